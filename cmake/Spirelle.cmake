@@ -1,0 +1,54 @@
+# Shared build rules: one static library per subsystem folder, one test
+# executable per test folder, common warnings and sanitizers.
+
+set(SPIRELLE_ROOT ${CMAKE_SOURCE_DIR})
+set(SPIRELLE_RESOURCES_DIR ${CMAKE_SOURCE_DIR}/resources)
+
+add_library(spirelle_options INTERFACE)
+target_include_directories(spirelle_options INTERFACE ${CMAKE_SOURCE_DIR})
+target_compile_options(spirelle_options INTERFACE -Wall -Wextra)
+if(SPIRELLE_WERROR)
+  target_compile_options(spirelle_options INTERFACE -Werror)
+endif()
+
+if(SPIRELLE_SANITIZE)
+  string(REPLACE ";" "," _san "${SPIRELLE_SANITIZE}")
+  add_compile_options(-fsanitize=${_san} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=${_san})
+endif()
+
+# spirelle_library(<folder> [DEPS lib...] [PRIVATE_DEPS lib...])
+# Builds every .cpp directly in the folder into the static library
+# spirelle_<folder>. Sources are globbed so that new files need no list edit.
+function(spirelle_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(_srcs)
+    add_library(spirelle_${name} STATIC ${_srcs})
+    target_link_libraries(spirelle_${name} PUBLIC spirelle_options ${ARG_DEPS})
+    if(ARG_PRIVATE_DEPS)
+      target_link_libraries(spirelle_${name} PRIVATE ${ARG_PRIVATE_DEPS})
+    endif()
+  else()
+    add_library(spirelle_${name} INTERFACE)
+    target_link_libraries(spirelle_${name} INTERFACE spirelle_options ${ARG_DEPS})
+  endif()
+endfunction()
+
+# spirelle_tests(<folder> LIBS lib... [ENV var=value...])
+# One GoogleTest executable per tests/<folder>, tests discovered by CTest.
+function(spirelle_tests name)
+  cmake_parse_arguments(ARG "" "" "LIBS;ENV" ${ARGN})
+  file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT _srcs)
+    return()
+  endif()
+  add_executable(test_${name} ${_srcs})
+  target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} spirelle_testsupport GTest::gtest GTest::gmock)
+  gtest_discover_tests(test_${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES
+      ENVIRONMENT "SPIRELLE_RESOURCES=${SPIRELLE_RESOURCES_DIR};LSAN_OPTIONS=suppressions=${SPIRELLE_ROOT}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1;${ARG_ENV}"
+      TIMEOUT 300)
+endfunction()
