@@ -1,0 +1,152 @@
+// The program's own rules for turning numbers into text and back, its
+// rounding functions, the tolerance of 1e-10 under which two reals count as
+// equal, angle normalisation, and unit conversions.
+//
+// Every number written to a document, settings file or export goes through
+// FormatNumberPStr / FormatNumberCStr (fixed decimals, then trailing zeros
+// trimmed, '.' as separator unless the locale separator is asked for); every
+// number read back goes through CStrToNumber. Both are independent of the C
+// locale.
+#pragma once
+
+#include <cstdint>
+
+// Tolerance under which two reals count as equal.
+inline constexpr double kNearlyEqualTolerance = 1e-10;
+
+// ---------------------------------------------------------------------------
+// Separator and number text
+
+// Decimals used when a caller passes -1 (4 at start).
+void SetDefaultDecimals(int32_t n);
+int32_t GetDefaultDecimals();
+
+// With c != -1 stores c (only ',' or '.' are accepted); with -1 takes the
+// current locale's decimal separator when it is a single ',' or '.'.
+// True when the stored separator changed.
+bool UpdateDecimalSeparator(int32_t c);
+char GetDecimalSeparator();
+
+// Buffer sizes: C texts need 256 bytes, Pascal texts a Str255.
+inline constexpr int32_t kNumberTextSize = 256;
+
+// The value with the given decimals (-1: the default decimals) in fixed
+// notation ("%.Nf" for 0 to 10 decimals, "%f" otherwise), always with '.'.
+// At most 255 bytes and a terminator; an out-of-range value gives its sign
+// and digits cut to fit.
+void NumberToCStr(char* out, int32_t decimals, double value);
+
+// The canonical number text: -0 treated as 0, trailing zeros and a trailing
+// separator removed, "-0" becomes "0". With useLocaleSeparator the stored
+// decimal separator replaces '.'.
+void FormatNumberPStr(unsigned char* out, int32_t decimals, bool useLocaleSeparator, double value);
+void FormatNumberCStr(char* out, int32_t decimals, bool useLocaleSeparator, double value);
+
+// Parses in place: every ',' in the caller's buffer becomes '.'; leading
+// blanks and signs (the last one decides), trailing '.' and blanks are
+// skipped; the rest must be digits and '.'. Only zeros and points give 0 and
+// true; any other text is true only when its value is not 0. The value is
+// stored only when the result is true.
+bool CStrToNumber(char* text, double* value);
+// CStrToNumber on a copy of a Pascal string.
+bool PStrToNumber(double* value, const unsigned char* text);
+
+// The value formatted with n decimals and parsed back (the value itself when
+// that fails).
+double RoundToDecimals(int32_t n, double value);
+
+// The value with 0 decimals right-aligned in a field of the given width (at
+// most 255), padded with '0' (mode 0) or blanks (mode 1) on the left; a sign
+// is not moved in front of the padding. Pascal string out.
+void FormatIntegerPadded(unsigned char* out, int32_t width, int32_t mode, double value);
+
+// Value of the n-th run of digits of a Pascal string (see the .cpp for the
+// walking rule); 0 when there is none.
+int64_t GetNthNumberInPStr(const unsigned char* text, int32_t n);
+
+// (value div 10^(position-1)) mod 10^count; 0 when any argument is <= 0.
+int64_t GetDecimalDigits(int64_t value, int32_t position, int32_t count);
+// The value with its count decimal digits from position on (1 = units)
+// replaced by digits; 0 when position or count is <= 0.
+int64_t SetDecimalDigits(int64_t digits, int64_t value, int32_t position, int32_t count);
+
+inline int64_t IntToLong(int32_t v) { return v; }
+inline bool IsDigitChar(int c) { return c >= '0' && c <= '9'; }
+
+// ---------------------------------------------------------------------------
+// Rounding: an exact half goes to the lower integer (2.5 -> 2, -2.5 -> -3,
+// -0.5 -> -1). Results outside the integer type are clamped; NaN gives 0.
+
+int32_t RoundToInt(double value);
+int64_t RoundToLong(double value);
+int64_t RoundNonNegativeToLong(double value);
+// Nearest multiple of 0.5, exact quarters going down.
+double RoundToHalfStep(double value);
+// Nearest value of the form n + 0.5.
+double RoundToPixelCenter(double value);
+// Integral values unchanged; otherwise mode 0 toward zero, 1 away from zero,
+// 2 downward, 3 upward (any other mode: toward zero).
+int32_t RoundByMode(int32_t mode, double value);
+// A value closer than 0.25 to its nearest integer is moved to that integer
+// plus or minus 0.25, on its side (an exact integer goes to +0.25).
+double KeepQuarterOffInteger(double value);
+
+// ---------------------------------------------------------------------------
+// Tolerances
+
+// Exactly -1, 0 or 1 when within 1e-10 of it, else the value.
+double SnapToUnitValues(double value);
+bool IsWithinTolerance(double a, double b, double tolerance);
+bool IsGreaterOrNearlyEqual(double a, double b);
+bool IsLessOrNearlyEqual(double a, double b);
+bool IsClearlyGreater(double a, double b);
+bool IsClearlyLess(double a, double b);
+// True when the value lies within 1e-10 of its truncation or of the next
+// integer away from zero, which is stored; else stores the truncation.
+bool IsNearlyInteger(double* out, double value);
+// Smallest integer strictly above (largest strictly below) the value, where a
+// value within 1e-10 of an integer counts as that integer.
+double NextIntegerAbove(double value);
+double NextIntegerBelow(double value);
+// atan2(y, x), or -100 when both are within 1e-10 of 0.
+double SafeAtan2(double y, double x);
+
+// ---------------------------------------------------------------------------
+// Geometry and angles
+
+bool IsPointOnLine(double x1, double y1, double x2, double y2, double x3, double y3);
+// Into [0, 360).
+double NormalizeAngle360(double degrees);
+// Into [-180, 180]; the whole turns removed (truncated quotient by 360) go to
+// turns when given.
+double NormalizeAngle180(double degrees, int32_t* turns = nullptr);
+
+// ---------------------------------------------------------------------------
+// Units
+
+enum : int32_t {
+  kLengthPoint = 1,
+  kLengthMillimetre = 2,
+  kLengthInch = 3,
+  kLengthCentimetre = 4,
+  kLengthMicrometre = 5,
+};
+enum : int32_t {
+  kSizeByte = 1,
+  kSizeKilobyte = 2,
+  kSizeMegabyte = 3,
+  kSizeGigabyte = 4,
+  kSizeTerabyte = 5,
+};
+enum : int32_t {
+  kTimeSecond = 1,
+  kTimeMinute = 2,
+  kTimeHour = 3,
+  kTimeDay = 4,
+};
+
+// The value is returned unchanged when the codes are equal or either is not a
+// known code (for lengths this includes the code 0).
+double ConvertLength(int32_t from, int32_t to, double value);
+double ConvertByteSize(int32_t from, int32_t to, double value);
+double ConvertTimeSpan(int32_t from, int32_t to, double value);
