@@ -1,0 +1,46 @@
+#pragma once
+// Where the program's resources are, and its localised string tables.
+//
+// The resources folder is named by the environment variable
+// SPIRELLE_RESOURCES when it is set (tests and development runs); otherwise it
+// is share/spirelle next to the folder of the executable (an installed
+// program: <prefix>/bin/spirelle and <prefix>/share/spirelle).
+//
+// String tables are files <resources>/strings/<Table>.strings in the
+// line-based format described in resources/strings/README.md; a language
+// folder <resources>/strings/<language>/<Table>.strings, when present for one
+// of the user's languages, is asked before the base table.
+#include <memory>
+#include <string>
+
+#include "host/UnicodeString.h"
+
+namespace host {
+
+// The resources folder, or an empty text when none is found.
+std::string ResourcesDir();
+
+// A folder of resources with its string tables, loaded on first use and kept.
+// Thread-safe.
+class StringBundle {
+ public:
+  explicit StringBundle(std::string resourcesDir);
+  ~StringBundle();
+  StringBundle(const StringBundle&) = delete;
+  StringBundle& operator=(const StringBundle&) = delete;
+
+  const std::string& Dir() const;
+  // The text of key in the table; false (and out untouched) when the table
+  // or the key is missing.
+  bool Lookup(const std::string& table, const UnicodeString& key, UnicodeString* out) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// The bundle of the program's own resources (ResourcesDir()); null when there
+// is no resources folder. Made once, kept for the life of the process.
+const StringBundle* MainBundle();
+
+}  // namespace host
