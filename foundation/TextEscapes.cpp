@@ -1,0 +1,176 @@
+#include "foundation/TextEscapes.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return 0;  // not a digit: callers pass digits only
+}
+
+bool IsOctalDigit(char c) { return c >= '0' && c <= '7'; }
+
+bool NeedsHashEscape(unsigned char c) {
+  switch (c) {
+    case '%': case '(': case ')': case '/': case '<': case '>':
+    case '[': case ']': case '{': case '}': case '#':
+      return true;
+    default:
+      // white space (tab, LF, FF, CR, space) lies below '!'
+      return c < '!' || c > 127;
+  }
+}
+
+constexpr char kUnicodeMark[] = "\\376\\377";  // the byte-order mark as two octal escapes
+constexpr size_t kUnicodeMarkLength = 8;
+
+size_t DecodeUnicodePDFString(char* text, size_t length) {
+  size_t w = 0;
+  for (size_t i = kUnicodeMarkLength; i + 5 <= length; i += 5)
+    text[w++] = std::memcmp(text + i, "\\000", 4) == 0 ? text[i + 4] : '?';
+  text[w] = 0;
+  return w;
+}
+
+}  // namespace
+
+unsigned char HexPairToByte(const char* pair) {
+  return static_cast<unsigned char>(HexDigitValue(pair[0]) * 16 + HexDigitValue(pair[1]));
+}
+
+void ByteToHexPair(char* out, unsigned char byte, int lowerCase) {
+  const char* digits = lowerCase == 1 ? "0123456789abcdef" : "0123456789ABCDEF";
+  out[0] = digits[byte >> 4];
+  out[1] = digits[byte & 15];
+}
+
+void DecodeHashEscapes(char* name) {
+  if (name == nullptr) return;
+  const size_t length = std::strlen(name);
+  size_t w = 0;
+  for (size_t i = 0; i < length; ++i) {
+    if (name[i] != '#') {
+      name[w++] = name[i];
+    } else if (i + 2 < length) {
+      name[w++] = static_cast<char>(HexPairToByte(name + i + 1));
+      i += 2;
+    } else {
+      name[w++] = '?';
+    }
+  }
+  name[w] = 0;
+}
+
+void EncodeHashEscapes(char* name, size_t limit) {
+  if (name == nullptr) return;
+  const std::string source(name);
+  size_t w = 0;
+  for (unsigned char c : source) {
+    if (NeedsHashEscape(c)) {
+      if (w + 3 > limit) break;
+      name[w] = '#';
+      ByteToHexPair(name + w + 1, c, 0);
+      w += 3;
+    } else {
+      if (w + 1 > limit) break;
+      name[w++] = static_cast<char>(c);
+    }
+  }
+  name[w] = 0;
+}
+
+size_t DecodePDFString(char* text) {
+  if (text == nullptr) return 0;
+  const size_t length = std::strlen(text);
+  if (length >= kUnicodeMarkLength && std::memcmp(text, kUnicodeMark, kUnicodeMarkLength) == 0)
+    return DecodeUnicodePDFString(text, length);
+
+  size_t w = 0;
+  size_t i = 0;
+  while (i < length) {
+    const char c = text[i];
+    if (c != '\\') {
+      text[w++] = c;
+      ++i;
+      continue;
+    }
+    if (i + 1 >= length) {  // a backslash at the very end
+      text[w++] = '?';
+      ++i;
+      continue;
+    }
+    const char e = text[i + 1];
+    if (IsOctalDigit(e) && i + 3 < length && IsOctalDigit(text[i + 2]) && IsOctalDigit(text[i + 3])) {
+      const int value = (e - '0') * 64 + (text[i + 2] - '0') * 8 + (text[i + 3] - '0');
+      text[w++] = static_cast<char>(value & 0xFF);
+      i += 4;
+      continue;
+    }
+    switch (e) {
+      case '(': case ')': case '\\':
+        text[w++] = e;
+        break;
+      case 't': case 'f':
+        text[w++] = ' ';
+        break;
+      case 'n': case 'r':
+        text[w++] = '\r';
+        break;
+      case 'b':
+        if (w > 0)
+          --w;
+        else
+          text[w++] = '?';
+        break;
+      default:
+        text[w++] = '?';
+        break;
+    }
+    i += 2;
+  }
+  text[w] = 0;
+  return w;
+}
+
+size_t EncodePDFString(char* text, size_t limit, bool terminated) {
+  if (text == nullptr || limit == 0) return 0;
+  const size_t room = terminated ? limit - 1 : limit;
+  const std::string source(text, strnlen(text, limit));
+  size_t w = 0;
+  for (unsigned char c : source) {
+    char escaped[4];
+    size_t n;
+    switch (c) {
+      case '\t': escaped[0] = '\\'; escaped[1] = 't'; n = 2; break;
+      case '\n': escaped[0] = '\\'; escaped[1] = 'n'; n = 2; break;
+      case '\f': escaped[0] = '\\'; escaped[1] = 'f'; n = 2; break;
+      case '\r': escaped[0] = '\\'; escaped[1] = 'r'; n = 2; break;
+      case '(': case ')': case '\\':
+        escaped[0] = '\\';
+        escaped[1] = static_cast<char>(c);
+        n = 2;
+        break;
+      default:
+        if (c >= 128) {
+          escaped[0] = '\\';
+          escaped[1] = static_cast<char>('0' + (c >> 6));
+          escaped[2] = static_cast<char>('0' + ((c >> 3) & 7));
+          escaped[3] = static_cast<char>('0' + (c & 7));
+          n = 4;
+        } else {
+          escaped[0] = static_cast<char>(c);
+          n = 1;
+        }
+        break;
+    }
+    if (w + n > room) break;
+    std::memcpy(text + w, escaped, n);
+    w += n;
+  }
+  if (w < limit) text[w] = 0;
+  return w;
+}
