@@ -1,0 +1,94 @@
+#pragma once
+// A paint: what strokes and fills an element and what a swatch list holds,
+// exactly one of a colour or a gradient, or nothing.
+#include <cstdint>
+
+#include "foundation/ClassInfo.h"
+
+#include "colour/ColorObj.h"
+
+class xGradientObj;
+
+class xGradient_or_xColor {
+  SPIRELLE_ROOT_CLASS_INFO
+
+  xGradient_or_xColor();
+  xGradient_or_xColor(const xGradient_or_xColor* other, bool unlocked);
+  xGradient_or_xColor(const xGradient_or_xColor&) = delete;
+  xGradient_or_xColor& operator=(const xGradient_or_xColor&) = delete;
+
+  virtual ~xGradient_or_xColor();
+
+  virtual void CopyFrom(const xGradient_or_xColor* other, bool unlocked);
+  virtual bool IsEqual(const xGradient_or_xColor* other, bool compareNames) const;
+  virtual void SetStandardColor(PresetColor index);
+  virtual void SetColor(const xColorObj* color);
+  virtual void CopyColorTo(xColorObj* color) const;
+  virtual void SetGradient(const xGradientObj* gradient);
+  virtual void CopyGradientTo(xGradientObj* gradient) const;
+  virtual void ResetGradient(const xColorObj* color, bool keep);
+  virtual void MakeReplacementSpot(xColorObj* color) const;
+  virtual bool HasName(const xCFStringHandler* text) const;
+  virtual void GetName(xCFStringHandler* out) const;
+  virtual void GetSwatchOrSpotName(xCFStringHandler* out) const;
+  virtual void GetLabel(xCFStringHandler* out, bool useDefault) const;
+  virtual void GetLabelOrDescription(xCFStringHandler* out, bool compact) const;
+  virtual void SetName(const xCFStringHandler* text);
+  virtual void EnsureName();
+  virtual bool IsColor() const;
+  virtual bool IsSpotColor() const;
+  virtual bool IsProcessColor() const;
+  // 0 without a gradient, 1 page-relative, 2 object-relative.
+  virtual int32_t GetGradientPlacement() const;
+  virtual bool GetColorLab(double* L, double* a, double* b) const;
+  virtual int32_t GetIconID() const;
+  virtual XCachedCGImage* GetIcon() const;
+
+  // Fields, in order.
+  xGradientObj* itsGradient = nullptr;  // owned
+  xColorObj* itsColor = nullptr;        // owned
+};
+
+// Lists of paints.
+xGradient_or_xColor* AddPaintCopyToList(const xGradient_or_xColor* paint, CPtrArray<xGradient_or_xColor>* list,
+                                        int32_t mode);
+void MergePaintLists(CPtrArray<xGradient_or_xColor>* destination, const CPtrArray<xGradient_or_xColor>* source,
+                     int32_t mode);
+void CopyPaintList(CPtrArray<xGradient_or_xColor>* destination, const CPtrArray<xGradient_or_xColor>* source);
+xGradient_or_xColor* FindPaintByName(const xCFStringHandler* name, const CPtrArray<xGradient_or_xColor>* list,
+                                     const xGradient_or_xColor* start);
+
+// Payload of the drag type "com.morvanta.VUduriri.gradient-or-color", with which
+// widgets drag a paint inside the running program. The record holds a token
+// of the in-process drag registry, never an address: any local program can
+// put a record with our process id on the drag board, so a receiver only
+// looks the token up and ignores tokens it did not hand out.
+struct PaintDragRecord {
+  uint64_t token;      // 0: no paint
+  int32_t processID;   // the placing program's process id
+  int32_t reserved;
+};
+static_assert(sizeof(PaintDragRecord) == 16, "a paint drag record is 16 bytes");
+
+inline constexpr const char* kPaintDragType = "com.morvanta.VUduriri.gradient-or-color";
+
+// No paint and the process id of the running program; nothing for null.
+void InitPaintDragRecord(PaintDragRecord* record);
+
+// Registers a paint for a drag: the record (when given) receives a fresh
+// random token for it and our process id. The registry keeps a copy of the
+// paint until the drag ends (ForgetDraggedPaint) or another one is registered.
+void SetPaintDragRecord(PaintDragRecord* record, const xGradient_or_xColor* paint);
+
+// The dragged paint of a record: null unless the process id is ours and the
+// token is one the registry handed out and still holds. The answer is owned
+// by the registry and stays valid until the drag is forgotten.
+const xGradient_or_xColor* GetDraggedPaint(const PaintDragRecord* record);
+
+// True when the record's dragged paint was registered from that very paint
+// object (the address is compared, never followed): lets the widget that
+// started a drag recognise it when it comes back.
+bool IsDraggedPaintFrom(const PaintDragRecord* record, const xGradient_or_xColor* original);
+
+// Ends the drag of a record's token (nothing for unknown tokens).
+void ForgetDraggedPaint(const PaintDragRecord* record);
