@@ -1,0 +1,114 @@
+#include "host/Platform.h"
+
+#include <atomic>
+
+#include "host/App.h"
+
+namespace host {
+
+namespace {
+std::atomic<Platform*> gPlatform{nullptr};
+AppDelegate* gDelegate = nullptr;
+bool gTerminationPending = false;
+}  // namespace
+
+Platform::~Platform() {
+  Platform* self = this;
+  gPlatform.compare_exchange_strong(self, nullptr);
+}
+
+void InstallPlatform(Platform* platform) {
+  gPlatform.store(platform);
+  gTerminationPending = false;
+}
+
+Platform* GetPlatform() { return gPlatform.load(); }
+
+void SetAppDelegate(AppDelegate* delegate) { gDelegate = delegate; }
+AppDelegate* GetAppDelegate() { return gDelegate; }
+
+void RunMainLoop() {
+  if (Platform* p = GetPlatform()) p->RunMainLoop();
+}
+
+void StopMainLoop() {
+  if (Platform* p = GetPlatform()) p->StopMainLoop();
+}
+
+bool DispatchPendingEvents() {
+  Platform* p = GetPlatform();
+  return p ? p->DispatchPending() : false;
+}
+
+void RequestTermination() {
+  if (gTerminationPending) return;
+  int answer = gDelegate ? gDelegate->ShouldTerminate() : AppDelegate::kTerminateNow;
+  // The delegate may already have replied from inside ShouldTerminate.
+  switch (answer) {
+    case AppDelegate::kTerminateCancel:
+      gTerminationPending = false;
+      break;
+    case AppDelegate::kTerminateLater:
+      gTerminationPending = true;
+      break;
+    default:
+      gTerminationPending = false;
+      StopMainLoop();
+      break;
+  }
+}
+
+void ReplyToTermination(bool terminate) {
+  gTerminationPending = false;
+  if (terminate) StopMainLoop();
+}
+
+bool IsTerminationPending() { return gTerminationPending; }
+
+void ActivateApp() {
+  if (Platform* p = GetPlatform()) p->ActivateApp();
+}
+
+bool IsAppActive() {
+  Platform* p = GetPlatform();
+  return p ? p->IsAppActive() : true;
+}
+
+double MonotonicSeconds() {
+  Platform* p = GetPlatform();
+  return p ? p->Now() : 0.0;
+}
+
+const char* PlatformName() {
+  Platform* p = GetPlatform();
+  return p ? p->Name() : "none";
+}
+
+PlatformTimer* InstallTimer(double firstDelay, double interval, TimerProc proc, void* data) {
+  Platform* p = GetPlatform();
+  if (!p) return nullptr;
+  PlatformTimer* t = p->CreateTimer(proc, data);
+  if (t) p->ArmTimer(t, firstDelay, interval);
+  return t;
+}
+
+void SetNextFireTime(PlatformTimer* timer, double delay) {
+  if (!timer) return;
+  if (Platform* p = GetPlatform()) p->SetTimerDelay(timer, delay);
+}
+
+void RemoveTimer(PlatformTimer* timer) {
+  if (!timer) return;
+  if (Platform* p = GetPlatform()) p->DestroyTimer(timer);
+}
+
+int RunAlert(const AlertSpec& alert) {
+  Platform* p = GetPlatform();
+  return p ? p->RunAlert(alert) : 1;
+}
+
+void Beep() {
+  if (Platform* p = GetPlatform()) p->Beep();
+}
+
+}  // namespace host

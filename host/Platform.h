@@ -1,0 +1,43 @@
+#pragma once
+// The interface a platform backend implements. Exactly one backend is
+// installed at start-up by a registration call (the program installs the gtk
+// backend, unit tests the headless one); the free functions of App.h,
+// Timer.h and Alert.h forward to it. Backends live in their own libraries:
+// spirelle_host_headless (host/headless/) and spirelle_host_gtk (host/gtk/).
+#include "host/Alert.h"
+#include "host/Timer.h"
+
+namespace host {
+
+class Platform {
+ public:
+  virtual ~Platform();
+  virtual const char* Name() const = 0;
+
+  // Main loop.
+  virtual void RunMainLoop() = 0;
+  virtual void StopMainLoop() = 0;
+  virtual bool DispatchPending() = 0;
+  virtual double Now() = 0;
+
+  // Timers (see Timer.h for the contract). ArmTimer must be thread-safe.
+  virtual PlatformTimer* CreateTimer(TimerProc proc, void* data) = 0;
+  virtual void ArmTimer(PlatformTimer* timer, double delay, double interval) = 0;
+  virtual void SetTimerDelay(PlatformTimer* timer, double delay) = 0;
+  virtual void DestroyTimer(PlatformTimer* timer) = 0;
+
+  // Alerts.
+  virtual int RunAlert(const AlertSpec& alert) = 0;
+  virtual void Beep() = 0;
+
+  // Activity.
+  virtual void ActivateApp() = 0;
+  virtual bool IsAppActive() = 0;
+};
+
+// Installs the backend (not owned; it must outlive its use). Null uninstalls.
+// Installing another backend drops a pending termination request.
+void InstallPlatform(Platform* platform);
+Platform* GetPlatform();
+
+}  // namespace host

@@ -1,0 +1,223 @@
+#include "host/headless/HeadlessPlatform.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "host/App.h"
+
+namespace host {
+// A timer or a scripted action of the headless loop.
+struct PlatformTimer {
+  TimerProc proc = nullptr;
+  void* data = nullptr;
+  std::function<void()> action;  // scripted actions only
+  double due = -1.0;             // fake time of the next fire; negative: never
+  double interval = -1.0;
+  uint64_t order = 0;            // arming order, breaks ties between equal times
+  bool dead = false;             // removed while firing
+};
+}  // namespace host
+
+namespace host::headless {
+
+struct HeadlessPlatform::Entry : PlatformTimer {};
+
+namespace {
+constexpr int kMaxFiresPerCall = 1000000;
+}
+
+HeadlessPlatform::HeadlessPlatform() = default;
+
+HeadlessPlatform::~HeadlessPlatform() {
+  if (GetPlatform() == this) InstallPlatform(nullptr);
+  for (Entry* e : entries_) delete e;
+}
+
+double HeadlessPlatform::Now() {
+  std::lock_guard lock(mutex_);
+  return now_;
+}
+
+PlatformTimer* HeadlessPlatform::CreateTimer(TimerProc proc, void* data) {
+  auto* e = new Entry;
+  e->proc = proc;
+  e->data = data;
+  std::lock_guard lock(mutex_);
+  entries_.push_back(e);
+  return e;
+}
+
+void HeadlessPlatform::ArmTimer(PlatformTimer* timer, double delay, double interval) {
+  std::lock_guard lock(mutex_);
+  timer->interval = interval < 0 ? -1.0 : interval;
+  timer->due = delay < 0 ? -1.0 : now_ + delay;
+  timer->order = ++order_;
+}
+
+void HeadlessPlatform::SetTimerDelay(PlatformTimer* timer, double delay) {
+  std::lock_guard lock(mutex_);
+  timer->due = delay < 0 ? -1.0 : now_ + delay;
+  timer->order = ++order_;
+}
+
+void HeadlessPlatform::DestroyTimer(PlatformTimer* timer) {
+  std::lock_guard lock(mutex_);
+  auto it = std::find(entries_.begin(), entries_.end(), timer);
+  if (it == entries_.end()) return;
+  Entry* e = *it;
+  entries_.erase(it);
+  if (std::find(firing_.begin(), firing_.end(), e) != firing_.end())
+    e->dead = true;  // freed when its fire returns
+  else
+    delete e;
+}
+
+void HeadlessPlatform::Post(std::function<void()> action, double delay) {
+  auto* e = new Entry;
+  e->action = std::move(action);
+  std::lock_guard lock(mutex_);
+  e->due = now_ + (delay < 0 ? 0 : delay);
+  e->order = ++order_;
+  entries_.push_back(e);
+}
+
+HeadlessPlatform::Entry* HeadlessPlatform::NextDue(double limit) {
+  Entry* best = nullptr;
+  for (Entry* e : entries_) {
+    if (e->due < 0 || e->due > limit) continue;
+    if (std::find(firing_.begin(), firing_.end(), e) != firing_.end()) continue;
+    if (!best || e->due < best->due || (e->due == best->due && e->order < best->order)) best = e;
+  }
+  return best;
+}
+
+// Called with the mutex held once; releases it around the call.
+void HeadlessPlatform::FireEntry(Entry* e) {
+  if (e->due > now_) now_ = e->due;
+  ++fires_;
+  if (e->action) {
+    // A scripted action runs once.
+    entries_.erase(std::find(entries_.begin(), entries_.end(), e));
+    std::function<void()> action = std::move(e->action);
+    delete e;
+    mutex_.unlock();
+    action();
+    mutex_.lock();
+    return;
+  }
+  e->due = e->interval >= 0 ? now_ + e->interval : -1.0;
+  e->order = ++order_;
+  firing_.push_back(e);
+  TimerProc proc = e->proc;
+  void* data = e->data;
+  mutex_.unlock();
+  if (proc) proc(data);
+  mutex_.lock();
+  firing_.erase(std::find(firing_.begin(), firing_.end(), e));
+  if (e->dead) delete e;
+}
+
+void HeadlessPlatform::AdvanceTime(double seconds) {
+  std::unique_lock lock(mutex_);
+  double target = now_ + (seconds > 0 ? seconds : 0);
+  for (int n = 0; n < kMaxFiresPerCall; ++n) {
+    Entry* e = NextDue(target);
+    if (!e) break;
+    FireEntry(e);
+  }
+  if (now_ < target) now_ = target;
+}
+
+bool HeadlessPlatform::DispatchPending() {
+  std::unique_lock lock(mutex_);
+  // Only what is due now; entries armed by these fires for "now" wait for the
+  // next pass, so that a timer re-arming itself with delay 0 cannot spin.
+  uint64_t lastOrder = order_;
+  bool any = false;
+  for (int n = 0; n < kMaxFiresPerCall; ++n) {
+    Entry* best = nullptr;
+    for (Entry* e : entries_) {
+      if (e->due < 0 || e->due > now_ || e->order > lastOrder) continue;
+      if (std::find(firing_.begin(), firing_.end(), e) != firing_.end()) continue;
+      if (!best || e->due < best->due || (e->due == best->due && e->order < best->order)) best = e;
+    }
+    if (!best) break;
+    FireEntry(best);
+    any = true;
+  }
+  return any;
+}
+
+void HeadlessPlatform::RunMainLoop() {
+  std::unique_lock lock(mutex_);
+  if (stopPending_) {
+    stopPending_ = false;
+    return;
+  }
+  ++loopDepth_;
+  stopRequested_ = false;
+  ranDry_ = false;
+  double limit = now_ + loopTimeLimit_;
+  for (int n = 0; n < kMaxFiresPerCall && !stopRequested_; ++n) {
+    Entry* e = NextDue(limit);
+    if (!e) {
+      ranDry_ = true;
+      break;
+    }
+    FireEntry(e);
+  }
+  stopRequested_ = false;
+  --loopDepth_;
+}
+
+void HeadlessPlatform::StopMainLoop() {
+  std::lock_guard lock(mutex_);
+  if (loopDepth_ > 0)
+    stopRequested_ = true;
+  else
+    stopPending_ = true;
+}
+
+int HeadlessPlatform::RunAlert(const AlertSpec& alert) {
+  alerts_.push_back(alert);
+  if (alertHandler) return alertHandler(alert);
+  if (answers_.empty()) return 1;
+  int answer = answers_.front();
+  answers_.erase(answers_.begin());
+  return answer;
+}
+
+void HeadlessPlatform::QueueAlertAnswer(int button) { answers_.push_back(button); }
+
+void HeadlessPlatform::Beep() { ++beeps_; }
+
+void HeadlessPlatform::ActivateApp() {
+  ++activations_;
+  SetActive(true);
+}
+
+bool HeadlessPlatform::IsAppActive() { return active_; }
+
+void HeadlessPlatform::SetActive(bool active) {
+  if (active_ == active) return;
+  active_ = active;
+  if (AppDelegate* d = GetAppDelegate()) {
+    if (active)
+      d->DidBecomeActive();
+    else
+      d->DidResignActive();
+  }
+}
+
+int HeadlessPlatform::TimerCount() const {
+  std::lock_guard lock(mutex_);
+  return int(std::count_if(entries_.begin(), entries_.end(), [](Entry* e) { return !e->action; }));
+}
+
+int HeadlessPlatform::ArmedTimerCount() const {
+  std::lock_guard lock(mutex_);
+  return int(std::count_if(entries_.begin(), entries_.end(),
+                           [](Entry* e) { return !e->action && e->due >= 0; }));
+}
+
+}  // namespace host::headless

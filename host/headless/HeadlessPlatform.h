@@ -1,0 +1,95 @@
+#pragma once
+// The in-memory platform backend. Time is a fake clock that only moves when
+// the loop or the test moves it; alerts are answered from a script and
+// recorded; activity changes are made by the test. Install it with
+// host::InstallPlatform(&platform) and uninstall before it is destroyed (its
+// destructor does that too).
+//
+// The main loop (RunMainLoop) fires timers and scripted actions in time
+// order, jumping the clock to each, until StopMainLoop; it also returns when
+// nothing is left armed ("ran dry") or when the fake clock passes the loop's
+// time limit, so that a test can never hang.
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+#include "host/Platform.h"
+
+namespace host::headless {
+
+class HeadlessPlatform : public Platform {
+ public:
+  HeadlessPlatform();
+  ~HeadlessPlatform() override;
+
+  const char* Name() const override { return "headless"; }
+
+  void RunMainLoop() override;
+  void StopMainLoop() override;
+  bool DispatchPending() override;
+  double Now() override;
+
+  PlatformTimer* CreateTimer(TimerProc proc, void* data) override;
+  void ArmTimer(PlatformTimer* timer, double delay, double interval) override;
+  void SetTimerDelay(PlatformTimer* timer, double delay) override;
+  void DestroyTimer(PlatformTimer* timer) override;
+
+  int RunAlert(const AlertSpec& alert) override;
+  void Beep() override;
+
+  void ActivateApp() override;
+  bool IsAppActive() override;
+
+  // ---- Test controls
+
+  // Moves the clock forward, firing in time order everything that comes due.
+  void AdvanceTime(double seconds);
+  // Runs `action` on the main loop `delay` seconds from now (fake time).
+  void Post(std::function<void()> action, double delay = 0.0);
+  // Fake seconds a RunMainLoop may run before it returns (default one day).
+  void SetLoopTimeLimit(double seconds) { loopTimeLimit_ = seconds; }
+
+  // Alert answers, used in order; when none is queued the answer is 1.
+  void QueueAlertAnswer(int button);
+  // Called instead of the queue when set (it may act inside the alert).
+  std::function<int(const AlertSpec&)> alertHandler;
+  const std::vector<AlertSpec>& Alerts() const { return alerts_; }
+  int BeepCount() const { return beeps_; }
+
+  // Changes activity and tells the application delegate, as the platform
+  // does when the user switches applications.
+  void SetActive(bool active);
+  int ActivateCount() const { return activations_; }
+
+  int TimerCount() const;       // installed timers
+  int ArmedTimerCount() const;  // installed timers that will fire
+  int FireCount() const { return fires_; }
+  bool LoopRanDry() const { return ranDry_; }
+  int LoopDepth() const { return loopDepth_; }
+
+ private:
+  struct Entry;
+  Entry* NextDue(double limit);
+  void FireEntry(Entry* e);
+
+  mutable std::recursive_mutex mutex_;
+  double now_ = 0.0;
+  uint64_t order_ = 0;
+  std::vector<Entry*> entries_;
+  std::vector<Entry*> firing_;
+  double loopTimeLimit_ = 86400.0;
+  int loopDepth_ = 0;
+  bool stopRequested_ = false;
+  bool stopPending_ = false;
+  bool ranDry_ = false;
+  int fires_ = 0;
+
+  std::vector<int> answers_;
+  std::vector<AlertSpec> alerts_;
+  int beeps_ = 0;
+  bool active_ = true;
+  int activations_ = 0;
+};
+
+}  // namespace host::headless
