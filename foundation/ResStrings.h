@@ -7,7 +7,8 @@
 // cached by the application object, one xCFStringHandlerResStrings per list.
 #include <cstdint>
 
-struct ClassInfo;
+#include "foundation/ClassInfo.h"
+
 class xCFStringHandler;
 class XThreadLocker;
 template <class T>
@@ -20,13 +21,13 @@ struct ResStringRef {
 
 // One cached list: item k at index k, empty texts for missing items.
 class xCFStringHandlerResStrings {
- public:
+  SPIRELLE_ROOT_CLASS_INFO
+
   // Loads items 1 to count of the list.
   xCFStringHandlerResStrings(int32_t listId, int32_t count);
   xCFStringHandlerResStrings(const xCFStringHandlerResStrings&) = delete;
   xCFStringHandlerResStrings& operator=(const xCFStringHandlerResStrings&) = delete;
 
-  virtual const ClassInfo* GetClassInfo() const;
   virtual ~xCFStringHandlerResStrings();
   // Makes sure items 1 to index are loaded and answers item index (owned by
   // the list); null for an index below 1.

@@ -13,10 +13,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "foundation/ClassInfo.h"
 #include "foundation/MemBlock.h"
 #include "host/UnicodeString.h"
 
-struct ClassInfo;
 struct NumberFormat;
 struct UniName255;
 class CView;
@@ -36,14 +36,14 @@ struct DrawingContext;
 constexpr uint32_t kLooseCompareOptions = host::kCompareCaseInsensitive | host::kCompareNumerically;
 
 class xCFStringHandler {
- public:
+  SPIRELLE_ROOT_CLASS_INFO
+
   xCFStringHandler() = default;
   // A copy of the other's text; none when other is null.
   explicit xCFStringHandler(const xCFStringHandler* other);
   xCFStringHandler(const xCFStringHandler& other);
   xCFStringHandler& operator=(const xCFStringHandler& other);
 
-  virtual const ClassInfo* GetClassInfo() const;
   virtual ~xCFStringHandler();
 
   // Value, comparison and case.

@@ -109,8 +109,9 @@ class UnicodeString {
   // none.
   double ToDouble() const;
 
+  struct Rep;  // shared storage (private to UnicodeString.cpp)
+
  private:
-  struct Rep;
   explicit UnicodeString(Rep* rep) noexcept : rep_(rep) {}
   Rep* rep_ = nullptr;
 };
