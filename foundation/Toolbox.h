@@ -12,6 +12,12 @@
 
 #include <cstdint>
 
+namespace host {
+class UnicodeString;
+class StringBundle;
+enum class TextEncoding : int32_t;
+}  // namespace host
+
 // ---------------------------------------------------------------------------
 // Rectangles and points
 
@@ -153,3 +159,39 @@ static_assert(sizeof(UniName255) == 512);
 
 void ClearUniName255(UniName255* name);
 bool IsUniName255Empty(const UniName255* name);
+
+// ---------------------------------------------------------------------------
+// String variables: a host::UnicodeString held by its owner, possibly null
+// (no text). Each builder takes a pointer to the variable, does nothing when
+// that pointer is null, and replaces what the variable held. Texts are
+// immutable values, so "mutable" builders simply produce a fresh value.
+
+// The bytes read in the encoding; null when they cannot be read.
+void SetCFStringFromBytes(host::UnicodeString* variable, const void* bytes, int64_t count,
+                          host::TextEncoding encoding);
+// An empty text, then the bytes (when count > 0) appended in the encoding;
+// bytes that cannot be read leave it empty.
+void NewMutableCFStringFromBytes(host::UnicodeString* variable, const void* bytes, int64_t count,
+                                 host::TextEncoding encoding);
+// A copy of other (null when other is null).
+void SetCFStringCopy(host::UnicodeString* variable, const host::UnicodeString& other);
+// A text from a C string in the application text encoding.
+void SetCFStringFromCStr(host::UnicodeString* variable, const char* text);
+// Append in the application text encoding, starting from an empty text when
+// the variable is null.
+void AppendPStrToCFString(host::UnicodeString* variable, const unsigned char* text);
+void AppendCStrToCFString(host::UnicodeString* variable, const char* text);
+void AppendEncodedCStrToCFString(host::UnicodeString* variable, const char* text,
+                                 host::TextEncoding encoding);
+// A copy of other, an empty text when other is null.
+void SetMutableCFStringCopy(host::UnicodeString* variable, const host::UnicodeString& other);
+void AppendCFString(host::UnicodeString* variable, const host::UnicodeString& other);
+// The localised text of key in a table of the bundle; a missing bundle, table
+// or entry gives defaultValue, or the key itself when defaultValue is null.
+void SetCFStringLocalized(host::UnicodeString* variable, const host::StringBundle* bundle,
+                          const char* table, const host::UnicodeString& key,
+                          const host::UnicodeString& defaultValue);
+// Null or zero length.
+bool IsCFStringEmpty(const host::UnicodeString& text);
+// Both null, or both texts with equal code units.
+bool CFStringsEqual(const host::UnicodeString& a, const host::UnicodeString& b);
