@@ -1,0 +1,186 @@
+#pragma once
+// XFileReader: the one buffered stream of the system. It reads and writes the
+// key-value text of documents and settings, Illustrator and PDF output, over an
+// open CDataFile or over a SizedBlock held in a caller's variable that grows as
+// it is written.
+//
+// Lexical conventions of every text file (KeyValueLine / KeyBlock):
+//   - a key is a token starting with '%' and ending with ':' ("%PenThick:"),
+//     written with a CR (13) right before it and nothing after it;
+//   - its value follows after one blank: a canonical number, "(" escaped text ")",
+//     a count and "<" UTF-16 hex ">" under a key ending in "Unicode:",
+//     "<" hex bytes ">", or a point "[x y ]" / rectangle "[a b c d ]";
+//   - a block is the run of key lines between a begin and an end token
+//     ("%ColorsBegin" ... "%ColorsEnd"); files end with "%%EOF".
+// On reading, blanks, CR and LF between tokens are interchangeable.
+//
+// Writes to a data file are gathered in the 4096-byte buffer and reach the file
+// at Truncate, FlushWrites, GetFileMark, any read or repositioning, a new
+// attachment and the destructor. Code that touches the CDataFile directly while
+// it writes through the stream calls FlushWrites first.
+
+#include <cstdint>
+#include <string>
+
+#include "foundation/ClassInfo.h"
+#include "foundation/MemBlock.h"
+
+class CDataFile;
+class xCFStringHandler;
+
+// Progress hook of forward refills: (source position reached, user value).
+using XFileReaderProgressProc = void (*)(int64_t position, int64_t userValue);
+
+// The conversion of a number token shared by the readers. A text that is not a
+// number gives 0.
+double ParseDouble(const char* text);
+
+class XFileReader {
+  SPIRELLE_ROOT_CLASS_INFO
+
+  static constexpr int64_t kBufferSize = 4096;
+  static constexpr int kTokenLimit = 1024;   // token, line and name buffers hold this + 1
+  static constexpr int kEndOfData = -1000;   // ReadChar / ReadCharBackward at the end
+
+  XFileReader();
+  virtual ~XFileReader();
+
+  XFileReader(const XFileReader&) = delete;
+  XFileReader& operator=(const XFileReader&) = delete;
+
+  // Attachment. Positions are not touched; a new reader starts at 0.
+  void AttachFile(CDataFile* file);
+  void AttachHandle(SizedBlock* variable, int64_t growthStep = kBufferSize);
+  void Rewind();
+  void SetProgressHook(int32_t flag, XFileReaderProgressProc proc, int64_t userValue);
+
+  // Positioning and refilling. Range length -1 means the whole source.
+  int StartRead(int64_t offset, int64_t rangeStart, int64_t rangeLength);
+  int FillBuffer();
+  int StartReadBackward(int64_t offsetFromEnd, int64_t rangeStart, int64_t rangeLength);
+  int FillBufferBackward();
+  int64_t GetReadPosition();
+  void EndRead() {}
+
+  // Next byte (0..255) or kEndOfData.
+  int ReadChar() {
+    if (itsCursor < itsFill) return static_cast<unsigned char>(itsBufferData[itsCursor++]);
+    return ReadCharSlow();
+  }
+  // Byte before the cursor or kEndOfData; right after ReadChar it pushes that
+  // character back without touching the source.
+  int ReadCharBackward() {
+    if (itsCursor > 0) return static_cast<unsigned char>(itsBufferData[--itsCursor]);
+    return ReadCharBackwardSlow();
+  }
+
+  int ReadBytes(void* buffer, int64_t n);           // buffer holds n + 1 bytes
+  void ReadBytesIgnoreEnd(void* buffer, int64_t n);
+  int ReadInt32(int32_t* value, bool littleEndian);
+  int ReadInt16BEArray(int16_t* values, int64_t count);
+
+  // Tokens and lines; buffers hold kTokenLimit + 1 bytes unless stated.
+  int ReadToken(char* buffer, int mode);
+  int ReadTokenBackward(char* buffer);
+  double ReadDouble(int mode);
+  int32_t ReadInt(int mode);
+  int64_t ReadLong();
+  int ReadLine(char* buffer, int64_t n);             // buffer holds n + 1 bytes
+  int ReadRestOfLine(char* buffer);
+  int ReadLineToString(xCFStringHandler* string);
+
+  // Values. A parenthesised value is read whole, whatever its length; the
+  // fixed-buffer forms keep its first kTokenLimit bytes, the string and block
+  // forms get all of it.
+  int ReadValue(char* buffer);
+  int ReadValueToString(xCFStringHandler* string);
+  int ReadValueToBlock(SizedBlock* variable);
+  int ReadPSString(char* buffer);
+  int ReadPDFName(char* buffer);
+  int ReadAngleBracketed(char* buffer);
+  int ReadUpToAngleBracket(char* buffer);
+
+  // Bracketed numbers.
+  int ReadNumberArray(double* values, int n, bool stopAtLineEnd);
+  int ReadRectArray(double* a, double* b, double* c, double* d);
+  int ReadPointArray(double* x, double* y);
+
+  // Hexadecimal values. A count read from the data that cannot fit in the bytes
+  // left is malformed data and throws 'asrt'.
+  int64_t ReadHexBytes(uint8_t* buffer, int64_t n);
+  int64_t ReadUnicodeHex(uint16_t* values, int64_t n);
+  int64_t ReadUnicodeHexBlock(SizedBlock* variable, int64_t count);
+  int64_t ReadUnicodeValue(xCFStringHandler* string, int64_t count);
+  bool SkipUnicodeValue(const char* key);
+
+  // File information.
+  int64_t GetFileMark();
+  int32_t GetFilePath(xCFStringHandler* string);
+
+  // Byte writing.
+  void WriteBytes(const void* bytes, int64_t n);
+  void Truncate();
+  void FlushWrites();
+  void AppendStreamData(const XFileReader* other);
+  void WriteText(const char* text, char leading, char trailing);
+  void WriteCString(const char* text);
+  void WritePString(const unsigned char* text);
+  void WriteBytesAfterBlank(const void* bytes, int64_t n, bool blank);
+
+  // Numbers and arrays.
+  void WriteNumber(char leading, char trailing, int decimals, double value);
+  void WritePointArray(double x, double y);
+  void WriteRectArray(double a, double b, double c, double d);
+
+  // Escaped strings; over-long texts throw 'asrt' after the opening " (".
+  void WriteBytesAsPSString(const void* bytes, int64_t n);
+  void WriteCStringAsPSString(const char* text, bool open, bool close);
+  void WritePStringAsPSString(const unsigned char* text);
+
+  // Hexadecimal.
+  void WriteHexBytes(const void* bytes, int64_t n, bool blank);
+  void WriteUnicodeHex(int64_t count, const uint16_t* units, bool withCount);
+  void WriteUnicodeKey(const char* key, const xCFStringHandler* string);
+
+  // Nesting depth kept for the Illustrator writer.
+  int32_t GetGroupDepth() const { return itsGroupDepth; }
+  void SetGroupDepth(int32_t depth) { itsGroupDepth = depth; }
+
+  // Memory position (read or write position in an attached block).
+  int64_t GetMemoryPosition() const { return itsMemoryPosition; }
+
+ private:
+  int ReadCharSlow();
+  int ReadCharBackwardSlow();
+  int64_t SourcePosition();
+  int64_t SourceLength();
+  void PositionSource(int64_t position);
+  int64_t ReadSource(char* into, int64_t count);
+  bool EnsureBuffer();
+  int64_t BytesLeft();
+  void WriteToFileBuffered(const char* bytes, int64_t n);
+  void WriteToMemory(const char* bytes, int64_t n);
+  bool SkipTo(int wanted);
+  int ReadValueWhole(char* token);
+  int ReadPSStringWhole();
+  int ReadNumbersInBrackets(double* const* outs, int n, bool stopAtLineEnd);
+  void WriteEscaped(const char* bytes, int64_t n);
+
+  int64_t itsCursor = 0;          // next byte to read forward in the buffer
+  int64_t itsFill = 0;            // valid bytes in the buffer
+  int64_t itsRangeLength = 0;
+  int64_t itsRangeStart = 0;
+  int64_t itsMemoryPosition = 0;
+  SizedBlock itsBuffer = nullptr;  // kBufferSize bytes, made by the first refill or write
+  char* itsBufferData = nullptr;   // the buffer's bytes (null until made)
+  int64_t itsBufferSize = kBufferSize;
+  CDataFile* itsFile = nullptr;
+  SizedBlock* itsHandle = nullptr;
+  int64_t itsGrowthStep = kBufferSize;
+  int32_t itsProgressFlag = 0;
+  XFileReaderProgressProc itsProgressProc = nullptr;
+  int64_t itsProgressUser = 0;
+  int32_t itsGroupDepth = 0;
+  int64_t itsPendingWrite = 0;     // bytes of the buffer not yet written to the file
+  std::string itsValue;            // a whole parenthesised value, reused between reads
+};
