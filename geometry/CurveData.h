@@ -1,0 +1,95 @@
+// One computed path as a chain of cubic segments, with cached bounds behind
+// validity flags.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/ClassInfo.h"
+#include "geometry/BoundsRect.h"
+#include "geometry/PathSegment.h"
+
+class XElement;
+class XCut;
+class xPaintStyleObject;
+
+// The curve data of one path, copied as a unit.
+struct CurveDataBlock {
+  xBoundsRect pathBounds;            // bounds of all flattened points
+  xBoundsRect strokeBounds;          // bounds of the stroked outline with pen and widths
+  xBoundsRect rotatedPathBounds;     // path bounds in the frame rotated by the numismatic angle
+  xBoundsRect rotatedOutlineBounds;  // outline bounds in that frame
+  xBoundsRect localBounds;           // flattened points mapped back through the owner's global transform
+  xBoundsRect controlBounds;         // bounds of all control points
+  PathSegment* segments;             // SizedBlock, owned; may hold more room than count
+  int32_t count;
+  int32_t pathBoundsValid;  // path and local bounds are current
+  int32_t strokeBoundsValid;
+  int32_t controlBoundsValid;
+  int32_t closed;
+};
+
+// Empties all six rectangles and clears count and the four flags; the segment
+// pointer is left alone.
+void ResetCurveDataBlock(CurveDataBlock* block);
+
+class CurveDataObject {
+  SPIRELLE_ROOT_CLASS_INFO
+ public:
+  CurveDataObject();
+  CurveDataObject(const CurveDataObject&) = delete;
+  CurveDataObject& operator=(const CurveDataObject&) = delete;
+
+  virtual ~CurveDataObject();
+
+  // Takes ownership of an array without freeing the old one; the caller then
+  // sets the count.
+  virtual void AdoptSegments(PathSegment* array);
+  virtual void Clear();
+  // Clear, then room for n segments (not cleared); throws -108 on failure.
+  virtual void AllocateSegments(int32_t n);
+  virtual void CopyFrom(const CurveDataObject* other);
+  virtual void CopyFromData(const CurveDataBlock* block);
+  virtual bool HasSegments() const;
+  virtual bool AreBoundsValid() const;
+  virtual void SetBoundsValid(bool valid);
+  virtual void SetStrokeBoundsValid(bool valid);
+  virtual void SetControlBoundsValid(bool valid);
+  virtual void GetControlBounds(xBoundsRect* out) const;
+  virtual void ComputeControlBounds(xBoundsRect* out);
+  virtual void SetClosed(int32_t closed);
+  virtual int32_t IsClosed() const;
+  virtual int32_t GetSegmentCount() const;
+  virtual void SetSegmentCount(int32_t n);
+  virtual PathSegment* GetSegments() const;
+  virtual bool ResizeSegments(int32_t n);
+  // Prepares every segment and fills path and local bounds, unless valid.
+  virtual void ComputeBounds(const XElement* element, const PathPoint* centre);
+  virtual void ComputeStrokeBounds(const xPaintStyleObject* pen);
+  virtual double GetMaxWidthSum() const;
+  virtual void Reverse();
+  virtual void ApplyCutTransform(const XCut* cut, int32_t side, int32_t along, int32_t across);
+  virtual void TransformPoints(const XElement* element, bool local, bool global, const PathPoint* centre);
+  virtual bool AppendCurve(const CurveDataObject* other, double tolerance);
+  virtual bool CloseCurve(int32_t mode, double tolerance);
+  virtual int32_t CheckAddSegmentsForBreaks();
+  virtual void MapControlPoints(const XElement* element);
+
+  CurveDataBlock* GetCurveData() { return &itsData; }
+  const CurveDataBlock* GetCurveData() const { return &itsData; }
+
+ private:
+  bool AppendCurveOnce(const CurveDataObject* other, double tolerance);
+
+  CurveDataBlock itsData;
+};
+
+// Writes the chain of segments with a straight bridge inserted wherever a
+// segment does not start where the previous one ended (beyond 1e-10 in x or
+// y). Returns a new SizedBlock trimmed to *written segments, or null when
+// nothing had to be inserted. Growth beyond the path limit reports itself and
+// throws -108.
+PathSegment* BridgeSegmentBreaks(const PathSegment* segments, int32_t count, int32_t* written);
+
+// Reverses a chain in place: segment order, p0/p3, p1/p2 and the start and end
+// widths; exchangeSides also swaps side 1 and side 2 within each width pair.
+void ReverseSegments(PathSegment* segments, int32_t count, bool exchangeSides);

@@ -1,0 +1,222 @@
+#include "geometry/PathSegment.h"
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "geometry/BoundsRect.h"
+#include "geometry/KernelServices.h"
+
+namespace {
+
+constexpr double kTolerance = 1e-10;
+
+inline bool Near(double a, double b) { return std::fabs(a - b) <= kTolerance; }
+
+// A coordinate carries the undefined marker when, truncated towards zero to a
+// 32-bit integer, it is +-2147483647; values outside the 32-bit range (and
+// NaN) do not count.
+inline bool IsUndefinedCoordinate(double v) {
+  if (!(v > -2147483649.0 && v < 2147483648.0)) return false;
+  const int32_t t = static_cast<int32_t>(v);
+  return t == 2147483647 || t == -2147483647;
+}
+
+}  // namespace
+
+bool IsSegmentDefined(const PathSegment* s) {
+  if (!s) return false;
+  const double v[8] = {s->p0.x, s->p0.y, s->p1.x, s->p1.y, s->p2.x, s->p2.y, s->p3.x, s->p3.y};
+  for (double c : v)
+    if (IsUndefinedCoordinate(c)) return false;
+  return true;
+}
+
+bool IsSegmentWidthless(const PathSegment* s, double pen) {
+  if (s->noWidth) return true;
+  return Near(s->startWidth1 + s->startWidth2 + pen, 0) && Near(s->endWidth1 + s->endWidth2 + pen, 0);
+}
+
+bool HasZeroStartWidth(const PathSegment* s, double pen) {
+  return s->noWidth || Near(s->startWidth1 + s->startWidth2 + pen, 0);
+}
+
+bool HasZeroEndWidth(const PathSegment* s, double pen) {
+  return s->noWidth || Near(s->endWidth1 + s->endWidth2 + pen, 0);
+}
+
+bool HandlesAtThirds(const PathSegment* s) {
+  const double ax = s->p1.x - s->p0.x, ay = s->p1.y - s->p0.y;
+  return Near(ax, s->p3.x - s->p2.x) && Near(3 * ax, s->p3.x - s->p0.x) && Near(ay, s->p3.y - s->p2.y) &&
+         Near(3 * ay, s->p3.y - s->p0.y);
+}
+
+double AngleBetweenVectors(bool fold, double x1, double y1, double x2, double y2) {
+  double a = (std::atan2(y2, x2) - std::atan2(y1, x1)) * (180.0 / std::numbers::pi);
+  if (a < 0) a += 360;
+  else if (a >= 360) a -= 360;
+  if (a >= 360) a = 0;
+  if (fold && a > 180) a = 360 - a;
+  return a;
+}
+
+void ExtendBoundsByTransformedPoint(xBoundsRect* r, const XElement* element, const PathPoint* centre, double x,
+                                    double y) {
+  if (!r) return;
+  if (element) {
+    double p[2] = {x, y};
+    const double* c = centre ? &centre->x : nullptr;
+    RequireKernelService(GetKernelServices().RemoveRealTransform)(element, p, c);
+    x = p[0];
+    y = p[1];
+  }
+  ExtendBoundsByPoint(r, x, y);
+}
+
+void ExtendBoundsBySegmentControlPoints(const PathSegment* s, xBoundsRect* r) {
+  if (!r || !IsSegmentDefined(s)) return;
+  ExtendBoundsByPoint(r, s->p0.x, s->p0.y);
+  ExtendBoundsByPoint(r, s->p1.x, s->p1.y);
+  ExtendBoundsByPoint(r, s->p2.x, s->p2.y);
+  ExtendBoundsByPoint(r, s->p3.x, s->p3.y);
+}
+
+bool SegmentIntersection(const PathPoint& A, const PathPoint& B, const PathPoint& C, const PathPoint& D, double* sOut,
+                         double* uOut, PathPoint* point) {
+  double s, u;
+  if (D.x != C.x) {
+    const double k = (D.y - C.y) / (D.x - C.x);
+    s = ((A.y - C.y) - (A.x - C.x) * k) / (k * (B.x - A.x) - (B.y - A.y));
+    u = ((A.x - C.x) + (B.x - A.x) * s) / (D.x - C.x);
+  } else if (B.x != A.x) {
+    s = (C.x - A.x) / (B.x - A.x);
+    u = ((B.y - A.y) * s + (A.y - C.y)) / (D.y - C.y);
+  } else {
+    if (A.x != C.x) return false;
+    s = u = 0;
+    if (sOut) *sOut = s;
+    if (uOut) *uOut = u;
+    if (point) *point = A;
+    const double abMax = A.y > B.y ? A.y : B.y, abMin = A.y < B.y ? A.y : B.y;
+    if (C.y > abMax && D.y > abMax) return false;
+    if (C.y < abMin && D.y < abMin) return false;
+    return true;
+  }
+  if (sOut) *sOut = s;
+  if (uOut) *uOut = u;
+  if (point) *point = PathPoint{A.x + s * (B.x - A.x), A.y + s * (B.y - A.y)};
+  return s > 0 && s < 1 && u > 0 && u < 1;
+}
+
+int32_t ChooseFlatteningSteps(const PathPoint& p0, const PathPoint& p1, const PathPoint& p2, const PathPoint& p3) {
+  const bool startOnHandle = p0.x == p1.x && p0.y == p1.y;
+  const bool endOnHandle = p3.x == p2.x && p3.y == p2.y;
+  if (startOnHandle && endOnHandle) return 1;
+  PathPoint a = p1, b = p2;
+  if (startOnHandle) a = p2;
+  else if (endOnHandle) b = p1;
+
+  const double angle = AngleBetweenVectors(true, p0.x - a.x, p0.y - a.y, p3.x - b.x, p3.y - b.y);
+  if (angle > 60) {
+    // Parallel legs give non-finite parameters: their lines do not meet.
+    double s = std::numeric_limits<double>::quiet_NaN(), u = s;
+    if (SegmentIntersection(p0, a, p3, b, &s, &u, nullptr)) return 32;
+    if ((std::isfinite(s) && s < 0) || (std::isfinite(u) && u < 0)) return 32;
+    u = std::numeric_limits<double>::quiet_NaN();
+    if (SegmentIntersection(p0, p3, a, b, nullptr, &u, nullptr)) return 20;
+    if ((u > -0.5 && u < 0) || (u > 1 && u < 1.5)) return 20;
+  }
+  if (angle >= 178) return 1;
+  if (angle >= 170) return 2;
+  if (angle >= 160) return 4;
+  if (angle >= 145) return 8;
+  if (angle >= 135) return 12;
+  if (angle >= 60) return 16;
+  if (angle >= 30) return 20;
+  return 32;
+}
+
+void PrepareSegment(PathSegment* s, const XElement* element, xBoundsRect* pathBounds, xBoundsRect* localBounds,
+                    const PathPoint* centre) {
+  if (!IsSegmentDefined(s)) {
+    s->diff1 = s->diff2 = s->diff3 = s->endStep = PathPoint{0, 0};
+    s->polylineLength = 0;
+    s->stepCount = 0;
+    s->kind = kSegmentUndefined;
+    return;
+  }
+  auto add = [&](double x, double y) {
+    ExtendBoundsByPoint(pathBounds, x, y);
+    if (localBounds) ExtendBoundsByTransformedPoint(localBounds, element, centre, x, y);
+  };
+
+  const int32_t n = ChooseFlatteningSteps(s->p0, s->p1, s->p2, s->p3);
+  if (n == 1 && HandlesAtThirds(s)) {
+    s->kind = kSegmentLine;
+    s->stepCount = 1;
+    s->diff1 = s->endStep = PathPoint{s->p3.x - s->p0.x, s->p3.y - s->p0.y};
+    s->diff2 = s->diff3 = PathPoint{0, 0};
+    s->polylineLength = std::hypot(s->diff1.x, s->diff1.y);
+    add(s->p0.x, s->p0.y);
+    add(s->p3.x, s->p3.y);
+    return;
+  }
+
+  s->kind = kSegmentCubic;
+  s->stepCount = n;
+  const double h = 1.0 / n, h2 = h * h, h3 = h2 * h;
+  const double cx = 3 * (s->p1.x - s->p0.x), cy = 3 * (s->p1.y - s->p0.y);
+  const double bx = 3 * (s->p2.x - 2 * s->p1.x + s->p0.x), by = 3 * (s->p2.y - 2 * s->p1.y + s->p0.y);
+  const double ax = s->p3.x - s->p0.x + 3 * (s->p1.x - s->p2.x), ay = s->p3.y - s->p0.y + 3 * (s->p1.y - s->p2.y);
+  s->diff1 = PathPoint{ax * h3 + bx * h2 + cx * h, ay * h3 + by * h2 + cy * h};
+  s->diff2 = PathPoint{6 * ax * h3 + 2 * bx * h2, 6 * ay * h3 + 2 * by * h2};
+  s->diff3 = PathPoint{6 * ax * h3, 6 * ay * h3};
+
+  double x = s->p0.x, y = s->p0.y;
+  double d1x = s->diff1.x, d1y = s->diff1.y, d2x = s->diff2.x, d2y = s->diff2.y;
+  const double d3x = s->diff3.x, d3y = s->diff3.y;
+  double length = 0, lastX = x, lastY = y;
+  add(x, y);
+  for (int32_t i = 0; i < n; ++i) {
+    lastX = x;
+    lastY = y;
+    x += d1x;
+    y += d1y;
+    add(x, y);
+    length += std::hypot(x - lastX, y - lastY);
+    d1x += d2x;
+    d1y += d2y;
+    d2x += d3x;
+    d2y += d3y;
+  }
+  s->polylineLength = length;
+  s->endStep = PathPoint{s->p3.x - lastX, s->p3.y - lastY};
+}
+
+double BisectCubicRoot(double a, double b, double c, double d, double low, double fLow, double high, double fHigh) {
+  // The interval halves each turn; the cap only matters for coefficients so
+  // large that no double comes within 1e-10 of a root, where the interval
+  // stops shrinking and the best midpoint is the answer.
+  double best = (low + high) / 2, bestValue = std::numeric_limits<double>::infinity();
+  for (int i = 0; i < 200; ++i) {
+    const double m = (low + high) / 2;
+    const double v = ((a * m + b) * m + c) * m + d;
+    if (std::fabs(v) <= 1e-10) return m;
+    if (std::fabs(v) < bestValue) {
+      bestValue = std::fabs(v);
+      best = m;
+    }
+    if (fLow * v > 0) {
+      if (m == low) break;
+      low = m;
+      fLow = v;
+    } else if (fHigh * v > 0) {
+      if (m == high) break;
+      high = m;
+      fHigh = v;
+    } else {
+      return -1;
+    }
+  }
+  return best;
+}

@@ -1,0 +1,82 @@
+// One cubic Bezier piece of a computed path, with its side widths and the
+// flattening data derived from its control points.
+#pragma once
+
+#include <cstdint>
+
+class XElement;
+struct xBoundsRect;
+
+struct PathPoint {
+  double x;
+  double y;
+};
+
+enum : int32_t {
+  kSegmentUndefined = 0,  // not prepared, or carrying the undefined marker
+  kSegmentLine = 1,
+  kSegmentCubic = 2,
+};
+
+struct PathSegment {
+  PathPoint p0;  // start point
+  PathPoint p1;  // first handle, leaving p0
+  PathPoint p2;  // second handle, arriving at p3
+  PathPoint p3;  // end point
+  // Derived by PrepareSegment.
+  PathPoint diff1;    // forward difference of first order at t = 0
+  PathPoint diff2;    // second order
+  PathPoint diff3;    // third order
+  PathPoint endStep;  // p3 minus the last flattened point before it
+  // Extra half-widths on side 1 (along the normal (-dy, dx) of travel) and
+  // side 2 (opposite), at p0 and at p3.
+  double startWidth1;
+  double startWidth2;
+  double endWidth1;
+  double endWidth2;
+  double polylineLength;  // derived: sum of the flattened chords
+  int32_t stepCount;      // derived: flattening steps
+  int32_t kind;           // derived: kSegmentUndefined, kSegmentLine or kSegmentCubic
+  int32_t noWidth;        // non-zero: the widths are ignored and count as 0
+};
+
+// A coordinate of +-2147483647.0 marks a point that a curve formula leaves
+// undefined.
+inline constexpr double kUndefinedCoordinate = 2147483647.0;
+
+// The growth limit of path building.
+inline constexpr int32_t kMaxPathSegments = 16000;
+
+bool IsSegmentDefined(const PathSegment* segment);
+bool IsSegmentWidthless(const PathSegment* segment, double penThickness);
+bool HasZeroStartWidth(const PathSegment* segment, double penThickness);
+bool HasZeroEndWidth(const PathSegment* segment, double penThickness);
+
+// Derives the flattening data and adds the flattened points to the rectangles
+// that are given (the local one through the element's inverse global
+// transform about the centre).
+void PrepareSegment(PathSegment* segment, const XElement* element, xBoundsRect* pathBounds,
+                    xBoundsRect* localBounds, const PathPoint* centre);
+
+// Step count (1 to 32) of a cubic from the turn of its control polygon.
+int32_t ChooseFlatteningSteps(const PathPoint& p0, const PathPoint& p1, const PathPoint& p2, const PathPoint& p3);
+
+// True when the handles lie at the thirds of the chord within 1e-10.
+bool HandlesAtThirds(const PathSegment* segment);
+
+// Angle in degrees from the first vector to the second, 0 <= a < 360, or
+// folded into 0..180.
+double AngleBetweenVectors(bool fold, double x1, double y1, double x2, double y2);
+
+void ExtendBoundsByTransformedPoint(xBoundsRect* r, const XElement* element, const PathPoint* centre, double x,
+                                    double y);
+void ExtendBoundsBySegmentControlPoints(const PathSegment* segment, xBoundsRect* r);
+
+// Whether segment a-b crosses segment c-d strictly inside both; s (along a-b),
+// u (along c-d) and the point a + s (b - a) go to the outputs given.
+bool SegmentIntersection(const PathPoint& a, const PathPoint& b, const PathPoint& c, const PathPoint& d, double* s,
+                         double* u, PathPoint* point);
+
+// A root of a t^3 + b t^2 + c t + d between low and high, whose values there are
+// given; -1 when the value at a midpoint has the sign of neither end.
+double BisectCubicRoot(double a, double b, double c, double d, double low, double fLow, double high, double fHigh);

@@ -1,0 +1,185 @@
+// One computed path of an element: a main chain of segments as computed, an
+// optional reworked work chain, the pen that paints it, a copy of the
+// element's numismatics block and the grey-value ranges of image-driven line
+// sets. Buffers are addressed by number: 1 main, 2 work, 0 whichever is drawn.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/ClassInfo.h"
+#include "geometry/BoundsRect.h"
+#include "geometry/CurveData.h"
+#include "geometry/NumismaticParams.h"
+#include "geometry/PathSegment.h"
+
+class XElement;
+class XGDrawContext;
+class XGPane;
+class xPaintStyleObject;
+template <class T>
+class CPtrArray;
+
+// One grey-value range: from <= value < to.
+class ZRangeElement {
+  SPIRELLE_ROOT_CLASS_INFO
+ public:
+  ZRangeElement() = default;
+  ZRangeElement(double from, double to) : itsFrom(from), itsTo(to) {}
+  virtual ~ZRangeElement();
+
+  double itsFrom = 0;
+  double itsTo = 0;
+};
+
+struct ZRangeRecord {
+  double cachedFrom;    // interval around the last looked-up value
+  double cachedTo;
+  int32_t cachedAnswer;  // -1: none
+  double from;           // the single range, while there is at most one
+  double to;
+  int32_t rangeCount;
+  double step;           // sampling step of line sets
+  int32_t rangeFlag;
+  int32_t stripeNumber;  // refraction-font stripe whose masks drive the path
+  CPtrArray<ZRangeElement>* ranges;  // owned, sorted ascending; may be null
+};
+
+// Copies the ranges of source into destination (which keeps its list object);
+// without a source, the defaults. Either way the lookup cache is reset.
+void CopyZRange(ZRangeRecord* destination, const ZRangeRecord* source);
+
+enum : int32_t {
+  kWidthModeUniform = 0,    // only the pen thickness counts
+  kWidthModeSides = 1,      // per-segment side widths
+  kWidthModeSidesGaps = 2,  // side widths with gaps marked by the no-width flag
+};
+
+class SplinePoints {
+  SPIRELLE_ROOT_CLASS_INFO
+ public:
+  SplinePoints(const XElement* element, int32_t capacity, int32_t pathKind, const xPaintStyleObject* pen);
+  // The copy: with a curve, the curve becomes the main buffer (copied when
+  // asked) and there is no work buffer; without one, both buffers are copied.
+  SplinePoints(const SplinePoints* other, CurveDataObject* curve, bool copyCurve, const xPaintStyleObject* pen);
+  SplinePoints(const SplinePoints&) = delete;
+  SplinePoints& operator=(const SplinePoints&) = delete;
+  virtual ~SplinePoints();
+
+  // --- construction, styles and bounds
+  virtual void SetMainCurve(CurveDataObject* curve, bool copy);
+  virtual void SetParametersFromElement(const XElement* element, const ZRangeRecord* range);
+  virtual bool IsPaintedWithWidth(const xPaintStyleObject* pen) const;
+  virtual void SetPaintStyle(const xPaintStyleObject* pen);
+  virtual void AssignPaintStyle(const xPaintStyleObject* pen);
+  virtual void UpdateBounds(const XElement* element, const PathPoint* centre);
+  virtual void TransformPoints(const XElement* element, bool local, bool global, const PathPoint* centre,
+                               bool recompute);
+  virtual void UpdateCurveBounds(int32_t k, const XElement* element, const PathPoint* centre);
+  virtual bool CloseCurve(int32_t mode, int32_t k, double tolerance);
+  virtual double GetMaxStrokeWidth(int32_t k) const;
+  virtual bool HasVisibleWidth() const;
+  virtual bool IntersectsRect(const XGDrawContext* context);
+  virtual bool PointInBounds(const XGDrawContext* context, double x, double y, double tolerance) const;
+  virtual void DrawPointMarks(XGDrawContext* context, XGPane* pane, int32_t selectedIndex) const;
+
+  // --- stroke bounds, plain and in the frame rotated by the numismatic angle
+  virtual void AddRotatedCapToBounds(const PathSegment* segment, bool atStart, xBoundsRect* bounds,
+                                     double angle) const;
+  virtual void AddRotatedJoinToBounds(const PathSegment* segment, const PathSegment* next, xBoundsRect* bounds,
+                                      double angle) const;
+  virtual void AddRotatedOffsetSegmentToBounds(const PathSegment* segment, xBoundsRect* bounds, double angle) const;
+  virtual void AddRotatedSegmentToBounds(const PathSegment* segment, xBoundsRect* bounds, double angle) const;
+  virtual void AddRotatedPointToBounds(xBoundsRect* bounds, double x, double y, double angle) const;
+  virtual void AddRotatedOffsetPointToBounds(xBoundsRect* bounds, double x, double y, double dx, double dy,
+                                             double scale, double angle) const;
+  virtual void ComputeRotatedPathBounds(int32_t k, double angle);
+  virtual void ComputeRotatedStrokeBounds(int32_t k, double angle);
+  virtual void ComputeStrokeBounds(int32_t k);
+
+  // --- segment evaluation, arc length and nearest point
+  virtual int32_t EvaluatePoint(const PathSegment* segment, PathPoint* point, double t) const;
+  virtual void EvaluateDerivative(const PathSegment* segment, PathPoint* vector, double t) const;
+  virtual void EvaluateTangent(const PathSegment* segment, PathPoint* tangent, PathPoint* normal, double t) const;
+  virtual void EvaluateNormal(const PathSegment* segment, PathPoint* normal, double t) const;
+  virtual void EvaluateWidth(const XElement* element, const PathSegment* segment, double* side1, double* side2,
+                             double t) const;
+  virtual double ArcLengthAt(const PathSegment* segment, const XElement* element, double t) const;
+  virtual double ParameterAtLength(const PathSegment* segment, double t0, double distance) const;
+  // 0 without segments; 1 found (t, index, length along the buffer); 2 past the end.
+  virtual int32_t LocateAtDistance(const XElement* element, double* t, int32_t* index, double* length, int32_t k,
+                                   double distance) const;
+  virtual bool IsStraightLine(int32_t k) const;
+  virtual double NearestParameterOnSegment(const PathSegment* segment, const PathPoint& point, double low,
+                                           double high) const;
+
+  // --- breaks
+  virtual int32_t CheckAddSegmentsForBreaks();
+
+  // --- joining, chords and bounds
+  virtual void JoinOpenPath(const SplinePoints* other, int32_t pairing);
+  virtual double GetOtherPathChordOffset(const SplinePoints* other) const;
+  virtual double GetOtherPathChordOffset_2(const SplinePoints* other) const;
+  virtual double GetChordAngleTo(const SplinePoints* other) const;
+  virtual xBoundsRect* GetPathBounds(int32_t k);
+  virtual xBoundsRect* GetRotatedPathBounds(int32_t k);
+  virtual xBoundsRect* GetRotatedStrokeBounds(int32_t k);
+  virtual xBoundsRect* GetStrokeBounds(int32_t k);
+  virtual xBoundsRect* GetPaintBounds();
+  virtual xBoundsRect* GetTransformedBounds(int32_t k);
+
+  // --- buffers
+  virtual int32_t ResolveBuffer(int32_t k) const;
+  virtual CurveDataBlock* GetCurveData(int32_t k) const;
+  virtual CurveDataObject* GetCurveDataObject(int32_t k) const;
+  virtual bool AreBoundsValid(int32_t k) const;
+  virtual bool AreStrokeBoundsValid(int32_t k) const;
+  virtual int32_t IsClosed(int32_t k) const;
+  virtual int32_t GetSegmentCount(int32_t k) const;
+  virtual PathSegment* GetSegments(int32_t k) const;
+  virtual bool ResizeSegments(int32_t k, int32_t n);
+  virtual void SetBoundsValid(bool valid, int32_t k);
+  virtual void SetStrokeBoundsValid(bool valid, int32_t k);
+  virtual void SetWidthMode(int32_t mode);
+  virtual int32_t GetWidthMode() const;
+  virtual void SetClosed(int32_t closed, int32_t k);
+  virtual void SetSegmentCount(int32_t n, int32_t k);
+  virtual void AllocateBuffer(int32_t k, int32_t n);
+  // Takes ownership of a SizedBlock of segments.
+  virtual void AttachSegments(int32_t k, PathSegment* array, int32_t n);
+  virtual void ClearBuffer(int32_t k);
+
+  // True when either path is missing, or both main buffers have the same count
+  // and control points within 1e-10.
+  static bool IsSamePath(const SplinePoints* one, const SplinePoints* other);
+
+  // Plain field access.
+  int32_t GetPathKind() const { return itsPathKind; }
+  double GetPenThickness() const { return itsPenThickness; }
+  const xPaintStyleObject* GetPen() const { return itsPen; }
+  const XNumismaticParams& GetNumismaticParams() const { return itsNumismatics; }
+  const ZRangeRecord& GetRangeRecord() const { return itsRange; }
+  ZRangeRecord& GetRangeRecord() { return itsRange; }
+
+  SplinePoints* itsNext = nullptr;  // links in the list of paths of one compound path
+  SplinePoints* itsPrevious = nullptr;
+
+ private:
+  // The buffer that a (resolved) number names, or null.
+  CurveDataObject* BufferFor(int32_t k) const;
+  void ResetRangeRecord();
+
+  CurveDataObject* itsMainCurve = nullptr;  // owned
+  CurveDataObject* itsWorkCurve = nullptr;  // owned
+  int32_t itsPathKind = 0;
+  int32_t itsWidthMode = kWidthModeUniform;
+  double itsPenThickness = 0;
+  XNumismaticParams itsNumismatics{};
+  xPaintStyleObject* itsPen = nullptr;  // owned
+  double itsAngleSin = 0;
+  double itsAngleCos = 1;
+  ZRangeRecord itsRange{};
+};
+
+// For output mode 0 (on screen) replaces the drawing context's current path
+// by an empty one; nothing for Illustrator and PDF output.
+void ResetScreenPath(XGDrawContext* target, int32_t outputMode);
