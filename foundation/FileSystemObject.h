@@ -198,6 +198,9 @@ class CFileSystemObject {
   bool GetPathString(std::string* path) const;
   // The name as UTF-8.
   std::string GetNameUTF8() const;
+  // Keeps a four-character type code with the file (0 removes it), where
+  // GetHFSType reads it: an extended attribute in the user namespace.
+  ErrorCode SetHFSType(uint32_t type);
 
  protected:
   xCFStringHandler* itsName = nullptr;  // owned; created by every constructor

@@ -1,7 +1,17 @@
 #include "foundation/TextEscapes.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "foundation/AppCore.h"
+#include "foundation/Errors.h"
+#include "foundation/PtrArray.h"
+#include "foundation/StringHandler.h"
+#include "foundation/Threads.h"
+#include "host/UnicodeString.h"
 
 namespace {
 
@@ -173,4 +183,44 @@ size_t EncodePDFString(char* text, size_t limit, bool terminated) {
   }
   if (w < limit) text[w] = 0;
   return w;
+}
+
+void FormatPDFDateCStr(char* out) {
+  if (out == nullptr) return;
+  int32_t year, month, day, hour, minute, second;
+  GetCurrentDateParts(&year, &month, &day, &hour, &minute, &second);
+  int32_t offsetHours = 0, offsetMinutes = 0;
+  const int32_t offset = GetGMTOffsetHoursMinutes(&offsetHours, &offsetMinutes, 0);
+  std::snprintf(out, kPDFDateSize, "D:%04d%02d%02d%02d%02d%02d%c%02d'%02d'", int(year), int(month), int(day),
+                int(hour), int(minute), int(second), offset < 0 ? '-' : '+', int(std::abs(offsetHours)),
+                int(offsetMinutes));
+}
+
+void FormatPDFDate(xCFStringHandler* string) {
+  if (string == nullptr) return;
+  char date[kPDFDateSize];
+  FormatPDFDateCStr(date);
+  string->Clear();
+  string->AppendCString(date);
+}
+
+SizedBlock ConvertWithAppTextConverter(const void* bytes, int64_t length, bool terminate) {
+  if (bytes == nullptr || length <= 0) return nullptr;
+  XThreadLocker* locker = gApplicationCore != nullptr ? gApplicationCore->GetTextConverterLocker() : nullptr;
+  XThreadLockerScope lock(locker);
+  const size_t units = static_cast<size_t>(length / 2);
+  std::u16string text(units, u'\0');
+  std::memcpy(text.data(), bytes, units * 2);  // the input need not be aligned
+  const std::string utf8 = host::UnicodeString::FromUTF16(text.data(), units).ToUTF8();
+  const int64_t room = std::max<int64_t>(length * 2, 32) + (terminate ? 1 : 0);
+  SizedBlock block = NewBlock(room);
+  if (block == nullptr) {
+    DebugMessage(nullptr, 1, 1);
+    return nullptr;
+  }
+  const int64_t size = static_cast<int64_t>(utf8.size());  // never above 1.5 x length
+  std::memcpy(block, utf8.data(), utf8.size());
+  if (terminate) static_cast<char*>(block)[size] = 0;
+  ResizeBlock(&block, size + (terminate ? 1 : 0));
+  return block;
 }

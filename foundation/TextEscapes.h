@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "foundation/MemBlock.h"
+
 class xCFStringHandler;
 
 // Hexadecimal ------------------------------------------------------------
@@ -43,3 +45,12 @@ constexpr size_t kPDFDateSize = 32;
 void FormatPDFDateCStr(char* out);
 // Clears the string and writes the current local time as a PDF date.
 void FormatPDFDate(xCFStringHandler* string);
+
+// Text encoding ------------------------------------------------------------
+// Converts UTF-16 text (length in bytes, host byte order) to UTF-8 in a new
+// block with room for twice the input, at least 32 bytes, cut to the
+// converted length (plus a 0 byte when terminate is set). Unpaired
+// surrogates become U+FFFD, which counts as success. Null for no input or no
+// memory. The conversion is the system's own and needs no application
+// object; when one exists its text-converter lock is held meanwhile.
+SizedBlock ConvertWithAppTextConverter(const void* bytes, int64_t length, bool terminate);
