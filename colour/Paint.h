@@ -75,14 +75,16 @@ inline constexpr const char* kPaintDragType = "com.morvanta.VUduriri.gradient-or
 // No paint and the process id of the running program; nothing for null.
 void InitPaintDragRecord(PaintDragRecord* record);
 
-// Registers a paint for a drag: the record (when given) receives a fresh
-// random token for it and our process id. The registry keeps a copy of the
-// paint until the drag ends (ForgetDraggedPaint) or another one is registered.
+// Registers a paint for a drag: the record receives a fresh random token for
+// it and our process id. The registry keeps a copy of the paint until the
+// drag is forgotten (ForgetDraggedPaint) or eight newer drags have pushed it
+// out. Nothing is registered for a null record or paint.
 void SetPaintDragRecord(PaintDragRecord* record, const xGradient_or_xColor* paint);
 
 // The dragged paint of a record: null unless the process id is ours and the
 // token is one the registry handed out and still holds. The answer is owned
-// by the registry and stays valid until the drag is forgotten.
+// by the registry: copy it at once, it goes when the drag is forgotten or
+// pushed out.
 const xGradient_or_xColor* GetDraggedPaint(const PaintDragRecord* record);
 
 // True when the record's dragged paint was registered from that very paint

@@ -1,0 +1,130 @@
+#include "colour/PaintStyle.h"
+
+#include "colour/Gradient.h"
+#include "colour/Paint.h"
+#include "foundation/StringHandler.h"
+
+namespace {
+
+bool PaintsNoInk(const xGradient_or_xColor* paint) {
+  return paint != nullptr && paint->itsColor != nullptr && paint->itsColor->IsUniformInkLevel(0);
+}
+
+// 2 when the new paint is of another kind than the old one, else 1.
+int32_t KindOfChange(const xGradient_or_xColor* old, const xGradient_or_xColor* paint) {
+  if ((old->itsColor != nullptr) != (paint->itsColor != nullptr)) return 2;
+  const xGradientObj* a = old->itsGradient;
+  const xGradientObj* b = paint->itsGradient;
+  if (b == nullptr) return 1;
+  if (a == nullptr || old->GetGradientPlacement() != paint->GetGradientPlacement()) return 2;
+  if (a->itsIsPageRelative == 0) {
+    const bool radialA = a->itsType != kGradientLinear, radialB = b->itsType != kGradientLinear;
+    if (radialA != radialB) return 2;
+    if (!radialA && a->itsAngle != b->itsAngle) return 2;
+  }
+  return 1;
+}
+
+// The common part of setting the stroke or the fill paint.
+int32_t SetPaint(xGradient_or_xColor*& slot, const xGradient_or_xColor* paint, bool applies) {
+  if (paint == nullptr || !applies) return 0;
+  if (slot == nullptr) slot = new xGradient_or_xColor();
+  if (slot->IsEqual(paint, true)) return 0;
+  const int32_t answer = KindOfChange(slot, paint);
+  slot->CopyFrom(paint, false);
+  return answer;
+}
+
+bool GetIfNamed(const xGradient_or_xColor* slot, const xCFStringHandler* name, xGradient_or_xColor* paint,
+                bool applies) {
+  if (!applies || slot == nullptr) return false;
+  xCFStringHandler own;
+  slot->GetName(&own);
+  if (own.IsEmpty() || !own.IsEqualTo(name)) return false;
+  if (paint != nullptr) paint->CopyFrom(slot, false);
+  return true;
+}
+
+}  // namespace
+
+xPaintStyleObject::xPaintStyleObject() {
+  itsStrokePaint = new xGradient_or_xColor();
+  itsStrokePaint->SetStandardColor(kPresetGrayBlack);
+  itsFillPaint = new xGradient_or_xColor();
+  itsFillPaint->SetStandardColor(kPresetGrayBlack);
+}
+
+xPaintStyleObject::xPaintStyleObject(const xPaintStyleObject* other) {
+  if (other != nullptr) CopyFrom(other);
+}
+
+xPaintStyleObject& xPaintStyleObject::operator=(const xPaintStyleObject& other) {
+  CopyFrom(&other);
+  return *this;
+}
+
+xPaintStyleObject::~xPaintStyleObject() {
+  delete itsStrokePaint;
+  delete itsFillPaint;
+}
+
+void xPaintStyleObject::SetUnlockedCopies(bool flag) { itsUnlockedCopies = flag; }
+
+void xPaintStyleObject::CopyFrom(const xPaintStyleObject* other) {
+  if (other == nullptr || other == this) return;
+  delete itsStrokePaint;
+  itsStrokePaint = nullptr;
+  delete itsFillPaint;
+  itsFillPaint = nullptr;
+  itsFlatness = other->itsFlatness;
+  itsFlag = other->itsFlag;
+  itsLineJoin = other->itsLineJoin;
+  itsLineCap = other->itsLineCap;
+  itsMiterLimit = other->itsMiterLimit;
+  itsOverprintStroke = other->itsOverprintStroke;
+  itsOverprintFill = other->itsOverprintFill;
+  itsFillRule = other->itsFillRule;
+  itsPaintType = other->itsPaintType;
+  itsThickness = other->itsThickness;
+  if (other->itsStrokePaint != nullptr)
+    itsStrokePaint = new xGradient_or_xColor(other->itsStrokePaint, itsUnlockedCopies);
+  if (other->itsFillPaint != nullptr) itsFillPaint = new xGradient_or_xColor(other->itsFillPaint, itsUnlockedCopies);
+}
+
+bool xPaintStyleObject::PaintsOnlyPaper() const {
+  switch (itsPaintType) {
+    case kPaintStroke:
+      return PaintsNoInk(itsStrokePaint);
+    case kPaintFill:
+      return PaintsNoInk(itsFillPaint);
+    case kPaintFillAndStroke:
+      return PaintsNoInk(itsStrokePaint) && PaintsNoInk(itsFillPaint);
+    default:
+      return false;
+  }
+}
+
+bool xPaintStyleObject::IsStrokeEqual(const xGradient_or_xColor* paint, bool force) const {
+  return (PaintsStroke() || force) && itsStrokePaint != nullptr && itsStrokePaint->IsEqual(paint, true);
+}
+
+bool xPaintStyleObject::IsFillEqual(const xGradient_or_xColor* paint, bool force) const {
+  return (PaintsFill() || force) && itsFillPaint != nullptr && itsFillPaint->IsEqual(paint, true);
+}
+
+int32_t xPaintStyleObject::SetStrokePaint(const xGradient_or_xColor* paint, bool force) {
+  return SetPaint(itsStrokePaint, paint, PaintsStroke() || force);
+}
+
+int32_t xPaintStyleObject::SetFillPaint(const xGradient_or_xColor* paint, bool force) {
+  return SetPaint(itsFillPaint, paint, PaintsFill() || force);
+}
+
+bool xPaintStyleObject::GetStrokeIfNamed(const xCFStringHandler* name, xGradient_or_xColor* paint,
+                                         bool force) const {
+  return GetIfNamed(itsStrokePaint, name, paint, PaintsStroke() || force);
+}
+
+bool xPaintStyleObject::GetFillIfNamed(const xCFStringHandler* name, xGradient_or_xColor* paint, bool force) const {
+  return GetIfNamed(itsFillPaint, name, paint, PaintsFill() || force);
+}
