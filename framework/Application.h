@@ -1,0 +1,313 @@
+#pragma once
+// The one application object: the top of every chain of command. It owns
+// the framework's globals, the start-up sequence, the director lists, the
+// command-target memory, the activity state, the run loop with its error
+// alerts, the quit and close-all procedures, and the access to the program's
+// resources (strings, images, cursors, data files, libraries). The
+// application shell derives its own application class from it.
+//
+// Lifecycle: construct (the shell's constructor runs its own set-up, then
+// FinishStartUp), Run, ShutDown. The object is not deleted by the program.
+#include <cstdint>
+
+#include "foundation/AppCore.h"
+#include "framework/Bureaucrat.h"
+#include "framework/EventTimer.h"
+
+class CDirector;
+class CDesktop;
+class CClipboard;
+class CDecorator;
+class CBartender;
+class CWindow;
+class CPane;
+class CFileSystemObject;
+class XEventTimer;
+class XCachedCGImage;
+class XCachedXNSCursor;
+class XOpenFileTypeItem;
+class XFolderInfo;
+class XNSMyApplicationDelegate;
+class xCFStringHandler;
+template <class T>
+class CPtrArray;
+namespace host {
+class StringBundle;
+}
+
+class CApplication;
+
+// ---- Framework globals.
+extern CApplication* gApplication;
+extern CDesktop* gDesktop;
+extern CClipboard* gClipboard;
+extern CDecorator* gDecorator;
+extern CBartender* gBartender;
+extern bool gAppInactive;
+extern bool gSystemInfoRead;
+// gSystemVersion itself is declared with the application core.
+extern double gSystemVersionFromProcess;
+extern double gSystemVersionExtra;
+extern int32_t gNextWindowMenuCommand;  // from 200000
+extern int32_t gNextRecentFileCommand;  // from 205000
+
+// Answers of ProcessQuit.
+enum QuitAnswer : int32_t { kQuitCancel = 0, kQuitNow = 1, kQuitLater = 2 };
+
+// Resource string lists the framework itself uses.
+enum FrameworkStringList : int32_t {
+  kStrListVersion = 3001,    // 12: version prefix
+  kStrListSeparators = 3002, // 5: word separator
+  kStrListAppAlerts = 3003,  // 4, 5, 6: texts of the application alerts 1000 and 1001
+  kStrListErrorAlert = 3006, // 1 start-up, 2 running, 3 body, 4 code prefix, 5 no message
+  kStrListAlertButtons = 3010,  // 1 OK, 2 cancel
+  kStrListTokens = 10000,       // 1: the application's folder name
+};
+
+class CApplication : public CBureaucrat, public CApplicationCore {
+  SPIRELLE_CLASS_INFO
+ public:
+  CApplication();
+  ~CApplication() override;
+
+  // ---- Start-up.
+  // The second stage, called by the shell's constructor once its own fields
+  // exist.
+  void FinishStartUp();
+  virtual void ReadSystemInfo();
+  virtual void StartUpHook();
+  virtual void Initialize();
+  virtual void MakeDesktop();
+  virtual void MakeClipboard();
+  virtual void MakeDecorator();
+  virtual void InitBackgroundKinds();
+  virtual void MakeMenuBar();
+  virtual void InitThemeFonts();
+
+  // ---- Run loop, errors and quitting.
+  virtual void Run();
+  virtual void ReportError(const CException* exception) override;
+  virtual void ShowErrorAlert(ErrorCode code, int32_t listId, int32_t index);
+  virtual void StartUp();
+  virtual void CloseSplashScreen();
+  virtual void WillFinishLaunching();
+  virtual void StartTimers();
+
+  // ---- Activity, windows, documents.
+  virtual void AppDidResignActive();
+  virtual void AppDidBecomeActive();
+  virtual void ActivateApp();
+  virtual void ScheduleWindowActivation(CWindow* window);
+  virtual double GetScaleForPane(CPane* pane);
+  virtual int32_t CountDirtyDocuments();
+  virtual bool ShowFrontDocument();
+  virtual CDirector* GetActiveDirector(bool dirtyFirst, bool unused = false);
+
+  virtual void CloseAllWindows(bool resume, bool dirtyFirst);
+  virtual int32_t ProcessQuit(bool resume);
+  virtual bool QuitHook();
+  virtual void ResumeQuit();
+  virtual void CancelQuit();
+  virtual bool Relaunch(bool launch);
+  virtual int32_t ConfirmQuit(int32_t dirtyDocuments);
+  virtual void PrepareTermination();
+  virtual void ReleaseTerminationPool();
+
+  virtual void ShutDown(bool exitNow);
+  virtual int32_t GetRunState() const;
+  virtual bool IsRunning() const;
+  virtual void RefreshAuxiliary(int32_t flag);
+  virtual void SaveSettings(int32_t settingsKind, int32_t mode);
+
+  virtual int32_t AboutBoxIsPanel();
+  virtual void SetSharedWindowValue(int32_t value);
+  virtual int32_t GetSharedWindowValue() const;
+  virtual void AddDirector(CDirector* director);
+  virtual void AddFloatingDirector(CDirector* director);
+  virtual void UnregisterDirector(CDirector* director);
+  virtual void MoveDirectorToFront(CDirector* director);
+  virtual void RetargetFloatingDirectors(CBureaucrat* newSupervisor);
+  virtual void ReleaseFloatingDirectors(CBureaucrat* document);
+  virtual void HideFloatingWindows();
+  virtual void ShowFloatingWindows();
+  virtual void UpdateInspectors();
+
+  void GetErrorMessageStrings(int16_t* kind, xCFStringHandler* message,
+                              xCFStringHandler* informative, int32_t alertId,
+                              const xCFStringHandler* value1, const xCFStringHandler* value2,
+                              const xCFStringHandler* value3) override;
+  void ErrorHook(int32_t alertId, int32_t answer, const xCFStringHandler* value1,
+                 const xCFStringHandler* value2, const xCFStringHandler* value3) override;
+
+  virtual void RememberCommandTarget();
+  virtual void ForgetCommandTarget();
+  virtual void RestoreCommandTarget();
+
+  // ---- Resources.
+  virtual XCachedCGImage* GetCachedImage(int32_t imageId);
+  virtual XCachedXNSCursor* GetCachedCursor(int32_t cursorId);
+  virtual void GetCursorHotSpot(int32_t cursorId, int32_t* x, int32_t* y);
+  virtual bool SetCursorById(int32_t cursorId);
+  virtual bool AdjustCursor(int32_t cursorId);
+  // A library from the program's own library folder ("DYLIB" below the
+  // resources, or the given subfolder of the resources, then the resources
+  // folder itself). Names with "/" and any ".." are refused.
+  virtual void* LoadBundleLibrary(const char* name, const char* subfolder);
+  // The whole file as a new SizedBlock the caller frees; null when missing.
+  virtual void* ReadBundleFile(const char* name, const char* subfolder);
+  // The file's path (UTF-8, zero-terminated) as a new SizedBlock; null when
+  // missing.
+  virtual void* GetBundleFile(const char* name, const char* subfolder);
+  virtual int32_t GetFileTypeCode(const CFileSystemObject* file);
+
+  virtual bool UsesCustomLook();
+  virtual int32_t GetLookVariant();
+  virtual void ApplyLookToButton(void* button);
+  virtual void ApplyCustomLook139(void* control);
+  virtual void ApplyCustomLook140(void* control);
+  virtual void ApplyCustomLook141(void* control);
+  virtual void ApplyCustomLook142(void* control);
+  virtual void ApplyCustomLook143(void* control);
+  virtual void ApplyCustomLook144(void* control);
+  virtual void ApplyCustomLook145(void* control);
+  virtual void ApplyCustomLook146(void* control);
+  virtual void ApplyCustomLook147(void* control);
+  virtual void ApplyCustomLook148(void* control);
+  virtual void ApplyCustomLook149(void* control);
+  virtual void ApplyCustomLook150(void* control);
+  virtual void ApplyCustomLook151(void* control);
+  virtual void ApplyCustomLook152(void* control);
+  virtual void ApplyCustomLook153(void* control);
+  virtual void ApplyCustomLook154(void* control);
+  virtual void ApplyCustomLook155(void* control);
+  virtual void ApplyCustomLook156(void* control);
+  virtual void ApplyGradientPaneLook(void* gradientPane);
+  virtual void ApplyGradientPaneLookAlt(void* gradientPane);
+  virtual void ApplyCustomLook159(void* control);
+  virtual void ApplyCustomLook160(void* control);
+  virtual void ApplyCustomLook161(void* control);
+  virtual void ApplyCustomLook162(void* control);
+
+  // ---- Chain of command: the top of every chain. Commands and keys that
+  // reach the application and that it does not handle are dropped.
+  void DoKeyDown(KeyEventRecord* key, EventModifiers* modifiers) override;
+  bool DoCommand(CommandNumber command, void* argument = nullptr) override;
+  void UpdateMenus() override;
+
+  // ---- Accessors.
+  // Clears the remembered command target when it is that object.
+  void ForgetCommandTargetIf(const CBureaucrat* bureaucrat);
+  CBureaucrat* GetRememberedCommandTarget() const { return itsRememberedTarget; }
+  // Set by views and pop-up controls while they track the mouse.
+  bool IsMouseTracking() const { return itsMouseTracking != 0; }
+  void SetMouseTracking(bool tracking) { itsMouseTracking = tracking ? 1 : 0; }
+  const xCFStringHandler* GetAppName() const { return itsAppName; }
+  const xCFStringHandler* GetVersionString() const { return itsVersion; }
+  const xCFStringHandler* GetVersionStringWithPrefix() const { return itsVersionWithPrefix; }
+  const xCFStringHandler* GetBundleIdentifier() const { return itsBundleIdentifier; }
+  const CFileSystemObject* GetPreferencesFolder() const { return itsPreferencesFolder; }
+  const CFileSystemObject* GetAppSupportFolder() const { return itsAppSupportFolder; }
+  const CFileSystemObject* GetDocumentsFolder() const { return itsDocumentsFolder; }
+  const CFileSystemObject* GetBundleFileObject() const { return itsBundleFile; }
+  const CFileSystemObject* GetApplicationFolder() const { return itsApplicationFolder; }
+  int64_t GetProcessId() const { return itsProcessId; }
+  CPtrArray<CDirector>* GetDirectorList() const { return itsDirectors; }
+  CPtrArray<CDirector>* GetFloatingDirectorList() const { return itsFloatingDirectors; }
+  CPtrArray<XEventTimer>* GetEventTimers() const { return itsEventTimers; }
+  XEventTimer* GetQuitTimer() const { return itsQuitTimer; }
+  XEventTimer* GetCloseAllTimer() const { return itsCloseAllTimer; }
+  XEventTimer* GetActivationTimer() const { return itsActivationTimer; }
+  XEventTimer* GetStartUpTimer() const { return itsStartUpTimer; }
+  CPtrArray<XOpenFileTypeItem>* GetOpenFileTypes() const { return itsOpenFileTypes; }
+  CPtrArray<XFolderInfo>* GetRecentFiles() const { return itsRecentFiles; }
+  int16_t GetThemeFont(int32_t role) const;
+  bool AreThemeFontsFilled() const { return itsThemeFontsFilled; }
+  int32_t GetSettingsKind() const { return itsSettingsKind; }
+  void SetSettingsKind(int32_t kind) { itsSettingsKind = kind; }
+  CDirector* GetSplashScreen() const { return itsSplashScreen; }
+  // The splash screen is shown by the shell at start-up; the application
+  // deletes it (CloseSplashScreen).
+  void SetSplashScreen(CDirector* splash) { itsSplashScreen = splash; }
+
+  // Quit and close-all state, as the procedures read it.
+  struct QuitFlags {
+    uint8_t waitingForAnswer = 0;
+    uint8_t windowNeedsAttention = 0;
+    uint8_t finalHookPending = 0;
+    uint8_t resumed = 0;
+  };
+  struct CloseAllFlags {
+    uint8_t waitingForAnswer = 0;
+    uint8_t windowNeedsAttention = 0;
+    uint8_t resumed = 0;
+  };
+  const QuitFlags& GetQuitFlags() const { return itsQuit; }
+  const CloseAllFlags& GetCloseAllFlags() const { return itsCloseAll; }
+
+  // The framework's tick procedures.
+  static void QuitTick(void* userData, int32_t tag, XEventTimer* timer);
+  static void CloseAllTick(void* userData, int32_t tag, XEventTimer* timer);
+  static void ActivationTick(void* userData, int32_t tag, XEventTimer* timer);
+  static void StartUpTick(void* userData, int32_t tag, XEventTimer* timer);
+  // The shell's repeating menu-update tick.
+  static void MenuUpdateTick(void* userData, int32_t tag, XEventTimer* timer);
+
+ private:
+  XEventTimer* MakeFrameworkTimer(XEventTimer::Callback callback, void* userData);
+  void ReadIdentity();
+  void CloseDirectorListAtFinish(CPtrArray<CDirector>* list);
+  bool AnyQuitFlag() const;
+  bool AnyCloseAllFlag() const;
+
+  XNSMyApplicationDelegate* itsDelegate = nullptr;
+
+  // Run state.
+  uint8_t itsRunning = 1;
+  int32_t itsLoopEntered = 0;
+  QuitFlags itsQuit;
+  CloseAllFlags itsCloseAll;
+
+  int16_t itsThemeFonts[16] = {};
+  bool itsThemeFontsFilled = false;
+
+  CPtrArray<CDirector>* itsDirectors = nullptr;
+  CPtrArray<CDirector>* itsFloatingDirectors = nullptr;
+
+  xCFStringHandler* itsVersion = nullptr;
+  xCFStringHandler* itsVersionWithPrefix = nullptr;
+  xCFStringHandler* itsAppName = nullptr;
+  xCFStringHandler* itsBundleIdentifier = nullptr;
+
+  int32_t itsSettingsKind = 1;
+
+  CFileSystemObject* itsPreferencesFolder = nullptr;
+  CFileSystemObject* itsAppSupportFolder = nullptr;
+  CFileSystemObject* itsDocumentsFolder = nullptr;
+  const host::StringBundle* itsMainBundle = nullptr;
+  CFileSystemObject* itsBundleFile = nullptr;
+  CFileSystemObject* itsApplicationFolder = nullptr;
+
+  int64_t itsProcessId = -1;
+
+  CBureaucrat* itsRememberedTarget = nullptr;
+  uint8_t itsMouseTracking = 0;
+  CDirector* itsSplashScreen = nullptr;
+
+  CPtrArray<XFolderInfo>* itsRecentFiles = nullptr;
+  int32_t itsRememberOpenDocuments = 0;
+
+  CPtrArray<XEventTimer>* itsEventTimers = nullptr;
+  XEventTimer* itsQuitTimer = nullptr;
+  XEventTimer* itsCloseAllTimer = nullptr;
+  XEventTimer* itsActivationTimer = nullptr;
+  XEventTimer* itsStartUpTimer = nullptr;
+
+  CPtrArray<XCachedCGImage>* itsCachedImages = nullptr;
+  CPtrArray<XCachedXNSCursor>* itsCachedCursors = nullptr;
+
+  CPtrArray<XOpenFileTypeItem>* itsOpenFileTypes = nullptr;
+
+  int32_t itsSharedWindowValue = 0;
+  int32_t itsSystemOlderThan1013 = 1;
+  bool itsTerminationPoolKept = false;
+};
