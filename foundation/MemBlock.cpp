@@ -152,8 +152,8 @@ SizedBlock CompressBlock(const void* block, int64_t n, bool withTrailer, int32_t
 
   z_stream zs{};
   if (deflateInit(&zs, level) != Z_OK) return nullptr;
-  // deflateBound is exact for one Z_FINISH pass, so even data that does not
-  // shrink always fits.
+  // deflateBound is zlib's worst case for these settings, so even data that
+  // does not shrink always fits.
   const int64_t room = static_cast<int64_t>(deflateBound(&zs, static_cast<uLong>(n)));
   const int64_t trailer = withTrailer ? kTrailerBytes : 0;
   SizedBlock out = NewBlock(room + trailer);
@@ -181,8 +181,8 @@ SizedBlock CompressBlock(const void* block, int64_t n, bool withTrailer, int32_t
       outLeft -= zs.avail_out;
     }
     rc = deflate(&zs, inLeft == 0 ? Z_FINISH : Z_NO_FLUSH);
-    if (rc == Z_STREAM_END) break;
-    if (rc != Z_OK && rc != Z_BUF_ERROR) break;
+    // Z_BUF_ERROR: no progress possible although both sides were topped up.
+    if (rc != Z_OK) break;
     if (zs.avail_out == 0 && outLeft == 0) break;
   }
   const int64_t produced = static_cast<int64_t>(zs.total_out);
