@@ -11,6 +11,7 @@
 
 class xCFStringHandler;
 class XThreadLocker;
+class CApplicationCore;
 template <class T>
 class CPtrArray;
 
@@ -54,6 +55,12 @@ bool LookUpResString(int32_t listId, int32_t index, xCFStringHandler* out);
 // nothing was appended.
 CPtrArray<xCFStringHandler>* GetResStringList(int32_t listId, bool throughCache, bool stopAtEmpty,
                                               int32_t minimumCount);
+
+// Loads the token list (list 10000: entries 1 to 20 kept even when missing,
+// ending at the first missing entry after them) into the application object,
+// which keeps it for its lifetime. The application's constructor calls it
+// once; texts loaded before it are not expanded.
+void LoadTokenList(CApplicationCore* application);
 
 // Item roles of the framework's own lists used by the foundation.
 inline constexpr ResStringRef kResEmptyPairPlaceholder{3002, 1};

@@ -157,13 +157,41 @@ bool StringBundle::Lookup(const std::string& table, const UnicodeString& key, Un
   return false;
 }
 
+namespace {
+
+struct MainBundleState {
+  std::mutex mutex;
+  bool made = false;
+  const StringBundle* current = nullptr;
+  std::vector<std::unique_ptr<StringBundle>> kept;  // every bundle ever answered
+};
+
+MainBundleState& MainState() {
+  static MainBundleState* state = new MainBundleState;  // lives until exit
+  return *state;
+}
+
+void PointAt(MainBundleState& state, const std::string& dir) {
+  state.made = true;
+  state.current = nullptr;
+  if (dir.empty()) return;
+  state.kept.push_back(std::make_unique<StringBundle>(dir));
+  state.current = state.kept.back().get();
+}
+
+}  // namespace
+
 const StringBundle* MainBundle() {
-  static const StringBundle* bundle = [] () -> const StringBundle* {
-    std::string dir = ResourcesDir();
-    if (dir.empty()) return nullptr;
-    return new StringBundle(dir);  // kept for the life of the process
-  }();
-  return bundle;
+  MainBundleState& state = MainState();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  if (!state.made) PointAt(state, ResourcesDir());
+  return state.current;
+}
+
+void SetMainBundleDir(const std::string& dir) {
+  MainBundleState& state = MainState();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  PointAt(state, dir);
 }
 
 }  // namespace host

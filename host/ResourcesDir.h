@@ -39,8 +39,12 @@ class StringBundle {
   std::unique_ptr<Impl> impl_;
 };
 
-// The bundle of the program's own resources (ResourcesDir()); null when there
-// is no resources folder. Made once, kept for the life of the process.
+// The bundle of the program's own resources (ResourcesDir() at first use);
+// null when there is no resources folder. Bundles are kept for the life of
+// the process, so a pointer once answered stays valid.
 const StringBundle* MainBundle();
+// Points MainBundle at another resources folder (an empty text: none), for
+// tests and for a program started with resources of its own.
+void SetMainBundleDir(const std::string& dir);
 
 }  // namespace host

@@ -178,6 +178,11 @@ bool UnitToByte(TextEncoding encoding, char16_t unit, unsigned char* b) {
   }
   switch (encoding) {
     case TextEncoding::kMacRoman:
+      // Older tables and other sources use these code points for the same
+      // characters.
+      if (unit == 0x0394) unit = 0x2206;  // delta
+      if (unit == 0x2126) unit = 0x03A9;  // ohm
+      if (unit == 0x03BC) unit = 0x00B5;  // mu
       for (int k = 0; k < 128; ++k) {
         if (kMacRomanHigh[k] == unit) {
           *b = static_cast<unsigned char>(0x80 + k);
