@@ -75,7 +75,6 @@ CVoidPtrArray::CVoidPtrArray(int16_t blockSize, bool threadSafe)
   SizedBlock block = NewBlock(int64_t(kInitialSlots) * int64_t(sizeof(void*)));
   ThrowIfNull(block);
   itsItems = static_cast<void**>(block);
-  if (itsThreadSafe) itsLocker = new XThreadLocker;
 }
 
 CVoidPtrArray::~CVoidPtrArray() {
@@ -83,7 +82,6 @@ CVoidPtrArray::~CVoidPtrArray() {
   DisposeBlock(itsItems);
   itsItems = nullptr;
   UnlockForWriting(true);
-  delete itsLocker;
 }
 
 void* CVoidPtrArray::GetItemLocked(int32_t index) const {
@@ -337,44 +335,58 @@ void* CVoidPtrArray::FindLastMatching(ItemPredicateWith predicate, void* value) 
 
 // --- Locks
 
+namespace {
+
+constexpr int32_t kWriterFlag = 0x40000000;
+constexpr int32_t kReaderMask = kWriterFlag - 1;
+
+}  // namespace
+
 void CVoidPtrArray::LockForWriting(bool take) const {
   if (!itsThreadSafe) return;
   for (int attempt = 0;; ++attempt) {
-    itsLocker->Lock();
-    if (itsWriterCount == 0 && itsReaderCount == 0) {
-      if (take) itsWriterCount = 1;
-      itsLocker->Unlock();
-      return;
+    int32_t state = itsLockState.load(std::memory_order_acquire);
+    if (state == 0) {
+      if (!take) return;
+      if (itsLockState.compare_exchange_weak(state, kWriterFlag, std::memory_order_acquire,
+                                             std::memory_order_relaxed))
+        return;
+      continue;  // lost a race with another thread's change: try again at once
     }
-    itsLocker->Unlock();
     WaitStep(attempt);
   }
 }
 
 void CVoidPtrArray::UnlockForWriting(bool release) const {
-  if (!itsThreadSafe) return;
-  itsLocker->Lock();
-  if (release && itsWriterCount > 0) --itsWriterCount;
-  itsLocker->Unlock();
+  if (!itsThreadSafe || !release) return;
+  int32_t state = itsLockState.load(std::memory_order_relaxed);
+  while ((state & kWriterFlag) != 0 &&
+         !itsLockState.compare_exchange_weak(state, state & ~kWriterFlag,
+                                             std::memory_order_release,
+                                             std::memory_order_relaxed)) {
+  }
 }
 
 void CVoidPtrArray::LockForReading(bool take) const {
   if (!itsThreadSafe) return;
   for (int attempt = 0;; ++attempt) {
-    itsLocker->Lock();
-    if (itsWriterCount == 0) {
-      if (take) ++itsReaderCount;
-      itsLocker->Unlock();
-      return;
+    int32_t state = itsLockState.load(std::memory_order_acquire);
+    if ((state & kWriterFlag) == 0) {
+      if (!take) return;
+      if (itsLockState.compare_exchange_weak(state, state + 1, std::memory_order_acquire,
+                                             std::memory_order_relaxed))
+        return;
+      continue;  // another reader came or went: try again at once
     }
-    itsLocker->Unlock();
     WaitStep(attempt);
   }
 }
 
 void CVoidPtrArray::UnlockForReading(bool release) const {
-  if (!itsThreadSafe) return;
-  itsLocker->Lock();
-  if (release && itsReaderCount > 0) --itsReaderCount;
-  itsLocker->Unlock();
+  if (!itsThreadSafe || !release) return;
+  int32_t state = itsLockState.load(std::memory_order_relaxed);
+  while ((state & kReaderMask) != 0 &&
+         !itsLockState.compare_exchange_weak(state, state - 1, std::memory_order_release,
+                                             std::memory_order_relaxed)) {
+  }
 }

@@ -11,8 +11,9 @@
 //
 // A thread-safe array (chosen at construction) lets any number of readers in
 // while no writer holds it, and one writer in while there is neither a writer
-// nor a reader. The counts are changed only under the array's own mutex, which
-// is never held while the caller works on items. Waiting is a loop of tries
+// nor a reader. The writer flag and the reader count form one atomic word,
+// changed only by compare-and-swap; nothing is held locked while the caller
+// works on items other than these counts. Waiting is a loop of tries
 // separated by YieldIfJobsRunning (foundation/Threads.h); there is no
 // time-out. The locks are NOT re-entrant: a thread holding the read lock
 // (for example inside ForEachItem or FindFirstMatching callbacks) that asks
@@ -201,9 +202,9 @@ class CVoidPtrArray {
   int16_t itsBlockSize = 10;
   int32_t itsCapacity = 0;
   const bool itsThreadSafe;
-  mutable int32_t itsWriterCount = 0;
-  mutable int32_t itsReaderCount = 0;
-  XThreadLocker* itsLocker = nullptr;
+  // Writer flag and reader count of a thread-safe array in one word, changed
+  // only by atomic compare-and-swap: this word is the array's mutex.
+  mutable std::atomic<int32_t> itsLockState{0};
 };
 
 // Typed form: adds nothing but typing and DeleteAll. Shares the record of
