@@ -201,8 +201,7 @@ SizedBlock CompressBlock(const void* block, int64_t n, bool withTrailer, int32_t
   return CutBlock(out, produced + trailer);
 }
 
-SizedBlock DecompressBlock(const void* block, bool withTrailer, int64_t inputLength,
-                           int64_t expectedLength) {
+SizedBlock DecompressBlock(const void* block, bool withTrailer, int64_t inputLength, int64_t expectedLength) {
   if (!block) return nullptr;
   const int64_t size = GetBlockSize(block);
   auto* in = static_cast<const Bytef*>(block);
@@ -227,7 +226,8 @@ SizedBlock DecompressBlock(const void* block, bool withTrailer, int64_t inputLen
   // never more than the input can possibly inflate to.
   const int64_t limit = MaxInflatedLength(inputLength) + kInflateSlack;
   const bool canGrow = expectedLength <= 0;
-  int64_t room = canGrow ? kUnknownInflateRoom : std::min(expectedLength, kMaxBlockLength - kInflateSlack) + kInflateSlack;
+  int64_t room = canGrow ? kUnknownInflateRoom
+                         : std::min(expectedLength, kMaxBlockLength - kInflateSlack) + kInflateSlack;
   room = std::min(room, limit);
 
   SizedBlock out = NewBlock(room);

@@ -64,5 +64,4 @@ SizedBlock CompressBlock(const void* block, int64_t n, bool withTrailer, int32_t
 // has room for it plus 1024 bytes; otherwise the output grows as needed.
 // Room never exceeds what the input can inflate to. Null for damaged or
 // truncated data, too little room, or exhausted memory.
-SizedBlock DecompressBlock(const void* block, bool withTrailer, int64_t inputLength,
-                           int64_t expectedLength);
+SizedBlock DecompressBlock(const void* block, bool withTrailer, int64_t inputLength, int64_t expectedLength);

@@ -1,8 +1,5 @@
 #include "foundation/Numbers.h"
 
-#include "foundation/AppCore.h"
-#include "host/UnicodeString.h"
-
 #include <atomic>
 #include <charconv>
 #include <cmath>
@@ -10,6 +7,9 @@
 #include <limits>
 #include <numbers>
 #include <string>
+
+#include "foundation/AppCore.h"
+#include "host/UnicodeString.h"
 
 namespace {
 
@@ -409,12 +409,18 @@ namespace {
 // is a whole number: conversions then round only once.
 double LengthUnitSize(int32_t code) {
   switch (code) {
-    case kLengthPoint: return 25400.0;
-    case kLengthMillimetre: return 72000.0;
-    case kLengthInch: return 1828800.0;
-    case kLengthCentimetre: return 720000.0;
-    case kLengthMicrometre: return 72.0;
-    default: return 0.0;
+    case kLengthPoint:
+      return 25400.0;
+    case kLengthMillimetre:
+      return 72000.0;
+    case kLengthInch:
+      return 1828800.0;
+    case kLengthCentimetre:
+      return 720000.0;
+    case kLengthMicrometre:
+      return 72.0;
+    default:
+      return 0.0;
   }
 }
 
@@ -427,11 +433,16 @@ double ByteSizeStep() {
 
 double TimeUnitSize(int32_t code) {
   switch (code) {
-    case kTimeSecond: return 1.0;
-    case kTimeMinute: return 60.0;
-    case kTimeHour: return 3600.0;
-    case kTimeDay: return 86400.0;
-    default: return 0.0;
+    case kTimeSecond:
+      return 1.0;
+    case kTimeMinute:
+      return 60.0;
+    case kTimeHour:
+      return 3600.0;
+    case kTimeDay:
+      return 86400.0;
+    default:
+      return 0.0;
   }
 }
 

@@ -70,8 +70,12 @@ int64_t GetDecimalDigits(int64_t value, int32_t position, int32_t count);
 // replaced by digits; 0 when position or count is <= 0.
 int64_t SetDecimalDigits(int64_t digits, int64_t value, int32_t position, int32_t count);
 
-inline int64_t IntToLong(int32_t v) { return v; }
-inline bool IsDigitChar(int c) { return c >= '0' && c <= '9'; }
+inline int64_t IntToLong(int32_t v) {
+  return v;
+}
+inline bool IsDigitChar(int c) {
+  return c >= '0' && c <= '9';
+}
 
 // ---------------------------------------------------------------------------
 // Rounding: an exact half goes to the lower integer (2.5 -> 2, -2.5 -> -3,

@@ -1,14 +1,14 @@
 #include "foundation/Toolbox.h"
 
-#include "foundation/MemBlock.h"
-#include "host/ResourcesDir.h"
-#include "host/UnicodeString.h"
-
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <string>
 #include <utility>
+
+#include "foundation/MemBlock.h"
+#include "host/ResourcesDir.h"
+#include "host/UnicodeString.h"
 
 // ---------------------------------------------------------------------------
 // Rectangles and points
@@ -396,9 +396,8 @@ void AppendCFString(host::UnicodeString* variable, const host::UnicodeString& ot
   if (!other.IsEmpty()) *variable = variable->Concat(other);
 }
 
-void SetCFStringLocalized(host::UnicodeString* variable, const host::StringBundle* bundle,
-                          const char* table, const host::UnicodeString& key,
-                          const host::UnicodeString& defaultValue) {
+void SetCFStringLocalized(host::UnicodeString* variable, const host::StringBundle* bundle, const char* table,
+                          const host::UnicodeString& key, const host::UnicodeString& defaultValue) {
   if (!variable) return;
   host::UnicodeString text;
   if (bundle && table && bundle->Lookup(table, key, &text)) {

@@ -188,9 +188,8 @@ void SetMutableCFStringCopy(host::UnicodeString* variable, const host::UnicodeSt
 void AppendCFString(host::UnicodeString* variable, const host::UnicodeString& other);
 // The localised text of key in a table of the bundle; a missing bundle, table
 // or entry gives defaultValue, or the key itself when defaultValue is null.
-void SetCFStringLocalized(host::UnicodeString* variable, const host::StringBundle* bundle,
-                          const char* table, const host::UnicodeString& key,
-                          const host::UnicodeString& defaultValue);
+void SetCFStringLocalized(host::UnicodeString* variable, const host::StringBundle* bundle, const char* table,
+                          const host::UnicodeString& key, const host::UnicodeString& defaultValue);
 // Null or zero length.
 bool IsCFStringEmpty(const host::UnicodeString& text);
 // Both null, or both texts with equal code units.

@@ -1,10 +1,10 @@
-#include "foundation/MemBlock.h"
-
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <cstring>
 #include <vector>
+
+#include "foundation/MemBlock.h"
 
 namespace {
 
@@ -64,8 +64,11 @@ TEST(SizedBlock, LengthSlackAndClearing) {
 
   EXPECT_EQ(GetBlockSize(nullptr), 0);
   DisposeBlock(nullptr);
-  for (auto [length, slack] : {std::pair<int64_t, int64_t>{-1, 0}, {4, -1}, {INT64_MAX, 0},
-                               {kMaxBlockLength, 1}, {INT64_MAX / 2, INT64_MAX / 2}}) {
+  for (auto [length, slack] : {std::pair<int64_t, int64_t>{-1, 0},
+                               {4, -1},
+                               {INT64_MAX, 0},
+                               {kMaxBlockLength, 1},
+                               {INT64_MAX / 2, INT64_MAX / 2}}) {
     EXPECT_EQ(NewBlock(length, slack), nullptr) << length << "+" << slack;
     EXPECT_EQ(NewClearedBlock(length, slack), nullptr) << length << "+" << slack;
   }
@@ -185,7 +188,7 @@ TEST(CompressedBlock, RefusedInputs) {
   EXPECT_EQ(DecompressBlock(nullptr, true, 0, 0), nullptr);
   EXPECT_EQ(DecompressBlock(empty.p, true, 0, 0), nullptr);
   Block tiny(BlockOf({1, 2, 3}));
-  EXPECT_EQ(DecompressBlock(tiny.p, true, 0, 0), nullptr);  // shorter than a trailer
+  EXPECT_EQ(DecompressBlock(tiny.p, true, 0, 0), nullptr);             // shorter than a trailer
   EXPECT_EQ(DecompressBlock(packed.p, false, size + 1, 64), nullptr);  // more input than block
 
   // Damage inside the stream, a cut stream, and too little room.
@@ -207,7 +210,8 @@ TEST(CompressedBlock, CraftedLengthsAllocateNothingHuge) {
   // bounded by what the input can inflate to, and the true data comes back.
   for (uint64_t claim : {uint64_t(1) << 62, ~uint64_t(0)}) {
     Block crafted(DuplicateBlock(packed.p));
-    for (int i = 0; i < 8; ++i) crafted.bytes()[size - 8 + i] = static_cast<unsigned char>(claim >> (56 - 8 * i));
+    for (int i = 0; i < 8; ++i)
+      crafted.bytes()[size - 8 + i] = static_cast<unsigned char>(claim >> (56 - 8 * i));
     Block back(DecompressBlock(crafted.p, true, 0, 0));
     EXPECT_EQ(BytesOf(back.p), Pattern(64));
   }

@@ -1,11 +1,11 @@
-#include "foundation/Numbers.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <numbers>
 #include <string>
+
+#include "foundation/Numbers.h"
 
 namespace {
 
@@ -43,14 +43,14 @@ TEST(NumberText, CanonicalFormIsFixedDecimalsTrimmed) {
       {10, 0.1 + 0.2, "0.3"},
       {0, 100.0, "100"},
       {0, 0.0, "0"},
-      {2, 1.005, "1"},          // 1.005 is 1.00499999... in binary
-      {2, 2.675, "2.67"},       // likewise: fixed rounding of the exact value
-      {4, -12.34005, "-12.34"},   // -12.3400499... in binary
-      {3, 1000.0, "1000"},      // zeros before the point stay
+      {2, 1.005, "1"},           // 1.005 is 1.00499999... in binary
+      {2, 2.675, "2.67"},        // likewise: fixed rounding of the exact value
+      {4, -12.34005, "-12.34"},  // -12.3400499... in binary
+      {3, 1000.0, "1000"},       // zeros before the point stay
       {10, 1e-10, "0.0000000001"},
       {10, 123456789.125, "123456789.125"},
-      {12, 0.5, "0.5"},         // other counts use six decimals
-      {6, -0.0000004, "0"},     // rounds to -0.000000, trimmed to -0
+      {12, 0.5, "0.5"},      // other counts use six decimals
+      {6, -0.0000004, "0"},  // rounds to -0.000000, trimmed to -0
       {1, 1e20, "100000000000000000000"},
   };
   for (const Case& c : cases) {
@@ -97,16 +97,9 @@ TEST(NumberParse, AcceptedTexts) {
     const char* rewritten;
   };
   const Case cases[] = {
-      {"1,5", 1.5, "1.5"},
-      {" -+2", 2, " -+2"},
-      {"+-2", -2, "+-2"},
-      {"-2.", -2, "-2."},
-      {"0.000", 0, "0.000"},
-      {"-0", 0, "-0"},
-      {"12.5  ", 12.5, "12.5  "},
-      {".5", 0.5, ".5"},
-      {"007", 7, "007"},
-      {"1.2.3", 1.2, "1.2.3"},  // a second point ends the number
+      {"1,5", 1.5, "1.5"},   {" -+2", 2, " -+2"},     {"+-2", -2, "+-2"},         {"-2.", -2, "-2."},
+      {"0.000", 0, "0.000"}, {"-0", 0, "-0"},         {"12.5  ", 12.5, "12.5  "}, {".5", 0.5, ".5"},
+      {"007", 7, "007"},     {"1.2.3", 1.2, "1.2.3"},  // a second point ends the number
       {"3..", 3, "3.."},
   };
   for (const Case& c : cases) {
@@ -162,8 +155,8 @@ TEST(NumberText, PaddedIntegersAndDigitRuns) {
     const char* text;
   };
   const Case cases[] = {
-      {3, 0, 7, "007"},     {3, 1, 7, "  7"},     {0, 0, 7, "7"},
-      {2, 0, 1234, "1234"}, {4, 0, -7, "00-7"},   {3, 0, -0.3, "000"},
+      {3, 0, 7, "007"},          {3, 1, 7, "  7"},   {0, 0, 7, "7"},
+      {2, 0, 1234, "1234"},      {4, 0, -7, "00-7"}, {3, 0, -0.3, "000"},
       {10, 0, 42, "0000000042"},
   };
   for (const Case& c : cases) {
@@ -203,8 +196,16 @@ TEST(Rounding, HalvesGoDown) {
     int64_t rounded;
   };
   const Case cases[] = {
-      {2.5, 2},   {2.51, 3},  {-2.5, -3}, {-0.5, -1}, {-0.7, -1}, {-0.3, 0},
-      {0.5, 0},   {1.4999999999999998, 1},            {3.0, 3},   {-3.0, -3},
+      {2.5, 2},
+      {2.51, 3},
+      {-2.5, -3},
+      {-0.5, -1},
+      {-0.7, -1},
+      {-0.3, 0},
+      {0.5, 0},
+      {1.4999999999999998, 1},
+      {3.0, 3},
+      {-3.0, -3},
       {4503599627370497.0, 4503599627370497},  // 2^52 + 1: no x - 0.5 rounding
   };
   for (const Case& c : cases) {
@@ -235,7 +236,7 @@ TEST(Rounding, ByModeAndQuarterOff) {
     int32_t rounded;
   };
   const Case cases[] = {
-      {3, -2.5, -2}, {2, -2.5, -3}, {1, 2.1, 3}, {0, -2.9, -2}, {1, -2.1, -3},
+      {3, -2.5, -2}, {2, -2.5, -3}, {1, 2.1, 3}, {0, -2.9, -2},        {1, -2.1, -3},
       {3, 2.0, 2},   {2, 7.0, 7},   {9, 2.9, 2}, {1, 1e20, INT32_MAX},
   };
   for (const Case& c : cases) EXPECT_EQ(RoundByMode(c.mode, c.value), c.rounded) << c.mode << " " << c.value;
@@ -302,8 +303,8 @@ TEST(Angles, NormalisationAndCollinearity) {
   EXPECT_TRUE(IsPointOnLine(0, 0, 10, 10, 5, 5));
   EXPECT_TRUE(IsPointOnLine(0, 0, 10, 10, -5, -5));  // behind the first point
   EXPECT_FALSE(IsPointOnLine(0, 0, 10, 10, 5, 6));
-  EXPECT_TRUE(IsPointOnLine(1, 1, 1, 1, 7, 3));      // first two coincide
-  EXPECT_TRUE(IsPointOnLine(0, 0, 10, 0, 10, 0));    // third is the second
+  EXPECT_TRUE(IsPointOnLine(1, 1, 1, 1, 7, 3));    // first two coincide
+  EXPECT_TRUE(IsPointOnLine(0, 0, 10, 0, 10, 0));  // third is the second
 }
 
 TEST(Units, Conversions) {

@@ -1,11 +1,10 @@
-#include "foundation/Toolbox.h"
-
-#include "host/UnicodeString.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+
+#include "foundation/Toolbox.h"
+#include "host/UnicodeString.h"
 
 namespace {
 
@@ -101,8 +100,8 @@ TEST(CStrings, CompareAndSearch) {
     int32_t result;
   };
   const Case cases[] = {
-      {"abc", "abd", 0, -1}, {"abd", "abc", 0, 1},  {"ab", "abc", 0, -1}, {"abc", "ab", 0, -1},
-      {"abc", "abc", 0, 0},  {"abx", "aby", 2, 0},  {"ab", "abc", 5, -1}, {"abc", "ab", 5, 1},
+      {"abc", "abd", 0, -1}, {"abd", "abc", 0, 1}, {"ab", "abc", 0, -1}, {"abc", "ab", 0, -1},
+      {"abc", "abc", 0, 0},  {"abx", "aby", 2, 0}, {"ab", "abc", 5, -1}, {"abc", "ab", 5, 1},
       {"\xE9", "e", 1, 1},   {"", "", 0, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(CStrCompare(c.a, c.b, c.n), c.result) << c.a << " / " << c.b;
