@@ -5,6 +5,7 @@
 #include <numbers>
 #include <string>
 
+#include "foundation/AppCore.h"
 #include "foundation/Numbers.h"
 
 namespace {
@@ -70,6 +71,10 @@ TEST(NumberText, DefaultDecimalsAndSeparator) {
   EXPECT_EQ(Canonical(2, 1.25, true), "1,25");
   EXPECT_EQ(Canonical(2, 1.25, false), "1.25");
   EXPECT_EQ(Canonical(2, 3.0, true), "3");
+
+  // -1 asks the locale: the tests run in the C locale, whose separator is '.'.
+  EXPECT_TRUE(UpdateDecimalSeparator(-1));
+  EXPECT_EQ(GetDecimalSeparator(), '.');
 
   char raw[kNumberTextSize];
   NumberToCStr(raw, 3, -2.5);  // untrimmed, always '.'
@@ -319,6 +324,10 @@ TEST(Units, Conversions) {
   EXPECT_EQ(ConvertByteSize(kSizeByte, kSizeKilobyte, 1500), 1.5);
   EXPECT_EQ(ConvertByteSize(kSizeTerabyte, kSizeGigabyte, 2), 2000);
   EXPECT_EQ(ConvertByteSize(7, kSizeByte, 3), 3);
+  const double version = gSystemVersion;
+  gSystemVersion = 10.05;  // older systems count in steps of 1024
+  EXPECT_EQ(ConvertByteSize(kSizeMegabyte, kSizeByte, 1), 1048576);
+  gSystemVersion = version;
 
   EXPECT_EQ(ConvertTimeSpan(kTimeDay, kTimeHour, 1), 24);
   EXPECT_EQ(ConvertTimeSpan(kTimeSecond, kTimeMinute, 90), 1.5);
