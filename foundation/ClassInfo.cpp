@@ -87,3 +87,14 @@ void CheckOffset(const char* className, std::ptrdiff_t offset) {
 }
 
 }  // namespace classinfo_detail
+
+// Class names the registry knows although no code of these classes exists and
+// no object of them is ever made; their size is recorded as 0.
+SPIRELLE_REGISTER_NAME_ONLY(gXDegsXCutPopupPaneRecord, "XDegsXCutPopupPane", 0)
+SPIRELLE_REGISTER_NAME_ONLY(gXSessionLogDirectorRecord, "XSessionLogDirector", 0)
+SPIRELLE_REGISTER_NAME_ONLY(gxFileActionObjectRecord, "xFileActionObject", 0)
+SPIRELLE_REGISTER_NAME_ONLY(gCFileSystemObjectWDatesRecord, "CFileSystemObjectWDates", 0)
+SPIRELLE_REGISTER_NAME_ONLY(gXLoupeDirectorRecord, "XLoupeDirector", 0)
+SPIRELLE_REGISTER_NAME_ONLY(gXLoupePaneRecord, "XLoupePane", 0)
+SPIRELLE_REGISTER_NAME_ONLY(gXLoupeDirectorPaneRecord, "XLoupeDirectorPane", 0)
+SPIRELLE_REGISTER_NAME_ONLY(gXCGPathRecord, "XCGPath", 0)

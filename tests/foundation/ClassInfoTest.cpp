@@ -85,7 +85,8 @@ TEST(ClassInfo, RecordsCarryNameSizeAndBases) {
 }
 
 TEST(ClassInfo, FoundationClassesAreRegistered) {
-  for (const char* name : {"CVoidPtrArray", "XThreadLocker", "CException", "XThreadStatus"})
+  for (const char* name : {"CVoidPtrArray", "XThreadLocker", "CException", "XThreadStatus",
+                           "XLoupePane", "XCGPath"})
     EXPECT_NE(FindClassInfoByName(name), nullptr) << name;
   CPtrArray<int> typed;
   EXPECT_EQ(typed.GetClassInfo(), &CVoidPtrArray::sClassInfo);
