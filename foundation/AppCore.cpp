@@ -45,18 +45,15 @@ int32_t CApplicationCore::GetJobCount() const {
 }
 
 void CApplicationCore::GetErrorMessageStrings(int16_t* /*kind*/, xCFStringHandler* /*message*/,
-                                              xCFStringHandler* /*informative*/,
-                                              int32_t /*alertId*/,
+                                              xCFStringHandler* /*informative*/, int32_t /*alertId*/,
                                               const xCFStringHandler* /*value1*/,
                                               const xCFStringHandler* /*value2*/,
                                               const xCFStringHandler* /*value3*/) {}
 
 void CApplicationCore::ReportError(const CException* /*exception*/) {}
 
-void CApplicationCore::ErrorHook(int32_t /*alertId*/, int32_t /*answer*/,
-                                 const xCFStringHandler* /*value1*/,
-                                 const xCFStringHandler* /*value2*/,
-                                 const xCFStringHandler* /*value3*/) {}
+void CApplicationCore::ErrorHook(int32_t /*alertId*/, int32_t /*answer*/, const xCFStringHandler* /*value1*/,
+                                 const xCFStringHandler* /*value2*/, const xCFStringHandler* /*value3*/) {}
 
 void CApplicationCore::SetResStringCache(ResStringCache* cache, ResStringCacheDisposer disposer) {
   itsResStringCache = cache;

@@ -38,11 +38,9 @@ class CApplicationCore {
   // --- Alerts and errors: the framework and the application override these.
   // Fills the alert kind and texts of a numbered application alert; texts it
   // does not fill stay as they are. Default: nothing.
-  virtual void GetErrorMessageStrings(int16_t* kind, xCFStringHandler* message,
-                                      xCFStringHandler* informative, int32_t alertId,
-                                      const xCFStringHandler* value1,
-                                      const xCFStringHandler* value2,
-                                      const xCFStringHandler* value3);
+  virtual void GetErrorMessageStrings(int16_t* kind, xCFStringHandler* message, xCFStringHandler* informative,
+                                      int32_t alertId, const xCFStringHandler* value1,
+                                      const xCFStringHandler* value2, const xCFStringHandler* value3);
   // Reports a caught error to the user. Default: nothing.
   virtual void ReportError(const CException* exception);
   // Told the answer of an application alert. Default: nothing.

@@ -28,7 +28,9 @@ void RegisterClassInfo(ClassInfo* record, const char* name, uint64_t instanceSiz
 
 void ReleaseClassInfo() {}
 
-const ClassInfo* GetClassInfoListHead() { return gClassInfoHead; }
+const ClassInfo* GetClassInfoListHead() {
+  return gClassInfoHead;
+}
 
 const ClassInfo* FindClassInfoByName(const char* name) {
   if (name == nullptr) return nullptr;

@@ -37,12 +37,12 @@
 #include <type_traits>
 
 struct ClassInfo {
-  const char* name;                  // the class name as declared
-  uint64_t instanceSize;             // sizeof one object
-  const ClassInfo* const* bases;     // direct bases, primary first, null-terminated
-  const int16_t* baseOffsets;        // one per base: offset of its part in an object
-  uint64_t reserved;                 // 0, unused
-  const ClassInfo* next;             // registry link, newest first
+  const char* name;               // the class name as declared
+  uint64_t instanceSize;          // sizeof one object
+  const ClassInfo* const* bases;  // direct bases, primary first, null-terminated
+  const int16_t* baseOffsets;     // one per base: offset of its part in an object
+  uint64_t reserved;              // 0, unused
+  const ClassInfo* next;          // registry link, newest first
 };
 
 // Fills the record (reserved = 0) and pushes it onto the head of the registry.
@@ -85,9 +85,8 @@ inline Target* CheckedCast(Static* object) {
   if (object == nullptr) return nullptr;
   using S = std::remove_cv_t<Static>;
   using T = std::remove_cv_t<Target>;
-  return static_cast<Target*>(CastToClass(object->GetClassInfo(),
-                                          const_cast<S*>(object), &S::sClassInfo,
-                                          &T::sClassInfo));
+  return static_cast<Target*>(
+      CastToClass(object->GetClassInfo(), const_cast<S*>(object), &S::sClassInfo, &T::sClassInfo));
 }
 
 // ---------------------------------------------------------------------------
@@ -153,20 +152,23 @@ constexpr ClassInfo MakeRecord(const char* name) {
 // GetClassInfo, and registers the record at static initialisation. The
 // arguments after the class are its direct registered bases, in declaration
 // order.
-#define SPIRELLE_REGISTER_CLASS(Cls, ...)                                                   \
-  constinit ClassInfo Cls::sClassInfo =                                                     \
-      ::classinfo_detail::MakeRecord<Cls __VA_OPT__(, ) __VA_ARGS__>(#Cls);                 \
-  const ClassInfo* Cls::GetClassInfo() const { return &Cls::sClassInfo; }                   \
-  namespace {                                                                               \
-  const ::classinfo_detail::Registrar<Cls __VA_OPT__(, ) __VA_ARGS__> SPIRELLE_CI_CONCAT(   \
-      sClassRegistrar_, __LINE__)(&Cls::sClassInfo, #Cls);                                  \
+#define SPIRELLE_REGISTER_CLASS(Cls, ...)                                                 \
+  constinit ClassInfo Cls::sClassInfo =                                                   \
+      ::classinfo_detail::MakeRecord<Cls __VA_OPT__(, ) __VA_ARGS__>(#Cls);               \
+  const ClassInfo* Cls::GetClassInfo() const {                                            \
+    return &Cls::sClassInfo;                                                              \
+  }                                                                                       \
+  namespace {                                                                             \
+  const ::classinfo_detail::Registrar<Cls __VA_OPT__(, ) __VA_ARGS__> SPIRELLE_CI_CONCAT( \
+      sClassRegistrar_, __LINE__)(&Cls::sClassInfo, #Cls);                                \
   }
 
 // A record that only makes a class name known to the registry (no code of
 // the class exists): name and size, no bases.
-#define SPIRELLE_REGISTER_NAME_ONLY(variable, nameText, size)                               \
-  constinit ClassInfo variable = ClassInfo{nameText, size, nullptr, nullptr, 0, nullptr};   \
-  namespace {                                                                               \
-  const bool SPIRELLE_CI_CONCAT(sNameRegistrar_, __LINE__) =                                \
-      (RegisterClassInfo(&variable, nameText, size, nullptr, nullptr), true);               \
+#define SPIRELLE_REGISTER_NAME_ONLY(variable, nameText, size)                                                \
+  constinit ClassInfo variable = ClassInfo{nameText, size, nullptr, nullptr, 0, nullptr};                    \
+  namespace {                                                                                                \
+  const bool SPIRELLE_CI_CONCAT(sNameRegistrar_,                                                             \
+                                __LINE__) = (RegisterClassInfo(&variable, nameText, size, nullptr, nullptr), \
+                                             true);                                                          \
   }

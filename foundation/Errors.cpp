@@ -41,7 +41,9 @@ void ThrowException(int32_t kind, ErrorCode code, int32_t stringListID, int32_t 
   throw CException(kind, code, stringListID, stringIndex);
 }
 
-void ThrowErrorCode(ErrorCode code) { throw static_cast<int32_t>(code); }
+void ThrowErrorCode(ErrorCode code) {
+  throw static_cast<int32_t>(code);
+}
 
 CException LastThrownException() {
   std::lock_guard<std::mutex> lock(LastThrownMutex());

@@ -50,9 +50,7 @@ constexpr int kQuickRetries = 8;
 
 class WriteLockScope {
  public:
-  explicit WriteLockScope(const CVoidPtrArray* array) : itsArray(array) {
-    itsArray->LockForWriting(true);
-  }
+  explicit WriteLockScope(const CVoidPtrArray* array) : itsArray(array) { itsArray->LockForWriting(true); }
   ~WriteLockScope() { itsArray->UnlockForWriting(true); }
   WriteLockScope(const WriteLockScope&) = delete;
   WriteLockScope& operator=(const WriteLockScope&) = delete;
@@ -122,8 +120,7 @@ void CVoidPtrArray::InsertUnlocked(int32_t* index, void* item) {
   if (*index > count) {
     *index = count + 1;
   } else {
-    std::memmove(itsItems + *index, itsItems + *index - 1,
-                 size_t(count - *index + 1) * sizeof(void*));
+    std::memmove(itsItems + *index, itsItems + *index - 1, size_t(count - *index + 1) * sizeof(void*));
   }
   itsItems[*index - 1] = item;
   SetCountStored(count + 1);
@@ -148,7 +145,9 @@ int32_t CVoidPtrArray::InsertAt(void* item, int32_t index) {
   return index;
 }
 
-int32_t CVoidPtrArray::InsertItemAt(void* item, int32_t index) { return InsertAt(item, index); }
+int32_t CVoidPtrArray::InsertItemAt(void* item, int32_t index) {
+  return InsertAt(item, index);
+}
 
 int32_t CVoidPtrArray::InsertAfter(void* item, const void* existing) {
   WriteLockScope lock(this);
@@ -267,8 +266,7 @@ void CVoidPtrArray::ReplaceItem(const void* oldItem, void* newItem) {
 void CVoidPtrArray::SetCapacity(int32_t n) {
   if (n < 0) ThrowException(0, kParameterError, 0, 0);
   SizedBlock block = itsItems;
-  if (!ResizeBlock(&block, int64_t(n) * int64_t(sizeof(void*))))
-    ThrowException(0, kOutOfMemoryError, 0, 0);
+  if (!ResizeBlock(&block, int64_t(n) * int64_t(sizeof(void*)))) ThrowException(0, kOutOfMemoryError, 0, 0);
   itsItems = static_cast<void**>(block);
   itsCapacity = n;
   if (GetCount() > n) SetCountStored(n);
@@ -302,8 +300,7 @@ void CVoidPtrArray::ForEachItemWith(ItemFunctionWith function, void* value) cons
   for (int32_t i = 0; i < GetCount(); ++i) function(itsItems[i], value);
 }
 
-void CVoidPtrArray::ForEachItemWith2(ItemFunctionWith2 function, void* value1,
-                                     void* value2) const {
+void CVoidPtrArray::ForEachItemWith2(ItemFunctionWith2 function, void* value1, void* value2) const {
   if (function == nullptr) return;
   ReadLockScope lock(this);
   for (int32_t i = 0; i < GetCount(); ++i) function(itsItems[i], value1, value2);
@@ -361,8 +358,7 @@ void CVoidPtrArray::UnlockForWriting(bool release) const {
   if (!itsThreadSafe || !release) return;
   int32_t state = itsLockState.load(std::memory_order_relaxed);
   while ((state & kWriterFlag) != 0 &&
-         !itsLockState.compare_exchange_weak(state, state & ~kWriterFlag,
-                                             std::memory_order_release,
+         !itsLockState.compare_exchange_weak(state, state & ~kWriterFlag, std::memory_order_release,
                                              std::memory_order_relaxed)) {
   }
 }

@@ -178,9 +178,7 @@ class CVoidPtrArray {
 
   class ReadLockScope {
    public:
-    explicit ReadLockScope(const CVoidPtrArray* array) : itsArray(array) {
-      itsArray->LockForReading(true);
-    }
+    explicit ReadLockScope(const CVoidPtrArray* array) : itsArray(array) { itsArray->LockForReading(true); }
     ~ReadLockScope() { itsArray->UnlockForReading(true); }
     ReadLockScope(const ReadLockScope&) = delete;
     ReadLockScope& operator=(const ReadLockScope&) = delete;
@@ -221,9 +219,7 @@ class CPtrArray : public CVoidPtrArray {
     if (itemVariable == nullptr) return nullptr;
     return *itemVariable = GetItem(index);
   }
-  T* GetNextItem(const T* item) const {
-    return static_cast<T*>(CVoidPtrArray::GetNextItem(item));
-  }
+  T* GetNextItem(const T* item) const { return static_cast<T*>(CVoidPtrArray::GetNextItem(item)); }
   template <class P>
   T* FindFirst(P&& predicate) const {
     return static_cast<T*>(

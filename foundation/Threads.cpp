@@ -63,8 +63,7 @@ bool LocalParts(double absoluteTime, struct tm* parts) {
   return localtime_r(&t, parts) != nullptr;
 }
 
-void ZeroParts(int32_t* year, int32_t* month, int32_t* day, int32_t* hour, int32_t* minute,
-               int32_t* second) {
+void ZeroParts(int32_t* year, int32_t* month, int32_t* day, int32_t* hour, int32_t* minute, int32_t* second) {
   for (int32_t* p : {year, month, day, hour, minute, second})
     if (p != nullptr) *p = 0;
 }
@@ -110,11 +109,9 @@ int32_t LaunchDetachedThread(ThreadFunction function, void* argument, int32_t ki
   pthread_attr_t attributes;
   bool haveAttributes = pthread_attr_init(&attributes) == 0;
   bool detachedByAttributes =
-      haveAttributes &&
-      pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED) == 0;
+      haveAttributes && pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED) == 0;
   pthread_t thread;
-  int result = pthread_create(&thread, haveAttributes ? &attributes : nullptr, ThreadTrampoline,
-                              start);
+  int result = pthread_create(&thread, haveAttributes ? &attributes : nullptr, ThreadTrampoline, start);
   if (haveAttributes) pthread_attr_destroy(&attributes);
   if (result != 0) {
     delete start;
@@ -137,13 +134,17 @@ void SetMainThreadPumpHook(MainThreadPumpHook hook) {
   gPumpHook.store(hook, std::memory_order_release);
 }
 
-MainThreadPumpHook GetMainThreadPumpHook() { return gPumpHook.load(std::memory_order_acquire); }
+MainThreadPumpHook GetMainThreadPumpHook() {
+  return gPumpHook.load(std::memory_order_acquire);
+}
 
 bool IsMainThread() {
   return pthread_equal(pthread_self(), gMainThread.load(std::memory_order_relaxed)) != 0;
 }
 
-void SetCurrentThreadAsMain() { gMainThread.store(pthread_self(), std::memory_order_relaxed); }
+void SetCurrentThreadAsMain() {
+  gMainThread.store(pthread_self(), std::memory_order_relaxed);
+}
 
 int32_t YieldIfJobsRunning() {
   if (IsMainThread()) {
@@ -179,7 +180,9 @@ bool WaitForWorkerThreads(CPtrArray<XThreadStatus>* list) {
 
 // --- System version
 
-double GetOSVersion() { return 14.0; }
+double GetOSVersion() {
+  return 14.0;
+}
 
 double GetOSVersionFromAppKit(double toolkitVersion) {
   struct Step {
@@ -187,10 +190,9 @@ double GetOSVersionFromAppKit(double toolkitVersion) {
     double version;
   };
   static constexpr Step kSteps[] = {
-      {577, 9},     {620, 10},     {663, 10.01},  {743, 10.02},  {824, 10.03},
-      {949, 10.04}, {1038, 10.05}, {1138, 10.06}, {1187, 10.07}, {1265, 10.08},
-      {1343, 10.09}, {1404, 10.1}, {1504, 10.11}, {1561, 10.12}, {1671, 10.13},
-      {1894, 10.14}, {2022, 10.15}, {2113, 11},   {2299, 12},
+      {577, 9},      {620, 10},     {663, 10.01},  {743, 10.02},  {824, 10.03}, {949, 10.04},  {1038, 10.05},
+      {1138, 10.06}, {1187, 10.07}, {1265, 10.08}, {1343, 10.09}, {1404, 10.1}, {1504, 10.11}, {1561, 10.12},
+      {1671, 10.13}, {1894, 10.14}, {2022, 10.15}, {2113, 11},    {2299, 12},
   };
   if (std::isnan(toolkitVersion)) return 0.0;
   double v = std::trunc(toolkitVersion);
@@ -199,7 +201,9 @@ double GetOSVersionFromAppKit(double toolkitVersion) {
   return v == 2299 ? 13 : 14;
 }
 
-double GetOSVersionExtra() { return 0.0; }
+double GetOSVersionExtra() {
+  return 0.0;
+}
 
 // --- Time
 
@@ -211,7 +215,9 @@ double GetCurrentSeconds(bool local1904) {
   return absolute;
 }
 
-int64_t GetTicks() { return static_cast<int64_t>(GetCurrentSeconds(false) * 60.0); }
+int64_t GetTicks() {
+  return static_cast<int64_t>(GetCurrentSeconds(false) * 60.0);
+}
 
 int32_t GetGMTOffsetSeconds(double time) {
   if (time == 0.0) time = GetCurrentSeconds(false);
@@ -233,8 +239,8 @@ double LocalSeconds1904ToAbsolute(int64_t seconds) {
   return time - GetGMTOffsetSeconds(time);
 }
 
-void SplitAbsoluteTime(int32_t* year, int32_t* month, int32_t* day, int32_t* hour,
-                       int32_t* minute, int32_t* second, double time) {
+void SplitAbsoluteTime(int32_t* year, int32_t* month, int32_t* day, int32_t* hour, int32_t* minute,
+                       int32_t* second, double time) {
   ZeroParts(year, month, day, hour, minute, second);
   struct tm parts;
   if (!LocalParts(time, &parts)) return;
@@ -246,8 +252,8 @@ void SplitAbsoluteTime(int32_t* year, int32_t* month, int32_t* day, int32_t* hou
   if (second != nullptr) *second = parts.tm_sec;
 }
 
-void GetCurrentDateParts(int32_t* year, int32_t* month, int32_t* day, int32_t* hour,
-                         int32_t* minute, int32_t* second) {
+void GetCurrentDateParts(int32_t* year, int32_t* month, int32_t* day, int32_t* hour, int32_t* minute,
+                         int32_t* second) {
   SplitAbsoluteTime(year, month, day, hour, minute, second, GetCurrentSeconds(false));
 }
 

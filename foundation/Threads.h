@@ -86,7 +86,9 @@ int32_t GetProcessorCount();
 // (0 without an application object).
 int32_t YieldIfJobsRunning();
 // The same step under the name other subsystems use.
-inline int32_t PumpEventsAndYield() { return YieldIfJobsRunning(); }
+inline int32_t PumpEventsAndYield() {
+  return YieldIfJobsRunning();
+}
 
 // Hook run by YieldIfJobsRunning on the main thread; null (the default) is
 // a no-op. The framework installs its event dispatcher here.
@@ -132,10 +134,10 @@ int64_t AbsoluteToLocalSeconds1904(double time);
 double LocalSeconds1904ToAbsolute(int64_t seconds);
 // Gregorian local parts of now / of a time. Every given (non-null) output is
 // first set to 0 and stays 0 when the time cannot be decomposed.
-void GetCurrentDateParts(int32_t* year, int32_t* month, int32_t* day, int32_t* hour,
-                         int32_t* minute, int32_t* second);
-void SplitAbsoluteTime(int32_t* year, int32_t* month, int32_t* day, int32_t* hour,
-                       int32_t* minute, int32_t* second, double time);
+void GetCurrentDateParts(int32_t* year, int32_t* month, int32_t* day, int32_t* hour, int32_t* minute,
+                         int32_t* second);
+void SplitAbsoluteTime(int32_t* year, int32_t* month, int32_t* day, int32_t* hour, int32_t* minute,
+                       int32_t* second, double time);
 // The absolute time of local Gregorian parts; 0 on failure.
 double MakeAbsoluteTime(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute,
                         int32_t second);

@@ -1,9 +1,8 @@
-#include "foundation/ClassInfo.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "foundation/ClassInfo.h"
 #include "foundation/Errors.h"
 #include "foundation/PtrArray.h"
 #include "foundation/Threads.h"
@@ -85,8 +84,8 @@ TEST(ClassInfo, RecordsCarryNameSizeAndBases) {
 }
 
 TEST(ClassInfo, FoundationClassesAreRegistered) {
-  for (const char* name : {"CVoidPtrArray", "XThreadLocker", "CException", "XThreadStatus",
-                           "XLoupePane", "XCGPath"})
+  for (const char* name :
+       {"CVoidPtrArray", "XThreadLocker", "CException", "XThreadStatus", "XLoupePane", "XCGPath"})
     EXPECT_NE(FindClassInfoByName(name), nullptr) << name;
   CPtrArray<int> typed;
   EXPECT_EQ(typed.GetClassInfo(), &CVoidPtrArray::sClassInfo);
@@ -101,10 +100,9 @@ TEST(ClassInfo, Kinship) {
     bool derived;
   };
   const Case cases[] = {
-      {kBase, kBase, true},   {kChild, kBase, true},  {kChild, kMix, true},
-      {kGrand, kMix, true},   {kGrand, kBase, true},  {kBase, kChild, false},
-      {kMix, kBase, false},   {kChild, kOther, false}, {kBase, nullptr, false},
-      {nullptr, kBase, false},
+      {kBase, kBase, true},    {kChild, kBase, true},   {kChild, kMix, true}, {kGrand, kMix, true},
+      {kGrand, kBase, true},   {kBase, kChild, false},  {kMix, kBase, false}, {kChild, kOther, false},
+      {kBase, nullptr, false}, {nullptr, kBase, false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(IsClassDerivedFrom(c.record, c.target), c.derived)

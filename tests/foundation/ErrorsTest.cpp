@@ -1,9 +1,9 @@
-#include "foundation/Errors.h"
-
 #include <gtest/gtest.h>
 
 #include <new>
 #include <stdexcept>
+
+#include "foundation/Errors.h"
 
 namespace {
 

@@ -1,5 +1,3 @@
-#include "foundation/PtrArray.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -7,12 +5,15 @@
 #include <vector>
 
 #include "foundation/Errors.h"
+#include "foundation/PtrArray.h"
 
 namespace {
 
 // Items are addresses of this table; lists are compared as index lists.
 int gItems[64];
-void* Item(int k) { return &gItems[k]; }
+void* Item(int k) {
+  return &gItems[k];
+}
 
 std::vector<int> Contents(const CVoidPtrArray& a) {
   std::vector<int> out;
@@ -116,9 +117,9 @@ TEST_P(PtrArrayModes, MoveItem) {
       {3, -1, {1, 2, 4, 5, 3}},  // -1: the end
       {3, 0, {3, 1, 2, 4, 5}},   // 0: the front
       {3, -7, {3, 1, 2, 4, 5}},  // any other negative: the front
-      {3, 3, {1, 2, 3, 4, 5}},   {3, 99, {1, 2, 4, 5, 3}}, {1, 5, {2, 3, 4, 5, 1}},
-      {5, 2, {1, 5, 2, 3, 4}},   {2, 4, {1, 3, 4, 2, 5}},  {0, 2, {1, 2, 3, 4, 5}},
-      {6, 1, {1, 2, 3, 4, 5}},   {-1, 1, {1, 2, 3, 4, 5}}, {5, -1, {1, 2, 3, 4, 5}},
+      {3, 3, {1, 2, 3, 4, 5}},  {3, 99, {1, 2, 4, 5, 3}}, {1, 5, {2, 3, 4, 5, 1}},
+      {5, 2, {1, 5, 2, 3, 4}},  {2, 4, {1, 3, 4, 2, 5}},  {0, 2, {1, 2, 3, 4, 5}},
+      {6, 1, {1, 2, 3, 4, 5}},  {-1, 1, {1, 2, 3, 4, 5}}, {5, -1, {1, 2, 3, 4, 5}},
   };
   for (const Case& c : cases) {
     CVoidPtrArray a(10, GetParam());
@@ -136,28 +137,42 @@ TEST_P(PtrArrayModes, MovesRelativeToItems) {
     std::vector<int> expected;
   };
   const Case cases[] = {
-      {kAfter, 1, 4, {2, 3, 4, 1, 5}},   {kAfter, 5, 2, {1, 2, 5, 3, 4}},
-      {kAfter, 4, 5, {1, 2, 3, 5, 4}},   {kAfter, 1, 40, {1, 2, 3, 4, 5}},
-      {kBefore, 1, 4, {2, 3, 1, 4, 5}},  {kBefore, 5, 2, {1, 5, 2, 3, 4}},
-      {kBefore, 2, 1, {2, 1, 3, 4, 5}},  {kBefore, 40, 1, {1, 2, 3, 4, 5}},
-      {kFirst, 4, 0, {4, 1, 2, 3, 5}},   {kFirst, 1, 0, {1, 2, 3, 4, 5}},
-      {kLast, 2, 0, {1, 3, 4, 5, 2}},    {kLast, 40, 0, {1, 2, 3, 4, 5}},
-      {kTo, 5, 2, {1, 5, 2, 3, 4}},      {kTo, 40, 2, {1, 2, 3, 4, 5}},
+      {kAfter, 1, 4, {2, 3, 4, 1, 5}},     {kAfter, 5, 2, {1, 2, 5, 3, 4}},
+      {kAfter, 4, 5, {1, 2, 3, 5, 4}},     {kAfter, 1, 40, {1, 2, 3, 4, 5}},
+      {kBefore, 1, 4, {2, 3, 1, 4, 5}},    {kBefore, 5, 2, {1, 5, 2, 3, 4}},
+      {kBefore, 2, 1, {2, 1, 3, 4, 5}},    {kBefore, 40, 1, {1, 2, 3, 4, 5}},
+      {kFirst, 4, 0, {4, 1, 2, 3, 5}},     {kFirst, 1, 0, {1, 2, 3, 4, 5}},
+      {kLast, 2, 0, {1, 3, 4, 5, 2}},      {kLast, 40, 0, {1, 2, 3, 4, 5}},
+      {kTo, 5, 2, {1, 5, 2, 3, 4}},        {kTo, 40, 2, {1, 2, 3, 4, 5}},
       {kSwapItems, 1, 5, {5, 2, 3, 4, 1}}, {kSwapItems, 1, 40, {1, 2, 3, 4, 5}},
-      {kSwap, 2, 4, {1, 4, 3, 2, 5}},    {kSwap, 0, 4, {1, 2, 3, 4, 5}},
+      {kSwap, 2, 4, {1, 4, 3, 2, 5}},      {kSwap, 0, 4, {1, 2, 3, 4, 5}},
       {kSwap, 2, 6, {1, 2, 3, 4, 5}},
   };
   for (const Case& c : cases) {
     CVoidPtrArray a(10, GetParam());
     Fill(a, 5);
     switch (c.op) {
-      case kAfter: a.MoveItemAfter(Item(c.item), Item(c.other)); break;
-      case kBefore: a.MoveItemBefore(Item(c.item), Item(c.other)); break;
-      case kFirst: a.MoveToFirst(Item(c.item)); break;
-      case kLast: a.MoveToLast(Item(c.item)); break;
-      case kTo: a.MoveItemTo(Item(c.item), c.other); break;
-      case kSwapItems: a.SwapItems(Item(c.item), Item(c.other)); break;
-      case kSwap: a.Swap(c.item, c.other); break;
+      case kAfter:
+        a.MoveItemAfter(Item(c.item), Item(c.other));
+        break;
+      case kBefore:
+        a.MoveItemBefore(Item(c.item), Item(c.other));
+        break;
+      case kFirst:
+        a.MoveToFirst(Item(c.item));
+        break;
+      case kLast:
+        a.MoveToLast(Item(c.item));
+        break;
+      case kTo:
+        a.MoveItemTo(Item(c.item), c.other);
+        break;
+      case kSwapItems:
+        a.SwapItems(Item(c.item), Item(c.other));
+        break;
+      case kSwap:
+        a.Swap(c.item, c.other);
+        break;
     }
     EXPECT_EQ(Contents(a), c.expected) << "case op " << c.op << " " << c.item << "," << c.other;
   }
@@ -167,7 +182,9 @@ TEST_P(PtrArrayModes, WalksAndSearches) {
   CVoidPtrArray a(10, GetParam());
   Fill(a, 6);
   int sum = 0;
-  a.ForEachItemWith([](void* item, void* total) { *static_cast<int*>(total) += int(static_cast<int*>(item) - gItems); }, &sum);
+  a.ForEachItemWith(
+      [](void* item, void* total) { *static_cast<int*>(total) += int(static_cast<int*>(item) - gItems); },
+      &sum);
   EXPECT_EQ(sum, 21);
   int threshold = 3;
   auto above = [](void* item, void* limit) {
@@ -290,10 +307,18 @@ TEST(PtrArray, ThreadSafeArrayUnderConcurrentReadersAndWriters) {
       for (int round = 0; round < kRounds; ++round) {
         int* mine = &pool[w][round % 8];
         switch (round % 4) {
-          case 0: list.Append(mine); break;
-          case 1: list.InsertAt(mine, 1); break;
-          case 2: list.MoveToFirst(mine); break;
-          case 3: list.InsertAfter(mine, &base); break;
+          case 0:
+            list.Append(mine);
+            break;
+          case 1:
+            list.InsertAt(mine, 1);
+            break;
+          case 2:
+            list.MoveToFirst(mine);
+            break;
+          case 3:
+            list.InsertAfter(mine, &base);
+            break;
         }
         if (round % 3 != 0) list.Remove(mine);
       }

@@ -1,5 +1,3 @@
-#include "foundation/Threads.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -13,6 +11,7 @@
 #include "foundation/AppCore.h"
 #include "foundation/Errors.h"
 #include "foundation/PtrArray.h"
+#include "foundation/Threads.h"
 
 namespace {
 
@@ -90,10 +89,10 @@ TEST(Threads, QualityClassOfEachKind) {
     ThreadQuality quality;
   };
   const Case cases[] = {
-      {-1, ThreadQuality::kNone},          {0, ThreadQuality::kNone},
+      {-1, ThreadQuality::kNone},           {0, ThreadQuality::kNone},
       {1, ThreadQuality::kUserInteractive}, {2, ThreadQuality::kUserInitiated},
       {3, ThreadQuality::kUserInteractive}, {4, ThreadQuality::kUtility},
-      {5, ThreadQuality::kBackground},     {7, ThreadQuality::kDefault},
+      {5, ThreadQuality::kBackground},      {7, ThreadQuality::kDefault},
   };
   for (const Case& c : cases) EXPECT_EQ(GetThreadQualityForKind(c.kind), c.quality) << c.kind;
   EXPECT_EQ(GetNiceIncrementForQuality(ThreadQuality::kUserInteractive), 0);
@@ -157,9 +156,8 @@ TEST(Threads, VersionFromToolkitNumber) {
     double toolkit, version;
   };
   const Case cases[] = {
-      {500, 9},      {576.9, 9},    {577, 10},     {620, 10.01},  {1137, 10.06},
-      {1138, 10.07}, {1343, 10.1},  {1404, 10.11}, {2112, 11},    {2298, 12},
-      {2299, 13},    {2299.5, 13},  {2300, 14},
+      {500, 9},      {576.9, 9}, {577, 10},  {620, 10.01}, {1137, 10.06}, {1138, 10.07}, {1343, 10.1},
+      {1404, 10.11}, {2112, 11}, {2298, 12}, {2299, 13},   {2299.5, 13},  {2300, 14},
   };
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(GetOSVersionFromAppKit(c.toolkit), c.version) << c.toolkit;
   EXPECT_DOUBLE_EQ(GetOSVersionExtra(), 0.0);
