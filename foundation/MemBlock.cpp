@@ -9,7 +9,10 @@
 
 namespace {
 
-constexpr int64_t kHeaderBytes = 8;
+// The length sits in the 8 bytes just before the data; the header is 16
+// bytes so that the data keeps malloc's 16-byte alignment.
+constexpr int64_t kHeaderBytes = 16;
+constexpr int64_t kLengthOffset = kHeaderBytes - 8;
 constexpr int64_t kTrailerBytes = 8;
 // Extra output room beyond the expected inflated length.
 constexpr int64_t kInflateSlack = 1024;
@@ -30,7 +33,7 @@ unsigned char* Base(const void* block) {
 }
 
 SizedBlock FromBase(void* base, int64_t length) {
-  std::memcpy(base, &length, sizeof length);
+  std::memcpy(static_cast<unsigned char*>(base) + kLengthOffset, &length, sizeof length);
   return static_cast<unsigned char*>(base) + kHeaderBytes;
 }
 
@@ -80,7 +83,7 @@ void DisposeBlock(SizedBlock block) {
 int64_t GetBlockSize(const void* block) {
   if (!block) return 0;
   int64_t length;
-  std::memcpy(&length, Base(block), sizeof length);
+  std::memcpy(&length, Base(block) + kLengthOffset, sizeof length);
   return length;
 }
 

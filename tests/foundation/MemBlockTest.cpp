@@ -54,6 +54,10 @@ TEST(SizedBlock, LengthSlackAndClearing) {
   ASSERT_NE(a.p, nullptr);
   EXPECT_EQ(GetBlockSize(a.p), 10);
   std::memset(a.p, 1, 15);  // the slack is usable (ASan checks the bounds)
+  int64_t stored = 0;       // the length sits in the 8 bytes before the data
+  std::memcpy(&stored, a.bytes() - 8, 8);
+  EXPECT_EQ(stored, 10);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(a.p) % 16, 0u);
 
   Block z(NewClearedBlock(8, 4));
   for (int i = 0; i < 12; ++i) EXPECT_EQ(z.bytes()[i], 0);
