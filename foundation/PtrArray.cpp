@@ -1,7 +1,5 @@
 #include "foundation/PtrArray.h"
 
-#include <sched.h>
-
 #include <cstring>
 
 #include "foundation/Errors.h"
@@ -43,10 +41,6 @@ namespace {
 
 constexpr int16_t kDefaultBlockSize = 10;
 constexpr int32_t kInitialSlots = 10;
-// Tries of a lock that give the processor away only briefly before the wait
-// falls back to the program's retry step, which sleeps: short contention is
-// resolved at once, long waits do not spin.
-constexpr int kQuickRetries = 8;
 
 class WriteLockScope {
  public:
@@ -58,13 +52,6 @@ class WriteLockScope {
  private:
   const CVoidPtrArray* itsArray;
 };
-
-void WaitStep(int attempt) {
-  if (attempt < kQuickRetries)
-    sched_yield();
-  else
-    YieldIfJobsRunning();
-}
 
 }  // namespace
 
@@ -341,7 +328,8 @@ constexpr int32_t kReaderMask = kWriterFlag - 1;
 
 void CVoidPtrArray::LockForWriting(bool take) const {
   if (!itsThreadSafe) return;
-  for (int attempt = 0;; ++attempt) {
+  XWaitPacer pacer;  // short contention ends at once; long waits pause
+  for (;;) {
     int32_t state = itsLockState.load(std::memory_order_acquire);
     if (state == 0) {
       if (!take) return;
@@ -350,7 +338,7 @@ void CVoidPtrArray::LockForWriting(bool take) const {
         return;
       continue;  // lost a race with another thread's change: try again at once
     }
-    WaitStep(attempt);
+    pacer.Step();
   }
 }
 
@@ -365,7 +353,8 @@ void CVoidPtrArray::UnlockForWriting(bool release) const {
 
 void CVoidPtrArray::LockForReading(bool take) const {
   if (!itsThreadSafe) return;
-  for (int attempt = 0;; ++attempt) {
+  XWaitPacer pacer;  // short contention ends at once; long waits pause
+  for (;;) {
     int32_t state = itsLockState.load(std::memory_order_acquire);
     if ((state & kWriterFlag) == 0) {
       if (!take) return;
@@ -374,7 +363,7 @@ void CVoidPtrArray::LockForReading(bool take) const {
         return;
       continue;  // another reader came or went: try again at once
     }
-    WaitStep(attempt);
+    pacer.Step();
   }
 }
 

@@ -12,13 +12,14 @@
 // A thread-safe array (chosen at construction) lets any number of readers in
 // while no writer holds it, and one writer in while there is neither a writer
 // nor a reader. The writer flag and the reader count form one atomic word,
-// changed only by compare-and-swap; nothing is held locked while the caller
-// works on items other than these counts. Waiting is a loop of tries
-// separated by YieldIfJobsRunning (foundation/Threads.h); there is no
-// time-out. The locks are NOT re-entrant: a thread holding the read lock
-// (for example inside ForEachItem or FindFirstMatching callbacks) that asks
-// for the write lock on the same array waits forever, and so does a writer
-// asking again. Never change an array from inside its own iteration callbacks.
+// changed only by compare-and-swap; no mutex is held while the caller works
+// on the items. Waiting is a loop of tries separated by the steps of an
+// XWaitPacer (yields at first, then YieldIfJobsRunning; foundation/Threads.h);
+// there is no time-out. The locks are NOT re-entrant: a thread holding the
+// read lock (for example inside ForEachItem or FindFirstMatching callbacks)
+// that asks for the write lock on the same array waits forever, and so does a
+// writer asking again. Never change an array from inside its own iteration
+// callbacks.
 #pragma once
 
 #include <pthread.h>

@@ -158,10 +158,34 @@ int32_t YieldIfJobsRunning() {
   return jobs;
 }
 
+namespace {
+
+// Length of the yield-only phase of a wait.
+constexpr int64_t kQuickWaitNanoseconds = 200000;
+
+int64_t MonotonicNanoseconds() {
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+}  // namespace
+
+void XWaitPacer::Step() {
+  int64_t now = MonotonicNanoseconds();
+  if (itsStartNanoseconds < 0) itsStartNanoseconds = now;
+  if (now - itsStartNanoseconds < kQuickWaitNanoseconds)
+    sched_yield();
+  else
+    YieldIfJobsRunning();
+}
+
 bool WaitForWorkerThreads(CPtrArray<XThreadStatus>* list) {
   if (list == nullptr) return false;
   bool failed = false;
+  XWaitPacer pacer;
   while (!list->IsEmpty()) {
+    bool running = false;
     for (int32_t i = 1; i <= list->GetCount();) {
       XThreadStatus* status = list->GetItem(i);
       int32_t value = status != nullptr ? status->GetStatus() : XThreadStatus::kFinished;
@@ -170,10 +194,11 @@ bool WaitForWorkerThreads(CPtrArray<XThreadStatus>* list) {
         if (value == XThreadStatus::kFailed) failed = true;
         delete status;
       } else {
-        YieldIfJobsRunning();
+        running = true;
         ++i;
       }
     }
+    if (running) pacer.Step();
   }
   return failed;
 }

@@ -90,6 +90,19 @@ inline int32_t PumpEventsAndYield() {
   return YieldIfJobsRunning();
 }
 
+// The steps of one wait loop: for the first 200 microseconds of the wait each
+// step only yields the processor (short waits end with little delay), later
+// steps are YieldIfJobsRunning (events pumped on the main thread, a pause of
+// about a millisecond). Make one per wait.
+class XWaitPacer {
+ public:
+  XWaitPacer() = default;
+  void Step();
+
+ private:
+  int64_t itsStartNanoseconds = -1;
+};
+
 // Hook run by YieldIfJobsRunning on the main thread; null (the default) is
 // a no-op. The framework installs its event dispatcher here.
 using MainThreadPumpHook = void (*)();
@@ -101,9 +114,11 @@ bool IsMainThread();
 void SetCurrentThreadAsMain();
 
 // Sweeps the list until it is empty: entries whose status is not 0 are removed
-// and deleted (the answer becomes true when one held 1); for entries still at
-// 0 it calls YieldIfJobsRunning. False at once for a null list. True when any
-// job failed. A record still at -1 counts as finished: set 0 before launching.
+// and deleted (the answer becomes true when one held 1). A sweep that leaves
+// entries still at 0 is followed by one waiting step (XWaitPacer), so a sweep
+// costs the same however many jobs run. False at once for a null list. True
+// when any job failed. A record still at -1 counts as finished: set 0 before
+// launching.
 bool WaitForWorkerThreads(CPtrArray<XThreadStatus>* list);
 
 // --- System version: a real of the form major + minor / 100 (10.9 is 10.09,

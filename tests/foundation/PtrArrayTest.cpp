@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -285,6 +286,43 @@ TEST(PtrArray, TypedAccess) {
   int sum = 0;
   list.ForEach([&](int* v) { sum += *v; });
   EXPECT_EQ(sum, 60);
+}
+
+// A writer waits while another thread holds the read lock, and gets in as
+// soon as the reader leaves; a reader waits for a writer likewise.
+TEST(PtrArray, LocksExcludeWritersAndReaders) {
+  CVoidPtrArray list(10, true);
+  list.Append(Item(1));
+
+  list.LockForReading(true);
+  std::atomic<bool> appended{false};
+  std::thread writer([&] {
+    list.Append(Item(2));
+    appended = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_FALSE(appended.load());
+  list.UnlockForReading(true);
+  writer.join();
+  EXPECT_TRUE(appended.load());
+
+  list.LockForWriting(true);
+  std::atomic<bool> read{false};
+  std::thread reader([&] {
+    EXPECT_EQ(list.GetItem(2), Item(2));
+    read = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_FALSE(read.load());
+  list.UnlockForWriting(true);
+  reader.join();
+  EXPECT_TRUE(read.load());
+
+  // Unlocking what is not held changes nothing.
+  list.UnlockForReading(true);
+  list.UnlockForWriting(true);
+  list.Append(Item(3));
+  EXPECT_EQ(list.GetCount(), 3);
 }
 
 // Four readers walk a shared list while two writers insert and remove their
