@@ -1,0 +1,213 @@
+// Paints: one of a colour or a gradient, their names and labels, lists of
+// paints, and dragging a paint inside the program.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "colour/Gradient.h"
+#include "colour/Paint.h"
+#include "foundation/AppCore.h"
+#include "foundation/AppServices.h"
+#include "foundation/PtrArray.h"
+#include "foundation/StringHandler.h"
+
+namespace {
+
+std::string Text(const xCFStringHandler& h) { return h.GetCFString().ToUTF8(); }
+
+xCFStringHandler Name(const char* utf8) {
+  xCFStringHandler h;
+  h.SetCFString(host::UnicodeString::FromUTF8(utf8));
+  return h;
+}
+
+std::string Res(int32_t list, int32_t item) {
+  xCFStringHandler h;
+  gApplicationCore->LoadResString(&h, list, item);
+  return Text(h);
+}
+
+void ColourPaint(xGradient_or_xColor* paint, const char* swatch, double k) {
+  xColorObj color;
+  color.SetCMYK(0, nullptr, nullptr, 0, 0, 0, k);
+  if (swatch != nullptr) color.SetSwatchNameC(swatch);
+  paint->SetColor(&color);
+}
+
+void GradientPaint(xGradient_or_xColor* paint, const char* name) {
+  xGradientObj gradient;
+  gradient.SetDefaultFromColor(nullptr, false);
+  if (name != nullptr) gradient.itsName = new xCFStringHandler(Name(name));
+  paint->SetGradient(&gradient);
+}
+
+std::string LabelOf(const xGradient_or_xColor& paint, bool useDefault) {
+  xCFStringHandler out = Name("stale");
+  paint.GetLabel(&out, useDefault);
+  return Text(out);
+}
+
+}  // namespace
+
+TEST(Paint, HoldsExactlyOneOfColourAndGradient) {
+  xGradient_or_xColor empty, other;
+  EXPECT_TRUE(empty.IsEqual(&other, true));
+  xGradient_or_xColor colour;
+  ColourPaint(&colour, "Black", 1);
+  EXPECT_FALSE(empty.IsEqual(&colour, false));
+  EXPECT_FALSE(colour.IsEqual(&empty, false));
+  EXPECT_FALSE(colour.IsEqual(nullptr, false));
+
+  GradientPaint(&colour, "Ramp");  // a gradient replaces the colour
+  EXPECT_EQ(colour.itsColor, nullptr);
+  ASSERT_NE(colour.itsGradient, nullptr);
+  EXPECT_TRUE(colour.itsGradient->itsStops->IsThreadSafe());  // stored locked
+  EXPECT_EQ(colour.GetGradientPlacement(), 2);
+  colour.itsGradient->itsIsPageRelative = 1;
+  EXPECT_EQ(colour.GetGradientPlacement(), 1);
+  EXPECT_EQ(colour.GetIconID(), 6118);
+
+  colour.SetStandardColor(kPresetCMYKBlack);  // and a colour the gradient
+  EXPECT_EQ(colour.itsGradient, nullptr);
+  EXPECT_TRUE(colour.IsProcessColor());
+  EXPECT_EQ(colour.GetIconID(), 6101);
+  double L = -1, a = -1, b = -1;
+  EXPECT_TRUE(colour.GetColorLab(&L, &a, &b));
+  EXPECT_FALSE(empty.GetColorLab(&L, &a, &b));
+  EXPECT_EQ(empty.GetIconID(), 0);
+
+  xGradient_or_xColor copy(&colour, true);
+  EXPECT_TRUE(copy.IsEqual(&colour, true));
+  copy.CopyFrom(&empty, true);
+  EXPECT_FALSE(copy.IsColor());
+  copy.SetColor(nullptr);
+  EXPECT_TRUE(copy.IsEqual(&empty, true));
+
+  // A gradient made from the paint's own colour.
+  xGradient_or_xColor fromOwn;
+  ColourPaint(&fromOwn, "Grey", 0.5);
+  fromOwn.ResetGradient(fromOwn.itsColor, false);
+  EXPECT_EQ(fromOwn.itsColor, nullptr);
+  ASSERT_EQ(fromOwn.itsGradient->GetStopCount(), 2);
+  EXPECT_EQ(fromOwn.itsGradient->GetStop(1)->itsComponents[3], 0.5);
+}
+
+TEST(Paint, NamesAndLabels) {
+  CApplicationCore app;
+  xGradient_or_xColor paint;
+  ColourPaint(&paint, "Deep Ocean Blue", 1);
+  xCFStringHandler probe = Name("ocean"), empty;
+  EXPECT_TRUE(paint.HasName(&probe));  // anywhere, any case
+  EXPECT_FALSE(paint.HasName(&empty));
+  EXPECT_EQ(LabelOf(paint, true), "Deep Ocean Blue");
+
+  // A spot at part tint without a swatch name is listed as an unnamed colour.
+  xColorObj spot;
+  spot.SetCMYK(1, "Ink", nullptr, 0, 1, 0, 0);
+  spot.itsTint = 0.5;
+  spot.SetSwatchName(nullptr);
+  paint.SetColor(&spot);
+  EXPECT_FALSE(paint.HasName(&probe));
+  EXPECT_EQ(LabelOf(paint, true), Res(5001, 27));
+  EXPECT_EQ(LabelOf(paint, false), "");
+  xCFStringHandler out;
+  paint.GetSwatchOrSpotName(&out);
+  EXPECT_EQ(Text(out), "Ink");
+  paint.GetLabelOrDescription(&out, true);
+  xCFStringHandler description;
+  spot.GetDescription(&description, false, true);
+  EXPECT_EQ(Text(out), Text(description));
+  paint.itsColor->itsTint = 1;
+  EXPECT_EQ(LabelOf(paint, true), "Ink");
+
+  // Naming a colour paint names its swatch; EnsureName describes an unnamed one.
+  xGradient_or_xColor process;
+  ColourPaint(&process, nullptr, 0.25);
+  process.EnsureName();
+  process.itsColor->GetDescription(&description, false, false);
+  process.GetName(&out);
+  EXPECT_EQ(Text(out), Text(description));
+
+  // Gradients: their own name, or the unnamed-gradient label.
+  xGradient_or_xColor gradient;
+  GradientPaint(&gradient, nullptr);
+  EXPECT_EQ(LabelOf(gradient, false), Res(5002, 24));
+  xCFStringHandler none;
+  none.SetEmptyString();
+  gradient.SetName(&none);  // a gradient keeps even an empty name
+  ASSERT_NE(gradient.itsGradient->itsName, nullptr);
+  gradient.EnsureName();
+  gradient.GetName(&out);
+  EXPECT_EQ(Text(out), Res(5002, 21));
+  xCFStringHandler ramp = Name("Ramp");
+  gradient.SetName(&ramp);
+  EXPECT_EQ(LabelOf(gradient, true), "Ramp");
+}
+
+TEST(Paint, ListsOfPaints) {
+  CPtrArray<xGradient_or_xColor> list;
+  xGradient_or_xColor black, grey;
+  ColourPaint(&black, "Black", 1);
+  ColourPaint(&grey, "Grey", 0.5);
+
+  xGradient_or_xColor* entry = AddPaintCopyToList(&black, &list, 1);
+  ASSERT_EQ(list.GetCount(), 1);
+  EXPECT_EQ(AddPaintCopyToList(&black, &list, 1), entry);  // found, not added
+  EXPECT_EQ(list.GetCount(), 1);
+  EXPECT_EQ(AddPaintCopyToList(&grey, &list, 0), nullptr);  // mode 0 only looks
+  EXPECT_EQ(list.GetCount(), 1);
+  EXPECT_NE(AddPaintCopyToList(&black, &list, -1), entry);  // mode -1 always adds
+  EXPECT_EQ(list.GetCount(), 2);
+  EXPECT_EQ(AddPaintCopyToList(nullptr, &list, 1), nullptr);
+
+  CPtrArray<xGradient_or_xColor> merged;
+  MergePaintLists(&merged, &list, 1);
+  EXPECT_EQ(merged.GetCount(), 1);  // the two equal entries merge into one
+  CopyPaintList(&merged, &list);
+  EXPECT_EQ(merged.GetCount(), 2);
+  CopyPaintList(&merged, &merged);  // onto itself: kept, not emptied
+  EXPECT_EQ(merged.GetCount(), 2);
+
+  xCFStringHandler name = Name("Black");
+  EXPECT_EQ(FindPaintByName(&name, &list, nullptr), list.GetItem(1));
+  EXPECT_EQ(FindPaintByName(&name, &list, list.GetItem(1)), list.GetItem(2));
+  EXPECT_EQ(FindPaintByName(&name, &list, list.GetItem(2)), nullptr);  // last entry as start
+  EXPECT_EQ(FindPaintByName(&name, &list, &grey), nullptr);           // start not in the list
+  list.DeleteAll();
+  merged.DeleteAll();
+}
+
+TEST(Paint, DragRecordsAreHonouredOnlyForTokensWeHandedOut) {
+  xGradient_or_xColor paint;
+  ColourPaint(&paint, "Dragged", 0.3);
+  PaintDragRecord record;
+  SetPaintDragRecord(&record, &paint);
+  EXPECT_EQ(record.processID, GetOwnProcessID());
+  EXPECT_NE(record.token, 0u);
+  const xGradient_or_xColor* dragged = GetDraggedPaint(&record);
+  ASSERT_NE(dragged, nullptr);
+  EXPECT_TRUE(dragged->IsEqual(&paint, true));
+  EXPECT_NE(dragged, &paint);  // a copy: the dragging widget may go away
+  EXPECT_TRUE(IsDraggedPaintFrom(&record, &paint));
+
+  // A forged record with our process id and a made-up token, or with the
+  // address of a paint in place of a token, is refused.
+  PaintDragRecord forged = record;
+  forged.token ^= 0x5a5a5a5a5a5a5a5aULL;
+  EXPECT_EQ(GetDraggedPaint(&forged), nullptr);
+  forged.token = reinterpret_cast<uintptr_t>(&paint);
+  EXPECT_EQ(GetDraggedPaint(&forged), nullptr);
+  // Another process's record is refused even with a live token.
+  PaintDragRecord foreign = record;
+  foreign.processID = record.processID + 1;
+  EXPECT_EQ(GetDraggedPaint(&foreign), nullptr);
+
+  PaintDragRecord init;
+  InitPaintDragRecord(&init);
+  EXPECT_EQ(init.token, 0u);
+  EXPECT_EQ(GetDraggedPaint(&init), nullptr);
+  EXPECT_EQ(GetDraggedPaint(nullptr), nullptr);
+
+  ForgetDraggedPaint(&record);
+  EXPECT_EQ(GetDraggedPaint(&record), nullptr);
+}
