@@ -648,6 +648,13 @@ int XFileReader::ReadNumbersInBrackets(double* const* outs, int n, bool stopAtLi
     if (c == ']') return 0;
     if (!(kCharClass[c] & kWhite)) return -1;
   }
+  // All n numbers read: the closing ']' of the array is taken along, so that
+  // the next read starts after the array.
+  int c;
+  do {
+    c = ReadChar();
+  } while (c >= 0 && (kCharClass[c] & kWhite));
+  if (c >= 0 && c != ']') ReadCharBackward();
   return 0;
 }
 

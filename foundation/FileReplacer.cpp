@@ -1,0 +1,197 @@
+#include "foundation/FileReplacer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "foundation/DataFile.h"
+#include "foundation/FileReader.h"
+#include "foundation/FileSystemObject.h"
+#include "foundation/MemBlock.h"
+#include "foundation/StringHandler.h"
+
+SPIRELLE_REGISTER_CLASS(XFileReplacer)
+
+namespace {
+
+std::atomic<FileReplacerRenameFunction> gRenameFunction{nullptr};
+
+int RenameInPlace(const char* from, const char* to) {
+  FileReplacerRenameFunction f = gRenameFunction.load();
+  return f ? f(from, to) : std::rename(from, to);
+}
+
+// The POSIX path of a file object as bytes; empty when it has none.
+std::string PathOf(const CFileSystemObject* object) {
+  SizedBlock block = nullptr;
+  std::string path;
+  if (object && object->GetPOSIXPathBlock(&block) == 0 && block) path = static_cast<const char*>(block);
+  DisposeBlock(block);
+  return path;
+}
+
+bool SplitPath(const std::string& path, std::string* folder, std::string* name) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos || slash + 1 >= path.size()) return false;
+  *folder = slash == 0 ? std::string("/") : path.substr(0, slash);
+  *name = path.substr(slash + 1);
+  return true;
+}
+
+// Makes the folder's entries durable (the new name after a rename).
+void SyncFolder(const std::string& folder) {
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+// Creates a new, empty, uniquely named dot file beside the target; its path
+// goes to *path. False when none can be made.
+bool CreateTemporaryBeside(const std::string& targetPath, std::string* path) {
+  std::string folder, name;
+  if (!SplitPath(targetPath, &folder, &name)) return false;
+  // Keep the whole name within the file system's limit of 255 bytes.
+  if (name.size() > 200) name.resize(200);
+  std::string pattern = (folder == "/" ? std::string() : folder) + "/." + name + ".saving-XXXXXX";
+  const int fd = mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  close(fd);
+  *path = pattern;
+  return true;
+}
+
+}  // namespace
+
+void SetFileReplacerRenameFunction(FileReplacerRenameFunction function) { gRenameFunction.store(function); }
+
+XFileReplacer::XFileReplacer() : itsTarget(new CFileSystemObject), itsTemporary(new CDataFile) {}
+
+XFileReplacer::~XFileReplacer() {
+  if (itsState == kTemporaryCreated || itsState == kTemporaryOpen) DiscardTemporary();
+  delete itsTemporary;
+  delete itsTarget;
+}
+
+bool XFileReplacer::RemoveTemporaryFile() {
+  if (itsTemporaryPath.empty()) return false;
+  const bool removed = unlink(itsTemporaryPath.c_str()) == 0 || errno == ENOENT;
+  if (removed) itsTemporaryPath.clear();
+  return removed;
+}
+
+void XFileReplacer::DiscardTemporary() {
+  if (!itsTemporary) return;
+  if (itsState == kTemporaryOpen) itsTemporary->Close();
+  // Never the old target itself: only a separate temporary, or a target file
+  // this replacer created for a first save.
+  if (itsSeparate || itsCreatedTarget) RemoveTemporaryFile();
+}
+
+void XFileReplacer::SetTarget(const CFileSystemObject* fileOrFolder, const xCFStringHandler* name) {
+  if (!itsTarget) return;
+  if (name && !name->IsEmpty())
+    itsTarget->SetToChildOf(fileOrFolder, name);
+  else
+    itsTarget->CopyFrom(fileOrFolder);
+  itsState = kTargetSet;
+}
+
+void XFileReplacer::GetTarget(CFileSystemObject* object) const {
+  if (object && itsTarget) object->CopyFrom(itsTarget);
+}
+
+void XFileReplacer::GetTemporary(CFileSystemObject* object) const {
+  if (object && itsTemporary) object->CopyFrom(itsTemporary);
+}
+
+bool XFileReplacer::BeginWrite(XFileReader* reader, bool /*hidden*/, bool useTemporary) {
+  if (itsState == kTemporaryCreated || itsState == kTemporaryOpen) DiscardTemporary();
+  itsState = kIdle;
+  itsSeparate = itsCreatedTarget = false;
+  itsTemporaryPath.clear();
+  if (!itsTarget || !itsTemporary) return false;
+  if (itsTemporary->IsOpen()) itsTemporary->Close();
+
+  itsTargetPath = PathOf(itsTarget);
+  if (itsTargetPath.empty()) return false;
+  itsTemporary->CopyFrom(itsTarget);
+
+  if (itsTarget->Exists() && useTemporary) {
+    std::string path;
+    if (!CreateTemporaryBeside(itsTargetPath, &path)) return false;
+    itsTemporaryPath = path;
+    itsSeparate = true;
+    if (itsTemporary->SetFromPOSIXPath(path.c_str()) != 0 || !itsTemporary->Exists()) {
+      RemoveTemporaryFile();
+      return false;
+    }
+  } else if (!itsTemporary->Exists()) {
+    // A first save writes the target directly; the file is created here.
+    itsTemporary->CreateEmptyFile();
+    if (!itsTemporary->Exists()) return false;
+    itsCreatedTarget = true;
+    itsTemporaryPath = itsTargetPath;
+  }
+  itsState = kTemporaryCreated;
+
+  if (!itsTemporary->IsOpen()) itsTemporary->Open(kOpenReadWrite);
+  if (!itsTemporary->IsOpen()) return false;
+  itsState = kTemporaryOpen;
+
+  if (reader) reader->AttachFile(itsTemporary);
+  return true;
+}
+
+bool XFileReplacer::FinishWrite(bool commit, bool keepAttributes, const void* /*iconData*/) {
+  const int32_t state = itsState;
+  itsState = kFinished;
+  if (!itsTarget || !itsTemporary) return false;
+  if (state != kTemporaryCreated && state != kTemporaryOpen) return false;
+
+  // The data must be on the disk before it may take the old file's place.
+  bool durable = true;
+  if (itsTemporary->IsOpen()) {
+    if (commit) durable = fsync(itsTemporary->GetFileDescriptor()) == 0;
+    itsTemporary->Close();
+  }
+  if (!itsTemporary->Exists()) return false;
+
+  if (!commit || !durable) {
+    if (itsSeparate || itsCreatedTarget) RemoveTemporaryFile();
+    return false;
+  }
+
+  if (!itsSeparate) {
+    // Written in place. (The icon is applied here once the drawing bridge
+    // offers CFileSystemObject::SetIcon.)
+    itsCreatedTarget = false;
+    return true;
+  }
+
+  // The old file keeps its permissions and, when asked, its attributes: both
+  // are given to the new file before it takes the old one's place.
+  struct stat old;
+  const bool hadOld = stat(itsTargetPath.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  FileAttributes attributes;
+  const bool keep = hadOld && keepAttributes && itsTarget->GetAttributes(&attributes) == 0;
+  if (hadOld) chmod(itsTemporaryPath.c_str(), old.st_mode & 07777);
+  if (keep) itsTemporary->SetAttributes(&attributes);
+
+  if (RenameInPlace(itsTemporaryPath.c_str(), itsTargetPath.c_str()) != 0) {
+    RemoveTemporaryFile();
+    return false;
+  }
+  itsTemporaryPath.clear();
+  std::string folder, name;
+  if (SplitPath(itsTargetPath, &folder, &name)) SyncFolder(folder);
+
+  itsTarget->SetFromPOSIXPath(itsTargetPath.c_str());
+  itsTemporary->CopyFrom(itsTarget);
+  return itsTarget->Exists();
+}

@@ -1,0 +1,398 @@
+// The reading side of the text stream: buffering over files and memory blocks,
+// forward and backward, and the lexical readers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "foundation/Errors.h"
+#include "foundation/FileReader.h"
+#include "foundation/StringHandler.h"
+#include "tests/foundation/FileReaderTestSupport.h"
+
+using streamtest::Source;
+using streamtest::SourceKind;
+
+namespace {
+
+std::string Pattern(size_t n) {
+  std::string s(n, ' ');
+  for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>('a' + (i * 7) % 26);
+  return s;
+}
+
+std::vector<int64_t>* gProgress = nullptr;
+void RecordProgress(int64_t position, int64_t user) {
+  EXPECT_EQ(user, 77);
+  gProgress->push_back(position);
+}
+
+class FileReaderSourceTest : public ::testing::TestWithParam<SourceKind> {};
+
+TEST_P(FileReaderSourceTest, EmptySourceEndsAtOnce) {
+  Source src(GetParam(), "");
+  XFileReader& r = src.Reader();
+  EXPECT_EQ(r.StartRead(0, 0, -1), -1);
+  EXPECT_EQ(r.ReadChar(), XFileReader::kEndOfData);
+  char token[XFileReader::kTokenLimit + 1];
+  EXPECT_EQ(r.ReadToken(token, 0), -1);
+  EXPECT_EQ(r.ReadDouble(0), -1.0);
+}
+
+TEST_P(FileReaderSourceTest, RefillsInBufferSizedSteps) {
+  const std::string text = Pattern(5000);
+  Source src(GetParam(), text);
+  XFileReader& r = src.Reader();
+  std::vector<int64_t> progress;
+  gProgress = &progress;
+  r.SetProgressHook(1, RecordProgress, 77);
+  ASSERT_EQ(r.StartRead(0, 0, -1), 0);
+  std::string got;
+  for (int i = 0; i < 4100; ++i) got.push_back(static_cast<char>(r.ReadChar()));
+  EXPECT_EQ(r.GetReadPosition(), 4100);
+  for (int c; (c = r.ReadChar()) != XFileReader::kEndOfData;) got.push_back(static_cast<char>(c));
+  EXPECT_EQ(got, text);
+  EXPECT_EQ(progress, (std::vector<int64_t>{4096, 5000}));
+  gProgress = nullptr;
+}
+
+TEST_P(FileReaderSourceTest, PushBackWorksAcrossBufferEdges) {
+  const std::string text = Pattern(9000);
+  Source src(GetParam(), text);
+  XFileReader& r = src.Reader();
+  ASSERT_EQ(r.StartRead(0, 0, -1), 0);
+  for (int i = 0; i < 4096; ++i) r.ReadChar();
+  EXPECT_EQ(r.ReadChar(), text[4096]);  // first byte of the second buffer
+  EXPECT_EQ(r.ReadCharBackward(), text[4096]);
+  EXPECT_EQ(r.ReadCharBackward(), text[4095]);  // refills backward
+  EXPECT_EQ(r.GetReadPosition(), 4095);
+  EXPECT_EQ(r.ReadChar(), text[4095]);
+  EXPECT_EQ(r.ReadChar(), text[4096]);  // refills forward again
+  EXPECT_EQ(r.GetReadPosition(), 4097);
+}
+
+TEST_P(FileReaderSourceTest, BackwardTokensMirrorForwardTokens) {
+  // Tokens of varied length so that some straddle the refill edges.
+  std::string text = "%%Header: 1.9\r";
+  for (int i = 0; i < 700; ++i) text += "%Key" + std::to_string(i) + ": " + std::to_string(i * 37 % 1000) + "\r";
+  text += "%%EOF\n";
+  Source src(GetParam(), text);
+  XFileReader& r = src.Reader();
+  char token[XFileReader::kTokenLimit + 1];
+
+  std::vector<std::string> forward;
+  ASSERT_EQ(r.StartRead(0, 0, -1), 0);
+  while (r.ReadToken(token, 0) == 0) forward.push_back(token);
+
+  ASSERT_EQ(r.StartReadBackward(0, 0, -1), 0);
+  ASSERT_EQ(r.ReadTokenBackward(token), 0);
+  EXPECT_STREQ(token, "%%EOF");
+  std::vector<std::string> backward{token};
+  while (r.ReadTokenBackward(token) == 0) backward.push_back(token);
+  // The first token has no white space before it: reading backward it runs
+  // into the start of the data.
+  ASSERT_EQ(backward.size() + 1, forward.size());
+  std::reverse(backward.begin(), backward.end());
+  EXPECT_TRUE(std::equal(backward.begin(), backward.end(), forward.begin() + 1));
+}
+
+TEST_P(FileReaderSourceTest, RangeLimitsTheRead) {
+  Source src(GetParam(), "0123456789abcdefghij");
+  XFileReader& r = src.Reader();
+  ASSERT_EQ(r.StartRead(2, 10, 5), 0);
+  std::string got;
+  for (int c; (c = r.ReadChar()) != XFileReader::kEndOfData;) got.push_back(static_cast<char>(c));
+  EXPECT_EQ(got, "cde");
+  ASSERT_EQ(r.StartReadBackward(0, 10, 5), 0);
+  EXPECT_EQ(r.ReadCharBackward(), 'e');
+  for (int i = 0; i < 4; ++i) r.ReadCharBackward();
+  EXPECT_EQ(r.ReadCharBackward(), XFileReader::kEndOfData);
+}
+
+TEST_P(FileReaderSourceTest, ReadBytesAndBinaryValues) {
+  const std::string text("\x01\x02\x03\x04\x01\x02\x03\x04\xFF\xFE\x00\x05xyz", 15);
+  Source src(GetParam(), text);
+  XFileReader& r = src.Reader();
+  ASSERT_EQ(r.StartRead(0, 0, -1), 0);
+  int32_t be = 0, le = 0;
+  EXPECT_EQ(r.ReadInt32(&be, false), 0);
+  EXPECT_EQ(r.ReadInt32(&le, true), 0);
+  EXPECT_EQ(be, 0x01020304);
+  EXPECT_EQ(le, 0x04030201);
+  int16_t pair[2];
+  EXPECT_EQ(r.ReadInt16BEArray(pair, 2), 0);
+  EXPECT_EQ(pair[0], -2);
+  EXPECT_EQ(pair[1], 5);
+  char bytes[8];
+  EXPECT_EQ(r.ReadBytes(bytes, 3), 0);
+  EXPECT_STREQ(bytes, "xyz");
+  EXPECT_EQ(r.ReadBytes(bytes, 1), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, FileReaderSourceTest,
+                         ::testing::Values(SourceKind::kMemory, SourceKind::kFile),
+                         [](const auto& info) { return std::string(streamtest::KindName(info.param)); });
+
+// ---------------------------------------------------------------------------
+// Lexical readers (memory sources; the buffering above is shared).
+
+struct MemText {
+  explicit MemText(std::string_view text) : src(SourceKind::kMemory, text) { src.Reader().StartRead(0, 0, -1); }
+  XFileReader& operator*() { return src.Reader(); }
+  XFileReader* operator->() { return &src.Reader(); }
+  Source src;
+};
+
+std::vector<std::string> AllTokens(std::string_view text, int mode) {
+  MemText r(text);
+  std::vector<std::string> out;
+  char token[XFileReader::kTokenLimit + 1];
+  while (r->ReadToken(token, mode) == 0) out.push_back(token);
+  return out;
+}
+
+TEST(FileReaderLexical, Tokens) {
+  struct Case {
+    std::string text;
+    int mode;
+    std::vector<std::string> tokens;
+  } cases[] = {
+      {" %Name:\nX ", 0, {"%Name:", "X"}},
+      {"[12 34] ", 1, {"12", "34"}},
+      {"/F1 12 Tf ", 1, {"F1", "12", "Tf"}},
+      {std::string(2000, 'Q') + " ABC ", 0, {"ABC"}},                    // over-long token dropped whole
+      {std::string(1024, 'Q') + " ABC ", 0, {std::string(1024, 'Q'), "ABC"}},  // the limit itself is kept
+      {"a\tb\fc\rd ", 0, {"a", "b", "c", "d"}},
+      {"last", 0, {}},  // the data ends inside the token
+  };
+  for (const Case& c : cases) EXPECT_EQ(AllTokens(c.text, c.mode), c.tokens) << c.text.substr(0, 40);
+}
+
+TEST(FileReaderLexical, TokenEndConsumesWhiteSpaceAndPushesBackDelimiters) {
+  MemText r(" %Name:\nX");
+  char token[XFileReader::kTokenLimit + 1];
+  ASSERT_EQ(r->ReadToken(token, 0), 0);
+  EXPECT_EQ(r->ReadChar(), 'X');
+
+  MemText a("[12 34]");
+  ASSERT_EQ(a->ReadToken(token, 1), 0);
+  ASSERT_EQ(a->ReadToken(token, 1), 0);
+  EXPECT_STREQ(token, "34");
+  EXPECT_EQ(a->ReadChar(), ']');
+}
+
+TEST(FileReaderLexical, NumbersFromTokens) {
+  MemText r(" 12.5 -3,25 abc 99999999999999 -99999999999999 7.9 ");
+  EXPECT_EQ(r->ReadDouble(0), 12.5);
+  EXPECT_EQ(r->ReadDouble(0), -3.25);
+  EXPECT_EQ(r->ReadDouble(0), 0.0);  // not a number
+  EXPECT_EQ(r->ReadInt(0), std::numeric_limits<int32_t>::max());
+  EXPECT_EQ(r->ReadInt(0), std::numeric_limits<int32_t>::min());
+  EXPECT_EQ(r->ReadLong(), 7);
+  EXPECT_EQ(r->ReadInt(0), -1);  // end of data
+}
+
+TEST(FileReaderLexical, Values) {
+  struct Case {
+    const char* text;
+    const char* value;
+  } cases[] = {
+      {" (a\\)b)", "a)b"},
+      {" 12.5 ", "12.5"},
+      {" (x(y)z)", "x(y)z"},
+      {"\r\n(\\101\\(\\\\)", "A(\\"},
+      {" ()", ""},
+  };
+  for (const Case& c : cases) {
+    MemText r(c.text);
+    char value[XFileReader::kTokenLimit + 1];
+    ASSERT_EQ(r->ReadValue(value), 0) << c.text;
+    EXPECT_STREQ(value, c.value) << c.text;
+  }
+  MemText unclosed(" (abc");
+  char value[XFileReader::kTokenLimit + 1];
+  EXPECT_EQ(unclosed->ReadValue(value), -1);
+}
+
+TEST(FileReaderLexical, LongEscapedValueReadsBackWhole) {
+  std::string expected, escaped = "%Name: (";
+  for (int i = 0; i < 5000; ++i) {
+    const char c = "ab()\\"[i % 5];
+    expected.push_back(c);
+    if (c == '(' || c == ')' || c == '\\') escaped.push_back('\\');
+    escaped.push_back(c);
+  }
+  escaped += ") %Next: 1";
+
+  MemText r(escaped);
+  char token[XFileReader::kTokenLimit + 1];
+  ASSERT_EQ(r->ReadToken(token, 0), 0);
+  SizedBlock block = nullptr;
+  ASSERT_EQ(r->ReadValueToBlock(&block), 0);
+  EXPECT_EQ(std::string(static_cast<const char*>(block), static_cast<size_t>(GetBlockSize(block))), expected);
+  DisposeBlock(block);
+  ASSERT_EQ(r->ReadToken(token, 0), 0);
+  EXPECT_STREQ(token, "%Next:");
+
+  // The fixed buffer keeps the first 1024 bytes and the stream stays in step.
+  MemText cut(escaped);
+  ASSERT_EQ(cut->ReadToken(token, 0), 0);
+  ASSERT_EQ(cut->ReadValue(token), 0);
+  EXPECT_EQ(std::string(token), expected.substr(0, 1024));
+  ASSERT_EQ(cut->ReadToken(token, 0), 0);
+  EXPECT_STREQ(token, "%Next:");
+}
+
+TEST(FileReaderLexical, BracketedNumbers) {
+  double x = 7, y = 7;
+  {
+    MemText r("%P: [1.5 -2 ] %Q: ");
+    char token[XFileReader::kTokenLimit + 1];
+    r->ReadToken(token, 0);
+    ASSERT_EQ(r->ReadPointArray(&x, &y), 0);
+    EXPECT_EQ(x, 1.5);
+    EXPECT_EQ(y, -2.0);
+    ASSERT_EQ(r->ReadToken(token, 0), 0);
+    EXPECT_STREQ(token, "%Q:");
+  }
+  {
+    MemText r("[1.5 x]");
+    EXPECT_EQ(r->ReadPointArray(&x, &y), -1);
+  }
+  {
+    double a = 9, b = 9, c = 9, d = 9;
+    MemText r(" [0 0 10 20 ]");
+    ASSERT_EQ(r->ReadRectArray(&a, &b, &c, &d), 0);
+    EXPECT_EQ(a + b, 0.0);
+    EXPECT_EQ(c, 10.0);
+    EXPECT_EQ(d, 20.0);
+  }
+  {
+    double v[3] = {5, 5, 5};
+    MemText r("\n[1 2]");
+    EXPECT_EQ(r->ReadNumberArray(v, 3, true), -1);
+    MemText s("\n[1 2]");
+    EXPECT_EQ(s->ReadNumberArray(v, 3, false), 0);
+    EXPECT_EQ(v[0], 1.0);
+    EXPECT_EQ(v[1], 2.0);
+    EXPECT_EQ(v[2], 5.0);  // stopped at ']'
+  }
+}
+
+TEST(FileReaderLexical, HexBytes) {
+  uint8_t bytes[4] = {};
+  MemText r(" <0aFF> Z");
+  EXPECT_EQ(r->ReadHexBytes(bytes, 4), 2);
+  EXPECT_EQ(bytes[0], 0x0A);
+  EXPECT_EQ(bytes[1], 0xFF);
+
+  MemText s(" <0aFF>Z");
+  EXPECT_EQ(s->ReadHexBytes(bytes, 1), 1);
+  EXPECT_EQ(s->ReadChar(), 'Z');  // skipped past '>'
+
+  MemText t(" <0aF");
+  EXPECT_EQ(t->ReadHexBytes(bytes, 4), -1);
+  EXPECT_EQ(t->ReadHexBytes(nullptr, 4), 0);
+}
+
+TEST(FileReaderLexical, UnicodeHexValues) {
+  {
+    MemText r(" 2 <00410042> %Next:");
+    xCFStringHandler s;
+    EXPECT_EQ(r->ReadUnicodeValue(&s, 0), 2);
+    xCFStringHandler ab;
+    ab.SetCFString("AB");
+    EXPECT_TRUE(s.IsEqualTo(&ab));
+  }
+  {
+    uint16_t units[1] = {};
+    MemText r(" 2 <00410042> Z");
+    EXPECT_EQ(r->ReadUnicodeHex(units, 1), 1);
+    EXPECT_EQ(units[0], 0x41);
+    EXPECT_EQ(r->ReadChar(), ' ');
+    EXPECT_EQ(r->ReadChar(), 'Z');
+  }
+  {
+    // An early '>' ends the value with the units read so far.
+    SizedBlock block = nullptr;
+    MemText r(" 3 <0041> %Next: 1 %Other: 2");
+    EXPECT_EQ(r->ReadUnicodeHexBlock(&block, 0), 1);
+    EXPECT_EQ(GetBlockSize(block), 2);
+    DisposeBlock(block);
+  }
+  {
+    // A count the data cannot hold is refused before anything is allocated.
+    SizedBlock block = nullptr;
+    MemText r(" 999999999999 <0041>");
+    try {
+      r->ReadUnicodeHexBlock(&block, 0);
+      FAIL() << "no error";
+    } catch (int code) {
+      EXPECT_EQ(code, kMalformedDataError);
+    }
+    EXPECT_EQ(block, nullptr);
+  }
+  {
+    MemText r(" 0 %Next:");
+    SizedBlock block = nullptr;
+    EXPECT_EQ(r->ReadUnicodeHexBlock(&block, 0), 0);
+    EXPECT_EQ(block, nullptr);
+  }
+}
+
+TEST(FileReaderLexical, SkipUnicodeValue) {
+  MemText r(" 2 <00410042>\r%Next: 5");
+  EXPECT_FALSE(r->SkipUnicodeValue("%Name:"));
+  EXPECT_TRUE(r->SkipUnicodeValue("%NameUnicode:"));
+  char token[XFileReader::kTokenLimit + 1];
+  ASSERT_EQ(r->ReadToken(token, 0), 0);
+  EXPECT_STREQ(token, "%Next:");
+  MemText s(" 1 <0041> 5 ");
+  EXPECT_TRUE(s->SkipUnicodeValue("%FontUnicodeName:"));
+  EXPECT_EQ(s->ReadInt(0), 5);
+}
+
+TEST(FileReaderLexical, Lines) {
+  char line[16];
+  MemText r("\r\n0123456789\nnext");
+  EXPECT_EQ(r->ReadLine(line, 3), 0);
+  EXPECT_STREQ(line, "012");
+  EXPECT_EQ(r->ReadLine(line, 10), -1);  // the data ends before a line end
+  EXPECT_STREQ(line, "next");
+
+  char rest[XFileReader::kTokenLimit + 1];
+  MemText s("  (a\\(b)\n" + std::string(1500, 'L') + "\n  plain text \r");
+  EXPECT_EQ(s->ReadRestOfLine(rest), 0);
+  EXPECT_STREQ(rest, "a(b");
+  EXPECT_EQ(s->ReadRestOfLine(rest), 0);  // the over-long line is dropped
+  EXPECT_STREQ(rest, "plain text ");
+  EXPECT_EQ(s->ReadRestOfLine(rest), -1);
+}
+
+TEST(FileReaderLexical, NamesAndBrackets) {
+  char out[XFileReader::kTokenLimit + 1];
+  MemText r("<< /A#20B/C >> x <a<b>c> y ab\\<c<d");
+  EXPECT_EQ(r->ReadPDFName(out), 0);
+  EXPECT_STREQ(out, "A B");
+  EXPECT_EQ(r->ReadPDFName(out), 0);
+  EXPECT_STREQ(out, "C");
+  EXPECT_EQ(r->ReadChar(), ' ');  // the delimiter after a name is pushed back
+  EXPECT_EQ(r->ReadAngleBracketed(out), 0);
+  EXPECT_STREQ(out, "a<b>c");
+  EXPECT_EQ(r->ReadUpToAngleBracket(out), 0);
+  EXPECT_STREQ(out, " y ab\\<c");
+  EXPECT_EQ(r->ReadChar(), 'd');
+  EXPECT_EQ(r->ReadAngleBracketed(out), -1);
+}
+
+TEST(FileReaderLexical, ParseDouble) {
+  EXPECT_EQ(ParseDouble("1,5"), 1.5);
+  EXPECT_EQ(ParseDouble("-2."), -2.0);
+  EXPECT_EQ(ParseDouble("1e5"), 0.0);
+  EXPECT_EQ(ParseDouble(nullptr), 0.0);
+}
+
+}  // namespace
