@@ -1,9 +1,4 @@
-// Program entry point. The user interface is not built yet: for now the
-// program reports its version and exits.
-#include <cstdio>
+// Program entry point.
+#include "app/ProgramMain.h"
 
-int main() {
-  std::printf("Spirelle %s\n", SPIRELLE_VERSION);
-  std::printf("The document windows are not built yet; run the tests to exercise the engine.\n");
-  return 0;
-}
+int main(int argc, char** argv) { return ProgramMain(argc, argv); }

@@ -101,7 +101,12 @@ void HeadlessPlatform::FireEntry(Entry* e) {
     std::function<void()> action = std::move(e->action);
     delete e;
     mutex_.unlock();
-    action();
+    try {
+      action();
+    } catch (...) {
+      mutex_.lock();
+      throw;
+    }
     mutex_.lock();
     return;
   }
@@ -110,11 +115,20 @@ void HeadlessPlatform::FireEntry(Entry* e) {
   firing_.push_back(e);
   TimerProc proc = e->proc;
   void* data = e->data;
+  auto finished = [&] {
+    firing_.erase(std::find(firing_.begin(), firing_.end(), e));
+    if (e->dead) delete e;
+  };
   mutex_.unlock();
-  if (proc) proc(data);
+  try {
+    if (proc) proc(data);
+  } catch (...) {
+    mutex_.lock();
+    finished();
+    throw;
+  }
   mutex_.lock();
-  firing_.erase(std::find(firing_.begin(), firing_.end(), e));
-  if (e->dead) delete e;
+  finished();
 }
 
 void HeadlessPlatform::AdvanceTime(double seconds) {
@@ -157,6 +171,15 @@ void HeadlessPlatform::RunMainLoop() {
   ++loopDepth_;
   stopRequested_ = false;
   ranDry_ = false;
+  // An exception thrown by a fire leaves the loop (as it leaves a platform
+  // loop) with the loop state restored.
+  struct DepthGuard {
+    HeadlessPlatform* p;
+    ~DepthGuard() {
+      p->stopRequested_ = false;
+      --p->loopDepth_;
+    }
+  } guard{this};
   double limit = now_ + loopTimeLimit_;
   for (int n = 0; n < kMaxFiresPerCall && !stopRequested_; ++n) {
     Entry* e = NextDue(limit);
@@ -166,8 +189,6 @@ void HeadlessPlatform::RunMainLoop() {
     }
     FireEntry(e);
   }
-  stopRequested_ = false;
-  --loopDepth_;
 }
 
 void HeadlessPlatform::StopMainLoop() {

@@ -1,0 +1,17 @@
+#include "app/ProgramApp.h"
+
+SPIRELLE_REGISTER_CLASS(ProgramApp, CApplication)
+
+ProgramApp::ProgramApp() {
+  // The shell's defaults (page sizes, strokes, editors, openable types) and
+  // its preferences are read here once the shell exists.
+  FinishStartUp();
+}
+
+ProgramApp::~ProgramApp() = default;
+
+void ProgramApp::StartUp() {
+  // The shell opens its floating helper, splash screen, inspector and tool
+  // windows and starts its own timers here.
+  StartTimers();
+}

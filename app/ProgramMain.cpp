@@ -1,0 +1,28 @@
+#include "app/ProgramMain.h"
+
+#include <cstdio>
+
+#include "app/ProgramApp.h"
+#include "host/Bundle.h"
+#include "host/gtk/GtkPlatform.h"
+
+int ProgramMain(int argc, char** argv, const ProgramHooks* hooks) {
+  host::BundleInfo info;
+  info.name = "Spirelle";
+  info.version = SPIRELLE_VERSION;
+  info.identifier = "com.morvanta.spirelle";
+  host::SetBundleInfo(info);
+
+  host::gtk::GtkPlatform platform(true, &argc, &argv);
+  if (!platform.HasDisplay())
+    std::fprintf(stderr, "spirelle: no display could be opened; running without windows\n");
+  host::InstallPlatform(&platform);
+
+  // The application object lives until the process ends.
+  auto* app = new ProgramApp;
+  if (hooks != nullptr && hooks->beforeRun) hooks->beforeRun();
+  app->Run();
+  app->ShutDown(false);
+  host::InstallPlatform(nullptr);
+  return 0;
+}

@@ -1,0 +1,97 @@
+#pragma once
+// A headless platform and a test application standing in for the
+// application shell's class, for the framework tests.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/Application.h"
+#include "framework/Director.h"
+#include "host/Bundle.h"
+#include "host/headless/HeadlessPlatform.h"
+
+// Stands in for the shell's application class: records what reaches it and
+// lets a test script its hooks.
+class TestApp : public CApplication {
+ public:
+  std::vector<CommandNumber> commands;
+  std::function<void()> startUp;
+  std::function<bool()> quitHook;
+  int32_t confirmAnswer = 1;
+  int saveSettingsCalls = 0;
+  int initializeCalls = 0;
+
+  bool DoCommand(CommandNumber command, void* argument = nullptr) override {
+    commands.push_back(command);
+    return CApplication::DoCommand(command, argument);
+  }
+  void StartUp() override {
+    if (startUp) startUp();
+  }
+  bool QuitHook() override { return quitHook ? quitHook() : true; }
+  int32_t ConfirmQuit(int32_t) override { return confirmAnswer; }
+  void SaveSettings(int32_t, int32_t) override { ++saveSettingsCalls; }
+  void Initialize() override {
+    ++initializeCalls;
+    CApplication::Initialize();
+  }
+};
+
+// A document-like director whose close asks a question first: the first
+// close answers "question shown" (3); once the test answers, the next close
+// deletes it (answer "save"/"discard") or refuses (answer "cancel").
+class QuestionDocument : public CDirector {
+ public:
+  enum Answer { kNone, kDiscard, kCancel };
+  Answer answer = kNone;
+  bool asked = false;
+  bool* deletedFlag = nullptr;
+  int closeCalls = 0;
+
+  explicit QuestionDocument(CBureaucrat* supervisor) : CDirector(supervisor, false) {
+    SetDirty(true, false);
+  }
+  ~QuestionDocument() override {
+    if (deletedFlag) *deletedFlag = true;
+  }
+  int32_t Close(bool, bool force) override {
+    ++closeCalls;
+    if (force || answer == kDiscard) {
+      itsClosing = true;
+      delete this;
+      return kCloseDocumentClosed;
+    }
+    if (answer == kCancel) {
+      answer = kNone;
+      asked = false;
+      return kCloseRefused;
+    }
+    asked = true;
+    return kCloseQuestionShown;
+  }
+};
+
+class AppTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host::BundleInfo info;
+    info.name = "Spirelle Test";
+    info.version = "1.2.3";
+    info.identifier = "org.example.spirelle-test";
+    host::SetBundleInfo(info);
+    host::InstallPlatform(&platform);
+    app = std::make_unique<TestApp>();
+    app->FinishStartUp();
+  }
+  void TearDown() override {
+    app.reset();
+    host::InstallPlatform(nullptr);
+    host::SetBundleInfo(host::BundleInfo());
+  }
+
+  host::headless::HeadlessPlatform platform;
+  std::unique_ptr<TestApp> app;
+};

@@ -1,0 +1,112 @@
+// The real program on the GTK backend, in a child process: it starts,
+// enters the main loop, shows an error alert that the test answers, and on
+// SIGTERM goes through the quit protocol and exits 0. Needs a display
+// (scripts/test.sh runs the tests under xvfb-run); skipped without one.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "app/ProgramMain.h"
+#include "foundation/Errors.h"
+#include "foundation/PtrArray.h"
+#include "framework/Application.h"
+#include "framework/EventTimer.h"
+#include "host/App.h"
+#include "host/gtk/GtkPlatform.h"
+
+namespace {
+
+int gAlertsShown = 0;
+bool gAnswered = false;
+bool gQuitFinished = false;
+
+
+void ShowErrorThenTerminate(void*, int32_t, XEventTimer*) {
+  // The answer comes from another timer while the alert runs its own loop.
+  CException e(0, MakeFourCharCode("asrt"), 0, 0);
+  gApplication->ReportError(&e);
+  ++gAlertsShown;
+  kill(getpid(), SIGTERM);
+}
+
+void AnswerAlert(void*, int32_t, XEventTimer* timer) {
+  if (host::gtk::GtkPlatform::AnswerFrontAlert(1))
+    gAnswered = true;
+  else
+    timer->SetNextFireTime(0.1);  // not up yet: look again
+}
+
+int RunProgram() {
+  ProgramHooks hooks;
+  hooks.beforeRun = [] {
+    auto* show = new XEventTimer(false);
+    show->SetCallback(nullptr, &ShowErrorThenTerminate, 0);
+    show->Install(0, 0.2, -1);
+    auto* answer = new XEventTimer(false);
+    answer->SetCallback(nullptr, &AnswerAlert, 0);
+    answer->Install(0, 0.4, -1);
+    // The application deletes its timers at shut-down.
+    gApplication->GetEventTimers()->Append(show);
+    gApplication->GetEventTimers()->Append(answer);
+  };
+  char name[] = "spirelle";
+  char* argv[] = {name, nullptr};
+  int status = ProgramMain(1, argv, &hooks);
+  // The loop ended through the quit protocol, after the alert was answered.
+  gQuitFinished = gApplication != nullptr && !gApplication->IsRunning() &&
+                  gApplication->GetRunState() == 1;
+  if (status != 0) return status;
+  if (gAlertsShown != 1 || !gAnswered) return 3;
+  if (!gQuitFinished) return 4;
+  return 0;
+}
+
+TEST(GuiSmokeTest, ProgramStartsShowsAnAlertAndQuitsOnSigterm) {
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || *display == 0) GTEST_SKIP() << "no display";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(RunProgram()), ::testing::ExitedWithCode(0), "");
+}
+
+// True once the process catches SIGTERM (its handler is installed).
+bool CatchesSigterm(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("SigCgt:", 0) != 0) continue;
+    unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+    return (mask >> (SIGTERM - 1)) & 1;
+  }
+  return false;
+}
+
+extern "C" char** environ;
+
+// The program's executable itself: with or without a display it runs its
+// loop and ends with status 0 when asked to terminate.
+TEST(ProgramProcessTest, ExecutableEndsWithStatusZeroOnSigterm) {
+  char path[] = SPIRELLE_PROGRAM_PATH;
+  char* argv[] = {path, nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, path, nullptr, nullptr, argv, environ), 0);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!CatchesSigterm(pid) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(CatchesSigterm(pid));
+  kill(pid, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace
