@@ -1,5 +1,7 @@
 #include "colour/ColorObj.h"
 
+#include <cmath>
+
 #include "colour/ColorSpaceSet.h"
 #include "foundation/Numbers.h"
 #include "foundation/PtrArray.h"
@@ -37,6 +39,14 @@ void AppendLabel(xCFStringHandler* out, int32_t item, bool compact) {
   if (compact) return;
   out->AppendResString(kStrings, item);
   out->AppendResString(kStrings, kLabelSeparator);
+}
+
+// A channel x 255, rounded. A damaged colour's value beyond any integer is
+// limited first, so that the rounding stays defined.
+double RoundChannel255(double v) {
+  const double scaled = v * 255;
+  if (!(std::fabs(scaled) < 1e9)) return std::isnan(scaled) ? 0 : std::copysign(1e9, scaled);
+  return RoundToInt(scaled);
 }
 
 }  // namespace
@@ -189,13 +199,7 @@ void xColorObj::GetDescription(xCFStringHandler* out, bool spotAsProcess, bool c
       for (int i = 0; i < 4; ++i) part(kLabelCyan + i, c[i] * 100, 2, i == 0);
       break;
     case kColorModelRGB:
-      for (int i = 0; i < 3; ++i) {
-        // Out-of-range values are limited before rounding so that a damaged
-        // colour cannot overflow the integer.
-        double v = c[i] * 255;
-        v = v < -1e9 ? -1e9 : (v > 1e9 ? 1e9 : v);
-        part(kLabelCyan + 4 + i, RoundToInt(v == v ? v : 0), 0, i == 0);
-      }
+      for (int i = 0; i < 3; ++i) part(kLabelCyan + 4 + i, RoundChannel255(c[i]), 0, i == 0);
       break;
     case kColorModelGray:
       part(kLabelCyan + 7, (1 - c[3]) * 100, 2, true);
