@@ -314,15 +314,25 @@ PathSegment* BridgeSegmentBreaks(const PathSegment* segments, int32_t count, int
   ThrowIfNull(out);
   int64_t w = 0;
   bool inserted = false;
+  // The room grows in steps of 20 segments, and the path limit is checked at
+  // each step; the memory behind it grows by half at a time, so that a path
+  // full of jumps is not copied over and over.
+  int64_t room = capacity;
   auto ensureRoom = [&]() {
     if (w + 2 < capacity) return;
-    SizedBlock block = out;
-    if (w > kMaxPathSegments || !ResizeBlock(&block, (capacity + 20) * kSegmentBytes, 0)) {
+    bool ok = w <= kMaxPathSegments;
+    if (ok && capacity + 20 > room) {
+      SizedBlock block = out;
+      const int64_t grown = room + (room / 2 > 20 ? room / 2 : 20);
+      ok = ResizeBlock(&block, grown * kSegmentBytes, 0);
+      out = static_cast<PathSegment*>(block);
+      if (ok) room = grown;
+    }
+    if (!ok) {
       DisposeBlock(out);
       DebugMessage("BWAHAHAHA!!! Too many points in SplinePoints::CheckAddSegmentsForBreaks()", 1, 1);
       ThrowIfNull(nullptr);
     }
-    out = static_cast<PathSegment*>(block);
     capacity += 20;
   };
   for (int32_t j = 0; j < count; ++j) {

@@ -22,6 +22,14 @@ inline bool IsUndefinedCoordinate(double v) {
   return t == 2147483647 || t == -2147483647;
 }
 
+// Whether the lines a-b and c-d are parallel within 1e-10 of the sine of
+// their angle (a line of no length counts as parallel to everything).
+inline bool NearlyParallel(const PathPoint& a, const PathPoint& b, const PathPoint& c, const PathPoint& d) {
+  const double ux = b.x - a.x, uy = b.y - a.y, vx = d.x - c.x, vy = d.y - c.y;
+  const double lengths = std::hypot(ux, uy) * std::hypot(vx, vy);
+  return !(std::fabs(ux * vy - uy * vx) > kTolerance * lengths);
+}
+
 }  // namespace
 
 bool IsSegmentDefined(const PathSegment* s) {
@@ -118,13 +126,20 @@ int32_t ChooseFlatteningSteps(const PathPoint& p0, const PathPoint& p1, const Pa
 
   const double angle = AngleBetweenVectors(true, p0.x - a.x, p0.y - a.y, p3.x - b.x, p3.y - b.y);
   if (angle > 60) {
-    // Parallel legs give non-finite parameters: their lines do not meet.
+    // Parallel lines do not meet. Exactly parallel ones give 0/0 or x/0, but
+    // nearly collinear ones (the handles of every straight segment) give
+    // rounding noise as parameters, so lines within 1e-10 (relative sine) of
+    // parallel are taken as parallel.
     double s = std::numeric_limits<double>::quiet_NaN(), u = s;
-    if (SegmentIntersection(p0, a, p3, b, &s, &u, nullptr)) return 32;
-    if ((std::isfinite(s) && s < 0) || (std::isfinite(u) && u < 0)) return 32;
-    u = std::numeric_limits<double>::quiet_NaN();
-    if (SegmentIntersection(p0, p3, a, b, nullptr, &u, nullptr)) return 20;
-    if ((u > -0.5 && u < 0) || (u > 1 && u < 1.5)) return 20;
+    if (!NearlyParallel(p0, a, p3, b)) {
+      if (SegmentIntersection(p0, a, p3, b, &s, &u, nullptr)) return 32;
+      if ((std::isfinite(s) && s < 0) || (std::isfinite(u) && u < 0)) return 32;
+    }
+    if (!NearlyParallel(p0, p3, a, b)) {
+      u = std::numeric_limits<double>::quiet_NaN();
+      if (SegmentIntersection(p0, p3, a, b, nullptr, &u, nullptr)) return 20;
+      if ((u > -0.5 && u < 0) || (u > 1 && u < 1.5)) return 20;
+    }
   }
   if (angle >= 178) return 1;
   if (angle >= 170) return 2;

@@ -259,7 +259,8 @@ double SplinePoints::NearestParameterOnSegment(const PathSegment* s, const PathP
       } else if (distance > limit) {
         break;
       }
-      t = std::min(high, t + h);
+      // The eleventh sample is high itself, not a sum of rounded steps.
+      t = i == 9 ? high : std::min(high, t + h);
     }
     const double newLow = std::max(low, best - h), newHigh = std::min(high, best + h);
     if (std::fabs((newHigh - newLow) / 10) <= 1e-10) return best;

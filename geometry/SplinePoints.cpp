@@ -41,6 +41,10 @@ void SetRangeDefaults(ZRangeRecord* r) {
 
 void CopyZRange(ZRangeRecord* destination, const ZRangeRecord* source) {
   if (!destination) return;
+  if (source == destination) {
+    ResetRangeCache(destination);
+    return;
+  }
   if (!source) {
     SetRangeDefaults(destination);
   } else {
