@@ -7,10 +7,7 @@
 #include <cstring>
 #include <string>
 
-#if __has_include("foundation/AppServices.h")
 #include "foundation/AppServices.h"
-#define SPIRELLE_HAVE_APP_SERVICES 1
-#endif
 #include <climits>
 #include "foundation/MemBlock.h"
 #include "foundation/PtrArray.h"
@@ -187,12 +184,7 @@ void* CApplication::LoadBundleLibrary(const char* name, const char* subfolder) {
 }
 
 int32_t CApplication::GetFileTypeCode(const CFileSystemObject* file) {
-#ifdef SPIRELLE_HAVE_APP_SERVICES
-  return ::GetFileTypeCode(file);
-#else
-  (void)file;
-  return MakeFourCharCode("????");
-#endif
+  return int32_t(::GetFileTypeCode(file));
 }
 
 // ---------------------------------------------------------------------------

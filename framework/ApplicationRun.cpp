@@ -4,11 +4,11 @@
 // a question waits for its answer.
 #include <string>
 
+#include "foundation/AppServices.h"
 #include "foundation/PtrArray.h"
 #include "foundation/StringHandler.h"
 #include "framework/Application.h"
 #include "framework/Director.h"
-#include "host/Alert.h"
 #include "host/App.h"
 #include "host/Bundle.h"
 #include "host/Process.h"
@@ -16,8 +16,6 @@
 
 namespace {
 constexpr double kQuitPollSeconds = 0.2;
-
-std::string Utf8(const xCFStringHandler& s) { return s.GetCFString().ToUTF8(); }
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -57,7 +55,7 @@ void CApplication::StartUp() {}
 void CApplication::ReportError(const CException* exception) {
   if (exception == nullptr || exception->GetKind() == -1) return;
   if (gAppInactive) {
-    host::Beep();
+    Beep();
     return;
   }
   ShowErrorAlert(exception->GetCode(), exception->GetStringListID(), exception->GetStringIndex());
@@ -85,14 +83,8 @@ void CApplication::ShowErrorAlert(ErrorCode code, int32_t listId, int32_t index)
   informative.SetResString(kStrListErrorAlert, 4);
   informative.AppendNumber(0, false, double(code));
 
-  host::AlertSpec alert;
-  alert.kind = host::kAlertCritical;
-  alert.message = Utf8(message);
-  alert.informative = Utf8(informative);
-  xCFStringHandler ok;
-  LoadResString(&ok, kStrListAlertButtons, 1);
-  if (!ok.IsEmpty()) alert.buttons.push_back(Utf8(ok));
-  host::RunAlert(alert);
+  // A critical alert with one button (the alert routine's default title).
+  RunAlertDialog(kAlertKindCritical, &message, &informative, nullptr, nullptr, nullptr);
 }
 
 void CApplication::GetErrorMessageStrings(int16_t* kind, xCFStringHandler* message,
@@ -172,9 +164,8 @@ void CApplication::CloseAllTick(void* userData, int32_t, XEventTimer*) {
 }
 
 void CApplication::ActivationTick(void* userData, int32_t, XEventTimer*) {
-  // Activates the window held as user data, or lets the desktop resume
-  // (ActivateWindowOrDesktop), once windows and the desktop exist.
-  (void)userData;
+  // Activates the window held as user data, or lets the desktop resume.
+  ActivateWindowOrDesktop(static_cast<CWindow*>(userData));
 }
 
 void CApplication::MenuUpdateTick(void*, int32_t, XEventTimer*) {

@@ -20,6 +20,7 @@ class AppDelegate {
   virtual int ShouldTerminate() = 0;
   virtual void DidBecomeActive() {}
   virtual void DidResignActive() {}
+  // Told once, when the main loop starts for the first time.
   virtual void WillFinishLaunching() {}
   // A file handed to the program (command line, file manager); true when the
   // application took it.

@@ -10,6 +10,7 @@ namespace {
 std::atomic<Platform*> gPlatform{nullptr};
 AppDelegate* gDelegate = nullptr;
 bool gTerminationPending = false;
+bool gLaunched = false;
 }  // namespace
 
 Platform::~Platform() {
@@ -20,6 +21,7 @@ Platform::~Platform() {
 void InstallPlatform(Platform* platform) {
   gPlatform.store(platform);
   gTerminationPending = false;
+  gLaunched = false;
 }
 
 Platform* GetPlatform() { return gPlatform.load(); }
@@ -28,7 +30,14 @@ void SetAppDelegate(AppDelegate* delegate) { gDelegate = delegate; }
 AppDelegate* GetAppDelegate() { return gDelegate; }
 
 void RunMainLoop() {
-  if (Platform* p = GetPlatform()) p->RunMainLoop();
+  Platform* p = GetPlatform();
+  if (p == nullptr) return;
+  if (!gLaunched) {
+    // Launching completes as the main loop starts for the first time.
+    gLaunched = true;
+    if (gDelegate != nullptr) gDelegate->WillFinishLaunching();
+  }
+  p->RunMainLoop();
 }
 
 void StopMainLoop() {

@@ -5,6 +5,7 @@
 #include "foundation/FileSystemObject.h"
 #include "foundation/PtrArray.h"
 #include "foundation/StringHandler.h"
+#include "foundation/Threads.h"
 #include "framework/OpenFileType.h"
 #include "host/App.h"
 #include "tests/framework/AppFixture.h"
@@ -177,6 +178,13 @@ TEST_F(ApplicationTest, ScheduledActivationFiresAtTheNextTurn) {
   EXPECT_DOUBLE_EQ(timer->GetDelay(), 0);
   int fires = platform.FireCount();
   EXPECT_TRUE(host::DispatchPendingEvents());
+  EXPECT_EQ(platform.FireCount(), fires + 1);
+}
+
+TEST_F(ApplicationTest, WaitsOnTheMainThreadDispatchPendingEvents) {
+  app->ScheduleWindowActivation(nullptr);
+  int fires = platform.FireCount();
+  YieldIfJobsRunning();
   EXPECT_EQ(platform.FireCount(), fires + 1);
 }
 

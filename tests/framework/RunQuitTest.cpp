@@ -193,6 +193,15 @@ TEST_F(RunQuitTest, SplashScreenIsRetiredByTheStartUpTimer) {
   EXPECT_EQ(app->GetSplashScreen(), nullptr);
 }
 
+TEST_F(RunQuitTest, LaunchWithoutSplashScreenRetiresTheStartUpTimer) {
+  app->startUp = [&] { app->StartTimers(); };
+  platform.Post([&] { EXPECT_EQ(app->GetStartUpTimer(), nullptr); }, 0.1);
+  int timers = platform.TimerCount();
+  app->Run();
+  EXPECT_TRUE(platform.LoopRanDry());  // nothing keeps ticking
+  EXPECT_EQ(platform.TimerCount(), timers);
+}
+
 TEST_F(RunQuitTest, RelaunchWithoutTheRestarterAnswersFalse) {
   EXPECT_FALSE(app->Relaunch(false));
 }
