@@ -68,17 +68,18 @@ void XFileReader::FlushWrites() {
 }
 
 void XFileReader::WriteToMemory(const char* bytes, int64_t n) {
+  if (itsMemoryPosition < 0) ThrowException(0, kParameterError, 0, 0);
   SizedBlock& block = *itsHandle;
-  if (!block) {
-    block = NewBlock(std::max(itsGrowthStep, n), 0);
-    ThrowIfNull(block);
-  }
   const int64_t needed = itsMemoryPosition + n;
-  if (GetBlockSize(block) < needed) {
+  const int64_t size = GetBlockSize(block);
+  if (size < needed) {
     // At least the growth step beyond what is needed, and a quarter more for
     // large blocks, so that many small writes do not each move the block.
     const int64_t extra = std::max(itsGrowthStep, needed / 4);
     if (!ResizeBlock(&block, needed + extra, 0)) ThrowIfNull(nullptr);
+    // A write position beyond the old end leaves no stale bytes in between.
+    if (itsMemoryPosition > size)
+      std::memset(static_cast<char*>(block) + size, 0, static_cast<size_t>(itsMemoryPosition - size));
   }
   std::memcpy(static_cast<char*>(block) + itsMemoryPosition, bytes, static_cast<size_t>(n));
   itsMemoryPosition = needed;
