@@ -10,6 +10,7 @@
 
 #include "foundation/PtrArray.h"
 #include "foundation/StringHandler.h"
+#include "host/Launch.h"
 #include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -311,6 +312,31 @@ TEST(FileSystemObjectTest, ArraysOfObjects) {
   EXPECT_FALSE(FileSystemObjectArraysDiffer(&a, &b, 3));   // counts only
   a.DeleteAll();
   b.DeleteAll();
+}
+
+std::string gOpenedPath, gOpenedWith;
+int RecordOpen(const std::string& path, const std::string& application) {
+  gOpenedPath = path;
+  gOpenedWith = application;
+  return 0;
+}
+
+TEST(FileSystemObjectTest, OpeningWithAnotherProgramChecksItsArguments) {
+  testsupport::TempDir dir;
+  const fs::path odd = dir / "a 'quoted' $(name); x";
+  Touch(odd);
+  Touch(dir / "not-a-program");
+  host::SetFileOpener(RecordOpen);
+  EXPECT_EQ(host::OpenFileWithDefaultApplication((dir / "missing").string()), -1);
+  EXPECT_EQ(host::OpenFileWithApplication(odd.string(), (dir / "not-a-program").string()), -1);
+  EXPECT_EQ(host::OpenFileWithApplication(odd.string(), "relative-program"), -1);
+  EXPECT_TRUE(gOpenedPath.empty());
+  EXPECT_EQ(host::OpenFileWithApplication(odd.string(), "/bin/true"), 0);
+  EXPECT_EQ(gOpenedPath, odd.string());  // handed on as one argument, unchanged
+  EXPECT_EQ(gOpenedWith, "/bin/true");
+  EXPECT_EQ(host::OpenFileWithDefaultApplication(odd.string()), 0);
+  EXPECT_TRUE(gOpenedWith.empty());
+  host::SetFileOpener(nullptr);
 }
 
 TEST(FileSystemObjectTest, ClassRecord) {
