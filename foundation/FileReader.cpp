@@ -70,6 +70,7 @@ XFileReader::~XFileReader() {
     FlushWrites();
   } catch (...) {
   }
+  EndAttachmentWatch();
   DisposeBlock(itsBuffer);
 }
 
@@ -78,6 +79,7 @@ XFileReader::~XFileReader() {
 
 void XFileReader::AttachFile(CDataFile* file) {
   FlushWrites();
+  EndAttachmentWatch();
   itsFile = file;
   itsHandle = nullptr;
   itsProgressFlag = 0;
@@ -89,6 +91,7 @@ void XFileReader::AttachFile(CDataFile* file) {
 
 void XFileReader::AttachHandle(SizedBlock* variable, int64_t growthStep) {
   FlushWrites();
+  EndAttachmentWatch();
   itsFile = nullptr;
   itsHandle = variable;
   itsGrowthStep = std::max<int64_t>(growthStep, kBufferSize);

@@ -121,6 +121,10 @@ class XFileReader {
   void WriteBytes(const void* bytes, int64_t n);
   void Truncate();
   void FlushWrites();
+  // Lets an owner of the attached file (the safe file replacement) learn when
+  // this stream stops writing to it: *slot is set to null when the stream is
+  // destroyed or attached elsewhere. Null ends the watch.
+  void WatchAttachment(XFileReader** slot) { itsAttachmentWatch = slot; }
   void AppendStreamData(const XFileReader* other);
   void WriteText(const char* text, char leading, char trailing);
   void WriteCString(const char* text);
@@ -183,4 +187,9 @@ class XFileReader {
   int32_t itsGroupDepth = 0;
   int64_t itsPendingWrite = 0;     // bytes of the buffer not yet written to the file
   std::string itsValue;            // a whole parenthesised value, reused between reads
+  XFileReader** itsAttachmentWatch = nullptr;
+  void EndAttachmentWatch() {
+    if (itsAttachmentWatch) *itsAttachmentWatch = nullptr;
+    itsAttachmentWatch = nullptr;
+  }
 };

@@ -73,6 +73,7 @@ void SetFileReplacerRenameFunction(FileReplacerRenameFunction function) { gRenam
 XFileReplacer::XFileReplacer() : itsTarget(new CFileSystemObject), itsTemporary(new CDataFile) {}
 
 XFileReplacer::~XFileReplacer() {
+  ReleaseWriter();
   if (itsState == kTemporaryCreated || itsState == kTemporaryOpen) DiscardTemporary();
   delete itsTemporary;
   delete itsTarget;
@@ -85,7 +86,21 @@ bool XFileReplacer::RemoveTemporaryFile() {
   return removed;
 }
 
+// The stream lets go of the temporary (delivering what it still buffers while
+// the file is open), so that it never touches the file object afterwards.
+void XFileReplacer::ReleaseWriter() {
+  XFileReader* writer = itsWriter;
+  itsWriter = nullptr;
+  if (!writer) return;
+  writer->WatchAttachment(nullptr);
+  try {
+    writer->AttachFile(nullptr);
+  } catch (...) {
+  }
+}
+
 void XFileReplacer::DiscardTemporary() {
+  ReleaseWriter();
   if (!itsTemporary) return;
   if (itsState == kTemporaryOpen) itsTemporary->Close();
   // Never the old target itself: only a separate temporary, or a target file
@@ -112,6 +127,7 @@ void XFileReplacer::GetTemporary(CFileSystemObject* object) const {
 
 bool XFileReplacer::BeginWrite(XFileReader* reader, bool /*hidden*/, bool useTemporary) {
   if (itsState == kTemporaryCreated || itsState == kTemporaryOpen) DiscardTemporary();
+  ReleaseWriter();
   itsState = kIdle;
   itsSeparate = itsCreatedTarget = false;
   itsTemporaryPath.clear();
@@ -144,7 +160,11 @@ bool XFileReplacer::BeginWrite(XFileReader* reader, bool /*hidden*/, bool useTem
   if (!itsTemporary->IsOpen()) return false;
   itsState = kTemporaryOpen;
 
-  if (reader) reader->AttachFile(itsTemporary);
+  if (reader) {
+    reader->AttachFile(itsTemporary);
+    itsWriter = reader;
+    reader->WatchAttachment(&itsWriter);
+  }
   return true;
 }
 
@@ -154,10 +174,19 @@ bool XFileReplacer::FinishWrite(bool commit, bool keepAttributes, const void* /*
   if (!itsTarget || !itsTemporary) return false;
   if (state != kTemporaryCreated && state != kTemporaryOpen) return false;
 
-  // The data must be on the disk before it may take the old file's place.
+  // The data must be on the disk before it may take the old file's place:
+  // first what the stream still buffers, then the file itself.
   bool durable = true;
+  if (itsWriter && commit) {
+    try {
+      itsWriter->FlushWrites();
+    } catch (...) {
+      durable = false;  // a failed write: the old file must stay
+    }
+  }
+  ReleaseWriter();
   if (itsTemporary->IsOpen()) {
-    if (commit) durable = fsync(itsTemporary->GetFileDescriptor()) == 0;
+    if (commit && durable) durable = fsync(itsTemporary->GetFileDescriptor()) == 0;
     itsTemporary->Close();
   }
   if (!itsTemporary->Exists()) return false;

@@ -16,6 +16,8 @@
 //   }
 //
 // Destroying the replacer before FinishWrite discards the temporary.
+// FinishWrite also delivers what the attached stream still holds in its
+// buffer, so a forgotten Truncate never cuts the end off a committed file.
 #include <cstdint>
 #include <string>
 
@@ -65,6 +67,7 @@ class XFileReplacer {
 
  private:
   bool RemoveTemporaryFile();
+  void ReleaseWriter();
 
   int32_t itsState = kIdle;
   CFileSystemObject* itsTarget = nullptr;
@@ -73,6 +76,7 @@ class XFileReplacer {
   bool itsCreatedTarget = false; // writing in place into a file this replacer created
   std::string itsTargetPath;     // as bytes, fixed at BeginWrite
   std::string itsTemporaryPath;
+  XFileReader* itsWriter = nullptr;  // the stream attached by BeginWrite, while it lives
 };
 
 // Test seam: the call that renames the temporary over the target (rename(2)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Errors.h"
 #include "foundation/FileReader.h"
 #include "foundation/FileReplacer.h"
 #include "foundation/FileSystemObject.h"
@@ -156,6 +157,27 @@ TEST(FileReplacer, WithoutTemporaryTheTargetIsWrittenInPlace) {
   writer.Truncate();
   EXPECT_EQ(ReadWholeFile(f.path), "abc");
   EXPECT_TRUE(f.replacer.FinishWrite(true, false, nullptr));
+  EXPECT_EQ(FolderEntries(f.dir), std::vector<std::string>{"doc.spf"});
+}
+
+TEST(FileReplacer, BufferedBytesAreCommittedAndTheStreamLetsGo) {
+  Fixture f;
+  WriteWholeFile(f.path, "old");
+  XFileReader writer;  // outlives the replacers below
+  f.Aim();
+  ASSERT_TRUE(f.replacer.BeginWrite(&writer, true, true));
+  writer.WriteCString("no Truncate before the commit");
+  EXPECT_TRUE(f.replacer.FinishWrite(true, false, nullptr));
+  EXPECT_EQ(ReadWholeFile(f.path), "no Truncate before the commit");
+  EXPECT_THROW(writer.WriteCString("late"), CException);  // no longer attached
+
+  {
+    XFileReplacer replacer;
+    replacer.SetTarget(&f.folder, &f.fileName);
+    ASSERT_TRUE(replacer.BeginWrite(&writer, true, true));
+    writer.WriteCString("abandoned");
+  }  // the replacer goes first; the stream must not touch its file afterwards
+  EXPECT_EQ(ReadWholeFile(f.path), "no Truncate before the commit");
   EXPECT_EQ(FolderEntries(f.dir), std::vector<std::string>{"doc.spf"});
 }
 
