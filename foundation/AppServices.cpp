@@ -8,8 +8,10 @@
 
 #include "foundation/AppCore.h"
 #include "foundation/FileSystemObject.h"
+#include "foundation/MemBlock.h"
 #include "foundation/StringHandler.h"
 #include "host/Alert.h"
+#include "host/Launch.h"
 #include "host/OpenURL.h"
 
 namespace {
@@ -99,7 +101,39 @@ int32_t GetOwnProcessID() {
 void Beep() { host::Beep(); }
 
 // ---------------------------------------------------------------------------
-// Web addresses
+// Files and web addresses
+
+namespace {
+
+// The POSIX path of a file object as bytes, or the error of getting it.
+ErrorCode PathBytes(const CFileSystemObject* object, std::string* path) {
+  SizedBlock block = nullptr;
+  const ErrorCode error = object->GetPOSIXPathBlock(&block);
+  if (error == 0 && block) *path = static_cast<const char*>(block);
+  DisposeBlock(block);
+  return error != 0 ? error : (path->empty() ? -1 : 0);
+}
+
+}  // namespace
+
+ErrorCode OpenFileWithApplication(CFileSystemObject* file, CFileSystemObject* application) {
+  if (!file || !file->Exists()) return 0;
+  if (!file->BeginAccess()) DebugMessage(nullptr, 1, 1);
+  std::string path, applicationPath;
+  ErrorCode result = PathBytes(file, &path);
+  if (result == 0 && application && application->Exists()) result = PathBytes(application, &applicationPath);
+  // The program opened takes the focus itself; nothing to give up here.
+  if (result == 0) result = host::OpenFileWithApplication(path, applicationPath) == 0 ? 0 : -1;
+  file->EndAccess();
+  return result;
+}
+
+ErrorCode OpenFileURL(CFileSystemObject* file) {
+  if (!file || !file->Exists()) return 0;
+  std::string path;
+  if (PathBytes(file, &path) != 0) return -1;
+  return host::OpenFileWithDefaultApplication(path) == 0 ? 0 : -1;
+}
 
 ErrorCode OpenURLString(const xCFStringHandler* address) {
   if (!HasText(address)) return 0;

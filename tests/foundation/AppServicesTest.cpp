@@ -1,6 +1,7 @@
 // Application services: alerts through the platform, file types by
 // extension, menu-title number suffixes, version texts and web addresses.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "foundation/FileSystemObject.h"
 #include "foundation/StringHandler.h"
 #include "host/Alert.h"
+#include "host/Launch.h"
 #include "host/OpenURL.h"
 #include "host/Platform.h"
 #include "host/ResourcesDir.h"
@@ -252,6 +254,36 @@ TEST(AppServicesWeb, OnlyAbsoluteWebAddressesAreOpened) {
 
   host::SetWebAddressOpener(nullptr);
   gOpened = nullptr;
+}
+
+std::vector<std::pair<std::string, std::string>>* gLaunched = nullptr;
+int RecordLaunch(const std::string& path, const std::string& application) {
+  gLaunched->push_back({path, application});
+  return 0;
+}
+
+TEST(AppServicesFiles, OpeningFilesHandsTheirPathsOver) {
+  testsupport::TempDir dir;
+  const std::string doc = (dir / "page.pdf").string(), tool = (dir / "viewer").string();
+  streamtest::WriteWholeFile(doc, "%PDF");
+  streamtest::WriteWholeFile(tool, "#!/bin/sh\n");
+  chmod(tool.c_str(), 0755);
+  CFileSystemObject file, application, missing;
+  ASSERT_EQ(file.SetFromPOSIXPath(doc.c_str()), 0);
+  ASSERT_EQ(application.SetFromPOSIXPath(tool.c_str()), 0);
+  ASSERT_EQ(missing.SetFromPOSIXPath((dir / "gone.pdf").string().c_str()), 0);
+
+  std::vector<std::pair<std::string, std::string>> launched;
+  gLaunched = &launched;
+  host::SetFileOpener(RecordLaunch);
+  EXPECT_EQ(OpenFileWithApplication(&file, &application), 0);
+  EXPECT_EQ(OpenFileWithApplication(&file, nullptr), 0);
+  EXPECT_EQ(OpenFileURL(&file), 0);
+  EXPECT_EQ(OpenFileWithApplication(&missing, &application), 0);  // nothing to open
+  EXPECT_EQ(OpenFileURL(&missing), 0);
+  host::SetFileOpener(nullptr);
+  gLaunched = nullptr;
+  EXPECT_EQ(launched, (std::vector<std::pair<std::string, std::string>>{{doc, tool}, {doc, ""}, {doc, ""}}));
 }
 
 CWindow* gDeactivated = nullptr;
