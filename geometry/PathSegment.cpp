@@ -9,6 +9,10 @@
 
 namespace {
 
+// Length of a vector. Plain sqrt: document coordinates are far from the
+// range where the squares overflow, and this runs for every flattened step.
+inline double Length(double x, double y) { return std::sqrt(x * x + y * y); }
+
 constexpr double kTolerance = 1e-10;
 
 inline bool Near(double a, double b) { return std::fabs(a - b) <= kTolerance; }
@@ -26,7 +30,7 @@ inline bool IsUndefinedCoordinate(double v) {
 // their angle (a line of no length counts as parallel to everything).
 inline bool NearlyParallel(const PathPoint& a, const PathPoint& b, const PathPoint& c, const PathPoint& d) {
   const double ux = b.x - a.x, uy = b.y - a.y, vx = d.x - c.x, vy = d.y - c.y;
-  const double lengths = std::hypot(ux, uy) * std::hypot(vx, vy);
+  const double lengths = Length(ux, uy) * Length(vx, vy);
   return !(std::fabs(ux * vy - uy * vx) > kTolerance * lengths);
 }
 
@@ -171,7 +175,7 @@ void PrepareSegment(PathSegment* s, const XElement* element, xBoundsRect* pathBo
     s->stepCount = 1;
     s->diff1 = s->endStep = PathPoint{s->p3.x - s->p0.x, s->p3.y - s->p0.y};
     s->diff2 = s->diff3 = PathPoint{0, 0};
-    s->polylineLength = std::hypot(s->diff1.x, s->diff1.y);
+    s->polylineLength = Length(s->diff1.x, s->diff1.y);
     add(s->p0.x, s->p0.y);
     add(s->p3.x, s->p3.y);
     return;
@@ -198,7 +202,7 @@ void PrepareSegment(PathSegment* s, const XElement* element, xBoundsRect* pathBo
     x += d1x;
     y += d1y;
     add(x, y);
-    length += std::hypot(x - lastX, y - lastY);
+    length += Length(x - lastX, y - lastY);
     d1x += d2x;
     d1y += d2y;
     d2x += d3x;

@@ -10,6 +10,10 @@
 
 namespace {
 
+// Length of a vector. Plain sqrt: document coordinates are far from the
+// range where the squares overflow, and this runs for every flattened step.
+inline double Length(double x, double y) { return std::sqrt(x * x + y * y); }
+
 // Where the stroke operations put their points: straight into a rectangle,
 // or rotated by -angle first (the frame of the numismatic angle).
 struct PlainSink {
@@ -53,7 +57,7 @@ inline void HalfWidths(const PathSegment* s, double pen, double side1, double si
 inline bool Same(const PathPoint& a, const PathPoint& b) { return a.x == b.x && a.y == b.y; }
 
 inline PathPoint LeftNormal(double dx, double dy) {
-  const double length = std::hypot(dx, dy);
+  const double length = Length(dx, dy);
   if (length == 0) return PathPoint{0, 0};
   return PathPoint{-dy / length, dx / length};
 }
@@ -124,7 +128,7 @@ void StrokeEnd(const Sink& sink, const PathSegment* s, bool atStart, const Strok
     const PathPoint from = Same(s->p2, s->p3) ? LastStepPoint(s) : s->p2;
     u = PathPoint{e.x - from.x, e.y - from.y};
   }
-  const double length = std::hypot(u.x, u.y);
+  const double length = Length(u.x, u.y);
   if (length == 0) {
     sink.Add(e.x + w2, e.y);
     sink.Add(e.x - w1, e.y);
@@ -243,14 +247,14 @@ int32_t JoinCornerVector(int32_t join, PathPoint* vector, const PathPoint& a, co
   PathPoint out{0, 0};
   int32_t side = 0;
   if (!Same(a, c) && !Same(b, c)) {
-    const double la = std::hypot(a.x - c.x, a.y - c.y), lb = std::hypot(b.x - c.x, b.y - c.y);
+    const double la = Length(a.x - c.x, a.y - c.y), lb = Length(b.x - c.x, b.y - c.y);
     const PathPoint p{(a.x - c.x) / la, (a.y - c.y) / la};
     const PathPoint q{(b.x - c.x) / lb, (b.y - c.y) / lb};
     const PathPoint d{p.x - q.x, p.y - q.y};
-    const double dl = std::hypot(d.x, d.y);
+    const double dl = Length(d.x, d.y);
     if (dl != 0) {
       const PathPoint e{-d.y / dl, d.x / dl};
-      const double m = std::hypot((p.x + q.x) / 2 + e.x, (p.y + q.y) / 2 + e.y);
+      const double m = Length((p.x + q.x) / 2 + e.x, (p.y + q.y) / 2 + e.y);
       if (m != 1) {
         side = m < 1 ? 1 : -1;
         const PathPoint dir = side > 0 ? e : PathPoint{-e.x, -e.y};
