@@ -2,6 +2,7 @@
 
 #include "foundation/Errors.h"
 #include "geometry/CurveData.h"
+#include "FakeServices.h"
 #include "GeometryTestSupport.h"
 
 using namespace geometry_test;
@@ -268,4 +269,45 @@ TEST(CurveDataTest, MaxWidthSumIgnoresWidthlessSegments) {
   s[2].startWidth1 = 10;
   s[2].noWidth = 1;
   EXPECT_EQ(curve.GetMaxWidthSum(), 3);
+}
+
+TEST(CurveDataTest, PointMappingGoesThroughTheElementAndCut) {
+  InstallFakeServices();
+  FakeElement element;
+  element.offset = PathPoint{1, 2};
+  element.shift = PathPoint{10, 0};
+  element.scale = 3;
+  CurveDataObject curve;
+  Fill(curve, {Line({0, 0}, {3, 0}), Line({3, 0}, {3, 3})});
+  curve.ComputeBounds(nullptr, nullptr);
+  curve.ComputeControlBounds(nullptr);
+  curve.ComputeStrokeBounds(nullptr);
+
+  curve.MapControlPoints(AsElement(&element));
+  EXPECT_EQ(curve.GetSegments()[1].p3.x, 14);
+  EXPECT_EQ(curve.GetSegments()[1].p2.y, 4);
+  EXPECT_FALSE(curve.AreBoundsValid());
+  EXPECT_FALSE(curve.GetCurveData()->strokeBoundsValid);
+  EXPECT_FALSE(curve.GetCurveData()->controlBoundsValid);
+
+  // Local steps (scale, then offset) and the global one, separately.
+  CurveDataObject local;
+  Fill(local, {Line({1, 1}, {2, 1})});
+  local.TransformPoints(AsElement(&element), true, false, nullptr);
+  EXPECT_EQ(local.GetSegments()[0].p0.x, 4);
+  EXPECT_EQ(local.GetSegments()[0].p0.y, 5);
+  local.TransformPoints(AsElement(&element), false, true, nullptr);
+  EXPECT_EQ(local.GetSegments()[0].p3.x, 17);
+
+  // Tile 1 along a side runs reversed, tile 2 does not.
+  CurveDataObject tile;
+  Fill(tile, {Line({0, 0}, {1, 0}), Line({1, 0}, {1, 1})});
+  tile.GetSegments()[0].startWidth1 = 5;
+  tile.ApplyCutTransform(reinterpret_cast<const XCut*>(&element), 1, 1, 2);
+  EXPECT_EQ(tile.GetSegments()[0].p0.x, 101);
+  EXPECT_EQ(tile.GetSegments()[0].p0.y, 201);
+  EXPECT_EQ(tile.GetSegments()[1].p3.x, 100);
+  EXPECT_EQ(tile.GetSegments()[1].endWidth2, 5);
+  tile.ApplyCutTransform(reinterpret_cast<const XCut*>(&element), 1, 2, 0);
+  EXPECT_EQ(tile.GetSegments()[0].p0.x, 301);
 }

@@ -2,6 +2,7 @@
 // services: a test "element" is a FakeElement passed as an XElement pointer.
 #pragma once
 
+#include <initializer_list>
 #include <vector>
 
 #include "geometry/BoundsRect.h"
@@ -73,6 +74,14 @@ inline void InstallFakeServices() {
     DrawnMarkers().push_back(Marker{PathPoint{p[0], p[1]}, highlighted});
   };
   s.ResetPath = [](XGDrawContext* c) { ++reinterpret_cast<FakeContext*>(c)->resets; };
+  // A cut whose tiles lie 100 apart; odd tiles along a side run mirrored.
+  s.MapSegmentToTile = [](const XCut*, PathSegment* seg, int32_t, int32_t along, int32_t across) {
+    for (PathPoint* p : {&seg->p0, &seg->p1, &seg->p2, &seg->p3}) {
+      p->x += 100 * along;
+      p->y += 100 * across;
+    }
+  };
+  s.NeedsPathInvertion = [](const XCut*, int32_t, int32_t along, int32_t) { return along % 2 == 1; };
   InstallKernelServices(s);
 }
 
