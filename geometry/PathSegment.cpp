@@ -40,7 +40,7 @@ bool IsSegmentDefined(const PathSegment* s) {
   if (!s) return false;
   const double v[8] = {s->p0.x, s->p0.y, s->p1.x, s->p1.y, s->p2.x, s->p2.y, s->p3.x, s->p3.y};
   for (double c : v)
-    if (IsUndefinedCoordinate(c)) return false;
+    if (!(std::fabs(c) < 2147483647.0) && IsUndefinedCoordinate(c)) return false;
   return true;
 }
 
