@@ -60,8 +60,11 @@ double RoundToDecimals(int32_t n, double value);
 // is not moved in front of the padding. Pascal string out.
 void FormatIntegerPadded(unsigned char* out, int32_t width, int32_t mode, double value);
 
-// Value of the n-th run of digits of a Pascal string (see the .cpp for the
-// walking rule); 0 when there is none.
+// Value of the run of digits reached from the first character by moving
+// n - 1 times to the next number (past the current digits and the non-digits
+// after them). Asking past a number that ends the text gives that number; a
+// text whose last non-digits end it gives 0, as does a position on no digit.
+// Values beyond int64 are clamped.
 int64_t GetNthNumberInPStr(const unsigned char* text, int32_t n);
 
 // (value div 10^(position-1)) mod 10^count; 0 when any argument is <= 0.
