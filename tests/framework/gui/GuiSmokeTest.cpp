@@ -25,6 +25,14 @@
 
 namespace {
 
+// The environment of the child processes: the sanitizers' suppressions of
+// the system libraries' one-time allocations, and no accessibility bridge (a
+// virtual display has no session bus).
+void PrepareChildEnvironment() {
+  setenv("LSAN_OPTIONS", "suppressions=" SPIRELLE_LSAN_SUPPRESSIONS, 0);
+  setenv("NO_AT_BRIDGE", "1", 0);
+}
+
 int gAlertsShown = 0;
 bool gAnswered = false;
 bool gQuitFinished = false;
@@ -74,6 +82,7 @@ TEST(GuiSmokeTest, ProgramStartsShowsAnAlertAndQuitsOnSigterm) {
   const char* display = std::getenv("DISPLAY");
   if (display == nullptr || *display == 0) GTEST_SKIP() << "no display";
   GTEST_FLAG_SET(death_test_style, "threadsafe");
+  PrepareChildEnvironment();
   EXPECT_EXIT(std::exit(RunProgram()), ::testing::ExitedWithCode(0), "");
 }
 
@@ -94,6 +103,7 @@ extern "C" char** environ;
 // The program's executable itself: with or without a display it runs its
 // loop and ends with status 0 when asked to terminate.
 TEST(ProgramProcessTest, ExecutableEndsWithStatusZeroOnSigterm) {
+  PrepareChildEnvironment();
   char path[] = SPIRELLE_PROGRAM_PATH;
   char* argv[] = {path, nullptr};
   pid_t pid = 0;
