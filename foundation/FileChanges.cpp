@@ -517,7 +517,8 @@ ErrorCode CFileSystemObject::CopyInto(const CFileSystemObject* folder, const xCF
   target.SetToChildOf(folder, &newName);
   std::string from, to;
   if (!GetPathString(&from) || !target.GetPathString(&to)) return -1;
-  if (from == to) return -1;
+  // Onto itself, or into a folder of its own: nothing sensible can result.
+  if (from == to || to.compare(0, from.size() + 1, from + "/") == 0) return -1;
 
   // With the replace flag a file is copied beside the target and renamed over
   // it, so the old target stays until the copy is complete; a folder target

@@ -220,7 +220,9 @@ std::string JoinPath(const std::string& folder, const std::string& component) {
 
 std::string NormalisePath(const std::string& path) {
   if (path.empty() || path[0] != '/') return {};
-  std::string p = path;
+  std::string p;
+  for (char c : path)
+    if (c != '/' || p.empty() || p.back() != '/') p += c;  // "//" counts as "/"
   while (p.size() > 1 && p.back() == '/') p.pop_back();
   return p;
 }

@@ -18,8 +18,8 @@ std::string ParentPath(const std::string& path);
 std::string LastComponent(const std::string& path);
 // folder + "/" + component, without doubling the root's "/".
 std::string JoinPath(const std::string& folder, const std::string& component);
-// An absolute path without trailing "/" (the root stays "/"); empty for a
-// relative or empty path.
+// An absolute path without repeated or trailing "/" (the root stays "/");
+// empty for a relative or empty path.
 std::string NormalisePath(const std::string& path);
 
 // The entry exists (lstat; a dangling link exists).

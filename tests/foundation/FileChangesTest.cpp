@@ -201,6 +201,13 @@ TEST(FileChangesTest, Copying) {
   ASSERT_EQ(tree.CopyInto(&to, nullptr, false), 0);
   EXPECT_EQ(Read(dir / "to" / "tree" / "inner" / "leaf"), "leaf");
   EXPECT_TRUE(fs::is_symlink(dir / "to" / "tree" / "link"));
+
+  // Not into itself.
+  CFileSystemObject self = FromPath(dir / "tree");
+  const CFileSystemObject inner = FromPath(dir / "tree" / "inner");
+  EXPECT_EQ(self.CopyInto(&inner, nullptr, true), -1);
+  EXPECT_FALSE(fs::exists(dir / "tree" / "inner" / "tree"));
+  EXPECT_EQ(Read(dir / "tree" / "inner" / "leaf"), "leaf");
 }
 
 TEST(FileChangesTest, DeleteUnlocksAndNeverFollowsLinks) {

@@ -94,6 +94,8 @@ TEST(FileSystemObjectTest, ObjectsMadeInDifferentWaysDoNotDiffer) {
   EXPECT_FALSE(byPath.DiffersFrom(&byURL));
   EXPECT_FALSE(byURL.DiffersFrom(&byChild));
   EXPECT_FALSE(copy.DiffersFrom(&byPath));
+  const CFileSystemObject doubled = FromPath(dir.Str() + "//item/");
+  EXPECT_FALSE(doubled.DiffersFrom(&byPath));
   EXPECT_TRUE(byPath.DiffersFrom(&folder));
   EXPECT_TRUE(byPath.DiffersFrom(nullptr));
   EXPECT_TRUE(folder.IsParentOf(&byPath));
