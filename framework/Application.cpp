@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "foundation/FileSystemObject.h"
+#include "foundation/Numbers.h"
 #include "foundation/PtrArray.h"
 #include "foundation/ResStrings.h"
 #include "foundation/StringHandler.h"
@@ -163,8 +164,7 @@ XEventTimer* CApplication::MakeFrameworkTimer(XEventTimer::Callback callback, vo
 void CApplication::FinishStartUp() {
   ReadSystemInfo();
   StartUpHook();
-  // The decimal separator is read from the locale by the number texts when
-  // they are first used.
+  UpdateDecimalSeparator(-1);
   itsSystemOlderThan1013 = gSystemVersion < 10.13 ? 1 : 0;
 
   itsQuitTimer = MakeFrameworkTimer(&CApplication::QuitTick, this);

@@ -6,6 +6,7 @@
 #include "foundation/PtrArray.h"
 #include "foundation/StringHandler.h"
 #include "foundation/Threads.h"
+#include "framework/CachedImage.h"
 #include "framework/OpenFileType.h"
 #include "host/App.h"
 #include "tests/framework/AppFixture.h"
@@ -186,6 +187,17 @@ TEST_F(ApplicationTest, WaitsOnTheMainThreadDispatchPendingEvents) {
   int fires = platform.FireCount();
   YieldIfJobsRunning();
   EXPECT_EQ(platform.FireCount(), fires + 1);
+}
+
+TEST_F(ApplicationTest, ShippedImagesLoadWithAllVariants) {
+  for (int32_t id : {6101, 6102, 6103, 6104, 6109, 6110, 6111, 6112, 6118, 6119}) {
+    XCachedCGImage* image = app->GetCachedImage(id);
+    ASSERT_NE(image, nullptr) << id;
+    for (int32_t v = 0; v < XCachedCGImage::kVariantCount; ++v) EXPECT_TRUE(image->HasVariant(v)) << id;
+    double w = 0, h = 0;
+    image->GetSize(&w, &h);
+    EXPECT_EQ(w, 16);
+  }
 }
 
 TEST_F(ApplicationTest, ShutDownDeletesTheTimers) {

@@ -1,0 +1,139 @@
+#!/usr/bin/env python3
+"""Draws the program's interface images and writes them as PNG files.
+
+Images are named by number (the image id) in resources/PNG, with the
+variants "(2x)" (double resolution) and "(d)" / "(2d)" (dark appearance)
+where an image needs them. Run from anywhere:
+
+    python3 resources/images/make_images.py
+
+Only the Python standard library is used (zlib for the PNG stream).
+"""
+import math
+import os
+import struct
+import zlib
+
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "PNG")
+
+
+def write_png(path, width, height, pixel):
+    """pixel(x, y) -> (r, g, b, a) with 0..255 components, x and y in 0..1."""
+    rows = bytearray()
+    for j in range(height):
+        rows.append(0)  # no filter
+        for i in range(width):
+            # Sample at the pixel centre in unit coordinates.
+            r, g, b, a = pixel((i + 0.5) / width, (j + 0.5) / height)
+            rows += bytes((int(r), int(g), int(b), int(a)))
+
+    def chunk(kind, data):
+        c = struct.pack(">I", len(data)) + kind + data
+        return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    png = b"\x89PNG\r\n\x1a\n"
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(bytes(rows), 9))
+    png += chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(png)
+
+
+CLEAR = (0, 0, 0, 0)
+
+
+def inside_disc(x, y, radius=0.46):
+    return (x - 0.5) ** 2 + (y - 0.5) ** 2 <= radius * radius
+
+
+def framed(fill, dark):
+    """A square swatch with a one-pixel-like frame."""
+    edge = (230, 230, 230, 255) if dark else (60, 60, 60, 255)
+
+    def px(x, y):
+        if x < 0.06 or x > 0.94 or y < 0.06 or y > 0.94:
+            return edge
+        return fill(x, y)
+    return px
+
+
+def spot(fill, dark):
+    """A round swatch: spot colours are shown as discs."""
+    edge = (230, 230, 230, 255) if dark else (60, 60, 60, 255)
+
+    def px(x, y):
+        if not inside_disc(x, y, 0.47):
+            return CLEAR
+        if not inside_disc(x, y, 0.40):
+            return edge
+        return fill(x, y)
+    return px
+
+
+def cmyk(x, y):
+    if y < 0.5:
+        return (0, 174, 239, 255) if x < 0.5 else (236, 0, 140, 255)
+    return (255, 242, 0, 255) if x < 0.5 else (35, 31, 32, 255)
+
+
+def rgb(x, y):
+    if x < 1 / 3:
+        return (230, 40, 40, 255)
+    if x < 2 / 3:
+        return (40, 180, 60, 255)
+    return (40, 80, 230, 255)
+
+
+def gray(x, y):
+    v = int(20 + 215 * x)
+    return (v, v, v, 255)
+
+
+def lab(x, y):
+    # a* runs across (green to magenta), b* down (blue to yellow).
+    a = x * 2 - 1
+    b = 1 - y * 2
+    r = 128 + 90 * a + 40 * b
+    g = 128 - 90 * a + 30 * b
+    bl = 128 - 100 * b
+    clamp = lambda v: max(0, min(255, v))
+    return (clamp(r), clamp(g), clamp(bl), 255)
+
+
+def placement(relative_to_page, dark):
+    """Placement buttons: a dot centred on an object (a small square) or on
+    the page (a sheet outline)."""
+    ink = (225, 225, 225, 255) if dark else (40, 40, 40, 255)
+
+    def px(x, y):
+        if (x - 0.5) ** 2 + (y - 0.5) ** 2 < 0.012:
+            return ink
+        if relative_to_page:
+            on_x = 0.18 <= x <= 0.82 and (abs(y - 0.08) < 0.06 or abs(y - 0.92) < 0.06)
+            on_y = 0.02 <= y <= 0.98 and (abs(x - 0.18) < 0.06 or abs(x - 0.82) < 0.06)
+        else:
+            on_x = 0.26 <= x <= 0.74 and (abs(y - 0.26) < 0.06 or abs(y - 0.74) < 0.06)
+            on_y = 0.26 <= y <= 0.74 and (abs(x - 0.26) < 0.06 or abs(x - 0.74) < 0.06)
+        return ink if on_x or on_y else CLEAR
+    return px
+
+
+def images():
+    models = [(6101, cmyk), (6102, rgb), (6103, gray), (6104, lab)]
+    for number, fill in models:
+        yield number, lambda dark, f=fill: framed(f, dark)
+        yield number + 8, lambda dark, f=fill: spot(f, dark)
+    yield 6118, lambda dark: placement(True, dark)
+    yield 6119, lambda dark: placement(False, dark)
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    for number, make in images():
+        for suffix, size, dark in (("", 16, False), ("(2x)", 32, False),
+                                   ("(d)", 16, True), ("(2d)", 32, True)):
+            write_png(os.path.join(OUT, "%d%s.png" % (number, suffix)), size, size, make(dark))
+
+
+if __name__ == "__main__":
+    main()
