@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -306,5 +307,19 @@ TEST(AppServicesDesktop, SuspendAndResumeGoThroughTheInstalledHooks) {
 }
 
 TEST(AppServicesProcess, OwnProcessID) { EXPECT_EQ(GetOwnProcessID(), static_cast<int32_t>(getpid())); }
+
+TEST(AppServicesProcessDeathTest, QuitImmediatelyEndsWithStatusZeroWithoutCleanUp) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // A clean exit would run the static destructor and print its text.
+  EXPECT_EXIT(
+      {
+        static struct Noisy {
+          ~Noisy() { std::fputs("cleaned up", stderr); }
+        } noisy;
+        (void)noisy;
+        QuitImmediately();
+      },
+      ::testing::ExitedWithCode(0), "^$");
+}
 
 }  // namespace
