@@ -44,13 +44,14 @@ using PeriodFunction = double (*)(const XElement* element);
 // The kind's wave and its derivatives up to order n at the (already mapped and
 // folded) parameter s; x runs along the base tangent, y along the base normal.
 // The flip record may be null.
-using WaveFormulaFunction = void (*)(const XElement* element, XElement_RecalcMemoryBuffers* buffers, int32_t order,
-                                     double* out, int32_t side, SymmetryFlips* flips, double s);
+using WaveFormulaFunction = void (*)(const XElement* element, XElement_RecalcMemoryBuffers* buffers,
+                                     int32_t order, double* out, int32_t side, SymmetryFlips* flips,
+                                     double s);
 // Position and derivatives up to order n of the element's curve at t, before
 // the element's real transform. May set the element's scratch offset
 // distance, nothing else of the element.
-using ComposeDerivativesFunction = void (*)(XElement* element, XElement_RecalcMemoryBuffers* buffers, int32_t order,
-                                            double* out, int32_t side, double t);
+using ComposeDerivativesFunction = void (*)(XElement* element, XElement_RecalcMemoryBuffers* buffers,
+                                            int32_t order, double* out, int32_t side, double t);
 
 // ---------------------------------------------------------------------------
 // Trivial members, shared by every kind without a curve.
@@ -130,24 +131,24 @@ double NextRegularGridStop(const XElement* element, double u, bool backward);
 // Composition on bases.
 void EvaluateOnBases(XElement* element, XElement_RecalcMemoryBuffers* buffers, int32_t order, double* out,
                      int32_t side, double t);
-void ComposeDerivativesSup(XElement* element, XElement_RecalcMemoryBuffers* buffers, int32_t order, double* out,
-                           int32_t side, double t);
+void ComposeDerivativesSup(XElement* element, XElement_RecalcMemoryBuffers* buffers, int32_t order,
+                           double* out, int32_t side, double t);
 double NextParameterCurveSup(const XElement* element, XElement_RecalcMemoryBuffers* buffers,
                              const LineWidthRecord* lineWidth, double t);
 
 // Special kinds (corner grid, chords).
 void WaveFormulaPolygon(const XElement* element, XElement_RecalcMemoryBuffers* buffers, int32_t order,
                         double* out, int32_t side, SymmetryFlips* flips, double s);
-void WaveFormulaStar(const XElement* element, XElement_RecalcMemoryBuffers* buffers, int32_t order, double* out,
-                     int32_t side, SymmetryFlips* flips, double s);
-void WaveFormulaTooth(const XElement* element, XElement_RecalcMemoryBuffers* buffers, int32_t order, double* out,
-                      int32_t side, SymmetryFlips* flips, double s);
-void WaveFormulaOffset(const XElement* element, XElement_RecalcMemoryBuffers* buffers, int32_t order, double* out,
-                       int32_t side, SymmetryFlips* flips, double s);
-void WaveFormulaZtar(const XElement* element, XElement_RecalcMemoryBuffers* buffers, int32_t order, double* out,
-                     int32_t side, SymmetryFlips* flips, double s);
-void ComposeDerivativesStar(XElement* element, XElement_RecalcMemoryBuffers* buffers, int32_t order, double* out,
-                            int32_t side, double t);
+void WaveFormulaStar(const XElement* element, XElement_RecalcMemoryBuffers* buffers, int32_t order,
+                     double* out, int32_t side, SymmetryFlips* flips, double s);
+void WaveFormulaTooth(const XElement* element, XElement_RecalcMemoryBuffers* buffers, int32_t order,
+                      double* out, int32_t side, SymmetryFlips* flips, double s);
+void WaveFormulaOffset(const XElement* element, XElement_RecalcMemoryBuffers* buffers, int32_t order,
+                       double* out, int32_t side, SymmetryFlips* flips, double s);
+void WaveFormulaZtar(const XElement* element, XElement_RecalcMemoryBuffers* buffers, int32_t order,
+                     double* out, int32_t side, SymmetryFlips* flips, double s);
+void ComposeDerivativesStar(XElement* element, XElement_RecalcMemoryBuffers* buffers, int32_t order,
+                            double* out, int32_t side, double t);
 // Step rule 1: the end (forward) or start (backward) of the corner interval
 // that holds t.
 double NextCornerParameter(const XElement* element, XElement_RecalcMemoryBuffers* buffers, int32_t direction,
@@ -180,4 +181,5 @@ void ComposeBasePath(XElement* element, XElement_RecalcMemoryBuffers* buffers, i
                      int32_t side, double t);
 
 // Line-width stops: the end of the piece from t, no later than t1.
-double NextParameterForLineWidth(const XElement* element, const LineWidthRecord* lineWidth, double t, double t1);
+double NextParameterForLineWidth(const XElement* element, const LineWidthRecord* lineWidth, double t,
+                                 double t1);
