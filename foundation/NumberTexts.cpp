@@ -116,8 +116,8 @@ void xCFStringHandler::SetNumberWithFormat(int32_t decimals, double value) {
   // The C library writes the C locale's decimal point; the text always uses '.'.
   const char* point = std::localeconv()->decimal_point;
   if (point && *point && std::strcmp(point, ".") != 0) {
-    size_t at = text.find(point);
-    if (at != std::string::npos) text.replace(at, std::strlen(point), ".");
+    const size_t at = text.find(point);
+    if (at != std::string::npos) text = text.substr(0, at) + '.' + text.substr(at + std::strlen(point));
   }
   AppendCString(text.c_str());
 }
