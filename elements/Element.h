@@ -1,0 +1,497 @@
+// XElement: the base class of every drawable object of a document (guilloche
+// curves, base curves, layers, groups, images, cuts, texts, line sets,
+// refraction fonts and screens).
+//
+// One flat set of numeric parameters is shared by all kinds; each kind reads
+// the ones it needs. Parameter fields are named after their native file keys
+// ("%PhasaGrad:" is PhasaGrad). Fields ending in Grad hold degrees and each
+// has a companion kept in step by every writer: sin/cos pairs (snapped to
+// exactly -1, 0 or 1 within 1e-10), radians, or turns. The curve
+// computations read the companions.
+//
+// The element's supervisor in the chain of command is its itsAncestor.
+//
+// The virtual operations are declared in the order of the class's table of
+// virtual operations. Groups whose operations arrive with later parts of the
+// element engine are marked "to come" at their place in the order; subclasses
+// extend the table after its end.
+#pragma once
+
+#include <cstdint>
+
+#include "elements/CurveFunctions.h"
+#include "elements/ElementKinds.h"
+#include "framework/Bureaucrat.h"
+#include "geometry/NumismaticParams.h"
+
+template <class T>
+class CPtrArray;
+class CompoundSplineObject;
+class GSetka;
+class XElement;
+class XGPane;
+class XImageReference;
+class XLayersList;
+class XSPane;
+class XThreadLocker;
+class XThumbnailCGImage;
+class xCFStringHandler;
+class xColorObj;
+class xPaintStyleObject;
+
+// pi/180, the program-wide factor from degrees to radians.
+inline constexpr double kDegToRad = 0.017453292519943295;
+
+// The three symmetry levels of a curve, in a row (level 1 first). SymPhasaTurns
+// are SymPhasaGrad / 360, kept in step.
+struct XSymmetryParams {
+  uint8_t IsSym;
+  int32_t SymType;
+  double SymFreq;
+  double SymPhasaGrad;
+  double SymPhasaTurns;
+  uint8_t SymHas_2;
+  int32_t SymType_2;
+  double SymFreq_2;
+  double SymPhasaGrad_2;
+  double SymPhasaTurns_2;
+  uint8_t SymHas_3;
+  int32_t SymType_3;
+  double SymFreq_3;
+  double SymPhasaGrad_3;
+  double SymPhasaTurns_3;
+};
+
+// Line-width modulation, top then bottom. The Rad values are the Grad values
+// in radians, kept in step.
+struct XLineWidthModParams {
+  uint8_t IsLW;
+  double LWpA;
+  double LWpF;
+  double LWpPhRad;
+  double LWpPhGrad;
+  int32_t LWType;
+  int32_t LWAllowNegativeStroke;
+  uint8_t IsLW_Bottom;
+  double LWpA_Bottom;
+  double LWpF_Bottom;
+  double LWpPhRad_Bottom;
+  double LWpPhGrad_Bottom;
+  int32_t LWType_Bottom;
+  int32_t LWAllowNegativeStroke_Bottom;
+};
+
+// The computed splines of an element: head and tail of a doubly linked list of
+// compounds, owned by the element.
+struct XElementSplineList {
+  CompoundSplineObject* head = nullptr;
+  CompoundSplineObject* tail = nullptr;
+};
+
+// What elements ask of the application shell and the colour windows. The
+// shell installs these; a missing member means the service is not there.
+struct ElementShellServices {
+  // Copies the application's current colour into out; false when none.
+  bool (*GetCurrentColor)(xColorObj* out) = nullptr;
+  // Hands a colour to the colour mixer while the mixer window is open.
+  void (*PassColorToMixer)(const xColorObj* colour) = nullptr;
+};
+// Installs the members that are not null.
+void InstallElementShellServices(const ElementShellServices& services);
+
+class XElement : public CBureaucrat {
+  SPIRELLE_CLASS_INFO
+ public:
+  // The CBureaucrat part (no supervisor yet), then SetDefaults.
+  XElement();
+  ~XElement() override;
+
+  XElement(const XElement&) = delete;
+  XElement& operator=(const XElement&) = delete;
+
+  // Sets one block (a caller's copy) to the defaults of a new element.
+  static void InitSymmetryParams(XSymmetryParams* params);
+  static void InitLineWidthModParams(XLineWidthModParams* params);
+  static void InitNumismaticParams(XNumismaticParams* params);
+
+  // --- Defaults and kind.
+  // Every field to the defaults of a new element, then ResetRealTransform;
+  // the update lock and IsolatedRecalc are cleared. Owned objects that exist
+  // already are released first, so that a reset does not leak.
+  virtual void SetDefaults();
+  // The real transform back to the identity about an inherited centre.
+  virtual void ResetRealTransform();
+
+  // To come (lifecycle): AttachToAncestor.
+
+  // The stroke paint (which = 0) or the fill paint (other values) takes the
+  // application's current colour; nothing for a paint the style lacks.
+  virtual void ApplyCurrentColorToPaint(int32_t which);
+  // Stores the kind, resets FollowsBaseSteps, StepRule and GridPhase, installs
+  // the kind's curve function set (unknown kinds keep their functions), then
+  // refreshes the summaries.
+  virtual void SetType(ElementTypeCode kind);
+
+  // To come (lifecycle): SetFromElementRecord, FillElementRecord,
+  // RestoreBackLinks, CopyLinksFrom, AssignFrom, CopyParametersFrom,
+  // CopyGeometryFrom, CopyStyleFrom, CopyRealTransformFrom, CopyExpandedFrom,
+  // CompareParameters.
+  // To come (links): SetAncestor. (Trees): GetLayer. (Links): ClearCanvasLinks,
+  // DeleteSetkas, DeleteDependantsList, ClearLinks.
+  // To come (marks): RecordUndoForMarked, RecordUndoForSubtree.
+  // To come (trees): ForEachDependantThenSelf ... HasDependant.
+  // To come (marks): HasMarkedDependents ... MarkForRecalc.
+  // To come (update pass): MarkGroupForRecalc.
+  // To come (marks): MarkForRebuildFromHere ... MarkForRedrawWithMembers.
+  // To come (trees): GetModifyingGroupParent, GetCanvas, GetDocument.
+
+  // --- Kind description.
+  virtual int32_t GetKindIconID() const;
+  // Stores the kind, then SetType with it.
+  virtual void SetKindCode(ElementTypeCode kind);
+  // Copies the kind's name (a length-prefixed byte string) into out; nothing
+  // for a kind without a name or a null out. out holds at least 256 bytes.
+  virtual void GetKindName(unsigned char* out) const;
+
+  // --- Kind predicates. False (or 0) here; each kind answers for itself.
+  virtual bool IsLayer() const;
+  virtual bool IsCurveOrBase() const;
+  virtual bool IsCurve() const;
+  virtual bool IsBase() const;
+  virtual bool IsBasePath() const;
+  virtual bool IsContainer() const;
+  virtual bool IsGroup() const;
+  virtual bool IsPlainGroup() const;
+  virtual bool IsArtwork() const;
+  virtual bool IsCompoundPath() const;
+  virtual bool IsPathsCollection() const;
+  virtual bool IsCut() const;
+  virtual bool IsSimpleCut() const;
+  virtual bool IsClosedCut() const;
+  virtual bool IsRasterImage() const;
+  virtual bool IsPlacedImage() const;
+  virtual bool IsImageGroup() const;
+  virtual bool IsImageMerge() const;
+  virtual bool IsText() const;
+  virtual bool IsTextObject() const;
+  virtual bool IsTextOnCurve() const;
+  // 0 here; a line set answers 1 or 2.
+  virtual int32_t GetLineSetMode() const;
+  virtual bool GetUseImageTransparency() const;
+  virtual bool IsRefractionFont() const;
+  virtual bool IsScreenObject() const;
+  // The UndoCopy flag.
+  virtual bool IsUndoCopy() const;
+  virtual bool ModifiesMembers() const;
+  virtual bool HasActiveMembers() const;
+
+  // Whether the computed curve stays open whatever its closing mode.
+  virtual bool IsOpenPath() const;
+
+  // To come (update pass): UpdateSummariesInLayer.
+  // The parameter summaries (Short, Long, Extra) are refreshed from the
+  // current parameters. The texts arrive with the summaries; until then this
+  // refreshes nothing.
+  virtual void UpdateSummaries();
+  // To come (summaries): UpdateShortSummary, UpdateLongSummary,
+  // UpdateExtraSummaries. (Update pass): UpdateGroupSummariesUpwards.
+  // To come (links): UnlinkFromDrawingChain ... IsEditLocked, of which
+  // IsInsideAnyGroup is already here, below.
+  // To come (marks): IsImageVisible, IsDrawable. (Trees): UnionMembers* ...
+  // FindUnder. (Links): GetTopCutParent ... IsInsideImageMerge.
+
+  // Some group parent, up the group tree, is a group, an image group or an
+  // image merge.
+  virtual bool IsInsideAnyGroup() const;
+
+  // To come (marks): NeedsNoUpdate ... FindFirstDrawableFrom. (Thumbnails):
+  // InvalidatePreviewUpwards ... AnyThumbnailMissingUp. (Paint use):
+  // SharesStrokeAttributes ... ReplacePaintIfEqual. (Trees): GetListRowOffset
+  // ... FindAtListOffset. (Paint use): FindUsingColor ... GetUsedPlates.
+  // (Trees): GetIndexInAncestor ... DrawLayersListRowIfShown. (Update pass):
+  // InvalidateImagesInLayer ... ReclipAgainst. (Trees): FindTopSetkaHolder.
+  // (Links): GetSetkaStepCount. (Update pass): RecalcSetkaSteps ...
+  // RecalcSetkaStepsNoDependants. (Recalculation): RecalcCurveItself.
+  // (Update pass): WaitRecalcTasks, RecalcStepCopy, StartRecalcThread.
+  // (Trees): ReplaceElementInLists ... GetDrawingIndex.
+
+  // --- Coordinate transforms. Each works in place on a point or vector of
+  // two doubles (x, y). Reference kinds (base paths, text objects, groups)
+  // keep their geometry about (originalCenterX, originalCenterY); every other
+  // element is computed about the origin.
+  virtual double GetReferenceWidth() const;
+  virtual double GetReferenceHeight() const;
+  virtual double GetReferenceCenterX() const;
+  virtual double GetReferenceCenterY() const;
+  // Whether the element's geometry has collapsed to nothing, by kind.
+  virtual bool HasZeroExtent() const;
+  // The local curve transform: scale by (RastX, RastY), rotate by PovorotGrad,
+  // shift by (SdvX, SdvY); the vector form without the shift.
+  virtual void TransformPointLocal(double p[2]) const;
+  virtual void TransformVectorLocal(double v[2]) const;
+  virtual void RotateByRealRotation(double p[2]) const;
+  virtual void UnrotateByRealRotation(double p[2]) const;
+  virtual void ScaleByRealScale(double p[2]) const;
+  virtual void UnscaleByRealScale(double p[2]) const;
+  virtual void ShiftByRealShift(double p[2]) const;
+  virtual void UnshiftByRealShift(double p[2]) const;
+  // + or - the centre: the given one when not null; else the element's own
+  // global centre when GlobCenterType is set; else GetGlobalCenter.
+  virtual void AddGlobalCenter(double p[2], const double* centre) const;
+  virtual void SubtractGlobalCenter(double p[2], const double* centre) const;
+  virtual void SkewByRealSkew(double p[2]) const;
+  // With a determinant within 1e-10 of 0 the inverse multiplies by 99999
+  // instead of dividing by zero.
+  virtual void UnskewByRealSkew(double p[2]) const;
+  // The real transform about a global centre (null: the element's own rule).
+  virtual void ApplyRealTransform(double p[2], const double* centre) const;
+  virtual void RemoveRealTransform(double p[2], const double* centre) const;
+  virtual void ApplyRealLinearPart(double v[2]) const;
+  virtual void RemoveRealLinearPart(double v[2]) const;
+  // The inherited or own global centre.
+  virtual void GetGlobalCenter(double out[2]) const;
+  virtual void ElementToGlobal(double p[2]) const;
+  virtual void ApplyGroupParentTransforms(double p[2]) const;
+  virtual void ElementToParent(double p[2]) const;
+  virtual void ScaleAndRotateVector(double v[2], bool withSize) const;
+  virtual void ScaleVectorBySize(double v[2]) const;
+  virtual void ApplySizeScale(double p[2]) const;
+  virtual void RemoveSizeScale(double p[2]) const;
+  virtual void RotateAroundCenter(double p[2]) const;
+  virtual void UnrotateAroundCenter(double p[2]) const;
+  virtual void UnrotateByRotation(double v[2]) const;
+  virtual void AddCenterOffset(double p[2]) const;
+  virtual void RemoveCenterOffset(double p[2]) const;
+  virtual void SubtractCenter(double p[2]) const;
+
+  // To come (recalculation): EvaluateCurve, EvaluateCurvePoint.
+
+  // Evaluates the element's wave at t through the active symmetry levels:
+  // folds t, calls the wave with the folded parameter, side and flip record,
+  // then applies the flips. Defined with the symmetry levels.
+  virtual void ApplySymmetry(XElement_RecalcMemoryBuffers* buffers, int32_t order, WaveFormulaFunction wave,
+                             double* out, int32_t side, double t) const;
+  // Stores the kind's period function's result in Period.
+  virtual void ComputePeriod();
+
+  // To come (update pass): CopyLinkedForThread, ReleaseThreadCopies.
+  // (Output): WriteSetkaGroupsToAI. (Recalculation): EstimatePointCount.
+  // (Paint use): AddPaintsToSwatchesFromHere ... CollectGradients.
+  // (Trees): UnionLayerPaintedBounds. (Thumbnails): InvalidateImages ...
+  // DeleteLayerCacheB.
+
+  // --- Parameter predicates.
+  virtual bool SupportsFrequencyModulation() const;
+  virtual bool IsFrequencyModulationOn() const;
+  virtual bool HasActiveFrequencyModulation() const;
+  virtual bool SupportsSymmetry() const;
+  virtual bool IsSymmetryOn() const;
+  virtual bool HasActiveSymmetry() const;
+  virtual bool IsLineWidthModulationOn() const;
+  virtual bool HasNumismaticLineWidth() const;
+  virtual bool AllowsNegativeStroke() const;
+
+  // To come (reference lists): HasImageException, ToggleImageException,
+  // AddImageException, RemoveImageException, CopyImageExceptionsFrom,
+  // FindImageReference, HasImageReference, ToggleImageReference,
+  // AddImageReference, RemoveImageReference, RemoveAllImageReferences,
+  // HasImageReferences, CopyImageReferencesFrom, IsImageUsed,
+  // AddDirectedElement, RemoveDirectedElement, CopyDirectedElementsFrom,
+  // NeedsIsolatedRecalc, HasGradientStroke.
+
+  virtual bool IsNumismaticsOn() const;
+  virtual bool HasNumismaticOffset() const;
+  virtual bool IsNumismaticsType1() const;
+  virtual bool IsNumismaticsType2() const;
+  // Line sets, refraction fonts and screens always; otherwise by the
+  // numismatics block (mode 0: switched on; other modes: switched on with an
+  // offset or a line width).
+  virtual bool ProducesSeveralPaths(int32_t mode) const;
+
+  // Transform predicates.
+  virtual bool HasRealTransform() const;
+  // SdvX or PovorotGrad not 0 (SdvY is not consulted).
+  virtual bool HasLocalTransform() const;
+  virtual bool HasPartialRange() const;
+
+  // False here; base curves and the line cut give a point of the curve and
+  // its direction there.
+  virtual bool GetDirectionMarker(double point[2], double direction[2]) const;
+
+  // To come (links): Check1Object, CheckObjectAndLinks, CheckObjectsFromHere.
+  // (Spline list): FindNextPathOfCategory, FindSplineMatching. (Output):
+  // HitTest ... CountDrawableMemberPoints. (Parallel jobs):
+  // RunSplineJobsParallel ... StartClipJobThread. (Spline list):
+  // UnionSplineBounds ... AddSplinePoints.
+
+  // -------------------------------------------------------------------------
+  // Fields, in order.
+
+  // Links (not owned).
+  XElement* itsAncestor;
+  XElement* itsAncestor2;
+  XElement* itsDirective;
+  XElement* itsNextDrawn;
+  XElement* itsGroupParent;
+
+  // State.
+  int32_t Expanded;
+  int32_t NeedsRecalc;
+  int32_t NeedsRebuild;
+  int32_t NeedsRedraw;
+  int32_t DrawState;
+  int32_t Mark;
+  int32_t JobState;
+  int32_t CellColumn;
+  int32_t CellRow;
+  ElementTypeCode TypeC;
+  int32_t UndoCopy;
+
+  // Owned lists (thread-safe, block size 10).
+  CPtrArray<GSetka>* itsSetkas;                       // owned with the setkas
+  CPtrArray<XElement>* itsDependants;                 // owned with the dependants
+  CPtrArray<XElement>* itsDirectedElements;           // null until needed
+  CPtrArray<XElement>* itsImageExceptions;            // null when empty
+  CPtrArray<XImageReference>* itsImageReferences;     // null when empty; owns the references
+
+  // Masks.
+  XElement* itsClippingMask;
+  int32_t IsClippingMask;
+  XElement* itsKeyObject;
+  int32_t IsKeyObject;
+
+  // Curve results.
+  int32_t PointCount;
+  double Period;
+  XElementSplineList itsSplines;
+
+  // Geometry.
+  double Width;
+  double originalWidth;
+  int32_t IsOriginalWidth;
+  double Height;
+  double originalHeight;
+  int32_t IsOriginalHeight;
+  int32_t IsHeight;
+  double CenterX;
+  double originalCenterX;
+  int32_t IsOriginalCenterX;
+  double CenterY;
+  double originalCenterY;
+  int32_t IsOriginalCenterY;
+  double RotationGrad;
+  double RotationSin;
+  double RotationCos;
+  double StartX;
+  double StartY;
+  double EndX;
+  double EndY;
+  double RBegin;
+  double REnd;
+  double RPower;
+  int32_t RoundCorners_Has;
+  int32_t RoundCorners_AllSame;
+  int32_t RoundCorners_TL_Type;
+  double RoundCorners_TL_Width;
+  double RoundCorners_TL_Height;
+  double RoundCorners_TL_Comp;
+  double RoundCorners_TL_Angle;
+  int32_t RoundCorners_TR_Type;
+  double RoundCorners_TR_Width;
+  double RoundCorners_TR_Height;
+  double RoundCorners_TR_Comp;
+  double RoundCorners_TR_Angle;
+  int32_t RoundCorners_BR_Type;
+  double RoundCorners_BR_Width;
+  double RoundCorners_BR_Height;
+  double RoundCorners_BR_Comp;
+  double RoundCorners_BR_Angle;
+  int32_t RoundCorners_BL_Type;
+  double RoundCorners_BL_Width;
+  double RoundCorners_BL_Height;
+  double RoundCorners_BL_Comp;
+  double RoundCorners_BL_Angle;
+  int32_t SquareCorners_Linear;
+  double OffsetBase1;
+  int32_t OffsetBase1Type;
+  double OffsetBase2;
+  int32_t OffsetBase2Type;
+  int32_t IsOffsetBase2;
+  double OffsetDistance;  // scratch: set by an offset boundary before its wave is evaluated
+
+  // Wave parameters.
+  double PhasaGrad;
+  double PhasaRad;
+  double Freq;
+  double Ratio;
+  double PovorotGrad;
+  double PovorotSin;
+  double PovorotCos;
+  double RastX;
+  double RastY;
+  double SdvX;
+  double SdvY;
+  double SdvXEnd;
+  double SdvYEnd;
+  int32_t IsSdvXEnd;
+  int32_t IsSdvYEnd;
+
+  // Real transform, applied on top of everything.
+  double RealPovorotGrad;
+  double RealPovorotSin;
+  double RealPovorotCos;
+  double RealSdvX;
+  double RealSdvY;
+  double RealRastX;
+  double RealRastY;
+  double RealSkewX;
+  double RealSkewY;
+  int32_t GlobCenterType;
+  double GlobCenterX;
+  double GlobCenterY;
+
+  // Frequency modulation.
+  uint8_t IsFM;
+  double FMpA;
+  double FMpF;
+  double FMpPhRad;
+  double FMpPhGrad;
+  int32_t FMpPhRelativeTo;
+
+  // Symmetry, line-width modulation and numismatics blocks.
+  XSymmetryParams SymmetryParams;
+  XLineWidthModParams LineWidthModParams;
+  XNumismaticParams NumismaticParams;
+
+  // Paint and range.
+  xPaintStyleObject* itsPaintStyle;  // owned
+  int32_t Closed;
+  int32_t Reversed;
+  double StartT;
+  double DeltaT;
+  double StartArc;
+  double DeltaArc;
+  int32_t LineDefinedAs;
+  uint8_t visible;
+
+  // User-interface links and caches (not written to files).
+  XGPane* itsCanvas;
+  XSPane* itsCellsPane;
+  XLayersList* itsLayersList;
+  XThumbnailCGImage* PreviewImage;   // owned
+  XThumbnailCGImage* ListThumbnail;  // owned
+  xCFStringHandler* ShortSummary;    // owned
+  xCFStringHandler* LongSummary;     // owned
+  xCFStringHandler* ExtraSummaryA;   // owned
+  xCFStringHandler* ExtraSummaryB;   // owned
+
+  // Curve functions and run-time flags.
+  CurveFunctionSet itsCurveFunctionSet;
+  XThreadLocker* itsUpdateLock;  // owned
+  int32_t IsolatedRecalc;
+
+ private:
+  // Releases what SetDefaults replaces (paint style, lists, references,
+  // caches, lock) and leaves the pointers null.
+  void ReleaseOwnedObjects();
+};
