@@ -65,6 +65,7 @@ TEST_F(RunQuitTest, CancelledQuestionCancelsTheQuit) {
   EXPECT_EQ(app->GetQuitFlags().waitingForAnswer, 0);
   EXPECT_EQ(app->saveSettingsCalls, 0);
   EXPECT_EQ(doc->closeCalls, 2);
+  doc->deletedFlag = nullptr;  // the application deletes it after this scope
 }
 
 TEST_F(RunQuitTest, ConfirmQuitAnswers) {
