@@ -98,6 +98,10 @@ CApplication::CApplication() : CBureaucrat(nullptr) {
 }
 
 CApplication::~CApplication() {
+  // The splash screen first: a director unregisters itself from the lists.
+  CDirector* splash = itsSplashScreen;
+  itsSplashScreen = nullptr;
+  delete splash;
   if (itsDirectors != nullptr) {
     CPtrArray<CDirector>* list = itsDirectors;
     // A director unregisters itself when deleted, which may delete the list:
@@ -112,9 +116,6 @@ CApplication::~CApplication() {
     list->DeleteAll();
     delete list;
   }
-  delete itsSplashScreen;
-  itsSplashScreen = nullptr;
-
   delete itsVersion;
   delete itsVersionWithPrefix;
   delete itsAppName;
