@@ -35,10 +35,12 @@ function(spirelle_library name)
   endif()
 endfunction()
 
-# spirelle_tests(<folder> LIBS lib... [ENV var=value...])
+# spirelle_tests(<folder> LIBS lib...)
 # One GoogleTest executable per tests/<folder>, tests discovered by CTest.
+# Discovered tests keep a single environment variable, so sanitizer options
+# are compiled into the shared test main instead.
 function(spirelle_tests name)
-  cmake_parse_arguments(ARG "" "" "LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT _srcs)
     return()
@@ -49,6 +51,6 @@ function(spirelle_tests name)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES
-      ENVIRONMENT "SPIRELLE_RESOURCES=${SPIRELLE_RESOURCES_DIR};LSAN_OPTIONS=suppressions=${SPIRELLE_ROOT}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1;${ARG_ENV}"
+      ENVIRONMENT "SPIRELLE_RESOURCES=${SPIRELLE_RESOURCES_DIR}"
       TIMEOUT 300)
 endfunction()
