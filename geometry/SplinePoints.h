@@ -12,6 +12,7 @@
 #include "geometry/NumismaticParams.h"
 #include "geometry/PathSegment.h"
 
+class CDocument;
 class XElement;
 class XGDrawContext;
 class XGPane;
@@ -112,6 +113,13 @@ class SplinePoints {
   virtual double NearestParameterOnSegment(const PathSegment* segment, const PathPoint& point, double low,
                                            double high) const;
 
+  // --- image-driven line widths (geometry/ImageWidths.cpp)
+  // Rebuilds the work buffer from the main one as the images below the
+  // element shape it; 0, or 1 when the document asked to stop.
+  virtual int32_t CreateOfImageForElement(const XElement* parameterElement, const XElement* element,
+                                          const XElement* imageOwner, bool close, bool stopFlagInUse,
+                                          CDocument* document);
+
   // --- breaks
   virtual int32_t CheckAddSegmentsForBreaks();
 
@@ -154,6 +162,8 @@ class SplinePoints {
 
   // Plain field access.
   int32_t GetPathKind() const { return itsPathKind; }
+  // Compound paths give copies and cut pieces the kind of their new role.
+  void SetPathKind(int32_t kind) { itsPathKind = kind; }
   double GetPenThickness() const { return itsPenThickness; }
   const xPaintStyleObject* GetPen() const { return itsPen; }
   const XNumismaticParams& GetNumismaticParams() const { return itsNumismatics; }

@@ -1,0 +1,3 @@
+#include "geometry/PathEmitter.h"
+
+PathEmitter::~PathEmitter() = default;
