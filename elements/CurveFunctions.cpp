@@ -6,6 +6,7 @@
 
 #include "elements/CurveFunctionsPending.h"
 #include "elements/Element.h"
+#include "elements/Recalc.h"
 #include "elements/Symmetry.h"
 #include "elements/Waves.h"
 #include "foundation/Numbers.h"
@@ -339,15 +340,18 @@ double NextParameterCurve(const XElement* element, XElement_RecalcMemoryBuffers*
 
   // 5. No piece passes a node of the bases.
   if (set.FollowsBaseSteps == 1) {
-    auto limitBy = [&](const XElement* base, int32_t link) {
-      XElement_RecalcMemoryBuffers* sub = GetLinkBuffers(buffers, link);
-      t1 = std::min(t1, base->itsCurveFunctionSet.NextParameter(base, sub, lineWidth, t));
+    // Each base steps with its own sub-buffer of the evaluation's buffers.
+    auto limitBy = [&](const XElement* base,
+                       XElement_RecalcMemoryBuffers* XElement_RecalcMemoryBuffers::*sub) {
+      XElement_RecalcMemoryBuffers* own = buffers ? buffers->*sub : nullptr;
+      t1 = std::min(t1, base->itsCurveFunctionSet.NextParameter(base, own, lineWidth, t));
     };
-    if (element->itsAncestor) limitBy(element->itsAncestor, kLinkAncestor);
+    if (element->itsAncestor)
+      limitBy(element->itsAncestor, &XElement_RecalcMemoryBuffers::itsAncestorBuffers);
     if (element->itsAncestor2)
-      limitBy(element->itsAncestor2, kLinkAncestor2);
+      limitBy(element->itsAncestor2, &XElement_RecalcMemoryBuffers::itsAncestor2Buffers);
     else if (element->itsDirective && element->itsDirective != element->itsAncestor)
-      limitBy(element->itsDirective, kLinkDirective);
+      limitBy(element->itsDirective, &XElement_RecalcMemoryBuffers::itsDirectiveBuffers);
   }
 
   // 6. Line-width stops.

@@ -11,11 +11,6 @@ namespace {
 
 }  // namespace
 
-XElement_RecalcMemoryBuffers* GetLinkBuffers(XElement_RecalcMemoryBuffers* buffers, int32_t) {
-  if (!buffers) return nullptr;
-  MissingCurveFunction("Curve function not available: recalculation sub-buffers");
-}
-
 void PendingEvaluateOnBases(XElement*, XElement_RecalcMemoryBuffers*, int32_t, double*, int32_t, double) {
   MissingCurveFunction("Curve function not available: EvaluateOnBases");
 }

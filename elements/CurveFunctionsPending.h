@@ -11,17 +11,6 @@
 
 #include "elements/CurveFunctions.h"
 
-// The links whose sub-buffers an evaluation's buffer tree holds.
-enum : int32_t {
-  kLinkAncestor = 0,
-  kLinkDirective = 1,
-  kLinkAncestor2 = 2,
-};
-
-// The sub-buffer of a linked element: null for null buffers. The buffer tree
-// itself comes with the recalculation; until then non-null buffers throw.
-XElement_RecalcMemoryBuffers* GetLinkBuffers(XElement_RecalcMemoryBuffers* buffers, int32_t link);
-
 void PendingEvaluateOnBases(XElement*, XElement_RecalcMemoryBuffers*, int32_t, double*, int32_t, double);
 void PendingComposeDerivativesSup(XElement*, XElement_RecalcMemoryBuffers*, int32_t, double*, int32_t,
                                   double);
