@@ -114,7 +114,8 @@ class XElement : public CBureaucrat {
   static void InitLineWidthModParams(XLineWidthModParams* params);
   static void InitNumismaticParams(XNumismaticParams* params);
 
-  // --- Defaults and kind.
+  // Operations in the order of the table of virtual operations; the
+  // CBureaucrat operations come before them.
   // Every field to the defaults of a new element, then ResetRealTransform;
   // the update lock and IsolatedRecalc are cleared. Owned objects that exist
   // already are released first, so that a reset does not leak.
@@ -132,20 +133,37 @@ class XElement : public CBureaucrat {
   // refreshes the summaries.
   virtual void SetType(ElementTypeCode kind);
 
-  // To come (lifecycle): SetFromElementRecord, FillElementRecord,
-  // RestoreBackLinks, CopyLinksFrom, AssignFrom, CopyParametersFrom,
-  // CopyGeometryFrom, CopyStyleFrom, CopyRealTransformFrom, CopyExpandedFrom,
-  // CompareParameters.
-  // To come (links): SetAncestor. (Trees): GetLayer. (Links): ClearCanvasLinks,
-  // DeleteSetkas, DeleteDependantsList, ClearLinks.
+  // To come (lifecycle): SetFromElementRecord, FillElementRecord, RestoreBackLinks, CopyLinksFrom, AssignFrom,
+  // CopyParametersFrom, CopyGeometryFrom, CopyStyleFrom, CopyRealTransformFrom, CopyExpandedFrom, CompareParameters.
+
+  // To come (links): SetAncestor.
+
+  // To come (trees): GetLayer.
+
+  // To come (links): ClearCanvasLinks, DeleteSetkas, DeleteDependantsList, ClearLinks.
+
   // To come (marks): RecordUndoForMarked, RecordUndoForSubtree.
-  // To come (trees): ForEachDependantThenSelf ... HasDependant.
-  // To come (marks): HasMarkedDependents ... MarkForRecalc.
+
+  // To come (trees): ForEachDependantThenSelf, ForEachDependantThenSelfWith, ForSelfThenEachDependant,
+  // ForEachFromHereInDrawingOrder, ForEachFromHereInDrawingOrderWith, HasDependant.
+
+  // To come (marks): HasMarkedDependents, HasMarkedDependentsOfSelf, HasLinksAcrossGroup, DependsOnUnmarked,
+  // AnyMarkedDependsOnUnmarked, MarkDescendantsOf, DependsOn, MarkImageReferences, ClearAllMarks, ClearMarksRecursive,
+  // ClearMark, MarkAndPropagate, PropagateMarkStep, MarkMarkedForRecalc, PropagateMarkToImageGroups,
+  // MarkFollowingElements, MarkCutParentsOfMarked, FindMarkedDrawable, AnyNeedsUpdateFromHere,
+  // AnyNeedsUpdateFromHereAll, NeedsUpdate, AnyMemberNeedsUpdate, ClearUpdateFlagsInLayer, ClearMembersUpdateFlags,
+  // NotifyGroupParentChanged, NotifyImageReferencesChanged, MarkForRecalcAndPropagate, PropagateRecalcStep,
+  // MarkForRecalc.
+
   // To come (update pass): MarkGroupForRecalc.
-  // To come (marks): MarkForRebuildFromHere ... MarkForRedrawWithMembers.
+
+  // To come (marks): MarkForRebuildFromHere, MarkForRedrawWithMembersRebuild, MarkForRebuildAfter, MarkForRebuild,
+  // NotifyGroupParentRebuild, ResetRedrawingSplinesInLayer, MarkForRedraw, MarkRebuildsForRedraw,
+  // MarkForRedrawWithMembers.
+
   // To come (trees): GetModifyingGroupParent, GetCanvas, GetDocument.
 
-  // --- Kind description.
+  // The icon of the kind (another one for a curve between two bases).
   virtual int32_t GetKindIconID() const;
   // Stores the kind, then SetType with it.
   virtual void SetKindCode(ElementTypeCode kind);
@@ -153,7 +171,7 @@ class XElement : public CBureaucrat {
   // for a kind without a name or a null out. out holds at least 256 bytes.
   virtual void GetKindName(unsigned char* out) const;
 
-  // --- Kind predicates. False (or 0) here; each kind answers for itself.
+  // Kind predicates: false (or 0) here; each kind answers for itself.
   virtual bool IsLayer() const;
   virtual bool IsCurveOrBase() const;
   virtual bool IsCurve() const;
@@ -189,35 +207,86 @@ class XElement : public CBureaucrat {
   virtual bool IsOpenPath() const;
 
   // To come (update pass): UpdateSummariesInLayer.
-  // The parameter summaries (Short, Long, Extra) are refreshed from the
-  // current parameters. The texts arrive with the summaries; until then this
-  // refreshes nothing.
+
+  // Refreshes the parameter summaries from the current parameters. The
+  // summary texts arrive with the summaries; until then there is nothing to
+  // refresh.
   virtual void UpdateSummaries();
-  // To come (summaries): UpdateShortSummary, UpdateLongSummary,
-  // UpdateExtraSummaries. (Update pass): UpdateGroupSummariesUpwards.
-  // To come (links): UnlinkFromDrawingChain ... IsEditLocked, of which
-  // IsInsideAnyGroup is already here, below.
-  // To come (marks): IsImageVisible, IsDrawable. (Trees): UnionMembers* ...
-  // FindUnder. (Links): GetTopCutParent ... IsInsideImageMerge.
+
+  // To come (summaries): UpdateShortSummary, UpdateLongSummary, UpdateExtraSummaries.
+
+  // To come (update pass): UpdateGroupSummariesUpwards.
+
+  // To come (links): UnlinkFromDrawingChain, UnlinkAfter.
+
+  // To come (trees): FindDrawingPositionForDependant.
+
+  // To come (links): AppendToDrawingChain, AppendAfterLast, GetPrevDrawn, FindPrevDrawn, AppendAsLast, GetFirstDrawn,
+  // GetLastDrawn, SplitChainAtLayerChange, InsertIntoDrawingChain, InsertBeforeElement, InsertBeforeKeepGroup,
+  // SetGroupParent, MoveInDrawingOrder, ChangeDrawingOrder, CanChangeDrawingOrder, AppendMissingToChain,
+  // InsertMissingIntoChain, IsDrawnBefore, IsInLayerChain, LayerHasDrawableImage, IsFirstShownInLayer,
+  // GetFirstMemberOf, GetFirstMember, FindNextWithGroupParent, GetNextMember, GetPrevMemberOf, GetPrevLeafMemberOf,
+  // GetNextShownInList, GetShownInList, GetGroupDepth, CountMembers, CountDrawableMembers, IsUnderGroup,
+  // IsFirstInGroupParent, IsExpandedChain, IsVisibleInGroups, IsLayerVisible, IsLayerLocked, IsDocumentLocked,
+  // IsEditLocked.
+
+  // To come (marks): IsImageVisible, IsDrawable.
+
+  // To come (trees): UnionMembersSplineBounds, UnionMembersRotatedPathBounds, UnionMembersRotatedStrokeBounds,
+  // UnionMembersPaintedBounds, UnionMembersDrawableBounds, AnyMemberMatches, ForEachMemberDeep, WalkMembersUntilFalse,
+  // ForEachMemberWithRecord, ForEachUnder, ForEachUnderWith1, ForEachUnderWith2, ForEachUnderWith3, FindUnder.
+
+  // To come (links): GetTopCutParent, GetTopCompoundPathParent, GetTopImageGroupParent, GetTopImageMergeParent,
+  // GetParentContainer, GetClippingMaskMode, GetKeyObjectMode, GetMaskKind, IsMergeImageOf, SetClippingMaskMode,
+  // SetKeyObjectMode, SetClippingMask, SetKeyObject, GetClippingMask, GetKeyObject, GetContainerClippingMask,
+  // GetGroupParentKeyObject, IsInsideContainer.
 
   // Some group parent, up the group tree, is a group, an image group or an
   // image merge.
   virtual bool IsInsideAnyGroup() const;
 
-  // To come (marks): NeedsNoUpdate ... FindFirstDrawableFrom. (Thumbnails):
-  // InvalidatePreviewUpwards ... AnyThumbnailMissingUp. (Paint use):
-  // SharesStrokeAttributes ... ReplacePaintIfEqual. (Trees): GetListRowOffset
-  // ... FindAtListOffset. (Paint use): FindUsingColor ... GetUsedPlates.
-  // (Trees): GetIndexInAncestor ... DrawLayersListRowIfShown. (Update pass):
-  // InvalidateImagesInLayer ... ReclipAgainst. (Trees): FindTopSetkaHolder.
-  // (Links): GetSetkaStepCount. (Update pass): RecalcSetkaSteps ...
-  // RecalcSetkaStepsNoDependants. (Recalculation): RecalcCurveItself.
-  // (Update pass): WaitRecalcTasks, RecalcStepCopy, StartRecalcThread.
-  // (Trees): ReplaceElementInLists ... GetDrawingIndex.
+  // To come (links): IsInsideArtwork, IsInsidePathsCollection, IsInsideCompoundPath, IsInsideImageGroup,
+  // IsInsideImageMerge.
 
-  // --- Coordinate transforms. Each works in place on a point or vector of
-  // two doubles (x, y). Reference kinds (base paths, text objects, groups)
-  // keep their geometry about (originalCenterX, originalCenterY); every other
+  // To come (marks): NeedsNoUpdate, NoOtherMemberPendingDraw, FindPendingDrawRun, MarkRangeForDraw,
+  // MarkGroupParentsForDraw, FindFirstDrawableFrom.
+
+  // To come (thumbnails): InvalidatePreviewUpwards, IsPreviewReady, EnsureThumbnail, IsLayerPreviewReady,
+  // AnyThumbnailMissingUp.
+
+  // To come (paint use): SharesStrokeAttributes, SharesStrokeColor, SharesFillAttributes, SharesFillColor,
+  // SharesStrokeStyle, GetGroupSharingStrokeAttributes, GetGroupSharingStrokeColor, GetGroupSharingFillAttributes,
+  // GetGroupSharingFillColor, GetGroupSharingStrokeStyle, GetEffectivePaintStyle, ReplacePaintIfEqual.
+
+  // To come (trees): GetListRowOffset, GetListRowHeightsBetween, FindAtListOffset.
+
+  // To come (paint use): FindUsingColor, FindUsingColorName, UsesColor, UsesColorName, GetUsedPlatesFromHere,
+  // GetUsedPlates.
+
+  // To come (trees): GetIndexInAncestor, SetIndexInAncestor, IsLastMovableSibling, IsFirstMovableSibling,
+  // MoveDownAmongSiblings, MoveUpAmongSiblings, AddDependant, RemoveDependant, EnsureListedInAncestor,
+  // GetSubtreeHeight, GetCellSpan, GetAncestorDepth, UpdateTreeNumbering, DrawCellLinks, DrawDependantCells,
+  // AddDependantCellsToPath, DrawListRowsInRange, DrawLayersListRowIfShown.
+
+  // To come (update pass): InvalidateImagesInLayer, ReapplyPaintStyle, MarkChanged, MergeSplinesForClippingMask,
+  // UpdateIfNeeded, UpdateLayerIfNeeded, UpdateImageGroupIfNeeded, RecalcContainer, ReclipAgainst.
+
+  // To come (trees): FindTopSetkaHolder.
+
+  // To come (links): GetSetkaStepCount.
+
+  // To come (update pass): RecalcSetkaSteps, RecalcDependantsForSetka, RecalcSetkaStepsNoDependants.
+
+  // To come (recalculation): RecalcCurveItself.
+
+  // To come (update pass): WaitRecalcTasks, RecalcStepCopy, StartRecalcThread.
+
+  // To come (trees): ReplaceElementInLists, ClearLinkPointers, ReplaceLinkedElement, ResolveLinkNumber,
+  // CountForExport, CollectForExport, FindElementAtCell, GetDrawingIndex.
+
+  // Coordinate transforms. Each works in place on a point or vector of two
+  // doubles (x, y). Reference kinds (base paths, text objects, groups) keep
+  // their geometry about (originalCenterX, originalCenterY); every other
   // element is computed about the origin.
   virtual double GetReferenceWidth() const;
   virtual double GetReferenceHeight() const;
@@ -275,12 +344,20 @@ class XElement : public CBureaucrat {
   virtual void ComputePeriod();
 
   // To come (update pass): CopyLinkedForThread, ReleaseThreadCopies.
-  // (Output): WriteSetkaGroupsToAI. (Recalculation): EstimatePointCount.
-  // (Paint use): AddPaintsToSwatchesFromHere ... CollectGradients.
-  // (Trees): UnionLayerPaintedBounds. (Thumbnails): InvalidateImages ...
-  // DeleteLayerCacheB.
 
-  // --- Parameter predicates.
+  // To come (output): WriteSetkaGroupsToAI.
+
+  // To come (recalculation): EstimatePointCount.
+
+  // To come (paint use): AddPaintsToSwatchesFromHere, AddPaintToSwatches, CollectSpotColorsFromHere,
+  // CollectSpotColors, CollectGradientsFromHere, CollectGradients.
+
+  // To come (trees): UnionLayerPaintedBounds.
+
+  // To come (thumbnails): InvalidateImages, RenderPreviewImage, RenderListThumbnail, EnsurePreviewImages,
+  // InvalidateImagesUpwards, GetPreviewImageSize, GetListThumbnailSize, DeleteLayerCacheA, DeleteLayerCacheB.
+
+  // Parameter predicates.
   virtual bool SupportsFrequencyModulation() const;
   virtual bool IsFrequencyModulationOn() const;
   virtual bool HasActiveFrequencyModulation() const;
@@ -291,13 +368,10 @@ class XElement : public CBureaucrat {
   virtual bool HasNumismaticLineWidth() const;
   virtual bool AllowsNegativeStroke() const;
 
-  // To come (reference lists): HasImageException, ToggleImageException,
-  // AddImageException, RemoveImageException, CopyImageExceptionsFrom,
-  // FindImageReference, HasImageReference, ToggleImageReference,
-  // AddImageReference, RemoveImageReference, RemoveAllImageReferences,
-  // HasImageReferences, CopyImageReferencesFrom, IsImageUsed,
-  // AddDirectedElement, RemoveDirectedElement, CopyDirectedElementsFrom,
-  // NeedsIsolatedRecalc, HasGradientStroke.
+  // To come (reference lists): HasImageException, ToggleImageException, AddImageException, RemoveImageException,
+  // CopyImageExceptionsFrom, FindImageReference, HasImageReference, ToggleImageReference, AddImageReference,
+  // RemoveImageReference, RemoveAllImageReferences, HasImageReferences, CopyImageReferencesFrom, IsImageUsed,
+  // AddDirectedElement, RemoveDirectedElement, CopyDirectedElementsFrom, NeedsIsolatedRecalc, HasGradientStroke.
 
   virtual bool IsNumismaticsOn() const;
   virtual bool HasNumismaticOffset() const;
@@ -319,10 +393,23 @@ class XElement : public CBureaucrat {
   virtual bool GetDirectionMarker(double point[2], double direction[2]) const;
 
   // To come (links): Check1Object, CheckObjectAndLinks, CheckObjectsFromHere.
-  // (Spline list): FindNextPathOfCategory, FindSplineMatching. (Output):
-  // HitTest ... CountDrawableMemberPoints. (Parallel jobs):
-  // RunSplineJobsParallel ... StartClipJobThread. (Spline list):
-  // UnionSplineBounds ... AddSplinePoints.
+
+  // To come (spline list): FindNextPathOfCategory, FindSplineMatching.
+
+  // To come (output): HitTest, GetHitDistance, EmitPaths, CountDownSplinePoints, EmitPathsParallel,
+  // CollectExportTasks, RenderSplinesClippedBy, RenderMembersClippedBy, CountMemberPointsClippedBy,
+  // RenderSplinesOwnedBy, RenderMembersOwnedBy, CountMemberPointsOwnedBy, CountDrawableMemberPoints.
+
+  // To come (parallel jobs): RunSplineJobsParallel, WaitSplineJobs, QueueSplineJob, SetSplineJobState,
+  // CutSplinesByCutParallel, WaitCutJobs, QueueCutJob, StartCutJobThread, ClipSplinesBy, ClipSplinesBySetkaSteps,
+  // ClipSplinesByParallel, QueueClipJob, StartClipJobThread.
+
+  // To come (spline list): UnionSplineBounds, UnionRotatedPathBounds, UnionRotatedStrokeBounds, UnionStrokeBounds,
+  // UnionPaintedBounds, UnionBoundsClippedBy, UnionMembersBoundsClippedBy, UnionOwnedSplineBounds,
+  // UnionLayerOwnedSplineBounds, HasSeveralVisiblePaths, CountPaths, GetSplineCount, ResetSplines,
+  // ApplyPaintStyleToSplines, DeleteSplines, CloneSplinesInto, TakeSplinesFrom, AddOrMergeSpline, UpdateKeyedSpline,
+  // FindSplineByKey, MergeUnclippedSplines, CopySplinesTo, NewSplineFromPoints, AppendSpline, RemoveSpline,
+  // AddSplinePoints.
 
   // -------------------------------------------------------------------------
   // Fields, in order.
@@ -489,6 +576,10 @@ class XElement : public CBureaucrat {
   CurveFunctionSet itsCurveFunctionSet;
   XThreadLocker* itsUpdateLock;  // owned
   int32_t IsolatedRecalc;
+  // Outcome of the last curve recalculation: 0, or the code of an incomplete
+  // curve (an error while sampling, the segment limit) that the canvas and the
+  // exporters report. Set by every recalculation.
+  int32_t RecalcError = 0;
 
  private:
   // Releases what SetDefaults replaces (paint style, lists, references,
