@@ -116,6 +116,7 @@ class XElement : public CBureaucrat {
 
   // Operations in the order of the table of virtual operations; the
   // CBureaucrat operations come before them.
+
   // Every field to the defaults of a new element, then ResetRealTransform;
   // the update lock and IsolatedRecalc are cleared. Owned objects that exist
   // already are released first, so that a reset does not leak.
