@@ -490,8 +490,10 @@ int32_t CompoundSplineObject::EmitPaths(PathEmitter* target, XGPane* pane, int32
   const EmitRun run{this, target, pane, outputMode, selector, element};
 
   auto plain = [&](bool areaTest) -> int32_t {
-    if (areaTest && !run.Visible(&pen)) return 0;
-    const bool several = run.CountSelected(&pen) > 1;
+    // Paint operators without a path would be an error in PDF output.
+    const int32_t count = run.CountSelected(&pen);
+    if (count == 0 || (areaTest && !run.Visible(&pen))) return 0;
+    const bool several = count > 1;
     if (outputMode == kOutputScreen) target->ResetScreenPath();
     else if (outputMode == kOutputIllustrator && several) target->AIBeginCompound();
     const int32_t sum = run.EmitEach(&pen, widthOutlines ? -1 : 0, several);
@@ -512,8 +514,9 @@ int32_t CompoundSplineObject::EmitPaths(PathEmitter* target, XGPane* pane, int32
     if (pen.itsPaintType == kPaintFillAndStroke) {
       xPaintStyleObject fill(&pen);
       fill.itsPaintType = kPaintFill;
-      if (run.Visible(&fill)) {
-        const bool several = run.CountSelected(&fill) > 1;
+      const int32_t count = run.CountSelected(&fill);
+      if (count > 0 && run.Visible(&fill)) {
+        const bool several = count > 1;
         if (outputMode == kOutputScreen) {
           target->ResetScreenPath();
         } else if (outputMode == kOutputIllustrator) {
@@ -530,8 +533,9 @@ int32_t CompoundSplineObject::EmitPaths(PathEmitter* target, XGPane* pane, int32
       }
     }
     if (pen.itsPaintType != 5) pen.itsPaintType = kPaintStroke;
-    if (!areaTest || run.Visible(&pen)) {
-      const bool several = run.CountSelected(&pen) > 1;
+    const int32_t count = run.CountSelected(&pen);
+    if (count > 0 && (!areaTest || run.Visible(&pen))) {
+      const bool several = count > 1;
       bool openedCompound = false;
       if (outputMode == kOutputScreen) {
         target->ResetScreenPath();

@@ -1,0 +1,394 @@
+#include "elements/SplineList.h"
+
+#include <cmath>
+#include <memory>
+
+#include "colour/PaintStyle.h"
+#include "elements/Element.h"
+#include "geometry/BoundsRect.h"
+#include "geometry/CompoundSpline.h"
+#include "geometry/ImageWidths.h"
+#include "geometry/SplinePoints.h"
+
+namespace {
+
+// The element operations that compound paths and image-driven widths call
+// from below the element engine. Installed here, with the spline list that
+// every computed compound passes through.
+const bool sServicesInstalled = [] {
+  CompoundSplineServices c;
+  c.IsCut = [](const XElement* e) { return e->IsCut(); };
+  c.IsTextOnCurve = [](const XElement* e) { return e->IsTextOnCurve(); };
+  c.AppendSpline = [](XElement* e, CompoundSplineObject* s) { AppendSpline(e, s); };
+  c.NewSplineFromPoints = [](XElement* e, SplinePoints* p) { return NewSplineFromPoints(e, p); };
+  c.AppendNewCompoundSpline = [](XElement* e, int32_t mode) { return AppendNewCompoundSpline(e, mode); };
+  InstallCompoundSplineServices(c);
+  ImageWidthServices w;
+  w.GetLineSetMode = [](const XElement* e) { return e->GetLineSetMode(); };
+  w.IsRefractionFont = [](const XElement* e) { return e->IsRefractionFont(); };
+  InstallImageWidthServices(w);
+  return true;
+}();
+
+JoinOpenPathsSettingFunction gJoinOpenPathsSetting = nullptr;
+
+// Links of the drawing chain and the trees come from files; a damaged file
+// could close them into a loop. Walks stop after this many steps.
+constexpr int32_t kMaxChainSteps = 1 << 24;
+
+bool IsMarker(const CompoundSplineObject* c) {
+  return c->itsMode == kCompoundSaveState || c->itsMode == kCompoundRestoreState;
+}
+
+bool HasClipPaint(const CompoundSplineObject* c) { return c->itsPen && c->itsPen->itsPaintType == 4; }
+
+bool HasMarkerThickness(const xPaintStyleObject* pen) { return pen && std::fabs(pen->itsThickness - 0.001) < 1e-12; }
+
+// Takes the compound out of the list it is in (its owner's), without
+// deleting it.
+void Unlink(XElement* element, CompoundSplineObject* c) {
+  XElementSplineList& list = element->itsSplines;
+  if (c->itsPrevious) c->itsPrevious->itsNext = c->itsNext;
+  else if (list.head == c) list.head = c->itsNext;
+  if (c->itsNext) c->itsNext->itsPrevious = c->itsPrevious;
+  else if (list.tail == c) list.tail = c->itsPrevious;
+  c->itsNext = c->itsPrevious = nullptr;
+}
+
+bool IsInListOf(const XElement* element, const CompoundSplineObject* c) {
+  return element && (c->itsPrevious || c->itsNext || element->itsSplines.head == c);
+}
+
+// The layer of an element: the top of its ancestor chain, when that is a
+// layer.
+const XElement* LayerOf(const XElement* element) {
+  const XElement* top = element;
+  for (int32_t steps = 0; top && top->itsAncestor && steps < kMaxChainSteps; ++steps) top = top->itsAncestor;
+  return (top && top->IsLayer()) ? top : nullptr;
+}
+
+// The group is one of the element's group parents, at any depth.
+bool IsUnderGroup(const XElement* element, const XElement* group) {
+  int32_t steps = 0;
+  for (const XElement* g = element->itsGroupParent; g && steps < kMaxChainSteps; g = g->itsGroupParent, ++steps) {
+    if (g == group) return true;
+  }
+  return false;
+}
+
+// Every element of the group's layer, in drawing order, that lies under the
+// group; the walk ends before the group itself.
+template <class F>
+void ForEachUnder(const XElement* group, F&& function) {
+  int32_t steps = 0;
+  for (const XElement* e = LayerOf(group); e && e != group && steps < kMaxChainSteps; e = e->itsNextDrawn, ++steps) {
+    if (IsUnderGroup(e, group)) function(e);
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// List maintenance
+
+void AppendSpline(XElement* element, CompoundSplineObject* compound) {
+  if (!element || !compound) return;
+  // A compound still in a list would leave that list pointing into this one.
+  if (XElement* owner = compound->GetOwner(); IsInListOf(owner, compound)) Unlink(owner, compound);
+  XElementSplineList& list = element->itsSplines;
+  compound->SetOwner(element);
+  compound->itsNext = nullptr;
+  compound->itsPrevious = list.tail;
+  if (list.tail) list.tail->itsNext = compound;
+  else list.head = compound;
+  list.tail = compound;
+}
+
+void RemoveSpline(XElement* element, CompoundSplineObject* compound) {
+  if (!element || !compound || compound->GetOwner() != element) return;
+  Unlink(element, compound);
+  delete compound;
+}
+
+CompoundSplineObject* NewSplineFromPoints(XElement* element, SplinePoints* path) {
+  if (!element || !path) return nullptr;
+  auto compound = std::make_unique<CompoundSplineObject>();
+  compound->AppendPath(path);
+  try {
+    compound->TakePaintStyleOf(path);
+  } catch (...) {
+    compound->RemovePath(path, false);  // the path stays the caller's
+    throw;
+  }
+  CompoundSplineObject* made = compound.release();
+  AppendSpline(element, made);
+  return made;
+}
+
+CompoundSplineObject* AddSplinePoints(XElement* element, SplinePoints* path, const PathPoint* centre) {
+  if (!element || !path) return nullptr;
+  path->UpdateBounds(element, centre);
+  return NewSplineFromPoints(element, path);
+}
+
+CompoundSplineObject* AppendNewCompoundSpline(XElement* element, int32_t mode) {
+  if (!element) return nullptr;
+  auto* compound = new CompoundSplineObject();
+  compound->SetMode(mode);
+  AppendSpline(element, compound);
+  return compound;
+}
+
+void TakeSplinesFrom(XElement* element, XElement* other) {
+  if (!element || !other || other == element || !other->itsSplines.head) return;
+  for (CompoundSplineObject* c = other->itsSplines.head; c; c = c->itsNext) c->SetOwner(element);
+  XElementSplineList& list = element->itsSplines;
+  if (list.tail) {
+    list.tail->itsNext = other->itsSplines.head;
+    other->itsSplines.head->itsPrevious = list.tail;
+  } else {
+    list.head = other->itsSplines.head;
+  }
+  list.tail = other->itsSplines.tail;
+  other->itsSplines = XElementSplineList{};
+}
+
+void CloneSplinesInto(const XElement* element, XElement* target, int32_t /*argument*/) {
+  if (!element || !target) return;
+  // Cloning into the element itself stops at the compounds it had at the start.
+  const CompoundSplineObject* last = element->itsSplines.tail;
+  for (const CompoundSplineObject* c = element->itsSplines.head; c; c = c == last ? nullptr : c->itsNext) {
+    c->CloneForElement(target);
+  }
+}
+
+bool CopySplinesTo(const XElement* element, XElement* target, int32_t copyMode, int32_t kind,
+                   CompoundSplineObject* collector) {
+  if (!element || !target) return false;
+  bool appended = false;
+  const CompoundSplineObject* last = element->itsSplines.tail;
+  for (const CompoundSplineObject* c = element->itsSplines.head; c; c = c == last ? nullptr : c->itsNext) {
+    if (collector) {
+      c->CopyPathsTo(collector, copyMode, kind);
+      continue;
+    }
+    auto made = std::make_unique<CompoundSplineObject>(c, copyMode, kind);
+    if (made->IsEmpty()) continue;
+    CompoundSplineObject* raw = made.release();
+    AppendSpline(target, raw);
+    appended = true;
+    if (copyMode == 2) collector = raw;
+  }
+  return appended;
+}
+
+void DeleteSplines(XElement* element, bool selective) {
+  if (!element) return;
+  if (selective) {
+    CompoundSplineObject* next = nullptr;
+    for (CompoundSplineObject* c = element->itsSplines.head; c; c = next) {
+      next = c->itsNext;
+      if (c->itsSourceElement || (c->IsEmpty() && !IsMarker(c))) RemoveSpline(element, c);
+    }
+    return;
+  }
+  while (CompoundSplineObject* c = element->itsSplines.head) {
+    Unlink(element, c);
+    delete c;
+  }
+}
+
+void ResetSplines(XElement* element) {
+  if (!element) return;
+  for (CompoundSplineObject* c = element->itsSplines.head; c; c = c->itsNext) c->ClearLinks();
+}
+
+void ApplyPaintStyleToSplines(XElement* element, const xPaintStyleObject* effectivePen) {
+  if (!element || !effectivePen) return;
+  for (CompoundSplineObject* c = element->itsSplines.head; c; c = c->itsNext) c->SetPaintStyle(effectivePen);
+}
+
+void MergeUnclippedSplines(XElement* element) {
+  if (!element) return;
+  CompoundSplineObject* collector = nullptr;
+  CompoundSplineObject* next = nullptr;
+  for (CompoundSplineObject* c = element->itsSplines.head; c; c = next) {
+    next = c->itsNext;
+    if (c->itsClipper) continue;
+    if (IsMarker(c) || HasClipPaint(c)) {
+      RemoveSpline(element, c);
+    } else if (c->HasSpecialKindPath()) {
+      if (!collector) {
+        collector = c;
+      } else {
+        c->MovePathsTo(collector);
+        RemoveSpline(element, c);
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Keyed compounds
+
+CompoundSplineObject* FindSplineByKey(const XElement* element, int32_t key) {
+  if (!element) return nullptr;
+  for (CompoundSplineObject* c = element->itsSplines.head; c; c = c->itsNext) {
+    if (c->itsMode == kCompoundKeyed && c->itsKey == key) return c;
+  }
+  return nullptr;
+}
+
+void AddOrMergeSpline(XElement* element, const CompoundSplineObject* compound, int32_t key) {
+  if (!element || !compound || !compound->itsPen) return;
+  if (IsMarker(compound) || HasClipPaint(compound) || HasMarkerThickness(compound->itsPen)) return;
+  CompoundSplineObject* keyed = FindSplineByKey(element, key);
+  std::unique_ptr<CompoundSplineObject> made;
+  if (keyed) {
+    if (HasMarkerThickness(keyed->itsPen)) keyed->itsPen->itsThickness = compound->itsPen->itsThickness;
+  } else {
+    made = std::make_unique<CompoundSplineObject>(compound->itsPen);
+    made->SetMode(kCompoundKeyed);
+    made->itsKey = key;
+    keyed = made.get();
+  }
+  compound->CopyPathsTo(keyed, 1, 0);
+  if (made && !made->IsEmpty()) AppendSpline(element, made.release());
+}
+
+void InstallJoinOpenPathsSetting(JoinOpenPathsSettingFunction function) { gJoinOpenPathsSetting = function; }
+
+void UpdateKeyedSpline(XElement* element, int32_t key) {
+  if (!element || !gJoinOpenPathsSetting) return;
+  JoinOpenPathsSetting setting{false, 0, false};
+  if (!gJoinOpenPathsSetting(element, &setting) || !setting.on) return;
+  if (CompoundSplineObject* keyed = FindSplineByKey(element, key)) keyed->JoinOpenPaths(setting.joinType, setting.close);
+}
+
+// ---------------------------------------------------------------------------
+// Counts and bounds
+
+int32_t GetSplineCount(const XElement* element) {
+  int32_t n = 0;
+  if (element) {
+    for (const CompoundSplineObject* c = element->itsSplines.head; c; c = c->itsNext) ++n;
+  }
+  return n;
+}
+
+int32_t CountPaths(const XElement* element) {
+  int32_t n = 0;
+  if (element) {
+    for (const CompoundSplineObject* c = element->itsSplines.head; c; c = c->itsNext) n += c->GetPathCount();
+  }
+  return n;
+}
+
+bool HasSeveralVisiblePaths(const XElement* element) {
+  if (!element) return false;
+  int32_t n = 0;
+  for (const CompoundSplineObject* c = element->itsSplines.head; c; c = c->itsNext) {
+    n += c->CountVisiblePaths();
+    if (n > 1) return true;
+  }
+  return false;
+}
+
+void UnionSplineBounds(const XElement* element, xBoundsRect* bounds) {
+  if (!element) return;
+  for (CompoundSplineObject* c = element->itsSplines.head; c; c = c->itsNext) c->GetPathBounds(bounds);
+}
+
+void UnionRotatedPathBounds(const XElement* element, xBoundsRect* bounds, int32_t k, double angle) {
+  if (!element) return;
+  for (CompoundSplineObject* c = element->itsSplines.head; c; c = c->itsNext) {
+    c->GetRotatedPathBounds(bounds, k, angle);
+  }
+}
+
+void UnionRotatedStrokeBounds(const XElement* element, xBoundsRect* bounds, int32_t k, double angle) {
+  if (!element) return;
+  for (CompoundSplineObject* c = element->itsSplines.head; c; c = c->itsNext) {
+    c->GetRotatedStrokeBounds(bounds, k, angle);
+  }
+}
+
+void UnionStrokeBounds(const XElement* element, xBoundsRect* bounds, int32_t k) {
+  if (!element) return;
+  for (CompoundSplineObject* c = element->itsSplines.head; c; c = c->itsNext) c->GetStrokeBounds(bounds, k);
+}
+
+void UnionPaintedBounds(const XElement* element, xBoundsRect* bounds) {
+  if (!element) return;
+  for (CompoundSplineObject* c = element->itsSplines.head; c; c = c->itsNext) c->GetPaintBounds(bounds);
+}
+
+void UnionOwnedSplineBounds(const XElement* element, const XElement* forElement, xBoundsRect* bounds) {
+  if (!element) return;
+  for (CompoundSplineObject* c = element->itsSplines.head; c; c = c->itsNext) c->GetPathBoundsFor(forElement, bounds);
+}
+
+void UnionLayerOwnedSplineBounds(const XElement* element, xBoundsRect* bounds) {
+  if (!element) return;
+  ForEachUnder(element, [&](const XElement* e) { UnionOwnedSplineBounds(e, element, bounds); });
+  UnionOwnedSplineBounds(element, element, bounds);
+}
+
+void UnionBoundsClippedBy(const XElement* element, const XElement* clipper, xBoundsRect* bounds) {
+  if (!element) return;
+  // A refraction font brackets the runs clipped by its stripes with save and
+  // restore markers; what lies between them is left out.
+  const bool skipBracketed = element->IsRefractionFont();
+  int32_t depth = 0;
+  auto takesPart = [&](const CompoundSplineObject* c) {
+    if (!skipBracketed) return true;
+    if (c->itsMode == kCompoundSaveState) ++depth;
+    else if (c->itsMode == kCompoundRestoreState) --depth;
+    return depth == 0;
+  };
+  bool any = false;
+  for (CompoundSplineObject* c = element->itsSplines.head; c; c = c->itsNext) {
+    if (takesPart(c) && c->GetPathBoundsIfLinked(clipper, bounds)) any = true;
+  }
+  if (any) return;
+  for (CompoundSplineObject* c = element->itsSplines.head; c; c = c->itsNext) {
+    if (takesPart(c)) c->GetPathBoundsUnlessLinked(bounds);
+  }
+}
+
+void UnionMembersBoundsClippedBy(const XElement* element, xBoundsRect* bounds) {
+  if (!element) return;
+  ForEachUnder(element, [&](const XElement* e) { UnionBoundsClippedBy(e, element, bounds); });
+}
+
+// ---------------------------------------------------------------------------
+// Searches
+
+SplinePoints* FindNextPathOfCategory(const XElement* element, int32_t category, const SplinePoints* after,
+                                     CompoundSplineObject** compound) {
+  CompoundSplineObject* start = (compound && *compound) ? *compound : (element ? element->itsSplines.head : nullptr);
+  bool pastAfter = after == nullptr;
+  for (CompoundSplineObject* c = start; c; c = c->itsNext) {
+    const SplinePoints* from = nullptr;
+    if (!pastAfter) {
+      if (!c->ContainsPath(after)) continue;
+      from = after;
+      pastAfter = true;
+    }
+    if (SplinePoints* p = c->FindPathOfCategory(category, from)) {
+      if (compound) *compound = c;
+      return p;
+    }
+  }
+  if (compound) *compound = nullptr;
+  return nullptr;
+}
+
+CompoundSplineObject* FindSplineMatching(const XElement* element, int32_t category,
+                                         const CompoundSplineObject* after) {
+  if (!element) return nullptr;
+  for (CompoundSplineObject* c = after ? after->itsNext : element->itsSplines.head; c; c = c->itsNext) {
+    if (c->FindPathOfCategory(category, nullptr)) return c;
+  }
+  return nullptr;
+}
