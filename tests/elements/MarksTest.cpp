@@ -1,0 +1,215 @@
+// Pending-update flags, marks over a layer and draw states.
+#include <gtest/gtest.h>
+
+#include "colour/PaintStyle.h"
+#include "elements/Element.h"
+#include "elements/Marks.h"
+#include "foundation/PtrArray.h"
+#include "geometry/NumismaticParams.h"
+
+namespace {
+
+class TestLayer : public XElement {
+ public:
+  bool IsLayer() const override { return true; }
+};
+
+class TestGroup : public XElement {
+ public:
+  bool IsContainer() const override { return true; }
+  bool IsGroup() const override { return true; }
+};
+
+class TestCut : public XElement {
+ public:
+  bool IsContainer() const override { return true; }
+  bool IsCut() const override { return true; }
+};
+
+int gPeriodCalls = 0;
+double CountingPeriod(const XElement*) {
+  ++gPeriodCalls;
+  return 1;
+}
+
+// A layer owning its elements through the ancestor tree, with a drawing
+// chain in the order the elements were added.
+class LayerFixture : public ::testing::Test {
+ protected:
+  template <class T = XElement>
+  T* Add(XElement* ancestor) {
+    T* element = new T();
+    element->itsAncestor = ancestor;
+    ancestor->itsDependants->Append(element);
+    last->itsNextDrawn = element;
+    last = element;
+    return element;
+  }
+
+  bool NoMarks() const {
+    for (const XElement* x = &layer; x != nullptr; x = x->itsNextDrawn) {
+      if (x->Mark != 0) return false;
+    }
+    return true;
+  }
+
+  TestLayer layer;
+  XElement* last = &layer;
+};
+
+TEST_F(LayerFixture, RecalcPropagatesThroughAncestorsAndDirectives) {
+  XElement* a = Add(&layer);
+  XElement* b = Add(a);
+  XElement* c = Add(&layer);
+  c->itsDirective = b;
+  XElement* unrelated = Add(&layer);
+
+  MarkForRecalcAndPropagate(a);
+  EXPECT_EQ(a->NeedsRecalc, 1);
+  EXPECT_EQ(b->NeedsRecalc, 1);
+  EXPECT_EQ(c->NeedsRecalc, 1);
+  EXPECT_EQ(unrelated->NeedsRecalc, 0);
+  EXPECT_EQ(layer.NeedsRecalc, 0);
+}
+
+TEST_F(LayerFixture, MarkForRecalcComputesThePeriodOnce) {
+  XElement* a = Add(&layer);
+  a->itsCurveFunctionSet.Period = &CountingPeriod;
+  a->PointCount = 12;
+  gPeriodCalls = 0;
+  MarkForRecalc(a);
+  MarkForRecalc(a);
+  EXPECT_EQ(gPeriodCalls, 1);
+  EXPECT_EQ(a->Period, 1);
+  EXPECT_EQ(a->PointCount, 0);
+}
+
+TEST_F(LayerFixture, MarkQuestionsFollowTheLinksAndLeaveNoMarks) {
+  XElement* a = Add(&layer);
+  XElement* b = Add(&layer);
+  b->itsAncestor2 = a;
+  EXPECT_TRUE(DependsOn(a, b));
+  EXPECT_FALSE(DependsOn(b, a));
+  EXPECT_TRUE(HasMarkedDependents(a));
+  EXPECT_TRUE(NoMarks());
+
+  XElement* d = Add(&layer);
+  XElement* e = Add(&layer);
+  e->itsDirective = d;
+  EXPECT_FALSE(HasMarkedDependents(d));  // directives do not count here
+  EXPECT_TRUE(DependsOn(d, e));          // but they do for dependence
+  EXPECT_TRUE(NoMarks());
+
+  // A dependant of its own subtree only is not across.
+  XElement* child = Add(a);
+  (void)child;
+  EXPECT_TRUE(HasMarkedDependentsOfSelf(a));  // b, through its second ancestor
+  XElement* lone = Add(&layer);
+  XElement* loneChild = Add(lone);
+  (void)loneChild;
+  EXPECT_FALSE(HasMarkedDependentsOfSelf(lone));
+  EXPECT_TRUE(NoMarks());
+}
+
+TEST_F(LayerFixture, LinksAcrossAGroupAreFound) {
+  TestGroup* group = Add<TestGroup>(&layer);
+  XElement* member = Add(&layer);
+  member->itsGroupParent = group;
+  XElement* outside = Add(&layer);
+  EXPECT_FALSE(HasLinksAcrossGroup(&layer, group, false));
+  outside->itsAncestor2 = member;
+  EXPECT_TRUE(HasLinksAcrossGroup(&layer, group, false));
+  outside->itsAncestor2 = nullptr;
+  outside->itsDirective = member;
+  EXPECT_FALSE(HasLinksAcrossGroup(&layer, group, false));
+  EXPECT_TRUE(HasLinksAcrossGroup(&layer, group, true));
+  // A member directed by an element outside the group depends on it.
+  outside->itsDirective = nullptr;
+  member->itsDirective = outside;
+  EXPECT_TRUE(HasLinksAcrossGroup(&layer, group, true));
+  EXPECT_TRUE(NoMarks());
+}
+
+TEST_F(LayerFixture, RebuildNeedsSeveralPaths) {
+  XElement* plain = Add(&layer);
+  EXPECT_EQ(MarkForRebuild(plain, nullptr), 0);
+  EXPECT_EQ(plain->NeedsRebuild, 0);
+
+  XElement* numismatic = Add(&layer);
+  numismatic->NumismaticParams.IsNumismatics = 1;
+  numismatic->NumismaticParams.NumOffset = 2;
+  EXPECT_EQ(MarkForRebuild(numismatic, nullptr), 1);
+  EXPECT_EQ(numismatic->NeedsRebuild, 1);
+  EXPECT_EQ(MarkForRebuild(numismatic, nullptr), 0);  // already pending
+}
+
+TEST_F(LayerFixture, AChangedMemberMarksItsContainer) {
+  TestCut* cut = Add<TestCut>(&layer);
+  XElement* member = Add(&layer);
+  member->itsGroupParent = cut;
+  MarkForRecalc(member);
+  EXPECT_EQ(cut->NeedsRecalc, 1);
+  EXPECT_EQ(cut->NeedsRedraw, 1);
+  EXPECT_EQ(member->NeedsRedraw, 0);  // members are rebuilt, not redrawn
+
+  ClearUpdateFlagsInLayer(member);
+  EXPECT_EQ(member->NeedsRecalc, 0);
+  EXPECT_EQ(cut->NeedsRecalc, 0);
+  EXPECT_EQ(cut->NeedsRedraw, 0);
+  EXPECT_EQ(member->DrawState, 1);
+}
+
+TEST_F(LayerFixture, ClearingLeavesTheDrawStateOfUnflaggedElements) {
+  XElement* quiet = Add(&layer);
+  quiet->DrawState = 3;
+  XElement* flagged = Add(&layer);
+  flagged->NeedsRedraw = 1;
+  XElement* hidden = Add(&layer);
+  hidden->NeedsRecalc = 1;
+  hidden->visible = 0;
+  ClearUpdateFlagsInLayer(quiet);
+  EXPECT_EQ(quiet->DrawState, 3);
+  EXPECT_EQ(flagged->DrawState, 1);
+  EXPECT_EQ(hidden->DrawState, 0);
+  EXPECT_EQ(hidden->NeedsRecalc, 0);
+}
+
+TEST_F(LayerFixture, DrawRangesKeepChangedStatesAndSkipPendingElements) {
+  XElement* changed = Add(&layer);
+  changed->DrawState = 1;
+  XElement* pending = Add(&layer);
+  pending->NeedsRecalc = 1;
+  XElement* ready = Add(&layer);
+  XElement* after = Add(&layer);
+  MarkRangeForDraw(&layer, false, kFilterAll, changed, ready);
+  EXPECT_EQ(changed->DrawState, 1);
+  EXPECT_EQ(pending->DrawState, 0);
+  EXPECT_EQ(ready->DrawState, 2);
+  EXPECT_EQ(after->DrawState, 0);  // past the end of the range
+
+  XElement* run = nullptr;
+  EXPECT_TRUE(FindPendingDrawRun(&layer, kFilterAll, nullptr));
+  EXPECT_TRUE(FindPendingDrawRun(&layer, kFilterAll, &run));
+  EXPECT_EQ(run, changed);  // the run ends at the next drawable element in state 0
+}
+
+TEST_F(LayerFixture, DrawabilityReadsTheEffectivePaintAndTheGroups) {
+  XElement* e = Add(&layer);
+  e->itsPaintStyle->itsPaintType = kPaintNothing;
+  EXPECT_FALSE(IsDrawable(e, 1, nullptr, 0));
+  EXPECT_TRUE(IsDrawable(e, 1, nullptr, 1));
+  e->itsPaintStyle->itsPaintType = kPaintFill;
+  EXPECT_TRUE(IsDrawable(e, 1, nullptr, 0));
+  EXPECT_FALSE(IsDrawable(e, 1, nullptr, 2));
+
+  TestGroup* group = Add<TestGroup>(&layer);
+  e->itsGroupParent = group;
+  group->visible = 0;
+  EXPECT_FALSE(IsDrawable(e, 1, nullptr, 0));
+  EXPECT_TRUE(IsDrawable(e, 1, group, 0));  // the stop group itself is not asked
+  EXPECT_EQ(FindFirstDrawableFrom(&layer, kFilterAll), &layer);
+  layer.visible = 0;
+  EXPECT_EQ(FindFirstDrawableFrom(&layer, kFilterAll), nullptr);
+}
+
+}  // namespace
