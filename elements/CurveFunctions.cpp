@@ -89,9 +89,8 @@ struct KindFunctions {
   double gridPhase;
 };
 
-// Wave kinds laid on their bases. The composition on bases is not linked in
-// yet: see CurveFunctionsPending.h.
-constexpr ComposeDerivativesFunction kOnBases = &PendingEvaluateOnBases;
+// Wave kinds laid on their bases.
+constexpr ComposeDerivativesFunction kOnBases = &EvaluateOnBases;
 
 constexpr KindFunctions kCurveQuarter = {
     &NextParameterCurve, &PeriodQuarterPiPerFreq, &WaveFormulaCurves, kOnBases, 1, kStepRegularGrid, 0};
@@ -104,27 +103,27 @@ constexpr KindFunctions kNoCurve = {
 
 // The functions of a kind, or null for a kind the table does not know.
 const KindFunctions* FindKindFunctions(int32_t kind) {
-  static const KindFunctions kSup = {&PendingNextParameterCurveSup,
+  static const KindFunctions kSup = {&NextParameterCurveSup,
                                      &PeriodTwoPi,
                                      &NoWaveFormula,
-                                     &PendingComposeDerivativesSup,
+                                     &ComposeDerivativesSup,
                                      1,
                                      kStepRegularGrid,
                                      0};
   static const KindFunctions kPolygon = {&NextParameterCurve,
                                          &PeriodTwoPiPerFreq,
-                                         &PendingWaveFormulaPolygon,
-                                         &PendingComposeDerivativesStar,
+                                         &WaveFormulaPolygon,
+                                         &ComposeDerivativesStar,
                                          0,
                                          kStepCorners,
                                          0};
   static const KindFunctions kStar = {
-      &NextParameterCurve, &PeriodPiPerFreq, &PendingWaveFormulaStar, &PendingComposeDerivativesStar, 0,
+      &NextParameterCurve, &PeriodPiPerFreq, &WaveFormulaStar, &ComposeDerivativesStar, 0,
       kStepCorners,        kPi / 2};
   static const KindFunctions kTooth = {
-      &NextParameterCurve, &PeriodPiPerFreq, &PendingWaveFormulaTooth, kOnBases, 1, kStepCorners, 0};
+      &NextParameterCurve, &PeriodPiPerFreq, &WaveFormulaTooth, kOnBases, 1, kStepCorners, 0};
   static const KindFunctions kOffset = {
-      &NextParameterCurve, &PeriodTwoPi, &PendingWaveFormulaOffset, kOnBases, 1, kStepWhole, 0};
+      &NextParameterCurve, &PeriodTwoPi, &WaveFormulaOffset, kOnBases, 1, kStepWhole, 0};
   static const KindFunctions kSpade = {&NextParameterCurve,
                                        &PeriodQuarterPiPerFreq,
                                        &WaveFormulaSpade,
@@ -134,45 +133,45 @@ const KindFunctions* FindKindFunctions(int32_t kind) {
                                        kPi / 2};
   static const KindFunctions kZtar = {&NextParameterCurve,
                                       &PeriodTwoPiPerFreq,
-                                      &PendingWaveFormulaZtar,
-                                      &PendingComposeDerivativesStar,
+                                      &WaveFormulaZtar,
+                                      &ComposeDerivativesStar,
                                       0,
                                       kStepCorners,
                                       kPi};
   static const KindFunctions kTest = {
       &NextParameterCurve, &PeriodQuarterPiPerFreq, &WaveFormulaTest, kOnBases, 1, kStepRegularGrid, kPi / 2};
-  static const KindFunctions kBaseLine = {&PendingNextParameterBaseLine,
+  static const KindFunctions kBaseLine = {&NextParameterBaseLine,
                                           &PeriodTwoPiBaseLine,
                                           &NoWaveFormula,
-                                          &PendingComposeBaseLine,
+                                          &ComposeBaseLine,
                                           1,
                                           kStepRegularGrid,
                                           0};
-  static const KindFunctions kBaseCircle = {&PendingNextParameterBaseCircle,
+  static const KindFunctions kBaseCircle = {&NextParameterBaseCircle,
                                             &PeriodQuarterPi,
                                             &NoWaveFormula,
-                                            &PendingComposeBaseCircle,
+                                            &ComposeBaseCircle,
                                             1,
                                             kStepRegularGrid,
                                             0};
-  static const KindFunctions kBaseSpiral = {&PendingNextParameterBaseSpiral,
+  static const KindFunctions kBaseSpiral = {&NextParameterBaseSpiral,
                                             &PeriodBaseSpiral,
                                             &NoWaveFormula,
-                                            &PendingComposeBaseSpiral,
+                                            &ComposeBaseSpiral,
                                             1,
                                             kStepRegularGrid,
                                             0};
-  static const KindFunctions kBaseSquare = {&PendingNextParameterBaseSquare,
-                                            &PendingPeriodBaseSquare,
+  static const KindFunctions kBaseSquare = {&NextParameterBaseSquare,
+                                            &PeriodBaseSquare,
                                             &NoWaveFormula,
-                                            &PendingComposeBaseSquare,
+                                            &ComposeBaseSquare,
                                             1,
                                             kStepRegularGrid,
                                             0};
-  static const KindFunctions kBaseSpline = {&PendingNextParameterBaseLine,
+  static const KindFunctions kBaseSpline = {&NextParameterBaseLine,
                                             &PeriodQuarterPi,
                                             &NoWaveFormula,
-                                            &PendingComposeBaseSpline,
+                                            &ComposeBaseSpline,
                                             1,
                                             kStepRegularGrid,
                                             0};
@@ -322,7 +321,7 @@ double NextParameterCurve(const XElement* element, XElement_RecalcMemoryBuffers*
   double u1;
   switch (set.StepRule) {
     case kStepCorners:
-      u1 = PendingNextCornerParameter(element, buffers, backward ? 1 : 0, u);
+      u1 = NextCornerParameter(element, buffers, backward ? 1 : 0, u);
       break;
     case kStepWhole:
       u1 = backward ? 0 : 1;
@@ -355,6 +354,6 @@ double NextParameterCurve(const XElement* element, XElement_RecalcMemoryBuffers*
   }
 
   // 6. Line-width stops.
-  if (lineWidth) t1 = PendingNextParameterForLineWidth(element, lineWidth, t, t1);
+  if (lineWidth) t1 = NextParameterForLineWidth(element, lineWidth, t, t1);
   return t1;
 }
