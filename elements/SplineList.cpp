@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "colour/PaintStyle.h"
+#include "elements/EffectivePaint.h"
 #include "elements/Element.h"
 #include "geometry/BoundsRect.h"
 #include "geometry/CompoundSpline.h"
@@ -203,9 +204,11 @@ void ResetSplines(XElement* element) {
   for (CompoundSplineObject* c = element->itsSplines.head; c; c = c->itsNext) c->ClearLinks();
 }
 
-void ApplyPaintStyleToSplines(XElement* element, const xPaintStyleObject* effectivePen) {
-  if (!element || !effectivePen) return;
-  for (CompoundSplineObject* c = element->itsSplines.head; c; c = c->itsNext) c->SetPaintStyle(effectivePen);
+void ApplyPaintStyleToSplines(XElement* element) {
+  if (!element || !element->itsSplines.head) return;
+  xPaintStyleObject pen;
+  GetEffectivePaintStyle(element, &pen);
+  for (CompoundSplineObject* c = element->itsSplines.head; c; c = c->itsNext) c->SetPaintStyle(&pen);
 }
 
 void MergeUnclippedSplines(XElement* element) {

@@ -14,7 +14,6 @@
 class CompoundSplineObject;
 class SplinePoints;
 class XElement;
-class xPaintStyleObject;
 struct PathPoint;
 struct xBoundsRect;
 
@@ -51,9 +50,9 @@ bool CopySplinesTo(const XElement* element, XElement* target, int32_t copyMode, 
 void DeleteSplines(XElement* element, bool selective);
 // Clears the source element and the clipper of every compound.
 void ResetSplines(XElement* element);
-// Hands the pen to every compound (SetPaintStyle). The element engine calls it
-// with the element's effective paint style.
-void ApplyPaintStyleToSplines(XElement* element, const xPaintStyleObject* effectivePen);
+// The element's effective paint style (its own, merged with what its groups
+// share) goes to every compound (SetPaintStyle).
+void ApplyPaintStyleToSplines(XElement* element);
 // Clipped compounds stay; markers and clip-paint compounds go; of the rest,
 // the compounds with a width-painted path are merged into the first of them.
 void MergeUnclippedSplines(XElement* element);

@@ -381,8 +381,9 @@ TEST_F(SplineListTest, LayerWalksReachTheElementsUnderAGroup) {
 TEST_F(SplineListTest, PaintStyleReachesEveryCompoundAndPath) {
   AppendSpline(&a, Compound({1, 2}));
   AppendSpline(&a, Compound({1}));
-  const xPaintStyleObject pen = Pen(3, kPaintFillAndStroke);
-  ApplyPaintStyleToSplines(&a, &pen);
+  ASSERT_NE(a.itsPaintStyle, nullptr);
+  a.itsPaintStyle->itsPaintType = kPaintFillAndStroke;
+  ApplyPaintStyleToSplines(&a);  // the element's effective style
   for (CompoundSplineObject* s : List(a)) {
     EXPECT_EQ(s->itsPen->itsPaintType, kPaintFillAndStroke);
     for (SplinePoints* p = s->itsFirstPath; p; p = p->itsNext) EXPECT_EQ(p->GetPen()->itsPaintType, kPaintFillAndStroke);
