@@ -406,8 +406,9 @@ TEST_F(SplineListTest, CurvesWithoutACollectorBecomeCompoundsOfTheTarget) {
     curve->SetSegmentCount(1);
     curves.Append(curve);
   }
-  EXPECT_EQ(cutter->AddCurvesFromList(&curves, templatePath, CutPieceKind(51), nullptr, nullptr, nullptr, nullptr,
-                                      &b, false, nullptr),
+  a.IsolatedRecalc = 1;  // the source element asks for per-segment widths
+  EXPECT_EQ(cutter->AddCurvesFromList(&curves, templatePath, CutPieceKind(51), nullptr, nullptr, nullptr, &a, &b,
+                                      false, nullptr),
             0);
   // A stroke pen: one new compound per piece, each with the cutter's mode and pen.
   std::vector<CompoundSplineObject*> made = List(b);
@@ -417,6 +418,8 @@ TEST_F(SplineListTest, CurvesWithoutACollectorBecomeCompoundsOfTheTarget) {
     EXPECT_EQ(m->itsPen->itsThickness, 2);
     EXPECT_EQ(m->GetPathCount(), 1);
     EXPECT_EQ(m->itsFirstPath->GetPathKind(), 52);
+    EXPECT_EQ(m->itsFirstPath->GetWidthMode(), 1);
+    EXPECT_EQ(m->itsSourceElement, &a);
   }
   ExpectConsistent(b);
 }
