@@ -51,6 +51,10 @@ bool EndsWith(const char* text, const char* suffix) {
 
 }  // namespace
 
+bool IsPSWhiteSpace(int c) { return c >= 0 && c < 256 && (kCharClass[c] & kWhite) != 0; }
+bool IsLineEndChar(int c) { return c >= 0 && c < 256 && (kCharClass[c] & kLineEnd) != 0; }
+bool IsPSDelimiter(int c) { return c >= 0 && c < 256 && (kCharClass[c] & kDelimiter) != 0; }
+
 double ParseDouble(const char* text) {
   if (!text) return 0.0;
   char copy[XFileReader::kTokenLimit + 1];

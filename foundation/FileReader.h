@@ -35,6 +35,13 @@ using XFileReaderProgressProc = void (*)(int64_t position, int64_t userValue);
 // number gives 0.
 double ParseDouble(const char* text);
 
+// Character classes of the lexical readers, for the readers built on the
+// stream. A character is a byte value 0..255; anything else (the end of data
+// included) belongs to no class.
+bool IsPSWhiteSpace(int c);  // tab, line feed, form feed, carriage return, space
+bool IsLineEndChar(int c);   // line feed, carriage return
+bool IsPSDelimiter(int c);   // % ( ) / < > [ ] { }
+
 class XFileReader {
   SPIRELLE_ROOT_CLASS_INFO
 

@@ -395,4 +395,18 @@ TEST(FileReaderLexical, ParseDouble) {
   EXPECT_EQ(ParseDouble(nullptr), 0.0);
 }
 
+TEST(FileReaderLexical, CharacterClasses) {
+  // Every byte value against the classes, plus values outside a byte.
+  const std::string white("\t\n\f\r ", 5), lineEnds("\n\r"), delimiters("%()/<>[]{}");
+  for (int c = 0; c < 256; ++c) {
+    const char ch = static_cast<char>(c);
+    EXPECT_EQ(IsPSWhiteSpace(c), white.find(ch) != std::string::npos) << c;
+    EXPECT_EQ(IsLineEndChar(c), lineEnds.find(ch) != std::string::npos) << c;
+    EXPECT_EQ(IsPSDelimiter(c), delimiters.find(ch) != std::string::npos) << c;
+  }
+  for (int c : {XFileReader::kEndOfData, -1, 256, 0x10D}) {
+    EXPECT_FALSE(IsPSWhiteSpace(c) || IsLineEndChar(c) || IsPSDelimiter(c)) << c;
+  }
+}
+
 }  // namespace
