@@ -5,8 +5,8 @@
 
 #include "colour/PaintStyle.h"
 #include "elements/EffectivePaint.h"
-#include "elements/KindPredicatesParams.h"
 #include "elements/Element.h"
+#include "elements/KindPredicatesParams.h"
 #include "geometry/BoundsRect.h"
 #include "geometry/CompoundSpline.h"
 #include "geometry/ImageWidths.h"
@@ -43,18 +43,26 @@ bool IsMarker(const CompoundSplineObject* c) {
   return c->itsMode == kCompoundSaveState || c->itsMode == kCompoundRestoreState;
 }
 
-bool HasClipPaint(const CompoundSplineObject* c) { return c->itsPen && c->itsPen->itsPaintType == 4; }
+bool HasClipPaint(const CompoundSplineObject* c) {
+  return c->itsPen && c->itsPen->itsPaintType == 4;
+}
 
-bool HasMarkerThickness(const xPaintStyleObject* pen) { return pen && std::fabs(pen->itsThickness - 0.001) < 1e-12; }
+bool HasMarkerThickness(const xPaintStyleObject* pen) {
+  return pen && std::fabs(pen->itsThickness - 0.001) < 1e-12;
+}
 
 // Takes the compound out of the list it is in (its owner's), without
 // deleting it.
 void Unlink(XElement* element, CompoundSplineObject* c) {
   XElementSplineList& list = element->itsSplines;
-  if (c->itsPrevious) c->itsPrevious->itsNext = c->itsNext;
-  else if (list.head == c) list.head = c->itsNext;
-  if (c->itsNext) c->itsNext->itsPrevious = c->itsPrevious;
-  else if (list.tail == c) list.tail = c->itsPrevious;
+  if (c->itsPrevious)
+    c->itsPrevious->itsNext = c->itsNext;
+  else if (list.head == c)
+    list.head = c->itsNext;
+  if (c->itsNext)
+    c->itsNext->itsPrevious = c->itsPrevious;
+  else if (list.tail == c)
+    list.tail = c->itsPrevious;
   c->itsNext = c->itsPrevious = nullptr;
 }
 
@@ -73,7 +81,8 @@ const XElement* LayerOf(const XElement* element) {
 // The group is one of the element's group parents, at any depth.
 bool IsUnderGroup(const XElement* element, const XElement* group) {
   int32_t steps = 0;
-  for (const XElement* g = element->itsGroupParent; g && steps < kMaxChainSteps; g = g->itsGroupParent, ++steps) {
+  for (const XElement* g = element->itsGroupParent; g && steps < kMaxChainSteps;
+       g = g->itsGroupParent, ++steps) {
     if (g == group) return true;
   }
   return false;
@@ -84,7 +93,8 @@ bool IsUnderGroup(const XElement* element, const XElement* group) {
 template <class F>
 void ForEachUnder(const XElement* group, F&& function) {
   int32_t steps = 0;
-  for (const XElement* e = LayerOf(group); e && e != group && steps < kMaxChainSteps; e = e->itsNextDrawn, ++steps) {
+  for (const XElement* e = LayerOf(group); e && e != group && steps < kMaxChainSteps;
+       e = e->itsNextDrawn, ++steps) {
     if (IsUnderGroup(e, group)) function(e);
   }
 }
@@ -102,8 +112,10 @@ void AppendSpline(XElement* element, CompoundSplineObject* compound) {
   compound->SetOwner(element);
   compound->itsNext = nullptr;
   compound->itsPrevious = list.tail;
-  if (list.tail) list.tail->itsNext = compound;
-  else list.head = compound;
+  if (list.tail)
+    list.tail->itsNext = compound;
+  else
+    list.head = compound;
   list.tail = compound;
 }
 
@@ -261,13 +273,16 @@ void AddOrMergeSpline(XElement* element, const CompoundSplineObject* compound, i
   if (made && !made->IsEmpty()) AppendSpline(element, made.release());
 }
 
-void InstallJoinOpenPathsSetting(JoinOpenPathsSettingFunction function) { gJoinOpenPathsSetting = function; }
+void InstallJoinOpenPathsSetting(JoinOpenPathsSettingFunction function) {
+  gJoinOpenPathsSetting = function;
+}
 
 void UpdateKeyedSpline(XElement* element, int32_t key) {
   if (!element || !gJoinOpenPathsSetting) return;
   JoinOpenPathsSetting setting{false, 0, false};
   if (!gJoinOpenPathsSetting(element, &setting) || !setting.on) return;
-  if (CompoundSplineObject* keyed = FindSplineByKey(element, key)) keyed->JoinOpenPaths(setting.joinType, setting.close);
+  if (CompoundSplineObject* keyed = FindSplineByKey(element, key))
+    keyed->JoinOpenPaths(setting.joinType, setting.close);
 }
 
 // ---------------------------------------------------------------------------
@@ -330,7 +345,8 @@ void UnionPaintedBounds(const XElement* element, xBoundsRect* bounds) {
 
 void UnionOwnedSplineBounds(const XElement* element, const XElement* forElement, xBoundsRect* bounds) {
   if (!element) return;
-  for (CompoundSplineObject* c = element->itsSplines.head; c; c = c->itsNext) c->GetPathBoundsFor(forElement, bounds);
+  for (CompoundSplineObject* c = element->itsSplines.head; c; c = c->itsNext)
+    c->GetPathBoundsFor(forElement, bounds);
 }
 
 void UnionLayerOwnedSplineBounds(const XElement* element, xBoundsRect* bounds) {
@@ -347,8 +363,10 @@ void UnionBoundsClippedBy(const XElement* element, const XElement* clipper, xBou
   int32_t depth = 0;
   auto takesPart = [&](const CompoundSplineObject* c) {
     if (!skipBracketed) return true;
-    if (c->itsMode == kCompoundSaveState) ++depth;
-    else if (c->itsMode == kCompoundRestoreState) --depth;
+    if (c->itsMode == kCompoundSaveState)
+      ++depth;
+    else if (c->itsMode == kCompoundRestoreState)
+      --depth;
     return depth == 0;
   };
   bool any = false;
@@ -371,7 +389,8 @@ void UnionMembersBoundsClippedBy(const XElement* element, xBoundsRect* bounds) {
 
 SplinePoints* FindNextPathOfCategory(const XElement* element, int32_t category, const SplinePoints* after,
                                      CompoundSplineObject** compound) {
-  CompoundSplineObject* start = (compound && *compound) ? *compound : (element ? element->itsSplines.head : nullptr);
+  CompoundSplineObject* start =
+      (compound && *compound) ? *compound : (element ? element->itsSplines.head : nullptr);
   bool pastAfter = after == nullptr;
   for (CompoundSplineObject* c = start; c; c = c->itsNext) {
     const SplinePoints* from = nullptr;

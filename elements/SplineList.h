@@ -30,7 +30,8 @@ void RemoveSpline(XElement* element, CompoundSplineObject* compound);
 CompoundSplineObject* NewSplineFromPoints(XElement* element, SplinePoints* path);
 // Nothing for null; the path's bounds are updated for the element about the
 // centre (null: the element's global centre), then NewSplineFromPoints.
-CompoundSplineObject* AddSplinePoints(XElement* element, SplinePoints* path, const PathPoint* centre = nullptr);
+CompoundSplineObject* AddSplinePoints(XElement* element, SplinePoints* path,
+                                      const PathPoint* centre = nullptr);
 // A new empty compound of the mode appended to the element's list (used for
 // the save and restore markers).
 CompoundSplineObject* AppendNewCompoundSpline(XElement* element, int32_t mode);

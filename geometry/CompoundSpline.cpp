@@ -21,35 +21,68 @@ SPIRELLE_REGISTER_CLASS(CompoundSplineObject)
 
 bool IsWidthPaintedPathKind(int32_t kind) {
   switch (kind) {
-    case 1: case 2: case 13: case 53: case 54: case 55: case 56: return true;
-    default: return false;
+    case 1:
+    case 2:
+    case 13:
+    case 53:
+    case 54:
+    case 55:
+    case 56:
+      return true;
+    default:
+      return false;
   }
 }
 
 bool IsOutlinePathKind(int32_t kind) {
   switch (kind) {
-    case 1: case 4: case 11: case 31: case 42: case 51: case 53: return true;
-    default: return false;
+    case 1:
+    case 4:
+    case 11:
+    case 31:
+    case 42:
+    case 51:
+    case 53:
+      return true;
+    default:
+      return false;
   }
 }
 
 bool IsCategory2PathKind(int32_t kind) {
   switch (kind) {
-    case 1: case 4: case 11: case 31: case 42: case 51: return true;
-    default: return false;
+    case 1:
+    case 4:
+    case 11:
+    case 31:
+    case 42:
+    case 51:
+      return true;
+    default:
+      return false;
   }
 }
 
 bool IsClonablePathKind(int32_t kind) {
   switch (kind) {
-    case 1: case 11: case 31: case 51: case 53: return true;
-    default: return false;
+    case 1:
+    case 11:
+    case 31:
+    case 51:
+    case 53:
+      return true;
+    default:
+      return false;
   }
 }
 
-bool IsUnjoinablePathKind(int32_t kind) { return kind == 31 || kind == 32 || kind == 51 || kind == 52; }
+bool IsUnjoinablePathKind(int32_t kind) {
+  return kind == 31 || kind == 32 || kind == 51 || kind == 52;
+}
 
-bool IsTextPathKind(int32_t kind) { return kind == 41 || kind == 42; }
+bool IsTextPathKind(int32_t kind) {
+  return kind == 41 || kind == 42;
+}
 
 int32_t CutPieceKind(int32_t kind) {
   if (kind == 31 || kind == 32) return 32;
@@ -84,13 +117,17 @@ CDocument* DocumentOf(const XElement* element) {
   return (element && gServices.GetDocument) ? gServices.GetDocument(element) : nullptr;
 }
 
-bool OwnerIsCut(const XElement* owner) { return owner && Require(gServices.IsCut)(owner); }
+bool OwnerIsCut(const XElement* owner) {
+  return owner && Require(gServices.IsCut)(owner);
+}
 
 bool IsOutlineDrawMode(int32_t drawMode) {
   return drawMode >= kDrawModeFirstOutline && drawMode <= kDrawModeLastOutline;
 }
 
-bool IsPaintingDrawMode(int32_t drawMode) { return drawMode == 0 || drawMode == 16 || drawMode == 17; }
+bool IsPaintingDrawMode(int32_t drawMode) {
+  return drawMode == 0 || drawMode == 16 || drawMode == 17;
+}
 
 bool StrokesWithGradient(const xPaintStyleObject* pen) {
   return pen->itsStrokePaint && pen->itsStrokePaint->itsGradient;
@@ -117,7 +154,9 @@ void InstallCompoundSplineServices(const CompoundSplineServices& s) {
   set(gServices.LayoutTextOnCurve, s.LayoutTextOnCurve);
 }
 
-const CompoundSplineServices& GetCompoundSplineServices() { return gServices; }
+const CompoundSplineServices& GetCompoundSplineServices() {
+  return gServices;
+}
 
 // ---------------------------------------------------------------------------
 // Construction
@@ -171,18 +210,26 @@ void CompoundSplineObject::SetDataBlock(const void* block) {
   }
 }
 
-void CompoundSplineObject::SetMode(int32_t mode) { itsMode = mode; }
+void CompoundSplineObject::SetMode(int32_t mode) {
+  itsMode = mode;
+}
 
-bool CompoundSplineObject::IsLinked() const { return itsSourceElement || itsClipper; }
+bool CompoundSplineObject::IsLinked() const {
+  return itsSourceElement || itsClipper;
+}
 
 void CompoundSplineObject::ClearLinks() {
   itsSourceElement = nullptr;
   itsClipper = nullptr;
 }
 
-void CompoundSplineObject::SetOwner(XElement* element) { itsOwner = element; }
+void CompoundSplineObject::SetOwner(XElement* element) {
+  itsOwner = element;
+}
 
-XElement* CompoundSplineObject::GetOwner() const { return itsOwner; }
+XElement* CompoundSplineObject::GetOwner() const {
+  return itsOwner;
+}
 
 void CompoundSplineObject::SetPaintStyle(const xPaintStyleObject* pen) {
   if (!pen) return;
@@ -214,18 +261,24 @@ void CompoundSplineObject::AppendPath(SplinePoints* path) {
   if (ContainsPath(path)) RemovePath(path, false);
   path->itsNext = nullptr;
   path->itsPrevious = itsLastPath;
-  if (itsLastPath) itsLastPath->itsNext = path;
-  else itsFirstPath = path;
+  if (itsLastPath)
+    itsLastPath->itsNext = path;
+  else
+    itsFirstPath = path;
   itsLastPath = path;
 }
 
 void CompoundSplineObject::RemovePath(SplinePoints* path, bool deletePath) {
   // Unlinking a path of another compound would break that compound's list.
   if (!path || !ContainsPath(path)) return;
-  if (path->itsPrevious) path->itsPrevious->itsNext = path->itsNext;
-  else itsFirstPath = path->itsNext;
-  if (path->itsNext) path->itsNext->itsPrevious = path->itsPrevious;
-  else itsLastPath = path->itsPrevious;
+  if (path->itsPrevious)
+    path->itsPrevious->itsNext = path->itsNext;
+  else
+    itsFirstPath = path->itsNext;
+  if (path->itsNext)
+    path->itsNext->itsPrevious = path->itsPrevious;
+  else
+    itsLastPath = path->itsPrevious;
   path->itsNext = path->itsPrevious = nullptr;
   if (deletePath) delete path;
 }
@@ -238,7 +291,9 @@ bool CompoundSplineObject::ContainsPath(const SplinePoints* path) const {
   return false;
 }
 
-bool CompoundSplineObject::IsEmpty() const { return itsFirstPath == nullptr; }
+bool CompoundSplineObject::IsEmpty() const {
+  return itsFirstPath == nullptr;
+}
 
 bool CompoundSplineObject::HasSpecialKindPath() const {
   for (const SplinePoints* p = itsFirstPath; p; p = p->itsNext) {
@@ -344,10 +399,13 @@ int32_t CompoundSplineObject::GetTotalSegmentCount(int32_t selector, const XElem
 
 SplinePoints* CompoundSplineObject::FindPathOfCategory(int32_t category, const SplinePoints* after) const {
   switch (category) {
-    case 2: case 3: case 5:
+    case 2:
+    case 3:
+    case 5:
       if (itsSourceElement) return nullptr;
       break;
-    case 4: case 6:
+    case 4:
+    case 6:
       break;
     default:  // 0, 1 and every other category
       if (itsClipper) return nullptr;
@@ -365,7 +423,8 @@ SplinePoints* CompoundSplineObject::FindPathOfCategory(int32_t category, const S
       case 3:
         if (kind == 3) return p;
         break;
-      case 4: case 5:
+      case 4:
+      case 5:
         if (IsTextPathKind(kind)) return p;
         break;
       default:
@@ -436,7 +495,8 @@ struct EmitRun {
     for (SplinePoints* p = compound->NextPathFor(nullptr, selector, element, pen); p;
          p = compound->NextPathFor(p, selector, element, pen)) {
       const int32_t pathFlag = flag >= 0 ? flag : (p->GetWidthMode() == 2 ? 2 : 0);
-      sum += target->EmitPath(p, compound->itsOwner, pane, outputMode, pathFlag, several, pen, compound->itsPen);
+      sum +=
+          target->EmitPath(p, compound->itsOwner, pane, outputMode, pathFlag, several, pen, compound->itsPen);
     }
     return sum;
   }
@@ -448,14 +508,16 @@ struct EmitRun {
 
 }  // namespace
 
-int32_t CompoundSplineObject::EmitPaths(PathEmitter* target, XGPane* pane, int32_t outputMode, int32_t selector,
-                                        const XElement* element, int32_t pass) {
+int32_t CompoundSplineObject::EmitPaths(PathEmitter* target, XGPane* pane, int32_t outputMode,
+                                        int32_t selector, const XElement* element, int32_t pass) {
   if (!pane || !target) return 0;
   const bool fileOutput = outputMode == kOutputIllustrator || outputMode == kOutputPDF;
   if (itsMode == kCompoundRestoreState || itsMode == kCompoundSaveState) {
     const bool save = itsMode == kCompoundSaveState;
-    if (fileOutput) save ? target->PSSaveGState() : target->PSRestoreGState();
-    else if (outputMode == kOutputScreen) save ? target->SaveScreenState() : target->RestoreScreenState();
+    if (fileOutput)
+      save ? target->PSSaveGState() : target->PSRestoreGState();
+    else if (outputMode == kOutputScreen)
+      save ? target->SaveScreenState() : target->RestoreScreenState();
     return 0;
   }
 
@@ -470,11 +532,15 @@ int32_t CompoundSplineObject::EmitPaths(PathEmitter* target, XGPane* pane, int32
       if (!pen.itsStrokePaint) pen.itsStrokePaint = new xGradient_or_xColor();
       pen.itsStrokePaint->SetColor(&black);
       pen.itsThickness = 0.001;
-      if (itsMode == kCompoundOutlineFill) pen.itsPaintType = kPaintFill;
-      else if (!(pen.itsPaintType == 4 && drawMode != 1)) pen.itsPaintType = 6;
+      if (itsMode == kCompoundOutlineFill)
+        pen.itsPaintType = kPaintFill;
+      else if (!(pen.itsPaintType == 4 && drawMode != 1))
+        pen.itsPaintType = 6;
     } else if (drawMode == 16) {
-      if (pen.itsPaintType == kPaintFillAndStroke) pen.itsPaintType = 6;
-      else if (pen.itsPaintType == kPaintFill) pen.itsPaintType = kPaintNothing;
+      if (pen.itsPaintType == kPaintFillAndStroke)
+        pen.itsPaintType = 6;
+      else if (pen.itsPaintType == kPaintFill)
+        pen.itsPaintType = kPaintNothing;
     }
     widthOutlines = drawMode != 12 && drawMode != 13;
   }
@@ -482,7 +548,8 @@ int32_t CompoundSplineObject::EmitPaths(PathEmitter* target, XGPane* pane, int32
   int32_t separate = 0;
   if (!outlinePass) {
     separate = NeedsSeparateStroke(target, outputMode, &pen, selector, element);
-    if ((separate == 0 || separate == 2) && pen.itsThickness == 0 && pen.itsPaintType == kPaintFillAndStroke) {
+    if ((separate == 0 || separate == 2) && pen.itsThickness == 0 &&
+        pen.itsPaintType == kPaintFillAndStroke) {
       pen.itsPaintType = kPaintFill;
     }
   }
@@ -494,8 +561,10 @@ int32_t CompoundSplineObject::EmitPaths(PathEmitter* target, XGPane* pane, int32
     const int32_t count = run.CountSelected(&pen);
     if (count == 0 || (areaTest && !run.Visible(&pen))) return 0;
     const bool several = count > 1;
-    if (outputMode == kOutputScreen) target->ResetScreenPath();
-    else if (outputMode == kOutputIllustrator && several) target->AIBeginCompound();
+    if (outputMode == kOutputScreen)
+      target->ResetScreenPath();
+    else if (outputMode == kOutputIllustrator && several)
+      target->AIBeginCompound();
     const int32_t sum = run.EmitEach(&pen, widthOutlines ? -1 : 0, several);
     if (outputMode == kOutputScreen || outputMode == kOutputPDF) {
       target->EmitPathPaint(itsOwner, pane, 0, outputMode, &pen);
@@ -553,8 +622,10 @@ int32_t CompoundSplineObject::EmitPaths(PathEmitter* target, XGPane* pane, int32
 
   switch (pass) {
     case 1:
-      if (pen.itsPaintType == kPaintFillAndStroke) pen.itsPaintType = kPaintFill;
-      else if (pen.itsPaintType == kPaintStroke) pen.itsPaintType = kPaintNothing;
+      if (pen.itsPaintType == kPaintFillAndStroke)
+        pen.itsPaintType = kPaintFill;
+      else if (pen.itsPaintType == kPaintStroke)
+        pen.itsPaintType = kPaintNothing;
       return plain(true);
     case 3:
       pen.itsPaintType = 4;
@@ -566,8 +637,10 @@ int32_t CompoundSplineObject::EmitPaths(PathEmitter* target, XGPane* pane, int32
       pen.itsPaintType = kPaintStroke;
       return separateRoad(1, true);
     case 2:
-      if (pen.itsPaintType == kPaintFillAndStroke) pen.itsPaintType = kPaintStroke;
-      else if (pen.itsPaintType == kPaintFill) pen.itsPaintType = kPaintNothing;
+      if (pen.itsPaintType == kPaintFillAndStroke)
+        pen.itsPaintType = kPaintStroke;
+      else if (pen.itsPaintType == kPaintFill)
+        pen.itsPaintType = kPaintNothing;
       [[fallthrough]];
     default:
       return separate == 0 ? plain(true) : separateRoad(separate, true);
@@ -595,8 +668,8 @@ bool CompoundSplineObject::HitTest(const PathPoint& point, XGPane* pane) {
 // Image-driven widths
 
 int32_t CompoundSplineObject::RedoWidthsAndBounds(SplinePoints* path, bool close, int32_t stopFlagChoice) {
-  const int32_t result = path->CreateOfImageForElement(nullptr, itsOwner, itsOwner, close, stopFlagChoice != 0,
-                                                       DocumentOf(itsOwner));
+  const int32_t result = path->CreateOfImageForElement(nullptr, itsOwner, itsOwner, close,
+                                                       stopFlagChoice != 0, DocumentOf(itsOwner));
   path->UpdateBounds(itsOwner, nullptr);
   return result;
 }
@@ -604,8 +677,8 @@ int32_t CompoundSplineObject::RedoWidthsAndBounds(SplinePoints* path, bool close
 int32_t CompoundSplineObject::CreateOfImageForPaths(int32_t stopFlagChoice) {
   CDocument* document = DocumentOf(itsOwner);
   for (SplinePoints* p = itsFirstPath; p; p = p->itsNext) {
-    const int32_t result = p->CreateOfImageForElement(nullptr, itsOwner, itsOwner, itsSourceElement != nullptr,
-                                                      stopFlagChoice != 0, document);
+    const int32_t result = p->CreateOfImageForElement(
+        nullptr, itsOwner, itsOwner, itsSourceElement != nullptr, stopFlagChoice != 0, document);
     p->UpdateCurveBounds(2, itsOwner, nullptr);
     p->ComputeStrokeBounds(2);
     if (result != 0) return result;
@@ -741,8 +814,10 @@ bool CompoundSplineObject::JoinOpenPaths(int32_t argument, bool close) {
     }
   }
   if (!current) return joined;
-  if (close) current->CloseCurve(1, 1, 1e-10);
-  else if (!joined) return false;
+  if (close)
+    current->CloseCurve(1, 1, 1e-10);
+  else if (!joined)
+    return false;
   RedoWidthsAndBounds(current, true, 0);
   return true;
 }
@@ -755,7 +830,8 @@ void CompoundSplineObject::JoinFirstPathWith(const CompoundSplineObject* other, 
   itsFirstPath->UpdateBounds(element ? element : itsOwner, nullptr);
 }
 
-bool CompoundSplineObject::AreFirstPathsOpposed(const CompoundSplineObject* a, const CompoundSplineObject* b) const {
+bool CompoundSplineObject::AreFirstPathsOpposed(const CompoundSplineObject* a,
+                                                const CompoundSplineObject* b) const {
   if (!itsFirstPath || !a || !b || !a->itsFirstPath || !b->itsFirstPath) return false;
   return itsFirstPath->GetOtherPathChordOffset(a->itsFirstPath) *
              itsFirstPath->GetOtherPathChordOffset(b->itsFirstPath) <
@@ -775,7 +851,8 @@ double CompoundSplineObject::GetChordAngleTo(const CompoundSplineObject* other) 
 // ---------------------------------------------------------------------------
 // Pieces made from curves
 
-CompoundSplineObject* CompoundSplineObject::MakeCollector(const xPaintStyleObject* pen, XElement* source) const {
+CompoundSplineObject* CompoundSplineObject::MakeCollector(const xPaintStyleObject* pen,
+                                                          XElement* source) const {
   auto made = std::make_unique<CompoundSplineObject>(pen ? pen : itsPen);
   made->itsMode = itsMode;
   made->itsSourceElement = source;
@@ -785,9 +862,10 @@ CompoundSplineObject* CompoundSplineObject::MakeCollector(const xPaintStyleObjec
 
 int32_t CompoundSplineObject::AddCurvesFromList(CPtrArray<CurveDataObject>* curves,
                                                 const SplinePoints* templatePath, int32_t kind,
-                                                const XElement* parameterElement, CompoundSplineObject* collector,
-                                                const xPaintStyleObject* pen, XElement* source, XElement* target,
-                                                bool stopFlagInUse, CDocument* document) {
+                                                const XElement* parameterElement,
+                                                CompoundSplineObject* collector, const xPaintStyleObject* pen,
+                                                XElement* source, XElement* target, bool stopFlagInUse,
+                                                CDocument* document) {
   if (!curves) return 0;
   while (curves->GetCount() > 0) {
     CurveDataObject* curve = curves->GetItem(1);
@@ -799,10 +877,11 @@ int32_t CompoundSplineObject::AddCurvesFromList(CPtrArray<CurveDataObject>* curv
   return 0;
 }
 
-int32_t CompoundSplineObject::AddCurveAsPath(CurveDataObject* curve, const SplinePoints* templatePath, int32_t kind,
-                                             const XElement* parameterElement, CompoundSplineObject* collector,
-                                             const xPaintStyleObject* pen, XElement* source, XElement* target,
-                                             bool stopFlagInUse, CDocument* document) {
+int32_t CompoundSplineObject::AddCurveAsPath(CurveDataObject* curve, const SplinePoints* templatePath,
+                                             int32_t kind, const XElement* parameterElement,
+                                             CompoundSplineObject* collector, const xPaintStyleObject* pen,
+                                             XElement* source, XElement* target, bool stopFlagInUse,
+                                             CDocument* document) {
   std::unique_ptr<CurveDataObject> curveOwner(curve);
   if (!curve || !templatePath || !target) return 0;
   auto path = std::make_unique<SplinePoints>(templatePath, curveOwner.get(), false, pen);
@@ -826,8 +905,8 @@ int32_t CompoundSplineObject::AddCurveAsPath(CurveDataObject* curve, const Splin
   receiver->AppendPath(added);
 
   if (textTemplate && Require(gServices.IsTextOnCurve)(target)) {
-    result = Require(gServices.LayoutTextOnCurve)(itsDataBlock, target, kind, stopFlagInUse, document, added, 0,
-                                                 receiver);
+    result = Require(gServices.LayoutTextOnCurve)(itsDataBlock, target, kind, stopFlagInUse, document, added,
+                                                  0, receiver);
   }
   if (made && result == 0 && !made->IsEmpty()) Require(gServices.AppendSpline)(target, made.release());
   return result;

@@ -40,12 +40,12 @@ enum : int32_t {
 // Path selectors of NextPathFor and the selecting operations. Any other value
 // selects the paths whose kind equals it.
 enum : int32_t {
-  kSelectCutBorderPaths = 13,   // mode-1 compounds only, then as kSelectWidthPainted
-  kSelectClippedBy = 15,        // every path, when the element is the clipper
-  kSelectWidthPainted = 22,     // width-painted kinds painted with width by the pen
-  kSelectUnclipped = 26,        // every path, unless a linked compound has a clipper
-  kSelectOutline = 27,          // outline kinds, unless a clipper is set
-  kSelectOwnedBy = 33           // every path, when the element is source or (without one) owner
+  kSelectCutBorderPaths = 13,  // mode-1 compounds only, then as kSelectWidthPainted
+  kSelectClippedBy = 15,       // every path, when the element is the clipper
+  kSelectWidthPainted = 22,    // width-painted kinds painted with width by the pen
+  kSelectUnclipped = 26,       // every path, unless a linked compound has a clipper
+  kSelectOutline = 27,         // outline kinds, unless a clipper is set
+  kSelectOwnedBy = 33          // every path, when the element is source or (without one) owner
 };
 
 // Job states of a width job running on a compound.
@@ -82,7 +82,8 @@ struct CompoundSplineServices {
   CompoundSplineObject* (*NewSplineFromPoints)(XElement* element, SplinePoints* path) = nullptr;
   CompoundSplineObject* (*AppendNewCompoundSpline)(XElement* element, int32_t mode) = nullptr;
   // SplinePoints::HitTestPath (point, element, pane): the point touches the path.
-  bool (*HitTestPath)(SplinePoints* path, const PathPoint& point, const XElement* element, XGPane* pane) = nullptr;
+  bool (*HitTestPath)(SplinePoints* path, const PathPoint& point, const XElement* element,
+                      XGPane* pane) = nullptr;
   // LayoutTextOnCurve (layout data, text-on-curve element, kind, stop flag in
   // use, document, path, value, receiving compound): 0 done or nothing to lay
   // out; non-zero stops the caller.
@@ -139,7 +140,8 @@ class CompoundSplineObject {
                             const XElement* element, int32_t pass);
   // Subtracts the segment counts of the selected paths from the number; with
   // stop set, ends as soon as the rest turns negative. Answers the rest.
-  virtual int32_t CountSegmentsBefore(int32_t number, bool stop, int32_t selector, const XElement* element) const;
+  virtual int32_t CountSegmentsBefore(int32_t number, bool stop, int32_t selector,
+                                      const XElement* element) const;
   virtual int32_t GetTotalSegmentCount(int32_t selector, const XElement* element) const;
   // 0 no separate stroke; 1 a separate stroke; 2 a separate stroke with
   // per-segment widths.
@@ -213,7 +215,8 @@ class CompoundSplineObject {
   virtual void CopyPathsTo(CompoundSplineObject* target, int32_t copyMode, int32_t kind) const;
   // Joins the open paths into one; see the definition.
   virtual bool JoinOpenPaths(int32_t argument, bool close);
-  virtual void JoinFirstPathWith(const CompoundSplineObject* other, const XElement* element, int32_t argument);
+  virtual void JoinFirstPathWith(const CompoundSplineObject* other, const XElement* element,
+                                 int32_t argument);
   virtual bool AreFirstPathsOpposed(const CompoundSplineObject* a, const CompoundSplineObject* b) const;
   virtual double GetFirstPathsChordOffset(const CompoundSplineObject* other) const;
   virtual double GetChordAngleTo(const CompoundSplineObject* other) const;
@@ -230,7 +233,8 @@ class CompoundSplineObject {
   virtual int32_t AddCurvesFromList(CPtrArray<CurveDataObject>* curves, const SplinePoints* templatePath,
                                     int32_t kind, const XElement* parameterElement,
                                     CompoundSplineObject* collector, const xPaintStyleObject* pen,
-                                    XElement* source, XElement* target, bool stopFlagInUse, CDocument* document);
+                                    XElement* source, XElement* target, bool stopFlagInUse,
+                                    CDocument* document);
   // Makes a path of the curve (which it takes over in every case) shaped
   // like the template, gives it image-driven widths and files it into the
   // collector or a new compound of the target. 1: stopped.
@@ -245,8 +249,8 @@ class CompoundSplineObject {
   int32_t itsMode = kCompoundPlain;
   int32_t itsKey = 0;
   XElement* itsOwner = nullptr;
-  XElement* itsSourceElement = nullptr;  // the cut or clipper whose cutting made this compound
-  XElement* itsClipper = nullptr;        // the element that cut or clipped this compound away
+  XElement* itsSourceElement = nullptr;     // the cut or clipper whose cutting made this compound
+  XElement* itsClipper = nullptr;           // the element that cut or clipped this compound away
   CompoundSplineObject* itsNext = nullptr;  // links in the owner's spline list
   CompoundSplineObject* itsPrevious = nullptr;
   SplinePoints* itsFirstPath = nullptr;

@@ -26,7 +26,9 @@ void InstallImageWidthServices(const ImageWidthServices& s) {
   if (s.RunVariant) gImageWidthServices.RunVariant = s.RunVariant;
 }
 
-const ImageWidthServices& GetImageWidthServices() { return gImageWidthServices; }
+const ImageWidthServices& GetImageWidthServices() {
+  return gImageWidthServices;
+}
 
 ImageWidthVariant ChooseImageWidthVariant(const SplinePoints* path, const XElement* element) {
   if (!path || !HasMainSegments(path)) return ImageWidthVariant::kNone;
@@ -41,7 +43,8 @@ ImageWidthVariant ChooseImageWidthVariant(const SplinePoints* path, const XEleme
   // Without an element there are no images below it, and a path without an
   // image under it keeps no work buffer.
   if (!element) return ImageWidthVariant::kNone;
-  return (params.NumType == 1 || params.NumType == 2) ? ImageWidthVariant::kSmooth : ImageWidthVariant::kPlain;
+  return (params.NumType == 1 || params.NumType == 2) ? ImageWidthVariant::kSmooth
+                                                      : ImageWidthVariant::kPlain;
 }
 
 int32_t SplinePoints::CreateOfImageForElement(const XElement* parameterElement, const XElement* element,

@@ -34,7 +34,8 @@ struct ImageWidthServices {
   // collects the images (or the stripe masks) below the element, samples
   // them and writes the work buffer. 0, or 1 when stopped.
   int32_t (*RunVariant)(ImageWidthVariant variant, SplinePoints* path, const XElement* element,
-                        const XElement* imageOwner, bool close, bool stopFlagInUse, CDocument* document) = nullptr;
+                        const XElement* imageOwner, bool close, bool stopFlagInUse,
+                        CDocument* document) = nullptr;
 };
 
 // Installs the services whose pointers are non-null; the others stay.

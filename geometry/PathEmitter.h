@@ -61,8 +61,8 @@ class PathEmitter {
   // The path's geometry (an outline when it carries side widths). Flag: 0
   // the plain path; 2 width outlines; otherwise the separate-stroke answer.
   // Answers a count that the compound sums.
-  virtual int32_t EmitPath(SplinePoints* path, XElement* owner, XGPane* pane, int32_t outputMode, int32_t flag,
-                           bool severalPaths, const xPaintStyleObject* workingPen,
+  virtual int32_t EmitPath(SplinePoints* path, XElement* owner, XGPane* pane, int32_t outputMode,
+                           int32_t flag, bool severalPaths, const xPaintStyleObject* workingPen,
                            const xPaintStyleObject* compoundPen) = 0;
   // The paint set-up and the painting operators, once for the paths just
   // emitted.

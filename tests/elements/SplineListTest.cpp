@@ -54,7 +54,8 @@ std::vector<CompoundSplineObject*> List(const XElement& e) {
 // The list read backwards agrees with the list read forwards.
 void ExpectConsistent(const XElement& e) {
   std::vector<CompoundSplineObject*> backwards;
-  for (CompoundSplineObject* c = e.itsSplines.tail; c; c = c->itsPrevious) backwards.insert(backwards.begin(), c);
+  for (CompoundSplineObject* c = e.itsSplines.tail; c; c = c->itsPrevious)
+    backwards.insert(backwards.begin(), c);
   EXPECT_EQ(backwards, List(e));
   for (CompoundSplineObject* c : List(e)) EXPECT_EQ(c->GetOwner(), &e);
 }
@@ -189,7 +190,8 @@ TEST_F(SplineListTest, KeyedCompoundsCollectPathsUnderTheirKey) {
   const xPaintStyleObject thin = Pen(0.001);
   std::unique_ptr<CompoundSplineObject> clipped(Compound({1}, &clip));
   std::unique_ptr<CompoundSplineObject> hairline(Compound({1}, &thin));
-  for (CompoundSplineObject* ignored : {marker.get(), clipped.get(), hairline.get()}) AddOrMergeSpline(&a, ignored, 7);
+  for (CompoundSplineObject* ignored : {marker.get(), clipped.get(), hairline.get()})
+    AddOrMergeSpline(&a, ignored, 7);
   EXPECT_EQ(keyed->GetPathCount(), 2);
 
   // A keyed compound made with a marker-thin pen takes the thickness of the next.
@@ -386,7 +388,8 @@ TEST_F(SplineListTest, PaintStyleReachesEveryCompoundAndPath) {
   ApplyPaintStyleToSplines(&a);  // the element's effective style
   for (CompoundSplineObject* s : List(a)) {
     EXPECT_EQ(s->itsPen->itsPaintType, kPaintFillAndStroke);
-    for (SplinePoints* p = s->itsFirstPath; p; p = p->itsNext) EXPECT_EQ(p->GetPen()->itsPaintType, kPaintFillAndStroke);
+    for (SplinePoints* p = s->itsFirstPath; p; p = p->itsNext)
+      EXPECT_EQ(p->GetPen()->itsPaintType, kPaintFillAndStroke);
   }
   EXPECT_TRUE(HasSeveralVisiblePaths(&a));
 }
@@ -407,8 +410,8 @@ TEST_F(SplineListTest, CurvesWithoutACollectorBecomeCompoundsOfTheTarget) {
     curves.Append(curve);
   }
   a.IsolatedRecalc = 1;  // the source element asks for per-segment widths
-  EXPECT_EQ(cutter->AddCurvesFromList(&curves, templatePath, CutPieceKind(51), nullptr, nullptr, nullptr, &a, &b,
-                                      false, nullptr),
+  EXPECT_EQ(cutter->AddCurvesFromList(&curves, templatePath, CutPieceKind(51), nullptr, nullptr, nullptr, &a,
+                                      &b, false, nullptr),
             0);
   // A stroke pen: one new compound per piece, each with the cutter's mode and pen.
   std::vector<CompoundSplineObject*> made = List(b);

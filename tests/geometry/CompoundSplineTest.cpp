@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "FakeServices.h"
+#include "GeometryTestSupport.h"
 #include "colour/Gradient.h"
 #include "colour/Paint.h"
 #include "colour/PaintStyle.h"
@@ -13,8 +15,6 @@
 #include "geometry/CompoundSpline.h"
 #include "geometry/PathEmitter.h"
 #include "geometry/SplinePoints.h"
-#include "FakeServices.h"
-#include "GeometryTestSupport.h"
 
 using namespace geometry_test;
 
@@ -29,7 +29,8 @@ xPaintStyleObject Pen(double thickness, int32_t paintType) {
 
 // A free path of the kind through the points, one straight segment per step,
 // bounded for the stand-in element.
-SplinePoints* MakePath(int32_t kind, const std::vector<PathPoint>& points, const xPaintStyleObject* pen = nullptr) {
+SplinePoints* MakePath(int32_t kind, const std::vector<PathPoint>& points,
+                       const xPaintStyleObject* pen = nullptr) {
   static FakeElement element;
   auto path = std::make_unique<SplinePoints>(nullptr, 0, kind, pen);
   auto* curve = new CurveDataObject();
@@ -39,7 +40,9 @@ SplinePoints* MakePath(int32_t kind, const std::vector<PathPoint>& points, const
   return path.release();
 }
 
-SplinePoints* MakePath(int32_t kind) { return MakePath(kind, {{0, 0}, {10, 0}}); }
+SplinePoints* MakePath(int32_t kind) {
+  return MakePath(kind, {{0, 0}, {10, 0}});
+}
 
 std::vector<SplinePoints*> Paths(const CompoundSplineObject& c) {
   std::vector<SplinePoints*> out;
@@ -145,13 +148,20 @@ TEST_F(CompoundSplineTest, KindSetsAndTheKindsOfPiecesAndCopies) {
     int32_t cutPiece, transformedCopy;
   };
   const Row rows[] = {
-      {1, true, true, true, true, false, false, 2, 2},     {2, true, false, false, false, false, false, 2, 2},
-      {3, false, false, false, false, false, false, 2, 2}, {4, false, true, true, false, false, false, 2, 2},
-      {13, true, false, false, false, false, false, 2, 2}, {31, false, true, true, true, true, false, 32, 32},
-      {32, false, false, false, false, true, false, 32, 32}, {41, false, false, false, false, false, true, 2, 2},
-      {42, false, true, true, false, false, true, 2, 2},   {51, false, true, true, true, true, false, 52, 52},
-      {52, false, false, false, false, true, false, 52, 52}, {53, true, true, false, true, false, false, 2, 55},
-      {54, true, false, false, false, false, false, 2, 56}, {55, true, false, false, false, false, false, 2, 55},
+      {1, true, true, true, true, false, false, 2, 2},
+      {2, true, false, false, false, false, false, 2, 2},
+      {3, false, false, false, false, false, false, 2, 2},
+      {4, false, true, true, false, false, false, 2, 2},
+      {13, true, false, false, false, false, false, 2, 2},
+      {31, false, true, true, true, true, false, 32, 32},
+      {32, false, false, false, false, true, false, 32, 32},
+      {41, false, false, false, false, false, true, 2, 2},
+      {42, false, true, true, false, false, true, 2, 2},
+      {51, false, true, true, true, true, false, 52, 52},
+      {52, false, false, false, false, true, false, 52, 52},
+      {53, true, true, false, true, false, false, 2, 55},
+      {54, true, false, false, false, false, false, 2, 56},
+      {55, true, false, false, false, false, false, 2, 55},
       {56, true, false, false, false, false, false, 2, 56},
   };
   for (const Row& r : rows) {
@@ -412,8 +422,8 @@ TEST_F(CompoundSplineTest, EmitPathsWritesOneCompoundPathPerRun) {
   c.itsPen->itsStrokePaint->SetGradient(&gradient);
   RecordingEmitter separate;
   EXPECT_EQ(c.EmitPaths(&separate, kPane, kOutputIllustrator, kSelectUnclipped, nullptr, 0), 4);
-  EXPECT_EQ(separate.calls, (V{"u", "*u", "path1 f0 several t2", "path2 f0 several t2", "paint0 t2", "*U", "*u",
-                               "path1 f1 several t1", "path2 f1 several t1", "paint1 t1", "*U", "U"}));
+  EXPECT_EQ(separate.calls, (V{"u", "*u", "path1 f0 several t2", "path2 f0 several t2", "paint0 t2", "*U",
+                               "*u", "path1 f1 several t1", "path2 f1 several t1", "paint1 t1", "*U", "U"}));
   RecordingEmitter together;
   together.itsGradientSetting = 1;  // paths scanned: no side widths, no separate stroke
   c.EmitPaths(&together, kPane, kOutputIllustrator, kSelectUnclipped, nullptr, 0);
@@ -479,8 +489,8 @@ TEST_F(CompoundSplineTest, MissingElementServicesAreReportedNotGuessed) {
   // Without an element nothing is cloned and nothing is asked.
   EXPECT_EQ(c.CloneForElement(nullptr), nullptr);
   // A curve without template or target is dropped (and freed) at once.
-  EXPECT_EQ(c.AddCurveAsPath(new CurveDataObject(), nullptr, 2, nullptr, nullptr, nullptr, nullptr, nullptr, false,
-                             nullptr),
+  EXPECT_EQ(c.AddCurveAsPath(new CurveDataObject(), nullptr, 2, nullptr, nullptr, nullptr, nullptr, nullptr,
+                             false, nullptr),
             0);
 }
 
@@ -497,8 +507,8 @@ TEST_F(CompoundSplineTest, AddCurvesIntoACollectorTakesEachCurveOffTheList) {
     curves.Append(curve);
   }
   FakeElement target;
-  EXPECT_EQ(c.AddCurvesFromList(&curves, templatePath, CutPieceKind(31), nullptr, &collector, nullptr, nullptr,
-                                const_cast<XElement*>(AsElement(&target)), false, nullptr),
+  EXPECT_EQ(c.AddCurvesFromList(&curves, templatePath, CutPieceKind(31), nullptr, &collector, nullptr,
+                                nullptr, const_cast<XElement*>(AsElement(&target)), false, nullptr),
             0);
   EXPECT_EQ(curves.GetCount(), 0);
   ASSERT_EQ(collector.GetPathCount(), 2);

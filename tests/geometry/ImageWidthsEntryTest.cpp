@@ -2,11 +2,11 @@
 
 #include <memory>
 
+#include "FakeServices.h"
+#include "GeometryTestSupport.h"
 #include "geometry/CompoundSpline.h"
 #include "geometry/ImageWidths.h"
 #include "geometry/SplinePoints.h"
-#include "FakeServices.h"
-#include "GeometryTestSupport.h"
 
 using namespace geometry_test;
 
@@ -48,8 +48,8 @@ class ImageWidthsEntryTest : public ::testing::Test {
     ImageWidthServices services;
     services.GetLineSetMode = [](const XElement*) { return gLineSetMode; };
     services.IsRefractionFont = [](const XElement*) { return false; };
-    services.RunVariant = [](ImageWidthVariant variant, SplinePoints*, const XElement*, const XElement*, bool close,
-                             bool, CDocument*) {
+    services.RunVariant = [](ImageWidthVariant variant, SplinePoints*, const XElement*, const XElement*,
+                             bool close, bool, CDocument*) {
       ++gCall.count;
       gCall.variant = variant;
       gCall.close = close;
@@ -69,8 +69,8 @@ TEST_F(ImageWidthsEntryTest, InactiveNumismaticsLeavesNoWorkBufferAndAnswersZero
   InitNumismaticParams(&element.numismatics);  // switched off by default
   auto path = PathWithSegments(3);
   PutWork(path.get());
-  EXPECT_EQ(path->CreateOfImageForElement(AsElement(&element), AsElement(&element), AsElement(&element), false, true,
-                                          nullptr),
+  EXPECT_EQ(path->CreateOfImageForElement(AsElement(&element), AsElement(&element), AsElement(&element),
+                                          false, true, nullptr),
             0);
   EXPECT_EQ(gCall.count, 0);
   EXPECT_EQ(path->GetSegmentCount(2), 0);  // the stale copy is gone
@@ -81,7 +81,9 @@ TEST_F(ImageWidthsEntryTest, InactiveNumismaticsLeavesNoWorkBufferAndAnswersZero
   element.numismatics.IsNumismatics = 1;
   element.numismatics.NumOffset = 0;
   element.numismatics.NumLineWidth = 0;
-  EXPECT_EQ(path->CreateOfImageForElement(AsElement(&element), AsElement(&element), nullptr, false, false, nullptr), 0);
+  EXPECT_EQ(
+      path->CreateOfImageForElement(AsElement(&element), AsElement(&element), nullptr, false, false, nullptr),
+      0);
   EXPECT_EQ(gCall.count, 0);
 }
 
@@ -99,7 +101,8 @@ TEST_F(ImageWidthsEntryTest, ActiveNumismaticsRunsTheVariantOfTheElement) {
     element.numismatics.NumType = r.numType;
     gLineSetMode = r.lineSetMode;
     gCall.count = 0;
-    EXPECT_EQ(path->CreateOfImageForElement(AsElement(&element), AsElement(&element), nullptr, true, false, nullptr),
+    EXPECT_EQ(path->CreateOfImageForElement(AsElement(&element), AsElement(&element), nullptr, true, false,
+                                            nullptr),
               0);
     EXPECT_EQ(gCall.count, 1);
     EXPECT_EQ(gCall.variant, r.expected) << r.numType << " " << r.lineSetMode;
@@ -127,8 +130,9 @@ TEST_F(ImageWidthsEntryTest, NoMainSegmentsDoesNothing) {
   element.numismatics.IsNumismatics = 1;
   auto path = PathWithSegments(0);
   PutWork(path.get());
-  EXPECT_EQ(path->CreateOfImageForElement(AsElement(&element), AsElement(&element), nullptr, false, false, nullptr),
-            0);
+  EXPECT_EQ(
+      path->CreateOfImageForElement(AsElement(&element), AsElement(&element), nullptr, false, false, nullptr),
+      0);
   EXPECT_EQ(gCall.count, 0);
   EXPECT_EQ(path->GetSegmentCount(2), 1);  // untouched
 }
