@@ -28,11 +28,24 @@ namespace {
 std::vector<GMainLoop*> gLoops;
 std::vector<GtkWidget*> gAlerts;
 
+// Delays and intervals beyond this many seconds (about 31 years), and NaN,
+// mean "never": the clock arithmetic below must not overflow.
+constexpr double kLongestDelay = 1e9;
+
+// Microseconds of a delay or interval; -1 for a negative, NaN or unreachable one.
+int64_t ToMicroseconds(double seconds) {
+  if (!(seconds >= 0) || !(seconds <= kLongestDelay)) return -1;
+  return int64_t(seconds * 1e6 + 0.5);
+}
+
+// The ready time of a source that fires `us` microseconds from now (-1: never).
+int64_t ReadyTimeAfter(int64_t us) { return us < 0 ? -1 : g_get_monotonic_time() + us; }
+
 gboolean DispatchTimer(GSource* source, GSourceFunc, gpointer) {
   auto* t = reinterpret_cast<PlatformTimer*>(source);
   int64_t interval = t->intervalUs.load();
   // Re-armed before the call so that the procedure may re-arm or remove it.
-  g_source_set_ready_time(source, interval >= 0 ? g_get_monotonic_time() + interval : -1);
+  g_source_set_ready_time(source, ReadyTimeAfter(interval));
   if (t->proc) t->proc(t->data);
   return G_SOURCE_CONTINUE;
 }
@@ -43,8 +56,6 @@ void FinalizeTimer(GSource* source) {
 }
 
 GSourceFuncs gTimerFuncs = {nullptr, nullptr, DispatchTimer, FinalizeTimer, nullptr, nullptr};
-
-int64_t ToMicroseconds(double seconds) { return int64_t(seconds * 1e6 + 0.5); }
 
 gboolean OnTerminationSignal(gpointer) {
   RequestTermination();
@@ -115,13 +126,12 @@ PlatformTimer* GtkPlatform::CreateTimer(TimerProc proc, void* data) {
 }
 
 void GtkPlatform::ArmTimer(PlatformTimer* timer, double delay, double interval) {
-  timer->intervalUs.store(interval < 0 ? -1 : ToMicroseconds(interval));
+  timer->intervalUs.store(ToMicroseconds(interval));
   SetTimerDelay(timer, delay);
 }
 
 void GtkPlatform::SetTimerDelay(PlatformTimer* timer, double delay) {
-  g_source_set_ready_time(&timer->base,
-                          delay < 0 ? -1 : g_get_monotonic_time() + ToMicroseconds(delay));
+  g_source_set_ready_time(&timer->base, ReadyTimeAfter(ToMicroseconds(delay)));
 }
 
 void GtkPlatform::DestroyTimer(PlatformTimer* timer) {

@@ -49,14 +49,15 @@ PlatformTimer* HeadlessPlatform::CreateTimer(TimerProc proc, void* data) {
 
 void HeadlessPlatform::ArmTimer(PlatformTimer* timer, double delay, double interval) {
   std::lock_guard lock(mutex_);
-  timer->interval = interval < 0 ? -1.0 : interval;
-  timer->due = delay < 0 ? -1.0 : now_ + delay;
+  // Negative and NaN values mean "never" (delay) and "once" (interval).
+  timer->interval = interval >= 0 ? interval : -1.0;
+  timer->due = delay >= 0 ? now_ + delay : -1.0;
   timer->order = ++order_;
 }
 
 void HeadlessPlatform::SetTimerDelay(PlatformTimer* timer, double delay) {
   std::lock_guard lock(mutex_);
-  timer->due = delay < 0 ? -1.0 : now_ + delay;
+  timer->due = delay >= 0 ? now_ + delay : -1.0;
   timer->order = ++order_;
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cmath>
 #include <thread>
 #include <vector>
 
@@ -110,6 +111,26 @@ TEST_F(GlibTimerTest, SigtermBecomesATerminationRequest) {
   host::RemoveTimer(sig);
   host::RemoveTimer(reply);
   host::SetAppDelegate(nullptr);
+}
+
+TEST_F(GlibTimerTest, DelaysBeyondAnyClockAndNaNNeverFire) {
+  Ticks huge, nan, stopper;
+  stopper.then = [] { host::StopMainLoop(); };
+  host::PlatformTimer* far = host::InstallTimer(1e300, -1, &OnTick, &huge);
+  host::PlatformTimer* odd = host::InstallTimer(NAN, NAN, &OnTick, &nan);
+  host::PlatformTimer* stop = host::InstallTimer(0.05, -1, &OnTick, &stopper);
+  host::RunMainLoop();
+  EXPECT_TRUE(huge.at.empty());
+  EXPECT_TRUE(nan.at.empty());
+  // Re-armed with a huge delay after a normal one: still silent.
+  host::SetNextFireTime(far, 0.01);
+  host::SetNextFireTime(far, 1e19);
+  host::SetNextFireTime(stop, 0.05);
+  host::RunMainLoop();
+  EXPECT_TRUE(huge.at.empty());
+  host::RemoveTimer(far);
+  host::RemoveTimer(odd);
+  host::RemoveTimer(stop);
 }
 
 }  // namespace

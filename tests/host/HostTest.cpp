@@ -1,6 +1,7 @@
 // The common host layer and the headless backend.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 
@@ -126,6 +127,23 @@ TEST_F(HeadlessTest, TerminationAnswers) {
   host::RunMainLoop();
   EXPECT_TRUE(platform.LoopRanDry());
   EXPECT_FALSE(host::IsTerminationPending());
+}
+
+void CountTick(void* data) { ++*static_cast<int*>(data); }
+
+TEST_F(HeadlessTest, NaNDelaysAndIntervalsNeverRepeat) {
+  int never = 0, once = 0;
+  host::PlatformTimer* a = host::InstallTimer(NAN, -1, &CountTick, &never);
+  host::PlatformTimer* b = host::InstallTimer(1, NAN, &CountTick, &once);
+  host::RunMainLoop();  // runs dry instead of spinning
+  EXPECT_TRUE(platform.LoopRanDry());
+  EXPECT_EQ(never, 0);
+  EXPECT_EQ(once, 1);
+  host::SetNextFireTime(b, NAN);
+  platform.AdvanceTime(10);
+  EXPECT_EQ(once, 1);
+  host::RemoveTimer(a);
+  host::RemoveTimer(b);
 }
 
 TEST_F(HeadlessTest, StopBeforeTheLoopIsKeptForIt) {
