@@ -64,6 +64,10 @@ struct LayerStub : XElement {
   bool IsLayer() const override { return true; }
 };
 
+struct RefractionFontStub : XElement {
+  bool IsRefractionFont() const override { return true; }
+};
+
 // Elements whose splines are released with them.
 class SplineListTest : public ::testing::Test {
  protected:
@@ -339,6 +343,26 @@ TEST_F(SplineListTest, BoundsClippedByPreferWhatTheClipperCutOff) {
   EXPECT_EQ(other.left, 0);
   EXPECT_EQ(other.right, 1);
   EXPECT_FALSE(HasSeveralVisiblePaths(&a));  // the clipped compound shows nothing
+}
+
+TEST_F(SplineListTest, RefractionFontsLeaveOutTheRunsBetweenMarkers) {
+  RefractionFontStub font;
+  auto clippedBy = [&](XElement* clipper, std::vector<PathPoint> points) {
+    CompoundSplineObject* s = Compound({});
+    s->AppendPath(MakePath(1, points));
+    AppendSpline(&font, s);
+    s->UpdateBounds(&font);
+    s->itsClipper = clipper;
+  };
+  AppendNewCompoundSpline(&font, kCompoundSaveState);
+  clippedBy(&b, {{50, 50}, {60, 60}});  // a stripe's run: left out
+  AppendNewCompoundSpline(&font, kCompoundRestoreState);
+  clippedBy(&b, {{0, 0}, {1, 1}});
+  xBoundsRect bounds{1, 1, -1, -1};
+  UnionBoundsClippedBy(&font, &b, &bounds);
+  EXPECT_EQ(bounds.left, 0);
+  EXPECT_EQ(bounds.right, 1);
+  DeleteSplines(&font, false);
 }
 
 TEST_F(SplineListTest, LayerWalksReachTheElementsUnderAGroup) {
