@@ -97,3 +97,99 @@ TEST(Rosette, FourWavesOnACircle) {
 }
 
 }  // namespace
+
+namespace {
+
+struct KindCase {
+  ElementTypeCode kind;
+  bool composedOnBase;  // ComposeDerivatives is the plain composition on the base
+};
+
+const KindCase kKinds[] = {
+    {1, true},   {2, true},   {3, true},   {4, false},  {5, false},  {6, true},  {7, false},  {8, true},
+    {9, true},   {10, true},  {11, true},  {12, true},  {13, true},  {14, true}, {15, true},  {16, true},
+    {17, true},  {18, true},  {19, true},  {20, true},  {21, true},  {22, false}, {99, true},
+};
+
+// The node of a curve at t composed by hand: the wave of the kind placed in
+// the moving frame of the base (x along the unit tangent, y along the normal
+// turned +90 degrees from it).
+PathPoint NodeFromWave(XCurve* curve, XElement_RecalcMemoryBuffers* buffers, int32_t side, double t) {
+  double wave[2] = {0, 0};
+  curve->itsCurveFunctionSet.WaveFormula(curve, buffers, 0, wave, side, nullptr, t);
+  double base[4];
+  EvaluateCurve(curve->itsAncestor, base, side, nullptr, t);
+  const double speed = std::hypot(base[2], base[3]);
+  const double tx = base[2] / speed;
+  const double ty = base[3] / speed;
+  return {base[0] + wave[0] * tx - wave[1] * ty, base[1] + wave[0] * ty + wave[1] * tx};
+}
+
+void CheckKindOnBase(ElementTypeCode baseKind, const KindCase& c) {
+  SCOPED_TRACE("kind " + std::to_string(c.kind) + " on base " + std::to_string(baseKind));
+  CurveOnBase r(baseKind, c.kind);
+  r.curve->Freq = 5;
+  r.curve->RastX = 6;
+  r.curve->RastY = 8;
+  XBase* second = nullptr;
+  if (c.kind == kKindCurveSup) {
+    // Curve-Sup blends two bases.
+    second = new XBase();
+    second->SetKindCode(baseKind);
+    second->Width = 60;
+    second->Height = 60;
+    second->CenterX = 0;
+    second->CenterY = baseKind == kKindBaseLine ? 20 : 0;
+    r.base->itsDependants->Append(second);
+    r.curve->itsAncestor2 = second;
+  }
+  ASSERT_EQ(RecalcCurveItself(r.curve, r.curve, 1, false), kRecalcDone);
+  SplinePoints* path = r.OnlyPath();
+  ASSERT_NE(path, nullptr);
+  const int32_t n = path->GetSegmentCount(1);
+  ASSERT_GE(n, 1);  // a line on a line is a single segment
+  EXPECT_EQ(n, r.curve->PointCount);
+  const PathSegment* s = path->GetSegments(1);
+  for (int32_t i = 1; i < n; ++i) {
+    ASSERT_NEAR(s[i].p0.x, s[i - 1].p3.x, 1e-9) << "segment " << i;
+    ASSERT_NEAR(s[i].p0.y, s[i - 1].p3.y, 1e-9) << "segment " << i;
+  }
+  // Every node lies on the curve at the parameter the sampling chose; for
+  // the kinds composed on their base, the curve is the wave in the base's
+  // frame, evaluated here without the composition code.
+  XElement_RecalcMemoryBuffers buffers;
+  buffers.PrepareFor(r.curve, 1);
+  std::vector<double> nodes{0};
+  while (nodes.back() < 1 && nodes.size() < 10000) {
+    nodes.push_back(r.curve->itsCurveFunctionSet.NextParameter(r.curve, &buffers, nullptr, nodes.back()));
+  }
+  // Where the curve jumps (the flanks of a tooth), a straight bridge segment
+  // joins the pieces; every other segment is one step of the sampling.
+  const int32_t steps = static_cast<int32_t>(nodes.size()) - 1;
+  ASSERT_LE(steps, n);
+  int32_t j = 0;
+  for (int32_t i = 0; i < steps; ++i, ++j) {
+    double direct[4];
+    EvaluateCurve(r.curve, direct, kSideStart, nullptr, nodes[i]);
+    while (j < n && (std::fabs(s[j].p0.x - direct[0]) > 1e-9 || std::fabs(s[j].p0.y - direct[1]) > 1e-9)) ++j;
+    ASSERT_LT(j, n) << "no segment starts at node " << i;
+    if (!c.composedOnBase) continue;
+    const PathPoint start = NodeFromWave(r.curve, &buffers, kSideStart, nodes[i]);
+    EXPECT_NEAR(s[j].p0.x, start.x, 1e-9) << "node " << i;
+    EXPECT_NEAR(s[j].p0.y, start.y, 1e-9) << "node " << i;
+    const PathPoint end = NodeFromWave(r.curve, &buffers, kSideEnd, nodes[i + 1]);
+    EXPECT_NEAR(s[j].p3.x, end.x, 1e-9) << "node " << i + 1;
+    EXPECT_NEAR(s[j].p3.y, end.y, 1e-9) << "node " << i + 1;
+  }
+  EXPECT_EQ(j, n) << "segments after the last step";
+}
+
+TEST(CurveKinds, EveryKindOnACircle) {
+  for (const KindCase& c : kKinds) CheckKindOnBase(kKindBaseCircle, c);
+}
+
+TEST(CurveKinds, EveryKindOnALine) {
+  for (const KindCase& c : kKinds) CheckKindOnBase(kKindBaseLine, c);
+}
+
+}  // namespace
