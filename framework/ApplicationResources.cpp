@@ -25,11 +25,12 @@ bool IsRegularFile(const std::string& path) {
   return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// A resource named by the caller may not leave the resources folder.
+// A resource named by the caller may not leave the resources folder: names
+// with a "/" or any ".." are refused outright.
 bool IsSafeName(const char* name) {
   if (name == nullptr || *name == 0) return false;
   if (std::strchr(name, '/') != nullptr) return false;
-  return std::strcmp(name, "..") != 0 && std::strcmp(name, ".") != 0;
+  return std::strstr(name, "..") == nullptr && std::strcmp(name, ".") != 0;
 }
 
 // The path of a resource: in the subfolder when one is given and it is

@@ -166,7 +166,8 @@ TEST_F(ResourcesTest, LibrariesAreLookedUpInOrderAndOnlyInsideTheResources) {
   EXPECT_NE(handle, nullptr);
   host::UnloadLibrary(handle);
 
-  for (const char* name : {"../calc.so", "DYLIB/calc.so", "..", ""})
+  fs::copy_file(libm, dir_.Path() / "DYLIB/calc..so");
+  for (const char* name : {"../calc.so", "DYLIB/calc.so", "..", "", "calc..so"})
     EXPECT_EQ(app->LoadBundleLibrary(name, nullptr), nullptr) << name;
   EXPECT_EQ(app->LoadBundleLibrary("nothing", nullptr), nullptr);
 }
