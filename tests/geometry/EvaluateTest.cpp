@@ -117,6 +117,11 @@ TEST(EvaluateTest, ArcLengthsAgainstTheCircle) {
   // The cubic stays within 3e-4 r of the circle; flattening loses a little more.
   EXPECT_NEAR(q.polylineLength, r * std::numbers::pi / 2, 2e-3 * r);
   EXPECT_LE(q.polylineLength, r * std::numbers::pi / 2);
+  // A quarter turn takes 16 steps: the polyline is then, within the cubic's
+  // own 3e-4 r, the 16 chords of the inscribed polygon (8 or 32 steps would
+  // miss it by more than 5e-4 r).
+  EXPECT_EQ(q.stepCount, 16);
+  EXPECT_NEAR(q.polylineLength, 32 * r * std::sin(std::numbers::pi / 64), 3e-4 * r);
   EXPECT_NEAR(path.ArcLengthAt(&q, nullptr, 0.5), r * std::numbers::pi / 4, 2e-3 * r);
   EXPECT_EQ(path.ArcLengthAt(&q, nullptr, -1), 0);
   EXPECT_EQ(path.ArcLengthAt(&q, nullptr, 2), q.polylineLength);

@@ -91,6 +91,24 @@ TEST(StrokeBoundsTest, MiterPointOfARightAngle) {
   EXPECT_EQ(JoinCornerVector(kJoinMiter, &v, {10, 0}, {10, 0}, {20, 0}, 4), 0);
 }
 
+TEST(StrokeBoundsTest, MiterPointOfATiltedRightAngleReachesTheBounds) {
+  // Up to the corner (10, 10) and down again: the outside of the turn points
+  // straight up, where the miter point lies sqrt 2 above the corner while the
+  // offset points reach only sqrt 0.5 above it.
+  struct Case {
+    double miterLimit;
+    double lowest;  // the largest y of the stroke bounds
+  } cases[] = {{kDefaultMiterLimit, 10 + std::sqrt(2.0)}, {1.2, 10 + std::sqrt(0.5)}};
+  for (const Case& c : cases) {
+    CurveDataObject curve;
+    Fill(curve, {Line({0, 0}, {10, 10}), Line({10, 10}, {20, 0})});
+    const xBoundsRect r = StrokeBoundsOf(curve, Pen(2, kCapButt, kJoinMiter, c.miterLimit));
+    EXPECT_NEAR(r.bottom, c.lowest, 1e-12) << "miter limit " << c.miterLimit;
+    EXPECT_NEAR(r.left, -std::sqrt(0.5), 1e-12);
+    EXPECT_NEAR(r.right, 20 + std::sqrt(0.5), 1e-12);
+  }
+}
+
 TEST(StrokeBoundsTest, SharpMiterIsCutByTheLimit) {
   // A hairpin: the miter would reach far beyond the corner.
   CurveDataObject curve;
