@@ -193,3 +193,66 @@ TEST(CurveKinds, EveryKindOnALine) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pictures for a person to look at; nothing is asserted on them. Drawing
+// needs cairo, which only the test build links.
+TEST(CurvePictures, RosetteAndSomeKindsToPNG) {
+#if defined(SPIRELLE_TEST_CAIRO)
+  struct Picture {
+    ElementTypeCode base;
+    ElementTypeCode kind;
+    double freq;
+    bool modulated;
+  };
+  const Picture pictures[] = {
+      {kKindBaseCircle, kKindCurveCycl, 4, false}, {kKindBaseCircle, kKindCurveCycl, 24, true},
+      {kKindBaseCircle, kKindCurveSin, 12, false}, {kKindBaseCircle, kKindCurveStar, 7, false},
+      {kKindBaseCircle, kKindCurveTooth, 9, false}, {kKindBaseCircle, kKindCurveSpade, 6, false},
+      {kKindBaseLine, kKindCurveVos, 5, false},    {kKindBaseLine, kKindCurveAD20, 4, false},
+  };
+  constexpr int kCell = 320;
+  constexpr int kColumns = 4;
+  const int rows = (static_cast<int>(std::size(pictures)) + kColumns - 1) / kColumns;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kCell * kColumns, kCell * rows);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  for (size_t p = 0; p < std::size(pictures); ++p) {
+    const Picture& picture = pictures[p];
+    CurveOnBase r(picture.base, picture.kind);
+    MakeRosette(r.curve);
+    r.curve->Freq = picture.freq;
+    if (picture.modulated) {
+      r.curve->IsFM = 1;
+      r.curve->FMpA = 3;
+      r.curve->FMpF = 4;
+    }
+    ASSERT_EQ(RecalcCurveItself(r.curve, r.curve, 1, false), kRecalcDone);
+    SplinePoints* path = r.OnlyPath();
+    ASSERT_NE(path, nullptr);
+    const PathSegment* s = path->GetSegments(1);
+    cairo_save(cr);
+    cairo_translate(cr, kCell * (p % kColumns) + kCell / 2.0, kCell * (p / kColumns) + kCell / 2.0);
+    cairo_scale(cr, 2.5, -2.5);
+    cairo_move_to(cr, s[0].p0.x, s[0].p0.y);
+    for (int32_t i = 0; i < path->GetSegmentCount(1); ++i) {
+      cairo_curve_to(cr, s[i].p1.x, s[i].p1.y, s[i].p2.x, s[i].p2.y, s[i].p3.x, s[i].p3.y);
+    }
+    if (path->IsClosed(1)) cairo_close_path(cr);
+    cairo_restore(cr);
+    cairo_set_source_rgb(cr, 0.1, 0.2, 0.5);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+  }
+  const std::string file = (testsupport::OutputDir() / "curve-kinds.png").string();
+  EXPECT_EQ(cairo_surface_write_to_png(surface, file.c_str()), CAIRO_STATUS_SUCCESS);
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+#else
+  GTEST_SKIP() << "built without cairo";
+#endif
+}
+
+}  // namespace
