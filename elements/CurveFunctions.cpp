@@ -175,6 +175,8 @@ const KindFunctions* FindKindFunctions(int32_t kind) {
                                             1,
                                             kStepRegularGrid,
                                             0};
+  // Base-Path's members come with its path parameterisation; placeholders
+  // until then (CurveFunctionsPending.h).
   static const KindFunctions kBasePath = {&PendingNextParameterBasePath,
                                           &PendingPeriodBasePath,
                                           &NoWaveFormula,

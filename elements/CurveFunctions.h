@@ -149,8 +149,8 @@ void WaveFormulaZtar(const XElement* element, XElement_RecalcMemoryBuffers* buff
                      double* out, int32_t side, SymmetryFlips* flips, double s);
 void ComposeDerivativesStar(XElement* element, XElement_RecalcMemoryBuffers* buffers, int32_t order,
                             double* out, int32_t side, double t);
-// Step rule 1: the end (forward) or start (backward) of the corner interval
-// that holds t.
+// Step rule 1: the end (direction 0, forward) or start (direction 1,
+// backward) of the corner interval that holds t.
 double NextCornerParameter(const XElement* element, XElement_RecalcMemoryBuffers* buffers, int32_t direction,
                            double t);
 
