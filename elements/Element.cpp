@@ -4,6 +4,7 @@
 #include "colour/Paint.h"
 #include "colour/PaintStyle.h"
 #include "elements/ImageRef.h"
+#include "elements/SplineList.h"
 #include "foundation/PtrArray.h"
 #include "foundation/StringHandler.h"
 #include "foundation/Toolbox.h"
@@ -104,6 +105,8 @@ void XElement::ReleaseOwnedObjects() {
   ExtraSummaryB = nullptr;
   delete itsUpdateLock;
   itsUpdateLock = nullptr;
+  // The computed geometry is the element's own.
+  DeleteSplines(this, false);
 }
 
 void XElement::InitSymmetryParams(XSymmetryParams* params) {
