@@ -169,6 +169,20 @@ TEST_F(RunQuitTest, StartUpErrorShowsTheStartUpMessageAndNeverEntersTheLoop) {
   EXPECT_TRUE(EndsWith(alert.informative, "-108"));
 }
 
+TEST_F(RunQuitTest, ErrorWithItsOwnMessageString) {
+  // Thrown while the loop runs: the running message, then the error's own
+  // string in place of 3006/5.
+  platform.Post([] { throw CException(0, -43, 3003, 4); }, 0.5);
+  app->Run();
+  ASSERT_EQ(platform.Alerts().size(), 1u);
+  const host::AlertSpec& alert = platform.Alerts()[0];
+  ASSERT_FALSE(Res(3003, 4).empty());
+  EXPECT_EQ(alert.message, Res(3006, 2) + Res(3006, 3) + Res(3003, 4));
+  EXPECT_EQ(alert.informative, Res(3006, 4) + "-43");
+  ASSERT_EQ(alert.buttons.size(), 1u);
+  EXPECT_EQ(alert.buttons[0], Res(3010, 1));
+}
+
 TEST_F(RunQuitTest, ApplicationAlertTexts) {
   int16_t kind = -1;
   xCFStringHandler message, informative, value;
