@@ -205,4 +205,16 @@ TEST(NextParameterCurve, FollowsTheStepsOfItsBases) {
   EXPECT_NEAR(NextParameterCurve(&curve, nullptr, nullptr, 0), 0.125, 1e-15);
 }
 
+TEST(NextParameterCurve, CurveOnACircleAlsoStopsAtTheCircleNodes) {
+  XElement circle, curve;
+  circle.SetKindCode(102);
+  circle.Width = 80;
+  MakeCurve(&curve, 1, 0.3);  // own grid every 1 / 2.4
+  curve.itsAncestor = &circle;
+  const std::vector<double> nodes = Nodes(curve);
+  const double expected[] = {0, 0.125, 0.25, 0.375, 1 / 2.4, 0.5, 0.625, 0.75, 0.8333333333, 0.875, 1};
+  ASSERT_EQ(nodes.size(), std::size(expected));
+  for (size_t i = 0; i < nodes.size(); ++i) EXPECT_NEAR(nodes[i], expected[i], 1e-9) << i;
+}
+
 }  // namespace
