@@ -13,6 +13,7 @@
 #include "foundation/PtrArray.h"
 #include "foundation/StringHandler.h"
 #include "foundation/Threads.h"
+#include "host/ResourcesDir.h"
 #include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -112,7 +113,19 @@ TEST(FileChangesTest, UniqueChildNamesAreReservedExclusively) {
   EXPECT_EQ(ticks.find_first_not_of("0123456789"), std::string::npos) << ticks;
 }
 
+// Points the main bundle at the program's own tables for one test, also when
+// the test executable runs outside CTest (which names the folder).
+struct ProgramTables {
+  ProgramTables() {
+    std::string dir = host::ResourcesDir();
+    if (dir.empty()) dir = (fs::path(__FILE__).parent_path() / "../../resources").string();
+    host::SetMainBundleDir(dir);
+  }
+  ~ProgramTables() { host::SetMainBundleDir(host::ResourcesDir()); }
+};
+
 TEST(FileChangesTest, UniqueTemporaryItemTakesTheExtensionBesideTheTarget) {
+  ProgramTables tables;
   CApplicationCore app;  // resource strings: extension separator and extensions
   testsupport::TempDir dir;
   Touch(dir / "doc.spf", "old");
