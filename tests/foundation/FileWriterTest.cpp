@@ -116,10 +116,21 @@ TEST(FileWriter, MemoryGrowsAndTruncatesToWhatWasWritten) {
   XFileReader w;
   w.AttachHandle(&block, 4096);
   char piece[100];
+  int64_t lastSize = 0;
+  int resizes = 0;
   for (int i = 0; i < 100; ++i) {
     std::memset(piece, 'a' + i % 26, sizeof piece);
     w.WriteBytes(piece, sizeof piece);
+    // Each time the block is outgrown it is made at least one growth step
+    // longer than needed, so small writes do not each resize it.
+    const int64_t size = GetBlockSize(block);
+    if (size != lastSize) {
+      ++resizes;
+      EXPECT_GE(size, (i + 1) * 100 + 4096) << i;
+      lastSize = size;
+    }
   }
+  EXPECT_LE(resizes, 3);
   EXPECT_GT(GetBlockSize(block), 10000);  // grown with slack
   w.Truncate();
   ASSERT_EQ(GetBlockSize(block), 10000);
