@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "colour/PaintStyle.h"
+#include "elements/CurveElement.h"
 #include "elements/Element.h"
+#include "elements/ImageRef.h"
+#include "elements/KindPredicatesLists.h"
+#include "elements/KindPredicatesParams.h"
 #include "elements/Marks.h"
 #include "foundation/PtrArray.h"
 #include "geometry/NumismaticParams.h"
@@ -18,6 +22,16 @@ class TestGroup : public XElement {
  public:
   bool IsContainer() const override { return true; }
   bool IsGroup() const override { return true; }
+};
+
+class TestImage : public XElement {
+ public:
+  bool IsRasterImage() const override { return true; }
+};
+
+class TestFont : public XElement {
+ public:
+  bool IsRefractionFont() const override { return true; }
 };
 
 class TestCut : public XElement {
@@ -210,6 +224,98 @@ TEST_F(LayerFixture, DrawabilityReadsTheEffectivePaintAndTheGroups) {
   EXPECT_EQ(FindFirstDrawableFrom(&layer, kFilterAll), &layer);
   layer.visible = 0;
   EXPECT_EQ(FindFirstDrawableFrom(&layer, kFilterAll), nullptr);
+}
+
+TEST_F(LayerFixture, ReferenceListsStaySymmetricAndVanishWhenEmpty) {
+  XElement* a = Add(&layer);
+  XElement* b = Add(&layer);
+  XElement* c = Add(&layer);
+  EXPECT_TRUE(ToggleImageException(a, b));
+  EXPECT_TRUE(HasImageException(a, b));
+  EXPECT_TRUE(ToggleImageException(a, b));
+  EXPECT_EQ(a->itsImageExceptions, nullptr);
+  EXPECT_FALSE(ToggleImageException(a, nullptr));
+
+  CPtrArray<XElement> exceptions;
+  exceptions.Append(b);
+  exceptions.Append(nullptr);
+  CopyImageExceptionsFrom(c, &exceptions);
+  EXPECT_TRUE(HasImageException(c, b));
+  EXPECT_TRUE(HasImageException(b, c));
+  ASSERT_NE(c->itsImageExceptions, nullptr);
+  EXPECT_EQ(c->itsImageExceptions->GetCount(), 1);
+
+  AddImageReference(a, b, 1);
+  AddImageReference(a, b, 2);
+  AddImageReference(a, b, 2);  // present already
+  AddImageReference(a, c, 1);
+  EXPECT_EQ(a->itsImageReferences->GetCount(), 3);
+  EXPECT_EQ(FindImageReference(a, 2), b);
+  RemoveImageReference(a, b, 0);  // every reference to b
+  EXPECT_FALSE(HasImageReference(a, b, 1));
+  EXPECT_FALSE(HasImageReference(a, b, 2));
+  EXPECT_TRUE(HasImageReference(a, c, 1));
+  EXPECT_TRUE(ToggleImageReference(a, c, 1));
+  EXPECT_EQ(a->itsImageReferences, nullptr);
+
+  // Copies get references back; removing all removes those too.
+  CPtrArray<XImageReference> references;
+  AppendImageReference(&references, b, 3);
+  CopyImageReferencesFrom(a, &references);
+  references.DeleteAll();
+  EXPECT_TRUE(HasImageReference(a, b, 3));
+  EXPECT_TRUE(HasImageReference(b, a, 3));
+  EXPECT_TRUE(HasImageReferences(a));
+  RemoveAllImageReferences(a);
+  EXPECT_EQ(a->itsImageReferences, nullptr);
+  EXPECT_EQ(b->itsImageReferences, nullptr);
+
+  CPtrArray<XElement> directed;
+  directed.Append(b);
+  CopyDirectedElementsFrom(a, &directed);
+  EXPECT_EQ(b->itsDirective, a);
+  RemoveDirectedElement(a, b);
+  EXPECT_EQ(a->itsDirectedElements, nullptr);
+}
+
+TEST_F(LayerFixture, AnImageIsUsedByLaterElementsWithSeveralPaths) {
+  TestImage* image = Add<TestImage>(&layer);
+  XElement* plain = Add(&layer);
+  EXPECT_FALSE(IsImageUsed(image));
+  XElement* numismatic = Add(&layer);
+  numismatic->NumismaticParams.IsNumismatics = 1;
+  numismatic->NumismaticParams.NumLineWidth = 1;
+  EXPECT_TRUE(IsImageUsed(image));
+  AddImageException(numismatic, image);
+  EXPECT_FALSE(IsImageUsed(image));
+  TestFont* font = Add<TestFont>(&layer);
+  AddImageReference(font, image, 1);
+  EXPECT_FALSE(IsImageUsed(image));  // only number 0 counts for a font
+  AddImageReference(font, image, 0);
+  EXPECT_TRUE(IsImageUsed(image));
+  (void)plain;
+
+  // A numismatic line width needs an isolated copy; so does line-width
+  // modulation.
+  EXPECT_TRUE(NeedsIsolatedRecalc(numismatic));
+  EXPECT_FALSE(NeedsIsolatedRecalc(plain));
+  plain->LineWidthModParams.IsLW = 1;
+  EXPECT_TRUE(NeedsIsolatedRecalc(plain));
+}
+
+TEST_F(LayerFixture, AChangedStripeMaskMarksTheFontDrawnAfterIt) {
+  XCurve* mask = Add<XCurve>(&layer);
+  TestFont* font = Add<TestFont>(&layer);
+  AddImageReference(mask, font, 1);
+  MarkForRecalc(mask);
+  EXPECT_EQ(font->NeedsRecalc, 1);
+
+  // A font drawn before the element does not use it as a stripe mask.
+  TestFont* earlier = Add<TestFont>(&layer);
+  XCurve* later = Add<XCurve>(&layer);
+  AddImageReference(later, earlier, 1);
+  MarkForRecalc(later);
+  EXPECT_EQ(earlier->NeedsRecalc, 0);
 }
 
 }  // namespace
