@@ -56,6 +56,16 @@ TEST(Colorimetry, TablesAreThePublishedOnes) {
   // The D65 weights give the D65 white point of the 5 nm tables.
   EXPECT_NEAR(X / Y * 100, 95.047, 0.01);
   EXPECT_NEAR(Z / Y * 100, 108.883, 0.01);
+  // The D50 weights at 10 nm up to 730 nm give the D50 white point within
+  // the sampling error (about 0.07): a mistyped entry moves it further.
+  double X50 = 0, Y50 = 0, Z50 = 0;
+  for (int i = 0; i < kCIETableRows; ++i) {
+    X50 += kCIE1931Observer[i][0] * kIlluminantD50Weights[i];
+    Y50 += kCIE1931Observer[i][1] * kIlluminantD50Weights[i];
+    Z50 += kCIE1931Observer[i][2] * kIlluminantD50Weights[i];
+  }
+  EXPECT_NEAR(X50 / Y50 * 100, 96.422, 0.1);
+  EXPECT_NEAR(Z50 / Y50 * 100, 82.521, 0.1);
   EXPECT_EQ(kIlluminantD50Weights[0], 24.49);
   EXPECT_EQ(kIlluminantD50Weights[70], 86.51);
   EXPECT_EQ(kIlluminantD50Weights[1], 0);
