@@ -113,7 +113,10 @@ void FindModulatedCornerInterval(const XElement* element, int32_t side, CornerCa
         return;
       }
       ++m;
-      lo = m1;
+      // Where the spacing swings below zero the walk steps back for a while;
+      // those corners lie behind one already passed and do not open an
+      // interval, so the pieces of a forward sampling stay joined.
+      lo = std::max(lo, m1);
       D = l1;
     }
   };
@@ -136,7 +139,7 @@ void FindModulatedCornerInterval(const XElement* element, int32_t side, CornerCa
         return;
       }
       F = f1;
-      hi = k1;
+      hi = std::min(hi, k1);
     }
   };
 
