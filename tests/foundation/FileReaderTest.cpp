@@ -246,6 +246,34 @@ TEST(FileReaderLexical, LongEscapedValueReadsBackWhole) {
   EXPECT_STREQ(token, "%Next:");
 }
 
+TEST(FileReaderLexical, ValueToStringReadsLongNamesWhole) {
+  // A name longer than the token limit, as the writer puts it out, comes back
+  // whole into a string; other values and the end of data as with ReadValue.
+  std::string name;
+  for (int i = 0; i < 3000; ++i) name.push_back("Layer ()\\"[i % 9]);
+  std::string text = "%Name: (";
+  for (char c : name) {
+    if (c == '(' || c == ')' || c == '\\') text.push_back('\\');
+    text.push_back(c);
+  }
+  text += ") %Size: 12.5 %Empty: () ";
+  MemText r(text);
+  char token[XFileReader::kTokenLimit + 1];
+  xCFStringHandler s;
+  ASSERT_EQ(r->ReadToken(token, 0), 0);
+  ASSERT_EQ(r->ReadValueToString(&s), 0);
+  EXPECT_EQ(s.GetCFString().ToUTF8(), name);
+  ASSERT_EQ(r->ReadToken(token, 0), 0);
+  ASSERT_EQ(r->ReadValueToString(&s), 0);
+  EXPECT_EQ(s.GetCFString().ToUTF8(), "12.5");
+  ASSERT_EQ(r->ReadToken(token, 0), 0);
+  ASSERT_EQ(r->ReadValueToString(&s), 0);
+  EXPECT_TRUE(s.IsEmpty());
+  s.SetCFString("old");
+  EXPECT_EQ(r->ReadValueToString(&s), -1);
+  EXPECT_TRUE(s.IsEmpty());
+}
+
 TEST(FileReaderLexical, BracketedNumbers) {
   double x = 7, y = 7;
   {
