@@ -158,6 +158,16 @@ TEST(FileReplacer, WithoutTemporaryTheTargetIsWrittenInPlace) {
   EXPECT_EQ(ReadWholeFile(f.path), "abc");
   EXPECT_TRUE(f.replacer.FinishWrite(true, false, nullptr));
   EXPECT_EQ(FolderEntries(f.dir), std::vector<std::string>{"doc.spf"});
+
+  // Abandoning a write in place never deletes a file that was there before.
+  XFileReplacer inPlace;
+  inPlace.SetTarget(&f.folder, &f.fileName);
+  ASSERT_TRUE(inPlace.BeginWrite(&writer, false, false));
+  writer.WriteCString("xyz");
+  writer.Truncate();
+  EXPECT_FALSE(inPlace.FinishWrite(false, false, nullptr));
+  EXPECT_EQ(ReadWholeFile(f.path), "xyz");
+  EXPECT_EQ(FolderEntries(f.dir), std::vector<std::string>{"doc.spf"});
 }
 
 TEST(FileReplacer, BufferedBytesAreCommittedAndTheStreamLetsGo) {
