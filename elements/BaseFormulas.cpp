@@ -57,11 +57,10 @@ double NextEighthIndex(double e) {
   return (e >= 0 ? std::trunc(e + 1e-7) : std::trunc(e - 0.9999999)) + 1;
 }
 
-constexpr double kSpiralStepsRising[] = {1e-6, 1e-5, 3e-5, 5e-5, 1e-4, 3e-4, 5e-4, 0.001,
+constexpr double kSpiralStepsRising[] = {1e-6,  1e-5,  3e-5, 5e-5, 1e-4, 3e-4,  5e-4, 0.001,
                                          0.002, 0.005, 0.01, 0.03, 0.05, 0.125, 0.25, 0.5};
-constexpr double kSpiralStepsFalling[] = {0.5,     0.75,   0.875,   0.95,    0.97,    0.99,
-                                          0.995,   0.998,  0.999,   0.9995,  0.9997,  0.9999,
-                                          0.99995, 0.99997, 0.99999, 0.999999};
+constexpr double kSpiralStepsFalling[] = {0.5,   0.75,   0.875,  0.95,   0.97,    0.99,    0.995,   0.998,
+                                          0.999, 0.9995, 0.9997, 0.9999, 0.99995, 0.99997, 0.99999, 0.999999};
 
 }  // namespace
 
@@ -142,7 +141,8 @@ double EllipseParameterAt(const XElement* element, double theta) {
 
 void EllipseArcRange(const XElement* element, double* start, double* span) {
   *start = EllipseParameterAt(element, element->StartArc);
-  *span = element->DeltaArc > 0 ? EllipseParameterAt(element, element->StartArc + element->DeltaArc) - *start : 0;
+  *span =
+      element->DeltaArc > 0 ? EllipseParameterAt(element, element->StartArc + element->DeltaArc) - *start : 0;
 }
 
 void ComposeBaseCircle(XElement* element, XElement_RecalcMemoryBuffers*, int32_t order, double* out, int32_t,

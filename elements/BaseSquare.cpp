@@ -25,17 +25,17 @@ struct CornerFields {
 CornerFields FieldsOf(const XElement* e, int32_t corner) {
   switch (corner) {
     case kSquareTR:
-      return {e->RoundCorners_TR_Type, e->RoundCorners_TR_Width, e->RoundCorners_TR_Height, e->RoundCorners_TR_Comp,
-              e->RoundCorners_TR_Angle};
+      return {e->RoundCorners_TR_Type, e->RoundCorners_TR_Width, e->RoundCorners_TR_Height,
+              e->RoundCorners_TR_Comp, e->RoundCorners_TR_Angle};
     case kSquareTL:
-      return {e->RoundCorners_TL_Type, e->RoundCorners_TL_Width, e->RoundCorners_TL_Height, e->RoundCorners_TL_Comp,
-              e->RoundCorners_TL_Angle};
+      return {e->RoundCorners_TL_Type, e->RoundCorners_TL_Width, e->RoundCorners_TL_Height,
+              e->RoundCorners_TL_Comp, e->RoundCorners_TL_Angle};
     case kSquareBL:
-      return {e->RoundCorners_BL_Type, e->RoundCorners_BL_Width, e->RoundCorners_BL_Height, e->RoundCorners_BL_Comp,
-              e->RoundCorners_BL_Angle};
+      return {e->RoundCorners_BL_Type, e->RoundCorners_BL_Width, e->RoundCorners_BL_Height,
+              e->RoundCorners_BL_Comp, e->RoundCorners_BL_Angle};
     default:
-      return {e->RoundCorners_BR_Type, e->RoundCorners_BR_Width, e->RoundCorners_BR_Height, e->RoundCorners_BR_Comp,
-              e->RoundCorners_BR_Angle};
+      return {e->RoundCorners_BR_Type, e->RoundCorners_BR_Width, e->RoundCorners_BR_Height,
+              e->RoundCorners_BR_Comp, e->RoundCorners_BR_Angle};
   }
 }
 
@@ -79,8 +79,14 @@ void BuildCornerShapes(const XElement* e, SquareGeometry* g) {
     if (f.angle == 0 || !(f.width > 0) || !(f.height > 0) || !(std::fabs(f.angle) <= 360)) continue;
     // The neighbours on the two sides of this corner (the corner before it
     // along the vertical side and the one across its horizontal side).
-    const int32_t vNeighbour = (i == kSquareTR) ? kSquareBR : (i == kSquareTL) ? kSquareBL : (i == kSquareBL) ? kSquareTL : kSquareTR;
-    const int32_t hNeighbour = (i == kSquareTR) ? kSquareTL : (i == kSquareTL) ? kSquareTR : (i == kSquareBL) ? kSquareBR : kSquareBL;
+    const int32_t vNeighbour = (i == kSquareTR)   ? kSquareBR
+                               : (i == kSquareTL) ? kSquareBL
+                               : (i == kSquareBL) ? kSquareTL
+                                                  : kSquareTR;
+    const int32_t hNeighbour = (i == kSquareTR)   ? kSquareTL
+                               : (i == kSquareTL) ? kSquareTR
+                               : (i == kSquareBL) ? kSquareBR
+                                                  : kSquareBL;
     const double freeV = 2 * b - cutV[vNeighbour];
     const double freeH = 2 * a - cutH[hNeighbour];
     double ov, oh;
@@ -109,7 +115,8 @@ void BuildCornerShapes(const XElement* e, SquareGeometry* g) {
       c.CenterY = kSignY[i] * (b + r);
       static constexpr double kNegativeBase[4] = {0.75, 0.5, 0.25, 0};
       static constexpr double kPositiveBase[4] = {0.75, 0, 0.25, 0.5};
-      c.StartAngle = f.angle < 0 ? (0.25 - fPrime) * 0.5 + kNegativeBase[i] : (0.25 - fPrime) * -0.5 + kPositiveBase[i];
+      c.StartAngle =
+          f.angle < 0 ? (0.25 - fPrime) * 0.5 + kNegativeBase[i] : (0.25 - fPrime) * -0.5 + kPositiveBase[i];
       const double degrees = std::fabs(f.angle);
       int32_t k = static_cast<int32_t>(std::trunc(degrees / 45));
       if (std::fmod(degrees, 45) == 0) k -= 1;
@@ -148,7 +155,8 @@ void AddStop(SquareGeometry* g, double u, int32_t before, int32_t after) {
   g->Stops[g->StopCount++] = {u, before, after};
 }
 
-void AddPiece(SquareGeometry* g, int32_t kind, double u0, double u1, const double* point, double vx, double vy) {
+void AddPiece(SquareGeometry* g, int32_t kind, double u0, double u1, const double* point, double vx,
+              double vy) {
   if (!(u1 - u0 > 1e-12) || g->PieceCount >= kSquareMaxPieces) return;
   SquarePiece& p = g->Pieces[g->PieceCount++];
   p.Kind = kind;
@@ -229,7 +237,8 @@ void BuildSquareGeometry(const XElement* e, SquareGeometry* g) {
   for (int32_t i = 0; i < 4; ++i) {
     const SquareCorner& c = g->Corners[i];
     const int32_t side = kSideIn[i];
-    AddPiece(g, kSquareRightSide + side, from, c.Start, fromPoint, sideVelocity[side][0], sideVelocity[side][1]);
+    AddPiece(g, kSquareRightSide + side, from, c.Start, fromPoint, sideVelocity[side][0],
+             sideVelocity[side][1]);
     AddPiece(g, kSquareCornerPiece + i, c.Start, c.End, c.StartPoint, 0, 0);
     from = c.End;
     fromPoint = c.EndPoint;
@@ -245,7 +254,8 @@ void BuildSquareGeometry(const XElement* e, SquareGeometry* g) {
       AddStop(g, c.Start + (c.End - c.Start) * j / (c.InnerStops + 1), cornerKind, cornerKind);
     AddStop(g, c.End, cornerKind, nextKind);
   }
-  std::sort(g->Stops, g->Stops + g->StopCount, [](const SquareStop& x, const SquareStop& y) { return x.U < y.U; });
+  std::sort(g->Stops, g->Stops + g->StopCount,
+            [](const SquareStop& x, const SquareStop& y) { return x.U < y.U; });
   // Stops that coincide (a side of length 0 between two corners) count once.
   int32_t kept = 0;
   for (int32_t i = 0; i < g->StopCount; ++i) {
@@ -295,7 +305,8 @@ namespace {
 
 // The geometry of the element: the buffers' cache (built when needed), or a
 // local record.
-const SquareGeometry& GeometryOf(const XElement* e, XElement_RecalcMemoryBuffers* buffers, SquareGeometry* local) {
+const SquareGeometry& GeometryOf(const XElement* e, XElement_RecalcMemoryBuffers* buffers,
+                                 SquareGeometry* local) {
   SquareGeometry* g = buffers && buffers->itsSquareGeometry ? buffers->itsSquareGeometry : local;
   if (!g->Valid) BuildSquareGeometry(e, g);
   return *g;
@@ -370,8 +381,8 @@ void EvaluatePiece(const SquareGeometry& g, const SquarePiece& p, double u, int3
 
 }  // namespace
 
-void ComposeBaseSquare(XElement* e, XElement_RecalcMemoryBuffers* buffers, int32_t order, double* out, int32_t side,
-                       double t) {
+void ComposeBaseSquare(XElement* e, XElement_RecalcMemoryBuffers* buffers, int32_t order, double* out,
+                       int32_t side, double t) {
   if (order < 0 || !out) return;
   SquareGeometry local;
   const SquareGeometry& g = GeometryOf(e, buffers, &local);

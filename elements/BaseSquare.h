@@ -34,21 +34,21 @@ enum : int32_t {
 };
 
 struct SquareCorner {
-  int32_t Type = 0;     // 0 arc, other values bevel
-  int32_t Rounded = 0;  // the corner is cut (bevel or arc)
-  double Start = 0;     // parameter where its range begins
-  double Corner = 0;    // its corner parameter c
-  double End = 0;       // parameter where its range ends
-  double CutIn = 0;     // cut length along the side that leads into the corner
-  double CutOut = 0;    // cut length along the side that leaves it
-  double Radius = 0;    // arc radius
-  double Sweep = 0;     // arc sweep, turns
+  int32_t Type = 0;       // 0 arc, other values bevel
+  int32_t Rounded = 0;    // the corner is cut (bevel or arc)
+  double Start = 0;       // parameter where its range begins
+  double Corner = 0;      // its corner parameter c
+  double End = 0;         // parameter where its range ends
+  double CutIn = 0;       // cut length along the side that leads into the corner
+  double CutOut = 0;      // cut length along the side that leaves it
+  double Radius = 0;      // arc radius
+  double Sweep = 0;       // arc sweep, turns
   double StartAngle = 0;  // arc start angle, turns
   double CenterX = 0;
   double CenterY = 0;
   int32_t Concave = 0;
-  int32_t InnerStops = 0;  // split points inside the range
-  double Correction = 0;   // linear mode: the corner's share of the perimeter correction
+  int32_t InnerStops = 0;         // split points inside the range
+  double Correction = 0;          // linear mode: the corner's share of the perimeter correction
   double StartPoint[2] = {0, 0};  // where the range begins on the incoming side
   double EndPoint[2] = {0, 0};    // where the range ends on the outgoing side
 };
@@ -75,12 +75,12 @@ inline constexpr int32_t kSquareMaxStops = 48;
 inline constexpr int32_t kSquareMaxPieces = 8;
 
 struct SquareGeometry {
-  int32_t Valid = 0;       // built
-  int32_t HasCorners = 0;  // corner shapes were built
-  double A = 0;            // half width
-  double B = 0;            // half height
-  double SpeedTop = 0;     // parameter-to-length factor of the top and bottom sides
-  double SpeedSide = 0;    // of the right and left sides
+  int32_t Valid = 0;           // built
+  int32_t HasCorners = 0;      // corner shapes were built
+  double A = 0;                // half width
+  double B = 0;                // half height
+  double SpeedTop = 0;         // parameter-to-length factor of the top and bottom sides
+  double SpeedSide = 0;        // of the right and left sides
   double C[4] = {0, 0, 0, 0};  // corner parameters c1 .. c4 (TR, TL, BL, BR)
   SquareCorner Corners[4];
   int32_t ZeroSide[4] = {0, 0, 0, 0};  // right, top, left, bottom: left with length 0

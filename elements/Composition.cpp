@@ -41,8 +41,8 @@ void CheckOrder(int32_t order) {
 
 // Orders 0 .. order of a base at s, with its own sub-buffer (or none). The
 // base ends with its own real transform about its own centre.
-void EvaluateBase(XElement* base, XElement_RecalcMemoryBuffers* buffers, int32_t order, double* out, int32_t side,
-                  double s) {
+void EvaluateBase(XElement* base, XElement_RecalcMemoryBuffers* buffers, int32_t order, double* out,
+                  int32_t side, double s) {
   EvaluateCurvePoint(base, buffers, order, out, side, nullptr, s);
 }
 
@@ -144,8 +144,8 @@ void OffsetWave(const XElement* element, XElement_RecalcMemoryBuffers*, int32_t 
   out[1] = element->OffsetDistance;
 }
 
-void EvaluateOffsetBoundary(XElement* element, XElement_RecalcMemoryBuffers* buffers, int32_t which, int32_t count,
-                            int32_t side, double s, double* boundary) {
+void EvaluateOffsetBoundary(XElement* element, XElement_RecalcMemoryBuffers* buffers, int32_t which,
+                            int32_t count, int32_t side, double s, double* boundary) {
   if (count < 0) return;
   CheckOrder(count);
   const bool first = which == 1;
@@ -174,8 +174,9 @@ void EvaluateOffsetBoundary(XElement* element, XElement_RecalcMemoryBuffers* buf
   if (rule == 1 && x->IsCurve()) {
     if (x->itsDirective) {
       frame = x->itsDirective;
-      frameBuffers = Sub(xBuffers, x->itsDirective != x->itsAncestor ? &XElement_RecalcMemoryBuffers::itsDirectiveBuffers
-                                                                       : &XElement_RecalcMemoryBuffers::itsAncestorBuffers);
+      frameBuffers = Sub(xBuffers, x->itsDirective != x->itsAncestor
+                                       ? &XElement_RecalcMemoryBuffers::itsDirectiveBuffers
+                                       : &XElement_RecalcMemoryBuffers::itsAncestorBuffers);
     } else if (x->itsAncestor) {
       frame = x->itsAncestor;
       frameBuffers = Sub(xBuffers, &XElement_RecalcMemoryBuffers::itsAncestorBuffers);
@@ -195,8 +196,8 @@ void EvaluateOffsetBoundary(XElement* element, XElement_RecalcMemoryBuffers* buf
   ComposeInBaseFrame(count, boundary, w, f);
 }
 
-void EvaluateBetweenBases(XElement* element, XElement_RecalcMemoryBuffers* buffers, int32_t order, int32_t side,
-                          double s, double* q, double* sOut) {
+void EvaluateBetweenBases(XElement* element, XElement_RecalcMemoryBuffers* buffers, int32_t order,
+                          int32_t side, double s, double* q, double* sOut) {
   if (order < 0) return;
   CheckOrder(order);
   XElement* a = element->itsAncestor;
@@ -208,13 +209,15 @@ void EvaluateBetweenBases(XElement* element, XElement_RecalcMemoryBuffers* buffe
   double baseA[2 * kPairs], baseA2[2 * kPairs];
   bool haveA = false, haveA2 = false;
   auto needA = [&]() -> const double* {
-    if (!haveA) EvaluateBase(a, Sub(buffers, &XElement_RecalcMemoryBuffers::itsAncestorBuffers), count, baseA, side, s);
+    if (!haveA)
+      EvaluateBase(a, Sub(buffers, &XElement_RecalcMemoryBuffers::itsAncestorBuffers), count, baseA, side, s);
     haveA = true;
     return baseA;
   };
   auto needA2 = [&]() -> const double* {
     if (!haveA2)
-      EvaluateBase(a2, Sub(buffers, &XElement_RecalcMemoryBuffers::itsAncestor2Buffers), count, baseA2, side, s);
+      EvaluateBase(a2, Sub(buffers, &XElement_RecalcMemoryBuffers::itsAncestor2Buffers), count, baseA2, side,
+                   s);
     haveA2 = true;
     return baseA2;
   };
@@ -277,10 +280,13 @@ void EvaluateOnBases(XElement* element, XElement_RecalcMemoryBuffers* buffers, i
     XElement* directive = element->itsDirective;
     if (directive && directive != ancestor) {
       // The wave's frame is the directive, while the points follow the ancestor.
-      EvaluateBase(directive, Sub(buffers, &XElement_RecalcMemoryBuffers::itsDirectiveBuffers), order + 1, f, side, s);
-      EvaluateBase(ancestor, Sub(buffers, &XElement_RecalcMemoryBuffers::itsAncestorBuffers), order, out, side, s);
+      EvaluateBase(directive, Sub(buffers, &XElement_RecalcMemoryBuffers::itsDirectiveBuffers), order + 1, f,
+                   side, s);
+      EvaluateBase(ancestor, Sub(buffers, &XElement_RecalcMemoryBuffers::itsAncestorBuffers), order, out,
+                   side, s);
     } else {
-      EvaluateBase(ancestor, Sub(buffers, &XElement_RecalcMemoryBuffers::itsAncestorBuffers), order + 1, f, side, s);
+      EvaluateBase(ancestor, Sub(buffers, &XElement_RecalcMemoryBuffers::itsAncestorBuffers), order + 1, f,
+                   side, s);
       CopyPairs(order, f, out);
     }
     ComposeInBaseFrame(order, out, w, f);
@@ -309,8 +315,8 @@ void EvaluateOnBases(XElement* element, XElement_RecalcMemoryBuffers* buffers, i
   ScaleDerivativeOrders(order, out, m);
 }
 
-void ComposeDerivativesSup(XElement* element, XElement_RecalcMemoryBuffers* buffers, int32_t order, double* out,
-                           int32_t side, double t) {
+void ComposeDerivativesSup(XElement* element, XElement_RecalcMemoryBuffers* buffers, int32_t order,
+                           double* out, int32_t side, double t) {
   if (order < 0 || !out) return;
   CheckOrder(order);
   double s, m;
@@ -335,13 +341,15 @@ double NextParameterOfBases(const XElement* element, XElement_RecalcMemoryBuffer
   double next = HUGE_VAL;
   if (withSecond && element->itsAncestor2) {
     const XElement* b = element->itsAncestor2;
-    next = std::min(next, b->itsCurveFunctionSet.NextParameter(
-                              b, Sub(buffers, &XElement_RecalcMemoryBuffers::itsAncestor2Buffers), lineWidth, s));
+    next = std::min(next,
+                    b->itsCurveFunctionSet.NextParameter(
+                        b, Sub(buffers, &XElement_RecalcMemoryBuffers::itsAncestor2Buffers), lineWidth, s));
   }
   if (element->itsAncestor) {
     const XElement* b = element->itsAncestor;
-    next = std::min(next, b->itsCurveFunctionSet.NextParameter(
-                              b, Sub(buffers, &XElement_RecalcMemoryBuffers::itsAncestorBuffers), lineWidth, s));
+    next =
+        std::min(next, b->itsCurveFunctionSet.NextParameter(
+                           b, Sub(buffers, &XElement_RecalcMemoryBuffers::itsAncestorBuffers), lineWidth, s));
   }
   double result = next == HUGE_VAL ? 1 : (next - start) / c;
   if (lineWidth) result = NextParameterForLineWidth(element, lineWidth, t, result);
@@ -360,8 +368,8 @@ double NextParameterOnBase(const XElement* element, XElement_RecalcMemoryBuffers
   return NextParameterOfBases(element, buffers, lineWidth, t, false);
 }
 
-void ComputeBaselineSegment(XElement* element, XElement_RecalcMemoryBuffers* buffers, PathSegment* segment, double t0,
-                            double t1) {
+void ComputeBaselineSegment(XElement* element, XElement_RecalcMemoryBuffers* buffers, PathSegment* segment,
+                            double t0, double t1) {
   double p[2][2], d[2][2], half[2];
   double m = 0;
   const double ts[2] = {t0, t1};

@@ -39,14 +39,14 @@ void ComposeInBaseFrame(int32_t order, double* out, const double* wave, const do
 // The first boundary Q and the second boundary S of a curve between two bases,
 // orders 0 .. order + 1 each (q and s hold order + 2 pairs), at the mapped
 // parameter s (derivatives with respect to s).
-void EvaluateBetweenBases(XElement* element, XElement_RecalcMemoryBuffers* buffers, int32_t order, int32_t side,
-                          double s, double* q, double* sOut);
+void EvaluateBetweenBases(XElement* element, XElement_RecalcMemoryBuffers* buffers, int32_t order,
+                          int32_t side, double s, double* q, double* sOut);
 
 // One offset boundary (which: 1 the first, 2 the second), orders 0 .. count,
 // into boundary (count + 1 pairs): the base moved along its normal by the
 // boundary's offset distance.
-void EvaluateOffsetBoundary(XElement* element, XElement_RecalcMemoryBuffers* buffers, int32_t which, int32_t count,
-                            int32_t side, double s, double* boundary);
+void EvaluateOffsetBoundary(XElement* element, XElement_RecalcMemoryBuffers* buffers, int32_t which,
+                            int32_t count, int32_t side, double s, double* boundary);
 
 // The wave of an offset boundary: (0, OffsetDistance), higher orders 0.
 void OffsetWave(const XElement* element, XElement_RecalcMemoryBuffers* buffers, int32_t order, double* out,

@@ -180,7 +180,8 @@ double LineWidthAmplitudeFactor(double amplitude) {
   return 10;
 }
 
-double NextParameterForLineWidth(const XElement* element, const LineWidthRecord* lineWidth, double t, double t1) {
+double NextParameterForLineWidth(const XElement* element, const LineWidthRecord* lineWidth, double t,
+                                 double t1) {
   if (!IsActive(lineWidth)) return t1;
   const double start = element->StartT / 100;
   const double delta = element->DeltaT / 100;

@@ -187,7 +187,8 @@ void FindCornerInterval(const XElement* element, int32_t side, CornerCache* cach
     FindPlainCornerInterval(element, side, c, t);
 }
 
-const CornerCache& CornerIntervalOf(const XElement* element, CornerCache* cache, double t, CornerCache* local) {
+const CornerCache& CornerIntervalOf(const XElement* element, CornerCache* cache, double t,
+                                    CornerCache* local) {
   if (cache && cache->Valid && t >= cache->Lo - 1e-10 && t <= cache->Hi + 1e-10) return *cache;
   CornerCache* c = cache ? cache : local;
   FindCornerInterval(element, kSidePlain, c, t);
@@ -213,8 +214,8 @@ double NextCornerParameter(const XElement* element, XElement_RecalcMemoryBuffers
 // ---------------------------------------------------------------------------
 // Corner waves
 
-void WaveFormulaTooth(const XElement* element, XElement_RecalcMemoryBuffers* buffers, int32_t order, double* out,
-                      int32_t side, SymmetryFlips* flips, double s) {
+void WaveFormulaTooth(const XElement* element, XElement_RecalcMemoryBuffers* buffers, int32_t order,
+                      double* out, int32_t side, SymmetryFlips* flips, double s) {
   CornerCache local;
   const CornerCache& c = CornerIntervalOf(element, CacheOf(buffers), s, &local);
   int32_t parity = c.Parity;
@@ -225,8 +226,8 @@ void WaveFormulaTooth(const XElement* element, XElement_RecalcMemoryBuffers* buf
   FinishCornerWave(element, order, out, flips, parity == 0 ? 1 : -1);
 }
 
-void WaveFormulaStar(const XElement* element, XElement_RecalcMemoryBuffers* buffers, int32_t order, double* out,
-                     int32_t side, SymmetryFlips* flips, double s) {
+void WaveFormulaStar(const XElement* element, XElement_RecalcMemoryBuffers* buffers, int32_t order,
+                     double* out, int32_t side, SymmetryFlips* flips, double s) {
   (void)side;  // at a corner the value is that of the interval starting there, on every side
   CornerCache local;
   const CornerCache& c = CornerIntervalOf(element, CacheOf(buffers), s, &local);
@@ -240,13 +241,13 @@ void WaveFormulaZtar(const XElement* element, XElement_RecalcMemoryBuffers*, int
   FinishCornerWave(element, order, out, flips, side == kSideEnd ? 1 : -1);
 }
 
-void WaveFormulaPolygon(const XElement* element, XElement_RecalcMemoryBuffers*, int32_t order, double* out, int32_t,
-                        SymmetryFlips* flips, double) {
+void WaveFormulaPolygon(const XElement* element, XElement_RecalcMemoryBuffers*, int32_t order, double* out,
+                        int32_t, SymmetryFlips* flips, double) {
   FinishCornerWave(element, order, out, flips, 0);
 }
 
-void WaveFormulaOffset(const XElement* element, XElement_RecalcMemoryBuffers*, int32_t order, double* out, int32_t,
-                       SymmetryFlips* flips, double s) {
+void WaveFormulaOffset(const XElement* element, XElement_RecalcMemoryBuffers*, int32_t order, double* out,
+                       int32_t, SymmetryFlips* flips, double s) {
   if (order < 0 || !out) return;
   std::fill(out, out + 2 * (static_cast<int64_t>(order) + 1), 0.0);
   const bool fixedX = element->IsSdvXEnd != 0;
@@ -265,8 +266,8 @@ void WaveFormulaOffset(const XElement* element, XElement_RecalcMemoryBuffers*, i
 // ---------------------------------------------------------------------------
 // Chords between corner points
 
-void ComposeDerivativesStar(XElement* element, XElement_RecalcMemoryBuffers* buffers, int32_t order, double* out,
-                            int32_t side, double t) {
+void ComposeDerivativesStar(XElement* element, XElement_RecalcMemoryBuffers* buffers, int32_t order,
+                            double* out, int32_t side, double t) {
   if (order < 0 || !out) return;
   CornerCache local;
   CornerCache* cache = CacheOf(buffers);

@@ -22,7 +22,7 @@
 struct CornerCache {
   double Lo = 0;
   double Hi = 0;
-  int32_t Index = 0;  // corners counted from the grid origin; may be negative
+  int32_t Index = 0;   // corners counted from the grid origin; may be negative
   int32_t Parity = 0;  // Index & 1
   int32_t Valid = 0;
   // The modulated walk (relative to the modulation's phase origin).
@@ -48,7 +48,8 @@ void FindCornerInterval(const XElement* element, int32_t side, CornerCache* cach
 // The corner interval of t as the wave formulas read it: the cache when it is
 // valid and t lies in it (within 1e-10), else FindCornerInterval with side 2.
 // Works on a local record when cache is null.
-const CornerCache& CornerIntervalOf(const XElement* element, CornerCache* cache, double t, CornerCache* local);
+const CornerCache& CornerIntervalOf(const XElement* element, CornerCache* cache, double t,
+                                    CornerCache* local);
 
 // Wave members of the corner kinds and of Curve-Offset (signature of
 // WaveFormulaFunction; x is 0 and every derivative 0 for the corner kinds).

@@ -52,7 +52,8 @@ struct Square {
   }
 };
 
-void ExpectStops(const std::vector<double>& got, const std::vector<double>& want, double tol, const char* what) {
+void ExpectStops(const std::vector<double>& got, const std::vector<double>& want, double tol,
+                 const char* what) {
   ASSERT_EQ(got.size(), want.size()) << what;
   for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], tol) << what << " stop " << i;
 }
@@ -193,7 +194,8 @@ TEST(BaseSquareTest, ArcRangeAndLinearMode) {
   auto p = lin.At(0.125);
   EXPECT_NEAR(p[0], 35, 1e-9);
   EXPECT_NEAR(p[1], 30, 1e-9);
-  for (double t : {0.05, 0.2, 0.45, 0.7, 0.95}) EXPECT_NEAR(std::hypot(lin.At(t)[2], lin.At(t)[3]), 280, 1e-9) << t;
+  for (double t : {0.05, 0.2, 0.45, 0.7, 0.95})
+    EXPECT_NEAR(std::hypot(lin.At(t)[2], lin.At(t)[3]), 280, 1e-9) << t;
   // In linear mode the range is StartT and DeltaT, not the arc fields.
   lin.base.StartArc = 90;
   lin.base.StartT = 25;
@@ -241,7 +243,8 @@ TEST(BaseSquareTest, ContinuousWithExactDerivativesAroundEveryCornerShape) {
         for (int k = 1; k <= 2; ++k)
           for (int c = 0; c < 2; ++c) {
             const double diff = (hi[2 * (k - 1) + c] - lo[2 * (k - 1) + c]) / (2 * h);
-            EXPECT_NEAR(mid[2 * k + c], diff, 1e-5 * (1 + std::fabs(diff))) << linear << reversed << " t " << t;
+            EXPECT_NEAR(mid[2 * k + c], diff, 1e-5 * (1 + std::fabs(diff)))
+                << linear << reversed << " t " << t;
           }
       }
     }

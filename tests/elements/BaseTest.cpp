@@ -34,7 +34,8 @@ std::vector<double> At(XElement* e, double t, int32_t order = 1, int32_t side = 
   return out;
 }
 
-void ExpectStops(const std::vector<double>& got, const std::vector<double>& want, double tol, const char* what) {
+void ExpectStops(const std::vector<double>& got, const std::vector<double>& want, double tol,
+                 const char* what) {
   ASSERT_EQ(got.size(), want.size()) << what;
   for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], tol) << what << " stop " << i;
 }
@@ -48,7 +49,8 @@ void ExpectExactDerivatives(XElement* e, double t, int32_t order, const char* wh
   for (int k = 1; k <= order; ++k)
     for (int c = 0; c < 2; ++c) {
       const double diff = (hi[2 * (k - 1) + c] - lo[2 * (k - 1) + c]) / (2 * h);
-      EXPECT_NEAR(mid[2 * k + c], diff, 1e-6 * (1 + std::fabs(diff))) << what << " order " << k << " at " << t;
+      EXPECT_NEAR(mid[2 * k + c], diff, 1e-6 * (1 + std::fabs(diff)))
+          << what << " order " << k << " at " << t;
     }
 }
 
@@ -121,8 +123,8 @@ TEST(BaseTest, GlobalCentreByKind) {
     double x, y;
   };
   const Case cases[] = {
-      {kKindBaseSpline, 2, 2, 3},  {kKindBaseLine, 3, 2, 3},    {kKindBaseLine, 0, 1, 2},
-      {kKindBaseLine, 1, 3, 4},    {kKindBaseLine, 2, 7, 8},    {kKindBaseCircle, 0, 7, 8},
+      {kKindBaseSpline, 2, 2, 3}, {kKindBaseLine, 3, 2, 3}, {kKindBaseLine, 0, 1, 2},
+      {kKindBaseLine, 1, 3, 4},   {kKindBaseLine, 2, 7, 8}, {kKindBaseCircle, 0, 7, 8},
       {kKindBaseLine, 9, -1, -1},  // left as it was
   };
   for (const Case& c : cases) {
@@ -233,9 +235,8 @@ TEST(BaseTest, SpiralRadiusAndStops) {
   EXPECT_NEAR(std::hypot(p[0], p[1]), r, 1e-12);
 
   b.Freq = 1;
-  ExpectStops(Stops(&b),
-              {0,     1e-6, 1e-5, 3e-5,  5e-5, 1e-4,  3e-4, 5e-4,  0.001, 0.002, 0.005, 0.01, 0.03,
-               0.05,  0.125, 0.25, 0.375, 0.5, 0.625, 0.75, 0.875, 1},
+  ExpectStops(Stops(&b), {0,    1e-6, 1e-5, 3e-5,  5e-5, 1e-4,  3e-4, 5e-4,  0.001, 0.002, 0.005,
+                          0.01, 0.03, 0.05, 0.125, 0.25, 0.375, 0.5,  0.625, 0.75,  0.875, 1},
               1e-15, "RPower 50");
   b.Freq = 0.3;
   const std::vector<double> stops = Stops(&b);
@@ -245,9 +246,8 @@ TEST(BaseTest, SpiralRadiusAndStops) {
   b.Freq = 1;
   b.RPower = -50;
   ExpectStops(Stops(&b),
-              {0,      0.125,  0.25,    0.375,   0.5,     0.625,   0.75,    0.875,  0.95,
-               0.97,   0.99,   0.995,   0.998,   0.999,   0.9995,  0.9997,  0.9999, 0.99995,
-               0.99997, 0.99999, 0.999999, 1},
+              {0,     0.125, 0.25,  0.375,  0.5,    0.625,  0.75,    0.875,   0.95,    0.97,     0.99,
+               0.995, 0.998, 0.999, 0.9995, 0.9997, 0.9999, 0.99995, 0.99997, 0.99999, 0.999999, 1},
               1e-15, "RPower -50");
 
   // Every order is exact, also above the second and with a power law.

@@ -47,7 +47,8 @@ std::unique_ptr<XBase> Circle(double width) {
   return b;
 }
 
-std::unique_ptr<XCurve> CurveOn(XElement* base, ElementTypeCode kind, double freq, double rastX, double rastY) {
+std::unique_ptr<XCurve> CurveOn(XElement* base, ElementTypeCode kind, double freq, double rastX,
+                                double rastY) {
   auto c = std::make_unique<XCurve>();
   c->SetKindCode(kind);
   c->itsAncestor = base;

@@ -27,7 +27,8 @@ LineWidthRecord Top(int32_t type, double a, double f, double pen = 1, bool allow
 
 std::vector<double> Stops(const XElement& e, const LineWidthRecord& r, double until = 1) {
   std::vector<double> stops;
-  for (double t = 0; t < until && stops.size() < 1000;) stops.push_back(t = NextParameterForLineWidth(&e, &r, t, 1));
+  for (double t = 0; t < until && stops.size() < 1000;)
+    stops.push_back(t = NextParameterForLineWidth(&e, &r, t, 1));
   return stops;
 }
 
@@ -43,7 +44,8 @@ TEST(LineWidthTest, GridOfEveryType) {
   const struct {
     int32_t type;
     double step;
-  } cases[] = {{0, 1.0 / 16}, {1, 1.0 / 4}, {2, 1.0 / 8}, {3, 1.0 / 8}, {4, 1.0 / 8}, {5, 1.0 / 2}, {6, 1.0 / 2}};
+  } cases[] = {{0, 1.0 / 16}, {1, 1.0 / 4}, {2, 1.0 / 8}, {3, 1.0 / 8},
+               {4, 1.0 / 8},  {5, 1.0 / 2}, {6, 1.0 / 2}};
   for (const auto& c : cases) {
     const std::string what = "type " + std::to_string(c.type);
     ExpectEvery(Stops(e, Top(c.type, 0.5, 2)), c.step, what.c_str());

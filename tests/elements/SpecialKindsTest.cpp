@@ -60,7 +60,8 @@ double WaveY(XElement* e, int32_t side, double s) {
   return out[1];
 }
 
-void ExpectNear(const std::vector<double>& got, const std::vector<double>& want, double tol, const char* what) {
+void ExpectNear(const std::vector<double>& got, const std::vector<double>& want, double tol,
+                const char* what) {
   ASSERT_EQ(got.size(), want.size()) << what;
   for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], tol) << what << " corner " << i;
 }
@@ -102,7 +103,8 @@ TEST(SpecialKindsTest, PolygonIsTheFigureOfItsBasePoints) {
   XElement_RecalcMemoryBuffers buffers;
   buffers.PrepareFor(polygon.get(), 1);
   std::vector<double> stops = {0};
-  for (double t = 0; t < 1;) stops.push_back(t = polygon->itsCurveFunctionSet.NextParameter(polygon.get(), &buffers, nullptr, t));
+  for (double t = 0; t < 1;)
+    stops.push_back(t = polygon->itsCurveFunctionSet.NextParameter(polygon.get(), &buffers, nullptr, t));
   ExpectNear(stops, {0, 1.0 / 3, 2.0 / 3, 1}, 1e-12, "polygon stops");
 
   double corner[3][2];
