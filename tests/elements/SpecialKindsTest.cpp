@@ -239,3 +239,31 @@ TEST(SpecialKindsTest, OffsetRunsFromItsStartToItsEndShift) {
   EXPECT_NEAR(out[1], 2, 1e-12);
   EXPECT_NEAR(out[3], 0, 1e-12);
 }
+
+TEST(SpecialKindsTest, MirroredToothStepsBackwardOnItsCornerGrid) {
+  XBase circle;
+  circle.Width = 80;
+  for (bool modulated : {false, true}) {
+    auto tooth = Corner(kKindCurveTooth, 3);
+    tooth->itsAncestor = &circle;
+    tooth->SymmetryParams.IsSym = 1;
+    tooth->SymmetryParams.SymType = 0;  // mirror
+    tooth->SymmetryParams.SymFreq = 2;
+    if (modulated) Modulate(tooth.get(), 0.7, 2, 0.5, 0, 0.3);
+    XElement_RecalcMemoryBuffers buffers;
+    buffers.PrepareFor(tooth.get(), 1);
+    tooth->ComputePeriod();
+    std::vector<double> stops = {0};
+    for (double t = 0; t < 1 && stops.size() < 200;) {
+      const double next = tooth->itsCurveFunctionSet.NextParameter(tooth.get(), &buffers, nullptr, t);
+      ASSERT_GT(next, t) << modulated;
+      stops.push_back(t = std::min(next, 1.0));
+    }
+    // The second half mirrors the first: its stops are 1 minus those of the first.
+    for (double s : stops) {
+      bool mirrored = false;
+      for (double r : stops) mirrored = mirrored || std::fabs(r - (1 - s)) < 1e-9;
+      EXPECT_TRUE(mirrored) << modulated << " stop " << s;
+    }
+  }
+}
