@@ -73,20 +73,29 @@ TEST(LineWidthTest, StopsWhereTheWidthReachesItsLimit) {
   ASSERT_EQ(got.size(), want.size());
   for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-12) << i;
 
-  // The width at every crossing stop is exactly at the limit.
-  const struct {
-    int32_t type;
-    double a;
-  } cases[] = {{0, -3}, {1, -3}, {2, -3}, {3, -3}, {5, -3}, {6, -3}};
-  for (const auto& c : cases) {
-    const LineWidthRecord r = Top(c.type, c.a, 1.5, 1, false);
+  // Every point where the width crosses its limit of minus the pen width is a
+  // stop (found here by bisection of the width itself), for every type with a
+  // crossing, over several waves and with a phase.
+  for (int32_t type : {0, 1, 2, 3, 5, 6}) {
+    LineWidthRecord r = Top(type, -3, 1.5, 1, false);
+    r.LWpPhRad = 0.7;
     const std::vector<double> stops = Stops(e, r);
-    int limits = 0;
-    for (double t : stops) {
-      const double w = LineWidthWaveValue(c.type, c.a, 1.5, 0, true, t);
-      if (std::fabs(w + 1) < 1e-9) ++limits;
+    auto excess = [&](double t) { return LineWidthWaveValue(type, -3, 1.5, 0.7, true, t) + 1; };
+    int crossings = 0;
+    const int n = 6000;
+    for (int i = 0; i < n; ++i) {
+      double a = double(i) / n, b = double(i + 1) / n;
+      if ((excess(a) < 0) == (excess(b) < 0)) continue;
+      for (int k = 0; k < 60; ++k) {
+        const double m = (a + b) / 2;
+        ((excess(a) < 0) == (excess(m) < 0) ? a : b) = m;
+      }
+      ++crossings;
+      bool found = false;
+      for (double t : stops) found = found || std::fabs(t - a) < 1e-7;
+      EXPECT_TRUE(found) << "type " << type << " crossing at " << a;
     }
-    EXPECT_GE(limits, 1) << "type " << c.type;
+    EXPECT_GE(crossings, 2) << "type " << type;
   }
 
   // Negative widths allowed (by the wave and the element), or an amplitude
