@@ -25,7 +25,7 @@ bool Nearly(double a, double b) {
 void StoreInterval(CornerCache* c, double lo, double hi, double index) {
   c->Lo = lo;
   c->Hi = hi;
-  c->Index = static_cast<int32_t>(std::clamp(index, -2147483647.0, 2147483647.0));
+  c->Index = std::isfinite(index) ? static_cast<int32_t>(std::clamp(index, -2147483647.0, 2147483647.0)) : 0;
   c->Parity = c->Index & 1;
   c->Valid = 1;
 }
@@ -73,7 +73,7 @@ void FindModulatedCornerInterval(const XElement* element, int32_t side, CornerCa
     }
     const double l = std::min(freq, element->FMpF);
     const double K = std::trunc(freq / l * 0.5 * g);
-    const int32_t w = K < 3 ? 2 : static_cast<int32_t>(std::min(K, 1.0e9));
+    const int32_t w = !(K >= 3) ? 2 : static_cast<int32_t>(std::min(K, 1.0e9));  // also for a NaN
     const double L = g * (std::max(std::trunc(-0.5 * freq) + 1e-4, element->FMpA) + freq);
     c->Phase = G;
     c->Steps = w;

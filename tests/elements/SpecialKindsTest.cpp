@@ -211,6 +211,15 @@ TEST(SpecialKindsTest, DamagedModulationEndsWithAnErrorInsteadOfHanging) {
   Modulate(tooth.get(), 0.7, 2, 0, 0, 0);
   CornerCache cache;
   EXPECT_ANY_THROW(FindCornerInterval(tooth.get(), kSidePlain, &cache, 0.9));
+  // Values that are not numbers give no interval to step on, and no undefined
+  // conversions on the way.
+  tooth->Freq = INFINITY;
+  EXPECT_ANY_THROW(FindCornerInterval(tooth.get(), kSidePlain, &cache, 0.5));
+  auto star = Corner(kKindCurveStar, 2);
+  star->PhasaRad = NAN;
+  FindCornerInterval(star.get(), kSidePlain, &cache, 0.5);
+  EXPECT_EQ(cache.Index, 0);
+  EXPECT_FALSE(std::isfinite(NextCornerParameter(star.get(), nullptr, 0, 0.5)));
 }
 
 TEST(SpecialKindsTest, OffsetRunsFromItsStartToItsEndShift) {
