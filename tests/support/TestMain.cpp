@@ -3,27 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
 
 // Sanitizer settings live here rather than in the test environment: CTest's
-// discovered tests keep only one environment variable. System libraries keep
-// one-time allocations until exit; only those libraries are suppressed, never
-// our own code.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libglib-2.0.so\n"
-         "leak:libgobject-2.0.so\n"
-         "leak:libgio-2.0.so\n"
-         "leak:libgtk-3.so\n"
-         "leak:libgdk-3.so\n"
-         "leak:libfontconfig.so\n"
-         "leak:libpango-1.0.so\n"
-         "leak:libpangoft2-1.0.so\n"
-         "leak:libcairo.so\n";
-}
+// discovered tests keep only one environment variable. The suppressions file
+// lists only system libraries that keep one-time allocations until exit.
+extern "C" const char* __lsan_default_options() { return "suppressions=" SPIRELLE_LSAN_SUPPRESSIONS; }
 
 extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1"; }
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "C");
+  // CTest points the tests at the program's resources; a test program started
+  // by hand finds them in the source tree.
+  setenv("SPIRELLE_RESOURCES", SPIRELLE_RESOURCES_DIR, 0);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
