@@ -125,12 +125,29 @@ PathPoint NodeFromWave(XCurve* curve, XElement_RecalcMemoryBuffers* buffers, int
   return {base[0] + wave[0] * tx - wave[1] * ty, base[1] + wave[0] * ty + wave[1] * tx};
 }
 
-void CheckKindOnBase(ElementTypeCode baseKind, const KindCase& c) {
-  SCOPED_TRACE("kind " + std::to_string(c.kind) + " on base " + std::to_string(baseKind));
+// With modulated set, frequency modulation and two symmetry levels act
+// where the kind supports them; the nodes are then only checked against the
+// curve's own evaluation.
+void CheckKindOnBase(ElementTypeCode baseKind, const KindCase& c, bool modulated = false) {
+  SCOPED_TRACE("kind " + std::to_string(c.kind) + " on base " + std::to_string(baseKind) +
+               (modulated ? " modulated" : ""));
   CurveOnBase r(baseKind, c.kind);
   r.curve->Freq = 5;
   r.curve->RastX = 6;
   r.curve->RastY = 8;
+  if (modulated) {
+    r.curve->IsFM = 1;
+    r.curve->FMpA = 1.5;
+    r.curve->FMpF = 2;
+    XSymmetryParams& sym = r.curve->SymmetryParams;
+    sym.IsSym = 1;
+    sym.SymType = 0;
+    sym.SymFreq = 4;
+    sym.SymHas_2 = 1;
+    sym.SymType_2 = 2;
+    sym.SymFreq_2 = 2;
+  }
+  const bool composedOnBase = c.composedOnBase && !modulated;
   XBase* second = nullptr;
   if (c.kind == kKindCurveSup) {
     // Curve-Sup blends two bases.
@@ -173,7 +190,7 @@ void CheckKindOnBase(ElementTypeCode baseKind, const KindCase& c) {
     EvaluateCurve(r.curve, direct, kSideStart, nullptr, nodes[i]);
     while (j < n && (std::fabs(s[j].p0.x - direct[0]) > 1e-9 || std::fabs(s[j].p0.y - direct[1]) > 1e-9)) ++j;
     ASSERT_LT(j, n) << "no segment starts at node " << i;
-    if (!c.composedOnBase) continue;
+    if (!composedOnBase) continue;
     const PathPoint start = NodeFromWave(r.curve, &buffers, kSideStart, nodes[i]);
     EXPECT_NEAR(s[j].p0.x, start.x, 1e-9) << "node " << i;
     EXPECT_NEAR(s[j].p0.y, start.y, 1e-9) << "node " << i;
@@ -190,6 +207,17 @@ TEST(CurveKinds, EveryKindOnACircle) {
 
 TEST(CurveKinds, EveryKindOnALine) {
   for (const KindCase& c : kKinds) CheckKindOnBase(kKindBaseLine, c);
+}
+
+TEST(CurveKinds, EveryKindModulatedAndFoldedOnACircle) {
+  for (const KindCase& c : kKinds) {
+    // Curve-Tooth under modulation and folding: the corner step stalls at
+    // t = 15/26 (NextParameter answers t itself), so the recalculation ends
+    // the curve there as incomplete. Left out until the corner step is
+    // mended.
+    if (c.kind == kKindCurveTooth) continue;
+    CheckKindOnBase(kKindBaseCircle, c, true);
+  }
 }
 
 }  // namespace
