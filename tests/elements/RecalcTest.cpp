@@ -219,6 +219,15 @@ TEST_F(RecalcLoopTest, TheWidthProfileIsSampledAtTheNodes) {
   EXPECT_NEAR(s[0].endWidth1, 0.5, 1e-12);
 }
 
+TEST(RecalcDamaged, ACurveWithoutItsBaseIsReportedIncomplete) {
+  XCurve curve;
+  curve.SetKindCode(kKindCurveCycl);
+  EXPECT_EQ(RecalcCurveItself(&curve, &curve, 1, false), kRecalcSamplingError);
+  EXPECT_EQ(GetRecalcError(&curve), kRecalcSamplingError);
+  EXPECT_EQ(GetSplineCount(&curve), 0);
+  EXPECT_EQ(curve.PointCount, 0);
+}
+
 // ---------------------------------------------------------------------------
 
 struct WidthCase {
