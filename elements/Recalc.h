@@ -1,7 +1,6 @@
 // Curve recalculation: the line-width record handed to the curve functions,
 // the scratch memory of one evaluation and the width profile sampled along a
-// curve. XElement::RecalcCurveItself (Recalc.cpp) walks the curve parameter
-// from 0 to 1 through the element's curve function set and turns every step
+// curve. RecalcCurveItself walks the curve parameter from 0 to 1 through the element's curve function set and turns every step
 // into one cubic Bezier segment of the element's computed path.
 #pragma once
 
@@ -149,9 +148,7 @@ class XElement_RecalcMemoryBuffers {
   XElement_RecalcMemoryBuffers* itsAncestor2Buffers = nullptr;  // owned
 
   // Caches of the corner kinds (5, 7, 8, 22) and of a Base-Square, created by
-  // PrepareFor with their valid flag cleared. Both types are complete where
-  // the special kinds and the Base-Square define them; deleting one frees what
-  // it holds (the square's stop list).
+  // PrepareFor with their valid flag cleared (SpecialKinds.h, BaseSquare.h).
   CornerCache* itsCornerCache = nullptr;        // owned
   SquareGeometry* itsSquareGeometry = nullptr;  // owned
 
