@@ -3,6 +3,8 @@
 // one Base-Circle, each recalculated from its parameters into a path of the
 // element's spline list. Reported as segments per second; the old paths are
 // deleted before each recalculation, as the update pass does.
+#include "elements/Recalc.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -11,7 +13,6 @@
 #include "elements/CurveElement.h"
 #include "elements/Element.h"
 #include "elements/ElementKinds.h"
-#include "elements/Recalc.h"
 #include "elements/SplineList.h"
 #include "foundation/PtrArray.h"
 

@@ -37,8 +37,12 @@ void ReplacePaint(xGradient_or_xColor** slot, const xGradient_or_xColor* source,
   *slot = copy;
 }
 
-bool IsStroking(PenPaintType type) { return type == kPaintStroke || type == kPaintFillAndStroke; }
-bool IsFilling(PenPaintType type) { return type == kPaintFill || type == kPaintFillAndStroke; }
+bool IsStroking(PenPaintType type) {
+  return type == kPaintStroke || type == kPaintFillAndStroke;
+}
+bool IsFilling(PenPaintType type) {
+  return type == kPaintFill || type == kPaintFillAndStroke;
+}
 
 // The fill part of a paint type replaced by the group's.
 PenPaintType WithFillOf(PenPaintType type, PenPaintType group) {
@@ -130,7 +134,9 @@ bool IsOfSwatchType(const xGradient_or_xColor* paint, int32_t type) {
 
 SwatchDocument::~SwatchDocument() = default;
 
-void InstallPaintSharingQuery(PaintSharingQuery query) { gPaintSharingQuery.store(query, std::memory_order_release); }
+void InstallPaintSharingQuery(PaintSharingQuery query) {
+  gPaintSharingQuery.store(query, std::memory_order_release);
+}
 
 void InstallReapplyPaintStyle(ReapplyPaintStyleFunction function) {
   gReapplyPaintStyle.store(function, std::memory_order_release);
@@ -141,11 +147,21 @@ void ReapplyPaintStyle(XElement* element) {
   if (function != nullptr && element != nullptr) function(element);
 }
 
-bool SharesStrokeAttributes(const XElement* element) { return Shares(element, PaintSharing::kStrokeAttributes); }
-bool SharesStrokeColor(const XElement* element) { return Shares(element, PaintSharing::kStrokeColor); }
-bool SharesFillAttributes(const XElement* element) { return Shares(element, PaintSharing::kFillAttributes); }
-bool SharesFillColor(const XElement* element) { return Shares(element, PaintSharing::kFillColor); }
-bool SharesStrokeStyle(const XElement* element) { return Shares(element, PaintSharing::kStrokeStyle); }
+bool SharesStrokeAttributes(const XElement* element) {
+  return Shares(element, PaintSharing::kStrokeAttributes);
+}
+bool SharesStrokeColor(const XElement* element) {
+  return Shares(element, PaintSharing::kStrokeColor);
+}
+bool SharesFillAttributes(const XElement* element) {
+  return Shares(element, PaintSharing::kFillAttributes);
+}
+bool SharesFillColor(const XElement* element) {
+  return Shares(element, PaintSharing::kFillColor);
+}
+bool SharesStrokeStyle(const XElement* element) {
+  return Shares(element, PaintSharing::kStrokeStyle);
+}
 
 bool GetGroupSharingStrokeAttributes(const XElement* element) {
   return GroupParentShares(element, PaintSharing::kStrokeAttributes);
@@ -156,7 +172,9 @@ bool GetGroupSharingStrokeColor(const XElement* element) {
 bool GetGroupSharingFillAttributes(const XElement* element) {
   return GroupParentShares(element, PaintSharing::kFillAttributes);
 }
-bool GetGroupSharingFillColor(const XElement* element) { return GroupParentShares(element, PaintSharing::kFillColor); }
+bool GetGroupSharingFillColor(const XElement* element) {
+  return GroupParentShares(element, PaintSharing::kFillColor);
+}
 bool GetGroupSharingStrokeStyle(const XElement* element) {
   return GroupParentShares(element, PaintSharing::kStrokeStyle);
 }
@@ -192,14 +210,15 @@ int32_t ReplacePaintIfEqual(XElement* element, const xGradient_or_xColor* oldPai
   int32_t result = 0;
   const bool forceStroke = IsStrokePaintForced(element);
   const bool forceFill = IsFillPaintForced(element);
-  if (!strokeDictated && own->IsStrokeEqual(oldPaint, forceStroke)) result = own->SetStrokePaint(newPaint, forceStroke);
+  if (!strokeDictated && own->IsStrokeEqual(oldPaint, forceStroke))
+    result = own->SetStrokePaint(newPaint, forceStroke);
   if (!fillDictated && own->IsFillEqual(oldPaint, forceFill)) result = own->SetFillPaint(newPaint, forceFill);
   if (result == 1 || result == 2) ReapplyPaintStyle(element);
   return result;
 }
 
-XElement* UsesColor(XElement* element, const xGradient_or_xColor* paint, const XElement* start, int32_t* state,
-                    int32_t scope) {
+XElement* UsesColor(XElement* element, const xGradient_or_xColor* paint, const XElement* start,
+                    int32_t* state, int32_t scope) {
   if (scope != 1 && !IsDrawable(element, 1, nullptr, 0)) return nullptr;
   if (state != nullptr && *state == 0) {
     if (element == start) *state = 1;
@@ -207,7 +226,8 @@ XElement* UsesColor(XElement* element, const xGradient_or_xColor* paint, const X
   }
   xPaintStyleObject style;
   GetEffectivePaintStyle(element, &style);
-  if (style.IsStrokeEqual(paint, IsStrokePaintForced(element)) || style.IsFillEqual(paint, IsFillPaintForced(element))) {
+  if (style.IsStrokeEqual(paint, IsStrokePaintForced(element)) ||
+      style.IsFillEqual(paint, IsFillPaintForced(element))) {
     return element;
   }
   return nullptr;
@@ -268,8 +288,10 @@ void CollectSpotColors(const XElement* element, CPtrArray<xColorObj>* list, int3
   if (style.PaintsFill()) CollectSpotsOf(style.itsFillPaint, list, toCMYK);
 }
 
-void CollectSpotColorsFromHere(const XElement* element, CPtrArray<xColorObj>* list, int32_t flag, bool toCMYK) {
-  for (const XElement* x = element; x != nullptr; x = x->itsNextDrawn) CollectSpotColors(x, list, flag, toCMYK);
+void CollectSpotColorsFromHere(const XElement* element, CPtrArray<xColorObj>* list, int32_t flag,
+                               bool toCMYK) {
+  for (const XElement* x = element; x != nullptr; x = x->itsNextDrawn)
+    CollectSpotColors(x, list, flag, toCMYK);
 }
 
 void CollectGradients(const XElement* element, CPtrArray<xGradientObj>* list) {
@@ -289,7 +311,8 @@ void CollectGradientsFromHere(const XElement* element, CPtrArray<xGradientObj>* 
   for (const XElement* x = element; x != nullptr; x = x->itsNextDrawn) CollectGradients(x, list);
 }
 
-bool AddPaintToSwatches(XElement* element, int32_t type, SwatchDocument* document, xGradient_or_xColor* paint) {
+bool AddPaintToSwatches(XElement* element, int32_t type, SwatchDocument* document,
+                        xGradient_or_xColor* paint) {
   if (document == nullptr || !document->HasColorList() || paint == nullptr) return false;
   if (!IsOfSwatchType(paint, type)) return false;
   xGradient_or_xColor copy(paint, false);
@@ -328,7 +351,8 @@ bool AddPaintsToSwatchesFromHere(XElement* element, int32_t type, SwatchDocument
   for (XElement* x = element; x != nullptr; x = x->itsNextDrawn) {
     xPaintStyleObject* own = x->itsPaintStyle;
     if (own == nullptr) continue;
-    if (!GetGroupSharingFillColor(x) && own->PaintsFill() && AddPaintToSwatches(x, type, document, own->itsFillPaint)) {
+    if (!GetGroupSharingFillColor(x) && own->PaintsFill() &&
+        AddPaintToSwatches(x, type, document, own->itsFillPaint)) {
       any = true;
     }
     if (!GetGroupSharingStrokeColor(x) && own->PaintsStroke() &&

@@ -74,8 +74,8 @@ int32_t ReplacePaintIfEqual(XElement* element, const xGradient_or_xColor* oldPai
 // Unless scope is 1 only drawable elements answer. While *state is 0 nothing
 // answers, and the start element sets *state to 1, so that a search covers
 // the elements after the start.
-XElement* UsesColor(XElement* element, const xGradient_or_xColor* paint, const XElement* start, int32_t* state,
-                    int32_t scope);
+XElement* UsesColor(XElement* element, const xGradient_or_xColor* paint, const XElement* start,
+                    int32_t* state, int32_t scope);
 // The same by the name of the stroke or fill paint; the match goes to out.
 XElement* UsesColorName(XElement* element, const xCFStringHandler* name, xGradient_or_xColor* out,
                         const XElement* start, int32_t* state);
@@ -92,7 +92,8 @@ XElement* FindUsingColorName(XElement* element, const xCFStringHandler* name, xG
 int32_t GetUsedPlates(const XElement* element);
 int32_t GetUsedPlatesFromHere(const XElement* element);
 void CollectSpotColors(const XElement* element, CPtrArray<xColorObj>* list, int32_t flag, bool toCMYK);
-void CollectSpotColorsFromHere(const XElement* element, CPtrArray<xColorObj>* list, int32_t flag, bool toCMYK);
+void CollectSpotColorsFromHere(const XElement* element, CPtrArray<xColorObj>* list, int32_t flag,
+                               bool toCMYK);
 void CollectGradients(const XElement* element, CPtrArray<xGradientObj>* list);
 void CollectGradientsFromHere(const XElement* element, CPtrArray<xGradientObj>* list, bool single);
 
@@ -114,14 +115,16 @@ class SwatchDocument {
   // Appends a copy of the paint; answers its 1-based index.
   virtual int32_t AppendSwatch(const xGradient_or_xColor* paint) = 0;
   // The document's undo records.
-  virtual void RecordUndoForElement(XElement* element, int32_t undoKind, int32_t textList, int32_t textItem) = 0;
-  virtual void RecordSwatchUndoAt(const xGradient_or_xColor* swatch, int32_t code, int32_t index, int32_t value,
-                                  int32_t textList, int32_t textItem) = 0;
+  virtual void RecordUndoForElement(XElement* element, int32_t undoKind, int32_t textList,
+                                    int32_t textItem) = 0;
+  virtual void RecordSwatchUndoAt(const xGradient_or_xColor* swatch, int32_t code, int32_t index,
+                                  int32_t value, int32_t textList, int32_t textItem) = 0;
 };
 
 // Makes the paint a named swatch of the document. Type 0 every paint, 1 only
 // spot colours, 2 only gradients. True when something was done.
-bool AddPaintToSwatches(XElement* element, int32_t type, SwatchDocument* document, xGradient_or_xColor* paint);
+bool AddPaintToSwatches(XElement* element, int32_t type, SwatchDocument* document,
+                        xGradient_or_xColor* paint);
 // The own fill and stroke paints in use (not dictated by a group parent) of
 // this element and every element after it.
 bool AddPaintsToSwatchesFromHere(XElement* element, int32_t type, SwatchDocument* document);

@@ -149,7 +149,8 @@ void RemoveAllImageReferences(XElement* element) {
 void CopyImageReferencesFrom(XElement* element, const CPtrArray<XImageReference>* list) {
   std::vector<std::pair<XElement*, int32_t>> pairs;
   if (list != nullptr) {
-    for (int32_t i = 1; i <= list->GetCount(); ++i) pairs.emplace_back(list->GetItem(i)->element, list->GetItem(i)->number);
+    for (int32_t i = 1; i <= list->GetCount(); ++i)
+      pairs.emplace_back(list->GetItem(i)->element, list->GetItem(i)->number);
   }
   DeleteAllReferences(element);
   for (const auto& [other, number] : pairs) {

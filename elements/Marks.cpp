@@ -45,9 +45,13 @@ void ForEachUnder(XElement* group, F&& fn) {
   }
 }
 
-bool IsFlagged(const XElement* x) { return x->NeedsRecalc != 0 || x->NeedsRebuild != 0 || x->NeedsRedraw != 0; }
+bool IsFlagged(const XElement* x) {
+  return x->NeedsRecalc != 0 || x->NeedsRebuild != 0 || x->NeedsRedraw != 0;
+}
 
-bool IsPlainDrawable(const XElement* x) { return IsDrawable(x, 1, nullptr, 0); }
+bool IsPlainDrawable(const XElement* x) {
+  return IsDrawable(x, 1, nullptr, 0);
+}
 
 bool PassesDrawTests(const XElement* x, int32_t filter) {
   return IsLayerVisible(x) && IsPlainDrawable(x) && PassesKindFilter(x, filter);
@@ -166,7 +170,9 @@ bool NeedsUpdate(const XElement* element, bool redraw, bool rebuild, bool recalc
          (redraw && element->NeedsRedraw != 0);
 }
 
-bool NeedsNoUpdate(const XElement* element) { return !NeedsUpdate(element, true, true, true); }
+bool NeedsNoUpdate(const XElement* element) {
+  return !NeedsUpdate(element, true, true, true);
+}
 
 bool AnyNeedsUpdateFromHere(const XElement* element, int32_t filter) {
   for (const XElement* x = element; x != nullptr; x = x->itsNextDrawn) {
@@ -349,11 +355,17 @@ void NotifyImageReferencesChanged(XElement* element) {
 // ---------------------------------------------------------------------------
 // Marks.
 
-void ClearMark(XElement* element) { element->Mark = 0; }
+void ClearMark(XElement* element) {
+  element->Mark = 0;
+}
 
-void ClearMarksRecursive(XElement* element) { ForEachDependantThenSelf(element, ClearMark); }
+void ClearMarksRecursive(XElement* element) {
+  ForEachDependantThenSelf(element, ClearMark);
+}
 
-void ClearAllMarks(XElement* element) { ClearMarksRecursive(RootOf(element)); }
+void ClearAllMarks(XElement* element) {
+  ClearMarksRecursive(RootOf(element));
+}
 
 void MarkAndPropagate(XElement* element) {
   element->Mark = 1;
@@ -511,7 +523,8 @@ bool IsDrawable(const XElement* element, int32_t scope, const XElement* stopGrou
     xPaintStyleObject style;
     GetEffectivePaintStyle(element, &style);
     const PenPaintType type = style.itsPaintType;
-    if (paint == 2 ? !(type == kPaintStroke || type == kPaintFillAndStroke) : type == kPaintNothing) return false;
+    if (paint == 2 ? !(type == kPaintStroke || type == kPaintFillAndStroke) : type == kPaintNothing)
+      return false;
   }
   return IsVisibleInGroups(element, scope, stopGroup);
 }

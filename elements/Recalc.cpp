@@ -6,10 +6,10 @@
 #include <memory>
 
 #include "colour/PaintStyle.h"
+#include "elements/BaseSquare.h"
 #include "elements/CurveFunctions.h"
 #include "elements/EffectivePaint.h"
 #include "elements/Element.h"
-#include "elements/BaseSquare.h"
 #include "elements/KindPredicatesParams.h"
 #include "elements/LineWidth.h"
 #include "elements/SpecialKinds.h"
@@ -31,19 +31,27 @@ constexpr double kJoinTolerance = 1e-10;
 
 // The rounding down of the width waves and the symmetry folding: a value
 // within 1e-7 below a whole number counts as that number.
-double FloorWithTolerance(double y) { return y >= 0 ? std::trunc(y + 1e-7) : std::trunc(y - 0.9999999); }
+double FloorWithTolerance(double y) {
+  return y >= 0 ? std::trunc(y + 1e-7) : std::trunc(y - 0.9999999);
+}
 
-bool IsOdd(double whole) { return std::fmod(std::fabs(whole), 2.0) == 1.0; }
+bool IsOdd(double whole) {
+  return std::fmod(std::fabs(whole), 2.0) == 1.0;
+}
 
 // The document whose stop flag a recalculation polls: the document of the
 // canvas that shows the element. The canvas does not hand out its document
 // yet, so no element has one and nothing can ask a recalculation to stop.
-CDocument* DocumentOf(const XElement* /*element*/) { return nullptr; }
+CDocument* DocumentOf(const XElement* /*element*/) {
+  return nullptr;
+}
 
 // The document's stop flag (CDocument::GetStopFlag). The document model is
 // not built yet and DocumentOf never gives a document, so no stop is ever
 // requested; the call sites stay where the flag is polled.
-bool IsStopRequested(const CDocument* /*document*/) { return false; }
+bool IsStopRequested(const CDocument* /*document*/) {
+  return false;
+}
 
 // Sets the four range fields to the full range for a recalculation in mode
 // 3 and puts them back afterwards, also when an error leaves early.
@@ -123,7 +131,9 @@ int32_t FinishCurve(XElement* element, const XElement* imageElement, int32_t mod
 // ---------------------------------------------------------------------------
 // Line-width record and the width profile.
 
-bool IsLineWidthRecordActive(const LineWidthRecord* record) { return record != nullptr && record->IsLW != 0; }
+bool IsLineWidthRecordActive(const LineWidthRecord* record) {
+  return record != nullptr && record->IsLW != 0;
+}
 
 void FillLineWidthRecord(const XElement* element, double penThickness, LineWidthRecord* record) {
   const XLineWidthModParams& p = element->LineWidthModParams;
@@ -145,7 +155,8 @@ void FillLineWidthRecord(const XElement* element, double penThickness, LineWidth
   record->ElementAllowsNegativeStroke = element->AllowsNegativeStroke() ? 1 : 0;
 }
 
-double LineWidthWaveValue(int32_t type, double amplitude, double frequency, double phaseRad, bool start, double t) {
+double LineWidthWaveValue(int32_t type, double amplitude, double frequency, double phaseRad, bool start,
+                          double t) {
   const double a = amplitude;
   const double f = frequency;
   const double angle = kTwoPi * f * t - phaseRad;
@@ -191,12 +202,14 @@ void ModulatedHalfWidths(const LineWidthRecord* record, bool start, double t, do
   if (!IsLineWidthRecordActive(record)) return;
   const double limit = -record->PenThickness;
   double w = LineWidthWaveValue(record->LWType, record->LWpA, record->LWpF, record->LWpPhRad, start, t);
-  if (!(record->LWAllowNegativeStroke != 0 && record->ElementAllowsNegativeStroke != 0) && w < limit) w = limit;
+  if (!(record->LWAllowNegativeStroke != 0 && record->ElementAllowsNegativeStroke != 0) && w < limit)
+    w = limit;
   double wb = w;
   if (record->IsLW_Bottom != 0) {
     wb = LineWidthWaveValue(record->LWType_Bottom, record->LWpA_Bottom, record->LWpF_Bottom,
                             record->LWpPhRad_Bottom, start, t);
-    if (!(record->LWAllowNegativeStroke_Bottom != 0 && record->ElementAllowsNegativeStroke != 0) && wb < limit) {
+    if (!(record->LWAllowNegativeStroke_Bottom != 0 && record->ElementAllowsNegativeStroke != 0) &&
+        wb < limit) {
       wb = limit;
     }
   }
@@ -265,7 +278,8 @@ void XElement_RecalcMemoryBuffers::PrepareFor(const XElement* element, int32_t o
     EnsureDoubles(kRecalcScratchA, b);
     EnsureDoubles(kRecalcScratchB, b);
     const int32_t kind = element->TypeC;
-    if (kind == kKindCurvePolygon || kind == kKindCurveStar || kind == kKindCurveTooth || kind == kKindCurveZtar) {
+    if (kind == kKindCurvePolygon || kind == kKindCurveStar || kind == kKindCurveTooth ||
+        kind == kKindCurveZtar) {
       if (itsCornerCache == nullptr) itsCornerCache = new CornerCache();
       itsCornerCache->Valid = 0;
     }
@@ -328,8 +342,7 @@ int64_t EstimatePointCountCapped(XElement* element, const LineWidthRecord* recor
     if (s.SymHas_3 != 0 && s.SymFreq_3 > 1) AddEstimate(&sum, std::trunc(2 * s.SymFreq_3 + 2), kEstimateCap);
   }
   if (record != nullptr) {
-    AddEstimate(&sum, static_cast<double>(EstimateLineWidthPoints(record)),
-                kEstimateCap);
+    AddEstimate(&sum, static_cast<double>(EstimateLineWidthPoints(record)), kEstimateCap);
   }
   return sum;
 }
@@ -343,7 +356,9 @@ int32_t EstimatePointCount(XElement* element, const LineWidthRecord* record) {
 // ---------------------------------------------------------------------------
 // The recalculation.
 
-int32_t GetRecalcError(const XElement* element) { return element->RecalcError; }
+int32_t GetRecalcError(const XElement* element) {
+  return element->RecalcError;
+}
 
 int32_t RecalcCurveItself(XElement* element, const XElement* imageElement, int32_t mode, bool stopAllowed) {
   CDocument* document = DocumentOf(element);

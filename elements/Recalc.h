@@ -1,7 +1,7 @@
 // Curve recalculation: the line-width record handed to the curve functions,
 // the scratch memory of one evaluation and the width profile sampled along a
-// curve. RecalcCurveItself walks the curve parameter from 0 to 1 through the element's curve function set and turns every step
-// into one cubic Bezier segment of the element's computed path.
+// curve. RecalcCurveItself walks the curve parameter from 0 to 1 through the element's curve function set and
+// turns every step into one cubic Bezier segment of the element's computed path.
 #pragma once
 
 #include <cstdint>
@@ -93,7 +93,8 @@ void ModulatedHalfWidths(const LineWidthRecord* record, bool start, double t, do
 
 // One block's width value w at t before limiting and halving (types 0 to 6;
 // other types give 0).
-double LineWidthWaveValue(int32_t type, double amplitude, double frequency, double phaseRad, bool start, double t);
+double LineWidthWaveValue(int32_t type, double amplitude, double frequency, double phaseRad, bool start,
+                          double t);
 
 // ---------------------------------------------------------------------------
 // The scratch memory of one evaluation: one node per element level, with
@@ -105,16 +106,16 @@ double LineWidthWaveValue(int32_t type, double amplitude, double frequency, doub
 // k points holds orders 0 .. k - 1 of a derivative array.
 
 enum : int32_t {
-  kRecalcFrame = 0,        // b + 2 points: the base or frame to order n + 1
-  kRecalcWave = 1,         // c points: the wave
-  kRecalcProduct = 2,      // c points: wave times the frame's derivative
-  kRecalcTemporary = 3,    // c points: temporaries
-  kRecalcSpeed = 4,        // c doubles: derivatives of the frame's speed
-  kRecalcScratchA = 5,     // b doubles
-  kRecalcScratchB = 6,     // b doubles
-  kRecalcBoundary1 = 7,    // b + 2 points, second base only: first boundary Q
-  kRecalcBoundary2 = 8,    // b + 2 points, second base only: second boundary S
-  kRecalcMidCurve = 9,     // b + 2 points, second base only: mid curve M
+  kRecalcFrame = 0,      // b + 2 points: the base or frame to order n + 1
+  kRecalcWave = 1,       // c points: the wave
+  kRecalcProduct = 2,    // c points: wave times the frame's derivative
+  kRecalcTemporary = 3,  // c points: temporaries
+  kRecalcSpeed = 4,      // c doubles: derivatives of the frame's speed
+  kRecalcScratchA = 5,   // b doubles
+  kRecalcScratchB = 6,   // b doubles
+  kRecalcBoundary1 = 7,  // b + 2 points, second base only: first boundary Q
+  kRecalcBoundary2 = 8,  // b + 2 points, second base only: second boundary S
+  kRecalcMidCurve = 9,   // b + 2 points, second base only: mid curve M
   kRecalcArrayCount = 10,
 };
 

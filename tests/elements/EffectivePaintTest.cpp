@@ -101,7 +101,8 @@ TEST_F(EffectivePaintTest, SharedAttributesReplaceTheirPartOfThePaintType) {
     Share(c.what);
     member.itsPaintStyle->itsPaintType = c.member;
     group.itsPaintStyle->itsPaintType = c.group;
-    EXPECT_EQ(Effective().itsPaintType, c.expected) << static_cast<int>(c.what) << " " << c.member << " " << c.group;
+    EXPECT_EQ(Effective().itsPaintType, c.expected)
+        << static_cast<int>(c.what) << " " << c.member << " " << c.group;
   }
   // Both switches: the group's paint type as it stands.
   Share(PaintSharing::kStrokeAttributes);
@@ -204,8 +205,11 @@ class MemorySwatches : public SwatchDocument {
     swatches.push_back(std::make_unique<xGradient_or_xColor>(paint, false));
     return static_cast<int32_t>(swatches.size());
   }
-  void RecordUndoForElement(XElement*, int32_t kind, int32_t, int32_t) override { elementUndos.push_back(kind); }
-  void RecordSwatchUndoAt(const xGradient_or_xColor*, int32_t code, int32_t, int32_t, int32_t, int32_t) override {
+  void RecordUndoForElement(XElement*, int32_t kind, int32_t, int32_t) override {
+    elementUndos.push_back(kind);
+  }
+  void RecordSwatchUndoAt(const xGradient_or_xColor*, int32_t code, int32_t, int32_t, int32_t,
+                          int32_t) override {
     swatchUndos.push_back(code);
   }
 

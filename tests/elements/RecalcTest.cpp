@@ -5,11 +5,11 @@
 #include <cmath>
 
 #include "colour/PaintStyle.h"
+#include "elements/BaseSquare.h"
 #include "elements/CurveElement.h"
 #include "elements/Element.h"
 #include "elements/Recalc.h"
 #include "elements/SpecialKinds.h"
-#include "elements/BaseSquare.h"
 #include "elements/SplineList.h"
 #include "foundation/Errors.h"
 #include "geometry/CompoundSpline.h"
@@ -23,10 +23,10 @@ constexpr double kTwoPi = 6.283185307179586;
 // A unit circle sampled in Freq equal steps. Knobs of the test steer where
 // the steps stall, where a point throws and where the curve jumps.
 struct CircleKnobs {
-  double stallAt = 2;       // NextParameter answers t itself from here on
-  double throwAt = 2;       // ComposeDerivatives throws from here on
-  double jumpAt = 2;        // the curve moves by (0, 5) from here on
-  double seenStartT = -1;   // StartT as the last evaluation saw it
+  double stallAt = 2;      // NextParameter answers t itself from here on
+  double throwAt = 2;      // ComposeDerivatives throws from here on
+  double jumpAt = 2;       // the curve moves by (0, 5) from here on
+  double seenStartT = -1;  // StartT as the last evaluation saw it
 };
 CircleKnobs gKnobs;
 
@@ -36,7 +36,9 @@ double CircleNext(const XElement* element, XElement_RecalcMemoryBuffers*, const 
   return (std::floor(t * n + 1e-9) + 1) / n;
 }
 
-double CirclePeriod(const XElement* element) { return kTwoPi / element->Freq; }
+double CirclePeriod(const XElement* element) {
+  return kTwoPi / element->Freq;
+}
 
 void CircleCompose(XElement* element, XElement_RecalcMemoryBuffers*, int32_t order, double* out, int32_t side,
                    double t) {
@@ -264,7 +266,8 @@ TEST(LineWidthWave, ValuesOfEveryType) {
       {"unknown type", 9, 2, 1, true, 0.25, 0},
   };
   for (const WidthCase& c : cases) {
-    EXPECT_NEAR(LineWidthWaveValue(c.type, c.amplitude, c.frequency, 0, c.start, c.t), c.expected, 1e-12) << c.name;
+    EXPECT_NEAR(LineWidthWaveValue(c.type, c.amplitude, c.frequency, 0, c.start, c.t), c.expected, 1e-12)
+        << c.name;
   }
 }
 

@@ -106,9 +106,9 @@ struct KindCase {
 };
 
 const KindCase kKinds[] = {
-    {1, true},   {2, true},   {3, true},   {4, false},  {5, false},  {6, true},  {7, false},  {8, true},
-    {9, true},   {10, true},  {11, true},  {12, true},  {13, true},  {14, true}, {15, true},  {16, true},
-    {17, true},  {18, true},  {19, true},  {20, true},  {21, true},  {22, false}, {99, true},
+    {1, true},  {2, true},  {3, true},  {4, false}, {5, false}, {6, true},   {7, false}, {8, true},
+    {9, true},  {10, true}, {11, true}, {12, true}, {13, true}, {14, true},  {15, true}, {16, true},
+    {17, true}, {18, true}, {19, true}, {20, true}, {21, true}, {22, false}, {99, true},
 };
 
 // The node of a curve at t composed by hand: the wave of the kind placed in
@@ -235,10 +235,10 @@ TEST(CurvePictures, RosetteAndSomeKindsToPNG) {
     bool modulated;
   };
   const Picture pictures[] = {
-      {kKindBaseCircle, kKindCurveCycl, 4, false}, {kKindBaseCircle, kKindCurveCycl, 24, true},
-      {kKindBaseCircle, kKindCurveSin, 12, false}, {kKindBaseCircle, kKindCurveStar, 7, false},
+      {kKindBaseCircle, kKindCurveCycl, 4, false},  {kKindBaseCircle, kKindCurveCycl, 24, true},
+      {kKindBaseCircle, kKindCurveSin, 12, false},  {kKindBaseCircle, kKindCurveStar, 7, false},
       {kKindBaseCircle, kKindCurveTooth, 9, false}, {kKindBaseCircle, kKindCurveSpade, 6, false},
-      {kKindBaseLine, kKindCurveVos, 5, false},    {kKindBaseLine, kKindCurveAD20, 4, false},
+      {kKindBaseLine, kKindCurveVos, 5, false},     {kKindBaseLine, kKindCurveAD20, 4, false},
   };
   constexpr int kCell = 320;
   constexpr int kColumns = 4;
