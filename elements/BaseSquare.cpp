@@ -441,7 +441,7 @@ double NextParameterBaseSquare(const XElement* e, XElement_RecalcMemoryBuffers* 
     w += 1;
   }
   // The stops as the parameter meets them: mirrored when reversed.
-  double stops[kSquareMaxStops];
+  double stops[kSquareMaxStops] = {};
   const int32_t n = g.StopCount;
   for (int32_t i = 0; i < n; ++i) stops[i] = e->Reversed ? 1 - g.Stops[n - 1 - i].U : g.Stops[i].U;
   double next = stops[0] + 1;
