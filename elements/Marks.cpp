@@ -508,6 +508,48 @@ bool AnyMarkedDependsOnUnmarked(const XElement* element) {
 }
 
 // ---------------------------------------------------------------------------
+// Undo records.
+
+namespace {
+
+constexpr int32_t kUndoKindLinks = 9;
+constexpr int32_t kUndoTextList = 2022;
+constexpr int32_t kUndoTextItem = 7;
+
+// The 1-based position in the ancestor's dependants, 0 without one.
+int32_t PositionInAncestor(const XElement* element) {
+  const XElement* ancestor = element->itsAncestor;
+  if (ancestor == nullptr || ancestor->itsDependants == nullptr) return 0;
+  return ancestor->itsDependants->GetIndexOf(element);
+}
+
+void RecordOne(MarksUndoDocument* document, XElement* element, int32_t position) {
+  document->RecordUndoWithInts(element, kUndoKindLinks, kUndoTextList, kUndoTextItem, element, 0, position, 0,
+                               0);
+}
+
+}  // namespace
+
+MarksUndoDocument::~MarksUndoDocument() = default;
+
+void RecordUndoForMarked(XElement* element, MarksUndoDocument* document) {
+  if (document == nullptr) return;
+  ForEachFromHere(element, [&](XElement* x) {
+    if (x->Mark != 0) RecordOne(document, x, PositionInAncestor(x));
+  });
+}
+
+void RecordUndoForSubtree(XElement* element, MarksUndoDocument* document) {
+  if (document == nullptr) return;
+  if (element->itsDependants != nullptr) {
+    const CPtrArray<XElement>& list = *element->itsDependants;
+    for (int32_t i = list.GetCount(); i >= 1; --i) RecordUndoForSubtree(list.GetItem(i), document);
+  }
+  RecordOne(document, element,
+            element->IsLayer() ? document->HasLayer(element) : PositionInAncestor(element));
+}
+
+// ---------------------------------------------------------------------------
 // Drawability.
 
 bool IsImageVisible(const XElement* element, const XElement* stopGroup) {

@@ -80,6 +80,30 @@ bool DependsOn(XElement* element, const XElement* other);
 bool DependsOnUnmarked(const XElement* element);
 bool AnyMarkedDependsOnUnmarked(const XElement* element);
 
+// --- undo records over marks and subtrees
+
+// What the two undo operations need of the document. The document adapts
+// its undo recording to this until the document model is built.
+class MarksUndoDocument {
+ public:
+  virtual ~MarksUndoDocument();
+  // One undo entry (element, undo kind, text list, text item, element, 0,
+  // position, 0, 0).
+  virtual void RecordUndoWithInts(XElement* element, int32_t undoKind, int32_t textList, int32_t textItem,
+                                  XElement* same, int32_t zero, int32_t position, int32_t zero2,
+                                  int32_t zero3) = 0;
+  // The value recorded for a layer.
+  virtual int32_t HasLayer(const XElement* layer) const = 0;
+};
+
+// One entry (undo kind 9, text 2022/7) for each marked element of the
+// drawing chain from the element, with its position in its ancestor's list.
+void RecordUndoForMarked(XElement* element, MarksUndoDocument* document);
+// Entries for every dependant's subtree, last dependant first, then for the
+// element: its position in its ancestor's list, or for a layer the document's
+// HasLayer value.
+void RecordUndoForSubtree(XElement* element, MarksUndoDocument* document);
+
 // --- drawability
 
 bool IsImageVisible(const XElement* element, const XElement* stopGroup);

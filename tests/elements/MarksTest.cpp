@@ -1,6 +1,9 @@
 // Pending-update flags, marks over a layer and draw states.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "colour/PaintStyle.h"
 #include "elements/CurveElement.h"
 #include "elements/Element.h"
@@ -316,6 +319,39 @@ TEST_F(LayerFixture, AChangedStripeMaskMarksTheFontDrawnAfterIt) {
   AddImageReference(later, earlier, 1);
   MarkForRecalc(later);
   EXPECT_EQ(earlier->NeedsRecalc, 0);
+}
+
+class RecordingUndo : public MarksUndoDocument {
+ public:
+  void RecordUndoWithInts(XElement* element, int32_t kind, int32_t list, int32_t item, XElement*, int32_t,
+                          int32_t position, int32_t, int32_t) override {
+    EXPECT_EQ(kind, 9);
+    EXPECT_EQ(list, 2022);
+    EXPECT_EQ(item, 7);
+    entries.emplace_back(element, position);
+  }
+  int32_t HasLayer(const XElement*) const override { return 42; }
+  std::vector<std::pair<XElement*, int32_t>> entries;
+};
+
+TEST_F(LayerFixture, UndoEntriesForASubtreeGoDependantsFirstLastFirst) {
+  XElement* a = Add(&layer);
+  XElement* a1 = Add(a);
+  XElement* a2 = Add(a);
+  XElement* b = Add(&layer);
+  RecordingUndo undo;
+  RecordUndoForSubtree(&layer, &undo);
+  const std::vector<std::pair<XElement*, int32_t>> expected = {
+      {b, 2}, {a2, 2}, {a1, 1}, {a, 1}, {&layer, 42}};
+  EXPECT_EQ(undo.entries, expected);
+
+  undo.entries.clear();
+  a2->Mark = 1;
+  b->Mark = 1;
+  RecordUndoForMarked(&layer, &undo);
+  // In drawing order: a, a1, a2, b.
+  const std::vector<std::pair<XElement*, int32_t>> marked = {{a2, 2}, {b, 2}};
+  EXPECT_EQ(undo.entries, marked);
 }
 
 }  // namespace
