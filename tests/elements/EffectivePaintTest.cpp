@@ -11,6 +11,7 @@
 #include "colour/PaintStyle.h"
 #include "elements/EffectivePaint.h"
 #include "elements/Element.h"
+#include "elements/KindPredicatesParams.h"
 #include "foundation/PtrArray.h"
 #include "foundation/StringHandler.h"
 
@@ -162,6 +163,10 @@ TEST_F(EffectivePaintTest, PlatesCountProcessColoursOnly) {
   EXPECT_EQ(GetUsedPlates(&member), kPlateCyan);
   member.itsPaintStyle->itsPaintType = kPaintFill;
   EXPECT_EQ(GetUsedPlates(&member), 0);
+
+  EXPECT_FALSE(HasGradientStroke(&member));
+  member.itsPaintStyle->SetStrokePaint(&gradientPaint, true);
+  EXPECT_TRUE(HasGradientStroke(&member));
 }
 
 TEST_F(EffectivePaintTest, ReplacingAPaintSkipsDictatedParts) {
