@@ -28,6 +28,9 @@ template <class T>
 class CPtrArray;
 class CompoundSplineObject;
 class GSetka;
+class MarksUndoDocument;
+class SplinePoints;
+class SwatchDocument;
 class XElement;
 class XGPane;
 class XImageReference;
@@ -37,7 +40,12 @@ class XThreadLocker;
 class XThumbnailCGImage;
 class xCFStringHandler;
 class xColorObj;
+class xGradientObj;
+class xGradient_or_xColor;
 class xPaintStyleObject;
+struct LineWidthRecord;
+struct PathPoint;
+struct xBoundsRect;
 
 // pi/180, the program-wide factor from degrees to radians.
 inline constexpr double kDegToRad = 0.017453292519943295;
@@ -369,10 +377,52 @@ class XElement : public CBureaucrat {
   virtual bool HasNumismaticLineWidth() const;
   virtual bool AllowsNegativeStroke() const;
 
-  // To come (reference lists): HasImageException, ToggleImageException, AddImageException, RemoveImageException,
-  // CopyImageExceptionsFrom, FindImageReference, HasImageReference, ToggleImageReference, AddImageReference,
-  // RemoveImageReference, RemoveAllImageReferences, HasImageReferences, CopyImageReferencesFrom, IsImageUsed,
-  // AddDirectedElement, RemoveDirectedElement, CopyDirectedElementsFrom, NeedsIsolatedRecalc, HasGradientStroke.
+  // Image exceptions: elements whose images do not act on this one, and the
+  // reverse. The three reference lists are created on first use and deleted
+  // as soon as a removal leaves them empty.
+  virtual bool HasImageException(const XElement* other) const;
+  // Removes when present, else appends; false only for null.
+  virtual bool ToggleImageException(XElement* other);
+  // Appends unless null or present.
+  virtual void AddImageException(XElement* other);
+  virtual void RemoveImageException(const XElement* other);
+  // Replaces the list: every element of the given list is an exception here,
+  // and this element becomes one of each of them.
+  virtual void CopyImageExceptionsFrom(const CPtrArray<XElement>* list);
+  // Image references, (element, number) pairs. The element of the reference
+  // with that number; null when none.
+  virtual XElement* FindImageReference(int32_t number) const;
+  // The exact pair is in the list.
+  virtual bool HasImageReference(const XElement* other, int32_t number) const;
+  virtual bool ToggleImageReference(XElement* other, int32_t number);
+  // Appends the pair unless null or present.
+  virtual void AddImageReference(XElement* other, int32_t number);
+  // Removes the references to other with that number; number 0 removes every
+  // reference to other.
+  virtual void RemoveImageReference(const XElement* other, int32_t number);
+  // Removes every reference, and each referenced element's reference back.
+  virtual void RemoveAllImageReferences();
+  // False for refraction fonts; else some reference exists.
+  virtual bool HasImageReferences() const;
+  // Replaces the references by copies of the given ones; each referenced
+  // element gets a reference back.
+  virtual void CopyImageReferencesFrom(const CPtrArray<XImageReference>* list);
+  // Whether this raster image (or the image group or merge that holds the
+  // element) is still drawn or referenced by something drawn after it.
+  virtual bool IsImageUsed() const;
+  // Directed elements: those whose itsDirective is this one.
+  virtual void AddDirectedElement(XElement* other);
+  virtual void RemoveDirectedElement(const XElement* other);
+  // Replaces the list; each element of the given list takes this element as
+  // its directive.
+  virtual void CopyDirectedElementsFrom(const CPtrArray<XElement>* list);
+  // Whether the curve must be computed on a private copy: the
+  // isolated-recalculation switch, line-width modulation, a numismatic line
+  // width, or (with a clipping-mask mode of 1 or 2) a setka with a
+  // start-parameter law.
+  virtual bool NeedsIsolatedRecalc() const;
+  // The effective paint style has a stroke paint that is a gradient.
+  virtual bool HasGradientStroke() const;
 
   virtual bool IsNumismaticsOn() const;
   virtual bool HasNumismaticOffset() const;

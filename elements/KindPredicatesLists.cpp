@@ -1,6 +1,10 @@
-// Image exceptions, image references and directed elements.
-#include "elements/KindPredicatesLists.h"
-
+// The three lists by which an element refers to other elements for image
+// influence and direction: image exceptions (elements whose images do not
+// act on this one, and the reverse), image references ((element, number)
+// pairs) and directed elements (elements whose itsDirective is this one).
+// Every list is created on first use, thread-safe with block size 10, and
+// deleted as soon as a removal leaves it empty, so an element without
+// entries holds a null list.
 #include <vector>
 
 #include "elements/Element.h"
@@ -58,152 +62,152 @@ void DeleteAllReferences(XElement* element) {
 
 }  // namespace
 
-bool HasImageException(const XElement* element, const XElement* other) {
-  return element->itsImageExceptions != nullptr && element->itsImageExceptions->Contains(other);
+bool XElement::HasImageException(const XElement* other) const {
+  return itsImageExceptions != nullptr && itsImageExceptions->Contains(other);
 }
 
-void AddImageException(XElement* element, XElement* other) {
-  if (other == nullptr || HasImageException(element, other)) return;
-  EnsureList(&element->itsImageExceptions)->Append(other);
+void XElement::AddImageException(XElement* other) {
+  if (other == nullptr || HasImageException(other)) return;
+  EnsureList(&itsImageExceptions)->Append(other);
 }
 
-void RemoveImageException(XElement* element, const XElement* other) {
-  if (element->itsImageExceptions == nullptr) return;
-  element->itsImageExceptions->Remove(other);
-  DropIfEmpty(&element->itsImageExceptions);
+void XElement::RemoveImageException(const XElement* other) {
+  if (itsImageExceptions == nullptr) return;
+  itsImageExceptions->Remove(other);
+  DropIfEmpty(&itsImageExceptions);
 }
 
-bool ToggleImageException(XElement* element, XElement* other) {
+bool XElement::ToggleImageException(XElement* other) {
   if (other == nullptr) return false;
-  if (HasImageException(element, other)) {
-    RemoveImageException(element, other);
+  if (HasImageException(other)) {
+    RemoveImageException(other);
   } else {
-    AddImageException(element, other);
+    AddImageException(other);
   }
   return true;
 }
 
-void CopyImageExceptionsFrom(XElement* element, const CPtrArray<XElement>* list) {
+void XElement::CopyImageExceptionsFrom(const CPtrArray<XElement>* list) {
   const std::vector<XElement*> items = Snapshot(list);
-  delete element->itsImageExceptions;
-  element->itsImageExceptions = nullptr;
+  delete itsImageExceptions;
+  itsImageExceptions = nullptr;
   for (XElement* other : items) {
     if (other == nullptr) continue;
-    AddImageException(element, other);
-    AddImageException(other, element);
+    AddImageException(other);
+    other->AddImageException(this);
   }
 }
 
-XElement* FindImageReference(const XElement* element, int32_t number) {
-  return FindImageReferenceElement(element->itsImageReferences, number);
+XElement* XElement::FindImageReference(int32_t number) const {
+  return FindImageReferenceElement(itsImageReferences, number);
 }
 
-bool HasImageReference(const XElement* element, const XElement* other, int32_t number) {
-  return FindPair(element->itsImageReferences, other, number) != 0;
+bool XElement::HasImageReference(const XElement* other, int32_t number) const {
+  return FindPair(itsImageReferences, other, number) != 0;
 }
 
-void AddImageReference(XElement* element, XElement* other, int32_t number) {
-  if (other == nullptr || HasImageReference(element, other, number)) return;
-  AppendImageReference(EnsureList(&element->itsImageReferences), other, number);
+void XElement::AddImageReference(XElement* other, int32_t number) {
+  if (other == nullptr || HasImageReference(other, number)) return;
+  AppendImageReference(EnsureList(&itsImageReferences), other, number);
 }
 
-void RemoveImageReference(XElement* element, const XElement* other, int32_t number) {
-  CPtrArray<XImageReference>* list = element->itsImageReferences;
+void XElement::RemoveImageReference(const XElement* other, int32_t number) {
+  CPtrArray<XImageReference>* list = itsImageReferences;
   if (list == nullptr) return;
   for (int32_t i = list->GetCount(); i >= 1; --i) {
     const XImageReference* r = list->GetItem(i);
     if (r->element == other && (number == 0 || r->number == number)) {
-      RemovePairAt(element, i);
-      list = element->itsImageReferences;
+      RemovePairAt(this, i);
+      list = itsImageReferences;
       if (list == nullptr) return;
     }
   }
 }
 
-bool ToggleImageReference(XElement* element, XElement* other, int32_t number) {
+bool XElement::ToggleImageReference(XElement* other, int32_t number) {
   if (other == nullptr) return false;
-  const int32_t index = FindPair(element->itsImageReferences, other, number);
+  const int32_t index = FindPair(itsImageReferences, other, number);
   if (index != 0) {
-    RemovePairAt(element, index);
+    RemovePairAt(this, index);
   } else {
-    AddImageReference(element, other, number);
+    AddImageReference(other, number);
   }
   return true;
 }
 
-void RemoveAllImageReferences(XElement* element) {
+void XElement::RemoveAllImageReferences() {
   // Last to first. The entry leaves the list before the other element drops
   // its reference back, which for a reference to the element itself is this
   // same list.
-  while (element->itsImageReferences != nullptr && element->itsImageReferences->GetCount() > 0) {
-    const int32_t last = element->itsImageReferences->GetCount();
-    XImageReference* r = element->itsImageReferences->GetItem(last);
-    element->itsImageReferences->RemoveAt(last);
-    if (r->element != nullptr) RemoveImageReference(r->element, element, r->number);
+  while (itsImageReferences != nullptr && itsImageReferences->GetCount() > 0) {
+    const int32_t last = itsImageReferences->GetCount();
+    XImageReference* r = itsImageReferences->GetItem(last);
+    itsImageReferences->RemoveAt(last);
+    if (r->element != nullptr) r->element->RemoveImageReference(this, r->number);
     delete r;
   }
-  delete element->itsImageReferences;
-  element->itsImageReferences = nullptr;
+  delete itsImageReferences;
+  itsImageReferences = nullptr;
 }
 
-void CopyImageReferencesFrom(XElement* element, const CPtrArray<XImageReference>* list) {
+void XElement::CopyImageReferencesFrom(const CPtrArray<XImageReference>* list) {
   std::vector<std::pair<XElement*, int32_t>> pairs;
   if (list != nullptr) {
     for (int32_t i = 1; i <= list->GetCount(); ++i)
       pairs.emplace_back(list->GetItem(i)->element, list->GetItem(i)->number);
   }
-  DeleteAllReferences(element);
+  DeleteAllReferences(this);
   for (const auto& [other, number] : pairs) {
-    AppendImageReference(EnsureList(&element->itsImageReferences), other, number);
-    if (other != nullptr) AddImageReference(other, element, number);
+    AppendImageReference(EnsureList(&itsImageReferences), other, number);
+    if (other != nullptr) other->AddImageReference(this, number);
   }
 }
 
-bool HasImageReferences(const XElement* element) {
-  if (element->IsRefractionFont()) return false;
-  return element->itsImageReferences != nullptr && element->itsImageReferences->GetCount() > 0;
+bool XElement::HasImageReferences() const {
+  if (IsRefractionFont()) return false;
+  return itsImageReferences != nullptr && itsImageReferences->GetCount() > 0;
 }
 
-bool IsImageUsed(const XElement* element) {
+bool XElement::IsImageUsed() const {
   const XElement* start = nullptr;
-  if (element->IsRasterImage()) {
-    start = element;
-  } else if (element_links::IsInsideImageGroup(element)) {
-    start = element_links::GetTopImageGroupParent(element);
+  if (IsRasterImage()) {
+    start = this;
+  } else if (element_links::IsInsideImageGroup(this)) {
+    start = element_links::GetTopImageGroupParent(this);
   }
   if (start != nullptr && element_links::IsInsideImageMerge(start)) {
     start = element_links::GetTopImageMergeParent(start);
   }
-  const XElement* from = start != nullptr ? start : element;
+  const XElement* from = start != nullptr ? start : this;
   for (const XElement* x = from->itsNextDrawn; x != nullptr; x = x->itsNextDrawn) {
     if (x->IsRefractionFont()) {
-      if (HasImageReference(x, start, 0)) return true;
-    } else if (x->ProducesSeveralPaths(1) && !HasImageException(x, start)) {
+      if (x->HasImageReference(start, 0)) return true;
+    } else if (x->ProducesSeveralPaths(1) && !x->HasImageException(start)) {
       return true;
     }
   }
   return false;
 }
 
-void AddDirectedElement(XElement* element, XElement* other) {
+void XElement::AddDirectedElement(XElement* other) {
   if (other == nullptr) return;
-  if (element->itsDirectedElements != nullptr && element->itsDirectedElements->Contains(other)) return;
-  EnsureList(&element->itsDirectedElements)->Append(other);
+  if (itsDirectedElements != nullptr && itsDirectedElements->Contains(other)) return;
+  EnsureList(&itsDirectedElements)->Append(other);
 }
 
-void RemoveDirectedElement(XElement* element, const XElement* other) {
-  if (element->itsDirectedElements == nullptr) return;
-  element->itsDirectedElements->Remove(other);
-  DropIfEmpty(&element->itsDirectedElements);
+void XElement::RemoveDirectedElement(const XElement* other) {
+  if (itsDirectedElements == nullptr) return;
+  itsDirectedElements->Remove(other);
+  DropIfEmpty(&itsDirectedElements);
 }
 
-void CopyDirectedElementsFrom(XElement* element, const CPtrArray<XElement>* list) {
+void XElement::CopyDirectedElementsFrom(const CPtrArray<XElement>* list) {
   const std::vector<XElement*> items = Snapshot(list);
-  delete element->itsDirectedElements;
-  element->itsDirectedElements = nullptr;
+  delete itsDirectedElements;
+  itsDirectedElements = nullptr;
   for (XElement* other : items) {
     if (other == nullptr) continue;
-    AddDirectedElement(element, other);
-    other->itsDirective = element;
+    AddDirectedElement(other);
+    other->itsDirective = this;
   }
 }

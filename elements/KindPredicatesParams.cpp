@@ -1,15 +1,14 @@
-// Parameter predicates over setkas and the effective paint style.
-#include "elements/KindPredicatesParams.h"
-
+// Parameter predicates of an element that read more than its own parameter
+// blocks: its setkas and its effective paint style.
 #include "colour/Paint.h"
 #include "colour/PaintStyle.h"
 #include "elements/EffectivePaint.h"
 #include "elements/Element.h"
 #include "foundation/PtrArray.h"
 
-bool NeedsIsolatedRecalc(const XElement* element) {
-  if (element->IsolatedRecalc != 0) return true;
-  if (element->IsLineWidthModulationOn() || element->HasNumismaticLineWidth()) return true;
+bool XElement::NeedsIsolatedRecalc() const {
+  if (IsolatedRecalc != 0) return true;
+  if (IsLineWidthModulationOn() || HasNumismaticLineWidth()) return true;
   // A clipping mask of mode 1 or 2 whose setkas move the start parameter
   // needs a private copy as well. Masks and setka laws are not built yet:
   // GetClippingMaskMode and GSetka::HasStartTLaw are called here once they
@@ -17,8 +16,8 @@ bool NeedsIsolatedRecalc(const XElement* element) {
   return false;
 }
 
-bool HasGradientStroke(const XElement* element) {
+bool XElement::HasGradientStroke() const {
   xPaintStyleObject style;
-  GetEffectivePaintStyle(element, &style);
+  GetEffectivePaintStyle(this, &style);
   return style.itsStrokePaint != nullptr && style.itsStrokePaint->GetGradientPlacement() != 0;
 }

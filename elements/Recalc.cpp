@@ -10,7 +10,6 @@
 #include "elements/CurveFunctions.h"
 #include "elements/EffectivePaint.h"
 #include "elements/Element.h"
-#include "elements/KindPredicatesParams.h"
 #include "elements/LineWidth.h"
 #include "elements/SpecialKinds.h"
 #include "elements/SplineList.h"
@@ -116,7 +115,7 @@ int32_t FinishCurve(XElement* element, const XElement* imageElement, int32_t mod
   std::unique_ptr<SplinePoints> path(new SplinePoints(element, 0, mode, &pen));
   path->SetMainCurve(sampled->curve.release(), false);
   if (mode != 3) {
-    if (NeedsIsolatedRecalc(element)) path->SetWidthMode(kWidthModeSides);
+    if (element->NeedsIsolatedRecalc()) path->SetWidthMode(kWidthModeSides);
     if (path->CreateOfImageForElement(element, imageElement, element, false, stopAllowed, document) == 1) {
       return kRecalcStopped;
     }

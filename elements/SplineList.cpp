@@ -6,7 +6,6 @@
 #include "colour/PaintStyle.h"
 #include "elements/EffectivePaint.h"
 #include "elements/Element.h"
-#include "elements/KindPredicatesParams.h"
 #include "geometry/BoundsRect.h"
 #include "geometry/CompoundSpline.h"
 #include "geometry/ImageWidths.h"
@@ -21,7 +20,7 @@ const bool sServicesInstalled = [] {
   CompoundSplineServices c;
   c.IsCut = [](const XElement* e) { return e->IsCut(); };
   c.IsTextOnCurve = [](const XElement* e) { return e->IsTextOnCurve(); };
-  c.NeedsIsolatedRecalc = [](const XElement* e) { return NeedsIsolatedRecalc(e); };
+  c.NeedsIsolatedRecalc = [](const XElement* e) { return e->NeedsIsolatedRecalc(); };
   c.AppendSpline = [](XElement* e, CompoundSplineObject* s) { AppendSpline(e, s); };
   c.NewSplineFromPoints = [](XElement* e, SplinePoints* p) { return NewSplineFromPoints(e, p); };
   c.AppendNewCompoundSpline = [](XElement* e, int32_t mode) { return AppendNewCompoundSpline(e, mode); };

@@ -11,7 +11,6 @@
 #include "colour/PaintStyle.h"
 #include "elements/EffectivePaint.h"
 #include "elements/Element.h"
-#include "elements/KindPredicatesParams.h"
 #include "foundation/PtrArray.h"
 #include "foundation/StringHandler.h"
 
@@ -164,9 +163,9 @@ TEST_F(EffectivePaintTest, PlatesCountProcessColoursOnly) {
   member.itsPaintStyle->itsPaintType = kPaintFill;
   EXPECT_EQ(GetUsedPlates(&member), 0);
 
-  EXPECT_FALSE(HasGradientStroke(&member));
+  EXPECT_FALSE(member.HasGradientStroke());
   member.itsPaintStyle->SetStrokePaint(&gradientPaint, true);
-  EXPECT_TRUE(HasGradientStroke(&member));
+  EXPECT_TRUE(member.HasGradientStroke());
 }
 
 TEST_F(EffectivePaintTest, ReplacingAPaintSkipsDictatedParts) {

@@ -8,8 +8,6 @@
 #include "elements/CurveElement.h"
 #include "elements/Element.h"
 #include "elements/ImageRef.h"
-#include "elements/KindPredicatesLists.h"
-#include "elements/KindPredicatesParams.h"
 #include "elements/Marks.h"
 #include "foundation/PtrArray.h"
 #include "geometry/NumismaticParams.h"
@@ -233,90 +231,90 @@ TEST_F(LayerFixture, ReferenceListsStaySymmetricAndVanishWhenEmpty) {
   XElement* a = Add(&layer);
   XElement* b = Add(&layer);
   XElement* c = Add(&layer);
-  EXPECT_TRUE(ToggleImageException(a, b));
-  EXPECT_TRUE(HasImageException(a, b));
-  EXPECT_TRUE(ToggleImageException(a, b));
+  EXPECT_TRUE(a->ToggleImageException(b));
+  EXPECT_TRUE(a->HasImageException(b));
+  EXPECT_TRUE(a->ToggleImageException(b));
   EXPECT_EQ(a->itsImageExceptions, nullptr);
-  EXPECT_FALSE(ToggleImageException(a, nullptr));
+  EXPECT_FALSE(a->ToggleImageException(nullptr));
 
   CPtrArray<XElement> exceptions;
   exceptions.Append(b);
   exceptions.Append(nullptr);
-  CopyImageExceptionsFrom(c, &exceptions);
-  EXPECT_TRUE(HasImageException(c, b));
-  EXPECT_TRUE(HasImageException(b, c));
+  c->CopyImageExceptionsFrom(&exceptions);
+  EXPECT_TRUE(c->HasImageException(b));
+  EXPECT_TRUE(b->HasImageException(c));
   ASSERT_NE(c->itsImageExceptions, nullptr);
   EXPECT_EQ(c->itsImageExceptions->GetCount(), 1);
 
-  AddImageReference(a, b, 1);
-  AddImageReference(a, b, 2);
-  AddImageReference(a, b, 2);  // present already
-  AddImageReference(a, c, 1);
+  a->AddImageReference(b, 1);
+  a->AddImageReference(b, 2);
+  a->AddImageReference(b, 2);  // present already
+  a->AddImageReference(c, 1);
   EXPECT_EQ(a->itsImageReferences->GetCount(), 3);
-  EXPECT_EQ(FindImageReference(a, 2), b);
-  RemoveImageReference(a, b, 0);  // every reference to b
-  EXPECT_FALSE(HasImageReference(a, b, 1));
-  EXPECT_FALSE(HasImageReference(a, b, 2));
-  EXPECT_TRUE(HasImageReference(a, c, 1));
-  EXPECT_TRUE(ToggleImageReference(a, c, 1));
+  EXPECT_EQ(a->FindImageReference(2), b);
+  a->RemoveImageReference(b, 0);  // every reference to b
+  EXPECT_FALSE(a->HasImageReference(b, 1));
+  EXPECT_FALSE(a->HasImageReference(b, 2));
+  EXPECT_TRUE(a->HasImageReference(c, 1));
+  EXPECT_TRUE(a->ToggleImageReference(c, 1));
   EXPECT_EQ(a->itsImageReferences, nullptr);
 
   // Copies get references back; removing all removes those too.
   CPtrArray<XImageReference> references;
   AppendImageReference(&references, b, 3);
-  CopyImageReferencesFrom(a, &references);
+  a->CopyImageReferencesFrom(&references);
   references.DeleteAll();
-  EXPECT_TRUE(HasImageReference(a, b, 3));
-  EXPECT_TRUE(HasImageReference(b, a, 3));
-  EXPECT_TRUE(HasImageReferences(a));
-  RemoveAllImageReferences(a);
+  EXPECT_TRUE(a->HasImageReference(b, 3));
+  EXPECT_TRUE(b->HasImageReference(a, 3));
+  EXPECT_TRUE(a->HasImageReferences());
+  a->RemoveAllImageReferences();
   EXPECT_EQ(a->itsImageReferences, nullptr);
   EXPECT_EQ(b->itsImageReferences, nullptr);
 
   CPtrArray<XElement> directed;
   directed.Append(b);
-  CopyDirectedElementsFrom(a, &directed);
+  a->CopyDirectedElementsFrom(&directed);
   EXPECT_EQ(b->itsDirective, a);
-  RemoveDirectedElement(a, b);
+  a->RemoveDirectedElement(b);
   EXPECT_EQ(a->itsDirectedElements, nullptr);
 }
 
 TEST_F(LayerFixture, AnImageIsUsedByLaterElementsWithSeveralPaths) {
   TestImage* image = Add<TestImage>(&layer);
   XElement* plain = Add(&layer);
-  EXPECT_FALSE(IsImageUsed(image));
+  EXPECT_FALSE(image->IsImageUsed());
   XElement* numismatic = Add(&layer);
   numismatic->NumismaticParams.IsNumismatics = 1;
   numismatic->NumismaticParams.NumLineWidth = 1;
-  EXPECT_TRUE(IsImageUsed(image));
-  AddImageException(numismatic, image);
-  EXPECT_FALSE(IsImageUsed(image));
+  EXPECT_TRUE(image->IsImageUsed());
+  numismatic->AddImageException(image);
+  EXPECT_FALSE(image->IsImageUsed());
   TestFont* font = Add<TestFont>(&layer);
-  AddImageReference(font, image, 1);
-  EXPECT_FALSE(IsImageUsed(image));  // only number 0 counts for a font
-  AddImageReference(font, image, 0);
-  EXPECT_TRUE(IsImageUsed(image));
+  font->AddImageReference(image, 1);
+  EXPECT_FALSE(image->IsImageUsed());  // only number 0 counts for a font
+  font->AddImageReference(image, 0);
+  EXPECT_TRUE(image->IsImageUsed());
   (void)plain;
 
   // A numismatic line width needs an isolated copy; so does line-width
   // modulation.
-  EXPECT_TRUE(NeedsIsolatedRecalc(numismatic));
-  EXPECT_FALSE(NeedsIsolatedRecalc(plain));
+  EXPECT_TRUE(numismatic->NeedsIsolatedRecalc());
+  EXPECT_FALSE(plain->NeedsIsolatedRecalc());
   plain->LineWidthModParams.IsLW = 1;
-  EXPECT_TRUE(NeedsIsolatedRecalc(plain));
+  EXPECT_TRUE(plain->NeedsIsolatedRecalc());
 }
 
 TEST_F(LayerFixture, AChangedStripeMaskMarksTheFontDrawnAfterIt) {
   XCurve* mask = Add<XCurve>(&layer);
   TestFont* font = Add<TestFont>(&layer);
-  AddImageReference(mask, font, 1);
+  mask->AddImageReference(font, 1);
   MarkForRecalc(mask);
   EXPECT_EQ(font->NeedsRecalc, 1);
 
   // A font drawn before the element does not use it as a stripe mask.
   TestFont* earlier = Add<TestFont>(&layer);
   XCurve* later = Add<XCurve>(&layer);
-  AddImageReference(later, earlier, 1);
+  later->AddImageReference(earlier, 1);
   MarkForRecalc(later);
   EXPECT_EQ(earlier->NeedsRecalc, 0);
 }
