@@ -22,9 +22,27 @@ bool Shares(const XElement* element, PaintSharing what) {
   return element != nullptr && query != nullptr && query(element, what);
 }
 
+// The question asked through the group's own operation, so that a kind that
+// answers it for itself is heard.
+bool SharesPart(const XElement* group, PaintSharing what) {
+  switch (what) {
+    case PaintSharing::kStrokeAttributes:
+      return group->SharesStrokeAttributes();
+    case PaintSharing::kStrokeColor:
+      return group->SharesStrokeColor();
+    case PaintSharing::kFillAttributes:
+      return group->SharesFillAttributes();
+    case PaintSharing::kFillColor:
+      return group->SharesFillColor();
+    case PaintSharing::kStrokeStyle:
+      return group->SharesStrokeStyle();
+  }
+  return false;
+}
+
 bool GroupParentShares(const XElement* element, PaintSharing what) {
   for (const XElement* p = element->itsGroupParent; p != nullptr; p = p->itsGroupParent) {
-    if (Shares(p, what)) return true;
+    if (SharesPart(p, what)) return true;
   }
   return false;
 }
@@ -71,8 +89,8 @@ PenPaintType WithStrokeOf(PenPaintType type, PenPaintType group) {
 void MergeOneGroup(xPaintStyleObject* style, const XElement* group) {
   const xPaintStyleObject* own = group->itsPaintStyle;
   if (own == nullptr) return;
-  const bool fillAttributes = Shares(group, PaintSharing::kFillAttributes);
-  const bool strokeAttributes = Shares(group, PaintSharing::kStrokeAttributes);
+  const bool fillAttributes = SharesPart(group, PaintSharing::kFillAttributes);
+  const bool strokeAttributes = SharesPart(group, PaintSharing::kStrokeAttributes);
   if (fillAttributes && strokeAttributes) {
     style->itsPaintType = own->itsPaintType;
   } else if (fillAttributes) {
@@ -85,13 +103,13 @@ void MergeOneGroup(xPaintStyleObject* style, const XElement* group) {
     style->itsFillRule = own->itsFillRule;
   }
   if (strokeAttributes) style->itsOverprintStroke = own->itsOverprintStroke;
-  if (Shares(group, PaintSharing::kFillColor)) {
+  if (SharesPart(group, PaintSharing::kFillColor)) {
     ReplacePaint(&style->itsFillPaint, own->itsFillPaint, style->itsUnlockedCopies);
   }
-  if (Shares(group, PaintSharing::kStrokeColor)) {
+  if (SharesPart(group, PaintSharing::kStrokeColor)) {
     ReplacePaint(&style->itsStrokePaint, own->itsStrokePaint, style->itsUnlockedCopies);
   }
-  if (Shares(group, PaintSharing::kStrokeStyle)) {
+  if (SharesPart(group, PaintSharing::kStrokeStyle)) {
     style->itsFlatness = own->itsFlatness;
     style->itsFlag = own->itsFlag;
     style->itsLineJoin = own->itsLineJoin;
@@ -142,47 +160,47 @@ void InstallReapplyPaintStyle(ReapplyPaintStyleFunction function) {
   gReapplyPaintStyle.store(function, std::memory_order_release);
 }
 
-void ReapplyPaintStyle(XElement* element) {
+void XElement::ReapplyPaintStyle() {
   const ReapplyPaintStyleFunction function = gReapplyPaintStyle.load(std::memory_order_acquire);
-  if (function != nullptr && element != nullptr) function(element);
+  if (function != nullptr) function(this);
 }
 
-bool SharesStrokeAttributes(const XElement* element) {
-  return Shares(element, PaintSharing::kStrokeAttributes);
+bool XElement::SharesStrokeAttributes() const {
+  return Shares(this, PaintSharing::kStrokeAttributes);
 }
-bool SharesStrokeColor(const XElement* element) {
-  return Shares(element, PaintSharing::kStrokeColor);
+bool XElement::SharesStrokeColor() const {
+  return Shares(this, PaintSharing::kStrokeColor);
 }
-bool SharesFillAttributes(const XElement* element) {
-  return Shares(element, PaintSharing::kFillAttributes);
+bool XElement::SharesFillAttributes() const {
+  return Shares(this, PaintSharing::kFillAttributes);
 }
-bool SharesFillColor(const XElement* element) {
-  return Shares(element, PaintSharing::kFillColor);
+bool XElement::SharesFillColor() const {
+  return Shares(this, PaintSharing::kFillColor);
 }
-bool SharesStrokeStyle(const XElement* element) {
-  return Shares(element, PaintSharing::kStrokeStyle);
-}
-
-bool GetGroupSharingStrokeAttributes(const XElement* element) {
-  return GroupParentShares(element, PaintSharing::kStrokeAttributes);
-}
-bool GetGroupSharingStrokeColor(const XElement* element) {
-  return GroupParentShares(element, PaintSharing::kStrokeColor);
-}
-bool GetGroupSharingFillAttributes(const XElement* element) {
-  return GroupParentShares(element, PaintSharing::kFillAttributes);
-}
-bool GetGroupSharingFillColor(const XElement* element) {
-  return GroupParentShares(element, PaintSharing::kFillColor);
-}
-bool GetGroupSharingStrokeStyle(const XElement* element) {
-  return GroupParentShares(element, PaintSharing::kStrokeStyle);
+bool XElement::SharesStrokeStyle() const {
+  return Shares(this, PaintSharing::kStrokeStyle);
 }
 
-void GetEffectivePaintStyle(const XElement* element, xPaintStyleObject* style) {
-  if (style == nullptr || element == nullptr) return;
-  if (element->itsPaintStyle != nullptr) style->CopyFrom(element->itsPaintStyle);
-  MergeSharedGroupPaint(style, element->itsGroupParent);
+bool XElement::GetGroupSharingStrokeAttributes() const {
+  return GroupParentShares(this, PaintSharing::kStrokeAttributes);
+}
+bool XElement::GetGroupSharingStrokeColor() const {
+  return GroupParentShares(this, PaintSharing::kStrokeColor);
+}
+bool XElement::GetGroupSharingFillAttributes() const {
+  return GroupParentShares(this, PaintSharing::kFillAttributes);
+}
+bool XElement::GetGroupSharingFillColor() const {
+  return GroupParentShares(this, PaintSharing::kFillColor);
+}
+bool XElement::GetGroupSharingStrokeStyle() const {
+  return GroupParentShares(this, PaintSharing::kStrokeStyle);
+}
+
+void XElement::GetEffectivePaintStyle(xPaintStyleObject* style) const {
+  if (style == nullptr) return;
+  if (itsPaintStyle != nullptr) style->CopyFrom(itsPaintStyle);
+  MergeSharedGroupPaint(style, itsGroupParent);
 }
 
 void MergeSharedGroupPaint(xPaintStyleObject* style, const XElement* group) {
@@ -191,128 +209,125 @@ void MergeSharedGroupPaint(xPaintStyleObject* style, const XElement* group) {
 }
 
 bool IsStrokePaintForced(const XElement* element) {
-  return element->IsGroup() && !GetGroupSharingStrokeColor(element) && !SharesStrokeAttributes(element) &&
-         SharesStrokeColor(element);
+  return element->IsGroup() && !element->GetGroupSharingStrokeColor() && !element->SharesStrokeAttributes() &&
+         element->SharesStrokeColor();
 }
 
 bool IsFillPaintForced(const XElement* element) {
-  return element->IsGroup() && !GetGroupSharingFillColor(element) && !SharesFillAttributes(element) &&
-         SharesFillColor(element);
+  return element->IsGroup() && !element->GetGroupSharingFillColor() && !element->SharesFillAttributes() &&
+         element->SharesFillColor();
 }
 
-int32_t ReplacePaintIfEqual(XElement* element, const xGradient_or_xColor* oldPaint,
-                            const xGradient_or_xColor* newPaint) {
-  xPaintStyleObject* own = element->itsPaintStyle;
+int32_t XElement::ReplacePaintIfEqual(const xGradient_or_xColor* oldPaint,
+                                      const xGradient_or_xColor* newPaint) {
+  xPaintStyleObject* own = itsPaintStyle;
   if (own == nullptr) return 0;
-  const bool strokeDictated = GetGroupSharingStrokeColor(element);
-  const bool fillDictated = GetGroupSharingFillColor(element);
+  const bool strokeDictated = GetGroupSharingStrokeColor();
+  const bool fillDictated = GetGroupSharingFillColor();
   if (strokeDictated && fillDictated) return 0;
   int32_t result = 0;
-  const bool forceStroke = IsStrokePaintForced(element);
-  const bool forceFill = IsFillPaintForced(element);
+  const bool forceStroke = IsStrokePaintForced(this);
+  const bool forceFill = IsFillPaintForced(this);
   if (!strokeDictated && own->IsStrokeEqual(oldPaint, forceStroke))
     result = own->SetStrokePaint(newPaint, forceStroke);
   if (!fillDictated && own->IsFillEqual(oldPaint, forceFill)) result = own->SetFillPaint(newPaint, forceFill);
-  if (result == 1 || result == 2) ReapplyPaintStyle(element);
+  if (result == 1 || result == 2) ReapplyPaintStyle();
   return result;
 }
 
-XElement* UsesColor(XElement* element, const xGradient_or_xColor* paint, const XElement* start,
-                    int32_t* state, int32_t scope) {
-  if (scope != 1 && !IsDrawable(element, 1, nullptr, 0)) return nullptr;
+XElement* XElement::UsesColor(const xGradient_or_xColor* paint, const XElement* start, int32_t* state,
+                              int32_t scope) {
+  if (scope != 1 && !IsDrawable(this, 1, nullptr, 0)) return nullptr;
   if (state != nullptr && *state == 0) {
-    if (element == start) *state = 1;
+    if (this == start) *state = 1;
     return nullptr;
   }
   xPaintStyleObject style;
-  GetEffectivePaintStyle(element, &style);
-  if (style.IsStrokeEqual(paint, IsStrokePaintForced(element)) ||
-      style.IsFillEqual(paint, IsFillPaintForced(element))) {
-    return element;
+  GetEffectivePaintStyle(&style);
+  if (style.IsStrokeEqual(paint, IsStrokePaintForced(this)) ||
+      style.IsFillEqual(paint, IsFillPaintForced(this))) {
+    return this;
   }
   return nullptr;
 }
 
-XElement* UsesColorName(XElement* element, const xCFStringHandler* name, xGradient_or_xColor* out,
-                        const XElement* start, int32_t* state) {
-  if (!IsDrawable(element, 1, nullptr, 0)) return nullptr;
+XElement* XElement::UsesColorName(const xCFStringHandler* name, xGradient_or_xColor* out,
+                                  const XElement* start, int32_t* state) {
+  if (!IsDrawable(this, 1, nullptr, 0)) return nullptr;
   if (state != nullptr && *state == 0) {
-    if (element == start) *state = 1;
+    if (this == start) *state = 1;
     return nullptr;
   }
   xPaintStyleObject style;
-  GetEffectivePaintStyle(element, &style);
-  if (style.GetStrokeIfNamed(name, out, IsStrokePaintForced(element)) ||
-      style.GetFillIfNamed(name, out, IsFillPaintForced(element))) {
-    return element;
+  GetEffectivePaintStyle(&style);
+  if (style.GetStrokeIfNamed(name, out, IsStrokePaintForced(this)) ||
+      style.GetFillIfNamed(name, out, IsFillPaintForced(this))) {
+    return this;
   }
   return nullptr;
 }
 
-XElement* FindUsingColor(XElement* element, const xGradient_or_xColor* paint, const XElement* start,
-                         int32_t* state, int32_t scope) {
-  for (XElement* x = element; x != nullptr; x = x->itsNextDrawn) {
-    if (UsesColor(x, paint, start, state, scope) != nullptr) return x;
+XElement* XElement::FindUsingColor(const xGradient_or_xColor* paint, const XElement* start, int32_t* state,
+                                   int32_t scope) {
+  for (XElement* x = this; x != nullptr; x = x->itsNextDrawn) {
+    if (x->UsesColor(paint, start, state, scope) != nullptr) return x;
   }
   return nullptr;
 }
 
-XElement* FindUsingColorName(XElement* element, const xCFStringHandler* name, xGradient_or_xColor* out,
-                             const XElement* start, int32_t* state) {
-  for (XElement* x = element; x != nullptr; x = x->itsNextDrawn) {
-    if (UsesColorName(x, name, out, start, state) != nullptr) return x;
+XElement* XElement::FindUsingColorName(const xCFStringHandler* name, xGradient_or_xColor* out,
+                                       const XElement* start, int32_t* state) {
+  for (XElement* x = this; x != nullptr; x = x->itsNextDrawn) {
+    if (x->UsesColorName(name, out, start, state) != nullptr) return x;
   }
   return nullptr;
 }
 
-int32_t GetUsedPlates(const XElement* element) {
+int32_t XElement::GetUsedPlates() const {
   xPaintStyleObject style;
-  GetEffectivePaintStyle(element, &style);
+  GetEffectivePaintStyle(&style);
   int32_t plates = 0;
   if (style.PaintsStroke()) plates |= PlatesOf(style.itsStrokePaint);
   if (style.PaintsFill()) plates |= PlatesOf(style.itsFillPaint);
   return plates;
 }
 
-int32_t GetUsedPlatesFromHere(const XElement* element) {
+int32_t XElement::GetUsedPlatesFromHere() const {
   int32_t plates = 0;
-  for (const XElement* x = element; x != nullptr; x = x->itsNextDrawn) plates |= GetUsedPlates(x);
+  for (const XElement* x = this; x != nullptr; x = x->itsNextDrawn) plates |= x->GetUsedPlates();
   return plates;
 }
 
-void CollectSpotColors(const XElement* element, CPtrArray<xColorObj>* list, int32_t /*flag*/, bool toCMYK) {
+void XElement::CollectSpotColors(CPtrArray<xColorObj>* list, int32_t /*flag*/, bool toCMYK) const {
   if (list == nullptr) return;
   xPaintStyleObject style;
-  GetEffectivePaintStyle(element, &style);
+  GetEffectivePaintStyle(&style);
   if (style.PaintsStroke()) CollectSpotsOf(style.itsStrokePaint, list, toCMYK);
   if (style.PaintsFill()) CollectSpotsOf(style.itsFillPaint, list, toCMYK);
 }
 
-void CollectSpotColorsFromHere(const XElement* element, CPtrArray<xColorObj>* list, int32_t flag,
-                               bool toCMYK) {
-  for (const XElement* x = element; x != nullptr; x = x->itsNextDrawn)
-    CollectSpotColors(x, list, flag, toCMYK);
+void XElement::CollectSpotColorsFromHere(CPtrArray<xColorObj>* list, int32_t flag, bool toCMYK) const {
+  for (const XElement* x = this; x != nullptr; x = x->itsNextDrawn) x->CollectSpotColors(list, flag, toCMYK);
 }
 
-void CollectGradients(const XElement* element, CPtrArray<xGradientObj>* list) {
+void XElement::CollectGradients(CPtrArray<xGradientObj>* list) const {
   if (list == nullptr) return;
   xPaintStyleObject style;
-  GetEffectivePaintStyle(element, &style);
+  GetEffectivePaintStyle(&style);
   for (const xGradient_or_xColor* paint : {style.itsStrokePaint, style.itsFillPaint}) {
     if (paint != nullptr && paint->itsGradient != nullptr) paint->itsGradient->AddCopyToList(list, true);
   }
 }
 
-void CollectGradientsFromHere(const XElement* element, CPtrArray<xGradientObj>* list, bool single) {
+void XElement::CollectGradientsFromHere(CPtrArray<xGradientObj>* list, bool single) const {
   if (single) {
-    CollectGradients(element, list);
+    CollectGradients(list);
     return;
   }
-  for (const XElement* x = element; x != nullptr; x = x->itsNextDrawn) CollectGradients(x, list);
+  for (const XElement* x = this; x != nullptr; x = x->itsNextDrawn) x->CollectGradients(list);
 }
 
-bool AddPaintToSwatches(XElement* element, int32_t type, SwatchDocument* document,
-                        xGradient_or_xColor* paint) {
+bool XElement::AddPaintToSwatches(int32_t type, SwatchDocument* document, xGradient_or_xColor* paint) {
   if (document == nullptr || !document->HasColorList() || paint == nullptr) return false;
   if (!IsOfSwatchType(paint, type)) return false;
   xGradient_or_xColor copy(paint, false);
@@ -321,11 +336,11 @@ bool AddPaintToSwatches(XElement* element, int32_t type, SwatchDocument* documen
   if (name.IsEmpty()) {
     const xGradient_or_xColor* equal = document->FindSwatchEqualTo(&copy);
     if (equal != nullptr) {
-      document->RecordUndoForElement(element, 38, 2022, 2);
+      document->RecordUndoForElement(this, 38, 2022, 2);
       xCFStringHandler swatchName;
       equal->GetName(&swatchName);
       paint->SetName(&swatchName);
-      ReapplyPaintStyle(element);
+      ReapplyPaintStyle();
       return true;
     }
     copy.EnsureName();
@@ -339,24 +354,24 @@ bool AddPaintToSwatches(XElement* element, int32_t type, SwatchDocument* documen
   const int32_t index = document->AppendSwatch(&copy);
   document->RecordSwatchUndoAt(&copy, 1004, index, 0, 2412, 5);
   if (!paint->IsEqual(&copy, true)) {
-    document->RecordUndoForElement(element, 38, 2022, 2);
+    document->RecordUndoForElement(this, 38, 2022, 2);
     paint->CopyFrom(&copy, false);
-    ReapplyPaintStyle(element);
+    ReapplyPaintStyle();
   }
   return true;
 }
 
-bool AddPaintsToSwatchesFromHere(XElement* element, int32_t type, SwatchDocument* document) {
+bool XElement::AddPaintsToSwatchesFromHere(int32_t type, SwatchDocument* document) {
   bool any = false;
-  for (XElement* x = element; x != nullptr; x = x->itsNextDrawn) {
+  for (XElement* x = this; x != nullptr; x = x->itsNextDrawn) {
     xPaintStyleObject* own = x->itsPaintStyle;
     if (own == nullptr) continue;
-    if (!GetGroupSharingFillColor(x) && own->PaintsFill() &&
-        AddPaintToSwatches(x, type, document, own->itsFillPaint)) {
+    if (!x->GetGroupSharingFillColor() && own->PaintsFill() &&
+        x->AddPaintToSwatches(type, document, own->itsFillPaint)) {
       any = true;
     }
-    if (!GetGroupSharingStrokeColor(x) && own->PaintsStroke() &&
-        AddPaintToSwatches(x, type, document, own->itsStrokePaint)) {
+    if (!x->GetGroupSharingStrokeColor() && own->PaintsStroke() &&
+        x->AddPaintToSwatches(type, document, own->itsStrokePaint)) {
       any = true;
     }
   }

@@ -5,17 +5,14 @@
 // replacing paints, the process plates and spot colours in use, and turning
 // the paints in use into named swatches of the document all go through it.
 //
-// These are element operations; each takes the element first.
+// The element operations of this topic are members of XElement (Element.h);
+// here are what they share with the group kinds and the document.
 #pragma once
 
 #include <cstdint>
 
-template <class T>
-class CPtrArray;
 class XElement;
 class xCFStringHandler;
-class xColorObj;
-class xGradientObj;
 class xGradient_or_xColor;
 class xPaintStyleObject;
 
@@ -36,24 +33,8 @@ enum class PaintSharing : int32_t {
 using PaintSharingQuery = bool (*)(const XElement* group, PaintSharing what);
 void InstallPaintSharingQuery(PaintSharingQuery query);
 
-bool SharesStrokeAttributes(const XElement* element);
-bool SharesStrokeColor(const XElement* element);
-bool SharesFillAttributes(const XElement* element);
-bool SharesFillColor(const XElement* element);
-bool SharesStrokeStyle(const XElement* element);
-
-// Up the group parents: true at the first one that shares that part.
-bool GetGroupSharingStrokeAttributes(const XElement* element);
-bool GetGroupSharingStrokeColor(const XElement* element);
-bool GetGroupSharingFillAttributes(const XElement* element);
-bool GetGroupSharingFillColor(const XElement* element);
-bool GetGroupSharingStrokeStyle(const XElement* element);
-
 // --- the effective paint style
 
-// Nothing for a null style; else the element's own style, then the shared
-// parts of its group parents (the outermost applied last).
-void GetEffectivePaintStyle(const XElement* element, xPaintStyleObject* style);
 // Applies what the group and each of its group parents in turn share.
 void MergeSharedGroupPaint(xPaintStyleObject* style, const XElement* group);
 
@@ -61,41 +42,6 @@ void MergeSharedGroupPaint(xPaintStyleObject* style, const XElement* group);
 // even where the paint type does not use it.
 bool IsStrokePaintForced(const XElement* element);
 bool IsFillPaintForced(const XElement* element);
-
-// Sets the own stroke and fill paints that equal old to new, where no group
-// parent dictates them. 0 unchanged, 1 changed, 2 changed kind (the answer
-// of the last change); on a change the style is applied to the splines again.
-int32_t ReplacePaintIfEqual(XElement* element, const xGradient_or_xColor* oldPaint,
-                            const xGradient_or_xColor* newPaint);
-
-// --- searching paints
-
-// The element when its effective stroke or fill equals the paint, else null.
-// Unless scope is 1 only drawable elements answer. While *state is 0 nothing
-// answers, and the start element sets *state to 1, so that a search covers
-// the elements after the start.
-XElement* UsesColor(XElement* element, const xGradient_or_xColor* paint, const XElement* start,
-                    int32_t* state, int32_t scope);
-// The same by the name of the stroke or fill paint; the match goes to out.
-XElement* UsesColorName(XElement* element, const xCFStringHandler* name, xGradient_or_xColor* out,
-                        const XElement* start, int32_t* state);
-// The first element of the drawing chain from this one that answers.
-XElement* FindUsingColor(XElement* element, const xGradient_or_xColor* paint, const XElement* start,
-                         int32_t* state, int32_t scope);
-XElement* FindUsingColorName(XElement* element, const xCFStringHandler* name, xGradient_or_xColor* out,
-                             const XElement* start, int32_t* state);
-
-// --- colours in use
-
-// The process plates (1 C, 2 M, 4 Y, 8 K) of the effective stroke colour
-// when stroked and fill colour when filled.
-int32_t GetUsedPlates(const XElement* element);
-int32_t GetUsedPlatesFromHere(const XElement* element);
-void CollectSpotColors(const XElement* element, CPtrArray<xColorObj>* list, int32_t flag, bool toCMYK);
-void CollectSpotColorsFromHere(const XElement* element, CPtrArray<xColorObj>* list, int32_t flag,
-                               bool toCMYK);
-void CollectGradients(const XElement* element, CPtrArray<xGradientObj>* list);
-void CollectGradientsFromHere(const XElement* element, CPtrArray<xGradientObj>* list, bool single);
 
 // --- paints to swatches
 
@@ -121,17 +67,8 @@ class SwatchDocument {
                                   int32_t value, int32_t textList, int32_t textItem) = 0;
 };
 
-// Makes the paint a named swatch of the document. Type 0 every paint, 1 only
-// spot colours, 2 only gradients. True when something was done.
-bool AddPaintToSwatches(XElement* element, int32_t type, SwatchDocument* document,
-                        xGradient_or_xColor* paint);
-// The own fill and stroke paints in use (not dictated by a group parent) of
-// this element and every element after it.
-bool AddPaintsToSwatchesFromHere(XElement* element, int32_t type, SwatchDocument* document);
-
 // The step that applies an element's effective style to its splines again
 // after a paint change (part of the update pass). Installed by the update
 // pass; until then a change only edits the style.
 using ReapplyPaintStyleFunction = void (*)(XElement* element);
 void InstallReapplyPaintStyle(ReapplyPaintStyleFunction function);
-void ReapplyPaintStyle(XElement* element);

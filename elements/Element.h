@@ -263,22 +263,65 @@ class XElement : public CBureaucrat {
   // To come (thumbnails): InvalidatePreviewUpwards, IsPreviewReady, EnsureThumbnail, IsLayerPreviewReady,
   // AnyThumbnailMissingUp.
 
-  // To come (paint use): SharesStrokeAttributes, SharesStrokeColor, SharesFillAttributes, SharesFillColor,
-  // SharesStrokeStyle, GetGroupSharingStrokeAttributes, GetGroupSharingStrokeColor, GetGroupSharingFillAttributes,
-  // GetGroupSharingFillColor, GetGroupSharingStrokeStyle, GetEffectivePaintStyle, ReplacePaintIfEqual.
+  // Which parts of its paint style this element, as a group, imposes on its
+  // members (EffectivePaint.h); false for every element that is not a group.
+  virtual bool SharesStrokeAttributes() const;
+  virtual bool SharesStrokeColor() const;
+  virtual bool SharesFillAttributes() const;
+  virtual bool SharesFillColor() const;
+  virtual bool SharesStrokeStyle() const;
+  // Up the group parents: true at the first one that shares that part.
+  virtual bool GetGroupSharingStrokeAttributes() const;
+  virtual bool GetGroupSharingStrokeColor() const;
+  virtual bool GetGroupSharingFillAttributes() const;
+  virtual bool GetGroupSharingFillColor() const;
+  virtual bool GetGroupSharingStrokeStyle() const;
+  // Nothing for a null style; else the element's own style, then the shared
+  // parts of its group parents (the outermost applied last).
+  virtual void GetEffectivePaintStyle(xPaintStyleObject* style) const;
+  // Sets the own stroke and fill paints that equal old to new, where no group
+  // parent dictates them. 0 unchanged, 1 changed, 2 changed kind (the answer
+  // of the last change); on a change the style is applied to the splines
+  // again.
+  virtual int32_t ReplacePaintIfEqual(const xGradient_or_xColor* oldPaint,
+                                      const xGradient_or_xColor* newPaint);
 
   // To come (trees): GetListRowOffset, GetListRowHeightsBetween, FindAtListOffset.
 
-  // To come (paint use): FindUsingColor, FindUsingColorName, UsesColor, UsesColorName, GetUsedPlatesFromHere,
-  // GetUsedPlates.
+  // The first element of the drawing chain from this one that answers
+  // UsesColor (UsesColorName).
+  virtual XElement* FindUsingColor(const xGradient_or_xColor* paint, const XElement* start, int32_t* state,
+                                   int32_t scope);
+  virtual XElement* FindUsingColorName(const xCFStringHandler* name, xGradient_or_xColor* out,
+                                       const XElement* start, int32_t* state);
+  // This element when its effective stroke or fill equals the paint, else
+  // null. Unless scope is 1 only drawable elements answer. While *state is 0
+  // nothing answers, and the start element sets *state to 1, so that a search
+  // covers the elements after the start.
+  virtual XElement* UsesColor(const xGradient_or_xColor* paint, const XElement* start, int32_t* state,
+                              int32_t scope);
+  // The same by the name of the stroke or fill paint; the match goes to out.
+  virtual XElement* UsesColorName(const xCFStringHandler* name, xGradient_or_xColor* out,
+                                  const XElement* start, int32_t* state);
+  virtual int32_t GetUsedPlatesFromHere() const;
+  // The process plates (1 C, 2 M, 4 Y, 8 K) of the effective stroke colour
+  // when stroked and fill colour when filled.
+  virtual int32_t GetUsedPlates() const;
 
   // To come (trees): GetIndexInAncestor, SetIndexInAncestor, IsLastMovableSibling, IsFirstMovableSibling,
   // MoveDownAmongSiblings, MoveUpAmongSiblings, AddDependant, RemoveDependant, EnsureListedInAncestor,
   // GetSubtreeHeight, GetCellSpan, GetAncestorDepth, UpdateTreeNumbering, DrawCellLinks, DrawDependantCells,
   // AddDependantCellsToPath, DrawListRowsInRange, DrawLayersListRowIfShown.
 
-  // To come (update pass): InvalidateImagesInLayer, ReapplyPaintStyle, MarkChanged, MergeSplinesForClippingMask,
-  // UpdateIfNeeded, UpdateLayerIfNeeded, UpdateImageGroupIfNeeded, RecalcContainer, ReclipAgainst.
+  // To come (update pass): InvalidateImagesInLayer.
+
+  // Applies the effective paint style to the splines again after a paint
+  // change, through the step that the update pass installs
+  // (InstallReapplyPaintStyle); without it nothing happens.
+  virtual void ReapplyPaintStyle();
+
+  // To come (update pass): MarkChanged, MergeSplinesForClippingMask, UpdateIfNeeded, UpdateLayerIfNeeded,
+  // UpdateImageGroupIfNeeded, RecalcContainer, ReclipAgainst.
 
   // To come (trees): FindTopSetkaHolder.
 
@@ -358,8 +401,16 @@ class XElement : public CBureaucrat {
 
   // To come (recalculation): EstimatePointCount.
 
-  // To come (paint use): AddPaintsToSwatchesFromHere, AddPaintToSwatches, CollectSpotColorsFromHere,
-  // CollectSpotColors, CollectGradientsFromHere, CollectGradients.
+  // The own fill and stroke paints in use (not dictated by a group parent)
+  // of this element and every element after it become swatches.
+  virtual bool AddPaintsToSwatchesFromHere(int32_t type, SwatchDocument* document);
+  // Makes the paint a named swatch of the document. Type 0 every paint, 1
+  // only spot colours, 2 only gradients. True when something was done.
+  virtual bool AddPaintToSwatches(int32_t type, SwatchDocument* document, xGradient_or_xColor* paint);
+  virtual void CollectSpotColorsFromHere(CPtrArray<xColorObj>* list, int32_t flag, bool toCMYK) const;
+  virtual void CollectSpotColors(CPtrArray<xColorObj>* list, int32_t flag, bool toCMYK) const;
+  virtual void CollectGradientsFromHere(CPtrArray<xGradientObj>* list, bool single) const;
+  virtual void CollectGradients(CPtrArray<xGradientObj>* list) const;
 
   // To come (trees): UnionLayerPaintedBounds.
 

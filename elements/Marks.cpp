@@ -563,7 +563,7 @@ bool IsDrawable(const XElement* element, int32_t scope, const XElement* stopGrou
   if (element->visible == 0) return false;
   if (paint != 1 && !element->HasActiveMembers()) {
     xPaintStyleObject style;
-    GetEffectivePaintStyle(element, &style);
+    element->GetEffectivePaintStyle(&style);
     const PenPaintType type = style.itsPaintType;
     if (paint == 2 ? !(type == kPaintStroke || type == kPaintFillAndStroke) : type == kPaintNothing)
       return false;

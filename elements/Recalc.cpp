@@ -369,7 +369,7 @@ int32_t RecalcCurveItself(XElement* element, const XElement* imageElement, int32
 
   xPaintStyleObject pen;
   pen.SetUnlockedCopies(true);
-  GetEffectivePaintStyle(element, &pen);
+  element->GetEffectivePaintStyle(&pen);
   FullRangeScope fullRange(element, mode == 3);
   if (mode == 3) pen.itsPaintType = kPaintStroke;
 

@@ -220,7 +220,7 @@ void ResetSplines(XElement* element) {
 void ApplyPaintStyleToSplines(XElement* element) {
   if (!element || !element->itsSplines.head) return;
   xPaintStyleObject pen;
-  GetEffectivePaintStyle(element, &pen);
+  element->GetEffectivePaintStyle(&pen);
   for (CompoundSplineObject* c = element->itsSplines.head; c; c = c->itsNext) c->SetPaintStyle(&pen);
 }
 

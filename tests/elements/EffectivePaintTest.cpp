@@ -56,7 +56,7 @@ class EffectivePaintTest : public ::testing::Test {
 
   xPaintStyleObject Effective() {
     xPaintStyleObject style;
-    GetEffectivePaintStyle(&member, &style);
+    member.GetEffectivePaintStyle(&style);
     return style;
   }
 
@@ -77,8 +77,34 @@ TEST_F(EffectivePaintTest, ASharedStrokeColourReplacesOnlyThePaint) {
   EXPECT_EQ(style.itsPaintType, kPaintStroke);  // the group does not stroke; the member still does
   ASSERT_NE(style.itsStrokePaint, nullptr);
   EXPECT_TRUE(style.itsStrokePaint->IsEqual(blue.get(), false));
-  EXPECT_TRUE(GetGroupSharingStrokeColor(&member));
-  EXPECT_FALSE(GetGroupSharingFillColor(&member));
+  EXPECT_TRUE(member.GetGroupSharingStrokeColor());
+  EXPECT_FALSE(member.GetGroupSharingFillColor());
+}
+
+// A group kind may answer a sharing question itself instead of through the
+// installed query; its members' effective paint follows its answer.
+TEST(EffectivePaint, AGroupKindAnsweringForItselfIsHeard) {
+  class FillSharingGroup : public XElement {
+   public:
+    bool IsContainer() const override { return true; }
+    bool IsGroup() const override { return true; }
+    bool SharesFillColor() const override { return true; }
+  };
+  FillSharingGroup group;
+  XElement member;
+  member.itsGroupParent = &group;
+  auto red = RGBPaint(1, 0, 0);
+  auto green = RGBPaint(0, 1, 0);
+  member.itsPaintStyle->itsPaintType = kPaintFill;
+  member.itsPaintStyle->SetFillPaint(red.get(), true);
+  group.itsPaintStyle->SetFillPaint(green.get(), true);
+
+  xPaintStyleObject style;
+  member.GetEffectivePaintStyle(&style);
+  ASSERT_NE(style.itsFillPaint, nullptr);
+  EXPECT_TRUE(style.itsFillPaint->IsEqual(green.get(), false));
+  EXPECT_TRUE(member.GetGroupSharingFillColor());
+  EXPECT_FALSE(member.GetGroupSharingStrokeColor());
 }
 
 TEST_F(EffectivePaintTest, SharedAttributesReplaceTheirPartOfThePaintType) {
@@ -141,14 +167,14 @@ TEST_F(EffectivePaintTest, ColourSearchesStartAfterTheStartElement) {
   first.itsPaintStyle->SetStrokePaint(cyan.get(), true);
   second.itsPaintStyle->SetStrokePaint(cyan.get(), true);
   int32_t state = 0;
-  EXPECT_EQ(FindUsingColor(&first, cyan.get(), &first, &state, 0), &second);
+  EXPECT_EQ(first.FindUsingColor(cyan.get(), &first, &state, 0), &second);
   state = 0;
   second.itsPaintStyle->itsPaintType = kPaintNothing;  // not drawable any more
-  EXPECT_EQ(FindUsingColor(&first, cyan.get(), &first, &state, 0), nullptr);
+  EXPECT_EQ(first.FindUsingColor(cyan.get(), &first, &state, 0), nullptr);
   state = 0;
-  EXPECT_EQ(FindUsingColor(&first, cyan.get(), &first, &state, 1), nullptr);  // not painted either
+  EXPECT_EQ(first.FindUsingColor(cyan.get(), &first, &state, 1), nullptr);  // not painted either
   state = 1;
-  EXPECT_EQ(FindUsingColor(&first, cyan.get(), &first, &state, 0), &first);
+  EXPECT_EQ(first.FindUsingColor(cyan.get(), &first, &state, 0), &first);
 }
 
 TEST_F(EffectivePaintTest, PlatesCountProcessColoursOnly) {
@@ -159,9 +185,9 @@ TEST_F(EffectivePaintTest, PlatesCountProcessColoursOnly) {
   member.itsPaintStyle->itsPaintType = kPaintFillAndStroke;
   member.itsPaintStyle->SetStrokePaint(cyan.get(), true);
   member.itsPaintStyle->SetFillPaint(&gradientPaint, true);
-  EXPECT_EQ(GetUsedPlates(&member), kPlateCyan);
+  EXPECT_EQ(member.GetUsedPlates(), kPlateCyan);
   member.itsPaintStyle->itsPaintType = kPaintFill;
-  EXPECT_EQ(GetUsedPlates(&member), 0);
+  EXPECT_EQ(member.GetUsedPlates(), 0);
 
   EXPECT_FALSE(member.HasGradientStroke());
   member.itsPaintStyle->SetStrokePaint(&gradientPaint, true);
@@ -175,11 +201,11 @@ TEST_F(EffectivePaintTest, ReplacingAPaintSkipsDictatedParts) {
   member.itsPaintStyle->SetStrokePaint(red.get(), true);
   member.itsPaintStyle->SetFillPaint(red.get(), true);
   Share(PaintSharing::kStrokeColor);
-  EXPECT_NE(ReplacePaintIfEqual(&member, red.get(), green.get()), 0);
+  EXPECT_NE(member.ReplacePaintIfEqual(red.get(), green.get()), 0);
   EXPECT_TRUE(member.itsPaintStyle->itsFillPaint->IsEqual(green.get(), false));
   EXPECT_TRUE(member.itsPaintStyle->itsStrokePaint->IsEqual(red.get(), false));
   Share(PaintSharing::kFillColor);
-  EXPECT_EQ(ReplacePaintIfEqual(&member, green.get(), red.get()), 0);
+  EXPECT_EQ(member.ReplacePaintIfEqual(green.get(), red.get()), 0);
 }
 
 // A swatch list in memory with the undo calls counted.
@@ -231,7 +257,7 @@ TEST_F(EffectivePaintTest, AnUnnamedPaintTakesTheNameOfAnEqualSwatch) {
   document.AppendSwatch(named.get());
 
   auto fill = RGBPaint(1, 0, 0);
-  EXPECT_TRUE(AddPaintToSwatches(&member, 0, &document, fill.get()));
+  EXPECT_TRUE(member.AddPaintToSwatches(0, &document, fill.get()));
   EXPECT_EQ(document.swatches.size(), 1u);
   xCFStringHandler name;
   fill->GetName(&name);
@@ -239,13 +265,13 @@ TEST_F(EffectivePaintTest, AnUnnamedPaintTakesTheNameOfAnEqualSwatch) {
   EXPECT_EQ(document.elementUndos, std::vector<int32_t>{38});
 
   // Now named and equal to its swatch: nothing more to do.
-  EXPECT_FALSE(AddPaintToSwatches(&member, 0, &document, fill.get()));
+  EXPECT_FALSE(member.AddPaintToSwatches(0, &document, fill.get()));
   // Type 1 takes spot colours only, type 2 gradients only.
   auto blue = RGBPaint(0, 0, 1);
-  EXPECT_FALSE(AddPaintToSwatches(&member, 1, &document, blue.get()));
-  EXPECT_FALSE(AddPaintToSwatches(&member, 2, &document, blue.get()));
+  EXPECT_FALSE(member.AddPaintToSwatches(1, &document, blue.get()));
+  EXPECT_FALSE(member.AddPaintToSwatches(2, &document, blue.get()));
   // An unnamed paint without an equal swatch becomes a new named swatch.
-  EXPECT_TRUE(AddPaintToSwatches(&member, 0, &document, blue.get()));
+  EXPECT_TRUE(member.AddPaintToSwatches(0, &document, blue.get()));
   EXPECT_EQ(document.swatches.size(), 2u);
   EXPECT_EQ(document.swatchUndos, std::vector<int32_t>{1004});
   blue->GetName(&name);
