@@ -159,6 +159,15 @@ void FindModulatedCornerInterval(const XElement* element, int32_t side, CornerCa
   StoreInterval(c, lo + t0, hi + t0, static_cast<double>(m - (c->Wrapped ? 1 : 0)));
 }
 
+// t lies strictly inside the cached interval: between its ends and within
+// 1e-10 of neither. A parameter that comes back through the symmetry folding
+// carries rounding: a corner reached before may return a hair below the hi
+// (or above the lo) that marks it, and it is still that corner, not a point
+// inside the interval.
+bool StrictlyInside(const CornerCache& c, double t) {
+  return c.Valid && t > c.Lo && t < c.Hi && !Nearly(t, c.Lo) && !Nearly(t, c.Hi);
+}
+
 CornerCache* CacheOf(XElement_RecalcMemoryBuffers* buffers) {
   return buffers ? buffers->itsCornerCache : nullptr;
 }
@@ -200,13 +209,15 @@ double NextCornerParameter(const XElement* element, XElement_RecalcMemoryBuffers
   CornerCache local;
   CornerCache* cache = CacheOf(buffers);
   CornerCache* c = cache ? cache : &local;
-  const bool inside = c->Valid && t > c->Lo && t < c->Hi;
+  // The cached interval answers only when its far end lies ahead of t; from
+  // a point on that end the walk moves on to the next corner.
+  const bool inside = StrictlyInside(*c, t);
   if (direction == 0) {
-    if (c->Valid && (Nearly(t, c->Lo) || inside)) return c->Hi;
+    if (c->Valid && ((Nearly(t, c->Lo) && !Nearly(t, c->Hi)) || inside)) return c->Hi;
     FindCornerInterval(element, kSidePlain, c, t);
     return c->Hi;
   }
-  if (c->Valid && (Nearly(t, c->Hi) || inside)) return c->Lo;
+  if (c->Valid && ((Nearly(t, c->Hi) && !Nearly(t, c->Lo)) || inside)) return c->Lo;
   FindCornerInterval(element, kSideEnd, c, t);
   return c->Lo;
 }
@@ -273,7 +284,7 @@ void ComposeDerivativesStar(XElement* element, XElement_RecalcMemoryBuffers* buf
   CornerCache* cache = CacheOf(buffers);
   CornerCache* c = cache ? cache : &local;
   const bool usable = c->Valid && ((Nearly(t, c->Lo) && side == kSideStart) ||
-                                   (Nearly(t, c->Hi) && side == kSideEnd) || (t > c->Lo && t < c->Hi));
+                                   (Nearly(t, c->Hi) && side == kSideEnd) || StrictlyInside(*c, t));
   if (!usable) FindCornerInterval(element, side, c, t);
   // The evaluations below may move the cache; keep this interval.
   const double lo = c->Lo;

@@ -211,11 +211,6 @@ TEST(CurveKinds, EveryKindOnALine) {
 
 TEST(CurveKinds, EveryKindModulatedAndFoldedOnACircle) {
   for (const KindCase& c : kKinds) {
-    // Curve-Tooth under modulation and folding: the corner step stalls at
-    // t = 15/26 (NextParameter answers t itself), so the recalculation ends
-    // the curve there as incomplete. Left out until the corner step is
-    // mended.
-    if (c.kind == kKindCurveTooth) continue;
     CheckKindOnBase(kKindBaseCircle, c, true);
   }
 }
@@ -257,6 +252,12 @@ TEST(CurvePictures, RosetteAndSomeKindsToPNG) {
       r.curve->FMpA = 3;
       r.curve->FMpF = 4;
     }
+    // A tooth of whole frequency starts inside the circle (+1) and ends outside
+    // (-1) at the same point of the circle: its flank at the seam is a jump
+    // between the two ends. Left at the default closing (close only when the
+    // ends meet) the path stays open and that flank is not drawn; closing it
+    // draws the flank as the bridge segment.
+    if (picture.kind == kKindCurveTooth) r.curve->Closed = 1;
     ASSERT_EQ(RecalcCurveItself(r.curve, r.curve, 1, false), kRecalcDone);
     SplinePoints* path = r.OnlyPath();
     ASSERT_NE(path, nullptr);

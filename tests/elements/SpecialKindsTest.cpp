@@ -250,29 +250,86 @@ TEST(SpecialKindsTest, OffsetRunsFromItsStartToItsEndShift) {
 }
 
 TEST(SpecialKindsTest, MirroredToothStepsBackwardOnItsCornerGrid) {
+  struct Case {
+    const char* what;
+    double freq;
+    double fmAmplitude;  // 0: no modulation; else at 2 cycles with the phases below
+    double fmPhase;
+    double wavePhase;
+    double mirrors;             // mirror segments of level 1
+    bool alternateHalves;       // level 2: the normal component flips on the second half
+    std::vector<double> stops;  // when known by hand; else only the mirroring is checked
+  };
+  // The last case walks a corner grid of spacing 1/13, 9/52, ... (amplitude
+  // 1.5, modulation 2 cycles): the folded parameter of 15/26 comes back from
+  // the mirror as 1/13 give or take rounding, the corner reached just before,
+  // and must step on from there.
+  const Case cases[] = {
+      {"plain", 3, 0, 0, 0, 2, false, {}},
+      {"modulated", 3, 0.7, 0.5, 0.3, 2, false, {}},
+      {"modulated, four mirrors, alternating halves",
+       5,
+       1.5,
+       0,
+       0,
+       4,
+       true,
+       {0, 1. / 13, 0.125, 0.25, 0.375, 11. / 26, 0.5, 15. / 26, 0.625, 0.75, 0.875, 12. / 13, 1}},
+  };
   XBase circle;
   circle.Width = 80;
-  for (bool modulated : {false, true}) {
-    auto tooth = Corner(kKindCurveTooth, 3);
+  for (const Case& c : cases) {
+    auto tooth = Corner(kKindCurveTooth, c.freq);
     tooth->itsAncestor = &circle;
-    tooth->SymmetryParams.IsSym = 1;
-    tooth->SymmetryParams.SymType = 0;  // mirror
-    tooth->SymmetryParams.SymFreq = 2;
-    if (modulated) Modulate(tooth.get(), 0.7, 2, 0.5, 0, 0.3);
+    XSymmetryParams& sym = tooth->SymmetryParams;
+    sym.IsSym = 1;
+    sym.SymType = 0;  // mirror
+    sym.SymFreq = c.mirrors;
+    if (c.alternateHalves) {
+      sym.SymHas_2 = 1;
+      sym.SymType_2 = 2;
+      sym.SymFreq_2 = 2;
+    }
+    if (c.fmAmplitude != 0) Modulate(tooth.get(), c.fmAmplitude, 2, c.fmPhase, 0, c.wavePhase);
     XElement_RecalcMemoryBuffers buffers;
     buffers.PrepareFor(tooth.get(), 1);
     tooth->ComputePeriod();
     std::vector<double> stops = {0};
     for (double t = 0; t < 1 && stops.size() < 200;) {
       const double next = tooth->itsCurveFunctionSet.NextParameter(tooth.get(), &buffers, nullptr, t);
-      ASSERT_GT(next, t) << modulated;
+      ASSERT_GT(next, t) << c.what;
       stops.push_back(t = std::min(next, 1.0));
     }
-    // The second half mirrors the first: its stops are 1 minus those of the first.
+    if (!c.stops.empty()) ExpectNear(stops, c.stops, 1e-12, c.what);
+    // The mirrored segments repeat their neighbours backwards, and the circle's
+    // own stops are symmetric too: the stops are 1 minus one another.
     for (double s : stops) {
       bool mirrored = false;
       for (double r : stops) mirrored = mirrored || std::fabs(r - (1 - s)) < 1e-9;
-      EXPECT_TRUE(mirrored) << modulated << " stop " << s;
+      EXPECT_TRUE(mirrored) << c.what << " stop " << s;
     }
+  }
+}
+
+TEST(SpecialKindsTest, CornerStepFromJustBesideACornerMovesOn) {
+  // A corner reached before may come back a rounding error below (walking
+  // forward) or above (walking back) the end of the cached interval; it is
+  // that corner, and the step goes on to the next one.
+  for (bool modulated : {false, true}) {
+    auto tooth = Corner(kKindCurveTooth, 3);
+    if (modulated) Modulate(tooth.get(), 0.7, 2, 0.5, 0, 0.3);
+    const std::vector<double> corners = WalkCorners(tooth.get(), false);
+    ASSERT_GE(corners.size(), 3u);
+    XElement_RecalcMemoryBuffers buffers;
+    buffers.PrepareFor(tooth.get(), 1);
+    EXPECT_NEAR(NextCornerParameter(tooth.get(), &buffers, 0, corners[0]), corners[1], 1e-12) << modulated;
+    EXPECT_NEAR(NextCornerParameter(tooth.get(), &buffers, 0, corners[1] - 1e-13), corners[2], 1e-12)
+        << modulated;
+    // Backward, with the cache on the interval that starts at the corner.
+    EXPECT_NEAR(NextCornerParameter(tooth.get(), &buffers, 0, (corners[1] + corners[2]) / 2), corners[2],
+                1e-12)
+        << modulated;
+    EXPECT_NEAR(NextCornerParameter(tooth.get(), &buffers, 1, corners[1] + 1e-13), corners[0], 1e-12)
+        << modulated;
   }
 }
