@@ -237,7 +237,7 @@ int32_t XElement::ReplacePaintIfEqual(const xGradient_or_xColor* oldPaint,
 
 XElement* XElement::UsesColor(const xGradient_or_xColor* paint, const XElement* start, int32_t* state,
                               int32_t scope) {
-  if (scope != 1 && !IsDrawable(this, 1, nullptr, 0)) return nullptr;
+  if (scope != 1 && !IsDrawable(1, nullptr, 0)) return nullptr;
   if (state != nullptr && *state == 0) {
     if (this == start) *state = 1;
     return nullptr;
@@ -253,7 +253,7 @@ XElement* XElement::UsesColor(const xGradient_or_xColor* paint, const XElement* 
 
 XElement* XElement::UsesColorName(const xCFStringHandler* name, xGradient_or_xColor* out,
                                   const XElement* start, int32_t* state) {
-  if (!IsDrawable(this, 1, nullptr, 0)) return nullptr;
+  if (!IsDrawable(1, nullptr, 0)) return nullptr;
   if (state != nullptr && *state == 0) {
     if (this == start) *state = 1;
     return nullptr;

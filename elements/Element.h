@@ -151,24 +151,67 @@ class XElement : public CBureaucrat {
 
   // To come (links): ClearCanvasLinks, DeleteSetkas, DeleteDependantsList, ClearLinks.
 
-  // To come (marks): RecordUndoForMarked, RecordUndoForSubtree.
+  // One undo entry (undo kind 9, text 2022/7) for each marked element of the
+  // drawing chain from this one, with its position in its ancestor's list.
+  virtual void RecordUndoForMarked(MarksUndoDocument* document);
+  // Entries for every dependant's subtree, last dependant first, then for
+  // this element: its position in its ancestor's list, or for a layer the
+  // document's HasLayer value.
+  virtual void RecordUndoForSubtree(MarksUndoDocument* document);
 
   // To come (trees): ForEachDependantThenSelf, ForEachDependantThenSelfWith, ForSelfThenEachDependant,
   // ForEachFromHereInDrawingOrder, ForEachFromHereInDrawingOrderWith, HasDependant.
 
-  // To come (marks): HasMarkedDependents, HasMarkedDependentsOfSelf, HasLinksAcrossGroup, DependsOnUnmarked,
-  // AnyMarkedDependsOnUnmarked, MarkDescendantsOf, DependsOn, MarkImageReferences, ClearAllMarks, ClearMarksRecursive,
-  // ClearMark, MarkAndPropagate, PropagateMarkStep, MarkMarkedForRecalc, PropagateMarkToImageGroups,
-  // MarkFollowingElements, MarkCutParentsOfMarked, FindMarkedDrawable, AnyNeedsUpdateFromHere,
-  // AnyNeedsUpdateFromHereAll, NeedsUpdate, AnyMemberNeedsUpdate, ClearUpdateFlagsInLayer, ClearMembersUpdateFlags,
-  // NotifyGroupParentChanged, NotifyImageReferencesChanged, MarkForRecalcAndPropagate, PropagateRecalcStep,
-  // MarkForRecalc.
+  // Marks and pending updates (Marks.h tells how they work together). Every
+  // question answered through marks clears all marks of the layer before it
+  // returns.
+  virtual bool HasMarkedDependents();
+  virtual bool HasMarkedDependentsOfSelf();
+  virtual bool HasLinksAcrossGroup(const XElement* group, bool withDirectives);
+  virtual bool DependsOnUnmarked() const;
+  virtual bool AnyMarkedDependsOnUnmarked() const;
+  virtual bool MarkDescendantsOf(const XElement* group, bool inclusive);
+  virtual bool DependsOn(const XElement* other);
+  virtual void MarkImageReferences();
+  virtual void ClearAllMarks();
+  virtual void ClearMarksRecursive();
+  virtual void ClearMark();
+  virtual void MarkAndPropagate();
+  // One step over the ancestor tree from this element; true when it marked
+  // anything.
+  virtual bool PropagateMarkStep(const XElement* excluded, bool ignoreDirective);
+  virtual void MarkMarkedForRecalc();
+  virtual void PropagateMarkToImageGroups();
+  virtual void MarkFollowingElements();
+  virtual void MarkCutParentsOfMarked();
+  virtual XElement* FindMarkedDrawable(XElement** last, int32_t scope);
+  virtual bool AnyNeedsUpdateFromHere(int32_t filter) const;
+  virtual bool AnyNeedsUpdateFromHereAll() const;
+  virtual bool NeedsUpdate(bool redraw, bool rebuild, bool recalc) const;
+  virtual bool AnyMemberNeedsUpdate(bool redraw, bool rebuild, bool recalc) const;
+  virtual void ClearUpdateFlagsInLayer();
+  virtual void ClearMembersUpdateFlags();
+  virtual void NotifyGroupParentChanged();
+  virtual void NotifyImageReferencesChanged();
+  virtual void MarkForRecalcAndPropagate();
+  // One step over the ancestor tree from this element; true when it marked
+  // anything.
+  virtual bool PropagateRecalcStep();
+  virtual void MarkForRecalc();
 
   // To come (update pass): MarkGroupForRecalc.
 
-  // To come (marks): MarkForRebuildFromHere, MarkForRedrawWithMembersRebuild, MarkForRebuildAfter, MarkForRebuild,
-  // NotifyGroupParentRebuild, ResetRedrawingSplinesInLayer, MarkForRedraw, MarkRebuildsForRedraw,
-  // MarkForRedrawWithMembers.
+  virtual void MarkForRebuildFromHere();
+  virtual void MarkForRedrawWithMembersRebuild();
+  virtual void MarkForRebuildAfter(const XElement* after, bool* flag);
+  // 1 when it marked for recalculation, 0 otherwise; *modifiesMembers (when
+  // given) is set to 1 for an element that modifies its members.
+  virtual int32_t MarkForRebuild(int32_t* modifiesMembers);
+  virtual void NotifyGroupParentRebuild();
+  virtual void ResetRedrawingSplinesInLayer();
+  virtual void MarkForRedraw();
+  virtual void MarkRebuildsForRedraw();
+  virtual void MarkForRedrawWithMembers();
 
   // To come (trees): GetModifyingGroupParent, GetCanvas, GetDocument.
 
@@ -239,7 +282,10 @@ class XElement : public CBureaucrat {
   // IsFirstInGroupParent, IsExpandedChain, IsVisibleInGroups, IsLayerVisible, IsLayerLocked, IsDocumentLocked,
   // IsEditLocked.
 
-  // To come (marks): IsImageVisible, IsDrawable.
+  virtual bool IsImageVisible(const XElement* stopGroup) const;
+  // scope 1 is the plain test; paint 1 asks nothing of the paint, 2 needs a
+  // stroke, any other value some paint.
+  virtual bool IsDrawable(int32_t scope, const XElement* stopGroup, int32_t paint) const;
 
   // To come (trees): UnionMembersSplineBounds, UnionMembersRotatedPathBounds, UnionMembersRotatedStrokeBounds,
   // UnionMembersPaintedBounds, UnionMembersDrawableBounds, AnyMemberMatches, ForEachMemberDeep, WalkMembersUntilFalse,
@@ -257,8 +303,15 @@ class XElement : public CBureaucrat {
   // To come (links): IsInsideArtwork, IsInsidePathsCollection, IsInsideCompoundPath, IsInsideImageGroup,
   // IsInsideImageMerge.
 
-  // To come (marks): NeedsNoUpdate, NoOtherMemberPendingDraw, FindPendingDrawRun, MarkRangeForDraw,
-  // MarkGroupParentsForDraw, FindFirstDrawableFrom.
+  // Pending updates and draw states of the canvas.
+  virtual bool NeedsNoUpdate() const;
+  // Asked of a group (or a layer): no element of it but the member waits to
+  // be drawn.
+  virtual bool NoOtherMemberPendingDraw(const XElement* member) const;
+  virtual bool FindPendingDrawRun(int32_t filter, XElement** out);
+  virtual void MarkRangeForDraw(bool fromStart, int32_t filter, const XElement* first, const XElement* last);
+  virtual void MarkGroupParentsForDraw(const XElement* stop);
+  virtual XElement* FindFirstDrawableFrom(int32_t filter);
 
   // To come (thumbnails): InvalidatePreviewUpwards, IsPreviewReady, EnsureThumbnail, IsLayerPreviewReady,
   // AnyThumbnailMissingUp.

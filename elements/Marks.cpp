@@ -50,7 +50,7 @@ bool IsFlagged(const XElement* x) {
 }
 
 bool IsPlainDrawable(const XElement* x) {
-  return IsDrawable(x, 1, nullptr, 0);
+  return x->IsDrawable(1, nullptr, 0);
 }
 
 bool PassesDrawTests(const XElement* x, int32_t filter) {
@@ -165,33 +165,32 @@ bool PassesKindFilter(const XElement* element, int32_t filter) {
 // ---------------------------------------------------------------------------
 // Pending-update flags.
 
-bool NeedsUpdate(const XElement* element, bool redraw, bool rebuild, bool recalc) {
-  return (recalc && element->NeedsRecalc != 0) || (rebuild && element->NeedsRebuild != 0) ||
-         (redraw && element->NeedsRedraw != 0);
+bool XElement::NeedsUpdate(bool redraw, bool rebuild, bool recalc) const {
+  return (recalc && NeedsRecalc != 0) || (rebuild && NeedsRebuild != 0) || (redraw && NeedsRedraw != 0);
 }
 
-bool NeedsNoUpdate(const XElement* element) {
-  return !NeedsUpdate(element, true, true, true);
+bool XElement::NeedsNoUpdate() const {
+  return !NeedsUpdate(true, true, true);
 }
 
-bool AnyNeedsUpdateFromHere(const XElement* element, int32_t filter) {
-  for (const XElement* x = element; x != nullptr; x = x->itsNextDrawn) {
+bool XElement::AnyNeedsUpdateFromHere(int32_t filter) const {
+  for (const XElement* x = this; x != nullptr; x = x->itsNextDrawn) {
     if (IsFlagged(x) && IsPlainDrawable(x) && PassesKindFilter(x, filter)) return true;
   }
   return false;
 }
 
-bool AnyNeedsUpdateFromHereAll(const XElement* element) {
-  for (const XElement* x = element; x != nullptr; x = x->itsNextDrawn) {
+bool XElement::AnyNeedsUpdateFromHereAll() const {
+  for (const XElement* x = this; x != nullptr; x = x->itsNextDrawn) {
     if (IsFlagged(x)) return true;
   }
   return false;
 }
 
-bool AnyMemberNeedsUpdate(const XElement* group, bool redraw, bool rebuild, bool recalc) {
+bool XElement::AnyMemberNeedsUpdate(bool redraw, bool rebuild, bool recalc) const {
   bool any = false;
-  ForEachUnder(const_cast<XElement*>(group), [&](XElement* x) {
-    if (NeedsUpdate(x, redraw, rebuild, recalc)) any = true;
+  ForEachUnder(const_cast<XElement*>(this), [&](XElement* x) {
+    if (x->NeedsUpdate(redraw, rebuild, recalc)) any = true;
   });
   return any;
 }
@@ -206,108 +205,107 @@ void ClearFlagsOf(XElement* element) {
   }
 }
 
-void ClearUpdateFlagsInLayer(XElement* element) {
-  XElement* layer = GetLayer(element);
+void XElement::ClearUpdateFlagsInLayer() {
+  XElement* layer = GetLayer(this);
   if (layer != nullptr) ForEachDependantThenSelf(layer, ClearFlagsOf);
 }
 
-void ClearMembersUpdateFlags(XElement* group) {
-  if (group->IsImageGroup() || group->IsImageMerge() || group->IsGroup()) ForEachUnder(group, ClearFlagsOf);
+void XElement::ClearMembersUpdateFlags() {
+  if (IsImageGroup() || IsImageMerge() || IsGroup()) ForEachUnder(this, ClearFlagsOf);
 }
 
-void MarkForRecalc(XElement* element) {
-  if (element->NeedsRecalc != 0) return;
-  element->NeedsRecalc = 1;
-  element->ComputePeriod();
-  element->PointCount = 0;
-  NotifyGroupParentChanged(element);
-  NotifyImageReferencesChanged(element);
+void XElement::MarkForRecalc() {
+  if (NeedsRecalc != 0) return;
+  NeedsRecalc = 1;
+  ComputePeriod();
+  PointCount = 0;
+  NotifyGroupParentChanged();
+  NotifyImageReferencesChanged();
 }
 
-void MarkForRecalcAndPropagate(XElement* element) {
-  MarkForRecalc(element);
-  XElement* root = RootOf(element);
-  while (PropagateRecalcStep(root)) {
+void XElement::MarkForRecalcAndPropagate() {
+  MarkForRecalc();
+  XElement* root = RootOf(this);
+  while (root->PropagateRecalcStep()) {
   }
 }
 
-bool PropagateRecalcStep(XElement* element) {
+bool XElement::PropagateRecalcStep() {
   bool changed = false;
-  const bool due = (element->itsAncestor != nullptr && element->itsAncestor->NeedsRecalc != 0) ||
-                   (element->itsAncestor2 != nullptr && element->itsAncestor2->NeedsRecalc != 0) ||
-                   (element->itsDirective != nullptr && element->itsDirective->NeedsRecalc != 0);
-  if (due && element->NeedsRecalc == 0) {
-    MarkForRecalc(element);
+  const bool due = (itsAncestor != nullptr && itsAncestor->NeedsRecalc != 0) ||
+                   (itsAncestor2 != nullptr && itsAncestor2->NeedsRecalc != 0) ||
+                   (itsDirective != nullptr && itsDirective->NeedsRecalc != 0);
+  if (due && NeedsRecalc == 0) {
+    MarkForRecalc();
     changed = true;
   }
-  if (element->itsDependants != nullptr) {
-    const CPtrArray<XElement>& list = *element->itsDependants;
+  if (itsDependants != nullptr) {
+    const CPtrArray<XElement>& list = *itsDependants;
     for (int32_t i = 1; i <= list.GetCount(); ++i) {
-      if (PropagateRecalcStep(list.GetItem(i))) changed = true;
+      if (list.GetItem(i)->PropagateRecalcStep()) changed = true;
     }
   }
   return changed;
 }
 
-int32_t MarkForRebuild(XElement* element, int32_t* modifiesMembers) {
-  if (element->IsPlacedImage() || element->IsLayer() || element->NeedsRebuild != 0 ||
-      !element->ProducesSeveralPaths(1)) {
+int32_t XElement::MarkForRebuild(int32_t* modifiesMembers) {
+  if (IsPlacedImage() || IsLayer() || NeedsRebuild != 0 || !ProducesSeveralPaths(1)) {
     return 0;
   }
-  element->NeedsRebuild = 1;
-  if (element->ModifiesMembers()) {
-    MarkForRedrawWithMembers(element);
+  NeedsRebuild = 1;
+  if (ModifiesMembers()) {
+    MarkForRedrawWithMembers();
     if (modifiesMembers != nullptr) *modifiesMembers = 1;
     return 0;
   }
-  if (element->GetLineSetMode() != 0 || element->IsRefractionFont() || element->IsScreenObject()) {
-    MarkForRecalc(element);
+  if (GetLineSetMode() != 0 || IsRefractionFont() || IsScreenObject()) {
+    MarkForRecalc();
   } else {
-    NotifyGroupParentChanged(element);
+    NotifyGroupParentChanged();
   }
   return 1;
 }
 
-void MarkForRebuildFromHere(XElement* element) {
-  ForEachFromHere(element, [](XElement* x) { MarkForRebuild(x, nullptr); });
+void XElement::MarkForRebuildFromHere() {
+  ForEachFromHere(this, [](XElement* x) { x->MarkForRebuild(nullptr); });
 }
 
-void MarkForRebuildAfter(XElement* element, const XElement* after, bool* flag) {
+void XElement::MarkForRebuildAfter(const XElement* after, bool* flag) {
   bool local = false;
   bool* passed = flag != nullptr ? flag : &local;
-  ForEachFromHere(element, [&](XElement* x) {
-    if (*passed) MarkForRebuild(x, nullptr);
+  ForEachFromHere(this, [&](XElement* x) {
+    if (*passed) x->MarkForRebuild(nullptr);
     if (x == after) *passed = true;
   });
 }
 
-void MarkForRedraw(XElement* element) {
-  if (element->IsPlacedImage() || element->IsLayer()) return;
-  element->NeedsRedraw = 1;
+void XElement::MarkForRedraw() {
+  if (IsPlacedImage() || IsLayer()) return;
+  NeedsRedraw = 1;
 }
 
-void MarkForRedrawWithMembers(XElement* element) {
-  MarkForRedraw(element);
-  NotifyGroupParentChanged(element);
-  ForEachUnder(element, MarkForRedraw);
+void XElement::MarkForRedrawWithMembers() {
+  MarkForRedraw();
+  NotifyGroupParentChanged();
+  ForEachUnder(this, [](XElement* x) { x->MarkForRedraw(); });
 }
 
-void MarkForRedrawWithMembersRebuild(XElement* element) {
-  MarkForRedraw(element);
-  NotifyGroupParentChanged(element);
-  ForEachUnder(element, [](XElement* x) { MarkForRebuild(x, nullptr); });
+void XElement::MarkForRedrawWithMembersRebuild() {
+  MarkForRedraw();
+  NotifyGroupParentChanged();
+  ForEachUnder(this, [](XElement* x) { x->MarkForRebuild(nullptr); });
 }
 
-void MarkRebuildsForRedraw(XElement* element) {
-  XElement* layer = GetLayer(element);
+void XElement::MarkRebuildsForRedraw() {
+  XElement* layer = GetLayer(this);
   if (layer == nullptr) return;
   ForEachDependantThenSelf(layer, [](XElement* x) {
-    if (x->NeedsRebuild != 0) MarkForRedraw(x);
+    if (x->NeedsRebuild != 0) x->MarkForRedraw();
   });
 }
 
-void ResetRedrawingSplinesInLayer(XElement* element) {
-  XElement* layer = GetLayer(element);
+void XElement::ResetRedrawingSplinesInLayer() {
+  XElement* layer = GetLayer(this);
   if (layer == nullptr) return;
   ForEachFromHere(layer, [](XElement* x) {
     if (x->NeedsRedraw == 0) return;
@@ -316,86 +314,85 @@ void ResetRedrawingSplinesInLayer(XElement* element) {
   });
 }
 
-void NotifyGroupParentChanged(XElement* element) {
-  XElement* group = element->itsGroupParent;
+void XElement::NotifyGroupParentChanged() {
+  XElement* group = itsGroupParent;
   if (group == nullptr) return;
   if (!group->IsContainer()) {
-    NotifyGroupParentChanged(group);
+    group->NotifyGroupParentChanged();
     return;
   }
-  MarkForRecalc(group);
-  MarkForRedrawWithMembersRebuild(group);
-  if (group->IsGroup()) MarkForRedrawWithMembers(group);
+  group->MarkForRecalc();
+  group->MarkForRedrawWithMembersRebuild();
+  if (group->IsGroup()) group->MarkForRedrawWithMembers();
   if (group->IsImageGroup()) {
-    MarkForRebuildFromHere(group);
-    MarkRebuildsForRedraw(group);
+    group->MarkForRebuildFromHere();
+    group->MarkRebuildsForRedraw();
   }
 }
 
-void NotifyGroupParentRebuild(XElement* element) {
-  XElement* group = element->itsGroupParent;
+void XElement::NotifyGroupParentRebuild() {
+  XElement* group = itsGroupParent;
   if (group == nullptr) return;
   if (!group->IsImageGroup()) {
-    NotifyGroupParentRebuild(group);
+    group->NotifyGroupParentRebuild();
     return;
   }
-  MarkForRebuildFromHere(group);
-  MarkRebuildsForRedraw(group);
+  group->MarkForRebuildFromHere();
+  group->MarkRebuildsForRedraw();
 }
 
-void NotifyImageReferencesChanged(XElement* element) {
-  const CPtrArray<XImageReference>* list = element->itsImageReferences;
+void XElement::NotifyImageReferencesChanged() {
+  const CPtrArray<XImageReference>* list = itsImageReferences;
   if (list == nullptr) return;
   for (int32_t i = 1; i <= list->GetCount(); ++i) {
     XElement* font = list->GetItem(i)->element;
-    if (font != nullptr && IsUsableAsStripeMask(font, element, true)) MarkForRecalc(font);
+    if (font != nullptr && IsUsableAsStripeMask(font, this, true)) font->MarkForRecalc();
   }
 }
 
 // ---------------------------------------------------------------------------
 // Marks.
 
-void ClearMark(XElement* element) {
-  element->Mark = 0;
+void XElement::ClearMark() {
+  Mark = 0;
 }
 
-void ClearMarksRecursive(XElement* element) {
-  ForEachDependantThenSelf(element, ClearMark);
+void XElement::ClearMarksRecursive() {
+  ForEachDependantThenSelf(this, [](XElement* x) { x->ClearMark(); });
 }
 
-void ClearAllMarks(XElement* element) {
-  ClearMarksRecursive(RootOf(element));
+void XElement::ClearAllMarks() {
+  RootOf(this)->ClearMarksRecursive();
 }
 
-void MarkAndPropagate(XElement* element) {
-  element->Mark = 1;
-  XElement* root = RootOf(element);
-  while (PropagateMarkStep(root, nullptr, false)) {
+void XElement::MarkAndPropagate() {
+  Mark = 1;
+  XElement* root = RootOf(this);
+  while (root->PropagateMarkStep(nullptr, false)) {
   }
 }
 
-bool PropagateMarkStep(XElement* element, const XElement* excluded, bool ignoreDirective) {
+bool XElement::PropagateMarkStep(const XElement* excluded, bool ignoreDirective) {
   bool changed = false;
-  if (element->Mark == 0 &&
-      ((element->itsAncestor != nullptr && element->itsAncestor->Mark != 0) ||
-       (element->itsAncestor2 != nullptr && element->itsAncestor2->Mark != 0) ||
-       (!ignoreDirective && element->itsDirective != nullptr && element->itsDirective->Mark != 0))) {
-    element->Mark = 1;
+  if (Mark == 0 && ((itsAncestor != nullptr && itsAncestor->Mark != 0) ||
+                    (itsAncestor2 != nullptr && itsAncestor2->Mark != 0) ||
+                    (!ignoreDirective && itsDirective != nullptr && itsDirective->Mark != 0))) {
+    Mark = 1;
     changed = true;
   }
-  if (element->itsDependants != nullptr) {
-    const CPtrArray<XElement>& list = *element->itsDependants;
+  if (itsDependants != nullptr) {
+    const CPtrArray<XElement>& list = *itsDependants;
     for (int32_t i = 1; i <= list.GetCount(); ++i) {
       XElement* child = list.GetItem(i);
-      if (child != excluded && PropagateMarkStep(child, excluded, ignoreDirective)) changed = true;
+      if (child != excluded && child->PropagateMarkStep(excluded, ignoreDirective)) changed = true;
     }
   }
   return changed;
 }
 
-bool MarkDescendantsOf(XElement* element, const XElement* group, bool inclusive) {
+bool XElement::MarkDescendantsOf(const XElement* group, bool inclusive) {
   bool marked = false;
-  ForEachFromHere(RootOf(element), [&](XElement* x) {
+  ForEachFromHere(RootOf(this), [&](XElement* x) {
     if ((x == group && inclusive) || (x != group && x->itsGroupParent != nullptr && IsUnderGroup(x, group))) {
       x->Mark = 1;
       marked = true;
@@ -404,51 +401,51 @@ bool MarkDescendantsOf(XElement* element, const XElement* group, bool inclusive)
   return marked;
 }
 
-void MarkImageReferences(XElement* element) {
-  const CPtrArray<XImageReference>* list = element->itsImageReferences;
+void XElement::MarkImageReferences() {
+  const CPtrArray<XImageReference>* list = itsImageReferences;
   if (list == nullptr) return;
   for (int32_t i = 1; i <= list->GetCount(); ++i) {
     XElement* font = list->GetItem(i)->element;
-    if (font == nullptr || !IsUsableAsStripeMask(font, element, false)) continue;
+    if (font == nullptr || !IsUsableAsStripeMask(font, this, false)) continue;
     font->Mark = 1;
-    if (font->IsContainer()) MarkDescendantsOf(font, font, false);
+    if (font->IsContainer()) font->MarkDescendantsOf(font, false);
   }
 }
 
-void MarkMarkedForRecalc(XElement* element) {
-  ForEachFromHere(RootOf(element), [](XElement* x) {
-    if (x->Mark != 0) MarkForRecalc(x);
+void XElement::MarkMarkedForRecalc() {
+  ForEachFromHere(RootOf(this), [](XElement* x) {
+    if (x->Mark != 0) x->MarkForRecalc();
   });
 }
 
-void PropagateMarkToImageGroups(XElement* element) {
-  ForEachDependantThenSelf(element, [](XElement* x) {
-    if (x->Mark != 0 && (IsInsideImageGroup(x) || IsInsideImageMerge(x))) MarkFollowingElements(x);
+void XElement::PropagateMarkToImageGroups() {
+  ForEachDependantThenSelf(this, [](XElement* x) {
+    if (x->Mark != 0 && (IsInsideImageGroup(x) || IsInsideImageMerge(x))) x->MarkFollowingElements();
   });
 }
 
-void MarkFollowingElements(XElement* element) {
-  ForEachFromHere(element->itsNextDrawn, [](XElement* x) {
+void XElement::MarkFollowingElements() {
+  ForEachFromHere(itsNextDrawn, [](XElement* x) {
     if (x->ProducesSeveralPaths(1)) x->Mark = 1;
   });
 }
 
-void MarkCutParentsOfMarked(XElement* element) {
-  XElement* root = RootOf(element);
+void XElement::MarkCutParentsOfMarked() {
+  XElement* root = RootOf(this);
   ForEachFromHere(root, [&](XElement* x) {
     if (x->Mark == 0) return;
     XElement* parent = GetTopCutParent(x);
     if (parent == nullptr || parent->Mark != 0) return;
-    MarkDescendantsOf(root, parent, true);
-    MarkImageReferences(parent);
+    root->MarkDescendantsOf(parent, true);
+    parent->MarkImageReferences();
   });
 }
 
-XElement* FindMarkedDrawable(XElement* element, XElement** last, int32_t scope) {
+XElement* XElement::FindMarkedDrawable(XElement** last, int32_t scope) {
   XElement* first = nullptr;
   XElement* lastFound = nullptr;
-  ForEachFromHere(element, [&](XElement* x) {
-    if (x->Mark == 0 || !IsDrawable(x, scope, nullptr, 0)) return;
+  ForEachFromHere(this, [&](XElement* x) {
+    if (x->Mark == 0 || !x->IsDrawable(scope, nullptr, 0)) return;
     if (first == nullptr) first = x;
     lastFound = x;
   });
@@ -457,52 +454,52 @@ XElement* FindMarkedDrawable(XElement* element, XElement** last, int32_t scope) 
   return first;
 }
 
-bool HasMarkedDependents(XElement* element) {
-  ClearAllMarks(element);
-  element->Mark = 1;
-  const bool found = PropagateMarkStep(RootOf(element), nullptr, true);
-  ClearAllMarks(element);
+bool XElement::HasMarkedDependents() {
+  ClearAllMarks();
+  Mark = 1;
+  const bool found = RootOf(this)->PropagateMarkStep(nullptr, true);
+  ClearAllMarks();
   return found;
 }
 
-bool HasMarkedDependentsOfSelf(XElement* element) {
-  ClearAllMarks(element);
-  element->Mark = 1;
-  PropagateMarkStep(element, nullptr, false);
-  const bool found = PropagateMarkStep(RootOf(element), element, true);
-  ClearAllMarks(element);
+bool XElement::HasMarkedDependentsOfSelf() {
+  ClearAllMarks();
+  Mark = 1;
+  PropagateMarkStep(nullptr, false);
+  const bool found = RootOf(this)->PropagateMarkStep(this, true);
+  ClearAllMarks();
   return found;
 }
 
-bool HasLinksAcrossGroup(XElement* element, const XElement* group, bool withDirectives) {
-  ClearAllMarks(element);
-  XElement* root = RootOf(element);
-  MarkDescendantsOf(root, group, false);
-  bool found = PropagateMarkStep(root, nullptr, !withDirectives);
-  if (withDirectives && !found) found = AnyMarkedDependsOnUnmarked(root);
-  ClearAllMarks(element);
+bool XElement::HasLinksAcrossGroup(const XElement* group, bool withDirectives) {
+  ClearAllMarks();
+  XElement* root = RootOf(this);
+  root->MarkDescendantsOf(group, false);
+  bool found = root->PropagateMarkStep(nullptr, !withDirectives);
+  if (withDirectives && !found) found = root->AnyMarkedDependsOnUnmarked();
+  ClearAllMarks();
   return found;
 }
 
-bool DependsOn(XElement* element, const XElement* other) {
-  ClearAllMarks(element);
-  MarkAndPropagate(element);
+bool XElement::DependsOn(const XElement* other) {
+  ClearAllMarks();
+  MarkAndPropagate();
   const bool found = other != nullptr && other->Mark != 0;
-  ClearAllMarks(element);
+  ClearAllMarks();
   return found;
 }
 
-bool DependsOnUnmarked(const XElement* element) {
-  if (element->IsLayer()) return false;
-  if (element->Mark == 0) return true;
-  return (element->itsAncestor != nullptr && DependsOnUnmarked(element->itsAncestor)) ||
-         (element->itsAncestor2 != nullptr && DependsOnUnmarked(element->itsAncestor2)) ||
-         (element->itsDirective != nullptr && DependsOnUnmarked(element->itsDirective));
+bool XElement::DependsOnUnmarked() const {
+  if (IsLayer()) return false;
+  if (Mark == 0) return true;
+  return (itsAncestor != nullptr && itsAncestor->DependsOnUnmarked()) ||
+         (itsAncestor2 != nullptr && itsAncestor2->DependsOnUnmarked()) ||
+         (itsDirective != nullptr && itsDirective->DependsOnUnmarked());
 }
 
-bool AnyMarkedDependsOnUnmarked(const XElement* element) {
-  for (const XElement* x = element; x != nullptr; x = x->itsNextDrawn) {
-    if (x->Mark != 0 && DependsOnUnmarked(x)) return true;
+bool XElement::AnyMarkedDependsOnUnmarked() const {
+  for (const XElement* x = this; x != nullptr; x = x->itsNextDrawn) {
+    if (x->Mark != 0 && x->DependsOnUnmarked()) return true;
   }
   return false;
 }
@@ -532,43 +529,42 @@ void RecordOne(MarksUndoDocument* document, XElement* element, int32_t position)
 
 MarksUndoDocument::~MarksUndoDocument() = default;
 
-void RecordUndoForMarked(XElement* element, MarksUndoDocument* document) {
+void XElement::RecordUndoForMarked(MarksUndoDocument* document) {
   if (document == nullptr) return;
-  ForEachFromHere(element, [&](XElement* x) {
+  ForEachFromHere(this, [&](XElement* x) {
     if (x->Mark != 0) RecordOne(document, x, PositionInAncestor(x));
   });
 }
 
-void RecordUndoForSubtree(XElement* element, MarksUndoDocument* document) {
+void XElement::RecordUndoForSubtree(MarksUndoDocument* document) {
   if (document == nullptr) return;
-  if (element->itsDependants != nullptr) {
-    const CPtrArray<XElement>& list = *element->itsDependants;
-    for (int32_t i = list.GetCount(); i >= 1; --i) RecordUndoForSubtree(list.GetItem(i), document);
+  if (itsDependants != nullptr) {
+    const CPtrArray<XElement>& list = *itsDependants;
+    for (int32_t i = list.GetCount(); i >= 1; --i) list.GetItem(i)->RecordUndoForSubtree(document);
   }
-  RecordOne(document, element,
-            element->IsLayer() ? document->HasLayer(element) : PositionInAncestor(element));
+  RecordOne(document, this, IsLayer() ? document->HasLayer(this) : PositionInAncestor(this));
 }
 
 // ---------------------------------------------------------------------------
 // Drawability.
 
-bool IsImageVisible(const XElement* element, const XElement* stopGroup) {
-  if (!element->IsRasterImage() || element->visible == 0) return false;
-  const XElement* parent = element->itsGroupParent;
-  if (parent != nullptr && parent != stopGroup) return IsImageVisible(parent, stopGroup);
+bool XElement::IsImageVisible(const XElement* stopGroup) const {
+  if (!IsRasterImage() || visible == 0) return false;
+  const XElement* parent = itsGroupParent;
+  if (parent != nullptr && parent != stopGroup) return parent->IsImageVisible(stopGroup);
   return true;
 }
 
-bool IsDrawable(const XElement* element, int32_t scope, const XElement* stopGroup, int32_t paint) {
-  if (element->visible == 0) return false;
-  if (paint != 1 && !element->HasActiveMembers()) {
+bool XElement::IsDrawable(int32_t scope, const XElement* stopGroup, int32_t paint) const {
+  if (visible == 0) return false;
+  if (paint != 1 && !HasActiveMembers()) {
     xPaintStyleObject style;
-    element->GetEffectivePaintStyle(&style);
+    GetEffectivePaintStyle(&style);
     const PenPaintType type = style.itsPaintType;
     if (paint == 2 ? !(type == kPaintStroke || type == kPaintFillAndStroke) : type == kPaintNothing)
       return false;
   }
-  return IsVisibleInGroups(element, scope, stopGroup);
+  return IsVisibleInGroups(this, scope, stopGroup);
 }
 
 bool IsUsableAsStripeMask(const XElement* font, const XElement* element, bool checkOrder) {
@@ -582,16 +578,16 @@ bool IsUsableAsStripeMask(const XElement* font, const XElement* element, bool ch
 // ---------------------------------------------------------------------------
 // Draw states.
 
-XElement* FindFirstDrawableFrom(XElement* element, int32_t filter) {
-  for (XElement* x = element; x != nullptr; x = x->itsNextDrawn) {
+XElement* XElement::FindFirstDrawableFrom(int32_t filter) {
+  for (XElement* x = this; x != nullptr; x = x->itsNextDrawn) {
     if (PassesDrawTests(x, filter)) return x;
   }
   return nullptr;
 }
 
-bool FindPendingDrawRun(XElement* element, int32_t filter, XElement** out) {
+bool XElement::FindPendingDrawRun(int32_t filter, XElement** out) {
   bool found = false;
-  for (XElement* x = element; x != nullptr; x = x->itsNextDrawn) {
+  for (XElement* x = this; x != nullptr; x = x->itsNextDrawn) {
     if (!PassesDrawTests(x, filter)) continue;
     if (x->DrawState != 0) {
       if (out == nullptr) return true;
@@ -604,33 +600,32 @@ bool FindPendingDrawRun(XElement* element, int32_t filter, XElement** out) {
   return found;
 }
 
-void MarkRangeForDraw(XElement* element, bool fromStart, int32_t filter, const XElement* first,
-                      const XElement* last) {
+void XElement::MarkRangeForDraw(bool fromStart, int32_t filter, const XElement* first, const XElement* last) {
   bool marking = fromStart;
-  for (XElement* x = element; x != nullptr; x = x->itsNextDrawn) {
+  for (XElement* x = this; x != nullptr; x = x->itsNextDrawn) {
     if (!marking && x == first) marking = true;
-    if (marking && !x->IsLayer() && NeedsNoUpdate(x) && PassesDrawTests(x, filter)) SetPendingDrawState(x);
+    if (marking && !x->IsLayer() && x->NeedsNoUpdate() && PassesDrawTests(x, filter)) SetPendingDrawState(x);
     if (first != nullptr && x == last) {
       if (last->itsGroupParent != nullptr && (filter == 0 || filter == 2)) {
-        MarkGroupParentsForDraw(last->itsGroupParent, first);
+        last->itsGroupParent->MarkGroupParentsForDraw(first);
       }
       break;
     }
   }
 }
 
-void MarkGroupParentsForDraw(XElement* element, const XElement* stop) {
-  for (XElement* g = element; g != nullptr; g = g->itsGroupParent) {
+void XElement::MarkGroupParentsForDraw(const XElement* stop) {
+  for (XElement* g = this; g != nullptr; g = g->itsGroupParent) {
     if (stop == nullptr || IsUnderGroup(stop, g)) break;
     if (g->IsCut()) SetPendingDrawState(g);
   }
 }
 
-bool NoOtherMemberPendingDraw(const XElement* group, const XElement* member) {
-  const bool layer = group->IsLayer();
-  for (const XElement* x = RootOf(group); x != nullptr; x = x->itsNextDrawn) {
-    if (x == member || x == group) continue;
-    const bool isMember = layer ? x->itsGroupParent == nullptr : x->itsGroupParent == group;
+bool XElement::NoOtherMemberPendingDraw(const XElement* member) const {
+  const bool layer = IsLayer();
+  for (const XElement* x = RootOf(this); x != nullptr; x = x->itsNextDrawn) {
+    if (x == member || x == this) continue;
+    const bool isMember = layer ? x->itsGroupParent == nullptr : x->itsGroupParent == this;
     if (isMember && x->DrawState != 0) return false;
   }
   return true;

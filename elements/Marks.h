@@ -10,7 +10,9 @@
 // drawn). Every question answered through marks clears all marks of the layer
 // before it returns.
 //
-// These are element operations; each takes the element first.
+// The operations themselves are members of XElement (Element.h); here are
+// the kind filters, the record the undo operations write to, and what the
+// marks read of the element trees and links.
 #pragma once
 
 #include <cstdint>
@@ -26,59 +28,8 @@ enum : int32_t {
 };
 bool PassesKindFilter(const XElement* element, int32_t filter);
 
-// --- pending-update flags
-
-bool NeedsUpdate(const XElement* element, bool redraw, bool rebuild, bool recalc);
-bool NeedsNoUpdate(const XElement* element);
-bool AnyNeedsUpdateFromHere(const XElement* element, int32_t filter);
-bool AnyNeedsUpdateFromHereAll(const XElement* element);
-bool AnyMemberNeedsUpdate(const XElement* group, bool redraw, bool rebuild, bool recalc);
-void ClearUpdateFlagsInLayer(XElement* element);
-void ClearMembersUpdateFlags(XElement* group);
 // The shared step of the two clearing operations.
 void ClearFlagsOf(XElement* element);
-
-void MarkForRecalc(XElement* element);
-void MarkForRecalcAndPropagate(XElement* element);
-// One step over the ancestor tree from element; true when it marked anything.
-bool PropagateRecalcStep(XElement* element);
-// 1 when it marked for recalculation, 0 otherwise; *modifiesMembers (when
-// given) is set to 1 for an element that modifies its members.
-int32_t MarkForRebuild(XElement* element, int32_t* modifiesMembers);
-void MarkForRebuildFromHere(XElement* element);
-void MarkForRebuildAfter(XElement* element, const XElement* after, bool* flag);
-void MarkForRedraw(XElement* element);
-void MarkForRedrawWithMembers(XElement* element);
-void MarkForRedrawWithMembersRebuild(XElement* element);
-void MarkRebuildsForRedraw(XElement* element);
-void ResetRedrawingSplinesInLayer(XElement* element);
-void NotifyGroupParentChanged(XElement* element);
-void NotifyGroupParentRebuild(XElement* element);
-void NotifyImageReferencesChanged(XElement* element);
-
-// --- marks
-
-void ClearMark(XElement* element);
-void ClearMarksRecursive(XElement* element);
-void ClearAllMarks(XElement* element);
-void MarkAndPropagate(XElement* element);
-// One step over the ancestor tree from element; true when it marked anything.
-bool PropagateMarkStep(XElement* element, const XElement* excluded, bool ignoreDirective);
-bool MarkDescendantsOf(XElement* element, const XElement* group, bool inclusive);
-void MarkImageReferences(XElement* element);
-void MarkMarkedForRecalc(XElement* element);
-void PropagateMarkToImageGroups(XElement* element);
-void MarkFollowingElements(XElement* element);
-void MarkCutParentsOfMarked(XElement* element);
-XElement* FindMarkedDrawable(XElement* element, XElement** last, int32_t scope);
-
-// Questions answered through marks.
-bool HasMarkedDependents(XElement* element);
-bool HasMarkedDependentsOfSelf(XElement* element);
-bool HasLinksAcrossGroup(XElement* element, const XElement* group, bool withDirectives);
-bool DependsOn(XElement* element, const XElement* other);
-bool DependsOnUnmarked(const XElement* element);
-bool AnyMarkedDependsOnUnmarked(const XElement* element);
 
 // --- undo records over marks and subtrees
 
@@ -96,30 +47,11 @@ class MarksUndoDocument {
   virtual int32_t HasLayer(const XElement* layer) const = 0;
 };
 
-// One entry (undo kind 9, text 2022/7) for each marked element of the
-// drawing chain from the element, with its position in its ancestor's list.
-void RecordUndoForMarked(XElement* element, MarksUndoDocument* document);
-// Entries for every dependant's subtree, last dependant first, then for the
-// element: its position in its ancestor's list, or for a layer the document's
-// HasLayer value.
-void RecordUndoForSubtree(XElement* element, MarksUndoDocument* document);
-
 // --- drawability
 
-bool IsImageVisible(const XElement* element, const XElement* stopGroup);
-// scope 1 is the plain test; paint 1 asks nothing of the paint, 2 needs a
-// stroke, any other value some paint.
-bool IsDrawable(const XElement* element, int32_t scope, const XElement* stopGroup, int32_t paint);
+// Whether the font may take the element as a stripe mask (with checkOrder:
+// only when the element is drawn before the font).
 bool IsUsableAsStripeMask(const XElement* font, const XElement* element, bool checkOrder);
-
-// --- draw states
-
-XElement* FindFirstDrawableFrom(XElement* element, int32_t filter);
-bool FindPendingDrawRun(XElement* element, int32_t filter, XElement** out);
-void MarkRangeForDraw(XElement* element, bool fromStart, int32_t filter, const XElement* first,
-                      const XElement* last);
-void MarkGroupParentsForDraw(XElement* element, const XElement* stop);
-bool NoOtherMemberPendingDraw(const XElement* group, const XElement* member);
 
 // --- what the marks read of the element trees and links
 //

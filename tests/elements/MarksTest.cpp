@@ -79,7 +79,7 @@ TEST_F(LayerFixture, RecalcPropagatesThroughAncestorsAndDirectives) {
   c->itsDirective = b;
   XElement* unrelated = Add(&layer);
 
-  MarkForRecalcAndPropagate(a);
+  a->MarkForRecalcAndPropagate();
   EXPECT_EQ(a->NeedsRecalc, 1);
   EXPECT_EQ(b->NeedsRecalc, 1);
   EXPECT_EQ(c->NeedsRecalc, 1);
@@ -92,8 +92,8 @@ TEST_F(LayerFixture, MarkForRecalcComputesThePeriodOnce) {
   a->itsCurveFunctionSet.Period = &CountingPeriod;
   a->PointCount = 12;
   gPeriodCalls = 0;
-  MarkForRecalc(a);
-  MarkForRecalc(a);
+  a->MarkForRecalc();
+  a->MarkForRecalc();
   EXPECT_EQ(gPeriodCalls, 1);
   EXPECT_EQ(a->Period, 1);
   EXPECT_EQ(a->PointCount, 0);
@@ -103,26 +103,26 @@ TEST_F(LayerFixture, MarkQuestionsFollowTheLinksAndLeaveNoMarks) {
   XElement* a = Add(&layer);
   XElement* b = Add(&layer);
   b->itsAncestor2 = a;
-  EXPECT_TRUE(DependsOn(a, b));
-  EXPECT_FALSE(DependsOn(b, a));
-  EXPECT_TRUE(HasMarkedDependents(a));
+  EXPECT_TRUE(a->DependsOn(b));
+  EXPECT_FALSE(b->DependsOn(a));
+  EXPECT_TRUE(a->HasMarkedDependents());
   EXPECT_TRUE(NoMarks());
 
   XElement* d = Add(&layer);
   XElement* e = Add(&layer);
   e->itsDirective = d;
-  EXPECT_FALSE(HasMarkedDependents(d));  // directives do not count here
-  EXPECT_TRUE(DependsOn(d, e));          // but they do for dependence
+  EXPECT_FALSE(d->HasMarkedDependents());  // directives do not count here
+  EXPECT_TRUE(d->DependsOn(e));            // but they do for dependence
   EXPECT_TRUE(NoMarks());
 
   // A dependant of its own subtree only is not across.
   XElement* child = Add(a);
   (void)child;
-  EXPECT_TRUE(HasMarkedDependentsOfSelf(a));  // b, through its second ancestor
+  EXPECT_TRUE(a->HasMarkedDependentsOfSelf());  // b, through its second ancestor
   XElement* lone = Add(&layer);
   XElement* loneChild = Add(lone);
   (void)loneChild;
-  EXPECT_FALSE(HasMarkedDependentsOfSelf(lone));
+  EXPECT_FALSE(lone->HasMarkedDependentsOfSelf());
   EXPECT_TRUE(NoMarks());
 }
 
@@ -131,43 +131,43 @@ TEST_F(LayerFixture, LinksAcrossAGroupAreFound) {
   XElement* member = Add(&layer);
   member->itsGroupParent = group;
   XElement* outside = Add(&layer);
-  EXPECT_FALSE(HasLinksAcrossGroup(&layer, group, false));
+  EXPECT_FALSE(layer.HasLinksAcrossGroup(group, false));
   outside->itsAncestor2 = member;
-  EXPECT_TRUE(HasLinksAcrossGroup(&layer, group, false));
+  EXPECT_TRUE(layer.HasLinksAcrossGroup(group, false));
   outside->itsAncestor2 = nullptr;
   outside->itsDirective = member;
-  EXPECT_FALSE(HasLinksAcrossGroup(&layer, group, false));
-  EXPECT_TRUE(HasLinksAcrossGroup(&layer, group, true));
+  EXPECT_FALSE(layer.HasLinksAcrossGroup(group, false));
+  EXPECT_TRUE(layer.HasLinksAcrossGroup(group, true));
   // A member directed by an element outside the group depends on it.
   outside->itsDirective = nullptr;
   member->itsDirective = outside;
-  EXPECT_TRUE(HasLinksAcrossGroup(&layer, group, true));
+  EXPECT_TRUE(layer.HasLinksAcrossGroup(group, true));
   EXPECT_TRUE(NoMarks());
 }
 
 TEST_F(LayerFixture, RebuildNeedsSeveralPaths) {
   XElement* plain = Add(&layer);
-  EXPECT_EQ(MarkForRebuild(plain, nullptr), 0);
+  EXPECT_EQ(plain->MarkForRebuild(nullptr), 0);
   EXPECT_EQ(plain->NeedsRebuild, 0);
 
   XElement* numismatic = Add(&layer);
   numismatic->NumismaticParams.IsNumismatics = 1;
   numismatic->NumismaticParams.NumOffset = 2;
-  EXPECT_EQ(MarkForRebuild(numismatic, nullptr), 1);
+  EXPECT_EQ(numismatic->MarkForRebuild(nullptr), 1);
   EXPECT_EQ(numismatic->NeedsRebuild, 1);
-  EXPECT_EQ(MarkForRebuild(numismatic, nullptr), 0);  // already pending
+  EXPECT_EQ(numismatic->MarkForRebuild(nullptr), 0);  // already pending
 }
 
 TEST_F(LayerFixture, AChangedMemberMarksItsContainer) {
   TestCut* cut = Add<TestCut>(&layer);
   XElement* member = Add(&layer);
   member->itsGroupParent = cut;
-  MarkForRecalc(member);
+  member->MarkForRecalc();
   EXPECT_EQ(cut->NeedsRecalc, 1);
   EXPECT_EQ(cut->NeedsRedraw, 1);
   EXPECT_EQ(member->NeedsRedraw, 0);  // members are rebuilt, not redrawn
 
-  ClearUpdateFlagsInLayer(member);
+  member->ClearUpdateFlagsInLayer();
   EXPECT_EQ(member->NeedsRecalc, 0);
   EXPECT_EQ(cut->NeedsRecalc, 0);
   EXPECT_EQ(cut->NeedsRedraw, 0);
@@ -182,7 +182,7 @@ TEST_F(LayerFixture, ClearingLeavesTheDrawStateOfUnflaggedElements) {
   XElement* hidden = Add(&layer);
   hidden->NeedsRecalc = 1;
   hidden->visible = 0;
-  ClearUpdateFlagsInLayer(quiet);
+  quiet->ClearUpdateFlagsInLayer();
   EXPECT_EQ(quiet->DrawState, 3);
   EXPECT_EQ(flagged->DrawState, 1);
   EXPECT_EQ(hidden->DrawState, 0);
@@ -196,35 +196,35 @@ TEST_F(LayerFixture, DrawRangesKeepChangedStatesAndSkipPendingElements) {
   pending->NeedsRecalc = 1;
   XElement* ready = Add(&layer);
   XElement* after = Add(&layer);
-  MarkRangeForDraw(&layer, false, kFilterAll, changed, ready);
+  layer.MarkRangeForDraw(false, kFilterAll, changed, ready);
   EXPECT_EQ(changed->DrawState, 1);
   EXPECT_EQ(pending->DrawState, 0);
   EXPECT_EQ(ready->DrawState, 2);
   EXPECT_EQ(after->DrawState, 0);  // past the end of the range
 
   XElement* run = nullptr;
-  EXPECT_TRUE(FindPendingDrawRun(&layer, kFilterAll, nullptr));
-  EXPECT_TRUE(FindPendingDrawRun(&layer, kFilterAll, &run));
+  EXPECT_TRUE(layer.FindPendingDrawRun(kFilterAll, nullptr));
+  EXPECT_TRUE(layer.FindPendingDrawRun(kFilterAll, &run));
   EXPECT_EQ(run, changed);  // the run ends at the next drawable element in state 0
 }
 
 TEST_F(LayerFixture, DrawabilityReadsTheEffectivePaintAndTheGroups) {
   XElement* e = Add(&layer);
   e->itsPaintStyle->itsPaintType = kPaintNothing;
-  EXPECT_FALSE(IsDrawable(e, 1, nullptr, 0));
-  EXPECT_TRUE(IsDrawable(e, 1, nullptr, 1));
+  EXPECT_FALSE(e->IsDrawable(1, nullptr, 0));
+  EXPECT_TRUE(e->IsDrawable(1, nullptr, 1));
   e->itsPaintStyle->itsPaintType = kPaintFill;
-  EXPECT_TRUE(IsDrawable(e, 1, nullptr, 0));
-  EXPECT_FALSE(IsDrawable(e, 1, nullptr, 2));
+  EXPECT_TRUE(e->IsDrawable(1, nullptr, 0));
+  EXPECT_FALSE(e->IsDrawable(1, nullptr, 2));
 
   TestGroup* group = Add<TestGroup>(&layer);
   e->itsGroupParent = group;
   group->visible = 0;
-  EXPECT_FALSE(IsDrawable(e, 1, nullptr, 0));
-  EXPECT_TRUE(IsDrawable(e, 1, group, 0));  // the stop group itself is not asked
-  EXPECT_EQ(FindFirstDrawableFrom(&layer, kFilterAll), &layer);
+  EXPECT_FALSE(e->IsDrawable(1, nullptr, 0));
+  EXPECT_TRUE(e->IsDrawable(1, group, 0));  // the stop group itself is not asked
+  EXPECT_EQ(layer.FindFirstDrawableFrom(kFilterAll), &layer);
   layer.visible = 0;
-  EXPECT_EQ(FindFirstDrawableFrom(&layer, kFilterAll), nullptr);
+  EXPECT_EQ(layer.FindFirstDrawableFrom(kFilterAll), nullptr);
 }
 
 TEST_F(LayerFixture, ReferenceListsStaySymmetricAndVanishWhenEmpty) {
@@ -308,14 +308,14 @@ TEST_F(LayerFixture, AChangedStripeMaskMarksTheFontDrawnAfterIt) {
   XCurve* mask = Add<XCurve>(&layer);
   TestFont* font = Add<TestFont>(&layer);
   mask->AddImageReference(font, 1);
-  MarkForRecalc(mask);
+  mask->MarkForRecalc();
   EXPECT_EQ(font->NeedsRecalc, 1);
 
   // A font drawn before the element does not use it as a stripe mask.
   TestFont* earlier = Add<TestFont>(&layer);
   XCurve* later = Add<XCurve>(&layer);
   later->AddImageReference(earlier, 1);
-  MarkForRecalc(later);
+  later->MarkForRecalc();
   EXPECT_EQ(earlier->NeedsRecalc, 0);
 }
 
@@ -338,7 +338,7 @@ TEST_F(LayerFixture, UndoEntriesForASubtreeGoDependantsFirstLastFirst) {
   XElement* a2 = Add(a);
   XElement* b = Add(&layer);
   RecordingUndo undo;
-  RecordUndoForSubtree(&layer, &undo);
+  layer.RecordUndoForSubtree(&undo);
   const std::vector<std::pair<XElement*, int32_t>> expected = {
       {b, 2}, {a2, 2}, {a1, 1}, {a, 1}, {&layer, 42}};
   EXPECT_EQ(undo.entries, expected);
@@ -346,7 +346,7 @@ TEST_F(LayerFixture, UndoEntriesForASubtreeGoDependantsFirstLastFirst) {
   undo.entries.clear();
   a2->Mark = 1;
   b->Mark = 1;
-  RecordUndoForMarked(&layer, &undo);
+  layer.RecordUndoForMarked(&undo);
   // In drawing order: a, a1, a2, b.
   const std::vector<std::pair<XElement*, int32_t>> marked = {{a2, 2}, {b, 2}};
   EXPECT_EQ(undo.entries, marked);
