@@ -46,7 +46,7 @@ struct Rosette {
     }
   }
   ~Rosette() {
-    for (XCurve* curve : curves) DeleteSplines(curve, false);
+    for (XCurve* curve : curves) curve->DeleteSplines(false);
   }
 
   std::unique_ptr<XBase> base;
@@ -58,7 +58,7 @@ void BM_RecalcRosette(benchmark::State& state) {
   int64_t segments = 0;
   for (auto _ : state) {
     for (XCurve* curve : rosette.curves) {
-      DeleteSplines(curve, false);
+      curve->DeleteSplines(false);
       if (RecalcCurveItself(curve, curve, 1, false) != kRecalcDone) {
         state.SkipWithError("recalculation failed");
         return;

@@ -106,7 +106,7 @@ void XElement::ReleaseOwnedObjects() {
   delete itsUpdateLock;
   itsUpdateLock = nullptr;
   // The computed geometry is the element's own.
-  DeleteSplines(this, false);
+  DeleteSplines(false);
 }
 
 void XElement::InitSymmetryParams(XSymmetryParams* params) {

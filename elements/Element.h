@@ -549,7 +549,17 @@ class XElement : public CBureaucrat {
 
   // To come (links): Check1Object, CheckObjectAndLinks, CheckObjectsFromHere.
 
-  // To come (spline list): FindNextPathOfCategory, FindSplineMatching.
+  // The spline list (SplineList.h): the compounds that hold the computed
+  // geometry, owned through itsSplines.
+  //
+  // The next path of the category after the path after (from the start when
+  // null), beginning at the given compound (or the list head). The compound
+  // that holds it (null when none) goes to *compound.
+  virtual SplinePoints* FindNextPathOfCategory(int32_t category, const SplinePoints* after,
+                                               CompoundSplineObject** compound) const;
+  // The first compound after the given one (from the head when null) holding
+  // a path of the category; null when none.
+  virtual CompoundSplineObject* FindSplineMatching(int32_t category, const CompoundSplineObject* after) const;
 
   // To come (output): HitTest, GetHitDistance, EmitPaths, CountDownSplinePoints, EmitPathsParallel,
   // CollectExportTasks, RenderSplinesClippedBy, RenderMembersClippedBy, CountMemberPointsClippedBy,
@@ -559,12 +569,74 @@ class XElement : public CBureaucrat {
   // CutSplinesByCutParallel, WaitCutJobs, QueueCutJob, StartCutJobThread, ClipSplinesBy, ClipSplinesBySetkaSteps,
   // ClipSplinesByParallel, QueueClipJob, StartClipJobThread.
 
-  // To come (spline list): UnionSplineBounds, UnionRotatedPathBounds, UnionRotatedStrokeBounds, UnionStrokeBounds,
-  // UnionPaintedBounds, UnionBoundsClippedBy, UnionMembersBoundsClippedBy, UnionOwnedSplineBounds,
-  // UnionLayerOwnedSplineBounds, HasSeveralVisiblePaths, CountPaths, GetSplineCount, ResetSplines,
-  // ApplyPaintStyleToSplines, DeleteSplines, CloneSplinesInto, TakeSplinesFrom, AddOrMergeSpline, UpdateKeyedSpline,
-  // FindSplineByKey, MergeUnclippedSplines, CopySplinesTo, NewSplineFromPoints, AppendSpline, RemoveSpline,
-  // AddSplinePoints.
+  // Bounds of the spline list, each in list order.
+  virtual void UnionSplineBounds(xBoundsRect* bounds) const;
+  virtual void UnionRotatedPathBounds(xBoundsRect* bounds, int32_t k, double angle) const;
+  virtual void UnionRotatedStrokeBounds(xBoundsRect* bounds, int32_t k, double angle) const;
+  virtual void UnionStrokeBounds(xBoundsRect* bounds, int32_t k) const;
+  virtual void UnionPaintedBounds(xBoundsRect* bounds) const;
+  // The bounds of what the clipper cut or clipped off this element; when it
+  // holds none of that, the bounds of what is not withheld. For a refraction
+  // font the runs between save and restore markers are left out.
+  virtual void UnionBoundsClippedBy(const XElement* clipper, xBoundsRect* bounds) const;
+  // UnionBoundsClippedBy (this element) over every element under this one.
+  virtual void UnionMembersBoundsClippedBy(xBoundsRect* bounds) const;
+  // Every compound's path bounds for the given element (as its source, or as
+  // its owner when it has none).
+  virtual void UnionOwnedSplineBounds(const XElement* forElement, xBoundsRect* bounds) const;
+  // UnionOwnedSplineBounds (this element) over every element under this one
+  // in the layer's drawing chain, then over the element itself.
+  virtual void UnionLayerOwnedSplineBounds(xBoundsRect* bounds) const;
+  // True as soon as the running count of visible paths exceeds 1.
+  virtual bool HasSeveralVisiblePaths() const;
+  virtual int32_t CountPaths() const;
+  virtual int32_t GetSplineCount() const;
+  // Clears the source element and the clipper of every compound.
+  virtual void ResetSplines();
+  // The effective paint style goes to every compound (SetPaintStyle).
+  virtual void ApplyPaintStyleToSplines();
+  // Selective: removes every compound made by another element's cutting and
+  // every empty compound that is not a marker. Otherwise deletes every
+  // compound.
+  virtual void DeleteSplines(bool selective);
+  // CloneForElement (target) of every compound, in order.
+  virtual void CloneSplinesInto(XElement* target, int32_t argument) const;
+  // Every compound of the other element moves, in order, to the end of this
+  // list. Nothing when the other is null, empty or this element.
+  virtual void TakeSplinesFrom(XElement* other);
+  // Collects the paths of a compound (all but unjoinable kinds) into the
+  // keyed compound (mode 3) of the key, made on first use with a copy of the
+  // compound's pen. Nothing for null, markers, clip paint and pens of
+  // thickness 0.001.
+  virtual void AddOrMergeSpline(const CompoundSplineObject* compound, int32_t key);
+  // For a group whose join-open-paths switch is on: the keyed compound of the
+  // key joins its open paths with the group's join type and close setting.
+  virtual void UpdateKeyedSpline(int32_t key);
+  // The first keyed compound with the key; null when none.
+  virtual CompoundSplineObject* FindSplineByKey(int32_t key) const;
+  // Clipped compounds stay; markers and clip-paint compounds go; of the
+  // rest, the compounds with a width-painted path are merged into the first
+  // of them.
+  virtual void MergeUnclippedSplines();
+  // Copies the compounds' paths to the target element: into the collector
+  // when one is given; else each compound becomes a new compound of the
+  // target (dropped when empty), and with copy mode 2 the first one made
+  // collects the paths of those that follow. True when a compound was
+  // appended.
+  virtual bool CopySplinesTo(XElement* target, int32_t copyMode, int32_t kind,
+                             CompoundSplineObject* collector) const;
+  // Null for null; else a new compound takes the path and its pen and is
+  // appended. Answers the compound.
+  virtual CompoundSplineObject* NewSplineFromPoints(SplinePoints* path);
+  // Nothing for null; the compound gets this element as owner, leaves any
+  // list it is in and is appended at the tail.
+  virtual void AppendSpline(CompoundSplineObject* compound);
+  // Nothing for null or for a compound owned by another element; else
+  // unlinks the compound and deletes it.
+  virtual void RemoveSpline(CompoundSplineObject* compound);
+  // Nothing for null; the path's bounds are updated for this element about
+  // the centre (null: the element's global centre), then NewSplineFromPoints.
+  virtual CompoundSplineObject* AddSplinePoints(SplinePoints* path, const PathPoint* centre = nullptr);
 
   // -------------------------------------------------------------------------
   // Fields, in order.

@@ -18,6 +18,6 @@ bool XElement::NeedsIsolatedRecalc() const {
 
 bool XElement::HasGradientStroke() const {
   xPaintStyleObject style;
-  this->GetEffectivePaintStyle(&style);
+  GetEffectivePaintStyle(&style);
   return style.itsStrokePaint != nullptr && style.itsStrokePaint->GetGradientPlacement() != 0;
 }

@@ -309,8 +309,8 @@ void XElement::ResetRedrawingSplinesInLayer() {
   if (layer == nullptr) return;
   ForEachFromHere(layer, [](XElement* x) {
     if (x->NeedsRedraw == 0) return;
-    DeleteSplines(x, true);
-    ResetSplines(x);
+    x->DeleteSplines(true);
+    x->ResetSplines();
   });
 }
 

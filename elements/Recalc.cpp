@@ -121,7 +121,7 @@ int32_t FinishCurve(XElement* element, const XElement* imageElement, int32_t mod
     }
   }
   const PathPoint c{centre[0], centre[1]};
-  AddSplinePoints(element, path.release(), &c);
+  element->AddSplinePoints(path.release(), &c);
   return kRecalcDone;
 }
 
@@ -477,7 +477,7 @@ int32_t RecalcCurveItself(XElement* element, const XElement* imageElement, int32
     std::unique_ptr<SplinePoints> path(new SplinePoints(element, 0, mode, &pen));
     path->SetMainCurve(sampled.curve.release(), false);
     const PathPoint c{centre[0], centre[1]};
-    AddSplinePoints(element, path.release(), &c);
+    element->AddSplinePoints(path.release(), &c);
     element->RecalcError = kRecalcPointLimit;
     return kRecalcPointLimit;
   }

@@ -21,8 +21,12 @@ const bool sServicesInstalled = [] {
   c.IsCut = [](const XElement* e) { return e->IsCut(); };
   c.IsTextOnCurve = [](const XElement* e) { return e->IsTextOnCurve(); };
   c.NeedsIsolatedRecalc = [](const XElement* e) { return e->NeedsIsolatedRecalc(); };
-  c.AppendSpline = [](XElement* e, CompoundSplineObject* s) { AppendSpline(e, s); };
-  c.NewSplineFromPoints = [](XElement* e, SplinePoints* p) { return NewSplineFromPoints(e, p); };
+  c.AppendSpline = [](XElement* e, CompoundSplineObject* s) {
+    if (e) e->AppendSpline(s);
+  };
+  c.NewSplineFromPoints = [](XElement* e, SplinePoints* p) {
+    return e ? e->NewSplineFromPoints(p) : nullptr;
+  };
   c.AppendNewCompoundSpline = [](XElement* e, int32_t mode) { return AppendNewCompoundSpline(e, mode); };
   InstallCompoundSplineServices(c);
   ImageWidthServices w;
@@ -103,12 +107,12 @@ void ForEachUnder(const XElement* group, F&& function) {
 // ---------------------------------------------------------------------------
 // List maintenance
 
-void AppendSpline(XElement* element, CompoundSplineObject* compound) {
-  if (!element || !compound) return;
+void XElement::AppendSpline(CompoundSplineObject* compound) {
+  if (!compound) return;
   // A compound still in a list would leave that list pointing into this one.
   if (XElement* owner = compound->GetOwner(); IsInListOf(owner, compound)) Unlink(owner, compound);
-  XElementSplineList& list = element->itsSplines;
-  compound->SetOwner(element);
+  XElementSplineList& list = itsSplines;
+  compound->SetOwner(this);
   compound->itsNext = nullptr;
   compound->itsPrevious = list.tail;
   if (list.tail)
@@ -118,14 +122,14 @@ void AppendSpline(XElement* element, CompoundSplineObject* compound) {
   list.tail = compound;
 }
 
-void RemoveSpline(XElement* element, CompoundSplineObject* compound) {
-  if (!element || !compound || compound->GetOwner() != element) return;
-  Unlink(element, compound);
+void XElement::RemoveSpline(CompoundSplineObject* compound) {
+  if (!compound || compound->GetOwner() != this) return;
+  Unlink(this, compound);
   delete compound;
 }
 
-CompoundSplineObject* NewSplineFromPoints(XElement* element, SplinePoints* path) {
-  if (!element || !path) return nullptr;
+CompoundSplineObject* XElement::NewSplineFromPoints(SplinePoints* path) {
+  if (!path) return nullptr;
   auto compound = std::make_unique<CompoundSplineObject>();
   compound->AppendPath(path);
   try {
@@ -135,28 +139,28 @@ CompoundSplineObject* NewSplineFromPoints(XElement* element, SplinePoints* path)
     throw;
   }
   CompoundSplineObject* made = compound.release();
-  AppendSpline(element, made);
+  AppendSpline(made);
   return made;
 }
 
-CompoundSplineObject* AddSplinePoints(XElement* element, SplinePoints* path, const PathPoint* centre) {
-  if (!element || !path) return nullptr;
-  path->UpdateBounds(element, centre);
-  return NewSplineFromPoints(element, path);
+CompoundSplineObject* XElement::AddSplinePoints(SplinePoints* path, const PathPoint* centre) {
+  if (!path) return nullptr;
+  path->UpdateBounds(this, centre);
+  return NewSplineFromPoints(path);
 }
 
 CompoundSplineObject* AppendNewCompoundSpline(XElement* element, int32_t mode) {
   if (!element) return nullptr;
   auto* compound = new CompoundSplineObject();
   compound->SetMode(mode);
-  AppendSpline(element, compound);
+  element->AppendSpline(compound);
   return compound;
 }
 
-void TakeSplinesFrom(XElement* element, XElement* other) {
-  if (!element || !other || other == element || !other->itsSplines.head) return;
-  for (CompoundSplineObject* c = other->itsSplines.head; c; c = c->itsNext) c->SetOwner(element);
-  XElementSplineList& list = element->itsSplines;
+void XElement::TakeSplinesFrom(XElement* other) {
+  if (!other || other == this || !other->itsSplines.head) return;
+  for (CompoundSplineObject* c = other->itsSplines.head; c; c = c->itsNext) c->SetOwner(this);
+  XElementSplineList& list = itsSplines;
   if (list.tail) {
     list.tail->itsNext = other->itsSplines.head;
     other->itsSplines.head->itsPrevious = list.tail;
@@ -167,21 +171,21 @@ void TakeSplinesFrom(XElement* element, XElement* other) {
   other->itsSplines = XElementSplineList{};
 }
 
-void CloneSplinesInto(const XElement* element, XElement* target, int32_t /*argument*/) {
-  if (!element || !target) return;
+void XElement::CloneSplinesInto(XElement* target, int32_t /*argument*/) const {
+  if (!target) return;
   // Cloning into the element itself stops at the compounds it had at the start.
-  const CompoundSplineObject* last = element->itsSplines.tail;
-  for (const CompoundSplineObject* c = element->itsSplines.head; c; c = c == last ? nullptr : c->itsNext) {
+  const CompoundSplineObject* last = itsSplines.tail;
+  for (const CompoundSplineObject* c = itsSplines.head; c; c = c == last ? nullptr : c->itsNext) {
     c->CloneForElement(target);
   }
 }
 
-bool CopySplinesTo(const XElement* element, XElement* target, int32_t copyMode, int32_t kind,
-                   CompoundSplineObject* collector) {
-  if (!element || !target) return false;
+bool XElement::CopySplinesTo(XElement* target, int32_t copyMode, int32_t kind,
+                             CompoundSplineObject* collector) const {
+  if (!target) return false;
   bool appended = false;
-  const CompoundSplineObject* last = element->itsSplines.tail;
-  for (const CompoundSplineObject* c = element->itsSplines.head; c; c = c == last ? nullptr : c->itsNext) {
+  const CompoundSplineObject* last = itsSplines.tail;
+  for (const CompoundSplineObject* c = itsSplines.head; c; c = c == last ? nullptr : c->itsNext) {
     if (collector) {
       c->CopyPathsTo(collector, copyMode, kind);
       continue;
@@ -189,56 +193,53 @@ bool CopySplinesTo(const XElement* element, XElement* target, int32_t copyMode, 
     auto made = std::make_unique<CompoundSplineObject>(c, copyMode, kind);
     if (made->IsEmpty()) continue;
     CompoundSplineObject* raw = made.release();
-    AppendSpline(target, raw);
+    target->AppendSpline(raw);
     appended = true;
     if (copyMode == 2) collector = raw;
   }
   return appended;
 }
 
-void DeleteSplines(XElement* element, bool selective) {
-  if (!element) return;
+void XElement::DeleteSplines(bool selective) {
   if (selective) {
     CompoundSplineObject* next = nullptr;
-    for (CompoundSplineObject* c = element->itsSplines.head; c; c = next) {
+    for (CompoundSplineObject* c = itsSplines.head; c; c = next) {
       next = c->itsNext;
-      if (c->itsSourceElement || (c->IsEmpty() && !IsMarker(c))) RemoveSpline(element, c);
+      if (c->itsSourceElement || (c->IsEmpty() && !IsMarker(c))) RemoveSpline(c);
     }
     return;
   }
-  while (CompoundSplineObject* c = element->itsSplines.head) {
-    Unlink(element, c);
+  while (CompoundSplineObject* c = itsSplines.head) {
+    Unlink(this, c);
     delete c;
   }
 }
 
-void ResetSplines(XElement* element) {
-  if (!element) return;
-  for (CompoundSplineObject* c = element->itsSplines.head; c; c = c->itsNext) c->ClearLinks();
+void XElement::ResetSplines() {
+  for (CompoundSplineObject* c = itsSplines.head; c; c = c->itsNext) c->ClearLinks();
 }
 
-void ApplyPaintStyleToSplines(XElement* element) {
-  if (!element || !element->itsSplines.head) return;
+void XElement::ApplyPaintStyleToSplines() {
+  if (!itsSplines.head) return;
   xPaintStyleObject pen;
-  element->GetEffectivePaintStyle(&pen);
-  for (CompoundSplineObject* c = element->itsSplines.head; c; c = c->itsNext) c->SetPaintStyle(&pen);
+  GetEffectivePaintStyle(&pen);
+  for (CompoundSplineObject* c = itsSplines.head; c; c = c->itsNext) c->SetPaintStyle(&pen);
 }
 
-void MergeUnclippedSplines(XElement* element) {
-  if (!element) return;
+void XElement::MergeUnclippedSplines() {
   CompoundSplineObject* collector = nullptr;
   CompoundSplineObject* next = nullptr;
-  for (CompoundSplineObject* c = element->itsSplines.head; c; c = next) {
+  for (CompoundSplineObject* c = itsSplines.head; c; c = next) {
     next = c->itsNext;
     if (c->itsClipper) continue;
     if (IsMarker(c) || HasClipPaint(c)) {
-      RemoveSpline(element, c);
+      RemoveSpline(c);
     } else if (c->HasSpecialKindPath()) {
       if (!collector) {
         collector = c;
       } else {
         c->MovePathsTo(collector);
-        RemoveSpline(element, c);
+        RemoveSpline(c);
       }
     }
   }
@@ -247,18 +248,17 @@ void MergeUnclippedSplines(XElement* element) {
 // ---------------------------------------------------------------------------
 // Keyed compounds
 
-CompoundSplineObject* FindSplineByKey(const XElement* element, int32_t key) {
-  if (!element) return nullptr;
-  for (CompoundSplineObject* c = element->itsSplines.head; c; c = c->itsNext) {
+CompoundSplineObject* XElement::FindSplineByKey(int32_t key) const {
+  for (CompoundSplineObject* c = itsSplines.head; c; c = c->itsNext) {
     if (c->itsMode == kCompoundKeyed && c->itsKey == key) return c;
   }
   return nullptr;
 }
 
-void AddOrMergeSpline(XElement* element, const CompoundSplineObject* compound, int32_t key) {
-  if (!element || !compound || !compound->itsPen) return;
+void XElement::AddOrMergeSpline(const CompoundSplineObject* compound, int32_t key) {
+  if (!compound || !compound->itsPen) return;
   if (IsMarker(compound) || HasClipPaint(compound) || HasMarkerThickness(compound->itsPen)) return;
-  CompoundSplineObject* keyed = FindSplineByKey(element, key);
+  CompoundSplineObject* keyed = FindSplineByKey(key);
   std::unique_ptr<CompoundSplineObject> made;
   if (keyed) {
     if (HasMarkerThickness(keyed->itsPen)) keyed->itsPen->itsThickness = compound->itsPen->itsThickness;
@@ -269,96 +269,82 @@ void AddOrMergeSpline(XElement* element, const CompoundSplineObject* compound, i
     keyed = made.get();
   }
   compound->CopyPathsTo(keyed, 1, 0);
-  if (made && !made->IsEmpty()) AppendSpline(element, made.release());
+  if (made && !made->IsEmpty()) AppendSpline(made.release());
 }
 
 void InstallJoinOpenPathsSetting(JoinOpenPathsSettingFunction function) {
   gJoinOpenPathsSetting = function;
 }
 
-void UpdateKeyedSpline(XElement* element, int32_t key) {
-  if (!element || !gJoinOpenPathsSetting) return;
+void XElement::UpdateKeyedSpline(int32_t key) {
+  if (!gJoinOpenPathsSetting) return;
   JoinOpenPathsSetting setting{false, 0, false};
-  if (!gJoinOpenPathsSetting(element, &setting) || !setting.on) return;
-  if (CompoundSplineObject* keyed = FindSplineByKey(element, key))
+  if (!gJoinOpenPathsSetting(this, &setting) || !setting.on) return;
+  if (CompoundSplineObject* keyed = FindSplineByKey(key))
     keyed->JoinOpenPaths(setting.joinType, setting.close);
 }
 
 // ---------------------------------------------------------------------------
 // Counts and bounds
 
-int32_t GetSplineCount(const XElement* element) {
+int32_t XElement::GetSplineCount() const {
   int32_t n = 0;
-  if (element) {
-    for (const CompoundSplineObject* c = element->itsSplines.head; c; c = c->itsNext) ++n;
-  }
+  for (const CompoundSplineObject* c = itsSplines.head; c; c = c->itsNext) ++n;
   return n;
 }
 
-int32_t CountPaths(const XElement* element) {
+int32_t XElement::CountPaths() const {
   int32_t n = 0;
-  if (element) {
-    for (const CompoundSplineObject* c = element->itsSplines.head; c; c = c->itsNext) n += c->GetPathCount();
-  }
+  for (const CompoundSplineObject* c = itsSplines.head; c; c = c->itsNext) n += c->GetPathCount();
   return n;
 }
 
-bool HasSeveralVisiblePaths(const XElement* element) {
-  if (!element) return false;
+bool XElement::HasSeveralVisiblePaths() const {
   int32_t n = 0;
-  for (const CompoundSplineObject* c = element->itsSplines.head; c; c = c->itsNext) {
+  for (const CompoundSplineObject* c = itsSplines.head; c; c = c->itsNext) {
     n += c->CountVisiblePaths();
     if (n > 1) return true;
   }
   return false;
 }
 
-void UnionSplineBounds(const XElement* element, xBoundsRect* bounds) {
-  if (!element) return;
-  for (CompoundSplineObject* c = element->itsSplines.head; c; c = c->itsNext) c->GetPathBounds(bounds);
+void XElement::UnionSplineBounds(xBoundsRect* bounds) const {
+  for (CompoundSplineObject* c = itsSplines.head; c; c = c->itsNext) c->GetPathBounds(bounds);
 }
 
-void UnionRotatedPathBounds(const XElement* element, xBoundsRect* bounds, int32_t k, double angle) {
-  if (!element) return;
-  for (CompoundSplineObject* c = element->itsSplines.head; c; c = c->itsNext) {
+void XElement::UnionRotatedPathBounds(xBoundsRect* bounds, int32_t k, double angle) const {
+  for (CompoundSplineObject* c = itsSplines.head; c; c = c->itsNext) {
     c->GetRotatedPathBounds(bounds, k, angle);
   }
 }
 
-void UnionRotatedStrokeBounds(const XElement* element, xBoundsRect* bounds, int32_t k, double angle) {
-  if (!element) return;
-  for (CompoundSplineObject* c = element->itsSplines.head; c; c = c->itsNext) {
+void XElement::UnionRotatedStrokeBounds(xBoundsRect* bounds, int32_t k, double angle) const {
+  for (CompoundSplineObject* c = itsSplines.head; c; c = c->itsNext) {
     c->GetRotatedStrokeBounds(bounds, k, angle);
   }
 }
 
-void UnionStrokeBounds(const XElement* element, xBoundsRect* bounds, int32_t k) {
-  if (!element) return;
-  for (CompoundSplineObject* c = element->itsSplines.head; c; c = c->itsNext) c->GetStrokeBounds(bounds, k);
+void XElement::UnionStrokeBounds(xBoundsRect* bounds, int32_t k) const {
+  for (CompoundSplineObject* c = itsSplines.head; c; c = c->itsNext) c->GetStrokeBounds(bounds, k);
 }
 
-void UnionPaintedBounds(const XElement* element, xBoundsRect* bounds) {
-  if (!element) return;
-  for (CompoundSplineObject* c = element->itsSplines.head; c; c = c->itsNext) c->GetPaintBounds(bounds);
+void XElement::UnionPaintedBounds(xBoundsRect* bounds) const {
+  for (CompoundSplineObject* c = itsSplines.head; c; c = c->itsNext) c->GetPaintBounds(bounds);
 }
 
-void UnionOwnedSplineBounds(const XElement* element, const XElement* forElement, xBoundsRect* bounds) {
-  if (!element) return;
-  for (CompoundSplineObject* c = element->itsSplines.head; c; c = c->itsNext)
-    c->GetPathBoundsFor(forElement, bounds);
+void XElement::UnionOwnedSplineBounds(const XElement* forElement, xBoundsRect* bounds) const {
+  for (CompoundSplineObject* c = itsSplines.head; c; c = c->itsNext) c->GetPathBoundsFor(forElement, bounds);
 }
 
-void UnionLayerOwnedSplineBounds(const XElement* element, xBoundsRect* bounds) {
-  if (!element) return;
-  ForEachUnder(element, [&](const XElement* e) { UnionOwnedSplineBounds(e, element, bounds); });
-  UnionOwnedSplineBounds(element, element, bounds);
+void XElement::UnionLayerOwnedSplineBounds(xBoundsRect* bounds) const {
+  ForEachUnder(this, [&](const XElement* e) { e->UnionOwnedSplineBounds(this, bounds); });
+  UnionOwnedSplineBounds(this, bounds);
 }
 
-void UnionBoundsClippedBy(const XElement* element, const XElement* clipper, xBoundsRect* bounds) {
-  if (!element) return;
+void XElement::UnionBoundsClippedBy(const XElement* clipper, xBoundsRect* bounds) const {
   // A refraction font brackets the runs clipped by its stripes with save and
   // restore markers; what lies between them is left out.
-  const bool skipBracketed = element->IsRefractionFont();
+  const bool skipBracketed = IsRefractionFont();
   int32_t depth = 0;
   auto takesPart = [&](const CompoundSplineObject* c) {
     if (!skipBracketed) return true;
@@ -369,27 +355,25 @@ void UnionBoundsClippedBy(const XElement* element, const XElement* clipper, xBou
     return depth == 0;
   };
   bool any = false;
-  for (CompoundSplineObject* c = element->itsSplines.head; c; c = c->itsNext) {
+  for (CompoundSplineObject* c = itsSplines.head; c; c = c->itsNext) {
     if (takesPart(c) && c->GetPathBoundsIfLinked(clipper, bounds)) any = true;
   }
   if (any) return;
-  for (CompoundSplineObject* c = element->itsSplines.head; c; c = c->itsNext) {
+  for (CompoundSplineObject* c = itsSplines.head; c; c = c->itsNext) {
     if (takesPart(c)) c->GetPathBoundsUnlessLinked(bounds);
   }
 }
 
-void UnionMembersBoundsClippedBy(const XElement* element, xBoundsRect* bounds) {
-  if (!element) return;
-  ForEachUnder(element, [&](const XElement* e) { UnionBoundsClippedBy(e, element, bounds); });
+void XElement::UnionMembersBoundsClippedBy(xBoundsRect* bounds) const {
+  ForEachUnder(this, [&](const XElement* e) { e->UnionBoundsClippedBy(this, bounds); });
 }
 
 // ---------------------------------------------------------------------------
 // Searches
 
-SplinePoints* FindNextPathOfCategory(const XElement* element, int32_t category, const SplinePoints* after,
-                                     CompoundSplineObject** compound) {
-  CompoundSplineObject* start =
-      (compound && *compound) ? *compound : (element ? element->itsSplines.head : nullptr);
+SplinePoints* XElement::FindNextPathOfCategory(int32_t category, const SplinePoints* after,
+                                               CompoundSplineObject** compound) const {
+  CompoundSplineObject* start = (compound && *compound) ? *compound : itsSplines.head;
   bool pastAfter = after == nullptr;
   for (CompoundSplineObject* c = start; c; c = c->itsNext) {
     const SplinePoints* from = nullptr;
@@ -407,10 +391,9 @@ SplinePoints* FindNextPathOfCategory(const XElement* element, int32_t category, 
   return nullptr;
 }
 
-CompoundSplineObject* FindSplineMatching(const XElement* element, int32_t category,
-                                         const CompoundSplineObject* after) {
-  if (!element) return nullptr;
-  for (CompoundSplineObject* c = after ? after->itsNext : element->itsSplines.head; c; c = c->itsNext) {
+CompoundSplineObject* XElement::FindSplineMatching(int32_t category,
+                                                   const CompoundSplineObject* after) const {
+  for (CompoundSplineObject* c = after ? after->itsNext : itsSplines.head; c; c = c->itsNext) {
     if (c->FindPathOfCategory(category, nullptr)) return c;
   }
   return nullptr;

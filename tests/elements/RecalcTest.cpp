@@ -68,10 +68,10 @@ class RecalcLoopTest : public ::testing::Test {
     element.StartT = 0;
     element.DeltaT = 100;
   }
-  void TearDown() override { DeleteSplines(&element, false); }
+  void TearDown() override { element.DeleteSplines(false); }
 
   SplinePoints* OnlyPath() {
-    EXPECT_EQ(GetSplineCount(&element), 1);
+    EXPECT_EQ(element.GetSplineCount(), 1);
     CompoundSplineObject* compound = element.itsSplines.head;
     if (compound == nullptr) return nullptr;
     EXPECT_EQ(compound->GetPathCount(), 1);
@@ -156,10 +156,10 @@ TEST_F(RecalcLoopTest, AnErrorWhileSamplingKeepsTheFinishedSegments) {
   EXPECT_EQ(path->GetSegmentCount(1), 2);
 
   // Nothing finished: no path at all, still reported.
-  DeleteSplines(&element, false);
+  element.DeleteSplines(false);
   gKnobs.throwAt = 0;
   EXPECT_EQ(RecalcCurveItself(&element, &element, 1, false), kRecalcSamplingError);
-  EXPECT_EQ(GetSplineCount(&element), 0);
+  EXPECT_EQ(element.GetSplineCount(), 0);
   EXPECT_EQ(element.PointCount, 0);
 
   // A good recalculation clears the record.
@@ -226,7 +226,7 @@ TEST(RecalcDamaged, ACurveWithoutItsBaseIsReportedIncomplete) {
   curve.SetKindCode(kKindCurveCycl);
   EXPECT_EQ(RecalcCurveItself(&curve, &curve, 1, false), kRecalcSamplingError);
   EXPECT_EQ(GetRecalcError(&curve), kRecalcSamplingError);
-  EXPECT_EQ(GetSplineCount(&curve), 0);
+  EXPECT_EQ(curve.GetSplineCount(), 0);
   EXPECT_EQ(curve.PointCount, 0);
 }
 

@@ -42,8 +42,8 @@ struct CurveOnBase {
     base->itsDependants->Append(curve);
   }
   ~CurveOnBase() {
-    DeleteSplines(curve, false);
-    DeleteSplines(base, false);
+    curve->DeleteSplines(false);
+    base->DeleteSplines(false);
     delete base;
   }
   CurveOnBase(const CurveOnBase&) = delete;
@@ -73,7 +73,7 @@ TEST(Rosette, FourWavesOnACircle) {
   MakeRosette(r.curve);
   ASSERT_EQ(RecalcCurveItself(r.curve, r.curve, 1, false), kRecalcDone);
   EXPECT_EQ(r.curve->PointCount, 32);
-  ASSERT_EQ(GetSplineCount(r.curve), 1);
+  ASSERT_EQ(r.curve->GetSplineCount(), 1);
   ASSERT_EQ(r.curve->itsSplines.head->GetPathCount(), 1);
   SplinePoints* path = r.OnlyPath();
   ASSERT_NE(path, nullptr);

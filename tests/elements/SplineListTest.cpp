@@ -72,7 +72,7 @@ struct RefractionFontStub : XElement {
 class SplineListTest : public ::testing::Test {
  protected:
   void TearDown() override {
-    for (XElement* e : {&a, &b, &c}) DeleteSplines(e, false);
+    for (XElement* e : {&a, &b, &c}) e->DeleteSplines(false);
   }
   XElement a, b, c;
 };
@@ -83,27 +83,27 @@ TEST_F(SplineListTest, AppendAndRemoveKeepTheListAndItsOwners) {
   CompoundSplineObject* one = Compound({1});
   CompoundSplineObject* two = Compound({1, 2});
   CompoundSplineObject* three = Compound({1});
-  AppendSpline(&a, one);
-  AppendSpline(&a, two);
-  AppendSpline(&a, three);
-  AppendSpline(&a, nullptr);
+  a.AppendSpline(one);
+  a.AppendSpline(two);
+  a.AppendSpline(three);
+  a.AppendSpline(nullptr);
   EXPECT_EQ(List(a), (std::vector<CompoundSplineObject*>{one, two, three}));
-  EXPECT_EQ(GetSplineCount(&a), 3);
-  EXPECT_EQ(CountPaths(&a), 4);
+  EXPECT_EQ(a.GetSplineCount(), 3);
+  EXPECT_EQ(a.CountPaths(), 4);
   ExpectConsistent(a);
 
-  RemoveSpline(&b, two);  // owned by another element: nothing changes
-  EXPECT_EQ(GetSplineCount(&a), 3);
-  RemoveSpline(&a, two);
+  b.RemoveSpline(two);  // owned by another element: nothing changes
+  EXPECT_EQ(a.GetSplineCount(), 3);
+  a.RemoveSpline(two);
   EXPECT_EQ(List(a), (std::vector<CompoundSplineObject*>{one, three}));
   ExpectConsistent(a);
 
-  AppendSpline(&b, three);  // still in a's list: taken out of it first
+  b.AppendSpline(three);  // still in a's list: taken out of it first
   EXPECT_EQ(List(a), std::vector<CompoundSplineObject*>{one});
   EXPECT_EQ(List(b), std::vector<CompoundSplineObject*>{three});
   ExpectConsistent(a);
   ExpectConsistent(b);
-  RemoveSpline(&a, one);
+  a.RemoveSpline(one);
   EXPECT_EQ(a.itsSplines.head, nullptr);
   EXPECT_EQ(a.itsSplines.tail, nullptr);
 }
@@ -111,19 +111,19 @@ TEST_F(SplineListTest, AppendAndRemoveKeepTheListAndItsOwners) {
 TEST_F(SplineListTest, NewSplineFromPointsTakesThePathAndItsPen) {
   const xPaintStyleObject pen = Pen(4, kPaintFill);
   SplinePoints* border = MakePath(13, {{0, 0}, {5, 5}}, &pen);
-  CompoundSplineObject* made = NewSplineFromPoints(&a, border);
+  CompoundSplineObject* made = a.NewSplineFromPoints(border);
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->itsFirstPath, border);
   EXPECT_EQ(made->itsMode, kCompoundCutBorder);
   EXPECT_EQ(made->itsPen->itsThickness, 4);
   EXPECT_EQ(made->GetOwner(), &a);
-  EXPECT_EQ(NewSplineFromPoints(&a, nullptr), nullptr);
+  EXPECT_EQ(a.NewSplineFromPoints(nullptr), nullptr);
 
   SplinePoints* path = MakePath(1, {{-2, 1}, {3, 7}});
-  ASSERT_NE(AddSplinePoints(&a, path), nullptr);
+  ASSERT_NE(a.AddSplinePoints(path), nullptr);
   EXPECT_TRUE(path->AreBoundsValid(1));
   xBoundsRect bounds{1, 1, -1, -1};
-  UnionSplineBounds(&a, &bounds);
+  a.UnionSplineBounds(&bounds);
   EXPECT_EQ(bounds.left, -2);
   EXPECT_EQ(bounds.bottom, 7);
 
@@ -135,17 +135,17 @@ TEST_F(SplineListTest, NewSplineFromPointsTakesThePathAndItsPen) {
 
 TEST_F(SplineListTest, TakeSplinesFromMovesTheWholeListInOrder) {
   CompoundSplineObject* mine = Compound({1});
-  AppendSpline(&a, mine);
-  TakeSplinesFrom(&a, &a);
-  TakeSplinesFrom(&a, &b);  // empty
-  TakeSplinesFrom(&a, nullptr);
-  EXPECT_EQ(GetSplineCount(&a), 1);
+  a.AppendSpline(mine);
+  a.TakeSplinesFrom(&a);
+  a.TakeSplinesFrom(&b);  // empty
+  a.TakeSplinesFrom(nullptr);
+  EXPECT_EQ(a.GetSplineCount(), 1);
 
   CompoundSplineObject* x = Compound({1});
   CompoundSplineObject* y = Compound({2});
-  AppendSpline(&b, x);
-  AppendSpline(&b, y);
-  TakeSplinesFrom(&a, &b);
+  b.AppendSpline(x);
+  b.AppendSpline(y);
+  a.TakeSplinesFrom(&b);
   EXPECT_EQ(List(a), (std::vector<CompoundSplineObject*>{mine, x, y}));
   EXPECT_EQ(b.itsSplines.head, nullptr);
   EXPECT_EQ(b.itsSplines.tail, nullptr);
@@ -157,35 +157,35 @@ TEST_F(SplineListTest, SelectiveDeleteKeepsOwnGeometryAndMarkers) {
   CompoundSplineObject* cutOff = Compound({2});
   cutOff->itsSourceElement = &b;
   CompoundSplineObject* empty = Compound({});
-  AppendSpline(&a, own);
-  AppendSpline(&a, cutOff);
-  AppendSpline(&a, empty);
+  a.AppendSpline(own);
+  a.AppendSpline(cutOff);
+  a.AppendSpline(empty);
   CompoundSplineObject* save = AppendNewCompoundSpline(&a, kCompoundSaveState);
   CompoundSplineObject* restore = AppendNewCompoundSpline(&a, kCompoundRestoreState);
   own->itsClipper = &c;
-  DeleteSplines(&a, true);
+  a.DeleteSplines(true);
   EXPECT_EQ(List(a), (std::vector<CompoundSplineObject*>{own, save, restore}));
   ExpectConsistent(a);
-  ResetSplines(&a);
+  a.ResetSplines();
   EXPECT_FALSE(own->IsLinked());
-  DeleteSplines(&a, false);
-  EXPECT_EQ(GetSplineCount(&a), 0);
+  a.DeleteSplines(false);
+  EXPECT_EQ(a.GetSplineCount(), 0);
 }
 
 TEST_F(SplineListTest, KeyedCompoundsCollectPathsUnderTheirKey) {
   const xPaintStyleObject two = Pen(2);
   std::unique_ptr<CompoundSplineObject> first(Compound({1, 31}, &two));
   std::unique_ptr<CompoundSplineObject> second(Compound({2}, &two));
-  AddOrMergeSpline(&a, first.get(), 7);
-  AddOrMergeSpline(&a, second.get(), 7);
-  ASSERT_EQ(GetSplineCount(&a), 1);
-  CompoundSplineObject* keyed = FindSplineByKey(&a, 7);
+  a.AddOrMergeSpline(first.get(), 7);
+  a.AddOrMergeSpline(second.get(), 7);
+  ASSERT_EQ(a.GetSplineCount(), 1);
+  CompoundSplineObject* keyed = a.FindSplineByKey(7);
   ASSERT_NE(keyed, nullptr);
   EXPECT_EQ(keyed->itsMode, kCompoundKeyed);
   EXPECT_EQ(keyed->GetPathCount(), 2);  // kind 31 cannot be joined and stays out
   EXPECT_EQ(keyed->itsPen->itsThickness, 2);
   EXPECT_EQ(first->GetPathCount(), 2);  // the source keeps its paths
-  EXPECT_EQ(FindSplineByKey(&a, 8), nullptr);
+  EXPECT_EQ(a.FindSplineByKey(8), nullptr);
 
   // Markers, clip paint and marker-thin pens are not collected.
   std::unique_ptr<CompoundSplineObject> marker(Compound({1}, &two));
@@ -195,19 +195,19 @@ TEST_F(SplineListTest, KeyedCompoundsCollectPathsUnderTheirKey) {
   std::unique_ptr<CompoundSplineObject> clipped(Compound({1}, &clip));
   std::unique_ptr<CompoundSplineObject> hairline(Compound({1}, &thin));
   for (CompoundSplineObject* ignored : {marker.get(), clipped.get(), hairline.get()})
-    AddOrMergeSpline(&a, ignored, 7);
+    a.AddOrMergeSpline(ignored, 7);
   EXPECT_EQ(keyed->GetPathCount(), 2);
 
   // A keyed compound made with a marker-thin pen takes the thickness of the next.
   keyed->itsPen->itsThickness = 0.001;
-  AddOrMergeSpline(&a, second.get(), 7);
+  a.AddOrMergeSpline(second.get(), 7);
   EXPECT_EQ(keyed->itsPen->itsThickness, 2);
   EXPECT_EQ(keyed->GetPathCount(), 3);
 
   // A compound with nothing to give leaves no empty keyed compound behind.
   std::unique_ptr<CompoundSplineObject> unjoinable(Compound({51}, &two));
-  AddOrMergeSpline(&a, unjoinable.get(), 9);
-  EXPECT_EQ(GetSplineCount(&a), 1);
+  a.AddOrMergeSpline(unjoinable.get(), 9);
+  EXPECT_EQ(a.GetSplineCount(), 1);
 }
 
 TEST_F(SplineListTest, UpdateKeyedSplineJoinsOnlyWhereTheGroupSwitchIsOn) {
@@ -216,8 +216,8 @@ TEST_F(SplineListTest, UpdateKeyedSplineJoinsOnlyWhereTheGroupSwitchIsOn) {
   keyed->itsKey = 3;
   keyed->AppendPath(MakePath(1, {{0, 0}, {10, 0}}));
   keyed->AppendPath(MakePath(1, {{10, 0}, {10, 10}}));
-  AppendSpline(&a, keyed);
-  UpdateKeyedSpline(&a, 3);  // no group kinds installed: nothing joins
+  a.AppendSpline(keyed);
+  a.UpdateKeyedSpline(3);  // no group kinds installed: nothing joins
   EXPECT_EQ(keyed->GetPathCount(), 2);
   InstallJoinOpenPathsSetting([](const XElement* e, JoinOpenPathsSetting* out) {
     out->on = e->Width > 0;
@@ -226,10 +226,10 @@ TEST_F(SplineListTest, UpdateKeyedSplineJoinsOnlyWhereTheGroupSwitchIsOn) {
     return true;
   });
   a.Width = 0;
-  UpdateKeyedSpline(&a, 3);
+  a.UpdateKeyedSpline(3);
   EXPECT_EQ(keyed->GetPathCount(), 2);
   a.Width = 1;
-  UpdateKeyedSpline(&a, 3);
+  a.UpdateKeyedSpline(3);
   ASSERT_EQ(keyed->GetPathCount(), 1);
   EXPECT_NE(keyed->itsFirstPath->IsClosed(1), 0);
   InstallJoinOpenPathsSetting(nullptr);
@@ -243,50 +243,50 @@ TEST_F(SplineListTest, MergeUnclippedSplinesCollectsWidthPaintedPaths) {
   CompoundSplineObject* secondWide = Compound({1, 53});
   const xPaintStyleObject clip = Pen(1, 4);
   CompoundSplineObject* clipPaint = Compound({1}, &clip);
-  AppendSpline(&a, clipped);
-  AppendSpline(&a, firstWide);
-  AppendSpline(&a, AppendNewCompoundSpline(&b, kCompoundSaveState));
-  AppendSpline(&a, outlineOnly);
-  AppendSpline(&a, secondWide);
-  AppendSpline(&a, clipPaint);
-  MergeUnclippedSplines(&a);
+  a.AppendSpline(clipped);
+  a.AppendSpline(firstWide);
+  a.AppendSpline(AppendNewCompoundSpline(&b, kCompoundSaveState));
+  a.AppendSpline(outlineOnly);
+  a.AppendSpline(secondWide);
+  a.AppendSpline(clipPaint);
+  a.MergeUnclippedSplines();
   EXPECT_EQ(List(a), (std::vector<CompoundSplineObject*>{clipped, firstWide, outlineOnly}));
   EXPECT_EQ(firstWide->GetPathCount(), 3);
-  EXPECT_EQ(GetSplineCount(&b), 0);
+  EXPECT_EQ(b.GetSplineCount(), 0);
   ExpectConsistent(a);
 }
 
 TEST_F(SplineListTest, CopySplinesToMakesCompoundsOrFillsOneCollector) {
-  AppendSpline(&a, Compound({1, 4}));
-  AppendSpline(&a, Compound({4}));
-  AppendSpline(&a, Compound({53}));
-  EXPECT_TRUE(CopySplinesTo(&a, &b, 0, 0, nullptr));
-  EXPECT_EQ(GetSplineCount(&b), 3);
-  EXPECT_EQ(CountPaths(&b), 4);
+  a.AppendSpline(Compound({1, 4}));
+  a.AppendSpline(Compound({4}));
+  a.AppendSpline(Compound({53}));
+  EXPECT_TRUE(a.CopySplinesTo(&b, 0, 0, nullptr));
+  EXPECT_EQ(b.GetSplineCount(), 3);
+  EXPECT_EQ(b.CountPaths(), 4);
 
   // Copy mode 2: width-painted paths only, all in the first compound made.
-  EXPECT_TRUE(CopySplinesTo(&a, &c, 2, 5, nullptr));
-  ASSERT_EQ(GetSplineCount(&c), 1);
+  EXPECT_TRUE(a.CopySplinesTo(&c, 2, 5, nullptr));
+  ASSERT_EQ(c.GetSplineCount(), 1);
   EXPECT_EQ(c.itsSplines.head->GetPathCount(), 2);
   EXPECT_EQ(c.itsSplines.head->itsPen->itsPaintType, 4);
   EXPECT_EQ(c.itsSplines.head->itsFirstPath->GetPathKind(), 5);
 
   CompoundSplineObject collector;
-  EXPECT_FALSE(CopySplinesTo(&a, &c, 1, 0, &collector));
+  EXPECT_FALSE(a.CopySplinesTo(&c, 1, 0, &collector));
   EXPECT_EQ(collector.GetPathCount(), 4);
-  EXPECT_EQ(GetSplineCount(&c), 1);
+  EXPECT_EQ(c.GetSplineCount(), 1);
 
   XElement empty;
-  EXPECT_FALSE(CopySplinesTo(&empty, &c, 0, 0, nullptr));
+  EXPECT_FALSE(empty.CopySplinesTo(&c, 0, 0, nullptr));
 }
 
 TEST_F(SplineListTest, CloneSplinesIntoCopiesClonablePathsAndMarkers) {
   CompoundSplineObject* keyed = Compound({1, 2, 11});
   keyed->SetMode(kCompoundKeyed);
-  AppendSpline(&a, keyed);
+  a.AppendSpline(keyed);
   AppendNewCompoundSpline(&a, kCompoundSaveState);
-  AppendSpline(&a, Compound({2, 3}));  // nothing clonable
-  CloneSplinesInto(&a, &b, 0);
+  a.AppendSpline(Compound({2, 3}));  // nothing clonable
+  a.CloneSplinesInto(&b, 0);
   std::vector<CompoundSplineObject*> clones = List(b);
   ASSERT_EQ(clones.size(), 2u);
   EXPECT_EQ(clones[0]->itsMode, kCompoundKeyed);
@@ -294,30 +294,30 @@ TEST_F(SplineListTest, CloneSplinesIntoCopiesClonablePathsAndMarkers) {
   EXPECT_EQ(clones[1]->itsMode, kCompoundSaveState);
   ExpectConsistent(b);
 
-  CloneSplinesInto(&b, &b, 0);  // into itself: once
-  EXPECT_EQ(GetSplineCount(&b), 4);
+  b.CloneSplinesInto(&b, 0);  // into itself: once
+  EXPECT_EQ(b.GetSplineCount(), 4);
 }
 
 TEST_F(SplineListTest, SearchesWalkCompoundsAndPaths) {
   CompoundSplineObject* first = Compound({41, 3});
   CompoundSplineObject* second = Compound({41, 3});
-  AppendSpline(&a, first);
-  AppendSpline(&a, second);
+  a.AppendSpline(first);
+  a.AppendSpline(second);
   CompoundSplineObject* holder = nullptr;
-  SplinePoints* p = FindNextPathOfCategory(&a, 3, nullptr, &holder);
+  SplinePoints* p = a.FindNextPathOfCategory(3, nullptr, &holder);
   EXPECT_EQ(p, first->itsLastPath);
   EXPECT_EQ(holder, first);
-  p = FindNextPathOfCategory(&a, 3, p, &holder);
+  p = a.FindNextPathOfCategory(3, p, &holder);
   EXPECT_EQ(p, second->itsLastPath);
   EXPECT_EQ(holder, second);
-  EXPECT_EQ(FindNextPathOfCategory(&a, 3, p, &holder), nullptr);
+  EXPECT_EQ(a.FindNextPathOfCategory(3, p, &holder), nullptr);
   EXPECT_EQ(holder, nullptr);
   holder = second;  // starting at a compound skips the ones before it
-  EXPECT_EQ(FindNextPathOfCategory(&a, 4, nullptr, &holder), second->itsFirstPath);
+  EXPECT_EQ(a.FindNextPathOfCategory(4, nullptr, &holder), second->itsFirstPath);
 
-  EXPECT_EQ(FindSplineMatching(&a, 4, nullptr), first);
-  EXPECT_EQ(FindSplineMatching(&a, 4, first), second);
-  EXPECT_EQ(FindSplineMatching(&a, 2, nullptr), nullptr);  // no category-2 kind anywhere
+  EXPECT_EQ(a.FindSplineMatching(4, nullptr), first);
+  EXPECT_EQ(a.FindSplineMatching(4, first), second);
+  EXPECT_EQ(a.FindSplineMatching(2, nullptr), nullptr);  // no category-2 kind anywhere
 }
 
 TEST_F(SplineListTest, BoundsClippedByPreferWhatTheClipperCutOff) {
@@ -325,24 +325,24 @@ TEST_F(SplineListTest, BoundsClippedByPreferWhatTheClipperCutOff) {
   kept->AppendPath(MakePath(1, {{0, 0}, {1, 1}}));
   CompoundSplineObject* cutAway = Compound({});
   cutAway->AppendPath(MakePath(1, {{50, 50}, {60, 60}}));
-  AppendSpline(&a, kept);
-  AppendSpline(&a, cutAway);
+  a.AppendSpline(kept);
+  a.AppendSpline(cutAway);
   kept->UpdateBounds(&a);
   cutAway->UpdateBounds(&a);
 
   xBoundsRect unclipped{1, 1, -1, -1};
-  UnionBoundsClippedBy(&a, &b, &unclipped);  // nothing of b's: the rest
+  a.UnionBoundsClippedBy(&b, &unclipped);  // nothing of b's: the rest
   EXPECT_EQ(unclipped.right, 60);
   cutAway->itsClipper = &b;
   xBoundsRect clipped{1, 1, -1, -1};
-  UnionBoundsClippedBy(&a, &b, &clipped);
+  a.UnionBoundsClippedBy(&b, &clipped);
   EXPECT_EQ(clipped.left, 50);
   EXPECT_EQ(clipped.right, 60);
   xBoundsRect other{1, 1, -1, -1};
-  UnionBoundsClippedBy(&a, &c, &other);
+  a.UnionBoundsClippedBy(&c, &other);
   EXPECT_EQ(other.left, 0);
   EXPECT_EQ(other.right, 1);
-  EXPECT_FALSE(HasSeveralVisiblePaths(&a));  // the clipped compound shows nothing
+  EXPECT_FALSE(a.HasSeveralVisiblePaths());  // the clipped compound shows nothing
 }
 
 TEST_F(SplineListTest, RefractionFontsLeaveOutTheRunsBetweenMarkers) {
@@ -350,7 +350,7 @@ TEST_F(SplineListTest, RefractionFontsLeaveOutTheRunsBetweenMarkers) {
   auto clippedBy = [&](XElement* clipper, std::vector<PathPoint> points) {
     CompoundSplineObject* s = Compound({});
     s->AppendPath(MakePath(1, points));
-    AppendSpline(&font, s);
+    font.AppendSpline(s);
     s->UpdateBounds(&font);
     s->itsClipper = clipper;
   };
@@ -359,10 +359,10 @@ TEST_F(SplineListTest, RefractionFontsLeaveOutTheRunsBetweenMarkers) {
   AppendNewCompoundSpline(&font, kCompoundRestoreState);
   clippedBy(&b, {{0, 0}, {1, 1}});
   xBoundsRect bounds{1, 1, -1, -1};
-  UnionBoundsClippedBy(&font, &b, &bounds);
+  font.UnionBoundsClippedBy(&b, &bounds);
   EXPECT_EQ(bounds.left, 0);
   EXPECT_EQ(bounds.right, 1);
-  DeleteSplines(&font, false);
+  font.DeleteSplines(false);
 }
 
 TEST_F(SplineListTest, LayerWalksReachTheElementsUnderAGroup) {
@@ -378,44 +378,44 @@ TEST_F(SplineListTest, LayerWalksReachTheElementsUnderAGroup) {
   CompoundSplineObject* piece = Compound({});
   piece->AppendPath(MakePath(1, {{5, 5}, {6, 6}}));
   piece->itsSourceElement = &group;
-  AppendSpline(&member, piece);
+  member.AppendSpline(piece);
   CompoundSplineObject* outsiderPiece = Compound({});
   outsiderPiece->AppendPath(MakePath(1, {{90, 90}, {95, 95}}));
   outsiderPiece->itsSourceElement = &group;
-  AppendSpline(&outsider, outsiderPiece);
+  outsider.AppendSpline(outsiderPiece);
   CompoundSplineObject* own = Compound({});
   own->AppendPath(MakePath(1, {{-1, -1}, {0, 0}}));
-  AppendSpline(&group, own);
+  group.AppendSpline(own);
   for (XElement* e : {&member, &outsider, &group}) {
     for (CompoundSplineObject* s : List(*e)) s->UpdateBounds(e);
   }
 
   xBoundsRect bounds{1, 1, -1, -1};
-  UnionLayerOwnedSplineBounds(&group, &bounds);
+  group.UnionLayerOwnedSplineBounds(&bounds);
   EXPECT_EQ(bounds.left, -1);
   EXPECT_EQ(bounds.right, 6);  // the outsider is not under the group
 
   piece->itsSourceElement = nullptr;
   piece->itsClipper = &group;
   xBoundsRect members{1, 1, -1, -1};
-  UnionMembersBoundsClippedBy(&group, &members);
+  group.UnionMembersBoundsClippedBy(&members);
   EXPECT_EQ(members.left, 5);
   EXPECT_EQ(members.right, 6);
-  for (XElement* e : {&member, &outsider, &group}) DeleteSplines(e, false);
+  for (XElement* e : {&member, &outsider, &group}) e->DeleteSplines(false);
 }
 
 TEST_F(SplineListTest, PaintStyleReachesEveryCompoundAndPath) {
-  AppendSpline(&a, Compound({1, 2}));
-  AppendSpline(&a, Compound({1}));
+  a.AppendSpline(Compound({1, 2}));
+  a.AppendSpline(Compound({1}));
   ASSERT_NE(a.itsPaintStyle, nullptr);
   a.itsPaintStyle->itsPaintType = kPaintFillAndStroke;
-  ApplyPaintStyleToSplines(&a);  // the element's effective style
+  a.ApplyPaintStyleToSplines();  // the element's effective style
   for (CompoundSplineObject* s : List(a)) {
     EXPECT_EQ(s->itsPen->itsPaintType, kPaintFillAndStroke);
     for (SplinePoints* p = s->itsFirstPath; p; p = p->itsNext)
       EXPECT_EQ(p->GetPen()->itsPaintType, kPaintFillAndStroke);
   }
-  EXPECT_TRUE(HasSeveralVisiblePaths(&a));
+  EXPECT_TRUE(a.HasSeveralVisiblePaths());
 }
 
 TEST_F(SplineListTest, CurvesWithoutACollectorBecomeCompoundsOfTheTarget) {
