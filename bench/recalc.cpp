@@ -59,7 +59,7 @@ void BM_RecalcRosette(benchmark::State& state) {
   for (auto _ : state) {
     for (XCurve* curve : rosette.curves) {
       curve->DeleteSplines(false);
-      if (RecalcCurveItself(curve, curve, 1, false) != kRecalcDone) {
+      if (curve->RecalcCurveItself(curve, 1, false) != kRecalcDone) {
         state.SkipWithError("recalculation failed");
         return;
       }

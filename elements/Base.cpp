@@ -156,7 +156,7 @@ bool XBase::GetDirectionMarker(double point[2], double direction[2]) const {
   double out[4];
   // Evaluating a base writes nothing of the element; the evaluation entry
   // takes the element as it takes every other.
-  EvaluateCurve(const_cast<XBase*>(this), out, kSidePlain, nullptr, t);
+  const_cast<XBase*>(this)->EvaluateCurve(out, kSidePlain, nullptr, t);
   point[0] = out[0];
   point[1] = out[1];
   direction[0] = out[2];

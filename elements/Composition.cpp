@@ -43,7 +43,7 @@ void CheckOrder(int32_t order) {
 // base ends with its own real transform about its own centre.
 void EvaluateBase(XElement* base, XElement_RecalcMemoryBuffers* buffers, int32_t order, double* out,
                   int32_t side, double s) {
-  EvaluateCurvePoint(base, buffers, order, out, side, nullptr, s);
+  base->EvaluateCurvePoint(buffers, order, out, side, nullptr, s);
 }
 
 XElement_RecalcMemoryBuffers* Sub(XElement_RecalcMemoryBuffers* buffers,

@@ -382,7 +382,13 @@ class XElement : public CBureaucrat {
 
   // To come (update pass): RecalcSetkaSteps, RecalcDependantsForSetka, RecalcSetkaStepsNoDependants.
 
-  // To come (recalculation): RecalcCurveItself.
+  // Computes the curve and appends it to the spline list. imageElement is
+  // the element whose images and document the image-driven widths use (this
+  // one, or the one a worker copy was made from); mode is the path kind (3:
+  // the full range, no widths, stroke only). Answers kRecalcDone,
+  // kRecalcStopped or the code of an incomplete curve (Recalc.h), which is
+  // also kept in RecalcError.
+  virtual int32_t RecalcCurveItself(const XElement* imageElement, int32_t mode, bool stopAllowed);
 
   // To come (update pass): WaitRecalcTasks, RecalcStepCopy, StartRecalcThread.
 
@@ -438,7 +444,14 @@ class XElement : public CBureaucrat {
   virtual void RemoveCenterOffset(double p[2]) const;
   virtual void SubtractCenter(double p[2]) const;
 
-  // To come (recalculation): EvaluateCurve, EvaluateCurvePoint.
+  // Position and first derivative of the curve at t (out: 2 pairs), through
+  // a buffer tree of its own; centre null means the element's own rule.
+  virtual void EvaluateCurve(double* out, int32_t side, const double* centre, double t);
+  // Orders 0 .. order of the curve at t into out (order + 1 pairs), through
+  // the curve function set's ComposeDerivatives and then the real transform
+  // about the centre (the position) and its linear part (the derivatives).
+  virtual void EvaluateCurvePoint(XElement_RecalcMemoryBuffers* buffers, int32_t order, double* out,
+                                  int32_t side, const double* centre, double t);
 
   // Evaluates the element's wave at t through the active symmetry levels:
   // folds t, calls the wave with the folded parameter, side and flip record,
@@ -452,7 +465,9 @@ class XElement : public CBureaucrat {
 
   // To come (output): WriteSetkaGroupsToAI.
 
-  // To come (recalculation): EstimatePointCount.
+  // The number of segments to reserve for the curve (record may be null);
+  // refreshes Period first.
+  virtual int32_t EstimatePointCount(const LineWidthRecord* record);
 
   // The own fill and stroke paints in use (not dictated by a group parent)
   // of this element and every element after it become swatches.

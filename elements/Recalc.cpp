@@ -291,17 +291,17 @@ void XElement_RecalcMemoryBuffers::PrepareFor(const XElement* element, int32_t o
 // ---------------------------------------------------------------------------
 // Evaluation.
 
-void EvaluateCurvePoint(XElement* element, XElement_RecalcMemoryBuffers* buffers, int32_t order, double* out,
-                        int32_t side, const double* centre, double t) {
-  element->itsCurveFunctionSet.ComposeDerivatives(element, buffers, order, out, side, t);
-  element->ApplyRealTransform(out, centre);
-  for (int32_t k = 1; k <= order; ++k) element->ApplyRealLinearPart(out + 2 * k);
+void XElement::EvaluateCurvePoint(XElement_RecalcMemoryBuffers* buffers, int32_t order, double* out,
+                                  int32_t side, const double* centre, double t) {
+  itsCurveFunctionSet.ComposeDerivatives(this, buffers, order, out, side, t);
+  ApplyRealTransform(out, centre);
+  for (int32_t k = 1; k <= order; ++k) ApplyRealLinearPart(out + 2 * k);
 }
 
-void EvaluateCurve(XElement* element, double* out, int32_t side, const double* centre, double t) {
+void XElement::EvaluateCurve(double* out, int32_t side, const double* centre, double t) {
   XElement_RecalcMemoryBuffers buffers;
-  buffers.PrepareFor(element, 1);
-  EvaluateCurvePoint(element, &buffers, 1, out, side, centre, t);
+  buffers.PrepareFor(this, 1);
+  EvaluateCurvePoint(&buffers, 1, out, side, centre, t);
 }
 
 namespace {
@@ -348,8 +348,8 @@ int64_t EstimatePointCountCapped(XElement* element, const LineWidthRecord* recor
 
 }  // namespace
 
-int32_t EstimatePointCount(XElement* element, const LineWidthRecord* record) {
-  return static_cast<int32_t>(EstimatePointCountCapped(element, record, 0));
+int32_t XElement::EstimatePointCount(const LineWidthRecord* record) {
+  return static_cast<int32_t>(EstimatePointCountCapped(this, record, 0));
 }
 
 // ---------------------------------------------------------------------------
@@ -359,27 +359,27 @@ int32_t GetRecalcError(const XElement* element) {
   return element->RecalcError;
 }
 
-int32_t RecalcCurveItself(XElement* element, const XElement* imageElement, int32_t mode, bool stopAllowed) {
-  CDocument* document = DocumentOf(element);
-  element->RecalcError = kRecalcDone;
+int32_t XElement::RecalcCurveItself(const XElement* imageElement, int32_t mode, bool stopAllowed) {
+  CDocument* document = DocumentOf(this);
+  RecalcError = kRecalcDone;
   if (stopAllowed && IsStopRequested(document)) {
-    element->PointCount = 0;
+    PointCount = 0;
     return kRecalcStopped;
   }
 
   xPaintStyleObject pen;
   pen.SetUnlockedCopies(true);
-  element->GetEffectivePaintStyle(&pen);
-  FullRangeScope fullRange(element, mode == 3);
+  GetEffectivePaintStyle(&pen);
+  FullRangeScope fullRange(this, mode == 3);
   if (mode == 3) pen.itsPaintType = kPaintStroke;
 
   LineWidthRecord lineWidth;
-  FillLineWidthRecord(element, pen.itsThickness, &lineWidth);
-  const bool withWidths = element->IsLineWidthModulationOn() && mode != 3;
+  FillLineWidthRecord(this, pen.itsThickness, &lineWidth);
+  const bool withWidths = IsLineWidthModulationOn() && mode != 3;
   const LineWidthRecord* record = withWidths ? &lineWidth : nullptr;
 
   double centre[2] = {0, 0};
-  element->GetGlobalCenter(centre);
+  GetGlobalCenter(centre);
 
   SampledCurve sampled;
   std::unique_ptr<XElement_RecalcMemoryBuffers> buffers;
@@ -388,28 +388,28 @@ int32_t RecalcCurveItself(XElement* element, const XElement* imageElement, int32
   bool limitReached = false;
   bool samplingFailed = false;
   try {
-    element->PointCount = EstimatePointCount(element, record) + 10;
+    PointCount = EstimatePointCount(record) + 10;
     sampled.curve.reset(new CurveDataObject());
-    sampled.curve->AllocateSegments(element->PointCount);
+    sampled.curve->AllocateSegments(PointCount);
     buffers.reset(new XElement_RecalcMemoryBuffers());
-    buffers->PrepareFor(element, 1);
+    buffers->PrepareFor(this, 1);
 
-    const NextParameterFunction nextParameter = element->itsCurveFunctionSet.NextParameter;
+    const NextParameterFunction nextParameter = itsCurveFunctionSet.NextParameter;
     PathPoint previousEnd{0, 0};
     double t0 = 0;
     double d0[4];
     double d3[4];
     for (int32_t i = 0;; ++i) {
-      if (i == element->PointCount - 1) {
-        const int32_t old = element->PointCount;
-        element->PointCount = old + 50;
+      if (i == PointCount - 1) {
+        const int32_t old = PointCount;
+        PointCount = old + 50;
         if (i > kMaxPathSegments || !sampled.curve->ResizeSegments(old + 51)) {
           limitReached = true;
           sampled.written = i;
           break;
         }
       }
-      double t1 = nextParameter(element, buffers.get(), record, t0);
+      double t1 = nextParameter(this, buffers.get(), record, t0);
       // A step that does not advance would never reach the end: the curve
       // ends here as incomplete.
       if (!std::isfinite(t1) || !(t1 > t0)) {
@@ -425,12 +425,12 @@ int32_t RecalcCurveItself(XElement* element, const XElement* imageElement, int32
       PathSegment& segment = sampled.curve->GetSegments()[i];
       std::memset(&segment, 0, sizeof(segment));
 
-      EvaluateCurvePoint(element, buffers.get(), 1, d0, kSideStart, centre, t0);
+      EvaluateCurvePoint(buffers.get(), 1, d0, kSideStart, centre, t0);
       segment.p0 = {d0[0], d0[1]};
       segment.p1 = {d0[0] + h * d0[2], d0[1] + h * d0[3]};
       if (withWidths) ModulatedHalfWidths(record, true, t0, &segment.startWidth1, &segment.startWidth2);
 
-      EvaluateCurvePoint(element, buffers.get(), 1, d3, kSideEnd, centre, t1);
+      EvaluateCurvePoint(buffers.get(), 1, d3, kSideEnd, centre, t1);
       segment.p3 = {d3[0], d3[1]};
       segment.p2 = {d3[0] - h * d3[2], d3[1] - h * d3[3]};
       if (withWidths) ModulatedHalfWidths(record, false, t1, &segment.endWidth1, &segment.endWidth2);
@@ -463,37 +463,37 @@ int32_t RecalcCurveItself(XElement* element, const XElement* imageElement, int32
 
   if (stopped) return kRecalcStopped;
   if (sampled.curve == nullptr) {
-    element->PointCount = 0;
-    element->RecalcError = kRecalcSamplingError;
+    PointCount = 0;
+    RecalcError = kRecalcSamplingError;
     return kRecalcSamplingError;
   }
 
   if (limitReached) {
     DebugMessage("BWAHAHAHA!!! Too many points in XElement::RecalcCurveItself()", 1, 1);
     CurveDataObject* curve = sampled.curve.get();
-    element->PointCount = sampled.written;
+    PointCount = sampled.written;
     curve->SetSegmentCount(sampled.written);
     curve->CloseCurve(0, kJoinTolerance);
-    std::unique_ptr<SplinePoints> path(new SplinePoints(element, 0, mode, &pen));
+    std::unique_ptr<SplinePoints> path(new SplinePoints(this, 0, mode, &pen));
     path->SetMainCurve(sampled.curve.release(), false);
     const PathPoint c{centre[0], centre[1]};
-    element->AddSplinePoints(path.release(), &c);
-    element->RecalcError = kRecalcPointLimit;
+    AddSplinePoints(path.release(), &c);
+    RecalcError = kRecalcPointLimit;
     return kRecalcPointLimit;
   }
 
   if (samplingFailed && sampled.written == 0) {
     // Nothing was finished: no path to draw.
-    element->PointCount = 0;
-    element->RecalcError = kRecalcSamplingError;
+    PointCount = 0;
+    RecalcError = kRecalcSamplingError;
     return kRecalcSamplingError;
   }
 
   const int32_t answer =
-      FinishCurve(element, imageElement, mode, stopAllowed, document, pen, &sampled, gap, centre);
+      FinishCurve(this, imageElement, mode, stopAllowed, document, pen, &sampled, gap, centre);
   if (answer == kRecalcStopped) return kRecalcStopped;
   if (samplingFailed) {
-    element->RecalcError = kRecalcSamplingError;
+    RecalcError = kRecalcSamplingError;
     return kRecalcSamplingError;
   }
   return kRecalcDone;

@@ -15,12 +15,11 @@ struct CornerCache;
 struct SquareGeometry;
 
 // ---------------------------------------------------------------------------
-// The recalculation operations of an element. They are the element's own
-// operations; until the element class declares them in its table of virtual
-// operations they are reached through these functions, which take the
-// element first.
+// The recalculation operations themselves (RecalcCurveItself, EvaluateCurve,
+// EvaluateCurvePoint, EstimatePointCount) are members of XElement
+// (Element.h).
 
-// Answers of RecalcCurveItself. Anything but kRecalcDone and kRecalcStopped
+// Answers of XElement::RecalcCurveItself. Anything but kRecalcDone and kRecalcStopped
 // is also recorded on the element (GetRecalcError) so that the canvas and the
 // exporters can tell the user that the curve is incomplete.
 enum : int32_t {
@@ -30,29 +29,9 @@ enum : int32_t {
   kRecalcPointLimit = 3,     // more than 16000 segments; the curve ends open where it stopped
 };
 
-// Computes the element's curve and appends it to the element's spline list.
-// imageElement is the element whose images and document the image-driven
-// widths use (the element itself, or the one a worker copy was made from);
-// mode is the path kind (3: the full range, no widths, stroke only).
-int32_t RecalcCurveItself(XElement* element, const XElement* imageElement, int32_t mode, bool stopAllowed);
-
 // The outcome of the element's last recalculation: kRecalcDone, or
 // kRecalcSamplingError / kRecalcPointLimit when its curve is incomplete.
 int32_t GetRecalcError(const XElement* element);
-
-// Position and first derivative of the element's curve at t (out: 2 pairs),
-// through a buffer tree of its own; centre null means the element's own rule.
-void EvaluateCurve(XElement* element, double* out, int32_t side, const double* centre, double t);
-
-// Orders 0 .. order of the element's curve at t into out (order + 1 pairs),
-// through the element's ComposeDerivatives and then its real transform about
-// the centre (the position) and its linear part (the derivatives).
-void EvaluateCurvePoint(XElement* element, XElement_RecalcMemoryBuffers* buffers, int32_t order, double* out,
-                        int32_t side, const double* centre, double t);
-
-// The number of segments to reserve for the element's curve (record may be
-// null); refreshes Period first.
-int32_t EstimatePointCount(XElement* element, const LineWidthRecord* record);
 
 // The line-width input of the curve functions, built on the stack of a
 // recalculation from the element: the top and bottom line-width blocks, the

@@ -47,7 +47,7 @@ struct Square {
   std::vector<double> At(double t, int32_t side = kSidePlain, int32_t order = 1) {
     Prepare();
     std::vector<double> out(2 * (order + 1));
-    EvaluateCurvePoint(&base, &buffers, order, out.data(), side, nullptr, t);
+    base.EvaluateCurvePoint(&buffers, order, out.data(), side, nullptr, t);
     return out;
   }
 };

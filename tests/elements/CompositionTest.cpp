@@ -21,7 +21,7 @@ std::vector<double> At(XElement* e, double t, int32_t order = 1, int32_t side = 
   XElement_RecalcMemoryBuffers buffers;
   buffers.PrepareFor(e, order);
   std::vector<double> out(2 * (order + 1));
-  EvaluateCurvePoint(e, &buffers, order, out.data(), side, nullptr, t);
+  e->EvaluateCurvePoint(&buffers, order, out.data(), side, nullptr, t);
   return out;
 }
 

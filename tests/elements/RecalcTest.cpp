@@ -83,7 +83,7 @@ class RecalcLoopTest : public ::testing::Test {
 
 TEST_F(RecalcLoopTest, SegmentsTakeTheirHandlesFromTheDerivatives) {
   element.Closed = 1;
-  ASSERT_EQ(RecalcCurveItself(&element, &element, 1, false), kRecalcDone);
+  ASSERT_EQ(element.RecalcCurveItself(&element, 1, false), kRecalcDone);
   EXPECT_EQ(GetRecalcError(&element), kRecalcDone);
   EXPECT_EQ(element.PointCount, 4);
   SplinePoints* path = OnlyPath();
@@ -107,7 +107,7 @@ TEST_F(RecalcLoopTest, SegmentsTakeTheirHandlesFromTheDerivatives) {
 
 TEST_F(RecalcLoopTest, ANextParameterOfOneGivesOneSegment) {
   element.itsCurveFunctionSet.NextParameter = &NextParameterWhole;
-  ASSERT_EQ(RecalcCurveItself(&element, &element, 1, false), kRecalcDone);
+  ASSERT_EQ(element.RecalcCurveItself(&element, 1, false), kRecalcDone);
   EXPECT_EQ(element.PointCount, 1);
   SplinePoints* path = OnlyPath();
   ASSERT_NE(path, nullptr);
@@ -120,7 +120,7 @@ TEST_F(RecalcLoopTest, TheSegmentLimitKeepsAnOpenCurveAndFlagsIt) {
   element.itsCurveFunctionSet.Period = &PeriodTwoPi;
   element.Freq = 40000;
   element.Closed = 1;
-  EXPECT_EQ(RecalcCurveItself(&element, &element, 1, false), kRecalcPointLimit);
+  EXPECT_EQ(element.RecalcCurveItself(&element, 1, false), kRecalcPointLimit);
   EXPECT_EQ(GetRecalcError(&element), kRecalcPointLimit);
   EXPECT_EQ(element.PointCount, 16011);
   SplinePoints* path = OnlyPath();
@@ -133,14 +133,14 @@ TEST_F(RecalcLoopTest, ALargeEstimateDoesNotSkipTheSegmentLimit) {
   // The estimate alone would reserve 40011 segments and never reach a growth
   // point below that; the reservation is bounded so the limit still holds.
   element.Freq = 40000;
-  EXPECT_EQ(RecalcCurveItself(&element, &element, 1, false), kRecalcPointLimit);
+  EXPECT_EQ(element.RecalcCurveItself(&element, 1, false), kRecalcPointLimit);
   EXPECT_LE(element.PointCount, 16051);
   EXPECT_GT(element.PointCount, 16000);
 }
 
 TEST_F(RecalcLoopTest, AStalledStepEndsTheCurveAsIncomplete) {
   gKnobs.stallAt = 0.5;
-  EXPECT_EQ(RecalcCurveItself(&element, &element, 1, false), kRecalcSamplingError);
+  EXPECT_EQ(element.RecalcCurveItself(&element, 1, false), kRecalcSamplingError);
   EXPECT_EQ(GetRecalcError(&element), kRecalcSamplingError);
   SplinePoints* path = OnlyPath();
   ASSERT_NE(path, nullptr);
@@ -150,7 +150,7 @@ TEST_F(RecalcLoopTest, AStalledStepEndsTheCurveAsIncomplete) {
 
 TEST_F(RecalcLoopTest, AnErrorWhileSamplingKeepsTheFinishedSegments) {
   gKnobs.throwAt = 0.6;
-  EXPECT_EQ(RecalcCurveItself(&element, &element, 1, false), kRecalcSamplingError);
+  EXPECT_EQ(element.RecalcCurveItself(&element, 1, false), kRecalcSamplingError);
   SplinePoints* path = OnlyPath();
   ASSERT_NE(path, nullptr);
   EXPECT_EQ(path->GetSegmentCount(1), 2);
@@ -158,19 +158,19 @@ TEST_F(RecalcLoopTest, AnErrorWhileSamplingKeepsTheFinishedSegments) {
   // Nothing finished: no path at all, still reported.
   element.DeleteSplines(false);
   gKnobs.throwAt = 0;
-  EXPECT_EQ(RecalcCurveItself(&element, &element, 1, false), kRecalcSamplingError);
+  EXPECT_EQ(element.RecalcCurveItself(&element, 1, false), kRecalcSamplingError);
   EXPECT_EQ(element.GetSplineCount(), 0);
   EXPECT_EQ(element.PointCount, 0);
 
   // A good recalculation clears the record.
   gKnobs.throwAt = 2;
-  EXPECT_EQ(RecalcCurveItself(&element, &element, 1, false), kRecalcDone);
+  EXPECT_EQ(element.RecalcCurveItself(&element, 1, false), kRecalcDone);
   EXPECT_EQ(GetRecalcError(&element), kRecalcDone);
 }
 
 TEST_F(RecalcLoopTest, AJumpIsBridgedByABreakSegment) {
   gKnobs.jumpAt = 0.5;
-  ASSERT_EQ(RecalcCurveItself(&element, &element, 1, false), kRecalcDone);
+  ASSERT_EQ(element.RecalcCurveItself(&element, 1, false), kRecalcDone);
   SplinePoints* path = OnlyPath();
   ASSERT_NE(path, nullptr);
   EXPECT_EQ(element.PointCount, 5);
@@ -190,7 +190,7 @@ TEST_F(RecalcLoopTest, ModeThreeCoversTheFullRangeAndRestoresIt) {
   element.LineWidthModParams.IsLW = 1;
   element.LineWidthModParams.LWpA = 2;
   element.LineWidthModParams.LWpF = 1;
-  ASSERT_EQ(RecalcCurveItself(&element, &element, 3, false), kRecalcDone);
+  ASSERT_EQ(element.RecalcCurveItself(&element, 3, false), kRecalcDone);
   EXPECT_EQ(gKnobs.seenStartT, 0);
   EXPECT_EQ(element.StartT, 10);
   EXPECT_EQ(element.DeltaT, 50);
@@ -211,7 +211,7 @@ TEST_F(RecalcLoopTest, TheWidthProfileIsSampledAtTheNodes) {
   lw.LWType = 0;
   lw.LWpA = 2;
   lw.LWpF = 1;
-  ASSERT_EQ(RecalcCurveItself(&element, &element, 1, false), kRecalcDone);
+  ASSERT_EQ(element.RecalcCurveItself(&element, 1, false), kRecalcDone);
   SplinePoints* path = OnlyPath();
   ASSERT_NE(path, nullptr);
   const PathSegment* s = path->GetSegments(1);
@@ -224,7 +224,7 @@ TEST_F(RecalcLoopTest, TheWidthProfileIsSampledAtTheNodes) {
 TEST(RecalcDamaged, ACurveWithoutItsBaseIsReportedIncomplete) {
   XCurve curve;
   curve.SetKindCode(kKindCurveCycl);
-  EXPECT_EQ(RecalcCurveItself(&curve, &curve, 1, false), kRecalcSamplingError);
+  EXPECT_EQ(curve.RecalcCurveItself(&curve, 1, false), kRecalcSamplingError);
   EXPECT_EQ(GetRecalcError(&curve), kRecalcSamplingError);
   EXPECT_EQ(curve.GetSplineCount(), 0);
   EXPECT_EQ(curve.PointCount, 0);
@@ -367,20 +367,20 @@ TEST(RecalcEstimate, SumsTheGridTheBasesAndTheSymmetryLevels) {
   XElement element;
   element.itsCurveFunctionSet.Period = &CirclePeriod;
   element.Freq = 8;
-  EXPECT_EQ(EstimatePointCount(&element, nullptr), 9);
+  EXPECT_EQ(element.EstimatePointCount(nullptr), 9);
   EXPECT_NEAR(element.Period, kTwoPi / 8, 1e-15);
 
   XElement base;
   base.PointCount = 32;
   element.itsAncestor = &base;
-  EXPECT_EQ(EstimatePointCount(&element, nullptr), 41);
+  EXPECT_EQ(element.EstimatePointCount(nullptr), 41);
 
   element.TypeC = kKindCurveCycl;  // a kind with symmetry
   element.SymmetryParams.IsSym = 1;
   element.SymmetryParams.SymFreq = 3;
   element.SymmetryParams.SymHas_2 = 0;
   element.SymmetryParams.SymFreq_2 = 5;  // level 2 switched off: not counted
-  EXPECT_EQ(EstimatePointCount(&element, nullptr), 41 + 8);
+  EXPECT_EQ(element.EstimatePointCount(nullptr), 41 + 8);
   element.itsAncestor = nullptr;
 }
 

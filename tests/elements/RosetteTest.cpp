@@ -71,7 +71,7 @@ void MakeRosette(XCurve* curve) {
 TEST(Rosette, FourWavesOnACircle) {
   CurveOnBase r(kKindBaseCircle, kKindCurveCycl);
   MakeRosette(r.curve);
-  ASSERT_EQ(RecalcCurveItself(r.curve, r.curve, 1, false), kRecalcDone);
+  ASSERT_EQ(r.curve->RecalcCurveItself(r.curve, 1, false), kRecalcDone);
   EXPECT_EQ(r.curve->PointCount, 32);
   ASSERT_EQ(r.curve->GetSplineCount(), 1);
   ASSERT_EQ(r.curve->itsSplines.head->GetPathCount(), 1);
@@ -118,7 +118,7 @@ PathPoint NodeFromWave(XCurve* curve, XElement_RecalcMemoryBuffers* buffers, int
   double wave[2] = {0, 0};
   curve->itsCurveFunctionSet.WaveFormula(curve, buffers, 0, wave, side, nullptr, t);
   double base[4];
-  EvaluateCurve(curve->itsAncestor, base, side, nullptr, t);
+  curve->itsAncestor->EvaluateCurve(base, side, nullptr, t);
   const double speed = std::hypot(base[2], base[3]);
   const double tx = base[2] / speed;
   const double ty = base[3] / speed;
@@ -160,7 +160,7 @@ void CheckKindOnBase(ElementTypeCode baseKind, const KindCase& c, bool modulated
     r.base->itsDependants->Append(second);
     r.curve->itsAncestor2 = second;
   }
-  ASSERT_EQ(RecalcCurveItself(r.curve, r.curve, 1, false), kRecalcDone);
+  ASSERT_EQ(r.curve->RecalcCurveItself(r.curve, 1, false), kRecalcDone);
   SplinePoints* path = r.OnlyPath();
   ASSERT_NE(path, nullptr);
   const int32_t n = path->GetSegmentCount(1);
@@ -187,7 +187,7 @@ void CheckKindOnBase(ElementTypeCode baseKind, const KindCase& c, bool modulated
   int32_t j = 0;
   for (int32_t i = 0; i < steps; ++i, ++j) {
     double direct[4];
-    EvaluateCurve(r.curve, direct, kSideStart, nullptr, nodes[i]);
+    r.curve->EvaluateCurve(direct, kSideStart, nullptr, nodes[i]);
     while (j < n && (std::fabs(s[j].p0.x - direct[0]) > 1e-9 || std::fabs(s[j].p0.y - direct[1]) > 1e-9)) ++j;
     ASSERT_LT(j, n) << "no segment starts at node " << i;
     if (!composedOnBase) continue;
@@ -258,7 +258,7 @@ TEST(CurvePictures, RosetteAndSomeKindsToPNG) {
     // ends meet) the path stays open and that flank is not drawn; closing it
     // draws the flank as the bridge segment.
     if (picture.kind == kKindCurveTooth) r.curve->Closed = 1;
-    ASSERT_EQ(RecalcCurveItself(r.curve, r.curve, 1, false), kRecalcDone);
+    ASSERT_EQ(r.curve->RecalcCurveItself(r.curve, 1, false), kRecalcDone);
     SplinePoints* path = r.OnlyPath();
     ASSERT_NE(path, nullptr);
     const PathSegment* s = path->GetSegments(1);

@@ -110,7 +110,7 @@ TEST(SpecialKindsTest, PolygonIsTheFigureOfItsBasePoints) {
   double corner[3][2];
   for (int i = 0; i < 3; ++i) {
     double out[4];
-    EvaluateCurvePoint(polygon.get(), &buffers, 1, out, kSideStart, nullptr, i / 3.0);
+    polygon->EvaluateCurvePoint(&buffers, 1, out, kSideStart, nullptr, i / 3.0);
     EXPECT_NEAR(out[0], 40 * std::cos(2 * kPi * i / 3), 1e-9);
     EXPECT_NEAR(out[1], 40 * std::sin(2 * kPi * i / 3), 1e-9);
     EXPECT_EQ(out[2], 0);  // straight chords: no handles
@@ -118,11 +118,11 @@ TEST(SpecialKindsTest, PolygonIsTheFigureOfItsBasePoints) {
     corner[i][1] = out[1];
   }
   double out[4];
-  EvaluateCurvePoint(polygon.get(), &buffers, 1, out, kSidePlain, nullptr, 0.5);
+  polygon->EvaluateCurvePoint(&buffers, 1, out, kSidePlain, nullptr, 0.5);
   EXPECT_NEAR(out[0], (corner[1][0] + corner[2][0]) / 2, 1e-9);
   EXPECT_NEAR(out[1], (corner[1][1] + corner[2][1]) / 2, 1e-9);
   EXPECT_NEAR(out[2], (corner[2][0] - corner[1][0]) * 3, 1e-9);
-  EvaluateCurvePoint(polygon.get(), &buffers, 1, out, kSideEnd, nullptr, 1);
+  polygon->EvaluateCurvePoint(&buffers, 1, out, kSideEnd, nullptr, 1);
   EXPECT_NEAR(out[0], corner[0][0], 1e-9);
   EXPECT_NEAR(out[1], corner[0][1], 1e-9);
 
@@ -134,7 +134,7 @@ TEST(SpecialKindsTest, PolygonIsTheFigureOfItsBasePoints) {
   starBuffers.PrepareFor(star.get(), 1);
   const double radii[2] = {30, 50};
   for (int i = 0; i < 4; ++i) {
-    EvaluateCurvePoint(star.get(), &starBuffers, 1, out, kSideStart, nullptr, 0.125 + i * 0.25);
+    star->EvaluateCurvePoint(&starBuffers, 1, out, kSideStart, nullptr, 0.125 + i * 0.25);
     EXPECT_NEAR(std::hypot(out[0], out[1]), radii[i % 2], 1e-9) << i;
   }
 }
@@ -189,10 +189,10 @@ TEST(SpecialKindsTest, ModulatedCornerWalk) {
   for (int i = 0; i < 6 && t0 < 1; ++i) {
     const double t1 = polygon->itsCurveFunctionSet.NextParameter(polygon.get(), &buffers, nullptr, t0);
     double start[4], end[4];
-    EvaluateCurvePoint(polygon.get(), &buffers, 1, start, kSideStart, nullptr, t0);
-    EvaluateCurvePoint(polygon.get(), &buffers, 1, end, kSideEnd, nullptr, t1);
+    polygon->EvaluateCurvePoint(&buffers, 1, start, kSideStart, nullptr, t0);
+    polygon->EvaluateCurvePoint(&buffers, 1, end, kSideEnd, nullptr, t1);
     if (i > 0) {
-      EvaluateCurvePoint(polygon.get(), &buffers, 1, end, kSideEnd, nullptr, t0);
+      polygon->EvaluateCurvePoint(&buffers, 1, end, kSideEnd, nullptr, t0);
       EXPECT_NEAR(start[0], end[0], 1e-9) << t0;
       EXPECT_NEAR(start[1], end[1], 1e-9) << t0;
       EXPECT_NEAR(std::hypot(start[0], start[1]), 40, 1e-9) << t0;  // a corner lies on the base
@@ -237,14 +237,14 @@ TEST(SpecialKindsTest, OffsetRunsFromItsStartToItsEndShift) {
   buffers.PrepareFor(offset.get(), 1);
   EXPECT_EQ(offset->itsCurveFunctionSet.NextParameter(offset.get(), &buffers, nullptr, 0), 1);
   double out[4];
-  EvaluateCurvePoint(offset.get(), &buffers, 1, out, kSideStart, nullptr, 0);
+  offset->EvaluateCurvePoint(&buffers, 1, out, kSideStart, nullptr, 0);
   EXPECT_NEAR(out[1], 2, 1e-12);
   EXPECT_NEAR(out[3], 5, 1e-12);
-  EvaluateCurvePoint(offset.get(), &buffers, 1, out, kSideEnd, nullptr, 1);
+  offset->EvaluateCurvePoint(&buffers, 1, out, kSideEnd, nullptr, 1);
   EXPECT_NEAR(out[0], 100, 1e-12);
   EXPECT_NEAR(out[1], 7, 1e-12);
   offset->IsSdvYEnd = 1;
-  EvaluateCurvePoint(offset.get(), &buffers, 1, out, kSideEnd, nullptr, 1);
+  offset->EvaluateCurvePoint(&buffers, 1, out, kSideEnd, nullptr, 1);
   EXPECT_NEAR(out[1], 2, 1e-12);
   EXPECT_NEAR(out[3], 0, 1e-12);
 }
