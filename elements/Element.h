@@ -147,7 +147,9 @@ class XElement : public CBureaucrat {
 
   // To come (links): SetAncestor.
 
-  // To come (trees): GetLayer.
+  // The layer at the top of the ancestor chain (this element when it is a
+  // layer without an ancestor); null when the top is no layer.
+  virtual XElement* GetLayer() const;
 
   // To come (links): ClearCanvasLinks, DeleteSetkas, DeleteDependantsList, ClearLinks.
 
@@ -276,11 +278,27 @@ class XElement : public CBureaucrat {
   // To come (links): AppendToDrawingChain, AppendAfterLast, GetPrevDrawn, FindPrevDrawn, AppendAsLast, GetFirstDrawn,
   // GetLastDrawn, SplitChainAtLayerChange, InsertIntoDrawingChain, InsertBeforeElement, InsertBeforeKeepGroup,
   // SetGroupParent, MoveInDrawingOrder, ChangeDrawingOrder, CanChangeDrawingOrder, AppendMissingToChain,
-  // InsertMissingIntoChain, IsDrawnBefore, IsInLayerChain, LayerHasDrawableImage, IsFirstShownInLayer,
-  // GetFirstMemberOf, GetFirstMember, FindNextWithGroupParent, GetNextMember, GetPrevMemberOf, GetPrevLeafMemberOf,
-  // GetNextShownInList, GetShownInList, GetGroupDepth, CountMembers, CountDrawableMembers, IsUnderGroup,
-  // IsFirstInGroupParent, IsExpandedChain, IsVisibleInGroups, IsLayerVisible, IsLayerLocked, IsDocumentLocked,
-  // IsEditLocked.
+  // InsertMissingIntoChain.
+
+  // other is this element or comes later in the drawing chain from it.
+  virtual bool IsDrawnBefore(const XElement* other) const;
+
+  // To come (links): IsInLayerChain, LayerHasDrawableImage, IsFirstShownInLayer, GetFirstMemberOf, GetFirstMember,
+  // FindNextWithGroupParent, GetNextMember, GetPrevMemberOf, GetPrevLeafMemberOf, GetNextShownInList,
+  // GetShownInList, GetGroupDepth, CountMembers, CountDrawableMembers.
+
+  // The group is one of the group parents (any depth); true for null.
+  virtual bool IsUnderGroup(const XElement* group) const;
+
+  // To come (links): IsFirstInGroupParent, IsExpandedChain.
+
+  // False for scope 1 without a stop group inside an image group or merge;
+  // otherwise false at the first hidden group parent below the stop group.
+  virtual bool IsVisibleInGroups(int32_t scope, const XElement* stopGroup) const;
+  // The layer is shown (the layer keeps it in its visible flag).
+  virtual bool IsLayerVisible() const;
+
+  // To come (links): IsLayerLocked, IsDocumentLocked, IsEditLocked.
 
   virtual bool IsImageVisible(const XElement* stopGroup) const;
   // scope 1 is the plain test; paint 1 asks nothing of the paint, 2 needs a
@@ -291,17 +309,28 @@ class XElement : public CBureaucrat {
   // UnionMembersPaintedBounds, UnionMembersDrawableBounds, AnyMemberMatches, ForEachMemberDeep, WalkMembersUntilFalse,
   // ForEachMemberWithRecord, ForEachUnder, ForEachUnderWith1, ForEachUnderWith2, ForEachUnderWith3, FindUnder.
 
-  // To come (links): GetTopCutParent, GetTopCompoundPathParent, GetTopImageGroupParent, GetTopImageMergeParent,
-  // GetParentContainer, GetClippingMaskMode, GetKeyObjectMode, GetMaskKind, IsMergeImageOf, SetClippingMaskMode,
-  // SetKeyObjectMode, SetClippingMask, SetKeyObject, GetClippingMask, GetKeyObject, GetContainerClippingMask,
-  // GetGroupParentKeyObject, IsInsideContainer.
+  // The outermost group parent, this element included, that is a group or a
+  // cut (respectively a compound path, an image group, an image merge).
+  virtual XElement* GetTopCutParent() const;
+  virtual XElement* GetTopCompoundPathParent() const;
+  virtual XElement* GetTopImageGroupParent() const;
+  virtual XElement* GetTopImageMergeParent() const;
 
-  // Some group parent, up the group tree, is a group, an image group or an
-  // image merge.
+  // To come (links): GetParentContainer, GetClippingMaskMode, GetKeyObjectMode, GetMaskKind, IsMergeImageOf,
+  // SetClippingMaskMode, SetKeyObjectMode, SetClippingMask, SetKeyObject, GetClippingMask, GetKeyObject,
+  // GetContainerClippingMask, GetGroupParentKeyObject.
+
+  // Some group parent, up the group tree, is a container.
+  virtual bool IsInsideContainer() const;
+  // Some group parent is a group, an image group or an image merge.
   virtual bool IsInsideAnyGroup() const;
 
-  // To come (links): IsInsideArtwork, IsInsidePathsCollection, IsInsideCompoundPath, IsInsideImageGroup,
-  // IsInsideImageMerge.
+  // To come (links): IsInsideArtwork, IsInsidePathsCollection.
+
+  // Some group parent is a compound path (an image group, an image merge).
+  virtual bool IsInsideCompoundPath() const;
+  virtual bool IsInsideImageGroup() const;
+  virtual bool IsInsideImageMerge() const;
 
   // Pending updates and draw states of the canvas.
   virtual bool NeedsNoUpdate() const;

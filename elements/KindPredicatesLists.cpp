@@ -172,11 +172,11 @@ bool XElement::IsImageUsed() const {
   const XElement* start = nullptr;
   if (IsRasterImage()) {
     start = this;
-  } else if (element_links::IsInsideImageGroup(this)) {
-    start = element_links::GetTopImageGroupParent(this);
+  } else if (IsInsideImageGroup()) {
+    start = GetTopImageGroupParent();
   }
-  if (start != nullptr && element_links::IsInsideImageMerge(start)) {
-    start = element_links::GetTopImageMergeParent(start);
+  if (start != nullptr && start->IsInsideImageMerge()) {
+    start = start->GetTopImageMergeParent();
   }
   const XElement* from = start != nullptr ? start : this;
   for (const XElement* x = from->itsNextDrawn; x != nullptr; x = x->itsNextDrawn) {

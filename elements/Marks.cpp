@@ -8,8 +8,6 @@
 #include "elements/SplineList.h"
 #include "foundation/PtrArray.h"
 
-using namespace element_links;
-
 namespace {
 
 // The top of the ancestor tree that holds the element: the layer in a
@@ -41,7 +39,7 @@ void ForEachFromHere(XElement* element, F&& fn) {
 template <class F>
 void ForEachUnder(XElement* group, F&& fn) {
   for (XElement* x = RootOf(group); x != nullptr; x = x->itsNextDrawn) {
-    if (x != group && x->itsGroupParent != nullptr && IsUnderGroup(x, group)) fn(x);
+    if (x != group && x->itsGroupParent != nullptr && x->IsUnderGroup(group)) fn(x);
   }
 }
 
@@ -54,44 +52,41 @@ bool IsPlainDrawable(const XElement* x) {
 }
 
 bool PassesDrawTests(const XElement* x, int32_t filter) {
-  return IsLayerVisible(x) && IsPlainDrawable(x) && PassesKindFilter(x, filter);
+  return x->IsLayerVisible() && IsPlainDrawable(x) && PassesKindFilter(x, filter);
 }
 
 // Draw state for an element that is to be drawn again: a member of a compound
 // path is drawn with its compound path; a state of 1 (changed) stays.
 void SetPendingDrawState(XElement* x) {
   if (x->DrawState == 1) return;
-  x->DrawState = IsInsideCompoundPath(x) ? 0 : 2;
+  x->DrawState = x->IsInsideCompoundPath() ? 0 : 2;
 }
 
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// Navigation.
+// Navigation over the ancestor tree, the drawing chain and the group tree.
 
-namespace element_links {
-
-XElement* GetLayer(const XElement* element) {
-  if (element == nullptr) return nullptr;
-  XElement* top = RootOf(element);
+XElement* XElement::GetLayer() const {
+  XElement* top = RootOf(this);
   return top->IsLayer() ? top : nullptr;
 }
 
-bool IsLayerVisible(const XElement* element) {
-  const XElement* layer = GetLayer(element);
+bool XElement::IsLayerVisible() const {
+  const XElement* layer = GetLayer();
   return layer != nullptr && layer->visible != 0;
 }
 
-bool IsDrawnBefore(const XElement* element, const XElement* other) {
-  for (const XElement* x = element; x != nullptr; x = x->itsNextDrawn) {
+bool XElement::IsDrawnBefore(const XElement* other) const {
+  for (const XElement* x = this; x != nullptr; x = x->itsNextDrawn) {
     if (x == other) return true;
   }
   return false;
 }
 
-bool IsUnderGroup(const XElement* element, const XElement* group) {
+bool XElement::IsUnderGroup(const XElement* group) const {
   if (group == nullptr) return true;
-  for (const XElement* p = element->itsGroupParent; p != nullptr; p = p->itsGroupParent) {
+  for (const XElement* p = itsGroupParent; p != nullptr; p = p->itsGroupParent) {
     if (p == group) return true;
   }
   return false;
@@ -118,43 +113,41 @@ XElement* TopGroupParent(const XElement* element, Test test) {
 
 }  // namespace
 
-bool IsInsideContainer(const XElement* element) {
-  return AnyGroupParent(element, [](const XElement* p) { return p->IsContainer(); });
+bool XElement::IsInsideContainer() const {
+  return AnyGroupParent(this, [](const XElement* p) { return p->IsContainer(); });
 }
-bool IsInsideCompoundPath(const XElement* element) {
-  return AnyGroupParent(element, [](const XElement* p) { return p->IsCompoundPath(); });
+bool XElement::IsInsideCompoundPath() const {
+  return AnyGroupParent(this, [](const XElement* p) { return p->IsCompoundPath(); });
 }
-bool IsInsideImageGroup(const XElement* element) {
-  return AnyGroupParent(element, [](const XElement* p) { return p->IsImageGroup(); });
+bool XElement::IsInsideImageGroup() const {
+  return AnyGroupParent(this, [](const XElement* p) { return p->IsImageGroup(); });
 }
-bool IsInsideImageMerge(const XElement* element) {
-  return AnyGroupParent(element, [](const XElement* p) { return p->IsImageMerge(); });
-}
-
-XElement* GetTopCutParent(const XElement* element) {
-  return TopGroupParent(element, [](const XElement* p) { return p->IsGroup() || p->IsCut(); });
-}
-XElement* GetTopCompoundPathParent(const XElement* element) {
-  return TopGroupParent(element, [](const XElement* p) { return p->IsCompoundPath(); });
-}
-XElement* GetTopImageGroupParent(const XElement* element) {
-  return TopGroupParent(element, [](const XElement* p) { return p->IsImageGroup(); });
-}
-XElement* GetTopImageMergeParent(const XElement* element) {
-  return TopGroupParent(element, [](const XElement* p) { return p->IsImageMerge(); });
+bool XElement::IsInsideImageMerge() const {
+  return AnyGroupParent(this, [](const XElement* p) { return p->IsImageMerge(); });
 }
 
-bool IsVisibleInGroups(const XElement* element, int32_t scope, const XElement* stopGroup) {
-  if (scope == 1 && stopGroup == nullptr && (IsInsideImageGroup(element) || IsInsideImageMerge(element))) {
+XElement* XElement::GetTopCutParent() const {
+  return TopGroupParent(this, [](const XElement* p) { return p->IsGroup() || p->IsCut(); });
+}
+XElement* XElement::GetTopCompoundPathParent() const {
+  return TopGroupParent(this, [](const XElement* p) { return p->IsCompoundPath(); });
+}
+XElement* XElement::GetTopImageGroupParent() const {
+  return TopGroupParent(this, [](const XElement* p) { return p->IsImageGroup(); });
+}
+XElement* XElement::GetTopImageMergeParent() const {
+  return TopGroupParent(this, [](const XElement* p) { return p->IsImageMerge(); });
+}
+
+bool XElement::IsVisibleInGroups(int32_t scope, const XElement* stopGroup) const {
+  if (scope == 1 && stopGroup == nullptr && (IsInsideImageGroup() || IsInsideImageMerge())) {
     return false;
   }
-  for (const XElement* p = element->itsGroupParent; p != nullptr && p != stopGroup; p = p->itsGroupParent) {
+  for (const XElement* p = itsGroupParent; p != nullptr && p != stopGroup; p = p->itsGroupParent) {
     if (p->visible == 0) return false;
   }
   return true;
 }
-
-}  // namespace element_links
 
 bool PassesKindFilter(const XElement* element, int32_t filter) {
   if (filter == kFilterRasterImages) return element->IsRasterImage();
@@ -200,13 +193,13 @@ void ClearFlagsOf(XElement* element) {
   element->NeedsRecalc = 0;
   element->NeedsRebuild = 0;
   element->NeedsRedraw = 0;
-  if (wasFlagged && !element->IsLayer() && IsLayerVisible(element) && IsPlainDrawable(element)) {
-    element->DrawState = IsInsideCompoundPath(element) ? 0 : 1;
+  if (wasFlagged && !element->IsLayer() && element->IsLayerVisible() && IsPlainDrawable(element)) {
+    element->DrawState = element->IsInsideCompoundPath() ? 0 : 1;
   }
 }
 
 void XElement::ClearUpdateFlagsInLayer() {
-  XElement* layer = GetLayer(this);
+  XElement* layer = GetLayer();
   if (layer != nullptr) ForEachDependantThenSelf(layer, ClearFlagsOf);
 }
 
@@ -297,7 +290,7 @@ void XElement::MarkForRedrawWithMembersRebuild() {
 }
 
 void XElement::MarkRebuildsForRedraw() {
-  XElement* layer = GetLayer(this);
+  XElement* layer = GetLayer();
   if (layer == nullptr) return;
   ForEachDependantThenSelf(layer, [](XElement* x) {
     if (x->NeedsRebuild != 0) x->MarkForRedraw();
@@ -305,7 +298,7 @@ void XElement::MarkRebuildsForRedraw() {
 }
 
 void XElement::ResetRedrawingSplinesInLayer() {
-  XElement* layer = GetLayer(this);
+  XElement* layer = GetLayer();
   if (layer == nullptr) return;
   ForEachFromHere(layer, [](XElement* x) {
     if (x->NeedsRedraw == 0) return;
@@ -393,7 +386,7 @@ bool XElement::PropagateMarkStep(const XElement* excluded, bool ignoreDirective)
 bool XElement::MarkDescendantsOf(const XElement* group, bool inclusive) {
   bool marked = false;
   ForEachFromHere(RootOf(this), [&](XElement* x) {
-    if ((x == group && inclusive) || (x != group && x->itsGroupParent != nullptr && IsUnderGroup(x, group))) {
+    if ((x == group && inclusive) || (x != group && x->itsGroupParent != nullptr && x->IsUnderGroup(group))) {
       x->Mark = 1;
       marked = true;
     }
@@ -420,7 +413,7 @@ void XElement::MarkMarkedForRecalc() {
 
 void XElement::PropagateMarkToImageGroups() {
   ForEachDependantThenSelf(this, [](XElement* x) {
-    if (x->Mark != 0 && (IsInsideImageGroup(x) || IsInsideImageMerge(x))) x->MarkFollowingElements();
+    if (x->Mark != 0 && (x->IsInsideImageGroup() || x->IsInsideImageMerge())) x->MarkFollowingElements();
   });
 }
 
@@ -434,7 +427,7 @@ void XElement::MarkCutParentsOfMarked() {
   XElement* root = RootOf(this);
   ForEachFromHere(root, [&](XElement* x) {
     if (x->Mark == 0) return;
-    XElement* parent = GetTopCutParent(x);
+    XElement* parent = x->GetTopCutParent();
     if (parent == nullptr || parent->Mark != 0) return;
     root->MarkDescendantsOf(parent, true);
     parent->MarkImageReferences();
@@ -450,7 +443,7 @@ XElement* XElement::FindMarkedDrawable(XElement** last, int32_t scope) {
     lastFound = x;
   });
   if (last != nullptr) *last = lastFound;
-  if (first != nullptr && IsInsideCompoundPath(first)) return GetTopCompoundPathParent(first);
+  if (first != nullptr && first->IsInsideCompoundPath()) return first->GetTopCompoundPathParent();
   return first;
 }
 
@@ -564,15 +557,15 @@ bool XElement::IsDrawable(int32_t scope, const XElement* stopGroup, int32_t pain
     if (paint == 2 ? !(type == kPaintStroke || type == kPaintFillAndStroke) : type == kPaintNothing)
       return false;
   }
-  return IsVisibleInGroups(this, scope, stopGroup);
+  return IsVisibleInGroups(scope, stopGroup);
 }
 
 bool IsUsableAsStripeMask(const XElement* font, const XElement* element, bool checkOrder) {
   if (font == nullptr || element == nullptr || !font->IsRefractionFont()) return false;
-  if (GetLayer(font) != GetLayer(element)) return false;
-  if (IsInsideContainer(element) || element->IsRasterImage()) return false;
+  if (font->GetLayer() != element->GetLayer()) return false;
+  if (element->IsInsideContainer() || element->IsRasterImage()) return false;
   if (!(element->IsCurveOrBase() || element->IsCompoundPath() || element->IsText())) return false;
-  return !checkOrder || IsDrawnBefore(element, font);
+  return !checkOrder || element->IsDrawnBefore(font);
 }
 
 // ---------------------------------------------------------------------------
@@ -616,7 +609,7 @@ void XElement::MarkRangeForDraw(bool fromStart, int32_t filter, const XElement* 
 
 void XElement::MarkGroupParentsForDraw(const XElement* stop) {
   for (XElement* g = this; g != nullptr; g = g->itsGroupParent) {
-    if (stop == nullptr || IsUnderGroup(stop, g)) break;
+    if (stop == nullptr || stop->IsUnderGroup(g)) break;
     if (g->IsCut()) SetPendingDrawState(g);
   }
 }

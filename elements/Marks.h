@@ -11,8 +11,7 @@
 // before it returns.
 //
 // The operations themselves are members of XElement (Element.h); here are
-// the kind filters, the record the undo operations write to, and what the
-// marks read of the element trees and links.
+// the kind filters and the record the undo operations write to.
 #pragma once
 
 #include <cstdint>
@@ -52,36 +51,3 @@ class MarksUndoDocument {
 // Whether the font may take the element as a stripe mask (with checkOrder:
 // only when the element is drawn before the font).
 bool IsUsableAsStripeMask(const XElement* font, const XElement* element, bool checkOrder);
-
-// --- what the marks read of the element trees and links
-//
-// Navigation over the ancestor tree, the drawing chain and the group tree as
-// the marks need it. These walk the link fields directly; they belong to the
-// element's link and tree operations and go over to them when those are
-// built, which is why they live in a namespace of their own.
-namespace element_links {
-
-// The layer at the top of the element's ancestor chain; null when the top is
-// no layer.
-XElement* GetLayer(const XElement* element);
-// The layer is shown (the layer keeps it in its visible flag).
-bool IsLayerVisible(const XElement* element);
-// other is this element or comes later in the drawing chain from it.
-bool IsDrawnBefore(const XElement* element, const XElement* other);
-// The group is one of the element's group parents (any depth); true for null.
-bool IsUnderGroup(const XElement* element, const XElement* group);
-bool IsInsideContainer(const XElement* element);
-bool IsInsideCompoundPath(const XElement* element);
-bool IsInsideImageGroup(const XElement* element);
-bool IsInsideImageMerge(const XElement* element);
-// The outermost group parent, this element included, that is a group or a cut
-// (respectively a compound path, an image group, an image merge).
-XElement* GetTopCutParent(const XElement* element);
-XElement* GetTopCompoundPathParent(const XElement* element);
-XElement* GetTopImageGroupParent(const XElement* element);
-XElement* GetTopImageMergeParent(const XElement* element);
-// False for scope 1 without a stop group inside an image group or merge;
-// otherwise false at the first hidden group parent below the stop group.
-bool IsVisibleInGroups(const XElement* element, int32_t scope, const XElement* stopGroup);
-
-}  // namespace element_links
