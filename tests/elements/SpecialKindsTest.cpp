@@ -11,6 +11,7 @@
 #include "elements/CurveElement.h"
 #include "elements/Recalc.h"
 #include "elements/SpecialKinds.h"
+#include "elements/Symmetry.h"
 #include "foundation/Errors.h"
 
 namespace {
@@ -332,4 +333,45 @@ TEST(SpecialKindsTest, CornerStepFromJustBesideACornerMovesOn) {
     EXPECT_NEAR(NextCornerParameter(tooth.get(), &buffers, 1, corners[1] + 1e-13), corners[0], 1e-12)
         << modulated;
   }
+}
+
+TEST(SpecialKindsTest, FoldedToothWalkAlwaysAdvances) {
+  // Across symmetry types, segment counts and grid phases, with and without
+  // modulation, every step of a tooth's sampling moves on and the walk ends
+  // at 1.
+  XBase circle;
+  circle.Width = 80;
+  for (double freq : {1.0, 2.5, 5.0})
+    for (bool modulated : {false, true})
+      for (int32_t type = 0; type < 4; ++type)
+        for (double segments : {3.0, 4.0, 5.0})
+          for (double phase : {0.0, 1.0 / 3})
+            for (bool second : {false, true}) {
+              auto tooth = Corner(kKindCurveTooth, freq);
+              tooth->itsAncestor = &circle;
+              if (modulated) Modulate(tooth.get(), 1.5, 2, 0.2, 0, 0.1);
+              XSymmetryParams& sym = tooth->SymmetryParams;
+              sym.IsSym = 1;
+              sym.SymType = type;
+              sym.SymFreq = segments;
+              sym.SymPhasaTurns = phase;
+              sym.SymPhasaGrad = phase * 360;
+              if (second) {
+                sym.SymHas_2 = 1;
+                sym.SymType_2 = kSymmetryAlternateNormal;
+                sym.SymFreq_2 = 3;
+              }
+              tooth->ComputePeriod();
+              XElement_RecalcMemoryBuffers buffers;
+              buffers.PrepareFor(tooth.get(), 1);
+              double t = 0;
+              for (int32_t n = 0; t < 1 && n < 1000; ++n) {
+                const double next =
+                    tooth->itsCurveFunctionSet.NextParameter(tooth.get(), &buffers, nullptr, t);
+                ASSERT_GT(next, t) << "freq " << freq << " modulated " << modulated << " type " << type
+                                   << " segments " << segments << " phase " << phase << " second " << second;
+                t = next;
+              }
+              EXPECT_EQ(t, 1);
+            }
 }
