@@ -54,17 +54,7 @@ void XBase::InitBaseDefaults() {
   RotationGrad = 0;
   RotationSin = 0;
   RotationCos = 1;
-  RBegin = 0;
-  REnd = 100;
-  RPower = 0;
-  RoundCorners_Has = 0;
-  RoundCorners_AllSame = 1;
-  RoundCorners_TL_Type = RoundCorners_TR_Type = RoundCorners_BR_Type = RoundCorners_BL_Type = 0;
-  RoundCorners_TL_Width = RoundCorners_TR_Width = RoundCorners_BR_Width = RoundCorners_BL_Width = 0;
-  RoundCorners_TL_Height = RoundCorners_TR_Height = RoundCorners_BR_Height = RoundCorners_BL_Height = 0;
-  RoundCorners_TL_Comp = RoundCorners_TR_Comp = RoundCorners_BR_Comp = RoundCorners_BL_Comp = 100;
-  RoundCorners_TL_Angle = RoundCorners_TR_Angle = RoundCorners_BR_Angle = RoundCorners_BL_Angle = 90;
-  SquareCorners_Linear = 0;
+  ResetRadiusLawAndCorners();
   DeleteBasePath();
   XElement::SetType(kKindBaseCircle);
 }

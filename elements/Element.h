@@ -122,6 +122,10 @@ class XElement : public CBureaucrat {
   static void InitLineWidthModParams(XLineWidthModParams* params);
   static void InitNumismaticParams(XNumismaticParams* params);
 
+  // The radius law (RBegin, REnd, RPower) and the rounded and square corner
+  // fields to the defaults of a new element; bases take the same.
+  void ResetRadiusLawAndCorners();
+
   // Operations in the order of the table of virtual operations; the
   // CBureaucrat operations come before them.
 
