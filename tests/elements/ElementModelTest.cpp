@@ -69,6 +69,11 @@ TEST(ElementModel, NewElementDefaults) {
       {"RoundCorners_AllSame", double(e.RoundCorners_AllSame), 1},
       {"RoundCorners_TL_Comp", e.RoundCorners_TL_Comp, 100},
       {"RoundCorners_BL_Angle", e.RoundCorners_BL_Angle, 90},
+      {"RoundCorners_TR_Comp", e.RoundCorners_TR_Comp, 100},
+      {"RoundCorners_BR_Angle", e.RoundCorners_BR_Angle, 90},
+      {"RBegin", e.RBegin, 0},
+      {"RPower", e.RPower, 0},
+      {"StartArc", e.StartArc, 0},
       {"RealRastX", e.RealRastX, 100},
       {"RealRastY", e.RealRastY, 100},
       {"RealPovorotCos", e.RealPovorotCos, 1},
@@ -87,9 +92,18 @@ TEST(ElementModel, NewElementDefaults) {
       {"NumAngleGrad", n.NumAngleGrad, 60},
       {"NumAngleRad", n.NumAngleRad, 60 * kDegToRad},
       {"NumSampleSize", n.NumSampleSize, 5},
+      {"NumTolerance", n.NumTolerance, 5},
+      {"NumStartWidth", n.NumStartWidth, 1},
+      {"NumStartSize", n.NumStartSize, 1},
+      {"NumEndWidth", n.NumEndWidth, 1},
+      {"NumEndSize", n.NumEndSize, 1},
+      {"NumIgnoreWidth", n.NumIgnoreWidth, 2},
+      {"NumFlatWidth", n.NumFlatWidth, 2},
       {"NumAllowNegativeStroke", double(n.NumAllowNegativeStroke), 1},
       {"thickness", e.itsPaintStyle->itsThickness, 0.1},
       {"FollowsBaseSteps", double(e.itsCurveFunctionSet.FollowsBaseSteps), 1},
+      {"StepRule", double(e.itsCurveFunctionSet.StepRule), 0},
+      {"GridPhase", e.itsCurveFunctionSet.GridPhase, 0},
       {"IsolatedRecalc", double(e.IsolatedRecalc), 0},
   };
   for (const Row& r : rows) EXPECT_EQ(r.value, r.expected) << r.name;
@@ -110,6 +124,8 @@ TEST(ElementModel, NewElementDefaults) {
   // A kind without a curve: one piece, all zero.
   EXPECT_EQ(e.itsCurveFunctionSet.NextParameter, &NextParameterWhole);
   EXPECT_EQ(e.itsCurveFunctionSet.ComposeDerivatives, &EvaluateZero);
+  EXPECT_EQ(e.itsCurveFunctionSet.Period, &PeriodTwoPi);
+  EXPECT_EQ(e.itsCurveFunctionSet.WaveFormula, &NoWaveFormula);
 }
 
 TEST(ElementModel, ResetDefaultsReleasesWhatItReplaces) {
