@@ -217,6 +217,32 @@ TEST(CompositionTest, BoundariesBetweenTwoBases) {
   for (double t : {0.2, 0.7}) ExpectExactDerivatives(c.get(), t, 3, "curve as second base");
 }
 
+// The point itself, worked out without the composition code, between a
+// circle of radius 40 (Q) and an ellipse of semi-axes 80 and 50 (S): y =
+// sin(theta) blends from Q (+1) to S (-1) about the mid curve M = (Q + S) / 2,
+// and x = RastX cos(theta) runs along the unit tangent of M (not that of
+// either base).
+TEST(CompositionTest, AWaveBetweenTwoBasesLiesOnItsBlendAndItsMidCurve) {
+  auto inner = Circle(80);
+  auto outer = Circle(160);
+  outer->Height = 100;
+  outer->IsHeight = 1;
+  auto c = CurveOn(inner.get(), kKindCurveCycl, 3, 4, 1);
+  c->itsAncestor2 = outer.get();
+  for (double t : {0.0, 0.07, 0.3, 0.61}) {
+    const double theta = 2 * kPi * 3 * t;
+    const double co = std::cos(2 * kPi * t), si = std::sin(2 * kPi * t);
+    const double q[2] = {40 * co, 40 * si}, s[2] = {80 * co, 50 * si};
+    const double m[2] = {(q[0] + s[0]) / 2, (q[1] + s[1]) / 2};
+    const double tangent[2] = {-60 * si, 45 * co};
+    const double length = std::hypot(tangent[0], tangent[1]);
+    const double y = std::sin(theta), x = 4 * std::cos(theta);
+    auto p = At(c.get(), t, 0);
+    for (int i = 0; i < 2; ++i)
+      EXPECT_NEAR(p[i], m[i] + y * (q[i] - s[i]) / 2 + x * tangent[i] / length, 1e-9) << t << " " << i;
+  }
+}
+
 TEST(CompositionTest, CurveSupBlendsItsBoundariesAndFollowsTheirSteps) {
   auto inner = Circle(80);
   auto outer = Circle(120);
