@@ -10,6 +10,12 @@ target_compile_options(spirelle_options INTERFACE -Wall -Wextra)
 if(SPIRELLE_WERROR)
   target_compile_options(spirelle_options INTERFACE -Werror)
 endif()
+# GCC 12 reports -Wrestrict inside libstdc++'s std::string copies once they
+# are inlined at -O2 and above (a known false positive of that release, which
+# names impossible sizes near 2^63); it says nothing about our own code.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(spirelle_options INTERFACE -Wno-restrict)
+endif()
 
 if(SPIRELLE_SANITIZE)
   string(REPLACE ";" "," _san "${SPIRELLE_SANITIZE}")
