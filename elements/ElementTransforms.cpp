@@ -24,6 +24,16 @@ inline void Unrotate(double p[2], double c, double s) {
   p[1] = c * y - s * x;
 }
 
+// The centre a centre step uses: the one given, else the element's global centre.
+void CentreOrGlobal(const XElement* element, const double* centre, double g[2]) {
+  if (centre != nullptr) {
+    g[0] = centre[0];
+    g[1] = centre[1];
+  } else {
+    element->GetGlobalCenter(g);
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -128,24 +138,14 @@ void XElement::UnshiftByRealShift(double p[2]) const {
 
 void XElement::AddGlobalCenter(double p[2], const double* centre) const {
   double g[2];
-  if (centre != nullptr) {
-    g[0] = centre[0];
-    g[1] = centre[1];
-  } else {
-    GetGlobalCenter(g);
-  }
+  CentreOrGlobal(this, centre, g);
   p[0] += g[0];
   p[1] += g[1];
 }
 
 void XElement::SubtractGlobalCenter(double p[2], const double* centre) const {
   double g[2];
-  if (centre != nullptr) {
-    g[0] = centre[0];
-    g[1] = centre[1];
-  } else {
-    GetGlobalCenter(g);
-  }
+  CentreOrGlobal(this, centre, g);
   p[0] -= g[0];
   p[1] -= g[1];
 }
@@ -171,12 +171,7 @@ void XElement::UnskewByRealSkew(double p[2]) const {
 void XElement::ApplyRealTransform(double p[2], const double* centre) const {
   // The centre rule is the same for both centre steps; work it out once.
   double g[2];
-  if (centre != nullptr) {
-    g[0] = centre[0];
-    g[1] = centre[1];
-  } else {
-    GetGlobalCenter(g);
-  }
+  CentreOrGlobal(this, centre, g);
   SubtractGlobalCenter(p, g);
   ScaleByRealScale(p);
   SkewByRealSkew(p);
@@ -187,12 +182,7 @@ void XElement::ApplyRealTransform(double p[2], const double* centre) const {
 
 void XElement::RemoveRealTransform(double p[2], const double* centre) const {
   double g[2];
-  if (centre != nullptr) {
-    g[0] = centre[0];
-    g[1] = centre[1];
-  } else {
-    GetGlobalCenter(g);
-  }
+  CentreOrGlobal(this, centre, g);
   SubtractGlobalCenter(p, g);
   UnshiftByRealShift(p);
   UnrotateByRealRotation(p);
