@@ -260,49 +260,35 @@ void xColorObj::SetNames(const char* cName, const xCFStringHandler* name) {
   }
 }
 
-void xColorObj::SetGray(int32_t isSpot, const char* cName, const xCFStringHandler* name, double level) {
-  itsModel = kColorModelGray;
-  itsComponents[0] = itsComponents[1] = itsComponents[2] = 0;
-  itsComponents[3] = level;
+void xColorObj::SetValues(ColorModelCode model, int32_t isSpot, const char* cName, const xCFStringHandler* name,
+                          double c0, double c1, double c2, double c3) {
+  itsModel = model;
+  itsComponents[0] = c0;
+  itsComponents[1] = c1;
+  itsComponents[2] = c2;
+  itsComponents[3] = c3;
   itsIsSpot = isSpot;
   itsTint = 1;
   SetNames(cName, name);
+}
+
+void xColorObj::SetGray(int32_t isSpot, const char* cName, const xCFStringHandler* name, double level) {
+  SetValues(kColorModelGray, isSpot, cName, name, 0, 0, 0, level);
 }
 
 void xColorObj::SetLab(int32_t isSpot, const char* cName, const xCFStringHandler* name, double L, double a,
                        double b) {
-  itsModel = kColorModelLab;
-  itsComponents[0] = L;
-  itsComponents[1] = a;
-  itsComponents[2] = b;
-  itsComponents[3] = 0;
-  itsIsSpot = isSpot;
-  itsTint = 1;
-  SetNames(cName, name);
+  SetValues(kColorModelLab, isSpot, cName, name, L, a, b, 0);
 }
 
 void xColorObj::SetRGB(int32_t isSpot, const char* cName, const xCFStringHandler* name, double r, double g,
                        double b) {
-  itsModel = kColorModelRGB;
-  itsComponents[0] = r;
-  itsComponents[1] = g;
-  itsComponents[2] = b;
-  itsComponents[3] = 0;
-  itsIsSpot = isSpot;
-  itsTint = 1;
-  SetNames(cName, name);
+  SetValues(kColorModelRGB, isSpot, cName, name, r, g, b, 0);
 }
 
 void xColorObj::SetCMYK(int32_t isSpot, const char* cName, const xCFStringHandler* name, double c, double m,
                         double y, double k) {
-  itsModel = kColorModelCMYK;
-  itsComponents[0] = c;
-  itsComponents[1] = m;
-  itsComponents[2] = y;
-  itsComponents[3] = k;
-  itsIsSpot = isSpot;
-  itsTint = 1;
-  SetNames(cName, name);
+  SetValues(kColorModelCMYK, isSpot, cName, name, c, m, y, k);
 }
 
 int32_t xColorObj::FindSpotIndexInList(const CPtrArray<xColorObj>* list) const {

@@ -146,6 +146,9 @@ class xColorObj {
 
  private:
   void SetNames(const char* cName, const xCFStringHandler* name);
+  // Model, components, spot flag and names together; the tint becomes 1.
+  void SetValues(ColorModelCode model, int32_t isSpot, const char* cName, const xCFStringHandler* name, double c0,
+                 double c1, double c2, double c3);
 };
 
 // The first entry of the list whose spot name equals the colour's spot name,
