@@ -128,18 +128,14 @@ SplinePoints::SplinePoints(const SplinePoints* other, CurveDataObject* curve, bo
       CopyZRange(&itsRange, &other->itsRange);
     }
   } catch (...) {
-    delete itsMainCurve;
-    delete itsWorkCurve;
-    delete itsPen;
-    if (itsRange.ranges) {
-      itsRange.ranges->DeleteAll();
-      delete itsRange.ranges;
-    }
+    ReleaseOwned();
     throw;
   }
 }
 
-SplinePoints::~SplinePoints() {
+SplinePoints::~SplinePoints() { ReleaseOwned(); }
+
+void SplinePoints::ReleaseOwned() {
   delete itsMainCurve;
   delete itsWorkCurve;
   delete itsPen;

@@ -177,6 +177,8 @@ class SplinePoints {
   // The buffer that a (resolved) number names, or null.
   CurveDataObject* BufferFor(int32_t k) const;
   void ResetRangeRecord();
+  // Frees the curves, the pen and the range list (destructor and failed construction).
+  void ReleaseOwned();
 
   CurveDataObject* itsMainCurve = nullptr;  // owned
   CurveDataObject* itsWorkCurve = nullptr;  // owned
