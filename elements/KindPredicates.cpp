@@ -1,18 +1,13 @@
 // The kind predicates (false on the element base; each kind answers for
 // itself) and the predicates over the parameter groups.
-#include "elements/KindPredicates.h"
-
 #include "elements/Element.h"
+#include "geometry/NumismaticParams.h"
 
 namespace {
 
 bool InRange(int32_t value, int32_t low, int32_t high) { return value >= low && value <= high; }
 
 }  // namespace
-
-bool IsNumismaticsActive(const XNumismaticParams* block) {
-  return block != nullptr && block->IsNumismatics != 0 && (block->NumOffset != 0 || block->NumLineWidth != 0);
-}
 
 bool XElement::IsLayer() const { return false; }
 bool XElement::IsCurveOrBase() const { return false; }

@@ -8,11 +8,6 @@ namespace {
 
 ImageWidthServices gImageWidthServices;
 
-// Switched on, and it shifts or widens the lines.
-bool IsActive(const XNumismaticParams& params) {
-  return params.IsNumismatics != 0 && (params.NumOffset != 0 || params.NumLineWidth != 0);
-}
-
 bool HasMainSegments(const SplinePoints* path) {
   const CurveDataObject* main = path->GetCurveDataObject(1);
   return main && main->GetSegmentCount() > 0 && main->GetSegments();
@@ -39,7 +34,7 @@ ImageWidthVariant ChooseImageWidthVariant(const SplinePoints* path, const XEleme
     if (s.IsRefractionFont && s.IsRefractionFont(element)) return ImageWidthVariant::kLineSet;
   }
   const XNumismaticParams& params = path->GetNumismaticParams();
-  if (!IsActive(params)) return ImageWidthVariant::kNone;
+  if (!IsNumismaticsActive(&params)) return ImageWidthVariant::kNone;
   // Without an element there are no images below it, and a path without an
   // image under it keeps no work buffer.
   if (!element) return ImageWidthVariant::kNone;

@@ -23,3 +23,7 @@ void InitNumismaticParams(XNumismaticParams* params) {
   params->NumSampleSize = 5;
   params->NumAllowNegativeStroke = 1;
 }
+
+bool IsNumismaticsActive(const XNumismaticParams* block) {
+  return block != nullptr && block->IsNumismatics != 0 && (block->NumOffset != 0 || block->NumLineWidth != 0);
+}

@@ -29,3 +29,8 @@ struct XNumismaticParams {
 
 // Sets a block to the defaults of a new element.
 void InitNumismaticParams(XNumismaticParams* params);
+
+// The block's switch is set and NumOffset or NumLineWidth is not 0: images
+// below the element shift or widen its lines (also asked of the copy of the
+// block that a computed path carries).
+bool IsNumismaticsActive(const XNumismaticParams* block);

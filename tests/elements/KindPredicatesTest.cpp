@@ -4,7 +4,7 @@
 
 #include "elements/CurveElement.h"
 #include "elements/Element.h"
-#include "elements/KindPredicates.h"
+#include "geometry/NumismaticParams.h"
 
 TEST(KindPredicates, TheElementBaseIsNoKind) {
   XElement e;
