@@ -25,6 +25,8 @@ bool PendingSetkasEqual(const GSetka*, const GSetka*, int32_t*) {
   MissingSetkaOperation("Setka operation not available: IsEqual");
 }
 
+bool PendingSetkaHasStartLaw(const GSetka*) { MissingSetkaOperation("Setka operation not available: StartT law"); }
+
 void PendingResolveSetkaHost(GSetka*, int64_t, XElement*) {
   MissingSetkaOperation("Setka operation not available: resolve host");
 }

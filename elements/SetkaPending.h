@@ -22,6 +22,8 @@ void PendingSetSetkaHost(GSetka* setka, XElement* host);
 // GSetka::IsEqual; *noteDiffers is set to 1 when only an Auto flag or the
 // name differs.
 bool PendingSetkasEqual(const GSetka* setka, const GSetka* other, int32_t* noteDiffers);
+// The setka has a law for the start parameter (StartT).
+bool PendingSetkaHasStartLaw(const GSetka* setka);
 // The host link number a setka read from a file holds, replaced by the
 // element it names.
 void PendingResolveSetkaHost(GSetka* setka, int64_t number, XElement* element);
