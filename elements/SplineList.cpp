@@ -18,6 +18,7 @@ namespace {
 // every computed compound passes through.
 const bool sServicesInstalled = [] {
   CompoundSplineServices c;
+  c.GetDocument = [](const XElement* e) { return e->GetDocument(); };
   c.IsCut = [](const XElement* e) { return e->IsCut(); };
   c.IsTextOnCurve = [](const XElement* e) { return e->IsTextOnCurve(); };
   c.NeedsIsolatedRecalc = [](const XElement* e) { return e->NeedsIsolatedRecalc(); };
