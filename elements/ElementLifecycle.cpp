@@ -91,6 +91,13 @@ void XElement::ReleaseLinksForDestruction() {
   if (itsKeyObject != nullptr) SetKeyObject(itsKeyObject, 0);
   if (IsKeyObject != 0) SetKeyObjectMode(0, nullptr);
   UnlinkFromDrawingChain(nullptr);
+  // Members still in the chain take the container's own group parent: every
+  // later walk up the group tree would reach the deleted container.
+  if (const XElement* layer = GetLayer(); layer != nullptr) {
+    layer->ForEachFromHereInDrawingOrder([&](XElement* x) {
+      if (x->itsGroupParent == this) x->itsGroupParent = itsGroupParent;
+    });
+  }
   if (itsAncestor != nullptr) itsAncestor->RemoveDependant(this);
   // The whole dependants tree goes; each one leaves the chain itself.
   while (itsDependants != nullptr && itsDependants->GetCount() > 0) {
