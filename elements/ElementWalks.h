@@ -104,6 +104,25 @@ Element* LastAlongLink(Element* start, XElement* XElement::*link) {
   return last;
 }
 
+// Whether the walk from start along the link runs into a loop (a damaged
+// structure) instead of ending.
+template <class Element>
+bool RunsIntoLoop(Element* start, XElement* XElement::*link) {
+  Element* marker = start;
+  int32_t power = 1;
+  int32_t sinceMarker = 0;
+  for (Element* x = start; x != nullptr;) {
+    x = x->*link;
+    if (x == marker) return x != nullptr;
+    if (++sinceMarker == power) {
+      marker = x;
+      power *= 2;
+      sinceMarker = 0;
+    }
+  }
+  return false;
+}
+
 // The top of the ancestor tree that holds the element (the element itself
 // without an ancestor): the layer in a document.
 XElement* GetTreeRoot(const XElement* element);

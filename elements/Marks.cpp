@@ -209,8 +209,10 @@ void XElement::ResetRedrawingSplinesInLayer() {
 
 void XElement::NotifyGroupParentChanged() {
   XElement* group = itsGroupParent;
+  // Each step notifies the group parents again by more than one road; on a
+  // group tree closed into a loop that would never end.
   TreeDepthGuard guard;
-  if (group == nullptr || guard.TooDeep()) return;
+  if (group == nullptr || guard.TooDeep() || RunsIntoLoop(this, &XElement::itsGroupParent)) return;
   if (!group->IsContainer()) {
     group->NotifyGroupParentChanged();
     return;
@@ -227,7 +229,7 @@ void XElement::NotifyGroupParentChanged() {
 void XElement::NotifyGroupParentRebuild() {
   XElement* group = itsGroupParent;
   TreeDepthGuard guard;
-  if (group == nullptr || guard.TooDeep()) return;
+  if (group == nullptr || guard.TooDeep() || RunsIntoLoop(this, &XElement::itsGroupParent)) return;
   if (!group->IsImageGroup()) {
     group->NotifyGroupParentRebuild();
     return;
