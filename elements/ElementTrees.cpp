@@ -31,6 +31,17 @@ std::vector<XElement*> DependantsOf(const XElement* element) {
   return items;
 }
 
+// The dependants in list order, for walks that do not change the list.
+template <class Fn>
+void ForEachListedDependant(const XElement* element, Fn&& fn) {
+  const CPtrArray<XElement>* list = element->itsDependants;
+  if (list == nullptr) return;
+  for (int32_t i = 1; i <= list->GetCount(); ++i) {
+    XElement* d = list->GetItem(i);
+    if (d != nullptr) fn(d);
+  }
+}
+
 void DependantsThenSelf(XElement* element, ElementVisitor fn, int32_t depth) {
   if (depth > kMaxTreeDepth) return;
   for (XElement* d : DependantsOf(element)) DependantsThenSelf(d, fn, depth + 1);
@@ -157,17 +168,18 @@ void XElement::ForSelfThenEachDependant(ElementVisitor fn) const {
 bool XElement::HasDependant(const XElement* element) const {
   TreeDepthGuard guard;
   if (guard.TooDeep() || element == nullptr) return false;
-  for (XElement* d : DependantsOf(this)) {
-    if (d == element || d->HasDependant(element)) return true;
-  }
-  return false;
+  bool found = false;
+  ForEachListedDependant(this, [&](const XElement* d) {
+    if (!found) found = d == element || d->HasDependant(element);
+  });
+  return found;
 }
 
 int32_t XElement::GetSubtreeHeight() const {
   TreeDepthGuard guard;
   if (guard.TooDeep()) return 0;
   int32_t highest = -1;
-  for (XElement* d : DependantsOf(this)) highest = std::max(highest, d->GetSubtreeHeight());
+  ForEachListedDependant(this, [&](const XElement* d) { highest = std::max(highest, d->GetSubtreeHeight()); });
   return highest + 1;
 }
 
@@ -429,7 +441,7 @@ int32_t XElement::GetCellSpan() const {
   TreeDepthGuard guard;
   if (guard.TooDeep()) return 1;
   int32_t span = 0;
-  for (XElement* d : DependantsOf(this)) span += d->GetCellSpan();
+  ForEachListedDependant(this, [&](const XElement* d) { span += d->GetCellSpan(); });
   return std::max(span, 1);
 }
 
@@ -467,11 +479,11 @@ XElement* XElement::FindElementAtCell(int32_t column, int32_t row, int32_t mode)
   if (mode == kTreeNumberingCentred && (row > CellRow + span || row < CellRow - span)) return nullptr;
   if (mode == kTreeNumberingTopAligned && (row < CellRow || row > CellRow + 2 * span)) return nullptr;
   if ((row == CellRow || row == CellRow + 1) && column == CellColumn) return const_cast<XElement*>(this);
-  for (XElement* d : DependantsOf(this)) {
-    XElement* found = d->FindElementAtCell(column, row, mode);
-    if (found != nullptr) return found;
-  }
-  return nullptr;
+  XElement* found = nullptr;
+  ForEachListedDependant(this, [&](const XElement* d) {
+    if (found == nullptr) found = d->FindElementAtCell(column, row, mode);
+  });
+  return found;
 }
 
 void XElement::DrawCellLinks(XGDrawContext* context) const {
