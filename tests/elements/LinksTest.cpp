@@ -2,6 +2,7 @@
 // locks and the consistency checks.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "elements/DrawingOrder.h"
@@ -90,6 +91,8 @@ struct StackingCase {
   bool possible;
   const char* chain;  // afterwards
 };
+
+void PrintTo(const StackingCase& c, std::ostream* out) { *out << c.element << " " << c.command; }
 
 class StackingTest : public NamedLayer, public ::testing::WithParamInterface<StackingCase> {};
 

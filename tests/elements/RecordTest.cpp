@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <tuple>
 
@@ -177,6 +178,8 @@ struct KindCase {
   std::function<XElement*()> make;
   ElementTypeCode kind;
 };
+
+void PrintTo(const KindCase& c, std::ostream* out) { *out << c.name; }
 
 class RecordRoundTrip : public NamedLayer, public ::testing::WithParamInterface<KindCase> {};
 
