@@ -19,6 +19,12 @@ void InstallBasePathServices(const BasePathServices& services) {
   if (services.Delete) gBasePathServices.Delete = services.Delete;
 }
 
+void DeleteCustomBasePath(XCustomBasePath* path) {
+  // Only the module of the path class can create a path, and it installs the
+  // deleter with it.
+  if (path != nullptr && gBasePathServices.Delete) gBasePathServices.Delete(path);
+}
+
 XBase::XBase() {
   XBase::InitBaseDefaults();
 }
@@ -29,9 +35,7 @@ XBase::~XBase() {
 
 void XBase::DeleteBasePath() {
   if (!itsBasePath) return;
-  // Only the module of the path class can create a path, and it installs the
-  // deleter with it.
-  if (gBasePathServices.Delete) gBasePathServices.Delete(itsBasePath);
+  DeleteCustomBasePath(itsBasePath);
   itsBasePath = nullptr;
 }
 

@@ -16,6 +16,8 @@ struct BasePathServices {
 };
 // Installs the members that are not null.
 void InstallBasePathServices(const BasePathServices& services);
+// Deletes a free path through the installed deleter; nothing for null.
+void DeleteCustomBasePath(XCustomBasePath* path);
 
 class XBase : public XElement {
   SPIRELLE_CLASS_INFO

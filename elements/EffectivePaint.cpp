@@ -41,10 +41,8 @@ bool SharesPart(const XElement* group, PaintSharing what) {
 }
 
 bool GroupParentShares(const XElement* element, PaintSharing what) {
-  for (const XElement* p = element->itsGroupParent; p != nullptr; p = p->itsGroupParent) {
-    if (SharesPart(p, what)) return true;
-  }
-  return false;
+  return WalkLink(static_cast<const XElement*>(element->itsGroupParent), &XElement::itsGroupParent,
+                  [&](const XElement* p) { return !SharesPart(p, what); }) != nullptr;
 }
 
 // A new copy of the group's paint (made as the style makes its copies), or
@@ -205,7 +203,10 @@ void XElement::GetEffectivePaintStyle(xPaintStyleObject* style) const {
 
 void MergeSharedGroupPaint(xPaintStyleObject* style, const XElement* group) {
   if (style == nullptr) return;
-  for (const XElement* g = group; g != nullptr; g = g->itsGroupParent) MergeOneGroup(style, g);
+  WalkLink(group, &XElement::itsGroupParent, [&](const XElement* g) {
+    MergeOneGroup(style, g);
+    return true;
+  });
 }
 
 bool IsStrokePaintForced(const XElement* element) {
@@ -269,18 +270,14 @@ XElement* XElement::UsesColorName(const xCFStringHandler* name, xGradient_or_xCo
 
 XElement* XElement::FindUsingColor(const xGradient_or_xColor* paint, const XElement* start, int32_t* state,
                                    int32_t scope) {
-  for (XElement* x = this; x != nullptr; x = x->itsNextDrawn) {
-    if (x->UsesColor(paint, start, state, scope) != nullptr) return x;
-  }
-  return nullptr;
+  return WalkLink(this, &XElement::itsNextDrawn,
+                  [&](XElement* x) { return x->UsesColor(paint, start, state, scope) == nullptr; });
 }
 
 XElement* XElement::FindUsingColorName(const xCFStringHandler* name, xGradient_or_xColor* out,
                                        const XElement* start, int32_t* state) {
-  for (XElement* x = this; x != nullptr; x = x->itsNextDrawn) {
-    if (x->UsesColorName(name, out, start, state) != nullptr) return x;
-  }
-  return nullptr;
+  return WalkLink(this, &XElement::itsNextDrawn,
+                  [&](XElement* x) { return x->UsesColorName(name, out, start, state) == nullptr; });
 }
 
 int32_t XElement::GetUsedPlates() const {
@@ -294,7 +291,7 @@ int32_t XElement::GetUsedPlates() const {
 
 int32_t XElement::GetUsedPlatesFromHere() const {
   int32_t plates = 0;
-  for (const XElement* x = this; x != nullptr; x = x->itsNextDrawn) plates |= x->GetUsedPlates();
+  ForEachFromHereInDrawingOrder([&](XElement* x) { plates |= x->GetUsedPlates(); });
   return plates;
 }
 
@@ -307,7 +304,7 @@ void XElement::CollectSpotColors(CPtrArray<xColorObj>* list, int32_t /*flag*/, b
 }
 
 void XElement::CollectSpotColorsFromHere(CPtrArray<xColorObj>* list, int32_t flag, bool toCMYK) const {
-  for (const XElement* x = this; x != nullptr; x = x->itsNextDrawn) x->CollectSpotColors(list, flag, toCMYK);
+  ForEachFromHereInDrawingOrder([&](XElement* x) { x->CollectSpotColors(list, flag, toCMYK); });
 }
 
 void XElement::CollectGradients(CPtrArray<xGradientObj>* list) const {
@@ -324,7 +321,7 @@ void XElement::CollectGradientsFromHere(CPtrArray<xGradientObj>* list, bool sing
     CollectGradients(list);
     return;
   }
-  for (const XElement* x = this; x != nullptr; x = x->itsNextDrawn) x->CollectGradients(list);
+  ForEachFromHereInDrawingOrder([&](XElement* x) { x->CollectGradients(list); });
 }
 
 bool XElement::AddPaintToSwatches(int32_t type, SwatchDocument* document, xGradient_or_xColor* paint) {
@@ -363,9 +360,9 @@ bool XElement::AddPaintToSwatches(int32_t type, SwatchDocument* document, xGradi
 
 bool XElement::AddPaintsToSwatchesFromHere(int32_t type, SwatchDocument* document) {
   bool any = false;
-  for (XElement* x = this; x != nullptr; x = x->itsNextDrawn) {
+  ForEachFromHereInDrawingOrder([&](XElement* x) {
     xPaintStyleObject* own = x->itsPaintStyle;
-    if (own == nullptr) continue;
+    if (own == nullptr) return;
     if (!x->GetGroupSharingFillColor() && own->PaintsFill() &&
         x->AddPaintToSwatches(type, document, own->itsFillPaint)) {
       any = true;
@@ -374,6 +371,6 @@ bool XElement::AddPaintsToSwatchesFromHere(int32_t type, SwatchDocument* documen
         x->AddPaintToSwatches(type, document, own->itsStrokePaint)) {
       any = true;
     }
-  }
+  });
   return any;
 }

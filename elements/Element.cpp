@@ -3,6 +3,7 @@
 #include "colour/ColorObj.h"
 #include "colour/Paint.h"
 #include "colour/PaintStyle.h"
+#include "elements/ElementRecord.h"
 #include "elements/ImageRef.h"
 #include "elements/SplineList.h"
 #include "foundation/PtrArray.h"
@@ -35,10 +36,6 @@ const bool sKernelServicesInstalled = [] {
   return true;
 }();
 
-// Group trees and ancestor chains come from files; a damaged file could
-// close them into a loop. Walks stop after this many steps.
-constexpr int32_t kMaxChainSteps = 100000;
-
 }  // namespace
 
 void InstallElementShellServices(const ElementShellServices& services) {
@@ -60,12 +57,16 @@ XElement::XElement()
       LongSummary(nullptr),
       ExtraSummaryA(nullptr),
       ExtraSummaryB(nullptr),
-      itsUpdateLock(nullptr) {
+      itsUpdateLock(nullptr),
+      itsLinkNumbers(nullptr) {
   (void)sKernelServicesInstalled;
   XElement::SetDefaults();
 }
 
-XElement::~XElement() { ReleaseOwnedObjects(); }
+XElement::~XElement() {
+  ReleaseLinksForDestruction();
+  ReleaseOwnedObjects();
+}
 
 void XElement::ReleaseOwnedObjects() {
   // Dependants are owned: the whole tree built on this element goes with it.
@@ -80,9 +81,7 @@ void XElement::ReleaseOwnedObjects() {
     delete itsDependants;
     itsDependants = nullptr;
   }
-  // The setkas themselves are released with the setka laws; the list is ours.
-  delete itsSetkas;
-  itsSetkas = nullptr;
+  DeleteSetkas();
   delete itsDirectedElements;
   itsDirectedElements = nullptr;
   delete itsImageExceptions;
@@ -105,6 +104,8 @@ void XElement::ReleaseOwnedObjects() {
   ExtraSummaryB = nullptr;
   delete itsUpdateLock;
   itsUpdateLock = nullptr;
+  delete itsLinkNumbers;
+  itsLinkNumbers = nullptr;
   // The computed geometry is the element's own.
   DeleteSplines(false);
 }
@@ -297,14 +298,6 @@ bool XElement::IsOpenPath() const {
 void XElement::UpdateSummaries() {
   // The summary texts are built by the parameter summaries; until they are
   // linked in there is nothing to refresh.
-}
-
-bool XElement::IsInsideAnyGroup() const {
-  int32_t steps = 0;
-  for (const XElement* g = itsGroupParent; g != nullptr && steps < kMaxChainSteps; g = g->itsGroupParent, ++steps) {
-    if (g->IsGroup() || g->IsImageGroup() || g->IsImageMerge()) return true;
-  }
-  return false;
 }
 
 void XElement::ComputePeriod() {

@@ -21,17 +21,20 @@
 
 #include "elements/CurveFunctions.h"
 #include "elements/ElementKinds.h"
+#include "elements/ElementWalks.h"
 #include "framework/Bureaucrat.h"
 #include "geometry/NumismaticParams.h"
 
 template <class T>
 class CPtrArray;
+class CDocument;
 class CompoundSplineObject;
 class GSetka;
 class MarksUndoDocument;
 class SplinePoints;
 class SwatchDocument;
 class XElement;
+class XGDrawContext;
 class XGPane;
 class XImageReference;
 class XLayersList;
@@ -43,7 +46,13 @@ class xColorObj;
 class xGradientObj;
 class xGradient_or_xColor;
 class xPaintStyleObject;
+struct ElementDifference;
+struct ElementExportCounts;
+struct ElementExportLists;
+struct ElementLinkNumbers;
+struct ElementTransferRecord;
 struct LineWidthRecord;
+struct MemberWalkRecord;
 struct PathPoint;
 struct xBoundsRect;
 
@@ -112,6 +121,10 @@ class XElement : public CBureaucrat {
  public:
   // The CBureaucrat part (no supervisor yet), then SetDefaults.
   XElement();
+  // Releases the masks it holds or is, leaves the drawing chain and its
+  // ancestor's dependants, deletes its whole dependants tree, and makes the
+  // elements that know it as directive, image exception or image reference
+  // forget it; then frees what it owns.
   ~XElement() override;
 
   XElement(const XElement&) = delete;
@@ -136,7 +149,12 @@ class XElement : public CBureaucrat {
   // The real transform back to the identity about an inherited centre.
   virtual void ResetRealTransform();
 
-  // To come (lifecycle): AttachToAncestor.
+  // Builds the element on its ancestor (and second ancestor): it joins the
+  // ancestor's dependants, takes the ancestor's canvas and panes, and enters
+  // the drawing chain where the ancestor draws a new dependant (a group or a
+  // cut at the end of the chain; without such a place right after the
+  // ancestor), taking the group parent of the element it follows.
+  virtual void AttachToAncestor(XElement* ancestor, XElement* ancestor2);
 
   // The stroke paint (which = 0) or the fill paint (other values) takes the
   // application's current colour; nothing for a paint the style lacks.
@@ -146,16 +164,60 @@ class XElement : public CBureaucrat {
   // refreshes the summaries.
   virtual void SetType(ElementTypeCode kind);
 
-  // To come (lifecycle): SetFromElementRecord, FillElementRecord, RestoreBackLinks, CopyLinksFrom, AssignFrom,
-  // CopyParametersFrom, CopyGeometryFrom, CopyStyleFrom, CopyRealTransformFrom, CopyExpandedFrom, CompareParameters.
+  // Transfer records (ElementRecord.h). Takes every field the record
+  // carries: links given as elements directly, link numbers kept until they
+  // are resolved; the kind is stored only (the caller calls SetType); the
+  // companions of the angles are computed from the degrees.
+  virtual void SetFromElementRecord(const ElementTransferRecord* record);
+  // The inverse: links as elements (none as -1); image exceptions only with
+  // all set or for a raster image; no image references from a refraction
+  // font or to one; the mask modes that hold in the current container.
+  virtual void FillElementRecord(ElementTransferRecord* record, bool all) const;
+  // Makes the linked elements know this element again after it was taken
+  // out and put back (undo): image exceptions, image references, the
+  // directive, and the clipping-mask and key-object modes.
+  virtual void RestoreBackLinks();
+  // Copies every link, the canvas and panes, and copies of the image
+  // exceptions and references; nothing is registered with the linked
+  // elements.
+  virtual void CopyLinksFrom(const XElement* other);
+  // Parameters, then the links by copy mode (ElementCopyMode), Expanded and
+  // the dependants list by dependants mode (ElementDependantsMode), then the
+  // registrations of the copy mode with the linked elements.
+  virtual void AssignFrom(const XElement* other, int32_t dependantsMode, int32_t copyMode);
+  // The kind, the curve functions and every parameter group, with copies of
+  // the setkas; the copy mode is handed on to the kinds' own copies.
+  virtual void CopyParametersFrom(const XElement* other, int32_t copyMode);
+  // Size, centre and rotation.
+  virtual void CopyGeometryFrom(const XElement* other);
+  // Paint style, closing, visibility, line-width and numismatics blocks.
+  virtual void CopyStyleFrom(const XElement* other);
+  virtual void CopyRealTransformFrom(const XElement* other);
+  virtual void CopyExpandedFrom(const XElement* other);
+  // True when every parameter group is exactly equal (no tolerance: a NaN
+  // never compares equal), the pen allows it and the setkas are equal; what
+  // differs of the pen, the paints and the kind goes to the report.
+  virtual bool CompareParameters(const XElement* other, ElementDifference* report) const;
 
-  // To come (links): SetAncestor.
+  // Leaves the old ancestor's dependants, takes the new ancestor (and
+  // supervisor), and joins its dependants.
+  virtual void SetAncestor(XElement* ancestor);
 
   // The layer at the top of the ancestor chain (this element when it is a
   // layer without an ancestor); null when the top is no layer.
   virtual XElement* GetLayer() const;
 
-  // To come (links): ClearCanvasLinks, DeleteSetkas, DeleteDependantsList, ClearLinks.
+  // itsCanvas of this element and its whole dependants tree to null.
+  virtual void ClearCanvasLinks();
+  // Deletes the setkas and their list.
+  virtual void DeleteSetkas();
+  // Deletes the list object, not the dependants.
+  virtual void DeleteDependantsList();
+  // Every link (not the supervisor or the panes) to null; the directed
+  // elements, image exceptions and image references (and pending link
+  // numbers) are dropped. For an element whose links no longer mean
+  // anything, before it is deleted: no other element is touched.
+  virtual void ClearLinks();
 
   // One undo entry (undo kind 9, text 2022/7) for each marked element of the
   // drawing chain from this one, with its position in its ancestor's list.
@@ -165,8 +227,15 @@ class XElement : public CBureaucrat {
   // document's HasLayer value.
   virtual void RecordUndoForSubtree(MarksUndoDocument* document);
 
-  // To come (trees): ForEachDependantThenSelf, ForEachDependantThenSelfWith, ForSelfThenEachDependant,
-  // ForEachFromHereInDrawingOrder, ForEachFromHereInDrawingOrderWith, HasDependant.
+  // Visits (ElementWalks.h). The callback's captures stand in for the extra
+  // arguments of the "With" forms. Over the ancestor tree: every dependant's
+  // subtree, then this element; this element, then every subtree.
+  virtual void ForEachDependantThenSelf(ElementVisitor fn) const;
+  virtual void ForSelfThenEachDependant(ElementVisitor fn) const;
+  // This element and every element after it in the drawing chain.
+  virtual void ForEachFromHereInDrawingOrder(ElementVisitor fn) const;
+  // The element is a dependant at any depth.
+  virtual bool HasDependant(const XElement* element) const;
 
   // Marks and pending updates (Marks.h tells how they work together). Every
   // question answered through marks clears all marks of the layer before it
@@ -219,7 +288,11 @@ class XElement : public CBureaucrat {
   virtual void MarkRebuildsForRedraw();
   virtual void MarkForRedrawWithMembers();
 
-  // To come (trees): GetModifyingGroupParent, GetCanvas, GetDocument.
+  // The first group parent up the group tree that modifies its members.
+  virtual XElement* GetModifyingGroupParent() const;
+  virtual XGPane* GetCanvas() const;
+  // The document of the canvas; null without one.
+  virtual CDocument* GetDocument() const;
 
   // The icon of the kind (another one for a curve between two bases).
   virtual int32_t GetKindIconID() const;
@@ -275,26 +348,96 @@ class XElement : public CBureaucrat {
 
   // To come (update pass): UpdateGroupSummariesUpwards.
 
-  // To come (links): UnlinkFromDrawingChain, UnlinkAfter.
-
-  // To come (trees): FindDrawingPositionForDependant.
-
-  // To come (links): AppendToDrawingChain, AppendAfterLast, GetPrevDrawn, FindPrevDrawn, AppendAsLast, GetFirstDrawn,
-  // GetLastDrawn, SplitChainAtLayerChange, InsertIntoDrawingChain, InsertBeforeElement, InsertBeforeKeepGroup,
-  // SetGroupParent, MoveInDrawingOrder, ChangeDrawingOrder, CanChangeDrawingOrder, AppendMissingToChain,
-  // InsertMissingIntoChain.
+  // The drawing chain (DrawingOrder.h). A block is an element alone, or a
+  // container from its first member (the block start) to itself.
+  //
+  // Takes the block out of the layer's chain: the element before the block
+  // start (or this element) is joined to this element's next. Answers that
+  // element, or the last element of the chain when it was not found.
+  virtual XElement* UnlinkFromDrawingChain(XElement* blockStart);
+  // The same walk from this element.
+  virtual XElement* UnlinkAfter(XElement* target, XElement* blockStart);
+  // The element after which a new dependant is drawn; null without
+  // dependants.
+  virtual XElement* FindDrawingPositionForDependant(const XElement* element) const;
+  // Appends the block at the end of the layer's chain.
+  virtual void AppendToDrawingChain(XElement* blockStart);
+  // Walking from here: the block ends the chain, without a group parent.
+  virtual void AppendAfterLast(XElement* element, XElement* blockStart);
+  // The element whose next is this one; null when none.
+  virtual XElement* GetPrevDrawn() const;
+  // This element or a later one whose next is the target; null when none.
+  virtual XElement* FindPrevDrawn(const XElement* target) const;
+  // The last element reached from here takes the element as its next.
+  virtual void AppendAsLast(XElement* element);
+  // The layer's first element; the last one reached from here.
+  virtual XElement* GetFirstDrawn() const;
+  virtual XElement* GetLastDrawn() const;
+  // Where the chain from here runs on into another layer, it is cut there
+  // and that layer takes the rest.
+  virtual void SplitChainAtLayerChange();
+  // Inserts the block after an element (null: the layer); with takeGroup
+  // the element's group parent comes along.
+  virtual void InsertIntoDrawingChain(XElement* after, XElement* blockStart, bool takeGroup);
+  // Inserts the block before an element and into its container: an expanded
+  // container (or into set) takes it as its last member, a collapsed one
+  // gets it before its first member.
+  virtual void InsertBeforeElement(XElement* element, XElement* blockStart, bool into);
+  virtual void InsertBeforeKeepGroup(XElement* element, XElement* blockStart);
+  // Releases the mask modes held in the old container first.
+  virtual void SetGroupParent(XElement* group);
+  // Moves the block before the target (to the end without one) into the
+  // group, then applies the non-zero mask modes.
+  virtual void MoveInDrawingOrder(XElement* target, XElement* group, int32_t clippingMaskMode,
+                                  int32_t keyObjectMode);
+  // The stacking commands 1401 to 1404 (DrawingOrder.h), inside the group
+  // parent.
+  virtual void ChangeDrawingOrder(int32_t command);
+  virtual bool CanChangeDrawingOrder(int32_t command) const;
+  // Every element of the layer's ancestor tree that is not in the chain
+  // enters it: appended at the end; or inserted before its group parent,
+  // else after the last one inserted (the first after the given element).
+  virtual void AppendMissingToChain();
+  virtual void InsertMissingIntoChain(XElement* after);
 
   // other is this element or comes later in the drawing chain from it.
   virtual bool IsDrawnBefore(const XElement* other) const;
 
-  // To come (links): IsInLayerChain, LayerHasDrawableImage, IsFirstShownInLayer, GetFirstMemberOf, GetFirstMember,
-  // FindNextWithGroupParent, GetNextMember, GetPrevMemberOf, GetPrevLeafMemberOf, GetNextShownInList,
-  // GetShownInList, GetGroupDepth, CountMembers, CountDrawableMembers.
+  virtual bool IsInLayerChain() const;
+  // Some raster image of the layer's chain is drawable.
+  virtual bool LayerHasDrawableImage() const;
+  virtual bool IsFirstShownInLayer() const;
+  // Group queries: "under" a group means anywhere below it in the group
+  // tree. The first element of the layer's chain whose group parent is the
+  // group; the first one under it.
+  virtual XElement* GetFirstMemberOf(const XElement* group) const;
+  virtual XElement* GetFirstMember(const XElement* group) const;
+  // After this element: the next one whose group parent is the group; the
+  // next one under it. Null when this element is the group.
+  virtual XElement* FindNextWithGroupParent(const XElement* group) const;
+  virtual XElement* GetNextMember(const XElement* group) const;
+  // Back from the element before this one: the first whose group parent is
+  // the group, passing over deeper members; null at an element outside the
+  // group. The leaf form gives a container's first member instead.
+  virtual XElement* GetPrevMemberOf(const XElement* group) const;
+  virtual XElement* GetPrevLeafMemberOf(const XElement* group) const;
+  // The element that stands for this one in the layers list: itself when
+  // every group parent is expanded, else the collapsed group parent's.
+  virtual XElement* GetNextShownInList() const;
+  virtual XElement* GetShownInList() const;
+  // 0 for a layer, 1 at the top, one more per group parent.
+  virtual int32_t GetGroupDepth() const;
+  // The elements under the group that are not containers; those of them
+  // that are drawable.
+  virtual int32_t CountMembers(const XElement* group) const;
+  virtual int32_t CountDrawableMembers(const XElement* group, int32_t scope) const;
 
   // The group is one of the group parents (any depth); true for null.
   virtual bool IsUnderGroup(const XElement* group) const;
 
-  // To come (links): IsFirstInGroupParent, IsExpandedChain.
+  virtual bool IsFirstInGroupParent() const;
+  // No group parent, or an expanded one whose own chain is expanded.
+  virtual bool IsExpandedChain() const;
 
   // False for scope 1 without a stop group inside an image group or merge;
   // otherwise false at the first hidden group parent below the stop group.
@@ -302,16 +445,48 @@ class XElement : public CBureaucrat {
   // The layer is shown (the layer keeps it in its visible flag).
   virtual bool IsLayerVisible() const;
 
-  // To come (links): IsLayerLocked, IsDocumentLocked, IsEditLocked.
+  // The layer is not enabled: asked of the layer, which answers for itself.
+  virtual bool IsLayerLocked() const;
+  virtual bool IsDocumentLocked() const;
+  // Inside an artwork or a paths collection, or in a locked layer or document.
+  virtual bool IsEditLocked() const;
 
   virtual bool IsImageVisible(const XElement* stopGroup) const;
   // scope 1 is the plain test; paint 1 asks nothing of the paint, 2 needs a
   // stroke, any other value some paint.
   virtual bool IsDrawable(int32_t scope, const XElement* stopGroup, int32_t paint) const;
 
-  // To come (trees): UnionMembersSplineBounds, UnionMembersRotatedPathBounds, UnionMembersRotatedStrokeBounds,
-  // UnionMembersPaintedBounds, UnionMembersDrawableBounds, AnyMemberMatches, ForEachMemberDeep, WalkMembersUntilFalse,
-  // ForEachMemberWithRecord, ForEachUnder, ForEachUnderWith1, ForEachUnderWith2, ForEachUnderWith3, FindUnder.
+  // Bounds of the elements under the group, from the layer's chain.
+  virtual void UnionMembersSplineBounds(xBoundsRect* bounds, const XElement* group) const;
+  virtual void UnionMembersRotatedPathBounds(xBoundsRect* bounds, const XElement* group, double angle) const;
+  virtual void UnionMembersRotatedStrokeBounds(xBoundsRect* bounds, const XElement* group, double angle) const;
+  virtual void UnionMembersPaintedBounds(xBoundsRect* bounds, const XElement* group) const;
+  virtual void UnionMembersDrawableBounds(xBoundsRect* bounds, const XElement* group) const;
+  // Walks over the direct members of this container (for a layer: its
+  // top-level elements) in chain order, descending into containers; empty
+  // callbacks are skipped. 1 as soon as a callback answers 1 (or, with
+  // checkStop, the document asks to stop); 0 after the whole walk.
+  virtual int32_t AnyMemberMatches(ElementTest onMember, ElementTest onEnter, ElementTest onLeave,
+                                   bool checkStop) const;
+  // Every member; containers but compound paths are entered. With
+  // includeSelf the enter and leave callbacks also run on this container.
+  virtual void ForEachMemberDeep(ElementVisitor onMember, ElementVisitor onEnter, ElementVisitor onLeave,
+                                 bool includeSelf) const;
+  // Raster images skipped; for each other member test (empty: NeedsNoUpdate)
+  // and test2, enter, inner walk and leave for a container that is not a
+  // compound path, then after. 1 as soon as a test or callback answers 0 or
+  // the inner walk 1 (an entering callback's non-zero answer is handed on).
+  virtual int32_t WalkMembersUntilFalse(ElementTest test, ElementTest test2, ElementTest onEnter,
+                                        ElementTest onLeave, ElementTest onAfter) const;
+  // The drawable raster images under this container (all of a layer's),
+  // with before, item and after callbacks run as above; 1 when one answers 0.
+  virtual int32_t ForEachMemberWithRecord(ElementTest before, ElementTest item, ElementTest after,
+                                          const MemberWalkRecord* record) const;
+  // From here to the end of the chain, stopping before the group: every
+  // element under the group. FindUnder stops at the first non-zero answer
+  // and hands it on.
+  virtual void ForEachUnder(ElementVisitor fn, const XElement* group) const;
+  virtual int32_t FindUnder(ElementTest fn, const XElement* group) const;
 
   // The outermost group parent, this element included, that is a group or a
   // cut (respectively a compound path, an image group, an image merge).
@@ -320,16 +495,40 @@ class XElement : public CBureaucrat {
   virtual XElement* GetTopImageGroupParent() const;
   virtual XElement* GetTopImageMergeParent() const;
 
-  // To come (links): GetParentContainer, GetClippingMaskMode, GetKeyObjectMode, GetMaskKind, IsMergeImageOf,
-  // SetClippingMaskMode, SetKeyObjectMode, SetClippingMask, SetKeyObject, GetClippingMask, GetKeyObject,
-  // GetContainerClippingMask, GetGroupParentKeyObject.
+  // The group parent; else the layer; else this element when it is a group.
+  virtual XElement* GetParentContainer() const;
+  // Masks: a container names one member as clipping mask and one as key
+  // object, and that member holds the mode. The modes that hold in the
+  // current container (0 when the kind cannot be one there).
+  virtual int32_t GetClippingMaskMode() const;
+  virtual int32_t GetKeyObjectMode() const;
+  // 4 curves, bases, compound paths and texts; 2 line sets, refraction fonts
+  // and screens (both 0 inside a compound path); 3 a raster image in an
+  // image merge; 0 otherwise.
+  virtual int32_t GetMaskKind() const;
+  // A raster image inside an image merge (that merge, when one is given).
+  virtual bool IsMergeImageOf(const XElement* merge) const;
+  // On the member, in its parent container (nothing when a container is
+  // given and differs): 0 releases this element when it is the mask; other
+  // modes make it the mask, releasing a previous one.
+  virtual void SetClippingMaskMode(int32_t mode, XElement* container);
+  virtual void SetKeyObjectMode(int32_t mode, XElement* container);
+  // On the container: the member becomes the mask with the mode; with mode 0
+  // (or no member) the current mask is released.
+  virtual void SetClippingMask(XElement* member, int32_t mode);
+  virtual void SetKeyObject(XElement* member, int32_t mode);
+  virtual XElement* GetClippingMask() const;
+  virtual XElement* GetKeyObject() const;
+  virtual XElement* GetContainerClippingMask() const;
+  virtual XElement* GetGroupParentKeyObject() const;
 
   // Some group parent, up the group tree, is a container.
   virtual bool IsInsideContainer() const;
   // Some group parent is a group, an image group or an image merge.
   virtual bool IsInsideAnyGroup() const;
 
-  // To come (links): IsInsideArtwork, IsInsidePathsCollection.
+  virtual bool IsInsideArtwork() const;
+  virtual bool IsInsidePathsCollection() const;
 
   // Some group parent is a compound path (an image group, an image merge).
   virtual bool IsInsideCompoundPath() const;
@@ -372,7 +571,14 @@ class XElement : public CBureaucrat {
   virtual int32_t ReplacePaintIfEqual(const xGradient_or_xColor* oldPaint,
                                       const xGradient_or_xColor* newPaint);
 
-  // To come (trees): GetListRowOffset, GetListRowHeightsBetween, FindAtListOffset.
+  // Rows of the layers list (cut, container and plain row heights; rows
+  // only for elements whose group parents are all expanded). The offset of
+  // the last row before stop from this row; the heights of the rows after
+  // from (from here without one); the shown element at an offset, counted
+  // back from the end of the chain.
+  virtual int32_t GetListRowOffset(const XLayersList* list, const XElement* stop) const;
+  virtual int32_t GetListRowHeightsBetween(const XLayersList* list, const XElement* from) const;
+  virtual XElement* FindAtListOffset(int32_t offset, const XLayersList* list) const;
 
   // The first element of the drawing chain from this one that answers
   // UsesColor (UsesColorName).
@@ -394,10 +600,38 @@ class XElement : public CBureaucrat {
   // when stroked and fill colour when filled.
   virtual int32_t GetUsedPlates() const;
 
-  // To come (trees): GetIndexInAncestor, SetIndexInAncestor, IsLastMovableSibling, IsFirstMovableSibling,
-  // MoveDownAmongSiblings, MoveUpAmongSiblings, AddDependant, RemoveDependant, EnsureListedInAncestor,
-  // GetSubtreeHeight, GetCellSpan, GetAncestorDepth, UpdateTreeNumbering, DrawCellLinks, DrawDependantCells,
-  // AddDependantCellsToPath, DrawListRowsInRange, DrawLayersListRowIfShown.
+  // Sibling order in the ancestor's dependants (1-based; 0 without one).
+  virtual int32_t GetIndexInAncestor() const;
+  virtual void SetIndexInAncestor(int32_t position);
+  // Among the movable siblings (curves and bases, not images, texts, line
+  // sets, refraction fonts, screens or containers).
+  virtual bool IsLastMovableSibling() const;
+  virtual bool IsFirstMovableSibling() const;
+  virtual bool MoveDownAmongSiblings();
+  virtual bool MoveUpAmongSiblings();
+  // Appends (an element already listed stays where it is); removes.
+  virtual void AddDependant(XElement* element);
+  virtual void RemoveDependant(const XElement* element);
+  // The position in the ancestor's list, appending the element when it is
+  // missing; 0 without an ancestor.
+  virtual int32_t EnsureListedInAncestor();
+  // 0 without dependants, else one more than the highest dependant.
+  virtual int32_t GetSubtreeHeight() const;
+  // Cells of the element-cells pane: the leaf cells of the subtree (0 for
+  // elements without a cell).
+  virtual int32_t GetCellSpan() const;
+  virtual int32_t GetAncestorDepth() const;
+  // CellColumn and CellRow of this subtree (ElementTrees.h: modes).
+  virtual void UpdateTreeNumbering(int32_t mode);
+  // Drawing requests to the element-cells pane (ElementServices.h).
+  virtual void DrawCellLinks(XGDrawContext* context) const;
+  virtual void DrawDependantCells(XGDrawContext* context) const;
+  virtual void AddDependantCellsToPath(XGDrawContext* context) const;
+  // Rows of the layers list from first through last; the two flags belong
+  // to the caller and carry the walk across calls.
+  virtual void DrawListRowsInRange(const XElement* first, const XElement* last, bool* started, bool* done,
+                                   XGDrawContext* context) const;
+  virtual void DrawLayersListRowIfShown(XGDrawContext* context) const;
 
   // To come (update pass): InvalidateImagesInLayer.
 
@@ -409,9 +643,12 @@ class XElement : public CBureaucrat {
   // To come (update pass): MarkChanged, MergeSplinesForClippingMask, UpdateIfNeeded, UpdateLayerIfNeeded,
   // UpdateImageGroupIfNeeded, RecalcContainer, ReclipAgainst.
 
-  // To come (trees): FindTopSetkaHolder.
-
-  // To come (links): GetSetkaStepCount.
+  // The highest element up the ancestor chain, this one included, with a
+  // setka that makes steps; null when none.
+  virtual XElement* FindTopSetkaHolder() const;
+  // The states of a series: the product of Num + 1 over the setkas with
+  // steps; 1 without.
+  virtual int32_t GetSetkaStepCount() const;
 
   // To come (update pass): RecalcSetkaSteps, RecalcDependantsForSetka, RecalcSetkaStepsNoDependants.
 
@@ -425,8 +662,24 @@ class XElement : public CBureaucrat {
 
   // To come (update pass): WaitRecalcTasks, RecalcStepCopy, StartRecalcThread.
 
-  // To come (trees): ReplaceElementInLists, ClearLinkPointers, ReplaceLinkedElement, ResolveLinkNumber,
-  // CountForExport, CollectForExport, FindElementAtCell, GetDrawingIndex.
+  // ReplaceLinkedElement over the dependants tree (each subtree first),
+  // leaving the own dependants list as it is.
+  virtual void ReplaceElementInLists(const XElement* oldElement, XElement* newElement);
+  // After the link numbers of a record were resolved: the numbers that named
+  // no element are dropped, so their links stay empty.
+  virtual void ClearLinkPointers();
+  // Every link and list entry (and setka host) that is the old element
+  // becomes the new one; with no new element the entries go.
+  virtual void ReplaceLinkedElement(const XElement* oldElement, XElement* newElement);
+  // Every link that holds the number (from a record) becomes the element;
+  // an ancestor takes this element at position 1 of its dependants.
+  virtual void ResolveLinkNumber(int64_t number, XElement* element);
+  // Counting and listing for the native file writer (ElementTrees.h).
+  virtual void CountForExport(ElementExportCounts* counts, int32_t mode) const;
+  virtual void CollectForExport(ElementExportLists* lists, int32_t mode) const;
+  virtual XElement* FindElementAtCell(int32_t column, int32_t row, int32_t mode) const;
+  // Position in the layer's chain from 1; the chain's length when absent.
+  virtual int32_t GetDrawingIndex() const;
 
   // Coordinate transforms. Each works in place on a point or vector of two
   // doubles (x, y). Reference kinds (base paths, text objects, groups) keep
@@ -513,7 +766,8 @@ class XElement : public CBureaucrat {
   virtual void CollectGradientsFromHere(CPtrArray<xGradientObj>* list, bool single) const;
   virtual void CollectGradients(CPtrArray<xGradientObj>* list) const;
 
-  // To come (trees): UnionLayerPaintedBounds.
+  // The painted bounds of every element of the layer's ancestor tree.
+  virtual void UnionLayerPaintedBounds(xBoundsRect* bounds) const;
 
   // To come (thumbnails): InvalidateImages, RenderPreviewImage, RenderListThumbnail, EnsurePreviewImages,
   // InvalidateImagesUpwards, GetPreviewImageSize, GetListThumbnailSize, DeleteLayerCacheA, DeleteLayerCacheB.
@@ -595,7 +849,13 @@ class XElement : public CBureaucrat {
   // its direction there.
   virtual bool GetDirectionMarker(double point[2], double direction[2]) const;
 
-  // To come (links): Check1Object, CheckObjectAndLinks, CheckObjectsFromHere.
+  // Consistency checks against stale copies: an undo copy reached as a live
+  // element reports "BWAHAHAHA!!! Bad Object in XElement::Check1Object()"
+  // and throws 'nilP'. CheckObjectAndLinks checks this element and every
+  // element it links to; CheckObjectsFromHere every element from here on.
+  virtual bool Check1Object() const;
+  virtual bool CheckObjectAndLinks() const;
+  virtual bool CheckObjectsFromHere() const;
 
   // The spline list (SplineList.h): the compounds that hold the computed
   // geometry, owned through itsSplines.
@@ -851,12 +1111,19 @@ class XElement : public CBureaucrat {
   CurveFunctionSet itsCurveFunctionSet;
   XThreadLocker* itsUpdateLock;  // owned
   int32_t IsolatedRecalc;
+  // The link numbers of an element read from a record, until they are
+  // resolved (ResolveLinkNumber, ClearLinkPointers); owned, null otherwise.
+  ElementLinkNumbers* itsLinkNumbers;
   // Outcome of the last curve recalculation: 0, or the code of an incomplete
   // curve (an error while sampling, the segment limit) that the canvas and the
   // exporters report. Set by every recalculation.
   int32_t RecalcError = 0;
 
  private:
+  // The first steps of the destructor: masks released, the drawing chain and
+  // the ancestor left, the dependants tree deleted, and every element that
+  // knows this one as directive, image exception or image reference told.
+  void ReleaseLinksForDestruction();
   // Releases what SetDefaults replaces (paint style, lists, references,
   // caches, lock) and leaves the pointers null.
   void ReleaseOwnedObjects();

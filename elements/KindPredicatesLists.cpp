@@ -179,14 +179,10 @@ bool XElement::IsImageUsed() const {
     start = start->GetTopImageMergeParent();
   }
   const XElement* from = start != nullptr ? start : this;
-  for (const XElement* x = from->itsNextDrawn; x != nullptr; x = x->itsNextDrawn) {
-    if (x->IsRefractionFont()) {
-      if (x->HasImageReference(start, 0)) return true;
-    } else if (x->ProducesSeveralPaths(1) && !x->HasImageException(start)) {
-      return true;
-    }
-  }
-  return false;
+  return WalkLink(static_cast<const XElement*>(from->itsNextDrawn), &XElement::itsNextDrawn, [&](const XElement* x) {
+           if (x->IsRefractionFont()) return !x->HasImageReference(start, 0);
+           return !(x->ProducesSeveralPaths(1) && !x->HasImageException(start));
+         }) != nullptr;
 }
 
 void XElement::AddDirectedElement(XElement* other) {

@@ -4,15 +4,20 @@
 #include "colour/PaintStyle.h"
 #include "elements/EffectivePaint.h"
 #include "elements/Element.h"
+#include "elements/SetkaPending.h"
 #include "foundation/PtrArray.h"
 
 bool XElement::NeedsIsolatedRecalc() const {
   if (IsolatedRecalc != 0) return true;
   if (IsLineWidthModulationOn() || HasNumismaticLineWidth()) return true;
   // A clipping mask of mode 1 or 2 whose setkas move the start parameter
-  // needs a private copy as well. Masks and setka laws are not built yet:
-  // GetClippingMaskMode and GSetka::HasStartTLaw are called here once they
-  // are, for an element whose setka list is not empty.
+  // needs a private copy as well.
+  const int32_t mask = GetClippingMaskMode();
+  if ((mask == 1 || mask == 2) && itsSetkas != nullptr) {
+    for (int32_t i = 1; i <= itsSetkas->GetCount(); ++i) {
+      if (PendingSetkaHasStartLaw(itsSetkas->GetItem(i))) return true;
+    }
+  }
   return false;
 }
 

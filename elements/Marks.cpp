@@ -12,35 +12,24 @@ namespace {
 
 // The top of the ancestor tree that holds the element: the layer in a
 // document. The layer heads the drawing chain as well.
-XElement* RootOf(const XElement* element) {
-  const XElement* x = element;
-  while (x->itsAncestor != nullptr) x = x->itsAncestor;
-  return const_cast<XElement*>(x);
+XElement* RootOf(const XElement* element) { return GetTreeRoot(element); }
+
+// Every element of the drawing chain from the element on (none from null).
+void ForEachFrom(const XElement* element, ElementVisitor fn) {
+  if (element != nullptr) element->ForEachFromHereInDrawingOrder(fn);
 }
 
-// Dependants' subtrees first, then the element itself.
-template <class F>
-void ForEachDependantThenSelf(XElement* element, F&& fn) {
-  if (element->itsDependants != nullptr) {
-    const CPtrArray<XElement>& list = *element->itsDependants;
-    for (int32_t i = 1; i <= list.GetCount(); ++i) ForEachDependantThenSelf(list.GetItem(i), fn);
-  }
-  fn(element);
-}
-
-// Every element of the drawing chain from the element on.
-template <class F>
-void ForEachFromHere(XElement* element, F&& fn) {
-  for (XElement* x = element; x != nullptr; x = x->itsNextDrawn) fn(x);
+// Calls test on the element and each one after it in the chain; true as
+// soon as one answers true.
+template <class Test>
+bool AnyFromHere(const XElement* element, Test test) {
+  return WalkLink(element, &XElement::itsNextDrawn, [&](const XElement* x) { return !test(x); }) != nullptr;
 }
 
 // Every element of the layer's chain that lies under the group (not the
 // group itself).
-template <class F>
-void ForEachUnder(XElement* group, F&& fn) {
-  for (XElement* x = RootOf(group); x != nullptr; x = x->itsNextDrawn) {
-    if (x != group && x->itsGroupParent != nullptr && x->IsUnderGroup(group)) fn(x);
-  }
+void ForEachMemberUnder(const XElement* group, ElementVisitor fn) {
+  if (group != nullptr) RootOf(group)->ForEachUnder(fn, group);
 }
 
 bool IsFlagged(const XElement* x) {
@@ -64,91 +53,6 @@ void SetPendingDrawState(XElement* x) {
 
 }  // namespace
 
-// ---------------------------------------------------------------------------
-// Navigation over the ancestor tree, the drawing chain and the group tree.
-
-XElement* XElement::GetLayer() const {
-  XElement* top = RootOf(this);
-  return top->IsLayer() ? top : nullptr;
-}
-
-bool XElement::IsLayerVisible() const {
-  const XElement* layer = GetLayer();
-  return layer != nullptr && layer->visible != 0;
-}
-
-bool XElement::IsDrawnBefore(const XElement* other) const {
-  for (const XElement* x = this; x != nullptr; x = x->itsNextDrawn) {
-    if (x == other) return true;
-  }
-  return false;
-}
-
-bool XElement::IsUnderGroup(const XElement* group) const {
-  if (group == nullptr) return true;
-  for (const XElement* p = itsGroupParent; p != nullptr; p = p->itsGroupParent) {
-    if (p == group) return true;
-  }
-  return false;
-}
-
-namespace {
-
-template <class Test>
-bool AnyGroupParent(const XElement* element, Test test) {
-  for (const XElement* p = element->itsGroupParent; p != nullptr; p = p->itsGroupParent) {
-    if (test(p)) return true;
-  }
-  return false;
-}
-
-template <class Test>
-XElement* TopGroupParent(const XElement* element, Test test) {
-  const XElement* found = nullptr;
-  for (const XElement* p = element; p != nullptr; p = p->itsGroupParent) {
-    if (test(p)) found = p;
-  }
-  return const_cast<XElement*>(found);
-}
-
-}  // namespace
-
-bool XElement::IsInsideContainer() const {
-  return AnyGroupParent(this, [](const XElement* p) { return p->IsContainer(); });
-}
-bool XElement::IsInsideCompoundPath() const {
-  return AnyGroupParent(this, [](const XElement* p) { return p->IsCompoundPath(); });
-}
-bool XElement::IsInsideImageGroup() const {
-  return AnyGroupParent(this, [](const XElement* p) { return p->IsImageGroup(); });
-}
-bool XElement::IsInsideImageMerge() const {
-  return AnyGroupParent(this, [](const XElement* p) { return p->IsImageMerge(); });
-}
-
-XElement* XElement::GetTopCutParent() const {
-  return TopGroupParent(this, [](const XElement* p) { return p->IsGroup() || p->IsCut(); });
-}
-XElement* XElement::GetTopCompoundPathParent() const {
-  return TopGroupParent(this, [](const XElement* p) { return p->IsCompoundPath(); });
-}
-XElement* XElement::GetTopImageGroupParent() const {
-  return TopGroupParent(this, [](const XElement* p) { return p->IsImageGroup(); });
-}
-XElement* XElement::GetTopImageMergeParent() const {
-  return TopGroupParent(this, [](const XElement* p) { return p->IsImageMerge(); });
-}
-
-bool XElement::IsVisibleInGroups(int32_t scope, const XElement* stopGroup) const {
-  if (scope == 1 && stopGroup == nullptr && (IsInsideImageGroup() || IsInsideImageMerge())) {
-    return false;
-  }
-  for (const XElement* p = itsGroupParent; p != nullptr && p != stopGroup; p = p->itsGroupParent) {
-    if (p->visible == 0) return false;
-  }
-  return true;
-}
-
 bool PassesKindFilter(const XElement* element, int32_t filter) {
   if (filter == kFilterRasterImages) return element->IsRasterImage();
   if (filter == kFilterNoRasterImages) return !element->IsRasterImage();
@@ -167,22 +71,16 @@ bool XElement::NeedsNoUpdate() const {
 }
 
 bool XElement::AnyNeedsUpdateFromHere(int32_t filter) const {
-  for (const XElement* x = this; x != nullptr; x = x->itsNextDrawn) {
-    if (IsFlagged(x) && IsPlainDrawable(x) && PassesKindFilter(x, filter)) return true;
-  }
-  return false;
+  return AnyFromHere(this, [&](const XElement* x) {
+    return IsFlagged(x) && IsPlainDrawable(x) && PassesKindFilter(x, filter);
+  });
 }
 
-bool XElement::AnyNeedsUpdateFromHereAll() const {
-  for (const XElement* x = this; x != nullptr; x = x->itsNextDrawn) {
-    if (IsFlagged(x)) return true;
-  }
-  return false;
-}
+bool XElement::AnyNeedsUpdateFromHereAll() const { return AnyFromHere(this, IsFlagged); }
 
 bool XElement::AnyMemberNeedsUpdate(bool redraw, bool rebuild, bool recalc) const {
   bool any = false;
-  ForEachUnder(const_cast<XElement*>(this), [&](XElement* x) {
+  ForEachMemberUnder(this, [&](XElement* x) {
     if (x->NeedsUpdate(redraw, rebuild, recalc)) any = true;
   });
   return any;
@@ -200,11 +98,11 @@ void ClearFlagsOf(XElement* element) {
 
 void XElement::ClearUpdateFlagsInLayer() {
   XElement* layer = GetLayer();
-  if (layer != nullptr) ForEachDependantThenSelf(layer, ClearFlagsOf);
+  if (layer != nullptr) layer->ForEachDependantThenSelf(ClearFlagsOf);
 }
 
 void XElement::ClearMembersUpdateFlags() {
-  if (IsImageGroup() || IsImageMerge() || IsGroup()) ForEachUnder(this, ClearFlagsOf);
+  if (IsImageGroup() || IsImageMerge() || IsGroup()) ForEachMemberUnder(this, ClearFlagsOf);
 }
 
 void XElement::MarkForRecalc() {
@@ -224,6 +122,8 @@ void XElement::MarkForRecalcAndPropagate() {
 }
 
 bool XElement::PropagateRecalcStep() {
+  TreeDepthGuard guard;
+  if (guard.TooDeep()) return false;
   bool changed = false;
   const bool due = (itsAncestor != nullptr && itsAncestor->NeedsRecalc != 0) ||
                    (itsAncestor2 != nullptr && itsAncestor2->NeedsRecalc != 0) ||
@@ -260,13 +160,13 @@ int32_t XElement::MarkForRebuild(int32_t* modifiesMembers) {
 }
 
 void XElement::MarkForRebuildFromHere() {
-  ForEachFromHere(this, [](XElement* x) { x->MarkForRebuild(nullptr); });
+  ForEachFrom(this, [](XElement* x) { x->MarkForRebuild(nullptr); });
 }
 
 void XElement::MarkForRebuildAfter(const XElement* after, bool* flag) {
   bool local = false;
   bool* passed = flag != nullptr ? flag : &local;
-  ForEachFromHere(this, [&](XElement* x) {
+  ForEachFrom(this, [&](XElement* x) {
     if (*passed) x->MarkForRebuild(nullptr);
     if (x == after) *passed = true;
   });
@@ -280,19 +180,19 @@ void XElement::MarkForRedraw() {
 void XElement::MarkForRedrawWithMembers() {
   MarkForRedraw();
   NotifyGroupParentChanged();
-  ForEachUnder(this, [](XElement* x) { x->MarkForRedraw(); });
+  ForEachMemberUnder(this, [](XElement* x) { x->MarkForRedraw(); });
 }
 
 void XElement::MarkForRedrawWithMembersRebuild() {
   MarkForRedraw();
   NotifyGroupParentChanged();
-  ForEachUnder(this, [](XElement* x) { x->MarkForRebuild(nullptr); });
+  ForEachMemberUnder(this, [](XElement* x) { x->MarkForRebuild(nullptr); });
 }
 
 void XElement::MarkRebuildsForRedraw() {
   XElement* layer = GetLayer();
   if (layer == nullptr) return;
-  ForEachDependantThenSelf(layer, [](XElement* x) {
+  layer->ForEachDependantThenSelf([](XElement* x) {
     if (x->NeedsRebuild != 0) x->MarkForRedraw();
   });
 }
@@ -300,7 +200,7 @@ void XElement::MarkRebuildsForRedraw() {
 void XElement::ResetRedrawingSplinesInLayer() {
   XElement* layer = GetLayer();
   if (layer == nullptr) return;
-  ForEachFromHere(layer, [](XElement* x) {
+  ForEachFrom(layer, [](XElement* x) {
     if (x->NeedsRedraw == 0) return;
     x->DeleteSplines(true);
     x->ResetSplines();
@@ -309,7 +209,10 @@ void XElement::ResetRedrawingSplinesInLayer() {
 
 void XElement::NotifyGroupParentChanged() {
   XElement* group = itsGroupParent;
-  if (group == nullptr) return;
+  // Each step notifies the group parents again by more than one road; on a
+  // group tree closed into a loop that would never end.
+  TreeDepthGuard guard;
+  if (group == nullptr || guard.TooDeep() || RunsIntoLoop(this, &XElement::itsGroupParent)) return;
   if (!group->IsContainer()) {
     group->NotifyGroupParentChanged();
     return;
@@ -325,7 +228,8 @@ void XElement::NotifyGroupParentChanged() {
 
 void XElement::NotifyGroupParentRebuild() {
   XElement* group = itsGroupParent;
-  if (group == nullptr) return;
+  TreeDepthGuard guard;
+  if (group == nullptr || guard.TooDeep() || RunsIntoLoop(this, &XElement::itsGroupParent)) return;
   if (!group->IsImageGroup()) {
     group->NotifyGroupParentRebuild();
     return;
@@ -351,7 +255,7 @@ void XElement::ClearMark() {
 }
 
 void XElement::ClearMarksRecursive() {
-  ForEachDependantThenSelf(this, [](XElement* x) { x->ClearMark(); });
+  ForEachDependantThenSelf([](XElement* x) { x->ClearMark(); });
 }
 
 void XElement::ClearAllMarks() {
@@ -366,6 +270,8 @@ void XElement::MarkAndPropagate() {
 }
 
 bool XElement::PropagateMarkStep(const XElement* excluded, bool ignoreDirective) {
+  TreeDepthGuard guard;
+  if (guard.TooDeep()) return false;
   bool changed = false;
   if (Mark == 0 && ((itsAncestor != nullptr && itsAncestor->Mark != 0) ||
                     (itsAncestor2 != nullptr && itsAncestor2->Mark != 0) ||
@@ -385,7 +291,7 @@ bool XElement::PropagateMarkStep(const XElement* excluded, bool ignoreDirective)
 
 bool XElement::MarkDescendantsOf(const XElement* group, bool inclusive) {
   bool marked = false;
-  ForEachFromHere(RootOf(this), [&](XElement* x) {
+  ForEachFrom(RootOf(this), [&](XElement* x) {
     if ((x == group && inclusive) || (x != group && x->itsGroupParent != nullptr && x->IsUnderGroup(group))) {
       x->Mark = 1;
       marked = true;
@@ -406,26 +312,26 @@ void XElement::MarkImageReferences() {
 }
 
 void XElement::MarkMarkedForRecalc() {
-  ForEachFromHere(RootOf(this), [](XElement* x) {
+  ForEachFrom(RootOf(this), [](XElement* x) {
     if (x->Mark != 0) x->MarkForRecalc();
   });
 }
 
 void XElement::PropagateMarkToImageGroups() {
-  ForEachDependantThenSelf(this, [](XElement* x) {
+  ForEachDependantThenSelf([](XElement* x) {
     if (x->Mark != 0 && (x->IsInsideImageGroup() || x->IsInsideImageMerge())) x->MarkFollowingElements();
   });
 }
 
 void XElement::MarkFollowingElements() {
-  ForEachFromHere(itsNextDrawn, [](XElement* x) {
+  ForEachFrom(itsNextDrawn, [](XElement* x) {
     if (x->ProducesSeveralPaths(1)) x->Mark = 1;
   });
 }
 
 void XElement::MarkCutParentsOfMarked() {
   XElement* root = RootOf(this);
-  ForEachFromHere(root, [&](XElement* x) {
+  ForEachFrom(root, [&](XElement* x) {
     if (x->Mark == 0) return;
     XElement* parent = x->GetTopCutParent();
     if (parent == nullptr || parent->Mark != 0) return;
@@ -437,7 +343,7 @@ void XElement::MarkCutParentsOfMarked() {
 XElement* XElement::FindMarkedDrawable(XElement** last, int32_t scope) {
   XElement* first = nullptr;
   XElement* lastFound = nullptr;
-  ForEachFromHere(this, [&](XElement* x) {
+  ForEachFrom(this, [&](XElement* x) {
     if (x->Mark == 0 || !x->IsDrawable(scope, nullptr, 0)) return;
     if (first == nullptr) first = x;
     lastFound = x;
@@ -485,16 +391,15 @@ bool XElement::DependsOn(const XElement* other) {
 bool XElement::DependsOnUnmarked() const {
   if (IsLayer()) return false;
   if (Mark == 0) return true;
+  TreeDepthGuard guard;
+  if (guard.TooDeep()) return false;
   return (itsAncestor != nullptr && itsAncestor->DependsOnUnmarked()) ||
          (itsAncestor2 != nullptr && itsAncestor2->DependsOnUnmarked()) ||
          (itsDirective != nullptr && itsDirective->DependsOnUnmarked());
 }
 
 bool XElement::AnyMarkedDependsOnUnmarked() const {
-  for (const XElement* x = this; x != nullptr; x = x->itsNextDrawn) {
-    if (x->Mark != 0 && x->DependsOnUnmarked()) return true;
-  }
-  return false;
+  return AnyFromHere(this, [](const XElement* x) { return x->Mark != 0 && x->DependsOnUnmarked(); });
 }
 
 // ---------------------------------------------------------------------------
@@ -524,13 +429,14 @@ MarksUndoDocument::~MarksUndoDocument() = default;
 
 void XElement::RecordUndoForMarked(MarksUndoDocument* document) {
   if (document == nullptr) return;
-  ForEachFromHere(this, [&](XElement* x) {
+  ForEachFrom(this, [&](XElement* x) {
     if (x->Mark != 0) RecordOne(document, x, PositionInAncestor(x));
   });
 }
 
 void XElement::RecordUndoForSubtree(MarksUndoDocument* document) {
-  if (document == nullptr) return;
+  TreeDepthGuard guard;
+  if (document == nullptr || guard.TooDeep()) return;
   if (itsDependants != nullptr) {
     const CPtrArray<XElement>& list = *itsDependants;
     for (int32_t i = list.GetCount(); i >= 1; --i) list.GetItem(i)->RecordUndoForSubtree(document);
@@ -544,7 +450,8 @@ void XElement::RecordUndoForSubtree(MarksUndoDocument* document) {
 bool XElement::IsImageVisible(const XElement* stopGroup) const {
   if (!IsRasterImage() || visible == 0) return false;
   const XElement* parent = itsGroupParent;
-  if (parent != nullptr && parent != stopGroup) return parent->IsImageVisible(stopGroup);
+  TreeDepthGuard guard;
+  if (parent != nullptr && parent != stopGroup && !guard.TooDeep()) return parent->IsImageVisible(stopGroup);
   return true;
 }
 
@@ -572,54 +479,50 @@ bool IsUsableAsStripeMask(const XElement* font, const XElement* element, bool ch
 // Draw states.
 
 XElement* XElement::FindFirstDrawableFrom(int32_t filter) {
-  for (XElement* x = this; x != nullptr; x = x->itsNextDrawn) {
-    if (PassesDrawTests(x, filter)) return x;
-  }
-  return nullptr;
+  return WalkLink(this, &XElement::itsNextDrawn, [&](const XElement* x) { return !PassesDrawTests(x, filter); });
 }
 
 bool XElement::FindPendingDrawRun(int32_t filter, XElement** out) {
   bool found = false;
-  for (XElement* x = this; x != nullptr; x = x->itsNextDrawn) {
-    if (!PassesDrawTests(x, filter)) continue;
-    if (x->DrawState != 0) {
-      if (out == nullptr) return true;
-      *out = x;
-      found = true;
-    } else if (found) {
-      break;
-    }
-  }
+  WalkLink(this, &XElement::itsNextDrawn, [&](XElement* x) {
+    if (!PassesDrawTests(x, filter)) return true;
+    if (x->DrawState == 0) return !found;  // the run ends at the first one not pending
+    found = true;
+    if (out == nullptr) return false;
+    *out = x;
+    return true;
+  });
   return found;
 }
 
 void XElement::MarkRangeForDraw(bool fromStart, int32_t filter, const XElement* first, const XElement* last) {
   bool marking = fromStart;
-  for (XElement* x = this; x != nullptr; x = x->itsNextDrawn) {
+  WalkLink(this, &XElement::itsNextDrawn, [&](XElement* x) {
     if (!marking && x == first) marking = true;
     if (marking && !x->IsLayer() && x->NeedsNoUpdate() && PassesDrawTests(x, filter)) SetPendingDrawState(x);
     if (first != nullptr && x == last) {
       if (last->itsGroupParent != nullptr && (filter == 0 || filter == 2)) {
         last->itsGroupParent->MarkGroupParentsForDraw(first);
       }
-      break;
+      return false;
     }
-  }
+    return true;
+  });
 }
 
 void XElement::MarkGroupParentsForDraw(const XElement* stop) {
-  for (XElement* g = this; g != nullptr; g = g->itsGroupParent) {
-    if (stop == nullptr || stop->IsUnderGroup(g)) break;
+  WalkLink(this, &XElement::itsGroupParent, [&](XElement* g) {
+    if (stop == nullptr || stop->IsUnderGroup(g)) return false;
     if (g->IsCut()) SetPendingDrawState(g);
-  }
+    return true;
+  });
 }
 
 bool XElement::NoOtherMemberPendingDraw(const XElement* member) const {
   const bool layer = IsLayer();
-  for (const XElement* x = RootOf(this); x != nullptr; x = x->itsNextDrawn) {
-    if (x == member || x == this) continue;
+  return !AnyFromHere(RootOf(this), [&](const XElement* x) {
+    if (x == member || x == this) return false;
     const bool isMember = layer ? x->itsGroupParent == nullptr : x->itsGroupParent == this;
-    if (isMember && x->DrawState != 0) return false;
-  }
-  return true;
+    return isMember && x->DrawState != 0;
+  });
 }

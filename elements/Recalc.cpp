@@ -10,6 +10,7 @@
 #include "elements/CurveFunctions.h"
 #include "elements/EffectivePaint.h"
 #include "elements/Element.h"
+#include "elements/ElementServices.h"
 #include "elements/LineWidth.h"
 #include "elements/SpecialKinds.h"
 #include "elements/SplineList.h"
@@ -39,17 +40,14 @@ bool IsOdd(double whole) {
 }
 
 // The document whose stop flag a recalculation polls: the document of the
-// canvas that shows the element. The canvas does not hand out its document
-// yet, so no element has one and nothing can ask a recalculation to stop.
-CDocument* DocumentOf(const XElement* /*element*/) {
-  return nullptr;
+// canvas that shows the element.
+CDocument* DocumentOf(const XElement* element) {
+  return element != nullptr ? element->GetDocument() : nullptr;
 }
 
-// The document's stop flag (CDocument::GetStopFlag). The document model is
-// not built yet and DocumentOf never gives a document, so no stop is ever
-// requested; the call sites stay where the flag is polled.
-bool IsStopRequested(const CDocument* /*document*/) {
-  return false;
+// The document's stop flag; false until the document installs it.
+bool IsStopRequested(const CDocument* document) {
+  return IsDocumentStopRequested(document);
 }
 
 // Sets the four range fields to the full range for a recalculation in mode

@@ -18,6 +18,7 @@ namespace {
 // every computed compound passes through.
 const bool sServicesInstalled = [] {
   CompoundSplineServices c;
+  c.GetDocument = [](const XElement* e) { return e->GetDocument(); };
   c.IsCut = [](const XElement* e) { return e->IsCut(); };
   c.IsTextOnCurve = [](const XElement* e) { return e->IsTextOnCurve(); };
   c.NeedsIsolatedRecalc = [](const XElement* e) { return e->NeedsIsolatedRecalc(); };
@@ -37,10 +38,6 @@ const bool sServicesInstalled = [] {
 }();
 
 JoinOpenPathsSettingFunction gJoinOpenPathsSetting = nullptr;
-
-// Links of the drawing chain and the trees come from files; a damaged file
-// could close them into a loop. Walks stop after this many steps.
-constexpr int32_t kMaxChainSteps = 1 << 24;
 
 bool IsMarker(const CompoundSplineObject* c) {
   return c->itsMode == kCompoundSaveState || c->itsMode == kCompoundRestoreState;
@@ -73,33 +70,11 @@ bool IsInListOf(const XElement* element, const CompoundSplineObject* c) {
   return element && (c->itsPrevious || c->itsNext || element->itsSplines.head == c);
 }
 
-// The layer of an element: the top of its ancestor chain, when that is a
-// layer.
-const XElement* LayerOf(const XElement* element) {
-  const XElement* top = element;
-  for (int32_t steps = 0; top && top->itsAncestor && steps < kMaxChainSteps; ++steps) top = top->itsAncestor;
-  return (top && top->IsLayer()) ? top : nullptr;
-}
-
-// The group is one of the element's group parents, at any depth.
-bool IsUnderGroup(const XElement* element, const XElement* group) {
-  int32_t steps = 0;
-  for (const XElement* g = element->itsGroupParent; g && steps < kMaxChainSteps;
-       g = g->itsGroupParent, ++steps) {
-    if (g == group) return true;
-  }
-  return false;
-}
-
 // Every element of the group's layer, in drawing order, that lies under the
 // group; the walk ends before the group itself.
-template <class F>
-void ForEachUnder(const XElement* group, F&& function) {
-  int32_t steps = 0;
-  for (const XElement* e = LayerOf(group); e && e != group && steps < kMaxChainSteps;
-       e = e->itsNextDrawn, ++steps) {
-    if (IsUnderGroup(e, group)) function(e);
-  }
+void ForEachMemberUnder(const XElement* group, ElementVisitor fn) {
+  const XElement* layer = group->GetLayer();
+  if (layer != nullptr) layer->ForEachUnder(fn, group);
 }
 
 }  // namespace
@@ -337,7 +312,7 @@ void XElement::UnionOwnedSplineBounds(const XElement* forElement, xBoundsRect* b
 }
 
 void XElement::UnionLayerOwnedSplineBounds(xBoundsRect* bounds) const {
-  ForEachUnder(this, [&](const XElement* e) { e->UnionOwnedSplineBounds(this, bounds); });
+  ForEachMemberUnder(this, [&](const XElement* e) { e->UnionOwnedSplineBounds(this, bounds); });
   UnionOwnedSplineBounds(this, bounds);
 }
 
@@ -365,7 +340,7 @@ void XElement::UnionBoundsClippedBy(const XElement* clipper, xBoundsRect* bounds
 }
 
 void XElement::UnionMembersBoundsClippedBy(xBoundsRect* bounds) const {
-  ForEachUnder(this, [&](const XElement* e) { e->UnionBoundsClippedBy(this, bounds); });
+  ForEachMemberUnder(this, [&](const XElement* e) { e->UnionBoundsClippedBy(this, bounds); });
 }
 
 // ---------------------------------------------------------------------------

@@ -98,6 +98,7 @@ TEST(CompositionTest, CurveOnACurveOnACircleHasExactDerivatives) {
   directive->REnd = 60;
   directive->RPower = 40;
   b->itsDirective = directive.get();
+  directive->AddDirectedElement(b.get());
   for (double t : {0.2, 0.6}) ExpectExactDerivatives(b.get(), t, 3, "with directive");
 }
 

@@ -141,6 +141,7 @@ TEST_F(LayerFixture, LinksAcrossAGroupAreFound) {
   // A member directed by an element outside the group depends on it.
   outside->itsDirective = nullptr;
   member->itsDirective = outside;
+  outside->AddDirectedElement(member);
   EXPECT_TRUE(layer.HasLinksAcrossGroup(group, true));
   EXPECT_TRUE(NoMarks());
 }
@@ -308,6 +309,7 @@ TEST_F(LayerFixture, AChangedStripeMaskMarksTheFontDrawnAfterIt) {
   XCurve* mask = Add<XCurve>(&layer);
   TestFont* font = Add<TestFont>(&layer);
   mask->AddImageReference(font, 1);
+  font->AddImageReference(mask, 1);
   mask->MarkForRecalc();
   EXPECT_EQ(font->NeedsRecalc, 1);
 
@@ -315,6 +317,7 @@ TEST_F(LayerFixture, AChangedStripeMaskMarksTheFontDrawnAfterIt) {
   TestFont* earlier = Add<TestFont>(&layer);
   XCurve* later = Add<XCurve>(&layer);
   later->AddImageReference(earlier, 1);
+  earlier->AddImageReference(later, 1);
   later->MarkForRecalc();
   EXPECT_EQ(earlier->NeedsRecalc, 0);
 }

@@ -349,6 +349,9 @@ TEST(RecalcBuffers, PrepareForBuildsTheTreeOfTheCurveAndItsBases) {
   const int64_t before = buffers.GetArrayLength(kRecalcFrame);
   buffers.PrepareFor(&curve, 0);
   EXPECT_EQ(buffers.GetArrayLength(kRecalcFrame), before);
+  // The links were set by hand, without their back-links.
+  curve.ClearLinks();
+  frame.ClearLinks();
 }
 
 TEST(RecalcBuffers, CachesOfTheCornerKindsAndTheSquareStartInvalid) {

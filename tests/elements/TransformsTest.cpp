@@ -273,6 +273,8 @@ TEST(Transforms, GlobalCentreIsInheritedThroughTheAncestors) {
   b.itsAncestor = &a;
   a.GetGlobalCenter(g);
   ExpectPoint(g, 0, 0);
+  a.ClearLinks();
+  b.ClearLinks();
 }
 
 TEST(Transforms, GroupParentsApplyTheirPlacement) {

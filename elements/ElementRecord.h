@@ -1,0 +1,255 @@
+// ElementTransferRecord: the flat record of one element through which the
+// native document file reads and writes elements and the document
+// duplicates them and moves them through the clipboard
+// (XElement::FillElementRecord and XElement::SetFromElementRecord).
+//
+// A link in a record is either an element (a record filled from an element)
+// or an element number: the position of the element's record in the file's
+// record array, counted from 0 (a record read from a file); -1 is no link. A
+// number is never turned into a pointer: an element read from a record keeps
+// its link numbers aside (ElementLinkNumbers) until ResolveLinkNumber names
+// the element each one stands for, and ClearLinkPointers drops the numbers
+// that named no element, so a damaged or crafted file leaves those links
+// empty.
+//
+// The element kinds add their own fields to the record (cuts, groups, line
+// sets, refraction fonts, texts, images, screens) with the native file.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "elements/ElementKinds.h"
+
+class XCustomBasePath;
+class XElement;
+class xPaintStyleObject;
+
+struct ElementRecordLink {
+  XElement* element = nullptr;  // the linked element, when the record was filled from elements
+  int64_t number = -1;          // or its number in the record array while a file is read; -1 none
+
+  bool IsNone() const { return element == nullptr && number < 0; }
+  friend bool operator==(const ElementRecordLink&, const ElementRecordLink&) = default;
+};
+
+struct ElementRecordImageReference {
+  ElementRecordLink element;
+  int32_t number = 0;
+  friend bool operator==(const ElementRecordImageReference&, const ElementRecordImageReference&) = default;
+};
+
+// The value fields of a record (everything but the objects it owns), with
+// the defaults of a record before it is filled: those of the native file, in
+// which a key equal to its default is not written.
+struct ElementRecordFields {
+  ElementRecordLink itsAncestor;
+  ElementRecordLink itsAncestor2;
+  ElementRecordLink itsDirective;
+  ElementRecordLink itsNextDrawn;
+  ElementRecordLink itsGroupParent;
+  std::vector<ElementRecordLink> itsImageExceptions;
+  std::vector<ElementRecordImageReference> itsImageReferences;
+  int32_t IsClippingMask = 0;
+  int32_t IsKeyObject = 0;
+  ElementTypeCode TypeC = 0;
+
+  double Width = 0;
+  double originalWidth = 0;
+  int32_t IsOriginalWidth = 1;
+  double Height = 0;
+  double originalHeight = 0;
+  int32_t IsOriginalHeight = 1;
+  int32_t IsHeight = 1;
+  double CenterX = 0;
+  double originalCenterX = 0;
+  int32_t IsOriginalCenterX = 1;
+  double CenterY = 0;
+  double originalCenterY = 0;
+  int32_t IsOriginalCenterY = 1;
+  double RotationGrad = 0;
+  double StartX = 0;
+  double StartY = 0;
+  double EndX = 0;
+  double EndY = 0;
+  double RBegin = 0;
+  double REnd = 0;
+  double RPower = 0;
+
+  int32_t RoundCorners_Has = 0;
+  int32_t RoundCorners_AllSame = 1;
+  int32_t RoundCorners_TL_Type = 0;
+  double RoundCorners_TL_Width = 0;
+  double RoundCorners_TL_Height = 0;
+  double RoundCorners_TL_Comp = 100;
+  double RoundCorners_TL_Angle = 90;
+  int32_t RoundCorners_TR_Type = 0;
+  double RoundCorners_TR_Width = 0;
+  double RoundCorners_TR_Height = 0;
+  double RoundCorners_TR_Comp = 100;
+  double RoundCorners_TR_Angle = 90;
+  int32_t RoundCorners_BR_Type = 0;
+  double RoundCorners_BR_Width = 0;
+  double RoundCorners_BR_Height = 0;
+  double RoundCorners_BR_Comp = 100;
+  double RoundCorners_BR_Angle = 90;
+  int32_t RoundCorners_BL_Type = 0;
+  double RoundCorners_BL_Width = 0;
+  double RoundCorners_BL_Height = 0;
+  double RoundCorners_BL_Comp = 100;
+  double RoundCorners_BL_Angle = 90;
+  int32_t SquareCorners_Linear = 0;
+
+  double OffsetBase1 = 0;
+  int32_t OffsetBase1Type = 0;
+  double OffsetBase2 = 0;
+  int32_t OffsetBase2Type = 0;
+  int32_t IsOffsetBase2 = 0;
+
+  double PhasaGrad = 0;
+  double Freq = 0;
+  double Ratio = 0;
+  double PovorotGrad = 0;
+  double RastX = 0;
+  double RastY = 0;
+  double SdvX = 0;
+  double SdvY = 0;
+  double SdvXEnd = 0;
+  double SdvYEnd = 0;
+  int32_t IsSdvXEnd = 1;
+  int32_t IsSdvYEnd = 1;
+  double RealPovorotGrad = 0;
+  double RealSdvX = 0;
+  double RealSdvY = 0;
+  double RealRastX = 0;
+  double RealRastY = 0;
+  double RealSkewX = 0;
+  double RealSkewY = 0;
+  int32_t GlobCenterType = 0;
+  double GlobCenterX = 0;
+  double GlobCenterY = 0;
+
+  int32_t IsFM = 0;
+  double FMpA = 0;
+  double FMpF = 0;
+  double FMpPhGrad = 0;
+  int32_t FMpPhRelativeTo = 0;
+
+  // Symmetry; the turns are carried and recomputed from the degrees when
+  // read.
+  uint8_t IsSym = 0;
+  int32_t SymType = 0;
+  double SymFreq = 0;
+  double SymPhasaGrad = 0;
+  double SymPhasaTurns = 0;
+  uint8_t SymHas_2 = 0;
+  int32_t SymType_2 = 0;
+  double SymFreq_2 = 0;
+  double SymPhasaGrad_2 = 0;
+  double SymPhasaTurns_2 = 0;
+  uint8_t SymHas_3 = 0;
+  int32_t SymType_3 = 0;
+  double SymFreq_3 = 0;
+  double SymPhasaGrad_3 = 0;
+  double SymPhasaTurns_3 = 0;
+
+  // Line-width modulation; the radians are carried and recomputed when read.
+  uint8_t IsLW = 0;
+  double LWpA = 0;
+  double LWpF = 0;
+  double LWpPhRad = 0;
+  double LWpPhGrad = 0;
+  int32_t LWType = 0;
+  int32_t LWAllowNegativeStroke = 1;
+  uint8_t IsLW_Bottom = 0;
+  double LWpA_Bottom = 0;
+  double LWpF_Bottom = 0;
+  double LWpPhRad_Bottom = 0;
+  double LWpPhGrad_Bottom = 0;
+  int32_t LWType_Bottom = 0;
+  int32_t LWAllowNegativeStroke_Bottom = 1;
+
+  // Numismatics; the radians are recomputed when read.
+  uint8_t IsNumismatics = 0;
+  int32_t NumType = 0;
+  double NumOffset = 2;
+  double NumLineWidth = 0.5;
+  double NumTolerance = 5;
+  int32_t NumAngleType = 0;
+  double NumAngleRad = 1.0471975511965976;  // 60 degrees
+  double NumAngleGrad = 60;
+  int32_t NumStartType = 0;
+  double NumStartWidth = 1;
+  double NumStartSize = 1;
+  int32_t NumEndType = 0;
+  double NumEndWidth = 1;
+  double NumEndSize = 1;
+  double NumIgnoreWidth = 2;
+  double NumFlatWidth = 2;
+  double NumSampleSize = 5;
+  int32_t NumAllowNegativeStroke = 1;
+
+  int32_t visible = 0;  // the element's byte as an integer
+  int32_t Expanded = 0;
+  int32_t Closed = -1;
+  int32_t Reversed = 0;
+  double StartT = 0;
+  double DeltaT = 100;
+  double StartArc = 0;
+  double DeltaArc = 360;
+  int32_t LineDefinedAs = 0;
+
+  // Field by field; numbers with ==, so a NaN never compares equal.
+  friend bool operator==(const ElementRecordFields&, const ElementRecordFields&) = default;
+};
+
+// Deletes a Base-Path's free path through the module that owns the path
+// class (a record can only hold one when that module made it).
+struct CustomBasePathDeleter {
+  void operator()(XCustomBasePath* path) const;
+};
+
+struct ElementTransferRecord : ElementRecordFields {
+  ElementTransferRecord();
+  ~ElementTransferRecord();
+  ElementTransferRecord(ElementTransferRecord&&) noexcept;
+  ElementTransferRecord& operator=(ElementTransferRecord&&) noexcept;
+  ElementTransferRecord(const ElementTransferRecord&) = delete;
+  ElementTransferRecord& operator=(const ElementTransferRecord&) = delete;
+
+  // The record's own pen and paint (copied both ways by the element).
+  std::unique_ptr<xPaintStyleObject> itsPaintStyle;
+  // A copy of a Base-Path's free path; null for the other kinds.
+  std::unique_ptr<XCustomBasePath, CustomBasePathDeleter> itsBasePath;
+};
+
+// Every field to its default, and a new paint style of its own defaults with
+// thickness 0.1. Whatever the record held is released. Nothing for null.
+void InitElementTransferRecord(ElementTransferRecord* record);
+// Releases what the record owns (lists, paint style, path); the value fields
+// stay as they are. Nothing for null.
+void FreeElementTransferRecord(ElementTransferRecord* record);
+
+// The link numbers of an element read from a record, kept until the
+// elements they name are known (XElement::ResolveLinkNumber). -1 is none.
+// The list entries keep the record's order; an entry holds its element once
+// it is known (entries that came as elements hold it from the start).
+struct ElementLinkNumbers {
+  int64_t itsAncestor = -1;
+  int64_t itsAncestor2 = -1;
+  int64_t itsDirective = -1;
+  int64_t itsNextDrawn = -1;
+  int64_t itsGroupParent = -1;
+  struct Exception {
+    int64_t number;
+    XElement* element;
+  };
+  struct Reference {
+    int64_t number;
+    int32_t referenceNumber;
+    XElement* element;
+  };
+  std::vector<Exception> itsImageExceptions;
+  std::vector<Reference> itsImageReferences;
+};

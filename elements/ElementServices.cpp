@@ -1,0 +1,42 @@
+#include "elements/ElementServices.h"
+
+namespace {
+
+ElementDocumentServices gDocumentServices;
+ElementPaneServices gPaneServices;
+
+template <class F>
+void Take(F* slot, F value) {
+  if (value != nullptr) *slot = value;
+}
+
+}  // namespace
+
+void InstallElementDocumentServices(const ElementDocumentServices& s) {
+  Take(&gDocumentServices.GetCanvasDocument, s.GetCanvasDocument);
+  Take(&gDocumentServices.IsDocumentLocked, s.IsDocumentLocked);
+  Take(&gDocumentServices.GetStopFlag, s.GetStopFlag);
+}
+
+void InstallElementPaneServices(const ElementPaneServices& s) {
+  Take(&gPaneServices.DrawCell, s.DrawCell);
+  Take(&gPaneServices.DrawCellBackground, s.DrawCellBackground);
+  Take(&gPaneServices.AddElementCellToPath, s.AddElementCellToPath);
+  Take(&gPaneServices.DrawLinkStubAtElement, s.DrawLinkStubAtElement);
+  Take(&gPaneServices.DrawLinkStubAtAncestor, s.DrawLinkStubAtAncestor);
+  Take(&gPaneServices.DrawAncestorLink, s.DrawAncestorLink);
+  Take(&gPaneServices.DrawSecondAncestorLink, s.DrawSecondAncestorLink);
+  Take(&gPaneServices.DrawCellLink, s.DrawCellLink);
+  Take(&gPaneServices.DrawItemRow, s.DrawItemRow);
+  Take(&gPaneServices.GetCutRowHeight, s.GetCutRowHeight);
+  Take(&gPaneServices.GetContainerRowHeight, s.GetContainerRowHeight);
+  Take(&gPaneServices.GetPlainRowHeight, s.GetPlainRowHeight);
+}
+
+const ElementDocumentServices& GetElementDocumentServices() { return gDocumentServices; }
+
+const ElementPaneServices& GetElementPaneServices() { return gPaneServices; }
+
+bool IsDocumentStopRequested(const CDocument* document) {
+  return document != nullptr && gDocumentServices.GetStopFlag != nullptr && gDocumentServices.GetStopFlag(document);
+}
