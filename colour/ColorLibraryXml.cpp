@@ -26,7 +26,9 @@ host::XmlPullReader::ByteSource StreamSource(XFileReader* reader) {
   };
 }
 
-bool IsWhite(char c) { return IsPSWhiteSpace(static_cast<unsigned char>(c)); }
+bool IsWhite(char c) {
+  return IsPSWhiteSpace(static_cast<unsigned char>(c));
+}
 
 }  // namespace
 
@@ -62,7 +64,9 @@ std::string ColorLibraryXml::TakeText() {
   return std::move(text.text);
 }
 
-double ColorLibraryXml::TakeNumber() { return XmlNumber(TakeText()); }
+double ColorLibraryXml::TakeNumber() {
+  return XmlNumber(TakeText());
+}
 
 double XmlNumber(std::string_view text) {
   size_t begin = 0;
@@ -143,4 +147,6 @@ void ReflectanceSamples::Add(double wavelength, double reflectance) {
   itsSamples->Append(new xCxF_ReflectancePoint(wavelength, reflectance));
 }
 
-void ReflectanceSamples::Clear() { itsSamples->DeleteAll(); }
+void ReflectanceSamples::Clear() {
+  itsSamples->DeleteAll();
+}

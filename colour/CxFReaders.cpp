@@ -17,7 +17,9 @@
 
 namespace {
 
-bool HasAttribute(const host::XmlEvent& tag, const char* name) { return tag.FindAttribute(name) != nullptr; }
+bool HasAttribute(const host::XmlEvent& tag, const char* name) {
+  return tag.FindAttribute(name) != nullptr;
+}
 
 }  // namespace
 
@@ -28,7 +30,9 @@ bool CheckCxF1File(XFileReader* reader) {
   return StartsWithXmlDeclaration(reader) && ReadRootTagName(reader) == "CxF:CxF";
 }
 
-bool IsCxF1File(XFileReader* reader, CDataFile* file) { return ProbeColorLibraryFile(reader, file, &CheckCxF1File); }
+bool IsCxF1File(XFileReader* reader, CDataFile* file) {
+  return ProbeColorLibraryFile(reader, file, &CheckCxF1File);
+}
 
 int32_t ReadCxF1Colors(XFileReader* reader, PaintList* list) {
   if (reader == nullptr) return -1;
@@ -126,7 +130,9 @@ bool CheckCxF3File(XFileReader* reader) {
   return StartsWithXmlDeclaration(reader) && ReadRootTagName(reader) == "cc:CxF";
 }
 
-bool IsCxF3File(XFileReader* reader, CDataFile* file) { return ProbeColorLibraryFile(reader, file, &CheckCxF3File); }
+bool IsCxF3File(XFileReader* reader, CDataFile* file) {
+  return ProbeColorLibraryFile(reader, file, &CheckCxF3File);
+}
 
 namespace {
 
@@ -228,7 +234,8 @@ int32_t ReadCxF3Colors(XFileReader* reader, PaintList* list) {
           level = kFile;
         break;
       case kCollection:
-        if (start && tag.name == "cc:Object" && (HasAttribute(tag, "ObjectType") || HasAttribute(tag, "Name"))) {
+        if (start && tag.name == "cc:Object" &&
+            (HasAttribute(tag, "ObjectType") || HasAttribute(tag, "Name"))) {
           object.Begin(tag);
           level = kObject;
         } else if (tag.IsEnd("cc:ObjectCollection")) {

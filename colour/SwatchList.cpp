@@ -22,7 +22,9 @@ constexpr int32_t kWordSeparator = 5;
 
 using SwatchArray = CPtrArray<xGradient_or_xColor>;
 
-SwatchArray* NewSwatchArray() { return new SwatchArray(10, true); }
+SwatchArray* NewSwatchArray() {
+  return new SwatchArray(10, true);
+}
 
 void DeleteSwatchArray(SwatchArray* list) {
   if (list == nullptr) return;
@@ -60,7 +62,9 @@ XColorsDoc_MixIn::~XColorsDoc_MixIn() {
   DeleteSwatchArray(itsFilteredSwatches);
 }
 
-bool XColorsDoc_MixIn::HasFilter() const { return itsFilterText != nullptr && !itsFilterText->IsEmpty(); }
+bool XColorsDoc_MixIn::HasFilter() const {
+  return itsFilterText != nullptr && !itsFilterText->IsEmpty();
+}
 
 // ---------------------------------------------------------------------------
 // Lists
@@ -165,15 +169,18 @@ xGradient_or_xColor* XColorsDoc_MixIn::AddSwatchCopy(const xGradient_or_xColor* 
 xGradient_or_xColor* XColorsDoc_MixIn::FindMatchingSwatch(const xGradient_or_xColor* paint) const {
   const SwatchArray* list = GetVisibleSwatchList();
   if (paint == nullptr || list == nullptr) return nullptr;
-  if (itsSelectedSwatch != nullptr && list->Contains(itsSelectedSwatch) && itsSelectedSwatch->IsEqual(paint, true))
+  if (itsSelectedSwatch != nullptr && list->Contains(itsSelectedSwatch) &&
+      itsSelectedSwatch->IsEqual(paint, true))
     return itsSelectedSwatch;
-  return list->FindFirst([&](xGradient_or_xColor* entry) { return entry != nullptr && entry->IsEqual(paint, true); });
+  return list->FindFirst(
+      [&](xGradient_or_xColor* entry) { return entry != nullptr && entry->IsEqual(paint, true); });
 }
 
 xGradient_or_xColor* XColorsDoc_MixIn::FindSwatchEqualTo(const xGradient_or_xColor* paint) const {
   const SwatchArray* list = GetVisibleSwatchList();
   if (paint == nullptr || list == nullptr) return nullptr;
-  return list->FindFirst([&](xGradient_or_xColor* entry) { return entry != nullptr && entry->IsEqual(paint, false); });
+  return list->FindFirst(
+      [&](xGradient_or_xColor* entry) { return entry != nullptr && entry->IsEqual(paint, false); });
 }
 
 xGradient_or_xColor* XColorsDoc_MixIn::FindSwatchByName(const xCFStringHandler* name) const {
@@ -183,8 +190,7 @@ xGradient_or_xColor* XColorsDoc_MixIn::FindSwatchByName(const xCFStringHandler* 
   return list->FindFirst([&](xGradient_or_xColor* entry) {
     if (entry == nullptr) return false;
     entry->GetName(&entryName);
-    return entryName.GetCFString().Equals(name->GetCFString()) ||
-           (entryName.IsEmpty() && name->IsEmpty());
+    return entryName.GetCFString().Equals(name->GetCFString()) || (entryName.IsEmpty() && name->IsEmpty());
   });
 }
 
@@ -332,19 +338,26 @@ void XColorsDoc_MixIn::CommitSwatchRename() {
 // ---------------------------------------------------------------------------
 // Hooks and their defaults
 
-XContextualPopupPane* XColorsDoc_MixIn::CreateContextualPopup(CPane*) { return nullptr; }
+XContextualPopupPane* XColorsDoc_MixIn::CreateContextualPopup(CPane*) {
+  return nullptr;
+}
 
 void XColorsDoc_MixIn::BuildSwatchContextMenu(XContextualPopupPane*) {}
 
-int32_t XColorsDoc_MixIn::ReplaceSwatchEverywhere(xGradient_or_xColor*, XElement*, int32_t) { return 0; }
+int32_t XColorsDoc_MixIn::ReplaceSwatchEverywhere(xGradient_or_xColor*, XElement*, int32_t) {
+  return 0;
+}
 
 void XColorsDoc_MixIn::OnSwatchPaneExpanded() {}
 
 void XColorsDoc_MixIn::OnSwatchPaneCollapsed() {}
 
-int32_t XColorsDoc_MixIn::GetSwatchPaneHeight() { return 0; }
+int32_t XColorsDoc_MixIn::GetSwatchPaneHeight() {
+  return 0;
+}
 
-void XColorsDoc_MixIn::RecordSwatchUndo(const xGradient_or_xColor*, int32_t, int64_t, int64_t, int32_t, int32_t) {}
+void XColorsDoc_MixIn::RecordSwatchUndo(const xGradient_or_xColor*, int32_t, int64_t, int64_t, int32_t,
+                                        int32_t) {}
 
 void XColorsDoc_MixIn::RecordSwatchUndoAt(const xGradient_or_xColor* paint, int32_t undoKind, int32_t index,
                                           int32_t value, int32_t textList, int32_t textItem) {

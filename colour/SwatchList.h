@@ -32,7 +32,7 @@ class CPtrArray;
 // How a swatch list is shown; kept in the settings block
 // "%ColorsListOptionsBegin".
 struct ColorsListOptions {
-  int32_t ViewType;        // 0 grid of tiles, 1 list of rows
+  int32_t ViewType;  // 0 grid of tiles, 1 list of rows
   int32_t OpenOnStart;
   int32_t LastListHeight;
   int32_t IsCollapsed;
@@ -74,8 +74,8 @@ class XColorsDoc_MixIn {
   // before (flag set) or after the position paint. While a filter is active
   // the copy is not visible and stays at the end. The new swatch, or null
   // (no swatch list or no paint).
-  virtual xGradient_or_xColor* AddSwatchCopy(const xGradient_or_xColor* paint, const xGradient_or_xColor* position,
-                                             bool before);
+  virtual xGradient_or_xColor* AddSwatchCopy(const xGradient_or_xColor* paint,
+                                             const xGradient_or_xColor* position, bool before);
   // The selected swatch when it equals the paint (names compared), else the
   // first such entry, else null.
   virtual xGradient_or_xColor* FindMatchingSwatch(const xGradient_or_xColor* paint) const;
@@ -134,11 +134,11 @@ class XColorsDoc_MixIn {
   virtual int32_t GetSwatchPaneHeight();
   // Hook: the owner records an undo step of a swatch operation; nothing by
   // default.
-  virtual void RecordSwatchUndo(const xGradient_or_xColor* paint, int32_t undoKind, int64_t index, int64_t value,
-                                int32_t textList, int32_t textItem);
+  virtual void RecordSwatchUndo(const xGradient_or_xColor* paint, int32_t undoKind, int64_t index,
+                                int64_t value, int32_t textList, int32_t textItem);
   // RecordSwatchUndo with the two integers widened.
-  virtual void RecordSwatchUndoAt(const xGradient_or_xColor* paint, int32_t undoKind, int32_t index, int32_t value,
-                                  int32_t textList, int32_t textItem);
+  virtual void RecordSwatchUndoAt(const xGradient_or_xColor* paint, int32_t undoKind, int32_t index,
+                                  int32_t value, int32_t textList, int32_t textItem);
   // Hook: the owner puts the new paint in place of the old one wherever an
   // element uses it; nothing by default.
   virtual void UpdateSwatchUses(const xGradient_or_xColor* oldPaint, const xGradient_or_xColor* newPaint);
@@ -156,17 +156,17 @@ class XColorsDoc_MixIn {
 
   // Fields, in order. The widgets are the owner's; the mix-in never deletes
   // them.
-  CScrollPane* itsScrollPane = nullptr;        // encloses the list widget
-  SwatchListWidget* itsColorsList = nullptr;   // shows the visible swatches
-  CPane* itsSwatchAreaPane = nullptr;          // used by the owner
+  CScrollPane* itsScrollPane = nullptr;          // encloses the list widget
+  SwatchListWidget* itsColorsList = nullptr;     // shows the visible swatches
+  CPane* itsSwatchAreaPane = nullptr;            // used by the owner
   SwatchCommandMenu* itsActionsPopup = nullptr;  // carries the swatch commands
   SwatchControl* itsCommand603Control = nullptr;
   SwatchControl* itsSelectionControls[2] = {nullptr, nullptr};  // enabled while a swatch is selected
   SwatchButton* itsListViewButton = nullptr;
   SwatchButton* itsGridViewButton = nullptr;
-  xCFStringHandler* itsFilterText = nullptr;   // owned; none or empty: no filter
-  xGradient_or_xColor* itsRenamingSwatch = nullptr;  // of the visible list
-  xGradient_or_xColor* itsSelectedSwatch = nullptr;  // of the visible list
+  xCFStringHandler* itsFilterText = nullptr;                      // owned; none or empty: no filter
+  xGradient_or_xColor* itsRenamingSwatch = nullptr;               // of the visible list
+  xGradient_or_xColor* itsSelectedSwatch = nullptr;               // of the visible list
   CPtrArray<xGradient_or_xColor>* itsSwatches = nullptr;          // owned, owning its paints
   CPtrArray<xGradient_or_xColor>* itsFilteredSwatches = nullptr;  // owned, owning its copies
   ColorsListOptions itsListOptions;

@@ -9,11 +9,15 @@ namespace {
 std::atomic<SwatchMixers*> gSwatchMixers{nullptr};
 
 // The application has read the system version at start-up.
-bool VersionKnown() { return gSystemVersion > 0; }
+bool VersionKnown() {
+  return gSystemVersion > 0;
+}
 
 }  // namespace
 
-int32_t GetSmallGapH(int32_t) { return VersionKnown() ? 4 : 3; }
+int32_t GetSmallGapH(int32_t) {
+  return VersionKnown() ? 4 : 3;
+}
 
 int32_t GetEditTextHeight(int32_t controlSize) {
   if (!VersionKnown()) return controlSize == kControlSizeSmall || controlSize == kControlSizeMini ? 18 : 20;
@@ -27,7 +31,9 @@ int32_t GetEditTextHeight(int32_t controlSize) {
   }
 }
 
-int32_t GetIconButtonOffset(int32_t) { return 3; }
+int32_t GetIconButtonOffset(int32_t) {
+  return 3;
+}
 
 SwatchControl::~SwatchControl() = default;
 SwatchCommandMenu::~SwatchCommandMenu() = default;
@@ -35,6 +41,10 @@ SwatchNameField::~SwatchNameField() = default;
 SwatchListWidget::~SwatchListWidget() = default;
 SwatchMixers::~SwatchMixers() = default;
 
-void InstallSwatchMixers(SwatchMixers* mixers) { gSwatchMixers.store(mixers); }
+void InstallSwatchMixers(SwatchMixers* mixers) {
+  gSwatchMixers.store(mixers);
+}
 
-SwatchMixers* GetSwatchMixers() { return gSwatchMixers.load(); }
+SwatchMixers* GetSwatchMixers() {
+  return gSwatchMixers.load();
+}

@@ -87,7 +87,8 @@ class SwatchMixers {
   // A swatch of a list was renamed: the mixer updates what it shows of it.
   virtual void ColorSwatchRenamed(const xGradient_or_xColor* oldSwatch, const xCFStringHandler* newName) = 0;
   virtual bool GradientMixerExists() const = 0;
-  virtual void GradientSwatchRenamed(const xGradient_or_xColor* oldSwatch, const xCFStringHandler* newName) = 0;
+  virtual void GradientSwatchRenamed(const xGradient_or_xColor* oldSwatch,
+                                     const xCFStringHandler* newName) = 0;
 };
 
 // The colour windows install themselves once they exist; null removes them.

@@ -289,7 +289,8 @@ int32_t ReadAdobeColorBook(XFileReader* reader, PaintList* list) {
     const int32_t spot = process ? 0 : 1;
     switch (format.colorSpace) {
       case kColorBookLab:
-        color.SetLab(spot, nullptr, &fullName, std::round(bytes[0] / 2.55), bytes[1] - 128.0, bytes[2] - 128.0);
+        color.SetLab(spot, nullptr, &fullName, std::round(bytes[0] / 2.55), bytes[1] - 128.0,
+                     bytes[2] - 128.0);
         color.itsComponents[3] = 1;
         break;
       case kColorBookRGB:
@@ -320,7 +321,9 @@ struct StringListDeleter {
 };
 using StringList = std::unique_ptr<CPtrArray<xCFStringHandler>, StringListDeleter>;
 
-StringList SplitCells(const xCFStringHandler& line) { return StringList(SplitString(&line, ",")); }
+StringList SplitCells(const xCFStringHandler& line) {
+  return StringList(SplitString(&line, ","));
+}
 
 // Kinds of table, in the order of preference of the reader.
 enum class TableKind { kNone, kLab, kCMYK, kRGB, kGray };
@@ -328,7 +331,7 @@ enum class TableKind { kNone, kLab, kCMYK, kRGB, kGray };
 struct TableHeader {
   TableKind kind = TableKind::kNone;
   int32_t cellCount = 0;
-  int32_t name = 0;      // 1-based column of the names
+  int32_t name = 0;                   // 1-based column of the names
   int32_t columns[4] = {0, 0, 0, 0};  // the kind's component columns
 };
 

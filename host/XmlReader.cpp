@@ -178,7 +178,8 @@ struct XmlPullReader::Impl {
     if (status == Status::kReading) {
       if (count > kChunkSize) count = kChunkSize;
       const bool last = count == 0;
-      const XML_Status result = XML_Parse(parser, chunk, static_cast<int>(count), last ? XML_TRUE : XML_FALSE);
+      const XML_Status result =
+          XML_Parse(parser, chunk, static_cast<int>(count), last ? XML_TRUE : XML_FALSE);
       if (result != XML_STATUS_OK || failedInHandler)
         status = Status::kMalformed;
       else if (last)
@@ -219,6 +220,8 @@ const XmlEvent* XmlPullReader::Peek() {
   return &impl_->queue.front();
 }
 
-XmlPullReader::Status XmlPullReader::GetStatus() const { return impl_->status; }
+XmlPullReader::Status XmlPullReader::GetStatus() const {
+  return impl_->status;
+}
 
 }  // namespace host

@@ -63,13 +63,16 @@ class LibraryFile {
   std::string path_;
 };
 
-inline bool Probe(ProbeFunction probe, const std::string& bytes) { return LibraryFile(bytes).Probe(probe); }
+inline bool Probe(ProbeFunction probe, const std::string& bytes) {
+  return LibraryFile(bytes).Probe(probe);
+}
 inline int32_t Read(ReadFunction read, const std::string& bytes, PaintList* list) {
   return LibraryFile(bytes).Read(read, list);
 }
 
 inline std::string NameOf(const xColorObj* color, bool spot = false) {
-  const xCFStringHandler* name = color == nullptr ? nullptr : (spot ? color->itsSpotName : color->itsSwatchName);
+  const xCFStringHandler* name =
+      color == nullptr ? nullptr : (spot ? color->itsSpotName : color->itsSwatchName);
   return name == nullptr ? std::string() : name->GetCFString().ToUTF8();
 }
 

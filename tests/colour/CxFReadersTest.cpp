@@ -18,8 +18,8 @@ const std::string kXmlHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 std::string FlatPoints(const char* prefix, double value) {
   std::string s;
   for (int nm = 380; nm <= 730; nm += 10)
-    s += "<" + std::string(prefix) + " Wavelength=\"" + std::to_string(nm) + "\">" + std::to_string(value) + "</" +
-         prefix + ">\n";
+    s += "<" + std::string(prefix) + " Wavelength=\"" + std::to_string(nm) + "\">" + std::to_string(value) +
+         "</" + prefix + ">\n";
   return s;
 }
 
@@ -46,7 +46,9 @@ const std::string kCxF1 = kXmlHead +
                           "</CxF:CxF>\n";
 
 // L* of a flat reflectance r: Y = 100 r.
-double FlatL(double r) { return 116 * std::cbrt(r) - 16; }
+double FlatL(double r) {
+  return 116 * std::cbrt(r) - 16;
+}
 
 TEST(CxFReadersTest, CxFColoursInFileOrderOnePaintPerRepresentation) {
   LibraryFile file(kCxF1);
@@ -64,19 +66,20 @@ TEST(CxFReadersTest, CxFColoursInFileOrderOnePaintPerRepresentation) {
 TEST(CxFReadersTest, CxFMissingValuesAreZeroAndTheStructureDecides) {
   // Y missing: X and Z alone. A Lab element outside any colour set is not
   // part of the structure and is passed over.
-  const std::string doc = kXmlHead +
-                          "<CxF:CxF xmlns:CxF=\"x\"><CxF:ColorSpaceCIELab><CxF:L>9</CxF:L></CxF:ColorSpaceCIELab>"
-                          "<CxF:Palette PaletteName=\"p\"><CxF:ColorSet ColorSetName=\"s\">"
-                          "<CxF:Color ColorName=\"n\"><CxF:ColorSpaceCIELab><CxF:A>5</CxF:A>"
-                          "</CxF:ColorSpaceCIELab></CxF:Color></CxF:ColorSet></CxF:Palette></CxF:CxF>";
+  const std::string doc =
+      kXmlHead +
+      "<CxF:CxF xmlns:CxF=\"x\"><CxF:ColorSpaceCIELab><CxF:L>9</CxF:L></CxF:ColorSpaceCIELab>"
+      "<CxF:Palette PaletteName=\"p\"><CxF:ColorSet ColorSetName=\"s\">"
+      "<CxF:Color ColorName=\"n\"><CxF:ColorSpaceCIELab><CxF:A>5</CxF:A>"
+      "</CxF:ColorSpaceCIELab></CxF:Color></CxF:ColorSet></CxF:Palette></CxF:CxF>";
   Paints paints;
   EXPECT_EQ(Read(&ReadCxF1Colors, doc, &paints), 1);
   ASSERT_EQ(paints.GetCount(), 1);
   ExpectColor(paints.Color(1), kColorModelLab, 1, {0, 5, 0, 0}, "n");
 
   // A well-formed file without colours.
-  EXPECT_EQ(Read(&ReadCxF1Colors, kXmlHead + "<CxF:CxF xmlns:CxF=\"x\"><CxF:Palette PaletteName=\"p\"/></CxF:CxF>",
-                 &paints),
+  EXPECT_EQ(Read(&ReadCxF1Colors,
+                 kXmlHead + "<CxF:CxF xmlns:CxF=\"x\"><CxF:Palette PaletteName=\"p\"/></CxF:CxF>", &paints),
             0);
 }
 
@@ -94,17 +97,20 @@ const std::string kCxF3Head = kXmlHead +
 const std::string kCxF3Tail = " </cc:ObjectCollection></cc:Resources>\n</cc:CxF>\n";
 
 std::string CxF3Object(const std::string& name, const std::string& representations) {
-  return "  <cc:Object ObjectType=\"Standard\" Name=\"" + name + "\" Id=\"" + name +
-         "\"><cc:ColorValues>" + representations + "</cc:ColorValues></cc:Object>\n";
+  return "  <cc:Object ObjectType=\"Standard\" Name=\"" + name + "\" Id=\"" + name + "\"><cc:ColorValues>" +
+         representations + "</cc:ColorValues></cc:Object>\n";
 }
 
-const std::string kLab = "<cc:ColorCIELab ColorSpecification=\"CS\"><cc:L>50</cc:L><cc:A>1</cc:A><cc:B>2</cc:B>"
-                         "</cc:ColorCIELab>";
+const std::string kLab =
+    "<cc:ColorCIELab ColorSpecification=\"CS\"><cc:L>50</cc:L><cc:A>1</cc:A><cc:B>2</cc:B>"
+    "</cc:ColorCIELab>";
 const std::string kLab2 = "<cc:ColorCIELab><cc:L>60</cc:L><cc:A>3</cc:A><cc:B>4</cc:B></cc:ColorCIELab>";
 const std::string kRGB = "<cc:ColorSRGB><cc:R>255</cc:R><cc:G>0</cc:G><cc:B>51</cc:B></cc:ColorSRGB>";
-const std::string kXYZ = "<cc:ColorCIEXYZ><cc:X>96.422</cc:X><cc:Y>100</cc:Y><cc:Z>82.521</cc:Z></cc:ColorCIEXYZ>";
-const std::string kCMYK = "<cc:ColorCMYK><cc:Cyan>100</cc:Cyan><cc:Magenta>50</cc:Magenta>"
-                          "<cc:Yellow>0</cc:Yellow><cc:Black>25</cc:Black></cc:ColorCMYK>";
+const std::string kXYZ =
+    "<cc:ColorCIEXYZ><cc:X>96.422</cc:X><cc:Y>100</cc:Y><cc:Z>82.521</cc:Z></cc:ColorCIEXYZ>";
+const std::string kCMYK =
+    "<cc:ColorCMYK><cc:Cyan>100</cc:Cyan><cc:Magenta>50</cc:Magenta>"
+    "<cc:Yellow>0</cc:Yellow><cc:Black>25</cc:Black></cc:ColorCMYK>";
 
 std::string FlatSpectrum(const std::string& attributes, double value, int count) {
   std::string s = "<cc:ReflectanceSpectrum ColorSpecification=\"CS\"" + attributes + ">";
@@ -127,13 +133,17 @@ TEST(CxFReadersTest, CxF3OnePaintPerObjectChosenByTheRepresentationRules) {
       {"two Lab: the first", kLab + kLab2, kColorModelLab, {50, 1, 2, 0}},
       {"CMYK in percent", kCMYK, kColorModelCMYK, {1, 0.5, 0, 0.25}},
       {"XYZ then CMYK: the CMYK colour", kXYZ + kCMYK, kColorModelCMYK, {1, 0.5, 0, 0.25}},
-      {"spectrum after CMYK replaces it", kCMYK + FlatSpectrum("", 0.5, 36), kColorModelLab, {FlatL(0.5), 0, 0, 0}},
+      {"spectrum after CMYK replaces it",
+       kCMYK + FlatSpectrum("", 0.5, 36),
+       kColorModelLab,
+       {FlatL(0.5), 0, 0, 0}},
       {"spectrum after XYZ does not", kXYZ + FlatSpectrum("", 0.5, 36), kColorModelLab, {100, 0, 0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Paints paints;
-    EXPECT_EQ(Read(&ReadCxF3Colors, kCxF3Head + CxF3Object("Ink", c.representations) + kCxF3Tail, &paints), 1);
+    EXPECT_EQ(Read(&ReadCxF3Colors, kCxF3Head + CxF3Object("Ink", c.representations) + kCxF3Tail, &paints),
+              1);
     ASSERT_EQ(paints.GetCount(), 1);
     ExpectColor(paints.Color(1), c.model, 1, c.c, "Ink", 0.6);
   }
@@ -153,12 +163,13 @@ TEST(CxFReadersTest, CxF3SpectraStartAt380InStepsOf10) {
     return true;
   };
   // Samples 0.2 at 380 nm and 0.9 at 390 nm, written four ways.
-  const xColorObj implicitStart = colorOf(
-      "<cc:ReflectanceSpectrum>0.2 0.9</cc:ReflectanceSpectrum>");
-  const xColorObj explicitStart = colorOf(
-      "<cc:ReflectanceSpectrum StartWL=\"380\">\n0.2\n  0.9 </cc:ReflectanceSpectrum>");
-  const xColorObj emptyStart = colorOf("<cc:ReflectanceSpectrum StartWL=\"\">0.2 0.9 -1 0.7</cc:ReflectanceSpectrum>");
-  const xColorObj shifted = colorOf("<cc:ReflectanceSpectrum StartWL=\"390\">0.2 0.9</cc:ReflectanceSpectrum>");
+  const xColorObj implicitStart = colorOf("<cc:ReflectanceSpectrum>0.2 0.9</cc:ReflectanceSpectrum>");
+  const xColorObj explicitStart =
+      colorOf("<cc:ReflectanceSpectrum StartWL=\"380\">\n0.2\n  0.9 </cc:ReflectanceSpectrum>");
+  const xColorObj emptyStart =
+      colorOf("<cc:ReflectanceSpectrum StartWL=\"\">0.2 0.9 -1 0.7</cc:ReflectanceSpectrum>");
+  const xColorObj shifted =
+      colorOf("<cc:ReflectanceSpectrum StartWL=\"390\">0.2 0.9</cc:ReflectanceSpectrum>");
   EXPECT_TRUE(same(implicitStart, explicitStart));
   EXPECT_TRUE(same(implicitStart, emptyStart));  // -1 ends the values
   EXPECT_FALSE(same(implicitStart, shifted));
@@ -172,8 +183,8 @@ TEST(CxFReadersTest, CxF3SpectraStartAt380InStepsOf10) {
 TEST(CxFReadersTest, CxF3StructureObjectsAndEarlyEnd) {
   // Objects named either way, an object without data, colours outside the
   // collection passed over.
-  const std::string doc = kCxF3Head + CxF3Object("A", kLab) +
-                          "  <cc:Object Name=\"NoType\">" + kRGB + "</cc:Object>\n" +
+  const std::string doc = kCxF3Head + CxF3Object("A", kLab) + "  <cc:Object Name=\"NoType\">" + kRGB +
+                          "</cc:Object>\n" +
                           "  <cc:Object ObjectType=\"Target\" Name=\"Empty\"></cc:Object>\n" + kCxF3Tail;
   Paints paints;
   EXPECT_EQ(Read(&ReadCxF3Colors, doc, &paints), 1);
@@ -225,12 +236,15 @@ TEST(CxFReadersTest, SampleSetsNameEachSpectrum) {
   EXPECT_FALSE(Probe(&IsCxFSampleSetFile, kXmlHead + "<CXF><Sample/><SampleSet/></CXF>"));
   EXPECT_FALSE(Probe(&IsCxFSampleSetFile, kXmlHead + "<CXF><SampleSet/><Sample/></CXF>"));
   EXPECT_TRUE(Probe(&IsCxFSampleSetFile, kXmlHead + "<CXF><Info/><SampleSet><Sample/></SampleSet></CXF>"));
-  EXPECT_EQ(Read(&ReadCxFSampleSetColors, kXmlHead + "<CXF><SampleSet><Sample/></SampleSet></CXF>", &paints), 0);
+  EXPECT_EQ(Read(&ReadCxFSampleSetColors, kXmlHead + "<CXF><SampleSet><Sample/></SampleSet></CXF>", &paints),
+            0);
 }
 
 TEST(CxFReadersTest, FilesThatAreNotXmlFailEveryProbe) {
-  const std::string notXml[] = {"", "Name,C,M,Y,K\nA,1,2,3,4\n", std::string("8BCB\0\1", 6),
-                                "<CxF:CxF xmlns:CxF=\"x\"/>",  // no declaration
+  const std::string notXml[] = {"",
+                                "Name,C,M,Y,K\nA,1,2,3,4\n",
+                                std::string("8BCB\0\1", 6),
+                                "<CxF:CxF xmlns:CxF=\"x\"/>",           // no declaration
                                 kXmlHead + "<CxF:CxF xmlns:CxF=\"x\"",  // broken before its root ends
                                 std::string(5000, '<')};
   for (const std::string& bytes : notXml) {

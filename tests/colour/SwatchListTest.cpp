@@ -19,7 +19,9 @@
 
 namespace {
 
-std::string U8(const xCFStringHandler& h) { return h.GetCFString().ToUTF8(); }
+std::string U8(const xCFStringHandler& h) {
+  return h.GetCFString().ToUTF8();
+}
 
 xCFStringHandler Text(const std::string& utf8) {
   xCFStringHandler h;
@@ -60,8 +62,8 @@ struct Call {
 // The owner's side, recorded.
 class RecordingSwatchList : public XColorsDoc_MixIn {
  public:
-  void RecordSwatchUndo(const xGradient_or_xColor* paint, int32_t kind, int64_t index, int64_t value, int32_t list,
-                        int32_t item) override {
+  void RecordSwatchUndo(const xGradient_or_xColor* paint, int32_t kind, int64_t index, int64_t value,
+                        int32_t list, int32_t item) override {
     calls.push_back({"undo", NameOf(paint), kind, index, value, list, item});
   }
   void UpdateSwatchUses(const xGradient_or_xColor* oldPaint, const xGradient_or_xColor* newPaint) override {
@@ -178,8 +180,12 @@ TEST_F(SwatchListTest, WalkingWithAndWithoutWrap) {
     const xGradient_or_xColor* previous;
   };
   const Case cases[] = {
-      {a, false, b, nullptr}, {b, true, c, a},           {c, true, nullptr, b},
-      {nullptr, true, a, c},  {nullptr, false, nullptr, nullptr}, {&stranger, true, nullptr, nullptr},
+      {a, false, b, nullptr},
+      {b, true, c, a},
+      {c, true, nullptr, b},
+      {nullptr, true, a, c},
+      {nullptr, false, nullptr, nullptr},
+      {&stranger, true, nullptr, nullptr},
   };
   for (const Case& k : cases) {
     EXPECT_EQ(list.GetNextSwatch(k.from, k.wrap), k.next) << NameOf(k.from) << k.wrap;
@@ -307,9 +313,9 @@ TEST_F(SwatchListTest, ClosestSwatchByCIE76TiesKeepTheFirst) {
 
   xGradient_or_xColor* far = list.Add(ColorPaint("Far", 80, 0, 0));
   list.Add(GradientPaint("G2"));
-  xGradient_or_xColor* first = list.Add(ColorPaint("First", 50, 3, 4));   // d = 25
-  list.Add(ColorPaint("Tie", 50, -4, 3));                                  // d = 25
-  list.Add(ColorPaint("Further", 45, 0, 0));                               // d = 25 as well
+  xGradient_or_xColor* first = list.Add(ColorPaint("First", 50, 3, 4));  // d = 25
+  list.Add(ColorPaint("Tie", 50, -4, 3));                                // d = 25
+  list.Add(ColorPaint("Further", 45, 0, 0));                             // d = 25 as well
   list.itsSwatches->Append(nullptr);
   EXPECT_EQ(list.FindClosestSwatch(&target), first);
   xGradient_or_xColor* closer = list.Add(ColorPaint("Closer", 52, 0, 0));  // d = 4
@@ -432,8 +438,9 @@ TEST_F(SwatchRenameTest, NothingWithoutWidgetOrASwatchInTheList) {
 
 TEST_F(SwatchListTest, DefaultsOfTheListAndItsHooks) {
   EXPECT_EQ(list.itsListOptions.ViewType, kSwatchListView);
-  EXPECT_EQ(list.itsListOptions.OpenOnStart + list.itsListOptions.LastListHeight + list.itsListOptions.IsCollapsed,
-            0);
+  EXPECT_EQ(
+      list.itsListOptions.OpenOnStart + list.itsListOptions.LastListHeight + list.itsListOptions.IsCollapsed,
+      0);
   EXPECT_EQ(list.itsMinimumPaneHeight, 0);
   EXPECT_TRUE(list.itsSwatches->IsThreadSafe());
   EXPECT_TRUE(list.itsFilteredSwatches->IsThreadSafe());
@@ -452,7 +459,8 @@ TEST(ControlMetricsTest, SizesAndTheValuesBeforeStartUp) {
   EXPECT_EQ(GetEditTextHeight(kControlSizeSmall), 18);
   gSystemVersion = 14.0;
   EXPECT_EQ(GetSmallGapH(kControlSizeSmall), 4);
-  const int32_t expected[][2] = {{kControlSizeRegular, 22}, {kControlSizeSmall, 19}, {kControlSizeMini, 16}, {7, 22}};
+  const int32_t expected[][2] = {
+      {kControlSizeRegular, 22}, {kControlSizeSmall, 19}, {kControlSizeMini, 16}, {7, 22}};
   for (const auto& e : expected) EXPECT_EQ(GetEditTextHeight(e[0]), e[1]) << e[0];
   EXPECT_EQ(GetIconButtonOffset(kControlSizeMini), 3);
   gSystemVersion = version;

@@ -16,8 +16,9 @@ using namespace colourlib_test;
 const std::string kXmlHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 
 std::string Swatchbook(const std::string& format, const std::string& swatches,
-                       const std::string& pairs = "<PrefixPostfixPair ID=\"2\" Prefix=\"IGNORED \" Postfix=\" X\"/>"
-                                                  "<PrefixPostfixPair Prefix=\"BRAND \" Postfix=\" C\"/>") {
+                       const std::string& pairs =
+                           "<PrefixPostfixPair ID=\"2\" Prefix=\"IGNORED \" Postfix=\" X\"/>"
+                           "<PrefixPostfixPair Prefix=\"BRAND \" Postfix=\" C\"/>") {
   return kXmlHead + "<AdobeSwatchbook Version=\"1.0\">\n <PrefixPostfixPairs>" + pairs +
          "</PrefixPostfixPairs>\n <Formats>" + format + "</Formats>\n <Swatches>\n" + swatches +
          " </Swatches>\n</AdobeSwatchbook>\n";
@@ -50,8 +51,9 @@ TEST(SwatchbookReadersTest, SwatchBookNamesAndComponents) {
 
   // Float components are taken as they are; no pair means no prefix.
   Paints floats;
-  EXPECT_EQ(Read(&ReadAdobeSwatchbook, Swatchbook(kFloat, "<Sp N=\"A\"><C>0.1 0.2 0.3 0.4</C></Sp>", ""), &floats),
-            1);
+  EXPECT_EQ(
+      Read(&ReadAdobeSwatchbook, Swatchbook(kFloat, "<Sp N=\"A\"><C>0.1 0.2 0.3 0.4</C></Sp>", ""), &floats),
+      1);
   ExpectColor(floats.Color(1), kColorModelCMYK, 1, {0.1, 0.2, 0.3, 0.4}, "A");
 }
 
@@ -92,8 +94,9 @@ void PutText(std::string* out, const std::u16string& text) {
   for (char16_t c : text) PutU16(out, c);
 }
 
-std::string ColorBook(uint32_t spaceCode, const std::vector<BookEntry>& entries, const std::string& tail = "spflspot",
-                      const std::u16string& prefix = u"", const std::u16string& postfix = u"") {
+std::string ColorBook(uint32_t spaceCode, const std::vector<BookEntry>& entries,
+                      const std::string& tail = "spflspot", const std::u16string& prefix = u"",
+                      const std::u16string& postfix = u"") {
   std::string b = "8BCB";
   PutU16(&b, 1);     // version
   PutU16(&b, 3000);  // book identifier
@@ -128,7 +131,9 @@ TEST(SwatchbookReadersTest, ColourBookColours) {
   ExpectColor(paints.Color(2), kColorModelCMYK, 1, {0, 0, 0, 1}, "PRE Black POST");
 
   Paints lab;
-  EXPECT_EQ(Read(&ReadAdobeColorBook, ColorBook(7, {{u"White", {255, 128, 128}}, {u"Mid", {128, 0, 255}}}), &lab), 1);
+  EXPECT_EQ(
+      Read(&ReadAdobeColorBook, ColorBook(7, {{u"White", {255, 128, 128}}, {u"Mid", {128, 0, 255}}}), &lab),
+      1);
   ExpectColor(lab.Color(1), kColorModelLab, 1, {100, 0, 0, 1}, "White");
   ExpectColor(lab.Color(2), kColorModelLab, 1, {50, -128, 127, 1}, "Mid");  // 128 / 2.55 = 50.2
 
@@ -189,9 +194,16 @@ TEST(SwatchbookReadersTest, TablesChooseOneKindByTheirHeader) {
     const char* name;
   };
   const Case cases[] = {
-      {"Lab wins over RGB", "Name,L,A,B,R,G\nSky,70,-5,-30,1,2\nShort,1,2,3,4\n", kColorModelLab, {70, -5, -30, 0},
+      {"Lab wins over RGB",
+       "Name,L,A,B,R,G\nSky,70,-5,-30,1,2\nShort,1,2,3,4\n",
+       kColorModelLab,
+       {70, -5, -30, 0},
        "Sky"},
-      {"CMYK in percent", "C,M,Y,K,Name\r\n10,20,30,40,Ink\r\n", kColorModelCMYK, {0.1, 0.2, 0.3, 0.4}, "Ink"},
+      {"CMYK in percent",
+       "C,M,Y,K,Name\r\n10,20,30,40,Ink\r\n",
+       kColorModelCMYK,
+       {0.1, 0.2, 0.3, 0.4},
+       "Ink"},
       {"RGB in 0..255", "Name,R,G,B\nRed,255,0,51", kColorModelRGB, {1, 0, 0.2, 0}, "Red"},
       {"Gray in percent, 100 white", "Gray,Name\n25,Light\n", kColorModelGray, {0, 0, 0, 0.25}, "Light"},
   };
@@ -221,17 +233,18 @@ TEST(SwatchbookReadersTest, TablesWithoutAUsableHeaderOrRows) {
 // file cut right after it, it answers 1 where a reader with a list finds the
 // data ended early.
 TEST(SwatchbookReadersTest, ANullListStopsAtTheFirstColour) {
-  const std::string cxf1 = kXmlHead +
-                           "<CxF:CxF xmlns:CxF=\"x\"><CxF:Palette PaletteName=\"p\"><CxF:ColorSet ColorSetName=\"s\">"
-                           "<CxF:Color ColorName=\"n\"><CxF:ColorSpaceCIEXYZ><CxF:X>41.2</CxF:X>";
+  const std::string cxf1 =
+      kXmlHead +
+      "<CxF:CxF xmlns:CxF=\"x\"><CxF:Palette PaletteName=\"p\"><CxF:ColorSet ColorSetName=\"s\">"
+      "<CxF:Color ColorName=\"n\"><CxF:ColorSpaceCIEXYZ><CxF:X>41.2</CxF:X>";
   const std::string cxf3 = kXmlHead +
                            "<cc:CxF xmlns:cc=\"x\"><cc:Resources><cc:ObjectCollection><cc:Object Name=\"n\">"
                            "<cc:ColorCMYK><cc:Cyan>10</cc:Cyan>";
   const std::string sampleSet = kXmlHead +
                                 "<CXF><SampleSet><Sample><Name>n</Name><Spectrum Conditions=\"x\">"
                                 "<Value Name=\"400\">0.5</Value>";
-  const std::string swatchbook = kXmlHead + "<AdobeSwatchbook><Formats>" + kInt8 +
-                                 "</Formats><Swatches><Sp N=\"A\"><C>1 2 3 4</C></Sp>";
+  const std::string swatchbook =
+      kXmlHead + "<AdobeSwatchbook><Formats>" + kInt8 + "</Formats><Swatches><Sp N=\"A\"><C>1 2 3 4</C></Sp>";
   const std::string book = ColorBook(2, {{u"A", {0, 0, 0, 0}}, {u"B", {0, 0, 0, 0}}});
   struct Case {
     const char* what;

@@ -59,8 +59,16 @@ TEST(XmlReaderTest, EventsInOrderWithTextsWholeAcrossSplits) {
   const std::string doc =
       "<?xml version=\"1.0\"?>\n<cc:CxF xmlns:cc=\"x\" b='2' a=\"1\"><cc:X>41.2</cc:X>"
       "<v>a &amp; b &#x41;&lt;</v><e/></cc:CxF>";
-  const std::vector<std::string> expected = {"<cc:CxF xmlns:cc=x b=2 a=1>", "<cc:X>", "'41.2'", "</cc:X>",
-                                             "<v>", "'a & b A<'", "</v>", "<e>", "</e>", "</cc:CxF>"};
+  const std::vector<std::string> expected = {"<cc:CxF xmlns:cc=x b=2 a=1>",
+                                             "<cc:X>",
+                                             "'41.2'",
+                                             "</cc:X>",
+                                             "<v>",
+                                             "'a & b A<'",
+                                             "</v>",
+                                             "<e>",
+                                             "</e>",
+                                             "</cc:CxF>"};
   for (size_t step : {size_t{1}, size_t{3}, size_t{4096}}) {
     XmlPullReader reader(From(doc, step));
     EXPECT_EQ(Events(reader), expected) << "step " << step;
@@ -89,9 +97,9 @@ TEST(XmlReaderTest, FaultsComeAfterTheEventsBeforeThem) {
     std::vector<std::string> events;
   };
   const Case cases[] = {
-      {"<a><b>12", {"<a>", "<b>", "'12'"}},                 // the data ends early
-      {"<a><b>1</c></a>", {"<a>", "<b>", "'1'"}},           // end tags out of order
-      {"<a>&undefined;</a>", {"<a>"}},                      // an entity nobody declared
+      {"<a><b>12", {"<a>", "<b>", "'12'"}},        // the data ends early
+      {"<a><b>1</c></a>", {"<a>", "<b>", "'1'"}},  // end tags out of order
+      {"<a>&undefined;</a>", {"<a>"}},             // an entity nobody declared
       {"not xml at all", {}},
       {"", {}},
   };
@@ -132,8 +140,8 @@ TEST(XmlReaderTest, NothingIsReadFromOutsideTheDocument) {
 TEST(XmlReaderTest, EntityExpansionIsBounded) {
   std::string doc = "<?xml version=\"1.0\"?><!DOCTYPE a [<!ENTITY e0 \"" + std::string(100, 'x') + "\">";
   for (int i = 1; i <= 12; ++i)
-    doc += "<!ENTITY e" + std::to_string(i) + " \"" + std::string("&e") + std::to_string(i - 1) + ";" +
-           "&e" + std::to_string(i - 1) + ";&e" + std::to_string(i - 1) + ";&e" + std::to_string(i - 1) + ";\">";
+    doc += "<!ENTITY e" + std::to_string(i) + " \"" + std::string("&e") + std::to_string(i - 1) + ";" + "&e" +
+           std::to_string(i - 1) + ";&e" + std::to_string(i - 1) + ";&e" + std::to_string(i - 1) + ";\">";
   doc += "]><a>&e12;</a>";  // 100 x 4^12 bytes if expanded
   XmlPullReader reader(From(doc));
   size_t textBytes = 0;
