@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  zlib1g-dev libtiff-dev libpng-dev
+  zlib1g-dev libtiff-dev libpng-dev libexpat1-dev
   libglib2.0-dev libgtk-3-dev libcairo2-dev libpango1.0-dev
   xvfb xauth
 )
