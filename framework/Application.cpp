@@ -142,6 +142,8 @@ CApplication::~CApplication() {
   // until then.
   delete itsRecentFiles;
 
+  FreeColorManagement();
+
   if (host::GetAppDelegate() == itsDelegate) host::SetAppDelegate(nullptr);
   delete itsDelegate;
   if (GetMainThreadPumpHook() == &PumpMainLoop) SetMainThreadPumpHook(nullptr);
@@ -466,8 +468,8 @@ void CApplication::UpdateMenus() {
 // The end
 
 void CApplication::ShutDown(bool exitNow) {
-  // The text converter belongs to the application core and goes with it;
-  // colour spaces and transforms are released here with colour management.
+  // The text converter belongs to the application core and goes with it.
+  FreeColorManagement();
   if (itsEventTimers != nullptr) {
     CPtrArray<XEventTimer>* timers = itsEventTimers;
     itsEventTimers = nullptr;
