@@ -235,7 +235,7 @@ void XColorSyncTransform::Build(const XColorSpace* source, const XColorSpace* ta
                                                    blackPointCompensation);
   itsColorConverter = host::ColorTransform::Create(*link->source, ColorEncodingOfKind(itsSourceKind), *link->target,
                                                    ColorEncodingOfKind(itsTargetKind), link->intent,
-                                                   blackPointCompensation);
+                                                   blackPointCompensation, true);
 }
 
 void XColorSyncTransform::Release() {

@@ -398,7 +398,8 @@ ColorTransform::~ColorTransform() {
 
 std::shared_ptr<const ColorTransform> ColorTransform::Create(const ColorProfile& source, ColorEncoding input,
                                                              const ColorProfile& target, ColorEncoding output,
-                                                             RenderingIntent intent, bool blackPointCompensation) {
+                                                             RenderingIntent intent, bool blackPointCompensation,
+                                                             bool precise) {
   if (EncodingModel(input) != source.GetModel() || EncodingModel(output) != target.GetModel()) return nullptr;
   if (intent == RenderingIntent::kProfileDefault) intent = source.GetHeaderIntent();
   cmsUInt32Number libraryIntent = INTENT_PERCEPTUAL;
@@ -415,7 +416,8 @@ std::shared_ptr<const ColorTransform> ColorTransform::Create(const ColorProfile&
     default:
       break;
   }
-  const cmsUInt32Number flags = blackPointCompensation ? cmsFLAGS_BLACKPOINTCOMPENSATION : 0;
+  cmsUInt32Number flags = blackPointCompensation ? cmsFLAGS_BLACKPOINTCOMPENSATION : 0;
+  if (precise) flags |= cmsFLAGS_NOOPTIMIZE;
   EnsureLibrary();
   // The library reads profile tags while it links them: one profile at a
   // time, locked in address order when the two differ.

@@ -124,10 +124,13 @@ class ColorTransform {
   ColorTransform& operator=(const ColorTransform&) = delete;
 
   // Null when the encodings do not fit the profiles' models or the library
-  // cannot link the two profiles.
+  // cannot link the two profiles. A precise transform evaluates the whole
+  // profile chain for every colour (for single colours); otherwise the
+  // library may precompute a table (for pixel buffers).
   static std::shared_ptr<const ColorTransform> Create(const ColorProfile& source, ColorEncoding input,
                                                       const ColorProfile& target, ColorEncoding output,
-                                                      RenderingIntent intent, bool blackPointCompensation);
+                                                      RenderingIntent intent, bool blackPointCompensation,
+                                                      bool precise = false);
 
   ColorEncoding GetInput() const { return input_; }
   ColorEncoding GetOutput() const { return output_; }

@@ -175,7 +175,7 @@ ColorEncoding DoubleEncoding(ColorSpaceModel model) {
 // One colour from one profile to another; false when they cannot be linked.
 bool ConvertThroughProfiles(const ColorProfile& from, const double* in, const ColorProfile& to, double* out) {
   auto t = ColorTransform::Create(from, DoubleEncoding(from.GetModel()), to, DoubleEncoding(to.GetModel()),
-                                  RenderingIntent::kPerceptual, false);
+                                  RenderingIntent::kPerceptual, false, true);
   if (t == nullptr) return false;
   t->Convert(in, out, 1);
   return true;
