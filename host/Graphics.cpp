@@ -238,6 +238,12 @@ bool CompositePlusDarker(cairo_surface_t* target, cairo_surface_t* group) {
   return true;
 }
 
+}  // namespace
+
+cairo_operator_t CairoOperatorOf(BlendMode mode) { return OperatorOf(mode); }
+
+namespace {
+
 bool IsDrawable(const Rect& r) { return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height); }
 
 }  // namespace

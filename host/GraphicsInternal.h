@@ -25,6 +25,10 @@ class ImageData {
   PlatformColorSpace space_;
 };
 
+// The drawing library's operator of a blend mode (darken for plus-darker,
+// which the contexts composite by hand).
+cairo_operator_t CairoOperatorOf(BlendMode mode);
+
 inline cairo_t* CairoOf(const GraphicsContext& context) { return static_cast<cairo_t*>(context.Native()); }
 
 // Runs draw with the device flipped locally, so that what it draws with y
