@@ -17,6 +17,10 @@ int main(int argc, char** argv) {
   // CTest points the tests at the program's resources; a test program started
   // by hand finds them in the source tree.
   setenv("SPIRELLE_RESOURCES", SPIRELLE_RESOURCES_DIR, 0);
+  // Text metrics are pinned: the tests see only the fonts of their own
+  // configuration (DejaVu Sans, with the families the program names
+  // aliased to it), whatever the machine has installed.
+  setenv("FONTCONFIG_FILE", SPIRELLE_TEST_FONTCONFIG, 1);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
