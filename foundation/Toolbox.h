@@ -87,6 +87,7 @@ struct KeyboardState {
 // cleared). Until a desktop backend installs one, no key is down.
 using KeyboardStateProvider = void (*)(KeyboardState& state);
 void SetKeyboardStateProvider(KeyboardStateProvider provider);
+KeyboardStateProvider GetKeyboardStateProvider();
 void GetKeyboardState(KeyboardState& state);
 
 // Key codes outside 0..127 are never down.
