@@ -1,11 +1,14 @@
 // The gtk backend's keyboard state, from key events on a real display (the
-// virtual X server of the test script; skipped without one).
+// virtual X server of the test script; skipped without one), and the icon
+// theme's icons of files.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 
 #include "host/Keyboard.h"
 #include "host/gtk/GtkPlatform.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -51,4 +54,19 @@ TEST(GtkKeyboard, KeyEventsKeepTheKeysAndModifiers) {
   ASSERT_TRUE(platform.PostFocusOut());
   EXPECT_FALSE(Read(platform).IsDown(host::KeyCodeOfCharacter('a')));
   EXPECT_FALSE(platform.PostKeyEvent(true, "NoSuchKeyName", 0));
+}
+
+TEST(GtkDesktop, FileIconsComeFromTheIconTheme) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
+  host::gtk::GtkPlatform platform(true);
+  if (!platform.HasDisplay()) GTEST_SKIP() << "the display cannot be opened";
+  testsupport::TempDir dir;
+  const std::string path = (dir / "notes.txt").string();
+  std::ofstream(path) << "text";
+  // The icon theme the toolkit depends on has icons for plain text.
+  const host::Image icon = platform.LoadFileIcon(path, 16);
+  ASSERT_TRUE(icon);
+  EXPECT_EQ(icon.GetWidth(), 16);
+  EXPECT_EQ(icon.GetHeight(), 16);
+  EXPECT_FALSE(platform.LoadFileIcon((dir / "missing.txt").string(), 16));
 }
