@@ -12,6 +12,14 @@
 
 namespace {
 
+// A display of the virtual X server, without the accessibility bridge (whose
+// bus connection keeps allocations the leak checker reports); false to skip.
+bool DisplayForTests() {
+  if (std::getenv("DISPLAY") == nullptr) return false;
+  setenv("NO_AT_BRIDGE", "1", 1);
+  return true;
+}
+
 host::KeyboardSnapshot Read(host::gtk::GtkPlatform& platform) {
   platform.DispatchPending();
   host::KeyboardSnapshot state;
@@ -22,7 +30,7 @@ host::KeyboardSnapshot Read(host::gtk::GtkPlatform& platform) {
 }  // namespace
 
 TEST(GtkKeyboard, KeyEventsKeepTheKeysAndModifiers) {
-  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
+  if (!DisplayForTests()) GTEST_SKIP() << "no display";
   host::gtk::GtkPlatform platform(true);
   if (!platform.HasDisplay()) GTEST_SKIP() << "the display cannot be opened";
 
@@ -57,7 +65,7 @@ TEST(GtkKeyboard, KeyEventsKeepTheKeysAndModifiers) {
 }
 
 TEST(GtkDesktop, FileIconsComeFromTheIconTheme) {
-  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
+  if (!DisplayForTests()) GTEST_SKIP() << "no display";
   host::gtk::GtkPlatform platform(true);
   if (!platform.HasDisplay()) GTEST_SKIP() << "the display cannot be opened";
   testsupport::TempDir dir;
