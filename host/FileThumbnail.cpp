@@ -40,36 +40,37 @@ Image Fitted(const Image& image, int side) {
   return bitmap->Snapshot();
 }
 
-bool WritePngWithText(FILE* f, const Image& image, const std::vector<std::pair<std::string, std::string>>& text) {
+// The libpng steps; its errors come back through longjmp, so this frame
+// holds no object with a destructor.
+bool WritePngRows(FILE* f, int w, int h, const uint8_t* rgba, png_text* chunks, int chunkCount) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
-  if (info == nullptr) {
-    png_destroy_write_struct(&png, nullptr);
-    return false;
-  }
-  const std::vector<uint8_t> rgba = image.ToRGBA();
-  const int w = image.GetWidth(), h = image.GetHeight();
-  std::vector<png_text> chunks(text.size());
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
+  if (info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
     return false;
   }
   png_init_io(png, f);
   png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_text(png, info, chunks, chunkCount);
+  png_write_info(png, info);
+  for (int y = 0; y < h; ++y) png_write_row(png, rgba + size_t(y) * size_t(w) * 4);
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+bool WritePngWithText(FILE* f, const Image& image, const std::vector<std::pair<std::string, std::string>>& text) {
+  const std::vector<uint8_t> rgba = image.ToRGBA();
+  std::vector<png_text> chunks(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
     chunks[i].compression = PNG_TEXT_COMPRESSION_NONE;
     chunks[i].key = const_cast<char*>(text[i].first.c_str());
     chunks[i].text = const_cast<char*>(text[i].second.c_str());
     chunks[i].text_length = text[i].second.size();
   }
-  png_set_text(png, info, chunks.data(), int(chunks.size()));
-  png_write_info(png, info);
-  for (int y = 0; y < h; ++y) png_write_row(png, const_cast<png_bytep>(&rgba[size_t(y) * size_t(w) * 4]));
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return true;
+  return WritePngRows(f, image.GetWidth(), image.GetHeight(), rgba.data(), chunks.data(), int(chunks.size()));
 }
 
 }  // namespace

@@ -6,6 +6,10 @@
 // the font's horizontal header: ascender 1901, descender 483.
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
+#include "host/ColorProfile.h"
 #include "host/Graphics.h"
 #include "host/Text.h"
 
@@ -142,4 +146,51 @@ TEST(Text, DrawnUprightInTheBoxInBothUserSpaces) {
     EXPECT_LE(ink.top, 13) << "y-up " << yUp;
     EXPECT_GE(ink.bottom, 26) << "y-up " << yUp;
   }
+}
+
+// Worker threads draw previews: each thread draws into its own bitmap with
+// one shared picture, text and a shared colour transform, and all come out
+// alike.
+TEST(DrawingThreads, BitmapsTextAndTransformsOnWorkerThreads) {
+  const uint8_t rgba[] = {255, 0, 0, 255, 0, 0, 255, 255, 0, 255, 0, 255, 255, 255, 255, 255};
+  const host::Image shared = host::Image::FromRGBA(rgba, 2, 2, 8);
+  auto transform = host::ColorTransform::Create(*host::ColorProfile::SRGB(), host::ColorEncoding::kRGBDouble,
+                                                *host::ColorProfile::LabD50(), host::ColorEncoding::kLabDouble,
+                                                host::RenderingIntent::kPerceptual, false, true);
+  ASSERT_NE(transform, nullptr);
+  constexpr int kThreads = 4;
+  std::vector<std::vector<uint8_t>> results(kThreads);
+  std::vector<double> widths(kThreads), lightness(kThreads);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i)
+    threads.emplace_back([&, i] {
+      auto b = host::Bitmap::Create(64, 32, host::PixelLayout::kOpaqueRGB);
+      b->Fill(host::RGBA{1, 1, 1, 1});
+      {
+        host::GraphicsContext g(*b);
+        g.DrawImage(shared, host::Rect{0, 0, 16, 16});
+        g.SetFillColor(host::RGBA{0, 0, 0, 1});
+        host::ThemeTextInfo info;
+        g.SetStrokeColor(host::RGBA{0, 0, 1, 1});
+        g.MoveTo(0, 0);
+        g.LineTo(64, 32);
+        g.StrokePath();
+        host::DrawThemeText(g, "deep", &info, 0, host::Rect{20, 4, 40, 20});
+      }
+      results[i] = b->Snapshot().ToRGBA();
+      TextMetrics m;
+      host::MeasureText("Hello", Font("DejaVu Sans", 10), 0, host::kTruncateNone, 1, &m);
+      widths[i] = m.width;
+      const double grey[3] = {0.5, 0.5, 0.5};
+      double lab[3];
+      transform->Convert(grey, lab, 1);
+      lightness[i] = lab[0];
+    });
+  for (std::thread& t : threads) t.join();
+  for (int i = 1; i < kThreads; ++i) {
+    EXPECT_EQ(results[i], results[0]);
+    EXPECT_EQ(widths[i], widths[0]);
+    EXPECT_EQ(lightness[i], lightness[0]);
+  }
+  EXPECT_NEAR(widths[0], 5191 / kUnitsPerEm * 10, 1.0 / 1024);
 }

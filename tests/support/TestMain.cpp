@@ -12,6 +12,10 @@ extern "C" const char* __lsan_default_options() { return "suppressions=" SPIRELL
 
 extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1"; }
 
+// The thread checker does not see the system libraries' own synchronisation;
+// the file lists only those libraries.
+extern "C" const char* __tsan_default_options() { return "suppressions=" SPIRELLE_TSAN_SUPPRESSIONS; }
+
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "C");
   // CTest points the tests at the program's resources; a test program started
