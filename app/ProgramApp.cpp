@@ -4,7 +4,10 @@ SPIRELLE_REGISTER_CLASS(ProgramApp, CApplication)
 
 ProgramApp::ProgramApp() {
   // The shell's defaults (page sizes, strokes, editors, openable types) and
-  // its preferences are read here once the shell exists.
+  // its preferences are read here once the shell exists; colour management
+  // follows the preferences (chosen profiles, rendering intent), so until
+  // then it starts from the generic profiles.
+  InitColorManagement();
   FinishStartUp();
 }
 

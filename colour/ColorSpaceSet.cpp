@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "colour/ColorManagement.h"
+
 namespace {
 
 std::atomic<const ColorSpaceSet*> gAppColorSpaceSet{nullptr};
@@ -28,22 +30,12 @@ bool GetUseColorSyncGrayToCMYK() { return gUseColorSyncGrayToCMYK.load(std::memo
 
 void SetUseColorSyncGrayToCMYK(bool on) { gUseColorSyncGrayToCMYK.store(on, std::memory_order_relaxed); }
 
-// The transform and space classes come with colour management through
-// profiles. Until they exist no set holds a usable transform or space, so
-// these steps report failure and the conversions take their formulas.
-// Pending: transform->IsValid() && transform->ConvertColor(color) == 0, and
-// from->ConvertColorToSpace(color, to) == 0.
 bool ConvertColorWithTransform(const XColorSyncTransform* transform, xColorObj* color) {
-  (void)transform;
-  (void)color;
-  return false;
+  return transform != nullptr && color != nullptr && transform->IsValid() && transform->ConvertColor(color) == 0;
 }
 
 bool ConvertColorBetweenSpaces(const XColorSpace* from, const XColorSpace* to, xColorObj* color) {
-  (void)from;
-  (void)to;
-  (void)color;
-  return false;
+  return from != nullptr && to != nullptr && from->ConvertColorToSpace(color, to) == 0;
 }
 
 void SetColorIconHooks(ModelIconHook mixerIcon, CachedImageHook cachedImage) {

@@ -4,8 +4,39 @@
 #include <cstdint>
 
 #include "foundation/ClassInfo.h"
+#include "foundation/MemBlock.h"
 
 #include "colour/ColorObj.h"
+
+struct xBoundsRect;
+namespace host {
+class GraphicsContext;
+struct Point;
+struct Rect;
+}  // namespace host
+class xGradientObj;
+
+// The display colours of a gradient sampled for drawing, so that the stop
+// interpolation and the screen conversion run once per sample and not once
+// per pixel. A caller that draws one gradient often keeps a cache; the
+// samples are rebuilt only when the gradient changed.
+inline constexpr int32_t kShadingSampleCount = 101;  // at t = 0, 0.01, ... 1
+
+struct ShadingCache {
+  SizedBlock samples = nullptr;  // kShadingSampleCount x 3 doubles: red, green, blue
+  int32_t count = 0;             // kShadingSampleCount when built, 0 when cleared
+  int32_t heapOwned = 0;         // 1: made by xGradientObj::Draw, freed with its shading
+  xGradientObj* gradient = nullptr;  // owned copy of the gradient the samples came from
+};
+
+// The colour function of a gradient's shading: the samples interpolated
+// linearly at t (0, 0, 0 without samples), alpha always 1 (out[3]).
+void EvaluateShadingSamples(const ShadingCache* cache, double t, double* out);
+// The release of a shading's samples: a cache made by Draw is cleared and
+// freed; a caller's cache is left alone.
+void FreeShadingCache(ShadingCache* cache);
+// Frees the samples (count 0) and deletes the gradient copy.
+void ClearShadingCache(ShadingCache* cache);
 
 // "%GradientType:": 0 linear, any other value radial.
 using GradientType = int32_t;
@@ -56,13 +87,29 @@ class xGradientObj {
   virtual int32_t GetIconID() const;
   virtual XCachedCGImage* GetIcon() const;
 
-  // Drawing (Draw, GetLinearAxis, GetRadialGeometry, GetPageBounds,
-  // BuildShadingSamples) comes with the gradient drawing code.
+  // Fills the context's current path (the clip: even-odd for fill modes 1
+  // and 4) with the gradient laid over the rectangle, through the cache's
+  // samples (or samples of its own when the cache is null) (GradientDraw.cpp).
+  virtual void Draw(const host::Rect& rect, bool axis, host::GraphicsContext* context, int32_t fillMode,
+                    ShadingCache* cache) const;
 
   // The colour at t (names of the stops kept where a stop's colour is copied).
   virtual void GetColorAt(xColorObj* out, bool compareFlag, double t) const;
 
+  // The axis of a linear gradient over the rectangle: across the whole
+  // rectangle in the direction of the angle, or with the axis flag the half
+  // width on each side of the centre (GradientDraw.cpp).
+  virtual void GetLinearAxis(const host::Rect& rect, bool axis, host::Point* start, host::Point* end) const;
+  // The middle of the rectangle; the radius is half the width for a
+  // page-relative gradient, (width + height) / 4 times a positive object
+  // width scale for an object-relative one.
+  virtual void GetRadialGeometry(const host::Rect& rect, host::Point* centre, double* radius) const;
+
   virtual xGradientColorPoint* FindStopAt(double t, double tolerance) const;
+  // The rectangle of a page-relative gradient around its centre.
+  virtual void GetPageBounds(xBoundsRect* out) const;
+  // Clears the cache and fills it with the display colours at t = i / 100.
+  virtual void BuildShadingSamples(ShadingCache* cache) const;
   virtual void SortStops();
   virtual void ReverseStops();
   virtual xGradientObj* FindEqualInList(const CPtrArray<xGradientObj>* list) const;

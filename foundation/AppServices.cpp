@@ -249,3 +249,28 @@ void FormatVersionString(const xCFStringHandler* version, xCFStringHandler* stri
   }
   if (version) string->Append(version);
 }
+
+// ---------------------------------------------------------------------------
+// Drawing and fonts
+
+void SaveGraphicsState(host::GraphicsContext* context) {
+  if (context != nullptr) context->SaveGState();
+}
+
+void RestoreGraphicsState(host::GraphicsContext* context) {
+  if (context != nullptr) context->RestoreGState();
+}
+
+host::Font MakeFontByName(const xCFStringHandler* name, double size) {
+  if (name == nullptr || name->IsEmpty() || !(size > 0)) return host::Font();
+  std::optional<host::Font> font = host::Font::ByName(name->GetCFString().ToUTF8(), size);
+  return font ? *font : host::Font();
+}
+
+void GetFontNameAndSize(const host::Font* font, xCFStringHandler* name, double* size) {
+  if (name != nullptr) name->Clear();
+  if (size != nullptr) *size = 0;
+  if (font == nullptr || !*font) return;
+  if (name != nullptr) name->SetCFString(host::UnicodeString::FromUTF8(font->GetName()));
+  if (size != nullptr) *size = font->GetSize();
+}

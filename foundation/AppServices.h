@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "foundation/Errors.h"
+#include "host/Text.h"
 
 class CFileSystemObject;
 class CWindow;
@@ -102,5 +103,16 @@ void FormatNumVersion(uint32_t packedVersion, xCFStringHandler* string, bool wit
 // (nothing more for a null one).
 void FormatVersionString(const xCFStringHandler* version, xCFStringHandler* string, bool withPrefix);
 
-// (SaveGraphicsState, RestoreGraphicsState, MakeFontByName and
-// GetFontNameAndSize belong to the drawing layer, which provides them.)
+// ---------------------------------------------------------------------------
+// Drawing and fonts
+
+// Save and restore the graphics state of a drawing context; nothing for null.
+void SaveGraphicsState(host::GraphicsContext* context);
+void RestoreGraphicsState(host::GraphicsContext* context);
+// The system's font of that name and point size; no font (false) for a
+// missing or empty name, a size not above 0, or a name the system does not
+// know.
+host::Font MakeFontByName(const xCFStringHandler* name, double size);
+// Clears the name and sets the size to 0; then, for a font, its name and
+// point size.
+void GetFontNameAndSize(const host::Font* font, xCFStringHandler* name, double* size);

@@ -168,7 +168,7 @@ bool XFileReplacer::BeginWrite(XFileReader* reader, bool /*hidden*/, bool useTem
   return true;
 }
 
-bool XFileReplacer::FinishWrite(bool commit, bool keepAttributes, const void* /*iconData*/) {
+bool XFileReplacer::FinishWrite(bool commit, bool keepAttributes, const host::Image* icon) {
   const int32_t state = itsState;
   itsState = kFinished;
   if (!itsTarget || !itsTemporary) return false;
@@ -197,9 +197,9 @@ bool XFileReplacer::FinishWrite(bool commit, bool keepAttributes, const void* /*
   }
 
   if (!itsSeparate) {
-    // Written in place. (The icon is applied here once the drawing bridge
-    // offers CFileSystemObject::SetIcon.)
+    // Written in place.
     itsCreatedTarget = false;
+    if (icon != nullptr) itsTarget->SetIcon(*icon);
     return true;
   }
 
@@ -222,5 +222,7 @@ bool XFileReplacer::FinishWrite(bool commit, bool keepAttributes, const void* /*
 
   itsTarget->SetFromPOSIXPath(itsTargetPath.c_str());
   itsTemporary->CopyFrom(itsTarget);
-  return itsTarget->Exists();
+  const bool exists = itsTarget->Exists();
+  if (exists && icon != nullptr) itsTarget->SetIcon(*icon);
+  return exists;
 }

@@ -26,6 +26,9 @@
 class CDataFile;
 class CFileSystemObject;
 class XFileReader;
+namespace host {
+class Image;
+}
 class xCFStringHandler;
 
 class XFileReplacer {
@@ -59,9 +62,10 @@ class XFileReplacer {
   virtual bool BeginWrite(XFileReader* reader, bool hidden, bool useTemporary);
   // Commits (puts the written file in the target's place, keeping the old
   // file's permissions and, when asked, its attributes) or discards it. True
-  // when committed and the target exists. The icon waits for the drawing
-  // bridge and is not applied yet.
-  virtual bool FinishWrite(bool commit, bool keepAttributes, const void* iconData);
+  // when committed and the target exists. With an icon, the committed file
+  // is given it (CFileSystemObject::SetIcon; a failure there does not undo
+  // the save).
+  virtual bool FinishWrite(bool commit, bool keepAttributes, const host::Image* icon);
 
   int32_t GetState() const { return itsState; }
 

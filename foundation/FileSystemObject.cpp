@@ -13,6 +13,9 @@
 #include "foundation/PtrArray.h"
 #include "foundation/StringHandler.h"
 #include "foundation/Toolbox.h"
+#include "host/FileThumbnail.h"
+#include "host/Graphics.h"
+#include "host/Platform.h"
 #include "host/SpecialFolders.h"
 
 SPIRELLE_REGISTER_CLASS(CFileSystemObject)
@@ -649,6 +652,22 @@ ErrorCode CFileSystemObject::SetHFSType(uint32_t type) {
   if (type == 0) return lremovexattr(path.c_str(), kTypeCodeAttribute) == 0 || errno == ENODATA ? 0 : -1;
   const unsigned char code[4] = {uint8_t(type >> 24), uint8_t(type >> 16), uint8_t(type >> 8), uint8_t(type)};
   return lsetxattr(path.c_str(), kTypeCodeAttribute, code, sizeof code, 0) == 0 ? 0 : -1;
+}
+
+void CFileSystemObject::GetIcon(host::Image* icon) const {
+  if (icon == nullptr) return;
+  *icon = host::Image();
+  std::string path;
+  host::Platform* platform = host::GetPlatform();
+  if (platform == nullptr || !GetPathString(&path)) return;
+  *icon = platform->LoadFileIcon(path, 16);
+}
+
+ErrorCode CFileSystemObject::SetIcon(const host::Image& image) {
+  if (!image) return 0;
+  std::string path;
+  if (!GetPathString(&path)) return -1;
+  return host::SetFileThumbnail(path, image) == 0 ? 0 : -1;
 }
 
 double CFileSystemObject::GetCreationDate() const {

@@ -26,6 +26,9 @@
 
 class xCFStringHandler;
 struct UniName255;
+namespace host {
+class Image;
+}
 template <class T>
 class CPtrArray;
 
@@ -147,8 +150,13 @@ class CFileSystemObject {
   virtual ErrorCode SetAttributes(const FileAttributes* attributes);
   // The four-character type kept with the file (0 when none).
   virtual ErrorCode GetHFSType(uint32_t* type) const;
-  // GetIcon and SetIcon wait for the drawing bridge (XCGNSImage and the
-  // platform image of a file); they are added with it.
+  // The desktop's icon of the item, 16 pixels square, into *icon (no
+  // picture when the desktop has none or there is no path).
+  virtual void GetIcon(host::Image* icon) const;
+  // Gives the item the picture (squared) as its own: the desktop's stored
+  // thumbnail of the file. 0, -1 when it cannot be stored; 0 without change
+  // for no picture.
+  virtual ErrorCode SetIcon(const host::Image& image);
   virtual double GetCreationDate() const;
   virtual ErrorCode SetCreationDate(double date);
   virtual double GetModificationDate() const;

@@ -24,12 +24,9 @@ template <class T>
 class CPtrArray;
 namespace host {
 class StringBundle;
-}
-
-// Drawing-layer types used by the text measuring operations; they are
-// defined with the drawing layer.
+class GraphicsContext;
 struct ThemeTextInfo;
-struct DrawingContext;
+}  // namespace host
 
 // Comparison options as the system stores and passes them: 65 is the loose
 // comparison of names (case-insensitive, digit runs by value).
@@ -170,12 +167,19 @@ class xCFStringHandler {
   virtual void AppendSuffixWithinLength(const host::UnicodeString& suffix, bool withSeparator, bool withMark,
                                         int32_t maximum);
 
-  // Measuring and drawing with the theme text engine. These belong to the
-  // drawing layer, which defines them; they are deliberately not defined in
-  // the foundation.
-  double MeasureWidth(ThemeTextInfo* info) const;
-  double MeasureText(ThemeTextInfo* info, bool* truncated, double* height, double width) const;
-  double DrawInBox(DrawingContext* context, ThemeTextInfo* info, double left, double centreY,
+  // Measuring and drawing as theme text (StringHandlerText.cpp). Each
+  // answers 0 and draws nothing for a null record or context or an empty
+  // text, or when the measurement fails.
+  // The distance from the top of the text on one line to its baseline.
+  double MeasureWidth(host::ThemeTextInfo* info) const;
+  // The text's width for the width limit (with a limit above 0 a truncation
+  // position of none becomes middle; without one, none); the height and
+  // the record's truncation-happened flag are reported.
+  double MeasureText(host::ThemeTextInfo* info, bool* truncated, double* height, double width) const;
+  // Draws the text measured for the width in a box of its own size, placed
+  // by the record's flush within left .. left + width and centred
+  // vertically on centreY; answers the text's width.
+  double DrawInBox(host::GraphicsContext* context, host::ThemeTextInfo* info, double left, double centreY,
                    double width) const;
 
  private:

@@ -94,6 +94,8 @@ void SetKeyboardStateProvider(KeyboardStateProvider provider) {
   gKeyboardStateProvider.store(provider, std::memory_order_release);
 }
 
+KeyboardStateProvider GetKeyboardStateProvider() { return gKeyboardStateProvider.load(std::memory_order_acquire); }
+
 void GetKeyboardState(KeyboardState& state) {
   state = KeyboardState{};
   if (KeyboardStateProvider provider = gKeyboardStateProvider.load(std::memory_order_acquire)) {

@@ -32,6 +32,16 @@ struct IntRect {
 };
 
 // Integer point: vertical then horizontal.
+// Rectangle of document units in the framework's order (top, left, bottom,
+// right: smallest y, smallest x, largest y, largest x); four -999 values
+// mean none. Its operations live with the geometry kernel.
+struct xBoundsRect {
+  double top;
+  double left;
+  double bottom;
+  double right;
+};
+
 struct IntPoint {
   int32_t v = 0;
   int32_t h = 0;
@@ -77,6 +87,7 @@ struct KeyboardState {
 // cleared). Until a desktop backend installs one, no key is down.
 using KeyboardStateProvider = void (*)(KeyboardState& state);
 void SetKeyboardStateProvider(KeyboardStateProvider provider);
+KeyboardStateProvider GetKeyboardStateProvider();
 void GetKeyboardState(KeyboardState& state);
 
 // Key codes outside 0..127 are never down.

@@ -3,6 +3,7 @@
 #include "framework/Application.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "foundation/FileSystemObject.h"
 #include "foundation/Numbers.h"
@@ -10,12 +11,14 @@
 #include "foundation/ResStrings.h"
 #include "foundation/StringHandler.h"
 #include "foundation/Threads.h"
+#include "foundation/Toolbox.h"
 #include "framework/AppDelegate.h"
 #include "framework/CachedImage.h"
 #include "framework/Director.h"
 #include "framework/OpenFileType.h"
 #include "host/App.h"
 #include "host/Bundle.h"
+#include "host/Platform.h"
 #include "host/ResourcesDir.h"
 #include "host/SpecialFolders.h"
 #include "host/SystemInfo.h"
@@ -48,6 +51,21 @@ void DeleteTokenList(CApplicationCore::TokenList* list) {
 // Waits on the main thread dispatch what the main loop has pending.
 void PumpMainLoop() { host::DispatchPendingEvents(); }
 
+// The keyboard as the installed platform backend reports it.
+static_assert(uint32_t(kCommandKeyMask) == host::kModifierCommand && uint32_t(kShiftKeyMask) == host::kModifierShift &&
+                  uint32_t(kCapsLockKeyMask) == host::kModifierCapsLock &&
+                  uint32_t(kOptionKeyMask) == host::kModifierOption &&
+                  uint32_t(kControlKeyMask) == host::kModifierControl,
+              "one set of modifier bits");
+void ReadPlatformKeyboard(KeyboardState& state) {
+  host::Platform* platform = host::GetPlatform();
+  if (platform == nullptr) return;
+  host::KeyboardSnapshot snapshot;
+  platform->ReadKeyboard(&snapshot);
+  std::memcpy(state.keyMap, snapshot.keyMap, sizeof state.keyMap);
+  state.modifiers = snapshot.modifiers;
+}
+
 }  // namespace
 
 CApplication::CApplication() : CBureaucrat(nullptr) {
@@ -65,6 +83,7 @@ CApplication::CApplication() : CBureaucrat(nullptr) {
   itsDelegate = new XNSMyApplicationDelegate;
   host::SetAppDelegate(itsDelegate);
   SetMainThreadPumpHook(&PumpMainLoop);
+  SetKeyboardStateProvider(&ReadPlatformKeyboard);
 
   itsRunning = 1;
   itsLoopEntered = 0;
@@ -142,9 +161,12 @@ CApplication::~CApplication() {
   // until then.
   delete itsRecentFiles;
 
+  FreeColorManagement();
+
   if (host::GetAppDelegate() == itsDelegate) host::SetAppDelegate(nullptr);
   delete itsDelegate;
   if (GetMainThreadPumpHook() == &PumpMainLoop) SetMainThreadPumpHook(nullptr);
+  if (GetKeyboardStateProvider() == &ReadPlatformKeyboard) SetKeyboardStateProvider(nullptr);
 
   itsRememberedTarget = nullptr;
   if (gCommandTarget == this) gCommandTarget = nullptr;
@@ -466,8 +488,8 @@ void CApplication::UpdateMenus() {
 // The end
 
 void CApplication::ShutDown(bool exitNow) {
-  // The text converter belongs to the application core and goes with it;
-  // colour spaces and transforms are released here with colour management.
+  // The text converter belongs to the application core and goes with it.
+  FreeColorManagement();
   if (itsEventTimers != nullptr) {
     CPtrArray<XEventTimer>* timers = itsEventTimers;
     itsEventTimers = nullptr;

@@ -9,7 +9,10 @@
 // Lifecycle: construct (the shell's constructor runs its own set-up, then
 // FinishStartUp), Run, ShutDown. The object is not deleted by the program.
 #include <cstdint>
+#include <optional>
 
+#include "colour/ColorManagement.h"
+#include "colour/ColorSpaceSet.h"
 #include "foundation/AppCore.h"
 #include "framework/Bureaucrat.h"
 #include "framework/EventTimer.h"
@@ -26,6 +29,7 @@ class XEventTimer;
 class XCachedCGImage;
 class XCachedXNSCursor;
 class XOpenFileTypeItem;
+class XColorSyncProfile;
 class XFolderInfo;
 class XNSMyApplicationDelegate;
 class xCFStringHandler;
@@ -188,6 +192,31 @@ class CApplication : public CBureaucrat, public CApplicationCore {
   virtual void ApplyCustomLook161(void* control);
   virtual void ApplyCustomLook162(void* control);
 
+  // ---- Colour management (ColorManagementSetup.cpp): the device colour
+  // spaces, the profiles the system offers for CMYK, RGB and Gray, the
+  // user's chosen profiles (by name), the five working spaces made from them
+  // and the sixteen transforms between them, which every colour conversion
+  // reads once InitColorManagement has run.
+  // Device spaces, available profiles, then the working spaces and
+  // transforms; installs the set for the colour model.
+  virtual void InitColorManagement();
+  virtual void MakeDeviceColorSpaces();
+  virtual void BuildColorSpaceList();
+  // With deleteObjects each space and transform is also deleted.
+  virtual void ReleaseColorTransforms(bool deleteObjects);
+  virtual void SetUpColorTransforms();
+  const host::PlatformColorSpace* GetDeviceRGBSpace() const;
+  const host::PlatformColorSpace* GetDeviceCMYKSpace() const;
+  const host::PlatformColorSpace* GetDeviceGraySpace() const;
+  // The space every gradient is shaded in.
+  const host::PlatformColorSpace* GetDeviceRGBColorSpace2() const { return GetDeviceRGBSpace(); }
+  const ColorSpaceSet* GetColorSpaceSet() const { return &itsColorSpaceSet; }
+  RenderingIntentIndex GetRenderingIntent() const { return itsRenderingIntent; }
+  void SetRenderingIntent(RenderingIntentIndex intent) { itsRenderingIntent = intent; }
+  // Model 1 CMYK, 2 RGB, 3 Gray; null for another model.
+  CPtrArray<XColorSyncProfile>* GetColorProfileList(int32_t model) const;
+  xCFStringHandler* GetChosenProfileName(int32_t model) const;
+
   // ---- Chain of command: the top of every chain. Commands and keys that
   // reach the application and that it does not handle are dropped.
   void DoKeyDown(KeyEventRecord* key, EventModifiers* modifiers) override;
@@ -256,6 +285,8 @@ class CApplication : public CBureaucrat, public CApplicationCore {
   XEventTimer* MakeFrameworkTimer(XEventTimer::Callback callback, void* userData);
   void ReadIdentity();
   void CloseDirectorListAtFinish(CPtrArray<CDirector>* list);
+  // Uninstalls the colour set and frees spaces, transforms, lists and names.
+  void FreeColorManagement();
   bool AnyQuitFlag() const;
   bool AnyCloseAllFlag() const;
 
@@ -308,6 +339,19 @@ class CApplication : public CBureaucrat, public CApplicationCore {
   CPtrArray<XOpenFileTypeItem>* itsOpenFileTypes = nullptr;
 
   int32_t itsSharedWindowValue = 0;
+
+  // Colour management.
+  std::optional<host::PlatformColorSpace> itsDeviceRGBSpace;
+  std::optional<host::PlatformColorSpace> itsDeviceCMYKSpace;
+  std::optional<host::PlatformColorSpace> itsDeviceGraySpace;
+  CPtrArray<XColorSyncProfile>* itsCMYKProfiles = nullptr;
+  CPtrArray<XColorSyncProfile>* itsRGBProfiles = nullptr;
+  CPtrArray<XColorSyncProfile>* itsGrayProfiles = nullptr;
+  xCFStringHandler* itsChosenCMYKName = nullptr;
+  xCFStringHandler* itsChosenRGBName = nullptr;
+  xCFStringHandler* itsChosenGrayName = nullptr;
+  RenderingIntentIndex itsRenderingIntent = 3;
+  ColorSpaceSet itsColorSpaceSet;
   int32_t itsSystemOlderThan1013 = 1;
   bool itsTerminationPoolKept = false;
 };

@@ -2,12 +2,7 @@
 // right: smallest y, smallest x, largest y, largest x).
 #pragma once
 
-struct xBoundsRect {
-  double top;
-  double left;
-  double bottom;
-  double right;
-};
+#include "foundation/Toolbox.h"  // xBoundsRect itself
 
 // The kernel's empty form: (1, 1, -1, -1). Any rectangle whose top is greater
 // than its bottom counts as empty.

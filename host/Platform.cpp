@@ -18,6 +18,12 @@ Platform::~Platform() {
   gPlatform.compare_exchange_strong(self, nullptr);
 }
 
+void Platform::ReadKeyboard(KeyboardSnapshot* state) {
+  if (state != nullptr) *state = KeyboardSnapshot();
+}
+
+Image Platform::LoadFileIcon(const std::string&, int) { return Image(); }
+
 void InstallPlatform(Platform* platform) {
   gPlatform.store(platform);
   gTerminationPending = false;

@@ -4,7 +4,11 @@
 // backend, unit tests the headless one); the free functions of App.h,
 // Timer.h and Alert.h forward to it. Backends live in their own libraries:
 // spirelle_host_headless (host/headless/) and spirelle_host_gtk (host/gtk/).
+#include <string>
+
 #include "host/Alert.h"
+#include "host/Graphics.h"
+#include "host/Keyboard.h"
 #include "host/Timer.h"
 
 namespace host {
@@ -33,6 +37,13 @@ class Platform {
   // Activity.
   virtual void ActivateApp() = 0;
   virtual bool IsAppActive() = 0;
+
+  // The keys held down and the modifier state now; callable from any
+  // thread. The default has nothing down.
+  virtual void ReadKeyboard(KeyboardSnapshot* state);
+  // The desktop's icon of a file, size pixels square; none when the desktop
+  // has none (the default).
+  virtual Image LoadFileIcon(const std::string& path, int size);
 };
 
 // Installs the backend (not owned; it must outlive its use). Null uninstalls.

@@ -3,10 +3,57 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/ColorProfile.h"
+
 namespace host {
+
+std::optional<PlatformColorSpace> PlatformColorSpace::WithProfile(std::shared_ptr<const ColorProfile> profile) {
+  if (profile == nullptr) return std::nullopt;
+  PlatformColorSpace space;
+  space.kind_ = Kind::kICCBased;
+  space.profile_ = std::move(profile);
+  return space;
+}
+
+std::shared_ptr<const ColorProfile> PlatformColorSpace::GetConversionProfile() const {
+  switch (kind_) {
+    case Kind::kICCBased:
+      return profile_;
+    case Kind::kCalibratedRGB:
+      return ColorProfile::SRGB();
+    case Kind::kCalibratedGray:
+      return ColorProfile::CalibratedGray();
+    case Kind::kLab:
+      return ColorProfile::LabD50();
+    default:
+      return nullptr;
+  }
+}
+
+std::string PlatformColorSpace::GetName() const {
+  switch (kind_) {
+    case Kind::kICCBased:
+      return profile_ != nullptr ? profile_->GetDescription() : std::string();
+    case Kind::kDeviceRGB:
+      return "Device RGB";
+    case Kind::kCalibratedRGB:
+      return "sRGB IEC61966-2.1";
+    case Kind::kDeviceGray:
+      return "Device Gray";
+    case Kind::kCalibratedGray:
+      return "Calibrated Gray";
+    case Kind::kDeviceCMYK:
+      return "Device CMYK";
+    case Kind::kLab:
+      return "L*a*b* D50";
+  }
+  return {};
+}
 
 ColorSpaceModel PlatformColorSpace::GetModel() const {
   switch (kind_) {
+    case Kind::kICCBased:
+      return profile_ != nullptr ? profile_->GetModel() : ColorSpaceModel::kRGB;
     case Kind::kDeviceGray:
     case Kind::kCalibratedGray:
       return ColorSpaceModel::kGray;
@@ -111,6 +158,29 @@ void ToRGB(ColorSpaceModel model, const double* c, double rgb[3]) {
 
 double GrayOfRGB(const double rgb[3]) { return 0.3 * rgb[0] + 0.59 * rgb[1] + 0.11 * rgb[2]; }
 
+ColorEncoding DoubleEncoding(ColorSpaceModel model) {
+  switch (model) {
+    case ColorSpaceModel::kGray:
+      return ColorEncoding::kGrayDouble;
+    case ColorSpaceModel::kCMYK:
+      return ColorEncoding::kCMYKDouble;
+    case ColorSpaceModel::kLab:
+      return ColorEncoding::kLabDouble;
+    case ColorSpaceModel::kRGB:
+      break;
+  }
+  return ColorEncoding::kRGBDouble;
+}
+
+// One colour from one profile to another; false when they cannot be linked.
+bool ConvertThroughProfiles(const ColorProfile& from, const double* in, const ColorProfile& to, double* out) {
+  auto t = ColorTransform::Create(from, DoubleEncoding(from.GetModel()), to, DoubleEncoding(to.GetModel()),
+                                  RenderingIntent::kPerceptual, false, true);
+  if (t == nullptr) return false;
+  t->Convert(in, out, 1);
+  return true;
+}
+
 }  // namespace
 
 PlatformColor::PlatformColor() = default;
@@ -159,6 +229,34 @@ std::optional<PlatformColor> PlatformColor::ConvertedTo(const PlatformColorSpace
   out.space_ = space;
   out.alpha_ = alpha_;
   const ColorSpaceModel from = GetModel(), to = space.GetModel();
+  const bool iccBased = space_.GetKind() == PlatformColorSpace::Kind::kICCBased ||
+                        space.GetKind() == PlatformColorSpace::Kind::kICCBased;
+  if (iccBased && !(space_ == space)) {
+    const auto fromProfile = space_.GetConversionProfile();
+    const auto toProfile = space.GetConversionProfile();
+    if (fromProfile != nullptr && toProfile != nullptr) {
+      if (!ConvertThroughProfiles(*fromProfile, components_, *toProfile, out.components_)) return std::nullopt;
+      return out;
+    }
+    if (from != to) {
+      // One side is a device space: the profile side passes through sRGB
+      // and the device formulas do the rest.
+      const PlatformColorSpace srgb = PlatformColorSpace::CalibratedRGB();
+      if (fromProfile != nullptr) {
+        PlatformColor rgb;
+        rgb.space_ = srgb;
+        rgb.alpha_ = alpha_;
+        if (!ConvertThroughProfiles(*fromProfile, components_, *ColorProfile::SRGB(), rgb.components_))
+          return std::nullopt;
+        return rgb.ConvertedTo(space);
+      }
+      auto rgb = ConvertedTo(srgb);
+      if (!rgb) return std::nullopt;
+      if (!ConvertThroughProfiles(*ColorProfile::SRGB(), rgb->components_, *toProfile, out.components_))
+        return std::nullopt;
+      return out;
+    }
+  }
   if (from == to) {
     for (int i = 0; i < kMaxComponents; ++i) out.components_[i] = components_[i];
     return out;

@@ -3,11 +3,19 @@
 // alpha. This is the form in which colours meet the toolkit (colour chooser,
 // drag board, widget drawing). Conversions between the spaces are the plain
 // device formulas; calibrated RGB is sRGB and Lab is CIE L*a*b* (D50 white),
-// joined through CIE XYZ.
+// joined through CIE XYZ. A space may also be based on an ICC profile: colours
+// are then converted through the profile (ColorProfile.h) into and out of it.
+//
+// In drawing, a space is a tag: a colour or image tagged with a space is
+// shown by converting it to the device RGB of the drawing surface.
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <string>
 
 namespace host {
+
+class ColorProfile;
 
 // Model of a colour space.
 enum class ColorSpaceModel : int32_t { kGray = 0, kRGB = 1, kCMYK = 2, kLab = 3 };
@@ -21,27 +29,43 @@ class PlatformColorSpace {
     kCalibratedGray,  // grey with the sRGB tone curve
     kDeviceCMYK,
     kLab,  // CIE L*a*b*, D50 white, a* and b* in -127..127
+    kICCBased,  // the colour space of an ICC profile
   };
 
-  constexpr PlatformColorSpace() = default;
-  constexpr explicit PlatformColorSpace(Kind kind) : kind_(kind) {}
+  PlatformColorSpace() = default;
+  explicit PlatformColorSpace(Kind kind) : kind_(kind == Kind::kICCBased ? Kind::kDeviceRGB : kind) {}
 
-  static constexpr PlatformColorSpace DeviceRGB() { return PlatformColorSpace(Kind::kDeviceRGB); }
-  static constexpr PlatformColorSpace CalibratedRGB() { return PlatformColorSpace(Kind::kCalibratedRGB); }
-  static constexpr PlatformColorSpace DeviceGray() { return PlatformColorSpace(Kind::kDeviceGray); }
-  static constexpr PlatformColorSpace CalibratedGray() { return PlatformColorSpace(Kind::kCalibratedGray); }
-  static constexpr PlatformColorSpace DeviceCMYK() { return PlatformColorSpace(Kind::kDeviceCMYK); }
-  static constexpr PlatformColorSpace Lab() { return PlatformColorSpace(Kind::kLab); }
+  static PlatformColorSpace DeviceRGB() { return PlatformColorSpace(Kind::kDeviceRGB); }
+  static PlatformColorSpace CalibratedRGB() { return PlatformColorSpace(Kind::kCalibratedRGB); }
+  static PlatformColorSpace DeviceGray() { return PlatformColorSpace(Kind::kDeviceGray); }
+  static PlatformColorSpace CalibratedGray() { return PlatformColorSpace(Kind::kCalibratedGray); }
+  static PlatformColorSpace DeviceCMYK() { return PlatformColorSpace(Kind::kDeviceCMYK); }
+  static PlatformColorSpace Lab() { return PlatformColorSpace(Kind::kLab); }
+  // The space of a profile; nothing for a null profile.
+  static std::optional<PlatformColorSpace> WithProfile(std::shared_ptr<const ColorProfile> profile);
 
   Kind GetKind() const { return kind_; }
   ColorSpaceModel GetModel() const;
   int GetComponentCount() const;
   bool IsDevice() const;
+  // The profile of an ICC-based space; null for the others.
+  const std::shared_ptr<const ColorProfile>& GetProfile() const { return profile_; }
+  // The profile colours of this space are converted through: an ICC-based
+  // space's own, the built-in sRGB, L*a*b* and gray profiles for the
+  // calibrated spaces; null for the device spaces.
+  std::shared_ptr<const ColorProfile> GetConversionProfile() const;
+  // The space's name for people (a profile's description).
+  std::string GetName() const;
 
-  bool operator==(const PlatformColorSpace& other) const { return kind_ == other.kind_; }
+  // Spaces are equal when they are of one kind and, for ICC-based spaces,
+  // share one profile object.
+  bool operator==(const PlatformColorSpace& other) const {
+    return kind_ == other.kind_ && profile_ == other.profile_;
+  }
 
  private:
   Kind kind_ = Kind::kDeviceRGB;
+  std::shared_ptr<const ColorProfile> profile_;
 };
 
 class PlatformColor {
@@ -66,7 +90,9 @@ class PlatformColor {
   double GetAlpha() const { return alpha_; }
 
   // The same colour in another space (alpha kept); nothing when it cannot be
-  // converted.
+  // converted. Between two spaces with profiles where one is ICC-based the
+  // profiles convert it; spaces of one model otherwise share the numbers;
+  // the device formulas (through RGB) join the rest.
   std::optional<PlatformColor> ConvertedTo(const PlatformColorSpace& space) const;
 
   bool operator==(const PlatformColor& other) const;

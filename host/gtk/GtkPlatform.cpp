@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/App.h"
+#include "host/Keyboard.h"
 
 namespace host {
 // A main-loop timer: a GLib source whose ready time is its next fire.
@@ -57,6 +58,146 @@ void FinalizeTimer(GSource* source) {
 
 GSourceFuncs gTimerFuncs = {nullptr, nullptr, DispatchTimer, FinalizeTimer, nullptr, nullptr};
 
+// ---- Keyboard state, written by the event handler on the main thread and
+// read from any thread.
+std::atomic<uint64_t> gKeysDown[2];
+std::atomic<uint32_t> gModifiers{0};
+
+uint32_t ModifiersOfState(guint state) {
+  uint32_t m = 0;
+  if (state & GDK_CONTROL_MASK) m |= kModifierCommand;
+  if (state & GDK_SHIFT_MASK) m |= kModifierShift;
+  if (state & GDK_LOCK_MASK) m |= kModifierCapsLock;
+  if (state & GDK_MOD1_MASK) m |= kModifierOption;
+  if (state & (GDK_SUPER_MASK | GDK_MOD4_MASK)) m |= kModifierControl;
+  return m;
+}
+
+// The key code of a key event and, for a modifier key, its modifier bit.
+int32_t KeyCodeOfEvent(const GdkEventKey& key, uint32_t* modifier) {
+  *modifier = 0;
+  // The key's own character without modifiers, whatever is held with it.
+  guint keyval = key.keyval;
+  GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_window_get_display(key.window));
+  guint base = 0;
+  if (keymap != nullptr && gdk_keymap_translate_keyboard_state(keymap, key.hardware_keycode, GdkModifierType(0),
+                                                               key.group, &base, nullptr, nullptr, nullptr))
+    keyval = base;
+  switch (keyval) {
+    case GDK_KEY_Return:
+      return kKeyReturn;
+    case GDK_KEY_KP_Enter:
+      return kKeyEnter;
+    case GDK_KEY_Tab:
+    case GDK_KEY_ISO_Left_Tab:
+      return kKeyTab;
+    case GDK_KEY_BackSpace:
+      return kKeyDelete;
+    case GDK_KEY_Delete:
+      return kKeyForwardDelete;
+    case GDK_KEY_Escape:
+      return kKeyEscape;
+    case GDK_KEY_Home:
+      return kKeyHome;
+    case GDK_KEY_End:
+      return kKeyEnd;
+    case GDK_KEY_Page_Up:
+      return kKeyPageUp;
+    case GDK_KEY_Page_Down:
+      return kKeyPageDown;
+    case GDK_KEY_Left:
+      return kKeyLeftArrow;
+    case GDK_KEY_Right:
+      return kKeyRightArrow;
+    case GDK_KEY_Up:
+      return kKeyUpArrow;
+    case GDK_KEY_Down:
+      return kKeyDownArrow;
+    case GDK_KEY_Control_L:
+      *modifier = kModifierCommand;
+      return kKeyCommand;
+    case GDK_KEY_Control_R:
+      *modifier = kModifierCommand;
+      return kKeyRightCommand;
+    case GDK_KEY_Shift_L:
+      *modifier = kModifierShift;
+      return kKeyShift;
+    case GDK_KEY_Shift_R:
+      *modifier = kModifierShift;
+      return kKeyRightShift;
+    case GDK_KEY_Caps_Lock:
+      return kKeyCapsLock;
+    case GDK_KEY_Alt_L:
+    case GDK_KEY_Meta_L:
+      *modifier = kModifierOption;
+      return kKeyOption;
+    case GDK_KEY_Alt_R:
+    case GDK_KEY_Meta_R:
+    case GDK_KEY_ISO_Level3_Shift:
+      *modifier = kModifierOption;
+      return kKeyRightOption;
+    case GDK_KEY_Super_L:
+      *modifier = kModifierControl;
+      return kKeyControl;
+    case GDK_KEY_Super_R:
+      *modifier = kModifierControl;
+      return kKeyRightControl;
+    default:
+      return KeyCodeOfCharacter(gdk_keyval_to_unicode(keyval));
+  }
+}
+
+void SetKeyDown(int32_t code, bool down) {
+  if (code < 0 || code >= 128) return;
+  const uint64_t bit = uint64_t(1) << (code % 64);
+  if (down)
+    gKeysDown[code / 64].fetch_or(bit);
+  else
+    gKeysDown[code / 64].fetch_and(~bit);
+}
+
+// GTK's own handling, as installed before this backend took the events.
+void PassEventToGtk(GdkEvent* event, gpointer) { gtk_main_do_event(event); }
+
+// Sees every event first, then hands it to GTK.
+void HandleEvent(GdkEvent* event, gpointer) {
+  switch (event->type) {
+    case GDK_KEY_PRESS:
+    case GDK_KEY_RELEASE: {
+      const bool down = event->type == GDK_KEY_PRESS;
+      uint32_t modifier = 0;
+      const int32_t code = event->key.window != nullptr ? KeyCodeOfEvent(event->key, &modifier) : -1;
+      SetKeyDown(code, down);
+      // The event's state is the one before it: a modifier key adds or
+      // takes its own bit.
+      uint32_t m = ModifiersOfState(event->key.state);
+      m = down ? (m | modifier) : (m & ~modifier);
+      gModifiers.store(m);
+      break;
+    }
+    case GDK_BUTTON_PRESS:
+    case GDK_BUTTON_RELEASE:
+      gModifiers.store(ModifiersOfState(event->button.state));
+      break;
+    case GDK_MOTION_NOTIFY:
+      gModifiers.store(ModifiersOfState(event->motion.state));
+      break;
+    case GDK_SCROLL:
+      gModifiers.store(ModifiersOfState(event->scroll.state));
+      break;
+    case GDK_FOCUS_CHANGE:
+      if (!event->focus_change.in) {
+        gKeysDown[0].store(0);
+        gKeysDown[1].store(0);
+        gModifiers.store(0);
+      }
+      break;
+    default:
+      break;
+  }
+  gtk_main_do_event(event);
+}
+
 gboolean OnTerminationSignal(gpointer) {
   RequestTermination();
   return G_SOURCE_CONTINUE;
@@ -76,12 +217,15 @@ std::string ButtonLabel(const std::string& title) {
 
 GtkPlatform::GtkPlatform(bool withDisplay, int* argc, char*** argv) {
   if (withDisplay) hasDisplay_ = gtk_init_check(argc, argv) != FALSE;
+  if (hasDisplay_) gdk_event_handler_set(&HandleEvent, nullptr, nullptr);
   signalSources_[0] = g_unix_signal_add(SIGTERM, OnTerminationSignal, nullptr);
   signalSources_[1] = g_unix_signal_add(SIGINT, OnTerminationSignal, nullptr);
 }
 
 GtkPlatform::~GtkPlatform() {
   if (GetPlatform() == this) InstallPlatform(nullptr);
+  if (hasDisplay_) gdk_event_handler_set(&PassEventToGtk, nullptr, nullptr);
+  if (eventWindow_ != nullptr) gtk_widget_destroy(static_cast<GtkWidget*>(eventWindow_));
   for (unsigned id : signalSources_)
     if (id) g_source_remove(id);
 }
@@ -185,6 +329,113 @@ const char* GtkPlatform::FrontAlertMessage() {
 
 void GtkPlatform::Beep() {
   if (hasDisplay_) gdk_display_beep(gdk_display_get_default());
+}
+
+namespace {
+
+GdkWindow* RealizedWindow(void** holder) {
+  if (*holder == nullptr) {
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_widget_realize(window);
+    *holder = window;
+  }
+  return gtk_widget_get_window(static_cast<GtkWidget*>(*holder));
+}
+
+}  // namespace
+
+bool GtkPlatform::PostKeyEvent(bool press, const char* keyName, uint32_t modifiersBefore) {
+  if (!hasDisplay_ || keyName == nullptr) return false;
+  const guint keyval = gdk_keyval_from_name(keyName);
+  if (keyval == GDK_KEY_VoidSymbol || keyval == 0) return false;
+  GdkWindow* window = RealizedWindow(&eventWindow_);
+  GdkDisplay* display = gdk_window_get_display(window);
+  GdkKeymapKey* keys = nullptr;
+  gint count = 0;
+  guint16 hardware = 0;
+  if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), keyval, &keys, &count) && count > 0)
+    hardware = guint16(keys[0].keycode);
+  g_free(keys);
+  GdkEvent* event = gdk_event_new(press ? GDK_KEY_PRESS : GDK_KEY_RELEASE);
+  event->key.window = GDK_WINDOW(g_object_ref(window));
+  event->key.send_event = TRUE;
+  event->key.time = GDK_CURRENT_TIME;
+  event->key.keyval = keyval;
+  event->key.hardware_keycode = hardware;
+  guint state = 0;
+  if (modifiersBefore & kModifierCommand) state |= GDK_CONTROL_MASK;
+  if (modifiersBefore & kModifierShift) state |= GDK_SHIFT_MASK;
+  if (modifiersBefore & kModifierCapsLock) state |= GDK_LOCK_MASK;
+  if (modifiersBefore & kModifierOption) state |= GDK_MOD1_MASK;
+  if (modifiersBefore & kModifierControl) state |= GDK_SUPER_MASK;
+  event->key.state = state;
+  gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(display)));
+  gdk_event_put(event);
+  gdk_event_free(event);
+  return true;
+}
+
+bool GtkPlatform::PostFocusOut() {
+  if (!hasDisplay_) return false;
+  GdkWindow* window = RealizedWindow(&eventWindow_);
+  GdkEvent* event = gdk_event_new(GDK_FOCUS_CHANGE);
+  event->focus_change.window = GDK_WINDOW(g_object_ref(window));
+  event->focus_change.send_event = TRUE;
+  event->focus_change.in = FALSE;
+  gdk_event_set_device(event,
+                       gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_window_get_display(window))));
+  gdk_event_put(event);
+  gdk_event_free(event);
+  return true;
+}
+
+void GtkPlatform::ReadKeyboard(KeyboardSnapshot* state) {
+  if (state == nullptr) return;
+  *state = KeyboardSnapshot();
+  for (int half = 0; half < 2; ++half) {
+    const uint64_t bits = gKeysDown[half].load();
+    for (int i = 0; i < 8; ++i) state->keyMap[half * 8 + i] = uint8_t(bits >> (8 * i));
+  }
+  state->modifiers = gModifiers.load();
+}
+
+Image GtkPlatform::LoadFileIcon(const std::string& path, int size) {
+  if (!hasDisplay_ || size <= 0) return Image();
+  GFile* file = g_file_new_for_path(path.c_str());
+  GFileInfo* info = g_file_query_info(file, G_FILE_ATTRIBUTE_STANDARD_ICON, G_FILE_QUERY_INFO_NONE, nullptr, nullptr);
+  g_object_unref(file);
+  if (info == nullptr) return Image();
+  Image image;
+  GIcon* icon = g_file_info_get_icon(info);
+  GtkIconTheme* theme = gtk_icon_theme_get_default();
+  GtkIconInfo* found =
+      icon != nullptr && theme != nullptr
+          ? gtk_icon_theme_lookup_by_gicon(theme, icon, size, GtkIconLookupFlags(GTK_ICON_LOOKUP_FORCE_SIZE))
+          : nullptr;
+  GdkPixbuf* pixbuf = found != nullptr ? gtk_icon_info_load_icon(found, nullptr) : nullptr;
+  if (pixbuf != nullptr) {
+    // Pixel buffers hold 8-bit RGB or RGBA rows; the picture wants RGBA.
+    const int w = gdk_pixbuf_get_width(pixbuf), h = gdk_pixbuf_get_height(pixbuf);
+    const int channels = gdk_pixbuf_get_n_channels(pixbuf), stride = gdk_pixbuf_get_rowstride(pixbuf);
+    const guchar* pixels = gdk_pixbuf_read_pixels(pixbuf);
+    if (gdk_pixbuf_get_bits_per_sample(pixbuf) == 8 && (channels == 3 || channels == 4) && w > 0 && h > 0) {
+      std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          const guchar* p = pixels + size_t(y) * size_t(stride) + size_t(x) * size_t(channels);
+          uint8_t* o = &rgba[(size_t(y) * size_t(w) + size_t(x)) * 4];
+          o[0] = p[0];
+          o[1] = p[1];
+          o[2] = p[2];
+          o[3] = channels == 4 ? p[3] : 255;
+        }
+      image = Image::FromRGBA(rgba.data(), w, h, w * 4);
+    }
+    g_object_unref(pixbuf);
+  }
+  if (found != nullptr) g_object_unref(found);
+  g_object_unref(info);
+  return image;
 }
 
 // Activity follows the program's windows, which come with the window layer;

@@ -6,6 +6,11 @@
 //
 // Without a display (or when asked for none) the loop, timers and signals
 // still work on GLib alone; alerts are then not shown and answer 1.
+//
+// With a display the backend sees every event before GTK does: key presses
+// and releases keep the keyboard state, and the modifier state of key and
+// pointer events keeps the modifiers (focus leaving the program's windows
+// lets go of every key, whose release it would not see).
 #include "host/Platform.h"
 
 namespace host::gtk {
@@ -37,11 +42,22 @@ class GtkPlatform : public Platform {
   void ActivateApp() override;
   bool IsAppActive() override;
 
+  void ReadKeyboard(KeyboardSnapshot* state) override;
+  // The icon theme's icon of the file's content type.
+  Image LoadFileIcon(const std::string& path, int size) override;
+
   // Automation for tests and scripted runs: answers the alert that is
   // currently shown with that button (1 to 3). False when none is shown.
   static bool AnswerFrontAlert(int button);
   // Text of the alert currently shown (message), empty when none.
   static const char* FrontAlertMessage();
+  // Puts a key press or release of the named key (a key name of the
+  // desktop, such as "space" or "Control_L") on the event queue, with the
+  // modifiers held before it (the program's modifier bits), addressed to a
+  // hidden window of the backend; or the loss of focus of that window.
+  // False without a display or for an unknown key name.
+  bool PostKeyEvent(bool press, const char* keyName, uint32_t modifiersBefore);
+  bool PostFocusOut();
 
  private:
   bool hasDisplay_ = false;
@@ -49,6 +65,7 @@ class GtkPlatform : public Platform {
   int stopRequests_ = 0;
   bool stopPending_ = false;
   unsigned signalSources_[2] = {0, 0};
+  void* eventWindow_ = nullptr;  // the hidden window of posted events
 };
 
 }  // namespace host::gtk

@@ -243,3 +243,18 @@ int HeadlessPlatform::ArmedTimerCount() const {
 }
 
 }  // namespace host::headless
+
+namespace host::headless {
+
+void HeadlessPlatform::ReadKeyboard(KeyboardSnapshot* state) {
+  if (state == nullptr) return;
+  std::lock_guard<std::recursive_mutex> hold(mutex_);
+  *state = keyboard_;
+}
+
+void HeadlessPlatform::SetKeyboard(const KeyboardSnapshot& state) {
+  std::lock_guard<std::recursive_mutex> hold(mutex_);
+  keyboard_ = state;
+}
+
+}  // namespace host::headless

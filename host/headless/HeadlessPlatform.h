@@ -41,7 +41,12 @@ class HeadlessPlatform : public Platform {
   void ActivateApp() override;
   bool IsAppActive() override;
 
+  void ReadKeyboard(KeyboardSnapshot* state) override;
+
   // ---- Test controls
+
+  // The keyboard the program reads from now on.
+  void SetKeyboard(const KeyboardSnapshot& state);
 
   // Moves the clock forward, firing in time order everything that comes due.
   void AdvanceTime(double seconds);
@@ -84,6 +89,8 @@ class HeadlessPlatform : public Platform {
   bool stopPending_ = false;
   bool ranDry_ = false;
   int fires_ = 0;
+
+  KeyboardSnapshot keyboard_;
 
   std::vector<int> answers_;
   std::vector<AlertSpec> alerts_;

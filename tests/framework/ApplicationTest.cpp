@@ -6,9 +6,11 @@
 #include "foundation/PtrArray.h"
 #include "foundation/StringHandler.h"
 #include "foundation/Threads.h"
+#include "foundation/Toolbox.h"
 #include "framework/CachedImage.h"
 #include "framework/OpenFileType.h"
 #include "host/App.h"
+#include "host/Keyboard.h"
 #include "tests/framework/AppFixture.h"
 
 namespace {
@@ -210,3 +212,19 @@ TEST_F(ApplicationTest, ShutDownDeletesTheTimers) {
 }
 
 }  // namespace
+
+TEST_F(AppTest, TheKeyboardIsReadFromThePlatform) {
+  EXPECT_FALSE(IsKeyDown(49));
+  host::KeyboardSnapshot keys;
+  keys.Set(host::kKeySpace, true);
+  keys.modifiers = host::kModifierCommand | host::kModifierShift;
+  platform.SetKeyboard(keys);
+  EXPECT_TRUE(IsKeyDown(49));
+  EXPECT_FALSE(IsKeyDown(53));
+  EXPECT_TRUE(IsModifierDown(kCommandKeyMask));
+  EXPECT_TRUE(IsModifierDown(kShiftKeyMask | kOptionKeyMask));
+  EXPECT_FALSE(IsModifierDown(kOptionKeyMask));
+  // Without the application nothing answers: no key is down.
+  app.reset();
+  EXPECT_FALSE(IsKeyDown(49));
+}

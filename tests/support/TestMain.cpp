@@ -12,11 +12,19 @@ extern "C" const char* __lsan_default_options() { return "suppressions=" SPIRELL
 
 extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1"; }
 
+// The thread checker does not see the system libraries' own synchronisation;
+// the file lists only those libraries.
+extern "C" const char* __tsan_default_options() { return "suppressions=" SPIRELLE_TSAN_SUPPRESSIONS; }
+
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "C");
   // CTest points the tests at the program's resources; a test program started
   // by hand finds them in the source tree.
   setenv("SPIRELLE_RESOURCES", SPIRELLE_RESOURCES_DIR, 0);
+  // Text metrics are pinned: the tests see only the fonts of their own
+  // configuration (DejaVu Sans, with the families the program names
+  // aliased to it), whatever the machine has installed.
+  setenv("FONTCONFIG_FILE", SPIRELLE_TEST_FONTCONFIG, 1);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -1,0 +1,1194 @@
+#include "host/Graphics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "host/GraphicsInternal.h"
+#include "host/PngImage.h"
+
+namespace host {
+
+namespace {
+
+constexpr int kMaxSide = 32767;
+constexpr double kPi = 3.14159265358979323846;
+
+// ---- Arcs as cubic Bezier pieces of at most a quarter turn.
+
+template <class Sink>
+void AppendArc(Sink& sink, double cx, double cy, double r, double a0, double a1, bool clockwise) {
+  if (clockwise) {
+    while (a1 > a0) a1 -= 2 * kPi;
+  } else {
+    while (a1 < a0) a1 += 2 * kPi;
+  }
+  const double sweep = a1 - a0;
+  const int pieces = std::max(1, int(std::ceil(std::fabs(sweep) / (kPi / 2) - 1e-9)));
+  const double step = sweep / pieces;
+  const double k = 4.0 / 3.0 * std::tan(step / 4);
+  double a = a0;
+  sink.LineOrMove(cx + r * std::cos(a), cy + r * std::sin(a));
+  for (int i = 0; i < pieces; ++i) {
+    const double b = a + step;
+    const double ca = std::cos(a), sa = std::sin(a), cb = std::cos(b), sb = std::sin(b);
+    sink.Curve(cx + r * (ca - k * sa), cy + r * (sa + k * ca), cx + r * (cb + k * sb), cy + r * (sb - k * cb),
+               cx + r * cb, cy + r * sb);
+    a = b;
+  }
+}
+
+// The geometry of a tangent arc from p0 through the corner p1 toward p2.
+struct TangentArc {
+  bool lineOnly = true;
+  Point start;  // first tangent point
+  Point centre;
+  double a0 = 0, a1 = 0;
+  bool clockwise = false;
+};
+
+TangentArc ComputeTangentArc(Point p0, Point p1, Point p2, double r) {
+  TangentArc arc;
+  const double v1x = p0.x - p1.x, v1y = p0.y - p1.y, v2x = p2.x - p1.x, v2y = p2.y - p1.y;
+  const double l1 = std::hypot(v1x, v1y), l2 = std::hypot(v2x, v2y);
+  if (!(r > 0) || l1 == 0 || l2 == 0) return arc;
+  const double u1x = v1x / l1, u1y = v1y / l1, u2x = v2x / l2, u2y = v2y / l2;
+  const double cross = u1x * u2y - u1y * u2x;
+  if (std::fabs(cross) < 1e-12) return arc;
+  const double cosTheta = std::clamp(u1x * u2x + u1y * u2y, -1.0, 1.0);
+  const double half = std::acos(cosTheta) / 2;
+  const double along = r / std::tan(half);
+  arc.start = {p1.x + u1x * along, p1.y + u1y * along};
+  const Point end{p1.x + u2x * along, p1.y + u2y * along};
+  double bx = u1x + u2x, by = u1y + u2y;
+  const double bl = std::hypot(bx, by);
+  bx /= bl;
+  by /= bl;
+  const double toCentre = r / std::sin(half);
+  arc.centre = {p1.x + bx * toCentre, p1.y + by * toCentre};
+  arc.a0 = std::atan2(arc.start.y - arc.centre.y, arc.start.x - arc.centre.x);
+  arc.a1 = std::atan2(end.y - arc.centre.y, end.x - arc.centre.x);
+  // Travel at the start point runs toward p1 (along -u1); increasing angles
+  // run along (-sin a0, cos a0).
+  const double tx = -std::sin(arc.a0), ty = std::cos(arc.a0);
+  arc.clockwise = tx * -u1x + ty * -u1y < 0;
+  arc.lineOnly = false;
+  return arc;
+}
+
+// ---- Pixels
+
+uint8_t Unpremultiply(uint8_t c, uint8_t a) { return a == 0 ? 0 : uint8_t(std::min(255, (c * 255 + a / 2) / a)); }
+uint8_t Premultiply(uint8_t c, uint8_t a) { return uint8_t((c * a + 127) / 255); }
+
+Pixel8 ReadSurfacePixel(cairo_surface_t* s, int x, int y) {
+  Pixel8 p;
+  if (s == nullptr || x < 0 || y < 0 || x >= cairo_image_surface_get_width(s) ||
+      y >= cairo_image_surface_get_height(s))
+    return p;
+  cairo_surface_flush(s);
+  const uint8_t* row = cairo_image_surface_get_data(s) + size_t(y) * size_t(cairo_image_surface_get_stride(s));
+  switch (cairo_image_surface_get_format(s)) {
+    case CAIRO_FORMAT_A8:
+      p.alpha = row[x];
+      return p;
+    case CAIRO_FORMAT_RGB24: {
+      uint32_t w;
+      std::memcpy(&w, row + 4 * x, 4);
+      return Pixel8{uint8_t(w >> 16), uint8_t(w >> 8), uint8_t(w), 255};
+    }
+    case CAIRO_FORMAT_ARGB32: {
+      uint32_t w;
+      std::memcpy(&w, row + 4 * x, 4);
+      const uint8_t a = uint8_t(w >> 24);
+      return Pixel8{Unpremultiply(uint8_t(w >> 16), a), Unpremultiply(uint8_t(w >> 8), a), Unpremultiply(uint8_t(w), a),
+                    a};
+    }
+    default:
+      return p;
+  }
+}
+
+cairo_format_t FormatOf(PixelLayout layout) {
+  switch (layout) {
+    case PixelLayout::kOpaqueRGB:
+      return CAIRO_FORMAT_RGB24;
+    case PixelLayout::kAlpha8:
+      return CAIRO_FORMAT_A8;
+    case PixelLayout::kPremultipliedARGB:
+      break;
+  }
+  return CAIRO_FORMAT_ARGB32;
+}
+
+uint8_t Byte(double v) { return uint8_t(std::lround(std::clamp(v != v ? 0.0 : v, 0.0, 1.0) * 255)); }
+
+cairo_operator_t OperatorOf(BlendMode mode) {
+  switch (mode) {
+    case BlendMode::kMultiply:
+      return CAIRO_OPERATOR_MULTIPLY;
+    case BlendMode::kScreen:
+      return CAIRO_OPERATOR_SCREEN;
+    case BlendMode::kOverlay:
+      return CAIRO_OPERATOR_OVERLAY;
+    case BlendMode::kDarken:
+      return CAIRO_OPERATOR_DARKEN;
+    case BlendMode::kLighten:
+      return CAIRO_OPERATOR_LIGHTEN;
+    case BlendMode::kColorDodge:
+      return CAIRO_OPERATOR_COLOR_DODGE;
+    case BlendMode::kColorBurn:
+      return CAIRO_OPERATOR_COLOR_BURN;
+    case BlendMode::kSoftLight:
+      return CAIRO_OPERATOR_SOFT_LIGHT;
+    case BlendMode::kHardLight:
+      return CAIRO_OPERATOR_HARD_LIGHT;
+    case BlendMode::kDifference:
+      return CAIRO_OPERATOR_DIFFERENCE;
+    case BlendMode::kExclusion:
+      return CAIRO_OPERATOR_EXCLUSION;
+    case BlendMode::kHue:
+      return CAIRO_OPERATOR_HSL_HUE;
+    case BlendMode::kSaturation:
+      return CAIRO_OPERATOR_HSL_SATURATION;
+    case BlendMode::kColor:
+      return CAIRO_OPERATOR_HSL_COLOR;
+    case BlendMode::kLuminosity:
+      return CAIRO_OPERATOR_HSL_LUMINOSITY;
+    case BlendMode::kClear:
+      return CAIRO_OPERATOR_CLEAR;
+    case BlendMode::kCopy:
+      return CAIRO_OPERATOR_SOURCE;
+    case BlendMode::kSourceIn:
+      return CAIRO_OPERATOR_IN;
+    case BlendMode::kSourceOut:
+      return CAIRO_OPERATOR_OUT;
+    case BlendMode::kSourceAtop:
+      return CAIRO_OPERATOR_ATOP;
+    case BlendMode::kDestinationOver:
+      return CAIRO_OPERATOR_DEST_OVER;
+    case BlendMode::kDestinationIn:
+      return CAIRO_OPERATOR_DEST_IN;
+    case BlendMode::kDestinationOut:
+      return CAIRO_OPERATOR_DEST_OUT;
+    case BlendMode::kDestinationAtop:
+      return CAIRO_OPERATOR_DEST_ATOP;
+    case BlendMode::kXOR:
+      return CAIRO_OPERATOR_XOR;
+    case BlendMode::kPlusLighter:
+      return CAIRO_OPERATOR_ADD;
+    case BlendMode::kPlusDarker:  // composited by hand where the target allows
+      return CAIRO_OPERATOR_DARKEN;
+    case BlendMode::kNormal:
+      break;
+  }
+  return CAIRO_OPERATOR_OVER;
+}
+
+// Composites a group with the plus-darker blend into an image target: the
+// separable blend B = max(0, S + D - 1) in the premultiplied form
+//   R = s (1 - da) + d (1 - sa) + max(0, s da + d sa - sa da),
+//   Ra = sa + da - sa da.
+// False when either surface is not one this can read and write.
+bool CompositePlusDarker(cairo_surface_t* target, cairo_surface_t* group) {
+  if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+      cairo_surface_get_type(group) != CAIRO_SURFACE_TYPE_IMAGE ||
+      cairo_image_surface_get_format(group) != CAIRO_FORMAT_ARGB32)
+    return false;
+  const cairo_format_t tf = cairo_image_surface_get_format(target);
+  if (tf != CAIRO_FORMAT_ARGB32 && tf != CAIRO_FORMAT_RGB24) return false;
+  double gx = 0, gy = 0, tx = 0, ty = 0;
+  cairo_surface_get_device_offset(group, &gx, &gy);
+  cairo_surface_get_device_offset(target, &tx, &ty);
+  cairo_surface_flush(group);
+  cairo_surface_flush(target);
+  const int gw = cairo_image_surface_get_width(group), gh = cairo_image_surface_get_height(group);
+  const int tw = cairo_image_surface_get_width(target), th = cairo_image_surface_get_height(target);
+  const int gs = cairo_image_surface_get_stride(group), ts = cairo_image_surface_get_stride(target);
+  const uint8_t* gd = cairo_image_surface_get_data(group);
+  uint8_t* td = cairo_image_surface_get_data(target);
+  // Group pixel (i, j) lies at device (i - gx, j - gy), target pixel at
+  // device (i - tx, j - ty).
+  const int ox = int(std::lround(tx - gx)), oy = int(std::lround(ty - gy));
+  for (int j = 0; j < gh; ++j) {
+    const int row = j + oy;
+    if (row < 0 || row >= th) continue;
+    const uint32_t* g = reinterpret_cast<const uint32_t*>(gd + size_t(j) * size_t(gs));
+    uint32_t* t = reinterpret_cast<uint32_t*>(td + size_t(row) * size_t(ts));
+    for (int i = 0; i < gw; ++i) {
+      const int col = i + ox;
+      if (col < 0 || col >= tw) continue;
+      const uint32_t sp = g[i];
+      const double sa = (sp >> 24) / 255.0;
+      if (sa == 0) continue;
+      const uint32_t dp = t[col];
+      const double da = tf == CAIRO_FORMAT_RGB24 ? 1.0 : (dp >> 24) / 255.0;
+      uint32_t out = 0;
+      for (int shift = 0; shift <= 16; shift += 8) {
+        const double s = ((sp >> shift) & 0xFF) / 255.0, d = ((dp >> shift) & 0xFF) / 255.0;
+        const double r = s * (1 - da) + d * (1 - sa) + std::max(0.0, s * da + d * sa - sa * da);
+        out |= uint32_t(Byte(r)) << shift;
+      }
+      const double ra = tf == CAIRO_FORMAT_RGB24 ? 1.0 : sa + da - sa * da;
+      out |= uint32_t(Byte(ra)) << 24;
+      t[col] = out;
+    }
+  }
+  cairo_surface_mark_dirty(target);
+  return true;
+}
+
+}  // namespace
+
+cairo_operator_t CairoOperatorOf(BlendMode mode) { return OperatorOf(mode); }
+
+namespace {
+
+bool IsDrawable(const Rect& r) { return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// AffineTransform
+
+AffineTransform AffineTransform::Rotation(double radians) {
+  const double c = std::cos(radians), s = std::sin(radians);
+  return {c, s, -s, c, 0, 0};
+}
+
+AffineTransform AffineTransform::Then(const AffineTransform& o) const {
+  return {a * o.a + b * o.c,          a * o.b + b * o.d,          c * o.a + d * o.c,
+          c * o.b + d * o.d,          tx * o.a + ty * o.c + o.tx, tx * o.b + ty * o.d + o.ty};
+}
+
+std::optional<AffineTransform> AffineTransform::Inverted() const {
+  const double det = a * d - b * c;
+  if (det == 0 || !std::isfinite(det)) return std::nullopt;
+  const double ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
+  return AffineTransform{ia, ib, ic, id, -(tx * ia + ty * ic), -(tx * ib + ty * id)};
+}
+
+// ---------------------------------------------------------------------------
+// Path
+
+namespace {
+
+struct PathSink {
+  Path& path;
+  void LineOrMove(double x, double y) {
+    if (path.GetCurrentPoint())
+      path.LineTo(x, y);
+    else
+      path.MoveTo(x, y);
+  }
+  void Curve(double a, double b, double c, double d, double e, double f) { path.CurveTo(a, b, c, d, e, f); }
+};
+
+}  // namespace
+
+void Path::MoveTo(double x, double y) {
+  elements_.push_back({Op::kMoveTo, {{x, y}, {}, {}}});
+  subpathStart_ = {x, y};
+}
+
+void Path::LineTo(double x, double y) {
+  if (!GetCurrentPoint()) {
+    MoveTo(x, y);
+    return;
+  }
+  elements_.push_back({Op::kLineTo, {{x, y}, {}, {}}});
+}
+
+void Path::CurveTo(double c1x, double c1y, double c2x, double c2y, double x, double y) {
+  if (!GetCurrentPoint()) MoveTo(c1x, c1y);
+  elements_.push_back({Op::kCurveTo, {{c1x, c1y}, {c2x, c2y}, {x, y}}});
+}
+
+void Path::QuadTo(double cx, double cy, double x, double y) {
+  const std::optional<Point> p0 = GetCurrentPoint();
+  const Point s = p0 ? *p0 : Point{cx, cy};
+  CurveTo(s.x + 2.0 / 3.0 * (cx - s.x), s.y + 2.0 / 3.0 * (cy - s.y), x + 2.0 / 3.0 * (cx - x),
+          y + 2.0 / 3.0 * (cy - y), x, y);
+}
+
+void Path::Close() {
+  if (elements_.empty() || elements_.back().op == Op::kClose) return;
+  elements_.push_back({Op::kClose, {}});
+}
+
+void Path::AddRect(const Rect& r) {
+  MoveTo(r.x, r.y);
+  LineTo(r.x + r.width, r.y);
+  LineTo(r.x + r.width, r.y + r.height);
+  LineTo(r.x, r.y + r.height);
+  Close();
+}
+
+void Path::AddEllipseInRect(const Rect& r) {
+  const double cx = r.x + r.width / 2, cy = r.y + r.height / 2, rx = r.width / 2, ry = r.height / 2;
+  const double k = 0.5522847498307936;  // 4/3 (sqrt 2 - 1)
+  MoveTo(cx + rx, cy);
+  CurveTo(cx + rx, cy + k * ry, cx + k * rx, cy + ry, cx, cy + ry);
+  CurveTo(cx - k * rx, cy + ry, cx - rx, cy + k * ry, cx - rx, cy);
+  CurveTo(cx - rx, cy - k * ry, cx - k * rx, cy - ry, cx, cy - ry);
+  CurveTo(cx + k * rx, cy - ry, cx + rx, cy - k * ry, cx + rx, cy);
+  Close();
+}
+
+void Path::AddArc(double cx, double cy, double radius, double startAngle, double endAngle, bool clockwise) {
+  PathSink sink{*this};
+  AppendArc(sink, cx, cy, radius, startAngle, endAngle, clockwise);
+}
+
+void Path::AddArcToPoint(double x1, double y1, double x2, double y2, double radius) {
+  const std::optional<Point> p0 = GetCurrentPoint();
+  if (!p0) {
+    MoveTo(x1, y1);
+    return;
+  }
+  const TangentArc arc = ComputeTangentArc(*p0, {x1, y1}, {x2, y2}, radius);
+  if (arc.lineOnly) {
+    LineTo(x1, y1);
+    return;
+  }
+  LineTo(arc.start.x, arc.start.y);
+  AddArc(arc.centre.x, arc.centre.y, radius, arc.a0, arc.a1, arc.clockwise);
+}
+
+void Path::AddPath(const Path& other, const AffineTransform* transform) {
+  for (const Element& e : other.elements_) {
+    Element copy = e;
+    if (transform != nullptr)
+      for (Point& p : copy.points) p = transform->Apply(p);
+    if (copy.op == Op::kMoveTo) subpathStart_ = copy.points[0];
+    elements_.push_back(copy);
+  }
+}
+
+void Path::Transform(const AffineTransform& transform) {
+  for (Element& e : elements_)
+    for (Point& p : e.points) p = transform.Apply(p);
+  subpathStart_ = transform.Apply(subpathStart_);
+}
+
+void Path::Clear() {
+  elements_.clear();
+  subpathStart_ = {};
+}
+
+std::optional<Point> Path::GetCurrentPoint() const {
+  if (elements_.empty()) return std::nullopt;
+  const Element& e = elements_.back();
+  switch (e.op) {
+    case Op::kClose:
+      return subpathStart_;
+    case Op::kCurveTo:
+      return e.points[2];
+    default:
+      return e.points[0];
+  }
+}
+
+Rect Path::GetBoundingBox() const {
+  bool any = false;
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  for (const Element& e : elements_) {
+    const int n = e.op == Op::kCurveTo ? 3 : e.op == Op::kClose ? 0 : 1;
+    for (int i = 0; i < n; ++i) {
+      const Point& p = e.points[i];
+      if (!any) {
+        x0 = x1 = p.x;
+        y0 = y1 = p.y;
+        any = true;
+      }
+      x0 = std::min(x0, p.x);
+      x1 = std::max(x1, p.x);
+      y0 = std::min(y0, p.y);
+      y1 = std::max(y1, p.y);
+    }
+  }
+  return any ? Rect{x0, y0, x1 - x0, y1 - y0} : Rect{};
+}
+
+// ---------------------------------------------------------------------------
+// Image
+
+Image Image::FromRGBA(const uint8_t* rgba, int width, int height, int stride) {
+  if (rgba == nullptr || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || stride < 4 * width)
+    return Image();
+  bool opaque = true;
+  for (int y = 0; y < height && opaque; ++y)
+    for (int x = 0; x < width; ++x)
+      if (rgba[size_t(y) * size_t(stride) + 4 * size_t(x) + 3] != 255) {
+        opaque = false;
+        break;
+      }
+  cairo_surface_t* s = cairo_image_surface_create(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, width, height);
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    return Image();
+  }
+  cairo_surface_flush(s);
+  uint8_t* data = cairo_image_surface_get_data(s);
+  const int ds = cairo_image_surface_get_stride(s);
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* in = rgba + size_t(y) * size_t(stride);
+    uint32_t* out = reinterpret_cast<uint32_t*>(data + size_t(y) * size_t(ds));
+    for (int x = 0; x < width; ++x) {
+      const uint8_t a = in[4 * x + 3];
+      out[x] = uint32_t(a) << 24 | uint32_t(Premultiply(in[4 * x], a)) << 16 |
+               uint32_t(Premultiply(in[4 * x + 1], a)) << 8 | Premultiply(in[4 * x + 2], a);
+    }
+  }
+  cairo_surface_mark_dirty(s);
+  return Image(std::make_shared<const ImageData>(s, PlatformColorSpace::DeviceRGB()));
+}
+
+Image Image::FromRaster(const RasterImage& raster) {
+  if (raster.rgba.size() < size_t(raster.width) * size_t(raster.height) * 4) return Image();
+  return FromRGBA(raster.rgba.data(), raster.width, raster.height, raster.width * 4);
+}
+
+int Image::GetWidth() const { return data_ ? cairo_image_surface_get_width(data_->Surface()) : 0; }
+int Image::GetHeight() const { return data_ ? cairo_image_surface_get_height(data_->Surface()) : 0; }
+
+bool Image::IsOpaque() const {
+  return data_ && cairo_image_surface_get_format(data_->Surface()) == CAIRO_FORMAT_RGB24;
+}
+
+Pixel8 Image::ReadPixel(int x, int y) const { return data_ ? ReadSurfacePixel(data_->Surface(), x, y) : Pixel8(); }
+
+std::vector<uint8_t> Image::ToRGBA() const {
+  std::vector<uint8_t> out;
+  if (!data_) return out;
+  const int w = GetWidth(), h = GetHeight();
+  out.resize(size_t(w) * size_t(h) * 4);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const Pixel8 p = ReadSurfacePixel(data_->Surface(), x, y);
+      uint8_t* o = &out[(size_t(y) * size_t(w) + size_t(x)) * 4];
+      o[0] = p.red;
+      o[1] = p.green;
+      o[2] = p.blue;
+      o[3] = p.alpha;
+    }
+  return out;
+}
+
+const PlatformColorSpace& Image::GetColorSpace() const {
+  static const PlatformColorSpace kDevice = PlatformColorSpace::DeviceRGB();
+  return data_ ? data_->Space() : kDevice;
+}
+
+Image Image::WithColorSpace(const PlatformColorSpace& space) const {
+  if (!data_) return Image();
+  return Image(std::make_shared<const ImageData>(cairo_surface_reference(data_->Surface()), space));
+}
+
+// ---------------------------------------------------------------------------
+// Bitmap
+
+Bitmap::~Bitmap() {
+  if (surface_ != nullptr) cairo_surface_destroy(static_cast<cairo_surface_t*>(surface_));
+}
+
+int Bitmap::MinimumStride(int width, PixelLayout layout) {
+  if (width <= 0 || width > kMaxSide) return 0;
+  return cairo_format_stride_for_width(FormatOf(layout), width);
+}
+
+std::unique_ptr<Bitmap> Bitmap::Create(int width, int height, PixelLayout layout) {
+  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return nullptr;
+  cairo_surface_t* s = cairo_image_surface_create(FormatOf(layout), width, height);
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    return nullptr;
+  }
+  std::unique_ptr<Bitmap> b(new Bitmap);
+  b->surface_ = s;
+  b->data_ = cairo_image_surface_get_data(s);
+  b->width_ = width;
+  b->height_ = height;
+  b->stride_ = cairo_image_surface_get_stride(s);
+  b->layout_ = layout;
+  return b;
+}
+
+std::unique_ptr<Bitmap> Bitmap::Wrap(void* data, int width, int height, int stride, PixelLayout layout) {
+  if (data == nullptr || width <= 0 || height <= 0 || height > kMaxSide) return nullptr;
+  const int minimum = MinimumStride(width, layout);
+  if (minimum == 0 || stride < minimum || stride % 4 != 0) return nullptr;
+  cairo_surface_t* s =
+      cairo_image_surface_create_for_data(static_cast<unsigned char*>(data), FormatOf(layout), width, height, stride);
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    return nullptr;
+  }
+  std::unique_ptr<Bitmap> b(new Bitmap);
+  b->surface_ = s;
+  b->data_ = static_cast<uint8_t*>(data);
+  b->width_ = width;
+  b->height_ = height;
+  b->stride_ = stride;
+  b->layout_ = layout;
+  return b;
+}
+
+void Bitmap::Fill(const RGBA& color) {
+  auto* s = static_cast<cairo_surface_t*>(surface_);
+  cairo_surface_flush(s);
+  const uint8_t a = Byte(color.alpha);
+  uint32_t word = 0;
+  if (layout_ == PixelLayout::kOpaqueRGB)
+    word = 0xFF000000u | uint32_t(Byte(color.red)) << 16 | uint32_t(Byte(color.green)) << 8 | Byte(color.blue);
+  else if (layout_ == PixelLayout::kPremultipliedARGB)
+    word = uint32_t(a) << 24 | uint32_t(Premultiply(Byte(color.red), a)) << 16 |
+           uint32_t(Premultiply(Byte(color.green), a)) << 8 | Premultiply(Byte(color.blue), a);
+  for (int y = 0; y < height_; ++y) {
+    uint8_t* row = data_ + size_t(y) * size_t(stride_);
+    if (layout_ == PixelLayout::kAlpha8) {
+      std::memset(row, a, size_t(width_));
+    } else {
+      auto* px = reinterpret_cast<uint32_t*>(row);
+      std::fill(px, px + width_, word);
+    }
+  }
+  cairo_surface_mark_dirty(s);
+}
+
+Pixel8 Bitmap::ReadPixel(int x, int y) const { return ReadSurfacePixel(static_cast<cairo_surface_t*>(surface_), x, y); }
+
+Image Bitmap::Snapshot() const {
+  auto* s = static_cast<cairo_surface_t*>(surface_);
+  cairo_surface_flush(s);
+  const bool opaque = layout_ == PixelLayout::kOpaqueRGB;
+  cairo_surface_t* copy = cairo_image_surface_create(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, width_, height_);
+  if (cairo_surface_status(copy) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(copy);
+    return Image();
+  }
+  cairo_surface_flush(copy);
+  uint8_t* out = cairo_image_surface_get_data(copy);
+  const int os = cairo_image_surface_get_stride(copy);
+  for (int y = 0; y < height_; ++y) {
+    const uint8_t* in = data_ + size_t(y) * size_t(stride_);
+    uint8_t* o = out + size_t(y) * size_t(os);
+    if (layout_ == PixelLayout::kAlpha8) {
+      // Coverage alone: black with that alpha.
+      auto* px = reinterpret_cast<uint32_t*>(o);
+      for (int x = 0; x < width_; ++x) px[x] = uint32_t(in[x]) << 24;
+    } else {
+      std::memcpy(o, in, size_t(width_) * 4);
+    }
+  }
+  cairo_surface_mark_dirty(copy);
+  return Image(std::make_shared<const ImageData>(copy, space_));
+}
+
+// ---------------------------------------------------------------------------
+// Shadings
+
+ShadingFunction::ShadingFunction(void* info, EvaluateProc evaluate, ReleaseProc release,
+                                 int samples)
+    : info_(info), evaluate_(evaluate), release_(release), samples_(std::clamp(samples, 2, 4096)) {}
+
+ShadingFunction::~ShadingFunction() {
+  if (release_ != nullptr) release_(info_);
+}
+
+void ShadingFunction::Evaluate(double t, double* out) const {
+  for (int i = 0; i < 5; ++i) out[i] = 0;
+  if (evaluate_ != nullptr) evaluate_(info_, t, out);
+}
+
+Shading Shading::Axial(const PlatformColorSpace& space, Point start, Point end,
+                       std::shared_ptr<const ShadingFunction> function, bool extendStart, bool extendEnd) {
+  Shading s;
+  s.space_ = space;
+  s.start_ = start;
+  s.end_ = end;
+  s.function_ = std::move(function);
+  s.extendStart_ = extendStart;
+  s.extendEnd_ = extendEnd;
+  return s;
+}
+
+Shading Shading::Radial(const PlatformColorSpace& space, Point startCentre, double startRadius, Point endCentre,
+                        double endRadius, std::shared_ptr<const ShadingFunction> function, bool extendStart,
+                        bool extendEnd) {
+  Shading s = Axial(space, startCentre, endCentre, std::move(function), extendStart, extendEnd);
+  s.radial_ = true;
+  s.startRadius_ = startRadius;
+  s.endRadius_ = endRadius;
+  return s;
+}
+
+// ---------------------------------------------------------------------------
+// GraphicsContext
+
+namespace {
+
+struct GState {
+  RGBA fill;
+  RGBA stroke;
+  double alpha = 1;
+  BlendMode blend = BlendMode::kNormal;
+  double lineWidth = 1;
+  LineCap cap = LineCap::kButt;
+  LineJoin join = LineJoin::kMiter;
+  double miterLimit = 10;
+  std::vector<double> dashes;
+  double dashPhase = 0;
+  double flatness = 0.1;
+  bool antialias = true;
+  InterpolationQuality interpolation = InterpolationQuality::kDefault;
+};
+
+RGBA ToDeviceRGBA(const PlatformColor& color) {
+  std::optional<PlatformColor> rgb = color.GetModel() == ColorSpaceModel::kRGB && color.GetSpace().IsDevice()
+                                         ? std::optional<PlatformColor>(color)
+                                         : color.ConvertedTo(PlatformColorSpace::DeviceRGB());
+  if (!rgb) return RGBA{0, 0, 0, color.GetAlpha()};
+  return RGBA{rgb->GetComponent(0), rgb->GetComponent(1), rgb->GetComponent(2), color.GetAlpha()};
+}
+
+double Clamp01(double v) { return v != v ? 0 : std::clamp(v, 0.0, 1.0); }
+
+}  // namespace
+
+struct GraphicsContext::Impl {
+  cairo_t* cr = nullptr;
+  GState state;
+  std::vector<GState> stack;
+  bool pathEmpty = true;
+
+  ~Impl() {
+    if (cr != nullptr) cairo_destroy(cr);
+  }
+
+  void SetSource(const RGBA& c) {
+    cairo_set_source_rgba(cr, Clamp01(c.red), Clamp01(c.green), Clamp01(c.blue), Clamp01(c.alpha) * state.alpha);
+  }
+
+  void ApplyCommon() {
+    cairo_set_antialias(cr, state.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+    cairo_set_tolerance(cr, state.flatness > 0 ? state.flatness : 0.1);
+  }
+
+  void ApplyStroke() {
+    cairo_set_line_width(cr, state.lineWidth);
+    cairo_set_line_cap(cr, state.cap == LineCap::kRound    ? CAIRO_LINE_CAP_ROUND
+                           : state.cap == LineCap::kSquare ? CAIRO_LINE_CAP_SQUARE
+                                                           : CAIRO_LINE_CAP_BUTT);
+    cairo_set_line_join(cr, state.join == LineJoin::kRound   ? CAIRO_LINE_JOIN_ROUND
+                            : state.join == LineJoin::kBevel ? CAIRO_LINE_JOIN_BEVEL
+                                                             : CAIRO_LINE_JOIN_MITER);
+    cairo_set_miter_limit(cr, state.miterLimit);
+    cairo_set_dash(cr, state.dashes.empty() ? nullptr : state.dashes.data(), int(state.dashes.size()),
+                   state.dashPhase);
+  }
+
+  // Runs one painting operation in the state's blend mode. Plus-darker has
+  // no operator of its own: the operation is drawn into a group that is
+  // then composited by hand (darken where the target cannot be read).
+  template <class Draw>
+  void Paint(Draw draw) {
+    ApplyCommon();
+    if (state.blend == BlendMode::kPlusDarker) {
+      cairo_push_group(cr);
+      cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+      draw();
+      cairo_pattern_t* group = cairo_pop_group(cr);
+      cairo_surface_t* groupSurface = nullptr;
+      if (cairo_pattern_get_surface(group, &groupSurface) != CAIRO_STATUS_SUCCESS ||
+          !CompositePlusDarker(cairo_get_target(cr), groupSurface)) {
+        cairo_save(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_DARKEN);
+        cairo_set_source(cr, group);
+        cairo_paint(cr);
+        cairo_restore(cr);
+      }
+      cairo_pattern_destroy(group);
+      return;
+    }
+    cairo_set_operator(cr, OperatorOf(state.blend));
+    draw();
+  }
+
+  void StrokeCurrent(bool preserve) {
+    if (state.lineWidth > 0) {
+      ApplyStroke();
+      preserve ? cairo_stroke_preserve(cr) : cairo_stroke(cr);
+      return;
+    }
+    // A width of 0 draws the thinnest line the device shows.
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    ApplyStroke();
+    cairo_set_line_width(cr, 1);
+    preserve ? cairo_stroke_preserve(cr) : cairo_stroke(cr);
+    cairo_restore(cr);
+  }
+
+  // Runs body with an empty path and puts the current path back afterwards.
+  template <class Body>
+  void KeepingPath(Body body) {
+    cairo_path_t* saved = pathEmpty ? nullptr : cairo_copy_path(cr);
+    cairo_new_path(cr);
+    body();
+    cairo_new_path(cr);
+    if (saved != nullptr) {
+      // The copy is in user space of the moment it was taken; nothing here
+      // changes the transform.
+      cairo_append_path(cr, saved);
+      cairo_path_destroy(saved);
+    }
+  }
+};
+
+GraphicsContext::GraphicsContext() : impl_(std::make_unique<Impl>()) {}
+
+GraphicsContext::GraphicsContext(Bitmap& bitmap, bool yUp) : impl_(std::make_unique<Impl>()) {
+  auto* surface = static_cast<cairo_surface_t*>(bitmap.Surface());
+  if (surface == nullptr) return;
+  impl_->cr = cairo_create(surface);
+  if (cairo_status(impl_->cr) != CAIRO_STATUS_SUCCESS) {
+    cairo_destroy(impl_->cr);
+    impl_->cr = nullptr;
+    return;
+  }
+  if (yUp) {
+    cairo_translate(impl_->cr, 0, bitmap.GetHeight());
+    cairo_scale(impl_->cr, 1, -1);
+  }
+}
+
+GraphicsContext::~GraphicsContext() {
+  if (impl_->cr != nullptr) cairo_surface_flush(cairo_get_target(impl_->cr));
+}
+
+std::unique_ptr<GraphicsContext> GraphicsContext::WrapNative(void* cairoContext) {
+  if (cairoContext == nullptr) return nullptr;
+  std::unique_ptr<GraphicsContext> g(new GraphicsContext);
+  g->impl_->cr = cairo_reference(static_cast<cairo_t*>(cairoContext));
+  g->impl_->pathEmpty = !cairo_has_current_point(g->impl_->cr);
+  return g;
+}
+
+void* GraphicsContext::Native() const { return impl_->cr; }
+
+bool GraphicsContext::IsValid() const { return impl_->cr != nullptr; }
+
+void GraphicsContext::Flush() {
+  if (impl_->cr != nullptr) cairo_surface_flush(cairo_get_target(impl_->cr));
+}
+
+void GraphicsContext::SaveGState() {
+  if (impl_->cr == nullptr) return;
+  cairo_save(impl_->cr);
+  impl_->stack.push_back(impl_->state);
+}
+
+void GraphicsContext::RestoreGState() {
+  if (impl_->cr == nullptr || impl_->stack.empty()) return;
+  // The path is not part of the state: its points stay where they were put.
+  cairo_restore(impl_->cr);
+  impl_->state = impl_->stack.back();
+  impl_->stack.pop_back();
+}
+
+int GraphicsContext::GetGStateDepth() const { return int(impl_->stack.size()); }
+
+void GraphicsContext::SetFillColor(const RGBA& c) { impl_->state.fill = c; }
+void GraphicsContext::SetFillColor(const PlatformColor& c) { impl_->state.fill = ToDeviceRGBA(c); }
+void GraphicsContext::SetStrokeColor(const RGBA& c) { impl_->state.stroke = c; }
+void GraphicsContext::SetStrokeColor(const PlatformColor& c) { impl_->state.stroke = ToDeviceRGBA(c); }
+RGBA GraphicsContext::GetFillColor() const { return impl_->state.fill; }
+RGBA GraphicsContext::GetStrokeColor() const { return impl_->state.stroke; }
+void GraphicsContext::SetAlpha(double alpha) { impl_->state.alpha = Clamp01(alpha); }
+double GraphicsContext::GetAlpha() const { return impl_->state.alpha; }
+void GraphicsContext::SetBlendMode(BlendMode mode) { impl_->state.blend = mode; }
+BlendMode GraphicsContext::GetBlendMode() const { return impl_->state.blend; }
+void GraphicsContext::SetLineWidth(double width) { impl_->state.lineWidth = std::isfinite(width) ? width : 1; }
+double GraphicsContext::GetLineWidth() const { return impl_->state.lineWidth; }
+void GraphicsContext::SetLineCap(LineCap cap) { impl_->state.cap = cap; }
+void GraphicsContext::SetLineJoin(LineJoin join) { impl_->state.join = join; }
+void GraphicsContext::SetMiterLimit(double limit) {
+  impl_->state.miterLimit = std::isfinite(limit) && limit >= 1 ? limit : 1;
+}
+
+void GraphicsContext::SetLineDash(double phase, const double* lengths, int count) {
+  std::vector<double> dashes;
+  bool anyPositive = false, valid = true;
+  for (int i = 0; lengths != nullptr && i < count; ++i) {
+    if (!(lengths[i] >= 0) || !std::isfinite(lengths[i])) valid = false;
+    anyPositive = anyPositive || lengths[i] > 0;
+    dashes.push_back(lengths[i]);
+  }
+  // The drawing library refuses negative lengths and all-zero patterns.
+  if (!valid || !anyPositive) dashes.clear();
+  impl_->state.dashes = std::move(dashes);
+  impl_->state.dashPhase = std::isfinite(phase) ? phase : 0;
+}
+
+void GraphicsContext::SetFlatness(double flatness) { impl_->state.flatness = flatness; }
+void GraphicsContext::SetShouldAntialias(bool antialias) { impl_->state.antialias = antialias; }
+void GraphicsContext::SetInterpolationQuality(InterpolationQuality quality) { impl_->state.interpolation = quality; }
+
+void GraphicsContext::TranslateCTM(double dx, double dy) {
+  if (impl_->cr != nullptr) cairo_translate(impl_->cr, dx, dy);
+}
+
+void GraphicsContext::ScaleCTM(double sx, double sy) {
+  // A scale of 0 would make the transform singular, which the drawing
+  // library cannot recover from; it is ignored.
+  if (impl_->cr != nullptr && sx != 0 && sy != 0 && std::isfinite(sx) && std::isfinite(sy))
+    cairo_scale(impl_->cr, sx, sy);
+}
+
+void GraphicsContext::RotateCTM(double radians) {
+  if (impl_->cr != nullptr && std::isfinite(radians)) cairo_rotate(impl_->cr, radians);
+}
+
+void GraphicsContext::ConcatCTM(const AffineTransform& t) {
+  if (impl_->cr == nullptr || !t.Inverted()) return;
+  cairo_matrix_t m{t.a, t.b, t.c, t.d, t.tx, t.ty};
+  cairo_transform(impl_->cr, &m);
+}
+
+AffineTransform GraphicsContext::GetCTM() const {
+  if (impl_->cr == nullptr) return {};
+  cairo_matrix_t m;
+  cairo_get_matrix(impl_->cr, &m);
+  return {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0};
+}
+
+bool GraphicsContext::IsUserSpaceYUp() const {
+  const AffineTransform m = GetCTM();
+  return m.a * m.d - m.b * m.c < 0;
+}
+
+void GraphicsContext::ClipToRect(const Rect& rect) {
+  if (impl_->cr == nullptr || !IsDrawable(rect)) return;
+  impl_->KeepingPath([&] {
+    cairo_rectangle(impl_->cr, rect.x, rect.y, rect.width, rect.height);
+    cairo_clip(impl_->cr);
+  });
+}
+
+void GraphicsContext::Clip(FillRule rule) {
+  if (impl_->cr == nullptr) return;
+  cairo_set_fill_rule(impl_->cr, rule == FillRule::kEvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+  cairo_clip(impl_->cr);
+  impl_->pathEmpty = true;
+}
+
+Rect GraphicsContext::GetClipBoundingBox() const {
+  if (impl_->cr == nullptr) return {};
+  double x0, y0, x1, y1;
+  cairo_clip_extents(impl_->cr, &x0, &y0, &x1, &y1);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void GraphicsContext::BeginPath() {
+  if (impl_->cr == nullptr) return;
+  cairo_new_path(impl_->cr);
+  impl_->pathEmpty = true;
+}
+
+void GraphicsContext::MoveTo(double x, double y) {
+  if (impl_->cr == nullptr) return;
+  cairo_move_to(impl_->cr, x, y);
+  impl_->pathEmpty = false;
+}
+
+void GraphicsContext::LineTo(double x, double y) {
+  if (impl_->cr == nullptr) return;
+  cairo_line_to(impl_->cr, x, y);
+  impl_->pathEmpty = false;
+}
+
+void GraphicsContext::CurveTo(double c1x, double c1y, double c2x, double c2y, double x, double y) {
+  if (impl_->cr == nullptr) return;
+  cairo_curve_to(impl_->cr, c1x, c1y, c2x, c2y, x, y);
+  impl_->pathEmpty = false;
+}
+
+void GraphicsContext::ClosePath() {
+  if (impl_->cr != nullptr && !impl_->pathEmpty) cairo_close_path(impl_->cr);
+}
+
+void GraphicsContext::AddRect(const Rect& rect) {
+  if (impl_->cr == nullptr) return;
+  cairo_rectangle(impl_->cr, rect.x, rect.y, rect.width, rect.height);
+  impl_->pathEmpty = false;
+}
+
+void GraphicsContext::AddEllipseInRect(const Rect& rect) {
+  Path p;
+  p.AddEllipseInRect(rect);
+  AddPath(p);
+}
+
+void GraphicsContext::AddArc(double cx, double cy, double radius, double startAngle, double endAngle,
+                             bool clockwise) {
+  if (impl_->cr == nullptr) return;
+  // A line from the current point to the arc's start, then the arc.
+  struct Sink {
+    GraphicsContext& g;
+    void LineOrMove(double x, double y) {
+      if (g.GetPathCurrentPoint())
+        g.LineTo(x, y);
+      else
+        g.MoveTo(x, y);
+    }
+    void Curve(double a, double b, double c, double d, double e, double f) { g.CurveTo(a, b, c, d, e, f); }
+  } sink{*this};
+  AppendArc(sink, cx, cy, radius, startAngle, endAngle, clockwise);
+}
+
+void GraphicsContext::AddArcToPoint(double x1, double y1, double x2, double y2, double radius) {
+  if (impl_->cr == nullptr) return;
+  const std::optional<Point> p0 = GetPathCurrentPoint();
+  if (!p0) {
+    MoveTo(x1, y1);
+    return;
+  }
+  const TangentArc arc = ComputeTangentArc(*p0, {x1, y1}, {x2, y2}, radius);
+  if (arc.lineOnly) {
+    LineTo(x1, y1);
+    return;
+  }
+  LineTo(arc.start.x, arc.start.y);
+  AddArc(arc.centre.x, arc.centre.y, radius, arc.a0, arc.a1, arc.clockwise);
+}
+
+void GraphicsContext::AddPath(const Path& path) {
+  if (impl_->cr == nullptr) return;
+  for (const Path::Element& e : path.GetElements()) {
+    switch (e.op) {
+      case Path::Op::kMoveTo:
+        cairo_move_to(impl_->cr, e.points[0].x, e.points[0].y);
+        break;
+      case Path::Op::kLineTo:
+        cairo_line_to(impl_->cr, e.points[0].x, e.points[0].y);
+        break;
+      case Path::Op::kCurveTo:
+        cairo_curve_to(impl_->cr, e.points[0].x, e.points[0].y, e.points[1].x, e.points[1].y, e.points[2].x,
+                       e.points[2].y);
+        break;
+      case Path::Op::kClose:
+        cairo_close_path(impl_->cr);
+        break;
+    }
+    impl_->pathEmpty = false;
+  }
+}
+
+bool GraphicsContext::IsPathEmpty() const { return impl_->pathEmpty; }
+
+std::optional<Point> GraphicsContext::GetPathCurrentPoint() const {
+  if (impl_->cr == nullptr || impl_->pathEmpty || !cairo_has_current_point(impl_->cr)) return std::nullopt;
+  Point p;
+  cairo_get_current_point(impl_->cr, &p.x, &p.y);
+  return p;
+}
+
+void GraphicsContext::FillPath(FillRule rule) {
+  if (impl_->cr == nullptr) return;
+  cairo_set_fill_rule(impl_->cr, rule == FillRule::kEvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+  impl_->Paint([&] {
+    impl_->SetSource(impl_->state.fill);
+    cairo_fill_preserve(impl_->cr);
+  });
+  cairo_new_path(impl_->cr);
+  impl_->pathEmpty = true;
+}
+
+void GraphicsContext::StrokePath() {
+  if (impl_->cr == nullptr) return;
+  impl_->Paint([&] {
+    impl_->SetSource(impl_->state.stroke);
+    impl_->StrokeCurrent(true);
+  });
+  cairo_new_path(impl_->cr);
+  impl_->pathEmpty = true;
+}
+
+void GraphicsContext::FillAndStrokePath(FillRule rule) {
+  if (impl_->cr == nullptr) return;
+  cairo_set_fill_rule(impl_->cr, rule == FillRule::kEvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+  impl_->Paint([&] {
+    impl_->SetSource(impl_->state.fill);
+    cairo_fill_preserve(impl_->cr);
+  });
+  StrokePath();
+}
+
+void GraphicsContext::FillRect(const Rect& rect) {
+  if (impl_->cr == nullptr || !IsDrawable(rect)) return;
+  impl_->KeepingPath([&] {
+    cairo_rectangle(impl_->cr, rect.x, rect.y, rect.width, rect.height);
+    cairo_set_fill_rule(impl_->cr, CAIRO_FILL_RULE_WINDING);
+    impl_->Paint([&] {
+      impl_->SetSource(impl_->state.fill);
+      cairo_fill_preserve(impl_->cr);
+    });
+  });
+}
+
+void GraphicsContext::StrokeRect(const Rect& rect) {
+  if (impl_->cr == nullptr || !IsDrawable(rect)) return;
+  impl_->KeepingPath([&] {
+    cairo_rectangle(impl_->cr, rect.x, rect.y, rect.width, rect.height);
+    impl_->Paint([&] {
+      impl_->SetSource(impl_->state.stroke);
+      impl_->StrokeCurrent(true);
+    });
+  });
+}
+
+void GraphicsContext::ClearRect(const Rect& rect) {
+  if (impl_->cr == nullptr || !IsDrawable(rect)) return;
+  impl_->KeepingPath([&] {
+    cairo_save(impl_->cr);
+    cairo_set_operator(impl_->cr, CAIRO_OPERATOR_CLEAR);
+    cairo_rectangle(impl_->cr, rect.x, rect.y, rect.width, rect.height);
+    cairo_fill(impl_->cr);
+    cairo_restore(impl_->cr);
+  });
+}
+
+void GraphicsContext::FillEllipseInRect(const Rect& rect) {
+  if (impl_->cr == nullptr || !IsDrawable(rect)) return;
+  Path p;
+  p.AddEllipseInRect(rect);
+  impl_->KeepingPath([&] {
+    AddPath(p);
+    cairo_set_fill_rule(impl_->cr, CAIRO_FILL_RULE_WINDING);
+    impl_->Paint([&] {
+      impl_->SetSource(impl_->state.fill);
+      cairo_fill_preserve(impl_->cr);
+    });
+  });
+}
+
+void GraphicsContext::DrawImage(const Image& image, const Rect& rect) {
+  if (impl_->cr == nullptr || !image || !IsDrawable(rect) || rect.IsEmpty()) return;
+  const Rect r = rect.Standardized();
+  const double w = image.GetWidth(), h = image.GetHeight();
+  cairo_t* cr = impl_->cr;
+  const bool yUp = IsUserSpaceYUp();
+  impl_->KeepingPath([&] {
+    DrawUpright(cr, yUp, r.x, yUp ? r.y + r.height : r.y, [&] {
+      cairo_scale(cr, r.width / w, r.height / h);
+      cairo_pattern_t* pattern = cairo_pattern_create_for_surface(image.Data()->Surface());
+      // Edge pixels continue outward, so that a scaled picture keeps sharp
+      // borders inside its rectangle.
+      cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+      cairo_filter_t filter = CAIRO_FILTER_GOOD;
+      switch (impl_->state.interpolation) {
+        case InterpolationQuality::kNone:
+          filter = CAIRO_FILTER_NEAREST;
+          break;
+        case InterpolationQuality::kLow:
+          filter = CAIRO_FILTER_FAST;
+          break;
+        case InterpolationQuality::kHigh:
+          filter = CAIRO_FILTER_BEST;
+          break;
+        default:
+          break;
+      }
+      cairo_pattern_set_filter(pattern, filter);
+      cairo_rectangle(cr, 0, 0, w, h);
+      cairo_clip(cr);
+      impl_->Paint([&] {
+        cairo_set_source(cr, pattern);
+        cairo_paint_with_alpha(cr, impl_->state.alpha);
+      });
+      cairo_pattern_destroy(pattern);
+    });
+  });
+}
+
+void GraphicsContext::DrawShading(const Shading& shading) {
+  cairo_t* cr = impl_->cr;
+  if (cr == nullptr || shading.GetFunction() == nullptr) return;
+  const Point a = shading.GetStart(), b = shading.GetEnd();
+  cairo_pattern_t* pattern =
+      shading.IsRadial()
+          ? cairo_pattern_create_radial(a.x, a.y, std::max(0.0, shading.GetStartRadius()), b.x, b.y,
+                                        std::max(0.0, shading.GetEndRadius()))
+          : cairo_pattern_create_linear(a.x, a.y, b.x, b.y);
+  // The function sampled at its sample count, linear between samples.
+  const PlatformColorSpace& space = shading.GetColorSpace();
+  const int count = space.GetComponentCount();
+  const bool deviceRGB = space.GetModel() == ColorSpaceModel::kRGB && space.IsDevice();
+  const int n = shading.GetFunction()->GetSampleCount();
+  for (int i = 0; i < n; ++i) {
+    const double t = double(i) / (n - 1);
+    double out[5];
+    shading.GetFunction()->Evaluate(t, out);
+    double alpha = count < 5 ? out[count] : 1;
+    RGBA c{out[0], out[1], out[2], 1};
+    if (!deviceRGB) {
+      double values[5] = {out[0], out[1], out[2], out[3], 1};
+      if (auto color = PlatformColor::WithComponents(space, values, count)) c = ToDeviceRGBA(*color);
+    }
+    cairo_pattern_add_color_stop_rgba(pattern, t, Clamp01(c.red), Clamp01(c.green), Clamp01(c.blue), Clamp01(alpha));
+  }
+  const bool extendStart = shading.ExtendsStart(), extendEnd = shading.ExtendsEnd();
+  cairo_pattern_set_extend(pattern, extendStart || extendEnd ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
+
+  impl_->KeepingPath([&] {
+    cairo_save(cr);
+    if (extendStart != extendEnd) {
+      // Only one end extends: the other side is clipped off. For an axial
+      // shading that is the half-plane beyond the end that does not
+      // extend; for a radial one the outside of the end circle, or the
+      // inside of the start circle (exact when one circle holds the other).
+      double x0, y0, x1, y1;
+      cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+      const double big = 4 * (std::fabs(x1 - x0) + std::fabs(y1 - y0) + std::fabs(a.x) + std::fabs(a.y) +
+                              std::fabs(b.x) + std::fabs(b.y)) +
+                         1;
+      if (!shading.IsRadial()) {
+        double dx = b.x - a.x, dy = b.y - a.y;
+        const double len = std::hypot(dx, dy);
+        if (len > 0) {
+          dx /= len;
+          dy /= len;
+          // Keep the side of the axis up to the end that does not extend.
+          const Point from = extendStart ? Point{a.x - dx * big, a.y - dy * big} : a;
+          const Point to = extendStart ? b : Point{b.x + dx * big, b.y + dy * big};
+          cairo_move_to(cr, from.x - dy * big, from.y + dx * big);
+          cairo_line_to(cr, to.x - dy * big, to.y + dx * big);
+          cairo_line_to(cr, to.x + dy * big, to.y - dx * big);
+          cairo_line_to(cr, from.x + dy * big, from.y - dx * big);
+          cairo_close_path(cr);
+          cairo_clip(cr);
+        }
+      } else if (!extendEnd) {
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, b.x, b.y, std::max(0.0, shading.GetEndRadius()), 0, 2 * kPi);
+        cairo_clip(cr);
+      } else if (shading.GetStartRadius() > 0) {
+        cairo_rectangle(cr, std::min(x0, a.x) - big, std::min(y0, a.y) - big, 2 * big + (x1 - x0),
+                        2 * big + (y1 - y0));
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, a.x, a.y, shading.GetStartRadius(), 0, 2 * kPi);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_clip(cr);
+      }
+    }
+    impl_->Paint([&] {
+      cairo_set_source(cr, pattern);
+      cairo_paint_with_alpha(cr, impl_->state.alpha);
+    });
+    cairo_restore(cr);
+  });
+  cairo_pattern_destroy(pattern);
+}
+
+}  // namespace host

@@ -1,0 +1,302 @@
+#include "host/Text.h"
+
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "host/GraphicsInternal.h"
+
+namespace host {
+
+namespace {
+
+// A family no configuration knows: what the configuration adds to it is the
+// list of fallbacks every unknown name gets.
+constexpr const char* kUnknownFamily = "spirelle-no-such-family";
+
+std::vector<std::string> SubstitutedFamilies(const std::string& family) {
+  std::vector<std::string> out;
+  FcPattern* p = FcPatternCreate();
+  if (p == nullptr) return out;
+  FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcConfigSubstitute(nullptr, p, FcMatchPattern);
+  FcChar8* value = nullptr;
+  for (int i = 0; FcPatternGetString(p, FC_FAMILY, i, &value) == FcResultMatch; ++i)
+    out.emplace_back(reinterpret_cast<const char*>(value));
+  FcPatternDestroy(p);
+  return out;
+}
+
+// The first installed face whose element of the given kind equals the name
+// (fontconfig compares names ignoring case and blanks), with its family,
+// weight and slant.
+bool FindInstalled(const char* element, const std::string& name, std::string* family, bool* bold, bool* italic) {
+  FcPattern* p = FcPatternCreate();
+  if (p == nullptr) return false;
+  FcPatternAddString(p, element, reinterpret_cast<const FcChar8*>(name.c_str()));
+  FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, FC_WEIGHT, FC_SLANT, nullptr);
+  FcFontSet* fs = os != nullptr ? FcFontList(nullptr, p, os) : nullptr;
+  bool found = false;
+  if (fs != nullptr && fs->nfont > 0) {
+    FcChar8* f = nullptr;
+    if (FcPatternGetString(fs->fonts[0], FC_FAMILY, 0, &f) == FcResultMatch) *family = reinterpret_cast<const char*>(f);
+    int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+    FcPatternGetInteger(fs->fonts[0], FC_WEIGHT, 0, &weight);
+    FcPatternGetInteger(fs->fonts[0], FC_SLANT, 0, &slant);
+    *bold = weight >= FC_WEIGHT_BOLD;
+    *italic = slant != FC_SLANT_ROMAN;
+    found = true;
+  }
+  if (fs != nullptr) FcFontSetDestroy(fs);
+  if (os != nullptr) FcObjectSetDestroy(os);
+  FcPatternDestroy(p);
+  return found;
+}
+
+// A family the configuration aliases: substitution gives it families that
+// an unknown name does not get.
+bool IsAliasedFamily(const std::string& name) {
+  const std::vector<std::string> named = SubstitutedFamilies(name);
+  const std::vector<std::string> unknown = SubstitutedFamilies(kUnknownFamily);
+  for (size_t i = 1; i < named.size(); ++i)
+    if (std::find(unknown.begin() + (unknown.empty() ? 0 : 1), unknown.end(), named[i]) == unknown.end()) return true;
+  return false;
+}
+
+PangoFontDescription* Describe(const Font& font) {
+  PangoFontDescription* d = pango_font_description_new();
+  pango_font_description_set_family(d, font.GetFamily().c_str());
+  pango_font_description_set_absolute_size(d, font.GetSize() * PANGO_SCALE);
+  pango_font_description_set_weight(d, font.IsBold() ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  pango_font_description_set_style(d, font.IsItalic() ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+  return d;
+}
+
+// Font options of every layout: unhinted outlines and metrics, so that the
+// widths are linear in the size and the same on every surface.
+void ConfigureContext(PangoContext* context) {
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+  pango_cairo_context_set_font_options(context, options);
+  cairo_font_options_destroy(options);
+  pango_cairo_context_set_resolution(context, 72);
+  pango_context_set_round_glyph_positions(context, FALSE);
+}
+
+// Lays the text out into a new layout of the context.
+PangoLayout* MakeLayout(PangoContext* context, const std::string& utf8, const Font& font, double width,
+                        int32_t truncation, int32_t maxLines) {
+  PangoLayout* layout = pango_layout_new(context);
+  PangoFontDescription* d = Describe(font);
+  pango_layout_set_font_description(layout, d);
+  pango_font_description_free(d);
+  pango_layout_set_text(layout, utf8.data(), int(utf8.size()));
+  if (width > 0) {
+    const int lines = std::max(1, maxLines);
+    const int pangoWidth = int(std::min(width * PANGO_SCALE, 1e9));
+    if (truncation != kTruncateNone) {
+      pango_layout_set_width(layout, pangoWidth);
+      pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+      pango_layout_set_ellipsize(layout,
+                                 truncation == kTruncateEnd ? PANGO_ELLIPSIZE_END : PANGO_ELLIPSIZE_MIDDLE);
+      pango_layout_set_height(layout, -lines);
+    } else if (lines > 1) {
+      pango_layout_set_width(layout, pangoWidth);
+      pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    }
+  }
+  return layout;
+}
+
+void ReadMetrics(PangoLayout* layout, TextMetrics* out) {
+  PangoRectangle logical;
+  pango_layout_get_extents(layout, nullptr, &logical);
+  out->width = double(logical.width) / PANGO_SCALE;
+  out->height = double(logical.height) / PANGO_SCALE;
+  out->baseline = double(pango_layout_get_baseline(layout)) / PANGO_SCALE;
+  out->lines = pango_layout_get_line_count(layout);
+  out->truncated = pango_layout_is_ellipsized(layout) != FALSE;
+}
+
+// A measuring context of this thread (the default font map is one per
+// thread).
+PangoContext* MeasuringContext() {
+  thread_local struct Holder {
+    PangoContext* context = nullptr;
+    ~Holder() {
+      if (context != nullptr) g_object_unref(context);
+    }
+  } holder;
+  if (holder.context == nullptr) {
+    holder.context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+    ConfigureContext(holder.context);
+  }
+  return holder.context;
+}
+
+double HorizontalOffset(int32_t flush, double room) {
+  switch (flush) {
+    case kTextFlushCentre:
+      return room / 2;
+    case kTextFlushRight:
+      return room;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Fonts
+
+Font::Font(std::string family, double size, bool bold, bool italic)
+    : name_(family), family_(std::move(family)), size_(size > 0 && std::isfinite(size) ? size : 0), bold_(bold),
+      italic_(italic) {}
+
+std::optional<Font> Font::ByName(const std::string& name, double size) {
+  if (name.empty() || !(size > 0) || !std::isfinite(size)) return std::nullopt;
+  std::string family;
+  bool bold = false, italic = false;
+  if (FindInstalled(FC_FAMILY, name, &family, &bold, &italic)) {
+    // A family name gives the family's regular face.
+    Font f(name, size);
+    return f;
+  }
+  if (FindInstalled(FC_POSTSCRIPT_NAME, name, &family, &bold, &italic) ||
+      FindInstalled(FC_FULLNAME, name, &family, &bold, &italic)) {
+    Font f(family, size, bold, italic);
+    f.name_ = name;
+    return f;
+  }
+  if (IsAliasedFamily(name)) return Font(name, size);
+  return std::nullopt;
+}
+
+Font Font::System(double size, bool bold) { return Font(kSystemFontFamily, size, bold, false); }
+
+Font Font::WithSize(double size) const {
+  Font f = *this;
+  f.size_ = size > 0 && std::isfinite(size) ? size : 0;
+  return f;
+}
+
+Font Font::WithTraits(bool bold, bool italic) const {
+  Font f = *this;
+  f.bold_ = bold;
+  f.italic_ = italic;
+  return f;
+}
+
+Font GetThemeFont(int32_t fontId) {
+  switch (fontId) {
+    case kThemeFontSystem:
+    case kThemeFontMenuTitle:
+    case kThemeFontMenuItem:
+    case kThemeFontMenuItemMark:
+    case kThemeFontMenuItemCommandKey:
+    case kThemeFontPushButton:
+    case kThemeFontApplication:
+      return Font::System(kSystemFontSize);
+    case kThemeFontEmphasizedSystem:
+    case kThemeFontWindowTitle:
+    case kThemeFontAlertHeader:
+      return Font::System(kSystemFontSize, true);
+    case kThemeFontSmallEmphasizedSystem:
+    case kThemeFontUtilityWindowTitle:
+      return Font::System(kSmallSystemFontSize, true);
+    case kThemeFontViews:
+      return Font::System(12);
+    case kThemeFontLabel:
+      return Font::System(10);
+    case kThemeFontMiniSystem:
+      return Font::System(kMiniSystemFontSize);
+    case kThemeFontToolbar:
+    case kThemeFontSmallSystem:
+    default:
+      return Font::System(kSmallSystemFontSize);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Measuring and drawing
+
+bool MeasureText(const UnicodeString& text, const Font& font, double width, int32_t truncation, int32_t maxLines,
+                 TextMetrics* out) {
+  if (out != nullptr) *out = TextMetrics();
+  if (text.IsEmpty() || !font) return false;
+  PangoLayout* layout = MakeLayout(MeasuringContext(), text.ToUTF8(), font, width, truncation, maxLines);
+  TextMetrics m;
+  ReadMetrics(layout, &m);
+  g_object_unref(layout);
+  if (out != nullptr) *out = m;
+  return true;
+}
+
+void DrawText(GraphicsContext& context, const UnicodeString& text, const Font& font, double width,
+              int32_t truncation, int32_t maxLines, const Rect& box, int32_t horizontalFlush, int32_t verticalFlush,
+              const RGBA& color) {
+  cairo_t* cr = CairoOf(context);
+  if (cr == nullptr || text.IsEmpty() || !font) return;
+  const Rect r = box.Standardized();
+  const bool yUp = context.IsUserSpaceYUp();
+  const std::string utf8 = text.ToUTF8();
+  DrawUpright(cr, yUp, r.x, yUp ? r.y + r.height : r.y, [&] {
+    PangoContext* pc = pango_cairo_create_context(cr);
+    ConfigureContext(pc);
+    PangoLayout* layout = MakeLayout(pc, utf8, font, width, truncation, maxLines);
+    if (pango_layout_get_width(layout) > 0)
+      pango_layout_set_alignment(layout, horizontalFlush == kTextFlushCentre  ? PANGO_ALIGN_CENTER
+                                         : horizontalFlush == kTextFlushRight ? PANGO_ALIGN_RIGHT
+                                                                              : PANGO_ALIGN_LEFT);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    const double lx = double(logical.x) / PANGO_SCALE, lw = double(logical.width) / PANGO_SCALE;
+    const double lh = double(logical.height) / PANGO_SCALE;
+    // The laid-out text (its logical box) placed in the box by the flushes.
+    const double x = HorizontalOffset(horizontalFlush, r.width - lw) - lx;
+    double y = 0;
+    if (verticalFlush == kTextFlushMiddle)
+      y = (r.height - lh) / 2;
+    else if (verticalFlush == kTextFlushBottom)
+      y = r.height - lh;
+    cairo_set_operator(cr, CairoOperatorOf(context.GetBlendMode()));
+    cairo_set_source_rgba(cr, std::clamp(color.red, 0.0, 1.0), std::clamp(color.green, 0.0, 1.0),
+                          std::clamp(color.blue, 0.0, 1.0), std::clamp(color.alpha, 0.0, 1.0));
+    cairo_move_to(cr, x, y);
+    pango_cairo_show_layout(cr, layout);
+    cairo_new_path(cr);
+    g_object_unref(layout);
+    g_object_unref(pc);
+  });
+}
+
+bool MeasureThemeText(const UnicodeString& text, ThemeTextInfo* info, double width, TextMetrics* out) {
+  if (info == nullptr) return false;
+  TextMetrics m;
+  const bool ok = MeasureText(text, GetThemeFont(info->fontId), width, info->truncationPosition,
+                              info->truncationMaxLines, &m);
+  info->truncationHappened = ok && m.truncated;
+  if (out != nullptr) *out = m;
+  return ok;
+}
+
+void DrawThemeText(GraphicsContext& context, const UnicodeString& text, ThemeTextInfo* info, double width,
+                   const Rect& box) {
+  if (info == nullptr) return;
+  TextMetrics m;
+  info->truncationHappened = MeasureText(text, GetThemeFont(info->fontId), width, info->truncationPosition,
+                                         info->truncationMaxLines, &m) &&
+                             m.truncated;
+  RGBA color = context.GetFillColor();
+  color.alpha *= context.GetAlpha();
+  DrawText(context, text, GetThemeFont(info->fontId), width, info->truncationPosition, info->truncationMaxLines, box,
+           info->horizontalFlush, info->verticalFlush, color);
+}
+
+}  // namespace host

@@ -1,0 +1,336 @@
+// The drawing layer: bitmaps and images, the graphics state stack, paths,
+// painting, blend modes, images drawn upright and shadings, checked at
+// probe pixels. Expected values are worked out by hand from the geometry
+// and the blend formulas.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "host/Graphics.h"
+
+using host::BlendMode;
+using host::Bitmap;
+using host::FillRule;
+using host::GraphicsContext;
+using host::Image;
+using host::Path;
+using host::Pixel8;
+using host::PixelLayout;
+using host::Point;
+using host::Rect;
+using host::RGBA;
+
+namespace {
+
+constexpr RGBA kWhite{1, 1, 1, 1};
+constexpr RGBA kBlack{0, 0, 0, 1};
+constexpr RGBA kRed{1, 0, 0, 1};
+constexpr RGBA kBlue{0, 0, 1, 1};
+
+std::unique_ptr<Bitmap> WhiteBitmap(int w, int h, PixelLayout layout = PixelLayout::kOpaqueRGB) {
+  auto b = Bitmap::Create(w, h, layout);
+  b->Fill(kWhite);
+  return b;
+}
+
+bool IsColour(Pixel8 p, int r, int g, int b, int tolerance = 1) {
+  return std::abs(p.red - r) <= tolerance && std::abs(p.green - g) <= tolerance && std::abs(p.blue - b) <= tolerance;
+}
+
+// Device rows are counted from the top.
+Pixel8 At(const Bitmap& b, int x, int rowFromTop) { return b.ReadPixel(x, rowFromTop); }
+
+}  // namespace
+
+TEST(Bitmap, CreatingWrappingFillingAndSnapshots) {
+  EXPECT_EQ(Bitmap::Create(0, 5, PixelLayout::kOpaqueRGB), nullptr);
+  EXPECT_EQ(Bitmap::Create(5, 40000, PixelLayout::kOpaqueRGB), nullptr);
+  auto b = Bitmap::Create(3, 2, PixelLayout::kPremultipliedARGB);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->ReadPixel(0, 0).alpha, 0) << "a new bitmap is transparent";
+  b->Fill(RGBA{1, 0, 0, 0.5});
+  const Pixel8 p = b->ReadPixel(2, 1);
+  EXPECT_EQ(p.alpha, 128);
+  EXPECT_TRUE(IsColour(p, 255, 0, 0));
+  EXPECT_EQ(b->ReadPixel(3, 0).alpha, 0) << "outside reads transparent";
+
+  const Image before = b->Snapshot();
+  b->Fill(kBlue);
+  EXPECT_TRUE(IsColour(before.ReadPixel(0, 0), 255, 0, 0)) << "a snapshot keeps its pixels";
+  EXPECT_EQ(before.GetWidth(), 3);
+  EXPECT_FALSE(before.IsOpaque());
+
+  // Caller's memory: rows of at least the minimum stride, in multiples of 4.
+  std::vector<uint8_t> memory(8 * 4 * 2);
+  EXPECT_EQ(Bitmap::MinimumStride(8, PixelLayout::kOpaqueRGB), 32);
+  EXPECT_EQ(Bitmap::Wrap(memory.data(), 8, 2, 30, PixelLayout::kOpaqueRGB), nullptr);
+  EXPECT_EQ(Bitmap::Wrap(memory.data(), 5, 2, 30, PixelLayout::kAlpha8), nullptr) << "stride not a multiple of 4";
+  auto wrapped = Bitmap::Wrap(memory.data(), 8, 2, 32, PixelLayout::kOpaqueRGB);
+  ASSERT_NE(wrapped, nullptr);
+  {
+    GraphicsContext g(*wrapped);
+    g.SetFillColor(kRed);
+    g.FillRect(Rect{0, 0, 8, 2});
+  }
+  uint32_t word;
+  std::memcpy(&word, memory.data(), 4);
+  EXPECT_EQ(word & 0xFFFFFF, 0xFF0000u) << "native-endian 0xXXRRGGBB";
+}
+
+TEST(GraphicsContext, YUpAndYDownUserSpaces) {
+  auto b = WhiteBitmap(20, 20);
+  {
+    GraphicsContext up(*b);
+    EXPECT_TRUE(up.IsUserSpaceYUp());
+    up.SetFillColor(kRed);
+    up.FillRect(Rect{0, 0, 10, 5});  // bottom left on the device
+  }
+  EXPECT_TRUE(IsColour(At(*b, 2, 19), 255, 0, 0));
+  EXPECT_TRUE(IsColour(At(*b, 2, 15), 255, 0, 0));
+  EXPECT_TRUE(IsColour(At(*b, 2, 14), 255, 255, 255));
+  EXPECT_TRUE(IsColour(At(*b, 12, 19), 255, 255, 255));
+  {
+    GraphicsContext down(*b, false);
+    EXPECT_FALSE(down.IsUserSpaceYUp());
+    down.SetFillColor(kBlue);
+    down.FillRect(Rect{0, 0, 10, 5});  // top left
+  }
+  EXPECT_TRUE(IsColour(At(*b, 2, 0), 0, 0, 255));
+  EXPECT_TRUE(IsColour(At(*b, 2, 5), 255, 255, 255));
+}
+
+TEST(GraphicsContext, StateStackKeepsColoursLinesAndTransform) {
+  auto b = WhiteBitmap(10, 10);
+  GraphicsContext g(*b);
+  g.RestoreGState();  // nothing saved: nothing happens
+  EXPECT_EQ(g.GetGStateDepth(), 0);
+  g.SetFillColor(kRed);
+  g.SetLineWidth(3);
+  g.SaveGState();
+  g.SetFillColor(kBlue);
+  g.SetAlpha(0.5);
+  g.SetBlendMode(BlendMode::kMultiply);
+  g.SetLineWidth(7);
+  g.TranslateCTM(5, 5);
+  g.MoveTo(1, 1);  // the path is not part of the state
+  EXPECT_EQ(g.GetGStateDepth(), 1);
+  g.RestoreGState();
+  EXPECT_EQ(g.GetFillColor().red, 1);
+  EXPECT_EQ(g.GetFillColor().blue, 0);
+  EXPECT_EQ(g.GetAlpha(), 1);
+  EXPECT_EQ(g.GetBlendMode(), BlendMode::kNormal);
+  EXPECT_EQ(g.GetLineWidth(), 3);
+  EXPECT_EQ(g.GetCTM(), (host::AffineTransform{1, 0, 0, -1, 0, 10}));
+  ASSERT_TRUE(g.GetPathCurrentPoint().has_value());
+  EXPECT_NEAR(g.GetPathCurrentPoint()->x, 6, 1e-9) << "the point stays where it was put";
+  EXPECT_NEAR(g.GetPathCurrentPoint()->y, 6, 1e-9);
+
+  // A colour in another space is shown in device RGB.
+  g.SetFillColor(host::PlatformColor::DeviceCMYK(0, 1, 1, 0, 1));
+  EXPECT_EQ(g.GetFillColor().red, 1);
+  EXPECT_EQ(g.GetFillColor().green, 0);
+}
+
+TEST(GraphicsContext, FillRulesClipsAlphaAndClearing) {
+  auto b = WhiteBitmap(40, 40);
+  GraphicsContext g(*b, false);
+  // A ring: two squares, even-odd leaves the middle.
+  g.AddRect(Rect{0, 0, 30, 30});
+  g.AddRect(Rect{10, 10, 10, 10});
+  g.SetFillColor(kBlack);
+  g.FillPath(FillRule::kEvenOdd);
+  EXPECT_TRUE(g.IsPathEmpty()) << "painting consumes the path";
+  EXPECT_TRUE(IsColour(At(*b, 5, 5), 0, 0, 0));
+  EXPECT_TRUE(IsColour(At(*b, 15, 15), 255, 255, 255));
+
+  // Half-transparent black over white is mid grey; the clip keeps it inside.
+  g.SaveGState();
+  g.ClipToRect(Rect{30, 0, 5, 40});
+  g.SetAlpha(0.5);
+  g.FillRect(Rect{0, 0, 40, 40});
+  g.RestoreGState();
+  EXPECT_TRUE(IsColour(At(*b, 32, 35), 128, 128, 128));
+  EXPECT_TRUE(IsColour(At(*b, 37, 35), 255, 255, 255));
+
+  g.SetBlendMode(BlendMode::kMultiply);
+  g.ClearRect(Rect{0, 0, 5, 5});
+  EXPECT_TRUE(IsColour(At(*b, 2, 2), 0, 0, 0)) << "cleared whatever the blend mode (black when opaque)";
+}
+
+TEST(GraphicsContext, StrokesWithWidthCapsAndDashes) {
+  auto b = WhiteBitmap(40, 20);
+  GraphicsContext g(*b, false);
+  g.SetStrokeColor(kBlack);
+  g.SetShouldAntialias(false);
+  g.SetLineWidth(4);
+  const double dash[2] = {4, 4};
+  g.SetLineDash(0, dash, 2);
+  g.MoveTo(0, 10);
+  g.LineTo(40, 10);
+  g.StrokePath();
+  EXPECT_TRUE(IsColour(At(*b, 2, 10), 0, 0, 0));
+  EXPECT_TRUE(IsColour(At(*b, 6, 10), 255, 255, 255)) << "a gap";
+  EXPECT_TRUE(IsColour(At(*b, 10, 9), 0, 0, 0));
+  EXPECT_TRUE(IsColour(At(*b, 10, 13), 255, 255, 255)) << "outside the 4-wide line";
+  // Only zeros in the pattern: solid.
+  const double zeros[2] = {0, 0};
+  g.SetLineDash(0, zeros, 2);
+  g.SetLineCap(host::LineCap::kSquare);
+  g.MoveTo(10, 3);
+  g.LineTo(30, 3);
+  g.StrokePath();
+  EXPECT_TRUE(IsColour(At(*b, 20, 3), 0, 0, 0));
+  EXPECT_TRUE(IsColour(At(*b, 9, 3), 0, 0, 0)) << "the square cap reaches beyond the end";
+}
+
+TEST(GraphicsContext, BlendModesIncludingPlusDarkerAndPlusLighter) {
+  struct Case {
+    BlendMode mode;
+    double dest, source;
+    int expected;  // grey level of the result
+  };
+  const Case cases[] = {
+      {BlendMode::kNormal, 0.8, 0.5, 128},
+      {BlendMode::kMultiply, 0.8, 0.5, 102},
+      {BlendMode::kDarken, 0.8, 0.5, 128},
+      {BlendMode::kPlusDarker, 0.8, 0.5, 77},   // 0.8 + 0.5 - 1 = 0.3
+      {BlendMode::kPlusDarker, 0.2, 0.5, 0},    // below 0
+      {BlendMode::kPlusLighter, 0.3, 0.5, 204}, // 0.8
+  };
+  for (const Case& c : cases) {
+    for (PixelLayout layout : {PixelLayout::kOpaqueRGB, PixelLayout::kPremultipliedARGB}) {
+      auto b = Bitmap::Create(8, 8, layout);
+      b->Fill(RGBA{c.dest, c.dest, c.dest, 1});
+      GraphicsContext g(*b);
+      g.SetBlendMode(c.mode);
+      g.SetFillColor(RGBA{c.source, c.source, c.source, 1});
+      g.FillRect(Rect{0, 0, 4, 8});
+      g.Flush();
+      EXPECT_TRUE(IsColour(b->ReadPixel(1, 1), c.expected, c.expected, c.expected, 2))
+          << int(c.mode) << ": " << int(b->ReadPixel(1, 1).red);
+      EXPECT_EQ(b->ReadPixel(1, 1).alpha, 255);
+      const int untouched = int(std::lround(c.dest * 255));
+      EXPECT_TRUE(IsColour(b->ReadPixel(6, 1), untouched, untouched, untouched)) << "outside the fill";
+    }
+  }
+  // Plus-darker with a half-covering source mixes with the destination: a
+  // 0.5 grey at alpha 0.5 over 0.8 gives 0.5 x 0.8 + 0.5 x 0.3 = 0.55.
+  auto b = Bitmap::Create(4, 4, PixelLayout::kOpaqueRGB);
+  b->Fill(RGBA{0.8, 0.8, 0.8, 1});
+  GraphicsContext g(*b);
+  g.SetBlendMode(BlendMode::kPlusDarker);
+  g.SetFillColor(RGBA{0.5, 0.5, 0.5, 0.5});
+  g.FillRect(Rect{0, 0, 4, 4});
+  g.Flush();
+  EXPECT_TRUE(IsColour(b->ReadPixel(1, 1), 140, 140, 140, 2)) << int(b->ReadPixel(1, 1).red);
+}
+
+TEST(GraphicsContext, ImagesAppearUprightInBothUserSpaces) {
+  // Top row red, bottom row blue.
+  const uint8_t rgba[] = {255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+  const Image image = Image::FromRGBA(rgba, 2, 2, 8);
+  ASSERT_TRUE(image);
+  EXPECT_TRUE(image.IsOpaque());
+  for (bool yUp : {true, false}) {
+    auto b = WhiteBitmap(20, 20);
+    GraphicsContext g(*b, yUp);
+    g.SetInterpolationQuality(host::InterpolationQuality::kNone);
+    g.DrawImage(image, Rect{0, 0, 20, 20});
+    g.Flush();
+    EXPECT_TRUE(IsColour(At(*b, 10, 2), 255, 0, 0)) << "y-up " << yUp;
+    EXPECT_TRUE(IsColour(At(*b, 10, 17), 0, 0, 255)) << "y-up " << yUp;
+  }
+  // Scaled into part of the bitmap, with the global alpha.
+  auto b = WhiteBitmap(20, 20);
+  GraphicsContext g(*b, false);
+  g.SetInterpolationQuality(host::InterpolationQuality::kNone);
+  g.SetAlpha(0.5);
+  g.DrawImage(image, Rect{10, 10, 10, 10});
+  g.Flush();
+  EXPECT_TRUE(IsColour(At(*b, 5, 5), 255, 255, 255));
+  EXPECT_TRUE(IsColour(At(*b, 15, 12), 255, 128, 128));
+}
+
+TEST(GraphicsContext, AxialAndRadialShadingsAtProbePixels) {
+  // Black to white, sampled at its two ends and interpolated between them.
+  auto ramp = std::make_shared<host::ShadingFunction>(
+      nullptr, [](void*, double t, double* out) { out[0] = out[1] = out[2] = t, out[3] = 1; }, nullptr, 2);
+  auto b = WhiteBitmap(100, 10);
+  {
+    GraphicsContext g(*b);
+    g.SetFillColor(kRed);
+    g.FillRect(Rect{0, 0, 100, 10});
+    g.DrawShading(host::Shading::Axial(host::PlatformColorSpace::DeviceRGB(), Point{20, 5}, Point{80, 5}, ramp,
+                                       false, true));
+  }
+  EXPECT_TRUE(IsColour(At(*b, 10, 5), 255, 0, 0)) << "the start does not extend";
+  EXPECT_TRUE(IsColour(At(*b, 50, 5), 128, 128, 128, 3));
+  EXPECT_TRUE(IsColour(At(*b, 90, 5), 255, 255, 255)) << "the end extends";
+
+  auto c = WhiteBitmap(41, 41);
+  {
+    GraphicsContext g(*c);
+    g.DrawShading(host::Shading::Radial(host::PlatformColorSpace::DeviceRGB(), Point{20.5, 20.5}, 0,
+                                        Point{20.5, 20.5}, 20, ramp, false, false));
+  }
+  EXPECT_TRUE(IsColour(At(*c, 20, 20), 0, 0, 0, 12)) << "the centre";
+  EXPECT_TRUE(IsColour(At(*c, 30, 20), 128, 128, 128, 8)) << "half the radius";
+
+  // The release procedure runs when the last holder lets go.
+  static int released = 0;
+  {
+    auto f = std::make_shared<host::ShadingFunction>(
+        nullptr, [](void*, double, double* out) { out[3] = 1; }, [](void*) { ++released; });
+    const host::Shading s = host::Shading::Axial(host::PlatformColorSpace::DeviceGray(), Point{}, Point{1, 0}, f,
+                                                 true, true);
+    f.reset();
+    EXPECT_EQ(released, 0);
+  }
+  EXPECT_EQ(released, 1);
+}
+
+TEST(Path, TangentArcsArcsAndBounds) {
+  Path p;
+  p.MoveTo(0, 0);
+  p.AddArcToPoint(10, 0, 10, 10, 5);
+  // A line to the first tangent point (5, 0), then a quarter circle around
+  // (5, 5) ending at (10, 5).
+  ASSERT_GE(p.GetElements().size(), 3u);
+  EXPECT_EQ(p.GetElements()[1].op, Path::Op::kLineTo);
+  EXPECT_NEAR(p.GetElements()[1].points[0].x, 5, 1e-9);
+  ASSERT_TRUE(p.GetCurrentPoint().has_value());
+  EXPECT_NEAR(p.GetCurrentPoint()->x, 10, 1e-9);
+  EXPECT_NEAR(p.GetCurrentPoint()->y, 5, 1e-9);
+  // Points in line: a plain line to the corner.
+  Path q;
+  q.MoveTo(0, 0);
+  q.AddArcToPoint(5, 0, 10, 0, 3);
+  EXPECT_EQ(q.GetElements().back().op, Path::Op::kLineTo);
+  EXPECT_NEAR(q.GetCurrentPoint()->x, 5, 1e-12);
+
+  // A clockwise quarter from 90 to 0 degrees ends on the +x axis.
+  Path arc;
+  arc.AddArc(0, 0, 2, std::numbers::pi / 2, 0, true);
+  EXPECT_NEAR(arc.GetCurrentPoint()->x, 2, 1e-12);
+  EXPECT_NEAR(arc.GetCurrentPoint()->y, 0, 1e-12);
+  EXPECT_EQ(arc.GetElements().size(), 2u) << "one move and one curve";
+  // The midpoint of the Bezier quarter lies on the circle within 0.03 %.
+  const Path::Element& e = arc.GetElements()[1];
+  const double mx = (0 + 3 * e.points[0].x + 3 * e.points[1].x + e.points[2].x) / 8;
+  const double my = (2 + 3 * e.points[0].y + 3 * e.points[1].y + e.points[2].y) / 8;
+  EXPECT_NEAR(std::hypot(mx, my), 2, 2 * 3e-4);
+
+  Path box;
+  EXPECT_TRUE(box.GetBoundingBox().IsEmpty());
+  box.MoveTo(1, 2);
+  box.CurveTo(5, -3, 7, 9, 3, 4);
+  box.Close();
+  const Rect r = box.GetBoundingBox();
+  EXPECT_EQ(r.x, 1);
+  EXPECT_EQ(r.y, -3);
+  EXPECT_EQ(r.width, 6);
+  EXPECT_EQ(r.height, 12);
+  EXPECT_EQ(box.GetCurrentPoint()->x, 1) << "after a close, the start of the subpath";
+}
