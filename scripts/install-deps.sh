@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build and the tests need. Idempotent: when
-# everything is present it prints nothing and touches nothing.
+# Installs every Debian package the build and the tests need; with the
+# argument "fuzz" also clang and its libFuzzer runtime, which only the fuzz
+# preset (scripts/fuzz.sh) uses. Idempotent: when everything is present it
+# prints nothing and touches nothing.
 set -euo pipefail
 
 packages=(
@@ -10,6 +12,9 @@ packages=(
   libglib2.0-dev libgtk-3-dev libcairo2-dev libpango1.0-dev
   xvfb xauth
 )
+if [ "${1:-}" = fuzz ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
