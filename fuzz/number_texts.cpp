@@ -19,7 +19,7 @@ void ReadTexts(std::string_view text, int32_t n, int32_t count) {
   std::string copy(text);
   double value = 12345;
   const bool ok = CStrToNumber(copy.data(), &value);
-  if (!ok) FUZZ_CHECK(value == 12345);  // the value is stored only on success
+  if (!ok) FUZZ_CHECK(value == 12345);                    // the value is stored only on success
   FUZZ_CHECK(std::strchr(copy.c_str(), ',') == nullptr);  // commas read as points
 
   unsigned char pascal[256];

@@ -20,7 +20,9 @@ std::vector<char> Terminated(std::string_view text, size_t room) {
 
 // Bytes whose escape does not decode to themselves: tab and form feed read
 // back as a blank and line feed as a carriage return.
-bool ReadsBackChanged(unsigned char c) { return c == 9 || c == 10 || c == 12; }
+bool ReadsBackChanged(unsigned char c) {
+  return c == 9 || c == 10 || c == 12;
+}
 
 void DecodeAsIs(std::string_view text) {
   std::vector<char> buffer = Terminated(text, 0);

@@ -18,7 +18,9 @@ namespace {
 
 using host::UnicodeString;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 void CheckEntries(const host::StringTable& table) {
   for (const auto& [key, text] : table) {
@@ -85,7 +87,8 @@ void StringOperations(const UnicodeString& text, const UnicodeString& search, co
 
   s.SetCFString(text);
   (void)s.RemoveAll(search, caseInsensitive, (selector & 2) != 0);
-  if (!search.IsEmpty()) FUZZ_CHECK(s.GetCFString().Find(search, 0) < 0 || (selector & 2) == 0 || caseInsensitive);
+  if (!search.IsEmpty())
+    FUZZ_CHECK(s.GetCFString().Find(search, 0) < 0 || (selector & 2) == 0 || caseInsensitive);
 
   s.SetCFString(text);
   const int32_t direction = (selector & 4) ? 2 : 0;
@@ -98,7 +101,8 @@ void StringOperations(const UnicodeString& text, const UnicodeString& search, co
     start = next;
   }
   xCFStringHandler part;
-  (void)s.GetPartAtSeparator(&part, search, 1 + (selector >> 5), (selector >> 3) & 1, direction, caseInsensitive);
+  (void)s.GetPartAtSeparator(&part, search, 1 + (selector >> 5), (selector >> 3) & 1, direction,
+                             caseInsensitive);
   CPtrArray<xCFStringHandler>* parts = SplitString(&s, search);
   if (parts) DisposeList(parts);
 

@@ -53,18 +53,30 @@ void ReadValueOfKey(XFileReader& r, const char* key) {
     double values[64];
     double a = 0, b = 0, cc = 0, d = 0;
     switch (length % 3) {
-      case 0: (void)r.ReadPointArray(&a, &b); break;
-      case 1: (void)r.ReadRectArray(&a, &b, &cc, &d); break;
-      default: (void)r.ReadNumberArray(values, int(length % 64), (length & 4) != 0); break;
+      case 0:
+        (void)r.ReadPointArray(&a, &b);
+        break;
+      case 1:
+        (void)r.ReadRectArray(&a, &b, &cc, &d);
+        break;
+      default:
+        (void)r.ReadNumberArray(values, int(length % 64), (length & 4) != 0);
+        break;
     }
   } else if (key[1] == '%') {
     char line[XFileReader::kTokenLimit + 1];
     (void)r.ReadRestOfLine(line);
   } else {
     switch (length % 4) {
-      case 0: (void)r.ReadDouble(0); break;
-      case 1: (void)r.ReadInt(0); break;
-      case 2: (void)r.ReadLong(); break;
+      case 0:
+        (void)r.ReadDouble(0);
+        break;
+      case 1:
+        (void)r.ReadInt(0);
+        break;
+      case 2:
+        (void)r.ReadLong();
+        break;
       default: {
         char value[XFileReader::kTokenLimit + 1];
         (void)r.ReadValue(value);

@@ -60,7 +60,8 @@ std::vector<Entry> EntriesFrom(fuzzsupport::FuzzInput& input) {
       case kToken: {
         // At most 1024 bytes: the longest C string the writer takes, and the
         // longest token the reader keeps.
-        const std::string_view text = input.Bytes(std::min<size_t>(1024, size_t(input.Byte()) * 4 + (selector >> 4)));
+        const std::string_view text =
+            input.Bytes(std::min<size_t>(1024, size_t(input.Byte()) * 4 + (selector >> 4)));
         for (char c : text) {
           if (c == 0) break;
           if (e.kind == kToken && IsPSWhiteSpace(static_cast<unsigned char>(c))) continue;
@@ -102,14 +103,29 @@ void Write(XFileReader& w, const std::vector<Entry>& entries) {
     }
     w.WriteText(KeyOf(i, e).c_str(), 13, 0);
     switch (e.kind) {
-      case kNumber: w.WriteNumber(' ', 0, e.decimals, e.numbers[0]); break;
-      case kPoint: w.WritePointArray(e.numbers[0], e.numbers[1]); break;
-      case kRect: w.WriteRectArray(e.numbers[0], e.numbers[1], e.numbers[2], e.numbers[3]); break;
-      case kBytes: w.WriteBytesAsPSString(e.bytes.data(), int64_t(e.bytes.size())); break;
-      case kCString: w.WriteCStringAsPSString(e.bytes.c_str(), true, true); break;
-      case kHex: w.WriteHexBytes(e.bytes.data(), int64_t(e.bytes.size()), true); break;
-      case kToken: w.WriteBytesAfterBlank(e.bytes.data(), int64_t(e.bytes.size()), true); break;
-      default: break;
+      case kNumber:
+        w.WriteNumber(' ', 0, e.decimals, e.numbers[0]);
+        break;
+      case kPoint:
+        w.WritePointArray(e.numbers[0], e.numbers[1]);
+        break;
+      case kRect:
+        w.WriteRectArray(e.numbers[0], e.numbers[1], e.numbers[2], e.numbers[3]);
+        break;
+      case kBytes:
+        w.WriteBytesAsPSString(e.bytes.data(), int64_t(e.bytes.size()));
+        break;
+      case kCString:
+        w.WriteCStringAsPSString(e.bytes.c_str(), true, true);
+        break;
+      case kHex:
+        w.WriteHexBytes(e.bytes.data(), int64_t(e.bytes.size()), true);
+        break;
+      case kToken:
+        w.WriteBytesAfterBlank(e.bytes.data(), int64_t(e.bytes.size()), true);
+        break;
+      default:
+        break;
     }
   }
   w.WriteText("%%EOF", 13, 13);
@@ -123,7 +139,9 @@ double CanonicalValue(int decimals, double value) {
   return ParseDouble(text);
 }
 
-bool SameNumber(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+bool SameNumber(double a, double b) {
+  return a == b || (std::isnan(a) && std::isnan(b));
+}
 
 bool StartsWithUTF16Mark(const std::string& bytes) {
   return bytes.size() >= 2 && uint8_t(bytes[0]) == 0xFE && uint8_t(bytes[1]) == 0xFF;
@@ -144,7 +162,8 @@ void ReadBack(XFileReader& r, const std::vector<Entry>& entries) {
       case kRect: {
         const int n = e.kind == kPoint ? 2 : 4;
         double v[4] = {0, 0, 0, 0};
-        const int rc = e.kind == kPoint ? r.ReadPointArray(&v[0], &v[1]) : r.ReadRectArray(&v[0], &v[1], &v[2], &v[3]);
+        const int rc =
+            e.kind == kPoint ? r.ReadPointArray(&v[0], &v[1]) : r.ReadRectArray(&v[0], &v[1], &v[2], &v[3]);
         bool finite = true;
         for (int k = 0; k < n; ++k) finite = finite && std::isfinite(e.numbers[k]);
         if (!finite) return;  // the rest of the document is not checked
@@ -155,8 +174,8 @@ void ReadBack(XFileReader& r, const std::vector<Entry>& entries) {
       case kBytes: {
         SizedBlock value = nullptr;
         FUZZ_CHECK(r.ReadValueToBlock(&value) == 0);
-        const std::string got = value ? std::string(static_cast<const char*>(value), size_t(GetBlockSize(value)))
-                                      : std::string();
+        const std::string got =
+            value ? std::string(static_cast<const char*>(value), size_t(GetBlockSize(value))) : std::string();
         DisposeBlock(value);
         if (!StartsWithUTF16Mark(e.bytes)) FUZZ_CHECK(got == e.bytes);
         break;
@@ -164,7 +183,8 @@ void ReadBack(XFileReader& r, const std::vector<Entry>& entries) {
       case kCString: {
         char value[XFileReader::kTokenLimit + 1];
         FUZZ_CHECK(r.ReadValue(value) == 0);
-        if (!StartsWithUTF16Mark(e.bytes)) FUZZ_CHECK(e.bytes.compare(0, XFileReader::kTokenLimit, value) == 0);
+        if (!StartsWithUTF16Mark(e.bytes))
+          FUZZ_CHECK(e.bytes.compare(0, XFileReader::kTokenLimit, value) == 0);
         break;
       }
       case kHex: {
@@ -227,8 +247,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     w.AttachFile(&file);
     Write(w, entries);
     SizedBlock whole = file.ReadAll();
-    const std::string inFile = whole ? std::string(static_cast<const char*>(whole), size_t(GetBlockSize(whole)))
-                                     : std::string();
+    const std::string inFile =
+        whole ? std::string(static_cast<const char*>(whole), size_t(GetBlockSize(whole))) : std::string();
     DisposeBlock(whole);
     FUZZ_CHECK(inFile == inMemory);
     ReadBack(w, entries);

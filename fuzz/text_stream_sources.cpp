@@ -58,7 +58,9 @@ std::string Bits(double v) {
   return std::to_string(bits);
 }
 
-std::string Bytes(const void* p, size_t n) { return std::string(static_cast<const char*>(p), n); }
+std::string Bytes(const void* p, size_t n) {
+  return std::string(static_cast<const char*>(p), n);
+}
 
 // One operation on one stream; everything it answers, as text.
 std::string Run(XFileReader& r, uint8_t op, uint8_t a, uint8_t b, int64_t size) {
@@ -84,9 +86,15 @@ std::string Run(XFileReader& r, uint8_t op, uint8_t a, uint8_t b, int64_t size) 
       out = std::to_string(rc) + buffer;
       break;
     }
-    case 4: out = Bits(r.ReadDouble(a & 1)); break;
-    case 5: out = std::to_string(r.ReadInt(a & 1)); break;
-    case 6: out = std::to_string(r.ReadLong()); break;
+    case 4:
+      out = Bits(r.ReadDouble(a & 1));
+      break;
+    case 5:
+      out = std::to_string(r.ReadInt(a & 1));
+      break;
+    case 6:
+      out = std::to_string(r.ReadLong());
+      break;
     case 7: {
       const int rc = r.ReadLine(buffer, int64_t(a) * 16);
       out = std::to_string(rc) + buffer;
@@ -182,13 +190,27 @@ std::string Run(XFileReader& r, uint8_t op, uint8_t a, uint8_t b, int64_t size) 
       out = std::to_string(r.ReadUnicodeValue(&s, int64_t(a) - 128)) + s.GetCFString().ToUTF8();
       break;
     }
-    case 24: out = std::to_string(r.SkipUnicodeValue((a & 1) ? "%NameUnicode:" : "%Name:")); break;
-    case 25: out = std::to_string(r.StartRead(x, 0, -1)); break;
-    case 26: out = std::to_string(r.StartRead(a % 8, x, y)); break;
-    case 27: out = std::to_string(r.StartReadBackward(std::min(x, size), 0, -1)); break;
-    case 28: out = std::to_string(r.StartReadBackward(std::min<int64_t>(a % 8, x + y), x, y)); break;
-    case 29: out = std::to_string(r.FillBuffer()); break;
-    case 30: out = std::to_string(r.FillBufferBackward()); break;
+    case 24:
+      out = std::to_string(r.SkipUnicodeValue((a & 1) ? "%NameUnicode:" : "%Name:"));
+      break;
+    case 25:
+      out = std::to_string(r.StartRead(x, 0, -1));
+      break;
+    case 26:
+      out = std::to_string(r.StartRead(a % 8, x, y));
+      break;
+    case 27:
+      out = std::to_string(r.StartReadBackward(std::min(x, size), 0, -1));
+      break;
+    case 28:
+      out = std::to_string(r.StartReadBackward(std::min<int64_t>(a % 8, x + y), x, y));
+      break;
+    case 29:
+      out = std::to_string(r.FillBuffer());
+      break;
+    case 30:
+      out = std::to_string(r.FillBufferBackward());
+      break;
     case 31: {
       const int64_t n = a * 8;
       std::memset(buffer, 0, sizeof buffer);
@@ -202,7 +224,9 @@ std::string Run(XFileReader& r, uint8_t op, uint8_t a, uint8_t b, int64_t size) 
       out += std::to_string(r.ReadInt16BEArray(values, b % 16)) + Bytes(values, sizeof values);
       break;
     }
-    default: r.Rewind(); break;
+    default:
+      r.Rewind();
+      break;
   }
   return out;
 }

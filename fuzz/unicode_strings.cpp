@@ -92,8 +92,8 @@ void StringClass(std::string_view bytes, TextEncoding encoding, uint8_t selector
 
   SizedBlock encoded = s.GetEncodedBlock((selector & 1) != 0);
   if (encoded) {
-    FUZZ_CHECK(std::string(static_cast<const char*>(encoded), size_t(GetBlockSize(encoded))).find(
-                   s.GetCFString().ToUTF8()) == 0);
+    FUZZ_CHECK(std::string(static_cast<const char*>(encoded), size_t(GetBlockSize(encoded)))
+                   .find(s.GetCFString().ToUTF8()) == 0);
     DisposeBlock(encoded);
   }
   SizedBlock units = nullptr;
