@@ -65,6 +65,7 @@ std::string Bytes(const void* p, size_t n) {
 // One operation on one stream; everything it answers, as text.
 std::string Run(XFileReader& r, uint8_t op, uint8_t a, uint8_t b, int64_t size) {
   static char buffer[kBufferRoom + 1];
+  buffer[0] = 0;  // a reader that fails early leaves it as it is
   std::string out;
   const int64_t span = size + 16;
   const int64_t x = (int64_t(a) * span) / 255;
