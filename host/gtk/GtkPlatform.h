@@ -45,8 +45,6 @@ class GtkPlatform : public Platform {
 
  private:
   bool hasDisplay_ = false;
-  int loopDepth_ = 0;
-  int stopRequests_ = 0;
   bool stopPending_ = false;
   unsigned signalSources_[2] = {0, 0};
 };
