@@ -203,30 +203,29 @@ void XElement::RemoveRealLinearPart(double v[2]) const {
   UnscaleByRealScale(v);
 }
 
-// The global centre of an element that inherits it is its ancestor's centre
-// carried through the ancestor's real transform; a chain that inherits all
-// the way ends at the top ancestor's own values.
+// The global centre of an element that inherits it is its ancestor's global
+// centre, asked of the ancestor itself (a base answers by its own rule, say a
+// circle by its centre), carried through the ancestor's real transform about
+// the ancestor's own centre. That centre is the one just asked for, so it is
+// handed over rather than asked again: each level asks its ancestor once.
+// A chain that inherits all the way ends at the top ancestor's own values.
 void XElement::GetGlobalCenter(double out[2]) const {
-  // Up to the element the chain starts from: the first one with its own
-  // centre or without an ancestor. A chain deeper than the table (only a
-  // damaged structure, a loop, gets there) starts at the last element
-  // reached.
+  // Only a damaged structure, a loop, makes a chain this deep; a lookup
+  // nested deeper takes the element's own values.
   constexpr int32_t kMaxDepth = 1024;
-  const XElement* chain[kMaxDepth];
-  int32_t depth = 0;
-  const XElement* top = this;
-  while (top->GlobCenterType == 0 && top->itsAncestor != nullptr && depth < kMaxDepth) {
-    top = top->itsAncestor;
-    chain[depth++] = top;
+  static thread_local int32_t depth = 0;
+  if (GlobCenterType == 0 && itsAncestor != nullptr && depth < kMaxDepth) {
+    struct Nesting {
+      Nesting() { ++depth; }
+      ~Nesting() { --depth; }
+    } nesting;
+    itsAncestor->GetGlobalCenter(out);
+    const double ancestorCentre[2] = {out[0], out[1]};
+    itsAncestor->ApplyRealTransform(out, ancestorCentre);
+    return;
   }
-  out[0] = top->GlobCenterX;
-  out[1] = top->GlobCenterY;
-  // Back down: each ancestor carries its own global centre through its real
-  // transform about that same centre.
-  for (int32_t i = depth - 1; i >= 0; --i) {
-    const double g[2] = {out[0], out[1]};
-    chain[i]->ApplyRealTransform(out, g);
-  }
+  out[0] = GlobCenterX;
+  out[1] = GlobCenterY;
 }
 
 // ---------------------------------------------------------------------------

@@ -168,6 +168,11 @@ void XFileReader::WriteRectArray(double a, double b, double c, double d) {
 // escaper works on, and tab, line feed and form feed, whose letter escapes the
 // reader's decoder turns into a blank or a carriage return. The octal forms
 // read back as the very same bytes.
+//
+// One form does not read back as written, by the PDF convention the decoder
+// follows: a string whose first two bytes are FE FF is written "\376\377..."
+// and read back as UTF-16. The program writes its names and texts as UTF-8,
+// which never begins with those two bytes.
 namespace {
 inline bool NeedsOctal(unsigned char c) { return c == 0 || c == 9 || c == 10 || c == 12; }
 }  // namespace

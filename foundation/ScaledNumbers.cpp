@@ -16,10 +16,18 @@ namespace {
 // as on it, so that 100 % lands on the last step despite rounding errors.
 constexpr double kGridSlack = 1e-9;
 
-const NumberFormat& Or(const NumberFormat* format) {
-  static const NumberFormat kDefaults;
-  return format ? *format : kDefaults;
+// The format as the functions below use it: the defaults for none, and a
+// decimals kind brought into 1..7. Formats come from settings files, so any
+// field may hold any value; the ranges are used as they are, with their
+// spans worked out in 64 bits.
+NumberFormat Checked(const NumberFormat* format) {
+  NumberFormat f = format ? *format : NumberFormat();
+  f.decimalsKind = std::clamp(f.decimalsKind, 1, 7);
+  return f;
 }
+
+// maximum - minimum of the first level.
+int64_t FirstSpan(const NumberFormat& f) { return int64_t(f.rangeMaximum) - f.rangeMinimum; }
 
 int64_t Pow10(int32_t n) {
   int64_t p = 1;
@@ -42,10 +50,10 @@ int32_t ClampToInt(double v) {
 }
 
 // The step of the two-level scale and the number of second-level steps.
-void TwoLevelStep(const NumberFormat& f, double* step, int32_t* k) {
-  *k = f.secondMaximum - f.secondMinimum + 1;
-  const int64_t cells = int64_t(f.rangeMaximum - f.rangeMinimum + 1) * (*k) - 1;
-  *step = cells > 0 ? 100.0 / double(cells) : 0.0;
+void TwoLevelStep(const NumberFormat& f, double* step, int64_t* k) {
+  *k = int64_t(f.secondMaximum) - f.secondMinimum + 1;
+  const double cells = double(FirstSpan(f) + 1) * double(*k) - 1;
+  *step = cells > 0 ? 100.0 / cells : 0.0;
 }
 
 }  // namespace
@@ -70,7 +78,7 @@ bool CopyNumberFormat(NumberFormat* target, const NumberFormat* source) {
 }
 
 int32_t RoundForNumberFormat(const NumberFormat* format, double value) {
-  switch (Or(format).roundingMode) {
+  switch (Checked(format).roundingMode) {
     case 0:
       return ClampToInt(value >= 0 ? std::ceil(value) : std::floor(value));
     case 1:
@@ -86,10 +94,10 @@ int32_t RoundForNumberFormat(const NumberFormat* format, double value) {
 }
 
 double SplitByNumberFormat(int32_t* whole, int32_t* sub, const NumberFormat* format, double value) {
-  const NumberFormat& f = Or(format);
+  const NumberFormat f = Checked(format);
   int32_t w = 0, s = 0;
   if (f.decimalMode) {
-    const int32_t kind = std::clamp(f.decimalsKind, 1, 7);
+    const int32_t kind = f.decimalsKind;
     if (kind == 1) {
       w = RoundForNumberFormat(&f, value);
     } else if (kind == 2) {
@@ -102,7 +110,7 @@ double SplitByNumberFormat(int32_t* whole, int32_t* sub, const NumberFormat* for
     }
     if (w > 100 && !f.allowOver100) w = 100, s = 0;
   } else if (!f.twoLevel) {
-    const int32_t span = f.rangeMaximum - f.rangeMinimum;
+    const double span = double(FirstSpan(f));
     int32_t step = f.rangeMinimum;
     if (span > 0) {
       const double g = TruncOnGrid(span * value / 100.0);
@@ -120,12 +128,13 @@ double SplitByNumberFormat(int32_t* whole, int32_t* sub, const NumberFormat* for
     w = std::min(step, f.rangeMaximum);
   } else {
     double step;
-    int32_t k;
+    int64_t k;
     TwoLevelStep(f, &step, &k);
-    int32_t first = f.rangeMinimum, o = f.secondMinimum;
+    // 64 bits: moving up from the largest step must not overflow.
+    int64_t first = f.rangeMinimum, o = f.secondMinimum;
     if (step > 0 && k > 0) {
-      const double m = TruncOnGrid(value / (k * step));
-      const double r = value - k * step * m;
+      const double m = TruncOnGrid(value / (double(k) * step));
+      const double r = value - double(k) * step * m;
       const double cells = TruncOnGrid(r / step);
       o = ClampToInt(cells + f.secondMinimum);
       const double rem = r - cells * step;
@@ -147,8 +156,8 @@ double SplitByNumberFormat(int32_t* whole, int32_t* sub, const NumberFormat* for
       }
     }
     const bool over = first > f.rangeMaximum || o > f.secondMaximum;
-    w = std::min(first, f.rangeMaximum);
-    s = over ? f.secondMaximum : o;
+    w = int32_t(std::min<int64_t>(first, f.rangeMaximum));
+    s = over ? f.secondMaximum : int32_t(o);
   }
   if (whole) *whole = w;
   if (sub) *sub = s;
@@ -158,11 +167,11 @@ double SplitByNumberFormat(int32_t* whole, int32_t* sub, const NumberFormat* for
 }
 
 bool JoinByNumberFormat(double* result, int32_t whole, int32_t sub, const NumberFormat* format) {
-  const NumberFormat& f = Or(format);
+  const NumberFormat f = Checked(format);
   double out = kNoNumberFormatValue;
   bool ok = false;
   if (f.decimalMode) {
-    const int32_t kind = std::clamp(f.decimalsKind, 1, 7);
+    const int32_t kind = f.decimalsKind;
     static constexpr int32_t kLimit[8] = {0, 9, 9, 9, 99, 999, 9999, 99999};
     static constexpr double kDivisor[8] = {1, 10, 10, 10, 100, 1000, 10000, 100000};
     if (sub >= 0 && sub <= kLimit[kind]) {
@@ -172,18 +181,19 @@ bool JoinByNumberFormat(double* result, int32_t whole, int32_t sub, const Number
       out = whole;
     }
   } else if (!f.twoLevel) {
-    const int32_t span = f.rangeMaximum - f.rangeMinimum;
+    const int64_t span = FirstSpan(f);
     if (span > 0 && whole >= f.rangeMinimum && whole <= f.rangeMaximum) {
-      out = std::min(100.0, double(whole - f.rangeMinimum) * 100.0 / span);
+      out = std::min(100.0, double(int64_t(whole) - f.rangeMinimum) * 100.0 / double(span));
       ok = true;
     }
   } else {
     double step;
-    int32_t k;
+    int64_t k;
     TwoLevelStep(f, &step, &k);
     if (step > 0 && whole >= f.rangeMinimum && whole <= f.rangeMaximum && sub >= f.secondMinimum &&
         sub <= f.secondMaximum) {
-      out = std::min(100.0, (sub - f.secondMinimum) * step + double(whole - f.rangeMinimum) * k * step);
+      out = std::min(100.0, double(int64_t(sub) - f.secondMinimum) * step +
+                                double(int64_t(whole) - f.rangeMinimum) * double(k) * step);
       ok = true;
     }
   }
@@ -201,13 +211,13 @@ double RoundToNumberFormat(const NumberFormat* format, double value) {
 void FormatByNumberFormat(xCFStringHandler* string, const NumberFormat* format, bool useLocaleSeparator,
                           double value) {
   if (string == nullptr) return;
-  const NumberFormat& f = Or(format);
+  const NumberFormat f = Checked(format);
   string->Clear();
   int32_t whole = 0, sub = 0;
   SplitByNumberFormat(&whole, &sub, &f, value);
   string->AppendNumber(-1, false, whole);
   if (f.decimalMode) {
-    const int32_t kind = std::clamp(f.decimalsKind, 1, 7);
+    const int32_t kind = f.decimalsKind;
     if (kind >= 2 && sub != 0) {
       const char point[2] = {useLocaleSeparator ? GetDecimalSeparator() : '.', 0};
       string->AppendCString(point);
@@ -228,12 +238,12 @@ void FormatByNumberFormat(xCFStringHandler* string, const NumberFormat* format, 
 }
 
 double GetNumberFormatStep(int32_t steps, const NumberFormat* format) {
-  const NumberFormat& f = Or(format);
-  const bool coarse = std::abs(steps) >= 10;
+  const NumberFormat f = Checked(format);
+  const bool coarse = steps <= -10 || steps >= 10;
   const double sign = steps < 0 ? -1.0 : 1.0;
   double size = 0;
   if (f.decimalMode) {
-    switch (std::clamp(f.decimalsKind, 1, 7)) {
+    switch (f.decimalsKind) {
       case 1: size = coarse ? sign * 5 : sign; break;
       case 3: size = steps * 0.1; break;
       case 2: size = coarse ? sign : sign * 0.5; break;
@@ -241,11 +251,11 @@ double GetNumberFormatStep(int32_t steps, const NumberFormat* format) {
     }
   } else if (f.twoLevel) {
     double step;
-    int32_t k;
+    int64_t k;
     TwoLevelStep(f, &step, &k);
-    size = sign * (coarse ? k * step : step);
+    size = sign * (coarse ? double(k) * step : step);
   } else {
-    const int32_t span = f.rangeMaximum - f.rangeMinimum;
+    const double span = double(FirstSpan(f));
     if (span > 0) size = coarse ? steps * 50.0 / span : steps * 100.0 / span;
   }
   return std::clamp(size, -100.0, 100.0);
@@ -272,7 +282,7 @@ double StepByNumberFormat(int32_t steps, const NumberFormat* format, double valu
 bool ParseByNumberFormat(double* result, const char* text, const NumberFormat* format) {
   if (result) *result = kNoNumberFormatValue;
   if (text == nullptr) return false;
-  const NumberFormat& f = Or(format);
+  const NumberFormat f = Checked(format);
   std::string wholeText, subText;
   bool afterSeparator = false;
   for (const char* p = text; *p; ++p) {

@@ -21,8 +21,8 @@ constexpr char16_t kNoBreakSpace = 0x00A0;  // byte 0xCA of the application text
 constexpr char16_t kLF = 0x0A;
 constexpr char16_t kCR = 0x0D;
 
-// A text longer than this stops growing replacements (a guard against
-// replacement rules that never run out of work).
+// Replacing stops once the result grows beyond this many units, so that a
+// table line full of tokens cannot fill the memory.
 constexpr int32_t kMaxReplacedLength = 1 << 24;
 
 bool IsBlank(char16_t c) { return c == kSpace || c == kNoBreakSpace || c == 0; }
@@ -394,28 +394,36 @@ bool xCFStringHandler::ReplaceFirst(const UnicodeString& search, const UnicodeSt
   return true;
 }
 
+// One pass from the start: each occurrence of the search text in the text as
+// it stands is replaced once, and the search goes on after the inserted text.
+// A replacement that contains the search text, or forms it again with its
+// neighbours, is therefore never searched again, and the work ends whatever
+// the texts (a search that started again from the beginning after each
+// replacement never ends for some of them, such as "*1**", "*1*" -> "1***1").
 bool xCFStringHandler::ReplaceAll(const UnicodeString& search, const UnicodeString& replacement,
                                   bool caseInsensitive) {
   if (IsEmpty() || search.IsEmpty()) return false;
   const uint32_t flags = CaseFlags(caseInsensitive);
-  bool any = false;
-  if (!replacement.IsEmpty() && replacement.Find(search, flags) >= 0) {
-    // The replacement brings the search text back: go on after each one.
-    int32_t position = 0;
-    for (;;) {
-      int32_t found = itsText.Find(search, flags, position);
-      if (found < 0) break;
-      Store(itsText.Replace(found, found + search.Length(), replacement));
-      position = found + replacement.Length();
-      any = true;
-    }
-    return any;
+  const int32_t length = GetLength();
+  const int32_t searchLength = search.Length();
+  const char16_t* text = itsText.Units();
+  const char16_t* with = replacement.Units();
+  const size_t withLength = size_t(replacement.Length());
+  std::u16string result;
+  int32_t position = 0;
+  for (;;) {
+    const int32_t found = itsText.Find(search, flags, position);
+    if (found < 0) break;
+    result.append(text + position, size_t(found - position));
+    if (withLength > 0) result.append(with, withLength);
+    position = found + searchLength;
+    // A result grown this long keeps the rest of the text as it stands.
+    if (result.size() > size_t(kMaxReplacedLength)) break;
   }
-  while (ReplaceFirst(search, replacement, caseInsensitive, nullptr)) {
-    any = true;
-    if (GetLength() > kMaxReplacedLength) break;
-  }
-  return any;
+  if (position == 0) return false;
+  result.append(text + position, size_t(length - position));
+  Store(UnicodeString::FromUTF16(result.data(), result.size()));
+  return true;
 }
 
 bool xCFStringHandler::RemoveAll(const UnicodeString& other, bool caseInsensitive, bool restart) {

@@ -16,7 +16,7 @@
 #include "foundation/ClassInfo.h"
 
 namespace host {
-class PlatformTimer;
+struct PlatformTimer;
 }
 
 class XEventTimer {

@@ -32,8 +32,6 @@ namespace {
 // A table file larger than this is refused rather than read whole.
 constexpr gsize kMaxTableFileSize = 16 * 1024 * 1024;
 
-using Table = std::unordered_map<std::string, UnicodeString>;
-
 // Reads the text after "=": escapes \n \r \t \s \\ ; false for any other
 // escape or a lone backslash at the end.
 bool Unescape(std::string_view in, std::string* out) {
@@ -59,8 +57,29 @@ bool Unescape(std::string_view in, std::string* out) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-// Parses one table file; lines that do not follow the format are skipped.
-void ParseTable(std::string_view text, Table* table) {
+// A table name is one plain file name: no separators, no "..".
+bool IsPlainName(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (char c : name) {
+    if (c == '/' || c == '\\' || c == '\0') return false;
+  }
+  return true;
+}
+
+bool LoadTableFile(const std::string& path, StringTable* table) {
+  GStatBuf st;
+  if (g_stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || gsize(st.st_size) > kMaxTableFileSize) return false;
+  gchar* contents = nullptr;
+  gsize length = 0;
+  if (!g_file_get_contents(path.c_str(), &contents, &length, nullptr)) return false;
+  ParseStringTable(std::string_view(contents, length), table);
+  g_free(contents);
+  return true;
+}
+
+}  // namespace
+
+void ParseStringTable(std::string_view text, StringTable* table) {
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   std::string value;
   while (!text.empty()) {
@@ -86,48 +105,26 @@ void ParseTable(std::string_view text, Table* table) {
   }
 }
 
-// A table name is one plain file name: no separators, no "..".
-bool IsPlainName(const std::string& name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  for (char c : name) {
-    if (c == '/' || c == '\\' || c == '\0') return false;
-  }
-  return true;
-}
-
-bool LoadTableFile(const std::string& path, Table* table) {
-  GStatBuf st;
-  if (g_stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || gsize(st.st_size) > kMaxTableFileSize) return false;
-  gchar* contents = nullptr;
-  gsize length = 0;
-  if (!g_file_get_contents(path.c_str(), &contents, &length, nullptr)) return false;
-  ParseTable(std::string_view(contents, length), table);
-  g_free(contents);
-  return true;
-}
-
-}  // namespace
-
 struct StringBundle::Impl {
   std::string dir;
   std::mutex mutex;
   // Per table, its localised files first, then the base file.
-  std::map<std::string, std::vector<Table>> tables;
+  std::map<std::string, std::vector<StringTable>> tables;
 
-  const std::vector<Table>& TablesFor(const std::string& name) {
+  const std::vector<StringTable>& TablesFor(const std::string& name) {
     auto found = tables.find(name);
     if (found != tables.end()) return found->second;
-    std::vector<Table> list;
+    std::vector<StringTable> list;
     const std::string file = name + ".strings";
     for (const gchar* const* lang = g_get_language_names(); lang && *lang; ++lang) {
       std::string language = *lang;
       if (language == "C" || language == "POSIX" || !IsPlainName(language)) continue;
-      Table t;
+      StringTable t;
       gchar* path = g_build_filename(dir.c_str(), "strings", language.c_str(), file.c_str(), nullptr);
       if (LoadTableFile(path, &t)) list.push_back(std::move(t));
       g_free(path);
     }
-    Table base;
+    StringTable base;
     gchar* path = g_build_filename(dir.c_str(), "strings", file.c_str(), nullptr);
     if (LoadTableFile(path, &base)) list.push_back(std::move(base));
     g_free(path);
@@ -147,7 +144,7 @@ bool StringBundle::Lookup(const std::string& table, const UnicodeString& key, Un
   if (!IsPlainName(table) || key.IsNull() || impl_->dir.empty()) return false;
   const std::string k = key.ToUTF8();
   std::lock_guard<std::mutex> lock(impl_->mutex);
-  for (const Table& t : impl_->TablesFor(table)) {
+  for (const StringTable& t : impl_->TablesFor(table)) {
     auto found = t.find(k);
     if (found != t.end()) {
       if (out) *out = found->second;

@@ -12,6 +12,8 @@
 // of the user's languages, is asked before the base table.
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "host/UnicodeString.h"
 
@@ -19,6 +21,12 @@ namespace host {
 
 // The resources folder, or an empty text when none is found.
 std::string ResourcesDir();
+
+// The entries of one string table file by key, from the file's text; lines
+// that do not follow the format are skipped, and a later line wins over an
+// earlier one with the same key.
+using StringTable = std::unordered_map<std::string, UnicodeString>;
+void ParseStringTable(std::string_view text, StringTable* table);
 
 // A folder of resources with its string tables, loaded on first use and kept.
 // Thread-safe.

@@ -8,7 +8,7 @@
 // reaches the procedure.
 namespace host {
 
-class PlatformTimer;  // opaque, owned by the platform backend
+struct PlatformTimer;  // opaque, owned by the platform backend
 using TimerProc = void (*)(void* data);
 
 // Installs a timer; null when no platform is installed.

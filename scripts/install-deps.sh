@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build and the tests need. Idempotent: when
-# everything is present it prints nothing and touches nothing.
+# Installs every Debian package the build and the tests need; with the
+# argument "fuzz" also clang and its libFuzzer runtime, which only the fuzz
+# preset (scripts/fuzz.sh) uses. Idempotent: when everything is present it
+# prints nothing and touches nothing.
 set -euo pipefail
 
 packages=(
@@ -11,6 +13,9 @@ packages=(
   liblcms2-dev libgs-common icc-profiles-free fonts-dejavu-core
   xvfb xauth
 )
+if [ "${1:-}" = fuzz ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

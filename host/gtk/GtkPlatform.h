@@ -61,8 +61,6 @@ class GtkPlatform : public Platform {
 
  private:
   bool hasDisplay_ = false;
-  int loopDepth_ = 0;
-  int stopRequests_ = 0;
   bool stopPending_ = false;
   unsigned signalSources_[2] = {0, 0};
   void* eventWindow_ = nullptr;  // the hidden window of posted events

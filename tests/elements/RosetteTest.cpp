@@ -96,6 +96,65 @@ TEST(Rosette, FourWavesOnACircle) {
   }
 }
 
+// A curve that inherits its global centre from a circle away from the
+// origin turns and scales about the circle's centre (carried through the
+// circle's own real transform): every control point of the transformed curve
+// is the untransformed one mapped by the affine step worked out here.
+TEST(Rosette, ARealTransformTurnsAboutTheBaseCentre) {
+  for (bool baseTransformed : {false, true}) {
+    SCOPED_TRACE(baseTransformed ? "base with a real transform" : "base without a real transform");
+    CurveOnBase r(kKindBaseCircle, kKindCurveCycl);
+    MakeRosette(r.curve);
+    r.base->CenterX = 50;
+    r.base->CenterY = 30;
+    double cx = 50, cy = 30;
+    if (baseTransformed) {
+      r.base->RealPovorotGrad = 20;
+      r.base->RealPovorotSin = std::sin(20 * kTwoPi / 360);
+      r.base->RealPovorotCos = std::cos(20 * kTwoPi / 360);
+      r.base->RealRastX = 120;
+      r.base->RealSdvX = 4;
+      r.base->RealSdvY = -2;
+      cx = 54;
+      cy = 28;
+    }
+    ASSERT_EQ(r.curve->RecalcCurveItself(r.curve, 1, false), kRecalcDone);
+    ASSERT_NE(r.OnlyPath(), nullptr);
+    const int32_t n = r.OnlyPath()->GetSegmentCount(1);
+    const std::vector<PathSegment> plain(r.OnlyPath()->GetSegments(1), r.OnlyPath()->GetSegments(1) + n);
+
+    // Scale (150 %, 80 %), skew 10 degrees along x, turn 30 degrees, shift.
+    const double sx = 1.5, sy = 0.8, a = std::tan(10 * kTwoPi / 360);
+    const double c = std::cos(30 * kTwoPi / 360), sn = std::sin(30 * kTwoPi / 360);
+    const double shiftX = 3, shiftY = 7;
+    r.curve->RealRastX = 150;
+    r.curve->RealRastY = 80;
+    r.curve->RealSkewX = 10;
+    r.curve->RealPovorotGrad = 30;
+    r.curve->RealPovorotSin = sn;
+    r.curve->RealPovorotCos = c;
+    r.curve->RealSdvX = shiftX;
+    r.curve->RealSdvY = shiftY;
+    r.curve->DeleteSplines(false);
+    ASSERT_EQ(r.curve->RecalcCurveItself(r.curve, 1, false), kRecalcDone);
+    ASSERT_NE(r.OnlyPath(), nullptr);
+    ASSERT_EQ(r.OnlyPath()->GetSegmentCount(1), n);
+    const PathSegment* moved = r.OnlyPath()->GetSegments(1);
+    auto expect = [&](const PathPoint& from, const PathPoint& to, int32_t i) {
+      const double x = (from.x - cx) * sx, y = (from.y - cy) * sy;
+      const double kx = x + a * y, ky = y;
+      EXPECT_NEAR(to.x, cx + c * kx - sn * ky + shiftX, 1e-9) << "segment " << i;
+      EXPECT_NEAR(to.y, cy + sn * kx + c * ky + shiftY, 1e-9) << "segment " << i;
+    };
+    for (int32_t i = 0; i < n; ++i) {
+      expect(plain[i].p0, moved[i].p0, i);
+      expect(plain[i].p1, moved[i].p1, i);
+      expect(plain[i].p2, moved[i].p2, i);
+      expect(plain[i].p3, moved[i].p3, i);
+    }
+  }
+}
+
 }  // namespace
 
 namespace {

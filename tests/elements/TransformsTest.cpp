@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "elements/Base.h"
 #include "elements/CurveElement.h"
 #include "elements/Element.h"
 #include "foundation/Numbers.h"
@@ -275,6 +276,85 @@ TEST(Transforms, GlobalCentreIsInheritedThroughTheAncestors) {
   ExpectPoint(g, 0, 0);
   a.ClearLinks();
   b.ClearLinks();
+}
+
+// A base answers its global centre by its own rule (a circle its centre, a
+// line by how it is defined), and a curve that inherits the centre asks the
+// base for it, then carries it through the base's real transform about that
+// same centre: scale, skew and rotation keep it, the shift moves it.
+TEST(Transforms, GlobalCentreIsInheritedFromBases) {
+  XBase circle;  // a Base-Circle
+  circle.CenterX = 50;
+  circle.CenterY = 30;
+  XCurve curve;
+  curve.itsAncestor = &circle;
+  double g[2];
+  curve.GetGlobalCenter(g);
+  ExpectPoint(g, 50, 30);
+
+  // With a real transform on the base.
+  circle.RealRastX = 200;
+  circle.RealRastY = 50;
+  circle.RealSkewX = 10;
+  SetRealRotation(circle, 30);
+  circle.RealSdvX = 4;
+  circle.RealSdvY = -2;
+  curve.GetGlobalCenter(g);
+  ExpectPoint(g, 54, 28);
+
+  // A base with its own centre turns about that one.
+  circle.GlobCenterType = 1;
+  circle.GlobCenterX = 5;
+  circle.GlobCenterY = 5;
+  curve.GetGlobalCenter(g);
+  ExpectPoint(g, 9, 3);
+  circle.GlobCenterType = 0;
+
+  // Two levels up: the curve in the middle inherits from the base and carries
+  // the centre through its own real transform (here a turn and a shift).
+  XCurve middle;
+  middle.itsAncestor = &circle;
+  SetRealRotation(middle, 90);
+  middle.RealRastX = 150;
+  middle.RealSdvY = 1;
+  curve.itsAncestor = &middle;
+  curve.GetGlobalCenter(g);
+  ExpectPoint(g, 54, 29);
+  // ... and without a transform on the base.
+  circle.RealRastX = circle.RealRastY = 100;
+  circle.RealSkewX = 0;
+  SetRealRotation(circle, 0);
+  circle.RealSdvX = circle.RealSdvY = 0;
+  curve.GetGlobalCenter(g);
+  ExpectPoint(g, 50, 31);
+
+  // A line defined by its two ends answers their middle; from its start, the
+  // start.
+  XBase line;
+  line.SetKindCode(kKindBaseLine);
+  line.LineDefinedAs = 3;
+  line.StartX = 10;
+  line.StartY = 20;
+  line.EndX = 30;
+  line.EndY = -40;
+  middle.itsAncestor = &line;
+  curve.GetGlobalCenter(g);
+  ExpectPoint(g, 20, -9);
+  line.LineDefinedAs = 0;
+  curve.GetGlobalCenter(g);
+  ExpectPoint(g, 10, 21);
+
+  // The curve's own real transform turns about the inherited centre.
+  curve.itsAncestor = &circle;
+  circle.RealSdvX = 4;
+  circle.RealSdvY = -2;
+  SetRealRotation(curve, 90);
+  curve.RealRastX = 200;
+  double p[2] = {55, 28};  // 1 to the right of the centre (54, 28)
+  curve.ApplyRealTransform(p, nullptr);
+  ExpectPoint(p, 54, 30);
+  curve.RemoveRealTransform(p, nullptr);
+  ExpectPoint(p, 55, 28);
 }
 
 TEST(Transforms, GroupParentsApplyTheirPlacement) {

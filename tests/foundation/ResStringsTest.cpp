@@ -157,6 +157,16 @@ TEST_F(ResStringsTest, TokensExpandInLoadedTexts) {
   EXPECT_EQ(U8(app.GetResString(4000, 2)), "a*");
 }
 
+// A token whose text forms the token again with the characters around it
+// is expanded once where it stands, and loading the text ends.
+TEST_F(ResStringsTest, ATokenThatFormsItselfAgainIsExpandedOnce) {
+  Write("Product", "{10000-1} = 1***1\n{4000-1} = *1**\n{4000-2} = <*1**1*>\n");
+  CApplicationCore app;
+  LoadTokenList(&app);
+  EXPECT_EQ(U8(app.GetResString(4000, 1)), "1***1*");
+  EXPECT_EQ(U8(app.GetResString(4000, 2)), "<1***11***1>");
+}
+
 TEST_F(ResStringsTest, ThreadsLoadingOneListKeepItsOrder) {
   std::string table;
   for (int k = 1; k <= 400; ++k) table += "{4000-" + std::to_string(k) + "} = item " + std::to_string(k) + "\n";

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "foundation/StringHandler.h"
@@ -115,6 +117,74 @@ TEST(ScaledNumbers, StepsAndParsing) {
   EXPECT_EQ(result, kNoNumberFormatValue);
   EXPECT_FALSE(ParseByNumberFormat(&result, "", &whole));
   EXPECT_FALSE(ParseByNumberFormat(&result, nullptr, &whole));
+}
+
+// Formats are read from settings files, so any field may hold any value: the
+// decimals kind counts as its nearest kind, and ranges as wide as the int
+// range still give shown parts inside them (the sanitizers watch the
+// arithmetic).
+TEST(ScaledNumbers, FormatsFromOutsideStayDefined) {
+  NumberFormat fine = Decimal(1000);
+  EXPECT_DOUBLE_EQ(GetNumberFormatStep(1, &fine), 0.00001);
+  EXPECT_EQ(Shown(fine, 12.345), "12.345");
+  NumberFormat coarse = Decimal(-5);
+  EXPECT_EQ(GetNumberFormatStep(-1, &coarse), -1);
+  EXPECT_EQ(Shown(coarse, 12.345), "12");
+
+  // One level over the whole int range: span 2^32 - 1, so 25 % is step
+  // trunc(1073741823.75) = 1073741823 with a remainder of 1.75e-8, more than
+  // half a step (1.16e-8): one up from the minimum -2^31.
+  NumberFormat wide = Scale(2);
+  wide.rangeMinimum = INT32_MIN;
+  wide.rangeMaximum = INT32_MAX;
+  int32_t whole = 0, sub = 0;
+  SplitByNumberFormat(&whole, &sub, &wide, 25);
+  EXPECT_EQ(whole, -1073741824);
+  double result = 0;
+  EXPECT_TRUE(JoinByNumberFormat(&result, whole, 0, &wide));
+  EXPECT_NEAR(result, 25, 1e-7);
+  EXPECT_DOUBLE_EQ(GetNumberFormatStep(1, &wide), 100.0 / 4294967295.0);
+
+  NumberFormat twoWide = Scale(0, true);
+  twoWide.rangeMinimum = INT32_MAX - 3;
+  twoWide.rangeMaximum = INT32_MAX;
+  twoWide.secondMinimum = INT32_MIN;
+  twoWide.secondMaximum = INT32_MAX;
+  NumberFormat inverted = Scale(3, true);
+  inverted.rangeMinimum = INT32_MAX;
+  inverted.rangeMaximum = INT32_MIN;
+  inverted.secondMinimum = INT32_MAX;
+  inverted.secondMaximum = INT32_MIN;
+  NumberFormat wideOne = wide;
+  wideOne.roundingMode = 0;
+  for (const NumberFormat& f : {wide, wideOne, twoWide, inverted}) {
+    for (double value : {0.0, 1e-9, 37.5, 99.999999, 100.0, -5.0, 150.0, 1e300, -1e300}) {
+      SplitByNumberFormat(&whole, &sub, &f, value);
+      if (f.rangeMinimum <= f.rangeMaximum && value >= 0) {  // percentages below 0 fall below the scale
+        EXPECT_GE(whole, f.rangeMinimum) << value;
+        EXPECT_LE(whole, f.rangeMaximum) << value;
+      }
+      if (f.twoLevel && f.secondMinimum <= f.secondMaximum && value >= 0) {
+        EXPECT_GE(sub, f.secondMinimum) << value;
+        EXPECT_LE(sub, f.secondMaximum) << value;
+      }
+      const double shown = RoundToNumberFormat(&f, value);
+      if (value >= 0 && value <= 100) {
+        EXPECT_GE(shown, 0) << value;
+        EXPECT_LE(shown, 100) << value;
+      }
+      xCFStringHandler text;
+      FormatByNumberFormat(&text, &f, false, value);
+      EXPECT_FALSE(text.IsEmpty());
+      for (int32_t steps : {1, -1, 10, -10, INT32_MIN, INT32_MAX}) {
+        const double next = StepByNumberFormat(steps, &f, std::clamp(value, 0.0, 100.0));
+        EXPECT_GE(next, 0);
+        EXPECT_LE(next, 100);
+      }
+    }
+    ParseByNumberFormat(&result, "2147483647/2147483647", &f);
+    ParseByNumberFormat(&result, "0/2147483648", &f);
+  }
 }
 
 TEST(ScaledNumbers, InitAndCopy) {

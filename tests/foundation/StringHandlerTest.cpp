@@ -203,6 +203,12 @@ TEST_F(StringHandlerTest, Replacing) {
       {"abcabc", "b", nullptr, false, "acac", true},
       {"abc", "z", "y", false, "abc", false},
       {"a/b/c", "/", ":", false, "a:b:c", true},
+      // Each occurrence in the text as it stands is replaced once: text that a
+      // replacement forms with its neighbours is not searched again.
+      {"*1**", "*1*", "1***1", false, "1***1*", true},
+      {"aab", "ab", "b", false, "ab", true},
+      {"aabb", "ab", nullptr, false, "ab", true},
+      {"xaaax", "aa", "a", false, "xaax", true},
   };
   for (const Case& c : cases) {
     xCFStringHandler s = Text(c.text);

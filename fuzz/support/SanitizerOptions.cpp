@@ -1,0 +1,10 @@
+// Sanitizer settings of the fuzz targets and of the replay executable, as
+// in the tests: leaks only of the system libraries listed in the shared
+// suppressions file are expected; undefined behaviour prints its stack.
+extern "C" const char* __lsan_default_options() {
+  return "suppressions=" SPIRELLE_LSAN_SUPPRESSIONS;
+}
+
+extern "C" const char* __ubsan_default_options() {
+  return "print_stacktrace=1";
+}
