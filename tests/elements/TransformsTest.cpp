@@ -355,6 +355,10 @@ TEST(Transforms, GlobalCentreIsInheritedFromBases) {
   ExpectPoint(p, 54, 30);
   curve.RemoveRealTransform(p, nullptr);
   ExpectPoint(p, 55, 28);
+
+  // The links were set on one side only: drop them before the elements go.
+  for (XElement* e : {static_cast<XElement*>(&curve), static_cast<XElement*>(&middle)})
+    e->ClearLinks();
 }
 
 TEST(Transforms, GroupParentsApplyTheirPlacement) {
