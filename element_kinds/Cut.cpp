@@ -278,13 +278,14 @@ int32_t XCut::RecalcCurveItself(const XElement* /*imageElement*/, int32_t /*mode
   pen.itsThickness = kGuideThickness;
 
   std::unique_ptr<SplinePoints> shape(CreateShapeOutline());
-  if (shape != nullptr) {
+  const SplinePoints* shapePath = nullptr;
+  if (shape != nullptr && shape->GetSegmentCount(1) > 0) {
     shape->SetPaintStyle(&pen);
     shape->UpdateBounds(this, nullptr);
     // The element takes the shape; the tile copies are made from it.
     NewSplineFromPoints(shape.get());
+    shapePath = shape.release();
   }
-  const SplinePoints* shapePath = shape.release();
 
   // Tile counts come from the document: a set that asks for more tiles than
   // one cut can hold draws no tiles, and says so.
