@@ -167,18 +167,28 @@ bool XCut::CompareParameters(const XElement* other, ElementDifference* report) c
 // ---------------------------------------------------------------------------
 // Kind questions and element operations
 
-bool XCut::IsContainer() const { return true; }
-bool XCut::IsCut() const { return true; }
+bool XCut::IsContainer() const {
+  return true;
+}
+bool XCut::IsCut() const {
+  return true;
+}
 
 bool XCut::IsSimpleCut() const {
   return TypeC == kKindCutSquare || TypeC == kKindCutLine || TypeC == kKindCutTriangle60 ||
          TypeC == kKindCutTriangle90;
 }
 
-bool XCut::IsClosedCut() const { return TypeC != kKindCutLine; }
+bool XCut::IsClosedCut() const {
+  return TypeC != kKindCutLine;
+}
 
-bool XCut::ModifiesMembers() const { return TilesActive != 0; }
-bool XCut::HasActiveMembers() const { return TilesActive != 0; }
+bool XCut::ModifiesMembers() const {
+  return TilesActive != 0;
+}
+bool XCut::HasActiveMembers() const {
+  return TilesActive != 0;
+}
 
 bool XCut::HasRealTransform() const {
   return XElement::HasRealTransform() || TilesSetWidthType != 0 || TilesSetHeightType != 0 ||
@@ -190,7 +200,9 @@ void XCut::GetGlobalCenter(double out[2]) const {
   out[1] = CenterY;
 }
 
-int32_t XCut::EstimatePointCount(const LineWidthRecord* /*record*/) { return 0; }
+int32_t XCut::EstimatePointCount(const LineWidthRecord* /*record*/) {
+  return 0;
+}
 
 bool XCut::GetDirectionMarker(double point[2], double direction[2]) const {
   if (TypeC != kKindCutLine) return false;
@@ -245,8 +257,8 @@ void XCut::AddTileOutlines(const SplinePoints* shape, const xPaintStyleObject* p
     const int32_t columns = GetTileCountOnSide(s);
     for (int32_t i = 0; i < rows; ++i) {
       for (int32_t j = 0; j < columns; ++j) {
-        const bool corner = TypeC == kKindCutFrame3 && (i == 0 || i == rows - 1) &&
-                            (j == 0 || j == columns - 1);
+        const bool corner =
+            TypeC == kKindCutFrame3 && (i == 0 || i == rows - 1) && (j == 0 || j == columns - 1);
         std::unique_ptr<SplinePoints> path;
         if (corner) {
           path.reset(CreateTiledOutline(s, j, i));

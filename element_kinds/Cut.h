@@ -134,8 +134,10 @@ class XCut : public XElement {
   // The kinds' mappings, local frame to local frame.
   virtual void MapPointToTileInternal_Square(double p[2], int32_t side, int32_t column, int32_t row) const;
   virtual void MapPointToTileInternal_Line(double p[2], int32_t side, int32_t column, int32_t row) const;
-  virtual void MapPointToTileInternal_Triangle_60(double p[2], int32_t side, int32_t column, int32_t row) const;
-  virtual void MapPointToTileInternal_Triangle_90(double p[2], int32_t side, int32_t column, int32_t row) const;
+  virtual void MapPointToTileInternal_Triangle_60(double p[2], int32_t side, int32_t column,
+                                                  int32_t row) const;
+  virtual void MapPointToTileInternal_Triangle_90(double p[2], int32_t side, int32_t column,
+                                                  int32_t row) const;
   virtual void MapPointToTileInternal_Hex(double p[2], int32_t side, int32_t column, int32_t row) const;
   virtual void MapPointToTileInternal_Frame1(double p[2], int32_t side, int32_t column, int32_t row) const;
   virtual void MapPointToTileInternal_Frame2(double p[2], int32_t side, int32_t column, int32_t row) const;
@@ -172,7 +174,8 @@ class XCut : public XElement {
   // Side n in the document (rotated and centred, no tile transform): 0 or
   // less, no side; otherwise 3 while the clip action is off, else the
   // kind's result (1 cuts, 3 drawn only). The flags may be null.
-  virtual int32_t GetSide(int32_t n, double start[2], double end[2], int32_t* startFlag, int32_t* endFlag) const;
+  virtual int32_t GetSide(int32_t n, double start[2], double end[2], int32_t* startFlag,
+                          int32_t* endFlag) const;
   virtual int32_t GetSideInternal_Square(int32_t n, double start[2], double end[2], int32_t* startFlag,
                                          int32_t* endFlag) const;
   virtual int32_t GetSideInternal_Line(int32_t n, double start[2], double end[2], int32_t* startFlag,

@@ -49,7 +49,8 @@ SplinePoints* NewStraightPath(const XCut* cut, int32_t kind, const xPaintStyleOb
   std::vector<std::array<double, 2>> points = local;
   for (auto& p : points) cut->ElementToTileSpace(p.data());
   PathSegment* segments = path->GetSegments(1);
-  for (int32_t k = 0; k < count; ++k) SetStraightSegment(&segments[k], points[k].data(), points[k + 1].data());
+  for (int32_t k = 0; k < count; ++k)
+    SetStraightSegment(&segments[k], points[k].data(), points[k + 1].data());
   path->SetSegmentCount(std::max(count, 0), 1);
   path->CloseCurve(closeMode, 1, 1e-10);
   path->UpdateBounds(cut, nullptr);
@@ -61,7 +62,9 @@ void EffectivePen(const XCut* cut, xPaintStyleObject* pen) {
   cut->GetEffectivePaintStyle(pen);
 }
 
-void NotImplemented(const char* message) { DebugMessage(message, 1, 1); }
+void NotImplemented(const char* message) {
+  DebugMessage(message, 1, 1);
+}
 
 }  // namespace
 
@@ -476,7 +479,8 @@ int32_t XCut::CreateBorderSpline_Square(CompoundSplineObject* border, int32_t mo
 int32_t XCut::CreateBorderSpline_Line(CompoundSplineObject* border, int32_t mode) {
   double start[2] = {0, 0}, end[2] = {0, 0};
   GetSideInternal_Line(0, start, end, nullptr, nullptr);
-  border->AppendPath(NewStraightPath(this, mode, border->itsPen, {{start[0], start[1]}, {end[0], end[1]}}, -1));
+  border->AppendPath(
+      NewStraightPath(this, mode, border->itsPen, {{start[0], start[1]}, {end[0], end[1]}}, -1));
   return 0;
 }
 

@@ -14,12 +14,18 @@
 
 namespace {
 
-bool IsEven(int64_t v) { return v % 2 == 0; }
+bool IsEven(int64_t v) {
+  return v % 2 == 0;
+}
 
 // The column (row) index with the cut's direction applied.
-int64_t Directed(int32_t index, bool reversed) { return reversed ? -int64_t(index) : int64_t(index); }
+int64_t Directed(int32_t index, bool reversed) {
+  return reversed ? -int64_t(index) : int64_t(index);
+}
 
-void NotImplemented(const char* message) { DebugMessage(message, 1, 1); }
+void NotImplemented(const char* message) {
+  DebugMessage(message, 1, 1);
+}
 
 }  // namespace
 
@@ -126,7 +132,9 @@ int32_t XCut::GetTileCountAcrossSide(int32_t side) const {
   return 0;
 }
 
-int32_t XCut::GetTiledPartCount(int32_t /*side*/) const { return TypeC == kKindCutFrame3 ? 2 : 0; }
+int32_t XCut::GetTiledPartCount(int32_t /*side*/) const {
+  return TypeC == kKindCutFrame3 ? 2 : 0;
+}
 
 // ---------------------------------------------------------------------------
 // Point mapping
@@ -202,7 +210,8 @@ void XCut::MapPointToTileInternal_Line(double p[2], int32_t /*side*/, int32_t /*
 // Rows of triangles that alternate point-up and point-down; six triangles
 // span 3W. Column c takes the triangle of tile (0,0), turned by theta and
 // mirrored for the odd columns, to x centre c W / 2.
-void XCut::MapPointToTileInternal_Triangle_60(double p[2], int32_t /*side*/, int32_t column, int32_t row) const {
+void XCut::MapPointToTileInternal_Triangle_60(double p[2], int32_t /*side*/, int32_t column,
+                                              int32_t row) const {
   const int64_t c = Directed(column, ColumnsReversed());
   const int64_t r = Directed(row, RowsReversed());
   const int64_t q = c % 6;  // -5 .. 5
@@ -233,7 +242,8 @@ void XCut::MapPointToTileInternal_Triangle_60(double p[2], int32_t /*side*/, int
 }
 
 // Two right isosceles triangles fill a W by W square; four span 2W.
-void XCut::MapPointToTileInternal_Triangle_90(double p[2], int32_t /*side*/, int32_t column, int32_t row) const {
+void XCut::MapPointToTileInternal_Triangle_90(double p[2], int32_t /*side*/, int32_t column,
+                                              int32_t row) const {
   const int64_t c = Directed(column, ColumnsReversed());
   const int64_t r = Directed(row, RowsReversed());
   const int64_t q = c % 4;  // -3 .. 3
@@ -289,7 +299,8 @@ void XCut::MapPointToTileInternal_Hex(double p[2], int32_t /*side*/, int32_t col
 }
 
 // The four bars of a square frame of outer size W.
-void XCut::MapPointToTileInternal_Frame1(double p[2], int32_t /*side*/, int32_t column, int32_t /*row*/) const {
+void XCut::MapPointToTileInternal_Frame1(double p[2], int32_t /*side*/, int32_t column,
+                                         int32_t /*row*/) const {
   const double w = Width;
   const double t = std::min(EffectiveHeight(), w / 2);
   const double h = t / 2;
@@ -313,7 +324,8 @@ void XCut::MapPointToTileInternal_Frame1(double p[2], int32_t /*side*/, int32_t 
 }
 
 // The eight bars of a frame of outer size 2W.
-void XCut::MapPointToTileInternal_Frame2(double p[2], int32_t /*side*/, int32_t column, int32_t /*row*/) const {
+void XCut::MapPointToTileInternal_Frame2(double p[2], int32_t /*side*/, int32_t column,
+                                         int32_t /*row*/) const {
   const double w = Width;
   const double t = std::min(EffectiveHeight(), w);
   const double h = t / 2;
@@ -548,8 +560,12 @@ double XCut::GetXCutSetWidth() const {
   return 0;
 }
 
-double XCut::GetXCutSetWidthInternal_Square() const { return GetTileCountOnSide(-1) * Width; }
-double XCut::GetXCutSetWidthInternal_Line() const { return Width; }
+double XCut::GetXCutSetWidthInternal_Square() const {
+  return GetTileCountOnSide(-1) * Width;
+}
+double XCut::GetXCutSetWidthInternal_Line() const {
+  return Width;
+}
 double XCut::GetXCutSetWidthInternal_Triangle_60() const {
   return Width + (GetTileCountOnSide(-1) - 1.0) * Width / 2;
 }
@@ -560,9 +576,15 @@ double XCut::GetXCutSetWidthInternal_Hex() const {
   NotImplemented("BWAHAHAHA!!! Not Implemented XCut::GetXCutSetWidthInternal_Hex()");
   return 0;
 }
-double XCut::GetXCutSetWidthInternal_Frame1() const { return Width; }
-double XCut::GetXCutSetWidthInternal_Frame2() const { return 2 * Width; }
-double XCut::GetXCutSetWidthInternal_Frame3() const { return GetTileCountOnSide(-1) * Width; }
+double XCut::GetXCutSetWidthInternal_Frame1() const {
+  return Width;
+}
+double XCut::GetXCutSetWidthInternal_Frame2() const {
+  return 2 * Width;
+}
+double XCut::GetXCutSetWidthInternal_Frame3() const {
+  return GetTileCountOnSide(-1) * Width;
+}
 double XCut::GetXCutSetWidthInternal_Frame4() const {
   NotImplemented("BWAHAHAHA!!! Not Implemented XCut::GetXCutSetWidthInternal_Frame4()");
   return 0;
@@ -606,18 +628,28 @@ double XCut::GetXCutSetHeight() const {
   return 0;
 }
 
-double XCut::GetXCutSetHeightInternal_Square() const { return GetTileCountAcrossSide(-1) * EffectiveHeight(); }
-double XCut::GetXCutSetHeightInternal_Line() const { return 0; }
+double XCut::GetXCutSetHeightInternal_Square() const {
+  return GetTileCountAcrossSide(-1) * EffectiveHeight();
+}
+double XCut::GetXCutSetHeightInternal_Line() const {
+  return 0;
+}
 double XCut::GetXCutSetHeightInternal_Triangle_60() const {
   return GetTileCountAcrossSide(-1) * kCutSin60 * Width;
 }
-double XCut::GetXCutSetHeightInternal_Triangle_90() const { return GetTileCountAcrossSide(-1) * Width; }
+double XCut::GetXCutSetHeightInternal_Triangle_90() const {
+  return GetTileCountAcrossSide(-1) * Width;
+}
 double XCut::GetXCutSetHeightInternal_Hex() const {
   NotImplemented("BWAHAHAHA!!! Not Implemented XCut::GetXCutSetHeightInternal_Hex()");
   return 0;
 }
-double XCut::GetXCutSetHeightInternal_Frame1() const { return Width; }
-double XCut::GetXCutSetHeightInternal_Frame2() const { return 2 * Width; }
+double XCut::GetXCutSetHeightInternal_Frame1() const {
+  return Width;
+}
+double XCut::GetXCutSetHeightInternal_Frame2() const {
+  return 2 * Width;
+}
 double XCut::GetXCutSetHeightInternal_Frame3() const {
   return GetTileCountAcrossSide(-1) * (TilesActionTile != 0 ? Width : EffectiveHeight());
 }
@@ -732,7 +764,9 @@ void XCut::GetXCutSetCenterInternal_Frame2(double p[2]) const {
   p[1] = t / 2 - Width;
 }
 
-void XCut::GetXCutSetCenterInternal_Frame3(double p[2]) const { GetXCutSetCenterInternal_Square(p); }
+void XCut::GetXCutSetCenterInternal_Frame3(double p[2]) const {
+  GetXCutSetCenterInternal_Square(p);
+}
 
 void XCut::GetXCutSetCenterInternal_Frame4(double* /*p*/) const {
   NotImplemented("BWAHAHAHA!!! Not Implemented XCut::GetXCutSetCenterInternal_Frame4()");

@@ -138,12 +138,24 @@ bool XGroupObject::CompareParameters(const XElement* other, ElementDifference* r
 // ---------------------------------------------------------------------------
 // Kind questions, sharing and members
 
-bool XGroupObject::IsContainer() const { return true; }
-bool XGroupObject::IsGroup() const { return true; }
-bool XGroupObject::IsPlainGroup() const { return TypeC == kKindGroup; }
-bool XGroupObject::IsCompoundPath() const { return TypeC == kKindCompoundPath; }
-bool XGroupObject::IsArtwork() const { return TypeC == kKindArtwork; }
-bool XGroupObject::IsPathsCollection() const { return TypeC == kKindPathsCollection; }
+bool XGroupObject::IsContainer() const {
+  return true;
+}
+bool XGroupObject::IsGroup() const {
+  return true;
+}
+bool XGroupObject::IsPlainGroup() const {
+  return TypeC == kKindGroup;
+}
+bool XGroupObject::IsCompoundPath() const {
+  return TypeC == kKindCompoundPath;
+}
+bool XGroupObject::IsArtwork() const {
+  return TypeC == kKindArtwork;
+}
+bool XGroupObject::IsPathsCollection() const {
+  return TypeC == kKindPathsCollection;
+}
 
 bool XGroupObject::SharesStrokeAttributes() const {
   return GroupHasSameStroke_1 != 0 || TypeC == kKindCompoundPath;
@@ -161,7 +173,9 @@ bool XGroupObject::SharesFillColor() const {
   return GroupHasSameFillColor != 0 || GroupHasSameFill_1 != 0 || TypeC == kKindCompoundPath;
 }
 
-bool XGroupObject::SharesStrokeStyle() const { return GroupHasSameStroke != 0 || TypeC == kKindCompoundPath; }
+bool XGroupObject::SharesStrokeStyle() const {
+  return GroupHasSameStroke != 0 || TypeC == kKindCompoundPath;
+}
 
 bool XGroupObject::ModifiesMembers() const {
   if (TypeC == kKindCompoundPath) return true;
@@ -184,14 +198,18 @@ bool XGroupObject::ModifiesMembers() const {
   return GetSetkaStepCount() != 1;
 }
 
-bool XGroupObject::HasActiveMembers() const { return CountDrawableMembers(this, 1) > 0; }
+bool XGroupObject::HasActiveMembers() const {
+  return CountDrawableMembers(this, 1) > 0;
+}
 
 void XGroupObject::GetGlobalCenter(double out[2]) const {
   out[0] = CenterX;
   out[1] = CenterY;
 }
 
-int32_t XGroupObject::EstimatePointCount(const LineWidthRecord* /*record*/) { return 0; }
+int32_t XGroupObject::EstimatePointCount(const LineWidthRecord* /*record*/) {
+  return 0;
+}
 
 // ---------------------------------------------------------------------------
 // The reference frame and the guide outline
@@ -225,7 +243,8 @@ int32_t XGroupObject::FitGroupToMembers(int32_t /*mode*/) {
   return 0;
 }
 
-int32_t XGroupObject::RecalcCurveItself(const XElement* /*imageElement*/, int32_t mode, bool /*stopAllowed*/) {
+int32_t XGroupObject::RecalcCurveItself(const XElement* /*imageElement*/, int32_t mode,
+                                        bool /*stopAllowed*/) {
   RecalcError = kRecalcDone;
   if (!(Width > 0) && !(Height > 0)) return 0;
   xPaintStyleObject pen;

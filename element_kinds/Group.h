@@ -76,14 +76,14 @@ class XGroupObject : public XElement {
   virtual int32_t FitGroupToMembers(int32_t mode);
 
   // --- settings, in the order of the element record
-  int32_t GroupHasSameStroke_1;      // members take the group's stroke attributes
-  int32_t GroupHasSameStrokeColor;   // members take the group's stroke colour
-  int32_t GroupHasSameFill_1;        // members take the group's fill attributes
-  int32_t GroupHasSameFillColor;     // members take the group's fill colour
-  int32_t GroupHasSameStroke;        // members take the group's stroke style
-  int32_t GroupJoinOpenPathsDo;      // the open paths of the members are joined
-  int32_t GroupJoinOpenPathsType;    // how (the compound path that joins them reads it)
-  int32_t GroupJoinOpenPathsClose;   // whether the joined path is closed
+  int32_t GroupHasSameStroke_1;     // members take the group's stroke attributes
+  int32_t GroupHasSameStrokeColor;  // members take the group's stroke colour
+  int32_t GroupHasSameFill_1;       // members take the group's fill attributes
+  int32_t GroupHasSameFillColor;    // members take the group's fill colour
+  int32_t GroupHasSameStroke;       // members take the group's stroke style
+  int32_t GroupJoinOpenPathsDo;     // the open paths of the members are joined
+  int32_t GroupJoinOpenPathsType;   // how (the compound path that joins them reads it)
+  int32_t GroupJoinOpenPathsClose;  // whether the joined path is closed
 };
 
 // The older key "%GroupHasSameColor:" of the native file: its value goes to

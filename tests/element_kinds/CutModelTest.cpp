@@ -198,11 +198,10 @@ TEST(CutModel, KindQuestions) {
     bool simple;
     bool closed;
   };
-  const Case cases[] = {{kKindCutSquare, true, true},       {kKindCutSquare2, false, true},
-                        {kKindCutLine, true, false},        {kKindCutTriangle60, true, true},
-                        {kKindCutTriangle90, true, true},   {kKindCutHex, false, true},
-                        {kKindCutFrame1, false, true},      {kKindCutFrame3, false, true},
-                        {kKindCutFrame6, false, true}};
+  const Case cases[] = {
+      {kKindCutSquare, true, true},     {kKindCutSquare2, false, true},   {kKindCutLine, true, false},
+      {kKindCutTriangle60, true, true}, {kKindCutTriangle90, true, true}, {kKindCutHex, false, true},
+      {kKindCutFrame1, false, true},    {kKindCutFrame3, false, true},    {kKindCutFrame6, false, true}};
   for (const Case& c : cases) {
     XCut cut;
     cut.SetKindCode(c.kind);
@@ -223,8 +222,8 @@ TEST(CutModel, KindQuestions) {
 TEST(CutModel, TileSetModesCountAsARealTransform) {
   XCut cut;
   EXPECT_FALSE(cut.HasRealTransform());
-  int32_t XCut::*const modes[] = {&XCut::TilesSetWidthType, &XCut::TilesSetHeightType, &XCut::TilesCenterTypeX,
-                                  &XCut::TilesCenterTypeY, &XCut::TilesRotateType};
+  int32_t XCut::*const modes[] = {&XCut::TilesSetWidthType, &XCut::TilesSetHeightType,
+                                  &XCut::TilesCenterTypeX, &XCut::TilesCenterTypeY, &XCut::TilesRotateType};
   for (auto mode : modes) {
     XCut c;
     c.*mode = 1;

@@ -56,18 +56,32 @@ TEST(CutShapes, SidesByKind) {
     std::vector<std::pair<Point, Point>> sides;
   };
   const Case cases[] = {
-      {{kKindCutSquare, 10, 4}, 4, {{{5, -2}, {5, 2}}, {{5, 2}, {-5, 2}}, {{-5, 2}, {-5, -2}}, {{-5, -2}, {5, -2}}}},
-      {{kKindCutFrame5, 10, 4}, 4, {{{5, -2}, {5, 2}}, {{5, 2}, {-5, 2}}, {{-5, 2}, {-5, -2}}, {{-5, -2}, {5, -2}}}},
-      {{kKindCutTriangle60, 12}, 3, {{{6, -r / 2}, {0, r}}, {{0, r}, {-6, -r / 2}}, {{-6, -r / 2}, {6, -r / 2}}}},
+      {{kKindCutSquare, 10, 4},
+       4,
+       {{{5, -2}, {5, 2}}, {{5, 2}, {-5, 2}}, {{-5, 2}, {-5, -2}}, {{-5, -2}, {5, -2}}}},
+      {{kKindCutFrame5, 10, 4},
+       4,
+       {{{5, -2}, {5, 2}}, {{5, 2}, {-5, 2}}, {{-5, 2}, {-5, -2}}, {{-5, -2}, {5, -2}}}},
+      {{kKindCutTriangle60, 12},
+       3,
+       {{{6, -r / 2}, {0, r}}, {{0, r}, {-6, -r / 2}}, {{-6, -r / 2}, {6, -r / 2}}}},
       {{kKindCutTriangle90, 12}, 3, {{{6, -6}, {-6, 6}}, {{-6, 6}, {-6, -6}}, {{-6, -6}, {6, -6}}}},
       {{kKindCutHex, 12, 8},
        6,
-       {{{6, 0}, {3, 4}}, {{3, 4}, {-3, 4}}, {{-3, 4}, {-6, 0}}, {{-6, 0}, {-3, -4}}, {{-3, -4}, {3, -4}},
+       {{{6, 0}, {3, 4}},
+        {{3, 4}, {-3, 4}},
+        {{-3, 4}, {-6, 0}},
+        {{-6, 0}, {-3, -4}},
+        {{-3, -4}, {3, -4}},
         {{3, -4}, {6, 0}}}},
       // Frame1, W 20, E 4: the top bar of a frame, 4 thick, mitred at both ends.
-      {{kKindCutFrame1, 20, 4}, 4, {{{6, -2}, {10, 2}}, {{10, 2}, {-10, 2}}, {{-10, 2}, {-6, -2}}, {{-6, -2}, {6, -2}}}},
+      {{kKindCutFrame1, 20, 4},
+       4,
+       {{{6, -2}, {10, 2}}, {{10, 2}, {-10, 2}}, {{-10, 2}, {-6, -2}}, {{-6, -2}, {6, -2}}}},
       // Frame2, W 20, E 4: mitred at the left end only.
-      {{kKindCutFrame2, 20, 4}, 4, {{{10, -2}, {10, 2}}, {{10, 2}, {-10, 2}}, {{-10, 2}, {-6, -2}}, {{-6, -2}, {10, -2}}}},
+      {{kKindCutFrame2, 20, 4},
+       4,
+       {{{10, -2}, {10, 2}}, {{10, 2}, {-10, 2}}, {{-10, 2}, {-6, -2}}, {{-6, -2}, {10, -2}}}},
       {{kKindCutLine, 10}, 1, {{{5, 0}, {-5, 0}}}},
       {{kKindCutLine, 10, 0, 1, 1, 1}, 1, {{{-5, 0}, {5, 0}}}},
   };
@@ -153,8 +167,8 @@ TEST(CutShapes, Frame3CutsOpenEndsAndStopCutting) {
       cut.TilesActionClip = clip;
       for (int32_t n = 0; n < 4; ++n) {
         const Side s = GetSide(cut, n);
-        const std::string what = "cuts " + std::to_string(c.cuts) + " clip " + std::to_string(clip) + " side " +
-                                 std::to_string(n);
+        const std::string what =
+            "cuts " + std::to_string(c.cuts) + " clip " + std::to_string(clip) + " side " + std::to_string(n);
         EXPECT_EQ(s.result, clip != 0 ? c.results[n] : 3) << what;
         EXPECT_EQ(s.startFlag, c.flags[n][0]) << what;
         EXPECT_EQ(s.endFlag, c.flags[n][1]) << what;
@@ -165,8 +179,8 @@ TEST(CutShapes, Frame3CutsOpenEndsAndStopCutting) {
 }
 
 TEST(CutShapes, ShapeOutlinesFollowTheSides) {
-  for (ElementTypeCode kind : {kKindCutSquare, kKindCutLine, kKindCutTriangle60, kKindCutTriangle90, kKindCutHex,
-                               kKindCutFrame1, kKindCutFrame2, kKindCutFrame3, kKindCutFrame6}) {
+  for (ElementTypeCode kind : {kKindCutSquare, kKindCutLine, kKindCutTriangle60, kKindCutTriangle90,
+                               kKindCutHex, kKindCutFrame1, kKindCutFrame2, kKindCutFrame3, kKindCutFrame6}) {
     XCut cut;
     cut_test::Apply(&cut, {kind, 20, 6});
     cut.CenterX = 3;
@@ -214,7 +228,8 @@ struct Border {
 
 void ExpectCorners(const Polygon& actual, const Polygon& expected, const std::string& what) {
   ASSERT_EQ(actual.size(), expected.size()) << what;
-  for (size_t i = 0; i < expected.size(); ++i) ExpectPoint(actual[i], expected[i], what + " corner " + std::to_string(i));
+  for (size_t i = 0; i < expected.size(); ++i)
+    ExpectPoint(actual[i], expected[i], what + " corner " + std::to_string(i));
 }
 
 TEST(CutShapes, SquareBorderAroundAllTiles) {
@@ -401,9 +416,9 @@ TEST(CutShapes, TriangleBordersTraceTheUnionOfTheTiles) {
           for (int32_t vd : {0, 1}) {
             XCut cut;
             cut_test::Apply(&cut, {sixty ? kKindCutTriangle60 : kKindCutTriangle90, 10, 0, n, m, hd, vd});
-            const std::string what = std::string(sixty ? "Triangle60" : "Triangle90") + " n " + std::to_string(n) +
-                                     " m " + std::to_string(m) + " hd " + std::to_string(hd) + " vd " +
-                                     std::to_string(vd);
+            const std::string what = std::string(sixty ? "Triangle60" : "Triangle90") + " n " +
+                                     std::to_string(n) + " m " + std::to_string(m) + " hd " +
+                                     std::to_string(hd) + " vd " + std::to_string(vd);
             Border b(&cut);
             // Never cut short: no path was added beside the border compound.
             EXPECT_EQ(b.compounds, 1) << what;
@@ -481,16 +496,14 @@ TEST(CutShapes, Frame3CornerCells) {
     Polygon corners;
   };
   const Case cases[] = {
-      {0, 0, 0, {{-3, 1}, {-5, -1}, {5, -1}, {5, 1}}},
-      {0, 2, 0, {{25, -1}, {23, 1}, {15, 1}, {15, -1}}},
-      {1, 0, 0, {{23, 1}, {25, -1}, {25, 9}, {23, 9}}},
-      {1, 0, 1, {{25, 19}, {23, 17}, {23, 9}, {25, 9}}},
+      {0, 0, 0, {{-3, 1}, {-5, -1}, {5, -1}, {5, 1}}},   {0, 2, 0, {{25, -1}, {23, 1}, {15, 1}, {15, -1}}},
+      {1, 0, 0, {{23, 1}, {25, -1}, {25, 9}, {23, 9}}},  {1, 0, 1, {{25, 19}, {23, 17}, {23, 9}, {25, 9}}},
       {3, 0, 1, {{-3, 17}, {-5, 19}, {-5, 9}, {-3, 9}}},
   };
   for (const Case& c : cases) {
     std::unique_ptr<SplinePoints> cell(cut.CreateTiledOutline(c.side, c.column, c.row));
-    const std::string what = "cell " + std::to_string(c.side) + "," + std::to_string(c.column) + "," +
-                             std::to_string(c.row);
+    const std::string what =
+        "cell " + std::to_string(c.side) + "," + std::to_string(c.column) + "," + std::to_string(c.row);
     EXPECT_EQ(cell->GetPathKind(), 12) << what;
     EXPECT_NE(cell->IsClosed(1), 0) << what;
     ExpectCorners(cut_test::Corners(cell.get()), c.corners, what);
@@ -543,6 +556,23 @@ TEST(CutShapes, RecalculationOrdersShapeTilesAndBorder) {
   EXPECT_EQ(border.path->GetPen()->itsPaintType, kPaintStroke);
   EXPECT_EQ(border.path->GetPen()->itsThickness, 0.5);
   EXPECT_EQ(paths[0].path->GetPen()->itsPaintType, kPaintNothing);
+}
+
+TEST(CutShapes, TheSetsTransformMovesTilesAndBorderButNotTheShape) {
+  XCut plain, moved;
+  cut_test::Apply(&plain, {kKindCutSquare, 10, 4, 2, 2});
+  cut_test::Apply(&moved, {kKindCutSquare, 10, 4, 2, 2});
+  SetElementAngle(&moved, ElementAngle::kRealPovorot, 30);
+  moved.RealRastX = 150;
+  moved.RealSdvY = 8;
+  ASSERT_EQ(plain.RecalcCurveItself(&plain, 1, false), kRecalcDone);
+  ASSERT_EQ(moved.RecalcCurveItself(&moved, 1, false), kRecalcDone);
+  const auto a = cut_test::Paths(plain);
+  const auto b = cut_test::Paths(moved);
+  ASSERT_EQ(a.size(), b.size());
+  EXPECT_TRUE(SplinePoints::IsSamePath(a[0].path, b[0].path));           // the shape outline
+  EXPECT_FALSE(SplinePoints::IsSamePath(a[1].path, b[1].path));          // tile (0,0)
+  EXPECT_FALSE(SplinePoints::IsSamePath(a.back().path, b.back().path));  // the border
 }
 
 TEST(CutShapes, RecalculationOfTheTiledFrameUsesCornerCells) {

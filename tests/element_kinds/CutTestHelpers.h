@@ -75,7 +75,8 @@ inline bool Inside(const Polygon& poly, Point p) {
   for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
     const Point& a = poly[i];
     const Point& b = poly[j];
-    if ((a[1] > p[1]) != (b[1] > p[1]) && p[0] < (b[0] - a[0]) * (p[1] - a[1]) / (b[1] - a[1]) + a[0]) in = !in;
+    if ((a[1] > p[1]) != (b[1] > p[1]) && p[0] < (b[0] - a[0]) * (p[1] - a[1]) / (b[1] - a[1]) + a[0])
+      in = !in;
   }
   return in;
 }
@@ -113,7 +114,8 @@ struct PathEntry {
 inline std::vector<PathEntry> Paths(const XElement& element) {
   std::vector<PathEntry> out;
   for (CompoundSplineObject* c = element.itsSplines.head; c; c = c->itsNext) {
-    for (SplinePoints* p = c->itsFirstPath; p; p = p->itsNext) out.push_back({p, c->itsMode, p->GetPathKind()});
+    for (SplinePoints* p = c->itsFirstPath; p; p = p->itsNext)
+      out.push_back({p, c->itsMode, p->GetPathKind()});
   }
   return out;
 }

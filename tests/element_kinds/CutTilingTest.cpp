@@ -233,7 +233,9 @@ Polygon Tile(const XCut& cut, int32_t column, int32_t row) {
   return out;
 }
 
-bool Near(Point a, Point b) { return std::fabs(a[0] - b[0]) < 1e-9 && std::fabs(a[1] - b[1]) < 1e-9; }
+bool Near(Point a, Point b) {
+  return std::fabs(a[0] - b[0]) < 1e-9 && std::fabs(a[1] - b[1]) < 1e-9;
+}
 
 bool ContainsPoint(const Polygon& poly, Point p) {
   return std::any_of(poly.begin(), poly.end(), [&](const Point& q) { return Near(p, q); });
@@ -266,9 +268,9 @@ TEST(CutTiling, NeighbouringTilesAreMirrorImagesAcrossTheirSharedEdge) {
         int32_t sharedEdges = 0;
         for (int32_t i = 0; i < 4; ++i) {
           for (int32_t j = 0; j < 9; ++j) {
-            const std::string what =
-                std::to_string(kind) + " hd " + std::to_string(hd) + " vd " + std::to_string(vd) + " tile " +
-                std::to_string(j) + "," + std::to_string(i);
+            const std::string what = std::to_string(kind) + " hd " + std::to_string(hd) + " vd " +
+                                     std::to_string(vd) + " tile " + std::to_string(j) + "," +
+                                     std::to_string(i);
             const Polygon here = Tile(cut, j, i);
             if (j + 1 < 9) {
               const Polygon right = Tile(cut, j + 1, i);
@@ -309,8 +311,8 @@ TEST(CutTiling, ReversedTilesAreExactlyTheMirroredOnes) {
                 for (int32_t j = 0; j < cut.GetTileCountOnSide(side); ++j) {
                   const bool mirrored = cut_test::MappingDeterminant(cut, side, j, i) < 0;
                   EXPECT_EQ(cut.NeedsPathInvertion(side, j, i), mirrored)
-                      << c.kind << " n " << n << " m " << m << " hd " << hd << " vd " << vd << " tile " << side
-                      << "," << j << "," << i;
+                      << c.kind << " n " << n << " m " << m << " hd " << hd << " vd " << vd << " tile "
+                      << side << "," << j << "," << i;
                 }
               }
             }
@@ -382,8 +384,8 @@ TEST(CutTiling, SetCentreAnchorsMoveByHalfTheSet) {
   // Square 3 by 2, W 10, E 4: the set runs from (-5, -2) to (25, 6).
   XCut cut;
   cut_test::Apply(&cut, {kKindCutSquare, 10, 4, 3, 2});
-  const Point expected[10] = {{10, 2},  {-5, 6},  {25, 6}, {25, -2}, {-5, -2},
-                              {10, 6},  {25, 2},  {10, -2}, {-5, 2}, {0, 0}};
+  const Point expected[10] = {{10, 2}, {-5, 6}, {25, 6},  {25, -2}, {-5, -2},
+                              {10, 6}, {25, 2}, {10, -2}, {-5, 2},  {0, 0}};
   for (int32_t anchor = 0; anchor <= 9; ++anchor) {
     double p[2] = {0, 0};
     cut.GetXCutSetCenter(p, anchor);
@@ -555,20 +557,20 @@ TEST(CutTiling, Frame3CornerLines) {
     Segment expected;
   };
   const Case cases[] = {
-      {0, 0, false, {{-3, 1}, {-5, -1}}},   {0, 1, false, {{25, -1}, {23, 1}}},
-      {1, 0, false, {{23, 1}, {25, -1}}},   {1, 1, false, {{25, 19}, {23, 17}}},
-      {2, 0, false, {{-5, 19}, {-3, 17}}},  {2, 1, false, {{23, 17}, {25, 19}}},
-      {3, 0, false, {{-5, -1}, {-3, 1}}},   {3, 1, false, {{-3, 17}, {-5, 19}}},
-      {0, 0, true, {{5, -1}, {5, 1}}},      {0, 1, true, {{15, 1}, {15, -1}}},
-      {1, 0, true, {{25, 9}, {23, 9}}},     {1, 1, true, {{23, 9}, {25, 9}}},
-      {2, 0, true, {{5, 17}, {5, 19}}},     {2, 1, true, {{15, 19}, {15, 17}}},
-      {3, 0, true, {{-3, 9}, {-5, 9}}},     {3, 1, true, {{-5, 9}, {-3, 9}}},
+      {0, 0, false, {{-3, 1}, {-5, -1}}},  {0, 1, false, {{25, -1}, {23, 1}}},
+      {1, 0, false, {{23, 1}, {25, -1}}},  {1, 1, false, {{25, 19}, {23, 17}}},
+      {2, 0, false, {{-5, 19}, {-3, 17}}}, {2, 1, false, {{23, 17}, {25, 19}}},
+      {3, 0, false, {{-5, -1}, {-3, 1}}},  {3, 1, false, {{-3, 17}, {-5, 19}}},
+      {0, 0, true, {{5, -1}, {5, 1}}},     {0, 1, true, {{15, 1}, {15, -1}}},
+      {1, 0, true, {{25, 9}, {23, 9}}},    {1, 1, true, {{23, 9}, {25, 9}}},
+      {2, 0, true, {{5, 17}, {5, 19}}},    {2, 1, true, {{15, 19}, {15, 17}}},
+      {3, 0, true, {{-3, 9}, {-5, 9}}},    {3, 1, true, {{-5, 9}, {-3, 9}}},
       {0, 5, false, {{25, -1}, {23, 1}}},  // any part but 0 is part 1
   };
   for (const Case& c : cases) {
     const Segment s = CornerLine(cut, c.side, c.part, c.extent);
-    const std::string what = (c.extent ? "extent " : "mitre ") + std::to_string(c.side) + "/" +
-                             std::to_string(c.part);
+    const std::string what =
+        (c.extent ? "extent " : "mitre ") + std::to_string(c.side) + "/" + std::to_string(c.part);
     ExpectPoint(s.a, c.expected.a, what);
     ExpectPoint(s.b, c.expected.b, what);
   }
@@ -629,7 +631,8 @@ TEST(CutTiling, Frame3CornerLinesMirrorWithTheDirections) {
         int32_t matches = 0;
         for (int32_t p = 0; p < 2; ++p) {
           for (int32_t q = 0; q < 2; ++q) {
-            if (SameSegment(CornerLine(mirrored, side, p, false), CornerLine(mirrored, (side + 1) % 4, q, false)))
+            if (SameSegment(CornerLine(mirrored, side, p, false),
+                            CornerLine(mirrored, (side + 1) % 4, q, false)))
               ++matches;
           }
         }

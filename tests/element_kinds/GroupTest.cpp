@@ -27,9 +27,9 @@ namespace {
 
 using Setting = int32_t XGroupObject::*;
 const Setting kSettings[] = {
-    &XGroupObject::GroupHasSameStroke_1, &XGroupObject::GroupHasSameStrokeColor,
-    &XGroupObject::GroupHasSameFill_1,   &XGroupObject::GroupHasSameFillColor,
-    &XGroupObject::GroupHasSameStroke,   &XGroupObject::GroupJoinOpenPathsDo,
+    &XGroupObject::GroupHasSameStroke_1,   &XGroupObject::GroupHasSameStrokeColor,
+    &XGroupObject::GroupHasSameFill_1,     &XGroupObject::GroupHasSameFillColor,
+    &XGroupObject::GroupHasSameStroke,     &XGroupObject::GroupJoinOpenPathsDo,
     &XGroupObject::GroupJoinOpenPathsType, &XGroupObject::GroupJoinOpenPathsClose,
 };
 
@@ -52,9 +52,10 @@ TEST(Group, KindsAnswerTheirQuestions) {
     ElementTypeCode kind;
     bool plain, compound, artwork, collection;
   };
-  for (const Case c : {Case{kKindGroup, true, false, false, false}, Case{kKindCompoundPath, false, true, false, false},
-                       Case{kKindArtwork, false, false, true, false},
-                       Case{kKindPathsCollection, false, false, false, true}}) {
+  for (const Case c :
+       {Case{kKindGroup, true, false, false, false}, Case{kKindCompoundPath, false, true, false, false},
+        Case{kKindArtwork, false, false, true, false},
+        Case{kKindPathsCollection, false, false, false, true}}) {
     XGroupObject group;
     group.SetKindCode(c.kind);
     EXPECT_EQ(group.IsPlainGroup(), c.plain) << c.kind;
