@@ -50,6 +50,12 @@ enum : ElementTypeCode {
   kKindCutHex = 3020,
   kKindCutSquare2 = 3101,
   kKindCutFrameFirst = 3201,
+  kKindCutFrame1 = 3201,  // a bar mitred at both ends; four form a square frame
+  kKindCutFrame2 = 3202,  // a bar mitred at one end; eight form a frame
+  kKindCutFrame3 = 3203,  // a rectangle; tiled, a frame of tiles along four sides
+  kKindCutFrame4 = 3204,
+  kKindCutFrame5 = 3205,
+  kKindCutFrame6 = 3206,
   kKindCutFrameLast = 3206,
   // Texts and the line-set family.
   kKindText = 5000,

@@ -198,6 +198,33 @@ struct ElementRecordFields {
   double DeltaT = 100;
   double StartArc = 0;
   double DeltaArc = 360;
+
+  // Tiling of cuts (XCut reads and writes them), in the record's order.
+  int32_t TilesActive = 0;
+  int32_t HorizontalTiles = 1;
+  int32_t VerticalTiles = 1;
+  int32_t HorizontalTilesDirection = 0;
+  int32_t VerticalTilesDirection = 0;
+  int32_t TilesActionTile = 0;
+  int32_t TilesActionClip = 0;
+  int32_t TilesFrame3Cuts = 0;
+  double TilesSetWidth = 0;
+  int32_t TilesSetWidthType = 0;
+  double TilesSetHeight = 0;
+  int32_t TilesSetHeightType = 0;
+  int32_t TilesCenterTypeX = 0;
+  int32_t TilesCenterTypeY = 0;
+  int32_t TilesRotateType = 0;
+  // Group options (XGroupObject reads and writes them).
+  int32_t GroupHasSameStroke_1 = 0;
+  int32_t GroupHasSameStrokeColor = 0;
+  int32_t GroupHasSameFill_1 = 0;
+  int32_t GroupHasSameFillColor = 0;
+  int32_t GroupHasSameStroke = 0;
+  int32_t GroupJoinOpenPathsDo = 0;
+  int32_t GroupJoinOpenPathsType = 0;
+  int32_t GroupJoinOpenPathsClose = 0;
+
   int32_t LineDefinedAs = 0;
 
   // Field by field; numbers with ==, so a NaN never compares equal.
