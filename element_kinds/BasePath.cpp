@@ -34,10 +34,12 @@ FlatteningCubic SegmentCubic(const XBasePathPoint& start, const XBasePathPoint& 
 void UpdatePointSmoothness(XBasePathPoint* a, XBasePathPoint* b) {
   if (a == nullptr || b == nullptr) return;
   const double ux = a->in.x - a->p.x, uy = a->in.y - a->p.y;
-  const double vx = b->out.x - b->p.x, vy = b->out.y - b->p.y;
+  // -v taken as anchor minus handle, so that a handle level with its anchor
+  // gives +0 and not -0, which atan2 would turn from pi into -pi.
+  const double wx = b->p.x - b->out.x, wy = b->p.y - b->out.y;
   int32_t corner = 1;
-  if (std::hypot(ux, uy) > kTolerance && std::hypot(vx, vy) > kTolerance) {
-    corner = std::fabs(std::atan2(uy, ux) - std::atan2(-vy, -vx)) <= kTolerance ? 0 : 1;
+  if (std::hypot(ux, uy) > kTolerance && std::hypot(wx, wy) > kTolerance) {
+    corner = std::fabs(std::atan2(uy, ux) - std::atan2(wy, wx)) <= kTolerance ? 0 : 1;
   }
   a->C = corner;
   b->C = corner;
