@@ -259,6 +259,18 @@ TEST(BasePathCurve, AnEmptyPathRaisesOutOfMemory) {
   EXPECT_EQ(path->itsCurveFunctionSet.NextParameter(path.get(), nullptr, nullptr, 0), 1);
 }
 
+TEST(BasePathCurve, APathOfNoLengthStaysWhereItIs) {
+  auto base = PathBase({Rec({5, 5}), Rec({5, 5}), Rec({5, 5}), Rec({5, 5})});
+  ExpectStops(Stops(base.get()), {0, 1.0 / 3, 2.0 / 3, 1});
+  for (double t : {0.0, 0.3, 2.0 / 3, 1.0}) {
+    for (int32_t side : {kSideStart, kSideEnd}) {
+      auto p = At(base.get(), t, 2, side);
+      ExpectPair(p.data(), 5, 5, 0, "position");
+      for (double v : p) EXPECT_TRUE(std::isfinite(v)) << t;
+    }
+  }
+}
+
 TEST(BasePathCurve, DerivativesAgreeWithCentralDifferences) {
   auto base = PathBase(Blob(), true);
   SetElementAngle(base.get(), ElementAngle::kRotation, 30);
