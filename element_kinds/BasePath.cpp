@@ -71,7 +71,9 @@ XCustomBasePath::XCustomBasePath(const XCustomBasePath& other) : XCustomBasePath
 }
 
 XCustomBasePath::XCustomBasePath(XBasePathPoint* points, int32_t count, int32_t closed)
-    : itsPoints(points), itsCount(CountBackedBy(points, count)), itsClosed(closed != 0 ? 1 : 0),
+    : itsPoints(points),
+      itsCount(CountBackedBy(points, count)),
+      itsClosed(closed != 0 ? 1 : 0),
       itsTotalLength(0) {}
 
 XCustomBasePath::~XCustomBasePath() {
@@ -198,8 +200,9 @@ void XCustomBasePath::GetBounds(double centre[2], double size[2]) const {
   for (int32_t i = 1; i < itsCount; ++i) {
     const XBasePathPoint& start = itsPoints[i - 1];
     ExtendBoundsByPoint(&r, start.p.x, start.p.y);
-    SegmentCubic(start, itsPoints[i]).ForEachStep(itsPoints[i].S,
-                                                   [&](double x, double y) { ExtendBoundsByPoint(&r, x, y); });
+    SegmentCubic(start, itsPoints[i]).ForEachStep(itsPoints[i].S, [&](double x, double y) {
+      ExtendBoundsByPoint(&r, x, y);
+    });
   }
   centre[0] = (r.left + r.right) / 2;
   centre[1] = (r.top + r.bottom) / 2;
@@ -310,7 +313,9 @@ const bool sServicesInstalled = [] {
     path->GetBounds(centre, size);
   };
   s.DeletePoint = [](XCustomBasePath* path, int32_t index) { return path->DeletePoint(index); };
-  s.KeepRange = [](XCustomBasePath* path, int32_t first, int32_t last) { return path->KeepRange(first, last); };
+  s.KeepRange = [](XCustomBasePath* path, int32_t first, int32_t last) {
+    return path->KeepRange(first, last);
+  };
   s.AppendPoint = [](XCustomBasePath* path, double x, double y) { return path->AppendPoint(x, y); };
   s.InsertPoint = [](XCustomBasePath* path, int32_t index, double t) { return path->InsertPoint(index, t); };
   s.SubdivideAll = [](XCustomBasePath* path) { return path->SubdivideAll(); };
@@ -326,7 +331,9 @@ const bool sServicesInstalled = [] {
   s.GetPoint = [](const XCustomBasePath* path, int32_t index, XBasePathPoint* point) {
     path->GetPoint(index, point);
   };
-  s.GetPointPosition = [](const XCustomBasePath* path, int32_t index) { return path->GetPointPosition(index); };
+  s.GetPointPosition = [](const XCustomBasePath* path, int32_t index) {
+    return path->GetPointPosition(index);
+  };
   s.FindPointAtPosition = [](const XCustomBasePath* path, double position) {
     return path->FindPointAtPosition(position);
   };

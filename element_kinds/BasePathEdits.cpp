@@ -219,7 +219,8 @@ double XCustomBasePath::GetSegmentParameterAt(int32_t index, double fraction) {
     // The part of the segment from 0 to t, by the split of InsertPoint.
     const PathPoint at = cubic.At(t);
     const PathPoint d = cubic.DerivativeAt(t);
-    const FlatteningCubic part{a.p, Towards(a.p, a.out, t), PathPoint{at.x - t * d.x / 3, at.y - t * d.y / 3}, at};
+    const FlatteningCubic part{a.p, Towards(a.p, a.out, t), PathPoint{at.x - t * d.x / 3, at.y - t * d.y / 3},
+                               at};
     const double measured = part.PolylineLength(part.ChooseSteps());
     if (std::fabs(measured - target) <= kTolerance) return t;
     if (high - low <= kTolerance) return t;

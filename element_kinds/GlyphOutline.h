@@ -27,9 +27,9 @@ class CPtrArray;
 // handles on their anchors.
 struct XOutlinePoint {
   PathPoint anchor;
-  PathPoint in;     // second control point of the segment ending here
-  PathPoint out;    // first control point of the segment starting here
-  int32_t steps;    // flattening steps of the segment ending here; -1 not yet computed
+  PathPoint in;   // second control point of the segment ending here
+  PathPoint out;  // first control point of the segment starting here
+  int32_t steps;  // flattening steps of the segment ending here; -1 not yet computed
 };
 
 // Glyph kinds.

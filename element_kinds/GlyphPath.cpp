@@ -74,7 +74,8 @@ void XGlyphPath::MergeCoincidentPoints() {
   for (int32_t i = 1; i < n; ++i) {
     XOutlinePoint& last = itsPoints[kept];
     const XOutlinePoint& next = itsPoints[i];
-    if (std::fabs(last.anchor.x - next.anchor.x) <= 1e-10 && std::fabs(last.anchor.y - next.anchor.y) <= 1e-10) {
+    if (std::fabs(last.anchor.x - next.anchor.x) <= 1e-10 &&
+        std::fabs(last.anchor.y - next.anchor.y) <= 1e-10) {
       last.anchor = next.anchor;
       last.out = next.out;
       last.steps = next.steps;

@@ -144,7 +144,12 @@ void XGlyph::UnionPathBounds(xBoundsRect* bounds) {
 // XGlyphsLine
 
 XGlyphsLine::XGlyphsLine()
-    : itsGlyphs(nullptr), itsBounds{1, 1, -1, -1}, itsAscender(0), itsDescender(0), itsXHeight(0), itsWidth(0) {}
+    : itsGlyphs(nullptr),
+      itsBounds{1, 1, -1, -1},
+      itsAscender(0),
+      itsDescender(0),
+      itsXHeight(0),
+      itsWidth(0) {}
 
 XGlyphsLine::~XGlyphsLine() {
   DeleteList(&itsGlyphs);

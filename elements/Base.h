@@ -44,9 +44,9 @@ enum : int32_t {
 
 // Width modes of SetBasePathFromSplinePoints.
 enum : int32_t {
-  kBasePathNoWidths = 0,         // every point width 0
-  kBasePathWidthsWithPen = 1,    // side widths plus the pen thickness
-  kBasePathSideWidthsOnly = 2,   // side widths alone
+  kBasePathNoWidths = 0,        // every point width 0
+  kBasePathWidthsWithPen = 1,   // side widths plus the pen thickness
+  kBasePathSideWidthsOnly = 2,  // side widths alone
 };
 
 class XBase : public XElement {

@@ -22,7 +22,8 @@ constexpr double kEndsMeet = 1e-10;
 constexpr double kEndsMeetRetry = 0.001;
 
 XBasePathPoint* NewRecords(int64_t count) {
-  auto* records = static_cast<XBasePathPoint*>(NewBlock(count * static_cast<int64_t>(sizeof(XBasePathPoint))));
+  auto* records =
+      static_cast<XBasePathPoint*>(NewBlock(count * static_cast<int64_t>(sizeof(XBasePathPoint))));
   ThrowIfNull(records);
   return records;
 }
@@ -312,8 +313,7 @@ bool XBase::SetBasePathFromOutline(const BaseOutlineRecord* outline) {
       r.C = from.C;
       smoothness(&r, &r);
     }
-    const bool closed =
-        n >= 2 && BasePathCall(&S::MergeCoincidentPointFlags, &points[0], &points[n - 1]);
+    const bool closed = n >= 2 && BasePathCall(&S::MergeCoincidentPointFlags, &points[0], &points[n - 1]);
     itsBasePath = BasePathCall(&S::New, points, n, closed ? 1 : 0);
     BasePathCall(&S::RemoveDuplicatePoints, itsBasePath);
     BasePathCall(&S::UpdateLengths, itsBasePath);

@@ -83,8 +83,8 @@ double BasePathPositionAt(const XElement* element, int32_t side, double t) {
   return u;
 }
 
-void ComposeBasePath(XElement* element, XElement_RecalcMemoryBuffers*, int32_t order, double* out, int32_t side,
-                     double t) {
+void ComposeBasePath(XElement* element, XElement_RecalcMemoryBuffers*, int32_t order, double* out,
+                     int32_t side, double t) {
   if (order < 0 || out == nullptr) return;
   const XBase* base = BaseWithPoints(element);
   std::fill(out, out + 2 * (static_cast<int64_t>(order) + 1), 0.0);
@@ -112,8 +112,10 @@ void ComposeBasePath(XElement* element, XElement_RecalcMemoryBuffers*, int32_t o
   if (span > 0) {
     tau = (u - a.T) / span;
     const double v = 1 - tau;
-    d1x = 3 * (v * v * (c[1].x - c[0].x) + 2 * v * tau * (c[2].x - c[1].x) + tau * tau * (c[3].x - c[2].x)) / span;
-    d1y = 3 * (v * v * (c[1].y - c[0].y) + 2 * v * tau * (c[2].y - c[1].y) + tau * tau * (c[3].y - c[2].y)) / span;
+    d1x = 3 * (v * v * (c[1].x - c[0].x) + 2 * v * tau * (c[2].x - c[1].x) + tau * tau * (c[3].x - c[2].x)) /
+          span;
+    d1y = 3 * (v * v * (c[1].y - c[0].y) + 2 * v * tau * (c[2].y - c[1].y) + tau * tau * (c[3].y - c[2].y)) /
+          span;
     const double s2 = span * span;
     d2x = 6 * (v * (c[2].x - 2 * c[1].x + c[0].x) + tau * (c[3].x - 2 * c[2].x + c[1].x)) / s2;
     d2y = 6 * (v * (c[2].y - 2 * c[1].y + c[0].y) + tau * (c[3].y - 2 * c[2].y + c[1].y)) / s2;

@@ -27,7 +27,8 @@ XBasePathPoint Rec(P p, P in = {0, 0}, P out = {0, 0}, double width = 0, int32_t
 }
 
 XBasePathPoint* Block(const std::vector<XBasePathPoint>& records) {
-  auto* block = static_cast<XBasePathPoint*>(NewBlock(static_cast<int64_t>(records.size() * sizeof(XBasePathPoint))));
+  auto* block =
+      static_cast<XBasePathPoint*>(NewBlock(static_cast<int64_t>(records.size() * sizeof(XBasePathPoint))));
   for (size_t i = 0; i < records.size(); ++i) block[i] = records[i];
   return block;
 }
@@ -374,11 +375,11 @@ TEST(CustomBasePath, CornerRule) {
     int32_t corner;
   };
   const Case cases[] = {
-      {{-1, 0}, {2, 0}, 0},     // opposite handles: smooth
-      {{-1, 0}, {2, 1e-3}, 1},  // a bend
-      {{0, 0}, {2, 0}, 1},      // a retracted handle
+      {{-1, 0}, {2, 0}, 0},      // opposite handles: smooth
+      {{-1, 0}, {2, 1e-3}, 1},   // a bend
+      {{0, 0}, {2, 0}, 1},       // a retracted handle
       {{-1, 0}, {5e-11, 0}, 1},  // shorter than 1e-10
-      {{1, 0}, {-1, 0}, 0},     // the other way round
+      {{1, 0}, {-1, 0}, 0},      // the other way round
   };
   for (const Case& c : cases) {
     XBasePathPoint r = Rec({3, 4}, c.in, c.out, 0, 7);

@@ -22,7 +22,8 @@ XOutlinePoint Corner(double x, double y) {
 }
 
 XGlyphPath* Contour(const std::vector<XOutlinePoint>& points) {
-  auto* block = static_cast<XOutlinePoint*>(NewBlock(static_cast<int64_t>(points.size() * sizeof(XOutlinePoint))));
+  auto* block =
+      static_cast<XOutlinePoint*>(NewBlock(static_cast<int64_t>(points.size() * sizeof(XOutlinePoint))));
   for (size_t i = 0; i < points.size(); ++i) block[i] = points[i];
   return new XGlyphPath(block, static_cast<int32_t>(points.size()));
 }
@@ -44,7 +45,8 @@ XGlyph* Marker(int32_t kind, double start, double end) {
 // A line of k boxes of width 10 and the line-end marker.
 XGlyphsLine* Line(int32_t k, double lowestY = 0) {
   auto* line = new XGlyphsLine();
-  for (int32_t i = 0; i < k; ++i) line->AddGlyph(Box(10 * i, lowestY, 10 * i + 8, lowestY + 6, 10 * i, 10 * i + 10));
+  for (int32_t i = 0; i < k; ++i)
+    line->AddGlyph(Box(10 * i, lowestY, 10 * i + 8, lowestY + 6, 10 * i, 10 * i + 10));
   line->AddGlyph(Marker(kGlyphLineEnd, 10 * k, 10 * k));
   line->itsAscender = 8;
   line->itsDescender = -2;
@@ -116,8 +118,8 @@ TEST(GlyphOutline, ContourComparisonAndCopy) {
 }
 
 TEST(GlyphOutline, MergeCoincidentPoints) {
-  std::unique_ptr<XGlyphPath> c(Contour({Pt(0, 0, -1, 0, 1, 0), Pt(5, 0, 4, 0, 5, 0), Pt(5, 1e-11, 5, 0, 5, 2),
-                                         Pt(5, 5, 5, 4, 5, 5)}));
+  std::unique_ptr<XGlyphPath> c(
+      Contour({Pt(0, 0, -1, 0, 1, 0), Pt(5, 0, 4, 0, 5, 0), Pt(5, 1e-11, 5, 0, 5, 2), Pt(5, 5, 5, 4, 5, 5)}));
   for (int32_t i = 0; i < 4; ++i) c->itsPoints[i].steps = 9;
   c->MergeCoincidentPoints();
   ASSERT_EQ(c->GetCount(), 3);

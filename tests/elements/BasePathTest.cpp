@@ -80,7 +80,8 @@ PathSegment Segment(P p0, P p1, P p2, P p3, double w1, double w2, double w3, dou
 std::unique_ptr<XBase> PathBase(const std::vector<XBasePathPoint>& records, bool closed = false) {
   auto base = std::make_unique<XBase>();
   base->SetKindCode(kKindBasePath);
-  auto* block = static_cast<XBasePathPoint*>(NewBlock(static_cast<int64_t>(records.size() * sizeof(XBasePathPoint))));
+  auto* block =
+      static_cast<XBasePathPoint*>(NewBlock(static_cast<int64_t>(records.size() * sizeof(XBasePathPoint))));
   for (size_t i = 0; i < records.size(); ++i) block[i] = records[i];
   base->itsBasePath = new XCustomBasePath(block, static_cast<int32_t>(records.size()), closed ? 1 : 0);
   base->UpdateBasePathLengths();
@@ -151,7 +152,8 @@ void ExpectExactDerivatives(XElement* e, double t, int32_t order, const char* wh
   for (int k = 1; k <= order; ++k)
     for (int c = 0; c < 2; ++c) {
       const double diff = (hi[2 * (k - 1) + c] - lo[2 * (k - 1) + c]) / (2 * h);
-      EXPECT_NEAR(mid[2 * k + c], diff, 2e-6 * (1 + std::fabs(diff))) << what << " order " << k << " at " << t;
+      EXPECT_NEAR(mid[2 * k + c], diff, 2e-6 * (1 + std::fabs(diff)))
+          << what << " order " << k << " at " << t;
     }
 }
 
@@ -290,7 +292,8 @@ TEST(BasePathCurve, DerivativesAgreeWithCentralDifferences) {
       // Away from the points, where higher orders jump.
       const double u = BasePathPositionAt(base.get(), kSidePlain, t);
       bool nearPoint = false;
-      for (int32_t i = 0; i < base->GetBasePointCount(); ++i) nearPoint |= std::fabs(Pt(*base, i).T - u) < 1e-3;
+      for (int32_t i = 0; i < base->GetBasePointCount(); ++i)
+        nearPoint |= std::fabs(Pt(*base, i).T - u) < 1e-3;
       if (nearPoint) continue;
       ExpectExactDerivatives(base.get(), t, 3, reversed != 0 ? "reversed" : "forward");
     }
@@ -530,7 +533,7 @@ TEST(BasePathElement, JoiningTwoOpenPaths) {
   EXPECT_NEAR(InDocument(*joined, 3).x, 30, 1e-12);
   EXPECT_NEAR(InDocument(*joined, 7).x, 70.0005, 1e-9);
   EXPECT_NEAR(Pt(*joined, 3).out.x, 30.0005 + 10.0 / 3, 1e-9);  // the other's outer handle
-  EXPECT_EQ(other->GetBasePointCount(), 5);                      // the other is not changed
+  EXPECT_EQ(other->GetBasePointCount(), 5);                     // the other is not changed
 
   // One unit apart: a straight segment bridges the gap.
   joined = makeThis();
@@ -560,7 +563,8 @@ TEST(BasePathElement, JoiningTwoOpenPaths) {
     int32_t mode;
     double first, last;
   };
-  for (const Case& c : {Case{kJoinEndToEnd, 0, 0}, Case{kJoinStartToEnd, 30, 0}, Case{kJoinStartToStart, 30, 40}}) {
+  for (const Case& c :
+       {Case{kJoinEndToEnd, 0, 0}, Case{kJoinStartToEnd, 30, 0}, Case{kJoinStartToStart, 30, 40}}) {
     joined = makeThis();
     joined->JoinBasePaths(above.get(), c.mode);
     EXPECT_NEAR(InDocument(*joined, 0).x, c.first, 1e-9) << c.mode;
