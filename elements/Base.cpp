@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "elements/ElementRecord.h"
 #include "elements/Recalc.h"
 #include "foundation/Numbers.h"
 
@@ -9,21 +10,9 @@ SPIRELLE_REGISTER_CLASS(XBase, XElement)
 
 namespace {
 
-BasePathServices gBasePathServices;
-
 constexpr double kQuarterPi = 0.78539816339744830962;
 
 }  // namespace
-
-void InstallBasePathServices(const BasePathServices& services) {
-  if (services.Delete) gBasePathServices.Delete = services.Delete;
-}
-
-void DeleteCustomBasePath(XCustomBasePath* path) {
-  // Only the module of the path class can create a path, and it installs the
-  // deleter with it.
-  if (path != nullptr && gBasePathServices.Delete) gBasePathServices.Delete(path);
-}
 
 XBase::XBase() {
   XBase::InitBaseDefaults();
@@ -37,6 +26,56 @@ void XBase::DeleteBasePath() {
   if (!itsBasePath) return;
   DeleteCustomBasePath(itsBasePath);
   itsBasePath = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Records, copies and comparison
+
+void XBase::SetFromElementRecord(const ElementTransferRecord* record) {
+  XElement::SetFromElementRecord(record);
+  if (record == nullptr) return;
+  const XCustomBasePath* path = record->itsBasePath.get();
+  if (path == nullptr) {
+    DeleteBasePath();
+  } else if (itsBasePath != nullptr) {
+    BasePathCall(&BasePathServices::CopyFrom, itsBasePath, path);
+  } else {
+    itsBasePath = BasePathCall(&BasePathServices::NewCopy, path);
+  }
+}
+
+void XBase::FillElementRecord(ElementTransferRecord* record, bool all) const {
+  XElement::FillElementRecord(record, all);
+  if (record == nullptr) return;
+  record->itsBasePath.reset(itsBasePath != nullptr ? BasePathCall(&BasePathServices::NewCopy, itsBasePath)
+                                                   : nullptr);
+}
+
+void XBase::CopyParametersFrom(const XElement* other, int32_t copyMode) {
+  if (other == nullptr || other == this) return;
+  XElement::CopyParametersFrom(other, copyMode);
+  CopyBasePathFrom(other);
+  UpdateSummaries();
+}
+
+bool XBase::CompareParameters(const XElement* other, ElementDifference* report) const {
+  if (!XElement::CompareParameters(other, report)) return false;
+  const XBase* base = CheckedCast<const XBase>(other);
+  if (base == nullptr || !IsBasePath() || !base->IsBasePath()) return true;
+  if (itsBasePath == nullptr || base->itsBasePath == nullptr) return itsBasePath == base->itsBasePath;
+  return BasePathCall(&BasePathServices::IsEqual, itsBasePath, base->itsBasePath);
+}
+
+void XBase::CopyBasePathFrom(const XElement* other) {
+  if (other == this) return;
+  const XBase* base = CheckedCast<const XBase>(other);
+  if (base == nullptr || base->itsBasePath == nullptr) {
+    DeleteBasePath();
+  } else if (itsBasePath != nullptr) {
+    BasePathCall(&BasePathServices::CopyFrom, itsBasePath, base->itsBasePath);
+  } else {
+    itsBasePath = BasePathCall(&BasePathServices::NewCopy, base->itsBasePath);
+  }
 }
 
 void XBase::InitBaseDefaults() {

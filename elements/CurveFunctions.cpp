@@ -4,7 +4,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "elements/CurveFunctionsPending.h"
 #include "elements/Element.h"
 #include "elements/Recalc.h"
 #include "elements/Symmetry.h"
@@ -175,12 +174,10 @@ const KindFunctions* FindKindFunctions(int32_t kind) {
                                             1,
                                             kStepRegularGrid,
                                             0};
-  // Base-Path's members come with its path parameterisation; placeholders
-  // until then (CurveFunctionsPending.h).
-  static const KindFunctions kBasePath = {&PendingNextParameterBasePath,
-                                          &PendingPeriodBasePath,
+  static const KindFunctions kBasePath = {&NextParameterBasePath,
+                                          &PeriodBasePath,
                                           &NoWaveFormula,
-                                          &PendingComposeBasePath,
+                                          &ComposeBasePath,
                                           1,
                                           kStepRegularGrid,
                                           0};

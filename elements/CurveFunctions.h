@@ -124,9 +124,8 @@ double NextRegularGridStop(const XElement* element, double u, bool backward);
 
 // ---------------------------------------------------------------------------
 // Members of the kind table that other parts of the element engine define:
-// composition on bases, the special (corner) kinds, the base curves and the
-// line-width stops. Until a definition is linked into the table, its entry
-// holds a placeholder that reports the missing function and throws.
+// composition on bases, the special (corner) kinds, the base curves (the
+// Base-Path members in BasePathFormulas.cpp) and the line-width stops.
 
 // Composition on bases.
 void EvaluateOnBases(XElement* element, XElement_RecalcMemoryBuffers* buffers, int32_t order, double* out,

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "element_kinds/BasePath.h"
 #include "elements/Base.h"
 #include "elements/CurveElement.h"
 #include "elements/CurveFunctions.h"
@@ -13,6 +14,7 @@
 #include "elements/ElementKinds.h"
 #include "elements/Recalc.h"
 #include "elements/SplineList.h"
+#include "foundation/MemBlock.h"
 #include "foundation/PtrArray.h"
 #include "geometry/CompoundSpline.h"
 #include "geometry/CurveData.h"
@@ -278,6 +280,39 @@ TEST(CurveKinds, EveryKindModulatedAndFoldedOnACircle) {
 
 namespace {
 
+// A free path for a Base-Path: 1 a closed, smooth blob; 2 an open S.
+void LayFreePath(XBase* base, int32_t which) {
+  struct R {
+    double x, y, inX, inY, outX, outY;
+  };
+  const std::vector<R> blob = {{0, -36, -24, 0, 24, 0},   {48, 0, 0, -24, 0, 30}, {0, 42, 30, 0, -30, 0},
+                               {-54, 0, 0, 24, 0, -24}, {0, -36, -24, 0, 0, 0}};
+  const std::vector<R> s = {{-50, -20, 0, 0, 0, 40}, {0, 0, -30, 0, 30, 0}, {50, 20, 0, -40, 0, 0}};
+  const std::vector<R>& records = which == 1 ? blob : s;
+  auto* block = static_cast<XBasePathPoint*>(NewBlock(static_cast<int64_t>(records.size() * sizeof(XBasePathPoint))));
+  for (size_t i = 0; i < records.size(); ++i) {
+    const R& r = records[i];
+    block[i] = XBasePathPoint{};
+    block[i].p = {r.x, r.y};
+    block[i].in = {r.x + r.inX, r.y + r.inY};
+    block[i].out = {r.x + r.outX, r.y + r.outY};
+  }
+  base->itsBasePath = new XCustomBasePath(block, static_cast<int32_t>(records.size()), which == 1 ? 1 : 0);
+  base->UpdateBasePathLengths();
+  base->UpdateBasePathBounds();
+}
+
+#if defined(SPIRELLE_TEST_CAIRO)
+void AddPathToCairo(cairo_t* cr, const SplinePoints* path) {
+  const PathSegment* s = path->GetSegments(1);
+  cairo_move_to(cr, s[0].p0.x, s[0].p0.y);
+  for (int32_t i = 0; i < path->GetSegmentCount(1); ++i) {
+    cairo_curve_to(cr, s[i].p1.x, s[i].p1.y, s[i].p2.x, s[i].p2.y, s[i].p3.x, s[i].p3.y);
+  }
+  if (path->IsClosed(1)) cairo_close_path(cr);
+}
+#endif
+
 // Pictures for a person to look at; nothing is asserted on them. Drawing
 // needs cairo, which only the test build links.
 TEST(CurvePictures, RosetteAndSomeKindsToPNG) {
@@ -287,12 +322,14 @@ TEST(CurvePictures, RosetteAndSomeKindsToPNG) {
     ElementTypeCode kind;
     double freq;
     bool modulated;
+    int32_t freePath;  // for a Base-Path: LayFreePath's path
   };
   const Picture pictures[] = {
-      {kKindBaseCircle, kKindCurveCycl, 4, false},  {kKindBaseCircle, kKindCurveCycl, 24, true},
-      {kKindBaseCircle, kKindCurveSin, 12, false},  {kKindBaseCircle, kKindCurveStar, 7, false},
-      {kKindBaseCircle, kKindCurveTooth, 9, false}, {kKindBaseCircle, kKindCurveSpade, 6, false},
-      {kKindBaseLine, kKindCurveVos, 5, false},     {kKindBaseLine, kKindCurveAD20, 4, false},
+      {kKindBaseCircle, kKindCurveCycl, 4, false, 0},  {kKindBaseCircle, kKindCurveCycl, 24, true, 0},
+      {kKindBaseCircle, kKindCurveSin, 12, false, 0},  {kKindBaseCircle, kKindCurveStar, 7, false, 0},
+      {kKindBaseCircle, kKindCurveTooth, 9, false, 0}, {kKindBaseCircle, kKindCurveSpade, 6, false, 0},
+      {kKindBaseLine, kKindCurveVos, 5, false, 0},     {kKindBaseLine, kKindCurveAD20, 4, false, 0},
+      {kKindBasePath, kKindCurveCycl, 36, false, 1},   {kKindBasePath, kKindCurveSin, 11, false, 2},
   };
   constexpr int kCell = 320;
   constexpr int kColumns = 4;
@@ -306,6 +343,10 @@ TEST(CurvePictures, RosetteAndSomeKindsToPNG) {
     CurveOnBase r(picture.base, picture.kind);
     MakeRosette(r.curve);
     r.curve->Freq = picture.freq;
+    if (picture.freePath != 0) {
+      LayFreePath(r.base, picture.freePath);
+      r.curve->RastX = r.curve->RastY = 5;
+    }
     if (picture.modulated) {
       r.curve->IsFM = 1;
       r.curve->FMpA = 3;
@@ -320,15 +361,22 @@ TEST(CurvePictures, RosetteAndSomeKindsToPNG) {
     ASSERT_EQ(r.curve->RecalcCurveItself(r.curve, 1, false), kRecalcDone);
     SplinePoints* path = r.OnlyPath();
     ASSERT_NE(path, nullptr);
-    const PathSegment* s = path->GetSegments(1);
     cairo_save(cr);
     cairo_translate(cr, kCell * (p % kColumns) + kCell / 2.0, kCell * (p / kColumns) + kCell / 2.0);
     cairo_scale(cr, 2.5, -2.5);
-    cairo_move_to(cr, s[0].p0.x, s[0].p0.y);
-    for (int32_t i = 0; i < path->GetSegmentCount(1); ++i) {
-      cairo_curve_to(cr, s[i].p1.x, s[i].p1.y, s[i].p2.x, s[i].p2.y, s[i].p3.x, s[i].p3.y);
+    if (picture.freePath != 0) {
+      // The free path itself, faint, under its guilloche.
+      ASSERT_EQ(r.base->RecalcCurveItself(r.base, 1, false), kRecalcDone);
+      AddPathToCairo(cr, r.base->itsSplines.head->itsFirstPath);
+      cairo_restore(cr);
+      cairo_set_source_rgb(cr, 0.75, 0.75, 0.75);
+      cairo_set_line_width(cr, 1);
+      cairo_stroke(cr);
+      cairo_save(cr);
+      cairo_translate(cr, kCell * (p % kColumns) + kCell / 2.0, kCell * (p / kColumns) + kCell / 2.0);
+      cairo_scale(cr, 2.5, -2.5);
     }
-    if (path->IsClosed(1)) cairo_close_path(cr);
+    AddPathToCairo(cr, path);
     cairo_restore(cr);
     cairo_set_source_rgb(cr, 0.1, 0.2, 0.5);
     cairo_set_line_width(cr, 1);

@@ -1,0 +1,63 @@
+// Flattening of one cubic Bezier piece of a free path or a glyph contour into
+// a polyline by forward differences, with the kernel's choice of step count
+// (1 to 32, from the turn of the control polygon).
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "geometry/PathSegment.h"
+
+// A cubic with its coefficients of c(t) = a t^3 + b t^2 + c t + p0.
+struct FlatteningCubic {
+  PathPoint p0, p1, p2, p3;
+
+  // The point and the first derivative at t.
+  PathPoint At(double t) const {
+    const double u = 1 - t;
+    return {u * u * u * p0.x + 3 * u * u * t * p1.x + 3 * u * t * t * p2.x + t * t * t * p3.x,
+            u * u * u * p0.y + 3 * u * u * t * p1.y + 3 * u * t * t * p2.y + t * t * t * p3.y};
+  }
+  PathPoint DerivativeAt(double t) const {
+    const double u = 1 - t;
+    return {3 * (u * u * (p1.x - p0.x) + 2 * u * t * (p2.x - p1.x) + t * t * (p3.x - p2.x)),
+            3 * (u * u * (p1.y - p0.y) + 2 * u * t * (p2.y - p1.y) + t * t * (p3.y - p2.y))};
+  }
+  int32_t ChooseSteps() const { return ChooseFlatteningSteps(p0, p1, p2, p3); }
+
+  // Calls fn(x, y) for the n points of the forward-difference polyline at the
+  // parameters 1/n, 2/n, ..., 1 (the start point is not included); nothing for
+  // n below 1.
+  template <class F>
+  void ForEachStep(int32_t n, F&& fn) const {
+    if (n < 1) return;
+    const double h = 1.0 / n, h2 = h * h, h3 = h2 * h;
+    const double cx = 3 * (p1.x - p0.x), cy = 3 * (p1.y - p0.y);
+    const double bx = 3 * (p2.x - 2 * p1.x + p0.x), by = 3 * (p2.y - 2 * p1.y + p0.y);
+    const double ax = p3.x - p0.x + 3 * (p1.x - p2.x), ay = p3.y - p0.y + 3 * (p1.y - p2.y);
+    double d1x = ax * h3 + bx * h2 + cx * h, d1y = ay * h3 + by * h2 + cy * h;
+    double d2x = 6 * ax * h3 + 2 * bx * h2, d2y = 6 * ay * h3 + 2 * by * h2;
+    const double d3x = 6 * ax * h3, d3y = 6 * ay * h3;
+    double x = p0.x, y = p0.y;
+    for (int32_t i = 0; i < n; ++i) {
+      x += d1x;
+      y += d1y;
+      d1x += d2x;
+      d1y += d2y;
+      d2x += d3x;
+      d2y += d3y;
+      fn(x, y);
+    }
+  }
+
+  // The summed chords of the n-step polyline.
+  double PolylineLength(int32_t n) const {
+    double length = 0, lastX = p0.x, lastY = p0.y;
+    ForEachStep(n, [&](double x, double y) {
+      length += std::hypot(x - lastX, y - lastY);
+      lastX = x;
+      lastY = y;
+    });
+    return length;
+  }
+};
