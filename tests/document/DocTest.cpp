@@ -76,6 +76,27 @@ TEST_F(DocObjectTest, ANewDocumentStartsEmptyWithTheDefaults) {
   EXPECT_TRUE(app->GetDirectorList()->Contains(static_cast<CDirector*>(doc.get())));
 }
 
+TEST_F(DocObjectTest, TheClassRecordNamesTheFourBases) {
+  auto doc = std::make_unique<TestDoc>();
+  XDoc* x = doc.get();
+  const ClassInfo* record = FindClassInfoByName("XDoc");
+  ASSERT_NE(record, nullptr);
+  const char* kBases[] = {"CDocument", "XColorsDoc_MixIn", "XFileReceiver", "XDocNavigation"};
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_NE(record->bases[i], nullptr);
+    EXPECT_STREQ(record->bases[i]->name, kBases[i]);
+  }
+  EXPECT_EQ(record->bases[4], nullptr);
+  // The registry finds each base part of a document from any other.
+  CDocument* director = x;
+  EXPECT_EQ(CheckedCast<XDocNavigation>(director), static_cast<XDocNavigation*>(x));
+  EXPECT_EQ(CheckedCast<XColorsDoc_MixIn>(director), static_cast<XColorsDoc_MixIn*>(x));
+  XFileReceiver* receiver = x;
+  EXPECT_EQ(CheckedCast<XDoc>(receiver), x);
+  for (const char* name : {"XDocSetup", "XAppStateSettings", "XLayerInfoObj", "XGodFather", "CDocument"})
+    EXPECT_NE(FindClassInfoByName(name), nullptr) << name;
+}
+
 TEST_F(DocObjectTest, TheApplicationStateGivesTheToolAndTheWindowSettings) {
   XAppStateSettings state;
   state.CurrentGPaneTool = 13;
