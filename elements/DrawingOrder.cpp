@@ -235,11 +235,13 @@ void XElement::AppendMissingToChain() {
 namespace {
 
 // What every move does before the block is placed anew: the group parent is
-// told, and the block leaves the chain. The previews of the containers above
-// and the two layer caches are invalidated here once element pictures exist
-// (InvalidatePreviewUpwards, DeleteLayerCacheA, DeleteLayerCacheB).
+// told, the layer's two caches are dropped, and the block leaves the chain.
+// The previews of the containers above are invalidated here once element
+// pictures exist (InvalidatePreviewUpwards).
 XElement* StartMove(XElement* element) {
   element->NotifyGroupParentChanged();
+  element->DeleteLayerCacheA();
+  element->DeleteLayerCacheB();
   XElement* blockStart = GetBlockStart(element);
   element->UnlinkFromDrawingChain(blockStart);
   return blockStart;

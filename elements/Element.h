@@ -442,7 +442,9 @@ class XElement : public CBureaucrat {
   // False for scope 1 without a stop group inside an image group or merge;
   // otherwise false at the first hidden group parent below the stop group.
   virtual bool IsVisibleInGroups(int32_t scope, const XElement* stopGroup) const;
-  // The layer is shown (the layer keeps it in its visible flag).
+  // The layer is shown: asked of the layer, which answers for itself (an
+  // element standing as a layer without an answer of its own reads its
+  // visible flag).
   virtual bool IsLayerVisible() const;
 
   // The layer is not enabled: asked of the layer, which answers for itself.
@@ -770,7 +772,16 @@ class XElement : public CBureaucrat {
   virtual void UnionLayerPaintedBounds(xBoundsRect* bounds) const;
 
   // To come (thumbnails): InvalidateImages, RenderPreviewImage, RenderListThumbnail, EnsurePreviewImages,
-  // InvalidateImagesUpwards, GetPreviewImageSize, GetListThumbnailSize, DeleteLayerCacheA, DeleteLayerCacheB.
+  // InvalidateImagesUpwards.
+
+  // Sides in points of the element's two square pictures: the preview of the
+  // element cells and the thumbnail of the layers list; 0 means no such
+  // picture. 64 and 18 here; the kinds with other sizes answer their own.
+  virtual int32_t GetPreviewImageSize() const;
+  virtual int32_t GetListThumbnailSize() const;
+  // Passed on to the element's layer, which owns the two canvas caches.
+  virtual void DeleteLayerCacheA();
+  virtual void DeleteLayerCacheB();
 
   // Parameter predicates.
   virtual bool SupportsFrequencyModulation() const;

@@ -352,7 +352,8 @@ void XElement::SetGroupParent(XElement* group) {
 
 bool XElement::IsLayerVisible() const {
   const XElement* layer = GetLayer();
-  return layer != nullptr && layer->visible != 0;
+  if (layer == nullptr) return false;
+  return layer != this ? layer->IsLayerVisible() : visible != 0;
 }
 
 bool XElement::IsLayerLocked() const {
@@ -369,6 +370,23 @@ bool XElement::IsDocumentLocked() const {
 
 bool XElement::IsEditLocked() const {
   return IsInsideArtwork() || IsInsidePathsCollection() || IsLayerLocked() || IsDocumentLocked();
+}
+
+// ---------------------------------------------------------------------------
+// Pictures and the layer's caches.
+
+int32_t XElement::GetPreviewImageSize() const { return 64; }
+
+int32_t XElement::GetListThumbnailSize() const { return 18; }
+
+void XElement::DeleteLayerCacheA() {
+  XElement* layer = GetLayer();
+  if (layer != nullptr && layer != this) layer->DeleteLayerCacheA();
+}
+
+void XElement::DeleteLayerCacheB() {
+  XElement* layer = GetLayer();
+  if (layer != nullptr && layer != this) layer->DeleteLayerCacheB();
 }
 
 // ---------------------------------------------------------------------------

@@ -1,0 +1,375 @@
+#include "document/Doc.h"
+
+#include "colour/ColorObj.h"
+#include "colour/Gradient.h"
+#include "colour/Paint.h"
+#include "document/AppStateSettings.h"
+#include "document/DocSetup.h"
+#include "document/DocWindowSide.h"
+#include "document/GodFather.h"
+#include "document/LayerPictures.h"
+#include "elements/ElementServices.h"
+#include "foundation/FileSystemObject.h"
+#include "foundation/PtrArray.h"
+#include "foundation/StringHandler.h"
+#include "framework/EventTimer.h"
+
+SPIRELLE_REGISTER_CLASS(XDoc, CDocument, XColorsDoc_MixIn, XFileReceiver, XDocNavigation)
+
+namespace {
+
+DocumentShellServices gShellServices;
+
+// Timer intervals of the document.
+constexpr double kRefreshInterval = 0.5;
+constexpr double kThumbnailJobInterval = 0.2;
+constexpr double kThumbnailWatchInterval = 0.5;
+constexpr double kPreviewJobInterval = 0.2;
+
+// The document answers the elements' questions about its lock state and its
+// stop flag. Installed with the first document.
+void InstallElementDocumentSide() {
+  static const bool installed = [] {
+    ElementDocumentServices services;
+    services.IsDocumentLocked = [](const CDocument* document) {
+      return const_cast<CDocument*>(document)->SyncLockState();
+    };
+    services.GetStopFlag = [](const CDocument* document) { return document->GetStopFlag() != 0; };
+    InstallElementDocumentServices(services);
+    return true;
+  }();
+  (void)installed;
+}
+
+XEventTimer* NewDocTimer(XDoc* document, XEventTimer::Callback callback, double firstDelay, double interval) {
+  auto* timer = new XEventTimer(false);
+  timer->SetCallback(document, callback, 0);
+  timer->Install(0, firstDelay, interval);
+  return timer;
+}
+
+template <class T>
+CPtrArray<T>* NewDocList() {
+  return new CPtrArray<T>(10, true);
+}
+
+}  // namespace
+
+void InstallDocumentShellServices(const DocumentShellServices& services) {
+  if (services.ForgetDocumentWindow != nullptr) gShellServices.ForgetDocumentWindow = services.ForgetDocumentWindow;
+}
+
+// ---------------------------------------------------------------------------
+// Construction and destruction.
+
+XDoc::XDoc(const XDocSetup* setup) {
+  InstallElementDocumentSide();
+  itsDocSetup = new XDocSetup();
+  if (setup != nullptr) itsDocSetup->CopyFrom(setup);
+  InitDocInfoRecord(&itsDocInfo);
+  itsTool = gAppStateSettings != nullptr ? gAppStateSettings->CurrentGPaneTool : XAppStateSettings().CurrentGPaneTool;
+  itsLayers = NewDocList<XGodFather>();
+  itsSelection = NewDocList<XElement>();
+  // To come (selection): ClearSelection, which empties a new list anyway.
+  itsUndoStack = NewDocList<XUndoObject>();
+  itsRedoStack = NewDocList<XUndoObject>();
+  // To come (undo): ClearUndoStack and ClearRedoStack, which find both stacks empty.
+  itsMinZoom = kMinimumZoom;
+  itsMaxZoom = kMaximumZoom;
+  SetDirty(false, true, true);
+
+  itsRefreshTimer = NewDocTimer(this, &DocTimerRefreshCallback, kParkedTimerDelay, kRefreshInterval);
+  itsThumbnailJobTimer = NewDocTimer(this, &DocTimerThumbnailCallback, kParkedTimerDelay, kThumbnailJobInterval);
+  itsThumbnailWatchTimer = NewDocTimer(this, &DocTimerThumbnailWatch, kParkedTimerDelay, kThumbnailWatchInterval);
+  itsPreviewJobTimer = NewDocTimer(this, &DocTimerPreviewCallback, kParkedTimerDelay, kPreviewJobInterval);
+  itsWaitSheetTimer = NewDocTimer(this, &DocTimerWaitSheetCallback, -1, -1);
+}
+
+XDoc::~XDoc() {
+  for (XEventTimer** timer : {&itsRefreshTimer, &itsThumbnailJobTimer, &itsThumbnailWatchTimer, &itsPreviewJobTimer,
+                              &itsWaitSheetTimer}) {
+    delete *timer;
+    *timer = nullptr;
+  }
+  if (itsPreviewImage != nullptr) {
+    LayerPictures* pictures = GetLayerPictures();
+    if (pictures != nullptr) pictures->DeleteThumbnailHolder(itsPreviewImage);
+    itsPreviewImage = nullptr;
+  }
+  delete itsExportedFile;
+  itsExportedFile = nullptr;
+
+  delete itsSelection;
+  itsSelection = nullptr;
+  itsCurrentLayer = nullptr;
+  itsLayerInNameEdit = nullptr;
+  if (itsLayers != nullptr) itsLayers->DeleteAll();
+  delete itsLayers;
+  itsLayers = nullptr;
+  DeleteUsedColorLists();
+  // To come (undo): ClearUndoStack and ClearRedoStack, then every record of
+  // both stacks deleted. No record can exist before the undo records do.
+  delete itsUndoStack;
+  delete itsRedoStack;
+  itsUndoStack = itsRedoStack = nullptr;
+  delete itsDocSetup;
+  itsDocSetup = nullptr;
+  if (GetWindow() != nullptr && gShellServices.ForgetDocumentWindow != nullptr)
+    gShellServices.ForgetDocumentWindow(GetWindow());
+}
+
+// ---------------------------------------------------------------------------
+// The window's panes and the used-colour lists.
+
+void XDoc::DetachWindowPanes() {
+  if (itsPanes.canvas == nullptr) return;
+  // The element inspector lets go of the document's elements here once it
+  // exists: its working elements forget the canvas, it ends its inspection
+  // when it shows the primary selection, and the application becomes its
+  // supervisor when the document was.
+  if (itsLayers != nullptr) itsLayers->ForEach([](XGodFather* layer) { layer->ClearCanvasLinks(); });
+  // Every pane the window owned, the swatch list's included: none of them
+  // outlives the window.
+  itsPanes = DocWindowPanes{};
+  for (DocReadout* readout : {&itsPositionReadout, &itsSizeReadout, &itsLengthAngleReadout})
+    readout->firstField = readout->secondField = nullptr;
+  itsScrollPane = nullptr;
+  itsColorsList = nullptr;
+  itsSwatchAreaPane = nullptr;
+  itsActionsPopup = nullptr;
+  itsCommand603Control = nullptr;
+  itsSelectionControls[0] = itsSelectionControls[1] = nullptr;
+  itsListViewButton = nullptr;
+  itsGridViewButton = nullptr;
+}
+
+void XDoc::ResetUsedColorLists() {
+  DeleteUsedColorLists();
+  itsUsedGradients = NewDocList<xGradientObj>();
+  itsUsedColors = NewDocList<xColorObj>();
+}
+
+void XDoc::DeleteUsedColorLists() {
+  if (itsUsedColors != nullptr) itsUsedColors->DeleteAll();
+  delete itsUsedColors;
+  itsUsedColors = nullptr;
+  if (itsUsedGradients != nullptr) itsUsedGradients->DeleteAll();
+  delete itsUsedGradients;
+  itsUsedGradients = nullptr;
+}
+
+void XDoc::ReservedEditHook() {}
+
+// ---------------------------------------------------------------------------
+// Questions, sheets and panels.
+
+void XDoc::RevertAnswered(int32_t answer) {
+  if (answer == kNavAnswerConfirmed) Revert();
+}
+
+void XDoc::SaveChangesAnswered(int32_t answer) {
+  if (answer == kNavAnswerSave && !Save()) ClearPending();
+}
+
+bool XDoc::ProceedAfterSheet() {
+  if (itsExportRunning.load() != 0) {
+    // The export's end arms the deferral timer (ScheduleDeferred), and this
+    // step comes again.
+    MakeDeferTimer();
+    return false;
+  }
+  CloseDocument();
+  return true;
+}
+
+void XDoc::GetProposedFileName(xCFStringHandler* name) { GetFileName(name); }
+
+CWindow* XDoc::GetSheetParentWindow(int32_t kind, int32_t requestId) {
+  if (itsPanes.canvasWindow != nullptr) return nullptr;
+  const bool alert = kind == kNavSaveChangesAlert || kind == kNavRevertAlert;
+  const bool panel = (kind == kNavSaveSheet || kind == kNavChooseFolderSheet) &&
+                     (requestId == 1 || requestId == 2 || requestId == kExportRequestId);
+  return alert || panel ? GetWindow() : nullptr;
+}
+
+CView* XDoc::GetAccessoryView(int32_t kind, int32_t requestId) {
+  if (kind != kSheetKindSavePanel || requestId != kExportRequestId || itsSavePanel == nullptr) return nullptr;
+  int32_t format = gAppStateSettings != nullptr ? gAppStateSettings->LastUsedDocExportFormat : 0;
+  if (format < 0 || format >= kExportFormatCount) format = 0;
+  itsExportFormat = format;
+  DocWindowSide* side = GetDocWindowSide();
+  if (side == nullptr) return nullptr;
+  int32_t commands[kExportFormatCount];
+  for (int32_t i = 0; i < kExportFormatCount; ++i) commands[i] = kExportFormats[i].command;
+  xCFStringHandler title;
+  title.SetResString(kPanelTextsList, kExportFormatTitleItem);
+  CView* view = side->MakeExportAccessory(itsSavePanel, &title, commands, kExportFormatCount, format);
+  xCFStringHandler extension;
+  extension.SetResString(kExtensionsList, kExportFormats[format].extensionItem);
+  side->SetAllowedFileType(itsSavePanel, &extension);
+  return view;
+}
+
+// ---------------------------------------------------------------------------
+// Overrides of the framework's operations.
+
+void XDoc::ViewClicked(CView* view, uint8_t contextual) {
+  DocWindowSide* side = GetDocWindowSide();
+  if (itsPanes.canvas != nullptr && side != nullptr && !side->IsCanvasView(itsPanes.canvas, view))
+    side->CancelTracking(itsPanes.canvas);
+  CDocument::ViewClicked(view, contextual);
+}
+
+void XDoc::PrepareWindow(CWindow* window) {
+  DocWindowSide* side = GetDocWindowSide();
+  if (window == nullptr || side == nullptr) return;
+  for (const char* type : {kDragTypeFileNames, kDragTypeConvertedPathname, kDragTypeElementCell, kDragTypeElement,
+                           kDragTypeLayer, kPaintDragType, kDragTypeColor}) {
+    side->RegisterDragType(window, type);
+  }
+}
+
+void XDoc::WindowActivated() {
+  // The element inspector shows the primary selection here, with this
+  // document as its supervisor, once it exists.
+  CDocument::WindowActivated();
+  DocWindowSide* side = GetDocWindowSide();
+  CWindow* canvasWindow = itsPanes.canvasWindow;
+  if (canvasWindow != nullptr && side != nullptr && !side->IsActiveWindow(canvasWindow))
+    side->ActivateWindow(canvasWindow);
+}
+
+int32_t XDoc::WindowDeactivated() {
+  DocWindowSide* side = GetDocWindowSide();
+  CWindow* canvasWindow = itsPanes.canvasWindow;
+  if (canvasWindow != nullptr && side != nullptr && side->IsKeyWindow(canvasWindow)) return 0;
+  if (itsPanes.canvas != nullptr && side != nullptr) side->CancelTracking(itsPanes.canvas);
+  // The element inspector is told to show nothing here, and the application
+  // becomes its supervisor, once it exists.
+  const int32_t result = CDocument::WindowDeactivated();
+  if (canvasWindow != nullptr && side != nullptr && side->IsActiveWindow(canvasWindow))
+    side->DeactivateWindow(canvasWindow);
+  return result;
+}
+
+int32_t XDoc::Close(bool quitting, bool closeWithoutAsking) {
+  DocWindowSide* side = GetDocWindowSide();
+  if (itsPanes.canvas != nullptr && side != nullptr) side->CancelTracking(itsPanes.canvas);
+  // A locked file does not keep the question away: its changes would be
+  // lost without a word.
+  if (!closeWithoutAsking && IsDirty()) return AskToSave(quitting);
+  CloseDocument();
+  return kCloseDocumentClosed;
+}
+
+void XDoc::SetDirty(bool dirty, bool updateWindow, bool updateChangeCount) {
+  if (SyncLockState()) return;
+  // A bound platform document keeps the window's edited mark itself.
+  if (HasPlatformDocument()) updateWindow = false;
+  CDocument::SetDirty(dirty, updateWindow, updateChangeCount);
+  DocWindowSide* side = GetDocWindowSide();
+  if (updateWindow && itsPanes.canvasWindow != nullptr && side != nullptr)
+    side->SetDocumentEdited(itsPanes.canvasWindow, dirty);
+}
+
+bool XDoc::HasSheet() {
+  if (IsSheetRunning()) return true;
+  DocWindowSide* side = GetDocWindowSide();
+  if (itsPanes.canvasWindow != nullptr && side != nullptr && side->WindowHasSheet(itsPanes.canvasWindow)) return true;
+  return CDocument::HasSheet();
+}
+
+bool XDoc::IsNavigationBusy() { return itsPendingCode != kNavNothingPending; }
+
+bool XDoc::CloseDocument() {
+  WaitUntilIdle();
+  // With a file, the application remembers it (and its window's tab group)
+  // to reopen at the next start, once the recent files exist.
+  // To come (selection): ClearSelection.
+  DocWindowSide* side = GetDocWindowSide();
+  if (itsPanes.canvasWindow != nullptr && side != nullptr) side->CloseWindow(itsPanes.canvasWindow);
+  return DeleteSelf();
+}
+
+int32_t XDoc::AskToSave(bool quitting) {
+  DocWindowSide* side = GetDocWindowSide();
+  CWindow* window = GetWindow();
+  if (window != nullptr && side != nullptr) {
+    side->SetMiniaturized(window, false);
+    if (itsPanes.canvasWindow != nullptr) side->SetMiniaturized(itsPanes.canvasWindow, false);
+    side->SelectWindow(window);
+  }
+  return RunSaveChangesAlert(this, quitting, HasFile() ? kNavKindDocumentWithFile : kNavKindDocumentWithoutFile, 1);
+}
+
+void XDoc::AskToRevert() { RunRevertAlert(this, kNavKindDocumentWithFile, 1); }
+
+// ---------------------------------------------------------------------------
+// The swatch questions of the elements.
+
+bool DocSwatchDocument::HasColorList() const { return itsDocument->itsSwatches != nullptr; }
+
+const xGradient_or_xColor* DocSwatchDocument::FindSwatchEqualTo(const xGradient_or_xColor* paint) const {
+  return itsDocument->FindSwatchEqualTo(paint);
+}
+
+const xGradient_or_xColor* DocSwatchDocument::FindSwatchNamed(const xCFStringHandler* name) const {
+  return itsDocument->FindSwatchByName(name);
+}
+
+void DocSwatchDocument::MakeUniqueSwatchName(xGradient_or_xColor* paint) const {
+  if (paint == nullptr) return;
+  xCFStringHandler name;
+  itsDocument->MakeUniqueSwatchName(&name, paint);
+  paint->SetName(&name);
+}
+
+int32_t DocSwatchDocument::AppendSwatch(const xGradient_or_xColor* paint) {
+  xGradient_or_xColor* swatch = itsDocument->AddSwatchCopy(paint, nullptr, true);
+  if (swatch == nullptr) return 0;
+  const int32_t shown = itsDocument->GetVisibleSwatchList()->GetIndexOf(swatch);
+  return shown > 0 ? shown : itsDocument->itsSwatches->GetIndexOf(swatch);
+}
+
+void DocSwatchDocument::RecordUndoForElement(XElement*, int32_t, int32_t, int32_t) {
+  // To come (undo): XDoc::RecordUndoForElement. Until undo records exist a
+  // change leaves no undo step.
+}
+
+void DocSwatchDocument::RecordSwatchUndoAt(const xGradient_or_xColor* swatch, int32_t code, int32_t index,
+                                           int32_t value, int32_t textList, int32_t textItem) {
+  itsDocument->RecordSwatchUndoAt(swatch, code, index, value, textList, textItem);
+}
+
+// ---------------------------------------------------------------------------
+// Timer callbacks.
+
+void DocTimerRefreshCallback(void* document, int32_t, XEventTimer*) {
+  if (document == nullptr) return;
+  // To come (background jobs): XDoc::OnCanvasRefreshTimer.
+}
+
+void DocTimerThumbnailCallback(void* document, int32_t, XEventTimer*) {
+  if (document == nullptr) return;
+  // To come (background jobs): XDoc::OnThumbnailJobTimer.
+}
+
+void DocTimerThumbnailWatch(void* document, int32_t, XEventTimer*) {
+  if (document == nullptr) return;
+  // To come with the background jobs, the services over all layers and the
+  // change marking: while the thumbnail job runs (IsThumbnailJobBusy)
+  // nothing more; else when a thumbnail is outdated (AnyThumbnailOutdated)
+  // a thumbnail job is requested (RequestThumbnailJob); else the timer stops
+  // itself. In all three cases the element cells are refreshed and then
+  // RefreshLayersList (0).
+}
+
+void DocTimerPreviewCallback(void* document, int32_t, XEventTimer*) {
+  if (document == nullptr) return;
+  // To come (background jobs): XDoc::OnPreviewJobTimer.
+}
+
+void DocTimerWaitSheetCallback(void* document, int32_t, XEventTimer*) {
+  if (document == nullptr) return;
+  // To come (background jobs): XDoc::UpdateWaitSheet.
+}

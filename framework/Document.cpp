@@ -1,0 +1,92 @@
+#include "framework/Document.h"
+
+#include "foundation/FileSystemObject.h"
+#include "foundation/StringHandler.h"
+#include "foundation/Threads.h"
+#include "framework/Application.h"
+
+SPIRELLE_REGISTER_CLASS(CDocument, CDirector)
+
+CDocument::CDocument() : CDirector(gApplication, false) {}
+
+CDocument::~CDocument() {
+  if (gApplication != nullptr) gApplication->ReleaseFloatingDirectors(this);
+  delete itsFile;
+  itsFile = nullptr;
+  // The platform's document object is released here once the bridge binds
+  // one.
+}
+
+int32_t CDocument::Close(bool quitting, bool closeWithoutAsking) {
+  if (closeWithoutAsking || !IsDirty()) {
+    CloseDocument();
+    return kCloseDocumentClosed;
+  }
+  return AskToSave(quitting);
+}
+
+void CDocument::SetDirty(bool dirty, bool updateWindow, bool /*updateChangeCount*/) {
+  CDirector::SetDirty(dirty, updateWindow);
+  // With updateChangeCount the platform's document object (once bound) is
+  // told of the change (updateChangeCount: 0 when dirty, 2 when clean).
+}
+
+void CDocument::SetDirty(bool dirty, bool updateWindow) { SetDirty(dirty, updateWindow, true); }
+
+void CDocument::WindowActivated() {
+  if (gApplication == nullptr) return;
+  gApplication->RetargetFloatingDirectors(this);
+  gApplication->ForgetCommandTarget();
+}
+
+int32_t CDocument::WindowDeactivated() {
+  if (gApplication != nullptr) gApplication->ReleaseFloatingDirectors(this);
+  return 0;
+}
+
+bool CDocument::CloseDocument() {
+  WaitUntilIdle();
+  return DeleteSelf();
+}
+
+int32_t CDocument::AskToSave(bool /*quitting*/) {
+  // The window is de-miniaturised and brought forward here once windows
+  // exist; the base puts no question.
+  return kCloseRefused;
+}
+
+void CDocument::AskToRevert() {}
+
+void CDocument::WaitUntilIdle() {
+  SetStopFlag(1);
+  while (IsBusy()) PumpEventsAndYield();
+}
+
+int32_t CDocument::GetStopFlag() const { return itsStopFlag.load(std::memory_order_acquire); }
+
+void CDocument::SetStopFlag(int32_t flag) { itsStopFlag.store(flag, std::memory_order_release); }
+
+bool CDocument::IsBusy() { return false; }
+
+bool CDocument::Save() { return false; }
+
+bool CDocument::SaveAs() { return false; }
+
+void CDocument::Revert() {}
+
+bool CDocument::SyncLockState() {
+  // With a platform document object its lock follows the file's here.
+  return itsFile != nullptr && itsFile->IsLocked();
+}
+
+CFileSystemObject* CDocument::GetFile() const { return itsFile; }
+
+bool CDocument::HasFile() const { return GetFile() != nullptr; }
+
+int32_t CDocument::GetFileName(xCFStringHandler* out) const {
+  if (out == nullptr) return 0;
+  if (itsFile != nullptr) return itsFile->GetNameForDisplay(out);
+  // Without a file the window's title answers, once windows exist.
+  out->Clear();
+  return -1;
+}

@@ -1,0 +1,102 @@
+// Fuzz target: the readers of the page set-up block and the application
+// state block of the settings text, and the colour key lines they read. The
+// records read are written again and read back until writing and reading
+// give the same text.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "document/AppStateSettings.h"
+#include "document/DocSetup.h"
+#include "foundation/Errors.h"
+#include "foundation/FileReader.h"
+#include "foundation/MemBlock.h"
+
+namespace {
+
+#define SETTINGS_FUZZ_CHECK(condition) \
+  do {                                 \
+    if (!(condition)) __builtin_trap(); \
+  } while (0)
+
+// The stream over a copy of the bytes.
+struct Text {
+  explicit Text(const void* data, size_t size) {
+    block = NewBlock(static_cast<int64_t>(size));
+    if (size > 0 && block != nullptr) std::memcpy(block, data, size);
+    stream.AttachHandle(&block);
+    stream.StartRead(0, 0, -1);
+  }
+  Text() { stream.AttachHandle(&block); }
+  ~Text() {
+    stream.AttachHandle(nullptr);
+    DisposeBlock(block);
+  }
+  std::string Written() {
+    stream.Truncate();
+    return block != nullptr ? std::string(static_cast<const char*>(block), static_cast<size_t>(GetBlockSize(block)))
+                            : std::string();
+  }
+  SizedBlock block = nullptr;
+  XFileReader stream;
+};
+
+// Writes the record and reads the text back, twice: the first pass may drop
+// what the block cannot carry (an empty format name comes back as the
+// default one); from then on writing and reading must give the same text.
+template <class Record, class Write, class Read>
+void CheckRoundTrip(const Record& record, Write write, Read read) {
+  const Record* current = &record;
+  Record copies[2];
+  std::string previous;
+  for (int pass = 0; pass < 3; ++pass) {
+    Text out;
+    write(&out.stream, current);
+    const std::string text = out.Written();
+    if (pass == 2) {
+      SETTINGS_FUZZ_CHECK(text == previous);
+      break;
+    }
+    Text in(text.data(), text.size());
+    SETTINGS_FUZZ_CHECK(read(&in.stream, &copies[pass], false) == 0);
+    current = &copies[pass];
+    previous = text;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // Malformed values (a Unicode count longer than the data left) end the read
+  // through the system's error path: a thrown error code, the record left as
+  // it was.
+  try {
+    Text in(data, size);
+    XDocSetup setup;
+    const int32_t result = ReadDocSetupBlock(&in.stream, &setup, false);
+    SETTINGS_FUZZ_CHECK(result == 0 || result == 1);
+    CheckRoundTrip(setup, &WriteDocSetupBlock, &ReadDocSetupBlock);
+  } catch (int32_t) {
+  } catch (const CException&) {
+  }
+  try {
+    Text in(data, size);
+    XDocSetup positioned;
+    SETTINGS_FUZZ_CHECK(ReadDocSetupBlock(&in.stream, &positioned, true) == 0);
+    CheckRoundTrip(positioned, &WriteDocSetupBlock, &ReadDocSetupBlock);
+  } catch (int32_t) {
+  } catch (const CException&) {
+  }
+  try {
+    Text in(data, size);
+    XAppStateSettings record;
+    const int32_t result = ReadAppStateBlock(&in.stream, &record, false);
+    SETTINGS_FUZZ_CHECK(result == 0 || result == 1);
+    SETTINGS_FUZZ_CHECK(record.PrefVersion == kAppStateVersionStamp);
+    CheckRoundTrip(record, &WriteAppStateBlock, &ReadAppStateBlock);
+  } catch (int32_t) {
+  } catch (const CException&) {
+  }
+  return 0;
+}
