@@ -12,6 +12,7 @@
 #include "foundation/FileReader.h"
 #include "foundation/MemBlock.h"
 #include "foundation/PtrArray.h"
+#include "fuzz/support/FuzzSupport.h"
 
 namespace colour_fuzz {
 
@@ -29,12 +30,12 @@ inline int RunColorLibrary(const uint8_t* data, size_t size, bool (*check)(XFile
     CPtrArray<xGradient_or_xColor> paints(10, true);
     reader.StartRead(0, 0, -1);
     const int32_t result = read(&reader, &paints);
-    if (result < -1 || result > 1) __builtin_trap();
+    FUZZ_CHECK(result >= -1 && result <= 1);
     paints.DeleteAll();
 
     reader.StartRead(0, 0, -1);
     const int32_t probe = read(&reader, nullptr);
-    if (probe < -1 || probe > 1) __builtin_trap();
+    FUZZ_CHECK(probe >= -1 && probe <= 1);
   }
   DisposeBlock(block);
   return 0;

@@ -12,13 +12,9 @@
 #include "foundation/Errors.h"
 #include "foundation/FileReader.h"
 #include "foundation/MemBlock.h"
+#include "fuzz/support/FuzzSupport.h"
 
 namespace {
-
-#define SETTINGS_FUZZ_CHECK(condition) \
-  do {                                 \
-    if (!(condition)) __builtin_trap(); \
-  } while (0)
 
 // The stream over a copy of the bytes.
 struct Text {
@@ -55,11 +51,11 @@ void CheckRoundTrip(const Record& record, Write write, Read read) {
     write(&out.stream, current);
     const std::string text = out.Written();
     if (pass == 2) {
-      SETTINGS_FUZZ_CHECK(text == previous);
+      FUZZ_CHECK(text == previous);
       break;
     }
     Text in(text.data(), text.size());
-    SETTINGS_FUZZ_CHECK(read(&in.stream, &copies[pass], false) == 0);
+    FUZZ_CHECK(read(&in.stream, &copies[pass], false) == 0);
     current = &copies[pass];
     previous = text;
   }
@@ -75,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Text in(data, size);
     XDocSetup setup;
     const int32_t result = ReadDocSetupBlock(&in.stream, &setup, false);
-    SETTINGS_FUZZ_CHECK(result == 0 || result == 1);
+    FUZZ_CHECK(result == 0 || result == 1);
     CheckRoundTrip(setup, &WriteDocSetupBlock, &ReadDocSetupBlock);
   } catch (int32_t) {
   } catch (const CException&) {
@@ -83,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     Text in(data, size);
     XDocSetup positioned;
-    SETTINGS_FUZZ_CHECK(ReadDocSetupBlock(&in.stream, &positioned, true) == 0);
+    FUZZ_CHECK(ReadDocSetupBlock(&in.stream, &positioned, true) == 0);
     CheckRoundTrip(positioned, &WriteDocSetupBlock, &ReadDocSetupBlock);
   } catch (int32_t) {
   } catch (const CException&) {
@@ -92,8 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Text in(data, size);
     XAppStateSettings record;
     const int32_t result = ReadAppStateBlock(&in.stream, &record, false);
-    SETTINGS_FUZZ_CHECK(result == 0 || result == 1);
-    SETTINGS_FUZZ_CHECK(record.PrefVersion == kAppStateVersionStamp);
+    FUZZ_CHECK(result == 0 || result == 1);
+    FUZZ_CHECK(record.PrefVersion == kAppStateVersionStamp);
     CheckRoundTrip(record, &WriteAppStateBlock, &ReadAppStateBlock);
   } catch (int32_t) {
   } catch (const CException&) {
