@@ -3,6 +3,12 @@
 // one Base-Circle, each recalculated from its parameters into a path of the
 // element's spline list. Reported as segments per second; the old paths are
 // deleted before each recalculation, as the update pass does.
+//
+// The anchor, BM_CurveFunctionsAlone, runs in the same process: the curve
+// functions of the same rosette alone, as the recalculation calls them for
+// every segment (one NextParameter and two EvaluateCurvePoint, at the start
+// and at the end of the piece), without building, bounding or filing paths.
+// Compare the two as a ratio within one run.
 #include "elements/Recalc.h"
 
 #include <benchmark/benchmark.h>
@@ -11,9 +17,11 @@
 
 #include "elements/Base.h"
 #include "elements/CurveElement.h"
+#include "elements/CurveFunctions.h"
 #include "elements/Element.h"
 #include "elements/ElementKinds.h"
 #include "elements/SplineList.h"
+#include "foundation/Numbers.h"
 #include "foundation/PtrArray.h"
 
 namespace {
@@ -71,5 +79,37 @@ void BM_RecalcRosette(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(segments) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_RecalcRosette)->Unit(benchmark::kMillisecond);
+
+void BM_CurveFunctionsAlone(benchmark::State& state) {
+  Rosette rosette;
+  for (XCurve* curve : rosette.curves) curve->ComputePeriod();
+  int64_t segments = 0;
+  double sink = 0;
+  for (auto _ : state) {
+    for (XCurve* curve : rosette.curves) {
+      double centre[2];
+      curve->GetGlobalCenter(centre);
+      XElement_RecalcMemoryBuffers buffers;
+      buffers.PrepareFor(curve, 1);
+      const NextParameterFunction next = curve->itsCurveFunctionSet.NextParameter;
+      double start[4], end[4];
+      for (double t0 = 0;;) {
+        double t1 = next(curve, &buffers, nullptr, t0);
+        if (IsGreaterOrNearlyEqual(t1, 1)) t1 = 1;
+        curve->EvaluateCurvePoint(&buffers, 1, start, kSideStart, centre, t0);
+        curve->EvaluateCurvePoint(&buffers, 1, end, kSideEnd, centre, t1);
+        sink += start[0] + end[1];
+        ++segments;
+        if (t1 == 1 || !(t1 > t0)) break;
+        t0 = t1;
+      }
+    }
+  }
+  benchmark::DoNotOptimize(sink);
+  state.counters["segments"] = benchmark::Counter(static_cast<double>(segments), benchmark::Counter::kIsRate);
+  state.counters["segments_per_rosette"] =
+      benchmark::Counter(static_cast<double>(segments) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_CurveFunctionsAlone)->Unit(benchmark::kMillisecond);
 
 }  // namespace
