@@ -18,6 +18,11 @@
 // at Truncate, FlushWrites, GetFileMark, any read or repositioning, a new
 // attachment and the destructor. Code that touches the CDataFile directly while
 // it writes through the stream calls FlushWrites first.
+//
+// The stream keeps the position of the attached file itself once it has set
+// or learnt it, so that a refill is a single read of the file: code that
+// moves the file's position behind the stream's back attaches the file again
+// (or starts a new read) before it uses the stream on.
 
 #include <cstdint>
 #include <string>
@@ -167,10 +172,23 @@ class XFileReader {
   int64_t SourceLength();
   void PositionSource(int64_t position);
   int64_t ReadSource(char* into, int64_t count);
+  void WriteToFile(const char* bytes, int64_t n);
   bool EnsureBuffer();
   int64_t BytesLeft();
   void WriteToFileBuffered(const char* bytes, int64_t n);
   void WriteToMemory(const char* bytes, int64_t n);
+  // Room for n bytes at the write position that needs no flush and no
+  // growth, or null; CommitRoom then takes the bytes used of it.
+  char* WriteRoom(int64_t n);
+  void CommitRoom(int64_t used);
+  void WriteNumberPiece(char leading, int decimals, double value, char trailing);
+  // ReadToken, also answering the token's length; ReadTokenSlow is its way
+  // across the buffer's end.
+  int ReadTokenCounted(char* buffer, int mode, int* length);
+  int ReadTokenSlow(char* buffer, int mode, int* length);
+  bool TokenInBuffer(int mode, const char** token, int* length);
+  // A token read as a number (0 when it is none); false at the end of data.
+  bool ReadNumberToken(int mode, double* value);
   bool SkipTo(int wanted);
   int ReadValueWhole(char* token);
   int ReadPSStringWhole();
@@ -193,6 +211,8 @@ class XFileReader {
   int64_t itsProgressUser = 0;
   int32_t itsGroupDepth = 0;
   int64_t itsPendingWrite = 0;     // bytes of the buffer not yet written to the file
+  int64_t itsFilePosition = 0;     // the attached file's position, while known
+  bool itsFilePositionKnown = false;
   std::string itsValue;            // a whole parenthesised value, reused between reads
   XFileReader** itsAttachmentWatch = nullptr;
   void EndAttachmentWatch() {

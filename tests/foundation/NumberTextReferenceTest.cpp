@@ -7,14 +7,17 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "foundation/DataFile.h"
 #include "foundation/FileReader.h"
 #include "foundation/MemBlock.h"
 #include "foundation/Numbers.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -215,43 +218,68 @@ TEST(NumberTextAgainstReference, EveryDecimalsCountAndTheLocaleSeparator) {
 }
 
 // The stream writes the reference text, byte for byte, whether the number
-// lands in the middle of its buffer or across its end.
-TEST(NumberTextAgainstReference, TheStreamWritesTheReferenceText) {
+// lands in the middle of its buffer or across its end, into a memory block
+// and into a file alike.
+void WriteNumbersOfEverySort(XFileReader& w, std::string* expected) {
   Values values;
+  for (int64_t i = 0; i < 60000; ++i) {
+    const double v = values(i);
+    switch (i % 4) {
+      case 0:
+        w.WriteNumber(' ', 0, 10, v);
+        *expected += ' ' + reference::Canonical(10, '.', v);
+        break;
+      case 1:
+        w.WriteNumber(0, ';', static_cast<int>(i % 13) - 1, v);
+        *expected += reference::Canonical(static_cast<int32_t>(i % 13) - 1, '.', v) + ';';
+        break;
+      case 2:
+        w.WritePointArray(v, -v);
+        *expected += " [" + reference::Canonical(10, '.', v) + ' ' + reference::Canonical(10, '.', -v) + " ]";
+        break;
+      default:
+        w.WriteRectArray(v, 0.5, -0.0, v / 3);
+        *expected += " [";
+        for (double x : {v, 0.5, -0.0, v / 3}) *expected += reference::Canonical(10, '.', x) + ' ';
+        *expected += ']';
+        break;
+    }
+  }
+  w.Truncate();
+}
+
+TEST(NumberTextAgainstReference, TheStreamWritesTheReferenceText) {
   SizedBlock block = nullptr;
   std::string expected;
   {
     XFileReader w;
     w.AttachHandle(&block, 4096);
-    for (int64_t i = 0; i < 60000; ++i) {
-      const double v = values(i);
-      switch (i % 4) {
-        case 0:
-          w.WriteNumber(' ', 0, 10, v);
-          expected += ' ' + reference::Canonical(10, '.', v);
-          break;
-        case 1:
-          w.WriteNumber(0, ';', static_cast<int>(i % 13) - 1, v);
-          expected += reference::Canonical(static_cast<int32_t>(i % 13) - 1, '.', v) + ';';
-          break;
-        case 2:
-          w.WritePointArray(v, -v);
-          expected +=
-              " [" + reference::Canonical(10, '.', v) + ' ' + reference::Canonical(10, '.', -v) + " ]";
-          break;
-        default:
-          w.WriteRectArray(v, 0.5, -0.0, v / 3);
-          expected += " [";
-          for (double x : {v, 0.5, -0.0, v / 3}) expected += reference::Canonical(10, '.', x) + ' ';
-          expected += ']';
-          break;
-      }
-    }
-    w.Truncate();
+    WriteNumbersOfEverySort(w, &expected);
   }
   ASSERT_EQ(GetBlockSize(block), static_cast<int64_t>(expected.size()));
   EXPECT_TRUE(std::memcmp(block, expected.data(), expected.size()) == 0);
   DisposeBlock(block);
+
+  testsupport::TempDir dir;
+  const std::string path = (dir / "numbers.txt").string();
+  std::fclose(std::fopen(path.c_str(), "wb"));
+  CDataFile file;
+  ASSERT_EQ(file.SetFromPOSIXPath(path.c_str()), 0);
+  ASSERT_EQ(file.Open(kOpenReadWrite), 0);
+  std::string again;
+  {
+    XFileReader w;
+    w.AttachFile(&file);
+    WriteNumbersOfEverySort(w, &again);
+  }
+  file.Close();
+  std::string written;
+  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+    char chunk[4096];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) written.append(chunk, n);
+    std::fclose(f);
+  }
+  EXPECT_TRUE(written == expected) << "the file differs from the reference text";
 }
 
 TEST(NumberParseAgainstReference, TextsOfEverySort) {
@@ -261,10 +289,15 @@ TEST(NumberParseAgainstReference, TextsOfEverySort) {
   for (int64_t i = 0; i < 300000 && failures < 20; ++i) {
     std::string text;
     const uint64_t r = values.Next();
-    if (i % 3 != 2) {
+    if (i % 3 == 0) {
       text = reference::Canonical(static_cast<int32_t>(r % 12) - 1, ',', values(i));
       if ((r & 0x100) != 0) text.insert(0, (r & 0x200) != 0 ? " -" : "+-");
       if ((r & 0x400) != 0) text += (r & 0x800) != 0 ? ". " : "..";
+    } else if (i % 3 == 1) {
+      // Digits with a point anywhere: mantissas around 2^53 and up to 30 digits.
+      const size_t length = 1 + (r >> 8) % 30;
+      for (size_t k = 0; k < length; ++k) text += static_cast<char>('0' + values.Next() % 10);
+      if ((r & 0x10000) != 0) text.insert((r >> 20) % (length + 1), 1, (r & 0x20000) != 0 ? '.' : ',');
     } else {
       const size_t length = (r >> 8) % 12;
       for (size_t k = 0; k < length; ++k) text += junk[values.Next() % (sizeof junk - 1)];
