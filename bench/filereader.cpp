@@ -5,8 +5,12 @@
 // same text with std::to_chars into one large buffer (one write to the file),
 // and reads it back with std::from_chars from one large buffer (one read),
 // token by token as the stream does. The reference checks that its bytes and
-// its sums are the stream's. Compare the stream with the reference as a ratio
-// within one run; cat-ing the file is kept for scale.
+// its sums are the stream's. Every benchmark makes one pass before it is
+// timed, so that the files and the reference's buffer exist and no run pays
+// for fresh pages. Compare the stream with the reference as a ratio within one
+// run: Ratios alternates the two, pass by pass, and reports the median ratio
+// of each pair, which holds up best on a machine shared with other work.
+// cat-ing the file is kept for scale.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -14,7 +18,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -47,12 +53,15 @@ const std::string& ReferencePath() {
   return path;
 }
 
-// What the stream's reader found, for the reference to compare with.
+// What a reader found: the sum of the numbers it was asked for and the keys.
 struct ReadResult {
   double sum = 0;
   int64_t keys = 0;
+  bool ok = false;
 };
-ReadResult gStreamRead;
+
+// ---------------------------------------------------------------------------
+// The stream.
 
 struct OpenFile {
   explicit OpenFile(int32_t mode) {
@@ -68,7 +77,7 @@ struct OpenFile {
 };
 
 // One element-like record of keys: numbers, a name, a point, a rectangle.
-int64_t WriteRecord(XFileReader& w, int i) {
+void WriteRecord(XFileReader& w, int i) {
   w.WriteText("%ElementBegin", 13, 13);
   w.WriteText("%Type:", 13, 0);
   w.WriteNumber(' ', 0, 10, i % 23);
@@ -83,77 +92,46 @@ int64_t WriteRecord(XFileReader& w, int i) {
   w.WriteText("%Bounds:", 13, 0);
   w.WriteRectArray(0, 0, 210, 297);
   w.WriteText("%ElementEnd", 13, 13);
-  return 0;
 }
 
-void WriteFile(benchmark::State& state) {
-  for (auto _ : state) {
-    OpenFile out(kOpenReadWrite);
-    if (!out.ok) {
-      state.SkipWithError("cannot open the bench file");
-      return;
-    }
-    XFileReader w;
-    w.AttachFile(&out.file);
-    int i = 0;
-    while (w.GetFileMark() < kTargetBytes) {
-      for (int k = 0; k < 1000; ++k) WriteRecord(w, i++);
-    }
-    w.WriteText("%%EOF", 13, 13);
-    w.Truncate();
-    state.SetBytesProcessed(state.bytes_processed() + w.GetFileMark());
+// Writes the file through the stream; answers its length (-1 on failure).
+int64_t StreamWrite() {
+  OpenFile out(kOpenReadWrite);
+  if (!out.ok) return -1;
+  XFileReader w;
+  w.AttachFile(&out.file);
+  int i = 0;
+  while (w.GetFileMark() < kTargetBytes) {
+    for (int k = 0; k < 1000; ++k) WriteRecord(w, i++);
   }
+  w.WriteText("%%EOF", 13, 13);
+  w.Truncate();
+  return w.GetFileMark();
 }
 
-void ReadFile(benchmark::State& state) {
-  for (auto _ : state) {
-    OpenFile in(kOpenRead);
-    if (!in.ok) {
-      state.SkipWithError("run the write benchmark first");
-      return;
+ReadResult StreamRead() {
+  OpenFile in(kOpenRead);
+  if (!in.ok) return {};
+  XFileReader r;
+  r.AttachFile(&in.file);
+  r.StartRead(0, 0, -1);
+  char token[XFileReader::kTokenLimit + 1];
+  char value[XFileReader::kTokenLimit + 1];
+  double sum = 0, x, y, a, b, c, d;
+  int64_t keys = 0;
+  while (r.ReadToken(token, 0) == 0) {
+    ++keys;
+    if (token[0] != '%') continue;
+    switch (token[1]) {
+      case 'T':
+      case 'P': sum += r.ReadDouble(0); break;
+      case 'N': r.ReadValue(value); break;
+      case 'C': r.ReadPointArray(&x, &y), sum += x; break;
+      case 'B': r.ReadRectArray(&a, &b, &c, &d), sum += d; break;
+      default: break;
     }
-    XFileReader r;
-    r.AttachFile(&in.file);
-    r.StartRead(0, 0, -1);
-    char token[XFileReader::kTokenLimit + 1];
-    char value[XFileReader::kTokenLimit + 1];
-    double sum = 0, x, y, a, b, c, d;
-    int64_t keys = 0;
-    while (r.ReadToken(token, 0) == 0) {
-      ++keys;
-      if (token[0] != '%') continue;
-      switch (token[1]) {
-        case 'T':
-        case 'P': sum += r.ReadDouble(0); break;
-        case 'N': r.ReadValue(value); break;
-        case 'C': r.ReadPointArray(&x, &y), sum += x; break;
-        case 'B': r.ReadRectArray(&a, &b, &c, &d), sum += d; break;
-        default: break;
-      }
-    }
-    benchmark::DoNotOptimize(sum);
-    gStreamRead = ReadResult{sum, keys};
-    state.counters["keys"] = static_cast<double>(keys);
-    state.SetBytesProcessed(state.bytes_processed() + in.file.GetLength(1));
   }
-}
-
-void CatFile(benchmark::State& state) {
-  for (auto _ : state) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    const char* argv[] = {"cat", BenchPath().c_str(), nullptr};
-    pid_t pid;
-    if (posix_spawnp(&pid, "cat", &actions, nullptr, const_cast<char* const*>(argv), environ) != 0) {
-      posix_spawn_file_actions_destroy(&actions);
-      state.SkipWithError("cannot start cat");
-      return;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    posix_spawn_file_actions_destroy(&actions);
-  }
+  return ReadResult{sum, keys, true};
 }
 
 // ---------------------------------------------------------------------------
@@ -213,8 +191,10 @@ char* ReferenceRecord(char* p, int i) {
   return p;
 }
 
+// Writes the buffer over the file and cuts it there, as the stream's writer
+// does (the file is not emptied first).
 bool WriteWhole(const std::string& path, const char* data, size_t n) {
-  const int fd = open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
+  const int fd = open(path.c_str(), O_CREAT | O_WRONLY, 0644);
   if (fd < 0) return false;
   size_t done = 0;
   while (done < n) {
@@ -222,12 +202,12 @@ bool WriteWhole(const std::string& path, const char* data, size_t n) {
     if (w <= 0) break;
     done += static_cast<size_t>(w);
   }
+  const bool cut = ftruncate(fd, static_cast<off_t>(done)) == 0;
   close(fd);
-  return done == n;
+  return cut && done == n;
 }
 
-// Reads a whole file into one buffer, made once and reused (its first use
-// also counts the pages the system hands out).
+// Reads a whole file into one buffer, made once and reused.
 bool ReadWhole(const std::string& path, std::vector<char>* data) {
   const int fd = open(path.c_str(), O_RDONLY);
   if (fd < 0) return false;
@@ -250,27 +230,23 @@ bool ReadWhole(const std::string& path, std::vector<char>* data) {
   return true;
 }
 
-void WriteReference(benchmark::State& state) {
-  constexpr size_t kRoom = kTargetBytes + (1 << 20);
-  const std::unique_ptr<char[]> room(new char[kRoom]);
-  char* const start = room.get();
-  for (auto _ : state) {
-    char* p = start;
-    int i = 0;
-    while (p - start < kTargetBytes) {
-      for (int k = 0; k < 1000; ++k) p = ReferenceRecord(p, i++);
-    }
-    p = PutText(p, "\r%%EOF\r");
-    const size_t n = static_cast<size_t>(p - start);
-    if (!WriteWhole(ReferencePath(), start, n)) {
-      state.SkipWithError("cannot write the reference file");
-      return;
-    }
-    state.SetBytesProcessed(state.bytes_processed() + static_cast<int64_t>(n));
+// The reference writer's buffer, touched once before any timing.
+struct ReferenceRoom {
+  static constexpr size_t kRoom = kTargetBytes + (1 << 20);
+  ReferenceRoom() : bytes(new char[kRoom]) { std::memset(bytes.get(), 0, kRoom); }
+  std::unique_ptr<char[]> bytes;
+};
+
+// Writes the file through the reference; answers its length (-1 on failure).
+int64_t ReferenceWrite(char* start) {
+  char* p = start;
+  int i = 0;
+  while (p - start < kTargetBytes) {
+    for (int k = 0; k < 1000; ++k) p = ReferenceRecord(p, i++);
   }
-  std::vector<char> stream, reference;
-  if (!ReadWhole(BenchPath(), &stream) || !ReadWhole(ReferencePath(), &reference) || stream != reference)
-    state.SkipWithError("the reference text differs from the stream's");
+  p = PutText(p, "\r%%EOF\r");
+  const size_t n = static_cast<size_t>(p - start);
+  return WriteWhole(ReferencePath(), start, n) ? static_cast<int64_t>(n) : -1;
 }
 
 inline bool IsBlank(char c) {
@@ -293,7 +269,7 @@ inline double Number(const char* begin, const char* end) {
   return v;
 }
 
-// Reads "[n n ...]" after p: up to count numbers.
+// Reads "[n n ...]" after p: up to count numbers; answers the last.
 inline double BracketedLast(const char*& p, const char* end, int count) {
   while (p < end && *p != '[') ++p;
   ++p;
@@ -309,77 +285,192 @@ inline double BracketedLast(const char*& p, const char* end, int count) {
   return last;
 }
 
-void ReadReference(benchmark::State& state) {
-  ReadResult result;
-  std::vector<char> data;
+ReadResult ReferenceRead(std::vector<char>* data) {
+  if (!ReadWhole(BenchPath(), data) || data->empty()) return {};
+  const char* p = data->data();
+  const char* end = p + data->size();
+  std::string value;
+  double sum = 0;
+  int64_t keys = 0;
+  for (;;) {
+    const auto [t, tEnd] = NextToken(p, end);
+    // The stream's reader ends on a token without white space after it.
+    if (t == tEnd || tEnd == end) break;
+    ++keys;
+    if (t[0] != '%') continue;
+    switch (t[1]) {
+      case 'T':
+      case 'P': {
+        const auto [n, nEnd] = NextToken(p, end);
+        sum += Number(n, nEnd);
+        break;
+      }
+      case 'N': {
+        // A parenthesised value with backslash escapes.
+        while (p < end && *p != '(') ++p;
+        ++p;
+        value.clear();
+        for (int depth = 1; p < end; ++p) {
+          char c = *p;
+          if (c == '\\' && p + 1 < end) {
+            c = *++p;
+          } else if (c == '(') {
+            ++depth;
+          } else if (c == ')' && --depth == 0) {
+            ++p;
+            break;
+          }
+          value.push_back(c);
+        }
+        benchmark::DoNotOptimize(value.data());
+        break;
+      }
+      case 'C': sum += BracketedLast(p, end, 1); break;
+      case 'B': sum += BracketedLast(p, end, 4); break;
+      default: break;
+    }
+  }
+  return ReadResult{sum, keys, true};
+}
+
+bool SameFiles() {
+  std::vector<char> stream, reference;
+  return ReadWhole(BenchPath(), &stream) && ReadWhole(ReferencePath(), &reference) && stream == reference;
+}
+
+bool SameReads(const ReadResult& a, const ReadResult& b) {
+  return a.ok && b.ok && a.sum == b.sum && a.keys == b.keys;
+}
+
+// ---------------------------------------------------------------------------
+// Benchmarks.
+
+void WriteFile(benchmark::State& state) {
+  if (StreamWrite() < 0) {
+    state.SkipWithError("cannot write the bench file");
+    return;
+  }
   for (auto _ : state) {
-    if (!ReadWhole(BenchPath(), &data) || data.empty()) {
+    const int64_t n = StreamWrite();
+    if (n < 0) {
+      state.SkipWithError("cannot write the bench file");
+      return;
+    }
+    state.SetBytesProcessed(state.bytes_processed() + n);
+  }
+}
+
+void WriteReference(benchmark::State& state) {
+  ReferenceRoom room;
+  if (ReferenceWrite(room.bytes.get()) < 0) {
+    state.SkipWithError("cannot write the reference file");
+    return;
+  }
+  for (auto _ : state) {
+    const int64_t n = ReferenceWrite(room.bytes.get());
+    if (n < 0) {
+      state.SkipWithError("cannot write the reference file");
+      return;
+    }
+    state.SetBytesProcessed(state.bytes_processed() + n);
+  }
+  if (!SameFiles()) state.SkipWithError("the reference text differs from the stream's");
+}
+
+void ReadFile(benchmark::State& state) {
+  ReadResult result = StreamRead();
+  for (auto _ : state) {
+    result = StreamRead();
+    if (!result.ok) {
       state.SkipWithError("run the write benchmark first");
       return;
     }
-    const char* p = data.data();
-    const char* end = p + data.size();
-    std::string value;
-    double sum = 0;
-    int64_t keys = 0;
-    for (;;) {
-      const auto [t, tEnd] = NextToken(p, end);
-      if (t == tEnd) break;
-      if (tEnd == end) break;  // the stream's reader ends on a token without white space after it
-      ++keys;
-      if (t[0] != '%') continue;
-      switch (t[1]) {
-        case 'T':
-        case 'P': {
-          const auto [n, nEnd] = NextToken(p, end);
-          sum += Number(n, nEnd);
-          break;
-        }
-        case 'N': {
-          // A parenthesised value with backslash escapes.
-          while (p < end && *p != '(') ++p;
-          ++p;
-          value.clear();
-          for (int depth = 1; p < end; ++p) {
-            char c = *p;
-            if (c == '\\' && p + 1 < end) {
-              c = *++p;
-            } else if (c == '(') {
-              ++depth;
-            } else if (c == ')' && --depth == 0) {
-              ++p;
-              break;
-            }
-            value.push_back(c);
-          }
-          benchmark::DoNotOptimize(value.data());
-          break;
-        }
-        case 'C': {
-          while (p < end && *p != '[') ++p;
-          ++p;
-          while (p < end && IsBlank(*p)) ++p;
-          const char* x = p;
-          while (p < end && !IsBlank(*p)) ++p;
-          sum += Number(x, p);
-          while (p < end && *p != ']') ++p;
-          ++p;
-          break;
-        }
-        case 'B': sum += BracketedLast(p, end, 4); break;
-        default: break;
-      }
-    }
-    benchmark::DoNotOptimize(sum);
-    result = ReadResult{sum, keys};
-    state.counters["keys"] = static_cast<double>(keys);
-    state.SetBytesProcessed(state.bytes_processed() + static_cast<int64_t>(data.size()));
+    benchmark::DoNotOptimize(&result);  // by address: the barrier can mangle a double held in a register
+    state.SetBytesProcessed(state.bytes_processed() + kTargetBytes);
   }
-  if (result.sum != gStreamRead.sum || result.keys != gStreamRead.keys)
-    state.SkipWithError("the reference read other values than the stream");
+  state.counters["keys"] = static_cast<double>(result.keys);
 }
 
+void ReadReference(benchmark::State& state) {
+  std::vector<char> data;
+  ReadResult result = ReferenceRead(&data);
+  for (auto _ : state) {
+    result = ReferenceRead(&data);
+    if (!result.ok) {
+      state.SkipWithError("run the write benchmark first");
+      return;
+    }
+    benchmark::DoNotOptimize(&result);  // by address: the barrier can mangle a double held in a register
+    state.SetBytesProcessed(state.bytes_processed() + static_cast<int64_t>(data.size()));
+  }
+  state.counters["keys"] = static_cast<double>(result.keys);
+  if (!SameReads(result, StreamRead())) state.SkipWithError("the reference read other values than the stream");
+}
+
+// The stream and the reference one after the other, pass by pass; each
+// counter is the median over the passes of stream time / reference time.
+void Ratios(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  auto seconds = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); };
+  ReferenceRoom room;
+  std::vector<char> data;
+  StreamWrite();
+  ReferenceWrite(room.bytes.get());
+  std::vector<double> writes, reads, streamReads, referenceReads;
+  for (auto _ : state) {
+    const Clock::time_point t0 = Clock::now();
+    const int64_t streamBytes = StreamWrite();
+    const Clock::time_point t1 = Clock::now();
+    const int64_t referenceBytes = ReferenceWrite(room.bytes.get());
+    const Clock::time_point t2 = Clock::now();
+    const ReadResult streamRead = StreamRead();
+    const Clock::time_point t3 = Clock::now();
+    const ReadResult referenceRead = ReferenceRead(&data);
+    const Clock::time_point t4 = Clock::now();
+    if (streamBytes < 0 || streamBytes != referenceBytes || !SameReads(streamRead, referenceRead)) {
+      state.SkipWithError("the stream and the reference disagree");
+      return;
+    }
+    writes.push_back(seconds(t0, t1) / seconds(t1, t2));
+    reads.push_back(seconds(t2, t3) / seconds(t3, t4));
+    streamReads.push_back(seconds(t2, t3) * 1000);
+    referenceReads.push_back(seconds(t3, t4) * 1000);
+  }
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+  };
+  state.counters["write_ratio"] = median(writes);
+  state.counters["read_ratio"] = median(reads);
+  state.counters["read_ms"] = median(streamReads);
+  state.counters["ref_read_ms"] = median(referenceReads);
+  if (!SameFiles()) state.SkipWithError("the reference text differs from the stream's");
+}
+
+void CatFile(benchmark::State& state) {
+  for (auto _ : state) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const char* argv[] = {"cat", BenchPath().c_str(), nullptr};
+    pid_t pid;
+    if (posix_spawnp(&pid, "cat", &actions, nullptr, const_cast<char* const*>(argv), environ) != 0) {
+      posix_spawn_file_actions_destroy(&actions);
+      state.SkipWithError("cannot start cat");
+      return;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    posix_spawn_file_actions_destroy(&actions);
+  }
+}
+
+// The paths are made first, so that they outlive the cleanup at exit.
 struct Cleanup {
+  Cleanup() {
+    BenchPath();
+    ReferencePath();
+  }
   ~Cleanup() {
     std::remove(BenchPath().c_str());
     std::remove(ReferencePath().c_str());
@@ -392,4 +483,5 @@ BENCHMARK(WriteFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(WriteReference)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ReadFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ReadReference)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Ratios)->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(CatFile)->Unit(benchmark::kMillisecond)->Iterations(5);
