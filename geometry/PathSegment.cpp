@@ -72,6 +72,10 @@ double AngleBetweenVectors(bool fold, double x1, double y1, double x2, double y2
   return a;
 }
 
+void LocalBoundsMap::ExtendOneByOne(xBoundsRect* r, double x, double y) const {
+  ExtendBoundsByTransformedPoint(r, itsElement, itsCentre, x, y);
+}
+
 void ExtendBoundsByTransformedPoint(xBoundsRect* r, const XElement* element, const PathPoint* centre, double x,
                                     double y) {
   if (!r) return;
@@ -155,8 +159,35 @@ int32_t ChooseFlatteningSteps(const PathPoint& p0, const PathPoint& p1, const Pa
   return 32;
 }
 
+LocalBoundsMap::LocalBoundsMap(const XElement* element, const PathPoint* centre) : itsElement(element) {
+  if (!element) return;
+  const KernelServices& k = GetKernelServices();
+  if (!k.GetRealTransformSteps) {
+    // Without the steps the element maps every point itself.
+    itsCentre = centre;
+    return;
+  }
+  k.GetRealTransformSteps(element, &itsSteps);
+  if (centre) {
+    itsCentreValue[0] = centre->x;
+    itsCentreValue[1] = centre->y;
+  } else {
+    RequireKernelService(k.GetGlobalCenter)(element, itsCentreValue);
+  }
+  itsHasSteps = true;
+}
+
+// The flattening of a defined segment, each flattened point handed to add.
+template <class Add>
+void FlattenForBounds(PathSegment* s, Add add);
+
 void PrepareSegment(PathSegment* s, const XElement* element, xBoundsRect* pathBounds, xBoundsRect* localBounds,
                     const PathPoint* centre) {
+  const bool mapped = localBounds != nullptr && IsSegmentDefined(s);
+  PrepareSegment(s, pathBounds, localBounds, LocalBoundsMap(mapped ? element : nullptr, centre));
+}
+
+void PrepareSegment(PathSegment* s, xBoundsRect* pathBounds, xBoundsRect* localBounds, const LocalBoundsMap& map) {
   if (!IsSegmentDefined(s)) {
     s->diff1 = s->diff2 = s->diff3 = s->endStep = PathPoint{0, 0};
     s->polylineLength = 0;
@@ -164,10 +195,28 @@ void PrepareSegment(PathSegment* s, const XElement* element, xBoundsRect* pathBo
     s->kind = kSegmentUndefined;
     return;
   }
-  auto add = [&](double x, double y) {
-    ExtendBoundsByPoint(pathBounds, x, y);
-    if (localBounds) ExtendBoundsByTransformedPoint(localBounds, element, centre, x, y);
-  };
+  // The rectangles grow as copies in registers and are put back at the end
+  // (the same rectangles as growing them in place), unless they are one and
+  // the same.
+  if (pathBounds != nullptr && pathBounds == localBounds) {
+    FlattenForBounds(s, [&](double x, double y) {
+      ExtendBoundsByPoint(pathBounds, x, y);
+      map.Extend(localBounds, x, y);
+    });
+    return;
+  }
+  xBoundsRect path = pathBounds ? *pathBounds : xBoundsRect{1, 1, -1, -1};
+  xBoundsRect local = localBounds ? *localBounds : xBoundsRect{1, 1, -1, -1};
+  FlattenForBounds(s, [&](double x, double y) {
+    if (pathBounds) ExtendBoundsByPoint(&path, x, y);
+    if (localBounds) map.Extend(&local, x, y);
+  });
+  if (pathBounds) *pathBounds = path;
+  if (localBounds) *localBounds = local;
+}
+
+template <class Add>
+void FlattenForBounds(PathSegment* s, Add add) {
 
   const int32_t n = ChooseFlatteningSteps(s->p0, s->p1, s->p2, s->p3);
   if (n == 1 && HandlesAtThirds(s)) {
