@@ -124,6 +124,44 @@ bool SegmentIntersection(const PathPoint& A, const PathPoint& B, const PathPoint
   return s > 0 && s < 1 && u > 0 && u < 1;
 }
 
+namespace {
+
+// The angles at which the step count below changes, in degrees, with a
+// stand-in angle inside each interval between them.
+constexpr double kTurnThresholds[] = {30, 60, 135, 145, 160, 170, 178};
+constexpr double kTurnStandIns[] = {15, 45, 97.5, 140, 152.5, 165, 174, 179};
+
+const double* TurnThresholdCosines() {
+  static const double cosines[7] = {
+      std::cos(kTurnThresholds[0] * std::numbers::pi / 180), std::cos(kTurnThresholds[1] * std::numbers::pi / 180),
+      std::cos(kTurnThresholds[2] * std::numbers::pi / 180), std::cos(kTurnThresholds[3] * std::numbers::pi / 180),
+      std::cos(kTurnThresholds[4] * std::numbers::pi / 180), std::cos(kTurnThresholds[5] * std::numbers::pi / 180),
+      std::cos(kTurnThresholds[6] * std::numbers::pi / 180)};
+  return cosines;
+}
+
+// The folded angle between two vectors (AngleBetweenVectors with fold), or a
+// stand-in from the same interval between the thresholds when the angle lies
+// clearly inside one: its cosine, from the dot product, then differs from the
+// thresholds' by more than 1e-9, which is an angle of more than 5e-8 degrees,
+// far beyond the rounding of either way of working it out (below 1e-12
+// degrees). Every decision of the step count is then the same. Near a
+// threshold, and for vectors of no, overflowing or denormal length, the
+// angle itself is worked out.
+double TurnAngle(double x1, double y1, double x2, double y2) {
+  const double lengths = (x1 * x1 + y1 * y1) * (x2 * x2 + y2 * y2);
+  if (lengths > 1e-280 && lengths < 1e280) {
+    const double cosine = (x1 * x2 + y1 * y2) / std::sqrt(lengths);
+    const double* thresholds = TurnThresholdCosines();
+    int32_t band = 0;  // the cosines fall as the angle grows
+    while (band < 7 && cosine < thresholds[band] - 1e-9) ++band;
+    if (band == 7 || cosine > thresholds[band] + 1e-9) return kTurnStandIns[band];
+  }
+  return AngleBetweenVectors(true, x1, y1, x2, y2);
+}
+
+}  // namespace
+
 int32_t ChooseFlatteningSteps(const PathPoint& p0, const PathPoint& p1, const PathPoint& p2, const PathPoint& p3) {
   const bool startOnHandle = p0.x == p1.x && p0.y == p1.y;
   const bool endOnHandle = p3.x == p2.x && p3.y == p2.y;
@@ -132,7 +170,7 @@ int32_t ChooseFlatteningSteps(const PathPoint& p0, const PathPoint& p1, const Pa
   if (startOnHandle) a = p2;
   else if (endOnHandle) b = p1;
 
-  const double angle = AngleBetweenVectors(true, p0.x - a.x, p0.y - a.y, p3.x - b.x, p3.y - b.y);
+  const double angle = TurnAngle(p0.x - a.x, p0.y - a.y, p3.x - b.x, p3.y - b.y);
   if (angle > 60) {
     // Parallel lines do not meet. Exactly parallel ones give 0/0 or x/0, but
     // nearly collinear ones (the handles of every straight segment) give
