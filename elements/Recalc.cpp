@@ -10,9 +10,11 @@
 #include "elements/CurveFunctions.h"
 #include "elements/EffectivePaint.h"
 #include "elements/Element.h"
+#include "elements/ElementTransforms.h"
 #include "elements/LineWidth.h"
 #include "elements/SpecialKinds.h"
 #include "elements/SplineList.h"
+#include "elements/Waves.h"
 #include "foundation/Errors.h"
 #include "foundation/MemBlock.h"
 #include "foundation/Numbers.h"
@@ -93,6 +95,28 @@ void AddEstimate(int64_t* sum, double value, int64_t cap) {
     return;
   }
   *sum = std::min(cap, *sum + static_cast<int64_t>(value));
+}
+
+// Whether an element's position and derivatives at a parameter are the same
+// from either side, so that a segment's start is exactly the end the segment
+// before it evaluated. Only the compositions and bases known to have no side
+// rule count (the symmetry folding, the corner and tooth kinds, the triangle
+// waves and Base-Square choose a side), and every element they evaluate must
+// count too; none of them keeps state between evaluations.
+bool ValueIgnoresSide(const XElement* element, int32_t depth) {
+  if (element == nullptr || depth > 64 || element->HasActiveSymmetry()) return false;
+  const CurveFunctionSet& set = element->itsCurveFunctionSet;
+  const ComposeDerivativesFunction compose = set.ComposeDerivatives;
+  if (compose == &ComposeBaseLine || compose == &ComposeBaseCircle || compose == &ComposeBaseSpiral ||
+      compose == &ComposeBaseSpline) {
+    return true;  // a base formula: no side, no other element
+  }
+  if (!(compose == &EvaluateOnBases && set.WaveFormula == &WaveFormulaCurves) && compose != &ComposeDerivativesSup)
+    return false;
+  for (const XElement* base : {element->itsAncestor, element->itsAncestor2, element->itsDirective}) {
+    if (base != nullptr && !ValueIgnoresSide(base, depth + 1)) return false;
+  }
+  return true;
 }
 
 // A curve sampled so far: the segments written and the segment room.
@@ -291,11 +315,32 @@ void XElement_RecalcMemoryBuffers::PrepareFor(const XElement* element, int32_t o
 // ---------------------------------------------------------------------------
 // Evaluation.
 
+const RealTransformSteps& XElement_RecalcMemoryBuffers::RealTransformOf(const XElement* element) {
+  if (!itsRealTransformSet || !AreRealTransformStepsOf(element, itsRealTransform)) {
+    GetRealTransformSteps(element, &itsRealTransform);
+    itsRealTransformSet = true;
+  }
+  return itsRealTransform;
+}
+
+// The position through ApplyRealTransform and the derivatives through
+// ApplyRealLinearPart, their steps worked out once for all the points of an
+// evaluation's buffers.
 void XElement::EvaluateCurvePoint(XElement_RecalcMemoryBuffers* buffers, int32_t order, double* out,
                                   int32_t side, const double* centre, double t) {
   itsCurveFunctionSet.ComposeDerivatives(this, buffers, order, out, side, t);
-  ApplyRealTransform(out, centre);
-  for (int32_t k = 1; k <= order; ++k) ApplyRealLinearPart(out + 2 * k);
+  RealTransformSteps own;
+  if (buffers == nullptr) GetRealTransformSteps(this, &own);
+  const RealTransformSteps& steps = buffers != nullptr ? buffers->RealTransformOf(this) : own;
+  double g[2];
+  if (centre != nullptr) {
+    g[0] = centre[0];
+    g[1] = centre[1];
+  } else {
+    GetGlobalCenter(g);
+  }
+  steps.Apply(out, g);
+  for (int32_t k = 1; k <= order; ++k) steps.ApplyLinear(out + 2 * k);
 }
 
 void XElement::EvaluateCurve(double* out, int32_t side, const double* centre, double t) {
@@ -395,6 +440,9 @@ int32_t XElement::RecalcCurveItself(const XElement* imageElement, int32_t mode, 
     buffers->PrepareFor(this, 1);
 
     const NextParameterFunction nextParameter = itsCurveFunctionSet.NextParameter;
+    // Where the side does not matter, a segment starts with what the segment
+    // before it evaluated at its end, the very same parameter.
+    const bool reuseEnds = ValueIgnoresSide(this, 0);
     PathPoint previousEnd{0, 0};
     double t0 = 0;
     double d0[4];
@@ -422,10 +470,14 @@ int32_t XElement::RecalcCurveItself(const XElement* imageElement, int32_t mode, 
         last = true;
       }
       const double h = (t1 - t0) / 3;
-      PathSegment& segment = sampled.curve->GetSegments()[i];
-      std::memset(&segment, 0, sizeof(segment));
+      // Built here, cleared as a whole, and stored once its end is known.
+      PathSegment segment;
+      std::memset(&segment, 0, sizeof segment);
 
-      EvaluateCurvePoint(buffers.get(), 1, d0, kSideStart, centre, t0);
+      if (reuseEnds && i > 0)
+        std::memcpy(d0, d3, sizeof d0);
+      else
+        EvaluateCurvePoint(buffers.get(), 1, d0, kSideStart, centre, t0);
       segment.p0 = {d0[0], d0[1]};
       segment.p1 = {d0[0] + h * d0[2], d0[1] + h * d0[3]};
       if (withWidths) ModulatedHalfWidths(record, true, t0, &segment.startWidth1, &segment.startWidth2);
@@ -435,6 +487,7 @@ int32_t XElement::RecalcCurveItself(const XElement* imageElement, int32_t mode, 
       segment.p2 = {d3[0] - h * d3[2], d3[1] - h * d3[3]};
       if (withWidths) ModulatedHalfWidths(record, false, t1, &segment.endWidth1, &segment.endWidth2);
       segment.noWidth = 0;
+      std::memcpy(&sampled.curve->GetSegments()[i], &segment, sizeof segment);  // padding included
       sampled.written = i + 1;
 
       if (i > 0 && !gap &&
