@@ -351,23 +351,30 @@ void XElement::EvaluateCurve(double* out, int32_t side, const double* centre, do
 
 namespace {
 
-int64_t EstimatePointCountCapped(XElement* element, const LineWidthRecord* record, int32_t depth);
+int64_t EstimatePointCountCapped(const XElement* element, double period, const LineWidthRecord* record,
+                                 int32_t depth);
+
+// The period ComputePeriod would store, left unstored.
+double PeriodOf(const XElement* element) {
+  return element->itsCurveFunctionSet.Period != nullptr ? element->itsCurveFunctionSet.Period(element) : 0;
+}
 
 // The contribution of a linked element: its last segment count, or its own
-// estimate before it has one.
-int64_t LinkedPointCount(XElement* linked, int32_t depth) {
+// estimate before it has one. The estimate only reads the linked element:
+// the curves built on one base are recalculated on several threads at once.
+int64_t LinkedPointCount(const XElement* linked, int32_t depth) {
   if (linked->PointCount != 0) return linked->PointCount;
-  return EstimatePointCountCapped(linked, nullptr, depth + 1);
+  return EstimatePointCountCapped(linked, PeriodOf(linked), nullptr, depth + 1);
 }
 
 // Far beyond what a recalculation can use; keeps the sum and the
 // reservation bounded whatever the parameters say.
 constexpr int64_t kEstimateCap = kMaxPathSegments;
 
-int64_t EstimatePointCountCapped(XElement* element, const LineWidthRecord* record, int32_t depth) {
-  element->ComputePeriod();
+int64_t EstimatePointCountCapped(const XElement* element, double period, const LineWidthRecord* record,
+                                 int32_t depth) {
   int64_t sum = 0;
-  if (element->Period != 0) AddEstimate(&sum, std::trunc(kTwoPi / element->Period + 1), kEstimateCap);
+  if (period != 0) AddEstimate(&sum, std::trunc(kTwoPi / period + 1), kEstimateCap);
   // Links form a tree; the depth guard only stops a damaged one from looping.
   if (depth < 64) {
     if (element->itsAncestor != nullptr) {
@@ -393,8 +400,11 @@ int64_t EstimatePointCountCapped(XElement* element, const LineWidthRecord* recor
 
 }  // namespace
 
+// The element's own period is refreshed (its sampling reads it); the
+// elements it is built on are only read.
 int32_t XElement::EstimatePointCount(const LineWidthRecord* record) {
-  return static_cast<int32_t>(EstimatePointCountCapped(this, record, 0));
+  ComputePeriod();
+  return static_cast<int32_t>(EstimatePointCountCapped(this, Period, record, 0));
 }
 
 // ---------------------------------------------------------------------------
