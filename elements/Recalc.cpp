@@ -119,6 +119,51 @@ bool ValueIgnoresSide(const XElement* element, int32_t depth) {
   return true;
 }
 
+// The segments of the recalculation in progress on this thread, reused from
+// one recalculation to the next: sampling writes memory the cache already
+// holds, and the finished segments reach the curve's own (new) room in one
+// copy. Not used by a recalculation that starts while another one on the
+// same thread samples.
+class SegmentScratch {
+ public:
+  SegmentScratch() = default;
+  SegmentScratch(const SegmentScratch&) = delete;
+  SegmentScratch& operator=(const SegmentScratch&) = delete;
+  ~SegmentScratch() { DisposeBlock(itsSegments); }
+
+  // Room for n segments, the ones written kept; null when memory runs out.
+  PathSegment* Room(int64_t n) {
+    const int64_t bytes = n * static_cast<int64_t>(sizeof(PathSegment));
+    if (GetBlockSize(itsSegments) < bytes) {
+      SizedBlock block = itsSegments;
+      if (!ResizeBlock(&block, bytes)) return nullptr;
+      itsSegments = block;
+    }
+    return static_cast<PathSegment*>(itsSegments);
+  }
+  bool itsBusy = false;
+
+ private:
+  SizedBlock itsSegments = nullptr;
+};
+
+thread_local SegmentScratch tSegmentScratch;
+
+// Holds the thread's scratch for one recalculation (when it is free).
+class ScratchUse {
+ public:
+  ScratchUse() : itsHeld(!tSegmentScratch.itsBusy) { tSegmentScratch.itsBusy = true; }
+  ~ScratchUse() {
+    if (itsHeld) tSegmentScratch.itsBusy = false;
+  }
+  ScratchUse(const ScratchUse&) = delete;
+  ScratchUse& operator=(const ScratchUse&) = delete;
+  bool Held() const { return itsHeld; }
+
+ private:
+  bool itsHeld;
+};
+
 // A curve sampled so far: the segments written and the segment room.
 struct SampledCurve {
   std::unique_ptr<CurveDataObject> curve;
@@ -438,6 +483,8 @@ int32_t XElement::RecalcCurveItself(const XElement* imageElement, int32_t mode, 
 
   SampledCurve sampled;
   std::unique_ptr<XElement_RecalcMemoryBuffers> buffers;
+  const ScratchUse scratchUse;
+  PathSegment* scratch = nullptr;  // where the segments are written, when not into the curve
   bool gap = false;
   bool stopped = false;
   bool limitReached = false;
@@ -446,6 +493,7 @@ int32_t XElement::RecalcCurveItself(const XElement* imageElement, int32_t mode, 
     PointCount = EstimatePointCount(record) + 10;
     sampled.curve.reset(new CurveDataObject());
     sampled.curve->AllocateSegments(PointCount);
+    if (scratchUse.Held()) scratch = tSegmentScratch.Room(PointCount);
     buffers.reset(new XElement_RecalcMemoryBuffers());
     buffers->PrepareFor(this, 1);
 
@@ -461,7 +509,8 @@ int32_t XElement::RecalcCurveItself(const XElement* imageElement, int32_t mode, 
       if (i == PointCount - 1) {
         const int32_t old = PointCount;
         PointCount = old + 50;
-        if (i > kMaxPathSegments || !sampled.curve->ResizeSegments(old + 51)) {
+        if (i > kMaxPathSegments || !sampled.curve->ResizeSegments(old + 51) ||
+            (scratch != nullptr && (scratch = tSegmentScratch.Room(old + 51)) == nullptr)) {
           limitReached = true;
           sampled.written = i;
           break;
@@ -497,7 +546,8 @@ int32_t XElement::RecalcCurveItself(const XElement* imageElement, int32_t mode, 
       segment.p2 = {d3[0] - h * d3[2], d3[1] - h * d3[3]};
       if (withWidths) ModulatedHalfWidths(record, false, t1, &segment.endWidth1, &segment.endWidth2);
       segment.noWidth = 0;
-      std::memcpy(&sampled.curve->GetSegments()[i], &segment, sizeof segment);  // padding included
+      PathSegment* to = scratch != nullptr ? scratch : sampled.curve->GetSegments();
+      std::memcpy(&to[i], &segment, sizeof segment);  // padding included
       sampled.written = i + 1;
 
       if (i > 0 && !gap &&
@@ -520,6 +570,9 @@ int32_t XElement::RecalcCurveItself(const XElement* imageElement, int32_t mode, 
     // The segments finished so far are kept; the curve is reported as
     // incomplete instead of passing the error on.
     samplingFailed = true;
+  }
+  if (scratch != nullptr && sampled.curve != nullptr && sampled.written > 0) {
+    std::memcpy(sampled.curve->GetSegments(), scratch, static_cast<size_t>(sampled.written) * sizeof(PathSegment));
   }
   buffers.reset();
   fullRange.Restore();
