@@ -850,7 +850,54 @@ int XFileReader::ReadUpToAngleBracket(char* buffer) {
 // ---------------------------------------------------------------------------
 // Bracketed numbers
 
+// The common array: short, in the buffer with the character after it, of
+// plain numbers. Read in one pass over the buffer, with the outcome of the
+// reading below; false, with nothing moved or stored, for any other.
+bool XFileReader::NumbersInBuffer(double* const* outs, int n, bool stopAtLineEnd) {
+  constexpr int kMost = 8;
+  if (n > kMost) return false;
+  const char* data = itsBufferData;
+  const int64_t fill = itsFill;
+  int64_t i = itsCursor;
+  for (; i < fill && data[i] != '['; ++i)
+    if (stopAtLineEnd && (kCharClass[static_cast<unsigned char>(data[i])] & kLineEnd)) return false;
+  ++i;
+  double values[kMost];
+  int got = 0;
+  bool closed = false;
+  while (got < n) {
+    while (i < fill && (kCharClass[static_cast<unsigned char>(data[i])] & kWhite)) ++i;
+    if (i >= fill) return false;
+    if (data[i] == ']') {
+      closed = true;
+      ++i;
+      break;
+    }
+    const char* end = ParsePlainNumber(data + i, data + fill, &values[got]);
+    if (end == nullptr || end >= data + fill) return false;
+    const uint8_t k = kCharClass[static_cast<unsigned char>(*end)];
+    if (k & kNumberChar) return false;
+    ++got;
+    i = end - data + 1;  // the character after the number is taken
+    if (*end == ']') {
+      closed = true;
+      break;
+    }
+    if (!(k & kWhite)) return false;
+  }
+  if (!closed) {
+    // All n read: the closing ']' is taken along, anything else left.
+    while (i < fill && (kCharClass[static_cast<unsigned char>(data[i])] & kWhite)) ++i;
+    if (i >= fill) return false;
+    if (data[i] == ']') ++i;
+  }
+  for (int k = 0; k < got; ++k) *outs[k] = values[k];
+  itsCursor = i;
+  return true;
+}
+
 int XFileReader::ReadNumbersInBrackets(double* const* outs, int n, bool stopAtLineEnd) {
+  if (NumbersInBuffer(outs, n, stopAtLineEnd)) return 0;
   for (;;) {
     const int c = ReadChar();
     if (c < 0) return -1;

@@ -193,6 +193,7 @@ class XFileReader {
   int ReadValueWhole(char* token);
   int ReadPSStringWhole();
   int ReadNumbersInBrackets(double* const* outs, int n, bool stopAtLineEnd);
+  bool NumbersInBuffer(double* const* outs, int n, bool stopAtLineEnd);
   void WriteEscaped(const char* bytes, int64_t n);
 
   int64_t itsCursor = 0;          // next byte to read forward in the buffer
