@@ -119,6 +119,21 @@ int32_t CornerFromDirections(int32_t join, PathPoint* vector, const PathPoint& p
   return side;
 }
 
+// (i + 1) / n for i = 0 .. n - 1, the share of the way along a segment of n
+// flattening steps (1 to 32) at which a step's widths are taken: the very
+// quotients, worked out once for every n.
+const double* StepFractions(int32_t n) {
+  struct Table {
+    double fractions[33][32];
+    Table() {
+      for (int32_t k = 1; k <= 32; ++k)
+        for (int32_t i = 0; i < k; ++i) fractions[k][i] = double(i + 1) / k;
+    }
+  };
+  static const Table table;
+  return table.fractions[n];
+}
+
 // The unit directions of the steps between up to 33 points and the corner
 // quantities between each two steps, as JoinCornerVector works them out:
 // length and (ux, uy) of step i = D(i+1) - Di; for the corner at Di (i >= 1),
@@ -302,8 +317,9 @@ void StrokeBodyInPlace(const Sink& sink, const PathSegment* s, const StrokePen& 
   // plain operations, as does a corner next to it.
   StepDirections steps;
   steps.Compute(points, n);
+  const double* fractions = StepFractions(n);
   for (int32_t i = 0; i < n; ++i) {
-    const double f = double(i + 1) / n;
+    const double f = fractions[i];
     double w1, w2;
     HalfWidths(s, pen.thickness, s->startWidth1 + f * (s->endWidth1 - s->startWidth1),
                s->startWidth2 + f * (s->endWidth2 - s->startWidth2), &w1, &w2);
