@@ -66,31 +66,6 @@ inline int64_t FindClosingParenthesis(const char* data, int64_t open, int64_t fi
   return -1;
 }
 
-// The first index from on whose byte is white space (or fill). Eight bytes
-// at a time while they lie before fill: white space is below '!', and the
-// first byte below '!' of a word is found with a borrow that cannot run past
-// it; a control character found that way is no white space and is passed.
-inline int64_t FindWhiteSpace(const char* data, int64_t from, int64_t fill) {
-  if constexpr (std::endian::native == std::endian::little) {
-    constexpr uint64_t kOnes = 0x0101010101010101ull;
-    constexpr uint64_t kHighs = 0x8080808080808080ull;
-    while (from + 8 <= fill) {
-      uint64_t word;
-      std::memcpy(&word, data + from, sizeof word);
-      const uint64_t below = (word - kOnes * '!') & ~word & kHighs;
-      if (below == 0) {
-        from += 8;
-        continue;
-      }
-      from += std::countr_zero(below) / 8;
-      if (kCharClass[static_cast<unsigned char>(data[from])] & kWhite) return from;
-      ++from;
-    }
-  }
-  while (from < fill && !(kCharClass[static_cast<unsigned char>(data[from])] & kWhite)) ++from;
-  return from;
-}
-
 // The first index from on whose byte is no number character of an array
 // (or fill).
 inline int64_t ScanNumberChars(const char* data, int64_t from, int64_t fill) {
@@ -366,54 +341,6 @@ int XFileReader::ReadInt16BEArray(int16_t* values, int64_t count) {
 // ---------------------------------------------------------------------------
 // Tokens and lines
 
-// The common case of the token readers: white space is skipped in the buffer,
-// and the token with the character that ends it lies in the buffer too. Then
-// the cursor moves past the token as ReadToken moves it, and the token's
-// bytes are handed out where they lie. Otherwise nothing but skipped white
-// space is consumed and the answer is false.
-[[gnu::always_inline]] inline bool XFileReader::TokenInBuffer(int mode, const char** token, int* length) {
-  const uint8_t skip = mode == 1 ? (kWhite | kDelimiter) : kWhite;
-  const char* data = itsBufferData;
-  const int64_t fill = itsFill;
-  int64_t i = itsCursor;
-  while (i < fill && (kCharClass[static_cast<unsigned char>(data[i])] & skip)) ++i;
-  itsCursor = i;
-  if (i >= fill) return false;
-  const int64_t begin = i++;
-  if (mode == 1) {
-    while (i < fill && !(kCharClass[static_cast<unsigned char>(data[i])] & skip)) ++i;
-  } else {
-    i = FindWhiteSpace(data, i, fill);
-  }
-  if (i >= fill || i - begin > kTokenLimit) return false;
-  itsCursor = (kCharClass[static_cast<unsigned char>(data[i])] & kWhite) ? i + 1 : i;
-  *token = data + begin;
-  *length = static_cast<int>(i - begin);
-  return true;
-}
-
-[[gnu::always_inline]] inline int XFileReader::ReadTokenCounted(char* buffer, int mode, int* length) {
-  const char* inBuffer;
-  if (TokenInBuffer(mode, &inBuffer, length)) {
-    // A short token is copied as one block of 32 bytes (the buffer has room
-    // for kTokenLimit + 1, and the stream's own buffer is read only within
-    // its room): no call for a copy of a few bytes.
-    constexpr int kShortCopy = 32;
-    if (*length < kShortCopy && (inBuffer - itsBufferData) + kShortCopy <= itsBufferSize)
-      std::memcpy(buffer, inBuffer, kShortCopy);
-    else
-      std::memcpy(buffer, inBuffer, static_cast<size_t>(*length));
-    buffer[*length] = 0;
-    return 0;
-  }
-  return ReadTokenSlow(buffer, mode, length);
-}
-
-int XFileReader::ReadToken(char* buffer, int mode) {
-  int length;
-  return ReadTokenCounted(buffer, mode, &length);
-}
-
 // Works on the buffer's bytes directly, a run at a time; the cursor ends
 // where reading the token character by character would leave it.
 int XFileReader::ReadTokenSlow(char* buffer, int mode, int* length) {
@@ -510,29 +437,9 @@ int XFileReader::ReadTokenBackward(char* buffer) {
   }
 }
 
-// A number token, parsed where it lies in the buffer when it can be: a
-// plain number that the token's end follows in the buffer is parsed as it is
-// found.
-[[gnu::always_inline]] inline bool XFileReader::ReadNumberToken(int mode, double* value) {
-  const uint8_t skip = mode == 1 ? (kWhite | kDelimiter) : kWhite;
-  const char* data = itsBufferData;
-  const int64_t fill = itsFill;
-  int64_t i = itsCursor;
-  while (i < fill && (kCharClass[static_cast<unsigned char>(data[i])] & skip)) ++i;
-  itsCursor = i;
-  if (i < fill) {
-    double v;
-    const char* after = ParsePlainNumber(data + i, data + fill, &v);
-    if (after != nullptr && after < data + fill) {
-      const uint8_t k = kCharClass[static_cast<unsigned char>(*after)];
-      if (k & skip) {
-        // White space ends the token and is consumed; a delimiter in mode 1 is left.
-        itsCursor = (after - data) + ((k & kWhite) ? 1 : 0);
-        *value = v;
-        return true;
-      }
-    }
-  }
+// A number token that PlainNumberInBuffer did not take, parsed where it lies
+// in the buffer when it can be; false at the end of data.
+bool XFileReader::ReadNumberTokenSlow(int mode, double* value) {
   const char* inBuffer;
   int length;
   if (TokenInBuffer(mode, &inBuffer, &length)) {
@@ -546,19 +453,21 @@ int XFileReader::ReadTokenBackward(char* buffer) {
   return true;
 }
 
-double XFileReader::ReadDouble(int mode) {
+double XFileReader::ReadDoubleSlow(int mode) {
   double value;
-  return ReadNumberToken(mode, &value) ? value : -1.0;
+  return ReadNumberTokenSlow(mode, &value) ? value : -1.0;
 }
 
 int32_t XFileReader::ReadInt(int mode) {
   double value;
-  return ReadNumberToken(mode, &value) ? ClampToInt32(value) : -1;
+  if (PlainNumberInBuffer(mode, &value)) return ClampToInt32(value);
+  return ReadNumberTokenSlow(mode, &value) ? ClampToInt32(value) : -1;
 }
 
 int64_t XFileReader::ReadLong() {
   double value;
-  return ReadNumberToken(0, &value) ? ClampToInt64(value) : -1;
+  if (PlainNumberInBuffer(0, &value)) return ClampToInt64(value);
+  return ReadNumberTokenSlow(0, &value) ? ClampToInt64(value) : -1;
 }
 
 int XFileReader::ReadLine(char* buffer, int64_t n) {
