@@ -243,6 +243,20 @@ void PrepareSegment(PathSegment* s, xBoundsRect* pathBounds, xBoundsRect* localB
     });
     return;
   }
+#if defined(__SSE2__)
+  if (pathBounds != nullptr && localBounds != nullptr && map.HasSteps()) {
+    PackedBounds path(*pathBounds), local(*localBounds);
+    FlattenForBounds(s, [&](double x, double y) {
+      path.Add(x, y);
+      double p[2] = {x, y};
+      map.Remove(p);
+      local.Add(p[0], p[1]);
+    });
+    path.Store(pathBounds);
+    local.Store(localBounds);
+    return;
+  }
+#endif
   xBoundsRect path = pathBounds ? *pathBounds : xBoundsRect{1, 1, -1, -1};
   xBoundsRect local = localBounds ? *localBounds : xBoundsRect{1, 1, -1, -1};
   FlattenForBounds(s, [&](double x, double y) {

@@ -69,6 +69,8 @@ class LocalBoundsMap {
   LocalBoundsMap(const XElement* element, const PathPoint* centre);
   // ExtendBoundsByTransformedPoint with the element and centre, to the bit.
   bool HasSteps() const { return itsHasSteps; }
+  // The point through the element's inverse (only with HasSteps).
+  void Remove(double p[2]) const { itsSteps.Remove(p, itsCentreValue); }
   void Extend(xBoundsRect* r, double x, double y) const {
     if (itsHasSteps) {
       double p[2] = {x, y};

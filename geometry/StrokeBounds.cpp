@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -48,12 +49,27 @@ struct RotatedSink {
   }
 };
 
+
 // Runs work(sink) on a copy of the sink's rectangle and puts it back.
 template <class Sink, class Work>
-inline void OnLocalRect(const Sink& sink, Work work) {
-  xBoundsRect r = *sink.bounds;
-  work(sink.To(&r));
-  *sink.bounds = r;
+inline void OnLocalRect(Sink& sink, Work work) {
+#if defined(__SSE2__)
+  constexpr bool kPacked = std::is_same_v<Sink, PlainSink>;
+#else
+  constexpr bool kPacked = false;
+#endif
+  if constexpr (kPacked) {
+#if defined(__SSE2__)
+    PackedBounds packed(*sink.bounds);
+    work(packed);
+    packed.Store(sink.bounds);
+#endif
+  } else {
+    xBoundsRect r = *sink.bounds;
+    Sink local = sink.To(&r);
+    work(local);
+    *sink.bounds = r;
+  }
 }
 
 struct StrokePen {
@@ -254,7 +270,7 @@ PathPoint LastStepPoint(const PathSegment* s) {
 }
 
 template <class Sink>
-void StrokeEnd(const Sink& sink, const PathSegment* s, bool atStart, const StrokePen& pen) {
+void StrokeEnd(Sink& sink, const PathSegment* s, bool atStart, const StrokePen& pen) {
   double w1, w2;
   PathPoint e, u;
   if (atStart) {
@@ -297,7 +313,7 @@ void StrokeEnd(const Sink& sink, const PathSegment* s, bool atStart, const Strok
 
 // The body of a segment known to be defined.
 template <class Sink>
-void StrokeBodyInPlace(const Sink& sink, const PathSegment* s, const StrokePen& pen) {
+void StrokeBodyInPlace(Sink& sink, const PathSegment* s, const StrokePen& pen) {
   // Collect the visited points D0 .. D(n-1) followed by P3.
   PathPoint points[33];
   int32_t count = 0;
@@ -351,17 +367,25 @@ void StrokeBodyInPlace(const Sink& sink, const PathSegment* s, const StrokePen& 
 }
 
 template <class Sink>
-void StrokeBodyOfDefined(const Sink& sink, const PathSegment* s, const StrokePen& pen) {
-  OnLocalRect(sink, [&](const Sink& local) { StrokeBodyInPlace(local, s, pen); });
+void StrokeBodyOfDefined(Sink& sink, const PathSegment* s, const StrokePen& pen) {
+#if defined(__SSE2__)
+  constexpr bool kInRegisters = std::is_same_v<Sink, PackedBounds>;
+#else
+  constexpr bool kInRegisters = false;
+#endif
+  if constexpr (kInRegisters)
+    StrokeBodyInPlace(sink, s, pen);
+  else
+    OnLocalRect(sink, [&](auto& local) { StrokeBodyInPlace(local, s, pen); });
 }
 
 template <class Sink>
-void StrokeBody(const Sink& sink, const PathSegment* s, const StrokePen& pen) {
+void StrokeBody(Sink& sink, const PathSegment* s, const StrokePen& pen) {
   if (IsSegmentDefined(s)) StrokeBodyOfDefined(sink, s, pen);
 }
 
 template <class Sink>
-void StrokeJoin(const Sink& sink, const PathSegment* s, const PathSegment* next, const StrokePen& pen) {
+void StrokeJoin(Sink& sink, const PathSegment* s, const PathSegment* next, const StrokePen& pen) {
   const PathPoint c = s->p3;
   const PathPoint a = Same(s->p2, c) ? LastStepPoint(s) : s->p2;
   const PathPoint b = Same(next->p1, next->p0) ? FirstStepPoint(next) : next->p1;
@@ -399,7 +423,7 @@ void StrokeJoin(const Sink& sink, const PathSegment* s, const PathSegment* next,
 }
 
 template <class Sink>
-void StrokeWholeBuffer(const Sink& sink, const PathSegment* segs, int32_t n, bool closed, const StrokePen& pen) {
+void StrokeWholeBuffer(Sink& sink, const PathSegment* segs, int32_t n, bool closed, const StrokePen& pen) {
   const bool firstDefined = IsSegmentDefined(&segs[0]);
   if (!closed && firstDefined) StrokeEnd(sink, &segs[0], true, pen);
   // Each segment is looked at for the undefined marker once.
@@ -444,25 +468,35 @@ int32_t JoinCornerVector(int32_t join, PathPoint* vector, const PathPoint& a, co
 void AddStrokeEndToBounds(const PathSegment* segment, bool atStart, xBoundsRect* bounds,
                           const xPaintStyleObject* pen) {
   if (!bounds || !segment) return;
-  StrokeEnd(PlainSink{bounds}, segment, atStart, PenOf(pen));
+  PlainSink sink{bounds};
+  StrokeEnd(sink, segment, atStart, PenOf(pen));
 }
 
 void AddStrokeSegmentToBounds(const PathSegment* segment, xBoundsRect* bounds, const xPaintStyleObject* pen) {
   if (!bounds || !segment) return;
-  StrokeBody(PlainSink{bounds}, segment, PenOf(pen));
+  PlainSink sink{bounds};
+  StrokeBody(sink, segment, PenOf(pen));
 }
 
 void AddStrokeJoinToBounds(const PathSegment* segment, const PathSegment* next, xBoundsRect* bounds,
                            const xPaintStyleObject* pen) {
   if (!bounds || !segment || !next) return;
-  StrokeJoin(PlainSink{bounds}, segment, next, PenOf(pen));
+  PlainSink sink{bounds};
+  StrokeJoin(sink, segment, next, PenOf(pen));
 }
 
 void CurveDataObject::ComputeStrokeBounds(const xPaintStyleObject* pen) {
   CurveDataBlock* d = GetCurveData();
   if (d->strokeBoundsValid || !HasSegments()) return;
   SetBoundsRectEmpty(&d->strokeBounds);
-  StrokeWholeBuffer(PlainSink{&d->strokeBounds}, d->segments, d->count, d->closed != 0, PenOf(pen));
+#if defined(__SSE2__)
+  PackedBounds sink(d->strokeBounds);
+  StrokeWholeBuffer(sink, d->segments, d->count, d->closed != 0, PenOf(pen));
+  sink.Store(&d->strokeBounds);
+#else
+  PlainSink sink{&d->strokeBounds};
+  StrokeWholeBuffer(sink, d->segments, d->count, d->closed != 0, PenOf(pen));
+#endif
   d->strokeBoundsValid = 1;
 }
 
@@ -491,19 +525,22 @@ void SplinePoints::AddRotatedSegmentToBounds(const PathSegment* segment, xBounds
 void SplinePoints::AddRotatedOffsetSegmentToBounds(const PathSegment* segment, xBoundsRect* bounds,
                                                    double angle) const {
   if (!bounds || !segment) return;
-  StrokeBody(RotatedSink(bounds, angle), segment, PenOf(itsPen));
+  RotatedSink sink(bounds, angle);
+  StrokeBody(sink, segment, PenOf(itsPen));
 }
 
 void SplinePoints::AddRotatedCapToBounds(const PathSegment* segment, bool atStart, xBoundsRect* bounds,
                                          double angle) const {
   if (!bounds || !segment) return;
-  StrokeEnd(RotatedSink(bounds, angle), segment, atStart, PenOf(itsPen));
+  RotatedSink sink(bounds, angle);
+  StrokeEnd(sink, segment, atStart, PenOf(itsPen));
 }
 
 void SplinePoints::AddRotatedJoinToBounds(const PathSegment* segment, const PathSegment* next, xBoundsRect* bounds,
                                           double angle) const {
   if (!bounds || !segment || !next) return;
-  StrokeJoin(RotatedSink(bounds, angle), segment, next, PenOf(itsPen));
+  RotatedSink sink(bounds, angle);
+  StrokeJoin(sink, segment, next, PenOf(itsPen));
 }
 
 void SplinePoints::ComputeRotatedPathBounds(int32_t k, double angle) {
@@ -522,6 +559,6 @@ void SplinePoints::ComputeRotatedStrokeBounds(int32_t k, double angle) {
   CurveDataBlock* d = buffer->GetCurveData();
   SetBoundsRectEmpty(&d->rotatedOutlineBounds);
   if (!d->segments || d->count <= 0) return;
-  StrokeWholeBuffer(RotatedSink(&d->rotatedOutlineBounds, angle), d->segments, d->count, d->closed != 0,
-                    PenOf(itsPen));
+  RotatedSink sink(&d->rotatedOutlineBounds, angle);
+  StrokeWholeBuffer(sink, d->segments, d->count, d->closed != 0, PenOf(itsPen));
 }
