@@ -66,6 +66,18 @@ inline void PutDigitsPadded(char* out, uint64_t v, int32_t count) {
   if (count == 1) *--p = static_cast<char>('0' + v);
 }
 
+// Writes exactly ten digits of v (v < 10^10), zeros first: the common count
+// of decimals, in halves and quarters that need not wait for one another.
+inline void PutTenDigits(char* out, uint64_t v) {
+  const uint64_t top = v / 100000000, rest = v % 100000000;
+  const uint64_t high = rest / 10000, low = rest % 10000;
+  std::memcpy(out, kDigitPairs + 2 * top, 2);
+  std::memcpy(out + 2, kDigitPairs + 2 * (high / 100), 2);
+  std::memcpy(out + 4, kDigitPairs + 2 * (high % 100), 2);
+  std::memcpy(out + 6, kDigitPairs + 2 * (low / 100), 2);
+  std::memcpy(out + 8, kDigitPairs + 2 * (low % 100), 2);
+}
+
 // Writes the decimal digits of v (at least one) and answers the end.
 inline char* PutDigits(char* out, uint64_t v) {
   int32_t count = 1;
@@ -118,7 +130,10 @@ char* PutFixedExact(char* out, int32_t decimals, char separator, bool trim, doub
   if (decimals == 0) return p;
   if (trim && fraction == 0) return p;
   *p++ = separator;
-  PutDigitsPadded(p, fraction, decimals);
+  if (decimals == 10)
+    PutTenDigits(p, fraction);
+  else
+    PutDigitsPadded(p, fraction, decimals);
   p += decimals;
   if (trim) {
     while (p[-1] == '0') --p;  // a digit that is not 0 comes first
