@@ -4,6 +4,7 @@
 #include "colour/Paint.h"
 #include "colour/PaintStyle.h"
 #include "elements/ElementRecord.h"
+#include "elements/ElementTransforms.h"
 #include "elements/ImageRef.h"
 #include "elements/SplineList.h"
 #include "foundation/PtrArray.h"
@@ -25,6 +26,7 @@ const bool sKernelServicesInstalled = [] {
   k.GetGlobalCenter = [](const XElement* e, double p[2]) { e->GetGlobalCenter(p); };
   k.RemoveRealTransform = [](const XElement* e, double p[2], const double* c) { e->RemoveRealTransform(p, c); };
   k.ApplyRealTransform = [](const XElement* e, double p[2], const double* c) { e->ApplyRealTransform(p, c); };
+  k.GetRealTransformSteps = &GetRealTransformSteps;
   k.ApplySizeScale = [](const XElement* e, double p[2]) { e->ApplySizeScale(p); };
   k.RotateAroundCenter = [](const XElement* e, double p[2]) { e->RotateAroundCenter(p); };
   k.AddCenterOffset = [](const XElement* e, double p[2]) { e->AddCenterOffset(p); };

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "elements/Element.h"
+#include "elements/ElementTransforms.h"
 
 namespace {
 
@@ -151,16 +152,16 @@ void XElement::SubtractGlobalCenter(double p[2], const double* centre) const {
 }
 
 void XElement::SkewByRealSkew(double p[2]) const {
-  const double a = std::tan(RealSkewX * kDegToRad);
-  const double b = std::tan(RealSkewY * kDegToRad);
+  const double a = RealTransformSteps::SkewTangent(RealSkewX);
+  const double b = RealTransformSteps::SkewTangent(RealSkewY);
   const double x = p[0], y = p[1];
   p[0] = x + a * y;
   p[1] = y + b * x;
 }
 
 void XElement::UnskewByRealSkew(double p[2]) const {
-  const double a = std::tan(RealSkewX * kDegToRad);
-  const double b = std::tan(RealSkewY * kDegToRad);
+  const double a = RealTransformSteps::SkewTangent(RealSkewX);
+  const double b = RealTransformSteps::SkewTangent(RealSkewY);
   const double d = 1 - a * b;
   const double f = std::fabs(d) <= 1e-10 ? 99999 : 1 / d;
   const double x = p[0], y = p[1];
@@ -201,6 +202,16 @@ void XElement::RemoveRealLinearPart(double v[2]) const {
   UnrotateByRealRotation(v);
   UnskewByRealSkew(v);
   UnscaleByRealScale(v);
+}
+
+void GetRealTransformSteps(const XElement* element, RealTransformSteps* steps) {
+  steps->Set(element->RealRastX, element->RealRastY, element->RealSkewX, element->RealSkewY,
+             element->RealPovorotCos, element->RealPovorotSin, element->RealSdvX, element->RealSdvY);
+}
+
+bool AreRealTransformStepsOf(const XElement* element, const RealTransformSteps& steps) {
+  return steps.IsFor(element->RealRastX, element->RealRastY, element->RealSkewX, element->RealSkewY,
+                     element->RealPovorotCos, element->RealPovorotSin, element->RealSdvX, element->RealSdvY);
 }
 
 // The global centre of an element that inherits it is its ancestor's global

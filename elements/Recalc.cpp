@@ -11,9 +11,11 @@
 #include "elements/EffectivePaint.h"
 #include "elements/Element.h"
 #include "elements/ElementServices.h"
+#include "elements/ElementTransforms.h"
 #include "elements/LineWidth.h"
 #include "elements/SpecialKinds.h"
 #include "elements/SplineList.h"
+#include "elements/Waves.h"
 #include "foundation/Errors.h"
 #include "foundation/MemBlock.h"
 #include "foundation/Numbers.h"
@@ -92,6 +94,73 @@ void AddEstimate(int64_t* sum, double value, int64_t cap) {
   }
   *sum = std::min(cap, *sum + static_cast<int64_t>(value));
 }
+
+// Whether an element's position and derivatives at a parameter are the same
+// from either side, so that a segment's start is exactly the end the segment
+// before it evaluated. Only the compositions and bases known to have no side
+// rule count (the symmetry folding, the corner and tooth kinds, the triangle
+// waves and Base-Square choose a side), and every element they evaluate must
+// count too; none of them keeps state between evaluations.
+bool ValueIgnoresSide(const XElement* element, int32_t depth) {
+  if (element == nullptr || depth > 64 || element->HasActiveSymmetry()) return false;
+  const CurveFunctionSet& set = element->itsCurveFunctionSet;
+  const ComposeDerivativesFunction compose = set.ComposeDerivatives;
+  if (compose == &ComposeBaseLine || compose == &ComposeBaseCircle || compose == &ComposeBaseSpiral ||
+      compose == &ComposeBaseSpline) {
+    return true;  // a base formula: no side, no other element
+  }
+  if (!(compose == &EvaluateOnBases && set.WaveFormula == &WaveFormulaCurves) && compose != &ComposeDerivativesSup)
+    return false;
+  for (const XElement* base : {element->itsAncestor, element->itsAncestor2, element->itsDirective}) {
+    if (base != nullptr && !ValueIgnoresSide(base, depth + 1)) return false;
+  }
+  return true;
+}
+
+// The segments of the recalculation in progress on this thread, reused from
+// one recalculation to the next: sampling writes memory the cache already
+// holds, and the finished segments reach the curve's own (new) room in one
+// copy. Not used by a recalculation that starts while another one on the
+// same thread samples.
+class SegmentScratch {
+ public:
+  SegmentScratch() = default;
+  SegmentScratch(const SegmentScratch&) = delete;
+  SegmentScratch& operator=(const SegmentScratch&) = delete;
+  ~SegmentScratch() { DisposeBlock(itsSegments); }
+
+  // Room for n segments, the ones written kept; null when memory runs out.
+  PathSegment* Room(int64_t n) {
+    const int64_t bytes = n * static_cast<int64_t>(sizeof(PathSegment));
+    if (GetBlockSize(itsSegments) < bytes) {
+      SizedBlock block = itsSegments;
+      if (!ResizeBlock(&block, bytes)) return nullptr;
+      itsSegments = block;
+    }
+    return static_cast<PathSegment*>(itsSegments);
+  }
+  bool itsBusy = false;
+
+ private:
+  SizedBlock itsSegments = nullptr;
+};
+
+thread_local SegmentScratch tSegmentScratch;
+
+// Holds the thread's scratch for one recalculation (when it is free).
+class ScratchUse {
+ public:
+  ScratchUse() : itsHeld(!tSegmentScratch.itsBusy) { tSegmentScratch.itsBusy = true; }
+  ~ScratchUse() {
+    if (itsHeld) tSegmentScratch.itsBusy = false;
+  }
+  ScratchUse(const ScratchUse&) = delete;
+  ScratchUse& operator=(const ScratchUse&) = delete;
+  bool Held() const { return itsHeld; }
+
+ private:
+  bool itsHeld;
+};
 
 // A curve sampled so far: the segments written and the segment room.
 struct SampledCurve {
@@ -289,11 +358,32 @@ void XElement_RecalcMemoryBuffers::PrepareFor(const XElement* element, int32_t o
 // ---------------------------------------------------------------------------
 // Evaluation.
 
+const RealTransformSteps& XElement_RecalcMemoryBuffers::RealTransformOf(const XElement* element) {
+  if (!itsRealTransformSet || !AreRealTransformStepsOf(element, itsRealTransform)) {
+    GetRealTransformSteps(element, &itsRealTransform);
+    itsRealTransformSet = true;
+  }
+  return itsRealTransform;
+}
+
+// The position through ApplyRealTransform and the derivatives through
+// ApplyRealLinearPart, their steps worked out once for all the points of an
+// evaluation's buffers.
 void XElement::EvaluateCurvePoint(XElement_RecalcMemoryBuffers* buffers, int32_t order, double* out,
                                   int32_t side, const double* centre, double t) {
   itsCurveFunctionSet.ComposeDerivatives(this, buffers, order, out, side, t);
-  ApplyRealTransform(out, centre);
-  for (int32_t k = 1; k <= order; ++k) ApplyRealLinearPart(out + 2 * k);
+  RealTransformSteps own;
+  if (buffers == nullptr) GetRealTransformSteps(this, &own);
+  const RealTransformSteps& steps = buffers != nullptr ? buffers->RealTransformOf(this) : own;
+  double g[2];
+  if (centre != nullptr) {
+    g[0] = centre[0];
+    g[1] = centre[1];
+  } else {
+    GetGlobalCenter(g);
+  }
+  steps.Apply(out, g);
+  for (int32_t k = 1; k <= order; ++k) steps.ApplyLinear(out + 2 * k);
 }
 
 void XElement::EvaluateCurve(double* out, int32_t side, const double* centre, double t) {
@@ -304,23 +394,30 @@ void XElement::EvaluateCurve(double* out, int32_t side, const double* centre, do
 
 namespace {
 
-int64_t EstimatePointCountCapped(XElement* element, const LineWidthRecord* record, int32_t depth);
+int64_t EstimatePointCountCapped(const XElement* element, double period, const LineWidthRecord* record,
+                                 int32_t depth);
+
+// The period ComputePeriod would store, left unstored.
+double PeriodOf(const XElement* element) {
+  return element->itsCurveFunctionSet.Period != nullptr ? element->itsCurveFunctionSet.Period(element) : 0;
+}
 
 // The contribution of a linked element: its last segment count, or its own
-// estimate before it has one.
-int64_t LinkedPointCount(XElement* linked, int32_t depth) {
+// estimate before it has one. The estimate only reads the linked element:
+// the curves built on one base are recalculated on several threads at once.
+int64_t LinkedPointCount(const XElement* linked, int32_t depth) {
   if (linked->PointCount != 0) return linked->PointCount;
-  return EstimatePointCountCapped(linked, nullptr, depth + 1);
+  return EstimatePointCountCapped(linked, PeriodOf(linked), nullptr, depth + 1);
 }
 
 // Far beyond what a recalculation can use; keeps the sum and the
 // reservation bounded whatever the parameters say.
 constexpr int64_t kEstimateCap = kMaxPathSegments;
 
-int64_t EstimatePointCountCapped(XElement* element, const LineWidthRecord* record, int32_t depth) {
-  element->ComputePeriod();
+int64_t EstimatePointCountCapped(const XElement* element, double period, const LineWidthRecord* record,
+                                 int32_t depth) {
   int64_t sum = 0;
-  if (element->Period != 0) AddEstimate(&sum, std::trunc(kTwoPi / element->Period + 1), kEstimateCap);
+  if (period != 0) AddEstimate(&sum, std::trunc(kTwoPi / period + 1), kEstimateCap);
   // Links form a tree; the depth guard only stops a damaged one from looping.
   if (depth < 64) {
     if (element->itsAncestor != nullptr) {
@@ -346,8 +443,11 @@ int64_t EstimatePointCountCapped(XElement* element, const LineWidthRecord* recor
 
 }  // namespace
 
+// The element's own period is refreshed (its sampling reads it); the
+// elements it is built on are only read.
 int32_t XElement::EstimatePointCount(const LineWidthRecord* record) {
-  return static_cast<int32_t>(EstimatePointCountCapped(this, record, 0));
+  ComputePeriod();
+  return static_cast<int32_t>(EstimatePointCountCapped(this, Period, record, 0));
 }
 
 // ---------------------------------------------------------------------------
@@ -381,6 +481,8 @@ int32_t XElement::RecalcCurveItself(const XElement* imageElement, int32_t mode, 
 
   SampledCurve sampled;
   std::unique_ptr<XElement_RecalcMemoryBuffers> buffers;
+  const ScratchUse scratchUse;
+  PathSegment* scratch = nullptr;  // where the segments are written, when not into the curve
   bool gap = false;
   bool stopped = false;
   bool limitReached = false;
@@ -389,10 +491,14 @@ int32_t XElement::RecalcCurveItself(const XElement* imageElement, int32_t mode, 
     PointCount = EstimatePointCount(record) + 10;
     sampled.curve.reset(new CurveDataObject());
     sampled.curve->AllocateSegments(PointCount);
+    if (scratchUse.Held()) scratch = tSegmentScratch.Room(PointCount);
     buffers.reset(new XElement_RecalcMemoryBuffers());
     buffers->PrepareFor(this, 1);
 
     const NextParameterFunction nextParameter = itsCurveFunctionSet.NextParameter;
+    // Where the side does not matter, a segment starts with what the segment
+    // before it evaluated at its end, the very same parameter.
+    const bool reuseEnds = ValueIgnoresSide(this, 0);
     PathPoint previousEnd{0, 0};
     double t0 = 0;
     double d0[4];
@@ -401,7 +507,8 @@ int32_t XElement::RecalcCurveItself(const XElement* imageElement, int32_t mode, 
       if (i == PointCount - 1) {
         const int32_t old = PointCount;
         PointCount = old + 50;
-        if (i > kMaxPathSegments || !sampled.curve->ResizeSegments(old + 51)) {
+        if (i > kMaxPathSegments || !sampled.curve->ResizeSegments(old + 51) ||
+            (scratch != nullptr && (scratch = tSegmentScratch.Room(old + 51)) == nullptr)) {
           limitReached = true;
           sampled.written = i;
           break;
@@ -420,10 +527,14 @@ int32_t XElement::RecalcCurveItself(const XElement* imageElement, int32_t mode, 
         last = true;
       }
       const double h = (t1 - t0) / 3;
-      PathSegment& segment = sampled.curve->GetSegments()[i];
-      std::memset(&segment, 0, sizeof(segment));
+      // Built here, cleared as a whole, and stored once its end is known.
+      PathSegment segment;
+      std::memset(&segment, 0, sizeof segment);
 
-      EvaluateCurvePoint(buffers.get(), 1, d0, kSideStart, centre, t0);
+      if (reuseEnds && i > 0)
+        std::memcpy(d0, d3, sizeof d0);
+      else
+        EvaluateCurvePoint(buffers.get(), 1, d0, kSideStart, centre, t0);
       segment.p0 = {d0[0], d0[1]};
       segment.p1 = {d0[0] + h * d0[2], d0[1] + h * d0[3]};
       if (withWidths) ModulatedHalfWidths(record, true, t0, &segment.startWidth1, &segment.startWidth2);
@@ -433,6 +544,8 @@ int32_t XElement::RecalcCurveItself(const XElement* imageElement, int32_t mode, 
       segment.p2 = {d3[0] - h * d3[2], d3[1] - h * d3[3]};
       if (withWidths) ModulatedHalfWidths(record, false, t1, &segment.endWidth1, &segment.endWidth2);
       segment.noWidth = 0;
+      PathSegment* to = scratch != nullptr ? scratch : sampled.curve->GetSegments();
+      std::memcpy(&to[i], &segment, sizeof segment);  // padding included
       sampled.written = i + 1;
 
       if (i > 0 && !gap &&
@@ -455,6 +568,9 @@ int32_t XElement::RecalcCurveItself(const XElement* imageElement, int32_t mode, 
     // The segments finished so far are kept; the curve is reported as
     // incomplete instead of passing the error on.
     samplingFailed = true;
+  }
+  if (scratch != nullptr && sampled.curve != nullptr && sampled.written > 0) {
+    std::memcpy(sampled.curve->GetSegments(), scratch, static_cast<size_t>(sampled.written) * sizeof(PathSegment));
   }
   buffers.reset();
   fullRange.Restore();

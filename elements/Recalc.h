@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "foundation/ClassInfo.h"
+#include "geometry/RealTransformSteps.h"
 
 class XElement;
 class XElement_RecalcMemoryBuffers;
@@ -132,9 +133,15 @@ class XElement_RecalcMemoryBuffers {
   CornerCache* itsCornerCache = nullptr;        // owned
   SquareGeometry* itsSquareGeometry = nullptr;  // owned
 
+  // The real transform of the element evaluated with this node, worked out
+  // on its first evaluation and again only when the element's fields differ.
+  const RealTransformSteps& RealTransformOf(const XElement* element);
+
  private:
   // Creates a missing child and prepares it.
   static void PrepareChild(XElement_RecalcMemoryBuffers** child, const XElement* element, int32_t order);
 
   double* itsArrays[kRecalcArrayCount] = {};  // SizedBlocks, owned
+  RealTransformSteps itsRealTransform{};
+  bool itsRealTransformSet = false;
 };

@@ -142,20 +142,21 @@ void CDataFile::Flush() {
 }
 
 int64_t CDataFile::Read(void* buffer, int64_t count) {
-  const int64_t length = GetLength(1);
-  const int64_t position = GetPosition();
-  const int64_t wanted = std::min(count, length - position);
-  if (wanted <= 0 || buffer == nullptr) return 0;
+  // The system's read never goes past the end of the file: reading until it
+  // answers 0 gives min(count, length - position) bytes without asking for
+  // the length and the position first (the text stream refills its buffer
+  // through here, one call per refill).
+  if (count <= 0 || buffer == nullptr) return 0;
   int64_t done = 0;
-  while (done < wanted) {
+  while (done < count) {
     const ssize_t n = read(itsDescriptor, static_cast<char*>(buffer) + done,
-                           static_cast<size_t>(std::min(wanted - done, kReadPiece)));
+                           static_cast<size_t>(std::min(count - done, kReadPiece)));
     if (n < 0) {
       if (errno == EINTR) continue;
       if (errno == 0) return -1;
       ThrowErrno(errno);
     }
-    if (n == 0) break;  // the file became shorter meanwhile
+    if (n == 0) break;  // the end of the file
     done += n;
   }
   return done;

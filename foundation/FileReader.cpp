@@ -3,6 +3,8 @@
 #include "foundation/FileReader.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -37,11 +39,38 @@ int64_t ClampToInt64(double v) {
   return static_cast<int64_t>(v);
 }
 
-// In-place conversion of a token we own (CStrToNumber rewrites ',' to '.').
-double ParseOwnedToken(char* token) {
+// In-place conversion of a token we own (the parse rewrites ',' to '.').
+double ParseOwnedToken(char* token, size_t length) {
   double value = 0.0;
-  if (CStrToNumber(token, &value)) return value;
+  if (ParseNumberText(token, length, &value)) return value;
   return 0.0;
+}
+
+double ParseOwnedToken(char* token) { return ParseOwnedToken(token, std::strlen(token)); }
+
+// The end of a parenthesised string whose '(' is at open, when the string
+// lies in [open, fill): the index of the ')' that closes it (backslash pairs
+// and nested pairs taken along), or -1.
+inline int64_t FindClosingParenthesis(const char* data, int64_t open, int64_t fill) {
+  int depth = 1;
+  for (int64_t i = open + 1; i < fill; ++i) {
+    const char c = data[i];
+    if (c == '\\') {
+      ++i;
+    } else if (c == '(') {
+      ++depth;
+    } else if (c == ')' && --depth == 0) {
+      return i;
+    }
+  }
+  return -1;
+}
+
+// The first index from on whose byte is no number character of an array
+// (or fill).
+inline int64_t ScanNumberChars(const char* data, int64_t from, int64_t fill) {
+  while (from < fill && (kCharClass[static_cast<unsigned char>(data[from])] & kNumberChar)) ++from;
+  return from;
 }
 
 bool EndsWith(const char* text, const char* suffix) {
@@ -61,7 +90,7 @@ double ParseDouble(const char* text) {
   size_t n = std::strlen(text);
   if (n > static_cast<size_t>(XFileReader::kTokenLimit)) return 0.0;
   std::memcpy(copy, text, n + 1);
-  return ParseOwnedToken(copy);
+  return ParseOwnedToken(copy, n);
 }
 
 SPIRELLE_REGISTER_CLASS(XFileReader)
@@ -85,6 +114,7 @@ void XFileReader::AttachFile(CDataFile* file) {
   FlushWrites();
   EndAttachmentWatch();
   itsFile = file;
+  itsFilePositionKnown = false;
   itsHandle = nullptr;
   itsProgressFlag = 0;
   itsProgressProc = nullptr;
@@ -114,15 +144,18 @@ void XFileReader::SetProgressHook(int32_t flag, XFileReaderProgressProc proc, in
 
 void XFileReader::Rewind() {
   FlushWrites();
-  if (itsFile)
-    itsFile->SetPosition(0, 1);
-  else
-    itsMemoryPosition = 0;
+  PositionSource(0);
   itsCursor = itsFill = 0;
 }
 
 int64_t XFileReader::SourcePosition() {
-  if (itsFile) return itsFile->GetPosition() + itsPendingWrite;
+  if (itsFile) {
+    if (!itsFilePositionKnown) {
+      itsFilePosition = itsFile->GetPosition();
+      itsFilePositionKnown = true;
+    }
+    return itsFilePosition + itsPendingWrite;
+  }
   if (itsHandle) return itsMemoryPosition;
   return 0;
 }
@@ -137,15 +170,30 @@ int64_t XFileReader::SourceLength() {
 }
 
 void XFileReader::PositionSource(int64_t position) {
-  if (itsFile)
+  if (itsFile) {
+    itsFilePositionKnown = false;
     itsFile->SetPosition(position, 1);
-  else
+    itsFilePosition = position;
+    itsFilePositionKnown = true;
+  } else {
     itsMemoryPosition = position;
+  }
 }
 
+// The file's own calls move its position by what they read or write; a call
+// that throws leaves it unknown until it is asked for again.
 int64_t XFileReader::ReadSource(char* into, int64_t count) {
   if (count <= 0) return 0;
-  if (itsFile) return itsFile->Read(into, count);
+  if (itsFile) {
+    const bool known = itsFilePositionKnown;
+    itsFilePositionKnown = false;
+    const int64_t got = itsFile->Read(into, count);
+    if (known) {
+      itsFilePosition += std::max<int64_t>(got, 0);
+      itsFilePositionKnown = true;
+    }
+    return got;
+  }
   if (!itsHandle || !*itsHandle) return 0;
   const int64_t size = GetBlockSize(*itsHandle);
   if (itsMemoryPosition < 0 || itsMemoryPosition >= size) return 0;
@@ -293,38 +341,64 @@ int XFileReader::ReadInt16BEArray(int16_t* values, int64_t count) {
 // ---------------------------------------------------------------------------
 // Tokens and lines
 
-int XFileReader::ReadToken(char* buffer, int mode) {
+// Works on the buffer's bytes directly, a run at a time; the cursor ends
+// where reading the token character by character would leave it.
+int XFileReader::ReadTokenSlow(char* buffer, int mode, int* length) {
+  // The first character after the skipped ones always belongs to the token;
+  // after it white space ends the token (consumed), and in mode 1 also a
+  // delimiter (left unread).
   const uint8_t skip = mode == 1 ? (kWhite | kDelimiter) : kWhite;
+  const uint8_t stop = skip;
   for (;;) {
-    int c;
-    do {
-      c = ReadChar();
-    } while (c >= 0 && (kCharClass[c] & skip));
-    if (c < 0) {
-      buffer[0] = 0;
-      return -1;
-    }
-    int len = 0;
-    bool tooLong = false;
     for (;;) {
-      if (len < kTokenLimit)
-        buffer[len++] = static_cast<char>(c);
-      else
-        tooLong = true;
-      c = ReadChar();
-      if (c < 0) {
-        buffer[tooLong ? 0 : len] = 0;
+      const char* data = itsBufferData;
+      int64_t i = itsCursor;
+      const int64_t fill = itsFill;
+      while (i < fill && (kCharClass[static_cast<unsigned char>(data[i])] & skip)) ++i;
+      itsCursor = i;
+      if (i < fill) break;
+      if (FillBuffer() != 0) {
+        buffer[0] = 0;
+        *length = 0;
         return -1;
       }
-      const uint8_t k = kCharClass[c];
-      if (k & kWhite) break;
-      if (mode == 1 && (k & kDelimiter)) {
-        ReadCharBackward();
+    }
+    int len = 1;
+    buffer[0] = itsBufferData[itsCursor++];
+    bool tooLong = false;
+    for (;;) {
+      const char* data = itsBufferData;
+      const int64_t start = itsCursor;
+      const int64_t fill = itsFill;
+      int64_t i = start;
+      while (i < fill && !(kCharClass[static_cast<unsigned char>(data[i])] & stop)) ++i;
+      const int64_t run = i - start;
+      if (run > 0) {
+        const int64_t room = kTokenLimit - len;
+        if (run <= room) {
+          std::memcpy(buffer + len, data + start, static_cast<size_t>(run));
+          len += static_cast<int>(run);
+        } else {
+          if (room > 0) std::memcpy(buffer + len, data + start, static_cast<size_t>(room));
+          len = kTokenLimit;
+          tooLong = true;
+        }
+      }
+      if (i < fill) {
+        // White space is consumed; a delimiter in mode 1 is left for the next read.
+        itsCursor = (kCharClass[static_cast<unsigned char>(data[i])] & kWhite) ? i + 1 : i;
         break;
+      }
+      itsCursor = i;
+      if (FillBuffer() != 0) {
+        buffer[tooLong ? 0 : len] = 0;
+        *length = tooLong ? 0 : len;
+        return -1;
       }
     }
     if (!tooLong) {
       buffer[len] = 0;
+      *length = len;
       return 0;
     }
     // An over-long token is dropped whole; the next one is read instead.
@@ -363,22 +437,37 @@ int XFileReader::ReadTokenBackward(char* buffer) {
   }
 }
 
-double XFileReader::ReadDouble(int mode) {
+// A number token that PlainNumberInBuffer did not take, parsed where it lies
+// in the buffer when it can be; false at the end of data.
+bool XFileReader::ReadNumberTokenSlow(int mode, double* value) {
+  const char* inBuffer;
+  int length;
+  if (TokenInBuffer(mode, &inBuffer, &length)) {
+    double v;
+    *value = ParseNumberToken(inBuffer, static_cast<size_t>(length), &v) ? v : 0.0;
+    return true;
+  }
   char token[kTokenLimit + 1];
-  if (ReadToken(token, mode) != 0) return -1.0;
-  return ParseOwnedToken(token);
+  if (ReadTokenSlow(token, mode, &length) != 0) return false;
+  *value = ParseOwnedToken(token, static_cast<size_t>(length));
+  return true;
+}
+
+double XFileReader::ReadDoubleSlow(int mode) {
+  double value;
+  return ReadNumberTokenSlow(mode, &value) ? value : -1.0;
 }
 
 int32_t XFileReader::ReadInt(int mode) {
-  char token[kTokenLimit + 1];
-  if (ReadToken(token, mode) != 0) return -1;
-  return ClampToInt32(ParseOwnedToken(token));
+  double value;
+  if (PlainNumberInBuffer(mode, &value)) return ClampToInt32(value);
+  return ReadNumberTokenSlow(mode, &value) ? ClampToInt32(value) : -1;
 }
 
 int64_t XFileReader::ReadLong() {
-  char token[kTokenLimit + 1];
-  if (ReadToken(token, 0) != 0) return -1;
-  return ClampToInt64(ParseOwnedToken(token));
+  double value;
+  if (PlainNumberInBuffer(0, &value)) return ClampToInt64(value);
+  return ReadNumberTokenSlow(0, &value) ? ClampToInt64(value) : -1;
 }
 
 int XFileReader::ReadLine(char* buffer, int64_t n) {
@@ -449,13 +538,41 @@ bool XFileReader::SkipTo(int wanted) {
   }
 }
 
-// Reads a parenthesised string whole into itsValue, decoded.
+namespace {
+// The characters that end a plain run inside a parenthesised string.
+constexpr std::array<bool, 256> MakeStringSpecials() {
+  std::array<bool, 256> t{};
+  t[static_cast<unsigned char>('\\')] = t[static_cast<unsigned char>('(')] =
+      t[static_cast<unsigned char>(')')] = true;
+  return t;
+}
+constexpr std::array<bool, 256> kStringSpecial = MakeStringSpecials();
+}  // namespace
+
+// Reads a parenthesised string whole into itsValue, decoded. Plain runs are
+// taken from the buffer in one piece.
 int XFileReader::ReadPSStringWhole() {
   itsValue.clear();
   if (!SkipTo('(')) return -1;
+  // The whole string in the buffer: its bytes between the parentheses are
+  // what the reading below gathers.
+  const int64_t close = FindClosingParenthesis(itsBufferData, itsCursor - 1, itsFill);
+  if (close >= 0) {
+    itsValue.assign(itsBufferData + itsCursor, static_cast<size_t>(close - itsCursor));
+    itsCursor = close + 1;
+    itsValue.resize(DecodePDFString(itsValue.data()));
+    return 0;
+  }
   int depth = 1;
   for (;;) {
-    int c = ReadChar();
+    const char* data = itsBufferData;
+    const int64_t start = itsCursor;
+    const int64_t fill = itsFill;
+    int64_t i = start;
+    while (i < fill && !kStringSpecial[static_cast<unsigned char>(data[i])]) ++i;
+    if (i > start) itsValue.append(data + start, static_cast<size_t>(i - start));
+    itsCursor = i;
+    int c = ReadChar();  // the character that ended the run, or the first after a refill
     if (c < 0) return -1;
     if (c == '\\') {
       itsValue.push_back('\\');
@@ -466,6 +583,7 @@ int XFileReader::ReadPSStringWhole() {
     } else if (c == ')') {
       if (--depth == 0) break;
     }
+    // (After a refill c may also be a plain byte, the first of the buffer.)
     itsValue.push_back(static_cast<char>(c));
   }
   itsValue.resize(DecodePDFString(itsValue.data()));
@@ -497,6 +615,25 @@ void CopyCut(const std::string& value, char* buffer) {
 }  // namespace
 
 int XFileReader::ReadValue(char* buffer) {
+  // A string that lies in the buffer and fits is decoded straight into the
+  // caller's buffer: its bytes between the parentheses are exactly what the
+  // whole reading gathers, and decoding never makes them longer.
+  const char* data = itsBufferData;
+  const int64_t fill = itsFill;
+  int64_t i = itsCursor;
+  while (i < fill && (kCharClass[static_cast<unsigned char>(data[i])] & kWhite)) ++i;
+  itsCursor = i;
+  if (i < fill && data[i] == '(') {
+    const int64_t close = FindClosingParenthesis(data, i, fill);
+    if (close >= 0 && close - i - 1 <= kTokenLimit) {
+      const size_t n = static_cast<size_t>(close - i - 1);
+      std::memcpy(buffer, data + i + 1, n);
+      buffer[n] = 0;
+      DecodePDFString(buffer);
+      itsCursor = close + 1;
+      return 0;
+    }
+  }
   const int r = ReadValueWhole(buffer);
   if (r == 1) {
     CopyCut(itsValue, buffer);
@@ -622,7 +759,54 @@ int XFileReader::ReadUpToAngleBracket(char* buffer) {
 // ---------------------------------------------------------------------------
 // Bracketed numbers
 
+// The common array: short, in the buffer with the character after it, of
+// plain numbers. Read in one pass over the buffer, with the outcome of the
+// reading below; false, with nothing moved or stored, for any other.
+bool XFileReader::NumbersInBuffer(double* const* outs, int n, bool stopAtLineEnd) {
+  constexpr int kMost = 8;
+  if (n > kMost) return false;
+  const char* data = itsBufferData;
+  const int64_t fill = itsFill;
+  int64_t i = itsCursor;
+  for (; i < fill && data[i] != '['; ++i)
+    if (stopAtLineEnd && (kCharClass[static_cast<unsigned char>(data[i])] & kLineEnd)) return false;
+  ++i;
+  double values[kMost];
+  int got = 0;
+  bool closed = false;
+  while (got < n) {
+    while (i < fill && (kCharClass[static_cast<unsigned char>(data[i])] & kWhite)) ++i;
+    if (i >= fill) return false;
+    if (data[i] == ']') {
+      closed = true;
+      ++i;
+      break;
+    }
+    const char* end = ParsePlainNumber(data + i, data + fill, &values[got]);
+    if (end == nullptr || end >= data + fill) return false;
+    const uint8_t k = kCharClass[static_cast<unsigned char>(*end)];
+    if (k & kNumberChar) return false;
+    ++got;
+    i = end - data + 1;  // the character after the number is taken
+    if (*end == ']') {
+      closed = true;
+      break;
+    }
+    if (!(k & kWhite)) return false;
+  }
+  if (!closed) {
+    // All n read: the closing ']' is taken along, anything else left.
+    while (i < fill && (kCharClass[static_cast<unsigned char>(data[i])] & kWhite)) ++i;
+    if (i >= fill) return false;
+    if (data[i] == ']') ++i;
+  }
+  for (int k = 0; k < got; ++k) *outs[k] = values[k];
+  itsCursor = i;
+  return true;
+}
+
 int XFileReader::ReadNumbersInBrackets(double* const* outs, int n, bool stopAtLineEnd) {
+  if (NumbersInBuffer(outs, n, stopAtLineEnd)) return 0;
   for (;;) {
     const int c = ReadChar();
     if (c < 0) return -1;
@@ -639,18 +823,39 @@ int XFileReader::ReadNumbersInBrackets(double* const* outs, int n, bool stopAtLi
     if (c < 0) return -1;
     if (c == ']') return 0;
     if (!(kCharClass[c] & kNumberChar)) return -1;
-    int len = 0;
-    bool tooLong = false;
-    while (c >= 0 && (kCharClass[c] & kNumberChar)) {
-      if (len < kNumberLimit)
-        number[len++] = static_cast<char>(c);
-      else
-        tooLong = true;
-      c = ReadChar();
-    }
-    number[len] = 0;
+    // c is the byte before the cursor. When the number and the character
+    // after it lie in the buffer, the number is parsed where it lies.
+    const char* data = itsBufferData;
+    const int64_t fill = itsFill;
+    const int64_t begin = itsCursor - 1;
     double value;
-    if (!tooLong && CStrToNumber(number, &value)) *outs[got] = value;
+    const char* plainEnd = ParsePlainNumber(data + begin, data + fill, &value);
+    int64_t end = -1;  // the index of the character that ends the number, when in the buffer
+    if (plainEnd != nullptr && plainEnd < data + fill &&
+        !(kCharClass[static_cast<unsigned char>(*plainEnd)] & kNumberChar)) {
+      end = plainEnd - data;
+      *outs[got] = value;
+    } else if (const int64_t stop = ScanNumberChars(data, itsCursor, fill);
+               stop < fill && stop - begin <= kNumberLimit) {
+      end = stop;
+      if (ParseNumberToken(data + begin, static_cast<size_t>(stop - begin), &value)) *outs[got] = value;
+    }
+    if (end >= 0) {
+      c = static_cast<unsigned char>(data[end]);
+      itsCursor = end + 1;
+    } else {
+      int len = 0;
+      bool tooLong = false;
+      while (c >= 0 && (kCharClass[c] & kNumberChar)) {
+        if (len < kNumberLimit)
+          number[len++] = static_cast<char>(c);
+        else
+          tooLong = true;
+        c = ReadChar();
+      }
+      number[len] = 0;
+      if (!tooLong && ParseNumberText(number, static_cast<size_t>(len), &value)) *outs[got] = value;
+    }
     if (c < 0) return -1;
     if (c == ']') return 0;
     if (!(kCharClass[c] & kWhite)) return -1;
@@ -822,7 +1027,10 @@ bool XFileReader::SkipUnicodeValue(const char* key) {
 int64_t XFileReader::GetFileMark() {
   if (!itsFile) return 0;
   FlushWrites();
-  return itsFile->GetPosition();
+  itsFilePositionKnown = false;
+  itsFilePosition = itsFile->GetPosition();
+  itsFilePositionKnown = true;
+  return itsFilePosition;
 }
 
 int32_t XFileReader::GetFilePath(xCFStringHandler* string) {

@@ -18,12 +18,20 @@
 // at Truncate, FlushWrites, GetFileMark, any read or repositioning, a new
 // attachment and the destructor. Code that touches the CDataFile directly while
 // it writes through the stream calls FlushWrites first.
+//
+// The stream keeps the position of the attached file itself once it has set
+// or learnt it, so that a refill is a single read of the file: code that
+// moves the file's position behind the stream's back attaches the file again
+// (or starts a new read) before it uses the stream on.
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "foundation/ClassInfo.h"
+#include "foundation/FileReaderChars.h"
 #include "foundation/MemBlock.h"
+#include "foundation/Numbers.h"
 
 class CDataFile;
 class xCFStringHandler;
@@ -87,6 +95,7 @@ class XFileReader {
   int ReadInt16BEArray(int16_t* values, int64_t count);
 
   // Tokens and lines; buffers hold kTokenLimit + 1 bytes unless stated.
+  // (ReadToken and ReadDouble take a token that lies in the buffer inline.)
   int ReadToken(char* buffer, int mode);
   int ReadTokenBackward(char* buffer);
   double ReadDouble(int mode);
@@ -167,14 +176,32 @@ class XFileReader {
   int64_t SourceLength();
   void PositionSource(int64_t position);
   int64_t ReadSource(char* into, int64_t count);
+  void WriteToFile(const char* bytes, int64_t n);
   bool EnsureBuffer();
   int64_t BytesLeft();
   void WriteToFileBuffered(const char* bytes, int64_t n);
   void WriteToMemory(const char* bytes, int64_t n);
+  // Room for n bytes at the write position that needs no flush and no
+  // growth, or null; CommitRoom then takes the bytes used of it.
+  char* WriteRoom(int64_t n);
+  void CommitRoom(int64_t used);
+  void WriteNumberPiece(char leading, int decimals, double value, char trailing);
+  // ReadToken, also answering the token's length; ReadTokenSlow is its way
+  // across the buffer's end.
+  int ReadTokenCounted(char* buffer, int mode, int* length);
+  int ReadTokenSlow(char* buffer, int mode, int* length);
+  bool TokenInBuffer(int mode, const char** token, int* length);
+  // A plain number that lies in the buffer with the end of its token;
+  // false, with only white space consumed, for any other token.
+  bool PlainNumberInBuffer(int mode, double* value);
+  // The rest of a number token: 0 when it is none; false at the end of data.
+  bool ReadNumberTokenSlow(int mode, double* value);
+  double ReadDoubleSlow(int mode);
   bool SkipTo(int wanted);
   int ReadValueWhole(char* token);
   int ReadPSStringWhole();
   int ReadNumbersInBrackets(double* const* outs, int n, bool stopAtLineEnd);
+  bool NumbersInBuffer(double* const* outs, int n, bool stopAtLineEnd);
   void WriteEscaped(const char* bytes, int64_t n);
 
   int64_t itsCursor = 0;          // next byte to read forward in the buffer
@@ -193,6 +220,8 @@ class XFileReader {
   int64_t itsProgressUser = 0;
   int32_t itsGroupDepth = 0;
   int64_t itsPendingWrite = 0;     // bytes of the buffer not yet written to the file
+  int64_t itsFilePosition = 0;     // the attached file's position, while known
+  bool itsFilePositionKnown = false;
   std::string itsValue;            // a whole parenthesised value, reused between reads
   XFileReader** itsAttachmentWatch = nullptr;
   void EndAttachmentWatch() {
@@ -200,3 +229,80 @@ class XFileReader {
     itsAttachmentWatch = nullptr;
   }
 };
+
+// ---------------------------------------------------------------------------
+// The common cases of the token readers, inline: white space is skipped in
+// the buffer, and a token with the character that ends it lying in the
+// buffer too is taken where it lies. The cursor then moves past the token as
+// reading it byte by byte would move it (white space that ends a token is
+// consumed; in mode 1 a delimiter is left); otherwise only the skipped white
+// space is consumed and the readers go on across the buffer's end.
+
+inline bool XFileReader::TokenInBuffer(int mode, const char** token, int* length) {
+  using namespace filereader_chars;
+  const uint8_t skip = mode == 1 ? (kWhite | kDelimiter) : kWhite;
+  const char* data = itsBufferData;
+  const int64_t fill = itsFill;
+  int64_t i = itsCursor;
+  while (i < fill && (kCharClass[static_cast<unsigned char>(data[i])] & skip)) ++i;
+  itsCursor = i;
+  if (i >= fill) return false;
+  const int64_t begin = i++;
+  if (mode == 1) {
+    while (i < fill && !(kCharClass[static_cast<unsigned char>(data[i])] & skip)) ++i;
+  } else {
+    i = FindWhiteSpace(data, i, fill);
+  }
+  if (i >= fill || i - begin > kTokenLimit) return false;
+  itsCursor = (kCharClass[static_cast<unsigned char>(data[i])] & kWhite) ? i + 1 : i;
+  *token = data + begin;
+  *length = static_cast<int>(i - begin);
+  return true;
+}
+
+inline int XFileReader::ReadTokenCounted(char* buffer, int mode, int* length) {
+  const char* inBuffer;
+  if (TokenInBuffer(mode, &inBuffer, length)) {
+    // A short token is copied as one block of 32 bytes (the buffer has room
+    // for kTokenLimit + 1, and the stream's own buffer is read only within
+    // its room): no call for a copy of a few bytes.
+    constexpr int kShortCopy = 32;
+    if (*length < kShortCopy && (inBuffer - itsBufferData) + kShortCopy <= itsBufferSize)
+      std::memcpy(buffer, inBuffer, kShortCopy);
+    else
+      std::memcpy(buffer, inBuffer, static_cast<size_t>(*length));
+    buffer[*length] = 0;
+    return 0;
+  }
+  return ReadTokenSlow(buffer, mode, length);
+}
+
+inline int XFileReader::ReadToken(char* buffer, int mode) {
+  int length;
+  return ReadTokenCounted(buffer, mode, &length);
+}
+
+inline bool XFileReader::PlainNumberInBuffer(int mode, double* value) {
+  using namespace filereader_chars;
+  const uint8_t skip = mode == 1 ? (kWhite | kDelimiter) : kWhite;
+  const char* data = itsBufferData;
+  const int64_t fill = itsFill;
+  int64_t i = itsCursor;
+  while (i < fill && (kCharClass[static_cast<unsigned char>(data[i])] & skip)) ++i;
+  itsCursor = i;
+  if (i >= fill) return false;
+  double v;
+  const char* after = ParsePlainNumber(data + i, data + fill, &v);
+  if (after == nullptr || after >= data + fill) return false;
+  const uint8_t k = kCharClass[static_cast<unsigned char>(*after)];
+  if (!(k & skip)) return false;
+  itsCursor = (after - data) + ((k & kWhite) ? 1 : 0);
+  *value = v;
+  return true;
+}
+
+inline double XFileReader::ReadDouble(int mode) {
+  double value;
+  if (PlainNumberInBuffer(mode, &value)) return value;
+  return ReadDoubleSlow(mode);
+}

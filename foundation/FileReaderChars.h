@@ -1,8 +1,10 @@
 #pragma once
 // Character classes of the text stream's lexical readers (internal to the
-// XFileReader sources).
+// XFileReader sources and the fast paths its header holds).
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace filereader_chars {
 
@@ -31,6 +33,31 @@ constexpr int HexValue(int c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return 0;
+}
+
+// The first index from on whose byte is white space (or fill). Eight bytes
+// at a time while they lie before fill: white space is below '!', and the
+// first byte below '!' of a word is found with a borrow that cannot run past
+// it; a control character found that way is no white space and is passed.
+inline int64_t FindWhiteSpace(const char* data, int64_t from, int64_t fill) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHighs = 0x8080808080808080ull;
+    while (from + 8 <= fill) {
+      uint64_t word;
+      std::memcpy(&word, data + from, sizeof word);
+      const uint64_t below = (word - kOnes * '!') & ~word & kHighs;
+      if (below == 0) {
+        from += 8;
+        continue;
+      }
+      from += std::countr_zero(below) / 8;
+      if (kCharClass[static_cast<unsigned char>(data[from])] & kWhite) return from;
+      ++from;
+    }
+  }
+  while (from < fill && !(kCharClass[static_cast<unsigned char>(data[from])] & kWhite)) ++from;
+  return from;
 }
 
 }  // namespace filereader_chars

@@ -20,13 +20,9 @@ constexpr char kHexDigits[] = "0123456789ABCDEF";
 constexpr int64_t kPSBytesLimit = 2048;
 constexpr int64_t kPSCStringLimit = 1024;
 
-// Appends the canonical number text (10 decimals unless asked otherwise).
-char* PutNumber(char* out, int decimals, double value) {
-  unsigned char text[kNumberTextSize];
-  FormatNumberPStr(text, decimals, false, value);
-  std::memcpy(out, text + 1, text[0]);
-  return out + text[0];
-}
+// Room one number piece needs at most: a leading and a trailing character
+// around the longest canonical text.
+constexpr int64_t kNumberPieceRoom = kNumberTextSize + 1;
 
 }  // namespace
 
@@ -51,20 +47,55 @@ void XFileReader::WriteToFileBuffered(const char* bytes, int64_t n) {
   }
   if (n >= itsBufferSize) {
     FlushWrites();
-    itsFile->Write(bytes, n);
+    WriteToFile(bytes, n);
     return;
   }
-  if (itsPendingWrite + n > itsBufferSize) FlushWrites();
   if (!EnsureBuffer()) ThrowIfNull(nullptr);
-  std::memcpy(itsBufferData + itsPendingWrite, bytes, static_cast<size_t>(n));
-  itsPendingWrite += n;
+  // The buffer is filled up; every full buffer goes to the file in one write.
+  const int64_t first = std::min(n, itsBufferSize - itsPendingWrite);
+  std::memcpy(itsBufferData + itsPendingWrite, bytes, static_cast<size_t>(first));
+  itsPendingWrite += first;
+  if (first == n) return;
+  FlushWrites();
+  std::memcpy(itsBufferData, bytes + first, static_cast<size_t>(n - first));
+  itsPendingWrite = n - first;
 }
 
 void XFileReader::FlushWrites() {
   if (itsPendingWrite <= 0) return;
   const int64_t n = itsPendingWrite;
   itsPendingWrite = 0;
-  if (itsFile) itsFile->Write(itsBufferData, n);
+  if (itsFile) WriteToFile(itsBufferData, n);
+}
+
+// The file's own write moves its position by what it wrote; a write that
+// throws leaves the position unknown until it is asked for again.
+void XFileReader::WriteToFile(const char* bytes, int64_t n) {
+  const bool known = itsFilePositionKnown;
+  itsFilePositionKnown = false;
+  itsFile->Write(bytes, n);
+  if (known) {
+    itsFilePosition += n;
+    itsFilePositionKnown = true;
+  }
+}
+
+char* XFileReader::WriteRoom(int64_t n) {
+  if (itsFile) {
+    if (itsFill != 0 || itsCursor != 0 || itsPendingWrite + n > itsBufferSize) return nullptr;
+    if (!EnsureBuffer()) return nullptr;
+    return itsBufferData + itsPendingWrite;
+  }
+  if (itsHandle && *itsHandle && itsMemoryPosition >= 0 && itsMemoryPosition + n <= GetBlockSize(*itsHandle))
+    return static_cast<char*>(*itsHandle) + itsMemoryPosition;
+  return nullptr;
+}
+
+void XFileReader::CommitRoom(int64_t used) {
+  if (itsFile)
+    itsPendingWrite += used;
+  else
+    itsMemoryPosition += used;
 }
 
 void XFileReader::WriteToMemory(const char* bytes, int64_t n) {
@@ -103,8 +134,18 @@ void XFileReader::AppendStreamData(const XFileReader* other) {
 }
 
 void XFileReader::WriteText(const char* text, char leading, char trailing) {
+  const int64_t n = text ? static_cast<int64_t>(std::strlen(text)) : 0;
+  if (char* p = WriteRoom(n + 2)) {
+    char* q = p;
+    if (leading) *q++ = leading;
+    if (n > 0) std::memcpy(q, text, static_cast<size_t>(n));
+    q += n;
+    if (trailing) *q++ = trailing;
+    CommitRoom(q - p);
+    return;
+  }
   if (leading) WriteBytes(&leading, 1);
-  if (text) WriteBytes(text, static_cast<int64_t>(std::strlen(text)));
+  if (text) WriteBytes(text, n);
   if (trailing) WriteBytes(&trailing, 1);
 }
 
@@ -124,39 +165,39 @@ void XFileReader::WriteBytesAfterBlank(const void* bytes, int64_t n, bool blank)
 // ---------------------------------------------------------------------------
 // Numbers and arrays
 
+// A number with its leading and trailing characters (each when not 0),
+// formatted straight into the buffer or the block when they have the room,
+// else through a line of its own.
+void XFileReader::WriteNumberPiece(char leading, int decimals, double value, char trailing) {
+  char line[kNumberPieceRoom];
+  char* p = WriteRoom(kNumberPieceRoom);
+  const bool direct = p != nullptr;
+  if (!direct) p = line;
+  char* q = p;
+  if (leading) *q++ = leading;
+  q += PutNumberText(q, decimals, value);
+  if (trailing) *q++ = trailing;
+  if (direct)
+    CommitRoom(q - p);
+  else
+    WriteBytes(line, q - p);
+}
+
 void XFileReader::WriteNumber(char leading, char trailing, int decimals, double value) {
-  char line[kNumberTextSize + 2];
-  char* p = line;
-  if (leading) *p++ = leading;
-  p = PutNumber(p, decimals, value);
-  if (trailing) *p++ = trailing;
-  WriteBytes(line, p - line);
+  WriteNumberPiece(leading, decimals, value, trailing);
 }
 
 void XFileReader::WritePointArray(double x, double y) {
-  char line[2 * kNumberTextSize + 8];
-  char* p = line;
-  *p++ = ' ';
-  *p++ = '[';
-  p = PutNumber(p, 10, x);
-  *p++ = ' ';
-  p = PutNumber(p, 10, y);
-  *p++ = ' ';
-  *p++ = ']';
-  WriteBytes(line, p - line);
+  WriteText("[", ' ', 0);
+  WriteNumberPiece(0, 10, x, ' ');
+  WriteNumberPiece(0, 10, y, ' ');
+  WriteText("]", 0, 0);
 }
 
 void XFileReader::WriteRectArray(double a, double b, double c, double d) {
-  char line[4 * kNumberTextSize + 8];
-  char* p = line;
-  *p++ = ' ';
-  *p++ = '[';
-  for (double v : {a, b, c, d}) {
-    p = PutNumber(p, 10, v);
-    *p++ = ' ';
-  }
-  *p++ = ']';
-  WriteBytes(line, p - line);
+  WriteText("[", ' ', 0);
+  for (double v : {a, b, c, d}) WriteNumberPiece(0, 10, v, ' ');
+  WriteText("]", 0, 0);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,8 @@
 #include "foundation/Numbers.h"
 
+#include <algorithm>
 #include <atomic>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -42,11 +44,118 @@ Int ClampToInt(double d) {
   return static_cast<Int>(d);
 }
 
+// Two decimal digits of every value below 100.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+constexpr uint64_t kPowersOfTen[] = {1,       10,       100,       1000,       10000,      100000,
+                                     1000000, 10000000, 100000000, 1000000000, 10000000000};
+
+// Writes exactly count digits of v (v < 10^count), zeros first.
+inline void PutDigitsPadded(char* out, uint64_t v, int32_t count) {
+  char* p = out + count;
+  while (count >= 2) {
+    const uint64_t pair = v % 100;
+    v /= 100;
+    p -= 2;
+    std::memcpy(p, kDigitPairs + 2 * pair, 2);
+    count -= 2;
+  }
+  if (count == 1) *--p = static_cast<char>('0' + v);
+}
+
+// Writes exactly ten digits of v (v < 10^10), zeros first: the common count
+// of decimals, in halves and quarters that need not wait for one another.
+inline void PutTenDigits(char* out, uint64_t v) {
+  const uint64_t top = v / 100000000, rest = v % 100000000;
+  const uint64_t high = rest / 10000, low = rest % 10000;
+  std::memcpy(out, kDigitPairs + 2 * top, 2);
+  std::memcpy(out + 2, kDigitPairs + 2 * (high / 100), 2);
+  std::memcpy(out + 4, kDigitPairs + 2 * (high % 100), 2);
+  std::memcpy(out + 6, kDigitPairs + 2 * (low / 100), 2);
+  std::memcpy(out + 8, kDigitPairs + 2 * (low % 100), 2);
+}
+
+// Writes the decimal digits of v (at least one) and answers the end.
+inline char* PutDigits(char* out, uint64_t v) {
+  int32_t count = 1;
+  for (uint64_t limit = 10; count < 20 && v >= limit; limit *= 10) ++count;
+  PutDigitsPadded(out, v, count);
+  return out + count;
+}
+
+// The fixed notation of a finite value below 2^53 in magnitude with 0 to 10
+// decimals, worked out exactly from the value's bits: the whole part is an
+// integer, and the fraction times 10^decimals is rounded to the nearest
+// integer, a tie going to the even neighbour, as the fixed notation of the
+// standard library rounds. The integer part may then carry. With trim set,
+// trailing zeros of the decimals and a point left last are left out. Answers
+// the end of the text, or null when the value is outside that range (no byte
+// written then).
+char* PutFixedExact(char* out, int32_t decimals, char separator, bool trim, double value) {
+  const uint64_t bits = std::bit_cast<uint64_t>(value);
+  const int32_t exponentField = static_cast<int32_t>((bits >> 52) & 0x7FF);
+  if (exponentField >= 1023 + 53) return nullptr;  // 2^53 and beyond, infinities, NaN
+  const uint64_t mantissa = bits & ((uint64_t(1) << 52) - 1);
+  const uint64_t m = exponentField != 0 ? mantissa | (uint64_t(1) << 52) : mantissa;
+  const int32_t shift = 1075 - (exponentField != 0 ? exponentField : 1);  // |value| = m / 2^shift
+  uint64_t whole;
+  uint64_t fraction = 0;  // the decimals as an integer
+  if (shift <= 0) {
+    whole = m << -shift;
+  } else {
+    whole = shift < 64 ? m >> shift : 0;
+    const uint64_t rest = shift < 64 ? m & ((uint64_t(1) << shift) - 1) : m;
+    if (rest != 0 && shift < 128) {
+      // rest / 2^shift times 10^decimals: below 2^87, exact in 128 bits.
+      const unsigned __int128 scaled = static_cast<unsigned __int128>(rest) * kPowersOfTen[decimals];
+      fraction = static_cast<uint64_t>(scaled >> shift);
+      const unsigned __int128 remainder = scaled & ((static_cast<unsigned __int128>(1) << shift) - 1);
+      const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+      // The last digit kept decides a tie: the integer part's without decimals.
+      const bool odd = decimals == 0 ? (whole & 1) != 0 : (fraction & 1) != 0;
+      if (remainder > half || (remainder == half && odd)) ++fraction;
+      if (fraction == kPowersOfTen[decimals]) {
+        fraction = 0;
+        ++whole;
+      }
+    }
+    // Beyond 2^-128 the rest is far below half a unit of the last decimal.
+  }
+  char* p = out;
+  if ((bits >> 63) != 0) *p++ = '-';
+  p = PutDigits(p, whole);
+  if (decimals == 0) return p;
+  if (trim && fraction == 0) return p;
+  *p++ = separator;
+  if (decimals == 10)
+    PutTenDigits(p, fraction);
+  else
+    PutDigitsPadded(p, fraction, decimals);
+  p += decimals;
+  if (trim) {
+    while (p[-1] == '0') --p;  // a digit that is not 0 comes first
+  }
+  return p;
+}
+
+// The decimals a count asks for: -1 the default, 0 to 10 as given, any other
+// count six (the C library's plain fixed form).
+int32_t PrecisionOf(int32_t decimals) {
+  if (decimals == -1) decimals = gDefaultDecimals.load(std::memory_order_relaxed);
+  return (decimals >= 0 && decimals <= 10) ? decimals : 6;
+}
+
 // Writes the fixed-point text of value into out (kNumberTextSize bytes);
 // returns its length.
 int32_t WriteFixed(char* out, int32_t decimals, double value) {
-  if (decimals == -1) decimals = gDefaultDecimals.load(std::memory_order_relaxed);
-  const int precision = (decimals >= 0 && decimals <= 10) ? decimals : 6;
+  const int precision = PrecisionOf(decimals);
+  if (char* end = PutFixedExact(out, precision, '.', false, value)) {
+    *end = 0;
+    return static_cast<int32_t>(end - out);
+  }
   // Large enough for the widest double in fixed notation with 10 decimals.
   char wide[400];
   const auto result = std::to_chars(wide, wide + sizeof wide, value, std::chars_format::fixed, precision);
@@ -57,32 +166,31 @@ int32_t WriteFixed(char* out, int32_t decimals, double value) {
   return length;
 }
 
-// The canonical form in a C buffer; returns its length.
+// The canonical form in a buffer of kNumberTextSize - 1 bytes, not
+// terminated; returns its length.
 int32_t FormatCanonical(char* out, int32_t decimals, bool useLocaleSeparator, double value) {
   if (value == 0) value = 0;  // a negative zero is written as 0
-  int32_t length = WriteFixed(out, decimals, value);
   const char separator = useLocaleSeparator ? gDecimalSeparator.load(std::memory_order_relaxed) : '.';
-  if (separator != '.') {
-    for (int32_t i = 0; i < length; ++i)
-      if (out[i] == '.') out[i] = separator;
-  }
-  if (length > 1) {
-    bool hasSeparator = false;
-    for (int32_t i = length - 1; i >= 1; --i) {
-      if (out[i] == separator) {
-        hasSeparator = true;
-        break;
-      }
+  int32_t length;
+  if (char* end = PutFixedExact(out, PrecisionOf(decimals), separator, true, value)) {
+    length = static_cast<int32_t>(end - out);
+  } else {
+    // Beyond 2^53 and for values that are no numbers: the plain fixed form,
+    // trimmed (a text cut at 255 characters may have lost its point).
+    char fixed[kNumberTextSize];
+    length = WriteFixed(fixed, decimals, value);
+    std::memcpy(out, fixed, static_cast<size_t>(length));
+    if (separator != '.') {
+      for (int32_t i = 0; i < length; ++i)
+        if (out[i] == '.') out[i] = separator;
     }
-    if (hasSeparator) {
+    if (length > 1 && std::memchr(out + 1, separator, static_cast<size_t>(length - 1)) != nullptr) {
       while (length > 0 && out[length - 1] == '0') --length;
       if (length > 0 && out[length - 1] == separator) --length;
-      out[length] = 0;
     }
   }
   if (length == 2 && out[0] == '-' && out[1] == '0') {
     out[0] = '0';
-    out[1] = 0;
     length = 1;
   }
   return length;
@@ -135,25 +243,40 @@ void NumberToCStr(char* out, int32_t decimals, double value) {
 }
 
 void FormatNumberCStr(char* out, int32_t decimals, bool useLocaleSeparator, double value) {
-  if (out) FormatCanonical(out, decimals, useLocaleSeparator, value);
+  if (out) out[FormatCanonical(out, decimals, useLocaleSeparator, value)] = 0;
 }
 
 void FormatNumberPStr(unsigned char* out, int32_t decimals, bool useLocaleSeparator, double value) {
   if (!out) return;
-  char text[kNumberTextSize];
-  const int32_t length = FormatCanonical(text, decimals, useLocaleSeparator, value);
+  const int32_t length =
+      FormatCanonical(reinterpret_cast<char*>(out + 1), decimals, useLocaleSeparator, value);
   out[0] = static_cast<unsigned char>(length);
-  std::memcpy(out + 1, text, static_cast<size_t>(length));
+}
+
+int32_t PutNumberText(char* out, int32_t decimals, double value) {
+  return FormatCanonical(out, decimals, false, value);
 }
 
 bool CStrToNumber(char* text, double* value) {
   if (!text) return false;
-  for (char* p = text; *p; ++p)
-    if (*p == ',') *p = '.';
+  return ParseNumberText(text, std::strlen(text), value);
+}
 
+bool ParseNumberText(char* text, size_t length, double* value) {
+  // Every ',' of the text becomes a '.' in the caller's buffer, whatever the
+  // answer; the value does not depend on it.
+  for (char* p = static_cast<char*>(std::memchr(text, ',', length)); p != nullptr;
+       p = static_cast<char*>(std::memchr(p + 1, ',', static_cast<size_t>(text + length - p - 1))))
+    *p = '.';
+  return ParseNumberToken(text, length, value);
+}
+
+bool ParseNumberToken(const char* text, size_t length, double* value) {
+  const char* const textEnd = text + length;
+  // Leading blanks and signs: the last sign decides.
   const char* begin = text;
   bool negative = false;
-  for (;; ++begin) {
+  for (; begin < textEnd; ++begin) {
     if (*begin == '-') {
       negative = true;
     } else if (*begin == '+') {
@@ -162,25 +285,77 @@ bool CStrToNumber(char* text, double* value) {
       break;
     }
   }
-  const char* end = begin + std::strlen(begin);
-  while (end > begin && (end[-1] == '.' || IsBlank(end[-1]))) --end;
+  // Trailing points (a ',' is one) and blanks.
+  const char* end = textEnd;
+  while (end > begin && (end[-1] == '.' || end[-1] == ',' || IsBlank(end[-1]))) --end;
   if (end == begin) return false;
 
+  // The common form first: digits, perhaps one point and more digits, 19
+  // digits at most: the value is an integer mantissa over a power of ten.
+  uint64_t mantissa = 0;
+  const char* p = begin;
+  while (p < end && static_cast<unsigned>(*p - '0') < 10)
+    mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
+  int32_t decimals = 0;
+  int64_t digits = p - begin;
+  if (p < end && (*p == '.' || *p == ',')) {
+    const char* first = ++p;
+    while (p < end && static_cast<unsigned>(*p - '0') < 10)
+      mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
+    decimals = static_cast<int32_t>(p - first);
+    digits += decimals;
+  }
+  if (p == end && digits <= 19) {
+    if (mantissa == 0) {  // zeros and a point only
+      if (value) *value = 0;
+      return true;
+    }
+    constexpr uint64_t kExactMantissa = uint64_t(1) << 53;
+    // Trailing zeros of the decimals do not change the value.
+    while (mantissa > kExactMantissa && decimals > 0 && mantissa % 10 == 0) {
+      mantissa /= 10;
+      --decimals;
+    }
+    if (mantissa <= kExactMantissa) {
+      // The mantissa and the power of ten are both exact doubles, and a
+      // division rounds correctly: this is the nearest double to the text,
+      // which is what a full conversion answers too.
+      double parsed = static_cast<double>(mantissa);
+      if (decimals > 0) parsed /= kExactPowersOfTen[decimals];
+      if (value) *value = negative ? -parsed : parsed;
+      return true;
+    }
+  }
+
+  // Any other text must be digits and points too (a second point ends the
+  // number, as the string class's reading does).
   bool onlyZeros = true;
-  for (const char* p = begin; p < end; ++p) {
-    if (!IsDigitChar(*p) && *p != '.') return false;
-    if (*p != '0' && *p != '.') onlyZeros = false;
+  bool commas = false;
+  for (const char* q = begin; q < end; ++q) {
+    const char c = *q;
+    if (c >= '1' && c <= '9') {
+      onlyZeros = false;
+    } else if (c == ',') {
+      commas = true;
+    } else if (c != '0' && c != '.') {
+      return false;
+    }
   }
   if (onlyZeros) {
     if (value) *value = 0;
     return true;
   }
   if (end - begin > kMaxText) return false;
-
-  // Digits and points only: a second point ends the number, as the string
-  // class's reading does.
+  char copy[kNumberTextSize];
+  const char* from = begin;
+  if (commas) {
+    const size_t n = static_cast<size_t>(end - begin);
+    std::memcpy(copy, begin, n);
+    std::replace(copy, copy + n, ',', '.');
+    from = copy;
+  }
   double parsed = 0;
-  const auto result = std::from_chars(begin, end, parsed, std::chars_format::fixed);
+  const auto result = std::from_chars(from, from + (end - begin), parsed, std::chars_format::fixed);
   if (result.ec != std::errc() || parsed == 0) return false;
   if (value) *value = negative ? -parsed : parsed;
   return true;

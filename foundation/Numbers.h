@@ -9,6 +9,7 @@
 // locale.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Tolerance under which two reals count as equal.
@@ -41,6 +42,11 @@ void NumberToCStr(char* out, int32_t decimals, double value);
 // decimal separator replaces '.'.
 void FormatNumberPStr(unsigned char* out, int32_t decimals, bool useLocaleSeparator, double value);
 void FormatNumberCStr(char* out, int32_t decimals, bool useLocaleSeparator, double value);
+// The canonical number text with '.' written straight into out, which has
+// room for kNumberTextSize - 1 bytes; nothing else is written (no length, no
+// terminator). Answers the length. Writers of streams put numbers into their
+// buffers with it.
+int32_t PutNumberText(char* out, int32_t decimals, double value);
 
 // Parses in place: every ',' in the caller's buffer becomes '.'; leading
 // blanks and signs (the last one decides), trailing '.' and blanks are
@@ -48,6 +54,49 @@ void FormatNumberCStr(char* out, int32_t decimals, bool useLocaleSeparator, doub
 // true; any other text is true only when its value is not 0. The value is
 // stored only when the result is true.
 bool CStrToNumber(char* text, double* value);
+// CStrToNumber on the length bytes at text (no terminator needed; every ','
+// among them becomes '.'). Readers of streams parse their tokens with it.
+bool ParseNumberText(char* text, size_t length, double* value);
+// The value CStrToNumber gives for the length bytes at text, reading a ','
+// as a '.' and changing nothing: readers parse tokens in their buffers.
+bool ParseNumberToken(const char* text, size_t length, double* value);
+
+// The powers of ten that are exact doubles.
+inline constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The plainest number text, an optional '-', digits and perhaps a '.' with
+// more digits (19 digits at most, their integer at most 2^53), read from
+// [text, end): answers where it stops, with its value, or null when the text
+// there does not have that form. The value is the one CStrToNumber gives for
+// the same characters: the integer over a power of ten, both exact doubles,
+// divided once, is the nearest double to the text. Readers use it to parse
+// numbers as they find them in their buffers.
+inline const char* ParsePlainNumber(const char* text, const char* end, double* value) {
+  const char* p = text;
+  const bool negative = p < end && *p == '-';
+  if (negative) ++p;
+  const char* const first = p;
+  uint64_t mantissa = 0;
+  while (p < end && static_cast<unsigned>(*p - '0') < 10)
+    mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
+  int64_t digits = p - first;
+  int64_t decimals = 0;
+  if (p < end && *p == '.') {
+    const char* const point = ++p;
+    while (p < end && static_cast<unsigned>(*p - '0') < 10)
+      mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
+    decimals = p - point;
+    if (decimals == 0) return nullptr;  // a point last: the full rule trims it
+    digits += decimals;
+  }
+  if (digits == 0 || digits > 19 || mantissa > (uint64_t(1) << 53)) return nullptr;
+  double v = static_cast<double>(mantissa);
+  if (decimals > 0) v /= kExactPowersOfTen[decimals];
+  *value = negative && mantissa != 0 ? -v : v;  // "-0" is 0
+  return p;
+}
 // CStrToNumber on a copy of a Pascal string.
 bool PStrToNumber(double* value, const unsigned char* text);
 

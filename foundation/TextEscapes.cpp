@@ -146,43 +146,58 @@ size_t DecodePDFString(char* text) {
   return w;
 }
 
+namespace {
+
+// The escaped form of one byte of a literal string; answers its length.
+inline size_t EscapePDFByte(unsigned char c, char escaped[4]) {
+  switch (c) {
+    case '\t': escaped[0] = '\\'; escaped[1] = 't'; return 2;
+    case '\n': escaped[0] = '\\'; escaped[1] = 'n'; return 2;
+    case '\f': escaped[0] = '\\'; escaped[1] = 'f'; return 2;
+    case '\r': escaped[0] = '\\'; escaped[1] = 'r'; return 2;
+    case '(': case ')': case '\\':
+      escaped[0] = '\\';
+      escaped[1] = static_cast<char>(c);
+      return 2;
+    default:
+      if (c >= 128) {
+        escaped[0] = '\\';
+        escaped[1] = static_cast<char>('0' + (c >> 6));
+        escaped[2] = static_cast<char>('0' + ((c >> 3) & 7));
+        escaped[3] = static_cast<char>('0' + (c & 7));
+        return 4;
+      }
+      escaped[0] = static_cast<char>(c);
+      return 1;
+  }
+}
+
+}  // namespace
+
 size_t EncodePDFString(char* text, size_t limit, bool terminated) {
   if (text == nullptr || limit == 0) return 0;
   const size_t room = terminated ? limit - 1 : limit;
-  const std::string source(text, strnlen(text, limit));
+  const size_t length = strnlen(text, limit);
+  // First how many bytes fit once escaped, then the escapes written in place
+  // from the last byte back: every escape is at least as long as its byte, so
+  // each one lands at or after its source and no byte is overwritten before
+  // it is read.
+  size_t count = 0;
   size_t w = 0;
-  for (unsigned char c : source) {
-    char escaped[4];
-    size_t n;
-    switch (c) {
-      case '\t': escaped[0] = '\\'; escaped[1] = 't'; n = 2; break;
-      case '\n': escaped[0] = '\\'; escaped[1] = 'n'; n = 2; break;
-      case '\f': escaped[0] = '\\'; escaped[1] = 'f'; n = 2; break;
-      case '\r': escaped[0] = '\\'; escaped[1] = 'r'; n = 2; break;
-      case '(': case ')': case '\\':
-        escaped[0] = '\\';
-        escaped[1] = static_cast<char>(c);
-        n = 2;
-        break;
-      default:
-        if (c >= 128) {
-          escaped[0] = '\\';
-          escaped[1] = static_cast<char>('0' + (c >> 6));
-          escaped[2] = static_cast<char>('0' + ((c >> 3) & 7));
-          escaped[3] = static_cast<char>('0' + (c & 7));
-          n = 4;
-        } else {
-          escaped[0] = static_cast<char>(c);
-          n = 1;
-        }
-        break;
-    }
+  char escaped[4];
+  for (; count < length; ++count) {
+    const size_t n = EscapePDFByte(static_cast<unsigned char>(text[count]), escaped);
     if (w + n > room) break;
-    std::memcpy(text + w, escaped, n);
     w += n;
   }
-  if (w < limit) text[w] = 0;
-  return w;
+  const size_t total = w;
+  for (size_t i = count; i-- > 0;) {
+    const size_t n = EscapePDFByte(static_cast<unsigned char>(text[i]), escaped);
+    w -= n;
+    std::memcpy(text + w, escaped, n);
+  }
+  if (total < limit) text[total] = 0;
+  return total;
 }
 
 void FormatPDFDateCStr(char* out) {

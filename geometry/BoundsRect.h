@@ -35,3 +35,36 @@ inline void ExtendBoundsByPoint(xBoundsRect* r, double x, double y) {
   if (y > r->bottom) r->bottom = y;
   if (x > r->right) r->right = x;
 }
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+
+// A rectangle that grows point by point in two registers, (left, top) and
+// (right, bottom), for code that extends one rectangle by many points: a
+// value below a minimum replaces it and one above a maximum replaces it, lane
+// by lane with the comparisons of ExtendBoundsByPoint (a NaN replaces
+// nothing), and an empty rectangle becomes the first point, so the rectangle
+// is the same to the bit.
+struct PackedBounds {
+  explicit PackedBounds(const xBoundsRect& r)
+      : mins(_mm_set_pd(r.top, r.left)), maxs(_mm_set_pd(r.bottom, r.right)), empty(r.top > r.bottom) {}
+  void Add(double x, double y) {
+    const __m128d p = _mm_set_pd(y, x);
+    if (empty) {
+      mins = maxs = p;
+      empty = false;
+      return;
+    }
+    mins = _mm_min_pd(p, mins);
+    maxs = _mm_max_pd(p, maxs);
+  }
+  void Store(xBoundsRect* r) const {
+    double lo[2], hi[2];
+    _mm_storeu_pd(lo, mins);
+    _mm_storeu_pd(hi, maxs);
+    *r = xBoundsRect{lo[1], lo[0], hi[1], hi[0]};
+  }
+  __m128d mins, maxs;
+  bool empty;
+};
+#endif

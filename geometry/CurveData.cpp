@@ -157,9 +157,11 @@ void CurveDataObject::ComputeBounds(const XElement* element, const PathPoint* ce
     globalCentre = PathPoint{c[0], c[1]};
     centre = &globalCentre;
   }
-  if (itsData.segments)
+  if (itsData.segments) {
+    const LocalBoundsMap map(element, centre);
     for (int32_t i = 0; i < itsData.count; ++i)
-      PrepareSegment(&itsData.segments[i], element, &itsData.pathBounds, &itsData.localBounds, centre);
+      PrepareSegment(&itsData.segments[i], &itsData.pathBounds, &itsData.localBounds, map);
+  }
   itsData.pathBoundsValid = 1;
 }
 

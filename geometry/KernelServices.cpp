@@ -13,6 +13,7 @@ void InstallKernelServices(const KernelServices& s) {
   set(gKernelServices.GetGlobalCenter, s.GetGlobalCenter);
   set(gKernelServices.RemoveRealTransform, s.RemoveRealTransform);
   set(gKernelServices.ApplyRealTransform, s.ApplyRealTransform);
+  set(gKernelServices.GetRealTransformSteps, s.GetRealTransformSteps);
   set(gKernelServices.ApplySizeScale, s.ApplySizeScale);
   set(gKernelServices.RotateAroundCenter, s.RotateAroundCenter);
   set(gKernelServices.AddCenterOffset, s.AddCenterOffset);

@@ -19,6 +19,7 @@ class XGPane;
 struct XNumismaticParams;
 struct xBoundsRect;
 struct PathSegment;
+struct RealTransformSteps;
 
 struct KernelServices {
   // XElement::GetGlobalCenter (out point).
@@ -26,6 +27,9 @@ struct KernelServices {
   // XElement::RemoveRealTransform / ApplyRealTransform (point in place, centre or null).
   void (*RemoveRealTransform)(const XElement* element, double point[2], const double* centre) = nullptr;
   void (*ApplyRealTransform)(const XElement* element, double point[2], const double* centre) = nullptr;
+  // The element's real transform as the constants of its steps, for mapping a
+  // whole path (RealTransformSteps.h).
+  void (*GetRealTransformSteps)(const XElement* element, RealTransformSteps* steps) = nullptr;
   // XElement::ApplySizeScale, RotateAroundCenter, AddCenterOffset, ElementToGlobal (point in place).
   void (*ApplySizeScale)(const XElement* element, double point[2]) = nullptr;
   void (*RotateAroundCenter)(const XElement* element, double point[2]) = nullptr;

@@ -72,6 +72,10 @@ double AngleBetweenVectors(bool fold, double x1, double y1, double x2, double y2
   return a;
 }
 
+void LocalBoundsMap::ExtendOneByOne(xBoundsRect* r, double x, double y) const {
+  ExtendBoundsByTransformedPoint(r, itsElement, itsCentre, x, y);
+}
+
 void ExtendBoundsByTransformedPoint(xBoundsRect* r, const XElement* element, const PathPoint* centre, double x,
                                     double y) {
   if (!r) return;
@@ -120,6 +124,44 @@ bool SegmentIntersection(const PathPoint& A, const PathPoint& B, const PathPoint
   return s > 0 && s < 1 && u > 0 && u < 1;
 }
 
+namespace {
+
+// The angles at which the step count below changes, in degrees, with a
+// stand-in angle inside each interval between them.
+constexpr double kTurnThresholds[] = {30, 60, 135, 145, 160, 170, 178};
+constexpr double kTurnStandIns[] = {15, 45, 97.5, 140, 152.5, 165, 174, 179};
+
+const double* TurnThresholdCosines() {
+  static const double cosines[7] = {
+      std::cos(kTurnThresholds[0] * std::numbers::pi / 180), std::cos(kTurnThresholds[1] * std::numbers::pi / 180),
+      std::cos(kTurnThresholds[2] * std::numbers::pi / 180), std::cos(kTurnThresholds[3] * std::numbers::pi / 180),
+      std::cos(kTurnThresholds[4] * std::numbers::pi / 180), std::cos(kTurnThresholds[5] * std::numbers::pi / 180),
+      std::cos(kTurnThresholds[6] * std::numbers::pi / 180)};
+  return cosines;
+}
+
+// The folded angle between two vectors (AngleBetweenVectors with fold), or a
+// stand-in from the same interval between the thresholds when the angle lies
+// clearly inside one: its cosine, from the dot product, then differs from the
+// thresholds' by more than 1e-9, which is an angle of more than 5e-8 degrees,
+// far beyond the rounding of either way of working it out (below 1e-12
+// degrees). Every decision of the step count is then the same. Near a
+// threshold, and for vectors of no, overflowing or denormal length, the
+// angle itself is worked out.
+double TurnAngle(double x1, double y1, double x2, double y2) {
+  const double lengths = (x1 * x1 + y1 * y1) * (x2 * x2 + y2 * y2);
+  if (lengths > 1e-280 && lengths < 1e280) {
+    const double cosine = (x1 * x2 + y1 * y2) / std::sqrt(lengths);
+    const double* thresholds = TurnThresholdCosines();
+    int32_t band = 0;  // the cosines fall as the angle grows
+    while (band < 7 && cosine < thresholds[band] - 1e-9) ++band;
+    if (band == 7 || cosine > thresholds[band] + 1e-9) return kTurnStandIns[band];
+  }
+  return AngleBetweenVectors(true, x1, y1, x2, y2);
+}
+
+}  // namespace
+
 int32_t ChooseFlatteningSteps(const PathPoint& p0, const PathPoint& p1, const PathPoint& p2, const PathPoint& p3) {
   const bool startOnHandle = p0.x == p1.x && p0.y == p1.y;
   const bool endOnHandle = p3.x == p2.x && p3.y == p2.y;
@@ -128,7 +170,7 @@ int32_t ChooseFlatteningSteps(const PathPoint& p0, const PathPoint& p1, const Pa
   if (startOnHandle) a = p2;
   else if (endOnHandle) b = p1;
 
-  const double angle = AngleBetweenVectors(true, p0.x - a.x, p0.y - a.y, p3.x - b.x, p3.y - b.y);
+  const double angle = TurnAngle(p0.x - a.x, p0.y - a.y, p3.x - b.x, p3.y - b.y);
   if (angle > 60) {
     // Parallel lines do not meet. Exactly parallel ones give 0/0 or x/0, but
     // nearly collinear ones (the handles of every straight segment) give
@@ -155,8 +197,35 @@ int32_t ChooseFlatteningSteps(const PathPoint& p0, const PathPoint& p1, const Pa
   return 32;
 }
 
+LocalBoundsMap::LocalBoundsMap(const XElement* element, const PathPoint* centre) : itsElement(element) {
+  if (!element) return;
+  const KernelServices& k = GetKernelServices();
+  if (!k.GetRealTransformSteps) {
+    // Without the steps the element maps every point itself.
+    itsCentre = centre;
+    return;
+  }
+  k.GetRealTransformSteps(element, &itsSteps);
+  if (centre) {
+    itsCentreValue[0] = centre->x;
+    itsCentreValue[1] = centre->y;
+  } else {
+    RequireKernelService(k.GetGlobalCenter)(element, itsCentreValue);
+  }
+  itsHasSteps = true;
+}
+
+// The flattening of a defined segment, each flattened point handed to add.
+template <class Add>
+void FlattenForBounds(PathSegment* s, Add add);
+
 void PrepareSegment(PathSegment* s, const XElement* element, xBoundsRect* pathBounds, xBoundsRect* localBounds,
                     const PathPoint* centre) {
+  const bool mapped = localBounds != nullptr && IsSegmentDefined(s);
+  PrepareSegment(s, pathBounds, localBounds, LocalBoundsMap(mapped ? element : nullptr, centre));
+}
+
+void PrepareSegment(PathSegment* s, xBoundsRect* pathBounds, xBoundsRect* localBounds, const LocalBoundsMap& map) {
   if (!IsSegmentDefined(s)) {
     s->diff1 = s->diff2 = s->diff3 = s->endStep = PathPoint{0, 0};
     s->polylineLength = 0;
@@ -164,10 +233,42 @@ void PrepareSegment(PathSegment* s, const XElement* element, xBoundsRect* pathBo
     s->kind = kSegmentUndefined;
     return;
   }
-  auto add = [&](double x, double y) {
-    ExtendBoundsByPoint(pathBounds, x, y);
-    if (localBounds) ExtendBoundsByTransformedPoint(localBounds, element, centre, x, y);
-  };
+  // The rectangles grow as copies in registers and are put back at the end
+  // (the same rectangles as growing them in place), unless they are one and
+  // the same.
+  if (pathBounds != nullptr && pathBounds == localBounds) {
+    FlattenForBounds(s, [&](double x, double y) {
+      ExtendBoundsByPoint(pathBounds, x, y);
+      map.Extend(localBounds, x, y);
+    });
+    return;
+  }
+#if defined(__SSE2__)
+  if (pathBounds != nullptr && localBounds != nullptr && map.HasSteps()) {
+    PackedBounds path(*pathBounds), local(*localBounds);
+    FlattenForBounds(s, [&](double x, double y) {
+      path.Add(x, y);
+      double p[2] = {x, y};
+      map.Remove(p);
+      local.Add(p[0], p[1]);
+    });
+    path.Store(pathBounds);
+    local.Store(localBounds);
+    return;
+  }
+#endif
+  xBoundsRect path = pathBounds ? *pathBounds : xBoundsRect{1, 1, -1, -1};
+  xBoundsRect local = localBounds ? *localBounds : xBoundsRect{1, 1, -1, -1};
+  FlattenForBounds(s, [&](double x, double y) {
+    if (pathBounds) ExtendBoundsByPoint(&path, x, y);
+    if (localBounds) map.Extend(&local, x, y);
+  });
+  if (pathBounds) *pathBounds = path;
+  if (localBounds) *localBounds = local;
+}
+
+template <class Add>
+void FlattenForBounds(PathSegment* s, Add add) {
 
   const int32_t n = ChooseFlatteningSteps(s->p0, s->p1, s->p2, s->p3);
   if (n == 1 && HandlesAtThirds(s)) {

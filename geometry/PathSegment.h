@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+#include "geometry/BoundsRect.h"
+#include "geometry/RealTransformSteps.h"
+
 class XElement;
 struct xBoundsRect;
 
@@ -57,6 +60,40 @@ bool HasZeroEndWidth(const PathSegment* segment, double penThickness);
 // transform about the centre).
 void PrepareSegment(PathSegment* segment, const XElement* element, xBoundsRect* pathBounds,
                     xBoundsRect* localBounds, const PathPoint* centre);
+
+// The way points reach the local bounds: through an element's inverse global
+// transform about a centre (the given one, else the element's global centre),
+// worked out once for a whole path; without an element, unchanged.
+class LocalBoundsMap {
+ public:
+  LocalBoundsMap(const XElement* element, const PathPoint* centre);
+  // ExtendBoundsByTransformedPoint with the element and centre, to the bit.
+  bool HasSteps() const { return itsHasSteps; }
+  // The point through the element's inverse (only with HasSteps).
+  void Remove(double p[2]) const { itsSteps.Remove(p, itsCentreValue); }
+  void Extend(xBoundsRect* r, double x, double y) const {
+    if (itsHasSteps) {
+      double p[2] = {x, y};
+      itsSteps.Remove(p, itsCentreValue);
+      ExtendBoundsByPoint(r, p[0], p[1]);
+    } else {
+      ExtendOneByOne(r, x, y);
+    }
+  }
+
+ private:
+  void ExtendOneByOne(xBoundsRect* r, double x, double y) const;
+
+  const XElement* itsElement;
+  const PathPoint* itsCentre = nullptr;  // when the element maps points itself
+  bool itsHasSteps = false;
+  RealTransformSteps itsSteps{};
+  double itsCentreValue[2] = {0, 0};
+};
+
+// PrepareSegment for a whole path: the local bounds through a map made once.
+void PrepareSegment(PathSegment* segment, xBoundsRect* pathBounds, xBoundsRect* localBounds,
+                    const LocalBoundsMap& map);
 
 // Step count (1 to 32) of a cubic from the turn of its control polygon.
 int32_t ChooseFlatteningSteps(const PathPoint& p0, const PathPoint& p1, const PathPoint& p2, const PathPoint& p3);

@@ -2,6 +2,11 @@
 
 #include <cmath>
 #include <numbers>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "colour/PaintStyle.h"
 #include "geometry/BoundsRect.h"
@@ -15,10 +20,14 @@ namespace {
 inline double Length(double x, double y) { return std::sqrt(x * x + y * y); }
 
 // Where the stroke operations put their points: straight into a rectangle,
-// or rotated by -angle first (the frame of the numismatic angle).
+// or rotated by -angle first (the frame of the numismatic angle). To() gives
+// the same sink over another rectangle: the operations grow a copy of theirs
+// that lives in registers and put it back at the end, which gives the very
+// rectangle growing it point by point in place would.
 struct PlainSink {
   xBoundsRect* bounds;
   void Add(double x, double y) const { ExtendBoundsByPoint(bounds, x, y); }
+  PlainSink To(xBoundsRect* r) const { return PlainSink{r}; }
 };
 
 struct RotatedSink {
@@ -33,7 +42,35 @@ struct RotatedSink {
   void Add(double x, double y) const {
     ExtendBoundsByPoint(bounds, x * cosine - y * sine, x * sine + y * cosine);
   }
+  RotatedSink To(xBoundsRect* r) const {
+    RotatedSink other = *this;
+    other.bounds = r;
+    return other;
+  }
 };
+
+
+// Runs work(sink) on a copy of the sink's rectangle and puts it back.
+template <class Sink, class Work>
+inline void OnLocalRect(Sink& sink, Work work) {
+#if defined(__SSE2__)
+  constexpr bool kPacked = std::is_same_v<Sink, PlainSink>;
+#else
+  constexpr bool kPacked = false;
+#endif
+  if constexpr (kPacked) {
+#if defined(__SSE2__)
+    PackedBounds packed(*sink.bounds);
+    work(packed);
+    packed.Store(sink.bounds);
+#endif
+  } else {
+    xBoundsRect r = *sink.bounds;
+    Sink local = sink.To(&r);
+    work(local);
+    *sink.bounds = r;
+  }
+}
 
 struct StrokePen {
   double thickness;
@@ -64,12 +101,124 @@ inline PathPoint LeftNormal(double dx, double dy) {
 
 inline double SignOf(double v) { return v > 0 ? 1 : -1; }
 
-// The flattened points of a segment (the forward differences of the
-// preparation), handed one by one to visit(point); an unprepared segment is
-// prepared on a copy. Returns the step count (0 for nothing visited).
+// The side outside a corner from the square of |h|, h = (p + q) / 2 + e
+// (see JoinCornerVector): +1 when |h| is below 1, -1 above, 0 when it is 1.
+// A square below 1 has its root below 1 and one clearly above 1 has it above;
+// only just above 1 can the root round to 1 itself, and there it is taken.
+inline int32_t CornerSide(double square) {
+  if (square < 1) return 1;
+  if (square > 1.000001) return -1;
+  const double m = std::sqrt(square);
+  if (m == 1) return 0;
+  return m < 1 ? 1 : -1;
+}
+
+// The corner at C between the unit directions p (from C back to A) and q
+// (from C on to B): the second half of JoinCornerVector.
+int32_t CornerFromDirections(int32_t join, PathPoint* vector, const PathPoint& p, const PathPoint& q,
+                             double miterLimit) {
+  *vector = PathPoint{0, 0};
+  const PathPoint d{p.x - q.x, p.y - q.y};
+  const double dl = Length(d.x, d.y);
+  if (dl == 0) return 0;
+  const PathPoint e{-d.y / dl, d.x / dl};
+  const double hx = (p.x + q.x) / 2 + e.x, hy = (p.y + q.y) / 2 + e.y;
+  const int32_t side = CornerSide(hx * hx + hy * hy);
+  if (side == 0) return 0;
+  const PathPoint dir = side > 0 ? e : PathPoint{-e.x, -e.y};
+  if (join == kJoinRound) {
+    *vector = dir;
+  } else if (join == kJoinMiter) {
+    const double ratio = 2 / dl;
+    if (miterLimit > ratio) *vector = PathPoint{dir.x * ratio, dir.y * ratio};
+  }
+  return side;
+}
+
+// (i + 1) / n for i = 0 .. n - 1, the share of the way along a segment of n
+// flattening steps (1 to 32) at which a step's widths are taken: the very
+// quotients, worked out once for every n.
+const double* StepFractions(int32_t n) {
+  struct Table {
+    double fractions[33][32];
+    Table() {
+      for (int32_t k = 1; k <= 32; ++k)
+        for (int32_t i = 0; i < k; ++i) fractions[k][i] = double(i + 1) / k;
+    }
+  };
+  static const Table table;
+  return table.fractions[n];
+}
+
+// The unit directions of the steps between up to 33 points and the corner
+// quantities between each two steps, as JoinCornerVector works them out:
+// length and (ux, uy) of step i = D(i+1) - Di; for the corner at Di (i >= 1),
+// with p = -(direction of step i - 1) and q = direction of step i, turn =
+// |p - q|, e = (-(p - q).y, (p - q).x) / turn and square = |(p + q) / 2 + e|^2.
+// Values of steps and corners without a direction are left as they come out.
+struct StepDirections {
+  double length[32], ux[32], uy[32];
+  double turn[32], ex[32], ey[32], square[32];
+
+  void Compute(const PathPoint* points, int32_t n) {
+    int32_t i = 0;
+#if defined(__SSE2__)
+    // (Vectors are built from single values: the points and the results
+    // were just stored one double at a time, and a wide load of two such
+    // stores would wait for them to reach the cache.)
+    for (; i + 1 < n; i += 2) {
+      const __m128d dx = _mm_sub_pd(_mm_set_pd(points[i + 2].x, points[i + 1].x), _mm_set_pd(points[i + 1].x, points[i].x));
+      const __m128d dy = _mm_sub_pd(_mm_set_pd(points[i + 2].y, points[i + 1].y), _mm_set_pd(points[i + 1].y, points[i].y));
+      const __m128d len = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy)));
+      _mm_storeu_pd(length + i, len);
+      _mm_storeu_pd(ux + i, _mm_div_pd(dx, len));
+      _mm_storeu_pd(uy + i, _mm_div_pd(dy, len));
+    }
+#endif
+    for (; i < n; ++i) {
+      const double dx = points[i + 1].x - points[i].x, dy = points[i + 1].y - points[i].y;
+      length[i] = Length(dx, dy);
+      ux[i] = dx / length[i];
+      uy[i] = dy / length[i];
+    }
+    i = 1;
+#if defined(__SSE2__)
+    // Halving is exact, as a product or as a quotient; the sign bit flips a
+    // value exactly as a minus does (0 - x would lose the sign of a zero).
+    const __m128d half = _mm_set1_pd(0.5), sign = _mm_set1_pd(-0.0);
+    for (; i + 1 < n; i += 2) {
+      const __m128d px = _mm_xor_pd(_mm_set_pd(ux[i], ux[i - 1]), sign);
+      const __m128d py = _mm_xor_pd(_mm_set_pd(uy[i], uy[i - 1]), sign);
+      const __m128d qx = _mm_set_pd(ux[i + 1], ux[i]), qy = _mm_set_pd(uy[i + 1], uy[i]);
+      const __m128d dx = _mm_sub_pd(px, qx), dy = _mm_sub_pd(py, qy);
+      const __m128d dl = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy)));
+      const __m128d x = _mm_div_pd(_mm_xor_pd(dy, sign), dl), y = _mm_div_pd(dx, dl);
+      const __m128d hx = _mm_add_pd(_mm_mul_pd(_mm_add_pd(px, qx), half), x);
+      const __m128d hy = _mm_add_pd(_mm_mul_pd(_mm_add_pd(py, qy), half), y);
+      _mm_storeu_pd(turn + i, dl);
+      _mm_storeu_pd(ex + i, x);
+      _mm_storeu_pd(ey + i, y);
+      _mm_storeu_pd(square + i, _mm_add_pd(_mm_mul_pd(hx, hx), _mm_mul_pd(hy, hy)));
+    }
+#endif
+    for (; i < n; ++i) {
+      const PathPoint p{-ux[i - 1], -uy[i - 1]};
+      const PathPoint q{ux[i], uy[i]};
+      const PathPoint d{p.x - q.x, p.y - q.y};
+      turn[i] = Length(d.x, d.y);
+      ex[i] = -d.y / turn[i];
+      ey[i] = d.x / turn[i];
+      const double hx = (p.x + q.x) / 2 + ex[i], hy = (p.y + q.y) / 2 + ey[i];
+      square[i] = hx * hx + hy * hy;
+    }
+  }
+};
+
+// The flattened points of a segment known to be defined (the forward
+// differences of the preparation), handed one by one to visit(point); an
+// unprepared segment is prepared on a copy. Returns the step count.
 template <class Visit>
-int32_t ForEachFlattenedPoint(const PathSegment* segment, Visit visit) {
-  if (!IsSegmentDefined(segment)) return 0;
+int32_t ForEachFlattenedPointOfDefined(const PathSegment* segment, Visit visit) {
   PathSegment prepared;
   const PathSegment* s = segment;
   if (s->kind == kSegmentUndefined) {
@@ -94,6 +243,13 @@ int32_t ForEachFlattenedPoint(const PathSegment* segment, Visit visit) {
   return s->stepCount;
 }
 
+// The same for any segment: nothing visited (0) for an undefined one.
+template <class Visit>
+int32_t ForEachFlattenedPoint(const PathSegment* segment, Visit visit) {
+  if (!IsSegmentDefined(segment)) return 0;
+  return ForEachFlattenedPointOfDefined(segment, visit);
+}
+
 // The first flattened step of a segment (p0 + first difference).
 PathPoint FirstStepPoint(const PathSegment* s) {
   if (s->kind != kSegmentUndefined) return PathPoint{s->p0.x + s->diff1.x, s->p0.y + s->diff1.y};
@@ -114,7 +270,7 @@ PathPoint LastStepPoint(const PathSegment* s) {
 }
 
 template <class Sink>
-void StrokeEnd(const Sink& sink, const PathSegment* s, bool atStart, const StrokePen& pen) {
+void StrokeEnd(Sink& sink, const PathSegment* s, bool atStart, const StrokePen& pen) {
   double w1, w2;
   PathPoint e, u;
   if (atStart) {
@@ -155,33 +311,53 @@ void StrokeEnd(const Sink& sink, const PathSegment* s, bool atStart, const Strok
   }
 }
 
+// The body of a segment known to be defined.
 template <class Sink>
-void StrokeBody(const Sink& sink, const PathSegment* s, const StrokePen& pen) {
-  if (!IsSegmentDefined(s)) return;
+void StrokeBodyInPlace(Sink& sink, const PathSegment* s, const StrokePen& pen) {
   // Collect the visited points D0 .. D(n-1) followed by P3.
   PathPoint points[33];
   int32_t count = 0;
-  ForEachFlattenedPoint(s, [&](const PathPoint& p) {
+  ForEachFlattenedPointOfDefined(s, [&](const PathPoint& p) {
     if (count < 33) points[count++] = p;
   });
   const int32_t n = count - 1;
   if (n <= 0) return;
   points[n] = s->p3;
+  // Each step's unit direction serves the normal at its start and the
+  // corners at both its ends: the corner vector of D(i-1), Di, D(i+1) is made
+  // of the directions of steps i - 1 (turned back) and i. The directions, and
+  // then the corners, are worked out for all steps first (two at a time where
+  // the machine offers it), so that the roots and divisions of one step need
+  // not wait for those of the step before; the operations are the same. A
+  // step whose length is 0 though its ends differ (an underflow) keeps the
+  // plain operations, as does a corner next to it.
+  StepDirections steps;
+  steps.Compute(points, n);
+  const double* fractions = StepFractions(n);
   for (int32_t i = 0; i < n; ++i) {
-    const double f = double(i + 1) / n;
+    const double f = fractions[i];
     double w1, w2;
     HalfWidths(s, pen.thickness, s->startWidth1 + f * (s->endWidth1 - s->startWidth1),
                s->startWidth2 + f * (s->endWidth2 - s->startWidth2), &w1, &w2);
     const PathPoint& d = points[i];
     const PathPoint& next = points[i + 1];
-    if (!Same(d, next)) {
-      const PathPoint nl = LeftNormal(next.x - d.x, next.y - d.y);
+    const bool same = Same(d, next);
+    const bool usable = !same && steps.length[i] != 0;
+    if (!same) {
+      const PathPoint nl = usable ? PathPoint{-steps.uy[i], steps.ux[i]} : LeftNormal(next.x - d.x, next.y - d.y);
       sink.Add(d.x + w1 * nl.x, d.y + w1 * nl.y);
       sink.Add(d.x - w2 * nl.x, d.y - w2 * nl.y);
     }
     if (i >= 1) {
       PathPoint v;
-      const int32_t side = JoinCornerVector(kJoinRound, &v, points[i - 1], d, next, 0);
+      int32_t side;
+      if (usable && !Same(points[i - 1], d) && steps.length[i - 1] != 0) {
+        // CornerFromDirections: no corner where p - q has no length.
+        side = steps.turn[i] == 0 ? 0 : CornerSide(steps.square[i]);
+        v = side > 0 ? PathPoint{steps.ex[i], steps.ey[i]} : PathPoint{-steps.ex[i], -steps.ey[i]};
+      } else {
+        side = JoinCornerVector(kJoinRound, &v, points[i - 1], d, next, 0);
+      }
       if (side != 0) {
         const double w = side < 0 ? w1 : w2;
         sink.Add(d.x + w * v.x, d.y + w * v.y);
@@ -191,24 +367,51 @@ void StrokeBody(const Sink& sink, const PathSegment* s, const StrokePen& pen) {
 }
 
 template <class Sink>
-void StrokeJoin(const Sink& sink, const PathSegment* s, const PathSegment* next, const StrokePen& pen) {
+void StrokeBodyOfDefined(Sink& sink, const PathSegment* s, const StrokePen& pen) {
+#if defined(__SSE2__)
+  constexpr bool kInRegisters = std::is_same_v<Sink, PackedBounds>;
+#else
+  constexpr bool kInRegisters = false;
+#endif
+  if constexpr (kInRegisters)
+    StrokeBodyInPlace(sink, s, pen);
+  else
+    OnLocalRect(sink, [&](auto& local) { StrokeBodyInPlace(local, s, pen); });
+}
+
+template <class Sink>
+void StrokeBody(Sink& sink, const PathSegment* s, const StrokePen& pen) {
+  if (IsSegmentDefined(s)) StrokeBodyOfDefined(sink, s, pen);
+}
+
+template <class Sink>
+void StrokeJoin(Sink& sink, const PathSegment* s, const PathSegment* next, const StrokePen& pen) {
   const PathPoint c = s->p3;
   const PathPoint a = Same(s->p2, c) ? LastStepPoint(s) : s->p2;
   const PathPoint b = Same(next->p1, next->p0) ? FirstStepPoint(next) : next->p1;
   double w1, w2;
   HalfWidths(s, pen.thickness, s->endWidth1, s->endWidth2, &w1, &w2);
-  if (!Same(a, c)) {
-    const PathPoint n = LeftNormal(c.x - a.x, c.y - a.y);
+  // The unit directions of arrival and departure serve the two normals and
+  // the corner (JoinCornerVector turns the arriving one back); a direction
+  // of length 0 though its ends differ keeps the plain operations.
+  const bool arrives = !Same(a, c), departs = !Same(b, c);
+  const double ax = c.x - a.x, ay = c.y - a.y, bx = b.x - c.x, by = b.y - c.y;
+  const double la = Length(ax, ay), lb = Length(bx, by);
+  const PathPoint in{ax / la, ay / la}, out{bx / lb, by / lb};
+  if (arrives) {
+    const PathPoint n = la != 0 ? PathPoint{-in.y, in.x} : PathPoint{0, 0};
     sink.Add(c.x + w1 * n.x, c.y + w1 * n.y);
     sink.Add(c.x - w2 * n.x, c.y - w2 * n.y);
   }
-  if (!Same(b, c)) {
-    const PathPoint n = LeftNormal(b.x - c.x, b.y - c.y);
+  if (departs) {
+    const PathPoint n = lb != 0 ? PathPoint{-out.y, out.x} : PathPoint{0, 0};
     sink.Add(c.x + w1 * n.x, c.y + w1 * n.y);
     sink.Add(c.x - w2 * n.x, c.y - w2 * n.y);
   }
   PathPoint v{0, 0};
-  const int32_t side = JoinCornerVector(pen.join, &v, a, c, b, pen.miterLimit);
+  const int32_t side = arrives && departs && la != 0 && lb != 0
+                           ? CornerFromDirections(pen.join, &v, PathPoint{-in.x, -in.y}, out, pen.miterLimit)
+                           : JoinCornerVector(pen.join, &v, a, c, b, pen.miterLimit);
   const double w = side < 0 ? w1 : side > 0 ? w2 : 0;
   if (pen.join == kJoinRound) {
     if (side == 0) return;
@@ -220,17 +423,23 @@ void StrokeJoin(const Sink& sink, const PathSegment* s, const PathSegment* next,
 }
 
 template <class Sink>
-void StrokeWholeBuffer(const Sink& sink, const PathSegment* segs, int32_t n, bool closed, const StrokePen& pen) {
-  if (!closed && IsSegmentDefined(&segs[0])) StrokeEnd(sink, &segs[0], true, pen);
+void StrokeWholeBuffer(Sink& sink, const PathSegment* segs, int32_t n, bool closed, const StrokePen& pen) {
+  const bool firstDefined = IsSegmentDefined(&segs[0]);
+  if (!closed && firstDefined) StrokeEnd(sink, &segs[0], true, pen);
+  // Each segment is looked at for the undefined marker once.
+  bool defined = firstDefined;
   for (int32_t i = 0; i < n; ++i) {
-    if (!IsSegmentDefined(&segs[i])) continue;
-    StrokeBody(sink, &segs[i], pen);
-    if (i + 1 < n && IsSegmentDefined(&segs[i + 1])) StrokeJoin(sink, &segs[i], &segs[i + 1], pen);
+    const bool nextDefined = i + 1 < n && IsSegmentDefined(&segs[i + 1]);
+    if (defined) {
+      StrokeBodyOfDefined(sink, &segs[i], pen);
+      if (nextDefined) StrokeJoin(sink, &segs[i], &segs[i + 1], pen);
+    }
+    if (i + 1 < n) defined = nextDefined;
   }
   const PathSegment* last = &segs[n - 1];
-  if (!IsSegmentDefined(last)) return;
+  if (!defined) return;  // the last segment's
   if (closed) {
-    if (IsSegmentDefined(&segs[0])) StrokeJoin(sink, last, &segs[0], pen);
+    if (firstDefined) StrokeJoin(sink, last, &segs[0], pen);
   } else {
     StrokeEnd(sink, last, false, pen);
   }
@@ -250,22 +459,7 @@ int32_t JoinCornerVector(int32_t join, PathPoint* vector, const PathPoint& a, co
     const double la = Length(a.x - c.x, a.y - c.y), lb = Length(b.x - c.x, b.y - c.y);
     const PathPoint p{(a.x - c.x) / la, (a.y - c.y) / la};
     const PathPoint q{(b.x - c.x) / lb, (b.y - c.y) / lb};
-    const PathPoint d{p.x - q.x, p.y - q.y};
-    const double dl = Length(d.x, d.y);
-    if (dl != 0) {
-      const PathPoint e{-d.y / dl, d.x / dl};
-      const double m = Length((p.x + q.x) / 2 + e.x, (p.y + q.y) / 2 + e.y);
-      if (m != 1) {
-        side = m < 1 ? 1 : -1;
-        const PathPoint dir = side > 0 ? e : PathPoint{-e.x, -e.y};
-        if (join == kJoinRound) {
-          out = dir;
-        } else if (join == kJoinMiter) {
-          const double ratio = 2 / dl;
-          if (miterLimit > ratio) out = PathPoint{dir.x * ratio, dir.y * ratio};
-        }
-      }
-    }
+    side = CornerFromDirections(join, &out, p, q, miterLimit);
   }
   if (vector) *vector = out;
   return side;
@@ -274,25 +468,35 @@ int32_t JoinCornerVector(int32_t join, PathPoint* vector, const PathPoint& a, co
 void AddStrokeEndToBounds(const PathSegment* segment, bool atStart, xBoundsRect* bounds,
                           const xPaintStyleObject* pen) {
   if (!bounds || !segment) return;
-  StrokeEnd(PlainSink{bounds}, segment, atStart, PenOf(pen));
+  PlainSink sink{bounds};
+  StrokeEnd(sink, segment, atStart, PenOf(pen));
 }
 
 void AddStrokeSegmentToBounds(const PathSegment* segment, xBoundsRect* bounds, const xPaintStyleObject* pen) {
   if (!bounds || !segment) return;
-  StrokeBody(PlainSink{bounds}, segment, PenOf(pen));
+  PlainSink sink{bounds};
+  StrokeBody(sink, segment, PenOf(pen));
 }
 
 void AddStrokeJoinToBounds(const PathSegment* segment, const PathSegment* next, xBoundsRect* bounds,
                            const xPaintStyleObject* pen) {
   if (!bounds || !segment || !next) return;
-  StrokeJoin(PlainSink{bounds}, segment, next, PenOf(pen));
+  PlainSink sink{bounds};
+  StrokeJoin(sink, segment, next, PenOf(pen));
 }
 
 void CurveDataObject::ComputeStrokeBounds(const xPaintStyleObject* pen) {
   CurveDataBlock* d = GetCurveData();
   if (d->strokeBoundsValid || !HasSegments()) return;
   SetBoundsRectEmpty(&d->strokeBounds);
-  StrokeWholeBuffer(PlainSink{&d->strokeBounds}, d->segments, d->count, d->closed != 0, PenOf(pen));
+#if defined(__SSE2__)
+  PackedBounds sink(d->strokeBounds);
+  StrokeWholeBuffer(sink, d->segments, d->count, d->closed != 0, PenOf(pen));
+  sink.Store(&d->strokeBounds);
+#else
+  PlainSink sink{&d->strokeBounds};
+  StrokeWholeBuffer(sink, d->segments, d->count, d->closed != 0, PenOf(pen));
+#endif
   d->strokeBoundsValid = 1;
 }
 
@@ -321,19 +525,22 @@ void SplinePoints::AddRotatedSegmentToBounds(const PathSegment* segment, xBounds
 void SplinePoints::AddRotatedOffsetSegmentToBounds(const PathSegment* segment, xBoundsRect* bounds,
                                                    double angle) const {
   if (!bounds || !segment) return;
-  StrokeBody(RotatedSink(bounds, angle), segment, PenOf(itsPen));
+  RotatedSink sink(bounds, angle);
+  StrokeBody(sink, segment, PenOf(itsPen));
 }
 
 void SplinePoints::AddRotatedCapToBounds(const PathSegment* segment, bool atStart, xBoundsRect* bounds,
                                          double angle) const {
   if (!bounds || !segment) return;
-  StrokeEnd(RotatedSink(bounds, angle), segment, atStart, PenOf(itsPen));
+  RotatedSink sink(bounds, angle);
+  StrokeEnd(sink, segment, atStart, PenOf(itsPen));
 }
 
 void SplinePoints::AddRotatedJoinToBounds(const PathSegment* segment, const PathSegment* next, xBoundsRect* bounds,
                                           double angle) const {
   if (!bounds || !segment || !next) return;
-  StrokeJoin(RotatedSink(bounds, angle), segment, next, PenOf(itsPen));
+  RotatedSink sink(bounds, angle);
+  StrokeJoin(sink, segment, next, PenOf(itsPen));
 }
 
 void SplinePoints::ComputeRotatedPathBounds(int32_t k, double angle) {
@@ -352,6 +559,6 @@ void SplinePoints::ComputeRotatedStrokeBounds(int32_t k, double angle) {
   CurveDataBlock* d = buffer->GetCurveData();
   SetBoundsRectEmpty(&d->rotatedOutlineBounds);
   if (!d->segments || d->count <= 0) return;
-  StrokeWholeBuffer(RotatedSink(&d->rotatedOutlineBounds, angle), d->segments, d->count, d->closed != 0,
-                    PenOf(itsPen));
+  RotatedSink sink(&d->rotatedOutlineBounds, angle);
+  StrokeWholeBuffer(sink, d->segments, d->count, d->closed != 0, PenOf(itsPen));
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -130,6 +131,44 @@ TEST_P(FileReaderSourceTest, ReadBytesAndBinaryValues) {
   EXPECT_EQ(r.ReadBytes(bytes, 3), 0);
   EXPECT_STREQ(bytes, "xyz");
   EXPECT_EQ(r.ReadBytes(bytes, 1), -1);
+}
+
+// The readers take what lies in their buffer in one piece and go byte by
+// byte across its end: every value must read alike wherever the refill edge
+// falls, inside it or right after it.
+TEST_P(FileReaderSourceTest, ValuesReadAlikeWhereverTheRefillEdgeFalls) {
+  const std::string record = "%K: 12.5 -3,25 (a\\(b\\)c) [1.5 -2 ] [7 8 9 10 ] 1e5 00.000 tok%en\r";
+  for (size_t shift = 4096 - record.size() - 2; shift <= 4098; ++shift) {
+    SCOPED_TRACE("record at " + std::to_string(shift));
+    const std::string text = std::string(shift, ' ') + record;
+    Source src(GetParam(), text);
+    XFileReader& r = src.Reader();
+    ASSERT_EQ(r.StartRead(0, 0, -1), 0);
+    char token[XFileReader::kTokenLimit + 1];
+    ASSERT_EQ(r.ReadToken(token, 0), 0);
+    EXPECT_STREQ(token, "%K:");
+    EXPECT_EQ(r.ReadDouble(0), 12.5);
+    EXPECT_EQ(r.ReadDouble(0), -3.25);
+    ASSERT_EQ(r.ReadValue(token), 0);
+    EXPECT_STREQ(token, "a(b)c");
+    double x = 0, y = 0, a = 0, b = 0, c = 0, d = 0;
+    EXPECT_EQ(r.ReadPointArray(&x, &y), 0);
+    EXPECT_EQ(x, 1.5);
+    EXPECT_EQ(y, -2);
+    EXPECT_EQ(r.ReadRectArray(&a, &b, &c, &d), 0);
+    EXPECT_EQ(a, 7);
+    EXPECT_EQ(b, 8);
+    EXPECT_EQ(c, 9);
+    EXPECT_EQ(d, 10);
+    EXPECT_EQ(r.ReadDouble(0), 0);  // not a number
+    EXPECT_EQ(r.ReadDouble(0), 0);
+    ASSERT_EQ(r.ReadToken(token, 1), 0);
+    EXPECT_STREQ(token, "tok");  // the delimiter ends it and stays
+    ASSERT_EQ(r.ReadToken(token, 0), 0);
+    EXPECT_STREQ(token, "%en");
+    EXPECT_EQ(r.GetReadPosition(), static_cast<int64_t>(text.size()));
+    EXPECT_EQ(r.ReadToken(token, 0), -1);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, FileReaderSourceTest,
@@ -434,6 +473,100 @@ TEST(FileReaderLexical, CharacterClasses) {
   }
   for (int c : {XFileReader::kEndOfData, -1, 256, 0x10D}) {
     EXPECT_FALSE(IsPSWhiteSpace(c) || IsLineEndChar(c) || IsPSDelimiter(c)) << c;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The file under the stream: one read of the file per refill and one write
+// per full buffer; positions and lengths are asked for a fixed number of
+// times, whatever the file's length.
+
+class CountingFile : public CDataFile {
+ public:
+  int64_t Read(void* buffer, int64_t count) override {
+    ++reads;
+    return CDataFile::Read(buffer, count);
+  }
+  void Write(const void* bytes, int64_t count) override {
+    ++writes;
+    CDataFile::Write(bytes, count);
+  }
+  int64_t GetPosition() override {
+    ++positions;
+    return CDataFile::GetPosition();
+  }
+  void SetPosition(int64_t offset, int32_t mode) override {
+    ++positions;
+    CDataFile::SetPosition(offset, mode);
+  }
+  int64_t GetLength(int32_t throwFlag) override {
+    ++positions;
+    return CDataFile::GetLength(throwFlag);
+  }
+  int reads = 0, writes = 0, positions = 0;
+};
+
+struct FileCalls {
+  int reads, writes, positions;
+};
+
+// Writes the given number of keys through the stream into a new file, then
+// reads them back token by token; the calls the file saw, writing and
+// reading.
+std::pair<FileCalls, FileCalls> CallsFor(int keys) {
+  testsupport::TempDir dir;
+  const std::string path = (dir / "calls.txt").string();
+  streamtest::WriteWholeFile(path, "");
+  CountingFile file;
+  EXPECT_EQ(file.SetFromPOSIXPath(path.c_str()), 0);
+  EXPECT_EQ(file.Open(kOpenReadWrite), 0);
+  FileCalls written{}, read{};
+  {
+    XFileReader w;
+    w.AttachFile(&file);
+    for (int i = 0; i < keys; ++i) {
+      w.WriteText("%Key:", 13, 0);
+      w.WriteNumber(' ', 0, 10, i * 0.25);
+    }
+    w.Truncate();
+    written = {file.reads, file.writes, file.positions};
+  }
+  file.reads = file.writes = file.positions = 0;
+  {
+    XFileReader r;
+    r.AttachFile(&file);
+    EXPECT_EQ(r.StartRead(0, 0, -1), 0);
+    char token[XFileReader::kTokenLimit + 1];
+    int tokens = 0;
+    while (r.ReadToken(token, 0) == 0) ++tokens;
+    EXPECT_EQ(tokens, 2 * keys - 1);  // the last number ends the file without white space after it
+    read = {file.reads, file.writes, file.positions};
+  }
+  return {written, read};
+}
+
+// The length of the text CallsFor writes, counted by hand: "\r%Key: " and
+// the number i / 4 with its quarter.
+int64_t KeysLength(int keys) {
+  static const char* const kQuarters[] = {"", ".25", ".5", ".75"};
+  int64_t n = 0;
+  for (int i = 0; i < keys; ++i)
+    n += 7 + static_cast<int64_t>(std::to_string(i / 4).size() + std::strlen(kQuarters[i % 4]));
+  return n;
+}
+
+TEST(FileReaderFile, OneCallOfTheFilePerBufferAndNoMorePositioning) {
+  for (int keys : {2000, 8000}) {
+    SCOPED_TRACE(std::to_string(keys) + " keys");
+    const auto [written, read] = CallsFor(keys);
+    const int64_t buffers = (KeysLength(keys) + 4095) / 4096;
+    EXPECT_EQ(written.writes, buffers);
+    EXPECT_EQ(written.reads, 0);
+    EXPECT_EQ(read.reads, buffers);
+    EXPECT_EQ(read.writes, 0);
+    // Attaching, starting the read and truncating: a few, whatever the length.
+    EXPECT_LE(written.positions, 4);
+    EXPECT_LE(read.positions, 4);
   }
 }
 
