@@ -3,8 +3,6 @@
 // layer and the lists; the test whether moving a layer changes the picture,
 // the marking after an element moved in the drawing chain, and selection by a
 // click in the lists.
-#include <algorithm>
-
 #include "document/Doc.h"
 #include "document/DocCanvasSide.h"
 #include "document/DocPanels.h"
@@ -112,10 +110,13 @@ bool XDoc::HitTestLayer(XElement* element, XElement* other) {
                                      : itsLayers->GetCount();
   if (p <= 0 || q <= 0 || p == q) return false;
 
+  // The layers passed over: up, those above the layer up to the other;
+  // down, those from the other up to the one below the layer (never the
+  // layer itself, whose own area would always meet it).
   xBoundsRect passed;
   SetBoundsRectEmpty(&passed);
-  const int32_t from = std::min(p, q) + 1;
-  const int32_t to = std::max(p, q);
+  const int32_t from = p < q ? p + 1 : q;
+  const int32_t to = p < q ? q : p - 1;
   for (int32_t i = from; i <= to; ++i) {
     XGodFather* l = itsLayers->GetItem(i);
     if (l != nullptr && l->IsLayerVisible()) {
