@@ -285,6 +285,10 @@ bool XDoc::IsChangeInProgress() const { return itsChangeInProgress != 0; }
 
 int32_t XDoc::BeginChange() {
   itsChangeInProgress = 1;
+  // Every running job is asked to stop (its own stop word and the
+  // document's stop flag) and waited for.
+  for (DocJobKind k = 1; k <= kStoppableJobCount; ++k)
+    if (IsJobBusy(this, k)) SetStop(this, k, 1);
   WaitUntilIdle();
   if (AnyLayerNeedsUpdate() != 0) return kChangeStateNeedsUpdate;
   if (AnyLayerCacheDirty()) return kChangeStateCacheDirty;
