@@ -320,6 +320,7 @@ TEST_F(JobTest, ACompleteCanvasImageIsMarkedBeforeTheJobCountsAsDone) {
   // nothing, none.
   RunLoop(0.35, {{0.0, [&] { doc->StartOverlayJob(&job); }}});
   EXPECT_EQ(canvas.Count("refresh"), 1);  // overlay: no body given
+  ASSERT_TRUE(PumpUntil([&] { return !doc->IsOverlayJobBusy(); }));
   canvas.overlayJob = [](XGCanvasJob*) { return 1; };
   RunLoop(0.35, {{0.0, [&] { doc->StartOverlayJob(&job); }}});
   EXPECT_EQ(canvas.Count("refresh"), 2);
