@@ -4,6 +4,7 @@
 #include "colour/Gradient.h"
 #include "colour/Paint.h"
 #include "document/AppStateSettings.h"
+#include "document/DocPanels.h"
 #include "document/DocSetup.h"
 #include "document/DocWindowSide.h"
 #include "document/GodFather.h"
@@ -12,6 +13,7 @@
 #include "foundation/FileSystemObject.h"
 #include "foundation/PtrArray.h"
 #include "foundation/StringHandler.h"
+#include "framework/Application.h"
 #include "framework/EventTimer.h"
 
 SPIRELLE_REGISTER_CLASS(XDoc, CDocument, XColorsDoc_MixIn, XFileReceiver, XDocNavigation)
@@ -57,7 +59,15 @@ CPtrArray<T>* NewDocList() {
 
 void InstallDocumentShellServices(const DocumentShellServices& services) {
   if (services.ForgetDocumentWindow != nullptr) gShellServices.ForgetDocumentWindow = services.ForgetDocumentWindow;
+  if (services.OpenAfterExport != nullptr) gShellServices.OpenAfterExport = services.OpenAfterExport;
+  if (services.OpenExportedFile != nullptr) gShellServices.OpenExportedFile = services.OpenExportedFile;
+  if (services.IsLiveRecalcDisplayOn != nullptr) gShellServices.IsLiveRecalcDisplayOn = services.IsLiveRecalcDisplayOn;
+  if (services.GetDemoRecalcSpeed != nullptr) gShellServices.GetDemoRecalcSpeed = services.GetDemoRecalcSpeed;
 }
+
+void ResetDocumentShellServices() { gShellServices = DocumentShellServices{}; }
+
+const DocumentShellServices& GetDocumentShellServices() { return gShellServices; }
 
 // ---------------------------------------------------------------------------
 // Construction and destruction.
@@ -70,7 +80,7 @@ XDoc::XDoc(const XDocSetup* setup) {
   itsTool = gAppStateSettings != nullptr ? gAppStateSettings->CurrentGPaneTool : XAppStateSettings().CurrentGPaneTool;
   itsLayers = NewDocList<XGodFather>();
   itsSelection = NewDocList<XElement>();
-  // To come (selection): ClearSelection, which empties a new list anyway.
+  ClearSelection();
   itsUndoStack = NewDocList<XUndoObject>();
   itsRedoStack = NewDocList<XUndoObject>();
   // To come (undo): ClearUndoStack and ClearRedoStack, which find both stacks empty.
@@ -86,6 +96,8 @@ XDoc::XDoc(const XDocSetup* setup) {
 }
 
 XDoc::~XDoc() {
+  // No job may outlive the document it works for.
+  WaitUntilIdle();
   for (XEventTimer** timer : {&itsRefreshTimer, &itsThumbnailJobTimer, &itsThumbnailWatchTimer, &itsPreviewJobTimer,
                               &itsWaitSheetTimer}) {
     delete *timer;
@@ -123,10 +135,19 @@ XDoc::~XDoc() {
 
 void XDoc::DetachWindowPanes() {
   if (itsPanes.canvas == nullptr) return;
-  // The element inspector lets go of the document's elements here once it
-  // exists: its working elements forget the canvas, it ends its inspection
-  // when it shows the primary selection, and the application becomes its
-  // supervisor when the document was.
+  // The inspector lets go of the document's elements.
+  DocInspectorSide* inspector = GetDocInspectorSide();
+  if (inspector != nullptr) {
+    XElement* primary = GetFirstSelected();
+    if (primary != nullptr && inspector->GetInspectedElement() == primary) {
+      for (int32_t which = 0; which < 2; ++which) {
+        XElement* working = inspector->GetWorkingElement(which);
+        if (working != nullptr) working->ClearCanvasLinks();
+      }
+      inspector->EndInspection();
+    }
+    if (inspector->GetSupervisor() == this) inspector->SetSupervisor(gApplication);
+  }
   if (itsLayers != nullptr) itsLayers->ForEach([](XGodFather* layer) { layer->ClearCanvasLinks(); });
   // Every pane the window owned, the swatch list's included: none of them
   // outlives the window.
@@ -230,8 +251,12 @@ void XDoc::PrepareWindow(CWindow* window) {
 }
 
 void XDoc::WindowActivated() {
-  // The element inspector shows the primary selection here, with this
-  // document as its supervisor, once it exists.
+  DocInspectorSide* inspector = GetDocInspectorSide();
+  if (inspector != nullptr) {
+    XElement* primary = GetFirstSelected();
+    if (inspector->GetInspectedElement() != primary) inspector->InspectElement(primary, 1);
+    inspector->SetSupervisor(this);
+  }
   CDocument::WindowActivated();
   DocWindowSide* side = GetDocWindowSide();
   CWindow* canvasWindow = itsPanes.canvasWindow;
@@ -244,8 +269,12 @@ int32_t XDoc::WindowDeactivated() {
   CWindow* canvasWindow = itsPanes.canvasWindow;
   if (canvasWindow != nullptr && side != nullptr && side->IsKeyWindow(canvasWindow)) return 0;
   if (itsPanes.canvas != nullptr && side != nullptr) side->CancelTracking(itsPanes.canvas);
-  // The element inspector is told to show nothing here, and the application
-  // becomes its supervisor, once it exists.
+  DocInspectorSide* inspector = GetDocInspectorSide();
+  if (inspector != nullptr) {
+    XElement* primary = GetFirstSelected();
+    if (primary != nullptr && inspector->GetInspectedElement() == primary) inspector->InspectElement(nullptr, 1);
+    if (inspector->GetSupervisor() == this) inspector->SetSupervisor(gApplication);
+  }
   const int32_t result = CDocument::WindowDeactivated();
   if (canvasWindow != nullptr && side != nullptr && side->IsActiveWindow(canvasWindow))
     side->DeactivateWindow(canvasWindow);
@@ -285,7 +314,7 @@ bool XDoc::CloseDocument() {
   WaitUntilIdle();
   // With a file, the application remembers it (and its window's tab group)
   // to reopen at the next start, once the recent files exist.
-  // To come (selection): ClearSelection.
+  ClearSelection();
   DocWindowSide* side = GetDocWindowSide();
   if (itsPanes.canvasWindow != nullptr && side != nullptr) side->CloseWindow(itsPanes.canvasWindow);
   return DeleteSelf();
@@ -331,9 +360,9 @@ int32_t DocSwatchDocument::AppendSwatch(const xGradient_or_xColor* paint) {
   return shown > 0 ? shown : itsDocument->itsSwatches->GetIndexOf(swatch);
 }
 
-void DocSwatchDocument::RecordUndoForElement(XElement*, int32_t, int32_t, int32_t) {
-  // To come (undo): XDoc::RecordUndoForElement. Until undo records exist a
-  // change leaves no undo step.
+void DocSwatchDocument::RecordUndoForElement(XElement* element, int32_t undoKind, int32_t textList,
+                                             int32_t textItem) {
+  itsDocument->RecordUndoForElement(element, undoKind, textList, textItem, element, 0, 0, 0, 0);
 }
 
 void DocSwatchDocument::RecordSwatchUndoAt(const xGradient_or_xColor* swatch, int32_t code, int32_t index,
@@ -345,31 +374,32 @@ void DocSwatchDocument::RecordSwatchUndoAt(const xGradient_or_xColor* swatch, in
 // Timer callbacks.
 
 void DocTimerRefreshCallback(void* document, int32_t, XEventTimer*) {
-  if (document == nullptr) return;
-  // To come (background jobs): XDoc::OnCanvasRefreshTimer.
+  if (document != nullptr) static_cast<XDoc*>(document)->OnCanvasRefreshTimer();
 }
 
 void DocTimerThumbnailCallback(void* document, int32_t, XEventTimer*) {
-  if (document == nullptr) return;
-  // To come (background jobs): XDoc::OnThumbnailJobTimer.
+  if (document != nullptr) static_cast<XDoc*>(document)->OnThumbnailJobTimer();
 }
 
-void DocTimerThumbnailWatch(void* document, int32_t, XEventTimer*) {
+void DocTimerThumbnailWatch(void* document, int32_t, XEventTimer* timer) {
   if (document == nullptr) return;
-  // To come with the background jobs, the services over all layers and the
-  // change marking: while the thumbnail job runs (IsThumbnailJobBusy)
-  // nothing more; else when a thumbnail is outdated (AnyThumbnailOutdated)
-  // a thumbnail job is requested (RequestThumbnailJob); else the timer stops
-  // itself. In all three cases the element cells are refreshed and then
-  // RefreshLayersList (0).
+  auto* doc = static_cast<XDoc*>(document);
+  ++doc->itsThumbnailPassCount;
+  if (!doc->IsThumbnailJobBusy()) {
+    if (doc->AnyThumbnailOutdated())
+      doc->RequestThumbnailJob();
+    else if (timer != nullptr)
+      timer->Stop();
+  }
+  DocWindowSide* side = GetDocWindowSide();
+  if (doc->itsPanes.cellsPane != nullptr && side != nullptr) side->RefreshCellsPane(doc->itsPanes.cellsPane);
+  doc->RefreshLayersList(nullptr);
 }
 
 void DocTimerPreviewCallback(void* document, int32_t, XEventTimer*) {
-  if (document == nullptr) return;
-  // To come (background jobs): XDoc::OnPreviewJobTimer.
+  if (document != nullptr) static_cast<XDoc*>(document)->OnPreviewJobTimer();
 }
 
 void DocTimerWaitSheetCallback(void* document, int32_t, XEventTimer*) {
-  if (document == nullptr) return;
-  // To come (background jobs): XDoc::UpdateWaitSheet.
+  if (document != nullptr) static_cast<XDoc*>(document)->UpdateWaitSheet();
 }

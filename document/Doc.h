@@ -19,6 +19,7 @@
 #include <cstdint>
 
 #include "colour/SwatchList.h"
+#include "document/CanvasJob.h"
 #include "document/DocInfoRecord.h"
 #include "elements/EffectivePaint.h"
 #include "framework/DocNavigation.h"
@@ -52,8 +53,11 @@ class XSimpleCGLine;
 class XSizer;
 class XThumbnailCGImage;
 class XUndoObject;
+class XRefractionFontStripe;
+class XScreenDotType;
 class XWaitSheetDirector;
 class xColorObj;
+struct EventModifiers;
 class xGradientObj;
 
 // The document's background jobs.
@@ -88,6 +92,58 @@ inline constexpr double kMaximumZoom = 64000;
 
 // Timers of a document are parked at this delay while idle.
 inline constexpr double kParkedTimerDelay = 86400;
+
+// The thread kinds of the document's jobs (canvas jobs and the
+// recalculation user-interactive, the others user-initiated).
+inline constexpr int32_t kDocJobThreadKinds[kDocJobCount] = {1, 1, 1, 2, 2, 3, 2};
+// The busy flag of a running job.
+inline constexpr int32_t kJobRunning = 2;
+
+// Canvas refresh modes: none pending, a refresh pending, continuous refresh.
+inline constexpr int32_t kRefreshNone = 0;
+inline constexpr int32_t kRefreshPending = 1;
+inline constexpr int32_t kRefreshContinuous = 2;
+
+// What BeginChange answers: 1 a layer needs an update, 2 a layer cache is
+// dirty, 0 neither.
+inline constexpr int32_t kChangeStateClean = 0;
+inline constexpr int32_t kChangeStateNeedsUpdate = 1;
+inline constexpr int32_t kChangeStateCacheDirty = 2;
+
+// Link modes between the primary selection and another element.
+inline constexpr int32_t kLinkNone = 0;
+inline constexpr int32_t kLinkAddImageException = 1;
+inline constexpr int32_t kLinkRemoveImageException = 2;
+inline constexpr int32_t kLinkStripeMaskIs = 3;
+inline constexpr int32_t kLinkStripeMaskCan = 4;
+inline constexpr int32_t kLinkMergeKeyObject = 5;
+inline constexpr int32_t kLinkMergeImage = 6;
+inline constexpr int32_t kLinkImageDrawnAfter = 7;
+
+// The names of document steps (list 2022) this part of the document records,
+// and the texts of the wait sheet.
+inline constexpr int32_t kDocStepNames = 2022;
+inline constexpr int32_t kStepImageLink = 105;           // image exception and image reference
+inline constexpr int32_t kStepMaskOther = 106;           // clipping mask of another mode
+inline constexpr int32_t kStepMaskModes[3] = {107, 108, 118};  // clipping mask modes 1 to 3
+inline constexpr int32_t kStepKeyObject = 117;
+inline constexpr int32_t kWaitMessage = 83;    // and 85 for the detail; 84 and 86 for requests 2 and 3
+// Undo kinds recorded here.
+inline constexpr int32_t kUndoImageException = 39;
+inline constexpr int32_t kUndoClippingMask = 40;
+inline constexpr int32_t kUndoKeyObject = 41;
+inline constexpr int32_t kUndoImageReference = 42;
+
+// Export result codes and the application alerts they show.
+inline constexpr int32_t kExportAlertFor[7] = {
+    0,    // 0: success, no alert
+    724,  // -1
+    704,  // -2
+    725,  // -3
+    704,  // -4
+    709,  // -5
+    711,  // -6
+};
 
 // The export formats of the save panel's accessory: format number (the
 // index), the command of its pop-up item and the item of its file-name
@@ -215,30 +271,146 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   // To come (native file): SetDocumentTitle, SetFileObject.
   // To come (window state): CanPaste, GetPageColor, GetTool, SetTool, HighlightToolButton, ShowPositionReadout,
   //   ShowSizeReadout, ShowLengthReadout, ShowAngleReadout.
-  // To come (selection): GetFirstSelected, GetSelectedAt, GetSelectedStripeElement, GetSelectedRefractionStripe,
-  //   GetSelectedScreenDotType, SelectOnly, SelectSecond, AddToSelection, Deselect, SelectNone, SelectElements,
-  //   ClearSelection, KeepFirstSelected, IsSingleSelection, IsPairSelection, IsSelected, IsSecondarySelected,
-  //   IsRelatedToSelection, InspectSelection.
+
+  // The selection: item 1 the primary selection, the others secondary. An
+  // element may stand in it more than once.
+  //
+  // Item 1; null when empty.
+  virtual XElement* GetFirstSelected() const;
+  // The item at 0-based position i; null from the count on.
+  virtual XElement* GetSelectedAt(int32_t index) const;
+  // The chosen stripe's own element (when the stripe has one) of a selected
+  // refraction font; its number, 0 when none.
+  virtual int32_t GetSelectedStripeElement(XElement** element, XElement** font);
+  // The stripe of a selected refraction font chosen in the refraction-font
+  // window, with the font; its number, 0 when none.
+  virtual int32_t GetSelectedRefractionStripe(XRefractionFontStripe** stripe, XElement** font);
+  // The dot type of a selected screen chosen in the screening expert, with
+  // the screen; its number, 0 when none.
+  virtual int32_t GetSelectedScreenDotType(XScreenDotType** dotType, XElement** screen);
+  // ClearSelection, then the element when given.
+  virtual void SelectOnly(XElement* element);
+  // KeepFirstSelected, then the element when given.
+  virtual void SelectSecond(XElement* element);
+  // Appended when given (even when already selected).
+  virtual void AddToSelection(XElement* element);
+  // Its first occurrence goes, unless it is null or the primary selection.
+  virtual void Deselect(XElement* element);
+  // Clears the selection when the element is null or selected; then, when
+  // the inspector shows the element (or it is null), the inspection ends and
+  // the paint panels show no element.
+  virtual void SelectNone(XElement* element);
+  // To come (undo): SelectElements (releases the elements of an undo stack's
+  // element records; it reads the undo records).
+  // A new empty list in place of the old; nothing else is told.
+  virtual void ClearSelection();
+  // Every item but the primary selection goes.
+  virtual void KeepFirstSelected();
+  virtual bool IsSingleSelection() const;
+  virtual bool IsPairSelection() const;
+  virtual bool IsSelected(const XElement* element) const;
+  // At position 2 or later.
+  virtual bool IsSecondarySelected(const XElement* element) const;
+  // Some selected element lies under it, or it under one.
+  virtual bool IsRelatedToSelection(const XElement* element) const;
+  // Shows the primary selection in the inspector and the paint panels.
+  // changed is an element that changed, or null; with one that is neither
+  // the current layer, the primary selection nor under it, nothing happens
+  // unless the primary selection waits for an update. False when nothing
+  // was shown.
+  virtual bool InspectSelection(XElement* changed);
+
   // To come (panel requests): UpdateEditorButtonIcon.
-  // To come (selection): SortSelection, GetLinkModeWith, GetStripeLinkMode, GetImageMergeLinkMode,
-  //   ToggleImageException, ToggleImageReference, ToggleKeyObject, SetContainerMask, SetKeyObject.
-  // To come (services over all layers): CheckAllLayers.
+
+  // Orders the items from the position (1: all; 2: the primary stays in
+  // front) so that an element drawn later comes first. Any other position,
+  // or no more items than it, leaves the list.
+  virtual void SortSelection(int32_t first);
+  // The link mode (kLink*) between the primary selection and the element.
+  virtual int32_t GetLinkModeWith(XElement* element);
+  // 3 or 4 when the element is (or can be) the mask of the selected font's
+  // chosen stripe; 0 otherwise.
+  virtual int32_t GetStripeLinkMode(XElement* element);
+  // 5 for the merge's key object, 6 for another of its merged images, 0
+  // otherwise.
+  virtual int32_t GetImageMergeLinkMode(XElement* merge, XElement* element);
+  // The path element's exception for the image, both ways (undo kind 39
+  // with record).
+  virtual void ToggleImageException(XElement* element, XElement* image, bool record);
+  // The element's image reference of the number: the current one goes (both
+  // ways), the image given comes (both ways) unless it was the current one
+  // (undo kind 42 with record).
+  virtual void ToggleImageReference(XElement* element, XElement* image, int32_t number, bool record);
+  // A merged image of the merge stops or starts being its key object; 1
+  // when done, 0 when the element is no merged image of it.
+  virtual int32_t ToggleKeyObject(XElement* merge, XElement* element);
+  // The member becomes the container's clipping mask with the mode (1 to 3;
+  // without a member the current mask is released); undo kind 40 with
+  // record.
+  virtual void SetContainerMask(XElement* container, XElement* mask, int32_t mode, bool record);
+  // The merge's key object becomes the element (null: released). Without an
+  // undo record one (kind 41) is made; with one (the undo of that step) its
+  // saved state is exchanged before the change when swapFirst is set, else
+  // after it.
+  virtual void SetKeyObject(XElement* merge, XElement* keyObject, XUndoObject* undo, bool swapFirst);
+
+  // Checks every layer's elements and links; false at the first failure
+  // (true without layers).
+  virtual bool CheckAllLayers();
   // To come (undo): ClearUndoStack, ClearRedoStack, ForgetElementInUndo, Undo, Redo.
   // To come (page set-up change): OnPageSizePaneChanged, ApplyPageSetup, ChangePageSetup.
   // To come (structural undo): UndoElementState, UndoInsertRemove, UndoReparent, UndoSplit, RedoSplit, UndoJoin,
   //   RedoJoin, UndoContainerBatch, RedoContainerBatch, UndoLayerMove, RedoLayerMove, UndoLayerMoveBatch,
   //   RedoLayerMoveGroup, UndoLayerMoveGroup, RedoLayerMoveBatch.
   // To come (undo): UndoSwatchRemoval, RedoSwatchRemoval, UndoType38Batch, RedoType38Batch, UndoSwatchEdit,
-  //   RestoreSwatch, ReplaceElementInUndo, RecordUndoSimple, RecordUndoWithInts, RecordUndoForElement, RecordUndo.
+  //   RestoreSwatch, ReplaceElementInUndo, RecordUndoSimple.
+
+  // One undo step of an element: the state element's copy (or none), the
+  // kind, its name (list, item), the element and four extra values; the
+  // second form takes the last three extras as 32-bit integers. The undo
+  // records build the step; until they exist a change leaves no undo step.
+  virtual void RecordUndoWithInts(XElement* state, int32_t kind, int32_t nameList, int32_t nameItem,
+                                  XElement* element, int64_t extra1, int32_t extra2, int32_t extra3,
+                                  int32_t extra4);
+  virtual void RecordUndoForElement(XElement* state, int32_t kind, int32_t nameList, int32_t nameItem,
+                                    XElement* element, int64_t extra1, int64_t extra2, int64_t extra3,
+                                    int64_t extra4);
+
+  // To come (undo): RecordUndo.
   // To come (element creation): CreateBaseInRect, NewBaseElement, NewCurveElement, NewTextOnCurve,
   //   BuildPathsFromSelection, NewCompoundFromSelection, NewTextObject, NewLineSet, CreateLineSetInRect,
   //   NewRefractionFont, CreateRefractionFontInRect, NewScreenObject, CreateScreenObjectInRect, CreateCutInRect,
   //   CanRemoveElement, CanWrapSelection, CanWrapSelection2, WrapSelection, UngroupContainer, DeleteContainer,
   //   DuplicateContainer.
   // To come (element editing): CopyElementToLayer.
-  // To come (change marking): MarkChangedAndSelect, RecalcLinkedChain, CommitInspectorAndMarkChanged,
-  //   MarkChangedAndInspect, MarkChangedWithImages, RedrawElementNow, SetCurrentLayer, HitTestLayer,
-  //   RefreshElementLayer, RefreshLayersList.
+
+  // Follow-ups of a change: the element is marked changed and becomes the
+  // primary selection; the summaries of its groups are refreshed.
+  virtual void MarkChangedAndSelect(XElement* element);
+  // After the element moved in its layer's drawing chain (from before
+  // `formerNext`, under `formerGroup`): what the move affects is marked.
+  virtual void RecalcLinkedChain(XElement* element, XElement* formerNext, XElement* formerGroup);
+  // The inspector ends its inspection, the element is marked changed, the
+  // selection is shown again. Nothing without an element.
+  virtual void CommitInspectorAndMarkChanged(XElement* element);
+  // The element is marked changed and the selection shown with it. Nothing
+  // without an element.
+  virtual void MarkChangedAndInspect(XElement* element);
+  // A change of the element's paint (paintOnly) or of its drawing, told to
+  // the images and groups that show it.
+  virtual void MarkChangedWithImages(XElement* element, bool paintOnly);
+  // The element and its members are redrawn at once.
+  virtual void RedrawElementNow(XElement* element);
+  // Stores the current layer; nothing else.
+  virtual void SetCurrentLayer(XGodFather* layer);
+  // Whether moving the element's layer to the place of the other element's
+  // layer (the top without one) changes what is drawn.
+  virtual bool HitTestLayer(XElement* element, XElement* other);
+  // The element's layer is numbered again; the views are refreshed, and the
+  // element cells when the layer is the current one (or there is none).
+  virtual void RefreshElementLayer(XElement* element);
+  // The layers list is redrawn; the element plays no part.
+  virtual void RefreshLayersList(XElement* element);
   // To come (layer operations): NewLayer, DuplicateLayer, DeleteCurrentLayer, MergeLayerWithNeighbour,
   //   MergeAllLayers.
   // To come (colour operations): NewSwatchFromMixer, CopySelectedSwatch, DeleteSelectedSwatch,
@@ -254,8 +426,22 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   // Does nothing.
   virtual void ReservedEditHook();
 
-  // To come (change marking): ClickSelect, UpdateDependents, MakePrimarySelection, RefreshViews,
-  //   RefreshLayersAndSwatches.
+  // A click on an element's or a layer's row (null: in the empty part):
+  // selects the element, extends the selection with shift or command, or
+  // makes a layer current. 1 when the current layer or the primary selection
+  // changed.
+  virtual int32_t ClickSelect(XElement* element, const EventModifiers* modifiers);
+  // Shows the element in the inspector with its part that refers to the
+  // related object (a stripe, a dot type).
+  virtual void UpdateDependents(XElement* element, const XElement* related);
+  // Nothing when the element is already the primary selection; otherwise it
+  // alone is selected and shown in the inspector and the paint panels.
+  virtual void MakePrimarySelection(XElement* element, int32_t inspectorFlag);
+  // The lists, the swatches and the window's size limits follow the
+  // document.
+  virtual void RefreshViews();
+  // The layers list's bounds follow its rows; true when they changed.
+  virtual bool RefreshLayersAndSwatches();
   // To come (native file): InitNewDocument, OpenFromFile.
   // To come (window building): BuildWindow.
   // To come (native file): InsertLayerRecords, ReadBody, StoreWindowState, WriteBody, WriteLayerElements,
@@ -267,17 +453,60 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   // To come (vector output): WriteIllustratorHeader, WriteIllustratorGradients, WriteIllustratorPalette,
   //   WritePDFDocument, WritePDFShadingColors, WritePDFContent.
   // To come (layer operations): HasLayerMatching, CountLayers, GetLayerFlagsString.
-  // To come (services over all layers): MarkAllLayersForRecalc, RecalcBounds, GetBounds, GetBoundsSize.
+  // Every layer's elements are marked for recalculation; the inspector then
+  // shows the selection again.
+  virtual void MarkAllLayersForRecalc();
+  // The painted bounds of the visible layers' elements ((1, 1, -1, -1) when
+  // none); true when not empty.
+  virtual bool RecalcBounds();
+  virtual void GetBounds(xBoundsRect* bounds) const;
+  // False for empty bounds; else the given outputs: width, height, centre
+  // (x, y).
+  virtual bool GetBoundsSize(double* width, double* height, double* centre) const;
   // To come (list rows): GetRowTop, GetItemAtRowY, GetItemAtRowPoint, DrawVisibleLayerRows.
-  // To come (services over all layers): AnyLayerCacheDirty, RefreshLayerSelection, AnyLayerNeedsUpdate,
-  //   GetSelectionContext, UpdateAllSummaries, InvalidateAllLayerImages, DropLayerCaches.
+  // A layer cache with storage waits to be brought up to date, or a layer
+  // has elements waiting to be drawn.
+  virtual bool AnyLayerCacheDirty();
+  // After the selection changed (the canvas calls it): which layer caches
+  // are kept (and brought up to date) and which are dropped, from the start
+  // layer (the bottom without one) up to the end layer; and which elements
+  // are drawn again. `refresh` keeps caches that can be kept; the elements
+  // with their end elements bound the ranges drawn again in the selection's
+  // layer (firstEnd for the first, secondEnd for the second).
+  virtual void RefreshLayerSelection(bool refresh, XElement* startLayer, XElement* endLayer, XElement* first,
+                                     XElement* firstEnd, XElement* second, XElement* secondEnd);
+  // 1 when some layer has an element with a pending update, else 0.
+  virtual int32_t AnyLayerNeedsUpdate();
+  // What the canvas redraws around the primary selection (see the .cpp);
+  // every output given is first set to null. False without a selection.
+  virtual bool GetSelectionContext(XElement** layer, XElement** topImageLayer, XElement** firstPlainLayer,
+                                   XElement** affected, XElement** lastMarked, XElement** afterMarked,
+                                   XElement** imageContainer, XElement** imageContainer2,
+                                   XElement** afterContainer);
+  virtual void UpdateAllSummaries();
+  // Inside a change: every element's pictures and every layer cache are
+  // dropped; the change ends with refresh kind 1.
+  virtual void InvalidateAllLayerImages();
+  // Without selective: every layer loses both caches. Selective: by what
+  // waits in the layer (see the .cpp).
+  virtual void DropLayerCaches(bool selective);
   // To come (layer output): WriteLayersIllustrator, WriteLayersPDFProperties, WriteLayersPDF.
   // To come (layer operations): MakeLayerCopyName, MakeNewLayerName, FindLayerByName, GetLayerBefore,
   //   GetLayerAfter, InsertLayerBefore, InsertLayerAfter, HasLayer.
-  // To come (services over all layers): HitLayerAt, HitPathParameterAt.
+  // From the top layer down over the visible, editable layers: the first
+  // element under the document point (a layer that is not in preview is hit
+  // by its outlines). Null when none.
+  virtual XElement* HitLayerAt(double x, double y);
+  // The same walk: the first path parameter under the point; -1 when none.
+  virtual double HitPathParameterAt(int32_t mode, double x, double y);
   // To come (list rows): GetRowPartRect, HitRowPart4, HitRowPart5, HitRowPart6, BeginLayerNameEdit,
   //   GetCellPartRect, HitElementInCurrentLayer, GetCellOrigin, HitCellPaintSwatch.
-  // To come (services over all layers): RenumberAllLayers, AllLayerPreviewsReady, AnyThumbnailOutdated.
+  // Every layer's tree numbered again; then RefreshElementLayer (null).
+  virtual void RenumberAllLayers();
+  // Renders the missing previews of every layer (the thumbnail job's work);
+  // false at the first layer that is not ready.
+  virtual bool AllLayerPreviewsReady();
+  virtual bool AnyThumbnailOutdated();
   // To come (panel requests): ReceiveFile (the file receiver's entry), UpdatePaintPanels.
   // To come (colour operations): ReportNameInUse, AddColorFromPanel, OnSwatchPaneExpanded,
   //   OnSwatchPaneCollapsed, GetSwatchPaneHeight, ReplaceSwatchEverywhere (the swatch list's hooks).
@@ -309,13 +538,66 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   // pop-up and the format's extension. Null otherwise.
   CView* GetAccessoryView(int32_t kind, int32_t requestId) override;
 
-  // To come (background jobs): ScheduleCanvasRefresh, OnCanvasRefreshTimer, GetCanvasRefreshMode,
-  //   RequestThumbnailJob, OnThumbnailJobTimer, HasPreviewImage, RequestPreviewIfIdle, RequestPreviewJob,
-  //   OnPreviewJobTimer, BeginChange, EndChange, IsChangeInProgress, StartCanvasJob, WaitCanvasJob,
-  //   IsCanvasJobBusy, StartSelectionJob, WaitSelectionJob, IsSelectionJobBusy, StartOverlayJob, WaitOverlayJob,
-  //   IsOverlayJobBusy, StartThumbnailJob, WaitThumbnailJob, IsThumbnailJobBusy, StartPreviewJob, WaitPreviewJob,
-  //   IsPreviewJobBusy, StartRecalcJob, WaitRecalcJob, IsRecalcJobBusy, StartExportJob, IsExportJobBusy,
-  //   BeginEndWaitSheet, UpdateWaitSheet.
+  // Background jobs, the change bracket and refresh scheduling.
+  //
+  // A canvas refresh: mode 0 at once, 1 within 0.2 s unless one is pending,
+  // 2 continuously at the application's recalculation display speed. Any
+  // thread. Nothing while the stop flag is set.
+  virtual void ScheduleCanvasRefresh(int32_t mode);
+  // The refresh timer's action: the canvas refreshes (at once in continuous
+  // mode with the live display on) and the timer is parked.
+  virtual void OnCanvasRefreshTimer();
+  virtual int32_t GetCanvasRefreshMode() const;
+  // A thumbnail job within 0.5 s (retried every 0.2 s while one runs).
+  virtual void RequestThumbnailJob();
+  virtual void OnThumbnailJobTimer();
+  // The preview image holder holds an image.
+  virtual bool HasPreviewImage();
+  // True, doing nothing, while the preview job runs or an image is held;
+  // otherwise a preview job is requested.
+  virtual bool RequestPreviewIfIdle();
+  virtual void RequestPreviewJob();
+  virtual void OnPreviewJobTimer();
+  // Every edit runs between these two. BeginChange waits for every job and
+  // answers the state (kChangeState*) EndChange takes with a refresh kind:
+  // 0 no redraw, 1 redraw of what changed, 2 a full redraw, 3 a full redraw
+  // after a change that left work, 4 a redraw of kind 3. EndChange then
+  // restarts the recalculation, the thumbnails and the preview.
+  virtual int32_t BeginChange();
+  virtual void EndChange(int32_t refreshKind, int32_t state);
+  virtual bool IsChangeInProgress() const;
+  // The jobs. Start: nothing inside a change; a running run of the same job
+  // is asked to stop and waited for; the request is copied; the worker
+  // starts. Wait: asks the running job to stop and dispatches events until
+  // it has. Busy: the job runs.
+  virtual void StartCanvasJob(const XGCanvasJob* job);
+  virtual void WaitCanvasJob();
+  virtual bool IsCanvasJobBusy() const;
+  virtual void StartSelectionJob(const XGCanvasJob* job);
+  virtual void WaitSelectionJob();
+  virtual bool IsSelectionJobBusy() const;
+  virtual void StartOverlayJob(const XGCanvasJob* job);
+  virtual void WaitOverlayJob();
+  virtual bool IsOverlayJobBusy() const;
+  virtual void StartThumbnailJob();
+  virtual void WaitThumbnailJob();
+  virtual bool IsThumbnailJobBusy() const;
+  virtual void StartPreviewJob();
+  virtual void WaitPreviewJob();
+  virtual bool IsPreviewJobBusy() const;
+  // Not while the stop flag is set either.
+  virtual void StartRecalcJob(int32_t refreshKind);
+  virtual void WaitRecalcJob();
+  virtual bool IsRecalcJobBusy() const;
+  // Exports a copy of the file object on a worker; nothing while an export
+  // runs.
+  virtual void StartExportJob(const CFileSystemObject* file, int32_t exportType);
+  virtual bool IsExportJobBusy() const;
+  // Request n (1 to 3) shows the wait sheet (requests 1 and 3 after a
+  // second); 0 ends it and handles the export's result. Any thread.
+  virtual void BeginEndWaitSheet(int32_t request);
+  // The wait-sheet timer's action.
+  virtual void UpdateWaitSheet();
 
   // -------------------------------------------------------------------------
   // Overrides of the framework's operations, in slot order.
@@ -359,7 +641,8 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   int32_t AskToSave(bool quitting) override;
   void AskToRevert() override;
 
-  // To come (background jobs): IsBusy.
+  // Any of the seven jobs runs.
+  bool IsBusy() override;
   // To come (native file): Duplicate, PrepareSavePanel, Save, SaveAs, Revert, WriteToFile, SaveToURL.
 
   // The elements' questions about the document's swatches.
@@ -388,15 +671,17 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   CPtrArray<xColorObj>* itsUsedColors = nullptr;        // owned with its colours, during an export
   CPtrArray<xGradientObj>* itsUsedGradients = nullptr;  // owned with its gradients
   int32_t itsChangeInProgress = 0;
-  // Polled across threads: set by the starter or a waiter, cleared by the
-  // worker.
+  // Polled across threads (release stores, acquire loads): busy is set by
+  // the starter and cleared by the worker as its very last step; stop is set
+  // by a waiter and cleared by the worker.
   std::atomic<int32_t> itsJobBusy[kDocJobCount] = {};
   std::atomic<int32_t> itsJobStop[kStoppableJobCount] = {};
   XEventTimer* itsRefreshTimer = nullptr;  // owned
-  int32_t itsRefreshMode = 0;
+  std::atomic<int32_t> itsRefreshMode{kRefreshNone};  // set from the canvas jobs too
   XEventTimer* itsThumbnailJobTimer = nullptr;  // owned
   int32_t itsThumbnailJobRequested = 0;
   XEventTimer* itsThumbnailWatchTimer = nullptr;  // owned
+  int32_t itsThumbnailPassCount = 1;
   CWindow* itsPreviewWindow = nullptr;
   XThumbnailCGImage* itsPreviewImage = nullptr;  // owned
   XEventTimer* itsPreviewJobTimer = nullptr;     // owned
@@ -404,11 +689,12 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   std::atomic<int32_t> itsExportRunning{0};  // an export to a file runs (job 7) until its result is handled
   XWaitSheetDirector* itsWaitSheet = nullptr;
   XEventTimer* itsWaitSheetTimer = nullptr;  // owned
-  int32_t itsWaitSheetNesting = 0;
-  // Left by the export for the wait sheet.
+  std::atomic<int32_t> itsWaitSheetNesting{0};  // the wait request (set from the export too)
+  // Left by the export (on its worker) for the wait sheet: the result, the
+  // type and the file are written before the finished flag is stored.
   std::atomic<int32_t> itsExportFinished{0};
-  int32_t itsExportResult = 0;
-  int32_t itsExportType = 0;
+  std::atomic<int32_t> itsExportResult{0};
+  std::atomic<int32_t> itsExportType{0};
   CFileSystemObject* itsExportedFile = nullptr;  // owned
 
  private:
@@ -425,10 +711,52 @@ void DocTimerThumbnailWatch(void* document, int32_t tag, XEventTimer* timer);
 void DocTimerPreviewCallback(void* document, int32_t tag, XEventTimer* timer);
 void DocTimerWaitSheetCallback(void* document, int32_t tag, XEventTimer* timer);
 
-// What the document asks of the application shell: told when a document
-// window goes away. The shell installs it; until then nothing is told.
+// What the document asks of the application shell. The shell installs it;
+// until then a missing member answers as stated.
 struct DocumentShellServices {
+  // A document window went away; nothing is told without it.
   void (*ForgetDocumentWindow)(CWindow* window) = nullptr;
+  // "%OpenAfterExport:" (preview false) and "%OpenAfterExportPreview:"
+  // (preview true); the preferences' default, on, without it.
+  bool (*OpenAfterExport)(bool preview) = nullptr;
+  // Opens an exported file with the chosen external editor (preview true:
+  // the raster editor), through the host's launcher: the file is an argument
+  // of the program started, never part of a command line. Without it, the
+  // desktop's default application for the file.
+  void (*OpenExportedFile)(CFileSystemObject* file, bool preview) = nullptr;
+  // The live recalculation display and its speed "%DemoRecalcSpeed:" (steps
+  // per second); off and 10 without them. Read from the canvas's jobs too.
+  bool (*IsLiveRecalcDisplayOn)() = nullptr;
+  double (*GetDemoRecalcSpeed)() = nullptr;
 };
 // Installs the members that are not null.
 void InstallDocumentShellServices(const DocumentShellServices& services);
+// Every member back to none (for tests).
+void ResetDocumentShellServices();
+const DocumentShellServices& GetDocumentShellServices();
+
+// What the document asks of its file side (the native file and the export,
+// above the document model), installed with them. A missing member does
+// nothing (the export then answers -1).
+struct DocumentFileServices {
+  // Copies the canvas switches and the window frames into the document
+  // information (before an export starts).
+  void (*StoreWindowState)(XDoc* document) = nullptr;
+  // Exports the document to the file in the type (a worker runs it as job 7
+  // with flag 1: the export then leaves its result, type and file for the
+  // wait sheet and ends it).
+  int32_t (*ExportToFile)(XDoc* document, CFileSystemObject* file, int32_t exportType, int32_t flag) = nullptr;
+  // After a successful export of type -2 or -1: the document is saved as a
+  // copy in the file.
+  void (*SaveCopyTo)(XDoc* document, CFileSystemObject* file, int32_t flag) = nullptr;
+  // The document's preview window: redrawn (the preview job, flag 0), closed.
+  void (*UpdatePreviewWindow)(XDoc* document, int32_t flag) = nullptr;
+  void (*ClosePreviewWindow)(XDoc* document) = nullptr;
+};
+void InstallDocumentFileServices(const DocumentFileServices& services);
+void ResetDocumentFileServices();
+const DocumentFileServices& GetDocumentFileServices();
+
+// The preview job's work: the document's preview window redrawn (flag 0);
+// nothing for a null document.
+void UpdatePreviewForwarder(XDoc* document);

@@ -8,7 +8,10 @@
 class CView;
 class CWindow;
 class XGPane;
+class XLayersList;
+class XSPane;
 class XSavePanel;
+class XWaitSheetDirector;
 class xCFStringHandler;
 
 // Drag types a document window accepts, in the order it registers them.
@@ -54,6 +57,20 @@ class DocWindowSide {
   // The panel allows only files with the extension, and lets the user hide
   // it.
   virtual void SetAllowedFileType(XSavePanel* panel, const xCFStringHandler* extension) = 0;
+
+  // The wait sheet of an export: made on the window (centred on the screen
+  // when none) with a message and a detail text; shown; its progress arrows
+  // stopped; ended (the sheet leaves the window); deleted.
+  virtual XWaitSheetDirector* MakeWaitSheet(CWindow* window, const xCFStringHandler* message,
+                                            const xCFStringHandler* detail) = 0;
+  virtual void ShowWaitSheet(XWaitSheetDirector* sheet) = 0;
+  virtual void StopWaitSheetArrows(XWaitSheetDirector* sheet) = 0;
+  virtual void EndWaitSheet(XWaitSheetDirector* sheet) = 0;
+  virtual void DeleteWaitSheet(XWaitSheetDirector* sheet) = 0;
+
+  // The list panes are marked for redrawing.
+  virtual void RefreshLayersList(XLayersList* list) = 0;
+  virtual void RefreshCellsPane(XSPane* pane) = 0;
 };
 
 // Null uninstalls.

@@ -45,6 +45,14 @@ class LayerPictures {
   // Deleting what the drawing layer made.
   virtual void DeleteLayerCache(XCachedGraphics* cache) = 0;
   virtual void DeleteThumbnailHolder(XThumbnailCGImage* holder) = 0;
+
+  // The cache holds a bitmap or a layer.
+  virtual bool CacheHasStorage(XCachedGraphics* cache) = 0;
+  // The cache's snapshot must be taken again. Called on the canvas job's
+  // worker thread when the job completed the cache's image.
+  virtual void SetCacheImageDirty(XCachedGraphics* cache, bool dirty) = 0;
+  // The holder holds an image.
+  virtual bool HolderHasImage(XThumbnailCGImage* holder) = 0;
 };
 
 // Null uninstalls.

@@ -491,6 +491,36 @@ TEST_F(DocObjectTest, TheCanvasWindowFollowsActivation) {
   doc->itsPanes.canvasWindow = nullptr;
 }
 
+TEST_F(DocObjectTest, TheInspectorFollowsTheDocumentsWindow) {
+  auto doc = std::make_unique<TestDoc>();
+  XCurve selected;
+  XCurve working;
+  doc->SelectOnly(&selected);
+  CBureaucrat* asDocument = doc.get();
+
+  doc->WindowActivated();
+  EXPECT_EQ(inspector.inspected, &selected);
+  EXPECT_EQ(inspector.supervisor, asDocument);
+  doc->WindowActivated();  // shown already: not asked again
+  EXPECT_EQ(inspector.calls, (std::vector<std::string>{"inspect 1"}));
+
+  doc->WindowDeactivated();
+  EXPECT_EQ(inspector.inspected, nullptr);
+  EXPECT_EQ(inspector.supervisor, app.get());
+
+  // The window goes: the working elements forget the canvas and the
+  // inspection of the document's element ends.
+  doc->WindowActivated();
+  doc->itsPanes.canvas = Token<XGPane>(1);
+  working.itsCanvas = doc->itsPanes.canvas;
+  inspector.working[1] = &working;
+  doc->DetachWindowPanes();
+  EXPECT_EQ(working.itsCanvas, nullptr);
+  EXPECT_EQ(inspector.inspected, nullptr);
+  EXPECT_EQ(inspector.supervisor, app.get());
+  inspector.working[1] = nullptr;
+}
+
 // Where the document meets the elements.
 TEST_F(DocObjectTest, ElementsReadTheDocumentsLockAndStopFlag) {
   auto doc = std::make_unique<TestDoc>();

@@ -1,0 +1,503 @@
+// The document's background jobs, the change bracket around every edit, the
+// scheduling of canvas refreshes, thumbnail and preview jobs on the
+// document's timers, and the wait sheet of an export with the handling of
+// its result.
+//
+// Seven jobs (DocJobKind) run on detached worker threads, one run per kind at
+// a time. Each has a busy word (set to 2 by the main thread before the
+// launch, cleared by the worker) and, for jobs 1 to 6, a stop word (set by a
+// waiter, cleared by the worker). Both are atomics: release stores, acquire
+// loads. The main thread never blocks: every wait dispatches events and
+// yields, so timers and the user keep going while it waits.
+#include <new>
+
+#include "document/CanvasJob.h"
+#include "document/Doc.h"
+#include "document/DocCanvasSide.h"
+#include "document/DocWindowSide.h"
+#include "document/GodFather.h"
+#include "document/LayerPictures.h"
+#include "foundation/AppCore.h"
+#include "foundation/AppServices.h"
+#include "foundation/FileSystemObject.h"
+#include "foundation/MemBlock.h"
+#include "foundation/PtrArray.h"
+#include "foundation/StringHandler.h"
+#include "foundation/Threads.h"
+#include "framework/EventTimer.h"
+
+namespace {
+
+DocumentFileServices gFileServices;
+
+constexpr double kThumbnailRequestDelay = 0.5;
+constexpr double kPreviewRequestDelay = 0.5;
+constexpr double kRefreshSoonDelay = 0.2;
+constexpr double kWaitSheetDelay = 1.0;
+constexpr double kDefaultDemoRecalcSpeed = 10;
+
+// The request a worker receives, in a block of its own.
+struct DocJobRequest {
+  XGCanvasJob canvasJob;  // jobs 1 to 3: the canvas's request, its first word the document
+  XDoc* document;
+  XGPane* canvas;         // the document's canvas when the job started
+  DocJobKind kind;
+  int32_t refreshKind;    // job 6
+  CFileSystemObject* file;  // job 7: an owned copy
+  int32_t exportType;       // job 7
+};
+
+DocJobRequest* NewRequest(XDoc* document, DocJobKind kind) {
+  auto* request = static_cast<DocJobRequest*>(NewClearedBlock(sizeof(DocJobRequest)));
+  if (request == nullptr) return nullptr;
+  request->document = document;
+  request->canvas = document->itsPanes.canvas;
+  request->kind = kind;
+  return request;
+}
+
+// What the request owns, then the block.
+void ReleaseRequest(DocJobRequest* request) {
+  if (request == nullptr) return;
+  XGCanvasJob::Clear(&request->canvasJob);
+  delete request->file;
+  request->file = nullptr;
+  DisposeBlock(request);
+}
+
+std::atomic<int32_t>& Busy(XDoc* d, DocJobKind k) { return d->itsJobBusy[k - 1]; }
+
+bool IsJobBusy(const XDoc* d, DocJobKind k) { return d->itsJobBusy[k - 1].load(std::memory_order_acquire) != 0; }
+
+void SetStop(XDoc* d, DocJobKind k, int32_t value) {
+  if (k >= 1 && k <= kStoppableJobCount) d->itsJobStop[k - 1].store(value, std::memory_order_release);
+}
+
+// The work of one job, on its worker thread. Jobs 1 to 3 answer the canvas
+// job's result; the others 0.
+int32_t RunJobWork(DocJobRequest* r) {
+  XDoc* doc = r->document;
+  DocCanvasSide* canvasSide = GetDocCanvasSide();
+  const bool withCanvas = r->canvas != nullptr && canvasSide != nullptr;
+  switch (r->kind) {
+    case kJobCanvasCache:
+      return withCanvas ? canvasSide->RenderCanvasJob(r->canvas, &r->canvasJob) : 0;
+    case kJobSelectionCache:
+      return withCanvas ? canvasSide->RenderSelectionJob(r->canvas, &r->canvasJob) : 0;
+    case kJobOverlayCache:
+      return withCanvas ? canvasSide->RenderOverlayJob(r->canvas, &r->canvasJob) : 0;
+    case kJobThumbnails:
+      doc->AllLayerPreviewsReady();
+      return 0;
+    case kJobPreviewImage:
+      UpdatePreviewForwarder(doc);
+      return 0;
+    case kJobRecalcAll:
+      if (withCanvas) canvasSide->RecalcAllAndRefresh(r->canvas, r->refreshKind);
+      return 0;
+    case kJobExport:
+      if (gFileServices.ExportToFile != nullptr) gFileServices.ExportToFile(doc, r->file, r->exportType, 1);
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+// The worker of every job. Its last act is to clear the busy word: once a
+// waiter sees the job idle it may delete the document or leave, so nothing
+// of the document, the request or the application is touched after that.
+void* DocJobWorker(void* argument) {
+  auto* r = static_cast<DocJobRequest*>(argument);
+  XDoc* doc = r->document;
+  const DocJobKind kind = r->kind;
+  if (gApplicationCore != nullptr) gApplicationCore->BeginJob();
+  SetStop(doc, kind, 0);
+  if (kind == kJobThumbnails && doc->itsThumbnailWatchTimer != nullptr) doc->itsThumbnailWatchTimer->SetNextFireTime(0);
+
+  int32_t result = 0;
+  bool completed = false;
+  try {
+    result = RunJobWork(r);
+    completed = true;
+  } catch (...) {
+    // A job's failure is dropped; its flags are still cleared.
+  }
+
+  // A canvas job's result: a complete image marks the cache's snapshot
+  // dirty and asks for a refresh at once; 1 asks for a refresh soon.
+  if (completed && kind <= kJobOverlayCache && r->canvas != nullptr && GetDocCanvasSide() != nullptr) {
+    if (result == 2) {
+      LayerPictures* pictures = GetLayerPictures();
+      if (pictures != nullptr && r->canvasJob.cache != nullptr) pictures->SetCacheImageDirty(r->canvasJob.cache, true);
+      doc->ScheduleCanvasRefresh(0);
+    } else if (result == 1) {
+      doc->ScheduleCanvasRefresh(1);
+    }
+  }
+
+  std::atomic<int32_t>& busy = Busy(doc, kind);
+  SetStop(doc, kind, 0);
+  ReleaseRequest(r);
+  if (gApplicationCore != nullptr) gApplicationCore->EndJob();
+  busy.store(0, std::memory_order_release);
+  return nullptr;
+}
+
+// Sets the job busy and starts its worker; a failed launch leaves the job
+// idle and releases its request.
+void LaunchJob(XDoc* doc, DocJobRequest* request) {
+  const DocJobKind kind = request->kind;
+  Busy(doc, kind).store(kJobRunning, std::memory_order_release);
+  if (LaunchDetachedThread(&DocJobWorker, request, kDocJobThreadKinds[kind - 1]) != 0) {
+    Busy(doc, kind).store(0, std::memory_order_release);
+    ReleaseRequest(request);
+  }
+}
+
+void ParkTimer(XEventTimer* timer) {
+  if (timer != nullptr) timer->SetNextFireTime(kParkedTimerDelay);
+}
+
+void FireTimer(XEventTimer* timer, double seconds) {
+  if (timer != nullptr) timer->SetNextFireTime(seconds);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The file side's services.
+
+void InstallDocumentFileServices(const DocumentFileServices& services) {
+  if (services.StoreWindowState != nullptr) gFileServices.StoreWindowState = services.StoreWindowState;
+  if (services.ExportToFile != nullptr) gFileServices.ExportToFile = services.ExportToFile;
+  if (services.SaveCopyTo != nullptr) gFileServices.SaveCopyTo = services.SaveCopyTo;
+  if (services.UpdatePreviewWindow != nullptr) gFileServices.UpdatePreviewWindow = services.UpdatePreviewWindow;
+  if (services.ClosePreviewWindow != nullptr) gFileServices.ClosePreviewWindow = services.ClosePreviewWindow;
+}
+
+void ResetDocumentFileServices() { gFileServices = DocumentFileServices{}; }
+
+const DocumentFileServices& GetDocumentFileServices() { return gFileServices; }
+
+void UpdatePreviewForwarder(XDoc* document) {
+  if (document != nullptr && gFileServices.UpdatePreviewWindow != nullptr)
+    gFileServices.UpdatePreviewWindow(document, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Busy, wait and start of each job.
+
+bool XDoc::IsBusy() {
+  for (DocJobKind k = 1; k <= kDocJobCount; ++k)
+    if (IsJobBusy(this, k)) return true;
+  return false;
+}
+
+bool XDoc::IsCanvasJobBusy() const { return IsJobBusy(this, kJobCanvasCache); }
+bool XDoc::IsSelectionJobBusy() const { return IsJobBusy(this, kJobSelectionCache); }
+bool XDoc::IsOverlayJobBusy() const { return IsJobBusy(this, kJobOverlayCache); }
+bool XDoc::IsThumbnailJobBusy() const { return IsJobBusy(this, kJobThumbnails); }
+bool XDoc::IsPreviewJobBusy() const { return IsJobBusy(this, kJobPreviewImage); }
+bool XDoc::IsRecalcJobBusy() const { return IsJobBusy(this, kJobRecalcAll); }
+bool XDoc::IsExportJobBusy() const { return IsJobBusy(this, kJobExport); }
+
+namespace {
+
+// The running job is asked to stop and waited for, events dispatched.
+void WaitJob(XDoc* doc, DocJobKind kind) {
+  if (!IsJobBusy(doc, kind)) return;
+  SetStop(doc, kind, 1);
+  while (IsJobBusy(doc, kind)) PumpEventsAndYield();
+  SetStop(doc, kind, 0);
+}
+
+// Steps 1 to 3 of every start: nothing inside a change; the running run is
+// stopped; nothing when it is still (again) busy after the wait.
+bool MayStart(XDoc* doc, DocJobKind kind) {
+  if (doc->IsChangeInProgress()) return false;
+  if (kind == kJobRecalcAll && doc->GetStopFlag() != 0) return false;
+  WaitJob(doc, kind);
+  return !IsJobBusy(doc, kind);
+}
+
+void StartCanvasKind(XDoc* doc, DocJobKind kind, const XGCanvasJob* job) {
+  if (job == nullptr || !MayStart(doc, kind)) return;
+  DocJobRequest* request = NewRequest(doc, kind);
+  if (request == nullptr) return;
+  if (kind == kJobSelectionCache) {
+    XGCanvasJob::CopyFrom(job, &request->canvasJob);
+  } else {
+    request->canvasJob.cache = job->cache;
+    request->canvasJob.element = job->element;
+  }
+  request->canvasJob.document = doc;
+  LaunchJob(doc, request);
+}
+
+void StartPlainKind(XDoc* doc, DocJobKind kind, int32_t refreshKind) {
+  if (!MayStart(doc, kind)) return;
+  DocJobRequest* request = NewRequest(doc, kind);
+  if (request == nullptr) return;
+  request->refreshKind = refreshKind;
+  LaunchJob(doc, request);
+}
+
+}  // namespace
+
+void XDoc::StartCanvasJob(const XGCanvasJob* job) { StartCanvasKind(this, kJobCanvasCache, job); }
+void XDoc::WaitCanvasJob() { WaitJob(this, kJobCanvasCache); }
+void XDoc::StartSelectionJob(const XGCanvasJob* job) { StartCanvasKind(this, kJobSelectionCache, job); }
+void XDoc::WaitSelectionJob() { WaitJob(this, kJobSelectionCache); }
+void XDoc::StartOverlayJob(const XGCanvasJob* job) { StartCanvasKind(this, kJobOverlayCache, job); }
+void XDoc::WaitOverlayJob() { WaitJob(this, kJobOverlayCache); }
+void XDoc::StartThumbnailJob() { StartPlainKind(this, kJobThumbnails, 0); }
+void XDoc::WaitThumbnailJob() { WaitJob(this, kJobThumbnails); }
+void XDoc::StartPreviewJob() { StartPlainKind(this, kJobPreviewImage, 0); }
+void XDoc::WaitPreviewJob() { WaitJob(this, kJobPreviewImage); }
+void XDoc::StartRecalcJob(int32_t refreshKind) { StartPlainKind(this, kJobRecalcAll, refreshKind); }
+void XDoc::WaitRecalcJob() { WaitJob(this, kJobRecalcAll); }
+
+void XDoc::StartExportJob(const CFileSystemObject* file, int32_t exportType) {
+  if (IsExportJobBusy()) return;
+  DocJobRequest* request = NewRequest(this, kJobExport);
+  if (request == nullptr) return;
+  request->file = file != nullptr ? new CFileSystemObject(*file) : nullptr;
+  request->exportType = exportType;
+  if (gFileServices.StoreWindowState != nullptr) gFileServices.StoreWindowState(this);
+  itsExportRunning.store(1, std::memory_order_release);
+  Busy(this, kJobExport).store(kJobRunning, std::memory_order_release);
+  if (LaunchDetachedThread(&DocJobWorker, request, kDocJobThreadKinds[kJobExport - 1]) == 0) return;
+  Busy(this, kJobExport).store(0, std::memory_order_release);
+  ReleaseRequest(request);
+  itsExportRunning.store(0, std::memory_order_release);
+  DocWindowSide* side = GetDocWindowSide();
+  if (itsWaitSheet != nullptr && side != nullptr) {
+    side->DeleteWaitSheet(itsWaitSheet);
+    itsWaitSheet = nullptr;
+    if (GetWindow() != nullptr) side->ActivateWindow(GetWindow());
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The change bracket.
+
+bool XDoc::IsChangeInProgress() const { return itsChangeInProgress != 0; }
+
+int32_t XDoc::BeginChange() {
+  itsChangeInProgress = 1;
+  // Every running job is asked to stop (its own stop word and the
+  // document's stop flag) and waited for.
+  for (DocJobKind k = 1; k <= kStoppableJobCount; ++k)
+    if (IsJobBusy(this, k)) SetStop(this, k, 1);
+  WaitUntilIdle();
+  if (AnyLayerNeedsUpdate() != 0) return kChangeStateNeedsUpdate;
+  if (AnyLayerCacheDirty()) return kChangeStateCacheDirty;
+  return kChangeStateClean;
+}
+
+void XDoc::EndChange(int32_t refreshKind, int32_t state) {
+  if (!IsChangeInProgress()) return;
+  const bool needsUpdate = AnyLayerNeedsUpdate() != 0;
+  const bool cacheDirty = !needsUpdate && AnyLayerCacheDirty();
+
+  // The canvas kind and whether the document layer is invalidated at once.
+  int32_t canvasKind = 1;
+  bool invalidateNow = true;
+  switch (refreshKind) {
+    case 0:
+      canvasKind = 0;
+      invalidateNow = false;
+      break;
+    case 1:
+      invalidateNow = needsUpdate || cacheDirty;
+      canvasKind = invalidateNow ? 1 : 0;
+      break;
+    case 3:
+      invalidateNow = state != 0;
+      canvasKind = invalidateNow ? 1 : 2;
+      break;
+    case 4:
+      canvasKind = 3;
+      invalidateNow = false;
+      break;
+    default:  // 2 and every other kind
+      break;
+  }
+
+  if (refreshKind != 0) {
+    if (needsUpdate && (refreshKind != 3 || state != 0)) DropLayerCaches(true);
+    if ((refreshKind != 1 || needsUpdate || cacheDirty) && gFileServices.ClosePreviewWindow != nullptr)
+      gFileServices.ClosePreviewWindow(this);
+  }
+
+  itsChangeInProgress = 0;
+  SetStopFlag(0);
+
+  DocCanvasSide* canvasSide = GetDocCanvasSide();
+  XGPane* canvas = canvasSide != nullptr ? itsPanes.canvas : nullptr;
+  if (canvas != nullptr && invalidateNow) canvasSide->InvalidateDocumentLayer(canvas, 1, 1);
+  if (canvas != nullptr && refreshKind == 4) canvasSide->InvalidateDocumentLayer(canvas, 3, 1);
+  if (needsUpdate)
+    StartRecalcJob(canvasKind);
+  else if (cacheDirty && canvas != nullptr)
+    canvasSide->InvalidateDocumentLayer(canvas, canvasKind, 0);
+  RequestThumbnailJob();
+  RequestPreviewJob();
+}
+
+// ---------------------------------------------------------------------------
+// Canvas refresh scheduling.
+
+void XDoc::ScheduleCanvasRefresh(int32_t mode) {
+  if (GetStopFlag() == 1) return;
+  switch (mode) {
+    case 0:
+      itsRefreshMode.store(kRefreshPending, std::memory_order_release);
+      FireTimer(itsRefreshTimer, 0);
+      break;
+    case 1: {
+      int32_t expected = kRefreshNone;
+      if (itsRefreshMode.compare_exchange_strong(expected, kRefreshPending, std::memory_order_acq_rel))
+        FireTimer(itsRefreshTimer, kRefreshSoonDelay);
+      break;
+    }
+    case 2: {
+      if (itsRefreshMode.exchange(kRefreshContinuous, std::memory_order_acq_rel) == kRefreshContinuous) break;
+      const DocumentShellServices& shell = GetDocumentShellServices();
+      const double speed = shell.GetDemoRecalcSpeed != nullptr ? shell.GetDemoRecalcSpeed() : kDefaultDemoRecalcSpeed;
+      FireTimer(itsRefreshTimer, speed > 0 ? 1 / speed : kRefreshSoonDelay);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void XDoc::OnCanvasRefreshTimer() {
+  DocCanvasSide* canvasSide = GetDocCanvasSide();
+  XGPane* canvas = canvasSide != nullptr ? itsPanes.canvas : nullptr;
+  const DocumentShellServices& shell = GetDocumentShellServices();
+  if (itsRefreshMode.load(std::memory_order_acquire) == kRefreshContinuous && canvas != nullptr &&
+      shell.IsLiveRecalcDisplayOn != nullptr && shell.IsLiveRecalcDisplayOn())
+    canvasSide->SetForceRefresh(canvas);
+  itsRefreshMode.store(kRefreshNone, std::memory_order_release);
+  ParkTimer(itsRefreshTimer);
+  if (GetStopFlag() != 1 && canvas != nullptr) canvasSide->RefreshCanvas(canvas);
+}
+
+int32_t XDoc::GetCanvasRefreshMode() const { return itsRefreshMode.load(std::memory_order_acquire); }
+
+// ---------------------------------------------------------------------------
+// Thumbnail and preview jobs on their timers.
+
+void XDoc::RequestThumbnailJob() {
+  if (GetStopFlag() == 1 || itsThumbnailJobRequested != 0) return;
+  itsThumbnailJobRequested = 1;
+  FireTimer(itsThumbnailJobTimer, kThumbnailRequestDelay);
+}
+
+void XDoc::OnThumbnailJobTimer() {
+  // While a change runs, a stop is asked or the job runs, the timer comes
+  // back after its interval.
+  if (IsChangeInProgress() || GetStopFlag() != 0 || IsThumbnailJobBusy()) return;
+  itsThumbnailJobRequested = 0;
+  ParkTimer(itsThumbnailJobTimer);
+  StartThumbnailJob();
+}
+
+bool XDoc::HasPreviewImage() {
+  LayerPictures* pictures = GetLayerPictures();
+  return itsPreviewImage != nullptr && pictures != nullptr && pictures->HolderHasImage(itsPreviewImage);
+}
+
+bool XDoc::RequestPreviewIfIdle() {
+  if (IsPreviewJobBusy() || HasPreviewImage()) return true;
+  RequestPreviewJob();
+  return false;
+}
+
+void XDoc::RequestPreviewJob() {
+  if (GetStopFlag() == 1 || itsPreviewJobRequested != 0) return;
+  itsPreviewJobRequested = 1;
+  FireTimer(itsPreviewJobTimer, kPreviewRequestDelay);
+}
+
+void XDoc::OnPreviewJobTimer() {
+  if (IsChangeInProgress() || GetStopFlag() != 0 || IsPreviewJobBusy()) return;
+  itsPreviewJobRequested = 0;
+  ParkTimer(itsPreviewJobTimer);
+  StartPreviewJob();
+}
+
+// ---------------------------------------------------------------------------
+// The wait sheet and the export's result.
+
+void XDoc::BeginEndWaitSheet(int32_t request) {
+  if (request != 0) {
+    if (GetStopFlag() != 0) return;
+    itsWaitSheetNesting.store(request, std::memory_order_release);
+    FireTimer(itsWaitSheetTimer, request == 1 || request == 3 ? kWaitSheetDelay : 0);
+    return;
+  }
+  itsWaitSheetNesting.store(0, std::memory_order_release);
+  FireTimer(itsWaitSheetTimer, 0);
+}
+
+void XDoc::UpdateWaitSheet() {
+  const int32_t request = itsWaitSheetNesting.exchange(0, std::memory_order_acq_rel);
+  if (itsWaitSheetTimer != nullptr) itsWaitSheetTimer->Stop();
+  DocWindowSide* side = GetDocWindowSide();
+
+  if (request != 0) {
+    if (GetStopFlag() != 0 || side == nullptr) return;
+    if (itsWaitSheet == nullptr) {
+      const int32_t item = request == 2 || request == 3 ? kWaitMessage + 1 : kWaitMessage;
+      xCFStringHandler message;
+      xCFStringHandler detail;
+      message.SetResString(kDocStepNames, item);
+      detail.SetResString(kDocStepNames, item + 2);
+      itsWaitSheet = side->MakeWaitSheet(GetWindow(), &message, &detail);
+    }
+    if (itsWaitSheet != nullptr) side->ShowWaitSheet(itsWaitSheet);
+    return;
+  }
+
+  if (itsWaitSheet != nullptr && side != nullptr) {
+    side->StopWaitSheetArrows(itsWaitSheet);
+    side->EndWaitSheet(itsWaitSheet);
+  }
+  if (itsExportFinished.exchange(0, std::memory_order_acq_rel) != 0) {
+    const int32_t result = itsExportResult.load(std::memory_order_acquire);
+    const int32_t type = itsExportType.load(std::memory_order_acquire);
+    CFileSystemObject* file = itsExportedFile;
+    itsExportedFile = nullptr;
+    if (result >= -6 && result <= -1) {
+      RunApplicationAlert(kExportAlertFor[-result], nullptr, nullptr, nullptr, false, nullptr);
+    } else if (result == 0 && file != nullptr) {
+      const DocumentShellServices& shell = GetDocumentShellServices();
+      auto openAfter = [&](bool preview) { return shell.OpenAfterExport == nullptr || shell.OpenAfterExport(preview); };
+      auto open = [&](bool preview) {
+        if (shell.OpenExportedFile != nullptr)
+          shell.OpenExportedFile(file, preview);
+        else
+          OpenFileWithApplication(file, nullptr);
+      };
+      if (type >= 2 && type <= 6) {
+        if (openAfter(true)) open(true);
+      } else if (type == -2 || type == -1) {
+        if (gFileServices.SaveCopyTo != nullptr) gFileServices.SaveCopyTo(this, file, 1);
+      } else if (type != -3) {
+        if (openAfter(false)) open(false);
+      }
+    }
+    delete file;
+  }
+
+  itsExportRunning.store(0, std::memory_order_release);
+  if (itsWaitSheet != nullptr && side != nullptr) {
+    side->DeleteWaitSheet(itsWaitSheet);
+    itsWaitSheet = nullptr;
+    if (GetWindow() != nullptr) side->ActivateWindow(GetWindow());
+  }
+  ScheduleDeferred(0);
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The application's floating windows that follow the document's selection:
+// the element inspector and the two tool windows that choose a part of the
+// selected element (the refraction-font window's stripe and the screening
+// expert's dot type). Each is one for the application and may be absent:
+// they sit above the document model and install themselves when they exist.
+#include <cstdint>
+
+class CBureaucrat;
+class XElement;
+
+// The element inspector window.
+class DocInspectorSide {
+ public:
+  virtual ~DocInspectorSide();
+
+  // The element it shows, or null.
+  virtual XElement* GetInspectedElement() = 0;
+  // Its two working elements (which 0 or 1), or null.
+  virtual XElement* GetWorkingElement(int32_t which) = 0;
+  // Shows the element (null: nothing); non-zero when it accepted it. It may
+  // refuse, keeping the element it shows.
+  virtual int32_t InspectElement(XElement* element, int32_t flag) = 0;
+  // Stops showing an element.
+  virtual void EndInspection() = 0;
+  // Reads the inspected element again.
+  virtual void RefreshInspector() = 0;
+  // Refreshes the controls of the current tab.
+  virtual void UpdateTabControls() = 0;
+  // Brings the inspector's window forward.
+  virtual void SelectWindow() = 0;
+  // The document that owns the inspected element, else the application.
+  virtual CBureaucrat* GetSupervisor() = 0;
+  virtual void SetSupervisor(CBureaucrat* supervisor) = 0;
+};
+
+// The refraction-font window and the screening expert window.
+class DocToolWindowsSide {
+ public:
+  virtual ~DocToolWindowsSide();
+
+  virtual bool IsRefractionFontWindowOpen() = 0;
+  // The number of the chosen stripe, from 1; 0 when none.
+  virtual int32_t GetChosenStripe() = 0;
+  virtual void ChooseStripe(int32_t number) = 0;
+  virtual bool IsScreeningExpertOpen() = 0;
+  // The number of the chosen dot type, from 1; 0 when none.
+  virtual int32_t GetChosenDotType() = 0;
+  // Shows the dot-type entry of that number.
+  virtual void ShowDotTypeEntry(int32_t number) = 0;
+};
+
+// Null uninstalls (the window went away).
+void InstallDocInspectorSide(DocInspectorSide* inspector);
+void InstallDocToolWindowsSide(DocToolWindowsSide* windows);
+// Null when absent.
+DocInspectorSide* GetDocInspectorSide();
+DocToolWindowsSide* GetDocToolWindowsSide();
