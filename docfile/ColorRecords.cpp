@@ -228,6 +228,8 @@ int32_t ReadColorList(XFileReader* reader, CPtrArray<xGradient_or_xColor>* list,
       }
       if (gradientsWanted) {
         if (list == nullptr) return kColorListWithRecords;
+        // As ReadGradientRecord: stops of the default ramp, the rest as read.
+        if (gradient.itsStops == nullptr) gradient.ResetStops(nullptr, true);
         auto* entry = new xGradient_or_xColor();
         entry->SetGradient(&gradient);
         list->Append(entry);

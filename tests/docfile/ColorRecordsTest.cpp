@@ -129,6 +129,14 @@ TEST(ColorRecordsTest, AGradientWithoutStopsReadsBackWithTheDefaultRamp) {
   ramp.itsType = kGradientRadial;
   EXPECT_TRUE(read.IsEqual(&ramp, true));
   EXPECT_EQ(read.GetStopCount(), 2);
+
+  // The same inside a colour list.
+  PaintList list;
+  MemoryText inList("\r%ColorsBegin\r" + GradientRecordText(empty) + "\r%ColorsEnd\r");
+  EXPECT_EQ(ReadColorList(&inList.stream, list.list, true), kColorListWithRecords);
+  ASSERT_EQ(list.list->GetCount(), 1);
+  ASSERT_NE(list.At(1)->itsGradient, nullptr);
+  EXPECT_TRUE(list.At(1)->itsGradient->IsEqual(&ramp, true));
 }
 
 // The colour list of the fixture: a process black, a named spot colour and a
