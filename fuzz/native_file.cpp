@@ -51,6 +51,16 @@ struct Text {
   XFileReader stream;
 };
 
+// A block the readers may replace, freed with the scope whatever happens.
+struct Block {
+  Block() = default;
+  explicit Block(int64_t size) : block(NewBlock(size)) {}
+  ~Block() { DisposeBlock(block); }
+  Block(const Block&) = delete;
+  Block& operator=(const Block&) = delete;
+  SizedBlock block = nullptr;
+};
+
 struct PaintList {
   PaintList() : list(new CPtrArray<xGradient_or_xColor>()) {}
   ~PaintList() {
@@ -98,19 +108,14 @@ std::string InfoPass(const std::string& text) {
   XDocSetup setup;
   DocInfoRecord info;
   InitDocInfoRecord(&info);
-  SizedBlock thumbnail = nullptr;
+  Block thumbnail;
   int32_t type = 0;
   int32_t layers = -1;
-  try {
-    ReadInfoBlock(&in.stream, nullptr, &layers, nullptr, nullptr, nullptr, &setup, &info, &thumbnail, &type);
-    ReadInfoExtraBlock(&in.stream, &setup, &thumbnail, &type);
-  } catch (...) {
-    DisposeBlock(thumbnail);
-    throw;
-  }
+  ReadInfoBlock(&in.stream, nullptr, &layers, nullptr, nullptr, nullptr, &setup, &info, &thumbnail.block, &type);
+  ReadInfoExtraBlock(&in.stream, &setup, &thumbnail.block, &type);
   Text out;
-  WriteInfoBlock(&out.stream, layers, &setup, &info, thumbnail, GetBlockSize(thumbnail), type, kNativeFileVersion);
-  DisposeBlock(thumbnail);
+  WriteInfoBlock(&out.stream, layers, &setup, &info, thumbnail.block, GetBlockSize(thumbnail.block), type,
+                 kNativeFileVersion);
   return out.Written();
 }
 
@@ -166,13 +171,13 @@ void CheckFile(const uint8_t* data, size_t size) {
   Guarded([&] {
     XDocSetup setup;
     DocInfoRecord info;
-    SizedBlock thumbnail = nullptr;
+    Block thumbnail;
     int32_t type = 0;
-    FUZZ_CHECK(ReadDocumentHeader(&file, &setup, &info, &thumbnail, &type) == 0);
+    FUZZ_CHECK(ReadDocumentHeader(&file, &setup, &info, &thumbnail.block, &type) == 0);
     // A thumbnail is no larger than the data could describe (type 4: its
     // inflated size is bounded by the inflater).
-    if (type != kThumbnailCompressed) FUZZ_CHECK(GetBlockSize(thumbnail) <= static_cast<int64_t>(size / 2 + 1));
-    DisposeBlock(thumbnail);
+    if (type != kThumbnailCompressed)
+      FUZZ_CHECK(GetBlockSize(thumbnail.block) <= static_cast<int64_t>(size / 2 + 1));
   });
   FUZZ_CHECK(!file.IsOpen());
 }
@@ -187,15 +192,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Text in(data, size);
     XDocSetup setup;
     DocInfoRecord info;
-    SizedBlock thumbnail = NewBlock(1);
+    Block thumbnail(1);
     int32_t layers = -1, elements = 0, setkas = 0, images = 0, type = 0;
     double version = 0;
-    const int32_t result =
-        ReadInfoBlock(&in.stream, &version, &layers, &elements, &setkas, &images, &setup, &info, &thumbnail, &type);
+    const int32_t result = ReadInfoBlock(&in.stream, &version, &layers, &elements, &setkas, &images, &setup, &info,
+                                         &thumbnail.block, &type);
     FUZZ_CHECK(result == 0 || result == 1);
-    ReadInfoExtraBlock(&in.stream, &setup, &thumbnail, &type);
-    FUZZ_CHECK(GetBlockSize(thumbnail) <= static_cast<int64_t>(size / 2 + 1));
-    DisposeBlock(thumbnail);
+    ReadInfoExtraBlock(&in.stream, &setup, &thumbnail.block, &type);
+    FUZZ_CHECK(GetBlockSize(thumbnail.block) <= static_cast<int64_t>(size / 2 + 1));
   });
 
   Guarded([&] {

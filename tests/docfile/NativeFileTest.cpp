@@ -549,11 +549,13 @@ TEST_F(NativeFileTest, DamagedAndCutTextsEndInAResultOrTheErrorPathNeverACrash) 
       MemoryText b(bytes);
       XDocSetup s;
       DocInfoRecord r;
-      SizedBlock t = nullptr;
-      ReadInfoBlock(&b.stream, nullptr, nullptr, nullptr, nullptr, nullptr, &s, &r, &t, nullptr);
-      ReadInfoExtraBlock(&b.stream, &s, &t, nullptr);
-      EXPECT_LE(GetBlockSize(t), 64);
-      DisposeBlock(t);
+      struct Thumbnail {
+        ~Thumbnail() { DisposeBlock(block); }
+        SizedBlock block = nullptr;
+      } t;
+      ReadInfoBlock(&b.stream, nullptr, nullptr, nullptr, nullptr, nullptr, &s, &r, &t.block, nullptr);
+      ReadInfoExtraBlock(&b.stream, &s, &t.block, nullptr);
+      EXPECT_LE(GetBlockSize(t.block), 64);
       MemoryText c(bytes);
       ReadDocumentLayers(&c.stream, [](XFileReader*, const NativeLayerEntry& e) { EXPECT_GE(e.counts.elements, 0); },
                          nullptr);
