@@ -10,6 +10,7 @@
 #include "foundation/StringHandler.h"
 #include "foundation/Toolbox.h"
 #include "geometry/KernelServices.h"
+#include "platform/ThumbnailImage.h"
 
 SPIRELLE_REGISTER_CLASS(XElement, CBureaucrat)
 
@@ -93,7 +94,10 @@ void XElement::ReleaseOwnedObjects() {
   }
   delete itsPaintStyle;
   itsPaintStyle = nullptr;
-  // The two images are released with the thumbnails (none exist before).
+  delete PreviewImage;
+  PreviewImage = nullptr;
+  delete ListThumbnail;
+  ListThumbnail = nullptr;
   delete ShortSummary;
   ShortSummary = nullptr;
   delete LongSummary;
@@ -295,9 +299,35 @@ bool XElement::IsOpenPath() const {
   }
 }
 
-void XElement::UpdateSummaries() {
-  // The summary texts are built by the parameter summaries; until they are
-  // linked in there is nothing to refresh.
+void XElement::UpdateSummaries() { UpdateShortSummary(); }
+
+void XElement::UpdateShortSummary() {
+  // The texts of the curve, base and cut kinds are built by the parameter
+  // summaries; until they are linked in those kinds keep no text.
+}
+
+void XElement::InvalidateImages(bool preview, bool thumbnail) {
+  if (preview && PreviewImage != nullptr) PreviewImage->Clear();
+  if (thumbnail && ListThumbnail != nullptr) ListThumbnail->Clear();
+}
+
+void XElement::RenderPreviewImage() {
+  // Drawing an element's paths into its picture goes through the canvas
+  // (its draw context and view conversion); without a canvas nothing is
+  // rendered, and the canvas does not exist yet.
+}
+
+int32_t XElement::GetPreviewImageSize() const {
+  if (IsLayer() || IsCut()) return 0;
+  if (IsRasterImage()) return 64;
+  if (IsGroup()) return IsPathsCollection() ? 64 : 0;
+  return 64;
+}
+
+int32_t XElement::GetListThumbnailSize() const {
+  if (IsLayer() || IsCut()) return 48;
+  if (IsGroup() && !IsRasterImage()) return 34;
+  return 18;
 }
 
 void XElement::ComputePeriod() {

@@ -339,12 +339,16 @@ class XElement : public CBureaucrat {
 
   // To come (update pass): UpdateSummariesInLayer.
 
-  // Refreshes the parameter summaries from the current parameters. The
-  // summary texts arrive with the summaries; until then there is nothing to
-  // refresh.
+  // Refreshes the parameter summaries from the current parameters:
+  // UpdateShortSummary for now (the long and extra texts come with the
+  // parameter summaries).
   virtual void UpdateSummaries();
+  // The kind's main parameter into ShortSummary. The texts of the curve,
+  // base and cut kinds come with the parameter summaries; the image kinds
+  // write theirs.
+  virtual void UpdateShortSummary();
 
-  // To come (summaries): UpdateShortSummary, UpdateLongSummary, UpdateExtraSummaries.
+  // To come (summaries): UpdateLongSummary, UpdateExtraSummaries.
 
   // To come (update pass): UpdateGroupSummariesUpwards.
 
@@ -769,8 +773,24 @@ class XElement : public CBureaucrat {
   // The painted bounds of every element of the layer's ancestor tree.
   virtual void UnionLayerPaintedBounds(xBoundsRect* bounds) const;
 
-  // To come (thumbnails): InvalidateImages, RenderPreviewImage, RenderListThumbnail, EnsurePreviewImages,
-  // InvalidateImagesUpwards, GetPreviewImageSize, GetListThumbnailSize, DeleteLayerCacheA, DeleteLayerCacheB.
+  // Element pictures. Clears PreviewImage (preview) and ListThumbnail
+  // (thumbnail); missing holders are skipped.
+  virtual void InvalidateImages(bool preview, bool thumbnail);
+  // Renders PreviewImage. Every kind but the raster images draws itself
+  // through the canvas, which does not exist yet: until then nothing is
+  // rendered (as for an element without a canvas).
+  virtual void RenderPreviewImage();
+
+  // To come (thumbnails): RenderListThumbnail, EnsurePreviewImages, InvalidateImagesUpwards.
+
+  // Sizes in points of the square pictures; 0 means none. Preview: 0 for
+  // layers, cuts and groups but paths collections, 64 otherwise. List
+  // thumbnail: 48 layers and cuts, 34 groups, 18 others (images answer for
+  // themselves).
+  virtual int32_t GetPreviewImageSize() const;
+  virtual int32_t GetListThumbnailSize() const;
+
+  // To come (thumbnails): DeleteLayerCacheA, DeleteLayerCacheB.
 
   // Parameter predicates.
   virtual bool SupportsFrequencyModulation() const;
