@@ -3,7 +3,9 @@
 // compositing a step into a grey world. Each job works on its own rows and
 // only reads the element.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "elements/ElementServices.h"
@@ -148,6 +150,94 @@ inline uint32_t ConvertDepth(uint32_t v, bool fromWide, bool toWide) {
   return fromWide ? v >> 8 : v * 257;
 }
 
+// Little-endian words of one buffer, fetched 32 bits at a time and kept
+// while consecutive pixels fall in the same word (the state lives in the
+// caller's registers).
+struct RowWords {
+  const uint8_t* data;
+  int64_t length;
+  int64_t word = -1;
+  uint32_t value = 0;
+
+  inline uint32_t Fetch(int64_t index) {
+    if (index != word) {
+      word = index;
+      const int64_t at = index * 4;
+      if (at + 4 <= length) {
+        uint32_t v;
+        std::memcpy(&v, data + at, 4);
+        if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
+        value = v;
+      } else {
+        value = 0;
+        for (int64_t k = 0; k < 4 && at + k < length; ++k) value |= uint32_t(data[at + k]) << (8 * k);
+      }
+    }
+    return value;
+  }
+  inline uint32_t Byte(int64_t i) { return (Fetch(i >> 2) >> ((i & 3) * 8)) & 255; }
+  inline uint32_t Short(int64_t i) { return (Fetch(i >> 1) >> ((i & 1) * 16)) & 0xFFFF; }
+};
+
+// Point sampling of one step row from one source row, the step and the
+// source of one depth: the hot loop of building steps, kept apart so that
+// its state stays in registers.
+template <bool kWide>
+void PointSampleRow(const uint8_t* sourceRow, int64_t sourceLength, const uint8_t* alphaRow, int64_t columns,
+                    const int64_t* sourceColumns, int32_t count, const uint16_t* tone, const uint16_t* levels,
+                    uint8_t* out, uint8_t* alphaOut) {
+  RowWords values{sourceRow, sourceRow != nullptr ? sourceLength : 0};
+  RowWords alphas{alphaRow, alphaRow != nullptr ? columns : 0};
+  constexpr uint32_t kLimit = kWide ? 65535 : 255;
+  for (int32_t i = 0; i < count; ++i) {
+    const int64_t c = sourceColumns[i];
+    uint32_t v = 0;
+    uint32_t t = 255;
+    if (sourceRow != nullptr && uint64_t(c) < uint64_t(columns)) {
+      v = kWide ? values.Short(c) : values.Byte(c);
+      t = alphaRow != nullptr ? alphas.Byte(c) : 0;
+    }
+    if (tone != nullptr) v = tone[v];
+    const uint32_t level = levels[v];
+    if (level != 0) {
+      if constexpr (kWide) {
+        uint8_t* p = out + 2 * int64_t(i);
+        const uint32_t sum = ReadLE16(p) + level;
+        WriteLE16(p, sum > kLimit ? kLimit : sum);
+      } else {
+        const uint32_t sum = out[i] + level;
+        out[i] = uint8_t(sum > kLimit ? kLimit : sum);
+      }
+    }
+    if (alphaOut != nullptr && t != 0) AddSaturated8(alphaOut + i, t);
+  }
+}
+
+// The weighted sums across one cell row for every pixel of a band: pixel x
+// covers the cells x .. x + count - 1 of the row, whose source columns are
+// given.
+template <bool kWide>
+void SumCellRow(const uint8_t* row, const uint8_t* alphaRow, int64_t columns, const int64_t* sourceColumns,
+                int32_t width, const int64_t* weights, int32_t count, uint64_t* values, uint64_t* alphas) {
+  for (int32_t x = 0; x < width; ++x) {
+    const int64_t* cells = sourceColumns + x;
+    uint64_t value = 0;
+    uint64_t alpha = 0;
+    for (int32_t dx = 0; dx < count; ++dx) {
+      const int64_t c = cells[dx];
+      const uint64_t w = uint64_t(weights[dx]);
+      if (uint64_t(c) < uint64_t(columns)) {
+        value += w * (kWide ? ReadLE16(row + 2 * c) : row[c]);
+        if (alphaRow != nullptr) alpha += w * alphaRow[c];
+      } else {
+        alpha += w * 255;
+      }
+    }
+    values[x] = value;
+    alphas[x] = alpha;
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -226,37 +316,120 @@ int32_t XImageCommon::RenderPiece(XImage_GraySRStep* step, int64_t first, int64_
   auto* stepAlpha = static_cast<uint8_t*>(step->alpha);
   const uint32_t valueLimit = source.wide ? 65535 : 255;
 
+  // A sampled value through the tone and level lookups into the step, and
+  // its transparency.
+  auto emit = [&](uint8_t* out, uint8_t* alphaOut, int32_t i, uint32_t v, uint32_t t) {
+    v = ConvertDepth(v, source.wide, stepWide);
+    if (tone != nullptr) v = tone[v];
+    const uint32_t level = levelLookup[v];
+    if (level != 0) {
+      if (stepWide) {
+        AddSaturated16(out + 2 * int64_t(i), level);
+      } else {
+        AddSaturated8(out + i, level);
+      }
+    }
+    if (alphaOut != nullptr && t != 0) AddSaturated8(alphaOut + i, t);
+  };
+
+  // Averaging windows over a separable map: the weighted sums along each
+  // cell row are made once and kept for the rows of the window, so that a
+  // pixel costs one pass across and one down.
+  if (window.kind == WindowKind::kAverage && map.separable) {
+    const int32_t width = columnEnd - columnFirst;
+    std::vector<uint64_t> valueRows(size_t(reachCount) * size_t(width));
+    std::vector<uint64_t> alphaRows(size_t(reachCount) * size_t(width));
+    const uint64_t outsideAlpha = 255 * uint64_t(window.axis.sum);
+    auto sumRow = [&](int32_t b) {
+      const size_t slot = size_t(b - cellRowFrom) % size_t(reachCount);
+      uint64_t* values = valueRows.data() + slot * size_t(width);
+      uint64_t* alphas = alphaRows.data() + slot * size_t(width);
+      const int64_t sourceRow = sourceRows[size_t(b - cellRowFrom)];
+      if (sourceRow < 0 || sourceRow >= source.rows) {
+        std::fill(values, values + width, 0);
+        std::fill(alphas, alphas + width, outsideAlpha);
+        return;
+      }
+      const uint8_t* row = source.pixels + sourceRow * source.rowBytes;
+      const uint8_t* alphaRow =
+          source.alpha != nullptr ? source.alpha + sourceRow * source.alphaRowBytes : nullptr;
+      if (source.wide) {
+        SumCellRow<true>(row, alphaRow, source.columns, sourceColumns.data(), width, weights, reachCount,
+                         values, alphas);
+      } else {
+        SumCellRow<false>(row, alphaRow, source.columns, sourceColumns.data(), width, weights, reachCount,
+                          values, alphas);
+      }
+    };
+    const uint64_t norm = uint64_t(window.axis.sum) * uint64_t(window.axis.sum);
+    // sum / norm rounded down, by a multiplication and a correction of the
+    // estimate (a division per pixel costs more than the rest of its work).
+    const double reciprocal = 1.0 / double(norm);
+    auto divide = [norm, reciprocal](uint64_t sum) {
+      uint64_t q = uint64_t(double(sum) * reciprocal);
+      while (q > 0 && q * norm > sum) --q;
+      while ((q + 1) * norm <= sum) ++q;
+      return q;
+    };
+    int32_t summedUpTo = cellRowFrom - 1;
+    std::vector<const uint64_t*> valueWindow(static_cast<size_t>(reachCount));
+    std::vector<const uint64_t*> alphaWindow(static_cast<size_t>(reachCount));
+    for (int32_t j = rowFirst; j < rowEnd; ++j) {
+      const int32_t lastRow = j + reachFrom + reachCount - 1;
+      for (int32_t b = std::max(summedUpTo + 1, j + reachFrom); b <= lastRow; ++b) sumRow(b);
+      summedUpTo = lastRow;
+      for (int32_t dy = 0; dy < reachCount; ++dy) {
+        const size_t slot = size_t(j + reachFrom + dy - cellRowFrom) % size_t(reachCount);
+        valueWindow[size_t(dy)] = valueRows.data() + slot * size_t(width);
+        alphaWindow[size_t(dy)] = alphaRows.data() + slot * size_t(width);
+      }
+      uint8_t* out = gray + int64_t(j) * step->grayRowBytes;
+      uint8_t* alphaOut = stepAlpha != nullptr ? stepAlpha + int64_t(j) * step->alphaRowBytes : nullptr;
+      for (int32_t x = 0; x < width; ++x) {
+        uint64_t valueSum = 0;
+        uint64_t alphaSum = 0;
+        for (int32_t dy = 0; dy < reachCount; ++dy)
+          valueSum += uint64_t(weights[dy]) * valueWindow[size_t(dy)][x];
+        if (alphaOut != nullptr) {
+          for (int32_t dy = 0; dy < reachCount; ++dy)
+            alphaSum += uint64_t(weights[dy]) * alphaWindow[size_t(dy)][x];
+        }
+        emit(out, alphaOut, columnFirst + x, uint32_t(std::min<uint64_t>(divide(valueSum), valueLimit)),
+             uint32_t(std::min<uint64_t>(divide(alphaSum), 255)));
+      }
+    }
+    return 0;
+  }
+
   for (int32_t j = rowFirst; j < rowEnd; ++j) {
     uint8_t* out = gray + int64_t(j) * step->grayRowBytes;
     uint8_t* alphaOut = stepAlpha != nullptr ? stepAlpha + int64_t(j) * step->alphaRowBytes : nullptr;
-    // Point sampling along a row of one source row reads the source a word
-    // at a time.
-    const bool rowReader = window.kind == WindowKind::kPoint && map.separable;
-    int64_t sourceRow = 0;
-    WordReader valueWords(nullptr, 0);
-    WordReader alphaWords(nullptr, 0);
-    if (rowReader) {
-      sourceRow = sourceRows[size_t(j - cellRowFrom)];
-      if (sourceRow >= 0 && sourceRow < source.rows) {
-        valueWords = WordReader(source.pixels + sourceRow * source.rowBytes,
-                                std::min(source.rowBytes, source.pixelLength - sourceRow * source.rowBytes));
-        if (source.alpha != nullptr) {
-          alphaWords = WordReader(source.alpha + sourceRow * source.alphaRowBytes, source.columns);
-        }
+    // Point sampling along a row of one source row, in the step's own depth.
+    if (window.kind == WindowKind::kPoint && map.separable && stepWide == source.wide) {
+      const int64_t sourceRow = sourceRows[size_t(j - cellRowFrom)];
+      const bool rowInside = sourceRow >= 0 && sourceRow < source.rows;
+      const uint8_t* row = rowInside ? source.pixels + sourceRow * source.rowBytes : nullptr;
+      const int64_t rowLength =
+          rowInside ? std::min(source.rowBytes, source.pixelLength - sourceRow * source.rowBytes) : 0;
+      const uint8_t* alphaRow =
+          rowInside && source.alpha != nullptr ? source.alpha + sourceRow * source.alphaRowBytes : nullptr;
+      const int64_t* columns = sourceColumns.data() + (columnFirst - cellColumnFrom);
+      const int32_t count = columnEnd - columnFirst;
+      uint8_t* first = out + int64_t(columnFirst) * (stepWide ? 2 : 1);
+      uint8_t* alphaFirst = alphaOut != nullptr ? alphaOut + columnFirst : nullptr;
+      if (stepWide) {
+        PointSampleRow<true>(row, rowLength, alphaRow, source.columns, columns, count, tone,
+                             levelLookup.data(), first, alphaFirst);
+      } else {
+        PointSampleRow<false>(row, rowLength, alphaRow, source.columns, columns, count, tone,
+                              levelLookup.data(), first, alphaFirst);
       }
+      continue;
     }
     for (int32_t i = columnFirst; i < columnEnd; ++i) {
       uint32_t v = 0;
       uint32_t t = 0;
-      if (rowReader) {
-        const int64_t c = sourceColumns[size_t(i - cellColumnFrom)];
-        if (source.Inside(c, sourceRow)) {
-          v = source.wide ? valueWords.Short(2 * c) : valueWords.Byte(c);
-          t = source.alpha != nullptr ? alphaWords.Byte(c) : 0;
-        } else {
-          t = 255;
-        }
-      } else if (window.kind == WindowKind::kPoint) {
+      if (window.kind == WindowKind::kPoint) {
         int64_t c, r;
         cellToSource(i, j, &c, &r);
         source.At(c, r, &v, &t);
@@ -307,17 +480,7 @@ int32_t XImageCommon::RenderPiece(XImage_GraySRStep* step, int64_t first, int64_
         t = uint32_t(std::min<uint64_t>(bestAlpha >> (2 * kWeightBits), 255));
       }
 
-      v = ConvertDepth(v, source.wide, stepWide);
-      if (tone != nullptr) v = tone[v];
-      const uint32_t level = levelLookup[v];
-      if (level != 0) {
-        if (stepWide) {
-          AddSaturated16(out + 2 * int64_t(i), level);
-        } else {
-          AddSaturated8(out + i, level);
-        }
-      }
-      if (alphaOut != nullptr && t != 0) AddSaturated8(alphaOut + i, t);
+      emit(out, alphaOut, i, v, t);
     }
   }
   return 0;

@@ -56,7 +56,8 @@ std::vector<double> NaturalSecondDerivatives(const std::vector<double>& x, const
 }
 
 // The spline in power form on the interval of x.
-double SplineAt(const std::vector<double>& x, const std::vector<double>& y, const std::vector<double>& m, double t) {
+double SplineAt(const std::vector<double>& x, const std::vector<double>& y, const std::vector<double>& m,
+                double t) {
   size_t i = 0;
   while (i + 2 < x.size() && t >= x[i + 1]) ++i;
   const double h = x[i + 1] - x[i], d = t - x[i];

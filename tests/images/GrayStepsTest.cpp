@@ -195,9 +195,10 @@ TEST(GraySteps, PointSamplingFollowsTheElementsMapping) {
   for (int b = 0; b < step.rows; b += 3) {
     for (int a = 0; a < step.columns; a += 3) {
       double c, r;
-      image.MapPointToPixels(step.originX + (a + 0.5) / step.scale, step.originY + (b + 0.5) / step.scale, &c, &r);
+      image.MapPointToPixels(step.originX + (a + 0.5) / step.scale, step.originY + (b + 0.5) / step.scale, &c,
+                             &r);
       const int64_t column = int64_t(c), row = int64_t(r);  // truncated toward zero
-      uint32_t expected = 128;  // outside: the level of value 0
+      uint32_t expected = 128;                              // outside: the level of value 0
       if (column >= 0 && column < 37 && row >= 0 && row < 23) {
         expected = (values[size_t(row * 37 + column)] >> 8) * 256 + 128;
         ++inside;
@@ -214,27 +215,122 @@ TEST(GraySteps, BlendFormulas) {
     int32_t mode;
     double values[5][5];  // [b][u]
   } table[] = {
-      {0, {{0, 0.25, 0.5, 0.75, 1}, {0, 0.25, 0.5, 0.75, 1}, {0, 0.25, 0.5, 0.75, 1}, {0, 0.25, 0.5, 0.75, 1}, {0, 0.25, 0.5, 0.75, 1}}},
-      {1, {{0, 0, 0, 0, 0}, {0, 0.25, 0.25, 0.25, 0.25}, {0, 0.25, 0.5, 0.5, 0.5}, {0, 0.25, 0.5, 0.75, 0.75}, {0, 0.25, 0.5, 0.75, 1}}},
-      {2, {{0, 0, 0, 0, 0}, {0, 0.0625, 0.125, 0.1875, 0.25}, {0, 0.125, 0.25, 0.375, 0.5}, {0, 0.1875, 0.375, 0.5625, 0.75}, {0, 0.25, 0.5, 0.75, 1}}},
-      {3, {{0, 0, 0, 0, 0}, {0, 0, 0, 0, 0.25}, {0, 0, 0, 1.0 / 3, 0.5}, {0, 0, 0.5, 2.0 / 3, 0.75}, {0, 1, 1, 1, 1}}},
-      {4, {{0, 0, 0, 0, 0}, {0, 0, 0, 0, 0.25}, {0, 0, 0, 0.25, 0.5}, {0, 0, 0.25, 0.5, 0.75}, {0, 0.25, 0.5, 0.75, 1}}},
-      {5, {{0, 0.25, 0.5, 0.75, 1}, {0.25, 0.25, 0.5, 0.75, 1}, {0.5, 0.5, 0.5, 0.75, 1}, {0.75, 0.75, 0.75, 0.75, 1}, {1, 1, 1, 1, 1}}},
-      {6, {{0, 0.25, 0.5, 0.75, 1}, {0.25, 0.4375, 0.625, 0.8125, 1}, {0.5, 0.625, 0.75, 0.875, 1}, {0.75, 0.8125, 0.875, 0.9375, 1}, {1, 1, 1, 1, 1}}},
-      {7, {{0, 0, 0, 0, 1}, {0.25, 1.0 / 3, 0.5, 1, 1}, {0.5, 2.0 / 3, 1, 1, 1}, {0.75, 1, 1, 1, 1}, {1, 1, 1, 1, 1}}},
-      {8, {{0, 0.25, 0.5, 0.75, 1}, {0.25, 0.5, 0.75, 1, 1}, {0.5, 0.75, 1, 1, 1}, {0.75, 1, 1, 1, 1}, {1, 1, 1, 1, 1}}},
-      {9, {{0, 0, 0, 0, 0}, {0, 0.125, 0.25, 0.375, 0.5}, {0, 0.25, 0.5, 0.75, 1}, {0.5, 0.625, 0.75, 0.875, 1}, {1, 1, 1, 1, 1}}},
-      {10, {{0, 0, 0, 0, 0}, {0.0625, 0.15625, 0.25, 0.375, 0.5}, {0.25, 0.375, 0.5, 0.603553390593274, 0.707106781186548}, {0.5625, 0.65625, 0.75, 0.808012701892219, 0.866025403784439}, {1, 1, 1, 1, 1}}},
-      {11, {{0, 0, 0, 0.5, 1}, {0, 0.125, 0.25, 0.625, 1}, {0, 0.25, 0.5, 0.75, 1}, {0, 0.375, 0.75, 0.875, 1}, {0, 0.5, 1, 1, 1}}},
+      {0,
+       {{0, 0.25, 0.5, 0.75, 1},
+        {0, 0.25, 0.5, 0.75, 1},
+        {0, 0.25, 0.5, 0.75, 1},
+        {0, 0.25, 0.5, 0.75, 1},
+        {0, 0.25, 0.5, 0.75, 1}}},
+      {1,
+       {{0, 0, 0, 0, 0},
+        {0, 0.25, 0.25, 0.25, 0.25},
+        {0, 0.25, 0.5, 0.5, 0.5},
+        {0, 0.25, 0.5, 0.75, 0.75},
+        {0, 0.25, 0.5, 0.75, 1}}},
+      {2,
+       {{0, 0, 0, 0, 0},
+        {0, 0.0625, 0.125, 0.1875, 0.25},
+        {0, 0.125, 0.25, 0.375, 0.5},
+        {0, 0.1875, 0.375, 0.5625, 0.75},
+        {0, 0.25, 0.5, 0.75, 1}}},
+      {3,
+       {{0, 0, 0, 0, 0},
+        {0, 0, 0, 0, 0.25},
+        {0, 0, 0, 1.0 / 3, 0.5},
+        {0, 0, 0.5, 2.0 / 3, 0.75},
+        {0, 1, 1, 1, 1}}},
+      {4,
+       {{0, 0, 0, 0, 0},
+        {0, 0, 0, 0, 0.25},
+        {0, 0, 0, 0.25, 0.5},
+        {0, 0, 0.25, 0.5, 0.75},
+        {0, 0.25, 0.5, 0.75, 1}}},
+      {5,
+       {{0, 0.25, 0.5, 0.75, 1},
+        {0.25, 0.25, 0.5, 0.75, 1},
+        {0.5, 0.5, 0.5, 0.75, 1},
+        {0.75, 0.75, 0.75, 0.75, 1},
+        {1, 1, 1, 1, 1}}},
+      {6,
+       {{0, 0.25, 0.5, 0.75, 1},
+        {0.25, 0.4375, 0.625, 0.8125, 1},
+        {0.5, 0.625, 0.75, 0.875, 1},
+        {0.75, 0.8125, 0.875, 0.9375, 1},
+        {1, 1, 1, 1, 1}}},
+      {7,
+       {{0, 0, 0, 0, 1},
+        {0.25, 1.0 / 3, 0.5, 1, 1},
+        {0.5, 2.0 / 3, 1, 1, 1},
+        {0.75, 1, 1, 1, 1},
+        {1, 1, 1, 1, 1}}},
+      {8,
+       {{0, 0.25, 0.5, 0.75, 1},
+        {0.25, 0.5, 0.75, 1, 1},
+        {0.5, 0.75, 1, 1, 1},
+        {0.75, 1, 1, 1, 1},
+        {1, 1, 1, 1, 1}}},
+      {9,
+       {{0, 0, 0, 0, 0},
+        {0, 0.125, 0.25, 0.375, 0.5},
+        {0, 0.25, 0.5, 0.75, 1},
+        {0.5, 0.625, 0.75, 0.875, 1},
+        {1, 1, 1, 1, 1}}},
+      {10,
+       {{0, 0, 0, 0, 0},
+        {0.0625, 0.15625, 0.25, 0.375, 0.5},
+        {0.25, 0.375, 0.5, 0.603553390593274, 0.707106781186548},
+        {0.5625, 0.65625, 0.75, 0.808012701892219, 0.866025403784439},
+        {1, 1, 1, 1, 1}}},
+      {11,
+       {{0, 0, 0, 0.5, 1},
+        {0, 0.125, 0.25, 0.625, 1},
+        {0, 0.25, 0.5, 0.75, 1},
+        {0, 0.375, 0.75, 0.875, 1},
+        {0, 0.5, 1, 1, 1}}},
       {12, {{0, 0, 0, 0, 1}, {0, 0, 0.25, 0.5, 1}, {0, 0, 0.5, 1, 1}, {0, 0.5, 0.75, 1, 1}, {0, 1, 1, 1, 1}}},
-      {13, {{0, 0, 0, 0.5, 1}, {0, 0, 0.25, 0.75, 1}, {0, 0, 0.5, 1, 1}, {0, 0.25, 0.75, 1, 1}, {0, 0.5, 1, 1, 1}}},
-      {14, {{0, 0, 0, 0.5, 1}, {0, 0.25, 0.25, 0.5, 1}, {0, 0.5, 0.5, 0.5, 1}, {0, 0.5, 0.75, 0.75, 1}, {0, 0.5, 1, 1, 1}}},
+      {13,
+       {{0, 0, 0, 0.5, 1},
+        {0, 0, 0.25, 0.75, 1},
+        {0, 0, 0.5, 1, 1},
+        {0, 0.25, 0.75, 1, 1},
+        {0, 0.5, 1, 1, 1}}},
+      {14,
+       {{0, 0, 0, 0.5, 1},
+        {0, 0.25, 0.25, 0.5, 1},
+        {0, 0.5, 0.5, 0.5, 1},
+        {0, 0.5, 0.75, 0.75, 1},
+        {0, 0.5, 1, 1, 1}}},
       {15, {{0, 0, 0, 0, 1}, {0, 0, 0, 1, 1}, {0, 0, 1, 1, 1}, {0, 1, 1, 1, 1}, {0, 1, 1, 1, 1}}},
-      {16, {{0, 0.25, 0.5, 0.75, 1}, {0.25, 0, 0.25, 0.5, 0.75}, {0.5, 0.25, 0, 0.25, 0.5}, {0.75, 0.5, 0.25, 0, 0.25}, {1, 0.75, 0.5, 0.25, 0}}},
-      {17, {{0, 0.25, 0.5, 0.75, 1}, {0.25, 0.375, 0.5, 0.625, 0.75}, {0.5, 0.5, 0.5, 0.5, 0.5}, {0.75, 0.625, 0.5, 0.375, 0.25}, {1, 0.75, 0.5, 0.25, 0}}},
-      {18, {{0, 0, 0, 0, 0}, {0.25, 0, 0, 0, 0}, {0.5, 0.25, 0, 0, 0}, {0.75, 0.5, 0.25, 0, 0}, {1, 0.75, 0.5, 0.25, 0}}},
-      {19, {{0, 0, 0, 0, 0}, {0, 1, 0.5, 1.0 / 3, 0.25}, {0, 1, 1, 2.0 / 3, 0.5}, {0, 1, 1, 1, 0.75}, {0, 1, 1, 1, 1}}},
-      {20, {{0, 0.25, 0.5, 0.75, 1}, {0, 0.25, 0.5, 0.75, 1}, {0, 0.25, 0.5, 0.75, 1}, {0, 0.25, 0.5, 0.75, 1}, {0, 0.25, 0.5, 0.75, 1}}},
+      {16,
+       {{0, 0.25, 0.5, 0.75, 1},
+        {0.25, 0, 0.25, 0.5, 0.75},
+        {0.5, 0.25, 0, 0.25, 0.5},
+        {0.75, 0.5, 0.25, 0, 0.25},
+        {1, 0.75, 0.5, 0.25, 0}}},
+      {17,
+       {{0, 0.25, 0.5, 0.75, 1},
+        {0.25, 0.375, 0.5, 0.625, 0.75},
+        {0.5, 0.5, 0.5, 0.5, 0.5},
+        {0.75, 0.625, 0.5, 0.375, 0.25},
+        {1, 0.75, 0.5, 0.25, 0}}},
+      {18,
+       {{0, 0, 0, 0, 0},
+        {0.25, 0, 0, 0, 0},
+        {0.5, 0.25, 0, 0, 0},
+        {0.75, 0.5, 0.25, 0, 0},
+        {1, 0.75, 0.5, 0.25, 0}}},
+      {19,
+       {{0, 0, 0, 0, 0},
+        {0, 1, 0.5, 1.0 / 3, 0.25},
+        {0, 1, 1, 2.0 / 3, 0.5},
+        {0, 1, 1, 1, 0.75},
+        {0, 1, 1, 1, 1}}},
+      {20,
+       {{0, 0.25, 0.5, 0.75, 1},
+        {0, 0.25, 0.5, 0.75, 1},
+        {0, 0.25, 0.5, 0.75, 1},
+        {0, 0.25, 0.5, 0.75, 1},
+        {0, 0.25, 0.5, 0.75, 1}}},
   };
   for (const Row& row : table) {
     for (int b = 0; b < 5; ++b) {
@@ -266,7 +362,9 @@ struct TargetFixture {
       target.mask = mask.get();
     }
   }
-  int32_t Render() { return image.RenderToWorld(&step, MakeBandPosition(0, 0), MakeBandPosition(1, 2), &target, false); }
+  int32_t Render() {
+    return image.RenderToWorld(&step, MakeBandPosition(0, 0), MakeBandPosition(1, 2), &target, false);
+  }
 };
 
 TEST(GraySteps, CompositingIntoAGreyWorld) {
@@ -329,7 +427,8 @@ TEST(GraySteps, DrawingAStepIntoABitmap) {
     auto world = std::make_unique<u_XGWorld>(2, 1, kind, true, 1.0);
     xPixelBufferInfo info;
     world->GetPixelInfo(&info);
-    EXPECT_EQ(image.DrawStepPiece(&step, &info, 0, MakeBandPosition(1, 2), mode, w1, w2, w3, &mapping, false), 0);
+    EXPECT_EQ(image.DrawStepPiece(&step, &info, 0, MakeBandPosition(1, 2), mode, w1, w2, w3, &mapping, false),
+              0);
     return world;
   };
   {
@@ -409,7 +508,9 @@ void MakeBandImage(XImageCommon& image, int32_t depth) {
   image.BuildToneTableAndHistogram();
 }
 
-bool SameBytes(const void* a, const void* b, int64_t n) { return std::memcmp(a, b, size_t(n)) == 0; }
+bool SameBytes(const void* a, const void* b, int64_t n) {
+  return std::memcmp(a, b, size_t(n)) == 0;
+}
 
 TEST(GraySteps, BandsOnWorkerThreadsGiveWhatOneRunGives) {
   for (int32_t depth : {1, 2}) {
@@ -422,8 +523,8 @@ TEST(GraySteps, BandsOnWorkerThreadsGiveWhatOneRunGives) {
       const XImage_GraySRStep& banded = *image.graySteps->GetItem(1);
       ASSERT_GE(banded.rows, 48);
 
-      XImage_GraySRStep single(banded.columns, banded.rows, banded.depth, true, banded.originX, banded.originY,
-                               banded.scale);
+      XImage_GraySRStep single(banded.columns, banded.rows, banded.depth, true, banded.originX,
+                               banded.originY, banded.scale);
       image.PrepareStepTones(&single);
       ASSERT_EQ(image.RenderPiece(&single, 0, MakeBandPosition(single.rows, single.columns)), 0);
       XImageCommon::ReleaseStepTones(&single);
@@ -450,23 +551,27 @@ TEST(GraySteps, BandsOnWorkerThreadsGiveWhatOneRunGives) {
       ImageMergeTarget target;
       target.scale = banded.scale * 1.1;
       xBoundsRect area = image.stepRect;
-      target.bounds = IntRect{int32_t(std::floor(area.top * target.scale)), int32_t(std::floor(area.left * target.scale)),
-                              int32_t(std::ceil(area.bottom * target.scale)),
-                              int32_t(std::ceil(area.right * target.scale))};
-      u_XGWorld composite1(target.bounds, kWorldGray16Black, true), mask1(target.bounds, kWorldGray8White, true);
-      u_XGWorld composite2(target.bounds, kWorldGray16Black, true), mask2(target.bounds, kWorldGray8White, true);
+      target.bounds = IntRect{
+          int32_t(std::floor(area.top * target.scale)), int32_t(std::floor(area.left * target.scale)),
+          int32_t(std::ceil(area.bottom * target.scale)), int32_t(std::ceil(area.right * target.scale))};
+      u_XGWorld composite1(target.bounds, kWorldGray16Black, true),
+          mask1(target.bounds, kWorldGray8White, true);
+      u_XGWorld composite2(target.bounds, kWorldGray16Black, true),
+          mask2(target.bounds, kWorldGray8White, true);
       image.BlendMode = 9;
       target.composite = &composite1;
       target.mask = &mask1;
       EXPECT_EQ(image.CompositeIntoMergeTarget(&target, false), 0);
       target.composite = &composite2;
       target.mask = &mask2;
-      EXPECT_EQ(image.RenderToWorld(&banded, MakeBandPosition(target.bounds.top, target.bounds.left),
-                                    MakeBandPosition(target.bounds.bottom, target.bounds.right), &target, false),
-                0);
+      EXPECT_EQ(
+          image.RenderToWorld(&banded, MakeBandPosition(target.bounds.top, target.bounds.left),
+                              MakeBandPosition(target.bounds.bottom, target.bounds.right), &target, false),
+          0);
       const int64_t bytes = int64_t(composite1.GetRowBytes()) * composite1.GetRows();
       EXPECT_TRUE(SameBytes(composite1.GetPixels(), composite2.GetPixels(), bytes));
-      EXPECT_TRUE(SameBytes(mask1.GetPixels(), mask2.GetPixels(), int64_t(mask1.GetRowBytes()) * mask1.GetRows()));
+      EXPECT_TRUE(
+          SameBytes(mask1.GetPixels(), mask2.GetPixels(), int64_t(mask1.GetRowBytes()) * mask1.GetRows()));
       bool drawn = false;
       for (int64_t i = 0; i < bytes; ++i) drawn = drawn || composite1.GetPixels()[i] != 0;
       EXPECT_TRUE(drawn);
@@ -499,6 +604,57 @@ TEST(GraySteps, TheDocumentsStopFlagCancelsDrawing) {
   gStop = false;
   EXPECT_EQ(image.CompositeIntoMergeTarget(&target, true), 0);
   image.itsCanvas = nullptr;
+}
+
+TEST(GraySteps, FirstStepOnlyAndStepsInOrder) {
+  XImageCommon image;
+  image.graySteps = new CPtrArray<XImage_GraySRStep>(10, false);
+  for (uint8_t value : {100, 200}) {
+    auto* step = new XImage_GraySRStep(2, 1, 1, false, 0, 0, 1);
+    std::memset(step->gray, value, 2);
+    image.graySteps->Append(step);
+  }
+  const ImageViewMapping mapping;
+  for (bool firstOnly : {true, false}) {
+    u_XGWorld world(2, 1, kWorldOpaqueRGB, true, 1.0);
+    xPixelBufferInfo info;
+    world.GetPixelInfo(&info);
+    EXPECT_EQ(
+        image.DrawStepsThreaded(firstOnly, &info, 0, MakeBandPosition(1, 2), 1, 1, 1, 1, &mapping, false), 0);
+    // Mode 1 over white: 255 x 0.15 + (255 - D) x 0.85; the second step draws
+    // over the first.
+    const double first = 255 * 0.15 + 155 * 0.85;
+    const double second = first * 0.15 + 55 * 0.85;
+    EXPECT_NEAR(world.GetPixels()[1], firstOnly ? first : second, 1) << firstOnly;
+  }
+}
+
+
+// The sums kept per cell row (a map whose columns and rows separate) give
+// what summing every cell gives (a map skewed by a hair, which does not
+// separate).
+TEST(GraySteps, SeparableAndGeneralSamplingAgree) {
+  for (int32_t type : {kSampleBox, kSampleCone}) {
+    for (double size : {1.0, 2.5, 3.0, 5.0}) {
+      XImageCommon plain, skewed;
+      for (XImageCommon* image : {&plain, &skewed}) {
+        MakeBandImage(*image, 2);
+        image->SampleType = type;
+        image->SampleSize = size;
+      }
+      skewed.RealSkewX = 1e-9;
+      plain.MarkForRecalc();
+      plain.RecalcCurveItself(nullptr, 1, true);
+      const XImage_GraySRStep& separable = *plain.graySteps->GetItem(1);
+      // The same step rendered through the skewed element's mapping.
+      XImage_GraySRStep general(separable.columns, separable.rows, separable.depth, true, separable.originX,
+                                separable.originY, separable.scale);
+      skewed.PrepareStepTones(&general);
+      ASSERT_EQ(skewed.RenderPiece(&general, 0, MakeBandPosition(general.rows, general.columns)), 0);
+      EXPECT_TRUE(SameBytes(separable.gray, general.gray, separable.grayLength)) << type << " " << size;
+      EXPECT_TRUE(SameBytes(separable.alpha, general.alpha, separable.alphaLength)) << type << " " << size;
+    }
+  }
 }
 
 }  // namespace

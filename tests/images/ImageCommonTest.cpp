@@ -28,7 +28,9 @@ using imagetest::SetPixels;
 using imagetest::SetTransparency;
 using imagetest::StepValue;
 
-std::string Text(const xCFStringHandler& h) { return h.GetCFString() ? h.GetCFString().ToUTF8() : ""; }
+std::string Text(const xCFStringHandler& h) {
+  return h.GetCFString() ? h.GetCFString().ToUTF8() : "";
+}
 
 std::string Res(int32_t list, int32_t item) {
   xCFStringHandler h;
@@ -438,6 +440,65 @@ TEST(ImageCommon, ResolutionRangesGrayStepsAndCentre) {
   image.GlobCenterType = 1;
   image.GetGlobalCenter(c);
   EXPECT_EQ(c[0], 8);
+}
+
+// Stand-ins for the layer and the merged image, which come later.
+class TestLayer : public XElement {
+ public:
+  bool IsLayer() const override { return true; }
+};
+
+class TestMerge : public XImageCommon {
+ public:
+  bool IsContainer() const override { return true; }
+  bool IsImageMerge() const override { return true; }
+};
+
+TEST(ImageCommon, KeyObjectOfAMerge) {
+  TestMerge merge;
+  XImageCommon key;
+  int32_t fromKey = -1, count = -1;
+  const ImageLevelList* list = nullptr;
+  EXPECT_FALSE(merge.GetKeyObjectLevels(&fromKey, &count, &list));
+  key.itsGroupParent = &merge;
+  key.Levels = 5;
+  key.Resolution = 600;
+  key.DetectLevels(0);
+  merge.itsKeyObject = &key;
+  merge.AutoLevels = kAutoLevelsKeyObject;
+  merge.ResolutionUseKeyObject = 1;
+  ASSERT_TRUE(merge.GetKeyObjectLevels(&fromKey, &count, &list));
+  EXPECT_EQ(fromKey, 1);
+  EXPECT_EQ(count, 5);
+  EXPECT_EQ(list, key.levels);
+  int32_t use = -1;
+  double resolution = 0;
+  ASSERT_TRUE(merge.GetKeyObjectResolution(&use, &resolution));
+  EXPECT_EQ(use, 1);
+  EXPECT_EQ(resolution, 600);
+  // A key object inside the merge gets a transparency buffer for its steps.
+  SetPixels(key, 2, 2, 1, {0, 255, 255, 0});
+  key.RecalcCurveItself(nullptr, 1, true);
+  EXPECT_NE(key.graySteps->GetItem(1)->alpha, nullptr);
+  merge.itsKeyObject = nullptr;
+  key.itsGroupParent = nullptr;
+}
+
+TEST(ImageCommon, ResolutionRangeOfTheVisibleImagesOfALayer) {
+  TestLayer layer;
+  auto* low = new XImageCommon();
+  auto* high = new XImageCommon();
+  auto* hidden = new XImageCommon();
+  low->Resolution = 100;
+  high->Resolution = 450;
+  hidden->Resolution = 9000;
+  hidden->visible = 0;
+  for (XImageCommon* image : {low, high, hidden}) image->AttachToAncestor(&layer, nullptr);
+  double a = -1, b = -1;
+  low->GetLayerImageResolutionRange(&a, &b);
+  EXPECT_EQ(a, 100);
+  EXPECT_EQ(b, 450);
+  // The layer deletes its elements.
 }
 
 }  // namespace
