@@ -31,8 +31,9 @@ struct Text {
   }
   std::string Written() {
     stream.Truncate();
-    return block != nullptr ? std::string(static_cast<const char*>(block), static_cast<size_t>(GetBlockSize(block)))
-                            : std::string();
+    return block != nullptr
+               ? std::string(static_cast<const char*>(block), static_cast<size_t>(GetBlockSize(block)))
+               : std::string();
   }
   SizedBlock block = nullptr;
   XFileReader stream;
