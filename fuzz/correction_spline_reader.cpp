@@ -95,7 +95,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (curve.IsIdentity(-1, true)) return 0;
   const std::string first = Write(curve);
-  Text again(first.data(), first.size());
+  // In a document more keys follow (at least the end of the file): the
+  // stream reads a value that ends the data as no value.
+  const std::string followed = first + "\r%%EOF";
+  Text again(followed.data(), followed.size());
   XCorrectionSpline copy;
   FUZZ_CHECK(Read(&again.stream, &copy));
   CheckCurve(copy);
