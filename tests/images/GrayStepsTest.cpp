@@ -381,6 +381,23 @@ TEST(GraySteps, CompositingIntoAGreyWorld) {
     EXPECT_EQ(t.composite->GetPixels()[0], 160);
   }
   {
+    // Where the step draws nothing over what is drawn (mask 0), every
+    // density stays as it is, however often the target is composited.
+    XImageCommon image;
+    XImage_GraySRStep none(1, 1, 1, false, 1000, 0, 1);  // lies beside the target
+    ImageMergeTarget target;
+    target.bounds = IntRect{0, 0, 1, 256};
+    u_XGWorld composite(target.bounds, kWorldGray8Black, true);
+    u_XGWorld mask(target.bounds, kWorldGray8Black, true);  // all drawn
+    target.composite = &composite;
+    target.mask = &mask;
+    for (int v = 0; v < 256; ++v) composite.GetPixels()[v] = uint8_t(v);
+    for (int pass = 0; pass < 3; ++pass) {
+      image.RenderToWorld(&none, 0, MakeBandPosition(1, 256), &target, false);
+    }
+    for (int v = 0; v < 256; ++v) ASSERT_EQ(composite.GetPixels()[v], v) << v;
+  }
+  {
     // Without a mask the blend mode does nothing.
     TargetFixture t(100, 200, kWorldGray8Black, false);
     t.image.BlendMode = 2;
@@ -628,7 +645,6 @@ TEST(GraySteps, FirstStepOnlyAndStepsInOrder) {
     EXPECT_NEAR(world.GetPixels()[1], firstOnly ? first : second, 1) << firstOnly;
   }
 }
-
 
 // The sums kept per cell row (a map whose columns and rows separate) give
 // what summing every cell gives (a map skewed by a hair, which does not
