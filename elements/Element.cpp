@@ -317,18 +317,6 @@ void XElement::RenderPreviewImage() {
   // rendered, and the canvas does not exist yet.
 }
 
-int32_t XElement::GetPreviewImageSize() const {
-  if (IsLayer() || IsCut()) return 0;
-  if (IsRasterImage()) return 64;
-  if (IsGroup()) return IsPathsCollection() ? 64 : 0;
-  return 64;
-}
-
-int32_t XElement::GetListThumbnailSize() const {
-  if (IsLayer() || IsCut()) return 48;
-  if (IsGroup() && !IsRasterImage()) return 34;
-  return 18;
-}
 
 void XElement::ComputePeriod() {
   Period = itsCurveFunctionSet.Period != nullptr ? itsCurveFunctionSet.Period(this) : 0;

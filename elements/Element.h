@@ -773,24 +773,23 @@ class XElement : public CBureaucrat {
   // The painted bounds of every element of the layer's ancestor tree.
   virtual void UnionLayerPaintedBounds(xBoundsRect* bounds) const;
 
-  // Element pictures. Clears PreviewImage (preview) and ListThumbnail
-  // (thumbnail); missing holders are skipped.
+  // Clears PreviewImage (preview) and ListThumbnail (thumbnail); missing
+  // holders are skipped.
   virtual void InvalidateImages(bool preview, bool thumbnail);
   // Renders PreviewImage. Every kind but the raster images draws itself
   // through the canvas, which does not exist yet: until then nothing is
   // rendered (as for an element without a canvas).
   virtual void RenderPreviewImage();
-
   // To come (thumbnails): RenderListThumbnail, EnsurePreviewImages, InvalidateImagesUpwards.
 
-  // Sizes in points of the square pictures; 0 means none. Preview: 0 for
-  // layers, cuts and groups but paths collections, 64 otherwise. List
-  // thumbnail: 48 layers and cuts, 34 groups, 18 others (images answer for
-  // themselves).
+  // Sides in points of the element's two square pictures: the preview of the
+  // element cells and the thumbnail of the layers list; 0 means no such
+  // picture. 64 and 18 here; the kinds with other sizes answer their own.
   virtual int32_t GetPreviewImageSize() const;
   virtual int32_t GetListThumbnailSize() const;
-
-  // To come (thumbnails): DeleteLayerCacheA, DeleteLayerCacheB.
+  // Passed on to the element's layer, which owns the two canvas caches.
+  virtual void DeleteLayerCacheA();
+  virtual void DeleteLayerCacheB();
 
   // Parameter predicates.
   virtual bool SupportsFrequencyModulation() const;

@@ -372,6 +372,23 @@ bool XElement::IsEditLocked() const {
 }
 
 // ---------------------------------------------------------------------------
+// Pictures and the layer's caches.
+
+int32_t XElement::GetPreviewImageSize() const { return 64; }
+
+int32_t XElement::GetListThumbnailSize() const { return 18; }
+
+void XElement::DeleteLayerCacheA() {
+  XElement* layer = GetLayer();
+  if (layer != nullptr && layer != this) layer->DeleteLayerCacheA();
+}
+
+void XElement::DeleteLayerCacheB() {
+  XElement* layer = GetLayer();
+  if (layer != nullptr && layer != this) layer->DeleteLayerCacheB();
+}
+
+// ---------------------------------------------------------------------------
 // Consistency checks.
 
 bool XElement::Check1Object() const {
