@@ -11,6 +11,7 @@
 #include "foundation/StringHandler.h"
 #include "foundation/Toolbox.h"
 #include "geometry/KernelServices.h"
+#include "platform/ThumbnailImage.h"
 
 SPIRELLE_REGISTER_CLASS(XElement, CBureaucrat)
 
@@ -95,7 +96,10 @@ void XElement::ReleaseOwnedObjects() {
   }
   delete itsPaintStyle;
   itsPaintStyle = nullptr;
-  // The two images are released with the thumbnails (none exist before).
+  delete PreviewImage;
+  PreviewImage = nullptr;
+  delete ListThumbnail;
+  ListThumbnail = nullptr;
   delete ShortSummary;
   ShortSummary = nullptr;
   delete LongSummary;
@@ -297,10 +301,24 @@ bool XElement::IsOpenPath() const {
   }
 }
 
-void XElement::UpdateSummaries() {
-  // The summary texts are built by the parameter summaries; until they are
-  // linked in there is nothing to refresh.
+void XElement::UpdateSummaries() { UpdateShortSummary(); }
+
+void XElement::UpdateShortSummary() {
+  // The texts of the curve, base and cut kinds are built by the parameter
+  // summaries; until they are linked in those kinds keep no text.
 }
+
+void XElement::InvalidateImages(bool preview, bool thumbnail) {
+  if (preview && PreviewImage != nullptr) PreviewImage->Clear();
+  if (thumbnail && ListThumbnail != nullptr) ListThumbnail->Clear();
+}
+
+void XElement::RenderPreviewImage() {
+  // Drawing an element's paths into its picture goes through the canvas
+  // (its draw context and view conversion); without a canvas nothing is
+  // rendered, and the canvas does not exist yet.
+}
+
 
 void XElement::ComputePeriod() {
   Period = itsCurveFunctionSet.Period != nullptr ? itsCurveFunctionSet.Period(this) : 0;

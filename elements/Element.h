@@ -339,12 +339,16 @@ class XElement : public CBureaucrat {
 
   // To come (update pass): UpdateSummariesInLayer.
 
-  // Refreshes the parameter summaries from the current parameters. The
-  // summary texts arrive with the summaries; until then there is nothing to
-  // refresh.
+  // Refreshes the parameter summaries from the current parameters:
+  // UpdateShortSummary for now (the long and extra texts come with the
+  // parameter summaries).
   virtual void UpdateSummaries();
+  // The kind's main parameter into ShortSummary. The texts of the curve,
+  // base and cut kinds come with the parameter summaries; the image kinds
+  // write theirs.
+  virtual void UpdateShortSummary();
 
-  // To come (summaries): UpdateShortSummary, UpdateLongSummary, UpdateExtraSummaries.
+  // To come (summaries): UpdateLongSummary, UpdateExtraSummaries.
 
   // To come (update pass): UpdateGroupSummariesUpwards.
 
@@ -771,8 +775,14 @@ class XElement : public CBureaucrat {
   // The painted bounds of every element of the layer's ancestor tree.
   virtual void UnionLayerPaintedBounds(xBoundsRect* bounds) const;
 
-  // To come (thumbnails): InvalidateImages, RenderPreviewImage, RenderListThumbnail, EnsurePreviewImages,
-  // InvalidateImagesUpwards.
+  // Clears PreviewImage (preview) and ListThumbnail (thumbnail); missing
+  // holders are skipped.
+  virtual void InvalidateImages(bool preview, bool thumbnail);
+  // Renders PreviewImage. Every kind but the raster images draws itself
+  // through the canvas, which does not exist yet: until then nothing is
+  // rendered (as for an element without a canvas).
+  virtual void RenderPreviewImage();
+  // To come (thumbnails): RenderListThumbnail, EnsurePreviewImages, InvalidateImagesUpwards.
 
   // Sides in points of the element's two square pictures: the preview of the
   // element cells and the thumbnail of the layers list; 0 means no such

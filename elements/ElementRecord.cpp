@@ -32,6 +32,8 @@ void FreeElementTransferRecord(ElementTransferRecord* record) {
   record->itsImageReferences.clear();
   record->itsPaintStyle.reset();
   record->itsBasePath.reset();
+  record->CorrectionSpline_Original.reset();
+  record->CorrectionSpline_PostLevels.reset();
 }
 
 // ---------------------------------------------------------------------------

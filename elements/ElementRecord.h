@@ -22,6 +22,7 @@
 
 #include "elements/ElementKinds.h"
 
+class XCorrectionSpline;
 class XCustomBasePath;
 class XElement;
 class xPaintStyleObject;
@@ -227,6 +228,27 @@ struct ElementRecordFields {
 
   int32_t LineDefinedAs = 0;
 
+  // Raster images: the parameters that turn pixels into tone levels (the
+  // two tone curves travel beside the record as copies).
+  double Brightness = 0;
+  double Contrast = 0;
+  int32_t AutoContrast = 0;
+  int32_t Levels = 2;
+  int32_t AutoLevels = 0;
+  double SampleSize = 1;
+  int32_t SampleType = 0;
+  double Resolution = 150;
+  double OriginalResolution = -1;
+  int32_t ResolutionUseKeyObject = 0;
+  int32_t BlendMode = 0;
+  double TransparencyValue = 1;
+  int32_t DoAutoFill = 0;
+  int32_t AutoFillZeroLevel = 0;
+  int32_t AutoFillInUpDirection = 1;
+  int32_t AutoFillBothDirections = 0;
+  int32_t AutoFillPathsBackToFront = 1;
+  int32_t DoAntiAlias = 1;
+
   // Field by field; numbers with ==, so a NaN never compares equal.
   friend bool operator==(const ElementRecordFields&, const ElementRecordFields&) = default;
 };
@@ -249,12 +271,16 @@ struct ElementTransferRecord : ElementRecordFields {
   std::unique_ptr<xPaintStyleObject> itsPaintStyle;
   // A copy of a Base-Path's free path; null for the other kinds.
   std::unique_ptr<XCustomBasePath, CustomBasePathDeleter> itsBasePath;
+  // Copies of a raster image's two tone curves; null when the image has
+  // none. Made by the image code, which gives them their deleter.
+  std::shared_ptr<XCorrectionSpline> CorrectionSpline_Original;
+  std::shared_ptr<XCorrectionSpline> CorrectionSpline_PostLevels;
 };
 
 // Every field to its default, and a new paint style of its own defaults with
 // thickness 0.1. Whatever the record held is released. Nothing for null.
 void InitElementTransferRecord(ElementTransferRecord* record);
-// Releases what the record owns (lists, paint style, path); the value fields
+// Releases what the record owns (lists, paint style, path, tone curves); the value fields
 // stay as they are. Nothing for null.
 void FreeElementTransferRecord(ElementTransferRecord* record);
 

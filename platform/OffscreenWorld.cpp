@@ -1,0 +1,404 @@
+#include "platform/OffscreenWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "colour/ColorManagement.h"
+#include "foundation/Errors.h"
+
+SPIRELLE_REGISTER_CLASS(u_XGWorld)
+
+namespace {
+
+struct FormatLayout {
+  int32_t bits;
+  uint32_t blank;
+};
+
+// Indexed by format code; entry 0 stands for every code outside 1..13.
+constexpr FormatLayout kFormats[14] = {
+    {32, 0xFFFFFFFFu},  // no layout
+    {8, 0x00000000u},   // 1 grey
+    {16, 0x00000000u},  // 2 grey 16
+    {32, 0x00000000u},  // 3 CMYK
+    {32, 0xFFFFFFFFu},  // 4 RGB skip first
+    {32, 0xFFFFFF00u},  // 5 RGB skip first, skip byte 0
+    {32, 0x00FFFFFFu},  // 6 no context
+    {32, 0x00000000u},  // 7 premultiplied ARGB
+    {32, 0x00000000u},  // 8 no context
+    {8, 0xFFFFFFFFu},   // 9 grey, white
+    {16, 0xFFFFFFFFu},  // 10 grey 16, white
+    {8, 0x00000000u},   // 11 alpha
+    {16, 0x00000000u},  // 12 grey and alpha
+    {32, 0x00000000u},  // 13 grey 16 and alpha 16
+};
+
+const FormatLayout& LayoutOf(int32_t format) {
+  return kFormats[format >= 1 && format <= 13 ? format : 0];
+}
+
+bool HasContextLayout(int32_t format) {
+  return format >= 1 && format <= 13 && format != 6 && format != 8;
+}
+
+host::PixelLayout BitmapLayoutOf(int32_t format) {
+  switch (format) {
+    case kPixelARGBPremultiplied:
+    case kPixelGrayAlpha8:
+    case kPixelGrayAlpha16:
+      return host::PixelLayout::kPremultipliedARGB;
+    case kPixelAlpha8:
+      return host::PixelLayout::kAlpha8;
+    default:
+      return host::PixelLayout::kOpaqueRGB;
+  }
+}
+
+host::PlatformColorSpace DeviceSpaceOf(int32_t format) {
+  switch (format) {
+    case kPixelCMYK32:
+      return host::PlatformColorSpace::DeviceCMYK();
+    case kPixelRGBSkipFirst:
+    case kPixelRGBSkipFirstZero:
+    case kPixelARGBPremultiplied:
+      return host::PlatformColorSpace::DeviceRGB();
+    default:
+      return host::PlatformColorSpace::DeviceGray();
+  }
+}
+
+inline uint32_t Word(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
+  return a << 24 | r << 16 | g << 8 | b;
+}
+inline uint32_t GreyWord(uint32_t a, uint32_t g) {
+  return Word(a, g, g, g);
+}
+
+// Grey of an RGB word: 0.30 R + 0.59 G + 0.11 B in 1/256 steps (the weights
+// sum to 256, so a grey pixel comes back unchanged).
+inline uint32_t Luminance(uint32_t word) {
+  return ((word >> 16 & 255) * 77 + (word >> 8 & 255) * 151 + (word & 255) * 28) >> 8;
+}
+
+inline uint32_t Read16BE(const uint8_t* p) {
+  return uint32_t(p[0]) << 8 | p[1];
+}
+inline void Write16BE(uint8_t* p, uint32_t v) {
+  p[0] = uint8_t(v >> 8);
+  p[1] = uint8_t(v);
+}
+
+// The host word that stands for one world pixel.
+uint32_t ToHostWord(int32_t format, const uint8_t* p) {
+  switch (format) {
+    case kPixelGray8:
+    case kPixelGray8White:
+      return GreyWord(255, p[0]);
+    case kPixelGray16:
+    case kPixelGray16White:
+      return GreyWord(255, p[0]);  // the high byte (big-endian)
+    case kPixelCMYK32: {
+      const uint32_t k = p[3];
+      return Word(255, 255 - std::min(255u, p[0] + k), 255 - std::min(255u, p[1] + k),
+                  255 - std::min(255u, p[2] + k));
+    }
+    case kPixelRGBSkipFirst:
+    case kPixelRGBSkipFirstZero:
+      return Word(255, p[1], p[2], p[3]);
+    case kPixelARGBPremultiplied:
+      return Word(p[0], p[1], p[2], p[3]);
+    case kPixelGrayAlpha8:
+      // Premultiplied: a grey above its alpha is not a colour the drawing
+      // layer can hold.
+      return GreyWord(p[1], std::min(p[0], p[1]));
+    case kPixelGrayAlpha16:
+      return GreyWord(p[2], std::min(p[0], p[2]));
+    default:
+      return 0;
+  }
+}
+
+// One world pixel from the host word that the drawing left.
+void FromHostWord(int32_t format, uint32_t word, uint8_t* p) {
+  switch (format) {
+    case kPixelGray8:
+    case kPixelGray8White:
+      p[0] = uint8_t(Luminance(word));
+      break;
+    case kPixelGray16:
+    case kPixelGray16White:
+      Write16BE(p, Luminance(word) * 257);
+      break;
+    case kPixelCMYK32: {
+      const uint32_t r = word >> 16 & 255, g = word >> 8 & 255, b = word & 255;
+      const uint32_t m = std::max({r, g, b});
+      p[0] = uint8_t(m - r);
+      p[1] = uint8_t(m - g);
+      p[2] = uint8_t(m - b);
+      p[3] = uint8_t(255 - m);
+      break;
+    }
+    case kPixelRGBSkipFirst:
+    case kPixelRGBSkipFirstZero:
+      // The skip byte is left as it is.
+      p[1] = uint8_t(word >> 16);
+      p[2] = uint8_t(word >> 8);
+      p[3] = uint8_t(word);
+      break;
+    case kPixelARGBPremultiplied:
+      p[0] = uint8_t(word >> 24);
+      p[1] = uint8_t(word >> 16);
+      p[2] = uint8_t(word >> 8);
+      p[3] = uint8_t(word);
+      break;
+    case kPixelGrayAlpha8:
+      p[0] = uint8_t(Luminance(word));
+      p[1] = uint8_t(word >> 24);
+      break;
+    case kPixelGrayAlpha16:
+      Write16BE(p, Luminance(word) * 257);
+      Write16BE(p + 2, (word >> 24) * 257);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+WorldKindLayout GetWorldKindLayout(int32_t kind) {
+  switch (kind) {
+    case kWorldOpaqueRGB:
+      return {kPixelRGBSkipFirst, 4, 0};
+    case kWorldOpaqueRGBSkipZero:
+      return {kPixelRGBSkipFirstZero, 4, 0};
+    case kWorldPremultipliedRGB:
+      return {kPixelARGBPremultiplied, 4, 0};
+    case kWorldGray8Black:
+      return {kPixelGray8, 1, 3};
+    case kWorldGray8White:
+      return {kPixelGray8White, 1, 3};
+    case kWorldGray16Black:
+      return {kPixelGray16, 2, 2};
+    case kWorldGray16White:
+      return {kPixelGray16White, 2, 2};
+    case kWorldAlpha8:
+      return {kPixelAlpha8, 1, 3};
+    case kWorldGrayAlpha8:
+      return {kPixelGrayAlpha8, 2, 2};
+    case kWorldGrayAlpha16:
+      return {kPixelGrayAlpha16, 4, 0};
+    default:
+      return {kPixelCMYK32, 4, 0};
+  }
+}
+
+int32_t GetPixelFormatBits(int32_t format) {
+  return LayoutOf(format).bits;
+}
+
+uint32_t GetPixelFormatBlank(int32_t format) {
+  return LayoutOf(format).blank;
+}
+
+// ---------------------------------------------------------------------------
+// Construction
+
+u_XGWorld::u_XGWorld(int32_t width, int32_t height, int32_t kind, bool slack, double scale)
+    : itsScale(scale) {
+  const double w = std::trunc(double(width) * scale);
+  const double h = std::trunc(double(height) * scale);
+  constexpr double kLimit = std::numeric_limits<int32_t>::max();
+  if (!(w >= 0 && h >= 0 && w <= kLimit && h <= kLimit)) ThrowErrorCode(kMissingObjectError);
+  itsBounds = IntRect{0, 0, int32_t(h), int32_t(w)};
+  Allocate(kind, slack);
+}
+
+u_XGWorld::u_XGWorld(const IntRect& rect, int32_t kind, bool slack) : itsBounds(rect) {
+  Allocate(kind, slack);
+}
+
+u_XGWorld::u_XGWorld(const u_XGWorld* source, int32_t mode) {
+  if (source == nullptr) return;
+  itsRowBytes = source->itsRowBytes;
+  itsFormat = source->itsFormat;
+  itsBounds = source->itsBounds;
+  itsScale = source->itsScale;
+  if (source->itsPixels == nullptr) return;
+  if (mode == 1) {
+    itsPixels = DuplicateBlock(source->itsPixels);
+    if (itsPixels == nullptr && GetBlockSize(source->itsPixels) > 0) ThrowErrorCode(kMissingObjectError);
+  } else if (mode == 2) {
+    itsPixels = NewBlock(GetBlockSize(source->itsPixels));
+    if (itsPixels == nullptr) ThrowErrorCode(kMissingObjectError);
+    ClearToBlank();
+  }
+}
+
+u_XGWorld::~u_XGWorld() {
+  DisposeBlock(itsPixels);
+  itsPixels = nullptr;
+  itsRowBytes = 0;
+  itsFormat = kPixelRGBSkipFirstZero;
+  itsBounds = IntRect{};
+  itsScale = 1;
+}
+
+void u_XGWorld::Allocate(int32_t kind, bool slack) {
+  const WorldKindLayout layout = GetWorldKindLayout(kind);
+  itsFormat = layout.format;
+  const int64_t width = int64_t(itsBounds.right) - itsBounds.left;
+  const int64_t rows = int64_t(itsBounds.bottom) - itsBounds.top;
+  const int64_t rowBytes = width * layout.bytesPerPixel;
+  if (width < 0 || rows < 0 || rowBytes > std::numeric_limits<int32_t>::max()) {
+    ThrowErrorCode(kMissingObjectError);
+  }
+  itsRowBytes = int32_t(rowBytes);
+  itsPixels = NewBlock(rows * rowBytes, slack ? layout.slack : 0);
+  if (itsPixels == nullptr) ThrowErrorCode(kMissingObjectError);
+  ClearToBlank();
+}
+
+// ---------------------------------------------------------------------------
+// Pixels
+
+void u_XGWorld::ClearToBlank() {
+  if (itsPixels == nullptr) return;
+  const int64_t length = std::min<int64_t>(int64_t(itsRowBytes) * GetRows(), GetBlockSize(itsPixels));
+  if (length <= 0) return;
+  const uint32_t blank = GetPixelFormatBlank(itsFormat);
+  const uint8_t pattern[4] = {uint8_t(blank), uint8_t(blank >> 8), uint8_t(blank >> 16),
+                              uint8_t(blank >> 24)};
+  uint8_t* p = GetPixels();
+  if (pattern[0] == pattern[1] && pattern[0] == pattern[2] && pattern[0] == pattern[3]) {
+    std::memset(p, pattern[0], size_t(length));
+    return;
+  }
+  const int64_t whole = length & ~int64_t(3);
+  for (int64_t i = 0; i < whole; i += 4) std::memcpy(p + i, pattern, 4);
+  for (int64_t i = whole; i < length; ++i) p[i] = pattern[i - whole];
+}
+
+void u_XGWorld::GetBounds(IntRect* out) const {
+  if (out != nullptr) *out = itsBounds;
+}
+
+void u_XGWorld::GetPixelInfo(xPixelBufferInfo* info) {
+  if (info == nullptr) return;
+  info->data = itsPixels;
+  info->bitsPerPixel = GetPixelFormatBits(itsFormat);
+  info->rowBytes = itsRowBytes;
+  info->rows = GetRows();
+  info->bounds = itsBounds;
+  info->format = itsFormat;
+}
+
+void u_XGWorld::EndPixelAccess(xPixelBufferInfo*) {}
+
+void u_XGWorld::ConvertToGray() {
+  if (itsPixels == nullptr) return;
+  const int32_t width = GetWidth();
+  const int32_t rows = GetRows();
+  if (int64_t(width) * 4 > itsRowBytes) return;  // not a 32-bit world
+  for (int32_t r = 0; r < rows; ++r) {
+    uint8_t* p = GetPixels() + int64_t(r) * itsRowBytes;
+    for (int32_t c = 0; c < width; ++c, p += 4) {
+      const double g = std::trunc((0.3 * p[1] + 0.59 * p[2]) + 0.11 * p[3]);
+      const uint8_t v = uint8_t(std::min(255.0, g));
+      p[1] = p[2] = p[3] = v;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Contexts and snapshots
+
+void u_XGWorld::CopyToBitmap(host::Bitmap* bitmap) const {
+  const int32_t width = GetWidth();
+  const int32_t rows = GetRows();
+  const int32_t bytes = GetPixelFormatBits(itsFormat) / 8;
+  for (int32_t r = 0; r < rows; ++r) {
+    const uint8_t* in = GetPixels() + int64_t(r) * itsRowBytes;
+    uint8_t* out = bitmap->GetData() + int64_t(r) * bitmap->GetStride();
+    if (itsFormat == kPixelAlpha8) {
+      std::memcpy(out, in, size_t(width));
+      continue;
+    }
+    auto* words = reinterpret_cast<uint32_t*>(out);
+    for (int32_t c = 0; c < width; ++c) words[c] = ToHostWord(itsFormat, in + int64_t(c) * bytes);
+  }
+}
+
+void u_XGWorld::CopyFromBitmap(const host::Bitmap* bitmap) {
+  const int32_t width = GetWidth();
+  const int32_t rows = GetRows();
+  const int32_t bytes = GetPixelFormatBits(itsFormat) / 8;
+  const bool opaque = bitmap->GetLayout() == host::PixelLayout::kOpaqueRGB;
+  for (int32_t r = 0; r < rows; ++r) {
+    uint8_t* out = GetPixels() + int64_t(r) * itsRowBytes;
+    const uint8_t* in = bitmap->GetData() + int64_t(r) * bitmap->GetStride();
+    if (itsFormat == kPixelAlpha8) {
+      std::memcpy(out, in, size_t(width));
+      continue;
+    }
+    const auto* words = reinterpret_cast<const uint32_t*>(in);
+    for (int32_t c = 0; c < width; ++c) {
+      uint8_t* p = out + int64_t(c) * bytes;
+      // The top byte of an opaque host word is not kept by the drawing.
+      const uint32_t mask = opaque ? 0x00FFFFFFu : 0xFFFFFFFFu;
+      if (((words[c] ^ ToHostWord(itsFormat, p)) & mask) == 0) continue;
+      FromHostWord(itsFormat, words[c] | (opaque ? 0xFF000000u : 0), p);
+    }
+  }
+}
+
+std::unique_ptr<host::Bitmap> u_XGWorld::MakeBitmap(const XColorSpace* space) const {
+  if (itsPixels == nullptr || !HasContextLayout(itsFormat)) return nullptr;
+  const int32_t width = GetWidth();
+  const int32_t rows = GetRows();
+  if (int64_t(rows) * itsRowBytes > GetBlockSize(itsPixels)) return nullptr;
+  std::unique_ptr<host::Bitmap> bitmap = host::Bitmap::Create(width, rows, BitmapLayoutOf(itsFormat));
+  if (!bitmap) return nullptr;
+  const host::PlatformColorSpace* given = space != nullptr ? space->GetCGColorSpace() : nullptr;
+  bitmap->SetColorSpace(given != nullptr ? *given : DeviceSpaceOf(itsFormat));
+  CopyToBitmap(bitmap.get());
+  return bitmap;
+}
+
+u_XGWorldContext* u_XGWorld::CreateContext(const XColorSpace* space) {
+  std::unique_ptr<host::Bitmap> bitmap = MakeBitmap(space);
+  if (!bitmap) return nullptr;
+  auto graphics = std::make_unique<host::GraphicsContext>(*bitmap);
+  if (!graphics->IsValid()) return nullptr;
+  auto* context = new u_XGWorldContext();
+  context->itsWorld = this;
+  context->itsBitmap = std::move(bitmap);
+  context->itsGraphics = std::move(graphics);
+  return context;
+}
+
+void u_XGWorld::ReleaseContext(u_XGWorldContext** context) {
+  if (context == nullptr || *context == nullptr) return;
+  delete *context;
+  *context = nullptr;
+}
+
+host::Image u_XGWorld::CreateImage(const XColorSpace* space) const {
+  std::unique_ptr<host::Bitmap> bitmap = MakeBitmap(space);
+  if (!bitmap) return host::Image();
+  return bitmap->Snapshot();
+}
+
+void u_XGWorldContext::Commit() {
+  if (itsGraphics) itsGraphics->Flush();
+  if (itsWorld != nullptr && itsWorld->itsPixels != nullptr && itsBitmap)
+    itsWorld->CopyFromBitmap(itsBitmap.get());
+}
+
+u_XGWorldContext::~u_XGWorldContext() {
+  Commit();
+  itsGraphics.reset();
+  itsBitmap.reset();
+}

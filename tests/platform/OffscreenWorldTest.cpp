@@ -1,0 +1,256 @@
+// Offscreen worlds: sizes, blank patterns and copies as the program's bitmap
+// layout has them, drawing through a context into every kind of world, and
+// snapshots.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+#include "foundation/Errors.h"
+#include "foundation/MemBlock.h"
+#include "platform/OffscreenWorld.h"
+#include "platform/RectConversions.h"
+
+namespace {
+
+const uint8_t* Pixel(u_XGWorld& world, int32_t column, int32_t row, int32_t bytes) {
+  return world.GetPixels() + int64_t(row) * world.GetRowBytes() + int64_t(column) * bytes;
+}
+
+// Fills a rectangle of the world's y-up context with an RGBA colour.
+void FillRect(u_XGWorld& world, host::Rect rect, host::RGBA colour) {
+  u_XGWorldContext* context = world.CreateContext(nullptr);
+  ASSERT_NE(context, nullptr);
+  context->GetGraphics()->SetFillColor(colour);
+  context->GetGraphics()->FillRect(rect);
+  u_XGWorld::ReleaseContext(&context);
+  EXPECT_EQ(context, nullptr);
+}
+
+TEST(OffscreenWorld, SizesRowBytesAndBlankPatterns) {
+  // Opaque RGB at scale 2: 20 by 10 pixels of four bytes, all 255.
+  u_XGWorld rgb(10, 5, kWorldOpaqueRGB, true, 2.0);
+  IntRect bounds;
+  rgb.GetBounds(&bounds);
+  EXPECT_EQ(bounds.top, 0);
+  EXPECT_EQ(bounds.left, 0);
+  EXPECT_EQ(bounds.bottom, 10);
+  EXPECT_EQ(bounds.right, 20);
+  EXPECT_EQ(rgb.GetRowBytes(), 80);
+  EXPECT_EQ(rgb.GetFormat(), kPixelRGBSkipFirst);
+  ASSERT_EQ(GetBlockSize(rgb.GetPixels()), 800);
+  for (int i = 0; i < 800; ++i) ASSERT_EQ(rgb.GetPixels()[i], 0xFF) << i;
+
+  // 8-bit grey on white: three bytes a row, and three slack bytes after the
+  // nine pixels so that the last one can be read as a word.
+  u_XGWorld grey(3, 3, kWorldGray8White, true, 1.0);
+  EXPECT_EQ(grey.GetRowBytes(), 3);
+  EXPECT_EQ(grey.GetFormat(), kPixelGray8White);
+  ASSERT_EQ(GetBlockSize(grey.GetPixels()), 9);
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(grey.GetPixels()[i], 0xFF);
+  uint32_t lastWord;
+  std::memcpy(&lastWord, grey.GetPixels() + 8, 4);  // reaches into the slack
+  (void)lastWord;
+
+  // The skip-zero kind: bytes 00 FF FF FF, skip byte first.
+  u_XGWorld skip(2, 1, kWorldOpaqueRGBSkipZero, true, 1.0);
+  const uint8_t expected[8] = {0x00, 0xFF, 0xFF, 0xFF, 0x00, 0xFF, 0xFF, 0xFF};
+  EXPECT_EQ(std::memcmp(skip.GetPixels(), expected, 8), 0);
+
+  // By rectangle: the origin stays where it is.
+  u_XGWorld placed(IntRect{5, 7, 9, 10}, kWorldGray16Black, false);
+  placed.GetBounds(&bounds);
+  EXPECT_EQ(bounds.top, 5);
+  EXPECT_EQ(bounds.left, 7);
+  EXPECT_EQ(placed.GetRowBytes(), 6);
+  EXPECT_EQ(GetBlockSize(placed.GetPixels()), 24);
+  EXPECT_DOUBLE_EQ(placed.GetScale(), 1.0);
+
+  xPixelBufferInfo info;
+  placed.GetPixelInfo(&info);
+  EXPECT_EQ(info.data, placed.GetPixels());
+  EXPECT_EQ(info.bitsPerPixel, 16);
+  EXPECT_EQ(info.rows, 4);
+  EXPECT_EQ(info.format, kPixelGray16);
+}
+
+TEST(OffscreenWorld, KindsChooseFormatsAndAnUnknownKindIsCMYK) {
+  struct Case {
+    int32_t kind, format, bytes;
+  } cases[] = {{2, 4, 4},  {3, 5, 4},  {4, 7, 4},  {5, 1, 1},  {6, 9, 1},  {7, 2, 2},
+               {8, 10, 2}, {9, 11, 1}, {10, 12, 2}, {11, 13, 4}, {0, 3, 4}, {42, 3, 4}};
+  for (const Case& c : cases) {
+    u_XGWorld world(4, 2, c.kind, false, 1.0);
+    EXPECT_EQ(world.GetFormat(), c.format) << c.kind;
+    EXPECT_EQ(world.GetRowBytes(), 4 * c.bytes) << c.kind;
+  }
+}
+
+TEST(OffscreenWorld, CopiesByMode) {
+  u_XGWorld source(4, 4, kWorldGray8Black, true, 1.0);
+  source.GetPixels()[5] = 0x42;
+  u_XGWorld same(&source, 1);
+  u_XGWorld blank(&source, 2);
+  u_XGWorld empty(&source, 0);
+  for (const u_XGWorld* copy : {&same, &blank, &empty}) {
+    EXPECT_EQ(copy->GetFormat(), kPixelGray8);
+    EXPECT_EQ(copy->GetRowBytes(), 4);
+    EXPECT_EQ(copy->GetRows(), 4);
+  }
+  ASSERT_TRUE(same.HasPixels());
+  EXPECT_EQ(same.GetPixels()[5], 0x42);
+  EXPECT_NE(same.GetPixels(), source.GetPixels());
+  ASSERT_TRUE(blank.HasPixels());
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(blank.GetPixels()[i], 0);
+  EXPECT_FALSE(empty.HasPixels());
+  EXPECT_EQ(empty.CreateContext(nullptr), nullptr);
+
+  u_XGWorld none(nullptr, 1);
+  EXPECT_FALSE(none.HasPixels());
+  EXPECT_EQ(none.GetFormat(), kPixelRGBSkipFirstZero);
+}
+
+TEST(OffscreenWorld, BuffersThatCannotBeHadThrowNilP) {
+  auto expectNilP = [](auto make) {
+    try {
+      make();
+      ADD_FAILURE() << "no throw";
+    } catch (int code) {
+      EXPECT_EQ(code, kMissingObjectError);
+    }
+  };
+  expectNilP([] { u_XGWorld world(1 << 20, 1 << 20, kWorldOpaqueRGB, true, 1.0); });
+  expectNilP([] { u_XGWorld world(-3, 4, kWorldOpaqueRGB, true, 1.0); });
+  expectNilP([] { u_XGWorld world(IntRect{0, 0, -1, 5}, kWorldGray8Black, true); });
+}
+
+TEST(OffscreenWorld, ConvertToGrayKeepsTheFirstByte) {
+  u_XGWorld world(2, 1, kWorldOpaqueRGB, true, 1.0);
+  uint8_t* p = world.GetPixels();
+  const uint8_t pixels[8] = {0x12, 100, 200, 50, 0x34, 255, 255, 255};
+  std::memcpy(p, pixels, 8);
+  world.ConvertToGray();
+  // 0.3 x 100 + 0.59 x 200 + 0.11 x 50 = 153.5, truncated.
+  const uint8_t expected[8] = {0x12, 153, 153, 153, 0x34, 255, 255, 255};
+  EXPECT_EQ(std::memcmp(p, expected, 8), 0);
+}
+
+// Drawing through a context lands in the world's own layout: skip or alpha
+// byte first, big-endian 16-bit values, rows from the top (the context is
+// y-up, so y = 0 is the last row).
+TEST(OffscreenWorld, DrawingLandsInTheWorldsLayout) {
+  {
+    u_XGWorld world(3, 2, kWorldOpaqueRGB, true, 1.0);
+    FillRect(world, {0, 0, 1, 1}, {1, 0, 0, 1});  // bottom-left pixel: last row, first column
+    const uint8_t red[4] = {0xFF, 0xFF, 0x00, 0x00};
+    const uint8_t white[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+    EXPECT_EQ(std::memcmp(Pixel(world, 0, 1, 4), red, 4), 0);
+    EXPECT_EQ(std::memcmp(Pixel(world, 0, 0, 4), white, 4), 0);
+    EXPECT_EQ(std::memcmp(Pixel(world, 1, 1, 4), white, 4), 0);
+  }
+  {
+    // The skip byte of the skip-zero kind stays 0.
+    u_XGWorld world(1, 1, kWorldOpaqueRGBSkipZero, true, 1.0);
+    FillRect(world, {0, 0, 1, 1}, {0, 0, 1, 1});
+    const uint8_t blue[4] = {0x00, 0x00, 0x00, 0xFF};
+    EXPECT_EQ(std::memcmp(world.GetPixels(), blue, 4), 0);
+  }
+  {
+    // Premultiplied: alpha first, the colour multiplied by it.
+    u_XGWorld world(1, 1, kWorldPremultipliedRGB, true, 1.0);
+    FillRect(world, {0, 0, 1, 1}, {1, 0, 0, 1});
+    const uint8_t red[4] = {0xFF, 0xFF, 0x00, 0x00};
+    EXPECT_EQ(std::memcmp(world.GetPixels(), red, 4), 0);
+  }
+  {
+    // Grey: red comes back as 0.30 of white (77 / 256 x 255 = 76).
+    u_XGWorld world(2, 1, kWorldGray8White, true, 1.0);
+    FillRect(world, {0, 0, 1, 1}, {1, 0, 0, 1});
+    EXPECT_EQ(world.GetPixels()[0], 76);
+    EXPECT_EQ(world.GetPixels()[1], 255);
+  }
+  {
+    // 16-bit grey: a pixel the drawing did not touch keeps all 16 bits.
+    u_XGWorld world(2, 1, kWorldGray16White, true, 1.0);
+    world.GetPixels()[2] = 0x12;
+    world.GetPixels()[3] = 0x34;
+    FillRect(world, {0, 0, 1, 1}, {0, 0, 0, 1});
+    EXPECT_EQ(world.GetPixels()[0], 0x00);
+    EXPECT_EQ(world.GetPixels()[1], 0x00);
+    EXPECT_EQ(world.GetPixels()[2], 0x12);
+    EXPECT_EQ(world.GetPixels()[3], 0x34);
+    FillRect(world, {0, 0, 1, 1}, {1, 1, 1, 1});
+    EXPECT_EQ(world.GetPixels()[0], 0xFF);
+    EXPECT_EQ(world.GetPixels()[1], 0xFF);
+  }
+  {
+    u_XGWorld world(2, 1, kWorldAlpha8, true, 1.0);
+    FillRect(world, {1, 0, 1, 1}, {0, 0, 0, 1});
+    EXPECT_EQ(world.GetPixels()[0], 0);
+    EXPECT_EQ(world.GetPixels()[1], 255);
+  }
+  {
+    // Grey and alpha: blank is transparent; opaque white is (255, 255).
+    u_XGWorld world(2, 1, kWorldGrayAlpha8, true, 1.0);
+    FillRect(world, {0, 0, 1, 1}, {1, 1, 1, 1});
+    const uint8_t expected[4] = {255, 255, 0, 0};
+    EXPECT_EQ(std::memcmp(world.GetPixels(), expected, 4), 0);
+  }
+  {
+    // CMYK: black is all K; red is magenta and yellow; untouched pixels keep
+    // their exact inks.
+    u_XGWorld world(3, 1, 0, true, 1.0);
+    const uint8_t inks[4] = {10, 20, 30, 40};
+    std::memcpy(world.GetPixels() + 8, inks, 4);
+    FillRect(world, {0, 0, 1, 1}, {0, 0, 0, 1});
+    FillRect(world, {1, 0, 1, 1}, {1, 0, 0, 1});
+    const uint8_t expected[12] = {0, 0, 0, 255, 0, 255, 255, 0, 10, 20, 30, 40};
+    EXPECT_EQ(std::memcmp(world.GetPixels(), expected, 12), 0);
+  }
+}
+
+TEST(OffscreenWorld, SnapshotsShowThePixelsAndDoNotFollowLaterChanges) {
+  u_XGWorld rgb(2, 1, kWorldOpaqueRGB, true, 1.0);
+  const uint8_t pixel[4] = {0xFF, 0x10, 0x20, 0x30};
+  std::memcpy(rgb.GetPixels(), pixel, 4);
+  const host::Image image = rgb.CreateImage(nullptr);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image.GetWidth(), 2);
+  EXPECT_EQ(image.GetHeight(), 1);
+  rgb.GetPixels()[1] = 0x99;
+  const host::Pixel8 p = image.ReadPixel(0, 0);
+  EXPECT_EQ(p.red, 0x10);
+  EXPECT_EQ(p.green, 0x20);
+  EXPECT_EQ(p.blue, 0x30);
+  EXPECT_EQ(p.alpha, 255);
+
+  u_XGWorld grey(1, 1, kWorldGray8Black, true, 1.0);
+  grey.GetPixels()[0] = 0x40;
+  const host::Pixel8 g = grey.CreateImage(nullptr).ReadPixel(0, 0);
+  EXPECT_EQ(g.red, 0x40);
+  EXPECT_EQ(g.green, 0x40);
+  EXPECT_EQ(g.blue, 0x40);
+  EXPECT_EQ(g.alpha, 255);
+  EXPECT_TRUE(grey.CreateImage(nullptr).GetColorSpace() == host::PlatformColorSpace::DeviceGray());
+}
+
+TEST(RectConversions, OutwardAndTruncated) {
+  IntRect r;
+  BoundsRectToIntRect(&r, true, xBoundsRect{-0.5, 1.5, 2.5, 3.0});
+  EXPECT_EQ(r.top, -1);
+  EXPECT_EQ(r.left, 1);
+  EXPECT_EQ(r.bottom, 3);
+  EXPECT_EQ(r.right, 3);
+  BoundsRectToIntRect(&r, false, xBoundsRect{-0.5, 1.5, 2.5, 3.0});
+  EXPECT_EQ(r.top, 0);
+  EXPECT_EQ(r.left, 1);
+  EXPECT_EQ(r.bottom, 2);
+  EXPECT_EQ(r.right, 3);
+  xBoundsRect b;
+  IntRectToBoundsRect(IntRect{1, 2, 3, 4}, &b);
+  ScaleRect(&b, 0.5);
+  EXPECT_DOUBLE_EQ(b.top, 0.5);
+  EXPECT_DOUBLE_EQ(b.right, 2.0);
+}
+
+}  // namespace
