@@ -374,6 +374,7 @@ int32_t XElement::WaitRecalcTasks(CPtrArray<XElement>* copies, int32_t limit) {
       if (state == kJobRunning) break;
       if (state == kJobStopped) answer = 1;
       if (first->RecalcError != kRecalcDone && RecalcError == kRecalcDone) RecalcError = first->RecalcError;
+      PointCount = first->PointCount;  // as after computing the state here
       TakeSplinesFrom(first);
       copies->RemoveAt(1);
       DisposeWorkerCopy(first);

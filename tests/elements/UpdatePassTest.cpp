@@ -205,6 +205,7 @@ TEST_P(SetkaSeries, RosetteGivesOneCompoundPerStateAndComesBack) {
   EXPECT_NEAR(r.curve->Period, kPi / 4 / 4, 1e-15);
   EXPECT_EQ(r.curve->NeedsRecalc, 0);
   EXPECT_EQ(r.curve->RecalcError, kRecalcDone);
+  EXPECT_EQ(r.curve->PointCount, 56);  // the last state's
   EXPECT_EQ(lock->locks, 1);
   EXPECT_EQ(lock->unlocks, 1);
 }
