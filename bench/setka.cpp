@@ -64,7 +64,8 @@ void BM_SetkaSeries(benchmark::State& state) {
   state.counters["processors"] = machine;
   state.counters["segments"] = benchmark::Counter(static_cast<double>(segments), benchmark::Counter::kIsRate);
 }
-// 1: the anchor, every state on the calling thread; 0: every processor.
-BENCHMARK(BM_SetkaSeries)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+// 1: the anchor, every state on the calling thread; 2 and 4 workers; 0: one
+// worker per processor.
+BENCHMARK(BM_SetkaSeries)->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
