@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <iterator>
 
 #include "colour/PaintStyle.h"
 #include "elements/Element.h"

@@ -147,6 +147,11 @@ TEST(SetkaSeries, QuadraticFromBaseIsNotCumulative) {
   const std::vector<double> values = RunSeries(setka, &owner.RastY, &after);
   EXPECT_EQ(values, (std::vector<double>{10, 11, 14, 19}));
   EXPECT_EQ(after, 10);
+
+  // The same increments under type 2 add up from state to state.
+  setka->Laws[kSetkaLawRastY].T = 2;
+  EXPECT_EQ(RunSeries(setka, &owner.RastY, &after), (std::vector<double>{10, 11, 15, 24}));
+  EXPECT_EQ(after, 10);
 }
 
 TEST(SetkaSeries, ClampedFieldsStopAtZeroAndTheirOwnValueComesBack) {
