@@ -180,12 +180,8 @@ class WorkerCopyList {
         // A failing event handler must not leave a worker on a deleted copy.
       }
     }
-    while (itsList->GetCount() > 0) {
-      const int32_t last = itsList->GetCount();
-      XElement* copy = itsList->GetItem(last);
-      itsList->RemoveAt(last);
-      DisposeWorkerCopy(copy);
-    }
+    // The list itself goes with its owner; it does not own the copies.
+    for (int32_t i = 1; i <= itsList->GetCount(); ++i) DisposeWorkerCopy(itsList->GetItem(i));
   }
 
   CPtrArray<XElement>* itsList;
