@@ -15,7 +15,6 @@
 namespace {
 
 std::atomic<PaintSharingQuery> gPaintSharingQuery{nullptr};
-std::atomic<ReapplyPaintStyleFunction> gReapplyPaintStyle{nullptr};
 
 bool Shares(const XElement* element, PaintSharing what) {
   const PaintSharingQuery query = gPaintSharingQuery.load(std::memory_order_acquire);
@@ -152,15 +151,6 @@ SwatchDocument::~SwatchDocument() = default;
 
 void InstallPaintSharingQuery(PaintSharingQuery query) {
   gPaintSharingQuery.store(query, std::memory_order_release);
-}
-
-void InstallReapplyPaintStyle(ReapplyPaintStyleFunction function) {
-  gReapplyPaintStyle.store(function, std::memory_order_release);
-}
-
-void XElement::ReapplyPaintStyle() {
-  const ReapplyPaintStyleFunction function = gReapplyPaintStyle.load(std::memory_order_acquire);
-  if (function != nullptr) function(this);
 }
 
 bool XElement::SharesStrokeAttributes() const {

@@ -66,9 +66,3 @@ class SwatchDocument {
   virtual void RecordSwatchUndoAt(const xGradient_or_xColor* swatch, int32_t code, int32_t index,
                                   int32_t value, int32_t textList, int32_t textItem) = 0;
 };
-
-// The step that applies an element's effective style to its splines again
-// after a paint change (part of the update pass). Installed by the update
-// pass; until then a change only edits the style.
-using ReapplyPaintStyleFunction = void (*)(XElement* element);
-void InstallReapplyPaintStyle(ReapplyPaintStyleFunction function);

@@ -274,7 +274,9 @@ class XElement : public CBureaucrat {
   virtual bool PropagateRecalcStep();
   virtual void MarkForRecalc();
 
-  // To come (update pass): MarkGroupForRecalc.
+  // A container and every element under it: MarkForRecalc. Nothing for
+  // other kinds.
+  virtual void MarkGroupForRecalc();
 
   virtual void MarkForRebuildFromHere();
   virtual void MarkForRedrawWithMembersRebuild();
@@ -337,7 +339,9 @@ class XElement : public CBureaucrat {
   // Whether the computed curve stays open whatever its closing mode.
   virtual bool IsOpenPath() const;
 
-  // To come (update pass): UpdateSummariesInLayer.
+  // UpdateSummaries on the layer and every element after it in drawing
+  // order.
+  virtual void UpdateSummariesInLayer();
 
   // Refreshes the parameter summaries from the current parameters:
   // UpdateShortSummary for now (the long and extra texts come with the
@@ -350,7 +354,9 @@ class XElement : public CBureaucrat {
 
   // To come (summaries): UpdateLongSummary, UpdateExtraSummaries.
 
-  // To come (update pass): UpdateGroupSummariesUpwards.
+  // An image group, image merge or group refreshes the summaries of its
+  // layer; then its group parent does the same, upwards.
+  virtual void UpdateGroupSummariesUpwards();
 
   // The drawing chain (DrawingOrder.h). A block is an element alone, or a
   // container from its first member (the block start) to itself.
@@ -639,15 +645,38 @@ class XElement : public CBureaucrat {
                                    XGDrawContext* context) const;
   virtual void DrawLayersListRowIfShown(XGDrawContext* context) const;
 
-  // To come (update pass): InvalidateImagesInLayer.
+  // To come (thumbnails): InvalidateImagesInLayer (InvalidateImagesUpwards over the layer's chain).
 
-  // Applies the effective paint style to the splines again after a paint
-  // change, through the step that the update pass installs
-  // (InstallReapplyPaintStyle); without it nothing happens.
+  // The update pass (UpdatePass.h).
+  //
+  // After a paint change: a group's members (a refraction font excepted, any
+  // other element itself) apply their effective paint style to their splines
+  // again, and the group parents are told.
   virtual void ReapplyPaintStyle();
-
-  // To come (update pass): MarkChanged, MergeSplinesForClippingMask, UpdateIfNeeded, UpdateLayerIfNeeded,
-  // UpdateImageGroupIfNeeded, RecalcContainer, ReclipAgainst.
+  // Marks the element for recalculation after an edit: mode 1 the element
+  // alone (a container with everything under it); other modes also what
+  // depends on it, the members of a cut and the rebuilds of an image.
+  virtual void MarkChanged(int32_t mode);
+  // A clipping mask of mode 1 or 2 merges its unclipped splines into one.
+  virtual void MergeSplinesForClippingMask();
+  // Brings the element's splines up to date from its pending-update flags,
+  // with the setka series; 1 when stopped (or a worker copy failed), else 0.
+  // The update lock is held throughout; an error passes through with the
+  // lock released, every setka owner's parameters restored and no worker
+  // copy left running.
+  virtual int32_t UpdateIfNeeded(bool stopAllowed);
+  // The update pass over the element's layer: placed images, then image
+  // groups and merges, then every other element (containers after their
+  // members). 1 when stopped or an element answered 1; the layer's flags are
+  // cleared only when every pass answered 0.
+  virtual int32_t UpdateLayerIfNeeded(bool stopAllowed);
+  // For a group or an image group: the member pass limited to its members.
+  virtual int32_t UpdateImageGroupIfNeeded(bool stopAllowed);
+  // 0 here; groups, image groups and image merges recalculate themselves.
+  virtual int32_t RecalcContainer(bool stopAllowed);
+  // A member of a container that modifies its members is cut or clipped by
+  // it again when it waits only to be drawn.
+  virtual int32_t ReclipAgainst(XElement* other, bool stopAllowed);
 
   // The highest element up the ancestor chain, this one included, with a
   // setka that makes steps; null when none.
@@ -656,7 +685,21 @@ class XElement : public CBureaucrat {
   // steps; 1 without.
   virtual int32_t GetSetkaStepCount() const;
 
-  // To come (update pass): RecalcSetkaSteps, RecalcDependantsForSetka, RecalcSetkaStepsNoDependants.
+  // The setka series (UpdatePass.h). copies is the list of worker copies
+  // (null: every state on the calling thread), threads the most copies that
+  // run at once. Each answers 1 when stopped or a worker copy failed.
+  //
+  // On a setka holder up the ancestor chain: the states of its setka at
+  // position level (from 1; the last setka is the outermost loop), each
+  // running the next level down and finally the target's own series.
+  virtual int32_t RecalcSetkaSteps(int32_t mode, bool stopAllowed, XElement* target, int32_t level,
+                                   CPtrArray<XElement>* copies, int32_t threads);
+  // The dependants on the way to the target run their series.
+  virtual int32_t RecalcDependantsForSetka(int32_t mode, bool stopAllowed, XElement* target,
+                                           CPtrArray<XElement>* copies, int32_t threads);
+  // The element's own setkas from position level down, one curve per state.
+  virtual int32_t RecalcSetkaStepsNoDependants(int32_t mode, bool stopAllowed, int32_t level,
+                                               CPtrArray<XElement>* copies, int32_t threads);
 
   // Computes the curve and appends it to the spline list. imageElement is
   // the element whose images and document the image-driven widths use (this
@@ -666,7 +709,19 @@ class XElement : public CBureaucrat {
   // also kept in RecalcError.
   virtual int32_t RecalcCurveItself(const XElement* imageElement, int32_t mode, bool stopAllowed);
 
-  // To come (update pass): WaitRecalcTasks, RecalcStepCopy, StartRecalcThread.
+  // Waits until fewer than limit worker copies run (limit 1: until none
+  // does). Finished copies hand their splines over in the order of their
+  // states, so the result does not depend on the number of threads. 1 when
+  // a copy was stopped or failed.
+  virtual int32_t WaitRecalcTasks(CPtrArray<XElement>* copies, int32_t limit);
+  // One state: computed here without a list; else on a new worker copy with
+  // private copies of its bases, started on a worker thread.
+  virtual int32_t RecalcStepCopy(int32_t mode, bool stopAllowed, CPtrArray<XElement>* copies,
+                                 int32_t threads);
+  // Called on a worker copy: computes it on a new thread, with owner as its
+  // image element; JobState 0 while it runs, then 1 (stopped, failed or not
+  // started) or 2 (done).
+  virtual void StartRecalcThread(XElement* owner, int32_t mode, bool stopAllowed);
 
   // ReplaceLinkedElement over the dependants tree (each subtree first),
   // leaving the own dependants list as it is.
@@ -753,7 +808,13 @@ class XElement : public CBureaucrat {
   // Stores the kind's period function's result in Period.
   virtual void ComputePeriod();
 
-  // To come (update pass): CopyLinkedForThread, ReleaseThreadCopies.
+  // Curves and texts on curves: itsDirective, itsAncestor and itsAncestor2
+  // become private copies (one copy when the directive is the ancestor),
+  // which make their own in turn; the inverse deletes them and leaves the
+  // three links null. Throws 'nilP' when an element of that class cannot be
+  // made.
+  virtual void CopyLinkedForThread();
+  virtual void ReleaseThreadCopies();
 
   // To come (output): WriteSetkaGroupsToAI.
 
@@ -984,7 +1045,7 @@ class XElement : public CBureaucrat {
   int32_t NeedsRedraw;
   int32_t DrawState;
   int32_t Mark;
-  int32_t JobState;
+  int32_t JobState;  // a worker copy: 0 running, 1 stopped or failed, 2 done (atomic access while it runs)
   int32_t CellColumn;
   int32_t CellRow;
   ElementTypeCode TypeC;

@@ -5,7 +5,7 @@
 #include "colour/PaintStyle.h"
 #include "elements/Element.h"
 #include "elements/ElementDifference.h"
-#include "elements/SetkaPending.h"
+#include "elements/Setka.h"
 #include "foundation/PtrArray.h"
 
 namespace {
@@ -134,7 +134,7 @@ bool XElement::CompareParameters(const XElement* other, ElementDifference* repor
     return false;
   }
   for (int32_t i = 1; i <= CountSetkas(a); ++i) {
-    if (!PendingSetkasEqual(a.itsSetkas->GetItem(i), b.itsSetkas->GetItem(i), &report->SetkaNoteDiffers)) {
+    if (!a.itsSetkas->GetItem(i)->IsEqual(b.itsSetkas->GetItem(i), &report->SetkaNoteDiffers)) {
       return false;
     }
   }

@@ -9,7 +9,7 @@
 #include "elements/ElementCopy.h"
 #include "elements/Element.h"
 #include "elements/ImageRef.h"
-#include "elements/SetkaPending.h"
+#include "elements/Setka.h"
 #include "foundation/PtrArray.h"
 
 namespace {
@@ -218,7 +218,10 @@ void XElement::CopyParametersFrom(const XElement* other, int32_t /*copyMode*/) {
   itsSetkas = new CPtrArray<GSetka>(10, true);
   if (other->itsSetkas != nullptr) {
     for (int32_t i = 1; i <= other->itsSetkas->GetCount(); ++i) {
-      itsSetkas->Append(PendingCopySetka(other->itsSetkas->GetItem(i), this));
+      auto* copy = new GSetka(*other->itsSetkas->GetItem(i));
+      copy->itsHost = this;
+      copy->itsHostNumber = -1;
+      itsSetkas->Append(copy);
     }
   }
   // Companions are computed afresh from the degrees, never copied stale.

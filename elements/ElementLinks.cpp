@@ -7,7 +7,7 @@
 #include "elements/ElementServices.h"
 #include "elements/ElementWalks.h"
 #include "elements/ImageRef.h"
-#include "elements/SetkaPending.h"
+#include "elements/Setka.h"
 #include "foundation/Errors.h"
 #include "foundation/PtrArray.h"
 
@@ -85,7 +85,7 @@ XElement* XElement::FindTopSetkaHolder() const {
     const CPtrArray<GSetka>* setkas = x->itsSetkas;
     if (setkas != nullptr) {
       for (int32_t i = 1; i <= setkas->GetCount(); ++i) {
-        if (PendingSetkaStepNumber(setkas->GetItem(i)) > 0) {
+        if (setkas->GetItem(i)->Num > 0) {
           top = x;
           break;
         }
@@ -97,13 +97,16 @@ XElement* XElement::FindTopSetkaHolder() const {
 }
 
 int32_t XElement::GetSetkaStepCount() const {
-  int32_t count = 1;
-  if (itsSetkas == nullptr) return count;
+  int64_t count = 1;
+  if (itsSetkas == nullptr) return 1;
   for (int32_t i = 1; i <= itsSetkas->GetCount(); ++i) {
-    const int32_t steps = PendingSetkaStepNumber(itsSetkas->GetItem(i));
-    if (steps > 0) count *= steps + 1;
+    const int32_t steps = itsSetkas->GetItem(i)->Num;
+    if (steps <= 0) continue;
+    // Step counts come from files: the product stays within the int range.
+    count *= static_cast<int64_t>(steps) + 1;
+    if (count >= INT32_MAX) return INT32_MAX;
   }
-  return count;
+  return static_cast<int32_t>(count);
 }
 
 void XElement::DeleteSetkas() {
@@ -112,7 +115,7 @@ void XElement::DeleteSetkas() {
     const int32_t last = itsSetkas->GetCount();
     GSetka* setka = itsSetkas->GetItem(last);
     itsSetkas->RemoveAt(last);
-    PendingDeleteSetka(setka);
+    delete setka;
   }
   delete itsSetkas;
   itsSetkas = nullptr;

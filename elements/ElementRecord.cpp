@@ -9,7 +9,7 @@
 #include "elements/ElementAngles.h"
 #include "elements/ElementDifference.h"
 #include "elements/ImageRef.h"
-#include "elements/SetkaPending.h"
+#include "elements/Setka.h"
 #include "foundation/PtrArray.h"
 
 void CustomBasePathDeleter::operator()(XCustomBasePath* path) const { DeleteCustomBasePath(path); }
@@ -113,7 +113,9 @@ XElement* TakeLink(const ElementRecordLink& link, int64_t* number, bool* pending
 void XElement::ResolveLinkNumber(int64_t number, XElement* element) {
   if (element == nullptr || number < 0) return;
   if (itsSetkas != nullptr) {
-    for (int32_t i = 1; i <= itsSetkas->GetCount(); ++i) PendingResolveSetkaHost(itsSetkas->GetItem(i), number, element);
+    for (int32_t i = 1; i <= itsSetkas->GetCount(); ++i) {
+      itsSetkas->GetItem(i)->ResolveHostNumber(number, element);
+    }
   }
   if (itsLinkNumbers == nullptr) return;
   ElementLinkNumbers& n = *itsLinkNumbers;

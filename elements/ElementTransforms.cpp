@@ -6,6 +6,8 @@
 
 #include "elements/Element.h"
 #include "elements/ElementTransforms.h"
+#include "elements/Setka.h"
+#include "foundation/PtrArray.h"
 
 namespace {
 
@@ -341,10 +343,18 @@ void XElement::SubtractCenter(double p[2]) const {
 // Predicates
 
 bool XElement::HasRealTransform() const {
-  // Setkas with real-transform laws also count; they come with the setka
-  // laws, and an element cannot hold a setka before then.
-  return RealPovorotGrad != 0 || RealSdvX != 0 || RealSdvY != 0 || RealSkewX != 0 || RealSkewY != 0 ||
-         RealRastX != 100 || RealRastY != 100;
+  if (RealPovorotGrad != 0 || RealSdvX != 0 || RealSdvY != 0 || RealSkewX != 0 || RealSkewY != 0 ||
+      RealRastX != 100 || RealRastY != 100) {
+    return true;
+  }
+  // A setka that moves the real transform gives the element one in its
+  // later states.
+  if (itsSetkas != nullptr) {
+    for (int32_t i = 1; i <= itsSetkas->GetCount(); ++i) {
+      if (itsSetkas->GetItem(i)->HasRealTransformLaws()) return true;
+    }
+  }
+  return false;
 }
 
 bool XElement::HasLocalTransform() const { return SdvX != 0 || PovorotGrad != 0; }

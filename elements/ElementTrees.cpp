@@ -12,7 +12,7 @@
 #include "elements/ElementServices.h"
 #include "elements/ElementWalks.h"
 #include "elements/ImageRef.h"
-#include "elements/SetkaPending.h"
+#include "elements/Setka.h"
 #include "foundation/PtrArray.h"
 
 namespace {
@@ -133,7 +133,7 @@ bool ReplaceInLinks(XElement* e, const XElement* oldElement, XElement* newElemen
   if (e->itsSetkas != nullptr) {
     for (int32_t i = 1; i <= e->itsSetkas->GetCount(); ++i) {
       GSetka* setka = e->itsSetkas->GetItem(i);
-      if (PendingSetkaHost(setka) == oldElement) PendingSetSetkaHost(setka, newElement);
+      if (setka->itsHost == oldElement) setka->itsHost = newElement;
     }
   }
   if (e->itsLinkNumbers != nullptr) {

@@ -4,7 +4,7 @@
 #include "colour/PaintStyle.h"
 #include "elements/EffectivePaint.h"
 #include "elements/Element.h"
-#include "elements/SetkaPending.h"
+#include "elements/Setka.h"
 #include "foundation/PtrArray.h"
 
 bool XElement::NeedsIsolatedRecalc() const {
@@ -15,7 +15,7 @@ bool XElement::NeedsIsolatedRecalc() const {
   const int32_t mask = GetClippingMaskMode();
   if ((mask == 1 || mask == 2) && itsSetkas != nullptr) {
     for (int32_t i = 1; i <= itsSetkas->GetCount(); ++i) {
-      if (PendingSetkaHasStartLaw(itsSetkas->GetItem(i))) return true;
+      if (itsSetkas->GetItem(i)->HasStartTLaw()) return true;
     }
   }
   return false;

@@ -122,7 +122,17 @@ int32_t LaunchDetachedThread(ThreadFunction function, void* argument, int32_t ki
   return 0;
 }
 
+namespace {
+std::atomic<int32_t> gProcessorCountOverride{0};
+}  // namespace
+
+void SetProcessorCountOverride(int32_t count) {
+  gProcessorCountOverride.store(count > 0 ? count : 0, std::memory_order_relaxed);
+}
+
 int32_t GetProcessorCount() {
+  const int32_t forced = gProcessorCountOverride.load(std::memory_order_relaxed);
+  if (forced > 0) return forced;
   long n = sysconf(_SC_NPROCESSORS_ONLN);
   if (n < 1) return 1;
   return n > INT32_MAX ? INT32_MAX : static_cast<int32_t>(n);

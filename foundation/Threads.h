@@ -76,8 +76,12 @@ using ThreadFunction = void* (*)(void* argument);
 // function). A thread whose attributes cannot be set up is still detached.
 int32_t LaunchDetachedThread(ThreadFunction function, void* argument, int32_t kind);
 
-// Number of online processors, at least 1.
+// Number of online processors, at least 1 (or the count set below).
 int32_t GetProcessorCount();
+// Makes GetProcessorCount answer count (at least 1) from now on; 0 goes back
+// to the machine's count. For tests and benchmarks that compare one worker
+// with several.
+void SetProcessorCountOverride(int32_t count);
 
 // The retry step of every wait loop. On the main thread it first runs the
 // main-thread pump hook (dispatching pending main-loop events once the

@@ -165,6 +165,18 @@ TEST(Threads, VersionFromToolkitNumber) {
   EXPECT_GE(GetProcessorCount(), 1);
 }
 
+TEST(Threads, ProcessorCountCanBeForcedAndGivenBack) {
+  const int32_t machine = GetProcessorCount();
+  SetProcessorCountOverride(3);
+  EXPECT_EQ(GetProcessorCount(), 3);
+  SetProcessorCountOverride(-2);
+  EXPECT_EQ(GetProcessorCount(), machine);
+  SetProcessorCountOverride(1);
+  EXPECT_EQ(GetProcessorCount(), 1);
+  SetProcessorCountOverride(0);
+  EXPECT_EQ(GetProcessorCount(), machine);
+}
+
 // --- Time, in fixed zones. TZ is restored afterwards.
 
 class TimeZoneTest : public ::testing::Test {
