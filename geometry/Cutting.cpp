@@ -1,7 +1,11 @@
 #include "geometry/Cutting.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <vector>
 
 #include "foundation/Errors.h"
 #include "foundation/MemBlock.h"
@@ -225,6 +229,110 @@ int32_t CollectSideCrossings(const CutRequest* request, int32_t side, bool tiled
   return 0;
 }
 
+// A chain of curves joined end to end, each part possibly turned round
+// (segment order, ends, handles and width pairs, the sides of each pair
+// kept, as joining turns a curve).
+class Chain {
+ public:
+  static Chain Of(CurveDataObject* curve) {
+    Chain c;
+    c.itsOwner = curve;
+    c.itsCount = curve->GetSegmentCount();
+    if (c.itsCount > 0 && curve->GetSegments()) {
+      c.itsParts.push_back(Part{curve, false});
+      c.itsStart = curve->GetSegments()[0].p0;
+      c.itsEnd = curve->GetSegments()[c.itsCount - 1].p3;
+    } else {
+      c.itsCount = 0;
+    }
+    return c;
+  }
+
+  // Appends the other chain where one of the four pairs of ends meets, in
+  // the order of CurveDataObject::AppendCurve, with its second try at
+  // 0.001. The other chain is left empty when joined.
+  bool Append(Chain& other) {
+    if (itsCount == 0 || other.itsCount == 0) return false;
+    return AppendOnce(other, 1e-10) || AppendOnce(other, 0.001);
+  }
+
+  // Writes a joined chain into the curve it started from, as joining leaves
+  // it: all rectangles empty, all flags clear, closed when its ends meet
+  // within 0.05.
+  void Write() {
+    if (!itsJoined) return;
+    CurveDataObject* first = itsOwner;
+    PathSegment* joined =
+        static_cast<PathSegment*>(NewBlock(int64_t(itsCount) * int64_t(sizeof(PathSegment)), 0));
+    ThrowIfNull(joined);
+    int32_t at = 0;
+    for (const Part& part : itsParts) {
+      const int32_t m = part.curve->GetSegmentCount();
+      std::memcpy(joined + at, part.curve->GetSegments(), sizeof(PathSegment) * size_t(m));
+      if (part.turned) ReverseSegments(joined + at, m, false);
+      at += m;
+    }
+    first->Clear();
+    first->AdoptSegments(joined);
+    first->SetSegmentCount(itsCount);
+    first->CloseCurve(-1, 0.05);
+  }
+
+ private:
+  struct Part {
+    CurveDataObject* curve;
+    bool turned;
+  };
+
+  static bool Meet(const PathPoint& a, const PathPoint& b, double tolerance) {
+    return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance;
+  }
+
+  void TurnRound() {
+    std::reverse(itsParts.begin(), itsParts.end());
+    for (Part& p : itsParts) p.turned = !p.turned;
+    std::swap(itsStart, itsEnd);
+  }
+
+  bool AppendOnce(Chain& other, double tolerance) {
+    if (Meet(itsEnd, other.itsStart, tolerance)) {
+      Take(other, false);
+    } else if (Meet(itsStart, other.itsEnd, tolerance)) {
+      Take(other, true);
+    } else if (Meet(itsStart, other.itsStart, tolerance)) {
+      other.TurnRound();
+      Take(other, true);
+    } else if (Meet(itsEnd, other.itsEnd, tolerance)) {
+      other.TurnRound();
+      Take(other, false);
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  void Take(Chain& other, bool inFront) {
+    if (inFront) {
+      itsParts.insert(itsParts.begin(), other.itsParts.begin(), other.itsParts.end());
+      itsStart = other.itsStart;
+    } else {
+      itsParts.insert(itsParts.end(), other.itsParts.begin(), other.itsParts.end());
+      itsEnd = other.itsEnd;
+    }
+    itsCount += other.itsCount;
+    itsJoined = true;
+    other.itsParts.clear();
+    other.itsCount = 0;
+  }
+
+  CurveDataObject* itsOwner = nullptr;
+  std::deque<Part> itsParts;
+  PathPoint itsStart{0, 0};
+  PathPoint itsEnd{0, 0};
+  int32_t itsCount = 0;
+  bool itsJoined = false;
+};
+
 }  // namespace
 
 void MoveCurvesToList(CurveList* destination, CurveList* source) {
@@ -391,23 +499,47 @@ int32_t SplinePoints::SplitCurvesAtLines(const CutRequest* request, CurveList* l
   return answer;
 }
 
+// Joining works on chains of the list's curves first and writes each joined
+// chain once at the end: the same joins, in the same order, as appending
+// the curves to each other one by one, without copying a growing chain at
+// every join.
 int32_t SplinePoints::JoinCurvesInList(CurveList* list) {
   if (!list) return 0;
-  for (int32_t i = 1; i < list->GetCount(); ++i) {
-    CurveDataObject* curve = list->GetItem(i);
+  const int32_t n = list->GetCount();
+  std::vector<Chain> chains;
+  chains.reserve(size_t(n));
+  for (int32_t i = 1; i <= n; ++i) chains.push_back(Chain::Of(list->GetItem(i)));
+
+  // The walk of the list: each chain takes every later one that joins it,
+  // starting the scan again after each join.
+  std::vector<bool> taken(size_t(n), false);
+  int32_t left = n;
+  for (int32_t i = 0; i < n && left > 1; ++i) {
+    if (taken[size_t(i)]) continue;
     bool joined = true;
-    while (joined && list->GetCount() > 1) {
+    while (joined && left > 1) {
       joined = false;
-      for (int32_t j = i + 1; j <= list->GetCount(); ++j) {
-        CurveDataObject* other = list->GetItem(j);
-        if (curve->AppendCurve(other, 1e-10)) {
-          list->RemoveAt(j);
-          delete other;
-          joined = true;
-          break;
-        }
+      for (int32_t j = i + 1; j < n; ++j) {
+        if (taken[size_t(j)] || !chains[size_t(i)].Append(chains[size_t(j)])) continue;
+        taken[size_t(j)] = true;
+        --left;
+        joined = true;
+        break;
       }
     }
   }
+
+  CurveList joined(10, false);
+  OwnedCurves dropped;
+  for (int32_t i = 0; i < n; ++i) {
+    if (taken[size_t(i)]) {
+      dropped.list.Append(list->GetItem(i + 1));
+      continue;
+    }
+    chains[size_t(i)].Write();
+    joined.Append(list->GetItem(i + 1));
+  }
+  while (list->GetCount() > 0) list->RemoveAt(list->GetCount());
+  MoveCurvesToList(list, &joined);
   return list->GetCount();
 }
