@@ -11,6 +11,7 @@
 #include "geometry/Cutting.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -25,6 +26,16 @@
 #include "geometry/SplinePoints.h"
 
 namespace {
+
+// Both sides make some megabytes of paths per pass and free them. Kept by
+// the allocator instead of being handed back to the system, the memory is
+// not faulted in afresh on every pass: on a shared virtual machine those
+// faults would measure the machine, not the cutting.
+const bool sKeepFreedMemory = [] {
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  return true;
+}();
 
 constexpr int32_t kSegments = 1600;
 constexpr int32_t kTiles = 10;
