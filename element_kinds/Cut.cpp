@@ -20,9 +20,9 @@ SPIRELLE_REGISTER_CLASS(XCut, XElement)
 
 namespace {
 
-// The kernel copies the members of a cut into its tiles through these.
-// Installed here, with the class, so that no cut can reach the kernel
-// before they are in place.
+// The kernel cuts the members of a cut along its sides and copies them into
+// its tiles through these. Installed here, with the class, so that no cut
+// can reach the kernel before they are in place.
 const bool sCutKernelServicesInstalled = [] {
   KernelServices k;
   k.MapSegmentToTile = [](const XCut* cut, PathSegment* segment, int32_t side, int32_t column, int32_t row) {
@@ -31,6 +31,21 @@ const bool sCutKernelServicesInstalled = [] {
   k.NeedsPathInvertion = [](const XCut* cut, int32_t side, int32_t column, int32_t row) {
     return cut->NeedsPathInvertion(side, column, row);
   };
+  k.GetCutSideCount = [](const XCut* cut) { return cut->GetSideCount(); };
+  k.GetCutSide = [](const XCut* cut, int32_t side, double start[2], double end[2], int32_t* limitStart,
+                    int32_t* limitEnd) { return cut->GetSide(side, start, end, limitStart, limitEnd); };
+  k.GetCutTiledSideCount = [](const XCut* cut) { return cut->GetTiledSideCount(); };
+  k.GetCutTileCountOnSide = [](const XCut* cut, int32_t side) { return cut->GetTileCountOnSide(side); };
+  k.GetCutTileCountAcrossSide = [](const XCut* cut, int32_t side) {
+    return cut->GetTileCountAcrossSide(side);
+  };
+  k.GetCutTiledPartCount = [](const XCut* cut, int32_t side) { return cut->GetTiledPartCount(side); };
+  k.GetCutTiledSide = [](const XCut* cut, int32_t side, int32_t part, double start[2], double end[2],
+                         int32_t* limitStart, int32_t* limitEnd) {
+    return cut->GetTiledSide(side, part, start, end, limitStart, limitEnd);
+  };
+  k.IsCornerCutFrame = [](const XCut* cut) { return cut->TypeC == kKindCutFrame3; };
+  k.AsCut = [](const XElement* element) { return CheckedCast<const XCut>(element); };
   InstallKernelServices(k);
   return true;
 }();

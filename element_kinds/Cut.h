@@ -25,6 +25,7 @@
 #include <cstdint>
 
 #include "elements/Element.h"
+#include "geometry/KernelServices.h"
 
 class CompoundSplineObject;
 class SplinePoints;
@@ -34,10 +35,9 @@ struct PathSegment;
 // sin(60 degrees): the row pitch of the equilateral triangles is s * W.
 inline constexpr double kCutSin60 = 0.8660254037844387;
 
-// The most tiles one cut draws and replicates its members into. A cut whose
-// tile counts (read from a file, say) ask for more draws its shape and
-// border without tiles and reports the shortfall in its RecalcError.
-inline constexpr int64_t kMaxCutTiles = 16000;
+// kMaxCutTiles (geometry/KernelServices.h) bounds the tiles one cut draws
+// and replicates its members into; a cut that would need more draws its
+// shape and border without tiles and reports the shortfall in RecalcError.
 
 class XCut : public XElement {
   SPIRELLE_CLASS_INFO

@@ -5,6 +5,7 @@
 #include "colour/PaintStyle.h"
 #include "elements/ElementRecord.h"
 #include "elements/ElementTransforms.h"
+#include "elements/ElementServices.h"
 #include "elements/ImageRef.h"
 #include "elements/SplineList.h"
 #include "foundation/PtrArray.h"
@@ -35,6 +36,9 @@ const bool sKernelServicesInstalled = [] {
   k.GetNumismaticParams = [](const XElement* e, XNumismaticParams* out) {
     if (out != nullptr) *out = e->NumismaticParams;
   };
+  k.IsStopRequested = [](const CDocument* d) { return IsDocumentStopRequested(d); };
+  k.IsDrawable = [](const XElement* e) { return e->IsDrawable(1, nullptr, 0); };
+  k.IsLayerVisible = [](const XElement* e) { return e->IsLayerVisible(); };
   InstallKernelServices(k);
   return true;
 }();

@@ -955,9 +955,33 @@ class XElement : public CBureaucrat {
   // CollectExportTasks, RenderSplinesClippedBy, RenderMembersClippedBy, CountMemberPointsClippedBy,
   // RenderSplinesOwnedBy, RenderMembersOwnedBy, CountMemberPointsOwnedBy, CountDrawableMemberPoints.
 
+  // Cut jobs (elements/CutJobs.cpp): the compounds of the spline list cut by
+  // a cut, on worker threads, each job on a private copy of this element
+  // whose pieces come back into this list when it is taken in.
+  //
+  // Cuts the compounds from *position (the list head when null or no
+  // position) to the list's last one at the time of the call: markers and
+  // clip-paint compounds on this thread once every job has finished, the
+  // others as jobs (on this thread when there is one compound or one
+  // processor, or no copy of this element's class can be made). Argument
+  // non-zero polls the document's stop flag. *position receives the first
+  // compound appended during the call (null when none). 1 when stopped.
+  virtual int32_t CutSplinesByCutParallel(int32_t argument, XElement* cut, CompoundSplineObject** position);
+  // Without a list the compound is cut here; with one a job is started on a
+  // new copy and listed, then, once limit or more are listed, WaitCutJobs
+  // (jobs, limit). 1 when stopped.
+  virtual int32_t QueueCutJob(int32_t argument, XElement* cut, CompoundSplineObject* compound,
+                              CPtrArray<XElement>* jobs, int32_t limit);
+  // While limit or more copies are listed, takes in those whose job has
+  // ended (their compounds move to this list, the copy is deleted). True
+  // when one of them stopped or failed.
+  virtual bool WaitCutJobs(CPtrArray<XElement>* jobs, int32_t limit);
+  // On this element (a copy): JobState 0 and a worker that cuts the compound
+  // with this element as target; JobState 1 when no worker can start.
+  virtual void StartCutJobThread(int32_t argument, XElement* cut, CompoundSplineObject* compound);
+
   // To come (parallel jobs): RunSplineJobsParallel, WaitSplineJobs, QueueSplineJob, SetSplineJobState,
-  // CutSplinesByCutParallel, WaitCutJobs, QueueCutJob, StartCutJobThread, ClipSplinesBy, ClipSplinesBySetkaSteps,
-  // ClipSplinesByParallel, QueueClipJob, StartClipJobThread.
+  // ClipSplinesBy, ClipSplinesBySetkaSteps, ClipSplinesByParallel, QueueClipJob, StartClipJobThread.
 
   // Bounds of the spline list, each in list order.
   virtual void UnionSplineBounds(xBoundsRect* bounds) const;

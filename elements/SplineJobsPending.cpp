@@ -15,10 +15,6 @@ int32_t PendingRunSplineJobsParallel(XElement*, bool) {
   MissingSplineJob("Spline jobs not available: RunSplineJobsParallel");
 }
 
-int32_t PendingCutSplinesByCutParallel(XElement*, XElement*) {
-  MissingSplineJob("Spline jobs not available: CutSplinesByCutParallel");
-}
-
 int32_t PendingClipSplinesBy(XElement*, XElement*) {
   MissingSplineJob("Spline jobs not available: ClipSplinesBy");
 }

@@ -1,9 +1,9 @@
 // What the update pass needs of the parallel spline jobs (widths computed
-// compound by compound, members cut by a cut and clipped by a clipping
-// element), which are not built yet. Each reports the missing operation and
+// compound by compound and members clipped by a clipping element), which are
+// not built yet. Each reports the missing operation and
 // throws 'nilP'. When the jobs are linked in, the update pass calls the
-// element's own operations (RunSplineJobsParallel, CutSplinesByCutParallel,
-// ClipSplinesBy) and this file goes.
+// element's own operations (RunSplineJobsParallel, ClipSplinesBy) and this
+// file goes.
 #pragma once
 
 #include <cstdint>
@@ -12,9 +12,6 @@ class XElement;
 
 // The image-driven widths of every compound of the element; 1 when stopped.
 int32_t PendingRunSplineJobsParallel(XElement* element, bool stopAllowed);
-// The element's compounds cut by the cut (argument 0, from the first
-// compound); 1 when stopped.
-int32_t PendingCutSplinesByCutParallel(XElement* element, XElement* cut);
 // The element's compounds clipped by the clipper, once per setka state of
 // the clipper (argument 0, from the first compound); 1 when stopped.
 int32_t PendingClipSplinesBy(XElement* element, XElement* clipper);

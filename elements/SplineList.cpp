@@ -29,6 +29,9 @@ const bool sServicesInstalled = [] {
     return e ? e->NewSplineFromPoints(p) : nullptr;
   };
   c.AppendNewCompoundSpline = [](XElement* e, int32_t mode) { return AppendNewCompoundSpline(e, mode); };
+  c.MergeSharedGroupPaint = [](xPaintStyleObject* pen, const XElement* group) {
+    MergeSharedGroupPaint(pen, group);
+  };
   InstallCompoundSplineServices(c);
   ImageWidthServices w;
   w.GetLineSetMode = [](const XElement* e) { return e->GetLineSetMode(); };

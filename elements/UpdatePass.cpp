@@ -516,8 +516,9 @@ int32_t XElement::UpdateIfNeeded(bool stopAllowed) {
 
 int32_t XElement::ReclipAgainst(XElement* other, bool /*stopAllowed*/) {
   if (other == nullptr || NeedsRecalc != 0 || NeedsRebuild != 0 || NeedsRedraw == 0) return 0;
-  const int32_t result =
-      other->IsCut() ? PendingCutSplinesByCutParallel(this, other) : PendingClipSplinesBy(this, other);
+  CompoundSplineObject* position = nullptr;  // from the first compound
+  const int32_t result = other->IsCut() ? CutSplinesByCutParallel(0, other, &position)
+                                        : PendingClipSplinesBy(this, other);
   const int32_t answer = result == 1 ? 1 : 0;
   if (answer != 1 && other->GetModifyingGroupParent() == nullptr) {
     MergeSplinesForClippingMask();

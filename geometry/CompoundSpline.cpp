@@ -150,7 +150,7 @@ void InstallCompoundSplineServices(const CompoundSplineServices& s) {
   set(gServices.AppendSpline, s.AppendSpline);
   set(gServices.NewSplineFromPoints, s.NewSplineFromPoints);
   set(gServices.AppendNewCompoundSpline, s.AppendNewCompoundSpline);
-  set(gServices.HitTestPath, s.HitTestPath);
+  set(gServices.MergeSharedGroupPaint, s.MergeSharedGroupPaint);
   set(gServices.LayoutTextOnCurve, s.LayoutTextOnCurve);
 }
 
@@ -659,7 +659,7 @@ int32_t CompoundSplineObject::CountVisiblePaths() const {
 bool CompoundSplineObject::HitTest(const PathPoint& point, XGPane* pane) {
   if (itsClipper) return false;
   for (SplinePoints* p = itsFirstPath; p; p = p->itsNext) {
-    if (Require(gServices.HitTestPath)(p, point, itsOwner, pane)) return true;
+    if (p->HitTestPath(point, itsOwner, pane)) return true;
   }
   return false;
 }

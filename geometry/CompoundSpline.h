@@ -81,9 +81,9 @@ struct CompoundSplineServices {
   void (*AppendSpline)(XElement* element, CompoundSplineObject* compound) = nullptr;
   CompoundSplineObject* (*NewSplineFromPoints)(XElement* element, SplinePoints* path) = nullptr;
   CompoundSplineObject* (*AppendNewCompoundSpline)(XElement* element, int32_t mode) = nullptr;
-  // SplinePoints::HitTestPath (point, element, pane): the point touches the path.
-  bool (*HitTestPath)(SplinePoints* path, const PathPoint& point, const XElement* element,
-                      XGPane* pane) = nullptr;
+  // MergeSharedGroupPaint (pen, group): the paint that the group and its
+  // group parents share goes into the pen.
+  void (*MergeSharedGroupPaint)(xPaintStyleObject* pen, const XElement* group) = nullptr;
   // LayoutTextOnCurve (layout data, text-on-curve element, kind, stop flag in
   // use, document, path, value, receiving compound): 0 done or nothing to lay
   // out; non-zero stops the caller.
@@ -162,12 +162,19 @@ class CompoundSplineObject {
   // non-zero answer (1: stopped) and returns it.
   virtual int32_t CreateOfImageForPaths(int32_t stopFlagChoice);
 
-  // Cutting of the compound by a cutting element into pieces of the target
-  // element, and transformed copies into a target element. These belong to
-  // the cutting code and are defined with it.
-  int32_t LinkToElements(XElement* cutting, XElement* target, int32_t argument, CDocument* document);
-  bool LinkToElementsForMode(XElement* target, XElement* cutting, XElement* group, int32_t argument,
-                             CDocument* document);
+  // Cuts the compound by a cutting element (a cut) into pieces that go to the
+  // target element, and makes the cutting element this compound's clipper.
+  // Markers get a new marker of their mode in the target. Filled pens
+  // collect every piece into one compound, stroke pens give a compound per
+  // piece. Argument non-zero: the document's stop flag is polled. 1 when
+  // stopped (the pieces of this compound made so far stay where they went).
+  // Defined with the cutting (geometry/CompoundCutting.cpp).
+  virtual int32_t LinkToElements(XElement* cutting, XElement* target, int32_t argument, CDocument* document);
+  // Copies of the paths mapped through the group element, painted with the
+  // paint its group parents share, into the target element. True when
+  // stopped.
+  virtual bool LinkToElementsForMode(XElement* target, XElement* cutting, XElement* group, int32_t argument,
+                                     CDocument* document);
 
   // False while a clipper is set; else some path is hit.
   virtual bool HitTest(const PathPoint& point, XGPane* pane);

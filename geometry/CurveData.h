@@ -8,9 +8,11 @@
 #include "geometry/BoundsRect.h"
 #include "geometry/PathSegment.h"
 
+class CDocument;
 class XElement;
 class XCut;
 class xPaintStyleObject;
+struct IntersectionRecord;
 
 // The curve data of one path, copied as a unit.
 struct CurveDataBlock {
@@ -72,6 +74,19 @@ class CurveDataObject {
   virtual bool AppendCurve(const CurveDataObject* other, double tolerance);
   virtual bool CloseCurve(int32_t mode, double tolerance);
   virtual int32_t CheckAddSegmentsForBreaks();
+  // The crossings of the chain with the line from lineStart to lineEnd
+  // (geometry/LineCrossings.h), each record carrying the line number, in
+  // the order of the chain; a crossing at a joint of two segments (or at the
+  // seam of a closed chain) gives one record or none. The limits drop roots
+  // before the line's start or beyond its end. Nothing happens (0, outputs
+  // untouched) without segments or while the stored control bounds are
+  // empty: callers compute them first. The records (a SizedBlock the caller
+  // frees) and their count go out when both outputs are given. 1 when the
+  // document's stop flag was seen set (checked after every segment while
+  // checkStop is set; the search still runs to the end), else 0.
+  virtual int32_t FindIntersections(IntersectionRecord** records, int32_t* count, const PathPoint& lineStart,
+                                    const PathPoint& lineEnd, int32_t lineNumber, bool limitStart,
+                                    bool limitEnd, bool checkStop, const CDocument* document) const;
   virtual void MapControlPoints(const XElement* element);
 
   CurveDataBlock* GetCurveData() { return &itsData; }

@@ -24,6 +24,23 @@ void InstallKernelServices(const KernelServices& s) {
   set(gKernelServices.GetDocumentArea, s.GetDocumentArea);
   set(gKernelServices.DrawHandleMarker, s.DrawHandleMarker);
   set(gKernelServices.ResetPath, s.ResetPath);
+  set(gKernelServices.GetCutSideCount, s.GetCutSideCount);
+  set(gKernelServices.GetCutSide, s.GetCutSide);
+  set(gKernelServices.GetCutTiledSideCount, s.GetCutTiledSideCount);
+  set(gKernelServices.GetCutTileCountOnSide, s.GetCutTileCountOnSide);
+  set(gKernelServices.GetCutTileCountAcrossSide, s.GetCutTileCountAcrossSide);
+  set(gKernelServices.GetCutTiledPartCount, s.GetCutTiledPartCount);
+  set(gKernelServices.GetCutTiledSide, s.GetCutTiledSide);
+  set(gKernelServices.IsCornerCutFrame, s.IsCornerCutFrame);
+  set(gKernelServices.AsCut, s.AsCut);
+  set(gKernelServices.IsStopRequested, s.IsStopRequested);
+  set(gKernelServices.IsDrawable, s.IsDrawable);
+  set(gKernelServices.IsLayerVisible, s.IsLayerVisible);
+  set(gKernelServices.IsInspectedElement, s.IsInspectedElement);
+  set(gKernelServices.GetPaneZoom, s.GetPaneZoom);
+  set(gKernelServices.ViewToDocument, s.ViewToDocument);
+  set(gKernelServices.DocumentToView, s.DocumentToView);
+  set(gKernelServices.GetPaneViewOption, s.GetPaneViewOption);
 }
 
 const KernelServices& GetKernelServices() { return gKernelServices; }

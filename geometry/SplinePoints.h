@@ -13,12 +13,15 @@
 #include "geometry/PathSegment.h"
 
 class CDocument;
+class XCut;
 class XElement;
 class XGDrawContext;
 class XGPane;
 class xPaintStyleObject;
 template <class T>
 class CPtrArray;
+struct CutRequest;
+struct IntersectionRecord;
 
 // One grey-value range: from <= value < to.
 class ZRangeElement {
@@ -112,6 +115,83 @@ class SplinePoints {
   virtual bool IsStraightLine(int32_t k) const;
   virtual double NearestParameterOnSegment(const PathSegment* segment, const PathPoint& point, double low,
                                            double high) const;
+
+  // --- variable-width offsets (geometry/Offsets.cpp)
+  // The offset copy of a segment, prepared, with no widths and the segment's
+  // no-width flag: direction 1 the side-1 edge from p0 to p3, any other
+  // non-zero direction the side-2 edge from p3 to p0; 0 writes nothing. The
+  // distance of an edge is half the pen plus the side's width at that end.
+  virtual void MakeOffsetSegment(const XElement* element, PathSegment* out, const PathSegment* segment,
+                                 int32_t direction) const;
+  // which 0: p0; 1: p0 on the side-1 edge; any other: p3 on the side-2 edge.
+  // A segment with the no-width flag gives p0 or p3 unmoved.
+  virtual void GetOffsetEndPoint(PathPoint* point, const PathSegment* segment, int32_t which) const;
+
+  // --- predicates of cutting (geometry/LineCrossings.cpp, Cutting.cpp)
+  // Sign of (r - q) x (p - q): 1 when p, q, r turn counterclockwise (r left
+  // of the line from p to q), -1 clockwise, 0 collinear.
+  static int32_t Orientation(const PathPoint& p, const PathPoint& q, const PathPoint& r);
+  // A parameter in [t0, t1] where the segment crosses the line segment, or -1.
+  virtual double FindLineCrossingOnSegment(const PathSegment* segment, const PathPoint& lineStart,
+                                           const PathPoint& lineEnd, double t0, double t1) const;
+  // Merges new records into an array kept sorted by segment, then parameter:
+  // two records at one place cancel when their kinds differ and become one of
+  // summed multiplicity when equal. The array (null counts as empty) is
+  // replaced; nothing without new records. Throws -108 without memory.
+  static void AddIntersections(IntersectionRecord** array, int32_t* count, const IntersectionRecord* records,
+                               int32_t newCount);
+
+  // --- cutting by cut shapes (geometry/Cutting.cpp, geometry/Cutting.h)
+  // The pieces of the request's curve inside the cut's shape, replicated over
+  // its tiles into the request's output list. 1 when stopped, else 0.
+  virtual int32_t SplitAtLineCrossings(const CutRequest* request) const;
+  // The pieces inside the corner lines of one tiled side, appended to the
+  // list (closed when their ends meet). 1 when stopped, else 0.
+  virtual int32_t SplitAtLineCrossingsOfGroup(const CutRequest* request, int32_t side,
+                                              CPtrArray<CurveDataObject>* list) const;
+  // The walk along the curve that keeps the stretches inside, flipping at
+  // every crossing record: tiled, each piece goes to the list; plain, each is
+  // replicated. 1 when the replication was stopped, else 0.
+  virtual int32_t MakeSplinePointsFromIntersections(const IntersectionRecord* records, int32_t count,
+                                                    const CutRequest* request, int32_t side, bool tiled,
+                                                    CPtrArray<CurveDataObject>* list) const;
+  // 1 when the point lies inside the cut's lines (the sides, or the corner
+  // lines of a tiled side): on no line's negative side for a single line, on
+  // one side of all of them (or on them) for several; else -1.
+  static int32_t ClassifyPointAgainstLines(const XCut* cut, const PathPoint& point, int32_t side, bool tiled);
+  // A copy of the curve in every tile of the cut, joined where ends meet,
+  // into the request's output list. 1 when stopped (nothing made), else 0.
+  virtual int32_t ReplicateByCutTiles(const CurveDataObject* curve, const CutRequest* request) const;
+  // Replaces the curves of the list by their pieces cut at one tiled side.
+  // The last cut's result.
+  virtual int32_t SplitCurvesAtLines(const CutRequest* request, CPtrArray<CurveDataObject>* list,
+                                     int32_t side) const;
+  // Joins the curves of the list whose ends meet; answers the count left.
+  static int32_t JoinCurvesInList(CPtrArray<CurveDataObject>* list);
+
+  // --- hit tests (geometry/HitTests.cpp); points from the canvas are view
+  // points of its pane, the outline tests work in document units.
+  virtual bool HitTestPath(const PathPoint& point, const XElement* element, XGPane* pane) const;
+  virtual bool IsPointNearSegment(const PathSegment* segment, const PathPoint& point, XGPane* pane,
+                                  double tolerance) const;
+  // The first defined segment near the point: its index and the parameter
+  // nearest to the point.
+  virtual bool FindSegmentAtPoint(const PathPoint& point, int32_t* index, double* t, const XElement* element,
+                                  XGPane* pane) const;
+  // As FindSegmentAtPoint, with the arc length to the nearest point as a
+  // fraction of the segment's polyline length.
+  virtual bool FindPointOnPathAt(const PathPoint& point, int32_t* index, double* fraction,
+                                 const XElement* element, XGPane* pane) const;
+  // The fraction of the whole path length at the nearest point of the first
+  // near segment goes to *fraction; answers the nearest parameter (-1 when
+  // no segment is near).
+  virtual double FindDistanceAtPoint(const PathPoint& point, double* fraction, const XElement* element,
+                                     XGPane* pane) const;
+  // The point lies inside the variable-width outline (caps, bands, joins).
+  virtual bool HitTestWidthOutline(const PathPoint& point, XGPane* pane) const;
+  virtual bool IsPointInSegmentOutline(const PathSegment* segment, const PathPoint& point) const;
+  virtual bool IsPointInCap(const PathSegment* segment, bool atStart, const PathPoint& point) const;
+  virtual bool IsPointInJoin(const PathSegment* segment, const PathSegment* next, const PathPoint& point) const;
 
   // --- image-driven line widths (geometry/ImageWidths.cpp)
   // Rebuilds the work buffer from the main one as the images below the

@@ -477,15 +477,8 @@ TEST_F(CompoundSplineTest, EmitPathsOnScreenUsesTheDrawModeAndTheDrawnArea) {
 TEST_F(CompoundSplineTest, MissingElementServicesAreReportedNotGuessed) {
   CompoundSplineObject c;
   c.AppendPath(MakePath(1));
-  // The hit test of single paths arrives with its own part of the kernel.
-  if (GetCompoundSplineServices().HitTestPath == nullptr) {
-    try {
-      c.HitTest(PathPoint{0, 0}, kPane);
-      FAIL() << "no throw";
-    } catch (ErrorCode code) {
-      EXPECT_EQ(code, kMissingObjectError);
-    }
-  }
+  // Without an owner no path can be hit.
+  EXPECT_FALSE(c.HitTest(PathPoint{0, 0}, kPane));
   // Without an element nothing is cloned and nothing is asked.
   EXPECT_EQ(c.CloneForElement(nullptr), nullptr);
   // A curve without template or target is dropped (and freed) at once.
