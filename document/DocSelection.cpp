@@ -6,7 +6,6 @@
 #include "document/Doc.h"
 #include "document/DocPanels.h"
 #include "document/GodFather.h"
-#include "document/UpdatePassPending.h"
 #include "elements/Element.h"
 #include "elements/Marks.h"
 #include "foundation/PtrArray.h"
@@ -230,7 +229,7 @@ void XDoc::ToggleImageException(XElement* element, XElement* image, bool record)
                          reinterpret_cast<intptr_t>(image), 0, 0, 0);
   element->ToggleImageException(image);
   image->ToggleImageException(element);
-  pending_engine::MarkChanged(element, 0);
+  element->MarkChanged(0);
   if (element->IsScreenObject()) element->MarkForRebuild(nullptr);
   InspectSelection(nullptr);
   RefreshLayersList(nullptr);
@@ -252,7 +251,7 @@ void XDoc::ToggleImageReference(XElement* element, XElement* image, int32_t numb
     element->AddImageReference(image, number);
     image->AddImageReference(element, number);
   }
-  pending_engine::MarkChanged(element, 0);
+  element->MarkChanged(0);
   // The refraction-font window keeps its stripe through the inspection.
   DocToolWindowsSide* windows = GetDocToolWindowsSide();
   const int32_t stripe = windows != nullptr && windows->IsRefractionFontWindowOpen() ? windows->GetChosenStripe() : 0;
@@ -285,7 +284,7 @@ void XDoc::SetContainerMask(XElement* container, XElement* mask, int32_t mode, b
       layer->DeleteLayerCacheA();
       refreshKind = 2;
     }
-    pending_engine::MarkChanged(container, 1);
+    container->MarkChanged(1);
   }
   InspectSelection(nullptr);
   RefreshLayersList(nullptr);

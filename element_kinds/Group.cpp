@@ -214,10 +214,13 @@ int32_t XGroupObject::EstimatePointCount(const LineWidthRecord* /*record*/) {
 // ---------------------------------------------------------------------------
 // The reference frame and the guide outline
 
-int32_t XGroupObject::FitGroupToMembers(int32_t /*mode*/) {
-  // The member pass that brings pending members up to date first
-  // (UpdateImageGroupIfNeeded) belongs to the update pass; see
-  // ARCHITECTURE.md, "Pending connections".
+int32_t XGroupObject::RecalcContainer(bool stopAllowed) { return FitGroupToMembers(stopAllowed ? 1 : 0); }
+
+int32_t XGroupObject::FitGroupToMembers(int32_t mode) {
+  if (AnyMemberNeedsUpdate(false, true, true)) {
+    const int32_t answer = UpdateImageGroupIfNeeded(mode != 0);
+    if (answer != 0) return answer;
+  }
   if (itsCanvas == nullptr) return 0;
   xBoundsRect bounds;
   SetBoundsRectEmpty(&bounds);

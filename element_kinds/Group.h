@@ -62,6 +62,8 @@ class XGroupObject : public XElement {
   // and transformed (path kind 31 for mode 1 and 4, else 32); nothing while
   // neither Width nor Height is above 0.
   int32_t RecalcCurveItself(const XElement* imageElement, int32_t mode, bool stopAllowed) override;
+  // A group's recalculation is fitting itself to its members.
+  int32_t RecalcContainer(bool stopAllowed) override;
 
   // --- the group's own operations, in the order of its table
 
@@ -72,7 +74,9 @@ class XGroupObject : public XElement {
   // Fits the reference frame (originalCenterX/Y, originalWidth/Height) to
   // the bounds of the splines of the layer that belong to the group; the
   // size and centre that have not been changed away from the reference
-  // follow it. Nothing while the group is not shown on a canvas. Answers 0.
+  // follow it. Members with a pending update are brought up to date first
+  // (a non-zero answer of that ends the fit with it). Nothing while the
+  // group is not shown on a canvas. Answers 0 otherwise.
   virtual int32_t FitGroupToMembers(int32_t mode);
 
   // --- settings, in the order of the element record

@@ -323,6 +323,18 @@ TEST_F(GroupInLayer, ActiveWhileAMemberIsDrawable) {
   EXPECT_FALSE(group->HasActiveMembers());
 }
 
+TEST_F(GroupInLayer, TheUpdatePassFitsTheGroupAfterItsPendingMembers) {
+  XCurve* member = AddMember();
+  member->MarkForRecalc();
+  ASSERT_TRUE(group->AnyMemberNeedsUpdate(false, true, true));
+  // The group's recalculation within the update pass is its fit, which
+  // first brings the member up to date.
+  EXPECT_EQ(group->RecalcContainer(false), 0);
+  EXPECT_EQ(member->NeedsRecalc, 0);
+  EXPECT_GT(member->GetSplineCount(), 0);
+  EXPECT_FALSE(group->AnyMemberNeedsUpdate(false, true, true));
+}
+
 TEST_F(GroupInLayer, FittingNeedsACanvas) {
   group->Width = 33;
   EXPECT_EQ(group->FitGroupToMembers(0), 0);
