@@ -300,6 +300,51 @@ TEST_F(UndoTest, ImageLinkAndMaskStepsReturnBothWays) {
   EXPECT_EQ(group->GetClippingMask(), nullptr);
 }
 
+TEST_F(UndoTest, AKeyObjectStepSetsTheFormerKeyObjectBothWays) {
+  auto* merge = Add<TestMerge>(layer);
+  TestImage* first = AddIn<TestImage>(layer, merge);
+  TestImage* second = AddIn<TestImage>(layer, merge);
+  merge->SetKeyObject(first, 1);
+  ASSERT_EQ(doc->ToggleKeyObject(merge, second), 1);
+  ASSERT_EQ(merge->GetKeyObject(), second);
+  for (int round = 0; round < 2; ++round) {
+    doc->Undo();
+    EXPECT_EQ(merge->GetKeyObject(), first);
+    EXPECT_EQ(doc->itsRedoStack->GetItem(1)->GetExtraElement(1), second);
+    doc->Redo();
+    EXPECT_EQ(merge->GetKeyObject(), second);
+    EXPECT_EQ(UndoTop()->GetExtraElement(1), first);
+  }
+  // Released, and back.
+  ASSERT_EQ(doc->ToggleKeyObject(merge, second), 1);
+  EXPECT_EQ(merge->GetKeyObject(), nullptr);
+  doc->Undo();
+  EXPECT_EQ(merge->GetKeyObject(), second);
+  doc->Redo();
+  EXPECT_EQ(merge->GetKeyObject(), nullptr);
+}
+
+TEST_F(UndoTest, ReleasingABatchForgetsItsSelectedElementsAndTheCurrentLayer) {
+  XCurve* selected = Add(layer);
+  XCurve* other = Add(layer);
+  XCurve* deeper = Add(layer);
+  doc->RecordUndoForElement(nullptr, kUndoLayerMember, 2022, 6, deeper, 0, 0, 0, 0);
+  doc->RecordUndoForElement(nullptr, kUndoParameters, 2022, 2, other, 0, 0, 0, 0);
+  doc->RecordUndoForElement(nullptr, kUndoLayerMember, 2022, 6, selected, 0, 0, 0, 0);
+  doc->RecordUndoForElement(nullptr, kUndoLayerMember, 2022, 6, layer, 0, 0, 0, 0);
+  doc->RecordUndoForElement(nullptr, kUndoDuplicate, 2022, 37, selected, 0, 0, 0, 0);
+
+  doc->SelectOnly(deeper);  // below the run: stays selected
+  doc->SelectElements(doc->itsUndoStack);
+  EXPECT_EQ(doc->GetFirstSelected(), deeper);
+  EXPECT_EQ(doc->itsCurrentLayer, nullptr);
+  doc->SetCurrentLayer(layer);
+  doc->SelectOnly(selected);
+  doc->SelectElements(doc->itsUndoStack);
+  EXPECT_EQ(doc->GetFirstSelected(), nullptr);
+  EXPECT_EQ(doc->itsCurrentLayer, nullptr);
+}
+
 TEST_F(UndoTest, RecordingADeletionReTargetsEveryRecordToTheSavedCopy) {
   XCurve* a = Add(layer);
   XCurve* e = Add(layer);
