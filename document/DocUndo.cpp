@@ -63,7 +63,9 @@ void XDoc::RecordUndo(const XElement* state, const xGradient_or_xColor* paint, c
   // The element of these kinds is deleted right after recording: from now
   // on every record, this one included, names its saved copy.
   if ((kind == kUndoElementDeleted || kind == kUndoJoinedDeleted || kind == kUndoWrappedInFrame) &&
-      element != nullptr && !element->IsUndoCopy() && record->itsSavedCopy != nullptr) {
+      element != nullptr && !element->IsUndoCopy()) {
+    // Without a saved copy (a class the element factory cannot make) the
+    // records let go of the element rather than name it once deleted.
     ReplaceElementInUndo(element, record->itsSavedCopy);
   }
   SetDirty(true, true, true);

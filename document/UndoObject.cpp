@@ -169,6 +169,9 @@ void XUndoObject::RestoreElementLinks(XElement* element) {
   // Its place in the drawing chain and the group tree: before the element
   // that followed the copy.
   element->UnlinkFromDrawingChain(nullptr);
+  // Out of the chain it follows nothing: an old next that happens to be
+  // the copy's would read as "already in place".
+  element->itsNextDrawn = nullptr;
   element->SetGroupParent(copy->itsGroupParent);
   element->InsertBeforeKeepGroup(copy->itsNextDrawn, nullptr);
   if (copy->IsClippingMask != 0) element->SetClippingMaskMode(copy->IsClippingMask, nullptr);

@@ -381,6 +381,41 @@ TEST_F(UndoTest, RecordingADeletionReTargetsEveryRecordToTheSavedCopy) {
   EXPECT_EQ(RedoCount(), 1);
 }
 
+TEST_F(UndoTest, RestoringLinksPutsTheElementBackAtItsPlaceWithItsRegistrations) {
+  XCurve* a = Add(layer);
+  XCurve* n = Add(layer);
+  XCurve* b = Add(layer);
+  XCurve* directive = Add(layer);
+  n->itsDirective = directive;
+  directive->AddDirectedElement(n);
+  XUndoObject record;
+  record.SaveElementState(n);
+  ASSERT_EQ(record.itsCopyWithLinks, 1);
+  record.SetExtraInt(2, 2);
+  auto chain = [&] {
+    std::vector<XElement*> out;
+    for (XElement* x = layer->itsNextDrawn; x != nullptr && out.size() < 10; x = x->itsNextDrawn) out.push_back(x);
+    return out;
+  };
+
+  // Already at its place: it stays in the chain there.
+  record.RestoreElementLinks(n);
+  EXPECT_EQ(chain(), (std::vector<XElement*>{a, n, b, directive}));
+
+  // Moved to the front and its directive forgotten: both come back.
+  n->UnlinkFromDrawingChain(nullptr);
+  n->InsertIntoDrawingChain(nullptr, nullptr, false);
+  n->SetIndexInAncestor(4);
+  directive->RemoveDirectedElement(n);
+  n->itsDirective = nullptr;
+  ASSERT_EQ(chain(), (std::vector<XElement*>{n, a, b, directive}));
+  record.RestoreElementLinks(n);
+  EXPECT_EQ(chain(), (std::vector<XElement*>{a, n, b, directive}));
+  EXPECT_EQ(n->GetIndexInAncestor(), 2);
+  EXPECT_EQ(n->itsDirective, directive);
+  EXPECT_TRUE(directive->itsDirectedElements->Contains(n));
+}
+
 TEST_F(UndoTest, ForgettingAnElementRemovesOnlyItsNewestMemberRecord) {
   XCurve* e = Add(layer);
   doc->RecordUndoForElement(e, kUndoLayerMember, 2022, 6, e, 0, 1, 0, 0);
