@@ -19,6 +19,7 @@
 #include "element_kinds/BasePath.h"
 #include "element_kinds/Cut.h"
 #include "element_kinds/Group.h"
+#include "elements/Element.h"
 #include "foundation/Errors.h"
 #include "foundation/FileReader.h"
 #include "foundation/MemBlock.h"
@@ -60,27 +61,36 @@ struct ValueKey {
   int32_t F::*i;
   double F::*d;
   uint8_t F::*f;
-  // Set on reading besides the field: value x factor.
+  // Set on reading besides the field: the value times factor, or divided
+  // by divisor (as the element computes its companions, to the bit).
   double F::*companion;
   double factor;
+  double divisor;
 };
 
 constexpr ValueKey I(const char* key, int32_t F::*member, WriteRule rule = WriteRule::kDiffers) {
-  return {key, ValueType::kInt, rule, member, nullptr, nullptr, nullptr, 0};
+  return {key, ValueType::kInt, rule, member, nullptr, nullptr, nullptr, 0, 0};
 }
-constexpr ValueKey N(const char* key, double F::*member, WriteRule rule = WriteRule::kDiffers,
-                     double F::*companion = nullptr, double factor = 0) {
-  return {key, ValueType::kNumber, rule, nullptr, member, nullptr, companion, factor};
+constexpr ValueKey N(const char* key, double F::*member) {
+  return {key, ValueType::kNumber, WriteRule::kDiffers, nullptr, member, nullptr, nullptr, 0, 0};
+}
+constexpr ValueKey N(const char* key, double F::*member, WriteRule rule) {
+  return {key, ValueType::kNumber, rule, nullptr, member, nullptr, nullptr, 0, 0};
+}
+// Degrees with their radians.
+constexpr ValueKey Radians(const char* key, double F::*member, double F::*radians) {
+  return {key, ValueType::kNumber, WriteRule::kDiffers, nullptr, member, nullptr, radians, kDegToRad, 0};
+}
+// Degrees with their turns.
+constexpr ValueKey Turns(const char* key, double F::*member, double F::*turns) {
+  return {key, ValueType::kNumber, WriteRule::kDiffers, nullptr, member, nullptr, turns, 0, 360};
 }
 constexpr ValueKey B(const char* key, uint8_t F::*member) {
-  return {key, ValueType::kFlag, WriteRule::kDiffers, nullptr, nullptr, member, nullptr, 0};
+  return {key, ValueType::kFlag, WriteRule::kDiffers, nullptr, nullptr, member, nullptr, 0, 0};
 }
 constexpr ValueKey Place(WriteRule what) {
-  return {nullptr, ValueType::kInt, what, nullptr, nullptr, nullptr, nullptr, 0};
+  return {nullptr, ValueType::kInt, what, nullptr, nullptr, nullptr, nullptr, 0, 0};
 }
-
-constexpr double kDegreesToRadians = kPi / 180;
-constexpr double kDegreesToTurns = 1.0 / 360;
 
 // The value keys in the order written.
 constexpr ValueKey kValueKeys[] = {
@@ -166,15 +176,15 @@ constexpr ValueKey kValueKeys[] = {
     B("%IsSym:", &F::IsSym),
     I("%SymType:", &F::SymType),
     N("%SymFreq:", &F::SymFreq),
-    N("%SymPhasaGrad:", &F::SymPhasaGrad, WriteRule::kDiffers, &F::SymPhasaTurns, kDegreesToTurns),
+    Turns("%SymPhasaGrad:", &F::SymPhasaGrad, &F::SymPhasaTurns),
     B("%SymHas_2:", &F::SymHas_2),
     I("%SymType_2:", &F::SymType_2),
     N("%SymFreq_2:", &F::SymFreq_2),
-    N("%SymPhasaGrad_2:", &F::SymPhasaGrad_2, WriteRule::kDiffers, &F::SymPhasaTurns_2, kDegreesToTurns),
+    Turns("%SymPhasaGrad_2:", &F::SymPhasaGrad_2, &F::SymPhasaTurns_2),
     B("%SymHas_3:", &F::SymHas_3),
     I("%SymType_3:", &F::SymType_3),
     N("%SymFreq_3:", &F::SymFreq_3),
-    N("%SymPhasaGrad_3:", &F::SymPhasaGrad_3, WriteRule::kDiffers, &F::SymPhasaTurns_3, kDegreesToTurns),
+    Turns("%SymPhasaGrad_3:", &F::SymPhasaGrad_3, &F::SymPhasaTurns_3),
     // Frequency modulation
     I("%IsFM:", &F::IsFM),
     N("%FMpA:", &F::FMpA),
@@ -185,13 +195,13 @@ constexpr ValueKey kValueKeys[] = {
     B("%IsLW:", &F::IsLW),
     N("%LWpA:", &F::LWpA),
     N("%LWpF:", &F::LWpF),
-    N("%LWpPhGrad:", &F::LWpPhGrad, WriteRule::kDiffers, &F::LWpPhRad, kDegreesToRadians),
+    Radians("%LWpPhGrad:", &F::LWpPhGrad, &F::LWpPhRad),
     I("%LWType:", &F::LWType),
     I("%LWAllowNegativeStroke:", &F::LWAllowNegativeStroke),
     B("%IsLW_Bottom:", &F::IsLW_Bottom),
     N("%LWpA_Bottom:", &F::LWpA_Bottom),
     N("%LWpF_Bottom:", &F::LWpF_Bottom),
-    N("%LWpPhGrad_Bottom:", &F::LWpPhGrad_Bottom, WriteRule::kDiffers, &F::LWpPhRad_Bottom, kDegreesToRadians),
+    Radians("%LWpPhGrad_Bottom:", &F::LWpPhGrad_Bottom, &F::LWpPhRad_Bottom),
     I("%LWType_Bottom:", &F::LWType_Bottom),
     I("%LWAllowNegativeStroke_Bottom:", &F::LWAllowNegativeStroke_Bottom),
     // State and range
@@ -276,7 +286,7 @@ constexpr ValueKey kValueKeys[] = {
     N("%TextCharTracking:", &F::TextCharTracking),
     N("%TextCharRotation:", &F::TextCharRotation),
     {"%TextHorAlignment:", ValueType::kIntAsNumber, WriteRule::kDiffers, &F::TextHorAlignment, nullptr, nullptr,
-     nullptr, 0},
+     nullptr, 0, 0},
     I("%TextLineSpacing_UnitsType:", &F::TextLineSpacing_UnitsType),
     I("%TextLineSpacing_Option:", &F::TextLineSpacing_Option),
     N("%TextLineSpacing:", &F::TextLineSpacing),
@@ -650,7 +660,7 @@ void ReadValue(XFileReader* reader, const ValueKey& k, ElementRecordFields* r) {
     case ValueType::kNumber: {
       const double value = reader->ReadDouble(0);
       r->*k.d = value;
-      if (k.companion != nullptr) r->*k.companion = value * k.factor;
+      if (k.companion != nullptr) r->*k.companion = k.divisor != 0 ? value / k.divisor : value * k.factor;
       break;
     }
     case ValueType::kFlag:
