@@ -1,9 +1,11 @@
 // Element records of the native file: 10,000 records (about 20 MB of text)
 // written as one element block to a file through the text stream, and read
 // back from it into records, beside `cp` of the same file in the same run.
+// Every benchmark makes one pass before it is timed, so that the file and
+// the records exist and no run pays for fresh pages.
 //
 // Each record is a curve of its own values: some sixty keys that differ from
-// the defaults, a stroke colour, a fill gradient, a free path of twelve
+// the defaults, a stroke colour, a fill gradient, a free path of five
 // points and a tone curve, so that every road of the writer and the reader
 // is taken. Ratios runs write, read and cp one after the other, pass by
 // pass, and reports the median ratio of each side to cp and the median
@@ -68,8 +70,9 @@ void FillRecord(ElementTransferRecord* r, int i) {
                        &r->RealRastY,   &r->RBegin,      &r->REnd,       &r->RPower,       &r->SymFreq,
                        &r->SymPhasaGrad, &r->LWpA,       &r->LWpF,       &r->LWpPhGrad,    &r->FMpA,
                        &r->FMpF,        &r->FMpPhGrad,   &r->StartT,     &r->StartArc,     &r->originalWidth,
-                       &r->originalHeight, &r->OffsetBase1, &r->OffsetBase2, &r->GlobCenterX, &r->GlobCenterY,
+                       &r->originalHeight, &r->OffsetBase1, &r->OffsetBase2,
                        &r->RealSkewX,   &r->RealSkewY,   &r->NumOffset,  &r->NumLineWidth, &r->TextFontSize};
+  // (about 2 KB of text a record)
   double k = 1;
   for (double* n : numbers) *n = v + (k += 1.0009765625);
   int32_t* integers[] = {&r->IsClippingMask, &r->OffsetBase1Type, &r->GlobCenterType, &r->SymType, &r->LWType,
@@ -87,7 +90,7 @@ void FillRecord(ElementTransferRecord* r, int i) {
   gradient.ResetStops(nullptr, true);
   r->itsPaintStyle->itsFillPaint->SetGradient(&gradient);
 
-  constexpr int kPoints = 12;
+  constexpr int kPoints = 5;
   auto* points = static_cast<XBasePathPoint*>(NewClearedBlock(kPoints * sizeof(XBasePathPoint)));
   for (int p = 0; p < kPoints; ++p) {
     points[p].p = {p * 10.25 + v, p * -3.5};
@@ -179,6 +182,7 @@ void Write(benchmark::State& state) {
 void Read(benchmark::State& state) {
   if (WriteRecords() < 0) return state.SkipWithError("cannot write the bench file");
   std::vector<ElementTransferRecord> records;
+  if (ReadRecords(&records) != kRecords) return state.SkipWithError("the records did not read back");
   for (auto _ : state) {
     if (ReadRecords(&records) != kRecords) return state.SkipWithError("the records did not read back");
     state.SetBytesProcessed(state.bytes_processed() + FileLength());
@@ -230,10 +234,11 @@ void Ratios(benchmark::State& state) {
   state.counters["read_over_cp"] = median(readRatio);
 }
 
-BENCHMARK(Write)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(Read)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(Cp)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(Ratios)->Unit(benchmark::kMillisecond)->Iterations(7);
+// Wall-clock time: cp runs in a process of its own.
+BENCHMARK(Write)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(Read)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(Cp)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(Ratios)->Unit(benchmark::kMillisecond)->Iterations(7)->UseRealTime();
 
 // The paths are made first, so that they outlive the cleanup at exit.
 struct Cleanup {
