@@ -317,6 +317,7 @@ TEST(TIFFReader, NoBitsPerSampleIsNotAGreyTIFF) {
       b[10 + 24 + 8] = 0;
     }
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b), GetBlockSize(block));
+    tifftest::KeepAsSeed(path, tifftest::SeedName());
     const CFileSystemObject file = FileAt(path);
     EXPECT_EQ(IsReadableTIFFFile(&file), patch == 0);
   }
@@ -375,6 +376,7 @@ TEST(TIFFReader, ReadsWhatTheWriterWrites) {
     ASSERT_NE(tiff, nullptr);
     const std::string path = (dir / "round.tif").string();
     std::ofstream(path, std::ios::binary).write(static_cast<const char*>(tiff), GetBlockSize(tiff));
+    tifftest::KeepAsSeed(path, tifftest::SeedName());
     DisposeBlock(tiff);
 
     XImageCommon image;

@@ -2,13 +2,34 @@
 // a reader of whole TIFF files through libtiff.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <tiffio.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace tifftest {
+
+// With SPIRELLE_FUZZ_SEEDS set to a folder, a small file the tests wrote is
+// copied there under the name (the seeds of the TIFF reader's fuzz target
+// are made this way).
+inline void KeepAsSeed(const std::string& path, const std::string& name) {
+  const char* folder = std::getenv("SPIRELLE_FUZZ_SEEDS");
+  std::error_code error;
+  if (folder == nullptr || *folder == 0 || std::filesystem::file_size(path, error) > 4096 || error) return;
+  std::filesystem::copy_file(path, std::filesystem::path(folder) / (name + ".tif"),
+                             std::filesystem::copy_options::overwrite_existing, error);
+}
+
+// The running test's name, with a counter per call, for KeepAsSeed.
+inline std::string SeedName() {
+  static int counter = 0;
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  return std::string(info != nullptr ? info->name() : "tiff") + "_" + std::to_string(++counter);
+}
 
 struct Fixture {
   uint32_t width = 1;
@@ -62,6 +83,7 @@ inline bool WriteFixture(const std::string& path, const Fixture& f) {
     ok = TIFFWriteScanline(tiff, row.data(), y, 0) >= 0;
   }
   TIFFClose(tiff);
+  if (ok) KeepAsSeed(path, SeedName());
   return ok;
 }
 

@@ -48,6 +48,7 @@ struct File {
   std::string Save(const testsupport::TempDir& dir, const std::string& name) const {
     const std::string path = (dir / name).string();
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(Bytes()), Size());
+    tifftest::KeepAsSeed(path, tifftest::SeedName());
     return path;
   }
   SizedBlock block;
