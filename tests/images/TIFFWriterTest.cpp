@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "foundation/Errors.h"
+#include "host/Bundle.h"
 #include "foundation/MemBlock.h"
 #include "images/ImageCommon.h"
 #include "images/TIFFWriter.h"
@@ -174,6 +175,29 @@ TEST(TIFFWriter, StripsAndShortOrMissingTexts) {
   params.height = 2;
   params.pixels = nullptr;
   EXPECT_EQ(WriteTIFFData(&params), nullptr);
+}
+
+// The program's own texts: the author of the build's identity as Artist;
+// without an application object no Software entry.
+TEST(TIFFWriter, WritesTheProgramsAuthorAndTheCurrentDate) {
+  const host::BundleInfo saved = host::GetBundleInfo();
+  host::BundleInfo info = saved;
+  info.author = "Morvanta";
+  host::SetBundleInfo(info);
+  const uint8_t pixels[2] = {1, 2};
+  TIFFWriterParams params;
+  params.width = 2;
+  params.height = 1;
+  params.pixels = pixels;
+  File file(WriteTIFFData(&params));
+  host::SetBundleInfo(saved);
+  ASSERT_NE(file.block, nullptr);
+  EXPECT_EQ(U16(file.Bytes() + 8), 14u);
+  EXPECT_EQ(file.Entry(305), nullptr);
+  const uint8_t* artist = file.Entry(315);
+  ASSERT_NE(artist, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.Bytes() + U32(artist + 8))), "Morvanta");
+  EXPECT_TRUE(IsDateTime(reinterpret_cast<const char*>(file.Bytes() + U32(file.Entry(306) + 8))));
 }
 
 TEST(TIFFWriter, RationalsOverPowersOfEight) {
