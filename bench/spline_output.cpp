@@ -153,22 +153,15 @@ int64_t AnchorOnce(const Setup& s) {
   return int64_t(out.size());
 }
 
-void BM_OutputOneProcessor(benchmark::State& state) {
+// Argument: the number of processors the output may use (0: every one).
+void BM_Output(benchmark::State& state) {
   Setup& s = Shared();
+  const int32_t processors = int32_t(state.range(0));
   int64_t bytes = 0;
-  for (auto _ : state) bytes += WriteOnce(s, 1);
+  for (auto _ : state) bytes += WriteOnce(s, processors);
   state.SetBytesProcessed(bytes);
 }
-BENCHMARK(BM_OutputOneProcessor)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_OutputEveryProcessor(benchmark::State& state) {
-  Setup& s = Shared();
-  int64_t bytes = 0;
-  for (auto _ : state) bytes += WriteOnce(s, 0);
-  state.SetBytesProcessed(bytes);
-  state.counters["processors"] = double(GetProcessorCount());
-}
-BENCHMARK(BM_OutputEveryProcessor)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Output)->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_AnchorStdFormat(benchmark::State& state) {
   const Setup& s = Shared();
