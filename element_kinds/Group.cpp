@@ -7,8 +7,11 @@
 
 #include "colour/PaintStyle.h"
 #include "elements/ElementDifference.h"
+#include "elements/ElementFactory.h"
 #include "elements/ElementRecord.h"
 #include "elements/Recalc.h"
+#include "elements/Summaries.h"
+#include "foundation/StringHandler.h"
 #include "elements/SplineList.h"
 #include "geometry/BoundsRect.h"
 #include "geometry/PathSegment.h"
@@ -29,6 +32,7 @@ const bool sGroupSettingsInstalled = [] {
     out->close = group->GroupJoinOpenPathsClose != 0;
     return true;
   });
+  InstallGroupElementFactory([]() -> XElement* { return new XGroupObject(); });
   return true;
 }();
 
@@ -283,4 +287,18 @@ int32_t XGroupObject::RecalcCurveItself(const XElement* /*imageElement*/, int32_
   NewSplineFromPoints(path.get());
   path.release();
   return 0;
+}
+
+void XGroupObject::UpdateShortSummary() {
+  xCFStringHandler text;
+  text.AppendResString(kSummaryStringList, 37);
+  FormatParameterValue(&text, kSummaryPlain, kSummarySeparatorNever, CountMembers(this));
+  text.AppendResString(kSummaryStringList, 38);
+  if (Width > 0 || Height > 0) {
+    text.AppendSpace();
+    FormatParameterValue(&text, kSummaryLength, kSummarySeparatorNever, Width);
+    text.AppendResString(kSummaryStringList, kSummaryByItem);
+    FormatParameterValue(&text, kSummaryLength, kSummarySeparatorNever, Height);
+  }
+  AssignSummary(&ShortSummary, text);
 }

@@ -45,6 +45,9 @@ class XGroupObject : public XElement {
   // transform; a global centre or numismatics; a sharing or join switch; a
   // setka with steps.
   bool ModifiesMembers() const override;
+  // The number of members between the texts 3002/37 and 3002/38, then,
+  // when the group has a size, a space and its width by its height.
+  void UpdateShortSummary() override;
   // Some member is drawable.
   bool HasActiveMembers() const override;
   // The paint the members take from the group: by the switches, and every
