@@ -45,10 +45,20 @@ PathOutputTarget::PathOutputTarget(PathOutputMode mode, XFileReader* stream, Out
 PathOutputTarget::~PathOutputTarget() = default;
 
 std::unique_ptr<PathOutputTarget> PathOutputTarget::MakeTaskTarget(XFileReader* stream) const {
-  auto task = std::make_unique<PathOutputTarget>(itsMode, stream, itsPane, nullptr);
+  auto task = std::make_unique<PathOutputTarget>(itsMode, stream, nullptr, nullptr);
   task->itsSettings = itsSettings;
   task->itsLists = itsLists;
+  GetPageSize(&task->itsPageWidth, &task->itsPageHeight);
   return task;
+}
+
+void PathOutputTarget::GetPageSize(double* width, double* height) const {
+  if (itsPane) {
+    itsPane->GetPageSize(width, height);
+  } else {
+    *width = itsPageWidth;
+    *height = itsPageHeight;
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -92,9 +102,9 @@ void PathOutputTarget::EmitPathPaint(XElement* owner, XGPane*, int32_t finalFlag
 // Path construction
 
 PathPoint PathOutputTarget::PageShift(PathOutputMode mode) const {
-  if (mode != PathOutPDF || !itsPane) return {0, 0};
+  if (mode != PathOutPDF) return {0, 0};
   double width = 0, height = 0;
-  itsPane->GetPageSize(&width, &height);
+  GetPageSize(&width, &height);
   return {width / 2, height / 2};
 }
 

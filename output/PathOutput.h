@@ -120,9 +120,15 @@ class PathOutputTarget : public PathEmitter {
   ExportLists& Lists() { return itsLists; }
   const ExportLists& Lists() const { return itsLists; }
 
-  // A target like this one (mode, pane, settings, lists) that writes into the
-  // given stream: an export task's own target over its memory writer.
+  // A target like this one (mode, page, settings, lists) that writes into
+  // the given stream: an export task's own target over its memory writer,
+  // used on a worker thread while this one goes on. It keeps a copy of the
+  // page and shares nothing but the export lists, which no one changes while
+  // paths are written; it has no pane and no drawing context.
   virtual std::unique_ptr<PathOutputTarget> MakeTaskTarget(XFileReader* stream) const;
+
+  // The page: the pane's, or the copy a task target keeps.
+  void GetPageSize(double* width, double* height) const;
 
   // --- the kernel's emitter seam
   XGDrawContext* GetDrawContext() const override { return itsContext; }
@@ -202,4 +208,6 @@ class PathOutputTarget : public PathEmitter {
   XGDrawContext* itsContext;
   OutputSettings itsSettings;
   ExportLists itsLists;
+  double itsPageWidth = 0;  // the page of a target without a pane
+  double itsPageHeight = 0;
 };

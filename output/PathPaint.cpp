@@ -85,7 +85,7 @@ bool PathOutputTarget::IsColorPaint(const xGradient_or_xColor* paint) const {
 void PathOutputTarget::ComputeGradientBoxes(XElement* owner, PathOutputMode mode, const xPaintStyleObject* paint,
                                             GradientBox* fillBox, GradientBox* strokeBox) const {
   double pageWidth = 0, pageHeight = 0;
-  if (itsPane) itsPane->GetPageSize(&pageWidth, &pageHeight);
+  GetPageSize(&pageWidth, &pageHeight);
   const host::Rect page{-pageWidth / 2, -pageHeight / 2, pageWidth, pageHeight};
   fillBox->rect = strokeBox->rect = page;
   fillBox->marked = strokeBox->marked = false;
