@@ -171,7 +171,8 @@ void BM_OutputRatio(benchmark::State& state) {
     const auto b = Clock::now();
     benchmark::DoNotOptimize(AnchorOnce(s));
     const auto c = Clock::now();
-    ratios.push_back(std::chrono::duration<double>(b - a).count() / std::chrono::duration<double>(c - b).count());
+    ratios.push_back(std::chrono::duration<double>(b - a).count() /
+                     std::chrono::duration<double>(c - b).count());
   }
   std::sort(ratios.begin(), ratios.end());
   state.counters["median_ratio"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];

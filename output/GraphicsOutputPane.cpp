@@ -65,15 +65,21 @@ void GraphicsOutputPane::PathCurveTo(const PathPoint& c1, const PathPoint& c2, c
   itsContext->CurveTo(c1.x, c1.y, c2.x, c2.y, p.x, p.y);
 }
 
-void GraphicsOutputPane::CloseSubpath() { itsContext->ClosePath(); }
+void GraphicsOutputPane::CloseSubpath() {
+  itsContext->ClosePath();
+}
 
 void GraphicsOutputPane::ResetPath() {
   itsContext->BeginPath();
   itsHasPoints = false;
 }
 
-void GraphicsOutputPane::SaveState() { itsContext->SaveGState(); }
-void GraphicsOutputPane::RestoreState() { itsContext->RestoreGState(); }
+void GraphicsOutputPane::SaveState() {
+  itsContext->SaveGState();
+}
+void GraphicsOutputPane::RestoreState() {
+  itsContext->RestoreGState();
+}
 
 void GraphicsOutputPane::GetDocumentArea(xBoundsRect* area) const {
   if (area) *area = itsArea;
@@ -99,8 +105,10 @@ void GraphicsOutputPane::DrawContextPath(XElement*, int32_t closed, PathPaintKin
   }
   if (closed) g->ClosePath();
   g->SetLineWidth(std::fabs(pen->itsThickness));
-  g->SetLineJoin(static_cast<host::LineJoin>(pen->itsLineJoin >= 0 && pen->itsLineJoin <= 2 ? pen->itsLineJoin : 0));
-  g->SetLineCap(static_cast<host::LineCap>(pen->itsLineCap >= 0 && pen->itsLineCap <= 2 ? pen->itsLineCap : 0));
+  g->SetLineJoin(
+      static_cast<host::LineJoin>(pen->itsLineJoin >= 0 && pen->itsLineJoin <= 2 ? pen->itsLineJoin : 0));
+  g->SetLineCap(
+      static_cast<host::LineCap>(pen->itsLineCap >= 0 && pen->itsLineCap <= 2 ? pen->itsLineCap : 0));
   g->SetMiterLimit(pen->itsMiterLimit);
   const host::Rect box{itsMinX, itsMinY, itsMaxX - itsMinX, itsMaxY - itsMinY};
 

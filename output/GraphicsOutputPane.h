@@ -38,7 +38,8 @@ class GraphicsOutputPane : public OutputPane {
   void ResetPath() override;
   void SaveState() override;
   void RestoreState() override;
-  void DrawContextPath(XElement* element, int32_t closed, PathPaintKind kind, const xPaintStyleObject* pen) override;
+  void DrawContextPath(XElement* element, int32_t closed, PathPaintKind kind,
+                       const xPaintStyleObject* pen) override;
   int32_t GetDrawMode() const override { return itsDrawMode; }
   int32_t GetPointMarkFlags() const override { return itsMarkFlags; }
   void GetDocumentArea(xBoundsRect* area) const override;

@@ -9,11 +9,15 @@
 
 namespace {
 
-int32_t EffectiveLimit(int32_t limit) { return limit >= 1 && limit <= kPSStringLimit ? limit : kPSStringLimit; }
+int32_t EffectiveLimit(int32_t limit) {
+  return limit >= 1 && limit <= kPSStringLimit ? limit : kPSStringLimit;
+}
 
 }  // namespace
 
-int64_t PSGetPosition(XFileReader* stream) { return stream ? stream->GetReadPosition() : 0; }
+int64_t PSGetPosition(XFileReader* stream) {
+  return stream ? stream->GetReadPosition() : 0;
+}
 
 void PSWriteBytes(const void* bytes, int64_t length, XFileReader* stream) {
   if (stream && bytes && length > 0) stream->WriteBytes(bytes, length);

@@ -12,9 +12,15 @@ OutputPane::~OutputPane() = default;
 
 namespace {
 
-PathPoint Plus(const PathPoint& a, const PathPoint& b) { return {a.x + b.x, a.y + b.y}; }
-PathPoint Minus(const PathPoint& a, const PathPoint& b) { return {a.x - b.x, a.y - b.y}; }
-PathPoint Scaled(const PathPoint& a, double k) { return {a.x * k, a.y * k}; }
+PathPoint Plus(const PathPoint& a, const PathPoint& b) {
+  return {a.x + b.x, a.y + b.y};
+}
+PathPoint Minus(const PathPoint& a, const PathPoint& b) {
+  return {a.x - b.x, a.y - b.y};
+}
+PathPoint Scaled(const PathPoint& a, double k) {
+  return {a.x * k, a.y * k};
+}
 // The vector turned by the angle in degrees (counterclockwise for positive).
 PathPoint Turned(const PathPoint& v, double degrees) {
   const double a = degrees * (std::numbers::pi / 180.0);
@@ -22,10 +28,16 @@ PathPoint Turned(const PathPoint& v, double degrees) {
   return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 
-PathPoint StartOf(const PathSegment& s) { return s.p0; }
-PathPoint EndOf(const PathSegment& s) { return s.p3; }
+PathPoint StartOf(const PathSegment& s) {
+  return s.p0;
+}
+PathPoint EndOf(const PathSegment& s) {
+  return s.p3;
+}
 
-bool IsFillPaintType(int32_t type) { return type == kPaintFill || type == kPaintFillAndStroke; }
+bool IsFillPaintType(int32_t type) {
+  return type == kPaintFill || type == kPaintFillAndStroke;
+}
 
 }  // namespace
 
@@ -80,15 +92,27 @@ void PathOutputTarget::RestoreScreenState() {
   if (itsPane) itsPane->RestoreState();
 }
 
-void PathOutputTarget::AIBeginGroup() { ::AIBeginGroup(itsMode, itsStream); }
-void PathOutputTarget::AIEndGroup() { ::AIEndGroup(itsMode, itsStream); }
-void PathOutputTarget::AIBeginCompound() { ::AIBeginCompound(itsMode, itsStream); }
-void PathOutputTarget::AIEndCompound() { ::AIEndCompound(itsMode, itsStream); }
-void PathOutputTarget::PSSaveGState() { ::PSSaveGState(itsMode, itsStream); }
-void PathOutputTarget::PSRestoreGState() { ::PSRestoreGState(itsMode, itsStream); }
+void PathOutputTarget::AIBeginGroup() {
+  ::AIBeginGroup(itsMode, itsStream);
+}
+void PathOutputTarget::AIEndGroup() {
+  ::AIEndGroup(itsMode, itsStream);
+}
+void PathOutputTarget::AIBeginCompound() {
+  ::AIBeginCompound(itsMode, itsStream);
+}
+void PathOutputTarget::AIEndCompound() {
+  ::AIEndCompound(itsMode, itsStream);
+}
+void PathOutputTarget::PSSaveGState() {
+  ::PSSaveGState(itsMode, itsStream);
+}
+void PathOutputTarget::PSRestoreGState() {
+  ::PSRestoreGState(itsMode, itsStream);
+}
 
-int32_t PathOutputTarget::EmitPath(SplinePoints* path, XElement* owner, XGPane*, int32_t outputMode, int32_t flag,
-                                   bool severalPaths, const xPaintStyleObject* workingPen,
+int32_t PathOutputTarget::EmitPath(SplinePoints* path, XElement* owner, XGPane*, int32_t outputMode,
+                                   int32_t flag, bool severalPaths, const xPaintStyleObject* workingPen,
                                    const xPaintStyleObject* compoundPen) {
   return EmitSplinePath(path, owner, outputMode, flag, severalPaths, workingPen, compoundPen);
 }
@@ -133,7 +157,8 @@ void PathOutputTarget::LineTo(const PathPoint& p, PathOutputMode mode) {
   itsStream->WriteBytes("l\r", 2);
 }
 
-void PathOutputTarget::CurveTo(const PathPoint& c1, const PathPoint& c2, const PathPoint& p, PathOutputMode mode) {
+void PathOutputTarget::CurveTo(const PathPoint& c1, const PathPoint& c2, const PathPoint& p,
+                               PathOutputMode mode) {
   if (mode == PathOutScreen) {
     if (itsPane) itsPane->PathCurveTo(c1, c2, p);
     return;
@@ -195,8 +220,9 @@ void PathOutputTarget::EmitStroke(PathOutputMode mode) {
 // ---------------------------------------------------------------------------
 // Joins and caps of outlines
 
-void PathOutputTarget::EmitOffsetJoin(const SplinePoints* path, const PathSegment& centre, const PathSegment& b,
-                                      const PathSegment& c, int16_t side, PathOutputMode mode) {
+void PathOutputTarget::EmitOffsetJoin(const SplinePoints* path, const PathSegment& centre,
+                                      const PathSegment& b, const PathSegment& c, int16_t side,
+                                      PathOutputMode mode) {
   if (side == 0 || !path) return;
   const xPaintStyleObject* pen = path->GetPen();
   const int32_t join = pen ? pen->itsLineJoin : 0;
@@ -260,7 +286,8 @@ void PathOutputTarget::EmitOffsetJoin(const SplinePoints* path, const PathSegmen
 }
 
 void PathOutputTarget::EmitOffsetCap(const SplinePoints* path, const PathSegment&, const PathSegment& b,
-                                     const PathSegment& c, int16_t side, int32_t capKind, PathOutputMode mode) {
+                                     const PathSegment& c, int16_t side, int32_t capKind,
+                                     PathOutputMode mode) {
   if (side == 0 || !path) return;
   const PathPoint from = EndOf(b), to = StartOf(c);
   const double f = std::hypot(to.x - from.x, to.y - from.y) / 2;
@@ -305,11 +332,12 @@ void PathOutputTarget::EmitOffsetCap(const SplinePoints* path, const PathSegment
 // The driver
 
 int32_t PathOutputTarget::EmitSplinePath(const SplinePoints* path, XElement* owner, PathOutputMode mode,
-                                         PathEmitVariant variant, bool inCompound, const xPaintStyleObject* paint,
-                                         const xPaintStyleObject* pen) {
+                                         PathEmitVariant variant, bool inCompound,
+                                         const xPaintStyleObject* paint, const xPaintStyleObject* pen) {
   if (!path || !path->GetSegments(0) || path->GetSegmentCount(0) <= 0) return 0;
   const int32_t paintType = paint ? paint->itsPaintType : kPaintNothing;
-  bool split = mode == PathOutIllustrator && itsSettings.splitPaths && !inCompound && itsSettings.splitPathsLimit >= 1;
+  bool split =
+      mode == PathOutIllustrator && itsSettings.splitPaths && !inCompound && itsSettings.splitPathsLimit >= 1;
   if (variant == EmitWidthOutline)
     split = split && (paintType == kPaintStroke || paintType == 5);
   else
@@ -387,8 +415,8 @@ int32_t PathOutputTarget::EmitCentreLinePath(const SplinePoints* path, XElement*
   return emitted;
 }
 
-int32_t PathOutputTarget::EmitSubpaths(const SplinePoints* path, XElement* owner, PathOutputMode mode, bool split,
-                                       const xPaintStyleObject* paint) {
+int32_t PathOutputTarget::EmitSubpaths(const SplinePoints* path, XElement* owner, PathOutputMode mode,
+                                       bool split, const xPaintStyleObject* paint) {
   const PathSegment* s = path->GetSegments(0);
   const int32_t n = path->GetSegmentCount(0);
   const double thickness = path->GetPenThickness();

@@ -109,7 +109,8 @@ class PathOutputTarget : public PathEmitter {
   // write to the stream (null: nothing is written) and read the page of the
   // pane (null: no PDF shift, an empty page). The drawing context is handed
   // back to compound paths as it is (the canvas's; null for file output).
-  PathOutputTarget(PathOutputMode mode, XFileReader* stream, OutputPane* pane, XGDrawContext* context = nullptr);
+  PathOutputTarget(PathOutputMode mode, XFileReader* stream, OutputPane* pane,
+                   XGDrawContext* context = nullptr);
   ~PathOutputTarget() override;
 
   PathOutputMode GetMode() const { return itsMode; }

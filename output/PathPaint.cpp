@@ -82,8 +82,9 @@ bool PathOutputTarget::IsColorPaint(const xGradient_or_xColor* paint) const {
   return paint && (paint->itsColor || (paint->itsGradient && itsSettings.replaceGradientsWithSpots));
 }
 
-void PathOutputTarget::ComputeGradientBoxes(XElement* owner, PathOutputMode mode, const xPaintStyleObject* paint,
-                                            GradientBox* fillBox, GradientBox* strokeBox) const {
+void PathOutputTarget::ComputeGradientBoxes(XElement* owner, PathOutputMode mode,
+                                            const xPaintStyleObject* paint, GradientBox* fillBox,
+                                            GradientBox* strokeBox) const {
   double pageWidth = 0, pageHeight = 0;
   GetPageSize(&pageWidth, &pageHeight);
   const host::Rect page{-pageWidth / 2, -pageHeight / 2, pageWidth, pageHeight};
@@ -104,7 +105,8 @@ void PathOutputTarget::ComputeGradientBoxes(XElement* owner, PathOutputMode mode
         const double theta = BoxAngle(g);
         if (theta == 0) {
           if (compound)
-            stroke ? compound->UnionMembersPaintedBounds(&b, compound) : compound->UnionMembersSplineBounds(&b, compound);
+            stroke ? compound->UnionMembersPaintedBounds(&b, compound)
+                   : compound->UnionMembersSplineBounds(&b, compound);
           else
             stroke ? owner->UnionStrokeBounds(&b, 0) : owner->UnionSplineBounds(&b);
           box->rect = RectOf(b);
@@ -113,7 +115,8 @@ void PathOutputTarget::ComputeGradientBoxes(XElement* owner, PathOutputMode mode
             stroke ? compound->UnionMembersRotatedStrokeBounds(&b, compound, theta)
                    : compound->UnionMembersRotatedPathBounds(&b, compound, theta);
           else
-            stroke ? owner->UnionRotatedStrokeBounds(&b, 0, theta) : owner->UnionRotatedPathBounds(&b, 0, theta);
+            stroke ? owner->UnionRotatedStrokeBounds(&b, 0, theta)
+                   : owner->UnionRotatedPathBounds(&b, 0, theta);
           box->rect = RotateRectCornersAboutCentre(RectOf(b), theta);
         }
       }

@@ -61,8 +61,8 @@ TEST(CompoundOutput, PDFPaintsOnceAfterAllPathsIllustratorPaintsEachPath) {
   PathOutputTarget aiTarget(PathOutIllustrator, ai.get(), &pane);
   c->EmitPaths(&aiTarget, kCanvas, kOutputIllustrator, kSelectUnclipped, nullptr, 0);
   const std::string paint = "1 O\r1 w\r0 i\r0 D\r0 j\r0 J\r3.8637 M\r1 XR\r0 g\rf\r";
-  EXPECT_EQ(ai.Text(), "*u\r0 0 m\r1 0 l\r1 1 l\r0 1 l\r0 0 l\r" + paint + "3 0 m\r4 0 l\r4 1 l\r3 1 l\r3 0 l\r" +
-                           paint + "*U\r");
+  EXPECT_EQ(ai.Text(), "*u\r0 0 m\r1 0 l\r1 1 l\r0 1 l\r0 0 l\r" + paint +
+                           "3 0 m\r4 0 l\r4 1 l\r3 1 l\r3 0 l\r" + paint + "*U\r");
 
   // On screen: the path reset, both paths, one paint.
   PathOutputTarget screen(PathOutScreen, nullptr, &pane);

@@ -47,7 +47,9 @@ void ExpectPoint(const Op& op, size_t at, double x, double y) {
   EXPECT_NEAR(op.numbers[at + 1], y, 1.5e-4) << op.name;
 }
 
-PathPoint Direction(double degrees) { return {std::cos(degrees * kPi / 180), std::sin(degrees * kPi / 180)}; }
+PathPoint Direction(double degrees) {
+  return {std::cos(degrees * kPi / 180), std::sin(degrees * kPi / 180)};
+}
 
 // A straight offset segment from a along the direction for the length.
 PathSegment Ray(PathPoint a, PathPoint d, double length) {
@@ -66,8 +68,8 @@ std::string Join(int32_t lineJoin, double miterLimit, const PathSegment& centre,
   return s.Text();
 }
 
-std::string Cap(int32_t kind, const PathSegment& b, const PathSegment& c, PathOutputMode mode = PathOutIllustrator,
-                OutputPane* pane = nullptr) {
+std::string Cap(int32_t kind, const PathSegment& b, const PathSegment& c,
+                PathOutputMode mode = PathOutIllustrator, OutputPane* pane = nullptr) {
   const xPaintStyleObject pen = Pen(2, kPaintStroke);
   auto path = MakePath({ThirdsLine({0, 0}, {10, 0})}, false, pen);
   MemoryStream s;
@@ -83,8 +85,9 @@ TEST(OffsetJoins, MiterLimitToAngle) {
     double limit, angle, tolerance;
   };
   const double tenDegrees = 2 * std::atan(1 / std::sqrt(99.0)) * 180 / kPi;  // about 11.478
-  const Row rows[] = {{1, 180, 1e-12},      {3.863708, 29.99996, 5e-6}, {10, tenDegrees, 1e-12},
-                      {0, 10, 0},           {-3, 10, 0},                {2, 60, 1e-9}};
+  const Row rows[] = {
+      {1, 180, 1e-12}, {3.863708, 29.99996, 5e-6}, {10, tenDegrees, 1e-12}, {0, 10, 0}, {-3, 10, 0},
+      {2, 60, 1e-9}};
   for (const Row& r : rows) EXPECT_NEAR(MiterLimitToAngle(r.limit), r.angle, r.tolerance) << r.limit;
   EXPECT_NEAR(MiterLimitToAngle(10), 11.478, 5e-4);
   EXPECT_TRUE(std::isnan(MiterLimitToAngle(0.5)));  // such a pen always bevels

@@ -57,10 +57,22 @@ TEST(OutputPrimitives, NumbersHaveAtMostFourDecimalsAndNoNegativeZero) {
     const char* text;
   };
   const Row rows[] = {
-      {0, "0"},           {-0.0, "0"},        {0.00001, "0"},       {-0.00001, "0"},
-      {0.00004, "0"},     {-0.00004, "0"},    {0.00005, "0.0001"},  {0.99999, "1"},
-      {1.03125, "1.0312"}, {2.5, "2.5"},      {3, "3"},             {1234.56789, "1234.5679"},
-      {-7.25, "-7.25"},   {100, "100"},       {-0.5, "-0.5"},       {1e9, "1000000000"},
+      {0, "0"},
+      {-0.0, "0"},
+      {0.00001, "0"},
+      {-0.00001, "0"},
+      {0.00004, "0"},
+      {-0.00004, "0"},
+      {0.00005, "0.0001"},
+      {0.99999, "1"},
+      {1.03125, "1.0312"},
+      {2.5, "2.5"},
+      {3, "3"},
+      {1234.56789, "1234.5679"},
+      {-7.25, "-7.25"},
+      {100, "100"},
+      {-0.5, "-0.5"},
+      {1e9, "1000000000"},
   };
   for (const Row& r : rows) EXPECT_EQ(Number(r.value), r.text) << r.value;
   EXPECT_EQ(Number(2.5, 1), "2.5 ");
@@ -93,7 +105,7 @@ TEST(OutputPrimitives, EscapedTextKeepsItsLimitWithoutCuttingAnEscape) {
       {"\t\n\f\r\\", true, true, 100, "(\\t\\n\\f\\r\\\\)"},
       {"\v", true, true, 100, "(\v)"},  // copied as it is
       {"\xE9", true, true, 100, "(\\351)"},
-      {"\xE9", true, true, 3, "()"},  // an octal escape needs four bytes
+      {"\xE9", true, true, 3, "()"},                                  // an octal escape needs four bytes
       {std::string(2000, 'x'), true, true, 0, "(" + x1024 + ")"},     // 0 means 1024
       {std::string(2000, 'x'), true, true, 5000, "(" + x1024 + ")"},  // so does anything above
       {std::string(1023, 'x') + "(", true, true, 1024, "(" + std::string(1023, 'x') + ")"},

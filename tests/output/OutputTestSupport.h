@@ -51,7 +51,9 @@ inline PathSegment Cubic(PathPoint p0, PathPoint p1, PathPoint p2, PathPoint p3)
 }
 
 // A straight segment with its handles on its anchors (written "l").
-inline PathSegment Line(PathPoint a, PathPoint b) { return Cubic(a, a, b, b); }
+inline PathSegment Line(PathPoint a, PathPoint b) {
+  return Cubic(a, a, b, b);
+}
 
 // A straight segment with its handles at the thirds of the chord.
 inline PathSegment ThirdsLine(PathPoint a, PathPoint b) {
@@ -77,7 +79,8 @@ inline std::unique_ptr<SplinePoints> MakePath(const std::vector<PathSegment>& se
   curve->AllocateSegments(static_cast<int32_t>(segments.size()));
   for (size_t i = 0; i < segments.size(); ++i) {
     curve->GetSegments()[i] = segments[i];
-    if (IsSegmentDefined(&segments[i])) PrepareSegment(&curve->GetSegments()[i], nullptr, nullptr, nullptr, nullptr);
+    if (IsSegmentDefined(&segments[i]))
+      PrepareSegment(&curve->GetSegments()[i], nullptr, nullptr, nullptr, nullptr);
   }
   curve->SetSegmentCount(static_cast<int32_t>(segments.size()));
   curve->SetClosed(closed ? 1 : 0);

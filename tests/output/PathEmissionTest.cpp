@@ -113,7 +113,8 @@ TEST(PathEmission, CentreLineSkipsUndefinedSegmentsAndShiftsPDFPoints) {
 
   // PDF closes a closed path, and an open one painted with a fill.
   auto closed = MakePath({Line({0, 0}, {10, 0}), Line({10, 0}, {0, 0})}, true, pen);
-  EXPECT_EQ(Emit(PathOutPDF, *closed, EmitCentreLine, pen, false, &pane), "100 50 m\r110 50 l\r100 50 l\rh\r");
+  EXPECT_EQ(Emit(PathOutPDF, *closed, EmitCentreLine, pen, false, &pane),
+            "100 50 m\r110 50 l\r100 50 l\rh\r");
   const xPaintStyleObject fill = StrokePen(1, kPaintFill);
   EXPECT_EQ(Emit(PathOutPDF, *path, EmitCentreLine, fill, false, &pane), "100 50 m\r110 50 l\r130 55 l\rh\r");
 
@@ -182,8 +183,9 @@ TEST(PathEmission, WidthOutlinesAreRingsOrCappedRuns) {
   EXPECT_LT(SignedArea(subpaths[0]) * SignedArea(subpaths[1]), 0);
   // Side 1 (left of travel, inside this square) and side 2 lie one half pen
   // from the centre line.
-  for (const PathPoint& p : subpaths[0]) EXPECT_TRUE(std::abs(p.x - 1) < 1e-9 || std::abs(p.x - 9) < 1e-9 ||
-                                                     std::abs(p.y - 1) < 1e-9 || std::abs(p.y - 9) < 1e-9);
+  for (const PathPoint& p : subpaths[0])
+    EXPECT_TRUE(std::abs(p.x - 1) < 1e-9 || std::abs(p.x - 9) < 1e-9 || std::abs(p.y - 1) < 1e-9 ||
+                std::abs(p.y - 9) < 1e-9);
 
   // One widthless segment: two open runs with caps, grouped.
   square[1].noWidth = 1;

@@ -128,7 +128,8 @@ TEST(PathPaint, OverprintPenAndPaintingOperatorsByPaintType) {
       {PathOutIllustrator, 1, 1, 0, 1, 0, PaintPenOnly, "1 R\r" + kPenAI + "1 XR\r0.1 0.2 0.3 0.4 K\r"},
       {PathOutPDF, 1, 0, 1, 1, 0, PaintPlain, "/GSNn gs\r" + kPenPDF + "0.1 0.2 0.3 0.4 K\rS\r"},
       {PathOutPDF, 1, 1, 0, 1, 0, PaintPlain, "/GSYn gs\r" + kPenPDF + "0.1 0.2 0.3 0.4 K\rS\r"},
-      {PathOutPDF, 1, 1, 0, 1, 0, PaintWidthOutline, "/GSNy gs\r" + kOutlinePenPDF + "0.1 0.2 0.3 0.4 k\rf\r"},
+      {PathOutPDF, 1, 1, 0, 1, 0, PaintWidthOutline,
+       "/GSNy gs\r" + kOutlinePenPDF + "0.1 0.2 0.3 0.4 k\rf\r"},
       // Fill: the operator by the closed flag (Illustrator) or the fill rule (PDF).
       {PathOutIllustrator, 2, 0, 1, 1, 0, PaintPlain, "1 O\r" + kPenAI + "1 XR\r0.1 0.2 0.3 0.4 k\rF\r"},
       {PathOutIllustrator, 2, 0, 0, 0, 1, PaintPlain, "0 O\r" + kPenAI + "0 XR\r0.1 0.2 0.3 0.4 k\rf\r"},
@@ -137,9 +138,12 @@ TEST(PathPaint, OverprintPenAndPaintingOperatorsByPaintType) {
       // Fill and stroke.
       {PathOutIllustrator, 3, 1, 0, 1, 1, PaintPlain,
        "1 R\r0 O\r" + kPenAI + "1 XR\r0.1 0.2 0.3 0.4 K\r0.1 0.2 0.3 0.4 k\rb\r"},
-      {PathOutPDF, 3, 1, 1, 0, 0, PaintPlain, "/GSYy gs\r" + kPenPDF + "0.1 0.2 0.3 0.4 K\r0.1 0.2 0.3 0.4 k\rB\r"},
-      {PathOutPDF, 3, 0, 1, 1, 1, PaintPlain, "/GSNy gs\r" + kPenPDF + "0.1 0.2 0.3 0.4 K\r0.1 0.2 0.3 0.4 k\rb*\r"},
-      {PathOutPDF, 3, 1, 0, 1, 0, PaintPlain, "/GSYn gs\r" + kPenPDF + "0.1 0.2 0.3 0.4 K\r0.1 0.2 0.3 0.4 k\rB*\r"},
+      {PathOutPDF, 3, 1, 1, 0, 0, PaintPlain,
+       "/GSYy gs\r" + kPenPDF + "0.1 0.2 0.3 0.4 K\r0.1 0.2 0.3 0.4 k\rB\r"},
+      {PathOutPDF, 3, 0, 1, 1, 1, PaintPlain,
+       "/GSNy gs\r" + kPenPDF + "0.1 0.2 0.3 0.4 K\r0.1 0.2 0.3 0.4 k\rb*\r"},
+      {PathOutPDF, 3, 1, 0, 1, 0, PaintPlain,
+       "/GSYn gs\r" + kPenPDF + "0.1 0.2 0.3 0.4 K\r0.1 0.2 0.3 0.4 k\rB*\r"},
       // Clips.
       {PathOutIllustrator, 4, 1, 1, 1, 1, PaintPlain, kPenAI + "1 XR\rh W n\r"},
       {PathOutIllustrator, 5, 1, 1, 1, 0, PaintPlain, kPenAI + "0 XR\rH W n\r"},
@@ -164,7 +168,8 @@ TEST(PathPaint, OverprintPenAndPaintingOperatorsByPaintType) {
   odd.itsThickness = -2;
   odd.itsLineJoin = -1;
   odd.itsOverprintStroke = -1;
-  EXPECT_EQ(paint(PathOutIllustrator, odd), "1 R\r2 w\r0 i\r0 D\r1 j\r0 J\r3.8637 M\r1 XR\r0.1 0.2 0.3 0.4 K\rS\r");
+  EXPECT_EQ(paint(PathOutIllustrator, odd),
+            "1 R\r2 w\r0 i\r0 D\r1 j\r0 J\r3.8637 M\r1 XR\r0.1 0.2 0.3 0.4 K\rS\r");
 
   // A missing paint leaves the path unpainted.
   xPaintStyleObject bare;
@@ -249,8 +254,9 @@ TEST(PathPaint, GradientsAsInstancesShadingsOrSpots) {
             "1 O\r" + kPenAI + "1 XR\rBb\r1 (Blue) -100 0 0 200 1 0 0 1 0 0 Bg\rF\r0 BB\r");
   EXPECT_EQ(paint(PathOutIllustrator, withFill(kPaintFill, radial.get()), 1),
             "1 O\r" + kPenAI + "1 XR\rBb\r0 0 0 0 Bh\r1 (Glow) 0 0 0 75 1 0 0 1 0 0 Bg\rf\r0 BB\r");
-  EXPECT_EQ(paint(PathOutIllustrator, withFill(kPaintFillAndStroke, radial.get()), 0),
-            "1 R\r1 O\r" + kPenAI + "1 XR\r0 0 0 1 K\rBb\r0 0 0 0 Bh\r1 (Glow) 0 0 0 75 1 0 0 1 0 0 Bg\rB\r1 BB\r");
+  EXPECT_EQ(
+      paint(PathOutIllustrator, withFill(kPaintFillAndStroke, radial.get()), 0),
+      "1 R\r1 O\r" + kPenAI + "1 XR\r0 0 0 1 K\rBb\r0 0 0 0 Bh\r1 (Glow) 0 0 0 75 1 0 0 1 0 0 Bg\rB\r1 BB\r");
   // PDF: clip, the shading mapped from its unit space, restore; a fill and
   // stroke paints no stroke here.
   EXPECT_EQ(paint(PathOutPDF, withFill(kPaintFill, linear.get())),
@@ -280,7 +286,8 @@ TEST(PathPaint, GradientsAsInstancesShadingsOrSpots) {
 
   // With gradients replaced by spots: a spot fill.
   linear->itsAngle = 0;
-  EXPECT_NE(paint(PathOutIllustrator, withFill(kPaintFill, linear.get()), 0, PaintPlain, true).find("(Blue) 0 x\rF\r"),
+  EXPECT_NE(paint(PathOutIllustrator, withFill(kPaintFill, linear.get()), 0, PaintPlain, true)
+                .find("(Blue) 0 x\rF\r"),
             std::string::npos);
   const std::string spot = paint(PathOutPDF, withFill(kPaintFill, linear.get()), 0, PaintPlain, true);
   EXPECT_NE(spot.find(" cs 1 scn\rf*\r"), std::string::npos) << spot;

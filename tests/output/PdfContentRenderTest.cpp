@@ -44,8 +44,8 @@ std::vector<PathSegment> RosetteSegments(int n, double phase) {
     const double t0 = i * h, t1 = (i + 1) * h;
     const PathPoint p0 = RosettePoint(t0, phase), p3 = RosettePoint(t1, phase);
     const PathPoint d0 = RosetteDerivative(t0, phase), d1 = RosetteDerivative(t1, phase);
-    out.push_back(Cubic(p0, {p0.x + d0.x * h / 3, p0.y + d0.y * h / 3}, {p3.x - d1.x * h / 3, p3.y - d1.y * h / 3},
-                        p3));
+    out.push_back(Cubic(p0, {p0.x + d0.x * h / 3, p0.y + d0.y * h / 3},
+                        {p3.x - d1.x * h / 3, p3.y - d1.y * h / 3}, p3));
   }
   return out;
 }
@@ -53,7 +53,8 @@ std::vector<PathSegment> RosetteSegments(int n, double phase) {
 PathPoint Bezier(const PathSegment& s, double t) {
   const double u = 1 - t;
   const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
-  return {a * s.p0.x + b * s.p1.x + c * s.p2.x + d * s.p3.x, a * s.p0.y + b * s.p1.y + c * s.p2.y + d * s.p3.y};
+  return {a * s.p0.x + b * s.p1.x + c * s.p2.x + d * s.p3.x,
+          a * s.p0.y + b * s.p1.y + c * s.p2.y + d * s.p3.y};
 }
 
 // A minimal PDF 1.4 file around one content stream, with the four graphics
@@ -154,7 +155,8 @@ TEST(PdfContentRender, RosetteRendersWhereItsCurvesRun) {
         pixel(Bezier(s[i], step / 16.0), &x, &y);
         for (int dy = -3; dy <= 3; ++dy)
           for (int dx = -3; dx <= 3; ++dx)
-            if (x + dx >= 0 && x + dx < width && y + dy >= 0 && y + dy < height) near[(y + dy) * width + x + dx] = 1;
+            if (x + dx >= 0 && x + dx < width && y + dy >= 0 && y + dy < height)
+              near[(y + dy) * width + x + dx] = 1;
       }
       // Ink at the middle of every segment: the darkest of its 3 x 3 pixels.
       int x, y;

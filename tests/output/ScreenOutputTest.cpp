@@ -29,7 +29,8 @@ TEST(ScreenOutput, CompoundsArePaintedIntoTheContext) {
   fill.itsFillPaint->SetColor(&blue);
   CompoundSplineObject outline(&stroke), inside(&fill);
   auto square = [](double h, const xPaintStyleObject& pen) {
-    return MakePath({Line({-h, -h}, {h, -h}), Line({h, -h}, {h, h}), Line({h, h}, {-h, h}), Line({-h, h}, {-h, -h})},
+    return MakePath({Line({-h, -h}, {h, -h}), Line({h, -h}, {h, h}), Line({h, h}, {-h, h}),
+                     Line({-h, h}, {-h, -h})},
                     true, pen)
         .release();
   };
@@ -40,7 +41,8 @@ TEST(ScreenOutput, CompoundsArePaintedIntoTheContext) {
   // drawing context; the paths and their paint go to the target directly.
   PathOutputTarget target(PathOutScreen, nullptr, &pane);
   target.ResetScreenPath();
-  target.EmitSplinePath(outline.itsFirstPath, nullptr, PathOutScreen, EmitCentreLine, false, &stroke, &stroke);
+  target.EmitSplinePath(outline.itsFirstPath, nullptr, PathOutScreen, EmitCentreLine, false, &stroke,
+                        &stroke);
   target.EmitPaint(nullptr, 0, PaintPlain, PathOutScreen, &stroke);
   target.EmitSplinePath(inside.itsFirstPath, nullptr, PathOutScreen, EmitCentreLine, false, &fill, &fill);
   target.EmitPaint(nullptr, 0, PaintPlain, PathOutScreen, &fill);
