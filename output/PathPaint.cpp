@@ -46,14 +46,11 @@ host::Rect RotateRectCornersAboutCentre(const host::Rect& r, double degrees) {
   return host::Rect{std::fmin(p.x, q.x), std::fmin(p.y, q.y), std::fabs(q.x - p.x), std::fabs(q.y - p.y)};
 }
 
-// The compound path an element belongs to: itself when it is one, else its
-// outermost compound-path parent, else none.
+// The compound path an element belongs to: its outermost compound-path
+// parent, else itself when it is one, else none.
 const XElement* CompoundPathOf(const XElement* element) {
-  const XElement* found = element->IsCompoundPath() ? element : nullptr;
-  int32_t guard = 0;
-  for (const XElement* p = element->itsGroupParent; p && guard < 100000; p = p->itsGroupParent, ++guard)
-    if (p->IsCompoundPath()) found = p;
-  return found;
+  if (const XElement* top = element->GetTopCompoundPathParent()) return top;
+  return element->IsCompoundPath() ? element : nullptr;
 }
 
 // The gradient angle reduced into -180..180 for a linear gradient; 0 for a

@@ -10,6 +10,7 @@
 #include "colour/ColorObj.h"
 #include "colour/Gradient.h"
 #include "colour/Paint.h"
+#include "elements/Element.h"
 #include "foundation/AppCore.h"
 #include "foundation/PtrArray.h"
 #include "foundation/StringHandler.h"
@@ -300,4 +301,33 @@ TEST(PathPaint, GradientsAsInstancesShadingsOrSpots) {
             "1 R\r1 O\r" + kOutlinePenAI + "0 XR\rBb\r1 (Blue) -100 0 0 200 1 0 0 1 0 0 Bg\rf\r0 BB\r");
   EXPECT_EQ(paint(PathOutPDF, stroke, 0, PaintWidthOutline),
             "/GSNy gs\r" + kOutlinePenPDF + "q\rW n\r200 0 0 -200 -100 0 cm\rBX /Sh2 sh EX Q\r");
+}
+
+TEST(PathPaint, ObjectGradientsSpanTheElementsPaths) {
+  Painter paint;
+  std::unique_ptr<xGradientObj> linear(NamedGradient("Blue", kGradientLinear, 0));
+  paint.gradients.Append(new xGradientObj(linear.get(), false));
+
+  // An element whose one path is the rectangle (-10, -5) .. (30, 15).
+  XElement element;
+  const xPaintStyleObject outline = Pen(1, kPaintStroke);
+  element.AddSplinePoints(MakePath({Line({-10, -5}, {30, -5}), Line({30, -5}, {30, 15}),
+                                    Line({30, 15}, {-10, 15}), Line({-10, 15}, {-10, -5})},
+                                   true, outline)
+                              .release());
+  xPaintStyleObject pen = PaintOf(kPaintFill, CMYK(0, 0, 0, 1), CMYK(0, 0, 0, 1));
+  pen.itsFillPaint->SetGradient(linear.get());
+  auto write = [&](PathOutputMode mode) {
+    MemoryStream s;
+    PathOutputTarget target(mode, s.get(), &paint.pane);
+    target.Lists() = paint.lists;
+    target.EmitPaint(&element, 1, PaintPlain, mode, &pen);
+    return s.Text();
+  };
+  // The axis runs across the rectangle through its middle: from (-10, 5) to
+  // (30, 5), in PDF moved by half the page of 200 by 100.
+  EXPECT_NE(write(PathOutIllustrator).find("Bb\r1 (Blue) -10 5 0 40 1 0 0 1 0 0 Bg\rf\r0 BB\r"),
+            std::string::npos);
+  EXPECT_NE(write(PathOutPDF).find("q\rW* n\r40 0 0 -40 90 55 cm\rBX /Sh1 sh EX Q\r"), std::string::npos);
+  element.DeleteSplines(false);
 }
