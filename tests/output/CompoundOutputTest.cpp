@@ -8,6 +8,7 @@
 
 #include "OutputTestSupport.h"
 #include "colour/ColorObj.h"
+#include "colour/Gradient.h"
 #include "colour/Paint.h"
 #include "geometry/CompoundSpline.h"
 #include "output/PathOutput.h"
@@ -97,4 +98,25 @@ TEST(CompoundOutput, TaskTargetsWriteTheSameTextOnWorkerThreads) {
     EXPECT_EQ(joined.Text(), direct.Text()) << mode;
     EXPECT_FALSE(direct.Text().empty());
   }
+}
+
+TEST(CompoundOutput, IllustratorPaintsEachPathOnceOnTheSeparateStrokeRoad) {
+  // A gradient stroke with a fill: the fill, then the stroke as width
+  // outlines, each path painted once and no paint without a path.
+  xPaintStyleObject pen = GrayStroke(1, kPaintFillAndStroke);
+  xGradientObj gradient;
+  pen.itsStrokePaint->SetGradient(&gradient);
+  auto c = TwoSquares(pen, 2, 0);
+  RecordingPane pane(20, 10);
+  MemoryStream ai;
+  PathOutputTarget target(PathOutIllustrator, ai.get(), &pane);
+  c->EmitPaths(&target, kCanvas, kOutputIllustrator, kSelectUnclipped, nullptr, 0);
+  const std::string text = ai.Text();
+  EXPECT_TRUE(text.starts_with("u\r*u\r0 0 m\r"));
+  EXPECT_TRUE(text.ends_with("*U\rU\r"));
+  // Two filled squares, then two rings of two painted subpaths each.
+  EXPECT_EQ(Count(text, "m\r"), 2 + 4);
+  EXPECT_EQ(Count(text, "\rf\r"), 2 + 4);
+  EXPECT_EQ(Count(text, "\rF\r"), 0);
+  EXPECT_EQ(Count(text, "XR\r"), 6);
 }
