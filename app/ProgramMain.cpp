@@ -11,6 +11,7 @@ int ProgramMain(int argc, char** argv, const ProgramHooks* hooks) {
   info.name = "Spirelle";
   info.version = SPIRELLE_VERSION;
   info.identifier = "com.morvanta.spirelle";
+  info.author = "Morvanta";
   host::SetBundleInfo(info);
 
   host::gtk::GtkPlatform platform(true, &argc, &argv);

@@ -9,6 +9,7 @@
 #include "document/DocWindowSide.h"
 #include "document/GodFather.h"
 #include "document/LayerPictures.h"
+#include "document/UndoObject.h"
 #include "elements/ElementServices.h"
 #include "foundation/FileSystemObject.h"
 #include "foundation/PtrArray.h"
@@ -63,6 +64,8 @@ void InstallDocumentShellServices(const DocumentShellServices& services) {
   if (services.OpenExportedFile != nullptr) gShellServices.OpenExportedFile = services.OpenExportedFile;
   if (services.IsLiveRecalcDisplayOn != nullptr) gShellServices.IsLiveRecalcDisplayOn = services.IsLiveRecalcDisplayOn;
   if (services.GetDemoRecalcSpeed != nullptr) gShellServices.GetDemoRecalcSpeed = services.GetDemoRecalcSpeed;
+  if (services.IncludeInvisibleLayers != nullptr)
+    gShellServices.IncludeInvisibleLayers = services.IncludeInvisibleLayers;
 }
 
 void ResetDocumentShellServices() { gShellServices = DocumentShellServices{}; }
@@ -83,7 +86,8 @@ XDoc::XDoc(const XDocSetup* setup) {
   ClearSelection();
   itsUndoStack = NewDocList<XUndoObject>();
   itsRedoStack = NewDocList<XUndoObject>();
-  // To come (undo): ClearUndoStack and ClearRedoStack, which find both stacks empty.
+  ClearUndoStack();
+  ClearRedoStack();
   itsMinZoom = kMinimumZoom;
   itsMaxZoom = kMaximumZoom;
   SetDirty(false, true, true);
@@ -119,11 +123,13 @@ XDoc::~XDoc() {
   delete itsLayers;
   itsLayers = nullptr;
   DeleteUsedColorLists();
-  // To come (undo): ClearUndoStack and ClearRedoStack, then every record of
-  // both stacks deleted. No record can exist before the undo records do.
-  delete itsUndoStack;
-  delete itsRedoStack;
-  itsUndoStack = itsRedoStack = nullptr;
+  // The records go after the layers: a record's saved copy shares nothing
+  // with the live elements, and its links are dropped unread.
+  for (CPtrArray<XUndoObject>** stack : {&itsUndoStack, &itsRedoStack}) {
+    if (*stack != nullptr) (*stack)->DeleteAll();
+    delete *stack;
+    *stack = nullptr;
+  }
   delete itsDocSetup;
   itsDocSetup = nullptr;
   if (GetWindow() != nullptr && gShellServices.ForgetDocumentWindow != nullptr)

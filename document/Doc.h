@@ -22,6 +22,7 @@
 #include "document/CanvasJob.h"
 #include "document/DocInfoRecord.h"
 #include "elements/EffectivePaint.h"
+#include "elements/Marks.h"
 #include "framework/DocNavigation.h"
 #include "framework/Document.h"
 #include "framework/OpenFileType.h"
@@ -242,6 +243,23 @@ class DocSwatchDocument final : public SwatchDocument {
   XDoc* itsDocument;
 };
 
+// The element walks record their member steps through this.
+class DocMarksUndo final : public MarksUndoDocument {
+ public:
+  explicit DocMarksUndo(XDoc* document) : itsDocument(document) {}
+  void RecordUndoWithInts(XElement* element, int32_t undoKind, int32_t textList, int32_t textItem, XElement* same,
+                          int32_t zero, int32_t position, int32_t zero2, int32_t zero3) override;
+  int32_t HasLayer(const XElement* layer) const override;
+
+ private:
+  XDoc* itsDocument;
+};
+
+// The layers' flags text: at most this many digits, and the buffer that
+// holds them with the closing 0.
+inline constexpr int32_t kLayerFlagsMaxDigits = 255;
+inline constexpr int32_t kLayerFlagsBufferSize = kLayerFlagsMaxDigits + 1;
+
 class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, public XDocNavigation {
   SPIRELLE_CLASS_INFO
  public:
@@ -300,8 +318,11 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   // the inspector shows the element (or it is null), the inspection ends and
   // the paint panels show no element.
   virtual void SelectNone(XElement* element);
-  // To come (undo): SelectElements (releases the elements of an undo stack's
-  // element records; it reads the undo records).
+  // The release of a batch: for every record of kind 9 in the unbroken run
+  // under the stack's top, the selection is cleared when it holds the
+  // record's element, and a record's element that is the current layer
+  // stops being current.
+  virtual void SelectElements(CPtrArray<XUndoObject>* stack);
   // A new empty list in place of the old; nothing else is told.
   virtual void ClearSelection();
   // Every item but the primary selection goes.
@@ -357,18 +378,51 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   // Checks every layer's elements and links; false at the first failure
   // (true without layers).
   virtual bool CheckAllLayers();
-  // To come (undo): ClearUndoStack, ClearRedoStack, ForgetElementInUndo, Undo, Redo.
+  // Undo and redo (DocUndo.cpp). Clearing deletes every record with its
+  // list and puts a new empty list in its place.
+  virtual void ClearUndoStack();
+  virtual void ClearRedoStack();
+  // The first kind-9 record of the element, from the top of the undo stack
+  // down, is removed and deleted; nothing else changes.
+  virtual void ForgetElementInUndo(XElement* element);
+  // Command 16: the top record's handler runs and the record moves to the
+  // redo stack. Command 17: the reverse. Nothing for an empty stack.
+  virtual void Undo();
+  virtual void Redo();
   // To come (page set-up change): OnPageSizePaneChanged, ApplyPageSetup, ChangePageSetup.
   // To come (structural undo): UndoElementState, UndoInsertRemove, UndoReparent, UndoSplit, RedoSplit, UndoJoin,
   //   RedoJoin, UndoContainerBatch, RedoContainerBatch, UndoLayerMove, RedoLayerMove, UndoLayerMoveBatch,
   //   RedoLayerMoveGroup, UndoLayerMoveGroup, RedoLayerMoveBatch.
-  // To come (undo): UndoSwatchRemoval, RedoSwatchRemoval, UndoType38Batch, RedoType38Batch, UndoSwatchEdit,
-  //   RestoreSwatch, ReplaceElementInUndo, RecordUndoSimple.
+  // The swatch handlers. The two batches walk the unbroken run of member
+  // records under the head on the stack, moving each to the other stack:
+  // swatches removed by "remove unused" (kind 1004), and the paints of a
+  // colour replacement (kinds 38 and 1004).
+  virtual void UndoSwatchRemoval(XUndoObject* head);
+  virtual void RedoSwatchRemoval(XUndoObject* head);
+  virtual void UndoType38Batch(XUndoObject* head);
+  virtual void RedoType38Batch(XUndoObject* head);
+  // A swatch added (remove true: it goes again, its value kept in the
+  // record) or deleted (remove false: the record's paint comes back at its
+  // place).
+  virtual void UndoSwatchEdit(XUndoObject* record, bool remove);
+  // Kind 1008: the swatch at the record's place and the record's paint
+  // exchange values, and the document's uses follow.
+  virtual void RestoreSwatch(XUndoObject* record);
+  // Every record of both stacks that names the old element names the new
+  // one: its saved copy's links, its element, its first extra and (kinds 7
+  // and 10) its group parent.
+  virtual void ReplaceElementInUndo(const XElement* oldElement, XElement* newElement);
+  // RecordUndo with only a page set-up.
+  virtual void RecordUndoSimple(const XDocSetup* setup, int32_t kind, int32_t nameList, int32_t nameItem);
+  // The titles of commands 16 and 17: list 128 item 3 (Undo) or 4 (Redo)
+  // joined to the top record's name; false (out untouched) for an empty
+  // stack.
+  virtual bool GetUndoTitle(xCFStringHandler* out) const;
+  virtual bool GetRedoTitle(xCFStringHandler* out) const;
 
   // One undo step of an element: the state element's copy (or none), the
   // kind, its name (list, item), the element and four extra values; the
-  // second form takes the last three extras as 32-bit integers. The undo
-  // records build the step; until they exist a change leaves no undo step.
+  // first form takes the last three extras as 32-bit integers.
   virtual void RecordUndoWithInts(XElement* state, int32_t kind, int32_t nameList, int32_t nameItem,
                                   XElement* element, int64_t extra1, int32_t extra2, int32_t extra3,
                                   int32_t extra4);
@@ -376,7 +430,13 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
                                     XElement* element, int64_t extra1, int64_t extra2, int64_t extra3,
                                     int64_t extra4);
 
-  // To come (undo): RecordUndo.
+  // Pushes a new record (XUndoObject::Init), empties the redo stack,
+  // re-targets the records of an element deleted right after recording
+  // (kinds 6, 12 and 29) to the new saved copy, and marks the document
+  // changed.
+  virtual void RecordUndo(const XElement* state, const xGradient_or_xColor* paint, const XDocSetup* setup,
+                          int32_t kind, XElement* element, int64_t extra1, int64_t extra2, int64_t extra3,
+                          int64_t extra4, int32_t nameList, int32_t nameItem);
   // To come (element creation): CreateBaseInRect, NewBaseElement, NewCurveElement, NewTextOnCurve,
   //   BuildPathsFromSelection, NewCompoundFromSelection, NewTextObject, NewLineSet, CreateLineSetInRect,
   //   NewRefractionFont, CreateRefractionFontInRect, NewScreenObject, CreateScreenObjectInRect, CreateCutInRect,
@@ -411,17 +471,46 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   virtual void RefreshElementLayer(XElement* element);
   // The layers list is redrawn; the element plays no part.
   virtual void RefreshLayersList(XElement* element);
-  // To come (layer operations): NewLayer, DuplicateLayer, DeleteCurrentLayer, MergeLayerWithNeighbour,
-  //   MergeAllLayers.
+  // Layer operations (DocLayerOperations.cpp). Each clears the selection,
+  // runs inside the change bracket and records its undo steps; nothing
+  // happens when its conditions fail.
+  //
+  // A new layer above the current one becomes current.
+  virtual void NewLayer();
+  // A copy of the source (renamed with the copy suffix when asked) next to
+  // the neighbour's layer (above it with the flag) becomes current.
+  virtual void DuplicateLayer(XGodFather* source, bool rename, XElement* neighbour, bool above);
+  // The current layer goes (two or more layers); the layer below it (above
+  // it for the bottom layer) becomes current.
+  virtual void DeleteCurrentLayer();
+  // The layer below the current one (above it for the bottom layer), or
+  // every other layer, is merged into the current one.
+  virtual void MergeLayerWithNeighbour();
+  virtual void MergeAllLayers();
   // To come (colour operations): NewSwatchFromMixer, CopySelectedSwatch, DeleteSelectedSwatch,
   //   StoreMixerPaintAsSwatch, ConvertSwatchToSpot, ConvertSwatchToProcess, RemoveUnusedSwatches,
   //   AddUsedPaintsToSwatches, IsSwatchUsed, FindSwatchUse, GetUsedProcessPlates, CollectUsedSpotColors.
   // To come (vector output): WriteCustomColorsComment.
   // To come (colour operations): AddGradientReplacementSpots, CollectUsedGradients.
   // To come (element editing): DeleteElement.
-  // To come (layer operations): ReleaseSelectedElement.
-  // To come (element editing): SetAncestor, SetAncestor2, SwapAncestors, SetDirective, ChangeStackingOrder,
-  //   DuplicateSelection, JoinElements, SplitElement.
+  // The primary selected element is removed and deleted (not when others
+  // depend on it, it lies in an artwork or a paths collection, or its layer
+  // or the file is locked).
+  virtual void ReleaseSelectedElement();
+  // Links and sibling order of an element (DocElementLinks.cpp), each in
+  // change bracket 1 and followed by the element's refresh; with record an
+  // undo step first. The element's ancestor (and, from 1, its position in
+  // it); its second ancestor; the two exchanged; its directive (nothing
+  // when it is already that one). Nothing without an element.
+  virtual void SetAncestor(XElement* element, XElement* ancestor, bool record, int32_t position);
+  virtual void SetAncestor2(XElement* element, XElement* ancestor2, bool record);
+  virtual void SwapAncestors(XElement* element, bool record);
+  virtual void SetDirective(XElement* element, XElement* directive, bool record);
+  // Operation 1 first place, 2 one step up, 3 one step down, 4 last place
+  // among the ancestor's dependants (undo kinds 14 to 17). Nothing without
+  // an ancestor.
+  virtual void ChangeStackingOrder(XElement* element, int32_t operation, bool record);
+  // To come (element editing): DuplicateSelection, JoinElements, SplitElement.
 
   // Does nothing.
   virtual void ReservedEditHook();
@@ -444,7 +533,10 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   virtual bool RefreshLayersAndSwatches();
   // To come (native file): InitNewDocument, OpenFromFile.
   // To come (window building): BuildWindow.
-  // To come (native file): InsertLayerRecords, ReadBody, StoreWindowState, WriteBody, WriteLayerElements,
+  // The native file's copy of a layer (DocumentFileServices); null without
+  // it.
+  virtual XGodFather* InsertLayerRecords(XGodFather* layer);
+  // To come (native file): ReadBody, StoreWindowState, WriteBody, WriteLayerElements,
   //   InsertImportedPaths, HandleCommand12203, WriteFile, SaveCopyTo, ClosePreviewWindow, UpdatePreviewWindow,
   //   ForwardToPreviewWindow, PlaceFile.
   // To come (vector output): PrepareExportName, CopyCurveToClipboard, ExportToFile, WriteIllustratorFile,
@@ -452,7 +544,17 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   // To come (native file): PasteIllustratorClipboard.
   // To come (vector output): WriteIllustratorHeader, WriteIllustratorGradients, WriteIllustratorPalette,
   //   WritePDFDocument, WritePDFShadingColors, WritePDFContent.
-  // To come (layer operations): HasLayerMatching, CountLayers, GetLayerFlagsString.
+  // Some layer (every one, or only the exported ones when all is false) has
+  // a top-level element.
+  virtual bool HasLayerMatching(bool all);
+  // Every layer, or the exported ones (visible, or all with
+  // "%IncludeInvisibleLayers:" set).
+  virtual int32_t CountLayers(bool all);
+  // One digit per layer from the top down (0 plus 1 visible, 2 preview, 4
+  // enabled), the unexported ones skipped unless all is set; a C string of
+  // at most kLayerFlagsMaxDigits digits (the layers beyond are left out) in
+  // a buffer of kLayerFlagsBufferSize bytes.
+  virtual void GetLayerFlagsString(char* out, bool all);
   // Every layer's elements are marked for recalculation; the inspector then
   // shows the selection again.
   virtual void MarkAllLayersForRecalc();
@@ -491,8 +593,25 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   // waits in the layer (see the .cpp).
   virtual void DropLayerCaches(bool selective);
   // To come (layer output): WriteLayersIllustrator, WriteLayersPDFProperties, WriteLayersPDF.
-  // To come (layer operations): MakeLayerCopyName, MakeNewLayerName, FindLayerByName, GetLayerBefore,
-  //   GetLayerAfter, InsertLayerBefore, InsertLayerAfter, HasLayer.
+  // The layer name "Layer n" of the first n no layer has.
+  virtual void MakeNewLayerName(xCFStringHandler* out);
+  // The source name with the copy suffix, numbered from 2 when the name
+  // already ends in it or when taken.
+  virtual void MakeLayerCopyName(xCFStringHandler* out, const xCFStringHandler* sourceName);
+  // The first layer named exactly so; null for a null name.
+  virtual XGodFather* FindLayerByName(const xCFStringHandler* name);
+  // The layer above (before) or below (after) the element's layer; null at
+  // the top or bottom.
+  virtual XGodFather* GetLayerBefore(const XElement* element);
+  virtual XGodFather* GetLayerAfter(const XElement* element);
+  // Moves the layer to just above (before) or below (after) the neighbour's
+  // layer; without a neighbour to the bottom (before) or top (after).
+  // Nothing when the neighbour has no layer; no undo step, no refresh.
+  virtual void InsertLayerBefore(XGodFather* layer, const XElement* neighbour);
+  virtual void InsertLayerAfter(XGodFather* layer, const XElement* neighbour);
+  // The layer's 1-based position in the list, 0 when absent; 1 for a null
+  // layer or a document without layers.
+  virtual int32_t HasLayer(const XElement* layer) const;
   // From the top layer down over the visible, editable layers: the first
   // element under the document point (a layer that is not in preview is hit
   // by its outlines). Null when none.
@@ -510,7 +629,10 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   // To come (panel requests): ReceiveFile (the file receiver's entry), UpdatePaintPanels.
   // To come (colour operations): ReportNameInUse, AddColorFromPanel, OnSwatchPaneExpanded,
   //   OnSwatchPaneCollapsed, GetSwatchPaneHeight, ReplaceSwatchEverywhere (the swatch list's hooks).
-  // To come (undo): RecordSwatchUndo (the swatch list's hook).
+  // The swatch list's undo hook: RecordUndo with a copy of the paint and
+  // the place (extra 2) and the value (extra 3).
+  void RecordSwatchUndo(const xGradient_or_xColor* paint, int32_t undoKind, int64_t index, int64_t value,
+                        int32_t textList, int32_t textItem) override;
   // To come (colour operations): ApplySwatchToSelection (the swatch list's UpdateSwatchUses),
   //   CreateContextualPopup, BuildSwatchContextMenu.
 
@@ -647,6 +769,8 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
 
   // The elements' questions about the document's swatches.
   SwatchDocument* GetSwatchDocument() { return &itsSwatchDocument; }
+  // The undo side that element walks record their member steps to.
+  MarksUndoDocument* GetMarksUndoDocument() { return &itsMarksUndo; }
 
   // -------------------------------------------------------------------------
   // Fields, in order after the bases.
@@ -699,6 +823,13 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
 
  private:
   DocSwatchDocument itsSwatchDocument{this};
+  DocMarksUndo itsMarksUndo{this};
+
+  // The handler of a record's kind (undo or redo side); false when the kind
+  // has none here.
+  bool RunUndoHandler(XUndoObject* record, bool undo);
+  // The swatch pane follows a change of the swatch list.
+  void SwatchListChanged();
 };
 
 // The callbacks of the document's timers (user data: the document; nothing
@@ -728,6 +859,9 @@ struct DocumentShellServices {
   // per second); off and 10 without them. Read from the canvas's jobs too.
   bool (*IsLiveRecalcDisplayOn)() = nullptr;
   double (*GetDemoRecalcSpeed)() = nullptr;
+  // "%IncludeInvisibleLayers:": hidden layers are exported too (counted and
+  // given flags); the preference's default, on, without it.
+  bool (*IncludeInvisibleLayers)() = nullptr;
 };
 // Installs the members that are not null.
 void InstallDocumentShellServices(const DocumentShellServices& services);
@@ -752,6 +886,11 @@ struct DocumentFileServices {
   // The document's preview window: redrawn (the preview job, flag 0), closed.
   void (*UpdatePreviewWindow)(XDoc* document, int32_t flag) = nullptr;
   void (*ClosePreviewWindow)(XDoc* document) = nullptr;
+  // A copy of the layer built from its element records (its elements
+  // linked among themselves as in the source), not yet in the document's
+  // layer list; null when the layer cannot be copied. Without it no layer is
+  // copied.
+  XGodFather* (*InsertLayerRecords)(XDoc* document, XGodFather* layer) = nullptr;
 };
 void InstallDocumentFileServices(const DocumentFileServices& services);
 void ResetDocumentFileServices();

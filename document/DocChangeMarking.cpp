@@ -8,7 +8,7 @@
 #include "document/DocPanels.h"
 #include "document/DocWindowSide.h"
 #include "document/GodFather.h"
-#include "document/UpdatePassPending.h"
+#include "document/ThumbnailsPending.h"
 #include "elements/Element.h"
 #include "elements/ElementWalks.h"
 #include "foundation/PtrArray.h"
@@ -26,7 +26,7 @@ void MarkImageGroupChanged(XElement* g) {
   if (g == nullptr) return;
   const bool inImages = g->IsImageGroup() || g->IsInsideImageGroup() || g->IsImageMerge() || g->IsInsideImageMerge();
   if (!inImages || !g->IsImageUsed()) return;
-  pending_engine::MarkChanged(g, 0);
+  g->MarkChanged(0);
   g->NotifyGroupParentChanged();
 }
 
@@ -51,36 +51,36 @@ bool InspectorAccepts(XElement* element) {
 // Marking and showing a changed element.
 
 void XDoc::MarkChangedAndSelect(XElement* element) {
-  pending_engine::MarkChanged(element, 0);
+  if (element != nullptr) element->MarkChanged(0);
   MakePrimarySelection(element, 1);
-  pending_engine::UpdateGroupSummariesUpwards(element);
+  if (element != nullptr) element->UpdateGroupSummariesUpwards();
 }
 
 void XDoc::CommitInspectorAndMarkChanged(XElement* element) {
   if (element == nullptr) return;
   DocInspectorSide* inspector = GetDocInspectorSide();
   if (inspector != nullptr) inspector->EndInspection();
-  pending_engine::MarkChanged(element, 0);
+  element->MarkChanged(0);
   InspectSelection(nullptr);
 }
 
 void XDoc::MarkChangedAndInspect(XElement* element) {
   if (element == nullptr) return;
-  pending_engine::MarkChanged(element, 0);
+  element->MarkChanged(0);
   InspectSelection(element);
 }
 
 void XDoc::MarkChangedWithImages(XElement* element, bool paintOnly) {
   if (element == nullptr) return;
   if ((element->IsInsideImageGroup() || element->IsInsideImageMerge()) && element->IsImageUsed()) {
-    pending_engine::MarkChanged(element, 0);
+    element->MarkChanged(0);
     element->NotifyGroupParentChanged();
   }
   if (paintOnly) {
     element->ReapplyPaintStyle();
   } else {
     element->NotifyGroupParentChanged();
-    pending_engine::InvalidateImagesUpwards(element);
+    pending_thumbnails::InvalidateImagesUpwards(element);
     element->DeleteLayerCacheA();
     element->DeleteLayerCacheB();
   }
@@ -169,11 +169,11 @@ void XDoc::RecalcLinkedChain(XElement* element, XElement* formerNext, XElement* 
     MarkImageGroupChanged(group);
     MarkImageGroupChanged(formerGroup);
     if (element->IsContainer())
-      pending_engine::MarkGroupForRecalc(element);
+      element->MarkGroupForRecalc();
     else
       element->MarkForRecalc();
-    if (formerGroup != nullptr) pending_engine::UpdateGroupSummariesUpwards(formerGroup);
-    if (group != nullptr) pending_engine::UpdateGroupSummariesUpwards(group);
+    if (formerGroup != nullptr) formerGroup->UpdateGroupSummariesUpwards();
+    if (group != nullptr) group->UpdateGroupSummariesUpwards();
     InspectSelection(element);
     return;
   }

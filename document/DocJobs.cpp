@@ -173,6 +173,7 @@ void InstallDocumentFileServices(const DocumentFileServices& services) {
   if (services.SaveCopyTo != nullptr) gFileServices.SaveCopyTo = services.SaveCopyTo;
   if (services.UpdatePreviewWindow != nullptr) gFileServices.UpdatePreviewWindow = services.UpdatePreviewWindow;
   if (services.ClosePreviewWindow != nullptr) gFileServices.ClosePreviewWindow = services.ClosePreviewWindow;
+  if (services.InsertLayerRecords != nullptr) gFileServices.InsertLayerRecords = services.InsertLayerRecords;
 }
 
 void ResetDocumentFileServices() { gFileServices = DocumentFileServices{}; }

@@ -7,7 +7,7 @@
 #include "document/DocCanvasSide.h"
 #include "document/GodFather.h"
 #include "document/LayerPictures.h"
-#include "document/UpdatePassPending.h"
+#include "document/ThumbnailsPending.h"
 #include "elements/Element.h"
 #include "foundation/PtrArray.h"
 #include "geometry/BoundsRect.h"
@@ -60,14 +60,14 @@ bool XDoc::GetBoundsSize(double* width, double* height, double* centre) const {
 }
 
 void XDoc::UpdateAllSummaries() {
-  if (itsLayers != nullptr) itsLayers->ForEach([](XGodFather* layer) { pending_engine::UpdateSummariesInLayer(layer); });
+  if (itsLayers != nullptr) itsLayers->ForEach([](XGodFather* layer) { layer->UpdateSummariesInLayer(); });
 }
 
 void XDoc::InvalidateAllLayerImages() {
   if (itsLayers == nullptr || itsLayers->IsEmpty()) return;
   const int32_t state = BeginChange();
   itsLayers->ForEach([](XGodFather* layer) {
-    pending_engine::InvalidateImagesInLayer(layer);
+    pending_thumbnails::InvalidateImagesInLayer(layer);
     layer->DeleteLayerCacheA();
     layer->DeleteLayerCacheB();
   });
@@ -94,7 +94,7 @@ bool XDoc::AllLayerPreviewsReady() {
   if (itsLayers == nullptr) return true;
   for (int32_t i = 1; i <= itsLayers->GetCount(); ++i) {
     XGodFather* layer = itsLayers->GetItem(i);
-    if (layer != nullptr && !pending_engine::IsLayerPreviewReady(layer)) return false;
+    if (layer != nullptr && !pending_thumbnails::IsLayerPreviewReady(layer)) return false;
   }
   return true;
 }
@@ -103,7 +103,7 @@ bool XDoc::AnyThumbnailOutdated() {
   if (itsLayers == nullptr) return false;
   for (int32_t i = 1; i <= itsLayers->GetCount(); ++i) {
     XGodFather* layer = itsLayers->GetItem(i);
-    if (layer != nullptr && pending_engine::AnyThumbnailMissingUp(layer)) return true;
+    if (layer != nullptr && pending_thumbnails::AnyThumbnailMissingUp(layer)) return true;
   }
   return false;
 }

@@ -6,7 +6,7 @@
 #include "document/Doc.h"
 #include "document/DocPanels.h"
 #include "document/GodFather.h"
-#include "document/UpdatePassPending.h"
+#include "document/UndoObject.h"
 #include "elements/Element.h"
 #include "elements/Marks.h"
 #include "foundation/PtrArray.h"
@@ -230,7 +230,7 @@ void XDoc::ToggleImageException(XElement* element, XElement* image, bool record)
                          reinterpret_cast<intptr_t>(image), 0, 0, 0);
   element->ToggleImageException(image);
   image->ToggleImageException(element);
-  pending_engine::MarkChanged(element, 0);
+  element->MarkChanged(0);
   if (element->IsScreenObject()) element->MarkForRebuild(nullptr);
   InspectSelection(nullptr);
   RefreshLayersList(nullptr);
@@ -252,7 +252,7 @@ void XDoc::ToggleImageReference(XElement* element, XElement* image, int32_t numb
     element->AddImageReference(image, number);
     image->AddImageReference(element, number);
   }
-  pending_engine::MarkChanged(element, 0);
+  element->MarkChanged(0);
   // The refraction-font window keeps its stripe through the inspection.
   DocToolWindowsSide* windows = GetDocToolWindowsSide();
   const int32_t stripe = windows != nullptr && windows->IsRefractionFontWindowOpen() ? windows->GetChosenStripe() : 0;
@@ -285,7 +285,7 @@ void XDoc::SetContainerMask(XElement* container, XElement* mask, int32_t mode, b
       layer->DeleteLayerCacheA();
       refreshKind = 2;
     }
-    pending_engine::MarkChanged(container, 1);
+    container->MarkChanged(1);
   }
   InspectSelection(nullptr);
   RefreshLayersList(nullptr);
@@ -299,15 +299,19 @@ void XDoc::SetKeyObject(XElement* merge, XElement* keyObject, XUndoObject* undo,
   if (undo == nullptr)
     RecordUndoForElement(merge, kUndoKeyObject, kDocStepNames, kStepKeyObject, merge,
                          reinterpret_cast<intptr_t>(current), 0, 0, 0);
-  // With an undo record (the undo of this step) the record's saved state is
-  // exchanged with the merge's, before the change when swapFirst is set and
-  // after it otherwise, and the record's first extra becomes the former key
-  // object: those steps come with the undo records.
-  (void)swapFirst;
+  // With an undo record (taking this step back or doing it again) the
+  // record's saved state is exchanged with the merge's, before the change
+  // when swapFirst is set and after it otherwise, and the record's first
+  // extra becomes the former key object.
+  if (undo != nullptr && swapFirst) undo->SwapSavedState();
   if (keyObject != nullptr)
     merge->SetKeyObject(keyObject, 1);
   else
     merge->SetKeyObject(current, 0);
+  if (undo != nullptr) {
+    if (!swapFirst) undo->SwapSavedState();
+    undo->SetExtraElement(1, current);
+  }
   CommitInspectorAndMarkChanged(merge);
   RefreshLayersList(nullptr);
   EndChange(1, state);
@@ -317,18 +321,4 @@ int32_t XDoc::ToggleKeyObject(XElement* merge, XElement* element) {
   if (merge == nullptr || element == nullptr || !element->IsMergeImageOf(merge)) return 0;
   SetKeyObject(merge, merge->GetKeyObject() == element ? nullptr : element, nullptr, false);
   return 1;
-}
-
-// ---------------------------------------------------------------------------
-// Undo steps.
-
-void XDoc::RecordUndoWithInts(XElement* state, int32_t kind, int32_t nameList, int32_t nameItem, XElement* element,
-                              int64_t extra1, int32_t extra2, int32_t extra3, int32_t extra4) {
-  RecordUndoForElement(state, kind, nameList, nameItem, element, extra1, extra2, extra3, extra4);
-}
-
-void XDoc::RecordUndoForElement(XElement*, int32_t, int32_t, int32_t, XElement*, int64_t, int64_t, int64_t,
-                                int64_t) {
-  // To come (undo): RecordUndo with neither paint nor page set-up. Until the
-  // undo records exist a change leaves no undo step.
 }

@@ -7,8 +7,11 @@
 
 #include "colour/PaintStyle.h"
 #include "elements/ElementDifference.h"
+#include "elements/ElementFactory.h"
 #include "elements/ElementRecord.h"
 #include "elements/Recalc.h"
+#include "elements/Summaries.h"
+#include "foundation/StringHandler.h"
 #include "elements/SplineList.h"
 #include "geometry/BoundsRect.h"
 #include "geometry/PathSegment.h"
@@ -29,6 +32,7 @@ const bool sGroupSettingsInstalled = [] {
     out->close = group->GroupJoinOpenPathsClose != 0;
     return true;
   });
+  InstallGroupElementFactory([]() -> XElement* { return new XGroupObject(); });
   return true;
 }();
 
@@ -214,10 +218,13 @@ int32_t XGroupObject::EstimatePointCount(const LineWidthRecord* /*record*/) {
 // ---------------------------------------------------------------------------
 // The reference frame and the guide outline
 
-int32_t XGroupObject::FitGroupToMembers(int32_t /*mode*/) {
-  // The member pass that brings pending members up to date first
-  // (UpdateImageGroupIfNeeded) belongs to the update pass; see
-  // ARCHITECTURE.md, "Pending connections".
+int32_t XGroupObject::RecalcContainer(bool stopAllowed) { return FitGroupToMembers(stopAllowed ? 1 : 0); }
+
+int32_t XGroupObject::FitGroupToMembers(int32_t mode) {
+  if (AnyMemberNeedsUpdate(false, true, true)) {
+    const int32_t answer = UpdateImageGroupIfNeeded(mode != 0);
+    if (answer != 0) return answer;
+  }
   if (itsCanvas == nullptr) return 0;
   xBoundsRect bounds;
   SetBoundsRectEmpty(&bounds);
@@ -280,4 +287,18 @@ int32_t XGroupObject::RecalcCurveItself(const XElement* /*imageElement*/, int32_
   NewSplineFromPoints(path.get());
   path.release();
   return 0;
+}
+
+void XGroupObject::UpdateShortSummary() {
+  xCFStringHandler text;
+  text.AppendResString(kSummaryStringList, 37);
+  FormatParameterValue(&text, kSummaryPlain, kSummarySeparatorNever, CountMembers(this));
+  text.AppendResString(kSummaryStringList, 38);
+  if (Width > 0 || Height > 0) {
+    text.AppendSpace();
+    FormatParameterValue(&text, kSummaryLength, kSummarySeparatorNever, Width);
+    text.AppendResString(kSummaryStringList, kSummaryByItem);
+    FormatParameterValue(&text, kSummaryLength, kSummarySeparatorNever, Height);
+  }
+  AssignSummary(&ShortSummary, text);
 }

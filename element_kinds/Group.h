@@ -45,6 +45,9 @@ class XGroupObject : public XElement {
   // transform; a global centre or numismatics; a sharing or join switch; a
   // setka with steps.
   bool ModifiesMembers() const override;
+  // The number of members between the texts 3002/37 and 3002/38, then,
+  // when the group has a size, a space and its width by its height.
+  void UpdateShortSummary() override;
   // Some member is drawable.
   bool HasActiveMembers() const override;
   // The paint the members take from the group: by the switches, and every
@@ -62,6 +65,8 @@ class XGroupObject : public XElement {
   // and transformed (path kind 31 for mode 1 and 4, else 32); nothing while
   // neither Width nor Height is above 0.
   int32_t RecalcCurveItself(const XElement* imageElement, int32_t mode, bool stopAllowed) override;
+  // A group's recalculation is fitting itself to its members.
+  int32_t RecalcContainer(bool stopAllowed) override;
 
   // --- the group's own operations, in the order of its table
 
@@ -72,7 +77,9 @@ class XGroupObject : public XElement {
   // Fits the reference frame (originalCenterX/Y, originalWidth/Height) to
   // the bounds of the splines of the layer that belong to the group; the
   // size and centre that have not been changed away from the reference
-  // follow it. Nothing while the group is not shown on a canvas. Answers 0.
+  // follow it. Members with a pending update are brought up to date first
+  // (a non-zero answer of that ends the fit with it). Nothing while the
+  // group is not shown on a canvas. Answers 0 otherwise.
   virtual int32_t FitGroupToMembers(int32_t mode);
 
   // --- settings, in the order of the element record

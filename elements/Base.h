@@ -78,7 +78,11 @@ class XBase : public XElement {
   bool IsBase() const override;
   bool IsBasePath() const override;
 
-  // To come (summaries): UpdateShortSummary.
+  // The six base kinds state their own main value: the line's length, the
+  // circle's and square's width (and height), the spiral's frequency and
+  // radius law, the spline's length, the free path's point count; other
+  // kinds leave it to the element.
+  void UpdateShortSummary() override;
 
   // The element's own global centre (GlobCenterType set), else by kind: the
   // middle of start and end (Base-Spline, Base-Line between its points), the

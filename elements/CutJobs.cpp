@@ -1,8 +1,13 @@
-// Cut jobs: an element's compounds cut by a cut on worker threads. Each job
-// works on one compound and a private copy of the element, which receives
-// the pieces; the calling thread takes the pieces into the element's own
-// list when it takes the finished job in, so that the list is only ever
-// changed by the calling thread.
+// Parallel spline jobs: an element's compounds cut by a cut, clipped by a
+// clipper (once per setka state of the clipper) and given their image-driven
+// widths, on worker threads, at most one running job per processor.
+//
+// A cut or clip job works on one compound and a private copy of the element,
+// which receives the pieces; the calling thread takes the pieces into the
+// element's own list when it takes the finished job in, so that the list is
+// only ever changed by the calling thread. A width job works on the compound
+// itself. Job states are written once by the worker (release) and polled by
+// the calling thread (acquire); nothing is locked.
 #include <atomic>
 #include <memory>
 #include <new>
@@ -11,6 +16,8 @@
 #include "elements/Element.h"
 #include "elements/ElementCopy.h"
 #include "elements/ElementFactory.h"
+#include "elements/Setka.h"
+#include "foundation/Errors.h"
 #include "foundation/PtrArray.h"
 #include "foundation/Threads.h"
 #include "geometry/CompoundSpline.h"
@@ -51,6 +58,16 @@ struct CutJob {
   int32_t argument;
 };
 
+// A clip job: the step copy maps the compound's paths for the clipper's
+// state; it is shared by every job of the state and only read.
+struct ClipJob {
+  XElement* copy;
+  XElement* clipper;
+  XElement* stepCopy;
+  CompoundSplineObject* compound;
+  int32_t argument;
+};
+
 void* CutJobBody(void* argument) {
   auto* job = static_cast<CutJob*>(argument);
   XElement* copy = job->copy;
@@ -71,6 +88,71 @@ void* CutJobBody(void* argument) {
   // copy and the compound.
   StoreJobState(copy, state);
   return nullptr;
+}
+
+void* ClipJobBody(void* argument) {
+  auto* job = static_cast<ClipJob*>(argument);
+  XElement* copy = job->copy;
+  CompoundSplineObject* compound = job->compound;
+  XElement* owner = compound->GetOwner();
+  int32_t state = kCutJobStopped;
+  try {
+    compound->SetOwner(copy);
+    const bool stopped =
+        compound->LinkToElementsForMode(copy, job->clipper, job->stepCopy, job->argument, copy->GetDocument());
+    state = stopped ? kCutJobStopped : kCutJobDone;
+  } catch (...) {
+    state = kCutJobStopped;
+  }
+  compound->SetOwner(owner);
+  delete job;
+  StoreJobState(copy, state);
+  return nullptr;
+}
+
+// --- Width jobs: the state word is the compound's own.
+int32_t LoadCompoundJobState(CompoundSplineObject* compound) {
+  return std::atomic_ref<int32_t>(compound->itsJobState).load(std::memory_order_acquire);
+}
+
+void StoreCompoundJobState(CompoundSplineObject* compound, int32_t state) {
+  std::atomic_ref<int32_t>(compound->itsJobState).store(state, std::memory_order_release);
+}
+
+void* WidthJobBody(void* argument) {
+  auto* compound = static_cast<CompoundSplineObject*>(argument);
+  int32_t state = kCompoundJobFailed;
+  try {
+    state = compound->CreateOfImageForPaths(compound->itsJobArgument) == 1 ? kCompoundJobFailed : kCompoundJobDone;
+  } catch (...) {
+    state = kCompoundJobFailed;
+  }
+  StoreCompoundJobState(compound, state);
+  return nullptr;
+}
+
+// Waits for every width job still listed, whatever happened on the way.
+struct WidthJobList {
+  explicit WidthJobList(XElement* element) : itsElement(element) {}
+  ~WidthJobList() {
+    if (!itsJobs) return;
+    try {
+      itsElement->WaitSplineJobs(itsJobs.get(), 1);
+    } catch (...) {
+    }
+  }
+  XElement* itsElement;
+  std::unique_ptr<CPtrArray<CompoundSplineObject>> itsJobs;
+};
+
+int32_t SetkaCount(const XElement* element) {
+  return element->itsSetkas != nullptr ? element->itsSetkas->GetCount() : 0;
+}
+
+// Compounds of the range that take part in clipping: those without a
+// clipper; for a cut only its border compounds.
+bool TakesPartInClipping(const XElement* element, const CompoundSplineObject* c) {
+  return c->itsClipper == nullptr && (!element->IsCut() || c->itsMode == kCompoundCutBorder);
 }
 
 bool IsMarker(const CompoundSplineObject* c) {
@@ -188,6 +270,199 @@ void XElement::StartCutJobThread(int32_t argument, XElement* cut, CompoundSpline
   }
   StoreJobState(this, kCutJobRunning);
   if (LaunchDetachedThread(&CutJobBody, job, kCutJobThreadKind) != 0) {
+    delete job;
+    StoreJobState(this, kCutJobStopped);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Width jobs
+
+bool XElement::RunSplineJobsParallel(int32_t flag) {
+  CompoundSplineObject* first = itsSplines.head;
+  if (first == nullptr) return false;
+  const int32_t threads = GetProcessorCount();
+  WidthJobList jobs(this);
+  if (threads > 1 && first != itsSplines.tail) jobs.itsJobs = std::make_unique<CPtrArray<CompoundSplineObject>>(10, false);
+  CPtrArray<CompoundSplineObject>* list = jobs.itsJobs.get();
+  bool answer = false;
+  for (CompoundSplineObject* c = first; c != nullptr; c = c->itsNext) {
+    if (QueueSplineJob(flag, c, list, threads)) {
+      answer = true;
+      break;
+    }
+  }
+  if (WaitSplineJobs(list, 1)) answer = true;
+  return answer;
+}
+
+bool XElement::QueueSplineJob(int32_t flag, CompoundSplineObject* compound, CPtrArray<CompoundSplineObject>* jobs,
+                              int32_t limit) {
+  if (compound == nullptr) return false;
+  if (jobs == nullptr) return compound->CreateOfImageForPaths(flag) == 1;
+  if (jobs->GetCount() < limit) {
+    jobs->Append(compound);
+    SetSplineJobState(flag, compound);
+  }
+  if (jobs->GetCount() >= limit) return WaitSplineJobs(jobs, limit);
+  return false;
+}
+
+bool XElement::WaitSplineJobs(CPtrArray<CompoundSplineObject>* jobs, int32_t limit) {
+  if (jobs == nullptr) return false;
+  if (limit < 1) limit = 1;
+  bool stopped = false;
+  XWaitPacer pacer;
+  while (jobs->GetCount() >= limit) {
+    bool tookOne = false;
+    for (int32_t i = 1; i <= jobs->GetCount();) {
+      const int32_t state = LoadCompoundJobState(jobs->GetItem(i));
+      if (state == kCompoundJobRunning) {
+        ++i;
+        continue;
+      }
+      if (state == kCompoundJobFailed) stopped = true;
+      jobs->RemoveAt(i);
+      tookOne = true;
+    }
+    if (!tookOne && jobs->GetCount() >= limit) pacer.Step();
+  }
+  return stopped;
+}
+
+void XElement::SetSplineJobState(int32_t flag, CompoundSplineObject* compound) {
+  if (compound == nullptr) return;
+  compound->itsJobArgument = flag;
+  StoreCompoundJobState(compound, kCompoundJobRunning);
+  if (LaunchDetachedThread(&WidthJobBody, compound, kCutJobThreadKind) != 0) {
+    StoreCompoundJobState(compound, kCompoundJobFailed);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Clip jobs
+
+int32_t XElement::ClipSplinesBy(int32_t argument, XElement* clipper, CompoundSplineObject** position) {
+  CompoundSplineObject* first = (position != nullptr && *position != nullptr) ? *position : itsSplines.head;
+  CompoundSplineObject* last = itsSplines.tail;
+  if (position != nullptr) *position = nullptr;
+  if (clipper == nullptr || first == nullptr || last == nullptr) return 0;
+
+  const bool stopped = ClipSplinesBySetkaSteps(argument, clipper, clipper, SetkaCount(clipper), first, last, 0);
+  if (!stopped) {
+    for (CompoundSplineObject* c = first; c != nullptr; c = c == last ? nullptr : c->itsNext) {
+      if (TakesPartInClipping(this, c)) c->itsClipper = clipper;
+    }
+  }
+  if (position != nullptr) *position = last->itsNext;
+  return stopped ? 1 : 0;
+}
+
+bool XElement::ClipSplinesBySetkaSteps(int32_t argument, XElement* clipper, XElement* templateElement,
+                                       int32_t level, CompoundSplineObject* first, CompoundSplineObject* last,
+                                       int32_t step) {
+  if (level < 1) {
+    return ClipSplinesByParallel(argument, clipper, templateElement, first, last, step) == 1;
+  }
+  std::unique_ptr<XElement, void (*)(XElement*)> copy(CreateGroupElement(), &DisposeCutCopy);
+  if (copy == nullptr) {
+    DebugMessage("BWAHAHAHA!!! No group element in XElement::ClipSplinesBySetkaSteps()", 1, 1);
+    ThrowErrorCode(kMissingObjectError);
+  }
+  copy->CopyParametersFrom(templateElement, 6);
+  copy->CopyLinksFrom(templateElement);
+  copy->IsolatedRecalc = templateElement->NeedsIsolatedRecalc() ? 1 : 0;
+
+  GSetka* setka = copy->itsSetkas != nullptr ? copy->itsSetkas->GetItem(level) : nullptr;
+  if (setka == nullptr || setka->Num <= 0) {
+    return ClipSplinesBySetkaSteps(argument, clipper, copy.get(), level - 1, first, last, step);
+  }
+  setka->CaptureBaseValues();
+  bool stopped = false;
+  for (int32_t j = 0; j <= setka->Num; ++j) {
+    const int32_t number = j + step * (setka->Num + 1);
+    const bool answer = level == 1
+                            ? ClipSplinesByParallel(argument, clipper, copy.get(), first, last, number) == 1
+                            : ClipSplinesBySetkaSteps(argument, clipper, copy.get(), level - 1, first, last, number);
+    if (answer) {
+      stopped = true;
+      break;
+    }
+    setka->ApplyStep();
+    setka->NextStep();
+  }
+  setka->ApplyStepWithChangeDetection();
+  return stopped;
+}
+
+int32_t XElement::ClipSplinesByParallel(int32_t argument, XElement* clipper, XElement* stepCopy,
+                                        CompoundSplineObject* first, CompoundSplineObject* last, int32_t step) {
+  if (clipper == nullptr || first == nullptr || last == nullptr) return 0;
+  CompoundSplineObject* lastBefore = itsSplines.tail;
+  const int32_t threads = GetProcessorCount();
+  const bool textOnCurve = IsTextOnCurve();
+  int32_t answer = 0;
+  {
+    CutJobList jobs(this);
+    if (threads > 1 && first != last) jobs.itsJobs = std::make_unique<CPtrArray<XElement>>(10, false);
+    CPtrArray<XElement>* list = jobs.itsJobs.get();
+    for (CompoundSplineObject* c = first; c != nullptr;) {
+      // Clipped pieces are appended behind the last compound: the walk ends
+      // there.
+      CompoundSplineObject* next = c == last ? nullptr : c->itsNext;
+      if (TakesPartInClipping(this, c) && (!textOnCurve || c->itsMode == kCompoundTestedOnly)) {
+        if ((IsMarker(c) && !textOnCurve) || HasClipPaint(c)) {
+          if (WaitCutJobs(list, 1) || c->LinkToElementsForMode(this, clipper, stepCopy, argument, GetDocument())) {
+            answer = 1;
+            break;
+          }
+        } else if (QueueClipJob(argument, clipper, stepCopy, c, list, threads) == 1) {
+          answer = 1;
+          break;
+        }
+      }
+      c = next;
+    }
+    if (WaitCutJobs(list, 1)) answer = 1;
+  }
+  // A compound path collects what it clipped off under the state's key.
+  if (IsDrawable(0, clipper, 1) && clipper->IsCompoundPath()) {
+    CompoundSplineObject* c = lastBefore != nullptr ? lastBefore->itsNext : itsSplines.head;
+    for (; c != nullptr; c = c->itsNext) clipper->AddOrMergeSpline(c, step);
+  }
+  return answer;
+}
+
+int32_t XElement::QueueClipJob(int32_t argument, XElement* clipper, XElement* stepCopy,
+                               CompoundSplineObject* compound, CPtrArray<XElement>* jobs, int32_t limit) {
+  if (compound == nullptr) return 0;
+  auto here = [&] {
+    return compound->LinkToElementsForMode(this, clipper, stepCopy, argument, GetDocument()) ? 1 : 0;
+  };
+  if (jobs == nullptr) return here();
+  if (jobs->GetCount() < limit) {
+    std::unique_ptr<XElement, void (*)(XElement*)> copy(CreateElementOfSameClass(this), &DisposeCutCopy);
+    // No private copy of this class can be made: clipped here.
+    if (copy == nullptr) return here();
+    copy->AssignFrom(this, kDependantsNone, kCopyWithLinks);
+    copy->IsolatedRecalc = NeedsIsolatedRecalc() ? 1 : 0;
+    copy->JobState = kCutJobStopped;
+    jobs->Append(copy.get());
+    copy.release()->StartClipJobThread(argument, clipper, stepCopy, compound);
+  }
+  if (jobs->GetCount() >= limit) return WaitCutJobs(jobs, limit) ? 1 : 0;
+  return 0;
+}
+
+void XElement::StartClipJobThread(int32_t argument, XElement* clipper, XElement* stepCopy,
+                                  CompoundSplineObject* compound) {
+  auto* job = new (std::nothrow) ClipJob{this, clipper, stepCopy, compound, argument};
+  if (job == nullptr) {
+    StoreJobState(this, kCutJobStopped);
+    return;
+  }
+  StoreJobState(this, kCutJobRunning);
+  if (LaunchDetachedThread(&ClipJobBody, job, kCutJobThreadKind) != 0) {
     delete job;
     StoreJobState(this, kCutJobStopped);
   }

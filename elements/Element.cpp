@@ -305,13 +305,6 @@ bool XElement::IsOpenPath() const {
   }
 }
 
-void XElement::UpdateSummaries() { UpdateShortSummary(); }
-
-void XElement::UpdateShortSummary() {
-  // The texts of the curve, base and cut kinds are built by the parameter
-  // summaries; until they are linked in those kinds keep no text.
-}
-
 void XElement::InvalidateImages(bool preview, bool thumbnail) {
   if (preview && PreviewImage != nullptr) PreviewImage->Clear();
   if (thumbnail && ListThumbnail != nullptr) ListThumbnail->Clear();

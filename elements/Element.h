@@ -41,6 +41,8 @@ class XLayersList;
 class XSPane;
 class XThreadLocker;
 class XThumbnailCGImage;
+class XExportSplineTask;
+class PathEmitter;
 class xCFStringHandler;
 class xColorObj;
 class xGradientObj;
@@ -344,15 +346,17 @@ class XElement : public CBureaucrat {
   virtual void UpdateSummariesInLayer();
 
   // Refreshes the parameter summaries from the current parameters:
-  // UpdateShortSummary for now (the long and extra texts come with the
-  // parameter summaries).
+  // UpdateShortSummary, UpdateLongSummary, then UpdateExtraSummaries
+  // (elements/Summaries.cpp). Each builds its text afresh and assigns it to
+  // its field, making the field's string on first use.
   virtual void UpdateSummaries();
-  // The kind's main parameter into ShortSummary. The texts of the curve,
-  // base and cut kinds come with the parameter summaries; the image kinds
-  // write theirs.
+  // The kind's main parameter into ShortSummary.
   virtual void UpdateShortSummary();
-
-  // To come (summaries): UpdateLongSummary, UpdateExtraSummaries.
+  // The kind's geometry into LongSummary.
+  virtual void UpdateLongSummary();
+  // The real scale and rotation into ExtraSummaryA, the real shift and skew
+  // into ExtraSummaryB.
+  virtual void UpdateExtraSummaries();
 
   // An image group, image merge or group refreshes the summaries of its
   // layer; then its group parent does the same, upwards.
@@ -816,7 +820,9 @@ class XElement : public CBureaucrat {
   virtual void CopyLinkedForThread();
   virtual void ReleaseThreadCopies();
 
-  // To come (output): WriteSetkaGroupsToAI.
+  // Illustrator output of the element (EmitPaths in mode 1, selector 22),
+  // enclosed in an Illustrator group when one of its setkas makes steps.
+  virtual void WriteSetkaGroupsToAI(PathEmitter* target);
 
   // The number of segments to reserve for the curve (record may be null);
   // refreshes Period first.
@@ -951,9 +957,41 @@ class XElement : public CBureaucrat {
   // a path of the category; null when none.
   virtual CompoundSplineObject* FindSplineMatching(int32_t category, const CompoundSplineObject* after) const;
 
-  // To come (output): HitTest, GetHitDistance, EmitPaths, CountDownSplinePoints, EmitPathsParallel,
-  // CollectExportTasks, RenderSplinesClippedBy, RenderMembersClippedBy, CountMemberPointsClippedBy,
-  // RenderSplinesOwnedBy, RenderMembersOwnedBy, CountMemberPointsOwnedBy, CountDrawableMemberPoints.
+  // Output of the spline list (elements/SplineOutput.cpp).
+  //
+  // False without canvas or with a pending update; else the compounds'
+  // hit tests in list order: the first true, or the last answer. Raster
+  // images test their pixels (their kinds answer for themselves).
+  virtual bool HitTest(const PathPoint& point, XGPane* pane);
+  // -1 here (a raster image's kind answers its pixel distance and hit
+  // record).
+  virtual double GetHitDistance(void* hitRecord, XGPane* pane, const PathPoint& point);
+  // Emits every compound into the target (draw context and stream) with the
+  // canvas: plain, resumable (check stop, draw mode 0) or flushed (draw mode
+  // 8) on the screen; in Illustrator or PDF output (pass 0) through
+  // EmitPathsParallel. 1 when a stop flag or request stopped it.
+  virtual int32_t EmitPaths(PathEmitter* target, int32_t mode, int32_t selector, bool checkStop, int32_t pass);
+  // The budget less every compound's segment count of the selector; with
+  // stop set it ends once the rest is negative.
+  virtual int32_t CountDownSplinePoints(int32_t budget, bool stop, int32_t selector, const XElement* element) const;
+  // Illustrator or PDF output in which every compound of more than 499
+  // segments is formatted by its own worker task into memory, and the
+  // tasks' texts are appended in the order of their compounds; compounds of
+  // 499 segments or fewer are written when reached. One compound or one
+  // processor: everything in list order here.
+  virtual int32_t EmitPathsParallel(PathEmitter* target, int32_t mode, int32_t selector, bool checkStop,
+                                    int32_t pass);
+  // Appends the texts of the finished tasks at the front of the list (no
+  // text overtakes an earlier task's) and waits until at most maxRunning
+  // tasks run; 0 waits for every task.
+  virtual void CollectExportTasks(CPtrArray<XExportSplineTask>* tasks, int32_t maxRunning);
+  virtual int32_t RenderSplinesClippedBy(PathEmitter* target, const XElement* element, bool checkStop);
+  virtual int32_t RenderMembersClippedBy(PathEmitter* target, bool checkStop);
+  virtual int32_t CountMemberPointsClippedBy(int32_t budget, bool stop) const;
+  virtual int32_t RenderSplinesOwnedBy(PathEmitter* target, const XElement* element, bool checkStop);
+  virtual int32_t RenderMembersOwnedBy(PathEmitter* target, bool checkStop);
+  virtual int32_t CountMemberPointsOwnedBy(int32_t budget, bool stop) const;
+  virtual int32_t CountDrawableMemberPoints(int32_t budget, bool stop) const;
 
   // Cut jobs (elements/CutJobs.cpp): the compounds of the spline list cut by
   // a cut, on worker threads, each job on a private copy of this element
@@ -980,8 +1018,46 @@ class XElement : public CBureaucrat {
   // with this element as target; JobState 1 when no worker can start.
   virtual void StartCutJobThread(int32_t argument, XElement* cut, CompoundSplineObject* compound);
 
-  // To come (parallel jobs): RunSplineJobsParallel, WaitSplineJobs, QueueSplineJob, SetSplineJobState,
-  // ClipSplinesBy, ClipSplinesBySetkaSteps, ClipSplinesByParallel, QueueClipJob, StartClipJobThread.
+  // Width jobs: the image-driven widths of every compound, each on a worker
+  // thread working on the compound itself (its job argument and state).
+  // True when a job stopped or failed.
+  virtual bool RunSplineJobsParallel(int32_t flag);
+  // Without a list: the compound's widths here. With one: a job is started
+  // and listed while fewer than limit are listed; then, once limit or more
+  // are listed, WaitSplineJobs (jobs, limit).
+  virtual bool QueueSplineJob(int32_t flag, CompoundSplineObject* compound, CPtrArray<CompoundSplineObject>* jobs,
+                              int32_t limit);
+  // While limit or more compounds are listed, takes out those whose job
+  // ended; true when one stopped or failed.
+  virtual bool WaitSplineJobs(CPtrArray<CompoundSplineObject>* jobs, int32_t limit);
+  // Job argument = flag, state 0, a worker started; state 1 when none can.
+  virtual void SetSplineJobState(int32_t flag, CompoundSplineObject* compound);
+
+  // Clip jobs: the compounds from *position (the head when null) to the
+  // list's last one clipped by the clipper, once per setka state of the
+  // clipper; then every compound of the range without a clipper (a cut's
+  // of mode 1 only) takes the clipper. *position receives the first
+  // compound appended during the call. 1 when stopped.
+  virtual int32_t ClipSplinesBy(int32_t argument, XElement* clipper, CompoundSplineObject** position);
+  // The series of the template's setka at level (the last setka the
+  // outermost loop) on a group copy of the template, recursing down to
+  // ClipSplinesByParallel; step numbers j + step * (Num + 1). True when
+  // stopped.
+  virtual bool ClipSplinesBySetkaSteps(int32_t argument, XElement* clipper, XElement* templateElement,
+                                       int32_t level, CompoundSplineObject* first, CompoundSplineObject* last,
+                                       int32_t step);
+  // One state: the compounds of the range through the step copy, as jobs on
+  // copies of this element (markers and clip paint here, after the jobs);
+  // what was appended goes to a compound-path clipper under the step's key.
+  // 1 when stopped.
+  virtual int32_t ClipSplinesByParallel(int32_t argument, XElement* clipper, XElement* stepCopy,
+                                        CompoundSplineObject* first, CompoundSplineObject* last, int32_t step);
+  virtual int32_t QueueClipJob(int32_t argument, XElement* clipper, XElement* stepCopy,
+                               CompoundSplineObject* compound, CPtrArray<XElement>* jobs, int32_t limit);
+  // On this element (a copy): JobState 0 and a worker that clips the
+  // compound into this element; JobState 1 when no worker can start.
+  virtual void StartClipJobThread(int32_t argument, XElement* clipper, XElement* stepCopy,
+                                  CompoundSplineObject* compound);
 
   // Bounds of the spline list, each in list order.
   virtual void UnionSplineBounds(xBoundsRect* bounds) const;

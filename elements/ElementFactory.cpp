@@ -9,6 +9,7 @@
 namespace {
 
 std::atomic<ElementFactoryFunction> gElementFactory{nullptr};
+std::atomic<GroupElementFactoryFunction> gGroupElementFactory{nullptr};
 
 // The classes of the element engine itself, by their exact class records.
 XElement* CreateEngineElement(const XElement* element) {
@@ -29,4 +30,13 @@ XElement* CreateElementOfSameClass(const XElement* element) {
   if (element == nullptr) return nullptr;
   const ElementFactoryFunction factory = gElementFactory.load(std::memory_order_acquire);
   return factory != nullptr ? factory(element) : CreateEngineElement(element);
+}
+
+void InstallGroupElementFactory(GroupElementFactoryFunction function) {
+  gGroupElementFactory.store(function, std::memory_order_release);
+}
+
+XElement* CreateGroupElement() {
+  const GroupElementFactoryFunction factory = gGroupElementFactory.load(std::memory_order_acquire);
+  return factory != nullptr ? factory() : nullptr;
 }

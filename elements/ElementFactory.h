@@ -12,3 +12,11 @@ class XElement;
 using ElementFactoryFunction = XElement* (*)(const XElement* element);
 void InstallElementFactory(ElementFactoryFunction function);
 XElement* CreateElementOfSameClass(const XElement* element);
+
+// A new default group element (the element kinds' group class): the step
+// copies through which the clip jobs map the members of a clipper in each
+// of its setka states. The group class installs it with itself; null until
+// then.
+using GroupElementFactoryFunction = XElement* (*)();
+void InstallGroupElementFactory(GroupElementFactoryFunction function);
+XElement* CreateGroupElement();

@@ -34,6 +34,11 @@ void FreeElementTransferRecord(ElementTransferRecord* record) {
   record->itsBasePath.reset();
   record->CorrectionSpline_Original.reset();
   record->CorrectionSpline_PostLevels.reset();
+  record->itsText.reset();
+  record->itsFontName.reset();
+  record->itsStripes.clear();
+  record->Screen_CorrectionSpline.reset();
+  record->itsDotTypes.clear();
 }
 
 // ---------------------------------------------------------------------------

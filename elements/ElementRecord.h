@@ -12,15 +12,18 @@
 // that named no element, so a damaged or crafted file leaves those links
 // empty.
 //
-// The element kinds add their own fields to the record (cuts, groups, line
-// sets, refraction fonts, texts, images, screens) with the native file.
+// The record carries the fields of every kind (cuts, groups, line sets,
+// refraction fonts, texts, images, screens), each kind reading and writing
+// its own; the native file stores every field.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "colour/Paint.h"
 #include "elements/ElementKinds.h"
+#include "foundation/StringHandler.h"
 
 class XCorrectionSpline;
 class XCustomBasePath;
@@ -249,8 +252,123 @@ struct ElementRecordFields {
   int32_t AutoFillPathsBackToFront = 1;
   int32_t DoAntiAlias = 1;
 
+  // Texts on a curve (the text kinds read and write them).
+  double TextFontSize = 12;
+  int32_t TextCharTrackingUnitsType = 0;
+  double TextCharTrackingEm = 0;
+  double TextCharTracking = 0;
+  double TextCharRotation = 0;
+  int32_t TextHorAlignment = 0;
+  int32_t TextLineSpacing_UnitsType = 0;
+  int32_t TextLineSpacing_Option = 1;
+  double TextLineSpacingEm = 120;
+  double TextLineSpacing = 0;
+  int32_t TextBaselineOffset_Type = 0;
+  double TextBaselineOffset = 0;
+  int32_t TextRepeats_Auto = 1;
+  double TextRepeats = 1;
+  int32_t TextFontSizeType = 0;
+  double TextFontSizeScale = 100;
+  int32_t TextFontRotationType = 0;
+
+  // Line sets and refraction fonts.
+  double LinesRotation = 0;
+  int32_t LinesRotation_Initial_Auto = 1;
+  double LinesDistance = 1;
+  double LinesDetails = 0.1;
+  int32_t DoCropStripe = 0;
+  int32_t LinesGroupType = 0;
+  int32_t LinesNum = 4;
+  int32_t LinesSetsType = 1;
+  double LinesRotation_NextSet = 45;
+  int32_t LinesRotation_NextSet_Auto = 1;
+  int32_t LinesRotation_NextSet_IncrementOrRange = 0;
+  double LinesRotation_NextGroup = 0;
+  int32_t LinesRotation_NextGroup_Auto = 1;
+
+  // Screens.
+  int32_t ScreenType = 10;
+  double ScreenResolution = 150;
+  int32_t ScreenIterations = 5;
+  double ScreenParam1 = 0;
+  double ScreenParam2 = 0;
+  double ScreenParam3 = 0;
+  double ScreenParam4 = 0;
+  double ScreenParam5 = 0;
+  double ScreenParam6 = 0;
+  int32_t Screen_DitherType = 0;
+  int32_t Screen_EDAlgorithm = 1;
+  int32_t Screen_OrderedMatrix = 2;
+  double Screen_Center_X = 0;
+  double Screen_Center_Y = 0;
+  int32_t Screen_Center_IsAbsolute = 0;
+  double Screen_AngleGrad = 0;
+  int32_t Screen_SpiralDirectionClockwise = 0;
+  int32_t ScreenScan = 0;
+  int32_t ScreenSpread = 0;
+  double Screen_Threshold = 50;
+  double Screen_CellSize = 1;
+  int32_t Screen_CellAlign_Hor = 2;
+  int32_t Screen_CellAlign_Vert = 2;
+  double Screen_WhitePercent = 0;
+  int32_t Screen_WhitePercent_DoRemove = 0;
+  double Screen_BlackPercent = 0;
+  double Screen_MinDotSize = 1;
+  int32_t Screen_MinDotSize_SameAsCell = 1;
+  double Screen_MaxDotSize = 1;
+  int32_t Screen_MaxDotSize_SameAsCell = 1;
+  int32_t GridType = 0;
+  int32_t CompensateDotSize = 1;
+  int32_t Screen_InvertImage = 0;
+  double Screen_DotGainCompensation = 0;
+  double Screen_RandomSeed = -1;
+  int32_t Screen_RandomSeedType = 0;
+  int32_t Screen_NumberOfDotsLimit = -1;
+  int32_t Screen_NumberOfDotsLimit_DoSet = 0;
+  int32_t UseImageTransparency = 0;
+
   // Field by field; numbers with ==, so a NaN never compares equal.
   friend bool operator==(const ElementRecordFields&, const ElementRecordFields&) = default;
+};
+
+// The values of one stripe of a refraction font as records carry them, with
+// the defaults of a reset stripe (the stripe class keeps them as its own when
+// it lands). A paint that is null is empty: neither colour nor gradient.
+// MaskObj is the mask element's number in the layer's records; 0 is no mask.
+struct RefractionFontStripeRecord {
+  double StripeHeight = 0;
+  int32_t IsActive = 1;
+  double DistanceBetween = 0;
+  double Angle = 0;  // degrees
+  int32_t StrokeOverride = 0;
+  int32_t StrokeType = 1;
+  double StrokeWidth = 0;
+  double StrokePerCentage = 50;
+  std::unique_ptr<xGradient_or_xColor> StrokePaint;
+  int32_t IsActive_In = 0;
+  double DistanceBetween_In = 0;
+  double Angle_In = 0;
+  int32_t StrokeOverride_In = 0;
+  int32_t StrokeType_In = 1;
+  double StrokeWidth_In = 0;
+  double StrokePerCentage_In = 50;
+  std::unique_ptr<xGradient_or_xColor> StrokePaint_In;
+  int64_t MaskObj = 0;
+};
+
+// The values of one dot type of a screen, with the defaults of a reset dot
+// type; null paints are empty.
+struct ScreenDotTypeRecord {
+  double Position_Start = 0;
+  double Position_End = 1;
+  double Size_Start = 1;
+  double Size_End = 1;
+  int32_t Shape_Start = 0;
+  int32_t Shape_End = 0;
+  int32_t DoColor_Start = 0;
+  int32_t DoColor_End = 0;
+  std::unique_ptr<xGradient_or_xColor> FillPaint_Start;
+  std::unique_ptr<xGradient_or_xColor> FillPaint_End;
 };
 
 // Deletes a Base-Path's free path through the module that owns the path
@@ -275,12 +393,21 @@ struct ElementTransferRecord : ElementRecordFields {
   // none. Made by the image code, which gives them their deleter.
   std::shared_ptr<XCorrectionSpline> CorrectionSpline_Original;
   std::shared_ptr<XCorrectionSpline> CorrectionSpline_PostLevels;
+  // The text of a text element and the name of its font; null when absent.
+  std::unique_ptr<xCFStringHandler> itsText;
+  std::unique_ptr<xCFStringHandler> itsFontName;
+  // A refraction font's stripes, in order.
+  std::vector<RefractionFontStripeRecord> itsStripes;
+  // A screen's tone curve (null when it has none) and its dot types.
+  std::shared_ptr<XCorrectionSpline> Screen_CorrectionSpline;
+  std::vector<ScreenDotTypeRecord> itsDotTypes;
 };
 
 // Every field to its default, and a new paint style of its own defaults with
 // thickness 0.1. Whatever the record held is released. Nothing for null.
 void InitElementTransferRecord(ElementTransferRecord* record);
-// Releases what the record owns (lists, paint style, path, tone curves); the value fields
+// Releases what the record owns (lists, paint style, path, tone curves,
+// texts, stripes, dot types); the value fields
 // stay as they are. Nothing for null.
 void FreeElementTransferRecord(ElementTransferRecord* record);
 

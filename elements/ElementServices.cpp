@@ -4,6 +4,7 @@ namespace {
 
 ElementDocumentServices gDocumentServices;
 ElementPaneServices gPaneServices;
+ElementDrawingServices gDrawingServices;
 
 template <class F>
 void Take(F* slot, F value) {
@@ -32,6 +33,16 @@ void InstallElementPaneServices(const ElementPaneServices& s) {
   Take(&gPaneServices.GetContainerRowHeight, s.GetContainerRowHeight);
   Take(&gPaneServices.GetPlainRowHeight, s.GetPlainRowHeight);
 }
+
+void InstallElementDrawingServices(const ElementDrawingServices& s) {
+  Take(&gDrawingServices.IsResumableCanvasDrawing, s.IsResumableCanvasDrawing);
+  Take(&gDrawingServices.IsFlushedCanvasDrawing, s.IsFlushedCanvasDrawing);
+  Take(&gDrawingServices.IsDrawJobStopRequested, s.IsDrawJobStopRequested);
+  Take(&gDrawingServices.MarkDrawCacheDirty, s.MarkDrawCacheDirty);
+  Take(&gDrawingServices.ScheduleRefresh, s.ScheduleRefresh);
+}
+
+const ElementDrawingServices& GetElementDrawingServices() { return gDrawingServices; }
 
 const ElementDocumentServices& GetElementDocumentServices() { return gDocumentServices; }
 

@@ -51,11 +51,32 @@ struct ElementPaneServices {
   int32_t (*GetPlainRowHeight)(const XLayersList* list) = nullptr;
 };
 
+// What an element's drawing loops ask of the application's drawing settings,
+// the document's drawing jobs and the canvas. Without them drawing is plain
+// (neither resumable nor flushed), no job asks to stop and nothing is
+// refreshed.
+struct ElementDrawingServices {
+  // The application's drawing settings: resumable drawing of the canvas
+  // (draw mode 0) and drawing with intermediate display (draw modes 8, 9).
+  bool (*IsResumableCanvasDrawing)() = nullptr;
+  bool (*IsFlushedCanvasDrawing)() = nullptr;
+  // The stop request of the document's job that draws in the draw mode: 0
+  // the canvas job, 8 the selection job, 9 the overlay job.
+  bool (*IsDrawJobStopRequested)(const CDocument* document, int32_t drawMode) = nullptr;
+  // The layer cache the draw context draws into, when it has one, is marked
+  // image-dirty.
+  void (*MarkDrawCacheDirty)(XGDrawContext* context) = nullptr;
+  // The canvas's ScheduleRefresh (flag).
+  void (*ScheduleRefresh)(XGPane* canvas, int32_t flag) = nullptr;
+};
+
 // Each installs the members that are not null.
 void InstallElementDocumentServices(const ElementDocumentServices& services);
 void InstallElementPaneServices(const ElementPaneServices& services);
+void InstallElementDrawingServices(const ElementDrawingServices& services);
 const ElementDocumentServices& GetElementDocumentServices();
 const ElementPaneServices& GetElementPaneServices();
+const ElementDrawingServices& GetElementDrawingServices();
 
 // The document's stop flag; false without a document or without the service.
 bool IsDocumentStopRequested(const CDocument* document);

@@ -13,7 +13,6 @@
 #include "elements/ElementWalks.h"
 #include "elements/Recalc.h"
 #include "elements/Setka.h"
-#include "elements/SplineJobsPending.h"
 #include "foundation/Errors.h"
 #include "foundation/PtrArray.h"
 #include "foundation/Threads.h"
@@ -465,7 +464,7 @@ int32_t XElement::UpdateIfNeeded(bool stopAllowed) {
     }
     if (!IsCut()) {
       changed = true;
-      if (PendingRunSplineJobsParallel(this, stopAllowed) == 1) answer = 1;
+      if (RunSplineJobsParallel(stopAllowed ? 1 : 0)) answer = 1;
     }
     if (answer == 0) {
       if (NeedsRedraw == 0) MergeSplinesForClippingMask();
@@ -518,7 +517,7 @@ int32_t XElement::ReclipAgainst(XElement* other, bool /*stopAllowed*/) {
   if (other == nullptr || NeedsRecalc != 0 || NeedsRebuild != 0 || NeedsRedraw == 0) return 0;
   CompoundSplineObject* position = nullptr;  // from the first compound
   const int32_t result = other->IsCut() ? CutSplinesByCutParallel(0, other, &position)
-                                        : PendingClipSplinesBy(this, other);
+                                        : ClipSplinesBy(0, other, &position);
   const int32_t answer = result == 1 ? 1 : 0;
   if (answer != 1 && other->GetModifyingGroupParent() == nullptr) {
     MergeSplinesForClippingMask();

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 class SplinePoints;
+class XFileReader;
 class XElement;
 class XGDrawContext;
 class XGPane;
@@ -68,4 +70,20 @@ class PathEmitter {
   // emitted.
   virtual void EmitPathPaint(XElement* owner, XGPane* pane, int32_t finalFlag, int32_t outputMode,
                              const xPaintStyleObject* pen) = 0;
+
+  // --- What an element's parallel export formats through.
+  //
+  // The text stream of file output that this emitter writes to, straight
+  // (nothing held back in the emitter), so that text appended to the stream
+  // between two emissions lands between them; null on the screen. Null
+  // here.
+  virtual XFileReader* GetOutputStream() const;
+  // A new emitter of the same output (Illustrator or PDF) that writes into
+  // the given stream and has no drawing context. An export task formats one
+  // compound through it on a worker thread while this emitter goes on
+  // writing other compounds on the calling thread: whatever the two share
+  // must be safe to use from both threads at once. Null here, for an
+  // emitter that cannot write elsewhere: its element then writes every
+  // compound itself, in list order.
+  virtual std::unique_ptr<PathEmitter> NewStreamEmitter(XFileReader* stream) const;
 };

@@ -13,6 +13,7 @@ struct BundleInfo {
   std::string name;        // e.g. "Spirelle"; empty when not set
   std::string version;     // e.g. "0.1.0"; empty when not set
   std::string identifier;  // reverse-domain identifier; empty when not set
+  std::string author;      // the program's author text (e.g. written into TIFF files); empty when not set
   // Packed version number (major in the highest byte, minor and revision as
   // the nibbles of the next, stage, pre-release number); 0 when none.
   uint32_t packedVersion = 0;

@@ -167,7 +167,12 @@ class XImageCommon : public XElement {
   virtual int32_t RenderPiece(XImage_GraySRStep* step, int64_t first, int64_t end) const;
   virtual void DetectLevelsFromPixels();
 
-  // To come (TIFF writing): MakeTIFFData.
+  // The pixels as a TIFF file in memory (the program's own writer: 8 or 16
+  // bits, at Resolution, with the transparency when present and, for 8-bit
+  // pixels, matching them); the caller frees the block. Without pixels the
+  // grey picture encoded as imageType: that encoding comes with raster
+  // export, and until then the answer is none.
+  virtual SizedBlock MakeTIFFData(uint32_t imageType) const;
 
   // A grey picture of the pixels (with transparency when asked and
   // present); none without pixels or when an 8-bit transparency buffer does

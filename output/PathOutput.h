@@ -144,6 +144,10 @@ class PathOutputTarget : public PathEmitter {
   void AIEndCompound() override;
   void PSSaveGState() override;
   void PSRestoreGState() override;
+  // The stream of Illustrator and PDF output (null on the screen), and an
+  // export task's own target over its memory stream (MakeTaskTarget).
+  XFileReader* GetOutputStream() const override;
+  std::unique_ptr<PathEmitter> NewStreamEmitter(XFileReader* stream) const override;
   // The compound's pane argument is the canvas it belongs to; the target
   // reaches the canvas through its own OutputPane.
   int32_t EmitPath(SplinePoints* path, XElement* owner, XGPane* pane, int32_t outputMode, int32_t flag,

@@ -82,9 +82,6 @@ inline uint32_t Luminance(uint32_t word) {
   return ((word >> 16 & 255) * 77 + (word >> 8 & 255) * 151 + (word & 255) * 28) >> 8;
 }
 
-inline uint32_t Read16BE(const uint8_t* p) {
-  return uint32_t(p[0]) << 8 | p[1];
-}
 inline void Write16BE(uint8_t* p, uint32_t v) {
   p[0] = uint8_t(v >> 8);
   p[1] = uint8_t(v);

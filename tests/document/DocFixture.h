@@ -47,7 +47,9 @@ class TestDoc : public XDoc {
     WaitUntilIdle();
     if (deleted != nullptr) *deleted = true;
   }
-  // The undo steps recorded (the undo records come later).
+  // The undo steps recorded; with keepUndo they also go on the document's
+  // undo stack.
+  bool keepUndo = false;
   struct UndoStep {
     XElement* state;
     int32_t kind, nameList, nameItem;
@@ -58,6 +60,7 @@ class TestDoc : public XDoc {
   void RecordUndoForElement(XElement* state, int32_t kind, int32_t nameList, int32_t nameItem, XElement* element,
                             int64_t e1, int64_t e2, int64_t e3, int64_t e4) override {
     undoSteps.push_back({state, kind, nameList, nameItem, element, {e1, e2, e3, e4}});
+    if (keepUndo) XDoc::RecordUndoForElement(state, kind, nameList, nameItem, element, e1, e2, e3, e4);
   }
   // The thumbnail job's work, when set (on the worker thread).
   std::function<bool()> previewsReady;

@@ -18,7 +18,9 @@
 #include "elements/ElementDifference.h"
 #include "elements/ElementRecord.h"
 #include "elements/Recalc.h"
+#include "foundation/AppCore.h"
 #include "foundation/ClassInfo.h"
+#include "foundation/StringHandler.h"
 #include "geometry/CompoundSpline.h"
 #include "geometry/SplinePoints.h"
 #include "tests/element_kinds/CutTestHelpers.h"
@@ -323,6 +325,18 @@ TEST_F(GroupInLayer, ActiveWhileAMemberIsDrawable) {
   EXPECT_FALSE(group->HasActiveMembers());
 }
 
+TEST_F(GroupInLayer, TheUpdatePassFitsTheGroupAfterItsPendingMembers) {
+  XCurve* member = AddMember();
+  member->MarkForRecalc();
+  ASSERT_TRUE(group->AnyMemberNeedsUpdate(false, true, true));
+  // The group's recalculation within the update pass is its fit, which
+  // first brings the member up to date.
+  EXPECT_EQ(group->RecalcContainer(false), 0);
+  EXPECT_EQ(member->NeedsRecalc, 0);
+  EXPECT_GT(member->GetSplineCount(), 0);
+  EXPECT_FALSE(group->AnyMemberNeedsUpdate(false, true, true));
+}
+
 TEST_F(GroupInLayer, FittingNeedsACanvas) {
   group->Width = 33;
   EXPECT_EQ(group->FitGroupToMembers(0), 0);
@@ -469,6 +483,29 @@ TEST(Group, TheJoinSwitchJoinsTheKeyedPaths) {
   curve.AppendSpline(keyed);
   curve.UpdateKeyedSpline(0);
   EXPECT_EQ(keyed->GetPathCount(), 2);
+}
+
+std::string SummaryText(const xCFStringHandler* h) {
+  return h != nullptr && h->GetCFString() ? h->GetCFString().ToUTF8() : "";
+}
+
+TEST(GroupSummary, MemberCountThenTheSize) {
+  CApplicationCore app;  // the resource strings are found through it
+  auto res = [](int32_t list, int32_t item) {
+    xCFStringHandler h;
+    gApplicationCore->LoadResString(&h, list, item);
+    return SummaryText(&h);
+  };
+  XGroupObject group;
+  group.Width = 0;
+  group.Height = 0;
+  group.UpdateSummaries();
+  EXPECT_EQ(SummaryText(group.ShortSummary), res(3002, 37) + "0" + res(3002, 38));
+  EXPECT_EQ(SummaryText(group.LongSummary), "");  // the element base's text for groups
+  group.Width = 30;
+  group.Height = 20;
+  group.UpdateShortSummary();
+  EXPECT_EQ(SummaryText(group.ShortSummary), res(3002, 37) + "0" + res(3002, 38) + " 30" + res(3002, 10) + "20");
 }
 
 }  // namespace

@@ -451,6 +451,31 @@ TEST_F(UpdateFlags, MemberOfAModifyingGroupWaitsForItsGroup) {
   EXPECT_EQ(curve->GetSplineCount(), 1);
 }
 
+TEST_F(UpdateFlags, AModifyingGroupClipsItsWaitingMembers) {
+  struct Modifying : element_test_kinds::Group {
+    bool ModifiesMembers() const override { return true; }
+  };
+  auto* group = Make<Modifying>("g");
+  curve->UnlinkFromDrawingChain(nullptr);
+  curve->InsertBeforeElement(group, nullptr, true);
+  curve->MarkForRecalc();
+  ASSERT_EQ(curve->UpdateIfNeeded(false), 0);
+  ASSERT_EQ(curve->GetSplineCount(), 1);
+  ASSERT_EQ(curve->NeedsRedraw, 1);  // waits for its group
+
+  // The group's pass clips the member by the group (one state: the group
+  // itself maps the copies), and the member is drawn again.
+  group->NeedsRecalc = 0;
+  group->NeedsRebuild = 0;
+  group->NeedsRedraw = 0;
+  ASSERT_EQ(group->UpdateIfNeeded(false), 0);
+  ASSERT_EQ(curve->GetSplineCount(), 2);
+  EXPECT_EQ(curve->itsSplines.head->itsClipper, group);
+  EXPECT_EQ(curve->itsSplines.tail->itsSourceElement, group);
+  EXPECT_EQ(curve->itsSplines.tail->itsOwner, curve);
+  EXPECT_EQ(curve->NeedsRedraw, 0);
+}
+
 TEST_F(UpdateFlags, MarkingAContainerMarksItsMembers) {
   auto* group = Make<element_test_kinds::Group>("g");
   auto* member = MakeIn<XBase>("m", group);

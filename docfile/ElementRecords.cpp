@@ -1,0 +1,950 @@
+// The element block of the native file: the key table of a record with its
+// write rules, the record writer, the key reader with its look-ahead over a
+// paint's colour key lines, the block reader and the upgrades of records of
+// older format versions.
+#include "docfile/ElementRecords.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string_view>
+#include <unordered_map>
+
+#include "colour/ColorKeys.h"
+#include "colour/ColorObj.h"
+#include "colour/Gradient.h"
+#include "colour/Paint.h"
+#include "colour/PaintStyle.h"
+#include "docfile/ColorRecords.h"
+#include "element_kinds/BasePath.h"
+#include "element_kinds/Cut.h"
+#include "element_kinds/Group.h"
+#include "elements/Element.h"
+#include "foundation/Errors.h"
+#include "foundation/FileReader.h"
+#include "foundation/MemBlock.h"
+#include "images/CorrectionSpline.h"
+
+namespace {
+
+constexpr char kCR = 13;
+constexpr double kPi = 3.14159265358979323846;
+
+using F = ElementRecordFields;
+
+// How a value is read and written.
+enum class ValueType : uint8_t {
+  kInt,          // integer
+  kNumber,       // number
+  kFlag,         // 8-bit flag, read as the low 8 bits of an integer
+  kIntAsNumber,  // integer read as a number and truncated
+};
+
+// When a value key is written (besides the entries that stand for a group
+// of keys of their own).
+enum class WriteRule : uint8_t {
+  kDiffers,      // the field differs from its default
+  kOnlyZero,     // only a value of 0 (the default is 1)
+  kOnlyOne,      // only a value of 1
+  kRepeatsPair,  // not 1: this key and the next one's together
+  kInPair,       // only with the key before it
+  // Entries without a key: what the record writes at their place.
+  kImageCurves,
+  kPenPaintPathTexts,
+  kScreenCurve,
+};
+
+struct ValueKey {
+  const char* key;
+  ValueType type;
+  WriteRule rule;
+  int32_t F::*i;
+  double F::*d;
+  uint8_t F::*f;
+  // Set on reading besides the field: the value times factor, or divided
+  // by divisor (as the element computes its companions, to the bit).
+  double F::*companion;
+  double factor;
+  double divisor;
+};
+
+constexpr ValueKey I(const char* key, int32_t F::*member, WriteRule rule = WriteRule::kDiffers) {
+  return {key, ValueType::kInt, rule, member, nullptr, nullptr, nullptr, 0, 0};
+}
+constexpr ValueKey N(const char* key, double F::*member) {
+  return {key, ValueType::kNumber, WriteRule::kDiffers, nullptr, member, nullptr, nullptr, 0, 0};
+}
+constexpr ValueKey N(const char* key, double F::*member, WriteRule rule) {
+  return {key, ValueType::kNumber, rule, nullptr, member, nullptr, nullptr, 0, 0};
+}
+// Degrees with their radians.
+constexpr ValueKey Radians(const char* key, double F::*member, double F::*radians) {
+  return {key, ValueType::kNumber, WriteRule::kDiffers, nullptr, member, nullptr, radians, kDegToRad, 0};
+}
+// Degrees with their turns.
+constexpr ValueKey Turns(const char* key, double F::*member, double F::*turns) {
+  return {key, ValueType::kNumber, WriteRule::kDiffers, nullptr, member, nullptr, turns, 0, 360};
+}
+constexpr ValueKey B(const char* key, uint8_t F::*member) {
+  return {key, ValueType::kFlag, WriteRule::kDiffers, nullptr, nullptr, member, nullptr, 0, 0};
+}
+constexpr ValueKey Place(WriteRule what) {
+  return {nullptr, ValueType::kInt, what, nullptr, nullptr, nullptr, nullptr, 0, 0};
+}
+
+// The value keys in the order written.
+constexpr ValueKey kValueKeys[] = {
+    I("%IsClippingMask:", &F::IsClippingMask),
+    I("%IsKeyObject:", &F::IsKeyObject),
+    I("%TypeC:", &F::TypeC),
+    // Size and position
+    N("%Width:", &F::Width),
+    N("%originalWidth:", &F::originalWidth),
+    I("%IsOriginalWidth:", &F::IsOriginalWidth, WriteRule::kOnlyZero),
+    N("%Height:", &F::Height),
+    N("%originalHeight:", &F::originalHeight),
+    I("%IsHeight:", &F::IsHeight, WriteRule::kOnlyZero),
+    I("%IsOriginalHeight:", &F::IsOriginalHeight, WriteRule::kOnlyZero),
+    N("%CenterX:", &F::CenterX),
+    N("%originalCenterX:", &F::originalCenterX),
+    I("%IsOriginalCenterX:", &F::IsOriginalCenterX, WriteRule::kOnlyZero),
+    N("%CenterY:", &F::CenterY),
+    N("%originalCenterY:", &F::originalCenterY),
+    I("%IsOriginalCenterY:", &F::IsOriginalCenterY, WriteRule::kOnlyZero),
+    N("%RotationGrad:", &F::RotationGrad),
+    N("%StartX:", &F::StartX),
+    N("%StartY:", &F::StartY),
+    N("%EndX:", &F::EndX),
+    N("%EndY:", &F::EndY),
+    // Base offsets, skew and global centre
+    N("%OffsetBase1:", &F::OffsetBase1),
+    I("%OffsetBase1Type:", &F::OffsetBase1Type),
+    N("%OffsetBase2:", &F::OffsetBase2),
+    I("%OffsetBase2Type:", &F::OffsetBase2Type),
+    I("%IsOffsetBase2:", &F::IsOffsetBase2),
+    N("%RealSkewX:", &F::RealSkewX),
+    N("%RealSkewY:", &F::RealSkewY),
+    I("%GlobCenterType:", &F::GlobCenterType),
+    N("%GlobCenterX:", &F::GlobCenterX),
+    N("%GlobCenterY:", &F::GlobCenterY),
+    // Curve parameters
+    N("%PhasaGrad:", &F::PhasaGrad),
+    N("%Freq:", &F::Freq),
+    N("%Ratio:", &F::Ratio),
+    N("%PovorotGrad:", &F::PovorotGrad),
+    N("%RealPovorotGrad:", &F::RealPovorotGrad),
+    N("%RastX:", &F::RastX),
+    N("%RastY:", &F::RastY),
+    N("%SdvX:", &F::SdvX),
+    N("%SdvY:", &F::SdvY),
+    N("%SdvXEnd:", &F::SdvXEnd),
+    N("%SdvYEnd:", &F::SdvYEnd),
+    I("%IsSdvXEnd:", &F::IsSdvXEnd),
+    I("%IsSdvYEnd:", &F::IsSdvYEnd),
+    N("%RealSdvX:", &F::RealSdvX),
+    N("%RealSdvY:", &F::RealSdvY),
+    N("%RealRastX:", &F::RealRastX),
+    N("%RealRastY:", &F::RealRastY),
+    N("%RBegin:", &F::RBegin),
+    N("%REnd:", &F::REnd),
+    N("%RPower:", &F::RPower),
+    // Corners
+    I("%RoundCorners_Has:", &F::RoundCorners_Has),
+    I("%RoundCorners_AllSame:", &F::RoundCorners_AllSame),
+    I("%RoundCorners_TR_Type:", &F::RoundCorners_TR_Type),
+    N("%RoundCorners_TR_Width:", &F::RoundCorners_TR_Width),
+    N("%RoundCorners_TR_Height:", &F::RoundCorners_TR_Height),
+    N("%RoundCorners_TR_Comp:", &F::RoundCorners_TR_Comp),
+    N("%RoundCorners_TR_Angle:", &F::RoundCorners_TR_Angle),
+    I("%RoundCorners_TL_Type:", &F::RoundCorners_TL_Type),
+    N("%RoundCorners_TL_Width:", &F::RoundCorners_TL_Width),
+    N("%RoundCorners_TL_Height:", &F::RoundCorners_TL_Height),
+    N("%RoundCorners_TL_Comp:", &F::RoundCorners_TL_Comp),
+    N("%RoundCorners_TL_Angle:", &F::RoundCorners_TL_Angle),
+    I("%RoundCorners_BL_Type:", &F::RoundCorners_BL_Type),
+    N("%RoundCorners_BL_Width:", &F::RoundCorners_BL_Width),
+    N("%RoundCorners_BL_Height:", &F::RoundCorners_BL_Height),
+    N("%RoundCorners_BL_Comp:", &F::RoundCorners_BL_Comp),
+    N("%RoundCorners_BL_Angle:", &F::RoundCorners_BL_Angle),
+    I("%RoundCorners_BR_Type:", &F::RoundCorners_BR_Type),
+    N("%RoundCorners_BR_Width:", &F::RoundCorners_BR_Width),
+    N("%RoundCorners_BR_Height:", &F::RoundCorners_BR_Height),
+    N("%RoundCorners_BR_Comp:", &F::RoundCorners_BR_Comp),
+    N("%RoundCorners_BR_Angle:", &F::RoundCorners_BR_Angle),
+    I("%SquareCorners_Linear:", &F::SquareCorners_Linear),
+    // Symmetry
+    B("%IsSym:", &F::IsSym),
+    I("%SymType:", &F::SymType),
+    N("%SymFreq:", &F::SymFreq),
+    Turns("%SymPhasaGrad:", &F::SymPhasaGrad, &F::SymPhasaTurns),
+    B("%SymHas_2:", &F::SymHas_2),
+    I("%SymType_2:", &F::SymType_2),
+    N("%SymFreq_2:", &F::SymFreq_2),
+    Turns("%SymPhasaGrad_2:", &F::SymPhasaGrad_2, &F::SymPhasaTurns_2),
+    B("%SymHas_3:", &F::SymHas_3),
+    I("%SymType_3:", &F::SymType_3),
+    N("%SymFreq_3:", &F::SymFreq_3),
+    Turns("%SymPhasaGrad_3:", &F::SymPhasaGrad_3, &F::SymPhasaTurns_3),
+    // Frequency modulation
+    I("%IsFM:", &F::IsFM),
+    N("%FMpA:", &F::FMpA),
+    N("%FMpF:", &F::FMpF),
+    N("%FMpPhGrad:", &F::FMpPhGrad),
+    I("%FMpPhRelativeTo:", &F::FMpPhRelativeTo),
+    // Line-width modulation
+    B("%IsLW:", &F::IsLW),
+    N("%LWpA:", &F::LWpA),
+    N("%LWpF:", &F::LWpF),
+    Radians("%LWpPhGrad:", &F::LWpPhGrad, &F::LWpPhRad),
+    I("%LWType:", &F::LWType),
+    I("%LWAllowNegativeStroke:", &F::LWAllowNegativeStroke),
+    B("%IsLW_Bottom:", &F::IsLW_Bottom),
+    N("%LWpA_Bottom:", &F::LWpA_Bottom),
+    N("%LWpF_Bottom:", &F::LWpF_Bottom),
+    Radians("%LWpPhGrad_Bottom:", &F::LWpPhGrad_Bottom, &F::LWpPhRad_Bottom),
+    I("%LWType_Bottom:", &F::LWType_Bottom),
+    I("%LWAllowNegativeStroke_Bottom:", &F::LWAllowNegativeStroke_Bottom),
+    // State and range
+    I("%visible:", &F::visible),
+    I("%Expanded:", &F::Expanded),
+    I("%Closed:", &F::Closed),
+    I("%Reversed:", &F::Reversed),
+    N("%StartT:", &F::StartT),
+    N("%DeltaT:", &F::DeltaT),
+    N("%StartArc:", &F::StartArc),
+    N("%DeltaArc:", &F::DeltaArc),
+    // Image corrections
+    N("%Brightness:", &F::Brightness),
+    N("%Contrast:", &F::Contrast),
+    I("%AutoContrast:", &F::AutoContrast, WriteRule::kOnlyOne),
+    I("%Levels:", &F::Levels),
+    I("%AutoLevels:", &F::AutoLevels),
+    N("%SampleSize:", &F::SampleSize),
+    I("%SampleType:", &F::SampleType),
+    N("%Resolution:", &F::Resolution),
+    N("%OriginalResolution:", &F::OriginalResolution),
+    I("%ResolutionUseKeyObject:", &F::ResolutionUseKeyObject),
+    I("%BlendMode:", &F::BlendMode),
+    N("%TransparencyValue:", &F::TransparencyValue),
+    Place(WriteRule::kImageCurves),
+    // Auto fill
+    I("%DoAutoFill:", &F::DoAutoFill),
+    I("%AutoFillZeroLevel:", &F::AutoFillZeroLevel),
+    I("%AutoFillInUpDirection:", &F::AutoFillInUpDirection),
+    I("%AutoFillBothDirections:", &F::AutoFillBothDirections),
+    I("%AutoFillPathsBackToFront:", &F::AutoFillPathsBackToFront),
+    I("%DoAntiAlias:", &F::DoAntiAlias),
+    I("%LineDefinedAs:", &F::LineDefinedAs),
+    // Numismatics (the angle's radians follow from the degrees in the element)
+    B("%IsNumismatics:", &F::IsNumismatics),
+    I("%NumType:", &F::NumType),
+    N("%NumOffset:", &F::NumOffset),
+    N("%NumLineWidth:", &F::NumLineWidth),
+    N("%NumTolerance:", &F::NumTolerance),
+    I("%NumAngleType:", &F::NumAngleType),
+    N("%NumAngleGrad:", &F::NumAngleGrad),
+    I("%NumStartType:", &F::NumStartType),
+    N("%NumStartWidth:", &F::NumStartWidth),
+    N("%NumStartSize:", &F::NumStartSize),
+    I("%NumEndType:", &F::NumEndType),
+    N("%NumEndWidth:", &F::NumEndWidth),
+    N("%NumEndSize:", &F::NumEndSize),
+    N("%NumIgnoreWidth:", &F::NumIgnoreWidth),
+    N("%NumFlatWidth:", &F::NumFlatWidth),
+    N("%NumSampleSize:", &F::NumSampleSize),
+    I("%NumAllowNegativeStroke:", &F::NumAllowNegativeStroke),
+    // Tiling
+    I("%TilesActive:", &F::TilesActive),
+    I("%HorizontalTiles:", &F::HorizontalTiles),
+    I("%VerticalTiles:", &F::VerticalTiles),
+    I("%HorizontalTilesDirection:", &F::HorizontalTilesDirection),
+    I("%VerticalTilesDirection:", &F::VerticalTilesDirection),
+    I("%TilesActionTile:", &F::TilesActionTile),
+    I("%TilesActionClip:", &F::TilesActionClip),
+    I("%TilesFrame3Cuts:", &F::TilesFrame3Cuts),
+    N("%TilesSetWidth:", &F::TilesSetWidth),
+    I("%TilesSetWidthType:", &F::TilesSetWidthType),
+    N("%TilesSetHeight:", &F::TilesSetHeight),
+    I("%TilesSetHeightType:", &F::TilesSetHeightType),
+    I("%TilesCenterTypeX:", &F::TilesCenterTypeX),
+    I("%TilesCenterTypeY:", &F::TilesCenterTypeY),
+    I("%TilesRotateType:", &F::TilesRotateType),
+    // Group options
+    I("%GroupHasSameStroke_1:", &F::GroupHasSameStroke_1),
+    I("%GroupHasSameStrokeColor:", &F::GroupHasSameStrokeColor),
+    I("%GroupHasSameFill_1:", &F::GroupHasSameFill_1),
+    I("%GroupHasSameFillColor:", &F::GroupHasSameFillColor),
+    I("%GroupHasSameStroke:", &F::GroupHasSameStroke),
+    I("%GroupJoinOpenPathsDo:", &F::GroupJoinOpenPathsDo),
+    I("%GroupJoinOpenPathsType:", &F::GroupJoinOpenPathsType),
+    I("%GroupJoinOpenPathsClose:", &F::GroupJoinOpenPathsClose),
+    Place(WriteRule::kPenPaintPathTexts),
+    // Text
+    N("%TextFontSize:", &F::TextFontSize),
+    I("%TextCharTrackingUnitsType:", &F::TextCharTrackingUnitsType),
+    N("%TextCharTrackingEm:", &F::TextCharTrackingEm),
+    N("%TextCharTracking:", &F::TextCharTracking),
+    N("%TextCharRotation:", &F::TextCharRotation),
+    {"%TextHorAlignment:", ValueType::kIntAsNumber, WriteRule::kDiffers, &F::TextHorAlignment, nullptr, nullptr,
+     nullptr, 0, 0},
+    I("%TextLineSpacing_UnitsType:", &F::TextLineSpacing_UnitsType),
+    I("%TextLineSpacing_Option:", &F::TextLineSpacing_Option),
+    N("%TextLineSpacing:", &F::TextLineSpacing),
+    N("%TextLineSpacingEm:", &F::TextLineSpacingEm),
+    I("%TextBaselineOffset_Type:", &F::TextBaselineOffset_Type),
+    N("%TextBaselineOffset:", &F::TextBaselineOffset),
+    I("%TextRepeats_Auto:", &F::TextRepeats_Auto, WriteRule::kRepeatsPair),
+    N("%TextRepeats:", &F::TextRepeats, WriteRule::kInPair),
+    I("%TextFontSizeType:", &F::TextFontSizeType),
+    N("%TextFontSizeScale:", &F::TextFontSizeScale),
+    I("%TextFontRotationType:", &F::TextFontRotationType),
+    // Line set
+    N("%LinesRotation:", &F::LinesRotation),
+    I("%LinesRotation_Initial_Auto:", &F::LinesRotation_Initial_Auto),
+    N("%LinesDistance:", &F::LinesDistance),
+    N("%LinesDetails:", &F::LinesDetails),
+    I("%LinesGroupType:", &F::LinesGroupType),
+    I("%LinesNum:", &F::LinesNum),
+    I("%LinesSetsType:", &F::LinesSetsType),
+    N("%LinesRotation_NextSet:", &F::LinesRotation_NextSet),
+    I("%LinesRotation_NextSet_Auto:", &F::LinesRotation_NextSet_Auto),
+    I("%LinesRotation_NextSet_IncrementOrRange:", &F::LinesRotation_NextSet_IncrementOrRange),
+    N("%LinesRotation_NextGroup:", &F::LinesRotation_NextGroup),
+    I("%LinesRotation_NextGroup_Auto:", &F::LinesRotation_NextGroup_Auto),
+    I("%UseImageTransparency:", &F::UseImageTransparency),
+    I("%DoCropStripe:", &F::DoCropStripe),
+    // Screen
+    I("%ScreenType:", &F::ScreenType),
+    N("%ScreenResolution:", &F::ScreenResolution),
+    I("%ScreenIterations:", &F::ScreenIterations),
+    N("%ScreenParam1:", &F::ScreenParam1),
+    N("%ScreenParam2:", &F::ScreenParam2),
+    N("%ScreenParam3:", &F::ScreenParam3),
+    N("%ScreenParam4:", &F::ScreenParam4),
+    N("%ScreenParam5:", &F::ScreenParam5),
+    N("%ScreenParam6:", &F::ScreenParam6),
+    I("%Screen_DitherType:", &F::Screen_DitherType),
+    I("%Screen_EDAlgorithm:", &F::Screen_EDAlgorithm),
+    I("%Screen_OrderedMatrix:", &F::Screen_OrderedMatrix),
+    N("%Screen_Center_X:", &F::Screen_Center_X),
+    N("%Screen_Center_Y:", &F::Screen_Center_Y),
+    I("%Screen_Center_IsAbsolute:", &F::Screen_Center_IsAbsolute),
+    N("%Screen_AngleGrad:", &F::Screen_AngleGrad),
+    I("%Screen_SpiralDirectionClockwise:", &F::Screen_SpiralDirectionClockwise),
+    I("%ScreenScan:", &F::ScreenScan),
+    I("%ScreenSpread:", &F::ScreenSpread),
+    N("%Screen_Threshold:", &F::Screen_Threshold),
+    N("%Screen_CellSize:", &F::Screen_CellSize),
+    I("%Screen_CellAlign_Hor:", &F::Screen_CellAlign_Hor),
+    I("%Screen_CellAlign_Vert:", &F::Screen_CellAlign_Vert),
+    N("%Screen_WhitePercent:", &F::Screen_WhitePercent),
+    I("%Screen_WhitePercent_DoRemove:", &F::Screen_WhitePercent_DoRemove),
+    N("%Screen_BlackPercent:", &F::Screen_BlackPercent),
+    N("%Screen_MinDotSize:", &F::Screen_MinDotSize),
+    I("%Screen_MinDotSize_SameAsCell:", &F::Screen_MinDotSize_SameAsCell),
+    N("%Screen_MaxDotSize:", &F::Screen_MaxDotSize),
+    I("%Screen_MaxDotSize_SameAsCell:", &F::Screen_MaxDotSize_SameAsCell),
+    I("%GridType:", &F::GridType),
+    N("%Screen_RandomSeed:", &F::Screen_RandomSeed),
+    I("%Screen_RandomSeedType:", &F::Screen_RandomSeedType),
+    I("%Screen_NumberOfDotsLimit:", &F::Screen_NumberOfDotsLimit),
+    I("%Screen_NumberOfDotsLimit_DoSet:", &F::Screen_NumberOfDotsLimit_DoSet),
+    I("%CompensateDotSize:", &F::CompensateDotSize),
+    I("%Screen_InvertImage:", &F::Screen_InvertImage),
+    N("%Screen_DotGainCompensation:", &F::Screen_DotGainCompensation),
+    Place(WriteRule::kScreenCurve),
+};
+
+// The record's defaults, against which values are compared.
+const ElementRecordFields kDefaults{};
+
+// Values compare unequal when not ==, so a NaN always differs.
+bool Differs(double value, double reset) { return !(value == reset); }
+
+// ---------------------------------------------------------------------------
+// Writing
+
+void WriteKey(XFileReader* w, const char* key) { w->WriteText(key, kCR, 0); }
+
+void WriteWhole(XFileReader* w, const char* key, double value) {
+  WriteKey(w, key);
+  w->WriteNumber(' ', 0, 0, value);
+}
+
+void WriteNumber(XFileReader* w, const char* key, double value) {
+  WriteKey(w, key);
+  w->WriteNumber(' ', 0, 10, value);
+}
+
+void WriteValue(XFileReader* w, const ValueKey& k, const ElementRecordFields& r) {
+  switch (k.type) {
+    case ValueType::kInt:
+    case ValueType::kIntAsNumber:
+      WriteWhole(w, k.key, r.*k.i);
+      break;
+    case ValueType::kNumber:
+      WriteNumber(w, k.key, r.*k.d);
+      break;
+    case ValueType::kFlag:
+      WriteWhole(w, k.key, r.*k.f);
+      break;
+  }
+}
+
+bool ValueDiffers(const ValueKey& k, const ElementRecordFields& r) {
+  switch (k.type) {
+    case ValueType::kInt:
+    case ValueType::kIntAsNumber:
+      return r.*k.i != kDefaults.*k.i;
+    case ValueType::kNumber:
+      return Differs(r.*k.d, kDefaults.*k.d);
+    case ValueType::kFlag:
+      return r.*k.f != kDefaults.*k.f;
+  }
+  return false;
+}
+
+// A record number as the file stores it; a link that names an element but
+// no number has not been numbered for the file and cannot be written.
+int64_t LinkNumber(const ElementRecordLink& link) {
+  if (link.number < 0 && link.element != nullptr) ThrowErrorCode(kParameterError);
+  return link.number;
+}
+
+void WriteLink(XFileReader* w, const char* key, const ElementRecordLink& link) {
+  const int64_t number = LinkNumber(link);
+  if (number >= 0) WriteWhole(w, key, static_cast<double>(number));
+}
+
+void WritePen(XFileReader* w, const xPaintStyleObject& pen) {
+  if (Differs(pen.itsFlatness, 0)) WriteNumber(w, "%PenFlatness:", pen.itsFlatness);
+  if (pen.itsFlag != 0) WriteWhole(w, "%PenFlag:", pen.itsFlag);
+  if (pen.itsLineJoin != 0) WriteWhole(w, "%PenLineJoin:", pen.itsLineJoin);
+  if (pen.itsLineCap != 0) WriteWhole(w, "%PenLineCap:", pen.itsLineCap);
+  if (Differs(pen.itsMiterLimit, kDefaultMiterLimit)) WriteNumber(w, "%PenMiterLimit:", pen.itsMiterLimit);
+  if (pen.itsOverprintStroke != 1) WriteWhole(w, "%PenOverprintStroke:", pen.itsOverprintStroke);
+  if (pen.itsOverprintFill != 1) WriteWhole(w, "%PenOverprintFill:", pen.itsOverprintFill);
+  if (pen.itsFillRule != 1) WriteWhole(w, "%PenFillRule:", pen.itsFillRule);
+  if (pen.itsPaintType != kPaintStroke) WriteWhole(w, "%PenPaintType:", pen.itsPaintType);
+  if (Differs(pen.itsThickness, 0.1)) WriteNumber(w, "%PenThick:", pen.itsThickness);
+}
+
+void WritePaints(XFileReader* w, const xPaintStyleObject& pen) {
+  const xColorObj reference;  // the default colour: nothing of it is written
+  const xGradient_or_xColor* stroke = pen.itsStrokePaint;
+  const xGradient_or_xColor* fill = pen.itsFillPaint;
+  if (stroke != nullptr && stroke->itsColor != nullptr)
+    WriteColorKeys(w, "%StrokeColor", stroke->itsColor, &reference, kSpotNameBothForms);
+  if (fill != nullptr && fill->itsColor != nullptr)
+    WriteColorKeys(w, "%FillColor", fill->itsColor, &reference, kSpotNameBothForms);
+  if (stroke != nullptr && stroke->itsColor == nullptr && stroke->itsGradient != nullptr) {
+    WriteKey(w, "%StrokeGradient:");
+    WriteGradientRecord(w, stroke->itsGradient);
+  }
+  if (fill != nullptr && fill->itsColor == nullptr && fill->itsGradient != nullptr) {
+    WriteKey(w, "%FillGradient:");
+    WriteGradientRecord(w, fill->itsGradient);
+  }
+}
+
+void WriteMiddle(XFileReader* w, const ElementTransferRecord& r) {
+  if (r.itsPaintStyle != nullptr) {
+    WritePen(w, *r.itsPaintStyle);
+    WritePaints(w, *r.itsPaintStyle);
+  }
+  const XCustomBasePath* path = r.itsBasePath.get();
+  if (path != nullptr && path->itsPoints != nullptr && path->itsCount > 0) {
+    if (path->IsClosed()) WriteWhole(w, "%PathPoints_Closed:", 1);
+    WritePathPoints(w, path->itsPoints, path->itsCount);
+  }
+  w->WriteUnicodeKey("%TextObjectTextUnicode:", r.itsText.get());  // nothing for none or empty
+  w->WriteUnicodeKey("%TextFontNameUnicode:", r.itsFontName.get());
+}
+
+// ---------------------------------------------------------------------------
+// Reading
+
+// What a key of the record stands for.
+enum class KeyAction : uint8_t {
+  kValue,  // an entry of kValueKeys
+  kLink,
+  kImageException,
+  kImageReference,
+  kStripe,
+  kDotType,
+  kPathClosed,
+  kPathPoints,
+  kText,
+  kFontName,
+  kCurveOriginal,
+  kCurvePostLevels,
+  kCurveScreen,
+  kStrokeGradient,
+  kFillGradient,
+  kPen,
+  kTilesLineAction,
+  kGroupHasSameColor,
+  kDropValue,
+};
+
+enum PenField : uint8_t {
+  kPenFlatness,
+  kPenFlag,
+  kPenLineJoin,
+  kPenLineCap,
+  kPenMiterLimit,
+  kPenOverprintStroke,
+  kPenOverprintFill,
+  kPenFillRule,
+  kPenPaintType,
+  kPenThick,
+};
+
+struct KeyEntry {
+  KeyAction action;
+  int16_t index;  // the value key, the link or the pen field
+};
+
+constexpr ElementRecordLink F::*kLinks[] = {&F::itsAncestor, &F::itsAncestor2, &F::itsDirective, &F::itsNextDrawn,
+                                             &F::itsGroupParent};
+constexpr const char* kLinkKeys[] = {"%itsAncestor:", "%itsAncestor2:", "%itsDirective:", "%itsNextDrawn:",
+                                     "%itsGroupParent:"};
+
+const std::unordered_map<std::string_view, KeyEntry>& KeyMap() {
+  static const std::unordered_map<std::string_view, KeyEntry> map = [] {
+    std::unordered_map<std::string_view, KeyEntry> m;
+    int16_t index = 0;
+    for (const ValueKey& k : kValueKeys) {
+      if (k.key != nullptr) m.emplace(k.key, KeyEntry{KeyAction::kValue, index});
+      ++index;
+    }
+    auto valueIndex = [&](const char* key) { return m.at(key).index; };
+    // Older names of some fields.
+    m.emplace("%IsWidth:", KeyEntry{KeyAction::kValue, valueIndex("%IsOriginalWidth:")});
+    m.emplace("%PathPoints_Width:", KeyEntry{KeyAction::kValue, valueIndex("%originalWidth:")});
+    m.emplace("%PathPoints_Height:", KeyEntry{KeyAction::kValue, valueIndex("%originalHeight:")});
+    for (int16_t i = 0; i < 5; ++i) m.emplace(kLinkKeys[i], KeyEntry{KeyAction::kLink, i});
+    m.emplace("%itsImageException:", KeyEntry{KeyAction::kImageException, 0});
+    m.emplace("%itsImageReference:", KeyEntry{KeyAction::kImageReference, 0});
+    m.emplace("%RefractionFontStripeBegin", KeyEntry{KeyAction::kStripe, 0});
+    m.emplace("%ScreenDotBegin", KeyEntry{KeyAction::kDotType, 0});
+    m.emplace("%PathPoints_Closed:", KeyEntry{KeyAction::kPathClosed, 0});
+    m.emplace("%PathPoints:", KeyEntry{KeyAction::kPathPoints, 0});
+    m.emplace("%TextObjectTextUnicode:", KeyEntry{KeyAction::kText, 0});
+    m.emplace("%TextFontNameUnicode:", KeyEntry{KeyAction::kFontName, 0});
+    m.emplace("%CorrectionSpline_Original:", KeyEntry{KeyAction::kCurveOriginal, 0});
+    m.emplace("%CorrectionSpline_PostLevels:", KeyEntry{KeyAction::kCurvePostLevels, 0});
+    m.emplace("%Screen_CorrectionSpline:", KeyEntry{KeyAction::kCurveScreen, 0});
+    m.emplace("%StrokeGradient:", KeyEntry{KeyAction::kStrokeGradient, 0});
+    m.emplace("%FillGradient:", KeyEntry{KeyAction::kFillGradient, 0});
+    m.emplace("%PenFlatness:", KeyEntry{KeyAction::kPen, kPenFlatness});
+    m.emplace("%PenFlag:", KeyEntry{KeyAction::kPen, kPenFlag});
+    m.emplace("%PenLineJoin:", KeyEntry{KeyAction::kPen, kPenLineJoin});
+    m.emplace("%PenLineCap:", KeyEntry{KeyAction::kPen, kPenLineCap});
+    m.emplace("%PenMiterLimit:", KeyEntry{KeyAction::kPen, kPenMiterLimit});
+    m.emplace("%PenOverprintStroke:", KeyEntry{KeyAction::kPen, kPenOverprintStroke});
+    m.emplace("%PenOverprintFill:", KeyEntry{KeyAction::kPen, kPenOverprintFill});
+    m.emplace("%PenFillRule:", KeyEntry{KeyAction::kPen, kPenFillRule});
+    m.emplace("%PenPaintType:", KeyEntry{KeyAction::kPen, kPenPaintType});
+    m.emplace("%PenThick:", KeyEntry{KeyAction::kPen, kPenThick});
+    m.emplace("%TilesLineAction:", KeyEntry{KeyAction::kTilesLineAction, 0});
+    m.emplace("%GroupHasSameColor:", KeyEntry{KeyAction::kGroupHasSameColor, 0});
+    m.emplace("%GroupHasSameImage:", KeyEntry{KeyAction::kDropValue, 0});
+    m.emplace("%PathPoints_HandlesFixed:", KeyEntry{KeyAction::kDropValue, 0});
+    return m;
+  }();
+  return map;
+}
+
+bool StartsWith(const char* token, const char* prefix) {
+  return std::strncmp(token, prefix, std::strlen(prefix)) == 0;
+}
+
+// Goes back to a reading position passed a token ago.
+void ReturnTo(XFileReader* reader, int64_t position) {
+  while (reader->GetReadPosition() > position) {
+    if (reader->ReadCharBackward() == XFileReader::kEndOfData) break;
+  }
+}
+
+// A number truncated toward zero into the integer range (0 for a NaN).
+int32_t TruncateToInt32(double value) {
+  if (!(value == value)) return 0;
+  if (value >= 2147483647.0) return std::numeric_limits<int32_t>::max();
+  if (value <= -2147483648.0) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(value);
+}
+
+xPaintStyleObject* PenOf(ElementTransferRecord* record) {
+  if (record->itsPaintStyle == nullptr) {
+    record->itsPaintStyle = std::make_unique<xPaintStyleObject>();
+    record->itsPaintStyle->itsThickness = 0.1;
+  }
+  return record->itsPaintStyle.get();
+}
+
+// A run of colour key lines of one paint, the first token read: the paint
+// becomes a colour (black when it was none or a gradient), and every line
+// of the run goes into a working copy of it. The token that ends the run is
+// left unread for the next call.
+void ReadColorRun(XFileReader* reader, const char* prefix, char* token, xGradient_or_xColor** slot) {
+  if (*slot == nullptr) *slot = new xGradient_or_xColor();
+  xGradient_or_xColor* paint = *slot;
+  if (paint->itsColor == nullptr) paint->SetStandardColor(kPresetGrayBlack);
+  xColorObj working;
+  paint->CopyColorTo(&working);
+  for (;;) {
+    ReadColorKey(reader, prefix, token, &working);
+    const int64_t mark = reader->GetReadPosition();
+    if (reader->ReadToken(token, 0) != 0 || !StartsWith(token, prefix)) {
+      ReturnTo(reader, mark);
+      break;
+    }
+  }
+  paint->SetColor(&working);
+}
+
+int32_t ReadGradientInto(XFileReader* reader, xGradient_or_xColor** slot) {
+  xGradientObj gradient;
+  if (ReadGradientRecord(reader, &gradient, false) != 0) return 0;
+  if (*slot == nullptr) *slot = new xGradient_or_xColor();
+  (*slot)->SetGradient(&gradient);
+  return 1;
+}
+
+void ReadPenValue(XFileReader* reader, xPaintStyleObject* pen, int16_t field) {
+  switch (field) {
+    case kPenFlatness:
+      pen->itsFlatness = reader->ReadDouble(0);
+      break;
+    case kPenFlag:
+      pen->itsFlag = reader->ReadInt(0);
+      break;
+    case kPenLineJoin:
+      pen->itsLineJoin = reader->ReadInt(0);
+      break;
+    case kPenLineCap:
+      pen->itsLineCap = reader->ReadInt(0);
+      break;
+    case kPenMiterLimit:
+      pen->itsMiterLimit = reader->ReadDouble(0);
+      break;
+    case kPenOverprintStroke:
+      pen->itsOverprintStroke = reader->ReadInt(0);
+      break;
+    case kPenOverprintFill:
+      pen->itsOverprintFill = reader->ReadInt(0);
+      break;
+    case kPenFillRule:
+      pen->itsFillRule = reader->ReadInt(0);
+      break;
+    case kPenPaintType:
+      pen->itsPaintType = static_cast<PenPaintType>(reader->ReadInt(0));
+      break;
+    case kPenThick:
+      pen->itsThickness = reader->ReadDouble(0);
+      break;
+    default:
+      break;
+  }
+}
+
+void ReadValue(XFileReader* reader, const ValueKey& k, ElementRecordFields* r) {
+  switch (k.type) {
+    case ValueType::kInt:
+      r->*k.i = reader->ReadInt(0);
+      break;
+    case ValueType::kIntAsNumber:
+      r->*k.i = TruncateToInt32(reader->ReadDouble(0));
+      break;
+    case ValueType::kNumber: {
+      const double value = reader->ReadDouble(0);
+      r->*k.d = value;
+      if (k.companion != nullptr) r->*k.companion = k.divisor != 0 ? value / k.divisor : value * k.factor;
+      break;
+    }
+    case ValueType::kFlag:
+      r->*k.f = static_cast<uint8_t>(reader->ReadInt(0) & 0xFF);
+      break;
+  }
+}
+
+XCorrectionSpline* CurveSlot(std::shared_ptr<XCorrectionSpline>* slot) {
+  if (*slot == nullptr) *slot = std::make_shared<XCorrectionSpline>();
+  return slot->get();
+}
+
+XCustomBasePath* PathOf(ElementTransferRecord* record) {
+  if (record->itsBasePath == nullptr) {
+    InstallCustomBasePathServices();  // the record's deleter goes through them
+    record->itsBasePath.reset(new XCustomBasePath());
+  }
+  return record->itsBasePath.get();
+}
+
+xCFStringHandler* TextSlot(std::unique_ptr<xCFStringHandler>* slot) {
+  if (*slot == nullptr) *slot = std::make_unique<xCFStringHandler>();
+  return slot->get();
+}
+
+// The kinds that have no line-width modulation.
+bool KindWithoutLineWidth(ElementTypeCode kind) {
+  switch (kind) {
+    case 3001:
+    case 3002:
+    case 3010:
+    case 3011:
+    case 3020:
+    case 3101:
+      return true;
+    default:
+      return (kind >= 3201 && kind <= 3206) || (kind >= 1100 && kind <= 1103);
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+void WriteElementRecord(XFileReader* w, const ElementTransferRecord& r) {
+  if (w == nullptr) return;
+  WriteKey(w, "%Element");
+  for (int i = 0; i < 5; ++i) WriteLink(w, kLinkKeys[i], r.*kLinks[i]);
+  for (const ElementRecordLink& link : r.itsImageExceptions) WriteLink(w, "%itsImageException:", link);
+  for (const ElementRecordImageReference& ref : r.itsImageReferences) {
+    const int64_t number = LinkNumber(ref.element);
+    if (number < 0) continue;
+    WriteWhole(w, "%itsImageReference:", static_cast<double>(number));
+    w->WriteNumber(' ', 0, 0, ref.number);
+  }
+  for (const RefractionFontStripeRecord& stripe : r.itsStripes) WriteStripeRecord(w, stripe);
+  for (const ScreenDotTypeRecord& dot : r.itsDotTypes) WriteScreenDotRecord(w, dot);
+
+  for (size_t n = 0; n < std::size(kValueKeys); ++n) {
+    const ValueKey& k = kValueKeys[n];
+    switch (k.rule) {
+      case WriteRule::kDiffers:
+        if (ValueDiffers(k, r)) WriteValue(w, k, r);
+        break;
+      case WriteRule::kOnlyZero:
+        if (r.*k.i == 0) WriteValue(w, k, r);
+        break;
+      case WriteRule::kOnlyOne:
+        if (r.*k.i == 1) WriteValue(w, k, r);
+        break;
+      case WriteRule::kRepeatsPair:
+        if (r.*k.i != 1) {
+          WriteValue(w, k, r);
+          WriteValue(w, kValueKeys[n + 1], r);
+        }
+        break;
+      case WriteRule::kInPair:
+        break;
+      case WriteRule::kImageCurves:
+        WriteCorrectionSpline(w, "%CorrectionSpline_Original:", r.CorrectionSpline_Original.get());
+        WriteCorrectionSpline(w, "%CorrectionSpline_PostLevels:", r.CorrectionSpline_PostLevels.get());
+        break;
+      case WriteRule::kPenPaintPathTexts:
+        WriteMiddle(w, r);
+        break;
+      case WriteRule::kScreenCurve:
+        WriteCorrectionSpline(w, "%Screen_CorrectionSpline:", r.Screen_CorrectionSpline.get());
+        break;
+    }
+  }
+  w->WriteText("%ElementEnd", kCR, kCR);
+}
+
+void WriteElementsBlock(XFileReader* w, std::span<const ElementTransferRecord> records) {
+  if (w == nullptr) return;
+  w->WriteText("%ElementsBegin", kCR, kCR);
+  for (const ElementTransferRecord& record : records) WriteElementRecord(w, record);
+  w->WriteText("%ElementsEnd", kCR, kCR);
+}
+
+int32_t ReadElementKey(XFileReader* reader, ElementTransferRecord* r) {
+  if (reader == nullptr || r == nullptr) return 0;
+  char token[XFileReader::kTokenLimit + 1];
+  if (reader->ReadToken(token, 0) != 0) return 0;
+  if (token[0] != '%') return 1;  // a value of a key not known, skipped
+  if (std::strcmp(token, "%ElementEnd") == 0) return 0;
+  if (StartsWith(token, "%StrokeColor")) {
+    ReadColorRun(reader, "%StrokeColor", token, &PenOf(r)->itsStrokePaint);
+    return 1;
+  }
+  if (StartsWith(token, "%FillColor")) {
+    ReadColorRun(reader, "%FillColor", token, &PenOf(r)->itsFillPaint);
+    return 1;
+  }
+  const auto& map = KeyMap();
+  const auto found = map.find(std::string_view(token));
+  if (found == map.end()) return 1;
+  const KeyEntry entry = found->second;
+  switch (entry.action) {
+    case KeyAction::kValue:
+      ReadValue(reader, kValueKeys[entry.index], r);
+      break;
+    case KeyAction::kLink:
+      r->*kLinks[entry.index] = ElementRecordLink{nullptr, reader->ReadLong()};
+      break;
+    case KeyAction::kImageException:
+      r->itsImageExceptions.push_back(ElementRecordLink{nullptr, reader->ReadLong()});
+      break;
+    case KeyAction::kImageReference: {
+      const int64_t number = reader->ReadLong();
+      const int32_t referenceNumber = reader->ReadInt(0);
+      r->itsImageReferences.push_back(ElementRecordImageReference{ElementRecordLink{nullptr, number}, referenceNumber});
+      break;
+    }
+    case KeyAction::kStripe: {
+      RefractionFontStripeRecord stripe;
+      ReadStripeRecord(reader, &stripe);
+      r->itsStripes.push_back(std::move(stripe));
+      break;
+    }
+    case KeyAction::kDotType: {
+      ScreenDotTypeRecord dot;
+      ReadScreenDotRecord(reader, &dot);
+      r->itsDotTypes.push_back(std::move(dot));
+      break;
+    }
+    case KeyAction::kPathClosed: {
+      const int32_t closed = reader->ReadInt(0);
+      PathOf(r)->SetClosed(closed);
+      break;
+    }
+    case KeyAction::kPathPoints: {
+      const int32_t count = std::max(reader->ReadInt(0), 0);
+      XBasePathPoint* points = ReadPathPoints(reader, count);
+      if (points == nullptr && count > 0) break;  // no memory for them: the path stays as it was
+      PathOf(r)->AdoptPoints(points, count);
+      break;
+    }
+    case KeyAction::kText:
+      reader->ReadUnicodeValue(TextSlot(&r->itsText), 0);
+      break;
+    case KeyAction::kFontName:
+      reader->ReadUnicodeValue(TextSlot(&r->itsFontName), 0);
+      break;
+    case KeyAction::kCurveOriginal:
+    case KeyAction::kCurvePostLevels:
+    case KeyAction::kCurveScreen: {
+      std::shared_ptr<XCorrectionSpline>* slot = entry.action == KeyAction::kCurveOriginal ? &r->CorrectionSpline_Original
+                                                 : entry.action == KeyAction::kCurvePostLevels
+                                                     ? &r->CorrectionSpline_PostLevels
+                                                     : &r->Screen_CorrectionSpline;
+      XCorrectionSpline* curve = CurveSlot(slot);
+      ReadCorrectionSpline(reader, curve, reader->ReadInt(0));
+      break;
+    }
+    case KeyAction::kStrokeGradient:
+      return ReadGradientInto(reader, &PenOf(r)->itsStrokePaint);
+    case KeyAction::kFillGradient:
+      return ReadGradientInto(reader, &PenOf(r)->itsFillPaint);
+    case KeyAction::kPen:
+      ReadPenValue(reader, PenOf(r), entry.index);
+      break;
+    case KeyAction::kTilesLineAction:
+      ReadLegacyTilesLineAction(r, reader->ReadInt(0));
+      break;
+    case KeyAction::kGroupHasSameColor:
+      ReadLegacyGroupHasSameColor(r, reader->ReadInt(0));
+      break;
+    case KeyAction::kDropValue:
+      reader->ReadInt(0);
+      break;
+  }
+  return 1;
+}
+
+void UpgradeElementRecord(ElementTransferRecord* r, double version) {
+  if (r == nullptr) return;
+  // Before 4.3 the waves, circles and ellipses kept their size and place in
+  // the global transform.
+  if (version < 4.3) {
+    auto takeTransform = [r] {
+      r->RotationGrad = r->RealPovorotGrad;
+      r->RealRastX = r->RealRastY = 100;
+      r->RealSdvX = r->RealSdvY = 0;
+      r->RealPovorotGrad = 0;
+      r->RBegin *= 100;
+      r->REnd *= 100;
+    };
+    switch (r->TypeC) {
+      case 1:
+      case 4:
+        r->Ratio *= 100;
+        break;
+      case 101:
+        r->Width = r->RealRastX;
+        r->Height = r->RealRastY;
+        r->StartX = r->RealSdvX;
+        r->StartY = r->RealSdvY;
+        r->LineDefinedAs = 0;
+        takeTransform();
+        break;
+      case 102:
+      case 103:
+        r->Width = 2 * r->RealRastX;
+        r->Height = 2 * r->RealRastY;
+        r->CenterX = r->RealSdvX;
+        r->CenterY = r->RealSdvY;
+        takeTransform();
+        break;
+      case 903: {
+        const double t = 0.25 - std::atan(r->Ratio) / (2 * kPi);
+        r->Width = 2 * r->RealRastX * std::cos(2 * kPi * t);
+        r->Height = 2 * r->RealRastY * std::sin(2 * kPi * t);
+        r->Ratio = 0;
+        r->CenterX = r->RealSdvX;
+        r->CenterY = r->RealSdvY;
+        takeTransform();
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  // Up to 4.8 the points of a free path were kept around its original centre.
+  if (version <= 4.8 && r->TypeC == 950 && r->itsBasePath != nullptr) {
+    XCustomBasePath* path = r->itsBasePath.get();
+    const double dx = r->originalCenterX;
+    const double dy = r->originalCenterY;
+    for (int32_t i = 0; path->itsPoints != nullptr && i < path->itsCount; ++i) {
+      XBasePathPoint& point = path->itsPoints[i];
+      for (PathPoint* q : {&point.p, &point.in, &point.out}) {
+        q->x += dx;
+        q->y += dy;
+      }
+    }
+  }
+  if (KindWithoutLineWidth(r->TypeC)) r->IsLW = 0;
+  // Up to 5.0 the modulation's phase was counted from a quarter turn later;
+  // the element derives the radians from the degrees.
+  if (version <= 5.0 && r->IsLW != 0) r->LWpPhGrad -= 90;
+}
+
+int32_t ReadElementsBlock(XFileReader* reader, std::span<ElementTransferRecord> records, double version) {
+  if (reader == nullptr) return 0;
+  char token[XFileReader::kTokenLimit + 1];
+  for (;;) {
+    if (reader->ReadToken(token, 0) != 0) return 0;
+    if (std::strcmp(token, "%ElementsBegin") == 0) break;
+    if (std::strcmp(token, "%%EOF") == 0) return 0;
+  }
+  int32_t filled = 0;
+  // Records beyond those announced are read here and dropped: nothing is
+  // stored past the end of the array.
+  ElementTransferRecord extra;
+  while (reader->ReadToken(token, 0) == 0 && std::strcmp(token, "%ElementsEnd") != 0) {
+    if (std::strcmp(token, "%Element") != 0) continue;
+    const bool inArray = static_cast<size_t>(filled) < records.size();
+    ElementTransferRecord* record = inArray ? &records[static_cast<size_t>(filled)] : &extra;
+    InitElementTransferRecord(record);
+    while (ReadElementKey(reader, record) != 0) {
+    }
+    UpgradeElementRecord(record, version);
+    if (inArray) ++filled;
+  }
+  return filled;
+}

@@ -1,0 +1,79 @@
+// An export task: one large compound of an element formatted as Illustrator
+// or PDF text on a worker thread, into a private memory stream, while the
+// calling thread goes on with the element's other compounds. The calling
+// thread appends the task's text to its own output stream once the task has
+// finished and every earlier task's text is out (XElement::
+// CollectExportTasks), so the texts of tasks keep the order of their
+// compounds.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "foundation/ClassInfo.h"
+#include "foundation/MemBlock.h"
+
+class CompoundSplineObject;
+class PathEmitter;
+class XElement;
+class XFileReader;
+class XGPane;
+
+// Compounds with at least this many segments are formatted by a task.
+inline constexpr int32_t kExportTaskMinSegments = 500;
+// Bytes of text reserved up front per segment, and the growth step of the
+// task's memory stream.
+inline constexpr int64_t kExportTaskBytesPerSegment = 300;
+inline constexpr int64_t kExportTaskGrowthStep = 65536;
+// Thread kind of the tasks.
+inline constexpr int32_t kExportTaskThreadKind = 2;
+
+class XExportSplineTask {
+  SPIRELLE_ROOT_CLASS_INFO
+ public:
+  // The buffer (300 bytes per segment), its memory writer and the task's
+  // own emitter (the caller's target's stream emitter, over the writer) are
+  // made here; allocation failures throw. Without a stream emitter the task
+  // cannot format (HasOwnTarget is false) and is not started.
+  XExportSplineTask(CompoundSplineObject* compound, int32_t segmentCount, PathEmitter* target, XGPane* canvas,
+                    int32_t mode, int32_t selector, const XElement* selectingElement, int32_t pass);
+  XExportSplineTask(const XExportSplineTask&) = delete;
+  XExportSplineTask& operator=(const XExportSplineTask&) = delete;
+  // Deletes the writer and frees the buffer. Never while the worker runs.
+  virtual ~XExportSplineTask();
+
+  // On the calling thread, once finished: the text goes to the caller's
+  // output stream (nothing without one). When the worker failed (its
+  // formatting threw, or it never started) the compound is written through
+  // the caller's target here instead, so that it is never missing or cut
+  // short in the output.
+  virtual void AppendOutput();
+  // Starts the worker (thread kind 2); finished (and failed) at once when
+  // no thread can start.
+  virtual void Start();
+
+  bool HasOwnTarget() const { return itsOwnTarget != nullptr; }
+  bool IsFinished() const { return itsFinished.load(std::memory_order_acquire) != 0; }
+  bool HasFailed() const { return itsFailed.load(std::memory_order_acquire) != 0; }
+  // The worker body.
+  static void Run(XExportSplineTask* task);
+
+  // Fields, in order. finished and failed are written by the worker
+  // (release) before anything else of the task may be touched by the
+  // calling thread, which reads them with acquire.
+  std::atomic<int32_t> itsFinished{0};
+  SizedBlock itsBuffer = nullptr;                // owned
+  std::unique_ptr<XFileReader> itsWriter;        // over itsBuffer
+  std::unique_ptr<PathEmitter> itsOwnTarget;     // no draw context; writes to itsWriter
+  CompoundSplineObject* itsCompound = nullptr;   // not owned
+  XFileReader* itsOutputStream = nullptr;        // the caller's stream; not owned
+  XGPane* itsCanvas = nullptr;
+  int32_t itsMode = 0;
+  int32_t itsSelector = 0;
+  int32_t itsPass = 0;
+  const XElement* itsSelectingElement = nullptr;
+  // The caller's target, through which a failed task's compound is written.
+  PathEmitter* itsCallerTarget = nullptr;
+  std::atomic<int32_t> itsFailed{0};
+};

@@ -1,0 +1,218 @@
+// The parameter summaries: which values of which kind go into which text, in
+// which order, with which units and separators.
+#include "elements/Summaries.h"
+
+#include <cmath>
+#include <initializer_list>
+
+#include "elements/Base.h"
+#include "elements/Element.h"
+#include "foundation/Numbers.h"
+#include "foundation/StringHandler.h"
+
+namespace {
+
+// Lengths are stated in points until the shell gives the application's
+// length unit.
+constexpr int32_t kSummaryLengthUnit = kLengthPoint;
+
+// Appends the values of a tuple in order, leaving out its trailing zeros: a
+// value is written when it or any value after it is not 0.
+struct CascadeValue {
+  int32_t unitType;
+  int32_t separatorMode;
+  double value;
+};
+
+template <size_t N>
+void AppendCascade(xCFStringHandler* text, const CascadeValue (&values)[N]) {
+  size_t count = N;
+  while (count > 0 && values[count - 1].value == 0) --count;
+  for (size_t i = 0; i < count; ++i) {
+    FormatParameterValue(text, values[i].unitType, values[i].separatorMode, values[i].value);
+  }
+}
+
+bool IsWaveKind(ElementTypeCode kind) {
+  return (kind >= 1 && kind <= 22) || kind == kKindCurveTest;
+}
+
+// The kinds that state their wave's second step, RastX.
+bool HasSecondStep(ElementTypeCode kind) {
+  return kind == 2 || kind == 3 || kind == 6 || kind == 19 || kind == 21;
+}
+
+void AppendLengths(xCFStringHandler* text, std::initializer_list<double> values) {
+  for (double v : values) FormatParameterValue(text, kSummaryLength, kSummarySeparatorIfText, v);
+}
+
+void AppendOffsetBase(xCFStringHandler* text, int32_t type, double value) {
+  FormatParameterValue(text, type == 2 ? kSummaryPercent : kSummaryLength, kSummarySeparatorIfText, value);
+}
+
+}  // namespace
+
+void FormatParameterValue(xCFStringHandler* text, int32_t unitType, int32_t separatorMode, double value) {
+  if (text == nullptr) return;
+  if (separatorMode == kSummarySeparatorAlways ||
+      (separatorMode == kSummarySeparatorIfText && !text->IsEmpty())) {
+    text->AppendResString(kSummaryStringList, kSummarySeparatorItem);
+  }
+  switch (unitType) {
+    case kSummaryPlain:
+      text->AppendNumber(-1, true, value);
+      break;
+    case kSummaryDegrees:
+      text->AppendNumber(-1, true, value);
+      text->AppendResString(kSummaryUnitList, kSummaryDegreeItem);
+      break;
+    case kSummaryPercent:
+      text->AppendNumber(-1, true, value);
+      text->AppendResString(kSummaryStringList, kSummaryPercentItem);
+      break;
+    default:
+      AppendSummaryLength(text, value);
+      break;
+  }
+}
+
+void AppendSummaryLength(xCFStringHandler* text, double value) {
+  if (text != nullptr) text->AppendMeasure(kSummaryLengthUnit, -1, true, false, value);
+}
+
+void AssignSummary(xCFStringHandler** field, const xCFStringHandler& text) {
+  if (field == nullptr) return;
+  if (*field == nullptr) *field = new xCFStringHandler();
+  (*field)->Assign(&text);
+}
+
+void XElement::UpdateSummaries() {
+  UpdateShortSummary();
+  UpdateLongSummary();
+  UpdateExtraSummaries();
+}
+
+void XElement::UpdateShortSummary() {
+  xCFStringHandler text;
+  const ElementTypeCode kind = TypeC;
+  if (IsWaveKind(kind) && kind != kKindCurveSup && kind != kKindCurveOffset) {
+    FormatParameterValue(&text, kSummaryPlain, kSummarySeparatorIfText, Freq);
+    if (PhasaGrad != 0) FormatParameterValue(&text, kSummaryDegrees, kSummarySeparatorIfText, PhasaGrad);
+  } else if (kind == kKindCurveSup) {
+    FormatParameterValue(&text, kSummaryPercent, kSummarySeparatorIfText, Ratio);
+  } else if (kind == kKindCurveOffset) {
+    FormatParameterValue(&text, kSummaryLength, kSummarySeparatorIfText, SdvY);
+    if (SdvX != 0) FormatParameterValue(&text, kSummaryLength, kSummarySeparatorIfText, SdvX);
+  } else if (kind == kKindCutSquare || kind == kKindCutFrame3) {
+    FormatParameterValue(&text, kSummaryLength, kSummarySeparatorIfText, Width);
+    if (Width != Height && IsHeight == 1) {
+      text.AppendResString(kSummaryStringList, kSummaryByItem);
+      AppendSummaryLength(&text, Height);
+    }
+  } else if (kind == kKindCutLine || kind == kKindCutTriangle60 || kind == kKindCutTriangle90) {
+    FormatParameterValue(&text, kSummaryLength, kSummarySeparatorIfText, Width);
+  }
+  AssignSummary(&ShortSummary, text);
+}
+
+void XElement::UpdateLongSummary() {
+  xCFStringHandler text;
+  const ElementTypeCode kind = TypeC;
+  if (IsWaveKind(kind) && kind != kKindCurvePolygon && kind != kKindCurveOffset) {
+    if (itsAncestor2 != nullptr) {
+      if (HasSecondStep(kind)) FormatParameterValue(&text, kSummaryLength, kSummarySeparatorIfText, RastX);
+      const bool second = IsOffsetBase2 != 0 && OffsetBase2 != 0;
+      if (OffsetBase1 != 0 || second) {
+        AppendOffsetBase(&text, OffsetBase1Type, OffsetBase1);
+        if (second) AppendOffsetBase(&text, OffsetBase2Type, OffsetBase2);
+      }
+    } else {
+      FormatParameterValue(&text, kSummaryLength, kSummarySeparatorIfText, RastY);
+      if (HasSecondStep(kind)) FormatParameterValue(&text, kSummaryLength, kSummarySeparatorIfText, RastX);
+      AppendCascade(&text, {CascadeValue{kSummaryLength, kSummarySeparatorIfText, SdvY},
+                            CascadeValue{kSummaryLength, kSummarySeparatorIfText, SdvX},
+                            CascadeValue{kSummaryDegrees, kSummarySeparatorAlways, PovorotGrad}});
+    }
+  } else if (kind == kKindCurvePolygon) {
+    AppendCascade(&text, {CascadeValue{kSummaryLength, kSummarySeparatorIfText, SdvY},
+                          CascadeValue{kSummaryLength, kSummarySeparatorIfText, SdvX}});
+  } else if (kind == kKindBaseLine) {
+    if (LineDefinedAs == 3) {
+      AppendLengths(&text, {StartX, StartY, EndX, EndY});
+    } else {
+      FormatParameterValue(&text, kSummaryDegrees, kSummarySeparatorAlways, RotationGrad);
+      if (LineDefinedAs == 2) AppendLengths(&text, {CenterX, CenterY});
+      if (LineDefinedAs == 1) AppendLengths(&text, {EndX, EndY});
+      if (LineDefinedAs == 0) AppendLengths(&text, {StartX, StartY});
+    }
+  } else if (kind == kKindBaseCircle || kind == kKindBaseSpiral || kind == kKindBaseSquare) {
+    FormatParameterValue(&text, kSummaryDegrees, kSummarySeparatorAlways, RotationGrad);
+    AppendLengths(&text, {CenterX, CenterY});
+    if (StartArc != 0 || DeltaArc != 360) {
+      FormatParameterValue(&text, kSummaryDegrees, kSummarySeparatorIfText, StartArc);
+      FormatParameterValue(&text, kSummaryDegrees, kSummarySeparatorIfText, DeltaArc);
+    }
+  } else if (kind == kKindBaseSpline) {
+    AppendLengths(&text, {StartX, StartY, EndX, EndY});
+  } else if (kind == kKindImage || kind == kKindGroupImage || kind == kKindImageMerge || kind == kKindText ||
+             kind == kKindTextOnCurve || kind == kKindLinesSet || kind == kKindRefractionFont ||
+             kind == kKindScreenObject) {
+    FormatParameterValue(&text, kSummaryDegrees, kSummarySeparatorAlways, RotationGrad);
+    AppendLengths(&text, {CenterX, CenterY});
+  }
+  AssignSummary(&LongSummary, text);
+}
+
+void XElement::UpdateExtraSummaries() {
+  xCFStringHandler scale;
+  FormatParameterValue(&scale, kSummaryPlain, kSummarySeparatorIfText, RealRastX);
+  if (RealRastY != RealRastX) FormatParameterValue(&scale, kSummaryPlain, kSummarySeparatorIfText, RealRastY);
+  // One percent sign for both numbers.
+  scale.AppendResString(kSummaryStringList, kSummaryPercentItem);
+  if (RealPovorotGrad != 0) FormatParameterValue(&scale, kSummaryDegrees, kSummarySeparatorIfText, RealPovorotGrad);
+  AssignSummary(&ExtraSummaryA, scale);
+
+  xCFStringHandler shift;
+  AppendCascade(&shift, {CascadeValue{kSummaryLength, kSummarySeparatorIfText, RealSdvX},
+                         CascadeValue{kSummaryLength, kSummarySeparatorIfText, RealSdvY},
+                         CascadeValue{kSummaryDegrees, kSummarySeparatorIfText, RealSkewX},
+                         CascadeValue{kSummaryDegrees, kSummarySeparatorIfText, RealSkewY}});
+  AssignSummary(&ExtraSummaryB, shift);
+}
+
+void XBase::UpdateShortSummary() {
+  xCFStringHandler text;
+  switch (TypeC) {
+    case kKindBaseLine:
+      FormatParameterValue(&text, kSummaryLength, kSummarySeparatorIfText,
+                           LineDefinedAs == 3 ? std::hypot(EndX - StartX, EndY - StartY) : Width);
+      break;
+    case kKindBaseCircle:
+    case kKindBaseSquare:
+      FormatParameterValue(&text, kSummaryLength, kSummarySeparatorIfText, Width);
+      if (IsHeight == 1 && Height != Width) {
+        text.AppendResString(kSummaryStringList, kSummaryByItem);
+        FormatParameterValue(&text, kSummaryLength, kSummarySeparatorNever, Height);
+      }
+      break;
+    case kKindBaseSpiral:
+      FormatParameterValue(&text, kSummaryPlain, kSummarySeparatorIfText, Freq);
+      for (double v : {RBegin, REnd, RPower}) {
+        if (v != 0) FormatParameterValue(&text, kSummaryLength, kSummarySeparatorIfText, v);
+      }
+      break;
+    case kKindBaseSpline:
+      FormatParameterValue(&text, kSummaryLength, kSummarySeparatorIfText, std::hypot(EndX - StartX, EndY - StartY));
+      break;
+    case kKindBasePath: {
+      int32_t points = GetBasePointCount();
+      if (points > 0 && IsBasePathClosed()) --points;
+      FormatParameterValue(&text, kSummaryPlain, kSummarySeparatorIfText, points);
+      break;
+    }
+    default:
+      XElement::UpdateShortSummary();
+      return;
+  }
+  AssignSummary(&ShortSummary, text);
+}

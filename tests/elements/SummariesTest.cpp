@@ -1,0 +1,226 @@
+// The parameter summaries: which values of which kind go into which text,
+// with their units, separators and the trailing-zero cascades.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "elements/Base.h"
+#include "elements/CurveElement.h"
+#include "elements/Element.h"
+#include "elements/Summaries.h"
+#include "foundation/AppCore.h"
+#include "foundation/StringHandler.h"
+
+namespace {
+
+std::string Text(const xCFStringHandler* h) {
+  return h != nullptr && h->GetCFString() ? h->GetCFString().ToUTF8() : "";
+}
+
+class Summaries : public ::testing::Test {
+ protected:
+  static std::string Res(int32_t list, int32_t item) {
+    xCFStringHandler h;
+    gApplicationCore->LoadResString(&h, list, item);
+    return Text(&h);
+  }
+  std::string Sep() const { return Res(3002, 17); }
+  std::string Deg() const { return Res(3004, 9); }
+  std::string Pct() const { return Res(3002, 7); }
+  std::string By() const { return Res(3002, 10); }
+
+  CApplicationCore itsApp;  // the resource strings are found through it
+};
+
+TEST_F(Summaries, TheTextsExistAndDiffer) {
+  for (const std::string& s : {Sep(), Deg(), Pct(), By()}) EXPECT_FALSE(s.empty());
+  EXPECT_NE(Sep(), By());
+}
+
+TEST_F(Summaries, FormatParameterValueSeparatorsAndUnits) {
+  xCFStringHandler text;
+  FormatParameterValue(&text, kSummaryPlain, kSummarySeparatorIfText, 12);  // empty: no separator
+  FormatParameterValue(&text, kSummaryDegrees, kSummarySeparatorIfText, 30);
+  FormatParameterValue(&text, kSummaryPercent, kSummarySeparatorNever, 2.5);
+  FormatParameterValue(&text, kSummaryLength, 7, 0.125);  // any other mode: never
+  EXPECT_EQ(Text(&text), "12" + Sep() + "30" + Deg() + "2.5" + Pct() + "0.125");
+  xCFStringHandler always;
+  FormatParameterValue(&always, kSummaryLength, kSummarySeparatorAlways, 5);
+  EXPECT_EQ(Text(&always), Sep() + "5");
+}
+
+TEST_F(Summaries, ShortSummaryByKind) {
+  struct Case {
+    ElementTypeCode kind;
+    double freq, phase, ratio, sdvY, sdvX, width, height;
+    int32_t isHeight;
+    const char* expected;  // # separator, ° degrees, % percent, x the width-height word
+  };
+  const Case cases[] = {
+      {1, 12, 0, 0, 0, 0, 0, 0, 0, "12"},
+      {1, 12, 30, 0, 0, 0, 0, 0, 0, "12#30°"},
+      {99, 3, 0, 0, 0, 0, 0, 0, 0, "3"},
+      {5, 7, 0, 0, 0, 0, 0, 0, 0, "7"},
+      {4, 12, 30, 80, 0, 0, 0, 0, 0, "80%"},
+      {9, 0, 0, 0, 2, 0, 0, 0, 0, "2"},
+      {9, 0, 0, 0, 2, 3, 0, 0, 0, "2#3"},
+      {3001, 0, 0, 0, 0, 0, 10, 20, 0, "10"},
+      {3001, 0, 0, 0, 0, 0, 10, 20, 1, "10x20"},
+      {3203, 0, 0, 0, 0, 0, 10, 10, 1, "10"},
+      {3002, 0, 0, 0, 0, 0, 10, 20, 1, "10"},
+      {0, 12, 30, 0, 0, 0, 10, 0, 0, ""},
+      {1100, 12, 30, 0, 0, 0, 10, 20, 1, ""},
+      {1000, 12, 30, 0, 0, 0, 10, 20, 1, ""},
+  };
+  for (const Case& c : cases) {
+    XElement e;
+    e.TypeC = c.kind;
+    e.Freq = c.freq;
+    e.PhasaGrad = c.phase;
+    e.Ratio = c.ratio;
+    e.SdvY = c.sdvY;
+    e.SdvX = c.sdvX;
+    e.Width = c.width;
+    e.Height = c.height;
+    e.IsHeight = c.isHeight;
+    e.UpdateShortSummary();
+    std::string expected;
+    for (const char* p = c.expected; *p; ++p) {
+      if (*p == '#') expected += Sep();
+      else if (*p == 'x') expected += By();
+      else if (std::string(p, 2) == "°") expected += Deg(), ++p;
+      else if (*p == '%') expected += Pct();
+      else expected += *p;
+    }
+    EXPECT_EQ(Text(e.ShortSummary), expected) << c.kind << " " << c.expected;
+  }
+}
+
+TEST_F(Summaries, LongSummaryCascadesAndBases) {
+  XElement curve;
+  curve.TypeC = 1;
+  curve.RastY = 4;
+  curve.SdvY = 0;
+  curve.SdvX = 5;
+  curve.PovorotGrad = 0;
+  curve.UpdateLongSummary();
+  // RastY, then SdvY 0 and SdvX 5 (a later value is not 0), no angle.
+  EXPECT_EQ(Text(curve.LongSummary), "4" + Sep() + "0" + Sep() + "5");
+  curve.SdvX = 0;
+  curve.UpdateLongSummary();
+  EXPECT_EQ(Text(curve.LongSummary), "4");
+  curve.PovorotGrad = 15;
+  curve.TypeC = 2;  // a kind with a second step
+  curve.RastX = 6;
+  curve.UpdateLongSummary();
+  EXPECT_EQ(Text(curve.LongSummary), "4" + Sep() + "6" + Sep() + "0" + Sep() + "0" + Sep() + "15" + Deg());
+
+  // Between two bases: the offsets, in percent by their types.
+  XElement between;
+  XElement second;
+  between.TypeC = 1;
+  between.itsAncestor2 = &second;
+  between.OffsetBase1 = 0;
+  between.IsOffsetBase2 = 1;
+  between.OffsetBase2 = 40;
+  between.OffsetBase2Type = 2;
+  between.UpdateLongSummary();
+  EXPECT_EQ(Text(between.LongSummary), "0" + Sep() + "40" + Pct());
+  between.IsOffsetBase2 = 0;
+  between.UpdateLongSummary();
+  EXPECT_EQ(Text(between.LongSummary), "");
+  between.itsAncestor2 = nullptr;
+
+  XElement line;
+  line.TypeC = kKindBaseLine;
+  line.LineDefinedAs = 2;
+  line.RotationGrad = 0;
+  line.CenterX = 1;
+  line.CenterY = 2;
+  line.UpdateLongSummary();
+  EXPECT_EQ(Text(line.LongSummary), Sep() + "0" + Deg() + Sep() + "1" + Sep() + "2");
+
+  XElement circle;
+  circle.TypeC = kKindBaseCircle;
+  circle.RotationGrad = 10;
+  circle.CenterX = 1;
+  circle.CenterY = 2;
+  circle.StartArc = 0;
+  circle.DeltaArc = 360;
+  circle.UpdateLongSummary();
+  EXPECT_EQ(Text(circle.LongSummary), Sep() + "10" + Deg() + Sep() + "1" + Sep() + "2");
+  circle.DeltaArc = 90;
+  circle.UpdateLongSummary();
+  EXPECT_EQ(Text(circle.LongSummary), Sep() + "10" + Deg() + Sep() + "1" + Sep() + "2" + Sep() + "0" + Deg() + Sep() +
+                                          "90" + Deg());
+
+  XElement group;
+  group.TypeC = 1100;
+  group.RotationGrad = 10;
+  group.UpdateLongSummary();
+  EXPECT_EQ(Text(group.LongSummary), "");
+}
+
+TEST_F(Summaries, ExtraSummariesScaleRotationShiftSkew) {
+  XElement e;
+  e.RealRastX = 100;
+  e.RealRastY = 100;
+  e.RealPovorotGrad = 0;
+  e.UpdateExtraSummaries();
+  EXPECT_EQ(Text(e.ExtraSummaryA), "100" + Pct());
+  EXPECT_EQ(Text(e.ExtraSummaryB), "");
+  e.RealRastY = 50;
+  e.RealPovorotGrad = 45;
+  e.RealSdvY = 3;
+  e.UpdateExtraSummaries();
+  EXPECT_EQ(Text(e.ExtraSummaryA), "100" + Sep() + "50" + Pct() + Sep() + "45" + Deg());
+  EXPECT_EQ(Text(e.ExtraSummaryB), "0" + Sep() + "3");
+  e.RealSkewY = 2;
+  e.UpdateExtraSummaries();
+  EXPECT_EQ(Text(e.ExtraSummaryB), "0" + Sep() + "3" + Sep() + "0" + Deg() + Sep() + "2" + Deg());
+
+  // UpdateSummaries builds all four, reusing the strings.
+  xCFStringHandler* before = e.ExtraSummaryA;
+  e.TypeC = 1;
+  e.Freq = 8;
+  e.UpdateSummaries();
+  EXPECT_EQ(e.ExtraSummaryA, before);
+  EXPECT_EQ(Text(e.ShortSummary), "8");
+  ASSERT_NE(e.LongSummary, nullptr);
+}
+
+TEST_F(Summaries, BaseKindsStateTheirOwnMainValue) {
+  XBase line;
+  line.SetKindCode(kKindBaseLine);
+  line.LineDefinedAs = 3;
+  line.StartX = 0, line.StartY = 0, line.EndX = 3, line.EndY = 4;
+  line.UpdateShortSummary();
+  EXPECT_EQ(Text(line.ShortSummary), "5");
+
+  XBase square;
+  square.SetKindCode(kKindBaseSquare);
+  square.Width = 10;
+  square.Height = 20;
+  square.IsHeight = 1;
+  square.UpdateShortSummary();
+  EXPECT_EQ(Text(square.ShortSummary), "10" + By() + "20");
+  square.IsHeight = 0;
+  square.UpdateShortSummary();
+  EXPECT_EQ(Text(square.ShortSummary), "10");
+
+  XBase spiral;
+  spiral.SetKindCode(kKindBaseSpiral);
+  spiral.Freq = 6;
+  spiral.RBegin = 0;
+  spiral.REnd = 2;
+  spiral.RPower = 0;
+  spiral.UpdateShortSummary();
+  EXPECT_EQ(Text(spiral.ShortSummary), "6" + Sep() + "2");
+
+  XBase path;
+  path.SetKindCode(kKindBasePath);
+  path.UpdateShortSummary();
+  EXPECT_EQ(Text(path.ShortSummary), "0");  // no path yet
+}
+
+}  // namespace
