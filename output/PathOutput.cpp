@@ -111,6 +111,15 @@ void PathOutputTarget::PSRestoreGState() {
   ::PSRestoreGState(itsMode, itsStream);
 }
 
+XFileReader* PathOutputTarget::GetOutputStream() const {
+  return itsMode != PathOutScreen ? itsStream : nullptr;
+}
+
+std::unique_ptr<PathEmitter> PathOutputTarget::NewStreamEmitter(XFileReader* stream) const {
+  if (itsMode == PathOutScreen) return nullptr;
+  return MakeTaskTarget(stream);
+}
+
 int32_t PathOutputTarget::EmitPath(SplinePoints* path, XElement* owner, XGPane*, int32_t outputMode,
                                    int32_t flag, bool severalPaths, const xPaintStyleObject* workingPen,
                                    const xPaintStyleObject* compoundPen) {
