@@ -597,7 +597,9 @@ int32_t CompoundSplineObject::EmitPaths(PathEmitter* target, XGPane* pane, int32
           }
         }
         sum += run.EmitEach(&fill, 0, several);
-        target->EmitPathPaint(itsOwner, pane, 0, outputMode, &fill);
+        // Illustrator output paints every path as it is written; a second
+        // paint there would be painting operators without a path.
+        if (outputMode != kOutputIllustrator) target->EmitPathPaint(itsOwner, pane, 0, outputMode, &fill);
         if (fillOpenedCompound) target->AIEndCompound();
       }
     }
@@ -613,7 +615,8 @@ int32_t CompoundSplineObject::EmitPaths(PathEmitter* target, XGPane* pane, int32
         openedCompound = true;
       }
       sum += run.EmitEach(&pen, answer, several);
-      target->EmitPathPaint(itsOwner, pane, answer == 2 ? 0 : 1, outputMode, &pen);
+      if (outputMode != kOutputIllustrator)
+        target->EmitPathPaint(itsOwner, pane, answer == 2 ? 0 : 1, outputMode, &pen);
       if (openedCompound) target->AIEndCompound();
     }
     if (openedGroup) target->AIEndGroup();

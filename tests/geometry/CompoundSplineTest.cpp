@@ -422,8 +422,13 @@ TEST_F(CompoundSplineTest, EmitPathsWritesOneCompoundPathPerRun) {
   c.itsPen->itsStrokePaint->SetGradient(&gradient);
   RecordingEmitter separate;
   EXPECT_EQ(c.EmitPaths(&separate, kPane, kOutputIllustrator, kSelectUnclipped, nullptr, 0), 4);
-  EXPECT_EQ(separate.calls, (V{"u", "*u", "path1 f0 several t2", "path2 f0 several t2", "paint0 t2", "*U",
-                               "*u", "path1 f1 several t1", "path2 f1 several t1", "paint1 t1", "*U", "U"}));
+  // Illustrator paths are painted as they are written: no paint follows them.
+  EXPECT_EQ(separate.calls, (V{"u", "*u", "path1 f0 several t2", "path2 f0 several t2", "*U", "*u",
+                               "path1 f1 several t1", "path2 f1 several t1", "*U", "U"}));
+  RecordingEmitter separatePDF;
+  c.EmitPaths(&separatePDF, kPane, kOutputPDF, kSelectUnclipped, nullptr, 0);
+  EXPECT_EQ(separatePDF.calls, (V{"path1 f0 several t2", "path2 f0 several t2", "paint0 t2",
+                                  "path1 f1 several t1", "path2 f1 several t1", "paint1 t1"}));
   RecordingEmitter together;
   together.itsGradientSetting = 1;  // paths scanned: no side widths, no separate stroke
   c.EmitPaths(&together, kPane, kOutputIllustrator, kSelectUnclipped, nullptr, 0);

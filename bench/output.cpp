@@ -1,0 +1,182 @@
+// Speed of path output: a rosette of 200 closed curves of 500 cubic
+// segments each (100,000 segments) written as PDF page content into a
+// memory stream, each curve a path painted as a stroke. Reported as bytes of
+// content per second.
+//
+// Anchor: cairo's PDF surface stroking the same segments (a move, the
+// curves, a stroke per curve) and finishing its document into a sink that
+// only counts the bytes. BM_OutputRatio alternates the two and reports the
+// median ratio of our time to cairo's, the figure to read on a machine
+// shared with other work.
+#include <benchmark/benchmark.h>
+#include <cairo-pdf.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+#include "colour/ColorObj.h"
+#include "colour/Paint.h"
+#include "colour/PaintStyle.h"
+#include "foundation/FileReader.h"
+#include "foundation/MemBlock.h"
+#include "geometry/CurveData.h"
+#include "geometry/SplinePoints.h"
+#include "output/PathOutput.h"
+
+namespace {
+
+constexpr int32_t kCurves = 200;
+constexpr int32_t kSegments = 500;
+constexpr double kPage = 600;
+
+class Page : public OutputPane {
+ public:
+  void GetPageSize(double* w, double* h) const override { *w = kPage, *h = kPage; }
+  void PathMoveTo(const PathPoint&) override {}
+  void PathLineTo(const PathPoint&) override {}
+  void PathCurveTo(const PathPoint&, const PathPoint&, const PathPoint&) override {}
+  void CloseSubpath() override {}
+  void ResetPath() override {}
+  void SaveState() override {}
+  void RestoreState() override {}
+  void DrawContextPath(XElement*, int32_t, PathPaintKind, const xPaintStyleObject*) override {}
+  int32_t GetDrawMode() const override { return 0; }
+  int32_t GetPointMarkFlags() const override { return 0; }
+  void GetDocumentArea(xBoundsRect*) const override {}
+  double GetZoomPercent() const override { return 100; }
+  double GetBackingScale() const override { return 1; }
+  void DrawHandleMarker(const PathPoint&, int32_t) override {}
+};
+
+// Curve k: r = 200 + 60 sin(9 t), turned by k / 200 of a wave, as cubics
+// whose handles follow the derivative.
+std::unique_ptr<SplinePoints> RosetteCurve(int32_t k, const xPaintStyleObject& pen) {
+  auto path = std::make_unique<SplinePoints>(nullptr, 0, 0, &pen);
+  auto* curve = new CurveDataObject();
+  curve->AllocateSegments(kSegments);
+  const double h = 2 * std::numbers::pi / kSegments;
+  const double phase = k * (2 * std::numbers::pi / 9) / kCurves;
+  auto at = [&](int i, PathPoint* p, PathPoint* d) {
+    const double t = i * h, a = t + phase, r = 200 + 60 * std::sin(9 * t), dr = 540 * std::cos(9 * t);
+    *p = PathPoint{r * std::cos(a), r * std::sin(a)};
+    *d = PathPoint{dr * std::cos(a) - r * std::sin(a), dr * std::sin(a) + r * std::cos(a)};
+  };
+  for (int32_t i = 0; i < kSegments; ++i) {
+    PathPoint p0, d0, p3, d1;
+    at(i, &p0, &d0);
+    at(i + 1 == kSegments ? 0 : i + 1, &p3, &d1);
+    PathSegment& s = curve->GetSegments()[i];
+    s = PathSegment{};
+    s.p0 = p0;
+    s.p1 = PathPoint{p0.x + d0.x * h / 3, p0.y + d0.y * h / 3};
+    s.p2 = PathPoint{p3.x - d1.x * h / 3, p3.y - d1.y * h / 3};
+    s.p3 = p3;
+    PrepareSegment(&s, nullptr, nullptr, nullptr, nullptr);
+  }
+  curve->SetSegmentCount(kSegments);
+  curve->SetClosed(1);
+  path->SetMainCurve(curve, false);
+  return path;
+}
+
+struct Setup {
+  xPaintStyleObject pen;
+  std::vector<std::unique_ptr<SplinePoints>> curves;
+  Page page;
+  Setup() {
+    pen.itsThickness = 0.3;
+    pen.itsPaintType = kPaintStroke;
+    xColorObj black;
+    black.SetCMYK(0, nullptr, nullptr, 0, 0, 0, 1);
+    pen.itsStrokePaint->SetColor(&black);
+    for (int32_t k = 0; k < kCurves; ++k) curves.push_back(RosetteCurve(k, pen));
+  }
+};
+
+// Our side: the content stream in memory. Answers its length.
+int64_t EmitOnce(Setup& s) {
+  SizedBlock block = nullptr;
+  int64_t length = 0;
+  {
+    XFileReader writer;
+    writer.AttachHandle(&block, 1 << 20);
+    PathOutputTarget target(PathOutPDF, &writer, &s.page);
+    for (const auto& curve : s.curves) {
+      target.EmitSplinePath(curve.get(), nullptr, PathOutPDF, EmitCentreLine, false, &s.pen, &s.pen);
+      target.EmitPaint(nullptr, 0, PaintPlain, PathOutPDF, &s.pen);
+    }
+    length = writer.GetMemoryPosition();
+  }
+  DisposeBlock(block);
+  return length;
+}
+
+cairo_status_t CountBytes(void* closure, const unsigned char*, unsigned int length) {
+  *static_cast<int64_t*>(closure) += length;
+  return CAIRO_STATUS_SUCCESS;
+}
+
+// cairo's side: the same segments stroked on its PDF surface, the document
+// finished. Answers the bytes it wrote.
+int64_t AnchorOnce(const Setup& s) {
+  int64_t bytes = 0;
+  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(&CountBytes, &bytes, kPage, kPage);
+  cairo_t* cr = cairo_create(surface);
+  cairo_translate(cr, kPage / 2, kPage / 2);
+  cairo_set_line_width(cr, 0.3);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  for (const auto& curve : s.curves) {
+    const PathSegment* seg = curve->GetSegments(0);
+    cairo_move_to(cr, seg[0].p0.x, seg[0].p0.y);
+    for (int32_t i = 0; i < curve->GetSegmentCount(0); ++i)
+      cairo_curve_to(cr, seg[i].p1.x, seg[i].p1.y, seg[i].p2.x, seg[i].p2.y, seg[i].p3.x, seg[i].p3.y);
+    cairo_close_path(cr);
+    cairo_stroke(cr);
+  }
+  cairo_destroy(cr);
+  cairo_surface_finish(surface);
+  cairo_surface_destroy(surface);
+  return bytes;
+}
+
+void BM_EmitPDFContent(benchmark::State& state) {
+  Setup s;
+  int64_t bytes = 0;
+  for (auto _ : state) bytes += EmitOnce(s);
+  state.SetBytesProcessed(bytes);
+  state.counters["segments"] = double(kCurves) * kSegments;
+}
+BENCHMARK(BM_EmitPDFContent)->Unit(benchmark::kMillisecond);
+
+void BM_CairoPDFSurface(benchmark::State& state) {
+  Setup s;
+  int64_t bytes = 0;
+  for (auto _ : state) bytes += AnchorOnce(s);
+  state.SetBytesProcessed(bytes);
+}
+BENCHMARK(BM_CairoPDFSurface)->Unit(benchmark::kMillisecond);
+
+void BM_OutputRatio(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  Setup s;
+  std::vector<double> ratios;
+  for (auto _ : state) {
+    const auto a = Clock::now();
+    benchmark::DoNotOptimize(EmitOnce(s));
+    const auto b = Clock::now();
+    benchmark::DoNotOptimize(AnchorOnce(s));
+    const auto c = Clock::now();
+    ratios.push_back(std::chrono::duration<double>(b - a).count() /
+                     std::chrono::duration<double>(c - b).count());
+  }
+  std::sort(ratios.begin(), ratios.end());
+  state.counters["median_ratio"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
+}
+BENCHMARK(BM_OutputRatio)->Unit(benchmark::kMillisecond)->Iterations(21);
+
+}  // namespace

@@ -1,0 +1,92 @@
+// An element's parallel export through the output targets: large compounds
+// are formatted by tasks, each through its own target over a memory stream,
+// and their texts land in the order of the compounds.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "OutputTestSupport.h"
+#include "colour/ColorObj.h"
+#include "colour/Paint.h"
+#include "elements/CurveElement.h"
+#include "elements/ElementServices.h"
+#include "foundation/Threads.h"
+#include "geometry/CompoundSpline.h"
+#include "output/PathOutput.h"
+
+using namespace output_test;
+
+namespace {
+
+char gCanvasTag;
+char gDocumentTag;
+XGPane* const kCanvas = reinterpret_cast<XGPane*>(&gCanvasTag);
+CDocument* const kDocument = reinterpret_cast<CDocument*>(&gDocumentTag);
+
+class ProcessorCount {
+ public:
+  explicit ProcessorCount(int32_t n) { SetProcessorCountOverride(n); }
+  ~ProcessorCount() { SetProcessorCountOverride(0); }
+};
+
+// A compound of one open stroke of n segments along the line y = row.
+CompoundSplineObject* Stroke(const xPaintStyleObject& pen, int32_t n, double row) {
+  std::vector<PathSegment> segments;
+  for (int32_t i = 0; i < n; ++i) segments.push_back(Line({double(i), row}, {double(i + 1), row}));
+  auto* c = new CompoundSplineObject(&pen);
+  c->AppendPath(MakePath(segments, false, pen).release());
+  return c;
+}
+
+}  // namespace
+
+TEST(ParallelExport, TaskTextsLandInTheOrderOfTheirCompounds) {
+  ElementDocumentServices documents;
+  documents.GetCanvasDocument = [](const XGPane* canvas) { return canvas == kCanvas ? kDocument : nullptr; };
+  InstallElementDocumentServices(documents);
+
+  xPaintStyleObject pen = Pen(0.5, kPaintStroke);
+  xColorObj black;
+  black.SetCMYK(0, nullptr, nullptr, 0, 0, 0, 1);
+  pen.itsStrokePaint->SetColor(&black);
+  XCurve owner;
+  owner.itsCanvas = kCanvas;
+  const int32_t sizes[] = {600, 100, 700};
+  for (int32_t i = 0; i < 3; ++i) owner.AppendSpline(Stroke(pen, sizes[i], i));
+
+  RecordingPane pane(400, 400);
+  for (PathOutputMode mode : {PathOutIllustrator, PathOutPDF}) {
+    // Each compound's text alone, written on this thread.
+    std::vector<std::string> alone;
+    for (CompoundSplineObject* c = owner.itsSplines.head; c; c = c->itsNext) {
+      MemoryStream s;
+      PathOutputTarget target(mode, s.get(), &pane);
+      c->EmitPaths(&target, kCanvas, mode, kSelectUnclipped, nullptr, 0);
+      alone.push_back(s.Text());
+    }
+    // With four processors the two large compounds are tasks: the small one
+    // is written when reached, before them.
+    {
+      ProcessorCount processors(4);
+      MemoryStream s;
+      PathOutputTarget target(mode, s.get(), &pane);
+      EXPECT_EQ(owner.EmitPaths(&target, mode, kSelectUnclipped, false, 0), 0);
+      EXPECT_EQ(s.Text(), alone[1] + alone[0] + alone[2]) << mode;
+    }
+    // With one, every compound is written here in list order.
+    {
+      ProcessorCount processors(1);
+      MemoryStream s;
+      PathOutputTarget target(mode, s.get(), &pane);
+      owner.EmitPaths(&target, mode, kSelectUnclipped, false, 0);
+      EXPECT_EQ(s.Text(), alone[0] + alone[1] + alone[2]) << mode;
+    }
+  }
+  // The screen has no stream and no twin.
+  PathOutputTarget screen(PathOutScreen, nullptr, &pane);
+  EXPECT_EQ(screen.GetOutputStream(), nullptr);
+  EXPECT_EQ(screen.NewStreamEmitter(nullptr), nullptr);
+  InstallElementDocumentServices(ElementDocumentServices{});
+}
