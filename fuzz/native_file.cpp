@@ -25,31 +25,11 @@
 #include "foundation/MemBlock.h"
 #include "foundation/PtrArray.h"
 #include "fuzz/support/FuzzSupport.h"
+#include "fuzz/support/MemoryText.h"
 
 namespace {
 
-// The stream over a copy of the bytes, or an empty one to write to.
-struct Text {
-  explicit Text(const void* data, size_t size) {
-    block = NewBlock(static_cast<int64_t>(size));
-    if (size > 0 && block != nullptr) std::memcpy(block, data, size);
-    stream.AttachHandle(&block);
-    stream.StartRead(0, 0, -1);
-  }
-  explicit Text(const std::string& text) : Text(text.data(), text.size()) {}
-  Text() { stream.AttachHandle(&block); }
-  ~Text() {
-    stream.AttachHandle(nullptr);
-    DisposeBlock(block);
-  }
-  std::string Written() {
-    stream.Truncate();
-    return block != nullptr ? std::string(static_cast<const char*>(block), static_cast<size_t>(GetBlockSize(block)))
-                            : std::string();
-  }
-  SizedBlock block = nullptr;
-  XFileReader stream;
-};
+using Text = fuzzsupport::MemoryText;
 
 // A block the readers may replace, freed with the scope whatever happens.
 struct Block {

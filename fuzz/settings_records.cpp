@@ -13,30 +13,11 @@
 #include "foundation/FileReader.h"
 #include "foundation/MemBlock.h"
 #include "fuzz/support/FuzzSupport.h"
+#include "fuzz/support/MemoryText.h"
 
 namespace {
 
-// The stream over a copy of the bytes.
-struct Text {
-  explicit Text(const void* data, size_t size) {
-    block = NewBlock(static_cast<int64_t>(size));
-    if (size > 0 && block != nullptr) std::memcpy(block, data, size);
-    stream.AttachHandle(&block);
-    stream.StartRead(0, 0, -1);
-  }
-  Text() { stream.AttachHandle(&block); }
-  ~Text() {
-    stream.AttachHandle(nullptr);
-    DisposeBlock(block);
-  }
-  std::string Written() {
-    stream.Truncate();
-    return block != nullptr ? std::string(static_cast<const char*>(block), static_cast<size_t>(GetBlockSize(block)))
-                            : std::string();
-  }
-  SizedBlock block = nullptr;
-  XFileReader stream;
-};
+using Text = fuzzsupport::MemoryText;
 
 // Writes the record and reads the text back, twice: the first pass may drop
 // what the block cannot carry (an empty format name comes back as the
