@@ -294,3 +294,22 @@ TEST_F(ElementPicture, RosetteThumbnailsAreDrawnOnAWorkerThread) {
   for (int x = 50; x < 64; ++x) darkest = std::min(darkest, Grey(rosette.element.PreviewImage, x, 32));
   EXPECT_LT(darkest, 128);
 }
+
+TEST_F(ElementPicture, InvalidationClimbsToTheLayer) {
+  XGodFather layer;
+  Curve curve(Square(10), StrokePen(2, 0));
+  curve.element.itsAncestor = &layer;
+  ASSERT_EQ(curve.element.GetLayer(), &layer);
+  u_XGWorld world(48, 48, kWorldOpaqueRGB, true, 1);
+  layer.ListThumbnail = new XThumbnailCGImage();
+  layer.ListThumbnail->SetFromWorld(&world, 0, nullptr);
+  curve.element.EnsurePreviewImages();
+  ASSERT_TRUE(curve.element.ListThumbnail->HasImage());
+
+  curve.element.InvalidateImagesUpwards();
+  EXPECT_FALSE(curve.element.PreviewImage->HasImage());
+  EXPECT_FALSE(curve.element.ListThumbnail->HasImage());
+  EXPECT_FALSE(layer.ListThumbnail->HasImage());
+  EXPECT_EQ(layer.ListThumbnail->IsStale(), 1);
+  curve.element.itsAncestor = nullptr;
+}
