@@ -120,8 +120,16 @@ void RenderPicture(XElement* e, bool preview) {
   // The bounds fitted into the world, one pixel to spare, and centred.
   const double width = bounds.right - bounds.left;
   const double height = bounds.bottom - bounds.top;
-  const double scale =
-      std::min((world->GetWidth() - 1) / (width > 0 ? width : 1e-9), (world->GetRows() - 1) / (height > 0 ? height : 1e-9));
+  // A side of no extent leaves the other to decide; bounds of a single
+  // point are drawn at their own size rather than at an infinite scale.
+  double scale = 1;
+  if (width > 0 && height > 0) {
+    scale = std::min((world->GetWidth() - 1) / width, (world->GetRows() - 1) / height);
+  } else if (width > 0) {
+    scale = (world->GetWidth() - 1) / width;
+  } else if (height > 0) {
+    scale = (world->GetRows() - 1) / height;
+  }
   xBoundsRect view = bounds;
   services.DocumentRectToView(canvas, &view, scale);
   IntRect rect;

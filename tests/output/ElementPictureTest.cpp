@@ -16,6 +16,7 @@
 #include "document/GodFather.h"
 #include "elements/CurveElement.h"
 #include "elements/ElementServices.h"
+#include "geometry/BoundsRect.h"
 #include "geometry/CompoundSpline.h"
 #include "geometry/KernelServices.h"
 #include "geometry/SplinePoints.h"
@@ -312,4 +313,19 @@ TEST_F(ElementPicture, InvalidationClimbsToTheLayer) {
   EXPECT_FALSE(layer.ListThumbnail->HasImage());
   EXPECT_EQ(layer.ListThumbnail->IsStale(), 1);
   curve.element.itsAncestor = nullptr;
+}
+
+TEST_F(ElementPicture, BoundsOfOnePointGiveAPicture) {
+  // A zero-width stroke along a line of no length: bounds of one point,
+  // which no scale can fit; the picture is still made.
+  Curve point({{5, 5}, {5, 5}}, StrokePen(0, 0));
+  xBoundsRect bounds;
+  SetBoundsRectEmpty(&bounds);
+  point.element.UnionStrokeBounds(&bounds, 0);
+  ASSERT_FALSE(IsBoundsRectEmpty(&bounds, 0));
+  EXPECT_EQ(bounds.left, bounds.right);
+  EXPECT_EQ(bounds.top, bounds.bottom);
+  point.element.RenderPreviewImage();
+  ASSERT_NE(point.element.PreviewImage, nullptr);
+  EXPECT_TRUE(point.element.PreviewImage->HasImage());
 }
