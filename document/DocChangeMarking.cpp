@@ -8,7 +8,6 @@
 #include "document/DocPanels.h"
 #include "document/DocWindowSide.h"
 #include "document/GodFather.h"
-#include "document/ThumbnailsPending.h"
 #include "elements/Element.h"
 #include "elements/ElementWalks.h"
 #include "foundation/PtrArray.h"
@@ -80,7 +79,7 @@ void XDoc::MarkChangedWithImages(XElement* element, bool paintOnly) {
     element->ReapplyPaintStyle();
   } else {
     element->NotifyGroupParentChanged();
-    pending_thumbnails::InvalidateImagesUpwards(element);
+    element->InvalidateImagesUpwards();
     element->DeleteLayerCacheA();
     element->DeleteLayerCacheB();
   }

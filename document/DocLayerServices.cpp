@@ -7,7 +7,6 @@
 #include "document/DocCanvasSide.h"
 #include "document/GodFather.h"
 #include "document/LayerPictures.h"
-#include "document/ThumbnailsPending.h"
 #include "elements/Element.h"
 #include "foundation/PtrArray.h"
 #include "geometry/BoundsRect.h"
@@ -67,7 +66,7 @@ void XDoc::InvalidateAllLayerImages() {
   if (itsLayers == nullptr || itsLayers->IsEmpty()) return;
   const int32_t state = BeginChange();
   itsLayers->ForEach([](XGodFather* layer) {
-    pending_thumbnails::InvalidateImagesInLayer(layer);
+    layer->InvalidateImagesInLayer();
     layer->DeleteLayerCacheA();
     layer->DeleteLayerCacheB();
   });
@@ -94,7 +93,7 @@ bool XDoc::AllLayerPreviewsReady() {
   if (itsLayers == nullptr) return true;
   for (int32_t i = 1; i <= itsLayers->GetCount(); ++i) {
     XGodFather* layer = itsLayers->GetItem(i);
-    if (layer != nullptr && !pending_thumbnails::IsLayerPreviewReady(layer)) return false;
+    if (layer != nullptr && !layer->IsLayerPreviewReady()) return false;
   }
   return true;
 }
@@ -103,7 +102,7 @@ bool XDoc::AnyThumbnailOutdated() {
   if (itsLayers == nullptr) return false;
   for (int32_t i = 1; i <= itsLayers->GetCount(); ++i) {
     XGodFather* layer = itsLayers->GetItem(i);
-    if (layer != nullptr && pending_thumbnails::AnyThumbnailMissingUp(layer)) return true;
+    if (layer != nullptr && layer->AnyThumbnailMissingUp()) return true;
   }
   return false;
 }

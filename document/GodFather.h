@@ -115,7 +115,7 @@ class XGodFather : public XElement {
   // A composition that does not complete keeps the previous thumbnail.
   // Nothing without a canvas or without the drawing services. (The element's
   // own thumbnail operation, once built, is this one's base.)
-  virtual void RenderListThumbnail();
+  void RenderListThumbnail() override;
 
   // Fields added to the element's, in order.
   XDoc* itsDocument = nullptr;                  // not owned

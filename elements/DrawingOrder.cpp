@@ -235,11 +235,11 @@ void XElement::AppendMissingToChain() {
 namespace {
 
 // What every move does before the block is placed anew: the group parent is
-// told, the layer's two caches are dropped, and the block leaves the chain.
-// The previews of the containers above are invalidated here once element
-// pictures exist (InvalidatePreviewUpwards).
+// told, the pictures of the containers above and of the layer go stale, the
+// layer's two caches are dropped, and the block leaves the chain.
 XElement* StartMove(XElement* element) {
   element->NotifyGroupParentChanged();
+  element->InvalidatePreviewUpwards();
   element->DeleteLayerCacheA();
   element->DeleteLayerCacheB();
   XElement* blockStart = GetBlockStart(element);

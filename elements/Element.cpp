@@ -310,11 +310,6 @@ void XElement::InvalidateImages(bool preview, bool thumbnail) {
   if (thumbnail && ListThumbnail != nullptr) ListThumbnail->Clear();
 }
 
-void XElement::RenderPreviewImage() {
-  // Drawing an element's paths into its picture goes through the canvas
-  // (its draw context and view conversion); without a canvas nothing is
-  // rendered, and the canvas does not exist yet.
-}
 
 
 void XElement::ComputePeriod() {

@@ -561,8 +561,24 @@ class XElement : public CBureaucrat {
   virtual void MarkGroupParentsForDraw(const XElement* stop);
   virtual XElement* FindFirstDrawableFrom(int32_t filter);
 
-  // To come (thumbnails): InvalidatePreviewUpwards, IsPreviewReady, EnsureThumbnail, IsLayerPreviewReady,
-  // AnyThumbnailMissingUp.
+  // The element's pictures along the drawing chain (Thumbnails.cpp).
+  //
+  // Containers and layers clear both pictures; then the group parent is
+  // told, or, without one, the layer (unless this is the layer).
+  virtual void InvalidatePreviewUpwards();
+  // From here along the chain every container has a list thumbnail (made
+  // when missing); then the layer's own thumbnail decides. False as soon as
+  // the document asks to stop.
+  virtual bool IsPreviewReady();
+  // From here along the chain every element that is neither container nor
+  // layer has no pending update and a list thumbnail (made when missing);
+  // false at the first that fails or when the document asks to stop.
+  virtual bool EnsureThumbnail();
+  // On the element's layer: EnsureThumbnail, then IsPreviewReady.
+  virtual bool IsLayerPreviewReady();
+  // This element or one after it in the chain has a pending update or no
+  // list thumbnail.
+  virtual bool AnyThumbnailMissingUp() const;
 
   // Which parts of its paint style this element, as a group, imposes on its
   // members (EffectivePaint.h); false for every element that is not a group.
@@ -649,7 +665,9 @@ class XElement : public CBureaucrat {
                                    XGDrawContext* context) const;
   virtual void DrawLayersListRowIfShown(XGDrawContext* context) const;
 
-  // To come (thumbnails): InvalidateImagesInLayer (InvalidateImagesUpwards over the layer's chain).
+  // On a layer: every element of its chain, and the layer, loses its
+  // pictures as InvalidateImagesUpwards would clear them.
+  virtual void InvalidateImagesInLayer();
 
   // The update pass (UpdatePass.h).
   //
@@ -845,11 +863,18 @@ class XElement : public CBureaucrat {
   // Clears PreviewImage (preview) and ListThumbnail (thumbnail); missing
   // holders are skipped.
   virtual void InvalidateImages(bool preview, bool thumbnail);
-  // Renders PreviewImage. Every kind but the raster images draws itself
-  // through the canvas, which does not exist yet: until then nothing is
-  // rendered (as for an element without a canvas).
+  // Render PreviewImage and ListThumbnail into an offscreen world through
+  // the canvas's drawing context (ElementCanvasServices); nothing without a
+  // canvas. An interrupted rendering leaves the holder as it was.
   virtual void RenderPreviewImage();
-  // To come (thumbnails): RenderListThumbnail, EnsurePreviewImages, InvalidateImagesUpwards.
+  virtual void RenderListThumbnail();
+  // Both pictures made again, unless an update is pending here or at the
+  // outermost compound path around the element (a placed image only loses
+  // its thumbnail); the document's stop flag ends it early.
+  virtual void EnsurePreviewImages();
+  // An element that is neither container nor layer clears its pictures (a
+  // placed image keeps its preview); then InvalidatePreviewUpwards.
+  virtual void InvalidateImagesUpwards();
 
   // Sides in points of the element's two square pictures: the preview of the
   // element cells and the thumbnail of the layers list; 0 means no such

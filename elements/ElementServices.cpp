@@ -5,6 +5,7 @@ namespace {
 ElementDocumentServices gDocumentServices;
 ElementPaneServices gPaneServices;
 ElementDrawingServices gDrawingServices;
+ElementCanvasServices gCanvasServices;
 
 template <class F>
 void Take(F* slot, F value) {
@@ -32,6 +33,8 @@ void InstallElementPaneServices(const ElementPaneServices& s) {
   Take(&gPaneServices.GetCutRowHeight, s.GetCutRowHeight);
   Take(&gPaneServices.GetContainerRowHeight, s.GetContainerRowHeight);
   Take(&gPaneServices.GetPlainRowHeight, s.GetPlainRowHeight);
+  Take(&gPaneServices.GetCellsPaneBackingScale, s.GetCellsPaneBackingScale);
+  Take(&gPaneServices.GetLayersListBackingScale, s.GetLayersListBackingScale);
 }
 
 void InstallElementDrawingServices(const ElementDrawingServices& s) {
@@ -43,6 +46,19 @@ void InstallElementDrawingServices(const ElementDrawingServices& s) {
 }
 
 const ElementDrawingServices& GetElementDrawingServices() { return gDrawingServices; }
+
+void InstallElementCanvasServices(const ElementCanvasServices& s) {
+  Take(&gCanvasServices.DocumentRectToView, s.DocumentRectToView);
+  Take(&gCanvasServices.InitDrawContext, s.InitDrawContext);
+  Take(&gCanvasServices.SetDrawParams, s.SetDrawParams);
+  Take(&gCanvasServices.GetPathTarget, s.GetPathTarget);
+  Take(&gCanvasServices.GetGraphics, s.GetGraphics);
+  Take(&gCanvasServices.ReleaseDrawContext, s.ReleaseDrawContext);
+  Take(&gCanvasServices.DrawImageElementPixels, s.DrawImageElementPixels);
+  Take(&gCanvasServices.DrawElementInContext, s.DrawElementInContext);
+}
+
+const ElementCanvasServices& GetElementCanvasServices() { return gCanvasServices; }
 
 const ElementDocumentServices& GetElementDocumentServices() { return gDocumentServices; }
 

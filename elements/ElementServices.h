@@ -6,7 +6,14 @@
 
 #include <cstdint>
 
+#include "foundation/Toolbox.h"  // IntRect, xBoundsRect
+
+namespace host {
+class GraphicsContext;
+}
 class CDocument;
+class PathEmitter;
+class u_XGWorld;
 class XElement;
 class XGDrawContext;
 class XGPane;
@@ -49,6 +56,11 @@ struct ElementPaneServices {
   int32_t (*GetCutRowHeight)(const XLayersList* list) = nullptr;
   int32_t (*GetContainerRowHeight)(const XLayersList* list) = nullptr;
   int32_t (*GetPlainRowHeight)(const XLayersList* list) = nullptr;
+  // The backing scale factors of the element-cells pane and the layers
+  // list, which fix the pixel density of an element's two pictures
+  // (missing: 1).
+  double (*GetCellsPaneBackingScale)(const XSPane* pane) = nullptr;
+  double (*GetLayersListBackingScale)(const XLayersList* list) = nullptr;
 };
 
 // What an element's drawing loops ask of the application's drawing settings,
@@ -70,10 +82,43 @@ struct ElementDrawingServices {
   void (*ScheduleRefresh)(XGPane* canvas, int32_t flag) = nullptr;
 };
 
+// What an element's pictures (its preview and list thumbnail) ask of the
+// canvas: a drawing context over an offscreen world for a rectangle of view
+// coordinates, the document-to-view conversion, and the drawing of what the
+// element engine does not draw itself (a raster element's pixels, a group or
+// cut with its members). Without them no picture is drawn.
+struct ElementCanvasServices {
+  // The document rectangle in view coordinates at the scale, in place.
+  void (*DocumentRectToView)(XGPane* canvas, xBoundsRect* rect, double scale) = nullptr;
+  // A drawing context over the world that shows the view rectangle (in
+  // pixels, the world's whole area); mode 1 for a preview, 2 for a list
+  // thumbnail. Null when none can be made.
+  XGDrawContext* (*InitDrawContext)(XGPane* canvas, u_XGWorld* world, const IntRect& pixelRect,
+                                    int32_t mode) = nullptr;
+  // The context's draw mode, flags and zoom in percent.
+  void (*SetDrawParams)(XGDrawContext* context, int32_t drawMode, int32_t flags, double zoomPercent,
+                        XGPane* canvas) = nullptr;
+  // The screen path target over the context (owned by the context).
+  PathEmitter* (*GetPathTarget)(XGDrawContext* context) = nullptr;
+  // The context's graphics (its state, alpha).
+  host::GraphicsContext* (*GetGraphics)(XGDrawContext* context) = nullptr;
+  // Ends the context: what was drawn is in the world.
+  void (*ReleaseDrawContext)(XGDrawContext* context) = nullptr;
+  // A raster element's pixels drawn into the context's world (preview 1 for
+  // the preview picture, 0 for the thumbnail); non-zero when interrupted.
+  int32_t (*DrawImageElementPixels)(XGPane* canvas, XGDrawContext* context, XElement* element, int32_t preview,
+                                    int32_t flag) = nullptr;
+  // A group or cut drawn with its members into the context; non-zero when
+  // interrupted.
+  int32_t (*DrawElementInContext)(XGDrawContext* context, XElement* element, int32_t a, int32_t b) = nullptr;
+};
+
 // Each installs the members that are not null.
 void InstallElementDocumentServices(const ElementDocumentServices& services);
 void InstallElementPaneServices(const ElementPaneServices& services);
 void InstallElementDrawingServices(const ElementDrawingServices& services);
+void InstallElementCanvasServices(const ElementCanvasServices& services);
+const ElementCanvasServices& GetElementCanvasServices();
 const ElementDocumentServices& GetElementDocumentServices();
 const ElementPaneServices& GetElementPaneServices();
 const ElementDrawingServices& GetElementDrawingServices();

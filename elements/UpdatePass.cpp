@@ -22,15 +22,17 @@ namespace {
 // The thread kind of the workers of a setka series.
 constexpr int32_t kRecalcThreadKind = 3;
 
-// --- Calls whose other side comes with the element pictures and the images.
-
 // The element's pictures (preview and list thumbnails) and those of the
-// containers above it become stale: InvalidateImagesUpwards, once element
-// pictures exist.
-void InvalidatePictures(XElement* /*element*/) {}
-// The two render caches of the element's layer go: DeleteLayerCacheA and
-// DeleteLayerCacheB, once element pictures exist.
-void DeleteLayerCaches(XElement* /*element*/) {}
+// containers above it become stale.
+void InvalidatePictures(XElement* element) { element->InvalidateImagesUpwards(); }
+// The two render caches of the element's layer go.
+void DeleteLayerCaches(XElement* element) {
+  element->DeleteLayerCacheA();
+  element->DeleteLayerCacheB();
+}
+
+// --- Calls whose other side comes with the images.
+
 // An image merge takes its resolution from its key object again:
 // XImageMerge::UpdateResolution, once image merges exist.
 void UpdateMergeResolution(XElement* /*merge*/) {}

@@ -268,11 +268,15 @@ TEST_F(LayersDocTest, FollowUpsOfAChange) {
   EXPECT_EQ(inspector.calls, (std::vector<std::string>{"end", "inspect 0"}));
   EXPECT_EQ(inspector.inspected, e);
 
-  // A drawing change drops the layer's caches; a paint change does not.
+  // A drawing change drops the layer's caches, and so does a paint change
+  // (the paint style applied again drops them).
   layer->itsLayerCacheA = Token<XCachedGraphics>(1);
   layer->itsLayerCacheB = Token<XCachedGraphics>(2);
   doc->MarkChangedWithImages(e, true);
-  EXPECT_NE(layer->itsLayerCacheA, nullptr);
+  EXPECT_EQ(layer->itsLayerCacheA, nullptr);
+  EXPECT_EQ(layer->itsLayerCacheB, nullptr);
+  layer->itsLayerCacheA = Token<XCachedGraphics>(1);
+  layer->itsLayerCacheB = Token<XCachedGraphics>(2);
   doc->MarkChangedWithImages(e, false);
   EXPECT_EQ(layer->itsLayerCacheA, nullptr);
   EXPECT_EQ(layer->itsLayerCacheB, nullptr);
