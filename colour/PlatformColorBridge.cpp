@@ -166,6 +166,20 @@ void MakeRGBColor16(RGBColor16* color, double r, double g, double b) {
   color->blue = ToChannel16(b);
 }
 
+RGBColor16 LightenRGBColor(const RGBColor16& color, double k) {
+  auto lighten = [k](uint16_t channel) {
+    const double c = channel / 65535.0;
+    return ToChannel16(c + (1 - c) * k);
+  };
+  return RGBColor16{lighten(color.red), lighten(color.green), lighten(color.blue)};
+}
+
+void RGBColorToDoubles(const RGBColor16& color, double* red, double* green, double* blue) {
+  if (red != nullptr) *red = color.red / 65535.0;
+  if (green != nullptr) *green = color.green / 65535.0;
+  if (blue != nullptr) *blue = color.blue / 65535.0;
+}
+
 void MakeRGBA(RGBAColor* rgba, double r, double g, double b, double alpha) {
   if (rgba == nullptr) return;
   rgba->red = r;

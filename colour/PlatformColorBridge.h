@@ -30,5 +30,11 @@ void RGBColor16ToRGBA(const RGBColor16* color, RGBAColor* rgba);
 void RGBToRGBColor16(const double* rgb, RGBColor16* color);
 void MakeRGBColor16(RGBColor16* color, double r, double g, double b);
 void MakeRGBA(RGBAColor* rgba, double r, double g, double b, double alpha);
+// Each channel c (as a unit value) becomes c + (1 - c) k, limited to 0..1
+// and truncated to 16 bits: k 1 gives white, 0 the colour itself, a
+// negative k darkens.
+RGBColor16 LightenRGBColor(const RGBColor16& color, double k);
+// Each channel / 65535.
+void RGBColorToDoubles(const RGBColor16& color, double* red, double* green, double* blue);
 // Every channel below 26214 (0.4 x 65535); false for null.
 bool IsDarkRGBColor16(const RGBColor16* color);

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "colour/PaintStyle.h"
+#include "colour/PlatformColorBridge.h"
 #include "elements/Element.h"
 #include "elements/ElementServices.h"
 #include "elements/ElementWalks.h"
@@ -36,10 +37,11 @@ bool IsPresent(const XThumbnailCGImage* holder) { return holder != nullptr && ho
 
 bool HasPendingUpdate(const XElement* e) { return e->NeedsUpdate(true, true, true); }
 
-// Lightens each channel toward white by the share k.
-host::RGBA LightenRGBColor(const host::RGBA& color, double k) {
-  return host::RGBA{color.red + (1 - color.red) * k, color.green + (1 - color.green) * k,
-                    color.blue + (1 - color.blue) * k, color.alpha};
+// Black lightened toward white by the share k, opaque.
+host::RGBA LightenedBlack(double k) {
+  host::RGBA grey{0, 0, 0, 1};
+  RGBColorToDoubles(LightenRGBColor(RGBColor16{0, 0, 0}, k), &grey.red, &grey.green, &grey.blue);
+  return grey;
 }
 
 // Whether the picture gets the grey background that shows a white element.
@@ -146,7 +148,7 @@ void RenderPicture(XElement* e, bool preview) {
     rect.bottom += d;
   }
 
-  if (background) FillWorld(world.get(), LightenRGBColor(host::RGBA{0, 0, 0, 1}, kPaperBackgroundLightening));
+  if (background) FillWorld(world.get(), LightenedBlack(kPaperBackgroundLightening));
   XGDrawContext* context = services.InitDrawContext(canvas, world.get(), rect, preview ? 1 : 2);
   if (context == nullptr) return;
   if (services.SetDrawParams != nullptr) services.SetDrawParams(context, kPictureDrawMode, 1, 100 * scale, canvas);

@@ -151,3 +151,30 @@ TEST(PlatformColorBridge, SixteenBitRecords) {
   MakeRGBA(&rgba, 0.1, 0.2, 0.3, 0.4);
   EXPECT_EQ(NSColorFromRGBA(rgba).GetAlpha(), 0.4);
 }
+
+TEST(PlatformColorBridge, LighteningTowardWhite) {
+  // c + (1 - c) k per channel as a unit value, limited to 0..1, truncated to
+  // 16 bits.
+  const RGBColor16 black{0, 0, 0};
+  const RGBColor16 grey = LightenRGBColor(black, 0.54);
+  EXPECT_EQ(grey.red, 35388);  // 0.54 x 65535 = 35388.9
+  EXPECT_EQ(grey.green, 35388);
+  EXPECT_EQ(grey.blue, 35388);
+  const RGBColor16 mixed{32768, 65535, 40000};
+  const RGBColor16 same = LightenRGBColor(mixed, 0);
+  EXPECT_EQ(same.red, 32768);
+  EXPECT_EQ(same.green, 65535);
+  EXPECT_EQ(same.blue, 40000);
+  const RGBColor16 white = LightenRGBColor(mixed, 1);
+  EXPECT_EQ(white.red, 65535);
+  EXPECT_EQ(white.blue, 65535);
+  EXPECT_EQ(LightenRGBColor(mixed, 0.5).red, 49151);  // 0.50000763 -> 0.75000381
+  // A negative share darkens: 40000 with -0.5 -> 27232.7; black stays black.
+  EXPECT_EQ(LightenRGBColor(mixed, -0.5).blue, 27232);
+  EXPECT_EQ(LightenRGBColor(black, -3).red, 0);
+  double r = -1, g = -1, b = -1;
+  RGBColorToDoubles(RGBColor16{65535, 0, 13107}, &r, &g, &b);
+  EXPECT_DOUBLE_EQ(r, 1);
+  EXPECT_DOUBLE_EQ(g, 0);
+  EXPECT_DOUBLE_EQ(b, 0.2);
+}
