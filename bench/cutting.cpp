@@ -8,6 +8,7 @@
 // square (Liang-Barsky), the runs inside copied into the same hundred tiles.
 // BM_CutRatio alternates the two and reports the median ratio, the figure to
 // read on a machine shared with other work.
+#include "bench/support/BenchSupport.h"
 #include "geometry/Cutting.h"
 
 #include <benchmark/benchmark.h>
@@ -219,8 +220,7 @@ void BM_CutRatio(benchmark::State& state) {
     ratios.push_back(std::chrono::duration<double>(b - a).count() /
                      std::chrono::duration<double>(c - b).count());
   }
-  std::sort(ratios.begin(), ratios.end());
-  state.counters["median_ratio"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
+  state.counters["median_ratio"] = benchsupport::Median(ratios);
 }
 BENCHMARK(BM_CutRatio)->Unit(benchmark::kMillisecond)->Iterations(21);
 

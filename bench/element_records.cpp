@@ -12,9 +12,7 @@
 // MB/s, which hold up best on a machine shared with other work.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchSupport.h"
 #include "colour/Gradient.h"
 #include "colour/Paint.h"
 #include "colour/PaintStyle.h"
@@ -35,17 +34,11 @@
 #include "foundation/MemBlock.h"
 #include "images/CorrectionSpline.h"
 
-extern char** environ;
-
 namespace {
 
 constexpr int kRecords = 10000;
 
-std::string TempPath(const char* what) {
-  const char* tmp = std::getenv("TMPDIR");
-  return std::string(tmp && *tmp ? tmp : "/tmp") + "/spirelle-bench-" + what + "-" + std::to_string(getpid()) +
-         ".txt";
-}
+using benchsupport::TempPath;
 
 const std::string& BenchPath() {
   static const std::string path = TempPath("elements");
@@ -155,19 +148,7 @@ int64_t FileLength() {
   return stat(BenchPath().c_str(), &s) == 0 ? static_cast<int64_t>(s.st_size) : -1;
 }
 
-bool CopyWithCp() {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  const char* argv[] = {"cp", BenchPath().c_str(), CopyPath().c_str(), nullptr};
-  pid_t pid;
-  const bool started =
-      posix_spawnp(&pid, "cp", &actions, nullptr, const_cast<char* const*>(argv), environ) == 0;
-  posix_spawn_file_actions_destroy(&actions);
-  if (!started) return false;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+bool CopyWithCp() { return benchsupport::RunProgram({"cp", BenchPath().c_str(), CopyPath().c_str()}, false); }
 
 void Write(benchmark::State& state) {
   Records();
@@ -222,16 +203,12 @@ void Ratios(benchmark::State& state) {
     readMBs.push_back(megabytes / seconds(t1, t2));
     cpMBs.push_back(megabytes / seconds(t2, t3));
   }
-  auto median = [](std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-  };
   state.counters["MB"] = megabytes;
-  state.counters["write_MB_s"] = median(writeMBs);
-  state.counters["read_MB_s"] = median(readMBs);
-  state.counters["cp_MB_s"] = median(cpMBs);
-  state.counters["write_over_cp"] = median(writeRatio);
-  state.counters["read_over_cp"] = median(readRatio);
+  state.counters["write_MB_s"] = benchsupport::Median(writeMBs);
+  state.counters["read_MB_s"] = benchsupport::Median(readMBs);
+  state.counters["cp_MB_s"] = benchsupport::Median(cpMBs);
+  state.counters["write_over_cp"] = benchsupport::Median(writeRatio);
+  state.counters["read_over_cp"] = benchsupport::Median(readRatio);
 }
 
 // Wall-clock time: cp runs in a process of its own.

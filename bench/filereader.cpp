@@ -13,9 +13,7 @@
 // cat-ing the file is kept for scale.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,20 +26,15 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchSupport.h"
 #include "foundation/DataFile.h"
 #include "foundation/FileReader.h"
-
-extern char** environ;
 
 namespace {
 
 constexpr int64_t kTargetBytes = 50 * 1000 * 1000;
 
-std::string TempPath(const char* what) {
-  const char* tmp = std::getenv("TMPDIR");
-  return std::string(tmp && *tmp ? tmp : "/tmp") + "/spirelle-bench-" + what + "-" + std::to_string(getpid()) +
-         ".txt";
-}
+using benchsupport::TempPath;
 
 const std::string& BenchPath() {
   static const std::string path = TempPath("keyvalue");
@@ -436,32 +429,19 @@ void Ratios(benchmark::State& state) {
     streamReads.push_back(seconds(t2, t3) * 1000);
     referenceReads.push_back(seconds(t3, t4) * 1000);
   }
-  auto median = [](std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-  };
-  state.counters["write_ratio"] = median(writes);
-  state.counters["read_ratio"] = median(reads);
-  state.counters["read_ms"] = median(streamReads);
-  state.counters["ref_read_ms"] = median(referenceReads);
+  state.counters["write_ratio"] = benchsupport::Median(writes);
+  state.counters["read_ratio"] = benchsupport::Median(reads);
+  state.counters["read_ms"] = benchsupport::Median(streamReads);
+  state.counters["ref_read_ms"] = benchsupport::Median(referenceReads);
   if (!SameFiles()) state.SkipWithError("the reference text differs from the stream's");
 }
 
 void CatFile(benchmark::State& state) {
   for (auto _ : state) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    const char* argv[] = {"cat", BenchPath().c_str(), nullptr};
-    pid_t pid;
-    if (posix_spawnp(&pid, "cat", &actions, nullptr, const_cast<char* const*>(argv), environ) != 0) {
-      posix_spawn_file_actions_destroy(&actions);
-      state.SkipWithError("cannot start cat");
+    if (!benchsupport::RunProgram({"cat", BenchPath().c_str()}, true)) {
+      state.SkipWithError("cannot run cat");
       return;
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    posix_spawn_file_actions_destroy(&actions);
   }
 }
 

@@ -19,6 +19,7 @@
 #include <numbers>
 #include <vector>
 
+#include "bench/support/BenchSupport.h"
 #include "colour/ColorObj.h"
 #include "colour/Paint.h"
 #include "colour/PaintStyle.h"
@@ -174,8 +175,7 @@ void BM_OutputRatio(benchmark::State& state) {
     ratios.push_back(std::chrono::duration<double>(b - a).count() /
                      std::chrono::duration<double>(c - b).count());
   }
-  std::sort(ratios.begin(), ratios.end());
-  state.counters["median_ratio"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
+  state.counters["median_ratio"] = benchsupport::Median(ratios);
 }
 BENCHMARK(BM_OutputRatio)->Unit(benchmark::kMillisecond)->Iterations(21);
 

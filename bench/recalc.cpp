@@ -10,6 +10,7 @@
 // and at the end of the piece), without building, bounding or filing paths.
 // Compare the two as a ratio within one run; BM_RecalcRatio alternates them
 // and reports the median ratio.
+#include "bench/support/BenchSupport.h"
 #include "elements/Recalc.h"
 
 #include <benchmark/benchmark.h>
@@ -154,8 +155,7 @@ void BM_RecalcRatio(benchmark::State& state) {
     ratios.push_back(std::chrono::duration<double>(t1 - t0).count() / std::chrono::duration<double>(t2 - t1).count());
   }
   benchmark::DoNotOptimize(&sink);
-  std::sort(ratios.begin(), ratios.end());
-  state.counters["ratio"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
+  state.counters["ratio"] = benchsupport::Median(ratios);
 }
 BENCHMARK(BM_RecalcRatio)->Unit(benchmark::kMillisecond)->Iterations(15);
 

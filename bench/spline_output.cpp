@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchSupport.h"
 #include "colour/PaintStyle.h"
 #include "elements/CurveElement.h"
 #include "elements/ElementServices.h"
@@ -188,10 +189,8 @@ void BM_OutputRatio(benchmark::State& state) {
     ratios.push_back(std::chrono::duration<double>(b - a).count() / std::chrono::duration<double>(c - b).count());
     anchor.push_back(std::chrono::duration<double>(b - a).count() / std::chrono::duration<double>(d - c).count());
   }
-  std::sort(ratios.begin(), ratios.end());
-  std::sort(anchor.begin(), anchor.end());
-  state.counters["median_speedup"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
-  state.counters["one_over_std_format"] = anchor.empty() ? 0 : anchor[anchor.size() / 2];
+  state.counters["median_speedup"] = benchsupport::Median(ratios);
+  state.counters["one_over_std_format"] = benchsupport::Median(anchor);
 }
 BENCHMARK(BM_OutputRatio)->Unit(benchmark::kMillisecond)->Iterations(11)->UseRealTime();
 

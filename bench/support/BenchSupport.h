@@ -1,0 +1,52 @@
+#pragma once
+// What the benches share: a temporary file of their own, running a tool as
+// an anchor, and the median of the pass-by-pass figures.
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fcntl.h>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace benchsupport {
+
+// A file in TMPDIR (else /tmp) named after the bench's purpose and process.
+inline std::string TempPath(const char* what) {
+  const char* tmp = std::getenv("TMPDIR");
+  return std::string(tmp && *tmp ? tmp : "/tmp") + "/spirelle-bench-" + what + "-" + std::to_string(getpid()) +
+         ".txt";
+}
+
+// Runs a program found on PATH with its arguments and waits for it; its
+// standard output goes to /dev/null when quiet. True when it ran and exited 0.
+inline bool RunProgram(std::initializer_list<const char*> args, bool quiet) {
+  std::vector<char*> argv;
+  for (const char* a : args) argv.push_back(const_cast<char*>(a));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (quiet) posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid;
+  const bool started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  if (!started) return false;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The middle value (the upper of the two middle ones for an even count); 0
+// for none.
+inline double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+}  // namespace benchsupport
