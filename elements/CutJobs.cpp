@@ -68,45 +68,39 @@ struct ClipJob {
   int32_t argument;
 };
 
-void* CutJobBody(void* argument) {
-  auto* job = static_cast<CutJob*>(argument);
+// Runs one job's work on its worker copy: the compound is the copy's while
+// the work runs (its pieces go to the copy's list), and the job's state is
+// the last touch, since once it is out the calling thread may take the copy
+// and the compound. The work answers true when it was stopped.
+template <typename Job, typename Work>
+void RunJobOnCopy(Job* job, Work work) {
   XElement* copy = job->copy;
   CompoundSplineObject* compound = job->compound;
   XElement* owner = compound->GetOwner();
   int32_t state = kCutJobStopped;
   try {
-    // The pieces go to the copy's list while the copy owns the compound.
     compound->SetOwner(copy);
-    const int32_t answer = compound->LinkToElements(job->cut, copy, job->argument, copy->GetDocument());
-    state = answer == 1 ? kCutJobStopped : kCutJobDone;
+    state = work(*job) ? kCutJobStopped : kCutJobDone;
   } catch (...) {
     state = kCutJobStopped;
   }
   compound->SetOwner(owner);
   delete job;
-  // The last touch: once the state is out, the calling thread may take the
-  // copy and the compound.
   StoreJobState(copy, state);
+}
+
+void* CutJobBody(void* argument) {
+  RunJobOnCopy(static_cast<CutJob*>(argument), [](const CutJob& job) {
+    return job.compound->LinkToElements(job.cut, job.copy, job.argument, job.copy->GetDocument()) == 1;
+  });
   return nullptr;
 }
 
 void* ClipJobBody(void* argument) {
-  auto* job = static_cast<ClipJob*>(argument);
-  XElement* copy = job->copy;
-  CompoundSplineObject* compound = job->compound;
-  XElement* owner = compound->GetOwner();
-  int32_t state = kCutJobStopped;
-  try {
-    compound->SetOwner(copy);
-    const bool stopped =
-        compound->LinkToElementsForMode(copy, job->clipper, job->stepCopy, job->argument, copy->GetDocument());
-    state = stopped ? kCutJobStopped : kCutJobDone;
-  } catch (...) {
-    state = kCutJobStopped;
-  }
-  compound->SetOwner(owner);
-  delete job;
-  StoreJobState(copy, state);
+  RunJobOnCopy(static_cast<ClipJob*>(argument), [](const ClipJob& job) {
+    return job.compound->LinkToElementsForMode(job.copy, job.clipper, job.stepCopy, job.argument,
+                                                job.copy->GetDocument());
+  });
   return nullptr;
 }
 
