@@ -272,15 +272,16 @@ TEST_F(ElementPicture, RosetteThumbnailsAreDrawnOnAWorkerThread) {
     rosette.element.EnsurePreviewImages();
     done = true;
   });
+  // At least one read, even when the worker finishes before the loop starts.
   int reads = 0;
-  while (!done) {
+  do {
     int width = 0, height = 0;
     if (rosette.element.PreviewImage->GetSize(&width, &height)) {
       EXPECT_EQ(width, 64);
     }
     (void)rosette.element.ListThumbnail->CopyImage(nullptr);
     ++reads;
-  }
+  } while (!done);
   worker.join();
   EXPECT_GT(reads, 0);
   ASSERT_NE(rosette.element.PreviewImage, nullptr);
