@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "colour/ColorObj.h"
 #include "colour/ColorSpaceSet.h"
@@ -77,6 +80,52 @@ bool IsExportedLayer(const XGodFather* layer) {
 XElement* FirstElementOf(XGodFather* layer) { return layer != nullptr ? layer->itsNextDrawn : nullptr; }
 
 bool IsOptionHeld() { return IsModifierDown(kOptionKeyMask); }
+
+// The paints the elements of every layer draw with, gathered in one walk and
+// compared as the elements' own search compares them (IsSwatchUsed over all
+// layers with scope 1): the effective stroke when stroked or forced, the
+// effective fill when filled or forced, hidden elements included. Asking it
+// about many swatches costs one walk instead of one per swatch. Equal paints
+// (names compared) have equal names, so the names index them.
+class UsedPaints {
+ public:
+  explicit UsedPaints(const CPtrArray<XGodFather>* layers) {
+    if (layers == nullptr) return;
+    xPaintStyleObject style;
+    for (int32_t i = 1; i <= layers->GetCount(); ++i) {
+      for (XElement* e = FirstElementOf(layers->GetItem(i)); e != nullptr; e = e->itsNextDrawn) {
+        e->GetEffectivePaintStyle(&style);
+        if ((style.PaintsStroke() || IsStrokePaintForced(e)) && style.itsStrokePaint != nullptr)
+          Add(style.itsStrokePaint);
+        if ((style.PaintsFill() || IsFillPaintForced(e)) && style.itsFillPaint != nullptr) Add(style.itsFillPaint);
+      }
+    }
+  }
+  bool Uses(const xGradient_or_xColor* paint) const {
+    if (paint == nullptr) return false;
+    const auto range = itsByName.equal_range(KeyOf(paint));
+    for (auto it = range.first; it != range.second; ++it)
+      if (it->second->IsEqual(paint, true)) return true;
+    return false;
+  }
+
+ private:
+  static std::string KeyOf(const xGradient_or_xColor* paint) {
+    xCFStringHandler name;
+    paint->GetName(&name);
+    return name.GetCFString().ToUTF8();
+  }
+  void Add(const xGradient_or_xColor* paint) {
+    std::string key = KeyOf(paint);
+    const auto range = itsByName.equal_range(key);
+    for (auto it = range.first; it != range.second; ++it)
+      if (it->second->IsEqual(paint, true)) return;
+    itsPaints.push_back(std::make_unique<xGradient_or_xColor>(paint, true));
+    itsByName.emplace(std::move(key), itsPaints.back().get());
+  }
+  std::vector<std::unique_ptr<xGradient_or_xColor>> itsPaints;
+  std::unordered_multimap<std::string, const xGradient_or_xColor*> itsByName;
+};
 
 }  // namespace
 
@@ -249,11 +298,13 @@ void XDoc::ConvertSwatchToProcess() {
 void XDoc::RemoveUnusedSwatches() {
   if (itsSwatches == nullptr || itsSwatches->GetCount() == 0) return;
   const int32_t formerCount = itsSwatches->GetCount();
+  // Removing swatches changes no element: the paints in use are gathered once.
+  const UsedPaints used(itsLayers);
   int32_t i = 1;
   while (i <= itsSwatches->GetCount()) {
     xGradient_or_xColor* swatch = itsSwatches->GetItem(i);
     if (swatch == nullptr) break;
-    if (IsSwatchUsed(swatch, nullptr, 1, 1) != nullptr) {
+    if (used.Uses(swatch)) {
       ++i;
       continue;
     }

@@ -237,6 +237,20 @@ TEST_F(ColoursTest, RemovingUnusedSwatchesTakesNeighboursAndUndoesAsOneStep) {
   doc->RemoveUnusedSwatches();
   EXPECT_EQ(SwatchNames(), (Names{"A", "D"}));
   EXPECT_EQ(UndoCount(), 0);
+
+  // A hidden element's paint counts; a stroke paint the paint type does not
+  // stroke with does not, nor does an equal colour of another name.
+  xGradient_or_xColor* hidden = AddSwatch(Rgb(0, 0.1, 0.2, 0.3), "Hidden");
+  xGradient_or_xColor* unstroked = AddSwatch(Rgb(0, 0.4, 0.5, 0.6), "Unstroked");
+  AddSwatch(Rgb(0, 1, 0, 0), "A twin");
+  Painted(layer, hidden, nullptr, kPaintStroke)->visible = 0;
+  Painted(layer, unstroked, d, kPaintFill);
+  for (int32_t i = 1; i <= doc->itsSwatches->GetCount(); ++i)
+    EXPECT_EQ(doc->IsSwatchUsed(doc->itsSwatches->GetItem(i), nullptr, 1, 1) != nullptr,
+              SwatchNames()[static_cast<size_t>(i - 1)] != "Unstroked" &&
+                  SwatchNames()[static_cast<size_t>(i - 1)] != "A twin");
+  doc->RemoveUnusedSwatches();
+  EXPECT_EQ(SwatchNames(), (Names{"A", "D", "Hidden"}));
 }
 
 TEST_F(ColoursTest, AddingUsedPaintsRecordsOnlyWhatChanged) {
