@@ -349,9 +349,17 @@ void XDoc::ApplySwatchToSelection(const xGradient_or_xColor* oldPaint, const xGr
   const int32_t state = BeginChange();
   bool changed = false;
   if (HasLayerMatching(true)) {
-    for (XElement* element = IsSwatchUsed(oldPaint, nullptr, 1, 1); element != nullptr;
-         element = IsSwatchUsed(oldPaint, element, 1, 1)) {
-      if (element->ReplacePaintIfEqual(oldPaint, newPaint) != 0) changed = true;
+    // Every element that uses the old paint, in the order the search after
+    // each one finds them: one walk over the layers, each element asked at
+    // its turn (after the elements before it took the new paint).
+    for (int32_t i = 1; i <= itsLayers->GetCount(); ++i) {
+      for (XElement* element = FirstElementOf(itsLayers->GetItem(i)); element != nullptr;
+           element = element->itsNextDrawn) {
+        int32_t found = 1;
+        if (element->UsesColor(oldPaint, nullptr, &found, 1) != nullptr &&
+            element->ReplacePaintIfEqual(oldPaint, newPaint) != 0)
+          changed = true;
+      }
     }
   }
   if (changed) {

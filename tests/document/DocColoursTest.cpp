@@ -17,6 +17,7 @@
 #include "document/DocColours.h"
 #include "document/DocSetup.h"
 #include "document/UndoObject.h"
+#include "element_kinds/Group.h"
 #include "elements/ElementCopy.h"
 #include "elements/ElementDifference.h"
 #include "foundation/Toolbox.h"
@@ -374,6 +375,36 @@ TEST_F(ColoursTest, DroppedPaintsFollowTheOptionAndFillPartRules) {
   EXPECT_FALSE(doc->IsChangeInProgress());
   // Unnamed paints add no swatch.
   EXPECT_EQ(doc->itsSwatches->GetCount(), 0);
+}
+
+TEST_F(ColoursTest, AGroupThatSharesItsStrokeColourTakesTheDropForItsMembers) {
+  const auto black = Paint(Cmyk(0, 0, 0, 0, 1), nullptr);
+  const auto red = Paint(Rgb(0, 1, 0, 0), nullptr);
+  auto* group = Add<XGroupObject>(layer);
+  group->GroupHasSameStrokeColor = 1;
+  group->itsPaintStyle->itsPaintType = kPaintNothing;
+  group->itsPaintStyle->SetStrokePaint(black.get(), true);
+  XCurve* member = AddIn(layer, group);
+  member->itsPaintStyle->SetStrokePaint(black.get(), true);
+  member->itsPaintStyle->SetFillPaint(black.get(), true);
+  member->itsPaintStyle->itsPaintType = kPaintFillAndStroke;
+
+  // The member's stroke is the group's: a drop on its stroke paints its fill.
+  EXPECT_NE(doc->ReplaceSwatchEverywhere(red.get(), member, 0), 0);
+  EXPECT_TRUE(member->itsPaintStyle->itsFillPaint->IsEqual(red.get(), true));
+  EXPECT_TRUE(member->itsPaintStyle->itsStrokePaint->IsEqual(black.get(), true));
+  // A drop on the group paints the shared stroke, though the group itself
+  // paints nothing; every member shows it.
+  EXPECT_NE(doc->ReplaceSwatchEverywhere(red.get(), group, 0), 0);
+  EXPECT_TRUE(group->itsPaintStyle->itsStrokePaint->IsEqual(red.get(), true));
+  xPaintStyleObject drawn;
+  member->GetEffectivePaintStyle(&drawn);
+  EXPECT_TRUE(drawn.itsStrokePaint->IsEqual(red.get(), true));
+  // The paint panels show the group's stroke swatch.
+  xGradient_or_xColor* swatch = AddSwatch(Rgb(0, 1, 0, 0), nullptr);
+  doc->UpdatePaintPanels(group);
+  EXPECT_EQ(doc->itsSelectedSwatch, swatch);
+  EXPECT_FALSE(doc->IsChangeInProgress());
 }
 
 TEST_F(ColoursTest, DropsThatChangeNothing) {
