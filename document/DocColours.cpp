@@ -14,6 +14,7 @@
 #include "colour/Gradient.h"
 #include "colour/Paint.h"
 #include "colour/PaintStyle.h"
+#include "colour/SwatchWidgets.h"
 #include "document/Doc.h"
 #include "document/DocColours.h"
 #include "document/DocPanels.h"
@@ -608,6 +609,11 @@ void XDoc::BuildSwatchContextMenu(XContextualPopupPane* popup) {
   DocSwatchMenuSide* menus = GetDocSwatchMenuSide();
   if (menus == nullptr || popup == nullptr || itsActionsPopup == nullptr) return;
   menus->FillContextMenu(popup, GetSwatchContextMenuItems(this));
+  // The action pop-up's commands of a selected swatch follow too.
+  if (itsSelectedSwatch == nullptr) {
+    for (int32_t command : {kCommandCopySwatch, kCommandDeleteSwatch, kCommandFirstUse, kCommandNextUse})
+      itsActionsPopup->EnableMenuCommand(command, false);
+  }
 }
 
 void XDoc::OnSwatchPaneExpanded() {

@@ -596,6 +596,40 @@ TEST_F(ColoursTest, TheSwatchAreaMovesToItsRememberedHeightOrItsMinimum) {
   InstallDocSwatchAreaSide(nullptr);
 }
 
+class FakeMenus : public DocSwatchMenuSide, public SwatchCommandMenu {
+ public:
+  std::vector<SwatchMenuItem> filled;
+  std::vector<int32_t> disabled;
+  XContextualPopupPane* MakeContextualPopup(CPane*, int32_t id) override {
+    return id == kSwatchContextPopupId ? Token<XContextualPopupPane>(3) : nullptr;
+  }
+  void FillContextMenu(XContextualPopupPane*, const std::vector<SwatchMenuItem>& items) override { filled = items; }
+  void EnableMenuCommand(int32_t command, bool enabled) override {
+    if (!enabled) disabled.push_back(command);
+  }
+  void CheckMenuCommand(int32_t) override {}
+  void UncheckMenuCommand(int32_t) override {}
+  void SetMenuItemTitleFromResource(int32_t, int32_t, int32_t) override {}
+  void SetMenuItemTitle(int32_t, const xCFStringHandler*) override {}
+};
+
+TEST_F(ColoursTest, TheContextualMenuIsBuiltThroughTheMenuSide) {
+  FakeMenus menus;
+  EXPECT_EQ(doc->CreateContextualPopup(nullptr), nullptr);
+  InstallDocSwatchMenuSide(&menus);
+  XContextualPopupPane* popup = doc->CreateContextualPopup(nullptr);
+  ASSERT_NE(popup, nullptr);
+  // Without the action pop-up there are no titles: nothing is built.
+  doc->BuildSwatchContextMenu(popup);
+  EXPECT_TRUE(menus.filled.empty());
+  doc->itsActionsPopup = &menus;
+  doc->BuildSwatchContextMenu(popup);
+  EXPECT_EQ(menus.filled.size(), 10u);
+  EXPECT_EQ(menus.disabled, (std::vector<int32_t>{604, 605, 615, 616}));
+  doc->itsActionsPopup = nullptr;
+  InstallDocSwatchMenuSide(nullptr);
+}
+
 TEST_F(ColoursTest, TheContextualMenuFollowsTheSelectedSwatch) {
   auto commands = [&] {
     std::vector<std::pair<int32_t, bool>> out;
