@@ -228,6 +228,26 @@ TEST_F(PageSetupTest, TheProposedExportNameTakesTheFormatsExtension) {
   EXPECT_EQ(Text(name), "drawing.tif");
 }
 
+XIconTextButton* gIconButton = nullptr;
+bool gDark = false;
+
+TEST_F(PageSetupTest, TheExportButtonShowsTheEditorsIconOutsideTheDarkAppearance) {
+  DocPanelServices services;
+  services.IsDarkAppearance = [] { return gDark; };
+  services.FindExternalEditors = [](XIconTextButton* button, int32_t mode) {
+    if (mode == 0) gIconButton = button;
+  };
+  InstallDocPanelServices(services);
+  doc->itsPanes.barButtons[2] = Token<XIconTextButton>(4);  // command 501
+  gDark = true;
+  doc->UpdateEditorButtonIcon();
+  EXPECT_EQ(gIconButton, nullptr);
+  gDark = false;
+  doc->UpdateEditorButtonIcon();
+  EXPECT_EQ(gIconButton, Token<XIconTextButton>(4));
+  doc->itsPanes.barButtons[2] = nullptr;
+}
+
 int gPlacedMode = -1;
 
 TEST_F(PageSetupTest, ChosenFilesArePlacedOrExported) {
