@@ -341,7 +341,9 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   // was shown.
   virtual bool InspectSelection(XElement* changed);
 
-  // To come (panel requests): UpdateEditorButtonIcon.
+  // The external editor's icon on the window's external-editing button
+  // (not in the dark appearance).
+  virtual void UpdateEditorButtonIcon();
 
   // Orders the items from the position (1: all; 2: the primary stays in
   // front) so that an element drawn later comes first. Any other position,
@@ -389,7 +391,15 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   // redo stack. Command 17: the reverse. Nothing for an empty stack.
   virtual void Undo();
   virtual void Redo();
-  // To come (page set-up change): OnPageSizePaneChanged, ApplyPageSetup, ChangePageSetup.
+  // Page set-up changes (PageSetupChange.cpp). A value still being typed in
+  // the page-size pane is taken (ChangePageSetup with the field's name item).
+  virtual void OnPageSizePaneChanged();
+  // The canvas and the page-size pane show the current set-up.
+  virtual void ApplyPageSetup();
+  // The set-up becomes the given one as one undo step (kind 26, named by
+  // item n of list 2022); consecutive changes of the same field stay one
+  // step. Nothing when the set-up is equal.
+  virtual void ChangePageSetup(const XDocSetup* setup, int32_t nameItem);
   // To come (structural undo): UndoElementState, UndoInsertRemove, UndoReparent, UndoSplit, RedoSplit, UndoJoin,
   //   RedoJoin, UndoContainerBatch, RedoContainerBatch, UndoLayerMove, RedoLayerMove, UndoLayerMoveBatch,
   //   RedoLayerMoveGroup, UndoLayerMoveGroup, RedoLayerMoveBatch.
@@ -487,11 +497,45 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   // every other layer, is merged into the current one.
   virtual void MergeLayerWithNeighbour();
   virtual void MergeAllLayers();
-  // To come (colour operations): NewSwatchFromMixer, CopySelectedSwatch, DeleteSelectedSwatch,
-  //   StoreMixerPaintAsSwatch, ConvertSwatchToSpot, ConvertSwatchToProcess, RemoveUnusedSwatches,
-  //   AddUsedPaintsToSwatches, IsSwatchUsed, FindSwatchUse, GetUsedProcessPlates, CollectUsedSpotColors.
+  // Colour operations (DocColours.cpp). Each does nothing without a swatch
+  // list, the selected-swatch commands nothing without a selected swatch.
+  //
+  // A new swatch of the colour mixer's colour (the application's default
+  // colour without a mixer), before the selected swatch.
+  virtual void NewSwatchFromMixer();
+  virtual void CopySelectedSwatch();
+  virtual void DeleteSelectedSwatch();
+  // The paint of the colour mixer (1) or gradient mixer (0) is stored in the
+  // swatch of the mixer's name, and every element that used it follows.
+  virtual void StoreMixerPaintAsSwatch(int32_t mixer);
+  // The selected colour swatch becomes a full spot colour (rounded), or a
+  // spot colour swatch a process colour; elements follow.
+  virtual void ConvertSwatchToSpot();
+  virtual void ConvertSwatchToProcess();
+  // The swatches no element uses go (one head step with a member each).
+  virtual void RemoveUnusedSwatches();
+  // The elements' paints become swatches: mode 0 all, 1 spot colours, 2
+  // gradients.
+  virtual void AddUsedPaintsToSwatches(int32_t mode);
+  // The next element after `after` (from the start without one) that uses
+  // the paint, over every layer (all 1) or the visible ones; compare is the
+  // elements' search scope (1: hidden elements too).
+  virtual XElement* IsSwatchUsed(const xGradient_or_xColor* paint, const XElement* after, int32_t all,
+                                 int32_t compare);
+  // The first element after `after` of any layer whose paint has the name;
+  // that paint is copied into out.
+  virtual XElement* FindSwatchUse(const xCFStringHandler* name, xGradient_or_xColor* out, const XElement* after);
+  // The process plates (kPlate* mask) the visible layers' elements use.
+  virtual int32_t GetUsedProcessPlates();
+  // The spot colours of the exported layers' elements are added to the list
+  // (gradients: their stops too; convert: as CMYK).
+  virtual void CollectUsedSpotColors(CPtrArray<xColorObj>* list, int32_t gradients, int32_t convert);
   // To come (vector output): WriteCustomColorsComment.
-  // To come (colour operations): AddGradientReplacementSpots, CollectUsedGradients.
+  // For every gradient the spot colour that replaces it on export.
+  virtual void AddGradientReplacementSpots(const CPtrArray<xGradientObj>* gradients, CPtrArray<xColorObj>* list,
+                                           int32_t convert);
+  // The gradients of the exported layers' elements are added to the list.
+  virtual void CollectUsedGradients(CPtrArray<xGradientObj>* list);
   // To come (element editing): DeleteElement.
   // The primary selected element is removed and deleted (not when others
   // depend on it, it lies in an artwork or a paths collection, or its layer
@@ -626,15 +670,39 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   // false at the first layer that is not ready.
   virtual bool AllLayerPreviewsReady();
   virtual bool AnyThumbnailOutdated();
-  // To come (panel requests): ReceiveFile (the file receiver's entry), UpdatePaintPanels.
-  // To come (colour operations): ReportNameInUse, AddColorFromPanel, OnSwatchPaneExpanded,
-  //   OnSwatchPaneCollapsed, GetSwatchPaneHeight, ReplaceSwatchEverywhere (the swatch list's hooks).
+  // A file dropped or opened into the document is placed (mode 2).
+  void ReceiveFile(CFileSystemObject* file) override;
+  // The swatch list selects the swatch that matches the paint the element
+  // shows (none: nothing changes).
+  virtual void UpdatePaintPanels(XElement* element);
+  // Alert 720: a swatch rename to a name in use was refused.
+  int32_t ReportNameInUse(const xCFStringHandler* name) override;
+  // A new element takes the colour mixer's paint as its fill (side 1) or
+  // stroke (side 0), and the set-up's default stroke weight; a named paint
+  // no swatch has becomes a swatch.
+  virtual void AddColorFromPanel(XElement* element, int32_t side);
+  // The swatch area grows back to its remembered height or shrinks to its
+  // minimum (the window's panes move through DocSwatchAreaSide).
+  void OnSwatchPaneExpanded() override;
+  void OnSwatchPaneCollapsed() override;
+  // The content's height below the sizer; 0 without a sizer.
+  int32_t GetSwatchPaneHeight() override;
+  // Applies the paint to the element (made a swatch first), or without one
+  // to the primary selection; fill first when the flag is set, the stroke
+  // otherwise for a filled and stroked element unless Option is held. 0 when
+  // nothing changed, else the paint style's change code.
+  int32_t ReplaceSwatchEverywhere(xGradient_or_xColor* paint, XElement* element, int32_t fillFirst) override;
   // The swatch list's undo hook: RecordUndo with a copy of the paint and
   // the place (extra 2) and the value (extra 3).
   void RecordSwatchUndo(const xGradient_or_xColor* paint, int32_t undoKind, int64_t index, int64_t value,
                         int32_t textList, int32_t textItem) override;
-  // To come (colour operations): ApplySwatchToSelection (the swatch list's UpdateSwatchUses),
-  //   CreateContextualPopup, BuildSwatchContextMenu.
+  // A swatch's value changed from old to new: every element that used old
+  // takes new.
+  virtual void ApplySwatchToSelection(const xGradient_or_xColor* oldPaint, const xGradient_or_xColor* newPaint);
+  void UpdateSwatchUses(const xGradient_or_xColor* oldPaint, const xGradient_or_xColor* newPaint) override;
+  // The swatch list's contextual menu (id 93) through DocSwatchMenuSide.
+  XContextualPopupPane* CreateContextualPopup(CPane* pane) override;
+  void BuildSwatchContextMenu(XContextualPopupPane* popup) override;
 
   // The answers of the revert and save-changes questions: revert (8)
   // reverts; save (6) saves, and a failed save clears the deferred action so
@@ -646,7 +714,12 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   // (CloseDocument) and the answer is true.
   bool ProceedAfterSheet() override;
 
-  // To come (panel requests): OpenChosenFile, PrepareOpenRequest.
+  // A file chosen in a panel the document opened: request 1 an export of
+  // the native copy, 11 an export, 21 to 24 placing the file (modes 0 to 3).
+  bool OpenChosenFile(CFileSystemObject* file, int32_t requestId) override;
+  // The proposed name of an export file (request 11): a known extension is
+  // replaced by the format's.
+  bool PrepareOpenRequest(xCFStringHandler* name, int32_t requestId, int32_t formatIndex) override;
 
   // The document's file name (or window title).
   void GetProposedFileName(xCFStringHandler* name) override;
@@ -830,6 +903,13 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   bool RunUndoHandler(XUndoObject* record, bool undo);
   // The swatch pane follows a change of the swatch list.
   void SwatchListChanged();
+  // Colour operations' shared steps (DocColours.cpp).
+  void EndSwatchRename();
+  int32_t FullListIndex(const xGradient_or_xColor* swatch) const;
+  void ShowSwatch(xGradient_or_xColor* swatch);
+  void RedrawSwatchCell(xGradient_or_xColor* swatch);
+  void ReplaceSwatchValue(xGradient_or_xColor* swatch, const xGradient_or_xColor* value, int32_t nameItem,
+                          int32_t extra3);
 };
 
 // The callbacks of the document's timers (user data: the document; nothing

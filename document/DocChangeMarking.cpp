@@ -228,7 +228,7 @@ void XDoc::MakePrimarySelection(XElement* element, int32_t inspectorFlag) {
   DocInspectorSide* inspector = GetDocInspectorSide();
   if (inspector != nullptr && inspector->GetInspectedElement() != primary)
     inspector->InspectElement(primary, inspectorFlag);
-  // To come (panel requests): UpdatePaintPanels (primary).
+  UpdatePaintPanels(primary);
 }
 
 int32_t XDoc::ClickSelect(XElement* element, const EventModifiers* modifiers) {
@@ -293,7 +293,7 @@ int32_t XDoc::ClickSelect(XElement* element, const EventModifiers* modifiers) {
   }
 
   if (InspectorAccepts(element)) {
-    // To come (panel requests): UpdatePaintPanels (element).
+    UpdatePaintPanels(element);
     if (layer != itsCurrentLayer) SetCurrentLayer(layer);
     MakePrimarySelection(element, 1);
     return 1;
@@ -327,7 +327,7 @@ void XDoc::UpdateDependents(XElement* element, const XElement* related) {
     DocToolWindowsSide* windows = GetDocToolWindowsSide();
     if (windows != nullptr && stripe != 0 && windows->IsRefractionFontWindowOpen()) windows->ChooseStripe(stripe);
     if (windows != nullptr && dotType != 0 && windows->IsScreeningExpertOpen()) windows->ShowDotTypeEntry(dotType);
-    // To come (panel requests): UpdatePaintPanels (element).
+    UpdatePaintPanels(element);
     if (layer != itsCurrentLayer) SetCurrentLayer(layer);
     MakePrimarySelection(element, 1);
   }

@@ -131,8 +131,8 @@ void XDoc::SelectNone(XElement* element) {
   DocInspectorSide* inspector = GetDocInspectorSide();
   if (inspector != nullptr && (element == nullptr || inspector->GetInspectedElement() == element)) {
     inspector->EndInspection();
-    // To come (panel requests): UpdatePaintPanels with no element, which
-    // leaves the swatch selection as it is.
+    // With no element the swatch selection stays as it is.
+    UpdatePaintPanels(nullptr);
   }
 }
 
@@ -168,7 +168,7 @@ bool XDoc::InspectSelection(XElement* changed) {
     else
       inspector->InspectElement(primary, 0);
   }
-  // To come (panel requests): UpdatePaintPanels (primary).
+  UpdatePaintPanels(primary);
   return true;
 }
 

@@ -274,8 +274,7 @@ bool XDoc::RunUndoHandler(XUndoObject* record, bool undo) {
       temporary.CopyFrom(itsDocSetup);
       itsDocSetup->CopyFrom(record->itsSetupCopy);
       record->itsSetupCopy->CopyFrom(&temporary);
-      // The canvas and the page-size pane show the set-up through
-      // ApplyPageSetup once the page set-up change is built.
+      ApplyPageSetup();
       EndChange(4, state);
       return true;
     }

@@ -154,6 +154,10 @@ void XDocNavigation::ConfirmAnswered(int32_t) {}
 
 bool XDocNavigation::AllowsDeferral() { return true; }
 
+bool XDocNavigation::OpenChosenFile(CFileSystemObject*, int32_t) { return false; }
+
+bool XDocNavigation::PrepareOpenRequest(xCFStringHandler*, int32_t, int32_t) { return false; }
+
 void XDocNavigation::JobsAlertAnswered(int32_t, int32_t) {}
 
 bool XDocNavigation::ProceedAfterSheet() { return true; }

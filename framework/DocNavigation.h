@@ -18,6 +18,7 @@
 
 #include "foundation/ClassInfo.h"
 
+class CFileSystemObject;
 class CView;
 class CWindow;
 class XEventTimer;
@@ -118,7 +119,14 @@ class XDocNavigation {
   virtual bool AllowsDeferral();  // true
   virtual void JobsAlertAnswered(int32_t parameter, int32_t answer);
 
-  // To come with the panels: PrepareOpenRequest, PanelDidEndHook.
+  // The owner's answer to a file chosen in a panel it opened for the
+  // request; false here.
+  virtual bool OpenChosenFile(CFileSystemObject* file, int32_t requestId);
+  // The owner prepares the proposed file name of a panel's request (the
+  // format index chosen in it); false (nothing done) here.
+  virtual bool PrepareOpenRequest(xCFStringHandler* name, int32_t requestId, int32_t formatIndex);
+
+  // To come with the panels: PanelDidEndHook.
 
   // Whether the interrupted action may go on now; true here. An owner that
   // is still busy makes the deferral timer and answers false.

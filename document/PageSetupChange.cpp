@@ -1,0 +1,210 @@
+// Page set-up changes as undo steps, the set-up shown in the canvas and the
+// page-size pane, the swatch that matches the inspected element's paint, the
+// external editor's icon, and the document's answers to the framework's file
+// requests.
+#include <atomic>
+
+#include "colour/ColorObj.h"
+#include "colour/Paint.h"
+#include "colour/PaintStyle.h"
+#include "document/AppStateSettings.h"
+#include "document/Doc.h"
+#include "document/DocColours.h"
+#include "document/DocSetup.h"
+#include "document/UndoObject.h"
+#include "elements/EffectivePaint.h"
+#include "elements/Element.h"
+#include "foundation/FileSystemObject.h"
+#include "foundation/PtrArray.h"
+#include "foundation/StringHandler.h"
+
+namespace {
+
+std::atomic<DocPageSetupSide*> gPageSetup{nullptr};
+DocPanelServices gPanelServices;
+
+// The file-name suffixes an export name loses (at most one, the first that
+// it ends with): the native document's, then those of the export formats.
+struct ResItem {
+  int32_t list;
+  int32_t item;
+};
+constexpr int32_t kDocumentNames = 2006;
+constexpr ResItem kKnownSuffixes[] = {{kDocumentNames, 14}, {kDocumentNames, 16}, {kExtensionsList, 11},
+                                      {kExtensionsList, 7},  {kExtensionsList, 3},  {kExtensionsList, 25},
+                                      {kExtensionsList, 39}, {kExtensionsList, 19}, {kExtensionsList, 29}};
+
+// The panel requests.
+constexpr int32_t kRequestExportNative = 1;
+constexpr int32_t kRequestPlaceFirst = 21;
+constexpr int32_t kRequestPlaceLast = 24;
+// A file received by the document is placed in this mode.
+constexpr int32_t kReceivedPlaceMode = 2;
+
+bool PageColorsDiffer(const XDocSetup* a, const XDocSetup* b) {
+  const xColorObj* x = a->itsPageColor;
+  const xColorObj* y = b->itsPageColor;
+  if (x == nullptr || y == nullptr) return x != y;
+  return !x->IsEqual(y, false);
+}
+
+int32_t PlaceFile(XDoc* document, CFileSystemObject* file, int32_t mode) {
+  return gPanelServices.PlaceFile != nullptr ? gPanelServices.PlaceFile(document, file, mode) : -1;
+}
+
+}  // namespace
+
+DocPageSetupSide::~DocPageSetupSide() = default;
+
+void InstallDocPageSetupSide(DocPageSetupSide* side) { gPageSetup.store(side, std::memory_order_release); }
+DocPageSetupSide* GetDocPageSetupSide() { return gPageSetup.load(std::memory_order_acquire); }
+
+void InstallDocPanelServices(const DocPanelServices& services) {
+  if (services.PlaceFile != nullptr) gPanelServices.PlaceFile = services.PlaceFile;
+  if (services.IsDarkAppearance != nullptr) gPanelServices.IsDarkAppearance = services.IsDarkAppearance;
+  if (services.FindExternalEditors != nullptr) gPanelServices.FindExternalEditors = services.FindExternalEditors;
+}
+void ResetDocPanelServices() { gPanelServices = DocPanelServices{}; }
+const DocPanelServices& GetDocPanelServices() { return gPanelServices; }
+
+// ---------------------------------------------------------------------------
+// The page set-up.
+
+void XDoc::OnPageSizePaneChanged() {
+  DocPageSetupSide* side = GetDocPageSetupSide();
+  XDocSizeDPane* pane = itsPanes.pageSizePane;
+  if (side == nullptr || pane == nullptr || !side->IsPageSizePaneInCommandChain(pane)) return;
+  const XDocSetup* typed = nullptr;
+  const int32_t item = side->UpdatePageSizePopup(pane, &typed);
+  if (item != 0 && typed != nullptr) ChangePageSetup(typed, item);
+}
+
+void XDoc::ChangePageSetup(const XDocSetup* setup, int32_t nameItem) {
+  if (setup == nullptr || itsDocSetup == nullptr || !itsDocSetup->DiffersFrom(setup, nullptr)) return;
+  const bool pageColorChanged = PageColorsDiffer(itsDocSetup, setup);
+  const int32_t state = BeginChange();
+  // Typing on in the same field stays one step: the step on top keeps the
+  // set-up from before the first change.
+  const XUndoObject* top =
+      itsUndoStack != nullptr && itsUndoStack->GetCount() > 0 ? itsUndoStack->GetItem(itsUndoStack->GetCount()) : nullptr;
+  xCFStringHandler name;
+  name.SetResString(kDocStepNames, nameItem);
+  const bool sameField =
+      top != nullptr && top->itsKind == kUndoPageSetup && top->itsName != nullptr && top->itsName->IsEqualTo(&name);
+  if (!sameField) RecordUndoSimple(itsDocSetup, kUndoPageSetup, kDocStepNames, nameItem);
+  itsDocSetup->CopyFrom(setup);
+  ApplyPageSetup();
+  EndChange(pageColorChanged ? 4 : 1, state);
+}
+
+void XDoc::ApplyPageSetup() {
+  if (itsDocSetup == nullptr) return;
+  DocPageSetupSide* side = GetDocPageSetupSide();
+  if (side == nullptr) return;
+  double width = 0, height = 0;
+  itsDocSetup->GetOrientedSize(&width, &height);
+  if (itsPanes.canvas != nullptr &&
+      side->SetCanvasGeometry(itsPanes.canvas, width, height, itsDocSetup->itsPreviewMargins,
+                              itsDocSetup->itsGridSize)) {
+    const DocumentFileServices& file = GetDocumentFileServices();
+    if (file.UpdatePreviewWindow != nullptr) file.UpdatePreviewWindow(this, -1);
+  }
+  if (itsPanes.pageSizePane != nullptr && side->IsPageSizePaneVisible(itsPanes.pageSizePane))
+    side->SetDocSetup(itsPanes.pageSizePane, itsDocSetup);
+}
+
+// ---------------------------------------------------------------------------
+// The swatch of the inspected element.
+
+void XDoc::UpdatePaintPanels(XElement* element) {
+  if (element == nullptr) return;
+  // To show a paint: the swatch equal to it (names compared), or none.
+  auto show = [this](const xGradient_or_xColor* paint) {
+    ShowSwatch(paint != nullptr ? FindMatchingSwatch(paint) : nullptr);
+  };
+  if (element == GetFirstSelected()) {
+    // A chosen stripe of a refraction font or dot type of a screen shows its
+    // own colours once those kinds are built; until then neither is found,
+    // and the element's pen decides.
+    GetSelectedRefractionStripe(nullptr, nullptr);
+  }
+  xPaintStyleObject style;
+  element->GetEffectivePaintStyle(&style);
+  PenPaintType type = style.itsPaintType;
+  if (element->IsGroup()) {
+    if (IsStrokePaintForced(element)) {
+      if (type == kPaintNothing) type = kPaintStroke;
+      if (type == kPaintFill) type = kPaintFillAndStroke;
+    }
+    if (IsFillPaintForced(element)) {
+      if (type == kPaintNothing) type = kPaintFill;
+      if (type == kPaintStroke) type = kPaintFillAndStroke;
+    }
+  }
+  if (type == kPaintStroke || type == kPaintFillAndStroke) {
+    show(style.itsStrokePaint);
+  } else if (type == kPaintFill) {
+    show(style.itsFillPaint);
+  } else {
+    ShowSwatch(nullptr);
+  }
+}
+
+void XDoc::UpdateEditorButtonIcon() {
+  const DocPanelServices& services = GetDocPanelServices();
+  if (services.IsDarkAppearance != nullptr && services.IsDarkAppearance()) return;
+  if (services.FindExternalEditors == nullptr) return;
+  XIconTextButton* button = nullptr;
+  for (int32_t i = 0; i < kBarButtonCount; ++i) {
+    if (kBarButtonCommands[i] == kExternalEditorCommand) button = itsPanes.barButtons[i];
+  }
+  if (button != nullptr) services.FindExternalEditors(button, 0);
+}
+
+// ---------------------------------------------------------------------------
+// File requests.
+
+void XDoc::ReceiveFile(CFileSystemObject* file) {
+  if (file != nullptr) PlaceFile(this, file, kReceivedPlaceMode);
+}
+
+bool XDoc::OpenChosenFile(CFileSystemObject* file, int32_t requestId) {
+  if (requestId == kRequestExportNative) {
+    if (HasPlatformDocument()) {
+      const DocumentFileServices& services = GetDocumentFileServices();
+      // Without the export the file is not written: that is a failure.
+      const int32_t result = services.ExportToFile != nullptr ? services.ExportToFile(this, file, -2, 0) : -1;
+      return result == 0;
+    }
+    StartExportJob(file, -2);
+    return true;
+  }
+  if (requestId == kExportRequestId) {
+    StartExportJob(file, itsExportFormat);
+    if (gAppStateSettings != nullptr) gAppStateSettings->LastUsedDocExportFormat = itsExportFormat;
+    return true;
+  }
+  if (requestId >= kRequestPlaceFirst && requestId <= kRequestPlaceLast) {
+    PlaceFile(this, file, requestId - kRequestPlaceFirst);
+    return false;
+  }
+  return false;
+}
+
+bool XDoc::PrepareOpenRequest(xCFStringHandler* name, int32_t requestId, int32_t formatIndex) {
+  if (requestId != kExportRequestId || name == nullptr) return false;
+  if (name->IsEmpty()) GetFileName(name);
+  for (const ResItem& suffix : kKnownSuffixes) {
+    // A suffix without a text (a second document type not named) is none.
+    xCFStringHandler text;
+    text.SetResString(suffix.list, suffix.item);
+    if (text.IsEmpty() || !name->HasResSuffix(suffix.list, suffix.item, true)) continue;
+    name->RemoveResSuffix(suffix.list, suffix.item);
+    break;
+  }
+  const int32_t item = formatIndex >= 1 && formatIndex < kExportFormatCount
+                           ? kExportFormats[formatIndex].extensionItem
+                           : kExportFormats[0].extensionItem;
+  name->AppendResSuffixWithinLength(kExtensionsList, item, true, false, 0);
+  return true;
+}
