@@ -179,7 +179,9 @@ struct ShadingPlan {
   int32_t Count() const {
     const int32_t w = space == kProcess ? 1 : space == kOneSpot ? 0 : (process ? 5 : 4);
     if (stops <= 1) return w + 1;
-    return w + (start ? 1 : 0) + (stops - 1) + (end ? 1 : 0);
+    // The stitching function, the constant start and end pieces and one
+    // function per pair of neighbouring stops.
+    return w + 1 + (start ? 1 : 0) + (stops - 1) + (end ? 1 : 0);
   }
 };
 
