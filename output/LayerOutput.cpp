@@ -101,6 +101,21 @@ class LayerWalk {
     AIEndGroup(itsMode, itsStream);
   }
 
+  // The clip brackets: "q" and "Q" in the files, the pane's state on the
+  // screen.
+  void SaveState() {
+    if (itsMode == PathOutScreen)
+      itsTarget->SaveScreenState();
+    else
+      PSSaveGState(itsMode, itsStream);
+  }
+  void RestoreState() {
+    if (itsMode == PathOutScreen)
+      itsTarget->RestoreScreenState();
+    else
+      PSRestoreGState(itsMode, itsStream);
+  }
+
   // The container writes nothing when it is hidden (unless it is the layer
   // or hidden paths are written).
   bool Skipped(const XElement* c) const {
@@ -133,7 +148,7 @@ class LayerWalk {
       Emit(m, kEmitFillPart);
     else if (mode != 1 && HasStroke(t))
       Emit(m, kEmitOtherMaskStroke);
-    PSSaveGState(itsMode, itsStream);
+    SaveState();
     Emit(m, mode == 1 ? kEmitMaskClip : kEmitOtherMaskClip);
   }
 
@@ -143,7 +158,7 @@ class LayerWalk {
     if (m == nullptr) {
       if (itsAI && IsGroupLike(c)) AIEndGroup(itsMode, itsStream);
     } else {
-      PSRestoreGState(itsMode, itsStream);
+      RestoreState();
       if (m->GetClippingMaskMode() == 1 && HasStroke(PaintTypeOf(m))) Emit(m, kEmitStrokePart);
     }
     if (c->IsCut()) {
@@ -209,6 +224,10 @@ void WriteLayersPDFProperties(XDoc* document, PathOutputTarget* target) {
 
 void WriteLayersPDF(XDoc* document, PathOutputTarget* target) {
   ForEachExportedLayer(document, [&](XGodFather* layer, int32_t n) { WritePDFLayerContent(layer, n, target); });
+}
+
+void EmitLayerElements(XGodFather* layer, PathOutputTarget* target) {
+  if (layer != nullptr && target != nullptr && layer->itsNextDrawn != nullptr) LayerWalk(target).Run(layer);
 }
 
 void WriteIllustratorLayer(XGodFather* layer, PathOutputTarget* target) {

@@ -49,5 +49,11 @@ void WriteIllustratorLayer(XGodFather* layer, PathOutputTarget* target);
 void WritePDFLayerProperties(XGodFather* layer, int32_t index, PathOutputTarget* target);
 void WritePDFLayerContent(XGodFather* layer, int32_t index, PathOutputTarget* target);
 
+// The element walk alone, in the target's mode: the layer's elements with
+// their group and clip brackets. On the screen the clip brackets save and
+// restore the pane's drawing state, so that the walk also draws a layer as
+// the files show it.
+void EmitLayerElements(XGodFather* layer, PathOutputTarget* target);
+
 // The element's paths hold two or more pieces in all (over its compounds).
 bool HasSeveralSplinePieces(const XElement* element);

@@ -65,9 +65,16 @@ inline Raster ReadPNM(const std::filesystem::path& p) {
   Raster r;
   const std::string data = ReadFile(p);
   std::istringstream in(data);
-  std::string magic;
-  int maxValue = 0;
-  in >> magic >> r.width >> r.height >> maxValue;
+  // Header fields, passing over comment lines.
+  auto field = [&in]() {
+    std::string token;
+    while (in >> token && token[0] == '#') std::getline(in, token);
+    return token;
+  };
+  const std::string magic = field();
+  r.width = std::atoi(field().c_str());
+  r.height = std::atoi(field().c_str());
+  const int maxValue = std::atoi(field().c_str());
   in.get();
   if ((magic != "P6" && magic != "P5") || maxValue != 255) return Raster{};
   r.channels = magic == "P6" ? 3 : 1;
