@@ -173,7 +173,12 @@ struct ShadingPlan {
   bool start = false;        // the first stop lies after 0: a constant start piece
   bool end = false;          // the last stop lies before 1
   int32_t separation = 0;    // the one spot's Separation object
-  CPtrArray<xColorObj> spots{4, true};  // the distinct spots, in stop order
+  CPtrArray<xColorObj> spots;  // copies of the distinct spots, in stop order
+
+  ShadingPlan() = default;
+  ShadingPlan(const ShadingPlan&) = delete;
+  ShadingPlan& operator=(const ShadingPlan&) = delete;
+  ~ShadingPlan() { spots.DeleteAll(); }
 
   // Objects besides the shading dictionary.
   int32_t Count() const {
