@@ -1,5 +1,8 @@
 #include "output/ExportServices.h"
 
+#include "document/Doc.h"
+#include "output/PathOutput.h"
+
 namespace {
 ExportAppInfo gAppInfo;
 ExportDocumentQueries gQueries;
@@ -16,4 +19,18 @@ void InstallExportDocumentQueries(const ExportDocumentQueries& queries) {
 }
 const ExportDocumentQueries& GetExportDocumentQueries() {
   return gQueries;
+}
+
+void CollectUsedColorLists(XDoc* document, bool gradientsAsSpots) {
+  if (document == nullptr) return;
+  document->ResetUsedColorLists();
+  if (gQueries.CollectUsedSpotColors != nullptr)
+    gQueries.CollectUsedSpotColors(document, document->itsUsedColors, gradientsAsSpots);
+  if (gQueries.CollectUsedGradients != nullptr) gQueries.CollectUsedGradients(document, document->itsUsedGradients);
+}
+
+void UseDocumentExportLists(XDoc* document, PathOutputTarget* target) {
+  if (target == nullptr) return;
+  target->Lists().usedColors = document != nullptr ? document->itsUsedColors : nullptr;
+  target->Lists().usedGradients = document != nullptr ? document->itsUsedGradients : nullptr;
 }

@@ -59,3 +59,11 @@ struct ExportDocumentQueries {
 };
 void InstallExportDocumentQueries(const ExportDocumentQueries& queries);
 const ExportDocumentQueries& GetExportDocumentQueries();
+
+class PathOutputTarget;
+
+// Before an export: the document's used lists made afresh, then filled by
+// the document's colour queries (left empty while they are not installed).
+void CollectUsedColorLists(XDoc* document, bool gradientsAsSpots);
+// The target names colours and gradients by the document's used lists.
+void UseDocumentExportLists(XDoc* document, PathOutputTarget* target);

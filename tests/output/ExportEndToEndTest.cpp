@@ -292,8 +292,7 @@ TEST_F(ExportEndToEndTest, PDFIllustratorAndScreenShowTheSameInk) {
   RecordingPane pagePane(kPage, kPage);
   auto makeTarget = [&](PathOutputMode mode, XFileReader* stream) {
     auto t = std::make_unique<PathOutputTarget>(mode, stream, &pagePane);
-    t->Lists().usedColors = doc->itsUsedColors;
-    t->Lists().usedGradients = doc->itsUsedGradients;
+    UseDocumentExportLists(doc.get(), t.get());
     return t;
   };
   MemoryStream eps;

@@ -21,6 +21,7 @@
 #include "foundation/PtrArray.h"
 #include "foundation/StringHandler.h"
 #include "geometry/PathEmitter.h"
+#include "output/ExportServices.h"
 #include "output/OutputPrimitives.h"
 #include "output/PathOutput.h"
 #include "tests/framework/AppFixture.h"
@@ -75,6 +76,7 @@ class ExportTest : public AppTest {
   void TearDown() override {
     doc.reset();
     ResetDocumentShellServices();
+    InstallExportDocumentQueries(ExportDocumentQueries{});
     AppTest::TearDown();
   }
 
@@ -111,8 +113,7 @@ class ExportTest : public AppTest {
     RecordingPane pane(596, 842);
     PathOutputTarget target(mode, s.get(), &pane);
     target.Settings() = settings;
-    target.Lists().usedColors = doc->itsUsedColors;
-    target.Lists().usedGradients = doc->itsUsedGradients;
+    UseDocumentExportLists(doc.get(), &target);
     fn(&target);
     return s.Text();
   }

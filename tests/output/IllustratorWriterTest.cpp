@@ -7,6 +7,7 @@
 #include "ExportTestSupport.h"
 #include "colour/Gradient.h"
 #include "colour/Paint.h"
+#include "output/ExportServices.h"
 #include "output/IllustratorWriter.h"
 
 using namespace output_test;
@@ -185,6 +186,51 @@ TEST_F(IllustratorWriterTest, PaletteSwatchesByModel) {
     WriteAISwatch(&paint, false, s.get());
     EXPECT_EQ(s.Text(), std::string(r.expected) + "(Sw) Pc\r");
   }
+}
+
+TEST_F(IllustratorWriterTest, TheUsedListsAndSwatchUsesComeFromTheDocumentsQueries) {
+  // Without the queries the lists are made empty and every swatch counts.
+  CollectUsedColorLists(doc.get(), false);
+  ASSERT_NE(doc->itsUsedColors, nullptr);
+  EXPECT_EQ(doc->itsUsedColors->GetCount(), 0);
+  auto add = [&](const char* name, double k) {
+    xColorObj c;
+    c.SetCMYK(0, nullptr, nullptr, 0, 0, 0, k);
+    auto* paint = new xGradient_or_xColor();
+    paint->SetColor(&c);
+    xCFStringHandler n = Str(name);
+    paint->SetName(&n);
+    doc->itsSwatches->Append(paint);
+  };
+  add("Used", 1);
+  add("Idle", 0.5);
+  EXPECT_NE(Header().find("Pc\r0 0 0 0.5 k\r(Idle) Pc\r"), std::string::npos);
+
+  ExportDocumentQueries queries;
+  queries.CollectUsedSpotColors = [](XDoc*, CPtrArray<xColorObj>* list, bool asSpots) {
+    list->Append(new xColorObj(Spot(asSpots ? "Replaced" : "Q", 0, 1, 0, 0)));
+  };
+  queries.CollectUsedGradients = [](XDoc*, CPtrArray<xGradientObj>* list) {
+    list->Append(MakeGradient("Found", kGradientLinear, {{RGB(1, 0, 0), 0, 0.5}, {RGB(0, 0, 1), 1, 0.5}}));
+  };
+  queries.IsSwatchUsed = [](XDoc*, const xGradient_or_xColor* paint, bool, int32_t) {
+    xCFStringHandler name;
+    paint->GetName(&name);
+    return name.GetCFString().ToUTF8() == "Used";
+  };
+  InstallExportDocumentQueries(queries);
+  CollectUsedColorLists(doc.get(), false);
+  const std::string text = Header();
+  EXPECT_NE(text.find("%%DocumentCustomColors: (Q)\r"), std::string::npos);
+  EXPECT_NE(text.find("1 Bn\r%AI5_BeginGradient: (Found)\r"), std::string::npos);
+  EXPECT_NE(text.find("(Used) Pc\r"), std::string::npos);
+  EXPECT_EQ(text.find("(Idle) Pc\r"), std::string::npos);
+  // The export-all setting admits every swatch.
+  ExportAppInfo all;
+  all.exportAllSwatches = true;
+  SetExportAppInfo(all);
+  EXPECT_NE(Header().find("(Idle) Pc\r"), std::string::npos);
+  SetExportAppInfo(ExportAppInfo{});
 }
 
 }  // namespace
