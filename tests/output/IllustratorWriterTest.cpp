@@ -233,4 +233,37 @@ TEST_F(IllustratorWriterTest, TheUsedListsAndSwatchUsesComeFromTheDocumentsQueri
   SetExportAppInfo(ExportAppInfo{});
 }
 
+TEST_F(IllustratorWriterTest, TheCanvasViewOpensTheFileWhereTheWindowShowsIt) {
+  ExportDocumentQueries queries;
+  queries.GetCanvasView = [](XDoc*, ExportCanvasView* v) {
+    v->scrollH = 120, v->scrollV = 80;
+    v->zoomPercent = 200;
+    v->rulersShown = v->leftRuler = v->topRuler = v->anyRuler = true;
+    v->rulerWidth = v->rulerHeight = 16;
+    v->originX = 300, v->originY = 400;
+    v->gridShown = v->snapToGrid = true;
+    v->gridSize = 12;
+    return true;
+  };
+  InstallExportDocumentQueries(queries);
+  doc->itsDocInfo.CanvasAreaWidth = 800;
+  doc->itsDocInfo.CanvasAreaHeight = 600;
+  doc->itsDocInfo.CanvasAreaLeft = 10;
+  doc->itsDocInfo.CanvasAreaTop = 20;
+  // x = (120 - 16) * 100 / 200 - 300, y = -((80 - 16) * 100 / 200 - 400).
+  EXPECT_EQ(Line(Header(), "%AI5_OpenToView:"), "%AI5_OpenToView: -248 368 2 800 600 25 1 1 10 20 1 1");
+
+  // Below 100 per cent the zoom is written as -1 / factor; without rulers,
+  // grid and preview their switches are off and nothing is subtracted.
+  queries.GetCanvasView = [](XDoc*, ExportCanvasView* v) {
+    v->scrollH = 120, v->scrollV = 80;
+    v->zoomPercent = 50;
+    v->preview = false;
+    v->rulerWidth = v->rulerHeight = 16;
+    return true;
+  };
+  InstallExportDocumentQueries(queries);
+  EXPECT_EQ(Line(Header(), "%AI5_OpenToView:"), "%AI5_OpenToView: 240 -160 -2 800 600 26 0 1 10 20 0 0");
+}
+
 }  // namespace

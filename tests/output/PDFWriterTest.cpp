@@ -8,6 +8,7 @@
 #include "ExportTestSupport.h"
 #include "RenderTools.h"
 #include "colour/Gradient.h"
+#include "output/ExportServices.h"
 #include "output/LayerOutput.h"
 #include "output/PDFWriter.h"
 #include "tests/support/TempDir.h"
@@ -319,6 +320,21 @@ TEST_F(PDFWriterTest, TheImageFileHoldsOneRGBImage) {
   ASSERT_TRUE(page.Ok());
   EXPECT_EQ(page.At(10, 10, 0), 255);
   EXPECT_EQ(page.At(200, 10, 0), 0);
+}
+
+TEST_F(PDFWriterTest, TheArtBoxIsTheDocumentsBoundsOnThePage) {
+  doc->itsBounds = xBoundsRect{10, -20, 30, 40};  // top, left, bottom, right
+  EXPECT_NE(Object(Document(""), 4).find("/ArtBox [-20 10 40 30]\r"), std::string::npos);
+  // With a canvas: moved by its origin, less its margin.
+  ExportDocumentQueries queries;
+  queries.GetCanvasView = [](XDoc*, ExportCanvasView* v) {
+    v->originX = 300, v->originY = 400, v->margin = 50;
+    return true;
+  };
+  InstallExportDocumentQueries(queries);
+  const std::string pdf = Document("");
+  EXPECT_NE(Object(pdf, 4).find("/ArtBox [230 360 290 380]\r"), std::string::npos);
+  EXPECT_NE(Object(pdf, 3).find("/MediaBox [0 0 596 842]\r"), std::string::npos);
 }
 
 }  // namespace
