@@ -337,4 +337,36 @@ TEST_F(PDFWriterTest, TheArtBoxIsTheDocumentsBoundsOnThePage) {
   EXPECT_NE(Object(pdf, 3).find("/MediaBox [0 0 596 842]\r"), std::string::npos);
 }
 
+TEST_F(PDFWriterTest, ShadingsAreNumberedAfterTheSeparationsByTheirObjectCounts) {
+  doc->ResetUsedColorLists();
+  doc->itsUsedColors->Append(new xColorObj(CMYKSpot("A", 1, 0, 0, 0)));
+  doc->itsUsedColors->Append(new xColorObj(CMYKSpot("B", 0, 0, 0, 1)));
+  // Process, 0 to 1: its space, the stitching function and one segment.
+  doc->itsUsedGradients->Append(
+      MakeGradient("P", kGradientLinear, {{Process(1, 0, 0, 0), 0}, {Process(0, 0, 0, 1), 1}}));
+  // Two spots, no process stop: space, tint program, attributes, colorants,
+  // stitching, one segment.
+  doc->itsUsedGradients->Append(
+      MakeGradient("N", kGradientLinear, {{CMYKSpot("A", 1, 0, 0, 0), 0}, {CMYKSpot("B", 0, 0, 0, 1), 1}}));
+  EXPECT_EQ(CountPDFShadingObjects(doc->itsUsedGradients->GetItem(1), doc->itsUsedColors), 3);
+  EXPECT_EQ(CountPDFShadingObjects(doc->itsUsedGradients->GetItem(2), doc->itsUsedColors), 6);
+  const std::string pdf = Document("q\r0 0 596 421 re\rW n\r596 0 0 -596 0 210 cm\rBX /Sh1 sh EX Q\r"
+                                   "q\r0 421 596 421 re\rW n\r596 0 0 -596 0 631 cm\rBX /Sh2 sh EX Q\r");
+  EXPECT_NE(pdf.find("/ColorSpace <</CS1 11 0 R/CS2 12 0 R>>\r/Shading <</Sh1 13 0 R/Sh2 17 0 R>>\r"),
+            std::string::npos);
+  EXPECT_EQ(CheckOffsets(pdf), 24);
+  EXPECT_NE(Object(pdf, 17).find("/ColorSpace 18 0 R /Function 22 0 R "), std::string::npos);
+  EXPECT_EQ(Object(pdf, 18), "18 0 obj [/DeviceN [/A /B] /DeviceCMYK 19 0 R 20 0 R] ");
+  EXPECT_EQ(Object(pdf, 21), "21 0 obj <</A 11 0 R /B 12 0 R>> ");
+  ExpectClean(pdf, "two.pdf");
+  const ToolResult r = RunTool("gs -dSAFER -dBATCH -dNOPAUSE -q -r20 -sDEVICE=tiffsep -sOutputFile=" +
+                               Quoted(dir / "two.tif") + " " + Quoted(dir / "two.pdf"));
+  ASSERT_EQ(r.status, 0) << r.output;
+  // The upper half shades from A to B: A's plate inked on the left only.
+  const Raster a = ReadGreyTIFF(dir / "two(A).tif");
+  ASSERT_TRUE(a.Ok());
+  EXPECT_LT(a.At(2, a.height / 4), 32);
+  EXPECT_GT(a.At(a.width - 3, a.height / 4), 223);
+}
+
 }  // namespace
