@@ -89,6 +89,9 @@ struct OutputSettings {
   bool replaceGradientsWithSpots = false;  // "%ReplaceGradientsWithSpots:"
   // While 0, gradient strokes are written as a separate stroke.
   int32_t outputGradientSetting = 0;
+  // The layer walk's switches, kept as read: only the value 1 turns them on.
+  int32_t includeInvisiblePaths = 0;            // "%IncludeInvisiblePaths:"
+  int32_t exportClippingStrokeMasksAsPath = 0;  // "%ExportClippingStrokeMasksAsPath:"
 };
 
 // The document's export lists, filled by the export before any path is

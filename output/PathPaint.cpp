@@ -308,6 +308,9 @@ void PathOutputTarget::WriteColor(const xGradient_or_xColor* paint, bool stroke,
   if (color.itsModel == kColorModelLab) color.ConvertLabToDevice(true);
 
   const bool ai = mode == PathOutIllustrator;
+  // A PDF names a spot by its Separation space among the used colours; a spot
+  // missing there has no space to name and is painted in its process values.
+  if (!ai && color.itsIsSpot && color.FindSpotIndexInList(itsLists.usedColors) < 1) color.ConvertSpotToProcess();
   const double* c = color.itsComponents;
   const double tint = color.itsTint;
   auto numbers = [&](int32_t count) {
@@ -376,6 +379,24 @@ void PathOutputTarget::WriteShading(const xGradientObj* g, const GradientBox& bo
     g->GetRadialGeometry(box.rect, &c, &r);
     m[0] = r * std::cos(phi), m[1] = r * std::sin(phi), m[2] = -r * std::sin(phi) * aspect;
     m[3] = aspect * std::cos(phi) * r, m[4] = c.x, m[5] = c.y;
+  }
+  if (g->IndexInList(itsLists.usedGradients) < 1) {
+    // A gradient missing from the used gradients has no shading to name: the
+    // clipped area is filled with its middle colour in process values.
+    xColorObj middle;
+    g->GetColorAt(&middle, false, 0.5);
+    double c = 0, mg = 0, y = 0, k = 0;
+    middle.GetCMYK(&c, &mg, &y, &k);
+    PSWriteNumber(1, s, std::fabs(c));
+    PSWriteNumber(1, s, std::fabs(mg));
+    PSWriteNumber(1, s, std::fabs(y));
+    PSWriteNumberOp("k", s, std::fabs(k));
+    PSWriteNumber(1, s, box.rect.x);
+    PSWriteNumber(1, s, box.rect.y);
+    PSWriteNumber(1, s, box.rect.width);
+    PSWriteNumberOp("re", s, box.rect.height);
+    PSWriteCString("f\rQ\r", s);
+    return;
   }
   for (int32_t i = 0; i < 5; ++i) PSWriteNumber(1, s, m[i]);
   PSWriteNumberOp("cm", s, m[5]);

@@ -12,7 +12,7 @@ packages=(
   libglib2.0-dev libgtk-3-dev libcairo2-dev libpango1.0-dev libfontconfig-dev
   liblcms2-dev libgs-common icc-profiles-free fonts-dejavu-core
   xvfb xauth locales
-  qpdf poppler-utils python3
+  qpdf poppler-utils python3 ghostscript
 )
 if [ "${1:-}" = fuzz ]; then
   packages+=(clang libclang-rt-14-dev)

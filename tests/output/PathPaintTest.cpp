@@ -211,12 +211,14 @@ TEST(PathPaint, ColourLinesByModelAndTarget) {
       {PathOutIllustrator, Spot("Gold", kColorModelCMYK, 0.25), "0.1 0.2 0.3 0.4 (Gold) 0.75 X\r",
        "0.1 0.2 0.3 0.4 (Gold) 0.75 x\r"},
       {PathOutPDF, Spot("Gold", kColorModelCMYK, 0.25), "/CS3 CS 0.25 SCN\r", "/CS3 cs 0.25 scn\r"},
-      {PathOutPDF, Spot("Lead", kColorModelCMYK, 0.5), "/CS-1 CS 0.5 SCN\r", "/CS-1 cs 0.5 scn\r"},
+      // A spot missing from the used colours has no space to name: its
+      // process values at its tint.
+      {PathOutPDF, Spot("Lead", kColorModelCMYK, 0.5), "0.05 0.1 0.15 0.2 K\r", "0.05 0.1 0.15 0.2 k\r"},
       {PathOutIllustrator, rgb, "0.5 0.25 1 XA\r", "0.5 0.25 1 Xa\r"},
       {PathOutPDF, rgb, "0.5 0.25 1 RG\r", "0.5 0.25 1 rg\r"},
       {PathOutIllustrator, Spot("Teal", kColorModelRGB, 0.25), "0.1 0.2 0.3 (Teal) 0.75 1 XX\r",
        "0.1 0.2 0.3 (Teal) 0.75 1 Xx\r"},
-      {PathOutPDF, Spot("Teal", kColorModelRGB, 0.25), "/CS-1 CS 0.25 SCN\r", "/CS-1 cs 0.25 scn\r"},
+      {PathOutPDF, Spot("Teal", kColorModelRGB, 0.25), "0.775 0.8 0.825 RG\r", "0.775 0.8 0.825 rg\r"},
       {PathOutIllustrator, gray, "0.25 G\r", "0.25 g\r"},
       {PathOutPDF, gray, "0.25 G\r", "0.25 g\r"},
   };
@@ -274,7 +276,8 @@ TEST(PathPaint, GradientsAsInstancesShadingsOrSpots) {
   EXPECT_NE(text.find(std::string("(Unknown Gradient) ") + expected), std::string::npos) << text;
 
   // Angles of 190 and -170 lay the same axis; the instance keeps 190. A
-  // gradient missing from the list has no name and shading -1.
+  // gradient missing from the list has no name and, in PDF, no shading: the
+  // clipped area (the page here) is filled with its middle colour in CMYK.
   linear->itsAngle = 190;
   const std::string a = paint(PathOutIllustrator, withFill(kPaintFill, linear.get()));
   linear->itsAngle = -170;
@@ -283,7 +286,9 @@ TEST(PathPaint, GradientsAsInstancesShadingsOrSpots) {
   EXPECT_NE(b.find(" -170 "), std::string::npos) << b;
   EXPECT_EQ(a.substr(0, a.find(" 190 ")), b.substr(0, b.find(" -170 ")));
   EXPECT_NE(a.find("(Unknown Gradient)"), std::string::npos);
-  EXPECT_NE(paint(PathOutPDF, withFill(kPaintFill, linear.get())).find("/Sh-1 sh"), std::string::npos);
+  const std::string unlisted = paint(PathOutPDF, withFill(kPaintFill, linear.get()));
+  EXPECT_EQ(unlisted.find("/Sh"), std::string::npos) << unlisted;
+  EXPECT_NE(unlisted.find(" k\r-100 -50 200 100 re\rf\rQ\r"), std::string::npos) << unlisted;
 
   // With gradients replaced by spots: a spot fill.
   linear->itsAngle = 0;
@@ -291,7 +296,15 @@ TEST(PathPaint, GradientsAsInstancesShadingsOrSpots) {
                 .find("(Blue) 0 x\rF\r"),
             std::string::npos);
   const std::string spot = paint(PathOutPDF, withFill(kPaintFill, linear.get()), 0, PaintPlain, true);
-  EXPECT_NE(spot.find(" cs 1 scn\rf*\r"), std::string::npos) << spot;
+  // The replacement spot is not among the used colours: process values.
+  EXPECT_NE(spot.find("0 0 0 0.5 k\rf*\r"), std::string::npos) << spot;
+  // Listed, it is named by its Separation space.
+  xColorObj replacement;
+  linear->MakeReplacementSpot(&replacement);
+  paint.colors.Append(new xColorObj(replacement));
+  const std::string listed = paint(PathOutPDF, withFill(kPaintFill, linear.get()), 0, PaintPlain, true);
+  EXPECT_NE(listed.find("/CS1 cs 1 scn\rf*\r"), std::string::npos) << listed;
+  paint.colors.DeleteAll();
   EXPECT_EQ(spot.find("sh "), std::string::npos);
 
   // A gradient stroke (written as an outline's fill in Illustrator).
