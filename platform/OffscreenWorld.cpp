@@ -7,6 +7,7 @@
 
 #include "colour/ColorManagement.h"
 #include "foundation/Errors.h"
+#include "platform/ImageFiles.h"
 
 SPIRELLE_REGISTER_CLASS(u_XGWorld)
 
@@ -386,6 +387,13 @@ host::Image u_XGWorld::CreateImage(const XColorSpace* space) const {
   std::unique_ptr<host::Bitmap> bitmap = MakeBitmap(space);
   if (!bitmap) return host::Image();
   return bitmap->Snapshot();
+}
+
+SizedBlock u_XGWorld::EncodeToData(const char* type, double dpi) const {
+  if (type == nullptr) return nullptr;
+  const host::Image image = CreateImage(nullptr);
+  if (!image) return nullptr;
+  return EncodeCGImageToData(image, type, dpi);
 }
 
 void u_XGWorldContext::Commit() {
