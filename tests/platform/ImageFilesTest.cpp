@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -166,6 +167,16 @@ CFileSystemObject FileAt(const std::string& path) {
   return file;
 }
 
+// With SPIRELLE_FUZZ_SEEDS set to a folder, the files the tests encode are
+// kept there (the seeds of the image decoders' fuzz target).
+void KeepAsSeed(const std::string& path, const std::string& name) {
+  const char* folder = std::getenv("SPIRELLE_FUZZ_SEEDS");
+  std::error_code error;
+  if (folder == nullptr || *folder == 0) return;
+  std::filesystem::copy_file(path, std::filesystem::path(folder) / name,
+                             std::filesystem::copy_options::overwrite_existing, error);
+}
+
 int RunTool(const std::string& command) {
   return std::system((command + " >/dev/null 2>&1").c_str());
 }
@@ -220,6 +231,7 @@ TEST(ImageFiles, ARedSquareSurvivesEveryTypeInOurLoaderAndInPIL) {
     ExpectRedSquare(CreateCGImageFromData(data, 0x3F3F3F3F, 0), e.tolerance, "recognised");
     const std::string path = (dir / (std::string("square.") + e.extension)).string();
     WriteFile(path, data);
+    KeepAsSeed(path, std::string("square_300dpi.") + e.extension);
     const CFileSystemObject file = FileAt(path);
     EXPECT_TRUE(IsReadableImageFile(&file, e.typeCode));
     double dpi = -1;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -130,6 +131,11 @@ TEST(ThumbnailImage, FilesWrittenAndReadBackInEachMode) {
     const std::string path = (dir / "thumb").string();
     const CFileSystemObject file = ThumbFile(path);
     ASSERT_TRUE(holder.WriteToFile(&file, c.type, c.writeMode));
+    if (const char* seeds = std::getenv("SPIRELLE_FUZZ_SEEDS"); seeds != nullptr && c.writeMode == 2) {
+      std::error_code error;
+      std::filesystem::copy_file(path, std::filesystem::path(seeds) / "thumbnail_deflated_bmp",
+                                 std::filesystem::copy_options::overwrite_existing, error);
+    }
     XThumbnailCGImage back;
     ASSERT_TRUE(back.ReadFromFile(&file, c.typeCode, c.readMode));
     EXPECT_EQ(back.IsStale(), 0);
