@@ -63,6 +63,21 @@ SizedBlock ReadWholeFile(const CFileSystemObject* file) {
 
 }  // namespace
 
+const char* ImageFileTypeOfCode(uint32_t typeCode) {
+  switch (typeCode) {
+    case kImageTypePNG:
+      return kImageFileTypePNG;
+    case kImageTypeJPEG:
+      return kImageFileTypeJPEG;
+    case kImageTypeJP2:
+      return kImageFileTypeJPEG2000;
+    case kImageTypeBMP:
+      return kImageFileTypeBMP;
+    default:
+      return kImageFileTypeTIFF;
+  }
+}
+
 SizedBlock EncodeCGImageToData(const host::Image& image, const char* type, double dpi) {
   if (!image || type == nullptr) return nullptr;
   const host::ImageFileKind kind = host::ImageFileKindOfType(type);

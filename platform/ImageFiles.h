@@ -26,6 +26,7 @@ constexpr uint32_t kImageTypeJPEG = 0x4A504547;  // 'JPEG'
 constexpr uint32_t kImageTypePNG = 0x504E4720;   // 'PNG '
 constexpr uint32_t kImageTypeTIFF = 0x54494646;  // 'TIFF'
 constexpr uint32_t kImageTypeJP2 = 0x4A503220;   // 'JP2 '
+constexpr uint32_t kImageTypeBMP = 0x424D5020;   // 'BMP '
 
 // The image file types the encoder writes.
 inline constexpr const char* kImageFileTypePNG = "public.png";
@@ -33,6 +34,10 @@ inline constexpr const char* kImageFileTypeJPEG = "public.jpeg";
 inline constexpr const char* kImageFileTypeJPEG2000 = "public.jpeg-2000";
 inline constexpr const char* kImageFileTypeTIFF = "public.tiff";
 inline constexpr const char* kImageFileTypeBMP = "com.microsoft.bmp";
+
+// The file type of a type code: 'PNG ', 'JPEG', 'JP2 ' and 'BMP ' their own,
+// any other code TIFF.
+const char* ImageFileTypeOfCode(uint32_t typeCode);
 
 // The picture as an image file of the type; dpi > 0 is written for both
 // directions where the format carries it. Null without a picture or type,
