@@ -219,18 +219,20 @@ bool CompositePlusDarker(cairo_surface_t* target, cairo_surface_t* group) {
       const int col = i + ox;
       if (col < 0 || col >= tw) continue;
       const uint32_t sp = g[i];
-      const double sa = (sp >> 24) / 255.0;
+      // In 255ths, exactly: r = s (1 - da) + d (1 - sa) + max(0, s da + d sa - sa da),
+      // the numerator over 255 squared rounded to a byte.
+      const int32_t sa = int32_t(sp >> 24);
       if (sa == 0) continue;
       const uint32_t dp = t[col];
-      const double da = tf == CAIRO_FORMAT_RGB24 ? 1.0 : (dp >> 24) / 255.0;
+      const int32_t da = tf == CAIRO_FORMAT_RGB24 ? 255 : int32_t(dp >> 24);
       uint32_t out = 0;
       for (int shift = 0; shift <= 16; shift += 8) {
-        const double s = ((sp >> shift) & 0xFF) / 255.0, d = ((dp >> shift) & 0xFF) / 255.0;
-        const double r = s * (1 - da) + d * (1 - sa) + std::max(0.0, s * da + d * sa - sa * da);
-        out |= uint32_t(Byte(r)) << shift;
+        const int32_t s = int32_t((sp >> shift) & 0xFF), d = int32_t((dp >> shift) & 0xFF);
+        const int32_t n = s * (255 - da) + d * (255 - sa) + std::max(0, s * da + d * sa - sa * da);
+        out |= uint32_t(std::min(255, (n + 127) / 255)) << shift;
       }
-      const double ra = tf == CAIRO_FORMAT_RGB24 ? 1.0 : sa + da - sa * da;
-      out |= uint32_t(Byte(ra)) << 24;
+      const int32_t ra = tf == CAIRO_FORMAT_RGB24 ? 255 : std::min(255, (255 * (sa + da) - sa * da + 127) / 255);
+      out |= uint32_t(ra) << 24;
       t[col] = out;
     }
   }

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
 
 #include "host/PngImage.h"
 
@@ -72,23 +74,29 @@ Image FromRGBA(const std::vector<uint8_t>& rgba, int width, int height) {
 
 // ---- PNG
 
-bool EncodePNG(const std::vector<uint8_t>& rgba, int width, int height, double dpi, std::vector<uint8_t>* out) {
+bool EncodePNG(const std::vector<uint8_t>& rgba, int width, int height, bool opaque, double dpi,
+               std::vector<uint8_t>* out) {
+  // An opaque picture is written as RGB.
+  std::vector<uint8_t> rgb;
+  if (opaque) {
+    rgb.resize(size_t(width) * size_t(height) * 3);
+    for (size_t i = 0, n = size_t(width) * size_t(height); i < n; ++i) std::memcpy(&rgb[3 * i], &rgba[4 * i], 3);
+  }
   png_image img;
   std::memset(&img, 0, sizeof img);
   img.version = PNG_IMAGE_VERSION;
   img.width = png_uint_32(width);
   img.height = png_uint_32(height);
-  img.format = PNG_FORMAT_RGBA;
-  png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&img, nullptr, &size, 0, rgba.data(), 0, nullptr) || size == 0) {
-    png_image_free(&img);
-    return false;
-  }
-  std::vector<uint8_t> file(size);
-  const bool ok = png_image_write_to_memory(&img, file.data(), &size, 0, rgba.data(), 0, nullptr) != 0;
+  img.format = opaque ? PNG_FORMAT_RGB : PNG_FORMAT_RGBA;
+  // Written once into room for the largest file the picture can make.
+  png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(img);
+  std::unique_ptr<uint8_t[]> room(new (std::nothrow) uint8_t[size]);
+  if (!room) return false;
+  const bool ok =
+      png_image_write_to_memory(&img, room.get(), &size, 0, opaque ? rgb.data() : rgba.data(), 0, nullptr) != 0;
   png_image_free(&img);
-  if (!ok) return false;
-  file.resize(size);
+  if (!ok || size == 0) return false;
+  std::vector<uint8_t> file(room.get(), room.get() + size);
   const uint32_t ppm = PixelsPerMetre(dpi);
   // The signature (8) and IHDR (25) come first; pHYs follows IHDR.
   if (ppm > 0 && file.size() > 33) {
@@ -746,7 +754,7 @@ bool EncodeImageFile(const Image& image, ImageFileKind kind, double dpi, std::ve
   if (!(dpi > 0) || !std::isfinite(dpi)) dpi = 0;
   switch (kind) {
     case ImageFileKind::kPNG:
-      return EncodePNG(rgba, width, height, dpi, out);
+      return EncodePNG(rgba, width, height, image.IsOpaque(), dpi, out);
     case ImageFileKind::kJPEG:
       return EncodeJPEG(rgba, width, height, dpi, out);
     case ImageFileKind::kJPEG2000:
