@@ -50,7 +50,8 @@ std::string FindBundleResource(const char* name, const char* subfolder) {
   return IsRegularFile(path) ? path : std::string();
 }
 
-const char* const kImageSuffixes[XCachedCGImage::kVariantCount] = {"", "(2x)", "(d)", "(2d)"};
+// The files of a picture: 1x, 2x, dark 1x and dark 2x.
+const char* const kImageSuffixes[4] = {"", "(2x)", "(d)", "(2d)"};
 const char* const kImageFolders[] = {"PNG", "Product PNG", nullptr};
 
 // The image file of one variant: "PNG", then "Product PNG", then the
@@ -78,24 +79,27 @@ XCachedCGImage* CApplication::GetCachedImage(int32_t imageId) {
   }
   XCachedCGImage* image = nullptr;
   if (imageId == -101) {
-    image = new XCachedCGImage(imageId, "user");
+    // The desktop's named pictures.
+    image = new XCachedCGImage(imageId, "user", nullptr);
   } else if (imageId == -100) {
-    image = new XCachedCGImage(imageId, "action", 10, 10);
+    const host::Rect size{0, 0, 10, 10};
+    image = new XCachedCGImage(imageId, "action", &size);
   } else if (imageId <= 0) {
     return nullptr;
   } else {
     std::string root = host::ResourcesDir();
     if (root.empty()) return nullptr;
-    host::RasterImage* variants[XCachedCGImage::kVariantCount] = {};
+    host::Image variants[4];
     bool any = false;
-    for (int32_t v = 0; v < XCachedCGImage::kVariantCount; ++v) {
+    for (int32_t v = 0; v < 4; ++v) {
       std::string path = FindImageFile(root, imageId, kImageSuffixes[v]);
       if (path.empty()) continue;
-      variants[v] = host::ReadPngFile(path).release();
-      any = any || variants[v] != nullptr;
+      const std::unique_ptr<host::RasterImage> raster = host::ReadPngFile(path);
+      if (raster) variants[v] = host::Image::FromRaster(*raster);
+      any = any || bool(variants[v]);
     }
     if (!any) return nullptr;
-    image = new XCachedCGImage(imageId, variants);
+    image = new XCachedCGImage(imageId, variants[0], variants[1], variants[2], variants[3]);
   }
   if (itsCachedImages == nullptr) itsCachedImages = new CPtrArray<XCachedCGImage>(10, true);
   itsCachedImages->Append(image);

@@ -219,18 +219,20 @@ bool CompositePlusDarker(cairo_surface_t* target, cairo_surface_t* group) {
       const int col = i + ox;
       if (col < 0 || col >= tw) continue;
       const uint32_t sp = g[i];
-      const double sa = (sp >> 24) / 255.0;
+      // In 255ths, exactly: r = s (1 - da) + d (1 - sa) + max(0, s da + d sa - sa da),
+      // the numerator over 255 squared rounded to a byte.
+      const int32_t sa = int32_t(sp >> 24);
       if (sa == 0) continue;
       const uint32_t dp = t[col];
-      const double da = tf == CAIRO_FORMAT_RGB24 ? 1.0 : (dp >> 24) / 255.0;
+      const int32_t da = tf == CAIRO_FORMAT_RGB24 ? 255 : int32_t(dp >> 24);
       uint32_t out = 0;
       for (int shift = 0; shift <= 16; shift += 8) {
-        const double s = ((sp >> shift) & 0xFF) / 255.0, d = ((dp >> shift) & 0xFF) / 255.0;
-        const double r = s * (1 - da) + d * (1 - sa) + std::max(0.0, s * da + d * sa - sa * da);
-        out |= uint32_t(Byte(r)) << shift;
+        const int32_t s = int32_t((sp >> shift) & 0xFF), d = int32_t((dp >> shift) & 0xFF);
+        const int32_t n = s * (255 - da) + d * (255 - sa) + std::max(0, s * da + d * sa - sa * da);
+        out |= uint32_t(std::min(255, (n + 127) / 255)) << shift;
       }
-      const double ra = tf == CAIRO_FORMAT_RGB24 ? 1.0 : sa + da - sa * da;
-      out |= uint32_t(Byte(ra)) << 24;
+      const int32_t ra = tf == CAIRO_FORMAT_RGB24 ? 255 : std::min(255, (255 * (sa + da) - sa * da + 127) / 255);
+      out |= uint32_t(ra) << 24;
       t[col] = out;
     }
   }
@@ -642,7 +644,63 @@ struct GState {
   double flatness = 0.1;
   bool antialias = true;
   InterpolationQuality interpolation = InterpolationQuality::kDefault;
+  // The shadow: none while the colour is fully transparent.
+  double shadowX = 0, shadowY = 0, shadowBlur = 0;
+  RGBA shadowColor{0, 0, 0, 0};
 };
+
+// The drawn shape's coverage (the alpha of an ARGB32 group surface),
+// widened by the radius on every side and box-blurred with a square window
+// of 2 radius + 1 pixels, as an A8 surface. Null when the group cannot be
+// read.
+cairo_surface_t* BlurredCoverage(cairo_surface_t* group, int radius) {
+  cairo_surface_t* image = cairo_surface_map_to_image(group, nullptr);
+  if (image == nullptr || cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) return nullptr;
+  const int gw = cairo_image_surface_get_width(image), gh = cairo_image_surface_get_height(image);
+  const int gs = cairo_image_surface_get_stride(image);
+  const cairo_format_t format = cairo_image_surface_get_format(image);
+  const uint8_t* gd = cairo_image_surface_get_data(image);
+  const int w = gw + 2 * radius, h = gh + 2 * radius;
+  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, std::max(w, 1), std::max(h, 1));
+  if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS || gd == nullptr ||
+      (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24)) {
+    cairo_surface_unmap_image(group, image);
+    cairo_surface_destroy(mask);
+    return nullptr;
+  }
+  // Coverage on the widened grid, then the window summed across and down.
+  std::vector<uint32_t> alpha(size_t(w) * size_t(h), 0), across(size_t(w) * size_t(h), 0);
+  for (int j = 0; j < gh; ++j) {
+    const uint32_t* row = reinterpret_cast<const uint32_t*>(gd + size_t(j) * size_t(gs));
+    for (int i = 0; i < gw; ++i)
+      alpha[size_t(j + radius) * size_t(w) + size_t(i + radius)] = format == CAIRO_FORMAT_RGB24 ? 255 : row[i] >> 24;
+  }
+  cairo_surface_unmap_image(group, image);
+  for (int j = 0; j < h; ++j) {
+    uint32_t sum = 0;
+    const uint32_t* in = alpha.data() + size_t(j) * size_t(w);
+    uint32_t* out = across.data() + size_t(j) * size_t(w);
+    for (int i = -radius; i < w; ++i) {
+      if (i + radius < w) sum += in[i + radius];
+      if (i - radius - 1 >= 0) sum -= in[i - radius - 1];
+      if (i >= 0) out[i] = sum;
+    }
+  }
+  cairo_surface_flush(mask);
+  uint8_t* md = cairo_image_surface_get_data(mask);
+  const int ms = cairo_image_surface_get_stride(mask);
+  const uint32_t area = uint32_t(2 * radius + 1) * uint32_t(2 * radius + 1);
+  for (int i = 0; i < w; ++i) {
+    uint32_t sum = 0;
+    for (int j = -radius; j < h; ++j) {
+      if (j + radius < h) sum += across[size_t(j + radius) * size_t(w) + size_t(i)];
+      if (j - radius - 1 >= 0) sum -= across[size_t(j - radius - 1) * size_t(w) + size_t(i)];
+      if (j >= 0) md[size_t(j) * size_t(ms) + size_t(i)] = uint8_t((sum + area / 2) / area);
+    }
+  }
+  cairo_surface_mark_dirty(mask);
+  return mask;
+}
 
 RGBA ToDeviceRGBA(const PlatformColor& color) {
   std::optional<PlatformColor> rgb = color.GetModel() == ColorSpaceModel::kRGB && color.GetSpace().IsDevice()
@@ -694,6 +752,18 @@ struct GraphicsContext::Impl {
   template <class Draw>
   void Paint(Draw draw) {
     ApplyCommon();
+    if (state.shadowColor.alpha > 0) {
+      // The shape is drawn into a group; its shadow goes first, then the
+      // group in the state's blend mode.
+      cairo_push_group(cr);
+      cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+      draw();
+      cairo_pattern_t* group = cairo_pop_group(cr);
+      PaintShadow(group);
+      PaintGroup(group);
+      cairo_pattern_destroy(group);
+      return;
+    }
     if (state.blend == BlendMode::kPlusDarker) {
       cairo_push_group(cr);
       cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
@@ -713,6 +783,41 @@ struct GraphicsContext::Impl {
     }
     cairo_set_operator(cr, OperatorOf(state.blend));
     draw();
+  }
+
+  // The group's coverage, blurred, in the shadow colour at the offset
+  // (device pixels, y up), under the clip, composited normally.
+  void PaintShadow(cairo_pattern_t* group) {
+    cairo_surface_t* surface = nullptr;
+    if (cairo_pattern_get_surface(group, &surface) != CAIRO_STATUS_SUCCESS) return;
+    const int radius = int(std::lround(std::clamp(state.shadowBlur, 0.0, 256.0)));
+    cairo_surface_t* mask = BlurredCoverage(surface, radius);
+    if (mask == nullptr) return;
+    double gx = 0, gy = 0;
+    cairo_surface_get_device_offset(surface, &gx, &gy);
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    const RGBA& c = state.shadowColor;
+    cairo_set_source_rgba(cr, Clamp01(c.red), Clamp01(c.green), Clamp01(c.blue), Clamp01(c.alpha));
+    // Group pixel (i, j) lies at device (i - gx, j - gy); the mask is wider
+    // by the radius on each side.
+    cairo_mask_surface(cr, mask, -gx - radius + state.shadowX, -gy - radius - state.shadowY);
+    cairo_restore(cr);
+    cairo_surface_destroy(mask);
+  }
+
+  // The group drawn in the state's blend mode.
+  void PaintGroup(cairo_pattern_t* group) {
+    cairo_surface_t* surface = nullptr;
+    if (state.blend == BlendMode::kPlusDarker && cairo_pattern_get_surface(group, &surface) == CAIRO_STATUS_SUCCESS &&
+        CompositePlusDarker(cairo_get_target(cr), surface))
+      return;
+    cairo_save(cr);
+    cairo_set_operator(cr, state.blend == BlendMode::kPlusDarker ? CAIRO_OPERATOR_DARKEN : OperatorOf(state.blend));
+    cairo_set_source(cr, group);
+    cairo_paint(cr);
+    cairo_restore(cr);
   }
 
   void StrokeCurrent(bool preserve) {
@@ -808,6 +913,19 @@ RGBA GraphicsContext::GetStrokeColor() const { return impl_->state.stroke; }
 void GraphicsContext::SetAlpha(double alpha) { impl_->state.alpha = Clamp01(alpha); }
 double GraphicsContext::GetAlpha() const { return impl_->state.alpha; }
 void GraphicsContext::SetBlendMode(BlendMode mode) { impl_->state.blend = mode; }
+void GraphicsContext::SetShadow(double offsetX, double offsetY, double blur) {
+  SetShadowWithColor(offsetX, offsetY, blur, RGBA{0, 0, 0, 1.0 / 3});
+}
+void GraphicsContext::SetShadowWithColor(double offsetX, double offsetY, double blur, const RGBA& color) {
+  GState& s = impl_->state;
+  s.shadowX = std::isfinite(offsetX) ? offsetX : 0;
+  s.shadowY = std::isfinite(offsetY) ? offsetY : 0;
+  s.shadowBlur = std::isfinite(blur) && blur > 0 ? blur : 0;
+  s.shadowColor = color;
+  if (!(color.alpha > 0)) s.shadowColor.alpha = 0;
+}
+void GraphicsContext::ClearShadow() { SetShadowWithColor(0, 0, 0, RGBA{0, 0, 0, 0}); }
+bool GraphicsContext::HasShadow() const { return impl_->state.shadowColor.alpha > 0; }
 BlendMode GraphicsContext::GetBlendMode() const { return impl_->state.blend; }
 void GraphicsContext::SetLineWidth(double width) { impl_->state.lineWidth = std::isfinite(width) ? width : 1; }
 double GraphicsContext::GetLineWidth() const { return impl_->state.lineWidth; }

@@ -3,7 +3,7 @@
 // and offscreen bitmaps, shadings, and the graphics context that draws them.
 //
 // A GraphicsContext keeps its own graphics state on a stack: fill and stroke
-// colour, alpha, blend mode, line width, cap, join, miter limit, dashes,
+// colour, alpha, blend mode, shadow, line width, cap, join, miter limit, dashes,
 // flatness and antialiasing, together with the transform and the clip. The
 // current path, like the transform, is in user space: points are mapped by
 // the transform when they are added. Painting a path consumes it.
@@ -344,6 +344,17 @@ class GraphicsContext {
   double GetAlpha() const;
   void SetBlendMode(BlendMode mode);
   BlendMode GetBlendMode() const;
+  // The shadow, part of the graphics state: every painting first paints the
+  // drawn shape's coverage, blurred, in the shadow colour at the offset,
+  // then the shape. The offset is in device pixels with y growing upward
+  // (a positive y moves the shadow up on the device), whatever the
+  // transform; the blur is the radius r of a square box window of 2 r + 1
+  // device pixels (rounded, 0 for none). SetShadow takes black at one third
+  // alpha; a colour without alpha (and ClearShadow) turns the shadow off.
+  void SetShadow(double offsetX, double offsetY, double blur);
+  void SetShadowWithColor(double offsetX, double offsetY, double blur, const RGBA& color);
+  void ClearShadow();
+  bool HasShadow() const;
   void SetLineWidth(double width);
   double GetLineWidth() const;
   void SetLineCap(LineCap cap);

@@ -23,6 +23,7 @@ void Platform::ReadKeyboard(KeyboardSnapshot* state) {
 }
 
 Image Platform::LoadFileIcon(const std::string&, int) { return Image(); }
+Image Platform::LoadNamedIcon(const std::string&, int) { return Image(); }
 
 void InstallPlatform(Platform* platform) {
   gPlatform.store(platform);

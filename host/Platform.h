@@ -44,6 +44,9 @@ class Platform {
   // The desktop's icon of a file, size pixels square; none when the desktop
   // has none (the default).
   virtual Image LoadFileIcon(const std::string& path, int size);
+  // The desktop icon theme's icon of the name, size pixels square; none
+  // when the theme has none (the default).
+  virtual Image LoadNamedIcon(const std::string& name, int size);
 };
 
 // Installs the backend (not owned; it must outlive its use). Null uninstalls.

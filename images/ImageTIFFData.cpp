@@ -1,9 +1,13 @@
 // XImageCommon::MakeTIFFData: the pixels through the program's own TIFF
-// writer.
+// writer, or the image's grey picture through the image file encoder.
+#include <memory>
+
 #include "images/ImageCommon.h"
 #include "images/TIFFWriter.h"
+#include "platform/ImageFiles.h"
+#include "platform/OffscreenWorld.h"
 
-SizedBlock XImageCommon::MakeTIFFData(uint32_t /*imageType*/) const {
+SizedBlock XImageCommon::MakeTIFFData(uint32_t imageType) const {
   if (ArePixelsReadable()) {
     TIFFWriterParams params;
     InitTIFFWriterParams(&params);
@@ -22,8 +26,15 @@ SizedBlock XImageCommon::MakeTIFFData(uint32_t /*imageType*/) const {
     }
     return WriteTIFFData(&params);
   }
-  // Without pixels the grey picture of MakeWorld is encoded as imageType at
-  // Resolution, with its transparency and then without: the world's encoder
-  // comes with raster export.
+  // Without pixels the grey picture of MakeWorld (which a kind that renders
+  // its picture provides) is encoded as imageType at Resolution, with its
+  // transparency and then without.
+  const char* type = ImageFileTypeOfCode(imageType);
+  for (bool withTransparency : {true, false}) {
+    std::unique_ptr<u_XGWorld> world(MakeWorld(withTransparency));
+    if (!world) continue;
+    SizedBlock data = world->EncodeToData(type, Resolution);
+    if (data != nullptr) return data;
+  }
   return nullptr;
 }

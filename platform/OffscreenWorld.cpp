@@ -7,6 +7,7 @@
 
 #include "colour/ColorManagement.h"
 #include "foundation/Errors.h"
+#include "platform/ImageFiles.h"
 
 SPIRELLE_REGISTER_CLASS(u_XGWorld)
 
@@ -85,6 +86,21 @@ inline uint32_t Luminance(uint32_t word) {
 inline void Write16BE(uint8_t* p, uint32_t v) {
   p[0] = uint8_t(v >> 8);
   p[1] = uint8_t(v);
+}
+
+// Formats whose pixels are one 32-bit word of the host's layout read
+// big-endian (skip or alpha, red, green, blue).
+bool IsWordLayout(int32_t format) {
+  return format == kPixelRGBSkipFirst || format == kPixelRGBSkipFirstZero || format == kPixelARGBPremultiplied;
+}
+inline uint32_t ReadBE32(const uint8_t* p) {
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+inline void WriteBE32(uint8_t* p, uint32_t v) {
+  p[0] = uint8_t(v >> 24);
+  p[1] = uint8_t(v >> 16);
+  p[2] = uint8_t(v >> 8);
+  p[3] = uint8_t(v);
 }
 
 // The host word that stands for one world pixel.
@@ -273,9 +289,22 @@ void u_XGWorld::ClearToBlank() {
     std::memset(p, pattern[0], size_t(length));
     return;
   }
-  const int64_t whole = length & ~int64_t(3);
-  for (int64_t i = 0; i < whole; i += 4) std::memcpy(p + i, pattern, 4);
-  for (int64_t i = whole; i < length; ++i) p[i] = pattern[i - whole];
+  // The pattern doubled up to a block that stays in the cache, then the
+  // block copied over the rest: memset's pace for a four-byte pattern.
+  constexpr int64_t kBlock = 64 * 1024;
+  int64_t filled = std::min<int64_t>(4, length);
+  std::memcpy(p, pattern, size_t(filled));
+  while (filled < std::min(length, kBlock)) {
+    const int64_t n = std::min(filled, std::min(length, kBlock) - filled);
+    std::memcpy(p + filled, p, size_t(n));
+    filled += n;
+  }
+  // filled is a multiple of 4 here unless it is the whole length.
+  while (filled < length) {
+    const int64_t n = std::min(kBlock, length - filled);
+    std::memcpy(p + filled, p, size_t(n));
+    filled += n;
+  }
 }
 
 void u_XGWorld::GetBounds(IntRect* out) const {
@@ -324,6 +353,12 @@ void u_XGWorld::CopyToBitmap(host::Bitmap* bitmap) const {
       continue;
     }
     auto* words = reinterpret_cast<uint32_t*>(out);
+    if (IsWordLayout(itsFormat)) {
+      // X R G B or A R G B read big-endian is the host word.
+      const uint32_t fill = itsFormat == kPixelARGBPremultiplied ? 0 : 0xFF000000u;
+      for (int32_t c = 0; c < width; ++c) words[c] = ReadBE32(in + 4 * int64_t(c)) | fill;
+      continue;
+    }
     for (int32_t c = 0; c < width; ++c) words[c] = ToHostWord(itsFormat, in + int64_t(c) * bytes);
   }
 }
@@ -341,6 +376,16 @@ void u_XGWorld::CopyFromBitmap(const host::Bitmap* bitmap) {
       continue;
     }
     const auto* words = reinterpret_cast<const uint32_t*>(in);
+    if (IsWordLayout(itsFormat)) {
+      // The same pixels as the general path below: an unchanged pixel is
+      // written back as it was, and the skip byte is kept.
+      const uint32_t keep = itsFormat == kPixelARGBPremultiplied ? 0 : 0xFF000000u;
+      for (int32_t c = 0; c < width; ++c) {
+        uint8_t* p = out + 4 * int64_t(c);
+        WriteBE32(p, (ReadBE32(p) & keep) | (words[c] & ~keep));
+      }
+      continue;
+    }
     for (int32_t c = 0; c < width; ++c) {
       uint8_t* p = out + int64_t(c) * bytes;
       // The top byte of an opaque host word is not kept by the drawing.
@@ -386,6 +431,13 @@ host::Image u_XGWorld::CreateImage(const XColorSpace* space) const {
   std::unique_ptr<host::Bitmap> bitmap = MakeBitmap(space);
   if (!bitmap) return host::Image();
   return bitmap->Snapshot();
+}
+
+SizedBlock u_XGWorld::EncodeToData(const char* type, double dpi) const {
+  if (type == nullptr) return nullptr;
+  const host::Image image = CreateImage(nullptr);
+  if (!image) return nullptr;
+  return EncodeCGImageToData(image, type, dpi);
 }
 
 void u_XGWorldContext::Commit() {

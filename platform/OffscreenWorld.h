@@ -152,6 +152,9 @@ class u_XGWorld {
   // A snapshot of the current pixels; no picture where CreateContext gives
   // no context.
   host::Image CreateImage(const XColorSpace* space) const;
+  // The snapshot (without a space) encoded as an image file of the type
+  // (EncodeCGImageToData); null without a type or a snapshot.
+  SizedBlock EncodeToData(const char* type, double dpi) const;
   void GetPixelInfo(xPixelBufferInfo* info);
   void EndPixelAccess(xPixelBufferInfo* info);
   // 32-bit worlds: the three colour bytes of every pixel become

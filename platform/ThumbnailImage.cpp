@@ -1,6 +1,11 @@
 #include "platform/ThumbnailImage.h"
 
+#include "foundation/DataFile.h"
+#include "foundation/FileReader.h"
+#include "foundation/FileReplacer.h"
+#include "foundation/FileSystemObject.h"
 #include "foundation/PtrArray.h"
+#include "platform/ImageFiles.h"
 #include "platform/OffscreenWorld.h"
 
 SPIRELLE_REGISTER_CLASS(XThumbnailCGImage)
@@ -77,4 +82,73 @@ bool XThumbnailCGImage::DrawInRect(host::GraphicsContext* context, const host::R
   if (!itsImage) return false;
   context->DrawImage(itsImage, rect);
   return true;
+}
+
+bool XThumbnailCGImage::ReadFromFile(const CFileSystemObject* file, uint32_t typeCode, int32_t mode) {
+  if (file == nullptr || !file->Exists()) return false;
+  host::Image image;
+  if (mode == 1) {
+    SizedBlock packed = nullptr;
+    try {
+      CDataFile data(file);
+      packed = data.ReadAll();
+      data.Close();
+    } catch (...) {
+      packed = nullptr;
+    }
+    if (packed == nullptr) return false;
+    SizedBlock bytes = DecompressBlock(packed, true, 0, 0);
+    DisposeBlock(packed);
+    if (bytes == nullptr) return false;
+    image = CreateCGImageFromData(bytes, typeCode, 0);
+    DisposeBlock(bytes);
+  } else if (mode == 0) {
+    image = CreateCGImageFromFile(file, typeCode, nullptr);
+  } else {
+    return false;
+  }
+  if (!image) return false;
+  SetImage(image, 0);
+  return true;
+}
+
+bool XThumbnailCGImage::WriteToFile(const CFileSystemObject* file, const char* type, int32_t mode) {
+  if (file == nullptr) return false;
+  if (IsStale()) {
+    // What the old file shows is out of date.
+    CFileSystemObject old(*file);
+    if (old.Exists()) old.Delete(false);
+    return false;
+  }
+  // Encoded before the file is touched: a failure keeps the old file.
+  SizedBlock block = EncodeImage(type, mode);
+  if (block == nullptr) return false;
+  XFileReplacer replacer;
+  replacer.SetTarget(file, nullptr);
+  XFileReader writer;
+  bool written = false;
+  if (replacer.BeginWrite(&writer, true, true)) {
+    try {
+      writer.WriteBytes(block, GetBlockSize(block));
+      writer.Truncate();
+      written = true;
+    } catch (...) {
+      written = false;
+    }
+    written = replacer.FinishWrite(written, true, nullptr) && written;
+  }
+  DisposeBlock(block);
+  return written;
+}
+
+SizedBlock XThumbnailCGImage::EncodeImage(const char* type, int32_t mode) const {
+  XThreadLockerScope lock(itsLock);
+  if (!itsImage) return nullptr;
+  if (type != nullptr) return EncodeCGImageToData(itsImage, type, 0);
+  if (mode != 1 && mode != 2) return nullptr;
+  SizedBlock bmp = CGImageToBMPData(itsImage);
+  if (mode == 1 || bmp == nullptr) return bmp;
+  SizedBlock packed = CompressBlock(bmp, GetBlockSize(bmp), true, 3);
+  DisposeBlock(bmp);
+  return packed;
 }

@@ -10,8 +10,10 @@
 #include <cstdint>
 
 #include "foundation/ClassInfo.h"
+#include "foundation/MemBlock.h"
 #include "host/Graphics.h"
 
+class CFileSystemObject;
 class XColorSpace;
 class XThreadLocker;
 class u_XGWorld;
@@ -41,6 +43,20 @@ class XThumbnailCGImage {
   virtual void SetFromWorld(const u_XGWorld* world, int32_t stale, const XColorSpace* space);
   // Draws the picture into the rectangle; false without a context or picture.
   virtual bool DrawInRect(host::GraphicsContext* context, const host::Rect& rect) const;
+
+  // Thumbnail files. Mode 1: the file is a deflated block with its length
+  // trailer around an image file of the type code; mode 0: the file is the
+  // image file itself; other modes fail. A decoded picture is set with stale
+  // flag 0; true on success.
+  virtual bool ReadFromFile(const CFileSystemObject* file, uint32_t typeCode, int32_t mode);
+  // Encodes the picture (EncodeImage) and replaces the file with it; the
+  // old file stays as it was when anything fails. A stale thumbnail is not
+  // written and its old file is removed (it no longer shows the content).
+  virtual bool WriteToFile(const CFileSystemObject* file, const char* type, int32_t mode);
+  // Under the lock: with a type, an image file of that type; without one,
+  // mode 1 a BMP file and mode 2 that BMP deflated at level 3 with its
+  // length trailer. Null without a picture or when encoding fails.
+  virtual SizedBlock EncodeImage(const char* type, int32_t mode) const;
 
  private:
   host::Image itsImage;  // guarded by itsLock

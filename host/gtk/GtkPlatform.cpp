@@ -399,20 +399,11 @@ void GtkPlatform::ReadKeyboard(KeyboardSnapshot* state) {
   state->modifiers = gModifiers.load();
 }
 
-Image GtkPlatform::LoadFileIcon(const std::string& path, int size) {
-  if (!hasDisplay_ || size <= 0) return Image();
-  GFile* file = g_file_new_for_path(path.c_str());
-  GFileInfo* info = g_file_query_info(file, G_FILE_ATTRIBUTE_STANDARD_ICON, G_FILE_QUERY_INFO_NONE, nullptr, nullptr);
-  g_object_unref(file);
-  if (info == nullptr) return Image();
+namespace {
+
+// The pixel buffer as a picture (released); none for null.
+Image ImageOfPixbuf(GdkPixbuf* pixbuf) {
   Image image;
-  GIcon* icon = g_file_info_get_icon(info);
-  GtkIconTheme* theme = gtk_icon_theme_get_default();
-  GtkIconInfo* found =
-      icon != nullptr && theme != nullptr
-          ? gtk_icon_theme_lookup_by_gicon(theme, icon, size, GtkIconLookupFlags(GTK_ICON_LOOKUP_FORCE_SIZE))
-          : nullptr;
-  GdkPixbuf* pixbuf = found != nullptr ? gtk_icon_info_load_icon(found, nullptr) : nullptr;
   if (pixbuf != nullptr) {
     // Pixel buffers hold 8-bit RGB or RGBA rows; the picture wants RGBA.
     const int w = gdk_pixbuf_get_width(pixbuf), h = gdk_pixbuf_get_height(pixbuf);
@@ -433,9 +424,38 @@ Image GtkPlatform::LoadFileIcon(const std::string& path, int size) {
     }
     g_object_unref(pixbuf);
   }
+  return image;
+}
+
+}  // namespace
+
+Image GtkPlatform::LoadFileIcon(const std::string& path, int size) {
+  if (!hasDisplay_ || size <= 0) return Image();
+  GFile* file = g_file_new_for_path(path.c_str());
+  GFileInfo* info = g_file_query_info(file, G_FILE_ATTRIBUTE_STANDARD_ICON, G_FILE_QUERY_INFO_NONE, nullptr, nullptr);
+  g_object_unref(file);
+  if (info == nullptr) return Image();
+  Image image;
+  GIcon* icon = g_file_info_get_icon(info);
+  GtkIconTheme* theme = gtk_icon_theme_get_default();
+  GtkIconInfo* found =
+      icon != nullptr && theme != nullptr
+          ? gtk_icon_theme_lookup_by_gicon(theme, icon, size, GtkIconLookupFlags(GTK_ICON_LOOKUP_FORCE_SIZE))
+          : nullptr;
+  GdkPixbuf* pixbuf = found != nullptr ? gtk_icon_info_load_icon(found, nullptr) : nullptr;
+  image = ImageOfPixbuf(pixbuf);
   if (found != nullptr) g_object_unref(found);
   g_object_unref(info);
   return image;
+}
+
+Image GtkPlatform::LoadNamedIcon(const std::string& name, int size) {
+  if (!hasDisplay_ || size <= 0 || name.empty()) return Image();
+  GtkIconTheme* theme = gtk_icon_theme_get_default();
+  if (theme == nullptr) return Image();
+  GdkPixbuf* pixbuf =
+      gtk_icon_theme_load_icon(theme, name.c_str(), size, GtkIconLookupFlags(GTK_ICON_LOOKUP_FORCE_SIZE), nullptr);
+  return ImageOfPixbuf(pixbuf);
 }
 
 // Activity follows the program's windows, which come with the window layer;

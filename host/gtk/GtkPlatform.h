@@ -45,6 +45,8 @@ class GtkPlatform : public Platform {
   void ReadKeyboard(KeyboardSnapshot* state) override;
   // The icon theme's icon of the file's content type.
   Image LoadFileIcon(const std::string& path, int size) override;
+  // The icon theme's icon of the name.
+  Image LoadNamedIcon(const std::string& name, int size) override;
 
   // Automation for tests and scripted runs: answers the alert that is
   // currently shown with that button (1 to 3). False when none is shown.

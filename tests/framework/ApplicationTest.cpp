@@ -195,7 +195,9 @@ TEST_F(ApplicationTest, ShippedImagesLoadWithAllVariants) {
   for (int32_t id : {6101, 6102, 6103, 6104, 6109, 6110, 6111, 6112, 6118, 6119}) {
     XCachedCGImage* image = app->GetCachedImage(id);
     ASSERT_NE(image, nullptr) << id;
-    for (int32_t v = 0; v < XCachedCGImage::kVariantCount; ++v) EXPECT_TRUE(image->HasVariant(v)) << id;
+    // 1x and 2x of the light and the dark base.
+    for (int32_t kind : {1, 2})
+      for (double scale : {1.0, 2.0}) EXPECT_TRUE(image->GetVariant(kind)->GetRepresentation(scale)) << id;
     double w = 0, h = 0;
     image->GetSize(&w, &h);
     EXPECT_EQ(w, 16);

@@ -59,7 +59,13 @@ class ResourcesTest : public AppTest {
   bool hadOld_ = false;
 };
 
-double Width(const host::RasterImage* image) { return image ? image->width : -1; }
+// Pixel width of a picture's representation: the base pair's light (kind 1)
+// or dark (kind 2) variant at scale 1 or 2; -1 when absent.
+double Width(const XCachedCGImage* image, int32_t kind, double scale) {
+  const XNSImageRef variant = image->GetVariant(kind);
+  const host::Image rep = variant ? variant->GetRepresentation(scale) : host::Image();
+  return rep ? rep.GetWidth() : -1;
+}
 
 TEST_F(ResourcesTest, ImageVariantsAndFolderOrder) {
   Png("PNG", "500.png", 4);
@@ -72,18 +78,18 @@ TEST_F(ResourcesTest, ImageVariantsAndFolderOrder) {
 
   XCachedCGImage* a = app->GetCachedImage(500);
   ASSERT_NE(a, nullptr);
-  EXPECT_EQ(Width(a->GetVariant(XCachedCGImage::kNormal)), 4);
-  EXPECT_EQ(Width(a->GetVariant(XCachedCGImage::kDoubleResolution)), 16);
-  EXPECT_EQ(Width(a->GetVariant(XCachedCGImage::kDark)), 2);
-  EXPECT_FALSE(a->HasVariant(XCachedCGImage::kDarkDoubleResolution));
+  EXPECT_EQ(Width(a, 1, 1), 4);
+  EXPECT_EQ(Width(a, 1, 2), 16);
+  EXPECT_EQ(Width(a, 2, 1), 2);
+  EXPECT_EQ(Width(a, 2, 2), -1);
   EXPECT_EQ(app->GetCachedImage(500), a);  // loaded once
 
   // Only "(2x)" and "(d)": exactly those two variants.
   XCachedCGImage* b = app->GetCachedImage(501);
   ASSERT_NE(b, nullptr);
-  EXPECT_FALSE(b->HasVariant(XCachedCGImage::kNormal));
-  EXPECT_TRUE(b->HasVariant(XCachedCGImage::kDoubleResolution));
-  EXPECT_TRUE(b->HasVariant(XCachedCGImage::kDark));
+  EXPECT_EQ(Width(b, 1, 1), -1);
+  EXPECT_EQ(Width(b, 1, 2), 6);
+  EXPECT_EQ(Width(b, 2, 1), 3);
   double w = 0, h = 0;
   b->GetSize(&w, &h);
   EXPECT_EQ(w, 3);  // points: half the double-resolution pixels

@@ -1,0 +1,55 @@
+#pragma once
+// Image files in memory: pictures encoded as PNG, JPEG, JPEG 2000, TIFF and
+// BMP files with a resolution, and files of those kinds decoded into
+// pictures with the resolution they carry.
+//
+// Decoding reads outside bytes (placed images, saved thumbnails): every
+// decoder checks the picture's size against kMaxImageSide and
+// kMaxImagePixels before it allocates, turns the libraries' errors into a
+// plain failure (nothing leaks, nothing is printed) and gives no picture
+// for truncated or damaged data.
+//
+// Resolution: PNG carries it in its pHYs chunk (pixels per metre), JPEG in
+// the JFIF density, TIFF in its resolution tags and BMP in pixels per metre.
+// The JPEG 2000 library neither writes nor reports the file's resolution
+// boxes, so JPEG 2000 files are written without one and read as having
+// none.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "host/Graphics.h"
+
+namespace host {
+
+enum class ImageFileKind : int32_t { kUnknown, kPNG, kJPEG, kJPEG2000, kTIFF, kBMP };
+
+// The kind of a type identifier: "public.png", "public.jpeg",
+// "public.jpeg-2000", "public.tiff", "com.microsoft.bmp"; kUnknown for any
+// other.
+ImageFileKind ImageFileKindOfType(std::string_view type);
+// The kind the bytes start as; kUnknown when none fits.
+ImageFileKind SniffImageFile(const uint8_t* data, size_t size);
+
+// The largest side and the most pixels a decoded picture may have.
+constexpr int32_t kMaxImageSide = 32767;
+
+// Encodes the picture as a file of the kind. dpi > 0 is written for both
+// directions where the format carries it; otherwise no resolution is
+// written. JPEG has no transparency: the picture is laid on white. False
+// (out emptied) without a picture, for kUnknown or when the library fails.
+bool EncodeImageFile(const Image& image, ImageFileKind kind, double dpi, std::vector<uint8_t>* out);
+
+struct DecodedImage {
+  Image image;
+  double dpiX = 0;  // 0 when the file carries none
+  double dpiY = 0;
+};
+
+// Decodes the bytes as a file of the kind (kUnknown: the kind they start
+// as). False (out reset) when they are not such a file, are damaged or
+// truncated, or the picture is too large.
+bool DecodeImageFile(const uint8_t* data, size_t size, ImageFileKind kind, DecodedImage* out);
+
+}  // namespace host

@@ -1,0 +1,190 @@
+#include "platform/CachedGraphics.h"
+
+#include <algorithm>
+
+#include "platform/OffscreenWorld.h"
+
+SPIRELLE_REGISTER_CLASS(XCachedGraphics)
+
+namespace {
+
+bool IsEmpty(const IntRect& r) {
+  return r.top >= r.bottom || r.left >= r.right;
+}
+
+}  // namespace
+
+XCachedGraphics::XCachedGraphics(int32_t kind, bool useLayer, double scale)
+    : itsKind(kind), itsUseLayer(useLayer ? 1 : 0), itsScale(scale) {}
+
+XCachedGraphics::~XCachedGraphics() {
+  ReleaseImage();
+  ReleaseLayer();
+  delete itsWorld;
+  itsWorld = nullptr;
+}
+
+void XCachedGraphics::ReleaseAll() {
+  ReleaseImage();
+  ReleaseLayer();
+  ReleaseWorld();
+}
+
+void XCachedGraphics::ReleaseWorld() {
+  itsBounds = IntRect{1, 1, -1, -1};
+  delete itsWorld;
+  itsWorld = nullptr;
+}
+
+void XCachedGraphics::ReleaseImage() {
+  itsImage = host::Image();
+  itsImageDirty = 1;
+}
+
+void XCachedGraphics::ReleaseLayer() {
+  u_XGWorld::ReleaseContext(&itsLayerContext);
+  delete itsLayerWorld;
+  itsLayerWorld = nullptr;
+}
+
+int32_t XCachedGraphics::CompareBounds(const IntRect* rect) const {
+  if (rect == nullptr) return 0;
+  const IntRect& b = itsBounds;
+  if (rect->top == b.top && rect->left == b.left && rect->bottom == b.bottom && rect->right == b.right) return 1;
+  if (b.top <= rect->top && b.left <= rect->left && b.bottom >= rect->bottom && b.right >= rect->right) return 2;
+  return 0;
+}
+
+void XCachedGraphics::UnionBoundsInto(IntRect* rect) const {
+  if (rect == nullptr) return;
+  if (IsEmpty(itsBounds)) return;
+  if (IsEmpty(*rect)) {
+    *rect = itsBounds;
+    return;
+  }
+  *rect = IntRect{std::min(rect->top, itsBounds.top), std::min(rect->left, itsBounds.left),
+                  std::max(rect->bottom, itsBounds.bottom), std::max(rect->right, itsBounds.right)};
+}
+
+void XCachedGraphics::GetIntBounds(IntRect* rect) const {
+  if (rect != nullptr) *rect = itsBounds;
+}
+
+void XCachedGraphics::SetNeedsRedraw(int32_t flag) {
+  itsNeedsRedraw = flag;
+}
+
+int32_t XCachedGraphics::NeedsRedraw() const {
+  return itsNeedsRedraw;
+}
+
+bool XCachedGraphics::HasStorage() const {
+  return itsWorld != nullptr || itsLayerWorld != nullptr;
+}
+
+void XCachedGraphics::Allocate(const IntRect* rect, double scale) {
+  ReleaseAll();
+  itsScale = scale;
+  if (rect == nullptr || IsEmpty(*rect)) return;
+  // Throws 'nilP' when the world cannot be had; the cache then has none.
+  itsWorld = new u_XGWorld(rect->right - rect->left, rect->bottom - rect->top, itsKind, true, scale);
+  itsBounds = *rect;
+  if (itsUseLayer) CreateLayer();
+}
+
+void XCachedGraphics::Clear() {
+  itsImageDirty = 1;
+  if (itsLayerContext != nullptr) {
+    host::GraphicsContext* g = itsLayerContext->GetGraphics();
+    g->ClearRect(host::Rect{0, 0, double(itsLayerWorld->GetWidth()), double(itsLayerWorld->GetRows())});
+  } else if (itsWorld != nullptr) {
+    itsWorld->ClearToBlank();
+  }
+}
+
+void XCachedGraphics::CompositeCache(XCachedGraphics* source, bool plusDarker) {
+  SetImageDirty(1);
+  if (source == nullptr || !source->HasStorage()) return;
+  u_XGWorldContext* context = GetContext();
+  if (context == nullptr) return;
+  const double s = itsScale;
+  const IntRect& from = source->itsBounds;
+  const host::Rect rect{s * (double(from.left) - itsBounds.left), s * (double(itsBounds.bottom) - from.bottom),
+                        s * (double(from.right) - from.left), s * (double(from.bottom) - from.top)};
+  host::GraphicsContext* g = context->GetGraphics();
+  if (plusDarker) {
+    g->SaveGState();
+    g->SetBlendMode(host::BlendMode::kPlusDarker);
+    source->DrawToContext(g, rect);
+    g->RestoreGState();
+  } else {
+    source->DrawToContext(g, rect);
+  }
+  ReleaseContext(&context);
+}
+
+void XCachedGraphics::DrawToContext(host::GraphicsContext* context, const host::Rect& rect) {
+  if (itsLayerWorld != nullptr) {
+    DrawLayerInRect(context, rect);
+  } else {
+    UpdateImage();
+    DrawImageInRect(context, rect);
+  }
+}
+
+u_XGWorldContext* XCachedGraphics::GetContext() {
+  if (!itsUseLayer) return itsWorld != nullptr ? itsWorld->CreateContext(nullptr) : nullptr;
+  if (itsLayerWorld == nullptr) CreateLayer();
+  return itsLayerContext;
+}
+
+void XCachedGraphics::ReleaseContext(u_XGWorldContext** context) {
+  if (context == nullptr || *context == nullptr) return;
+  if (*context == itsLayerContext) {
+    itsLayerContext->Commit();
+  } else {
+    u_XGWorld::ReleaseContext(context);
+  }
+  *context = nullptr;
+}
+
+void XCachedGraphics::CreateLayer() {
+  ReleaseLayer();
+  if (itsWorld == nullptr) return;
+  // Transparent, of the world's pixel size.
+  IntRect pixels;
+  itsWorld->GetBounds(&pixels);
+  itsLayerWorld = new u_XGWorld(IntRect{0, 0, pixels.bottom - pixels.top, pixels.right - pixels.left},
+                                kWorldPremultipliedRGB, true);
+  itsLayerContext = itsLayerWorld->CreateContext(nullptr);
+  if (itsLayerContext == nullptr) {
+    delete itsLayerWorld;
+    itsLayerWorld = nullptr;
+  }
+}
+
+void XCachedGraphics::DrawLayerInRect(host::GraphicsContext* context, const host::Rect& rect) {
+  if (context == nullptr || itsLayerContext == nullptr) return;
+  itsLayerContext->Commit();
+  const host::Image picture = itsLayerWorld->CreateImage(nullptr);
+  if (picture) context->DrawImage(picture, rect);
+}
+
+void XCachedGraphics::SetImageDirty(int32_t flag) {
+  itsImageDirty = flag;
+}
+
+void XCachedGraphics::UpdateImage() {
+  if (itsImage && itsImageDirty == 0) return;
+  ReleaseImage();
+  if (itsWorld != nullptr) {
+    itsImageDirty = 0;
+    itsImage = itsWorld->CreateImage(nullptr);
+  }
+}
+
+void XCachedGraphics::DrawImageInRect(host::GraphicsContext* context, const host::Rect& rect) {
+  if (context == nullptr || !itsImage) return;
+  const host::Image picture = itsImage;  // held while drawn
+  context->DrawImage(picture, rect);
+}

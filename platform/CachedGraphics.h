@@ -1,0 +1,95 @@
+// XCachedGraphics: one drawing layer of a pane kept off screen, so that the
+// pane redraws only what changed. It holds an offscreen world covering an
+// integer rectangle of the pane (in points, the world in pixels at the
+// cache's scale), an optional layer drawn through in place of the snapshot,
+// a snapshot of the world, and two flags: needsRedraw, the owner's request
+// to draw the content again (set at construction and by the owner only),
+// and imageDirty, the cache's note that the snapshot no longer matches.
+//
+// Owners allocate for the pane rectangle and scale, take a context with
+// GetContext, draw, give it back with ReleaseContext and mark the snapshot
+// with SetImageDirty(1); Clear and CompositeCache mark it themselves. The
+// cache takes no lock: its owner serialises all use.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "foundation/ClassInfo.h"
+#include "foundation/Toolbox.h"
+#include "host/Graphics.h"
+
+class u_XGWorld;
+class u_XGWorldContext;
+
+class XCachedGraphics {
+  SPIRELLE_ROOT_CLASS_INFO
+ public:
+  // kind: the world kind (2 opaque on white, 4 premultiplied on
+  // transparent). No world, empty bounds {1, 1, -1, -1}, needsRedraw 1.
+  XCachedGraphics(int32_t kind, bool useLayer, double scale);
+  // Releases the image, then the layer, then the world.
+  virtual ~XCachedGraphics();
+  XCachedGraphics(const XCachedGraphics&) = delete;
+  XCachedGraphics& operator=(const XCachedGraphics&) = delete;
+
+  virtual void ReleaseAll();
+  virtual void ReleaseWorld();
+  // Releases the snapshot and marks it dirty.
+  virtual void ReleaseImage();
+  virtual void ReleaseLayer();
+  // 1 when the rectangle equals the bounds, 2 when the bounds enclose it
+  // (sides may touch), else 0.
+  virtual int32_t CompareBounds(const IntRect* rect) const;
+  // The caller's rectangle becomes its union with the bounds (an empty one
+  // gives the other).
+  virtual void UnionBoundsInto(IntRect* rect) const;
+  virtual void GetIntBounds(IntRect* rect) const;
+  virtual void SetNeedsRedraw(int32_t flag);
+  virtual int32_t NeedsRedraw() const;
+  // A world or a layer exists.
+  virtual bool HasStorage() const;
+  // Releases everything, then a world of the rectangle at the scale (none
+  // for an empty rectangle). Throws 'nilP' when the world cannot be had.
+  virtual void Allocate(const IntRect* rect, double scale);
+  // Blank: white for kind 2, transparent for kind 4; the snapshot dirty.
+  virtual void Clear();
+  // Draws the source cache into this one at the same pane position, in
+  // normal or plus-darker blending. Each cache is taken at its own scale:
+  // the source's pixels are scaled into this cache's pixel rectangle.
+  virtual void CompositeCache(XCachedGraphics* source, bool plusDarker);
+  // Through the layer when there is one, else through a fresh snapshot when
+  // the old one is dirty.
+  virtual void DrawToContext(host::GraphicsContext* context, const host::Rect& rect);
+  // A context over the world (or the layer's own context); null without
+  // storage. Give it back with ReleaseContext.
+  virtual u_XGWorldContext* GetContext();
+  // Ends a world context (the pixels come into the world); the layer's
+  // context stays with the layer. The variable becomes null in every case.
+  virtual void ReleaseContext(u_XGWorldContext** context);
+  virtual void CreateLayer();
+  virtual void DrawLayerInRect(host::GraphicsContext* context, const host::Rect& rect);
+  virtual void SetImageDirty(int32_t flag);
+  // A new snapshot unless one exists and is clean.
+  virtual void UpdateImage();
+  virtual void DrawImageInRect(host::GraphicsContext* context, const host::Rect& rect);
+
+  int32_t GetKind() const { return itsKind; }
+  double GetScale() const { return itsScale; }
+  int32_t IsImageDirty() const { return itsImageDirty; }
+  u_XGWorld* GetWorld() const { return itsWorld; }
+
+ private:
+  u_XGWorld* itsWorld = nullptr;  // owned
+  IntRect itsBounds{1, 1, -1, -1};
+  int32_t itsKind;
+  int32_t itsUseLayer;
+  double itsScale;
+  host::Image itsImage;
+  int32_t itsImageDirty = 1;
+  // The layer: a transparent world of the cache's size with its own open
+  // context, drawn through in place of the snapshot.
+  u_XGWorld* itsLayerWorld = nullptr;             // owned
+  u_XGWorldContext* itsLayerContext = nullptr;  // owned
+  int32_t itsNeedsRedraw = 1;
+};

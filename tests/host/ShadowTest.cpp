@@ -1,0 +1,89 @@
+// The graphics state's shadow: the drawn shape's coverage box-blurred and
+// painted at the offset before the shape, against the same box blur
+// computed here.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include "host/Graphics.h"
+
+namespace {
+
+constexpr int kSize = 40;
+
+// Device pixel (column x, row y from the top) of the square drawn at y-up
+// (10, 10, 10, 10), moved by the shadow offset (2, -2): two right, two down.
+bool InShadowSource(int x, int y) {
+  return x >= 12 && x < 22 && y >= 22 && y < 32;
+}
+bool InSquare(int x, int y) {
+  return x >= 10 && x < 20 && y >= 20 && y < 30;
+}
+
+// The shadow's alpha (0..255) at a pixel: the share of covered pixels in the
+// 7 x 7 window around it (blur radius 3).
+int ExpectedAlpha(int x, int y) {
+  int covered = 0;
+  for (int dy = -3; dy <= 3; ++dy)
+    for (int dx = -3; dx <= 3; ++dx)
+      if (InShadowSource(x + dx, y + dy)) ++covered;
+  return int(std::lround(covered * 255.0 / 49));
+}
+
+TEST(Shadow, ASquaresShadowFallsOffAsABoxBlur) {
+  std::unique_ptr<host::Bitmap> bitmap = host::Bitmap::Create(kSize, kSize, host::PixelLayout::kOpaqueRGB);
+  bitmap->Fill(host::RGBA{1, 1, 1, 1});
+  {
+    host::GraphicsContext context(*bitmap);
+    EXPECT_FALSE(context.HasShadow());
+    context.SetShadowWithColor(2, -2, 3, host::RGBA{0, 0, 0, 1});
+    EXPECT_TRUE(context.HasShadow());
+    context.SetFillColor(host::RGBA{1, 0, 0, 1});
+    context.FillRect(host::Rect{10, 10, 10, 10});
+  }
+  int checked = 0, falloff = 0;
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kSize; ++x) {
+      const host::Pixel8 p = bitmap->ReadPixel(x, y);
+      if (InSquare(x, y)) {
+        EXPECT_TRUE(p.red == 255 && p.green == 0 && p.blue == 0) << x << "," << y;
+        continue;
+      }
+      const int a = ExpectedAlpha(x, y);
+      const int want = 255 - a;  // black over white
+      EXPECT_LE(std::abs(p.green - want), 2) << x << "," << y;
+      EXPECT_LE(std::abs(p.red - want), 2) << x << "," << y;
+      ++checked;
+      if (a > 0 && a < 255) ++falloff;
+    }
+  }
+  EXPECT_GT(falloff, 100);  // the probe crossed the whole blurred edge
+  EXPECT_GT(checked, 1000);
+}
+
+TEST(Shadow, PartOfTheStateAndOffWithoutColour) {
+  std::unique_ptr<host::Bitmap> bitmap = host::Bitmap::Create(20, 20, host::PixelLayout::kOpaqueRGB);
+  bitmap->Fill(host::RGBA{1, 1, 1, 1});
+  {
+    host::GraphicsContext context(*bitmap);
+    context.SaveGState();
+    context.SetShadow(5, 0, 0);  // black at one third
+    context.RestoreGState();
+    EXPECT_FALSE(context.HasShadow());
+    context.SetFillColor(host::RGBA{0, 0, 1, 1});
+    context.FillRect(host::Rect{0, 0, 5, 20});
+    context.SetShadow(5, 0, 0);
+    context.FillRect(host::Rect{0, 0, 5, 10});  // y-up: the bottom half
+    context.ClearShadow();
+    EXPECT_FALSE(context.HasShadow());
+  }
+  // No shadow beside the first rectangle's top half; a third-grey one at
+  // x 5..9 beside the bottom half.
+  EXPECT_EQ(bitmap->ReadPixel(7, 5).red, 255);
+  EXPECT_NEAR(bitmap->ReadPixel(7, 15).red, 170, 2);
+  EXPECT_EQ(bitmap->ReadPixel(12, 15).red, 255);
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+// Layer caches: bounds, storage, the snapshot that stays until marked dirty,
+// clearing by kind, and caches composited into one another in normal and
+// plus-darker blending at the same pane position.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/CachedGraphics.h"
+#include "platform/OffscreenWorld.h"
+
+namespace {
+
+// A context over a fresh bitmap of the size, white.
+struct Canvas {
+  explicit Canvas(int w, int h) : bitmap(host::Bitmap::Create(w, h, host::PixelLayout::kOpaqueRGB)) {
+    bitmap->Fill(host::RGBA{1, 1, 1, 1});
+    context = std::make_unique<host::GraphicsContext>(*bitmap);
+  }
+  host::Pixel8 At(int x, int y) {
+    context->Flush();
+    return bitmap->ReadPixel(x, y);
+  }
+  std::unique_ptr<host::Bitmap> bitmap;
+  std::unique_ptr<host::GraphicsContext> context;
+};
+
+void Paint(XCachedGraphics* cache, const host::RGBA& colour, const host::Rect& rect) {
+  u_XGWorldContext* context = cache->GetContext();
+  ASSERT_NE(context, nullptr);
+  context->GetGraphics()->SetFillColor(colour);
+  context->GetGraphics()->FillRect(rect);
+  cache->ReleaseContext(&context);
+  EXPECT_EQ(context, nullptr);
+}
+
+TEST(CachedGraphics, ANewCacheHasNothing) {
+  XCachedGraphics cache(kWorldOpaqueRGB, false, 1);
+  EXPECT_FALSE(cache.HasStorage());
+  EXPECT_EQ(cache.NeedsRedraw(), 1);
+  IntRect bounds{};
+  cache.GetIntBounds(&bounds);
+  EXPECT_TRUE(bounds.top == 1 && bounds.left == 1 && bounds.bottom == -1 && bounds.right == -1);
+  EXPECT_EQ(cache.GetContext(), nullptr);
+  Canvas canvas(4, 4);
+  cache.DrawToContext(canvas.context.get(), host::Rect{0, 0, 4, 4});
+  EXPECT_EQ(canvas.At(1, 1).green, 255);  // nothing drawn
+
+  const IntRect empty{5, 5, 5, 9};
+  cache.Allocate(&empty, 2);
+  EXPECT_FALSE(cache.HasStorage());
+  cache.GetIntBounds(&bounds);
+  EXPECT_EQ(bounds.bottom, -1);
+  EXPECT_EQ(cache.GetScale(), 2);
+  // Allocation leaves the owner's request alone.
+  cache.SetNeedsRedraw(0);
+  const IntRect rect{0, 0, 4, 4};
+  cache.Allocate(&rect, 1);
+  EXPECT_EQ(cache.NeedsRedraw(), 0);
+  cache.ReleaseAll();
+  EXPECT_EQ(cache.NeedsRedraw(), 0);
+  EXPECT_FALSE(cache.HasStorage());
+}
+
+TEST(CachedGraphics, BoundsCompareAndUnion) {
+  XCachedGraphics cache(kWorldOpaqueRGB, false, 2);
+  const IntRect bounds{10, 20, 30, 60};
+  cache.Allocate(&bounds, 2);
+  ASSERT_TRUE(cache.HasStorage());
+  EXPECT_EQ(cache.GetWorld()->GetWidth(), 80);  // 40 points at scale 2
+  EXPECT_EQ(cache.GetWorld()->GetRows(), 40);
+  const IntRect same = bounds, inside{10, 25, 20, 60}, larger{5, 20, 30, 60}, apart{40, 0, 50, 10};
+  EXPECT_EQ(cache.CompareBounds(&same), 1);
+  EXPECT_EQ(cache.CompareBounds(&inside), 2);
+  EXPECT_EQ(cache.CompareBounds(&larger), 0);
+  EXPECT_EQ(cache.CompareBounds(&apart), 0);
+  IntRect r = apart;
+  cache.UnionBoundsInto(&r);
+  EXPECT_TRUE(r.top == 10 && r.left == 0 && r.bottom == 50 && r.right == 60);
+  IntRect none{1, 1, -1, -1};
+  cache.UnionBoundsInto(&none);
+  EXPECT_TRUE(none.top == 10 && none.left == 20 && none.bottom == 30 && none.right == 60);
+}
+
+TEST(CachedGraphics, TheSnapshotStaysUntilMarkedDirty) {
+  XCachedGraphics cache(kWorldOpaqueRGB, false, 1);
+  const IntRect bounds{0, 0, 4, 4};
+  cache.Allocate(&bounds, 1);
+  Canvas first(4, 4);
+  cache.DrawToContext(first.context.get(), host::Rect{0, 0, 4, 4});
+  EXPECT_EQ(first.At(2, 2).green, 255);  // white
+  EXPECT_EQ(cache.IsImageDirty(), 0);
+
+  Paint(&cache, host::RGBA{0, 0, 1, 1}, host::Rect{0, 0, 4, 4});
+  Canvas stale(4, 4);
+  cache.DrawToContext(stale.context.get(), host::Rect{0, 0, 4, 4});
+  EXPECT_EQ(stale.At(2, 2).red, 255);  // the older snapshot
+
+  cache.SetImageDirty(1);
+  Canvas fresh(4, 4);
+  cache.DrawToContext(fresh.context.get(), host::Rect{0, 0, 4, 4});
+  EXPECT_EQ(fresh.At(2, 2).red, 0);
+  EXPECT_EQ(fresh.At(2, 2).blue, 255);
+
+  // Clear marks it itself: kind 2 draws white again.
+  cache.Clear();
+  Canvas cleared(4, 4);
+  cleared.context->SetFillColor(host::RGBA{0, 0, 0, 1});
+  cleared.context->FillRect(host::Rect{0, 0, 4, 4});
+  cache.DrawToContext(cleared.context.get(), host::Rect{0, 0, 4, 4});
+  EXPECT_EQ(cleared.At(2, 2).red, 255);
+}
+
+TEST(CachedGraphics, AClearedTransparentCacheDrawsNothing) {
+  XCachedGraphics cache(kWorldPremultipliedRGB, false, 1);
+  const IntRect bounds{0, 0, 4, 4};
+  cache.Allocate(&bounds, 1);
+  Paint(&cache, host::RGBA{1, 0, 0, 1}, host::Rect{0, 0, 4, 4});
+  cache.Clear();
+  Canvas canvas(4, 4);
+  canvas.context->SetFillColor(host::RGBA{0, 1, 0, 1});
+  canvas.context->FillRect(host::Rect{0, 0, 4, 4});
+  cache.DrawToContext(canvas.context.get(), host::Rect{0, 0, 4, 4});
+  const host::Pixel8 p = canvas.At(1, 1);
+  EXPECT_TRUE(p.red == 0 && p.green == 255 && p.blue == 0);
+}
+
+TEST(CachedGraphics, CompositingLandsAtThePanePositionNormalAndPlusDarker) {
+  for (double scale : {1.0, 2.0}) {
+    SCOPED_TRACE(scale);
+    // The destination covers pane rectangle (0, 0)-(10, 10), the source
+    // (top 2, left 4)-(bottom 6, right 8).
+    XCachedGraphics target(kWorldOpaqueRGB, false, scale);
+    const IntRect big{0, 0, 10, 10}, small{2, 4, 6, 8};
+    target.Allocate(&big, scale);
+    Paint(&target, host::RGBA{0.6, 0.6, 0.6, 1}, host::Rect{0, 0, 100, 100});
+    XCachedGraphics source(kWorldPremultipliedRGB, false, scale);
+    source.Allocate(&small, scale);
+    Paint(&source, host::RGBA{0.6, 0.2, 1, 1}, host::Rect{0, 0, 100, 100});
+
+    XCachedGraphics normal(kWorldOpaqueRGB, false, scale);
+    normal.Allocate(&big, scale);
+    Paint(&normal, host::RGBA{0.6, 0.6, 0.6, 1}, host::Rect{0, 0, 100, 100});
+    normal.CompositeCache(&source, false);
+    EXPECT_EQ(normal.IsImageDirty(), 1);
+    target.CompositeCache(&source, true);
+
+    // Pixels in memory order: row 0 is the pane's top.
+    auto pixel = [&](XCachedGraphics& cache, int x, int y) {
+      const host::Image image = cache.GetWorld()->CreateImage(nullptr);
+      return image.ReadPixel(int(x * scale), int(y * scale));
+    };
+    const int grey = 153;  // 0.6
+    // Normal: the source's colour inside (4..8, 2..6), the grey outside.
+    host::Pixel8 p = pixel(normal, 5, 3);
+    EXPECT_NEAR(p.red, 153, 1);
+    EXPECT_NEAR(p.green, 51, 1);
+    EXPECT_NEAR(p.blue, 255, 1);
+    EXPECT_NEAR(pixel(normal, 3, 3).green, grey, 1);
+    EXPECT_NEAR(pixel(normal, 5, 1).green, grey, 1);
+    EXPECT_NEAR(pixel(normal, 5, 6).green, grey, 1);
+    EXPECT_NEAR(pixel(normal, 8, 3).green, grey, 1);
+    // Plus-darker: max(0, s + d - 1) per channel.
+    p = pixel(target, 7, 5);
+    EXPECT_NEAR(p.red, 51, 2);   // 0.6 + 0.6 - 1 = 0.2
+    EXPECT_NEAR(p.green, 0, 2);  // 0.2 + 0.6 - 1 < 0
+    EXPECT_NEAR(p.blue, 153, 2);  // 1 + 0.6 - 1
+    EXPECT_NEAR(pixel(target, 2, 5).red, grey, 1);
+  }
+  // A source without storage changes nothing but the flag.
+  XCachedGraphics target(kWorldOpaqueRGB, false, 1);
+  XCachedGraphics empty(kWorldOpaqueRGB, false, 1);
+  target.CompositeCache(&empty, false);
+  target.CompositeCache(nullptr, true);
+  EXPECT_EQ(target.IsImageDirty(), 1);
+}
+
+TEST(CachedGraphics, ThroughALayer) {
+  XCachedGraphics cache(kWorldOpaqueRGB, true, 1);
+  const IntRect bounds{0, 0, 4, 4};
+  cache.Allocate(&bounds, 1);
+  ASSERT_TRUE(cache.HasStorage());
+  u_XGWorldContext* context = cache.GetContext();
+  ASSERT_NE(context, nullptr);
+  context->GetGraphics()->SetFillColor(host::RGBA{1, 0, 0, 1});
+  context->GetGraphics()->FillRect(host::Rect{0, 0, 2, 4});
+  cache.ReleaseContext(&context);
+  EXPECT_EQ(context, nullptr);
+  Canvas canvas(4, 4);
+  cache.DrawToContext(canvas.context.get(), host::Rect{0, 0, 4, 4});
+  EXPECT_EQ(canvas.At(0, 1).green, 0);    // red half
+  EXPECT_EQ(canvas.At(3, 1).green, 255);  // the layer is transparent elsewhere
+  cache.Clear();
+  Canvas after(4, 4);
+  cache.DrawToContext(after.context.get(), host::Rect{0, 0, 4, 4});
+  EXPECT_EQ(after.At(0, 1).green, 255);
+}
+
+}  // namespace
