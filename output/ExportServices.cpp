@@ -21,12 +21,14 @@ const ExportDocumentQueries& GetExportDocumentQueries() {
   return gQueries;
 }
 
-void CollectUsedColorLists(XDoc* document, bool gradientsAsSpots) {
+void CollectUsedColorLists(XDoc* document, bool gradientsAsSpots, bool forPDF) {
   if (document == nullptr) return;
   document->ResetUsedColorLists();
-  if (gQueries.CollectUsedSpotColors != nullptr)
-    gQueries.CollectUsedSpotColors(document, document->itsUsedColors, gradientsAsSpots);
-  if (gQueries.CollectUsedGradients != nullptr) gQueries.CollectUsedGradients(document, document->itsUsedGradients);
+  const int32_t convert = forPDF ? 1 : 0;
+  document->CollectUsedGradients(document->itsUsedGradients);
+  document->CollectUsedSpotColors(document->itsUsedColors, gradientsAsSpots ? 0 : 1, convert);
+  if (gradientsAsSpots)
+    document->AddGradientReplacementSpots(document->itsUsedGradients, document->itsUsedColors, convert);
 }
 
 void UseDocumentExportLists(XDoc* document, PathOutputTarget* target) {

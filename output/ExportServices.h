@@ -47,15 +47,6 @@ struct ExportCanvasView {
 struct ExportDocumentQueries {
   // The canvas's view of the document; false without a canvas.
   bool (*GetCanvasView)(XDoc* document, ExportCanvasView* view) = nullptr;
-  // Whether a taking-part layer (hidden ones too when asked) uses the paint;
-  // without it every swatch counts as used.
-  bool (*IsSwatchUsed)(XDoc* document, const xGradient_or_xColor* paint, bool includeHidden,
-                       int32_t setting) = nullptr;
-  // The document's used colour lists for an export: the spot colours (and the
-  // gradients' replacement spots when asked) and the gradients of the
-  // taking-part layers. Without them the lists stay as the caller left them.
-  void (*CollectUsedSpotColors)(XDoc* document, CPtrArray<xColorObj>* list, bool gradientsAsSpots) = nullptr;
-  void (*CollectUsedGradients)(XDoc* document, CPtrArray<xGradientObj>* list) = nullptr;
 };
 void InstallExportDocumentQueries(const ExportDocumentQueries& queries);
 const ExportDocumentQueries& GetExportDocumentQueries();
@@ -63,7 +54,9 @@ const ExportDocumentQueries& GetExportDocumentQueries();
 class PathOutputTarget;
 
 // Before an export: the document's used lists made afresh, then filled by
-// the document's colour queries (left empty while they are not installed).
-void CollectUsedColorLists(XDoc* document, bool gradientsAsSpots);
+// the document's colour queries: the gradients, the spot colours (with the
+// gradients' stops unless gradients become spots; as CMYK for PDF) and, when
+// gradients become spots, the spots that replace them.
+void CollectUsedColorLists(XDoc* document, bool gradientsAsSpots, bool forPDF);
 // The target names colours and gradients by the document's used lists.
 void UseDocumentExportLists(XDoc* document, PathOutputTarget* target);

@@ -313,7 +313,6 @@ void WriteIllustratorPalette(XDoc* document, PathOutputTarget* target) {
   const CPtrArray<xGradient_or_xColor>* swatches = document != nullptr ? document->itsSwatches : nullptr;
   if (s == nullptr || swatches == nullptr || swatches->GetCount() == 0) return;
   const ExportAppInfo& app = GetExportAppInfo();
-  const ExportDocumentQueries& queries = GetExportDocumentQueries();
   const DocumentShellServices& shell = GetDocumentShellServices();
   const bool hidden = shell.IncludeInvisibleLayers == nullptr || shell.IncludeInvisibleLayers();
   PSWriteCString("%AI5_BeginPalette\r", s);
@@ -322,8 +321,7 @@ void WriteIllustratorPalette(XDoc* document, PathOutputTarget* target) {
   for (int32_t i = 1; i <= swatches->GetCount(); ++i) {
     const xGradient_or_xColor* paint = swatches->GetItem(i);
     if (paint == nullptr) continue;
-    if (!app.exportAllSwatches && queries.IsSwatchUsed != nullptr &&
-        !queries.IsSwatchUsed(document, paint, hidden, app.swatchUseSetting))
+    if (!app.exportAllSwatches && document->IsSwatchUsed(paint, nullptr, hidden ? 1 : 0, app.swatchUseSetting) == nullptr)
       continue;
     WriteAISwatch(paint, target->Settings().replaceGradientsWithSpots, s);
   }

@@ -2,11 +2,13 @@
 // plates, the colour comments, the gradient definitions and the palette.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "ExportTestSupport.h"
 #include "colour/Gradient.h"
 #include "colour/Paint.h"
+#include "colour/PaintStyle.h"
 #include "output/ExportServices.h"
 #include "output/IllustratorWriter.h"
 
@@ -144,6 +146,10 @@ TEST_F(IllustratorWriterTest, GradientsAsSpotsLeaveOutTheDefinitionsAndBecomeSpo
   auto* paint = new xGradient_or_xColor();
   paint->SetGradient(doc->itsUsedGradients->GetItem(1));
   doc->itsSwatches->Append(paint);
+  // No element uses the swatch: the export-all setting puts it in the palette.
+  ExportAppInfo all;
+  all.exportAllSwatches = true;
+  SetExportAppInfo(all);
 
   std::string text = Header();
   EXPECT_NE(text.find("1 Bn\r%AI5_BeginGradient: (RB)\r"), std::string::npos);
@@ -156,6 +162,7 @@ TEST_F(IllustratorWriterTest, GradientsAsSpotsLeaveOutTheDefinitionsAndBecomeSpo
   EXPECT_EQ(text.find("%AI5_BeginGradient"), std::string::npos);
   // The replacement spot: half black, named after the gradient.
   EXPECT_NE(text.find("Pn\rPc\r0 0 0 0.5 (RB) 0 x\r(RB) Pc\rPB\r%AI5_EndPalette\r"), std::string::npos) << text;
+  SetExportAppInfo(ExportAppInfo{});
 }
 
 TEST_F(IllustratorWriterTest, PaletteSwatchesByModel) {
@@ -188,38 +195,41 @@ TEST_F(IllustratorWriterTest, PaletteSwatchesByModel) {
   }
 }
 
-TEST_F(IllustratorWriterTest, TheUsedListsAndSwatchUsesComeFromTheDocumentsQueries) {
-  // Without the queries the lists are made empty and every swatch counts.
-  CollectUsedColorLists(doc.get(), false);
+TEST_F(IllustratorWriterTest, TheUsedListsAndSwatchUsesComeFromTheDocumentsColourQueries) {
+  // An empty document: the lists are made empty.
+  CollectUsedColorLists(doc.get(), false, false);
   ASSERT_NE(doc->itsUsedColors, nullptr);
   EXPECT_EQ(doc->itsUsedColors->GetCount(), 0);
-  auto add = [&](const char* name, double k) {
-    xColorObj c;
-    c.SetCMYK(0, nullptr, nullptr, 0, 0, 0, k);
-    auto* paint = new xGradient_or_xColor();
-    paint->SetColor(&c);
-    xCFStringHandler n = Str(name);
-    paint->SetName(&n);
-    doc->itsSwatches->Append(paint);
-  };
-  add("Used", 1);
-  add("Idle", 0.5);
-  EXPECT_NE(Header().find("Pc\r0 0 0 0.5 k\r(Idle) Pc\r"), std::string::npos);
 
-  ExportDocumentQueries queries;
-  queries.CollectUsedSpotColors = [](XDoc*, CPtrArray<xColorObj>* list, bool asSpots) {
-    list->Append(new xColorObj(Spot(asSpots ? "Replaced" : "Q", 0, 1, 0, 0)));
-  };
-  queries.CollectUsedGradients = [](XDoc*, CPtrArray<xGradientObj>* list) {
-    list->Append(MakeGradient("Found", kGradientLinear, {{RGB(1, 0, 0), 0, 0.5}, {RGB(0, 0, 1), 1, 0.5}}));
-  };
-  queries.IsSwatchUsed = [](XDoc*, const xGradient_or_xColor* paint, bool, int32_t) {
-    xCFStringHandler name;
-    paint->GetName(&name);
-    return name.GetCFString().ToUTF8() == "Used";
-  };
-  InstallExportDocumentQueries(queries);
-  CollectUsedColorLists(doc.get(), false);
+  // A curve stroked with a spot colour kept as the swatch "Used" and filled
+  // with a gradient; a second swatch no element uses.
+  XGodFather* layer = AddLayer("L");
+  auto* curve = new XCurve();
+  Fill(layer, {curve});
+  xGradient_or_xColor used;
+  const xColorObj spot = Spot("Q", 0, 1, 0, 0);
+  used.SetColor(&spot);
+  const xCFStringHandler usedName = Str("Used");
+  used.SetName(&usedName);
+  std::unique_ptr<xGradientObj> gradient(
+      MakeGradient("Found", kGradientLinear, {{RGB(1, 0, 0), 0, 0.5}, {RGB(0, 0, 1), 1, 0.5}}));
+  xGradient_or_xColor fill;
+  fill.SetGradient(gradient.get());
+  curve->itsPaintStyle->itsPaintType = kPaintFillAndStroke;
+  curve->itsPaintStyle->SetStrokePaint(&used, true);
+  curve->itsPaintStyle->SetFillPaint(&fill, true);
+  doc->itsSwatches->Append(new xGradient_or_xColor(&used, true));
+  auto* idle = new xGradient_or_xColor();
+  xColorObj grey;
+  grey.SetCMYK(0, nullptr, nullptr, 0, 0, 0, 0.5);
+  idle->SetColor(&grey);
+  const xCFStringHandler idleName = Str("Idle");
+  idle->SetName(&idleName);
+  doc->itsSwatches->Append(idle);
+
+  CollectUsedColorLists(doc.get(), false, false);
+  ASSERT_EQ(doc->itsUsedColors->GetCount(), 1);
+  ASSERT_EQ(doc->itsUsedGradients->GetCount(), 1);
   const std::string text = Header();
   EXPECT_NE(text.find("%%DocumentCustomColors: (Q)\r"), std::string::npos);
   EXPECT_NE(text.find("1 Bn\r%AI5_BeginGradient: (Found)\r"), std::string::npos);
@@ -231,6 +241,12 @@ TEST_F(IllustratorWriterTest, TheUsedListsAndSwatchUsesComeFromTheDocumentsQueri
   SetExportAppInfo(all);
   EXPECT_NE(Header().find("(Idle) Pc\r"), std::string::npos);
   SetExportAppInfo(ExportAppInfo{});
+
+  // Gradients becoming spots: the gradient's replacement spot joins the
+  // spot list, and its stops are not collected as spots.
+  CollectUsedColorLists(doc.get(), true, false);
+  EXPECT_EQ(doc->itsUsedGradients->GetCount(), 1);
+  EXPECT_EQ(doc->itsUsedColors->GetCount(), 2);
 }
 
 TEST_F(IllustratorWriterTest, TheCanvasViewOpensTheFileWhereTheWindowShowsIt) {
