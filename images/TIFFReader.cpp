@@ -1,6 +1,7 @@
 #include "images/TIFFReader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -390,6 +391,19 @@ class SourceRows {
 
   int64_t RowBytes() const { return itsHolder.rowBytes; }
 
+  // Whether a row can be read straight into a row of rowBytes bytes (a
+  // scanline that fits, with no premultiplied alpha to undo).
+  bool ReadsInto(int64_t rowBytes) const {
+    return !itsInfo.tiled && !itsAssociated && itsHolder.rowBytes <= rowBytes;
+  }
+  // Reads row r straight into out (ReadsInto that row's size): false when
+  // libtiff fails.
+  bool ReadInto(uint32_t r, uint8_t* out) {
+    itsLastRow = -1;
+    itsLast = nullptr;
+    return TIFFReadScanline(itsTIFF, out, r, 0) >= 0;
+  }
+
   // Row r, valid until the next call; null when libtiff fails.
   const uint8_t* Row(uint32_t r) {
     if (int64_t(r) == itsLastRow) return itsLast;
@@ -582,11 +596,51 @@ class RowReader {
     if (bits != 16) greyTable = ByteTable(invert, bits);
     if (itsLayout.withAlpha && bits != 16) alphaTable = ByteTable(true, bits);
     const int64_t rowBytes = itsSource.RowBytes(), samples = itsInfo.samplesPerPixel;
+    // 8 or 16-bit grey alone: each scanline is read into its row of the
+    // data and inverted there (or left as it is).
+    if (samples == 1 && (bits == 8 || bits == 16) && itsSource.ReadsInto(itsLayout.rowBytes)) {
+      for (uint32_t r = 0; r < height; ++r) {
+        uint8_t* out = itsPixels + int64_t(r) * itsLayout.rowBytes;
+        if (!itsSource.ReadInto(r, out)) return false;
+        if (bits == 8) {
+          for (uint32_t x = 0; x < width; ++x) out[x] = greyTable[out[x]];
+        } else if (invert) {
+          for (uint32_t x = 0; x < width; ++x) {
+            uint16_t v;
+            std::memcpy(&v, out + 2 * x, 2);
+            v = uint16_t(~v);
+            if constexpr (std::endian::native == std::endian::little) {
+              std::memcpy(out + 2 * x, &v, 2);
+            } else {
+              out[2 * x] = uint8_t(v);
+              out[2 * x + 1] = uint8_t(v >> 8);
+            }
+          }
+        } else if constexpr (std::endian::native != std::endian::little) {
+          for (uint32_t x = 0; x < width; ++x) {
+            uint16_t v;
+            std::memcpy(&v, out + 2 * x, 2);
+            out[2 * x] = uint8_t(v);
+            out[2 * x + 1] = uint8_t(v >> 8);
+          }
+        }
+      }
+      return true;
+    }
     for (uint32_t r = 0; r < height; ++r) {
       const uint8_t* row = itsSource.Row(r);
       if (row == nullptr) return false;
       uint8_t* out = itsPixels + int64_t(r) * itsLayout.rowBytes;
-      if (bits == 16) {
+      if (bits == 16 && samples == 1 && std::endian::native == std::endian::little) {
+        // Native order is the data's little-endian order: a plain pass.
+        const uint16_t flip = invert ? 0xFFFF : 0;
+        for (uint32_t x = 0; x < width; ++x) {
+          uint16_t v;
+          std::memcpy(&v, row + 2 * x, 2);
+          v ^= flip;
+          std::memcpy(out + 2 * x, &v, 2);
+        }
+      } else if (bits == 16) {
         const uint16_t flip = invert ? 0xFFFF : 0;
         for (uint32_t x = 0; x < width; ++x) {
           uint16_t v;
