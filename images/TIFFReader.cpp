@@ -293,6 +293,9 @@ int32_t CheckTIFFImage(TIFF* tiff, TIFFImageInfo* info) {
                       TIFFGetField(tiff, TIFFTAG_TILELENGTH, &info->tileLength) != 1 || info->tileWidth == 0 ||
                       info->tileLength == 0))
     return 0;
+  // Rows of tiles side by side make a scanline only when a tile's row ends
+  // on a byte (as it does for the tile widths TIFF allows, multiples of 16).
+  if (info->tiled && uint64_t(info->tileWidth) * samplesPerPixel * bitsPerSample % 8 != 0) return 0;
   const RowHolder holder = RowHolderFor(tiff, *info);
   if (holder.holderBytes <= 0 || holder.holderBytes > kTIFFMaxSingleAllocation) return 0;
   if (holder.rowBytes * 8 < int64_t(width) * samplesPerPixel * bitsPerSample) return 0;

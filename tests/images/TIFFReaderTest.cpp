@@ -767,6 +767,22 @@ TEST(TIFFReader, StripsAndTilesThatShareBytesAreRefused) {
       EXPECT_EQ(read.pixels[16 * 32 + 31], 150);
     }
   }
+
+  // 1-bit tiles 12 pixels wide: their rows end inside a byte and cannot be
+  // laid side by side as a scanline.
+  tifftest::HandMade odd;
+  odd.width = 12;
+  odd.height = 16;
+  odd.bitsPerSample = 1;
+  odd.tileWidth = 12;
+  odd.tileLength = 16;
+  odd.striles = {{0, 32}};
+  odd.payload.assign(32, 0x5A);
+  ASSERT_TRUE(tifftest::WriteBytes(path, tifftest::Build(odd)));
+  EXPECT_FALSE(Readable(path));
+  odd.tileWidth = 16;
+  ASSERT_TRUE(tifftest::WriteBytes(path, tifftest::Build(odd)));
+  EXPECT_TRUE(Readable(path));
 }
 
 }  // namespace
