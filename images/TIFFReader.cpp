@@ -499,6 +499,18 @@ class ComponentReader {
     return SampleAt(row, rowBytes, itsFirstBit + x * itsPixelBits, itsBits);
   }
 
+  // The raw samples of pixels 0 to width - 1 into out.
+  void Extract(const uint8_t* row, int64_t rowBytes, uint32_t width, uint16_t* out) const {
+    if (itsBits == 16 && itsSamples == 1) {
+      std::memcpy(out, row, size_t(width) * 2);  // native order, as libtiff gives it
+    } else if (itsBits == 8) {
+      const uint8_t* p = row + itsFirst;
+      for (uint32_t x = 0; x < width; ++x, p += itsSamples) out[x] = *p;
+    } else {
+      for (uint32_t x = 0; x < width; ++x) out[x] = uint16_t((*this)(row, rowBytes, x));
+    }
+  }
+
  private:
   int32_t itsBits;
   int64_t itsPixelBits, itsFirstBit;
@@ -689,24 +701,29 @@ class RowReader {
     const bool invert = itsInfo.photometric == PHOTOMETRIC_MINISBLACK;
     const ComponentReader grey(itsInfo, 1), alpha(itsInfo, 2);
     std::vector<uint32_t> greySums(columns), alphaSums(itsLayout.withAlpha ? columns : 0);
+    // One row's raw samples of each component (the image's width is n x
+    // columns).
+    std::vector<uint16_t> greyRaw(itsInfo.width), alphaRaw(itsLayout.withAlpha ? itsInfo.width : 0);
     const int64_t rowBytes = itsSource.RowBytes();
+    // Adds the sums of n raw samples, inverted when asked, to sums.
+    auto addRow = [&](const uint16_t* raw, bool inverted, uint32_t* sums) {
+      for (uint32_t j = 0; j < columns; ++j, raw += n) {
+        uint32_t sum = 0;
+        for (uint32_t e = 0; e < n; ++e) sum += raw[e];
+        sums[j] += add(inverted ? n * max - sum : sum);
+      }
+    };
     for (uint32_t i = 0; i < rows; ++i) {
       std::fill(greySums.begin(), greySums.end(), 0);
       std::fill(alphaSums.begin(), alphaSums.end(), 0);
       for (uint32_t r = i * m; r < (i + 1) * m; ++r) {
         const uint8_t* row = itsSource.Row(r);
         if (row == nullptr) return false;
-        int64_t x = 0;
-        for (uint32_t j = 0; j < columns; ++j) {
-          uint32_t sum = 0;
-          for (uint32_t e = 0; e < n; ++e) sum += grey(row, rowBytes, x + e);
-          greySums[j] += add(invert ? n * max - sum : sum);
-          if (itsLayout.withAlpha) {
-            uint32_t opacity = 0;
-            for (uint32_t e = 0; e < n; ++e) opacity += alpha(row, rowBytes, x + e);
-            alphaSums[j] += add(n * max - opacity);
-          }
-          x += n;
+        grey.Extract(row, rowBytes, itsInfo.width, greyRaw.data());
+        addRow(greyRaw.data(), invert, greySums.data());
+        if (itsLayout.withAlpha) {
+          alpha.Extract(row, rowBytes, itsInfo.width, alphaRaw.data());
+          addRow(alphaRaw.data(), true, alphaSums.data());
         }
       }
       uint8_t* out = itsPixels + int64_t(i) * itsLayout.rowBytes;
