@@ -1,8 +1,9 @@
 // Fuzz target: the TIFF reader over any bytes, through a real file: the
 // grey test at the test resolution, and, for files of a size the run can
 // afford, the reader at the file's own resolution and at an element's
-// default. Whatever reads must describe its buffers truthfully, and what is
-// read is written by the program's own writer and read back unchanged.
+// default. Whatever reads must describe its buffers truthfully, the fast
+// paths must give the general resampling's bytes, and what is read is
+// written by the program's own writer and read back unchanged.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -134,6 +135,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The test at 150 and a read at 150 agree.
     if (resolution == 150.0) FUZZ_CHECK(readable);
     CheckData(image, buffers);
+    // The general area resampling gives the bytes the fast paths gave.
+    XImageCommon general;
+    ImageDataBuffers generalBuffers;
+    if (resolution > 0) general.Resolution = resolution;
+    FUZZ_CHECK(ReadTIFFImage(&general, &generalBuffers, &file, resolution <= 0, TIFFRowPath::kGeneral) == 0);
+    FUZZ_CHECK(generalBuffers.dataBufferLength == buffers.dataBufferLength &&
+               generalBuffers.dataAlphaBufferLength == buffers.dataAlphaBufferLength);
+    FUZZ_CHECK(std::memcmp(generalBuffers.dataBuffer, buffers.dataBuffer, size_t(buffers.dataBufferLength)) == 0);
+    if (buffers.dataAlphaBuffer != nullptr)
+      FUZZ_CHECK(std::memcmp(generalBuffers.dataAlphaBuffer, buffers.dataAlphaBuffer,
+                             size_t(buffers.dataAlphaBufferLength)) == 0);
     if (resolution <= 0) RoundTrip(image, buffers, output);
   }
   return 0;

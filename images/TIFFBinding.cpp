@@ -42,14 +42,19 @@ tmsize_t Write(thandle_t, void*, tmsize_t) {
 toff_t Seek(thandle_t file, toff_t offset, int whence) {
   try {
     CDataFile* data = FileOf(file);
-    const int64_t length = data->GetLength(1);
     // libtiff hands the offset over unsigned; a relative move backwards is
     // a negative number in two's complement.
     const auto signedOffset = static_cast<int64_t>(offset);
     switch (whence) {
-      case SEEK_SET: data->SetPosition(signedOffset, kFromStart); break;
+      case SEEK_SET:
+        // libtiff seeks once for every strip it reads: one system call, the
+        // position being the offset once the move succeeded.
+        if (signedOffset < 0) return static_cast<toff_t>(-1);
+        data->SetPosition(signedOffset, kFromStart);
+        return static_cast<toff_t>(signedOffset);
       case SEEK_CUR: data->SetPosition(signedOffset, kFromCurrent); break;
       case SEEK_END: {
+        const int64_t length = data->GetLength(1);
         int64_t target = 0;
         if (__builtin_add_overflow(length, signedOffset, &target)) return static_cast<toff_t>(-1);
         data->SetPosition(target, kFromStart);

@@ -50,7 +50,8 @@ tmsize_t Write(thandle_t file, void* buffer, tmsize_t size);
 // whence 0 (SEEK_SET): position = offset; 1 (SEEK_CUR): moves by offset;
 // 2 (SEEK_END): length + offset; any other whence: no move. The offset is
 // a signed 64-bit value. The new position, or (toff_t)-1 on failure
-// (a position before the start included).
+// (a position before the start included). Only a move from the end asks
+// for the file's length.
 toff_t Seek(thandle_t file, toff_t offset, int whence);
 // Closes the data file; 0.
 int Close(thandle_t file);

@@ -16,8 +16,23 @@ class CFileSystemObject;
 class XImageCommon;
 struct ImageDataBuffers;
 
+// The limits of the reader, in one place. Reading a TIFF costs time for
+// every pixel it makes and every source pixel it samples, and neither may
+// outgrow what the file can honestly hold: a document-sized image stays
+// readable, a tiny file declaring a huge size or enlarged without bound is
+// refused (by the test and the reader alike).
+//
 // The largest number of target rows or columns a TIFF may give.
 inline constexpr int32_t kTIFFMaxTargetPixels = 32767;
+// The largest enlargement along a side: target columns per source column
+// (and rows per row). A 72 dpi picture still reads at 2304 dpi; a 1 x 1
+// pixel file at 0.01 dpi is not blown up to 15000 x 15000 at 150 dpi.
+inline constexpr int32_t kTIFFMaxEnlargement = 32;
+// The largest number of source pixels (width x height) the reader samples:
+// 32768 x 32768, an A4 page at 2400 dpi with room to spare.
+inline constexpr uint64_t kTIFFMaxSourcePixels = uint64_t(1) << 30;
+// The largest data buffer the reader makes (its length is a 32-bit value).
+inline constexpr int64_t kTIFFMaxDataBytes = INT32_MAX;
 // The resolution at which the file test sizes a TIFF, whatever the element's.
 inline constexpr double kTIFFTestResolution = 150;
 
@@ -35,10 +50,23 @@ struct TIFFImageInfo {
   double xStep = 0;  // source columns per target column
   double yStep = 0;  // source rows per target row
   IntRect targetBounds;  // (0, 0, target rows, target columns)
+  bool tiled = false;        // tiles rather than strips
+  uint32_t tileWidth = 0;    // of a tiled file
+  uint32_t tileLength = 0;
 };
 
+// How ReadTIFFImage turns source rows into target rows: by the fastest
+// path the steps allow (rows copied or inverted at the file's own
+// resolution, integer sums for whole steps), or always by the general
+// area resampling in doubles. Both give the same bytes.
+enum class TIFFRowPath { kFastest, kGeneral };
+
 // 1 when the TIFF is a grey image the reader handles at the target
-// resolution (info filled), 0 otherwise.
+// resolution (info filled), 0 otherwise: within the limits above, its rows
+// held by a scanline (strips) or a band of tiles of at most
+// kTIFFMaxSingleAllocation bytes, and its strips or tiles each given bytes
+// of their own (none empty, none sharing a byte with another, as many as
+// the file has bytes at most).
 int32_t CheckTIFFImage(TIFF* tiff, TIFFImageInfo* info);
 
 // Whether the file is a TIFF the reader handles (tested at 150 pixels per
@@ -55,8 +83,10 @@ bool IsReadableTIFFFile(const CFileSystemObject* file);
 // fails while its rows are read: the data then holds no buffers (nothing
 // half-read is left for decoding or saving). The caller decodes the data
 // into the image's pixels.
+// Strips are read through libtiff's scanlines, tiles a band of tiles at a
+// time; either feeds the same accumulation.
 int32_t ReadTIFFImage(XImageCommon* image, ImageDataBuffers* data, const CFileSystemObject* file,
-                      bool takeFileResolution);
+                      bool takeFileResolution, TIFFRowPath path = TIFFRowPath::kFastest);
 
 // Adds one source row into a row accumulator of count target columns (16-bit
 // ink densities, limited to 65535): component (1-based) of each pixel of

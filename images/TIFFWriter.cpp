@@ -1,10 +1,12 @@
 #include "images/TIFFWriter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <ctime>
 #include <vector>
 
+#include "foundation/DataFile.h"
 #include "foundation/StringHandler.h"
 #include "framework/Application.h"
 #include "host/Bundle.h"
@@ -145,109 +147,137 @@ SizedBlock WriteTIFFData(const TIFFWriterParams* params) {
   return WriteTIFFDataWithTexts(params, software, artist, TIFFDateTimeNow());
 }
 
-SizedBlock WriteTIFFDataWithTexts(const TIFFWriterParams* params, const std::string& softwareText,
-                                  const std::string& artistText, const std::string& dateTimeText) {
-  if (params == nullptr || params->width <= 0 || params->height <= 0 || params->pixels == nullptr) return nullptr;
-  if (params->bitsPerSample != 8 && params->bitsPerSample != 16) return nullptr;
-  const int64_t width = params->width, height = params->height;
-  const bool withAlpha = params->alpha != nullptr;
-  const int64_t sampleBytes = params->bitsPerSample == 16 ? 2 : 1;
-  const int64_t alphaSampleBytes = params->alphaBits == 16 ? 2 : 1;
-  const int64_t pixelBytes = sampleBytes * (withAlpha ? 2 : 1);
-  const int32_t photometric = withAlpha && params->photometric == 0 ? 1 : params->photometric;
+namespace {
 
-  const int64_t rowsPerStrip = width > kStripBytes ? 1 : std::min(kStripBytes / width, height);
-  const int64_t fullStrips = height / rowsPerStrip, lastRows = height % rowsPerStrip;
-  const int64_t strips = fullStrips + (lastRows > 0 ? 1 : 0);
-  const int64_t fullStripBytes = rowsPerStrip * width * pixelBytes;
-  const int64_t lastStripBytes = lastRows * width * pixelBytes;
-  const int64_t dataBytes = width * height * pixelBytes;  // below 2^31 x 2^31 x 4: no overflow
+// Where everything of one file goes, worked out once for the block and the
+// streamed file alike.
+struct FileLayout {
+  int64_t width = 0, height = 0;
+  bool withAlpha = false;
+  int64_t sampleBytes = 1, alphaSampleBytes = 1, pixelBytes = 1;
+  int32_t photometric = 0;
+  int64_t rowsPerStrip = 0, fullStrips = 0, strips = 0, fullStripBytes = 0, lastStripBytes = 0;
+  int64_t dataBytes = 0;
+  std::string software, artist, dateTime;
+  int64_t k = 0;
+  int64_t softwareAt = 0, artistAt = 0, tablesAt = 0, dataAt = 0, total = 0;
+  // The source rows.
+  const uint8_t* pixels = nullptr;
+  const uint8_t* alpha = nullptr;
+  int64_t rowBytes = 0, alphaRowBytes = 0;
+};
 
-  std::string software = CutText(softwareText), artist = CutText(artistText);
-  std::string dateTime = dateTimeText.substr(0, 19);
-  dateTime.resize(19, ' ');
-  const int64_t k = (artist.empty() ? 0 : 1) + (withAlpha ? 1 : 0) - (software.empty() ? 1 : 0);
-  const int64_t entries = 14 + k;
-  const int64_t xResolutionAt = 182 + 12 * k, yResolutionAt = 190 + 12 * k, dateTimeAt = 198 + 12 * k;
-  int64_t position = 218 + 12 * k;
-  int64_t softwareAt = 0, artistAt = 0;
-  if (!software.empty() && software.size() + 1 > 4) {
-    softwareAt = position;
-    position += int64_t(software.size()) + 1;
+// False for what the writer refuses: a non-positive size, missing pixels,
+// a sample size other than 8 or 16 bits, a file beyond 4 GiB.
+bool MakeLayout(const TIFFWriterParams* params, const std::string& softwareText, const std::string& artistText,
+                const std::string& dateTimeText, FileLayout* l) {
+  if (params == nullptr || params->width <= 0 || params->height <= 0 || params->pixels == nullptr) return false;
+  if (params->bitsPerSample != 8 && params->bitsPerSample != 16) return false;
+  l->width = params->width;
+  l->height = params->height;
+  l->withAlpha = params->alpha != nullptr;
+  l->sampleBytes = params->bitsPerSample == 16 ? 2 : 1;
+  l->alphaSampleBytes = params->alphaBits == 16 ? 2 : 1;
+  l->pixelBytes = l->sampleBytes * (l->withAlpha ? 2 : 1);
+  l->photometric = l->withAlpha && params->photometric == 0 ? 1 : params->photometric;
+
+  l->rowsPerStrip = l->width > kStripBytes ? 1 : std::min(kStripBytes / l->width, l->height);
+  l->fullStrips = l->height / l->rowsPerStrip;
+  const int64_t lastRows = l->height % l->rowsPerStrip;
+  l->strips = l->fullStrips + (lastRows > 0 ? 1 : 0);
+  l->fullStripBytes = l->rowsPerStrip * l->width * l->pixelBytes;
+  l->lastStripBytes = lastRows * l->width * l->pixelBytes;
+  l->dataBytes = l->width * l->height * l->pixelBytes;  // below 2^31 x 2^31 x 4: no overflow
+
+  l->software = CutText(softwareText);
+  l->artist = CutText(artistText);
+  l->dateTime = dateTimeText.substr(0, 19);
+  l->dateTime.resize(19, ' ');
+  l->k = (l->artist.empty() ? 0 : 1) + (l->withAlpha ? 1 : 0) - (l->software.empty() ? 1 : 0);
+  int64_t position = 218 + 12 * l->k;
+  if (!l->software.empty() && l->software.size() + 1 > 4) {
+    l->softwareAt = position;
+    position += int64_t(l->software.size()) + 1;
   }
-  if (!artist.empty() && artist.size() + 1 > 4) {
-    artistAt = position;
-    position += int64_t(artist.size()) + 1;
+  if (!l->artist.empty() && l->artist.size() + 1 > 4) {
+    l->artistAt = position;
+    position += int64_t(l->artist.size()) + 1;
   }
-  const int64_t tablesAt = position;
-  const int64_t dataAt = strips >= 2 ? tablesAt + 8 * strips : tablesAt;
-  int64_t total = 0;
+  l->tablesAt = position;
+  l->dataAt = l->strips >= 2 ? l->tablesAt + 8 * l->strips : l->tablesAt;
   // Every offset of the file is a 32-bit value.
-  if (__builtin_add_overflow(dataAt, dataBytes, &total) || total <= 0 || total > int64_t(UINT32_MAX) ||
-      total > kMaxBlockLength)
-    return nullptr;
-  SizedBlock block = NewClearedBlock(total);
-  if (block == nullptr) return nullptr;
-  auto* file = static_cast<uint8_t*>(block);
+  if (__builtin_add_overflow(l->dataAt, l->dataBytes, &l->total) || l->total <= 0 ||
+      l->total > int64_t(UINT32_MAX) || l->total > kMaxBlockLength)
+    return false;
 
+  l->pixels = static_cast<const uint8_t*>(params->pixels);
+  l->alpha = static_cast<const uint8_t*>(params->alpha);
+  l->rowBytes = params->rowBytes > 0 ? params->rowBytes : l->width * l->sampleBytes;
+  l->alphaRowBytes = params->alphaRowBytes > 0 ? params->alphaRowBytes : l->width * l->alphaSampleBytes;
+  return true;
+}
+
+// Everything before the samples: dataAt bytes at file.
+void WriteHeader(const FileLayout& l, const TIFFWriterParams& params, uint8_t* file) {
+  std::memset(file, 0, size_t(l.dataAt));
+  const int64_t xResolutionAt = 182 + 12 * l.k, yResolutionAt = 190 + 12 * l.k, dateTimeAt = 198 + 12 * l.k;
   file[0] = 'I';
   file[1] = 'I';
   Put16(file + 2, 42);
   Put32(file + 4, 8);
-  Put16(file + 8, uint32_t(entries));
+  Put16(file + 8, uint32_t(14 + l.k));
   Directory directory(file + 10);
-  directory.Entry(256, kTypeLong, 1, uint32_t(width));
-  directory.Entry(257, kTypeLong, 1, uint32_t(height));
-  directory.Entry(258, kTypeShort, 1, uint32_t(params->bitsPerSample));
+  directory.Entry(256, kTypeLong, 1, uint32_t(l.width));
+  directory.Entry(257, kTypeLong, 1, uint32_t(l.height));
+  directory.Entry(258, kTypeShort, 1, uint32_t(params.bitsPerSample));
   directory.Entry(259, kTypeShort, 1, 1);
-  directory.Entry(262, kTypeShort, 1, uint32_t(photometric));
-  directory.Entry(273, kTypeLong, uint32_t(strips), uint32_t(tablesAt));
-  directory.Entry(277, kTypeShort, 1, withAlpha ? 2 : 1);
-  directory.Entry(278, kTypeLong, 1, uint32_t(rowsPerStrip));
-  if (strips >= 2)
-    directory.Entry(279, kTypeLong, uint32_t(strips), uint32_t(tablesAt + 4 * strips));
+  directory.Entry(262, kTypeShort, 1, uint32_t(l.photometric));
+  directory.Entry(273, kTypeLong, uint32_t(l.strips), uint32_t(l.tablesAt));
+  directory.Entry(277, kTypeShort, 1, l.withAlpha ? 2 : 1);
+  directory.Entry(278, kTypeLong, 1, uint32_t(l.rowsPerStrip));
+  if (l.strips >= 2)
+    directory.Entry(279, kTypeLong, uint32_t(l.strips), uint32_t(l.tablesAt + 4 * l.strips));
   else
-    directory.Entry(279, kTypeLong, 1, uint32_t(dataBytes));
+    directory.Entry(279, kTypeLong, 1, uint32_t(l.dataBytes));
   directory.Entry(282, kTypeRational, 1, uint32_t(xResolutionAt));
   directory.Entry(283, kTypeRational, 1, uint32_t(yResolutionAt));
   directory.Entry(296, kTypeShort, 1, 2);
-  if (!software.empty()) directory.Text(305, software, uint32_t(softwareAt));
+  if (!l.software.empty()) directory.Text(305, l.software, uint32_t(l.softwareAt));
   directory.Entry(306, kTypeASCII, 20, uint32_t(dateTimeAt));
-  if (!artist.empty()) directory.Text(315, artist, uint32_t(artistAt));
-  if (withAlpha) directory.Entry(338, kTypeShort, 1, 2);
+  if (!l.artist.empty()) directory.Text(315, l.artist, uint32_t(l.artistAt));
+  if (l.withAlpha) directory.Entry(338, kTypeShort, 1, 2);
   Put32(directory.End(), 0);  // no further directory
 
-  MakeTIFFRational(MakeTIFFRational(file + xResolutionAt, params->resolution), params->resolution);
-  std::memcpy(file + dateTimeAt, dateTime.data(), 19);
-  if (softwareAt != 0) std::memcpy(file + softwareAt, software.c_str(), software.size() + 1);
-  if (artistAt != 0) std::memcpy(file + artistAt, artist.c_str(), artist.size() + 1);
-  if (strips >= 2) {
-    for (int64_t s = 0; s < strips; ++s) {
-      Put32(file + tablesAt + 4 * s, uint32_t(dataAt + s * fullStripBytes));
-      Put32(file + tablesAt + 4 * (strips + s), uint32_t(s < fullStrips ? fullStripBytes : lastStripBytes));
+  MakeTIFFRational(MakeTIFFRational(file + xResolutionAt, params.resolution), params.resolution);
+  std::memcpy(file + dateTimeAt, l.dateTime.data(), 19);
+  if (l.softwareAt != 0) std::memcpy(file + l.softwareAt, l.software.c_str(), l.software.size() + 1);
+  if (l.artistAt != 0) std::memcpy(file + l.artistAt, l.artist.c_str(), l.artist.size() + 1);
+  if (l.strips >= 2) {
+    for (int64_t s = 0; s < l.strips; ++s) {
+      Put32(file + l.tablesAt + 4 * s, uint32_t(l.dataAt + s * l.fullStripBytes));
+      Put32(file + l.tablesAt + 4 * (l.strips + s),
+            uint32_t(s < l.fullStrips ? l.fullStripBytes : l.lastStripBytes));
     }
   }
+}
 
-  // The samples, row by row. With alpha each pixel is the pair (inverted
-  // density, inverted transparency): grey levels of min-is-black and opacity.
-  const auto* pixels = static_cast<const uint8_t*>(params->pixels);
-  const auto* alpha = static_cast<const uint8_t*>(params->alpha);
-  const int64_t rowBytes = params->rowBytes > 0 ? params->rowBytes : width * sampleBytes;
-  const int64_t alphaRowBytes = params->alphaRowBytes > 0 ? params->alphaRowBytes : width * alphaSampleBytes;
-  uint8_t* out = file + dataAt;
-  for (int64_t y = 0; y < height; ++y) {
-    const uint8_t* p = pixels + y * rowBytes;
-    if (!withAlpha) {
-      std::memcpy(out, p, size_t(width * sampleBytes));
-      out += width * sampleBytes;
+// The samples of rows first to end - 1 at out (width x pixelBytes bytes a
+// row). With alpha each pixel is the pair (inverted density, inverted
+// transparency): grey levels of min-is-black and opacity.
+void WriteRows(const FileLayout& l, int64_t first, int64_t end, uint8_t* out) {
+  for (int64_t y = first; y < end; ++y) {
+    const uint8_t* p = l.pixels + y * l.rowBytes;
+    if (!l.withAlpha) {
+      std::memcpy(out, p, size_t(l.width * l.sampleBytes));
+      out += l.width * l.sampleBytes;
       continue;
     }
-    const uint8_t* a = alpha + y * alphaRowBytes;
-    for (int64_t x = 0; x < width; ++x) {
+    const uint8_t* a = l.alpha + y * l.alphaRowBytes;
+    for (int64_t x = 0; x < l.width; ++x) {
       // Transparency as 8 and 16 bits.
-      const uint32_t t8 = alphaSampleBytes == 2 ? Get16(a + 2 * x) >> 8 : a[x];
-      const uint32_t t16 = alphaSampleBytes == 2 ? Get16(a + 2 * x) : a[x] * 257u;
-      if (sampleBytes == 1) {
+      const uint32_t t8 = l.alphaSampleBytes == 2 ? Get16(a + 2 * x) >> 8 : a[x];
+      const uint32_t t16 = l.alphaSampleBytes == 2 ? Get16(a + 2 * x) : a[x] * 257u;
+      if (l.sampleBytes == 1) {
         *out++ = uint8_t(~p[x]);
         *out++ = uint8_t(255 - t8);
       } else {
@@ -257,5 +287,51 @@ SizedBlock WriteTIFFDataWithTexts(const TIFFWriterParams* params, const std::str
       }
     }
   }
+}
+
+// The rows streamed through a buffer of about this many bytes.
+constexpr int64_t kStreamBytes = int64_t(1) << 20;
+
+}  // namespace
+
+SizedBlock WriteTIFFDataWithTexts(const TIFFWriterParams* params, const std::string& softwareText,
+                                  const std::string& artistText, const std::string& dateTimeText) {
+  FileLayout layout;
+  if (!MakeLayout(params, softwareText, artistText, dateTimeText, &layout)) return nullptr;
+  // Every byte is written once: the header, then the samples.
+  SizedBlock block = NewBlock(layout.total);
+  if (block == nullptr) return nullptr;
+  auto* file = static_cast<uint8_t*>(block);
+  WriteHeader(layout, *params, file);
+  WriteRows(layout, 0, layout.height, file + layout.dataAt);
   return block;
+}
+
+bool WriteTIFFFile(const TIFFWriterParams* params, CDataFile* file) {
+  std::string software, artist;
+  GetTIFFWriterTexts(&software, &artist);
+  return WriteTIFFFileWithTexts(params, file, software, artist, TIFFDateTimeNow());
+}
+
+bool WriteTIFFFileWithTexts(const TIFFWriterParams* params, CDataFile* file, const std::string& softwareText,
+                            const std::string& artistText, const std::string& dateTimeText) {
+  FileLayout layout;
+  if (file == nullptr || !MakeLayout(params, softwareText, artistText, dateTimeText, &layout)) return false;
+  std::vector<uint8_t> header(static_cast<size_t>(layout.dataAt));
+  WriteHeader(layout, *params, header.data());
+  file->Write(header.data(), layout.dataAt);
+  const int64_t outRowBytes = layout.width * layout.pixelBytes;
+  // Packed rows without alpha are the samples as they stand.
+  if (!layout.withAlpha && layout.rowBytes == outRowBytes) {
+    file->Write(layout.pixels, layout.dataBytes);
+    return true;
+  }
+  const int64_t rowsAtOnce = std::max<int64_t>(1, kStreamBytes / outRowBytes);
+  std::vector<uint8_t> buffer(static_cast<size_t>(std::min(rowsAtOnce, layout.height) * outRowBytes));
+  for (int64_t y = 0; y < layout.height; y += rowsAtOnce) {
+    const int64_t end = std::min(layout.height, y + rowsAtOnce);
+    WriteRows(layout, y, end, buffer.data());
+    file->Write(buffer.data(), (end - y) * outRowBytes);
+  }
+  return true;
 }

@@ -9,6 +9,8 @@
 
 #include "foundation/MemBlock.h"
 
+class CDataFile;
+
 struct TIFFWriterParams {
   int32_t width = 0;
   int32_t height = 0;
@@ -40,6 +42,15 @@ SizedBlock WriteTIFFData(const TIFFWriterParams* params);
 // characters "YYYY:MM:DD hh:mm:ss").
 SizedBlock WriteTIFFDataWithTexts(const TIFFWriterParams* params, const std::string& software,
                                   const std::string& artist, const std::string& dateTime);
+
+// The same file written to the data file (open for writing) from its
+// position on, streamed: the header, then the samples, straight from the
+// pixels when they are packed and have no alpha, else through a buffer of
+// about 1 MiB. False, with nothing written, for what WriteTIFFData refuses;
+// a failing write throws as CDataFile::Write does, the file then cut short.
+bool WriteTIFFFile(const TIFFWriterParams* params, CDataFile* file);
+bool WriteTIFFFileWithTexts(const TIFFWriterParams* params, CDataFile* file, const std::string& software,
+                            const std::string& artist, const std::string& dateTime);
 
 // The current local date and time as TIFF writes it: "YYYY:MM:DD hh:mm:ss".
 std::string TIFFDateTimeNow();

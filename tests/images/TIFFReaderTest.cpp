@@ -2,7 +2,9 @@
 // and the area-resampled reader, over fixtures written with libtiff and
 // with the program's own writer.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -437,6 +439,350 @@ TEST(TIFFBinding, ClientProceduresSeekBothWaysAndReportFailures) {
   EXPECT_EQ(tiffclient::Size(handle), kFail);
   EXPECT_EQ(tiffclient::Seek(handle, 0, SEEK_SET), kFail);
   EXPECT_EQ(tiffclient::Read(handle, buffer, 1), -1);
+}
+
+// What one read made: the result, the bytes of both buffers, the bounds.
+struct Loaded {
+  int32_t result = -2;
+  IntRect bounds;
+  int32_t pixelSize = 0;
+  std::vector<uint8_t> pixels, alpha;
+};
+
+Loaded Load(const std::string& path, double resolution, TIFFRowPath rowPath = TIFFRowPath::kFastest) {
+  Loaded out;
+  XImageCommon image;
+  ImageDataBuffers data;
+  if (resolution > 0) image.Resolution = resolution;
+  const CFileSystemObject file = FileAt(path);
+  out.result = ReadTIFFImage(&image, &data, &file, resolution <= 0, rowPath);
+  out.bounds = image.pixelBounds;
+  out.pixelSize = data.dataPixelSize;
+  const auto* p = static_cast<const uint8_t*>(data.dataBuffer);
+  if (p != nullptr) out.pixels.assign(p, p + data.dataBufferLength);
+  const auto* a = static_cast<const uint8_t*>(data.dataAlphaBuffer);
+  if (a != nullptr) out.alpha.assign(a, a + data.dataAlphaBufferLength);
+  return out;
+}
+
+void ExpectSame(const Loaded& a, const Loaded& b) {
+  EXPECT_EQ(a.result, b.result);
+  EXPECT_EQ(a.bounds.bottom, b.bounds.bottom);
+  EXPECT_EQ(a.bounds.right, b.bounds.right);
+  EXPECT_EQ(a.pixelSize, b.pixelSize);
+  EXPECT_TRUE(a.pixels == b.pixels) << "the pixels differ";
+  EXPECT_TRUE(a.alpha == b.alpha) << "the transparency differs";
+}
+
+bool Readable(const std::string& path) {
+  const CFileSystemObject file = FileAt(path);
+  return IsReadableTIFFFile(&file);
+}
+
+// Deterministic noise for fixture samples.
+std::vector<uint8_t> Noise(size_t count, uint32_t seed) {
+  std::vector<uint8_t> bytes(count);
+  for (uint8_t& b : bytes) {
+    seed = seed * 1664525u + 1013904223u;
+    b = uint8_t(seed >> 24);
+  }
+  return bytes;
+}
+
+struct Kind {
+  const char* what;
+  uint16_t bits;
+  uint16_t photometric;
+  int extraSample;
+  uint16_t compression;
+};
+
+const Kind kKinds[] = {
+    {"1-bit min-is-white", 1, PHOTOMETRIC_MINISWHITE, -1, COMPRESSION_NONE},
+    {"2-bit", 2, PHOTOMETRIC_MINISBLACK, -1, COMPRESSION_NONE},
+    {"4-bit deflate", 4, PHOTOMETRIC_MINISWHITE, -1, COMPRESSION_ADOBE_DEFLATE},
+    {"8-bit LZW", 8, PHOTOMETRIC_MINISBLACK, -1, COMPRESSION_LZW},
+    {"8-bit min-is-white", 8, PHOTOMETRIC_MINISWHITE, -1, COMPRESSION_NONE},
+    {"12-bit", 12, PHOTOMETRIC_MINISBLACK, -1, COMPRESSION_NONE},
+    {"16-bit min-is-white", 16, PHOTOMETRIC_MINISWHITE, -1, COMPRESSION_NONE},
+    {"16-bit", 16, PHOTOMETRIC_MINISBLACK, -1, COMPRESSION_ADOBE_DEFLATE},
+    {"8-bit with alpha", 8, PHOTOMETRIC_MINISBLACK, EXTRASAMPLE_UNASSALPHA, COMPRESSION_NONE},
+    {"8-bit premultiplied", 8, PHOTOMETRIC_MINISWHITE, EXTRASAMPLE_ASSOCALPHA, COMPRESSION_PACKBITS},
+    {"4-bit with alpha", 4, PHOTOMETRIC_MINISBLACK, EXTRASAMPLE_UNASSALPHA, COMPRESSION_NONE},
+    {"16-bit with alpha", 16, PHOTOMETRIC_MINISBLACK, EXTRASAMPLE_UNASSALPHA, COMPRESSION_ADOBE_DEFLATE},
+    {"16-bit premultiplied", 16, PHOTOMETRIC_MINISBLACK, EXTRASAMPLE_ASSOCALPHA, COMPRESSION_NONE},
+};
+
+// A 48 x 36 fixture of the kind at 144 dpi, strips of 5 rows, noise for
+// samples.
+Fixture FixtureOf(const Kind& k, uint32_t seed) {
+  Fixture f;
+  f.width = 48;
+  f.height = 36;
+  f.bitsPerSample = k.bits;
+  f.photometric = k.photometric;
+  f.compression = k.compression;
+  f.samplesPerPixel = k.extraSample >= 0 ? 2 : 1;
+  f.extraSample = k.extraSample;
+  f.xResolution = f.yResolution = 144;
+  f.resolutionUnit = RESUNIT_INCH;
+  f.rowsPerStrip = 5;
+  const size_t rowBytes = (size_t(f.width) * f.samplesPerPixel * k.bits + 7) / 8;
+  f.data = Noise(rowBytes * f.height, seed);
+  return f;
+}
+
+// Read at the file's own resolution, by whole steps (2 x 2 and 3 x 3), by
+// steps that are not whole (1.5, 1.44) and enlarged (0.5).
+const double kResolutions[] = {-1, 72, 48, 96, 100, 288};
+
+// A file at its own resolution copies or inverts rows, whole steps sum in
+// integers; the general area resampling must give the same bytes for every
+// kind the reader takes.
+TEST(TIFFReader, FastAndGeneralPathsGiveTheSameBytes) {
+  testsupport::TempDir dir;
+  const std::string path = (dir / "kind.tif").string();
+  uint32_t seed = 1;
+  for (const Kind& k : kKinds) {
+    SCOPED_TRACE(k.what);
+    ASSERT_TRUE(WriteFixture(path, FixtureOf(k, seed++)));
+    for (double resolution : kResolutions) {
+      SCOPED_TRACE(resolution);
+      const Loaded fast = Load(path, resolution), general = Load(path, resolution, TIFFRowPath::kGeneral);
+      ASSERT_EQ(fast.result, 0);
+      ExpectSame(fast, general);
+    }
+  }
+
+  // Every 16-bit value once, as grey and as alpha: the integer rounding to
+  // 8-bit transparency against the general path and against
+  // round(t x 255 / 65535) worked out in integers.
+  Fixture f;
+  f.width = 256;
+  f.height = 256;
+  f.bitsPerSample = 16;
+  f.samplesPerPixel = 2;
+  f.extraSample = EXTRASAMPLE_UNASSALPHA;
+  for (uint32_t i = 0; i < 65536; ++i) {
+    Put16(f.data, uint16_t(65535 - i));
+    Put16(f.data, uint16_t(i));
+  }
+  ASSERT_TRUE(WriteFixture(path, f));
+  const Loaded fast = Load(path, -1), general = Load(path, -1, TIFFRowPath::kGeneral);
+  ASSERT_EQ(fast.result, 0);
+  ExpectSame(fast, general);
+  ASSERT_EQ(fast.alpha.size(), 65536u);
+  int mismatches = 0;
+  for (uint32_t i = 0; i < 65536; ++i) {
+    const uint64_t transparency = 65535 - i;
+    mismatches += fast.alpha[i] != (transparency * 255 * 2 + 65535) / (2 * 65535);
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
+// Tiled files (as image editors write them) read through libtiff's tiles
+// into the same accumulation: equal to their strip twins at every
+// resolution, with tiles that reach past the right and bottom edges.
+TEST(TIFFReader, TiledFilesReadEqualToTheirStripTwins) {
+  testsupport::TempDir dir;
+  const std::string strips = (dir / "strips.tif").string(), tiles = (dir / "tiles.tif").string();
+  uint32_t seed = 100;
+  for (const Kind& k : kKinds) {
+    SCOPED_TRACE(k.what);
+    ASSERT_TRUE(WriteFixture(strips, FixtureOf(k, seed++)));
+    std::filesystem::remove(tiles);
+    const std::string command = "tiffcp -t -w 16 -l 16 " + strips + " " + tiles;
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    ASSERT_TRUE(Readable(tiles));
+    if (k.bits == 8 && k.extraSample < 0 && k.compression == COMPRESSION_NONE)
+      tifftest::KeepAsSeed(tiles, "tiled_8bit");
+    for (double resolution : kResolutions) {
+      SCOPED_TRACE(resolution);
+      const Loaded fromStrips = Load(strips, resolution), fromTiles = Load(tiles, resolution);
+      ASSERT_EQ(fromTiles.result, 0);
+      ExpectSame(fromStrips, fromTiles);
+      ExpectSame(fromTiles, Load(tiles, resolution, TIFFRowPath::kGeneral));
+    }
+  }
+
+  // A tile that cannot be read fails the read and leaves no data.
+  Fixture f = FixtureOf(kKinds[3], 7);
+  ASSERT_TRUE(WriteFixture(strips, f));
+  std::filesystem::remove(tiles);
+  ASSERT_EQ(std::system(("tiffcp -t -w 16 -l 16 " + strips + " " + tiles).c_str()), 0);
+  std::filesystem::resize_file(tiles, std::filesystem::file_size(tiles) / 2);
+  const Loaded cut = Load(tiles, -1);
+  EXPECT_EQ(cut.result, -1);
+  EXPECT_TRUE(cut.pixels.empty());
+}
+
+// The reader's limits: a document-sized image stays readable, a tiny file
+// may not make more than it can hold. The test and the reader agree.
+TEST(TIFFReader, TheLimitsBoundWhatATinyFileCanCost) {
+  testsupport::TempDir dir;
+  const std::string path = (dir / "limit.tif").string();
+
+  // 1 x 1 pixel at 0.01 dpi: 15000 x 15000 at 150 dpi is refused; at its
+  // own resolution it is one pixel.
+  Fixture tiny;
+  tiny.xResolution = tiny.yResolution = 0.01;
+  tiny.resolutionUnit = RESUNIT_INCH;
+  tiny.data = {200};
+  ASSERT_TRUE(WriteFixture(path, tiny));
+  tifftest::KeepAsSeed(path, "one_pixel_at_0.01_dpi");
+  EXPECT_FALSE(Readable(path));
+  EXPECT_EQ(Load(path, 150).result, -1);
+  const Loaded own = Load(path, -1);
+  ASSERT_EQ(own.result, 0);
+  EXPECT_EQ(own.bounds.right, 1);
+  EXPECT_EQ(own.pixels[0], 255 - 200);  // min-is-black
+
+  // Enlarged 32 times along a side at most: 10 pixels at 72 dpi make 320
+  // at 2304 dpi; 333 at 2400 dpi are refused.
+  Fixture small;
+  small.width = small.height = 10;
+  small.xResolution = small.yResolution = 72;
+  small.resolutionUnit = RESUNIT_INCH;
+  ASSERT_TRUE(WriteFixture(path, small));
+  const Loaded enlarged = Load(path, 2304);
+  ASSERT_EQ(enlarged.result, 0);
+  EXPECT_EQ(enlarged.bounds.right, 320);
+  EXPECT_EQ(Load(path, 2400).result, -1);
+
+  // Sizes checked without reading a pixel: files laid out by hand whose
+  // strips each hold one byte of their own.
+  auto sized = [](uint32_t width, uint32_t height, uint32_t resolution, uint32_t rowsPerStrip) {
+    tifftest::HandMade h;
+    h.width = width;
+    h.height = height;
+    h.resolution = resolution;
+    h.compression = COMPRESSION_ADOBE_DEFLATE;
+    h.rowsPerStrip = rowsPerStrip;
+    for (uint32_t s = 0; s < (height + rowsPerStrip - 1) / rowsPerStrip; ++s) {
+      h.striles.emplace_back(s, 1);
+      h.payload.push_back(0);
+    }
+    return tifftest::Build(h);
+  };
+  // An A4 page at 1200 dpi, tested at 150.
+  ASSERT_TRUE(tifftest::WriteBytes(path, sized(9921, 14031, 1200, 128)));
+  EXPECT_TRUE(Readable(path));
+  // 40000 x 30000 source pixels are more than the reader samples.
+  ASSERT_TRUE(tifftest::WriteBytes(path, sized(40000, 30000, 4800, 1000)));
+  EXPECT_FALSE(Readable(path));
+}
+
+// Strips and tiles must each have bytes of their own: a 33 KB file whose
+// strips all point at one deflate block of 32 MB of zeros declares 65536 x
+// 8192 pixels, 512 MB to decompress. Refused; so are strips that overlap
+// by a byte or hold none, and tiles that share.
+TEST(TIFFReader, StripsAndTilesThatShareBytesAreRefused) {
+  testsupport::TempDir dir;
+  const std::string path = (dir / "shared.tif").string();
+
+  const uint32_t width = 65536, rowsPerStrip = 512, height = 8192;
+  std::vector<uint8_t> zeros(size_t(width) * rowsPerStrip, 0);
+  uLongf packedBytes = compressBound(uLong(zeros.size()));
+  std::vector<uint8_t> packed(packedBytes);
+  ASSERT_EQ(compress2(packed.data(), &packedBytes, zeros.data(), uLong(zeros.size()), 9), Z_OK);
+  packed.resize(packedBytes);
+  tifftest::HandMade shared;
+  shared.width = width;
+  shared.height = height;
+  shared.resolution = 1200;  // 8192 x 1024 at 150 dpi
+  shared.compression = COMPRESSION_ADOBE_DEFLATE;
+  shared.rowsPerStrip = rowsPerStrip;
+  shared.payload = packed;
+  for (uint32_t s = 0; s < height / rowsPerStrip; ++s) shared.striles.emplace_back(0, uint32_t(packed.size()));
+  const std::vector<uint8_t> sharedFile = tifftest::Build(shared);
+  EXPECT_LT(sharedFile.size(), 40000u);
+  ASSERT_TRUE(tifftest::WriteBytes(path, sharedFile));
+  tifftest::KeepAsSeed(path, "shared_deflate_strips", 65536);
+  EXPECT_FALSE(Readable(path));
+  EXPECT_EQ(Load(path, 150).result, -1);
+  // The same strips each with a copy of the block of their own pass the
+  // test (they are not read here: 512 MB).
+  tifftest::HandMade apart = shared;
+  apart.payload.clear();
+  apart.striles.clear();
+  for (uint32_t s = 0; s < height / rowsPerStrip; ++s) {
+    apart.striles.emplace_back(uint32_t(apart.payload.size()), uint32_t(packed.size()));
+    apart.payload.insert(apart.payload.end(), packed.begin(), packed.end());
+  }
+  ASSERT_TRUE(tifftest::WriteBytes(path, tifftest::Build(apart)));
+  EXPECT_TRUE(Readable(path));
+
+  // Two uncompressed strips of a 4 x 2 image, 4 bytes each.
+  struct Case {
+    const char* what;
+    std::vector<std::pair<uint32_t, uint32_t>> striles;
+    bool readable;
+  };
+  const Case cases[] = {
+      {"apart", {{0, 4}, {4, 4}}, true},
+      {"overlapping by a byte", {{0, 4}, {3, 4}}, false},
+      {"the same bytes", {{0, 4}, {0, 4}}, false},
+      {"an empty strip", {{0, 4}, {4, 0}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tifftest::HandMade h;
+    h.width = 4;
+    h.height = 2;
+    h.payload = {10, 20, 30, 40, 50, 60, 70, 80};
+    h.striles = c.striles;
+    ASSERT_TRUE(tifftest::WriteBytes(path, tifftest::Build(h)));
+    EXPECT_EQ(Readable(path), c.readable);
+    const Loaded read = Load(path, -1);
+    EXPECT_EQ(read.result, c.readable ? 0 : -1);
+    if (c.readable) {
+      // Min-is-black: densities 255 - v.
+      const std::vector<uint8_t> row0 = {245, 235, 225, 215}, row1 = {205, 195, 185, 175};
+      EXPECT_TRUE(std::equal(row0.begin(), row0.end(), read.pixels.begin()));
+      EXPECT_TRUE(std::equal(row1.begin(), row1.end(), read.pixels.begin() + 8));
+    }
+  }
+
+  // Four 16 x 16 tiles of a 32 x 32 image: apart they read, shared they
+  // are refused.
+  for (bool share : {false, true}) {
+    SCOPED_TRACE(share ? "shared tiles" : "tiles apart");
+    tifftest::HandMade h;
+    h.width = h.height = 32;
+    h.tileWidth = h.tileLength = 16;
+    for (uint32_t t = 0; t < 4; ++t) {
+      h.striles.emplace_back(share ? 0 : 256 * t, 256);
+      if (!share || t == 0) h.payload.insert(h.payload.end(), 256, uint8_t(255 - 50 * t));
+    }
+    ASSERT_TRUE(tifftest::WriteBytes(path, tifftest::Build(h)));
+    if (!share) tifftest::KeepAsSeed(path, "hand_made_tiles");
+    EXPECT_EQ(Readable(path), !share);
+    const Loaded read = Load(path, -1);
+    ASSERT_EQ(read.result, share ? -1 : 0);
+    if (!share) {
+      // Tile t holds 255 - 50 t: density 50 t, tiles in rows of two.
+      EXPECT_EQ(read.pixels[0], 0);
+      EXPECT_EQ(read.pixels[16], 50);
+      EXPECT_EQ(read.pixels[16 * 32], 100);
+      EXPECT_EQ(read.pixels[16 * 32 + 31], 150);
+    }
+  }
+
+  // 1-bit tiles 12 pixels wide: their rows end inside a byte and cannot be
+  // laid side by side as a scanline.
+  tifftest::HandMade odd;
+  odd.width = 12;
+  odd.height = 16;
+  odd.bitsPerSample = 1;
+  odd.tileWidth = 12;
+  odd.tileLength = 16;
+  odd.striles = {{0, 32}};
+  odd.payload.assign(32, 0x5A);
+  ASSERT_TRUE(tifftest::WriteBytes(path, tifftest::Build(odd)));
+  EXPECT_FALSE(Readable(path));
+  odd.tileWidth = 16;
+  ASSERT_TRUE(tifftest::WriteBytes(path, tifftest::Build(odd)));
+  EXPECT_TRUE(Readable(path));
 }
 
 }  // namespace

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tifftest {
@@ -16,10 +19,10 @@ namespace tifftest {
 // With SPIRELLE_FUZZ_SEEDS set to a folder, a small file the tests wrote is
 // copied there under the name (the seeds of the TIFF reader's fuzz target
 // are made this way).
-inline void KeepAsSeed(const std::string& path, const std::string& name) {
+inline void KeepAsSeed(const std::string& path, const std::string& name, uintmax_t maxBytes = 4096) {
   const char* folder = std::getenv("SPIRELLE_FUZZ_SEEDS");
   std::error_code error;
-  if (folder == nullptr || *folder == 0 || std::filesystem::file_size(path, error) > 4096 || error) return;
+  if (folder == nullptr || *folder == 0 || std::filesystem::file_size(path, error) > maxBytes || error) return;
   std::filesystem::copy_file(path, std::filesystem::path(folder) / (name + ".tif"),
                              std::filesystem::copy_options::overwrite_existing, error);
 }
@@ -85,6 +88,96 @@ inline bool WriteFixture(const std::string& path, const Fixture& f) {
   TIFFClose(tiff);
   if (ok) KeepAsSeed(path, SeedName());
   return ok;
+}
+
+// A TIFF laid out by hand, for what libtiff will not write: strips or
+// tiles at any offsets, sharing bytes or not. Little-endian: the header,
+// the directory, the resolution, the offsets and byte counts, then the
+// payload; each strip (or tile) is (offset into the payload, byte count).
+struct HandMade {
+  uint32_t width = 1;
+  uint32_t height = 1;
+  uint16_t bitsPerSample = 8;
+  uint16_t compression = COMPRESSION_NONE;
+  uint16_t photometric = PHOTOMETRIC_MINISBLACK;
+  uint32_t resolution = 72;  // pixels per inch, whole
+  uint32_t rowsPerStrip = 1;
+  uint32_t tileWidth = 0;  // 0: strips
+  uint32_t tileLength = 0;
+  std::vector<std::pair<uint32_t, uint32_t>> striles;
+  std::vector<uint8_t> payload;
+};
+
+inline std::vector<uint8_t> Build(const HandMade& h) {
+  struct Entry {
+    uint16_t tag, type;
+    uint32_t count, value;
+  };
+  const bool tiled = h.tileWidth != 0;
+  const auto n = uint32_t(h.striles.size());
+  const uint32_t entries = 12;
+  const uint32_t directoryAt = 8, resolutionAt = directoryAt + 2 + 12 * entries + 4;
+  const uint32_t offsetsAt = resolutionAt + 8, countsAt = offsetsAt + 4 * n, payloadAt = countsAt + 4 * n;
+  // A single strile's offset and count stand in the entry itself.
+  const uint32_t offsetsValue = n == 1 ? payloadAt + h.striles[0].first : offsetsAt;
+  const uint32_t countsValue = n == 1 ? h.striles[0].second : countsAt;
+  std::vector<Entry> list = {{256, 4, 1, h.width},
+                             {257, 4, 1, h.height},
+                             {258, 3, 1, h.bitsPerSample},
+                             {259, 3, 1, h.compression},
+                             {262, 3, 1, h.photometric},
+                             {282, 5, 1, resolutionAt},
+                             {283, 5, 1, resolutionAt},
+                             {296, 3, 1, RESUNIT_INCH}};
+  if (tiled) {
+    list.push_back({322, 4, 1, h.tileWidth});
+    list.push_back({323, 4, 1, h.tileLength});
+    list.push_back({324, 4, n, offsetsValue});
+    list.push_back({325, 4, n, countsValue});
+  } else {
+    list.push_back({273, 4, n, offsetsValue});
+    list.push_back({277, 3, 1, 1});
+    list.push_back({278, 4, 1, h.rowsPerStrip});
+    list.push_back({279, 4, n, countsValue});
+  }
+  std::sort(list.begin(), list.end(), [](const Entry& a, const Entry& b) { return a.tag < b.tag; });
+  std::vector<uint8_t> out;
+  auto put16 = [&](uint32_t v) {
+    out.push_back(uint8_t(v));
+    out.push_back(uint8_t(v >> 8));
+  };
+  auto put32 = [&](uint32_t v) {
+    put16(v & 0xFFFF);
+    put16(v >> 16);
+  };
+  out.insert(out.end(), {'I', 'I', 42, 0});
+  put32(directoryAt);
+  put16(entries);
+  for (const Entry& e : list) {
+    put16(e.tag);
+    put16(e.type);
+    put32(e.count);
+    if (e.type == 3) {
+      put16(e.value);
+      put16(0);
+    } else {
+      put32(e.value);
+    }
+  }
+  put32(0);
+  put32(h.resolution);
+  put32(1);
+  for (const auto& s : h.striles) put32(payloadAt + s.first);
+  for (const auto& s : h.striles) put32(s.second);
+  out.insert(out.end(), h.payload.begin(), h.payload.end());
+  return out;
+}
+
+inline bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return false;
+  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && ok;
 }
 
 // A whole TIFF as libtiff reads it: the first directory's main fields and

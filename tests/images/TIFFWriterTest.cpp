@@ -7,11 +7,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "foundation/DataFile.h"
 #include "foundation/Errors.h"
+#include "foundation/FileSystemObject.h"
 #include "host/Bundle.h"
 #include "foundation/MemBlock.h"
 #include "images/ImageCommon.h"
@@ -301,6 +304,70 @@ TEST(TIFFWriter, EveryVariantReadsBackThroughLibtiffAndTiffinfo) {
     const std::string errors((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
     EXPECT_EQ(errors, "");
   }
+}
+
+// Streamed to a data file, the same bytes as the block, whether the rows
+// go out as they stand (packed, no alpha), through the buffer (padded rows,
+// alpha pairs) or in many buffers (rows beyond the buffer's size). What the
+// block refuses writes nothing.
+TEST(TIFFWriter, StreamedFilesHoldTheBlocksBytes) {
+  testsupport::TempDir dir;
+  struct Variant {
+    int32_t width, height, bits, alphaBits;  // alphaBits 0: no alpha
+    int64_t rowBytes;                         // 0: packed
+  };
+  const Variant variants[] = {
+      {37, 300, 8, 0, 0},   {37, 300, 16, 0, 0},  {37, 300, 8, 0, 40},   {20, 3, 16, 8, 48},
+      {37, 300, 16, 16, 0}, {9000, 3, 8, 8, 0},   {4000, 300, 16, 0, 8008},
+  };
+  for (const Variant& v : variants) {
+    SCOPED_TRACE(std::to_string(v.width) + "x" + std::to_string(v.height) + " " + std::to_string(v.bits) + "/" +
+                 std::to_string(v.alphaBits) + " rows " + std::to_string(v.rowBytes));
+    const int64_t rowBytes = v.rowBytes > 0 ? v.rowBytes : int64_t(v.width) * v.bits / 8;
+    const std::vector<uint8_t> pixels = Ramp(size_t(rowBytes * v.height), 13);
+    const std::vector<uint8_t> alpha = Ramp(size_t(v.width) * v.height * 2, 29);
+    TIFFWriterParams params;
+    params.width = v.width;
+    params.height = v.height;
+    params.bitsPerSample = v.bits;
+    params.resolution = 150.3;
+    params.pixels = pixels.data();
+    params.rowBytes = v.rowBytes;
+    if (v.alphaBits != 0) {
+      params.alpha = alpha.data();
+      params.alphaBits = v.alphaBits;
+    }
+    File block(WriteTIFFDataWithTexts(&params, "Spirelle 1.0", "Morvanta", "2026:05:04 03:02:01"));
+    ASSERT_NE(block.block, nullptr);
+    const auto* expected = static_cast<const uint8_t*>(block.block);
+
+    const std::string path = (dir / "streamed.tif").string();
+    std::ofstream(path, std::ios::binary | std::ios::trunc).close();
+    CFileSystemObject object;
+    object.SetFromPOSIXPath(path.c_str());
+    CDataFile file(&object);
+    ASSERT_EQ(file.Open(kOpenWrite), 0);
+    EXPECT_TRUE(WriteTIFFFileWithTexts(&params, &file, "Spirelle 1.0", "Morvanta", "2026:05:04 03:02:01"));
+    file.Close();
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(int64_t(written.size()), GetBlockSize(block.block));
+    EXPECT_TRUE(std::equal(written.begin(), written.end(), expected));
+  }
+
+  TIFFWriterParams none;
+  none.width = 0;
+  none.height = 4;
+  const std::string path = (dir / "refused.tif").string();
+  std::ofstream(path, std::ios::binary | std::ios::trunc).close();
+  CFileSystemObject object;
+  object.SetFromPOSIXPath(path.c_str());
+  CDataFile file(&object);
+  ASSERT_EQ(file.Open(kOpenWrite), 0);
+  EXPECT_FALSE(WriteTIFFFileWithTexts(&none, &file, "Spirelle", "", "2026:05:04 03:02:01"));
+  EXPECT_FALSE(WriteTIFFFileWithTexts(nullptr, &file, "Spirelle", "", "2026:05:04 03:02:01"));
+  file.Close();
+  EXPECT_EQ(std::filesystem::file_size(path), 0u);
 }
 
 // The image's TIFF data: the pixels at the image's resolution, with the
