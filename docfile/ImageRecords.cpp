@@ -257,8 +257,7 @@ int32_t ReadImageKey(XFileReader* reader, ImageTransferRecord* r) {
   } else if (Is(token, "%FullPathUnicode:") || Is(token, "%POSIXPathUnicode:")) {
     auto& text = Is(token, "%FullPathUnicode:") ? r->fullPathText : r->posixPathText;
     if (text == nullptr) text = std::make_unique<xCFStringHandler>();
-    text->Clear();
-    reader->ReadUnicodeValue(text.get(), 0);
+    ReadUnicodeText(reader, text.get());
   } else if (Is(token, "%UnicodeName:")) {
     r->fileName = ImageFileName{};
     const int64_t stored = reader->ReadUnicodeHex(r->fileName.units, kImageFileNameUnits);

@@ -2,7 +2,20 @@
 
 #include <cstring>
 
+#include "foundation/Errors.h"
 #include "foundation/FileReader.h"
+#include "foundation/StringHandler.h"
+
+void ReadUnicodeText(XFileReader* reader, xCFStringHandler* text) {
+  if (reader == nullptr || text == nullptr) return;
+  text->Clear();
+  try {
+    reader->ReadUnicodeValue(text, 0);
+  } catch (int32_t code) {
+    if (code != kMalformedDataError) throw;
+    text->Clear();
+  }
+}
 
 bool FindRecordBlockInLayer(XFileReader* reader, const char* beginToken) {
   if (reader == nullptr || beginToken == nullptr) return false;

@@ -156,8 +156,7 @@ int32_t ReadSetkaKey(XFileReader* reader, SetkaTransferRecord* record) {
     if (Is(token, "%Name:")) {
       reader->ReadValueToString(record->Name.get());
     } else {
-      record->Name->Clear();
-      reader->ReadUnicodeValue(record->Name.get(), 0);
+      ReadUnicodeText(reader, record->Name.get());
     }
     return 1;
   }

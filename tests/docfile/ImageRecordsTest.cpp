@@ -215,6 +215,13 @@ TEST(ImageRecords, SkippedKeysLeaveTheRecordAlone) {
   EXPECT_EQ(other.rowBytes, 3);
 }
 
+TEST(ImageRecords, AUnicodeCountBeyondTheDataIsAnEmptyPath) {
+  ImageTransferRecord r = ReadOne("%Image %POSIXPathUnicode: 999999 <0041> %DataRowBytes: 2 %ImageEnd");
+  ASSERT_NE(r.posixPathText, nullptr);
+  EXPECT_TRUE(r.posixPathText->IsEmpty());
+  EXPECT_EQ(r.rowBytes, 2);
+}
+
 TEST(ImageRecords, RawBytesAreReadExactly) {
   const std::string raw = std::string("ab\r%>") + '\0' + "<";
   ImageTransferRecord r =

@@ -221,6 +221,13 @@ TEST(SetkaRecords, AnEightBitNameIsReadAndWrittenAsUnicode) {
             Visible("\r%Setka\r%itsHost: 2\r%NameUnicode: 7 <0052006F00730065007400740065>\r%SetkaEnd\r"));
 }
 
+TEST(SetkaRecords, AUnicodeCountBeyondTheDataIsAnEmptyName) {
+  SetkaTransferRecord r = ReadOne("%Setka %NameUnicode: 999999 <0041> %Num: 3 %SetkaEnd");
+  ASSERT_NE(r.Name, nullptr);
+  EXPECT_TRUE(r.Name->IsEmpty());
+  EXPECT_EQ(r.Num, 3);
+}
+
 TEST(SetkaRecords, OnlyExactTokensInsideTheBlockMakeRecords) {
   std::vector<SetkaTransferRecord> records(2);
   EXPECT_EQ(ReadBlock("%setka %itsHost: 4 %SetkaEnd", &records), 0);
