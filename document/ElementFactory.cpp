@@ -3,6 +3,7 @@
 #include "document/ElementFactory.h"
 
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include "document/Doc.h"
@@ -90,6 +91,19 @@ void ResolveLinks(XElement* element, const std::vector<XElement*>& made) {
     // (The element forgets its numbers once every one is resolved.)
     element->ResolveLinkNumber(p, target);
   }
+}
+
+// What the layer's AppendMissingToChain does (every element of its tree not
+// in its drawing chain appended, in the tree's order), with the chain walked
+// once instead of once per element.
+void AppendMissingToLayerChain(XElement* layer) {
+  std::unordered_set<const XElement*> inChain;
+  layer->ForEachFromHereInDrawingOrder([&](XElement* x) { inChain.insert(x); });
+  layer->ForEachDependantThenSelf([&](XElement* x) {
+    if (x == layer || inChain.count(x) != 0) return;
+    x->AppendToDrawingChain(nullptr);
+    inChain.insert(x);
+  });
 }
 
 }  // namespace
@@ -217,7 +231,7 @@ XElement* CreateElementsFromRecords(XDoc* document, std::span<const ElementTrans
     for (XElement* element : made) {
       if (element != nullptr && element != layer && element->itsAncestor == nullptr) element->SetAncestor(layer);
     }
-    layer->AppendMissingToChain();
+    AppendMissingToLayerChain(layer);
     result = layer;
   } else if (resultMode == kResultFirstElement) {
     result = firstMade;
