@@ -1,7 +1,8 @@
 // Building elements from records, and the image block of the native file.
 //
 // Factory: 10,000 linked records (a layer, 100 bases on it, 99 curves on
-// each base, every record naming the next in the drawing chain) built into
+// each base, every record naming the next in the drawing chain; with the
+// argument 1 every curve directly on the layer) built into
 // elements by CreateElementsFromRecords, beside the same records each taken
 // by a new element of its class through SetFromElementRecord alone (the
 // anchor: the work no linking can avoid). Goal: at most 1.3 times the anchor.
@@ -41,44 +42,49 @@ double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::d
 constexpr int kRecords = 10000;
 constexpr int kBases = 100;
 
-const std::vector<ElementTransferRecord>& Records() {
-  static const std::vector<ElementTransferRecord> records = [] {
-    std::vector<ElementTransferRecord> out(kRecords);
-    for (int i = 0; i < kRecords; ++i) {
-      ElementTransferRecord& r = out[static_cast<size_t>(i)];
-      InitElementTransferRecord(&r);
-      if (i == 0) {
-        r.TypeC = kKindLayer;
-        r.itsNextDrawn.number = 1;
-        continue;
-      }
-      const int group = (i - 1) / (kRecords / kBases);
-      const int base = 1 + group * (kRecords / kBases);
-      r.TypeC = i == base ? kKindBaseCircle : 1 + i % 22;
-      r.itsAncestor.number = i == base ? 0 : base;
-      if (i + 1 < kRecords) r.itsNextDrawn.number = i + 1;
-      r.Width = 10 + i % 50;
-      r.Freq = 3 + i % 7;
+// A layer whose elements stand on bases (flat false), or all directly on the
+// layer (flat true: one dependants list of 9,999 entries).
+std::vector<ElementTransferRecord> MakeRecords(bool flat) {
+  std::vector<ElementTransferRecord> out(kRecords);
+  for (int i = 0; i < kRecords; ++i) {
+    ElementTransferRecord& r = out[static_cast<size_t>(i)];
+    InitElementTransferRecord(&r);
+    if (i == 0) {
+      r.TypeC = kKindLayer;
+      r.itsNextDrawn.number = 1;
+      continue;
     }
-    return out;
-  }();
-  return records;
+    const int group = (i - 1) / (kRecords / kBases);
+    const int base = 1 + group * (kRecords / kBases);
+    r.TypeC = i == base && !flat ? kKindBaseCircle : 1 + i % 22;
+    r.itsAncestor.number = i == base || flat ? 0 : base;
+    if (i + 1 < kRecords) r.itsNextDrawn.number = i + 1;
+    r.Width = 10 + i % 50;
+    r.Freq = 3 + i % 7;
+  }
+  return out;
 }
 
-double BuildLayer() {
+const std::vector<ElementTransferRecord>& Records(bool flat = false) {
+  static const std::vector<ElementTransferRecord> bases = MakeRecords(false);
+  static const std::vector<ElementTransferRecord> flatRecords = MakeRecords(true);
+  return flat ? flatRecords : bases;
+}
+
+double BuildLayer(bool flat) {
   const Clock::time_point t0 = Clock::now();
-  std::unique_ptr<XElement> layer(CreateElementsFromRecords(nullptr, Records(), {}, {}, false, false,
+  std::unique_ptr<XElement> layer(CreateElementsFromRecords(nullptr, Records(flat), {}, {}, false, false,
                                                             kResultFirstElement, nullptr, nullptr));
   const Clock::time_point t1 = Clock::now();
   benchmark::DoNotOptimize(layer.get());
   return Seconds(t0, t1);
 }
 
-double TakeRecordsAlone() {
+double TakeRecordsAlone(bool flat) {
   std::vector<std::unique_ptr<XElement>> made;
   made.reserve(kRecords);
   const Clock::time_point t0 = Clock::now();
-  for (const ElementTransferRecord& r : Records()) {
+  for (const ElementTransferRecord& r : Records(flat)) {
     XElement* e = NewElementOfKind(r.TypeC);
     e->SetFromElementRecord(&r);
     e->SetType(r.TypeC);
@@ -91,13 +97,14 @@ double TakeRecordsAlone() {
 }
 
 void FactoryRatios(benchmark::State& state) {
-  Records();
-  BuildLayer();
-  TakeRecordsAlone();
+  const bool flat = state.range(0) != 0;
+  Records(flat);
+  BuildLayer(flat);
+  TakeRecordsAlone(flat);
   std::vector<double> ratio, build, alone;
   for (auto _ : state) {
-    const double b = BuildLayer();
-    const double a = TakeRecordsAlone();
+    const double b = BuildLayer(flat);
+    const double a = TakeRecordsAlone(flat);
     build.push_back(b * 1e3);
     alone.push_back(a * 1e3);
     ratio.push_back(b / a);
@@ -220,7 +227,7 @@ void ImageBlockRatios(benchmark::State& state) {
   state.counters["read_over_hex_zlib"] = benchsupport::Median(readRatio);
 }
 
-BENCHMARK(FactoryRatios)->Unit(benchmark::kMillisecond)->Iterations(9)->UseRealTime();
+BENCHMARK(FactoryRatios)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(9)->UseRealTime();
 BENCHMARK(ImageBlockRatios)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 }  // namespace
