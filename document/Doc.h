@@ -459,9 +459,18 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   // pair as second ancestor when that is a curve or base that can be
   // edited (undo kind 5); 0 without a primary selection.
   virtual int32_t NewCurveElement();
-  // To come (element creation): NewTextOnCurve, BuildPathsFromSelection, NewCompoundFromSelection,
-  //   NewTextObject, NewLineSet, CreateLineSetInRect, NewRefractionFont, CreateRefractionFontInRect,
-  //   NewScreenObject, CreateScreenObjectInRect.
+  // To come (element creation): NewTextOnCurve.
+  // Command 1012: the primary selection's paths become free-path bases
+  // (BuildPathsFromSelection); with 101 paths or more an alert asks first.
+  virtual void NewCompoundFromSelection();
+  // Every path the primary selection produces becomes a base of kind 950
+  // with a free path of the path's points, in a new group placed after the
+  // selection's top cut parent (or the selection); the paths of one compound
+  // go into a compound path inside it. One head undo step (kind 18); the
+  // new elements are not selected.
+  virtual void BuildPathsFromSelection();
+  // To come (element creation): NewTextObject, NewLineSet, CreateLineSetInRect, NewRefractionFont,
+  //   CreateRefractionFontInRect, NewScreenObject, CreateScreenObjectInRect.
   // A cut at the document point for a cut tool (31 to 37; another tool
   // keeps the cut's default kind and centre) on the current layer, locked or
   // not; no undo step. Null without a current layer.

@@ -11,7 +11,11 @@
 #include "element_kinds/Group.h"
 #include "elements/Base.h"
 #include "elements/CurveElement.h"
+#include "foundation/AppServices.h"
 #include "foundation/PtrArray.h"
+#include "foundation/StringHandler.h"
+#include "geometry/CompoundSpline.h"
+#include "geometry/SplinePoints.h"
 
 namespace {
 
@@ -21,6 +25,20 @@ constexpr int32_t kStepNewCurve = 4;
 constexpr int32_t kStepContainerMember = 20;
 // The name of each WrapSelection kind's step.
 constexpr int32_t kWrapStepNames[] = {60, 59, 59, 115, 93, 116};
+
+constexpr int32_t kStepPathsBuilt = 82;
+constexpr int32_t kStepPathBase = 58;
+// The alert before building many paths (list 2022: message, informative
+// text; list 3010: the buttons).
+constexpr int32_t kManyPathsMessage = 100;
+constexpr int32_t kManyPathsInformative = 101;
+constexpr int32_t kAlertButtonsList = 3010;
+constexpr int32_t kAlertButtonBuild = 4;
+constexpr int32_t kAlertButtonCancel = 2;
+// Paths beyond this many are built only when the user agrees.
+constexpr size_t kPathsWithoutAlert = 100;
+// The path kind whose paths become bases: every path but text previews.
+constexpr int32_t kPathCategoryDrawn = 1;
 
 // The paint sides of a new element.
 constexpr int32_t kPaintSideStroke = 0;
@@ -72,6 +90,26 @@ bool SelectionPasses(const XDoc* document, bool rasterImages) {
     if (e->IsRasterImage() != rasterImages) return false;
   }
   return true;
+}
+
+// One path an element produces, with its sub-path number: the place of the
+// compound that holds it, so that the paths of one compound (one compound
+// path) share it.
+struct ProducedPath {
+  const SplinePoints* path;
+  int32_t subPath;
+};
+
+std::vector<ProducedPath> ProducedPaths(const XElement* element) {
+  std::vector<ProducedPath> out;
+  int32_t number = 0;
+  for (const CompoundSplineObject* c = element->itsSplines.head; c != nullptr; c = c->itsNext, ++number) {
+    for (const SplinePoints* p = c->FindPathOfCategory(kPathCategoryDrawn, nullptr); p != nullptr;
+         p = c->FindPathOfCategory(kPathCategoryDrawn, p)) {
+      out.push_back({p, number});
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -242,5 +280,89 @@ void XDoc::WrapSelection(int32_t kind) {
   RefreshLayersList(nullptr);
   container->DeleteLayerCacheA();
   container->DeleteLayerCacheB();
+  EndChange(1, state);
+}
+
+void XDoc::NewCompoundFromSelection() {
+  size_t count = 0;
+  {
+    const int32_t state = BeginChange();
+    if (XElement* element = GetFirstSelected()) count = ProducedPaths(element).size();
+    EndChange(0, state);
+  }
+  if (count > kPathsWithoutAlert) {
+    xCFStringHandler message, informative, build, cancel, number;
+    message.SetResString(kUndoStepNames, kManyPathsMessage);
+    number.AppendNumber(0, false, static_cast<double>(count));
+    message.ReplaceAll(host::UnicodeString::FromUTF8("^1"), number.GetCFString(), false);
+    informative.SetResString(kUndoStepNames, kManyPathsInformative);
+    build.SetResString(kAlertButtonsList, kAlertButtonBuild);
+    cancel.SetResString(kAlertButtonsList, kAlertButtonCancel);
+    if (RunAlertDialog(kAlertKindWarning, &message, &informative, &build, &cancel, nullptr) != 1) return;
+  }
+  BuildPathsFromSelection();
+}
+
+void XDoc::BuildPathsFromSelection() {
+  const int32_t state = BeginChange();
+  XGodFather* layer = itsCurrentLayer;
+  XElement* source = GetFirstSelected();
+  if (layer == nullptr || source == nullptr) {
+    EndChange(1, state);
+    return;
+  }
+  XElement* anchor = source->GetTopCutParent();
+  if (anchor == nullptr) anchor = source;
+  const std::vector<ProducedPath> paths = ProducedPaths(source);
+  auto newGroup = [&](ElementTypeCode kind) {
+    auto* group = new XGroupObject();
+    group->AttachToAncestor(layer, nullptr);
+    if (kind != kKindGroup) group->SetKindCode(kind);
+    group->CopyStyleFrom(source);
+    RecordUndoWithInts(group, kUndoLayerMember, kUndoStepNames, kStepPathBase, group, 0, 0, 0, 0);
+    return group;
+  };
+  XElement* outer = nullptr;
+  if (!paths.empty() && source->FindSplineMatching(kPathCategoryDrawn, nullptr) != nullptr) {
+    outer = newGroup(kKindGroup);
+    outer->MoveInDrawingOrder(anchor->itsNextDrawn, anchor->itsGroupParent, 0, 0);
+  }
+  XElement* compound = nullptr;
+  XElement* previous = nullptr;
+  int32_t previousSubPath = -1;
+  int32_t built = 0;
+  for (const ProducedPath& produced : paths) {
+    auto* base = new XBase();
+    base->AttachToAncestor(layer, nullptr);
+    base->CopyGeometryFrom(source);
+    base->CopyStyleFrom(source);
+    base->SetKindCode(kKindBasePath);
+    base->SetBasePathFromSplinePoints(produced.path, 1, kBasePathNoWidths, nullptr);
+    base->MarkForRecalcAndPropagate();
+    RecordUndoWithInts(base, kUndoLayerMember, kUndoStepNames, kStepPathBase, base, 0, 0, 0, 0);
+    const bool sameCompound = previous != nullptr && produced.subPath == previousSubPath;
+    if (!sameCompound) compound = nullptr;
+    if (sameCompound && compound == nullptr) {
+      // The second path of a compound: the compound path takes the first.
+      compound = newGroup(kKindCompoundPath);
+      if (outer != nullptr)
+        compound->MoveInDrawingOrder(outer, outer, 0, 0);
+      else
+        compound->MoveInDrawingOrder(anchor->itsNextDrawn, anchor->itsGroupParent, 0, 0);
+      previous->MoveInDrawingOrder(compound, compound, 0, 0);
+    }
+    if (compound != nullptr)
+      base->MoveInDrawingOrder(compound, compound, 0, 0);
+    else if (outer != nullptr)
+      base->MoveInDrawingOrder(outer, outer, 0, 0);
+    previous = base;
+    previousSubPath = produced.subPath;
+    ++built;
+  }
+  RecordUndoForElement(nullptr, kUndoDuplicate, kUndoStepNames, built > 0 ? kStepPathsBuilt : kStepPathBase, source,
+                       0, 0, 0, 0);
+  layer->UpdateSummariesInLayer();
+  RefreshElementLayer(layer);
+  RefreshLayersList(nullptr);
   EndChange(1, state);
 }

@@ -9,6 +9,7 @@
 #include "document/Doc.h"
 #include "document/GodFather.h"
 #include "document/UndoObject.h"
+#include "element_kinds/BasePath.h"
 #include "element_kinds/Cut.h"
 #include "element_kinds/Group.h"
 #include "elements/Base.h"
@@ -162,7 +163,12 @@ XElement* CreateElementOfSameClassByName(const XElement* element) {
   return nullptr;
 }
 
-void InstallDocumentElementFactory() { InstallElementFactory(&CreateElementOfSameClassByName); }
+void InstallDocumentElementFactory() {
+  InstallElementFactory(&CreateElementOfSameClassByName);
+  // The free paths of the bases it makes live in the path module, which
+  // this names so that it is linked in and serves the engine.
+  InstallCustomBasePathServices();
+}
 
 XElement* CreateElementsFromRecords(XDoc* document, std::span<const ElementTransferRecord> elements,
                                     std::span<const SetkaTransferRecord> setkas,

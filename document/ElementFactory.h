@@ -33,8 +33,9 @@ bool HasUnknownElementKind(std::span<const ElementTransferRecord> records);
 // first of the factory's class names that is the class's own name; null for
 // null and for any other class. The kind is not copied.
 XElement* CreateElementOfSameClassByName(const XElement* element);
-// Makes it the engine's factory (CreateElementOfSameClass); a document
-// installs it when it is made.
+// Makes it the engine's factory (CreateElementOfSameClass), with the free
+// paths' services (InstallCustomBasePathServices); a document installs it
+// when it is made.
 void InstallDocumentElementFactory();
 
 // What CreateElementsFromRecords makes the result of when no layer is among

@@ -10,7 +10,11 @@
 #include "element_kinds/Group.h"
 #include "elements/Base.h"
 #include "elements/CurveElement.h"
+#include "colour/PaintStyle.h"
 #include "foundation/PtrArray.h"
+#include "geometry/CompoundSpline.h"
+#include "geometry/PathSegment.h"
+#include "geometry/SplinePoints.h"
 #include "tests/document/DocTestKinds.h"
 
 namespace {
@@ -159,6 +163,119 @@ TEST_F(ElementCreationTest, AWrapTakesTheSelectionInItsOrder) {
   layer->SetLayerEnabled(0);
   doc->SelectOnly(b);
   EXPECT_FALSE(doc->CanWrapSelection());
+}
+
+}  // namespace
+
+namespace {
+
+using doc_test::LayersDocTest;
+
+// A straight path from (x, 0) to (x, 10), fill only.
+SplinePoints* Line(XElement* owner, double x) {
+  xPaintStyleObject pen;
+  pen.itsPaintType = kPaintFill;
+  auto* path = new SplinePoints(owner, 0, 0, &pen);
+  path->AllocateBuffer(1, 1);
+  PathSegment s{};
+  s.p0 = PathPoint{x, 0};
+  s.p1 = PathPoint{x, 3};
+  s.p2 = PathPoint{x, 7};
+  s.p3 = PathPoint{x, 10};
+  path->GetSegments(1)[0] = s;
+  path->SetSegmentCount(1, 1);
+  path->UpdateBounds(owner, nullptr);
+  return path;
+}
+
+// Counts the bases of kind 950 under the group.
+int32_t BasePathsUnder(XElement* group) {
+  int32_t n = 0;
+  for (XElement* x = group->GetFirstMember(group); x != nullptr; x = x->GetNextMember(group)) {
+    if (x->TypeC == kKindBasePath) ++n;
+  }
+  return n;
+}
+
+class PathsFromSelectionTest : public LayersDocTest {
+ protected:
+  // A curve of the layer whose splines are the given compounds, each of as
+  // many lines as its entry says.
+  XCurve* CurveWithPaths(XGodFather* layer, const std::vector<int>& compounds) {
+    XCurve* curve = Add(layer);
+    double x = 0;
+    for (int n : compounds) {
+      CompoundSplineObject* c = curve->AddSplinePoints(Line(curve, x++));
+      for (int k = 1; k < n; ++k) c->AppendPath(Line(curve, x++));
+    }
+    return curve;
+  }
+  // The group made after the curve, or null.
+  XElement* GroupAfter(XElement* curve) {
+    for (XElement* x = curve->itsNextDrawn; x != nullptr; x = x->itsNextDrawn) {
+      if (x->IsGroup() && x->TypeC == kKindGroup) return x;
+    }
+    return nullptr;
+  }
+};
+
+TEST_F(PathsFromSelectionTest, AHundredPathsAreBuiltWithoutAsking) {
+  XGodFather* layer = AddLayer();
+  doc->SetCurrentLayer(layer);
+  XCurve* curve = CurveWithPaths(layer, std::vector<int>(100, 1));
+  doc->SelectOnly(curve);
+  doc->NewCompoundFromSelection();
+  EXPECT_TRUE(platform.Alerts().empty());
+  XElement* group = GroupAfter(curve);
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(BasePathsUnder(group), 100);
+  EXPECT_EQ(doc->GetFirstSelected(), curve);  // the new elements are not selected
+  ASSERT_FALSE(doc->undoSteps.empty());
+  EXPECT_EQ(doc->undoSteps.back().kind, kUndoDuplicate);
+  EXPECT_EQ(doc->undoSteps.back().nameItem, 82);
+  EXPECT_EQ(doc->undoSteps.back().element, curve);
+}
+
+TEST_F(PathsFromSelectionTest, AHundredAndOnePathsAskFirst) {
+  XGodFather* layer = AddLayer();
+  doc->SetCurrentLayer(layer);
+  XCurve* curve = CurveWithPaths(layer, std::vector<int>(101, 1));
+  doc->SelectOnly(curve);
+  platform.QueueAlertAnswer(2);  // cancel
+  doc->NewCompoundFromSelection();
+  ASSERT_EQ(platform.Alerts().size(), 1u);
+  EXPECT_EQ(GroupAfter(curve), nullptr);
+  EXPECT_TRUE(doc->undoSteps.empty());
+  platform.QueueAlertAnswer(1);
+  doc->NewCompoundFromSelection();
+  EXPECT_EQ(platform.Alerts().size(), 2u);
+  ASSERT_NE(GroupAfter(curve), nullptr);
+  EXPECT_EQ(BasePathsUnder(GroupAfter(curve)), 101);
+}
+
+TEST_F(PathsFromSelectionTest, ThePathsOfOneCompoundGoIntoACompoundPath) {
+  XGodFather* layer = AddLayer();
+  doc->SetCurrentLayer(layer);
+  XCurve* curve = CurveWithPaths(layer, {1, 3, 1});
+  doc->SelectOnly(curve);
+  doc->BuildPathsFromSelection();
+  XElement* group = GroupAfter(curve);
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(BasePathsUnder(group), 5);
+  int32_t compounds = 0;
+  for (XElement* x = group->GetFirstMember(group); x != nullptr; x = x->GetNextMember(group)) {
+    if (x->IsCompoundPath()) {
+      ++compounds;
+      EXPECT_EQ(x->itsGroupParent, group);
+      EXPECT_EQ(BasePathsUnder(x), 3);
+    }
+  }
+  EXPECT_EQ(compounds, 1);
+  // Without a current layer nothing is built.
+  doc->SetCurrentLayer(nullptr);
+  doc->undoSteps.clear();
+  doc->BuildPathsFromSelection();
+  EXPECT_TRUE(doc->undoSteps.empty());
 }
 
 }  // namespace
