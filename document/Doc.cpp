@@ -7,6 +7,7 @@
 #include "document/DocPanels.h"
 #include "document/DocSetup.h"
 #include "document/DocWindowSide.h"
+#include "document/ElementFactory.h"
 #include "document/GodFather.h"
 #include "document/LayerPictures.h"
 #include "document/UndoObject.h"
@@ -77,6 +78,7 @@ const DocumentShellServices& GetDocumentShellServices() { return gShellServices;
 
 XDoc::XDoc(const XDocSetup* setup) {
   InstallElementDocumentSide();
+  InstallDocumentElementFactory();
   itsDocSetup = new XDocSetup();
   if (setup != nullptr) itsDocSetup->CopyFrom(setup);
   InitDocInfoRecord(&itsDocInfo);

@@ -255,6 +255,14 @@ class DocMarksUndo final : public MarksUndoDocument {
   XDoc* itsDocument;
 };
 
+// The containers of XDoc::WrapSelection.
+inline constexpr int32_t kWrapGroup = 0;
+inline constexpr int32_t kWrapCut = 1;          // the cut's default kind
+inline constexpr int32_t kWrapFrameCut = 2;     // kind 3203
+inline constexpr int32_t kWrapLineCut = 3;      // kind 3002
+inline constexpr int32_t kWrapImageGroup = 4;
+inline constexpr int32_t kWrapImageMerge = 5;
+
 // The layers' flags text: at most this many digits, and the buffer that
 // holds them with the closing 0.
 inline constexpr int32_t kLayerFlagsMaxDigits = 255;
@@ -447,11 +455,47 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   virtual void RecordUndo(const XElement* state, const xGradient_or_xColor* paint, const XDocSetup* setup,
                           int32_t kind, XElement* element, int64_t extra1, int64_t extra2, int64_t extra3,
                           int64_t extra4, int32_t nameList, int32_t nameItem);
-  // To come (element creation): CreateBaseInRect, NewBaseElement, NewCurveElement, NewTextOnCurve,
-  //   BuildPathsFromSelection, NewCompoundFromSelection, NewTextObject, NewLineSet, CreateLineSetInRect,
-  //   NewRefractionFont, CreateRefractionFontInRect, NewScreenObject, CreateScreenObjectInRect, CreateCutInRect,
-  //   CanRemoveElement, CanWrapSelection, CanWrapSelection2, WrapSelection, UngroupContainer, DeleteContainer,
-  //   DuplicateContainer.
+  // Element creation (DocElementCreation.cpp). Each creation runs in a
+  // change bracket and ends with the new element marked, selected and its
+  // layer refreshed.
+  //
+  // A base at the document point for a base tool (11 to 16) on the current
+  // layer, unless there is none, it is locked or the file is; no undo step.
+  // Null when nothing was made.
+  virtual XElement* CreateBaseInRect(XGCanvasTool tool, double x, double y);
+  // Command 1001: a base on the current layer (undo kind 5); 0 without one.
+  virtual int32_t NewBaseElement();
+  // Command 1002: a curve on the primary selection, with the second of a
+  // pair as second ancestor when that is a curve or base that can be
+  // edited (undo kind 5); 0 without a primary selection.
+  virtual int32_t NewCurveElement();
+  // To come (element creation): NewTextOnCurve.
+  // Command 1012: the primary selection's paths become free-path bases
+  // (BuildPathsFromSelection); with 101 paths or more an alert asks first.
+  virtual void NewCompoundFromSelection();
+  // Every path the primary selection produces becomes a base of kind 950
+  // with a free path of the path's points, in a new group placed after the
+  // selection's top cut parent (or the selection); the paths of one compound
+  // go into a compound path inside it. One head undo step (kind 18); the
+  // new elements are not selected.
+  virtual void BuildPathsFromSelection();
+  // To come (element creation): NewTextObject, NewLineSet, CreateLineSetInRect, NewRefractionFont,
+  //   CreateRefractionFontInRect, NewScreenObject, CreateScreenObjectInRect.
+  // A cut at the document point for a cut tool (31 to 37; another tool
+  // keeps the cut's default kind and centre) on the current layer, locked or
+  // not; no undo step. Null without a current layer.
+  virtual XElement* CreateCutInRect(XGCanvasTool tool, double x, double y);
+  // To come (element creation): CanRemoveElement.
+  // A current layer and a selection of elements that can be edited, none a
+  // raster image (CanWrapSelection) or every one a raster image
+  // (CanWrapSelection2).
+  virtual bool CanWrapSelection();
+  virtual bool CanWrapSelection2();
+  // The selection goes into a new container of the kind (kWrap*) placed at
+  // the primary selection, in the selection's order; without a selection an
+  // empty container is made.
+  virtual void WrapSelection(int32_t kind);
+  // To come (element creation): UngroupContainer, DeleteContainer, DuplicateContainer.
   // To come (element editing): CopyElementToLayer.
 
   // Follow-ups of a change: the element is marked changed and becomes the

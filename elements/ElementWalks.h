@@ -127,6 +127,13 @@ bool RunsIntoLoop(Element* start, XElement* XElement::*link) {
 // without an ancestor): the layer in a document.
 XElement* GetTreeRoot(const XElement* element);
 
+// Whether the element taking the candidate as its ancestor, second ancestor
+// or directive would close a loop: the candidate is the element, or the
+// element is reached from the candidate along ancestors, second ancestors
+// and directives (the links that recalculation follows). Every element is
+// visited once, so a damaged structure that loops already ends the walk.
+bool WouldCloseAncestorLoop(const XElement* element, const XElement* candidate);
+
 // Holds one level of a recursion over the ancestor tree for the running
 // thread; TooDeep says the recursion must not go further down.
 class TreeDepthGuard {

@@ -405,6 +405,27 @@ const XSetkaLaw& SetkaRecordLaw(const SetkaTransferRecord& record, int32_t law) 
   return SetkaRecordLaw(const_cast<SetkaTransferRecord&>(record), law);
 }
 
+void InitSetkaTransferRecord(SetkaTransferRecord* record) {
+  if (record == nullptr) return;
+  record->itsHost = ElementRecordLink{nullptr, 0};
+  record->Name = std::make_unique<xCFStringHandler>();
+  record->Num = 0;
+  for (int32_t law = 0; law < kSetkaLawCount; ++law) {
+    XSetkaLaw& l = SetkaRecordLaw(*record, law);
+    l.Value = l.Value1 = l.Value2 = l.Value3 = l.Value4 = l.Value5 = 0;
+    l.T = 0;
+    l.Auto = 0;
+  }
+  record->itsContur = 0;
+  record->timeBeg = 0;
+  record->timeDelta = 0;
+}
+
+void FreeSetkaTransferRecord(SetkaTransferRecord* record) {
+  if (record == nullptr) return;
+  record->Name.reset();
+}
+
 void InstallSetkaKindServices(const SetkaKindServices& services) {
   if (services.GetKindLawField != nullptr) {
     gKindServices.field.store(services.GetKindLawField, std::memory_order_release);

@@ -171,6 +171,14 @@ struct SetkaTransferRecord {
   XSetkaLaw PenThick;                  // law 47
 };
 
+// Before a setka fills the record and when a file's record starts: the host
+// to number 0, a new empty name, Num 0, every law's constant, values, type
+// and Auto to 0 (its Base and Working values stay), and the three fields of
+// the file to 0. Nothing for null.
+void InitSetkaTransferRecord(SetkaTransferRecord* record);
+// Releases the name (the record's only owned object). Nothing for null.
+void FreeSetkaTransferRecord(SetkaTransferRecord* record);
+
 // The record's slot of a law (law 47: the PenThick field).
 XSetkaLaw& SetkaRecordLaw(SetkaTransferRecord& record, int32_t law);
 const XSetkaLaw& SetkaRecordLaw(const SetkaTransferRecord& record, int32_t law);

@@ -903,6 +903,24 @@ int64_t XFileReader::ReadHexBytes(uint8_t* buffer, int64_t n) {
   int64_t stored = 0;
   for (;;) {
     if (stored >= n) return SkipTo('>') ? n : -1;
+    // The whole pairs that lie in the buffer, by table, up to a '>' (the
+    // long runs of pixel data); the step below takes the rest as before.
+    {
+      static constexpr std::array<uint8_t, 256> kHexValues = [] {
+        std::array<uint8_t, 256> t{};
+        for (int c = 0; c < 256; ++c) t[static_cast<size_t>(c)] = static_cast<uint8_t>(HexValue(c));
+        return t;
+      }();
+      const auto* data = reinterpret_cast<const unsigned char*>(itsBufferData);
+      int64_t c = itsCursor;
+      const int64_t end = c + 2 * std::min((itsFill - c) / 2, n - stored);
+      while (c < end && data[c] != '>' && data[c + 1] != '>') {
+        buffer[stored++] = static_cast<uint8_t>(kHexValues[data[c]] << 4 | kHexValues[data[c + 1]]);
+        c += 2;
+      }
+      itsCursor = c;
+      if (stored >= n) continue;
+    }
     const int hi = ReadChar();
     if (hi < 0) return -1;
     if (hi == '>') return stored;

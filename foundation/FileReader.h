@@ -75,6 +75,9 @@ class XFileReader {
   int StartReadBackward(int64_t offsetFromEnd, int64_t rangeStart, int64_t rangeLength);
   int FillBufferBackward();
   int64_t GetReadPosition();
+  // Bytes from the read position to the end of the range: what a length
+  // read from the data is checked against before anything is allocated.
+  int64_t BytesLeft();
   void EndRead() {}
 
   // Next byte (0..255) or kEndOfData.
@@ -178,7 +181,6 @@ class XFileReader {
   int64_t ReadSource(char* into, int64_t count);
   void WriteToFile(const char* bytes, int64_t n);
   bool EnsureBuffer();
-  int64_t BytesLeft();
   void WriteToFileBuffered(const char* bytes, int64_t n);
   void WriteToMemory(const char* bytes, int64_t n);
   // Room for n bytes at the write position that needs no flush and no

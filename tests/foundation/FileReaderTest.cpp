@@ -365,6 +365,33 @@ TEST(FileReaderLexical, HexBytes) {
   EXPECT_EQ(t->ReadHexBytes(nullptr, 4), 0);
 }
 
+TEST(FileReaderLexical, LongHexRunsAcrossBufferRefills) {
+  // Runs longer than the stream's buffer, starting at odd and even places so
+  // that a pair falls across a refill; odd digit counts and an early '>'.
+  for (const std::string lead : {" <", "  <"}) {
+    std::string text = lead;
+    std::vector<uint8_t> expected;
+    for (int i = 0; i < 5000; ++i) {
+      const uint8_t b = static_cast<uint8_t>(i * 37 + 11);
+      expected.push_back(b);
+      static const char kDigits[] = "0123456789abcdef";
+      text += kDigits[b >> 4];
+      text += kDigits[b & 15];
+    }
+    MemText whole(text + "> Z");
+    std::vector<uint8_t> got(6000, 0xEE);
+    EXPECT_EQ(whole->ReadHexBytes(got.data(), 6000), 5000);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), got.begin()));
+    EXPECT_EQ(got[5000], 0xEE);
+    MemText cut(text + "> Z");
+    EXPECT_EQ(cut->ReadHexBytes(got.data(), 4097), 4097);  // the rest skipped to '>'
+    EXPECT_EQ(cut->ReadChar(), ' ');
+    MemText odd(text + "7> Z");
+    EXPECT_EQ(odd->ReadHexBytes(got.data(), 6000), 5001);
+    EXPECT_EQ(got[5000], 0x70);
+  }
+}
+
 TEST(FileReaderLexical, UnicodeHexValues) {
   {
     MemText r(" 2 <00410042> %Next:");

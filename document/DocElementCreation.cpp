@@ -1,0 +1,368 @@
+// Creating elements by command and with the canvas's tools, and putting the
+// selection into a new container.
+#include <cstdint>
+#include <vector>
+
+#include "document/Doc.h"
+#include "document/ElementFactory.h"
+#include "document/GodFather.h"
+#include "document/UndoObject.h"
+#include "element_kinds/Cut.h"
+#include "element_kinds/Group.h"
+#include "elements/Base.h"
+#include "elements/CurveElement.h"
+#include "foundation/AppServices.h"
+#include "foundation/PtrArray.h"
+#include "foundation/StringHandler.h"
+#include "geometry/CompoundSpline.h"
+#include "geometry/SplinePoints.h"
+
+namespace {
+
+// Names of the creation steps (list 2022).
+constexpr int32_t kStepNewBase = 3;
+constexpr int32_t kStepNewCurve = 4;
+constexpr int32_t kStepContainerMember = 20;
+// The name of each WrapSelection kind's step.
+constexpr int32_t kWrapStepNames[] = {60, 59, 59, 115, 93, 116};
+
+constexpr int32_t kStepPathsBuilt = 82;
+constexpr int32_t kStepPathBase = 58;
+// The alert before building many paths (list 2022: message, informative
+// text; list 3010: the buttons).
+constexpr int32_t kManyPathsMessage = 100;
+constexpr int32_t kManyPathsInformative = 101;
+constexpr int32_t kAlertButtonsList = 3010;
+constexpr int32_t kAlertButtonBuild = 4;
+constexpr int32_t kAlertButtonCancel = 2;
+// Paths beyond this many are built only when the user agrees.
+constexpr size_t kPathsWithoutAlert = 100;
+// The path kind whose paths become bases: every path but text previews.
+constexpr int32_t kPathCategoryDrawn = 1;
+
+// The paint sides of a new element.
+constexpr int32_t kPaintSideStroke = 0;
+
+// The colour mixer's current paint on the side of a new element, with the
+// page set-up's default stroke weight: the document's colour operations
+// (AddColorFromPanel) do it; the element keeps its own until they are wired
+// here.
+void ApplyPanelPaint(XDoc* document, XElement* element, int32_t side) {
+  (void)document;
+  (void)element;
+  (void)side;
+}
+
+// The element's own frame for a point of the document.
+void IntoElementFrame(const XElement* element, double p[2]) { element->RemoveRealTransform(p, nullptr); }
+
+// The cut kind of each cut tool (31 to 37).
+ElementTypeCode CutKindOfTool(XGCanvasTool tool) {
+  switch (tool) {
+    case 31:
+      return kKindCutLine;
+    case 32:
+      return kKindCutSquare;
+    case 33:
+      return kKindCutTriangle60;
+    case 34:
+      return kKindCutTriangle90;
+    case 35:
+      return kKindCutFrame1;
+    case 36:
+      return kKindCutFrame2;
+    case 37:
+      return kKindCutFrame3;
+    default:
+      return kKindNone;
+  }
+}
+
+bool SelectionPasses(const XDoc* document, bool rasterImages) {
+  if (document->itsCurrentLayer == nullptr || document->itsSelection == nullptr ||
+      document->itsSelection->GetCount() == 0)
+    return false;
+  for (int32_t i = 1; i <= document->itsSelection->GetCount(); ++i) {
+    XElement* e = document->itsSelection->GetItem(i);
+    if (e == nullptr || e->IsInsideArtwork() || e->IsInsidePathsCollection() || e->IsLayerLocked() ||
+        const_cast<XDoc*>(document)->SyncLockState())
+      return false;
+    if (e->IsRasterImage() != rasterImages) return false;
+  }
+  return true;
+}
+
+// One path an element produces, with its sub-path number: the place of the
+// compound that holds it, so that the paths of one compound (one compound
+// path) share it.
+struct ProducedPath {
+  const SplinePoints* path;
+  int32_t subPath;
+};
+
+std::vector<ProducedPath> ProducedPaths(const XElement* element) {
+  std::vector<ProducedPath> out;
+  int32_t number = 0;
+  for (const CompoundSplineObject* c = element->itsSplines.head; c != nullptr; c = c->itsNext, ++number) {
+    for (const SplinePoints* p = c->FindPathOfCategory(kPathCategoryDrawn, nullptr); p != nullptr;
+         p = c->FindPathOfCategory(kPathCategoryDrawn, p)) {
+      out.push_back({p, number});
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+XElement* XDoc::CreateBaseInRect(XGCanvasTool tool, double x, double y) {
+  XGodFather* layer = itsCurrentLayer;
+  if (layer == nullptr || layer->IsLayerLocked() || SyncLockState()) return nullptr;
+  const int32_t state = BeginChange();
+  auto* base = new XBase();
+  base->AttachToAncestor(layer, nullptr);
+  double p[2] = {x, y};
+  IntoElementFrame(base, p);
+  switch (tool) {
+    case 11:
+      base->SetKindCode(kKindBaseLine);
+      base->LineDefinedAs = 3;
+      base->StartX = base->EndX = p[0];
+      base->StartY = base->EndY = p[1];
+      break;
+    case 12:
+    case 13:
+      base->SetKindCode(tool == 12 ? kKindBaseCircle : kKindBaseSquare);
+      base->CenterX = p[0];
+      base->CenterY = p[1];
+      base->Width = base->Height = 0;
+      break;
+    case 14:
+      base->SetKindCode(kKindBaseSpiral);
+      base->CenterX = p[0];
+      base->CenterY = p[1];
+      base->RBegin = 0;
+      base->RPower = 0;
+      break;
+    case 15:
+      base->SetKindCode(kKindBaseSpline);
+      base->StartX = base->EndX = base->RastX = base->SdvX = p[0];
+      base->StartY = base->EndY = base->RastY = base->SdvY = p[1];
+      break;
+    case 16:
+      base->SetKindCode(kKindBasePath);
+      base->AppendBasePoint(p);
+      break;
+    default:
+      break;
+  }
+  ApplyPanelPaint(this, base, kPaintSideStroke);
+  MarkChangedAndSelect(base);
+  RefreshElementLayer(base);
+  RefreshLayersList(nullptr);
+  EndChange(1, state);
+  return base;
+}
+
+int32_t XDoc::NewBaseElement() {
+  XGodFather* layer = itsCurrentLayer;
+  if (layer == nullptr) return 0;
+  const int32_t state = BeginChange();
+  auto* base = new XBase();
+  base->AttachToAncestor(layer, nullptr);
+  ApplyPanelPaint(this, base, kPaintSideStroke);
+  RecordUndoForElement(nullptr, kUndoElementCreated, kUndoStepNames, kStepNewBase, base, 0, 0, 0, 0);
+  MarkChangedAndSelect(base);
+  RefreshElementLayer(base);
+  RefreshLayersList(nullptr);
+  EndChange(1, state);
+  return 1;
+}
+
+int32_t XDoc::NewCurveElement() {
+  XElement* ancestor = GetFirstSelected();
+  if (ancestor == nullptr) return 0;
+  XElement* second = nullptr;
+  if (IsPairSelection()) {
+    XElement* candidate = GetSelectedAt(1);
+    if (candidate != nullptr && candidate->IsCurveOrBase() && !candidate->IsInsideArtwork() &&
+        !candidate->IsInsidePathsCollection() && !candidate->IsLayerLocked())
+      second = candidate;
+  }
+  const int32_t state = BeginChange();
+  auto* curve = new XCurve();
+  curve->AttachToAncestor(ancestor, second);
+  ApplyPanelPaint(this, curve, kPaintSideStroke);
+  RecordUndoForElement(nullptr, kUndoElementCreated, kUndoStepNames, kStepNewCurve, curve, 0, 0, 0, 0);
+  MarkChangedAndSelect(curve);
+  RefreshElementLayer(curve);
+  RefreshLayersList(nullptr);
+  EndChange(1, state);
+  return 1;
+}
+
+XElement* XDoc::CreateCutInRect(XGCanvasTool tool, double x, double y) {
+  // A cut is made on a locked layer too.
+  XGodFather* layer = itsCurrentLayer;
+  if (layer == nullptr) return nullptr;
+  const int32_t state = BeginChange();
+  auto* cut = new XCut();
+  cut->AttachToAncestor(layer, nullptr);
+  double p[2] = {x, y};
+  IntoElementFrame(cut, p);
+  const ElementTypeCode kind = CutKindOfTool(tool);
+  if (kind != kKindNone) {
+    cut->SetKindCode(kind);
+    cut->CenterX = p[0];
+    cut->CenterY = p[1];
+    cut->Width = cut->Height = 0;
+  }
+  ApplyPanelPaint(this, cut, kPaintSideStroke);
+  MarkChangedAndSelect(cut);
+  RefreshElementLayer(cut);
+  RefreshLayersList(nullptr);
+  EndChange(1, state);
+  return cut;
+}
+
+bool XDoc::CanWrapSelection() { return SelectionPasses(this, false); }
+
+bool XDoc::CanWrapSelection2() { return SelectionPasses(this, true); }
+
+void XDoc::WrapSelection(int32_t kind) {
+  XGodFather* layer = itsCurrentLayer;
+  if (layer == nullptr || kind < kWrapGroup || kind > kWrapImageMerge) return;
+  XElement* primary = GetFirstSelected();
+  const bool images = kind == kWrapImageGroup || kind == kWrapImageMerge;
+  if (primary != nullptr && !(images ? CanWrapSelection2() : CanWrapSelection())) return;
+  static constexpr ElementTypeCode kContainerKinds[] = {kKindGroup,       kKindNone,       kKindCutFrame3,
+                                                         kKindCutLine,     kKindGroupImage, kKindImageMerge};
+  XElement* container = nullptr;
+  if (kind == kWrapCut) {
+    container = new XCut();
+  } else {
+    // (The image group and the image merge come with their classes.)
+    container = NewElementOfKind(kContainerKinds[kind]);
+    if (container == nullptr) return;
+    if (kind != kWrapGroup) container->SetKindCode(kContainerKinds[kind]);
+  }
+  const int32_t state = BeginChange();
+  SortSelection(2);
+  primary = GetFirstSelected();
+  container->AttachToAncestor(layer, nullptr);
+  ApplyPanelPaint(this, container, kPaintSideStroke);
+  const int32_t stepName = kWrapStepNames[kind];
+  if (primary == nullptr) {
+    RecordUndoForElement(nullptr, kUndoElementCreated, kUndoStepNames, stepName, container, 0, 0, 0, 0);
+    if (kind == kWrapImageGroup) container->MarkGroupForRecalc();
+    MarkChangedAndSelect(container);
+    RefreshElementLayer(container);
+    RefreshLayersList(nullptr);
+    EndChange(1, state);
+    return;
+  }
+  XElement* place = kind == kWrapImageGroup ? primary->GetTopImageGroupParent() : primary;
+  if (place != nullptr) container->MoveInDrawingOrder(place, place->itsGroupParent, 0, 0);
+  std::vector<XElement*> members;
+  for (int32_t i = 1; i <= itsSelection->GetCount(); ++i) members.push_back(itsSelection->GetItem(i));
+  for (XElement* e : members) {
+    if (e == nullptr || e == container) continue;
+    RecordUndoWithInts(e, kUndoContainerMember, kUndoStepNames, kStepContainerMember, e, 0, 0, 0, 0);
+    e->NotifyGroupParentChanged();
+    e->InvalidatePreviewUpwards();
+    // Into the container after the members before it (a container moves
+    // with its own members).
+    e->MoveInDrawingOrder(container, container, 0, 0);
+  }
+  RecordUndoForElement(nullptr, kUndoContainerMade, kUndoStepNames, stepName, container, 0, 0, 0, 0);
+  container->MarkGroupForRecalc();
+  MarkChangedAndSelect(container);
+  RefreshElementLayer(container);
+  RefreshLayersList(nullptr);
+  container->DeleteLayerCacheA();
+  container->DeleteLayerCacheB();
+  EndChange(1, state);
+}
+
+void XDoc::NewCompoundFromSelection() {
+  size_t count = 0;
+  {
+    const int32_t state = BeginChange();
+    if (XElement* element = GetFirstSelected()) count = ProducedPaths(element).size();
+    EndChange(0, state);
+  }
+  if (count > kPathsWithoutAlert) {
+    xCFStringHandler message, informative, build, cancel, number;
+    message.SetResString(kUndoStepNames, kManyPathsMessage);
+    number.AppendNumber(0, false, static_cast<double>(count));
+    message.ReplaceAll(host::UnicodeString::FromUTF8("^1"), number.GetCFString(), false);
+    informative.SetResString(kUndoStepNames, kManyPathsInformative);
+    build.SetResString(kAlertButtonsList, kAlertButtonBuild);
+    cancel.SetResString(kAlertButtonsList, kAlertButtonCancel);
+    if (RunAlertDialog(kAlertKindWarning, &message, &informative, &build, &cancel, nullptr) != 1) return;
+  }
+  BuildPathsFromSelection();
+}
+
+void XDoc::BuildPathsFromSelection() {
+  const int32_t state = BeginChange();
+  XGodFather* layer = itsCurrentLayer;
+  XElement* source = GetFirstSelected();
+  if (layer == nullptr || source == nullptr) {
+    EndChange(1, state);
+    return;
+  }
+  XElement* anchor = source->GetTopCutParent();
+  if (anchor == nullptr) anchor = source;
+  const std::vector<ProducedPath> paths = ProducedPaths(source);
+  auto newGroup = [&](ElementTypeCode kind) {
+    auto* group = new XGroupObject();
+    group->AttachToAncestor(layer, nullptr);
+    if (kind != kKindGroup) group->SetKindCode(kind);
+    group->CopyStyleFrom(source);
+    RecordUndoWithInts(group, kUndoLayerMember, kUndoStepNames, kStepPathBase, group, 0, 0, 0, 0);
+    return group;
+  };
+  XElement* outer = nullptr;
+  if (!paths.empty() && source->FindSplineMatching(kPathCategoryDrawn, nullptr) != nullptr) {
+    outer = newGroup(kKindGroup);
+    outer->MoveInDrawingOrder(anchor->itsNextDrawn, anchor->itsGroupParent, 0, 0);
+  }
+  XElement* compound = nullptr;
+  XElement* previous = nullptr;
+  int32_t previousSubPath = -1;
+  int32_t built = 0;
+  for (const ProducedPath& produced : paths) {
+    auto* base = new XBase();
+    base->AttachToAncestor(layer, nullptr);
+    base->CopyGeometryFrom(source);
+    base->CopyStyleFrom(source);
+    base->SetKindCode(kKindBasePath);
+    base->SetBasePathFromSplinePoints(produced.path, 1, kBasePathNoWidths, nullptr);
+    base->MarkForRecalcAndPropagate();
+    RecordUndoWithInts(base, kUndoLayerMember, kUndoStepNames, kStepPathBase, base, 0, 0, 0, 0);
+    const bool sameCompound = previous != nullptr && produced.subPath == previousSubPath;
+    if (!sameCompound) compound = nullptr;
+    if (sameCompound && compound == nullptr) {
+      // The second path of a compound: the compound path takes the first.
+      compound = newGroup(kKindCompoundPath);
+      if (outer != nullptr)
+        compound->MoveInDrawingOrder(outer, outer, 0, 0);
+      else
+        compound->MoveInDrawingOrder(anchor->itsNextDrawn, anchor->itsGroupParent, 0, 0);
+      previous->MoveInDrawingOrder(compound, compound, 0, 0);
+    }
+    if (compound != nullptr)
+      base->MoveInDrawingOrder(compound, compound, 0, 0);
+    else if (outer != nullptr)
+      base->MoveInDrawingOrder(outer, outer, 0, 0);
+    previous = base;
+    previousSubPath = produced.subPath;
+    ++built;
+  }
+  RecordUndoForElement(nullptr, kUndoDuplicate, kUndoStepNames, built > 0 ? kStepPathsBuilt : kStepPathBase, source,
+                       0, 0, 0, 0);
+  layer->UpdateSummariesInLayer();
+  RefreshElementLayer(layer);
+  RefreshLayersList(nullptr);
+  EndChange(1, state);
+}

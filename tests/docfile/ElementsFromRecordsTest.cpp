@@ -1,0 +1,269 @@
+// A layer through its text and back into elements through the document's
+// factory: its element, setka and image blocks written and read, the
+// elements built from the records (CreateElementsFromRecords) with their
+// setkas and links; and crafted texts whose links would close loops.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DocfileTestSupport.h"
+#include "colour/PaintStyle.h"
+#include "docfile/ElementRecords.h"
+#include "docfile/ImageRecords.h"
+#include "docfile/SetkaRecords.h"
+#include "document/ElementFactory.h"
+#include "document/GodFather.h"
+#include "element_kinds/BasePath.h"
+#include "element_kinds/Cut.h"
+#include "element_kinds/Group.h"
+#include "elements/Base.h"
+#include "elements/CurveElement.h"
+#include "elements/ElementAngles.h"
+#include "elements/ElementDifference.h"
+#include "elements/ElementTrees.h"
+#include "elements/Recalc.h"
+#include "elements/Setka.h"
+#include "foundation/PtrArray.h"
+#include "geometry/CompoundSpline.h"
+#include "geometry/SplinePoints.h"
+
+using docfile_test::MemoryText;
+
+namespace {
+
+std::vector<PathSegment> Segments(const XElement* e) {
+  std::vector<PathSegment> out;
+  for (const CompoundSplineObject* c = e->itsSplines.head; c != nullptr; c = c->itsNext) {
+    for (const SplinePoints* p = c->itsFirstPath; p != nullptr; p = p->itsNext) {
+      const int32_t n = p->GetSegmentCount(1);
+      const PathSegment* s = p->GetSegments(1);
+      out.insert(out.end(), s, s + n);
+    }
+  }
+  return out;
+}
+
+bool SameSegments(const std::vector<PathSegment>& a, const std::vector<PathSegment>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    for (auto m : {&PathSegment::p0, &PathSegment::p1, &PathSegment::p2, &PathSegment::p3}) {
+      if (!((a[i].*m).x == (b[i].*m).x && (a[i].*m).y == (b[i].*m).y)) return false;
+    }
+  }
+  return true;
+}
+
+void SetCommon(XElement* e, int i) {
+  e->RotationGrad = 5 + i;
+  e->RealPovorotGrad = 2 * i;
+  e->itsPaintStyle->itsThickness = 0.25 + i / 64.0;
+  SyncAngleCompanions(e);
+}
+
+GSetka* AddSetka(XElement* owner, int32_t num, int32_t law, int32_t type, double value) {
+  auto* setka = new GSetka(owner);
+  setka->Num = num;
+  setka->Laws[law].T = type;
+  setka->Laws[law].Value = value;
+  setka->Laws[law].Value2 = value / 2;
+  if (owner->itsSetkas == nullptr) owner->itsSetkas = new CPtrArray<GSetka>(10, true);
+  owner->itsSetkas->Append(setka);
+  return setka;
+}
+
+// The layer's records as the document collects them: its tree in order,
+// each element's setkas last first, links numbered by the records' places.
+struct LayerRecords {
+  std::vector<ElementTransferRecord> elements;
+  std::vector<SetkaTransferRecord> setkas;
+};
+
+LayerRecords Collect(XElement* layer, std::vector<XElement*>* order) {
+  ElementExportLists lists;
+  layer->CollectForExport(&lists, kExportTree);
+  *order = lists.elements;
+  auto place = [&](const XElement* x) -> int64_t {
+    const auto at = std::find(order->begin(), order->end(), x);
+    return x != nullptr && at != order->end() ? at - order->begin() : -1;
+  };
+  auto number = [&](ElementRecordLink* link) {
+    link->number = place(link->element);
+    link->element = nullptr;
+  };
+  LayerRecords out;
+  out.elements.resize(order->size());
+  for (size_t i = 0; i < order->size(); ++i) {
+    ElementTransferRecord& r = out.elements[i];
+    InitElementTransferRecord(&r);
+    (*order)[i]->FillElementRecord(&r, true);
+    for (ElementRecordLink* link :
+         {&r.itsAncestor, &r.itsAncestor2, &r.itsDirective, &r.itsNextDrawn, &r.itsGroupParent})
+      number(link);
+  }
+  for (GSetka* setka : lists.setkas) {
+    SetkaTransferRecord r;
+    InitSetkaTransferRecord(&r);
+    setka->FillSetkaRecord(&r);
+    number(&r.itsHost);
+    out.setkas.push_back(std::move(r));
+  }
+  return out;
+}
+
+TEST(ElementsFromRecords, ALayerOfEveryKindWithSetkasComesBackAndRecalculatesTheSame) {
+  InstallCustomBasePathServices();
+  auto original = std::make_unique<XGodFather>();
+  XGodFather* layer = original.get();
+  int i = 0;
+  XBase* circle = nullptr;
+  XBase* line = nullptr;
+  for (ElementTypeCode kind : {kKindBaseLine, kKindBaseCircle, kKindBaseSpiral, kKindBaseSquare}) {
+    auto* base = new XBase();
+    base->AttachToAncestor(layer, nullptr);
+    base->SetType(kind);
+    base->Width = 80 + i;
+    base->Height = 60 + i;
+    base->RBegin = 10;
+    base->REnd = 40;
+    SetCommon(base, i++);
+    if (kind == kKindBaseCircle) circle = base;
+    if (kind == kKindBaseLine) line = base;
+  }
+  AddSetka(circle, 2, kSetkaLawWidth, kSetkaLawLinear, 4);
+  for (ElementTypeCode kind = kKindCurveSin; kind <= kKindCurveZtar; ++kind) {
+    auto* curve = new XCurve();
+    curve->AttachToAncestor(circle, kind == kKindCurveSup ? line : nullptr);
+    curve->SetType(kind);
+    curve->Freq = 5 + kind % 3;
+    curve->RastX = 4;
+    curve->RastY = 3;
+    curve->Ratio = 40;
+    SetCommon(curve, i++);
+  }
+  XElement* sin = circle->itsDependants->GetItem(1);
+  AddSetka(sin, 3, kSetkaLawFreq, kSetkaLawConstant, 1);
+  AddSetka(sin, 1, kSetkaLawPhasaGrad, kSetkaLawLinear, 10);
+  auto* cut = new XCut();
+  cut->AttachToAncestor(layer, nullptr);
+  cut->SetType(kKindCutHex);
+  cut->Width = 50;
+  SetCommon(cut, i++);
+  auto* group = new XGroupObject();
+  group->AttachToAncestor(layer, nullptr);
+  auto* member = new XCurve();
+  member->AttachToAncestor(circle, nullptr);
+  member->SetType(kKindCurveStar);
+  member->Freq = 9;
+  member->UnlinkFromDrawingChain(nullptr);
+  member->InsertBeforeElement(group, nullptr, true);
+
+  std::vector<XElement*> order;
+  LayerRecords records = Collect(layer, &order);
+  ASSERT_GT(order.size(), 28u);
+  ASSERT_EQ(records.setkas.size(), 3u);
+
+  // The blocks as a layer holds them, and back.
+  MemoryText out;
+  WriteElementsBlock(&out.stream, records.elements);
+  WriteSetkasBlock(&out.stream, records.setkas);
+  MemoryText in(out.Written());
+  std::vector<ElementTransferRecord> elements(records.elements.size());
+  std::vector<SetkaTransferRecord> setkas(records.setkas.size());
+  ASSERT_EQ(ReadElementsBlock(&in.stream, elements, 5.5), static_cast<int32_t>(elements.size()));
+  ASSERT_EQ(ReadSetkasBlock(&in.stream, setkas, 5.5), static_cast<int32_t>(setkas.size()));
+  ASSERT_FALSE(HasUnknownElementKind(elements));
+  std::unique_ptr<XElement> copy(
+      CreateElementsFromRecords(nullptr, elements, setkas, {}, false, false, kResultFirstElement, nullptr, nullptr));
+  ASSERT_NE(copy, nullptr);
+  ASSERT_TRUE(copy->IsLayer());
+
+  std::vector<XElement*> fresh;
+  ElementExportLists freshLists;
+  copy->CollectForExport(&freshLists, kExportTree);
+  fresh = freshLists.elements;
+  ASSERT_EQ(fresh.size(), order.size());
+  for (size_t n = 1; n < order.size(); ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_TRUE(fresh[n]->GetClassInfo() == order[n]->GetClassInfo());
+    ElementDifference report;
+    EXPECT_TRUE(order[n]->CompareParameters(fresh[n], &report));  // setkas included, in their order
+    const int32_t setkaCount = order[n]->itsSetkas != nullptr ? order[n]->itsSetkas->GetCount() : 0;
+    ASSERT_EQ(fresh[n]->itsSetkas != nullptr ? fresh[n]->itsSetkas->GetCount() : 0, setkaCount);
+    for (int32_t k = 1; k <= setkaCount; ++k) {
+      EXPECT_EQ(fresh[n]->itsSetkas->GetItem(k)->Num, order[n]->itsSetkas->GetItem(k)->Num);
+      EXPECT_EQ(fresh[n]->itsSetkas->GetItem(k)->itsHost, fresh[n]);
+    }
+    auto counterpart = [&](const XElement* x) -> const XElement* {
+      const auto at = std::find(order.begin(), order.end(), x);
+      return at != order.end() ? fresh[static_cast<size_t>(at - order.begin())] : nullptr;
+    };
+    EXPECT_EQ(fresh[n]->itsAncestor, counterpart(order[n]->itsAncestor));
+    EXPECT_EQ(fresh[n]->itsAncestor2, counterpart(order[n]->itsAncestor2));
+    EXPECT_EQ(fresh[n]->itsNextDrawn, counterpart(order[n]->itsNextDrawn));
+    EXPECT_EQ(fresh[n]->itsGroupParent, counterpart(order[n]->itsGroupParent));
+  }
+
+  // Both layers recalculate, setka series included, to the same segments.
+  for (size_t n = 1; n < order.size(); ++n) {
+    order[n]->MarkForRecalc();
+    fresh[n]->MarkForRecalc();
+  }
+  ASSERT_EQ(layer->UpdateLayerIfNeeded(false), 0);
+  ASSERT_EQ(copy->UpdateLayerIfNeeded(false), 0);
+  size_t compared = 0;
+  for (size_t n = 1; n < order.size(); ++n) {
+    SCOPED_TRACE(n);
+    const std::vector<PathSegment> a = Segments(order[n]);
+    EXPECT_TRUE(SameSegments(a, Segments(fresh[n])));
+    if (!a.empty()) ++compared;
+  }
+  EXPECT_GE(compared, 26u);
+  // The setka owners made a compound per state.
+  auto compounds = [](const XElement* e) {
+    int32_t count = 0;
+    for (const CompoundSplineObject* c = e->itsSplines.head; c != nullptr; c = c->itsNext) ++count;
+    return count;
+  };
+  const size_t sinAt = static_cast<size_t>(std::find(order.begin(), order.end(), sin) - order.begin());
+  EXPECT_EQ(compounds(fresh[sinAt]), compounds(sin));
+  EXPECT_GT(compounds(sin), 1);
+}
+
+TEST(ElementsFromRecords, TheSelfAncestorTextLoadsAsNoLinkAndRecalculates) {
+  // A layer, then a Curve-Cycl that names itself as its ancestor.
+  MemoryText in(
+      "\r%ElementsBegin\r%Element\r%TypeC: 1000\r%ElementEnd\r%Element\r%itsAncestor: 1\r%TypeC: 2"
+      "\r%Width: 40\r%Freq: 5\r%ElementEnd\r%ElementsEnd\r");
+  std::vector<ElementTransferRecord> records(2);
+  ASSERT_EQ(ReadElementsBlock(&in.stream, records, 5.5), 2);
+  XElement* last = nullptr;
+  std::unique_ptr<XElement> layer(
+      CreateElementsFromRecords(nullptr, records, {}, {}, false, false, kResultFirstElement, nullptr, &last));
+  ASSERT_NE(layer, nullptr);
+  ASSERT_NE(last, nullptr);
+  EXPECT_NE(last->itsAncestor, last);
+  EXPECT_EQ(last->itsAncestor, layer.get());  // kept as one of the layer's own
+  EXPECT_TRUE(layer->CheckObjectsFromHere());
+  last->MarkForRecalc();
+  EXPECT_EQ(layer->UpdateLayerIfNeeded(false), 0);
+}
+
+TEST(ElementsFromRecords, ImageRecordsOfOwnersOutsideTheArrayAreSkipped) {
+  MemoryText in(
+      "\r%ImagesBegin\r%Image\r%itsHost: 5\r%DataBufferLenght: 2\r%DataBufferHex: <0102>\r%ImageEnd"
+      "\r%Image\r%itsHost: -4\r%ImageEnd\r%Image\r%itsHost: 0\r%ImageEnd\r%ImagesEnd\r");
+  std::vector<ImageTransferRecord> images(3);
+  ASSERT_EQ(ReadImagesBlock(&in.stream, images), 3);
+  std::vector<ElementTransferRecord> elements(1);
+  InitElementTransferRecord(&elements[0]);
+  elements[0].TypeC = kKindLayer;
+  std::unique_ptr<XElement> layer(
+      CreateElementsFromRecords(nullptr, elements, {}, images, false, false, kResultFirstElement, nullptr, nullptr));
+  ASSERT_NE(layer, nullptr);
+  EXPECT_TRUE(layer->IsLayer());
+}
+
+}  // namespace

@@ -1,0 +1,291 @@
+// The element factory: classes by kind code and by class name, and elements
+// built from records with their setkas and links (the layer or the result
+// element, the setkas' order, link numbers that name nothing or would close
+// a loop, owners outside the array, the undo steps).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/ElementFactory.h"
+#include "document/GodFather.h"
+#include "document/UndoObject.h"
+#include "element_kinds/Cut.h"
+#include "element_kinds/Group.h"
+#include "elements/Base.h"
+#include "elements/CurveElement.h"
+#include "elements/ElementFactory.h"
+#include "elements/ElementRecord.h"
+#include "elements/ElementWalks.h"
+#include "elements/Setka.h"
+#include "foundation/PtrArray.h"
+#include "images/ImageCommon.h"
+#include "images/ImageTransferRecord.h"
+#include "tests/document/DocFixture.h"
+
+namespace {
+
+using doc_test::DocTest;
+using doc_test::TestDoc;
+
+ElementTransferRecord Record(ElementTypeCode kind, int64_t ancestor = -1) {
+  ElementTransferRecord r;
+  InitElementTransferRecord(&r);
+  r.TypeC = kind;
+  r.itsAncestor.number = ancestor;
+  return r;
+}
+
+SetkaTransferRecord Setka(int64_t host, int32_t num) {
+  SetkaTransferRecord r;
+  InitSetkaTransferRecord(&r);
+  r.itsHost.number = host;
+  r.Num = num;
+  return r;
+}
+
+// Builds without a document; the caller owns the result (and through a
+// layer, every element).
+XElement* Build(const std::vector<ElementTransferRecord>& records, const std::vector<SetkaTransferRecord>& setkas,
+                int32_t mode, XElement** first = nullptr, XElement** last = nullptr) {
+  return CreateElementsFromRecords(nullptr, records, setkas, {}, false, false, mode, first, last);
+}
+
+TEST(ElementFactory, CopiesAreOfExactlyTheClassWithoutTheKind) {
+  InstallDocumentElementFactory();
+  XCut cut;
+  cut.SetType(kKindCutFrame3);
+  std::unique_ptr<XElement> copy(CreateElementOfSameClass(&cut));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_TRUE(copy->GetClassInfo() == &XCut::sClassInfo);
+  EXPECT_EQ(copy->TypeC, XCut().TypeC);
+  EXPECT_NE(copy->TypeC, kKindCutFrame3);
+
+  struct Row {
+    XElement* element;
+    const ClassInfo* expected;
+  };
+  XCurve curve;
+  XBase base;
+  XGroupObject group;
+  XGodFather layer;
+  XElement plain;
+  XImageCommon image;  // a class without a row
+  const Row rows[] = {{&curve, &XCurve::sClassInfo},        {&base, &XBase::sClassInfo},
+                      {&group, &XGroupObject::sClassInfo}, {&layer, &XGodFather::sClassInfo},
+                      {&plain, &XElement::sClassInfo},     {&image, nullptr}};
+  for (const Row& row : rows) {
+    std::unique_ptr<XElement> made(CreateElementOfSameClass(row.element));
+    if (row.expected == nullptr) {
+      EXPECT_EQ(made, nullptr) << row.element->GetClassInfo()->name;
+    } else {
+      ASSERT_NE(made, nullptr);
+      EXPECT_TRUE(made->GetClassInfo() == row.expected) << row.element->GetClassInfo()->name;
+    }
+  }
+  EXPECT_EQ(CreateElementOfSameClass(nullptr), nullptr);
+}
+
+TEST(ElementFactory, KindsAndTheirClasses) {
+  struct Row {
+    ElementTypeCode kind;
+    const ClassInfo* expected;  // null: unknown
+  };
+  const Row rows[] = {
+      {1, &XCurve::sClassInfo},        {22, &XCurve::sClassInfo},      {99, &XCurve::sClassInfo},
+      {23, nullptr},                   {101, &XBase::sClassInfo},      {950, &XBase::sClassInfo},
+      {904, &XBase::sClassInfo},       {1000, &XGodFather::sClassInfo}, {1103, &XGroupObject::sClassInfo},
+      {1104, nullptr},                 {3020, &XCut::sClassInfo},      {3206, &XCut::sClassInfo},
+      {3003, nullptr},                 {2000, nullptr},                {5000, nullptr},
+      {6200, nullptr},                 {0, nullptr},
+  };
+  for (const Row& row : rows) {
+    std::unique_ptr<XElement> made(NewElementOfKind(row.kind));
+    EXPECT_EQ(made != nullptr, row.expected != nullptr) << row.kind;
+    if (made != nullptr) {
+      EXPECT_TRUE(made->GetClassInfo() == row.expected) << row.kind;
+    }
+    EXPECT_EQ(IsFactoryElementKind(row.kind), row.expected != nullptr) << row.kind;
+  }
+  std::vector<ElementTransferRecord> records;
+  records.push_back(Record(102));
+  EXPECT_FALSE(HasUnknownElementKind(records));
+  records.push_back(Record(2000));
+  EXPECT_TRUE(HasUnknownElementKind(records));
+}
+
+TEST(ElementFactory, ALayerRecordAnywhereIsTheResult) {
+  std::vector<ElementTransferRecord> records;
+  records.push_back(Record(kKindBaseCircle, 2));
+  records.push_back(Record(kKindCurveSin, 0));
+  records.push_back(Record(kKindLayer));
+  XElement *first = nullptr, *last = nullptr;
+  std::unique_ptr<XElement> result(Build(records, {}, kResultFirstElement, &first, &last));
+  ASSERT_NE(result, nullptr);
+  EXPECT_TRUE(result->IsLayer());
+  EXPECT_EQ(last, result.get());
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->itsAncestor, result.get());
+  ASSERT_NE(result->itsDependants, nullptr);
+  EXPECT_EQ(result->itsDependants->GetCount(), 1);
+  XElement* curve = first->itsDependants->GetItem(1);
+  EXPECT_EQ(curve->itsAncestor, first);
+  EXPECT_EQ(curve->TypeC, kKindCurveSin);
+  // Both are in the layer's drawing chain.
+  EXPECT_TRUE(first->IsInLayerChain());
+  EXPECT_TRUE(curve->IsInLayerChain());
+}
+
+TEST(ElementFactory, WithoutALayerTheModeChoosesTheResult) {
+  std::vector<ElementTransferRecord> records;
+  records.push_back(Record(kKindBaseLine));
+  records.push_back(Record(kKindCurveCycl, 0));
+  records.push_back(Record(kKindCurveSin, 0));
+  {
+    XElement* last = nullptr;
+    std::unique_ptr<XElement> base(Build(records, {}, kResultFirstElement, nullptr, &last));
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(base->TypeC, kKindBaseLine);
+    EXPECT_EQ(last->TypeC, kKindCurveSin);
+  }
+  XElement* first = nullptr;
+  XElement* result = Build(records, {}, kResultLastElement, &first);
+  std::unique_ptr<XElement> owner(first);
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(result->TypeC, kKindCurveSin);
+  // The dependants in the records' order, each once.
+  ASSERT_NE(first->itsDependants, nullptr);
+  ASSERT_EQ(first->itsDependants->GetCount(), 2);
+  EXPECT_EQ(first->itsDependants->GetItem(1)->TypeC, kKindCurveCycl);
+  EXPECT_EQ(first->itsDependants->GetItem(2), result);
+}
+
+TEST(ElementFactory, SetkasGoToTheFrontOfTheirOwnersList) {
+  std::vector<ElementTransferRecord> records;
+  records.push_back(Record(kKindLayer));
+  records.push_back(Record(kKindBaseCircle, 0));
+  std::vector<SetkaTransferRecord> setkas;
+  setkas.push_back(Setka(1, 3));
+  setkas.push_back(Setka(1, 5));
+  setkas.push_back(Setka(7, 9));   // beyond the array
+  setkas.push_back(Setka(-1, 9));  // no owner
+  setkas.push_back(Setka(0, 2));   // the layer
+  std::unique_ptr<XElement> layer(Build(records, setkas, kResultFirstElement));
+  XElement* base = layer->itsDependants->GetItem(1);
+  ASSERT_NE(base->itsSetkas, nullptr);
+  ASSERT_EQ(base->itsSetkas->GetCount(), 2);
+  EXPECT_EQ(base->itsSetkas->GetItem(1)->Num, 5);
+  EXPECT_EQ(base->itsSetkas->GetItem(2)->Num, 3);
+  EXPECT_EQ(base->itsSetkas->GetItem(1)->itsHost, base);
+  EXPECT_EQ(base->itsSetkas->GetItem(1)->itsHostNumber, -1);
+  ASSERT_NE(layer->itsSetkas, nullptr);
+  EXPECT_EQ(layer->itsSetkas->GetCount(), 1);
+}
+
+TEST(ElementFactory, LinkNumbersThatNameNoElementAreNoLinks) {
+  std::vector<ElementTransferRecord> records;
+  records.push_back(Record(kKindLayer));
+  records.push_back(Record(kKindBaseCircle, 0));
+  records.push_back(Record(2000, 0));  // an unknown kind makes no element
+  ElementTransferRecord curve = Record(kKindCurveSin, 1);
+  curve.itsAncestor2.number = 57;
+  curve.itsDirective.number = 2;
+  curve.itsImageExceptions.push_back(ElementRecordLink{nullptr, 99});
+  records.push_back(std::move(curve));
+  XElement* last = nullptr;
+  std::unique_ptr<XElement> layer(Build(records, {}, kResultFirstElement, nullptr, &last));
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->TypeC, kKindCurveSin);
+  EXPECT_EQ(last->itsAncestor, layer->itsDependants->GetItem(1));
+  EXPECT_EQ(last->itsAncestor2, nullptr);
+  EXPECT_EQ(last->itsDirective, nullptr);
+  EXPECT_EQ(last->itsImageExceptions, nullptr);
+  EXPECT_EQ(last->itsLinkNumbers, nullptr);
+}
+
+TEST(ElementFactory, LinksThatWouldCloseALoopAreNoLinks) {
+  // A curve that is its own ancestor; two curves each other's ancestor; two
+  // curves each other's directive; a curve whose second ancestor is its
+  // dependant.
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int64_t, int64_t>> ancestors;   // element, ancestor
+    std::vector<std::pair<int64_t, int64_t>> directives;  // element, directive
+    std::vector<std::pair<int64_t, int64_t>> seconds;     // element, second ancestor
+  };
+  const Case cases[] = {
+      {"self", {{1, 1}}, {}, {}},
+      {"pair", {{1, 2}, {2, 1}}, {}, {}},
+      {"directives", {{1, 0}, {2, 0}}, {{1, 2}, {2, 1}}, {}},
+      {"second", {{1, 0}, {2, 1}}, {}, {{1, 2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<ElementTransferRecord> records;
+    records.push_back(Record(kKindLayer));
+    records.push_back(Record(kKindCurveCycl));
+    records.push_back(Record(kKindCurveSin));
+    for (auto [e, a] : c.ancestors) records[static_cast<size_t>(e)].itsAncestor.number = a;
+    for (auto [e, d] : c.directives) records[static_cast<size_t>(e)].itsDirective.number = d;
+    for (auto [e, s] : c.seconds) records[static_cast<size_t>(e)].itsAncestor2.number = s;
+    XElement* first = nullptr;
+    std::unique_ptr<XElement> layer(Build(records, {}, kResultFirstElement, &first));
+    ASSERT_TRUE(layer->IsLayer());
+    // No element reaches itself along its ancestors, second ancestors and
+    // directives, and every element is held by the layer's tree.
+    for (int32_t i = 1; i <= layer->itsDependants->GetCount(); ++i) {
+      XElement* e = layer->itsDependants->GetItem(i);
+      EXPECT_FALSE(WouldCloseAncestorLoop(e, e->itsAncestor) && e->itsAncestor != nullptr);
+      EXPECT_EQ(e->GetLayer(), layer.get());
+    }
+    int32_t held = 0;
+    layer->ForEachDependantThenSelf([&](XElement*) { ++held; });
+    EXPECT_EQ(held, 3);
+    EXPECT_TRUE(layer->CheckObjectsFromHere());
+  }
+}
+
+TEST(ElementFactory, TheLoopTestFollowsEveryLinkOnce) {
+  XCurve a, b, c;
+  EXPECT_TRUE(WouldCloseAncestorLoop(&a, &a));
+  EXPECT_FALSE(WouldCloseAncestorLoop(&a, &b));
+  b.itsAncestor = &c;
+  c.itsDirective = &a;
+  EXPECT_TRUE(WouldCloseAncestorLoop(&a, &b));
+  c.itsDirective = nullptr;
+  c.itsAncestor2 = &b;  // a loop that does not pass a: the walk still ends
+  EXPECT_FALSE(WouldCloseAncestorLoop(&a, &b));
+  b.itsAncestor = nullptr;
+  c.itsAncestor2 = nullptr;
+  EXPECT_FALSE(WouldCloseAncestorLoop(nullptr, &a));
+  EXPECT_FALSE(WouldCloseAncestorLoop(&a, nullptr));
+}
+
+class ElementFactoryDocTest : public DocTest {};
+
+TEST_F(ElementFactoryDocTest, ADocumentGivesItsLayerAndRecordsEachElement) {
+  TestDoc doc;
+  std::vector<ElementTransferRecord> records;
+  records.push_back(Record(kKindLayer));
+  records.push_back(Record(kKindBaseCircle, 0));
+  std::unique_ptr<XElement> layer(
+      CreateElementsFromRecords(&doc, records, {}, {}, true, false, kResultFirstElement, nullptr, nullptr));
+  ASSERT_NE(layer, nullptr);
+  EXPECT_EQ(static_cast<XGodFather*>(layer.get())->itsDocument, &doc);
+  ASSERT_EQ(doc.undoSteps.size(), 2u);
+  for (const auto& step : doc.undoSteps) {
+    EXPECT_EQ(step.kind, kUndoLayerMember);
+    EXPECT_EQ(step.nameList, kUndoStepNames);
+    EXPECT_EQ(step.nameItem, 6);
+  }
+  EXPECT_EQ(doc.undoSteps[0].element, layer.get());
+  EXPECT_EQ(doc.undoSteps[1].element, layer->itsDependants->GetItem(1));
+  // Without the flag nothing is recorded.
+  doc.undoSteps.clear();
+  std::unique_ptr<XElement> again(
+      CreateElementsFromRecords(&doc, records, {}, {}, false, false, kResultFirstElement, nullptr, nullptr));
+  EXPECT_TRUE(doc.undoSteps.empty());
+}
+
+}  // namespace
