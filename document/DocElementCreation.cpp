@@ -40,18 +40,8 @@ constexpr size_t kPathsWithoutAlert = 100;
 // The path kind whose paths become bases: every path but text previews.
 constexpr int32_t kPathCategoryDrawn = 1;
 
-// The paint sides of a new element.
+// The paint side of a new element: its stroke.
 constexpr int32_t kPaintSideStroke = 0;
-
-// The colour mixer's current paint on the side of a new element, with the
-// page set-up's default stroke weight: the document's colour operations
-// (AddColorFromPanel) do it; the element keeps its own until they are wired
-// here.
-void ApplyPanelPaint(XDoc* document, XElement* element, int32_t side) {
-  (void)document;
-  (void)element;
-  (void)side;
-}
 
 // The element's own frame for a point of the document.
 void IntoElementFrame(const XElement* element, double p[2]) { element->RemoveRealTransform(p, nullptr); }
@@ -155,7 +145,7 @@ XElement* XDoc::CreateBaseInRect(XGCanvasTool tool, double x, double y) {
     default:
       break;
   }
-  ApplyPanelPaint(this, base, kPaintSideStroke);
+  AddColorFromPanel(base, kPaintSideStroke);
   MarkChangedAndSelect(base);
   RefreshElementLayer(base);
   RefreshLayersList(nullptr);
@@ -169,7 +159,7 @@ int32_t XDoc::NewBaseElement() {
   const int32_t state = BeginChange();
   auto* base = new XBase();
   base->AttachToAncestor(layer, nullptr);
-  ApplyPanelPaint(this, base, kPaintSideStroke);
+  AddColorFromPanel(base, kPaintSideStroke);
   RecordUndoForElement(nullptr, kUndoElementCreated, kUndoStepNames, kStepNewBase, base, 0, 0, 0, 0);
   MarkChangedAndSelect(base);
   RefreshElementLayer(base);
@@ -191,7 +181,7 @@ int32_t XDoc::NewCurveElement() {
   const int32_t state = BeginChange();
   auto* curve = new XCurve();
   curve->AttachToAncestor(ancestor, second);
-  ApplyPanelPaint(this, curve, kPaintSideStroke);
+  AddColorFromPanel(curve, kPaintSideStroke);
   RecordUndoForElement(nullptr, kUndoElementCreated, kUndoStepNames, kStepNewCurve, curve, 0, 0, 0, 0);
   MarkChangedAndSelect(curve);
   RefreshElementLayer(curve);
@@ -216,7 +206,7 @@ XElement* XDoc::CreateCutInRect(XGCanvasTool tool, double x, double y) {
     cut->CenterY = p[1];
     cut->Width = cut->Height = 0;
   }
-  ApplyPanelPaint(this, cut, kPaintSideStroke);
+  AddColorFromPanel(cut, kPaintSideStroke);
   MarkChangedAndSelect(cut);
   RefreshElementLayer(cut);
   RefreshLayersList(nullptr);
@@ -249,7 +239,7 @@ void XDoc::WrapSelection(int32_t kind) {
   SortSelection(2);
   primary = GetFirstSelected();
   container->AttachToAncestor(layer, nullptr);
-  ApplyPanelPaint(this, container, kPaintSideStroke);
+  AddColorFromPanel(container, kPaintSideStroke);
   const int32_t stepName = kWrapStepNames[kind];
   if (primary == nullptr) {
     RecordUndoForElement(nullptr, kUndoElementCreated, kUndoStepNames, stepName, container, 0, 0, 0, 0);

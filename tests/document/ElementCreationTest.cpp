@@ -10,7 +10,9 @@
 #include "element_kinds/Group.h"
 #include "elements/Base.h"
 #include "elements/CurveElement.h"
+#include "colour/Paint.h"
 #include "colour/PaintStyle.h"
+#include "document/DocSetup.h"
 #include "foundation/PtrArray.h"
 #include "geometry/CompoundSpline.h"
 #include "geometry/PathSegment.h"
@@ -36,10 +38,18 @@ TEST_F(ElementCreationTest, WithoutACurrentLayerNothingIsMadeOrRecorded) {
 TEST_F(ElementCreationTest, ANewBaseStandsOnTheCurrentLayerAndIsSelected) {
   XGodFather* layer = AddLayer();
   doc->SetCurrentLayer(layer);
+  doc->itsDocSetup->itsDefaultStrokeWeight = 0.7;
   ASSERT_EQ(doc->NewBaseElement(), 1);
   XElement* base = doc->GetFirstSelected();
   ASSERT_NE(base, nullptr);
   EXPECT_TRUE(base->IsBase());
+  // Without a colour mixer the new element is stroked with the application's
+  // default colour, at the set-up's default weight.
+  xGradient_or_xColor black;
+  black.SetStandardColor(kPresetCMYKBlack);
+  ASSERT_NE(base->itsPaintStyle->itsStrokePaint, nullptr);
+  EXPECT_TRUE(base->itsPaintStyle->itsStrokePaint->IsEqual(&black, true));
+  EXPECT_EQ(base->itsPaintStyle->itsThickness, 0.7);
   EXPECT_EQ(base->itsAncestor, layer);
   EXPECT_TRUE(base->IsInLayerChain());
   ASSERT_EQ(doc->undoSteps.size(), 1u);
