@@ -65,6 +65,8 @@ int32_t SplinePoints::CreateOfImageLineSet(const XElement* element, CPtrArray<XE
   static const char kName[] = "CreateOfImageLineSet";
   ClearBuffer(2);
   AllocateBuffer(2, 0);
+  // The main buffer's segments and bounds as the walk reads them.
+  UpdateCurveBounds(1, element, nullptr);
   const MainPath path(this, element);
   if (path.Count() <= 0) return 0;
 

@@ -332,6 +332,8 @@ int32_t SplinePoints::CreateOfImageWorking(const XElement* element, CPtrArray<XE
   static const char kName[] = "CreateOfImageWorking";
   ClearBuffer(2);
   AllocateBuffer(2, 0);
+  // The main buffer's segments and bounds as the walk reads them.
+  UpdateCurveBounds(1, element, nullptr);
   const XNumismaticParams p = SanitisedParams(itsNumismatics);
   const MainPath path(this, element);
   if (path.Count() <= 0 || !IsNumismaticsActive(&p)) return 0;

@@ -151,6 +151,8 @@ int32_t SplinePoints::CreateOfImageSmooth(const XElement* element, CPtrArray<XEl
   static const char kName[] = "CreateOfImageSmooth";
   ClearBuffer(2);
   AllocateBuffer(2, 0);
+  // The main buffer's segments and bounds as the walk reads them.
+  UpdateCurveBounds(1, element, nullptr);
   const XNumismaticParams p = SanitisedParams(itsNumismatics);
   const MainPath path(this, element);
   if (path.Count() <= 0 || !IsNumismaticsActive(&p)) return 0;
