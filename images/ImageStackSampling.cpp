@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "colour/PaintStyle.h"
 #include "elements/ElementWalks.h"
@@ -44,6 +45,11 @@ bool HasGray(const XImage_GraySRStep* step) {
 
 uint8_t AlphaAt(const XImage_GraySRStep* step, int64_t column, int64_t row) {
   return static_cast<const uint8_t*>(step->alpha)[row * step->alphaRowBytes + column];
+}
+
+std::recursive_mutex& ImageUpdateMutex() {
+  static std::recursive_mutex mutex;
+  return mutex;
 }
 
 const bool sSamplingServicesInstalled = [] {
@@ -201,17 +207,17 @@ bool ImageStackHitsRect(ImageSampleStack* stack, const xBoundsRect* rect) {
     XElement* element = stack->images->GetItem(i);
     const XImageCommon* image = AsImage(element);
     if (image == nullptr) continue;
-    // Curves sample from worker threads: the flag is read, and the image
-    // brought up to date, under the image's own update lock.
-    bool stale;
+    // Curves sample from worker threads: one thread at a time checks and
+    // brings an image up to date (its flag read under its update lock), so
+    // that a second sampler finds it current instead of updating it again.
     {
-      XThreadLockerScope lock(element->itsUpdateLock);
-      stale = element->NeedsRecalc != 0;
-    }
-    if (stale) element->UpdateIfNeeded(false);
-    else {
-      // Reading the image's rectangles after its last update.
-      XThreadLockerScope lock(element->itsUpdateLock);
+      std::lock_guard<std::recursive_mutex> once(ImageUpdateMutex());
+      bool stale;
+      {
+        XThreadLockerScope lock(element->itsUpdateLock);
+        stale = element->NeedsRecalc != 0;
+      }
+      if (stale) element->UpdateIfNeeded(false);
     }
     xBoundsRect steps;
     image->GetClipRect(&steps);
