@@ -14,6 +14,7 @@
 #include "foundation/PtrArray.h"
 #include "geometry/ImageSampling.h"
 #include "geometry/ImageWidths.h"
+#include "geometry/ImageWidthsFrame.h"
 #include "geometry/LineCrossings.h"
 #include "geometry/SplinePoints.h"
 
@@ -687,4 +688,54 @@ TEST_F(ImageWidthsTest, DocumentValuesNeverMakeAWalkEndlessOrANumberNaN) {
   broken->GetSegments(1)[0].p3 = PathPoint{nan, nan};
   broken->CreateOfImageWorking(AsElement(&element), &images, false, false, nullptr);
   for (const PathSegment& s : Work(broken.get())) EXPECT_TRUE(std::isfinite(s.p3.x));
+}
+
+// --- the common frame
+
+TEST_F(ImageWidthsTest, ShiftsAlongTheNormalScaleHandlesLikeAnOffsetArc) {
+  // A quarter circle of radius 10 run counterclockwise: the normal points to
+  // the centre, so a shift of 1 gives the quarter circle of radius 9, whose
+  // handles are 9 / 10 of the original ones.
+  const double k = 0.5522847498, r = 10;
+  element.numismatics.NumOffset = 2;
+  element.numismatics.NumAngleType = 1;
+  gImage.value = [](double, double) { return 0.5; };
+  xPaintStyleObject style;
+  auto path = std::make_unique<SplinePoints>(nullptr, 0, 1, &style);
+  auto* curve = new CurveDataObject();
+  Fill(*curve, {Cubic({r, 0}, {r, k * r}, {k * r, r}, {0, r})});
+  path->SetMainCurve(curve, false);
+  path->SetParametersFromElement(AsElement(&element), nullptr);
+  ASSERT_EQ(path->CreateOfImageWorking(AsElement(&element), &images, false, false, nullptr), 0);
+  auto work = Work(path.get());
+  ASSERT_EQ(work.size(), 1u);
+  EXPECT_NEAR(work[0].p0.x, 9, 1e-12);
+  EXPECT_NEAR(work[0].p0.y, 0, 1e-12);
+  EXPECT_NEAR(work[0].p1.x, 9, 1e-12);
+  EXPECT_NEAR(work[0].p1.y, k * 9, 1e-9);
+  EXPECT_NEAR(work[0].p2.x, k * 9, 1e-9);
+  EXPECT_NEAR(work[0].p3.y, 9, 1e-12);
+}
+
+TEST_F(ImageWidthsTest, TheWriterDropsPointsThatAddNothingAndClampsBadCounters) {
+  auto path = Path({{0, 0}, {10, 0}});
+  image_widths::WorkWriter writer(path.get(), "CreateOfImageWorking", 1, true);
+  PathSegment line = Line({0, 0}, {1, 0});
+  line.endWidth1 = line.endWidth2 = 0.25;
+  writer.Write(line, 0);
+  PathSegment point = Cubic({1, 0}, {1, 0}, {1, 0}, {1, 0});
+  point.startWidth1 = point.startWidth2 = point.endWidth1 = point.endWidth2 = 0.25;
+  writer.Write(point, 0);  // at the end, with the end's widths: dropped
+  EXPECT_EQ(writer.Count(), 1);
+  point.startWidth1 = point.endWidth1 = 0.5;
+  writer.Write(point, 0);  // other widths: kept, growing the buffer past its room of 1
+  EXPECT_EQ(writer.Count(), 2);
+  writer.Finish(kWidthModeSides, false, 0);
+  EXPECT_EQ(path->GetSegmentCount(2), 2);
+  EXPECT_EQ(path->GetWidthMode(), kWidthModeSides);
+
+  const image_widths::MainPath main(path.get(), nullptr);
+  EXPECT_EQ(main.CheckIndex(-1, "CreateOfImageWorking"), 0);
+  EXPECT_EQ(main.CheckIndex(7, "CreateOfImageWorking"), 0);
+  EXPECT_EQ(main.CheckIndex(0, "CreateOfImageWorking"), 0);
 }
