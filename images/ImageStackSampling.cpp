@@ -52,6 +52,20 @@ std::recursive_mutex& ImageUpdateMutex() {
   return mutex;
 }
 
+// Curves sample from worker threads: one thread at a time checks and brings
+// an image up to date (its flag read under its update lock), so that a
+// second sampler finds it current instead of updating it again, and nothing
+// of the image is read before that.
+void BringUpToDate(XElement* element) {
+  std::lock_guard<std::recursive_mutex> once(ImageUpdateMutex());
+  bool stale;
+  {
+    XThreadLockerScope lock(element->itsUpdateLock);
+    stale = element->NeedsRecalc != 0;
+  }
+  if (stale) element->UpdateIfNeeded(false);
+}
+
 const bool sSamplingServicesInstalled = [] {
   ImageSamplingServices s;
   s.CollectImagesBelowElement = &CollectImagesBelowElement;
@@ -59,7 +73,9 @@ const bool sSamplingServicesInstalled = [] {
   s.ImageStackHitsRect = &ImageStackHitsRect;
   s.GetGrayStepValue = [](const XElement* e) {
     const XImageCommon* image = AsImage(e);
-    return image ? image->GetGrayStepValue(nullptr) : 0.0;
+    if (image == nullptr) return 0.0;
+    BringUpToDate(const_cast<XElement*>(e));
+    return image->GetGrayStepValue(nullptr);
   };
   InstallImageSamplingServices(s);
   return true;
@@ -207,18 +223,7 @@ bool ImageStackHitsRect(ImageSampleStack* stack, const xBoundsRect* rect) {
     XElement* element = stack->images->GetItem(i);
     const XImageCommon* image = AsImage(element);
     if (image == nullptr) continue;
-    // Curves sample from worker threads: one thread at a time checks and
-    // brings an image up to date (its flag read under its update lock), so
-    // that a second sampler finds it current instead of updating it again.
-    {
-      std::lock_guard<std::recursive_mutex> once(ImageUpdateMutex());
-      bool stale;
-      {
-        XThreadLockerScope lock(element->itsUpdateLock);
-        stale = element->NeedsRecalc != 0;
-      }
-      if (stale) element->UpdateIfNeeded(false);
-    }
+    BringUpToDate(element);
     xBoundsRect steps;
     image->GetClipRect(&steps);
     if (IsBoundsRectEmpty(&steps, 0)) continue;
