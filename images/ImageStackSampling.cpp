@@ -18,12 +18,14 @@ const XImageCommon* AsImage(const XElement* element) {
   return element && element->IsRasterImage() ? static_cast<const XImageCommon*>(element) : nullptr;
 }
 
-// A value on the grid of q; within q of an end, that end.
-double Quantise(double v, double q) {
-  double r = q > 0 ? RoundToInt(v / q) * q : v;
-  if (r < q) r = 0;
-  if (r > 1 - q) r = 1;
-  return r;
+// A value on the grid of q (halves rounded down).
+double Quantise(double v, double q) { return q > 0 ? RoundToInt(v / q) * q : v; }
+
+// Within q of an end, that end.
+double SnapEnds(double v, double q) {
+  if (v < q) return 0;
+  if (v > 1 - q) return 1;
+  return v;
 }
 
 uint32_t GrayAt(const XImage_GraySRStep* step, int64_t column, int64_t row) {
@@ -202,8 +204,8 @@ double SampleImageStack(ImageSampleStack* stack, ImageSample* result, double x, 
     if (image == nullptr) continue;
     ImageSample one;
     if (!image->SamplePixel(stack, &one, x, y)) continue;
-    e = Quantise(e + Quantise(one.value, q), q);
-    d = Quantise(d * (1 - one.coverage) + Quantise(one.topValue, q), q);
+    e = SnapEnds(e + Quantise(one.value, q), q);
+    d = SnapEnds(d * (1 - one.coverage) + Quantise(one.topValue, q), q);
     a = one.coverage + a * (1 - one.coverage);
     out.allTransparent = out.allTransparent && one.allTransparent;
   }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "foundation/PtrArray.h"
@@ -200,4 +201,31 @@ TEST_F(ImageSampleStackTest, HitTestMeetsTheStepRectangleGrownByTheWindow) {
   EXPECT_TRUE(ImageStackHitsRect(&stack, &near));
   EXPECT_FALSE(ImageStackHitsRect(nullptr, &inside));
   images.RemoveAt(1);
+}
+
+TEST_F(ImageSampleStackTest, StackingLaysEachImageOverTheOnesBelowByItsCoverage) {
+  // Below: density 128 everywhere; above: full ink from x = 2 on, so that a
+  // window of 2 pixels at x = 2 is half covered by it.
+  XImageCommon below;
+  GiveStep(&below, MakeStep(4, 4, [](int, int) { return 128; }));
+  XImageCommon above;
+  auto* step = new XImage_GraySRStep(4, 4, 1, false, 2, 0, 1);
+  std::memset(step->gray, 255, size_t(step->grayLength));
+  GiveStep(&above, step);
+  CPtrArray<XElement> images(10);
+  images.Append(&below);
+  images.Append(&above);
+  ImageSampleStack stack;
+  InitImageSampleStack(&stack, &images, 2, 0, 2);  // a window of 2 step pixels
+  ImageSample r;
+  const double q = 1.0 / 256;
+  const double top = SampleImageStack(&stack, &r, 2, 2, q);
+  // By hand: below v = 128 / 255 (c = 1), on the grid 129 / 256; above
+  // v = 0.5, c = 0.5. Summed: 257 / 256, beyond 1 - q: 1. Laid over:
+  // 129 / 256 x (1 - 0.5) + 128 / 256.
+  EXPECT_DOUBLE_EQ(r.value, 1);
+  EXPECT_DOUBLE_EQ(top, 129.0 / 256 * 0.5 + 0.5);
+  EXPECT_DOUBLE_EQ(r.topValue, top);
+  EXPECT_DOUBLE_EQ(r.coverage, 1);
+  while (images.GetCount() > 0) images.RemoveAt(1);
 }
