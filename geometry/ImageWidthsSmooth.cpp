@@ -134,6 +134,8 @@ void SplinePoints::MergeCollinearWidthPoints(std::vector<WidthNode>* list) const
     while (last + 2 < v.size() && v[last + 1].type == kNodeShortGapEnd && v[last + 2].type == kNodeMiddle &&
            off(v[i], v[i + 2], v[last + 1]) < 0.05 && off(v[i], v[i + 2], v[last + 2]) < 0.025)
       last += 2;
+    // A run of one triple already is one slope.
+    if (last < i + 4) continue;
     // The run keeps its first two and last two nodes, on its slope.
     const int32_t secondType = v[i + 1].type, beforeLastType = v[last - 1].type;
     const WidthNode third = v[i + 2], thirdToLast = v[last - 2];
