@@ -6,7 +6,6 @@
 
 #include "colour/PaintStyle.h"
 #include "elements/ElementWalks.h"
-#include "foundation/Numbers.h"
 #include "foundation/PtrArray.h"
 #include "geometry/BoundsRect.h"
 #include "images/ImageCommon.h"
@@ -18,8 +17,13 @@ const XImageCommon* AsImage(const XElement* element) {
   return element && element->IsRasterImage() ? static_cast<const XImageCommon*>(element) : nullptr;
 }
 
-// A value on the grid of q (halves rounded down).
-double Quantise(double v, double q) { return q > 0 ? RoundToInt(v / q) * q : v; }
+// A value on the grid of q, halves rounded down (as RoundToInt rounds);
+// anything that is not a finite number counts as 0.
+double Quantise(double v, double q) {
+  if (!(q > 0)) return std::isfinite(v) ? v : 0;
+  const double r = std::ceil(v / q - 0.5) * q;
+  return std::isfinite(r) ? r : 0;
+}
 
 // Within q of an end, that end.
 double SnapEnds(double v, double q) {
@@ -219,7 +223,8 @@ double SampleImageStack(ImageSampleStack* stack, ImageSample* result, double x, 
 
 bool ImageStackHitsRect(ImageSampleStack* stack, const xBoundsRect* rect) {
   if (stack == nullptr || stack->images == nullptr || rect == nullptr) return false;
-  xPaintStyleObject window;
+  // The sampling window read as a pen width; one pen per thread, made once.
+  thread_local xPaintStyleObject window;
   window.itsThickness = stack->stepValue;
   for (int32_t i = 1; i <= stack->images->GetCount(); ++i) {
     XElement* element = stack->images->GetItem(i);
