@@ -37,6 +37,7 @@ struct ImageSampleStack {
   int32_t stepCount = 0;  // mode 2: the integer part of a positive step argument
   int32_t refine = 0;     // point samples, and a refined walk along the path
   int32_t rangeFlag = 0;  // the path's range flag: only with it can a point be reported transparent
+  int32_t imagesCurrent = 0;  // set by the image side once every image of the stack is up to date
   ImageSample result;     // the last answer of SampleImageStack
 };
 

@@ -226,11 +226,16 @@ bool ImageStackHitsRect(ImageSampleStack* stack, const xBoundsRect* rect) {
   // The sampling window read as a pen width; one pen per thread, made once.
   thread_local xPaintStyleObject window;
   window.itsThickness = stack->stepValue;
+  // The images are brought up to date once per stack: nothing makes them
+  // stale while a path is sampled.
+  if (stack->imagesCurrent == 0) {
+    for (int32_t i = 1; i <= stack->images->GetCount(); ++i)
+      if (AsImage(stack->images->GetItem(i)) != nullptr) BringUpToDate(stack->images->GetItem(i));
+    stack->imagesCurrent = 1;
+  }
   for (int32_t i = 1; i <= stack->images->GetCount(); ++i) {
-    XElement* element = stack->images->GetItem(i);
-    const XImageCommon* image = AsImage(element);
+    const XImageCommon* image = AsImage(stack->images->GetItem(i));
     if (image == nullptr) continue;
-    BringUpToDate(element);
     xBoundsRect steps;
     image->GetClipRect(&steps);
     if (IsBoundsRectEmpty(&steps, 0)) continue;
