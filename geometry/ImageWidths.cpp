@@ -1,12 +1,22 @@
 #include "geometry/ImageWidths.h"
 
+#include <memory>
+
+#include "foundation/PtrArray.h"
 #include "geometry/CurveData.h"
+#include "geometry/ImageSampling.h"
 #include "geometry/NumismaticParams.h"
 #include "geometry/SplinePoints.h"
 
 namespace {
 
-ImageWidthServices gImageWidthServices;
+ImageWidthServices MakeDefaultServices() {
+  ImageWidthServices s;
+  s.RunVariant = &RunImageWidthVariant;
+  return s;
+}
+
+ImageWidthServices gImageWidthServices = MakeDefaultServices();
 
 bool HasMainSegments(const SplinePoints* path) {
   const CurveDataObject* main = path->GetCurveDataObject(1);
@@ -60,4 +70,41 @@ int32_t SplinePoints::CreateOfImageForElement(const XElement* parameterElement, 
   const ImageWidthServices& s = gImageWidthServices;
   if (!s.RunVariant) return 0;
   return s.RunVariant(variant, this, element, imageOwner, close, stopFlagInUse, document) == 1 ? 1 : 0;
+}
+
+int32_t GetImageWidthLineSetMode(const XElement* element) {
+  if (!element || !gImageWidthServices.GetLineSetMode) return 0;
+  return gImageWidthServices.GetLineSetMode(element);
+}
+
+int32_t RunImageWidthVariant(ImageWidthVariant variant, SplinePoints* path, const XElement* element,
+                             const XElement*, bool close, bool stopFlagInUse, CDocument* document) {
+  if (!path || variant == ImageWidthVariant::kNone) return 0;
+  const ImageSamplingServices& s = GetImageSamplingServices();
+  // The list is the caller's: emptied and deleted here, never its elements.
+  std::unique_ptr<CPtrArray<XElement>> images;
+  if (element) {
+    const bool stripe = variant == ImageWidthVariant::kLineSet && GetImageWidthLineSetMode(element) == 0 &&
+                        gImageWidthServices.IsRefractionFont && gImageWidthServices.IsRefractionFont(element);
+    if (stripe) {
+      if (s.GetStripeMaskList) images.reset(s.GetStripeMaskList(element, path->GetRangeRecord().stripeNumber));
+    } else if (s.CollectImagesBelowElement) {
+      images.reset(s.CollectImagesBelowElement(element));
+    }
+  }
+  int32_t answer = 0;
+  switch (variant) {
+    case ImageWidthVariant::kPlain:
+      answer = path->CreateOfImageWorking(element, images.get(), close, stopFlagInUse, document);
+      break;
+    case ImageWidthVariant::kSmooth:
+      answer = path->CreateOfImageSmooth(element, images.get(), close, stopFlagInUse, document);
+      break;
+    case ImageWidthVariant::kLineSet:
+      answer = path->CreateOfImageLineSet(element, images.get(), close, stopFlagInUse, document);
+      break;
+    default:
+      break;
+  }
+  return answer;
 }

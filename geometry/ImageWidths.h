@@ -8,9 +8,55 @@
 
 #include <cstdint>
 
+#include "geometry/PathSegment.h"
+
 class CDocument;
 class SplinePoints;
 class XElement;
+
+// A ramp of the plain variant (a width point): how the image value changes
+// from its start to its end along the path. Line-set switches use the same
+// record with start and end at one place.
+struct WidthRamp {
+  double startValue;
+  double startDistance;
+  double startT;
+  int32_t startSegment;
+  int32_t startFlags;
+  double endValue;
+  double endDistance;
+  double endT;
+  int32_t endSegment;
+  int32_t endFlags;
+};
+
+// The node types of the smooth variant.
+enum : int32_t {
+  kNodeTransitionStart = 0,
+  kNodeShortGapEnd = 1,   // transition end in the middle of a short gap
+  kNodeLongGapEnd = 2,    // transition end before a long gap
+  kNodeMiddle = 3,        // at the sample itself
+  kNodeShoulderBefore = 4,
+  kNodeShoulderAfter = 6,
+  kNodeFirstPlain = -1,   // the first node: the walk starts at node 1
+  kNodeFirstSkip3 = -3,   // the first node: the seam transition is repeated at the end, start at node 3
+};
+
+// A transition node of the smooth variant.
+struct WidthNode {
+  double value;
+  double distance;
+  double t;
+  int32_t segment;
+  int32_t type;
+};
+
+// From the y coordinates of an aligned cubic: the smaller extremum, the
+// inflection and the larger extremum when the derivative has two distinct
+// roots; the single root first when the cubic term is 0. -1 for each one
+// that is missing or not strictly inside (0, 1). The points are aligned
+// with AlignSegmentToAxis (LineCrossings.h).
+void CubicExtremaParameters(const PathPoint points[4], double results[3]);
 
 // The variants of image-driven widths, chosen by the element's kind and the
 // path's numismatics block.
@@ -37,6 +83,15 @@ struct ImageWidthServices {
                         const XElement* imageOwner, bool close, bool stopFlagInUse,
                         CDocument* document) = nullptr;
 };
+
+// The kernel's own variants: collects the images (or the stripe masks)
+// through the image sampling services and runs the variant. Installed as
+// RunVariant unless another one is installed.
+int32_t RunImageWidthVariant(ImageWidthVariant variant, SplinePoints* path, const XElement* element,
+                             const XElement* imageOwner, bool close, bool stopFlagInUse, CDocument* document);
+
+// XElement::GetLineSetMode through the services (0 without them or an element).
+int32_t GetImageWidthLineSetMode(const XElement* element);
 
 // Installs the services whose pointers are non-null; the others stay.
 void InstallImageWidthServices(const ImageWidthServices& services);

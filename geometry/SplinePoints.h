@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "foundation/ClassInfo.h"
 #include "geometry/BoundsRect.h"
@@ -21,7 +22,11 @@ class xPaintStyleObject;
 template <class T>
 class CPtrArray;
 struct CutRequest;
+struct ImageSampleRecord;
+struct ImageSampleStack;
 struct IntersectionRecord;
+struct WidthNode;
+struct WidthRamp;
 
 // One grey-value range: from <= value < to.
 class ZRangeElement {
@@ -199,6 +204,38 @@ class SplinePoints {
   virtual int32_t CreateOfImageForElement(const XElement* parameterElement, const XElement* element,
                                           const XElement* imageOwner, bool close, bool stopFlagInUse,
                                           CDocument* document);
+  // The three variants (geometry/ImageWidthsPlain.cpp, ImageWidthsSmooth.cpp,
+  // ImageWidthsLineSet.cpp); same answer.
+  virtual int32_t CreateOfImageWorking(const XElement* element, CPtrArray<XElement>* images, bool close,
+                                       bool stopFlagInUse, CDocument* document);
+  virtual int32_t CreateOfImageSmooth(const XElement* element, CPtrArray<XElement>* images, bool close,
+                                      bool stopFlagInUse, CDocument* document);
+  virtual int32_t CreateOfImageLineSet(const XElement* element, CPtrArray<XElement>* images, bool close,
+                                       bool stopFlagInUse, CDocument* document);
+  // The ramps of the plain variant; answers the value in force where no ramp
+  // is (geometry/ImageWidthsPlain.cpp).
+  virtual double BuildWorkingWidthPoints(const std::vector<ImageSampleRecord>& samples,
+                                         std::vector<WidthRamp>* ramps, const XElement* element, int32_t k,
+                                         ImageSampleStack* stack) const;
+  // The transition nodes of the smooth variant, and the merging of nodes on
+  // one slope (NumType 2).
+  virtual double BuildSmoothWidthPoints(const std::vector<ImageSampleRecord>& samples,
+                                        std::vector<WidthNode>* nodes, const XElement* element, int32_t k) const;
+  virtual void MergeCollinearWidthPoints(std::vector<WidthNode>* nodes) const;
+  // The on/off switches of line sets; answers the last sample's value when
+  // there are too few samples.
+  static double BuildLineSetWidthPoints(const std::vector<ImageSampleRecord>& samples,
+                                        std::vector<WidthRamp>* steps, double riseGap, double fallGap);
+
+  // --- image sampling along paths (geometry/ImageSampling.cpp): the changes
+  // of the image value along buffer k; 0, or 1 when stopped (no samples).
+  virtual int32_t SampleImagesAlongPath(std::vector<ImageSampleRecord>* samples, const XElement* element,
+                                        int32_t k, ImageSampleStack* stack, bool stopFlagInUse, CDocument* document);
+  virtual int32_t SampleImagesForLineSet(std::vector<ImageSampleRecord>* samples, const XElement* element,
+                                         int32_t k, ZRangeRecord* range, ImageSampleStack* stack,
+                                         bool stopFlagInUse, CDocument* document);
+  // Removes the samples inside short monotonic runs (shorter than the flat width).
+  virtual void SmoothSamples(std::vector<ImageSampleRecord>* samples) const;
 
   // --- breaks
   virtual int32_t CheckAddSegmentsForBreaks();

@@ -25,6 +25,7 @@
 #include "elements/Element.h"
 #include "foundation/MemBlock.h"
 #include "foundation/Toolbox.h"
+#include "geometry/ImageSampling.h"
 #include "images/GraySteps.h"
 #include "images/ImageLevels.h"
 
@@ -160,7 +161,15 @@ class XImageCommon : public XElement {
   virtual int32_t RenderToWorld(const XImage_GraySRStep* step, int64_t first, int64_t end,
                                 const ImageMergeTarget* target, bool cancel) const;
 
-  // To come (image sampling): SamplePixel, SampleStepAt.
+  // --- Image sampling (ImageSampling.cpp).
+  // The value and coverage of the gray steps at a document point, laid over
+  // each other in list order; true when any step answered.
+  virtual bool SamplePixel(ImageSampleStack* stack, ImageSample* result, double x, double y) const;
+  // One step at a document point, through the stack's window (a point, or a
+  // square weighted by each pixel's exact overlap and always divided by the
+  // window's area); false when the window misses the step.
+  virtual bool SampleStepAt(const XImage_GraySRStep* step, ImageSampleStack* stack, ImageSample* result, double x,
+                            double y) const;
 
   // Fills one band of the step from the pixels: 0, or -108 without pixels
   // or without the step's buffer.

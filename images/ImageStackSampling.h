@@ -1,0 +1,27 @@
+// The image side of sampling below an element: which images an element may
+// sample, and the stacked value of those images at a document point. The
+// spline kernel reaches these through its image sampling services, which
+// this subsystem installs.
+#pragma once
+
+#include "geometry/ImageSampling.h"
+
+class XElement;
+template <class T>
+class CPtrArray;
+
+// The raster images before the element in its layer's drawing order that it
+// may sample: none inside an image merge (the merge itself counts), none of
+// its image exceptions. Null when none qualifies; the caller deletes the list
+// (not its elements).
+CPtrArray<XElement>* CollectImagesBelowElement(const XElement* element);
+
+// Stacks the images of the stack at (x, y): each image's own sample rounded
+// to a multiple of q and laid over the value so far by its coverage; values
+// within q of 0 or 1 become 0 or 1. Writes result (when given) and the
+// stack's result; answers the stacked value.
+double SampleImageStack(ImageSampleStack* stack, ImageSample* result, double x, double y, double q);
+
+// True as soon as one image of the stack (brought up to date first, under
+// its update lock) reaches into the rectangle.
+bool ImageStackHitsRect(ImageSampleStack* stack, const xBoundsRect* rect);

@@ -1,0 +1,231 @@
+// Sampling the images below an element: which images are collected, one
+// gray step through a point or a window, and the stacking of several images.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "foundation/PtrArray.h"
+#include "images/ImageCommon.h"
+#include "images/ImageStackSampling.h"
+#include "tests/elements/ElementTestKinds.h"
+
+using namespace element_test_kinds;
+
+namespace {
+
+// An image merge stand-in: the merge kind itself comes with the merge.
+class Merge : public XImageCommon {
+ public:
+  bool IsImageMerge() const override { return true; }
+  bool IsContainer() const override { return true; }
+};
+
+// An 8-bit step of the given columns and rows at origin (0, 0), one step
+// pixel per document unit, filled by a function of (column, row).
+template <typename F>
+XImage_GraySRStep* MakeStep(int32_t columns, int32_t rows, F density, bool withAlpha = false, uint8_t alpha = 0) {
+  auto* step = new XImage_GraySRStep(columns, rows, 1, withAlpha, 0, 0, 1);
+  for (int32_t r = 0; r < rows; ++r)
+    for (int32_t c = 0; c < columns; ++c) {
+      static_cast<uint8_t*>(step->gray)[r * step->grayRowBytes + c] = uint8_t(density(c, r));
+      if (withAlpha) static_cast<uint8_t*>(step->alpha)[r * step->alphaRowBytes + c] = alpha;
+    }
+  return step;
+}
+
+void GiveStep(XImageCommon* image, XImage_GraySRStep* step) {
+  if (image->graySteps == nullptr) image->graySteps = new CPtrArray<XImage_GraySRStep>(10, false);
+  image->graySteps->Append(step);
+  image->stepRect = xBoundsRect{step->originY, step->originX, step->originY + step->rows / step->scale,
+                                step->originX + step->columns / step->scale};
+  image->clipRect = image->stepRect;
+}
+
+class ImageSampleStackTest : public NamedLayer {
+ protected:
+  ImageSample SampleStep(const XImageCommon& image, double window, double x, double y, int32_t wantTransparency = 0) {
+    ImageSampleStack stack;
+    stack.stepValue = window;
+    stack.rangeFlag = wantTransparency;
+    ImageSample r;
+    r.allTransparent = wantTransparency;
+    const bool hit = image.SampleStepAt(image.graySteps->GetItem(1), &stack, &r, x, y);
+    EXPECT_TRUE(hit);
+    return r;
+  }
+};
+
+// The overlap of [a0, a1] with [b0, b1].
+double Overlap(double a0, double a1, double b0, double b1) { return std::max(0.0, std::min(a1, b1) - std::max(a0, b0)); }
+
+}  // namespace
+
+TEST_F(ImageSampleStackTest, CollectsRasterImagesBelowButNotInsideMergesNorExceptions) {
+  XCurve* first = Make("c");
+  EXPECT_EQ(CollectImagesBelowElement(first), nullptr);  // nothing below
+
+  XImageCommon* a = Make<XImageCommon>("a");
+  Merge* m = Make<Merge>("m");
+  XImageCommon* b = Make<XImageCommon>("b");
+  b->SetGroupParent(m);
+  XCurve* top = Make("t");
+  XImageCommon* above = Make<XImageCommon>("z");
+  std::unique_ptr<CPtrArray<XElement>> list(CollectImagesBelowElement(top));
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->GetCount(), 2);
+  EXPECT_EQ(list->GetItem(1), a);
+  EXPECT_EQ(list->GetItem(2), m);  // the merge, not the image inside it
+  EXPECT_FALSE(list->Contains(above));
+
+  top->AddImageException(a);
+  list.reset(CollectImagesBelowElement(top));
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->GetCount(), 1);
+  EXPECT_EQ(list->GetItem(1), m);
+  EXPECT_EQ(CollectImagesBelowElement(nullptr), nullptr);
+}
+
+TEST_F(ImageSampleStackTest, PointSamples) {
+  XImageCommon image;
+  GiveStep(&image, MakeStep(4, 4, [](int c, int) { return c < 2 ? 255 : 51; }));
+  // Step argument -1 in pixels: point mode.
+  ImageSample r = SampleStep(image, -1, 0.5, 0.5);
+  EXPECT_EQ(r.value, 1);
+  EXPECT_EQ(r.coverage, 1);
+  EXPECT_EQ(r.topValue, 1);
+  r = SampleStep(image, -1, 3.9, 0.5);
+  EXPECT_DOUBLE_EQ(r.value, 0.2);
+  // Outside the step: no answer.
+  ImageSampleStack stack;
+  stack.stepValue = -1;
+  ImageSample out;
+  EXPECT_FALSE(image.SampleStepAt(image.graySteps->GetItem(1), &stack, &out, 4.5, 0.5));
+  EXPECT_FALSE(image.SampleStepAt(image.graySteps->GetItem(1), &stack, &out, -0.5, 0.5));
+}
+
+TEST_F(ImageSampleStackTest, WindowsWeighByExactOverlapAndDivideByTheirArea) {
+  XImageCommon image;
+  auto density = [](int c, int r) { return (c * 37 + r * 91) % 256; };
+  GiveStep(&image, MakeStep(6, 5, density));
+  // Windows inside, across an edge and across a corner, in step pixels
+  // (negative) and document units (positive, scale 1).
+  const struct {
+    double window, x, y;
+  } cases[] = {{-2.5, 2.2, 2.7}, {-3, 3, 2.5}, {1.7, 1.1, 3.3}, {-2, 0.3, 2}, {-4, 5.5, 4.5}, {2.2, 0, 0}};
+  for (const auto& c : cases) {
+    const double w = std::fabs(c.window);
+    double sum = 0, covered = 0;
+    for (int r = 0; r < 5; ++r)
+      for (int col = 0; col < 6; ++col) {
+        const double weight = Overlap(col, col + 1, c.x - w / 2, c.x + w / 2) * Overlap(r, r + 1, c.y - w / 2, c.y + w / 2);
+        sum += density(col, r) * weight;
+        covered += weight;
+      }
+    const ImageSample s = SampleStep(image, c.window, c.x, c.y);
+    EXPECT_NEAR(s.value, sum / (w * w) / 255, 1e-12) << c.x << "," << c.y;
+    EXPECT_NEAR(s.coverage, covered / (w * w), 1e-12) << c.x << "," << c.y;
+  }
+  // Half over the step's edge: at most half covered.
+  const ImageSample half = SampleStep(image, -2, 0, 2.5);
+  EXPECT_LE(half.coverage, 0.5);
+}
+
+TEST_F(ImageSampleStackTest, TransparencyAndTheStack) {
+  XImageCommon clear;
+  GiveStep(&clear, MakeStep(4, 4, [](int, int) { return 200; }, true, 255));
+  XImageCommon opaque;
+  GiveStep(&opaque, MakeStep(4, 4, [](int, int) { return 128; }));
+  CPtrArray<XElement> images(10);
+  images.Append(&clear);
+  ImageSampleStack stack;
+  InitImageSampleStack(&stack, &images, 2, 1, 1);  // point samples, transparency wanted
+  ImageSample r;
+  SampleImageStack(&stack, &r, 1.5, 1.5, 1.0 / 256);
+  EXPECT_EQ(r.value, -1);
+  EXPECT_EQ(r.coverage, 0);
+  EXPECT_EQ(stack.result.value, -1);
+  // Without the wish, never transparent.
+  stack.rangeFlag = 0;
+  SampleImageStack(&stack, &r, 1.5, 1.5, 1.0 / 256);
+  EXPECT_GE(r.value, 0);
+  // Over an opaque image the answer is its value.
+  images.Append(&opaque);
+  stack.rangeFlag = 1;
+  const double top = SampleImageStack(&stack, &r, 1.5, 1.5, 1.0 / 256);
+  EXPECT_NEAR(top, 128.0 / 255, 1.0 / 256);
+  EXPECT_EQ(r.coverage, 1);
+  EXPECT_EQ(r.allTransparent, 0);
+  while (images.GetCount() > 0) images.RemoveAt(1);
+}
+
+TEST_F(ImageSampleStackTest, QuantisedValuesNearTheEndsBecomeTheEnds) {
+  const struct {
+    uint32_t density;
+    double expected;
+  } cases[] = {{0, 0}, {65, 65.0 / 65535}, {65470, 1}, {32768, 128.0 / 256}};
+  for (const auto& c : cases) {
+    XImageCommon image;
+    auto* step = new XImage_GraySRStep(1, 1, 2, false, 0, 0, 1);
+    static_cast<uint8_t*>(step->gray)[0] = uint8_t(c.density);
+    static_cast<uint8_t*>(step->gray)[1] = uint8_t(c.density >> 8);
+    GiveStep(&image, step);
+    CPtrArray<XElement> images(10);
+    images.Append(&image);
+    ImageSampleStack stack;
+    InitImageSampleStack(&stack, &images, 2, 0, 1);
+    ImageSample r;
+    SampleImageStack(&stack, &r, 0.5, 0.5, 1.0 / 256);
+    // 65 / 65535 is about 0.001: below q, so 0; 65470 / 65535 about 0.999: 1.
+    const double expected = c.density == 65 ? 0 : c.expected;
+    EXPECT_DOUBLE_EQ(r.value, expected) << c.density;
+    images.RemoveAt(1);
+  }
+}
+
+TEST_F(ImageSampleStackTest, HitTestMeetsTheStepRectangleGrownByTheWindow) {
+  XImageCommon image;
+  GiveStep(&image, MakeStep(4, 4, [](int, int) { return 10; }));
+  CPtrArray<XElement> images(10);
+  images.Append(&image);
+  ImageSampleStack stack;
+  InitImageSampleStack(&stack, &images, 0, 0, 0);
+  const xBoundsRect inside{1, 1, 2, 2}, outside{10, 10, 12, 12}, near{4.5, 4.5, 5, 5};
+  EXPECT_TRUE(ImageStackHitsRect(&stack, &inside));
+  EXPECT_FALSE(ImageStackHitsRect(&stack, &outside));
+  EXPECT_FALSE(ImageStackHitsRect(&stack, &near));
+  // A window of 2 document units reaches one unit beyond the step.
+  stack.stepValue = 2;
+  EXPECT_TRUE(ImageStackHitsRect(&stack, &near));
+  EXPECT_FALSE(ImageStackHitsRect(nullptr, &inside));
+  images.RemoveAt(1);
+}
+
+TEST_F(ImageSampleStackTest, StackingLaysEachImageOverTheOnesBelowByItsCoverage) {
+  // Below: density 128 everywhere; above: full ink from x = 2 on, so that a
+  // window of 2 pixels at x = 2 is half covered by it.
+  XImageCommon below;
+  GiveStep(&below, MakeStep(4, 4, [](int, int) { return 128; }));
+  XImageCommon above;
+  auto* step = new XImage_GraySRStep(4, 4, 1, false, 2, 0, 1);
+  std::memset(step->gray, 255, size_t(step->grayLength));
+  GiveStep(&above, step);
+  CPtrArray<XElement> images(10);
+  images.Append(&below);
+  images.Append(&above);
+  ImageSampleStack stack;
+  InitImageSampleStack(&stack, &images, 2, 0, 2);  // a window of 2 step pixels
+  ImageSample r;
+  const double q = 1.0 / 256;
+  const double top = SampleImageStack(&stack, &r, 2, 2, q);
+  // By hand: below v = 128 / 255 (c = 1), on the grid 129 / 256; above
+  // v = 0.5, c = 0.5. Summed: 257 / 256, beyond 1 - q: 1. Laid over:
+  // 129 / 256 x (1 - 0.5) + 128 / 256.
+  EXPECT_DOUBLE_EQ(r.value, 1);
+  EXPECT_DOUBLE_EQ(top, 129.0 / 256 * 0.5 + 0.5);
+  EXPECT_DOUBLE_EQ(r.topValue, top);
+  EXPECT_DOUBLE_EQ(r.coverage, 1);
+  while (images.GetCount() > 0) images.RemoveAt(1);
+}
