@@ -6,6 +6,7 @@
 
 #include "elements/Element.h"
 #include "elements/ElementTransforms.h"
+#include "elements/ElementWalks.h"
 #include "elements/Setka.h"
 #include "foundation/PtrArray.h"
 
@@ -223,15 +224,10 @@ bool AreRealTransformStepsOf(const XElement* element, const RealTransformSteps& 
 // handed over rather than asked again: each level asks its ancestor once.
 // A chain that inherits all the way ends at the top ancestor's own values.
 void XElement::GetGlobalCenter(double out[2]) const {
-  // Only a damaged structure, a loop, makes a chain this deep; a lookup
-  // nested deeper takes the element's own values.
-  constexpr int32_t kMaxDepth = 1024;
-  static thread_local int32_t depth = 0;
-  if (GlobCenterType == 0 && itsAncestor != nullptr && depth < kMaxDepth) {
-    struct Nesting {
-      Nesting() { ++depth; }
-      ~Nesting() { --depth; }
-    } nesting;
+  // Only a damaged structure, a loop, makes a chain as deep as the tree
+  // walks' bound; a lookup nested deeper takes the element's own values.
+  const TreeDepthGuard guard;
+  if (GlobCenterType == 0 && itsAncestor != nullptr && !guard.TooDeep()) {
     itsAncestor->GetGlobalCenter(out);
     const double ancestorCentre[2] = {out[0], out[1]};
     itsAncestor->ApplyRealTransform(out, ancestorCentre);
