@@ -24,6 +24,7 @@
 #include "elements/ElementAngles.h"
 #include "elements/ElementDifference.h"
 #include "elements/ElementKinds.h"
+#include "elements/ElementWalks.h"
 #include "elements/Recalc.h"
 #include "foundation/MemBlock.h"
 #include "geometry/CompoundSpline.h"
@@ -277,6 +278,80 @@ TEST_F(ElementRoundTrip, ALinkNumberThatNamesNoRecordLoadsAsNoLink) {
   EXPECT_EQ(curve->itsDirective, nullptr);
   EXPECT_EQ(curve->itsImageExceptions, nullptr);
   EXPECT_EQ(curve->itsLinkNumbers, nullptr);
+}
+
+// Links that would close a loop of bases, as a damaged or crafted file
+// holds them: the link that closes the loop loads as no link, so that every
+// element passes the consistency check and recalculates.
+TEST(ElementLinkLoops, TheLinkThatClosesALoopLoadsAsNoLink) {
+  const std::string layer = "\r%Element\r%TypeC: 1000\r%ElementEnd";
+  const std::string base = "\r%Element\r%TypeC: 102\r%itsAncestor: 0\r%Width: 80\r%Height: 80\r%ElementEnd";
+  struct Case {
+    const char* name;
+    std::string records;
+    int links;    // the base links the records hold
+    int dropped;  // those left out
+    int done;     // the elements that recalculate to segments
+  };
+  const Case cases[] = {
+      {"a curve that is its own ancestor", layer + "\r%Element\r%TypeC: 2\r%itsAncestor: 1\r%ElementEnd", 1, 1,
+       0},
+      {"two curves, each the other's ancestor",
+       layer + base + "\r%Element\r%TypeC: 2\r%itsAncestor: 3\r%ElementEnd" +
+           "\r%Element\r%TypeC: 2\r%itsAncestor: 2\r%ElementEnd",
+       3, 1, 1},
+      {"two curves, each the other's directive",
+       layer + base + "\r%Element\r%TypeC: 2\r%itsAncestor: 1\r%itsDirective: 3\r%ElementEnd" +
+           "\r%Element\r%TypeC: 2\r%itsAncestor: 1\r%itsDirective: 2\r%ElementEnd",
+       5, 1, 3},
+      {"a curve on two bases, the second itself",
+       layer + base + "\r%Element\r%TypeC: 4\r%itsAncestor: 1\r%itsAncestor2: 2\r%ElementEnd", 3, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryText in("\r%ElementsBegin" + c.records + "\r%ElementsEnd\r");
+    std::vector<ElementTransferRecord> read;
+    int32_t surplus = -1;
+    const int32_t count = ReadElementsBlock(&in.stream, 16, &read, 5.5, &surplus);
+    ASSERT_GT(count, 0);
+    EXPECT_EQ(surplus, 0);
+    std::vector<XElement*> fresh;
+    for (const ElementTransferRecord& r : read) {
+      XElement* e = r.TypeC == kKindLayer         ? new element_test_kinds::Layer()
+                    : r.TypeC == kKindBaseCircle ? static_cast<XElement*>(new XBase())
+                                                 : new XCurve();
+      e->SetFromElementRecord(&r);
+      e->SetType(r.TypeC);
+      fresh.push_back(e);
+    }
+    for (XElement* e : fresh) {
+      for (size_t n = 0; n < fresh.size(); ++n) e->ResolveLinkNumber(static_cast<int64_t>(n), fresh[n]);
+      e->ClearLinkPointers();
+    }
+    int links = 0;
+    for (const XElement* e : fresh) {
+      for (const XElement* x : {e->itsAncestor, e->itsAncestor2, e->itsDirective}) links += x != nullptr ? 1 : 0;
+      if (e->itsDirective != nullptr && e->itsDirective == e->itsAncestor) --links;
+    }
+    EXPECT_EQ(links, c.links - c.dropped);
+    int done = 0;
+    for (XElement* e : fresh) {
+      EXPECT_TRUE(e->Check1Object());
+      EXPECT_FALSE(StandsOnBaseLoop(e));
+      if (e->IsLayer()) continue;
+      e->NeedsRecalc = 1;
+      EXPECT_EQ(e->UpdateIfNeeded(false), 0);
+      if (GetRecalcError(e) == kRecalcDone && e->GetSplineCount() > 0) ++done;
+    }
+    EXPECT_EQ(done, c.done);
+    EXPECT_TRUE(fresh[0]->CheckObjectsFromHere());
+    // Each top of an ancestor tree owns the elements built on it.
+    std::vector<XElement*> roots;
+    for (XElement* e : fresh) {
+      if (e->itsAncestor == nullptr) roots.push_back(e);
+    }
+    for (XElement* e : roots) delete e;
+  }
 }
 
 }  // namespace
