@@ -131,6 +131,7 @@ TEST_F(ElementRoundTrip, EveryKindComesBackEqualAndRecalculatesTheSame) {
   std::vector<XElement*> computed;  // the elements whose segments are compared
   int i = 0;
   XBase* circle = nullptr;
+  XBase* spiral = nullptr;
   for (ElementTypeCode kind : {kKindBaseLine, kKindBaseCircle, kKindBaseSpiral, kKindBaseSquare, kKindBasePath}) {
     XBase* base = Make<XBase>("base" + std::to_string(kind));
     base->SetKindCode(kind);
@@ -144,10 +145,20 @@ TEST_F(ElementRoundTrip, EveryKindComesBackEqualAndRecalculatesTheSame) {
     elements.push_back(base);
     computed.push_back(base);
     if (kind == kKindBaseCircle) circle = base;
+    if (kind == kKindBaseSpiral) spiral = base;
   }
   ASSERT_NE(circle, nullptr);
+  ASSERT_NE(spiral, nullptr);
   for (ElementTypeCode kind = kKindCurveSin; kind <= kKindCurveZtar; ++kind) {
-    XCurve* curve = Make<XCurve>("curve" + std::to_string(kind), circle);
+    XCurve* curve = nullptr;
+    if (kind == kKindCurveSup) {
+      // Curve-Sup blends two bases: on one it has nothing to blend.
+      curve = new XCurve();
+      names[curve] = "curve" + std::to_string(kind);
+      curve->AttachToAncestor(circle, spiral);
+    } else {
+      curve = Make<XCurve>("curve" + std::to_string(kind), circle);
+    }
     curve->SetKindCode(kind);
     curve->Freq = 5 + kind % 3;
     curve->RastX = 4 + 0.5 * (kind % 4);
@@ -166,6 +177,7 @@ TEST_F(ElementRoundTrip, EveryKindComesBackEqualAndRecalculatesTheSame) {
   between->Freq = 7;
   SetCommonParameters(between, i++);
   elements.push_back(between);
+  computed.push_back(between);
 
   XCut* cut = Make<XCut>("cut");
   cut->SetKindCode(kKindCutHex);
@@ -250,10 +262,10 @@ TEST_F(ElementRoundTrip, EveryKindComesBackEqualAndRecalculatesTheSame) {
     SCOPED_TRACE(Name(a));
     const int32_t result = a->RecalcCurveItself(a, 1, false);
     EXPECT_EQ(b->RecalcCurveItself(b, 1, false), result);
+    // Every row compares segments, not two empty lists.
+    EXPECT_EQ(result, kRecalcDone);
     const std::vector<PathSegment> sa = Segments(a);
-    if (result == kRecalcDone) {
-      EXPECT_FALSE(sa.empty());
-    }
+    EXPECT_FALSE(sa.empty());
     EXPECT_TRUE(SameSegments(sa, Segments(b)));
   }
 }
