@@ -140,11 +140,6 @@ void XElement::ResolveLinkNumber(int64_t number, XElement* element) {
       if (!element->itsDependants->Contains(this)) element->itsDependants->InsertAt(this, 1);
     }
   }
-  auto resolve = [&](int64_t* stored, XElement** link) {
-    if (*stored != number) return;
-    *stored = -1;
-    *link = element;
-  };
   auto resolveBase = [&](int64_t* stored, XElement** link) {
     if (*stored != number) return;
     *stored = -1;
@@ -152,8 +147,17 @@ void XElement::ResolveLinkNumber(int64_t number, XElement* element) {
   };
   resolveBase(&n.itsAncestor2, &itsAncestor2);
   resolveBase(&n.itsDirective, &itsDirective);
-  resolve(&n.itsNextDrawn, &itsNextDrawn);
-  resolve(&n.itsGroupParent, &itsGroupParent);
+  // The drawing chain and the group tree must end too: a link along which
+  // this element would be reached again stays empty. (The walks along one
+  // link end on a loop, but the loops over a group's members would not.)
+  auto resolveChain = [&](int64_t* stored, XElement* XElement::*link) {
+    if (*stored != number) return;
+    *stored = -1;
+    const bool loops = WalkLink(element, link, [&](const XElement* x) { return x != this; }) != nullptr;
+    if (!loops) this->*link = element;
+  };
+  resolveChain(&n.itsNextDrawn, &XElement::itsNextDrawn);
+  resolveChain(&n.itsGroupParent, &XElement::itsGroupParent);
   bool exceptions = false;
   for (auto& entry : n.itsImageExceptions) {
     if (entry.element != nullptr || entry.number != number) continue;

@@ -366,4 +366,37 @@ TEST(ElementLinkLoops, TheLinkThatClosesALoopLoadsAsNoLink) {
   }
 }
 
+// The drawing chain and the group tree of records end as well: a next link
+// or a group parent that would lead back to the element loads as no link.
+TEST(ElementLinkLoops, ChainsAndGroupParentsThatLoopLoadAsNoLink) {
+  MemoryText in(
+      "\r%ElementsBegin\r%Element\r%TypeC: 1000\r%itsNextDrawn: 1\r%ElementEnd"
+      "\r%Element\r%TypeC: 1100\r%itsAncestor: 0\r%itsNextDrawn: 2\r%itsGroupParent: 2\r%ElementEnd"
+      "\r%Element\r%TypeC: 1100\r%itsAncestor: 0\r%itsNextDrawn: 1\r%itsGroupParent: 1\r%ElementEnd"
+      "\r%Element\r%TypeC: 102\r%itsAncestor: 0\r%itsNextDrawn: 3\r%itsGroupParent: 3\r%ElementEnd"
+      "\r%ElementsEnd\r");
+  std::vector<ElementTransferRecord> read;
+  ASSERT_EQ(ReadElementsBlock(&in.stream, 4, &read, 5.5), 4);
+  auto layer = std::make_unique<element_test_kinds::Layer>();
+  std::vector<XElement*> fresh = {layer.get(), new element_test_kinds::Group(), new element_test_kinds::Group(),
+                                  new XBase()};
+  for (size_t n = 0; n < fresh.size(); ++n) fresh[n]->SetFromElementRecord(&read[n]);
+  for (XElement* e : fresh) {
+    for (size_t n = 0; n < fresh.size(); ++n) e->ResolveLinkNumber(static_cast<int64_t>(n), fresh[n]);
+    e->ClearLinkPointers();
+  }
+  // Resolved in record order: 1 -> 2 is kept, 2 -> 1 would close the loop.
+  EXPECT_EQ(fresh[0]->itsNextDrawn, fresh[1]);
+  EXPECT_EQ(fresh[1]->itsNextDrawn, fresh[2]);
+  EXPECT_EQ(fresh[2]->itsNextDrawn, nullptr);
+  EXPECT_EQ(fresh[1]->itsGroupParent, fresh[2]);
+  EXPECT_EQ(fresh[2]->itsGroupParent, nullptr);
+  EXPECT_EQ(fresh[3]->itsNextDrawn, nullptr);
+  EXPECT_EQ(fresh[3]->itsGroupParent, nullptr);
+  for (XElement* e : fresh) {
+    EXPECT_FALSE(RunsIntoLoop(e, &XElement::itsNextDrawn));
+    EXPECT_FALSE(RunsIntoLoop(e, &XElement::itsGroupParent));
+  }
+}
+
 }  // namespace
