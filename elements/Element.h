@@ -757,7 +757,8 @@ class XElement : public CBureaucrat {
   // Every link that holds the number (from a record) becomes the element;
   // an ancestor takes this element at position 1 of its dependants. A base
   // link (itsAncestor, itsAncestor2, itsDirective) to an element whose bases
-  // lead back to this one would close a loop: it is dropped instead.
+  // lead back to this one would close a loop: it is dropped instead, and so
+  // is a next link or group parent along which this element is reached again.
   virtual void ResolveLinkNumber(int64_t number, XElement* element);
   // Counting and listing for the native file writer (ElementTrees.h).
   virtual void CountForExport(ElementExportCounts* counts, int32_t mode) const;
@@ -791,8 +792,9 @@ class XElement : public CBureaucrat {
   virtual void AddGlobalCenter(double p[2], const double* centre) const;
   virtual void SubtractGlobalCenter(double p[2], const double* centre) const;
   virtual void SkewByRealSkew(double p[2]) const;
-  // With a determinant within 1e-10 of 0 the inverse multiplies by 99999
-  // instead of dividing by zero.
+  // With a determinant within the equality tolerance of 0 the inverse
+  // multiplies by RealTransformSteps::kSingularSkewFactor instead of dividing
+  // by zero.
   virtual void UnskewByRealSkew(double p[2]) const;
   // The real transform about a global centre (null: the element's own rule).
   virtual void ApplyRealTransform(double p[2], const double* centre) const;

@@ -165,8 +165,7 @@ void XElement::SkewByRealSkew(double p[2]) const {
 void XElement::UnskewByRealSkew(double p[2]) const {
   const double a = RealTransformSteps::SkewTangent(RealSkewX);
   const double b = RealTransformSteps::SkewTangent(RealSkewY);
-  const double d = 1 - a * b;
-  const double f = std::fabs(d) <= 1e-10 ? 99999 : 1 / d;
+  const double f = RealTransformSteps::UnskewFactor(a, b);
   const double x = p[0], y = p[1];
   p[0] = f * (x - a * y);
   p[1] = f * (y - b * x);

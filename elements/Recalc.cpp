@@ -31,7 +31,7 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kPi = 3.141592653589793;
-constexpr double kJoinTolerance = 1e-10;
+constexpr double kJoinTolerance = kNearlyEqualTolerance;
 
 // The rounding down of the width waves and the symmetry folding: a value
 // within 1e-7 below a whole number counts as that number.
