@@ -19,6 +19,7 @@
 #include "element_kinds/BasePath.h"
 #include "element_kinds/Cut.h"
 #include "element_kinds/Group.h"
+#include "elements/Base.h"
 #include "elements/Element.h"
 #include "foundation/Errors.h"
 #include "foundation/FileReader.h"
@@ -690,15 +691,16 @@ xCFStringHandler* TextSlot(std::unique_ptr<xCFStringHandler>* slot) {
 // The kinds that have no line-width modulation.
 bool KindWithoutLineWidth(ElementTypeCode kind) {
   switch (kind) {
-    case 3001:
-    case 3002:
-    case 3010:
-    case 3011:
-    case 3020:
-    case 3101:
+    case kKindCutSquare:
+    case kKindCutLine:
+    case kKindCutTriangle60:
+    case kKindCutTriangle90:
+    case kKindCutHex:
+    case kKindCutSquare2:
       return true;
     default:
-      return (kind >= 3201 && kind <= 3206) || (kind >= 1100 && kind <= 1103);
+      return (kind >= kKindCutFrameFirst && kind <= kKindCutFrameLast) ||
+             (kind >= kKindGroup && kind <= kKindPathsCollection);
   }
 }
 
@@ -871,27 +873,27 @@ void UpgradeElementRecord(ElementTransferRecord* r, double version) {
       r->REnd *= 100;
     };
     switch (r->TypeC) {
-      case 1:
-      case 4:
+      case kKindCurveSin:
+      case kKindCurveSup:
         r->Ratio *= 100;
         break;
-      case 101:
+      case kKindBaseLine:
         r->Width = r->RealRastX;
         r->Height = r->RealRastY;
         r->StartX = r->RealSdvX;
         r->StartY = r->RealSdvY;
-        r->LineDefinedAs = 0;
+        r->LineDefinedAs = kLineFromStart;
         takeTransform();
         break;
-      case 102:
-      case 103:
+      case kKindBaseCircle:
+      case kKindBaseSpiral:
         r->Width = 2 * r->RealRastX;
         r->Height = 2 * r->RealRastY;
         r->CenterX = r->RealSdvX;
         r->CenterY = r->RealSdvY;
         takeTransform();
         break;
-      case 903: {
+      case kKindBaseSquare: {
         const double t = 0.25 - std::atan(r->Ratio) / (2 * kPi);
         r->Width = 2 * r->RealRastX * std::cos(2 * kPi * t);
         r->Height = 2 * r->RealRastY * std::sin(2 * kPi * t);
@@ -906,7 +908,7 @@ void UpgradeElementRecord(ElementTransferRecord* r, double version) {
     }
   }
   // Up to 4.8 the points of a free path were kept around its original centre.
-  if (version <= 4.8 && r->TypeC == 950 && r->itsBasePath != nullptr) {
+  if (version <= 4.8 && r->TypeC == kKindBasePath && r->itsBasePath != nullptr) {
     XCustomBasePath* path = r->itsBasePath.get();
     const double dx = r->originalCenterX;
     const double dy = r->originalCenterY;
