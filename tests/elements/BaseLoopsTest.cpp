@@ -172,3 +172,31 @@ TEST(BaseChains, ALongChainIsCountedWithoutRecursion) {
 }
 
 }  // namespace
+
+namespace {
+
+// A ladder of elements, each on both elements of the level above: the roads
+// up double with every level, the elements only add two.
+TEST(BaseChains, DependingOnAnUnmarkedBaseIsFoundOnceThroughEveryRoad) {
+  constexpr int kLevels = 80;
+  std::vector<XElement> ladder(2 * kLevels);
+  for (int i = 0; i + 1 < kLevels; ++i) {
+    for (int k = 0; k < 2; ++k) {
+      ladder[2 * i + k].itsAncestor = &ladder[2 * i + 2];
+      ladder[2 * i + k].itsAncestor2 = &ladder[2 * i + 3];
+    }
+  }
+  for (XElement& x : ladder) x.Mark = 1;
+  EXPECT_FALSE(ladder[0].DependsOnUnmarked());
+  ladder.back().Mark = 0;
+  EXPECT_TRUE(ladder[0].DependsOnUnmarked());
+  // A loop of marked elements ends too.
+  ladder.back().Mark = 1;
+  ladder.back().itsDirective = &ladder[0];
+  EXPECT_FALSE(ladder[0].DependsOnUnmarked());
+  // Its first road up meets the loop before the roads run out.
+  EXPECT_EQ(CountBasePaths(&ladder[0], kMaxBasePaths), -1);
+  for (XElement& x : ladder) x.ClearLinks();
+}
+
+}  // namespace
