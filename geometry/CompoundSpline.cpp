@@ -170,8 +170,8 @@ CompoundSplineObject::CompoundSplineObject(const xPaintStyleObject* pen) {
 CompoundSplineObject::CompoundSplineObject(const CompoundSplineObject* source, int32_t copyMode, int32_t kind)
     : CompoundSplineObject(nullptr) {
   try {
-    if (copyMode == kCopyWidthPaintedAsFill || copyMode == kCopyWidthPaintedAsStroke) {
-      itsPen->itsPaintType = copyMode == kCopyWidthPaintedAsFill ? 4 : kPaintStroke;
+    if (copyMode == kCopyWidthPaintedAsClip || copyMode == kCopyWidthPaintedAsStroke) {
+      itsPen->itsPaintType = copyMode == kCopyWidthPaintedAsClip ? kPaintClip : kPaintStroke;
       itsPen->itsThickness = 0.001;
     } else if (source && source->itsPen) {
       itsPen->CopyFrom(source->itsPen);
@@ -239,7 +239,7 @@ void CompoundSplineObject::SetPaintStyle(const xPaintStyleObject* pen) {
   const PenPaintType type = itsPen->itsPaintType;
   if (pen != itsPen) itsPen->CopyFrom(pen);
   itsPen->itsThickness = thickness;
-  if (type == 4 || type == 5 || type == 6) itsPen->itsPaintType = type;
+  if (type == kPaintClip || type == kPaintSeparateStroke || type == kPaintOutline) itsPen->itsPaintType = type;
   for (SplinePoints* p = itsFirstPath; p; p = p->itsNext) p->AssignPaintStyle(itsPen);
 }
 
@@ -535,11 +535,11 @@ int32_t CompoundSplineObject::EmitPaths(PathEmitter* target, XGPane* pane, int32
       pen.itsThickness = 0.001;
       if (itsMode == kCompoundOutlineFill)
         pen.itsPaintType = kPaintFill;
-      else if (!(pen.itsPaintType == 4 && drawMode != kDrawModeFirstOutline))
-        pen.itsPaintType = 6;
+      else if (!(pen.itsPaintType == kPaintClip && drawMode != kDrawModeFirstOutline))
+        pen.itsPaintType = kPaintOutline;
     } else if (drawMode == kDrawModePaintingPass) {
       if (pen.itsPaintType == kPaintFillAndStroke)
-        pen.itsPaintType = 6;
+        pen.itsPaintType = kPaintOutline;
       else if (pen.itsPaintType == kPaintFill)
         pen.itsPaintType = kPaintNothing;
     }
@@ -604,7 +604,7 @@ int32_t CompoundSplineObject::EmitPaths(PathEmitter* target, XGPane* pane, int32
         if (fillOpenedCompound) target->AIEndCompound();
       }
     }
-    if (pen.itsPaintType != 5) pen.itsPaintType = kPaintStroke;
+    if (pen.itsPaintType != kPaintSeparateStroke) pen.itsPaintType = kPaintStroke;
     const int32_t count = run.CountSelected(&pen);
     if (count > 0 && (!areaTest || run.Visible(&pen))) {
       const bool several = count > 1;
@@ -632,10 +632,10 @@ int32_t CompoundSplineObject::EmitPaths(PathEmitter* target, XGPane* pane, int32
         pen.itsPaintType = kPaintNothing;
       return plain(true);
     case 3:
-      pen.itsPaintType = 4;
+      pen.itsPaintType = kPaintClip;
       return plain(false);
     case 4:
-      pen.itsPaintType = 5;
+      pen.itsPaintType = kPaintSeparateStroke;
       return separateRoad(1, false);
     case 5:
       pen.itsPaintType = kPaintStroke;
@@ -798,7 +798,7 @@ CompoundSplineObject* CompoundSplineObject::CloneForElement(XElement* element) c
 void CompoundSplineObject::CopyPathsTo(CompoundSplineObject* target, int32_t copyMode, int32_t kind) const {
   if (!target) return;
   const bool widthPaintedOnly =
-      copyMode == kCopyWidthPaintedAsFill || copyMode == kCopyWidthPaintedAsStroke;
+      copyMode == kCopyWidthPaintedAsClip || copyMode == kCopyWidthPaintedAsStroke;
   if (widthPaintedOnly && itsClipper) return;
   // Copying into itself stops at the paths that were there at the start.
   const SplinePoints* last = itsLastPath;

@@ -75,12 +75,12 @@ enum : int32_t {
 };
 
 // Copy modes of CopyPathsTo and the copying constructor: every path; every
-// path but the unjoinable kinds; only the width-painted kinds, painted as a
-// fill (paint type 4) or as a stroke.
+// path but the unjoinable kinds; only the width-painted kinds, as a clip
+// (kPaintClip) or as a stroke.
 enum : int32_t {
   kCopyAllPaths = 0,
   kCopyJoinablePaths = 1,
-  kCopyWidthPaintedAsFill = 2,
+  kCopyWidthPaintedAsClip = 2,
   kCopyWidthPaintedAsStroke = 3,
 };
 
