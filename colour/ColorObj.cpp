@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr double kTolerance = 1e-10;
+constexpr double kTolerance = kNearlyEqualTolerance;
 
 // Resource strings of the description (string list 3002).
 constexpr int32_t kStrings = 3002;

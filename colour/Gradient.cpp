@@ -3,13 +3,14 @@
 #include <cmath>
 
 #include "colour/ColorSpaceSet.h"
+#include "foundation/Numbers.h"
 #include "foundation/PtrArray.h"
 #include "foundation/StringHandler.h"
 
 namespace {
 
 constexpr double kLn2 = 0.6931471805599453;
-constexpr double kMidpointTolerance = 1e-10;
+constexpr double kMidpointTolerance = kNearlyEqualTolerance;
 
 // Resource string of the default gradient name.
 constexpr int32_t kGradientStrings = 5002;

@@ -14,6 +14,11 @@ inline constexpr PenPaintType kPaintNothing = 0;
 inline constexpr PenPaintType kPaintStroke = 1;
 inline constexpr PenPaintType kPaintFill = 2;
 inline constexpr PenPaintType kPaintFillAndStroke = 3;
+// The paint types of compound paths: a clip, the stroke run of a separate
+// stroke, an outline drawn in the outline passes.
+inline constexpr PenPaintType kPaintClip = 4;
+inline constexpr PenPaintType kPaintSeparateStroke = 5;
+inline constexpr PenPaintType kPaintOutline = 6;
 
 inline constexpr double kDefaultMiterLimit = 3.863708;
 

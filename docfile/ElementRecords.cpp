@@ -19,6 +19,7 @@
 #include "element_kinds/BasePath.h"
 #include "element_kinds/Cut.h"
 #include "element_kinds/Group.h"
+#include "elements/Base.h"
 #include "elements/Element.h"
 #include "foundation/Errors.h"
 #include "foundation/FileReader.h"
@@ -690,15 +691,16 @@ xCFStringHandler* TextSlot(std::unique_ptr<xCFStringHandler>* slot) {
 // The kinds that have no line-width modulation.
 bool KindWithoutLineWidth(ElementTypeCode kind) {
   switch (kind) {
-    case 3001:
-    case 3002:
-    case 3010:
-    case 3011:
-    case 3020:
-    case 3101:
+    case kKindCutSquare:
+    case kKindCutLine:
+    case kKindCutTriangle60:
+    case kKindCutTriangle90:
+    case kKindCutHex:
+    case kKindCutSquare2:
       return true;
     default:
-      return (kind >= 3201 && kind <= 3206) || (kind >= 1100 && kind <= 1103);
+      return (kind >= kKindCutFrameFirst && kind <= kKindCutFrameLast) ||
+             (kind >= kKindGroup && kind <= kKindPathsCollection);
   }
 }
 
@@ -871,27 +873,27 @@ void UpgradeElementRecord(ElementTransferRecord* r, double version) {
       r->REnd *= 100;
     };
     switch (r->TypeC) {
-      case 1:
-      case 4:
+      case kKindCurveSin:
+      case kKindCurveSup:
         r->Ratio *= 100;
         break;
-      case 101:
+      case kKindBaseLine:
         r->Width = r->RealRastX;
         r->Height = r->RealRastY;
         r->StartX = r->RealSdvX;
         r->StartY = r->RealSdvY;
-        r->LineDefinedAs = 0;
+        r->LineDefinedAs = kLineFromStart;
         takeTransform();
         break;
-      case 102:
-      case 103:
+      case kKindBaseCircle:
+      case kKindBaseSpiral:
         r->Width = 2 * r->RealRastX;
         r->Height = 2 * r->RealRastY;
         r->CenterX = r->RealSdvX;
         r->CenterY = r->RealSdvY;
         takeTransform();
         break;
-      case 903: {
+      case kKindBaseSquare: {
         const double t = 0.25 - std::atan(r->Ratio) / (2 * kPi);
         r->Width = 2 * r->RealRastX * std::cos(2 * kPi * t);
         r->Height = 2 * r->RealRastY * std::sin(2 * kPi * t);
@@ -906,7 +908,7 @@ void UpgradeElementRecord(ElementTransferRecord* r, double version) {
     }
   }
   // Up to 4.8 the points of a free path were kept around its original centre.
-  if (version <= 4.8 && r->TypeC == 950 && r->itsBasePath != nullptr) {
+  if (version <= 4.8 && r->TypeC == kKindBasePath && r->itsBasePath != nullptr) {
     XCustomBasePath* path = r->itsBasePath.get();
     const double dx = r->originalCenterX;
     const double dy = r->originalCenterY;
@@ -924,27 +926,73 @@ void UpgradeElementRecord(ElementTransferRecord* r, double version) {
   if (version <= 5.0 && r->IsLW != 0) r->LWpPhGrad -= 90;
 }
 
-int32_t ReadElementsBlock(XFileReader* reader, std::span<ElementTransferRecord> records, double version) {
+namespace {
+
+// A layer's own end, or the start of the next layer: an element block never
+// reaches past them.
+bool EndsTheLayer(const char* token) {
+  return std::strcmp(token, "%LayerEnd") == 0 || std::strcmp(token, "%LayerBegin") == 0;
+}
+
+// The block's records, each read into the place that slotFor gives for its
+// index (a scratch record where it gives none). Answers the number of
+// records read; *surplus gets the number of those that had no place.
+template <class SlotFor>
+int32_t ReadElementRecords(XFileReader* reader, double version, int32_t* surplus, SlotFor&& slotFor) {
+  if (surplus != nullptr) *surplus = 0;
   if (reader == nullptr) return 0;
   char token[XFileReader::kTokenLimit + 1];
   for (;;) {
     if (reader->ReadToken(token, 0) != 0) return 0;
     if (std::strcmp(token, "%ElementsBegin") == 0) break;
     if (std::strcmp(token, "%%EOF") == 0) return 0;
+    if (EndsTheLayer(token)) {
+      // The layer holds no element block; the token is left for the readers
+      // of the layer's other blocks.
+      reader->ReadTokenBackward(token);
+      return 0;
+    }
   }
-  int32_t filled = 0;
-  // Records beyond those announced are read here and dropped: nothing is
-  // stored past the end of the array.
+  int32_t read = 0;
+  int32_t beyond = 0;
   ElementTransferRecord extra;
   while (reader->ReadToken(token, 0) == 0 && std::strcmp(token, "%ElementsEnd") != 0) {
+    if (EndsTheLayer(token)) {
+      reader->ReadTokenBackward(token);
+      break;
+    }
     if (std::strcmp(token, "%Element") != 0) continue;
-    const bool inArray = static_cast<size_t>(filled) < records.size();
-    ElementTransferRecord* record = inArray ? &records[static_cast<size_t>(filled)] : &extra;
+    ElementTransferRecord* record = slotFor(read);
+    const bool placed = record != nullptr;
+    if (!placed) record = &extra;
     InitElementTransferRecord(record);
     while (ReadElementKey(reader, record) != 0) {
     }
     UpgradeElementRecord(record, version);
-    if (inArray) ++filled;
+    if (placed)
+      ++read;
+    else if (beyond < INT32_MAX)
+      ++beyond;
   }
-  return filled;
+  if (surplus != nullptr) *surplus = beyond;
+  return read;
+}
+
+}  // namespace
+
+int32_t ReadElementsBlock(XFileReader* reader, std::span<ElementTransferRecord> records, double version,
+                          int32_t* surplus) {
+  return ReadElementRecords(reader, version, surplus, [&](int32_t index) -> ElementTransferRecord* {
+    return static_cast<size_t>(index) < records.size() ? &records[static_cast<size_t>(index)] : nullptr;
+  });
+}
+
+int32_t ReadElementsBlock(XFileReader* reader, int32_t announced, std::vector<ElementTransferRecord>* records,
+                          double version, int32_t* surplus) {
+  if (records != nullptr) records->clear();
+  return ReadElementRecords(reader, version, surplus, [&](int32_t index) -> ElementTransferRecord* {
+    if (records == nullptr || index >= announced) return nullptr;
+    records->emplace_back();
+    return &records->back();
+  });
 }

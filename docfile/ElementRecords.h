@@ -38,6 +38,7 @@
 // the writer throws -50 rather than lose the link.
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "elements/BasePathServices.h"
 #include "elements/ElementRecord.h"
@@ -53,16 +54,27 @@ void WriteElementRecord(XFileReader* writer, const ElementTransferRecord& record
 void WriteElementsBlock(XFileReader* writer, std::span<const ElementTransferRecord> records);
 
 // Reads forward to "%ElementsBegin" (nothing happens when the data holds
-// none), then until "%ElementsEnd" or the end of the data takes each
-// "%Element" as the start of the next record of the span: the record is
-// initialised, read key by key (ReadElementKey) and brought up from the file
-// version (UpgradeElementRecord). Tokens between records are skipped. The
-// span holds as many records as the layer announced; further records of the
-// block are read (so that a damaged one still fails the read) and dropped,
-// and records the block does not reach stay as they were. Answers the number
-// of records read into the span. Throws 'asrt' for a malformed point list or
-// tone curve.
-int32_t ReadElementsBlock(XFileReader* reader, std::span<ElementTransferRecord> records, double version);
+// none before the layer's end), then until "%ElementsEnd", the layer's end or
+// the end of the data takes each "%Element" as the start of the next record
+// of the span: the record is initialised, read key by key (ReadElementKey)
+// and brought up from the file version (UpgradeElementRecord). Tokens
+// between records are skipped. The layer's end is "%LayerEnd" or the next
+// "%LayerBegin", which is left unread for the layer's other blocks: a layer
+// whose block is missing or unfinished never takes the next layer's records.
+// The span holds as many records as the layer announced; further records of
+// the block are read (so that a damaged one still fails the read) and
+// counted in *surplus (when given): a layer that holds more records than it
+// announced is damaged, and its reader refuses it rather than drop records
+// without a word. Records the block does not reach stay as they were.
+// Answers the number of records read into the span. Throws 'asrt' for a
+// malformed point list or tone curve.
+int32_t ReadElementsBlock(XFileReader* reader, std::span<ElementTransferRecord> records, double version,
+                          int32_t* surplus = nullptr);
+// The same for a layer that announced a count: the records are gathered in
+// *records (emptied first) as they come, at most announced of them, so that
+// a count the data does not back allocates nothing for itself.
+int32_t ReadElementsBlock(XFileReader* reader, int32_t announced, std::vector<ElementTransferRecord>* records,
+                          double version, int32_t* surplus = nullptr);
 
 // Reads one token of a record and handles it: 0 at "%ElementEnd", at the end
 // of the data and when a paint's gradient record cannot be found; 1

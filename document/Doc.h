@@ -111,6 +111,22 @@ inline constexpr int32_t kChangeStateClean = 0;
 inline constexpr int32_t kChangeStateNeedsUpdate = 1;
 inline constexpr int32_t kChangeStateCacheDirty = 2;
 
+// The refresh kinds EndChange takes: no redraw, a redraw of what changed, a
+// full redraw (also every kind above 4), a full redraw after a change that
+// left work, a redraw of canvas kind 3.
+inline constexpr int32_t kChangeRefreshNone = 0;
+inline constexpr int32_t kChangeRefreshChanged = 1;
+inline constexpr int32_t kChangeRefreshFull = 2;
+inline constexpr int32_t kChangeRefreshAfterWork = 3;
+inline constexpr int32_t kChangeRefreshCanvasFull = 4;
+// The kinds (0 to 3) with which the canvas marks its document layer for
+// redrawing (DocCanvasSide::InvalidateDocumentLayer, the recalculation job):
+// nothing now, what changed, later, everything.
+inline constexpr int32_t kCanvasKindNone = 0;
+inline constexpr int32_t kCanvasKindChanged = 1;
+inline constexpr int32_t kCanvasKindLater = 2;
+inline constexpr int32_t kCanvasKindFull = 3;
+
 // Link modes between the primary selection and another element.
 inline constexpr int32_t kLinkNone = 0;
 inline constexpr int32_t kLinkAddImageException = 1;

@@ -302,32 +302,34 @@ void XDoc::EndChange(int32_t refreshKind, int32_t state) {
   const bool cacheDirty = !needsUpdate && AnyLayerCacheDirty();
 
   // The canvas kind and whether the document layer is invalidated at once.
-  int32_t canvasKind = 1;
+  int32_t canvasKind = kCanvasKindChanged;
   bool invalidateNow = true;
   switch (refreshKind) {
-    case 0:
-      canvasKind = 0;
+    case kChangeRefreshNone:
+      canvasKind = kCanvasKindNone;
       invalidateNow = false;
       break;
-    case 1:
+    case kChangeRefreshChanged:
       invalidateNow = needsUpdate || cacheDirty;
-      canvasKind = invalidateNow ? 1 : 0;
+      canvasKind = invalidateNow ? kCanvasKindChanged : kCanvasKindNone;
       break;
-    case 3:
-      invalidateNow = state != 0;
-      canvasKind = invalidateNow ? 1 : 2;
+    case kChangeRefreshAfterWork:
+      invalidateNow = state != kChangeStateClean;
+      canvasKind = invalidateNow ? kCanvasKindChanged : kCanvasKindLater;
       break;
-    case 4:
-      canvasKind = 3;
+    case kChangeRefreshCanvasFull:
+      canvasKind = kCanvasKindFull;
       invalidateNow = false;
       break;
-    default:  // 2 and every other kind
+    default:  // kChangeRefreshFull and every other kind
       break;
   }
 
-  if (refreshKind != 0) {
-    if (needsUpdate && (refreshKind != 3 || state != 0)) DropLayerCaches(true);
-    if ((refreshKind != 1 || needsUpdate || cacheDirty) && gFileServices.ClosePreviewWindow != nullptr)
+  if (refreshKind != kChangeRefreshNone) {
+    if (needsUpdate && (refreshKind != kChangeRefreshAfterWork || state != kChangeStateClean))
+      DropLayerCaches(true);
+    if ((refreshKind != kChangeRefreshChanged || needsUpdate || cacheDirty) &&
+        gFileServices.ClosePreviewWindow != nullptr)
       gFileServices.ClosePreviewWindow(this);
   }
 
@@ -336,8 +338,9 @@ void XDoc::EndChange(int32_t refreshKind, int32_t state) {
 
   DocCanvasSide* canvasSide = GetDocCanvasSide();
   XGPane* canvas = canvasSide != nullptr ? itsPanes.canvas : nullptr;
-  if (canvas != nullptr && invalidateNow) canvasSide->InvalidateDocumentLayer(canvas, 1, 1);
-  if (canvas != nullptr && refreshKind == 4) canvasSide->InvalidateDocumentLayer(canvas, 3, 1);
+  if (canvas != nullptr && invalidateNow) canvasSide->InvalidateDocumentLayer(canvas, kCanvasKindChanged, 1);
+  if (canvas != nullptr && refreshKind == kChangeRefreshCanvasFull)
+    canvasSide->InvalidateDocumentLayer(canvas, kCanvasKindFull, 1);
   if (needsUpdate)
     StartRecalcJob(canvasKind);
   else if (cacheDirty && canvas != nullptr)

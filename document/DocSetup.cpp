@@ -17,7 +17,7 @@ SPIRELLE_REGISTER_CLASS(XDocSetup)
 
 namespace {
 
-constexpr double kNumberTolerance = 1e-10;
+constexpr double kNumberTolerance = kNearlyEqualTolerance;
 
 constexpr const char* kBeginKey = "%DocSetupBegin";
 constexpr const char* kEndKey = "%DocSetupEnd";

@@ -61,8 +61,8 @@ XElement* OwnerAt(const std::vector<XElement*>& made, const ElementRecordLink& h
 
 // Resolves every link number the element keeps, each to the element at that
 // position, straight from the numbers (no search over the positions). A
-// link that would close a loop of ancestors and directives is dropped first,
-// so it loads as no link; the numbers that name no element stay for
+// link that would close a loop loads as no link (the element's own
+// resolution refuses it); the numbers that name no element stay for
 // ClearLinkPointers.
 void ResolveLinks(XElement* element, const std::vector<XElement*>& made) {
   ElementLinkNumbers* numbers = element->itsLinkNumbers;
@@ -70,10 +70,6 @@ void ResolveLinks(XElement* element, const std::vector<XElement*>& made) {
   auto at = [&](int64_t p) -> XElement* {
     return p >= 0 && p < static_cast<int64_t>(made.size()) ? made[static_cast<size_t>(p)] : nullptr;
   };
-  for (int64_t* loopLink : {&numbers->itsAncestor, &numbers->itsAncestor2, &numbers->itsDirective}) {
-    XElement* target = at(*loopLink);
-    if (target != nullptr && WouldCloseAncestorLoop(element, target)) *loopLink = -1;
-  }
   std::vector<int64_t> wanted = {numbers->itsAncestor, numbers->itsAncestor2, numbers->itsDirective,
                                  numbers->itsNextDrawn, numbers->itsGroupParent};
   for (const auto& e : numbers->itsImageExceptions) {

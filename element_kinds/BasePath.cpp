@@ -6,13 +6,14 @@
 #include "element_kinds/OutlineFlattening.h"
 #include "foundation/Errors.h"
 #include "foundation/MemBlock.h"
+#include "foundation/Numbers.h"
 #include "geometry/BoundsRect.h"
 
 SPIRELLE_REGISTER_CLASS(XCustomBasePath)
 
 namespace {
 
-constexpr double kTolerance = 1e-10;
+constexpr double kTolerance = kNearlyEqualTolerance;
 
 // The count a record array can back: no more than its block holds, never
 // negative; 0 without an array.

@@ -8,10 +8,11 @@
 #include "element_kinds/BasePath.h"
 #include "element_kinds/OutlineFlattening.h"
 #include "foundation/MemBlock.h"
+#include "foundation/Numbers.h"
 
 namespace {
 
-constexpr double kTolerance = 1e-10;
+constexpr double kTolerance = kNearlyEqualTolerance;
 
 // The arc-length search halves its bracket at most this many times; a bracket
 // of 1e-10 is reached after about 34 halvings.

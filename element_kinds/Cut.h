@@ -283,7 +283,8 @@ class XCut : public XElement {
   virtual void AddTileOrigin(double p[2]) const;
   virtual void SubtractTileOrigin(double p[2]) const;
   virtual void TileSkew(double p[2]) const;
-  // A singular skew (1 - tan a tan b within 1e-10 of 0) multiplies by 99999.
+  // A singular skew (1 - tan a tan b within the equality tolerance of 0)
+  // multiplies by RealTransformSteps::kSingularSkewFactor.
   virtual void TileUnskew(double p[2]) const;
   virtual void ApplyTileTransform(double p[2]) const;
   virtual void RemoveTileTransform(double p[2]) const;

@@ -11,6 +11,7 @@
 #include "foundation/Errors.h"
 #include "foundation/Numbers.h"
 #include "geometry/PathSegment.h"
+#include "geometry/RealTransformSteps.h"
 
 namespace {
 
@@ -862,8 +863,7 @@ void XCut::TileSkew(double p[2]) const {
 void XCut::TileUnskew(double p[2]) const {
   const double tx = std::tan(RealSkewX * kDegToRad);
   const double ty = std::tan(RealSkewY * kDegToRad);
-  const double d = 1 - tx * ty;
-  const double f = std::fabs(d) <= 1e-10 ? 99999 : 1 / d;
+  const double f = RealTransformSteps::UnskewFactor(tx, ty);
   const double x = p[0], y = p[1];
   p[0] = f * (x - tx * y);
   p[1] = f * (y - ty * x);

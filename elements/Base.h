@@ -42,6 +42,16 @@ enum : int32_t {
   kJoinNearestEnds = 1056,
 };
 
+// How a Base-Line is given (LineDefinedAs): from its start point, from its
+// end point or about its centre, each with its length and angle; or by its
+// two end points.
+enum : int32_t {
+  kLineFromStart = 0,
+  kLineFromEnd = 1,
+  kLineAboutCentre = 2,
+  kLineByEndPoints = 3,
+};
+
 // Width modes of SetBasePathFromSplinePoints.
 enum : int32_t {
   kBasePathNoWidths = 0,        // every point width 0

@@ -11,6 +11,7 @@
 #include "elements/ElementAngles.h"
 #include "foundation/Errors.h"
 #include "foundation/MemBlock.h"
+#include "foundation/Numbers.h"
 #include "geometry/SplinePoints.h"
 
 namespace {
@@ -18,7 +19,7 @@ namespace {
 using S = BasePathServices;
 
 // The tolerance at which two path ends meet, and the retry of the joins.
-constexpr double kEndsMeet = 1e-10;
+constexpr double kEndsMeet = kNearlyEqualTolerance;
 constexpr double kEndsMeetRetry = 0.001;
 
 XBasePathPoint* NewRecords(int64_t count) {

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr double kTolerance = 1e-10;
+constexpr double kTolerance = kNearlyEqualTolerance;
 
 bool Near(double a, double b) {
   return std::fabs(a - b) <= kTolerance;

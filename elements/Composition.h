@@ -20,6 +20,13 @@ struct PathSegment;
 // (a chain of curves on curves more than this deep) throws -50.
 inline constexpr int32_t kMaxComposeOrder = 24;
 
+// The rules of a boundary of a curve between two bases (OffsetBase1Type,
+// OffsetBase2Type): a distance along the base's normal, along the normal of
+// a curve base's own frame, or a percentage of the way to the other base.
+inline constexpr int32_t kOffsetAlongNormal = 0;
+inline constexpr int32_t kOffsetAlongBaseFrame = 1;
+inline constexpr int32_t kOffsetPercentToOtherBase = 2;
+
 // The binomial coefficient C(i, j) for 0 <= j <= i <= kMaxComposeOrder + 2.
 double BinomialCoefficient(int32_t i, int32_t j);
 

@@ -755,7 +755,10 @@ class XElement : public CBureaucrat {
   // becomes the new one; with no new element the entries go.
   virtual void ReplaceLinkedElement(const XElement* oldElement, XElement* newElement);
   // Every link that holds the number (from a record) becomes the element;
-  // an ancestor takes this element at position 1 of its dependants.
+  // an ancestor takes this element at position 1 of its dependants. A base
+  // link (itsAncestor, itsAncestor2, itsDirective) to an element whose bases
+  // lead back to this one would close a loop: it is dropped instead, and so
+  // is a next link or group parent along which this element is reached again.
   virtual void ResolveLinkNumber(int64_t number, XElement* element);
   // Counting and listing for the native file writer (ElementTrees.h).
   virtual void CountForExport(ElementExportCounts* counts, int32_t mode) const;
@@ -789,8 +792,9 @@ class XElement : public CBureaucrat {
   virtual void AddGlobalCenter(double p[2], const double* centre) const;
   virtual void SubtractGlobalCenter(double p[2], const double* centre) const;
   virtual void SkewByRealSkew(double p[2]) const;
-  // With a determinant within 1e-10 of 0 the inverse multiplies by 99999
-  // instead of dividing by zero.
+  // With a determinant within the equality tolerance of 0 the inverse
+  // multiplies by RealTransformSteps::kSingularSkewFactor instead of dividing
+  // by zero.
   virtual void UnskewByRealSkew(double p[2]) const;
   // The real transform about a global centre (null: the element's own rule).
   virtual void ApplyRealTransform(double p[2], const double* centre) const;
@@ -964,8 +968,10 @@ class XElement : public CBureaucrat {
 
   // Consistency checks against stale copies: an undo copy reached as a live
   // element reports "BWAHAHAHA!!! Bad Object in XElement::Check1Object()"
-  // and throws 'nilP'. CheckObjectAndLinks checks this element and every
-  // element it links to; CheckObjectsFromHere every element from here on.
+  // and throws 'nilP'. An element whose bases lead back to it (a loop, which
+  // no evaluation could end) answers false. CheckObjectAndLinks checks this
+  // element and every element it links to; CheckObjectsFromHere every
+  // element from here on.
   virtual bool Check1Object() const;
   virtual bool CheckObjectAndLinks() const;
   virtual bool CheckObjectsFromHere() const;

@@ -396,9 +396,15 @@ void XElement::DeleteLayerCacheB() {
 // Consistency checks.
 
 bool XElement::Check1Object() const {
-  if (!IsUndoCopy()) return true;
-  DebugMessage("BWAHAHAHA!!! Bad Object in XElement::Check1Object()", 1, 1);
-  ThrowErrorCode(kMissingObjectError);
+  if (IsUndoCopy()) {
+    DebugMessage("BWAHAHAHA!!! Bad Object in XElement::Check1Object()", 1, 1);
+    ThrowErrorCode(kMissingObjectError);
+  }
+  if (StandsOnBaseLoop(this)) {
+    DebugMessage("BWAHAHAHA!!! Looping bases in XElement::Check1Object()", 1, 1);
+    return false;
+  }
+  return true;
 }
 
 bool XElement::CheckObjectAndLinks() const {

@@ -8,6 +8,7 @@
 #include "elements/Element.h"
 #include "elements/ElementAngles.h"
 #include "elements/ElementDifference.h"
+#include "elements/ElementWalks.h"
 #include "elements/ImageRef.h"
 #include "elements/Setka.h"
 #include "foundation/PtrArray.h"
@@ -124,22 +125,39 @@ void XElement::ResolveLinkNumber(int64_t number, XElement* element) {
   }
   if (itsLinkNumbers == nullptr) return;
   ElementLinkNumbers& n = *itsLinkNumbers;
+  // A base that would lead back to this element closes a loop that no
+  // evaluation could end (a damaged or crafted file): that link loads as no
+  // link, as a number that names no record does. Whichever link of the loop
+  // is resolved last is the one left out.
+  const bool closesLoop = (n.itsAncestor == number || n.itsAncestor2 == number || n.itsDirective == number) &&
+                          BasesReach(element, this);
   if (n.itsAncestor == number) {
     n.itsAncestor = -1;
-    itsAncestor = element;
-    SetSupervisor(element);
-    if (element->itsDependants == nullptr) element->itsDependants = new CPtrArray<XElement>(10, true);
-    if (!element->itsDependants->Contains(this)) element->itsDependants->InsertAt(this, 1);
+    if (!closesLoop) {
+      itsAncestor = element;
+      SetSupervisor(element);
+      if (element->itsDependants == nullptr) element->itsDependants = new CPtrArray<XElement>(10, true);
+      if (!element->itsDependants->Contains(this)) element->itsDependants->InsertAt(this, 1);
+    }
   }
-  auto resolve = [&](int64_t* stored, XElement** link) {
+  auto resolveBase = [&](int64_t* stored, XElement** link) {
     if (*stored != number) return;
     *stored = -1;
-    *link = element;
+    if (!closesLoop) *link = element;
   };
-  resolve(&n.itsAncestor2, &itsAncestor2);
-  resolve(&n.itsDirective, &itsDirective);
-  resolve(&n.itsNextDrawn, &itsNextDrawn);
-  resolve(&n.itsGroupParent, &itsGroupParent);
+  resolveBase(&n.itsAncestor2, &itsAncestor2);
+  resolveBase(&n.itsDirective, &itsDirective);
+  // The drawing chain and the group tree must end too: a link along which
+  // this element would be reached again stays empty. (The walks along one
+  // link end on a loop, but the loops over a group's members would not.)
+  auto resolveChain = [&](int64_t* stored, XElement* XElement::*link) {
+    if (*stored != number) return;
+    *stored = -1;
+    const bool loops = WalkLink(element, link, [&](const XElement* x) { return x != this; }) != nullptr;
+    if (!loops) this->*link = element;
+  };
+  resolveChain(&n.itsNextDrawn, &XElement::itsNextDrawn);
+  resolveChain(&n.itsGroupParent, &XElement::itsGroupParent);
   bool exceptions = false;
   for (auto& entry : n.itsImageExceptions) {
     if (entry.element != nullptr || entry.number != number) continue;

@@ -10,7 +10,9 @@
 // its link numbers aside (ElementLinkNumbers) until ResolveLinkNumber names
 // the element each one stands for, and ClearLinkPointers drops the numbers
 // that named no element, so a damaged or crafted file leaves those links
-// empty.
+// empty. A base link (itsAncestor, itsAncestor2, itsDirective) that would
+// close a loop of bases stays empty too, as does a next link or group parent
+// that would close the drawing chain or the group tree into a loop.
 //
 // The record carries the fields of every kind (cuts, groups, line sets,
 // refraction fonts, texts, images, screens), each kind reading and writing

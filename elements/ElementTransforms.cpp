@@ -6,6 +6,7 @@
 
 #include "elements/Element.h"
 #include "elements/ElementTransforms.h"
+#include "elements/ElementWalks.h"
 #include "elements/Setka.h"
 #include "foundation/PtrArray.h"
 
@@ -164,8 +165,7 @@ void XElement::SkewByRealSkew(double p[2]) const {
 void XElement::UnskewByRealSkew(double p[2]) const {
   const double a = RealTransformSteps::SkewTangent(RealSkewX);
   const double b = RealTransformSteps::SkewTangent(RealSkewY);
-  const double d = 1 - a * b;
-  const double f = std::fabs(d) <= 1e-10 ? 99999 : 1 / d;
+  const double f = RealTransformSteps::UnskewFactor(a, b);
   const double x = p[0], y = p[1];
   p[0] = f * (x - a * y);
   p[1] = f * (y - b * x);
@@ -223,15 +223,10 @@ bool AreRealTransformStepsOf(const XElement* element, const RealTransformSteps& 
 // handed over rather than asked again: each level asks its ancestor once.
 // A chain that inherits all the way ends at the top ancestor's own values.
 void XElement::GetGlobalCenter(double out[2]) const {
-  // Only a damaged structure, a loop, makes a chain this deep; a lookup
-  // nested deeper takes the element's own values.
-  constexpr int32_t kMaxDepth = 1024;
-  static thread_local int32_t depth = 0;
-  if (GlobCenterType == 0 && itsAncestor != nullptr && depth < kMaxDepth) {
-    struct Nesting {
-      Nesting() { ++depth; }
-      ~Nesting() { --depth; }
-    } nesting;
+  // Only a damaged structure, a loop, makes a chain as deep as the tree
+  // walks' bound; a lookup nested deeper takes the element's own values.
+  const TreeDepthGuard guard;
+  if (GlobCenterType == 0 && itsAncestor != nullptr && !guard.TooDeep()) {
     itsAncestor->GetGlobalCenter(out);
     const double ancestorCentre[2] = {out[0], out[1]};
     itsAncestor->ApplyRealTransform(out, ancestorCentre);

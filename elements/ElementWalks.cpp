@@ -1,6 +1,7 @@
 #include "elements/ElementWalks.h"
 
-#include <array>
+#include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -13,35 +14,95 @@ namespace {
 // is the thread's own.
 thread_local int32_t tTreeDepth = 0;
 
+// The k-th base of an element (0 to 2), null when there is none.
+const XElement* BaseOf(const XElement* x, int32_t k) {
+  switch (k) {
+    case 0:
+      return x->itsAncestor;
+    case 1:
+      return x->itsAncestor2;
+    default:
+      return x->itsDirective != x->itsAncestor ? x->itsDirective : nullptr;
+  }
+}
+
+constexpr int32_t kBaseLinks = 3;
+
 }  // namespace
+
+bool BasesReach(const XElement* from, const XElement* target) {
+  if (from == nullptr || target == nullptr) return false;
+  // Depth first with a list of its own: a chain of any length is walked
+  // without recursion, and each element once.
+  std::unordered_set<const XElement*> seen{from};
+  std::vector<const XElement*> pending{from};
+  while (!pending.empty()) {
+    const XElement* x = pending.back();
+    pending.pop_back();
+    if (x == target) return true;
+    for (int32_t k = 0; k < kBaseLinks; ++k) {
+      const XElement* base = BaseOf(x, k);
+      if (base != nullptr && seen.insert(base).second) pending.push_back(base);
+    }
+  }
+  return false;
+}
+
+bool StandsOnBaseLoop(const XElement* element) {
+  if (element == nullptr) return false;
+  for (int32_t k = 0; k < kBaseLinks; ++k) {
+    if (BasesReach(BaseOf(element, k), element)) return true;
+  }
+  return false;
+}
+
+int64_t CountBasePaths(const XElement* element, int64_t limit) {
+  if (element == nullptr) return 0;
+  const int64_t over = limit + 1;
+  // The ways up from each element finished so far; kOpen while its own
+  // bases are still being counted (meeting it again then is a loop).
+  constexpr int64_t kOpen = -1;
+  std::unordered_map<const XElement*, int64_t> counted;
+  struct Level {
+    const XElement* element;
+    int32_t next;  // the base to look at next
+    int64_t ways;  // the element's own way plus those of its bases so far
+  };
+  std::vector<Level> stack{{element, 0, 1}};
+  counted[element] = kOpen;
+  while (!stack.empty()) {
+    Level& level = stack.back();
+    if (level.next < kBaseLinks) {
+      const XElement* base = BaseOf(level.element, level.next++);
+      if (base == nullptr) continue;
+      const auto found = counted.find(base);
+      if (found == counted.end()) {
+        // Every element on the stack adds at least its own way to the first.
+        if (static_cast<int64_t>(stack.size()) >= over) return over;
+        counted[base] = kOpen;
+        stack.push_back({base, 0, 1});
+      } else if (found->second == kOpen) {
+        return -1;
+      } else {
+        level.ways = std::min(over, level.ways + found->second);
+        if (level.ways == over) return over;
+      }
+      continue;
+    }
+    const int64_t ways = level.ways;
+    counted[level.element] = ways;
+    stack.pop_back();
+    if (stack.empty()) return ways;
+    Level& below = stack.back();
+    below.ways = std::min(over, below.ways + ways);
+    if (below.ways == over) return over;
+  }
+  return 0;
+}
 
 XElement* GetTreeRoot(const XElement* element) {
   if (element == nullptr) return nullptr;
   return LastAlongLink(const_cast<XElement*>(element), &XElement::itsAncestor);
-}
-
-bool WouldCloseAncestorLoop(const XElement* element, const XElement* candidate) {
-  if (element == nullptr || candidate == nullptr) return false;
-  if (candidate == element) return true;
-  auto links = [](const XElement* x) {
-    return std::array<const XElement*, 3>{x->itsAncestor, x->itsAncestor2, x->itsDirective};
-  };
-  // Most candidates link nowhere yet (a layer's records are linked from the
-  // last to the first, and an element's ancestors come before it).
-  const auto first = links(candidate);
-  if (first[0] == nullptr && first[1] == nullptr && first[2] == nullptr) return false;
-  std::vector<const XElement*> pending{candidate};
-  std::unordered_set<const XElement*> seen{candidate};
-  while (!pending.empty()) {
-    const XElement* x = pending.back();
-    pending.pop_back();
-    for (const XElement* next : links(x)) {
-      if (next == nullptr) continue;
-      if (next == element) return true;
-      if (seen.insert(next).second) pending.push_back(next);
-    }
-  }
-  return false;
 }
 
 TreeDepthGuard::TreeDepthGuard() { ++tTreeDepth; }

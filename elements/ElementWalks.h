@@ -123,16 +123,36 @@ bool RunsIntoLoop(Element* start, XElement* XElement::*link) {
   return false;
 }
 
+// The bases of an element: the elements its curve is built on, its
+// itsAncestor, its itsAncestor2 and its itsDirective when that differs from
+// itsAncestor (an evaluation runs through each of them). Followed upward
+// they must end: resolving the links of records never closes them into a
+// loop, the consistency check reports a loop, and the recalculation refuses
+// an element whose bases loop or branch too widely.
+
+// The most ways up through the bases that one evaluation may run (each way is
+// one evaluation of the base it reaches, per point of the curve, and one
+// node of the evaluation's scratch buffers). A curve between two curves,
+// each between two bases, has 11; only a damaged structure reaches this.
+inline constexpr int64_t kMaxBasePaths = 256;
+
+// Whether target is reached from `from` (from itself included) along the
+// bases, followed upward.
+bool BasesReach(const XElement* from, const XElement* target);
+
+// Whether the element's bases, followed upward, lead back to it.
+bool StandsOnBaseLoop(const XElement* element);
+
+// The number of ways up from the element through its bases, the element's
+// own included (1 without bases): limit + 1 for any number above limit, -1
+// when the bases run into a loop before that. Visits at most limit + 1
+// elements.
+int64_t CountBasePaths(const XElement* element, int64_t limit);
+
 // The top of the ancestor tree that holds the element (the element itself
 // without an ancestor): the layer in a document.
 XElement* GetTreeRoot(const XElement* element);
 
-// Whether the element taking the candidate as its ancestor, second ancestor
-// or directive would close a loop: the candidate is the element, or the
-// element is reached from the candidate along ancestors, second ancestors
-// and directives (the links that recalculation follows). Every element is
-// visited once, so a damaged structure that loops already ends the walk.
-bool WouldCloseAncestorLoop(const XElement* element, const XElement* candidate);
 
 // Holds one level of a recursion over the ancestor tree for the running
 // thread; TooDeep says the recursion must not go further down.

@@ -1,6 +1,9 @@
 // Pending updates, marks and draw states.
 #include "elements/Marks.h"
 
+#include <unordered_set>
+#include <vector>
+
 #include "colour/PaintStyle.h"
 #include "elements/EffectivePaint.h"
 #include "elements/Element.h"
@@ -389,13 +392,20 @@ bool XElement::DependsOn(const XElement* other) {
 }
 
 bool XElement::DependsOnUnmarked() const {
-  if (IsLayer()) return false;
-  if (Mark == 0) return true;
-  TreeDepthGuard guard;
-  if (guard.TooDeep()) return false;
-  return (itsAncestor != nullptr && itsAncestor->DependsOnUnmarked()) ||
-         (itsAncestor2 != nullptr && itsAncestor2->DependsOnUnmarked()) ||
-         (itsDirective != nullptr && itsDirective->DependsOnUnmarked());
+  // Up through the bases, each element once: bases shared by several roads
+  // would otherwise be asked once per road, which doubles with every level.
+  std::unordered_set<const XElement*> seen;
+  std::vector<const XElement*> pending{this};
+  while (!pending.empty()) {
+    const XElement* x = pending.back();
+    pending.pop_back();
+    if (x->IsLayer()) continue;
+    if (x->Mark == 0) return true;
+    for (const XElement* base : {x->itsAncestor, x->itsAncestor2, x->itsDirective}) {
+      if (base != nullptr && seen.insert(base).second) pending.push_back(base);
+    }
+  }
+  return false;
 }
 
 bool XElement::AnyMarkedDependsOnUnmarked() const {

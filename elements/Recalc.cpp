@@ -7,11 +7,13 @@
 
 #include "colour/PaintStyle.h"
 #include "elements/BaseSquare.h"
+#include "elements/Composition.h"
 #include "elements/CurveFunctions.h"
 #include "elements/EffectivePaint.h"
 #include "elements/Element.h"
 #include "elements/ElementServices.h"
 #include "elements/ElementTransforms.h"
+#include "elements/ElementWalks.h"
 #include "elements/LineWidth.h"
 #include "elements/SpecialKinds.h"
 #include "elements/SplineList.h"
@@ -29,7 +31,7 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kPi = 3.141592653589793;
-constexpr double kJoinTolerance = 1e-10;
+constexpr double kJoinTolerance = kNearlyEqualTolerance;
 
 // The rounding down of the width waves and the symmetry folding: a value
 // within 1e-7 below a whole number counts as that number.
@@ -111,10 +113,23 @@ bool ValueIgnoresSide(const XElement* element, int32_t depth) {
   }
   if (!(compose == &EvaluateOnBases && set.WaveFormula == &WaveFormulaCurves) && compose != &ComposeDerivativesSup)
     return false;
-  for (const XElement* base : {element->itsAncestor, element->itsAncestor2, element->itsDirective}) {
+  const XElement* ancestor = element->itsAncestor;
+  const XElement* directive = element->itsDirective != ancestor ? element->itsDirective : nullptr;
+  for (const XElement* base : {ancestor, static_cast<const XElement*>(element->itsAncestor2), directive}) {
     if (base != nullptr && !ValueIgnoresSide(base, depth + 1)) return false;
   }
   return true;
+}
+
+// An evaluation runs through every base of the element, recursively: bases
+// that loop would never end it, and a graph of bases too wide or deep (only
+// damaged structures make one) would take without end. Such an element is
+// refused as an evaluation error.
+void RefuseUnsoundBases(const XElement* element) {
+  const int64_t paths = CountBasePaths(element, kMaxBasePaths);
+  if (paths >= 0 && paths <= kMaxBasePaths) return;
+  DebugMessage("BWAHAHAHA!!! Looping bases in XElement::RecalcCurveItself()", 1, 1);
+  ThrowErrorCode(kParameterError);
 }
 
 // The segments of the recalculation in progress on this thread, reused from
@@ -321,6 +336,13 @@ void XElement_RecalcMemoryBuffers::PrepareChild(XElement_RecalcMemoryBuffers** c
 
 void XElement_RecalcMemoryBuffers::PrepareFor(const XElement* element, int32_t order) {
   if (element == nullptr) return;
+  // An evaluation never asks a base for an order above the highest it can
+  // compose plus one, and the bases of a sound element end within a few
+  // levels: bases that loop or run deeper (a damaged structure, which the
+  // recalculation refuses beforehand) get no further buffers.
+  if (order > kMaxComposeOrder + 1) return;
+  const TreeDepthGuard guard;
+  if (guard.TooDeep()) return;
   if (element->IsCurve() || element->IsTextOnCurve()) {
     const int32_t b = order + (element->itsAncestor2 != nullptr ? 1 : 0);
     const int32_t c = b + 1;
@@ -387,6 +409,7 @@ void XElement::EvaluateCurvePoint(XElement_RecalcMemoryBuffers* buffers, int32_t
 }
 
 void XElement::EvaluateCurve(double* out, int32_t side, const double* centre, double t) {
+  RefuseUnsoundBases(this);
   XElement_RecalcMemoryBuffers buffers;
   buffers.PrepareFor(this, 1);
   EvaluateCurvePoint(&buffers, 1, out, side, centre, t);
@@ -488,6 +511,7 @@ int32_t XElement::RecalcCurveItself(const XElement* imageElement, int32_t mode, 
   bool limitReached = false;
   bool samplingFailed = false;
   try {
+    RefuseUnsoundBases(this);
     PointCount = EstimatePointCount(record) + 10;
     sampled.curve.reset(new CurveDataObject());
     sampled.curve->AllocateSegments(PointCount);

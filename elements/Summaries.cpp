@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "elements/Base.h"
+#include "elements/Composition.h"
 #include "elements/Element.h"
 #include "foundation/Numbers.h"
 #include "foundation/StringHandler.h"
@@ -34,12 +35,13 @@ void AppendCascade(xCFStringHandler* text, const CascadeValue (&values)[N]) {
 }
 
 bool IsWaveKind(ElementTypeCode kind) {
-  return (kind >= 1 && kind <= 22) || kind == kKindCurveTest;
+  return (kind >= kKindCurveSin && kind <= kKindCurveZtar) || kind == kKindCurveTest;
 }
 
 // The kinds that state their wave's second step, RastX.
 bool HasSecondStep(ElementTypeCode kind) {
-  return kind == 2 || kind == 3 || kind == 6 || kind == 19 || kind == 21;
+  return kind == kKindCurveCycl || kind == kKindCurveVos || kind == kKindCurveSaw || kind == kKindCurveAD19 ||
+         kind == kKindCurveSpade;
 }
 
 void AppendLengths(xCFStringHandler* text, std::initializer_list<double> values) {
@@ -47,7 +49,8 @@ void AppendLengths(xCFStringHandler* text, std::initializer_list<double> values)
 }
 
 void AppendOffsetBase(xCFStringHandler* text, int32_t type, double value) {
-  FormatParameterValue(text, type == 2 ? kSummaryPercent : kSummaryLength, kSummarySeparatorIfText, value);
+  FormatParameterValue(text, type == kOffsetPercentToOtherBase ? kSummaryPercent : kSummaryLength,
+                       kSummarySeparatorIfText, value);
 }
 
 }  // namespace
@@ -137,13 +140,13 @@ void XElement::UpdateLongSummary() {
     AppendCascade(&text, {CascadeValue{kSummaryLength, kSummarySeparatorIfText, SdvY},
                           CascadeValue{kSummaryLength, kSummarySeparatorIfText, SdvX}});
   } else if (kind == kKindBaseLine) {
-    if (LineDefinedAs == 3) {
+    if (LineDefinedAs == kLineByEndPoints) {
       AppendLengths(&text, {StartX, StartY, EndX, EndY});
     } else {
       FormatParameterValue(&text, kSummaryDegrees, kSummarySeparatorAlways, RotationGrad);
-      if (LineDefinedAs == 2) AppendLengths(&text, {CenterX, CenterY});
-      if (LineDefinedAs == 1) AppendLengths(&text, {EndX, EndY});
-      if (LineDefinedAs == 0) AppendLengths(&text, {StartX, StartY});
+      if (LineDefinedAs == kLineAboutCentre) AppendLengths(&text, {CenterX, CenterY});
+      if (LineDefinedAs == kLineFromEnd) AppendLengths(&text, {EndX, EndY});
+      if (LineDefinedAs == kLineFromStart) AppendLengths(&text, {StartX, StartY});
     }
   } else if (kind == kKindBaseCircle || kind == kKindBaseSpiral || kind == kKindBaseSquare) {
     FormatParameterValue(&text, kSummaryDegrees, kSummarySeparatorAlways, RotationGrad);

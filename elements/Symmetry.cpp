@@ -4,10 +4,11 @@
 #include <cmath>
 
 #include "elements/Element.h"
+#include "foundation/Numbers.h"
 
 namespace {
 
-constexpr double kBoundaryTolerance = 1e-10;
+constexpr double kBoundaryTolerance = kNearlyEqualTolerance;
 
 // Segment index of e: forward, a point within 1e-7 of a segment below a
 // boundary already belongs to the upper segment; backward, a boundary point

@@ -21,13 +21,13 @@ SPIRELLE_REGISTER_CLASS(CompoundSplineObject)
 
 bool IsWidthPaintedPathKind(int32_t kind) {
   switch (kind) {
-    case 1:
-    case 2:
-    case 13:
-    case 53:
-    case 54:
-    case 55:
-    case 56:
+    case kPathKindMode1:
+    case kPathKindMode2:
+    case kPathKindCutBorder:
+    case kPathKindWidthPainted:
+    case kPathKindWidthPainted2:
+    case kPathKindWidthPaintedCopy:
+    case kPathKindWidthPainted2Copy:
       return true;
     default:
       return false;
@@ -36,13 +36,13 @@ bool IsWidthPaintedPathKind(int32_t kind) {
 
 bool IsOutlinePathKind(int32_t kind) {
   switch (kind) {
-    case 1:
-    case 4:
-    case 11:
-    case 31:
-    case 42:
-    case 51:
-    case 53:
+    case kPathKindMode1:
+    case kPathKindOutline:
+    case kPathKindOutline2:
+    case kPathKindFixed:
+    case kPathKindText:
+    case kPathKindFixed2:
+    case kPathKindWidthPainted:
       return true;
     default:
       return false;
@@ -51,12 +51,12 @@ bool IsOutlinePathKind(int32_t kind) {
 
 bool IsCategory2PathKind(int32_t kind) {
   switch (kind) {
-    case 1:
-    case 4:
-    case 11:
-    case 31:
-    case 42:
-    case 51:
+    case kPathKindMode1:
+    case kPathKindOutline:
+    case kPathKindOutline2:
+    case kPathKindFixed:
+    case kPathKindText:
+    case kPathKindFixed2:
       return true;
     default:
       return false;
@@ -65,11 +65,11 @@ bool IsCategory2PathKind(int32_t kind) {
 
 bool IsClonablePathKind(int32_t kind) {
   switch (kind) {
-    case 1:
-    case 11:
-    case 31:
-    case 51:
-    case 53:
+    case kPathKindMode1:
+    case kPathKindOutline2:
+    case kPathKindFixed:
+    case kPathKindFixed2:
+    case kPathKindWidthPainted:
       return true;
     default:
       return false;
@@ -77,25 +77,26 @@ bool IsClonablePathKind(int32_t kind) {
 }
 
 bool IsUnjoinablePathKind(int32_t kind) {
-  return kind == 31 || kind == 32 || kind == 51 || kind == 52;
+  return kind == kPathKindFixed || kind == kPathKindFixedPiece || kind == kPathKindFixed2 ||
+         kind == kPathKindFixed2Piece;
 }
 
 bool IsTextPathKind(int32_t kind) {
-  return kind == 41 || kind == 42;
+  return kind == kPathKindTextTemplate || kind == kPathKindText;
 }
 
 int32_t CutPieceKind(int32_t kind) {
-  if (kind == 31 || kind == 32) return 32;
-  if (kind == 51 || kind == 52) return 52;
-  return 2;
+  if (kind == kPathKindFixed || kind == kPathKindFixedPiece) return kPathKindFixedPiece;
+  if (kind == kPathKindFixed2 || kind == kPathKindFixed2Piece) return kPathKindFixed2Piece;
+  return kPathKindMode2;
 }
 
 int32_t TransformedCopyKind(int32_t kind) {
-  if (kind == 51 || kind == 52) return 52;
-  if (kind == 53 || kind == 55) return 55;
-  if (kind == 54 || kind == 56) return 56;
-  if (kind == 31 || kind == 32) return 32;
-  return 2;
+  if (kind == kPathKindFixed2 || kind == kPathKindFixed2Piece) return kPathKindFixed2Piece;
+  if (kind == kPathKindWidthPainted || kind == kPathKindWidthPaintedCopy) return kPathKindWidthPaintedCopy;
+  if (kind == kPathKindWidthPainted2 || kind == kPathKindWidthPainted2Copy) return kPathKindWidthPainted2Copy;
+  if (kind == kPathKindFixed || kind == kPathKindFixedPiece) return kPathKindFixedPiece;
+  return kPathKindMode2;
 }
 
 // ---------------------------------------------------------------------------
@@ -126,7 +127,7 @@ bool IsOutlineDrawMode(int32_t drawMode) {
 }
 
 bool IsPaintingDrawMode(int32_t drawMode) {
-  return drawMode == 0 || drawMode == 16 || drawMode == 17;
+  return drawMode == kDrawModePlain || drawMode == kDrawModePaintingPass || drawMode == kDrawModePaintingPass2;
 }
 
 bool StrokesWithGradient(const xPaintStyleObject* pen) {
@@ -169,8 +170,8 @@ CompoundSplineObject::CompoundSplineObject(const xPaintStyleObject* pen) {
 CompoundSplineObject::CompoundSplineObject(const CompoundSplineObject* source, int32_t copyMode, int32_t kind)
     : CompoundSplineObject(nullptr) {
   try {
-    if (copyMode == 2 || copyMode == 3) {
-      itsPen->itsPaintType = copyMode == 2 ? 4 : kPaintStroke;
+    if (copyMode == kCopyWidthPaintedAsClip || copyMode == kCopyWidthPaintedAsStroke) {
+      itsPen->itsPaintType = copyMode == kCopyWidthPaintedAsClip ? kPaintClip : kPaintStroke;
       itsPen->itsThickness = 0.001;
     } else if (source && source->itsPen) {
       itsPen->CopyFrom(source->itsPen);
@@ -198,7 +199,7 @@ void CompoundSplineObject::TakePaintStyleOf(const SplinePoints* path) {
   if (!path) return;
   if (!itsPen) itsPen = new xPaintStyleObject();
   if (path->GetPen()) itsPen->CopyFrom(path->GetPen());
-  itsMode = path->GetPathKind() == 13 ? kCompoundCutBorder : kCompoundPlain;
+  itsMode = path->GetPathKind() == kPathKindCutBorder ? kCompoundCutBorder : kCompoundPlain;
 }
 
 void CompoundSplineObject::SetDataBlock(const void* block) {
@@ -238,7 +239,7 @@ void CompoundSplineObject::SetPaintStyle(const xPaintStyleObject* pen) {
   const PenPaintType type = itsPen->itsPaintType;
   if (pen != itsPen) itsPen->CopyFrom(pen);
   itsPen->itsThickness = thickness;
-  if (type == 4 || type == 5 || type == 6) itsPen->itsPaintType = type;
+  if (type == kPaintClip || type == kPaintSeparateStroke || type == kPaintOutline) itsPen->itsPaintType = type;
   for (SplinePoints* p = itsFirstPath; p; p = p->itsNext) p->AssignPaintStyle(itsPen);
 }
 
@@ -421,7 +422,7 @@ SplinePoints* CompoundSplineObject::FindPathOfCategory(int32_t category, const S
         if (IsCategory2PathKind(kind)) return p;
         break;
       case 3:
-        if (kind == 3) return p;
+        if (kind == kPathKindFullRange) return p;
         break;
       case 4:
       case 5:
@@ -534,15 +535,15 @@ int32_t CompoundSplineObject::EmitPaths(PathEmitter* target, XGPane* pane, int32
       pen.itsThickness = 0.001;
       if (itsMode == kCompoundOutlineFill)
         pen.itsPaintType = kPaintFill;
-      else if (!(pen.itsPaintType == 4 && drawMode != 1))
-        pen.itsPaintType = 6;
-    } else if (drawMode == 16) {
+      else if (!(pen.itsPaintType == kPaintClip && drawMode != kDrawModeFirstOutline))
+        pen.itsPaintType = kPaintOutline;
+    } else if (drawMode == kDrawModePaintingPass) {
       if (pen.itsPaintType == kPaintFillAndStroke)
-        pen.itsPaintType = 6;
+        pen.itsPaintType = kPaintOutline;
       else if (pen.itsPaintType == kPaintFill)
         pen.itsPaintType = kPaintNothing;
     }
-    widthOutlines = drawMode != 12 && drawMode != 13;
+    widthOutlines = drawMode != kDrawModeOutlineNoWidths && drawMode != kDrawModeOutlineNoWidths2;
   }
 
   int32_t separate = 0;
@@ -603,7 +604,7 @@ int32_t CompoundSplineObject::EmitPaths(PathEmitter* target, XGPane* pane, int32
         if (fillOpenedCompound) target->AIEndCompound();
       }
     }
-    if (pen.itsPaintType != 5) pen.itsPaintType = kPaintStroke;
+    if (pen.itsPaintType != kPaintSeparateStroke) pen.itsPaintType = kPaintStroke;
     const int32_t count = run.CountSelected(&pen);
     if (count > 0 && (!areaTest || run.Visible(&pen))) {
       const bool several = count > 1;
@@ -631,10 +632,10 @@ int32_t CompoundSplineObject::EmitPaths(PathEmitter* target, XGPane* pane, int32
         pen.itsPaintType = kPaintNothing;
       return plain(true);
     case 3:
-      pen.itsPaintType = 4;
+      pen.itsPaintType = kPaintClip;
       return plain(false);
     case 4:
-      pen.itsPaintType = 5;
+      pen.itsPaintType = kPaintSeparateStroke;
       return separateRoad(1, false);
     case 5:
       pen.itsPaintType = kPaintStroke;
@@ -717,14 +718,33 @@ void CompoundSplineObject::GetPathBounds(xBoundsRect* bounds) {
   for (SplinePoints* p = itsFirstPath; p; p = p->itsNext) UnionInto(bounds, p->GetPathBounds(0));
 }
 
-void CompoundSplineObject::GetRotatedPathBounds(xBoundsRect* bounds, int32_t k, double /*angle*/) {
+// The paths' bounds in the frame turned by the angle: the cached rectangles
+// for the numismatic angle they were made for, measured afresh for any other
+// (a gradient's box is measured at the gradient's angle).
+void CompoundSplineObject::GetRotatedPathBounds(xBoundsRect* bounds, int32_t k, double angle) {
   if (!bounds || itsClipper) return;
-  for (SplinePoints* p = itsFirstPath; p; p = p->itsNext) UnionInto(bounds, p->GetRotatedPathBounds(k));
+  for (SplinePoints* p = itsFirstPath; p; p = p->itsNext) {
+    if (angle == p->GetNumismaticParams().NumAngleGrad) {
+      UnionInto(bounds, p->GetRotatedPathBounds(k));
+    } else {
+      xBoundsRect measured;
+      p->MeasureRotatedPathBounds(k, angle, &measured);
+      UnionInto(bounds, &measured);
+    }
+  }
 }
 
-void CompoundSplineObject::GetRotatedStrokeBounds(xBoundsRect* bounds, int32_t k, double /*angle*/) {
+void CompoundSplineObject::GetRotatedStrokeBounds(xBoundsRect* bounds, int32_t k, double angle) {
   if (!bounds || itsClipper) return;
-  for (SplinePoints* p = itsFirstPath; p; p = p->itsNext) UnionInto(bounds, p->GetRotatedStrokeBounds(k));
+  for (SplinePoints* p = itsFirstPath; p; p = p->itsNext) {
+    if (angle == p->GetNumismaticParams().NumAngleGrad) {
+      UnionInto(bounds, p->GetRotatedStrokeBounds(k));
+    } else {
+      xBoundsRect measured;
+      p->MeasureRotatedStrokeBounds(k, angle, &measured);
+      UnionInto(bounds, &measured);
+    }
+  }
 }
 
 void CompoundSplineObject::GetStrokeBounds(xBoundsRect* bounds, int32_t k) {
@@ -777,14 +797,15 @@ CompoundSplineObject* CompoundSplineObject::CloneForElement(XElement* element) c
 
 void CompoundSplineObject::CopyPathsTo(CompoundSplineObject* target, int32_t copyMode, int32_t kind) const {
   if (!target) return;
-  const bool widthPaintedOnly = copyMode == 2 || copyMode == 3;
+  const bool widthPaintedOnly =
+      copyMode == kCopyWidthPaintedAsClip || copyMode == kCopyWidthPaintedAsStroke;
   if (widthPaintedOnly && itsClipper) return;
   // Copying into itself stops at the paths that were there at the start.
   const SplinePoints* last = itsLastPath;
   for (const SplinePoints* p = itsFirstPath; p; p = p == last ? nullptr : p->itsNext) {
     const int32_t pathKind = p->GetPathKind();
     if (widthPaintedOnly && !IsWidthPaintedPathKind(pathKind)) continue;
-    if (copyMode == 1 && IsUnjoinablePathKind(pathKind)) continue;
+    if (copyMode == kCopyJoinablePaths && IsUnjoinablePathKind(pathKind)) continue;
     auto copy = std::make_unique<SplinePoints>(p, nullptr, false, nullptr);
     if (widthPaintedOnly) copy->SetPathKind(kind);
     target->AppendPath(copy.release());
@@ -889,9 +910,10 @@ int32_t CompoundSplineObject::AddCurveAsPath(CurveDataObject* curve, const Splin
   if (!curve || !templatePath || !target) return 0;
   auto path = std::make_unique<SplinePoints>(templatePath, curveOwner.get(), false, pen);
   curveOwner.release();
-  const bool textTemplate = templatePath->GetPathKind() == 41;
+  const bool textTemplate = templatePath->GetPathKind() == kPathKindTextTemplate;
   if (!textTemplate) path->SetPathKind(kind);
-  if (kind != 3 && source && Require(gServices.NeedsIsolatedRecalc)(source)) path->SetWidthMode(1);
+  if (kind != kPathKindFullRange && source && Require(gServices.NeedsIsolatedRecalc)(source))
+    path->SetWidthMode(1);
 
   int32_t result =
       path->CreateOfImageForElement(parameterElement, source, target, true, stopFlagInUse, document);

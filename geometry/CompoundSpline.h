@@ -51,6 +51,39 @@ enum : int32_t {
 // Job states of a width job running on a compound.
 enum : int32_t { kCompoundJobRunning = 0, kCompoundJobFailed = 1, kCompoundJobDone = 2 };
 
+// Path kinds the compound tells apart (SplinePoints::GetPathKind). A curve's
+// own paths carry the recalculation mode (1 to 3); the producers of the
+// others fix their meaning, and the compound relies only on the sets below
+// and on what pieces and copies become.
+enum : int32_t {
+  kPathKindMode1 = 1,
+  kPathKindMode2 = 2,           // also every piece and copy of a kind without a form of its own
+  kPathKindFullRange = 3,       // a curve's path over its full range (mode 3)
+  kPathKindOutline = 4,
+  kPathKindOutline2 = 11,
+  kPathKindCutBorder = 13,      // a cut's border: its compound takes mode kCompoundCutBorder
+  kPathKindFixed = 31,          // unjoinable, its pieces kPathKindFixedPiece
+  kPathKindFixedPiece = 32,
+  kPathKindTextTemplate = 41,   // drives the layout of a text on the curve
+  kPathKindText = 42,
+  kPathKindFixed2 = 51,         // unjoinable, its pieces kPathKindFixed2Piece
+  kPathKindFixed2Piece = 52,
+  kPathKindWidthPainted = 53,   // its copies kPathKindWidthPaintedCopy
+  kPathKindWidthPainted2 = 54,  // its copies kPathKindWidthPainted2Copy
+  kPathKindWidthPaintedCopy = 55,
+  kPathKindWidthPainted2Copy = 56,
+};
+
+// Copy modes of CopyPathsTo and the copying constructor: every path; every
+// path but the unjoinable kinds; only the width-painted kinds, as a clip
+// (kPaintClip) or as a stroke.
+enum : int32_t {
+  kCopyAllPaths = 0,
+  kCopyJoinablePaths = 1,
+  kCopyWidthPaintedAsClip = 2,
+  kCopyWidthPaintedAsStroke = 3,
+};
+
 // Sets of path kinds that the compound reads.
 bool IsWidthPaintedPathKind(int32_t kind);  // 1, 2, 13, 53, 54, 55, 56
 bool IsOutlinePathKind(int32_t kind);       // 1, 4, 11, 31, 42, 51, 53

@@ -5,6 +5,7 @@
 
 #include "foundation/Errors.h"
 #include "foundation/MemBlock.h"
+#include "foundation/Numbers.h"
 #include "geometry/BoundsRect.h"
 #include "geometry/CurveData.h"
 #include "geometry/KernelServices.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr double kZero = 1e-10;  // a value this close to 0 lies on the line
+constexpr double kZero = kNearlyEqualTolerance;  // a value this close to 0 lies on the line
 constexpr double kSnap = 1e-5;   // a root this close to a segment end is that end
 
 // y(t) = a t^3 + b t^2 + c t + d of an aligned segment.

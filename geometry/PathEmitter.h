@@ -28,6 +28,10 @@ enum : int32_t {
 inline constexpr int32_t kDrawModePlain = 0;
 inline constexpr int32_t kDrawModeFirstOutline = 1;
 inline constexpr int32_t kDrawModeLastOutline = 15;
+inline constexpr int32_t kDrawModeOutlineNoWidths = 12;   // outline passes without width outlines
+inline constexpr int32_t kDrawModeOutlineNoWidths2 = 13;
+inline constexpr int32_t kDrawModePaintingPass = 16;      // further painting passes
+inline constexpr int32_t kDrawModePaintingPass2 = 17;
 
 class PathEmitter {
  public:

@@ -4,6 +4,7 @@
 #include <limits>
 #include <numbers>
 
+#include "foundation/Numbers.h"
 #include "geometry/BoundsRect.h"
 #include "geometry/KernelServices.h"
 
@@ -13,7 +14,7 @@ namespace {
 // range where the squares overflow, and this runs for every flattened step.
 inline double Length(double x, double y) { return std::sqrt(x * x + y * y); }
 
-constexpr double kTolerance = 1e-10;
+constexpr double kTolerance = kNearlyEqualTolerance;
 
 inline bool Near(double a, double b) { return std::fabs(a - b) <= kTolerance; }
 

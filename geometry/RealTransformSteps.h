@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "foundation/Numbers.h"
+
 struct RealTransformSteps {
   // The element's fields the steps are made of.
   double scaleX, scaleY;  // RealRastX, RealRastY, percent
@@ -33,8 +35,7 @@ struct RealTransformSteps {
     shiftY = sdvY;
     tanX = SkewTangent(skewX);
     tanY = SkewTangent(skewY);
-    const double d = 1 - tanX * tanY;
-    unskew = std::fabs(d) <= 1e-10 ? 99999 : 1 / d;
+    unskew = UnskewFactor(tanX, tanY);
   }
 
   // Whether these are the steps of the fields given (compared bit for bit, so
@@ -52,6 +53,16 @@ struct RealTransformSteps {
     return radians == 0 ? radians : std::tan(radians);
   }
   static constexpr double kDegreesToRadians = 0.017453292519943295;
+
+  // The factor that undoes a skew of tangents a and b: 1 / (1 - a b), or, for
+  // a singular skew (1 - a b within the equality tolerance of 0), a large
+  // finite stand-in instead of a division by zero. Every inverse skew (the
+  // elements' and the cut tiles') takes it from here.
+  static constexpr double kSingularSkewFactor = 99999;
+  static double UnskewFactor(double a, double b) {
+    const double d = 1 - a * b;
+    return std::fabs(d) <= kNearlyEqualTolerance ? kSingularSkewFactor : 1 / d;
+  }
 
   // A point about the centre c: the element's ApplyRealTransform.
   void Apply(double p[2], const double c[2]) const {

@@ -103,6 +103,11 @@ class SplinePoints {
                                              double scale, double angle) const;
   virtual void ComputeRotatedPathBounds(int32_t k, double angle);
   virtual void ComputeRotatedStrokeBounds(int32_t k, double angle);
+  // Buffer k's path (outline) bounds measured in the frame turned by any
+  // angle, into out (emptied first); the cached rectangles hold only the
+  // numismatic angle's.
+  virtual void MeasureRotatedPathBounds(int32_t k, double angle, xBoundsRect* out) const;
+  virtual void MeasureRotatedStrokeBounds(int32_t k, double angle, xBoundsRect* out) const;
   virtual void ComputeStrokeBounds(int32_t k);
 
   // --- segment evaluation, arc length and nearest point

@@ -553,6 +553,28 @@ void SplinePoints::ComputeRotatedPathBounds(int32_t k, double angle) {
     if (IsSegmentDefined(&d->segments[i])) AddRotatedSegmentToBounds(&d->segments[i], &d->rotatedPathBounds, angle);
 }
 
+void SplinePoints::MeasureRotatedPathBounds(int32_t k, double angle, xBoundsRect* out) const {
+  if (!out) return;
+  SetBoundsRectEmpty(out);
+  CurveDataObject* buffer = BufferFor(k);
+  if (!buffer) return;
+  const CurveDataBlock* d = buffer->GetCurveData();
+  if (!d->segments) return;
+  for (int32_t i = 0; i < d->count; ++i)
+    if (IsSegmentDefined(&d->segments[i])) AddRotatedSegmentToBounds(&d->segments[i], out, angle);
+}
+
+void SplinePoints::MeasureRotatedStrokeBounds(int32_t k, double angle, xBoundsRect* out) const {
+  if (!out) return;
+  SetBoundsRectEmpty(out);
+  CurveDataObject* buffer = BufferFor(k);
+  if (!buffer) return;
+  const CurveDataBlock* d = buffer->GetCurveData();
+  if (!d->segments || d->count <= 0) return;
+  RotatedSink sink(out, angle);
+  StrokeWholeBuffer(sink, d->segments, d->count, d->closed != 0, PenOf(itsPen));
+}
+
 void SplinePoints::ComputeRotatedStrokeBounds(int32_t k, double angle) {
   CurveDataObject* buffer = BufferFor(k);
   if (!buffer) return;

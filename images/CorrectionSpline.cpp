@@ -6,6 +6,7 @@
 
 #include "foundation/Errors.h"
 #include "foundation/FileReader.h"
+#include "foundation/Numbers.h"
 #include "foundation/ScaledNumbers.h"
 #include "foundation/StringHandler.h"
 
@@ -13,7 +14,7 @@ SPIRELLE_REGISTER_CLASS(XCorrectionSpline)
 
 namespace {
 
-constexpr double kCurveTolerance = 1e-10;
+constexpr double kCurveTolerance = kNearlyEqualTolerance;
 
 bool Differs(double a, double b) {
   return std::fabs(a - b) > kCurveTolerance;

@@ -24,7 +24,7 @@ namespace {
 
 // The pen of an image's outline: a guide, never painted as artwork.
 constexpr double kImageOutlineThickness = 0.001;
-constexpr double kJoinTolerance = 1e-10;
+constexpr double kJoinTolerance = kNearlyEqualTolerance;
 
 void DeleteSteps(CPtrArray<XImage_GraySRStep>** steps) {
   if (steps == nullptr || *steps == nullptr) return;

@@ -47,11 +47,15 @@ TEST(GradientGeometry, LinearAxisOverARectangle) {
   g.itsAngle = 45;
   g.GetLinearAxis(r, false, &s, &e);
   EXPECT_NEAR(std::hypot(e.x - 100, e.y - 50), 75 * std::sqrt(2.0), 1e-9);
-  // 540 is drawn as 180, -190 as 170.
-  g.itsAngle = 540;
-  g.GetLinearAxis(r, false, &s, &e);
-  ExpectPoint(s, 200, 50);
-  ExpectPoint(e, 0, 50);
+  // 540 is drawn as 180, -190 as 170. -180 lies outside -180 < a <= 180 and
+  // is brought to 180: both run from right to left, as 540 and -540 do.
+  for (double angle : {180.0, -180.0, 540.0, -540.0}) {
+    SCOPED_TRACE(angle);
+    g.itsAngle = angle;
+    g.GetLinearAxis(r, false, &s, &e);
+    ExpectPoint(s, 200, 50);
+    ExpectPoint(e, 0, 50);
+  }
   g.itsAngle = -190;
   host::Point s170, e170;
   g.GetLinearAxis(r, false, &s, &e);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -582,6 +583,83 @@ TEST(ElementRecords, TheBlockStoresNothingPastItsArray) {
     MemoryText in("\r%ElementsBegin\r%Element\r%ElementEnd\r%Element\r%PathPoints: 2\r%PathPointsEnd");
     std::vector<ElementTransferRecord> records(1);
     EXPECT_EQ(ThrownCode([&] { ReadElementsBlock(&in.stream, records, 5.5); }), kMalformedDataError);
+  }
+}
+
+// Records beyond the layer's count are counted for its reader, which refuses
+// such a layer instead of opening it with records shifted or dropped.
+TEST(ElementRecords, RecordsBeyondTheCountAreReported) {
+  const std::string a = "\r%Element\r%TypeC: 102\r%Width: 10\r%ElementEnd";
+  const std::string b = "\r%Element\r%TypeC: 2\r%itsAncestor: 0\r%ElementEnd";
+  const std::string c = "\r%Element\r%TypeC: 7\r%itsAncestor: 0\r%ElementEnd";
+  struct Case {
+    const char* name;
+    std::string records;
+    size_t announced;
+    int32_t read;
+    int32_t surplus;
+  };
+  const Case cases[] = {
+      {"as announced", a + b + c, 3, 3, 0},
+      {"one record written twice", a + b + b + c, 3, 3, 1},
+      {"a count one short", a + b + c, 2, 2, 1},
+      {"a count of none", a + b + c, 0, 0, 3},
+      {"a count beyond the records", a + b, 3, 2, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const std::string text = "\r%ElementsBegin" + k.records + "\r%ElementsEnd\r%LayerEnd\r";
+    MemoryText in(text);
+    std::vector<ElementTransferRecord> records(k.announced);
+    int32_t surplus = -1;
+    EXPECT_EQ(ReadElementsBlock(&in.stream, records, 5.5, &surplus), k.read);
+    EXPECT_EQ(surplus, k.surplus);
+    // The records gathered as they come: the same, and no more than read.
+    MemoryText again(text);
+    std::vector<ElementTransferRecord> gathered;
+    surplus = -1;
+    EXPECT_EQ(ReadElementsBlock(&again.stream, static_cast<int32_t>(k.announced), &gathered, 5.5, &surplus),
+              k.read);
+    EXPECT_EQ(surplus, k.surplus);
+    ASSERT_EQ(gathered.size(), static_cast<size_t>(k.read));
+    for (int32_t i = 0; i < k.read; ++i) EXPECT_EQ(gathered[i].TypeC, records[i].TypeC);
+  }
+  // A count from a damaged layer allocates nothing for itself.
+  MemoryText in("\r%ElementsBegin" + a + "\r%ElementsEnd\r");
+  std::vector<ElementTransferRecord> gathered;
+  EXPECT_EQ(ReadElementsBlock(&in.stream, INT32_MAX, &gathered, 5.5), 1);
+  EXPECT_EQ(gathered.size(), 1u);
+  EXPECT_LE(gathered.capacity(), 4u);
+}
+
+// A layer's element block ends with the layer: a layer whose block is
+// missing or unfinished never takes the next layer's records, and the
+// layer's end is left for the readers of its other blocks.
+TEST(ElementRecords, TheBlockEndsWithItsLayer) {
+  const std::string next = "\r%LayerBegin\r%LayerInfoBegin\r%Elements: 1\r%LayerInfoEnd"
+                            "\r%ElementsBegin\r%Element\r%Width: 9\r%ElementEnd\r%ElementsEnd\r%LayerEnd\r";
+  struct Case {
+    const char* name;
+    std::string layer;
+    int32_t read;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"no block", "\r%LayerInfoBegin\r%Elements: 2\r%LayerInfoEnd\r%LayerEnd", 0, "%LayerEnd"},
+      {"no block and no end", "\r%LayerInfoBegin\r%Elements: 2\r%LayerInfoEnd", 0, "%LayerBegin"},
+      {"a block without its end", "\r%ElementsBegin\r%Element\r%Width: 1\r%ElementEnd\r%LayerEnd", 1,
+       "%LayerEnd"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    MemoryText in(k.layer + next);
+    std::vector<ElementTransferRecord> records(2);
+    int32_t surplus = -1;
+    EXPECT_EQ(ReadElementsBlock(&in.stream, records, 5.5, &surplus), k.read);
+    EXPECT_EQ(surplus, 0);
+    EXPECT_NE(records[0].Width, 9);
+    EXPECT_NE(records[1].Width, 9);
+    EXPECT_EQ(in.NextToken(), k.after);
   }
 }
 

@@ -24,6 +24,7 @@
 #include "elements/ElementAngles.h"
 #include "elements/ElementDifference.h"
 #include "elements/ElementKinds.h"
+#include "elements/ElementWalks.h"
 #include "elements/Recalc.h"
 #include "foundation/MemBlock.h"
 #include "geometry/CompoundSpline.h"
@@ -130,6 +131,7 @@ TEST_F(ElementRoundTrip, EveryKindComesBackEqualAndRecalculatesTheSame) {
   std::vector<XElement*> computed;  // the elements whose segments are compared
   int i = 0;
   XBase* circle = nullptr;
+  XBase* spiral = nullptr;
   for (ElementTypeCode kind : {kKindBaseLine, kKindBaseCircle, kKindBaseSpiral, kKindBaseSquare, kKindBasePath}) {
     XBase* base = Make<XBase>("base" + std::to_string(kind));
     base->SetKindCode(kind);
@@ -143,10 +145,20 @@ TEST_F(ElementRoundTrip, EveryKindComesBackEqualAndRecalculatesTheSame) {
     elements.push_back(base);
     computed.push_back(base);
     if (kind == kKindBaseCircle) circle = base;
+    if (kind == kKindBaseSpiral) spiral = base;
   }
   ASSERT_NE(circle, nullptr);
+  ASSERT_NE(spiral, nullptr);
   for (ElementTypeCode kind = kKindCurveSin; kind <= kKindCurveZtar; ++kind) {
-    XCurve* curve = Make<XCurve>("curve" + std::to_string(kind), circle);
+    XCurve* curve = nullptr;
+    if (kind == kKindCurveSup) {
+      // Curve-Sup blends two bases: on one it has nothing to blend.
+      curve = new XCurve();
+      names[curve] = "curve" + std::to_string(kind);
+      curve->AttachToAncestor(circle, spiral);
+    } else {
+      curve = Make<XCurve>("curve" + std::to_string(kind), circle);
+    }
     curve->SetKindCode(kind);
     curve->Freq = 5 + kind % 3;
     curve->RastX = 4 + 0.5 * (kind % 4);
@@ -165,6 +177,7 @@ TEST_F(ElementRoundTrip, EveryKindComesBackEqualAndRecalculatesTheSame) {
   between->Freq = 7;
   SetCommonParameters(between, i++);
   elements.push_back(between);
+  computed.push_back(between);
 
   XCut* cut = Make<XCut>("cut");
   cut->SetKindCode(kKindCutHex);
@@ -249,10 +262,10 @@ TEST_F(ElementRoundTrip, EveryKindComesBackEqualAndRecalculatesTheSame) {
     SCOPED_TRACE(Name(a));
     const int32_t result = a->RecalcCurveItself(a, 1, false);
     EXPECT_EQ(b->RecalcCurveItself(b, 1, false), result);
+    // Every row compares segments, not two empty lists.
+    EXPECT_EQ(result, kRecalcDone);
     const std::vector<PathSegment> sa = Segments(a);
-    if (result == kRecalcDone) {
-      EXPECT_FALSE(sa.empty());
-    }
+    EXPECT_FALSE(sa.empty());
     EXPECT_TRUE(SameSegments(sa, Segments(b)));
   }
 }
@@ -277,6 +290,113 @@ TEST_F(ElementRoundTrip, ALinkNumberThatNamesNoRecordLoadsAsNoLink) {
   EXPECT_EQ(curve->itsDirective, nullptr);
   EXPECT_EQ(curve->itsImageExceptions, nullptr);
   EXPECT_EQ(curve->itsLinkNumbers, nullptr);
+}
+
+// Links that would close a loop of bases, as a damaged or crafted file
+// holds them: the link that closes the loop loads as no link, so that every
+// element passes the consistency check and recalculates.
+TEST(ElementLinkLoops, TheLinkThatClosesALoopLoadsAsNoLink) {
+  const std::string layer = "\r%Element\r%TypeC: 1000\r%ElementEnd";
+  const std::string base = "\r%Element\r%TypeC: 102\r%itsAncestor: 0\r%Width: 80\r%Height: 80\r%ElementEnd";
+  struct Case {
+    const char* name;
+    std::string records;
+    int links;    // the base links the records hold
+    int dropped;  // those left out
+    int done;     // the elements that recalculate to segments
+  };
+  const Case cases[] = {
+      {"a curve that is its own ancestor", layer + "\r%Element\r%TypeC: 2\r%itsAncestor: 1\r%ElementEnd", 1, 1,
+       0},
+      {"two curves, each the other's ancestor",
+       layer + base + "\r%Element\r%TypeC: 2\r%itsAncestor: 3\r%ElementEnd" +
+           "\r%Element\r%TypeC: 2\r%itsAncestor: 2\r%ElementEnd",
+       3, 1, 1},
+      {"two curves, each the other's directive",
+       layer + base + "\r%Element\r%TypeC: 2\r%itsAncestor: 1\r%itsDirective: 3\r%ElementEnd" +
+           "\r%Element\r%TypeC: 2\r%itsAncestor: 1\r%itsDirective: 2\r%ElementEnd",
+       5, 1, 3},
+      {"a curve on two bases, the second itself",
+       layer + base + "\r%Element\r%TypeC: 4\r%itsAncestor: 1\r%itsAncestor2: 2\r%ElementEnd", 3, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryText in("\r%ElementsBegin" + c.records + "\r%ElementsEnd\r");
+    std::vector<ElementTransferRecord> read;
+    int32_t surplus = -1;
+    const int32_t count = ReadElementsBlock(&in.stream, 16, &read, 5.5, &surplus);
+    ASSERT_GT(count, 0);
+    EXPECT_EQ(surplus, 0);
+    std::vector<XElement*> fresh;
+    for (const ElementTransferRecord& r : read) {
+      XElement* e = r.TypeC == kKindLayer         ? new element_test_kinds::Layer()
+                    : r.TypeC == kKindBaseCircle ? static_cast<XElement*>(new XBase())
+                                                 : new XCurve();
+      e->SetFromElementRecord(&r);
+      e->SetType(r.TypeC);
+      fresh.push_back(e);
+    }
+    for (XElement* e : fresh) {
+      for (size_t n = 0; n < fresh.size(); ++n) e->ResolveLinkNumber(static_cast<int64_t>(n), fresh[n]);
+      e->ClearLinkPointers();
+    }
+    int links = 0;
+    for (const XElement* e : fresh) {
+      for (const XElement* x : {e->itsAncestor, e->itsAncestor2, e->itsDirective}) links += x != nullptr ? 1 : 0;
+      if (e->itsDirective != nullptr && e->itsDirective == e->itsAncestor) --links;
+    }
+    EXPECT_EQ(links, c.links - c.dropped);
+    int done = 0;
+    for (XElement* e : fresh) {
+      EXPECT_TRUE(e->Check1Object());
+      EXPECT_FALSE(StandsOnBaseLoop(e));
+      if (e->IsLayer()) continue;
+      e->NeedsRecalc = 1;
+      EXPECT_EQ(e->UpdateIfNeeded(false), 0);
+      if (GetRecalcError(e) == kRecalcDone && e->GetSplineCount() > 0) ++done;
+    }
+    EXPECT_EQ(done, c.done);
+    EXPECT_TRUE(fresh[0]->CheckObjectsFromHere());
+    // Each top of an ancestor tree owns the elements built on it.
+    std::vector<XElement*> roots;
+    for (XElement* e : fresh) {
+      if (e->itsAncestor == nullptr) roots.push_back(e);
+    }
+    for (XElement* e : roots) delete e;
+  }
+}
+
+// The drawing chain and the group tree of records end as well: a next link
+// or a group parent that would lead back to the element loads as no link.
+TEST(ElementLinkLoops, ChainsAndGroupParentsThatLoopLoadAsNoLink) {
+  MemoryText in(
+      "\r%ElementsBegin\r%Element\r%TypeC: 1000\r%itsNextDrawn: 1\r%ElementEnd"
+      "\r%Element\r%TypeC: 1100\r%itsAncestor: 0\r%itsNextDrawn: 2\r%itsGroupParent: 2\r%ElementEnd"
+      "\r%Element\r%TypeC: 1100\r%itsAncestor: 0\r%itsNextDrawn: 1\r%itsGroupParent: 1\r%ElementEnd"
+      "\r%Element\r%TypeC: 102\r%itsAncestor: 0\r%itsNextDrawn: 3\r%itsGroupParent: 3\r%ElementEnd"
+      "\r%ElementsEnd\r");
+  std::vector<ElementTransferRecord> read;
+  ASSERT_EQ(ReadElementsBlock(&in.stream, 4, &read, 5.5), 4);
+  auto layer = std::make_unique<element_test_kinds::Layer>();
+  std::vector<XElement*> fresh = {layer.get(), new element_test_kinds::Group(), new element_test_kinds::Group(),
+                                  new XBase()};
+  for (size_t n = 0; n < fresh.size(); ++n) fresh[n]->SetFromElementRecord(&read[n]);
+  for (XElement* e : fresh) {
+    for (size_t n = 0; n < fresh.size(); ++n) e->ResolveLinkNumber(static_cast<int64_t>(n), fresh[n]);
+    e->ClearLinkPointers();
+  }
+  // Resolved in record order: 1 -> 2 is kept, 2 -> 1 would close the loop.
+  EXPECT_EQ(fresh[0]->itsNextDrawn, fresh[1]);
+  EXPECT_EQ(fresh[1]->itsNextDrawn, fresh[2]);
+  EXPECT_EQ(fresh[2]->itsNextDrawn, nullptr);
+  EXPECT_EQ(fresh[1]->itsGroupParent, fresh[2]);
+  EXPECT_EQ(fresh[2]->itsGroupParent, nullptr);
+  EXPECT_EQ(fresh[3]->itsNextDrawn, nullptr);
+  EXPECT_EQ(fresh[3]->itsGroupParent, nullptr);
+  for (XElement* e : fresh) {
+    EXPECT_FALSE(RunsIntoLoop(e, &XElement::itsNextDrawn));
+    EXPECT_FALSE(RunsIntoLoop(e, &XElement::itsGroupParent));
+  }
 }
 
 }  // namespace

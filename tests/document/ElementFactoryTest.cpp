@@ -236,7 +236,7 @@ TEST(ElementFactory, LinksThatWouldCloseALoopAreNoLinks) {
     // directives, and every element is held by the layer's tree.
     for (int32_t i = 1; i <= layer->itsDependants->GetCount(); ++i) {
       XElement* e = layer->itsDependants->GetItem(i);
-      EXPECT_FALSE(WouldCloseAncestorLoop(e, e->itsAncestor) && e->itsAncestor != nullptr);
+      EXPECT_FALSE(StandsOnBaseLoop(e));
       EXPECT_EQ(e->GetLayer(), layer.get());
     }
     int32_t held = 0;
@@ -248,18 +248,18 @@ TEST(ElementFactory, LinksThatWouldCloseALoopAreNoLinks) {
 
 TEST(ElementFactory, TheLoopTestFollowsEveryLinkOnce) {
   XCurve a, b, c;
-  EXPECT_TRUE(WouldCloseAncestorLoop(&a, &a));
-  EXPECT_FALSE(WouldCloseAncestorLoop(&a, &b));
+  EXPECT_TRUE(BasesReach(&a, &a));
+  EXPECT_FALSE(BasesReach(&b, &a));
   b.itsAncestor = &c;
   c.itsDirective = &a;
-  EXPECT_TRUE(WouldCloseAncestorLoop(&a, &b));
+  EXPECT_TRUE(BasesReach(&b, &a));
   c.itsDirective = nullptr;
   c.itsAncestor2 = &b;  // a loop that does not pass a: the walk still ends
-  EXPECT_FALSE(WouldCloseAncestorLoop(&a, &b));
+  EXPECT_FALSE(BasesReach(&b, &a));
   b.itsAncestor = nullptr;
   c.itsAncestor2 = nullptr;
-  EXPECT_FALSE(WouldCloseAncestorLoop(nullptr, &a));
-  EXPECT_FALSE(WouldCloseAncestorLoop(&a, nullptr));
+  EXPECT_FALSE(BasesReach(&a, nullptr));
+  EXPECT_FALSE(BasesReach(nullptr, &a));
 }
 
 class ElementFactoryDocTest : public DocTest {};

@@ -16,6 +16,7 @@
 #include "foundation/StringHandler.h"
 #include "host/UnicodeString.h"
 #include "output/PathOutput.h"
+#include "tests/elements/ElementTestKinds.h"
 
 using namespace output_test;
 
@@ -343,4 +344,74 @@ TEST(PathPaint, ObjectGradientsSpanTheElementsPaths) {
             std::string::npos);
   EXPECT_NE(write(PathOutPDF).find("q\rW* n\r40 0 0 -40 90 55 cm\rBX /Sh1 sh EX Q\r"), std::string::npos);
   element.DeleteSplines(false);
+}
+
+// An object-relative linear gradient at 30 degrees on a member of a compound
+// path: the box is the union of the members' paths measured in the frame
+// turned by 30 degrees, its two corners turned back by 30 degrees about its
+// centre, and the axis runs over that box.
+TEST(PathPaint, AnObjectGradientAtAnAngleOnACompoundPath) {
+  Painter paint;
+  std::unique_ptr<xGradientObj> linear(NamedGradient("Blue", kGradientLinear, 30));
+  paint.gradients.Append(new xGradientObj(linear.get(), false));
+
+  // Two members side by side, together the rectangle (-10, -5) .. (10, 5),
+  // drawn before their compound path.
+  element_test_kinds::Layer layer;
+  element_test_kinds::CompoundPath compound;
+  XElement left, right;
+  const xPaintStyleObject outline = Pen(1, kPaintStroke);
+  auto rectangle = [&](XElement* e, double x0, double x1) {
+    e->AddSplinePoints(MakePath({Line({x0, -5}, {x1, -5}), Line({x1, -5}, {x1, 5}), Line({x1, 5}, {x0, 5}),
+                                 Line({x0, 5}, {x0, -5})},
+                                true, outline)
+                           .release());
+  };
+  rectangle(&left, -10, 0);
+  rectangle(&right, 0, 10);
+  layer.itsNextDrawn = &left;
+  left.itsNextDrawn = &right;
+  right.itsNextDrawn = &compound;
+  for (XElement* e : {static_cast<XElement*>(&left), static_cast<XElement*>(&right),
+                      static_cast<XElement*>(&compound)})
+    e->itsAncestor = &layer;
+  left.itsGroupParent = right.itsGroupParent = &compound;
+
+  xPaintStyleObject pen = PaintOf(kPaintFill, CMYK(0, 0, 0, 1), CMYK(0, 0, 0, 1));
+  pen.itsFillPaint->SetGradient(linear.get());
+  auto write = [&](PathOutputMode mode) {
+    MemoryStream s;
+    PathOutputTarget target(mode, s.get(), &paint.pane);
+    target.Lists() = paint.lists;
+    target.EmitPaint(&left, 1, PaintPlain, mode, &pen);
+    return s.Text();
+  };
+  // Measured at 30 degrees the rectangle spans half extents
+  // a = 10 cos 30 + 5 sin 30 and b = 10 sin 30 + 5 cos 30 about (0, 0); the
+  // corner (a, b) turned back lies at x = a cos 30 - b sin 30 = 5, so the box
+  // has a half width of 5 and, marked, the axis a half length of 5 along
+  // 30 degrees through (0, 0).
+  const double c = std::cos(std::numbers::pi / 6), s = std::sin(std::numbers::pi / 6);
+  const double a = 10 * c + 5 * s, b = 10 * s + 5 * c;
+  const double half = a * c - b * s;
+  EXPECT_NEAR(half, 5, 1e-12);
+  const std::string ai = write(PathOutIllustrator);
+  EXPECT_NE(ai.find("1 (Blue) " + Trimmed(-half * c) + " " + Trimmed(-half * s) + " 30 " + Trimmed(2 * half) +
+                    " 1 0 0 1 0 0 Bg"),
+            std::string::npos)
+      << ai;
+  // PDF: the axis from (x0, y0) to (x1, y1) moved by half the page of 200 by
+  // 100 maps the shading's unit space.
+  const double dx = 2 * half * c, dy = 2 * half * s;
+  const std::string pdf = write(PathOutPDF);
+  EXPECT_NE(pdf.find(Trimmed(dx) + " " + Trimmed(dy) + " " + Trimmed(dy) + " " + Trimmed(-dx) + " " +
+                     Trimmed(100 - half * c) + " " + Trimmed(50 - half * s) + " cm"),
+            std::string::npos)
+      << pdf;
+
+  left.DeleteSplines(false);
+  right.DeleteSplines(false);
+  for (XElement* e : {static_cast<XElement*>(&layer), static_cast<XElement*>(&left),
+                      static_cast<XElement*>(&right), static_cast<XElement*>(&compound)})
+    e->ClearLinks();
 }

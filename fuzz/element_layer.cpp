@@ -1,0 +1,128 @@
+// Fuzz target: a layer's element block as the document reads it: the
+// records gathered for the count the layer announced (records beyond it
+// counted), elements of the records' kinds built from them, their links
+// resolved from the record numbers, the consistency check run and every
+// element recalculated through the update pass. Links that would close a
+// loop of bases load as no link, so no element stands on a loop and every
+// recalculation ends.
+//
+// The first byte chooses the announced count (0 to 63) and the format
+// version; the rest is the text.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "docfile/ElementRecords.h"
+#include "document/ElementFactory.h"
+#include "document/GodFather.h"
+#include "element_kinds/BasePath.h"
+#include "elements/Element.h"
+#include "elements/ElementKinds.h"
+#include "elements/ElementWalks.h"
+#include "elements/Recalc.h"
+#include "foundation/Errors.h"
+#include "fuzz/support/FuzzSupport.h"
+#include "fuzz/support/MemoryText.h"
+
+namespace {
+
+constexpr double kVersions[] = {4.2, 4.8, 5.0, 5.5};
+
+// The elements recalculated: each curve may take thousands of segments, and
+// the target runs under the sanitizers.
+constexpr size_t kMaxRecalculated = 24;
+// Elements whose evaluation runs through more ways up than this are bounded
+// (kMaxBasePaths) but slow under the sanitizers: only their refusal beyond
+// the bound is tried.
+constexpr int64_t kMaxRecalculatedPaths = 16;
+
+// A new element of the class the document's factory makes for the kind (a
+// plain element for the kinds it does not know).
+XElement* NewElementForRecord(int32_t kind) {
+  XElement* e = NewElementOfKind(static_cast<ElementTypeCode>(kind));
+  return e != nullptr ? e : new XElement();
+}
+
+// Deletes the elements: the other links go first, then each top of an
+// ancestor tree takes the elements built on it.
+void DeleteElements(std::vector<XElement*>* elements) {
+  std::vector<XElement*> roots;
+  for (XElement* e : *elements) {
+    XElement* ancestor = e->itsAncestor;
+    e->ClearLinks();
+    e->itsAncestor = ancestor;
+    if (ancestor == nullptr) roots.push_back(e);
+  }
+  for (XElement* e : roots) delete e;
+  elements->clear();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  InstallCustomBasePathServices();
+  const int32_t announced = data[0] & 63;
+  const double version = kVersions[(data[0] >> 6) & 3];
+  ++data;
+  --size;
+
+  std::vector<ElementTransferRecord> records;
+  int32_t surplus = -1;
+  int32_t read = 0;
+  try {
+    fuzzsupport::MemoryText in(data, size);
+    read = ReadElementsBlock(&in.stream, announced, &records, version, &surplus);
+  } catch (int32_t code) {
+    FUZZ_CHECK(code == kMalformedDataError);
+    return 0;
+  }
+  FUZZ_CHECK(read >= 0 && read <= announced && static_cast<size_t>(read) == records.size());
+  FUZZ_CHECK(surplus >= 0);
+  if (surplus > 0) {
+    // Every record present is read when the count covers them all.
+    fuzzsupport::MemoryText again(data, size);
+    std::vector<ElementTransferRecord> all;
+    int32_t beyond = -1;
+    FUZZ_CHECK(ReadElementsBlock(&again.stream, read + surplus, &all, version, &beyond) == read + surplus);
+    FUZZ_CHECK(beyond == 0);
+  }
+
+  std::vector<XElement*> elements;
+  for (const ElementTransferRecord& r : records) {
+    XElement* e = NewElementForRecord(r.TypeC);
+    elements.push_back(e);
+    try {
+      e->SetFromElementRecord(&r);
+      e->SetType(r.TypeC);
+    } catch (int32_t) {
+      // A value the element refuses: it stays as far as it was set.
+    }
+  }
+  for (XElement* e : elements) {
+    for (size_t n = 0; n < elements.size(); ++n) e->ResolveLinkNumber(static_cast<int64_t>(n), elements[n]);
+    e->ClearLinkPointers();
+  }
+  for (const XElement* e : elements) {
+    FUZZ_CHECK(!StandsOnBaseLoop(e));
+    FUZZ_CHECK(e->Check1Object());
+  }
+
+  size_t recalculated = 0;
+  for (XElement* e : elements) {
+    const int64_t paths = CountBasePaths(e, kMaxBasePaths);
+    FUZZ_CHECK(paths >= 1);
+    if (paths > kMaxRecalculatedPaths && paths <= kMaxBasePaths) continue;
+    if (recalculated++ == kMaxRecalculated) break;
+    try {
+      e->NeedsRecalc = 1;
+      e->UpdateIfNeeded(false);
+      if (paths > kMaxBasePaths) FUZZ_CHECK(e->GetSplineCount() == 0 || !e->IsCurveOrBase());
+    } catch (int32_t) {
+      // Refused through the error path.
+    }
+  }
+  DeleteElements(&elements);
+  return 0;
+}

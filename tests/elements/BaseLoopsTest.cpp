@@ -1,0 +1,202 @@
+// Bases that loop: a curve that is its own ancestor, two curves that are each
+// other's ancestor, two curves that are each other's directive. Made in
+// memory (the record reader never makes one), each is reported by the
+// consistency check and recalculates as an error instead of recursing without
+// end; the walks over the bases are bounded.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "elements/Base.h"
+#include "elements/CurveElement.h"
+#include "elements/ElementKinds.h"
+#include "elements/ElementWalks.h"
+#include "elements/Recalc.h"
+#include "foundation/Errors.h"
+#include "tests/elements/ElementTestKinds.h"
+
+namespace {
+
+template <class F>
+int32_t ThrownCode(F&& f) {
+  try {
+    f();
+  } catch (int32_t code) {
+    return code;
+  }
+  return 0;
+}
+
+class BaseLoops : public element_test_kinds::NamedLayer {
+ protected:
+  XBase* MakeCircle(const std::string& name) {
+    XBase* base = Make<XBase>(name);
+    base->SetKindCode(kKindBaseCircle);
+    base->Width = 80;
+    base->Height = 80;
+    return base;
+  }
+  XCurve* MakeCurve(const std::string& name, XElement* base) {
+    XCurve* curve = Make<XCurve>(name, base);
+    curve->SetKindCode(kKindCurveCycl);
+    curve->Freq = 5;
+    return curve;
+  }
+};
+
+struct LoopCase {
+  const char* name;
+  // Closes the loop over the curves a and b (links set by hand, without
+  // back-links) and lists the curves on it.
+  std::function<std::vector<XCurve*>(XCurve* a, XCurve* b)> close;
+};
+
+TEST_F(BaseLoops, LoopsMadeInMemoryAreReportedAndRecalculateAsErrors) {
+  const LoopCase cases[] = {
+      {"self-ancestor",
+       [](XCurve* a, XCurve*) {
+         a->itsAncestor = a;
+         return std::vector<XCurve*>{a};
+       }},
+      {"two curves, each the other's ancestor",
+       [](XCurve* a, XCurve* b) {
+         a->itsAncestor = b;
+         b->itsAncestor = a;
+         return std::vector<XCurve*>{a, b};
+       }},
+      {"two curves, each the other's directive",
+       [](XCurve* a, XCurve* b) {
+         a->itsDirective = b;
+         b->itsDirective = a;
+         return std::vector<XCurve*>{a, b};
+       }},
+      {"a second base that leads back",
+       [](XCurve* a, XCurve* b) {
+         a->itsAncestor2 = b;
+         b->itsDirective = a;
+         return std::vector<XCurve*>{a, b};
+       }},
+  };
+  for (const LoopCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    XBase* base = MakeCircle("base");
+    XCurve* a = MakeCurve("a", base);
+    XCurve* b = MakeCurve("b", base);
+    XCurve* above = MakeCurve("above", base);  // a curve built on the loop, not in it
+    EXPECT_TRUE(a->Check1Object());
+    EXPECT_EQ(CountBasePaths(a, kMaxBasePaths), 3);  // a, the base, the layer
+
+    const std::vector<XCurve*> loop = c.close(a, b);
+    above->itsDirective = a;
+    for (XCurve* x : loop) {
+      EXPECT_FALSE(x->Check1Object());
+      EXPECT_TRUE(StandsOnBaseLoop(x));
+    }
+    EXPECT_TRUE(base->Check1Object());
+    EXPECT_TRUE(above->Check1Object());
+    EXPECT_FALSE(layer.CheckObjectsFromHere());
+    EXPECT_EQ(CountBasePaths(above, kMaxBasePaths), -1);
+
+    // The scratch buffers of an evaluation end on the loop.
+    XElement_RecalcMemoryBuffers buffers;
+    buffers.PrepareFor(above, 1);
+    EXPECT_EQ(ThrownCode([&] {
+                double out[4];
+                above->EvaluateCurve(out, kSidePlain, nullptr, 0.5);
+              }),
+              kParameterError);
+    for (XCurve* x : {a, b, above}) {
+      // The curves on the loop or built on it fail; one beside it does not.
+      const bool sound = x == b && loop.size() == 1;
+      x->NeedsRecalc = 1;
+      EXPECT_EQ(x->UpdateIfNeeded(false), 0);
+      EXPECT_EQ(GetRecalcError(x), sound ? kRecalcDone : kRecalcSamplingError);
+      EXPECT_EQ(x->GetSplineCount() == 0, !sound);
+    }
+    // The base beneath is sound and recalculates.
+    EXPECT_EQ(base->RecalcCurveItself(base, 1, false), kRecalcDone);
+    EXPECT_GT(base->GetSplineCount(), 0);
+
+    // The hand-made links go before the elements do.
+    for (XCurve* x : {a, b, above}) {
+      x->itsAncestor = base;
+      x->itsAncestor2 = nullptr;
+      x->itsDirective = nullptr;
+    }
+    EXPECT_TRUE(layer.CheckObjectsFromHere());
+    EXPECT_EQ(a->RecalcCurveItself(a, 1, false), kRecalcDone);
+  }
+}
+
+// Two curves on two bases, each level built on both curves of the level
+// below: the ways up double with every level. The evaluation of a graph of
+// bases beyond kMaxBasePaths ways is refused.
+TEST_F(BaseLoops, TheWaysUpThroughTheBasesAreCountedAndBounded) {
+  std::vector<XElement*> level = {MakeCircle("b1"), MakeCircle("b2")};
+  // A base: itself and the layer.
+  int64_t ways = 2;
+  EXPECT_EQ(CountBasePaths(level[0], kMaxBasePaths), ways);
+  int n = 0;
+  while (ways <= kMaxBasePaths) {
+    std::vector<XElement*> next;
+    for (int k = 0; k < 2; ++k) {
+      auto* curve = new XCurve();
+      names[curve] = "c" + std::to_string(n++);
+      curve->SetKindCode(kKindCurveSup);
+      curve->AttachToAncestor(level[0], level[1]);
+      next.push_back(curve);
+    }
+    level = next;
+    ways = 1 + 2 * ways;
+    EXPECT_EQ(CountBasePaths(level[0], kMaxBasePaths), ways <= kMaxBasePaths ? ways : kMaxBasePaths + 1);
+  }
+  // 5, 11, 23, 47, 95, 191 and then 383 ways: the last level is refused.
+  EXPECT_EQ(n, 14);
+  EXPECT_EQ(level[0]->RecalcCurveItself(level[0], 1, false), kRecalcSamplingError);
+  EXPECT_EQ(level[0]->GetSplineCount(), 0);
+  EXPECT_TRUE(level[0]->Check1Object());
+}
+
+// A chain far deeper than any tree walk goes is counted without recursion.
+TEST(BaseChains, ALongChainIsCountedWithoutRecursion) {
+  std::vector<XCurve> chain(30000);
+  for (size_t i = 0; i + 1 < chain.size(); ++i) chain[i].itsAncestor = &chain[i + 1];
+  EXPECT_EQ(CountBasePaths(&chain[0], kMaxBasePaths), kMaxBasePaths + 1);
+  EXPECT_FALSE(StandsOnBaseLoop(&chain[0]));
+  EXPECT_TRUE(BasesReach(&chain[0], &chain.back()));
+  chain.back().itsAncestor = &chain[0];
+  EXPECT_TRUE(StandsOnBaseLoop(&chain[500]));
+  for (XCurve& x : chain) x.itsAncestor = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// A ladder of elements, each on both elements of the level above: the roads
+// up double with every level, the elements only add two.
+TEST(BaseChains, DependingOnAnUnmarkedBaseIsFoundOnceThroughEveryRoad) {
+  constexpr int kLevels = 80;
+  std::vector<XElement> ladder(2 * kLevels);
+  for (int i = 0; i + 1 < kLevels; ++i) {
+    for (int k = 0; k < 2; ++k) {
+      ladder[2 * i + k].itsAncestor = &ladder[2 * i + 2];
+      ladder[2 * i + k].itsAncestor2 = &ladder[2 * i + 3];
+    }
+  }
+  for (XElement& x : ladder) x.Mark = 1;
+  EXPECT_FALSE(ladder[0].DependsOnUnmarked());
+  ladder.back().Mark = 0;
+  EXPECT_TRUE(ladder[0].DependsOnUnmarked());
+  // A loop of marked elements ends too.
+  ladder.back().Mark = 1;
+  ladder.back().itsDirective = &ladder[0];
+  EXPECT_FALSE(ladder[0].DependsOnUnmarked());
+  // Its first road up meets the loop before the roads run out.
+  EXPECT_EQ(CountBasePaths(&ladder[0], kMaxBasePaths), -1);
+  for (XElement& x : ladder) x.ClearLinks();
+}
+
+}  // namespace
