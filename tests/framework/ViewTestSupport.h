@@ -19,6 +19,7 @@ class TestRootView : public CView {
   void GetFrame(IntRect* r) override { SetIntRect(*r, 0, 0, width, height); }
   void GetAperture(IntRect* r) override { GetFrame(r); }
   void GetRootContentSize(int32_t* w, int32_t* h) override {
+    if (!fixedContentSize) return CView::GetRootContentSize(w, h);
     if (w != nullptr) *w = width;
     if (h != nullptr) *h = height;
   }
@@ -27,6 +28,8 @@ class TestRootView : public CView {
 
   int32_t width, height;
   bool dark = false;
+  // Off: the content size comes from the native view, as a window's does.
+  bool fixedContentSize = true;
 };
 
 class FillPane : public CPane {
