@@ -27,6 +27,8 @@ class NativeViewClient {
   virtual void NativeViewScaleChanged(double scale) { (void)scale; }
   // The view's effective appearance (light or dark) may have changed.
   virtual void NativeViewAppearanceChanged() {}
+  // The view's size changed (from the old one; the new one is the view's).
+  virtual void NativeViewResized(int oldWidth, int oldHeight) { (void)oldWidth, (void)oldHeight; }
 };
 
 class NativeView {
@@ -40,6 +42,7 @@ class NativeView {
   // Size in view units (not device pixels).
   virtual int GetWidth() const = 0;
   virtual int GetHeight() const = 0;
+  // Reported to the client as a resize once the view has its new size.
   virtual void SetSize(int width, int height) = 0;
 
   // Asks for the part (y-down view coordinates) to be drawn again; parts

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "framework/View.h"
+#include "framework/Pane.h"
 #include "host/Platform.h"
 
 XNSView::XNSView(CView* view, int width, int height) : itsView(view) {
@@ -61,6 +61,18 @@ void XNSView::NativeViewScaleChanged(double) {
 
 void XNSView::NativeViewAppearanceChanged() {
   if (itsView != nullptr) itsView->AppearanceDidChange(true);
+}
+
+void XNSView::NativeViewResized(int oldWidth, int oldHeight) {
+  if (itsView == nullptr || !itsHostView) return;
+  IntRect change;
+  change.right = itsHostView->GetWidth() - oldWidth;
+  change.bottom = itsHostView->GetHeight() - oldHeight;
+  CPtrArray<CView>* subviews = itsView->GetSubviews();
+  if (subviews == nullptr) return;
+  subviews->ForEach([&change](void* item) {
+    if (auto* pane = CheckedCast<CPane>(static_cast<CView*>(item))) pane->AdjustToEnclosure(change, true);
+  });
 }
 
 namespace {

@@ -35,6 +35,8 @@ class XNSView : public NativeViewBridge, public host::NativeViewClient {
   void DrawNativeView(host::GraphicsContext& context, const host::Rect& dirty) override;
   void NativeViewScaleChanged(double scale) override;
   void NativeViewAppearanceChanged() override;
+  // Every subpane of the view follows the change of size by its sizing codes.
+  void NativeViewResized(int oldWidth, int oldHeight) override;
 
   // The host view (null when the backend has none).
   host::NativeView* GetHostView() const { return itsHostView.get(); }

@@ -23,6 +23,10 @@ void OnScaleFactor(GObject*, GParamSpec*, gpointer data) { static_cast<GtkNative
 
 void OnSettings(GObject*, GParamSpec*, gpointer data) { static_cast<GtkNativeView*>(data)->HandleSettingsChange(); }
 
+void OnSizeAllocate(GtkWidget*, GdkRectangle* allocation, gpointer data) {
+  static_cast<GtkNativeView*>(data)->HandleSizeAllocate(allocation->width, allocation->height);
+}
+
 // The desktop's preference: GTK's dark-theme setting, or a theme whose name
 // says it is dark ("Adwaita-dark", "Name:dark").
 bool DesktopPrefersDark() {
@@ -52,6 +56,7 @@ GtkNativeView::GtkNativeView(NativeViewClient* client, int width, int height)
   gtk_widget_set_size_request(area, width_, height_);
   g_signal_connect(area, "draw", G_CALLBACK(OnDraw), this);
   g_signal_connect(area, "notify::scale-factor", G_CALLBACK(OnScaleFactor), this);
+  g_signal_connect(area, "size-allocate", G_CALLBACK(OnSizeAllocate), this);
   if (GtkSettings* settings = gtk_settings_get_default()) {
     settingsHandlers_[0] =
         g_signal_connect(settings, "notify::gtk-application-prefer-dark-theme", G_CALLBACK(OnSettings), this);
@@ -70,15 +75,9 @@ GtkNativeView::~GtkNativeView() {
   g_object_unref(widget_);
 }
 
-int GtkNativeView::GetWidth() const {
-  const int w = gtk_widget_get_allocated_width(W(widget_));
-  return gtk_widget_get_realized(W(widget_)) && w > 1 ? w : width_;
-}
+int GtkNativeView::GetWidth() const { return allocatedWidth_ >= 0 ? allocatedWidth_ : width_; }
 
-int GtkNativeView::GetHeight() const {
-  const int h = gtk_widget_get_allocated_height(W(widget_));
-  return gtk_widget_get_realized(W(widget_)) && h > 1 ? h : height_;
-}
+int GtkNativeView::GetHeight() const { return allocatedHeight_ >= 0 ? allocatedHeight_ : height_; }
 
 void GtkNativeView::SetSize(int width, int height) {
   width_ = std::max(width, 1);
@@ -148,6 +147,16 @@ void GtkNativeView::HandleScaleChange() {
   if (scale == lastScale_) return;
   lastScale_ = scale;
   if (client_ != nullptr) client_->NativeViewScaleChanged(scale);
+}
+
+void GtkNativeView::HandleSizeAllocate(int width, int height) {
+  // The first allocation gives the view the size it was made with (or the
+  // one its window imposes): a change from the size asked for.
+  const int oldWidth = allocatedWidth_ >= 0 ? allocatedWidth_ : width_;
+  const int oldHeight = allocatedHeight_ >= 0 ? allocatedHeight_ : height_;
+  allocatedWidth_ = width;
+  allocatedHeight_ = height;
+  if ((width != oldWidth || height != oldHeight) && client_ != nullptr) client_->NativeViewResized(oldWidth, oldHeight);
 }
 
 void GtkNativeView::HandleSettingsChange() {

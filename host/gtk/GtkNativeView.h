@@ -39,11 +39,13 @@ class GtkNativeView : public NativeView {
   void HandleDraw(void* cairoContext);
   void HandleScaleChange();
   void HandleSettingsChange();
+  void HandleSizeAllocate(int width, int height);
 
  private:
   NativeViewClient* client_;
   void* widget_;  // GtkWidget*, referenced
   int width_, height_;
+  int allocatedWidth_ = -1, allocatedHeight_ = -1;  // none yet
   int forced_ = -1;
   bool lastDark_ = false;
   int lastScale_ = 1;

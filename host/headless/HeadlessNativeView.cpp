@@ -32,10 +32,13 @@ void HeadlessNativeView::MakeBitmap() {
 }
 
 void HeadlessNativeView::SetSize(int width, int height) {
+  const int oldWidth = width_, oldHeight = height_;
   width_ = std::max(width, 0);
   height_ = std::max(height, 0);
   pending_ = {0, 0, 0, 0};
   MakeBitmap();
+  if (client_ != nullptr && (width_ != oldWidth || height_ != oldHeight))
+    client_->NativeViewResized(oldWidth, oldHeight);
 }
 
 void HeadlessNativeView::Invalidate(const Rect& rect) {

@@ -17,7 +17,7 @@ class HeadlessNativeView : public NativeView {
   void SetClient(NativeViewClient* client) override { client_ = client; }
   int GetWidth() const override { return width_; }
   int GetHeight() const override { return height_; }
-  // Makes a new cleared bitmap; invalidates nothing.
+  // Makes a new cleared bitmap and reports the resize; invalidates nothing.
   void SetSize(int width, int height) override;
   void Invalidate(const Rect& rect) override;
   void Display(bool onlyIfNeeded) override;

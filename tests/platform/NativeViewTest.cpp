@@ -132,3 +132,22 @@ TEST_F(NativeViewTest, TheDesktopsAppearanceReachesThePanes) {
   view->SetDesktopDark(false);
   EXPECT_EQ(pane->changes, 2) << "the effective appearance did not change";
 }
+
+TEST_F(NativeViewTest, AResizedViewAdjustsItsPanesBySizingCodes) {
+  auto* fixed = new FillPane(&root, 20, 20, 10, 10, kSizeFollowsLeft, kSizeFollowsTop);
+  auto* right = new FillPane(&root, 20, 20, 170, 10, kSizeFollowsRight, kSizeFollowsBottom);
+  auto* wide = new FillPane(&root, 180, 20, 10, 50, kSizeStretches, kSizeStaysCentred);
+  view->SetSize(230, 110);
+  int32_t h = 0, v = 0;
+  fixed->GetPosition(&h, &v);
+  EXPECT_EQ(h, 10);
+  EXPECT_EQ(v, 10);
+  right->GetPosition(&h, &v);
+  EXPECT_EQ(h, 200);
+  EXPECT_EQ(v, 20);
+  wide->GetPosition(&h, &v);
+  EXPECT_EQ(wide->GetWidth(), 210);
+  EXPECT_EQ(v, 55);
+  // The panes that moved asked for their old and new places to be drawn.
+  EXPECT_FALSE(view->GetInvalidations().empty());
+}
