@@ -151,3 +151,26 @@ TEST_F(NativeViewTest, AResizedViewAdjustsItsPanesBySizingCodes) {
   // The panes that moved asked for their old and new places to be drawn.
   EXPECT_FALSE(view->GetInvalidations().empty());
 }
+
+TEST_F(NativeViewTest, PicturesDrawnByAPaneStayUpright) {
+  // A picture 2 pixels wide and 2 high: its top row red, its bottom row blue.
+  const uint8_t rgba[] = {255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+  struct PicturePane : FillPane {
+    using FillPane::FillPane;
+    host::Image picture;
+    void DrawContent(const IntRect&) override {
+      host::GraphicsContext* c = BeginDrawing();
+      if (c == nullptr) return;
+      c->DrawImage(picture, PaneToCocoaRect(MakeRect(0, 0, 20, 20)));
+      EndDrawing(c);
+    }
+  };
+  auto* pane = new PicturePane(&root, 40, 40, 50, 30);
+  pane->picture = host::Image::FromRGBA(rgba, 2, 2, 8);
+  ASSERT_TRUE(pane->picture);
+  view->Display(false);
+  EXPECT_TRUE(IsRed(52, 32)) << "the picture's top row at the top";
+  const host::Pixel8 bottom = view->GetBitmap().ReadPixel(52, 47);
+  EXPECT_EQ(bottom.blue, 255);
+  EXPECT_EQ(bottom.red, 0);
+}
