@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/Application.h"
+#include "tests/framework/AppFixture.h"
 #include "tests/framework/ViewTestSupport.h"
 
 namespace {
@@ -276,4 +277,15 @@ TEST(View, DestroyingATreeLeavesItsEnclosure) {
   delete a;
   EXPECT_EQ(root.CountSubviews(), 1);
   EXPECT_EQ(root.GetSubviews()->GetItem(1), b);
+}
+
+class PaneScaleTest : public AppTest {};
+
+TEST_F(PaneScaleTest, TheApplicationAnswersAPanesBackingScale) {
+  TestRootView root(100, 100);
+  auto* pane = new FillPane(&root, 10, 10, 0, 0);
+  EXPECT_EQ(app->GetScaleForPane(pane), 1.0) << "not learnt yet";
+  root.SetBackingScale(2);
+  EXPECT_EQ(app->GetScaleForPane(pane), 2.0);
+  EXPECT_EQ(app->GetScaleForPane(nullptr), 1.0);
 }
