@@ -106,6 +106,11 @@ double GtkNativeView::GetScaleFactor() const { return gtk_widget_get_scale_facto
 
 bool GtkNativeView::IsDarkAppearance() const { return forced_ >= 0 ? forced_ == 1 : DesktopPrefersDark(); }
 
+void GtkNativeView::SetDesktopPrefersDark(bool dark) {
+  if (GtkSettings* settings = gtk_settings_get_default())
+    g_object_set(settings, "gtk-application-prefer-dark-theme", dark ? TRUE : FALSE, nullptr);
+}
+
 void GtkNativeView::SetAppearance(int kind) {
   forced_ = kind == 1 ? 1 : kind == -1 ? -1 : 0;
   HandleSettingsChange();

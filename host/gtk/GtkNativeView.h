@@ -32,6 +32,11 @@ class GtkNativeView : public NativeView {
   bool GetScreenRect(Rect* rect) const override;
   void* Handle() const override { return widget_; }
 
+  // Automation for tests and scripted runs: sets the GTK settings' dark-theme
+  // preference of the desktop (every native view following the desktop
+  // reports the change).
+  static void SetDesktopPrefersDark(bool dark);
+
   // How many times the widget's "draw" ran.
   int GetDrawCount() const { return drawCount_; }
 

@@ -173,3 +173,22 @@ TEST_F(PaneWindow, AnInvalidatedPaneRedrawsOnlyItsArea) {
   EXPECT_TRUE(Near(PixelAt(*image, 100 * s, 20 * s), kRed));
   EXPECT_TRUE(Near(PixelAt(*image, 30 * s, 20 * s), kWhite)) << "the old place was drawn again";
 }
+
+TEST_F(PaneWindow, TheDesktopsDarkPreferenceReachesThePanes) {
+  struct Watcher : FillPane {
+    using FillPane::FillPane;
+    int changes = 0;
+    void AppearanceChanged() override { ++changes; }
+  };
+  auto* watcher = new Watcher(root.get(), 10, 10, 0, 0);
+  host::gtk::GtkNativeView::SetDesktopPrefersDark(false);
+  const bool before = watcher->IsDarkAppearance();
+  const int changes = watcher->changes;
+  host::gtk::GtkNativeView::SetDesktopPrefersDark(!before);
+  ASSERT_TRUE(PumpUntil(*platform, [&] { return watcher->changes > changes; }));
+  EXPECT_NE(watcher->IsDarkAppearance(), before);
+  AppearanceState look;
+  FillAppearanceState(&look, watcher);
+  EXPECT_EQ(look.dark != 0, !before) << "the look context follows";
+  host::gtk::GtkNativeView::SetDesktopPrefersDark(false);
+}
