@@ -234,6 +234,7 @@ void CView::InvalidateRect(const IntRect& rect) {
 void CView::Draw(const IntRect& rect, host::GraphicsContext* context) {
   if (IsIntRectEmpty(rect)) return;
   itsDrawContext = context;
+  const int depth = context != nullptr ? context->GetGStateDepth() : 0;
   try {
     if (context != nullptr) {
       const double scale = context->GetUserSpaceToDeviceTransform().a;
@@ -257,6 +258,9 @@ void CView::Draw(const IntRect& rect, host::GraphicsContext* context) {
     }
   } catch (...) {
     // A failed drawing leaves this pass incomplete; the next one starts over.
+    // Brackets the failure left open are closed, so that the caller gets its
+    // context back as it gave it.
+    while (context->GetGStateDepth() > depth) context->RestoreGState();
   }
   itsDrawContext = nullptr;
 }

@@ -101,14 +101,24 @@ TEST(PaneDrawing, TheDirtyRectangleBoundsTheRecursion) {
 }
 
 TEST(PaneDrawing, ExceptionsAreDroppedAndTheContextForgotten) {
+  class Failing : public FillPane {
+   public:
+    using FillPane::FillPane;
+    void DrawContent(const IntRect&) override {
+      BeginDrawing();  // the bracket is left open by the failure
+      throw std::runtime_error("drawing failed");
+    }
+  };
   TestRootView root(kWidth, kHeight);
-  auto* bad = new FillPane(&root, 20, 20, 0, 0);
-  bad->throws = true;
+  new Failing(&root, 20, 20, 0, 0);
   auto* later = new FillPane(&root, 20, 20, 50, 0);
   Canvas canvas;
+  canvas.context.SaveGState();
   EXPECT_NO_THROW(root.Draw(Whole(), &canvas.context));
   EXPECT_EQ(root.GetDrawContext(), nullptr);
   EXPECT_EQ(later->draws, 0) << "the pass stops at the failure";
+  EXPECT_EQ(canvas.context.GetGStateDepth(), 1) << "the caller's state is as it was";
+  canvas.context.RestoreGState();
 }
 
 TEST(PaneDrawing, BracketOutsideDrawingAndOfAPaneNotShown) {

@@ -174,3 +174,20 @@ TEST_F(NativeViewTest, PicturesDrawnByAPaneStayUpright) {
   EXPECT_EQ(bottom.blue, 255);
   EXPECT_EQ(bottom.red, 0);
 }
+
+TEST_F(NativeViewTest, APaneWithItsOwnNativeViewIsNotDrawnByItsWindow) {
+  auto* own = new FillPane(&root, 40, 40, 10, 10);
+  auto* inner = new FillPane(own, 10, 10, 0, 0);
+  auto* plain = new FillPane(&root, 40, 40, 100, 10);
+  own->CreateNSView();
+  ASSERT_NE(own->GetOwnNSView(), nullptr);
+  EXPECT_EQ(inner->GetNSViewOwner(), own);
+  view->Display(false);
+  EXPECT_EQ(own->draws, 0) << "its own native view draws it";
+  EXPECT_EQ(inner->draws, 0);
+  EXPECT_EQ(plain->draws, 1);
+  // Its invalidations go to its own native view, not to the window's.
+  view->ClearInvalidations();
+  inner->Refresh();
+  EXPECT_TRUE(view->GetInvalidations().empty());
+}
