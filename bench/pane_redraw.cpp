@@ -3,7 +3,9 @@
 // through CView::Draw into a bitmap, beside cairo drawing the same
 // rectangles into the same surface directly (goal: at most 1.3 times the
 // anchor). Then a 20 x 20 dirty rectangle (clipped as the native view clips
-// it) beside the whole redraw (goal: at most 5% of it).
+// it) beside the whole redraw (goal: at most 5% of it). BM_CairoBracketRatio
+// shows what a saved, clipped and restored state per rectangle costs cairo
+// itself.
 //
 // Each BM_*Ratio alternates the two and reports the median ratio, the figure
 // to read on a machine shared with other work.
@@ -69,12 +71,19 @@ struct Scene {
     root.Draw(dirty, &context);
     context.Flush();
   }
-  // cairo alone: the same rectangles (y-down) on the same surface.
-  void DrawWithCairo() {
+  // cairo alone: the same rectangles (y-down) on the same surface; with
+  // bracket, each inside a saved state clipped to its rectangle, as the
+  // panes' drawing bracket does (the share of the ratio the bracket costs).
+  void DrawWithCairo(bool bracket = false) {
     cairo_t* cr = cairo_create(static_cast<cairo_surface_t*>(bitmap->Surface()));
     for (int row = 0; row < kRows; ++row)
       for (int col = 0; col < kColumns; ++col) {
         const double x = col * kCellWidth + 2, y = row * kCellHeight + 2;
+        if (bracket) {
+          cairo_save(cr);
+          cairo_rectangle(cr, x, y, kPaneWidth, kPaneHeight);
+          cairo_clip(cr);
+        }
         cairo_rectangle(cr, x, y, kPaneWidth, kPaneHeight);
         cairo_set_source_rgba(cr, 0.9, 0.9, 0.8, 1);
         cairo_fill(cr);
@@ -82,6 +91,7 @@ struct Scene {
         cairo_set_source_rgba(cr, 0.2, 0.2, 0.3, 1);
         cairo_set_line_width(cr, 1);
         cairo_stroke(cr);
+        if (bracket) cairo_restore(cr);
       }
     cairo_destroy(cr);
     cairo_surface_flush(static_cast<cairo_surface_t*>(bitmap->Surface()));
@@ -130,6 +140,12 @@ void BM_PaneRedrawRatio(benchmark::State& state) {
   state.counters["ratio"] = MedianRatio(state, [&] { scene.Draw(Whole()); }, [&] { scene.DrawWithCairo(); });
 }
 BENCHMARK(BM_PaneRedrawRatio)->Unit(benchmark::kMillisecond)->Iterations(60);
+
+void BM_CairoBracketRatio(benchmark::State& state) {
+  Scene scene;
+  state.counters["ratio"] = MedianRatio(state, [&] { scene.DrawWithCairo(true); }, [&] { scene.DrawWithCairo(); });
+}
+BENCHMARK(BM_CairoBracketRatio)->Unit(benchmark::kMillisecond)->Iterations(60);
 
 void BM_DirtyRectangleRatio(benchmark::State& state) {
   Scene scene;
