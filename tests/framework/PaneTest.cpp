@@ -289,3 +289,46 @@ TEST_F(PaneScaleTest, TheApplicationAnswersAPanesBackingScale) {
   EXPECT_EQ(app->GetScaleForPane(pane), 2.0);
   EXPECT_EQ(app->GetScaleForPane(nullptr), 1.0);
 }
+
+TEST(Pane, FittingToTheEnclosureAndStickyOffsets) {
+  TestRootView root(400, 300);
+  auto* encl = new FillPane(&root, 100, 80, 20, 10);
+  auto* pane = new FillPane(encl, 30, 30, 15, 25, kSizeScrollsWithContent, kSizeFollowsTop);
+  pane->FitToEnclosureFrame(true, false);
+  ExpectRect(WindowFrame(pane), 20, 35, 120, 65);  // the width only
+  pane->FitToEnclosureInterior(false, true);
+  ExpectRect(WindowFrame(pane), 20, 10, 120, 90);
+  // A panorama scrolling by (7, 9): only the direction with code 4 keeps its
+  // place in the content.
+  pane->ApplyStickyOffset(7, 9);
+  ExpectRect(WindowFrame(pane), 13, 10, 113, 90);
+}
+
+TEST(View, DragObjectSearchStopsWhereAViewKeepsTheDrag) {
+  struct DragPane : FillPane {
+    using FillPane::FillPane;
+    bool source = false, target = false;
+    bool HasDragRole(bool asSource) override { return asSource ? source : target; }
+    void Keep(bool keepsSource, bool keepsTarget) {
+      itsKeepsDragSource = keepsSource;
+      itsKeepsDropTarget = keepsTarget;
+    }
+  };
+  TestRootView root(200, 200);
+  auto* list = new DragPane(&root, 100, 100, 0, 0);
+  auto* row = new DragPane(list, 100, 20, 0, 0);
+  list->SetMouseSensitive(true);
+  row->SetMouseSensitive(true);
+  list->source = list->target = true;
+  row->source = true;
+  const IntPoint p{5, 5};
+  EXPECT_EQ(root.FindDragObjectAt(p, true, 0), row);
+  EXPECT_EQ(root.FindDragObjectAt(p, false, 0), nullptr) << "the row is no drop target";
+  // The search does not descend into a view that keeps the drag: its
+  // enclosure answers.
+  row->Keep(true, false);
+  EXPECT_EQ(root.FindDragObjectAt(p, true, 1), list);
+  EXPECT_EQ(root.FindDragObjectAt(p, true, 0), row) << "without pass-through 1 the search descends";
+  list->Keep(false, true);
+  EXPECT_EQ(root.FindDragObjectAt(p, false, 1), nullptr) << "the root is no drop target";
+}
