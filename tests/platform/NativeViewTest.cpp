@@ -191,3 +191,35 @@ TEST_F(NativeViewTest, APaneWithItsOwnNativeViewIsNotDrawnByItsWindow) {
   inner->Refresh();
   EXPECT_TRUE(view->GetInvalidations().empty());
 }
+
+TEST_F(NativeViewTest, ScaleNoticesAndDrawingNow) {
+  struct Notified : FillPane {
+    using FillPane::FillPane;
+    int notices = 0;
+    double lastScale = 0;
+    bool WantsScaleChangeNotice() override { return true; }
+    void BackingScaleChanged() override {
+      ++notices;
+      lastScale = GetBackingScale();
+    }
+  };
+  auto* pane = new Notified(&root, 40, 40, 10, 10);
+  view->Display(false);
+  EXPECT_EQ(pane->notices, 1) << "the first drawing always tells";
+  EXPECT_EQ(pane->lastScale, 1.0);
+  view->Display(false);
+  EXPECT_EQ(pane->notices, 1);
+  view->SetScaleFactor(2);
+  pane->DisplayNow(true);
+  EXPECT_EQ(pane->draws, 3);
+  EXPECT_EQ(pane->notices, 2);
+  EXPECT_EQ(pane->lastScale, 2.0);
+  // Drawing now draws what was invalidated, and only that.
+  pane->Refresh();
+  pane->DisplayNow(true);
+  EXPECT_EQ(pane->draws, 4);
+  pane->DisplayNow(true);
+  EXPECT_EQ(pane->draws, 4);
+  pane->DisplayNow(false);
+  EXPECT_EQ(pane->draws, 5);
+}
