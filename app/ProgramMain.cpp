@@ -5,6 +5,7 @@
 #include "app/ProgramApp.h"
 #include "host/Bundle.h"
 #include "host/gtk/GtkPlatform.h"
+#include "platform/XNSView.h"
 
 int ProgramMain(int argc, char** argv, const ProgramHooks* hooks) {
   host::BundleInfo info;
@@ -18,12 +19,15 @@ int ProgramMain(int argc, char** argv, const ProgramHooks* hooks) {
   if (!platform.HasDisplay())
     std::fprintf(stderr, "spirelle: no display could be opened; running without windows\n");
   host::InstallPlatform(&platform);
+  // Views get their native views (drawing areas) through the bridge.
+  InstallViewBridge();
 
   // The application object lives until the process ends.
   auto* app = new ProgramApp;
   if (hooks != nullptr && hooks->beforeRun) hooks->beforeRun();
   app->Run();
   app->ShutDown(false);
+  InstallViewBridgeServices(nullptr);
   host::InstallPlatform(nullptr);
   return 0;
 }

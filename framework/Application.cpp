@@ -16,6 +16,7 @@
 #include "framework/CachedImage.h"
 #include "framework/Director.h"
 #include "framework/OpenFileType.h"
+#include "framework/Pane.h"
 #include "host/App.h"
 #include "host/Bundle.h"
 #include "host/Platform.h"
@@ -453,10 +454,7 @@ void CApplication::ScheduleWindowActivation(CWindow* window) {
 }
 
 double CApplication::GetScaleForPane(CPane* pane) {
-  // A pane answers its view's backing scale once views exist; no pane can be
-  // made before that.
-  (void)pane;
-  return 1.0;
+  return pane != nullptr ? pane->GetBackingScaleFactor() : 1.0;
 }
 
 int32_t CApplication::AboutBoxIsPanel() { return 0; }

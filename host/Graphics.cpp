@@ -981,6 +981,13 @@ AffineTransform GraphicsContext::GetCTM() const {
   return {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0};
 }
 
+AffineTransform GraphicsContext::GetUserSpaceToDeviceTransform() const {
+  if (impl_->cr == nullptr) return {};
+  double sx = 1, sy = 1;
+  cairo_surface_get_device_scale(cairo_get_target(impl_->cr), &sx, &sy);
+  return GetCTM().Then(AffineTransform::Scaling(sx, sy));
+}
+
 bool GraphicsContext::IsUserSpaceYUp() const {
   const AffineTransform m = GetCTM();
   return m.a * m.d - m.b * m.c < 0;

@@ -376,6 +376,9 @@ class GraphicsContext {
   // Concatenates: points are first mapped by transform, then by the CTM.
   void ConcatCTM(const AffineTransform& transform);
   AffineTransform GetCTM() const;
+  // The CTM followed by the target's device scale (a window's contexts on a
+  // display of scale 2 have an identity CTM and a device scale of 2).
+  AffineTransform GetUserSpaceToDeviceTransform() const;
   // True when the user space is y-up on the device (a reflection).
   bool IsUserSpaceYUp() const;
 

@@ -9,6 +9,7 @@
 #include "host/Alert.h"
 #include "host/Graphics.h"
 #include "host/Keyboard.h"
+#include "host/NativeView.h"
 #include "host/Timer.h"
 
 namespace host {
@@ -47,6 +48,12 @@ class Platform {
   // The desktop icon theme's icon of the name, size pixels square; none
   // when the theme has none (the default).
   virtual Image LoadNamedIcon(const std::string& name, int size);
+  // A new native view of that size drawing through the client (owned by
+  // the caller); null when the backend has none (the default).
+  virtual NativeView* CreateNativeView(NativeViewClient* client, int width, int height) {
+    (void)client, (void)width, (void)height;
+    return nullptr;
+  }
 };
 
 // Installs the backend (not owned; it must outlive its use). Null uninstalls.

@@ -1,5 +1,7 @@
 #include "host/gtk/GtkPlatform.h"
 
+#include "host/gtk/GtkNativeView.h"
+
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 
@@ -462,5 +464,10 @@ Image GtkPlatform::LoadNamedIcon(const std::string& name, int size) {
 // until then the program counts as active.
 void GtkPlatform::ActivateApp() {}
 bool GtkPlatform::IsAppActive() { return true; }
+
+NativeView* GtkPlatform::CreateNativeView(NativeViewClient* client, int width, int height) {
+  if (!hasDisplay_) return nullptr;
+  return new GtkNativeView(client, width, height);
+}
 
 }  // namespace host::gtk

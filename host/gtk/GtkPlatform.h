@@ -47,6 +47,8 @@ class GtkPlatform : public Platform {
   Image LoadFileIcon(const std::string& path, int size) override;
   // The icon theme's icon of the name.
   Image LoadNamedIcon(const std::string& name, int size) override;
+  // A GtkNativeView (host/gtk/GtkNativeView.h); null without a display.
+  NativeView* CreateNativeView(NativeViewClient* client, int width, int height) override;
 
   // Automation for tests and scripted runs: answers the alert that is
   // currently shown with that button (1 to 3). False when none is shown.

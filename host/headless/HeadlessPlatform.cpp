@@ -1,5 +1,7 @@
 #include "host/headless/HeadlessPlatform.h"
 
+#include "host/headless/HeadlessNativeView.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -245,6 +247,10 @@ int HeadlessPlatform::ArmedTimerCount() const {
 }  // namespace host::headless
 
 namespace host::headless {
+
+NativeView* HeadlessPlatform::CreateNativeView(NativeViewClient* client, int width, int height) {
+  return new HeadlessNativeView(client, width, height);
+}
 
 void HeadlessPlatform::ReadKeyboard(KeyboardSnapshot* state) {
   if (state == nullptr) return;

@@ -42,6 +42,8 @@ class HeadlessPlatform : public Platform {
   bool IsAppActive() override;
 
   void ReadKeyboard(KeyboardSnapshot* state) override;
+  // A HeadlessNativeView (host/headless/HeadlessNativeView.h).
+  NativeView* CreateNativeView(NativeViewClient* client, int width, int height) override;
 
   // ---- Test controls
 

@@ -1,0 +1,562 @@
+#include "framework/View.h"
+
+#include <cmath>
+
+#include "foundation/AppCore.h"
+#include "framework/AppearanceServices.h"
+#include "framework/Pane.h"
+
+SPIRELLE_REGISTER_CLASS(CView, CBureaucrat)
+
+namespace {
+
+ViewBridgeServices gViewBridge;
+AppearanceServices gAppearance;
+
+// Toward zero, clamped to the integer range.
+int32_t Trunc(double value) {
+  if (!(value == value)) return 0;
+  if (value >= 2147483647.0) return INT32_MAX;
+  if (value <= -2147483648.0) return INT32_MIN;
+  return int32_t(std::trunc(value));
+}
+
+// The walk of the tab-target search.
+struct TabSearch {
+  CView* current;
+  bool foundCurrent = false;
+  CView* first = nullptr;
+  CView* last = nullptr;
+  CView* next = nullptr;
+  CView* previous = nullptr;
+
+  void Visit(CView* view) {
+    CPtrArray<CView>* subviews = view->GetSubviews();
+    if (subviews == nullptr) return;
+    subviews->ForEach([this](void* item) {
+      auto* sub = static_cast<CView*>(item);
+      if (!sub->IsShownOnScreen()) return;
+      if (sub->IsTabTarget()) {
+        if (first == nullptr) first = sub;
+        last = sub;
+        if (next == nullptr && foundCurrent) next = sub;
+        if (sub == current)
+          foundCurrent = true;
+        else if (!foundCurrent)
+          previous = sub;
+      }
+      Visit(sub);
+    });
+  }
+};
+
+}  // namespace
+
+NativeViewBridge::~NativeViewBridge() = default;
+
+void InstallViewBridgeServices(const ViewBridgeServices* services) {
+  gViewBridge = services != nullptr ? *services : ViewBridgeServices{};
+}
+
+const ViewBridgeServices& GetViewBridgeServices() { return gViewBridge; }
+
+void InstallAppearanceServices(const AppearanceServices* services) {
+  gAppearance = services != nullptr ? *services : AppearanceServices{};
+}
+
+const AppearanceServices& GetAppearanceServices() { return gAppearance; }
+
+void FillAppearanceState(AppearanceState* state, CPane* pane) {
+  if (state == nullptr) return;
+  if (gAppearance.fillAppearanceState != nullptr) {
+    gAppearance.fillAppearanceState(state, pane);
+    return;
+  }
+  *state = AppearanceState{};
+  state->systemVersion = gSystemVersion;
+  if (pane == nullptr) {
+    state->windowActive = 1;
+    return;
+  }
+  CView* window = pane->GetWindowView();
+  state->windowActive = (window != nullptr ? window : pane)->IsActive() ? 1 : 0;
+  state->dark = pane->IsDarkAppearance() ? 1 : 0;
+  state->backingScale = pane->GetBackingScaleFactor();
+}
+
+// ---------------------------------------------------------------------------
+
+CView::CView(CView* enclosure, CBureaucrat* supervisor) : CBureaucrat(supervisor), itsEnclosure(enclosure) {}
+
+CView::~CView() {
+  if (itsSubviews != nullptr) {
+    // Each entry is cleared before its view goes, so that the view's own
+    // removal from this list finds nothing.
+    for (int32_t i = itsSubviews->GetCount(); i >= 1; --i) {
+      auto* sub = static_cast<CView*>(itsSubviews->GetItem(i));
+      itsSubviews->RemoveAt(i);
+      if (sub != nullptr) {
+        sub->itsEnclosure = nullptr;
+        delete sub;
+      }
+    }
+    delete itsSubviews;
+    itsSubviews = nullptr;
+  }
+  if (itsEnclosure != nullptr) itsEnclosure->RemoveSubview(this);
+  if (itsNSView != nullptr) {
+    itsNSView->SetCViewObj(nullptr);
+    delete itsNSView;
+    itsNSView = nullptr;
+  }
+  if (itsDragTypes != nullptr) {
+    itsDragTypes->DeleteAll();
+    delete itsDragTypes;
+  }
+}
+
+bool CView::IsVisible() { return false; }
+
+bool CView::IsActive() {
+  if (!itsActive) return false;
+  return itsEnclosure != nullptr ? itsEnclosure->IsActive() : true;
+}
+
+bool CView::IsShownOnScreen() { return false; }
+
+bool CView::IsDrawnActive() {
+  switch (itsActivityMode) {
+    case kActivityFollowsView:
+      return IsActive();
+    case kActivityAlways:
+      return true;
+    case kActivityAsEnclosure:
+      return itsEnclosure != nullptr ? itsEnclosure->IsDrawnActive() : IsActive();
+    default:
+      return false;
+  }
+}
+
+void CView::CreateNSView(bool addFiller) {
+  if (itsNSView != nullptr || gViewBridge.createNativeView == nullptr) return;
+  itsNSView = gViewBridge.createNativeView(this, addFiller);
+}
+
+NativeViewBridge* CView::GetNSView() {
+  if (itsNSView != nullptr) return itsNSView;
+  return itsEnclosure != nullptr ? itsEnclosure->GetNSView() : nullptr;
+}
+
+CView* CView::GetNSViewOwner() {
+  if (itsNSView != nullptr) return this;
+  return itsEnclosure != nullptr ? itsEnclosure->GetNSViewOwner() : nullptr;
+}
+
+CWindow* CView::GetWindow() { return itsEnclosure != nullptr ? itsEnclosure->GetWindow() : nullptr; }
+
+CView* CView::GetWindowView() { return itsEnclosure != nullptr ? itsEnclosure->GetWindowView() : nullptr; }
+
+bool CView::IsInWindow(CWindow* window) { return window != nullptr && GetWindow() == window; }
+
+CView* CView::GetKeyLoopRoot() {
+  if (itsKeyLoopRoot) return this;
+  return itsEnclosure != nullptr ? itsEnclosure->GetKeyLoopRoot() : nullptr;
+}
+
+host::GraphicsContext* CView::GetDrawContext() {
+  if (itsDrawContext != nullptr) return itsDrawContext;
+  return itsEnclosure != nullptr ? itsEnclosure->GetDrawContext() : nullptr;
+}
+
+double CView::GetBackingScale() {
+  if (itsBackingScale != 0) return itsBackingScale;
+  return itsEnclosure != nullptr ? itsEnclosure->GetBackingScale() : 0;
+}
+
+void CView::BackingScaleChanged() {}
+bool CView::WantsScaleChangeNotice() { return false; }
+
+bool CView::IsDrawingOffscreen() {
+  if (itsDrawingOffscreen) return true;
+  return itsEnclosure != nullptr && itsEnclosure->IsDrawingOffscreen();
+}
+
+double CView::GetBackingScaleFactor() {
+  double s = GetBackingScale();
+  if (s == 0) {
+    NativeViewBridge* native = GetNSView();
+    if (native != nullptr) s = native->GetBackingScaleFactor();
+    if (s > 0) {
+      CView* window = GetWindowView();
+      if (window != nullptr && window->itsBackingScale == 0) window->itsBackingScale = s;
+    }
+  }
+  return s < 2.0 ? 1.0 : 2.0;
+}
+
+bool CView::IsDarkAppearance() {
+  if (itsNSView != nullptr) {
+    if (itsAppearance < 0) AppearanceDidChange(false);
+    return itsAppearance == 1;
+  }
+  return itsEnclosure != nullptr && itsEnclosure->IsDarkAppearance();
+}
+
+void CView::SetAppearance(int32_t kind) {
+  NativeViewBridge* native = GetNSView();
+  if (native != nullptr) native->SetAppearance(kind == 1 ? 1 : 0);
+}
+
+void CView::AppearanceDidChange(bool refresh) {
+  NativeViewBridge* native = GetNSView();
+  const int32_t dark = native != nullptr && native->IsDarkAppearance() ? 1 : 0;
+  if (dark == itsAppearance) return;
+  itsAppearance = dark;
+  if (gAppearance.markSystemColorsStale != nullptr) gAppearance.markSystemColorsStale();
+  if (refresh) Refresh();
+  BroadcastAppearanceChange();
+}
+
+void CView::BroadcastAppearanceChange() {
+  AppearanceChanged();
+  if (itsSubviews == nullptr) return;
+  itsSubviews->ForEach([](void* item) { static_cast<CView*>(item)->BroadcastAppearanceChange(); });
+}
+
+void CView::AppearanceChanged() {}
+
+void CView::InvalidateRect(const IntRect& rect) {
+  if (itsNSView == nullptr) return;
+  itsNSView->SetNeedsDisplayInRect(rect.left, rect.top, double(rect.right) - rect.left,
+                                   double(rect.bottom) - rect.top);
+}
+
+void CView::Draw(const IntRect& rect, host::GraphicsContext* context) {
+  if (IsIntRectEmpty(rect)) return;
+  itsDrawContext = context;
+  const int depth = context != nullptr ? context->GetGStateDepth() : 0;
+  try {
+    if (context != nullptr) {
+      const double scale = context->GetUserSpaceToDeviceTransform().a;
+      if (scale != itsBackingScale) itsBackingScale = scale;
+      CPane* self = itsDrawingOffscreen ? CheckedCast<CPane>(this) : nullptr;
+      if (self != nullptr) {
+        self->DrawPane(rect);
+      } else {
+        DrawBackground(rect, context);
+        if (itsSubviews != nullptr) {
+          itsSubviews->ForEach([&rect](void* item) {
+            auto* view = static_cast<CView*>(item);
+            auto* pane = CheckedCast<CPane>(view);
+            if (pane == nullptr || pane->itsNSView != nullptr || !pane->IsShownOnScreen()) return;
+            IntRect part;
+            if (IntersectIntRects(pane->PaneToWindowRect(pane->GetDrawableRect()), rect, &part))
+              pane->DrawPane(part);
+          });
+        }
+      }
+    }
+  } catch (...) {
+    // A failed drawing leaves this pass incomplete; the next one starts over.
+    // Brackets the failure left open are closed, so that the caller gets its
+    // context back as it gave it.
+    while (context->GetGStateDepth() > depth) context->RestoreGState();
+  }
+  itsDrawContext = nullptr;
+}
+
+void CView::DrawBackground(const IntRect& rect, host::GraphicsContext* context) {
+  const int32_t kind = IsActive() ? itsBackgroundKinds[0] : itsBackgroundKinds[1];
+  if (kind == kBackgroundNone || context == nullptr) return;
+  context->SaveGState();
+  const host::Rect r = ConvertToCocoaRect(rect, true);
+  if (kind == kBackgroundClear) {
+    context->ClearRect(r);
+  } else {
+    AppearanceState state;
+    FillAppearanceState(&state, nullptr);
+    state.dark = IsDarkAppearance() ? 1 : 0;
+    ThemeRGBA colour{0, 0, 0, 0};
+    if (gAppearance.getBackgroundKindColor != nullptr && gAppearance.getBackgroundKindColor(kind, &colour, state)) {
+      context->SetFillColor(host::RGBA{colour.red, colour.green, colour.blue, colour.alpha});
+      context->FillRect(r);
+    }
+  }
+  context->RestoreGState();
+}
+
+void CView::DrawInContext(const IntRect* rect, host::GraphicsContext* context, bool frameIt) {
+  if (rect == nullptr || context == nullptr) return;
+  itsDrawingOffscreen = true;
+  context->SaveGState();
+  context->TranslateCTM(-double(rect->left), double(rect->bottom) - GetRootContentHeight());
+  Draw(*rect, context);
+  if (frameIt) {
+    context->SaveGState();
+    host::Rect r = ConvertToCocoaRect(*rect, true);
+    r.x += 0.5, r.y += 0.5, r.width -= 1, r.height -= 1;
+    context->SetLineWidth(1);
+    context->SetStrokeColor(host::RGBA{0, 0, 0, 0.5});
+    context->StrokeRect(r);
+    context->RestoreGState();
+  }
+  context->RestoreGState();
+  itsDrawingOffscreen = false;
+}
+
+void CView::Refresh() { RefreshNativeViews(); }
+
+void CView::RefreshNativeViews() {
+  RefreshNativeView();
+  if (itsSubviews == nullptr) return;
+  itsSubviews->ForEach([](void* item) { static_cast<CView*>(item)->RefreshNativeViews(); });
+}
+
+void CView::RefreshNativeView() {}
+
+void CView::GetOrigin(int32_t* h, int32_t* v) {
+  if (h != nullptr) *h = 0;
+  if (v != nullptr) *v = 0;
+}
+
+void CView::GetFrame(IntRect*) {}
+void CView::GetInterior(IntRect* interior) { GetFrame(interior); }
+void CView::GetAperture(IntRect*) {}
+bool CView::ContainsPoint(const IntPoint&) { return false; }
+
+void CView::SetMouseSensitive(bool sensitive) { itsMouseSensitive = sensitive; }
+bool CView::GetMouseSensitiveFlag() { return itsMouseSensitive; }
+void CView::ReservedHook() {}
+bool CView::IsMouseSensitive() { return GetMouseSensitiveFlag(); }
+
+bool CView::AcceptsFirstMouse(void* event) {
+  return itsEnclosure != nullptr && itsEnclosure->AcceptsFirstMouse(event);
+}
+
+void CView::SetClickTakesTarget(bool takes) { itsClickTakesTarget = takes; }
+bool CView::ClickTakesTarget() { return itsClickTakesTarget && IsShownOnScreen(); }
+void CView::SetIsTabTarget(bool isTarget) { itsTabTarget = isTarget; }
+bool CView::IsTabTarget() { return itsTabTarget && ClickTakesTarget(); }
+
+CView* CView::FindNextTabTarget(CView* current) {
+  if (itsSubviews == nullptr) return nullptr;
+  TabSearch search{current};
+  search.Visit(this);
+  return search.next != nullptr ? search.next : search.first;
+}
+
+CView* CView::FindPreviousTabTarget(CView* current) {
+  if (itsSubviews == nullptr) return nullptr;
+  TabSearch search{current};
+  search.Visit(this);
+  return search.previous != nullptr ? search.previous : search.last;
+}
+
+bool CView::TabToNextTarget(bool forward) {
+  // The current target is a view when it is a tab target at all; anything
+  // else (a director, the application) counts as none.
+  CView* current = dynamic_cast<CView*>(gCommandTarget);
+  CView* found = forward ? FindNextTabTarget(current) : FindPreviousTabTarget(current);
+  if (found == nullptr) return false;
+  if (found != gCommandTarget && !found->BecomeTarget()) return false;
+  // Selecting the whole text of an editable text pane comes with the text panes.
+  return true;
+}
+
+CView* CView::SelectFirstTabTarget() {
+  CView* found = FindNextTabTarget(nullptr);
+  if (found == nullptr) {
+    if (!IsTabTarget()) return nullptr;
+    found = this;
+  }
+  if (IsActive() && found != gCommandTarget) found->BecomeTarget();
+  return found;
+}
+
+void CView::DoContextClick(const IntPoint&, const EventModifiers&) {}
+
+void CView::AddSubview(CView* view) {
+  if (view == nullptr) return;
+  if (itsSubviews == nullptr) itsSubviews = new CPtrArray<CView>(10, true);
+  itsSubviews->Append(view);
+  view->itsEnclosure = this;
+}
+
+void CView::RemoveSubview(CView* view) {
+  if (view == nullptr || itsSubviews == nullptr) return;
+  if (!itsSubviews->Contains(view)) return;
+  itsSubviews->Remove(view);
+  view->itsEnclosure = nullptr;
+}
+
+CView* CView::FindSubviewAt(const IntPoint& windowPoint) {
+  if (itsSubviews == nullptr) return nullptr;
+  IntPoint point = windowPoint;
+  auto* hit = static_cast<CView*>(itsSubviews->FindLastMatching(
+      [](void* item, void* value) {
+        auto* view = static_cast<CView*>(item);
+        return view->IsVisible() && view->ContainsPoint(*static_cast<IntPoint*>(value));
+      },
+      &point));
+  if (hit == nullptr || !hit->IsMouseSensitive()) return nullptr;
+  return hit;
+}
+
+CPane* CView::HitTest(const IntPoint& windowPoint, int32_t eventKind) {
+  CView* sub = FindSubviewAt(windowPoint);
+  if (sub != nullptr && (eventKind != kHitScrollWheel || !sub->itsKeepsScrollWheel))
+    return sub->HitTest(windowPoint, eventKind);
+  return CheckedCast<CPane>(this);
+}
+
+void CView::LocalToWindow(int32_t* h, int32_t* v) {
+  int32_t oh = 0, ov = 0;
+  GetOrigin(&oh, &ov);
+  if (h != nullptr) *h -= oh;
+  if (v != nullptr) *v -= ov;
+}
+
+CView* CView::FindView(ViewPredicate predicate, void* value) {
+  if (predicate == nullptr) return nullptr;
+  if (predicate(this, value)) return this;
+  if (itsSubviews == nullptr) return nullptr;
+  CView* found = nullptr;
+  itsSubviews->ForEach([&](void* item) {
+    if (found == nullptr) found = static_cast<CView*>(item)->FindView(predicate, value);
+  });
+  return found;
+}
+
+bool CView::IsMiniaturized() {
+  NativeViewBridge* native = GetNSView();
+  return native != nullptr && native->IsMiniaturized();
+}
+
+void CView::GetWindowContentRect(IntRect* rect) {
+  NativeViewBridge* native = GetNSView();
+  if (rect == nullptr || native == nullptr) return;
+  native->GetWindowContentRect(rect);
+}
+
+void CView::GetWindowFrame(IntRect* rect) {
+  NativeViewBridge* native = GetNSView();
+  if (rect == nullptr || native == nullptr) return;
+  native->GetWindowFrame(rect);
+}
+
+void CView::GetWindowContentSize(int32_t* width, int32_t* height) {
+  IntRect r;
+  GetWindowContentRect(&r);
+  if (width != nullptr) *width = r.right - r.left;
+  if (height != nullptr) *height = r.bottom - r.top;
+}
+
+void CView::GetRootContentSize(int32_t* width, int32_t* height) {
+  if (itsEnclosure != nullptr)
+    itsEnclosure->GetRootContentSize(width, height);
+  else
+    GetWindowContentSize(width, height);
+}
+
+int32_t CView::GetRootContentHeight() {
+  int32_t height = 0;
+  GetRootContentSize(nullptr, &height);
+  return height;
+}
+
+IntPoint CView::ConvertFromCocoaPoint(const host::Point& point, bool flip) {
+  IntPoint p;
+  p.h = Trunc(point.x);
+  p.v = flip ? Trunc(GetRootContentHeight() - point.y) : Trunc(point.y);
+  return p;
+}
+
+host::Rect CView::ConvertToCocoaRect(const IntRect& rect, bool flip) {
+  host::Rect r;
+  r.x = rect.left;
+  r.width = double(rect.right) - rect.left;
+  r.height = double(rect.bottom) - rect.top;
+  r.y = flip ? double(GetRootContentHeight()) - rect.bottom : double(rect.top);
+  return r;
+}
+
+IntRect CView::ConvertFromCocoaRect(const host::Rect& rect, bool flip) {
+  IntRect r;
+  r.left = Trunc(rect.x);
+  r.right = Trunc(double(r.left) + rect.width);
+  if (flip) {
+    r.bottom = Trunc(GetRootContentHeight() - rect.y);
+    r.top = Trunc(double(r.bottom) - rect.height);
+  } else {
+    r.top = Trunc(rect.y);
+    r.bottom = Trunc(double(r.top) + rect.height);
+  }
+  return r;
+}
+
+host::Rect CView::ConvertPaneRectToCocoa(const IntRect& rect, bool flip) { return ConvertToCocoaRect(rect, flip); }
+
+namespace {
+double ScreensTop() { return gViewBridge.getScreensTop != nullptr ? gViewBridge.getScreensTop() : 0; }
+}  // namespace
+
+IntRect CView::ConvertFromScreenRect(const host::Rect& rect) {
+  const double top = ScreensTop();
+  IntRect r;
+  r.left = Trunc(rect.x);
+  r.right = Trunc(double(r.left) + rect.width);
+  r.bottom = Trunc(top - rect.y);
+  r.top = Trunc(double(r.bottom) - rect.height);
+  return r;
+}
+
+host::Rect CView::ConvertToScreenRect(const IntRect& rect) {
+  host::Rect r;
+  r.x = rect.left;
+  r.width = double(rect.right) - rect.left;
+  r.height = double(rect.bottom) - rect.top;
+  r.y = ScreensTop() - rect.bottom;
+  return r;
+}
+
+void CView::SetBackgroundKinds(int32_t activeKind, int32_t inactiveKind) {
+  itsBackgroundKinds[0] = activeKind;
+  itsBackgroundKinds[1] = inactiveKind;
+}
+
+void CView::GetBackgroundKinds(int32_t* activeKind, int32_t* inactiveKind) const {
+  if (activeKind != nullptr) *activeKind = itsBackgroundKinds[0];
+  if (inactiveKind != nullptr) *inactiveKind = itsBackgroundKinds[1];
+}
+
+CView* CView::FindDragObjectAt(const IntPoint& windowPoint, bool source, int32_t passThrough) {
+  CView* sub = FindSubviewAt(windowPoint);
+  if (sub != nullptr) {
+    const bool keeps = source ? sub->itsKeepsDragSource : sub->itsKeepsDropTarget;
+    if (!(passThrough == 1 && keeps)) return sub->FindDragObjectAt(windowPoint, source, passThrough);
+  }
+  return HasDragRole(source) ? this : nullptr;
+}
+
+bool CView::HasDragRole(bool) { return false; }
+
+void CView::AddDragType(const xCFStringHandler* type) {
+  auto* text = new xCFStringHandler(type);
+  if (text->IsEmpty()) {
+    delete text;
+    return;
+  }
+  if (itsDragTypes == nullptr) itsDragTypes = new CPtrArray<xCFStringHandler>(10, true);
+  itsDragTypes->Append(text);
+}
+
+void CView::AddDragType(const char* type) {
+  auto* text = new xCFStringHandler;
+  if (type != nullptr && type[0] != 0) text->AppendCString(type);
+  if (text->IsEmpty()) {
+    delete text;
+    return;
+  }
+  if (itsDragTypes == nullptr) itsDragTypes = new CPtrArray<xCFStringHandler>(10, true);
+  itsDragTypes->Append(text);
+}

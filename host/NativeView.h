@@ -1,0 +1,71 @@
+#pragma once
+// The native view: one drawing surface per window on which the framework's
+// panes draw themselves. Panes are never toolkit widgets; the native view
+// hands its client a drawing context for the part that needs drawing, takes
+// requests to redraw parts of it, and reports changes of its device scale and
+// of the desktop's light or dark appearance.
+//
+// Coordinates of the view are y-down from its top-left corner (the window
+// coordinates of the framework). The context given to the client is already
+// flipped to y-up: the origin is the view's bottom-left corner and y grows
+// upward (translate by the height, scale y by -1), so pane code draws in the
+// y-up space it assumes; text and pictures drawn into it stay upright.
+//
+// The gtk backend makes it a drawing area; the headless backend draws into a
+// bitmap of its own and records every invalidation.
+#include "host/Graphics.h"
+
+namespace host {
+
+class NativeViewClient {
+ public:
+  virtual ~NativeViewClient() = default;
+  // Draws the dirty part (y-down view coordinates) into the context, which
+  // is clipped to it and flipped to y-up.
+  virtual void DrawNativeView(GraphicsContext& context, const Rect& dirty) = 0;
+  // The device scale of the view changed (the new one).
+  virtual void NativeViewScaleChanged(double scale) { (void)scale; }
+  // The view's effective appearance (light or dark) may have changed.
+  virtual void NativeViewAppearanceChanged() {}
+  // The view's size changed (from the old one; the new one is the view's).
+  virtual void NativeViewResized(int oldWidth, int oldHeight) { (void)oldWidth, (void)oldHeight; }
+};
+
+class NativeView {
+ public:
+  virtual ~NativeView() = default;
+
+  // The client receives the drawing and the notices; null detaches it (the
+  // view then draws nothing).
+  virtual void SetClient(NativeViewClient* client) = 0;
+
+  // Size in view units (not device pixels).
+  virtual int GetWidth() const = 0;
+  virtual int GetHeight() const = 0;
+  // Reported to the client as a resize once the view has its new size.
+  virtual void SetSize(int width, int height) = 0;
+
+  // Asks for the part (y-down view coordinates) to be drawn again; parts
+  // outside the view are ignored.
+  virtual void Invalidate(const Rect& rect) = 0;
+  // Draws now: what was invalidated (onlyIfNeeded), or the whole view.
+  virtual void Display(bool onlyIfNeeded) = 0;
+
+  // Device pixels per view unit (1, 2, ...).
+  virtual double GetScaleFactor() const = 0;
+  // The effective appearance: the one set with SetAppearance, else the
+  // desktop's.
+  virtual bool IsDarkAppearance() const = 0;
+  // 1 dark, 0 light, -1 follow the desktop again. A change of the effective
+  // appearance is reported to the client.
+  virtual void SetAppearance(int kind) = 0;
+
+  // The view's rectangle on the screen (y-down screen coordinates); false
+  // when it is not placed on a screen (the rectangle then starts at 0, 0).
+  virtual bool GetScreenRect(Rect* rect) const = 0;
+
+  // Host code only: the toolkit object (the GtkWidget), or null.
+  virtual void* Handle() const = 0;
+};
+
+}  // namespace host

@@ -1,0 +1,200 @@
+#include "host/gtk/GtkNativeView.h"
+
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+namespace host::gtk {
+
+namespace {
+
+GtkWidget* W(void* p) { return static_cast<GtkWidget*>(p); }
+
+gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
+  static_cast<GtkNativeView*>(data)->HandleDraw(cr);
+  return TRUE;
+}
+
+void OnScaleFactor(GObject*, GParamSpec*, gpointer data) { static_cast<GtkNativeView*>(data)->HandleScaleChange(); }
+
+void OnSettings(GObject*, GParamSpec*, gpointer data) { static_cast<GtkNativeView*>(data)->HandleSettingsChange(); }
+
+void OnSizeAllocate(GtkWidget*, GdkRectangle* allocation, gpointer data) {
+  static_cast<GtkNativeView*>(data)->HandleSizeAllocate(allocation->width, allocation->height);
+}
+
+// The desktop's preference: GTK's dark-theme setting, or a theme whose name
+// says it is dark ("Adwaita-dark", "Name:dark").
+bool DesktopPrefersDark() {
+  GtkSettings* settings = gtk_settings_get_default();
+  if (settings == nullptr) return false;
+  gboolean preferDark = FALSE;
+  gchar* theme = nullptr;
+  g_object_get(settings, "gtk-application-prefer-dark-theme", &preferDark, "gtk-theme-name", &theme, nullptr);
+  bool dark = preferDark != FALSE;
+  if (theme != nullptr) {
+    const char* t = theme;
+    const size_t n = std::strlen(t);
+    if ((n >= 5 && (std::strcmp(t + n - 5, "-dark") == 0 || std::strcmp(t + n - 5, ":dark") == 0)))
+      dark = true;
+    g_free(theme);
+  }
+  return dark;
+}
+
+}  // namespace
+
+GtkNativeView::GtkNativeView(NativeViewClient* client, int width, int height)
+    : client_(client), width_(std::max(width, 1)), height_(std::max(height, 1)) {
+  GtkWidget* area = gtk_drawing_area_new();
+  g_object_ref_sink(area);
+  widget_ = area;
+  gtk_widget_set_size_request(area, width_, height_);
+  g_signal_connect(area, "draw", G_CALLBACK(OnDraw), this);
+  g_signal_connect(area, "notify::scale-factor", G_CALLBACK(OnScaleFactor), this);
+  g_signal_connect(area, "size-allocate", G_CALLBACK(OnSizeAllocate), this);
+  if (GtkSettings* settings = gtk_settings_get_default()) {
+    settingsHandlers_[0] =
+        g_signal_connect(settings, "notify::gtk-application-prefer-dark-theme", G_CALLBACK(OnSettings), this);
+    settingsHandlers_[1] = g_signal_connect(settings, "notify::gtk-theme-name", G_CALLBACK(OnSettings), this);
+  }
+  lastDark_ = IsDarkAppearance();
+  lastScale_ = gtk_widget_get_scale_factor(area);
+}
+
+GtkNativeView::~GtkNativeView() {
+  if (GtkSettings* settings = gtk_settings_get_default())
+    for (unsigned long id : settingsHandlers_)
+      if (id != 0) g_signal_handler_disconnect(settings, id);
+  g_signal_handlers_disconnect_by_data(W(widget_), this);
+  if (gtk_widget_get_parent(W(widget_)) != nullptr) gtk_widget_destroy(W(widget_));
+  g_object_unref(widget_);
+}
+
+int GtkNativeView::GetWidth() const { return allocatedWidth_ >= 0 ? allocatedWidth_ : width_; }
+
+int GtkNativeView::GetHeight() const { return allocatedHeight_ >= 0 ? allocatedHeight_ : height_; }
+
+void GtkNativeView::SetSize(int width, int height) {
+  width_ = std::max(width, 1);
+  height_ = std::max(height, 1);
+  gtk_widget_set_size_request(W(widget_), width_, height_);
+}
+
+void GtkNativeView::Invalidate(const Rect& rect) {
+  const Rect r = rect.Standardized();
+  const int x0 = int(std::floor(r.x)), y0 = int(std::floor(r.y));
+  const int x1 = int(std::ceil(r.x + r.width)), y1 = int(std::ceil(r.y + r.height));
+  if (x1 <= x0 || y1 <= y0) return;
+  gtk_widget_queue_draw_area(W(widget_), x0, y0, x1 - x0, y1 - y0);
+}
+
+void GtkNativeView::Display(bool onlyIfNeeded) {
+  if (!onlyIfNeeded) gtk_widget_queue_draw(W(widget_));
+  GdkWindow* window = gtk_widget_get_window(W(widget_));
+  if (window == nullptr) return;
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gdk_window_process_updates(window, FALSE);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+}
+
+double GtkNativeView::GetScaleFactor() const { return gtk_widget_get_scale_factor(W(widget_)); }
+
+bool GtkNativeView::IsDarkAppearance() const { return forced_ >= 0 ? forced_ == 1 : DesktopPrefersDark(); }
+
+void GtkNativeView::SetDesktopPrefersDark(bool dark) {
+  if (GtkSettings* settings = gtk_settings_get_default())
+    g_object_set(settings, "gtk-application-prefer-dark-theme", dark ? TRUE : FALSE, nullptr);
+}
+
+void GtkNativeView::SetAppearance(int kind) {
+  forced_ = kind == 1 ? 1 : kind == -1 ? -1 : 0;
+  HandleSettingsChange();
+}
+
+bool GtkNativeView::GetScreenRect(Rect* rect) const {
+  if (rect == nullptr) return false;
+  *rect = {0, 0, double(GetWidth()), double(GetHeight())};
+  GdkWindow* window = gtk_widget_get_window(W(widget_));
+  if (window == nullptr) return false;
+  int x = 0, y = 0;
+  gdk_window_get_origin(window, &x, &y);
+  GtkAllocation a;
+  gtk_widget_get_allocation(W(widget_), &a);
+  if (!gtk_widget_get_has_window(W(widget_))) x += a.x, y += a.y;
+  rect->x = x;
+  rect->y = y;
+  return true;
+}
+
+void GtkNativeView::HandleDraw(void* cairoContext) {
+  ++drawCount_;
+  if (client_ == nullptr) return;
+  cairo_t* cr = static_cast<cairo_t*>(cairoContext);
+  double x0, y0, x1, y1;
+  cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+  const double height = gtk_widget_get_allocated_height(W(widget_));
+  std::unique_ptr<GraphicsContext> context = GraphicsContext::WrapNative(cr);
+  if (!context) return;
+  context->SaveGState();
+  context->TranslateCTM(0, height);
+  context->ScaleCTM(1, -1);
+  client_->DrawNativeView(*context, Rect{x0, y0, x1 - x0, y1 - y0});
+  context->RestoreGState();
+}
+
+void GtkNativeView::HandleScaleChange() {
+  const int scale = gtk_widget_get_scale_factor(W(widget_));
+  if (scale == lastScale_) return;
+  lastScale_ = scale;
+  if (client_ != nullptr) client_->NativeViewScaleChanged(scale);
+}
+
+void GtkNativeView::HandleSizeAllocate(int width, int height) {
+  // The first allocation gives the view the size it was made with (or the
+  // one its window imposes): a change from the size asked for.
+  const int oldWidth = allocatedWidth_ >= 0 ? allocatedWidth_ : width_;
+  const int oldHeight = allocatedHeight_ >= 0 ? allocatedHeight_ : height_;
+  allocatedWidth_ = width;
+  allocatedHeight_ = height;
+  if ((width != oldWidth || height != oldHeight) && client_ != nullptr) client_->NativeViewResized(oldWidth, oldHeight);
+}
+
+void GtkNativeView::HandleSettingsChange() {
+  const bool dark = IsDarkAppearance();
+  if (dark == lastDark_) return;
+  lastDark_ = dark;
+  if (client_ != nullptr) client_->NativeViewAppearanceChanged();
+}
+
+// ---------------------------------------------------------------------------
+
+NativeViewWindow::NativeViewWindow(NativeView* view, const char* title) {
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  g_object_ref_sink(window);
+  window_ = window;
+  gtk_window_set_title(GTK_WINDOW(window), title != nullptr ? title : "");
+  gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
+  if (view != nullptr && view->Handle() != nullptr) gtk_container_add(GTK_CONTAINER(window), W(view->Handle()));
+}
+
+NativeViewWindow::~NativeViewWindow() {
+  gtk_widget_destroy(W(window_));
+  g_object_unref(window_);
+}
+
+void NativeViewWindow::Show() { gtk_widget_show_all(W(window_)); }
+
+bool NativeViewWindow::IsMapped() const { return gtk_widget_get_mapped(W(window_)) != FALSE; }
+
+uint64_t NativeViewWindow::GetXWindowId() const {
+  GdkWindow* window = gtk_widget_get_window(W(window_));
+  if (window == nullptr || !GDK_IS_X11_WINDOW(window)) return 0;
+  return gdk_x11_window_get_xid(window);
+}
+
+}  // namespace host::gtk

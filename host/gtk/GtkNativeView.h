@@ -1,0 +1,81 @@
+#pragma once
+// The gtk native view: a GtkDrawingArea. Its "draw" wraps GTK's cairo
+// context, takes the clip extents as the dirty rectangle and flips the
+// context to y-up before the client draws; invalidation queues a redraw of
+// the area; the widget's scale factor and the desktop's dark preference
+// (the GTK settings' dark-theme preference, or a theme named dark) are
+// reported when they change.
+//
+// NativeViewWindow is a plain toplevel holding one native view, for the
+// program's windows until they have their own and for the window tests.
+#include <cstdint>
+
+#include "host/NativeView.h"
+
+namespace host::gtk {
+
+class GtkNativeView : public NativeView {
+ public:
+  // Needs an open display.
+  GtkNativeView(NativeViewClient* client, int width, int height);
+  ~GtkNativeView() override;
+
+  void SetClient(NativeViewClient* client) override { client_ = client; }
+  int GetWidth() const override;
+  int GetHeight() const override;
+  void SetSize(int width, int height) override;
+  void Invalidate(const Rect& rect) override;
+  void Display(bool onlyIfNeeded) override;
+  double GetScaleFactor() const override;
+  bool IsDarkAppearance() const override;
+  void SetAppearance(int kind) override;
+  bool GetScreenRect(Rect* rect) const override;
+  void* Handle() const override { return widget_; }
+
+  // Automation for tests and scripted runs: sets the GTK settings' dark-theme
+  // preference of the desktop (every native view following the desktop
+  // reports the change).
+  static void SetDesktopPrefersDark(bool dark);
+
+  // How many times the widget's "draw" ran.
+  int GetDrawCount() const { return drawCount_; }
+
+  // Called from the signal handlers.
+  void HandleDraw(void* cairoContext);
+  void HandleScaleChange();
+  void HandleSettingsChange();
+  void HandleSizeAllocate(int width, int height);
+
+ private:
+  NativeViewClient* client_;
+  void* widget_;  // GtkWidget*, referenced
+  int width_, height_;
+  int allocatedWidth_ = -1, allocatedHeight_ = -1;  // none yet
+  int forced_ = -1;
+  bool lastDark_ = false;
+  int lastScale_ = 1;
+  unsigned long settingsHandlers_[2] = {0, 0};
+  int drawCount_ = 0;
+};
+
+class NativeViewWindow {
+ public:
+  // A toplevel of the view's size whose content is the view's widget
+  // (which must not have a parent yet), with the title.
+  NativeViewWindow(NativeView* view, const char* title);
+  ~NativeViewWindow();
+  NativeViewWindow(const NativeViewWindow&) = delete;
+  NativeViewWindow& operator=(const NativeViewWindow&) = delete;
+
+  void Show();
+  // Mapped on the screen and drawn at least once by the toolkit.
+  bool IsMapped() const;
+  // The X window id of the toplevel (0 when not realised or not on X).
+  uint64_t GetXWindowId() const;
+  void* Handle() const { return window_; }
+
+ private:
+  void* window_;  // GtkWidget*
+};
+
+}  // namespace host::gtk

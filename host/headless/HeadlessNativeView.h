@@ -1,0 +1,61 @@
+#pragma once
+// The headless native view: draws into a bitmap of its own (the view's size
+// times its scale, premultiplied ARGB, cleared to transparent) and records
+// every invalidation. Tests set the scale and the desktop's appearance.
+#include <memory>
+#include <vector>
+
+#include "host/NativeView.h"
+
+namespace host::headless {
+
+class HeadlessNativeView : public NativeView {
+ public:
+  HeadlessNativeView(NativeViewClient* client, int width, int height);
+  ~HeadlessNativeView() override;
+
+  void SetClient(NativeViewClient* client) override { client_ = client; }
+  int GetWidth() const override { return width_; }
+  int GetHeight() const override { return height_; }
+  // Makes a new cleared bitmap and reports the resize; invalidates nothing.
+  void SetSize(int width, int height) override;
+  void Invalidate(const Rect& rect) override;
+  void Display(bool onlyIfNeeded) override;
+  double GetScaleFactor() const override { return scale_; }
+  bool IsDarkAppearance() const override { return forced_ >= 0 ? forced_ == 1 : desktopDark_; }
+  void SetAppearance(int kind) override;
+  bool GetScreenRect(Rect* rect) const override;
+  void* Handle() const override { return nullptr; }
+
+  // ---- For tests.
+  // A new scale makes a new cleared bitmap and is reported to the client.
+  void SetScaleFactor(double scale);
+  // The desktop's appearance; a change of the effective one is reported.
+  void SetDesktopDark(bool dark);
+  void SetScreenOrigin(double x, double y) { screenX_ = x, screenY_ = y; }
+  Bitmap& GetBitmap() { return *bitmap_; }
+  // Every Invalidate, as asked (clipped to the view), in order.
+  const std::vector<Rect>& GetInvalidations() const { return invalidations_; }
+  void ClearInvalidations() { invalidations_.clear(); }
+  // The part still to be drawn (empty when none).
+  Rect GetPendingRect() const { return pending_; }
+  // Dirty rectangles handed to the client, in order.
+  const std::vector<Rect>& GetDrawnRects() const { return drawn_; }
+
+ private:
+  void MakeBitmap();
+  void DrawRect(const Rect& dirty);
+
+  NativeViewClient* client_;
+  int width_, height_;
+  double scale_ = 1.0;
+  bool desktopDark_ = false;
+  int forced_ = -1;
+  double screenX_ = 0, screenY_ = 0;
+  std::unique_ptr<Bitmap> bitmap_;
+  std::vector<Rect> invalidations_;
+  std::vector<Rect> drawn_;
+  Rect pending_{0, 0, 0, 0};
+};
+
+}  // namespace host::headless

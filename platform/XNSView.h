@@ -1,0 +1,53 @@
+#pragma once
+// The native view of a framework view: a host native view (a drawing area
+// on the gtk backend, a bitmap on the headless one) that draws its view
+// through CView::Draw with the dirty rectangle in window coordinates and the
+// context flipped to y-up, asks the host to redraw invalidated rectangles,
+// and hands scale and appearance changes to the view.
+//
+// InstallViewBridge makes every CView::CreateNSView build one of these on
+// the installed host backend (its size the root content size of the view,
+// when known, else 1 by 1).
+#include <memory>
+
+#include "framework/ViewBridge.h"
+#include "host/NativeView.h"
+
+class XNSView : public NativeViewBridge, public host::NativeViewClient {
+ public:
+  // Over a new host native view of the backend (none without one).
+  XNSView(CView* view, int width, int height);
+  ~XNSView() override;
+
+  // ---- NativeViewBridge.
+  void SetCViewObj(CView* view) override { itsView = view; }
+  CView* GetCViewObj() const override { return itsView; }
+  void SetNeedsDisplayInRect(double x, double y, double width, double height) override;
+  void Display(bool onlyIfNeeded) override;
+  double GetBackingScaleFactor() override;
+  bool IsDarkAppearance() override;
+  void SetAppearance(int32_t kind) override;
+  bool GetWindowContentRect(IntRect* rect) override;
+  bool GetWindowFrame(IntRect* rect) override;
+  bool IsMiniaturized() override { return false; }
+
+  // ---- host::NativeViewClient.
+  void DrawNativeView(host::GraphicsContext& context, const host::Rect& dirty) override;
+  void NativeViewScaleChanged(double scale) override;
+  void NativeViewAppearanceChanged() override;
+  // Every subpane of the view follows the change of size by its sizing codes.
+  void NativeViewResized(int oldWidth, int oldHeight) override;
+
+  // The host view (null when the backend has none).
+  host::NativeView* GetHostView() const { return itsHostView.get(); }
+  // Whether the window holds its drawing back (drawing is then skipped).
+  void SetHoldsDrawing(bool holds) { itsHoldsDrawing = holds; }
+
+ private:
+  CView* itsView;
+  std::unique_ptr<host::NativeView> itsHostView;
+  bool itsHoldsDrawing = false;
+};
+
+// Installs the view bridge services of the framework.
+void InstallViewBridge();
