@@ -140,16 +140,37 @@ int32_t XCut::GetTiledPartCount(int32_t /*side*/) const {
 // Point mapping
 
 void XCut::MapSegmentToTile(PathSegment* segment, int32_t side, int32_t column, int32_t row) const {
-  if (segment == nullptr) return;
-  for (PathPoint* point : {&segment->p0, &segment->p1, &segment->p2, &segment->p3}) {
-    double p[2] = {point->x, point->y};
-    MapPointToTile(p, side, column, row);
-    point->x = p[0];
-    point->y = p[1];
+  MapSegmentsToTile(segment, 1, side, column, row);
+}
+
+XCut::TileConstants XCut::MakeTileConstants(int32_t column) const {
+  TileConstants k;
+  k.skewTanX = std::tan(RealSkewX * kDegToRad);
+  k.skewTanY = std::tan(RealSkewY * kDegToRad);
+  if (TilesCenterTypeX == 1 || TilesCenterTypeY == 1) GetXCutSetCenter(k.setCentre, 0);
+  if (CutShapeOf(TypeC) == CutShape::kTriangle60) TriangleTurn(column, &k.triangleSine, &k.triangleCosine);
+  return k;
+}
+
+void XCut::MapSegmentsToTile(PathSegment* segments, int32_t count, int32_t side, int32_t column,
+                             int32_t row) const {
+  if (segments == nullptr || count <= 0) return;
+  const TileConstants k = MakeTileConstants(column);
+  for (int32_t i = 0; i < count; ++i) {
+    for (PathPoint* point : {&segments[i].p0, &segments[i].p1, &segments[i].p2, &segments[i].p3}) {
+      double p[2] = {point->x, point->y};
+      MapPointToTile(k, p, side, column, row);
+      point->x = p[0];
+      point->y = p[1];
+    }
   }
 }
 
 void XCut::MapPointToTile(double p[2], int32_t side, int32_t column, int32_t row) const {
+  MapPointToTile(MakeTileConstants(column), p, side, column, row);
+}
+
+void XCut::MapPointToTile(const TileConstants& k, double p[2], int32_t side, int32_t column, int32_t row) const {
   // Into the local frame: the centre off (a cut keeps no size scale), the
   // rotation undone.
   SubtractCenter(p);
@@ -162,7 +183,7 @@ void XCut::MapPointToTile(double p[2], int32_t side, int32_t column, int32_t row
       MapPointToTileInternal_Line(p, side, column, row);
       break;
     case CutShape::kTriangle60:
-      MapPointToTileInternal_Triangle_60(p, side, column, row);
+      MapTriangle60(k.triangleSine, k.triangleCosine, p, column, row);
       break;
     case CutShape::kTriangle90:
       MapPointToTileInternal_Triangle_90(p, side, column, row);
@@ -191,7 +212,19 @@ void XCut::MapPointToTile(double p[2], int32_t side, int32_t column, int32_t row
     case CutShape::kNone:
       break;
   }
-  ElementToTileSpace(p);
+  // ElementToTileSpace with the tile's constants.
+  RotateAroundCenter(p);
+  AddCenterOffset(p);
+  SubtractTileOrigin(p);
+  if (TilesCenterTypeX == 1) p[0] -= k.setCentre[0];
+  if (TilesCenterTypeY == 1) p[1] -= k.setCentre[1];
+  TileRotate(p);
+  TileScale(p);
+  const double x = p[0], y = p[1];
+  p[0] = x + k.skewTanX * y;
+  p[1] = y + k.skewTanY * x;
+  TileShift(p);
+  AddTileOrigin(p);
 }
 
 // Neighbouring tiles are mirror images across their shared edge.
@@ -212,18 +245,28 @@ void XCut::MapPointToTileInternal_Line(double p[2], int32_t /*side*/, int32_t /*
 // mirrored for the odd columns, to x centre c W / 2.
 void XCut::MapPointToTileInternal_Triangle_60(double p[2], int32_t /*side*/, int32_t column,
                                               int32_t row) const {
-  const int64_t c = Directed(column, ColumnsReversed());
-  const int64_t r = Directed(row, RowsReversed());
-  const int64_t q = c % 6;  // -5 .. 5
-  // The turn of column q, for q = -5 .. 5.
+  double sine, cosine;
+  TriangleTurn(column, &sine, &cosine);
+  MapTriangle60(sine, cosine, p, column, row);
+}
+
+// The turn of a column: q = c mod 6 in -5 .. 5 picks the angle.
+void XCut::TriangleTurn(int32_t column, double* sine, double* cosine) const {
+  const int64_t q = Directed(column, ColumnsReversed()) % 6;
   static constexpr double kAngle[11] = {60, -120, 180, -240, -60, 0, 60, -120, 180, -240, -60};
   const double theta = kAngle[q + 5];
-  double sine = std::sin(theta * kDegToRad);
-  double cosine = std::cos(theta * kDegToRad);
+  *sine = std::sin(theta * kDegToRad);
+  *cosine = std::cos(theta * kDegToRad);
   if (theta == 0 || theta == 180) {
-    sine = SnapToUnitValues(sine);
-    cosine = SnapToUnitValues(cosine);
+    *sine = SnapToUnitValues(*sine);
+    *cosine = SnapToUnitValues(*cosine);
   }
+}
+
+void XCut::MapTriangle60(double sine, double cosine, double p[2], int32_t column, int32_t row) const {
+  const int64_t c = Directed(column, ColumnsReversed());
+  const int64_t r = Directed(row, RowsReversed());
+  const int64_t q = c % 6;
   const double w = Width;
   const double mu = w / (4 * kCutSin60);
   const double x = p[0], y = p[1];
