@@ -149,20 +149,50 @@ XCut::TileConstants XCut::MakeTileConstants(int32_t column) const {
   k.skewTanY = std::tan(RealSkewY * kDegToRad);
   if (TilesCenterTypeX == 1 || TilesCenterTypeY == 1) GetXCutSetCenter(k.setCentre, 0);
   if (CutShapeOf(TypeC) == CutShape::kTriangle60) TriangleTurn(column, &k.triangleSine, &k.triangleCosine);
+  // As the element's centre steps decide it.
+  k.reference = IsBasePath() || IsTextObject() || IsGroup();
+  XCut::GetTileOrigin(k.tileOrigin);
   return k;
 }
+
+namespace {
+
+// Every point of a run through the element's frame, the kind's mapping and
+// back; the kind's mapping chosen once for the run.
+template <class KindMapping>
+void MapRun(const XCut& cut, const XCut::TileConstants& k, PathSegment* segments, int32_t count,
+            KindMapping mapping) {
+  for (int32_t i = 0; i < count; ++i) {
+    PathPoint* points[4] = {&segments[i].p0, &segments[i].p1, &segments[i].p2, &segments[i].p3};
+    for (PathPoint* point : points) {
+      double p[2] = {point->x, point->y};
+      cut.TileToLocal(k, p);
+      mapping(p);
+      cut.LocalToTile(k, p);
+      point->x = p[0];
+      point->y = p[1];
+    }
+  }
+}
+
+}  // namespace
 
 void XCut::MapSegmentsToTile(PathSegment* segments, int32_t count, int32_t side, int32_t column,
                              int32_t row) const {
   if (segments == nullptr || count <= 0) return;
   const TileConstants k = MakeTileConstants(column);
-  for (int32_t i = 0; i < count; ++i) {
-    for (PathPoint* point : {&segments[i].p0, &segments[i].p1, &segments[i].p2, &segments[i].p3}) {
-      double p[2] = {point->x, point->y};
-      MapPointToTile(k, p, side, column, row);
-      point->x = p[0];
-      point->y = p[1];
-    }
+  switch (CutShapeOf(TypeC)) {
+    case CutShape::kSquare:
+      MapRun(*this, k, segments, count,
+             [&](double p[2]) { XCut::MapPointToTileInternal_Square(p, side, column, row); });
+      break;
+    case CutShape::kTriangle60:
+      MapRun(*this, k, segments, count,
+             [&](double p[2]) { MapTriangle60(k.triangleSine, k.triangleCosine, p, column, row); });
+      break;
+    default:
+      MapRun(*this, k, segments, count, [&](double p[2]) { MapInLocalFrame(k, p, side, column, row); });
+      break;
   }
 }
 
@@ -170,61 +200,111 @@ void XCut::MapPointToTile(double p[2], int32_t side, int32_t column, int32_t row
   MapPointToTile(MakeTileConstants(column), p, side, column, row);
 }
 
+// The steps of MapPointToTile written out with the tile's constants, each
+// the same operations in the same order (the element's centre and rotation
+// steps, the kind's mapping, the tile transform), so that every point comes
+// out to the bit as through the steps themselves.
 void XCut::MapPointToTile(const TileConstants& k, double p[2], int32_t side, int32_t column, int32_t row) const {
+  TileToLocal(k, p);
+  MapInLocalFrame(k, p, side, column, row);
+  LocalToTile(k, p);
+}
+
+void XCut::TileToLocal(const TileConstants& k, double p[2]) const {
   // Into the local frame: the centre off (a cut keeps no size scale), the
   // rotation undone.
-  SubtractCenter(p);
-  UnrotateAroundCenter(p);
+  p[0] -= CenterX;
+  p[1] -= CenterY;
+  if (k.reference) {
+    p[0] -= originalCenterX;
+    p[1] -= originalCenterY;
+  }
+  {
+    const double x = p[0], y = p[1];
+    p[0] = RotationCos * x + RotationSin * y;
+    p[1] = RotationCos * y - RotationSin * x;
+  }
+  if (k.reference) {
+    p[0] += originalCenterX;
+    p[1] += originalCenterY;
+  }
+}
+
+void XCut::MapInLocalFrame(const TileConstants& k, double p[2], int32_t side, int32_t column, int32_t row) const {
   switch (CutShapeOf(TypeC)) {
     case CutShape::kSquare:
-      MapPointToTileInternal_Square(p, side, column, row);
+      XCut::MapPointToTileInternal_Square(p, side, column, row);
       break;
     case CutShape::kLine:
-      MapPointToTileInternal_Line(p, side, column, row);
+      XCut::MapPointToTileInternal_Line(p, side, column, row);
       break;
     case CutShape::kTriangle60:
       MapTriangle60(k.triangleSine, k.triangleCosine, p, column, row);
       break;
     case CutShape::kTriangle90:
-      MapPointToTileInternal_Triangle_90(p, side, column, row);
+      XCut::MapPointToTileInternal_Triangle_90(p, side, column, row);
       break;
     case CutShape::kHex:
-      MapPointToTileInternal_Hex(p, side, column, row);
+      XCut::MapPointToTileInternal_Hex(p, side, column, row);
       break;
     case CutShape::kFrame1:
-      MapPointToTileInternal_Frame1(p, side, column, row);
+      XCut::MapPointToTileInternal_Frame1(p, side, column, row);
       break;
     case CutShape::kFrame2:
-      MapPointToTileInternal_Frame2(p, side, column, row);
+      XCut::MapPointToTileInternal_Frame2(p, side, column, row);
       break;
     case CutShape::kFrame3:
-      MapPointToTileInternal_Frame3(p, side, column, row);
+      XCut::MapPointToTileInternal_Frame3(p, side, column, row);
       break;
     case CutShape::kFrame4:
-      MapPointToTileInternal_Frame4(p, side, column, row);
+      XCut::MapPointToTileInternal_Frame4(p, side, column, row);
       break;
     case CutShape::kFrame5:
-      MapPointToTileInternal_Frame5(p, side, column, row);
+      XCut::MapPointToTileInternal_Frame5(p, side, column, row);
       break;
     case CutShape::kFrame6:
-      MapPointToTileInternal_Frame6(p, side, column, row);
+      XCut::MapPointToTileInternal_Frame6(p, side, column, row);
       break;
     case CutShape::kNone:
       break;
   }
-  // ElementToTileSpace with the tile's constants.
-  RotateAroundCenter(p);
-  AddCenterOffset(p);
-  SubtractTileOrigin(p);
+}
+
+void XCut::LocalToTile(const TileConstants& k, double p[2]) const {
+  // Back: the rotation, the centre, then the tile transform.
+  if (k.reference) {
+    p[0] -= originalCenterX;
+    p[1] -= originalCenterY;
+  }
+  {
+    const double x = p[0], y = p[1];
+    p[0] = RotationCos * x - RotationSin * y;
+    p[1] = RotationSin * x + RotationCos * y;
+  }
+  if (k.reference) {
+    p[0] += originalCenterX;
+    p[1] += originalCenterY;
+  }
+  if (k.reference) {
+    p[0] -= originalCenterX;
+    p[1] -= originalCenterY;
+  }
+  p[0] += CenterX;
+  p[1] += CenterY;
+  if (TilesCenterTypeX == 0) p[0] -= k.tileOrigin[0];
+  if (TilesCenterTypeY == 0) p[1] -= k.tileOrigin[1];
   if (TilesCenterTypeX == 1) p[0] -= k.setCentre[0];
   if (TilesCenterTypeY == 1) p[1] -= k.setCentre[1];
-  TileRotate(p);
-  TileScale(p);
-  const double x = p[0], y = p[1];
-  p[0] = x + k.skewTanX * y;
-  p[1] = y + k.skewTanY * x;
-  TileShift(p);
-  AddTileOrigin(p);
+  XCut::TileRotate(p);
+  XCut::TileScale(p);
+  {
+    const double x = p[0], y = p[1];
+    p[0] = x + k.skewTanX * y;
+    p[1] = y + k.skewTanY * x;
+  }
+  XCut::TileShift(p);
+  if (TilesCenterTypeX == 0) p[0] += k.tileOrigin[0];
+  if (TilesCenterTypeY == 0) p[1] += k.tileOrigin[1];
 }
 
 // Neighbouring tiles are mirror images across their shared edge.
