@@ -182,10 +182,18 @@ void XCut::MapSegmentsToTile(PathSegment* segments, int32_t count, int32_t side,
   if (segments == nullptr || count <= 0) return;
   const TileConstants k = MakeTileConstants(column);
   switch (CutShapeOf(TypeC)) {
-    case CutShape::kSquare:
-      MapRun(*this, k, segments, count,
-             [&](double p[2]) { XCut::MapPointToTileInternal_Square(p, side, column, row); });
+    case CutShape::kSquare: {
+      // MapPointToTileInternal_Square with the tile's offsets taken once.
+      const int64_t c = Directed(column, ColumnsReversed());
+      const int64_t r = Directed(row, RowsReversed());
+      const double across = double(c) * Width, down = double(r) * EffectiveHeight();
+      const bool evenColumn = IsEven(c), evenRow = IsEven(r);
+      MapRun(*this, k, segments, count, [&](double p[2]) {
+        p[0] = across + (evenColumn ? p[0] : -p[0]);
+        p[1] = down + (evenRow ? p[1] : -p[1]);
+      });
       break;
+    }
     case CutShape::kTriangle60:
       MapRun(*this, k, segments, count,
              [&](double p[2]) { MapTriangle60(k.triangleSine, k.triangleCosine, p, column, row); });
@@ -210,7 +218,8 @@ void XCut::MapPointToTile(const TileConstants& k, double p[2], int32_t side, int
   LocalToTile(k, p);
 }
 
-void XCut::TileToLocal(const TileConstants& k, double p[2]) const {
+// (Inline: they are the body of every run of points, and used only here.)
+inline void XCut::TileToLocal(const TileConstants& k, double p[2]) const {
   // Into the local frame: the centre off (a cut keeps no size scale), the
   // rotation undone.
   p[0] -= CenterX;
@@ -270,7 +279,7 @@ void XCut::MapInLocalFrame(const TileConstants& k, double p[2], int32_t side, in
   }
 }
 
-void XCut::LocalToTile(const TileConstants& k, double p[2]) const {
+inline void XCut::LocalToTile(const TileConstants& k, double p[2]) const {
   // Back: the rotation, the centre, then the tile transform.
   if (k.reference) {
     p[0] -= originalCenterX;
@@ -295,14 +304,21 @@ void XCut::LocalToTile(const TileConstants& k, double p[2]) const {
   if (TilesCenterTypeY == 0) p[1] -= k.tileOrigin[1];
   if (TilesCenterTypeX == 1) p[0] -= k.setCentre[0];
   if (TilesCenterTypeY == 1) p[1] -= k.setCentre[1];
-  XCut::TileRotate(p);
-  XCut::TileScale(p);
+  {
+    // TileRotate, TileScale, the skew, TileShift.
+    const double x = p[0], y = p[1];
+    p[0] = RealPovorotCos * x - RealPovorotSin * y;
+    p[1] = RealPovorotCos * y + RealPovorotSin * x;
+  }
+  p[0] = p[0] * RealRastX * 0.01;
+  p[1] = p[1] * RealRastY * 0.01;
   {
     const double x = p[0], y = p[1];
     p[0] = x + k.skewTanX * y;
     p[1] = y + k.skewTanY * x;
   }
-  XCut::TileShift(p);
+  p[0] += RealSdvX;
+  p[1] += RealSdvY;
   if (TilesCenterTypeX == 0) p[0] += k.tileOrigin[0];
   if (TilesCenterTypeY == 0) p[1] += k.tileOrigin[1];
 }

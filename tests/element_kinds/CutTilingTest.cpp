@@ -536,7 +536,8 @@ TEST(CutTiling, RunsOfSegmentsMapExactlyAsPointByPointThroughTheSteps) {
   // kind's mapping, the element and tile transforms.
   for (ElementTypeCode kind : {kKindCutTriangle60, kKindCutSquare, kKindCutHex, kKindCutFrame3}) {
     XCut cut;
-    cut_test::Apply(&cut, {kind, 10, 4, 3, 3, kind == kKindCutTriangle60 ? 1 : 0, 0});
+    const int32_t reversed = kind == kKindCutTriangle60 || kind == kKindCutSquare ? 1 : 0;
+    cut_test::Apply(&cut, {kind, 10, 4, 3, 3, reversed, reversed});
     cut.CenterX = 30;
     cut.CenterY = -10;
     cut.TilesCenterTypeX = 1;
@@ -572,7 +573,7 @@ TEST(CutTiling, RunsOfSegmentsMapExactlyAsPointByPointThroughTheSteps) {
           *q = PathPoint{p[0], p[1]};
         }
       }
-      cut.MapSegmentsToTile(run, 3, side, column, 1);
+      cut.MapSegmentsToTile(run, 3, side, column, 1);  // row 1: odd, mirrored
       for (int i = 0; i < 3; ++i) {
         const PathPoint got[4] = {run[i].p0, run[i].p1, run[i].p2, run[i].p3};
         const PathPoint want[4] = {expected[i].p0, expected[i].p1, expected[i].p2, expected[i].p3};
