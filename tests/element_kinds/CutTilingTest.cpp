@@ -549,7 +549,7 @@ TEST(CutTiling, RunsOfSegmentsMapExactlyAsPointByPointThroughTheSteps) {
     cut.RealRastX = 80;
     cut.RealSdvY = 3;
     const int32_t side = kind == kKindCutFrame3 ? 1 : 0;
-    for (int32_t column = -7; column <= 7; column += 2) {
+    for (int32_t column = -7; column <= 7; ++column) {
       PathSegment run[3];
       for (int i = 0; i < 3; ++i) {
         run[i] = PathSegment{};
