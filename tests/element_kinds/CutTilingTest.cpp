@@ -550,6 +550,7 @@ TEST(CutTiling, RunsOfSegmentsMapExactlyAsPointByPointThroughTheSteps) {
     cut.RealSdvY = 3;
     const int32_t side = kind == kKindCutFrame3 ? 1 : 0;
     for (int32_t column = -7; column <= 7; ++column) {
+      const int32_t row = (column + 9) % 3;  // rows 0, 1 and 2 in turn
       PathSegment run[3];
       for (int i = 0; i < 3; ++i) {
         run[i] = PathSegment{};
@@ -565,15 +566,15 @@ TEST(CutTiling, RunsOfSegmentsMapExactlyAsPointByPointThroughTheSteps) {
           double p[2] = {q->x, q->y};
           cut.SubtractCenter(p);
           cut.UnrotateAroundCenter(p);
-          if (kind == kKindCutTriangle60) cut.MapPointToTileInternal_Triangle_60(p, side, column, 1);
-          if (kind == kKindCutSquare) cut.MapPointToTileInternal_Square(p, side, column, 1);
-          if (kind == kKindCutHex) cut.MapPointToTileInternal_Hex(p, side, column, 1);
-          if (kind == kKindCutFrame3) cut.MapPointToTileInternal_Frame3(p, side, column, 1);
+          if (kind == kKindCutTriangle60) cut.MapPointToTileInternal_Triangle_60(p, side, column, row);
+          if (kind == kKindCutSquare) cut.MapPointToTileInternal_Square(p, side, column, row);
+          if (kind == kKindCutHex) cut.MapPointToTileInternal_Hex(p, side, column, row);
+          if (kind == kKindCutFrame3) cut.MapPointToTileInternal_Frame3(p, side, column, row);
           cut.ElementToTileSpace(p);
           *q = PathPoint{p[0], p[1]};
         }
       }
-      cut.MapSegmentsToTile(run, 3, side, column, 1);  // row 1: odd, mirrored
+      cut.MapSegmentsToTile(run, 3, side, column, row);
       for (int i = 0; i < 3; ++i) {
         const PathPoint got[4] = {run[i].p0, run[i].p1, run[i].p2, run[i].p3};
         const PathPoint want[4] = {expected[i].p0, expected[i].p1, expected[i].p2, expected[i].p3};
