@@ -1,6 +1,8 @@
 // Element records of the native file: 10,000 records (about 20 MB of text)
 // written as one element block to a file through the text stream, and read
-// back from it into records, beside `cp` of the same file in the same run.
+// back from it into records, beside `cp` of the same file and a plain reader
+// of the same text (one read, tokens, a key table, from_chars) in the same
+// run.
 // Every benchmark makes one pass before it is timed, so that the file and
 // the records exist and no run pays for fresh pages.
 //
@@ -16,11 +18,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "bench/support/BenchSupport.h"
@@ -148,6 +153,66 @@ int64_t FileLength() {
   return stat(BenchPath().c_str(), &s) == 0 ? static_cast<int64_t>(s.st_size) : -1;
 }
 
+// The anchor of the reader: the whole file in one read, white-space tokens,
+// each key token looked up once in a table of the keys (built on first sight
+// of each) and the token after a key parsed with from_chars into the
+// current record's slot of that key. "%Element" starts a record. The
+// records read, or -1.
+struct AnchorRecords {
+  std::unordered_map<std::string_view, int> keys;
+  std::vector<std::string> names;  // the table's own copy of each key
+  std::vector<std::vector<double>> values;
+  std::string text;
+};
+
+int32_t ReadWithFromChars(AnchorRecords* a) {
+  const int fd = open(BenchPath().c_str(), O_RDONLY);
+  if (fd < 0) return -1;
+  const int64_t length = FileLength();
+  a->text.resize(static_cast<size_t>(length > 0 ? length : 0));
+  const ssize_t got = read(fd, a->text.data(), a->text.size());
+  close(fd);
+  if (got != static_cast<ssize_t>(a->text.size())) return -1;
+  const char* p = a->text.data();
+  const char* end = p + a->text.size();
+  auto white = [](char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\t'; };
+  auto next = [&](std::string_view* token) {
+    while (p < end && white(*p)) ++p;
+    const char* start = p;
+    while (p < end && !white(*p)) ++p;
+    *token = std::string_view(start, static_cast<size_t>(p - start));
+    return p > start;
+  };
+  int32_t records = -1;
+  std::vector<double>* record = nullptr;
+  std::string_view token;
+  while (next(&token)) {
+    if (token[0] != '%') continue;
+    if (token == "%Element") {
+      ++records;
+      if (static_cast<size_t>(records) >= a->values.size()) a->values.emplace_back();
+      record = &a->values[static_cast<size_t>(records)];
+      std::fill(record->begin(), record->end(), 0.0);
+      continue;
+    }
+    if (token.back() != ':' || record == nullptr) continue;
+    auto found = a->keys.find(token);
+    if (found == a->keys.end()) {
+      a->names.reserve(4096);  // string_views into the names stay valid
+      a->names.emplace_back(token);
+      found = a->keys.emplace(a->names.back(), static_cast<int>(a->names.size() - 1)).first;
+    }
+    const size_t slot = static_cast<size_t>(found->second);
+    if (record->size() <= slot) record->resize(slot + 1);
+    std::string_view value;
+    if (!next(&value)) break;
+    double number = 0;
+    std::from_chars(value.data(), value.data() + value.size(), number);
+    (*record)[slot] = number;
+  }
+  return records + 1;
+}
+
 bool CopyWithCp() { return benchsupport::RunProgram({"cp", BenchPath().c_str(), CopyPath().c_str()}, false); }
 
 void Write(benchmark::State& state) {
@@ -179,15 +244,28 @@ void Cp(benchmark::State& state) {
   }
 }
 
-// Write, read and cp one after the other, pass by pass.
+void ReadFromChars(benchmark::State& state) {
+  if (WriteRecords() < 0) return state.SkipWithError("cannot write the bench file");
+  AnchorRecords records;
+  if (ReadWithFromChars(&records) != kRecords) return state.SkipWithError("the anchor read another count");
+  for (auto _ : state) {
+    if (ReadWithFromChars(&records) != kRecords) return state.SkipWithError("the anchor read another count");
+    state.SetBytesProcessed(state.bytes_processed() + FileLength());
+  }
+}
+
+// Write, read, cp and the from_chars reader one after the other, pass by
+// pass.
 void Ratios(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   auto seconds = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); };
   std::vector<ElementTransferRecord> records;
-  if (WriteRecords() < 0 || ReadRecords(&records) != kRecords || !CopyWithCp())
+  AnchorRecords anchor;
+  if (WriteRecords() < 0 || ReadRecords(&records) != kRecords || !CopyWithCp() ||
+      ReadWithFromChars(&anchor) != kRecords)
     return state.SkipWithError("cannot prepare the passes");
   const double megabytes = static_cast<double>(FileLength()) / 1e6;
-  std::vector<double> writeRatio, readRatio, writeMBs, readMBs, cpMBs;
+  std::vector<double> writeRatio, readRatio, writeMBs, readMBs, cpMBs, readOverAnchor;
   for (auto _ : state) {
     const Clock::time_point t0 = Clock::now();
     const int64_t written = WriteRecords();
@@ -196,7 +274,11 @@ void Ratios(benchmark::State& state) {
     const Clock::time_point t2 = Clock::now();
     const bool copied = CopyWithCp();
     const Clock::time_point t3 = Clock::now();
-    if (written < 0 || read != kRecords || !copied) return state.SkipWithError("a pass failed");
+    const int32_t anchorRead = ReadWithFromChars(&anchor);
+    const Clock::time_point t4 = Clock::now();
+    if (written < 0 || read != kRecords || !copied || anchorRead != kRecords)
+      return state.SkipWithError("a pass failed");
+    readOverAnchor.push_back(seconds(t1, t2) / seconds(t3, t4));
     writeRatio.push_back(seconds(t0, t1) / seconds(t2, t3));
     readRatio.push_back(seconds(t1, t2) / seconds(t2, t3));
     writeMBs.push_back(megabytes / seconds(t0, t1));
@@ -209,11 +291,13 @@ void Ratios(benchmark::State& state) {
   state.counters["cp_MB_s"] = benchsupport::Median(cpMBs);
   state.counters["write_over_cp"] = benchsupport::Median(writeRatio);
   state.counters["read_over_cp"] = benchsupport::Median(readRatio);
+  state.counters["read_over_from_chars"] = benchsupport::Median(readOverAnchor);
 }
 
 // Wall-clock time: cp runs in a process of its own.
 BENCHMARK(Write)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(Read)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(ReadFromChars)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(Cp)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(Ratios)->Unit(benchmark::kMillisecond)->Iterations(7)->UseRealTime();
 

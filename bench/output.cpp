@@ -7,12 +7,17 @@
 // curves, a stroke per curve) and finishing its document into a sink that
 // only counts the bytes. BM_OutputRatio alternates the two and reports the
 // median ratio of our time to cairo's, the figure to read on a machine
-// shared with other work.
+// shared with other work. cairo compresses its content streams and our
+// content is plain text, so the anchor also runs with compression off
+// (CAIRO_DEBUG_PDF set; the bench checks that its document then names no
+// /FlateDecode filter and does otherwise): that ratio compares the same work.
 #include <benchmark/benchmark.h>
 #include <cairo-pdf.h>
 #include <cairo.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -122,11 +127,25 @@ cairo_status_t CountBytes(void* closure, const unsigned char*, unsigned int leng
   return CAIRO_STATUS_SUCCESS;
 }
 
+cairo_status_t KeepBytes(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
 // cairo's side: the same segments stroked on its PDF surface, the document
-// finished. Answers the bytes it wrote.
-int64_t AnchorOnce(const Setup& s) {
+// finished. Answers the bytes it wrote; with capture, they are kept there.
+// Uncompressed, the surface writes its streams as they are (cairo's own
+// debugging switch, read when a surface is made), as our content is: then
+// both sides do the same work.
+int64_t AnchorOnce(const Setup& s, bool compressed = true, std::string* capture = nullptr) {
+  if (compressed)
+    unsetenv("CAIRO_DEBUG_PDF");
+  else
+    setenv("CAIRO_DEBUG_PDF", "1", 1);
   int64_t bytes = 0;
-  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(&CountBytes, &bytes, kPage, kPage);
+  cairo_surface_t* surface = capture != nullptr
+                                 ? cairo_pdf_surface_create_for_stream(&KeepBytes, capture, kPage, kPage)
+                                 : cairo_pdf_surface_create_for_stream(&CountBytes, &bytes, kPage, kPage);
   cairo_t* cr = cairo_create(surface);
   cairo_translate(cr, kPage / 2, kPage / 2);
   cairo_set_line_width(cr, 0.3);
@@ -142,7 +161,17 @@ int64_t AnchorOnce(const Setup& s) {
   cairo_destroy(cr);
   cairo_surface_finish(surface);
   cairo_surface_destroy(surface);
-  return bytes;
+  unsetenv("CAIRO_DEBUG_PDF");
+  return capture != nullptr ? int64_t(capture->size()) : bytes;
+}
+
+// Whether cairo compressed as asked: a compressed document names the filter,
+// an uncompressed one does not.
+bool AnchorCompressesAsAsked(const Setup& s) {
+  std::string packed, plain;
+  AnchorOnce(s, true, &packed);
+  AnchorOnce(s, false, &plain);
+  return packed.find("/FlateDecode") != std::string::npos && plain.find("/FlateDecode") == std::string::npos;
 }
 
 void BM_EmitPDFContent(benchmark::State& state) {
@@ -162,20 +191,34 @@ void BM_CairoPDFSurface(benchmark::State& state) {
 }
 BENCHMARK(BM_CairoPDFSurface)->Unit(benchmark::kMillisecond);
 
+void BM_CairoPDFSurfaceUncompressed(benchmark::State& state) {
+  Setup s;
+  if (!AnchorCompressesAsAsked(s)) return state.SkipWithError("cairo compresses regardless of CAIRO_DEBUG_PDF");
+  int64_t bytes = 0;
+  for (auto _ : state) bytes += AnchorOnce(s, false);
+  state.SetBytesProcessed(bytes);
+}
+BENCHMARK(BM_CairoPDFSurfaceUncompressed)->Unit(benchmark::kMillisecond);
+
 void BM_OutputRatio(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   Setup s;
-  std::vector<double> ratios;
+  if (!AnchorCompressesAsAsked(s)) return state.SkipWithError("cairo compresses regardless of CAIRO_DEBUG_PDF");
+  std::vector<double> ratios, plainRatios;
   for (auto _ : state) {
     const auto a = Clock::now();
     benchmark::DoNotOptimize(EmitOnce(s));
     const auto b = Clock::now();
     benchmark::DoNotOptimize(AnchorOnce(s));
     const auto c = Clock::now();
-    ratios.push_back(std::chrono::duration<double>(b - a).count() /
-                     std::chrono::duration<double>(c - b).count());
+    benchmark::DoNotOptimize(AnchorOnce(s, false));
+    const auto d = Clock::now();
+    const double ours = std::chrono::duration<double>(b - a).count();
+    ratios.push_back(ours / std::chrono::duration<double>(c - b).count());
+    plainRatios.push_back(ours / std::chrono::duration<double>(d - c).count());
   }
   state.counters["median_ratio"] = benchsupport::Median(ratios);
+  state.counters["median_ratio_uncompressed"] = benchsupport::Median(plainRatios);
 }
 BENCHMARK(BM_OutputRatio)->Unit(benchmark::kMillisecond)->Iterations(21);
 

@@ -5,17 +5,22 @@
 // deleted before each recalculation, as the update pass does.
 //
 // The anchor, BM_CurveFunctionsAlone, runs in the same process: the curve
-// functions of the same rosette alone, as the recalculation calls them for
-// every segment (one NextParameter and two EvaluateCurvePoint, at the start
-// and at the end of the piece), without building, bounding or filing paths.
-// Compare the two as a ratio within one run; BM_RecalcRatio alternates them
-// and reports the median ratio.
+// functions of the same rosette alone, exactly the calls the recalculation
+// makes (one EvaluateCurvePoint at each curve's start, then one NextParameter
+// and one EvaluateCurvePoint per segment), without building, bounding or
+// filing paths. BM_RecalcRatio counts the calls of both sides (NextParameter
+// through a counting stand-in, evaluations through the recalculation's own
+// count, which also counts the evaluation of the base inside each curve
+// point: two a point here), stops when they differ, reports the calls per
+// segment, then alternates the two and reports the median ratio.
 #include "bench/support/BenchSupport.h"
 #include "elements/Recalc.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <utility>
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -78,8 +83,10 @@ int64_t RecalculateAll(Rosette& rosette) {
   return segments;
 }
 
-// The curve functions of every curve, as the recalculation calls them for
-// each segment; answers the segments walked.
+// The curve functions of every curve, as the recalculation calls them: one
+// EvaluateCurvePoint at the start of the curve, then for each segment one
+// NextParameter and one EvaluateCurvePoint at its end (a segment starts with
+// what the one before it evaluated at its end). Answers the segments walked.
 int64_t CurveFunctionsOfAll(Rosette& rosette, double* sink) {
   int64_t segments = 0;
   for (XCurve* curve : rosette.curves) {
@@ -89,18 +96,56 @@ int64_t CurveFunctionsOfAll(Rosette& rosette, double* sink) {
     buffers.PrepareFor(curve, 1);
     const NextParameterFunction next = curve->itsCurveFunctionSet.NextParameter;
     double start[4], end[4];
+    curve->EvaluateCurvePoint(&buffers, 1, start, kSideStart, centre, 0);
+    *sink += start[0];
     for (double t0 = 0;;) {
       double t1 = next(curve, &buffers, nullptr, t0);
-      if (IsGreaterOrNearlyEqual(t1, 1)) t1 = 1;
-      curve->EvaluateCurvePoint(&buffers, 1, start, kSideStart, centre, t0);
+      if (!(t1 > t0)) break;
+      if (t1 >= 1 || IsGreaterOrNearlyEqual(t1, 1)) t1 = 1;
       curve->EvaluateCurvePoint(&buffers, 1, end, kSideEnd, centre, t1);
-      *sink += start[0] + end[1];
+      *sink += end[1];
       ++segments;
-      if (t1 == 1 || !(t1 > t0)) break;
+      if (t1 == 1) break;
       t0 = t1;
     }
   }
   return segments;
+}
+
+// Counting the curve-function calls of one pass of each side: NextParameter
+// through a counting stand-in (nothing compares that function), the
+// evaluations by the recalculation's own count of EvaluateCurvePoint.
+struct CallCounts {
+  int64_t next = 0;
+  int64_t evaluations = 0;
+};
+int64_t gNextCalls = 0;
+NextParameterFunction gNext = nullptr;
+
+double CountedNext(const XElement* element, XElement_RecalcMemoryBuffers* buffers, const LineWidthRecord* record,
+                   double t) {
+  ++gNextCalls;
+  return gNext(element, buffers, record, t);
+}
+
+template <class Pass>
+CallCounts CountOnePass(Rosette& rosette, Pass pass) {
+  gNext = rosette.curves[0]->itsCurveFunctionSet.NextParameter;
+  for (XCurve* curve : rosette.curves) curve->itsCurveFunctionSet.NextParameter = &CountedNext;
+  gNextCalls = 0;
+  const int64_t evaluationsBefore = GetCurvePointEvaluationCount();
+  pass();
+  const CallCounts counts{gNextCalls, GetCurvePointEvaluationCount() - evaluationsBefore};
+  for (XCurve* curve : rosette.curves) curve->itsCurveFunctionSet.NextParameter = gNext;
+  return counts;
+}
+
+// The calls of one pass of the recalculation and of one of the anchor.
+std::pair<CallCounts, CallCounts> CountCalls(Rosette& rosette) {
+  const CallCounts recalc = CountOnePass(rosette, [&] { RecalculateAll(rosette); });
+  double sink = 0;
+  const CallCounts anchor = CountOnePass(rosette, [&] { CurveFunctionsOfAll(rosette, &sink); });
+  return {recalc, anchor};
 }
 
 void BM_RecalcRosette(benchmark::State& state) {
@@ -141,6 +186,14 @@ void BM_RecalcRatio(benchmark::State& state) {
   Rosette rosette;
   double sink = 0;
   RecalculateAll(rosette);  // a warm pass: periods refreshed, memory in use
+  const auto [recalcCalls, anchorCalls] = CountCalls(rosette);
+  if (recalcCalls.next != anchorCalls.next || recalcCalls.evaluations != anchorCalls.evaluations) {
+    std::fprintf(stderr, "recalc %lld next %lld evaluations, anchor %lld next %lld evaluations\n",
+                 static_cast<long long>(recalcCalls.next), static_cast<long long>(recalcCalls.evaluations),
+                 static_cast<long long>(anchorCalls.next), static_cast<long long>(anchorCalls.evaluations));
+    state.SkipWithError("the anchor makes other curve-function calls than the recalculation");
+    return;
+  }
   std::vector<double> ratios;
   for (auto _ : state) {
     const Clock::time_point t0 = Clock::now();
@@ -156,6 +209,9 @@ void BM_RecalcRatio(benchmark::State& state) {
   }
   benchmark::DoNotOptimize(&sink);
   state.counters["ratio"] = benchsupport::Median(ratios);
+  const double segments = static_cast<double>(RecalculateAll(rosette));
+  state.counters["next_per_segment"] = static_cast<double>(recalcCalls.next) / segments;
+  state.counters["evaluations_per_segment"] = static_cast<double>(recalcCalls.evaluations) / segments;
 }
 BENCHMARK(BM_RecalcRatio)->Unit(benchmark::kMillisecond)->Iterations(15);
 

@@ -7,14 +7,18 @@
 // reports the median of one processor's time over every processor's, the
 // speed-up. BM_AnchorStdFormat formats the same numbers with std::to_chars
 // into a std::string on one thread: the standard library's own speed for
-// the text.
+// the text. The pool's own figure beside it: the same EmitPaths calls on one
+// plain thread per processor made once (plain_threads_speedup).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/support/BenchSupport.h"
@@ -154,6 +158,89 @@ int64_t AnchorOnce(const Setup& s) {
   return int64_t(out.size());
 }
 
+// The pool's own figure for the same work: one thread per processor, made
+// once, each pass handed over through a condition; the threads take the
+// compounds in order, each formatted through EmitPaths into its own memory
+// stream as an export task does, and the texts are appended in list order.
+class PlainThreads {
+ public:
+  explicit PlainThreads(int32_t count) {
+    for (int32_t i = 0; i < count; ++i) itsThreads.emplace_back([this] { Work(); });
+  }
+  ~PlainThreads() {
+    {
+      std::lock_guard<std::mutex> lock(itsMutex);
+      itsQuit = true;
+    }
+    itsWake.notify_all();
+    for (std::thread& t : itsThreads) t.join();
+  }
+
+  int64_t WriteOnce(Setup& s) {
+    std::vector<CompoundSplineObject*> compounds;
+    for (CompoundSplineObject* c = s.owner.itsSplines.head; c; c = c->itsNext) compounds.push_back(c);
+    std::vector<SizedBlock> blocks(compounds.size(), nullptr);
+    std::vector<std::unique_ptr<XFileReader>> texts(compounds.size());
+    for (size_t i = 0; i < compounds.size(); ++i) {
+      blocks[i] = NewBlock(0);
+      texts[i] = std::make_unique<XFileReader>();
+      texts[i]->AttachHandle(&blocks[i], 65536);
+    }
+    {
+      std::unique_lock<std::mutex> lock(itsMutex);
+      itsCompounds = &compounds;
+      itsTexts = &texts;
+      itsNext = 0;
+      itsBusy = int32_t(itsThreads.size());
+      ++itsPass;
+      itsWake.notify_all();
+      itsDone.wait(lock, [&] { return itsBusy == 0; });
+    }
+    SizedBlock block = NewBlock(0);
+    int64_t written = 0;
+    {
+      XFileReader writer;
+      writer.AttachHandle(&block, 65536);
+      for (auto& text : texts) writer.AppendStreamData(text.get());
+      written = writer.GetMemoryPosition();
+    }
+    texts.clear();
+    for (SizedBlock b : blocks) DisposeBlock(b);
+    DisposeBlock(block);
+    return written;
+  }
+
+ private:
+  void Work() {
+    uint64_t seen = 0;
+    std::unique_lock<std::mutex> lock(itsMutex);
+    for (;;) {
+      itsWake.wait(lock, [&] { return itsQuit || itsPass != seen; });
+      if (itsQuit) return;
+      seen = itsPass;
+      for (;;) {
+        const size_t i = itsNext++;
+        if (i >= itsCompounds->size()) break;
+        lock.unlock();
+        TextEmitter target((*itsTexts)[i].get());
+        (*itsCompounds)[i]->EmitPaths(&target, kCanvas, kOutputIllustrator, kSelectWidthPainted, nullptr, 0);
+        lock.lock();
+      }
+      if (--itsBusy == 0) itsDone.notify_one();
+    }
+  }
+
+  std::vector<std::thread> itsThreads;
+  std::mutex itsMutex;
+  std::condition_variable itsWake, itsDone;
+  bool itsQuit = false;
+  uint64_t itsPass = 0;
+  size_t itsNext = 0;
+  int32_t itsBusy = 0;
+  std::vector<CompoundSplineObject*>* itsCompounds = nullptr;
+  std::vector<std::unique_ptr<XFileReader>>* itsTexts = nullptr;
+};
+
 // Argument: the number of processors the output may use (0: every one).
 void BM_Output(benchmark::State& state) {
   Setup& s = Shared();
@@ -177,7 +264,9 @@ BENCHMARK(BM_AnchorStdFormat)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_OutputRatio(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   Setup& s = Shared();
-  std::vector<double> ratios, anchor;
+  PlainThreads plain(GetProcessorCount());
+  if (plain.WriteOnce(s) != WriteOnce(s, 0)) return state.SkipWithError("the plain threads wrote other text");
+  std::vector<double> ratios, anchor, plainRatios;
   for (auto _ : state) {
     const auto a = Clock::now();
     benchmark::DoNotOptimize(WriteOnce(s, 1));
@@ -186,10 +275,16 @@ void BM_OutputRatio(benchmark::State& state) {
     const auto c = Clock::now();
     benchmark::DoNotOptimize(AnchorOnce(s));
     const auto d = Clock::now();
-    ratios.push_back(std::chrono::duration<double>(b - a).count() / std::chrono::duration<double>(c - b).count());
-    anchor.push_back(std::chrono::duration<double>(b - a).count() / std::chrono::duration<double>(d - c).count());
+    benchmark::DoNotOptimize(plain.WriteOnce(s));
+    const auto e = Clock::now();
+    const double one = std::chrono::duration<double>(b - a).count();
+    ratios.push_back(one / std::chrono::duration<double>(c - b).count());
+    anchor.push_back(one / std::chrono::duration<double>(d - c).count());
+    plainRatios.push_back(one / std::chrono::duration<double>(e - d).count());
   }
+  state.counters["processors"] = GetProcessorCount();
   state.counters["median_speedup"] = benchsupport::Median(ratios);
+  state.counters["plain_threads_speedup"] = benchsupport::Median(plainRatios);
   state.counters["one_over_std_format"] = benchsupport::Median(anchor);
 }
 BENCHMARK(BM_OutputRatio)->Unit(benchmark::kMillisecond)->Iterations(11)->UseRealTime();

@@ -486,6 +486,7 @@ enum class KeyAction : uint8_t {
   kTilesLineAction,
   kGroupHasSameColor,
   kDropValue,
+  kEnd,  // %ElementEnd
 };
 
 enum PenField : uint8_t {
@@ -511,8 +512,8 @@ constexpr ElementRecordLink F::*kLinks[] = {&F::itsAncestor, &F::itsAncestor2, &
 constexpr const char* kLinkKeys[] = {"%itsAncestor:", "%itsAncestor2:", "%itsDirective:", "%itsNextDrawn:",
                                      "%itsGroupParent:"};
 
-const std::unordered_map<std::string_view, KeyEntry>& KeyMap() {
-  static const std::unordered_map<std::string_view, KeyEntry> map = [] {
+std::unordered_map<std::string_view, KeyEntry> MakeKeyMap() {
+  {
     std::unordered_map<std::string_view, KeyEntry> m;
     int16_t index = 0;
     for (const ValueKey& k : kValueKeys) {
@@ -552,9 +553,57 @@ const std::unordered_map<std::string_view, KeyEntry>& KeyMap() {
     m.emplace("%GroupHasSameColor:", KeyEntry{KeyAction::kGroupHasSameColor, 0});
     m.emplace("%GroupHasSameImage:", KeyEntry{KeyAction::kDropValue, 0});
     m.emplace("%PathPoints_HandlesFixed:", KeyEntry{KeyAction::kDropValue, 0});
+    m.emplace("%ElementEnd", KeyEntry{KeyAction::kEnd, 0});
     return m;
-  }();
-  return map;
+  }
+}
+
+// Every key of a record in one open-addressed table: a token is found (or
+// found missing) by one hash of its bytes and one comparison.
+class KeyTable {
+ public:
+  KeyTable() {
+    for (const auto& [key, entry] : MakeKeyMap()) {
+      uint32_t slot = Hash(key.data(), key.size()) & kMask;
+      while (itsSlots[slot].key != nullptr) slot = (slot + 1) & kMask;
+      itsSlots[slot] = Slot{key.data(), static_cast<uint32_t>(key.size()), entry};
+    }
+  }
+
+  const KeyEntry* Find(const char* token, size_t length) const {
+    uint32_t slot = Hash(token, length) & kMask;
+    for (;;) {
+      const Slot& s = itsSlots[slot];
+      if (s.key == nullptr) return nullptr;
+      if (s.length == length && std::memcmp(s.key, token, length) == 0) return &s.entry;
+      slot = (slot + 1) & kMask;
+    }
+  }
+
+ private:
+  // Well over three times the keys: the probes stay short.
+  static constexpr uint32_t kSize = 512;
+  static constexpr uint32_t kMask = kSize - 1;
+
+  struct Slot {
+    const char* key = nullptr;  // the literal of the key table
+    uint32_t length = 0;
+    KeyEntry entry{};
+  };
+
+  // FNV-1a over the bytes.
+  static uint32_t Hash(const char* s, size_t n) {
+    uint32_t h = 2166136261u;
+    for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<unsigned char>(s[i])) * 16777619u;
+    return h ^ (h >> 15);
+  }
+
+  Slot itsSlots[kSize];
+};
+
+const KeyTable& Keys() {
+  static const KeyTable table;
+  return table;
 }
 
 bool StartsWith(const char* token, const char* prefix) {
@@ -767,22 +816,24 @@ void WriteElementsBlock(XFileReader* w, std::span<const ElementTransferRecord> r
 int32_t ReadElementKey(XFileReader* reader, ElementTransferRecord* r) {
   if (reader == nullptr || r == nullptr) return 0;
   char token[XFileReader::kTokenLimit + 1];
-  if (reader->ReadToken(token, 0) != 0) return 0;
+  int length = 0;
+  if (reader->ReadTokenCounted(token, 0, &length) != 0) return 0;
   if (token[0] != '%') return 1;  // a value of a key not known, skipped
-  if (std::strcmp(token, "%ElementEnd") == 0) return 0;
-  if (StartsWith(token, "%StrokeColor")) {
-    ReadColorRun(reader, "%StrokeColor", token, &PenOf(r)->itsStrokePaint);
+  // (A NUL inside the token ends the key, as it ends a C string.)
+  const KeyEntry* found = Keys().Find(token, strnlen(token, static_cast<size_t>(length)));
+  if (found == nullptr) {
+    // No key of the table starts as a paint's colour keys do.
+    if (StartsWith(token, "%StrokeColor")) {
+      ReadColorRun(reader, "%StrokeColor", token, &PenOf(r)->itsStrokePaint);
+    } else if (StartsWith(token, "%FillColor")) {
+      ReadColorRun(reader, "%FillColor", token, &PenOf(r)->itsFillPaint);
+    }
     return 1;
   }
-  if (StartsWith(token, "%FillColor")) {
-    ReadColorRun(reader, "%FillColor", token, &PenOf(r)->itsFillPaint);
-    return 1;
-  }
-  const auto& map = KeyMap();
-  const auto found = map.find(std::string_view(token));
-  if (found == map.end()) return 1;
-  const KeyEntry entry = found->second;
+  const KeyEntry entry = *found;
   switch (entry.action) {
+    case KeyAction::kEnd:
+      return 0;
     case KeyAction::kValue:
       ReadValue(reader, kValueKeys[entry.index], r);
       break;

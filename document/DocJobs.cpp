@@ -24,6 +24,7 @@
 #include "foundation/PtrArray.h"
 #include "foundation/StringHandler.h"
 #include "foundation/Threads.h"
+#include "foundation/WorkerPool.h"
 #include "framework/EventTimer.h"
 
 namespace {
@@ -148,7 +149,7 @@ void* DocJobWorker(void* argument) {
 void LaunchJob(XDoc* doc, DocJobRequest* request) {
   const DocJobKind kind = request->kind;
   Busy(doc, kind).store(kJobRunning, std::memory_order_release);
-  if (LaunchDetachedThread(&DocJobWorker, request, kDocJobThreadKinds[kind - 1]) != 0) {
+  if (QueueWorkerTask(&DocJobWorker, request) != 0) {
     Busy(doc, kind).store(0, std::memory_order_release);
     ReleaseRequest(request);
   }
@@ -208,7 +209,8 @@ namespace {
 void WaitJob(XDoc* doc, DocJobKind kind) {
   if (!IsJobBusy(doc, kind)) return;
   SetStop(doc, kind, 1);
-  while (IsJobBusy(doc, kind)) PumpEventsAndYield();
+  XJobWait wait;
+  while (IsJobBusy(doc, kind)) wait.Step();
   SetStop(doc, kind, 0);
 }
 
@@ -267,7 +269,7 @@ void XDoc::StartExportJob(const CFileSystemObject* file, int32_t exportType) {
   if (gFileServices.StoreWindowState != nullptr) gFileServices.StoreWindowState(this);
   itsExportRunning.store(1, std::memory_order_release);
   Busy(this, kJobExport).store(kJobRunning, std::memory_order_release);
-  if (LaunchDetachedThread(&DocJobWorker, request, kDocJobThreadKinds[kJobExport - 1]) == 0) return;
+  if (QueueWorkerTask(&DocJobWorker, request) == 0) return;
   Busy(this, kJobExport).store(0, std::memory_order_release);
   ReleaseRequest(request);
   itsExportRunning.store(0, std::memory_order_release);

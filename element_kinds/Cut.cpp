@@ -28,6 +28,8 @@ const bool sCutKernelServicesInstalled = [] {
   k.MapSegmentToTile = [](const XCut* cut, PathSegment* segment, int32_t side, int32_t column, int32_t row) {
     cut->MapSegmentToTile(segment, side, column, row);
   };
+  k.MapSegmentsToTile = [](const XCut* cut, PathSegment* segments, int32_t count, int32_t side, int32_t column,
+                           int32_t row) { cut->MapSegmentsToTile(segments, count, side, column, row); };
   k.NeedsPathInvertion = [](const XCut* cut, int32_t side, int32_t column, int32_t row) {
     return cut->NeedsPathInvertion(side, column, row);
   };

@@ -128,6 +128,33 @@ class XCut : public XElement {
   // The four points of a segment (start, both handles, end) through
   // MapPointToTile.
   virtual void MapSegmentToTile(PathSegment* segment, int32_t side, int32_t column, int32_t row) const;
+  // What a tile's mapping computes once for all its points: the tangents of
+  // the tile skew, the set centre and the turn of a triangle column.
+  struct TileConstants {
+    double skewTanX = 0;
+    double skewTanY = 0;
+    double setCentre[2] = {0, 0};
+    double triangleSine = 0;
+    double triangleCosine = 1;
+    // The element's own frame: a reference kind turns about its original
+    // centre.
+    bool reference = false;
+    double tileOrigin[2] = {0, 0};
+  };
+  TileConstants MakeTileConstants(int32_t column) const;
+  // Segments through MapPointToTile, the tile's constants computed once: the
+  // points come out exactly as one by one.
+  void MapSegmentsToTile(PathSegment* segments, int32_t count, int32_t side, int32_t column, int32_t row) const;
+  void MapPointToTile(const TileConstants& k, double p[2], int32_t side, int32_t column, int32_t row) const;
+  // Its three stages: into the local frame, the kind's mapping, back out
+  // through the element's and the tile transform.
+  void TileToLocal(const TileConstants& k, double p[2]) const;
+  void MapInLocalFrame(const TileConstants& k, double p[2], int32_t side, int32_t column, int32_t row) const;
+  void LocalToTile(const TileConstants& k, double p[2]) const;
+  // The sine and cosine of a triangle column's turn, and the triangle
+  // mapping with them.
+  void TriangleTurn(int32_t column, double* sine, double* cosine) const;
+  void MapTriangle60(double sine, double cosine, double p[2], int32_t column, int32_t row) const;
   // A document point of tile (0,0) to the same place in the tile: into the
   // local frame, the kind's mapping, then ElementToTileSpace.
   virtual void MapPointToTile(double p[2], int32_t side, int32_t column, int32_t row) const;

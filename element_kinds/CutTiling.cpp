@@ -141,58 +141,187 @@ int32_t XCut::GetTiledPartCount(int32_t /*side*/) const {
 // Point mapping
 
 void XCut::MapSegmentToTile(PathSegment* segment, int32_t side, int32_t column, int32_t row) const {
-  if (segment == nullptr) return;
-  for (PathPoint* point : {&segment->p0, &segment->p1, &segment->p2, &segment->p3}) {
-    double p[2] = {point->x, point->y};
-    MapPointToTile(p, side, column, row);
-    point->x = p[0];
-    point->y = p[1];
+  MapSegmentsToTile(segment, 1, side, column, row);
+}
+
+XCut::TileConstants XCut::MakeTileConstants(int32_t column) const {
+  TileConstants k;
+  k.skewTanX = std::tan(RealSkewX * kDegToRad);
+  k.skewTanY = std::tan(RealSkewY * kDegToRad);
+  if (TilesCenterTypeX == 1 || TilesCenterTypeY == 1) GetXCutSetCenter(k.setCentre, 0);
+  if (CutShapeOf(TypeC) == CutShape::kTriangle60) TriangleTurn(column, &k.triangleSine, &k.triangleCosine);
+  // As the element's centre steps decide it.
+  k.reference = IsBasePath() || IsTextObject() || IsGroup();
+  XCut::GetTileOrigin(k.tileOrigin);
+  return k;
+}
+
+namespace {
+
+// Every point of a run through the element's frame, the kind's mapping and
+// back; the kind's mapping chosen once for the run.
+template <class KindMapping>
+void MapRun(const XCut& cut, const XCut::TileConstants& k, PathSegment* segments, int32_t count,
+            KindMapping mapping) {
+  for (int32_t i = 0; i < count; ++i) {
+    PathPoint* points[4] = {&segments[i].p0, &segments[i].p1, &segments[i].p2, &segments[i].p3};
+    for (PathPoint* point : points) {
+      double p[2] = {point->x, point->y};
+      cut.TileToLocal(k, p);
+      mapping(p);
+      cut.LocalToTile(k, p);
+      point->x = p[0];
+      point->y = p[1];
+    }
+  }
+}
+
+}  // namespace
+
+void XCut::MapSegmentsToTile(PathSegment* segments, int32_t count, int32_t side, int32_t column,
+                             int32_t row) const {
+  if (segments == nullptr || count <= 0) return;
+  const TileConstants k = MakeTileConstants(column);
+  switch (CutShapeOf(TypeC)) {
+    case CutShape::kSquare: {
+      // MapPointToTileInternal_Square with the tile's offsets taken once.
+      const int64_t c = Directed(column, ColumnsReversed());
+      const int64_t r = Directed(row, RowsReversed());
+      const double across = double(c) * Width, down = double(r) * EffectiveHeight();
+      const bool evenColumn = IsEven(c), evenRow = IsEven(r);
+      MapRun(*this, k, segments, count, [&](double p[2]) {
+        p[0] = across + (evenColumn ? p[0] : -p[0]);
+        p[1] = down + (evenRow ? p[1] : -p[1]);
+      });
+      break;
+    }
+    case CutShape::kTriangle60:
+      MapRun(*this, k, segments, count,
+             [&](double p[2]) { MapTriangle60(k.triangleSine, k.triangleCosine, p, column, row); });
+      break;
+    default:
+      MapRun(*this, k, segments, count, [&](double p[2]) { MapInLocalFrame(k, p, side, column, row); });
+      break;
   }
 }
 
 void XCut::MapPointToTile(double p[2], int32_t side, int32_t column, int32_t row) const {
+  MapPointToTile(MakeTileConstants(column), p, side, column, row);
+}
+
+// The steps of MapPointToTile written out with the tile's constants, each
+// the same operations in the same order (the element's centre and rotation
+// steps, the kind's mapping, the tile transform), so that every point comes
+// out to the bit as through the steps themselves.
+void XCut::MapPointToTile(const TileConstants& k, double p[2], int32_t side, int32_t column, int32_t row) const {
+  TileToLocal(k, p);
+  MapInLocalFrame(k, p, side, column, row);
+  LocalToTile(k, p);
+}
+
+// (Inline: they are the body of every run of points, and used only here.)
+inline void XCut::TileToLocal(const TileConstants& k, double p[2]) const {
   // Into the local frame: the centre off (a cut keeps no size scale), the
   // rotation undone.
-  SubtractCenter(p);
-  UnrotateAroundCenter(p);
+  p[0] -= CenterX;
+  p[1] -= CenterY;
+  if (k.reference) {
+    p[0] -= originalCenterX;
+    p[1] -= originalCenterY;
+  }
+  {
+    const double x = p[0], y = p[1];
+    p[0] = RotationCos * x + RotationSin * y;
+    p[1] = RotationCos * y - RotationSin * x;
+  }
+  if (k.reference) {
+    p[0] += originalCenterX;
+    p[1] += originalCenterY;
+  }
+}
+
+void XCut::MapInLocalFrame(const TileConstants& k, double p[2], int32_t side, int32_t column, int32_t row) const {
   switch (CutShapeOf(TypeC)) {
     case CutShape::kSquare:
-      MapPointToTileInternal_Square(p, side, column, row);
+      XCut::MapPointToTileInternal_Square(p, side, column, row);
       break;
     case CutShape::kLine:
-      MapPointToTileInternal_Line(p, side, column, row);
+      XCut::MapPointToTileInternal_Line(p, side, column, row);
       break;
     case CutShape::kTriangle60:
-      MapPointToTileInternal_Triangle_60(p, side, column, row);
+      MapTriangle60(k.triangleSine, k.triangleCosine, p, column, row);
       break;
     case CutShape::kTriangle90:
-      MapPointToTileInternal_Triangle_90(p, side, column, row);
+      XCut::MapPointToTileInternal_Triangle_90(p, side, column, row);
       break;
     case CutShape::kHex:
-      MapPointToTileInternal_Hex(p, side, column, row);
+      XCut::MapPointToTileInternal_Hex(p, side, column, row);
       break;
     case CutShape::kFrame1:
-      MapPointToTileInternal_Frame1(p, side, column, row);
+      XCut::MapPointToTileInternal_Frame1(p, side, column, row);
       break;
     case CutShape::kFrame2:
-      MapPointToTileInternal_Frame2(p, side, column, row);
+      XCut::MapPointToTileInternal_Frame2(p, side, column, row);
       break;
     case CutShape::kFrame3:
-      MapPointToTileInternal_Frame3(p, side, column, row);
+      XCut::MapPointToTileInternal_Frame3(p, side, column, row);
       break;
     case CutShape::kFrame4:
-      MapPointToTileInternal_Frame4(p, side, column, row);
+      XCut::MapPointToTileInternal_Frame4(p, side, column, row);
       break;
     case CutShape::kFrame5:
-      MapPointToTileInternal_Frame5(p, side, column, row);
+      XCut::MapPointToTileInternal_Frame5(p, side, column, row);
       break;
     case CutShape::kFrame6:
-      MapPointToTileInternal_Frame6(p, side, column, row);
+      XCut::MapPointToTileInternal_Frame6(p, side, column, row);
       break;
     case CutShape::kNone:
       break;
   }
-  ElementToTileSpace(p);
+}
+
+inline void XCut::LocalToTile(const TileConstants& k, double p[2]) const {
+  // Back: the rotation, the centre, then the tile transform.
+  if (k.reference) {
+    p[0] -= originalCenterX;
+    p[1] -= originalCenterY;
+  }
+  {
+    const double x = p[0], y = p[1];
+    p[0] = RotationCos * x - RotationSin * y;
+    p[1] = RotationSin * x + RotationCos * y;
+  }
+  if (k.reference) {
+    p[0] += originalCenterX;
+    p[1] += originalCenterY;
+  }
+  if (k.reference) {
+    p[0] -= originalCenterX;
+    p[1] -= originalCenterY;
+  }
+  p[0] += CenterX;
+  p[1] += CenterY;
+  if (TilesCenterTypeX == 0) p[0] -= k.tileOrigin[0];
+  if (TilesCenterTypeY == 0) p[1] -= k.tileOrigin[1];
+  if (TilesCenterTypeX == 1) p[0] -= k.setCentre[0];
+  if (TilesCenterTypeY == 1) p[1] -= k.setCentre[1];
+  {
+    // TileRotate, TileScale, the skew, TileShift.
+    const double x = p[0], y = p[1];
+    p[0] = RealPovorotCos * x - RealPovorotSin * y;
+    p[1] = RealPovorotCos * y + RealPovorotSin * x;
+  }
+  p[0] = p[0] * RealRastX * 0.01;
+  p[1] = p[1] * RealRastY * 0.01;
+  {
+    const double x = p[0], y = p[1];
+    p[0] = x + k.skewTanX * y;
+    p[1] = y + k.skewTanY * x;
+  }
+  p[0] += RealSdvX;
+  p[1] += RealSdvY;
+  if (TilesCenterTypeX == 0) p[0] += k.tileOrigin[0];
+  if (TilesCenterTypeY == 0) p[1] += k.tileOrigin[1];
 }
 
 // Neighbouring tiles are mirror images across their shared edge.
@@ -213,18 +342,28 @@ void XCut::MapPointToTileInternal_Line(double p[2], int32_t /*side*/, int32_t /*
 // mirrored for the odd columns, to x centre c W / 2.
 void XCut::MapPointToTileInternal_Triangle_60(double p[2], int32_t /*side*/, int32_t column,
                                               int32_t row) const {
-  const int64_t c = Directed(column, ColumnsReversed());
-  const int64_t r = Directed(row, RowsReversed());
-  const int64_t q = c % 6;  // -5 .. 5
-  // The turn of column q, for q = -5 .. 5.
+  double sine, cosine;
+  TriangleTurn(column, &sine, &cosine);
+  MapTriangle60(sine, cosine, p, column, row);
+}
+
+// The turn of a column: q = c mod 6 in -5 .. 5 picks the angle.
+void XCut::TriangleTurn(int32_t column, double* sine, double* cosine) const {
+  const int64_t q = Directed(column, ColumnsReversed()) % 6;
   static constexpr double kAngle[11] = {60, -120, 180, -240, -60, 0, 60, -120, 180, -240, -60};
   const double theta = kAngle[q + 5];
-  double sine = std::sin(theta * kDegToRad);
-  double cosine = std::cos(theta * kDegToRad);
+  *sine = std::sin(theta * kDegToRad);
+  *cosine = std::cos(theta * kDegToRad);
   if (theta == 0 || theta == 180) {
-    sine = SnapToUnitValues(sine);
-    cosine = SnapToUnitValues(cosine);
+    *sine = SnapToUnitValues(*sine);
+    *cosine = SnapToUnitValues(*cosine);
   }
+}
+
+void XCut::MapTriangle60(double sine, double cosine, double p[2], int32_t column, int32_t row) const {
+  const int64_t c = Directed(column, ColumnsReversed());
+  const int64_t r = Directed(row, RowsReversed());
+  const int64_t q = c % 6;
   const double w = Width;
   const double mu = w / (4 * kCutSin60);
   const double x = p[0], y = p[1];

@@ -20,6 +20,7 @@
 #include "foundation/Errors.h"
 #include "foundation/PtrArray.h"
 #include "foundation/Threads.h"
+#include "foundation/WorkerPool.h"
 #include "geometry/CompoundSpline.h"
 
 namespace {
@@ -32,7 +33,6 @@ enum : int32_t {
 };
 
 // Thread kind of the element's spline jobs.
-constexpr int32_t kCutJobThreadKind = 3;
 
 // The job state is written by the worker and polled by the calling thread.
 int32_t LoadJobState(XElement* copy) {
@@ -235,7 +235,7 @@ bool XElement::WaitCutJobs(CPtrArray<XElement>* jobs, int32_t limit) {
   if (jobs == nullptr) return false;
   if (limit < 1) limit = 1;
   bool stopped = false;
-  XWaitPacer pacer;
+  XJobWait pacer;
   while (jobs->GetCount() >= limit) {
     bool tookOne = false;
     for (int32_t i = 1; i <= jobs->GetCount();) {
@@ -263,7 +263,7 @@ void XElement::StartCutJobThread(int32_t argument, XElement* cut, CompoundSpline
     return;
   }
   StoreJobState(this, kCutJobRunning);
-  if (LaunchDetachedThread(&CutJobBody, job, kCutJobThreadKind) != 0) {
+  if (QueueWorkerTask(&CutJobBody, job) != 0) {
     delete job;
     StoreJobState(this, kCutJobStopped);
   }
@@ -306,7 +306,7 @@ bool XElement::WaitSplineJobs(CPtrArray<CompoundSplineObject>* jobs, int32_t lim
   if (jobs == nullptr) return false;
   if (limit < 1) limit = 1;
   bool stopped = false;
-  XWaitPacer pacer;
+  XJobWait pacer;
   while (jobs->GetCount() >= limit) {
     bool tookOne = false;
     for (int32_t i = 1; i <= jobs->GetCount();) {
@@ -328,7 +328,7 @@ void XElement::SetSplineJobState(int32_t flag, CompoundSplineObject* compound) {
   if (compound == nullptr) return;
   compound->itsJobArgument = flag;
   StoreCompoundJobState(compound, kCompoundJobRunning);
-  if (LaunchDetachedThread(&WidthJobBody, compound, kCutJobThreadKind) != 0) {
+  if (QueueWorkerTask(&WidthJobBody, compound) != 0) {
     StoreCompoundJobState(compound, kCompoundJobFailed);
   }
 }
@@ -456,7 +456,7 @@ void XElement::StartClipJobThread(int32_t argument, XElement* clipper, XElement*
     return;
   }
   StoreJobState(this, kCutJobRunning);
-  if (LaunchDetachedThread(&ClipJobBody, job, kCutJobThreadKind) != 0) {
+  if (QueueWorkerTask(&ClipJobBody, job) != 0) {
     delete job;
     StoreJobState(this, kCutJobStopped);
   }

@@ -22,7 +22,11 @@ ElementTransferRecord& ElementTransferRecord::operator=(ElementTransferRecord&&)
 
 void InitElementTransferRecord(ElementTransferRecord* record) {
   if (record == nullptr) return;
-  *record = ElementTransferRecord();
+  // In place: the value fields from one default copy (the lists keep their
+  // room), what the record owns released.
+  static const ElementRecordFields kDefaults{};
+  static_cast<ElementRecordFields&>(*record) = kDefaults;
+  FreeElementTransferRecord(record);
   record->itsPaintStyle = std::make_unique<xPaintStyleObject>();
   record->itsPaintStyle->itsThickness = 0.1;
 }

@@ -391,8 +391,15 @@ const RealTransformSteps& XElement_RecalcMemoryBuffers::RealTransformOf(const XE
 // The position through ApplyRealTransform and the derivatives through
 // ApplyRealLinearPart, their steps worked out once for all the points of an
 // evaluation's buffers.
+namespace {
+thread_local int64_t tCurvePointEvaluations = 0;
+}  // namespace
+
+int64_t GetCurvePointEvaluationCount() { return tCurvePointEvaluations; }
+
 void XElement::EvaluateCurvePoint(XElement_RecalcMemoryBuffers* buffers, int32_t order, double* out,
                                   int32_t side, const double* centre, double t) {
+  ++tCurvePointEvaluations;
   itsCurveFunctionSet.ComposeDerivatives(this, buffers, order, out, side, t);
   RealTransformSteps own;
   if (buffers == nullptr) GetRealTransformSteps(this, &own);

@@ -34,6 +34,11 @@ enum : int32_t {
 // kRecalcSamplingError / kRecalcPointLimit when its curve is incomplete.
 int32_t GetRecalcError(const XElement* element);
 
+// The curve points XElement::EvaluateCurvePoint has evaluated on the calling
+// thread so far: the benches count the curve-function calls of the
+// recalculation with it.
+int64_t GetCurvePointEvaluationCount();
+
 // The line-width input of the curve functions, built on the stack of a
 // recalculation from the element: the top and bottom line-width blocks, the
 // thickness of the element's effective pen and whether the element allows

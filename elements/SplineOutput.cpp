@@ -12,6 +12,7 @@
 #include "foundation/FileReader.h"
 #include "foundation/PtrArray.h"
 #include "foundation/Threads.h"
+#include "foundation/WorkerPool.h"
 #include "geometry/CompoundSpline.h"
 #include "geometry/PathEmitter.h"
 
@@ -113,7 +114,7 @@ class ExportTaskList {
  public:
   ExportTaskList() : itsTasks(10, false) {}
   ~ExportTaskList() {
-    XWaitPacer pacer;
+    XJobWait pacer;
     for (int32_t i = itsTasks.GetCount(); i >= 1; --i) {
       XExportSplineTask* task = itsTasks.GetItem(i);
       while (!task->IsFinished()) pacer.Step();
@@ -178,7 +179,7 @@ void XExportSplineTask::AppendOutput() {
 }
 
 void XExportSplineTask::Start() {
-  if (itsOwnTarget == nullptr || LaunchDetachedThread(&ExportTaskThread, this, kExportTaskThreadKind) != 0) {
+  if (itsOwnTarget == nullptr || QueueWorkerTask(&ExportTaskThread, this) != 0) {
     itsFailed.store(1, std::memory_order_release);
     itsFinished.store(1, std::memory_order_release);
   }
@@ -273,7 +274,7 @@ int32_t XElement::EmitPathsParallel(PathEmitter* target, int32_t mode, int32_t s
 
 void XElement::CollectExportTasks(CPtrArray<XExportSplineTask>* tasks, int32_t maxRunning) {
   if (tasks == nullptr) return;
-  XWaitPacer pacer;
+  XJobWait pacer;
   for (;;) {
     int32_t running = 0;
     bool allFinishedSoFar = true;

@@ -16,11 +16,11 @@
 #include "foundation/Errors.h"
 #include "foundation/PtrArray.h"
 #include "foundation/Threads.h"
+#include "foundation/WorkerPool.h"
 
 namespace {
 
 // The thread kind of the workers of a setka series.
-constexpr int32_t kRecalcThreadKind = 3;
 
 // The element's pictures (preview and list thumbnails) and those of the
 // containers above it become stale.
@@ -168,7 +168,7 @@ class WorkerCopyList {
 
  private:
   void Discard() noexcept {
-    XWaitPacer pacer;
+    XJobWait pacer;
     for (;;) {
       bool running = false;
       for (int32_t i = 1; i <= itsList->GetCount(); ++i) {
@@ -350,7 +350,7 @@ void XElement::StartRecalcThread(XElement* owner, int32_t mode, bool stopAllowed
     return;
   }
   StoreJobState(this, kJobRunning);
-  if (LaunchDetachedThread(&RecalcThreadBody, job, kRecalcThreadKind) != 0) {
+  if (QueueWorkerTask(&RecalcThreadBody, job) != 0) {
     delete job;
     StoreJobState(this, kJobStopped);
   }
@@ -360,7 +360,7 @@ int32_t XElement::WaitRecalcTasks(CPtrArray<XElement>* copies, int32_t limit) {
   if (copies == nullptr) return 0;
   if (limit < 1) limit = 1;
   int32_t answer = 0;
-  XWaitPacer pacer;
+  XJobWait pacer;
   for (;;) {
     // Results in the order of the states: only the copies at the front that
     // have finished hand over their splines; a copy that finished early

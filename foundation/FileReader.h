@@ -100,6 +100,8 @@ class XFileReader {
   // Tokens and lines; buffers hold kTokenLimit + 1 bytes unless stated.
   // (ReadToken and ReadDouble take a token that lies in the buffer inline.)
   int ReadToken(char* buffer, int mode);
+  // ReadToken, also answering the token's length (0 at the end of data).
+  int ReadTokenCounted(char* buffer, int mode, int* length);
   int ReadTokenBackward(char* buffer);
   double ReadDouble(int mode);
   int32_t ReadInt(int mode);
@@ -188,9 +190,6 @@ class XFileReader {
   char* WriteRoom(int64_t n);
   void CommitRoom(int64_t used);
   void WriteNumberPiece(char leading, int decimals, double value, char trailing);
-  // ReadToken, also answering the token's length; ReadTokenSlow is its way
-  // across the buffer's end.
-  int ReadTokenCounted(char* buffer, int mode, int* length);
   int ReadTokenSlow(char* buffer, int mode, int* length);
   bool TokenInBuffer(int mode, const char** token, int* length);
   // A plain number that lies in the buffer with the end of its token;

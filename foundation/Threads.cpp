@@ -14,10 +14,16 @@
 #include "foundation/AppCore.h"
 #include "foundation/Errors.h"
 #include "foundation/PtrArray.h"
+#include "foundation/WorkerPool.h"
 
 SPIRELLE_REGISTER_CLASS(XThreadStatus)
 
 XThreadStatus::~XThreadStatus() = default;
+
+void XThreadStatus::SetStatus(int32_t status) {
+  itsStatus.store(status, std::memory_order_release);
+  if (status != kRunning && status != kCreated) SignalWorkerProgress();
+}
 
 namespace {
 
@@ -193,7 +199,7 @@ void XWaitPacer::Step() {
 bool WaitForWorkerThreads(CPtrArray<XThreadStatus>* list) {
   if (list == nullptr) return false;
   bool failed = false;
-  XWaitPacer pacer;
+  XJobWait pacer;
   while (!list->IsEmpty()) {
     bool running = false;
     for (int32_t i = 1; i <= list->GetCount();) {

@@ -1,15 +1,17 @@
 // Worker threads, their status records, the waiting step, clocks and dates.
 //
-// LaunchDetachedThread is the program's only way to start a thread. Workers
-// are detached; nobody joins them. A caller learns how a worker ended only
-// through its XThreadStatus, which the worker writes once at its end and the
-// caller polls. Every wait of the program is a polling loop whose retry step
-// is YieldIfJobsRunning: it never spins a core at full speed.
+// Jobs run on the one pool of worker threads (foundation/WorkerPool.h,
+// QueueWorkerTask); LaunchDetachedThread remains for the rare thread of its
+// own. A caller learns how a worker ended only through its XThreadStatus,
+// which the worker writes once at its end. Waits for workers block on the
+// pool's condition (WaitForWorkerThreads, XJobWait); other waits are polling
+// loops whose retry step is YieldIfJobsRunning: none spins a core at full
+// speed.
 //
 // Protocol of a worker job:
 //   1. The caller makes an XThreadStatus (status -1) and a heap job block that
 //      points to it.
-//   2. The caller sets the status to 0 and calls LaunchDetachedThread; when
+//   2. The caller sets the status to 0 and calls QueueWorkerTask; when
 //      that fails it sets 1 and frees the job block itself.
 //   3. The caller appends the status to its CPtrArray<XThreadStatus>.
 //   4. The thread body runs the job inside a catch-everything block, writes 2
@@ -44,7 +46,9 @@ class XThreadStatus {
   XThreadStatus& operator=(const XThreadStatus&) = delete;
 
   int32_t GetStatus() const { return itsStatus.load(std::memory_order_acquire); }
-  void SetStatus(int32_t status) { itsStatus.store(status, std::memory_order_release); }
+  // Wakes the waits for workers (foundation/WorkerPool.h) when the status
+  // leaves kRunning.
+  void SetStatus(int32_t status);
 
  private:
   std::atomic<int32_t> itsStatus{kCreated};
@@ -119,7 +123,7 @@ void SetCurrentThreadAsMain();
 
 // Sweeps the list until it is empty: entries whose status is not 0 are removed
 // and deleted (the answer becomes true when one held 1). A sweep that leaves
-// entries still at 0 is followed by one waiting step (XWaitPacer), so a sweep
+// entries still at 0 is followed by one waiting step (XJobWait), so a sweep
 // costs the same however many jobs run. False at once for a null list. True
 // when any job failed. A record still at -1 counts as finished: set 0 before
 // launching.

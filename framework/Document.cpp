@@ -3,6 +3,7 @@
 #include "foundation/FileSystemObject.h"
 #include "foundation/StringHandler.h"
 #include "foundation/Threads.h"
+#include "foundation/WorkerPool.h"
 #include "framework/Application.h"
 
 SPIRELLE_REGISTER_CLASS(CDocument, CDirector)
@@ -59,7 +60,8 @@ void CDocument::AskToRevert() {}
 
 void CDocument::WaitUntilIdle() {
   SetStopFlag(1);
-  while (IsBusy()) PumpEventsAndYield();
+  XJobWait wait;
+  while (IsBusy()) wait.Step();
 }
 
 int32_t CDocument::GetStopFlag() const { return itsStopFlag.load(std::memory_order_acquire); }

@@ -185,8 +185,12 @@ void CurveDataObject::Reverse() { ReverseSegments(itsData.segments, itsData.coun
 void CurveDataObject::ApplyCutTransform(const XCut* cut, int32_t side, int32_t along, int32_t across) {
   if (!cut || !HasSegments()) return;
   const KernelServices& k = GetKernelServices();
-  auto map = RequireKernelService(k.MapSegmentToTile);
-  for (int32_t i = 0; i < itsData.count; ++i) map(cut, &itsData.segments[i], side, along, across);
+  if (k.MapSegmentsToTile != nullptr) {
+    k.MapSegmentsToTile(cut, itsData.segments, itsData.count, side, along, across);
+  } else {
+    auto map = RequireKernelService(k.MapSegmentToTile);
+    for (int32_t i = 0; i < itsData.count; ++i) map(cut, &itsData.segments[i], side, along, across);
+  }
   if (RequireKernelService(k.NeedsPathInvertion)(cut, side, along, across)) Reverse();
   ClearFlags(&itsData);
 }

@@ -20,6 +20,7 @@ void InstallKernelServices(const KernelServices& s) {
   set(gKernelServices.ElementToGlobal, s.ElementToGlobal);
   set(gKernelServices.GetNumismaticParams, s.GetNumismaticParams);
   set(gKernelServices.MapSegmentToTile, s.MapSegmentToTile);
+  set(gKernelServices.MapSegmentsToTile, s.MapSegmentsToTile);
   set(gKernelServices.NeedsPathInvertion, s.NeedsPathInvertion);
   set(gKernelServices.GetDocumentArea, s.GetDocumentArea);
   set(gKernelServices.DrawHandleMarker, s.DrawHandleMarker);

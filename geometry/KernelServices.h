@@ -40,6 +40,9 @@ struct KernelServices {
   void (*GetNumismaticParams)(const XElement* element, XNumismaticParams* out) = nullptr;
   // XCut::MapSegmentToTile and XCut::NeedsPathInvertion.
   void (*MapSegmentToTile)(const XCut* cut, PathSegment* segment, int32_t side, int32_t along, int32_t across) = nullptr;
+  // The same for a run of segments of one tile (the tile's constants once).
+  void (*MapSegmentsToTile)(const XCut* cut, PathSegment* segments, int32_t count, int32_t side, int32_t along,
+                            int32_t across) = nullptr;
   bool (*NeedsPathInvertion)(const XCut* cut, int32_t side, int32_t along, int32_t across) = nullptr;
   // The document area of a drawing context.
   void (*GetDocumentArea)(const XGDrawContext* context, xBoundsRect* out) = nullptr;

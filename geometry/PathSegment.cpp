@@ -1,6 +1,7 @@
 #include "geometry/PathSegment.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <numbers>
 
@@ -214,6 +215,49 @@ LocalBoundsMap::LocalBoundsMap(const XElement* element, const PathPoint* centre)
     RequireKernelService(k.GetGlobalCenter)(element, itsCentreValue);
   }
   itsHasSteps = true;
+  const RealTransformSteps& t = itsSteps;
+  if (t.scaleX != 0 && t.scaleY != 0) {
+    itsInverseScale[0] = 100 / t.scaleX;
+    itsInverseScale[1] = 100 / t.scaleY;
+    // How far the inverse can stretch a distance: the margin is a billionth
+    // of the largest value it handles times that.
+    const double smaller = std::fabs(t.scaleX) < std::fabs(t.scaleY) ? std::fabs(t.scaleX) : std::fabs(t.scaleY);
+    itsMarginFactor = (std::fabs(t.unskew) * (1 + std::fabs(t.tanX) + std::fabs(t.tanY)) * 100 / smaller + 1) * 1e-9;
+  }
+}
+
+bool LocalBoundsMap::ImagesInside(const PathSegment* s, double left, double top, double right, double bottom) const {
+  if (!itsHasSteps || !(itsMarginFactor > 0)) return false;
+  const RealTransformSteps& t = itsSteps;
+  const double cx = itsCentreValue[0], cy = itsCentreValue[1];
+  auto larger = [](double a, double b) { return a > b ? a : b; };
+  // The inverse's steps with products for its quotients: within the margin
+  // of the steps themselves.
+  auto image = [&](const PathPoint& q, double* x, double* y) {
+    const double u = q.x - cx - t.shiftX, v = q.y - cy - t.shiftY;
+    const double ux = t.cosine * u + t.sine * v, uy = t.cosine * v - t.sine * u;
+    *x = t.unskew * (ux - t.tanX * uy) * itsInverseScale[0] + cx;
+    *y = t.unskew * (uy - t.tanY * ux) * itsInverseScale[1] + cy;
+  };
+  double minX, minY;
+  image(s->p0, &minX, &minY);
+  double maxX = minX, maxY = minY;
+  for (const PathPoint* q : {&s->p1, &s->p2, &s->p3}) {
+    double x, y;
+    image(*q, &x, &y);
+    minX = x < minX ? x : minX;
+    maxX = x > maxX ? x : maxX;
+    minY = y < minY ? y : minY;
+    maxY = y > maxY ? y : maxY;
+  }
+  double reach = 0;
+  for (const PathPoint* q : {&s->p0, &s->p1, &s->p2, &s->p3})
+    reach = larger(reach, larger(std::fabs(q->x), std::fabs(q->y)));
+  const double magnitude =
+      reach + larger(std::fabs(cx), std::fabs(cy)) + larger(std::fabs(t.shiftX), std::fabs(t.shiftY));
+  const double d = itsMarginFactor * (magnitude + 1) + 1e-9 * larger(std::fabs(cx), std::fabs(cy));
+  // (Written so that a NaN anywhere answers false.)
+  return minX - d > left && maxX + d < right && minY - d > top && maxY + d < bottom;
 }
 
 // The flattening of a defined segment, each flattened point handed to add.
@@ -247,6 +291,14 @@ void PrepareSegment(PathSegment* s, xBoundsRect* pathBounds, xBoundsRect* localB
 #if defined(__SSE2__)
   if (pathBounds != nullptr && localBounds != nullptr && map.HasSteps()) {
     PackedBounds path(*pathBounds), local(*localBounds);
+    // Where no point can move an edge of the local rectangle, it stays as
+    // it is (the same to the bit) and the points need no inverse.
+    if (!local.empty &&
+        map.ImagesInside(s, localBounds->left, localBounds->top, localBounds->right, localBounds->bottom)) {
+      FlattenForBounds(s, [&](double x, double y) { path.Add(x, y); });
+      path.Store(pathBounds);
+      return;
+    }
     FlattenForBounds(s, [&](double x, double y) {
       path.Add(x, y);
       double p[2] = {x, y};

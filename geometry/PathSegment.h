@@ -71,6 +71,11 @@ class LocalBoundsMap {
   bool HasSteps() const { return itsHasSteps; }
   // The point through the element's inverse (only with HasSteps).
   void Remove(double p[2]) const { itsSteps.Remove(p, itsCentreValue); }
+  // Whether every point of the segment's flattening, through the inverse,
+  // lies strictly inside the rectangle (non-empty): the images of the control
+  // points, whose hull holds the curve, with a margin far above rounding.
+  // False without steps, for a scale of 0, and wherever a NaN takes part.
+  bool ImagesInside(const PathSegment* s, double left, double top, double right, double bottom) const;
   void Extend(xBoundsRect* r, double x, double y) const {
     if (itsHasSteps) {
       double p[2] = {x, y};
@@ -89,6 +94,10 @@ class LocalBoundsMap {
   bool itsHasSteps = false;
   RealTransformSteps itsSteps{};
   double itsCentreValue[2] = {0, 0};
+  // For ImagesInside: 100 / scale on each axis (0 when a scale is 0 or not
+  // finite), and the factor of the margin.
+  double itsInverseScale[2] = {0, 0};
+  double itsMarginFactor = 0;
 };
 
 // PrepareSegment for a whole path: the local bounds through a map made once.

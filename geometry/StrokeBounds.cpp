@@ -422,6 +422,76 @@ void StrokeJoin(Sink& sink, const PathSegment* s, const PathSegment* next, const
   }
 }
 
+// Whether every point the body of a defined segment would add lies strictly
+// inside the rectangle grown so far: then none of them can move an edge, and
+// the body may be passed over (the rectangle is the same to the bit). Each
+// point of the body is a flattened point moved along a unit vector by a
+// half-width; the test takes the flattened points themselves and a
+// half-width and margin above any that rounding could give. False for an
+// empty rectangle, and wherever a NaN takes part.
+template <class Sink>
+bool BodyInsideBounds(const Sink& sink, const PathSegment* s, const StrokePen& pen) {
+#if defined(__SSE2__)
+  if constexpr (std::is_same_v<Sink, PackedBounds>) {
+    if (sink.empty) return false;
+    double lo[2], hi[2];
+    _mm_storeu_pd(lo, sink.mins);
+    _mm_storeu_pd(hi, sink.maxs);
+    // (A NaN point is passed over here as the rectangle passes over it.)
+    __m128d boxMin = _mm_set_pd(s->p3.y, s->p3.x), boxMax = boxMin;
+    int32_t count = 0;
+    ForEachFlattenedPointOfDefined(s, [&](const PathPoint& p) {
+      if (count++ >= 33) return;
+      const __m128d q = _mm_set_pd(p.y, p.x);
+      boxMin = _mm_min_pd(q, boxMin);
+      boxMax = _mm_max_pd(q, boxMax);
+    });
+    double bl[2], bh[2];
+    _mm_storeu_pd(bl, boxMin);
+    _mm_storeu_pd(bh, boxMax);
+    const double minX = bl[0], minY = bl[1], maxX = bh[0], maxY = bh[1];
+    auto larger = [](double a, double b) { return a > b ? a : b; };
+    const double sides = larger(larger(std::fabs(s->startWidth1), std::fabs(s->endWidth1)),
+                                larger(std::fabs(s->startWidth2), std::fabs(s->endWidth2)));
+    const double reach = (std::fabs(pen.thickness) / 2 + 2 * sides) * 1.000001;
+    const double magnitude =
+        larger(larger(std::fabs(minX), std::fabs(maxX)), larger(std::fabs(minY), std::fabs(maxY)));
+    const double d = reach + 1e-9 * (magnitude + reach);
+    // (Written so that a NaN in the reach or the rectangle answers false.)
+    return minX - d > lo[0] && maxX + d < hi[0] && minY - d > lo[1] && maxY + d < hi[1];
+  }
+#endif
+  (void)sink;
+  (void)s;
+  (void)pen;
+  return false;
+}
+
+// The same for the join at the end of a segment: every point it adds lies
+// within the end half-widths times the larger of 1 and the miter limit of
+// the segment's end, on either axis.
+template <class Sink>
+bool JoinInsideBounds(const Sink& sink, const PathSegment* s, const StrokePen& pen) {
+#if defined(__SSE2__)
+  if constexpr (std::is_same_v<Sink, PackedBounds>) {
+    if (sink.empty) return false;
+    double lo[2], hi[2];
+    _mm_storeu_pd(lo, sink.mins);
+    _mm_storeu_pd(hi, sink.maxs);
+    auto larger = [](double a, double b) { return a > b ? a : b; };
+    const double sides = larger(std::fabs(s->endWidth1), std::fabs(s->endWidth2));
+    const double reach = (std::fabs(pen.thickness) / 2 + sides) * larger(1.0, pen.miterLimit) * 1.000001;
+    const double x = s->p3.x, y = s->p3.y;
+    const double d = reach + 1e-9 * (larger(std::fabs(x), std::fabs(y)) + reach);
+    return x - d > lo[0] && x + d < hi[0] && y - d > lo[1] && y + d < hi[1];
+  }
+#endif
+  (void)sink;
+  (void)s;
+  (void)pen;
+  return false;
+}
+
 template <class Sink>
 void StrokeWholeBuffer(Sink& sink, const PathSegment* segs, int32_t n, bool closed, const StrokePen& pen) {
   const bool firstDefined = IsSegmentDefined(&segs[0]);
@@ -431,8 +501,8 @@ void StrokeWholeBuffer(Sink& sink, const PathSegment* segs, int32_t n, bool clos
   for (int32_t i = 0; i < n; ++i) {
     const bool nextDefined = i + 1 < n && IsSegmentDefined(&segs[i + 1]);
     if (defined) {
-      StrokeBodyOfDefined(sink, &segs[i], pen);
-      if (nextDefined) StrokeJoin(sink, &segs[i], &segs[i + 1], pen);
+      if (!BodyInsideBounds(sink, &segs[i], pen)) StrokeBodyOfDefined(sink, &segs[i], pen);
+      if (nextDefined && !JoinInsideBounds(sink, &segs[i], pen)) StrokeJoin(sink, &segs[i], &segs[i + 1], pen);
     }
     if (i + 1 < n) defined = nextDefined;
   }

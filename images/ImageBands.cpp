@@ -6,17 +6,13 @@
 #include "foundation/Errors.h"
 #include "foundation/PtrArray.h"
 #include "foundation/Threads.h"
+#include "foundation/WorkerPool.h"
 #include "geometry/BoundsRect.h"
 #include "images/ImageCommon.h"
 #include "platform/OffscreenWorld.h"
 #include "platform/RectConversions.h"
 
 namespace {
-
-// Thread kinds of the jobs: building steps is user-interactive work of the
-// recalculation (kind 3), drawing and compositing kind 1.
-constexpr int32_t kGrayPieceThreadKind = 3;
-constexpr int32_t kDrawPieceThreadKind = 1;
 
 // The argument blocks, owned by the worker once it runs.
 struct GrayPieceJob {
@@ -104,9 +100,9 @@ void* RenderPieceBody(void* argument) {
 }
 
 template <class Job>
-void Launch(XImage_DrawPieceStatus* status, Job* job, ThreadFunction body, int32_t kind) {
+void Launch(XImage_DrawPieceStatus* status, Job* job, ThreadFunction body) {
   status->Set(XImage_DrawPieceStatus::kRunning);
-  if (LaunchDetachedThread(body, job, kind) != 0) {
+  if (QueueWorkerTask(body, job) != 0) {
     status->Set(XImage_DrawPieceStatus::kFailed);
     delete job;
   }
@@ -124,7 +120,7 @@ bool StopRequested(const XElement* element) {
 bool XImageCommon::WaitForPieces(PieceStatusList* list) const {
   if (list == nullptr) return false;
   bool failed = false;
-  XWaitPacer pacer;
+  XJobWait pacer;
   while (list->GetCount() > 0) {
     for (int32_t i = list->GetCount(); i >= 1; --i) {
       XImage_DrawPieceStatus* status = list->GetItem(i);
@@ -156,7 +152,7 @@ void XImageCommon::QueueGrayPieces(XImage_GraySRStep* step, int64_t first, int64
 void XImageCommon::StartGrayPieceThread(XImage_DrawPieceStatus* status, XImage_GraySRStep* step,
                                         int64_t first, int64_t end) const {
   if (status == nullptr) return;
-  Launch(status, new GrayPieceJob{this, step, first, end, status}, &GrayPieceBody, kGrayPieceThreadKind);
+  Launch(status, new GrayPieceJob{this, step, first, end, status}, &GrayPieceBody);
 }
 
 void XImageCommon::RenderStepInBands(XImage_GraySRStep* step) const {
@@ -201,7 +197,7 @@ void XImageCommon::StartRowPieceThread(XImage_DrawPieceStatus* status, const XIm
     return;
   }
   Launch(status, new RowPieceJob{this, step, *bitmap, first, end, mode, w1, w2, w3, *mapping, cancel, status},
-         &RowPieceBody, kDrawPieceThreadKind);
+         &RowPieceBody);
 }
 
 int32_t XImageCommon::DrawStepsThreaded(bool firstStepOnly, const xPixelBufferInfo* bitmap, int64_t first,
@@ -264,8 +260,7 @@ void XImageCommon::StartRenderPieceThread(XImage_DrawPieceStatus* status, const 
     status->Set(XImage_DrawPieceStatus::kFailed);
     return;
   }
-  Launch(status, new RenderPieceJob{this, step, first, end, *target, cancel, status}, &RenderPieceBody,
-         kDrawPieceThreadKind);
+  Launch(status, new RenderPieceJob{this, step, first, end, *target, cancel, status}, &RenderPieceBody);
 }
 
 int32_t XImageCommon::DrawRowsThreaded(int64_t first, int64_t end, const ImageMergeTarget* target,

@@ -213,6 +213,36 @@ void PointSampleRow(const uint8_t* sourceRow, int64_t sourceLength, const uint8_
   }
 }
 
+// Point sampling of one step row whose cells read consecutive source
+// columns first .. first + count - 1, all inside the row's readable bytes:
+// each value straight from the row, through one table of the tone and level
+// lookups together. The same values as PointSampleRow.
+template <bool kWide>
+void PointSampleRun(const uint8_t* sourceRow, const uint8_t* alphaRow, int64_t first, int32_t count,
+                    const uint16_t* toneLevels, uint8_t* out, uint8_t* alphaOut) {
+  constexpr uint32_t kLimit = kWide ? 65535 : 255;
+  for (int32_t i = 0; i < count; ++i) {
+    const int64_t c = first + i;
+    const uint32_t level = toneLevels[kWide ? ReadLE16(sourceRow + 2 * c) : sourceRow[c]];
+    if (level != 0) {
+      if constexpr (kWide) {
+        uint8_t* p = out + 2 * int64_t(i);
+        const uint32_t sum = ReadLE16(p) + level;
+        WriteLE16(p, sum > kLimit ? kLimit : sum);
+      } else {
+        const uint32_t sum = out[i] + level;
+        out[i] = uint8_t(sum > kLimit ? kLimit : sum);
+      }
+    }
+  }
+  if (alphaOut != nullptr && alphaRow != nullptr) {
+    for (int32_t i = 0; i < count; ++i) {
+      const uint32_t t = alphaRow[first + i];
+      if (t != 0) AddSaturated8(alphaOut + i, t);
+    }
+  }
+}
+
 // The weighted sums across one cell row for every pixel of a band: pixel x
 // covers the cells x .. x + count - 1 of the row, whose source columns are
 // given.
@@ -401,11 +431,29 @@ int32_t XImageCommon::RenderPiece(XImage_GraySRStep* step, int64_t first, int64_
     return 0;
   }
 
+  // Point sampling at the source's own spacing: the band's cells read one
+  // run of consecutive source columns inside the image, and the tone and
+  // level lookups become one table.
+  const bool pointRows = window.kind == WindowKind::kPoint && map.separable && stepWide == source.wide;
+  bool consecutive = false;
+  std::vector<uint16_t> toneLevels;
+  if (pointRows) {
+    const int64_t* columns = sourceColumns.data() + (columnFirst - cellColumnFrom);
+    const int32_t count = columnEnd - columnFirst;
+    consecutive = columns[0] >= 0 && columns[count - 1] < source.columns &&
+                  columns[count - 1] - columns[0] == count - 1;
+    for (int32_t i = 1; consecutive && i < count; ++i) consecutive = columns[i] == columns[i - 1] + 1;
+    if (consecutive) {
+      toneLevels.resize(size_t(fullScale) + 1);
+      for (uint32_t v = 0; v <= fullScale; ++v) toneLevels[v] = levelLookup[tone != nullptr ? tone[v] : v];
+    }
+  }
+
   for (int32_t j = rowFirst; j < rowEnd; ++j) {
     uint8_t* out = gray + int64_t(j) * step->grayRowBytes;
     uint8_t* alphaOut = stepAlpha != nullptr ? stepAlpha + int64_t(j) * step->alphaRowBytes : nullptr;
     // Point sampling along a row of one source row, in the step's own depth.
-    if (window.kind == WindowKind::kPoint && map.separable && stepWide == source.wide) {
+    if (pointRows) {
       const int64_t sourceRow = sourceRows[size_t(j - cellRowFrom)];
       const bool rowInside = sourceRow >= 0 && sourceRow < source.rows;
       const uint8_t* row = rowInside ? source.pixels + sourceRow * source.rowBytes : nullptr;
@@ -417,6 +465,15 @@ int32_t XImageCommon::RenderPiece(XImage_GraySRStep* step, int64_t first, int64_
       const int32_t count = columnEnd - columnFirst;
       uint8_t* first = out + int64_t(columnFirst) * (stepWide ? 2 : 1);
       uint8_t* alphaFirst = alphaOut != nullptr ? alphaOut + columnFirst : nullptr;
+      const int64_t bytesNeeded = (columns[count - 1] + 1) * (stepWide ? 2 : 1);
+      if (consecutive && row != nullptr && bytesNeeded <= rowLength) {
+        if (stepWide) {
+          PointSampleRun<true>(row, alphaRow, columns[0], count, toneLevels.data(), first, alphaFirst);
+        } else {
+          PointSampleRun<false>(row, alphaRow, columns[0], count, toneLevels.data(), first, alphaFirst);
+        }
+        continue;
+      }
       if (stepWide) {
         PointSampleRow<true>(row, rowLength, alphaRow, source.columns, columns, count, tone,
                              levelLookup.data(), first, alphaFirst);

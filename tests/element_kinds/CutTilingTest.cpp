@@ -530,6 +530,63 @@ TEST(CutTiling, MappedTilesTakeTheTileTransform) {
   ExpectPoint(Map(cut, {31, -9}, 0, 1, 0), {34, -1}, "column 1 of the turned set");
 }
 
+TEST(CutTiling, RunsOfSegmentsMapExactlyAsPointByPointThroughTheSteps) {
+  // The tile's constants are taken once for a run; every point must come out
+  // to the bit as the steps give it one at a time: into the local frame, the
+  // kind's mapping, the element and tile transforms.
+  for (ElementTypeCode kind : {kKindCutTriangle60, kKindCutSquare, kKindCutHex, kKindCutFrame3}) {
+    XCut cut;
+    const int32_t reversed = kind == kKindCutTriangle60 || kind == kKindCutSquare ? 1 : 0;
+    cut_test::Apply(&cut, {kind, 10, 4, 3, 3, reversed, reversed});
+    cut.CenterX = 30;
+    cut.CenterY = -10;
+    cut.TilesCenterTypeX = 1;
+    cut.TilesCenterTypeY = 0;
+    SetElementAngle(&cut, ElementAngle::kRotation, 17);
+    SetElementAngle(&cut, ElementAngle::kRealPovorot, 33);
+    cut.RealSkewX = 12.5;
+    cut.RealSkewY = -7;
+    cut.RealRastX = 80;
+    cut.RealSdvY = 3;
+    const int32_t side = kind == kKindCutFrame3 ? 1 : 0;
+    for (int32_t column = -7; column <= 7; ++column) {
+      const int32_t row = (column + 9) % 3;  // rows 0, 1 and 2 in turn
+      PathSegment run[3];
+      for (int i = 0; i < 3; ++i) {
+        run[i] = PathSegment{};
+        run[i].p0 = {1.0 + i, 2.5};
+        run[i].p1 = {-3.25, 0.5 * i};
+        run[i].p2 = {7.0, -1.0 - i};
+        run[i].p3 = {0.1 * i, 4.0};
+      }
+      PathSegment expected[3];
+      std::copy(run, run + 3, expected);
+      for (PathSegment& s : expected) {
+        for (PathPoint* q : {&s.p0, &s.p1, &s.p2, &s.p3}) {
+          double p[2] = {q->x, q->y};
+          cut.SubtractCenter(p);
+          cut.UnrotateAroundCenter(p);
+          if (kind == kKindCutTriangle60) cut.MapPointToTileInternal_Triangle_60(p, side, column, row);
+          if (kind == kKindCutSquare) cut.MapPointToTileInternal_Square(p, side, column, row);
+          if (kind == kKindCutHex) cut.MapPointToTileInternal_Hex(p, side, column, row);
+          if (kind == kKindCutFrame3) cut.MapPointToTileInternal_Frame3(p, side, column, row);
+          cut.ElementToTileSpace(p);
+          *q = PathPoint{p[0], p[1]};
+        }
+      }
+      cut.MapSegmentsToTile(run, 3, side, column, row);
+      for (int i = 0; i < 3; ++i) {
+        const PathPoint got[4] = {run[i].p0, run[i].p1, run[i].p2, run[i].p3};
+        const PathPoint want[4] = {expected[i].p0, expected[i].p1, expected[i].p2, expected[i].p3};
+        for (int j = 0; j < 4; ++j) {
+          EXPECT_EQ(got[j].x, want[j].x) << kind << " column " << column << " segment " << i << " point " << j;
+          EXPECT_EQ(got[j].y, want[j].y) << kind << " column " << column << " segment " << i << " point " << j;
+        }
+      }
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Corner lines of the tiled third frame kind
 

@@ -27,6 +27,7 @@
 #include "elements/UpdatePass.h"
 #include "foundation/PtrArray.h"
 #include "foundation/Threads.h"
+#include "foundation/WorkerPool.h"
 #include "geometry/CompoundSpline.h"
 #include "geometry/SplinePoints.h"
 
@@ -312,6 +313,33 @@ TEST_P(SetkaSeries, IncompleteStateIsReportedOnTheElement) {
 
 INSTANTIATE_TEST_SUITE_P(Threads, SetkaSeries, ::testing::Values(1, 4),
                          [](const auto& info) { return std::to_string(info.param) + "Threads"; });
+
+// One series on one worker and on eight: the same bytes, and the pool makes
+// no thread for the copies once it is there.
+TEST(SetkaWorkers, OneAndEightWorkersGiveTheSameBytesWithoutNewThreads) {
+  auto series = [](int32_t workers) {
+    ProcessorCount count(workers);
+    Rosette r;
+    AddSetka(r.curve, 39, kSetkaLawPhasaGrad, 1.5);
+    AddSetka(r.curve, 2, kSetkaLawFreq, 1);
+    EXPECT_EQ(r.curve->UpdateIfNeeded(false), 0);
+    const std::vector<Segments> compounds = CompoundSegments(r.curve);
+    EXPECT_EQ(compounds.size(), 120u);
+    std::string bytes;
+    for (const Segments& c : compounds) {
+      bytes.append(std::to_string(c.size())).push_back(':');
+      bytes.append(reinterpret_cast<const char*>(c.data()), c.size() * sizeof(PathSegment));
+    }
+    return bytes;
+  };
+  const std::string one = series(1);
+  series(8);  // the pool reaches its size
+  const WorkerPoolStatistics before = GetWorkerPoolStatistics();
+  EXPECT_EQ(series(8), one);
+  const WorkerPoolStatistics after = GetWorkerPoolStatistics();
+  EXPECT_EQ(after.threadsCreated, before.threadsCreated);
+  EXPECT_GE(after.tasksQueued - before.tasksQueued, 100);
+}
 
 TEST(SetkaWorkers, CopiesOnlyWhereThePassAllowsThem) {
   ProcessorCount count(4);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "colour/PaintStyle.h"
 #include "geometry/CurveData.h"
@@ -182,4 +183,55 @@ TEST(StrokeBoundsTest, RotatedOutlineMatchesThePlainOneAtZeroAndTurnsWithTheAngl
   ExpectRect(path.GetCurveData(1)->rotatedOutlineBounds, -1, -11, 1, 1);
   path.ComputeRotatedPathBounds(1, 90);
   ExpectRect(path.GetCurveData(1)->rotatedPathBounds, 0, -10, 0, 0);
+}
+
+// A long rosette-like loop (most pieces well inside the outline grown so far,
+// a few reaching out) with widths that vary along it: the buffer's stroke
+// bounds are exactly the rectangle of every end, body and join added piece
+// by piece, for each join and cap, open and closed.
+TEST(StrokeBoundsTest, ALongBufferGivesTheRectangleOfAllItsPiecesToTheBit) {
+  constexpr int32_t kSegments = 600;
+  CurveDataObject curve;
+  curve.AllocateSegments(kSegments);
+  auto at = [](double t) {
+    const double r = 40 + 6 * std::sin(37 * t) + 0.3 * std::sin(501 * t);
+    return PathPoint{r * std::cos(t) + 0.125, r * std::sin(t) - 3.75};
+  };
+  for (int32_t i = 0; i < kSegments; ++i) {
+    const double t0 = 2 * M_PI * i / kSegments, t1 = 2 * M_PI * (i + 1) / kSegments, h = (t1 - t0) / 3;
+    const PathPoint a = at(t0), b = at(t1), da = at(t0 + 1e-6), db = at(t1 - 1e-6);
+    PathSegment s = Cubic(a, {a.x + (da.x - a.x) * h * 1e6, a.y + (da.y - a.y) * h * 1e6},
+                          {b.x + (db.x - b.x) * h * 1e6, b.y + (db.y - b.y) * h * 1e6}, b);
+    s.startWidth1 = 0.05 * (i % 7);
+    s.endWidth1 = 0.05 * ((i + 1) % 7);
+    s.startWidth2 = 0.5 * std::sin(0.1 * i);
+    s.endWidth2 = 0.5 * std::sin(0.1 * (i + 1));
+    s.noWidth = i % 50 == 0 ? 1 : 0;
+    curve.GetSegments()[i] = s;
+  }
+  curve.SetSegmentCount(kSegments);
+  curve.ComputeBounds(nullptr, nullptr);
+  const PathSegment* s = curve.GetSegments();
+  for (int32_t closed : {0, 1}) {
+    for (int32_t join : {kJoinMiter, kJoinRound, kJoinBevel}) {
+      for (int32_t cap : {kCapButt, kCapRound, kCapSquare}) {
+        const xPaintStyleObject pen = Pen(0.7, cap, join, join == kJoinMiter ? 30 : kDefaultMiterLimit);
+        curve.SetClosed(closed);
+        curve.SetStrokeBoundsValid(false);
+        const xBoundsRect whole = StrokeBoundsOf(curve, pen);
+        xBoundsRect pieces{1, 1, -1, -1};
+        if (!closed) AddStrokeEndToBounds(&s[0], true, &pieces, &pen);
+        for (int32_t i = 0; i < kSegments; ++i) {
+          AddStrokeSegmentToBounds(&s[i], &pieces, &pen);
+          if (i + 1 < kSegments) AddStrokeJoinToBounds(&s[i], &s[i + 1], &pieces, &pen);
+        }
+        if (closed)
+          AddStrokeJoinToBounds(&s[kSegments - 1], &s[0], &pieces, &pen);
+        else
+          AddStrokeEndToBounds(&s[kSegments - 1], false, &pieces, &pen);
+        EXPECT_EQ(std::memcmp(&whole, &pieces, sizeof whole), 0)
+            << closed << " " << join << " " << cap << ": " << whole.left << " " << pieces.left;
+      }
+    }
+  }
 }

@@ -673,4 +673,28 @@ TEST(GraySteps, SeparableAndGeneralSamplingAgree) {
   }
 }
 
+// Point sampling at the source's own spacing reads each row as one run
+// through a joint tone and level table; a mapping skewed by a hair takes the
+// general path cell by cell. Both depths, with transparency.
+TEST(GraySteps, PointSamplingRunsAgreeWithTheGeneralPath) {
+  for (int32_t depth : {1, 2}) {
+    XImageCommon plain, skewed;
+    for (XImageCommon* image : {&plain, &skewed}) {
+      MakeBandImage(*image, depth);
+      image->SampleType = kSampleBox;
+      image->SampleSize = 1;
+    }
+    skewed.RealSkewX = 1e-9;
+    plain.MarkForRecalc();
+    plain.RecalcCurveItself(nullptr, 1, true);
+    const XImage_GraySRStep& runs = *plain.graySteps->GetItem(1);
+    ASSERT_EQ(runs.columns, 64);
+    XImage_GraySRStep general(runs.columns, runs.rows, runs.depth, true, runs.originX, runs.originY, runs.scale);
+    skewed.PrepareStepTones(&general);
+    ASSERT_EQ(skewed.RenderPiece(&general, 0, MakeBandPosition(general.rows, general.columns)), 0);
+    EXPECT_TRUE(SameBytes(runs.gray, general.gray, runs.grayLength)) << depth;
+    EXPECT_TRUE(SameBytes(runs.alpha, general.alpha, runs.alphaLength)) << depth;
+  }
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include "elements/CurveElement.h"
 #include "elements/ElementServices.h"
 #include "foundation/Threads.h"
+#include "foundation/WorkerPool.h"
 #include "geometry/CompoundSpline.h"
 #include "output/PathOutput.h"
 
@@ -88,5 +89,36 @@ TEST(ParallelExport, TaskTextsLandInTheOrderOfTheirCompounds) {
   PathOutputTarget screen(PathOutScreen, nullptr, &pane);
   EXPECT_EQ(screen.GetOutputStream(), nullptr);
   EXPECT_EQ(screen.NewStreamEmitter(nullptr), nullptr);
+  InstallElementDocumentServices(ElementDocumentServices{});
+}
+
+// Every compound large enough for a task: one processor and eight write the
+// same bytes, and once the pool is there no task makes a thread.
+TEST(ParallelExport, OneAndEightWorkersWriteTheSameBytesWithoutNewThreads) {
+  ElementDocumentServices documents;
+  documents.GetCanvasDocument = [](const XGPane* canvas) { return canvas == kCanvas ? kDocument : nullptr; };
+  InstallElementDocumentServices(documents);
+  xPaintStyleObject pen = Pen(0.5, kPaintStroke);
+  XCurve owner;
+  owner.itsCanvas = kCanvas;
+  for (int32_t i = 0; i < 24; ++i) owner.AppendSpline(Stroke(pen, 500 + 37 * i, 0.25 * i));
+
+  RecordingPane pane(400, 400);
+  for (PathOutputMode mode : {PathOutIllustrator, PathOutPDF}) {
+    auto run = [&](int32_t workers) {
+      ProcessorCount processors(workers);
+      MemoryStream s;
+      PathOutputTarget target(mode, s.get(), &pane);
+      EXPECT_EQ(owner.EmitPaths(&target, mode, kSelectUnclipped, false, 0), 0);
+      return s.Text();
+    };
+    const std::string one = run(1);
+    run(8);
+    const WorkerPoolStatistics before = GetWorkerPoolStatistics();
+    EXPECT_EQ(run(8), one) << mode;
+    const WorkerPoolStatistics after = GetWorkerPoolStatistics();
+    EXPECT_EQ(after.threadsCreated, before.threadsCreated) << mode;
+    EXPECT_EQ(after.tasksQueued - before.tasksQueued, 24) << mode;
+  }
   InstallElementDocumentServices(ElementDocumentServices{});
 }
