@@ -1008,7 +1008,9 @@ class XElement : public CBureaucrat {
   // Illustrator or PDF output in which every compound of more than 499
   // segments is formatted by its own worker task into memory, and the
   // tasks' texts are appended in the order of their compounds; compounds of
-  // 499 segments or fewer are written when reached. One compound or one
+  // 499 segments or fewer are written when reached, or, behind running
+  // tasks, formatted here into their own buffer and appended in their turn.
+  // The output is the same on any number of processors. One compound or one
   // processor: everything in list order here.
   virtual int32_t EmitPathsParallel(PathEmitter* target, int32_t mode, int32_t selector, bool checkStop,
                                     int32_t pass);

@@ -52,6 +52,9 @@ class XExportSplineTask {
   // Starts the worker (thread kind 2); finished (and failed) at once when
   // no thread can start.
   virtual void Start();
+  // Writes the text into the task's buffer on the calling thread, so that it
+  // takes its place among the texts of the tasks before it.
+  void RunHere();
 
   bool HasOwnTarget() const { return itsOwnTarget != nullptr; }
   bool IsFinished() const { return itsFinished.load(std::memory_order_acquire) != 0; }

@@ -185,6 +185,15 @@ void XExportSplineTask::Start() {
   }
 }
 
+void XExportSplineTask::RunHere() {
+  if (itsOwnTarget == nullptr) {
+    itsFailed.store(1, std::memory_order_release);
+    itsFinished.store(1, std::memory_order_release);
+    return;
+  }
+  Run(this);
+}
+
 void XExportSplineTask::Run(XExportSplineTask* task) {
   bool failed = false;
   if (task->itsCompound != nullptr) {
@@ -256,17 +265,23 @@ int32_t XElement::EmitPathsParallel(PathEmitter* target, int32_t mode, int32_t s
   ExportTaskList tasks;
   for (CompoundSplineObject* c = itsSplines.head; c != nullptr; c = c->itsNext) {
     const int32_t segments = c->GetTotalSegmentCount(selector, nullptr);
-    if (segments < kExportTaskMinSegments) {
-      // Written when reached, possibly before the texts of earlier, larger
-      // compounds.
+    const bool small = segments < kExportTaskMinSegments;
+    if (small && tasks.Get()->GetCount() == 0) {
+      // Nothing written before it is still running: straight to the output.
       c->EmitPaths(target, canvas, mode, selector, nullptr, pass);
       continue;
     }
-    CollectExportTasks(tasks.Get(), processors);
+    if (!small) CollectExportTasks(tasks.Get(), processors);
     auto task =
         std::make_unique<XExportSplineTask>(c, segments, target, canvas, mode, selector, nullptr, pass);
     tasks.Get()->Append(task.get());
-    task.release()->Start();
+    // A small compound behind running tasks is written into its own buffer
+    // here and waits for their texts: the output keeps the compounds' order
+    // (their stacking on the page) whatever the number of processors.
+    if (small)
+      task.release()->RunHere();
+    else
+      task.release()->Start();
   }
   CollectExportTasks(tasks.Get(), 0);
   return 0;

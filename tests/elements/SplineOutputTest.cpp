@@ -85,7 +85,9 @@ struct Recording {
   std::atomic<bool> finished[16] = {};
   std::mutex mutex;
   std::vector<int> taskFinishOrder;
-  std::set<int> tasked;
+  std::set<int> tasked;          // written by a twin on a worker thread
+  std::set<int> bufferedHere;    // written by a twin on the calling thread
+  std::thread::id caller = std::this_thread::get_id();
   std::vector<int> screen;
 };
 
@@ -120,7 +122,10 @@ class RecordingEmitter : public PathEmitter {
     if (itsInTask) {
       {
         std::lock_guard<std::mutex> lock(itsRecording->mutex);
-        itsRecording->tasked.insert(id);
+        if (std::this_thread::get_id() != itsRecording->caller)
+          itsRecording->tasked.insert(id);
+        else
+          itsRecording->bufferedHere.insert(id);
       }
       if (id == itsRecording->waitingId) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -234,9 +239,12 @@ TEST_F(SplineOutputTest, LargeCompoundsAreTaskedAndTheirTextsKeepTheirOrder) {
   itsRecording.waitedForId = 3;
   RecordingEmitter target(&itsRecording, &itsWriter, false);
   EXPECT_EQ(itsOwner.EmitPaths(&target, kOutputIllustrator, kSelectKind1, true, 0), 0);
-  EXPECT_EQ(Written(), "c2;c1;c3;");
-  EXPECT_EQ(itsRecording.taskFinishOrder, (std::vector<int>{3, 1}));
+  // The small compound behind the running task is formatted here into its
+  // own buffer and keeps its place: the order on the page is the list's.
+  EXPECT_EQ(Written(), "c1;c2;c3;");
+  EXPECT_EQ(itsRecording.taskFinishOrder, (std::vector<int>{2, 3, 1}));
   EXPECT_EQ(itsRecording.tasked, (std::set<int>{1, 3}));
+  EXPECT_EQ(itsRecording.bufferedHere, (std::set<int>{2}));
 }
 
 TEST_F(SplineOutputTest, FiveHundredSegmentsMakeATaskFourHundredNinetyNineDoNot) {
@@ -245,14 +253,10 @@ TEST_F(SplineOutputTest, FiveHundredSegmentsMakeATaskFourHundredNinetyNineDoNot)
   RecordingEmitter target(&itsRecording, &itsWriter, false);
   EXPECT_EQ(itsOwner.EmitPaths(&target, kOutputPDF, kSelectKind1, false, 0), 0);
   EXPECT_EQ(itsRecording.tasked, (std::set<int>{2, 4}));
-  // Every text is there once; the small ones can overtake the tasks.
-  const std::string text = Written();
-  for (const char* id : {"c1;", "c2;", "c3;", "c4;"}) {
-    EXPECT_NE(text.find(id), std::string::npos) << id;
-    EXPECT_EQ(text.find(id), text.rfind(id)) << id;
-  }
-  EXPECT_LT(text.find("c2;"), text.find("c4;"));
-  EXPECT_LT(text.find("c1;"), text.find("c3;"));
+  // The first small one is written straight away, the second behind a
+  // running task is buffered here: every text once, in the list's order.
+  EXPECT_EQ(itsRecording.bufferedHere, (std::set<int>{3}));
+  EXPECT_EQ(Written(), "c1;c2;c3;c4;");
 }
 
 TEST_F(SplineOutputTest, OneCompoundOrOneProcessorIsWrittenHereInListOrder) {
@@ -280,10 +284,8 @@ TEST_F(SplineOutputTest, AFailedTaskIsWrittenHereNeverLeftOutOrCutShort) {
   EXPECT_EQ(itsOwner.EmitPaths(&target, kOutputPDF, kSelectKind1, false, 0), 0);
   const std::string text = Written();
   EXPECT_EQ(text.find("partial"), std::string::npos);
-  EXPECT_EQ(text.find("c2;"), 0u);
   // The failed compound keeps its place among the tasks' texts.
-  EXPECT_LT(text.find("c1;"), text.find("c3;"));
-  EXPECT_LT(text.find("c3;"), text.find("c4;"));
+  EXPECT_EQ(text, "c1;c2;c3;c4;");
 
   // An emitter that cannot write elsewhere: every compound written here.
   Recording other;
@@ -295,7 +297,7 @@ TEST_F(SplineOutputTest, AFailedTaskIsWrittenHereNeverLeftOutOrCutShort) {
   plain.itsCanFormatElsewhere = false;
   itsOwner.EmitPaths(&plain, kOutputIllustrator, kSelectKind1, false, 0);
   EXPECT_TRUE(other.tasked.empty());
-  EXPECT_EQ(std::string(static_cast<const char*>(block), size_t(writer.GetMemoryPosition())), "c2;c1;c3;c4;");
+  EXPECT_EQ(std::string(static_cast<const char*>(block), size_t(writer.GetMemoryPosition())), "c1;c2;c3;c4;");
   DisposeBlock(block);
 }
 

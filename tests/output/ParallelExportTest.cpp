@@ -67,14 +67,14 @@ TEST(ParallelExport, TaskTextsLandInTheOrderOfTheirCompounds) {
       c->EmitPaths(&target, kCanvas, mode, kSelectUnclipped, nullptr, 0);
       alone.push_back(s.Text());
     }
-    // With four processors the two large compounds are tasks: the small one
-    // is written when reached, before them.
+    // With four processors the two large compounds are tasks; the small one
+    // between them keeps its place.
     {
       ProcessorCount processors(4);
       MemoryStream s;
       PathOutputTarget target(mode, s.get(), &pane);
       EXPECT_EQ(owner.EmitPaths(&target, mode, kSelectUnclipped, false, 0), 0);
-      EXPECT_EQ(s.Text(), alone[1] + alone[0] + alone[2]) << mode;
+      EXPECT_TRUE(s.Text() == alone[0] + alone[1] + alone[2]) << mode;
     }
     // With one, every compound is written here in list order.
     {
@@ -119,6 +119,33 @@ TEST(ParallelExport, OneAndEightWorkersWriteTheSameBytesWithoutNewThreads) {
     const WorkerPoolStatistics after = GetWorkerPoolStatistics();
     EXPECT_EQ(after.threadsCreated, before.threadsCreated) << mode;
     EXPECT_EQ(after.tasksQueued - before.tasksQueued, 24) << mode;
+  }
+  InstallElementDocumentServices(ElementDocumentServices{});
+}
+
+// Small compounds between large ones: they overtake nothing, so one
+// processor and eight write the same bytes (the order of the paths is their
+// stacking on the page).
+TEST(ParallelExport, SmallCompoundsKeepTheirPlaceAmongTheTasks) {
+  ElementDocumentServices documents;
+  documents.GetCanvasDocument = [](const XGPane* canvas) { return canvas == kCanvas ? kDocument : nullptr; };
+  InstallElementDocumentServices(documents);
+  xPaintStyleObject pen = Pen(0.5, kPaintStroke);
+  XCurve owner;
+  owner.itsCanvas = kCanvas;
+  for (int32_t i = 0; i < 16; ++i) owner.AppendSpline(Stroke(pen, i % 2 == 0 ? 900 + 50 * i : 20 + i, 0.25 * i));
+
+  RecordingPane pane(400, 400);
+  for (PathOutputMode mode : {PathOutIllustrator, PathOutPDF}) {
+    auto run = [&](int32_t workers) {
+      ProcessorCount processors(workers);
+      MemoryStream s;
+      PathOutputTarget target(mode, s.get(), &pane);
+      EXPECT_EQ(owner.EmitPaths(&target, mode, kSelectUnclipped, false, 0), 0);
+      return s.Text();
+    };
+    const std::string one = run(1);
+    for (int round = 0; round < 3; ++round) EXPECT_EQ(run(8), one) << mode;
   }
   InstallElementDocumentServices(ElementDocumentServices{});
 }
