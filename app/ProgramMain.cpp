@@ -1,13 +1,62 @@
 #include "app/ProgramMain.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "app/ProgramApp.h"
 #include "host/Bundle.h"
 #include "host/gtk/GtkPlatform.h"
 #include "platform/XNSView.h"
 
+namespace {
+
+constexpr const char* kProgramName = "spirelle";
+
+bool AsksForHelpOrVersion(int argc, char** argv) {
+  for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
+    if (std::strcmp(argv[i], "--") == 0) return false;
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0 ||
+        std::strcmp(argv[i], "--version") == 0)
+      return true;
+  }
+  return false;
+}
+
+int Report(const ProgramArguments& arguments) {
+  for (const std::string& line : arguments.messages) std::fprintf(stderr, "%s\n", line.c_str());
+  return arguments.status;
+}
+
+}  // namespace
+
+ProgramArguments ReadProgramArguments(int argc, char** argv) {
+  ProgramArguments answer;
+  const std::string name = kProgramName;
+  bool options = true;
+  for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
+    const std::string argument = argv[i];
+    if (options && argument == "--") {
+      options = false;
+    } else if (options && (argument == "--help" || argument == "-h")) {
+      return {{"usage: " + name + " [--help] [--version] [file...]"}, false, 0};
+    } else if (options && argument == "--version") {
+      return {{name + " " + SPIRELLE_VERSION}, false, 0};
+    } else if (options && argument.size() > 1 && argument[0] == '-') {
+      answer.messages.push_back(name + ": unknown option " + argument + " ignored (see --help)");
+    } else {
+      answer.messages.push_back(name + ": " + argument + ": cannot be opened yet: this version opens no documents");
+    }
+  }
+  return answer;
+}
+
 int ProgramMain(int argc, char** argv, const ProgramHooks* hooks) {
+  // Help and the version are answered before any display is looked for.
+  if (AsksForHelpOrVersion(argc, argv)) {
+    const ProgramArguments arguments = ReadProgramArguments(argc, argv);
+    if (!arguments.run) return Report(arguments);
+  }
+
   host::BundleInfo info;
   info.name = "Spirelle";
   info.version = SPIRELLE_VERSION;
@@ -15,9 +64,14 @@ int ProgramMain(int argc, char** argv, const ProgramHooks* hooks) {
   info.author = "Morvanta";
   host::SetBundleInfo(info);
 
+  // The toolkit takes its own options (--display and the like) out of the
+  // arguments here; what remains is ours.
   host::gtk::GtkPlatform platform(true, &argc, &argv);
+  const ProgramArguments arguments = ReadProgramArguments(argc, argv);
+  Report(arguments);
+  if (!arguments.run) return arguments.status;
   if (!platform.HasDisplay())
-    std::fprintf(stderr, "spirelle: no display could be opened; running without windows\n");
+    std::fprintf(stderr, "%s: no display could be opened; running without windows\n", kProgramName);
   host::InstallPlatform(&platform);
   // Views get their native views (drawing areas) through the bridge.
   InstallViewBridge();

@@ -2,11 +2,29 @@
 // The program's entry point as a function, so that a smoke test can run the
 // real program's start-up, loop and quitting in a child process.
 #include <functional>
+#include <string>
+#include <vector>
 
 struct ProgramHooks {
   // Called once the application object is made, before its run loop.
   std::function<void()> beforeRun;
 };
+
+// What the command line asks of the program: the lines it writes on standard
+// error, and whether it then runs or ends at once with the status given.
+struct ProgramArguments {
+  std::vector<std::string> messages;
+  bool run = true;
+  int status = 0;
+};
+
+// Reads the arguments after the program's name. "--help" and "--version"
+// answer one line each and end the program; an option the program does not
+// know is named and ignored; every other argument is a document to open,
+// which the program cannot do yet: it says so in one line per file and runs
+// as without it. "--" ends the options. The toolkit's own options are taken
+// out before this is asked (see ProgramMain).
+ProgramArguments ReadProgramArguments(int argc, char** argv);
 
 // Makes the platform (GTK with a display when one can be opened, else the
 // GLib loop alone), the application object, runs it and shuts it down.

@@ -23,11 +23,26 @@ if(SPIRELLE_SANITIZE)
   add_link_options(-fsanitize=${_san})
 endif()
 
-# spirelle_library(<folder> [DEPS lib...] [PRIVATE_DEPS lib...])
+# Precompiled headers (SPIRELLE_PCH): the parts of the standard library
+# most sources include, precompiled once per library; a folder adds its own
+# heavy headers with PCH. A precompiled header is included before each
+# source's own includes, so a source that forgets an include of one of these
+# still compiles here; the fuzz preset's clang build and a configure with
+# -DSPIRELLE_PCH=OFF show such a slip. ccache caches these compiles given
+# -fpch-preprocess and the sloppiness set in the top CMakeLists.txt.
+set(SPIRELLE_STD_PCH <algorithm> <atomic> <cmath> <cstdint> <cstring> <functional> <memory> <mutex> <string>
+    <utility> <vector>)
+if(SPIRELLE_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(spirelle_options INTERFACE -fpch-preprocess)
+endif()
+
+# spirelle_library(<folder> [DEPS lib...] [PRIVATE_DEPS lib...] [PCH header...])
 # Builds every .cpp directly in the folder into the static library
 # spirelle_<folder>. Sources are globbed so that new files need no list edit.
+# PCH names the folder's heavy headers to precompile beside the standard ones
+# ("elements/Element.h").
 function(spirelle_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;PCH" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(_srcs)
     add_library(spirelle_${name} STATIC ${_srcs})
@@ -35,9 +50,26 @@ function(spirelle_library name)
     if(ARG_PRIVATE_DEPS)
       target_link_libraries(spirelle_${name} PRIVATE ${ARG_PRIVATE_DEPS})
     endif()
+    if(SPIRELLE_PCH)
+      set(_pch ${SPIRELLE_STD_PCH})
+      foreach(_h IN LISTS ARG_PCH)
+        list(APPEND _pch "${SPIRELLE_ROOT}/${_h}")
+      endforeach()
+      target_precompile_headers(spirelle_${name} PRIVATE ${_pch})
+    endif()
   else()
     add_library(spirelle_${name} INTERFACE)
     target_link_libraries(spirelle_${name} INTERFACE spirelle_options ${ARG_DEPS})
+  endif()
+endfunction()
+
+# spirelle_test_pch(<target>)
+# GoogleTest and gMock are most of the time of compiling a test source; every
+# test executable reuses the one precompiled header of the library
+# spirelle_testpch (tests/CMakeLists.txt), made once with the same flags.
+function(spirelle_test_pch target)
+  if(SPIRELLE_PCH)
+    target_precompile_headers(${target} REUSE_FROM spirelle_testpch)
   endif()
 endfunction()
 
@@ -53,6 +85,7 @@ function(spirelle_tests name)
   endif()
   add_executable(test_${name} ${_srcs})
   target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} spirelle_testsupport GTest::gtest GTest::gmock)
+  spirelle_test_pch(test_${name})
   gtest_discover_tests(test_${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60

@@ -8,16 +8,24 @@
 #include <expat.h>
 #include <glib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <deque>
 #include <new>
+#include <vector>
 
 namespace host {
 
 namespace {
 
 constexpr size_t kChunkSize = 4096;
+// The parser tokenizes an unfinished token again from its start on every
+// piece it is given, so a token spread over many pieces (a long comment or
+// attribute value) would cost the square of its length. While a piece brings
+// out nothing, the next one is twice as large: the re-scans then add up to a
+// small multiple of the token's length. XML_Parse takes an int length.
+constexpr size_t kLargestChunk = size_t{1} << 30;
 // Entity expansion: a document may not expand to more than this many times
 // its own size once its expansions pass the threshold (expat's defence
 // against "billion laughs" documents; the threshold is lower than expat's
@@ -62,7 +70,9 @@ struct XmlPullReader::Impl {
   std::string pendingText;
   Status status = Status::kReading;
   bool failedInHandler = false;
-  char chunk[kChunkSize];
+  bool progressed = false;  // a handler ran during the last piece
+  size_t chunkSize = kChunkSize;
+  std::vector<char> chunk;
 
   explicit Impl(ByteSource s) : source(std::move(s)) {
     parser = XML_ParserCreate(nullptr);
@@ -105,6 +115,7 @@ struct XmlPullReader::Impl {
 
   static void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attributes) {
     auto* self = static_cast<Impl*>(data);
+    self->progressed = true;
     try {
       self->FlushText();
       XmlEvent event;
@@ -120,6 +131,7 @@ struct XmlPullReader::Impl {
 
   static void XMLCALL OnEnd(void* data, const XML_Char* name) {
     auto* self = static_cast<Impl*>(data);
+    self->progressed = true;
     try {
       self->FlushText();
       XmlEvent event;
@@ -133,6 +145,7 @@ struct XmlPullReader::Impl {
 
   static void XMLCALL OnText(void* data, const XML_Char* text, int length) {
     auto* self = static_cast<Impl*>(data);
+    self->progressed = true;
     try {
       if (length > 0) self->pendingText.append(text, static_cast<size_t>(length));
     } catch (...) {
@@ -164,26 +177,35 @@ struct XmlPullReader::Impl {
     return XML_STATUS_OK;
   }
 
-  // Hands one more piece of the document to the parser. False once nothing
-  // more can come (the status then tells how the document ended).
+  // Hands one more piece of the document to the parser: as many bytes as the
+  // source gives up to the piece's size. False once nothing more can come
+  // (the status then tells how the document ended).
   bool Feed() {
     if (status != Status::kReading) return false;
     size_t count = 0;
+    bool ended = false;
     try {
-      count = source(chunk, kChunkSize);
+      chunk.resize(chunkSize);
+      while (count < chunkSize) {
+        const size_t n = source(chunk.data() + count, chunkSize - count);
+        if (n == 0) {
+          ended = true;
+          break;
+        }
+        count += std::min(n, chunkSize - count);
+      }
     } catch (...) {
-      count = 0;
       status = Status::kMalformed;
     }
     if (status == Status::kReading) {
-      if (count > kChunkSize) count = kChunkSize;
-      const bool last = count == 0;
+      progressed = false;
       const XML_Status result =
-          XML_Parse(parser, chunk, static_cast<int>(count), last ? XML_TRUE : XML_FALSE);
+          XML_Parse(parser, chunk.data(), static_cast<int>(count), ended ? XML_TRUE : XML_FALSE);
       if (result != XML_STATUS_OK || failedInHandler)
         status = Status::kMalformed;
-      else if (last)
+      else if (ended)
         status = Status::kFinished;
+      chunkSize = progressed ? kChunkSize : std::min(chunkSize * 2, kLargestChunk);
     }
     if (status != Status::kReading) {
       try {

@@ -83,6 +83,32 @@ class JobTest : public ::testing::Test {
     for (host::PlatformTimer* t : timers) host::RemoveTimer(t);
   }
 
+  // Runs the main loop until the condition holds, 30 s at most, checking it
+  // every few milliseconds; each step runs at its time (steps still to come
+  // when the condition holds are dropped). Answers whether it held.
+  template <class F>
+  bool RunLoopUntil(F&& condition, std::vector<std::pair<double, std::function<void()>>> steps = {}) {
+    struct Step {
+      std::function<void()> action;
+    };
+    std::vector<std::unique_ptr<Step>> owned;
+    std::vector<host::PlatformTimer*> timers;
+    for (auto& [at, action] : steps) {
+      owned.push_back(std::make_unique<Step>(Step{std::move(action)}));
+      timers.push_back(host::InstallTimer(
+          at, -1, [](void* data) { static_cast<Step*>(data)->action(); }, owned.back().get()));
+    }
+    Step check{[&] {
+      if (condition()) host::StopMainLoop();
+    }};
+    timers.push_back(host::InstallTimer(
+        0, 0.005, [](void* data) { static_cast<Step*>(data)->action(); }, &check));
+    timers.push_back(host::InstallTimer(30, -1, [](void*) { host::StopMainLoop(); }, nullptr));
+    host::RunMainLoop();
+    for (host::PlatformTimer* t : timers) host::RemoveTimer(t);
+    return condition();
+  }
+
   // Dispatches events until the condition holds (10 s at most).
   template <class F>
   bool PumpUntil(F&& condition) {
@@ -275,17 +301,24 @@ TEST_F(JobTest, EndingAChangeMakesTheCanvasCallsOfItsKind) {
 }
 
 TEST_F(JobTest, TwoSoonRefreshRequestsGiveOneRefresh) {
-  RunLoop(0.45, {{0.0, [&] { doc->ScheduleCanvasRefresh(1); }}, {0.1, [&] { doc->ScheduleCanvasRefresh(1); }}});
+  // The second request comes while the first waits for its delay (0.2 s):
+  // both are made before the loop turns, so no load can let the first
+  // refresh slip in between. The refresh is waited for, then the loop runs on
+  // past another delay to show that no second one follows.
+  doc->ScheduleCanvasRefresh(1);
+  doc->ScheduleCanvasRefresh(1);
+  ASSERT_TRUE(RunLoopUntil([&] { return canvas.Count("refresh") >= 1; }));
+  RunLoop(0.3);
   EXPECT_EQ(canvas.Count("refresh"), 1);
   EXPECT_EQ(doc->GetCanvasRefreshMode(), 0);
   EXPECT_EQ(doc->itsRefreshTimer->GetDelay(), kParkedTimerDelay);
 
   // A request of mode 0 refreshes at once, even when one is pending; none
   // while the stop flag is set.
-  RunLoop(0.05, {{0.0, [&] {
-                    doc->ScheduleCanvasRefresh(1);
-                    doc->ScheduleCanvasRefresh(0);
-                  }}});
+  doc->ScheduleCanvasRefresh(1);
+  doc->ScheduleCanvasRefresh(0);
+  EXPECT_EQ(doc->itsRefreshTimer->GetDelay(), 0);  // at once: the loop's next turn
+  ASSERT_TRUE(RunLoopUntil([&] { return canvas.Count("refresh") >= 2; }));
   EXPECT_EQ(canvas.Count("refresh"), 2);
   doc->SetStopFlag(1);
   RunLoop(0.3, {{0.0, [&] { doc->ScheduleCanvasRefresh(0); }}});
@@ -297,7 +330,8 @@ TEST_F(JobTest, ContinuousRefreshFollowsTheRecalculationDisplay) {
   shell.IsLiveRecalcDisplayOn = [] { return true; };
   shell.GetDemoRecalcSpeed = [] { return 20.0; };
   InstallDocumentShellServices(shell);
-  RunLoop(0.2, {{0.0, [&] { doc->ScheduleCanvasRefresh(2); }}});
+  doc->ScheduleCanvasRefresh(2);
+  ASSERT_TRUE(RunLoopUntil([&] { return canvas.Count("refresh") >= 1; }));
   EXPECT_EQ(canvas.Calls(), (std::vector<std::string>{"force refresh", "refresh"}));
 }
 
@@ -307,7 +341,8 @@ TEST_F(JobTest, ACompleteCanvasImageIsMarkedBeforeTheJobCountsAsDone) {
   pictures.onDirty = [&] { busyWhenMarked = doc->IsCanvasJobBusy(); };
   XGCanvasJob job{};
   job.cache = Token<XCachedGraphics>(4);
-  RunLoop(0.1, {{0.0, [&] { doc->StartCanvasJob(&job); }}});
+  doc->StartCanvasJob(&job);
+  ASSERT_TRUE(RunLoopUntil([&] { return !doc->IsCanvasJobBusy() && canvas.Count("refresh") >= 1; }));
   EXPECT_FALSE(doc->IsCanvasJobBusy());
   // Mended: the worker cleared its busy word first and went on touching the
   // document; a waiter could have freed it by then.
@@ -318,11 +353,15 @@ TEST_F(JobTest, ACompleteCanvasImageIsMarkedBeforeTheJobCountsAsDone) {
 
   // A job that only wants a refresh gets one soon; one that answers
   // nothing, none.
-  RunLoop(0.35, {{0.0, [&] { doc->StartOverlayJob(&job); }}});
+  // The job is waited for, then the loop runs past the refresh delay
+  // (0.2 s) to show that none comes.
+  doc->StartOverlayJob(&job);
+  ASSERT_TRUE(RunLoopUntil([&] { return !doc->IsOverlayJobBusy(); }));
+  RunLoop(0.35);
   EXPECT_EQ(canvas.Count("refresh"), 1);  // overlay: no body given
-  ASSERT_TRUE(PumpUntil([&] { return !doc->IsOverlayJobBusy(); }));
   canvas.overlayJob = [](XGCanvasJob*) { return 1; };
-  RunLoop(0.35, {{0.0, [&] { doc->StartOverlayJob(&job); }}});
+  doc->StartOverlayJob(&job);
+  ASSERT_TRUE(RunLoopUntil([&] { return !doc->IsOverlayJobBusy() && canvas.Count("refresh") >= 2; }));
   EXPECT_EQ(canvas.Count("refresh"), 2);
   EXPECT_EQ(pictures.dirtyCaches.size(), 1u);
 }
@@ -342,9 +381,16 @@ TEST_F(JobTest, AThumbnailRequestDuringTheJobRunsAfterIt) {
     times.emplace_back(start, host::MonotonicSeconds());
     return true;
   };
-  RunLoop(1.8, {{0.0, [&] { doc->StartThumbnailJob(); }},
-                {0.05, [&] { doc->RequestThumbnailJob(); }},
-                {0.9, [&] { release = true; }}});
+  // The request's delay (0.5 s) ends while the first run still waits for its
+  // release (0.9 s): the timer finds the job busy and comes back later. The
+  // loop runs until the second run has ended and the watch has stopped.
+  RunLoopUntil(
+      [&] {
+        return runs.load() == 2 && !doc->IsThumbnailJobBusy() && doc->itsThumbnailWatchTimer->IsStopped();
+      },
+      {{0.0, [&] { doc->StartThumbnailJob(); }},
+       {0.05, [&] { doc->RequestThumbnailJob(); }},
+       {0.9, [&] { release = true; }}});
   ASSERT_EQ(runs.load(), 2);
   ASSERT_EQ(times.size(), 2u);
   EXPECT_GE(times[1].first, times[0].second);
@@ -363,7 +409,9 @@ TEST_F(JobTest, ThePreviewJobRedrawsThePreviewWindow) {
   EXPECT_EQ(doc->itsPreviewJobRequested, 0);
   pictures.fullHolders.clear();
   EXPECT_FALSE(doc->RequestPreviewIfIdle());
-  RunLoop(0.7);
+  ASSERT_TRUE(RunLoopUntil([&] {
+    return fileSide.Count("update preview 0") >= 1 && doc->itsPreviewJobRequested == 0 && !doc->IsPreviewJobBusy();
+  }));
   EXPECT_EQ(fileSide.Count("update preview 0"), 1);
   EXPECT_EQ(doc->itsPreviewJobRequested, 0);
   doc->itsPreviewImage = nullptr;
@@ -392,7 +440,13 @@ class ExportResultTest : public JobTest {
     doc->itsExportedFile = new CFileSystemObject();
     if (!path.empty()) doc->itsExportedFile->SetFromPOSIXPath(path.c_str());
     doc->itsExportFinished = 1;
-    RunLoop(0.05, {{0.0, [&] { doc->BeginEndWaitSheet(0); }}});
+    EndWaitSheet();
+  }
+  // Ends the wait sheet and runs the loop until its end has been handled (the
+  // export counts as running no more).
+  void EndWaitSheet() {
+    doc->BeginEndWaitSheet(0);
+    ASSERT_TRUE(RunLoopUntil([&] { return doc->itsExportRunning.load() == 0; }));
   }
 };
 
@@ -409,7 +463,7 @@ TEST_F(ExportResultTest, FailuresShowTheirAlertOnceAndEndTheExport) {
   // Without a finished export nothing is shown, and the export still ends.
   app->alertIds.clear();
   doc->itsExportRunning = 1;
-  RunLoop(0.05, {{0.0, [&] { doc->BeginEndWaitSheet(0); }}});
+  EndWaitSheet();
   EXPECT_TRUE(app->alertIds.empty());
   EXPECT_EQ(doc->itsExportRunning.load(), 0);
 }
@@ -456,28 +510,35 @@ TEST_F(ExportResultTest, ASuccessfulExportOpensTheFileByItsKind) {
 
 TEST_F(ExportResultTest, TheWaitSheetComesAfterASecondAndGoesWithTheExport) {
   doc->SetWindow(Token<CWindow>(1));
+  // Not before its second (a timer never fires early, so half a second of
+  // loop shows it under any load); then the loop runs until the sheet shows.
+  const double requested = host::MonotonicSeconds();
   RunLoop(0.5, {{0.0, [&] { doc->BeginEndWaitSheet(1); }}});
   EXPECT_TRUE(side.calls.empty());
-  RunLoop(0.8);
+  ASSERT_TRUE(RunLoopUntil([&] { return side.calls.size() >= 2; }));
+  EXPECT_GE(host::MonotonicSeconds() - requested, 1.0 - 0.01);
   xCFStringHandler message, detail;
   message.SetResString(2022, 83);
   detail.SetResString(2022, 85);
   EXPECT_EQ(side.calls, (std::vector<std::string>{"make sheet on window: " + Text(message) + " / " + Text(detail),
                                                   "show sheet"}));
   side.calls.clear();
-  RunLoop(0.05, {{0.0, [&] { doc->BeginEndWaitSheet(0); }}});
+  doc->BeginEndWaitSheet(0);
+  ASSERT_TRUE(RunLoopUntil([&] { return doc->itsWaitSheet == nullptr; }));
   EXPECT_EQ(side.calls,
             (std::vector<std::string>{"stop arrows", "end sheet", "delete sheet", "activate"}));
   EXPECT_EQ(doc->itsWaitSheet, nullptr);
 
   // Requests 2 and 3 name a second text pair; 2 comes at once.
   side.calls.clear();
-  RunLoop(0.05, {{0.0, [&] { doc->BeginEndWaitSheet(2); }}});
+  doc->BeginEndWaitSheet(2);
+  ASSERT_TRUE(RunLoopUntil([&] { return side.calls.size() >= 2; }));
   message.SetResString(2022, 84);
   detail.SetResString(2022, 86);
   ASSERT_EQ(side.calls.size(), 2u);
   EXPECT_EQ(side.calls[0], "make sheet on window: " + Text(message) + " / " + Text(detail));
-  RunLoop(0.05, {{0.0, [&] { doc->BeginEndWaitSheet(0); }}});
+  doc->BeginEndWaitSheet(0);
+  ASSERT_TRUE(RunLoopUntil([&] { return doc->itsWaitSheet == nullptr; }));
   doc->SetWindow(nullptr);
 }
 

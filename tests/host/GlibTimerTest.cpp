@@ -56,11 +56,16 @@ TEST_F(GlibTimerTest, RepeatingTimerAndRemovalFromItsOwnTick) {
   host::PlatformTimer* timer = nullptr;
   Ticks stopper;
   stopper.then = [] { host::StopMainLoop(); };
+  // The loop stops a while after the third tick (that is when a stray tick
+  // would come), or after a generous deadline should the ticks never come.
+  host::PlatformTimer* stop = host::InstallTimer(30, -1, &OnTick, &stopper);
   ticks.then = [&] {
-    if (ticks.at.size() == 3) host::RemoveTimer(timer);  // no tick after this
+    if (ticks.at.size() == 3) {
+      host::RemoveTimer(timer);  // no tick after this
+      host::SetNextFireTime(stop, 0.1);
+    }
   };
   timer = host::InstallTimer(0, 0.01, &OnTick, &ticks);
-  host::PlatformTimer* stop = host::InstallTimer(0.15, -1, &OnTick, &stopper);
   host::RunMainLoop();
   EXPECT_EQ(ticks.at.size(), 3u);
   host::RemoveTimer(stop);

@@ -169,4 +169,36 @@ TEST(XmlReaderTest, SingleByteEncodingsAreDecoded) {
   EXPECT_EQ(unknown.GetStatus(), XmlPullReader::Status::kMalformed);
 }
 
+// A token of 8 MiB (a comment, an attribute value) is read in a few pieces
+// that grow while nothing comes out, not in 2048 pieces of 4 KiB that the
+// parser would each scan again from the token's start (the square of the
+// length; tens of seconds). The source's calls count the pieces.
+TEST(XmlReaderTest, ALongTokenIsReadInFewGrowingPieces) {
+  const std::string big(size_t{8} << 20, 'x');
+  const struct {
+    std::string document;
+    std::vector<std::string> events;
+  } kCases[] = {
+      {"<a><!--" + big + "--><b/></a>", {"<a>", "<b>", "</b>", "</a>"}},
+      {"<a><b v=\"" + big + "\"/>t</a>", {"<a>", "<b v=" + big + ">", "</b>", "'t'", "</a>"}},
+  };
+  for (const auto& c : kCases) {
+    size_t calls = 0;
+    XmlPullReader::ByteSource counted = [&calls, source = From(c.document, c.document.size())](
+                                            char* buffer, size_t capacity) mutable {
+      ++calls;
+      return source(buffer, capacity);
+    };
+    XmlPullReader reader(counted);
+    EXPECT_EQ(Events(reader), c.events);
+    EXPECT_EQ(reader.GetStatus(), XmlPullReader::Status::kFinished);
+    EXPECT_LT(calls, 40u);
+  }
+  // The same with a source that gives 4 KiB at most at a time: the reader
+  // gathers a growing piece before it parses.
+  XmlPullReader reader(From("<a><!--" + big + "-->t</a>", 4096));
+  EXPECT_EQ(Events(reader), (std::vector<std::string>{"<a>", "'t'", "</a>"}));
+  EXPECT_EQ(reader.GetStatus(), XmlPullReader::Status::kFinished);
+}
+
 }  // namespace

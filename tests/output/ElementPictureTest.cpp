@@ -267,12 +267,15 @@ TEST_F(ElementPicture, RosetteThumbnailsAreDrawnOnAWorkerThread) {
   // The main thread reads the holders while the worker renders into them.
   rosette.element.PreviewImage = new XThumbnailCGImage();
   rosette.element.ListThumbnail = new XThumbnailCGImage();
+  // The worker starts drawing once the main thread has read once, so the
+  // reads overlap the drawing however the threads are scheduled.
+  std::atomic<bool> reading{false};
   std::atomic<bool> done{false};
   std::thread worker([&] {
+    while (!reading) std::this_thread::yield();
     rosette.element.EnsurePreviewImages();
     done = true;
   });
-  // At least one read, even when the worker finishes before the loop starts.
   int reads = 0;
   do {
     int width = 0, height = 0;
@@ -281,6 +284,7 @@ TEST_F(ElementPicture, RosetteThumbnailsAreDrawnOnAWorkerThread) {
     }
     (void)rosette.element.ListThumbnail->CopyImage(nullptr);
     ++reads;
+    reading = true;
   } while (!done);
   worker.join();
   EXPECT_GT(reads, 0);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,8 +13,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/ProgramMain.h"
 #include "foundation/Errors.h"
@@ -22,6 +25,7 @@
 #include "framework/EventTimer.h"
 #include "host/App.h"
 #include "host/gtk/GtkPlatform.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -117,6 +121,111 @@ TEST(ProgramProcessTest, ExecutableEndsWithStatusZeroOnSigterm) {
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Starts the program's executable with the arguments given, its standard
+// error going to the file named.
+pid_t SpawnProgram(std::vector<std::string> arguments, const std::string& errorFile) {
+  PrepareChildEnvironment();
+  std::string path = SPIRELLE_PROGRAM_PATH;
+  std::vector<char*> argv{path.data()};
+  for (std::string& a : arguments) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  const int failed = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return failed == 0 ? pid : -1;
+}
+
+std::vector<std::string> LinesOf(const std::string& file) {
+  std::ifstream in(file);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Help and the version answer one line on standard error and end the program
+// before any display is looked for.
+TEST(ProgramProcessTest, HelpAndVersionAnswerOneLine) {
+  testsupport::TempDir dir;
+  const std::string errors = (dir / "stderr").string();
+  const struct {
+    std::string argument, start;
+  } kCases[] = {{"--help", "usage: spirelle "}, {"--version", "spirelle 0."}};
+  for (const auto& c : kCases) {
+    const pid_t pid = SpawnProgram({c.argument}, errors);
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << c.argument;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << c.argument;
+    const std::vector<std::string> lines = LinesOf(errors);
+    ASSERT_EQ(lines.size(), 1u) << c.argument;
+    EXPECT_EQ(lines[0].rfind(c.start, 0), 0u) << lines[0];
+  }
+}
+
+// A file given on the command line cannot be opened yet: one line says so
+// and the program runs on as without it.
+TEST(ProgramProcessTest, AFileArgumentIsNamedInOneLine) {
+  testsupport::TempDir dir;
+  const std::string errors = (dir / "stderr").string();
+  const pid_t pid = SpawnProgram({"plate one.spl"}, errors);
+  ASSERT_GT(pid, 0);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!CatchesSigterm(pid) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(CatchesSigterm(pid));
+  kill(pid, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  int naming = 0;
+  for (const std::string& line : LinesOf(errors))
+    if (line.find("plate one.spl") != std::string::npos) {
+      ++naming;
+      EXPECT_NE(line.find("cannot be opened yet"), std::string::npos) << line;
+    }
+  EXPECT_EQ(naming, 1);
+}
+
+// The reading of the arguments itself.
+TEST(ProgramArgumentsTest, EachArgumentGetsItsAnswer) {
+  struct Case {
+    std::vector<std::string> arguments;
+    size_t lines;
+    bool run;
+    int status;
+  };
+  const Case kCases[] = {
+      {{}, 0, true, 0},
+      {{"--help"}, 1, false, 0},
+      {{"-h"}, 1, false, 0},
+      {{"--version"}, 1, false, 0},
+      {{"--bogus", "--help"}, 1, false, 0},  // help alone is answered
+      {{"a.spl"}, 1, true, 0},
+      {{"a.spl", "b.spl"}, 2, true, 0},
+      {{"--bogus"}, 1, true, 0},             // named and ignored
+      {{"--", "--help"}, 1, true, 0},        // a file named "--help"
+      {{"-"}, 1, true, 0},
+  };
+  for (const Case& c : kCases) {
+    std::vector<std::string> owned = c.arguments;
+    std::string name = "spirelle";
+    std::vector<char*> argv{name.data()};
+    for (std::string& a : owned) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const ProgramArguments answer = ReadProgramArguments(static_cast<int>(owned.size()) + 1, argv.data());
+    std::ostringstream what;
+    for (const std::string& a : c.arguments) what << a << " ";
+    EXPECT_EQ(answer.messages.size(), c.lines) << what.str();
+    EXPECT_EQ(answer.run, c.run) << what.str();
+    EXPECT_EQ(answer.status, c.status) << what.str();
+  }
 }
 
 }  // namespace
