@@ -5,11 +5,14 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "colour/PaintStyle.h"
+#include "element_kinds/BasePath.h"
 #include "element_kinds/TextOnCurve.h"
 #include "elements/Base.h"
+#include "elements/CurveFunctions.h"
 #include "elements/ElementKinds.h"
 #include "foundation/AppCore.h"
 #include "foundation/StringHandler.h"
@@ -132,6 +135,8 @@ class TextOnCurve : public ::testing::Test {
     t.itsFontName->SetCFString(host::UnicodeString("DejaVu Sans"));
     t.TextFontSize = 10;
   }
+  // The ancestors are locals of the tests.
+  void TearDown() override { t.itsAncestor = t.itsAncestor2 = nullptr; }
   void SetText(const std::u16string& text) {
     t.itsText->SetCFString(host::UnicodeString::FromUTF16(text.data(), text.size()));
   }
@@ -263,6 +268,89 @@ TEST_F(TextOnCurve, RecalculationOnABaseCircleRunsTheTextAroundIt) {
   EXPECT_EQ(glyphs.size() % 2, 0u);  // whole copies of "AB"
   t.itsAncestor = nullptr;
   t.DeleteSplines(false);
+}
+
+TEST_F(TextOnCurve, ABaselineOfTooManySegmentsIsKeptAndCarriesNoText) {
+  // The baseline follows its ancestor's pieces: a free path of more
+  // points than the limit.
+  XBase path;
+  path.SetType(kKindBasePath);
+  const double first[2] = {0, 0};
+  ASSERT_TRUE(path.AppendBasePoint(first));
+  for (int32_t i = 1; i < 16100; ++i) ASSERT_TRUE(path.itsBasePath->AppendPoint(i * 0.5, (i % 2) * 0.5));
+  path.itsBasePath->UpdateLengths();
+  t.itsAncestor = &path;
+  SetText(u"AB");
+  int32_t result = -1;
+  EXPECT_EQ(t.RecalcBaselineCurve(nullptr, 41, false, &result), nullptr);
+  EXPECT_EQ(result, 0);
+  // The segments made so far stay as a path of the element.
+  ASSERT_NE(t.itsSplines.head, nullptr);
+  EXPECT_GT(t.itsSplines.head->itsFirstPath->GetSegmentCount(1), 16000);
+  EXPECT_EQ(t.itsSplines.head->itsNext, nullptr);
+  t.itsAncestor = nullptr;
+  t.DeleteSplines(false);
+}
+
+TEST_F(TextOnCurve, TheElementsRoutinesAndRangeAreRestored) {
+  XBase circle;
+  t.itsAncestor = &circle;
+  t.StartT = 20;
+  t.DeltaT = 30;
+  t.Reversed = 1;
+  const CurveFunctionSet before = t.itsCurveFunctionSet;
+  int32_t result = -1;
+  std::unique_ptr<SplinePoints> baseline(t.RecalcBaselineCurve(nullptr, 41, false, &result));
+  ASSERT_NE(baseline, nullptr);
+  EXPECT_EQ(t.StartT, 20);
+  EXPECT_EQ(t.DeltaT, 30);
+  EXPECT_EQ(t.Reversed, 1);
+  EXPECT_EQ(t.itsCurveFunctionSet.NextParameter, before.NextParameter);
+  EXPECT_EQ(t.itsCurveFunctionSet.ComposeDerivatives, before.ComposeDerivatives);
+  EXPECT_EQ(t.itsCurveFunctionSet.WaveFormula, before.WaveFormula);
+  EXPECT_EQ(t.itsCurveFunctionSet.Period, before.Period);
+  t.itsAncestor = nullptr;
+}
+
+TEST_F(TextOnCurve, TextOnAFreeBasePathAndOnTwoAncestors) {
+  XBase path;
+  path.SetType(kKindBasePath);
+  const double points[4][2] = {{-100, 0}, {0, 40}, {100, 0}, {200, 30}};
+  for (const auto& p : points) ASSERT_TRUE(path.AppendBasePoint(p));
+  t.itsAncestor = &path;
+  SetText(u"Hi");
+  ASSERT_EQ(t.RecalcCurveItself(nullptr, 1, false), 0);
+  EXPECT_GE(Glyphs().size(), 2u);
+  t.DeleteSplines(false);
+
+  XBase other;
+  t.itsAncestor2 = &other;
+  ASSERT_EQ(t.RecalcCurveItself(nullptr, 1, false), 0);
+  EXPECT_NE(t.itsSplines.head, nullptr);
+  t.UpdateSummaries();
+  ASSERT_NE(t.LongSummary, nullptr);
+  EXPECT_NE(t.LongSummary->GetCFString().ToUTF8().find("DejaVu Sans"), std::string::npos);
+  EXPECT_NE(t.LongSummary->GetCFString().ToUTF8().find("50"), std::string::npos);  // the ratio
+  t.itsAncestor = t.itsAncestor2 = nullptr;
+  t.DeleteSplines(false);
+}
+
+TEST_F(TextOnCurve, ComparisonAndCopies) {
+  XTextOnCurve other;
+  t.TextRepeats_Auto = 0;
+  t.TextRepeats = 3;
+  t.TextFontSizeType = 1;
+  t.TextFontSizeScale = 80;
+  t.BuildGlyphLinesHook();
+  other.CopyParametersFrom(&t, 0);
+  EXPECT_EQ(other.TextRepeats, 3);
+  EXPECT_EQ(other.TextFontSizeScale, 80);
+  EXPECT_TRUE(other.CompareParameters(&t, nullptr));
+  // With size type 1 the size itself does not count, its scale does.
+  other.TextFontSize = 99;
+  EXPECT_TRUE(other.CompareParameters(&t, nullptr));
+  other.TextFontSizeScale = 81;
+  EXPECT_FALSE(other.CompareParameters(&t, nullptr));
 }
 
 }  // namespace
