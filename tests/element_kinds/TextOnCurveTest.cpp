@@ -275,10 +275,19 @@ TEST_F(TextOnCurve, ABaselineOfTooManySegmentsIsKeptAndCarriesNoText) {
   // points than the limit.
   XBase path;
   path.SetType(kKindBasePath);
-  const double first[2] = {0, 0};
-  ASSERT_TRUE(path.AppendBasePoint(first));
-  for (int32_t i = 1; i < 16100; ++i) ASSERT_TRUE(path.itsBasePath->AppendPoint(i * 0.5, (i % 2) * 0.5));
-  path.itsBasePath->UpdateLengths();
+  constexpr int32_t kPieces = 16100;
+  xPaintStyleObject pen;
+  SplinePoints zigzag(&t, kPieces, 41, &pen);
+  PathSegment* segments = zigzag.GetSegments(1);
+  for (int32_t i = 0; i < kPieces; ++i) {
+    PathSegment& s = segments[i];
+    s = PathSegment{};
+    s.p0 = s.p1 = {i * 0.5, (i % 2) * 0.5};
+    s.p2 = s.p3 = {(i + 1) * 0.5, ((i + 1) % 2) * 0.5};
+  }
+  zigzag.SetSegmentCount(kPieces, 1);
+  path.SetBasePathFromSplinePoints(&zigzag, 1, kBasePathNoWidths, nullptr);
+  ASSERT_GT(path.itsBasePath->GetCount(), 16000);
   t.itsAncestor = &path;
   SetText(u"AB");
   int32_t result = -1;
