@@ -17,6 +17,7 @@
 #include "elements/ElementRecord.h"
 #include "elements/ElementServices.h"
 #include "elements/Recalc.h"
+#include "elements/Setka.h"
 #include "elements/Summaries.h"
 #include "foundation/Errors.h"
 #include "foundation/MemBlock.h"
@@ -577,4 +578,32 @@ void XTextOnCurve::UpdateAutomaticRepeats() {
   q.repeats = s.repeats;
   const bool closed = base->itsBasePath != nullptr && base->itsBasePath->itsClosed != 0;
   FitRepeats(&q, &TextRepeats, closed, GetLineSpacingForLayout(), L);
+}
+
+double* TextKindLawField(XElement* owner, int32_t law) {
+  auto* text = CheckedCast<XTextCommon>(owner);
+  if (text == nullptr) return nullptr;
+  switch (law) {
+    case kSetkaLawFontSize:
+      return &text->TextFontSize;
+    case kSetkaLawCharTrackingEm:
+      return &text->TextCharTrackingEm;
+    case kSetkaLawCharTracking:
+      return &text->TextCharTracking;
+    case kSetkaLawCharRotation:
+      return &text->TextCharRotation;
+    case kSetkaLawFontLineEm:
+      return &text->TextLineSpacingEm;
+    case kSetkaLawFontLine:
+      return &text->TextLineSpacing;
+    case kSetkaLawBaselineOffset:
+      return &text->TextBaselineOffset;
+    default:
+      break;
+  }
+  auto* curve = CheckedCast<XTextOnCurve>(owner);
+  if (curve == nullptr) return nullptr;
+  if (law == kSetkaLawTextRepeats) return &curve->TextRepeats;
+  if (law == kSetkaLawFontSizeScale) return &curve->TextFontSizeScale;
+  return nullptr;
 }

@@ -90,3 +90,7 @@ class XTextOnCurve : public XTextCommon {
   double TextFontSizeScale;
   int32_t TextFontRotationType;
 };
+
+// The text field a kind law of a setka drives (60 to 66 on every text, 67
+// and 68 on a text on a curve); null for any other law or element.
+double* TextKindLawField(XElement* owner, int32_t law);
