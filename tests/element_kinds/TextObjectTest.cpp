@@ -151,3 +151,37 @@ TEST_F(TextObject, ScalingAndComparison) {
 }
 
 }  // namespace
+
+#include "elements/ElementRecord.h"
+
+namespace {
+
+TEST_F(TextObject, RecordsCarryTheTextFieldsAndSummariesShowThem) {
+  SetText(u"Record me");
+  t.TextCharTracking = 3;
+  t.TextHorAlignment = 2;
+  t.TextBaselineOffset = 1.5;
+  ElementTransferRecord record;
+  InitElementTransferRecord(&record);
+  t.FillElementRecord(&record, true);
+  XTextObject back;
+  back.SetFromElementRecord(&record);
+  EXPECT_EQ(back.itsText->GetCFString().ToUTF8(), "Record me");
+  EXPECT_EQ(back.itsFontName->GetCFString().ToUTF8(), "DejaVu Sans");
+  EXPECT_EQ(back.TextCharTracking, 3);
+  EXPECT_EQ(back.TextHorAlignment, 2);
+  EXPECT_EQ(back.TextBaselineOffset, 1.5);
+  EXPECT_EQ(back.TextFontSize, 24);
+  // A record without a text clears it; without a font name keeps it.
+  record.itsText.reset();
+  record.itsFontName.reset();
+  back.SetFromElementRecord(&record);
+  EXPECT_TRUE(back.itsText->IsEmpty());
+  EXPECT_EQ(back.itsFontName->GetCFString().ToUTF8(), "DejaVu Sans");
+
+  t.UpdateSummaries();
+  EXPECT_EQ(t.ShortSummary->GetCFString().ToUTF8(), "Record me");
+  EXPECT_EQ(t.LongSummary->GetCFString().ToUTF8(), "DejaVu Sans 24");
+}
+
+}  // namespace
