@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <unordered_map>
 
 #include "colour/PaintStyle.h"
 #include "elements/ElementRecord.h"
@@ -448,6 +449,10 @@ void XTextCommon::BuildGlyphLines(GlyphLinesResult* r, double z) {
   const host::FaceMetrics metrics = font.GetMetrics();
   const double A = metrics.ascender, D = metrics.descender, X = metrics.xHeight;
   auto set = std::make_unique<XGlyphsSet>();
+  // Each glyph number is drawn once, at pen 0, with its flattening steps
+  // measured; every use is a copy moved to its pen (the same sums as a
+  // glyph drawn at its pen).
+  std::unordered_map<uint32_t, std::unique_ptr<XGlyph>> drawn;
   std::vector<host::OutlineElement> path;
   for (const std::u16string& text : SplitLines(itsText)) {
     auto line = std::make_unique<XGlyphsLine>();
@@ -455,17 +460,31 @@ void XTextCommon::BuildGlyphLines(GlyphLinesResult* r, double z) {
     if (!text.empty() && font) {
       for (uint32_t g : font.ShapeLine(text.data(), text.size())) {
         if (g == 0) continue;
-        path.clear();
-        const double after = font.AppendOutline(g, pen, -A, &path);
-        XGlyph* glyph = nullptr;
-        if (!path.empty()) {
-          glyph = MakeGlyph(path, kGlyphOutline, pen, after, A);
-          if (glyph->GetPathCount() == 0) {
-            delete glyph;
-            glyph = nullptr;
+        std::unique_ptr<XGlyph>& shape = drawn[g];
+        if (shape == nullptr) {
+          path.clear();
+          const double advance = font.AppendOutline(g, 0, -A, &path);
+          if (!path.empty()) {
+            shape.reset(MakeGlyph(path, kGlyphOutline, 0, advance, A));
+            if (shape->GetPathCount() == 0) shape.reset();
+          }
+          if (shape == nullptr) shape.reset(NewGlyph(kGlyphBlank, 0, advance, A));
+          xBoundsRect measured{1, 1, -1, -1};
+          shape->UnionPathBounds(&measured);
+        }
+        const double after = pen + shape->itsEndX;
+        XGlyph* glyph = new XGlyph(*shape);
+        glyph->itsStartX = pen;
+        glyph->itsEndX = after;
+        for (int32_t k = 1; k <= glyph->GetPathCount(); ++k) {
+          XGlyphPath* contour = glyph->GetPath(k);
+          for (int32_t j = 0; j < contour->GetCount(); ++j) {
+            XOutlinePoint& p = contour->itsPoints[j];
+            p.anchor.x += pen;
+            p.in.x += pen;
+            p.out.x += pen;
           }
         }
-        if (glyph == nullptr) glyph = NewGlyph(kGlyphBlank, pen, after, A);
         line->AddGlyph(glyph);
         pen = after;
       }

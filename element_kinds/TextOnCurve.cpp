@@ -43,6 +43,8 @@ const bool sTextOnCurveInstalled = [] {
   CompoundSplineServices s;
   s.LayoutTextOnCurve = &LayoutTextOnCurve;
   InstallCompoundSplineServices(s);
+  // The temporary base paths of the placement need the free path's module.
+  InstallCustomBasePathServices();
   return true;
 }();
 
