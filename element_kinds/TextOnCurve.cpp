@@ -115,7 +115,11 @@ double GetGlyphPositionOnBaseline(const GlyphLayoutParams* q, int32_t i, double 
       line = candidate;
       break;
     }
-    acc += LineLength(q, candidate);
+    // Here a size that follows the width scales the whole advance, tracking
+    // included (the run's length adds the tracking unscaled).
+    double length = candidate->GetAdvanceWidth(q->tracking, q->charRotation);
+    if (SizeFollowsWidth(q)) length *= WidthScale(q);
+    acc += length;
     if (l < n) acc += g;
     i -= candidate->GetGlyphCount();
   }

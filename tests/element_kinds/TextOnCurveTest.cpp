@@ -127,6 +127,13 @@ TEST(TextOnCurveFit, ALineEndPastTheEndDoesNotEndTheLayout) {
   EXPECT_NEAR(GetGlyphPositionOnBaseline(&q, 1, 100, 0, 0), 0.5, 1e-12);
   EXPECT_EQ(GetGlyphPositionOnBaseline(&q, 2, 100, 0, 0), 1);  // beyond all lines
   EXPECT_EQ(GetGlyphPositionOnBaseline(&q, 1, 0, 0, 0), 1);
+  // A later line starts after the earlier ones and the gap.
+  auto two = RunOf(50, 2);
+  GlyphLayoutParams q2 = Params(two.get(), 0, 0, 1);
+  EXPECT_NEAR(GetGlyphPositionOnBaseline(&q2, 2, 200, 10, 0), (50 + 10 + 50) / 200.0, 1e-12);
+  EXPECT_NEAR(GetGlyphPositionOnBaseline(&q2, 2, 200, 10, 0.1), 0.1 + (50 + 10 + 50) / 200.0, 1e-12);
+  EXPECT_DOUBLE_EQ(MeasureTextRun(&q2, 10), 110);
+  EXPECT_DOUBLE_EQ(MeasureTextRun(&q2, 0), 100);
 }
 
 class TextOnCurve : public ::testing::Test {
