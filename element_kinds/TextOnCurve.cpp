@@ -144,7 +144,10 @@ double GetGlyphPositionOnBaseline(const GlyphLayoutParams* q, int32_t i, double 
 }
 
 double FitStartAndRepeats(int32_t reversed, int32_t alignment, double* copies, double g, double L, double T) {
-  double R = *copies;
+  // A document may ask for any number of copies; more than the automatic
+  // repeats may ever reach are not laid out (each one is walked below).
+  double R = std::min(*copies, static_cast<double>(kMaxRepeats));
+  *copies = R;
   if (!(L > 0) || !(T > 0) || !(R > 0)) return 0;
   const double gf = g / L, rf = T / L;
   const double fullEnd = 1 - R * rf - (R - 1) * gf;
@@ -212,6 +215,8 @@ int32_t PlaceGlyphsAlongBaseline(const GlyphLayoutParams* q, XElement* element, 
   if (q->lineSpacingOption == 1 || q->repeatsAuto != 0) g = FitRepeats(q, &R, closed, g, L);
   const double T = MeasureTextRun(q, g);
   double s0 = FitStartAndRepeats(q->reversed, q->horAlignment, &R, g, L, T);
+  // Copies of a run without length would all fall on the same places.
+  if (!(T > 0)) R = std::min(R, 1.0);
 
   while (true) {
     for (int32_t i = 1; i <= N; ++i) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -107,6 +108,16 @@ TEST(TextOnCurveFit, EndAlignmentEndsTheLastCopyAtTheEnd) {
     EXPECT_NEAR(s0 * L + 3 * T + 2 * g, L, 1e-12) << reversed;
     R = 3;
     EXPECT_NEAR(FitStartAndRepeats(reversed, 1, &R, g, L, T) * L, (L - 3 * T - 2 * g) / 2, 1e-12);
+  }
+  // Any number of copies a document asks for is brought within the
+  // automatic limit before copies are walked.
+  for (double asked : {1e12, std::numeric_limits<double>::infinity()}) {
+    double many = asked;
+    FitStartAndRepeats(0, 2, &many, 0, 1e9, 1e-3);
+    EXPECT_LE(many, 10000);
+    many = asked;
+    FitStartAndRepeats(0, 0, &many, 0, 100, 0);
+    EXPECT_LE(many, 10000);
   }
   // The start alignment begins at 0; copies past the end are dropped.
   double R = 10;
