@@ -31,7 +31,6 @@ SPIRELLE_REGISTER_CLASS(XTextOnCurve, XTextCommon)
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kEnd = 1e-10;
 constexpr int32_t kMaxBaselineSegments = 16000;
 constexpr int32_t kBaselinePathKind = 41;
