@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "document/SettingsText.h"
+#include "element_kinds/TextCommon.h"
 #include "foundation/FileReader.h"
 #include "foundation/PtrArray.h"
 #include "foundation/StringHandler.h"
@@ -13,6 +14,14 @@ SPIRELLE_REGISTER_CLASS(XAppStateSettings)
 XAppStateSettings* gAppStateSettings = nullptr;
 
 namespace {
+
+// Text previews show blanks and line ends as the application state says
+// (the element inspector switches it).
+const bool sInvisibleCharactersQuestion = [] {
+  InstallShowInvisibleCharactersQuestion(
+      [] { return gAppStateSettings != nullptr && gAppStateSettings->SpirelleControlShowInvisibles != 0; });
+  return true;
+}();
 
 constexpr const char* kBeginKey = "%SpirelleAppStateSettingsBegin";
 constexpr const char* kEndKey = "%SpirelleAppStateSettingsEnd";
@@ -67,7 +76,10 @@ CPtrArray<xCFStringHandler>* NewStringList() { return new CPtrArray<xCFStringHan
 
 }  // namespace
 
-XAppStateSettings::XAppStateSettings() { SetDefaults(); }
+XAppStateSettings::XAppStateSettings() {
+  (void)sInvisibleCharactersQuestion;
+  SetDefaults();
+}
 
 XAppStateSettings::~XAppStateSettings() {
   delete itsSelectedTemplatesSet;

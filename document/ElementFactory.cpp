@@ -12,6 +12,8 @@
 #include "element_kinds/BasePath.h"
 #include "element_kinds/Cut.h"
 #include "element_kinds/Group.h"
+#include "element_kinds/TextObject.h"
+#include "element_kinds/TextOnCurve.h"
 #include "elements/Base.h"
 #include "elements/CurveElement.h"
 #include "elements/Element.h"
@@ -21,6 +23,7 @@
 #include "elements/Setka.h"
 #include "foundation/PtrArray.h"
 #include "images/ImageTransferRecord.h"
+#include "images/SetkaKindFields.h"
 
 namespace {
 
@@ -41,6 +44,7 @@ struct ClassRow {
 constexpr ClassRow kClassRows[] = {
     {"XCurve", &Make<XCurve>},         {"XBase", &Make<XBase>},           {"XCut", &Make<XCut>},
     {"XGroupObject", &Make<XGroupObject>}, {"XGodFather", &Make<XGodFather>}, {"XElement", &Make<XElement>},
+    {"XTextObject", &Make<XTextObject>},   {"XTextOnCurve", &Make<XTextOnCurve>},
 };
 
 // The element that takes the record's data: a placed image. The placed
@@ -129,6 +133,10 @@ XElement* NewElementOfKind(ElementTypeCode kind) {
     case kKindCutHex:
     case kKindCutSquare2:
       return new XCut();
+    case kKindText:
+      return new XTextObject();
+    case kKindTextOnCurve:
+      return new XTextOnCurve();
     default:
       break;
   }
@@ -164,6 +172,8 @@ void InstallDocumentElementFactory() {
   // The free paths of the bases it makes live in the path module, which
   // this names so that it is linked in and serves the engine.
   InstallCustomBasePathServices();
+  // The setka laws that drive the images' and the texts' own fields.
+  InstallSetkaKindFields();
 }
 
 XElement* CreateElementsFromRecords(XDoc* document, std::span<const ElementTransferRecord> elements,

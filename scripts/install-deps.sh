@@ -11,6 +11,7 @@ packages=(
   zlib1g-dev libtiff-dev libtiff-tools libpng-dev libexpat1-dev
   libjpeg62-turbo-dev libopenjp2-7-dev libopenjp2-tools python3-pil
   libglib2.0-dev libgtk-3-dev libcairo2-dev libpango1.0-dev libfontconfig-dev
+  libharfbuzz-dev libfreetype-dev python3-fonttools
   liblcms2-dev libgs-common icc-profiles-free fonts-dejavu-core
   xvfb xauth locales imagemagick
   qpdf poppler-utils python3 ghostscript
