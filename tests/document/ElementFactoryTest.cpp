@@ -13,6 +13,8 @@
 #include "document/UndoObject.h"
 #include "element_kinds/Cut.h"
 #include "element_kinds/Group.h"
+#include "element_kinds/TextObject.h"
+#include "element_kinds/TextOnCurve.h"
 #include "elements/Base.h"
 #include "elements/CurveElement.h"
 #include "elements/ElementFactory.h"
@@ -97,8 +99,9 @@ TEST(ElementFactory, KindsAndTheirClasses) {
       {23, nullptr},                   {101, &XBase::sClassInfo},      {950, &XBase::sClassInfo},
       {904, &XBase::sClassInfo},       {1000, &XGodFather::sClassInfo}, {1103, &XGroupObject::sClassInfo},
       {1104, nullptr},                 {3020, &XCut::sClassInfo},      {3206, &XCut::sClassInfo},
-      {3003, nullptr},                 {2000, nullptr},                {5000, nullptr},
-      {6200, nullptr},                 {0, nullptr},
+      {3003, nullptr},                 {2000, nullptr},                {5000, &XTextObject::sClassInfo},
+      {5100, &XTextOnCurve::sClassInfo}, {5001, nullptr},              {6200, nullptr},
+      {0, nullptr},
   };
   for (const Row& row : rows) {
     std::unique_ptr<XElement> made(NewElementOfKind(row.kind));
