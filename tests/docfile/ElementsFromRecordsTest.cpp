@@ -19,6 +19,9 @@
 #include "element_kinds/BasePath.h"
 #include "element_kinds/Cut.h"
 #include "element_kinds/Group.h"
+#include "element_kinds/TextCommon.h"
+#include "element_kinds/TextObject.h"
+#include "element_kinds/TextOnCurve.h"
 #include "elements/Base.h"
 #include "elements/CurveElement.h"
 #include "elements/ElementAngles.h"
@@ -26,7 +29,9 @@
 #include "elements/ElementTrees.h"
 #include "elements/Recalc.h"
 #include "elements/Setka.h"
+#include "foundation/AppCore.h"
 #include "foundation/PtrArray.h"
+#include "foundation/StringHandler.h"
 #include "geometry/CompoundSpline.h"
 #include "geometry/SplinePoints.h"
 
@@ -114,6 +119,7 @@ LayerRecords Collect(XElement* layer, std::vector<XElement*>* order) {
 }
 
 TEST(ElementsFromRecords, ALayerOfEveryKindWithSetkasComesBackAndRecalculatesTheSame) {
+  CApplicationCore app;  // the texts' fallback font
   InstallCustomBasePathServices();
   auto original = std::make_unique<XGodFather>();
   XGodFather* layer = original.get();
@@ -159,6 +165,17 @@ TEST(ElementsFromRecords, ALayerOfEveryKindWithSetkasComesBackAndRecalculatesThe
   member->Freq = 9;
   member->UnlinkFromDrawingChain(nullptr);
   member->InsertBeforeElement(group, nullptr, true);
+  // The two text kinds: straight text on the layer, and text along the circle.
+  auto* text = new XTextObject();
+  text->AttachToAncestor(layer, nullptr);
+  text->SetType(kKindText);
+  text->itsFontName->SetCFString(host::UnicodeString("DejaVu Sans"));
+  text->itsText->SetCFString(host::UnicodeString("Round trip"));
+  auto* around = new XTextOnCurve();
+  around->AttachToAncestor(circle, nullptr);
+  around->SetType(kKindTextOnCurve);
+  around->itsFontName->SetCFString(host::UnicodeString("DejaVu Sans"));
+  around->itsText->SetCFString(host::UnicodeString("along the circle"));
 
   std::vector<XElement*> order;
   LayerRecords records = Collect(layer, &order);
@@ -189,7 +206,11 @@ TEST(ElementsFromRecords, ALayerOfEveryKindWithSetkasComesBackAndRecalculatesThe
     SCOPED_TRACE(n);
     EXPECT_TRUE(fresh[n]->GetClassInfo() == order[n]->GetClassInfo());
     ElementDifference report;
-    EXPECT_TRUE(order[n]->CompareParameters(fresh[n], &report));  // setkas included, in their order
+    // A text without its layout never compares equal: texts are compared
+    // once both have been laid out, below.
+    if (!order[n]->IsText()) {
+      EXPECT_TRUE(order[n]->CompareParameters(fresh[n], &report));  // setkas included, in their order
+    }
     const int32_t setkaCount = order[n]->itsSetkas != nullptr ? order[n]->itsSetkas->GetCount() : 0;
     ASSERT_EQ(fresh[n]->itsSetkas != nullptr ? fresh[n]->itsSetkas->GetCount() : 0, setkaCount);
     for (int32_t k = 1; k <= setkaCount; ++k) {
@@ -220,7 +241,28 @@ TEST(ElementsFromRecords, ALayerOfEveryKindWithSetkasComesBackAndRecalculatesThe
     EXPECT_TRUE(SameSegments(a, Segments(fresh[n])));
     if (!a.empty()) ++compared;
   }
-  EXPECT_GE(compared, 26u);
+  EXPECT_GE(compared, 28u);
+  int32_t texts = 0;
+  for (size_t n = 1; n < order.size(); ++n) {
+    if (!order[n]->IsText()) continue;
+    SCOPED_TRACE(n);
+    const auto* a = static_cast<const XTextCommon*>(order[n]);
+    const auto* b = static_cast<const XTextCommon*>(fresh[n]);
+    if (a->itsGlyphsSet == nullptr) {
+      // Text along a curve lays out at the size its baseline gives, not into
+      // its own cache, and a text without a cached layout never compares
+      // equal: its own fields are compared here (its segments above).
+      EXPECT_EQ(b->itsGlyphsSet, nullptr);
+      EXPECT_EQ(a->itsText->GetCFString().ToUTF8(), b->itsText->GetCFString().ToUTF8());
+      EXPECT_EQ(a->itsFontName->GetCFString().ToUTF8(), b->itsFontName->GetCFString().ToUTF8());
+      EXPECT_EQ(a->TextFontSize, b->TextFontSize);
+    } else {
+      ElementDifference report;
+      EXPECT_TRUE(order[n]->CompareParameters(fresh[n], &report));
+    }
+    ++texts;
+  }
+  EXPECT_EQ(texts, 2);
   // The setka owners made a compound per state.
   auto compounds = [](const XElement* e) {
     int32_t count = 0;
