@@ -21,7 +21,7 @@ using ThemeColorId = int32_t;
 struct AppearanceState {
   int32_t controlState = 0;
   int32_t value = 0;
-  int32_t spare = 0;
+  int32_t isDefault = 0;
   int32_t windowActive = 0;
   double systemVersion = 0;
   int32_t dark = 0;
