@@ -86,6 +86,12 @@ void XPane::SetHoverTimer(bool on) {
   itsHoverTimer = nullptr;
 }
 
+void XPane::SetHighlighted(bool highlighted) {
+  if ((itsHighlighted != 0) == highlighted) return;
+  itsHighlighted = highlighted ? 1 : 0;
+  Refresh();
+}
+
 void XPane::SetResizeCommand(CommandNumber command) { itsResizeCommand = command; }
 
 void XPane::SetMouseInside(bool inside) {

@@ -51,6 +51,11 @@ class XPane : public CPane {
   const xCFStringHandler* GetHelpText() const { return itsHelpText; }
   XEventTimer* GetHoverTimer() const { return itsHoverTimer; }
   bool IsHighlighted() const { return itsHighlighted != 0; }
+  // Highlights (pressed look) and refreshes on a change.
+  void SetHighlighted(bool highlighted);
+  // The command the widget sends; 0 for panes without one (buttons answer
+  // theirs).
+  virtual CommandNumber GetCommand() { return 0; }
 
   // The drawing style the owner chose; 0 is the class's ordinary look.
   int32_t itsLookStyle = 0;
