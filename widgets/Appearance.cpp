@@ -620,6 +620,27 @@ void MakeThemeColorSet(ThemeColorSet* set, ThemeColorId id, bool withDark) {
   }
 }
 
+void MakeThemeImageStateSet(xImageStateSet* set, ThemeColorId id, bool withDark) {
+  if (set == nullptr) return;
+  ThemeColorSet colours;
+  MakeThemeColorSet(&colours, id, withDark);
+  // Entry pairs by picture state: normal, pressed, third state, disabled;
+  // the colour set's states are enabled, hovered, pressed, disabled.
+  static constexpr int kColourSlot[4] = {0, 2, 1, 3};
+  for (int i = 0; i < 16; ++i) {
+    const int pair = i / 2;
+    const bool dark = i % 2 == 1;
+    const int value = pair / 4;
+    const int slot = kColourSlot[pair % 4];
+    if (dark && !withDark) {
+      set->tints[size_t(i)].reset();
+      continue;
+    }
+    const ThemeRGBA& c = dark ? colours.dark[value][slot] : colours.light[value][slot];
+    set->tints[size_t(i)] = host::RGBA{c.red, c.green, c.blue, c.alpha};
+  }
+}
+
 // ---- Colour arithmetic.
 
 void ClampColor(ThemeRGBA* c) {
@@ -1355,5 +1376,6 @@ void InstallAppearanceModule() {
   services.getBackgroundKindColor = &BackgroundHook;
   services.lightenColor = &LightenHook;
   services.markSystemColorsStale = &MarkSystemColorsStale;
+  services.makeThemeImageStateSet = &MakeThemeImageStateSet;
   InstallAppearanceServices(&services);
 }

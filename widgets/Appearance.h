@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "framework/AppearanceServices.h"
+#include "framework/ImageWrappers.h"
 #include "host/Graphics.h"
 #include "host/SystemColors.h"
 
@@ -141,6 +142,10 @@ struct ThemeColorSet {
   bool hasDark;
 };
 void MakeThemeColorSet(ThemeColorSet* set, ThemeColorId id, bool withDark);
+// The same as tints of a picture's state kinds: normal, pressed, hovered
+// (the third state) and disabled, off then on, each light then dark (the
+// dark ones left out unless asked).
+void MakeThemeImageStateSet(xImageStateSet* set, ThemeColorId id, bool withDark);
 
 // ---- Colour arithmetic (each clamps its result to 0..1).
 void ClampColor(ThemeRGBA* colour);

@@ -525,4 +525,28 @@ TEST_F(AppearanceTest, ThemeColourSets) {
   (void)kTol;
 }
 
+TEST_F(AppearanceTest, ImageStateSetsByKind) {
+  xImageStateSet set;
+  MakeThemeImageStateSet(&set, 527, true);
+  // Kinds 4/5 normal, 7/8 pressed, 10/11 third state (hovered), 13/14
+  // disabled; 16 to 26 the same when on. Greys of 527 from its table.
+  struct Case {
+    int kind;
+    double grey;
+  } cases[] = {{4, 0.15}, {5, 0.85}, {7, 0.15}, {8, 0.85}, {13, 0.4}, {14, 0.7},
+               {16, 0.97}, {17, 0.97}, {25, 0.3}, {26, 0.8}};
+  for (const Case& c : cases) {
+    int index = -1;
+    for (int i = 0; i < 16; ++i)
+      if (ImageStateSetKind(i) == c.kind) index = i;
+    ASSERT_GE(index, 0);
+    ASSERT_TRUE(set.tints[size_t(index)].has_value()) << c.kind;
+    EXPECT_NEAR(set.tints[size_t(index)]->red, c.grey, 1e-9) << "kind " << c.kind;
+  }
+  MakeThemeImageStateSet(&set, 526, false);
+  EXPECT_FALSE(set.tints[1].has_value());
+  ASSERT_TRUE(set.tints[0].has_value());
+  EXPECT_NEAR(set.tints[0]->red, 0.3, 1e-9);
+}
+
 }  // namespace
