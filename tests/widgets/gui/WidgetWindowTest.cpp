@@ -1,9 +1,8 @@
 // Widgets in a real window, light and dark: a panel of bezels and labels on
 // the pane background, drawn through the gtk backend's drawing area,
 // captured with ImageMagick's import and checked at probe pixels computed
-// here from the painters' geometry and the theme tables. The desktop colours
-// are the backend's fixed ones (no desktop reader is installed), so the
-// expectations do not depend on the machine. Needs a display; skipped
+// here from the painters' geometry and the theme colours (the desktop
+// theme's named colours where it has them). Needs a display; skipped
 // without one. The captures stay in the working folder.
 #include <gtest/gtest.h>
 
