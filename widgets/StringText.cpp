@@ -419,7 +419,20 @@ void XStringText::DrawContent(const IntRect&) {
     }
   }
   context->SetFillColor(host::RGBA{colour.red, colour.green, colour.blue, colour.alpha});
-  display.DrawInBox(context, &info, frame.x, frame.y + std::trunc(frame.height * 0.5), frame.width);
+  const double centreY = frame.y + std::trunc(frame.height * 0.5);
+  if (!display.IsEmpty() && itsMeasuredHeight > 0 && itsMeasuredWidth < frame.width) {
+    // The text fits its frame as last measured: one layout, placed as
+    // DrawInBox places it (centred on centreY, flushed within the frame).
+    host::RGBA ink{colour.red, colour.green, colour.blue, colour.alpha * context->GetAlpha()};
+    const int32_t truncation = info.truncationPosition == host::kTruncateNone ? host::kTruncateMiddle
+                                                                               : info.truncationPosition;
+    host::DrawText(*context, display.GetCFString(), host::GetThemeFont(info.fontId), frame.width, truncation,
+                   info.truncationMaxLines,
+                   host::Rect{frame.x, centreY - itsMeasuredHeight / 2.0, frame.width, double(itsMeasuredHeight)},
+                   info.horizontalFlush, info.verticalFlush, ink);
+  } else {
+    display.DrawInBox(context, &info, frame.x, centreY, frame.width);
+  }
   context->RestoreGState();
   EndDrawing(context);
 }

@@ -4,6 +4,7 @@
 // pinned test fonts.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -309,6 +310,63 @@ TEST_F(StringTextTest, ScrollingLabelRestartsFromTheRightEdge) {
   EXPECT_EQ(label->GetCurrentIndex(), 1);
   platform.AdvanceTime(XAutoScrollText::kStepInterval);
   EXPECT_EQ(label->GetStepCounter(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A label drawn through the view equals its text drawn by the string's own
+// box drawer at the label's frame, in each alignment, fitting or not.
+TEST_F(StringTextTest, DrawnLabelMatchesTheBoxDrawer) {
+  InstallAppearanceModule();
+  struct Case {
+    int32_t alignment;
+    const char* text;
+  } cases[] = {{kAlignLeft, "Left label"}, {kAlignRight, "Right"}, {kAlignCentre, "Centred text"},
+               {kAlignLeft, "A text much too wide for its small frame"}};
+  for (const Case& c : cases) {
+    auto* label = new XStringText(root.get(), &supervisor, 90, 20, 30, 40, 0, 2, nullptr, false, 1, 1);
+    const xCFStringHandler text = Str(c.text);
+    label->SetText(&text);
+    label->SetAlignment(c.alignment);
+    auto drawn = host::Bitmap::Create(400, 200, host::PixelLayout::kOpaqueRGB);
+    drawn->Fill(host::RGBA{1, 1, 1, 1});
+    {
+      host::GraphicsContext context(*drawn);
+      root->Draw(MakeRect(0, 0, 200, 400), &context);
+      context.Flush();
+    }
+    auto expected = host::Bitmap::Create(400, 200, host::PixelLayout::kOpaqueRGB);
+    expected->Fill(host::RGBA{1, 1, 1, 1});
+    {
+      host::GraphicsContext context(*expected);
+      // The frame is in the pane's drawing space, which the drawing bracket
+      // places at the pane's position (30, 40 from the top left).
+      context.TranslateCTM(30, -40);
+      const host::Rect frame = label->GetFrameCGRect();
+      host::ThemeTextInfo info;
+      label->GetAlignedTextInfo(&info);
+      const ThemeRGBA colour = label->ChooseTextColor();
+      context.SetFillColor(host::RGBA{colour.red, colour.green, colour.blue, colour.alpha});
+      context.ClipToRect(frame);
+      label->GetDisplayText()->DrawInBox(&context, &info, frame.x, frame.y + std::trunc(frame.height * 0.5),
+                                         frame.width);
+      context.Flush();
+    }
+    int differing = 0, inked = 0;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 400; ++x) {
+        const host::Pixel8 a = drawn->ReadPixel(x, y), b = expected->ReadPixel(x, y);
+        if (std::abs(a.red - b.red) > 1 || std::abs(a.green - b.green) > 1 || std::abs(a.blue - b.blue) > 1)
+          ++differing;
+        if (b.red < 128) ++inked;
+      }
+    EXPECT_EQ(differing, 0) << c.text;
+    EXPECT_GT(inked, 10) << c.text;
+    delete label;
+  }
+  InstallAppearanceServices(nullptr);
 }
 
 }  // namespace
