@@ -120,6 +120,25 @@ class BezelPane : public XPane {
   int draws = 0;
 };
 
+// A pane that tracks hovering with the delay timer: blue, red when hovered.
+class HoverPane : public XPane {
+ public:
+  HoverPane(CView* enclosure, int32_t h, int32_t v) : XPane(enclosure, nullptr, 30, 30, h, v, 0, 2) {
+    SetMouseSensitive(true);
+    SetHoverTracking(true);
+    SetHoverTimer(true);
+  }
+  void DrawContent(const IntRect&) override {
+    host::GraphicsContext* c = BeginDrawing();
+    if (c == nullptr) return;
+    c->SetFillColor(IsHovered() ? host::RGBA{1, 0, 0, 1} : host::RGBA{0, 0, 1, 1});
+    c->FillRect(GetFrameCGRect());
+    EndDrawing(c);
+    ++draws;
+  }
+  int draws = 0;
+};
+
 class WidgetWindow : public testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
@@ -135,6 +154,7 @@ class WidgetWindow : public testing::TestWithParam<bool> {
     ground = new GroundPane(root.get(), nullptr, 240, 120, 0, 0, 0, 2);
     bezel = new BezelPane(root.get(), nullptr, 60, 30, 20, 20, 0, 2);
     label = new XStringText(root.get(), nullptr, 120, 20, 100, 25, 0, 2, nullptr, false, 0, 1);
+    hover = new HoverPane(root.get(), 20, 80);
     xCFStringHandler text;
     text.SetCFString("Label WWW");
     label->SetText(&text);
@@ -170,6 +190,7 @@ class WidgetWindow : public testing::TestWithParam<bool> {
   GroundPane* ground = nullptr;
   BezelPane* bezel = nullptr;
   XStringText* label = nullptr;
+  HoverPane* hover = nullptr;
 };
 
 TEST_P(WidgetWindow, BezelsAndLabelsAtTheirProbePixels) {
@@ -226,6 +247,35 @@ TEST_P(WidgetWindow, BezelsAndLabelsAtTheirProbePixels) {
     }
   EXPECT_GT(inked, 10) << "the label's text was drawn";
   EXPECT_TRUE(Within(device(218.5, 35.5), groundRgb, 3)) << "beyond the text";
+}
+
+TEST_P(WidgetWindow, HoveredLookOnlyAfterTheDelay) {
+  const int s = RequestedScale();
+  const auto moved = std::chrono::steady_clock::now();
+  // One mouse-moved event over the pane, as the view bridge dispatches it.
+  BeginMouseMovedHover();
+  hover->DoMouseMoved(IntPoint{5, 5}, 0, nullptr);
+  EndMouseMovedHover();
+  EXPECT_EQ(gHoveredPane, hover);
+  EXPECT_FALSE(hover->IsHovered());
+  const std::string before = std::string("widget_hover_before_") + (GetParam() ? "dark" : "light") + ".png";
+  ASSERT_TRUE(Capture(window->GetXWindowId(), before));
+  std::unique_ptr<host::RasterImage> image = host::ReadPngFile(before);
+  ASSERT_NE(image, nullptr);
+  EXPECT_TRUE(Within(PixelAt(*image, 35 * s, 95 * s), {0, 0, 255}, 3)) << "not hovered yet";
+  const int draws = hover->draws;
+  ASSERT_TRUE(PumpUntil(*platform, [&] { return hover->IsHovered() && hover->draws > draws; }));
+  EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - moved).count(), kHoverDelay);
+  const std::string after = std::string("widget_hover_after_") + (GetParam() ? "dark" : "light") + ".png";
+  ASSERT_TRUE(Capture(window->GetXWindowId(), after));
+  image = host::ReadPngFile(after);
+  ASSERT_NE(image, nullptr);
+  EXPECT_TRUE(Within(PixelAt(*image, 35 * s, 95 * s), {255, 0, 0}, 3)) << "hovered";
+  // Leaving: the next unclaimed move takes the look away at once.
+  BeginMouseMovedHover();
+  EndMouseMovedHover();
+  EXPECT_FALSE(hover->IsHovered());
+  EXPECT_EQ(gHoveredPane, nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Appearances, WidgetWindow, testing::Values(false, true),
