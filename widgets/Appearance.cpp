@@ -620,7 +620,7 @@ void MakeThemeColorSet(ThemeColorSet* set, ThemeColorId id, bool withDark) {
   }
 }
 
-void MakeThemeImageStateSet(xImageStateSet* set, ThemeColorId id, bool withDark) {
+void MakeThemeNSColorSet(xImageStateSet* set, ThemeColorId id, bool withDark) {
   if (set == nullptr) return;
   ThemeColorSet colours;
   MakeThemeColorSet(&colours, id, withDark);
@@ -1376,6 +1376,6 @@ void InstallAppearanceModule() {
   services.getBackgroundKindColor = &BackgroundHook;
   services.lightenColor = &LightenHook;
   services.markSystemColorsStale = &MarkSystemColorsStale;
-  services.makeThemeImageStateSet = &MakeThemeImageStateSet;
+  services.makeThemeImageStateSet = &MakeThemeNSColorSet;
   InstallAppearanceServices(&services);
 }

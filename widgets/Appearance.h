@@ -145,7 +145,7 @@ void MakeThemeColorSet(ThemeColorSet* set, ThemeColorId id, bool withDark);
 // The same as tints of a picture's state kinds: normal, pressed, hovered
 // (the third state) and disabled, off then on, each light then dark (the
 // dark ones left out unless asked).
-void MakeThemeImageStateSet(xImageStateSet* set, ThemeColorId id, bool withDark);
+void MakeThemeNSColorSet(xImageStateSet* set, ThemeColorId id, bool withDark);
 
 // ---- Colour arithmetic (each clamps its result to 0..1).
 void ClampColor(ThemeRGBA* colour);

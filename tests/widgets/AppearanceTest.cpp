@@ -527,7 +527,7 @@ TEST_F(AppearanceTest, ThemeColourSets) {
 
 TEST_F(AppearanceTest, ImageStateSetsByKind) {
   xImageStateSet set;
-  MakeThemeImageStateSet(&set, 527, true);
+  MakeThemeNSColorSet(&set, 527, true);
   // Kinds 4/5 normal, 7/8 pressed, 10/11 third state (hovered), 13/14
   // disabled; 16 to 26 the same when on. Greys of 527 from its table.
   struct Case {
@@ -543,7 +543,7 @@ TEST_F(AppearanceTest, ImageStateSetsByKind) {
     ASSERT_TRUE(set.tints[size_t(index)].has_value()) << c.kind;
     EXPECT_NEAR(set.tints[size_t(index)]->red, c.grey, 1e-9) << "kind " << c.kind;
   }
-  MakeThemeImageStateSet(&set, 526, false);
+  MakeThemeNSColorSet(&set, 526, false);
   EXPECT_FALSE(set.tints[1].has_value());
   ASSERT_TRUE(set.tints[0].has_value());
   EXPECT_NEAR(set.tints[0]->red, 0.3, 1e-9);
