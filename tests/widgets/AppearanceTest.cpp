@@ -9,6 +9,7 @@
 #include "host/SystemColors.h"
 #include "host/headless/HeadlessPlatform.h"
 #include "platform/DrawingPrimitives.h"
+#include "tests/framework/ViewTestSupport.h"
 #include "widgets/Appearance.h"
 
 namespace {
@@ -324,6 +325,47 @@ TEST_F(AppearanceTest, ShadedBarRampRows) {
                   ("row " + std::to_string(i) + " scale " + std::to_string(scale)).c_str());
     }
   }
+}
+
+TEST_F(AppearanceTest, ShadedBarEdges) {
+  // Direction 0 with edges 1: the top row is the start shade t, the bottom
+  // row the half-way shade m, the ramp between them.
+  Canvas canvas(20, 20);
+  const ThemeRGBA base{0.5, 0.5, 0.5, 1};
+  const double start = 0.2, end = -0.2;
+  DrawShadedBar(canvas.context.get(), &base, kRampDownY, 1, start, end, {0, 0, 20, 12});
+  const double t = 0.5 + 0.5 * start;
+  const double mk = (end - start) / 2;  // -0.2: darkened
+  const double m = 0.5 * (1 + mk);
+  ExpectPixel(canvas.At(10.5, 11.5), {t, t, t, 1}, 1, "first edge");
+  ExpectPixel(canvas.At(10.5, 0.5), {m, m, m, 1}, 1, "second edge");
+  // Direction 2: both edges darkened from t by 0.33.
+  Canvas both(20, 20);
+  DrawShadedBar(both.context.get(), &base, kRampMiddleY, 2, start, end, {0, 0, 20, 12});
+  const double d = t * (1 - 0.33);
+  ExpectPixel(both.At(10.5, 11.5), {d, d, d, 1}, 1, "top edge, direction 2");
+  ExpectPixel(both.At(10.5, 0.5), {d, d, d, 1}, 1, "bottom edge, direction 2");
+}
+
+TEST_F(AppearanceTest, StateOfAPane) {
+  InstallAppearanceModule();
+  TestRootView root(100, 100);
+  root.dark = true;
+  auto* pane = new CPane(&root, nullptr, 20, 20, 0, 0, 0, 2);
+  AppearanceState s;
+  FillAppearanceState(&s, pane);
+  EXPECT_EQ(s.windowActive, 1);
+  EXPECT_EQ(s.dark, 1);
+  EXPECT_EQ(s.controlState, 0);
+  pane->SetEnabled(false);
+  FillAppearanceState(&s, pane);
+  EXPECT_EQ(s.windowActive, 0);
+  // The pane's colour table takes the theme entries through the hooks.
+  ThemeColorTable table;
+  pane->BuildThemeColors(&table, nullptr);
+  ExpectColor(table.text, Theme(106, s), "text entry");
+  EXPECT_GT(table.alertLight.alpha, 0);
+  InstallAppearanceServices(nullptr);
 }
 
 TEST_F(AppearanceTest, BevelRingBands) {
