@@ -7,6 +7,7 @@
 #include "host/Bundle.h"
 #include "host/gtk/GtkPlatform.h"
 #include "platform/XNSView.h"
+#include "widgets/Appearance.h"
 
 namespace {
 
@@ -75,12 +76,16 @@ int ProgramMain(int argc, char** argv, const ProgramHooks* hooks) {
   host::InstallPlatform(&platform);
   // Views get their native views (drawing areas) through the bridge.
   InstallViewBridge();
+  // Panes and widgets take their colours from the appearance module.
+  InstallAppearanceModule();
 
   // The application object lives until the process ends.
   auto* app = new ProgramApp;
+  app->InitBackgroundKinds();
   if (hooks != nullptr && hooks->beforeRun) hooks->beforeRun();
   app->Run();
   app->ShutDown(false);
+  InstallAppearanceServices(nullptr);
   InstallViewBridgeServices(nullptr);
   host::InstallPlatform(nullptr);
   return 0;

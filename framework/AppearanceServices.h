@@ -12,6 +12,7 @@
 #include "colour/PlatformColorBridge.h"
 
 class CPane;
+struct xImageStateSet;
 
 // Red, green, blue and alpha, each 0..1.
 using ThemeRGBA = RGBAColor;
@@ -21,7 +22,7 @@ using ThemeColorId = int32_t;
 struct AppearanceState {
   int32_t controlState = 0;
   int32_t value = 0;
-  int32_t spare = 0;
+  int32_t isDefault = 0;
   int32_t windowActive = 0;
   double systemVersion = 0;
   int32_t dark = 0;
@@ -39,6 +40,9 @@ struct AppearanceServices {
   void (*lightenColor)(ThemeRGBA* out, const ThemeRGBA& colour, double amount) = nullptr;
   // Marks the cache of system colours stale (an appearance change).
   void (*markSystemColorsStale)() = nullptr;
+  // The tints of one theme colour for every state kind of a picture (light,
+  // and dark when asked).
+  void (*makeThemeImageStateSet)(xImageStateSet* set, ThemeColorId id, bool withDark) = nullptr;
 };
 
 // Installs the services (copied); null uninstalls.

@@ -13,6 +13,7 @@
 #include "foundation/Threads.h"
 #include "foundation/Toolbox.h"
 #include "framework/AppDelegate.h"
+#include "framework/AppearanceServices.h"
 #include "framework/CachedImage.h"
 #include "framework/Director.h"
 #include "framework/OpenFileType.h"
@@ -428,8 +429,9 @@ void CApplication::AppDidResignActive() {
 void CApplication::AppDidBecomeActive() {
   if (!gAppInactive) return;
   gAppInactive = false;
-  // The theme module's cached system colours are marked outdated here once
-  // the widget layer exists.
+  // The desktop's colours may have changed while the program was away.
+  if (const AppearanceServices& look = GetAppearanceServices(); look.markSystemColorsStale != nullptr)
+    look.markSystemColorsStale();
   if (itsDirectors != nullptr) {
     for (int32_t i = 1; i <= itsDirectors->GetCount(); ++i)
       if (CDirector* d = itsDirectors->GetItem(i)) d->AppActivated();

@@ -11,8 +11,10 @@
 #include <climits>
 #include "foundation/MemBlock.h"
 #include "foundation/PtrArray.h"
+#include "framework/AppearanceServices.h"
 #include "framework/Application.h"
 #include "framework/CachedImage.h"
+#include "framework/ImageWrappers.h"
 #include "host/Bundle.h"
 #include "host/DynamicLibrary.h"
 #include "host/PngImage.h"
@@ -205,8 +207,15 @@ void CApplication::InitThemeFonts() {
 }
 
 void CApplication::InitBackgroundKinds() {
-  // Builds the colour sets of theme colours 526 and 527 and tints the system
-  // images -100 and -101 with them once the widget and drawing layers exist.
+  // The desktop's two named pictures take the fixed greys of the theme in
+  // every state, light and dark.
+  const AppearanceServices& look = GetAppearanceServices();
+  if (look.makeThemeImageStateSet == nullptr) return;
+  xImageStateSet set;
+  look.makeThemeImageStateSet(&set, 526, true);
+  TintApplicationImage(-100, &set);
+  look.makeThemeImageStateSet(&set, 527, true);
+  TintApplicationImage(-101, &set);
 }
 
 bool CApplication::UsesCustomLook() { return false; }

@@ -1,6 +1,7 @@
 #include "host/gtk/GtkPlatform.h"
 
 #include "host/gtk/GtkNativeView.h"
+#include "host/gtk/GtkSystemColors.h"
 
 #include <glib-unix.h>
 #include <gtk/gtk.h>
@@ -13,6 +14,7 @@
 
 #include "host/App.h"
 #include "host/Keyboard.h"
+#include "host/SystemColors.h"
 
 namespace host {
 // A main-loop timer: a GLib source whose ready time is its next fire.
@@ -220,12 +222,14 @@ std::string ButtonLabel(const std::string& title) {
 GtkPlatform::GtkPlatform(bool withDisplay, int* argc, char*** argv) {
   if (withDisplay) hasDisplay_ = gtk_init_check(argc, argv) != FALSE;
   if (hasDisplay_) gdk_event_handler_set(&HandleEvent, nullptr, nullptr);
+  if (hasDisplay_) InstallDesktopSystemColors();
   signalSources_[0] = g_unix_signal_add(SIGTERM, OnTerminationSignal, nullptr);
   signalSources_[1] = g_unix_signal_add(SIGINT, OnTerminationSignal, nullptr);
 }
 
 GtkPlatform::~GtkPlatform() {
   if (GetPlatform() == this) InstallPlatform(nullptr);
+  if (hasDisplay_) InstallSystemColorReader(nullptr);
   if (hasDisplay_) gdk_event_handler_set(&PassEventToGtk, nullptr, nullptr);
   if (eventWindow_ != nullptr) gtk_widget_destroy(static_cast<GtkWidget*>(eventWindow_));
   for (unsigned id : signalSources_)
