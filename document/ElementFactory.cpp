@@ -12,6 +12,8 @@
 #include "element_kinds/BasePath.h"
 #include "element_kinds/Cut.h"
 #include "element_kinds/Group.h"
+#include "element_kinds/LineSet.h"
+#include "element_kinds/RefractionFont.h"
 #include "elements/Base.h"
 #include "elements/CurveElement.h"
 #include "elements/Element.h"
@@ -41,6 +43,7 @@ struct ClassRow {
 constexpr ClassRow kClassRows[] = {
     {"XCurve", &Make<XCurve>},         {"XBase", &Make<XBase>},           {"XCut", &Make<XCut>},
     {"XGroupObject", &Make<XGroupObject>}, {"XGodFather", &Make<XGodFather>}, {"XElement", &Make<XElement>},
+    {"XLineSetObject", &Make<XLineSetObject>}, {"XRefractionFontObject", &Make<XRefractionFontObject>},
 };
 
 // The element that takes the record's data: a placed image. The placed
@@ -78,6 +81,7 @@ void ResolveLinks(XElement* element, const std::vector<XElement*>& made) {
   for (const auto& r : numbers->itsImageReferences) {
     if (r.element == nullptr) wanted.push_back(r.number);
   }
+  for (int64_t p : numbers->itsKindNumbers) wanted.push_back(p);
   for (size_t i = 0; i < wanted.size(); ++i) {
     const int64_t p = wanted[i];
     XElement* target = at(p);
@@ -117,6 +121,10 @@ XElement* NewElementOfKind(ElementTypeCode kind) {
       return new XBase();
     case kKindLayer:
       return new XGodFather();
+    case kKindLinesSet:
+      return new XLineSetObject();
+    case kKindRefractionFont:
+      return new XRefractionFontObject();
     case kKindGroup:
     case kKindCompoundPath:
     case kKindArtwork:

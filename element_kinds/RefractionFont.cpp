@@ -633,6 +633,15 @@ int32_t XRefractionFontObject::RelinkStripeMasks() {
 // ---------------------------------------------------------------------------
 // Stripe questions
 
+int32_t XRefractionFontObject::FindStripeWithMask(const XElement* mask) const {
+  if (mask == nullptr || itsStripes == nullptr) return 0;
+  for (int32_t i = 1; i <= itsStripes->GetCount(); ++i) {
+    const XRefractionFontStripe* s = itsStripes->GetItem(i);
+    if (s != nullptr && s->MaskObj == mask) return i;
+  }
+  return 0;
+}
+
 XRefractionFontStripe* XRefractionFontObject::GetStripe(int32_t number) const {
   if (itsStripes == nullptr || number <= 0 || number > itsStripes->GetCount()) return nullptr;
   return itsStripes->GetItem(number);

@@ -162,6 +162,9 @@ class XRefractionFontObject : public XElement {
   // masks; the stripe count.
   virtual int32_t RelinkStripeMasks();
 
+  // The first stripe whose mask is the element; 0 for none (or null).
+  int32_t FindStripeWithMask(const XElement* mask) const;
+
   double LinesDetails;
   int32_t DoCropStripe;
   StripeList* itsStripes;  // owned; null after ClearLinks
