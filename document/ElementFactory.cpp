@@ -23,6 +23,7 @@
 #include "elements/Setka.h"
 #include "foundation/PtrArray.h"
 #include "images/ImageTransferRecord.h"
+#include "images/LineSetLevels.h"
 
 namespace {
 
@@ -172,6 +173,8 @@ void InstallDocumentElementFactory() {
   // The free paths of the bases it makes live in the path module, which
   // this names so that it is linked in and serves the engine.
   InstallCustomBasePathServices();
+  // The image levels a line set collects come from the image subsystem.
+  (void)LineSetImageLevelsInstalled();
 }
 
 XElement* CreateElementsFromRecords(XDoc* document, std::span<const ElementTransferRecord> elements,
