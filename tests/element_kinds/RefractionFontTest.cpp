@@ -21,6 +21,7 @@
 #include "foundation/PtrArray.h"
 #include "geometry/CompoundSpline.h"
 #include "geometry/ImageSampling.h"
+#include "geometry/ImageWidths.h"
 #include "geometry/PathSegment.h"
 #include "geometry/SplinePoints.h"
 #include "tests/element_kinds/CutTestHelpers.h"
@@ -485,6 +486,37 @@ TEST(StripeFrames, TheFullFlagRepeatsDownAndMarginsFollowThePen) {
   r.frameStep = 0;
   once.MakeStripeFrames(&r, kPaintFill, 0);
   EXPECT_EQ(cut_test::Paths(once).size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The image-driven widths of the kernel take stripe lines through the
+// line-set variant: with no masks (the kernel gets none) and no images the
+// lines keep their main paths.
+TEST_F(FontInLayer, StripeLinesKeepTheirMainPathsThroughTheLineSetWidths) {
+  font->CenterX = font->CenterY = 0;
+  font->GetStripe(1)->MaskObj = curve;
+  StripeLineRequest r = Request(45, 2, 1);
+  r.noWidth = 0;
+  r.widthMode = 1;
+  r.widthSource = font;
+  font->CreateStripeLines(&r);
+  const std::vector<cut_test::PathEntry> paths = cut_test::Paths(*font);
+  ASSERT_GT(paths.size(), 3u);
+  for (const cut_test::PathEntry& e : paths) {
+    auto* path = const_cast<SplinePoints*>(e.path);
+    EXPECT_EQ(path->GetWidthMode(), kWidthModeSidesGaps);
+    const PathSegment before = path->GetSegments(1)[0];
+    EXPECT_EQ(ChooseImageWidthVariant(path, font), ImageWidthVariant::kLineSet);
+    EXPECT_EQ(path->CreateOfImageForElement(font, font, nullptr, false, false, nullptr), 0);
+    ASSERT_EQ(path->GetSegmentCount(1), 1);
+    EXPECT_EQ(path->GetSegments(1)[0].p0.x, before.p0.x);
+    EXPECT_EQ(path->GetSegments(1)[0].p3.y, before.p3.y);
+    EXPECT_EQ(path->GetSegmentCount(2), 0);  // no work buffer
+  }
+  font->GetStripe(1)->MaskObj = nullptr;
 }
 
 }  // namespace
