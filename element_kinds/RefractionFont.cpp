@@ -495,13 +495,14 @@ int32_t XRefractionFontObject::GetUsedPlates() const {
   return plates | XElement::GetUsedPlates();
 }
 
-bool XRefractionFontObject::AddStripePaintsToSwatches(int32_t type, SwatchDocument* document) {
+bool XRefractionFontObject::AddPaintsToSwatches(int32_t type, SwatchDocument* document) {
   bool any = false;
   ForTakingPartSides(itsStripes, [&](int32_t, xGradient_or_xColor* paint) {
     if (AddPaintToSwatches(type, document, paint)) any = true;
     return false;
   });
-  return any;
+  const bool base = XElement::AddPaintsToSwatches(type, document);
+  return any || base;
 }
 
 void XRefractionFontObject::CollectSpotColors(CPtrArray<xColorObj>* list, int32_t flag, bool toCMYK) const {

@@ -135,9 +135,9 @@ class XRefractionFontObject : public XElement {
   bool HasGradientStroke() const override;
   bool CheckObjectAndLinks() const override;
 
-  // Each taking-part stripe paint goes to the swatches (the own style's
-  // paints are the caller's). True when one did.
-  bool AddStripePaintsToSwatches(int32_t type, SwatchDocument* document);
+  // Each taking-part stripe paint goes to the swatches, then the base
+  // operation; true when a stripe paint did, else the base answer.
+  bool AddPaintsToSwatches(int32_t type, SwatchDocument* document) override;
 
   // --- the refraction font's own operations, in the order of its table
   virtual void InitRefractionDefaults();

@@ -7,6 +7,9 @@
 #include <memory>
 #include <vector>
 
+#include "colour/ColorObj.h"
+#include "colour/Paint.h"
+#include "colour/PaintStyle.h"
 #include "document/ElementFactory.h"
 #include "element_kinds/LineSet.h"
 #include "element_kinds/RefractionFont.h"
@@ -144,6 +147,22 @@ TEST_F(StripeSelectionTest, TheStripeOfARelatedObjectIsChosen) {
   doc->UpdateDependents(font, curve);
   EXPECT_EQ(toolWindows.chosenStripes, (std::vector<int32_t>{2}));
   font->GetStripe(2)->MaskObj = nullptr;
+}
+
+TEST_F(StripeSelectionTest, StripePaintsBecomeSwatches) {
+  font->itsPaintStyle->itsPaintType = kPaintNothing;
+  curve->itsPaintStyle->itsPaintType = kPaintNothing;
+  xColorObj red;
+  red.SetRGB(0, nullptr, nullptr, 1, 0, 0);
+  XRefractionFontStripe* s = font->GetStripe(2);
+  s->StrokeColor->SetColor(&red);
+  s->StrokeOverride = 2;  // own width only: not a paint in use
+  EXPECT_FALSE(layer->AddPaintsToSwatchesFromHere(0, doc->GetSwatchDocument()));
+  s->StrokeOverride = 1;
+  EXPECT_TRUE(layer->AddPaintsToSwatchesFromHere(0, doc->GetSwatchDocument()));
+  ASSERT_EQ(doc->GetSwatchCount(), 1);
+  EXPECT_TRUE(doc->GetSwatchAt(1)->IsEqual(s->StrokeColor, true));
+  EXPECT_FALSE(layer->AddPaintsToSwatchesFromHere(0, doc->GetSwatchDocument()));
 }
 
 }  // namespace
