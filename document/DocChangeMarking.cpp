@@ -8,6 +8,7 @@
 #include "document/DocPanels.h"
 #include "document/DocWindowSide.h"
 #include "document/GodFather.h"
+#include "element_kinds/RefractionFont.h"
 #include "elements/Element.h"
 #include "elements/ElementWalks.h"
 #include "foundation/PtrArray.h"
@@ -318,10 +319,10 @@ void XDoc::UpdateDependents(XElement* element, const XElement* related) {
     refresh();
     return;
   }
-  // The refraction font's stripe and the screen's dot-type entry that refer
-  // to the related object come with those kinds; until then neither has one.
-  (void)related;
-  const int32_t stripe = 0;
+  // The refraction font's stripe that refers to the related object; the
+  // screen's dot-type entry comes with the screens (none until then).
+  auto* refraction = CheckedCast<XRefractionFontObject>(element);
+  const int32_t stripe = refraction != nullptr ? refraction->FindStripeWithMask(related) : 0;
   const int32_t dotType = 0;
   if (InspectorAccepts(element)) {
     DocToolWindowsSide* windows = GetDocToolWindowsSide();

@@ -7,6 +7,7 @@
 #include "document/DocPanels.h"
 #include "document/GodFather.h"
 #include "document/UndoObject.h"
+#include "element_kinds/RefractionFont.h"
 #include "elements/Element.h"
 #include "elements/Marks.h"
 #include "foundation/PtrArray.h"
@@ -34,10 +35,9 @@ int32_t XDoc::GetSelectedStripeElement(XElement** element, XElement** font) {
   if (element != nullptr) *element = nullptr;
   XRefractionFontStripe* stripe = nullptr;
   const int32_t number = GetSelectedRefractionStripe(&stripe, font);
-  if (number == 0 || stripe == nullptr) return 0;
-  // The stripe's own element, when the stripe is marked as having one, comes
-  // with the refraction fonts; until then no stripe has one.
-  return 0;
+  if (number == 0 || stripe == nullptr || stripe->MaskObj == nullptr) return 0;
+  if (element != nullptr) *element = stripe->MaskObj;
+  return number;
 }
 
 int32_t XDoc::GetSelectedRefractionStripe(XRefractionFontStripe** stripe, XElement** font) {
@@ -50,9 +50,11 @@ int32_t XDoc::GetSelectedRefractionStripe(XRefractionFontStripe** stripe, XEleme
   if (windows == nullptr || !windows->IsRefractionFontWindowOpen()) return 0;
   const int32_t number = windows->GetChosenStripe();
   if (number <= 0) return 0;
-  // The font's stripe of that number (0 when it has none) comes with the
-  // refraction fonts: until then no stripe is found.
-  return 0;
+  auto* refraction = CheckedCast<XRefractionFontObject>(primary);
+  XRefractionFontStripe* found = refraction != nullptr ? refraction->GetStripe(number) : nullptr;
+  if (found == nullptr) return 0;
+  if (stripe != nullptr) *stripe = found;
+  return number;
 }
 
 int32_t XDoc::GetSelectedScreenDotType(XScreenDotType** dotType, XElement** screen) {

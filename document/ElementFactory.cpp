@@ -14,6 +14,8 @@
 #include "element_kinds/Group.h"
 #include "element_kinds/TextObject.h"
 #include "element_kinds/TextOnCurve.h"
+#include "element_kinds/LineSet.h"
+#include "element_kinds/RefractionFont.h"
 #include "elements/Base.h"
 #include "elements/CurveElement.h"
 #include "elements/Element.h"
@@ -24,6 +26,7 @@
 #include "foundation/PtrArray.h"
 #include "images/ImageTransferRecord.h"
 #include "images/SetkaKindFields.h"
+#include "images/LineSetLevels.h"
 
 namespace {
 
@@ -45,6 +48,7 @@ constexpr ClassRow kClassRows[] = {
     {"XCurve", &Make<XCurve>},         {"XBase", &Make<XBase>},           {"XCut", &Make<XCut>},
     {"XGroupObject", &Make<XGroupObject>}, {"XGodFather", &Make<XGodFather>}, {"XElement", &Make<XElement>},
     {"XTextObject", &Make<XTextObject>},   {"XTextOnCurve", &Make<XTextOnCurve>},
+    {"XLineSetObject", &Make<XLineSetObject>}, {"XRefractionFontObject", &Make<XRefractionFontObject>},
 };
 
 // The element that takes the record's data: a placed image. The placed
@@ -82,6 +86,7 @@ void ResolveLinks(XElement* element, const std::vector<XElement*>& made) {
   for (const auto& r : numbers->itsImageReferences) {
     if (r.element == nullptr) wanted.push_back(r.number);
   }
+  for (int64_t p : numbers->itsKindNumbers) wanted.push_back(p);
   for (size_t i = 0; i < wanted.size(); ++i) {
     const int64_t p = wanted[i];
     XElement* target = at(p);
@@ -121,6 +126,10 @@ XElement* NewElementOfKind(ElementTypeCode kind) {
       return new XBase();
     case kKindLayer:
       return new XGodFather();
+    case kKindLinesSet:
+      return new XLineSetObject();
+    case kKindRefractionFont:
+      return new XRefractionFontObject();
     case kKindGroup:
     case kKindCompoundPath:
     case kKindArtwork:
@@ -174,6 +183,8 @@ void InstallDocumentElementFactory() {
   InstallCustomBasePathServices();
   // The setka laws that drive the images' and the texts' own fields.
   InstallSetkaKindFields();
+  // The image levels a line set collects come from the image subsystem.
+  (void)LineSetImageLevelsInstalled();
 }
 
 XElement* CreateElementsFromRecords(XDoc* document, std::span<const ElementTransferRecord> elements,

@@ -348,19 +348,22 @@ bool XElement::AddPaintToSwatches(int32_t type, SwatchDocument* document, xGradi
   return true;
 }
 
+bool XElement::AddPaintsToSwatches(int32_t type, SwatchDocument* document) {
+  xPaintStyleObject* own = itsPaintStyle;
+  if (own == nullptr) return false;
+  bool any = false;
+  if (!GetGroupSharingFillColor() && own->PaintsFill() && AddPaintToSwatches(type, document, own->itsFillPaint))
+    any = true;
+  if (!GetGroupSharingStrokeColor() && own->PaintsStroke() &&
+      AddPaintToSwatches(type, document, own->itsStrokePaint))
+    any = true;
+  return any;
+}
+
 bool XElement::AddPaintsToSwatchesFromHere(int32_t type, SwatchDocument* document) {
   bool any = false;
   ForEachFromHereInDrawingOrder([&](XElement* x) {
-    xPaintStyleObject* own = x->itsPaintStyle;
-    if (own == nullptr) return;
-    if (!x->GetGroupSharingFillColor() && own->PaintsFill() &&
-        x->AddPaintToSwatches(type, document, own->itsFillPaint)) {
-      any = true;
-    }
-    if (!x->GetGroupSharingStrokeColor() && own->PaintsStroke() &&
-        x->AddPaintToSwatches(type, document, own->itsStrokePaint)) {
-      any = true;
-    }
+    if (x->AddPaintsToSwatches(type, document)) any = true;
   });
   return any;
 }

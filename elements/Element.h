@@ -856,6 +856,10 @@ class XElement : public CBureaucrat {
   // Makes the paint a named swatch of the document. Type 0 every paint, 1
   // only spot colours, 2 only gradients. True when something was done.
   virtual bool AddPaintToSwatches(int32_t type, SwatchDocument* document, xGradient_or_xColor* paint);
+  // This element's own fill and stroke paints in use (the part of
+  // AddPaintsToSwatchesFromHere for one element); kinds with paints of their
+  // own add those too.
+  virtual bool AddPaintsToSwatches(int32_t type, SwatchDocument* document);
   virtual void CollectSpotColorsFromHere(CPtrArray<xColorObj>* list, int32_t flag, bool toCMYK) const;
   virtual void CollectSpotColors(CPtrArray<xColorObj>* list, int32_t flag, bool toCMYK) const;
   virtual void CollectGradientsFromHere(CPtrArray<xGradientObj>* list, bool single) const;

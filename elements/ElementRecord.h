@@ -337,6 +337,8 @@ struct ElementRecordFields {
 // the defaults of a reset stripe (the stripe class keeps them as its own when
 // it lands). A paint that is null is empty: neither colour nor gradient.
 // MaskObj is the mask element's number in the layer's records; 0 is no mask.
+// A record filled from elements names the mask in MaskElement instead (the
+// layer's writer turns it into the number).
 struct RefractionFontStripeRecord {
   double StripeHeight = 0;
   int32_t IsActive = 1;
@@ -356,6 +358,7 @@ struct RefractionFontStripeRecord {
   double StrokePerCentage_In = 50;
   std::unique_ptr<xGradient_or_xColor> StrokePaint_In;
   int64_t MaskObj = 0;
+  XElement* MaskElement = nullptr;
 };
 
 // The values of one dot type of a screen, with the defaults of a reset dot
@@ -434,4 +437,7 @@ struct ElementLinkNumbers {
   };
   std::vector<Exception> itsImageExceptions;
   std::vector<Reference> itsImageReferences;
+  // Numbers of links a kind keeps itself (a refraction font's stripe
+  // masks), resolved like the others through ResolveLinkNumber.
+  std::vector<int64_t> itsKindNumbers;
 };

@@ -10,13 +10,9 @@
 
 namespace {
 
-ImageWidthServices MakeDefaultServices() {
-  ImageWidthServices s;
-  s.RunVariant = &RunImageWidthVariant;
-  return s;
-}
-
-ImageWidthServices gImageWidthServices = MakeDefaultServices();
+// Constant-initialised: the installers run from other files' static
+// initialisers, which may come before this file's own.
+constinit ImageWidthServices gImageWidthServices{.RunVariant = &RunImageWidthVariant};
 
 bool HasMainSegments(const SplinePoints* path) {
   const CurveDataObject* main = path->GetCurveDataObject(1);

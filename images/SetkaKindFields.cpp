@@ -1,9 +1,11 @@
 // The fields that the kind laws of a setka drive, for every kind that has
 // them: a raster image's brightness and contrast (52, 53, with the tone table
-// rebuilt after a step), and the text fields (60 to 68). One installer serves
+// rebuilt after a step), the text fields (60 to 68) and a line set's rotation
+// and distance (69, 70). One installer serves
 // all of them, as the setka asks one function for every kind.
 #include "images/SetkaKindFields.h"
 
+#include "element_kinds/LineSet.h"
 #include "element_kinds/TextOnCurve.h"
 #include "elements/Setka.h"
 #include "foundation/ClassInfo.h"
@@ -17,7 +19,8 @@ double* KindLawField(XElement* owner, int32_t law) {
     if (image == nullptr) return nullptr;
     return law == kSetkaLawBrightness ? &image->Brightness : &image->Contrast;
   }
-  return TextKindLawField(owner, law);
+  if (double* field = TextKindLawField(owner, law)) return field;
+  return LineSetKindLawField(owner, law);
 }
 
 void RebuildImageCorrections(XElement* owner) {

@@ -1,4 +1,4 @@
 #pragma once
-// Installs the setka's kind-law fields of the raster images and the texts
+// Installs the setka's kind-law fields of the raster images, the texts and the line sets
 // (the element factory or the program's start-up calls it once).
 void InstallSetkaKindFields();

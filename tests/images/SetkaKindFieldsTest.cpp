@@ -2,6 +2,7 @@
 // that also serves the raster images.
 #include <gtest/gtest.h>
 
+#include "element_kinds/LineSet.h"
 #include "element_kinds/TextObject.h"
 #include "element_kinds/TextOnCurve.h"
 #include "elements/Setka.h"
@@ -44,6 +45,29 @@ TEST(SetkaKindFields, TextLawsDriveTheTextFields) {
     setka->RestoreBaseValues();
     for (int k = 0; k < 7; ++k) EXPECT_EQ(text->*common[k].second, before[k]) << common[k].first;
   }
+}
+
+// Laws 69 and 70 step a line set's rotation and distance through the same
+// installer; a text's fields stay as they were under them.
+TEST(SetkaKindFields, LineSetLawsDriveRotationAndDistance) {
+  CApplicationCore app;
+  InstallSetkaKindFields();
+  XLineSetObject lines;
+  auto* setka = new GSetka(&lines);
+  setka->Num = 1;
+  lines.itsSetkas->Append(setka);
+  setka->Laws[kSetkaLawLinesRotation].T = 0;
+  setka->Laws[kSetkaLawLinesRotation].Value = 15;
+  setka->Laws[kSetkaLawLinesDistance].T = 0;
+  setka->Laws[kSetkaLawLinesDistance].Value = 0.5;
+  const double rotation = lines.LinesRotation, distance = lines.LinesDistance;
+  setka->CaptureBaseValues();
+  setka->ApplyStep();
+  EXPECT_EQ(lines.LinesRotation, rotation + 15);
+  EXPECT_EQ(lines.LinesDistance, distance + 0.5);
+  setka->RestoreBaseValues();
+  EXPECT_EQ(lines.LinesRotation, rotation);
+  EXPECT_EQ(lines.LinesDistance, distance);
 }
 
 }  // namespace

@@ -1,0 +1,120 @@
+// XLineSetObject: an element describing sets of parallel straight lines (their
+// rotation, distance and sampling detail, how many sets or groups of sets and
+// how each further one is turned, whether the transparency of the images
+// below is used). It builds no splines of its own: the code that draws lines
+// from it (the image-driven widths of the kernel, the refraction-font
+// stripes) reads its parameters. The three line-clipping operations at the
+// end cut straight lines to rectangles for the refraction-font stripes.
+#pragma once
+
+#include <cstdint>
+
+#include "elements/Element.h"
+
+struct ElementTransferRecord;
+class XGDrawContext;
+class xImageLevel;
+class xPaintStyleObject;
+class SplinePoints;
+struct PathSegment;
+
+class XLineSetObject : public XElement {
+  SPIRELLE_CLASS_INFO
+ public:
+  // The element part, then InitLineSetDefaults.
+  XLineSetObject();
+  ~XLineSetObject() override;
+
+  // --- XElement operations the line set answers for itself
+
+  // The base record operation, then the thirteen stored fields.
+  void SetFromElementRecord(const ElementTransferRecord* record) override;
+  void FillElementRecord(ElementTransferRecord* record, bool all) const override;
+  // The base copy, then CopyLineSetFrom, then UpdateSummaries.
+  void CopyParametersFrom(const XElement* other, int32_t copyMode) override;
+  // The base comparison, then the line fields against another line set; a
+  // rotation that is computed automatically is not compared.
+  bool CompareParameters(const XElement* other, ElementDifference* report) const override;
+  // 2 when LinesGroupType is 2, else 1.
+  int32_t GetLineSetMode() const override;
+  bool GetUseImageTransparency() const override;
+  // Width; when Height differs, "x" (3002/10) and Height.
+  void UpdateShortSummary() override;
+  // The global centre when GlobCenterType is set, else (CenterX, CenterY).
+  void GetGlobalCenter(double out[2]) const override;
+  // Builds nothing: the lines are drawn by their readers.
+  int32_t RecalcCurveItself(const XElement* imageElement, int32_t mode, bool stopAllowed) override;
+
+  // --- the line set's own operations, in the order of its table
+
+  // The defaults of a new line set, then kind 6000.
+  virtual void InitLineSetDefaults();
+  // Every line field (LinesSetsCount too) of another line set; nothing for
+  // any other element.
+  virtual void CopyLineSetFrom(const XElement* other);
+  // The levels of the images below, sorted and with close entries merged,
+  // as a new list the caller owns; null when there are none. *hasImages is
+  // 1 when some image lies below, else 0.
+  virtual CPtrArray<xImageLevel>* CollectImageLevels(int32_t* hasImages, int32_t argument);
+  // Works out the automatic rotations from the counts and writes those
+  // whose automatic flag is set. A value that would not be a finite number
+  // is not written.
+  virtual void ComputeLineLayout();
+
+  // --- fields, in the order of the element record
+  double LinesRotation;                           // degrees
+  int32_t LinesRotation_Initial_Auto;             // LinesRotation is computed
+  double LinesDistance;                           // points
+  double LinesDetails;                            // sampling detail
+  int32_t LinesGroupType;                         // 0, 1, 2 or other
+  int32_t LinesNum;                               // lines (sets) per group
+  int32_t LinesSetsType;                          // -1 one set, 0, or per group
+  double LinesRotation_NextSet;                   // degrees
+  int32_t LinesRotation_NextSet_Auto;             // LinesRotation_NextSet is computed
+  int32_t LinesRotation_NextSet_IncrementOrRange; // 1: the value is the whole range
+  double LinesRotation_NextGroup;                 // degrees
+  int32_t LinesRotation_NextGroup_Auto;           // LinesRotation_NextGroup is computed
+  int32_t UseImageTransparency;
+  // The number of sets the automatic rotations work with; copied, never
+  // stored, set by the inspector.
+  int32_t LinesSetsCount;
+};
+
+// The working record of the clipping operations: the rectangle's half sizes,
+// the line's direction and one of its points, and the parameters of the part
+// inside.
+struct LineClipRecord {
+  double hx = 0, hy = 0;
+  double dx = 0, dy = 0;
+  double px = 0, py = 0;
+  double t0 = 0, t1 = 0;
+};
+
+// Clips p + t d against the rectangle (-hx, -hy)..(hx, hy): true with t0 and
+// t1 written, false when the line misses. A zero direction is not allowed.
+bool ClipLineToCenteredRect(LineClipRecord* record);
+// The straight segment from p + t0 d to p + t1 d, each end mapped through the
+// element (ElementToParent, then its real transform), into *segment.
+void WriteClippedLineSegment(const XElement* element, PathSegment* segment, const LineClipRecord* record,
+                             XGDrawContext* context);
+// A closed rectangle (x0, y0) -> (x1, y0) -> (x1, y1) -> (x0, y1), mapped as
+// above. With a pen, the path takes it with the given fill rule, paint type
+// and thickness 0.001 (the pen is restored afterwards). Added to the element
+// when addToElement is set; returned either way (owned by the element when
+// added, else by the caller).
+SplinePoints* NewRectanglePath(XElement* element, XGDrawContext* context, int32_t pathKind, bool addToElement,
+                               xPaintStyleObject* pen, int32_t paintType, double x0, double x1, double y0,
+                               double y1, int32_t fillRule);
+
+// What a line set needs of the image subsystem, which sits above the element
+// kinds: the levels of a list of images, sorted and merged, as a new list
+// (null when empty). Installed by the image subsystem; missing: no levels.
+struct LineSetImageServices {
+  CPtrArray<xImageLevel>* (*GatherImageLevels)(CPtrArray<XElement>* images) = nullptr;
+};
+void InstallLineSetImageServices(const LineSetImageServices& services);
+
+// The field a setka law of a line set drives: LinesRotation (law 69) and
+// LinesDistance (law 70); null for other laws and other elements. The
+// program's kind-law installer answers these laws through it.
+double* LineSetKindLawField(XElement* owner, int32_t law);

@@ -1,0 +1,791 @@
+// The refraction font: its stripes (defaults, copies, comparison, records),
+// the stripe list, the element's overrides (records, masks as image
+// references, colour operations over the stripe paints), and the lines and
+// frames made from a request.
+#include "element_kinds/RefractionFont.h"
+
+#include <cmath>
+#include <memory>
+
+#include "colour/ColorObj.h"
+#include "colour/Gradient.h"
+#include "colour/Paint.h"
+#include "colour/PaintStyle.h"
+#include "element_kinds/LineSet.h"
+#include "elements/ElementKinds.h"
+#include "elements/ElementRecord.h"
+#include "elements/Marks.h"
+#include "elements/Summaries.h"
+#include "foundation/Numbers.h"
+#include "foundation/PtrArray.h"
+#include "foundation/StringHandler.h"
+#include "geometry/CompoundSpline.h"
+#include "geometry/ImageSampling.h"
+#include "geometry/PathSegment.h"
+#include "geometry/SplinePoints.h"
+
+SPIRELLE_REGISTER_CLASS(XRefractionFontObject, XElement)
+SPIRELLE_REGISTER_CLASS(XRefractionFontStripe)
+
+namespace {
+
+constexpr double kDegreesToRadians = 0.017453292519943295;
+constexpr double kSquareCapMargin = 1.415;
+constexpr int16_t kStripeListStep = 10;
+
+double Mm(double mm) {
+  return ConvertLength(kLengthMillimetre, kLengthPoint, mm);
+}
+
+StripeList* NewStripeList() {
+  return new StripeList(kStripeListStep, true);
+}
+
+void DeleteStripeList(StripeList** slot) {
+  if (*slot == nullptr) return;
+  (*slot)->DeleteAll();
+  delete *slot;
+  *slot = nullptr;
+}
+
+void EmptyPaint(xGradient_or_xColor* paint) {
+  if (paint != nullptr) paint->CopyFrom(nullptr, false);
+}
+
+// One paint side of a stripe.
+struct Side {
+  int32_t override_;
+  xGradient_or_xColor* paint;
+};
+
+// The paint sides that take part in colour operations, outer then inner:
+// an active stripe, an override of 1 or 3 and a paint. IsActive_In is not
+// consulted.
+template <class F>
+void ForTakingPartSides(const StripeList* list, F&& f) {
+  if (list == nullptr) return;
+  for (int32_t i = 1; i <= list->GetCount(); ++i) {
+    XRefractionFontStripe* s = list->GetItem(i);
+    if (s == nullptr || s->IsActive == 0) continue;
+    for (const Side side : {Side{s->StrokeOverride, s->StrokeColor}, Side{s->StrokeOverride_In, s->StrokeColor_In}}) {
+      if ((side.override_ == 1 || side.override_ == 3) && side.paint != nullptr) {
+        if (f(i, side.paint)) return;
+      }
+    }
+  }
+}
+
+bool SamePaint(const xGradient_or_xColor* a, const xGradient_or_xColor* b) {
+  if (a == nullptr) return b == nullptr;
+  return b != nullptr && a->IsEqual(b, true);
+}
+
+const bool sStripeMasksInstalled = [] {
+  ImageSamplingServices sampling;
+  sampling.GetStripeMaskList = &GetStripeMaskList;
+  InstallImageSamplingServices(sampling);
+  return true;
+}();
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Stripes
+
+XRefractionFontStripe::XRefractionFontStripe() : StrokeColor(nullptr), StrokeColor_In(nullptr) {
+  XRefractionFontStripe::CopyFrom(nullptr);
+}
+
+XRefractionFontStripe::XRefractionFontStripe(const XRefractionFontStripe& other)
+    : StrokeColor(nullptr), StrokeColor_In(nullptr) {
+  XRefractionFontStripe::CopyFrom(&other);
+}
+
+XRefractionFontStripe::~XRefractionFontStripe() {
+  delete StrokeColor;
+  delete StrokeColor_In;
+}
+
+void XRefractionFontStripe::CopyFrom(const XRefractionFontStripe* source) {
+  if (StrokeColor == nullptr) StrokeColor = new xGradient_or_xColor();
+  if (StrokeColor_In == nullptr) StrokeColor_In = new xGradient_or_xColor();
+  if (source == this) return;
+  if (source != nullptr) {
+    StripeHeight = source->StripeHeight;
+    IsActive = source->IsActive;
+    DistanceBetween = source->DistanceBetween;
+    Angle = source->Angle;
+    StrokeOverride = source->StrokeOverride;
+    StrokeType = source->StrokeType;
+    StrokeWidth = source->StrokeWidth;
+    StrokePerCentage = source->StrokePerCentage;
+    IsActive_In = source->IsActive_In;
+    DistanceBetween_In = source->DistanceBetween_In;
+    Angle_In = source->Angle_In;
+    StrokeOverride_In = source->StrokeOverride_In;
+    StrokeType_In = source->StrokeType_In;
+    StrokeWidth_In = source->StrokeWidth_In;
+    StrokePerCentage_In = source->StrokePerCentage_In;
+    MaskObj = source->MaskObj;
+    MaskNumber = source->MaskNumber;
+    StrokeColor->CopyFrom(source->StrokeColor, false);
+    StrokeColor_In->CopyFrom(source->StrokeColor_In, false);
+    return;
+  }
+  StripeHeight = Mm(0.3);
+  IsActive = 1;
+  DistanceBetween = Mm(0.11);
+  Angle = 45;
+  StrokeOverride = 0;
+  StrokeType = 1;
+  StrokeWidth = Mm(0.055);
+  StrokePerCentage = 50;
+  IsActive_In = 0;
+  DistanceBetween_In = Mm(0.11);
+  Angle_In = 25;
+  StrokeOverride_In = 0;
+  StrokeType_In = 1;
+  StrokeWidth_In = Mm(0.055);
+  StrokePerCentage_In = 50;
+  MaskObj = nullptr;
+  MaskNumber = 0;
+  // The colour mixer's current colour is not reachable yet: empty paints.
+  EmptyPaint(StrokeColor);
+  EmptyPaint(StrokeColor_In);
+  auto derive = [](int32_t type, double distance, double* width, double* percentage) {
+    if (type == 1) {
+      *width = distance * *percentage * 0.01;
+    } else if (distance > 0) {
+      *percentage = *width / distance * 100;
+    }
+  };
+  derive(StrokeType, DistanceBetween, &StrokeWidth, &StrokePerCentage);
+  derive(StrokeType_In, DistanceBetween_In, &StrokeWidth_In, &StrokePerCentage_In);
+}
+
+void XRefractionFontStripe::CopyFromMirrored(const XRefractionFontStripe* source) {
+  CopyFrom(source);
+  Angle = -Angle;
+  Angle_In = -Angle_In;
+}
+
+void XRefractionFontStripe::Reset() {
+  StripeHeight = 0;
+  IsActive = 1;
+  DistanceBetween = 0;
+  Angle = 0;
+  StrokeOverride = 0;
+  StrokeType = 1;
+  StrokeWidth = 0;
+  StrokePerCentage = 50;
+  IsActive_In = 0;
+  DistanceBetween_In = 0;
+  Angle_In = 0;
+  StrokeOverride_In = 0;
+  StrokeType_In = 1;
+  StrokeWidth_In = 0;
+  StrokePerCentage_In = 50;
+  MaskObj = nullptr;
+  MaskNumber = 0;
+  EmptyPaint(StrokeColor);
+  EmptyPaint(StrokeColor_In);
+}
+
+bool XRefractionFontStripe::IsEqual(const XRefractionFontStripe* o) const {
+  if (o == nullptr) return false;
+  if (!SamePaint(StrokeColor, o->StrokeColor) || !SamePaint(StrokeColor_In, o->StrokeColor_In)) return false;
+  if (StripeHeight != o->StripeHeight || IsActive != o->IsActive || DistanceBetween != o->DistanceBetween ||
+      Angle != o->Angle || StrokeOverride != o->StrokeOverride || StrokeType != o->StrokeType ||
+      IsActive_In != o->IsActive_In || DistanceBetween_In != o->DistanceBetween_In || Angle_In != o->Angle_In ||
+      StrokeOverride_In != o->StrokeOverride_In || StrokeType_In != o->StrokeType_In)
+    return false;
+  if (StrokeType != 0 ? StrokePerCentage != o->StrokePerCentage : StrokeWidth != o->StrokeWidth) return false;
+  if (StrokeType_In != 0 ? StrokePerCentage_In != o->StrokePerCentage_In : StrokeWidth_In != o->StrokeWidth_In)
+    return false;
+  return true;
+}
+
+namespace {
+
+void CopyPaintFromRecord(xGradient_or_xColor* to, const std::unique_ptr<xGradient_or_xColor>& from) {
+  to->CopyFrom(from.get(), false);
+}
+
+std::unique_ptr<xGradient_or_xColor> RecordPaint(const xGradient_or_xColor* paint) {
+  if (paint == nullptr || (paint->itsColor == nullptr && paint->itsGradient == nullptr)) return nullptr;
+  return std::make_unique<xGradient_or_xColor>(paint, false);
+}
+
+}  // namespace
+
+void XRefractionFontStripe::SetFromRecord(const RefractionFontStripeRecord& r) {
+  Reset();
+  StripeHeight = r.StripeHeight;
+  IsActive = r.IsActive;
+  DistanceBetween = r.DistanceBetween;
+  Angle = r.Angle;
+  StrokeOverride = r.StrokeOverride;
+  StrokeType = r.StrokeType;
+  StrokeWidth = r.StrokeWidth;
+  StrokePerCentage = r.StrokePerCentage;
+  CopyPaintFromRecord(StrokeColor, r.StrokePaint);
+  IsActive_In = r.IsActive_In;
+  DistanceBetween_In = r.DistanceBetween_In;
+  Angle_In = r.Angle_In;
+  StrokeOverride_In = r.StrokeOverride_In;
+  StrokeType_In = r.StrokeType_In;
+  StrokeWidth_In = r.StrokeWidth_In;
+  StrokePerCentage_In = r.StrokePerCentage_In;
+  CopyPaintFromRecord(StrokeColor_In, r.StrokePaint_In);
+  // A record filled from elements names the mask itself; one read from a
+  // file names its record, resolved later (never made into a pointer here).
+  MaskObj = r.MaskElement;
+  MaskNumber = r.MaskElement == nullptr && r.MaskObj > 0 ? r.MaskObj : 0;
+}
+
+void XRefractionFontStripe::FillRecord(RefractionFontStripeRecord* r) const {
+  r->StripeHeight = StripeHeight;
+  r->IsActive = IsActive;
+  r->DistanceBetween = DistanceBetween;
+  r->Angle = Angle;
+  r->StrokeOverride = StrokeOverride;
+  r->StrokeType = StrokeType;
+  r->StrokeWidth = StrokeWidth;
+  r->StrokePerCentage = StrokePerCentage;
+  r->StrokePaint = RecordPaint(StrokeColor);
+  r->IsActive_In = IsActive_In;
+  r->DistanceBetween_In = DistanceBetween_In;
+  r->Angle_In = Angle_In;
+  r->StrokeOverride_In = StrokeOverride_In;
+  r->StrokeType_In = StrokeType_In;
+  r->StrokeWidth_In = StrokeWidth_In;
+  r->StrokePerCentage_In = StrokePerCentage_In;
+  r->StrokePaint_In = RecordPaint(StrokeColor_In);
+  r->MaskElement = MaskObj;
+  r->MaskObj = MaskObj == nullptr ? MaskNumber : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Stripe lists
+
+void CopyStripeList(StripeList** slot, const StripeList* source) {
+  if (slot == nullptr) return;
+  DeleteStripeList(slot);
+  auto list = std::unique_ptr<StripeList, void (*)(StripeList*)>(NewStripeList(), [](StripeList* l) {
+    l->DeleteAll();
+    delete l;
+  });
+  if (source == nullptr || source->GetCount() < 1) {
+    list->Append(new XRefractionFontStripe());
+  } else {
+    for (int32_t i = 1; i <= source->GetCount(); ++i) {
+      const XRefractionFontStripe* s = source->GetItem(i);
+      if (s != nullptr) list->Append(new XRefractionFontStripe(*s));
+    }
+  }
+  *slot = list.release();
+}
+
+void RetargetStripeMasks(StripeList* list, const XElement* oldElement, XElement* newElement) {
+  if (list == nullptr || oldElement == nullptr || newElement == nullptr) return;
+  list->ForEach([&](XRefractionFontStripe* s) {
+    if (s->MaskObj == oldElement) s->MaskObj = newElement;
+  });
+}
+
+CPtrArray<XElement>* GetStripeMaskList(const XElement* /*element*/, int32_t /*stripe*/) {
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// The element
+
+XRefractionFontObject::XRefractionFontObject() : itsStripes(nullptr) {
+  (void)sStripeMasksInstalled;
+  XRefractionFontObject::InitRefractionDefaults();
+}
+
+XRefractionFontObject::~XRefractionFontObject() {
+  DeleteStripeList(&itsStripes);
+}
+
+void XRefractionFontObject::InitRefractionDefaults() {
+  Width = 100;
+  Height = 100;
+  RotationGrad = 0;
+  RotationSin = 0;
+  RotationCos = 1;
+  LinesDetails = 0.1;
+  DoCropStripe = 0;
+  CopyStripeList(&itsStripes, nullptr);
+  if (itsPaintStyle != nullptr) {
+    itsPaintStyle->itsLineCap = 0;
+    itsPaintStyle->itsThickness = Mm(0.055);
+  }
+  XElement::SetType(kKindRefractionFont);
+}
+
+void XRefractionFontObject::SetFromElementRecord(const ElementTransferRecord* r) {
+  XElement::SetFromElementRecord(r);
+  if (r == nullptr) return;
+  LinesDetails = r->LinesDetails;
+  DoCropStripe = r->DoCropStripe;
+  DeleteStripeList(&itsStripes);
+  itsStripes = NewStripeList();
+  for (const RefractionFontStripeRecord& sr : r->itsStripes) {
+    auto stripe = std::make_unique<XRefractionFontStripe>();
+    stripe->SetFromRecord(sr);
+    if (stripe->MaskNumber > 0) {
+      if (itsLinkNumbers == nullptr) itsLinkNumbers = new ElementLinkNumbers();
+      itsLinkNumbers->itsKindNumbers.push_back(stripe->MaskNumber);
+    }
+    itsStripes->Append(stripe.release());
+  }
+  if (itsStripes->GetCount() < 1) itsStripes->Append(new XRefractionFontStripe());
+}
+
+void XRefractionFontObject::FillElementRecord(ElementTransferRecord* r, bool all) const {
+  XElement::FillElementRecord(r, all);
+  if (r == nullptr) return;
+  r->LinesDetails = LinesDetails;
+  r->DoCropStripe = DoCropStripe;
+  r->itsStripes.clear();
+  if (itsStripes == nullptr || itsStripes->GetCount() < 1) {
+    RefractionFontStripeRecord rec;
+    XRefractionFontStripe().FillRecord(&rec);
+    r->itsStripes.push_back(std::move(rec));
+    return;
+  }
+  for (int32_t i = 1; i <= itsStripes->GetCount(); ++i) {
+    const XRefractionFontStripe* s = itsStripes->GetItem(i);
+    if (s == nullptr) continue;
+    RefractionFontStripeRecord rec;
+    s->FillRecord(&rec);
+    r->itsStripes.push_back(std::move(rec));
+  }
+}
+
+void XRefractionFontObject::RestoreBackLinks() {
+  if (itsStripes != nullptr) {
+    for (int32_t i = 1; i <= itsStripes->GetCount(); ++i) {
+      XRefractionFontStripe* s = itsStripes->GetItem(i);
+      if (s == nullptr || s->MaskObj == nullptr) continue;
+      if (IsUsableAsStripeMask(this, s->MaskObj, false))
+        XElement::AddImageReference(s->MaskObj, i);
+      else
+        s->MaskObj = nullptr;
+    }
+  }
+  XElement::RestoreBackLinks();
+}
+
+void XRefractionFontObject::CopyParametersFrom(const XElement* other, int32_t copyMode) {
+  if (other == nullptr || other == this) return;
+  XElement::CopyParametersFrom(other, copyMode);
+  CopyStripesFrom(other);
+  UpdateSummaries();
+}
+
+void XRefractionFontObject::CopyStripesFrom(const XElement* other) {
+  if (other == nullptr || other == this || !other->IsRefractionFont() ||
+      other->GetClassInfo() != &XRefractionFontObject::sClassInfo)
+    return;
+  const auto* o = static_cast<const XRefractionFontObject*>(other);
+  LinesDetails = o->LinesDetails;
+  DoCropStripe = o->DoCropStripe;
+  CopyStripeList(&itsStripes, o->itsStripes);
+}
+
+bool XRefractionFontObject::CompareParameters(const XElement* other, ElementDifference* report) const {
+  if (!XElement::CompareParameters(other, report)) return false;
+  if (other == nullptr || !other->IsRefractionFont() || other->GetClassInfo() != &XRefractionFontObject::sClassInfo)
+    return true;
+  const auto* o = static_cast<const XRefractionFontObject*>(other);
+  if (LinesDetails != o->LinesDetails || DoCropStripe != o->DoCropStripe) return false;
+  if ((itsStripes == nullptr) != (o->itsStripes == nullptr)) return false;
+  if (itsStripes == nullptr) return true;
+  if (itsStripes->GetCount() != o->itsStripes->GetCount()) return false;
+  for (int32_t i = 1; i <= itsStripes->GetCount(); ++i) {
+    const XRefractionFontStripe* s = itsStripes->GetItem(i);
+    if (s != nullptr && !s->IsEqual(o->itsStripes->GetItem(i))) return false;
+  }
+  return true;
+}
+
+void XRefractionFontObject::ClearLinks() {
+  XElement::ClearLinks();
+  DeleteStripeList(&itsStripes);
+}
+
+bool XRefractionFontObject::IsRefractionFont() const {
+  return true;
+}
+
+void XRefractionFontObject::UpdateShortSummary() {
+  xCFStringHandler text;
+  FormatParameterValue(&text, kSummaryLength, kSummarySeparatorIfText, Width);
+  if (Width != Height) {
+    text.AppendResString(kSummaryStringList, kSummaryByItem);
+    FormatParameterValue(&text, kSummaryLength, kSummarySeparatorNever, Height);
+  }
+  AssignSummary(&ShortSummary, text);
+}
+
+// ---------------------------------------------------------------------------
+// Colour operations
+
+int32_t XRefractionFontObject::ReplacePaintIfEqual(const xGradient_or_xColor* oldPaint,
+                                                   const xGradient_or_xColor* newPaint) {
+  bool stripeChanged = false;
+  ForTakingPartSides(itsStripes, [&](int32_t, xGradient_or_xColor* paint) {
+    if (oldPaint != nullptr && paint->IsEqual(oldPaint, true)) {
+      paint->CopyFrom(newPaint, false);
+      stripeChanged = true;
+    }
+    return false;
+  });
+  int32_t result = stripeChanged ? 1 : 0;
+  const bool strokeShared = GetGroupSharingStrokeColor();
+  const bool fillShared = GetGroupSharingFillColor();
+  if (itsPaintStyle != nullptr && !(strokeShared && fillShared)) {
+    if (!strokeShared && itsPaintStyle->IsStrokeEqual(oldPaint, false))
+      result = itsPaintStyle->SetStrokePaint(newPaint, false);
+    if (!fillShared && itsPaintStyle->IsFillEqual(oldPaint, false))
+      result = itsPaintStyle->SetFillPaint(newPaint, false);
+  }
+  if (result == 0) return 0;
+  if (stripeChanged)
+    MarkChanged(0);
+  else
+    ReapplyPaintStyle();
+  return result;
+}
+
+XElement* XRefractionFontObject::UsesColor(const xGradient_or_xColor* paint, const XElement* start,
+                                           int32_t* state, int32_t scope) {
+  if ((scope == 1 || IsDrawable(1, nullptr, 0)) && state != nullptr && *state != 0 &&
+      FindStripeUsingColor(paint) != 0)
+    return this;
+  return XElement::UsesColor(paint, start, state, scope);
+}
+
+XElement* XRefractionFontObject::UsesColorName(const xCFStringHandler* name, xGradient_or_xColor* out,
+                                               const XElement* start, int32_t* state) {
+  if (state != nullptr && *state != 0 && name != nullptr) {
+    XElement* found = nullptr;
+    ForTakingPartSides(itsStripes, [&](int32_t, xGradient_or_xColor* paint) {
+      xCFStringHandler own;
+      paint->GetName(&own);
+      if (own.IsEmpty() || !own.IsEqualTo(name)) return false;
+      if (out != nullptr) out->CopyFrom(paint, false);
+      found = this;
+      return true;
+    });
+    if (found != nullptr) return found;
+  }
+  return XElement::UsesColorName(name, out, start, state);
+}
+
+int32_t XRefractionFontObject::GetUsedPlates() const {
+  int32_t plates = 0;
+  ForTakingPartSides(itsStripes, [&](int32_t, xGradient_or_xColor* paint) {
+    if (paint->IsColor() && paint->itsColor != nullptr) plates |= paint->itsColor->GetUsedPlates(0);
+    return false;
+  });
+  return plates | XElement::GetUsedPlates();
+}
+
+bool XRefractionFontObject::AddPaintsToSwatches(int32_t type, SwatchDocument* document) {
+  bool any = false;
+  ForTakingPartSides(itsStripes, [&](int32_t, xGradient_or_xColor* paint) {
+    if (AddPaintToSwatches(type, document, paint)) any = true;
+    return false;
+  });
+  const bool base = XElement::AddPaintsToSwatches(type, document);
+  return any || base;
+}
+
+void XRefractionFontObject::CollectSpotColors(CPtrArray<xColorObj>* list, int32_t flag, bool toCMYK) const {
+  XElement::CollectSpotColors(list, flag, toCMYK);
+  if (list == nullptr) return;
+  ForTakingPartSides(itsStripes, [&](int32_t, xGradient_or_xColor* paint) {
+    if (paint->IsColor() && paint->itsColor != nullptr) {
+      if (paint->itsColor->IsSpot() == 1) paint->itsColor->AddSpotCopyToList(list, toCMYK);
+    } else if (paint->itsGradient != nullptr && flag != 0) {
+      paint->itsGradient->CollectSpotColors(list, toCMYK);
+    }
+    return false;
+  });
+}
+
+void XRefractionFontObject::CollectGradients(CPtrArray<xGradientObj>* list) const {
+  XElement::CollectGradients(list);
+  if (list == nullptr) return;
+  ForTakingPartSides(itsStripes, [&](int32_t, xGradient_or_xColor* paint) {
+    if (paint->itsGradient != nullptr) paint->itsGradient->AddCopyToList(list, true);
+    return false;
+  });
+}
+
+bool XRefractionFontObject::HasGradientStroke() const {
+  bool gradient = false;
+  ForTakingPartSides(itsStripes, [&](int32_t, xGradient_or_xColor* paint) {
+    gradient = paint->GetGradientPlacement() != 0;
+    return gradient;
+  });
+  return gradient || XElement::HasGradientStroke();
+}
+
+void XRefractionFontObject::ReapplyPaintStyle() {
+  if (HasStrokeOverride())
+    MarkChanged(0);
+  else
+    ApplyPaintStyleToSplines();
+  XElement::ReapplyPaintStyle();
+}
+
+int32_t XRefractionFontObject::RecalcCurveItself(const XElement* /*imageElement*/, int32_t /*mode*/,
+                                                 bool /*stopAllowed*/) {
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Links and masks
+
+void XRefractionFontObject::ReplaceElementInLists(const XElement* oldElement, XElement* newElement) {
+  XElement::ReplaceElementInLists(oldElement, newElement);
+  if (itsStripes != nullptr && itsStripes->GetCount() > 0) RetargetStripeMasks(itsStripes, oldElement, newElement);
+}
+
+void XRefractionFontObject::ReplaceLinkedElement(const XElement* oldElement, XElement* newElement) {
+  XElement::ReplaceLinkedElement(oldElement, newElement);
+  if (itsStripes != nullptr && itsStripes->GetCount() > 0) RetargetStripeMasks(itsStripes, oldElement, newElement);
+}
+
+void XRefractionFontObject::ResolveLinkNumber(int64_t number, XElement* element) {
+  XElement::ResolveLinkNumber(number, element);
+  if (itsStripes == nullptr || number <= 0) return;
+  itsStripes->ForEach([&](XRefractionFontStripe* s) {
+    if (s->MaskNumber != number) return;
+    s->MaskObj = element;
+    s->MaskNumber = 0;
+  });
+}
+
+void XRefractionFontObject::ClearLinkPointers() {
+  XElement::ClearLinkPointers();
+  if (itsStripes == nullptr) return;
+  itsStripes->ForEach([](XRefractionFontStripe* s) { s->MaskNumber = 0; });
+}
+
+void XRefractionFontObject::GetGlobalCenter(double out[2]) const {
+  if (GlobCenterType != 0) {
+    out[0] = GlobCenterX;
+    out[1] = GlobCenterY;
+  } else {
+    out[0] = CenterX;
+    out[1] = CenterY;
+  }
+}
+
+bool XRefractionFontObject::ToggleImageReference(XElement* other, int32_t number) {
+  // The base toggle adds through AddImageReference, which sets the mask:
+  // the mask before the toggle decides.
+  XRefractionFontStripe* s = GetStripe(number);
+  const XElement* before = s != nullptr ? s->MaskObj : nullptr;
+  const bool result = XElement::ToggleImageReference(other, number);
+  if (s != nullptr) s->MaskObj = before == other ? nullptr : other;
+  return result;
+}
+
+void XRefractionFontObject::AddImageReference(XElement* other, int32_t number) {
+  XElement::AddImageReference(other, number);
+  if (XRefractionFontStripe* s = GetStripe(number)) s->MaskObj = other;
+}
+
+void XRefractionFontObject::RemoveImageReference(const XElement* other, int32_t number) {
+  XElement::RemoveImageReference(other, number);
+  if (other == nullptr) return;
+  if (XRefractionFontStripe* s = GetStripe(number); s != nullptr && s->MaskObj == other) s->MaskObj = nullptr;
+}
+
+bool XRefractionFontObject::CheckObjectAndLinks() const {
+  if (!XElement::CheckObjectAndLinks()) return false;
+  if (itsStripes == nullptr) return true;
+  for (int32_t i = 1; i <= itsStripes->GetCount(); ++i) {
+    const XRefractionFontStripe* s = itsStripes->GetItem(i);
+    if (s != nullptr && s->MaskObj != nullptr && !s->MaskObj->Check1Object()) return false;
+  }
+  return true;
+}
+
+int32_t XRefractionFontObject::RelinkStripeMasks() {
+  RemoveAllImageReferences();
+  if (itsStripes == nullptr) return 0;
+  for (int32_t i = 1; i <= itsStripes->GetCount(); ++i) {
+    XRefractionFontStripe* s = itsStripes->GetItem(i);
+    if (s == nullptr || s->MaskObj == nullptr) continue;
+    XElement::AddImageReference(s->MaskObj, i);
+    s->MaskObj->AddImageReference(this, i);
+  }
+  return itsStripes->GetCount();
+}
+
+// ---------------------------------------------------------------------------
+// Stripe questions
+
+int32_t XRefractionFontObject::FindStripeWithMask(const XElement* mask) const {
+  if (mask == nullptr || itsStripes == nullptr) return 0;
+  for (int32_t i = 1; i <= itsStripes->GetCount(); ++i) {
+    const XRefractionFontStripe* s = itsStripes->GetItem(i);
+    if (s != nullptr && s->MaskObj == mask) return i;
+  }
+  return 0;
+}
+
+XRefractionFontStripe* XRefractionFontObject::GetStripe(int32_t number) const {
+  if (itsStripes == nullptr || number <= 0 || number > itsStripes->GetCount()) return nullptr;
+  return itsStripes->GetItem(number);
+}
+
+int32_t XRefractionFontObject::GetActiveStripeHeights(double* total) const {
+  int32_t count = 0;
+  double sum = 0;
+  if (itsStripes != nullptr) {
+    itsStripes->ForEach([&](XRefractionFontStripe* s) {
+      if (s->IsActive != 0 && s->StripeHeight > 0) {
+        ++count;
+        sum += s->StripeHeight;
+      }
+    });
+  }
+  if (total != nullptr) *total = sum;
+  return count;
+}
+
+bool XRefractionFontObject::HasStrokeOverride() const {
+  if (itsStripes == nullptr) return false;
+  return itsStripes->FindFirst([](XRefractionFontStripe* s) {
+           return s->IsActive != 0 && (s->StrokeOverride != 0 || s->StrokeOverride_In != 0);
+         }) != nullptr;
+}
+
+int32_t XRefractionFontObject::FindStripeUsingColor(const xGradient_or_xColor* paint) const {
+  int32_t found = 0;
+  if (paint == nullptr) return 0;
+  ForTakingPartSides(itsStripes, [&](int32_t i, xGradient_or_xColor* side) {
+    if (!side->IsEqual(paint, true)) return false;
+    found = i;
+    return true;
+  });
+  return found;
+}
+
+// ---------------------------------------------------------------------------
+// Lines and frames
+
+bool ClipLineToBand(LineClipRecord* c, double top, double bottom) {
+  if (c->dx != 0 && c->dy != 0) {
+    const double xa = (c->hx - c->px) / c->dx, xb = (-c->hx - c->px) / c->dx;
+    const double ya = (top - c->py) / c->dy, yb = (bottom - c->py) / c->dy;
+    const double xmin = std::fmin(xa, xb), xmax = std::fmax(xa, xb);
+    const double ymin = std::fmin(ya, yb), ymax = std::fmax(ya, yb);
+    if (!(ymax > xmin && xmax > ymin)) return false;
+    c->t0 = std::fmax(xmin, ymin);
+    c->t1 = std::fmin(xmax, ymax);
+    return true;
+  }
+  if (c->dx != 0) {
+    if (!(bottom < c->py && c->py < top)) return false;
+    c->t0 = (-c->hx - c->px) / c->dx;
+    c->t1 = (c->hx - c->px) / c->dx;
+    return true;
+  }
+  if (c->dy == 0 || !(-c->hx < c->px && c->px < c->hx)) return false;
+  c->t0 = (bottom - c->py) / c->dy;
+  c->t1 = (top - c->py) / c->dy;
+  return true;
+}
+
+namespace {
+
+const xPaintStyleObject* ChosenPen(const StripeLineRequest* r) {
+  return r->secondPen != 0 ? r->pen2 : r->pen1;
+}
+
+}  // namespace
+
+int32_t XRefractionFontObject::CreateStripeLines(const StripeLineRequest* r) {
+  if (r == nullptr) return 0;
+  const double a = r->angle * kDegreesToRadians;
+  LineClipRecord clip;
+  clip.dx = SnapToUnitValues(std::cos(a));
+  clip.dy = SnapToUnitValues(std::sin(a));
+  const xPaintStyleObject* pen = ChosenPen(r);
+  const double grow = r->full != 0 && pen != nullptr ? pen->itsThickness / 2 : 0;
+  const double hx = r->hx + grow, hy = r->hy + grow;
+  const double sx = -r->distance * clip.dy, sy = r->distance * clip.dx;
+  // A distance that is not above 0 (or not a number) repeats the line
+  // through the centre without end: only that one is made.
+  const bool oneLine = !(r->distance > 0) || !std::isfinite(r->distance);
+
+  auto makeLine = [&](double k) {
+    clip.hx = hx;
+    clip.hy = hy;
+    clip.px = k * sx;
+    clip.py = k * sy;
+    if (!ClipLineToCenteredRect(&clip)) return false;
+    if (r->full == 0 && !ClipLineToBand(&clip, r->bandTop, r->bandBottom)) return true;
+    auto path = std::make_unique<SplinePoints>(this, 1, r->pathKind, pen);
+    PathSegment* segment = path->GetSegments(1);
+    WriteClippedLineSegment(this, segment, &clip, r->context);
+    segment->startWidth1 = segment->startWidth2 = segment->endWidth1 = segment->endWidth2 = 0;
+    segment->noWidth = 0;
+    path->SetSegmentCount(1, 1);
+    path->SetClosed(0, 1);
+    if (r->noWidth == 0 && r->widthMode != 0) {
+      path->SetWidthMode(kWidthModeSidesGaps);
+      path->SetParametersFromElement(r->widthSource, nullptr);
+    }
+    path->UpdateBounds(this, nullptr);
+    NewSplineFromPoints(path.get());
+    path.release();
+    return true;
+  };
+
+  if (!makeLine(0) || oneLine) return 0;
+  for (int64_t k = 1;; ++k) {
+    if (!makeLine(static_cast<double>(k))) break;
+    if (!makeLine(-static_cast<double>(k))) break;
+  }
+  return 0;
+}
+
+CompoundSplineObject* XRefractionFontObject::MakeStripeFrames(const StripeLineRequest* r, int32_t paintType,
+                                                              int32_t margin) {
+  if (r == nullptr) return nullptr;
+  double c = 0;
+  const xPaintStyleObject* pen = ChosenPen(r);
+  if (margin == 1 && pen != nullptr) {
+    c = pen->itsThickness / 2;
+    if (pen->itsLineCap == 2) c *= kSquareCapMargin;
+  }
+  CompoundSplineObject* compound = nullptr;
+  double y = r->bandTop;
+  // A step that is not above 0 would repeat the first rectangle without
+  // end: the frames then stop after it, as without the full flag.
+  const bool once = r->full == 0 || !(r->frameStep > 0) || !std::isfinite(r->frameStep);
+  while (y > -r->hy) {
+    SplinePoints* path = NewRectanglePath(this, r->context, r->pathKind, false, r->pen1, paintType, -r->hx - c,
+                                          r->hx + c, y + c, std::fmax(-r->hy, y - r->frameHeight) - c, 1);
+    if (compound == nullptr) {
+      compound = NewSplineFromPoints(path);
+      if (compound != nullptr) compound->SetMode(3);
+    } else {
+      compound->AppendPath(path);
+    }
+    if (once) break;
+    y -= r->frameStep;
+  }
+  return compound;
+}

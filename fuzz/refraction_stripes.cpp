@@ -1,0 +1,125 @@
+// A refraction font built from stripe records as a file gives them (any
+// values, mask numbers that may name nothing), its masks resolved against a
+// few elements, and the lines and frames of each stripe made from requests in
+// a bounded rectangle with any angle, distance, band, pen and flags. The
+// construction must end, with at most the lines that fit the rectangle at
+// that distance; a distance or step that is not above 0 makes at most one
+// line or frame.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "colour/PaintStyle.h"
+#include "element_kinds/LineSet.h"
+#include "element_kinds/RefractionFont.h"
+#include "elements/CurveElement.h"
+#include "elements/ElementRecord.h"
+#include "foundation/PtrArray.h"
+#include "fuzz/support/FuzzSupport.h"
+#include "geometry/CompoundSpline.h"
+#include "geometry/SplinePoints.h"
+
+namespace {
+
+using fuzzsupport::FuzzInput;
+
+// A finite value in [0, limit]; anything else becomes fallback.
+double Bounded(double v, double limit, double fallback) {
+  if (!std::isfinite(v)) return fallback;
+  v = std::fabs(v);
+  return std::min(v, limit);
+}
+
+int32_t CountPaths(const XElement& element) {
+  int32_t n = 0;
+  for (CompoundSplineObject* c = element.itsSplines.head; c != nullptr; c = c->itsNext) {
+    for (SplinePoints* p = c->itsFirstPath; p != nullptr; p = p->itsNext) ++n;
+  }
+  return n;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzInput in(data, size);
+  ElementTransferRecord record;
+  InitElementTransferRecord(&record);
+  const int stripes = in.Byte() % 6;
+  for (int i = 0; i < stripes; ++i) {
+    RefractionFontStripeRecord s;
+    s.StripeHeight = in.Double();
+    s.IsActive = in.Byte() % 3;
+    s.DistanceBetween = in.Double();
+    s.Angle = in.Double();
+    s.StrokeOverride = in.Byte() % 5;
+    s.StrokeType = in.Byte() % 3;
+    s.StrokeWidth = in.Double();
+    s.IsActive_In = in.Byte() % 2;
+    s.DistanceBetween_In = in.Double();
+    s.Angle_In = in.Double();
+    s.MaskObj = static_cast<int8_t>(in.Byte());
+    record.itsStripes.push_back(std::move(s));
+  }
+  XRefractionFontObject font;
+  font.SetFromElementRecord(&record);
+  font.SetType(font.TypeC);
+  font.CenterX = font.CenterY = 0;
+  XCurve masks[3];
+  for (int64_t n = 0; n < 3; ++n) font.ResolveLinkNumber(n + 1, &masks[n]);
+  font.ClearLinkPointers();
+  FUZZ_CHECK(font.itsStripes != nullptr && font.itsStripes->GetCount() >= 1);
+  for (int32_t i = 1; i <= font.itsStripes->GetCount(); ++i) {
+    const XRefractionFontStripe* s = font.GetStripe(i);
+    FUZZ_CHECK(s->MaskNumber == 0);
+    FUZZ_CHECK(s->MaskObj == nullptr || s->MaskObj == &masks[0] || s->MaskObj == &masks[1] ||
+               s->MaskObj == &masks[2]);
+  }
+
+  xPaintStyleObject pen;
+  pen.itsThickness = Bounded(in.Double(), 5, 1);
+  pen.itsLineCap = in.Byte() % 3;
+  const double hx = Bounded(in.Double(), 100, 10);
+  const double hy = Bounded(in.Double(), 100, 10);
+  const double diagonal = std::hypot(hx + pen.itsThickness / 2, hy + pen.itsThickness / 2);
+  double top = hy;
+  for (int32_t i = 1; i <= font.itsStripes->GetCount(); ++i) {
+    const XRefractionFontStripe* s = font.GetStripe(i);
+    StripeLineRequest r;
+    r.pathKind = 1;
+    r.hx = hx;
+    r.hy = hy;
+    r.full = in.Byte() % 2;
+    r.bandTop = top;
+    r.bandBottom = in.Flag() ? top - s->StripeHeight : in.Double();
+    r.pen1 = &pen;
+    r.secondPen = in.Byte() % 2;
+    r.angle = in.Flag() ? s->Angle : in.Double();
+    // A distance above 0 keeps to what a bounded run can draw; any other
+    // value goes as it is.
+    double distance = in.Flag() ? s->DistanceBetween : in.Double();
+    if (std::isfinite(distance) && distance > 0) distance = std::max(distance, diagonal / 500);
+    r.distance = distance;
+    XRefractionFontObject lines;
+    lines.CenterX = lines.CenterY = 0;
+    lines.CreateStripeLines(&r);
+    const int32_t made = CountPaths(lines);
+    if (!(std::isfinite(distance) && distance > 0)) {
+      FUZZ_CHECK(made <= 1);
+    } else {
+      FUZZ_CHECK(made <= 2 * static_cast<int32_t>(std::ceil(diagonal / distance)) + 1);
+    }
+
+    r.frameHeight = in.Double();
+    double step = in.Double();
+    if (std::isfinite(step) && step > 0) step = std::max(step, (hy + std::fabs(top)) / 200 + 1e-9);
+    r.frameStep = step;
+    XRefractionFontObject frames;
+    frames.CenterX = frames.CenterY = 0;
+    (void)frames.MakeStripeFrames(&r, 1, in.Byte() % 2);
+    FUZZ_CHECK(CountPaths(frames) <= 1000);
+    if (std::isfinite(s->StripeHeight)) top -= s->StripeHeight;
+  }
+  return 0;
+}

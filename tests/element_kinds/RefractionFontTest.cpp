@@ -1,0 +1,522 @@
+// The refraction font: stripe defaults, copies and comparison, the stripe
+// list, records with masks resolved, masks as image references, the colour
+// operations over the stripe paints, and the lines and frames of a request.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "colour/ColorObj.h"
+#include "colour/Paint.h"
+#include "colour/PaintStyle.h"
+#include "element_kinds/Group.h"
+#include "element_kinds/LineSet.h"
+#include "element_kinds/RefractionFont.h"
+#include "elements/CurveElement.h"
+#include "elements/ElementKinds.h"
+#include "elements/ElementRecord.h"
+#include "foundation/ClassInfo.h"
+#include "foundation/PtrArray.h"
+#include "geometry/CompoundSpline.h"
+#include "geometry/ImageSampling.h"
+#include "geometry/ImageWidths.h"
+#include "geometry/PathSegment.h"
+#include "geometry/SplinePoints.h"
+#include "tests/element_kinds/CutTestHelpers.h"
+
+namespace {
+
+constexpr double kStripeHeight = 0.8503937007874015;  // 0.3 mm
+constexpr double kDistance = 0.31181102362204727;     // 0.11 mm
+constexpr double kWidth = 0.15590551181102363;        // 0.055 mm
+
+std::unique_ptr<xGradient_or_xColor> SpotPaint(const char* ink) {
+  xColorObj colour;
+  colour.SetCMYK(1, ink, nullptr, 0, 1, 0, 0);
+  auto paint = std::make_unique<xGradient_or_xColor>();
+  paint->SetColor(&colour);
+  return paint;
+}
+
+TEST(RefractionFont, ANewFontHasOneDefaultStripe) {
+  XRefractionFontObject font;
+  EXPECT_EQ(font.TypeC, kKindRefractionFont);
+  EXPECT_TRUE(font.IsRefractionFont());
+  EXPECT_EQ(font.Width, 100);
+  EXPECT_EQ(font.LinesDetails, 0.1);
+  EXPECT_EQ(font.DoCropStripe, 0);
+  ASSERT_NE(font.itsPaintStyle, nullptr);
+  EXPECT_EQ(font.itsPaintStyle->itsLineCap, 0);
+  EXPECT_DOUBLE_EQ(font.itsPaintStyle->itsThickness, kWidth);
+  ASSERT_NE(font.itsStripes, nullptr);
+  ASSERT_EQ(font.itsStripes->GetCount(), 1);
+  const XRefractionFontStripe* s = font.GetStripe(1);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->IsActive, 1);
+  EXPECT_DOUBLE_EQ(s->StripeHeight, kStripeHeight);
+  EXPECT_DOUBLE_EQ(s->DistanceBetween, kDistance);
+  EXPECT_EQ(s->Angle, 45);
+  EXPECT_EQ(s->StrokeType, 1);
+  EXPECT_EQ(s->StrokePerCentage, 50);
+  EXPECT_DOUBLE_EQ(s->StrokeWidth, kWidth);
+  EXPECT_EQ(s->StrokeOverride, 0);
+  EXPECT_EQ(s->IsActive_In, 0);
+  EXPECT_DOUBLE_EQ(s->DistanceBetween_In, kDistance);
+  EXPECT_EQ(s->Angle_In, 25);
+  EXPECT_EQ(s->StrokeType_In, 1);
+  EXPECT_EQ(s->StrokePerCentage_In, 50);
+  EXPECT_DOUBLE_EQ(s->StrokeWidth_In, kWidth);
+  EXPECT_EQ(s->MaskObj, nullptr);
+  ASSERT_NE(s->StrokeColor, nullptr);
+  ASSERT_NE(s->StrokeColor_In, nullptr);
+  double total = 0;
+  EXPECT_EQ(font.GetActiveStripeHeights(&total), 1);
+  EXPECT_DOUBLE_EQ(total, kStripeHeight);
+  EXPECT_EQ(font.RecalcCurveItself(nullptr, 0, false), 0);
+  EXPECT_EQ(font.GetSplineCount(), 0);
+  EXPECT_FALSE(font.HasStrokeOverride());
+}
+
+TEST(RefractionFont, GetStripeAnswersOnlyInsideTheList) {
+  XRefractionFontObject font;
+  font.itsStripes->Append(new XRefractionFontStripe());
+  EXPECT_EQ(font.GetStripe(0), nullptr);
+  EXPECT_EQ(font.GetStripe(-1), nullptr);
+  EXPECT_EQ(font.GetStripe(3), nullptr);
+  EXPECT_NE(font.GetStripe(2), nullptr);
+  font.ClearLinks();
+  EXPECT_EQ(font.itsStripes, nullptr);
+  EXPECT_EQ(font.GetStripe(1), nullptr);
+  double total = 5;
+  EXPECT_EQ(font.GetActiveStripeHeights(&total), 0);
+  EXPECT_EQ(total, 0);
+}
+
+TEST(RefractionFont, CopiesNeverLeaveAnEmptyList) {
+  XRefractionFontObject source;
+  source.itsStripes->GetItem(1)->Angle = 10;
+  source.LinesDetails = 0.7;
+  source.DoCropStripe = 1;
+  XRefractionFontObject target;
+  target.CopyStripesFrom(&source);
+  EXPECT_EQ(target.GetStripe(1)->Angle, 10);
+  EXPECT_EQ(target.LinesDetails, 0.7);
+  EXPECT_EQ(target.DoCropStripe, 1);
+
+  source.itsStripes->DeleteAll();  // empty list
+  target.CopyStripesFrom(&source);
+  ASSERT_EQ(target.itsStripes->GetCount(), 1);
+  EXPECT_EQ(target.GetStripe(1)->Angle, 45);
+
+  source.ClearLinks();  // no list
+  target.GetStripe(1)->Angle = 3;
+  target.CopyStripesFrom(&source);
+  ASSERT_EQ(target.itsStripes->GetCount(), 1);
+  EXPECT_EQ(target.GetStripe(1)->Angle, 45);
+
+  // Another class: nothing changes.
+  target.GetStripe(1)->Angle = 3;
+  XLineSetObject lines;
+  target.CopyStripesFrom(&lines);
+  EXPECT_EQ(target.GetStripe(1)->Angle, 3);
+}
+
+TEST(RefractionFontStripe, MirroredCopyAndReset) {
+  XRefractionFontStripe a;
+  XRefractionFontStripe m;
+  m.CopyFromMirrored(&a);
+  EXPECT_EQ(m.Angle, -45);
+  EXPECT_EQ(m.Angle_In, -25);
+  m.Angle = 45;
+  m.Angle_In = 25;
+  EXPECT_TRUE(m.IsEqual(&a));
+  m.Reset();
+  EXPECT_EQ(m.StripeHeight, 0);
+  EXPECT_EQ(m.IsActive, 1);
+  EXPECT_EQ(m.StrokeType, 1);
+  EXPECT_EQ(m.StrokePerCentage, 50);
+  EXPECT_EQ(m.Angle, 0);
+}
+
+TEST(RefractionFontStripe, ComparisonLooksAtTheLeadingValueOnly) {
+  XRefractionFontStripe a, b;
+  EXPECT_FALSE(a.IsEqual(nullptr));
+  b.StrokeWidth = 9;  // type 1: the percentage leads
+  EXPECT_TRUE(a.IsEqual(&b));
+  a.StrokeType = b.StrokeType = 0;
+  EXPECT_FALSE(a.IsEqual(&b));
+  XRefractionFontStripe c, d;
+  d.StrokePerCentage_In = 10;
+  EXPECT_FALSE(c.IsEqual(&d));
+  c.StrokeType_In = d.StrokeType_In = 0;
+  EXPECT_TRUE(c.IsEqual(&d));  // the width leads now
+  XElement mask;
+  XRefractionFontStripe e, f;
+  f.MaskObj = &mask;
+  EXPECT_TRUE(e.IsEqual(&f));
+  auto spot = SpotPaint("Ink");
+  f.StrokeColor->CopyFrom(spot.get(), false);
+  EXPECT_FALSE(e.IsEqual(&f));
+  f.Angle_In = 1;
+  f.StrokeColor->CopyFrom(nullptr, false);
+  EXPECT_FALSE(e.IsEqual(&f));
+}
+
+TEST(RefractionFont, FontsCompareByTheirStripes) {
+  XRefractionFontObject a, b;
+  EXPECT_TRUE(a.CompareParameters(&b, nullptr));
+  b.GetStripe(1)->Angle = 1;
+  EXPECT_FALSE(a.CompareParameters(&b, nullptr));
+  b.GetStripe(1)->Angle = 45;
+  b.itsStripes->Append(new XRefractionFontStripe());
+  EXPECT_FALSE(a.CompareParameters(&b, nullptr));
+  a.ClearLinks();
+  EXPECT_FALSE(a.CompareParameters(&b, nullptr));
+  b.ClearLinks();
+  EXPECT_TRUE(a.CompareParameters(&b, nullptr));
+  XRefractionFontObject c, d;
+  d.DoCropStripe = 1;
+  EXPECT_FALSE(c.CompareParameters(&d, nullptr));
+}
+
+TEST(RefractionFont, OnlyActiveStripesWithOwnPaintTakePart) {
+  auto ink = SpotPaint("Ink");
+  XRefractionFontObject font;
+  XRefractionFontStripe* s = font.GetStripe(1);
+  s->StrokeColor->CopyFrom(ink.get(), false);
+  s->StrokeOverride = 2;  // own width only: no colour
+  EXPECT_TRUE(font.HasStrokeOverride());
+  EXPECT_EQ(font.FindStripeUsingColor(ink.get()), 0);
+  s->StrokeOverride = 3;
+  EXPECT_EQ(font.FindStripeUsingColor(ink.get()), 1);
+  s->IsActive = 0;
+  EXPECT_FALSE(font.HasStrokeOverride());
+  EXPECT_EQ(font.FindStripeUsingColor(ink.get()), 0);
+  // The inner side of an active stripe takes part, whatever IsActive_In says.
+  s->IsActive = 1;
+  s->StrokeOverride = 0;
+  s->StrokeColor_In->CopyFrom(ink.get(), false);
+  s->StrokeOverride_In = 1;
+  s->IsActive_In = 0;
+  EXPECT_EQ(font.FindStripeUsingColor(ink.get()), 1);
+}
+
+TEST(RefractionFont, ReplacingAStripePaintAndListingItsSpot) {
+  auto ink = SpotPaint("Ink");
+  auto other = SpotPaint("Other");
+  XRefractionFontObject font;
+  font.itsPaintStyle->itsPaintType = kPaintNothing;
+  XRefractionFontStripe* s = font.GetStripe(1);
+  s->StrokeColor->CopyFrom(ink.get(), false);
+  s->StrokeOverride = 1;
+  EXPECT_EQ(font.ReplacePaintIfEqual(ink.get(), other.get()), 1);
+  EXPECT_TRUE(s->StrokeColor->IsEqual(other.get(), true));
+  EXPECT_EQ(font.ReplacePaintIfEqual(ink.get(), other.get()), 0);
+
+  CPtrArray<xColorObj> spots;
+  font.CollectSpotColors(&spots, 1, false);
+  EXPECT_EQ(spots.GetCount(), 1);
+  spots.DeleteAll();
+  s->IsActive = 0;
+  font.CollectSpotColors(&spots, 1, false);
+  EXPECT_EQ(spots.GetCount(), 0);
+  spots.DeleteAll();
+  // A process colour of a stripe counts for the plates.
+  xColorObj magenta;
+  magenta.SetCMYK(0, nullptr, nullptr, 0, 1, 0, 0);
+  s->IsActive = 1;
+  s->StrokeColor->SetColor(&magenta);
+  EXPECT_EQ(font.GetUsedPlates() & 2, 2);
+  s->StrokeOverride = 2;
+  EXPECT_EQ(font.GetUsedPlates() & 2, 0);
+}
+
+TEST(RefractionFont, TheKernelGetsNoStripeMasks) {
+  XRefractionFontObject font;
+  XCurve curve;
+  font.GetStripe(1)->MaskObj = &curve;
+  const ImageSamplingServices& s = GetImageSamplingServices();
+  ASSERT_NE(s.GetStripeMaskList, nullptr);
+  EXPECT_EQ(s.GetStripeMaskList(&font, 1), nullptr);
+  font.GetStripe(1)->MaskObj = nullptr;
+}
+
+// A layer with a curve and a refraction font.
+class Layer : public XElement {
+ public:
+  bool IsLayer() const override { return true; }
+};
+
+class FontInLayer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    curve = new XCurve();
+    curve->AttachToAncestor(&layer, nullptr);
+    font = new XRefractionFontObject();
+    font->AttachToAncestor(&layer, nullptr);
+  }
+  Layer layer;
+  XCurve* curve = nullptr;
+  XRefractionFontObject* font = nullptr;
+};
+
+TEST_F(FontInLayer, MasksFollowTheImageReferences) {
+  font->AddImageReference(curve, 1);
+  EXPECT_EQ(font->GetStripe(1)->MaskObj, curve);
+  font->RemoveImageReference(curve, 1);
+  EXPECT_EQ(font->GetStripe(1)->MaskObj, nullptr);
+  font->ToggleImageReference(curve, 1);
+  EXPECT_EQ(font->GetStripe(1)->MaskObj, curve);
+  font->ToggleImageReference(curve, 1);
+  EXPECT_EQ(font->GetStripe(1)->MaskObj, nullptr);
+  font->AddImageReference(curve, 7);  // no such stripe: the reference only
+  EXPECT_EQ(font->GetStripe(1)->MaskObj, nullptr);
+  font->RemoveImageReference(curve, 7);
+
+  font->GetStripe(1)->MaskObj = curve;
+  EXPECT_EQ(font->RelinkStripeMasks(), 1);
+  EXPECT_TRUE(font->HasImageReference(curve, 1));
+  EXPECT_TRUE(curve->HasImageReference(font, 1));
+  EXPECT_TRUE(font->CheckObjectAndLinks());
+  // Deleting the mask clears it.
+  delete curve;
+  curve = nullptr;
+  EXPECT_EQ(font->GetStripe(1)->MaskObj, nullptr);
+}
+
+TEST_F(FontInLayer, RestoringBackLinksDropsAMaskThatBecameUnusable) {
+  font->GetStripe(1)->MaskObj = curve;
+  font->RestoreBackLinks();
+  EXPECT_EQ(font->GetStripe(1)->MaskObj, curve);
+  EXPECT_TRUE(font->HasImageReference(curve, 1));
+  font->RemoveAllImageReferences();
+  font->GetStripe(1)->MaskObj = curve;
+  // Now a member of a group: no mask any more.
+  auto* group = new XGroupObject();
+  group->AttachToAncestor(&layer, nullptr);
+  curve->itsGroupParent = group;
+  font->RestoreBackLinks();
+  EXPECT_EQ(font->GetStripe(1)->MaskObj, nullptr);
+  curve->itsGroupParent = nullptr;
+}
+
+TEST_F(FontInLayer, AMaskGoesThroughTheRecordsAndIsResolved) {
+  font->GetStripe(1)->MaskObj = curve;
+  font->itsStripes->Append(new XRefractionFontStripe());
+  font->GetStripe(2)->Angle = -45;
+  ElementTransferRecord record;
+  InitElementTransferRecord(&record);
+  font->FillElementRecord(&record, true);
+  ASSERT_EQ(record.itsStripes.size(), 2u);
+  EXPECT_EQ(record.itsStripes[0].MaskElement, curve);
+  // As the layer's writer numbers it and a reader gives it back.
+  record.itsStripes[0].MaskElement = nullptr;
+  record.itsStripes[0].MaskObj = 4;
+  record.itsStripes[1].MaskObj = 9;  // names no element
+  XRefractionFontObject read;
+  read.SetFromElementRecord(&record);
+  ASSERT_EQ(read.itsStripes->GetCount(), 2);
+  EXPECT_EQ(read.GetStripe(1)->MaskObj, nullptr);  // never a pointer made of a number
+  EXPECT_EQ(read.GetStripe(1)->MaskNumber, 4);
+  ASSERT_NE(read.itsLinkNumbers, nullptr);
+  read.ResolveLinkNumber(4, curve);
+  EXPECT_EQ(read.GetStripe(1)->MaskObj, curve);
+  read.ClearLinkPointers();
+  EXPECT_EQ(read.GetStripe(2)->MaskObj, nullptr);
+  EXPECT_EQ(read.GetStripe(2)->MaskNumber, 0);
+  EXPECT_EQ(read.GetStripe(2)->Angle, -45);
+  read.GetStripe(1)->MaskObj = nullptr;
+  EXPECT_TRUE(read.CompareParameters(font, nullptr));
+  font->GetStripe(1)->MaskObj = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Lines and frames
+
+struct Line {
+  double x0, y0, x1, y1;
+};
+
+std::vector<Line> LinesOf(const XElement& element) {
+  std::vector<Line> out;
+  for (const cut_test::PathEntry& e : cut_test::Paths(element)) {
+    EXPECT_EQ(e.path->GetSegmentCount(1), 1);
+    const PathSegment& s = e.path->GetSegments(1)[0];
+    out.push_back({s.p0.x, s.p0.y, s.p3.x, s.p3.y});
+  }
+  return out;
+}
+
+StripeLineRequest Request(double angle, double distance, int32_t full) {
+  StripeLineRequest r;
+  r.pathKind = 1;
+  r.hx = 10;
+  r.hy = 10;
+  r.full = full;
+  r.bandTop = 1;
+  r.bandBottom = -1;
+  r.angle = angle;
+  r.distance = distance;
+  return r;
+}
+
+TEST(StripeLines, HorizontalLinesCutToTheBandSkipItsEdges) {
+  XRefractionFontObject font;
+  font.CenterX = font.CenterY = 0;
+  StripeLineRequest r = Request(0, 0.5, 0);
+  EXPECT_EQ(font.CreateStripeLines(&r), 0);
+  const std::vector<Line> lines = LinesOf(font);
+  // k = 0, 1, -1: y = 0, 0.5, -0.5; y = +-1 lie on the band's edges.
+  ASSERT_EQ(lines.size(), 3u);
+  const double ys[] = {0, 0.5, -0.5};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_DOUBLE_EQ(lines[i].y0, ys[i]);
+    EXPECT_DOUBLE_EQ(lines[i].y1, ys[i]);
+    EXPECT_DOUBLE_EQ(lines[i].x0, -10);
+    EXPECT_DOUBLE_EQ(lines[i].x1, 10);
+  }
+}
+
+TEST(StripeLines, TheFullRectangleEndsAtTheFirstLineOutside) {
+  XRefractionFontObject font;
+  font.CenterX = font.CenterY = 0;
+  StripeLineRequest r = Request(0, 0.5, 1);
+  font.CreateStripeLines(&r);
+  // y = k / 2 for |k| < 20 (y = +-10 lies on the edge).
+  EXPECT_EQ(LinesOf(font).size(), 39u);
+
+  XRefractionFontObject vertical;
+  vertical.CenterX = vertical.CenterY = 0;
+  StripeLineRequest v = Request(90, 1, 1);
+  v.hx = 2;
+  vertical.CreateStripeLines(&v);
+  const std::vector<Line> lines = LinesOf(vertical);
+  // x = -k: 0, -1, 1; x = -2 is on the edge and ends the construction.
+  ASSERT_EQ(lines.size(), 3u);
+  const double xs[] = {0, -1, 1};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_DOUBLE_EQ(lines[i].x0, xs[i]);
+    EXPECT_DOUBLE_EQ(lines[i].x1, xs[i]);
+    EXPECT_DOUBLE_EQ(lines[i].y0, -10);
+    EXPECT_DOUBLE_EQ(lines[i].y1, 10);
+  }
+}
+
+TEST(StripeLines, APenWidensTheFullRectangleAndADistanceOfZeroMakesOneLine) {
+  XRefractionFontObject font;
+  font.CenterX = font.CenterY = 0;
+  xPaintStyleObject pen;
+  pen.itsThickness = 2;  // half of it is added: y = +-10 now fits
+  StripeLineRequest r = Request(0, 0.5, 1);
+  r.pen1 = &pen;
+  font.CreateStripeLines(&r);
+  EXPECT_EQ(LinesOf(font).size(), 43u);  // |k| <= 21 (|y| < 11)
+
+  for (double distance : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN(),
+                          std::numeric_limits<double>::infinity()}) {
+    XRefractionFontObject once;
+    once.CenterX = once.CenterY = 0;
+    StripeLineRequest z = Request(30, distance, 1);
+    once.CreateStripeLines(&z);
+    EXPECT_LE(LinesOf(once).size(), 1u) << distance;
+  }
+}
+
+TEST(StripeFrames, OneRectangleWithoutTheFullFlag) {
+  XRefractionFontObject font;
+  font.CenterX = font.CenterY = 0;
+  StripeLineRequest r = Request(0, 1, 0);
+  r.bandTop = 4;
+  r.frameHeight = 3;
+  CompoundSplineObject* frames = font.MakeStripeFrames(&r, kPaintFill, 0);
+  ASSERT_NE(frames, nullptr);
+  EXPECT_EQ(frames->itsMode, 3);
+  std::vector<cut_test::PathEntry> paths = cut_test::Paths(font);
+  ASSERT_EQ(paths.size(), 1u);
+  const PathSegment* s = paths[0].path->GetSegments(1);
+  EXPECT_DOUBLE_EQ(s[0].p0.x, -10);
+  EXPECT_DOUBLE_EQ(s[0].p0.y, 4);
+  EXPECT_DOUBLE_EQ(s[1].p3.x, 10);
+  EXPECT_DOUBLE_EQ(s[1].p3.y, 1);
+
+  // Not below -hy.
+  XRefractionFontObject low;
+  low.CenterX = low.CenterY = 0;
+  r.bandTop = -8;
+  low.MakeStripeFrames(&r, kPaintFill, 0);
+  paths = cut_test::Paths(low);
+  ASSERT_EQ(paths.size(), 1u);
+  EXPECT_DOUBLE_EQ(paths[0].path->GetSegments(1)[1].p3.y, -10);
+
+  // A band top not above -hy: none.
+  XRefractionFontObject none;
+  r.bandTop = -10;
+  EXPECT_EQ(none.MakeStripeFrames(&r, kPaintFill, 0), nullptr);
+  EXPECT_EQ(none.GetSplineCount(), 0);
+}
+
+TEST(StripeFrames, TheFullFlagRepeatsDownAndMarginsFollowThePen) {
+  XRefractionFontObject font;
+  font.CenterX = font.CenterY = 0;
+  StripeLineRequest r = Request(0, 1, 1);
+  r.bandTop = 10;
+  r.frameHeight = 2;
+  r.frameStep = 5;
+  xPaintStyleObject pen;
+  pen.itsThickness = 1;
+  pen.itsLineCap = 2;
+  r.pen1 = &pen;
+  CompoundSplineObject* frames = font.MakeStripeFrames(&r, kPaintFill, 1);
+  ASSERT_NE(frames, nullptr);
+  const std::vector<cut_test::PathEntry> paths = cut_test::Paths(font);
+  ASSERT_EQ(paths.size(), 4u);  // y = 10, 5, 0, -5
+  EXPECT_EQ(font.GetSplineCount(), 1);
+  const double c = 0.5 * 1.415;
+  const PathSegment* s = paths[0].path->GetSegments(1);
+  EXPECT_DOUBLE_EQ(s[0].p0.x, -10 - c);
+  EXPECT_DOUBLE_EQ(s[0].p0.y, 10 + c);
+  EXPECT_DOUBLE_EQ(s[1].p3.y, 8 - c);
+  EXPECT_EQ(pen.itsThickness, 1);  // the pen is given back as it was
+
+  // A step not above 0 makes one rectangle instead of looping.
+  XRefractionFontObject once;
+  once.CenterX = once.CenterY = 0;
+  r.frameStep = 0;
+  once.MakeStripeFrames(&r, kPaintFill, 0);
+  EXPECT_EQ(cut_test::Paths(once).size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The image-driven widths of the kernel take stripe lines through the
+// line-set variant: with no masks (the kernel gets none) and no images the
+// lines keep their main paths.
+TEST_F(FontInLayer, StripeLinesKeepTheirMainPathsThroughTheLineSetWidths) {
+  font->CenterX = font->CenterY = 0;
+  font->GetStripe(1)->MaskObj = curve;
+  StripeLineRequest r = Request(45, 2, 1);
+  r.noWidth = 0;
+  r.widthMode = 1;
+  r.widthSource = font;
+  font->CreateStripeLines(&r);
+  const std::vector<cut_test::PathEntry> paths = cut_test::Paths(*font);
+  ASSERT_GT(paths.size(), 3u);
+  for (const cut_test::PathEntry& e : paths) {
+    auto* path = const_cast<SplinePoints*>(e.path);
+    EXPECT_EQ(path->GetWidthMode(), kWidthModeSidesGaps);
+    const PathSegment before = path->GetSegments(1)[0];
+    EXPECT_EQ(ChooseImageWidthVariant(path, font), ImageWidthVariant::kLineSet);
+    EXPECT_EQ(path->CreateOfImageForElement(font, font, nullptr, false, false, nullptr), 0);
+    ASSERT_EQ(path->GetSegmentCount(1), 1);
+    EXPECT_EQ(path->GetSegments(1)[0].p0.x, before.p0.x);
+    EXPECT_EQ(path->GetSegments(1)[0].p3.y, before.p3.y);
+    EXPECT_EQ(path->GetSegmentCount(2), 0);  // no work buffer
+  }
+  font->GetStripe(1)->MaskObj = nullptr;
+}
+
+}  // namespace
