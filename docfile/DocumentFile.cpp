@@ -16,6 +16,7 @@
 #include "elements/Element.h"
 #include "foundation/Errors.h"
 #include "foundation/FileReader.h"
+#include "foundation/FileSystemObject.h"
 #include "foundation/PtrArray.h"
 
 namespace {
@@ -143,4 +144,8 @@ NativeBodyResult ReadDocumentBody(XDoc* document, XFileReader* reader) {
       &result.version);
   result.layersRead -= result.layersRejected;
   return result;
+}
+
+int32_t AdoptSavedFile(XDoc* document, const CFileSystemObject* file, int32_t value) {
+  return document != nullptr ? document->AdoptSavedFile(file, value) : -1;
 }

@@ -7,6 +7,7 @@
 
 #include "docfile/DocumentText.h"
 
+class CFileSystemObject;
 class XDoc;
 class XFileReader;
 class XGodFather;
@@ -47,3 +48,10 @@ struct NativeBodyResult {
 // damaged layer throws as ReadLayerContent does; the layers appended before
 // it stay with the document, which the caller then discards.
 NativeBodyResult ReadDocumentBody(XDoc* document, XFileReader* reader);
+
+// After a save to the file: the document keeps a copy of it as its file
+// object (a new one when the file differs from the one it holds) and is
+// marked clean (SetDirty with false and the value). -1, nothing changed, for
+// a missing file or one that does not exist; else 0. The window's title and
+// represented file and the recent files come with the windows and the shell.
+int32_t AdoptSavedFile(XDoc* document, const CFileSystemObject* file, int32_t value);

@@ -899,6 +899,14 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   // Any of the seven jobs runs.
   bool IsBusy() override;
   // To come (native file): Duplicate, PrepareSavePanel, Save, SaveAs, Revert, WriteToFile, SaveToURL.
+  // After a save to the file: a copy of it becomes the document's file
+  // object (a new copy when it differs from the one held), SetFileObject,
+  // and the document is marked clean. -1, nothing changed, for a missing
+  // file or one that does not exist; else 0.
+  virtual int32_t AdoptSavedFile(const CFileSystemObject* file, int32_t value);
+  // The file object shown by the windows (their represented file); nothing
+  // for none. The windows come with the window building.
+  virtual void SetFileObject(const CFileSystemObject* file);
 
   // The elements' questions about the document's swatches.
   SwatchDocument* GetSwatchDocument() { return &itsSwatchDocument; }
