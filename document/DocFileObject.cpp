@@ -17,3 +17,20 @@ int32_t XDoc::AdoptSavedFile(const CFileSystemObject* file, int32_t value) {
 }
 
 void XDoc::SetFileObject(const CFileSystemObject*) {}
+
+bool XDoc::Save() {
+  CFileSystemObject* file = GetFile();
+  if (file == nullptr) return SaveAs();
+  StartExportJob(file, -1);
+  return true;
+}
+
+void XDoc::Revert() {
+  const DocumentFileServices& services = GetDocumentFileServices();
+  if (services.Revert != nullptr) services.Revert(this);
+}
+
+XDoc* XDoc::Duplicate() {
+  const DocumentFileServices& services = GetDocumentFileServices();
+  return services.Duplicate != nullptr ? services.Duplicate(this) : nullptr;
+}

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "docfile/DocumentFile.h"
+#include "docfile/DocumentOpen.h"
 #include "docfile/DocumentText.h"
 #include "document/Doc.h"
 #include "document/DocSetup.h"
@@ -157,6 +158,8 @@ int32_t ExportToFileService(XDoc* document, CFileSystemObject* file, int32_t typ
 
 void SaveCopyToService(XDoc* document, CFileSystemObject* file, int32_t) { AdoptSavedFile(document, file, 0); }
 
+void RevertService(XDoc* document) { RevertDocument(document); }
+
 }  // namespace
 
 void InstallExportDispatchServices(const ExportDispatchServices& services) {
@@ -300,5 +303,7 @@ void InstallDocumentExport() {
   DocumentFileServices file;
   file.ExportToFile = ExportToFileService;
   file.SaveCopyTo = SaveCopyToService;
+  file.Revert = RevertService;
+  file.Duplicate = DuplicateDocument;
   InstallDocumentFileServices(file);
 }
