@@ -14,6 +14,7 @@
 #include "document/LayerInfo.h"
 #include "document/LayerRecords.h"
 #include "elements/Element.h"
+#include "elements/ElementKinds.h"
 #include "foundation/Errors.h"
 #include "foundation/FileReader.h"
 #include "foundation/FileSystemObject.h"
@@ -107,6 +108,15 @@ XGodFather* ReadLayerContent(XDoc* document, XFileReader* reader, const NativeLa
   if (HasUnknownElementKind(elements)) {
     if (rejected != nullptr) *rejected = true;
     return nullptr;
+  }
+
+  // A layer's block holds its own record once: without it the elements
+  // would have no layer to own them, with two a layer would stand inside
+  // another.
+  if (!elements.empty()) {
+    const auto layers = std::count_if(elements.begin(), elements.end(),
+                                      [](const ElementTransferRecord& r) { return r.TypeC == kKindLayer; });
+    if (layers != 1) ThrowErrorCode(kMalformedDataError);
   }
 
   std::unique_ptr<XGodFather> layer;

@@ -258,6 +258,30 @@ TEST_F(DocumentFileTest, ALayerWithARecordBeyondItsCountIsRefusedAsDamaged) {
   }
 }
 
+TEST_F(DocumentFileTest, ABlockWithoutItsLayerRecordOrWithTwoIsRefusedAsDamaged) {
+  XDoc original;
+  original.itsLayers->Append(MakeLayer(0));
+  const std::string text = Text(&original);
+  const size_t layerRecord = text.find("%TypeC: 1000\r");
+  ASSERT_NE(layerRecord, std::string::npos);
+  // The layer record's end lost: it runs into the next record, whose kind
+  // replaces the layer's; and a second layer record in place of a curve's.
+  std::string merged = text;
+  merged.replace(merged.find("%ElementEnd\r", layerRecord), 11, "plementEnd");
+  std::string twoLayers = text;
+  twoLayers.replace(twoLayers.find("%TypeC: 1\r"), 10, "%TypeC: 1000\r");
+  for (const std::string& damaged : {merged, twoLayers}) {
+    XDoc reopened;
+    try {
+      Read(&reopened, damaged);
+      ADD_FAILURE() << "a damaged layer was read";
+    } catch (ErrorCode code) {
+      EXPECT_EQ(code, kMalformedDataError);
+    }
+    EXPECT_EQ(reopened.itsLayers->GetCount(), 0);
+  }
+}
+
 TEST_F(DocumentFileTest, ALayerOfAKindNotYetMadeIsLeftOutAndTheOthersOpen) {
   XDoc original;
   original.itsLayers->Append(MakeLayer(0));
