@@ -162,10 +162,10 @@ int32_t ProbeNativeDocument(CDataFile* file, ErrorCode* openError) {
   return 0;
 }
 
-int32_t OpenDocumentFromFile(XDoc* document, const CFileSystemObject* file, SizedBlock memory, int32_t mode,
-                             const XDocSetup* setup, const CPtrArray<xGradient_or_xColor>* colors,
-                             const DocInfoRecord* info) {
-  if (document == nullptr) return -1;
+namespace {
+
+int32_t OpenDocument(XDoc* document, const CFileSystemObject* file, SizedBlock memory, int32_t mode,
+                     const XDocSetup* setup, const CPtrArray<xGradient_or_xColor>* colors, const DocInfoRecord* info) {
   if (file == nullptr && memory == nullptr) {
     Alert(kAlertNotNativeDocument);
     return -1;
@@ -234,6 +234,22 @@ int32_t OpenDocumentFromFile(XDoc* document, const CFileSystemObject* file, Size
   }
   document->MarkAllLayersForRecalc();
   return 0;
+}
+
+}  // namespace
+
+int32_t OpenDocumentFromFile(XDoc* document, const CFileSystemObject* file, SizedBlock memory, int32_t mode,
+                             const XDocSetup* setup, const CPtrArray<xGradient_or_xColor>* colors,
+                             const DocInfoRecord* info) {
+  if (document == nullptr) return -1;
+  try {
+    return OpenDocument(document, file, memory, mode, setup, colors, info);
+  } catch (...) {
+    // A damaged header or info block: nothing opened.
+    DeleteLayers(document);
+    Alert(kAlertDocumentDamaged);
+    return -1;
+  }
 }
 
 int32_t RevertDocument(XDoc* document) {
