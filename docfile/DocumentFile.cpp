@@ -117,6 +117,13 @@ XGodFather* ReadLayerContent(XDoc* document, XFileReader* reader, const NativeLa
     const auto layers = std::count_if(elements.begin(), elements.end(),
                                       [](const ElementTransferRecord& r) { return r.TypeC == kKindLayer; });
     if (layers != 1) ThrowErrorCode(kMalformedDataError);
+    // The layer's record comes first and stands on nothing: a layer with an
+    // ancestor, a directive or a group would close its own tree into a loop
+    // once its top-level elements join it.
+    const ElementTransferRecord& own = elements.front();
+    if (own.TypeC != kKindLayer || !own.itsAncestor.IsNone() || !own.itsAncestor2.IsNone() ||
+        !own.itsDirective.IsNone() || !own.itsGroupParent.IsNone())
+      ThrowErrorCode(kMalformedDataError);
   }
 
   std::unique_ptr<XGodFather> layer;

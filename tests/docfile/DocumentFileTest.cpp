@@ -270,7 +270,10 @@ TEST_F(DocumentFileTest, ABlockWithoutItsLayerRecordOrWithTwoIsRefusedAsDamaged)
   merged.replace(merged.find("%ElementEnd\r", layerRecord), 11, "plementEnd");
   std::string twoLayers = text;
   twoLayers.replace(twoLayers.find("%TypeC: 1\r"), 10, "%TypeC: 1000\r");
-  for (const std::string& damaged : {merged, twoLayers}) {
+  // A layer record standing on one of its own elements.
+  std::string standing = text;
+  standing.insert(layerRecord, "%itsAncestor: 1\r");
+  for (const std::string& damaged : {merged, twoLayers, standing}) {
     XDoc reopened;
     try {
       Read(&reopened, damaged);
