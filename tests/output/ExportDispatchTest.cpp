@@ -223,6 +223,21 @@ TEST_F(ExportDispatchTest, TheExportJobSavesOnItsWorkerAndAdoptsTheFileAtItsEnd)
   ASSERT_NE(doc->GetFile(), nullptr);
   EXPECT_FALSE(doc->GetFile()->DiffersFrom(&file));
   EXPECT_FALSE(doc->IsDirty());
+
+  // Save: the job writes the document's own file (type -1) over the old one.
+  const std::string before = ReadFile(path);
+  doc->itsDocSetup->itsWidth = 400;
+  doc->SetDirty(true, false);
+  ASSERT_TRUE(doc->Save());
+  const auto again = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (doc->IsExportJobBusy() && std::chrono::steady_clock::now() < again)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_FALSE(doc->IsExportJobBusy());
+  doc->UpdateWaitSheet();
+  EXPECT_FALSE(doc->IsDirty());
+  const std::string after = ReadFile(path);
+  EXPECT_NE(after, before);
+  EXPECT_NE(after.find("%Width: 400"), std::string::npos);
 }
 
 }  // namespace
