@@ -898,7 +898,22 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
 
   // Any of the seven jobs runs.
   bool IsBusy() override;
-  // To come (native file): Duplicate, PrepareSavePanel, Save, SaveAs, Revert, WriteToFile, SaveToURL.
+  // To come (native file): PrepareSavePanel, SaveAs (the save sheet), WriteToFile, SaveToURL.
+  // A document with a file starts the export job saving into it (type -1);
+  // one without runs SaveAs.
+  bool Save() override;
+  // DocumentFileServices::Revert.
+  void Revert() override;
+  // DocumentFileServices::Duplicate; the new document, or null.
+  virtual XDoc* Duplicate();
+  // After a save to the file: a copy of it becomes the document's file
+  // object (a new copy when it differs from the one held), SetFileObject,
+  // and the document is marked clean. -1, nothing changed, for a missing
+  // file or one that does not exist; else 0.
+  virtual int32_t AdoptSavedFile(const CFileSystemObject* file, int32_t value);
+  // The file object shown by the windows (their represented file); nothing
+  // for none. The windows come with the window building.
+  virtual void SetFileObject(const CFileSystemObject* file);
 
   // The elements' questions about the document's swatches.
   SwatchDocument* GetSwatchDocument() { return &itsSwatchDocument; }
@@ -1031,6 +1046,12 @@ struct DocumentFileServices {
   // layer list; null when the layer cannot be copied. Without it no layer is
   // copied.
   XGodFather* (*InsertLayerRecords)(XDoc* document, XGodFather* layer) = nullptr;
+  // The document read again from its file (after the user confirmed);
+  // nothing changes when the file cannot be read.
+  void (*Revert)(XDoc* document) = nullptr;
+  // A new untitled document opened from this one's text; null when it
+  // cannot be made.
+  XDoc* (*Duplicate)(XDoc* document) = nullptr;
 };
 void InstallDocumentFileServices(const DocumentFileServices& services);
 void ResetDocumentFileServices();

@@ -175,6 +175,8 @@ void InstallDocumentFileServices(const DocumentFileServices& services) {
   if (services.UpdatePreviewWindow != nullptr) gFileServices.UpdatePreviewWindow = services.UpdatePreviewWindow;
   if (services.ClosePreviewWindow != nullptr) gFileServices.ClosePreviewWindow = services.ClosePreviewWindow;
   if (services.InsertLayerRecords != nullptr) gFileServices.InsertLayerRecords = services.InsertLayerRecords;
+  if (services.Revert != nullptr) gFileServices.Revert = services.Revert;
+  if (services.Duplicate != nullptr) gFileServices.Duplicate = services.Duplicate;
 }
 
 void ResetDocumentFileServices() { gFileServices = DocumentFileServices{}; }

@@ -1,0 +1,168 @@
+#include "docfile/DocumentFile.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "docfile/ElementRecords.h"
+#include "docfile/ImageRecords.h"
+#include "docfile/RecordBlocks.h"
+#include "docfile/SetkaRecords.h"
+#include "document/Doc.h"
+#include "document/ElementFactory.h"
+#include "document/GodFather.h"
+#include "document/LayerInfo.h"
+#include "document/LayerRecords.h"
+#include "elements/Element.h"
+#include "elements/ElementKinds.h"
+#include "foundation/Errors.h"
+#include "foundation/FileReader.h"
+#include "foundation/FileSystemObject.h"
+#include "foundation/PtrArray.h"
+
+namespace {
+
+void CountRecords(const XGodFather* layer, ElementExportCounts* counts) {
+  if (layer == nullptr || counts == nullptr) return;
+  layer->CountForExport(counts, kExportTree);
+}
+
+void WriteRecords(XFileReader* writer, const XGodFather* layer, const ElementExportCounts& counts) {
+  LayerTransferRecords records;
+  FillLayerRecords(layer, kExportTree, false, &records);
+  // The information block already announced the counts: a collection that
+  // does not match them would write a layer its reader refuses.
+  const ElementExportCounts filled = records.Counts();
+  if (filled.elements != counts.elements || filled.setkas != counts.setkas || filled.images != counts.images)
+    ThrowErrorCode(kMalformedDataError);
+  if (counts.elements > 0) WriteElementsBlock(writer, records.elements);
+  if (counts.setkas > 0) WriteSetkasBlock(writer, records.setkas);
+  if (counts.images > 0) WriteImagesBlock(writer, records.images);
+}
+
+// The layer's copy: its records (every element filled whole) built into a
+// new layer of the document, linked only among its own elements.
+XGodFather* CopyLayerThroughRecords(XDoc* document, XGodFather* layer) {
+  if (layer == nullptr) return nullptr;
+  LayerTransferRecords records;
+  FillLayerRecords(layer, kExportTree, true, &records);
+  // A link that left the layer names an element the copy must not share.
+  for (ElementTransferRecord& r : records.elements) {
+    for (ElementRecordLink* link :
+         {&r.itsAncestor, &r.itsAncestor2, &r.itsDirective, &r.itsNextDrawn, &r.itsGroupParent})
+      if (link->element != nullptr) *link = ElementRecordLink{};
+    std::erase_if(r.itsImageExceptions, [](const ElementRecordLink& l) { return l.element != nullptr; });
+    std::erase_if(r.itsImageReferences,
+                  [](const ElementRecordImageReference& ref) { return ref.element.element != nullptr; });
+  }
+  if (HasUnknownElementKind(records.elements)) return nullptr;
+  XElement* made = CreateElementsFromRecords(document, records.elements, records.setkas, records.images, false,
+                                             false, kResultFirstElement, nullptr, nullptr);
+  if (made == nullptr) return nullptr;
+  auto* copy = dynamic_cast<XGodFather*>(made);
+  if (copy == nullptr) {
+    delete made;
+    return nullptr;
+  }
+  copy->SetLayerInfo(layer->itsLayerInfo);
+  return copy;
+}
+
+}  // namespace
+
+void InstallNativeDocumentFile() {
+  LayerRecordServices records;
+  records.CountLayerRecords = CountRecords;
+  records.WriteLayerRecords = WriteRecords;
+  InstallLayerRecordServices(records);
+  DocumentFileServices file;
+  file.InsertLayerRecords = CopyLayerThroughRecords;
+  InstallDocumentFileServices(file);
+}
+
+XGodFather* ReadLayerContent(XDoc* document, XFileReader* reader, const NativeLayerEntry& entry, bool* rejected) {
+  if (rejected != nullptr) *rejected = false;
+  if (reader == nullptr) return nullptr;
+  std::vector<ElementTransferRecord> elements;
+  int32_t surplus = 0;
+  if (entry.counts.elements > 0) ReadElementsBlock(reader, entry.counts.elements, &elements, entry.version, &surplus);
+  if (surplus > 0) ThrowErrorCode(kMalformedDataError);
+  // Setka and image counts come from the file: records are gathered as the
+  // data backs them, never allocated from the count alone.
+  std::vector<SetkaTransferRecord> setkas;
+  if (entry.counts.setkas > 0) {
+    setkas.resize(static_cast<size_t>(std::min<int64_t>(entry.counts.setkas, kMostLayerSetkas)));
+    const int32_t held = ReadSetkasBlock(reader, setkas, entry.version);
+    if (held > entry.counts.setkas || RecordsBeyondArray(held, static_cast<int64_t>(setkas.size())) > 0)
+      ThrowErrorCode(kMalformedDataError);
+    setkas.resize(static_cast<size_t>(std::min<int64_t>(held, static_cast<int64_t>(setkas.size()))));
+  }
+  std::vector<ImageTransferRecord> images;
+  if (entry.counts.images > 0) {
+    images.resize(static_cast<size_t>(std::min<int64_t>(entry.counts.images, kMostLayerImages)));
+    const int32_t held = ReadImagesBlock(reader, images);
+    if (held > entry.counts.images || RecordsBeyondArray(held, static_cast<int64_t>(images.size())) > 0)
+      ThrowErrorCode(kMalformedDataError);
+    images.resize(static_cast<size_t>(std::min<int64_t>(held, static_cast<int64_t>(images.size()))));
+  }
+  if (HasUnknownElementKind(elements)) {
+    if (rejected != nullptr) *rejected = true;
+    return nullptr;
+  }
+
+  // A layer's block holds its own record once: without it the elements
+  // would have no layer to own them, with two a layer would stand inside
+  // another.
+  if (!elements.empty()) {
+    const auto layers = std::count_if(elements.begin(), elements.end(),
+                                      [](const ElementTransferRecord& r) { return r.TypeC == kKindLayer; });
+    if (layers != 1) ThrowErrorCode(kMalformedDataError);
+    // The layer's record comes first and stands on nothing: a layer with an
+    // ancestor, a directive or a group would close its own tree into a loop
+    // once its top-level elements join it.
+    const ElementTransferRecord& own = elements.front();
+    if (own.TypeC != kKindLayer || !own.itsAncestor.IsNone() || !own.itsAncestor2.IsNone() ||
+        !own.itsDirective.IsNone() || !own.itsGroupParent.IsNone())
+      ThrowErrorCode(kMalformedDataError);
+  }
+
+  std::unique_ptr<XGodFather> layer;
+  if (elements.empty()) {
+    layer = std::make_unique<XGodFather>();
+  } else {
+    XElement* made = CreateElementsFromRecords(document, elements, setkas, images, false, false,
+                                               kResultFirstElement, nullptr, nullptr);
+    std::unique_ptr<XElement> owned(made);
+    // A block whose first record is not a layer does not make one: the
+    // layer is damaged.
+    if (made == nullptr || !made->IsLayer()) ThrowErrorCode(kMalformedDataError);
+    layer.reset(static_cast<XGodFather*>(owned.release()));
+  }
+  if (entry.info != nullptr) layer->SetLayerInfo(entry.info);
+  return layer.release();
+}
+
+NativeBodyResult ReadDocumentBody(XDoc* document, XFileReader* reader) {
+  NativeBodyResult result;
+  if (document == nullptr || reader == nullptr || document->itsLayers == nullptr) return result;
+  result.layersRead = ReadDocumentLayers(
+      reader,
+      [&](XFileReader* r, const NativeLayerEntry& entry) {
+        bool rejected = false;
+        XGodFather* layer = ReadLayerContent(document, r, entry, &rejected);
+        if (layer == nullptr) {
+          ++result.layersRejected;
+          return;
+        }
+        layer->SetDocument(document);
+        document->itsLayers->Append(layer);
+        document->SetCurrentLayer(layer);
+      },
+      &result.version);
+  result.layersRead -= result.layersRejected;
+  return result;
+}
+
+int32_t AdoptSavedFile(XDoc* document, const CFileSystemObject* file, int32_t value) {
+  return document != nullptr ? document->AdoptSavedFile(file, value) : -1;
+}

@@ -1,0 +1,303 @@
+#include "docfile/DocumentOpen.h"
+
+#include <memory>
+
+#include "colour/Paint.h"
+#include "docfile/ColorRecords.h"
+#include "docfile/DocumentFile.h"
+#include "docfile/DocumentText.h"
+#include "docfile/NativeFile.h"
+#include "document/Doc.h"
+#include "document/DocInfoRecord.h"
+#include "document/DocSetup.h"
+#include "document/GodFather.h"
+#include "foundation/AppServices.h"
+#include "foundation/DataFile.h"
+#include "foundation/FileReader.h"
+#include "foundation/FileSystemObject.h"
+#include "foundation/PtrArray.h"
+#include "foundation/ResStrings.h"
+#include "foundation/StringHandler.h"
+
+namespace {
+
+struct NameListDeleter {
+  void operator()(CPtrArray<xCFStringHandler>* list) const {
+    if (list == nullptr) return;
+    list->DeleteAll();
+    delete list;
+  }
+};
+
+void Alert(int32_t alert, ErrorCode error = 0) {
+  if (error != 0) {
+    xCFStringHandler number;
+    number.AppendCString(std::to_string(error).c_str());
+    RunApplicationAlert(alert, &number, nullptr, nullptr, false, nullptr);
+    return;
+  }
+  RunApplicationAlert(alert, nullptr, nullptr, nullptr, false, nullptr);
+}
+
+// Mode 1: the view state of a new document, the file's zoom, details,
+// side-pane alignment and direction, grid, snap and ruler switches kept.
+void ResetViewState(DocInfoRecord* r) {
+  DocInfoRecord fresh;
+  InitDocInfoRecord(&fresh);
+  fresh.PageZoom = r->PageZoom;
+  fresh.LocalDetails = r->LocalDetails;
+  fresh.GlobalDetails = r->GlobalDetails;
+  fresh.SPaneAlignment = r->SPaneAlignment;
+  fresh.SPaneDirection = r->SPaneDirection;
+  fresh.GridVisible = r->GridVisible;
+  fresh.SnapToGrid = r->SnapToGrid;
+  fresh.RulersVisible = r->RulersVisible;
+  fresh.TopRuler = r->TopRuler;
+  fresh.BottomRuler = r->BottomRuler;
+  fresh.LeftRuler = r->LeftRuler;
+  fresh.RightRuler = r->RightRuler;
+  fresh.LayersShown = 1;
+  fresh.SwatchListIsCollapsed = 0;
+  fresh.SwatchLastListHeight = 0;
+  fresh.ThumbnailType = 0;
+  fresh.DocIconShown = 0;
+  fresh.DocSetupShown = 0;
+  fresh.SelectedLayer = 0;
+  fresh.ShowPreview = 0;
+  fresh.ShowAntialias = 1;
+  fresh.ShowOverprint = 0;
+  fresh.NodesVisible = 0;
+  *r = fresh;
+}
+
+void DeleteLayers(XDoc* document) {
+  document->itsCurrentLayer = nullptr;
+  if (document->itsLayers == nullptr) return;
+  while (document->itsLayers->GetCount() > 0) {
+    XGodFather* layer = document->itsLayers->GetItem(document->itsLayers->GetCount());
+    document->itsLayers->Remove(layer);
+    delete layer;
+  }
+}
+
+void ReplaceColors(XDoc* document, const CPtrArray<xGradient_or_xColor>* colors) {
+  if (document->itsSwatches == nullptr) document->itsSwatches = new CPtrArray<xGradient_or_xColor>();
+  document->itsSwatches->DeleteAll();
+  if (colors != nullptr) CopyPaintList(document->itsSwatches, colors);
+}
+
+// The text's colours and layers into the document; the current layer from
+// the record. Throws for a damaged layer.
+NativeBodyResult ReadContent(XDoc* document, XFileReader* reader, const CPtrArray<xGradient_or_xColor>* colors) {
+  if (colors != nullptr) {
+    ReplaceColors(document, colors);
+  } else {
+    ReplaceColors(document, nullptr);
+    reader->StartRead(0, 0, -1);
+    ReadColorList(reader, document->itsSwatches, true);
+  }
+  reader->StartRead(0, 0, -1);
+  const NativeBodyResult result = ReadDocumentBody(document, reader);
+  const int32_t count = document->itsLayers->GetCount();
+  if (count > 0) {
+    const int32_t selected = document->itsDocInfo.SelectedLayer;
+    document->SetCurrentLayer(document->itsLayers->GetItem(selected >= 1 && selected <= count ? selected : 1));
+  }
+  return result;
+}
+
+// Reads the text into the document; the answer and alert of a failure.
+int32_t ReadInto(XDoc* document, XFileReader* reader, const CPtrArray<xGradient_or_xColor>* colors, bool alerts) {
+  try {
+    const NativeBodyResult result = ReadContent(document, reader, colors);
+    // A text whose every layer was refused (kinds not made yet) is not
+    // opened: saving the empty rest would shrink the file.
+    if (result.layersRejected > 0 && document->itsLayers->GetCount() == 0) {
+      if (alerts) Alert(kAlertNotNativeDocument);
+      return -1;
+    }
+    return 0;
+  } catch (...) {
+    DeleteLayers(document);
+    if (alerts) Alert(kAlertDocumentDamaged);
+    return -1;
+  }
+}
+
+class AttachedReader {
+ public:
+  AttachedReader() = default;
+  ~AttachedReader() {
+    itsReader.AttachHandle(nullptr);
+    if (itsFile != nullptr) itsFile->Close();
+  }
+  AttachedReader(const AttachedReader&) = delete;
+  AttachedReader& operator=(const AttachedReader&) = delete;
+  XFileReader* Reader() { return &itsReader; }
+  void ToMemory(SizedBlock* block) {
+    itsReader.AttachHandle(block, 4096);
+    itsReader.StartRead(0, 0, -1);
+  }
+  void ToFile(CDataFile* file) {
+    itsFile = file;
+    itsReader.AttachFile(file);
+    itsReader.StartRead(0, 0, -1);
+  }
+
+ private:
+  XFileReader itsReader;
+  CDataFile* itsFile = nullptr;
+};
+
+}  // namespace
+
+int32_t ProbeNativeDocument(CDataFile* file, ErrorCode* openError) {
+  if (openError != nullptr) *openError = 0;
+  if (file == nullptr) return -1;
+  std::unique_ptr<CPtrArray<xCFStringHandler>, NameListDeleter> names(
+      GetResStringList(kProductNamesList, true, false, 0));
+  XFileReader reader;
+  if (!CheckNativeFileHeader(&reader, file, openError, names.get())) return -1;
+  if (!CheckNativeFileVersion(&reader, file)) return -2;
+  return 0;
+}
+
+namespace {
+
+int32_t OpenDocument(XDoc* document, const CFileSystemObject* file, SizedBlock memory, int32_t mode,
+                     const XDocSetup* setup, const CPtrArray<xGradient_or_xColor>* colors, const DocInfoRecord* info) {
+  if (file == nullptr && memory == nullptr) {
+    Alert(kAlertNotNativeDocument);
+    return -1;
+  }
+  std::unique_ptr<CDataFile> data;
+  if (file != nullptr) {
+    data = std::make_unique<CDataFile>(file);
+    ErrorCode openError = 0;
+    const int32_t probe = ProbeNativeDocument(data.get(), &openError);
+    if (probe == -1) {
+      if (openError != 0)
+        Alert(kAlertCannotOpenFile, openError);
+      else
+        Alert(kAlertNotNativeDocument);
+      return -1;
+    }
+    if (probe == -2) {
+      Alert(kAlertWrongVersion);
+      return -2;
+    }
+    // The set-up and the record of the file, unless both were given.
+    if (setup == nullptr || info == nullptr) {
+      const ErrorCode error = ReadDocumentHeader(data.get(), document->itsDocSetup, &document->itsDocInfo, nullptr, nullptr);
+      if (error != 0) {
+        Alert(kAlertCannotOpenFile, error);
+        return -1;
+      }
+    }
+  } else if (setup == nullptr || info == nullptr) {
+    // A text in memory: its info block gives the set-up and the record.
+    XFileReader reader;
+    SizedBlock block = memory;
+    reader.AttachHandle(&block, 4096);
+    reader.StartRead(0, 0, -1);
+    InitDocInfoRecord(&document->itsDocInfo);
+    ReadInfoBlock(&reader, nullptr, nullptr, nullptr, nullptr, nullptr, document->itsDocSetup, &document->itsDocInfo,
+                  nullptr, nullptr);
+    reader.AttachHandle(nullptr);
+  }
+  if (setup != nullptr && document->itsDocSetup != nullptr) document->itsDocSetup->CopyFrom(setup);
+  if (info != nullptr) document->itsDocInfo = *info;
+  if (mode == kOpenAsUntitled) ResetViewState(&document->itsDocInfo);
+
+  AttachedReader attached;
+  SizedBlock block = memory;
+  if (data != nullptr) {
+    // The file was readable a moment ago; one that cannot be opened now is
+    // reported, never read as an empty document that a save would write over
+    // the file.
+    const ErrorCode error = data->Open(1);
+    if (error != 0) {
+      Alert(kAlertCannotOpenFile, error);
+      return -1;
+    }
+    attached.ToFile(data.get());
+  } else {
+    attached.ToMemory(&block);
+  }
+  const int32_t read = ReadInto(document, attached.Reader(), colors, true);
+  if (read != 0) return read;
+
+  if (mode == kOpenAsItself && file != nullptr) {
+    document->AdoptSavedFile(file, 0);
+  } else {
+    document->SetDirty(false, false);
+  }
+  document->MarkAllLayersForRecalc();
+  return 0;
+}
+
+}  // namespace
+
+int32_t OpenDocumentFromFile(XDoc* document, const CFileSystemObject* file, SizedBlock memory, int32_t mode,
+                             const XDocSetup* setup, const CPtrArray<xGradient_or_xColor>* colors,
+                             const DocInfoRecord* info) {
+  if (document == nullptr) return -1;
+  try {
+    return OpenDocument(document, file, memory, mode, setup, colors, info);
+  } catch (...) {
+    // A damaged header or info block: nothing opened.
+    DeleteLayers(document);
+    Alert(kAlertDocumentDamaged);
+    return -1;
+  }
+}
+
+int32_t RevertDocument(XDoc* document) {
+  if (document == nullptr) return -1;
+  const CFileSystemObject* file = document->GetFile();
+  if (file == nullptr) return -1;
+  // First the whole file into a scratch document: a file that is gone,
+  // unreadable or damaged leaves this one as it was.
+  {
+    XDoc scratch;
+    const int32_t probe = OpenDocumentFromFile(&scratch, file, nullptr, kOpenAsItself, nullptr, nullptr, nullptr);
+    if (probe != 0) return probe;
+  }
+  document->SelectNone(nullptr);
+  const int32_t state = document->BeginChange();
+  document->ClearUndoStack();
+  document->ClearRedoStack();
+  DeleteLayers(document);
+  const int32_t twoWindows = document->itsDocInfo.TwoWindowsOn;
+  const CFileSystemObject copy(*file);
+  const int32_t result = OpenDocumentFromFile(document, &copy, nullptr, kOpenAsItself, nullptr, nullptr, nullptr);
+  document->itsDocInfo.TwoWindowsOn = twoWindows;
+  document->RefreshElementLayer(nullptr);
+  document->RefreshLayersList(nullptr);
+  document->EndChange(4, state);
+  document->SetDirty(false, true);
+  return result;
+}
+
+XDoc* DuplicateDocument(XDoc* document) {
+  if (document == nullptr) return nullptr;
+  SizedBlock block = nullptr;
+  {
+    XFileReader writer;
+    writer.AttachHandle(&block, kDocumentTextGrowthStep);
+    try {
+      WriteDocumentText(&writer, document, nullptr, 0, 0);
+    } catch (...) {
+      writer.AttachHandle(nullptr);
+      DisposeBlock(block);
+      return nullptr;
+    }
+    writer.AttachHandle(nullptr);
+  }
+  auto copy = std::make_unique<XDoc>();
+  const int32_t result = OpenDocumentFromFile(copy.get(), nullptr, block, kOpenAsUntitled, document->itsDocSetup,
+                                              document->itsSwatches, &document->itsDocInfo);
+  DisposeBlock(block);
+  if (result != 0) return nullptr;
+  return copy.release();
+}

@@ -1,0 +1,36 @@
+// The document's file object after a save.
+#include "document/Doc.h"
+#include "foundation/FileSystemObject.h"
+
+int32_t XDoc::AdoptSavedFile(const CFileSystemObject* file, int32_t value) {
+  if (file == nullptr || !file->Exists()) return -1;
+  if (itsFile == nullptr || itsFile->DiffersFrom(file)) {
+    auto* copy = new CFileSystemObject(*file);
+    delete itsFile;
+    itsFile = copy;
+  }
+  SetFileObject(itsFile);
+  // The title, the recent files and the template records come with the
+  // windows and the shell.
+  SetDirty(false, value != 0);
+  return 0;
+}
+
+void XDoc::SetFileObject(const CFileSystemObject*) {}
+
+bool XDoc::Save() {
+  CFileSystemObject* file = GetFile();
+  if (file == nullptr) return SaveAs();
+  StartExportJob(file, -1);
+  return true;
+}
+
+void XDoc::Revert() {
+  const DocumentFileServices& services = GetDocumentFileServices();
+  if (services.Revert != nullptr) services.Revert(this);
+}
+
+XDoc* XDoc::Duplicate() {
+  const DocumentFileServices& services = GetDocumentFileServices();
+  return services.Duplicate != nullptr ? services.Duplicate(this) : nullptr;
+}

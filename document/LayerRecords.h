@@ -1,0 +1,34 @@
+#pragma once
+// A layer (or a marked part of one) as transfer records: the element, setka
+// and image records that the native file writes, and that duplicating a
+// layer turns back into elements. Every link of a record that names an
+// element of the collection becomes that element's place in the collection,
+// counted from 0 (the first element, the layer's own record when a layer is
+// collected whole, is 0); so does every setka's and image's owner.
+#include <cstdint>
+#include <vector>
+
+#include "elements/ElementRecord.h"
+#include "elements/ElementTrees.h"
+#include "elements/Setka.h"
+#include "images/ImageTransferRecord.h"
+
+class XElement;
+
+struct LayerTransferRecords {
+  std::vector<ElementTransferRecord> elements;
+  std::vector<SetkaTransferRecord> setkas;
+  std::vector<ImageTransferRecord> images;
+
+  ElementExportCounts Counts() const {
+    return {static_cast<int32_t>(elements.size()), static_cast<int32_t>(setkas.size()),
+            static_cast<int32_t>(images.size())};
+  }
+};
+
+// Fills the records from the element's collection (CollectForExport in the
+// mode: kExportTree for a layer saved whole, its own record first). Whatever
+// the records held is released first. fillAll is the elements' fill mode
+// (FillElementRecord). A link to an element outside the collection stays an
+// element: the file's writer refuses such a record rather than lose the link.
+void FillLayerRecords(const XElement* from, int32_t collectMode, bool fillAll, LayerTransferRecords* out);

@@ -1,0 +1,329 @@
+// Documents with elements through the native text and back: a document of
+// layers of bases, curves, a cut and a group with setka series is written
+// whole, read into a fresh document, compared element by element (classes,
+// parameters, links, setka order), recalculated to the same segments and
+// written again to the same bytes. Damaged layers (records beyond their
+// count) are refused; a layer of a kind the factory cannot make is left out;
+// a layer copied through its records links only within itself.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DocfileTestSupport.h"
+#include "colour/PaintStyle.h"
+#include "docfile/DocumentFile.h"
+#include "docfile/DocumentText.h"
+#include "docfile/ElementRecords.h"
+#include "document/Doc.h"
+#include "document/GodFather.h"
+#include "document/LayerRecords.h"
+#include "element_kinds/Cut.h"
+#include "element_kinds/Group.h"
+#include "elements/Base.h"
+#include "elements/CurveElement.h"
+#include "elements/ElementAngles.h"
+#include "elements/ElementDifference.h"
+#include "elements/ElementTrees.h"
+#include "elements/Setka.h"
+#include "foundation/Errors.h"
+#include "foundation/PtrArray.h"
+#include "geometry/CompoundSpline.h"
+#include "geometry/SplinePoints.h"
+#include "tests/framework/AppFixture.h"
+
+using namespace docfile_test;
+
+namespace {
+
+std::vector<PathSegment> Segments(const XElement* e) {
+  std::vector<PathSegment> out;
+  for (const CompoundSplineObject* c = e->itsSplines.head; c != nullptr; c = c->itsNext) {
+    for (const SplinePoints* p = c->itsFirstPath; p != nullptr; p = p->itsNext) {
+      const PathSegment* s = p->GetSegments(1);
+      out.insert(out.end(), s, s + p->GetSegmentCount(1));
+    }
+  }
+  return out;
+}
+
+bool SameSegments(const std::vector<PathSegment>& a, const std::vector<PathSegment>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    for (auto m : {&PathSegment::p0, &PathSegment::p1, &PathSegment::p2, &PathSegment::p3})
+      if (!((a[i].*m).x == (b[i].*m).x && (a[i].*m).y == (b[i].*m).y)) return false;
+  return true;
+}
+
+void AddSetka(XElement* owner, int32_t num, int32_t law, int32_t type, double value) {
+  auto* setka = new GSetka(owner);
+  setka->Num = num;
+  setka->Laws[law].T = type;
+  setka->Laws[law].Value = value;
+  setka->Laws[law].Value2 = value / 2;
+  if (owner->itsSetkas == nullptr) owner->itsSetkas = new CPtrArray<GSetka>(10, true);
+  owner->itsSetkas->Append(setka);
+}
+
+// One layer of bases, curves on them (one with a second ancestor, one with
+// a directive), a cut and a group with a member; setka series on two hosts.
+// The first curve's ancestor link names element 1 of the layer's block, and
+// a curve's directive names the layer's first base.
+XGodFather* MakeLayer(int seed) {
+  auto* layer = new XGodFather();
+  XBase* first = nullptr;
+  XBase* circle = nullptr;
+  int i = seed;
+  for (ElementTypeCode kind : {kKindBaseLine, kKindBaseCircle, kKindBaseSpiral, kKindBaseSquare}) {
+    auto* base = new XBase();
+    base->AttachToAncestor(layer, nullptr);
+    base->SetType(kind);
+    base->Width = 80 + i;
+    base->Height = 60 + i;
+    base->RBegin = 10;
+    base->REnd = 40;
+    base->RotationGrad = 5 + i;
+    base->itsPaintStyle->itsThickness = 0.25 + i / 64.0;
+    SyncAngleCompanions(base);
+    ++i;
+    if (first == nullptr) first = base;
+    if (kind == kKindBaseCircle) circle = base;
+  }
+  AddSetka(circle, 2, kSetkaLawWidth, kSetkaLawLinear, 4);
+  XCurve* sin = nullptr;
+  for (ElementTypeCode kind = kKindCurveSin; kind <= kKindCurveZtar; ++kind) {
+    auto* curve = new XCurve();
+    curve->AttachToAncestor(kind % 2 == 0 ? circle : first, kind == kKindCurveSup ? first : nullptr);
+    curve->SetType(kind);
+    curve->Freq = 5 + kind % 3;
+    curve->RastX = 4;
+    curve->RastY = 3;
+    curve->Ratio = 40;
+    curve->RotationGrad = i++;
+    SyncAngleCompanions(curve);
+    if (sin == nullptr) sin = curve;
+  }
+  sin->itsDirective = first;
+  AddSetka(sin, 3, kSetkaLawFreq, kSetkaLawConstant, 1);
+  AddSetka(sin, 1, kSetkaLawPhasaGrad, kSetkaLawLinear, 10);
+  auto* cut = new XCut();
+  cut->AttachToAncestor(layer, nullptr);
+  cut->SetType(kKindCutHex);
+  cut->Width = 50 + seed;
+  auto* group = new XGroupObject();
+  group->AttachToAncestor(layer, nullptr);
+  auto* member = new XCurve();
+  member->AttachToAncestor(circle, nullptr);
+  member->SetType(kKindCurveStar);
+  member->Freq = 9;
+  member->UnlinkFromDrawingChain(nullptr);
+  member->InsertBeforeElement(group, nullptr, true);
+  return layer;
+}
+
+std::vector<XElement*> Collected(const XElement* layer) {
+  ElementExportLists lists;
+  layer->CollectForExport(&lists, kExportTree);
+  return lists.elements;
+}
+
+class DocumentFileTest : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    InstallNativeDocumentFile();
+  }
+  void TearDown() override {
+    InstallLayerRecordServices(LayerRecordServices{});
+    ResetDocumentFileServices();
+    AppTest::TearDown();
+  }
+  static std::string Text(const XDoc* doc) {
+    MemoryText out;
+    WriteDocumentText(&out.stream, doc, nullptr, 0, 0);
+    return out.Written();
+  }
+  static NativeBodyResult Read(XDoc* doc, const std::string& text) {
+    MemoryText in(text);
+    return ReadDocumentBody(doc, &in.stream);
+  }
+};
+
+TEST_F(DocumentFileTest, ThreeLayersComeBackElementByElementAndSaveToTheSameBytes) {
+  XDoc original;
+  for (int n = 0; n < 3; ++n) {
+    XGodFather* layer = MakeLayer(n * 7);
+    layer->SetDocument(&original);
+    original.itsLayers->Append(layer);
+  }
+  const std::string text = Text(&original);
+  // The layer's own record opens its element block; the first curve's
+  // directive names the layer's first base, record 1.
+  EXPECT_NE(text.find("%ElementsBegin"), std::string::npos);
+  EXPECT_NE(text.find("%SetkasBegin"), std::string::npos);
+
+  XDoc reopened;
+  const NativeBodyResult result = Read(&reopened, text);
+  EXPECT_EQ(result.layersRead, 3);
+  EXPECT_EQ(result.layersRejected, 0);
+  EXPECT_EQ(result.version, 5.5);
+  ASSERT_EQ(reopened.itsLayers->GetCount(), 3);
+
+  for (int32_t l = 1; l <= 3; ++l) {
+    SCOPED_TRACE(l);
+    XGodFather* a = original.itsLayers->GetItem(l);
+    XGodFather* b = reopened.itsLayers->GetItem(l);
+    const std::vector<XElement*> order = Collected(a);
+    const std::vector<XElement*> fresh = Collected(b);
+    ASSERT_EQ(fresh.size(), order.size());
+    ASSERT_GT(order.size(), 28u);
+    auto counterpart = [&](const XElement* x) -> const XElement* {
+      const auto at = std::find(order.begin(), order.end(), x);
+      return at != order.end() ? fresh[static_cast<size_t>(at - order.begin())] : nullptr;
+    };
+    for (size_t n = 1; n < order.size(); ++n) {
+      SCOPED_TRACE(n);
+      EXPECT_TRUE(fresh[n]->GetClassInfo() == order[n]->GetClassInfo());
+      ElementDifference report;
+      EXPECT_TRUE(order[n]->CompareParameters(fresh[n], &report));
+      EXPECT_EQ(fresh[n]->itsAncestor, counterpart(order[n]->itsAncestor));
+      EXPECT_EQ(fresh[n]->itsAncestor2, counterpart(order[n]->itsAncestor2));
+      EXPECT_EQ(fresh[n]->itsDirective, counterpart(order[n]->itsDirective));
+      EXPECT_EQ(fresh[n]->itsNextDrawn, counterpart(order[n]->itsNextDrawn));
+      EXPECT_EQ(fresh[n]->itsGroupParent, counterpart(order[n]->itsGroupParent));
+      const int32_t setkas = order[n]->itsSetkas != nullptr ? order[n]->itsSetkas->GetCount() : 0;
+      ASSERT_EQ(fresh[n]->itsSetkas != nullptr ? fresh[n]->itsSetkas->GetCount() : 0, setkas);
+      for (int32_t k = 1; k <= setkas; ++k)
+        EXPECT_EQ(fresh[n]->itsSetkas->GetItem(k)->Num, order[n]->itsSetkas->GetItem(k)->Num);
+    }
+    for (size_t n = 1; n < order.size(); ++n) {
+      order[n]->MarkForRecalc();
+      fresh[n]->MarkForRecalc();
+    }
+    ASSERT_EQ(a->UpdateLayerIfNeeded(false), 0);
+    ASSERT_EQ(b->UpdateLayerIfNeeded(false), 0);
+    size_t compared = 0;
+    for (size_t n = 1; n < order.size(); ++n) {
+      const std::vector<PathSegment> segments = Segments(order[n]);
+      EXPECT_TRUE(SameSegments(segments, Segments(fresh[n]))) << n;
+      if (!segments.empty()) ++compared;
+    }
+    EXPECT_GE(compared, 26u);
+  }
+  EXPECT_EQ(Text(&reopened), text);
+}
+
+TEST_F(DocumentFileTest, ALinkToTheLayersFirstRecordIsNumberedZeroAndComesBack) {
+  // A link to the first collected element (the layer's own record when the
+  // layer is collected whole; here the first base of a marked collection)
+  // is 0, never "no link".
+  std::unique_ptr<XGodFather> layer(MakeLayer(0));
+  const std::vector<XElement*> order = Collected(layer.get());
+  LayerTransferRecords records;
+  FillLayerRecords(layer.get(), kExportTree, false, &records);
+  ASSERT_EQ(records.elements.size(), order.size());
+  EXPECT_EQ(records.elements[1].itsAncestor.number, 0);
+  EXPECT_EQ(records.elements[1].itsAncestor.element, nullptr);
+  for (const ElementTransferRecord& r : records.elements)
+    for (const ElementRecordLink* link :
+         {&r.itsAncestor, &r.itsAncestor2, &r.itsDirective, &r.itsNextDrawn, &r.itsGroupParent})
+      EXPECT_EQ(link->element, nullptr);
+  for (const SetkaTransferRecord& s : records.setkas) {
+    EXPECT_EQ(s.itsHost.element, nullptr);
+    EXPECT_GE(s.itsHost.number, 1);
+  }
+}
+
+TEST_F(DocumentFileTest, ALayerWithARecordBeyondItsCountIsRefusedAsDamaged) {
+  XDoc original;
+  XGodFather* layer = MakeLayer(0);
+  original.itsLayers->Append(layer);
+  std::string text = Text(&original);
+  // One record duplicated: the block holds one record more than the layer
+  // announced.
+  const size_t at = text.find("\r%Element\r", text.find("%ElementsBegin") + 1);
+  const size_t next = text.find("%ElementEnd\r", at);
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_NE(next, std::string::npos);
+  const std::string record = text.substr(at, next + 12 - at);
+  text.insert(at, record);
+  XDoc reopened;
+  try {
+    Read(&reopened, text);
+    ADD_FAILURE() << "a damaged layer was read";
+  } catch (ErrorCode code) {
+    EXPECT_EQ(code, kMalformedDataError);
+  }
+}
+
+TEST_F(DocumentFileTest, ABlockWithoutItsLayerRecordOrWithTwoIsRefusedAsDamaged) {
+  XDoc original;
+  original.itsLayers->Append(MakeLayer(0));
+  const std::string text = Text(&original);
+  const size_t layerRecord = text.find("%TypeC: 1000\r");
+  ASSERT_NE(layerRecord, std::string::npos);
+  // The layer record's end lost: it runs into the next record, whose kind
+  // replaces the layer's; and a second layer record in place of a curve's.
+  std::string merged = text;
+  merged.replace(merged.find("%ElementEnd\r", layerRecord), 11, "plementEnd");
+  std::string twoLayers = text;
+  twoLayers.replace(twoLayers.find("%TypeC: 1\r"), 10, "%TypeC: 1000\r");
+  // A layer record standing on one of its own elements.
+  std::string standing = text;
+  standing.insert(layerRecord, "%itsAncestor: 1\r");
+  for (const std::string& damaged : {merged, twoLayers, standing}) {
+    XDoc reopened;
+    try {
+      Read(&reopened, damaged);
+      ADD_FAILURE() << "a damaged layer was read";
+    } catch (ErrorCode code) {
+      EXPECT_EQ(code, kMalformedDataError);
+    }
+    EXPECT_EQ(reopened.itsLayers->GetCount(), 0);
+  }
+}
+
+TEST_F(DocumentFileTest, ALayerOfAKindNotYetMadeIsLeftOutAndTheOthersOpen) {
+  XDoc original;
+  original.itsLayers->Append(MakeLayer(0));
+  original.itsLayers->Append(MakeLayer(3));
+  std::string text = Text(&original);
+  // The first curve of the second layer becomes kind 4242.
+  const size_t second = text.find("%LayerBegin", text.find("%LayerBegin") + 1);
+  const size_t type = text.find("%TypeC: 1", second);
+  ASSERT_NE(type, std::string::npos);
+  text.replace(type, 9, "%TypeC: 4242");
+  XDoc reopened;
+  const NativeBodyResult result = Read(&reopened, text);
+  EXPECT_EQ(result.layersRead, 1);
+  EXPECT_EQ(result.layersRejected, 1);
+  EXPECT_EQ(reopened.itsLayers->GetCount(), 1);
+}
+
+TEST_F(DocumentFileTest, ACopiedLayerLinksOnlyWithinItself) {
+  XDoc doc;
+  XGodFather* layer = MakeLayer(0);
+  layer->SetDocument(&doc);
+  doc.itsLayers->Append(layer);
+  doc.SetCurrentLayer(layer);
+  doc.DuplicateLayer(layer, true, layer, true);
+  ASSERT_EQ(doc.itsLayers->GetCount(), 2);
+  XGodFather* copy = doc.itsLayers->GetItem(1) == layer ? doc.itsLayers->GetItem(2) : doc.itsLayers->GetItem(1);
+  const std::vector<XElement*> original = Collected(layer);
+  const std::vector<XElement*> copied = Collected(copy);
+  ASSERT_EQ(copied.size(), original.size());
+  for (size_t n = 1; n < copied.size(); ++n) {
+    SCOPED_TRACE(n);
+    for (const XElement* linked : {copied[n]->itsAncestor, copied[n]->itsAncestor2, copied[n]->itsDirective,
+                                   copied[n]->itsNextDrawn, copied[n]->itsGroupParent}) {
+      if (linked == nullptr) continue;
+      EXPECT_NE(std::find(copied.begin(), copied.end(), linked), copied.end());
+    }
+    ElementDifference report;
+    EXPECT_TRUE(original[n]->CompareParameters(copied[n], &report));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,243 @@
+// The export dispatch: native saves and exports of every type through the
+// one road, the old file never touched by a write that fails, a raster page
+// carrying its resolution in every format, and the export job saving on its
+// worker thread and adopting the file at its end.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "ExportTestSupport.h"
+#include "RenderTools.h"
+#include "docfile/DocumentFile.h"
+#include "docfile/DocumentText.h"
+#include "docfile/NativeFile.h"
+#include "document/Doc.h"
+#include "document/GodFather.h"
+#include "elements/Base.h"
+#include "elements/CurveElement.h"
+#include "elements/ElementKinds.h"
+#include "foundation/FileReader.h"
+#include "foundation/FileReplacer.h"
+#include "foundation/FileSystemObject.h"
+#include "foundation/MemBlock.h"
+#include "output/ExportDispatch.h"
+#include "platform/OffscreenWorld.h"
+#include "tests/support/TempDir.h"
+
+using namespace output_test;
+
+namespace {
+
+CFileSystemObject FileAt(const std::filesystem::path& p) {
+  CFileSystemObject object;
+  object.SetFromPOSIXPath(p.string().c_str());
+  return object;
+}
+
+int FailRename(const char*, const char*) { return -1; }
+
+u_XGWorld* TestPage(XDoc*, double dpi) {
+  // The page at the resolution (a 2 by 1.5 inch stand-in), ink in a corner.
+  auto* world = new u_XGWorld(static_cast<int32_t>(2 * dpi), static_cast<int32_t>(1.5 * dpi), kWorldOpaqueRGB, false,
+                              1);
+  return world;
+}
+u_XGWorld* NoPage(XDoc*, double) { return nullptr; }
+int64_t TinyPDFLimit() { return 16; }
+
+class ExportDispatchTest : public ExportTest {
+ protected:
+  void SetUp() override {
+    ExportTest::SetUp();
+    InstallDocumentExport();
+    XGodFather* layer = AddLayer("Art");
+    auto* base = new XBase();
+    base->AttachToAncestor(layer, nullptr);
+    base->SetType(kKindBaseCircle);
+    base->Width = 200;
+    base->Height = 200;
+    auto* curve = new XCurve();
+    curve->AttachToAncestor(base, nullptr);
+    curve->SetType(kKindCurveSin);
+    curve->Freq = 12;
+    curve->RastX = 10;
+    curve->RastY = 10;
+    curve->MarkForRecalc();
+    ASSERT_EQ(layer->UpdateLayerIfNeeded(false), 0);
+  }
+  void TearDown() override {
+    SetFileReplacerRenameFunction(nullptr);
+    InstallExportDispatchServices(ExportDispatchServices{});
+    InstallLayerRecordServices(LayerRecordServices{});
+    ResetDocumentFileServices();
+    ExportTest::TearDown();
+  }
+  int32_t Export(const std::filesystem::path& p, int32_t type) {
+    CFileSystemObject file = FileAt(p);
+    return ExportDocumentToFile(doc.get(), &file, type, 0);
+  }
+  testsupport::TempDir dir;
+};
+
+TEST_F(ExportDispatchTest, ANativeSaveWritesTheDocumentAndAdoptsTheFile) {
+  const auto path = dir / "plan.native";
+  doc->SetDirty(true, false);
+  ASSERT_EQ(Export(path, kExportNativeChosen), kExportWritten);
+  ASSERT_NE(doc->GetFile(), nullptr);
+  CFileSystemObject expected = FileAt(path);
+  EXPECT_FALSE(doc->GetFile()->DiffersFrom(&expected));
+  EXPECT_FALSE(doc->IsDirty());
+  const std::string text = ReadFile(path);
+  EXPECT_EQ(text.rfind("\r%%SpirelleFileFormat: 4.2\r", 0), 0u);
+  EXPECT_NE(text.find("%ElementsBegin"), std::string::npos);
+
+  // Saved again to its own file: the same bytes.
+  ASSERT_EQ(ExportDocumentToFile(doc.get(), nullptr, kExportNativeOwnFile, 0), kExportWritten);
+  EXPECT_EQ(ReadFile(path), text);
+
+  // And read back: one layer of a base and its curve.
+  XDoc reopened;
+  {
+    SizedBlock block = NewBlock(static_cast<int64_t>(text.size()));
+    std::memcpy(block, text.data(), text.size());
+    XFileReader reader;
+    reader.AttachHandle(&block);
+    reader.StartRead(0, 0, -1);
+    const NativeBodyResult result = ReadDocumentBody(&reopened, &reader);
+    reader.AttachHandle(nullptr);
+    DisposeBlock(block);
+    EXPECT_EQ(result.layersRead, 1);
+  }
+  ASSERT_EQ(reopened.itsLayers->GetCount(), 1);
+  XGodFather* layer = reopened.itsLayers->GetItem(1);
+  ASSERT_NE(layer->itsNextDrawn, nullptr);
+  EXPECT_EQ(layer->itsNextDrawn->TypeC, kKindBaseCircle);
+}
+
+TEST_F(ExportDispatchTest, AFailedWriteLeavesThePreviousFileByteForByte) {
+  // A replacement that cannot be put in place: the export answers -1, the
+  // native save -2; the old file stays as it was and no temporary is left.
+  for (int32_t type : {kExportIllustrator, kExportPDF, kExportNativeChosen}) {
+    SCOPED_TRACE(type);
+    const auto path = dir / ("old" + std::to_string(type + 3));
+    WriteFile(path, "the previous file\n");
+    SetFileReplacerRenameFunction(FailRename);
+    EXPECT_EQ(Export(path, type), type == kExportNativeChosen ? kExportTargetKept : kExportCannotReplace);
+    SetFileReplacerRenameFunction(nullptr);
+    EXPECT_EQ(ReadFile(path), "the previous file\n");
+  }
+  int files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path())) ++files;
+  EXPECT_EQ(files, 3);
+
+  // A folder that cannot be written: -3, nothing made.
+  const auto locked = dir / "locked";
+  std::filesystem::create_directory(locked);
+  std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  if (::access(locked.c_str(), W_OK) != 0) {
+    EXPECT_EQ(Export(locked / "a.eps", kExportIllustrator), kExportNoTarget);
+    EXPECT_EQ(Export(locked / "a.native", kExportNativeChosen), kExportNoTarget);
+    EXPECT_FALSE(std::filesystem::exists(locked / "a.eps"));
+  }
+  std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+}
+
+TEST_F(ExportDispatchTest, VectorExportsAreWholeFilesAndAnOverlongPDFLeavesNone) {
+  // Type 7 is written as Illustrator EPS.
+  ASSERT_EQ(Export(dir / "art.eps", 7), kExportWritten);
+  const std::string eps = ReadFile(dir / "art.eps");
+  EXPECT_EQ(eps.rfind("%!PS-Adobe-3.0", 0), 0u);
+  EXPECT_NE(eps.find("%%EOF"), std::string::npos);
+
+  ASSERT_EQ(Export(dir / "art.pdf", kExportPDF), kExportWritten);
+  const ToolResult check = RunTool("qpdf --check " + Quoted(dir / "art.pdf"));
+  EXPECT_EQ(check.status, 0) << check.output;
+
+  ExportDispatchServices limit;
+  limit.GetPDFContentLimit = TinyPDFLimit;
+  InstallExportDispatchServices(limit);
+  EXPECT_EQ(Export(dir / "big.pdf", kExportPDF), kExportPDFTooLarge);
+  EXPECT_FALSE(std::filesystem::exists(dir / "big.pdf"));
+  WriteFile(dir / "art.pdf.old", ReadFile(dir / "art.pdf"));
+  EXPECT_EQ(Export(dir / "art.pdf", kExportPDF), kExportPDFTooLarge);
+  EXPECT_EQ(ReadFile(dir / "art.pdf"), ReadFile(dir / "art.pdf.old"));
+}
+
+TEST_F(ExportDispatchTest, RasterExportsCarrySeventyTwoDotsPerInchWhenTheSettingIsZero) {
+  // Without a page: -5 and no file.
+  EXPECT_EQ(Export(dir / "none.png", kExportPNG), kExportNoPage);
+  EXPECT_FALSE(std::filesystem::exists(dir / "none.png"));
+  ExportDispatchServices services;
+  services.RenderPageBitmap = NoPage;
+  InstallExportDispatchServices(services);
+  EXPECT_EQ(Export(dir / "none.png", kExportPNG), kExportNoPage);
+  EXPECT_FALSE(std::filesystem::exists(dir / "none.png"));
+
+  services.RenderPageBitmap = TestPage;
+  services.GetExportResolution = [] { return 0.0; };
+  InstallExportDispatchServices(services);
+  const struct {
+    int32_t type;
+    const char* name;
+  } rows[] = {{kExportTIFF, "page.tif"}, {kExportJPEG, "page.jpg"}, {kExportJPEG2000, "page.jp2"},
+              {kExportPNG, "page.png"},  {kExportBMP, "page.bmp"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_EQ(Export(dir / row.name, row.type), kExportWritten);
+    // 144 by 108 pixels: the page of 2 by 1.5 inches at 72 dpi.
+    const ToolResult pil = RunTool("/usr/bin/python3 -c \"from PIL import Image; im = Image.open('" +
+                                   (dir / row.name).string() + "'); print(im.size, im.info.get('dpi'))\"");
+    ASSERT_EQ(pil.status, 0) << pil.output;
+    EXPECT_NE(pil.output.find("(144, 108)"), std::string::npos) << pil.output;
+    if (row.type != kExportJPEG2000) {
+      EXPECT_NE(pil.output.find("72"), std::string::npos) << pil.output;
+    }
+  }
+  const ToolResult tiff = RunTool("tiffinfo " + Quoted(dir / "page.tif"));
+  EXPECT_NE(tiff.output.find("Resolution: 72, 72"), std::string::npos) << tiff.output;
+  const ToolResult jp2 = RunTool("opj_dump -i " + Quoted(dir / "page.jp2"));
+  EXPECT_EQ(jp2.status, 0) << jp2.output;
+  EXPECT_NE(jp2.output.find("x1=144, y1=108"), std::string::npos) << jp2.output;
+}
+
+TEST_F(ExportDispatchTest, TheExportJobSavesOnItsWorkerAndAdoptsTheFileAtItsEnd) {
+  const auto path = dir / "job.native";
+  CFileSystemObject file = FileAt(path);
+  doc->SetDirty(true, false);
+  doc->StartExportJob(&file, kExportNativeChosen);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (doc->IsExportJobBusy() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_FALSE(doc->IsExportJobBusy());
+  EXPECT_TRUE(std::filesystem::exists(path));
+  // The job's end on the main thread (the wait sheet's timer) adopts it.
+  doc->UpdateWaitSheet();
+  ASSERT_NE(doc->GetFile(), nullptr);
+  EXPECT_FALSE(doc->GetFile()->DiffersFrom(&file));
+  EXPECT_FALSE(doc->IsDirty());
+
+  // Save: the job writes the document's own file (type -1) over the old one.
+  const std::string before = ReadFile(path);
+  doc->itsDocSetup->itsWidth = 400;
+  doc->SetDirty(true, false);
+  ASSERT_TRUE(doc->Save());
+  const auto again = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (doc->IsExportJobBusy() && std::chrono::steady_clock::now() < again)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_FALSE(doc->IsExportJobBusy());
+  doc->UpdateWaitSheet();
+  EXPECT_FALSE(doc->IsDirty());
+  const std::string after = ReadFile(path);
+  EXPECT_NE(after, before);
+  EXPECT_NE(after.find("%Width: 400"), std::string::npos);
+}
+
+}  // namespace
