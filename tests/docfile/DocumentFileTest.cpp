@@ -22,6 +22,7 @@
 #include "document/LayerRecords.h"
 #include "element_kinds/Cut.h"
 #include "element_kinds/Group.h"
+#include "element_kinds/RefractionFont.h"
 #include "elements/Base.h"
 #include "elements/CurveElement.h"
 #include "elements/ElementAngles.h"
@@ -324,6 +325,33 @@ TEST_F(DocumentFileTest, ACopiedLayerLinksOnlyWithinItself) {
     ElementDifference report;
     EXPECT_TRUE(original[n]->CompareParameters(copied[n], &report));
   }
+}
+
+// A refraction font's stripe mask is saved as the mask's place among the
+// layer's records and comes back as the counterpart element.
+TEST_F(DocumentFileTest, AStripeMaskComesBackAsTheSameElement) {
+  XDoc original;
+  XGodFather* layer = MakeLayer(0);
+  layer->SetDocument(&original);
+  original.itsLayers->Append(layer);
+  auto* font = new XRefractionFontObject();
+  font->AttachToAncestor(layer, nullptr);
+  font->SetType(kKindRefractionFont);
+  const std::vector<XElement*> before = Collected(layer);
+  XElement* mask = before[3];
+  ASSERT_NE(mask, font);
+  font->GetStripe(1)->MaskObj = mask;
+  font->RelinkStripeMasks();
+
+  XDoc reopened;
+  ASSERT_EQ(Read(&reopened, Text(&original)).layersRead, 1);
+  const std::vector<XElement*> after = Collected(reopened.itsLayers->GetItem(1));
+  ASSERT_EQ(after.size(), before.size());
+  const size_t at = static_cast<size_t>(std::find(before.begin(), before.end(), font) - before.begin());
+  ASSERT_LT(at, after.size());
+  auto* fresh = CheckedCast<XRefractionFontObject>(after[at]);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(fresh->GetStripe(1)->MaskObj, after[3]);
 }
 
 }  // namespace
