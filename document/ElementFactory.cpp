@@ -21,6 +21,7 @@
 #include "elements/Setka.h"
 #include "foundation/PtrArray.h"
 #include "images/ImageTransferRecord.h"
+#include "images/PlacedImage.h"
 
 namespace {
 
@@ -41,14 +42,15 @@ struct ClassRow {
 constexpr ClassRow kClassRows[] = {
     {"XCurve", &Make<XCurve>},         {"XBase", &Make<XBase>},           {"XCut", &Make<XCut>},
     {"XGroupObject", &Make<XGroupObject>}, {"XGodFather", &Make<XGodFather>}, {"XElement", &Make<XElement>},
+    {"XImage", &Make<XImage>},
 };
 
-// The element that takes the record's data: a placed image. The placed
-// image's class takes it through its SetDataBuffers when it lands; no other
-// element has image data.
+// The element that takes the record's data: a placed image (no other
+// element has image data), through its SetDataBuffers.
 void GiveImageData(XElement* owner, const ImageTransferRecord& record) {
-  (void)record;
   if (owner == nullptr || !owner->IsPlacedImage()) return;
+  XImage* image = CheckedCast<XImage>(owner);
+  if (image != nullptr) image->SetDataBuffers(&record);
 }
 
 // The element at a record's owner position; null outside the array and for
@@ -117,6 +119,8 @@ XElement* NewElementOfKind(ElementTypeCode kind) {
       return new XBase();
     case kKindLayer:
       return new XGodFather();
+    case kKindImage:
+      return new XImage();
     case kKindGroup:
     case kKindCompoundPath:
     case kKindArtwork:
