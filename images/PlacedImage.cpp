@@ -131,12 +131,10 @@ bool XImage::IsPlacedImage() const { return true; }
 // Classification and reading
 
 SizedBlock ReadRegularFile(const CFileSystemObject* file, int64_t maxBytes) {
-  if (!Sized(file)) return nullptr;
   FileURL url;
-  if (file->CopyURL(&url) != 0 || url.empty()) return nullptr;
+  if (!IsRegularFile(file) || file->CopyURL(&url) != 0) return nullptr;
   std::error_code error;
   const std::filesystem::path path(url);
-  if (!std::filesystem::is_regular_file(path, error) || error) return nullptr;
   const uintmax_t size = std::filesystem::file_size(path, error);
   if (error || size == 0 || size > uintmax_t(maxBytes)) return nullptr;
   try {
@@ -165,8 +163,17 @@ bool DecodeFileSamples(const CFileSystemObject* file, uint32_t kind, host::Decod
 
 }  // namespace
 
+bool IsRegularFile(const CFileSystemObject* file) {
+  FileURL url;
+  if (!Sized(file) || file->CopyURL(&url) != 0 || url.empty()) return false;
+  std::error_code error;
+  return std::filesystem::is_regular_file(std::filesystem::path(url), error) && !error;
+}
+
 uint32_t ClassifyImageFile(const CFileSystemObject* file) {
-  if (!Sized(file) || !file->Exists()) return kImageKindUnknown;
+  // Only regular files are opened: a FIFO or device named by a document
+  // would block every reader.
+  if (!Sized(file) || !file->Exists() || !IsRegularFile(file)) return kImageKindUnknown;
   auto* object = const_cast<CFileSystemObject*>(file);
   if (!object->BeginAccess()) DebugMessage(nullptr, 0, 0);
   const uint32_t type = GetFileTypeCode(file);
@@ -302,7 +309,7 @@ int32_t ReadSystemImageFile(XImage* image, uint32_t kind, bool takeFileResolutio
     std::vector<uint16_t> coverage(samples.alpha.begin(), samples.alpha.end());
     AreaResample(coverage.data(), samples.width, samples.height, resampled.data(), w, h);
     auto* t = static_cast<uint8_t*>(alpha.block);
-    for (size_t p = 0; p < resampled.size(); ++p) t[p] = uint8_t(255 - std::min(255.0, resampled[p] + 0.5));
+    for (size_t p = 0; p < resampled.size(); ++p) t[p] = uint8_t(255 - std::min<uint32_t>(255, uint32_t(resampled[p] + 0.5)));
   }
   samples = host::DecodedSamples();
 

@@ -111,6 +111,8 @@ int32_t ReadImageFileByKind(XImage* image, uint32_t kind, bool takeFileResolutio
 // image's Resolution (or the file's own with takeFileResolution): 0 or -1.
 int32_t ReadSystemImageFile(XImage* image, uint32_t kind, bool takeFileResolution);
 
+// Whether the file is a regular file (symbolic links followed).
+bool IsRegularFile(const CFileSystemObject* file);
 // The whole of a regular file, opened read-only, of at most maxBytes bytes;
 // null for anything else (a missing file, a folder, a FIFO or device).
 SizedBlock ReadRegularFile(const CFileSystemObject* file, int64_t maxBytes);
