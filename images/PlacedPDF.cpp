@@ -36,26 +36,34 @@ struct Rect4 {
   float x0, y0, x1, y1;
 };
 
+// Boxes are scaled in single precision: an edge this close to a whole
+// pixel is on it (612 x 792 points at 150 dpi are 1275 x 1650 pixels, not
+// one more).
+constexpr double kPixelSnap = 1.0 / 256;
+
 // (left, top, right, bottom) rounded outward.
 IntRect Outward(double left, double top, double right, double bottom) {
   IntRect r;
-  r.left = int32_t(std::floor(left));
-  r.top = int32_t(std::floor(top));
-  r.right = int32_t(std::ceil(right));
-  r.bottom = int32_t(std::ceil(bottom));
+  r.left = int32_t(std::floor(left + kPixelSnap));
+  r.top = int32_t(std::floor(top + kPixelSnap));
+  r.right = int32_t(std::ceil(right - kPixelSnap));
+  r.bottom = int32_t(std::ceil(bottom - kPixelSnap));
   return r;
 }
 
 // The page rectangle's rectangle of a box (relative to the media box's
-// lower-left corner) for the rotation, rounded outward.
+// lower-left corner) for the rotation, rounded outward. The page is turned
+// clockwise (PageTransform): at 90 the box's bottom edge becomes its left
+// one and its left edge its top one, at 270 the other way round, so that
+// the art box is cut where the drawing put it.
 IntRect RotatedRect(const Rect4& b, int32_t rotate, float W, float H) {
   switch (rotate) {
     case 90:
-      return Outward(H - b.y1, W - b.x1, H - b.y0, W - b.x0);
+      return Outward(b.y0, b.x0, b.y1, b.x1);
     case 180:
       return Outward(W - b.x1, b.y0, W - b.x0, b.y1);
     case 270:
-      return Outward(b.y0, b.x0, b.y1, b.x1);
+      return Outward(H - b.y1, W - b.x1, H - b.y0, W - b.x0);
     default:
       return Outward(b.x0, H - b.y1, b.x1, H - b.y0);
   }
