@@ -84,9 +84,16 @@ PDFWriter OnePage(const std::string& pageKeys, const std::string& content = kMar
 
 class PlacedPDFTest : public ::testing::Test {
  protected:
+  // With SPIRELLE_FUZZ_SEEDS set to a folder, every file written is kept
+  // there too (the seeds of the structure reader's fuzz target).
   std::string Write(const PDFWriter& pdf, const std::string& name = "page.pdf") {
     const std::string path = (dir / name).string();
     pdf.Save(path);
+    if (const char* seeds = std::getenv("SPIRELLE_FUZZ_SEEDS"); seeds != nullptr && *seeds != 0 &&
+                                                               pdf.text.size() < 4096) {
+      static int counter = 0;
+      pdf.Save(std::string(seeds) + "/" + std::to_string(++counter) + "_" + name);
+    }
     return path;
   }
   // ReadPDFFileInfo over the file.
