@@ -24,6 +24,7 @@
 #include "images/ImageTransferRecord.h"
 #include "images/PlacedImage.h"
 #include "images/PlacedPDF.h"
+#include "platform/OffscreenWorld.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -498,6 +499,33 @@ TEST_F(PlacedImageTest, ClassifiesFilesByKind) {
     EXPECT_EQ(ClassifyImageFile(&file), c.kind) << c.name;
   }
   EXPECT_EQ(ClassifyImageFile(nullptr), kImageKindUnknown);
+}
+
+TEST_F(PlacedImageTest, APlacedPNGBuildsGrayStepsAndDraws) {
+  const std::string path = PathOf("steps.png");
+  ASSERT_TRUE(RunTool("convert -size 40x30 xc:white -fill black -draw \"rectangle 0,0 19,29\" -density 72 -units "
+                      "PixelsPerInch " + path));
+  const CFileSystemObject file = FileAt(path);
+  XImage image;
+  image.Resolution = 72;
+  ASSERT_EQ(image.SetFileReference(&file, false), 0);
+  image.MarkForRecalc();
+  ASSERT_EQ(image.RecalcCurveItself(nullptr, 1, true), 0);
+  ASSERT_NE(image.GetGraySteps(), nullptr);
+  ASSERT_GE(image.GetGraySteps()->GetCount(), 1);
+  const XImage_GraySRStep& step = *image.GetGraySteps()->GetItem(1);
+  u_XGWorld world(60, 40, kWorldPremultipliedRGB, true, 1.0);
+  xPixelBufferInfo info;
+  world.GetPixelInfo(&info);
+  ImageViewMapping mapping;
+  mapping.originX = step.originX;
+  mapping.originY = step.originY;
+  mapping.columnStepX = mapping.rowStepY = 1 / step.scale;
+  const auto* before = static_cast<const uint8_t*>(world.GetPixels());
+  const std::vector<uint8_t> blank(before, before + 60 * 40 * 4);
+  EXPECT_EQ(image.DrawStepsThreaded(false, &info, 0, MakeBandPosition(40, 60), 0, 1, 1, 1, &mapping, false), 0);
+  const auto* after = static_cast<const uint8_t*>(world.GetPixels());
+  EXPECT_NE(std::memcmp(after, blank.data(), blank.size()), 0);
 }
 
 }  // namespace
