@@ -27,6 +27,7 @@
 #include "images/ImageTransferRecord.h"
 #include "images/SetkaKindFields.h"
 #include "images/LineSetLevels.h"
+#include "images/PlacedImage.h"
 
 namespace {
 
@@ -49,14 +50,15 @@ constexpr ClassRow kClassRows[] = {
     {"XGroupObject", &Make<XGroupObject>}, {"XGodFather", &Make<XGodFather>}, {"XElement", &Make<XElement>},
     {"XTextObject", &Make<XTextObject>},   {"XTextOnCurve", &Make<XTextOnCurve>},
     {"XLineSetObject", &Make<XLineSetObject>}, {"XRefractionFontObject", &Make<XRefractionFontObject>},
+    {"XImage", &Make<XImage>},
 };
 
-// The element that takes the record's data: a placed image. The placed
-// image's class takes it through its SetDataBuffers when it lands; no other
-// element has image data.
+// The element that takes the record's data: a placed image (no other
+// element has image data), through its SetDataBuffers.
 void GiveImageData(XElement* owner, const ImageTransferRecord& record) {
-  (void)record;
   if (owner == nullptr || !owner->IsPlacedImage()) return;
+  XImage* image = CheckedCast<XImage>(owner);
+  if (image != nullptr) image->SetDataBuffers(&record);
 }
 
 // The element at a record's owner position; null outside the array and for
@@ -130,6 +132,8 @@ XElement* NewElementOfKind(ElementTypeCode kind) {
       return new XLineSetObject();
     case kKindRefractionFont:
       return new XRefractionFontObject();
+    case kKindImage:
+      return new XImage();
     case kKindGroup:
     case kKindCompoundPath:
     case kKindArtwork:

@@ -13,6 +13,7 @@
 #include "foundation/MemBlock.h"
 #include "fuzz/support/FuzzSupport.h"
 #include "host/ImageFile.h"
+#include "host/ImageSamples.h"
 #include "host/PngImage.h"
 #include "platform/ImageFiles.h"
 #include "platform/ThumbnailImage.h"
@@ -52,6 +53,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (uint32_t code : kTypeCodes) CheckPicture(CreateCGImageFromData(block, code, 0));
   // A length inside the block is honoured.
   if (size > 1) CheckPicture(CreateCGImageFromData(block, 0x3F3F3F3F, int64_t(size - 1)));
+  // The samples a placed image reads: grey of the file's depth, separate
+  // transparency, within the same limits.
+  for (host::ImageFileKind kind : {host::ImageFileKind::kUnknown, host::ImageFileKind::kPNG,
+                                   host::ImageFileKind::kJPEG}) {
+    host::DecodedSamples samples;
+    if (!host::DecodeImageSamples(data, size, kind, &samples)) continue;
+    const int64_t w = samples.width, h = samples.height;
+    FUZZ_CHECK(w >= 1 && h >= 1 && w <= host::kMaxImageSide && h <= host::kMaxImageSide);
+    FUZZ_CHECK(w * h <= host::kMaxImagePixels && samples.gray.size() == size_t(w * h));
+    FUZZ_CHECK(samples.alpha.empty() || samples.alpha.size() == size_t(w * h));
+    FUZZ_CHECK(samples.bits == 8 || samples.bits == 16);
+    if (samples.bits == 8) {
+      for (uint16_t v : samples.gray) FUZZ_CHECK(v <= 255);
+    }
+  }
   DisposeBlock(block);
 
   static const std::string path = fuzzsupport::ScratchDir() + "/thumbnail";

@@ -14,7 +14,7 @@ packages=(
   libharfbuzz-dev libfreetype-dev python3-fonttools
   liblcms2-dev libgs-common icc-profiles-free fonts-dejavu-core
   xvfb xauth locales imagemagick
-  qpdf poppler-utils python3 ghostscript
+  qpdf poppler-utils python3 ghostscript libpoppler-glib-dev
 )
 if [ "${1:-}" = fuzz ]; then
   packages+=(clang libclang-rt-14-dev)

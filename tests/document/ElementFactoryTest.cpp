@@ -13,6 +13,8 @@
 #include "document/UndoObject.h"
 #include "element_kinds/Cut.h"
 #include "element_kinds/Group.h"
+#include "element_kinds/LineSet.h"
+#include "element_kinds/RefractionFont.h"
 #include "element_kinds/TextObject.h"
 #include "element_kinds/TextOnCurve.h"
 #include "elements/Base.h"
@@ -24,6 +26,7 @@
 #include "foundation/PtrArray.h"
 #include "images/ImageCommon.h"
 #include "images/ImageTransferRecord.h"
+#include "images/PlacedImage.h"
 #include "tests/document/DocFixture.h"
 
 namespace {
@@ -99,8 +102,9 @@ TEST(ElementFactory, KindsAndTheirClasses) {
       {23, nullptr},                   {101, &XBase::sClassInfo},      {950, &XBase::sClassInfo},
       {904, &XBase::sClassInfo},       {1000, &XGodFather::sClassInfo}, {1103, &XGroupObject::sClassInfo},
       {1104, nullptr},                 {3020, &XCut::sClassInfo},      {3206, &XCut::sClassInfo},
-      {3003, nullptr},                 {2000, nullptr},                {5000, &XTextObject::sClassInfo},
-      {5100, &XTextOnCurve::sClassInfo}, {5001, nullptr},              {6200, nullptr},
+      {3003, nullptr},                 {2000, &XImage::sClassInfo},    {5000, &XTextObject::sClassInfo},
+      {5100, &XTextOnCurve::sClassInfo}, {5001, nullptr},              {6000, &XLineSetObject::sClassInfo},
+      {6100, &XRefractionFontObject::sClassInfo}, {6200, nullptr},
       {0, nullptr},
   };
   for (const Row& row : rows) {
@@ -114,8 +118,43 @@ TEST(ElementFactory, KindsAndTheirClasses) {
   std::vector<ElementTransferRecord> records;
   records.push_back(Record(102));
   EXPECT_FALSE(HasUnknownElementKind(records));
-  records.push_back(Record(2000));
+  records.push_back(Record(4242));
   EXPECT_TRUE(HasUnknownElementKind(records));
+}
+
+TEST(ElementFactory, ImageRecordsGoToTheirPlacedImages) {
+  InstallDocumentElementFactory();
+  std::vector<ElementTransferRecord> records;
+  records.push_back(Record(kKindLayer));
+  records.push_back(Record(kKindImage, 0));
+  records.push_back(Record(102, 0));
+  std::vector<ImageTransferRecord> images(3);
+  const uint8_t grey[6] = {0, 50, 100, 150, 200, 250};
+  for (size_t i = 0; i < images.size(); ++i) {
+    InitImageTransferRecord(&images[i]);
+    images[i].data = NewBlock(6);
+    std::memcpy(images[i].data, grey, 6);
+    images[i].dataLength = 6;
+    images[i].rowBytes = 3;
+    images[i].pixelSize = 8;
+    images[i].pixelComponents = 1;
+    images[i].colorSpace = 2;
+    images[i].bounds = IntRect{0, 0, 2, 3};
+    images[i].resolution = 300;
+  }
+  images[0].itsHost.number = 1;  // the placed image
+  images[1].itsHost.number = 2;  // a base: no image data
+  images[2].itsHost.number = 7;  // no such record
+  std::unique_ptr<XElement> layer(
+      CreateElementsFromRecords(nullptr, records, {}, images, false, false, kResultFirstElement, nullptr, nullptr));
+  ASSERT_NE(layer, nullptr);
+  ASSERT_NE(layer->itsDependants, nullptr);
+  const auto* image = CheckedCast<const XImage>(layer->itsDependants->GetItem(1));
+  ASSERT_NE(image, nullptr);
+  ASSERT_TRUE(image->HasPixels());
+  EXPECT_EQ(image->GetColumns(), 3);
+  EXPECT_EQ(image->sourceResolution, 300);
+  EXPECT_EQ(static_cast<const uint8_t*>(image->pixels)[4], 200);
 }
 
 TEST(ElementFactory, ALayerRecordAnywhereIsTheResult) {
@@ -190,7 +229,7 @@ TEST(ElementFactory, LinkNumbersThatNameNoElementAreNoLinks) {
   std::vector<ElementTransferRecord> records;
   records.push_back(Record(kKindLayer));
   records.push_back(Record(kKindBaseCircle, 0));
-  records.push_back(Record(2000, 0));  // an unknown kind makes no element
+  records.push_back(Record(4242, 0));  // an unknown kind makes no element
   ElementTransferRecord curve = Record(kKindCurveSin, 1);
   curve.itsAncestor2.number = 57;
   curve.itsDirective.number = 2;
