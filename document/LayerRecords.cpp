@@ -4,6 +4,8 @@
 
 #include "elements/Element.h"
 #include "elements/ImageRef.h"
+#include "foundation/ClassInfo.h"
+#include "images/PlacedImage.h"
 
 namespace {
 
@@ -61,12 +63,12 @@ void FillLayerRecords(const XElement* from, int32_t collectMode, bool fillAll, L
     Number(places, &r.itsHost);
   }
 
-  // The placed image fills its own data into the record (its GetDataBuffers)
-  // when that class lands; until then the record names its owner only.
+  // A placed image fills its data buffers and its file's references in.
   out->images.resize(lists.images.size());
   for (size_t i = 0; i < lists.images.size(); ++i) {
     ImageTransferRecord& r = out->images[i];
     InitImageTransferRecord(&r);
+    if (const auto* image = CheckedCast<const XImage>(lists.images[i])) image->GetDataBuffers(&r);
     r.itsHost.element = lists.images[i];
     Number(places, &r.itsHost);
   }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,8 @@
 #include "element_kinds/Cut.h"
 #include "element_kinds/Group.h"
 #include "element_kinds/RefractionFont.h"
+#include "images/ImageTransferRecord.h"
+#include "images/PlacedImage.h"
 #include "elements/Base.h"
 #include "elements/CurveElement.h"
 #include "elements/ElementAngles.h"
@@ -352,6 +355,52 @@ TEST_F(DocumentFileTest, AStripeMaskComesBackAsTheSameElement) {
   auto* fresh = CheckedCast<XRefractionFontObject>(after[at]);
   ASSERT_NE(fresh, nullptr);
   EXPECT_EQ(fresh->GetStripe(1)->MaskObj, after[3]);
+}
+
+// A placed image's stored pixels go into the layer's image block and come
+// back to the reopened placed image unchanged.
+TEST_F(DocumentFileTest, APlacedImagesDataComesBackWithIt) {
+  XDoc original;
+  XGodFather* layer = MakeLayer(0);
+  layer->SetDocument(&original);
+  original.itsLayers->Append(layer);
+  auto* image = new XImage();
+  image->AttachToAncestor(layer, nullptr);
+  image->SetType(kKindImage);
+  ImageTransferRecord stored;
+  InitImageTransferRecord(&stored);
+  const uint8_t grey[6] = {0, 40, 80, 120, 160, 250};
+  stored.data = NewBlock(6);
+  std::memcpy(stored.data, grey, 6);
+  stored.dataLength = 6;
+  stored.rowBytes = 3;
+  stored.pixelSize = 8;
+  stored.pixelComponents = 1;
+  stored.colorSpace = 2;
+  stored.bounds = IntRect{0, 0, 2, 3};
+  stored.resolution = 100;
+  ASSERT_EQ(image->SetDataBuffers(&stored), 0);
+  FreeImageTransferRecord(&stored);
+
+  const std::string text = Text(&original);
+  EXPECT_NE(text.find("%Image"), std::string::npos);
+  XDoc reopened;
+  ASSERT_EQ(Read(&reopened, text).layersRead, 1);
+  const std::vector<XElement*> after = Collected(reopened.itsLayers->GetItem(1));
+  const XImage* fresh = nullptr;
+  for (const XElement* e : after)
+    if (const auto* i = CheckedCast<const XImage>(e)) fresh = i;
+  ASSERT_NE(fresh, nullptr);
+  ImageTransferRecord back;
+  InitImageTransferRecord(&back);
+  ASSERT_EQ(fresh->GetDataBuffers(&back), 0);
+  ASSERT_EQ(back.dataLength, 6);
+  EXPECT_EQ(std::memcmp(back.data, grey, 6), 0);
+  EXPECT_EQ(back.rowBytes, 3);
+  EXPECT_EQ(back.colorSpace, 2);
+  EXPECT_EQ(back.bounds.bottom, 2);
+  EXPECT_EQ(back.bounds.right, 3);
+  FreeImageTransferRecord(&back);
 }
 
 }  // namespace
