@@ -21,6 +21,7 @@
 #include "elements/Setka.h"
 #include "foundation/PtrArray.h"
 #include "images/ImageTransferRecord.h"
+#include "images/ScreenObject.h"
 
 namespace {
 
@@ -40,7 +41,8 @@ struct ClassRow {
 // The classes by name, in the order they are tested.
 constexpr ClassRow kClassRows[] = {
     {"XCurve", &Make<XCurve>},         {"XBase", &Make<XBase>},           {"XCut", &Make<XCut>},
-    {"XGroupObject", &Make<XGroupObject>}, {"XGodFather", &Make<XGodFather>}, {"XElement", &Make<XElement>},
+    {"XGroupObject", &Make<XGroupObject>}, {"XScreenObject", &Make<XScreenObject>},
+    {"XGodFather", &Make<XGodFather>}, {"XElement", &Make<XElement>},
 };
 
 // The element that takes the record's data: a placed image. The placed
@@ -129,6 +131,8 @@ XElement* NewElementOfKind(ElementTypeCode kind) {
     case kKindCutHex:
     case kKindCutSquare2:
       return new XCut();
+    case kKindScreenObject:
+      return new XScreenObject();
     default:
       break;
   }

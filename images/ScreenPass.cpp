@@ -315,7 +315,8 @@ struct Grower {
   // The eight symmetric cells of (x, y) in the ring walk, four when x is 0.
   void SpreadCells(ScreenDotSeed* seed, int64_t x, int64_t y) {
     for (int32_t o = 0; o < 8; ++o) {
-      if (x == 0 && (o & 1) != 0) continue;  // -0 repeats +0
+      // On the axes -0 repeats +0: octants 1, 3 and 7 repeat 0, 2 and 5.
+      if (x == 0 && (o == 1 || o == 3 || o == 7)) continue;
       if (seed->closed[o]) continue;
       int64_t dx, dy;
       if (!(seed->freeGrowth || seed->octantFree[o])) {
