@@ -161,6 +161,15 @@ class XScreenObject : public XElement {
   void ReapplyPaintStyle() override;
   int32_t RecalcCurveItself(const XElement* imageElement, int32_t mode, bool stopAllowed) override;
   void GetGlobalCenter(double out[2]) const override;
+  // The colour operations take the enabled paints of the dot types too.
+  int32_t ReplacePaintIfEqual(const xGradient_or_xColor* oldPaint, const xGradient_or_xColor* newPaint) override;
+  XElement* UsesColor(const xGradient_or_xColor* paint, const XElement* start, int32_t* state,
+                      int32_t scope) override;
+  XElement* UsesColorName(const xCFStringHandler* name, xGradient_or_xColor* out, const XElement* start,
+                          int32_t* state) override;
+  int32_t GetUsedPlates() const override;
+  void CollectSpotColors(CPtrArray<xColorObj>* list, int32_t flag, bool toCMYK) const override;
+  void CollectGradients(CPtrArray<xGradientObj>* list) const override;
 
   virtual void InitScreenDefaults();
   virtual void CopyScreenFrom(const XElement* other, int32_t copyMode);

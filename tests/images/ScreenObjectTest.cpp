@@ -10,6 +10,7 @@
 #include "colour/PaintStyle.h"
 #include "elements/ElementKinds.h"
 #include "elements/ElementRecord.h"
+#include "foundation/PtrArray.h"
 #include "foundation/Threads.h"
 #include "geometry/CompoundSpline.h"
 #include "geometry/PathSegment.h"
@@ -147,6 +148,31 @@ TEST(ScreenObject, FindDotTypeUsingPaintHonoursTheSwitch) {
   EXPECT_EQ(s.GetDotTypeAt(3), s.itsDotTypes[2].get());
   EXPECT_EQ(s.GetDotTypeAt(0), nullptr);
   EXPECT_EQ(s.GetDotTypeAt(4), nullptr);
+}
+
+TEST(ScreenObject, ColourOperationsSeeTheEnabledDotTypePaints) {
+  XScreenObject s;
+  xGradient_or_xColor magenta, spot, cyan;
+  SetCMYKPaint(&magenta, 0, 1, 0, 0);
+  SetCMYKPaint(&spot, 0, 0, 1, 0, 1);
+  SetCMYKPaint(&cyan, 1, 0, 0, 0);
+  auto& t = *s.itsDotTypes[0];
+  t.FillColor_Start->CopyFrom(&magenta, false);
+  t.FillColor_End->CopyFrom(&spot, false);
+  t.DoColor_Start = 1;
+  EXPECT_EQ(s.GetUsedPlates() & 2, 2);
+  CPtrArray<xColorObj> spots(10);
+  s.CollectSpotColors(&spots, 0, false);
+  const int32_t without = spots.GetCount();
+  t.DoColor_End = 1;
+  s.CollectSpotColors(&spots, 0, false);
+  EXPECT_EQ(spots.GetCount(), 2 * without + 1);
+  for (int32_t i = 1; i <= spots.GetCount(); ++i) delete spots.GetItem(i);
+  int32_t state = 1;
+  EXPECT_EQ(s.UsesColor(&magenta, nullptr, &state, 1), &s);
+  EXPECT_NE(s.ReplacePaintIfEqual(&magenta, &cyan), 0);
+  EXPECT_TRUE(t.FillColor_Start->IsEqual(&cyan, true));
+  EXPECT_EQ(s.FindDotTypeUsingPaint(&magenta), 0);
 }
 
 TEST(ScreenObject, RecordRoundTripOfEveryField) {
