@@ -22,6 +22,7 @@
 #include "foundation/PtrArray.h"
 #include "images/ImageCommon.h"
 #include "images/ImageTransferRecord.h"
+#include "images/ScreenObject.h"
 #include "tests/document/DocFixture.h"
 
 namespace {
@@ -72,9 +73,11 @@ TEST(ElementFactory, CopiesAreOfExactlyTheClassWithoutTheKind) {
   XGodFather layer;
   XElement plain;
   XImageCommon image;  // a class without a row
+  XScreenObject screen;
   const Row rows[] = {{&curve, &XCurve::sClassInfo},        {&base, &XBase::sClassInfo},
                       {&group, &XGroupObject::sClassInfo}, {&layer, &XGodFather::sClassInfo},
-                      {&plain, &XElement::sClassInfo},     {&image, nullptr}};
+                      {&plain, &XElement::sClassInfo},     {&image, nullptr},
+                      {&screen, &XScreenObject::sClassInfo}};
   for (const Row& row : rows) {
     std::unique_ptr<XElement> made(CreateElementOfSameClass(row.element));
     if (row.expected == nullptr) {
@@ -98,7 +101,7 @@ TEST(ElementFactory, KindsAndTheirClasses) {
       {904, &XBase::sClassInfo},       {1000, &XGodFather::sClassInfo}, {1103, &XGroupObject::sClassInfo},
       {1104, nullptr},                 {3020, &XCut::sClassInfo},      {3206, &XCut::sClassInfo},
       {3003, nullptr},                 {2000, nullptr},                {5000, nullptr},
-      {6200, nullptr},                 {0, nullptr},
+      {6200, &XScreenObject::sClassInfo}, {6201, nullptr},         {0, nullptr},
   };
   for (const Row& row : rows) {
     std::unique_ptr<XElement> made(NewElementOfKind(row.kind));
