@@ -15,6 +15,7 @@
 #include "foundation/FileSystemObject.h"
 #include "foundation/MemBlock.h"
 #include "foundation/PtrArray.h"
+#include "foundation/Threads.h"
 #include "geometry/CompoundSpline.h"
 #include "geometry/PathSegment.h"
 #include "geometry/SplinePoints.h"
@@ -196,6 +197,29 @@ TEST_F(ScreenEndToEnd, ScreenedTiffAsPdfFollowsTheDensity) {
   // The picture for a person to look at.
   const std::string png = (testsupport::OutputDir() / "screen-dots").string();
   Shell("pdftoppm -r 288 -png -singlefile '" + pdfPath + "' '" + png + "'");
+}
+
+TEST_F(ScreenEndToEnd, SamplingGivesTheSameGridOnOneAndManyWorkers) {
+  XImageCommon* image = Make<XImageCommon>("photo");
+  auto* step = new XImage_GraySRStep(kSide, kSide, 1, false, 0, 0, 1);
+  for (int32_t r = 0; r < kSide; ++r)
+    for (int32_t c = 0; c < kSide; ++c) static_cast<uint8_t*>(step->gray)[r * step->grayRowBytes + c] = Density(c, r);
+  image->graySteps = new CPtrArray<XImage_GraySRStep>(10, false);
+  image->graySteps->Append(step);
+  image->stepRect = xBoundsRect{0, 0, kSide, kSide};
+  image->clipRect = image->stepRect;
+  XScreenObject* screen = Make<XScreenObject>("screen");
+  screen->CenterX = screen->CenterY = kSide / 2.0;
+  std::vector<double> one, many;
+  SetProcessorCountOverride(1);
+  one = screen->SampleImageGrid(300, 200, 0.3, 0.45, -45, -45);
+  SetProcessorCountOverride(8);
+  many = screen->SampleImageGrid(300, 200, 0.3, 0.45, -45, -45);
+  SetProcessorCountOverride(0);
+  ASSERT_EQ(one.size(), 60000u);
+  EXPECT_EQ(one, many);
+  // Row 0, column 0 samples the document point (3.5, 3.5): pixel (3, 3).
+  EXPECT_NEAR(one[0], Density(3, 3) / 255.0, 1.0 / 256);
 }
 
 }  // namespace
