@@ -183,12 +183,16 @@ bool BuildCellGrid(ScreenCellGrid* grid, const double* samples, int64_t sampleCo
   grid->originY = originY;
   grid->totalWeight = 0;
   grid->meanWeight = 0;
-  grid->weights.clear();
-  grid->owners.clear();
-  if (!(s > 0) || samples == nullptr || sampleColumns <= 0 || sampleRows <= 0) return false;
-  const int64_t columns = static_cast<int64_t>(static_cast<double>(sampleColumns) / s);
-  const int64_t rows = static_cast<int64_t>(static_cast<double>(sampleRows) / s);
-  if (columns <= 0 || rows <= 0) return false;
+  const bool usable = s > 0 && samples != nullptr && sampleColumns > 0 && sampleRows > 0;
+  const int64_t columns = usable ? static_cast<int64_t>(static_cast<double>(sampleColumns) / s) : 0;
+  const int64_t rows = usable ? static_cast<int64_t>(static_cast<double>(sampleRows) / s) : 0;
+  if (columns <= 0 || rows <= 0) {
+    grid->weights.clear();
+    grid->owners.clear();
+    return false;
+  }
+  // Every weight is written below and the growth clears the owners, so a
+  // grid of the same size is reused as it stands.
   try {
     grid->weights.resize(static_cast<size_t>(columns * rows));
     grid->owners.resize(static_cast<size_t>(columns * rows));
@@ -203,15 +207,30 @@ bool BuildCellGrid(ScreenCellGrid* grid, const double* samples, int64_t sampleCo
   // change the total.
   std::vector<int64_t> sums(static_cast<size_t>(std::max(2, GetProcessorCount()) + 1), 0);
   int32_t* weights = grid->weights.data();
-  auto body = [&](int64_t first, int64_t end, int32_t slot) {
+  // The sample column of every cell column, worked out once.
+  std::vector<int64_t> sampleColumn;
+  try {
+    sampleColumn.resize(static_cast<size_t>(columns));
+  } catch (const std::bad_alloc&) {
+    grid->weights.clear();
+    grid->owners.clear();
+    grid->columns = grid->rows = 0;
+    return false;
+  }
+  for (int64_t c = 0; c < columns; ++c) {
+    sampleColumn[static_cast<size_t>(c)] =
+        std::min(sampleColumns - 1, static_cast<int64_t>(static_cast<double>(c) * s));
+  }
+  const int64_t* sc = sampleColumn.data();
+  auto body = [&, sc](int64_t first, int64_t end, int32_t slot) {
     int64_t sum = 0;
     for (int64_t r = first; r < end; ++r) {
       const int64_t sr = std::min(sampleRows - 1, static_cast<int64_t>(static_cast<double>(r) * s));
+      const double* row = samples + sr * sampleColumns;
+      int32_t* out = weights + r * columns;
       for (int64_t c = 0; c < columns; ++c) {
-        const int64_t sc = std::min(sampleColumns - 1, static_cast<int64_t>(static_cast<double>(c) * s));
-        const double tone = MapToneToWeight(map, samples[sr * sampleColumns + sc]);
-        const int32_t weight = static_cast<int32_t>(tone * kScreenFullWeight);
-        weights[r * columns + c] = weight;
+        const int32_t weight = static_cast<int32_t>(MapToneToWeight(map, row[sc[c]]) * kScreenFullWeight);
+        out[c] = weight;
         sum += weight;
       }
     }
