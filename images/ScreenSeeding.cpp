@@ -316,7 +316,9 @@ struct Seeder {
     capacity = std::max<int64_t>(1, P) * L;
     // Spiral turns hold a few points more than their circle.
     PrepareErrors(P + 6, L);
-    double angle = std::isfinite(settings->angle) ? settings->angle * std::numbers::pi / 180 : 0;
+    // The start angle within one turn: a huge angle would overflow in
+    // radians and stand still under the steps of a turn.
+    double angle = std::isfinite(settings->angle) ? std::fmod(settings->angle, 360.0) * std::numbers::pi / 180 : 0;
     const double sign = spiral && settings->spiralClockwise ? -1 : 1;
     const double px = cx + 0.5, py = cy + 0.5;
     double radius = 0;

@@ -323,6 +323,14 @@ TEST(ScreenObject, NonFiniteSettingsNeverReachTheIntegers) {
     s.Screen_RandomSeedType = 1;
     EXPECT_EQ(s.ComputeScreen(0, false), 0);
   }
+  // A finite start angle too large for radians still turns the spiral.
+  s.Screen_AngleGrad = -8.988465674311579e+307;
+  s.Screen_DitherType = 0;
+  ASSERT_EQ(s.ComputeScreen(0, false), 0);
+  ASSERT_FALSE(s.itsDots.empty());
+  for (const ScreenDotResult& d : s.itsDots) {
+    EXPECT_TRUE(std::isfinite(d.x) && std::isfinite(d.y) && std::isfinite(d.cosine));
+  }
 }
 
 // ---------------------------------------------------------------------------
