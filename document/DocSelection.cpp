@@ -10,6 +10,7 @@
 #include "element_kinds/RefractionFont.h"
 #include "elements/Element.h"
 #include "elements/Marks.h"
+#include "images/ScreenObject.h"
 #include "foundation/PtrArray.h"
 
 namespace {
@@ -67,9 +68,11 @@ int32_t XDoc::GetSelectedScreenDotType(XScreenDotType** dotType, XElement** scre
   if (windows == nullptr || !windows->IsScreeningExpertOpen()) return 0;
   const int32_t number = windows->GetChosenDotType();
   if (number <= 0) return 0;
-  // The screen's dot type of that number comes with the screen objects:
-  // until then none is found.
-  return 0;
+  auto* object = CheckedCast<XScreenObject>(primary);
+  XScreenDotType* found = object != nullptr ? object->GetDotTypeAt(number) : nullptr;
+  if (found == nullptr) return 0;
+  if (dotType != nullptr) *dotType = found;
+  return number;
 }
 
 bool XDoc::IsSingleSelection() const { return itsSelection != nullptr && itsSelection->GetCount() == 1; }

@@ -28,6 +28,7 @@
 #include "images/SetkaKindFields.h"
 #include "images/LineSetLevels.h"
 #include "images/PlacedImage.h"
+#include "images/ScreenObject.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ constexpr ClassRow kClassRows[] = {
     {"XTextObject", &Make<XTextObject>},   {"XTextOnCurve", &Make<XTextOnCurve>},
     {"XLineSetObject", &Make<XLineSetObject>}, {"XRefractionFontObject", &Make<XRefractionFontObject>},
     {"XImage", &Make<XImage>},
+    {"XScreenObject", &Make<XScreenObject>},
 };
 
 // The element that takes the record's data: a placed image (no other
@@ -150,6 +152,8 @@ XElement* NewElementOfKind(ElementTypeCode kind) {
       return new XTextObject();
     case kKindTextOnCurve:
       return new XTextOnCurve();
+    case kKindScreenObject:
+      return new XScreenObject();
     default:
       break;
   }

@@ -27,6 +27,7 @@
 #include "images/ImageCommon.h"
 #include "images/ImageTransferRecord.h"
 #include "images/PlacedImage.h"
+#include "images/ScreenObject.h"
 #include "tests/document/DocFixture.h"
 
 namespace {
@@ -77,9 +78,11 @@ TEST(ElementFactory, CopiesAreOfExactlyTheClassWithoutTheKind) {
   XGodFather layer;
   XElement plain;
   XImageCommon image;  // a class without a row
+  XScreenObject screen;
   const Row rows[] = {{&curve, &XCurve::sClassInfo},        {&base, &XBase::sClassInfo},
                       {&group, &XGroupObject::sClassInfo}, {&layer, &XGodFather::sClassInfo},
-                      {&plain, &XElement::sClassInfo},     {&image, nullptr}};
+                      {&plain, &XElement::sClassInfo},     {&image, nullptr},
+                      {&screen, &XScreenObject::sClassInfo}};
   for (const Row& row : rows) {
     std::unique_ptr<XElement> made(CreateElementOfSameClass(row.element));
     if (row.expected == nullptr) {
@@ -104,8 +107,8 @@ TEST(ElementFactory, KindsAndTheirClasses) {
       {1104, nullptr},                 {3020, &XCut::sClassInfo},      {3206, &XCut::sClassInfo},
       {3003, nullptr},                 {2000, &XImage::sClassInfo},    {5000, &XTextObject::sClassInfo},
       {5100, &XTextOnCurve::sClassInfo}, {5001, nullptr},              {6000, &XLineSetObject::sClassInfo},
-      {6100, &XRefractionFontObject::sClassInfo}, {6200, nullptr},
-      {0, nullptr},
+      {6100, &XRefractionFontObject::sClassInfo}, {6200, &XScreenObject::sClassInfo},
+      {6201, nullptr},                 {0, nullptr},
   };
   for (const Row& row : rows) {
     std::unique_ptr<XElement> made(NewElementOfKind(row.kind));

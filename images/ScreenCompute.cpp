@@ -1,0 +1,207 @@
+// The screen object's pass: sampling the images below it, the tone map, the
+// seeding settings from its fields and the relaxation from coarse to fine.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <new>
+
+#include "colour/PaintStyle.h"
+#include "elements/ElementServices.h"
+#include "foundation/Numbers.h"
+#include "foundation/PtrArray.h"
+#include "geometry/ImageSampling.h"
+#include "images/ImageStackSampling.h"
+#include "images/ScreenObject.h"
+
+std::vector<double> XScreenObject::SampleImageGrid(int64_t columns, int64_t rows, double stepX, double stepY,
+                                                   double originX, double originY) {
+  std::vector<double> grid;
+  if (columns <= 0 || rows <= 0) return grid;
+  try {
+    grid.assign(static_cast<size_t>(columns * rows), 0.0);
+  } catch (const std::bad_alloc&) {
+    return {};
+  }
+  CPtrArray<XElement>* images = CollectImagesBelowElement(this);
+  ImageSampleStack stack;
+  InitImageSampleStack(&stack, images, 2, 0, 2.0);
+  // One sample on the calling thread brings every image of the stack up to
+  // date; each job then samples through its own copy of the stack, whose
+  // last answer it alone writes.
+  if (images != nullptr) SampleImageStack(&stack, nullptr, originX, originY, kWidthSampleQuantum);
+  double* out = grid.data();
+  auto body = [&](int64_t first, int64_t end, int32_t /*slot*/) {
+    ImageSampleStack own = stack;
+    for (int64_t i = first; i < end; ++i) {
+      for (int64_t j = 0; j < columns; ++j) {
+        double p[2] = {originX + static_cast<double>(j) * stepX + 0.5, originY + static_cast<double>(i) * stepY + 0.5};
+        ElementToParent(p);
+        double v = 0;
+        if (images != nullptr) v = SampleImageStack(&own, nullptr, p[0], p[1], kWidthSampleQuantum);
+        if (!(v > 0)) v = 0;
+        out[i * columns + j] = LookupTone(std::min(v, 1.0));
+      }
+    }
+  };
+  bool failed = false;
+  RunScreenRowJobs(rows, ScreenMinRowsPerJob(250, columns), body, &failed);
+  ReleaseImageSampleStack(&stack);
+  delete images;
+  return grid;
+}
+
+ScreenToneMap XScreenObject::GetScreenTransform() const {
+  return MakeScreenToneMap(Screen_WhitePercent, Screen_BlackPercent, itsGridInfo.stepX);
+}
+
+void XScreenObject::ApplyScreenTransform() {
+  if (itsDots.empty()) return;
+  const ScreenToneMap map = GetScreenTransform();
+  for (ScreenDotResult& d : itsDots) {
+    if (Screen_WhitePercent_DoRemove != 0 && map.white > 0 && d.weightTone <= map.white) {
+      d.finalTone = -1;
+    } else {
+      d.finalTone = MapDotTone(map, d.weightTone);
+    }
+  }
+}
+
+double XScreenObject::ThresholdValue(int32_t mode, double x) const {
+  if (mode == 3) return x;
+  if (mode == 2) return x < 0.5 ? 0 : std::min(x, 0.9);
+  return x < 0.5 ? 0 : 1;
+}
+
+ScreenSeedSettings XScreenObject::MakeSeedSettings(const ScreenCellGrid& /*grid*/) const {
+  ScreenSeedSettings s;
+  s.ditherType = Screen_DitherType;
+  s.kernel = Screen_EDAlgorithm;
+  s.orderedMatrix = Screen_OrderedMatrix;
+  s.gridType = GridType;
+  double centre[2] = {std::isfinite(Screen_Center_X) ? Screen_Center_X : 0,
+                      std::isfinite(Screen_Center_Y) ? Screen_Center_Y : 0};
+  if (Screen_Center_IsAbsolute != 0) {
+    RemoveRealTransform(centre, nullptr);
+    SubtractCenter(centre);
+    UnrotateAroundCenter(centre);
+  }
+  s.centerX = centre[0];
+  s.centerY = centre[1];
+  s.centerIsAbsolute = Screen_Center_IsAbsolute;
+  s.angle = Screen_AngleGrad;
+  s.spiralClockwise = Screen_SpiralDirectionClockwise;
+  SetScanSwitches(&s, ScreenScan);
+  s.errorDiffusion = Screen_DitherType == 4 ? 1.0 : 0.0;
+  s.threshold = Screen_DitherType == 0 ? 0 : (Screen_DitherType == 1 ? Screen_Threshold : 50);
+  s.random = Screen_DitherType == 2;
+  s.seed = Screen_DitherType == 2 ? Screen_RandomSeed : -1;
+  s.seedType = Screen_DitherType == 2 ? Screen_RandomSeedType : 0;
+  s.dotLimit = Screen_NumberOfDotsLimit;
+  s.dotLimitOn = Screen_NumberOfDotsLimit_DoSet;
+  s.dropEmpty = Screen_WhitePercent_DoRemove != 0 && GetScreenTransform().white <= 0;
+  return s;
+}
+
+namespace {
+
+bool StopRequested(const XElement* element) {
+  const auto& services = GetElementDocumentServices();
+  if (services.GetStopFlag == nullptr) return false;
+  CDocument* document = element->GetDocument();
+  return document != nullptr && services.GetStopFlag(document);
+}
+
+}  // namespace
+
+int32_t XScreenObject::ComputeScreen(int32_t mode, bool checkStop) {
+  if (itsSampleGrid.empty() || itsGridInfo.columns <= 0 || itsGridInfo.rows <= 0) return 0;
+  const ScreenToneMap map = GetScreenTransform();
+  const double s0 = std::max(1, itsGridInfo.cellFactor);
+  const std::vector<double> rounds = ScreenRoundSchedule(ScreenSpread, s0, mode == 4);
+  const double* samples = itsSampleGrid.data();
+  const int64_t columns = itsGridInfo.columns;
+  const int64_t rows = itsGridInfo.rows;
+  ScreenCellGrid grid;
+  BuildCellGrid(&grid, samples, columns, rows, itsGridInfo.stepX, itsGridInfo.stepY, itsGridInfo.originX,
+                itsGridInfo.originY, map, s0);
+  ScreenSeedSettings settings = MakeSeedSettings(grid);
+  std::vector<ScreenDotSeed> seeds = SeedScreenDots(&grid, &settings);
+  if (checkStop && StopRequested(this)) return 1;
+  double current = s0;
+  for (double size : rounds) {
+    if (size != current) {
+      BuildCellGrid(&grid, samples, columns, rows, itsGridInfo.stepX, itsGridInfo.stepY, itsGridInfo.originX,
+                    itsGridInfo.originY, map, size);
+      ScaleDotSeeds(&seeds, current / size);
+      current = size;
+    }
+    GrowRegions(&grid, &seeds);
+    MoveSeedsToCentres(&seeds);
+    if (checkStop && StopRequested(this)) return 1;
+  }
+  if (current != 1) ScaleDotSeeds(&seeds, current);
+  std::vector<ScreenDotResult> dots;
+  try {
+    dots.reserve(seeds.size());
+  } catch (const std::bad_alloc&) {
+    itsDots.clear();
+    return 0;
+  }
+  for (const ScreenDotSeed& s : seeds) {
+    ScreenDotResult d;
+    d.column = s.column;
+    d.line = s.line;
+    d.x = s.x * itsGridInfo.stepX + itsGridInfo.originX;
+    d.y = s.y * itsGridInfo.stepY + itsGridInfo.originY;
+    d.cosine = std::cos(s.angle);
+    d.sine = std::sin(s.angle);
+    d.radius = s.radius * itsGridInfo.stepX;
+    const int64_t ix = std::clamp<int64_t>(s.ix, 0, columns - 1);
+    const int64_t iy = std::clamp<int64_t>(s.iy, 0, rows - 1);
+    d.weightTone = MapToneToWeight(map, samples[iy * columns + ix]);
+    if (Screen_WhitePercent_DoRemove != 0 && map.white > 0 && d.weightTone <= map.white) {
+      d.finalTone = -1;
+    } else {
+      d.finalTone = MapDotTone(map, d.weightTone);
+    }
+    dots.push_back(d);
+  }
+  itsDots.swap(dots);
+  itsSnapshot = {Screen_Center_X,  Screen_Center_Y,  static_cast<double>(Screen_Center_IsAbsolute),
+                 Screen_AngleGrad, static_cast<double>(Screen_SpiralDirectionClockwise),
+                 static_cast<double>(ScreenType), static_cast<double>(ScreenScan),
+                 static_cast<double>(ScreenSpread), static_cast<double>(Screen_DitherType),
+                 static_cast<double>(Screen_EDAlgorithm), static_cast<double>(Screen_OrderedMatrix),
+                 Screen_Threshold, Screen_CellSize, static_cast<double>(Screen_CellAlign_Hor),
+                 static_cast<double>(Screen_CellAlign_Vert), Screen_WhitePercent,
+                 static_cast<double>(Screen_WhitePercent_DoRemove), Screen_BlackPercent, Screen_MinDotSize,
+                 Screen_MaxDotSize, static_cast<double>(GridType), Screen_RandomSeed,
+                 static_cast<double>(Screen_RandomSeedType), static_cast<double>(itsReservedInt),
+                 static_cast<double>(Screen_NumberOfDotsLimit)};
+  itsSnapshotFlag = 1;
+  return 0;
+}
+
+int32_t XScreenObject::RunScreeningPass(int64_t columns, int64_t rows, int32_t cellFactor, const double* transform,
+                                        int32_t mode) {
+  if (columns <= 0 || rows <= 0 || !(Width > 0) || !(Height > 0)) return -1;
+  const double stepX = Width / static_cast<double>(columns);
+  const double stepY = Height / static_cast<double>(rows);
+  const double originX = -Width / 2;
+  const double originY = -Height / 2;
+  std::vector<double> grid = SampleImageGrid(columns, rows, stepX, stepY, originX, originY);
+  if (grid.empty()) return -1;
+  itsSampleGrid.swap(grid);
+  itsGridInfo = ScreenGridInfo();
+  itsGridInfo.cellFactor = std::max(1, cellFactor);
+  itsGridInfo.columns = columns;
+  itsGridInfo.rows = rows;
+  itsGridInfo.stepX = stepX;
+  itsGridInfo.stepY = stepY;
+  itsGridInfo.originX = originX;
+  itsGridInfo.originY = originY;
+  const int32_t result = ComputeScreen(mode, true);
+  if (result != 0) return result;
+  EmitDots(itsDots.data(), static_cast<int64_t>(itsDots.size()), transform, itsPaintStyle, mode);
+  return 0;
+}

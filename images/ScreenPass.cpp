@@ -1,0 +1,463 @@
+// Row jobs, tone maps, the cell grid and the growth of the dots' regions.
+#include "images/ScreenPass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <new>
+
+#include "foundation/Numbers.h"
+#include "foundation/PtrArray.h"
+#include "foundation/Threads.h"
+#include "foundation/WorkerPool.h"
+
+// ---------------------------------------------------------------------------
+// Row jobs
+
+namespace {
+
+struct RowJob {
+  const std::function<void(int64_t, int64_t, int32_t)>* body;
+  int64_t first;
+  int64_t end;
+  int32_t slot;
+  XThreadStatus* status;
+};
+
+void* RowJobMain(void* argument) {
+  auto* job = static_cast<RowJob*>(argument);
+  int32_t result = XThreadStatus::kFinished;
+  try {
+    (*job->body)(job->first, job->end, job->slot);
+  } catch (...) {
+    result = XThreadStatus::kFailed;
+  }
+  XThreadStatus* status = job->status;
+  delete job;
+  status->SetStatus(result);
+  return nullptr;
+}
+
+}  // namespace
+
+int64_t ScreenMinRowsPerJob(int64_t perJob, int64_t columns) {
+  if (columns <= 0) return 1;
+  const int64_t m = RoundToInt(static_cast<double>(perJob / columns));
+  return std::max<int64_t>(1, m);
+}
+
+int32_t RunScreenRowJobs(int64_t rows, int64_t minRows, const std::function<void(int64_t, int64_t, int32_t)>& body,
+                         bool* failed) {
+  if (failed != nullptr) *failed = false;
+  if (rows <= 0) return 0;
+  int64_t n = GetProcessorCount();
+  int64_t q = rows;
+  if (n >= 2) {
+    const int64_t m = std::max<int64_t>(1, minRows);
+    q = rows / n;
+    if (q < m) {
+      n = std::max<int64_t>(1, RoundToInt(static_cast<double>(rows) / static_cast<double>(m)));
+      q = rows / n;
+    }
+  }
+  if (n < 2 || q < 1) {
+    try {
+      body(0, rows, 0);
+    } catch (...) {
+      if (failed != nullptr) *failed = true;
+    }
+    return 1;
+  }
+  CPtrArray<XThreadStatus> statuses(10);
+  bool anyFailed = false;
+  int32_t slot = 0;
+  for (int64_t first = 0; first < rows; first += q, ++slot) {
+    const int64_t end = (slot == n - 1) ? rows : std::min(rows, first + q);
+    auto* status = new XThreadStatus();
+    status->SetStatus(XThreadStatus::kRunning);
+    auto* job = new RowJob{&body, first, end, slot, status};
+    if (QueueWorkerTask(&RowJobMain, job) != 0) {
+      delete job;
+      status->SetStatus(XThreadStatus::kFailed);
+    }
+    statuses.Append(status);
+    if (end == rows) {
+      ++slot;
+      break;
+    }
+  }
+  anyFailed = WaitForWorkerThreads(&statuses);
+  if (failed != nullptr) *failed = anyFailed;
+  return slot;
+}
+
+// ---------------------------------------------------------------------------
+// Tone maps
+
+ScreenToneMap MakeScreenToneMap(double whitePercent, double blackPercent, double step) {
+  if (!std::isfinite(whitePercent)) whitePercent = 0;
+  if (!std::isfinite(blackPercent)) blackPercent = 0;
+  ScreenToneMap m;
+  double w = std::clamp(whitePercent * 0.01, -1.0, 1.0);
+  double b = std::clamp(blackPercent * 0.01, -1.0, 1.0);
+  if (w > 1 - b) {
+    b = 1 - w;
+  } else if (w < -1 - b) {
+    b = -1 - w;
+  }
+  constexpr double kSeparation = 0.0001;
+  if (std::fabs(b - (1 - w)) <= kSeparation) {
+    if (w + kSeparation < 1) {
+      b = 1 - (w + kSeparation);
+    } else {
+      w = w - kSeparation;
+    }
+  } else if (std::fabs(b - (-1 - w)) <= kSeparation) {
+    if (w - kSeparation > -1) {
+      b = -1 - (w - kSeparation);
+    } else {
+      w = w + kSeparation;
+    }
+  }
+  m.white = w;
+  m.black = b;
+  m.range = std::max(0.0, 1 - (b > 0 ? b : 0) - (w > 0 ? w : 0));
+  m.step = step;
+  return m;
+}
+
+double MapToneToWeight(const ScreenToneMap& map, double a) {
+  const double w = map.white;
+  const double b = map.black;
+  double v;
+  if (w > 0) {
+    if (b > 0) {
+      v = (1 - b - w) * a + w;
+    } else if (b + 1 > 0) {
+      v = (1 - w) * a / (b + 1) + w;
+    } else {
+      // A black of -1 stretches every tone above 0 to full weight.
+      v = a > 0 ? 1 : w;
+    }
+  } else if (b > 0) {
+    v = (1 - b) * (a + w) / (w + 1);
+  } else if (b + 1 + w > 0) {
+    v = (a + w) / (b + 1 + w);
+  } else {
+    v = a + w > 0 ? 1 : 0;
+  }
+  if (!(v > 0)) return 0;  // NaN included
+  return std::min(v, 1.0);
+}
+
+double MapDotTone(const ScreenToneMap& map, double x) {
+  const double w = map.white;
+  const double b = map.black;
+  if (!(map.range > 0)) return x <= w ? 0 : 1;
+  double v;
+  if (b > 0 && w > 0) {
+    v = (x - w) / (1 - b - w);
+  } else if (b > 0) {
+    v = (w + 1) * x / (1 - b) - w;
+  } else if (w > 0) {
+    v = (b + 1) * (x - w) / (1 - w);
+  } else {
+    v = (b + 1 + w) * x - w;
+  }
+  if (!(v > 0)) return 0;
+  return std::min(v, 1.0);
+}
+
+// ---------------------------------------------------------------------------
+// The cell grid
+
+bool BuildCellGrid(ScreenCellGrid* grid, const double* samples, int64_t sampleColumns, int64_t sampleRows,
+                   double stepX, double stepY, double originX, double originY, const ScreenToneMap& map, double s) {
+  if (grid == nullptr) return false;
+  grid->size = s;
+  grid->columns = 0;
+  grid->rows = 0;
+  grid->pitchX = s * stepX;
+  grid->pitchY = s * stepY;
+  grid->originX = originX;
+  grid->originY = originY;
+  grid->totalWeight = 0;
+  grid->meanWeight = 0;
+  const bool usable = s > 0 && samples != nullptr && sampleColumns > 0 && sampleRows > 0;
+  const int64_t columns = usable ? static_cast<int64_t>(static_cast<double>(sampleColumns) / s) : 0;
+  const int64_t rows = usable ? static_cast<int64_t>(static_cast<double>(sampleRows) / s) : 0;
+  if (columns <= 0 || rows <= 0) {
+    grid->weights.clear();
+    grid->owners.clear();
+    return false;
+  }
+  // Every weight is written below and the growth clears the owners, so a
+  // grid of the same size is reused as it stands.
+  try {
+    grid->weights.resize(static_cast<size_t>(columns * rows));
+    grid->owners.resize(static_cast<size_t>(columns * rows));
+  } catch (const std::bad_alloc&) {
+    grid->weights.clear();
+    grid->owners.clear();
+    return false;
+  }
+  grid->columns = columns;
+  grid->rows = rows;
+  // One sum slot per possible job; integer sums, so the split does not
+  // change the total.
+  std::vector<int64_t> sums(static_cast<size_t>(std::max(2, GetProcessorCount()) + 1), 0);
+  int32_t* weights = grid->weights.data();
+  // The sample column of every cell column, worked out once.
+  std::vector<int64_t> sampleColumn;
+  try {
+    sampleColumn.resize(static_cast<size_t>(columns));
+  } catch (const std::bad_alloc&) {
+    grid->weights.clear();
+    grid->owners.clear();
+    grid->columns = grid->rows = 0;
+    return false;
+  }
+  for (int64_t c = 0; c < columns; ++c) {
+    sampleColumn[static_cast<size_t>(c)] =
+        std::min(sampleColumns - 1, static_cast<int64_t>(static_cast<double>(c) * s));
+  }
+  const int64_t* sc = sampleColumn.data();
+  auto body = [&, sc](int64_t first, int64_t end, int32_t slot) {
+    int64_t sum = 0;
+    for (int64_t r = first; r < end; ++r) {
+      const int64_t sr = std::min(sampleRows - 1, static_cast<int64_t>(static_cast<double>(r) * s));
+      const double* row = samples + sr * sampleColumns;
+      int32_t* out = weights + r * columns;
+      for (int64_t c = 0; c < columns; ++c) {
+        const int32_t weight = static_cast<int32_t>(MapToneToWeight(map, row[sc[c]]) * kScreenFullWeight);
+        out[c] = weight;
+        sum += weight;
+      }
+    }
+    sums[static_cast<size_t>(slot)] = sum;
+  };
+  bool failed = false;
+  const int32_t jobs = RunScreenRowJobs(rows, ScreenMinRowsPerJob(1000, columns), body, &failed);
+  int64_t total = 0;
+  for (int32_t i = 0; i < jobs && i < static_cast<int32_t>(sums.size()); ++i) total += sums[static_cast<size_t>(i)];
+  grid->totalWeight = static_cast<double>(total);
+  grid->meanWeight = grid->totalWeight / static_cast<double>(columns * rows);
+  return failed;
+}
+
+// ---------------------------------------------------------------------------
+// Growth
+
+void ResetSeedFlags(ScreenDotSeed* seed) {
+  seed->done = 0;
+  seed->nextDone = 0;
+  seed->freeGrowth = 1;
+  for (int i = 0; i < 8; ++i) {
+    seed->closed[i] = 0;
+    seed->nextClosed[i] = 0;
+    seed->octantFree[i] = 1;
+  }
+}
+
+void OctantToCell(int32_t octant, int64_t x, int64_t y, int64_t* dx, int64_t* dy) {
+  switch (octant & 7) {
+    case 0: *dx = x; *dy = y; break;
+    case 1: *dx = -x; *dy = y; break;
+    case 2: *dx = x; *dy = -y; break;
+    case 3: *dx = -x; *dy = -y; break;
+    case 4: *dx = y; *dy = x; break;
+    case 5: *dx = -y; *dy = x; break;
+    case 6: *dx = y; *dy = -x; break;
+    default: *dx = -y; *dy = -x; break;
+  }
+}
+
+std::vector<std::pair<int64_t, int64_t>> RingWalk(int64_t r) {
+  std::vector<std::pair<int64_t, int64_t>> walk;
+  if (r < 1) return walk;
+  walk.emplace_back(0, r);
+  int64_t d = 3 - 2 * r;
+  int64_t y = r;
+  for (int64_t x = 0; y > x; ++x) {
+    if (d > 0) {
+      --y;
+      d += 4 * (x - y) + 10;
+      walk.emplace_back(x, y);
+    } else {
+      d += 4 * x + 6;
+    }
+    walk.emplace_back(x + 1, y);
+  }
+  return walk;
+}
+
+namespace {
+
+struct Grower {
+  ScreenCellGrid* grid;
+  int64_t claims = 0;
+
+  bool Inside(int64_t x, int64_t y) const { return x >= 0 && y >= 0 && x < grid->columns && y < grid->rows; }
+
+  bool IsOwnCellAt(const ScreenDotSeed& seed, int64_t x, int64_t y) const {
+    return Inside(x, y) && grid->owners[static_cast<size_t>(y * grid->columns + x)] == seed.id;
+  }
+
+  // Claims a free cell; a cell outside or held by another dot ends free growth.
+  void TryClaimCellAt(ScreenDotSeed* seed, int32_t octant, int64_t x, int64_t y) {
+    if (!Inside(x, y)) {
+      seed->freeGrowth = 0;
+      seed->octantFree[octant] = 0;
+      return;
+    }
+    int32_t& owner = grid->owners[static_cast<size_t>(y * grid->columns + x)];
+    if (owner == seed->id) return;
+    if (owner != 0) {
+      seed->freeGrowth = 0;
+      seed->octantFree[octant] = 0;
+      return;
+    }
+    owner = seed->id;
+    const int64_t w = grid->weights.empty() ? 1 : grid->weights[static_cast<size_t>(y * grid->columns + x)];
+    seed->sumX += x * w;
+    seed->sumY += y * w;
+    seed->sumW += w;
+    if (seed->minX < 0 || x < seed->minX) seed->minX = x;
+    if (seed->maxX < 0 || x > seed->maxX) seed->maxX = x;
+    if (seed->minY < 0 || y < seed->minY) seed->minY = y;
+    if (seed->maxY < 0 || y > seed->maxY) seed->maxY = y;
+    seed->nextDone = 0;
+    seed->nextClosed[octant] = 0;
+    ++claims;
+  }
+
+  // The eight symmetric cells of (x, y) in the ring walk, four when x is 0.
+  void SpreadCells(ScreenDotSeed* seed, int64_t x, int64_t y) {
+    for (int32_t o = 0; o < 8; ++o) {
+      // On the axes -0 repeats +0: octants 1, 3 and 7 repeat 0, 2 and 5.
+      if (x == 0 && (o == 1 || o == 3 || o == 7)) continue;
+      if (seed->closed[o]) continue;
+      int64_t dx, dy;
+      if (!(seed->freeGrowth || seed->octantFree[o])) {
+        OctantToCell(o, x, y - 1, &dx, &dy);
+        bool connected = IsOwnCellAt(*seed, seed->ix + dx, seed->iy + dy);
+        if (!connected && x != 0) {
+          OctantToCell(o, x - 1, y - 1, &dx, &dy);
+          connected = IsOwnCellAt(*seed, seed->ix + dx, seed->iy + dy);
+        }
+        if (!connected) continue;
+      }
+      OctantToCell(o, x, y, &dx, &dy);
+      TryClaimCellAt(seed, o, seed->ix + dx, seed->iy + dy);
+    }
+  }
+
+  void FillCellFrom(ScreenDotSeed* seed, int64_t r) {
+    if (r == 0) {
+      TryClaimCellAt(seed, 0, seed->ix, seed->iy);  // MarkCell
+      return;
+    }
+    SpreadCells(seed, 0, r);
+    int64_t d = 3 - 2 * r;
+    int64_t y = r;
+    for (int64_t x = 0; y > x; ++x) {
+      if (d > 0) {
+        --y;
+        d += 4 * (x - y) + 10;
+        SpreadCells(seed, x, y);
+      } else {
+        d += 4 * x + 6;
+      }
+      SpreadCells(seed, x + 1, y);
+    }
+  }
+};
+
+}  // namespace
+
+int64_t GrowRegions(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds) {
+  if (grid == nullptr || seeds == nullptr) return 0;
+  std::fill(grid->owners.begin(), grid->owners.end(), 0);
+  if (grid->columns <= 0 || grid->rows <= 0) return 0;
+  Grower grower{grid};
+  std::vector<ScreenDotSeed*> active;
+  active.reserve(seeds->size());
+  for (ScreenDotSeed& s : *seeds) active.push_back(&s);
+  int64_t r = 0;
+  // A ring can never reach past the grid's diagonal; the bound only guards
+  // against a round that keeps claiming through some fault.
+  const int64_t limit = grid->columns + grid->rows + 2;
+  for (; r <= limit && !active.empty(); ++r) {
+    grower.claims = 0;
+    std::vector<ScreenDotSeed*> still;
+    still.reserve(active.size());
+    for (ScreenDotSeed* seed : active) {
+      if (seed->done) continue;
+      if (r >= 4) {
+        seed->nextDone = 1;
+        for (uint8_t& c : seed->nextClosed) c = 1;
+      }
+      grower.FillCellFrom(seed, r);
+      if (r >= 4) {
+        seed->done = seed->nextDone;
+        for (int i = 0; i < 8; ++i) seed->closed[i] = seed->nextClosed[i];
+      }
+      if (!seed->done) still.push_back(seed);
+    }
+    active.swap(still);
+    if (grower.claims == 0) {
+      ++r;
+      break;
+    }
+  }
+  return r;
+}
+
+void MoveSeedsToCentres(std::vector<ScreenDotSeed>* seeds) {
+  if (seeds == nullptr) return;
+  for (ScreenDotSeed& s : *seeds) {
+    if (s.sumW > 0) {
+      s.x = static_cast<double>(s.sumX) / static_cast<double>(s.sumW);
+      s.y = static_cast<double>(s.sumY) / static_cast<double>(s.sumW);
+      s.ix = RoundToLong(s.x);
+      s.iy = RoundToLong(s.y);
+    }
+    s.sumX = s.sumY = s.sumW = 0;
+    s.width = s.maxX - s.minX;
+    s.height = s.maxY - s.minY;
+    s.minX = s.maxX = s.minY = s.maxY = -1;
+    ResetSeedFlags(&s);
+  }
+}
+
+void ScaleDotSeeds(std::vector<ScreenDotSeed>* seeds, double factor) {
+  if (seeds == nullptr) return;
+  for (ScreenDotSeed& s : *seeds) {
+    s.x *= factor;
+    s.y *= factor;
+    s.width = static_cast<int64_t>(static_cast<double>(s.width) * factor);
+    s.height = static_cast<int64_t>(static_cast<double>(s.height) * factor);
+    if (s.minX >= 0) s.minX = static_cast<int64_t>(static_cast<double>(s.minX) * factor);
+    if (s.maxX >= 0) s.maxX = static_cast<int64_t>(static_cast<double>(s.maxX) * factor);
+    if (s.minY >= 0) s.minY = static_cast<int64_t>(static_cast<double>(s.minY) * factor);
+    if (s.maxY >= 0) s.maxY = static_cast<int64_t>(static_cast<double>(s.maxY) * factor);
+    s.sumX = s.sumY = s.sumW = 0;
+    s.ix = RoundToLong(s.x);
+    s.iy = RoundToLong(s.y);
+  }
+}
+
+std::vector<double> ScreenRoundSchedule(int32_t spread, double s0, bool firstStageOnly) {
+  std::vector<double> rounds;
+  if (spread != 1 && spread != 2) return rounds;
+  const double a = std::max(1.0, s0 / 4);
+  const double b = std::max(1.0, s0 / 8);
+  const double c = std::max(1.0, s0 / 16);
+  for (int i = 0; i < 3; ++i) rounds.push_back(a);
+  if (firstStageOnly) return rounds;
+  for (int i = 0; i < 3; ++i) rounds.push_back(b);
+  if (spread == 2) {
+    for (int i = 0; i < 5; ++i) rounds.push_back(c);
+  }
+  return rounds;
+}

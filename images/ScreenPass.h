@@ -1,0 +1,203 @@
+// The screening pass without its element: the tone maps, the integer cell
+// grid filled in row jobs on the worker pool, the seeding of dots by a
+// dithering rule on a lattice, circles or a spiral, and the growth of the
+// dots' regions ring by ring with the move of every dot to the weighted
+// centre of what it won. XScreenObject (images/ScreenObject.h) drives these
+// over its own sample grid; tests and benches drive them directly.
+//
+// Growth and seeding run on the calling thread: which dot claims a cell
+// depends on the order of the claims. Only the weight filling (and the
+// element's sampling) use the pool, each job writing its own row range and
+// its own sum slot, so one worker and many give the same grid.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+// ---------------------------------------------------------------------------
+// Row jobs on the pool
+
+// Runs body(firstRow, endRow, slot) over rows [0, rows) in consecutive ranges.
+// The job count follows the processor count: with n >= 2 processors the
+// smallest range is minRows (at least 1), the ranges q = rows / n rows each,
+// the last taking the remainder; with fewer processors, or when q would be
+// below 1, one job runs on the calling thread. Answers the number of jobs
+// (slots 0 .. jobs-1); *failed becomes true when a job could not run or threw.
+int32_t RunScreenRowJobs(int64_t rows, int64_t minRows, const std::function<void(int64_t, int64_t, int32_t)>& body,
+                         bool* failed);
+
+// The minimum rows per job: RoundToInt(perJob integer-divided by columns),
+// at least 1 (250 for sampling, 1000 for the cell grid).
+int64_t ScreenMinRowsPerJob(int64_t perJob, int64_t columns);
+
+// ---------------------------------------------------------------------------
+// Tone maps
+
+struct ScreenToneMap {
+  double white = 0;  // w
+  double black = 0;  // b
+  double range = 1;  // r
+  double step = 0;   // the X sample step of the grid
+};
+
+// The white and black percents limited as the pass needs them (a percent
+// that is not finite counts as 0).
+ScreenToneMap MakeScreenToneMap(double whitePercent, double blackPercent, double step);
+// A sampled tone (0..1) to the weight scale 0..1.
+double MapToneToWeight(const ScreenToneMap& map, double a);
+// A weight tone back to the tone of a dot, 0..1.
+double MapDotTone(const ScreenToneMap& map, double x);
+
+// ---------------------------------------------------------------------------
+// The cell grid
+
+struct ScreenCellGrid {
+  double size = 0;  // cell size in samples
+  int64_t columns = 0;
+  int64_t rows = 0;
+  double pitchX = 0;
+  double pitchY = 0;
+  double originX = 0;
+  double originY = 0;
+  double totalWeight = 0;
+  double meanWeight = 0;
+  std::vector<int32_t> weights;  // 0..100000, row-major
+  std::vector<int32_t> owners;   // 0 free, else a dot id
+};
+
+inline constexpr int32_t kScreenFullWeight = 100000;
+
+// Fills the grid at cell size s over a sample grid of columns x rows tones;
+// the weights in row jobs. True when a job failed.
+bool BuildCellGrid(ScreenCellGrid* grid, const double* samples, int64_t sampleColumns, int64_t sampleRows,
+                   double stepX, double stepY, double originX, double originY, const ScreenToneMap& map, double s);
+
+// ---------------------------------------------------------------------------
+// Seeds
+
+struct ScreenDotSeed {
+  int64_t column = 0;  // lattice index along the line
+  int64_t line = 0;    // lattice line (or ring)
+  double x = 0;        // position in cells
+  double y = 0;
+  int64_t ix = 0;  // rounded cell
+  int64_t iy = 0;
+  double angle = 0;
+  double radius = 0;
+  int32_t id = 0;
+  int64_t sumX = 0;
+  int64_t sumY = 0;
+  int64_t sumW = 0;
+  int64_t width = 0;
+  int64_t height = 0;
+  int64_t minX = -1, maxX = -1, minY = -1, maxY = -1;
+  uint8_t done = 0;
+  uint8_t closed[8] = {};
+  uint8_t nextDone = 0;
+  uint8_t nextClosed[8] = {};
+  uint8_t freeGrowth = 1;
+  uint8_t octantFree[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+};
+
+// Flags as for a new seed: all cleared, the free-growth ones set.
+void ResetSeedFlags(ScreenDotSeed* seed);
+
+struct ScreenSeedSettings {
+  int32_t ditherType = 0;
+  int32_t kernel = 1;
+  int32_t orderedMatrix = 2;
+  int32_t gridType = 0;
+  double centerX = 0;
+  double centerY = 0;
+  int32_t centerIsAbsolute = 0;
+  double angle = 0;  // degrees
+  int32_t spiralClockwise = 0;
+  bool switchA = false;  // units digit of the scan value is 1
+  bool switchB = false;  // tens digit is 1
+  bool switchC = true;   // hundreds digit is 0
+  bool switchD = true;   // thousands digit is 0
+  double errorDiffusion = 0;
+  double threshold = 0;  // percent
+  bool random = false;
+  double seed = -1;
+  int32_t seedType = 0;
+  int32_t dotLimit = -1;
+  int32_t dotLimitOn = 0;
+  bool dropEmpty = false;
+  int64_t count = 0;  // out: the number of seeds
+  // The candidate cap; the pass always uses kScreenCandidateCap (tests
+  // lower it to reach the cut without a huge grid).
+  int64_t candidateCap = 25000000;
+};
+
+inline constexpr int64_t kScreenCandidateCap = 25000000;
+
+// Sets the four switches from the packed scan value.
+void SetScanSwitches(ScreenSeedSettings* settings, int32_t scan);
+
+struct ErrorDiffusionEntry {
+  int32_t row;
+  int32_t column;
+  int32_t weight;
+};
+struct ErrorDiffusionKernel {
+  int32_t divisor = 16;
+  std::vector<ErrorDiffusionEntry> entries;
+};
+// Kernel numbers 2..13 their own rows, every other number the first.
+ErrorDiffusionKernel GetErrorDiffusionKernel(int32_t number);
+
+// The Bayer index matrix of size n (2, 4, 8 or 16), row by row.
+std::vector<double> MakeBayerMatrix(int32_t n);
+
+struct DitherContext {
+  ErrorDiffusionKernel kernel;
+  std::vector<double> matrix;  // empty unless ordered dithering
+  int32_t matrixSize = 0;
+  bool random = false;
+  bool systemSource = true;
+  unsigned short state[3] = {0, 0, 0};  // the 48-bit generator state
+};
+
+// The clock seed: local date and time as the decimal yyyyMMddHHmmss.
+uint64_t GetDateTimeNumber();
+
+void SetupDitherContext(DitherContext* context, const ScreenSeedSettings* settings);
+
+struct ErrorDiffusionState {
+  int64_t pointsPerLine = 0;
+  int64_t lines = 0;
+  std::vector<int32_t>* errors = nullptr;
+  const ErrorDiffusionKernel* kernel = nullptr;
+};
+// Spreads error e of the candidate at (position, line): each entry gets
+// e / divisor (integer division) times its weight; column offsets mirrored on
+// a reversed line; entries leaving the line or past the last line dropped.
+void DiffuseError(int32_t error, int64_t position, int64_t line, bool reversed, ErrorDiffusionState* state);
+
+// Seeds the dots over the cell grid. Empty (count 0) when the grid has no
+// weights.
+std::vector<ScreenDotSeed> SeedScreenDots(const ScreenCellGrid* grid, ScreenSeedSettings* settings);
+
+// ---------------------------------------------------------------------------
+// Growth
+
+// The octant frames: cell (x, y) of the ring walk in octant o.
+void OctantToCell(int32_t octant, int64_t x, int64_t y, int64_t* dx, int64_t* dy);
+// The claim order of ring r (r >= 1) as the walk produces it: (x, y) pairs
+// of the first octant, each standing for its symmetric cells.
+std::vector<std::pair<int64_t, int64_t>> RingWalk(int64_t r);
+
+// Grows every seed's region over the grid (owners cleared first). Answers
+// the number of rounds.
+int64_t GrowRegions(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds);
+// Moves every seed with a positive weight sum to its weighted centre and
+// resets it for the next round.
+void MoveSeedsToCentres(std::vector<ScreenDotSeed>* seeds);
+// Scales seeds from one cell size to another (factor current/new).
+void ScaleDotSeeds(std::vector<ScreenDotSeed>* seeds, double factor);
+
+// The cell sizes of the rounds for a spread and the first cell size s0.
+std::vector<double> ScreenRoundSchedule(int32_t spread, double s0, bool firstStageOnly);

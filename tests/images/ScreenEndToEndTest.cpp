@@ -1,0 +1,225 @@
+// A photo-like grey TIFF under a screen object: read back, screened with
+// spread 2 and error diffusion, the dots written as the content of a minimal
+// PDF, checked by qpdf and rendered by pdftoppm; the ink of every tile
+// follows the image's density. The rendering is also left as a PNG.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "foundation/FileSystemObject.h"
+#include "foundation/MemBlock.h"
+#include "foundation/PtrArray.h"
+#include "foundation/Threads.h"
+#include "geometry/CompoundSpline.h"
+#include "geometry/PathSegment.h"
+#include "geometry/SplinePoints.h"
+#include "images/GraySteps.h"
+#include "images/ImageCommon.h"
+#include "images/ImageDataBuffers.h"
+#include "images/ScreenObject.h"
+#include "images/TIFFReader.h"
+#include "images/TIFFWriter.h"
+#include "tests/elements/ElementTestKinds.h"
+#include "tests/support/TempDir.h"
+
+using namespace element_test_kinds;
+
+namespace {
+
+constexpr int32_t kSide = 96;  // pixels, one document unit each
+constexpr int32_t kTile = 24;
+constexpr int32_t kScale = 4;  // rendering pixels per unit
+
+// Density 0..255: a soft diagonal ramp with a dark round blob.
+uint8_t Density(int32_t c, int32_t r) {
+  const double ramp = 0.1 + 0.6 * (c + r) / (2.0 * kSide);
+  const double blob = std::exp(-((c - 64) * (c - 64) + (r - 30) * (r - 30)) / 300.0);
+  return static_cast<uint8_t>(std::lround(255 * std::min(1.0, ramp + 0.5 * blob)));
+}
+
+bool Shell(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+std::string PdfNumber(double v) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%.4f", v);
+  return b;
+}
+
+// A one-page PDF whose content fills every path of the element in black.
+std::string MinimalPdf(const XElement& e) {
+  std::ostringstream content;
+  content << "0 g\n";
+  for (CompoundSplineObject* c = e.itsSplines.head; c != nullptr; c = c->itsNext)
+    for (SplinePoints* p = c->itsFirstPath; p != nullptr; p = p->itsNext) {
+      const PathSegment* s = p->GetSegments(1);
+      const int32_t n = p->GetSegmentCount(1);
+      if (n <= 0) continue;
+      content << PdfNumber(s[0].p0.x) << ' ' << PdfNumber(s[0].p0.y) << " m\n";
+      for (int32_t i = 0; i < n; ++i)
+        content << PdfNumber(s[i].p1.x) << ' ' << PdfNumber(s[i].p1.y) << ' ' << PdfNumber(s[i].p2.x) << ' '
+                << PdfNumber(s[i].p2.y) << ' ' << PdfNumber(s[i].p3.x) << ' ' << PdfNumber(s[i].p3.y) << " c\n";
+      content << "h f\n";
+    }
+  const std::string stream = content.str();
+  std::vector<std::string> objects = {
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 96 96] /Contents 4 0 R /Resources << >> >>",
+      "<< /Length " + std::to_string(stream.size()) + " >>\nstream\n" + stream + "endstream",
+  };
+  std::string pdf = "%PDF-1.4\n";
+  std::vector<size_t> offsets;
+  for (size_t i = 0; i < objects.size(); ++i) {
+    offsets.push_back(pdf.size());
+    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+  }
+  const size_t xref = pdf.size();
+  pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+  for (size_t o : offsets) {
+    char line[24];
+    std::snprintf(line, sizeof line, "%010zu 00000 n \n", o);
+    pdf += line;
+  }
+  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+         std::to_string(xref) + "\n%%EOF\n";
+  return pdf;
+}
+
+// A binary PGM's pixels.
+std::vector<uint8_t> ReadPgm(const std::string& path, int32_t* width, int32_t* height) {
+  std::ifstream in(path, std::ios::binary);
+  std::string magic;
+  int32_t maxValue = 0;
+  in >> magic >> *width >> *height >> maxValue;
+  in.get();
+  std::vector<uint8_t> pixels(static_cast<size_t>(*width) * static_cast<size_t>(*height));
+  in.read(reinterpret_cast<char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
+  if (magic != "P5" || !in) pixels.clear();
+  return pixels;
+}
+
+class ScreenEndToEnd : public NamedLayer {};
+
+TEST_F(ScreenEndToEnd, ScreenedTiffAsPdfFollowsTheDensity) {
+  if (!Shell("command -v qpdf >/dev/null && command -v pdftoppm >/dev/null")) GTEST_SKIP() << "qpdf or pdftoppm missing";
+  testsupport::TempDir dir;
+  // The image, through the TIFF writer and reader.
+  std::vector<uint8_t> density(kSide * kSide);
+  for (int32_t r = 0; r < kSide; ++r)
+    for (int32_t c = 0; c < kSide; ++c) density[static_cast<size_t>(r * kSide + c)] = Density(c, r);
+  TIFFWriterParams params;
+  InitTIFFWriterParams(&params);
+  params.width = params.height = kSide;
+  params.pixels = density.data();
+  const std::string tiffPath = (dir / "photo.tif").string();
+  {
+    SizedBlock block = WriteTIFFData(&params);
+    ASSERT_NE(block, nullptr);
+    std::ofstream(tiffPath, std::ios::binary)
+        .write(static_cast<const char*>(block), static_cast<std::streamsize>(GetBlockSize(block)));
+    DisposeBlock(block);
+  }
+  XImageCommon* image = Make<XImageCommon>("photo");
+  ImageDataBuffers data;
+  CFileSystemObject file;
+  file.SetFromPOSIXPath(tiffPath.c_str());
+  ASSERT_EQ(ReadTIFFImage(image, &data, &file, true), 0);
+  ASSERT_EQ(data.dataPixelSize, 8);
+  auto* step = new XImage_GraySRStep(kSide, kSide, 1, false, 0, 0, 1);
+  for (int32_t r = 0; r < kSide; ++r)
+    for (int32_t c = 0; c < kSide; ++c)
+      static_cast<uint8_t*>(step->gray)[r * step->grayRowBytes + c] =
+          static_cast<const uint8_t*>(data.dataBuffer)[r * data.dataRowBytes + c];
+  if (image->graySteps == nullptr) image->graySteps = new CPtrArray<XImage_GraySRStep>(10, false);
+  image->graySteps->Append(step);
+  image->stepRect = xBoundsRect{0, 0, kSide, kSide};
+  image->clipRect = image->stepRect;
+
+  // The screen over it: 96 x 96 units centred on the image.
+  XScreenObject* screen = Make<XScreenObject>("screen");
+  screen->Width = screen->originalWidth = kSide;
+  screen->Height = screen->originalHeight = kSide;
+  screen->CenterX = screen->CenterY = kSide / 2.0;
+  double corner[2] = {-kSide / 2.0, -kSide / 2.0};
+  screen->ElementToParent(corner);
+  ASSERT_NEAR(corner[0], 0, 1e-9);
+  ASSERT_NEAR(corner[1], 0, 1e-9);
+  screen->ScreenSpread = 2;
+  screen->Screen_DitherType = 4;
+  screen->itsDotTypes[0]->Size_Start = 0;
+  screen->itsDotTypes[0]->Size_End = 4;
+  ASSERT_EQ(screen->RunScreeningPass(kSide, kSide, 4, nullptr, 5), 0);
+  ASSERT_GT(screen->itsDots.size(), 100u);
+
+  const std::string pdfPath = (dir / "screen.pdf").string();
+  std::ofstream(pdfPath, std::ios::binary) << MinimalPdf(*screen);
+  EXPECT_TRUE(Shell("qpdf --check '" + pdfPath + "' >/dev/null"));
+  const std::string base = (dir / "page").string();
+  ASSERT_TRUE(Shell("pdftoppm -r " + std::to_string(72 * kScale) + " -gray -singlefile '" + pdfPath + "' '" + base + "'"));
+  int32_t width = 0, height = 0;
+  const std::vector<uint8_t> page = ReadPgm(base + ".pgm", &width, &height);
+  ASSERT_EQ(width, kSide * kScale);
+  ASSERT_EQ(height, kSide * kScale);
+  // The ink of each tile against the image's mean density there; PDF y runs
+  // up, image rows run with the document's y.
+  std::vector<double> ink, expected;
+  for (int32_t ty = 0; ty < kSide / kTile; ++ty)
+    for (int32_t tx = 0; tx < kSide / kTile; ++tx) {
+      double sum = 0, want = 0;
+      for (int32_t y = ty * kTile; y < (ty + 1) * kTile; ++y)
+        for (int32_t x = tx * kTile; x < (tx + 1) * kTile; ++x) want += Density(x, y) / 255.0;
+      for (int32_t py = 0; py < kTile * kScale; ++py)
+        for (int32_t px = 0; px < kTile * kScale; ++px) {
+          const int32_t row = height - 1 - (ty * kTile * kScale + py);
+          sum += 1 - page[static_cast<size_t>(row * width + tx * kTile * kScale + px)] / 255.0;
+        }
+      ink.push_back(sum / (kTile * kTile * kScale * kScale));
+      expected.push_back(want / (kTile * kTile));
+    }
+  double mi = 0, me = 0;
+  for (size_t i = 0; i < ink.size(); ++i) mi += ink[i], me += expected[i];
+  mi /= double(ink.size());
+  me /= double(ink.size());
+  double sxy = 0, sxx = 0, syy = 0;
+  for (size_t i = 0; i < ink.size(); ++i) {
+    sxy += (ink[i] - mi) * (expected[i] - me);
+    sxx += (ink[i] - mi) * (ink[i] - mi);
+    syy += (expected[i] - me) * (expected[i] - me);
+  }
+  const double correlation = sxy / std::sqrt(sxx * syy);
+  EXPECT_GT(correlation, 0.9);
+  // The picture for a person to look at.
+  const std::string png = (testsupport::OutputDir() / "screen-dots").string();
+  Shell("pdftoppm -r 288 -png -singlefile '" + pdfPath + "' '" + png + "'");
+}
+
+TEST_F(ScreenEndToEnd, SamplingGivesTheSameGridOnOneAndManyWorkers) {
+  XImageCommon* image = Make<XImageCommon>("photo");
+  auto* step = new XImage_GraySRStep(kSide, kSide, 1, false, 0, 0, 1);
+  for (int32_t r = 0; r < kSide; ++r)
+    for (int32_t c = 0; c < kSide; ++c) static_cast<uint8_t*>(step->gray)[r * step->grayRowBytes + c] = Density(c, r);
+  image->graySteps = new CPtrArray<XImage_GraySRStep>(10, false);
+  image->graySteps->Append(step);
+  image->stepRect = xBoundsRect{0, 0, kSide, kSide};
+  image->clipRect = image->stepRect;
+  XScreenObject* screen = Make<XScreenObject>("screen");
+  screen->CenterX = screen->CenterY = kSide / 2.0;
+  std::vector<double> one, many;
+  SetProcessorCountOverride(1);
+  one = screen->SampleImageGrid(300, 200, 0.3, 0.45, -45, -45);
+  SetProcessorCountOverride(8);
+  many = screen->SampleImageGrid(300, 200, 0.3, 0.45, -45, -45);
+  SetProcessorCountOverride(0);
+  ASSERT_EQ(one.size(), 60000u);
+  EXPECT_EQ(one, many);
+  // Row 0, column 0 samples the document point (3.5, 3.5): pixel (3, 3).
+  EXPECT_NEAR(one[0], Density(3, 3) / 255.0, 1.0 / 256);
+}
+
+}  // namespace

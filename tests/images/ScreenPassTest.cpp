@@ -1,0 +1,440 @@
+// The screening pass without its element: row jobs, tone maps, the cell
+// grid, the ring walk and growth, seeding and dithering.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <map>
+#include <set>
+#include <thread>
+
+#include "foundation/Threads.h"
+#include "images/ScreenPass.h"
+
+namespace {
+
+struct ProcessorCount {
+  explicit ProcessorCount(int32_t n) { SetProcessorCountOverride(n); }
+  ~ProcessorCount() { SetProcessorCountOverride(0); }
+};
+
+ScreenCellGrid UniformGrid(int64_t columns, int64_t rows, int32_t weight) {
+  ScreenCellGrid g;
+  g.size = 1;
+  g.columns = columns;
+  g.rows = rows;
+  g.pitchX = g.pitchY = 1;
+  g.weights.assign(static_cast<size_t>(columns * rows), weight);
+  g.owners.assign(static_cast<size_t>(columns * rows), 0);
+  return g;
+}
+
+// ---------------------------------------------------------------------------
+// Row jobs and the cell grid
+
+TEST(ScreenRowJobs, OneProcessorRunsOneJobOnTheCallingThread) {
+  ProcessorCount one(1);
+  const auto caller = std::this_thread::get_id();
+  std::thread::id ran;
+  int64_t first = -1, end = -1;
+  const int32_t jobs = RunScreenRowJobs(
+      500, 1,
+      [&](int64_t f, int64_t e, int32_t) {
+        ran = std::this_thread::get_id();
+        first = f;
+        end = e;
+      },
+      nullptr);
+  EXPECT_EQ(jobs, 1);
+  EXPECT_EQ(ran, caller);
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(end, 500);
+}
+
+TEST(ScreenRowJobs, TooFewRowsForTheMinimumRunInline) {
+  ProcessorCount four(4);
+  // 250 / 100 columns -> at least 2 rows a job; 3 rows make one job.
+  EXPECT_EQ(ScreenMinRowsPerJob(250, 100), 2);
+  const auto caller = std::this_thread::get_id();
+  std::thread::id ran;
+  EXPECT_EQ(RunScreenRowJobs(3, 2, [&](int64_t, int64_t, int32_t) { ran = std::this_thread::get_id(); }, nullptr), 1);
+  EXPECT_EQ(ran, caller);
+}
+
+TEST(ScreenRowJobs, RangesCoverEveryRowOnce) {
+  ProcessorCount four(4);
+  std::vector<int32_t> hits(103, 0);
+  bool failed = true;
+  const int32_t jobs = RunScreenRowJobs(
+      103, 1,
+      [&](int64_t f, int64_t e, int32_t) {
+        for (int64_t r = f; r < e; ++r) hits[static_cast<size_t>(r)]++;
+      },
+      &failed);
+  EXPECT_EQ(jobs, 4);
+  EXPECT_FALSE(failed);
+  for (int32_t h : hits) EXPECT_EQ(h, 1);
+}
+
+TEST(ScreenRowJobs, AThrowingJobReportsFailure) {
+  ProcessorCount four(4);
+  bool failed = false;
+  RunScreenRowJobs(
+      40, 1, [&](int64_t f, int64_t, int32_t) { if (f == 0) throw 1; }, &failed);
+  EXPECT_TRUE(failed);
+}
+
+TEST(ScreenCellGrid, SameWeightsOnOneAndManyWorkers) {
+  const int64_t columns = 300, rows = 257;
+  std::vector<double> samples(static_cast<size_t>(columns * rows));
+  for (int64_t i = 0; i < rows; ++i)
+    for (int64_t j = 0; j < columns; ++j) samples[static_cast<size_t>(i * columns + j)] = std::fmod(0.013 * i + 0.007 * j, 1.0);
+  const ScreenToneMap map = MakeScreenToneMap(10, 5, 1);
+  ScreenCellGrid a, b;
+  {
+    ProcessorCount one(1);
+    EXPECT_FALSE(BuildCellGrid(&a, samples.data(), columns, rows, 1, 1, 0, 0, map, 1.5));
+  }
+  {
+    ProcessorCount eight(8);
+    EXPECT_FALSE(BuildCellGrid(&b, samples.data(), columns, rows, 1, 1, 0, 0, map, 1.5));
+  }
+  EXPECT_EQ(a.columns, 200);
+  EXPECT_EQ(a.rows, 171);
+  EXPECT_EQ(a.weights, b.weights);
+  EXPECT_EQ(a.totalWeight, b.totalWeight);
+  // Cell (row 3, column 5) samples (row 4, column 7).
+  const double tone = MapToneToWeight(map, samples[4 * columns + 7]);
+  EXPECT_EQ(a.weights[3 * 200 + 5], static_cast<int32_t>(tone * 100000));
+}
+
+TEST(ScreenCellGrid, CellLargerThanTheSamplesHasNoCells) {
+  std::vector<double> samples(4, 0.5);
+  ScreenCellGrid g;
+  BuildCellGrid(&g, samples.data(), 2, 2, 1, 1, 0, 0, MakeScreenToneMap(0, 0, 1), 4);
+  EXPECT_EQ(g.columns, 0);
+  ScreenSeedSettings s;
+  EXPECT_TRUE(SeedScreenDots(&g, &s).empty());
+  EXPECT_EQ(s.count, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Tone maps
+
+TEST(ScreenToneMap, WhiteAndBlackSixtyAreSeparated) {
+  const ScreenToneMap m = MakeScreenToneMap(60, 60, 1);
+  EXPECT_DOUBLE_EQ(m.white, 0.6);
+  EXPECT_NEAR(m.black, 0.4 - 0.0001, 1e-12);
+  EXPECT_NEAR(m.range, 1 - 0.6 - 0.3999, 1e-12);
+}
+
+TEST(ScreenToneMap, FormulasOfEachSignCase) {
+  struct Case {
+    double white, black, a, weight;
+  };
+  // Weights by hand from the four formulas.
+  const Case cases[] = {
+      {20, 10, 0.5, (1 - 0.1 - 0.2) * 0.5 + 0.2},
+      {20, -10, 0.5, (1 - 0.2) * 0.5 / 0.9 + 0.2},
+      {-20, 10, 0.5, (1 - 0.1) * (0.5 - 0.2) / 0.8},
+      {-20, -10, 0.5, (0.5 - 0.2) / (1 - 0.1 - 0.2)},
+      {0, 0, 0.37, 0.37},
+      {0, 0, 1.5, 1},
+  };
+  for (const Case& c : cases) {
+    const ScreenToneMap m = MakeScreenToneMap(c.white, c.black, 1);
+    EXPECT_NEAR(MapToneToWeight(m, c.a), c.weight, 1e-12) << c.white << " " << c.black;
+  }
+  // The dot tone undoes the weight map inside the range.
+  const ScreenToneMap m = MakeScreenToneMap(20, 10, 1);
+  EXPECT_NEAR(MapDotTone(m, MapToneToWeight(m, 0.4)), 0.4, 1e-12);
+}
+
+TEST(ScreenToneMap, BlackOfMinusOneAndNonFiniteValuesStayFinite) {
+  const ScreenToneMap m = MakeScreenToneMap(50, -100, 1);
+  EXPECT_DOUBLE_EQ(m.black, -1);
+  for (double a : {0.0, 0.3, 1.0}) {
+    const double v = MapToneToWeight(m, a);
+    EXPECT_TRUE(std::isfinite(v));
+    EXPECT_GE(v, 0);
+    EXPECT_LE(v, 1);
+  }
+  const ScreenToneMap n = MakeScreenToneMap(std::nan(""), INFINITY, 1);
+  EXPECT_EQ(n.white, 0);
+  EXPECT_EQ(n.black, 0);
+  EXPECT_EQ(MapToneToWeight(n, std::nan("")), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Matrices and kernels
+
+int32_t IndependentBayer(int32_t n, int32_t i, int32_t j) {
+  static const int32_t d[2][2] = {{0, 2}, {3, 1}};
+  int32_t bits = 0;
+  while ((1 << bits) < n) ++bits;
+  int32_t value = 0, scale = 1;
+  for (int32_t l = 0; l < bits; ++l) {
+    const int32_t bi = (i >> (bits - 1 - l)) & 1;
+    const int32_t bj = (j >> (bits - 1 - l)) & 1;
+    value += d[bi][bj] * scale;
+    scale *= 4;
+  }
+  return value;
+}
+
+TEST(ScreenDither, BayerMatrices) {
+  const double m4[16] = {0, 8, 2, 10, 12, 4, 14, 6, 3, 11, 1, 9, 15, 7, 13, 5};
+  const std::vector<double> four = MakeBayerMatrix(4);
+  ASSERT_EQ(four.size(), 16u);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(four[static_cast<size_t>(i)], m4[i]);
+  const std::vector<double> sixteen = MakeBayerMatrix(16);
+  ASSERT_EQ(sixteen.size(), 256u);
+  std::set<double> seen;
+  for (int i = 0; i < 16; ++i)
+    for (int j = 0; j < 16; ++j) {
+      EXPECT_EQ(sixteen[static_cast<size_t>(i * 16 + j)], IndependentBayer(16, i, j)) << i << "," << j;
+      seen.insert(sixteen[static_cast<size_t>(i * 16 + j)]);
+    }
+  EXPECT_EQ(seen.size(), 256u);
+}
+
+TEST(ScreenDither, KernelTwelveAndKernelEight) {
+  std::vector<int32_t> errors(3 * 10, 0);
+  ErrorDiffusionKernel k12 = GetErrorDiffusionKernel(12);
+  ErrorDiffusionState state{10, 3, &errors, &k12};
+  DiffuseError(1600, 5, 0, false, &state);
+  EXPECT_EQ(errors[1 * 10 + 4], 200);  // 2/16 one line on, one back
+  EXPECT_EQ(errors[0 * 10 + 6], 400);
+  ErrorDiffusionKernel k8 = GetErrorDiffusionKernel(8);
+  std::fill(errors.begin(), errors.end(), 0);
+  state.kernel = &k8;
+  DiffuseError(800, 5, 0, false, &state);
+  int64_t total = 0;
+  for (int32_t e : errors) total += e;
+  EXPECT_EQ(total, 900);  // 9/8 of the error
+  // Numbers outside 2..13 take the first kernel.
+  EXPECT_EQ(GetErrorDiffusionKernel(0).divisor, 16);
+  EXPECT_EQ(GetErrorDiffusionKernel(14).entries.size(), 4u);
+  EXPECT_EQ(GetErrorDiffusionKernel(13).divisor, 200);
+}
+
+TEST(ScreenDither, EntriesLeavingTheLineOrPastTheLastAreDropped) {
+  ErrorDiffusionKernel k = GetErrorDiffusionKernel(1);
+  std::vector<int32_t> errors(2 * 4, 0);
+  ErrorDiffusionState state{4, 2, &errors, &k};
+  // At the line's first point (1,-1) leaves the line.
+  DiffuseError(1600, 0, 0, false, &state);
+  EXPECT_EQ(errors, (std::vector<int32_t>{0, 700, 0, 0, 500, 100, 0, 0}));
+  // At its last point (0,+1) and (1,+1) leave it.
+  std::fill(errors.begin(), errors.end(), 0);
+  DiffuseError(1600, 3, 0, false, &state);
+  EXPECT_EQ(errors, (std::vector<int32_t>{0, 0, 0, 0, 0, 0, 300, 500}));
+  // On the last line nothing goes down; a reversed line mirrors.
+  std::fill(errors.begin(), errors.end(), 0);
+  DiffuseError(1600, 2, 1, true, &state);
+  EXPECT_EQ(errors, (std::vector<int32_t>{0, 0, 0, 0, 0, 700, 0, 0}));
+  // No kernel entries or no error values: nothing.
+  ErrorDiffusionKernel empty;
+  empty.entries.clear();
+  state.kernel = &empty;
+  DiffuseError(1600, 1, 0, false, &state);
+}
+
+// ---------------------------------------------------------------------------
+// Seeding
+
+TEST(ScreenSeeding, SeededRandomRepeatsSystemRandomDoesNot) {
+  const ScreenCellGrid g = UniformGrid(30, 30, 50000);
+  auto run = [&](int32_t seedType, double seed) {
+    ScreenSeedSettings s;
+    s.ditherType = 2;
+    s.random = true;
+    s.seed = seed;
+    s.seedType = seedType;
+    std::vector<std::pair<int64_t, int64_t>> cells;
+    for (const ScreenDotSeed& d : SeedScreenDots(&g, &s)) cells.emplace_back(d.ix, d.iy);
+    return cells;
+  };
+  const auto a = run(1, 42), b = run(1, 42), c = run(1, 43);
+  EXPECT_EQ(a, b);
+  EXPECT_NE(a, c);
+  EXPECT_GT(a.size(), 300u);
+  EXPECT_LT(a.size(), 600u);
+  EXPECT_NE(run(0, 42), run(0, 42));
+}
+
+TEST(ScreenSeeding, ThresholdZeroWithAndWithoutRemoveWhite) {
+  ScreenCellGrid g = UniformGrid(6, 4, 0);
+  g.weights[3] = 10;
+  g.weights[7] = 100000;
+  ScreenSeedSettings s;
+  EXPECT_EQ(SeedScreenDots(&g, &s).size(), 24u);
+  EXPECT_EQ(s.count, 24);
+  s.dropEmpty = true;
+  EXPECT_EQ(SeedScreenDots(&g, &s).size(), 2u);
+}
+
+TEST(ScreenSeeding, SquareLatticeSeedsAtCellCentresAndLineDirection) {
+  const ScreenCellGrid g = UniformGrid(5, 3, 100000);
+  ScreenSeedSettings s;
+  const auto seeds = SeedScreenDots(&g, &s);
+  ASSERT_EQ(seeds.size(), 15u);
+  for (const ScreenDotSeed& d : seeds) {
+    EXPECT_DOUBLE_EQ(d.x, d.ix + 0.5);
+    EXPECT_DOUBLE_EQ(d.y, d.iy + 0.5);
+    EXPECT_EQ(d.column, d.ix);  // lines along X
+    EXPECT_EQ(d.line, d.iy);
+  }
+  // Switch C on (hundreds digit 0): the last line is visited first.
+  EXPECT_EQ(seeds.front().iy, 2);
+  EXPECT_EQ(seeds.front().id, 1);
+  // Thousands digit set: lines run along Y, the point index counts rows.
+  SetScanSwitches(&s, 1000);
+  EXPECT_FALSE(s.switchD);
+  for (const ScreenDotSeed& d : SeedScreenDots(&g, &s)) {
+    EXPECT_EQ(d.column, d.iy);
+    EXPECT_EQ(d.line, d.ix);
+  }
+  // Units digit 1, tens 0: even lines reversed.
+  SetScanSwitches(&s, 100);  // C off: lines in order
+  s.switchA = true;
+  const auto r = SeedScreenDots(&g, &s);
+  EXPECT_EQ(r[0].ix, 4);
+  EXPECT_EQ(r[5].ix, 0);
+}
+
+TEST(ScreenSeeding, CapCutsToWholeLines) {
+  const ScreenCellGrid g = UniformGrid(4, 5, 100000);
+  ScreenSeedSettings s;
+  s.candidateCap = 10;  // 10 / 4 points per line -> 2 lines
+  const auto seeds = SeedScreenDots(&g, &s);
+  ASSERT_EQ(seeds.size(), 8u);
+  std::map<int64_t, int> perLine;
+  for (const ScreenDotSeed& d : seeds) perLine[d.line]++;
+  EXPECT_EQ(perLine.size(), 2u);
+  for (const auto& [line, n] : perLine) EXPECT_EQ(n, 4);
+}
+
+TEST(ScreenSeeding, CirclesAndSpiralsSkipTheFirstTwoPositions) {
+  const ScreenCellGrid g = UniformGrid(21, 21, 100000);
+  for (int32_t type : {3, 4}) {
+    ScreenSeedSettings s;
+    s.gridType = type;
+    const auto seeds = SeedScreenDots(&g, &s);
+    ASSERT_FALSE(seeds.empty());
+    for (const ScreenDotSeed& d : seeds) {
+      EXPECT_GE(d.column, 2);
+      if (type == 3) {
+        EXPECT_NE(d.line, 0);  // ring 0 has a single position
+      }
+    }
+  }
+  // Ring k of the circles holds trunc(2 pi k) positions: ring 3 offers 18 - 2.
+  ScreenSeedSettings s;
+  s.gridType = 3;
+  int ring3 = 0;
+  for (const ScreenDotSeed& d : SeedScreenDots(&g, &s)) {
+    if (d.line == 3) {
+      ++ring3;
+      EXPECT_NEAR(d.radius, 3, 1e-12);
+    }
+  }
+  EXPECT_EQ(ring3, 16);
+}
+
+TEST(ScreenSeeding, OrderedMatrixThresholds) {
+  // Weight 50% against the 2x2 matrix: thresholds 20000, 60000, 80000, 40000.
+  const ScreenCellGrid g = UniformGrid(2, 2, 50000);
+  ScreenSeedSettings s;
+  s.ditherType = 3;
+  s.orderedMatrix = 1;
+  s.threshold = 50;
+  s.switchC = false;
+  const auto seeds = SeedScreenDots(&g, &s);
+  ASSERT_EQ(seeds.size(), 2u);
+  EXPECT_EQ(seeds[0].ix, 0);
+  EXPECT_EQ(seeds[0].iy, 0);
+  EXPECT_EQ(seeds[1].ix, 1);
+  EXPECT_EQ(seeds[1].iy, 1);
+}
+
+TEST(ScreenSeeding, ErrorDiffusionPlacesTheAverage) {
+  const ScreenCellGrid g = UniformGrid(40, 40, 25000);
+  ScreenSeedSettings s;
+  s.errorDiffusion = 1;
+  s.threshold = 50;
+  const auto seeds = SeedScreenDots(&g, &s);
+  EXPECT_NEAR(static_cast<double>(seeds.size()), 400, 25);
+}
+
+// ---------------------------------------------------------------------------
+// The ring walk and growth
+
+TEST(ScreenGrowth, RingWalkAgainstMidpointCircle) {
+  using W = std::vector<std::pair<int64_t, int64_t>>;
+  EXPECT_EQ(RingWalk(1), (W{{0, 1}, {0, 0}, {1, 0}}));
+  EXPECT_EQ(RingWalk(2), (W{{0, 2}, {1, 2}, {1, 1}, {2, 1}}));
+  EXPECT_EQ(RingWalk(3), (W{{0, 3}, {1, 3}, {1, 2}, {2, 2}}));
+  EXPECT_EQ(RingWalk(4), (W{{0, 4}, {1, 4}, {1, 3}, {2, 3}, {2, 2}, {3, 2}}));
+  EXPECT_EQ(RingWalk(5), (W{{0, 5}, {1, 5}, {2, 5}, {2, 4}, {3, 4}, {3, 3}, {4, 3}}));
+}
+
+TEST(ScreenGrowth, OneSeedTakesTheWholeGrid) {
+  ScreenCellGrid g = UniformGrid(9, 7, 1000);
+  std::vector<ScreenDotSeed> seeds(1);
+  seeds[0].id = 1;
+  seeds[0].x = 4.2;
+  seeds[0].y = 3;
+  seeds[0].ix = 4;
+  seeds[0].iy = 3;
+  GrowRegions(&g, &seeds);
+  for (int32_t o : g.owners) EXPECT_EQ(o, 1);
+  EXPECT_EQ(seeds[0].sumW, 63 * 1000);
+}
+
+TEST(ScreenGrowth, EachRoundMovesDotsToTheCentroidOfTheirCells) {
+  ScreenCellGrid g = UniformGrid(40, 30, 0);
+  for (int64_t i = 0; i < 30; ++i)
+    for (int64_t j = 0; j < 40; ++j) g.weights[static_cast<size_t>(i * 40 + j)] = static_cast<int32_t>(1000 + 97 * j + 13 * i * i);
+  ScreenSeedSettings s;
+  s.threshold = 0;
+  std::vector<ScreenDotSeed> seeds;
+  // A sparse set of seeds.
+  for (const ScreenDotSeed& d : SeedScreenDots(&g, &s)) {
+    if (d.ix % 7 == 3 && d.iy % 6 == 2) seeds.push_back(d);
+  }
+  for (size_t k = 0; k < seeds.size(); ++k) seeds[k].id = static_cast<int32_t>(k + 1);
+  ASSERT_GT(seeds.size(), 10u);
+  for (int round = 0; round < 3; ++round) {
+    GrowRegions(&g, &seeds);
+    std::map<int32_t, std::array<int64_t, 3>> sums;
+    for (int64_t i = 0; i < 30; ++i)
+      for (int64_t j = 0; j < 40; ++j) {
+        const int32_t o = g.owners[static_cast<size_t>(i * 40 + j)];
+        if (o == 0) continue;
+        const int64_t w = g.weights[static_cast<size_t>(i * 40 + j)];
+        auto& s3 = sums[o];
+        s3[0] += j * w;
+        s3[1] += i * w;
+        s3[2] += w;
+      }
+    MoveSeedsToCentres(&seeds);
+    for (const ScreenDotSeed& d : seeds) {
+      const auto& s3 = sums[d.id];
+      ASSERT_GT(s3[2], 0);
+      EXPECT_NEAR(d.x, double(s3[0]) / double(s3[2]), 1e-9);
+      EXPECT_NEAR(d.y, double(s3[1]) / double(s3[2]), 1e-9);
+    }
+  }
+}
+
+TEST(ScreenGrowth, Schedule) {
+  EXPECT_TRUE(ScreenRoundSchedule(0, 16, false).empty());
+  EXPECT_EQ(ScreenRoundSchedule(1, 16, false), (std::vector<double>{4, 4, 4, 2, 2, 2}));
+  EXPECT_EQ(ScreenRoundSchedule(2, 16, false).size(), 11u);
+  EXPECT_EQ(ScreenRoundSchedule(2, 16, false).back(), 1);
+  EXPECT_EQ(ScreenRoundSchedule(2, 16, true).size(), 3u);
+  EXPECT_EQ(ScreenRoundSchedule(1, 2, false).front(), 1);
+}
+
+}  // namespace
