@@ -37,11 +37,12 @@ void CDocument::WindowActivated() {
   if (gApplication == nullptr) return;
   gApplication->RetargetFloatingDirectors(this);
   gApplication->ForgetCommandTarget();
+  CDirector::WindowActivated();
 }
 
 int32_t CDocument::WindowDeactivated() {
   if (gApplication != nullptr) gApplication->ReleaseFloatingDirectors(this);
-  return 0;
+  return CDirector::WindowDeactivated();
 }
 
 bool CDocument::CloseDocument() {

@@ -38,9 +38,10 @@ class CDocument : public CDirector {
   // inspectors and tool windows) now serve this document, and the
   // application forgets its remembered command target. (The window's own
   // activation joins with the windows.)
-  virtual void WindowActivated();
-  // The floating directors fall back to the application; answers 0.
-  virtual int32_t WindowDeactivated();
+  void WindowActivated() override;
+  // The floating directors fall back to the application; then the
+  // director's answer.
+  int32_t WindowDeactivated() override;
   // The document's own closing; ends in DeleteSelf. Waits for the background
   // work first. True when the document was deleted.
   virtual bool CloseDocument();
