@@ -12,7 +12,7 @@ packages=(
   libjpeg62-turbo-dev libopenjp2-7-dev libopenjp2-tools python3-pil
   libglib2.0-dev libgtk-3-dev libcairo2-dev libpango1.0-dev libfontconfig-dev
   liblcms2-dev libgs-common icc-profiles-free fonts-dejavu-core
-  xvfb xauth locales imagemagick
+  xvfb xauth locales imagemagick openbox xdotool x11-utils
   qpdf poppler-utils python3 ghostscript
 )
 if [ "${1:-}" = fuzz ]; then
