@@ -883,3 +883,30 @@ bool CWindow::ContainsPoint(const IntPoint& windowPoint) {
 }
 
 bool CWindow::AcceptsFirstMouse(void*) { return true; }
+
+// ---- View titles.
+
+namespace {
+bool GetViewTitle(CView* view, host::UnicodeString* title) {
+  CWindow* window = view != nullptr ? view->GetWindow() : nullptr;
+  if (window == nullptr || title == nullptr || window->GetNSWindowBridge() == nullptr) return false;
+  *title = host::UnicodeString::FromUTF8(window->GetNSWindowBridge()->GetTitle());
+  return true;
+}
+
+bool SetViewTitle(CView* view, const host::UnicodeString& title) {
+  CWindow* window = view != nullptr ? view->GetWindow() : nullptr;
+  if (window == nullptr) return false;
+  xCFStringHandler text;
+  text.SetCFString(title);
+  window->SetTitle(&text);
+  return true;
+}
+}  // namespace
+
+void InstallWindowTitleHooks() {
+  ViewTitleHooks hooks;
+  hooks.getTitle = &GetViewTitle;
+  hooks.setTitle = &SetViewTitle;
+  InstallViewTitleHooks(hooks);
+}

@@ -268,5 +268,8 @@ class CWindow : public CView {
   CWindow* itsCompanion = nullptr;
 };
 
+// The view-title operations over the windows: a view's title is its window's.
+void InstallWindowTitleHooks();
+
 // The CWindow behind a native window, or null.
 CWindow* GetCWindowOfNSWindow(NativeWindowBridge* window);

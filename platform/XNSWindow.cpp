@@ -403,4 +403,5 @@ void InstallWindowBridge() {
   ViewBridgeServices views = GetViewBridgeServices();
   views.getScreensTop = &ScreensTopForViews;
   InstallViewBridgeServices(&views);
+  InstallWindowTitleHooks();
 }

@@ -528,3 +528,26 @@ TEST_F(WindowTest, ResizeAnimationTimeFollowsTheKind) {
     EXPECT_DOUBLE_EQ(Native(w.get())->AnimationResizeTime(0.4), c.time);
   }
 }
+
+TEST_F(WindowTest, AViewsTitleIsItsWindows) {
+  auto w = Make(&director);
+  xCFStringHandler title;
+  title.SetCFString("Rosette");
+  title.SetViewTitle(w.get());
+  EXPECT_EQ(Host(w.get())->GetTitle(), "Rosette");
+  xCFStringHandler read;
+  read.SetFromViewTitle(w.get());
+  EXPECT_EQ(read.GetCFString().ToUTF8(), "Rosette");
+}
+
+TEST_F(WindowTest, ClosingASecondaryWindowDeletesItAndKeepsTheDirector) {
+  director.closes = true;
+  auto main = Make(&director);
+  auto* secondary = new CWindow(IntRect{0, 0, 100, 100}, 1, false, 0, false, &director, 31);
+  EXPECT_EQ(director.GetWindow(), main.get());
+  secondary->Select();
+  Host(secondary)->SimulateCloseRequest();  // deletes the secondary window
+  EXPECT_EQ(director.closeRequests, 1);
+  EXPECT_EQ(director.GetWindow(), main.get());
+  EXPECT_EQ(XNSWindow::FrontToBack().size(), 0u);
+}
