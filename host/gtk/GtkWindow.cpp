@@ -116,15 +116,23 @@ void GtkHostWindow::Show() {
 
 void GtkHostWindow::Present() {
   if (!gtk_widget_get_visible(W(window_))) PlaceFrame();
+  // A window manager may drop a focus request for a window not mapped yet:
+  // it is asked again once the window is mapped.
+  presentAtMap_ = !gtk_widget_get_mapped(W(window_));
   gtk_window_present(Win(window_));
 }
 
 void GtkHostWindow::HandleMap() {
   // The decorations are known now: the content goes where it was asked.
   PlaceFrame();
+  if (presentAtMap_) {
+    presentAtMap_ = false;
+    gtk_window_present(Win(window_));
+  }
 }
 
 void GtkHostWindow::Hide() {
+  presentAtMap_ = false;
   gtk_widget_hide(W(window_));
   if (focused_) HandleFocus(false);
 }

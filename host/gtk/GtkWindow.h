@@ -64,6 +64,7 @@ class GtkHostWindow : public HostWindow {
   Rect content_;
   double wanted_x_, wanted_y_;
   bool focused_ = false;
+  bool presentAtMap_ = false;
   bool fullscreen_ = false;
   bool iconified_ = false;
 };

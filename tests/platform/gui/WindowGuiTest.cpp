@@ -21,6 +21,7 @@
 
 #include "framework/Director.h"
 #include "framework/Window.h"
+#include "host/App.h"
 #include "host/Platform.h"
 #include "host/gtk/GtkPlatform.h"
 #include "host/gtk/GtkWindow.h"
@@ -213,4 +214,40 @@ TEST_F(WindowGui, APanelTakesKeyWhileTheDocumentStaysMainAndActive) {
   EXPECT_TRUE(doc->IsMainWindow());
   EXPECT_TRUE(doc->IsActive());
   EXPECT_EQ(docDirector.deactivated, 0);
+}
+
+namespace {
+class ActivityDelegate : public host::AppDelegate {
+ public:
+  int ShouldTerminate() override { return kTerminateNow; }
+  void DidBecomeActive() override { ++became; }
+  void DidResignActive() override { ++resigned; }
+  int became = 0, resigned = 0;
+};
+}  // namespace
+
+TEST_F(WindowGui, ActivityFollowsFocusOverTheProgramsWindows) {
+  ActivityDelegate delegate;
+  host::SetAppDelegate(&delegate);
+  TestDirector d1, d2;
+  auto first = Make(&d1);
+  auto second = Make(&d2);
+  ASSERT_TRUE(ShowAndWait(first.get()));
+  ASSERT_TRUE(PumpUntil([&] { return first->IsKeyWindow(); }));
+  ASSERT_TRUE(ShowAndWait(second.get()));
+  ASSERT_TRUE(PumpUntil([&] { return second->IsKeyWindow(); }));
+  first->Select();
+  ASSERT_TRUE(PumpUntil([&] { return first->IsKeyWindow(); }));
+  // Past the debounce time: focus moving between the program's windows
+  // never made it inactive.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+  PumpUntil([&] { return std::chrono::steady_clock::now() > until; });
+  EXPECT_TRUE(host::IsAppActive());
+  EXPECT_EQ(delegate.resigned, 0);
+  // With every window hidden the focus leaves the program.
+  first->HideWindow();
+  second->HideWindow();
+  EXPECT_TRUE(PumpUntil([&] { return !host::IsAppActive(); }));
+  EXPECT_EQ(delegate.resigned, 1);
+  host::SetAppDelegate(nullptr);
 }
