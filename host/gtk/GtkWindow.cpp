@@ -123,6 +123,7 @@ void GtkHostWindow::Present() {
 }
 
 void GtkHostWindow::HandleMap() {
+  extentsValid_ = false;
   // The decorations are known now: the content goes where it was asked.
   PlaceFrame();
   if (presentAtMap_) {
@@ -133,6 +134,7 @@ void GtkHostWindow::HandleMap() {
 
 void GtkHostWindow::Hide() {
   presentAtMap_ = false;
+  extentsValid_ = false;
   gtk_widget_hide(W(window_));
   if (focused_) HandleFocus(false);
 }
@@ -171,23 +173,28 @@ void GtkHostWindow::SetSizeLimits(int minWidth, int minHeight, int maxWidth, int
 Rect GtkHostWindow::GetContentRect() const { return content_; }
 
 void GtkHostWindow::GetFrameExtents(double* left, double* top, double* right, double* bottom) const {
-  double l = 0, t = 0, r = 0, b = 0;
-  GdkWindow* gdk = gtk_widget_get_window(W(window_));
-  if (gdk != nullptr && gtk_widget_get_mapped(W(window_))) {
-    GdkRectangle frame;
-    gdk_window_get_frame_extents(gdk, &frame);
-    int x = 0, y = 0;
-    gdk_window_get_origin(gdk, &x, &y);
-    const int width = gdk_window_get_width(gdk), height = gdk_window_get_height(gdk);
-    l = std::max(0, x - frame.x);
-    t = std::max(0, y - frame.y);
-    r = std::max(0, frame.x + frame.width - (x + width));
-    b = std::max(0, frame.y + frame.height - (y + height));
+  // Asking the server walks up to the frame: the answer is kept until the
+  // window is mapped or configured again.
+  if (!extentsValid_) {
+    extents_[0] = extents_[1] = extents_[2] = extents_[3] = 0;
+    GdkWindow* gdk = gtk_widget_get_window(W(window_));
+    if (gdk != nullptr && gtk_widget_get_mapped(W(window_))) {
+      GdkRectangle frame;
+      gdk_window_get_frame_extents(gdk, &frame);
+      int x = 0, y = 0;
+      gdk_window_get_origin(gdk, &x, &y);
+      const int width = gdk_window_get_width(gdk), height = gdk_window_get_height(gdk);
+      extents_[0] = std::max(0, x - frame.x);
+      extents_[1] = std::max(0, y - frame.y);
+      extents_[2] = std::max(0, frame.x + frame.width - (x + width));
+      extents_[3] = std::max(0, frame.y + frame.height - (y + height));
+      extentsValid_ = true;
+    }
   }
-  if (left != nullptr) *left = l;
-  if (top != nullptr) *top = t;
-  if (right != nullptr) *right = r;
-  if (bottom != nullptr) *bottom = b;
+  if (left != nullptr) *left = extents_[0];
+  if (top != nullptr) *top = extents_[1];
+  if (right != nullptr) *right = extents_[2];
+  if (bottom != nullptr) *bottom = extents_[3];
 }
 
 void GtkHostWindow::MoveContentTo(double x, double y) {
@@ -244,6 +251,7 @@ void GtkHostWindow::HandleState(unsigned changed, unsigned state) {
 void GtkHostWindow::HandleConfigure(int x, int y, int width, int height) {
   // Toplevel configure events come in root coordinates of the content.
   (void)x, (void)y;
+  extentsValid_ = false;
   int rx = 0, ry = 0;
   if (GdkWindow* gdk = gtk_widget_get_window(W(window_))) gdk_window_get_origin(gdk, &rx, &ry);
   content_ = Rect{double(rx), double(ry), double(width), double(height)};

@@ -65,6 +65,8 @@ class GtkHostWindow : public HostWindow {
   double wanted_x_, wanted_y_;
   bool focused_ = false;
   bool presentAtMap_ = false;
+  mutable bool extentsValid_ = false;
+  mutable double extents_[4] = {0, 0, 0, 0};
   bool fullscreen_ = false;
   bool iconified_ = false;
 };
