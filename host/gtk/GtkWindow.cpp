@@ -124,6 +124,7 @@ void GtkHostWindow::Present() {
 
 void GtkHostWindow::HandleMap() {
   extentsValid_ = false;
+  mapEventSeen_ = true;
   // The decorations are known now: the content goes where it was asked.
   PlaceFrame();
   if (presentAtMap_) {
@@ -135,6 +136,7 @@ void GtkHostWindow::HandleMap() {
 void GtkHostWindow::Hide() {
   presentAtMap_ = false;
   extentsValid_ = false;
+  mapEventSeen_ = false;
   gtk_widget_hide(W(window_));
   if (focused_) HandleFocus(false);
 }
@@ -188,7 +190,9 @@ void GtkHostWindow::GetFrameExtents(double* left, double* top, double* right, do
       extents_[1] = std::max(0, y - frame.y);
       extents_[2] = std::max(0, frame.x + frame.width - (x + width));
       extents_[3] = std::max(0, frame.y + frame.height - (y + height));
-      extentsValid_ = true;
+      // Kept only once the server has mapped the window (a window manager
+      // has framed it by then).
+      extentsValid_ = mapEventSeen_;
     }
   }
   if (left != nullptr) *left = extents_[0];
@@ -270,11 +274,40 @@ HostWindow* GtkPlatform::CreateWindow(const WindowSpec& spec, WindowClient* clie
   return new GtkHostWindow(spec, client);
 }
 
-std::vector<ScreenInfo> GtkPlatform::GetScreens() {
+namespace {
+// The screens as last read. Reading a work area asks the server, and the
+// window operations ask for the screens many times over, so the list is kept
+// until the monitors change, and at most a second for the work areas (panels
+// come and go without a signal of the display).
+struct ScreenCache {
   std::vector<ScreenInfo> screens;
-  if (!HasDisplay()) return screens;
+  gint64 readAt = 0;
+  bool valid = false;
+  bool connected = false;
+};
+ScreenCache gScreenCache;
+
+void InvalidateScreens() { gScreenCache.valid = false; }
+}  // namespace
+
+std::vector<ScreenInfo> GtkPlatform::GetScreens() {
+  if (!HasDisplay()) return {};
   GdkDisplay* display = gdk_display_get_default();
-  if (display == nullptr) return screens;
+  if (display == nullptr) return {};
+  if (!gScreenCache.connected) {
+    gScreenCache.connected = true;
+    g_signal_connect(display, "monitor-added", G_CALLBACK(+[](GdkDisplay*, GdkMonitor*) { InvalidateScreens(); }),
+                     nullptr);
+    g_signal_connect(display, "monitor-removed", G_CALLBACK(+[](GdkDisplay*, GdkMonitor*) { InvalidateScreens(); }),
+                     nullptr);
+    if (GdkScreen* screen = gdk_display_get_default_screen(display)) {
+      g_signal_connect(screen, "monitors-changed", G_CALLBACK(+[](GdkScreen*) { InvalidateScreens(); }), nullptr);
+      g_signal_connect(screen, "size-changed", G_CALLBACK(+[](GdkScreen*) { InvalidateScreens(); }), nullptr);
+    }
+  }
+  const gint64 now = g_get_monotonic_time();
+  if (gScreenCache.valid && now - gScreenCache.readAt < G_USEC_PER_SEC) return gScreenCache.screens;
+  std::vector<ScreenInfo> screens;
   GdkMonitor* primary = gdk_display_get_primary_monitor(display);
   auto add = [&screens](GdkMonitor* monitor) {
     GdkRectangle g, w;
@@ -290,6 +323,9 @@ std::vector<ScreenInfo> GtkPlatform::GetScreens() {
     GdkMonitor* monitor = gdk_display_get_monitor(display, i);
     if (monitor != nullptr && monitor != primary) add(monitor);
   }
+  gScreenCache.screens = screens;
+  gScreenCache.readAt = now;
+  gScreenCache.valid = true;
   return screens;
 }
 

@@ -66,6 +66,7 @@ class GtkHostWindow : public HostWindow {
   bool focused_ = false;
   bool presentAtMap_ = false;
   mutable bool extentsValid_ = false;
+  bool mapEventSeen_ = false;
   mutable double extents_[4] = {0, 0, 0, 0};
   bool fullscreen_ = false;
   bool iconified_ = false;

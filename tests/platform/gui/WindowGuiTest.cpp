@@ -130,10 +130,17 @@ TEST_F(WindowGui, MoveWindowToRoundTripsAndAgreesWithXdotool) {
     return content.left == 200 && content.top == 150;
   })) << content.left << "," << content.top;
   const std::string id = std::to_string(Host(w.get())->GetXWindowId());
-  // The server's own answer for the content's corner.
-  const std::string info = RunCommand("xwininfo -id " + id);
-  EXPECT_NE(info.find("Absolute upper-left X:  200"), std::string::npos) << info;
-  EXPECT_NE(info.find("Absolute upper-left Y:  150"), std::string::npos) << info;
+  // The server's own answer for the content's corner, once the request has
+  // reached it.
+  std::string info;
+  EXPECT_TRUE(PumpUntil([&] {
+    info = RunCommand("xwininfo -id " + id);
+    return info.find("Absolute upper-left X:  200") != std::string::npos &&
+           info.find("Absolute upper-left Y:  150") != std::string::npos;
+  })) << info;
+  w->GetContentRect(&content);
+  EXPECT_EQ(content.left, 200);
+  EXPECT_EQ(content.top, 150);
   // xdotool adds the content's offset inside the frame once more (it
   // translates the window's position within its parent, the frame).
   IntRect insets{0, 0, 0, 0};
