@@ -5,7 +5,9 @@
 #include "app/ProgramApp.h"
 #include "host/Bundle.h"
 #include "host/gtk/GtkPlatform.h"
+#include "platform/XNSDocument.h"
 #include "platform/XNSView.h"
+#include "platform/XNSWindow.h"
 
 int ProgramMain(int argc, char** argv, const ProgramHooks* hooks) {
   host::BundleInfo info;
@@ -21,12 +23,17 @@ int ProgramMain(int argc, char** argv, const ProgramHooks* hooks) {
   host::InstallPlatform(&platform);
   // Views get their native views (drawing areas) through the bridge.
   InstallViewBridge();
+  // Windows get their toplevels, documents their platform documents.
+  InstallWindowBridge();
+  InstallDocumentBridge();
 
   // The application object lives until the process ends.
   auto* app = new ProgramApp;
   if (hooks != nullptr && hooks->beforeRun) hooks->beforeRun();
   app->Run();
   app->ShutDown(false);
+  InstallDocumentBridgeServices(nullptr);
+  InstallWindowBridgeServices(nullptr);
   InstallViewBridgeServices(nullptr);
   host::InstallPlatform(nullptr);
   return 0;

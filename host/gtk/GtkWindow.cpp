@@ -124,7 +124,6 @@ void GtkHostWindow::Present() {
 
 void GtkHostWindow::HandleMap() {
   extentsValid_ = false;
-  mapEventSeen_ = true;
   // The decorations are known now: the content goes where it was asked.
   PlaceFrame();
   if (presentAtMap_) {
@@ -136,7 +135,7 @@ void GtkHostWindow::HandleMap() {
 void GtkHostWindow::Hide() {
   presentAtMap_ = false;
   extentsValid_ = false;
-  mapEventSeen_ = false;
+  movePending_ = false;
   gtk_widget_hide(W(window_));
   if (focused_) HandleFocus(false);
 }
@@ -175,24 +174,29 @@ void GtkHostWindow::SetSizeLimits(int minWidth, int minHeight, int maxWidth, int
 Rect GtkHostWindow::GetContentRect() const { return content_; }
 
 void GtkHostWindow::GetFrameExtents(double* left, double* top, double* right, double* bottom) const {
-  // Asking the server walks up to the frame: the answer is kept until the
-  // window is mapped or configured again.
+  // The answer is kept until the window is mapped or configured again.
   if (!extentsValid_) {
     extents_[0] = extents_[1] = extents_[2] = extents_[3] = 0;
     GdkWindow* gdk = gtk_widget_get_window(W(window_));
     if (gdk != nullptr && gtk_widget_get_mapped(W(window_))) {
-      GdkRectangle frame;
-      gdk_window_get_frame_extents(gdk, &frame);
-      int x = 0, y = 0;
-      gdk_window_get_origin(gdk, &x, &y);
-      const int width = gdk_window_get_width(gdk), height = gdk_window_get_height(gdk);
-      extents_[0] = std::max(0, x - frame.x);
-      extents_[1] = std::max(0, y - frame.y);
-      extents_[2] = std::max(0, frame.x + frame.width - (x + width));
-      extents_[3] = std::max(0, frame.y + frame.height - (y + height));
-      // Kept only once the server has mapped the window (a window manager
-      // has framed it by then).
-      extentsValid_ = mapEventSeen_;
+      // The window manager's own statement (left, right, top, bottom), read
+      // in one request; none without a window manager.
+      GdkAtom type = GDK_NONE;
+      gint format = 0, length = 0;
+      guchar* data = nullptr;
+      if (gdk_property_get(gdk, gdk_atom_intern_static_string("_NET_FRAME_EXTENTS"),
+                           gdk_atom_intern_static_string("CARDINAL"), 0, 4 * 4, FALSE, &type, &format, &length, &data) &&
+          data != nullptr && format == 32 && length >= int(4 * sizeof(long))) {
+        const long* v = reinterpret_cast<const long*>(data);
+        extents_[0] = double(v[0]);
+        extents_[2] = double(v[1]);
+        extents_[1] = double(v[2]);
+        extents_[3] = double(v[3]);
+      }
+      g_free(data);
+      // Asked again once the server maps the window (a window manager has
+      // framed it by then) or configures it.
+      extentsValid_ = true;
     }
   }
   if (left != nullptr) *left = extents_[0];
@@ -204,6 +208,7 @@ void GtkHostWindow::GetFrameExtents(double* left, double* top, double* right, do
 void GtkHostWindow::MoveContentTo(double x, double y) {
   content_.x = wanted_x_ = std::round(x);
   content_.y = wanted_y_ = std::round(y);
+  movePending_ = true;
   PlaceFrame();
 }
 
@@ -258,6 +263,14 @@ void GtkHostWindow::HandleConfigure(int x, int y, int width, int height) {
   extentsValid_ = false;
   int rx = 0, ry = 0;
   if (GdkWindow* gdk = gtk_widget_get_window(W(window_))) gdk_window_get_origin(gdk, &rx, &ry);
+  // Configures that were under way before a move was asked report the old
+  // place: the asked one holds until the server reports it.
+  if (movePending_ && (rx != int(wanted_x_) || ry != int(wanted_y_))) {
+    content_.width = width;
+    content_.height = height;
+    return;
+  }
+  movePending_ = false;
   content_ = Rect{double(rx), double(ry), double(width), double(height)};
 }
 

@@ -3,8 +3,8 @@
 // area. Positions asked for are the content's: the frame is placed at them
 // less the window manager's decorations (again once they are known, at
 // mapping); the content rectangle read back is the one the server reports
-// (gdk origin at each configure). The frame extents are read from the toplevel's
-// frame as the window manager reports it (zero without one). "delete-event"
+// (gdk origin at each configure). The frame extents are the window
+// manager's _NET_FRAME_EXTENTS (zero without one). "delete-event"
 // asks the client and is always stopped, focus changes and window-state
 // events (full screen, iconified) are reported as they arrive.
 #include <cstdint>
@@ -66,7 +66,7 @@ class GtkHostWindow : public HostWindow {
   bool focused_ = false;
   bool presentAtMap_ = false;
   mutable bool extentsValid_ = false;
-  bool mapEventSeen_ = false;
+  bool movePending_ = false;
   mutable double extents_[4] = {0, 0, 0, 0};
   bool fullscreen_ = false;
   bool iconified_ = false;
