@@ -6,7 +6,9 @@
 #include "app/ProgramApp.h"
 #include "host/Bundle.h"
 #include "host/gtk/GtkPlatform.h"
+#include "platform/XNSDocument.h"
 #include "platform/XNSView.h"
+#include "platform/XNSWindow.h"
 #include "widgets/Appearance.h"
 
 namespace {
@@ -78,6 +80,9 @@ int ProgramMain(int argc, char** argv, const ProgramHooks* hooks) {
   InstallViewBridge();
   // Panes and widgets take their colours from the appearance module.
   InstallAppearanceModule();
+  // Windows get their toplevels, documents their platform documents.
+  InstallWindowBridge();
+  InstallDocumentBridge();
 
   // The application object lives until the process ends.
   auto* app = new ProgramApp;
@@ -86,6 +91,8 @@ int ProgramMain(int argc, char** argv, const ProgramHooks* hooks) {
   app->Run();
   app->ShutDown(false);
   InstallAppearanceServices(nullptr);
+  InstallDocumentBridgeServices(nullptr);
+  InstallWindowBridgeServices(nullptr);
   InstallViewBridgeServices(nullptr);
   host::InstallPlatform(nullptr);
   return 0;

@@ -1,6 +1,7 @@
 #include "framework/Director.h"
 
 #include "framework/Application.h"
+#include "framework/Window.h"
 
 SPIRELLE_REGISTER_CLASS(CDirector, CBureaucrat)
 
@@ -15,8 +16,11 @@ CDirector::CDirector(CBureaucrat* supervisor, bool floating)
 }
 
 CDirector::~CDirector() {
-  // The window, once windows exist, is deleted here when this director
-  // supervises it.
+  if (itsWindow != nullptr && OwnsWindow(itsWindow)) {
+    CWindow* window = itsWindow;
+    itsWindow = nullptr;
+    delete window;
+  }
   if (gApplication != nullptr) gApplication->UnregisterDirector(this);
 }
 
@@ -47,7 +51,37 @@ bool CDirector::IsDirty() const { return itsDirty; }
 void CDirector::SupervisorWillChange(CBureaucrat*) {}
 void CDirector::SupervisorChanged() {}
 
-bool CDirector::HasSheet() { return false; }
+bool CDirector::HasSheet() { return itsWindow != nullptr && itsWindow->HasSheet(true); }
 
 void CDirector::HideWindow() { itsTemporarilyHidden = 0; }
 void CDirector::ShowWindow() { itsTemporarilyHidden = 0; }
+
+void CDirector::PrepareWindow(CWindow*) {}
+void CDirector::WindowShownChanged() {}
+
+void CDirector::WindowActivated() {
+  if (itsWindow == nullptr || itsWindow->IsFloating() || IsInCommandChain() || HasSheet()) return;
+  BecomeTarget();
+}
+
+int32_t CDirector::WindowDeactivated() {
+  if (gCommandTarget == this) return GetSupervisor() != nullptr ? int32_t(GetSupervisor()->BecomeTarget()) : 1;
+  return 1;
+}
+
+void CDirector::CloseWindow(CWindow* window) {
+  if (window == nullptr) return;
+  if (itsFloating && gApplication != nullptr && gApplication->IsRunning()) {
+    window->HideWindow(0);
+    return;
+  }
+  if (window != itsWindow) {
+    delete window;
+    if (itsWindow != nullptr) return;
+  }
+  if (Close(false, false) == 0) itsTemporarilyHidden = 0;
+}
+
+bool CDirector::OwnsWindow(CWindow* window) { return window != nullptr && window->GetSupervisor() == this; }
+
+bool CDirector::IsWindowActive() { return OwnsWindow(itsWindow) && itsWindow->IsActive(); }

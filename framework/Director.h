@@ -53,6 +53,36 @@ class CDirector : public CBureaucrat {
   virtual void HideWindow();
   virtual void ShowWindow();
 
+  // ---- The window's hooks.
+  // Called by the window's constructor before its native view exists: the
+  // director builds the content panes here. Empty here.
+  virtual void PrepareWindow(CWindow* window);
+  // The window was shown or hidden. Empty here.
+  virtual void WindowShownChanged();
+  // The window became active: the director becomes the command target
+  // (unless the window floats, the director is already in the chain or
+  // shows a sheet).
+  virtual void WindowActivated();
+  // The window resigned: a director holding the target hands it to its
+  // supervisor and answers that result (non-zero = the window may turn
+  // inactive); otherwise non-zero.
+  virtual int32_t WindowDeactivated();
+  // The close box of one of the director's windows: a floating director of
+  // a running application only hides it; another window than the own one
+  // is deleted; the own window closes the director.
+  virtual void CloseWindow(CWindow* window);
+  // The window is non-null and supervised by this director.
+  virtual bool OwnsWindow(CWindow* window);
+  virtual bool IsWindowActive();
+  // The window leaves (its destructor): the director forgets it.
+  void ForgetWindow(CWindow* window) {
+    if (itsWindow == window) itsWindow = nullptr;
+  }
+  // The window's constructor registers a director's first window.
+  void AdoptWindow(CWindow* window) {
+    if (itsWindow == nullptr) itsWindow = window;
+  }
+
   CWindow* GetWindow() const { return itsWindow; }
   bool IsFloating() const { return itsFloating; }
   bool IsClosing() const { return itsClosing; }

@@ -5,6 +5,7 @@
 #include "foundation/Threads.h"
 #include "foundation/WorkerPool.h"
 #include "framework/Application.h"
+#include "framework/Window.h"
 
 SPIRELLE_REGISTER_CLASS(CDocument, CDirector)
 
@@ -14,8 +15,12 @@ CDocument::~CDocument() {
   if (gApplication != nullptr) gApplication->ReleaseFloatingDirectors(this);
   delete itsFile;
   itsFile = nullptr;
-  // The platform's document object is released here once the bridge binds
-  // one.
+  if (itsPlatformDocument != nullptr) {
+    NativeDocumentBridge* platform = itsPlatformDocument;
+    itsPlatformDocument = nullptr;
+    platform->SetCDocument(nullptr);
+    platform->Release();
+  }
 }
 
 int32_t CDocument::Close(bool quitting, bool closeWithoutAsking) {
@@ -38,11 +43,12 @@ void CDocument::WindowActivated() {
   if (gApplication == nullptr) return;
   gApplication->RetargetFloatingDirectors(this);
   gApplication->ForgetCommandTarget();
+  CDirector::WindowActivated();
 }
 
 int32_t CDocument::WindowDeactivated() {
   if (gApplication != nullptr) gApplication->ReleaseFloatingDirectors(this);
-  return 0;
+  return CDirector::WindowDeactivated();
 }
 
 bool CDocument::CloseDocument() {
@@ -92,3 +98,47 @@ int32_t CDocument::GetFileName(xCFStringHandler* out) const {
   out->Clear();
   return -1;
 }
+
+// ---- The platform document binding.
+
+NativeDocumentBridge::~NativeDocumentBridge() = default;
+
+namespace {
+DocumentBridgeServices gDocumentBridge;
+}
+
+void InstallDocumentBridgeServices(const DocumentBridgeServices* services) {
+  gDocumentBridge = services != nullptr ? *services : DocumentBridgeServices{};
+}
+
+const DocumentBridgeServices& GetDocumentBridgeServices() { return gDocumentBridge; }
+
+void CDocument::MakeNSDocument() {
+  if (itsPlatformDocument != nullptr || gDocumentBridge.createDocument == nullptr) return;
+  itsPlatformDocument = gDocumentBridge.createDocument(this);
+  if (itsPlatformDocument == nullptr) return;
+  if (itsWindow != nullptr) itsPlatformDocument->AddWindowController(itsWindow->MakeWindowController());
+  itsPlatformDocument->SetHasUndoManager(false);
+}
+
+void CDocument::AttachNSDocument(NativeDocumentBridge* document) {
+  if (document == nullptr) return;
+  itsPlatformDocument = document;
+  document->SetCDocument(this);
+  if (itsWindow != nullptr) document->AddWindowController(itsWindow->MakeWindowController());
+  document->SetHasUndoManager(false);
+}
+
+int32_t CDocument::NSDocumentClosed() {
+  if (itsPlatformDocument != nullptr) {
+    if (itsWindow != nullptr) itsPlatformDocument->RemoveWindowControllerForCWindow(itsWindow);
+    itsPlatformDocument->SetCDocument(nullptr);
+    itsPlatformDocument = nullptr;  // the platform owns the closing object
+  }
+  return Close(false, true);
+}
+
+void CDocument::Duplicate() {}
+void CDocument::PrepareSavePanel(void*) {}
+bool CDocument::WriteToFile(CFileSystemObject*) { return false; }
+void CDocument::SaveToURL(CFileSystemObject*) {}

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "framework/Director.h"
+#include "framework/DocumentBridge.h"
 
 class CFileSystemObject;
 class xCFStringHandler;
@@ -38,9 +39,10 @@ class CDocument : public CDirector {
   // inspectors and tool windows) now serve this document, and the
   // application forgets its remembered command target. (The window's own
   // activation joins with the windows.)
-  virtual void WindowActivated();
-  // The floating directors fall back to the application; answers 0.
-  virtual int32_t WindowDeactivated();
+  void WindowActivated() override;
+  // The floating directors fall back to the application; then the
+  // director's answer.
+  int32_t WindowDeactivated() override;
   // The document's own closing; ends in DeleteSelf. Waits for the background
   // work first. True when the document was deleted.
   virtual bool CloseDocument();
@@ -75,10 +77,28 @@ class CDocument : public CDirector {
   // Whether the platform's document object is bound (never before the
   // bridge exists).
   bool HasPlatformDocument() const { return itsPlatformDocument != nullptr; }
+  NativeDocumentBridge* GetPlatformDocument() const { return itsPlatformDocument; }
+
+  // ---- The platform document binding.
+  // Makes and binds a platform document (nothing when one is bound or the
+  // bridge is not installed); the window's controller joins it, it keeps
+  // no undo manager (the document keeps its own undo stacks).
+  virtual void MakeNSDocument();
+  // Binds a platform document the platform made (not registered again).
+  virtual void AttachNSDocument(NativeDocumentBridge* document);
+  // The platform document closes: it lets go of the window and of this
+  // document, then this document closes without a question; its answer.
+  virtual int32_t NSDocumentClosed();
+  // Hooks the platform document calls; empty (write answers false) here.
+  virtual void Duplicate();
+  virtual void PrepareSavePanel(void* panel);
+  virtual bool WriteToFile(CFileSystemObject* file);
+  // The platform saved to the file (not an autosave): take it over.
+  virtual void SaveToURL(CFileSystemObject* file);
 
  protected:
   CFileSystemObject* itsFile = nullptr;  // owned; null for a document never saved
-  void* itsPlatformDocument = nullptr;   // the platform's document object, bound by the bridge
+  NativeDocumentBridge* itsPlatformDocument = nullptr;  // the platform's document object, bound by the bridge
   // Polled by the document's worker threads: non-zero asks them to stop.
   std::atomic<int32_t> itsStopFlag{0};
 };

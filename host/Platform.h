@@ -11,6 +11,7 @@
 #include "host/Keyboard.h"
 #include "host/NativeView.h"
 #include "host/Timer.h"
+#include "host/Window.h"
 
 namespace host {
 
@@ -54,6 +55,14 @@ class Platform {
     (void)client, (void)width, (void)height;
     return nullptr;
   }
+  // A new hidden toplevel (owned by the caller); null when the backend has
+  // none (the default).
+  virtual HostWindow* CreateWindow(const WindowSpec& spec, WindowClient* client) {
+    (void)spec, (void)client;
+    return nullptr;
+  }
+  // The desktop's screens, the first one first; none by default.
+  virtual std::vector<ScreenInfo> GetScreens() { return {}; }
 };
 
 // Installs the backend (not owned; it must outlive its use). Null uninstalls.

@@ -160,6 +160,40 @@ void SetKeyDown(int32_t code, bool down) {
     gKeysDown[code / 64].fetch_and(~bit);
 }
 
+// Application activity follows focus over the program's toplevels. Focus
+// moving from one of them to another passes through a moment with none
+// focused, so losing it counts only when no toplevel has taken it back
+// within the debounce time.
+constexpr guint kResignDebounceMs = 150;
+bool gAppActive = true;
+bool gAnyFocused = false;
+guint gResignSource = 0;
+
+gboolean ResignIfUnfocused(gpointer) {
+  gResignSource = 0;
+  if (!gAnyFocused && gAppActive) {
+    gAppActive = false;
+    if (AppDelegate* d = GetAppDelegate()) d->DidResignActive();
+  }
+  return G_SOURCE_REMOVE;
+}
+
+void ToplevelFocusChanged(bool in) {
+  gAnyFocused = in;
+  if (!in) {
+    if (gResignSource == 0) gResignSource = g_timeout_add(kResignDebounceMs, ResignIfUnfocused, nullptr);
+    return;
+  }
+  if (gResignSource != 0) {
+    g_source_remove(gResignSource);
+    gResignSource = 0;
+  }
+  if (!gAppActive) {
+    gAppActive = true;
+    if (AppDelegate* d = GetAppDelegate()) d->DidBecomeActive();
+  }
+}
+
 // GTK's own handling, as installed before this backend took the events.
 void PassEventToGtk(GdkEvent* event, gpointer) { gtk_main_do_event(event); }
 
@@ -190,6 +224,8 @@ void HandleEvent(GdkEvent* event, gpointer) {
       gModifiers.store(ModifiersOfState(event->scroll.state));
       break;
     case GDK_FOCUS_CHANGE:
+      // The desktop's focus changes (not the ones posted for tests).
+      if (!event->focus_change.send_event) ToplevelFocusChanged(event->focus_change.in != 0);
       if (!event->focus_change.in) {
         gKeysDown[0].store(0);
         gKeysDown[1].store(0);
@@ -234,6 +270,10 @@ GtkPlatform::~GtkPlatform() {
   if (eventWindow_ != nullptr) gtk_widget_destroy(static_cast<GtkWidget*>(eventWindow_));
   for (unsigned id : signalSources_)
     if (id) g_source_remove(id);
+  if (gResignSource != 0) g_source_remove(gResignSource);
+  gResignSource = 0;
+  gAppActive = true;
+  gAnyFocused = false;
 }
 
 void GtkPlatform::RunMainLoop() {
@@ -464,10 +504,23 @@ Image GtkPlatform::LoadNamedIcon(const std::string& name, int size) {
   return ImageOfPixbuf(pixbuf);
 }
 
-// Activity follows the program's windows, which come with the window layer;
-// until then the program counts as active.
-void GtkPlatform::ActivateApp() {}
-bool GtkPlatform::IsAppActive() { return true; }
+// The program starts active; then activity follows the focus of its
+// toplevels (see ToplevelFocusChanged). Activating presents the first
+// visible toplevel.
+void GtkPlatform::ActivateApp() {
+  if (!hasDisplay_ || gAppActive) return;
+  GList* toplevels = gtk_window_list_toplevels();
+  for (GList* l = toplevels; l != nullptr; l = l->next) {
+    GtkWidget* w = GTK_WIDGET(l->data);
+    if (w != eventWindow_ && gtk_widget_get_visible(w)) {
+      gtk_window_present(GTK_WINDOW(w));
+      break;
+    }
+  }
+  g_list_free(toplevels);
+}
+
+bool GtkPlatform::IsAppActive() { return gAppActive; }
 
 NativeView* GtkPlatform::CreateNativeView(NativeViewClient* client, int width, int height) {
   if (!hasDisplay_) return nullptr;

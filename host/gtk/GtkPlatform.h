@@ -49,6 +49,10 @@ class GtkPlatform : public Platform {
   Image LoadNamedIcon(const std::string& name, int size) override;
   // A GtkNativeView (host/gtk/GtkNativeView.h); null without a display.
   NativeView* CreateNativeView(NativeViewClient* client, int width, int height) override;
+  // A GtkHostWindow (host/gtk/GtkWindow.h); null without a display.
+  HostWindow* CreateWindow(const WindowSpec& spec, WindowClient* client) override;
+  // The monitors' geometry and work area, the primary one first.
+  std::vector<ScreenInfo> GetScreens() override;
 
   // Automation for tests and scripted runs: answers the alert that is
   // currently shown with that button (1 to 3). False when none is shown.

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "host/Platform.h"
@@ -44,6 +45,16 @@ class HeadlessPlatform : public Platform {
   void ReadKeyboard(KeyboardSnapshot* state) override;
   // A HeadlessNativeView (host/headless/HeadlessNativeView.h).
   NativeView* CreateNativeView(NativeViewClient* client, int width, int height) override;
+  // A HeadlessWindow (host/headless/HeadlessWindow.h).
+  HostWindow* CreateWindow(const WindowSpec& spec, WindowClient* client) override;
+  std::vector<ScreenInfo> GetScreens() override { return screens_; }
+
+  // The screens the program sees (none at first).
+  void SetScreens(std::vector<ScreenInfo> screens) { screens_ = std::move(screens); }
+  // The decorations the next windows get (a window manager's frame).
+  void SetFrameExtents(double left, double top, double right, double bottom) {
+    frameExtents_[0] = left, frameExtents_[1] = top, frameExtents_[2] = right, frameExtents_[3] = bottom;
+  }
 
   // ---- Test controls
 
@@ -98,6 +109,8 @@ class HeadlessPlatform : public Platform {
   std::vector<AlertSpec> alerts_;
   int beeps_ = 0;
   bool active_ = true;
+  std::vector<ScreenInfo> screens_;
+  double frameExtents_[4] = {0, 0, 0, 0};
   int activations_ = 0;
 };
 

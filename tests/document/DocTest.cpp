@@ -477,7 +477,8 @@ TEST_F(DocObjectTest, AClickOutsideTheCanvasEndsItsTracking) {
 TEST_F(DocObjectTest, TheCanvasWindowFollowsActivation) {
   auto doc = std::make_unique<TestDoc>();
   doc->WindowActivated();
-  EXPECT_EQ(doc->WindowDeactivated(), 0);
+  // Not the command target: the director lets the window turn inactive.
+  EXPECT_NE(doc->WindowDeactivated(), 0);
   EXPECT_TRUE(side.calls.empty());  // no canvas window
 
   doc->itsPanes.canvasWindow = Token<CWindow>(2);

@@ -1,0 +1,345 @@
+#include "host/gtk/GtkWindow.h"
+
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "host/gtk/GtkPlatform.h"
+
+namespace host::gtk {
+
+namespace {
+
+GtkWidget* W(void* p) { return static_cast<GtkWidget*>(p); }
+GtkWindow* Win(void* p) { return GTK_WINDOW(p); }
+
+gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self) {
+  return static_cast<GtkHostWindow*>(self)->HandleDelete() ? TRUE : FALSE;
+}
+
+gboolean OnFocusIn(GtkWidget*, GdkEvent*, gpointer self) {
+  static_cast<GtkHostWindow*>(self)->HandleFocus(true);
+  return FALSE;
+}
+
+gboolean OnFocusOut(GtkWidget*, GdkEvent*, gpointer self) {
+  static_cast<GtkHostWindow*>(self)->HandleFocus(false);
+  return FALSE;
+}
+
+gboolean OnState(GtkWidget*, GdkEventWindowState* event, gpointer self) {
+  static_cast<GtkHostWindow*>(self)->HandleState(event->changed_mask, event->new_window_state);
+  return FALSE;
+}
+
+gboolean OnMap(GtkWidget*, GdkEvent*, gpointer self) {
+  static_cast<GtkHostWindow*>(self)->HandleMap();
+  return FALSE;
+}
+
+gboolean OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer self) {
+  static_cast<GtkHostWindow*>(self)->HandleConfigure(event->x, event->y, event->width, event->height);
+  return FALSE;
+}
+
+GdkWindowTypeHint HintOf(WindowTypeHint hint) {
+  switch (hint) {
+    case WindowTypeHint::kUtility:
+      return GDK_WINDOW_TYPE_HINT_UTILITY;
+    case WindowTypeHint::kDialog:
+      return GDK_WINDOW_TYPE_HINT_DIALOG;
+    case WindowTypeHint::kSplash:
+      return GDK_WINDOW_TYPE_HINT_SPLASHSCREEN;
+    case WindowTypeHint::kNormal:
+      break;
+  }
+  return GDK_WINDOW_TYPE_HINT_NORMAL;
+}
+
+}  // namespace
+
+GtkHostWindow::GtkHostWindow(const WindowSpec& spec, WindowClient* client)
+    : client_(client), content_(spec.content), wanted_x_(spec.content.x), wanted_y_(spec.content.y) {
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  g_object_ref_sink(window);
+  window_ = window;
+  gtk_window_set_decorated(Win(window), spec.decorated ? TRUE : FALSE);
+  gtk_window_set_deletable(Win(window), spec.closable ? TRUE : FALSE);
+  gtk_window_set_resizable(Win(window), spec.resizable ? TRUE : FALSE);
+  gtk_window_set_type_hint(Win(window), HintOf(spec.hint));
+  gtk_window_set_keep_above(Win(window), spec.keepAbove ? TRUE : FALSE);
+  gtk_window_set_skip_taskbar_hint(Win(window), spec.hint == WindowTypeHint::kUtility ? TRUE : FALSE);
+  gtk_widget_set_opacity(window, spec.opacity);
+  gtk_window_set_default_size(Win(window), std::max(1, int(spec.content.width)), std::max(1, int(spec.content.height)));
+  gtk_window_move(Win(window), int(spec.content.x), int(spec.content.y));
+  g_signal_connect(window, "delete-event", G_CALLBACK(OnDelete), this);
+  g_signal_connect(window, "focus-in-event", G_CALLBACK(OnFocusIn), this);
+  g_signal_connect(window, "focus-out-event", G_CALLBACK(OnFocusOut), this);
+  g_signal_connect(window, "window-state-event", G_CALLBACK(OnState), this);
+  g_signal_connect(window, "configure-event", G_CALLBACK(OnConfigure), this);
+  g_signal_connect(window, "map-event", G_CALLBACK(OnMap), this);
+}
+
+GtkHostWindow::~GtkHostWindow() {
+  client_ = nullptr;
+  g_signal_handlers_disconnect_by_data(window_, this);
+  if (child_ != nullptr) gtk_container_remove(GTK_CONTAINER(window_), W(child_));
+  gtk_widget_destroy(W(window_));
+  g_object_unref(window_);
+}
+
+void GtkHostWindow::SetContent(NativeView* view) {
+  if (child_ != nullptr) gtk_container_remove(GTK_CONTAINER(window_), W(child_));
+  child_ = view != nullptr ? view->Handle() : nullptr;
+  if (child_ == nullptr) return;
+  // The window's size rules, not the view's first size.
+  gtk_widget_set_size_request(W(child_), 1, 1);
+  gtk_container_add(GTK_CONTAINER(window_), W(child_));
+  gtk_widget_show(W(child_));
+}
+
+void GtkHostWindow::PlaceFrame() {
+  // The window manager places the frame (north-west gravity): the content's
+  // corner less the decorations, once they are known.
+  double l = 0, t = 0;
+  GetFrameExtents(&l, &t, nullptr, nullptr);
+  gtk_window_move(Win(window_), int(wanted_x_ - l), int(wanted_y_ - t));
+}
+
+void GtkHostWindow::Show() {
+  if (!gtk_widget_get_visible(W(window_))) PlaceFrame();
+  gtk_widget_show(W(window_));
+}
+
+void GtkHostWindow::Present() {
+  if (!gtk_widget_get_visible(W(window_))) PlaceFrame();
+  // A window manager may drop a focus request for a window not mapped yet:
+  // it is asked again once the window is mapped.
+  presentAtMap_ = !gtk_widget_get_mapped(W(window_));
+  gtk_window_present(Win(window_));
+}
+
+void GtkHostWindow::HandleMap() {
+  extentsValid_ = false;
+  // The decorations are known now: the content goes where it was asked.
+  PlaceFrame();
+  if (presentAtMap_) {
+    presentAtMap_ = false;
+    gtk_window_present(Win(window_));
+  }
+}
+
+void GtkHostWindow::Hide() {
+  presentAtMap_ = false;
+  extentsValid_ = false;
+  movePending_ = false;
+  gtk_widget_hide(W(window_));
+  if (focused_) HandleFocus(false);
+}
+
+bool GtkHostWindow::IsVisible() const { return gtk_widget_get_visible(W(window_)) != FALSE; }
+
+void GtkHostWindow::SetTitle(const std::string& title) { gtk_window_set_title(Win(window_), title.c_str()); }
+
+std::string GtkHostWindow::GetTitle() const {
+  const char* title = gtk_window_get_title(Win(window_));
+  return title != nullptr ? title : "";
+}
+
+void GtkHostWindow::SetOpacity(double opacity) { gtk_widget_set_opacity(W(window_), opacity); }
+
+void GtkHostWindow::SetResizable(bool resizable) { gtk_window_set_resizable(Win(window_), resizable ? TRUE : FALSE); }
+
+bool GtkHostWindow::IsResizable() const { return gtk_window_get_resizable(Win(window_)) != FALSE; }
+
+void GtkHostWindow::SetSizeLimits(int minWidth, int minHeight, int maxWidth, int maxHeight) {
+  GdkGeometry geometry{};
+  int hints = 0;
+  if (minWidth > 0 || minHeight > 0) {
+    geometry.min_width = std::max(minWidth, 1);
+    geometry.min_height = std::max(minHeight, 1);
+    hints |= GDK_HINT_MIN_SIZE;
+  }
+  if (maxWidth > 0 || maxHeight > 0) {
+    geometry.max_width = maxWidth > 0 ? maxWidth : G_MAXSHORT;
+    geometry.max_height = maxHeight > 0 ? maxHeight : G_MAXSHORT;
+    hints |= GDK_HINT_MAX_SIZE;
+  }
+  gtk_window_set_geometry_hints(Win(window_), nullptr, hints != 0 ? &geometry : nullptr, GdkWindowHints(hints));
+}
+
+Rect GtkHostWindow::GetContentRect() const { return content_; }
+
+void GtkHostWindow::GetFrameExtents(double* left, double* top, double* right, double* bottom) const {
+  // The answer is kept until the window is mapped or configured again.
+  if (!extentsValid_) {
+    extents_[0] = extents_[1] = extents_[2] = extents_[3] = 0;
+    GdkWindow* gdk = gtk_widget_get_window(W(window_));
+    if (gdk != nullptr && gtk_widget_get_mapped(W(window_))) {
+      // The window manager's own statement (left, right, top, bottom), read
+      // in one request; none without a window manager.
+      GdkAtom type = GDK_NONE;
+      gint format = 0, length = 0;
+      guchar* data = nullptr;
+      if (gdk_property_get(gdk, gdk_atom_intern_static_string("_NET_FRAME_EXTENTS"),
+                           gdk_atom_intern_static_string("CARDINAL"), 0, 4 * 4, FALSE, &type, &format, &length, &data) &&
+          data != nullptr && format == 32 && length >= int(4 * sizeof(long))) {
+        const long* v = reinterpret_cast<const long*>(data);
+        extents_[0] = double(v[0]);
+        extents_[2] = double(v[1]);
+        extents_[1] = double(v[2]);
+        extents_[3] = double(v[3]);
+      }
+      g_free(data);
+      // Asked again once the server maps the window (a window manager has
+      // framed it by then) or configures it.
+      extentsValid_ = true;
+    }
+  }
+  if (left != nullptr) *left = extents_[0];
+  if (top != nullptr) *top = extents_[1];
+  if (right != nullptr) *right = extents_[2];
+  if (bottom != nullptr) *bottom = extents_[3];
+}
+
+void GtkHostWindow::MoveContentTo(double x, double y) {
+  content_.x = wanted_x_ = std::round(x);
+  content_.y = wanted_y_ = std::round(y);
+  movePending_ = true;
+  PlaceFrame();
+}
+
+void GtkHostWindow::ResizeContent(double width, double height) {
+  content_.width = std::max(1.0, std::round(width));
+  content_.height = std::max(1.0, std::round(height));
+  gtk_window_resize(Win(window_), int(content_.width), int(content_.height));
+}
+
+void GtkHostWindow::SetTransientFor(HostWindow* parent, bool modal) {
+  parent_ = parent;
+  gtk_window_set_transient_for(Win(window_), parent != nullptr ? Win(parent->Handle()) : nullptr);
+  gtk_window_set_modal(Win(window_), parent != nullptr && modal ? TRUE : FALSE);
+  gtk_window_set_destroy_with_parent(Win(window_), FALSE);
+}
+
+void GtkHostWindow::SetFullscreen(bool fullscreen) {
+  if (fullscreen)
+    gtk_window_fullscreen(Win(window_));
+  else
+    gtk_window_unfullscreen(Win(window_));
+}
+
+void GtkHostWindow::SetIconified(bool iconified) {
+  if (iconified)
+    gtk_window_iconify(Win(window_));
+  else
+    gtk_window_deiconify(Win(window_));
+}
+
+bool GtkHostWindow::HandleDelete() {
+  if (client_ != nullptr) client_->WindowCloseRequested();
+  return true;  // never closed by the toolkit
+}
+
+void GtkHostWindow::HandleFocus(bool in) {
+  if (focused_ == in) return;
+  focused_ = in;
+  if (client_ != nullptr) client_->WindowFocusChanged(in);
+}
+
+void GtkHostWindow::HandleState(unsigned changed, unsigned state) {
+  if ((changed & (GDK_WINDOW_STATE_FULLSCREEN | GDK_WINDOW_STATE_ICONIFIED)) == 0) return;
+  fullscreen_ = (state & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+  iconified_ = (state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+  if (client_ != nullptr) client_->WindowStateChanged(fullscreen_, iconified_);
+}
+
+void GtkHostWindow::HandleConfigure(int x, int y, int width, int height) {
+  // Toplevel configure events come in root coordinates of the content.
+  (void)x, (void)y;
+  extentsValid_ = false;
+  int rx = 0, ry = 0;
+  if (GdkWindow* gdk = gtk_widget_get_window(W(window_))) gdk_window_get_origin(gdk, &rx, &ry);
+  // Configures that were under way before a move was asked report the old
+  // place: the asked one holds until the server reports it.
+  if (movePending_ && (rx != int(wanted_x_) || ry != int(wanted_y_))) {
+    content_.width = width;
+    content_.height = height;
+    return;
+  }
+  movePending_ = false;
+  content_ = Rect{double(rx), double(ry), double(width), double(height)};
+}
+
+uint64_t GtkHostWindow::GetXWindowId() const {
+  GdkWindow* window = gtk_widget_get_window(W(window_));
+  if (window == nullptr || !GDK_IS_X11_WINDOW(window)) return 0;
+  return gdk_x11_window_get_xid(window);
+}
+
+bool GtkHostWindow::IsMapped() const { return gtk_widget_get_mapped(W(window_)) != FALSE; }
+
+HostWindow* GtkPlatform::CreateWindow(const WindowSpec& spec, WindowClient* client) {
+  if (!HasDisplay()) return nullptr;
+  return new GtkHostWindow(spec, client);
+}
+
+namespace {
+// The screens as last read. Reading a work area asks the server, and the
+// window operations ask for the screens many times over, so the list is kept
+// until the monitors change, and at most a second for the work areas (panels
+// come and go without a signal of the display).
+struct ScreenCache {
+  std::vector<ScreenInfo> screens;
+  gint64 readAt = 0;
+  bool valid = false;
+  bool connected = false;
+};
+ScreenCache gScreenCache;
+
+void InvalidateScreens() { gScreenCache.valid = false; }
+}  // namespace
+
+std::vector<ScreenInfo> GtkPlatform::GetScreens() {
+  if (!HasDisplay()) return {};
+  GdkDisplay* display = gdk_display_get_default();
+  if (display == nullptr) return {};
+  if (!gScreenCache.connected) {
+    gScreenCache.connected = true;
+    g_signal_connect(display, "monitor-added", G_CALLBACK(+[](GdkDisplay*, GdkMonitor*) { InvalidateScreens(); }),
+                     nullptr);
+    g_signal_connect(display, "monitor-removed", G_CALLBACK(+[](GdkDisplay*, GdkMonitor*) { InvalidateScreens(); }),
+                     nullptr);
+    if (GdkScreen* screen = gdk_display_get_default_screen(display)) {
+      g_signal_connect(screen, "monitors-changed", G_CALLBACK(+[](GdkScreen*) { InvalidateScreens(); }), nullptr);
+      g_signal_connect(screen, "size-changed", G_CALLBACK(+[](GdkScreen*) { InvalidateScreens(); }), nullptr);
+    }
+  }
+  const gint64 now = g_get_monotonic_time();
+  if (gScreenCache.valid && now - gScreenCache.readAt < G_USEC_PER_SEC) return gScreenCache.screens;
+  std::vector<ScreenInfo> screens;
+  GdkMonitor* primary = gdk_display_get_primary_monitor(display);
+  auto add = [&screens](GdkMonitor* monitor) {
+    GdkRectangle g, w;
+    gdk_monitor_get_geometry(monitor, &g);
+    gdk_monitor_get_workarea(monitor, &w);
+    screens.push_back(ScreenInfo{Rect{double(g.x), double(g.y), double(g.width), double(g.height)},
+                                 Rect{double(w.x), double(w.y), double(w.width), double(w.height)}});
+  };
+  // The primary monitor first: it is the first screen.
+  if (primary != nullptr) add(primary);
+  const int count = gdk_display_get_n_monitors(display);
+  for (int i = 0; i < count; ++i) {
+    GdkMonitor* monitor = gdk_display_get_monitor(display, i);
+    if (monitor != nullptr && monitor != primary) add(monitor);
+  }
+  gScreenCache.screens = screens;
+  gScreenCache.readAt = now;
+  gScreenCache.valid = true;
+  return screens;
+}
+
+}  // namespace host::gtk
