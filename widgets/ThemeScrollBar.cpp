@@ -307,7 +307,8 @@ void XThemeScrollBar::DrawContent(const IntRect&) {
     info.enabled = thumbState;
     info.thumbKind = record.enableState;
     info.track = record.bounds;
-    info.thumb = DrawnThumbRect(record);
+    // The appearance painter mirrors a vertical bar's thumb itself.
+    GetThumbBounds(&record, &info.thumb);
     AppearanceState state{};
     FillAppearanceStateForPane(&state, this);
     state.controlState = look;
