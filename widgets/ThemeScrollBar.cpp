@@ -238,8 +238,8 @@ void XThemeScrollBar::ContinueTracking(const IntPoint& panePoint) {
   int16_t part = kPartNone;
   HitTestScrollBar(&itsTrackRecord, point, &part);
   const auto pairOf = [](int16_t p) { return (p == kPartPageUp || p == kPartPageDown) ? 1 : (p == kPartLineUp || p == kPartLineDown) ? 2 : 0; };
-  if (part != kPartNone && pairOf(part) == pairOf(itsHitPart)) itsHitPart = part;
-  if (part != kPartNone && pairOf(part) == pairOf(itsHitPart)) {
+  if (part != kPartNone && pairOf(part) != 0 && pairOf(part) == pairOf(itsHitPart)) itsHitPart = part;
+  if (part != kPartNone) {
     itsPressedPart = itsHitPart;
     SendPart(itsHitPart);  // one more page per drag event over the area
     Refresh();

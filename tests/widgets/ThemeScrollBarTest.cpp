@@ -193,6 +193,17 @@ TEST_F(ScrollBarTest, PageClickScrollsAtOnceAndOncePerDragEvent) {
   EXPECT_TRUE(scroller.horizontal.empty());
 }
 
+TEST_F(ScrollBarTest, DraggingAcrossTheBarFollowsThePagePair) {
+  // Thumb in the middle: rows before it page up, rows after it page down.
+  XThemeScrollBar* bar = Vertical(0, 1000, 500, 100);
+  bar->BeginTracking(At(7, 5), nullptr);
+  bar->ContinueTracking(At(7, 145));  // over the other page area: the part follows
+  EXPECT_EQ(bar->GetPressedPart(), kPartPageDown);
+  EXPECT_EQ(scroller.vertical, (std::vector<int16_t>{kPartPageUp, kPartPageDown}));
+  bar->EndTracking(At(7, 145), nullptr, false);
+  EXPECT_EQ(bar->GetPressedPart(), 0);
+}
+
 TEST_F(ScrollBarTest, ClickAfterTheThumbPagesDown) {
   XThemeScrollBar* bar = Horizontal(0, 1000, 0, 100);
   bar->BeginTracking(At(190, 5), nullptr);
