@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/StringHandler.h"
 #include "framework/ViewBridge.h"
 #include "host/headless/HeadlessPlatform.h"
 #include "tests/framework/ViewTestSupport.h"
@@ -346,6 +347,42 @@ TEST_F(ButtonTest, CustomColourIndexTestsHoverBeforePressed) {
   const ThemeRGBA colours[8] = {};
   EXPECT_TRUE(toggle->SetCustomColorSet(true, colours));
   EXPECT_FALSE(toggle->SetCustomColorSet(false, colours));
+}
+
+}  // namespace
+
+namespace {
+
+// A button whose title has its width less a 10-pixel inset.
+class TitledButton : public XButton {
+ public:
+  TitledButton(CView* enclosure, int32_t width) : XButton(enclosure, nullptr, kButtonPush, 1, width, 20, 0, 0, 0, 2) {}
+  int32_t GetTextWidthLimit() override { return GetWidth() - 10; }
+};
+
+TEST_F(ButtonTest, FitWidthToTitle) {
+  auto* b = new TitledButton(root.get(), 200);
+  xCFStringHandler title;
+  title.SetCFString("Fit me");
+  b->SetText(&title);
+  const int32_t textWidth = b->GetTextWidth();
+  ASSERT_GT(textWidth, 0);
+  ASSERT_LT(textWidth, 190);
+  EXPECT_EQ(b->FitWidthToTitle(true), 0) << "grow only, wider than the title";
+  EXPECT_EQ(b->GetWidth(), 200);
+  EXPECT_EQ(b->FitWidthToTitle(false), 190 - textWidth);
+  EXPECT_EQ(b->GetWidth(), textWidth + 10);
+  // Now too narrow: grow only grows.
+  b->SetSize(textWidth, 20);
+  EXPECT_EQ(b->FitWidthToTitle(true), -10);
+  EXPECT_EQ(b->GetWidth(), textWidth + 10);
+  // The title info follows enabled and active.
+  host::ThemeTextInfo info;
+  b->GetTitleInfo(&info);
+  EXPECT_EQ(info.state, 1);
+  b->SetEnabled(false);
+  b->GetThemeTextInfo(&info);
+  EXPECT_EQ(info.state, 0);
 }
 
 }  // namespace

@@ -334,3 +334,31 @@ TEST_F(ScrollBarTest, VerticalThumbIsDrawnFromTheTop) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without the theme look the bar paints from the button's colour sets; a
+// vertical bar's thumb is mirrored so that the minimum is at the top.
+TEST_F(ScrollBarTest, ColourSetDrawingMirrorsTheVerticalThumb) {
+  XThemeScrollBar* bar = Vertical(0, 1000, 0, 100);
+  bar->SetThemeLook(false);
+  bar->SetNormalFillColors(RGBColor16{65535, 0, 0}, RGBColor16{65535, 0, 0}, true, 0, 0, 0, 0);
+  bar->SetFaceColorNormal(RGBColor16{0, 0, 65535}, true, 0, 0);
+  auto probe = [&](int row) {
+    Canvas canvas;
+    root->Draw(MakeRect(0, 0, kRootW, kRootH), &canvas.context);
+    return canvas.At(107, row);
+  };
+  host::Pixel8 top = probe(27), bottom = probe(160);
+  EXPECT_GT(top.blue, 200);
+  EXPECT_LT(top.red, 50);
+  EXPECT_GT(bottom.red, 200);
+  EXPECT_LT(bottom.blue, 50);
+  bar->SetValue(1000);
+  top = probe(27);
+  bottom = probe(160);
+  EXPECT_GT(top.red, 200);
+  EXPECT_GT(bottom.blue, 200);
+}
+
+}  // namespace
