@@ -27,6 +27,8 @@
 #include "widgets/Appearance.h"
 #include "widgets/ChasingArrows.h"
 #include "widgets/ThemeScrollBar.h"
+#include "widgets/WaitSheet.h"
+#include "framework/Application.h"
 
 extern char** environ;
 
@@ -263,6 +265,50 @@ TEST_P(ControlsWindow, DraggedThumbMovesByTheMappingAndIsDrawnThere) {
   // by appearance at opacity 148/255 over the ground.
   const ThemeRGBA spoke{dark ? 1.0 : 0.0, dark ? 1.0 : 0.0, dark ? 1.0 : 0.0, 148 / 255.0};
   EXPECT_TRUE(Within(device(40 + 16 + 11, 40 + 16), ToRgb(Over(spoke, groundPixel)), 4)) << "leading spoke";
+}
+
+// The wait sheet's content in the window, turned by the real main loop's
+// timer: frames come at the 0.2 s interval, pause while the application is
+// busy (as in a pop-up's nested loop), and a second show does not add ticks.
+TEST_P(ControlsWindow, WaitSheetArrowsStepOnTheMainLoop) {
+  CApplication app;
+  XWaitSheetContent sheet(root.get(), 0, 0);
+  XChasingArrows* arrows = sheet.GetArrows();
+  std::vector<double> times;
+  int32_t seen = arrows->GetFrameNumber();
+  auto watch = [&] {
+    if (arrows->GetFrameNumber() != seen) {
+      seen = arrows->GetFrameNumber();
+      times.push_back(platform->Now());
+    }
+  };
+  ASSERT_TRUE(sheet.ShowSheet());
+  ASSERT_TRUE(PumpUntil(*platform, [&] {
+    watch();
+    return times.size() >= 3;
+  }));
+  EXPECT_FALSE(sheet.ShowSheet()) << "shown once";
+  ASSERT_TRUE(PumpUntil(*platform, [&] {
+    watch();
+    return times.size() >= 5;
+  }));
+  for (size_t i = 1; i < times.size(); ++i) EXPECT_GE(times[i] - times[i - 1], 0.15) << "frame " << i;
+  // Busy: no frame for half a second of pumping.
+  app.SetMouseTracking(true);
+  const size_t before = times.size();
+  const double until = platform->Now() + 0.5;
+  PumpUntil(*platform, [&] {
+    watch();
+    return platform->Now() >= until;
+  });
+  EXPECT_EQ(times.size(), before) << "no frame while busy";
+  app.SetMouseTracking(false);
+  ASSERT_TRUE(PumpUntil(*platform, [&] {
+    watch();
+    return times.size() > before;
+  }));
+  sheet.StopArrows();
+  EXPECT_FALSE(arrows->IsVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Appearances, ControlsWindow, testing::Values(false, true),
