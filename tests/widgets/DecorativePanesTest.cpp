@@ -304,3 +304,20 @@ TEST_F(DecorativeTest, PictureDoubleClickSendsOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DecorativeTest, PlacardFillsWithTheTrackColour) {
+  auto* placard = new XThemePlacard(root.get(), nullptr, 40, 20, 10, 10, 0, 2);
+  AppearanceState look{};
+  FillAppearanceStateForPane(&look, placard);
+  look.controlState = 1;
+  ThemeRGBA fill;
+  GetThemeColor(kThemeTrack, &fill, &look);
+  auto c = Render();
+  const double expected = (fill.red * fill.alpha + (1 - fill.alpha)) * 255;
+  EXPECT_NEAR(c->At(30, 20).red, expected, 2);
+  EXPECT_TRUE(IsWhite(c->At(30, 40)));
+}
+
+}  // namespace

@@ -175,3 +175,31 @@ TEST_F(SliderTest, DrawBoundsAreTheTrackGrownByFive) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SliderTest, ColourSetDrawingPaintsBarAndKnob) {
+  XThemeSlider* s = Make(0, 100, 0);
+  s->SetThemeLook(false);
+  s->SetNormalFillColors(RGBColor16{65535, 0, 0}, RGBColor16{65535, 0, 0}, true, 0, 0, 0, 0);
+  s->SetFaceColorNormal(RGBColor16{0, 0, 65535}, true, 0, 0);
+  auto bitmap = host::Bitmap::Create(kRootW, kRootH, host::PixelLayout::kPremultipliedARGB);
+  host::GraphicsContext context(*bitmap);
+  context.SetFillColor(host::RGBA{1, 1, 1, 1});
+  context.FillRect(host::Rect{0, 0, kRootW, kRootH});
+  root->Draw(MakeRect(0, 0, kRootW, kRootH), &context);
+  context.Flush();
+  // The bar: the track grown by 1, raised by 4 and 9 shorter: window rows
+  // 55..58 of the slider at rows 50..61; the knob at the minimum over
+  // columns 20..30.
+  const host::Pixel8 bar = bitmap->ReadPixel(80, 57);
+  EXPECT_GT(bar.red, 200);
+  EXPECT_LT(bar.blue, 50);
+  const host::Pixel8 knob = bitmap->ReadPixel(25, 56);
+  EXPECT_GT(knob.blue, 200);
+  EXPECT_LT(knob.red, 50);
+  EXPECT_EQ(bitmap->ReadPixel(80, 52).red, 255);
+  EXPECT_EQ(bitmap->ReadPixel(80, 52).green, 255) << "above the bar: nothing";
+}
+
+}  // namespace
