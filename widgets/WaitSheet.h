@@ -1,0 +1,52 @@
+#pragma once
+// The content of the wait sheet shown during long document operations: the
+// progress arrows above a one-line message in a 350-wide window, turned by a
+// 0.2-second main-loop timer that skips its ticks while the application is
+// busy (a pop-up menu or a mouse-tracking loop), so the arrows pause then.
+//
+// The wait-sheet director (a dialog director) builds its window, places it
+// and attaches it as a sheet; it owns one of these for the panes and the
+// timer, and calls ShowSheet, StopArrows and the message setter through it.
+#include <cstdint>
+
+#include "framework/EventTimer.h"
+#include "widgets/ChasingArrows.h"
+#include "widgets/StringText.h"
+
+class XWaitSheetContent {
+ public:
+  static constexpr int32_t kWindowWidth = 350;
+  static constexpr int32_t kArrowsSide = 32;
+  static constexpr double kStepInterval = 0.2;
+
+  // Builds the arrows and the message in the window's root view; the
+  // window is then sized to kWindowWidth x GetWindowHeight().
+  XWaitSheetContent(CView* windowRoot, int32_t messageList, int32_t messageItem);
+  ~XWaitSheetContent();
+  XWaitSheetContent(const XWaitSheetContent&) = delete;
+  XWaitSheetContent& operator=(const XWaitSheetContent&) = delete;
+
+  // The timer part of showing the sheet (every call re-arms a stopped
+  // timer); answers true on the first call only, when the director attaches
+  // or selects the window.
+  bool ShowSheet();
+  void SetMessageFromResource(int32_t list, int32_t item);
+  void StartArrows();
+  void StopArrows();
+  void StepArrows();
+
+  int32_t GetWindowHeight() const { return itsWindowHeight; }
+  XChasingArrows* GetArrows() const { return itsArrows; }
+  XStringText* GetMessage() const { return itsMessage; }
+  XEventTimer* GetTimer() const { return itsTimer; }
+  bool WasShown() const { return itsShownOnce != 0; }
+
+ private:
+  static void TimerTick(void* userData, int32_t tag, XEventTimer* timer);
+
+  XEventTimer* itsTimer = nullptr;
+  XChasingArrows* itsArrows = nullptr;
+  XStringText* itsMessage = nullptr;
+  int32_t itsShownOnce = 0;
+  int32_t itsWindowHeight = 0;
+};
