@@ -138,7 +138,7 @@ int32_t CDocument::NSDocumentClosed() {
   return Close(false, true);
 }
 
-void CDocument::Duplicate() {}
+CDocument* CDocument::Duplicate() { return nullptr; }
 void CDocument::PrepareSavePanel(void*) {}
 bool CDocument::WriteToFile(CFileSystemObject*) { return false; }
 void CDocument::SaveToURL(CFileSystemObject*) {}

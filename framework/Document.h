@@ -89,8 +89,9 @@ class CDocument : public CDirector {
   // The platform document closes: it lets go of the window and of this
   // document, then this document closes without a question; its answer.
   virtual int32_t NSDocumentClosed();
-  // Hooks the platform document calls; empty (write answers false) here.
-  virtual void Duplicate();
+  // Hooks the platform document calls; empty (write answers false, the
+  // duplicate is none) here.
+  virtual CDocument* Duplicate();
   virtual void PrepareSavePanel(void* panel);
   virtual bool WriteToFile(CFileSystemObject* file);
   // The platform saved to the file (not an autosave): take it over.

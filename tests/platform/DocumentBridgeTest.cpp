@@ -29,7 +29,10 @@ class RecordingDocument : public CDocument {
     saves.push_back(path);
   }
   void Revert() override { ++reverts; }
-  void Duplicate() override { ++duplicates; }
+  CDocument* Duplicate() override {
+    ++duplicates;
+    return nullptr;
+  }
   ~RecordingDocument() override {
     if (deleted != nullptr) *deleted = true;
   }
