@@ -647,7 +647,17 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   // among the ancestor's dependants (undo kinds 14 to 17). Nothing without
   // an ancestor.
   virtual void ChangeStackingOrder(XElement* element, int32_t operation, bool record);
-  // To come (element editing): DuplicateSelection, JoinElements, SplitElement.
+  // Element editing (DocEditing.cpp). The two base paths become one (the
+  // second deleted; mode: the join commands' numbers); nothing when the
+  // second has dependants.
+  virtual void JoinElements(XElement* first, XElement* second, int32_t mode);
+  // The base path is split at the point index (with a position w on the
+  // segment before it, mode 2 a length fraction); the new piece is drawn
+  // after it and selected.
+  virtual void SplitElement(XElement* element, int32_t index, int32_t followReversal, int32_t mode, double w);
+  // A copy of the element next to it (simple: alone; otherwise with its
+  // dependants' tree).
+  virtual void DuplicateSelection(XElement* element, int32_t simple);
 
   // Does nothing.
   virtual void ReservedEditHook();
