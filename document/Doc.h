@@ -542,7 +542,10 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   // empty container is made.
   virtual void WrapSelection(int32_t kind);
   // To come (element creation): UngroupContainer, DeleteContainer, DuplicateContainer.
-  // To come (element editing): CopyElementToLayer.
+  // One copy of the element for every step of its setka k (1-based), each
+  // without that setka, drawn one after another behind it (element
+  // editing, DocEditing.cpp).
+  virtual void CopyElementToLayer(XElement* element, int32_t k);
 
   // Follow-ups of a change: the element is marked changed and becomes the
   // primary selection; the summaries of its groups are refreshed.

@@ -9,6 +9,7 @@
 #include "elements/Base.h"
 #include "elements/Element.h"
 #include "elements/ElementCopy.h"
+#include "elements/Setka.h"
 #include "foundation/PtrArray.h"
 
 namespace {
@@ -19,6 +20,7 @@ constexpr int32_t kStepElementAdded = 6;
 constexpr int32_t kStepJoinedDeleted = 7;
 constexpr int32_t kStepSplit = 68;
 constexpr int32_t kStepJoin = 69;
+constexpr int32_t kStepSetkaExpansion = 27;
 
 int32_t DependantCount(const XElement* element) {
   return element->itsDependants != nullptr ? element->itsDependants->GetCount() : 0;
@@ -188,4 +190,44 @@ void XDoc::DuplicateSelection(XElement* element, int32_t simple) {
   // A deep duplicate goes through the element's records, written by the
   // native file's WriteLayerElements; until it is connected the tree is not
   // copied.
+}
+
+// ---------------------------------------------------------------------------
+// Setka expansion.
+
+void XDoc::CopyElementToLayer(XElement* element, int32_t k) {
+  if (element == nullptr) return;
+  const int32_t state = BeginChange();
+  const int32_t setkas = element->itsSetkas != nullptr ? element->itsSetkas->GetCount() : 0;
+  GSetka* setka = k >= 1 && k <= setkas ? element->itsSetkas->GetItem(k) : nullptr;
+  if (setka != nullptr && setka->Num >= 1) {
+    const bool plain = DependantCount(element) == 0 && !element->IsContainer();
+    setka->CaptureBaseValues();
+    XElement* previous = element;
+    for (int32_t i = 0; i < setka->Num; ++i) {
+      setka->ApplyStep();
+      setka->NextStep();
+      // A container or a tree is copied through its records, written by the
+      // native file's WriteLayerElements; until that is connected only a
+      // plain element is copied.
+      if (!plain) continue;
+      XElement* copy = CloneElement(element);
+      if (copy == nullptr) continue;
+      if (copy->itsSetkas != nullptr && k <= copy->itsSetkas->GetCount()) {
+        GSetka* own = copy->itsSetkas->GetItem(k);
+        copy->itsSetkas->RemoveAt(k);
+        delete own;
+      }
+      copy->InsertIntoDrawingChain(previous, nullptr, false);
+      copy->MarkForRecalcAndPropagate();
+      RecordUndoWithInts(copy, kUndoLayerMember, kUndoStepNames, kStepElementAdded, copy, 0,
+                         copy->GetIndexInAncestor(), 0, 0);
+      previous = copy;
+    }
+    setka->ApplyStepWithChangeDetection();
+  }
+  RecordUndoForElement(element, kUndoSetkaExpansion, kUndoStepNames, kStepSetkaExpansion, element, 0, 0, 0, 0);
+  RefreshElementLayer(element);
+  RefreshLayersList(nullptr);
+  EndChange(2, state);
 }

@@ -11,6 +11,7 @@
 #include "element_kinds/BasePath.h"
 #include "elements/Base.h"
 #include "elements/ElementKinds.h"
+#include "elements/Setka.h"
 #include "foundation/MemBlock.h"
 #include "tests/document/DocTestKinds.h"
 
@@ -204,6 +205,40 @@ TEST_F(EditingTest, MovingUpPastOnlyImagesStillRecordsAStep) {
   doc->ChangeStackingOrder(e, 2, true);
   EXPECT_EQ(e->GetIndexInAncestor(), 3);
   EXPECT_EQ(UndoKinds(), (std::vector<int32_t>{kUndoStackUp}));
+}
+
+TEST_F(EditingTest, ExpandingASetkaMakesOneCopyPerStepWithoutThatSetka) {
+  XCurve* e = Add(layer);
+  XCurve* after = Add(layer);
+  if (e->itsSetkas == nullptr) e->itsSetkas = new CPtrArray<GSetka>(10, true);
+  auto* kept = new GSetka(e);
+  auto* expanded = new GSetka(e);
+  expanded->Num = 3;
+  e->itsSetkas->Append(kept);
+  e->itsSetkas->Append(expanded);
+  doc->CopyElementToLayer(e, 2);
+  const std::vector<XElement*> chain = Chain();
+  ASSERT_EQ(chain.size(), 5u);
+  EXPECT_EQ(chain.front(), e);
+  EXPECT_EQ(chain.back(), after);
+  for (size_t i = 1; i <= 3; ++i) {
+    ASSERT_NE(chain[i]->itsSetkas, nullptr);
+    EXPECT_EQ(chain[i]->itsSetkas->GetCount(), 1) << i;
+  }
+  EXPECT_EQ(e->itsSetkas->GetCount(), 2);
+  EXPECT_EQ(UndoKinds(), (std::vector<int32_t>{9, 9, 9, kUndoSetkaExpansion}));
+  for (int round = 0; round < 2; ++round) {
+    doc->Undo();
+    EXPECT_EQ(Chain(), (std::vector<XElement*>{e, after}));
+    doc->Redo();
+    EXPECT_EQ(Chain().size(), 5u);
+    EXPECT_EQ(Chain()[2]->itsSetkas->GetCount(), 1);
+  }
+  // A setka without steps, or no such setka: the step alone.
+  doc->CopyElementToLayer(e, 1);
+  doc->CopyElementToLayer(e, 7);
+  EXPECT_EQ(Chain().size(), 5u);
+  EXPECT_FALSE(doc->IsChangeInProgress());
 }
 
 }  // namespace
