@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "document/UndoObject.h"
+#include "element_kinds/Group.h"
 #include "elements/ElementCopy.h"
 #include "elements/ElementDifference.h"
 #include "tests/document/DocTestKinds.h"
@@ -301,6 +302,24 @@ TEST_F(StructuralUndoTest, MissingRecordsUnderASplitOrJoinHeadLeaveTheDocument) 
     doc->Redo();
     ExpectSame(Shape(), before, "lone head");
   }
+}
+
+TEST_F(StructuralUndoTest, AContainerMadeFromTheSelectionGivesItsMembersBackTheirPlaces) {
+  XGodFather* layer = AddLayer();
+  doc->SetCurrentLayer(layer);
+  XCurve* a = AddCurve(layer, 1);
+  AddCurve(layer, 2);
+  XCurve* c = AddCurve(layer, 3);
+  AddCurve(layer, 4);
+  const std::vector<ElementShape> before = Shape();
+  doc->SelectOnly(c);
+  doc->AddToSelection(a);
+  doc->WrapSelection(kWrapGroup);
+  ASSERT_EQ(TopKind(), kUndoContainerMade);
+  XElement* group = doc->GetFirstSelected();
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(a->itsGroupParent, group);
+  RoundTrips(before);
 }
 
 TEST_F(StructuralUndoTest, ThreeHundredRandomEditsAreAllUndoneAndAllRedone) {
