@@ -6,6 +6,9 @@
 // and a record's saved copy links only to live elements or to other
 // records' copies.
 #include <algorithm>
+#include <deque>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "document/Doc.h"
@@ -301,7 +304,7 @@ void Recreate(XDoc* doc, UndoStack* from, UndoStack* to, XUndoObject* head, bool
   // 2. State and position, in increasing order on the undo side so that
   // each element finds the ones before it in place.
   for (XUndoObject* member : made) RestoreStateKeepingChain(member);
-  auto place = [doc](XUndoObject* member) {
+  auto putAtPosition = [doc](XUndoObject* member) {
     XElement* element = member->itsElement;
     if (element->IsLayer())
       PlaceLayer(doc, static_cast<XGodFather*>(element), member->GetExtraInt(2));
@@ -313,47 +316,56 @@ void Recreate(XDoc* doc, UndoStack* from, UndoStack* to, XUndoObject* head, bool
     for (XUndoObject* member : made) last = std::max(last, member->GetExtraInt(2));
     for (int32_t position = 1; position <= last; ++position) {
       for (XUndoObject* member : made) {
-        if (member->GetExtraInt(2) == position) place(member);
+        if (member->GetExtraInt(2) == position) putAtPosition(member);
       }
     }
   } else {
-    for (XUndoObject* member : made) place(member);
+    for (XUndoObject* member : made) putAtPosition(member);
   }
   // 3. The drawing chain: each goes before the element that followed its
-  // copy, waiting until that one is in a chain.
-  std::vector<XUndoObject*> waiting;
+  // copy, once that one is in a chain. A member whose follower is made in
+  // this batch waits for it and is placed right after it is, so that a
+  // whole chain is placed in one walk rather than one element per pass.
+  std::unordered_map<const XElement*, std::vector<XUndoObject*>> waitingFor;
+  std::unordered_set<const XElement*> madeHere;
+  for (XUndoObject* member : made) madeHere.insert(member->itsElement);
+  std::deque<XUndoObject*> ready;
   for (XUndoObject* member : made) {
-    if (!member->itsElement->IsLayer()) waiting.push_back(member);
+    if (member->itsElement->IsLayer()) continue;
+    const XElement* follower = member->itsSavedCopy->itsNextDrawn;
+    if (follower != nullptr && madeHere.count(follower) != 0 && !follower->IsLayer())
+      waitingFor[follower].push_back(member);
+    else
+      ready.push_back(member);
   }
-  while (!waiting.empty()) {
-    std::vector<XUndoObject*> still;
-    for (XUndoObject* member : waiting) {
-      XElement* element = member->itsElement;
-      XElement* copy = member->itsSavedCopy;
-      XElement* follower = copy->itsNextDrawn;
-      if (follower != nullptr && !follower->IsUndoCopy() && follower->IsInLayerChain()) {
-        element->SetGroupParent(copy->itsGroupParent);
-        element->InsertBeforeKeepGroup(follower, nullptr);
-      } else if (follower == nullptr || follower->IsUndoCopy() || follower->IsLayer()) {
-        // Nothing followed it, or what followed is not coming back: the end
-        // of its layer's chain.
-        if (!element->IsInLayerChain()) {
-          element->AppendToDrawingChain(nullptr);
-          element->SetGroupParent(copy->itsGroupParent);
-        }
-      } else {
-        still.push_back(member);
-      }
+  auto place = [&](XUndoObject* member) {
+    XElement* element = member->itsElement;
+    XElement* copy = member->itsSavedCopy;
+    XElement* follower = copy->itsNextDrawn;
+    if (follower != nullptr && !follower->IsUndoCopy() && !follower->IsLayer() && follower->IsInLayerChain()) {
+      element->SetGroupParent(copy->itsGroupParent);
+      element->InsertBeforeKeepGroup(follower, nullptr);
+    } else if (!element->IsInLayerChain()) {
+      // Nothing followed it, or what followed is not coming back: the end
+      // of its layer's chain.
+      element->AppendToDrawingChain(nullptr);
+      element->SetGroupParent(copy->itsGroupParent);
     }
-    if (still.size() == waiting.size()) {
-      // Nothing placed: what is left waits for elements outside the batch
-      // that are not in a chain; they end their layers' chains.
-      for (XUndoObject* member : still) {
-        if (!member->itsElement->IsInLayerChain()) member->itsElement->AppendToDrawingChain(nullptr);
-      }
-      break;
+  };
+  while (!ready.empty()) {
+    XUndoObject* member = ready.front();
+    ready.pop_front();
+    place(member);
+    const auto found = waitingFor.find(member->itsElement);
+    if (found == waitingFor.end()) continue;
+    for (XUndoObject* next : found->second) ready.push_back(next);
+    waitingFor.erase(found);
+  }
+  // Followers that never came (a loop of successors): the end of the chain.
+  for (auto& [follower, members] : waitingFor) {
+    for (XUndoObject* member : members) {
+      if (!member->itsElement->IsInLayerChain()) member->itsElement->AppendToDrawingChain(nullptr);
     }
-    waiting.swap(still);
   }
   for (XUndoObject* member : made) member->itsElement->MarkForRecalcAndPropagate();
   bool anyLayer = false;
