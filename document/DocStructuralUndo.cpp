@@ -243,7 +243,11 @@ void TakeBack(XDoc* doc, UndoStack* from, UndoStack* to, XUndoObject* head, bool
         if (doc->itsLayerInNameEdit == layer) doc->itsLayerInNameEdit = nullptr;
         delete layer;
       } else {
-        doc->DeleteElement(element);
+        // Deleted outright: its notices went out above, and the head's
+        // handler refreshes the layer once for the whole batch (a refresh
+        // per element would renumber the layer once per element).
+        DropCaches(element);
+        delete element;
       }
       deleted = true;
     }
