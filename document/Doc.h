@@ -424,9 +424,39 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   // item n of list 2022); consecutive changes of the same field stay one
   // step. Nothing when the set-up is equal.
   virtual void ChangePageSetup(const XDocSetup* setup, int32_t nameItem);
-  // To come (structural undo): UndoElementState, UndoInsertRemove, UndoReparent, UndoSplit, RedoSplit, UndoJoin,
-  //   RedoJoin, UndoContainerBatch, RedoContainerBatch, UndoLayerMove, RedoLayerMove, UndoLayerMoveBatch,
-  //   RedoLayerMoveGroup, UndoLayerMoveGroup, RedoLayerMoveBatch.
+  // The structural handlers (DocStructuralUndo.cpp). Every one keeps the
+  // rule that no record names a deleted element: a live element is
+  // re-targeted to a saved copy before it is deleted, and a copy to the new
+  // element as soon as one is made from it.
+  //
+  // Removal with copy: the record keeps a copy of its element with links
+  // and its index, every record names the copy, the element is deleted.
+  virtual void UndoElementState(XUndoObject* record);
+  // Re-insertion from the record's copy; mode 1 also takes the container
+  // batch back, mode 2 does it again. The new element, or null when the
+  // copy's class cannot be re-inserted or it has no ancestor.
+  virtual XElement* UndoInsertRemove(XUndoObject* record, int32_t mode);
+  // Position exchange: the element goes back before its recorded successor
+  // under its recorded group parent; the record keeps the former place.
+  virtual void UndoReparent(XUndoObject* record, bool recalculate);
+  // Reparent batches (kind-10 members) on the undo and on the redo stack.
+  virtual void UndoContainerBatch(XUndoObject* head);
+  virtual void RedoContainerBatch(XUndoObject* head);
+  // Taking back added elements (kind-9 members), undo and redo side.
+  virtual void UndoLayerMoveGroup(XUndoObject* head);
+  virtual void RedoLayerMoveGroup(XUndoObject* head);
+  // Re-creating elements (kind-9 members), undo and redo side.
+  virtual void UndoLayerMoveBatch(XUndoObject* head);
+  virtual void RedoLayerMoveBatch(XUndoObject* head);
+  // Layer un-merge and re-merge around the surviving layer.
+  virtual void UndoLayerMove(XUndoObject* head, XGodFather* survivor);
+  virtual void RedoLayerMove(XUndoObject* head, XGodFather* survivor);
+  virtual void UndoSplit(XUndoObject* head);
+  virtual void RedoSplit(XUndoObject* head);
+  virtual void UndoJoin(XUndoObject* head);
+  virtual void RedoJoin(XUndoObject* head);
+  // The handlers of the structural kinds, run by RunUndoHandler.
+  virtual bool RunStructuralUndoHandler(XUndoObject* record, bool undo);
   // The swatch handlers. The two batches walk the unbroken run of member
   // records under the head on the stack, moving each to the other stack:
   // swatches removed by "remove unused" (kind 1004), and the paints of a
@@ -512,7 +542,10 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   // empty container is made.
   virtual void WrapSelection(int32_t kind);
   // To come (element creation): UngroupContainer, DeleteContainer, DuplicateContainer.
-  // To come (element editing): CopyElementToLayer.
+  // One copy of the element for every step of its setka k (1-based), each
+  // without that setka, drawn one after another behind it (element
+  // editing, DocEditing.cpp).
+  virtual void CopyElementToLayer(XElement* element, int32_t k);
 
   // Follow-ups of a change: the element is marked changed and becomes the
   // primary selection; the summaries of its groups are refreshed.
@@ -596,7 +629,10 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
                                            int32_t convert);
   // The gradients of the exported layers' elements are added to the list.
   virtual void CollectUsedGradients(CPtrArray<xGradientObj>* list);
-  // To come (element editing): DeleteElement.
+  // The element is deleted (not when others depend on it), its group
+  // parent's summaries and its layer refreshed; nothing is recorded (its
+  // callers record).
+  virtual void DeleteElement(XElement* element);
   // The primary selected element is removed and deleted (not when others
   // depend on it, it lies in an artwork or a paths collection, or its layer
   // or the file is locked).
@@ -614,7 +650,17 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   // among the ancestor's dependants (undo kinds 14 to 17). Nothing without
   // an ancestor.
   virtual void ChangeStackingOrder(XElement* element, int32_t operation, bool record);
-  // To come (element editing): DuplicateSelection, JoinElements, SplitElement.
+  // Element editing (DocEditing.cpp). The two base paths become one (the
+  // second deleted; mode: the join commands' numbers); nothing when the
+  // second has dependants.
+  virtual void JoinElements(XElement* first, XElement* second, int32_t mode);
+  // The base path is split at the point index (with a position w on the
+  // segment before it, mode 2 a length fraction); the new piece is drawn
+  // after it and selected.
+  virtual void SplitElement(XElement* element, int32_t index, int32_t followReversal, int32_t mode, double w);
+  // A copy of the element next to it (simple: alone; otherwise with its
+  // dependants' tree).
+  virtual void DuplicateSelection(XElement* element, int32_t simple);
 
   // Does nothing.
   virtual void ReservedEditHook();

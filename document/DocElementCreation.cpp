@@ -256,7 +256,11 @@ void XDoc::WrapSelection(int32_t kind) {
   for (int32_t i = 1; i <= itsSelection->GetCount(); ++i) members.push_back(itsSelection->GetItem(i));
   for (XElement* e : members) {
     if (e == nullptr || e == container) continue;
-    RecordUndoWithInts(e, kUndoContainerMember, kUndoStepNames, kStepContainerMember, e, 0, 0, 0, 0);
+    // Its place (the element drawn after it, its group parent and its mask
+    // modes), which taking the step back returns it to.
+    RecordUndoForElement(e, kUndoContainerMember, kUndoStepNames, kStepContainerMember, e,
+                         reinterpret_cast<intptr_t>(e->itsNextDrawn), reinterpret_cast<intptr_t>(e->itsGroupParent),
+                         e->GetClippingMaskMode(), e->GetKeyObjectMode());
     e->NotifyGroupParentChanged();
     e->InvalidatePreviewUpwards();
     // Into the container after the members before it (a container moves

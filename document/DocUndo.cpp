@@ -1,6 +1,6 @@
 // Undo and redo: recording, the two commands and the handlers of the simple
 // element, document and swatch steps. The handlers that delete, re-create
-// and move elements and layers come with the structural undo steps.
+// and move elements and layers are in DocStructuralUndo.cpp.
 #include <vector>
 
 #include "colour/Paint.h"
@@ -334,10 +334,9 @@ bool XDoc::RunUndoHandler(XUndoObject* record, bool undo) {
       RestoreSwatch(record);
       return true;
     default:
-      // Member kinds are taken back through their heads; the structural
-      // kinds (5 to 8, 18, 19, 22 to 25, 28 to 31, 36, 37) through the
-      // structural undo handlers once they are built.
-      return false;
+      // Member kinds are taken back through their heads (false); the
+      // structural kinds through the structural handlers.
+      return RunStructuralUndoHandler(record, undo);
   }
 }
 

@@ -1,0 +1,403 @@
+// The structural undo steps: elements and layers taken away and made again,
+// each step undone and redone twice and the document compared with its
+// state before and after the step: the elements' parameters, their links
+// (ancestor, second ancestor, directive, group parent), their indices in
+// their ancestors and their drawing order.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "document/UndoObject.h"
+#include "element_kinds/Group.h"
+#include "elements/ElementCopy.h"
+#include "elements/ElementDifference.h"
+#include "tests/document/DocTestKinds.h"
+
+namespace {
+
+using namespace doc_test;
+
+// One element as the comparison sees it: links as places in the document's
+// drawing order, so that an element made again compares equal.
+struct ElementShape {
+  int32_t layer, ancestor, ancestor2, directive, group, index, dependants;
+  std::unique_ptr<XCurve> parameters;
+};
+
+class StructuralUndoTest : public LayersDocTest {
+ protected:
+  void SetUp() override {
+    LayersDocTest::SetUp();
+    doc->keepUndo = true;
+  }
+
+  XCurve* AddCurve(XGodFather* layer, double width, XElement* ancestor = nullptr) {
+    auto* curve = new XCurve();
+    curve->AttachToAncestor(ancestor != nullptr ? ancestor : layer, nullptr);
+    curve->Width = width;
+    return curve;
+  }
+
+  // Every layer from the bottom up, each followed by its chain.
+  std::vector<XElement*> AllElements() const {
+    std::vector<XElement*> out;
+    for (int32_t i = 1; i <= doc->itsLayers->GetCount(); ++i) {
+      XGodFather* layer = doc->itsLayers->GetItem(i);
+      out.push_back(layer);
+      for (XElement* x = layer->itsNextDrawn; x != nullptr && out.size() < 10000; x = x->itsNextDrawn)
+        out.push_back(x);
+    }
+    return out;
+  }
+
+  std::vector<ElementShape> Shape() const {
+    const std::vector<XElement*> all = AllElements();
+    std::map<const XElement*, int32_t> place;
+    for (size_t i = 0; i < all.size(); ++i) place[all[i]] = static_cast<int32_t>(i) + 1;
+    auto at = [&](const XElement* x) {
+      if (x == nullptr) return 0;
+      const auto found = place.find(x);
+      return found != place.end() ? found->second : -1;  // -1: not in the document
+    };
+    std::vector<ElementShape> out;
+    for (XElement* x : all) {
+      auto copy = std::make_unique<XCurve>();
+      copy->CopyParametersFrom(x, kCopyParametersOnly);
+      out.push_back({at(x->IsLayer() ? nullptr : x->GetLayer()), at(x->itsAncestor), at(x->itsAncestor2),
+                     at(x->itsDirective), at(x->itsGroupParent), x->IsLayer() ? 0 : x->GetIndexInAncestor(),
+                     x->itsDependants != nullptr ? x->itsDependants->GetCount() : 0, std::move(copy)});
+    }
+    return out;
+  }
+
+  static void ExpectSame(const std::vector<ElementShape>& a, const std::vector<ElementShape>& b, const char* when) {
+    ASSERT_EQ(a.size(), b.size()) << when;
+    for (size_t i = 0; i < a.size(); ++i) {
+      SCOPED_TRACE(std::string(when) + ", element " + std::to_string(i + 1));
+      EXPECT_EQ(a[i].layer, b[i].layer);
+      EXPECT_EQ(a[i].ancestor, b[i].ancestor);
+      EXPECT_EQ(a[i].ancestor2, b[i].ancestor2);
+      EXPECT_EQ(a[i].directive, b[i].directive);
+      EXPECT_EQ(a[i].group, b[i].group);
+      EXPECT_EQ(a[i].index, b[i].index);
+      EXPECT_EQ(a[i].dependants, b[i].dependants);
+      ElementDifference report{};
+      EXPECT_TRUE(a[i].parameters->CompareParameters(b[i].parameters.get(), &report));
+    }
+  }
+
+  // No record of either stack names an element that is neither in the
+  // document nor a saved copy.
+  void ExpectRecordsNameLiveElementsOrCopies() const {
+    const std::vector<XElement*> all = AllElements();
+    for (CPtrArray<XUndoObject>* stack : {doc->itsUndoStack, doc->itsRedoStack}) {
+      for (int32_t i = 1; i <= stack->GetCount(); ++i) {
+        const XUndoObject* record = stack->GetItem(i);
+        const XElement* element = record->itsElement;
+        if (element == nullptr || element->IsUndoCopy()) continue;
+        EXPECT_NE(std::find(all.begin(), all.end(), element), all.end()) << "record " << i;
+      }
+    }
+  }
+
+  // Undo and redo of the newest step, twice, comparing with the states
+  // before and after it.
+  void RoundTrips(const std::vector<ElementShape>& before, int32_t steps = 1) {
+    const std::vector<ElementShape> after = Shape();
+    for (int round = 0; round < 2; ++round) {
+      for (int32_t i = 0; i < steps; ++i) doc->Undo();
+      ExpectSame(Shape(), before, "undone");
+      ExpectRecordsNameLiveElementsOrCopies();
+      for (int32_t i = 0; i < steps; ++i) doc->Redo();
+      ExpectSame(Shape(), after, "redone");
+      ExpectRecordsNameLiveElementsOrCopies();
+    }
+    EXPECT_FALSE(doc->IsChangeInProgress());
+  }
+
+  int32_t TopKind() const { return doc->itsUndoStack->GetItem(doc->itsUndoStack->GetCount())->itsKind; }
+};
+
+TEST_F(StructuralUndoTest, ACreatedElementIsTakenAwayAndMadeAgainWithItsLinksAndTheRecordsFollowIt) {
+  XGodFather* layer = AddLayer();
+  XCurve* a = AddCurve(layer, 10);
+  XCurve* b = AddCurve(layer, 20);
+  XCurve* directive = AddCurve(layer, 30);
+  const std::vector<ElementShape> before = Shape();
+  // The new element: a dependant of a, drawn before b's block, with b as
+  // second ancestor and a directive.
+  XCurve* n = AddCurve(layer, 40, a);
+  n->itsAncestor2 = b;
+  n->itsDirective = directive;
+  directive->AddDirectedElement(n);
+  doc->RecordUndoForElement(n, kUndoElementCreated, 2022, 4, n, 0, 0, 0, 0);
+  RoundTrips(before);
+  EXPECT_EQ(TopKind(), kUndoElementCreated);
+
+  // A later parameter step names the element made again, and takes back
+  // its own change on it.
+  XElement* made = doc->itsUndoStack->GetItem(doc->itsUndoStack->GetCount())->itsElement;
+  ASSERT_FALSE(made->IsUndoCopy());
+  doc->RecordUndoForElement(made, kUndoParameters, 2022, 2, made, 0, 0, 0, 0);
+  made->Width = 99;
+  doc->Undo();  // the width
+  doc->Undo();  // the creation
+  EXPECT_EQ(doc->itsRedoStack->GetItem(1)->itsKind, kUndoParameters);
+  EXPECT_TRUE(doc->itsRedoStack->GetItem(1)->itsElement->IsUndoCopy());
+  doc->Redo();
+  doc->Redo();
+  XElement* again = doc->itsUndoStack->GetItem(doc->itsUndoStack->GetCount())->itsElement;
+  EXPECT_FALSE(again->IsUndoCopy());
+  EXPECT_EQ(again->Width, 99);
+  EXPECT_TRUE(directive->itsDirectedElements->Contains(again));
+  EXPECT_FALSE(doc->itsUndoStack->GetItem(doc->itsUndoStack->GetCount() - 1)->itsElement->IsUndoCopy());
+}
+
+TEST_F(StructuralUndoTest, ANewLayerWithElementsGoesDependantsFirstAndComesBack) {
+  XGodFather* first = AddLayer();
+  AddCurve(first, 1);
+  doc->SetCurrentLayer(first);
+  const std::vector<ElementShape> before = Shape();
+  // A layer with a tree of three levels, recorded as a copied layer is.
+  XGodFather* copy = AddLayer();
+  XCurve* a = AddCurve(copy, 10);
+  XCurve* b = AddCurve(copy, 20, a);
+  AddCurve(copy, 30, b);
+  AddCurve(copy, 40);
+  copy->RecordUndoForSubtree(doc->GetMarksUndoDocument());
+  doc->RecordUndoForElement(nullptr, kUndoNewLayer, 2022, 39, first, 0, 0, 0, 0);
+  doc->SetCurrentLayer(copy);
+  RoundTrips(before);
+  doc->Undo();
+  EXPECT_EQ(doc->itsCurrentLayer, first);
+  EXPECT_EQ(doc->itsLayers->GetCount(), 1);
+}
+
+TEST_F(StructuralUndoTest, ADeletedLayerComesBackWhenItsMembersWaitForAncestorsAndSecondAncestors) {
+  XGodFather* bottom = AddLayer();
+  AddCurve(bottom, 1);
+  XGodFather* middle = AddLayer();
+  XGodFather* top = AddLayer();
+  AddCurve(top, 2);
+  // Two trees; a curve of the first takes an element of the second, which
+  // is recorded after it, as second ancestor; one element of the second
+  // tree is drawn inside the first tree's run.
+  XCurve* t1 = AddCurve(middle, 10);
+  XCurve* t1a = AddCurve(middle, 11, t1);
+  XCurve* t1b = AddCurve(middle, 12, t1a);
+  XCurve* t2 = AddCurve(middle, 20);
+  XCurve* t2a = AddCurve(middle, 21, t2);
+  t1b->itsAncestor2 = t2a;
+  t2a->UnlinkFromDrawingChain(nullptr);
+  t2a->itsNextDrawn = nullptr;
+  t2a->InsertBeforeKeepGroup(t1a, nullptr);
+  t2->SetIndexInAncestor(1);
+  const std::vector<ElementShape> before = Shape();
+  doc->SetCurrentLayer(middle);
+  doc->DeleteCurrentLayer();
+  EXPECT_EQ(doc->itsLayers->GetCount(), 2);
+  // The round trips start from the deletion undone.
+  const std::vector<ElementShape> after = Shape();
+  for (int round = 0; round < 2; ++round) {
+    doc->Undo();
+    ExpectSame(Shape(), before, "undone");
+    ExpectRecordsNameLiveElementsOrCopies();
+    doc->Redo();
+    ExpectSame(Shape(), after, "redone");
+    ExpectRecordsNameLiveElementsOrCopies();
+  }
+}
+
+TEST_F(StructuralUndoTest, AThreeLayerMergeRebuildsEachLayerAtItsPlaceWithItsElementsInOrder) {
+  std::vector<XGodFather*> layers;
+  for (int i = 0; i < 3; ++i) {
+    XGodFather* layer = AddLayer();
+    layers.push_back(layer);
+    XCurve* a = AddCurve(layer, 10 * i + 1);
+    AddCurve(layer, 10 * i + 2, a);
+    AddCurve(layer, 10 * i + 3);
+  }
+  const std::vector<ElementShape> before = Shape();
+  doc->SetCurrentLayer(layers[1]);
+  doc->MergeAllLayers();
+  ASSERT_EQ(doc->itsLayers->GetCount(), 1);
+  RoundTrips(before);
+  EXPECT_EQ(doc->itsCurrentLayer, layers[1]);
+}
+
+TEST_F(StructuralUndoTest, AReleasedTreeAndADuplicateBatchComeAndGo) {
+  XGodFather* layer = AddLayer();
+  XCurve* keep = AddCurve(layer, 1);
+  XCurve* e = AddCurve(layer, 2);
+  AddCurve(layer, 3, e);
+  AddCurve(layer, 4);
+  doc->SetCurrentLayer(layer);
+  const std::vector<ElementShape> before = Shape();
+  doc->SelectOnly(e);
+  doc->ReleaseSelectedElement();
+  EXPECT_EQ(TopKind(), kUndoReleased);
+  RoundTrips(before);
+
+  // Elements added as one batch (a duplicate through records).
+  const std::vector<ElementShape> beforeAdding = Shape();
+  XCurve* d = AddCurve(layer, 5, keep);
+  XCurve* dd = AddCurve(layer, 6, d);
+  for (XElement* x : {static_cast<XElement*>(d), static_cast<XElement*>(dd)})
+    doc->RecordUndoWithInts(x, kUndoLayerMember, 2022, 6, x, 0, x->GetIndexInAncestor(), 0, 0);
+  doc->RecordUndoForElement(nullptr, kUndoDuplicate, 2022, 37, keep, 0, 0, 0, 0);
+  RoundTrips(beforeAdding);
+}
+
+TEST_F(StructuralUndoTest, ASplitAndAJoinExchangeBothStatesTwice) {
+  XGodFather* layer = AddLayer();
+  XCurve* e = AddCurve(layer, 10);
+  AddCurve(layer, 99);
+  // A split: the element's former state, then the new piece drawn after it.
+  const std::vector<ElementShape> beforeSplit = Shape();
+  doc->RecordUndoWithInts(e, kUndoLayerMember, 2022, 2, e, 0, 0, 0, 0);
+  e->Width = 4;
+  auto* piece = new XCurve();
+  piece->AssignFrom(e, kDependantsNone, kCopyNewElement);
+  piece->itsNextDrawn = nullptr;
+  piece->SetAncestor(layer);
+  piece->InsertIntoDrawingChain(e, nullptr, false);
+  piece->Width = 6;
+  doc->RecordUndoWithInts(piece, kUndoLayerMember, 2022, 6, piece, 0, piece->GetIndexInAncestor(), 0, 0);
+  doc->RecordUndoForElement(nullptr, kUndoSplit, 2022, 68, nullptr, 0, 0, 0, 0);
+  RoundTrips(beforeSplit);
+  EXPECT_EQ(doc->GetFirstSelected()->Width, 6);
+
+  // A join of e with the piece: both former states, then the piece
+  // deleted as the step's kind-12 member.
+  XElement* a = e;
+  XElement* b = doc->GetFirstSelected();
+  const std::vector<ElementShape> beforeJoin = Shape();
+  doc->RecordUndoWithInts(a, kUndoLayerMember, 2022, 2, a, 0, 0, 0, 0);
+  doc->RecordUndoWithInts(b, kUndoLayerMember, 2022, 2, b, 0, 0, 0, 0);
+  a->Width = 10;
+  doc->SelectNone(nullptr);
+  doc->RecordUndoWithInts(b, kUndoJoinedDeleted, 2022, 7, b, 0, b->GetIndexInAncestor(), 0, 0);
+  doc->DeleteElement(b);
+  doc->RecordUndoForElement(nullptr, kUndoJoin, 2022, 69, nullptr, 0, 0, 0, 0);
+  RoundTrips(beforeJoin);
+  doc->Undo();
+  EXPECT_EQ(doc->GetFirstSelected(), a);
+  EXPECT_EQ(doc->itsRedoStack->GetItem(doc->itsRedoStack->GetCount() - 3)->itsKind, kUndoJoinedUndone);
+  doc->Redo();
+  EXPECT_EQ(doc->itsUndoStack->GetItem(doc->itsUndoStack->GetCount() - 1)->itsKind, kUndoJoinedDeleted);
+}
+
+TEST_F(StructuralUndoTest, MissingRecordsUnderASplitOrJoinHeadLeaveTheDocument) {
+  XGodFather* layer = AddLayer();
+  AddCurve(layer, 1);
+  const std::vector<ElementShape> before = Shape();
+  for (UndoKind kind : {kUndoSplit, kUndoJoin}) {
+    doc->RecordUndoForElement(nullptr, kind, 2022, 68, nullptr, 0, 0, 0, 0);
+    doc->Undo();
+    doc->Redo();
+    ExpectSame(Shape(), before, "lone head");
+  }
+}
+
+TEST_F(StructuralUndoTest, AContainerMadeFromTheSelectionGivesItsMembersBackTheirPlaces) {
+  XGodFather* layer = AddLayer();
+  doc->SetCurrentLayer(layer);
+  XCurve* a = AddCurve(layer, 1);
+  AddCurve(layer, 2);
+  XCurve* c = AddCurve(layer, 3);
+  AddCurve(layer, 4);
+  const std::vector<ElementShape> before = Shape();
+  doc->SelectOnly(c);
+  doc->AddToSelection(a);
+  doc->WrapSelection(kWrapGroup);
+  ASSERT_EQ(TopKind(), kUndoContainerMade);
+  XElement* group = doc->GetFirstSelected();
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(a->itsGroupParent, group);
+  RoundTrips(before);
+}
+
+TEST_F(StructuralUndoTest, ThreeHundredRandomEditsAreAllUndoneAndAllRedone) {
+  XGodFather* first = AddLayer();
+  AddCurve(first, 1);
+  AddCurve(AddLayer(), 2);
+  doc->SetCurrentLayer(first);
+  std::mt19937 random(48);
+  auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+  auto elements = [&] {
+    std::vector<XElement*> out;
+    for (XElement* x : AllElements())
+      if (!x->IsLayer()) out.push_back(x);
+    return out;
+  };
+  auto layers = [&] {
+    std::vector<XGodFather*> out;
+    for (int32_t i = 1; i <= doc->itsLayers->GetCount(); ++i) out.push_back(doc->itsLayers->GetItem(i));
+    return out;
+  };
+  const std::vector<ElementShape> before = Shape();
+  int32_t width = 100;
+  for (int edit = 0; edit < 300; ++edit) {
+    const std::vector<XElement*> all = elements();
+    const std::vector<XGodFather*> list = layers();
+    XElement* some = all.empty() ? nullptr : all[pick(all.size())];
+    switch (pick(all.size() > 60 ? 8 : 10) % 10) {
+      case 0:
+        doc->NewLayer();
+        break;
+      case 1:
+        doc->SetCurrentLayer(list[pick(list.size())]);
+        if (list.size() > 2) doc->DeleteCurrentLayer();
+        break;
+      case 2:
+        doc->SetCurrentLayer(list[pick(list.size())]);
+        if (list.size() > 3) doc->MergeLayerWithNeighbour();
+        break;
+      case 3:
+        if (some != nullptr) {
+          doc->SelectOnly(some);
+          doc->SetCurrentLayer(static_cast<XGodFather*>(some->GetLayer()));
+          doc->ReleaseSelectedElement();
+        }
+        break;
+      case 4:
+        if (some != nullptr) doc->ChangeStackingOrder(some, 1 + static_cast<int32_t>(pick(4)), true);
+        break;
+      case 5:
+        if (some != nullptr) {
+          doc->RecordUndoForElement(some, kUndoParameters, 2022, 2, some, 0, 0, 0, 0);
+          some->Width = ++width;
+        }
+        break;
+      case 6:
+        if (some != nullptr) doc->DuplicateSelection(some, 1);
+        break;
+      default: {
+        // A new element on a layer or on another element, recorded as the
+        // creating commands record it.
+        XGodFather* layer = list[pick(list.size())];
+        XElement* ancestor = some != nullptr && pick(2) == 0 ? some : layer;
+        XCurve* curve = AddCurve(layer, ++width, ancestor);
+        doc->RecordUndoForElement(curve, kUndoElementCreated, 2022, 4, curve, 0, 0, 0, 0);
+        break;
+      }
+    }
+    ASSERT_FALSE(doc->IsChangeInProgress()) << edit;
+  }
+  const std::vector<ElementShape> after = Shape();
+  const int32_t steps = doc->itsUndoStack->GetCount();
+  while (doc->itsUndoStack->GetCount() > 0) doc->Undo();
+  ExpectSame(Shape(), before, "all undone");
+  ExpectRecordsNameLiveElementsOrCopies();
+  while (doc->itsRedoStack->GetCount() > 0) doc->Redo();
+  ExpectSame(Shape(), after, "all redone");
+  ExpectRecordsNameLiveElementsOrCopies();
+  EXPECT_EQ(doc->itsUndoStack->GetCount(), steps);
+}
+
+}  // namespace
