@@ -21,9 +21,9 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
-#include <numbers>
 #include <vector>
 
+#include "bench/support/BenchOutput.h"
 #include "bench/support/BenchSupport.h"
 #include "colour/ColorObj.h"
 #include "colour/Paint.h"
@@ -40,60 +40,17 @@ constexpr int32_t kCurves = 200;
 constexpr int32_t kSegments = 500;
 constexpr double kPage = 600;
 
-class Page : public OutputPane {
- public:
-  void GetPageSize(double* w, double* h) const override { *w = kPage, *h = kPage; }
-  void PathMoveTo(const PathPoint&) override {}
-  void PathLineTo(const PathPoint&) override {}
-  void PathCurveTo(const PathPoint&, const PathPoint&, const PathPoint&) override {}
-  void CloseSubpath() override {}
-  void ResetPath() override {}
-  void SaveState() override {}
-  void RestoreState() override {}
-  void DrawContextPath(XElement*, int32_t, PathPaintKind, const xPaintStyleObject*) override {}
-  int32_t GetDrawMode() const override { return 0; }
-  int32_t GetPointMarkFlags() const override { return 0; }
-  void GetDocumentArea(xBoundsRect*) const override {}
-  double GetZoomPercent() const override { return 100; }
-  double GetBackingScale() const override { return 1; }
-  void DrawHandleMarker(const PathPoint&, int32_t) override {}
-};
-
-// Curve k: r = 200 + 60 sin(9 t), turned by k / 200 of a wave, as cubics
-// whose handles follow the derivative.
+// Curve k: r = 200 + 60 sin(9 t), turned by k / 200 of a wave.
 std::unique_ptr<SplinePoints> RosetteCurve(int32_t k, const xPaintStyleObject& pen) {
   auto path = std::make_unique<SplinePoints>(nullptr, 0, 0, &pen);
-  auto* curve = new CurveDataObject();
-  curve->AllocateSegments(kSegments);
-  const double h = 2 * std::numbers::pi / kSegments;
-  const double phase = k * (2 * std::numbers::pi / 9) / kCurves;
-  auto at = [&](int i, PathPoint* p, PathPoint* d) {
-    const double t = i * h, a = t + phase, r = 200 + 60 * std::sin(9 * t), dr = 540 * std::cos(9 * t);
-    *p = PathPoint{r * std::cos(a), r * std::sin(a)};
-    *d = PathPoint{dr * std::cos(a) - r * std::sin(a), dr * std::sin(a) + r * std::cos(a)};
-  };
-  for (int32_t i = 0; i < kSegments; ++i) {
-    PathPoint p0, d0, p3, d1;
-    at(i, &p0, &d0);
-    at(i + 1 == kSegments ? 0 : i + 1, &p3, &d1);
-    PathSegment& s = curve->GetSegments()[i];
-    s = PathSegment{};
-    s.p0 = p0;
-    s.p1 = PathPoint{p0.x + d0.x * h / 3, p0.y + d0.y * h / 3};
-    s.p2 = PathPoint{p3.x - d1.x * h / 3, p3.y - d1.y * h / 3};
-    s.p3 = p3;
-    PrepareSegment(&s, nullptr, nullptr, nullptr, nullptr);
-  }
-  curve->SetSegmentCount(kSegments);
-  curve->SetClosed(1);
-  path->SetMainCurve(curve, false);
+  path->SetMainCurve(benchsupport::RosetteCurveData(k, kCurves, kSegments, 200, 60, 9), false);
   return path;
 }
 
 struct Setup {
   xPaintStyleObject pen;
   std::vector<std::unique_ptr<SplinePoints>> curves;
-  Page page;
+  benchsupport::SquarePage page{kPage};
   Setup() {
     pen.itsThickness = 0.3;
     pen.itsPaintType = kPaintStroke;

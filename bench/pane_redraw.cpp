@@ -18,29 +18,18 @@
 #include <vector>
 
 #include "bench/support/BenchSupport.h"
+#include "bench/support/BenchViews.h"
 #include "framework/Pane.h"
 #include "host/Graphics.h"
 
 namespace {
 
+using benchsupport::MedianRatio;
+
 constexpr int kWidth = 1280, kHeight = 800;
 constexpr int kColumns = 50, kRows = 40;  // 2,000 panes
 constexpr int kCellWidth = kWidth / kColumns, kCellHeight = kHeight / kRows;
 constexpr int kPaneWidth = kCellWidth - 4, kPaneHeight = kCellHeight - 4;
-
-// The window: visible, shown, its frame the content.
-class Root : public CView {
- public:
-  Root() : CView(nullptr, nullptr) { itsActive = true; }
-  bool IsVisible() override { return true; }
-  bool IsShownOnScreen() override { return true; }
-  void GetFrame(IntRect* r) override { SetIntRect(*r, 0, 0, kWidth, kHeight); }
-  void GetAperture(IntRect* r) override { GetFrame(r); }
-  void GetRootContentSize(int32_t* w, int32_t* h) override {
-    if (w != nullptr) *w = kWidth;
-    if (h != nullptr) *h = kHeight;
-  }
-};
 
 class CellPane : public CPane {
  public:
@@ -97,25 +86,9 @@ struct Scene {
     cairo_surface_flush(static_cast<cairo_surface_t*>(bitmap->Surface()));
   }
 
-  Root root;
+  benchsupport::WindowRoot root{kWidth, kHeight};
   std::unique_ptr<host::Bitmap> bitmap = host::Bitmap::Create(kWidth, kHeight, host::PixelLayout::kOpaqueRGB);
 };
-
-double MedianRatio(benchmark::State& state, const std::function<void()>& ours, const std::function<void()>& anchor) {
-  ours();
-  anchor();  // both warmed up once
-  using Clock = std::chrono::steady_clock;
-  std::vector<double> ratios;
-  for (auto _ : state) {
-    const auto a = Clock::now();
-    ours();
-    const auto b = Clock::now();
-    anchor();
-    const auto c = Clock::now();
-    ratios.push_back(std::chrono::duration<double>(b - a).count() / std::chrono::duration<double>(c - b).count());
-  }
-  return benchsupport::Median(ratios);
-}
 
 IntRect Whole() {
   IntRect r;

@@ -17,10 +17,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
-#include <numbers>
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchOutput.h"
 #include "bench/support/BenchSupport.h"
 #include "colour/ColorObj.h"
 #include "colour/Paint.h"
@@ -59,52 +59,9 @@ class BenchApp : public CApplication {
   void StartUp() override {}
 };
 
-class Page : public OutputPane {
- public:
-  void GetPageSize(double* w, double* h) const override { *w = kPage, *h = kPage; }
-  void PathMoveTo(const PathPoint&) override {}
-  void PathLineTo(const PathPoint&) override {}
-  void PathCurveTo(const PathPoint&, const PathPoint&, const PathPoint&) override {}
-  void CloseSubpath() override {}
-  void ResetPath() override {}
-  void SaveState() override {}
-  void RestoreState() override {}
-  void DrawContextPath(XElement*, int32_t, PathPaintKind, const xPaintStyleObject*) override {}
-  int32_t GetDrawMode() const override { return 0; }
-  int32_t GetPointMarkFlags() const override { return 0; }
-  void GetDocumentArea(xBoundsRect*) const override {}
-  double GetZoomPercent() const override { return 100; }
-  double GetBackingScale() const override { return 1; }
-  void DrawHandleMarker(const PathPoint&, int32_t) override {}
-};
-
-// Curve k: r = 250 + 40 sin(13 t), turned by k / 1000 of a wave, as cubics
-// whose handles follow the derivative.
+// Curve k: r = 250 + 40 sin(13 t), turned by k / 1000 of a wave.
 CurveDataObject* RosetteCurve(int32_t k) {
-  auto* curve = new CurveDataObject();
-  curve->AllocateSegments(kSegments);
-  const double h = 2 * std::numbers::pi / kSegments;
-  const double phase = k * (2 * std::numbers::pi / 13) / kCurves;
-  auto at = [&](int i, PathPoint* p, PathPoint* d) {
-    const double t = i * h, a = t + phase, r = 250 + 40 * std::sin(13 * t), dr = 520 * std::cos(13 * t);
-    *p = PathPoint{r * std::cos(a), r * std::sin(a)};
-    *d = PathPoint{dr * std::cos(a) - r * std::sin(a), dr * std::sin(a) + r * std::cos(a)};
-  };
-  for (int32_t i = 0; i < kSegments; ++i) {
-    PathPoint p0, d0, p3, d1;
-    at(i, &p0, &d0);
-    at(i + 1 == kSegments ? 0 : i + 1, &p3, &d1);
-    PathSegment& s = curve->GetSegments()[i];
-    s = PathSegment{};
-    s.p0 = p0;
-    s.p1 = PathPoint{p0.x + d0.x * h / 3, p0.y + d0.y * h / 3};
-    s.p2 = PathPoint{p3.x - d1.x * h / 3, p3.y - d1.y * h / 3};
-    s.p3 = p3;
-    PrepareSegment(&s, nullptr, nullptr, nullptr, nullptr);
-  }
-  curve->SetSegmentCount(kSegments);
-  curve->SetClosed(1);
-  return curve;
+  return benchsupport::RosetteCurveData(k, kCurves, kSegments, 250, 40, 13);
 }
 
 struct World {
@@ -182,7 +139,7 @@ struct World {
   XGodFather* layer = nullptr;
   std::vector<XElement*> curves;
   xPaintStyleObject pen;
-  Page page;
+  benchsupport::SquarePage page{kPage};
 };
 
 World& TheWorld() {

@@ -16,26 +16,16 @@
 #include <vector>
 
 #include "bench/support/BenchSupport.h"
+#include "bench/support/BenchViews.h"
 #include "widgets/Appearance.h"
 #include "widgets/ThemeScrollBar.h"
 
 namespace {
 
+using benchsupport::MedianRatio;
+
 constexpr int kWidth = 40, kHeight = 620;
 constexpr int kLength = 600, kDrags = 50, kEvents = 100;
-
-class Root : public CView {
- public:
-  Root() : CView(nullptr, nullptr) { itsActive = true; }
-  bool IsVisible() override { return true; }
-  bool IsShownOnScreen() override { return true; }
-  void GetFrame(IntRect* r) override { SetIntRect(*r, 0, 0, kWidth, kHeight); }
-  void GetAperture(IntRect* r) override { GetFrame(r); }
-  void GetRootContentSize(int32_t* w, int32_t* h) override {
-    if (w != nullptr) *w = kWidth;
-    if (h != nullptr) *h = kHeight;
-  }
-};
 
 class Scroller : public CBureaucrat, public ScrollBarReceiver {
  public:
@@ -120,29 +110,13 @@ struct Scene {
     cairo_destroy(cr);
   }
 
-  Root root;
+  benchsupport::WindowRoot root{kWidth, kHeight};
   Scroller scroller;
   XThemeScrollBar* bar = nullptr;
   std::unique_ptr<host::Bitmap> bitmap = host::Bitmap::Create(kWidth, kHeight, host::PixelLayout::kOpaqueRGB);
   ThemeRGBA track{}, line{}, thumb{};
   IntRect dirty;
 };
-
-double MedianRatio(benchmark::State& state, const std::function<void()>& ours, const std::function<void()>& anchor) {
-  ours();
-  anchor();
-  using Clock = std::chrono::steady_clock;
-  std::vector<double> ratios;
-  for (auto _ : state) {
-    const auto a = Clock::now();
-    ours();
-    const auto b = Clock::now();
-    anchor();
-    const auto c = Clock::now();
-    ratios.push_back(std::chrono::duration<double>(b - a).count() / std::chrono::duration<double>(c - b).count());
-  }
-  return benchsupport::Median(ratios);
-}
 
 void BM_ScrollBarDrag(benchmark::State& state) {
   Scene scene;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench/support/BenchSupport.h"
+#include "bench/support/BenchViews.h"
 #include "foundation/StringHandler.h"
 #include "host/Text.h"
 #include "widgets/Appearance.h"
@@ -25,24 +26,13 @@
 
 namespace {
 
+using benchsupport::MedianRatio;
+
 constexpr int kWidth = 1280, kHeight = 800;
 constexpr int kColumns = 20, kRows = 20;  // 400 cells, a bezel and a label each
 constexpr int kCellWidth = kWidth / kColumns, kCellHeight = kHeight / kRows;
 constexpr int kBezelWidth = kCellWidth - 8, kBezelHeight = 18;
 constexpr int kLabelWidth = kCellWidth - 8, kLabelHeight = 16;
-
-class Root : public CView {
- public:
-  Root() : CView(nullptr, nullptr) { itsActive = true; }
-  bool IsVisible() override { return true; }
-  bool IsShownOnScreen() override { return true; }
-  void GetFrame(IntRect* r) override { SetIntRect(*r, 0, 0, kWidth, kHeight); }
-  void GetAperture(IntRect* r) override { GetFrame(r); }
-  void GetRootContentSize(int32_t* w, int32_t* h) override {
-    if (w != nullptr) *w = kWidth;
-    if (h != nullptr) *h = kHeight;
-  }
-};
 
 class BezelPane : public XPane {
  public:
@@ -167,29 +157,13 @@ struct Scene {
     cairo_surface_flush(static_cast<cairo_surface_t*>(bitmap->Surface()));
   }
 
-  Root root;
+  benchsupport::WindowRoot root{kWidth, kHeight};
   std::unique_ptr<host::Bitmap> bitmap = host::Bitmap::Create(kWidth, kHeight, host::PixelLayout::kOpaqueRGB);
   BevelColors bevel{};
   ThemeRGBA labelColour{};
   std::vector<ThemeRGBA> shades;
   PangoFontDescription* font = nullptr;
 };
-
-double MedianRatio(benchmark::State& state, const std::function<void()>& ours, const std::function<void()>& anchor) {
-  ours();
-  anchor();
-  using Clock = std::chrono::steady_clock;
-  std::vector<double> ratios;
-  for (auto _ : state) {
-    const auto a = Clock::now();
-    ours();
-    const auto b = Clock::now();
-    anchor();
-    const auto c = Clock::now();
-    ratios.push_back(std::chrono::duration<double>(b - a).count() / std::chrono::duration<double>(c - b).count());
-  }
-  return benchsupport::Median(ratios);
-}
 
 void BM_WidgetsPaint(benchmark::State& state) {
   Scene scene;

@@ -1,13 +1,16 @@
 #pragma once
 // What the benches share: a temporary file of their own, running a tool as
 // an anchor, and the median of the pass-by-pass figures.
+#include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -47,6 +50,25 @@ inline double Median(std::vector<double> values) {
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
+}
+
+// Runs ours and the anchor once each to warm them up, then both in turn on
+// every pass; answers the median of our time over the anchor's.
+inline double MedianRatio(benchmark::State& state, const std::function<void()>& ours,
+                          const std::function<void()>& anchor) {
+  ours();
+  anchor();
+  using Clock = std::chrono::steady_clock;
+  std::vector<double> ratios;
+  for (auto _ : state) {
+    const auto a = Clock::now();
+    ours();
+    const auto b = Clock::now();
+    anchor();
+    const auto c = Clock::now();
+    ratios.push_back(std::chrono::duration<double>(b - a).count() / std::chrono::duration<double>(c - b).count());
+  }
+  return Median(ratios);
 }
 
 }  // namespace benchsupport

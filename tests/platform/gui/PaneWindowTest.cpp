@@ -7,69 +7,25 @@
 // working folder for a person to look at.
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <chrono>
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
-#include "host/PngImage.h"
-#include "host/Platform.h"
 #include "host/gtk/GtkNativeView.h"
 #include "host/gtk/GtkPlatform.h"
 #include "platform/XNSView.h"
 #include "tests/framework/ViewTestSupport.h"
-
-extern char** environ;
+#include "tests/support/GuiWindow.h"
 
 namespace {
 
-bool DisplayForTests() {
-  if (std::getenv("DISPLAY") == nullptr) return false;
-  setenv("NO_AT_BRIDGE", "1", 1);
-  return true;
-}
-
-// The scale GTK was asked for.
-int RequestedScale() {
-  const char* s = std::getenv("GDK_SCALE");
-  return s != nullptr && std::atoi(s) > 1 ? std::atoi(s) : 1;
-}
-
-// Pumps the main loop until the condition holds; false after 10 seconds.
-bool PumpUntil(host::Platform& platform, const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    if (!platform.DispatchPending()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
-
-// Captures the X window into the PNG file with ImageMagick's import.
-bool Capture(uint64_t xid, const std::string& path) {
-  const std::string id = std::to_string(xid);
-  const std::string target = "png:" + path;
-  const char* argv[] = {"import", "-window", id.c_str(), target.c_str(), nullptr};
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, "import", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return false;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-struct Rgb {
-  int r, g, b;
-};
-
-Rgb PixelAt(const host::RasterImage& image, int x, int y) {
-  const uint8_t* p = &image.rgba[(size_t(y) * image.width + x) * 4];
-  return {p[0], p[1], p[2]};
-}
+using testsupport::Capture;
+using testsupport::DisplayForTests;
+using testsupport::PixelAt;
+using testsupport::PumpUntil;
+using testsupport::RequestedScale;
+using testsupport::Rgb;
 
 // Within 8 of each channel (the capture goes through the X server's visual).
 bool Near(Rgb a, Rgb b) { return std::abs(a.r - b.r) <= 8 && std::abs(a.g - b.g) <= 8 && std::abs(a.b - b.b) <= 8; }

@@ -6,75 +6,35 @@
 // display; skipped without one. The captures stay in the working folder.
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "host/PngImage.h"
-#include "host/Platform.h"
 #include "host/gtk/GtkNativeView.h"
 #include "host/gtk/GtkPlatform.h"
 #include "platform/XNSView.h"
 #include "tests/framework/ViewTestSupport.h"
+#include "tests/support/GuiWindow.h"
 #include "widgets/Appearance.h"
 #include "widgets/ChasingArrows.h"
 #include "widgets/ThemeScrollBar.h"
 #include "widgets/WaitSheet.h"
 #include "framework/Application.h"
 
-extern char** environ;
-
 namespace {
 
 constexpr int kWinW = 240, kWinH = 200;
 
-bool DisplayForTests() {
-  if (std::getenv("DISPLAY") == nullptr) return false;
-  setenv("NO_AT_BRIDGE", "1", 1);
-  return true;
-}
-
-int RequestedScale() {
-  const char* s = std::getenv("GDK_SCALE");
-  return s != nullptr && std::atoi(s) > 1 ? std::atoi(s) : 1;
-}
-
-bool PumpUntil(host::Platform& platform, const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    if (!platform.DispatchPending()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
-
-bool Capture(uint64_t xid, const std::string& path) {
-  const std::string id = std::to_string(xid);
-  const std::string target = "png:" + path;
-  const char* argv[] = {"import", "-window", id.c_str(), target.c_str(), nullptr};
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, "import", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return false;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-struct Rgb {
-  int r, g, b;
-};
-
-Rgb PixelAt(const host::RasterImage& image, int x, int y) {
-  const uint8_t* p = &image.rgba[(size_t(y) * image.width + x) * 4];
-  return {p[0], p[1], p[2]};
-}
+using testsupport::Capture;
+using testsupport::DisplayForTests;
+using testsupport::PixelAt;
+using testsupport::PumpUntil;
+using testsupport::RequestedScale;
+using testsupport::Rgb;
+using testsupport::Within;
 
 ThemeRGBA Over(const ThemeRGBA& c, const ThemeRGBA& g) {
   return ThemeRGBA{c.red * c.alpha + g.red * (1 - c.alpha), c.green * c.alpha + g.green * (1 - c.alpha),
@@ -82,14 +42,6 @@ ThemeRGBA Over(const ThemeRGBA& c, const ThemeRGBA& g) {
 }
 Rgb ToRgb(const ThemeRGBA& c) {
   return {int(std::lround(c.red * 255)), int(std::lround(c.green * 255)), int(std::lround(c.blue * 255))};
-}
-
-::testing::AssertionResult Within(Rgb got, Rgb want, int tolerance) {
-  if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
-      std::abs(got.b - want.b) <= tolerance)
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "got (" << got.r << ", " << got.g << ", " << got.b << ") want (" << want.r
-                                       << ", " << want.g << ", " << want.b << ")";
 }
 
 // The pane background, flat in theme colour 528.

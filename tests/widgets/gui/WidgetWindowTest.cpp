@@ -6,83 +6,35 @@
 // without one. The captures stay in the working folder.
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "foundation/StringHandler.h"
-#include "host/PngImage.h"
-#include "host/Platform.h"
 #include "host/gtk/GtkNativeView.h"
 #include "host/gtk/GtkPlatform.h"
 #include "platform/XNSView.h"
 #include "tests/framework/ViewTestSupport.h"
+#include "tests/support/GuiWindow.h"
 #include "widgets/Appearance.h"
 #include "widgets/StringText.h"
 
-extern char** environ;
-
 namespace {
 
-bool DisplayForTests() {
-  if (std::getenv("DISPLAY") == nullptr) return false;
-  setenv("NO_AT_BRIDGE", "1", 1);
-  return true;
-}
-
-int RequestedScale() {
-  const char* s = std::getenv("GDK_SCALE");
-  return s != nullptr && std::atoi(s) > 1 ? std::atoi(s) : 1;
-}
-
-bool PumpUntil(host::Platform& platform, const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    if (!platform.DispatchPending()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
-
-bool Capture(uint64_t xid, const std::string& path) {
-  const std::string id = std::to_string(xid);
-  const std::string target = "png:" + path;
-  const char* argv[] = {"import", "-window", id.c_str(), target.c_str(), nullptr};
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, "import", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return false;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-struct Rgb {
-  int r, g, b;
-};
-
-Rgb PixelAt(const host::RasterImage& image, int x, int y) {
-  const uint8_t* p = &image.rgba[(size_t(y) * image.width + x) * 4];
-  return {p[0], p[1], p[2]};
-}
+using testsupport::Capture;
+using testsupport::DisplayForTests;
+using testsupport::PixelAt;
+using testsupport::PumpUntil;
+using testsupport::RequestedScale;
+using testsupport::Rgb;
+using testsupport::Within;
 
 // Colour c over the opaque ground g, 8-bit.
 Rgb Over(const ThemeRGBA& c, const ThemeRGBA& g) {
   auto ch = [&](double a, double b) { return int(std::lround((a * c.alpha + b * (1 - c.alpha)) * 255)); };
   return {ch(c.red, g.red), ch(c.green, g.green), ch(c.blue, g.blue)};
-}
-
-::testing::AssertionResult Within(Rgb got, Rgb want, int tolerance) {
-  if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
-      std::abs(got.b - want.b) <= tolerance)
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "got (" << got.r << ", " << got.g << ", " << got.b << ") want (" << want.r
-                                       << ", " << want.g << ", " << want.b << ")";
 }
 
 // The pane background, flat in theme colour 528.

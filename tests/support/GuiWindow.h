@@ -1,0 +1,78 @@
+#pragma once
+// What the tests in a real window share: finding the display, the device
+// scale GTK was started with, pumping the main loop until a condition holds,
+// capturing the window with ImageMagick's import and reading probe pixels.
+// Header only: the test support library does not link the host layer.
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "host/PngImage.h"
+#include "host/Platform.h"
+
+extern char** environ;
+
+namespace testsupport {
+
+// True with a display to open; keeps the accessibility bus out of the run.
+inline bool DisplayForTests() {
+  if (std::getenv("DISPLAY") == nullptr) return false;
+  setenv("NO_AT_BRIDGE", "1", 1);
+  return true;
+}
+
+// The scale GTK was asked for.
+inline int RequestedScale() {
+  const char* s = std::getenv("GDK_SCALE");
+  return s != nullptr && std::atoi(s) > 1 ? std::atoi(s) : 1;
+}
+
+// Pumps the main loop until the condition holds; false after 10 seconds.
+inline bool PumpUntil(host::Platform& platform, const std::function<bool()>& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    if (!platform.DispatchPending()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// Captures the X window into the PNG file with ImageMagick's import.
+inline bool Capture(uint64_t xid, const std::string& path) {
+  const std::string id = std::to_string(xid);
+  const std::string target = "png:" + path;
+  const char* argv[] = {"import", "-window", id.c_str(), target.c_str(), nullptr};
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, "import", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return false;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+struct Rgb {
+  int r, g, b;
+};
+
+inline Rgb PixelAt(const host::RasterImage& image, int x, int y) {
+  const uint8_t* p = &image.rgba[(size_t(y) * image.width + x) * 4];
+  return {p[0], p[1], p[2]};
+}
+
+// Every channel within the tolerance, with both colours in the message.
+inline ::testing::AssertionResult Within(Rgb got, Rgb want, int tolerance) {
+  if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
+      std::abs(got.b - want.b) <= tolerance)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "got (" << got.r << ", " << got.g << ", " << got.b << ") want (" << want.r
+                                       << ", " << want.g << ", " << want.b << ")";
+}
+
+}  // namespace testsupport
