@@ -169,10 +169,12 @@ std::string VersionSavedText() {
   if (gApplication == nullptr) return std::string();
   const xCFStringHandler* version = gApplication->GetVersionString();
   if (version == nullptr || version->IsEmpty()) return std::string();
+  const std::string utf8 = version->GetCFString().ToUTF8();
   std::string text;
-  for (char c : version->GetCFString().ToUTF8())
-    if (!IsPSWhiteSpace(static_cast<unsigned char>(c))) text += c;
-  if (static_cast<int64_t>(text.size()) > kMaxVersionBytes) text.resize(kMaxVersionBytes);
+  for (char c : utf8) {
+    if (static_cast<int64_t>(text.size()) >= kMaxVersionBytes) break;
+    if (!IsPSWhiteSpace(static_cast<unsigned char>(c))) text.push_back(c);
+  }
   return text;
 }
 
