@@ -912,7 +912,7 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   // files, converted path names, element cells, elements, layers, paints and
   // colours. Nothing for a null window. (Called by the window once the
   // framework's windows exist.)
-  virtual void PrepareWindow(CWindow* window);
+  void PrepareWindow(CWindow* window) override;
   // The canvas's own window follows the document window's activation.
   void WindowActivated() override;
   // Nothing (0) while the canvas's own window is the key window; otherwise
@@ -951,7 +951,7 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   // DocumentFileServices::Revert.
   void Revert() override;
   // DocumentFileServices::Duplicate; the new document, or null.
-  virtual XDoc* Duplicate();
+  XDoc* Duplicate() override;
   // After a save to the file: a copy of it becomes the document's file
   // object (a new copy when it differs from the one held), SetFileObject,
   // and the document is marked clean. -1, nothing changed, for a missing
