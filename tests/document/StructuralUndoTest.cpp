@@ -322,6 +322,161 @@ TEST_F(StructuralUndoTest, AContainerMadeFromTheSelectionGivesItsMembersBackThei
   RoundTrips(before);
 }
 
+// The chain of the layer after the layer, up to the limit.
+std::vector<XElement*> ChainOf(XGodFather* layer) {
+  std::vector<XElement*> out;
+  for (XElement* x = layer->itsNextDrawn; x != nullptr && out.size() < 1000; x = x->itsNextDrawn) out.push_back(x);
+  return out;
+}
+
+TEST_F(StructuralUndoTest, UngroupingPutsTheMembersAfterTheContainersPlaceInTheirOrder) {
+  XGodFather* layer = AddLayer();
+  doc->SetCurrentLayer(layer);
+  XCurve* a = AddCurve(layer, 1);
+  XCurve* b = AddCurve(layer, 2);
+  XCurve* c = AddCurve(layer, 3);
+  XCurve* d = AddCurve(layer, 4);
+  doc->SelectOnly(a);
+  doc->AddToSelection(c);
+  doc->WrapSelection(kWrapGroup);
+  XElement* group = doc->GetFirstSelected();
+  ASSERT_NE(group, nullptr);
+  ASSERT_EQ(ChainOf(layer), (std::vector<XElement*>{a, c, group, b, d}));
+  const std::vector<ElementShape> before = Shape();
+  const int32_t steps = doc->itsUndoStack->GetCount();
+  doc->UngroupContainer();
+  EXPECT_EQ(TopKind(), kUndoWrappedInFrame);
+  EXPECT_EQ(doc->itsUndoStack->GetCount(), steps + 3);  // a step for each member, then the head
+  EXPECT_EQ(ChainOf(layer), (std::vector<XElement*>{a, c, b, d}));
+  EXPECT_EQ(a->itsGroupParent, nullptr);
+  EXPECT_EQ(c->itsGroupParent, nullptr);
+  RoundTrips(before);
+}
+
+TEST_F(StructuralUndoTest, UngroupingAnEmptyContainerDeletesIt) {
+  XGodFather* layer = AddLayer();
+  doc->SetCurrentLayer(layer);
+  XCurve* a = AddCurve(layer, 1);
+  doc->WrapSelection(kWrapGroup);
+  XElement* group = doc->GetFirstSelected();
+  ASSERT_NE(group, nullptr);
+  ASSERT_EQ(ChainOf(layer).size(), 2u);
+  const std::vector<ElementShape> before = Shape();
+  doc->UngroupContainer();
+  EXPECT_EQ(ChainOf(layer), (std::vector<XElement*>{a}));
+  EXPECT_EQ(TopKind(), kUndoWrappedInFrame);
+  RoundTrips(before);
+  // Something that is no container is left alone.
+  const int32_t steps = doc->itsUndoStack->GetCount();
+  doc->SelectOnly(a);
+  doc->UngroupContainer();
+  EXPECT_EQ(doc->itsUndoStack->GetCount(), steps);
+  EXPECT_EQ(ChainOf(layer), (std::vector<XElement*>{a}));
+}
+
+TEST_F(StructuralUndoTest, ADeletedContainerGoesWithItsMembersAndComesBack) {
+  XGodFather* layer = AddLayer();
+  doc->SetCurrentLayer(layer);
+  XCurve* a = AddCurve(layer, 1);
+  XCurve* b = AddCurve(layer, 2);
+  XCurve* c = AddCurve(layer, 3);
+  XCurve* e = AddCurve(layer, 5, c);  // depends on a member, inside the container
+  doc->SelectOnly(a);
+  doc->AddToSelection(c);
+  doc->AddToSelection(e);
+  doc->WrapSelection(kWrapGroup);
+  XElement* group = doc->GetFirstSelected();
+  ASSERT_NE(group, nullptr);
+  ASSERT_EQ(e->itsGroupParent, group);
+
+  EXPECT_TRUE(doc->CanRemoveElement(nullptr));
+  EXPECT_TRUE(doc->CanRemoveElement(group));
+  EXPECT_FALSE(doc->CanRemoveElement(c));  // e stands on it
+
+  const std::vector<ElementShape> before = Shape();
+  EXPECT_EQ(doc->DeleteContainer(group), 1);
+  EXPECT_EQ(TopKind(), kUndoRemovedFromLayer);
+  EXPECT_EQ(ChainOf(layer), (std::vector<XElement*>{b}));
+  EXPECT_EQ(doc->GetFirstSelected(), nullptr);
+  RoundTrips(before);
+}
+
+TEST_F(StructuralUndoTest, AContainerOthersStandOnIsNotDeleted) {
+  XGodFather* layer = AddLayer();
+  doc->SetCurrentLayer(layer);
+  XCurve* a = AddCurve(layer, 1);
+  // An element outside standing on a member: deleting the member would
+  // leave it a link to nothing.
+  XCurve* outside = AddCurve(layer, 2, a);
+  doc->SelectOnly(a);
+  doc->WrapSelection(kWrapGroup);
+  XElement* group = doc->GetFirstSelected();
+  ASSERT_NE(group, nullptr);
+  ASSERT_EQ(outside->itsGroupParent, nullptr);
+  EXPECT_TRUE(doc->CanRemoveElement(group));
+  const int32_t steps = doc->itsUndoStack->GetCount();
+  EXPECT_EQ(doc->DeleteContainer(group), 1);
+  EXPECT_EQ(doc->itsUndoStack->GetCount(), steps);
+  EXPECT_EQ(ChainOf(layer), (std::vector<XElement*>{a, group, outside}));
+  EXPECT_EQ(outside->Mark, 0);  // the question leaves no marks
+}
+
+TEST_F(StructuralUndoTest, ADuplicatedContainerLinksWithinItsCopyAndComesAndGoes) {
+  XGodFather* layer = AddLayer();
+  doc->SetCurrentLayer(layer);
+  XCurve* base = AddCurve(layer, 7);  // outside: the copy stands on it too
+  XCurve* a = AddCurve(layer, 1);
+  XCurve* c = AddCurve(layer, 3, base);
+  XCurve* e = AddCurve(layer, 5, c);
+  XCurve* last = AddCurve(layer, 9);
+  doc->SelectOnly(a);
+  doc->AddToSelection(c);
+  doc->AddToSelection(e);
+  doc->WrapSelection(kWrapGroup);
+  XElement* group = doc->GetFirstSelected();
+  ASSERT_NE(group, nullptr);
+  const std::vector<XElement*> original = ChainOf(layer);
+  ASSERT_EQ(original.size(), 6u);
+  ASSERT_EQ(original[4], group);
+  const std::vector<ElementShape> before = Shape();
+
+  doc->DuplicateContainer(group);
+  EXPECT_EQ(TopKind(), kUndoRecordsInserted);
+  XElement* copy = doc->GetFirstSelected();
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(copy, group);
+  EXPECT_TRUE(copy->IsGroup());
+  EXPECT_EQ(copy->itsAncestor, group->itsAncestor);
+  // The copy's members, then the copy, right after the container.
+  const std::vector<XElement*> chain = ChainOf(layer);
+  ASSERT_EQ(chain.size(), 10u);
+  EXPECT_EQ(std::vector<XElement*>(chain.begin(), chain.begin() + 5),
+            std::vector<XElement*>(original.begin(), original.begin() + 5));
+  EXPECT_EQ(chain[8], copy);
+  EXPECT_EQ(chain[9], last);
+  // The members' copies in the members' order.
+  std::map<double, XElement*> byWidth;
+  for (size_t i = 5; i < 8; ++i) {
+    EXPECT_EQ(chain[i]->itsGroupParent, copy);
+    EXPECT_EQ(static_cast<XCurve*>(chain[i])->Width, static_cast<XCurve*>(original[i - 4])->Width);
+    byWidth[static_cast<XCurve*>(chain[i])->Width] = chain[i];
+  }
+  ASSERT_EQ(byWidth.size(), 3u);
+  XElement* a2 = byWidth[1];
+  XElement* c2 = byWidth[3];
+  XElement* e2 = byWidth[5];
+  ASSERT_NE(c2, nullptr);
+  ASSERT_NE(e2, nullptr);
+  ASSERT_NE(a2, nullptr);
+  // A link inside the container points within the copy; one leaving it
+  // keeps its element.
+  EXPECT_EQ(e2->itsAncestor, c2);
+  EXPECT_EQ(c2->itsAncestor, base);
+  EXPECT_EQ(a2->itsAncestor, layer);
+  EXPECT_EQ(e->itsAncestor, c);
+  RoundTrips(before);
+}
+
 TEST_F(StructuralUndoTest, ThreeHundredRandomEditsAreAllUndoneAndAllRedone) {
   XGodFather* first = AddLayer();
   AddCurve(first, 1);
