@@ -474,23 +474,10 @@ void XDoc::DuplicateContainer(XElement* container) {
   if (container == nullptr || !container->IsContainer()) return;
   XElement* layer = container->GetLayer();
   if (layer == nullptr) return;
-  // The container's tree in drawing order (its members, then itself): a
-  // link inside it becomes a place in the records, a link outside (an
-  // ancestor the members stand on) stays that element.
-  LayerTransferRecords records;
-  layer->ClearAllMarks();
-  layer->MarkDescendantsOf(container, true);
-  FillLayerRecords(layer, kExportMarked, true, &records);
-  layer->ClearAllMarks();
-  // A kind the factory cannot make would be left out of the copy, with
-  // the links to it: no copy rather than a partial one.
-  if (records.elements.empty() || HasUnknownElementKind(records.elements)) return;
   const int32_t state = BeginChange();
   XElement* first = nullptr;
-  XElement* copy = CreateElementsFromRecords(this, records.elements, records.setkas, records.images, true, false,
-                                             kResultLastElement, &first, nullptr);
+  XElement* copy = CopyContainerThroughRecords(this, container, &first);
   if (copy != nullptr) {
-    copy->SetAncestor(container->itsAncestor);
     copy->InsertIntoDrawingChain(container, first, false);
     layer->ClearAllMarks();
     layer->MarkDescendantsOf(copy, true);

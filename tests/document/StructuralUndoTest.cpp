@@ -16,6 +16,7 @@
 #include "element_kinds/Group.h"
 #include "elements/ElementCopy.h"
 #include "elements/ElementDifference.h"
+#include "elements/Setka.h"
 #include "tests/document/DocTestKinds.h"
 
 namespace {
@@ -474,6 +475,116 @@ TEST_F(StructuralUndoTest, ADuplicatedContainerLinksWithinItsCopyAndComesAndGoes
   EXPECT_EQ(c2->itsAncestor, base);
   EXPECT_EQ(a2->itsAncestor, layer);
   EXPECT_EQ(e->itsAncestor, c);
+  RoundTrips(before);
+}
+
+TEST_F(StructuralUndoTest, ADeepDuplicateCopiesTheTreeWithItsLinksAndComesAndGoes) {
+  XGodFather* layer = AddLayer();
+  doc->SetCurrentLayer(layer);
+  XCurve* other = AddCurve(layer, 1);
+  XCurve* e = AddCurve(layer, 2);
+  XCurve* d = AddCurve(layer, 3, e);
+  XCurve* dd = AddCurve(layer, 4, d);
+  dd->itsAncestor2 = other;
+  const std::vector<ElementShape> before = Shape();
+  const size_t count = ChainOf(layer).size();
+
+  // Any flag but 0 and 1 with dependants does nothing.
+  doc->DuplicateSelection(e, 2);
+  EXPECT_EQ(ChainOf(layer).size(), count);
+
+  doc->DuplicateSelection(e, 0);
+  EXPECT_EQ(TopKind(), kUndoDuplicate);
+  XElement* copy = doc->GetFirstSelected();
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(copy, e);
+  EXPECT_EQ(ChainOf(layer).size(), count + 3);
+  EXPECT_EQ(copy->itsAncestor, layer);
+  ASSERT_NE(copy->itsDependants, nullptr);
+  ASSERT_EQ(copy->itsDependants->GetCount(), 1);
+  XElement* d2 = copy->itsDependants->GetItem(1);
+  EXPECT_NE(d2, d);
+  EXPECT_EQ(static_cast<XCurve*>(d2)->Width, 3);
+  ASSERT_NE(d2->itsDependants, nullptr);
+  ASSERT_EQ(d2->itsDependants->GetCount(), 1);
+  XElement* dd2 = d2->itsDependants->GetItem(1);
+  EXPECT_EQ(dd2->itsAncestor2, other);  // a link leaving the tree keeps its element
+  EXPECT_EQ(e->itsDependants->GetCount(), 1);
+  for (XElement* x : {copy, d2, dd2}) EXPECT_TRUE(x->IsInLayerChain());
+  RoundTrips(before);
+}
+
+// A setka of the given steps added to the element, as its last.
+void AddSetka(XElement* e, int32_t steps) {
+  if (e->itsSetkas == nullptr) e->itsSetkas = new CPtrArray<GSetka>(10, true);
+  auto* setka = new GSetka(e);
+  setka->Num = steps;
+  e->itsSetkas->Append(setka);
+}
+
+TEST_F(StructuralUndoTest, ExpandingTheSetkaOfATreeOrAContainerCopiesItWholeAndComesAndGoes) {
+  XGodFather* layer = AddLayer();
+  doc->SetCurrentLayer(layer);
+  XCurve* e = AddCurve(layer, 2);
+  XCurve* d = AddCurve(layer, 3, e);
+  XCurve* last = AddCurve(layer, 9);
+  AddSetka(e, 1);
+  AddSetka(e, 2);
+  std::vector<ElementShape> before = Shape();
+  doc->CopyElementToLayer(e, 2);
+  EXPECT_EQ(TopKind(), kUndoSetkaExpansion);
+  std::vector<XElement*> chain = ChainOf(layer);
+  // The copies (each with its dependant) one after another right after e.
+  ASSERT_EQ(ChainOf(layer).size(), 3u + 4u);
+  EXPECT_EQ(chain[0], e);
+  EXPECT_EQ(chain[5], last);
+  EXPECT_EQ(chain[6], d);
+  EXPECT_EQ(chain[2]->itsAncestor, chain[1]);
+  EXPECT_EQ(chain[4]->itsAncestor, chain[3]);
+  ASSERT_NE(layer->itsDependants, nullptr);
+  int32_t copies = 0;
+  for (int32_t i = 1; i <= layer->itsDependants->GetCount(); ++i) {
+    XElement* x = layer->itsDependants->GetItem(i);
+    if (x == e || x == last) continue;
+    ++copies;
+    ASSERT_NE(x->itsSetkas, nullptr);
+    EXPECT_EQ(x->itsSetkas->GetCount(), 1);  // without the expanded one
+    ASSERT_NE(x->itsDependants, nullptr);
+    ASSERT_EQ(x->itsDependants->GetCount(), 1);
+    EXPECT_NE(x->itsDependants->GetItem(1), d);
+  }
+  EXPECT_EQ(copies, 2);
+  EXPECT_EQ(e->itsSetkas->GetCount(), 2);
+  RoundTrips(before);
+
+  // A container: each copy is drawn after the one before, with its members.
+  XCurve* a = AddCurve(layer, 5);
+  XCurve* b = AddCurve(layer, 6, a);
+  doc->SelectOnly(a);
+  doc->AddToSelection(b);
+  doc->WrapSelection(kWrapGroup);
+  XElement* group = doc->GetFirstSelected();
+  ASSERT_NE(group, nullptr);
+  AddSetka(group, 3);
+  before = Shape();
+  const size_t count = ChainOf(layer).size();
+  doc->CopyElementToLayer(group, 1);
+  EXPECT_EQ(TopKind(), kUndoSetkaExpansion);
+  chain = ChainOf(layer);
+  ASSERT_EQ(chain.size(), count + 9);
+  const size_t at = static_cast<size_t>(std::find(chain.begin(), chain.end(), group) - chain.begin());
+  ASSERT_LT(at + 9, chain.size());
+  for (size_t copy = 0; copy < 3; ++copy) {
+    XElement* top = chain[at + 3 + 3 * copy];
+    EXPECT_TRUE(top->IsGroup());
+    EXPECT_TRUE(top->itsSetkas == nullptr || top->itsSetkas->GetCount() == 0);
+    XElement* m1 = chain[at + 1 + 3 * copy];
+    XElement* m2 = chain[at + 2 + 3 * copy];
+    EXPECT_EQ(m1->itsGroupParent, top);
+    EXPECT_EQ(m2->itsGroupParent, top);
+    // The link between the members stays inside each copy.
+    EXPECT_TRUE(m2->itsAncestor == m1 || m1->itsAncestor == m2);
+  }
   RoundTrips(before);
 }
 
