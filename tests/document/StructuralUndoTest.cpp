@@ -354,6 +354,37 @@ TEST_F(StructuralUndoTest, UngroupingPutsTheMembersAfterTheContainersPlaceInThei
   RoundTrips(before);
 }
 
+TEST_F(StructuralUndoTest, UngroupingKeepsAMemberContainerWithItsMembers) {
+  XGodFather* layer = AddLayer();
+  doc->SetCurrentLayer(layer);
+  XCurve* a = AddCurve(layer, 1);
+  XCurve* b = AddCurve(layer, 2);
+  XCurve* c = AddCurve(layer, 3);
+  doc->SelectOnly(a);
+  doc->AddToSelection(b);
+  doc->WrapSelection(kWrapGroup);
+  XElement* inner = doc->GetFirstSelected();
+  ASSERT_NE(inner, nullptr);
+  doc->SelectOnly(c);
+  doc->WrapSelection(kWrapGroup);
+  XElement* outer = doc->GetFirstSelected();
+  ASSERT_NE(outer, nullptr);
+  inner->MoveInDrawingOrder(c, outer, 0, 0);  // the inner block before c, inside
+  ASSERT_EQ(inner->itsGroupParent, outer);
+  ASSERT_EQ(ChainOf(layer), (std::vector<XElement*>{a, b, inner, c, outer}));
+  const std::vector<XElement*> chain = ChainOf(layer);
+  ASSERT_EQ(chain.back(), outer);
+  const std::vector<ElementShape> before = Shape();
+  doc->UngroupContainer();
+  // The same order without the outer container; the inner one keeps its members.
+  EXPECT_EQ(ChainOf(layer), std::vector<XElement*>(chain.begin(), chain.end() - 1));
+  EXPECT_EQ(inner->itsGroupParent, nullptr);
+  EXPECT_EQ(c->itsGroupParent, nullptr);
+  EXPECT_EQ(a->itsGroupParent, inner);
+  EXPECT_EQ(b->itsGroupParent, inner);
+  RoundTrips(before);
+}
+
 TEST_F(StructuralUndoTest, UngroupingAnEmptyContainerDeletesIt) {
   XGodFather* layer = AddLayer();
   doc->SetCurrentLayer(layer);
