@@ -531,7 +531,9 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   // keeps the cut's default kind and centre) on the current layer, locked or
   // not; no undo step. Null without a current layer.
   virtual XElement* CreateCutInRect(XGCanvasTool tool, double x, double y);
-  // To come (element creation): CanRemoveElement.
+  // True for no element; otherwise when no other element of its layer
+  // refers to it (its ancestor, second ancestor or directive).
+  virtual bool CanRemoveElement(XElement* element);
   // A current layer and a selection of elements that can be edited, none a
   // raster image (CanWrapSelection) or every one a raster image
   // (CanWrapSelection2).
@@ -541,7 +543,17 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   // the primary selection, in the selection's order; without a selection an
   // empty container is made.
   virtual void WrapSelection(int32_t kind);
-  // To come (element creation): UngroupContainer, DeleteContainer, DuplicateContainer.
+  // The primary selection's container releases its members after itself,
+  // in their order, and is deleted (undo steps of kind 10 and a head of
+  // kind 29).
+  virtual void UngroupContainer();
+  // The container and everything under it are deleted (one step of kind 30
+  // over the kind-9 steps of what goes). Nothing when another element refers
+  // to the container or to anything under it. Answers 1.
+  virtual int32_t DeleteContainer(XElement* container);
+  // A copy of the container's tree, links inside it pointing within the
+  // copy, placed after it and selected (one step of kind 31).
+  virtual void DuplicateContainer(XElement* container);
   // One copy of the element for every step of its setka k (1-based), each
   // without that setka, drawn one after another behind it (element
   // editing, DocEditing.cpp).

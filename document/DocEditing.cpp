@@ -2,9 +2,11 @@
 // an element, splitting and joining base paths, and duplicating an element.
 // Each runs in the change bracket and records its undo steps.
 #include <algorithm>
+#include <unordered_set>
 
 #include "document/Doc.h"
 #include "document/ElementEditing.h"
+#include "document/LayerRecords.h"
 #include "document/UndoObject.h"
 #include "elements/Base.h"
 #include "elements/Element.h"
@@ -21,6 +23,7 @@ constexpr int32_t kStepJoinedDeleted = 7;
 constexpr int32_t kStepSplit = 68;
 constexpr int32_t kStepJoin = 69;
 constexpr int32_t kStepSetkaExpansion = 27;
+constexpr int32_t kStepDeepDuplicate = 37;
 
 int32_t DependantCount(const XElement* element) {
   return element->itsDependants != nullptr ? element->itsDependants->GetCount() : 0;
@@ -30,6 +33,19 @@ XBase* AsBasePath(XElement* element) {
   if (element == nullptr || !element->IsBase()) return nullptr;
   auto* base = static_cast<XBase*>(element);
   return base->itsBasePath != nullptr ? base : nullptr;
+}
+
+// The element of the tree drawn last (the place after which the next copy
+// goes); the element itself when none of its tree is in the chain.
+XElement* LastDrawnOfTree(XElement* top) {
+  std::unordered_set<const XElement*> tree;
+  top->ForSelfThenEachDependant([&](XElement* x) { tree.insert(x); });
+  XElement* last = top;
+  XElement* layer = top->GetLayer();
+  for (XElement* x = layer != nullptr ? layer->itsNextDrawn : nullptr; x != nullptr; x = x->itsNextDrawn) {
+    if (tree.count(x) != 0) last = x;
+  }
+  return last;
 }
 
 }  // namespace
@@ -187,9 +203,18 @@ void XDoc::DuplicateSelection(XElement* element, int32_t simple) {
     EndChange(1, state);
     return;
   }
-  // A deep duplicate goes through the element's records, written by the
-  // native file's WriteLayerElements; until it is connected the tree is not
-  // copied.
+  if (simple != 0) return;
+  // The element with everything built on it, through its records.
+  const int32_t state = BeginChange();
+  XElement* copy = CopyTreeThroughRecords(this, element);
+  if (copy != nullptr) {
+    copy->InsertMissingIntoChain(element);
+    RecordUndoForElement(nullptr, kUndoDuplicate, kUndoStepNames, kStepDeepDuplicate, element, 0, 0, 0, 0);
+    MarkChangedAndSelect(copy);
+    RefreshElementLayer(copy);
+    RefreshLayersList(nullptr);
+  }
+  EndChange(1, state);
 }
 
 // ---------------------------------------------------------------------------
@@ -201,28 +226,44 @@ void XDoc::CopyElementToLayer(XElement* element, int32_t k) {
   const int32_t setkas = element->itsSetkas != nullptr ? element->itsSetkas->GetCount() : 0;
   GSetka* setka = k >= 1 && k <= setkas ? element->itsSetkas->GetItem(k) : nullptr;
   if (setka != nullptr && setka->Num >= 1) {
-    const bool plain = DependantCount(element) == 0 && !element->IsContainer();
+    const bool container = element->IsContainer();
+    const bool plain = DependantCount(element) == 0 && !container;
+    XElement* layer = element->GetLayer();
     setka->CaptureBaseValues();
     XElement* previous = element;
     for (int32_t i = 0; i < setka->Num; ++i) {
       setka->ApplyStep();
       setka->NextStep();
-      // A container or a tree is copied through its records, written by the
-      // native file's WriteLayerElements; until that is connected only a
-      // plain element is copied.
-      if (!plain) continue;
-      XElement* copy = CloneElement(element);
+      XElement* first = nullptr;
+      XElement* copy = plain       ? CloneElement(element)
+                       : container ? CopyContainerThroughRecords(this, element, &first)
+                                   : CopyTreeThroughRecords(this, element);
       if (copy == nullptr) continue;
       if (copy->itsSetkas != nullptr && k <= copy->itsSetkas->GetCount()) {
         GSetka* own = copy->itsSetkas->GetItem(k);
         copy->itsSetkas->RemoveAt(k);
         delete own;
       }
-      copy->InsertIntoDrawingChain(previous, nullptr, false);
-      copy->MarkForRecalcAndPropagate();
-      RecordUndoWithInts(copy, kUndoLayerMember, kUndoStepNames, kStepElementAdded, copy, 0,
-                         copy->GetIndexInAncestor(), 0, 0);
-      previous = copy;
+      if (plain) {
+        copy->InsertIntoDrawingChain(previous, nullptr, false);
+        copy->MarkForRecalcAndPropagate();
+        RecordUndoWithInts(copy, kUndoLayerMember, kUndoStepNames, kStepElementAdded, copy, 0,
+                           copy->GetIndexInAncestor(), 0, 0);
+        previous = copy;
+      } else if (container) {
+        copy->InsertIntoDrawingChain(previous, first, false);
+        if (layer != nullptr) {
+          layer->ClearAllMarks();
+          layer->MarkDescendantsOf(copy, true);
+          layer->MarkMarkedForRecalc();
+          layer->ClearAllMarks();
+        }
+        previous = copy;
+      } else {
+        copy->InsertMissingIntoChain(previous);
+        copy->MarkForRecalcAndPropagate();
+        previous = LastDrawnOfTree(copy);
+      }
     }
     setka->ApplyStepWithChangeDetection();
   }

@@ -6,6 +6,7 @@
 #include "document/Doc.h"
 #include "document/ElementFactory.h"
 #include "document/GodFather.h"
+#include "document/LayerRecords.h"
 #include "document/UndoObject.h"
 #include "element_kinds/Cut.h"
 #include "element_kinds/Group.h"
@@ -358,5 +359,135 @@ void XDoc::BuildPathsFromSelection() {
   layer->UpdateSummariesInLayer();
   RefreshElementLayer(layer);
   RefreshLayersList(nullptr);
+  EndChange(1, state);
+}
+
+// ---------------------------------------------------------------------------
+// Releasing and deleting containers.
+
+namespace {
+
+constexpr int32_t kStepUngroup = 61;
+constexpr int32_t kStepDeleteContainer = 62;
+constexpr int32_t kStepDuplicateContainer = 63;
+
+int32_t PlaceAmongDependants(const XElement* element) {
+  const XElement* ancestor = element->itsAncestor;
+  if (ancestor == nullptr || ancestor->itsDependants == nullptr) return 0;
+  return ancestor->itsDependants->GetIndexOf(element);
+}
+
+}  // namespace
+
+bool XDoc::CanRemoveElement(XElement* element) {
+  if (element == nullptr) return true;
+  const bool referred = element->IsMarkedByReferenceTo(element, false);
+  element->ClearAllMarks();
+  return !referred;
+}
+
+void XDoc::UngroupContainer() {
+  XElement* container = GetFirstSelected();
+  if (container == nullptr || !container->IsContainer() || container->IsInsideArtwork() ||
+      container->IsInsidePathsCollection() || container->IsLayerLocked() || SyncLockState())
+    return;
+  const int32_t state = BeginChange();
+  const bool shares = container->SharesStrokeAttributes() || container->SharesStrokeColor() ||
+                      container->SharesFillAttributes() || container->SharesFillColor() ||
+                      container->SharesStrokeStyle();
+  if (shares || container->IsCompoundPath()) container->MarkGroupForRecalc();
+  if (container->ModifiesMembers()) container->MarkForRedrawWithMembers();
+  XElement* outer = container->itsGroupParent;
+  // The last member first, each put right after the container: the members
+  // end up after it in their own order.
+  for (XElement* member = container->GetPrevMemberOf(container); member != nullptr;
+       member = container->GetPrevMemberOf(container)) {
+    RecordUndoForElement(member, kUndoContainerMember, kUndoStepNames, kStepContainerMember, member,
+                         reinterpret_cast<intptr_t>(member->itsNextDrawn),
+                         reinterpret_cast<intptr_t>(member->itsGroupParent), member->GetClippingMaskMode(),
+                         member->GetKeyObjectMode());
+    member->NotifyGroupParentChanged();
+    member->InvalidatePreviewUpwards();
+    member->MoveInDrawingOrder(container->itsNextDrawn, outer, 0, 0);
+    // At the chain's end the move appends without a group parent.
+    if (member->itsGroupParent != outer) member->SetGroupParent(outer);
+  }
+  RecordUndoWithInts(container, kUndoWrappedInFrame, kUndoStepNames, kStepUngroup, container, 0,
+                     PlaceAmongDependants(container), 0, 0);
+  DeleteElement(container);
+  EndChange(2, state);
+}
+
+int32_t XDoc::DeleteContainer(XElement* container) {
+  if (container == nullptr || !CanRemoveElement(container)) return 1;
+  // What lies under the container goes with it: an element outside that
+  // depends on one of them would keep a link to a deleted element.
+  const bool membersReferred = container->IsMarkedByReferenceTo(container, true);
+  container->ClearAllMarks();
+  if (membersReferred) return 1;
+  XElement* layer = container->GetLayer();
+  if (layer == nullptr) return 1;
+  SelectNone(nullptr);
+  const int32_t state = BeginChange();
+  layer->ClearAllMarks();
+  layer->MarkDescendantsOf(container, false);
+  layer->RecordUndoForMarked(&itsMarksUndo);
+  container->RecordUndoForSubtree(&itsMarksUndo);
+  layer->ClearAllMarks();
+  RecordUndoForElement(nullptr, kUndoRemovedFromLayer, kUndoStepNames, kStepDeleteContainer, container, 0, 0, 0,
+                       0);
+  // From now on the records name the saved copies, never what is deleted.
+  for (int32_t i = itsUndoStack->GetCount() - 1; i >= 1; --i) {
+    XUndoObject* record = itsUndoStack->GetItem(i);
+    if (record == nullptr || record->itsKind != kUndoLayerMember) break;
+    if (record->itsElement != nullptr && !record->itsElement->IsUndoCopy())
+      ReplaceElementInUndo(record->itsElement, record->itsSavedCopy);
+  }
+  auto remove = [](XElement* e) {
+    e->MarkChanged(0);
+    e->NotifyGroupParentChanged();
+    e->InvalidatePreviewUpwards();
+    delete e;
+  };
+  // Dependants before what they stand on: each pass deletes what nothing
+  // depends on any more, the container last.
+  for (bool deleted = true; deleted;) {
+    deleted = false;
+    for (XElement* e = layer->itsNextDrawn; e != nullptr; e = e->itsNextDrawn) {
+      if (e == container || !e->IsUnderGroup(container)) continue;
+      if (e->itsDependants != nullptr && e->itsDependants->GetCount() > 0) continue;
+      remove(e);
+      deleted = true;
+      break;
+    }
+  }
+  remove(container);
+  layer->DeleteLayerCacheA();
+  layer->DeleteLayerCacheB();
+  RefreshElementLayer(layer);
+  RefreshLayersList(nullptr);
+  EndChange(layer->IsLayerVisible() ? 2 : 1, state);
+  return 1;
+}
+
+void XDoc::DuplicateContainer(XElement* container) {
+  if (container == nullptr || !container->IsContainer()) return;
+  XElement* layer = container->GetLayer();
+  if (layer == nullptr) return;
+  const int32_t state = BeginChange();
+  XElement* first = nullptr;
+  XElement* copy = CopyContainerThroughRecords(this, container, &first);
+  if (copy != nullptr) {
+    copy->InsertIntoDrawingChain(container, first, false);
+    layer->ClearAllMarks();
+    layer->MarkDescendantsOf(copy, true);
+    layer->MarkMarkedForRecalc();
+    layer->ClearAllMarks();
+    RecordUndoForElement(nullptr, kUndoRecordsInserted, kUndoStepNames, kStepDuplicateContainer, container, 0, 0,
+                         0, 0);
+    MarkChangedAndSelect(copy);
+    RefreshElementLayer(copy);
+    RefreshLayersList(nullptr);
+  }
   EndChange(1, state);
 }

@@ -32,3 +32,17 @@ struct LayerTransferRecords {
 // (FillElementRecord). A link to an element outside the collection stays an
 // element: the file's writer refuses such a record rather than lose the link.
 void FillLayerRecords(const XElement* from, int32_t collectMode, bool fillAll, LayerTransferRecords* out);
+
+class XDoc;
+
+// Copies through the records, each made element recorded for undo (kind 9):
+//  - CopyTreeThroughRecords: the element's dependants tree, the element's
+//    copy first and standing on the element's ancestor; no copy is in the
+//    drawing chain yet (the caller puts it there with InsertMissingIntoChain);
+//  - CopyContainerThroughRecords: the container with everything under it,
+//    its copy drawn last of its block (*blockStart gets the block's first),
+//    the block linked in itself but not yet in the layer's chain.
+// Links inside what is copied point within the copy, links leaving it keep
+// their elements. Null (and nothing made) when a kind cannot be made.
+XElement* CopyTreeThroughRecords(XDoc* document, XElement* element);
+XElement* CopyContainerThroughRecords(XDoc* document, XElement* container, XElement** blockStart);

@@ -245,6 +245,11 @@ class XElement : public CBureaucrat {
   virtual bool HasMarkedDependents();
   virtual bool HasMarkedDependentsOfSelf();
   virtual bool HasLinksAcrossGroup(const XElement* group, bool withDirectives);
+  // Marks every element of the layer whose ancestor, second ancestor or
+  // directive is the element (with members, also one under it, when the
+  // referring element is not itself under it) and tells whether there is
+  // any. The marks stay for the caller, who clears them.
+  virtual bool IsMarkedByReferenceTo(const XElement* element, bool members);
   virtual bool DependsOnUnmarked() const;
   virtual bool AnyMarkedDependsOnUnmarked() const;
   virtual bool MarkDescendantsOf(const XElement* group, bool inclusive);

@@ -383,6 +383,26 @@ bool XElement::HasLinksAcrossGroup(const XElement* group, bool withDirectives) {
   return found;
 }
 
+bool XElement::IsMarkedByReferenceTo(const XElement* element, bool members) {
+  ClearAllMarks();
+  if (element == nullptr) return false;
+  auto within = [element, members](const XElement* x) {
+    return x == element || (members && x != nullptr && x->IsUnderGroup(element));
+  };
+  bool found = false;
+  ForEachFrom(RootOf(this), [&](XElement* x) {
+    if (within(x)) return;
+    for (const XElement* base : {x->itsAncestor, x->itsAncestor2, x->itsDirective}) {
+      if (base != nullptr && within(base)) {
+        x->Mark = 1;
+        found = true;
+        return;
+      }
+    }
+  });
+  return found;
+}
+
 bool XElement::DependsOn(const XElement* other) {
   ClearAllMarks();
   MarkAndPropagate();

@@ -16,6 +16,7 @@
 #include "element_kinds/Group.h"
 #include "elements/ElementCopy.h"
 #include "elements/ElementDifference.h"
+#include "elements/Setka.h"
 #include "tests/document/DocTestKinds.h"
 
 namespace {
@@ -319,6 +320,302 @@ TEST_F(StructuralUndoTest, AContainerMadeFromTheSelectionGivesItsMembersBackThei
   XElement* group = doc->GetFirstSelected();
   ASSERT_NE(group, nullptr);
   EXPECT_EQ(a->itsGroupParent, group);
+  RoundTrips(before);
+}
+
+// The chain of the layer after the layer, up to the limit.
+std::vector<XElement*> ChainOf(XGodFather* layer) {
+  std::vector<XElement*> out;
+  for (XElement* x = layer->itsNextDrawn; x != nullptr && out.size() < 1000; x = x->itsNextDrawn) out.push_back(x);
+  return out;
+}
+
+TEST_F(StructuralUndoTest, UngroupingPutsTheMembersAfterTheContainersPlaceInTheirOrder) {
+  XGodFather* layer = AddLayer();
+  doc->SetCurrentLayer(layer);
+  XCurve* a = AddCurve(layer, 1);
+  XCurve* b = AddCurve(layer, 2);
+  XCurve* c = AddCurve(layer, 3);
+  XCurve* d = AddCurve(layer, 4);
+  doc->SelectOnly(a);
+  doc->AddToSelection(c);
+  doc->WrapSelection(kWrapGroup);
+  XElement* group = doc->GetFirstSelected();
+  ASSERT_NE(group, nullptr);
+  ASSERT_EQ(ChainOf(layer), (std::vector<XElement*>{a, c, group, b, d}));
+  const std::vector<ElementShape> before = Shape();
+  const int32_t steps = doc->itsUndoStack->GetCount();
+  doc->UngroupContainer();
+  EXPECT_EQ(TopKind(), kUndoWrappedInFrame);
+  EXPECT_EQ(doc->itsUndoStack->GetCount(), steps + 3);  // a step for each member, then the head
+  EXPECT_EQ(ChainOf(layer), (std::vector<XElement*>{a, c, b, d}));
+  EXPECT_EQ(a->itsGroupParent, nullptr);
+  EXPECT_EQ(c->itsGroupParent, nullptr);
+  RoundTrips(before);
+}
+
+TEST_F(StructuralUndoTest, UngroupingKeepsAMemberContainerWithItsMembers) {
+  XGodFather* layer = AddLayer();
+  doc->SetCurrentLayer(layer);
+  XCurve* a = AddCurve(layer, 1);
+  XCurve* b = AddCurve(layer, 2);
+  XCurve* c = AddCurve(layer, 3);
+  doc->SelectOnly(a);
+  doc->AddToSelection(b);
+  doc->WrapSelection(kWrapGroup);
+  XElement* inner = doc->GetFirstSelected();
+  ASSERT_NE(inner, nullptr);
+  doc->SelectOnly(c);
+  doc->WrapSelection(kWrapGroup);
+  XElement* outer = doc->GetFirstSelected();
+  ASSERT_NE(outer, nullptr);
+  inner->MoveInDrawingOrder(c, outer, 0, 0);  // the inner block before c, inside
+  ASSERT_EQ(inner->itsGroupParent, outer);
+  ASSERT_EQ(ChainOf(layer), (std::vector<XElement*>{a, b, inner, c, outer}));
+  const std::vector<XElement*> chain = ChainOf(layer);
+  ASSERT_EQ(chain.back(), outer);
+  const std::vector<ElementShape> before = Shape();
+  doc->UngroupContainer();
+  // The same order without the outer container; the inner one keeps its members.
+  EXPECT_EQ(ChainOf(layer), std::vector<XElement*>(chain.begin(), chain.end() - 1));
+  EXPECT_EQ(inner->itsGroupParent, nullptr);
+  EXPECT_EQ(c->itsGroupParent, nullptr);
+  EXPECT_EQ(a->itsGroupParent, inner);
+  EXPECT_EQ(b->itsGroupParent, inner);
+  RoundTrips(before);
+}
+
+TEST_F(StructuralUndoTest, UngroupingAnEmptyContainerDeletesIt) {
+  XGodFather* layer = AddLayer();
+  doc->SetCurrentLayer(layer);
+  XCurve* a = AddCurve(layer, 1);
+  doc->WrapSelection(kWrapGroup);
+  XElement* group = doc->GetFirstSelected();
+  ASSERT_NE(group, nullptr);
+  ASSERT_EQ(ChainOf(layer).size(), 2u);
+  const std::vector<ElementShape> before = Shape();
+  doc->UngroupContainer();
+  EXPECT_EQ(ChainOf(layer), (std::vector<XElement*>{a}));
+  EXPECT_EQ(TopKind(), kUndoWrappedInFrame);
+  RoundTrips(before);
+  // Something that is no container is left alone.
+  const int32_t steps = doc->itsUndoStack->GetCount();
+  doc->SelectOnly(a);
+  doc->UngroupContainer();
+  EXPECT_EQ(doc->itsUndoStack->GetCount(), steps);
+  EXPECT_EQ(ChainOf(layer), (std::vector<XElement*>{a}));
+}
+
+TEST_F(StructuralUndoTest, ADeletedContainerGoesWithItsMembersAndComesBack) {
+  XGodFather* layer = AddLayer();
+  doc->SetCurrentLayer(layer);
+  XCurve* a = AddCurve(layer, 1);
+  XCurve* b = AddCurve(layer, 2);
+  XCurve* c = AddCurve(layer, 3);
+  XCurve* e = AddCurve(layer, 5, c);  // depends on a member, inside the container
+  doc->SelectOnly(a);
+  doc->AddToSelection(c);
+  doc->AddToSelection(e);
+  doc->WrapSelection(kWrapGroup);
+  XElement* group = doc->GetFirstSelected();
+  ASSERT_NE(group, nullptr);
+  ASSERT_EQ(e->itsGroupParent, group);
+
+  EXPECT_TRUE(doc->CanRemoveElement(nullptr));
+  EXPECT_TRUE(doc->CanRemoveElement(group));
+  EXPECT_FALSE(doc->CanRemoveElement(c));  // e stands on it
+
+  const std::vector<ElementShape> before = Shape();
+  EXPECT_EQ(doc->DeleteContainer(group), 1);
+  EXPECT_EQ(TopKind(), kUndoRemovedFromLayer);
+  EXPECT_EQ(ChainOf(layer), (std::vector<XElement*>{b}));
+  EXPECT_EQ(doc->GetFirstSelected(), nullptr);
+  RoundTrips(before);
+}
+
+TEST_F(StructuralUndoTest, AContainerOthersStandOnIsNotDeleted) {
+  XGodFather* layer = AddLayer();
+  doc->SetCurrentLayer(layer);
+  XCurve* a = AddCurve(layer, 1);
+  // An element outside standing on a member: deleting the member would
+  // leave it a link to nothing.
+  XCurve* outside = AddCurve(layer, 2, a);
+  doc->SelectOnly(a);
+  doc->WrapSelection(kWrapGroup);
+  XElement* group = doc->GetFirstSelected();
+  ASSERT_NE(group, nullptr);
+  ASSERT_EQ(outside->itsGroupParent, nullptr);
+  EXPECT_TRUE(doc->CanRemoveElement(group));
+  const int32_t steps = doc->itsUndoStack->GetCount();
+  EXPECT_EQ(doc->DeleteContainer(group), 1);
+  EXPECT_EQ(doc->itsUndoStack->GetCount(), steps);
+  EXPECT_EQ(ChainOf(layer), (std::vector<XElement*>{a, group, outside}));
+  EXPECT_EQ(outside->Mark, 0);  // the question leaves no marks
+}
+
+TEST_F(StructuralUndoTest, ADuplicatedContainerLinksWithinItsCopyAndComesAndGoes) {
+  XGodFather* layer = AddLayer();
+  doc->SetCurrentLayer(layer);
+  XCurve* base = AddCurve(layer, 7);  // outside: the copy stands on it too
+  XCurve* a = AddCurve(layer, 1);
+  XCurve* c = AddCurve(layer, 3, base);
+  XCurve* e = AddCurve(layer, 5, c);
+  XCurve* last = AddCurve(layer, 9);
+  doc->SelectOnly(a);
+  doc->AddToSelection(c);
+  doc->AddToSelection(e);
+  doc->WrapSelection(kWrapGroup);
+  XElement* group = doc->GetFirstSelected();
+  ASSERT_NE(group, nullptr);
+  const std::vector<XElement*> original = ChainOf(layer);
+  ASSERT_EQ(original.size(), 6u);
+  ASSERT_EQ(original[4], group);
+  const std::vector<ElementShape> before = Shape();
+
+  doc->DuplicateContainer(group);
+  EXPECT_EQ(TopKind(), kUndoRecordsInserted);
+  XElement* copy = doc->GetFirstSelected();
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(copy, group);
+  EXPECT_TRUE(copy->IsGroup());
+  EXPECT_EQ(copy->itsAncestor, group->itsAncestor);
+  // The copy's members, then the copy, right after the container.
+  const std::vector<XElement*> chain = ChainOf(layer);
+  ASSERT_EQ(chain.size(), 10u);
+  EXPECT_EQ(std::vector<XElement*>(chain.begin(), chain.begin() + 5),
+            std::vector<XElement*>(original.begin(), original.begin() + 5));
+  EXPECT_EQ(chain[8], copy);
+  EXPECT_EQ(chain[9], last);
+  // The members' copies in the members' order.
+  std::map<double, XElement*> byWidth;
+  for (size_t i = 5; i < 8; ++i) {
+    EXPECT_EQ(chain[i]->itsGroupParent, copy);
+    EXPECT_EQ(static_cast<XCurve*>(chain[i])->Width, static_cast<XCurve*>(original[i - 4])->Width);
+    byWidth[static_cast<XCurve*>(chain[i])->Width] = chain[i];
+  }
+  ASSERT_EQ(byWidth.size(), 3u);
+  XElement* a2 = byWidth[1];
+  XElement* c2 = byWidth[3];
+  XElement* e2 = byWidth[5];
+  ASSERT_NE(c2, nullptr);
+  ASSERT_NE(e2, nullptr);
+  ASSERT_NE(a2, nullptr);
+  // A link inside the container points within the copy; one leaving it
+  // keeps its element.
+  EXPECT_EQ(e2->itsAncestor, c2);
+  EXPECT_EQ(c2->itsAncestor, base);
+  EXPECT_EQ(a2->itsAncestor, layer);
+  EXPECT_EQ(e->itsAncestor, c);
+  RoundTrips(before);
+}
+
+TEST_F(StructuralUndoTest, ADeepDuplicateCopiesTheTreeWithItsLinksAndComesAndGoes) {
+  XGodFather* layer = AddLayer();
+  doc->SetCurrentLayer(layer);
+  XCurve* other = AddCurve(layer, 1);
+  XCurve* e = AddCurve(layer, 2);
+  XCurve* d = AddCurve(layer, 3, e);
+  XCurve* dd = AddCurve(layer, 4, d);
+  dd->itsAncestor2 = other;
+  const std::vector<ElementShape> before = Shape();
+  const size_t count = ChainOf(layer).size();
+
+  // Any flag but 0 and 1 with dependants does nothing.
+  doc->DuplicateSelection(e, 2);
+  EXPECT_EQ(ChainOf(layer).size(), count);
+
+  doc->DuplicateSelection(e, 0);
+  EXPECT_EQ(TopKind(), kUndoDuplicate);
+  XElement* copy = doc->GetFirstSelected();
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(copy, e);
+  EXPECT_EQ(ChainOf(layer).size(), count + 3);
+  EXPECT_EQ(copy->itsAncestor, layer);
+  ASSERT_NE(copy->itsDependants, nullptr);
+  ASSERT_EQ(copy->itsDependants->GetCount(), 1);
+  XElement* d2 = copy->itsDependants->GetItem(1);
+  EXPECT_NE(d2, d);
+  EXPECT_EQ(static_cast<XCurve*>(d2)->Width, 3);
+  ASSERT_NE(d2->itsDependants, nullptr);
+  ASSERT_EQ(d2->itsDependants->GetCount(), 1);
+  XElement* dd2 = d2->itsDependants->GetItem(1);
+  EXPECT_EQ(dd2->itsAncestor2, other);  // a link leaving the tree keeps its element
+  EXPECT_EQ(e->itsDependants->GetCount(), 1);
+  for (XElement* x : {copy, d2, dd2}) EXPECT_TRUE(x->IsInLayerChain());
+  RoundTrips(before);
+}
+
+// A setka of the given steps added to the element, as its last.
+void AddSetka(XElement* e, int32_t steps) {
+  if (e->itsSetkas == nullptr) e->itsSetkas = new CPtrArray<GSetka>(10, true);
+  auto* setka = new GSetka(e);
+  setka->Num = steps;
+  e->itsSetkas->Append(setka);
+}
+
+TEST_F(StructuralUndoTest, ExpandingTheSetkaOfATreeOrAContainerCopiesItWholeAndComesAndGoes) {
+  XGodFather* layer = AddLayer();
+  doc->SetCurrentLayer(layer);
+  XCurve* e = AddCurve(layer, 2);
+  XCurve* d = AddCurve(layer, 3, e);
+  XCurve* last = AddCurve(layer, 9);
+  AddSetka(e, 1);
+  AddSetka(e, 2);
+  std::vector<ElementShape> before = Shape();
+  doc->CopyElementToLayer(e, 2);
+  EXPECT_EQ(TopKind(), kUndoSetkaExpansion);
+  std::vector<XElement*> chain = ChainOf(layer);
+  // The copies (each with its dependant) one after another right after e.
+  ASSERT_EQ(ChainOf(layer).size(), 3u + 4u);
+  EXPECT_EQ(chain[0], e);
+  EXPECT_EQ(chain[5], last);
+  EXPECT_EQ(chain[6], d);
+  EXPECT_EQ(chain[2]->itsAncestor, chain[1]);
+  EXPECT_EQ(chain[4]->itsAncestor, chain[3]);
+  ASSERT_NE(layer->itsDependants, nullptr);
+  int32_t copies = 0;
+  for (int32_t i = 1; i <= layer->itsDependants->GetCount(); ++i) {
+    XElement* x = layer->itsDependants->GetItem(i);
+    if (x == e || x == last) continue;
+    ++copies;
+    ASSERT_NE(x->itsSetkas, nullptr);
+    EXPECT_EQ(x->itsSetkas->GetCount(), 1);  // without the expanded one
+    ASSERT_NE(x->itsDependants, nullptr);
+    ASSERT_EQ(x->itsDependants->GetCount(), 1);
+    EXPECT_NE(x->itsDependants->GetItem(1), d);
+  }
+  EXPECT_EQ(copies, 2);
+  EXPECT_EQ(e->itsSetkas->GetCount(), 2);
+  RoundTrips(before);
+
+  // A container: each copy is drawn after the one before, with its members.
+  XCurve* a = AddCurve(layer, 5);
+  XCurve* b = AddCurve(layer, 6, a);
+  doc->SelectOnly(a);
+  doc->AddToSelection(b);
+  doc->WrapSelection(kWrapGroup);
+  XElement* group = doc->GetFirstSelected();
+  ASSERT_NE(group, nullptr);
+  AddSetka(group, 3);
+  before = Shape();
+  const size_t count = ChainOf(layer).size();
+  doc->CopyElementToLayer(group, 1);
+  EXPECT_EQ(TopKind(), kUndoSetkaExpansion);
+  chain = ChainOf(layer);
+  ASSERT_EQ(chain.size(), count + 9);
+  const size_t at = static_cast<size_t>(std::find(chain.begin(), chain.end(), group) - chain.begin());
+  ASSERT_LT(at + 9, chain.size());
+  for (size_t copy = 0; copy < 3; ++copy) {
+    XElement* top = chain[at + 3 + 3 * copy];
+    EXPECT_TRUE(top->IsGroup());
+    EXPECT_TRUE(top->itsSetkas == nullptr || top->itsSetkas->GetCount() == 0);
+    XElement* m1 = chain[at + 1 + 3 * copy];
+    XElement* m2 = chain[at + 2 + 3 * copy];
+    EXPECT_EQ(m1->itsGroupParent, top);
+    EXPECT_EQ(m2->itsGroupParent, top);
+    // The link between the members stays inside each copy.
+    EXPECT_TRUE(m2->itsAncestor == m1 || m1->itsAncestor == m2);
+  }
   RoundTrips(before);
 }
 
