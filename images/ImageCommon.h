@@ -212,9 +212,14 @@ class XImageCommon : public XElement {
   // --- Helpers of this class.
   // The element's gray steps in order (null without any).
   const CPtrArray<XImage_GraySRStep>* GetGraySteps() const { return graySteps; }
-  // Columns and rows of the pixel buffer.
-  int32_t GetColumns() const { return pixelBounds.right - pixelBounds.left; }
-  int32_t GetRows() const { return pixelBounds.bottom - pixelBounds.top; }
+  // Columns and rows of the pixel buffer. Bounds taken from a file can be
+  // anything: the difference saturates instead of overflowing.
+  int32_t GetColumns() const { return SpanOf(pixelBounds.left, pixelBounds.right); }
+  int32_t GetRows() const { return SpanOf(pixelBounds.top, pixelBounds.bottom); }
+  static int32_t SpanOf(int32_t from, int32_t to) {
+    const int64_t span = int64_t(to) - from;
+    return span > INT32_MAX ? INT32_MAX : span < INT32_MIN ? INT32_MIN : static_cast<int32_t>(span);
+  }
   // Full scale of the pixels: 255 or 65535.
   int32_t GetFullScale() const { return depth == 2 ? 65535 : 255; }
   // The pixel buffer holds its rows and columns (and is there).
