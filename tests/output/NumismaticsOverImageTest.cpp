@@ -8,6 +8,8 @@
 // over a radial gradient shows the ink rising with the gradient.
 #include <gtest/gtest.h>
 
+#include "tests/support/PdfFixture.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -172,33 +174,7 @@ std::string WrapInPDF(const std::string& content) {
       "<< /Type /ExtGState /OP true /op false >>",
       "<< /Type /ExtGState /OP true /op true >>",
   };
-  std::string pdf = "%PDF-1.4\n";
-  std::vector<size_t> offsets;
-  for (size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(pdf.size());
-    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  const size_t xref = pdf.size();
-  pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-  for (size_t offset : offsets) {
-    char entry[32];
-    std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
-    pdf += entry;
-  }
-  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
-  return pdf;
-}
-
-bool ReadPGM(const std::string& path, int* width, int* height, std::vector<unsigned char>* pixels) {
-  std::ifstream in(path, std::ios::binary);
-  std::string magic;
-  int maxValue = 0;
-  if (!(in >> magic >> *width >> *height >> maxValue) || magic != "P5" || maxValue != 255) return false;
-  in.get();
-  pixels->resize(size_t(*width) * size_t(*height));
-  in.read(reinterpret_cast<char*>(pixels->data()), std::streamsize(pixels->size()));
-  return bool(in);
+  return testsupport::AssemblePDF(objects);
 }
 
 // Renders the content to a grey page (and, when a name is given, to a PNG in
@@ -215,7 +191,7 @@ bool Render(const std::string& content, const testsupport::TempDir& dir, const s
   const std::string png = "pdftoppm -r 144 -png -singlefile '" + pdfPath + "' '" +
                           (testsupport::OutputDir() / name).string() + "' 2>/dev/null";
   EXPECT_EQ(std::system(png.c_str()), 0);
-  return ReadPGM((dir / (name + ".pgm")).string(), width, height, pixels);
+  return testsupport::ReadPGM((dir / (name + ".pgm")).string(), width, height, pixels);
 }
 
 }  // namespace

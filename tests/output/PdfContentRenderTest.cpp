@@ -3,6 +3,8 @@
 // show ink along the curves and nowhere else.
 #include <gtest/gtest.h>
 
+#include "tests/support/PdfFixture.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -71,34 +73,7 @@ std::string WrapInPDF(const std::string& content) {
       "<< /Type /ExtGState /OP true /op false >>",
       "<< /Type /ExtGState /OP true /op true >>",
   };
-  std::string pdf = "%PDF-1.4\n";
-  std::vector<size_t> offsets;
-  for (size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(pdf.size());
-    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  const size_t xref = pdf.size();
-  pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-  for (size_t offset : offsets) {
-    char entry[32];
-    std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
-    pdf += entry;
-  }
-  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
-  return pdf;
-}
-
-// A binary PGM file: width, height and the grey bytes.
-bool ReadPGM(const std::string& path, int* width, int* height, std::vector<unsigned char>* pixels) {
-  std::ifstream in(path, std::ios::binary);
-  std::string magic;
-  int maxValue = 0;
-  if (!(in >> magic >> *width >> *height >> maxValue) || magic != "P5" || maxValue != 255) return false;
-  in.get();
-  pixels->resize(size_t(*width) * size_t(*height));
-  in.read(reinterpret_cast<char*>(pixels->data()), std::streamsize(pixels->size()));
-  return bool(in);
+  return testsupport::AssemblePDF(objects);
 }
 
 }  // namespace
@@ -135,7 +110,7 @@ TEST(PdfContentRender, RosetteRendersWhereItsCurvesRun) {
   ASSERT_EQ(std::system(render.c_str()), 0);
   int width = 0, height = 0;
   std::vector<unsigned char> pixels;
-  ASSERT_TRUE(ReadPGM((dir / "page.pgm").string(), &width, &height, &pixels));
+  ASSERT_TRUE(testsupport::ReadPGM((dir / "page.pgm").string(), &width, &height, &pixels));
   ASSERT_EQ(width, 200);
   ASSERT_EQ(height, 200);
 
