@@ -4,9 +4,9 @@
 // again, beside building the same layer from its records with
 // CreateElementsFromRecords (the anchor: the work no re-creation can avoid).
 // Goal: each of undo and redo at most 2 times the anchor with 10,000
-// elements. Not met yet: re-targeting walks every record of both stacks
-// once per element made or deleted, which is quadratic in the layer's size,
-// so the bench runs 1,000 elements until re-targeting is indexed.
+// elements. The records are re-targeted in one walk per pass and the
+// recalculation marks propagate once per tree; what is left in redo is
+// each deletion's walk along the layer's drawing chain.
 //
 // Ratios runs each side beside its anchor pass by pass and reports the
 // median ratio.
@@ -58,7 +58,7 @@ struct BenchWorld {
   std::unique_ptr<BenchApp> app;
 };
 
-constexpr int kRecords = 1000;
+constexpr int kRecords = 10000;
 
 std::vector<ElementTransferRecord> MakeRecords() {
   std::vector<ElementTransferRecord> out(kRecords);

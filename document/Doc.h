@@ -36,6 +36,7 @@ class CView;
 class CWindow;
 class XArrowPopupPane;
 class XDialogTextWButton;
+class ElementReplacements;
 class XDoc;
 class XDocSetup;
 class XDocSizeDPane;
@@ -476,6 +477,8 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   // one: its saved copy's links, its element, its first extra and (kinds 7
   // and 10) its group parent.
   virtual void ReplaceElementInUndo(const XElement* oldElement, XElement* newElement);
+  // The same for a batch of elements, in one walk over both stacks.
+  void ReplaceElementsInUndo(const ElementReplacements& replacements);
   // RecordUndo with only a page set-up.
   virtual void RecordUndoSimple(const XDocSetup* setup, int32_t kind, int32_t nameList, int32_t nameItem);
   // The titles of commands 16 and 17: list 128 item 3 (Undo) or 4 (Redo)

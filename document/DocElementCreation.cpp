@@ -12,6 +12,7 @@
 #include "element_kinds/Group.h"
 #include "elements/Base.h"
 #include "elements/CurveElement.h"
+#include "elements/ElementReplacements.h"
 #include "foundation/AppServices.h"
 #include "foundation/PtrArray.h"
 #include "foundation/StringHandler.h"
@@ -437,12 +438,14 @@ int32_t XDoc::DeleteContainer(XElement* container) {
   RecordUndoForElement(nullptr, kUndoRemovedFromLayer, kUndoStepNames, kStepDeleteContainer, container, 0, 0, 0,
                        0);
   // From now on the records name the saved copies, never what is deleted.
+  ElementReplacements replacements;
   for (int32_t i = itsUndoStack->GetCount() - 1; i >= 1; --i) {
     XUndoObject* record = itsUndoStack->GetItem(i);
     if (record == nullptr || record->itsKind != kUndoLayerMember) break;
     if (record->itsElement != nullptr && !record->itsElement->IsUndoCopy())
-      ReplaceElementInUndo(record->itsElement, record->itsSavedCopy);
+      replacements.Add(record->itsElement, record->itsSavedCopy);
   }
+  ReplaceElementsInUndo(replacements);
   auto remove = [](XElement* e) {
     e->MarkChanged(0);
     e->NotifyGroupParentChanged();

@@ -8,6 +8,7 @@
 #include "document/LayerInfo.h"
 #include "document/UndoObject.h"
 #include "elements/Element.h"
+#include "elements/ElementReplacements.h"
 #include "foundation/PtrArray.h"
 #include "foundation/StringHandler.h"
 
@@ -245,10 +246,12 @@ void XDoc::DeleteCurrentLayer() {
   RecordUndoForElement(nullptr, kUndoLayerDeleted, kUndoStepNames, kStepDeleteLayer, next, 0, 0, 0, 0);
   // Every record names the saved copies from now on, never the elements
   // about to be deleted.
+  ElementReplacements replacements;
   ForEachMemberUnderTop(itsUndoStack, [&](XUndoObject* record) {
     if (record->itsElement != nullptr && !record->itsElement->IsUndoCopy())
-      ReplaceElementInUndo(record->itsElement, record->itsSavedCopy);
+      replacements.Add(record->itsElement, record->itsSavedCopy);
   });
+  ReplaceElementsInUndo(replacements);
   itsLayers->Remove(layer);
   if (itsLayerInNameEdit == layer) itsLayerInNameEdit = nullptr;
   delete layer;
@@ -374,13 +377,15 @@ void XDoc::ReleaseSelectedElement() {
   const int32_t state = BeginChange();
   element->RecordUndoForSubtree(&itsMarksUndo);
   RecordUndoForElement(nullptr, kUndoReleased, kUndoStepNames, kStepReleased, element, 0, 0, 0, 0);
+  ElementReplacements replacements;
   ForEachMemberUnderTop(itsUndoStack, [&](XUndoObject* record) {
     XElement* member = record->itsElement;
     if (member == nullptr || member->IsUndoCopy()) return;
     member->NotifyGroupParentChanged();
     // Its preview is invalidated upwards with the element thumbnails.
-    ReplaceElementInUndo(member, record->itsSavedCopy);
+    replacements.Add(member, record->itsSavedCopy);
   });
+  ReplaceElementsInUndo(replacements);
   element->MarkChanged(0);
   element->NotifyGroupParentChanged();
   element->DeleteLayerCacheA();

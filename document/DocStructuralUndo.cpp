@@ -15,6 +15,8 @@
 #include "document/GodFather.h"
 #include "document/UndoObject.h"
 #include "elements/Element.h"
+#include "elements/ElementReplacements.h"
+#include "elements/Marks.h"
 #include "foundation/PtrArray.h"
 
 namespace {
@@ -219,23 +221,34 @@ namespace {
 
 void TakeBack(XDoc* doc, UndoStack* from, UndoStack* to, XUndoObject* head, bool redoSide) {
   const std::vector<XUndoObject*> members = MembersOfKind(from, head, kUndoLayerMember);
-  for (XUndoObject* member : members) {
-    XElement* element = member->itsElement;
-    if (!IsLive(element)) continue;
-    if (redoSide) element->MarkChanged(0);
-    element->NotifyGroupParentChanged();
-    element->InvalidatePreviewUpwards();
-    member->SaveElementState(element);
-    member->SetExtraInt(2, element->IsLayer() ? doc->HasLayer(element) : element->GetIndexInAncestor());
+  {
+    // The trees are propagated once, before anything is deleted.
+    RecalcPropagationBatch batch;
+    for (XUndoObject* member : members) {
+      XElement* element = member->itsElement;
+      if (!IsLive(element)) continue;
+      if (redoSide) element->MarkChanged(0);
+      element->NotifyGroupParentChanged();
+      element->InvalidatePreviewUpwards();
+      member->SaveElementState(element);
+      member->SetExtraInt(2, element->IsLayer() ? doc->HasLayer(element) : element->GetIndexInAncestor());
+    }
   }
   // Dependants go before their ancestors: a pass deletes what nothing
-  // depends on any more, until a pass deletes nothing.
+  // depends on any more, until a pass deletes nothing. The records of a
+  // pass are re-targeted to the saved copies in one walk.
   for (bool deleted = true; deleted;) {
     deleted = false;
+    std::vector<XElement*> leaves;
+    ElementReplacements replacements;
     for (XUndoObject* member : members) {
       XElement* element = member->itsElement;
       if (!IsLive(element) || DependantCount(element) > 0 || member->itsSavedCopy == nullptr) continue;
-      doc->ReplaceElementInUndo(element, member->itsSavedCopy);
+      leaves.push_back(element);
+      replacements.Add(element, member->itsSavedCopy);
+    }
+    doc->ReplaceElementsInUndo(replacements);
+    for (XElement* element : leaves) {
       if (element->IsLayer()) {
         auto* layer = static_cast<XGodFather*>(element);
         doc->itsLayers->Remove(layer);
@@ -276,9 +289,12 @@ void PlaceLayer(XDoc* doc, XGodFather* layer, int32_t position) {
 void Recreate(XDoc* doc, UndoStack* from, UndoStack* to, XUndoObject* head, bool undoSide) {
   const std::vector<XUndoObject*> members = MembersOfKind(from, head, kUndoLayerMember);
   std::vector<XUndoObject*> made;
-  // 1. New elements, each waiting for its ancestor, second ancestor.
+  // 1. New elements, each waiting for its ancestor, second ancestor. The
+  // records of a pass name the new elements after one walk, so an element
+  // made in a pass is built on in the next.
   for (bool any = true; any;) {
     any = false;
+    ElementReplacements replacements;
     for (XUndoObject* member : members) {
       XElement* copy = member->itsSavedCopy;
       if (copy == nullptr || member->itsElement != copy) continue;
@@ -295,10 +311,11 @@ void Recreate(XDoc* doc, UndoStack* from, UndoStack* to, XUndoObject* head, bool
         element->AttachToAncestor(ancestor, second);
         TakeOutOfChain(element);
       }
-      doc->ReplaceElementInUndo(copy, element);
+      replacements.Add(copy, element);
       made.push_back(member);
       any = true;
     }
+    doc->ReplaceElementsInUndo(replacements);
   }
   // Building a dependant on an element that is out of every chain links it
   // after that element all the same: nothing made here is in a chain yet.
@@ -371,7 +388,10 @@ void Recreate(XDoc* doc, UndoStack* from, UndoStack* to, XUndoObject* head, bool
       if (!member->itsElement->IsInLayerChain()) member->itsElement->AppendToDrawingChain(nullptr);
     }
   }
-  for (XUndoObject* member : made) member->itsElement->MarkForRecalcAndPropagate();
+  {
+    RecalcPropagationBatch batch;
+    for (XUndoObject* member : made) member->itsElement->MarkForRecalcAndPropagate();
+  }
   bool anyLayer = false;
   for (XUndoObject* member : made) {
     if (member->itsElement->IsLayer()) {

@@ -1,6 +1,7 @@
 // Undo and redo: recording, the two commands and the handlers of the simple
 // element, document and swatch steps. The handlers that delete, re-create
 // and move elements and layers are in DocStructuralUndo.cpp.
+#include <initializer_list>
 #include <vector>
 
 #include "colour/Paint.h"
@@ -9,6 +10,7 @@
 #include "document/GodFather.h"
 #include "document/UndoObject.h"
 #include "elements/Element.h"
+#include "elements/ElementReplacements.h"
 #include "foundation/PtrArray.h"
 #include "foundation/StringHandler.h"
 
@@ -127,20 +129,47 @@ void XDoc::ForgetElementInUndo(XElement* element) {
   }
 }
 
-void XDoc::ReplaceElementInUndo(const XElement* oldElement, XElement* newElement) {
-  for (UndoStack* stack : {itsUndoStack, itsRedoStack}) {
+namespace {
+
+// Every record of both stacks, and the links of its saved copy, re-targeted
+// through find(x, &to) (see ElementReplacements).
+template <class Find, class ReplaceInCopy>
+void ReplaceInRecords(std::initializer_list<UndoStack*> stacks, const Find& find, const ReplaceInCopy& inCopy) {
+  for (UndoStack* stack : stacks) {
     if (stack == nullptr) continue;
     for (int32_t i = stack->GetCount(); i >= 1; --i) {
       XUndoObject* record = stack->GetItem(i);
       if (record == nullptr) continue;
-      if (record->itsSavedCopy != nullptr) record->itsSavedCopy->ReplaceLinkedElement(oldElement, newElement);
-      if (record->itsElement == oldElement) record->itsElement = newElement;
-      if (record->GetExtraElement(1) == oldElement) record->SetExtraElement(1, newElement);
+      if (record->itsSavedCopy != nullptr) inCopy(record->itsSavedCopy);
+      XElement* to = nullptr;
+      if (find(record->itsElement, &to)) record->itsElement = to;
+      if (find(record->GetExtraElement(1), &to)) record->SetExtraElement(1, to);
       if ((record->itsKind == kUndoDrawingOrder || record->itsKind == kUndoContainerMember) &&
-          record->GetExtraElement(2) == oldElement)
-        record->SetExtraElement(2, newElement);
+          find(record->GetExtraElement(2), &to))
+        record->SetExtraElement(2, to);
     }
   }
+}
+
+}  // namespace
+
+void XDoc::ReplaceElementInUndo(const XElement* oldElement, XElement* newElement) {
+  ReplaceInRecords(
+      {itsUndoStack, itsRedoStack},
+      [oldElement, newElement](const XElement* x, XElement** to) {
+        if (x != oldElement) return false;
+        *to = newElement;
+        return true;
+      },
+      [oldElement, newElement](XElement* copy) { copy->ReplaceLinkedElement(oldElement, newElement); });
+}
+
+void XDoc::ReplaceElementsInUndo(const ElementReplacements& replacements) {
+  if (replacements.IsEmpty()) return;
+  ReplaceInRecords(
+      {itsUndoStack, itsRedoStack},
+      [&replacements](const XElement* x, XElement** to) { return replacements.Find(x, to); },
+      [&replacements](XElement* copy) { copy->ReplaceLinkedElements(replacements); });
 }
 
 void XDoc::SelectElements(CPtrArray<XUndoObject>* stack) {

@@ -4,6 +4,8 @@
 // frames made from a request.
 #include "element_kinds/RefractionFont.h"
 
+#include "elements/ElementReplacements.h"
+
 #include <cmath>
 #include <memory>
 
@@ -14,6 +16,7 @@
 #include "element_kinds/LineSet.h"
 #include "elements/ElementKinds.h"
 #include "elements/ElementRecord.h"
+#include "elements/ElementReplacements.h"
 #include "elements/Marks.h"
 #include "elements/Summaries.h"
 #include "foundation/Numbers.h"
@@ -560,6 +563,16 @@ void XRefractionFontObject::ReplaceElementInLists(const XElement* oldElement, XE
 void XRefractionFontObject::ReplaceLinkedElement(const XElement* oldElement, XElement* newElement) {
   XElement::ReplaceLinkedElement(oldElement, newElement);
   if (itsStripes != nullptr && itsStripes->GetCount() > 0) RetargetStripeMasks(itsStripes, oldElement, newElement);
+}
+
+void XRefractionFontObject::ReplaceLinkedElements(const ElementReplacements& replacements) {
+  XElement::ReplaceLinkedElements(replacements);
+  if (itsStripes == nullptr) return;
+  // As one by one: a mask is re-targeted, never emptied.
+  itsStripes->ForEach([&](XRefractionFontStripe* s) {
+    XElement* to = nullptr;
+    if (replacements.Find(s->MaskObj, &to) && to != nullptr) s->MaskObj = to;
+  });
 }
 
 void XRefractionFontObject::ResolveLinkNumber(int64_t number, XElement* element) {

@@ -123,6 +123,7 @@ class XRefractionFontObject : public XElement {
   int32_t RecalcCurveItself(const XElement* imageElement, int32_t mode, bool stopAllowed) override;
   void ReplaceElementInLists(const XElement* oldElement, XElement* newElement) override;
   void ReplaceLinkedElement(const XElement* oldElement, XElement* newElement) override;
+  void ReplaceLinkedElements(const ElementReplacements& replacements) override;
   void ResolveLinkNumber(int64_t number, XElement* element) override;
   // A mask number that named no element leaves the stripe without a mask.
   void ClearLinkPointers() override;

@@ -29,6 +29,7 @@ template <class T>
 class CPtrArray;
 class CDocument;
 class CompoundSplineObject;
+class ElementReplacements;
 class GSetka;
 class MarksUndoDocument;
 class SplinePoints;
@@ -759,6 +760,8 @@ class XElement : public CBureaucrat {
   // Every link and list entry (and setka host) that is the old element
   // becomes the new one; with no new element the entries go.
   virtual void ReplaceLinkedElement(const XElement* oldElement, XElement* newElement);
+  // The same for every pair of the batch, in one walk.
+  virtual void ReplaceLinkedElements(const ElementReplacements& replacements);
   // Every link that holds the number (from a record) becomes the element;
   // an ancestor takes this element at position 1 of its dependants. A base
   // link (itsAncestor, itsAncestor2, itsDirective) to an element whose bases

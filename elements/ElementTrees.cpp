@@ -9,6 +9,7 @@
 
 #include "elements/Element.h"
 #include "elements/ElementRecord.h"
+#include "elements/ElementReplacements.h"
 #include "elements/ElementServices.h"
 #include "elements/ElementWalks.h"
 #include "elements/ImageRef.h"
@@ -102,54 +103,90 @@ void DropListIfEmpty(CPtrArray<T>** list) {
   }
 }
 
-void ReplaceInList(CPtrArray<XElement>* list, const XElement* oldElement, XElement* newElement) {
+// find(x, &to) answers whether x is replaced and by what (null: the entry
+// goes). One walk serves one replacement or a whole batch.
+template <class Find>
+void ReplaceInList(CPtrArray<XElement>* list, const Find& find) {
   if (list == nullptr) return;
-  if (newElement != nullptr) {
-    list->ReplaceItem(oldElement, newElement);
-  } else {
-    while (list->Contains(oldElement)) list->Remove(oldElement);
+  for (int32_t i = list->GetCount(); i >= 1; --i) {
+    XElement* to = nullptr;
+    if (!find(list->GetItem(i), &to)) continue;
+    if (to != nullptr)
+      list->SetItem(i, to);
+    else
+      list->RemoveAt(i);
+  }
+}
+
+template <class Find>
+void ReplaceInImageReferences(CPtrArray<XImageReference>* list, const Find& find) {
+  if (list == nullptr) return;
+  for (int32_t i = list->GetCount(); i >= 1; --i) {
+    XImageReference* reference = list->GetItem(i);
+    XElement* to = nullptr;
+    if (reference == nullptr || !find(reference->element, &to)) continue;
+    if (to != nullptr) {
+      reference->element = to;
+    } else {
+      list->RemoveAt(i);
+      delete reference;
+    }
   }
 }
 
 // Every link field, the directed elements, image exceptions, image
 // references, setka hosts and pending link entries (and, when asked, the
-// dependants list) that hold the old element take the new one. True when the
-// ancestor changed (the supervisor follows it).
-bool ReplaceInLinks(XElement* e, const XElement* oldElement, XElement* newElement, bool dependants) {
-  ReplaceInList(e->itsImageExceptions, oldElement, newElement);
+// dependants list) that hold a replaced element take its replacement. True
+// when the ancestor changed (the supervisor follows it).
+template <class Find>
+bool ReplaceInLinks(XElement* e, const Find& find, bool dependants) {
+  ReplaceInList(e->itsImageExceptions, find);
   DropListIfEmpty(&e->itsImageExceptions);
-  if (newElement != nullptr) {
-    RetargetImageReferences(e->itsImageReferences, oldElement, newElement);
-  } else {
-    RemoveImageReferences(e->itsImageReferences, oldElement, 0);
-  }
+  ReplaceInImageReferences(e->itsImageReferences, find);
   if (e->itsImageReferences != nullptr && e->itsImageReferences->GetCount() == 0) {
     delete e->itsImageReferences;
     e->itsImageReferences = nullptr;
   }
-  ReplaceInList(e->itsDirectedElements, oldElement, newElement);
+  ReplaceInList(e->itsDirectedElements, find);
   DropListIfEmpty(&e->itsDirectedElements);
-  if (dependants) ReplaceInList(e->itsDependants, oldElement, newElement);
+  if (dependants) ReplaceInList(e->itsDependants, find);
+  XElement* to = nullptr;
   if (e->itsSetkas != nullptr) {
     for (int32_t i = 1; i <= e->itsSetkas->GetCount(); ++i) {
       GSetka* setka = e->itsSetkas->GetItem(i);
-      if (setka->itsHost == oldElement) setka->itsHost = newElement;
+      if (find(setka->itsHost, &to)) setka->itsHost = to;
     }
   }
   if (e->itsLinkNumbers != nullptr) {
     for (auto& entry : e->itsLinkNumbers->itsImageExceptions) {
-      if (entry.element == oldElement) entry.element = newElement;
+      if (find(entry.element, &to)) entry.element = to;
     }
     for (auto& entry : e->itsLinkNumbers->itsImageReferences) {
-      if (entry.element == oldElement) entry.element = newElement;
+      if (find(entry.element, &to)) entry.element = to;
     }
   }
-  const bool ancestor = e->itsAncestor == oldElement;
+  bool ancestor = false;
   for (XElement** link : {&e->itsAncestor, &e->itsAncestor2, &e->itsDirective, &e->itsNextDrawn,
                           &e->itsGroupParent, &e->itsClippingMask, &e->itsKeyObject}) {
-    if (*link == oldElement) *link = newElement;
+    if (!find(*link, &to)) continue;
+    if (link == &e->itsAncestor) ancestor = true;
+    *link = to;
   }
   return ancestor;
+}
+
+// The lookup of a single replacement.
+auto Single(const XElement* oldElement, XElement* newElement) {
+  return [oldElement, newElement](const XElement* x, XElement** to) {
+    if (x == nullptr || x != oldElement) return false;
+    *to = newElement;
+    return true;
+  };
+}
+
+// The lookup of a batch.
+auto Batch(const ElementReplacements& replacements) {
+  return [&replacements](const XElement* x, XElement** to) { return replacements.Find(x, to); };
 }
 
 }  // namespace
@@ -590,7 +627,12 @@ XElement* XElement::FindAtListOffset(int32_t offset, const XLayersList* list) co
 
 void XElement::ReplaceLinkedElement(const XElement* oldElement, XElement* newElement) {
   if (oldElement == nullptr || oldElement == newElement) return;
-  if (ReplaceInLinks(this, oldElement, newElement, true)) SetSupervisor(itsAncestor);
+  if (ReplaceInLinks(this, Single(oldElement, newElement), true)) SetSupervisor(itsAncestor);
+}
+
+void XElement::ReplaceLinkedElements(const ElementReplacements& replacements) {
+  if (replacements.IsEmpty()) return;
+  if (ReplaceInLinks(this, Batch(replacements), true)) SetSupervisor(itsAncestor);
 }
 
 void XElement::ReplaceElementInLists(const XElement* oldElement, XElement* newElement) {
@@ -598,7 +640,7 @@ void XElement::ReplaceElementInLists(const XElement* oldElement, XElement* newEl
   TreeDepthGuard guard;
   if (guard.TooDeep()) return;
   for (XElement* d : DependantsOf(this)) d->ReplaceElementInLists(oldElement, newElement);
-  if (ReplaceInLinks(this, oldElement, newElement, false)) SetSupervisor(itsAncestor);
+  if (ReplaceInLinks(this, Single(oldElement, newElement), false)) SetSupervisor(itsAncestor);
 }
 
 // ---------------------------------------------------------------------------

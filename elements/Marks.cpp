@@ -1,6 +1,7 @@
 // Pending updates, marks and draw states.
 #include "elements/Marks.h"
 
+#include <algorithm>
 #include <unordered_set>
 #include <vector>
 
@@ -117,11 +118,38 @@ void XElement::MarkForRecalc() {
   NotifyImageReferencesChanged();
 }
 
+namespace {
+
+thread_local RecalcPropagationBatch* tBatch = nullptr;
+
+void Propagate(XElement* root) {
+  while (root->PropagateRecalcStep()) {
+  }
+}
+
+}  // namespace
+
+RecalcPropagationBatch::RecalcPropagationBatch() : itsOuter(tBatch) { tBatch = this; }
+
+RecalcPropagationBatch::~RecalcPropagationBatch() {
+  tBatch = itsOuter;
+  for (XElement* root : itsRoots) Propagate(root);
+}
+
+RecalcPropagationBatch* RecalcPropagationBatch::Current() { return tBatch; }
+
+void RecalcPropagationBatch::NoteTree(XElement* root) {
+  if (std::find(itsRoots.begin(), itsRoots.end(), root) == itsRoots.end()) itsRoots.push_back(root);
+}
+
 void XElement::MarkForRecalcAndPropagate() {
   MarkForRecalc();
   XElement* root = RootOf(this);
-  while (root->PropagateRecalcStep()) {
+  if (RecalcPropagationBatch* batch = RecalcPropagationBatch::Current(); batch != nullptr) {
+    batch->NoteTree(root);
+    return;
   }
+  Propagate(root);
 }
 
 bool XElement::PropagateRecalcStep() {

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class XElement;
 
@@ -29,6 +30,26 @@ bool PassesKindFilter(const XElement* element, int32_t filter);
 
 // The shared step of the two clearing operations.
 void ClearFlagsOf(XElement* element);
+
+// While one of these lives on a thread, MarkForRecalcAndPropagate there
+// marks the element and notes its tree; each tree noted is propagated once
+// when the batch ends. Edits of many elements at once (undo and redo of a
+// whole layer) would otherwise walk a whole tree per element. End the batch
+// before deleting any element marked in it.
+class RecalcPropagationBatch {
+ public:
+  RecalcPropagationBatch();
+  ~RecalcPropagationBatch();
+  RecalcPropagationBatch(const RecalcPropagationBatch&) = delete;
+  RecalcPropagationBatch& operator=(const RecalcPropagationBatch&) = delete;
+  // The innermost batch of this thread; null outside every batch.
+  static RecalcPropagationBatch* Current();
+  void NoteTree(XElement* root);
+
+ private:
+  std::vector<XElement*> itsRoots;
+  RecalcPropagationBatch* itsOuter;
+};
 
 // --- undo records over marks and subtrees
 

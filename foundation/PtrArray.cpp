@@ -250,6 +250,11 @@ void CVoidPtrArray::ReplaceItem(const void* oldItem, void* newItem) {
     if (itsItems[i] == oldItem) itsItems[i] = newItem;
 }
 
+void CVoidPtrArray::SetItem(int32_t index, void* item) {
+  WriteLockScope lock(this);
+  if (index >= 1 && index <= GetCount()) itsItems[index - 1] = item;
+}
+
 void CVoidPtrArray::SetCapacity(int32_t n) {
   if (n < 0) ThrowException(0, kParameterError, 0, 0);
   SizedBlock block = itsItems;

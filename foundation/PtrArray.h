@@ -130,6 +130,8 @@ class CVoidPtrArray {
   void MoveItemBefore(const void* item, const void* other);
   // Every entry equal to oldItem becomes newItem; nothing when either is null.
   void ReplaceItem(const void* oldItem, void* newItem);
+  // Slot index (1-based) holds item; an index outside 1..count does nothing.
+  void SetItem(int32_t index, void* item);
   // Resizes the storage to n slots (n < 0 throws -50; no memory throws -108),
   // cutting count to n. Not locked itself: call it under the write lock on a
   // shared array.

@@ -87,6 +87,33 @@ TEST_F(LayerFixture, RecalcPropagatesThroughAncestorsAndDirectives) {
   EXPECT_EQ(layer.NeedsRecalc, 0);
 }
 
+TEST_F(LayerFixture, ABatchPropagatesEachTreeOnceWhenItEnds) {
+  XElement* a = Add(&layer);
+  XElement* b = Add(a);
+  XElement* c = Add(&layer);
+  c->itsDirective = b;
+  XElement* unrelated = Add(&layer);
+  {
+    RecalcPropagationBatch batch;
+    a->MarkForRecalcAndPropagate();
+    c->MarkForRecalcAndPropagate();
+    // Marked, not yet propagated.
+    EXPECT_EQ(a->NeedsRecalc, 1);
+    EXPECT_EQ(b->NeedsRecalc, 0);
+    {
+      // An inner batch propagates its own trees when it ends.
+      RecalcPropagationBatch inner;
+      EXPECT_EQ(RecalcPropagationBatch::Current(), &inner);
+    }
+    EXPECT_EQ(RecalcPropagationBatch::Current(), &batch);
+  }
+  EXPECT_EQ(RecalcPropagationBatch::Current(), nullptr);
+  EXPECT_EQ(b->NeedsRecalc, 1);
+  EXPECT_EQ(c->NeedsRecalc, 1);
+  EXPECT_EQ(unrelated->NeedsRecalc, 0);
+  EXPECT_EQ(layer.NeedsRecalc, 0);
+}
+
 TEST_F(LayerFixture, MarkForRecalcComputesThePeriodOnce) {
   XElement* a = Add(&layer);
   a->itsCurveFunctionSet.Period = &CountingPeriod;

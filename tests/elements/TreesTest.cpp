@@ -8,6 +8,7 @@
 
 #include "ElementTestKinds.h"
 #include "elements/Element.h"
+#include "elements/ElementReplacements.h"
 #include "elements/ElementServices.h"
 #include "elements/ElementTrees.h"
 #include "elements/ImageRef.h"
@@ -339,6 +340,48 @@ TEST_F(TreesTest, ReplacingALinkedElementEverywhere) {
   oldOne->RemoveDependant(e);
   e->SetAncestor(&layer);
   e->itsGroupParent = e->itsClippingMask = e->itsKeyObject = nullptr;
+}
+
+// A batch re-targets every pair in one walk, as the pairs would one by one:
+// the ancestor's replacement becomes the supervisor, a replacement by
+// nothing removes the entries, an element outside the batch stays.
+TEST_F(TreesTest, ABatchOfReplacementsActsLikeEachPairInTurn) {
+  XCurve* a = Make("A");
+  XCurve* b = Make("B");
+  XCurve* kept = Make("K");
+  XCurve* a2 = Make("a");
+  XCurve* e = Make("E", a);
+  e->itsAncestor2 = b;
+  e->itsDirective = kept;
+  e->itsGroupParent = a;
+  e->AddImageException(a);
+  e->AddImageException(b);
+  e->AddImageReference(b, 3);
+  e->AddImageReference(kept, 5);
+  e->AddDirectedElement(b);
+  e->AddDirectedElement(kept);
+
+  ElementReplacements batch;
+  batch.Add(a, a2);
+  batch.Add(b, nullptr);
+  batch.Add(kept, kept);  // replaced by itself: not kept in the batch
+  e->ReplaceLinkedElements(batch);
+  EXPECT_EQ(e->itsAncestor, a2);
+  EXPECT_EQ(e->GetSupervisor(), a2);
+  EXPECT_EQ(e->itsAncestor2, nullptr);
+  EXPECT_EQ(e->itsDirective, kept);
+  EXPECT_EQ(e->itsGroupParent, a2);
+  EXPECT_TRUE(e->HasImageException(a2));
+  EXPECT_FALSE(e->HasImageException(b));
+  EXPECT_EQ(e->FindImageReference(3), nullptr);
+  EXPECT_EQ(e->FindImageReference(5), kept);
+  ASSERT_NE(e->itsDirectedElements, nullptr);
+  EXPECT_EQ(e->itsDirectedElements->GetCount(), 1);
+  EXPECT_TRUE(e->itsDirectedElements->Contains(kept));
+  // Put the tree back in order for the layer's teardown.
+  a->RemoveDependant(e);
+  e->SetAncestor(&layer);
+  e->itsGroupParent = nullptr;
 }
 
 TEST_F(TreesTest, CountingAndListingForTheFileWriter) {
