@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <map>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "elements/ElementDifference.h"
 #include "elements/Setka.h"
 #include "tests/document/DocTestKinds.h"
+#include "tests/document/RandomStructuralEdits.h"
 
 namespace {
 
@@ -38,10 +38,7 @@ class StructuralUndoTest : public LayersDocTest {
   }
 
   XCurve* AddCurve(XGodFather* layer, double width, XElement* ancestor = nullptr) {
-    auto* curve = new XCurve();
-    curve->AttachToAncestor(ancestor != nullptr ? ancestor : layer, nullptr);
-    curve->Width = width;
-    return curve;
+    return AddCurveTo(layer, width, ancestor);
   }
 
   // Every layer from the bottom up, each followed by its chain.
@@ -624,68 +621,8 @@ TEST_F(StructuralUndoTest, ThreeHundredRandomEditsAreAllUndoneAndAllRedone) {
   AddCurve(first, 1);
   AddCurve(AddLayer(), 2);
   doc->SetCurrentLayer(first);
-  std::mt19937 random(48);
-  auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
-  auto elements = [&] {
-    std::vector<XElement*> out;
-    for (XElement* x : AllElements())
-      if (!x->IsLayer()) out.push_back(x);
-    return out;
-  };
-  auto layers = [&] {
-    std::vector<XGodFather*> out;
-    for (int32_t i = 1; i <= doc->itsLayers->GetCount(); ++i) out.push_back(doc->itsLayers->GetItem(i));
-    return out;
-  };
   const std::vector<ElementShape> before = Shape();
-  int32_t width = 100;
-  for (int edit = 0; edit < 300; ++edit) {
-    const std::vector<XElement*> all = elements();
-    const std::vector<XGodFather*> list = layers();
-    XElement* some = all.empty() ? nullptr : all[pick(all.size())];
-    switch (pick(all.size() > 60 ? 8 : 10) % 10) {
-      case 0:
-        doc->NewLayer();
-        break;
-      case 1:
-        doc->SetCurrentLayer(list[pick(list.size())]);
-        if (list.size() > 2) doc->DeleteCurrentLayer();
-        break;
-      case 2:
-        doc->SetCurrentLayer(list[pick(list.size())]);
-        if (list.size() > 3) doc->MergeLayerWithNeighbour();
-        break;
-      case 3:
-        if (some != nullptr) {
-          doc->SelectOnly(some);
-          doc->SetCurrentLayer(static_cast<XGodFather*>(some->GetLayer()));
-          doc->ReleaseSelectedElement();
-        }
-        break;
-      case 4:
-        if (some != nullptr) doc->ChangeStackingOrder(some, 1 + static_cast<int32_t>(pick(4)), true);
-        break;
-      case 5:
-        if (some != nullptr) {
-          doc->RecordUndoForElement(some, kUndoParameters, 2022, 2, some, 0, 0, 0, 0);
-          some->Width = ++width;
-        }
-        break;
-      case 6:
-        if (some != nullptr) doc->DuplicateSelection(some, 1);
-        break;
-      default: {
-        // A new element on a layer or on another element, recorded as the
-        // creating commands record it.
-        XGodFather* layer = list[pick(list.size())];
-        XElement* ancestor = some != nullptr && pick(2) == 0 ? some : layer;
-        XCurve* curve = AddCurve(layer, ++width, ancestor);
-        doc->RecordUndoForElement(curve, kUndoElementCreated, 2022, 4, curve, 0, 0, 0, 0);
-        break;
-      }
-    }
-    ASSERT_FALSE(doc->IsChangeInProgress()) << edit;
-  }
+  RunRandomStructuralEdits(doc.get(), 300, 48);
   const std::vector<ElementShape> after = Shape();
   const int32_t steps = doc->itsUndoStack->GetCount();
   while (doc->itsUndoStack->GetCount() > 0) doc->Undo();
