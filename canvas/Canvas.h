@@ -17,7 +17,7 @@
 #include "canvas/DrawContext.h"
 #include "foundation/ClassInfo.h"
 #include "foundation/Toolbox.h"
-#include "framework/Pane.h"
+#include "framework/Panorama.h"
 #include "geometry/PathSegment.h"
 #include "host/Graphics.h"
 
@@ -26,6 +26,8 @@ class XDoc;
 class XElement;
 class XGodFather;
 class XGInformPane;
+class XCursorInfoPane_XY;
+class XCursorInfoPane_Ruler;
 struct XGCanvasJob;
 class xPaintStyleObject;
 class u_XGWorld;
@@ -127,7 +129,7 @@ bool CanvasStopRequested(const XDoc* document);
 // on a canvas.
 int32_t DrawElementInContext(XGDrawContext* holder, XElement* element, int32_t pass, int32_t inJob);
 
-class XGPane : public CPane {
+class XGPane : public CPanorama {
   SPIRELLE_CLASS_INFO
  public:
   XGPane(CView* enclosure, CBureaucrat* supervisor, int32_t width, int32_t height, int32_t h, int32_t v,
@@ -143,11 +145,26 @@ class XGPane : public CPane {
   virtual double ZoomIn(bool keepPoint, const double* point);
   virtual double ZoomOut(bool keepPoint, const double* point);
   virtual void SetZoom(double zoom, bool keepPoint, const double* point, const IntRect* rect);
-  // The panorama bounds the canvas asks for (the scroll pane's).
-  const IntRect& GetPanoramaBounds() const { return itsPanoramaBounds; }
+  // The panorama bounds at the zoom.
+  IntRect GetPanoramaBounds() { return GetBounds(); }
   CanvasGeometry GetGeometry() const;
+  // The frame in panorama (view) coordinates; nothing for null.
+  virtual void GetVisibleViewRect(IntRect* rect);
+  // The visible area in document units: its left-top corner, its width and
+  // height (each pair written only when both pointers are given).
+  virtual void GetVisibleDocumentRect(double* x, double* y, double* width, double* height);
+  // The document point becomes the top-left corner of the visible area.
+  virtual void ScrollToDocumentPoint(double x, double y);
+  // The scroll position that shows the view point (centred with the flag),
+  // kept inside the bounds.
+  virtual void GetScrollOriginForPoint(IntPoint* out, int32_t h, int32_t v, bool centre);
+  // Inherited resizing, then the position kept inside and small content
+  // centred.
+  void ChangeSize(const IntRect& change, bool refresh) override;
 
   // ---- conversions
+  virtual void FramePointToDocument(const IntPoint& framePoint, double* x, double* y);
+  virtual void DocumentToFramePoint(IntPoint* out, double x, double y);
   virtual void ViewToDocument(double* x, double* y, double vx, double vy) const;
   virtual void ViewToDocumentAtScale(double* x, double* y, double vx, double vy, double factor) const;
   virtual void DocumentToView(double* vx, double* vy, double x, double y) const;
@@ -287,9 +304,8 @@ class XGPane : public CPane {
   int32_t itsFixedHitTolerance = 0;
   int32_t itsFineHitTolerance = 0;
   int32_t itsOutlineHitSwitch = 0;
-
- private:
-  IntRect itsPanoramaBounds{0, 0, 0, 0};
+  XCursorInfoPane_XY* itsCursorInfoXY = nullptr;        // subpane
+  XCursorInfoPane_Ruler* itsCursorInfoRuler = nullptr;  // subpane
 };
 
 // Installs what the lower subsystems ask of the canvas: the element

@@ -29,9 +29,9 @@ bool XGPane::RecalcAllAndRefresh(int32_t kind) {
 }
 
 XElement* XGPane::HitTestElementAt(const IntPoint& framePoint) {
-  // Pending (panorama): the frame point moved by the scroll position; until
-  // the canvas scrolls, frame and panorama coincide.
-  return HitTestElementAtView(framePoint.h, framePoint.v);
+  int32_t h = framePoint.h, v = framePoint.v;
+  FrameToPanoramaPoint(&h, &v);
+  return HitTestElementAtView(h, v);
 }
 
 XElement* XGPane::HitTestElementAtView(double vx, double vy) {

@@ -18,8 +18,9 @@
 #include "images/ImageCommon.h"
 #include "platform/CachedGraphics.h"
 #include "platform/OffscreenWorld.h"
+#include "widgets/CursorInfoPanes.h"
 
-SPIRELLE_REGISTER_CLASS(XGPane, CPane)
+SPIRELLE_REGISTER_CLASS(XGPane, CPanorama)
 
 const int32_t kCanvasHandleCreationOrder[kCanvasHandleCount] = {7,  8,  9,  10, 3,  4,  5,  6,  1,  2,  26, 27,
                                                                 28, 29, 30, 31, 32, 22, 23, 24, 25, 18, 19, 20,
@@ -106,7 +107,7 @@ thread_local PathBox tPathBox;
 XGPane::XGPane(CView* enclosure, CBureaucrat* supervisor, int32_t width, int32_t height, int32_t h, int32_t v,
                int32_t horizontalSizing, int32_t verticalSizing, double pageWidth, double pageHeight, double margin,
                double gridSpacing, XDoc* document, XGInformPane* informPane)
-    : CPane(enclosure, supervisor, width, height, h, v, horizontalSizing, verticalSizing),
+    : CPanorama(enclosure, supervisor, width, height, h, v, horizontalSizing, verticalSizing),
       itsDocument(document),
       itsInformPane(informPane) {
   // Pending (window state of the document): XDoc::ShowZoom(100).
@@ -118,7 +119,7 @@ XGPane::XGPane(CView* enclosure, CBureaucrat* supervisor, int32_t width, int32_t
   itsCanvasHeight = g.canvasHeight;
   itsOriginX = g.originX;
   itsOriginY = g.originY;
-  itsPanoramaBounds = IntRect{0, 0, static_cast<int32_t>(itsCanvasHeight), static_cast<int32_t>(itsCanvasWidth)};
+  SetMouseSensitive(true);
   for (int32_t i = 0; i < kCanvasHandleCount; ++i) {
     auto* handle = new xBooper();
     handle->kind = kCanvasHandleCreationOrder[i];
@@ -131,6 +132,10 @@ XGPane::XGPane(CView* enclosure, CBureaucrat* supervisor, int32_t width, int32_t
   itsComposedCache = NewCache(kCacheKinds[5]);
   for (int32_t i = 0; i < 6; ++i) itsContextCaches[i] = NewCache(kCacheKinds[6 + i]);
   UpdatePanoramaBounds();
+  // The readouts float over the canvas: the ruler readout, then the
+  // position readout. Pending (pop-ups): the contextual pop-up of menu 93.
+  itsCursorInfoRuler = new XCursorInfoPane_Ruler(this, this, 0, 0, 0, 0, 4, 4);
+  itsCursorInfoXY = new XCursorInfoPane_XY(this, this, 0, 0, 0, 0, 4, 4);
 }
 
 XGPane::~XGPane() {
@@ -211,15 +216,75 @@ bool XGPane::SetCanvasGeometry(double pageWidth, double pageHeight, double margi
   itsOriginX = g.originX;
   itsOriginY = g.originY;
   UpdatePanoramaBounds();
-  // Pending (panorama): CPanorama::ClampScrollPosition in its centring mode.
+  ClampScrollPosition(0, true);
   return changed;
 }
 
 void XGPane::UpdatePanoramaBounds() {
-  itsPanoramaBounds = GetGeometry().PanoramaBounds();
-  // Pending (panorama and rulers): the panorama's bounds, the rulers' zero
-  // point (origin x zoom / 100) and their synchronisation, the window's
-  // size limits.
+  SetBounds(GetGeometry().PanoramaBounds());
+  // Pending (the ruler scroll pane, the window's size limits): the rulers'
+  // zero point (origin x zoom / 100) and their synchronisation; the
+  // window's limits to the document's minimum window size.
+}
+
+void XGPane::ChangeSize(const IntRect& change, bool refresh) {
+  CPanorama::ChangeSize(change, refresh);
+  ClampScrollPosition(1, true);
+}
+
+void XGPane::GetVisibleViewRect(IntRect* rect) {
+  if (rect != nullptr) *rect = GetVisibleRect();
+}
+
+void XGPane::GetVisibleDocumentRect(double* x, double* y, double* width, double* height) {
+  IntRect r;
+  GetVisibleViewRect(&r);
+  double left, top, right, bottom;
+  ViewToDocument(&left, &top, r.left, r.top);
+  ViewToDocument(&right, &bottom, r.right, r.bottom);
+  if (x != nullptr && y != nullptr) {
+    *x = left;
+    *y = top;
+  }
+  if (width != nullptr && height != nullptr) {
+    *width = right - left;
+    *height = top - bottom;
+  }
+}
+
+void XGPane::ScrollToDocumentPoint(double x, double y) {
+  double vx, vy;
+  DocumentToView(&vx, &vy, x, y);
+  ScrollByAndCalibrate(IntPoint{static_cast<int32_t>(vy), static_cast<int32_t>(vx)}, true, true);
+}
+
+void XGPane::GetScrollOriginForPoint(IntPoint* out, int32_t h, int32_t v, bool centre) {
+  if (out == nullptr) return;
+  int32_t fw = 0, fh = 0;
+  GetFrameSize(&fw, &fh);
+  int32_t oh = centre ? h - fw / 2 : h;
+  int32_t ov = centre ? v - fh / 2 : v;
+  const IntRect b = GetBounds();
+  oh = std::max(std::min(oh, b.right - fw), b.left);
+  ov = std::max(std::min(ov, b.bottom - fh), b.top);
+  out->h = oh;
+  out->v = ov;
+}
+
+void XGPane::FramePointToDocument(const IntPoint& framePoint, double* x, double* y) {
+  int32_t h = framePoint.h, v = framePoint.v;
+  FrameToPanoramaPoint(&h, &v);
+  ViewToDocument(x, y, h, v);
+}
+
+void XGPane::DocumentToFramePoint(IntPoint* out, double x, double y) {
+  if (out == nullptr) return;
+  double vx, vy;
+  DocumentToView(&vx, &vy, x, y);
+  int32_t h = static_cast<int32_t>(vx), v = static_cast<int32_t>(vy);
+  PanoramaToFramePoint(&h, &v);
+  out->h = h;
+  out->v = v;
 }
 
 double XGPane::ZoomIn(bool keepPoint, const double* point) {
@@ -240,13 +305,26 @@ double XGPane::ZoomOut(bool keepPoint, const double* point) {
   return zoom;
 }
 
-void XGPane::SetZoom(double zoom, bool, const double*, const IntRect*) {
+void XGPane::SetZoom(double zoom, bool keepPoint, const double* point, const IntRect*) {
   if (zoom == itsZoom) return;
+  // The frame centre in panorama coordinates, scaled to the new zoom: the
+  // same document point.
+  const IntRect visible = GetVisibleRect();
+  const double ratio = zoom / itsZoom;
+  const double centreH = (visible.left + visible.right) / 2.0 * ratio;
+  const double centreV = (visible.top + visible.bottom) / 2.0 * ratio;
+  // Pending (overlays): AnimateZoomRect, which does nothing on the canvas.
   itsZoom = zoom;
-  // Pending (rulers, window state): the rulers' scale, XDoc::ShowZoom.
+  // Pending (the ruler scroll pane, the window state): the rulers' scale
+  // zoom x 0.01 and XDoc::ShowZoom.
   UpdatePanoramaBounds();
   InvalidateDocumentLayer(3, 0);
-  // Pending (panorama): keeping the point in place by scrolling.
+  if (!keepPoint) return;
+  double th = centreH, tv = centreV;
+  if (point != nullptr) DocumentToView(&th, &tv, point[0], point[1]);
+  IntPoint origin;
+  GetScrollOriginForPoint(&origin, static_cast<int32_t>(th), static_cast<int32_t>(tv), true);
+  ScrollByAndCalibrate(origin, true, false);
 }
 
 // ---------------------------------------------------------------------------

@@ -160,6 +160,53 @@ TEST_F(CanvasPaneGeometryTest, ZoomInAndOutStopAtTheDocumentsLimits) {
   EXPECT_EQ(pane->GetCache(0)->NeedsRedraw(), 3);
 }
 
+TEST_F(CanvasPaneGeometryTest, ScrollingToAndKeepingDocumentPoints) {
+  // Canvas 340 x 240 (origin 170, 120) in a frame of 400 x 300.
+  pane->SetZoom(400, false, nullptr, nullptr);
+  EXPECT_EQ(pane->GetPanoramaBounds().right, 1360);
+  // The document point becomes the top-left corner, not the centre.
+  pane->ScrollToDocumentPoint(0, 0);
+  EXPECT_EQ(pane->GetPosition().h, 680);
+  EXPECT_EQ(pane->GetPosition().v, 480);
+  IntRect visible;
+  pane->GetVisibleViewRect(&visible);
+  EXPECT_EQ(visible.left, 680);
+  EXPECT_EQ(visible.bottom, 780);
+  double x, y, w, h;
+  pane->GetVisibleDocumentRect(&x, &y, &w, &h);
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, 0);
+  EXPECT_EQ(w, 100);
+  EXPECT_EQ(h, 75);
+
+  // Zooming to 200 % keeping the document point (10, 10): it lies at the
+  // frame's centre, view (360, 220) less half the frame.
+  const double point[2] = {10, 10};
+  pane->SetZoom(200, true, point, nullptr);
+  EXPECT_EQ(pane->GetPosition().h, 160);
+  EXPECT_EQ(pane->GetPosition().v, 70);
+  IntPoint frame;
+  pane->DocumentToFramePoint(&frame, 10, 10);
+  pane->FramePointToDocument(frame, &x, &y);
+  EXPECT_EQ(x, 10);
+  EXPECT_EQ(y, 10);
+  // Without a point the frame centre's document point stays in the middle.
+  pane->GetVisibleDocumentRect(&x, &y, &w, &h);
+  const double cx = x + w / 2, cy = y - h / 2;
+  pane->SetZoom(400, true, nullptr, nullptr);
+  pane->GetVisibleDocumentRect(&x, &y, &w, &h);
+  EXPECT_NEAR(x + w / 2, cx, 0.5);
+  EXPECT_NEAR(y - h / 2, cy, 0.5);
+  // A scroll origin is kept inside the bounds.
+  IntPoint origin;
+  pane->GetScrollOriginForPoint(&origin, 5, 5, true);
+  EXPECT_EQ(origin.h, 0);
+  EXPECT_EQ(origin.v, 0);
+  pane->GetScrollOriginForPoint(&origin, 100000, 100000, false);
+  EXPECT_EQ(origin.h, 1360 - 400);
+  EXPECT_EQ(origin.v, 960 - 300);
+}
+
 TEST_F(CanvasPaneGeometryTest, PageSetUpChangeResizesTheCanvas) {
   // The document's page set-up change reaches the canvas through the side
   // the canvas installed.
