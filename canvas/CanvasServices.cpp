@@ -15,6 +15,7 @@
 #include "elements/ElementServices.h"
 #include "geometry/KernelServices.h"
 #include "output/ExportDispatch.h"
+#include "output/ExportServices.h"
 #include "output/PathOutput.h"
 #include "platform/CachedGraphics.h"
 #include "platform/OffscreenWorld.h"
@@ -212,6 +213,26 @@ u_XGWorld* ExportPageBitmap(XDoc* document, double dpi) {
   return document->itsPanes.canvas->RenderPageBitmap(dpi);
 }
 
+// The canvas's view for the Illustrator view comment and the PDF art box.
+// Pending (the ruler scroll pane): the rulers are reported hidden.
+bool ExportCanvasViewOf(XDoc* document, ExportCanvasView* view) {
+  if (document == nullptr || view == nullptr || document->itsPanes.canvas == nullptr) return false;
+  XGPane* canvas = document->itsPanes.canvas;
+  const IntPoint position = canvas->GetPosition();
+  view->scrollH = position.h;
+  view->scrollV = position.v;
+  view->zoomPercent = canvas->GetZoom();
+  view->rulersShown = view->leftRuler = view->topRuler = view->anyRuler = false;
+  view->originX = canvas->itsOriginX;
+  view->originY = canvas->itsOriginY;
+  view->margin = canvas->itsPageMargin;
+  view->preview = canvas->itsViewMode == 0;
+  view->gridShown = canvas->itsShowGrid != 0;
+  view->snapToGrid = canvas->itsSnapToGrid != 0;
+  view->gridSize = canvas->itsGridSpacing;
+  return true;
+}
+
 }  // namespace
 
 void InstallCanvasServices() {
@@ -256,4 +277,7 @@ void InstallCanvasServices() {
   ExportDispatchServices exports;
   exports.RenderPageBitmap = ExportPageBitmap;
   InstallExportDispatchServices(exports);
+  ExportDocumentQueries queries;
+  queries.GetCanvasView = ExportCanvasViewOf;
+  InstallExportDocumentQueries(queries);
 }
