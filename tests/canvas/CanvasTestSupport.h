@@ -60,11 +60,12 @@ inline std::unique_ptr<CurveDataObject> Circle(double cx, double cy, double r, i
   curve->AllocateSegments(n);
   for (int i = 0; i < n; ++i) {
     const double a0 = 2 * M_PI * i / n, a1 = 2 * M_PI * (i + 1) / n;
-    PathSegment& s = curve->GetSegments()[i];
+    PathSegment s{};
     s.p0 = {cx + r * std::cos(a0), cy + r * std::sin(a0)};
     s.p3 = {cx + r * std::cos(a1), cy + r * std::sin(a1)};
     s.p1 = {s.p0.x + (s.p3.x - s.p0.x) / 3, s.p0.y + (s.p3.y - s.p0.y) / 3};
     s.p2 = {s.p0.x + 2 * (s.p3.x - s.p0.x) / 3, s.p0.y + 2 * (s.p3.y - s.p0.y) / 3};
+    curve->GetSegments()[i] = s;
   }
   curve->SetSegmentCount(n);
   curve->SetClosed(1);
