@@ -11,6 +11,7 @@
 
 #include "CanvasTestSupport.h"
 #include "document/CanvasJob.h"
+#include "document/DocCanvasSide.h"
 #include "foundation/FileReader.h"
 #include "foundation/MemBlock.h"
 #include "foundation/Threads.h"
@@ -198,6 +199,25 @@ TEST_F(CanvasEndToEndTest, TheDocumentsCanvasJobDrawsTheDocumentCache) {
       EXPECT_EQ(e->DrawState, kDrawStateDrawn);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CanvasEndToEndTest, RecalcAllBringsTheLayersUpToDateAndAsksForARedraw) {
+  XCurve* rosette = BuildRosettePage();
+  rosette->NeedsRecalc = 1;
+  // Through the document's side, as the recalculation job runs it.
+  ASSERT_NE(GetDocCanvasSide(), nullptr);
+  EXPECT_TRUE(GetDocCanvasSide()->RecalcAllAndRefresh(pane.get(), 3));
+  EXPECT_TRUE(rosette->NeedsNoUpdate());
+  ASSERT_NE(rosette->itsSplines.head, nullptr);
+  EXPECT_EQ(pane->GetCache(kCacheDocument)->NeedsRedraw(), 3);
+  // The recalculated rosette is drawn again.
+  std::unique_ptr<u_XGWorld> page(pane->RenderPageBitmap(72));
+  ASSERT_NE(page, nullptr);
+  EXPECT_GT(InkSum(page.get()), 0);
 }
 
 }  // namespace
