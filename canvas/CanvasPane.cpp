@@ -635,15 +635,18 @@ void XGPane::DrawGrid(XGDrawContext* ctx) {
     double x0, y0, x1, y1;
     DocumentToContext(&x0, &y0, ctx, x, area.top, ctx->zoom, ctx->backingScale);
     DocumentToContext(&x1, &y1, ctx, x, area.bottom, ctx->zoom, ctx->backingScale);
+    // One-pixel lines sit on pixel centres.
+    x0 = std::floor(x0) + 0.5;
     g->MoveTo(x0, y0);
-    g->LineTo(x1, y1);
+    g->LineTo(x0, y1);
   }
   for (double y = std::ceil(area.top / step) * step; y <= area.bottom; y += step) {
     double x0, y0, x1, y1;
     DocumentToContext(&x0, &y0, ctx, area.left, y, ctx->zoom, ctx->backingScale);
     DocumentToContext(&x1, &y1, ctx, area.right, y, ctx->zoom, ctx->backingScale);
+    y0 = std::floor(y0) + 0.5;
     g->MoveTo(x0, y0);
-    g->LineTo(x1, y1);
+    g->LineTo(x1, y0);
   }
   g->StrokePath();
   g->RestoreGState();

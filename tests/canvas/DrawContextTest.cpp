@@ -131,3 +131,48 @@ TEST_F(DrawContextTest, OutlineColoursByRole) {
 }
 
 }  // namespace
+
+namespace {
+
+// The page sheet in the page colour inside the margin, the frame just
+// outside the page, and the grid lines at multiples of the spacing.
+TEST_F(DrawContextTest, PageSheetFrameAndGrid) {
+  // Canvas 340 x 240: the page from view (20, 20) to (320, 220).
+  xColorObj paper;
+  paper.SetRGB(0, nullptr, nullptr, 1, 1, 0.5);
+  doc->itsDocSetup->itsPageColor->CopyFrom(&paper);
+  const IntRect area{0, 0, 240, 340};
+  u_XGWorld world(area, kWorldPremultipliedRGB, false);
+  XGDrawContext ctx;
+  XGDrawContext::Init(&ctx, nullptr, &area, &world, 0, pane.get());
+  pane->DrawPageSheet(&ctx, 0);
+  pane->DrawPageFrame(&ctx, 1, 1, 1.0);
+  pane->itsShowGrid = 1;
+  pane->DrawGrid(&ctx);  // spacing 10: lines at document x = 0, 10, ...
+  XGDrawContext::Release(&ctx);
+  auto pixel = [&](int x, int y) {
+    const uint8_t* p = world.GetPixels() + static_cast<size_t>(y) * world.GetRowBytes() + static_cast<size_t>(x) * 4;
+    return std::vector<int>{p[0], p[1], p[2], p[3]};
+  };
+  // Inside the page, off the grid lines: the page colour (A R G B), opaque.
+  const std::vector<int> sheet = pixel(175, 125);
+  EXPECT_EQ(sheet[0], 255);
+  EXPECT_EQ(sheet[1], 255);
+  EXPECT_EQ(sheet[2], 255);
+  EXPECT_NEAR(sheet[3], 127.5, 1);
+  // Outside the page and its frame: nothing.
+  EXPECT_EQ(pixel(5, 5)[0], 0);
+  // The frame, black, just outside the page's left edge.
+  EXPECT_EQ(pixel(19, 125), (std::vector<int>{255, 0, 0, 0}));
+  // A grid line through document x = 0 (view column 170), not the paper.
+  EXPECT_NE(pixel(170, 125), sheet);
+  // No grid without the switch or without a spacing.
+  pane->itsShowGrid = 0;
+  u_XGWorld plain(area, kWorldPremultipliedRGB, false);
+  XGDrawContext::Init(&ctx, nullptr, &area, &plain, 0, pane.get());
+  pane->DrawGrid(&ctx);
+  XGDrawContext::Release(&ctx);
+  EXPECT_EQ(plain.GetPixels()[(120 * plain.GetRowBytes()) + 170 * 4], 0);
+}
+
+}  // namespace
