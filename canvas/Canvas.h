@@ -161,6 +161,11 @@ class XGPane : public CPanorama {
   // Inherited resizing, then the position kept inside and small content
   // centred.
   void ChangeSize(const IntRect& change, bool refresh) override;
+  // A new backing scale or appearance: the document picture is drawn again
+  // in full.
+  void BackingScaleChanged() override;
+  void AppearanceChanged() override;
+  bool WantsScaleChangeNotice() override { return true; }
 
   // ---- conversions
   virtual void FramePointToDocument(const IntPoint& framePoint, double* x, double* y);

@@ -232,6 +232,10 @@ void XGPane::ChangeSize(const IntRect& change, bool refresh) {
   ClampScrollPosition(1, true);
 }
 
+void XGPane::BackingScaleChanged() { InvalidateDocumentLayer(3, 0); }
+
+void XGPane::AppearanceChanged() { InvalidateDocumentLayer(3, 0); }
+
 void XGPane::GetVisibleViewRect(IntRect* rect) {
   if (rect != nullptr) *rect = GetVisibleRect();
 }
@@ -660,7 +664,8 @@ int32_t XGPane::DrawImageElementPixels(XGDrawContext* ctx, XElement* element, in
   if (!world->HasPixels()) return 0;
   // What the open context drew comes into the world first; the pixels are
   // written straight; the context is opened again over them.
-  XGDrawContext::CommitWorldContext(ctx);
+  const bool wasOpen = ctx->worldContext != nullptr;
+  XGDrawContext::CloseWorldContext(ctx);
   xPixelBufferInfo info;
   world->GetPixelInfo(&info);
   int32_t result = 0;
@@ -684,7 +689,7 @@ int32_t XGPane::DrawImageElementPixels(XGDrawContext* ctx, XElement* element, in
                                       inJob != 0);
   }
   world->EndPixelAccess(&info);
-  XGDrawContext::ReopenWorldContext(ctx);
+  if (wasOpen) XGDrawContext::ReopenWorldContext(ctx);
   return result;
 }
 

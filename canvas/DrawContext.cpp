@@ -123,21 +123,24 @@ void XGDrawContext::Release(XGDrawContext* ctx) {
   ctx->worldContext = nullptr;
 }
 
-void XGDrawContext::CommitWorldContext(XGDrawContext* ctx) {
-  if (ctx != nullptr && ctx->worldContext != nullptr) ctx->worldContext->Commit();
+void XGDrawContext::CloseWorldContext(XGDrawContext* ctx) {
+  if (ctx == nullptr || ctx->worldContext == nullptr) return;
+  if (ctx->cache != nullptr)
+    ctx->cache->ReleaseContext(&ctx->worldContext);
+  else
+    u_XGWorld::ReleaseContext(&ctx->worldContext);
+  ctx->worldContext = nullptr;
+  ctx->context = nullptr;
+  ctx->hasPath = false;
 }
 
 void XGDrawContext::ReopenWorldContext(XGDrawContext* ctx) {
-  if (ctx == nullptr || ctx->worldContext == nullptr) return;
-  if (ctx->cache != nullptr) {
-    ctx->cache->ReleaseContext(&ctx->worldContext);
+  if (ctx == nullptr || ctx->worldContext != nullptr) return;
+  if (ctx->cache != nullptr)
     ctx->worldContext = ctx->cache->GetContext();
-  } else {
-    u_XGWorld::ReleaseContext(&ctx->worldContext);
-    ctx->worldContext = ctx->world != nullptr ? ctx->world->CreateContext(nullptr) : nullptr;
-  }
+  else if (ctx->world != nullptr)
+    ctx->worldContext = ctx->world->CreateContext(nullptr);
   ctx->context = ctx->worldContext != nullptr ? ctx->worldContext->GetGraphics() : nullptr;
-  ctx->hasPath = false;
   ApplyAntialias(ctx);
 }
 

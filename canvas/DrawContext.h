@@ -105,11 +105,12 @@ class XGDrawContext {
   static void SaveGState(XGDrawContext* ctx);
   static void RestoreGState(XGDrawContext* ctx);
 
-  // A world context asked again after the world's pixels were written
-  // directly (the graphics state starts afresh).
+  // The world context handed back (what it drew comes into the world's
+  // pixels), so that the pixels can be written directly; and a new one
+  // opened over them afterwards (its graphics state starts afresh). Only a
+  // context that was open is opened again.
+  static void CloseWorldContext(XGDrawContext* ctx);
   static void ReopenWorldContext(XGDrawContext* ctx);
-  // The world context's pixels brought into the world.
-  static void CommitWorldContext(XGDrawContext* ctx);
 
   // The screen path target over the context (made on first use).
   PathOutputTarget* GetTarget();

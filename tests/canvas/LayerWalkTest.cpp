@@ -6,7 +6,11 @@
 #include "CanvasTestSupport.h"
 #include "document/DocPanels.h"
 #include "element_kinds/Group.h"
+#include "foundation/FileSystemObject.h"
+#include "host/PngImage.h"
+#include "images/PlacedImage.h"
 #include "platform/CachedGraphics.h"
+#include "tests/support/TempDir.h"
 #include "output/PathOutput.h"
 
 using namespace canvas_test;
@@ -279,3 +283,52 @@ TEST_F(LayerWalkTest, TheWorkingCopyAnswersOverADocumentElementAboveIt) {
 
 }  // namespace
 
+
+
+namespace {
+
+// A placed image's pixels come into the layer's picture at its place on the
+// page (the raster walk and the view mapping of the draw context), and stay
+// out of the page bitmap.
+TEST_F(LayerWalkTest, RasterImagePixelsLandAtTheirPlace) {
+  testsupport::TempDir dir;
+  host::RasterImage png;
+  png.width = 40;
+  png.height = 30;
+  png.rgba.assign(40 * 30 * 4, 255);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 20; ++x)
+      for (int c = 0; c < 3; ++c) png.rgba[(static_cast<size_t>(y) * 40 + x) * 4 + c] = 0;
+  const std::string path = (dir / "half.png").string();
+  ASSERT_TRUE(host::WritePngFile(path, png));
+  XGodFather* layer = AddLayer("L");
+  auto* image = Add(layer, new XImage());
+  image->Resolution = 72;
+  CFileSystemObject file;
+  file.SetFromPOSIXPath(path.c_str());
+  ASSERT_EQ(image->SetFileReference(&file, false), 0);
+  image->MarkForRecalc();
+  ASSERT_EQ(image->RecalcCurveItself(nullptr, 1, true), 0);
+  Settle(image);
+  xBoundsRect place;
+  image->GetPageRect(&place);
+  ASSERT_NEAR(place.right - place.left, 40, 1);
+
+  u_XGWorld world(IntRect{0, 0, 240, 340}, kWorldOpaqueRGB, false);
+  const IntRect area{0, 0, 240, 340};
+  ASSERT_EQ(GetLayerPictures()->ComposeLayer(&world, &area, pane.get(), layer, 100), 0);
+  // Canvas pixel of document (x, y): (x + 170, 120 - y). The left half is
+  // black, the right half white.
+  const double midY = (place.top + place.bottom) / 2;
+  const int row = static_cast<int>(120 - midY);
+  EXPECT_GT(Darkness(&world, static_cast<int>(place.left + 10 + 170), row), 200);
+  EXPECT_LT(Darkness(&world, static_cast<int>(place.left + 30 + 170), row), 30);
+  // Nothing outside the image.
+  EXPECT_EQ(Darkness(&world, static_cast<int>(place.left - 10 + 170), row), 0);
+  // Raster images are not drawn into page bitmaps.
+  std::unique_ptr<u_XGWorld> page(pane->RenderPageBitmap(72));
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(InkSum(page.get()), 0);
+}
+
+}  // namespace
