@@ -109,9 +109,11 @@ CDocument* CanvasDocument(const XGPane* canvas) { return canvas != nullptr ? can
 bool DrawJobStopRequested(const CDocument* document, int32_t drawMode) {
   const auto* doc = dynamic_cast<const XDoc*>(document);
   if (doc == nullptr) return false;
+  // The element engine names the job by the pass that draws: 0 the canvas
+  // job, 8 the selection job, 9 the overlay job.
   DocJobKind kind = kJobCanvasCache;
-  if (drawMode == kDrawPassSelectionCache) kind = kJobSelectionCache;
-  if (drawMode == kDrawPassOverlayCache) kind = kJobOverlayCache;
+  if (drawMode == 8) kind = kJobSelectionCache;
+  if (drawMode == 9) kind = kJobOverlayCache;
   return doc->itsJobStop[kind - 1].load(std::memory_order_acquire) != 0;
 }
 

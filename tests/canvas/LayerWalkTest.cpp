@@ -235,6 +235,15 @@ TEST_F(LayerWalkTest, HitTestsSkipLockedAndHiddenLayers) {
   EXPECT_EQ(pane->HitTestElementList(layer, 170, 120), nullptr);
   EXPECT_EQ(pane->HitTestElementAtView(220, 120), above);
   EXPECT_EQ(pane->HitTestElementList(nullptr, 220, 120), nullptr);
+  // A frame point of the scrolled, zoomed canvas.
+  pane->SetZoom(400, false, nullptr, nullptr);
+  pane->ScrollToDocumentPoint(20, 40);
+  IntPoint frame;
+  pane->DocumentToFramePoint(&frame, 50, 0);
+  EXPECT_EQ(pane->HitTestElementAt(frame), above);
+  pane->DocumentToFramePoint(&frame, 40, 0);
+  EXPECT_EQ(pane->HitTestElementAt(frame), nullptr);
+  pane->SetZoom(100, false, nullptr, nullptr);
 
   auto* answering = Add(layer, new PathAnswer());
   auto curve = Circle(0, 0, 5);
