@@ -158,6 +158,8 @@ class XGPane : public CPanorama {
   // The scroll position that shows the view point (centred with the flag),
   // kept inside the bounds.
   virtual void GetScrollOriginForPoint(IntPoint* out, int32_t h, int32_t v, bool centre);
+  // Some of the document rectangle lies in the visible area.
+  virtual bool IsDocumentRectVisible(const xBoundsRect& rect);
   // Inherited resizing, then the position kept inside and small content
   // centred.
   void ChangeSize(const IntRect& change, bool refresh) override;
@@ -257,7 +259,7 @@ class XGPane : public CPanorama {
   // The canvas's view options copied into a context.
   void CopyViewOptions(XGDrawContext* ctx) const;
 
-  // ---- fields (declared order of the design where it names them)
+  // ---- fields
   int32_t itsViewMode = 0;
   int32_t itsAntialias = 1;
   int32_t itsOverprintPreview = 0;

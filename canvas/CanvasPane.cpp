@@ -275,6 +275,14 @@ void XGPane::GetScrollOriginForPoint(IntPoint* out, int32_t h, int32_t v, bool c
   out->v = ov;
 }
 
+bool XGPane::IsDocumentRectVisible(const xBoundsRect& rect) {
+  xBoundsRect view;
+  DocumentRectToView(&view, rect, itsZoom / 100);
+  const IntRect r{static_cast<int32_t>(std::floor(view.top)), static_cast<int32_t>(std::floor(view.left)),
+                  static_cast<int32_t>(std::ceil(view.bottom)), static_cast<int32_t>(std::ceil(view.right))};
+  return IsRectVisible(r);
+}
+
 void XGPane::FramePointToDocument(const IntPoint& framePoint, double* x, double* y) {
   int32_t h = framePoint.h, v = framePoint.v;
   FrameToPanoramaPoint(&h, &v);

@@ -9,8 +9,8 @@
 // The path under construction is the graphics context's own current path;
 // elements reach it through the context's screen path target (GetTarget),
 // whose pane converts document points to context pixels and paints by draw
-// mode (XGCanvasOutputPane). Element drawing receives the context itself
-// where the design hands a holder of it: nothing nested replaces it.
+// mode (XGCanvasOutputPane). Element drawing receives the context
+// itself, never a holder of it: nothing nested replaces it.
 #pragma once
 
 #include <cstdint>

@@ -178,6 +178,8 @@ TEST_F(CanvasPaneGeometryTest, ScrollingToAndKeepingDocumentPoints) {
   EXPECT_EQ(y, 0);
   EXPECT_EQ(w, 100);
   EXPECT_EQ(h, 75);
+  EXPECT_TRUE(pane->IsDocumentRectVisible(xBoundsRect{-80, 90, -70, 95}));
+  EXPECT_FALSE(pane->IsDocumentRectVisible(xBoundsRect{-80, -20, -70, -5}));
 
   // Zooming to 200 % keeping the document point (10, 10): it lies at the
   // frame's centre, view (360, 220) less half the frame.
