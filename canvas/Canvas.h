@@ -67,6 +67,10 @@ struct CanvasSettings {
 };
 CanvasSettings& GetCanvasSettings();
 
+// The side in pixels of the document's page thumbnail (saved with the file
+// and shown by its icon pane).
+inline constexpr int32_t kDocumentThumbnailSize = 640;
+
 // The state of one drawing walk over a layer or a container.
 struct XGDrawWalkState {
   int32_t pass = 2;

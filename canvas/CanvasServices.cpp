@@ -19,6 +19,8 @@
 #include "output/PathOutput.h"
 #include "platform/CachedGraphics.h"
 #include "platform/OffscreenWorld.h"
+#include "platform/ThumbnailImage.h"
+#include "foundation/Threads.h"
 
 namespace {
 
@@ -235,6 +237,28 @@ bool ExportCanvasViewOf(XDoc* document, ExportCanvasView* view) {
   return true;
 }
 
+// The document's page thumbnail: mode -1 clears it (the icon pane's own
+// refresh comes with that pane); any other mode renders the 640-pixel page
+// image of that mode (0 the preview job's, which stops when asked; 1 a
+// save's) into the document's holder.
+void CanvasUpdatePreviewWindow(XDoc* document, int32_t mode) {
+  if (document == nullptr) return;
+  if (mode == -1) {
+    if (document->itsPreviewImage != nullptr) document->itsPreviewImage->Clear();
+    return;
+  }
+  XGPane* canvas = document->itsPanes.canvas;
+  if (canvas == nullptr) return;
+  if (mode != 0) {
+    while (document->IsRecalcJobBusy()) PumpEventsAndYield();
+  }
+  host::Image image;
+  double zoom = 0;
+  if (!canvas->RenderPreviewBitmap(kDocumentThumbnailSize, &zoom, true, mode == 0 ? 0 : 1, &image)) return;
+  if (document->itsPreviewImage == nullptr) document->itsPreviewImage = new XThumbnailCGImage();
+  document->itsPreviewImage->SetImage(image, 0);
+}
+
 }  // namespace
 
 void InstallCanvasServices() {
@@ -279,6 +303,10 @@ void InstallCanvasServices() {
   ExportDispatchServices exports;
   exports.RenderPageBitmap = ExportPageBitmap;
   InstallExportDispatchServices(exports);
+  DocumentFileServices files;
+  files.UpdatePreviewWindow = CanvasUpdatePreviewWindow;
+  InstallDocumentFileServices(files);
+
   ExportDocumentQueries queries;
   queries.GetCanvasView = ExportCanvasViewOf;
   InstallExportDocumentQueries(queries);

@@ -10,12 +10,16 @@
 #include <vector>
 
 #include "CanvasTestSupport.h"
+#include "docfile/NativeFile.h"
 #include "document/CanvasJob.h"
 #include "document/DocCanvasSide.h"
+#include "foundation/DataFile.h"
 #include "foundation/FileReader.h"
+#include "foundation/FileSystemObject.h"
 #include "foundation/MemBlock.h"
 #include "foundation/Threads.h"
 #include "host/App.h"
+#include "host/ImageFile.h"
 #include "host/PngImage.h"
 #include "output/ExportDispatch.h"
 #include "platform/ThumbnailImage.h"
@@ -218,6 +222,49 @@ TEST_F(CanvasEndToEndTest, RecalcAllBringsTheLayersUpToDateAndAsksForARedraw) {
   std::unique_ptr<u_XGWorld> page(pane->RenderPageBitmap(72));
   ASSERT_NE(page, nullptr);
   EXPECT_GT(InkSum(page.get()), 0);
+}
+
+}  // namespace
+
+
+namespace {
+
+// A native save carries the page thumbnail the canvas renders: 640 pixels
+// on the longer side, JPEG 2000, with the rosette's ink.
+TEST_F(CanvasEndToEndTest, ASaveCarriesTheCanvasPageThumbnail) {
+  BuildRosettePage();
+  InstallDocumentExport();
+  InstallCanvasServices();  // the document's own services again, with the canvas's thumbnail
+  const std::string path = (dir / "saved.spirelle").string();
+  CFileSystemObject file;
+  file.SetFromPOSIXPath(path.c_str());
+  ASSERT_EQ(ExportDocumentToFile(doc.get(), &file, kExportNativeChosen, 0), kExportWritten);
+  ResetDocumentFileServices();
+  InstallExportDispatchServices(ExportDispatchServices{});
+
+  CFileSystemObject object;
+  object.SetFromPOSIXPath(path.c_str());
+  CDataFile data(&object);
+  SizedBlock thumbnail = nullptr;
+  int32_t type = 0;
+  ASSERT_EQ(ReadDocumentHeader(&data, nullptr, nullptr, &thumbnail, &type), 0);
+  ASSERT_NE(thumbnail, nullptr);
+  EXPECT_EQ(type, kThumbnailJPEG2000);
+  host::DecodedImage decoded;
+  const bool ok = host::DecodeImageFile(static_cast<const uint8_t*>(thumbnail), static_cast<size_t>(GetBlockSize(thumbnail)),
+                                        host::ImageFileKind::kJPEG2000, &decoded);
+  DisposeBlock(thumbnail);
+  ASSERT_TRUE(ok);
+  // Canvas 340 x 240: the longer side takes 640 pixels.
+  EXPECT_EQ(decoded.image.GetWidth(), 640);
+  EXPECT_EQ(decoded.image.GetHeight(), 452);
+  int inked = 0;
+  for (int y = 0; y < decoded.image.GetHeight(); y += 2)
+    for (int x = 0; x < decoded.image.GetWidth(); x += 2) {
+      const host::Pixel8 p = decoded.image.ReadPixel(x, y);
+      if (p.alpha > 200 && std::min({p.red, p.green, p.blue}) < 100) ++inked;
+    }
+  EXPECT_GT(inked, 500);
 }
 
 }  // namespace
