@@ -5,6 +5,7 @@
 #include "docfile/DocumentFile.h"
 #include "docfile/DocumentOpen.h"
 #include "docfile/DocumentText.h"
+#include "docfile/NativeFile.h"
 #include "document/Doc.h"
 #include "document/DocSetup.h"
 #include "foundation/AppServices.h"
@@ -22,6 +23,7 @@
 #include "output/PathOutput.h"
 #include "platform/ImageFiles.h"
 #include "platform/OffscreenWorld.h"
+#include "platform/ThumbnailImage.h"
 
 namespace {
 
@@ -120,11 +122,38 @@ std::unique_ptr<PathOutputTarget> MakeTarget(XDoc* document, PathOutputMode mode
 
 bool IsNativeType(int32_t type) { return type == kExportNativeOwnFile || type == kExportNativeChosen || type == kExportNativeInPlace; }
 
+// The page thumbnail of a save: once the preview job has ended, the
+// document's thumbnail made afresh (UpdatePreviewWindow, mode 1) and encoded
+// as JPEG 2000. False without one (no canvas, nothing rendered).
+bool MakeSaveThumbnail(XDoc* document, host::Image* image, SizedBlock* encoded) {
+  const DocumentFileServices& files = GetDocumentFileServices();
+  if (files.UpdatePreviewWindow == nullptr) return false;
+  while (document->IsPreviewJobBusy()) PumpEventsAndYield();
+  files.UpdatePreviewWindow(document, 1);
+  if (document->itsPreviewImage == nullptr) return false;
+  *image = document->itsPreviewImage->CopyImage(nullptr);
+  if (!*image) return false;
+  *encoded = EncodeCGImageToData(*image, kImageFileTypeJPEG2000, 72);
+  return *encoded != nullptr && GetBlockSize(*encoded) > 0;
+}
+
 // A native save: never through a deleted or emptied target.
 int32_t WriteNative(XDoc* document, CFileSystemObject* file, int32_t type) {
   const CFileSystemObject* target = type == kExportNativeOwnFile ? document->GetFile() : file;
   if (target == nullptr) return kExportNoTarget;
-  const int32_t written = WriteDocumentFile(target, document, nullptr, 0, 0, type != kExportNativeInPlace, nullptr);
+  host::Image thumbnail;
+  SizedBlock encoded = nullptr;
+  const bool withThumbnail = MakeSaveThumbnail(document, &thumbnail, &encoded);
+  int32_t written;
+  try {
+    written = WriteDocumentFile(target, document, withThumbnail ? encoded : nullptr,
+                                withThumbnail ? GetBlockSize(encoded) : 0, withThumbnail ? kThumbnailJPEG2000 : 0,
+                                type != kExportNativeInPlace, withThumbnail ? &thumbnail : nullptr);
+  } catch (...) {
+    DisposeBlock(encoded);
+    throw;
+  }
+  DisposeBlock(encoded);
   if (written == kDocumentWritten) return kExportWritten;
   return written == kDocumentNotWrittenTargetKept ? kExportTargetKept : kExportNoTarget;
 }

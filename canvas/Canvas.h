@@ -1,0 +1,326 @@
+// XGPane: the document canvas, the scrollable, zoomable main view of a
+// document window. It shows the pages and elements of one XDoc at a zoom
+// percentage, keeps eleven offscreen layer caches, owns the 35 on-canvas
+// handles, and draws the document's layers through draw contexts
+// (DrawContext.h): into its caches on the document's worker threads, into
+// page and preview bitmaps, and into element and layer pictures.
+//
+// Coordinates: document units grow upward from (0, 0) at the canvas centre;
+// view (panorama) pixels are (x + origin x) x zoom / 100 and (origin y - y)
+// x zoom / 100; a context's pixels are the view pixels of its area times its
+// backing scale, y up.
+#pragma once
+
+#include <cstdint>
+
+#include "canvas/CanvasGeometry.h"
+#include "canvas/DrawContext.h"
+#include "foundation/ClassInfo.h"
+#include "foundation/Toolbox.h"
+#include "framework/Panorama.h"
+#include "geometry/PathSegment.h"
+#include "host/Graphics.h"
+
+class XCachedGraphics;
+class XDoc;
+class XElement;
+class XGodFather;
+class XGInformPane;
+class XCursorInfoPane_XY;
+class XCursorInfoPane_Ruler;
+struct XGCanvasJob;
+class xPaintStyleObject;
+class u_XGWorld;
+template <class T>
+class CPtrArray;
+namespace host {
+class Image;
+}
+
+// One on-canvas handle (its drawing and dragging are the canvas tools').
+struct xBooper {
+  int32_t kind = 0;
+  double x = 0;  // panorama pixels
+  double y = 0;
+  double values[2] = {0, 0};
+  int32_t shown = 0;
+  int32_t enabled = 0;
+  double extra[2] = {-100, -100};  // angles in radians, -100 none
+};
+inline constexpr int32_t kCanvasHandleCount = 35;
+// The order in which the constructor makes the handles, by kind.
+extern const int32_t kCanvasHandleCreationOrder[kCanvasHandleCount];
+
+// The application's settings the canvas reads. The shell fills them from
+// its preferences; until then these defaults hold.
+struct CanvasSettings {
+  bool progressiveDrawing = false;   // background jobs and the context caches
+  bool layerBlending = true;         // raster pictures in normal blending
+  bool continuousRefresh = false;
+  bool continuousRefreshMode = false;
+  bool gridOnTop = false;
+  bool exportWholeCanvas = false;    // page bitmaps of the whole canvas
+  bool exportTransparent = false;    // page bitmaps on a transparent ground
+  bool exportPageSheet = false;      // page bitmaps with the page sheet
+  bool widerSelectionOutlines = false;  // outlines of modes 4, 5, 8, 9, 12, 13 at the backing scale
+  bool darkCanvas = false;
+};
+CanvasSettings& GetCanvasSettings();
+
+// The side in pixels of the document's page thumbnail (saved with the file
+// and shown by its icon pane).
+inline constexpr int32_t kDocumentThumbnailSize = 640;
+
+// The state of one drawing walk over a layer or a container.
+struct XGDrawWalkState {
+  int32_t pass = 2;
+  XCachedGraphics* target = nullptr;
+  XCachedGraphics* below = nullptr;
+  XCachedGraphics* above = nullptr;
+  XCachedGraphics* source = nullptr;
+  XCachedGraphics* contextA = nullptr;
+  XCachedGraphics* contextB = nullptr;
+  int32_t result = 0;
+  int32_t inJob = 0;
+  const XElement* filter = nullptr;
+  int32_t drawableKind = 1;
+  int32_t spare = 0;
+};
+// The defaults: pass 2, drawableKind 1, all else 0.
+void InitDrawWalkState(XGDrawWalkState* state);
+
+// The walk results.
+enum : int32_t {
+  kWalkRunning = 0,
+  kWalkStopped = 1,
+  kWalkPending = 2,
+  kWalkCompleteToContext = 3,
+};
+// The layer passes of the walks.
+enum : int32_t {
+  kLayerPassJob = 1,
+  kLayerPassDefault = 2,
+  kLayerPassElement = 3,
+  kLayerPassPageBitmap = 4,
+  kLayerPassPreviewJob = 5,
+  kLayerPassPreview = 6,
+};
+// The element drawing states the walks read and clear.
+enum : int32_t {
+  kDrawStateDrawn = 0,
+  kDrawStateChanged = 1,
+  kDrawStateToDraw = 2,
+  kDrawStateFillDrawn = 4,
+};
+// The emission selector and steps of the walks.
+inline constexpr int32_t kWalkEmitSelector = 22;
+
+// The indexes of the eleven caches (slot 4 holds a time, not a cache).
+enum : int32_t {
+  kCacheDocument = 0,
+  kCacheOverlay = 1,
+  kCacheSelection = 2,
+  kCacheEdited = 3,
+  kCacheComposed = 5,
+  kCacheContextFirst = 6,
+};
+
+// The document's stop flag or its canvas job's stop request.
+bool CanvasStopRequested(const XDoc* document);
+
+// The vector walk over one element with a fresh state (pass, inJob, the
+// element as filter, drawableKind 0); 0 for a null element or one not shown
+// on a canvas.
+int32_t DrawElementInContext(XGDrawContext* holder, XElement* element, int32_t pass, int32_t inJob);
+
+class XGPane : public CPanorama {
+  SPIRELLE_CLASS_INFO
+ public:
+  XGPane(CView* enclosure, CBureaucrat* supervisor, int32_t width, int32_t height, int32_t h, int32_t v,
+         int32_t horizontalSizing, int32_t verticalSizing, double pageWidth, double pageHeight, double margin,
+         double gridSpacing, XDoc* document, XGInformPane* informPane);
+  ~XGPane() override;
+
+  // ---- geometry and zoom
+  virtual void GetCanvasSize(double* width, double* height) const;
+  virtual bool SetCanvasGeometry(double pageWidth, double pageHeight, double margin, double gridSpacing);
+  virtual void UpdatePanoramaBounds();
+  virtual double GetZoom() const { return itsZoom; }
+  virtual double ZoomIn(bool keepPoint, const double* point);
+  virtual double ZoomOut(bool keepPoint, const double* point);
+  virtual void SetZoom(double zoom, bool keepPoint, const double* point, const IntRect* rect);
+  // The panorama bounds at the zoom.
+  IntRect GetPanoramaBounds() { return GetBounds(); }
+  CanvasGeometry GetGeometry() const;
+  // The frame in panorama (view) coordinates; nothing for null.
+  virtual void GetVisibleViewRect(IntRect* rect);
+  // The visible area in document units: its left-top corner, its width and
+  // height (each pair written only when both pointers are given).
+  virtual void GetVisibleDocumentRect(double* x, double* y, double* width, double* height);
+  // The document point becomes the top-left corner of the visible area.
+  virtual void ScrollToDocumentPoint(double x, double y);
+  // The scroll position that shows the view point (centred with the flag),
+  // kept inside the bounds.
+  virtual void GetScrollOriginForPoint(IntPoint* out, int32_t h, int32_t v, bool centre);
+  // Some of the document rectangle lies in the visible area.
+  virtual bool IsDocumentRectVisible(const xBoundsRect& rect);
+  // Inherited resizing, then the position kept inside and small content
+  // centred.
+  void ChangeSize(const IntRect& change, bool refresh) override;
+  // A new backing scale or appearance: the document picture is drawn again
+  // in full.
+  void BackingScaleChanged() override;
+  void AppearanceChanged() override;
+  bool WantsScaleChangeNotice() override { return true; }
+
+  // ---- conversions
+  virtual void FramePointToDocument(const IntPoint& framePoint, double* x, double* y);
+  virtual void DocumentToFramePoint(IntPoint* out, double x, double y);
+  virtual void ViewToDocument(double* x, double* y, double vx, double vy) const;
+  virtual void ViewToDocumentAtScale(double* x, double* y, double vx, double vy, double factor) const;
+  virtual void DocumentToView(double* vx, double* vy, double x, double y) const;
+  virtual void DocumentToViewAtScale(double* vx, double* vy, double x, double y, double factor) const;
+  virtual void ViewRectToDocument(xBoundsRect* out, const xBoundsRect& rect, double factor) const;
+  virtual void DocumentRectToView(xBoundsRect* out, const xBoundsRect& rect, double factor) const;
+  // The document point in the context's pixels at the zoom and scale; the
+  // context's pixel area places it (none: the view's origin).
+  virtual void DocumentToContext(double* cx, double* cy, const XGDrawContext* ctx, double x, double y, double zoom,
+                                 double backingScale) const;
+  virtual void ViewToContext(double* cx, double* cy, const XGDrawContext* ctx, double vx, double vy) const;
+  virtual void ViewRectToContext(host::Rect* out, const XGDrawContext* ctx, const IntRect& rect) const;
+  virtual void DocumentRectToContext(host::Rect* out, const XGDrawContext* ctx, const xBoundsRect& rect) const;
+
+  // ---- path emission into a draw context (document points)
+  virtual void PathMoveTo(XGDrawContext* ctx, const PathPoint& p);
+  virtual void PathLineTo(XGDrawContext* ctx, const PathPoint& p);
+  virtual void PathCurveTo(XGDrawContext* ctx, const PathPoint& c1, const PathPoint& c2, const PathPoint& p);
+  // The context's path painted by draw mode and paint style (kind: the
+  // output's paint kind: plain, width outline filled with the stroke paint,
+  // pen only); the path is reset afterwards.
+  virtual void DrawContextPath(XGDrawContext* ctx, XElement* element, int32_t closed, int32_t kind,
+                               const xPaintStyleObject* pen);
+  // The stroke width, join, cap, colours and blending for the path about to
+  // be painted; answers the line width in context pixels.
+  virtual double ApplyLineStyle(XGDrawContext* ctx, const xPaintStyleObject* pen, bool stroke);
+  // The outline colour of a drawing role (0 black; 1 selection, 2 live, 4
+  // secondary selection colour of the layer; 3 a fixed colour lightened).
+  virtual void GetOutlineColor(double rgba[4], const XElement* layer, int32_t role, bool member) const;
+
+  // ---- the page
+  virtual void DrawPageSheet(XGDrawContext* ctx, int32_t flag);
+  virtual void DrawPageFrame(XGDrawContext* ctx, int32_t a, int32_t b, double width);
+  virtual void DrawGrid(XGDrawContext* ctx);
+  // A raster element's visible pixels drawn straight into the context's
+  // world; non-zero when stopped or failed.
+  virtual int32_t DrawImageElementPixels(XGDrawContext* ctx, XElement* element, int32_t mode, int32_t inJob);
+
+  // ---- caches
+  virtual void SetupLayerCache(bool allocate, const IntRect* rect, XCachedGraphics* target, XCachedGraphics* source,
+                               bool drawPage, bool composite);
+  virtual void SetupLayerCacheFrom(XCachedGraphics* target, const IntRect* rect, XCachedGraphics* source,
+                                   bool drawPage, bool composite);
+  virtual void ReleaseLayerCache(XCachedGraphics* cache);
+  // A new transparent cache at the pane's backing scale.
+  XCachedGraphics* NewCache(int32_t kind) const;
+  virtual bool IsLiveDrawing() const;
+  // The document's refresh of this canvas: 0 at once, 1 soon, 2 continuous.
+  virtual void ScheduleRefresh(int32_t flag);
+  virtual void ForceRefresh();
+  // The document layer marked for redrawing with the kind (0 to 3).
+  virtual void InvalidateDocumentLayer(int32_t kind, int32_t flag);
+
+  // ---- layer composition
+  virtual int32_t DrawLayers(XGDrawContext* holder, int32_t pass, int32_t noOutline, XCachedGraphics* target,
+                             int32_t inJob);
+  virtual int32_t ComposeLayers(XGDrawContext* holder, XGodFather* layer, int32_t pass, XCachedGraphics* target,
+                                int32_t inJob);
+  int32_t VectorWalk(XElement* element, XGDrawContext* holder, XGDrawWalkState* state);
+  int32_t RasterWalk(XElement* element, XGDrawContext* holder, XGDrawWalkState* state);
+  virtual XElement* ComposeContextLayer1(XGDrawWalkState* state);
+  virtual XElement* ComposeContextLayer2(XGDrawWalkState* state, XCachedGraphics* drawing);
+  virtual XElement* ComposeContextLayer3(XGDrawWalkState* state, XCachedGraphics* drawing);
+  virtual XElement* ComposeContextLayer4(XGDrawWalkState* state);
+  virtual XElement* ComposeContextLayer5(XGDrawWalkState* state, XCachedGraphics* drawing);
+  virtual XElement* ComposeContextLayer6(XGDrawWalkState* state, XCachedGraphics* drawing);
+  // A context prepared for a cache from the holder's drawing values.
+  void PrepareContextFrom(XGDrawContext* ctx, XCachedGraphics* cache, const XGDrawContext* holder);
+
+  // ---- hit tests and bitmaps
+  virtual bool RecalcAllAndRefresh(int32_t kind);
+  virtual XElement* HitTestElementAt(const IntPoint& framePoint);
+  // The point in view (panorama) pixels.
+  virtual XElement* HitTestElementAtView(double vx, double vy);
+  virtual XElement* HitTestElementList(XElement* element, double vx, double vy);
+  virtual double HitTestPathParameter(XElement* element, void* result, double vx, double vy);
+  virtual u_XGWorld* RenderPageBitmap(double dpi);
+  // The body of the document's canvas job (worker thread): 2 complete, 1
+  // refresh later, 0 stopped.
+  virtual int32_t RenderCanvasJob(XGCanvasJob* job);
+  virtual bool RenderPreviewBitmap(int32_t size, double* zoomOut, bool evenSize, int32_t kind, host::Image* out);
+
+  XDoc* GetDocument() const { return itsDocument; }
+  XCachedGraphics* GetCache(int32_t index) const;
+  // The canvas's view options copied into a context.
+  void CopyViewOptions(XGDrawContext* ctx) const;
+
+  // ---- fields
+  int32_t itsViewMode = 0;
+  int32_t itsAntialias = 1;
+  int32_t itsOverprintPreview = 0;
+  int32_t itsShowPoints = 0;
+  int32_t itsShowGrid = 0;
+  int32_t itsSnapToGrid = 0;
+  double itsGridSpacing = 0;
+  double itsZoom = 100;
+  double itsCanvasWidth = 0;
+  double itsCanvasHeight = 0;
+  double itsOriginX = 0;
+  double itsOriginY = 0;
+  double itsPageMargin = 0;
+  XDoc* itsDocument = nullptr;
+  XGInformPane* itsInformPane = nullptr;
+  CPtrArray<xBooper>* itsExtraHandles = nullptr;
+  xBooper* itsHandles[kCanvasHandleCount] = {};
+  int32_t itsHandleState[4] = {};
+  IntRect itsGradientFrame{1, 1, -1, -1};
+  XCachedGraphics* itsDocumentCache = nullptr;
+  XCachedGraphics* itsOverlayCache = nullptr;
+  XCachedGraphics* itsSelectionCache = nullptr;
+  XCachedGraphics* itsEditedCache = nullptr;
+  double itsComposedUntil = 0;
+  XCachedGraphics* itsComposedCache = nullptr;
+  XCachedGraphics* itsContextCaches[6] = {};
+  XElement* itsContextShown[6] = {};
+  int32_t itsContextDrawnByJob[3] = {};
+  XElement* itsContextSnapshot[9] = {};
+  int32_t itsComposedValid = 0;
+  int32_t itsDropTarget = 0;
+  double itsDropFlag = -1;
+  xBooper* itsHoveredHandle = nullptr;
+  xBooper* itsPressedHandle = nullptr;
+  int32_t itsMeasureState = 0;
+  double itsMeasureMarkRadius = 5;
+  double itsMeasureCrossLength = 3.5;
+  double itsMeasureStart[2] = {0, 0};
+  double itsMeasureEnd[2] = {0, 0};
+  IntRect itsZoomMarquee{1, 1, -1, -1};
+  int32_t itsHintPhase = 0;
+  double itsBusySince = 0;
+  double itsHintStepTime = 0;
+  int32_t itsHintFrame = 0;
+  int32_t itsForceRefresh = 0;
+  int32_t itsRefreshStopped = 0;
+  // The hit tests' view options (document commands 4104 and 4105) and the
+  // document's outline switch of its hit tests.
+  int32_t itsFixedHitTolerance = 0;
+  int32_t itsFineHitTolerance = 0;
+  int32_t itsOutlineHitSwitch = 0;
+  XCursorInfoPane_XY* itsCursorInfoXY = nullptr;        // subpane
+  XCursorInfoPane_Ruler* itsCursorInfoRuler = nullptr;  // subpane
+};
+
+// Installs what the lower subsystems ask of the canvas: the element
+// pictures' and the kernel's canvas services, the element engine's canvas
+// document and drawing services, the layer pictures, the document's canvas
+// side and page set-up side, and the raster export's page bitmap.
+void InstallCanvasServices();
