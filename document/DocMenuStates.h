@@ -19,6 +19,12 @@ struct MenuCommandState {
   std::string titleText;  // UTF-8
 };
 
+class CBartender;
+class DocMenuStates;
+// The menu bar takes the states: enabled ones are enabled, explicitly
+// disabled ones disabled, checks and titles set. Nothing without a bar.
+void ApplyMenuStates(const DocMenuStates& states, CBartender* bartender);
+
 class DocMenuStates {
  public:
   void Enable(int32_t command) { itsStates[command].enabled = true; }

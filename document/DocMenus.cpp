@@ -14,6 +14,7 @@
 #include "foundation/PtrArray.h"
 #include "foundation/StringHandler.h"
 #include "framework/Application.h"
+#include "framework/Bartender.h"
 #include "framework/Window.h"
 #include "images/PlacedImage.h"
 
@@ -79,7 +80,29 @@ bool IsLinkPartner(XElement* p, XElement* s) {
 }  // namespace
 
 bool XDoc::IsActiveForCommands() {
-  return !HasSheet() && !GetDocViewSide()->IsModalRunning() && !gAppInactive;
+  const auto modal = GetDesktopMenuServices().isModalRunning;
+  return !HasSheet() && !(modal != nullptr && modal()) && DesktopSaysActive();
+}
+
+void ApplyMenuStates(const DocMenuStates& states, CBartender* bartender) {
+  if (bartender == nullptr) return;
+  for (const auto& [command, state] : states.All()) {
+    if (state.enabled)
+      bartender->EnableCommand(command);
+    else if (state.disabled)
+      bartender->DisableCommand(command);
+    if (state.checked >= 0) bartender->SetCommandChecked(command, state.checked == 1);
+    if (state.hasTitleText) {
+      xCFStringHandler title;
+      if (state.titleList != 0) title.SetResString(state.titleList, state.titleItem);
+      xCFStringHandler text;
+      text.SetCFString(host::UnicodeString::FromUTF8(state.titleText));
+      title.Append(&text);
+      bartender->SetCommandTitleFrom(command, &title);
+    } else if (state.titleList != 0) {
+      bartender->SetCommandTitleFromResource(command, state.titleList, state.titleItem);
+    }
+  }
 }
 
 void XDoc::UpdateMenus() {
@@ -89,9 +112,7 @@ void XDoc::UpdateMenus() {
   // native file (SetDocumentTitle).
   DocMenuStates states;
   DecideMenuStates(&states);
-  // The menu bar (CBartender: EnableCommand, SetCommandChecked,
-  // SetCommandTitleFromResource, SetCommandTitle) takes the states once the
-  // menus exist.
+  ApplyMenuStates(states, gBartender);
   DocViewSide* view = GetDocViewSide();
   if (itsPanes.pageSizeHolder != nullptr) view->SetPaneEnabled(itsPanes.pageSizeHolder, active);
   if (itsPanes.canvas != nullptr) view->SetCanvasEnabled(itsPanes.canvas, active);

@@ -8,7 +8,6 @@ DocViewSide* gViewSide = nullptr;
 
 DocViewSide::~DocViewSide() = default;
 
-bool DocViewSide::IsModalRunning() { return false; }
 CWindow* DocViewSide::GetFrontWindow() { return nullptr; }
 
 double DocViewSide::GetZoom(XGPane*) { return 100; }

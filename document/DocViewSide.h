@@ -39,8 +39,6 @@ class DocViewSide {
   virtual ~DocViewSide();
 
   // ---- The desktop.
-  // A modal window runs; false without a desktop.
-  virtual bool IsModalRunning();
   // The desktop's front window; null without a desktop.
   virtual CWindow* GetFrontWindow();
 

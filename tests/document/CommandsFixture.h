@@ -115,7 +115,6 @@ class CmdDoc : public TestDoc {
 class FakeView : public DocViewSide {
  public:
   double zoom = 100;
-  bool modal = false;
   std::map<CanvasSwitch, int32_t> switches;
   bool rulers = false;
   bool rulerSides[4] = {false, false, false, false};
@@ -133,7 +132,6 @@ class FakeView : public DocViewSide {
   std::map<XIconTextButton*, ButtonState> buttons;
   std::map<CPane*, std::vector<std::string>> fieldTexts;
 
-  bool IsModalRunning() override { return modal; }
   double GetZoom(XGPane*) override { return zoom; }
   void ZoomIn(XGPane*) override { calls.push_back("zoom in"); }
   void ZoomOut(XGPane*) override { calls.push_back("zoom out"); }
