@@ -233,7 +233,7 @@ bool XDoc::DoCommand(CommandNumber command, void* argument) {
                              0, 0);
         DeleteElement(p);
         EndChange(2, state);
-      } else if (c.layer != nullptr) {
+      } else if (c.layer != nullptr && !c.locked) {
         DeleteCurrentLayer();
       }
       return true;
@@ -248,7 +248,7 @@ bool XDoc::DoCommand(CommandNumber command, void* argument) {
           DuplicateContainer(p);
         else
           DuplicateSelection(p, 1);
-      } else if (c.layer != nullptr) {
+      } else if (c.layer != nullptr && !c.locked) {
         DuplicateLayer(c.layer, true, c.layer, true);
       }
       return true;
@@ -293,7 +293,8 @@ bool XDoc::DoCommand(CommandNumber command, void* argument) {
     case kDocCmdFindNextUser:
     case kDocCmdAddUsedGradients:
       if (itsActionsPopup != nullptr) itsActionsPopup->UncheckMenuCommand(command);
-      RunSwatchCommand(command, p);
+      // A locked file's swatches stay as they are; finding users reads only.
+      if (!c.locked || command == kDocCmdFindFirstUser || command == kDocCmdFindNextUser) RunSwatchCommand(command, p);
       return true;
     case kDocCmdEditGradient:
     case kDocCmdEditGradientKeep:
@@ -452,20 +453,22 @@ bool XDoc::DoCommand(CommandNumber command, void* argument) {
       return true;
 
     // ---- Layers.
+    // A locked file refuses every layer edit (the menus and buttons offer
+    // none; a command sent otherwise must not slip through).
     case kDocCmdNewLayer:
-      NewLayer();
+      if (!c.locked) NewLayer();
       return true;
     case kDocCmdDuplicateLayer:
-      if (c.layer != nullptr) DuplicateLayer(c.layer, true, c.layer, true);
+      if (c.layer != nullptr && !c.locked) DuplicateLayer(c.layer, true, c.layer, true);
       return true;
     case kDocCmdDeleteLayer:
-      DeleteCurrentLayer();
+      if (!c.locked) DeleteCurrentLayer();
       return true;
     case kDocCmdMergeLayerDown:
-      MergeLayerWithNeighbour();
+      if (!c.locked) MergeLayerWithNeighbour();
       return true;
     case kDocCmdMergeAllLayers:
-      MergeAllLayers();
+      if (!c.locked) MergeAllLayers();
       return true;
     case kDocCmdEndLayerNameEdit:
       // The layers list's name field comes with the list panes; without it
