@@ -502,7 +502,7 @@ void XDoc::UpdateSwatchActionMenu() {
   menu->EnableMenuCommand(kDocCmdFindFirstUser, false);
   menu->EnableMenuCommand(kDocCmdFindNextUser, false);
   menu->EnableMenuCommand(kDocCmdRemoveUnusedSwatches,
-                          layerUnlocked && itsSwatches != nullptr && !itsSwatches->IsEmpty());
+                          layerUnlocked && GetSwatchCount() > 0);
   for (int32_t c : {kDocCmdAddUsedPaints, kDocCmdAddUsedSpots, kDocCmdAddUsedGradients})
     menu->EnableMenuCommand(c, exported && layerUnlocked);
   menu->EnableMenuCommand(kDocCmdNewSwatch, layerUnlocked);

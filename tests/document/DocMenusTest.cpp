@@ -3,6 +3,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "colour/ColorObj.h"
+#include "colour/Paint.h"
+#include "colour/SwatchWidgets.h"
 #include "document/UndoObject.h"
 #include "framework/Bartender.h"
 #include "framework/MacMenu.h"
@@ -202,6 +205,72 @@ TEST_F(DocMenusTest, TheCurrentToolsButtonIsPressed) {
   doc->UpdateMenus();
   for (int32_t i = 0; i < kToolButtonCount; ++i)
     EXPECT_EQ(view.buttons[doc->itsPanes.toolButtons[i]].value, kToolButtonOrder[i] == 12 ? 1 : 0);
+}
+
+class FakeActionMenu : public SwatchCommandMenu {
+ public:
+  std::map<int32_t, bool> enabled;
+  std::map<int32_t, int32_t> resourceTitles;
+  std::map<int32_t, std::string> titles;
+  void EnableMenuCommand(int32_t command, bool on) override { enabled[command] = on; }
+  void CheckMenuCommand(int32_t) override {}
+  void UncheckMenuCommand(int32_t) override {}
+  void SetMenuItemTitleFromResource(int32_t command, int32_t, int32_t item) override {
+    resourceTitles[command] = item;
+  }
+  void SetMenuItemTitle(int32_t command, const xCFStringHandler* title) override { titles[command] = Text(*title); }
+};
+
+xGradient_or_xColor* AddSwatch(XDoc* doc, int32_t spot, double tint, const char* name) {
+  xColorObj colour;
+  colour.SetCMYK(spot, spot != 0 ? "Ink" : nullptr, nullptr, 0.1, 0.2, 0.3, 0.4);
+  colour.itsTint = tint;
+  auto* swatch = new xGradient_or_xColor();
+  swatch->SetColor(&colour);
+  if (name != nullptr) {
+    xCFStringHandler text;
+    text.SetCFString(host::UnicodeString::FromUTF8(name));
+    swatch->SetName(&text);
+  }
+  doc->itsSwatches->Append(swatch);
+  return swatch;
+}
+
+TEST_F(DocMenusTest, TheSwatchActionMenuFollowsTheSelectedSwatch) {
+  CurrentLayer();
+  FakeActionMenu menu;
+  doc->itsActionsPopup = &menu;
+  doc->UpdateMenus();
+  EXPECT_TRUE(menu.enabled[kDocCmdNewSwatch]);
+  EXPECT_FALSE(menu.enabled[kDocCmdRemoveUnusedSwatches]);  // no swatches
+  for (int32_t c = kDocCmdCopySwatch; c <= kDocCmdSwatchToProcess; ++c) EXPECT_FALSE(menu.enabled[c]) << c;
+
+  struct Case {
+    int32_t spot;
+    double tint;
+    bool toSpot, toProcess;
+  } cases[] = {{0, 1, true, false}, {1, 1, false, true}, {1, 0.5, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.spot) + " " + std::to_string(c.tint));
+    doc->itsSelectedSwatch = AddSwatch(doc.get(), c.spot, c.tint, "Blue");
+    doc->UpdateMenus();
+    EXPECT_TRUE(menu.enabled[kDocCmdRemoveUnusedSwatches]);
+    EXPECT_TRUE(menu.enabled[kDocCmdCopySwatch]);
+    EXPECT_EQ(menu.enabled[kDocCmdSwatchToSpot], c.toSpot);
+    EXPECT_EQ(menu.enabled[kDocCmdSwatchToProcess], c.toProcess);
+    EXPECT_FALSE(menu.enabled[kDocCmdFindFirstUser]);  // nothing uses it
+  }
+  // A locked file edits no swatch; titles follow the name.
+  cmd->locked = true;
+  doc->UpdateMenus();
+  for (int32_t c : {603, 604, 605, 606, 607, 608}) EXPECT_FALSE(menu.enabled[c]) << c;
+  EXPECT_EQ(menu.titles.count(kDocCmdCopySwatch), 1u);
+  doc->itsSelectedSwatch = AddSwatch(doc.get(), 0, 1, nullptr);
+  doc->UpdateMenus();
+  EXPECT_EQ(menu.resourceTitles[kDocCmdCopySwatch], 18);
+  EXPECT_EQ(menu.resourceTitles[kDocCmdDeleteSwatch], 20);
+  doc->itsSelectedSwatch = nullptr;
+  doc->itsActionsPopup = nullptr;
 }
 
 // ---------------------------------------------------------------------------
