@@ -951,9 +951,7 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   // to the framework's document and up to the application.
   bool DoCommand(CommandNumber command, void* argument = nullptr) override;
   // Any key first ends the canvas's tracking. A tool letter without any
-  // modifier chooses its tool; other keys go on up the chain. (The key's
-  // character comes with the key event record; until it exists the letters
-  // are handled through HandleToolShortcut.)
+  // modifier chooses its tool; other keys go on up the chain.
   void DoKeyDown(KeyEventRecord* key, EventModifiers* modifiers) override;
   // The tool letters: true when the unshifted character without any
   // modifier is one of them (its tool command is then run).

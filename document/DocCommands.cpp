@@ -20,6 +20,8 @@
 #include "elements/ElementFactory.h"
 #include "foundation/AppServices.h"
 #include "foundation/PtrArray.h"
+#include "framework/Desktop.h"
+#include "framework/Application.h"
 #include "framework/EventModifiers.h"
 #include "framework/Window.h"
 #include "images/PlacedImage.h"
@@ -121,7 +123,7 @@ bool XDoc::DoCommand(CommandNumber command, void* argument) {
   // The canvas's own window, when it is the front window, takes the three
   // window commands.
   CWindow* canvasWindow = itsPanes.canvasWindow;
-  if (canvasWindow != nullptr && view->GetFrontWindow() == canvasWindow) {
+  if (canvasWindow != nullptr && gDesktop != nullptr && gDesktop->GetTopWindow(false) == canvasWindow) {
     switch (command) {
       case kDocCmdClose:
         if (!canvasWindow->IsClosable()) return CDocument::DoCommand(command, argument);
@@ -752,18 +754,17 @@ void XDoc::PasteClipboardElement(const CommandContext& c) {
 void XDoc::DoKeyDown(KeyEventRecord* key, EventModifiers* modifiers) {
   DocWindowSide* windowSide = GetDocWindowSide();
   if (itsPanes.canvas != nullptr && windowSide != nullptr) windowSide->CancelTracking(itsPanes.canvas);
-  // The key's unshifted character comes with the key event record; until
-  // then the letters reach the document through HandleToolShortcut and
-  // every key goes on up the chain here.
+  if (key != nullptr && HandleToolShortcut(key->firstCharacter, modifiers)) return;
   CDocument::DoKeyDown(key, modifiers);
 }
 
 bool XDoc::HandleToolShortcut(char16_t character, const EventModifiers* modifiers) {
-  DocWindowSide* windowSide = GetDocWindowSide();
-  if (itsPanes.canvas != nullptr && windowSide != nullptr) windowSide->CancelTracking(itsPanes.canvas);
   if (modifiers != nullptr &&
       (modifiers->option != 0 || modifiers->shift != 0 || modifiers->command != 0 || modifiers->control != 0))
     return false;
+  // Without shift a capital letter comes only from the caps lock: the same
+  // key.
+  if (character >= u'A' && character <= u'Z') character = static_cast<char16_t>(character - u'A' + u'a');
   for (const ToolShortcut& shortcut : kToolShortcuts) {
     if (shortcut.key != character) continue;
     DoCommand(shortcut.command, nullptr);

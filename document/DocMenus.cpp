@@ -15,6 +15,7 @@
 #include "foundation/StringHandler.h"
 #include "framework/Application.h"
 #include "framework/Bartender.h"
+#include "framework/Desktop.h"
 #include "framework/Window.h"
 #include "images/PlacedImage.h"
 
@@ -80,8 +81,9 @@ bool IsLinkPartner(XElement* p, XElement* s) {
 }  // namespace
 
 bool XDoc::IsActiveForCommands() {
-  const auto modal = GetDesktopMenuServices().isModalRunning;
-  return !HasSheet() && !(modal != nullptr && modal()) && DesktopSaysActive();
+  const auto modalService = GetDesktopMenuServices().isModalRunning;
+  const bool modal = modalService != nullptr ? modalService() : gDesktop != nullptr && gDesktop->IsModalRunning();
+  return !HasSheet() && !modal && DesktopSaysActive();
 }
 
 void ApplyMenuStates(const DocMenuStates& states, CBartender* bartender) {
@@ -125,7 +127,8 @@ void XDoc::UpdateMenus() {
 
 void XDoc::UpdateCanvasWindowCommands(DocMenuStates* states, bool active) {
   CWindow* window = itsPanes.canvasWindow;
-  if (window == nullptr || GetDocViewSide()->GetFrontWindow() != window || !window->IsVisible()) return;
+  if (window == nullptr || gDesktop == nullptr || gDesktop->GetTopWindow(false) != window || !window->IsVisible())
+    return;
   const bool miniaturized = window->IsMiniaturized();
   if (active && window->IsClosable()) states->Enable(kDocCmdClose);
   if (window->CanZoom() && !miniaturized) states->Enable(kDocCmdZoomWindow);

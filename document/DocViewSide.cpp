@@ -8,7 +8,6 @@ DocViewSide* gViewSide = nullptr;
 
 DocViewSide::~DocViewSide() = default;
 
-CWindow* DocViewSide::GetFrontWindow() { return nullptr; }
 
 double DocViewSide::GetZoom(XGPane*) { return 100; }
 void DocViewSide::ZoomIn(XGPane*) {}

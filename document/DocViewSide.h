@@ -2,7 +2,7 @@
 // What the document's commands, menu update and readouts ask of the canvas,
 // the controls of its window (tool, zoom, fit and bar buttons, the zoom field
 // and pop-up, the readout fields, the rulers, the page-size pane), the scale
-// dialog and the desktop. Those are built above the document model and
+// dialog. Those are built above the document model and
 // install one DocViewSide; until then the document has no canvas and no
 // controls, and each member answers as its comment says. Every call names
 // the pane it is meant for (never null: the document tests its panes first).
@@ -37,10 +37,6 @@ enum class Readout : int32_t { kPosition, kSize, kLength, kAngle };
 class DocViewSide {
  public:
   virtual ~DocViewSide();
-
-  // ---- The desktop.
-  // The desktop's front window; null without a desktop.
-  virtual CWindow* GetFrontWindow();
 
   // ---- The canvas. Zoom in per cent (100 without a canvas).
   virtual double GetZoom(XGPane* canvas);

@@ -400,26 +400,33 @@ TEST_F(DocCommandsTest, ToolLettersOnlyWithoutModifiers) {
   XIconTextButton* buttons[kToolButtonCount];
   for (int32_t i = 0; i < kToolButtonCount; ++i)
     buttons[i] = doc->itsPanes.toolButtons[i] = reinterpret_cast<XIconTextButton*>(&storage[i]);
+  auto key = [&](char16_t character, const EventModifiers& modifiers) {
+    KeyEventRecord record;
+    record.firstCharacter = character;
+    EventModifiers m = modifiers;
+    doc->DoKeyDown(&record, &m);
+  };
   EventModifiers none;
   EventModifiers command;
   command.command = 1;
   EventModifiers shift;
   shift.shift = 1;
-  EXPECT_FALSE(doc->HandleToolShortcut(u'z', &command));
-  EXPECT_FALSE(doc->HandleToolShortcut(u'z', &shift));
+  key(u'z', command);
+  key(u'Z', shift);
   EXPECT_EQ(doc->GetTool(), kToolSelect);
-  EXPECT_FALSE(doc->HandleToolShortcut(u'q', &none));
+  key(u'q', none);
+  EXPECT_EQ(doc->GetTool(), kToolSelect);
   const std::vector<std::pair<char16_t, int32_t>> letters = {{u'z', 3},  {u'm', 2},  {u'v', 1},  {u'h', 4}, {u'a', 5},
-                                                             {u'\\', 11}, {u'l', 12}, {u'r', 13}, {u's', 14}};
-  for (auto [key, tool] : letters) {
-    EXPECT_TRUE(doc->HandleToolShortcut(key, &none));
+                                                             {u'\\', 11}, {u'l', 12}, {u'r', 13}, {u'S', 14}};
+  for (auto [character, tool] : letters) {
+    key(character, none);
     EXPECT_EQ(doc->GetTool(), tool);
     // Its button alone is pressed.
     for (int32_t i = 0; i < kToolButtonCount; ++i)
       EXPECT_EQ(view.buttons[buttons[i]].value, kToolButtonOrder[i] == tool ? 1 : 0) << tool;
   }
-  // Every key ended the canvas's tracking first.
-  // (the refused ones once, the letters once more for their command).
+  // Every key ended the canvas's tracking first (the letters once more for
+  // their command).
   EXPECT_EQ(std::count(side.calls.begin(), side.calls.end(), "cancel tracking"), 3 + 2 * 9);
 }
 
