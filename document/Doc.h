@@ -1108,6 +1108,17 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   void UpdateZoomControls(bool active);
   void UpdateSwatchActionMenu();
   void UpdateCanvasWindowCommands(DocMenuStates* states, bool active);
+  // Layer-wide answers one menu update asks twice (the menus and the
+  // button bar), kept while the update runs: -1 not asked yet.
+  struct MenuUpdateCache {
+    int32_t depth = 0;
+    int32_t primaryFree = -1;   // P has no dependants
+    int32_t linkPartner = -1;   // S qualifies for the link commands
+  };
+  MenuUpdateCache itsMenuCache;
+  bool IsPrimaryFree(XElement* p);
+  bool IsLinkPartnerOf(XElement* p, XElement* s);
+  void DecideMenuStatesNow(DocMenuStates* states);
 };
 
 // The callbacks of the document's timers (user data: the document; nothing

@@ -107,7 +107,20 @@ void ApplyMenuStates(const DocMenuStates& states, CBartender* bartender) {
   }
 }
 
+bool XDoc::IsPrimaryFree(XElement* p) {
+  if (itsMenuCache.primaryFree < 0) itsMenuCache.primaryFree = HasNoDependants(p) ? 1 : 0;
+  return itsMenuCache.primaryFree == 1;
+}
+
+bool XDoc::IsLinkPartnerOf(XElement* p, XElement* s) {
+  if (itsMenuCache.linkPartner < 0) itsMenuCache.linkPartner = IsLinkPartner(p, s) ? 1 : 0;
+  return itsMenuCache.linkPartner == 1;
+}
+
 void XDoc::UpdateMenus() {
+  // The layer-wide answers are asked once for the menus and the buttons.
+  itsMenuCache = MenuUpdateCache{};
+  ++itsMenuCache.depth;
   const bool active = IsActiveForCommands();
   CDocument::UpdateMenus();
   // The title following the file's name and the recent files come with the
@@ -123,6 +136,7 @@ void XDoc::UpdateMenus() {
   UpdateToolButtons(active);
   UpdateZoomControls(active);
   if (active) UpdateSwatchActionMenu();
+  itsMenuCache = MenuUpdateCache{};
 }
 
 void XDoc::UpdateCanvasWindowCommands(DocMenuStates* states, bool active) {
@@ -140,6 +154,17 @@ void XDoc::UpdateCanvasWindowCommands(DocMenuStates* states, bool active) {
 }
 
 void XDoc::DecideMenuStates(DocMenuStates* states) {
+  if (itsMenuCache.depth > 0) {
+    DecideMenuStatesNow(states);
+    return;
+  }
+  itsMenuCache = MenuUpdateCache{};
+  ++itsMenuCache.depth;
+  DecideMenuStatesNow(states);
+  itsMenuCache = MenuUpdateCache{};
+}
+
+void XDoc::DecideMenuStatesNow(DocMenuStates* states) {
   const bool active = IsActiveForCommands();
   UpdateCanvasWindowCommands(states, active);
   if (!active) return;
@@ -315,7 +340,7 @@ void XDoc::DecideMenuStates(DocMenuStates* states) {
     if (single) {
       if (p->IsContainer()) {
         if (CanRemoveElement(p)) enable({kDocCmdDelete, kDocCmdClear});
-      } else if (HasNoDependants(p)) {
+      } else if (IsPrimaryFree(p)) {
         enable({kDocCmdDelete, kDocCmdCut, kDocCmdClear});
       }
     }
@@ -327,7 +352,7 @@ void XDoc::DecideMenuStates(DocMenuStates* states) {
         states->Enable(kDocCmdStackingGroup);
       }
     }
-    if (pair && IsLinkPartner(p, s)) {
+    if (pair && IsLinkPartnerOf(p, s)) {
       if (p->GetAncestorDepth() >= 2 && s != p->itsAncestor && s != p->itsAncestor2)
         states->Enable(kDocCmdHangFromSecond);
       if (p->itsAncestor2 != nullptr && s != p->itsAncestor2 && s != p->itsAncestor)
@@ -362,8 +387,8 @@ void XDoc::UpdateButtonBar(bool active) {
   const bool pEditable =
       p != nullptr && !p->IsInsideArtwork() && !p->IsInsidePathsCollection() && !p->IsLayerLocked() && !locked;
   const bool pDeletable =
-      pEditable && selected == 1 && (p->IsContainer() ? CanRemoveElement(p) : HasNoDependants(p));
-  const bool pair = selected == 2 && pEditable && IsLinkPartner(p, s);
+      pEditable && selected == 1 && (p->IsContainer() ? CanRemoveElement(p) : IsPrimaryFree(p));
+  const bool pair = selected == 2 && pEditable && IsLinkPartnerOf(p, s);
 
   for (int32_t i = 0; i < kBarButtonCount; ++i) {
     XIconTextButton* button = itsPanes.barButtons[i];
