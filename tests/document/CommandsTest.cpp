@@ -439,6 +439,38 @@ TEST_F(DocCommandsTest, WrapWithNothingSelectedMakesAnEmptyCut) {
   EXPECT_TRUE(cut->IsCut());
 }
 
+XElement* gClipboardSource = nullptr;
+
+TEST_F(DocCommandsTest, PasteHangsACurveFromTheSelectedCurve) {
+  DocumentShellServices shell;
+  shell.GetClipboardElement = [] { return gClipboardSource; };
+  InstallDocumentShellServices(shell);
+  cmd->forward = true;
+  cmd->keepUndo = true;
+  XGodFather* layer = CurrentLayer();
+  XCurve source;
+  gClipboardSource = &source;
+  // Nothing selected: a curve has nothing to hang from.
+  EXPECT_TRUE(Handled(kDocCmdPaste));
+  EXPECT_TRUE(cmd->undoSteps.empty());
+  XCurve* p = Add(layer);
+  doc->SelectOnly(p);
+  cmd->locked = true;
+  EXPECT_TRUE(Handled(kDocCmdPaste));
+  EXPECT_TRUE(cmd->undoSteps.empty());
+  cmd->locked = false;
+  EXPECT_TRUE(Handled(kDocCmdPaste));
+  ASSERT_EQ(cmd->undoSteps.size(), 1u);
+  EXPECT_EQ(cmd->undoSteps[0].kind, kUndoElementCreated);
+  EXPECT_EQ(cmd->undoSteps[0].nameItem, 10);
+  XElement* copy = doc->GetFirstSelected();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, p);
+  EXPECT_EQ(copy->itsAncestor, p);
+  gClipboardSource = nullptr;
+  ResetDocumentShellServices();
+}
+
 TEST_F(DocCommandsTest, ExportFormatsOnlyWhileTheSavePanelIsOpen) {
   EXPECT_TRUE(Handled(30003));
   EXPECT_EQ(doc->itsExportFormat, 0);
