@@ -6,15 +6,17 @@
 #include <cstdint>
 
 #include "elements/DrawingOrder.h"
+#include "framework/FrameworkCommands.h"
 #include "framework/Window.h"
 
 using DocCommand = int32_t;
 
 // Window and file.
-inline constexpr DocCommand kDocCmdClose = 4;
-inline constexpr DocCommand kDocCmdSave = 5;
-inline constexpr DocCommand kDocCmdMinimize = 301;
-inline constexpr DocCommand kDocCmdZoomWindow = 303;
+// (The framework's own numbers, under the document's names.)
+inline constexpr DocCommand kDocCmdClose = kCmdClose;
+inline constexpr DocCommand kDocCmdSave = kCmdSave;
+inline constexpr DocCommand kDocCmdMinimize = kCmdMinimize;
+inline constexpr DocCommand kDocCmdZoomWindow = kCmdZoom;
 inline constexpr DocCommand kDocCmdNewFromTemplate = kCommandNewWindowForTab;  // 345
 inline constexpr DocCommand kDocCmdExport = 501;
 inline constexpr DocCommand kDocCmdPlaceFile = 503;
