@@ -166,6 +166,8 @@ CApplication::~CApplication() {
 
   FreeColorManagement();
 
+  delete itsDockMenu;
+  itsDockMenu = nullptr;
   delete gBartender;
   gBartender = nullptr;
 
@@ -294,11 +296,7 @@ void CApplication::Initialize() {
 void CApplication::MakeDesktop() {}
 void CApplication::MakeClipboard() {}
 void CApplication::MakeDecorator() {}
-void CApplication::MakeMenuBar() {
-  delete gBartender;
-  gBartender = new CBartender;
-  gBartender->BuildMenuBar(0);
-}
+
 
 // ---------------------------------------------------------------------------
 // Directors
@@ -478,19 +476,6 @@ int16_t CApplication::GetThemeFont(int32_t role) const {
   return role >= 0 && role < 16 ? itsThemeFonts[role] : 0;
 }
 
-// ---------------------------------------------------------------------------
-// Chain of command: the top
-
-void CApplication::DoKeyDown(KeyEventRecord*, EventModifiers*) {}
-
-bool CApplication::DoCommand(CommandNumber, void*) {
-  // The application's own commands join here with the menu layer.
-  return false;
-}
-
-void CApplication::UpdateMenus() {
-  // The application enables its own commands here with the menu layer.
-}
 
 // ---------------------------------------------------------------------------
 // The end
