@@ -314,6 +314,24 @@ double MenuBarNaturalHeight() {
   return height;
 }
 
+std::vector<std::string> MenuBarTitles(void* gtkWindow) {
+  std::vector<std::string> titles;
+  if (gtkWindow == nullptr) return titles;
+  auto* bar = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(gtkWindow), "spirelle-menu-bar"));
+  if (bar == nullptr) return titles;
+  GList* items = gtk_container_get_children(GTK_CONTAINER(bar));
+  for (GList* l = items; l != nullptr; l = l->next) {
+    GtkWidget* box = gtk_bin_get_child(GTK_BIN(l->data));
+    if (box == nullptr || !GTK_IS_CONTAINER(box)) continue;
+    GList* parts = gtk_container_get_children(GTK_CONTAINER(box));
+    for (GList* p = parts; p != nullptr; p = p->next)
+      if (GTK_IS_LABEL(p->data)) titles.push_back(gtk_label_get_text(GTK_LABEL(p->data)));
+    g_list_free(parts);
+  }
+  g_list_free(items);
+  return titles;
+}
+
 bool HandleMenuKeyPress(const GdkEventKey* key) {
   if (key == nullptr || key->type != GDK_KEY_PRESS) return false;
   // Only keys with Ctrl or Super: plain keys belong to the panes and fields.

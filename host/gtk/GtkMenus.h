@@ -14,6 +14,8 @@
 // GTK sees them; the model runs the item's menu update first, so a disabled
 // command's key does nothing.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "host/Menu.h"
 
@@ -27,6 +29,10 @@ namespace host::gtk {
 GtkWidget* NewMainMenuBar();
 // The natural height of a menu bar (measured once).
 double MenuBarNaturalHeight();
+
+// The titles shown by the menu bar of a toplevel (its Handle()), in order;
+// empty when it shows none. For tests.
+std::vector<std::string> MenuBarTitles(void* gtkWindow);
 
 // True when the key press was a key equivalent of the main menu (and has
 // been handled: GTK must not see it).

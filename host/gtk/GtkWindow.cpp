@@ -85,6 +85,7 @@ GtkHostWindow::GtkHostWindow(const WindowSpec& spec, WindowClient* client)
     gtk_widget_show_all(box);
     box_ = box;
     g_object_set_data(G_OBJECT(window), "spirelle-has-menu-bar", GINT_TO_POINTER(1));
+    g_object_set_data(G_OBJECT(window), "spirelle-menu-bar", bar);
   }
   gtk_window_set_default_size(Win(window), std::max(1, int(spec.content.width)),
                               std::max(1, int(spec.content.height + barHeight_)));
