@@ -4,14 +4,17 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "foundation/AppServices.h"
 #include "foundation/StringHandler.h"
 #include "framework/Application.h"
 #include "framework/ApplicationCommands.h"
 #include "framework/Bartender.h"
+#include "framework/Desktop.h"
 #include "framework/MacMenu.h"
 #include "framework/Window.h"
+#include "framework/WindowBridge.h"
 #include "host/App.h"
 #include "host/Bundle.h"
 #include "host/Launch.h"
@@ -19,20 +22,6 @@
 #include "host/Platform.h"
 
 namespace {
-
-// The directors' commands that the menu bar's set-up names (the directors
-// handle them).
-enum : int32_t {
-  kCmdClose = 4,
-  kCmdMinimize = 301,
-  kCmdFullScreen = 320,
-  kCmdNextTab = 340,
-  kCmdPreviousTab = 341,
-  kCmdMoveTabToNewWindow = 342,
-  kCmdMergeAllWindows = 343,
-  kCmdToggleTabBar = 344,
-  kCmdShowAllTabs = 346,
-};
 
 // Removes an item and a separator it would leave doubled or trailing.
 constexpr int32_t kTidySeparators = 3;
@@ -89,7 +78,7 @@ void CApplication::MakeMenuBar() {
   } direct[] = {{kCmdShowAll, host::MenuAppAction::kUnhideAll},
                 {kCmdHideOthers, host::MenuAppAction::kHideOthers},
                 {kCmdHideApp, host::MenuAppAction::kHide},
-                {kCmdAppQuit, host::MenuAppAction::kTerminate}};
+                {kCmdQuit, host::MenuAppAction::kTerminate}};
   for (const auto& d : direct) {
     int32_t index = 0;
     XMacMenu* menu = bar->FindCommand(d.command, &index);
@@ -100,7 +89,7 @@ void CApplication::MakeMenuBar() {
     item->SetAppAction(d.action);
     item->SetEnabled(true);
     menu->SetItemStateLocked(index, true);
-    if (d.command == kCmdShowAll || d.command == kCmdAppQuit) menu->GetNSMenu()->SetAutoenablesItems(true);
+    if (d.command == kCmdShowAll || d.command == kCmdQuit) menu->GetNSMenu()->SetAutoenablesItems(true);
   }
 
   if (!gSystemInfoRead) {
@@ -137,15 +126,26 @@ void CApplication::MakeDockMenu() {
   itsDockMenu = new XMacMenu(0, false, host::Menu::Make());
 }
 
+// The platform application's arrangeInFront: the document windows on
+// screen come to the front in their order, the front one last.
+static void BringAllWindowsToFront() {
+  if (gDesktop == nullptr) return;
+  const int32_t n = gDesktop->CountWindows(true, false, kWindowsDocument3);
+  std::vector<CWindow*> windows;
+  for (int32_t i = 1; i <= n; ++i)
+    if (CWindow* w = gDesktop->GetWindowAt(i, true, false, kWindowsDocument3)) windows.push_back(w);
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+    if (NativeWindowBridge* native = (*it)->GetNSWindowBridge()) native->OrderFront();
+}
+
 // ---------------------------------------------------------------------------
 // Commands
 
 void CApplication::DoKeyDown(KeyEventRecord*, EventModifiers*) {}
 
 bool CApplication::DoCommand(CommandNumber command, void*) {
-  const DesktopMenuServices& desktop = GetDesktopMenuServices();
   if (command >= kFirstWindowMenuCommand && command < gNextWindowMenuCommand) {
-    CWindow* window = desktop.findWindowByMenuCommand != nullptr ? desktop.findWindowByMenuCommand(command) : nullptr;
+    CWindow* window = gDesktop != nullptr ? gDesktop->FindWindowByMenuCommand(command) : nullptr;
     if (window != nullptr) {
       window->SetMiniaturized(false);
       window->Select();
@@ -158,7 +158,7 @@ bool CApplication::DoCommand(CommandNumber command, void*) {
     return true;
   }
   switch (command) {
-    case kCmdAppQuit:
+    case kCmdQuit:
       host::RequestTermination();
       return true;
     case kCmdNew:
@@ -193,14 +193,13 @@ bool CApplication::DoCommand(CommandNumber command, void*) {
       OpenPreferences(-999);
       return true;
     case kCmdMinimizeAll:
-      if (desktop.canMiniaturizeAny != nullptr && desktop.canMiniaturizeAny() && desktop.miniaturizeAll != nullptr)
-        desktop.miniaturizeAll(true);
+      if (gDesktop != nullptr && gDesktop->CanMiniaturizeAny()) gDesktop->MiniaturizeAll(true);
       return true;
     case kCmdBringAllToFront:
-      if (desktop.arrangeInFront != nullptr) desktop.arrangeInFront();
+      BringAllWindowsToFront();
       return true;
     case kCmdArrangeWindows:
-      if (desktop.staggerWindows != nullptr) desktop.staggerWindows();
+      if (gDesktop != nullptr) gDesktop->StaggerWindows();
       return true;
     case kCmdCloseAll:
       CloseAllWindows(false, true);
@@ -223,24 +222,24 @@ bool CApplication::DoCommand(CommandNumber command, void*) {
 void CApplication::UpdateMenus() {
   if (gBartender == nullptr) return;
   CBartender* bar = gBartender;
-  const DesktopMenuServices& desktop = GetDesktopMenuServices();
   // The recent-files menu renews its items here once the list exists.
-  const bool modal = desktop.isModalRunning != nullptr && desktop.isModalRunning();
-  if (modal || !DesktopSaysActive()) {
+  const bool modal = gDesktop != nullptr && gDesktop->IsModalRunning();
+  const bool active = gDesktop != nullptr ? gDesktop->IsAppActive() : !gAppInactive;
+  if (modal || !active) {
     bar->EnableCommand(kCmdServices);
   } else {
     for (int32_t c : {kCmdWebPage, kCmdSupportPage, kCmdHelp, kCmdServices}) bar->EnableCommand(c);
-    const bool frontDocument = desktop.getFrontDocumentWindow != nullptr && desktop.getFrontDocumentWindow() != nullptr;
+    const bool frontDocument = gDesktop != nullptr && gDesktop->GetFrontDocumentWindow() != nullptr;
     const QuitFlags& quit = GetQuitFlags();
     const bool quitting = quit.waitingForAnswer || quit.windowNeedsAttention || quit.finalHookPending || quit.resumed;
     if (frontDocument && IsRunning() && !quitting) bar->EnableCommand(kCmdCloseAll);
-    if (desktop.countDocumentWindows != nullptr && desktop.countDocumentWindows() >= 2)
+    if (gDesktop != nullptr && gDesktop->CountWindows(true, false, kWindowsDocument3) >= 2)
       bar->EnableCommand(kCmdBringAllToFront);
-    if (desktop.anyWindowAllowsTabbing != nullptr && desktop.anyWindowAllowsTabbing())
+    if (gDesktop != nullptr && gDesktop->CountWindows(true, true, kWindowsDocument3) >= 1)
       bar->EnableCommand(kCmdArrangeWindows);
     bar->EnableCommand(kCmdPreferences);
     if (!gAppInactive) {
-      if (desktop.canMiniaturizeAny != nullptr && desktop.canMiniaturizeAny()) bar->EnableCommand(kCmdMinimizeAll);
+      if (gDesktop != nullptr && gDesktop->CanMiniaturizeAny()) bar->EnableCommand(kCmdMinimizeAll);
       bar->EnableCommand(kCmdAbsorbed22);
     }
     // The about box (256), the update check (270) and clearing the recent

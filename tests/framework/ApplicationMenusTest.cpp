@@ -10,6 +10,7 @@
 #include "foundation/StringHandler.h"
 #include "framework/ApplicationCommands.h"
 #include "framework/Bartender.h"
+#include "framework/Desktop.h"
 #include "framework/MacMenu.h"
 #include "host/Menu.h"
 #include "host/OpenURL.h"
@@ -33,18 +34,36 @@ bool Enabled(int32_t command) {
   return menu != nullptr && menu->GetNSMenuItem(index)->IsEnabled();
 }
 
+// The desktop's answers as a test sets them (its walks need windows of the
+// platform bridge, which this folder's tests do not have).
+class TestDesktop : public CDesktop {
+ public:
+  bool modal = false;
+  int32_t documentWindows = 0;
+  int32_t askedCommand = 0;
+  bool IsModalRunning() override { return modal; }
+  int32_t CountWindows(bool, bool, int32_t) override { return documentWindows; }
+  CWindow* FindWindowByMenuCommand(int32_t command) override {
+    askedCommand = command;
+    return nullptr;  // the window was closed meanwhile
+  }
+};
+
 class ApplicationMenusTest : public AppTest {
  protected:
   void SetUp() override {
     gOpened.clear();
     host::SetWebAddressOpener(&RecordAddress);
     AppTest::SetUp();
+    delete gDesktop;
+    desktop = new TestDesktop;
+    gDesktop = desktop;
   }
   void TearDown() override {
-    InstallDesktopMenuServices(nullptr);
     AppTest::TearDown();
     host::SetWebAddressOpener(nullptr);
   }
+  TestDesktop* desktop = nullptr;
 };
 
 TEST_F(ApplicationMenusTest, TheBarFromTheProgramsDescription) {
@@ -112,40 +131,28 @@ TEST_F(ApplicationMenusTest, QuitItemRunsTheQuitProtocol) {
 }
 
 TEST_F(ApplicationMenusTest, EnablingFollowsTheDesktop) {
-  static bool modal = false;
-  DesktopMenuServices desktop;
-  desktop.isModalRunning = [] { return modal; };
-  desktop.countDocumentWindows = [] { return int32_t(2); };
-  InstallDesktopMenuServices(&desktop);
+  desktop->documentWindows = 2;
 
   gBartender->UpdateMenuBar();
   for (int32_t c : {2, 3, 257, 258, 260, 300, 304, 307}) EXPECT_TRUE(Enabled(c)) << c;
-  // No front document window, no window to minimise or to arrange; the
-  // commands whose layers are missing stay off.
-  for (int32_t c : {306, 302, 305, 256, 270, 308}) EXPECT_FALSE(Enabled(c)) << c;
+  // No front document window, no window to minimise; the commands whose
+  // layers are missing stay off.
+  for (int32_t c : {306, 302, 256, 270, 308}) EXPECT_FALSE(Enabled(c)) << c;
   xCFStringHandler undo;
   gBartender->GetCommandTitle(kCmdUndo, &undo);
   EXPECT_EQ(Utf8(undo), "Undo ");
 
   // While a modal window runs the application enables nothing but 261.
-  modal = true;
+  desktop->modal = true;
   gBartender->UpdateMenuBar();
   for (int32_t c : {2, 3, 257, 258, 260, 300, 304, 307}) EXPECT_FALSE(Enabled(c)) << "command " << c;
-  modal = false;
 }
 
 TEST_F(ApplicationMenusTest, WindowAndRecentCommandsAreHandledWithoutTheirObjects) {
-  static int32_t asked = 0;
-  DesktopMenuServices desktop;
-  desktop.findWindowByMenuCommand = [](int32_t command) -> CWindow* {
-    asked = command;
-    return nullptr;  // the window was closed meanwhile
-  };
-  InstallDesktopMenuServices(&desktop);
   const int32_t next = gNextWindowMenuCommand;
   gNextWindowMenuCommand = 200003;
   EXPECT_TRUE(app->DoCommand(200001));
-  EXPECT_EQ(asked, 200001);
+  EXPECT_EQ(desktop->askedCommand, 200001);
   EXPECT_FALSE(app->DoCommand(200003));
   gNextWindowMenuCommand = next;
   const int32_t nextRecent = gNextRecentFileCommand;
