@@ -4,6 +4,7 @@
 
 #include "foundation/StringHandler.h"
 #include "framework/Bartender.h"
+#include "framework/Document.h"
 #include "framework/FrameworkCommands.h"
 #include "framework/MacMenu.h"
 #include "tests/platform/DesktopFixture.h"
@@ -106,6 +107,41 @@ TEST_F(WindowMenuTest, TheMenuUpdateEnablesAndMarksTheWindowItems) {
   delete modal;
   delete first;
   delete second;
+}
+
+// A document whose file is a flag of the test.
+class FileDocument : public CDocument {
+ public:
+  bool hasFile = false;
+  bool HasFile() const override { return hasFile; }
+};
+
+TEST_F(WindowMenuTest, DocumentsEnableTheirCommandsThroughTheMenuBar) {
+  auto* document = new FileDocument;
+  CWindow* window = MakeWindow(document);
+  window->Select();
+  ASSERT_TRUE(document->IsInCommandChain());
+  auto enabled = [](int32_t c) {
+    XMacMenu* menu = gBartender->FindCommand(c, nullptr);
+    return menu != nullptr && menu->GetNSMenuItemOfCommand(c)->IsEnabled();
+  };
+  gBartender->UpdateMenuBar();
+  // Save also for an unchanged document; revert needs changes and a file.
+  for (int32_t c : {kCmdSave, kCmdSaveAs, kCmdDuplicate, kCmdRename, kCmdMove, kCmdClose}) EXPECT_TRUE(enabled(c)) << c;
+  EXPECT_FALSE(enabled(kCmdRevert));
+  document->SetDirty(true, false, false);
+  gBartender->UpdateMenuBar();
+  EXPECT_FALSE(enabled(kCmdRevert));
+  document->hasFile = true;
+  gBartender->UpdateMenuBar();
+  EXPECT_TRUE(enabled(kCmdRevert));
+  // Inactive: nothing of the document's.
+  platform.SetActive(false);
+  gBartender->UpdateMenuBar();
+  EXPECT_FALSE(enabled(kCmdSave));
+  platform.SetActive(true);
+  document->SetDirty(false, false, false);
+  document->Close(true, true);
 }
 
 }  // namespace
