@@ -13,6 +13,7 @@
 #include "framework/Desktop.h"
 #include "framework/MacMenu.h"
 #include "host/Menu.h"
+#include "host/Launch.h"
 #include "host/OpenURL.h"
 #include "host/ResourcesDir.h"
 #include "tests/framework/AppFixture.h"
@@ -199,6 +200,92 @@ TEST_F(ChangedTablesTest, EmptyHelpTitleRemovesTheHelpMenuAndPlainPagesStayShut)
   EXPECT_TRUE(app->DoCommand(kCmdWebPage));
   EXPECT_TRUE(app->DoCommand(kCmdSupportPage));
   EXPECT_TRUE(gOpened.empty());
+}
+
+std::vector<std::string> gFilesOpened;
+int RecordFile(const std::string& path, const std::string&) {
+  gFilesOpened.push_back(path);
+  return 0;
+}
+
+// An installed help document: the documentation folder of the program's
+// prefix (here the test's own), made for the test and removed after it.
+class HelpDocumentTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder = CApplication::GetDocumentationFolder();
+    ASSERT_FALSE(folder.empty());
+    ASSERT_FALSE(std::filesystem::exists(folder)) << "left from elsewhere: " << folder;
+    std::filesystem::create_directories(folder);
+    made = true;
+    std::filesystem::copy(host::ResourcesDir() + "/strings", dir.Path() / "strings",
+                          std::filesystem::copy_options::recursive);
+    gFilesOpened.clear();
+    gOpened.clear();
+    host::SetFileOpener(&RecordFile);
+    host::SetWebAddressOpener(&RecordAddress);
+  }
+  void TearDown() override {
+    host::SetFileOpener(nullptr);
+    host::SetWebAddressOpener(nullptr);
+    host::SetMainBundleDir(host::ResourcesDir());
+    // The share folder of the test's prefix, made by SetUp.
+    if (made) std::filesystem::remove_all(std::filesystem::path(folder).parent_path().parent_path());
+  }
+  // Starts the application with the program's tables plus the lines given.
+  std::unique_ptr<TestApp> Start(const std::string& lines) {
+    std::ofstream(dir.Path() / "strings" / "Product.strings", std::ios::app) << "\n" << lines << "\n";
+    host::SetMainBundleDir(dir.Str());
+    host::InstallPlatform(&platform);
+    auto app = std::make_unique<TestApp>();
+    app->FinishStartUp();
+    return app;
+  }
+  void Stop(std::unique_ptr<TestApp> app) {
+    app.reset();
+    host::InstallPlatform(nullptr);
+  }
+
+  std::string folder;
+  bool made = false;
+  testsupport::TempDir dir;
+  host::headless::HeadlessPlatform platform;
+};
+
+// One test: the cases share the one documentation folder of the prefix.
+TEST_F(HelpDocumentTest, OnlyARegularFileOfTheDocumentationFolderIsTheHelp) {
+  std::ofstream(folder + "/index.html") << "<html></html>";
+  auto app = Start("");
+  EXPECT_TRUE(app->HasHelpDocument());
+  xCFStringHandler title;
+  gBartender->GetCommandTitle(kCmdHelp, &title);
+  EXPECT_EQ(Utf8(title), "Spirelle Help");
+  EXPECT_TRUE(app->DoCommand(kCmdHelp));
+  EXPECT_EQ(gFilesOpened, std::vector<std::string>{folder + "/index.html"});
+  EXPECT_TRUE(gOpened.empty());
+  Stop(std::move(app));
+
+  // With the document installed, an empty 4001/5 removes the Help menu.
+  app = Start("{4001-5} =");
+  EXPECT_EQ(gBartender->FindCommand(kCmdHelp, nullptr), nullptr);
+  EXPECT_EQ(host::GetMainMenu()->ItemWithTitle("Help"), nullptr);
+  Stop(std::move(app));
+
+  // A link in the folder, and a name that leaves it, fall back to the web.
+  std::filesystem::remove(folder + "/index.html");
+  std::ofstream(dir.Path() / "elsewhere.html") << "<html></html>";
+  std::filesystem::create_symlink(dir.Path() / "elsewhere.html", folder + "/index.html");
+  gFilesOpened.clear();
+  app = Start("{4001-5} = *1* Help");
+  EXPECT_FALSE(app->HasHelpDocument());
+  app->DoCommand(kCmdHelp);
+  EXPECT_TRUE(gFilesOpened.empty());
+  EXPECT_EQ(gOpened, std::vector<std::string>{"https://spirelle.example.org/help/"});
+  Stop(std::move(app));
+  std::ofstream(folder + "/real.html") << "<html></html>";
+  app = Start("{4001-7} = ../doc/spirelle/real.html");
+  EXPECT_FALSE(app->HasHelpDocument());
+  Stop(std::move(app));
 }
 
 }  // namespace
