@@ -1,5 +1,6 @@
 #include "framework/Bartender.h"
 
+#include <cstdint>
 #include <functional>
 
 #include "foundation/StringHandler.h"
@@ -85,6 +86,7 @@ void CBartender::BuildMenuBar(int16_t barId) {
     for (long i = 1; i <= count; ++i) {
       long id = 0;
       if (!LookUpMenus("{" + std::to_string(barId) + "-" + std::to_string(i) + "}", &id)) continue;
+      if (id < 1 || id > INT16_MAX) continue;
       MakeMenu(int16_t(id), true, 0, 0);
     }
   }

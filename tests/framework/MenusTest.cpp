@@ -79,6 +79,12 @@ constexpr const char* kMenus = R"(
 {11-items} = -2
 {12-items} = 2
 {12-1} = Only#80
+{13-items} = 1
+{13-1} = Ring#81
+{13-1-submenu} = 14
+{14-items} = 1
+{14-1} = Back#82
+{14-1-submenu} = 13
 )";
 
 constexpr const char* kPopUps = R"(
@@ -249,6 +255,14 @@ TEST_F(MenusTest, AbsentKeysAndCounts) {
   EXPECT_EQ(Utf8(title), "{12-2}");
   twelve.GetMenuTitle(&title);
   EXPECT_EQ(Utf8(title), "{12-title}");
+  // Submenus that name each other end at a bounded depth.
+  XMacMenu ring(13, false);
+  int depth = 0;
+  for (host::MenuPtr m = ring.GetNSMenu(); m && m->Count() > 0 && m->ItemAt(0)->GetSubmenu();
+       m = m->ItemAt(0)->GetSubmenu())
+    ++depth;
+  EXPECT_GT(depth, 1);
+  EXPECT_LE(depth, 8);
   for (int16_t id : {9, 11, 400}) {
     XMacMenu none(id, false);
     EXPECT_EQ(none.GetNSMenu(), nullptr);
