@@ -1,5 +1,8 @@
 #include "app/ProgramApp.h"
 
+#include "foundation/PtrArray.h"
+#include "framework/EventTimer.h"
+
 SPIRELLE_REGISTER_CLASS(ProgramApp, CApplication)
 
 ProgramApp::ProgramApp() {
@@ -17,4 +20,12 @@ void ProgramApp::StartUp() {
   // The shell opens its floating helper, splash screen, inspector and tool
   // windows and starts its own timers here.
   StartTimers();
+  // The menus follow the chain of command twice a second (stopped while the
+  // program is inactive, quiet while it is busy).
+  if (CPtrArray<XEventTimer>* timers = GetEventTimers()) {
+    auto* timer = new XEventTimer(true);
+    timer->SetCallback(this, &CApplication::MenuUpdateTick, 0);
+    timer->Install(1, 0.5, 0.5);
+    timers->Append(timer);
+  }
 }

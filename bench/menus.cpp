@@ -1,87 +1,144 @@
-// The document's menu update on a layer of 10,000 curves with two of them
-// selected (a pair, so that the link and join questions are asked too),
-// beside the anchor: one plain walk over the layer's drawing chain. Menus
-// update at every opening and at every 0.5 s tick, so the update should cost
-// at most a few such walks.
+// The menu update of a bar of 10 menus of 30 items (every mark reset by the
+// update modes, the chain enabling and checking half of the commands, the
+// marks applied and the GTK items following through the model's observers)
+// beside setting the same sensitivity and check states on the same GTK items
+// directly. Needs a display (run under xvfb-run); skipped without one.
 #include <benchmark/benchmark.h>
+#include <gtk/gtk.h>
 
-#include <memory>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "bench/support/BenchSupport.h"
-#include "document/Doc.h"
-#include "document/GodFather.h"
-#include "elements/CurveElement.h"
-#include "foundation/PtrArray.h"
 #include "framework/Application.h"
-#include "host/Bundle.h"
-#include "host/headless/HeadlessPlatform.h"
+#include "framework/Bartender.h"
+#include "framework/Bureaucrat.h"
+#include "framework/MacMenu.h"
+#include "host/Platform.h"
+#include "host/ResourcesDir.h"
+#include "host/gtk/GtkMenus.h"
+#include "host/gtk/GtkPlatform.h"
 
 namespace {
 
-constexpr int32_t kElements = 10000;
+constexpr int kMenus = 10;
+constexpr int kItems = 30;
 
-class BenchApp : public CApplication {
+host::gtk::GtkPlatform* Platform() {
+  static host::gtk::GtkPlatform* platform = [] {
+    setenv("NO_AT_BRIDGE", "1", 1);
+    auto* p = new host::gtk::GtkPlatform(std::getenv("DISPLAY") != nullptr);
+    if (p->HasDisplay()) host::InstallPlatform(p);
+    return p;
+  }();
+  return platform;
+}
+
+// The bar's description in a resources folder of the bench's own.
+void WriteDescription(const std::filesystem::path& dir) {
+  std::filesystem::create_directories(dir / "strings");
+  std::ofstream out(dir / "strings" / "Menus.strings");
+  out << "{0-items} = " << kMenus << "\n";
+  for (int m = 1; m <= kMenus; ++m) {
+    out << "{0-" << m << "} = " << m << "\n";
+    out << "{" << m << "-items} = " << kItems << "\n{" << m << "-title} = Menu " << m << "\n";
+    for (int k = 1; k <= kItems; ++k) out << "{" << m << "-" << k << "} = Item " << k << "#" << (m * 100 + k) << "\n";
+  }
+}
+
+// Enables the commands of one parity and checks every third.
+class PatternTarget : public CBureaucrat {
  public:
-  void StartUp() override {}
+  PatternTarget() : CBureaucrat(nullptr) {}
+  int phase = 0;
+  void UpdateMenus() override {
+    for (int m = 1; m <= kMenus; ++m)
+      for (int k = 1; k <= kItems; ++k) {
+        const int c = m * 100 + k;
+        if ((c + phase) % 2 == 0) gBartender->EnableCommand(c);
+        if ((c + phase) % 3 == 0) gBartender->SetCommandChecked(c, true);
+      }
+  }
 };
 
-struct BenchWorld {
-  BenchWorld() {
-    host::BundleInfo info;
-    info.name = "Spirelle Bench";
-    info.identifier = "org.example.spirelle-bench";
-    host::SetBundleInfo(info);
-    host::InstallPlatform(&platform);
-    app = std::make_unique<BenchApp>();
-    app->FinishStartUp();
-  }
-  ~BenchWorld() {
-    app.reset();
-    host::InstallPlatform(nullptr);
-  }
-  host::headless::HeadlessPlatform platform;
-  std::unique_ptr<BenchApp> app;
+struct GtkItem {
+  GtkWidget* item;
+  GtkWidget* check;
+  int command;
 };
 
-struct MenuDocument {
-  MenuDocument() {
-    doc = std::make_unique<XDoc>();
-    layer = new XGodFather();
-    layer->SetDocument(doc.get());
-    doc->itsLayers->Append(layer);
-    doc->SetCurrentLayer(layer);
-    for (int32_t i = 0; i < kElements; ++i) {
-      auto* curve = new XCurve();
-      curve->AttachToAncestor(layer, nullptr);
-      if (i == kElements / 2) first = curve;
-      if (i == kElements / 2 + 10) second = curve;
+// The rendered items of the bar, with their check labels.
+std::vector<GtkItem> ItemsOf(GtkWidget* bar) {
+  std::vector<GtkItem> items;
+  GList* tops = gtk_container_get_children(GTK_CONTAINER(bar));
+  int m = 0;
+  for (GList* t = tops; t != nullptr; t = t->next) {
+    ++m;
+    GtkWidget* menu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(t->data));
+    if (menu == nullptr) continue;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
+    int k = 0;
+    for (GList* c = children; c != nullptr; c = c->next) {
+      ++k;
+      GtkWidget* box = gtk_bin_get_child(GTK_BIN(c->data));
+      GList* parts = gtk_container_get_children(GTK_CONTAINER(box));
+      items.push_back({GTK_WIDGET(c->data), GTK_WIDGET(parts->data), m * 100 + k});
+      g_list_free(parts);
     }
-    doc->SelectOnly(first);
-    doc->AddToSelection(second);
+    g_list_free(children);
   }
-  std::unique_ptr<XDoc> doc;
-  XGodFather* layer = nullptr;
-  XElement* first = nullptr;
-  XElement* second = nullptr;
-};
-
-// The walk every layer-wide question makes at least once.
-int64_t PlainWalk(const XGodFather* layer) {
-  int64_t sum = 0;
-  for (const XElement* e = layer->itsNextDrawn; e != nullptr; e = e->itsNextDrawn) sum += e->TypeC + e->Mark;
-  return sum;
+  g_list_free(tops);
+  return items;
 }
 
-void BM_UpdateMenusOverAPlainWalk(benchmark::State& state) {
-  BenchWorld world;
-  MenuDocument document;
-  int64_t sink = 0;
+void BM_UpdateMenuBarBesideGtk(benchmark::State& state) {
+  host::gtk::GtkPlatform* platform = Platform();
+  if (!platform->HasDisplay()) {
+    state.SkipWithError("no display");
+    return;
+  }
+  const std::filesystem::path dir = std::filesystem::path(benchsupport::TempPath("menus")).replace_extension("");
+  WriteDescription(dir);
+  host::SetMainBundleDir(dir.string());
+  gBartender = new CBartender;
+  gBartender->BuildMenuBar(0);
+  GtkWidget* bar = host::gtk::NewMainMenuBar();
+  g_object_ref_sink(bar);
+  PatternTarget target;
+  gCommandTarget = &target;
+  std::vector<GtkItem> items = ItemsOf(bar);
+  if (items.size() != size_t(kMenus * kItems)) {
+    state.SkipWithError("the bar was not rendered");
+    return;
+  }
+
+  int phase = 0;
   const double ratio = benchsupport::MedianRatio(
-      state, [&] { document.doc->UpdateMenus(); }, [&] { sink += PlainWalk(document.layer); });
-  benchmark::DoNotOptimize(sink);
+      state,
+      [&] {
+        target.phase = ++phase;
+        gBartender->UpdateMenuBar();
+      },
+      [&] {
+        ++phase;
+        for (const GtkItem& i : items) {
+          gtk_widget_set_sensitive(i.item, (i.command + phase) % 2 == 0);
+          gtk_label_set_text(GTK_LABEL(i.check), (i.command + phase) % 3 == 0 ? "\u2713" : "");
+        }
+      });
   state.counters["ratio"] = ratio;
-  state.counters["elements"] = kElements;
+  state.SetItemsProcessed(state.iterations() * kMenus * kItems);
+
+  gCommandTarget = nullptr;
+  gtk_widget_destroy(bar);
+  g_object_unref(bar);
+  delete gBartender;
+  gBartender = nullptr;
+  std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_UpdateMenusOverAPlainWalk)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_UpdateMenuBarBesideGtk)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "elements/Element.h"
 #include "elements/ElementWalks.h"
 #include "foundation/PtrArray.h"
+#include "framework/Application.h"
+#include "framework/Bartender.h"
 #include "framework/EventModifiers.h"
 #include "geometry/BoundsRect.h"
 
@@ -224,8 +226,7 @@ void XDoc::MakePrimarySelection(XElement* element, int32_t inspectorFlag) {
   if (element == GetFirstSelected()) return;
   SelectOnly(element);
   XElement* primary = GetFirstSelected();
-  // To come (menus): with a current command target and a menu bar, the
-  // menus are updated (CBartender::UpdateMenuBar).
+  if (gCommandTarget != nullptr && gBartender != nullptr) gBartender->UpdateMenuBar();
   DocInspectorSide* inspector = GetDocInspectorSide();
   if (inspector != nullptr && inspector->GetInspectedElement() != primary)
     inspector->InspectElement(primary, inspectorFlag);

@@ -177,6 +177,8 @@ CApplication::~CApplication() {
 
   FreeColorManagement();
 
+  delete itsDockMenu;
+  itsDockMenu = nullptr;
   delete gBartender;
   gBartender = nullptr;
 
@@ -299,9 +301,9 @@ void CApplication::Initialize() {
   MakeMenuBar();
 }
 
-// The clipboard is made here once its class exists (clipboard layer);
-// until then that global stays null. The desktop also installs the
-// suspending and resuming of the windows around dialogs and sheets.
+// The clipboard is made here once its class exists (clipboard layer); until
+// then that global stays null. The desktop also installs the suspending and
+// resuming of the windows around dialogs and sheets.
 void CApplication::MakeDesktop() {
   if (gDesktop == nullptr) gDesktop = new CDesktop;
   InstallFrameworkDesktopActivation();
@@ -309,11 +311,6 @@ void CApplication::MakeDesktop() {
 void CApplication::MakeClipboard() {}
 void CApplication::MakeDecorator() {
   if (gDecorator == nullptr) gDecorator = new CDecorator;
-}
-void CApplication::MakeMenuBar() {
-  delete gBartender;
-  gBartender = new CBartender;
-  gBartender->BuildMenuBar(0);
 }
 
 // ---------------------------------------------------------------------------
@@ -496,19 +493,6 @@ int16_t CApplication::GetThemeFont(int32_t role) const {
   return role >= 0 && role < 16 ? itsThemeFonts[role] : 0;
 }
 
-// ---------------------------------------------------------------------------
-// Chain of command: the top
-
-void CApplication::DoKeyDown(KeyEventRecord*, EventModifiers*) {}
-
-bool CApplication::DoCommand(CommandNumber, void*) {
-  // The application's own commands join here with the menu layer.
-  return false;
-}
-
-void CApplication::UpdateMenus() {
-  // The application enables its own commands here with the menu layer.
-}
 
 // ---------------------------------------------------------------------------
 // The end

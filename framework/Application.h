@@ -10,6 +10,7 @@
 // FinishStartUp), Run, ShutDown. The object is not deleted by the program.
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "colour/ColorManagement.h"
 #include "colour/ColorSpaceSet.h"
@@ -32,6 +33,7 @@ class XOpenFileTypeItem;
 class XColorSyncProfile;
 class XFolderInfo;
 class XNSMyApplicationDelegate;
+class XMacMenu;
 class xCFStringHandler;
 template <class T>
 class CPtrArray;
@@ -218,10 +220,27 @@ class CApplication : public CBureaucrat, public CApplicationCore {
   xCFStringHandler* GetChosenProfileName(int32_t model) const;
 
   // ---- Chain of command: the top of every chain. Commands and keys that
-  // reach the application and that it does not handle are dropped.
+  // reach the application and that it does not handle are dropped
+  // (ApplicationCommands.cpp).
   void DoKeyDown(KeyEventRecord* key, EventModifiers* modifiers) override;
   bool DoCommand(CommandNumber command, void* argument = nullptr) override;
   void UpdateMenus() override;
+  // The dock menu: an empty menu of id 0 (the desktop has no dock; the
+  // Window-menu items of the windows join it all the same).
+  virtual void MakeDockMenu();
+  XMacMenu* GetDockMenu() const { return itsDockMenu; }
+  // Whether the help document (string 4001/7, a plain file name) is a
+  // regular file of the installed documentation folder.
+  virtual bool HasHelpDocument();
+  // Opens that document with its default program, else the help web page
+  // (string 4001/9, https only).
+  virtual void OpenHelp();
+  // Commands 2 and 300: hooks of the application shell.
+  virtual void DoNew(int32_t flag);
+  virtual void OpenPreferences(int32_t page);
+  // The installed documentation folder (share/doc/spirelle of the program's
+  // prefix); empty when the program's place is unknown.
+  static std::string GetDocumentationFolder();
 
   // ---- Accessors.
   // Clears the remembered command target when it is that object.
@@ -328,6 +347,7 @@ class CApplication : public CBureaucrat, public CApplicationCore {
   CBureaucrat* itsRememberedTarget = nullptr;
   uint8_t itsMouseTracking = 0;
   bool itsBusy = false;
+  XMacMenu* itsDockMenu = nullptr;
   CDirector* itsSplashScreen = nullptr;
 
   CPtrArray<XFolderInfo>* itsRecentFiles = nullptr;

@@ -8,6 +8,7 @@
 #include "foundation/PtrArray.h"
 #include "foundation/StringHandler.h"
 #include "framework/Application.h"
+#include "framework/Bartender.h"
 #include "framework/Desktop.h"
 #include "framework/Director.h"
 #include "framework/Window.h"
@@ -171,9 +172,11 @@ void CApplication::ActivationTick(void* userData, int32_t, XEventTimer*) {
 }
 
 void CApplication::MenuUpdateTick(void*, int32_t, XEventTimer*) {
-  // When the application is active, a command target exists and the menu bar
-  // manager exists, the menu bar is updated (CBartender::UpdateMenuBar) once
-  // the menu layer exists.
+  // Keys and the menus' look follow the chain without a menu being opened.
+  // A menu that is up is left as its own update made it.
+  if (gAppInactive || gCommandTarget == nullptr || gBartender == nullptr) return;
+  if (gBartender->IsUpdateDeferred()) return;
+  gBartender->UpdateMenuBar();
 }
 
 // ---------------------------------------------------------------------------

@@ -1,10 +1,12 @@
 #include "framework/Bartender.h"
 
+#include <cstdint>
 #include <functional>
 
 #include "foundation/StringHandler.h"
 #include "framework/Application.h"
 #include "framework/Bureaucrat.h"
+#include "framework/Desktop.h"
 #include "framework/MenuTarget.h"
 #include "host/App.h"
 #include "host/Platform.h"
@@ -38,23 +40,7 @@ bool LookUpMenus(const std::string& key, long* value) {
   return true;
 }
 
-DesktopMenuServices& Services() {
-  static DesktopMenuServices services;
-  return services;
-}
-
 }  // namespace
-
-void InstallDesktopMenuServices(const DesktopMenuServices* services) {
-  Services() = services != nullptr ? *services : DesktopMenuServices();
-}
-
-const DesktopMenuServices& GetDesktopMenuServices() { return Services(); }
-
-bool DesktopSaysActive() {
-  if (Services().isAppActive != nullptr) return Services().isAppActive();
-  return !gAppInactive && host::IsAppActive();
-}
 
 CBartender::CBartender() : itsMenus(new CPtrArray<XMacMenu>(10, false)), itsMenuTarget(new XNSMenuTarget) {}
 
@@ -100,6 +86,7 @@ void CBartender::BuildMenuBar(int16_t barId) {
     for (long i = 1; i <= count; ++i) {
       long id = 0;
       if (!LookUpMenus("{" + std::to_string(barId) + "-" + std::to_string(i) + "}", &id)) continue;
+      if (id < 1 || id > INT16_MAX) continue;
       MakeMenu(int16_t(id), true, 0, 0);
     }
   }
@@ -312,9 +299,9 @@ void CBartender::SetMenuOptionB(int16_t menuId, bool uncheck) {
 void CBartender::UpdateMenuBar() {
   if (itsMenus == nullptr) return;
   for (int32_t i = 1; i <= itsMenus->GetCount(); ++i) itsMenus->GetItem(i)->EndMenuUpdate();
-  // The desktop renews the Window-menu items here (CDesktop::UpdateWindowMenuItems).
-  if (GetDesktopMenuServices().updateWindowMenuItems != nullptr) GetDesktopMenuServices().updateWindowMenuItems();
-  const bool active = DesktopSaysActive();
+  if (gDesktop != nullptr) gDesktop->UpdateWindowMenuItems();
+  // Exactly the desktop's answer; without a desktop, the platform's.
+  const bool active = gDesktop != nullptr ? gDesktop->IsAppActive() : (!gAppInactive && host::IsAppActive());
   if (active && gCommandTarget != nullptr) {
     try {
       gCommandTarget->UpdateMenus();

@@ -93,31 +93,6 @@ class CBartender {
   int32_t itsUpdateNesting = 0;
 };
 
-// What the menus ask of the desktop (the windows' walks); the desktop
-// installs it. Without it there are no Window-menu items to renew, the
-// application is active when the platform says so, no modal window runs and
-// no document window exists.
-class CWindow;
-struct DesktopMenuServices {
-  void (*updateWindowMenuItems)() = nullptr;      // CDesktop::UpdateWindowMenuItems
-  bool (*isAppActive)() = nullptr;                // CDesktop::IsAppActive
-  bool (*isModalRunning)() = nullptr;             // CDesktop::IsModalRunning
-  CWindow* (*getFrontDocumentWindow)() = nullptr; // CDesktop::GetFrontDocumentWindow
-  int32_t (*countDocumentWindows)() = nullptr;    // CDesktop::CountWindows, document windows
-  bool (*anyWindowAllowsTabbing)() = nullptr;
-  bool (*canMiniaturizeAny)() = nullptr;          // CDesktop::CanMiniaturizeAny
-  void (*miniaturizeAll)(bool) = nullptr;         // CDesktop::MiniaturizeAll
-  void (*staggerWindows)() = nullptr;             // CDesktop::StaggerWindows
-  void (*arrangeInFront)() = nullptr;             // the platform application's arrangeInFront:
-  CWindow* (*findWindowByMenuCommand)(int32_t) = nullptr;  // CDesktop::FindWindowByMenuCommand
-};
-// Copied; null uninstalls.
-void InstallDesktopMenuServices(const DesktopMenuServices* services);
-const DesktopMenuServices& GetDesktopMenuServices();
-// The desktop's answer, else not inactive and the platform's application
-// active.
-bool DesktopSaysActive();
-
 // The Window menu's id and the recent-files menu's id in "Menus".
 inline constexpr int16_t kWindowMenuId = 20;
 inline constexpr int16_t kRecentFilesMenuId = 307;

@@ -1,6 +1,7 @@
 #include "framework/Director.h"
 
 #include "framework/Application.h"
+#include "framework/Bartender.h"
 #include "framework/Desktop.h"
 #include "framework/FrameworkCommands.h"
 #include "framework/Window.h"
@@ -110,14 +111,28 @@ void CDirector::UpdateMenus() {
   if (gDesktop != nullptr && (gDesktop->IsModalRunning() || !gDesktop->IsAppActive())) return;
   CWindow* w = itsWindow;
   if (w == nullptr || w->IsFloating() || !w->IsNSWindowVisible()) return;
-  // The window commands are enabled, marked and titled through the menu
-  // bar manager (CBartender) once the menus exist: 4 without a sheet on a
-  // closable window; 303 when the window can zoom, is not miniaturised nor
-  // in full screen; 301 when it can miniaturise and is not in full screen;
-  // the Window-menu mark (3, or 4 when edited) of the main window; 320
-  // titled from list 3001 item 15 or 16 and enabled when the window can go
-  // full screen; 340-342 with several tabs; 344 (checked as HasTabs) and
-  // 346 when tabs are usable; 343 when the windows can merge.
+  CBartender* bar = gBartender;
+  if (bar == nullptr) return;
+  if (!HasSheet() && w->IsClosable()) bar->EnableCommand(kCmdClose);
+  const bool fullScreen = w->IsFullScreen();
+  if (w->CanZoom() && !w->IsMiniaturized() && !fullScreen) bar->EnableCommand(kCmdZoom);
+  if (w->CanMiniaturize() && !fullScreen) bar->EnableCommand(kCmdMinimize);
+  if (w->IsMainWindow()) w->MarkWindowMenuItemCurrent();
+  if (w->CanFullScreen()) {
+    bar->SetCommandTitleFromResource(kCmdFullScreen, 3001, fullScreen ? 16 : 15);
+    bar->EnableCommand(kCmdFullScreen);
+  }
+  if (w->HasSeveralTabs()) {
+    bar->EnableCommand(kCmdNextTab);
+    bar->EnableCommand(kCmdPreviousTab);
+    bar->EnableCommand(kCmdMoveTabToNewWindow);
+  }
+  if (w->CanUseTabs()) {
+    if (!w->HasSeveralTabs()) bar->EnableCommand(kCmdToggleTabBar);
+    bar->SetCommandChecked(kCmdToggleTabBar, w->HasTabs());
+    bar->EnableCommand(kCmdShowAllTabs);
+  }
+  if (w->CanMergeAllWindows()) bar->EnableCommand(kCmdMergeAllWindows);
 }
 
 void CDirector::SelectFirstTarget() {

@@ -56,6 +56,8 @@ bool ParseDecimal(const std::string& text, long* value) {
   return true;
 }
 
+constexpr int kMaxSubmenuDepth = 8;
+
 std::string Key(int32_t id, const char* part) { return "{" + std::to_string(id) + "-" + part + "}"; }
 std::string ItemKey(int32_t id, int32_t k, const char* part = nullptr) {
   std::string key = "{" + std::to_string(id) + "-" + std::to_string(k);
@@ -239,9 +241,20 @@ host::MenuPtr XMacMenu::BuildNSMenu(int16_t id, bool popUp) {
       xCFStringHandler subValue;
       if (LookUp(table, ItemKey(id, k, "submenu"), &subValue)) {
         long sub = 0;
-        // A submenu naming its own menu would never end.
-        if (ParseDecimal(ToUTF8(&subValue), &sub) && sub > 0 && sub <= INT16_MAX && sub != id) {
-          if (host::MenuPtr submenu = BuildNSMenu(int16_t(sub), false)) item->SetSubmenu(std::move(submenu));
+        // Submenus that name each other in a ring would never end: the
+        // nesting is bounded.
+        static int depth = 0;
+        if (ParseDecimal(ToUTF8(&subValue), &sub) && sub > 0 && sub <= INT16_MAX && depth < kMaxSubmenuDepth) {
+          ++depth;
+          host::MenuPtr submenu;
+          try {
+            submenu = BuildNSMenu(int16_t(sub), false);
+          } catch (...) {
+            --depth;
+            throw;
+          }
+          --depth;
+          if (submenu) item->SetSubmenu(std::move(submenu));
         }
       }
     }

@@ -4,6 +4,7 @@
 #include "framework/Application.h"
 #include "framework/Bartender.h"
 #include "framework/Bureaucrat.h"
+#include "framework/Desktop.h"
 
 void XNSMenuTarget::MenuItemChosen(host::MenuItem* item) {
   if (item != nullptr) DoTheMenuAction(item->GetTag());
@@ -13,7 +14,7 @@ void XNSMenuTarget::DoTheMenuAction(int32_t tag) {
   if (tag == 0 || gCommandTarget == nullptr) return;
   try {
     if (gApplication != nullptr && gAppInactive) gApplication->ActivateApp();
-    // The floating helpers are reset here once the widgets install them.
+    ResetFloatingHelpers();
     gCommandTarget->DoCommand(tag);
   } catch (const CException& e) {
     if (gApplication != nullptr) gApplication->ReportError(&e);

@@ -5,6 +5,9 @@
 
 #include "foundation/FileSystemObject.h"
 #include "framework/Application.h"
+#include "framework/Bartender.h"
+#include "framework/Desktop.h"
+#include "framework/MacMenu.h"
 #include "framework/Director.h"
 #include "framework/Pane.h"
 
@@ -222,7 +225,7 @@ CWindow::~CWindow() {
     delete itsSubviews;
     itsSubviews = nullptr;
   }
-  // The Window-menu item leaves with the menus once they exist.
+  if (itsAutomaticCommand && itsWindowMenuCommand != 0) RemoveWindowMenuItems();
   if (CDirector* director = GetDirector(); director != nullptr && director->OwnsWindow(this))
     director->ForgetWindow(this);
   if (itsNSWindow != nullptr) {
@@ -333,7 +336,11 @@ void CWindow::SetTitleFrom(CFileSystemObject* file, bool alsoRepresentedFile) {
 void CWindow::SetTitle(const xCFStringHandler* title) {
   if (GetSharedWindowValue() != 0 || title == nullptr || title->IsEmpty()) return;
   if (itsNSWindow != nullptr) itsNSWindow->SetTitle(title->GetCFString().ToUTF8());
-  // The Window menu and the dock menu follow once the menus exist.
+  if (itsWindowMenuCommand != 0) {
+    if (gBartender != nullptr) gBartender->SetCommandTitleFrom(itsWindowMenuCommand, title);
+    if (XMacMenu* dock = gApplication != nullptr ? gApplication->GetDockMenu() : nullptr)
+      dock->SetCommandTitle(itsWindowMenuCommand, title);
+  }
 }
 
 void CWindow::SetTitleFromResource(int32_t listId, int32_t item) {
@@ -772,10 +779,44 @@ void CWindow::GetScreenContentRect(IntRect* rect) {
 
 // ---- Window menu.
 
+namespace {
+
+// Whether a command is one of the windows' own items (drawn from the
+// counter).
+bool IsWindowItemCommand(int32_t command) {
+  return command >= kFirstWindowMenuCommand && command < gNextWindowMenuCommand;
+}
+
+// Puts the window's item at the end of the menu: its title updated when it
+// is there, else appended after a separator that parts the window items from
+// the menu's own ones (in the dock menu only when it has items).
+void PlaceWindowItem(XMacMenu* menu, int32_t command, const xCFStringHandler* title, bool dock) {
+  if (menu == nullptr) return;
+  if (menu->IndexOfCommand(command) != 0) {
+    menu->SetCommandTitle(command, title);
+    return;
+  }
+  const int32_t count = menu->CountItems();
+  if ((!dock || count > 0) && !IsWindowItemCommand(menu->CommandAt(count))) menu->AppendSeparator(6000);
+  menu->InsertItem(command, title, 6000, 0, nullptr, nullptr);
+}
+
+}  // namespace
+
+void CWindow::RemoveWindowMenuItems() {
+  // The item and a separator it would leave trailing.
+  if (gBartender != nullptr) {
+    int32_t index = 0;
+    XMacMenu* window = gBartender->GetMenuById(kWindowMenuId);
+    if (window != nullptr && (index = window->IndexOfCommand(itsWindowMenuCommand)) != 0) window->RemoveItem(index, 3);
+  }
+  if (XMacMenu* dock = gApplication != nullptr ? gApplication->GetDockMenu() : nullptr)
+    dock->RemoveCommand(itsWindowMenuCommand, 3);
+}
+
 void CWindow::AddToWindowMenu(int32_t command) {
   if (command == itsWindowMenuCommand) return;
-  // The item of an automatic number leaves the Window and dock menus here
-  // once the menus exist.
+  if (itsAutomaticCommand && itsWindowMenuCommand != 0) RemoveWindowMenuItems();
   if (command == 0) {
     itsWindowMenuCommand = 0;
     itsAutomaticCommand = false;
@@ -788,14 +829,33 @@ void CWindow::AddToWindowMenu(int32_t command) {
     itsWindowMenuCommand = command;
     itsAutomaticCommand = false;
   }
-  // The item's title (the window title, "X" when empty) goes into the
-  // Window and dock menus once the menus exist.
+  xCFStringHandler title;
+  GetTitle(&title);
+  if (title.IsEmpty()) title.AppendCString("X");
+  if (gBartender != nullptr) PlaceWindowItem(gBartender->GetMenuById(kWindowMenuId), itsWindowMenuCommand, &title, false);
+  PlaceWindowItem(gApplication != nullptr ? gApplication->GetDockMenu() : nullptr, itsWindowMenuCommand, &title, true);
 }
 
 int32_t CWindow::GetWindowMenuCommand() { return itsWindowMenuCommand; }
 
-void CWindow::UpdateWindowMenuItem() {}
-void CWindow::MarkWindowMenuItemCurrent() {}
+void CWindow::UpdateWindowMenuItem() {
+  if (itsWindowMenuCommand == 0) return;
+  const bool active = gDesktop != nullptr ? gDesktop->IsAppActive() : !gAppInactive;
+  const bool modal = gDesktop != nullptr && gDesktop->IsModalRunning();
+  if (gBartender != nullptr && active && !modal) gBartender->EnableCommand(itsWindowMenuCommand);
+  const int16_t mark = IsMiniaturized() ? 2 : IsDocumentEdited() ? 1 : 0;
+  if (gBartender != nullptr) gBartender->SetCommandMark(itsWindowMenuCommand, mark);
+  if (XMacMenu* dock = gApplication != nullptr ? gApplication->GetDockMenu() : nullptr)
+    dock->SetCommandMark(itsWindowMenuCommand, mark);
+}
+
+void CWindow::MarkWindowMenuItemCurrent() {
+  if (itsWindowMenuCommand == 0 || !IsMainWindow()) return;
+  const int16_t mark = IsDocumentEdited() ? 4 : 3;
+  if (gBartender != nullptr) gBartender->SetCommandMark(itsWindowMenuCommand, mark);
+  if (XMacMenu* dock = gApplication != nullptr ? gApplication->GetDockMenu() : nullptr)
+    dock->SetCommandMark(itsWindowMenuCommand, mark);
+}
 
 // ---- Miniaturising.
 

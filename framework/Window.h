@@ -259,6 +259,8 @@ class CWindow : public CView {
   bool itsUserFlag = false;
   int32_t itsWindowMenuCommand = 0;
   bool itsAutomaticCommand = false;
+  // Takes the window's item out of the Window and dock menus.
+  void RemoveWindowMenuItems();
   int32_t itsDefaultButtonId = kDefaultButtonId;
   int32_t itsStandardWidth = 0, itsStandardHeight = 0;
   int32_t itsFloatingBehavior = 0;

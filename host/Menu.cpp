@@ -197,8 +197,30 @@ void Menu::ItemChanged(MenuItem* item) {
 // ---------------------------------------------------------------------------
 // The program's menus
 
-void SetMainMenu(MenuPtr menu) { MainMenuSlot() = std::move(menu); }
+namespace {
+std::vector<std::pair<MainMenuListener, void*>>& MainMenuListeners() {
+  static std::vector<std::pair<MainMenuListener, void*>> listeners;
+  return listeners;
+}
+}  // namespace
+
+void SetMainMenu(MenuPtr menu) {
+  if (MainMenuSlot() == menu) return;
+  MainMenuSlot() = std::move(menu);
+  auto listeners = MainMenuListeners();
+  for (auto& [listener, data] : listeners) listener(data);
+}
+
 const MenuPtr& GetMainMenu() { return MainMenuSlot(); }
+
+void AddMainMenuListener(MainMenuListener listener, void* data) {
+  if (listener != nullptr) MainMenuListeners().emplace_back(listener, data);
+}
+
+void RemoveMainMenuListener(MainMenuListener listener, void* data) {
+  auto& list = MainMenuListeners();
+  list.erase(std::remove(list.begin(), list.end(), std::make_pair(listener, data)), list.end());
+}
 
 void PerformMenuItem(MenuItem* item) {
   if (item == nullptr || item->IsSeparator() || !item->IsEnabled()) return;

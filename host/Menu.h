@@ -178,6 +178,10 @@ class Menu {
 // The menu of the menu bar (null at first).
 void SetMainMenu(MenuPtr menu);
 const MenuPtr& GetMainMenu();
+// Told when SetMainMenu installs another menu (the backend's menu bars).
+using MainMenuListener = void (*)(void* data);
+void AddMainMenuListener(MainMenuListener listener, void* data);
+void RemoveMainMenuListener(MainMenuListener listener, void* data);
 
 // Runs a chosen item: nothing for a disabled item or one without an action;
 // its target's MenuItemChosen, else its application action (hiding

@@ -36,6 +36,9 @@ struct WindowSpec {
   WindowTypeHint hint = WindowTypeHint::kNormal;
   bool keepAbove = false;
   double opacity = 1.0;
+  // The program's menu bar (the main menu) shown above the content, as part
+  // of the frame: the content rectangle stays the native view's.
+  bool menuBar = false;
 };
 
 class WindowClient {

@@ -38,8 +38,10 @@ double FlipEdge() {
 host::Rect ToNative(const host::Rect& r, double edge) { return host::Rect{r.x, edge - (r.y + r.height), r.width, r.height}; }
 host::Rect FromNative(const host::Rect& r, double edge) { return host::Rect{r.x, edge - (r.y + r.height), r.width, r.height}; }
 
-host::WindowSpec SpecFor(bool panel, uint32_t mask, const host::Rect& content) {
+host::WindowSpec SpecFor(const CWindow* window, bool panel, uint32_t mask, const host::Rect& content) {
   host::WindowSpec spec;
+  // Document windows carry the program's menu bar, when it has one.
+  spec.menuBar = !panel && window != nullptr && window->GetKind() == kWindowKindDocument && host::GetMainMenu();
   spec.content = FromNative(content, FlipEdge());
   spec.decorated = (mask & kWindowStyleTitled) != 0;
   spec.closable = (mask & kWindowStyleClosable) != 0;
@@ -59,7 +61,7 @@ host::WindowSpec SpecFor(bool panel, uint32_t mask, const host::Rect& content) {
 XNSWindow::XNSWindow(CWindow* window, bool panel, uint32_t styleMask, const host::Rect& content)
     : itsCWindow(window), itsPanel(panel), itsStyleMask(styleMask), itsMaxWidth(kNoMaximum), itsMaxHeight(kNoMaximum) {
   host::Platform* platform = host::GetPlatform();
-  if (platform != nullptr) itsHost.reset(platform->CreateWindow(SpecFor(panel, styleMask, content), this));
+  if (platform != nullptr) itsHost.reset(platform->CreateWindow(SpecFor(window, panel, styleMask, content), this));
   All().push_back(this);
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/App.h"
+#include "host/gtk/GtkMenus.h"
 #include "host/Keyboard.h"
 #include "host/SystemColors.h"
 
@@ -235,6 +236,8 @@ void HandleEvent(GdkEvent* event, gpointer) {
     default:
       break;
   }
+  // Key equivalents of the menu bar come before the focused widget.
+  if (event->type == GDK_KEY_PRESS && HandleMenuKeyPress(&event->key)) return;
   gtk_main_do_event(event);
 }
 
@@ -538,6 +541,24 @@ bool GtkPlatform::IsAppActive() { return gAppActive; }
 NativeView* GtkPlatform::CreateNativeView(NativeViewClient* client, int width, int height) {
   if (!hasDisplay_) return nullptr;
   return new GtkNativeView(client, width, height);
+}
+
+int32_t GtkPlatform::PopUpMenu(const PopUpRequest& request) {
+  if (!hasDisplay_) return -1;
+  return RunPopUpMenu(request);
+}
+
+double GtkPlatform::MenuBarHeight() { return hasDisplay_ ? MenuBarNaturalHeight() : 0; }
+
+void GtkPlatform::HideApplication() {
+  if (!hasDisplay_) return;
+  GList* toplevels = gtk_window_list_toplevels();
+  for (GList* l = toplevels; l != nullptr; l = l->next) {
+    GtkWidget* w = GTK_WIDGET(l->data);
+    if (gtk_widget_get_visible(w) && gtk_window_get_window_type(GTK_WINDOW(w)) == GTK_WINDOW_TOPLEVEL)
+      gtk_window_iconify(GTK_WINDOW(w));
+  }
+  g_list_free(toplevels);
 }
 
 }  // namespace host::gtk

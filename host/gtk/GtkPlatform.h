@@ -53,6 +53,11 @@ class GtkPlatform : public Platform {
   HostWindow* CreateWindow(const WindowSpec& spec, WindowClient* client) override;
   // The monitors' geometry and work area, the primary one first.
   std::vector<ScreenInfo> GetScreens() override;
+  // A GtkMenu popped up at the frame with a nested loop until it closes.
+  int32_t PopUpMenu(const PopUpRequest& request) override;
+  double MenuBarHeight() override;
+  // Iconifies the program's visible toplevels.
+  void HideApplication() override;
 
   // Automation for tests and scripted runs: answers the alert that is
   // currently shown with that button (1 to 3). False when none is shown.

@@ -1,5 +1,7 @@
 #include "host/gtk/GtkWindow.h"
 
+#include "host/gtk/GtkMenus.h"
+
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
@@ -73,8 +75,21 @@ GtkHostWindow::GtkHostWindow(const WindowSpec& spec, WindowClient* client)
   gtk_window_set_keep_above(Win(window), spec.keepAbove ? TRUE : FALSE);
   gtk_window_set_skip_taskbar_hint(Win(window), spec.hint == WindowTypeHint::kUtility ? TRUE : FALSE);
   gtk_widget_set_opacity(window, spec.opacity);
-  gtk_window_set_default_size(Win(window), std::max(1, int(spec.content.width)), std::max(1, int(spec.content.height)));
-  gtk_window_move(Win(window), int(spec.content.x), int(spec.content.y));
+  if (spec.menuBar) {
+    // The menu bar sits above the content as part of the frame.
+    barHeight_ = MenuBarNaturalHeight();
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    GtkWidget* bar = NewMainMenuBar();
+    gtk_box_pack_start(GTK_BOX(box), bar, FALSE, FALSE, 0);
+    gtk_container_add(GTK_CONTAINER(window), box);
+    gtk_widget_show_all(box);
+    box_ = box;
+    g_object_set_data(G_OBJECT(window), "spirelle-has-menu-bar", GINT_TO_POINTER(1));
+    g_object_set_data(G_OBJECT(window), "spirelle-menu-bar", bar);
+  }
+  gtk_window_set_default_size(Win(window), std::max(1, int(spec.content.width)),
+                              std::max(1, int(spec.content.height + barHeight_)));
+  gtk_window_move(Win(window), int(spec.content.x), int(spec.content.y - barHeight_));
   g_signal_connect(window, "delete-event", G_CALLBACK(OnDelete), this);
   g_signal_connect(window, "focus-in-event", G_CALLBACK(OnFocusIn), this);
   g_signal_connect(window, "focus-out-event", G_CALLBACK(OnFocusOut), this);
@@ -86,18 +101,22 @@ GtkHostWindow::GtkHostWindow(const WindowSpec& spec, WindowClient* client)
 GtkHostWindow::~GtkHostWindow() {
   client_ = nullptr;
   g_signal_handlers_disconnect_by_data(window_, this);
-  if (child_ != nullptr) gtk_container_remove(GTK_CONTAINER(window_), W(child_));
+  if (child_ != nullptr) gtk_container_remove(GTK_CONTAINER(box_ != nullptr ? box_ : window_), W(child_));
   gtk_widget_destroy(W(window_));
   g_object_unref(window_);
 }
 
 void GtkHostWindow::SetContent(NativeView* view) {
-  if (child_ != nullptr) gtk_container_remove(GTK_CONTAINER(window_), W(child_));
+  GtkContainer* holder = GTK_CONTAINER(box_ != nullptr ? box_ : window_);
+  if (child_ != nullptr) gtk_container_remove(holder, W(child_));
   child_ = view != nullptr ? view->Handle() : nullptr;
   if (child_ == nullptr) return;
   // The window's size rules, not the view's first size.
   gtk_widget_set_size_request(W(child_), 1, 1);
-  gtk_container_add(GTK_CONTAINER(window_), W(child_));
+  if (box_ != nullptr)
+    gtk_box_pack_start(GTK_BOX(box_), W(child_), TRUE, TRUE, 0);
+  else
+    gtk_container_add(holder, W(child_));
   gtk_widget_show(W(child_));
 }
 
@@ -160,12 +179,12 @@ void GtkHostWindow::SetSizeLimits(int minWidth, int minHeight, int maxWidth, int
   int hints = 0;
   if (minWidth > 0 || minHeight > 0) {
     geometry.min_width = std::max(minWidth, 1);
-    geometry.min_height = std::max(minHeight, 1);
+    geometry.min_height = std::max(minHeight, 1) + int(barHeight_);
     hints |= GDK_HINT_MIN_SIZE;
   }
   if (maxWidth > 0 || maxHeight > 0) {
     geometry.max_width = maxWidth > 0 ? maxWidth : G_MAXSHORT;
-    geometry.max_height = maxHeight > 0 ? maxHeight : G_MAXSHORT;
+    geometry.max_height = maxHeight > 0 ? maxHeight + int(barHeight_) : G_MAXSHORT;
     hints |= GDK_HINT_MAX_SIZE;
   }
   gtk_window_set_geometry_hints(Win(window_), nullptr, hints != 0 ? &geometry : nullptr, GdkWindowHints(hints));
@@ -200,7 +219,8 @@ void GtkHostWindow::GetFrameExtents(double* left, double* top, double* right, do
     }
   }
   if (left != nullptr) *left = extents_[0];
-  if (top != nullptr) *top = extents_[1];
+  // The menu bar counts as part of the frame.
+  if (top != nullptr) *top = extents_[1] + barHeight_;
   if (right != nullptr) *right = extents_[2];
   if (bottom != nullptr) *bottom = extents_[3];
 }
@@ -215,7 +235,7 @@ void GtkHostWindow::MoveContentTo(double x, double y) {
 void GtkHostWindow::ResizeContent(double width, double height) {
   content_.width = std::max(1.0, std::round(width));
   content_.height = std::max(1.0, std::round(height));
-  gtk_window_resize(Win(window_), int(content_.width), int(content_.height));
+  gtk_window_resize(Win(window_), int(content_.width), int(content_.height + barHeight_));
 }
 
 void GtkHostWindow::SetTransientFor(HostWindow* parent, bool modal) {
@@ -267,6 +287,9 @@ void GtkHostWindow::HandleConfigure(int x, int y, int width, int height) {
   extentsValid_ = false;
   int rx = 0, ry = 0;
   if (GdkWindow* gdk = gtk_widget_get_window(W(window_))) gdk_window_get_origin(gdk, &rx, &ry);
+  // Below the menu bar.
+  ry += int(barHeight_);
+  height -= int(barHeight_);
   // Configures that were under way before a move was asked report the old
   // place: the asked one holds until the server reports it.
   if (movePending_ && (rx != int(wanted_x_) || ry != int(wanted_y_))) {

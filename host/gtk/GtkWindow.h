@@ -59,6 +59,8 @@ class GtkHostWindow : public HostWindow {
  private:
   void* window_;  // GtkWidget*, referenced
   void* child_ = nullptr;
+  void* box_ = nullptr;  // the box of the menu bar and the content, when a menu bar is shown
+  double barHeight_ = 0;
   WindowClient* client_;
   HostWindow* parent_ = nullptr;
   void PlaceFrame();

@@ -32,7 +32,8 @@ xCFStringHandler Text(const char* text) {
   return s;
 }
 
-// The descriptions of these tests: bar 0 with menus 1 (File), 2 (Edit, a
+// The descriptions of these tests (numbers apart from the application's
+// own commands, which its start-up binds): bar 0 with menus 1 (File), 2 (Edit, a
 // submenu 5), 3 (Window); bar 8 names a missing menu between two others.
 constexpr const char* kMenus = R"(
 {0-items} = 3
@@ -41,18 +42,18 @@ constexpr const char* kMenus = R"(
 {0-3} = 3
 {1-items} = 5
 {1-title} = File
-{1-1} = New#2
-{1-2} = Open…#3
+{1-1} = New#42
+{1-2} = Open…#43
 {1-3} = -
 {1-4} = Close#4
-{1-5} = Quit#1
+{1-5} = Quit#9
 {1-1-key} = N
 {1-4-key} = W
 {1-5-key} = Q
 {2-items} = 4
 {2-title} = Edit
-{2-1} = Undo#16
-{2-2} = Redo#17
+{2-1} = Undo#36
+{2-2} = Redo#37
 {2-3} = Find#50
 {2-4} = Extras#55
 {2-1-key} = Z
@@ -64,10 +65,10 @@ constexpr const char* kMenus = R"(
 {5-2} = Close#4
 {3-items} = 4
 {3-title} = Window
-{3-1} = Minimise#301
-{3-2} = Minimise All#302
-{3-3} = Front#304
-{3-4} = Stagger#305
+{3-1} = Minimise#501
+{3-2} = Minimise All#502
+{3-3} = Front#504
+{3-4} = Stagger#505
 {7-items} = 1
 {7-title} = Seven
 {7-1} = Lone#70
@@ -78,6 +79,12 @@ constexpr const char* kMenus = R"(
 {11-items} = -2
 {12-items} = 2
 {12-1} = Only#80
+{13-items} = 1
+{13-1} = Ring#81
+{13-1-submenu} = 14
+{14-items} = 1
+{14-1} = Back#82
+{14-1-submenu} = 13
 )";
 
 constexpr const char* kPopUps = R"(
@@ -211,14 +218,14 @@ TEST_F(MenusTest, MenuBuiltFromItsDescription) {
   EXPECT_EQ(Utf8(title), "File");
   file->GetItemTitle(2, &title);
   EXPECT_EQ(Utf8(title), "Open…");
-  EXPECT_EQ(file->CommandAt(2), 3);
+  EXPECT_EQ(file->CommandAt(2), 43);
   EXPECT_TRUE(file->IsSeparator(3));
   EXPECT_EQ(file->CommandAt(3), 0);
-  host::MenuItem* quit = file->GetNSMenuItemOfCommand(1);
+  host::MenuItem* quit = file->GetNSMenuItemOfCommand(9);
   ASSERT_NE(quit, nullptr);
   EXPECT_EQ(quit->GetKeyEquivalent(), "q");
   EXPECT_EQ(quit->GetKeyMask(), kModifierCommand);
-  EXPECT_EQ(quit->GetTag(), 1);
+  EXPECT_EQ(quit->GetTag(), 9);
   EXPECT_EQ(quit->GetTarget(), gBartender->GetMenuTarget());
   EXPECT_EQ(file->GetNSMenu()->GetDelegate(), gBartender->GetMenuTargetObject());
 
@@ -248,6 +255,14 @@ TEST_F(MenusTest, AbsentKeysAndCounts) {
   EXPECT_EQ(Utf8(title), "{12-2}");
   twelve.GetMenuTitle(&title);
   EXPECT_EQ(Utf8(title), "{12-title}");
+  // Submenus that name each other end at a bounded depth.
+  XMacMenu ring(13, false);
+  int depth = 0;
+  for (host::MenuPtr m = ring.GetNSMenu(); m && m->Count() > 0 && m->ItemAt(0)->GetSubmenu();
+       m = m->ItemAt(0)->GetSubmenu())
+    ++depth;
+  EXPECT_GT(depth, 1);
+  EXPECT_LE(depth, 8);
   for (int16_t id : {9, 11, 400}) {
     XMacMenu none(id, false);
     EXPECT_EQ(none.GetNSMenu(), nullptr);
@@ -312,7 +327,7 @@ TEST_F(MenusTest, InsertingItems) {
   xCFStringHandler first = Text("First");
   file->InsertItem(92, &first, -4, 0, nullptr, nullptr);
   EXPECT_EQ(file->CommandAt(1), 92);
-  EXPECT_EQ(file->IndexOfCommand(2), 2);
+  EXPECT_EQ(file->IndexOfCommand(42), 2);
   // The title of a submenu's item comes from the submenu.
   XMacMenu seven(7, false);
   file->InsertItem(93, nullptr, 1, 0, nullptr, &seven);
@@ -379,18 +394,18 @@ TEST_F(MenusTest, ChecksMarksAndAlternates) {
   window->SetItemMark(2, 7);
   EXPECT_FALSE(window->IsItemChecked(2));
   // Alternates: adjacent items only; the later becomes the alternate.
-  window->SetAlternateCommands(302, 301);
-  EXPECT_TRUE(window->GetNSMenuItemOfCommand(302)->IsAlternate());
-  EXPECT_FALSE(window->GetNSMenuItemOfCommand(301)->IsAlternate());
-  window->SetAlternateCommands(301, 305);
-  EXPECT_FALSE(window->GetNSMenuItemOfCommand(305)->IsAlternate());
+  window->SetAlternateCommands(502, 501);
+  EXPECT_TRUE(window->GetNSMenuItemOfCommand(502)->IsAlternate());
+  EXPECT_FALSE(window->GetNSMenuItemOfCommand(501)->IsAlternate());
+  window->SetAlternateCommands(501, 505);
+  EXPECT_FALSE(window->GetNSMenuItemOfCommand(505)->IsAlternate());
   // Key modifiers by flag bits.
-  window->SetCommandKeyEquivalent(304, u'F');
-  window->SetCommandKeyModifiers(304, 2 | 8);
-  EXPECT_EQ(window->GetNSMenuItemOfCommand(304)->GetKeyEquivalent(), "f");
-  EXPECT_EQ(window->GetNSMenuItemOfCommand(304)->GetKeyMask(), kModifierOption);
+  window->SetCommandKeyEquivalent(504, u'F');
+  window->SetCommandKeyModifiers(504, 2 | 8);
+  EXPECT_EQ(window->GetNSMenuItemOfCommand(504)->GetKeyEquivalent(), "f");
+  EXPECT_EQ(window->GetNSMenuItemOfCommand(504)->GetKeyMask(), kModifierOption);
   char16_t key = 0;
-  EXPECT_TRUE(window->GetKeyEquivalent(304, &key));
+  EXPECT_TRUE(window->GetKeyEquivalent(504, &key));
   EXPECT_EQ(key, u'f');
   // Titles: replaced everywhere, and found by title.
   xCFStringHandler from = Text("Minimise"), to = Text("Shrink");
@@ -464,65 +479,65 @@ TEST_F(MenusTest, CommandsAddressTheFirstMenu) {
   EXPECT_EQ(gBartender->FindCommand(9999, &index), nullptr);
   EXPECT_EQ(index, 0);
   // Alternates across menus do nothing.
-  gBartender->SetCommandAlternate(1, 301);
-  EXPECT_FALSE(gBartender->GetMenuById(3)->GetNSMenuItemOfCommand(301)->IsAlternate());
-  EXPECT_FALSE(gBartender->GetMenuById(1)->GetNSMenuItemOfCommand(1)->IsAlternate());
+  gBartender->SetCommandAlternate(9, 501);
+  EXPECT_FALSE(gBartender->GetMenuById(3)->GetNSMenuItemOfCommand(501)->IsAlternate());
+  EXPECT_FALSE(gBartender->GetMenuById(1)->GetNSMenuItemOfCommand(9)->IsAlternate());
 }
 
 TEST_F(MenusTest, UpdateMenuBarRunsTheChain) {
-  target->enable = {2, 16, 60, 55};
+  target->enable = {42, 36, 60, 55};
   gBartender->UpdateMenuBar();
   EXPECT_EQ(target->updates, 1);
   XMacMenu* file = gBartender->GetMenuById(1);
   XMacMenu* edit = gBartender->GetMenuById(2);
-  EXPECT_TRUE(file->GetNSMenuItemOfCommand(2)->IsEnabled());
-  EXPECT_FALSE(file->GetNSMenuItemOfCommand(3)->IsEnabled());
-  EXPECT_TRUE(edit->GetNSMenuItemOfCommand(16)->IsEnabled());
-  EXPECT_FALSE(edit->GetNSMenuItemOfCommand(17)->IsEnabled());
+  EXPECT_TRUE(file->GetNSMenuItemOfCommand(42)->IsEnabled());
+  EXPECT_FALSE(file->GetNSMenuItemOfCommand(43)->IsEnabled());
+  EXPECT_TRUE(edit->GetNSMenuItemOfCommand(36)->IsEnabled());
+  EXPECT_FALSE(edit->GetNSMenuItemOfCommand(37)->IsEnabled());
   // The submenu's item is enabled by its command like any other.
   EXPECT_TRUE(edit->GetNSMenuItem(4)->IsEnabled());
   XMacMenu* extras = gBartender->GetMenuByNSMenu(edit->GetSubmenu(4).get());
   EXPECT_TRUE(extras->GetNSMenuItemOfCommand(60)->IsEnabled());
 
   // An exception in the chain still applies the marks set so far.
-  target->enable = {3};
+  target->enable = {43};
   target->throwInUpdate = true;
   EXPECT_NO_THROW(gBartender->UpdateMenuBar());
-  EXPECT_TRUE(file->GetNSMenuItemOfCommand(3)->IsEnabled());
-  EXPECT_FALSE(file->GetNSMenuItemOfCommand(2)->IsEnabled());
+  EXPECT_TRUE(file->GetNSMenuItemOfCommand(43)->IsEnabled());
+  EXPECT_FALSE(file->GetNSMenuItemOfCommand(42)->IsEnabled());
 
   // An inactive application enables nothing from the chain.
   target->throwInUpdate = false;
   platform.SetActive(false);
   gBartender->UpdateMenuBar();
-  EXPECT_FALSE(file->GetNSMenuItemOfCommand(3)->IsEnabled());
+  EXPECT_FALSE(file->GetNSMenuItemOfCommand(43)->IsEnabled());
   platform.SetActive(true);
 }
 
 TEST_F(MenusTest, ChosenItemsAndKeysReachTheCommandTarget) {
-  target->enable = {1, 16};
+  target->enable = {9, 36};
   XMacMenu* file = gBartender->GetMenuById(1);
   gBartender->UpdateMenuBar();
-  host::PerformMenuItem(file->GetNSMenuItemOfCommand(1));
-  EXPECT_EQ(target->commands, std::vector<int32_t>{1});
+  host::PerformMenuItem(file->GetNSMenuItemOfCommand(9));
+  EXPECT_EQ(target->commands, std::vector<int32_t>{9});
   // A disabled item does nothing.
-  host::PerformMenuItem(file->GetNSMenuItemOfCommand(2));
+  host::PerformMenuItem(file->GetNSMenuItemOfCommand(42));
   EXPECT_EQ(target->commands.size(), 1u);
 
-  // A key runs the update of its item's menu first: command 2 (Ctrl+N) is
+  // A key runs the update of its item's menu first: command 42 (Ctrl+N) is
   // enabled only by the update that the key itself runs.
   target->commands.clear();
-  target->enable = {2};
+  target->enable = {42};
   EXPECT_TRUE(host::PerformKeyEquivalent(host::GetMainMenu().get(), 'n', host::kModifierCommand));
-  EXPECT_EQ(target->commands, std::vector<int32_t>{2});
+  EXPECT_EQ(target->commands, std::vector<int32_t>{42});
   // A disabled command's key is swallowed and does nothing.
   target->enable = {};
   EXPECT_TRUE(host::PerformKeyEquivalent(host::GetMainMenu().get(), 'N', host::kModifierCommand));
   EXPECT_EQ(target->commands.size(), 1u);
   // Keys in a submenu, with shift; wrong modifiers match nothing.
-  target->enable = {17};
+  target->enable = {37};
   EXPECT_TRUE(host::PerformKeyEquivalent(host::GetMainMenu().get(), 'z', kModifierCommand | kModifierShift));
-  EXPECT_EQ(target->commands.back(), 17);
+  EXPECT_EQ(target->commands.back(), 37);
   EXPECT_FALSE(host::PerformKeyEquivalent(host::GetMainMenu().get(), 'n', kModifierCommand | kModifierOption));
 
   // A command that throws is reported with the error alert.

@@ -1,0 +1,45 @@
+#pragma once
+// The menu model (host/Menu.h) shown with GTK: a GtkMenuBar of the main menu
+// on each document window, GtkMenus for submenus and pop-ups. The widgets
+// follow the model through its observers; a menu about to show runs the
+// model's update first; a chosen item goes back to the model.
+//
+// Items are GtkMenuItems holding a check column, the picture and a label
+// that shows the key equivalent (Ctrl for the command modifier, Alt for
+// option, Super for control). An item marked as the option-alternate of the
+// one before it is shown in its place while Alt is held.
+//
+// Key equivalents: the backend's event handler offers key presses with Ctrl
+// or Super held in a window with a menu bar to HandleMenuKeyPress before
+// GTK sees them; the model runs the item's menu update first, so a disabled
+// command's key does nothing.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/Menu.h"
+
+typedef struct _GtkWidget GtkWidget;
+typedef struct _GdkEventKey GdkEventKey;
+
+namespace host::gtk {
+
+// A new GtkMenuBar (floating reference) that shows the main menu, following
+// it when another is installed.
+GtkWidget* NewMainMenuBar();
+// The natural height of a menu bar (measured once).
+double MenuBarNaturalHeight();
+
+// The titles shown by the menu bar of a toplevel (its Handle()), in order;
+// empty when it shows none. For tests.
+std::vector<std::string> MenuBarTitles(void* gtkWindow);
+
+// True when the key press was a key equivalent of the main menu (and has
+// been handled: GTK must not see it).
+bool HandleMenuKeyPress(const GdkEventKey* key);
+
+// Shows the request's menu as a pop-up and runs a nested loop until it
+// closes: the chosen 0-based index, -1 when dismissed.
+int32_t RunPopUpMenu(const PopUpRequest& request);
+
+}  // namespace host::gtk
