@@ -15,6 +15,7 @@
 #include "foundation/Toolbox.h"
 #include "framework/AppDelegate.h"
 #include "framework/AppearanceServices.h"
+#include "framework/Bartender.h"
 #include "framework/CachedImage.h"
 #include "framework/Decorator.h"
 #include "framework/Desktop.h"
@@ -129,6 +130,7 @@ CApplication::~CApplication() {
     delete gDesktop;
     gDesktop = nullptr;
     InstallDesktopActivationHooks(DesktopActivationHooks{});
+    InstallDesktopMenuServices(nullptr);
   }
   // The splash screen first: a director unregisters itself from the lists.
   CDirector* splash = itsSplashScreen;
@@ -175,6 +177,9 @@ CApplication::~CApplication() {
   delete itsRecentFiles;
 
   FreeColorManagement();
+
+  delete gBartender;
+  gBartender = nullptr;
 
   if (host::GetAppDelegate() == itsDelegate) host::SetAppDelegate(nullptr);
   delete itsDelegate;
@@ -295,10 +300,9 @@ void CApplication::Initialize() {
   MakeMenuBar();
 }
 
-// The clipboard and the menu bar are made here once their classes exist
-// (clipboard and menu layers); until then those globals stay null. The
-// desktop also installs the suspending and resuming of the windows around
-// dialogs and sheets.
+// The clipboard is made here once its class exists (clipboard layer); until
+// then that global stays null. The desktop also installs the suspending and
+// resuming of the windows around dialogs and sheets.
 void CApplication::MakeDesktop() {
   if (gDesktop == nullptr) gDesktop = new CDesktop;
   InstallFrameworkDesktopActivation();
@@ -307,7 +311,11 @@ void CApplication::MakeClipboard() {}
 void CApplication::MakeDecorator() {
   if (gDecorator == nullptr) gDecorator = new CDecorator;
 }
-void CApplication::MakeMenuBar() {}
+void CApplication::MakeMenuBar() {
+  delete gBartender;
+  gBartender = new CBartender;
+  gBartender->BuildMenuBar(0);
+}
 
 // ---------------------------------------------------------------------------
 // Directors

@@ -1,11 +1,17 @@
 #include "framework/Director.h"
 
 #include "framework/Application.h"
+#include "framework/Bartender.h"
 #include "framework/Desktop.h"
 #include "framework/FrameworkCommands.h"
 #include "framework/Window.h"
 
 SPIRELLE_REGISTER_CLASS(CDirector, CBureaucrat)
+
+namespace {
+// The titles of the full-screen command.
+constexpr int32_t kFullScreenTitles = 3001, kEnterFullScreen = 15, kLeaveFullScreen = 16;
+}  // namespace
 
 CDirector::CDirector(CBureaucrat* supervisor, bool floating)
     : CBureaucrat(supervisor), itsFloating(floating) {
@@ -109,15 +115,29 @@ void CDirector::UpdateMenus() {
   CBureaucrat::UpdateMenus();
   if (gDesktop != nullptr && (gDesktop->IsModalRunning() || !gDesktop->IsAppActive())) return;
   CWindow* w = itsWindow;
-  if (w == nullptr || w->IsFloating() || !w->IsNSWindowVisible()) return;
-  // The window commands are enabled, marked and titled through the menu
-  // bar manager (CBartender) once the menus exist: 4 without a sheet on a
-  // closable window; 303 when the window can zoom, is not miniaturised nor
-  // in full screen; 301 when it can miniaturise and is not in full screen;
-  // the Window-menu mark (3, or 4 when edited) of the main window; 320
-  // titled from list 3001 item 15 or 16 and enabled when the window can go
-  // full screen; 340-342 with several tabs; 344 (checked as HasTabs) and
-  // 346 when tabs are usable; 343 when the windows can merge.
+  if (w == nullptr || w->IsFloating() || !w->IsNSWindowVisible() || gBartender == nullptr) return;
+  CBartender& bar = *gBartender;
+  const bool fullScreen = w->IsFullScreen();
+  if (!HasSheet() && w->IsClosable()) bar.EnableCommand(kCmdClose);
+  if (w->CanZoom() && !w->IsMiniaturized() && !fullScreen) bar.EnableCommand(kCmdZoom);
+  if (w->CanMiniaturize() && !fullScreen) bar.EnableCommand(kCmdMinimize);
+  // The window's Window-menu item (and its dock-menu item) shows it current.
+  if (w->IsMainWindow()) w->MarkWindowMenuItemCurrent();
+  if (w->CanFullScreen()) {
+    bar.SetCommandTitleFromResource(kCmdFullScreen, kFullScreenTitles, fullScreen ? kLeaveFullScreen : kEnterFullScreen);
+    bar.EnableCommand(kCmdFullScreen);
+  }
+  if (w->HasSeveralTabs()) {
+    bar.EnableCommand(kCmdNextTab);
+    bar.EnableCommand(kCmdPreviousTab);
+    bar.EnableCommand(kCmdMoveTabToNewWindow);
+  }
+  if (w->CanUseTabs()) {
+    if (!w->HasSeveralTabs()) bar.EnableCommand(kCmdToggleTabBar);
+    bar.SetCommandChecked(kCmdToggleTabBar, w->HasTabs());
+    bar.EnableCommand(kCmdShowAllTabs);
+  }
+  if (w->CanMergeAllWindows()) bar.EnableCommand(kCmdMergeAllWindows);
 }
 
 void CDirector::SelectFirstTarget() {
@@ -245,9 +265,7 @@ void CDirector::GetStaggerOffset(IntPoint* offset) {
     itsWindow->GetFrameInsetSize(offset);
   else
     *offset = IntPoint{20, 20};
-  // The menu bar's height is added here once the menu bar manager exists
-  // (CBartender::GetMenuBarHeight); the program's menus live in the
-  // windows, not in a bar over the screen.
+  if (gBartender != nullptr) offset->v += gBartender->GetMenuBarHeight();
 }
 
 bool CDirector::IsNavigationBusy() { return false; }

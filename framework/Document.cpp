@@ -5,6 +5,7 @@
 #include "foundation/Threads.h"
 #include "foundation/WorkerPool.h"
 #include "framework/Application.h"
+#include "framework/Bartender.h"
 #include "framework/Desktop.h"
 #include "framework/FrameworkCommands.h"
 #include "framework/Window.h"
@@ -55,10 +56,10 @@ void CDocument::UpdateMenus() {
   const bool free = gDesktop == nullptr || (!gDesktop->IsModalRunning() && gDesktop->IsAppActive());
   const bool sheet = HasSheet();
   CDirector::UpdateMenus();
-  if (!free || sheet) return;
-  // Enabled through the menu bar manager (CBartender::EnableCommand) once
-  // the menus exist: 6, 11, 12, 13 and 5 (also for an unchanged document),
-  // and 7 when the document is dirty and has a file.
+  if (!free || sheet || gBartender == nullptr) return;
+  for (CommandNumber command : {kCmdSaveAs, kCmdDuplicate, kCmdRename, kCmdMove, kCmdSave})
+    gBartender->EnableCommand(command);
+  if (IsDirty() && HasFile()) gBartender->EnableCommand(kCmdRevert);
 }
 
 int32_t CDocument::Close(bool quitting, bool closeWithoutAsking) {
