@@ -153,6 +153,13 @@ TEST_F(DesktopWalkTest, ActivatingTheApplicationTwiceRunsOnce) {
   ActivateWindowOrDesktop(nullptr);
   EXPECT_TRUE(desktop().IsAppActive());
   EXPECT_TRUE(w->IsActive());
+  // The application's own activity drives the desktop.
+  app->AppDidResignActive();
+  EXPECT_FALSE(desktop().IsAppActive());
+  EXPECT_FALSE(w->IsActive());
+  app->AppDidBecomeActive();
+  EXPECT_TRUE(desktop().IsAppActive());
+  EXPECT_TRUE(w->IsActive());
 }
 
 TEST_F(DesktopWalkTest, MiniaturizeAllTakesEveryWindowAlthoughTheVisibleListShrinks) {
