@@ -3,8 +3,10 @@
 #include "framework/Application.h"
 #include "framework/Bartender.h"
 #include "framework/Desktop.h"
+#include "framework/EventModifiers.h"
 #include "framework/FrameworkCommands.h"
 #include "framework/Window.h"
+#include "host/Keyboard.h"
 
 SPIRELLE_REGISTER_CLASS(CDirector, CBureaucrat)
 
@@ -39,10 +41,14 @@ bool CDirector::IsFrontmost() {
 }
 
 bool CDirector::LeaveFullScreenOnEscape(int32_t keyCode) {
-  constexpr int32_t kEscapeKeyCode = 53;
-  if (keyCode != kEscapeKeyCode || itsWindow == nullptr || !itsWindow->IsFullScreen()) return false;
+  if (keyCode != host::kKeyEscape || itsWindow == nullptr || !itsWindow->IsFullScreen()) return false;
   itsWindow->ToggleFullScreen();
   return true;
+}
+
+void CDirector::DoKeyDown(KeyEventRecord* key, EventModifiers* modifiers) {
+  if (key != nullptr && LeaveFullScreenOnEscape(key->keyCode)) return;
+  CBureaucrat::DoKeyDown(key, modifiers);
 }
 
 bool CDirector::DoCommand(CommandNumber command, void* argument) {

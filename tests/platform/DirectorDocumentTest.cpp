@@ -14,6 +14,7 @@
 #include "foundation/StringHandler.h"
 #include "framework/Bartender.h"
 #include "framework/Document.h"
+#include "framework/EventModifiers.h"
 #include "framework/FrameworkCommands.h"
 #include "host/ResourcesDir.h"
 #include "platform/XNSDocument.h"
@@ -183,11 +184,18 @@ TEST_F(DirectorTest, WindowCommandsFollowTheirConditions) {
   w->Select();
   EXPECT_TRUE(director.DoCommand(kCmdFullScreen));
   EXPECT_TRUE(w->IsFullScreen());
-  // Escape leaves full screen; in a normal window it is not taken.
+  // Escape leaves full screen; in a normal window it goes up the chain.
+  KeyEventRecord escape;
+  escape.keyCode = 53;
+  escape.firstCharacter = kCharEscape;
+  EventModifiers none;
   EXPECT_FALSE(director.LeaveFullScreenOnEscape(36));
-  EXPECT_TRUE(director.LeaveFullScreenOnEscape(53));
+  director.DoKeyDown(&escape, &none);
   EXPECT_FALSE(w->IsFullScreen());
   EXPECT_FALSE(director.LeaveFullScreenOnEscape(53));
+  EXPECT_EQ(app->keys, 0);
+  director.DoKeyDown(&escape, &none);
+  EXPECT_EQ(app->keys, 1);
   EXPECT_TRUE(director.DoCommand(kCmdMinimize));
   EXPECT_TRUE(w->IsMiniaturized());
   // Zooming a miniaturised window and the tab commands (no tabs here) go up.
