@@ -10,6 +10,7 @@
 #include "framework/Bartender.h"
 #include "framework/Decorator.h"
 #include "framework/Director.h"
+#include "framework/ViewBridge.h"
 #include "framework/Window.h"
 
 SPIRELLE_REGISTER_CLASS(CDesktop, CBureaucrat)
@@ -350,9 +351,11 @@ void CDesktop::DeactivateOtherWindows(CWindow* keep) {
 }
 
 void ResetFloatingHelpers() {
-  // The shell's floating helper (the help texts of panes) stops its timer,
-  // hides a shown help text and forgets it, and the hovered pane leaves its
-  // hovered state, once both exist.
+  // The shell's floating helper (the help texts of panes) installs the
+  // settling itself: its timer stops, a shown help text hides, the hovered
+  // pane leaves its hovered state. The view bridge calls the same hook
+  // before clicks, wheels and keys.
+  if (auto reset = GetViewEventHooks().resetFloatingHelpers) reset();
 }
 
 // ---- Suspending and resuming the desktop around dialogs and sheets.
