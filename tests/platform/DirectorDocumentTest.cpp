@@ -453,3 +453,43 @@ TEST_F(DirectorTest, NewChangesWhileTheQuestionSheetShowsCancelTheQuit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DirectorTest, AModalWindowStopsQuittingAndCloseAll) {
+  bool deleted = false;
+  auto* doc = new TestDocument(&deleted);
+  MakeWindow(doc)->Select();
+  CountedDirector modal(app.get(), false);
+  MakeWindow(&modal, kWindowKindModal, false, kWindowFlagCloseBox)->Select();
+  ASSERT_TRUE(gDesktop->IsModalRunning());
+  EXPECT_EQ(app->ProcessQuit(false), kQuitCancel);
+  app->CloseAllWindows(false, false);
+  EXPECT_FALSE(deleted);
+  // Without the modal window both go ahead: close all closes the clean
+  // document.
+  modal.HideWindow();
+  app->CloseAllWindows(false, false);
+  EXPECT_TRUE(deleted);
+}
+
+TEST_F(DirectorTest, ADocumentSheetBringsItsWindowForwardAndTheQuitDoesNotCloseIt) {
+  bool deleted = false;
+  auto* doc = new TestDocument(&deleted);
+  CWindow* w = MakeWindow(doc);
+  CountedDirector other(app.get(), false);
+  CWindow* front = MakeWindow(&other);
+  w->Select();
+  CDialogDirector sheet(app.get());
+  MakeWindow(&sheet, kWindowKindSheet, false, 0);
+  sheet.BeginSheet(w);
+  front->Select();
+  EXPECT_EQ(gDesktop->GetFrontDocumentWindow(), front);
+  EXPECT_EQ(app->ProcessQuit(false), kQuitCancel);  // the window's own sheet: the user answers it
+  EXPECT_EQ(gDesktop->GetFrontDocumentWindow(), w);
+  EXPECT_FALSE(deleted);
+  sheet.EndDialog();
+  delete doc;
+}
+
+}  // namespace
