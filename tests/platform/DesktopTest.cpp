@@ -38,6 +38,9 @@ TEST_F(DesktopWalkTest, SheetsFloatingAndModalWindowsNeverCountAsDocuments) {
   CWindow* sheet = MakeWindow(&sheetDirector, kWindowKindSheet, false, 0);
   doc->Select();
   panel->Select();
+  // The panel takes key; the document window stays main.
+  EXPECT_EQ(desktop().GetKeyWindow(), panel);
+  EXPECT_EQ(desktop().GetMainWindow(), doc);
   modal->Select();
   sheetDirector.BeginSheet(doc);
 
