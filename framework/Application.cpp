@@ -130,6 +130,7 @@ CApplication::~CApplication() {
     delete gDesktop;
     gDesktop = nullptr;
     InstallDesktopActivationHooks(DesktopActivationHooks{});
+    InstallDesktopMenuServices(nullptr);
   }
   // The splash screen first: a director unregisters itself from the lists.
   CDirector* splash = itsSplashScreen;
@@ -433,8 +434,10 @@ void CApplication::ForgetCommandTargetIf(const CBureaucrat* bureaucrat) {
 
 void CApplication::AppDidResignActive() {
   if (gAppInactive) return;
-  // The desktop settles the floating helper window and closes an open value
-  // pop-up here once it exists.
+  // The desktop settles: its windows resign and the floating helper closes
+  // its window. An open value-changer pop-up closes here once the widgets
+  // offer one.
+  if (gDesktop != nullptr) gDesktop->AppDeactivated();
   if (itsDirectors != nullptr) {
     for (int32_t i = 1; i <= itsDirectors->GetCount(); ++i)
       if (CDirector* d = itsDirectors->GetItem(i)) d->AppDeactivated();
@@ -452,6 +455,7 @@ void CApplication::AppDidResignActive() {
 void CApplication::AppDidBecomeActive() {
   if (!gAppInactive) return;
   gAppInactive = false;
+  if (gDesktop != nullptr) gDesktop->AppActivated();
   // The desktop's colours may have changed while the program was away.
   if (const AppearanceServices& look = GetAppearanceServices(); look.markSystemColorsStale != nullptr)
     look.markSystemColorsStale();

@@ -7,8 +7,10 @@
 #include "foundation/AppServices.h"
 #include "foundation/StringHandler.h"
 #include "framework/Application.h"
+#include "framework/Bartender.h"
 #include "framework/Decorator.h"
 #include "framework/Director.h"
+#include "framework/ViewBridge.h"
 #include "framework/Window.h"
 
 SPIRELLE_REGISTER_CLASS(CDesktop, CBureaucrat)
@@ -349,9 +351,11 @@ void CDesktop::DeactivateOtherWindows(CWindow* keep) {
 }
 
 void ResetFloatingHelpers() {
-  // The shell's floating helper (the help texts of panes) stops its timer,
-  // hides a shown help text and forgets it, and the hovered pane leaves its
-  // hovered state, once both exist.
+  // The shell's floating helper (the help texts of panes) installs the
+  // settling itself: its timer stops, a shown help text hides, the hovered
+  // pane leaves its hovered state. The view bridge calls the same hook
+  // before clicks, wheels and keys.
+  if (auto reset = GetViewEventHooks().resetFloatingHelpers) reset();
 }
 
 // ---- Suspending and resuming the desktop around dialogs and sheets.
@@ -366,8 +370,9 @@ void DeactivateForDialog(CWindow* window) {
   }
   if (gApplication != nullptr) gApplication->RememberCommandTarget();
   if (gDesktop != nullptr) gDesktop->AppDeactivated();
-  // The menu bar is updated here (CBartender::UpdateMenuBar) once the menus
-  // exist.
+  if (gBartender != nullptr) gBartender->UpdateMenuBar();
+  // The cursor is set again here (CApplication::AdjustCursor) once the
+  // cursors show on screen.
 }
 
 void ActivateAfterDialog(CWindow* window) {
@@ -379,9 +384,32 @@ void ActivateAfterDialog(CWindow* window) {
     return;
   }
   if (gDesktop != nullptr) gDesktop->AppActivated();
-  // The menu bar is updated here (CBartender::UpdateMenuBar) once the menus
-  // exist.
+  if (gBartender != nullptr) gBartender->UpdateMenuBar();
   if (gApplication != nullptr) gApplication->RestoreCommandTarget();
+}
+
+// What the menus ask of the desktop.
+void MenusUpdateWindowItems() {
+  if (gDesktop != nullptr) gDesktop->UpdateWindowMenuItems();
+}
+bool MenusAppActive() { return gDesktop == nullptr || gDesktop->IsAppActive(); }
+bool MenusModalRunning() { return gDesktop != nullptr && gDesktop->IsModalRunning(); }
+CWindow* MenusFrontDocumentWindow() { return gDesktop != nullptr ? gDesktop->GetFrontDocumentWindow() : nullptr; }
+int32_t MenusCountDocumentWindows() {
+  return gDesktop != nullptr ? gDesktop->CountWindows(true, false, kWindowsDocument3) : 0;
+}
+bool MenusAnyWindowAllowsTabbing() {
+  return gDesktop != nullptr && gDesktop->CountWindows(true, true, kWindowsDocument3) > 0;
+}
+bool MenusCanMiniaturizeAny() { return gDesktop != nullptr && gDesktop->CanMiniaturizeAny(); }
+void MenusMiniaturizeAll(bool miniaturize) {
+  if (gDesktop != nullptr) gDesktop->MiniaturizeAll(miniaturize);
+}
+void MenusStaggerWindows() {
+  if (gDesktop != nullptr) gDesktop->StaggerWindows();
+}
+CWindow* MenusFindWindowByMenuCommand(int32_t command) {
+  return gDesktop != nullptr ? gDesktop->FindWindowByMenuCommand(command) : nullptr;
 }
 
 }  // namespace
@@ -391,4 +419,19 @@ void InstallFrameworkDesktopActivation() {
   hooks.deactivate = &DeactivateForDialog;
   hooks.activate = &ActivateAfterDialog;
   InstallDesktopActivationHooks(hooks);
+
+  DesktopMenuServices menus;
+  menus.updateWindowMenuItems = &MenusUpdateWindowItems;
+  menus.isAppActive = &MenusAppActive;
+  menus.isModalRunning = &MenusModalRunning;
+  menus.getFrontDocumentWindow = &MenusFrontDocumentWindow;
+  menus.countDocumentWindows = &MenusCountDocumentWindows;
+  menus.anyWindowAllowsTabbing = &MenusAnyWindowAllowsTabbing;
+  menus.canMiniaturizeAny = &MenusCanMiniaturizeAny;
+  menus.miniaturizeAll = &MenusMiniaturizeAll;
+  menus.staggerWindows = &MenusStaggerWindows;
+  // The desktop has no "bring all to front" of its own: arrangeInFront
+  // stays unset.
+  menus.findWindowByMenuCommand = &MenusFindWindowByMenuCommand;
+  InstallDesktopMenuServices(&menus);
 }

@@ -117,7 +117,8 @@ class CDesktop : public CBureaucrat {
 
 // Resets the floating help of panes before mouse, key and menu events: the
 // help window stops its timer and hides, the hovered pane leaves its hovered
-// state (both once the shell's floating helper and the hovered pane exist).
+// state (the view event hook the shell's floating helper installs; nothing
+// without it).
 void ResetFloatingHelpers();
 
 // Installs DeactivateWindowOrDesktop / ActivateWindowOrDesktop over the

@@ -3,10 +3,17 @@
 #include "framework/Application.h"
 #include "framework/Bartender.h"
 #include "framework/Desktop.h"
+#include "framework/EventModifiers.h"
 #include "framework/FrameworkCommands.h"
 #include "framework/Window.h"
+#include "host/Keyboard.h"
 
 SPIRELLE_REGISTER_CLASS(CDirector, CBureaucrat)
+
+namespace {
+// The titles of the full-screen command.
+constexpr int32_t kFullScreenTitles = 3001, kEnterFullScreen = 15, kLeaveFullScreen = 16;
+}  // namespace
 
 CDirector::CDirector(CBureaucrat* supervisor, bool floating)
     : CBureaucrat(supervisor), itsFloating(floating) {
@@ -34,10 +41,14 @@ bool CDirector::IsFrontmost() {
 }
 
 bool CDirector::LeaveFullScreenOnEscape(int32_t keyCode) {
-  constexpr int32_t kEscapeKeyCode = 53;
-  if (keyCode != kEscapeKeyCode || itsWindow == nullptr || !itsWindow->IsFullScreen()) return false;
+  if (keyCode != host::kKeyEscape || itsWindow == nullptr || !itsWindow->IsFullScreen()) return false;
   itsWindow->ToggleFullScreen();
   return true;
+}
+
+void CDirector::DoKeyDown(KeyEventRecord* key, EventModifiers* modifiers) {
+  if (key != nullptr && LeaveFullScreenOnEscape(key->keyCode)) return;
+  CBureaucrat::DoKeyDown(key, modifiers);
 }
 
 bool CDirector::DoCommand(CommandNumber command, void* argument) {
@@ -110,29 +121,29 @@ void CDirector::UpdateMenus() {
   CBureaucrat::UpdateMenus();
   if (gDesktop != nullptr && (gDesktop->IsModalRunning() || !gDesktop->IsAppActive())) return;
   CWindow* w = itsWindow;
-  if (w == nullptr || w->IsFloating() || !w->IsNSWindowVisible()) return;
-  CBartender* bar = gBartender;
-  if (bar == nullptr) return;
-  if (!HasSheet() && w->IsClosable()) bar->EnableCommand(kCmdClose);
+  if (w == nullptr || w->IsFloating() || !w->IsNSWindowVisible() || gBartender == nullptr) return;
+  CBartender& bar = *gBartender;
   const bool fullScreen = w->IsFullScreen();
-  if (w->CanZoom() && !w->IsMiniaturized() && !fullScreen) bar->EnableCommand(kCmdZoom);
-  if (w->CanMiniaturize() && !fullScreen) bar->EnableCommand(kCmdMinimize);
+  if (!HasSheet() && w->IsClosable()) bar.EnableCommand(kCmdClose);
+  if (w->CanZoom() && !w->IsMiniaturized() && !fullScreen) bar.EnableCommand(kCmdZoom);
+  if (w->CanMiniaturize() && !fullScreen) bar.EnableCommand(kCmdMinimize);
+  // The window's Window-menu item (and its dock-menu item) shows it current.
   if (w->IsMainWindow()) w->MarkWindowMenuItemCurrent();
   if (w->CanFullScreen()) {
-    bar->SetCommandTitleFromResource(kCmdFullScreen, 3001, fullScreen ? 16 : 15);
-    bar->EnableCommand(kCmdFullScreen);
+    bar.SetCommandTitleFromResource(kCmdFullScreen, kFullScreenTitles, fullScreen ? kLeaveFullScreen : kEnterFullScreen);
+    bar.EnableCommand(kCmdFullScreen);
   }
   if (w->HasSeveralTabs()) {
-    bar->EnableCommand(kCmdNextTab);
-    bar->EnableCommand(kCmdPreviousTab);
-    bar->EnableCommand(kCmdMoveTabToNewWindow);
+    bar.EnableCommand(kCmdNextTab);
+    bar.EnableCommand(kCmdPreviousTab);
+    bar.EnableCommand(kCmdMoveTabToNewWindow);
   }
   if (w->CanUseTabs()) {
-    if (!w->HasSeveralTabs()) bar->EnableCommand(kCmdToggleTabBar);
-    bar->SetCommandChecked(kCmdToggleTabBar, w->HasTabs());
-    bar->EnableCommand(kCmdShowAllTabs);
+    if (!w->HasSeveralTabs()) bar.EnableCommand(kCmdToggleTabBar);
+    bar.SetCommandChecked(kCmdToggleTabBar, w->HasTabs());
+    bar.EnableCommand(kCmdShowAllTabs);
   }
-  if (w->CanMergeAllWindows()) bar->EnableCommand(kCmdMergeAllWindows);
+  if (w->CanMergeAllWindows()) bar.EnableCommand(kCmdMergeAllWindows);
 }
 
 void CDirector::SelectFirstTarget() {
@@ -260,9 +271,7 @@ void CDirector::GetStaggerOffset(IntPoint* offset) {
     itsWindow->GetFrameInsetSize(offset);
   else
     *offset = IntPoint{20, 20};
-  // The menu bar's height is added here once the menu bar manager exists
-  // (CBartender::GetMenuBarHeight); the program's menus live in the
-  // windows, not in a bar over the screen.
+  if (gBartender != nullptr) offset->v += gBartender->GetMenuBarHeight();
 }
 
 bool CDirector::IsNavigationBusy() { return false; }

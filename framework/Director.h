@@ -51,9 +51,10 @@ class CDirector : public CBureaucrat {
               intptr_t value3) override;
   // The window is the main or the key window.
   bool IsFrontmost() override;
-  // Escape in a full-screen window leaves full screen (the key record's
-  // code 53); DoKeyDown's override joins once the key record exists. True
-  // when the key was taken.
+  // Escape (key code 53) in a full-screen window leaves full screen; every
+  // other key goes up the chain.
+  void DoKeyDown(KeyEventRecord* key, EventModifiers* modifiers) override;
+  // The Escape rule alone: true when the key left full screen.
   bool LeaveFullScreenOnEscape(int32_t keyCode);
   // The window commands (close, minimise, zoom, full screen, tabs) when
   // their condition holds; everything else goes up the chain.

@@ -57,8 +57,8 @@ void CDocument::UpdateMenus() {
   const bool sheet = HasSheet();
   CDirector::UpdateMenus();
   if (!free || sheet || gBartender == nullptr) return;
-  // Save also for an unchanged document.
-  for (int32_t c : {kCmdSaveAs, kCmdDuplicate, kCmdRename, kCmdMove, kCmdSave}) gBartender->EnableCommand(c);
+  for (CommandNumber command : {kCmdSaveAs, kCmdDuplicate, kCmdRename, kCmdMove, kCmdSave})
+    gBartender->EnableCommand(command);
   if (IsDirty() && HasFile()) gBartender->EnableCommand(kCmdRevert);
 }
 

@@ -1,5 +1,9 @@
 #include "widgets/WaitSheet.h"
 
+#include "framework/Application.h"
+#include "framework/Decorator.h"
+#include "framework/Document.h"
+#include "framework/Window.h"
 #include "widgets/ControlMetrics.h"
 
 XWaitSheetContent::XWaitSheetContent(CView* windowRoot, int32_t messageList, int32_t messageItem) {
@@ -52,3 +56,53 @@ void XWaitSheetContent::StepArrows() {
   if (!itsArrows->IsVisible()) itsArrows->Show();
   itsArrows->Advance(-1, true);
 }
+
+// ---- The director.
+
+SPIRELLE_REGISTER_CLASS(XWaitSheetDirector, CDialogDirector)
+
+XWaitSheetDirector::XWaitSheetDirector(CDocument* document, int32_t titleList, int32_t titleItem,
+                                       int32_t messageList, int32_t messageItem)
+    : CDialogDirector(gApplication), itsDocument(document) {
+  const IntRect content{0, 0, 10, XWaitSheetContent::kWindowWidth};
+  CWindow* window = document != nullptr
+                        ? new CWindow(content, kWindowKindSheet, false, kSizeLimitsNone, false, this, 0)
+                        : new CWindow(content, kWindowKindModal, false, kSizeLimitsNone, true, this, 0);
+  window->SetTitleFromResource(titleList, titleItem);
+  itsContent = new XWaitSheetContent(window, messageList, messageItem);
+  window->SizeWindow(XWaitSheetContent::kWindowWidth, itsContent->GetWindowHeight(), false, 0, -1, -1);
+  // The ticks step the arrows through the director (its StepArrows may be
+  // overridden).
+  itsContent->GetTimer()->SetCallback(this, &DirectorTick, 0);
+}
+
+void XWaitSheetDirector::DirectorTick(void* userData, int32_t, XEventTimer*) {
+  if (userData != nullptr) static_cast<XWaitSheetDirector*>(userData)->StepArrows();
+}
+
+XWaitSheetDirector::~XWaitSheetDirector() {
+  // The content's timer stops before the panes it steps go with the window.
+  delete itsContent;
+  itsContent = nullptr;
+}
+
+void XWaitSheetDirector::ShowSheet() {
+  CWindow* window = GetWindow();
+  if (window == nullptr) return;
+  if (!window->IsSheet() && gDecorator != nullptr) gDecorator->CenterWindow(window, 0, 0, 3, false);
+  if (itsContent->ShowSheet()) {
+    CWindow* parent = itsDocument != nullptr ? itsDocument->GetWindow() : nullptr;
+    if (parent != nullptr && window->IsSheet())
+      BeginSheet(parent);
+    else
+      window->Select();
+  }
+}
+
+void XWaitSheetDirector::SetMessageFromResource(int32_t list, int32_t item) {
+  itsContent->SetMessageFromResource(list, item);
+}
+
+void XWaitSheetDirector::StartArrows() { itsContent->StartArrows(); }
+void XWaitSheetDirector::StopArrows() { itsContent->StopArrows(); }
+void XWaitSheetDirector::StepArrows() { itsContent->StepArrows(); }

@@ -9,6 +9,7 @@
 // timer, and calls ShowSheet, StopArrows and the message setter through it.
 #include <cstdint>
 
+#include "framework/DialogDirector.h"
 #include "framework/EventTimer.h"
 #include "widgets/ChasingArrows.h"
 #include "widgets/StringText.h"
@@ -49,4 +50,41 @@ class XWaitSheetContent {
   XStringText* itsMessage = nullptr;
   int32_t itsShownOnce = 0;
   int32_t itsWindowHeight = 0;
+};
+
+class CDocument;
+
+// The director of the wait sheet: a 350-wide window with the arrows above
+// the message, a sheet on the document's window (kind 9) or, without a
+// document, a raised window of its own (kind 7) centred with a third of the
+// free height above it. The owner shows it (ShowSheet), may change the
+// message, stops the arrows when the work is done, ends it (EndDialog) and
+// deletes it.
+class XWaitSheetDirector : public CDialogDirector {
+  SPIRELLE_CLASS_INFO
+ public:
+  // Supervised by the application; the title and message from resource
+  // texts. The document is not owned.
+  XWaitSheetDirector(CDocument* document, int32_t titleList, int32_t titleItem, int32_t messageList,
+                     int32_t messageItem);
+  // The timer goes first, then the window with its panes.
+  ~XWaitSheetDirector() override;
+
+  // A window that is not a sheet is centred again (every call); the first
+  // call attaches the sheet to the document's window, or selects the
+  // window; every call re-arms a stopped timer.
+  virtual void ShowSheet();
+  virtual void SetMessageFromResource(int32_t list, int32_t item);
+  virtual void StartArrows();
+  virtual void StopArrows();
+  virtual void StepArrows();
+
+  XWaitSheetContent* GetContent() const { return itsContent; }
+  CDocument* GetDocument() const { return itsDocument; }
+
+ private:
+  static void DirectorTick(void* userData, int32_t tag, XEventTimer* timer);
+
+  XWaitSheetContent* itsContent = nullptr;  // owned
+  CDocument* itsDocument;
 };

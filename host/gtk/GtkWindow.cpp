@@ -101,6 +101,7 @@ GtkHostWindow::GtkHostWindow(const WindowSpec& spec, WindowClient* client)
 GtkHostWindow::~GtkHostWindow() {
   client_ = nullptr;
   g_signal_handlers_disconnect_by_data(window_, this);
+  if (appModal_) gtk_grab_remove(GTK_WIDGET(window_));
   if (child_ != nullptr) gtk_container_remove(GTK_CONTAINER(box_ != nullptr ? box_ : window_), W(child_));
   gtk_widget_destroy(W(window_));
   g_object_unref(window_);
@@ -245,9 +246,19 @@ void GtkHostWindow::SetTransientFor(HostWindow* parent, bool modal) {
   gtk_window_set_destroy_with_parent(Win(window_), FALSE);
 }
 
-void GtkHostWindow::SetAppModal(bool modal) { gtk_window_set_modal(Win(window_), modal ? TRUE : FALSE); }
+// The program's other windows take no input while the grab is on; the
+// window's own modal hint stays as the sheets set it (asking the window
+// manager each run costs more than the whole nested loop).
+void GtkHostWindow::SetAppModal(bool modal) {
+  if (modal == appModal_) return;
+  appModal_ = modal;
+  if (modal)
+    gtk_grab_add(GTK_WIDGET(window_));
+  else
+    gtk_grab_remove(GTK_WIDGET(window_));
+}
 
-bool GtkHostWindow::IsAppModal() const { return gtk_window_get_modal(Win(window_)) != FALSE; }
+bool GtkHostWindow::IsAppModal() const { return appModal_; }
 
 void GtkHostWindow::SetFullscreen(bool fullscreen) {
   if (fullscreen)

@@ -74,6 +74,7 @@ class GtkHostWindow : public HostWindow {
   mutable double extents_[4] = {0, 0, 0, 0};
   bool fullscreen_ = false;
   bool iconified_ = false;
+  bool appModal_ = false;
 };
 
 }  // namespace host::gtk

@@ -31,6 +31,11 @@ inline constexpr int32_t kAreaTop = 56, kAreaLeft = 4, kAreaBottom = 1019, kArea
 class RecordingApp : public CApplication {
  public:
   std::vector<CommandNumber> commands;
+  int keys = 0;
+  void DoKeyDown(KeyEventRecord* key, EventModifiers* modifiers) override {
+    ++keys;
+    CApplication::DoKeyDown(key, modifiers);
+  }
   bool DoCommand(CommandNumber command, void* argument = nullptr) override {
     commands.push_back(command);
     return CApplication::DoCommand(command, argument);

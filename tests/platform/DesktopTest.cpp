@@ -38,6 +38,9 @@ TEST_F(DesktopWalkTest, SheetsFloatingAndModalWindowsNeverCountAsDocuments) {
   CWindow* sheet = MakeWindow(&sheetDirector, kWindowKindSheet, false, 0);
   doc->Select();
   panel->Select();
+  // The panel takes key; the document window stays main.
+  EXPECT_EQ(desktop().GetKeyWindow(), panel);
+  EXPECT_EQ(desktop().GetMainWindow(), doc);
   modal->Select();
   sheetDirector.BeginSheet(doc);
 
@@ -151,6 +154,13 @@ TEST_F(DesktopWalkTest, ActivatingTheApplicationTwiceRunsOnce) {
   DeactivateWindowOrDesktop(nullptr);
   EXPECT_FALSE(desktop().IsAppActive());
   ActivateWindowOrDesktop(nullptr);
+  EXPECT_TRUE(desktop().IsAppActive());
+  EXPECT_TRUE(w->IsActive());
+  // The application's own activity drives the desktop.
+  app->AppDidResignActive();
+  EXPECT_FALSE(desktop().IsAppActive());
+  EXPECT_FALSE(w->IsActive());
+  app->AppDidBecomeActive();
   EXPECT_TRUE(desktop().IsAppActive());
   EXPECT_TRUE(w->IsActive());
 }
