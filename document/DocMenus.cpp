@@ -81,8 +81,7 @@ bool IsLinkPartner(XElement* p, XElement* s) {
 }  // namespace
 
 bool XDoc::IsActiveForCommands() {
-  const auto modalService = GetDesktopMenuServices().isModalRunning;
-  const bool modal = modalService != nullptr ? modalService() : gDesktop != nullptr && gDesktop->IsModalRunning();
+  const bool modal = gDesktop != nullptr && gDesktop->IsModalRunning();
   return !HasSheet() && !modal && DesktopSaysActive();
 }
 

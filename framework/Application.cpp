@@ -130,7 +130,6 @@ CApplication::~CApplication() {
     delete gDesktop;
     gDesktop = nullptr;
     InstallDesktopActivationHooks(DesktopActivationHooks{});
-    InstallDesktopMenuServices(nullptr);
   }
   // The splash screen first: a director unregisters itself from the lists.
   CDirector* splash = itsSplashScreen;

@@ -296,12 +296,16 @@ void CBartender::SetMenuOptionB(int16_t menuId, bool uncheck) {
 // ---------------------------------------------------------------------------
 // Menu update
 
+bool DesktopSaysActive() {
+  // Exactly the desktop's answer; without a desktop, the platform's.
+  return gDesktop != nullptr ? gDesktop->IsAppActive() : (!gAppInactive && host::IsAppActive());
+}
+
 void CBartender::UpdateMenuBar() {
   if (itsMenus == nullptr) return;
   for (int32_t i = 1; i <= itsMenus->GetCount(); ++i) itsMenus->GetItem(i)->EndMenuUpdate();
   if (gDesktop != nullptr) gDesktop->UpdateWindowMenuItems();
-  // Exactly the desktop's answer; without a desktop, the platform's.
-  const bool active = gDesktop != nullptr ? gDesktop->IsAppActive() : (!gAppInactive && host::IsAppActive());
+  const bool active = DesktopSaysActive();
   if (active && gCommandTarget != nullptr) {
     try {
       gCommandTarget->UpdateMenus();

@@ -96,3 +96,7 @@ class CBartender {
 // The Window menu's id and the recent-files menu's id in "Menus".
 inline constexpr int16_t kWindowMenuId = 20;
 inline constexpr int16_t kRecentFilesMenuId = 307;
+
+// Whether the application counts as active for menu enabling: the desktop's
+// answer, else not inactive and the platform's application active.
+bool DesktopSaysActive();

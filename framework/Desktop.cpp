@@ -388,30 +388,6 @@ void ActivateAfterDialog(CWindow* window) {
   if (gApplication != nullptr) gApplication->RestoreCommandTarget();
 }
 
-// What the menus ask of the desktop.
-void MenusUpdateWindowItems() {
-  if (gDesktop != nullptr) gDesktop->UpdateWindowMenuItems();
-}
-bool MenusAppActive() { return gDesktop == nullptr || gDesktop->IsAppActive(); }
-bool MenusModalRunning() { return gDesktop != nullptr && gDesktop->IsModalRunning(); }
-CWindow* MenusFrontDocumentWindow() { return gDesktop != nullptr ? gDesktop->GetFrontDocumentWindow() : nullptr; }
-int32_t MenusCountDocumentWindows() {
-  return gDesktop != nullptr ? gDesktop->CountWindows(true, false, kWindowsDocument3) : 0;
-}
-bool MenusAnyWindowAllowsTabbing() {
-  return gDesktop != nullptr && gDesktop->CountWindows(true, true, kWindowsDocument3) > 0;
-}
-bool MenusCanMiniaturizeAny() { return gDesktop != nullptr && gDesktop->CanMiniaturizeAny(); }
-void MenusMiniaturizeAll(bool miniaturize) {
-  if (gDesktop != nullptr) gDesktop->MiniaturizeAll(miniaturize);
-}
-void MenusStaggerWindows() {
-  if (gDesktop != nullptr) gDesktop->StaggerWindows();
-}
-CWindow* MenusFindWindowByMenuCommand(int32_t command) {
-  return gDesktop != nullptr ? gDesktop->FindWindowByMenuCommand(command) : nullptr;
-}
-
 }  // namespace
 
 void InstallFrameworkDesktopActivation() {
@@ -419,19 +395,4 @@ void InstallFrameworkDesktopActivation() {
   hooks.deactivate = &DeactivateForDialog;
   hooks.activate = &ActivateAfterDialog;
   InstallDesktopActivationHooks(hooks);
-
-  DesktopMenuServices menus;
-  menus.updateWindowMenuItems = &MenusUpdateWindowItems;
-  menus.isAppActive = &MenusAppActive;
-  menus.isModalRunning = &MenusModalRunning;
-  menus.getFrontDocumentWindow = &MenusFrontDocumentWindow;
-  menus.countDocumentWindows = &MenusCountDocumentWindows;
-  menus.anyWindowAllowsTabbing = &MenusAnyWindowAllowsTabbing;
-  menus.canMiniaturizeAny = &MenusCanMiniaturizeAny;
-  menus.miniaturizeAll = &MenusMiniaturizeAll;
-  menus.staggerWindows = &MenusStaggerWindows;
-  // The desktop has no "bring all to front" of its own: arrangeInFront
-  // stays unset.
-  menus.findWindowByMenuCommand = &MenusFindWindowByMenuCommand;
-  InstallDesktopMenuServices(&menus);
 }

@@ -8,6 +8,7 @@
 #include "colour/SwatchWidgets.h"
 #include "document/UndoObject.h"
 #include "framework/Bartender.h"
+#include "framework/Desktop.h"
 #include "framework/MacMenu.h"
 #include "host/Menu.h"
 #include "host/ResourcesDir.h"
@@ -33,7 +34,6 @@ class DocMenusTest : public CommandsTest {
   }
   void TearDown() override {
     gClipboardElement = nullptr;
-    InstallDesktopMenuServices(nullptr);
     CommandsTest::TearDown();
   }
   DocMenuStates Decide() {
@@ -57,16 +57,16 @@ TEST_F(DocMenusTest, ASheetOrAModalWindowDisablesEveryCommandAndToolButton) {
   XGodFather* layer = CurrentLayer();
   doc->SelectOnly(Add(layer));
   GiveCanvas();
+  // A desktop whose modal window runs.
+  class ModalDesktop : public CDesktop {
+   public:
+    bool IsModalRunning() override { return true; }
+  } modalDesktop;
+  CDesktop* const desktop = gDesktop;
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round == 0 ? "sheet" : "modal window");
-    DesktopMenuServices desktop;
-    if (round == 0) {
-      cmd->SetSheet(true);
-    } else {
-      cmd->SetSheet(false);
-      desktop.isModalRunning = [] { return true; };
-    }
-    InstallDesktopMenuServices(&desktop);
+    cmd->SetSheet(round == 0);
+    gDesktop = round == 0 ? desktop : &modalDesktop;
     const DocMenuStates states = Decide();
     for (const auto& [command, state] : states.All()) EXPECT_FALSE(state.enabled) << command;
     doc->UpdateMenus();
@@ -75,7 +75,7 @@ TEST_F(DocMenusTest, ASheetOrAModalWindowDisablesEveryCommandAndToolButton) {
   }
   // Without either, the same document enables its commands and buttons.
   cmd->SetSheet(false);
-  InstallDesktopMenuServices(nullptr);
+  gDesktop = desktop;
   EXPECT_TRUE(Decide().IsEnabled(kDocCmdNewBase));
   doc->UpdateMenus();
   EXPECT_TRUE(view.buttons[doc->itsPanes.toolButtons[0]].enabled);
