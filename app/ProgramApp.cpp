@@ -1,5 +1,7 @@
 #include "app/ProgramApp.h"
 
+#include "framework/AboutBoxHook.h"
+
 SPIRELLE_REGISTER_CLASS(ProgramApp, CApplication)
 
 ProgramApp::ProgramApp() {
@@ -17,4 +19,9 @@ void ProgramApp::StartUp() {
   // The shell opens its floating helper, splash screen, inspector and tool
   // windows and starts its own timers here.
   StartTimers();
+}
+
+bool ProgramApp::DoCommand(CommandNumber command, void* argument) {
+  if (command == 256 && RunAboutBoxCommand()) return true;
+  return CApplication::DoCommand(command, argument);
 }

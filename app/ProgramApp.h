@@ -13,4 +13,6 @@ class ProgramApp : public CApplication {
   ~ProgramApp() override;
 
   void StartUp() override;
+  // The about command shows the about box (one however often).
+  bool DoCommand(CommandNumber command, void* argument = nullptr) override;
 };
