@@ -5,13 +5,15 @@
 #include "foundation/Threads.h"
 #include "framework/AboutBoxHook.h"
 #include "framework/Application.h"
+#include "framework/Decorator.h"
 #include "framework/ImageWrappers.h"
 #include "framework/Window.h"
+#include "framework/WindowBridge.h"
 #include "widgets/DecorativePanes.h"
 #include "widgets/StringText.h"
 
 SPIRELLE_REGISTER_CLASS(XAboutBox, CDirector)
-SPIRELLE_REGISTER_CLASS(XSplashScreen, CDirector)
+SPIRELLE_REGISTER_CLASS(XSplashScreen, CDialogDirector)
 
 namespace {
 
@@ -156,8 +158,8 @@ XAboutBox::XAboutBox() : CDirector(gApplication, false) {
     itsWindow->SetTitleFromResource(kAboutStringList, kAboutTitleItem);
     const int32_t height = BuildLayout(false);
     itsWindow->SizeWindow(pictureWidth, height, false, 0, -1, -1);
-    // Centred with a third of the free height above: the decorator's
-    // CenterWindow(window, 0, 0, 3, no fit) once it exists.
+    // Centred with a third of the free height above.
+    if (gDecorator != nullptr) gDecorator->CenterWindow(itsWindow, 0, 0, 3, false);
     itsWindow->Select();
   } catch (...) {
   }
@@ -201,7 +203,7 @@ void InstallAboutBox() {
 // ---------------------------------------------------------------------------
 // The splash screen
 
-XSplashScreen::XSplashScreen(bool select) : CDirector(gApplication, false) {
+XSplashScreen::XSplashScreen(bool select) : CDialogDirector(gApplication) {
   // A failure deletes what was built (the window with the director) and
   // passes the error to the maker, which then holds no splash screen.
   new CWindow(FirstContentRect(), kWindowKindSplash, false, kSizeLimitsNone, false, this, kWindowFlagNoTitleBar);
@@ -211,8 +213,8 @@ XSplashScreen::XSplashScreen(bool select) : CDirector(gApplication, false) {
   contentWidth = pictureWidth;
   contentHeight = height;
   itsWindow->SizeWindow(pictureWidth, height, false, 0, -1, -1);
-  // Centred with a third of the free height above: the decorator's
-  // CenterWindow(window, 0, 0, 3, no fit) once it exists.
+  // Centred with a third of the free height above.
+  if (gDecorator != nullptr) gDecorator->CenterWindow(itsWindow, 0, 0, 3, false);
   itsWindow->Refresh();
   RefreshNow();
   if (select) itsWindow->Select();
@@ -223,7 +225,12 @@ XSplashScreen::XSplashScreen(bool select) : CDirector(gApplication, false) {
 XSplashScreen::~XSplashScreen() = default;
 
 void XSplashScreen::EndDialog() {
-  // A running modal loop stops here once the splash is a dialog director.
+  // Unlike other dialogs, the window stays on screen: the application
+  // deletes the splash when start-up ends.
+  if (itsModalRunning != 0) {
+    const WindowBridgeServices& bridge = GetWindowBridgeServices();
+    if (bridge.stopModal != nullptr) bridge.stopModal();
+  }
   if (itsExtraPane != nullptr) itsExtraPane->Hide();
   if (itsWindow != nullptr) itsWindow->SizeWindow(contentWidth, contentHeight, true, 3, -1, -1);
   itsParentWindow = nullptr;

@@ -7,6 +7,7 @@
 // while the start-up keeps the main thread busy.
 #include <cstdint>
 
+#include "framework/DialogDirector.h"
 #include "framework/Director.h"
 #include "framework/Pane.h"
 
@@ -73,7 +74,7 @@ XAboutBox* ShowAboutBox();
 // Installs ShowAboutBox as the framework's about command.
 void InstallAboutBox();
 
-class XSplashScreen : public CDirector {
+class XSplashScreen : public CDialogDirector {
   SPIRELLE_CLASS_INFO
  public:
   // Builds the window, centres it and draws it at once; with select, also
@@ -84,7 +85,7 @@ class XSplashScreen : public CDirector {
 
   // Ends the splash's dialog: the extra pane is hidden and the window goes
   // back to the size it had after building. The window stays on screen.
-  virtual void EndDialog();
+  void EndDialog() override;
   // The content height: the status line's bottom + 32.
   virtual int32_t BuildLayout(bool plainBackground);
   // The status line shows the resource string, drawn at once.
@@ -108,7 +109,6 @@ class XSplashScreen : public CDirector {
   CPane* itsExtraPane = nullptr;
   double createdAt = 0;
   AboutLayoutPanes itsPanes;
-  CWindow* itsParentWindow = nullptr;
 };
 
 // Shared by both windows: builds the panes into the window and answers the

@@ -209,7 +209,7 @@ TEST_F(AboutBoxTest, LinkLineSendsItsCommandOnlyWithAnAddress) {
     const IntRect text = link->GetTextRect();
     const IntPoint inside{(text.top + text.bottom) / 2, (text.left + text.right) / 2};
     app->commands.clear();
-    link->BeginTracking(inside);
+    link->BeginTracking(inside, nullptr);
     link->EndTracking(inside, nullptr, false);
     EXPECT_EQ(app->commands, withAddress ? std::vector<CommandNumber>{kCommandOpenAboutLink}
                                          : std::vector<CommandNumber>{});
@@ -274,4 +274,35 @@ TEST_F(AboutBoxTest, SplashShowsEachStatusAtOnceAndRestoresItsSizeAtTheEnd) {
   EXPECT_FALSE(extra->IsVisible());
   EXPECT_TRUE(window->IsNSWindowVisible());  // the window stays
   EXPECT_TRUE(splash->SetPicture());
+}
+
+TEST_F(AboutBoxTest, StartUpTimerHidesTheSplashThenDeletesIt) {
+  Start(AllStrings());
+  auto* splash = new XSplashScreen(true);
+  CWindow* window = splash->GetWindow();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->IsNSWindowVisible());
+  app->SetSplashScreen(splash);
+  app->StartTimers();
+  platform.AdvanceTime(0.1);  // the first tick comes at once: hidden
+  EXPECT_EQ(app->GetSplashScreen(), splash);
+  EXPECT_FALSE(window->IsNSWindowVisible());
+  platform.AdvanceTime(2.1);  // the next: deleted, and the timer with it
+  EXPECT_EQ(app->GetSplashScreen(), nullptr);
+  EXPECT_EQ(app->GetStartUpTimer(), nullptr);
+}
+
+TEST_F(AboutBoxTest, WindowsAreCentredWithAThirdOfTheFreeHeightAbove) {
+  Start(AllStrings());
+  auto* box = new XAboutBox();
+  auto* splash = new XSplashScreen(false);
+  for (CWindow* window : {box->GetWindow(), splash->GetWindow()}) {
+    ASSERT_NE(window, nullptr);
+    IntRect content, area;
+    window->GetContentRect(&content);
+    window->GetScreenContentRect(&area);
+    EXPECT_NEAR((content.left + content.right) / 2.0, (area.left + area.right) / 2.0, 1.0);
+    const int32_t above = content.top - area.top, below = area.bottom - content.bottom;
+    EXPECT_NEAR(above, (above + below) / 3.0, 1.0);
+  }
 }
