@@ -461,3 +461,28 @@ TEST(Panorama, KeyDownScrollsOnlyWhenFrontmostAndPassesOtherKeysUp) {
   EXPECT_TRUE(IntPointsEqual(p->GetPosition(), At(150, 700)));
   EXPECT_EQ(chain.keys.back(), kCharHome);
 }
+
+TEST(Panorama, ScrollingTakesTheTargetWhenAskedAndTheDragApertureIsTheBounds) {
+  TestRootView root(400, 300);
+  KeyRecorder chain;
+  auto* p = new TestPanorama(&root, 100, 100, 0, 0, &chain);
+  p->SetBounds(MakeRect(-10, -20, 500, 800));
+  IntRect aperture;
+  p->GetDragImageAperture(&aperture);
+  EXPECT_TRUE(IntRectsEqual(aperture, MakeRect(-10, -20, 500, 800)));
+
+  // A subview of the panorama holds the target: the panorama is in the chain.
+  CBureaucrat field(p);
+  gCommandTarget = &field;
+  p->ScrollBy(false, false, false, 0, 10);
+  EXPECT_EQ(gCommandTarget, &field);  // not asked
+  p->SetScrollTakesTarget(true);
+  p->ScrollBy(false, false, false, 0, 10);
+  EXPECT_EQ(gCommandTarget, p);
+  // Outside the chain it stays where it is.
+  CBureaucrat other(nullptr);
+  gCommandTarget = &other;
+  p->ScrollBy(false, false, false, 0, 10);
+  EXPECT_EQ(gCommandTarget, &other);
+  gCommandTarget = nullptr;
+}

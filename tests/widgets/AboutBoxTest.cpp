@@ -238,6 +238,7 @@ TEST_F(AboutBoxTest, AboutCommandMakesOneBox) {
 TEST_F(AboutBoxTest, MissingPictureLeavesSizeZero) {
   Start(AllStrings());
   fs::remove(fs::path(std::getenv("SPIRELLE_RESOURCES")) / "PNG" / "1.png");
+  app.reset();  // one application at a time
   app = std::make_unique<TestApp>();
   app->FinishStartUp();
   auto* box = new XAboutBox();
