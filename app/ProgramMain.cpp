@@ -4,11 +4,13 @@
 #include <cstring>
 
 #include "app/ProgramApp.h"
+#include "framework/AboutBoxHook.h"
 #include "host/Bundle.h"
 #include "host/gtk/GtkPlatform.h"
 #include "platform/XNSDocument.h"
 #include "platform/XNSView.h"
 #include "platform/XNSWindow.h"
+#include "widgets/AboutBox.h"
 #include "widgets/Appearance.h"
 
 namespace {
@@ -80,6 +82,8 @@ int ProgramMain(int argc, char** argv, const ProgramHooks* hooks) {
   InstallViewBridge();
   // Panes and widgets take their colours from the appearance module.
   InstallAppearanceModule();
+  // The about command shows the widgets' about box.
+  InstallAboutBox();
   // Windows get their toplevels, documents their platform documents.
   InstallWindowBridge();
   InstallDocumentBridge();
@@ -91,6 +95,7 @@ int ProgramMain(int argc, char** argv, const ProgramHooks* hooks) {
   app->Run();
   app->ShutDown(false);
   InstallAppearanceServices(nullptr);
+  InstallAboutBoxCommand(nullptr);
   InstallDocumentBridgeServices(nullptr);
   InstallWindowBridgeServices(nullptr);
   InstallViewBridgeServices(nullptr);

@@ -8,6 +8,7 @@
 
 #include "foundation/AppServices.h"
 #include "foundation/StringHandler.h"
+#include "framework/AboutBoxHook.h"
 #include "framework/Application.h"
 #include "framework/ApplicationCommands.h"
 #include "framework/Bartender.h"
@@ -170,7 +171,8 @@ bool CApplication::DoCommand(CommandNumber command, void*) {
     case kCmdAbsorbed22:
       return true;
     case kCmdAbout:
-      // The about box comes with its own layer.
+      // The widgets install the about box; without it nothing shows.
+      RunAboutBoxCommand();
       return true;
     case kCmdWebPage:
       OpenSecurePage(kStrListHelp, 2);
@@ -242,9 +244,10 @@ void CApplication::UpdateMenus() {
       if (gDesktop != nullptr && gDesktop->CanMiniaturizeAny()) bar->EnableCommand(kCmdMinimizeAll);
       bar->EnableCommand(kCmdAbsorbed22);
     }
-    // The about box (256), the update check (270) and clearing the recent
-    // files (308) stay disabled until their layers exist.
+    // The update check (270) and clearing the recent files (308) stay
+    // disabled until their layers exist.
     for (int32_t c : {kCmdNew, kCmdOpen, kCmdRecentFilesMenu}) bar->EnableCommand(c);
+    if (HasAboutBoxCommand()) bar->EnableCommand(kCmdAbout);
   }
   // The recent-files menu enables all its items at each update; its clear
   // item waits for the recent-files list.

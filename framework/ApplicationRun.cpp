@@ -146,10 +146,12 @@ void CApplication::StartUpTick(void* userData, int32_t, XEventTimer*) {
   if (app == nullptr) return;
   CDirector* splash = app->itsSplashScreen;
   if (splash == nullptr) return;
-  // A splash screen whose window is visible is hidden at this tick
-  // (CDirector::HideWindow) and deleted at the next; the visibility test
-  // joins with the window layer, and a splash screen without a visible
-  // window is deleted at once.
+  // A splash screen whose window is visible is hidden at this tick and
+  // deleted at the next; one without a visible window is deleted at once.
+  if (CWindow* window = splash->GetWindow(); window != nullptr && window->IsNSWindowVisible()) {
+    splash->HideWindow();
+    return;
+  }
   app->CloseSplashScreen();
 }
 

@@ -62,22 +62,27 @@ void CPanorama::DoScrollWheel(const IntPoint& point, const EventModifiers* modif
   if (itsScrollPane != nullptr) itsScrollPane->DoWheelScroll(point, modifiers, deltaX, deltaY);
 }
 
+void CPanorama::DoKeyDown(KeyEventRecord* key, EventModifiers* modifiers) {
+  if (key != nullptr && IsFrontmost() && DoScrollKey(key->firstCharacter)) return;
+  CPane::DoKeyDown(key, modifiers);
+}
+
 bool CPanorama::DoScrollKey(uint16_t character) {
   switch (character) {
-    case kKeyCharHome:
+    case kCharHome:
       if (itsScrollPane != nullptr) ScrollByAndCalibrate(IntPoint{0, 0}, true, false);
       return true;
-    case kKeyCharEnd:
+    case kCharEnd:
       if (itsScrollPane != nullptr) {
         int32_t bw = 0, bh = 0, fw = 0, fh = 0;
         itsScrollPane->GetRecordedSizes(&bw, &bh, &fw, &fh);
         ScrollByAndCalibrate(IntPoint{std::max(0, bh - fh), std::max(0, bw - fw)}, true, false);
       }
       return true;
-    case kKeyCharPageUp:
-    case kKeyCharPageDown:
+    case kCharPageUp:
+    case kCharPageDown:
       if (itsScrollPane != nullptr) {
-        itsScrollPane->DoVerticalScroll(character == kKeyCharPageUp ? 22 : 23);
+        itsScrollPane->DoVerticalScroll(character == kCharPageUp ? 22 : 23);
         itsScrollPane->AdjustScrollBars();
       }
       return true;

@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "colour/PlatformColorBridge.h"
+#include "framework/EventModifiers.h"
 #include "framework/Pane.h"
 
 // What a panorama asks of the scroll pane that scrolls it (CScrollPane of the
@@ -36,15 +37,6 @@ class PanoramaScroller {
   // them.
   virtual void GetRecordedSizes(int32_t* boundsWidth, int32_t* boundsHeight, int32_t* frameWidth,
                                 int32_t* frameHeight) = 0;
-};
-
-// The function-key characters of the scrolling keys.
-enum : uint16_t {
-  kKeyCharHome = 0xF729,
-  kKeyCharBegin = 0xF72A,
-  kKeyCharEnd = 0xF72B,
-  kKeyCharPageUp = 0xF72C,
-  kKeyCharPageDown = 0xF72D,
 };
 
 // Auto-scroll while dragging: the margin round the frame, the first interval
@@ -101,12 +93,13 @@ class CPanorama : public CPane {
   // ---- Overrides.
   void ResizeFrame(const IntRect& change) override;
   void GetDragImageAperture(IntRect* aperture) override;
-  // The wheel goes to the scroll pane (nothing without one). Becomes the
-  // pane's wheel operation once panes receive the wheel.
-  virtual void DoScrollWheel(const IntPoint& point, const EventModifiers* modifiers, double deltaX, double deltaY);
-  // Home, End, Page Up and Page Down by their first character: true when the
-  // key is one of them (without a scroll pane they then do nothing). The key
-  // operation calls it when the chain is frontmost; other keys go up.
+  // The wheel goes to the scroll pane (nothing without one).
+  void DoScrollWheel(const IntPoint& point, const EventModifiers* modifiers, double deltaX, double deltaY) override;
+  // Home, End, Page Up and Page Down scroll while the chain is frontmost;
+  // every other key (Begin too) goes up the chain.
+  void DoKeyDown(KeyEventRecord* key, EventModifiers* modifiers) override;
+  // The four keys by their first character: true when the key is one of
+  // them (without a scroll pane they then do nothing).
   virtual bool DoScrollKey(uint16_t firstCharacter);
 
   // ---- Bounds, position and frame.

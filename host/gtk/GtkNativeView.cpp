@@ -1,5 +1,7 @@
 #include "host/gtk/GtkNativeView.h"
 
+#include "host/gtk/GtkDrawNow.h"
+
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
@@ -128,12 +130,15 @@ void GtkNativeView::Invalidate(const Rect& rect) {
 }
 
 void GtkNativeView::Display(bool onlyIfNeeded) {
-  if (!onlyIfNeeded) gtk_widget_queue_draw(W(widget_));
-  GdkWindow* window = gtk_widget_get_window(W(widget_));
-  if (window == nullptr) return;
-  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-  gdk_window_process_updates(window, FALSE);
-  G_GNUC_END_IGNORE_DEPRECATIONS
+  if (onlyIfNeeded) {
+    DrawWidgetNow(W(widget_), nullptr);
+    return;
+  }
+  // The whole view, drawn before the call returns even when the window was
+  // shown a moment ago.
+  gtk_widget_queue_draw(W(widget_));
+  const int before = drawCount_;
+  DrawWidgetNow(W(widget_), [this, before] { return drawCount_ != before; });
 }
 
 double GtkNativeView::GetScaleFactor() const { return gtk_widget_get_scale_factor(W(widget_)); }

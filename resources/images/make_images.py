@@ -127,8 +127,61 @@ def images():
     yield 6119, lambda dark: placement(False, dark)
 
 
+def write_buffer(path, width, height, buf):
+    """buf: list of (r, g, b, a) rows by rows, 0..255."""
+    it = iter(buf)
+    write_png(path, width, height, lambda x, y: next(it))
+
+
+def banner(width, height, dark, alternate):
+    """The about and splash picture: a rosette of fine epitrochoid lines
+    beside a soft band, in one colour per family of curves."""
+    base = (38, 40, 46) if dark else (248, 248, 244)
+    inks = [(70, 120, 190), (40, 150, 120), (170, 90, 60)]
+    if alternate:
+        inks = [(150, 70, 160), (60, 120, 190), (200, 140, 40)]
+    cover = [[0.0] * width for _ in range(height)]
+    owner = [[0] * width for _ in range(height)]
+    scale = height / 140.0
+    cx, cy = width * 0.5, height * 0.5
+    for family, (big, small, arm) in enumerate(((34, 8, 20), (30, 6, 16), (25, 5, 12))):
+        steps = int(9000 * scale)
+        for i in range(steps):
+            t = 2 * math.pi * 7 * i / steps
+            r = (big + small) * scale
+            x = cx + r * math.cos(t) - arm * scale * math.cos((big + small) / small * t)
+            y = cy + r * math.sin(t) - arm * scale * math.sin((big + small) / small * t)
+            xi, yi = int(x), int(y)
+            if 0 <= xi < width and 0 <= yi < height:
+                cover[yi][xi] = min(1.0, cover[yi][xi] + 0.35)
+                owner[yi][xi] = family
+    buf = []
+    for j in range(height):
+        for i in range(width):
+            # a faint horizontal band of wavy lines across the picture
+            wave = 0.5 + 0.5 * math.sin(i * 0.11 + 4 * math.sin(j * 0.05))
+            band = 0.06 * wave if abs(j - cy) < height * 0.3 else 0.0
+            c = cover[j][i]
+            ink = inks[owner[j][i]]
+            px = [base[k] * (1 - band) + inks[0][k] * band for k in range(3)]
+            px = [px[k] * (1 - c) + ink[k] * c for k in range(3)]
+            buf.append((int(px[0]), int(px[1]), int(px[2]), 255))
+    return buf
+
+
+def pictures():
+    """The about picture (1) and the splash's alternate picture (2)."""
+    for number, alternate in ((1, False), (2, True)):
+        for suffix, factor, dark in (("", 1, False), ("(2x)", 2, False),
+                                     ("(d)", 1, True), ("(2d)", 2, True)):
+            w, h = 360 * factor, 140 * factor
+            write_buffer(os.path.join(OUT, "%d%s.png" % (number, suffix)), w, h,
+                         banner(w, h, dark, alternate))
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
+    pictures()
     for number, make in images():
         for suffix, size, dark in (("", 16, False), ("(2x)", 32, False),
                                    ("(d)", 16, True), ("(2d)", 32, True)):

@@ -15,8 +15,9 @@ IntPoint At(int32_t h, int32_t v) { return IntPoint{v, h}; }
 
 class TestPanorama : public CPanorama {
  public:
-  TestPanorama(CView* enclosure, int32_t width, int32_t height, int32_t h = 0, int32_t v = 0)
-      : CPanorama(enclosure, nullptr, width, height, h, v, kSizeFollowsLeft, kSizeFollowsTop) {}
+  TestPanorama(CView* enclosure, int32_t width, int32_t height, int32_t h = 0, int32_t v = 0,
+               CBureaucrat* supervisor = nullptr)
+      : CPanorama(enclosure, supervisor, width, height, h, v, kSizeFollowsLeft, kSizeFollowsTop) {}
   void Refresh() override {
     ++refreshes;
     CPanorama::Refresh();
@@ -342,11 +343,11 @@ TEST(Panorama, ScrollKeys) {
   p->ScrollBy(false, false, false, 20, 100);
   // Without a scroll pane the four keys do nothing; Begin and other keys are
   // not the panorama's.
-  for (uint16_t key : {kKeyCharHome, kKeyCharEnd, kKeyCharPageUp, kKeyCharPageDown}) {
+  for (uint16_t key : {kCharHome, kCharEnd, kCharPageUp, kCharPageDown}) {
     EXPECT_TRUE(p->DoScrollKey(key));
     EXPECT_TRUE(IntPointsEqual(p->GetPosition(), At(20, 100)));
   }
-  EXPECT_FALSE(p->DoScrollKey(kKeyCharBegin));
+  EXPECT_FALSE(p->DoScrollKey(0xF72A));  // Begin
   EXPECT_FALSE(p->DoScrollKey('a'));
 
   FakeScroller scroller;
@@ -356,15 +357,15 @@ TEST(Panorama, ScrollKeys) {
   scroller.frameH = 300;
   p->SetScrollPane(&scroller);
   p->refreshes = 0;
-  p->DoScrollKey(kKeyCharEnd);  // the sizes the scroll pane recorded
+  p->DoScrollKey(kCharEnd);  // the sizes the scroll pane recorded
   EXPECT_TRUE(IntPointsEqual(p->GetPosition(), At(150, 700)));
   EXPECT_EQ(p->refreshes, 1);
   EXPECT_EQ(scroller.adjusts, 1);
   EXPECT_EQ(scroller.calibrations, 1);
-  p->DoScrollKey(kKeyCharHome);
+  p->DoScrollKey(kCharHome);
   EXPECT_TRUE(IntPointsEqual(p->GetPosition(), At(0, 0)));
-  p->DoScrollKey(kKeyCharPageDown);
-  p->DoScrollKey(kKeyCharPageUp);
+  p->DoScrollKey(kCharPageDown);
+  p->DoScrollKey(kCharPageUp);
   EXPECT_EQ(scroller.parts, (std::vector<int16_t>{23, 22}));
   EXPECT_EQ(scroller.adjusts, 4);
 
@@ -416,4 +417,72 @@ TEST(Panorama, ColourRecordsStoreWhenEnabledAndResetWhenNot) {
   EXPECT_EQ(p->itsSixColors[2].colours[5].blue, 65535);
   EXPECT_FALSE(p->SetSixColorsC(six, false));
   EXPECT_EQ(p->itsSixColors[2].colours[5].blue, 0);
+}
+
+namespace {
+
+// The top of a chain: frontmost when asked so, recording the keys that reach
+// it.
+class KeyRecorder : public CBureaucrat {
+ public:
+  KeyRecorder() : CBureaucrat(nullptr) {}
+  bool IsFrontmost() override { return frontmost; }
+  void DoKeyDown(KeyEventRecord* key, EventModifiers*) override { keys.push_back(key->firstCharacter); }
+  bool frontmost = true;
+  std::vector<uint16_t> keys;
+};
+
+}  // namespace
+
+TEST(Panorama, KeyDownScrollsOnlyWhenFrontmostAndPassesOtherKeysUp) {
+  TestRootView root(400, 300);
+  KeyRecorder chain;
+  auto* p = new TestPanorama(&root, 100, 300, 0, 0, &chain);
+  p->SetBounds(MakeRect(0, 0, 250, 1000));
+  FakeScroller scroller;
+  scroller.boundsW = 250;
+  scroller.boundsH = 1000;
+  scroller.frameW = 100;
+  scroller.frameH = 300;
+  p->SetScrollPane(&scroller);
+  auto press = [&](uint16_t character) {
+    KeyEventRecord key;
+    key.firstCharacter = character;
+    EventModifiers modifiers;
+    p->DoKeyDown(&key, &modifiers);
+  };
+  press(kCharEnd);
+  EXPECT_TRUE(IntPointsEqual(p->GetPosition(), At(150, 700)));
+  press(0xF72A);  // Begin
+  press('x');
+  EXPECT_EQ(chain.keys, (std::vector<uint16_t>{0xF72A, 'x'}));
+  chain.frontmost = false;
+  press(kCharHome);
+  EXPECT_TRUE(IntPointsEqual(p->GetPosition(), At(150, 700)));
+  EXPECT_EQ(chain.keys.back(), kCharHome);
+}
+
+TEST(Panorama, ScrollingTakesTheTargetWhenAskedAndTheDragApertureIsTheBounds) {
+  TestRootView root(400, 300);
+  KeyRecorder chain;
+  auto* p = new TestPanorama(&root, 100, 100, 0, 0, &chain);
+  p->SetBounds(MakeRect(-10, -20, 500, 800));
+  IntRect aperture;
+  p->GetDragImageAperture(&aperture);
+  EXPECT_TRUE(IntRectsEqual(aperture, MakeRect(-10, -20, 500, 800)));
+
+  // A subview of the panorama holds the target: the panorama is in the chain.
+  CBureaucrat field(p);
+  gCommandTarget = &field;
+  p->ScrollBy(false, false, false, 0, 10);
+  EXPECT_EQ(gCommandTarget, &field);  // not asked
+  p->SetScrollTakesTarget(true);
+  p->ScrollBy(false, false, false, 0, 10);
+  EXPECT_EQ(gCommandTarget, p);
+  // Outside the chain it stays where it is.
+  CBureaucrat other(nullptr);
+  gCommandTarget = &other;
+  p->ScrollBy(false, false, false, 0, 10);
+  EXPECT_EQ(gCommandTarget, &other);
+  gCommandTarget = nullptr;
 }

@@ -153,14 +153,14 @@ TEST_F(ScrollPaneTest, ArrowsAndPages) {
 
 TEST_F(ScrollPaneTest, PanoramaKeysThroughTheScrollPane) {
   Make(215, 315, true, true, 1000, 1000);
-  panorama->DoScrollKey(kKeyCharEnd);
+  panorama->DoScrollKey(kCharEnd);
   EXPECT_TRUE(IntPointsEqual(panorama->GetPosition(), At(800, 700)));
   EXPECT_EQ(pane->GetVerticalValue(), 700);
   EXPECT_EQ(pane->GetHorizontalValue(), 800);
-  panorama->DoScrollKey(kKeyCharHome);
-  panorama->DoScrollKey(kKeyCharPageDown);
+  panorama->DoScrollKey(kCharHome);
+  panorama->DoScrollKey(kCharPageDown);
   EXPECT_EQ(V(), 299);
-  panorama->DoScrollKey(kKeyCharPageUp);
+  panorama->DoScrollKey(kCharPageUp);
   EXPECT_EQ(V(), 0);
 }
 
