@@ -48,6 +48,8 @@ class GtkHostWindow : public HostWindow {
   // The X window id of the toplevel (0 when not realised or not on X).
   uint64_t GetXWindowId() const;
   bool IsMapped() const;
+  // The height of the menu bar above the content (0 without one).
+  double GetMenuBarHeight() const { return barHeight_; }
 
   // Called from the signal handlers.
   bool HandleDelete();

@@ -204,8 +204,12 @@ TEST_F(ScrollingGui, WheelAndThumbScrollATenThousandRowPanorama) {
   ASSERT_TRUE(Capture(Host(window.get())->GetXWindowId(), shot));
   const std::unique_ptr<host::RasterImage> image = host::ReadPngFile(shot);
   ASSERT_TRUE(image);
-  EXPECT_TRUE(testsupport::Within(PixelAt(*image, 50 * scale, 5 * scale), kPalette[(80 + 5) / kRowHeight % 5], 8));
-  EXPECT_TRUE(testsupport::Within(PixelAt(*image, 50 * scale, 25 * scale), kPalette[(80 + 25) / kRowHeight % 5], 8));
+  // The capture holds the window's menu bar above the content.
+  const int bar = static_cast<int>(Host(window.get())->GetMenuBarHeight());
+  EXPECT_TRUE(
+      testsupport::Within(PixelAt(*image, 50 * scale, (bar + 5) * scale), kPalette[(80 + 5) / kRowHeight % 5], 8));
+  EXPECT_TRUE(
+      testsupport::Within(PixelAt(*image, 50 * scale, (bar + 25) * scale), kPalette[(80 + 25) / kRowHeight % 5], 8));
 
   // The thumb (at the bar's top) dragged far below the window: the exact
   // end of the content.
