@@ -28,6 +28,7 @@ enum : int32_t {
   kRecalcStopped = 1,        // the document asked to stop; the curve is not kept
   kRecalcSamplingError = 2,  // an error while sampling; the finished segments are kept
   kRecalcPointLimit = 3,     // more than 16000 segments; the curve ends open where it stopped
+  kRecalcImageTooLarge = 4,  // an image group or merge would need a picture beyond the size limits: none kept
 };
 
 // The outcome of the element's last recalculation: kRecalcDone, or
