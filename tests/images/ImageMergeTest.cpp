@@ -6,20 +6,25 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "elements/ElementKinds.h"
 #include "elements/Recalc.h"
+#include "foundation/AppCore.h"
 #include "foundation/FileSystemObject.h"
+#include "foundation/PtrArray.h"
 #include "foundation/MemBlock.h"
 #include "images/ImageMerge.h"
+#include "images/ImageStackSampling.h"
 #include "images/PixelAccess.h"
 #include "images/PlacedImage.h"
 #include "images/TIFFWriter.h"
 #include "platform/OffscreenWorld.h"
 #include "tests/elements/ElementTestKinds.h"
+#include "tests/support/PdfFixture.h"
 #include "tests/support/TempDir.h"
 
 using namespace element_test_kinds;
@@ -261,6 +266,58 @@ TEST_F(ImageMergeTest, AKeyObjectMarkedChangedLendsItsResolutionAndLevels) {
   a->MarkChanged(0);
   EXPECT_EQ(merge->Resolution, 150);
   EXPECT_EQ(merge->Levels, 7);
+}
+
+}  // namespace
+
+namespace {
+
+// A merge of a placed PNG and a placed PDF page stands for both below later
+// elements: the images collected for sampling are the merge, never its
+// members.
+class ImageMergeSampling : public ImageMergeTest {
+ protected:
+  CApplicationCore app;
+};
+
+TEST_F(ImageMergeSampling, APNGAndAPDFPageMergedAreOneImageBelow) {
+  const std::string png = (dir / "right.png").string();
+  if (std::system(("convert -size 72x72 xc:white -fill black -draw 'rectangle 36,0 71,71' -density 72 -units "
+                   "PixelsPerInch " + png).c_str()) != 0) {
+    GTEST_SKIP() << "convert missing";
+  }
+  const std::string content = "0 g 0 0 36 72 re f\n";
+  const std::string pdf = testsupport::AssemblePDF({
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 72 72] /Contents 4 0 R /Resources << >> >>",
+      "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream",
+  });
+  const std::string pdfPath = (dir / "left.pdf").string();
+  std::ofstream(pdfPath, std::ios::binary) << pdf;
+
+  XImage* right = Placed("p", png, 36, 36, merge);
+  XImage* left = Placed("q", pdfPath, 36, 36, merge);
+  right->BlendMode = left->BlendMode = 0;
+  XCurve* later = Make<XCurve>("s");
+  ASSERT_EQ(right->GetColumns(), 72);
+  ASSERT_EQ(left->GetColumns(), 72);
+  ASSERT_EQ(merge->UpdateIfNeeded(false), 0);
+  ASSERT_TRUE(merge->HasPixels());
+  // Ink on both halves, from one member each.
+  EXPECT_GT(MergedAt(10, 36), 60000);
+  EXPECT_GT(MergedAt(60, 36), 60000);
+  ASSERT_NE(merge->GetGraySteps(), nullptr);
+
+  CPtrArray<XElement>* below = CollectImagesBelowElement(later);
+  ASSERT_NE(below, nullptr);
+  ASSERT_EQ(below->GetCount(), 1);
+  EXPECT_EQ(below->GetItem(1), merge);
+  delete below;
+  // A member's own question has nothing below it inside the merge.
+  CPtrArray<XElement>* inside = CollectImagesBelowElement(left);
+  EXPECT_EQ(inside, nullptr);
+  delete inside;
 }
 
 }  // namespace
