@@ -25,6 +25,7 @@
 #include "foundation/PtrArray.h"
 #include "geometry/SplinePoints.h"
 #include "images/ImageGroup.h"
+#include "images/ScreenObject.h"
 #include "images/PixelAccess.h"
 #include "platform/OffscreenWorld.h"
 #include "tests/elements/ElementTestKinds.h"
@@ -408,6 +409,71 @@ TEST_F(ImageGroupTest, AnAutoFilledRosetteGroupAsAPicture) {
   const auto path = testsupport::OutputDir() / "image-group-rosette.png";
   std::ofstream(path, std::ios::binary).write(static_cast<const char*>(png), std::streamsize(GetBlockSize(png)));
   DisposeBlock(png);
+}
+
+}  // namespace
+
+namespace {
+
+// Where the group meets the screening and the document's recalculation.
+class ImageGroupMeets : public ImageGroupTest {
+ protected:
+  void Rosettes(int count) {
+    for (int i = 1; i <= count; ++i) Member("r" + std::to_string(i), group, Rosette(4 + 3 * i, 1.5, 0.02 * i), true);
+    Settle();
+  }
+};
+
+TEST_F(ImageGroupMeets, ARosetteGroupUnderAScreenScreensIntoDots) {
+  Rosettes(12);
+  group->Resolution = 72;
+  group->MarkForRecalc();
+  ASSERT_EQ(group->UpdateIfNeeded(false), 0);
+  ASSERT_TRUE(group->HasPixels());
+  ASSERT_NE(group->GetGraySteps(), nullptr);
+
+  XScreenObject* screen = Make<XScreenObject>("S");
+  screen->Width = screen->originalWidth = 96;
+  screen->Height = screen->originalHeight = 96;
+  screen->CenterX = screen->CenterY = 0;
+  screen->ScreenSpread = 2;
+  screen->Screen_DitherType = 4;
+  screen->itsDotTypes[0]->Size_Start = 0;
+  screen->itsDotTypes[0]->Size_End = 4;
+  ASSERT_EQ(screen->RunScreeningPass(96, 96, 4, nullptr, 5), 0);
+  ASSERT_GT(screen->itsDots.size(), 100u);
+  // The dark middle of the group gives heavier dots than its light rim.
+  double middle = 0, rim = 0;
+  int inMiddle = 0, onRim = 0;
+  for (const ScreenDotResult& d : screen->itsDots) {
+    const double r = std::hypot(d.x, d.y);
+    if (r < 8) middle += d.finalTone, ++inMiddle;
+    if (r > 36 && r < 40) rim += d.finalTone, ++onRim;
+  }
+  ASSERT_GT(inMiddle, 0);
+  ASSERT_GT(onRim, 0);
+  EXPECT_GT(middle / inMiddle, rim / onRim + 0.3);
+}
+
+TEST_F(ImageGroupMeets, TheLayerUpdateRendersTheGroupOnAWorkerThread) {
+  Rosettes(8);
+  group->MarkForRecalc();
+  ASSERT_TRUE(group->NeedsRecalc != 0);
+  std::atomic<int> answer{-1};
+  std::thread worker([&] { answer = layer.UpdateLayerIfNeeded(true); });
+  worker.join();
+  EXPECT_EQ(answer.load(), 0);
+  ASSERT_TRUE(group->HasPixels());
+  EXPECT_EQ(group->Levels, 9);
+  ASSERT_NE(group->GetGraySteps(), nullptr);
+  EXPECT_EQ(GetRecalcError(group), kRecalcDone);
+  // A stop asked before the pass leaves the group to the next one.
+  group->MarkForRecalc();
+  offscreen_canvas::gStop = true;
+  std::thread stopped([&] { answer = layer.UpdateLayerIfNeeded(true); });
+  stopped.join();
+  EXPECT_EQ(answer.load(), 1);
+  EXPECT_FALSE(group->HasPixels());
 }
 
 }  // namespace
