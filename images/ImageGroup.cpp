@@ -303,9 +303,16 @@ bool CanDraw(const ElementCanvasServices& s) {
 
 }  // namespace
 
+int32_t CheckImageWorldSize(int64_t columns, int64_t rows) {
+  if (columns <= 0 || rows <= 0) return kWorldSizeEmpty;
+  if (columns > kMaxImageWorldSide || rows > kMaxImageWorldSide || columns * rows > host::kMaxImagePixels) {
+    return kWorldSizeRefused;
+  }
+  return kWorldSizeAllowed;
+}
+
 bool IsImageWorldSizeAllowed(int64_t columns, int64_t rows) {
-  return columns > 0 && rows > 0 && columns <= kMaxImageWorldSide && rows <= kMaxImageWorldSide &&
-         columns * rows <= host::kMaxImagePixels;
+  return CheckImageWorldSize(columns, rows) == kWorldSizeAllowed;
 }
 
 void DeleteImageGroupOutlines(ImageGroupOutlines* outlines) {
@@ -480,14 +487,16 @@ ImageGroupOutlines* XImageGroup::BuildOutlines(bool resetLevels) {
 // ---------------------------------------------------------------------------
 // Rendering
 
-bool XImageGroup::ViewRectOf(const xBoundsRect& bounds, IntRect* rect) const {
+int32_t XImageGroup::ViewRectOf(const xBoundsRect& bounds, IntRect* rect) const {
   const ElementCanvasServices& services = GetElementCanvasServices();
-  if (services.DocumentRectToView == nullptr || !(Resolution > 0) || !std::isfinite(Resolution)) return false;
+  if (services.DocumentRectToView == nullptr || !(Resolution > 0) || !std::isfinite(Resolution)) {
+    return kWorldSizeRefused;
+  }
   xBoundsRect view = bounds;
   services.DocumentRectToView(GetCanvas(), &view, Resolution / 72);
   if (!std::isfinite(view.top) || !std::isfinite(view.left) || !std::isfinite(view.bottom) ||
       !std::isfinite(view.right)) {
-    return false;
+    return kWorldSizeRefused;
   }
   // Sides that no world can have are refused before they are rounded into
   // integers.
@@ -495,10 +504,10 @@ bool XImageGroup::ViewRectOf(const xBoundsRect& bounds, IntRect* rect) const {
   if (std::fabs(view.top) > 1e9 || std::fabs(view.bottom) > 1e9 || std::fabs(view.left) > 1e9 ||
       std::fabs(view.right) > 1e9 || std::fabs(view.right - view.left) > limit ||
       std::fabs(view.bottom - view.top) > limit) {
-    return false;
+    return kWorldSizeRefused;
   }
   BoundsRectToIntRect(rect, true, view);
-  return IsImageWorldSizeAllowed(int64_t(rect->right) - rect->left, int64_t(rect->bottom) - rect->top);
+  return CheckImageWorldSize(int64_t(rect->right) - rect->left, int64_t(rect->bottom) - rect->top);
 }
 
 bool XImageGroup::DrawInto(u_XGWorld* world, const IntRect& rect, const ImageGroupOutlines* outlines,
@@ -560,10 +569,14 @@ int32_t XImageGroup::RenderGroup(bool interruptible) {
   if (IsOriginalCenterX != 0) CenterX = originalCenterX;
   if (IsOriginalCenterY != 0) CenterY = originalCenterY;
   IntRect rect;
-  if (!ViewRectOf(bounds, &rect)) {
-    // A picture beyond the limits: none, and the recalculation says so.
-    itsWorldTooLarge = true;
-    RecalcError = kRecalcImageTooLarge;
+  const int32_t size = ViewRectOf(bounds, &rect);
+  if (size != kWorldSizeAllowed) {
+    // A picture beyond the limits: none, and the recalculation says so. A
+    // picture of no area is simply none.
+    if (size == kWorldSizeRefused) {
+      itsWorldTooLarge = true;
+      RecalcError = kRecalcImageTooLarge;
+    }
     ClearContainerImage(this);
     return 0;
   }
@@ -639,7 +652,7 @@ u_XGWorld* XImageGroup::RenderOutlinesWorld() {
   UnionMembersDrawableBounds(&bounds, this);
   if (IsBoundsRectEmpty(&bounds, 0)) return nullptr;
   IntRect rect;
-  if (!ViewRectOf(bounds, &rect)) return nullptr;
+  if (ViewRectOf(bounds, &rect) != kWorldSizeAllowed) return nullptr;
   auto world = std::make_unique<u_XGWorld>(rect.right - rect.left, rect.bottom - rect.top, kWorldGrayAlpha8, true, 1);
   world->ClearToBlank();
   bool drawn = false;

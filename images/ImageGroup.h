@@ -45,6 +45,12 @@ enum : int32_t {
 // and the project's pixel limit in all. A Resolution or member bounds from a
 // document can ask for anything; beyond the limits no picture is made.
 inline constexpr int32_t kMaxImageWorldSide = 32767;
+enum : int32_t {
+  kWorldSizeAllowed = 0,
+  kWorldSizeEmpty = 1,    // no area: no picture, and nothing wrong
+  kWorldSizeRefused = 2,  // beyond the limits (or no usable resolution)
+};
+int32_t CheckImageWorldSize(int64_t columns, int64_t rows);
 bool IsImageWorldSizeAllowed(int64_t columns, int64_t rows);
 
 // Defaults of a new image group on top of the image element's.
@@ -105,8 +111,9 @@ class XImageGroup : public XImageCommon {
   // through the canvas's drawing context; true when the drawing was stopped.
   bool DrawInto(u_XGWorld* world, const IntRect& rect, const ImageGroupOutlines* outlines, bool interruptible,
                 bool* drawn);
-  // The pixel rectangle of the bounds at the group's resolution.
-  bool ViewRectOf(const xBoundsRect& bounds, IntRect* rect) const;
+  // The pixel rectangle of the bounds at the group's resolution, and
+  // whether a world of it may be made (kWorldSize...).
+  int32_t ViewRectOf(const xBoundsRect& bounds, IntRect* rect) const;
 
   bool itsWorldTooLarge = false;
 };

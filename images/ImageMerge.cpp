@@ -314,17 +314,20 @@ int32_t XImageMerge::MergeImages(bool cancel) {
                       std::isfinite(scaled.right) && S > 0;
   const double limit = 1e9;
   IntRect rect{};
-  bool allowed = finite && std::fabs(scaled.top) < limit && std::fabs(scaled.left) < limit &&
-                 std::fabs(scaled.bottom) < limit && std::fabs(scaled.right) < limit;
-  if (allowed) {
+  int32_t size = kWorldSizeRefused;
+  if (finite && std::fabs(scaled.top) < limit && std::fabs(scaled.left) < limit && std::fabs(scaled.bottom) < limit &&
+      std::fabs(scaled.right) < limit) {
     scaled = xBoundsRect{Snap(scaled.top), Snap(scaled.left), Snap(scaled.bottom), Snap(scaled.right)};
     BoundsRectToIntRect(&rect, true, scaled);
-    allowed = IsImageWorldSizeAllowed(int64_t(rect.right) - rect.left, int64_t(rect.bottom) - rect.top);
+    size = CheckImageWorldSize(int64_t(rect.right) - rect.left, int64_t(rect.bottom) - rect.top);
   }
-  if (!allowed) {
-    // A picture beyond the limits: none, and the recalculation says so.
-    itsWorldTooLarge = true;
-    RecalcError = kRecalcImageTooLarge;
+  if (size != kWorldSizeAllowed) {
+    // A picture beyond the limits: none, and the recalculation says so. A
+    // picture of no area is simply none.
+    if (size == kWorldSizeRefused) {
+      itsWorldTooLarge = true;
+      RecalcError = kRecalcImageTooLarge;
+    }
     ClearContainerImage(this);
     return 0;
   }

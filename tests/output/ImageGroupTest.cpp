@@ -378,6 +378,20 @@ TEST_F(ImageGroupTest, AResolutionBeyondTheWorldLimitKeepsNoPixelsAndSaysSo) {
     EXPECT_TRUE(group->IsWorldTooLarge());
     EXPECT_EQ(GetRecalcError(group), kRecalcImageTooLarge);
   }
+  // Members of no area give no picture and no error.
+  group->Resolution = 144;
+  group->MarkForRecalc();
+  XCurve* point = group->GetFirstMemberOf(group) != nullptr ? static_cast<XCurve*>(group->GetFirstMemberOf(group)) : nullptr;
+  ASSERT_NE(point, nullptr);
+  point->visible = 0;
+  Member("p", group, {Line({5, 5}, {5, 5})}, false, 0);
+  Settle();
+  group->RecalcError = kRecalcDone;
+  EXPECT_EQ(group->RecalcContainer(false), 0);
+  EXPECT_FALSE(group->HasPixels());
+  EXPECT_FALSE(group->IsWorldTooLarge());
+  EXPECT_EQ(GetRecalcError(group), kRecalcDone);
+  EXPECT_EQ(CheckImageWorldSize(0, 5), kWorldSizeEmpty);
   EXPECT_TRUE(IsImageWorldSizeAllowed(32767, 2048));
   EXPECT_FALSE(IsImageWorldSizeAllowed(32768, 1));
   EXPECT_FALSE(IsImageWorldSizeAllowed(32767, 32767));
