@@ -338,13 +338,13 @@ void ClearContainerImage(XImageCommon* image) {
 // Life cycle
 
 XImageGroup::XImageGroup() {
-  SetDefaults();
+  SetGroupDefaults();
   SetType(kKindGroupImage);
 }
 
 XImageGroup::~XImageGroup() = default;
 
-void XImageGroup::SetDefaults() {
+void XImageGroup::SetGroupDefaults() {
   Width = Height = kImageGroupSize;
   RotationGrad = 0;
   Levels = kImageGroupLevels;
@@ -359,7 +359,7 @@ void XImageGroup::SetDefaults() {
 }
 
 void XImageGroup::InitAsGroup() {
-  SetDefaults();
+  SetGroupDefaults();
   SetType(kKindGroupImage);
 }
 

@@ -106,7 +106,7 @@ class XImageGroup : public XImageCommon {
   bool IsWorldTooLarge() const { return itsWorldTooLarge; }
 
  private:
-  void SetDefaults();
+  void SetGroupDefaults();
   // Draws the outlines (or, without them, the members) into the world
   // through the canvas's drawing context; true when the drawing was stopped.
   bool DrawInto(u_XGWorld* world, const IntRect& rect, const ImageGroupOutlines* outlines, bool interruptible,

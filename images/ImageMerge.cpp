@@ -167,9 +167,9 @@ int32_t XImageMerge::RecalcCurveItself(const XElement* imageElement, int32_t mod
 // Members
 
 int32_t XImageMerge::CheckSources(bool cancel) {
+  // Every member, containers and leaves alike (the walk asks each one).
   const int32_t answer = AnyMemberMatches(
-      [cancel](XElement* m) -> int32_t { return m->UpdateIfNeeded(cancel) == 1 ? 1 : 0; },
-      [cancel](XElement* m) -> int32_t { return m->UpdateIfNeeded(cancel) == 1 ? 1 : 0; }, {}, false);
+      [cancel](XElement* m) -> int32_t { return m->UpdateIfNeeded(cancel) == 1 ? 1 : 0; }, {}, {}, false);
   if (answer == 1) return 1;
   ClearMembersUpdateFlags();
   return 0;

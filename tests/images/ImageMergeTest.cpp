@@ -16,6 +16,7 @@
 #include "foundation/AppCore.h"
 #include "foundation/FileSystemObject.h"
 #include "foundation/PtrArray.h"
+#include "foundation/StringHandler.h"
 #include "foundation/MemBlock.h"
 #include "images/ImageMerge.h"
 #include "images/ImageStackSampling.h"
@@ -104,9 +105,18 @@ class ImageMergeTest : public NamedLayer {
     return int(std::trunc((1 - b * b) * 65535 + 1e-7));
   }
 
+  CApplicationCore app;  // the resource strings are found through it
   testsupport::TempDir dir;
   XImageMerge* merge = nullptr;
 };
+
+std::string Text(const xCFStringHandler& h) { return h.GetCFString() ? h.GetCFString().ToUTF8() : ""; }
+
+std::string Res(int32_t list, int32_t item) {
+  xCFStringHandler h;
+  gApplicationCore->LoadResString(&h, list, item);
+  return Text(h);
+}
 
 TEST_F(ImageMergeTest, Defaults) {
   XImageMerge fresh;
@@ -138,6 +148,10 @@ TEST_F(ImageMergeTest, TwoIdenticalMembersMultiplyToBTimesB) {
   EXPECT_EQ(merge->Levels, merge->CountGraySteps());
   EXPECT_DOUBLE_EQ(merge->Width, 10);
   EXPECT_DOUBLE_EQ(merge->originalCenterX, 5);
+  // The summary: members, levels and size.
+  ASSERT_NE(merge->ShortSummary, nullptr);
+  EXPECT_EQ(Text(*merge->ShortSummary), Res(3002, 37) + "2" + Res(3002, 38) + Res(3002, 5) + Res(2302, 5) +
+                                            std::to_string(merge->Levels) + Res(3002, 5) + "10" + Res(3002, 10) + "4");
   // A change of a member throws the merged picture away.
   a->MarkForRecalc();
   EXPECT_FALSE(merge->HasPixels());
@@ -275,10 +289,7 @@ namespace {
 // A merge of a placed PNG and a placed PDF page stands for both below later
 // elements: the images collected for sampling are the merge, never its
 // members.
-class ImageMergeSampling : public ImageMergeTest {
- protected:
-  CApplicationCore app;
-};
+class ImageMergeSampling : public ImageMergeTest {};
 
 TEST_F(ImageMergeSampling, APNGAndAPDFPageMergedAreOneImageBelow) {
   const std::string png = (dir / "right.png").string();

@@ -4,13 +4,13 @@
 // = document coordinates x scale, the view rectangle's corner at the world's
 // origin. DrawElementInContext draws a container's members' paths as they
 // are, polling the stop flag between members. The stop flag of the test
-// document is offscreen_canvas::gStop.
+// document is offscreen_canvas::gStop. The benches use it too (it needs no
+// test framework).
 #pragma once
 
 #include <atomic>
 #include <memory>
 
-#include "OutputTestSupport.h"
 #include "elements/Element.h"
 #include "elements/ElementServices.h"
 #include "geometry/BoundsRect.h"
