@@ -55,7 +55,6 @@ bool IsLinkedLine(const CompoundSplineObject* o) {
 // own pen, linked to the element.
 CompoundSplineObject* OutlineForPath(const SplinePoints* path, XElement* element) {
   auto outline = std::make_unique<CompoundSplineObject>(path->GetPen());
-  outline->SetMode(1);
   outline->AppendPath(new SplinePoints(path, nullptr, false, path->GetPen()));
   outline->itsSourceElement = element;
   return outline.release();
@@ -143,8 +142,9 @@ void RemoveDuplicates(Outlines* list) {
     for (size_t j = a + 1; j < v.size(); ++j) {
       CompoundSplineObject* b = v[j];
       if (TypeOf(b) != kOutlineLine) continue;
-      if (!b->IsEmpty() && b->itsSourceElement != nullptr &&
-          b->itsSourceElement->GetContainerClippingMask() != v[a]->itsSourceElement->GetContainerClippingMask()) {
+      const XElement* owner = v[a]->itsSourceElement;
+      if (!b->IsEmpty() && b->itsSourceElement != nullptr && owner != nullptr &&
+          b->itsSourceElement->GetContainerClippingMask() != owner->GetContainerClippingMask()) {
         continue;
       }
       if (!v[a]->IsEqualPaths(b)) continue;
