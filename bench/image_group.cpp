@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/BenchOutput.h"
+#include "bench/support/BenchSupport.h"
 #include "colour/ColorObj.h"
 #include "colour/Paint.h"
 #include "colour/PaintStyle.h"
@@ -20,8 +22,6 @@
 #include "geometry/CurveData.h"
 #include "geometry/SplinePoints.h"
 #include "images/ImageGroup.h"
-#include "bench/support/BenchOutput.h"
-#include "bench/support/BenchSupport.h"
 #include "tests/output/OffscreenCanvas.h"
 
 namespace {

@@ -44,7 +44,9 @@ constexpr int32_t kChordSwapPassesPerOutline = 10;
 
 using Outlines = std::vector<CompoundSplineObject*>;
 
-int32_t TypeOf(const CompoundSplineObject* o) { return o->itsPen != nullptr ? o->itsPen->itsPaintType : 0; }
+int32_t TypeOf(const CompoundSplineObject* o) {
+  return o->itsPen != nullptr ? o->itsPen->itsPaintType : 0;
+}
 
 // A line outline with a path, made from an element.
 bool IsLinkedLine(const CompoundSplineObject* o) {
@@ -222,7 +224,8 @@ bool JoinOpenOutlines(Outlines* list, const XElement* group) {
       }
     }
     std::unique_ptr<CompoundSplineObject> closing;
-    if (gathered[0]->AreFirstPathsOpposed(gathered[1], gathered[n - 1])) closing.reset(CopyOutline(gathered[0]));
+    if (gathered[0]->AreFirstPathsOpposed(gathered[1], gathered[n - 1]))
+      closing.reset(CopyOutline(gathered[0]));
     for (size_t k = 0; k + 1 < n; ++k) gathered[k]->JoinFirstPathWith(gathered[k + 1], group, 0);
     if (closing) gathered[n - 1]->JoinFirstPathWith(closing.get(), group, 0);
   }
@@ -325,7 +328,8 @@ void ClearContainerImage(XImageCommon* image) {
   const double columns = image->GetColumns();
   const double rows = image->GetRows();
   const double resolution = image->sourceResolution;
-  if (image->IsOriginalWidth == 1) image->Width = columns > 0 && resolution > 0 ? columns * 72 / resolution : 0;
+  if (image->IsOriginalWidth == 1)
+    image->Width = columns > 0 && resolution > 0 ? columns * 72 / resolution : 0;
   if (image->IsOriginalHeight == 1) image->Height = rows > 0 && resolution > 0 ? rows * 72 / resolution : 0;
   image->originalCenterX = image->originalCenterY = 0;
   if (image->IsOriginalCenterX != 0) image->CenterX = 0;
@@ -370,9 +374,13 @@ void XImageGroup::MarkForRecalc() {
   DeleteDetectedLevels();
 }
 
-bool XImageGroup::IsContainer() const { return true; }
+bool XImageGroup::IsContainer() const {
+  return true;
+}
 
-bool XImageGroup::IsImageGroup() const { return true; }
+bool XImageGroup::IsImageGroup() const {
+  return true;
+}
 
 void XImageGroup::RenderPreviewImage() {}
 
@@ -394,7 +402,9 @@ void XImageGroup::UpdateShortSummary() {
   ShortSummary->Assign(&text);
 }
 
-int32_t XImageGroup::RecalcContainer(bool stopAllowed) { return RenderGroup(stopAllowed); }
+int32_t XImageGroup::RecalcContainer(bool stopAllowed) {
+  return RenderGroup(stopAllowed);
+}
 
 int32_t XImageGroup::RecalcCurveItself(const XElement* imageElement, int32_t mode, bool resetBounds) {
   const int32_t answer = XImageCommon::RecalcCurveItself(imageElement, mode, resetBounds);
@@ -420,8 +430,9 @@ ImageGroupOutlines* XImageGroup::BuildOutlines(bool resetLevels) {
   if (list.empty()) return nullptr;
 
   RemoveDuplicates(&list);
-  const bool anyOpen = std::any_of(list.begin(), list.end(),
-                                   [](const CompoundSplineObject* o) { return IsLinkedLine(o) && o->IsSingleOpenPath(0); });
+  const bool anyOpen = std::any_of(list.begin(), list.end(), [](const CompoundSplineObject* o) {
+    return IsLinkedLine(o) && o->IsSingleOpenPath(0);
+  });
   if (anyOpen) {
     // Every pass takes the open lines it gathers out of the open set.
     for (size_t pass = 0; pass <= list.size() + 1 && JoinOpenOutlines(&list, this); ++pass) {
@@ -519,7 +530,8 @@ bool XImageGroup::DrawInto(u_XGWorld* world, const IntRect& rect, const ImageGro
   if (context == nullptr) return false;
   const bool antialias = DoAutoFill != 1 && DoAntiAlias != 0;
   const double zoom = Resolution / 72 * 100;
-  if (services.SetDrawParams != nullptr) services.SetDrawParams(context, kGroupDrawMode, antialias ? 1 : 0, zoom, canvas);
+  if (services.SetDrawParams != nullptr)
+    services.SetDrawParams(context, kGroupDrawMode, antialias ? 1 : 0, zoom, canvas);
   if (services.GetGraphics != nullptr) {
     if (host::GraphicsContext* g = services.GetGraphics(context)) g->SetShouldAntialias(antialias);
   }
@@ -547,7 +559,8 @@ bool XImageGroup::DrawInto(u_XGWorld* world, const IntRect& rect, const ImageGro
 int32_t XImageGroup::RenderGroup(bool interruptible) {
   if (HasPixels()) return 0;
   itsWorldTooLarge = false;
-  std::unique_ptr<ImageGroupOutlines, void (*)(ImageGroupOutlines*)> outlines(nullptr, &DeleteImageGroupOutlines);
+  std::unique_ptr<ImageGroupOutlines, void (*)(ImageGroupOutlines*)> outlines(nullptr,
+                                                                              &DeleteImageGroupOutlines);
   int32_t updateResult = 0;
   if (AnyMemberNeedsUpdate(true, true, true)) updateResult = UpdateImageGroupIfNeeded(interruptible);
   DeleteLevels();
@@ -641,7 +654,8 @@ int32_t XImageGroup::RenderGroup(bool interruptible) {
 }
 
 u_XGWorld* XImageGroup::RenderOutlinesWorld() {
-  std::unique_ptr<ImageGroupOutlines, void (*)(ImageGroupOutlines*)> outlines(nullptr, &DeleteImageGroupOutlines);
+  std::unique_ptr<ImageGroupOutlines, void (*)(ImageGroupOutlines*)> outlines(nullptr,
+                                                                              &DeleteImageGroupOutlines);
   int32_t updateResult = 0;
   if (AnyMemberNeedsUpdate(true, true, true)) updateResult = UpdateImageGroupIfNeeded(false);
   if (DoAutoFill == 1) outlines.reset(BuildOutlines(false));
@@ -653,7 +667,8 @@ u_XGWorld* XImageGroup::RenderOutlinesWorld() {
   if (IsBoundsRectEmpty(&bounds, 0)) return nullptr;
   IntRect rect;
   if (ViewRectOf(bounds, &rect) != kWorldSizeAllowed) return nullptr;
-  auto world = std::make_unique<u_XGWorld>(rect.right - rect.left, rect.bottom - rect.top, kWorldGrayAlpha8, true, 1);
+  auto world =
+      std::make_unique<u_XGWorld>(rect.right - rect.left, rect.bottom - rect.top, kWorldGrayAlpha8, true, 1);
   world->ClearToBlank();
   bool drawn = false;
   DrawInto(world.get(), rect, outlines.get(), false, &drawn);

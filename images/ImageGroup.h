@@ -31,14 +31,14 @@ using ImageGroupOutlines = CPtrArray<CompoundSplineObject>;
 
 // Categories of outlines (the pen's paint type while the list is built).
 enum : int32_t {
-  kOutlineFilled = 2,           // a path of a filled member
-  kOutlineFilledAndStroked = 3, // a path of a filled and stroked member
-  kOutlineMaskClip = 4,         // a path of a clipping mask of mode 1
-  kOutlineMaskOther = 5,        // a path of a clipping mask of another mode
-  kOutlineLine = 7,             // a path of a member that is only stroked
-  kOutlineMaskStrokeAfter = 8,  // the stroke of a filled and stroked mode-1 mask, after the members
-  kOutlineMaskFillBefore = 9,   // the fill of a filled mode-1 mask, before the mask
-  kOutlineMaskStrokeBefore = 10 // the stroke of a stroked mask of another mode, before the mask
+  kOutlineFilled = 2,            // a path of a filled member
+  kOutlineFilledAndStroked = 3,  // a path of a filled and stroked member
+  kOutlineMaskClip = 4,          // a path of a clipping mask of mode 1
+  kOutlineMaskOther = 5,         // a path of a clipping mask of another mode
+  kOutlineLine = 7,              // a path of a member that is only stroked
+  kOutlineMaskStrokeAfter = 8,   // the stroke of a filled and stroked mode-1 mask, after the members
+  kOutlineMaskFillBefore = 9,    // the fill of a filled mode-1 mask, before the mask
+  kOutlineMaskStrokeBefore = 10  // the stroke of a stroked mask of another mode, before the mask
 };
 
 // Pictures an image group or merge may make: at most this many pixels a side

@@ -35,10 +35,18 @@ double Snap(double v) {
 }
 
 // The copy modes of CopyMergeTarget.
-bool DuplicatesComposite(int32_t mode) { return mode == 1 || mode == 2; }
-bool BlanksComposite(int32_t mode) { return mode == 4 || mode == 5; }
-bool DuplicatesMask(int32_t mode) { return mode == 1 || mode == 3; }
-bool BlanksMask(int32_t mode) { return mode == 4 || mode == 6; }
+bool DuplicatesComposite(int32_t mode) {
+  return mode == 1 || mode == 2;
+}
+bool BlanksComposite(int32_t mode) {
+  return mode == 4 || mode == 5;
+}
+bool DuplicatesMask(int32_t mode) {
+  return mode == 1 || mode == 3;
+}
+bool BlanksMask(int32_t mode) {
+  return mode == 4 || mode == 6;
+}
 constexpr int32_t kCopyMaskAsComposite = 7;
 constexpr int32_t kCopyBlankWorlds = 4;
 
@@ -94,12 +102,16 @@ void CopyMergeTarget(const ImageMergeTarget* source, ImageMergeTarget* destinati
   }
 }
 
-void InstallImageMergeServices() { InstallMergeResolutionUpdater(&MergeResolutionUpdater); }
+void InstallImageMergeServices() {
+  InstallMergeResolutionUpdater(&MergeResolutionUpdater);
+}
 
 // ---------------------------------------------------------------------------
 // Life cycle
 
-XImageMerge::XImageMerge() { InitAsMerge(); }
+XImageMerge::XImageMerge() {
+  InitAsMerge();
+}
 
 XImageMerge::~XImageMerge() = default;
 
@@ -117,9 +129,13 @@ void XImageMerge::MarkForRecalc() {
   DeleteDetectedLevels();
 }
 
-bool XImageMerge::IsContainer() const { return true; }
+bool XImageMerge::IsContainer() const {
+  return true;
+}
 
-bool XImageMerge::IsImageMerge() const { return true; }
+bool XImageMerge::IsImageMerge() const {
+  return true;
+}
 
 void XImageMerge::RenderPreviewImage() {}
 
@@ -155,7 +171,9 @@ void XImageMerge::UpdateResolution() {
   if (GetKeyObjectLevels(&fromKeyObject, &count, nullptr) && fromKeyObject != 0) Levels = count;
 }
 
-int32_t XImageMerge::RecalcContainer(bool stopAllowed) { return MergeImages(stopAllowed); }
+int32_t XImageMerge::RecalcContainer(bool stopAllowed) {
+  return MergeImages(stopAllowed);
+}
 
 int32_t XImageMerge::RecalcCurveItself(const XElement* imageElement, int32_t mode, bool resetBounds) {
   const int32_t answer = XImageCommon::RecalcCurveItself(imageElement, mode, resetBounds);
@@ -218,7 +236,8 @@ int32_t XImageMerge::CollectSources(ImageMergeTarget* target, bool cancel) {
   return answer;
 }
 
-int32_t XImageMerge::CompositeWorld(const ImageMergeTarget* maskTarget, ImageMergeTarget* target, bool cancel) {
+int32_t XImageMerge::CompositeWorld(const ImageMergeTarget* maskTarget, ImageMergeTarget* target,
+                                    bool cancel) {
   if (maskTarget == nullptr || target == nullptr) return 0;
   u_XGWorld* maskWorld = maskTarget->composite;
   u_XGWorld* world = target->composite;
@@ -240,9 +259,9 @@ int32_t XImageMerge::CompositeWorld(const ImageMergeTarget* maskTarget, ImageMer
   }
   const double maskFull = maskWide ? 65535 : 255;
   const double full = wide ? 65535 : 255;
-  const bool transparency8 = transparency->HasPixels() && GetPixelFormatBits(transparency->GetFormat()) == 8 &&
-                             transparency->GetRows() >= world->GetRows() &&
-                             transparency->GetWidth() >= world->GetWidth();
+  const bool transparency8 =
+      transparency->HasPixels() && GetPixelFormatBits(transparency->GetFormat()) == 8 &&
+      transparency->GetRows() >= world->GetRows() && transparency->GetWidth() >= world->GetWidth();
   const double g = IsInsideImageMerge() ? TransparencyValue : 1;
   const CDocument* document = cancel ? GetDocument() : nullptr;
   const int32_t rows = world->GetRows();
@@ -252,7 +271,8 @@ int32_t XImageMerge::CompositeWorld(const ImageMergeTarget* maskTarget, ImageMer
     if (cancel && IsDocumentStopRequested(document)) return 1;
     const uint8_t* m = maskWorld->GetPixels() + int64_t(r) * maskWorld->GetRowBytes();
     uint8_t* p = world->GetPixels() + int64_t(r) * world->GetRowBytes();
-    uint8_t* tr = transparency8 ? transparency->GetPixels() + int64_t(r) * transparency->GetRowBytes() : nullptr;
+    uint8_t* tr =
+        transparency8 ? transparency->GetPixels() + int64_t(r) * transparency->GetRowBytes() : nullptr;
     for (int32_t c = 0; c < columns; ++c) {
       const double density = maskWide ? ReadLE16(m + 2 * int64_t(c)) : m[c];
       const double C = density / maskFull * g;
@@ -310,13 +330,13 @@ int32_t XImageMerge::MergeImages(bool cancel) {
   const double S = Resolution / 72;
   xBoundsRect scaled = r;
   ScaleRect(&scaled, S);
-  const bool finite = std::isfinite(scaled.top) && std::isfinite(scaled.left) && std::isfinite(scaled.bottom) &&
-                      std::isfinite(scaled.right) && S > 0;
+  const bool finite = std::isfinite(scaled.top) && std::isfinite(scaled.left) &&
+                      std::isfinite(scaled.bottom) && std::isfinite(scaled.right) && S > 0;
   const double limit = 1e9;
   IntRect rect{};
   int32_t size = kWorldSizeRefused;
-  if (finite && std::fabs(scaled.top) < limit && std::fabs(scaled.left) < limit && std::fabs(scaled.bottom) < limit &&
-      std::fabs(scaled.right) < limit) {
+  if (finite && std::fabs(scaled.top) < limit && std::fabs(scaled.left) < limit &&
+      std::fabs(scaled.bottom) < limit && std::fabs(scaled.right) < limit) {
     scaled = xBoundsRect{Snap(scaled.top), Snap(scaled.left), Snap(scaled.bottom), Snap(scaled.right)};
     BoundsRectToIntRect(&rect, true, scaled);
     size = CheckImageWorldSize(int64_t(rect.right) - rect.left, int64_t(rect.bottom) - rect.top);

@@ -15,9 +15,9 @@
 #include "elements/Recalc.h"
 #include "foundation/AppCore.h"
 #include "foundation/FileSystemObject.h"
+#include "foundation/MemBlock.h"
 #include "foundation/PtrArray.h"
 #include "foundation/StringHandler.h"
-#include "foundation/MemBlock.h"
 #include "images/ImageMerge.h"
 #include "images/ImageStackSampling.h"
 #include "images/PixelAccess.h"
@@ -96,7 +96,8 @@ class ImageMergeTest : public NamedLayer {
     return int(ReadLE16(p + int64_t(row) * merge->pixelRowBytes + 2 * column));
   }
   int TransparencyAt(int32_t column, int32_t row) const {
-    return static_cast<const uint8_t*>(merge->transparency)[int64_t(row) * merge->transparencyRowBytes + column];
+    return static_cast<const uint8_t*>(
+        merge->transparency)[int64_t(row) * merge->transparencyRowBytes + column];
   }
 
   // Two members of density v, multiplied.
@@ -110,7 +111,9 @@ class ImageMergeTest : public NamedLayer {
   XImageMerge* merge = nullptr;
 };
 
-std::string Text(const xCFStringHandler& h) { return h.GetCFString() ? h.GetCFString().ToUTF8() : ""; }
+std::string Text(const xCFStringHandler& h) {
+  return h.GetCFString() ? h.GetCFString().ToUTF8() : "";
+}
 
 std::string Res(int32_t list, int32_t item) {
   xCFStringHandler h;
@@ -151,7 +154,8 @@ TEST_F(ImageMergeTest, TwoIdenticalMembersMultiplyToBTimesB) {
   // The summary: members, levels and size.
   ASSERT_NE(merge->ShortSummary, nullptr);
   EXPECT_EQ(Text(*merge->ShortSummary), Res(3002, 37) + "2" + Res(3002, 38) + Res(3002, 5) + Res(2302, 5) +
-                                            std::to_string(merge->Levels) + Res(3002, 5) + "10" + Res(3002, 10) + "4");
+                                            std::to_string(merge->Levels) + Res(3002, 5) + "10" +
+                                            Res(3002, 10) + "4");
   // A change of a member throws the merged picture away.
   a->MarkForRecalc();
   EXPECT_FALSE(merge->HasPixels());
@@ -294,7 +298,9 @@ class ImageMergeSampling : public ImageMergeTest {};
 TEST_F(ImageMergeSampling, APNGAndAPDFPageMergedAreOneImageBelow) {
   const std::string png = (dir / "right.png").string();
   if (std::system(("convert -size 72x72 xc:white -fill black -draw 'rectangle 36,0 71,71' -density 72 -units "
-                   "PixelsPerInch " + png).c_str()) != 0) {
+                   "PixelsPerInch " +
+                   png)
+                      .c_str()) != 0) {
     GTEST_SKIP() << "convert missing";
   }
   const std::string content = "0 g 0 0 36 72 re f\n";

@@ -25,8 +25,8 @@
 #include "foundation/PtrArray.h"
 #include "geometry/SplinePoints.h"
 #include "images/ImageGroup.h"
-#include "images/ScreenObject.h"
 #include "images/PixelAccess.h"
+#include "images/ScreenObject.h"
 #include "platform/OffscreenWorld.h"
 #include "tests/elements/ElementTestKinds.h"
 #include "tests/support/TempDir.h"
@@ -76,7 +76,9 @@ xPaintStyleObject StrokePen(double width) {
 }
 
 // Lightness 0..1 as the 8-bit drawing holds it, as a 16-bit density.
-int Density(double lightness) { return 65535 - 257 * int(std::lround(lightness * 255)); }
+int Density(double lightness) {
+  return 65535 - 257 * int(std::lround(lightness * 255));
+}
 
 class ImageGroupTest : public NamedLayer {
  protected:
@@ -291,7 +293,8 @@ TEST_F(ImageGroupTest, FillGreysRunBothWaysOrWrap) {
     ASSERT_NE(outlines, nullptr);
     const std::vector<double> greys = FillGreys(outlines);
     ASSERT_EQ(greys.size(), 6u);
-    for (size_t i = 0; i < greys.size(); ++i) EXPECT_NEAR(greys[i], 1 - c.indices[i] / 3.0, 1e-12) << c.both << i;
+    for (size_t i = 0; i < greys.size(); ++i)
+      EXPECT_NEAR(greys[i], 1 - c.indices[i] / 3.0, 1e-12) << c.both << i;
     DeleteImageGroupOutlines(outlines);
   }
   // Downwards from the top level, the paths taken last to first.
@@ -381,7 +384,9 @@ TEST_F(ImageGroupTest, AResolutionBeyondTheWorldLimitKeepsNoPixelsAndSaysSo) {
   // Members of no area give no picture and no error.
   group->Resolution = 144;
   group->MarkForRecalc();
-  XCurve* point = group->GetFirstMemberOf(group) != nullptr ? static_cast<XCurve*>(group->GetFirstMemberOf(group)) : nullptr;
+  XCurve* point = group->GetFirstMemberOf(group) != nullptr
+                      ? static_cast<XCurve*>(group->GetFirstMemberOf(group))
+                      : nullptr;
   ASSERT_NE(point, nullptr);
   point->visible = 0;
   Member("p", group, {Line({5, 5}, {5, 5})}, false, 0);
@@ -410,7 +415,8 @@ TEST_F(ImageGroupTest, TheDirectWorldHoldsGreyAndAlphaWithoutPixels) {
 }
 
 TEST_F(ImageGroupTest, AnAutoFilledRosetteGroupAsAPicture) {
-  for (int i = 1; i <= 12; ++i) Member("r" + std::to_string(i), group, Rosette(4 + 3 * i, 1.5, 0.02 * i), true);
+  for (int i = 1; i <= 12; ++i)
+    Member("r" + std::to_string(i), group, Rosette(4 + 3 * i, 1.5, 0.02 * i), true);
   Settle();
   group->Resolution = 288;
   ASSERT_EQ(group->RecalcContainer(false), 0);
@@ -421,7 +427,8 @@ TEST_F(ImageGroupTest, AnAutoFilledRosetteGroupAsAPicture) {
   SizedBlock png = world->EncodeToData("public.png", 288);
   ASSERT_NE(png, nullptr);
   const auto path = testsupport::OutputDir() / "image-group-rosette.png";
-  std::ofstream(path, std::ios::binary).write(static_cast<const char*>(png), std::streamsize(GetBlockSize(png)));
+  std::ofstream(path, std::ios::binary)
+      .write(static_cast<const char*>(png), std::streamsize(GetBlockSize(png)));
   DisposeBlock(png);
 }
 
@@ -433,7 +440,8 @@ namespace {
 class ImageGroupMeets : public ImageGroupTest {
  protected:
   void Rosettes(int count) {
-    for (int i = 1; i <= count; ++i) Member("r" + std::to_string(i), group, Rosette(4 + 3 * i, 1.5, 0.02 * i), true);
+    for (int i = 1; i <= count; ++i)
+      Member("r" + std::to_string(i), group, Rosette(4 + 3 * i, 1.5, 0.02 * i), true);
     Settle();
   }
 };

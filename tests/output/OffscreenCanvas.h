@@ -37,7 +37,9 @@ struct Context {
   std::unique_ptr<PathOutputTarget> target;
 };
 
-inline Context* Of(XGDrawContext* c) { return reinterpret_cast<Context*>(c); }
+inline Context* Of(XGDrawContext* c) {
+  return reinterpret_cast<Context*>(c);
+}
 
 inline void Install() {
   ElementDocumentServices documents;
@@ -84,7 +86,8 @@ inline void Install() {
     u_XGWorld::ReleaseContext(&c->world);
     delete c;
   };
-  canvas.DrawElementInContext = [](XGDrawContext* context, XElement* container, int32_t, int32_t interruptible) {
+  canvas.DrawElementInContext = [](XGDrawContext* context, XElement* container, int32_t,
+                                   int32_t interruptible) {
     Context* c = Of(context);
     for (XElement* m = container->GetFirstMemberOf(container); m != nullptr;
          m = m->FindNextWithGroupParent(container)) {
