@@ -32,7 +32,8 @@ enum : int32_t {
 };
 
 // The outcome of the element's last recalculation: kRecalcDone, or
-// kRecalcSamplingError / kRecalcPointLimit when its curve is incomplete.
+// kRecalcSamplingError / kRecalcPointLimit when its curve is incomplete,
+// kRecalcImageTooLarge when an image group or merge made no picture.
 int32_t GetRecalcError(const XElement* element);
 
 // The curve points XElement::EvaluateCurvePoint has evaluated on the calling

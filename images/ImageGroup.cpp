@@ -279,7 +279,8 @@ void SetFillGrey(CompoundSplineObject* o, double grey) {
 }
 
 // The paint mode of EmitPaths by an outline's category; the categories that
-// stand for a mask's stroke or fill become that paint first.
+// stand for a mask's stroke or fill become that paint first (so the modes
+// are worked out once, before the first of the two drawings).
 int32_t PaintModeFor(CompoundSplineObject* o) {
   switch (TypeOf(o)) {
     case kOutlineMaskClip:
@@ -298,6 +299,13 @@ int32_t PaintModeFor(CompoundSplineObject* o) {
     default:
       return 0;
   }
+}
+
+std::vector<int32_t> PaintModesOf(const ImageGroupOutlines* outlines) {
+  std::vector<int32_t> modes;
+  if (outlines == nullptr) return modes;
+  for (int32_t i = 1; i <= outlines->GetCount(); ++i) modes.push_back(PaintModeFor(outlines->GetItem(i)));
+  return modes;
 }
 
 bool CanDraw(const ElementCanvasServices& s) {
@@ -522,7 +530,7 @@ int32_t XImageGroup::ViewRectOf(const xBoundsRect& bounds, IntRect* rect) const 
 }
 
 bool XImageGroup::DrawInto(u_XGWorld* world, const IntRect& rect, const ImageGroupOutlines* outlines,
-                           bool interruptible, bool* drawn) {
+                           const std::vector<int32_t>* modes, bool interruptible, bool* drawn) {
   *drawn = false;
   const ElementCanvasServices& services = GetElementCanvasServices();
   XGPane* canvas = GetCanvas();
@@ -545,7 +553,7 @@ bool XImageGroup::DrawInto(u_XGWorld* world, const IntRect& rect, const ImageGro
         break;
       }
       CompoundSplineObject* o = outlines->GetItem(i);
-      const int32_t mode = PaintModeFor(o);
+      const int32_t mode = modes != nullptr && size_t(i) <= modes->size() ? (*modes)[size_t(i - 1)] : 0;
       o->EmitPaths(target, canvas, kOutputScreen, kOutlineSelector, nullptr, mode);
     }
   } else if (services.DrawElementInContext != nullptr) {
@@ -595,17 +603,18 @@ int32_t XImageGroup::RenderGroup(bool interruptible) {
   }
   const int32_t w = rect.right - rect.left;
   const int32_t h = rect.bottom - rect.top;
+  const std::vector<int32_t> modes = PaintModesOf(outlines.get());
 
   auto grey = std::make_unique<u_XGWorld>(w, h, kWorldGray16White, true, 1);
   grey->ClearToBlank();
   bool drawn = false;
-  bool stopped = DrawInto(grey.get(), rect, outlines.get(), interruptible, &drawn);
+  bool stopped = DrawInto(grey.get(), rect, outlines.get(), &modes, interruptible, &drawn);
   std::unique_ptr<u_XGWorld> alpha;
   if (!stopped && drawn) {
     alpha = std::make_unique<u_XGWorld>(w, h, kWorldAlpha8, true, 1);
     alpha->ClearToBlank();
     bool alphaDrawn = false;
-    stopped = DrawInto(alpha.get(), rect, outlines.get(), interruptible, &alphaDrawn);
+    stopped = DrawInto(alpha.get(), rect, outlines.get(), &modes, interruptible, &alphaDrawn);
     if (!alphaDrawn) alpha.reset();
   }
   if (stopped) return 1;
@@ -671,6 +680,7 @@ u_XGWorld* XImageGroup::RenderOutlinesWorld() {
       std::make_unique<u_XGWorld>(rect.right - rect.left, rect.bottom - rect.top, kWorldGrayAlpha8, true, 1);
   world->ClearToBlank();
   bool drawn = false;
-  DrawInto(world.get(), rect, outlines.get(), false, &drawn);
+  const std::vector<int32_t> modes = PaintModesOf(outlines.get());
+  DrawInto(world.get(), rect, outlines.get(), &modes, false, &drawn);
   return drawn ? world.release() : nullptr;
 }

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "images/ImageCommon.h"
 
@@ -109,8 +110,8 @@ class XImageGroup : public XImageCommon {
   void SetGroupDefaults();
   // Draws the outlines (or, without them, the members) into the world
   // through the canvas's drawing context; true when the drawing was stopped.
-  bool DrawInto(u_XGWorld* world, const IntRect& rect, const ImageGroupOutlines* outlines, bool interruptible,
-                bool* drawn);
+  bool DrawInto(u_XGWorld* world, const IntRect& rect, const ImageGroupOutlines* outlines,
+                const std::vector<int32_t>* modes, bool interruptible, bool* drawn);
   // The pixel rectangle of the bounds at the group's resolution, and
   // whether a world of it may be made (kWorldSize...).
   int32_t ViewRectOf(const xBoundsRect& bounds, IntRect* rect) const;

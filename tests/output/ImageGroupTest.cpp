@@ -223,6 +223,36 @@ TEST_F(ImageGroupTest, ThreeConcentricCirclesFillWithLevelsTwoThreeFourOutermost
   EXPECT_FALSE(group->HasPixels());
 }
 
+TEST_F(ImageGroupTest, AClippingMaskClipsBothPictures) {
+  Member("a", group, Circle(10), true);
+  Member("b", group, Circle(20), true);
+  Member("c", group, Circle(30), true);
+  XCurve* mask = Member("m", group, Circle(25), true);
+  Settle();
+  group->SetClippingMask(mask, 1);
+  ASSERT_EQ(group->GetClippingMask(), mask);
+  ASSERT_EQ(mask->GetClippingMaskMode(), 1);
+  ImageGroupOutlines* outlines = group->BuildOutlines(true);
+  ASSERT_NE(outlines, nullptr);
+  // The save marker, the mask's clip, the three lines, the restore marker.
+  ASSERT_EQ(outlines->GetCount(), 6);
+  EXPECT_EQ(outlines->GetItem(1)->itsMode, kCompoundSaveState);
+  EXPECT_EQ(outlines->GetItem(2)->itsPen->itsPaintType, kOutlineMaskClip);
+  EXPECT_EQ(outlines->GetItem(6)->itsMode, kCompoundRestoreState);
+  EXPECT_EQ(group->Levels, 4);
+  DeleteImageGroupOutlines(outlines);
+
+  ASSERT_EQ(group->RecalcContainer(false), 0);
+  ASSERT_TRUE(group->HasPixels());
+  PlaceWorld(30.25);
+  // Inside the mask the bands are as without it; beyond it nothing is drawn
+  // in either picture.
+  EXPECT_NEAR(DensityAt(22, 0.2), Density(1 - 1.0 / 3), 257);
+  EXPECT_EQ(TransparencyAt(22, 0.2), 0);
+  EXPECT_EQ(DensityAt(27.5, 0.2), 0);
+  EXPECT_EQ(TransparencyAt(27.5, 0.2), 255);
+}
+
 TEST_F(ImageGroupTest, SixtyFourLevelsStayApartThroughTheRGBDrawing) {
   for (int r = 1; r <= 63; ++r) Member("c" + std::to_string(r), group, Circle(r), true);
   Settle();
