@@ -232,7 +232,6 @@ void XDoc::WrapSelection(int32_t kind) {
   if (kind == kWrapCut) {
     container = new XCut();
   } else {
-    // (The image group and the image merge come with their classes.)
     container = NewElementOfKind(kContainerKinds[kind]);
     if (container == nullptr) return;
     if (kind != kWrapGroup) container->SetKindCode(kContainerKinds[kind]);

@@ -24,6 +24,8 @@
 #include "elements/ElementWalks.h"
 #include "elements/Setka.h"
 #include "foundation/PtrArray.h"
+#include "images/ImageGroup.h"
+#include "images/ImageMerge.h"
 #include "images/ImageTransferRecord.h"
 #include "images/SetkaKindFields.h"
 #include "images/LineSetLevels.h"
@@ -52,6 +54,7 @@ constexpr ClassRow kClassRows[] = {
     {"XTextObject", &Make<XTextObject>},   {"XTextOnCurve", &Make<XTextOnCurve>},
     {"XLineSetObject", &Make<XLineSetObject>}, {"XRefractionFontObject", &Make<XRefractionFontObject>},
     {"XImage", &Make<XImage>},
+    {"XImageGroup", &Make<XImageGroup>},       {"XImageMerge", &Make<XImageMerge>},
     {"XScreenObject", &Make<XScreenObject>},
 };
 
@@ -136,6 +139,10 @@ XElement* NewElementOfKind(ElementTypeCode kind) {
       return new XRefractionFontObject();
     case kKindImage:
       return new XImage();
+    case kKindGroupImage:
+      return new XImageGroup();
+    case kKindImageMerge:
+      return new XImageMerge();
     case kKindGroup:
     case kKindCompoundPath:
     case kKindArtwork:
@@ -191,6 +198,7 @@ void InstallDocumentElementFactory() {
   InstallCustomBasePathServices();
   // The setka laws that drive the images' and the texts' own fields.
   InstallSetkaKindFields();
+  InstallImageMergeServices();
   // The image levels a line set collects come from the image subsystem.
   (void)LineSetImageLevelsInstalled();
 }

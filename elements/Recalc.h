@@ -28,10 +28,12 @@ enum : int32_t {
   kRecalcStopped = 1,        // the document asked to stop; the curve is not kept
   kRecalcSamplingError = 2,  // an error while sampling; the finished segments are kept
   kRecalcPointLimit = 3,     // more than 16000 segments; the curve ends open where it stopped
+  kRecalcImageTooLarge = 4,  // an image group or merge would need a picture beyond the size limits: none kept
 };
 
 // The outcome of the element's last recalculation: kRecalcDone, or
-// kRecalcSamplingError / kRecalcPointLimit when its curve is incomplete.
+// kRecalcSamplingError / kRecalcPointLimit when its curve is incomplete,
+// kRecalcImageTooLarge when an image group or merge made no picture.
 int32_t GetRecalcError(const XElement* element);
 
 // The curve points XElement::EvaluateCurvePoint has evaluated on the calling

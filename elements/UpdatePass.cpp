@@ -33,9 +33,13 @@ void DeleteLayerCaches(XElement* element) {
 
 // --- Calls whose other side comes with the images.
 
-// An image merge takes its resolution from its key object again:
-// XImageMerge::UpdateResolution, once image merges exist.
-void UpdateMergeResolution(XElement* /*merge*/) {}
+void (*gMergeResolutionUpdater)(XElement* merge) = nullptr;
+
+// An image merge takes its resolution from its key object again
+// (XImageMerge::UpdateResolution, installed by the images).
+void UpdateMergeResolution(XElement* merge) {
+  if (gMergeResolutionUpdater != nullptr) gMergeResolutionUpdater(merge);
+}
 
 // ---------------------------------------------------------------------------
 
@@ -397,6 +401,8 @@ int32_t XElement::WaitRecalcTasks(CPtrArray<XElement>* copies, int32_t limit) {
     pacer.Step();
   }
 }
+
+void InstallMergeResolutionUpdater(void (*update)(XElement* merge)) { gMergeResolutionUpdater = update; }
 
 // ---------------------------------------------------------------------------
 // One element.

@@ -48,3 +48,8 @@ void StoreJobState(XElement* copy, int32_t state);
 // element) without touching any other element: its own private copies go,
 // its links and lists are cleared first. Nothing for null.
 void DisposeWorkerCopy(XElement* copy);
+
+// When a key object of an image merge is marked changed, the merge takes its
+// resolution and level count from it again. The image merge installs the
+// update (the engine sits below the images); without it nothing happens.
+void InstallMergeResolutionUpdater(void (*update)(XElement* merge));

@@ -19,11 +19,16 @@
 #include "element_kinds/BasePath.h"
 #include "elements/Element.h"
 #include "elements/ElementKinds.h"
+#include "elements/ElementServices.h"
 #include "elements/ElementWalks.h"
 #include "elements/Recalc.h"
 #include "foundation/Errors.h"
 #include "fuzz/support/FuzzSupport.h"
 #include "fuzz/support/MemoryText.h"
+#include "images/ImageCommon.h"
+#include "images/ImageGroup.h"
+#include "platform/OffscreenWorld.h"
+#include "platform/RectConversions.h"
 
 namespace {
 
@@ -36,6 +41,32 @@ constexpr size_t kMaxRecalculated = 24;
 // (kMaxBasePaths) but slow under the sanitizers: only their refusal beyond
 // the bound is tried.
 constexpr int64_t kMaxRecalculatedPaths = 16;
+
+char gCanvasTag;
+XGPane* const kCanvas = reinterpret_cast<XGPane*>(&gCanvasTag);
+
+// Worlds up to this many pixels get a drawing context (which draws
+// nothing), so that their groups keep a blank picture that merges can take;
+// larger ones are only checked (the sanitizers make big worlds slow).
+constexpr int64_t kMaxDrawnWorldPixels = int64_t(1) << 20;
+char gContextTag;
+
+// The canvas of the image groups: views are documents at the scale; the
+// world a drawing context is asked for is checked.
+void InstallCheckingCanvas() {
+  ElementCanvasServices canvas;
+  canvas.DocumentRectToView = [](XGPane*, xBoundsRect* rect, double scale) { ScaleRect(rect, scale); };
+  canvas.InitDrawContext = [](XGPane*, u_XGWorld* world, const IntRect& rect, int32_t) -> XGDrawContext* {
+    FUZZ_CHECK(world != nullptr);
+    FUZZ_CHECK(IsImageWorldSizeAllowed(world->GetWidth(), world->GetRows()));
+    FUZZ_CHECK(int64_t(rect.right) - rect.left == world->GetWidth());
+    FUZZ_CHECK(int64_t(rect.bottom) - rect.top == world->GetRows());
+    if (int64_t(world->GetWidth()) * world->GetRows() > kMaxDrawnWorldPixels) return nullptr;
+    return reinterpret_cast<XGDrawContext*>(&gContextTag);
+  };
+  canvas.ReleaseDrawContext = [](XGDrawContext*) {};
+  InstallElementCanvasServices(canvas);
+}
 
 // A new element of the class the document's factory makes for the kind (a
 // plain element for the kinds it does not know).
@@ -63,6 +94,8 @@ void DeleteElements(std::vector<XElement*>* elements) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   InstallCustomBasePathServices();
+  InstallDocumentElementFactory();
+  InstallCheckingCanvas();
   const int32_t announced = data[0] & 63;
   const double version = kVersions[(data[0] >> 6) & 3];
   ++data;
@@ -93,6 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const ElementTransferRecord& r : records) {
     XElement* e = NewElementForRecord(r.TypeC);
     elements.push_back(e);
+    e->itsCanvas = kCanvas;
     try {
       e->SetFromElementRecord(&r);
       e->SetType(r.TypeC);
@@ -121,6 +155,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (paths > kMaxBasePaths) FUZZ_CHECK(e->GetSplineCount() == 0 || !e->IsCurveOrBase());
     } catch (int32_t) {
       // Refused through the error path.
+    }
+    if (e->IsImageGroup() || e->IsImageMerge()) {
+      const XImageCommon* image = CheckedCast<XImageCommon>(e);
+      FUZZ_CHECK(image != nullptr);
+      if (image->HasPixels()) FUZZ_CHECK(IsImageWorldSizeAllowed(image->GetColumns(), image->GetRows()));
     }
   }
   DeleteElements(&elements);

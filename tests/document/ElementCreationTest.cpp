@@ -135,10 +135,19 @@ TEST_F(ElementCreationTest, AnEmptyWrapMakesAnEmptyContainer) {
   ASSERT_EQ(doc->undoSteps.size(), 1u);
   EXPECT_EQ(doc->undoSteps[0].kind, kUndoElementCreated);
   EXPECT_EQ(doc->undoSteps[0].nameItem, 60);
-  // The image containers come with their classes: nothing is made.
+  // The image containers are made empty in the same way.
   doc->SelectNone(nullptr);
   doc->WrapSelection(kWrapImageGroup);
-  EXPECT_EQ(doc->GetFirstSelected(), nullptr);
+  XElement* imageGroup = doc->GetFirstSelected();
+  ASSERT_NE(imageGroup, nullptr);
+  EXPECT_TRUE(imageGroup->IsImageGroup());
+  EXPECT_EQ(imageGroup->TypeC, kKindGroupImage);
+  EXPECT_EQ(imageGroup->GetFirstMemberOf(imageGroup), nullptr);
+  doc->SelectNone(nullptr);
+  doc->WrapSelection(kWrapImageMerge);
+  XElement* merge = doc->GetFirstSelected();
+  ASSERT_NE(merge, nullptr);
+  EXPECT_TRUE(merge->IsImageMerge());
 }
 
 TEST_F(ElementCreationTest, AWrapTakesTheSelectionInItsOrder) {

@@ -25,6 +25,8 @@
 #include "elements/Setka.h"
 #include "foundation/PtrArray.h"
 #include "images/ImageCommon.h"
+#include "images/ImageGroup.h"
+#include "images/ImageMerge.h"
 #include "images/ImageTransferRecord.h"
 #include "images/PlacedImage.h"
 #include "images/ScreenObject.h"
@@ -79,10 +81,13 @@ TEST(ElementFactory, CopiesAreOfExactlyTheClassWithoutTheKind) {
   XElement plain;
   XImageCommon image;  // a class without a row
   XScreenObject screen;
+  XImageGroup imageGroup;
+  XImageMerge imageMerge;
   const Row rows[] = {{&curve, &XCurve::sClassInfo},        {&base, &XBase::sClassInfo},
                       {&group, &XGroupObject::sClassInfo}, {&layer, &XGodFather::sClassInfo},
                       {&plain, &XElement::sClassInfo},     {&image, nullptr},
-                      {&screen, &XScreenObject::sClassInfo}};
+                      {&screen, &XScreenObject::sClassInfo}, {&imageGroup, &XImageGroup::sClassInfo},
+                      {&imageMerge, &XImageMerge::sClassInfo}};
   for (const Row& row : rows) {
     std::unique_ptr<XElement> made(CreateElementOfSameClass(row.element));
     if (row.expected == nullptr) {
@@ -109,6 +114,7 @@ TEST(ElementFactory, KindsAndTheirClasses) {
       {5100, &XTextOnCurve::sClassInfo}, {5001, nullptr},              {6000, &XLineSetObject::sClassInfo},
       {6100, &XRefractionFontObject::sClassInfo}, {6200, &XScreenObject::sClassInfo},
       {6201, nullptr},                 {0, nullptr},
+      {2001, &XImageGroup::sClassInfo}, {2002, &XImageMerge::sClassInfo}, {2003, nullptr},
   };
   for (const Row& row : rows) {
     std::unique_ptr<XElement> made(NewElementOfKind(row.kind));
