@@ -4,9 +4,11 @@
 // backend, unit tests the headless one); the free functions of App.h,
 // Timer.h and Alert.h forward to it. Backends live in their own libraries:
 // spirelle_host_headless (host/headless/) and spirelle_host_gtk (host/gtk/).
+#include <memory>
 #include <string>
 
 #include "host/Alert.h"
+#include "host/Cursor.h"
 #include "host/Graphics.h"
 #include "host/Keyboard.h"
 #include "host/NativeView.h"
@@ -63,6 +65,14 @@ class Platform {
   }
   // The desktop's screens, the first one first; none by default.
   virtual std::vector<ScreenInfo> GetScreens() { return {}; }
+  // Makes the cursor the program's current one: shown at once over the
+  // program's window under the pointer and again whenever the pointer
+  // enters one of its native views. Null is the desktop's default arrow.
+  virtual void SetCursor(std::shared_ptr<const Cursor> cursor) { cursor_ = std::move(cursor); }
+  const std::shared_ptr<const Cursor>& GetCursor() const { return cursor_; }
+
+ private:
+  std::shared_ptr<const Cursor> cursor_;
 };
 
 // Installs the backend (not owned; it must outlive its use). Null uninstalls.

@@ -33,6 +33,12 @@ gboolean OnInputEvent(GtkWidget*, GdkEvent* event, gpointer data) {
   return static_cast<GtkNativeView*>(data)->HandleGdkEvent(event) ? TRUE : FALSE;
 }
 
+gboolean OnEnter(GtkWidget* widget, GdkEventCrossing*, gpointer) {
+  // The program's current cursor shows over every view the pointer enters.
+  ApplyCurrentCursor(gtk_widget_get_window(widget));
+  return FALSE;
+}
+
 void OnRealize(GtkWidget* widget, gpointer) {
   // The view takes the keyboard of its window.
   gtk_widget_grab_focus(widget);
@@ -77,6 +83,7 @@ GtkNativeView::GtkNativeView(NativeViewClient* client, int width, int height)
   gtk_widget_add_events(area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
                                   GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK | GDK_KEY_PRESS_MASK |
                                   GDK_KEY_RELEASE_MASK | GDK_ENTER_NOTIFY_MASK | GDK_TOUCHPAD_GESTURE_MASK);
+  g_signal_connect(area, "enter-notify-event", G_CALLBACK(OnEnter), this);
   gtk_widget_set_can_focus(area, TRUE);
   for (const char* signal : {"button-press-event", "button-release-event", "motion-notify-event", "scroll-event",
                              "key-press-event", "key-release-event"})

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/App.h"
+#include "host/GraphicsInternal.h"
 #include "host/Keyboard.h"
 #include "host/SystemColors.h"
 
@@ -241,6 +242,69 @@ void HandleEvent(GdkEvent* event, gpointer) {
 }  // namespace
 
 uint32_t ModifiersOfGdkState(unsigned state) { return ModifiersOfState(state); }
+
+namespace {
+
+// The GdkCursor of the current cursor, made once per cursor value.
+const Cursor* gShownCursor = nullptr;
+GdkCursor* gShownGdkCursor = nullptr;
+
+GdkCursor* MakeGdkCursor(const Cursor& cursor, GdkDisplay* display) {
+  if (cursor.IsNamed()) {
+    GdkCursor* named = gdk_cursor_new_from_name(display, cursor.GetName().c_str());
+    return named != nullptr ? named : gdk_cursor_new_from_name(display, "default");
+  }
+  const Image& image = cursor.GetImage();
+  if (!image || image.Data() == nullptr || image.Data()->Surface() == nullptr) return nullptr;
+  // A copy of the pixels: the picture's own surface is shared with its
+  // drawing and keeps its scale.
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.GetWidth(), image.GetHeight());
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_surface(cr, image.Data()->Surface(), 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  // The picture's pixels per point is its device scale, so that a picture
+  // with 2x pixels shows at its size in points.
+  const double scale = cursor.GetPointWidth() > 0 ? image.GetWidth() / cursor.GetPointWidth() : 1.0;
+  cairo_surface_set_device_scale(surface, scale, scale);
+  GdkCursor* made = gdk_cursor_new_from_surface(display, surface, cursor.GetHotX(), cursor.GetHotY());
+  cairo_surface_destroy(surface);
+  return made;
+}
+
+GdkCursor* CurrentGdkCursor(GdkDisplay* display) {
+  Platform* platform = GetPlatform();
+  const Cursor* cursor = platform != nullptr ? platform->GetCursor().get() : nullptr;
+  if (cursor != gShownCursor || gShownGdkCursor == nullptr) {
+    if (gShownGdkCursor != nullptr) g_object_unref(gShownGdkCursor);
+    gShownGdkCursor = cursor != nullptr ? MakeGdkCursor(*cursor, display) : nullptr;
+    gShownCursor = cursor;
+  }
+  return gShownGdkCursor;
+}
+
+}  // namespace
+
+void ApplyCurrentCursor(void* gdkWindow) {
+  auto* window = static_cast<GdkWindow*>(gdkWindow);
+  if (window == nullptr) return;
+  gdk_window_set_cursor(window, CurrentGdkCursor(gdk_window_get_display(window)));
+}
+
+void GtkPlatform::SetCursor(std::shared_ptr<const Cursor> cursor) {
+  const bool same = cursor.get() == GetCursor().get();
+  Platform::SetCursor(std::move(cursor));
+  if (!hasDisplay_) return;
+  GdkDisplay* display = gdk_display_get_default();
+  GdkSeat* seat = display != nullptr ? gdk_display_get_default_seat(display) : nullptr;
+  GdkDevice* pointer = seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
+  GdkWindow* under = pointer != nullptr ? gdk_device_get_window_at_position(pointer, nullptr, nullptr) : nullptr;
+  if (under == nullptr) return;
+  // The same cursor again (every mouse move asks for one) changes nothing
+  // when that window shows it already.
+  if (same && gdk_window_get_cursor(under) == gShownGdkCursor && gShownGdkCursor != nullptr) return;
+  ApplyCurrentCursor(under);
+}
 
 int32_t KeyCodeOfGdkKeyEvent(const void* gdkEventKey) {
   const auto* key = static_cast<const GdkEventKey*>(gdkEventKey);

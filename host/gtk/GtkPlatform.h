@@ -53,6 +53,9 @@ class GtkPlatform : public Platform {
   HostWindow* CreateWindow(const WindowSpec& spec, WindowClient* client) override;
   // The monitors' geometry and work area, the primary one first.
   std::vector<ScreenInfo> GetScreens() override;
+  // The cursor theme's named cursor or a picture cursor, set on the
+  // program's window under the pointer.
+  void SetCursor(std::shared_ptr<const Cursor> cursor) override;
 
   // Automation for tests and scripted runs: answers the alert that is
   // currently shown with that button (1 to 3). False when none is shown.
@@ -73,6 +76,10 @@ class GtkPlatform : public Platform {
   unsigned signalSources_[2] = {0, 0};
   void* eventWindow_ = nullptr;  // the hidden window of posted events
 };
+
+// Shows the program's current cursor over the GdkWindow (a native view's
+// window the pointer entered).
+void ApplyCurrentCursor(void* gdkWindow);
 
 // The program's modifier bits of a GDK modifier state.
 uint32_t ModifiersOfGdkState(unsigned state);
