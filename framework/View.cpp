@@ -4,6 +4,7 @@
 
 #include "foundation/AppCore.h"
 #include "framework/AppearanceServices.h"
+#include "framework/DragObject.h"
 #include "framework/Pane.h"
 #include "framework/Window.h"
 
@@ -72,6 +73,7 @@ void InstallViewEventHooks(const ViewEventHooks* hooks) {
   if (hooks->resetFloatingHelpers != nullptr) gViewEventHooks.resetFloatingHelpers = hooks->resetFloatingHelpers;
   if (hooks->noteMouseMoved != nullptr) gViewEventHooks.noteMouseMoved = hooks->noteMouseMoved;
   if (hooks->checkMouseMoved != nullptr) gViewEventHooks.checkMouseMoved = hooks->checkMouseMoved;
+  if (hooks->dropAutoScroll != nullptr) gViewEventHooks.dropAutoScroll = hooks->dropAutoScroll;
 }
 
 const ViewEventHooks& GetViewEventHooks() { return gViewEventHooks; }
@@ -559,7 +561,10 @@ CView* CView::FindDragObjectAt(const IntPoint& windowPoint, bool source, int32_t
   return HasDragRole(source) ? this : nullptr;
 }
 
-bool CView::HasDragRole(bool) { return false; }
+bool CView::HasDragRole(bool source) {
+  const CDragObject* drag = DragObjectOf(this);
+  return drag != nullptr && drag->HasDragObjectRole(source);
+}
 
 void CView::AddDragType(const xCFStringHandler* type) {
   auto* text = new xCFStringHandler(type);
@@ -569,6 +574,7 @@ void CView::AddDragType(const xCFStringHandler* type) {
   }
   if (itsDragTypes == nullptr) itsDragTypes = new CPtrArray<xCFStringHandler>(10, true);
   itsDragTypes->Append(text);
+  if (itsNSView != nullptr) itsNSView->DragTypesChanged();
 }
 
 void CView::AddDragType(const char* type) {
@@ -580,4 +586,5 @@ void CView::AddDragType(const char* type) {
   }
   if (itsDragTypes == nullptr) itsDragTypes = new CPtrArray<xCFStringHandler>(10, true);
   itsDragTypes->Append(text);
+  if (itsNSView != nullptr) itsNSView->DragTypesChanged();
 }

@@ -34,6 +34,8 @@ class NativeViewBridge {
   // The window's frame in global coordinates; false without a window.
   virtual bool GetWindowFrame(IntRect* rect) = 0;
   virtual bool IsMiniaturized() = 0;
+  // The view's accepted drop types changed (CView::AddDragType).
+  virtual void DragTypesChanged() {}
 };
 
 struct ViewBridgeServices {
@@ -63,6 +65,9 @@ struct ViewEventHooks {
   // dispatched.
   void (*noteMouseMoved)() = nullptr;
   void (*checkMouseMoved)() = nullptr;
+  // Each update of a drag over a target that tracks the drop position (a
+  // panorama scrolls toward the point when it lies near its edge).
+  void (*dropAutoScroll)(CView* target, const IntPoint& panePoint) = nullptr;
 };
 // Each non-null member of the hooks replaces the installed one.
 void InstallViewEventHooks(const ViewEventHooks* hooks);
