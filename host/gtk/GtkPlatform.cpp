@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/App.h"
+#include "host/DragData.h"
 #include "host/GraphicsInternal.h"
 #include "host/Keyboard.h"
 #include "host/SystemColors.h"
@@ -602,6 +603,63 @@ bool GtkPlatform::IsAppActive() { return gAppActive; }
 NativeView* GtkPlatform::CreateNativeView(NativeViewClient* client, int width, int height) {
   if (!hasDisplay_) return nullptr;
   return new GtkNativeView(client, width, height);
+}
+
+}  // namespace host::gtk
+
+namespace host::gtk {
+
+namespace {
+
+struct FileDragSource {
+  std::string uriList;
+  bool ended = false;
+  bool failed = false;
+  bool delivered = false;
+};
+
+void OnFileDragDataGet(GtkWidget*, GdkDragContext*, GtkSelectionData* selection, guint, guint, gpointer data) {
+  auto* source = static_cast<FileDragSource*>(data);
+  source->delivered = true;
+  gtk_selection_data_set(selection, gtk_selection_data_get_target(selection), 8,
+                         reinterpret_cast<const guchar*>(source->uriList.data()), gint(source->uriList.size()));
+}
+
+gboolean OnFileDragFailed(GtkWidget*, GdkDragContext*, GtkDragResult, gpointer data) {
+  static_cast<FileDragSource*>(data)->failed = true;
+  return FALSE;
+}
+
+void OnFileDragEnd(GtkWidget*, GdkDragContext*, gpointer data) { static_cast<FileDragSource*>(data)->ended = true; }
+
+}  // namespace
+
+bool GtkPlatform::RunFileDragSource(const std::vector<std::string>& paths, int x, int y, double seconds) {
+  if (!hasDisplay_) return false;
+  FileDragSource source;
+  source.uriList = UriListOfPaths(paths);
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_title(GTK_WINDOW(window), "file drag source");
+  gtk_window_move(GTK_WINDOW(window), x, y);
+  gtk_window_set_default_size(GTK_WINDOW(window), 80, 80);
+  GtkWidget* area = gtk_event_box_new();
+  gtk_widget_set_size_request(area, 80, 80);
+  gtk_container_add(GTK_CONTAINER(window), area);
+  GtkTargetEntry target{const_cast<gchar*>(kUriListType), 0, 0};
+  gtk_drag_source_set(area, GDK_BUTTON1_MASK, &target, 1, GDK_ACTION_COPY);
+  g_signal_connect(area, "drag-data-get", G_CALLBACK(OnFileDragDataGet), &source);
+  g_signal_connect(area, "drag-end", G_CALLBACK(OnFileDragEnd), &source);
+  g_signal_connect(area, "drag-failed", G_CALLBACK(OnFileDragFailed), &source);
+  gtk_widget_show_all(window);
+  const gint64 deadline = g_get_monotonic_time() + gint64(seconds * 1e6);
+  while (!source.ended && g_get_monotonic_time() < deadline) {
+    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(2000);
+  }
+  gtk_widget_destroy(window);
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+  // Dropped: the files were handed over and the drag did not fail.
+  return source.ended && source.delivered && !source.failed;
 }
 
 }  // namespace host::gtk

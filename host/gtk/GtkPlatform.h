@@ -69,6 +69,11 @@ class GtkPlatform : public Platform {
   // False without a display or for an unknown key name.
   bool PostKeyEvent(bool press, const char* keyName, uint32_t modifiersBefore);
   bool PostFocusOut();
+  // Shows a small window at (x, y) of size 80 x 80 that is a drag source of
+  // the files (as "text/uri-list") for another program's tests, and runs
+  // the main loop until a drag from it ended or the seconds passed. True
+  // when a drag ended with a drop.
+  bool RunFileDragSource(const std::vector<std::string>& paths, int x, int y, double seconds);
 
  private:
   bool hasDisplay_ = false;
