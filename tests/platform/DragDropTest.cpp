@@ -370,3 +370,28 @@ TEST_F(DragDropTest, ADragStartsOnlyFromThePressedPane) {
   EXPECT_EQ(view->GetDragsBegun(), 0);
   EXPECT_TRUE(log.empty());
 }
+
+TEST_F(DragDropTest, ALabelThatKeepsTheDragSourceStartsItsRowsDrag) {
+  struct Label : CPane {
+    Label(CView* enclosure, bool keeps) : CPane(enclosure, nullptr, 20, 10, 5, 5, 0, 2) {
+      SetMouseSensitive(true);
+      itsKeepsDragSource = keeps;
+    }
+  };
+  auto* label = new Label(a, true);  // window rectangle (15, 15) to (35, 25)
+  native->MouseDown(Ev(PointerEventKind::kDown, 20, 20));
+  ASSERT_EQ(gClickedPane, label);
+  native->MouseDragged(Ev(PointerEventKind::kDragged, 22, 20, 2, 0));
+  EXPECT_EQ(log, (Log{"a provide"}));
+  EXPECT_EQ(view->GetDragsBegun(), 1);
+  view->EndDragSession();
+
+  // A label that does not keep it: no drag object under the mouse.
+  log.clear();
+  auto* plain = new Label(b, false);
+  native->MouseDown(Ev(PointerEventKind::kDown, 110, 20));
+  ASSERT_EQ(gClickedPane, plain);
+  native->MouseDragged(Ev(PointerEventKind::kDragged, 112, 20, 2, 0));
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(view->GetDragsBegun(), 1);
+}
