@@ -12,6 +12,7 @@
 #include "framework/Application.h"
 #include "framework/Director.h"
 #include "framework/EventModifiers.h"
+#include "framework/EventTimer.h"
 #include "framework/Window.h"
 #include "host/Keyboard.h"
 #include "host/Platform.h"
@@ -318,4 +319,19 @@ TEST_F(MovingWindowTest, DraggingByFiveAndSevenMovesTheWindowByFiveAndSeven) {
   EXPECT_EQ(after.right - after.left, before.right - before.left);
   EXPECT_FALSE(grip->IsPaneHighlighted());
   EXPECT_EQ(std::count(grip->log.begin(), grip->log.end(), "action"), 0);
+}
+
+TEST_F(ViewEventsTest, TimersThatSkipWhileBusyStayQuietWhileAPaneTracks) {
+  pane->tracks = true;
+  CApplication app;
+  int ticks = 0;
+  XEventTimer timer(true);
+  timer.SetCallback(&ticks, [](void* data, int32_t, XEventTimer*) { ++*static_cast<int*>(data); }, 0);
+  timer.Install(0, 1, 1);
+  Post(Ev(PointerEventKind::kDown, 25, 15));
+  platform.AdvanceTime(2.5);
+  EXPECT_EQ(ticks, 0) << "held back while the press is tracked";
+  Post(Ev(PointerEventKind::kUp, 25, 15));
+  platform.AdvanceTime(1.0);
+  EXPECT_EQ(ticks, 1);
 }
