@@ -202,6 +202,15 @@ void ExitDropTarget(bool dropped) {
 bool XNSView::StartDragIfAsked(const host::PointerEvent& event, const IntPoint& windowPoint,
                                const EventModifiers& modifiers) {
   if (itsDragSessionStarted || itsView == nullptr) return true;
+  // Only the pressed pane, or the enclosure it hands its drags to, can be
+  // the source: without a source among them the search below cannot find
+  // one that passes, and is skipped.
+  CPane* pressed = gClickedPane;
+  if (pressed == nullptr) return true;
+  CView* pressedEnclosure = pressed->GetEnclosure();
+  if (!pressed->HasDragRole(true) &&
+      !(pressed->KeepsDragSource() && pressedEnclosure != nullptr && pressedEnclosure->HasDragRole(true)))
+    return true;
   CView* found = itsView->FindDragObjectAt(windowPoint, true, 1);
   auto* pane = CheckedCast<CPane>(found);
   CDragObject* drag = DragObjectOf(found);
