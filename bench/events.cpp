@@ -85,6 +85,9 @@ void BM_BridgeEvents(benchmark::State& state) {
   for (int i = 0; i < kColumns * kRows; ++i)
     new TrackedPane(window.get(), (i % kColumns) * kPaneWidth, (i / kColumns) * kPaneHeight);
   window->Select();
+  // As in the program: the window is in the command chain, so a click on it
+  // does not activate it again.
+  window->BecomeTarget();
   auto* native = static_cast<XNSView*>(window->GetOwnNSView());
   auto* widget = static_cast<GtkWidget*>(native->GetHostView()->Handle());
   while (gtk_widget_get_window(widget) == nullptr || !gtk_widget_get_mapped(widget)) platform->DispatchPending();
