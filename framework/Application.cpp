@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/AppServices.h"
 #include "foundation/FileSystemObject.h"
 #include "foundation/Numbers.h"
 #include "foundation/PtrArray.h"
@@ -15,9 +16,12 @@
 #include "framework/AppDelegate.h"
 #include "framework/AppearanceServices.h"
 #include "framework/CachedImage.h"
+#include "framework/Decorator.h"
+#include "framework/Desktop.h"
 #include "framework/Director.h"
 #include "framework/OpenFileType.h"
 #include "framework/Pane.h"
+#include "framework/Window.h"
 #include "host/App.h"
 #include "host/Bundle.h"
 #include "host/Platform.h"
@@ -119,6 +123,13 @@ CApplication::CApplication() : CBureaucrat(nullptr) {
 }
 
 CApplication::~CApplication() {
+  delete gDecorator;
+  gDecorator = nullptr;
+  if (gDesktop != nullptr) {
+    delete gDesktop;
+    gDesktop = nullptr;
+    InstallDesktopActivationHooks(DesktopActivationHooks{});
+  }
   // The splash screen first: a director unregisters itself from the lists.
   CDirector* splash = itsSplashScreen;
   itsSplashScreen = nullptr;
@@ -284,12 +295,18 @@ void CApplication::Initialize() {
   MakeMenuBar();
 }
 
-// The desktop, clipboard, window decorator and menu bar are made here once
-// their classes exist (window, clipboard and menu layers); until then the
-// application runs without them and the globals stay null.
-void CApplication::MakeDesktop() {}
+// The clipboard and the menu bar are made here once their classes exist
+// (clipboard and menu layers); until then those globals stay null. The
+// desktop also installs the suspending and resuming of the windows around
+// dialogs and sheets.
+void CApplication::MakeDesktop() {
+  if (gDesktop == nullptr) gDesktop = new CDesktop;
+  InstallFrameworkDesktopActivation();
+}
 void CApplication::MakeClipboard() {}
-void CApplication::MakeDecorator() {}
+void CApplication::MakeDecorator() {
+  if (gDecorator == nullptr) gDecorator = new CDecorator;
+}
 void CApplication::MakeMenuBar() {}
 
 // ---------------------------------------------------------------------------
@@ -384,8 +401,10 @@ CDirector* CApplication::GetActiveDirector(bool dirtyFirst, bool) {
     }
   }
   // Otherwise the director of the desktop's top window without floating
-  // windows (CDesktop::GetTopWindow(false)); no desktop exists yet.
-  return nullptr;
+  // windows.
+  if (gDesktop == nullptr) return nullptr;
+  CWindow* top = gDesktop->GetTopWindow(false);
+  return top != nullptr ? top->GetDirector() : nullptr;
 }
 
 // ---------------------------------------------------------------------------

@@ -27,6 +27,9 @@ class Platform {
   virtual void StopMainLoop() = 0;
   virtual bool DispatchPending() = 0;
   virtual double Now() = 0;
+  // Whether the last RunMainLoop returned because nothing was left to run
+  // (a test backend's safety); a real loop only returns when stopped.
+  virtual bool LoopRanDry() const { return false; }
 
   // Timers (see Timer.h for the contract). ArmTimer must be thread-safe.
   virtual PlatformTimer* CreateTimer(TimerProc proc, void* data) = 0;

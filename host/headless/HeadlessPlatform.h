@@ -83,7 +83,7 @@ class HeadlessPlatform : public Platform {
   int TimerCount() const;       // installed timers
   int ArmedTimerCount() const;  // installed timers that will fire
   int FireCount() const { return fires_; }
-  bool LoopRanDry() const { return ranDry_; }
+  bool LoopRanDry() const override { return ranDry_; }
   int LoopDepth() const { return loopDepth_; }
 
  private:
