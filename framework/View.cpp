@@ -73,7 +73,6 @@ void InstallViewEventHooks(const ViewEventHooks* hooks) {
   if (hooks->resetFloatingHelpers != nullptr) gViewEventHooks.resetFloatingHelpers = hooks->resetFloatingHelpers;
   if (hooks->noteMouseMoved != nullptr) gViewEventHooks.noteMouseMoved = hooks->noteMouseMoved;
   if (hooks->checkMouseMoved != nullptr) gViewEventHooks.checkMouseMoved = hooks->checkMouseMoved;
-  if (hooks->dropAutoScroll != nullptr) gViewEventHooks.dropAutoScroll = hooks->dropAutoScroll;
 }
 
 const ViewEventHooks& GetViewEventHooks() { return gViewEventHooks; }

@@ -65,9 +65,6 @@ struct ViewEventHooks {
   // dispatched.
   void (*noteMouseMoved)() = nullptr;
   void (*checkMouseMoved)() = nullptr;
-  // Each update of a drag over a target that tracks the drop position (a
-  // panorama scrolls toward the point when it lies near its edge).
-  void (*dropAutoScroll)(CView* target, const IntPoint& panePoint) = nullptr;
 };
 // Each non-null member of the hooks replaces the installed one.
 void InstallViewEventHooks(const ViewEventHooks* hooks);

@@ -4,8 +4,10 @@
 
 #include "foundation/StringHandler.h"
 #include "framework/Application.h"
+#include "framework/Desktop.h"
 #include "framework/ImageWrappers.h"
 #include "framework/Pane.h"
+#include "framework/Panorama.h"
 #include "framework/Window.h"
 #include "host/Keyboard.h"
 #include "host/Platform.h"
@@ -97,7 +99,9 @@ EventModifiers MakeEventModifiers(uint32_t hostModifiers, int32_t clickCount) {
 
 namespace {
 
-void ResetFloatingHelpers() {
+// The desktop's settling of the floating helpers, and the helper's own.
+void SettleFloatingHelpers() {
+  ResetFloatingHelpers();
   if (auto reset = GetViewEventHooks().resetFloatingHelpers) reset();
 }
 
@@ -141,7 +145,7 @@ void XNSView::NativeViewPointerEvent(const host::PointerEvent& event) {
 void XNSView::NativeViewKeyEvent(const host::KeyEvent& event) { KeyDown(event); }
 
 void XNSView::MouseDown(const host::PointerEvent& event) {
-  ResetFloatingHelpers();
+  SettleFloatingHelpers();
   gClickedPane = nullptr;
   if (itsView == nullptr) return;
   CWindow* window = itsView->GetWindow();
@@ -304,7 +308,7 @@ int XNSView::NativeViewDragUpdated(const host::DragPayload& payload, double x, d
     int32_t code;
     if (target->TracksDropPosition()) {
       code = target->CanAcceptDrag(entries, point);
-      if (auto scroll = GetViewEventHooks().dropAutoScroll) scroll(targetView, point);
+      if (auto* panorama = CheckedCast<CPanorama>(targetView)) panorama->AutoScrollTimed(point);
     } else {
       code = target->CanAcceptDragAnywhere(entries);
     }
@@ -366,7 +370,7 @@ void XNSView::MouseUp(const host::PointerEvent& event) {
 }
 
 void XNSView::RightMouseDown(const host::PointerEvent& event) {
-  ResetFloatingHelpers();
+  SettleFloatingHelpers();
   if (itsView == nullptr) return;
   CWindow* window = itsView->GetWindow();
   if (window != nullptr && !window->ActivateForClick()) return;
@@ -387,10 +391,25 @@ void XNSView::MouseMoved(const host::PointerEvent& event) {
   IntPoint windowPoint{0, 0};
   EventModifiers modifiers = MakeEventModifiers(event.modifiers, event.clickCount);
   if (itsView != nullptr) {
-    // The desktop delivers motion without a pressed button to the window
-    // under the pointer, so this view's tree is the one to ask.
     windowPoint = itsView->ConvertFromCocoaPoint(host::Point{event.x, event.y}, false);
-    pane = itsView->HitTest(windowPoint, kHitMouseMoved);
+    // The pane under the mouse gets the move even when the event came to
+    // another of the program's windows (one holding the mouse).
+    CWindow* window = itsView->GetWindow();
+    NativeWindowBridge* under = nullptr;
+    IntPoint global = windowPoint;
+    if (window != nullptr && gDesktop != nullptr) {
+      window->ContentToGlobal(&global);
+      under = gDesktop->FindNSWindowAtPoint(global, nullptr);
+    }
+    if (under != nullptr && under != window->GetNSWindowBridge()) {
+      if (CWindow* other = GetCWindowOfNSWindow(under)) {
+        other->GlobalToContent(&global);
+        windowPoint = global;
+        pane = other->HitTest(windowPoint, kHitMouseMoved);
+      }
+    } else {
+      pane = itsView->HitTest(windowPoint, kHitMouseMoved);
+    }
   }
   if (pane != nullptr)
     pane->DoMouseMoved(pane->WindowToPanePoint(windowPoint), 0, &modifiers);
@@ -401,7 +420,7 @@ void XNSView::MouseMoved(const host::PointerEvent& event) {
 }
 
 void XNSView::ScrollWheel(const host::PointerEvent& event) {
-  ResetFloatingHelpers();
+  SettleFloatingHelpers();
   if (itsView == nullptr) return;
   if (event.deltaX == 0 && event.deltaY == 0) return;
   const IntPoint windowPoint = itsView->ConvertFromCocoaPoint(host::Point{event.x, event.y}, false);
@@ -411,7 +430,7 @@ void XNSView::ScrollWheel(const host::PointerEvent& event) {
 }
 
 void XNSView::Magnify(const host::PointerEvent& event) {
-  ResetFloatingHelpers();
+  SettleFloatingHelpers();
   if (itsView == nullptr) return;
   if (!(std::fabs(event.magnification) > kMagnifyThreshold)) return;
   const IntPoint windowPoint = itsView->ConvertFromCocoaPoint(host::Point{event.x, event.y}, false);
@@ -421,7 +440,7 @@ void XNSView::Magnify(const host::PointerEvent& event) {
 }
 
 void XNSView::KeyDown(const host::KeyEvent& event) {
-  ResetFloatingHelpers();
+  SettleFloatingHelpers();
   EventModifiers modifiers = MakeEventModifiers(event.modifiers, 0);
   xCFStringHandler characters;
   KeyEventRecord record;
