@@ -10,6 +10,7 @@
 
 #include "foundation/StringHandler.h"
 #include "framework/Application.h"
+#include "framework/Desktop.h"
 #include "framework/Director.h"
 #include "framework/EventModifiers.h"
 #include "framework/EventTimer.h"
@@ -334,4 +335,27 @@ TEST_F(ViewEventsTest, TimersThatSkipWhileBusyStayQuietWhileAPaneTracks) {
   Post(Ev(PointerEventKind::kUp, 25, 15));
   platform.AdvanceTime(1.0);
   EXPECT_EQ(ticks, 1);
+}
+
+TEST_F(MovingWindowTest, AMoveReachesThePaneOfTheWindowUnderThePointer) {
+  app.MakeDesktop();
+  ASSERT_NE(gDesktop, nullptr);
+  TestDirector director;
+  auto first = std::make_unique<CWindow>(IntRect{0, 0, 200, 300}, 1, false, 0, false, &director, 31);
+  auto second = std::make_unique<CWindow>(IntRect{0, 0, 200, 300}, 1, false, 0, false, &director, 31);
+  first->MoveWindowTo(100, 100);
+  second->MoveWindowTo(500, 100);
+  first->Select();
+  second->Select();
+  auto* near = new LogPane(first.get(), 40, 30, 10, 10);
+  auto* far = new LogPane(second.get(), 40, 30, 40, 40);
+  // The event came to the first window with the pointer over the second
+  // one's pane: content (450, 50) of the first is (50, 50) of the second.
+  static_cast<XNSView*>(first->GetOwnNSView())->MouseMoved(Ev(PointerEventKind::kMoved, 450, 50, 1, 0));
+  EXPECT_EQ(far->log, (Log{"moved 10,10"}));
+  EXPECT_TRUE(near->log.empty());
+  static_cast<XNSView*>(first->GetOwnNSView())->MouseMoved(Ev(PointerEventKind::kMoved, 20, 15, 1, 0));
+  EXPECT_EQ(near->log, (Log{"moved 10,5"}));
+  delete gDesktop;
+  gDesktop = nullptr;
 }
