@@ -4,9 +4,11 @@
 // backend, unit tests the headless one); the free functions of App.h,
 // Timer.h and Alert.h forward to it. Backends live in their own libraries:
 // spirelle_host_headless (host/headless/) and spirelle_host_gtk (host/gtk/).
+#include <memory>
 #include <string>
 
 #include "host/Alert.h"
+#include "host/Cursor.h"
 #include "host/Graphics.h"
 #include "host/Keyboard.h"
 #include "host/Menu.h"
@@ -79,6 +81,14 @@ class Platform {
   virtual double MenuBarHeight() { return 0; }
   // Hides the program (its windows iconified); nothing by default.
   virtual void HideApplication() {}
+  // Makes the cursor the program's current one: shown at once over the
+  // program's window under the pointer and again whenever the pointer
+  // enters one of its native views. Null is the desktop's default arrow.
+  virtual void SetCursor(std::shared_ptr<const Cursor> cursor) { cursor_ = std::move(cursor); }
+  const std::shared_ptr<const Cursor>& GetCursor() const { return cursor_; }
+
+ private:
+  std::shared_ptr<const Cursor> cursor_;
 };
 
 // Installs the backend (not owned; it must outlive its use). Null uninstalls.
