@@ -743,22 +743,6 @@ void XGPane::ReleaseLayerCache(XCachedGraphics* cache) {
 
 bool XGPane::IsLiveDrawing() const { return GetCanvasSettings().progressiveDrawing; }
 
-void XGPane::ScheduleRefresh(int32_t flag) {
-  if (itsDocument != nullptr) itsDocument->ScheduleCanvasRefresh(flag);
-}
-
-void XGPane::ForceRefresh() {
-  // The continuous-refresh wait comes with the canvas's drawing; here the
-  // document cache is shown again soon.
-  if (itsDocumentCache != nullptr) itsDocumentCache->SetImageDirty(1);
-  ScheduleRefresh(1);
-}
-
-void XGPane::InvalidateDocumentLayer(int32_t kind, int32_t) {
-  if (itsDocumentCache == nullptr) return;
-  if (kind > itsDocumentCache->NeedsRedraw()) itsDocumentCache->SetNeedsRedraw(kind);
-}
-
 // ---------------------------------------------------------------------------
 // The canvas as the pane of screen path output
 

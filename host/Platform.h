@@ -25,6 +25,9 @@ class Platform {
   virtual void StopMainLoop() = 0;
   virtual bool DispatchPending() = 0;
   virtual double Now() = 0;
+  // Runs proc(data) once on the main thread at the next turn of the main
+  // loop. Safe from any thread; false when nothing can be queued.
+  virtual bool PostToMainLoop(void (*proc)(void*), void* data) { (void)proc; (void)data; return false; }
 
   // Timers (see Timer.h for the contract). ArmTimer must be thread-safe.
   virtual PlatformTimer* CreateTimer(TimerProc proc, void* data) = 0;
