@@ -715,7 +715,9 @@ void XGPane::SetupLayerCache(bool allocate, const IntRect* rect, XCachedGraphics
   else if (source != nullptr)
     source->GetIntBounds(&r);
   if (r.left >= r.right || r.top >= r.bottom) return;
-  target->Allocate(&r, GetBackingScale());
+  // A pane outside any window has no backing scale yet: one pixel a point.
+  const double scale = GetBackingScale();
+  target->Allocate(&r, scale > 0 ? scale : 1);
   if (drawPage) {
     XGDrawContext ctx;
     XGDrawContext::InitForCache(&ctx, target, 0, true, this);

@@ -313,3 +313,58 @@ TEST_F(CanvasOverlayTest, TheHintArrowsStepAtMostEveryFifthOfASecond) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CanvasDrawingTest, AStoppedSelectionJobAnswersZeroAndACompleteOneTwo) {
+  XCurve* rosette = Rosettes(1, 9);
+  doc->SelectOnly(rosette);
+  XCachedGraphics* cache = pane->GetCache(kCacheSelection);
+  IntRect bounds;
+  pane->GetSelectionPixelBounds(&bounds, rosette, nullptr);
+  pane->SetupLayerCache(true, &bounds, cache, nullptr, false, false);
+  ASSERT_TRUE(cache->HasStorage());
+  XGCanvasJob job{};
+  job.document = doc.get();
+  job.cache = cache;
+  job.element = rosette;
+  doc->SetStopFlag(2);
+  EXPECT_EQ(pane->RenderSelectionJob(&job), 0);
+  doc->SetStopFlag(0);
+  EXPECT_EQ(pane->RenderSelectionJob(&job), 2);
+}
+
+TEST_F(CanvasDrawingTest, TheBusyHintAppearsOnlyAfterThreeQuartersOfASecond) {
+  // The fake clock starts at 0, which the canvas reads as "not busy yet".
+  platform.AdvanceTime(10);
+  Rosettes(1, 9);
+  Draw();
+  WaitIdle();
+  Draw();
+  WaitIdle();
+  Draw();
+  ASSERT_FALSE(pane->itsLastDraw.hintDrawn);
+  ASSERT_EQ(pane->itsBusySince, 0);
+  // The layer job stands busy (its flag set by hand, as its worker holds it).
+  doc->itsJobBusy[kJobRecalcAll - 1].store(kJobRunning);
+  Draw();
+  EXPECT_FALSE(pane->itsLastDraw.hintDrawn);
+  platform.AdvanceTime(0.5);
+  Draw();
+  EXPECT_FALSE(pane->itsLastDraw.hintDrawn);
+  EXPECT_EQ(pane->itsHintPhase, 0);
+  platform.AdvanceTime(0.3);
+  Draw();
+  EXPECT_TRUE(pane->itsLastDraw.hintDrawn);
+  EXPECT_EQ(pane->itsHintPhase, 1);
+  // The first pass in which nothing is busy ends it.
+  doc->itsJobBusy[kJobRecalcAll - 1].store(0);
+  Draw();
+  WaitIdle();
+  Draw();
+  EXPECT_FALSE(pane->itsLastDraw.hintDrawn);
+  EXPECT_EQ(pane->itsHintPhase, 0);
+  EXPECT_EQ(pane->itsBusySince, 0);
+}
+
+}  // namespace
