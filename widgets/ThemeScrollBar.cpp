@@ -191,9 +191,10 @@ void XThemeScrollBar::BeginTracking(const IntPoint& panePoint, const EventModifi
   GetTrackDrawInfo(&itsTrackRecord);
   const host::Point point = TrackPoint(panePoint);
   HitTestScrollBar(&itsTrackRecord, point, &itsHitPart);
-  if (itsHitPart == kPartThumb)
+  if (itsHitPart == kPartThumb) {
     itsThumbAnchor = static_cast<int32_t>(AlongBar(point));
-  else if (itsHitPart != kPartNone)
+    if (auto* receiver = dynamic_cast<ScrollBarReceiver*>(GetSupervisor())) receiver->ThumbPressed(itsHorizontal);
+  } else if (itsHitPart != kPartNone)
     SendPart(itsHitPart);  // a click scrolls one page at once
   if (itsHitPart != kPartNone) {
     itsPressedPart = itsHitPart;

@@ -50,6 +50,9 @@ class ScrollBarReceiver {
   virtual ~ScrollBarReceiver() = default;
   virtual void DoHorizontalScroll(int16_t part) = 0;
   virtual void DoVerticalScroll(int16_t part) = 0;
+  // A press on the thumb, before its drag: the receiver notes the bar's
+  // value, from which the drag's part-129 calls measure.
+  virtual void ThumbPressed(bool /*horizontal*/) {}
 };
 
 class XThemeScrollBar : public XButton {
