@@ -9,6 +9,9 @@
 #include "foundation/Toolbox.h"
 
 class CView;
+namespace host {
+class NativeView;
+}
 
 class NativeViewBridge {
  public:
@@ -34,6 +37,9 @@ class NativeViewBridge {
   // The window's frame in global coordinates; false without a window.
   virtual bool GetWindowFrame(IntRect* rect) = 0;
   virtual bool IsMiniaturized() = 0;
+  // The host's drawing surface (pop-up menus open over it); null when the
+  // backend has none.
+  virtual host::NativeView* GetHostView() const { return nullptr; }
 };
 
 struct ViewBridgeServices {

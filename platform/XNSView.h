@@ -39,7 +39,7 @@ class XNSView : public NativeViewBridge, public host::NativeViewClient {
   void NativeViewResized(int oldWidth, int oldHeight) override;
 
   // The host view (null when the backend has none).
-  host::NativeView* GetHostView() const { return itsHostView.get(); }
+  host::NativeView* GetHostView() const override { return itsHostView.get(); }
   // Whether the window holds its drawing back (drawing is then skipped).
   void SetHoldsDrawing(bool holds) { itsHoldsDrawing = holds; }
 
