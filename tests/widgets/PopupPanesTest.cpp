@@ -13,6 +13,7 @@
 
 #include "foundation/PtrArray.h"
 #include "foundation/StringHandler.h"
+#include "framework/EventTimer.h"
 #include "framework/MacMenu.h"
 #include "framework/PopupMenu.h"
 #include "host/ResourcesDir.h"
@@ -182,6 +183,13 @@ TEST_F(PopupPaneTest, FittingWithTheWidthLimit) {
   EXPECT_EQ(narrow->GetHeight(), 20);
   // No fitting in mode 0.
   EXPECT_EQ(Make(202, 100, 0, 0)->GetWidth(), 100);
+  // Mode 1 also takes the title's line height: the content (the face less
+  // 4 in height) shrinks to one line.
+  CountingPopup* lined = Make(203, 100, 1, 1);
+  const int32_t lineHeight = lined->GetLineHeight(true);
+  ASSERT_GT(lineHeight, 0);
+  EXPECT_EQ(lined->GetHeight(), 20 - ((20 - 4) - lineHeight));
+  EXPECT_EQ(lined->GetWidth(), lined->GetMenuWidth());
 }
 
 TEST_F(PopupPaneTest, DisplayStrings) {
@@ -215,12 +223,25 @@ TEST_F(PopupPaneTest, PopUpSendsTheChoiceAndKeepsTheTitleWhenDismissed) {
   CountingPopup* pane = Make(200);
   bool pressedWhileUp = false, busyWhileUp = false;
   int answer = 2;  // the third item
+  // A timer that skips while the application is busy stays quiet while the
+  // menu is up; an ordinary one fires.
+  int quietTicks = 0, ordinaryTicks = 0;
+  XEventTimer quiet(true), ordinary(false);
+  quiet.SetCallback(&quietTicks, [](void* n, int32_t, XEventTimer*) { ++*static_cast<int*>(n); }, 0);
+  ordinary.SetCallback(&ordinaryTicks, [](void* n, int32_t, XEventTimer*) { ++*static_cast<int*>(n); }, 0);
+  quiet.Install(0, 0.1, 0.1);
+  ordinary.Install(0, 0.1, 0.1);
   platform.popUpHandler = [&](const host::PopUpRequest&) {
     pressedWhileUp = pane->IsHighlighted();
     busyWhileUp = gApplication->IsBusy();
+    platform.AdvanceTime(0.55);
     return answer;
   };
   pane->DoClick(IntPoint{}, nullptr);
+  quiet.Remove();
+  ordinary.Remove();
+  EXPECT_EQ(quietTicks, 0);
+  EXPECT_GE(ordinaryTicks, 4);
   EXPECT_TRUE(pressedWhileUp);
   EXPECT_TRUE(busyWhileUp);
   EXPECT_FALSE(pane->IsHighlighted());
@@ -319,6 +340,13 @@ TEST_F(PopupPaneTest, FacesInABitmap) {
   const host::Pixel8 left = bitmap->ReadPixel(10, 110);
   EXPECT_GT(left.red, 200);
   EXPECT_LT(left.blue, 60);
+  // The draw bounds reach one pixel below the face, within the enclosure.
+  IntRect bounds;
+  EXPECT_TRUE(themed->GetDrawBounds(&bounds));
+  IntRect frame;
+  themed->GetFrame(&frame);
+  EXPECT_EQ(bounds.bottom, frame.bottom + 1);
+  EXPECT_EQ(bounds.right, frame.right);
   // The arrows: opaque white right of the divider (x + width - 15 + 5 .. +10).
   const host::Pixel8 arrow = bitmap->ReadPixel(10 + 120 - 15 + 7, 100 + 7);
   EXPECT_GT(arrow.red, 200);
