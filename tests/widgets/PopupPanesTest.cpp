@@ -353,4 +353,56 @@ TEST_F(PopupPaneTest, FacesInABitmap) {
   EXPECT_GT(arrow.green, 200);
 }
 
+TEST_F(PopupPaneTest, CurrentItemImageBeforeTheTitle) {
+  // Two faces with the same title, the second with the application's
+  // picture 6101 (16 x 16) on its item: the picture stands at the content's
+  // left, and the title moves right by its width and a gap of 4.
+  CountingPopup* plain = Make(200, 160);
+  CountingPopup* pictured = Make(200, 160);
+  pictured->MoveTo(10, 100, false);
+  pictured->SetMenuItemImage(2001, 6101);
+  EXPECT_EQ(pictured->GetMenu()->GetMacMenu()->GetItemImageId(1), 6101);
+  plain->SetCurrentItem(1);
+  pictured->SetCurrentItem(1);
+  auto bitmap = host::Bitmap::Create(300, 200, host::PixelLayout::kPremultipliedARGB);
+  host::GraphicsContext context(*bitmap);
+  context.SetFillColor(host::RGBA{1, 1, 1, 1});
+  context.FillRect(host::Rect{0, 0, 300, 200});
+  root->Draw(MakeRect(0, 0, 300, 200), &context);
+  context.Flush();
+  // The first column (from the content's left, x + 8) where a face differs
+  // from the other face's row band; then the title's first dark column.
+  auto firstDark = [&](int top) {
+    for (int x = 10 + 8; x < 10 + 160 - 21; ++x)
+      for (int y = top + 3; y < top + 17; ++y) {
+        const host::Pixel8 p = bitmap->ReadPixel(x, y);
+        if (p.red < 110 && p.green < 110 && p.blue < 110) return x;
+      }
+    return -1;
+  };
+  const int plainTitle = firstDark(30);
+  ASSERT_GT(plainTitle, 0);
+  // The picture's own pixels: the face changes from the plain one in the
+  // first 16 columns of the content.
+  int changed = 0;
+  for (int dx = 0; dx < 16; ++dx)
+    for (int dy = 2; dy < 18; ++dy) {
+      const host::Pixel8 a = bitmap->ReadPixel(18 + dx, 30 + dy), b = bitmap->ReadPixel(18 + dx, 100 + dy);
+      if (std::abs(a.red - b.red) + std::abs(a.green - b.green) + std::abs(a.blue - b.blue) > 60) ++changed;
+    }
+  EXPECT_GT(changed, 20);
+  // The title: the same ink, 20 further right (in the pictured face, past
+  // the picture's columns).
+  int titleColumn = -1;
+  for (int x = 18 + 16; x < 10 + 160 - 21 && titleColumn < 0; ++x)
+    for (int y = 103; y < 117; ++y) {
+      const host::Pixel8 p = bitmap->ReadPixel(x, y);
+      if (p.red < 110 && p.green < 110 && p.blue < 110) {
+        titleColumn = x;
+        break;
+      }
+    }
+  EXPECT_EQ(titleColumn, plainTitle + 20);
+}
+
 }  // namespace
