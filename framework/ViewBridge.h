@@ -54,3 +54,22 @@ struct ViewBridgeServices {
 // Installs the services (copied); null uninstalls.
 void InstallViewBridgeServices(const ViewBridgeServices* services);
 const ViewBridgeServices& GetViewBridgeServices();
+
+// What the event bridge calls of the layers above the framework: the
+// widgets' hover protocol around each mouse-moved event and the floating
+// helper window. Missing hooks are skipped.
+struct ViewEventHooks {
+  // Before the pane under the mouse gets its mouse-moved call, and after it
+  // (a hovered pane that nobody claimed leaves the hovered state).
+  void (*beginMouseMovedHover)() = nullptr;
+  void (*endMouseMovedHover)() = nullptr;
+  // The floating helper settles before a click, wheel or key.
+  void (*resetFloatingHelpers)() = nullptr;
+  // The floating helper hears of every mouse move, before and after it is
+  // dispatched.
+  void (*noteMouseMoved)() = nullptr;
+  void (*checkMouseMoved)() = nullptr;
+};
+// Each non-null member of the hooks replaces the installed one.
+void InstallViewEventHooks(const ViewEventHooks* hooks);
+const ViewEventHooks& GetViewEventHooks();
