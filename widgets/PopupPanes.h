@@ -84,9 +84,8 @@ class XNoTitlePopupPane : public XPane, public XStringHandler {
   void DrawContent(const IntRect& rect) override;
   bool GetDrawBounds(IntRect* bounds) override;
   // A click on the pane: pops the menu up under the face and sends the
-  // chosen command (the pane's click operation once the view bridge passes
-  // clicks to panes).
-  virtual void DoClick(const IntPoint& point, const EventModifiers* modifiers);
+  // chosen command.
+  void DoClick(const IntPoint& point, const EventModifiers* modifiers) override;
 
   CPopupMenu* GetMenu() const { return itsMenu; }
   int32_t GetFitMode() const { return itsFitMode; }

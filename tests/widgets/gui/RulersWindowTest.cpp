@@ -1,10 +1,9 @@
 // A ruler scroll pane in a real window, light and dark, with a panorama of
 // 4000 x 3000 at zoom 1 and 2.5: the long ticks in the capture taken by
 // ImageMagick's import stand where the ruling formula puts them, and after
-// scrolling (the scroll pane's wheel and page operations: the view bridge
-// passes no wheel events to panes yet) they have moved by exactly the
-// scrolled amount. Needs a display; skipped without one. The captures stay
-// in the working folder.
+// wheel clicks sent by xdotool over the panorama they have moved by exactly
+// the scrolled amount. Needs a display; skipped without one. The captures
+// stay in the working folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,6 +34,12 @@ using testsupport::PixelAt;
 using testsupport::PumpUntil;
 using testsupport::RequestedScale;
 using testsupport::Rgb;
+
+// Runs xdotool with the arguments; false when it fails.
+bool Xdotool(const std::string& arguments) {
+  const std::string command = "xdotool " + arguments + " >/dev/null 2>&1";
+  return std::system(command.c_str()) == 0;
+}
 
 // The window's ground and the panorama, flat in theme colour 528.
 class GroundPane : public XPane {
@@ -191,10 +196,15 @@ TEST_P(RulersWindow, TicksFollowTheFormulaAndTheScrolling) {
     // rows inside the frame are offsets 1 .. height.
     EXPECT_EQ(LeftTickOffsets(*first), Expected(zoom, below, 0, 1, leftHeight));
 
-    // Five wheel clicks down and three to the right, 16 pixels each.
-    pane->DoWheelScroll(IntPoint{}, nullptr, -3, -5);
-    ASSERT_EQ(panorama->GetPosition().h, 48);
-    ASSERT_EQ(panorama->GetPosition().v, 80);
+    // Five wheel clicks down and three to the right over the panorama, 16
+    // pixels each.
+    const std::string id = std::to_string(window->GetXWindowId());
+    ASSERT_TRUE(Xdotool("mousemove --window " + id + " 200 150"));
+    ASSERT_TRUE(Xdotool("click --repeat 5 --delay 20 5"));
+    ASSERT_TRUE(Xdotool("click --repeat 3 --delay 20 7"));
+    ASSERT_TRUE(PumpUntil(*platform, [&] {
+      return panorama->GetPosition().v == 80 && panorama->GetPosition().h == 48;
+    })) << "position " << panorama->GetPosition().h << ", " << panorama->GetPosition().v;
     EXPECT_EQ(pane->GetTopRuler()->GetScrollOffset(), 48);
     EXPECT_EQ(pane->GetLeftRuler()->GetScrollOffset(), below - 80);
     auto scrolled = Shot(zoom == 1.0 ? "zoom1_scrolled" : "zoom2.5_scrolled");
