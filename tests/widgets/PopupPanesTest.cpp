@@ -17,6 +17,7 @@
 #include "framework/MacMenu.h"
 #include "framework/PopupMenu.h"
 #include "host/ResourcesDir.h"
+#include "host/headless/HeadlessNativeView.h"
 #include "platform/XNSView.h"
 #include "tests/framework/AppFixture.h"
 #include "tests/framework/ViewTestSupport.h"
@@ -403,6 +404,39 @@ TEST_F(PopupPaneTest, CurrentItemImageBeforeTheTitle) {
       }
     }
   EXPECT_EQ(titleColumn, plainTitle + 20);
+}
+
+TEST_F(PopupPaneTest, AClickThroughTheViewOpensTheMenuAndAnEscapeSendsNothing) {
+  // The pane's window rectangle is (10, 30) 120 x 20; a press and release
+  // in it go through the view bridge to the pane's click.
+  CountingPopup* pane = Make(200);
+  auto* view =
+      static_cast<host::headless::HeadlessNativeView*>(static_cast<XNSView*>(root->GetOwnNSView())->GetHostView());
+  ASSERT_NE(view, nullptr);
+  auto click = [&](double x, double y) {
+    for (host::PointerEventKind kind : {host::PointerEventKind::kDown, host::PointerEventKind::kUp}) {
+      host::PointerEvent e;
+      e.kind = kind;
+      e.x = x;
+      e.y = y;
+      e.clickCount = 1;
+      view->PostPointerEvent(e);
+    }
+  };
+  int32_t answer = 2;  // the third item, then a dismissal (Escape)
+  platform.popUpHandler = [&](const host::PopUpRequest&) { return answer; };
+  click(50, 40);
+  ASSERT_EQ(supervisor.commands.size(), 1u);
+  EXPECT_EQ(supervisor.commands[0], 2003);
+  EXPECT_EQ(Title(pane), "Gamma");
+  answer = -1;
+  click(50, 40);
+  EXPECT_EQ(supervisor.commands.size(), 1u);
+  EXPECT_EQ(Title(pane), "Gamma");
+  EXPECT_EQ(platform.PopUps().size(), 2u);
+  // Outside the pane nothing pops up.
+  click(200, 150);
+  EXPECT_EQ(platform.PopUps().size(), 2u);
 }
 
 }  // namespace
