@@ -14,6 +14,7 @@
 #include "foundation/Toolbox.h"
 #include "framework/AppDelegate.h"
 #include "framework/AppearanceServices.h"
+#include "framework/Bartender.h"
 #include "framework/CachedImage.h"
 #include "framework/Director.h"
 #include "framework/OpenFileType.h"
@@ -165,6 +166,9 @@ CApplication::~CApplication() {
 
   FreeColorManagement();
 
+  delete gBartender;
+  gBartender = nullptr;
+
   if (host::GetAppDelegate() == itsDelegate) host::SetAppDelegate(nullptr);
   delete itsDelegate;
   if (GetMainThreadPumpHook() == &PumpMainLoop) SetMainThreadPumpHook(nullptr);
@@ -284,13 +288,17 @@ void CApplication::Initialize() {
   MakeMenuBar();
 }
 
-// The desktop, clipboard, window decorator and menu bar are made here once
-// their classes exist (window, clipboard and menu layers); until then the
-// application runs without them and the globals stay null.
+// The desktop, clipboard and window decorator are made here once their
+// classes exist (window and clipboard layers); until then the application
+// runs without them and the globals stay null.
 void CApplication::MakeDesktop() {}
 void CApplication::MakeClipboard() {}
 void CApplication::MakeDecorator() {}
-void CApplication::MakeMenuBar() {}
+void CApplication::MakeMenuBar() {
+  delete gBartender;
+  gBartender = new CBartender;
+  gBartender->BuildMenuBar(0);
+}
 
 // ---------------------------------------------------------------------------
 // Directors
