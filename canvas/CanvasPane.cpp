@@ -725,7 +725,8 @@ void XGPane::SetupLayerCache(bool allocate, const IntRect* rect, XCachedGraphics
     ctx.zoom = itsZoom;
     ctx.drawPass = kDrawPassView;
     XGDrawContext::UpdateDocumentArea(&ctx);
-    DrawPageSheet(&ctx, 1);
+    // The canvas's ground, the page sheet and (unless it lies on top) the grid.
+    DrawPageLayer(&ctx);
     XGDrawContext::Release(&ctx);
     target->SetImageDirty(1);
   }
