@@ -4,6 +4,7 @@
 // invalidation levels, the job bodies, and the overlays drawn into the view.
 #include <algorithm>
 #include <memory>
+#include <thread>
 
 #include "canvas/Canvas.h"
 #include "document/CanvasJob.h"
@@ -399,6 +400,23 @@ TEST_F(CanvasOverlayTest, TheReadoutShowsTheMeasurementAndHidesForEqualEnds) {
   EXPECT_EQ(readout->calls, 1);
   EXPECT_FALSE(readout->IsVisible());
   pane->itsCursorInfoRuler = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CanvasDrawingTest, ForceRefreshOnAWorkerPostsItsRequestAndDoesNotWait) {
+  GetCanvasSettings().continuousRefresh = GetCanvasSettings().continuousRefreshMode = true;
+  pane->itsForceRefresh = 1;
+  std::thread worker([&] { pane->ForceRefresh(); });
+  worker.join();
+  // Nothing reached the timer from the worker; the request arrives with the
+  // main loop's next turn.
+  EXPECT_EQ(doc->GetCanvasRefreshMode(), 0);
+  host::DispatchPendingEvents();
+  EXPECT_EQ(doc->GetCanvasRefreshMode(), kRefreshPending);
+  EXPECT_EQ(pane->GetCache(kCacheDocument)->IsImageDirty(), 1);
 }
 
 }  // namespace
