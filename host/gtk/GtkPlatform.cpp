@@ -7,6 +7,8 @@
 #include <gtk/gtk.h>
 
 #include <atomic>
+#include <deque>
+#include <mutex>
 #include <csignal>
 #include <new>
 #include <string>
@@ -380,6 +382,40 @@ bool GtkPlatform::DispatchPending() {
   int n = 0;
   while (n < 1000 && g_main_context_iteration(nullptr, FALSE)) ++n;
   return n > 0;
+}
+
+namespace {
+struct PostedCall {
+  void (*proc)(void*);
+  void* data;
+};
+// The calls wait here under a mutex (which also makes the hand-over from the
+// posting thread visible to the race detectors); each g_idle_add runs one.
+std::mutex gPostedLock;
+std::deque<PostedCall> gPostedCalls;  // guarded by gPostedLock
+
+gboolean RunPostedCall(gpointer) {
+  PostedCall call{};
+  {
+    std::lock_guard lock(gPostedLock);
+    if (gPostedCalls.empty()) return G_SOURCE_REMOVE;
+    call = gPostedCalls.front();
+    gPostedCalls.pop_front();
+  }
+  call.proc(call.data);
+  return G_SOURCE_REMOVE;
+}
+}  // namespace
+
+// g_idle_add attaches to the default main context, which is safe from any
+// thread and wakes the loop.
+bool GtkPlatform::PostToMainLoop(void (*proc)(void*), void* data) {
+  {
+    std::lock_guard lock(gPostedLock);
+    gPostedCalls.push_back(PostedCall{proc, data});
+  }
+  g_idle_add(RunPostedCall, nullptr);
+  return true;
 }
 
 double GtkPlatform::Now() { return double(g_get_monotonic_time()) / 1e6; }
