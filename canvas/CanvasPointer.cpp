@@ -152,15 +152,17 @@ void XGPane::DoMagnify(const IntPoint& point, const EventModifiers*, double magn
   double z = std::trunc(magnification * 100 + z0);
   z = std::clamp(z, itsDocument->itsMinZoom, itsDocument->itsMaxZoom);
   if (z == z0) return;
+  const IntPoint p = GetPosition();
   double d[2];
   FramePointToDocument(point, &d[0], &d[1]);
+  // The pointer's offset from the visible area's corner stays.
+  int32_t ph = point.h, pv = point.v;
+  FrameToPanoramaPoint(&ph, &pv);
   SetZoom(z, false, nullptr, nullptr);
   double vx = 0, vy = 0;
   DocumentToView(&vx, &vy, d[0], d[1]);
-  // The frame point relative to the scroll position is the point itself:
-  // frame coordinates are panorama coordinates less the position.
-  const int32_t h = static_cast<int32_t>(std::trunc(vx - point.h));
-  const int32_t v = static_cast<int32_t>(std::trunc(vy - point.v));
+  const int32_t h = static_cast<int32_t>(std::trunc(vx - (ph - p.h)));
+  const int32_t v = static_cast<int32_t>(std::trunc(vy - (pv - p.v)));
   IntPoint origin;
   GetScrollOriginForPoint(&origin, h, v, false);
   ScrollByAndCalibrate(origin, true, false);

@@ -130,7 +130,7 @@ int32_t XGPane::HitTestSplinePoint(XElement* element, const IntPoint& framePoint
     XBasePathPoint bp{};
     base->GetBasePoint(i, &bp);
     double p[2] = {bp.p.x, bp.p.y};
-    element->TransformPointLocal(p);
+    base->ElementToGlobal(p);
     double vx = 0, vy = 0;
     DocumentToView(&vx, &vy, p[0], p[1]);
     if (std::fabs(vx - h) <= kHandleReach && std::fabs(vy - v) <= kHandleReach) return i;
