@@ -331,4 +331,34 @@ TEST_F(CanvasToolsWindow, AZoomMarqueeDragZoomsByItsFactorAndTheHandToolScrolls)
   ASSERT_NE(scrolled, nullptr);
 }
 
+// A pinch through the view's gesture handlers: the gesture's running scale
+// becomes one magnification per step, and the canvas zooms about the
+// pointer.
+TEST_F(CanvasToolsWindow, APinchZoomsAboutThePointer) {
+  // Content larger than the view, so that the point can stay in place.
+  canvas->SetZoom(200, true, nullptr, nullptr);
+  Settle();
+  const IntPoint at = CanvasPixel(150, 120);
+  ASSERT_TRUE(RunWhilePumping(*platform, Xdo(Move(at) + " sleep 0.2"), [] { return true; }));
+  for (int i = 0; i < 20; ++i) platform->DispatchPending();
+  double before[2];
+  canvas->FramePointToDocument(canvas->WindowToPanePoint(at), &before[0], &before[1]);
+  view->HandleZoomBegin();
+  view->HandleZoomScale(1.255);
+  for (int i = 0; i < 20; ++i) platform->DispatchPending();
+  EXPECT_EQ(canvas->GetZoom(), 225);
+  double after[2];
+  canvas->FramePointToDocument(canvas->WindowToPanePoint(at), &after[0], &after[1]);
+  EXPECT_NEAR(after[0], before[0], 100.0 / 225);
+  EXPECT_NEAR(after[1], before[1], 100.0 / 225);
+  // The next step is taken against the last scale, not the gesture's start:
+  // 1.255 x 0.9 is a step of about -0.1 (a running total would enlarge).
+  view->HandleZoomScale(1.255 * 0.9);
+  for (int i = 0; i < 20; ++i) platform->DispatchPending();
+  EXPECT_GE(canvas->GetZoom(), 214);
+  EXPECT_LE(canvas->GetZoom(), 215);
+  auto pinched = Shot("pinched");
+  ASSERT_NE(pinched, nullptr);
+}
+
 }  // namespace
