@@ -124,15 +124,25 @@ int32_t XGPane::HitTestSplinePoint(XElement* element, const IntPoint& framePoint
   XBase* base = AsBase(element);
   if (base == nullptr) return -1;
   const int32_t n = base->GetBasePointCount();
+  const XBasePathPoint* points = base->GetBasePoints();
+  if (n <= 0 || points == nullptr) return -1;
   int32_t h = framePoint.h, v = framePoint.v;
   FrameToPanoramaPoint(&h, &v);
-  for (int32_t i = 0; i < n; ++i) {
-    XBasePathPoint bp{};
-    base->GetBasePoint(i, &bp);
-    double p[2] = {bp.p.x, bp.p.y};
+  // The element's own transforms and the view's are affine: their product
+  // is taken once from three points and applied to every base point.
+  auto toView = [&](double x, double y, double* vx, double* vy) {
+    double p[2] = {x, y};
     base->ElementToGlobal(p);
-    double vx = 0, vy = 0;
-    DocumentToView(&vx, &vy, p[0], p[1]);
+    DocumentToView(vx, vy, p[0], p[1]);
+  };
+  double ox = 0, oy = 0, ax = 0, ay = 0, bx = 0, by = 0;
+  toView(0, 0, &ox, &oy);
+  toView(1, 0, &ax, &ay);
+  toView(0, 1, &bx, &by);
+  ax -= ox, ay -= oy, bx -= ox, by -= oy;
+  for (int32_t i = 0; i < n; ++i) {
+    const double x = points[i].p.x, y = points[i].p.y;
+    const double vx = ox + ax * x + bx * y, vy = oy + ay * x + by * y;
     if (std::fabs(vx - h) <= kHandleReach && std::fabs(vy - v) <= kHandleReach) return i;
   }
   return -1;

@@ -3,6 +3,7 @@
 // scrolling and the contextual menu's items.
 #include <set>
 
+#include "elements/ElementAngles.h"
 #include "element_kinds/Group.h"
 #include "element_kinds/LineSet.h"
 #include "element_kinds/TextOnCurve.h"
@@ -282,6 +283,23 @@ TEST_F(CanvasToolsTest, CommandClickRemovesAPathPointOnlyWhenEnoughRemainAndCurs
   // Tool 17 over nothing: the arrow; tool 16 without command: 804.
   pane->DoMouseMoved(FrameOf(200, -200), 0, nullptr);
   EXPECT_EQ(pane->GetLastCursor(), kCursorAddPoints);
+}
+
+// The path points are found where the element's own transforms put them.
+TEST_F(CanvasToolsTest, PathPointsAreFoundWhereTheElementsTransformsPutThem) {
+  XBase* path = AddPath({{0, 0}, {60, 0}, {60, 60}, {0, 60}}, false);
+  SetElementAngle(path, ElementAngle::kRotation, 30);
+  SetElementAngle(path, ElementAngle::kRealPovorot, 15);
+  path->CenterX = 25;
+  path->CenterY = -13;
+  for (int32_t i = 0; i < 4; ++i) {
+    XBasePathPoint bp{};
+    path->GetBasePoint(i, &bp);
+    double p[2] = {bp.p.x, bp.p.y};
+    path->ElementToGlobal(p);
+    EXPECT_EQ(pane->HitTestSplinePoint(path, FrameOf(p[0], p[1])), i);
+    EXPECT_EQ(pane->HitTestSplinePoint(path, FrameOf(p[0] + 5, p[1] + 5)), -1);
+  }
 }
 
 TEST_F(CanvasToolsTest, SplitToolIgnoresTheFirstAndLastPoints) {
