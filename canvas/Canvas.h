@@ -389,6 +389,9 @@ class XGPane : public CPanorama {
   // The point moves onto the nearest of the eight 45-degree directions from
   // the anchor.
   virtual void ConstrainPointTo45(const IntPoint& anchor, IntPoint* point);
+  // The angle in degrees normalised to above -180 up to 180; with snap, the
+  // nearest multiple of 45 degrees.
+  static double SnapAngleTo45(double angle, bool snap);
   // The point snapped to the grid when snapping is on.
   virtual void SnapToGrid(double* x, double* y);
   virtual void ShowPointReadout(double x, double y);

@@ -166,6 +166,18 @@ void XGPane::ConstrainPointTo45(const IntPoint& anchor, IntPoint* point) {
   }
 }
 
+double XGPane::SnapAngleTo45(double angle, bool snap) {
+  double a = std::fmod(angle, 360.0);
+  if (a > 180) a -= 360;
+  if (a <= -180) a += 360;
+  if (!snap) return a;
+  // Bands of 22.5 degrees either side of each multiple; beyond 157.5 the
+  // band of 180 keeps the angle's side.
+  if (a > 157.5) return 180;
+  if (a < -157.5) return -180;
+  return std::round(a / 45) * 45;
+}
+
 void XGPane::SnapToGrid(double* x, double* y) {
   if (itsSnapToGrid == 0 || itsGridSpacing <= 0) return;
   *x = std::round(*x / itsGridSpacing) * itsGridSpacing;

@@ -145,6 +145,38 @@ TEST_F(CanvasToolsTest, EffectiveToolFollowsCommandAndTheSpaceBarsState) {
   EXPECT_EQ(pane->GetEffectiveTool(5, nullptr), 5);
 }
 
+TEST_F(CanvasToolsTest, FortyFiveDegreeConstraintsAndAngleSnapping) {
+  struct PointCase {
+    IntPoint in, out;
+  } points[] = {
+      {{3, 10}, {0, 10}},      {{10, 3}, {10, 0}},      {{9, 10}, {10, 10}},
+      {{-9, -10}, {-10, -10}}, {{2, -7}, {0, -7}},      {{-10, 9}, {-10, 10}},
+  };
+  const IntPoint anchor{100, 200};
+  for (const PointCase& c : points) {
+    IntPoint p{anchor.v + c.in.v, anchor.h + c.in.h};
+    pane->ConstrainPointTo45(anchor, &p);
+    EXPECT_EQ(p.v - anchor.v, c.out.v) << c.in.v << "," << c.in.h;
+    EXPECT_EQ(p.h - anchor.h, c.out.h) << c.in.v << "," << c.in.h;
+  }
+  struct AngleCase {
+    double in;
+    bool snap;
+    double out;
+  } angles[] = {{190, false, -170}, {-180, false, 180}, {540, false, 180}, {22, true, 0},   {23, true, 45},
+                {-67, true, -45},   {-68, true, -90},   {158, true, 180},  {-158, true, -180}, {157, true, 135}};
+  for (const AngleCase& c : angles) EXPECT_DOUBLE_EQ(XGPane::SnapAngleTo45(c.in, c.snap), c.out) << c.in;
+  // Snapping to the grid only when it is on and spaced.
+  double x = 12.4, y = -17.6;
+  pane->SnapToGrid(&x, &y);
+  EXPECT_DOUBLE_EQ(x, 12.4);
+  pane->itsSnapToGrid = 1;
+  pane->itsGridSpacing = 5;
+  pane->SnapToGrid(&x, &y);
+  EXPECT_DOUBLE_EQ(x, 10);
+  EXPECT_DOUBLE_EQ(y, -20);
+}
+
 TEST_F(CanvasToolsTest, MeasuringPressMovesAnEndWithinFivePixelsAndStartsAnewAtSix) {
   doc->SetTool(kToolMeasure);
   auto measureFrom = [&](double sx, double ex) {
