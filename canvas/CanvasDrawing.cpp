@@ -773,9 +773,9 @@ void XGPane::DrawContent(const IntRect& rect) {
   DrawZoomMarquee(context, origin);
 
   const bool busyLayers = layerBusy || dirtyBefore;
-  const bool busyDrawing = mustRebuild || (doc != nullptr && (doc->IsCanvasJobBusy() || doc->IsSelectionJobBusy() ||
-                                                              doc->IsOverlayJobBusy())) ||
-                           itsComposedValid.load() == 0 || !HasStorage(itsDocumentCache);
+  const bool busyDrawing = mustRebuild || level != 0 ||
+                           (doc != nullptr && (doc->IsCanvasJobBusy() || doc->IsSelectionJobBusy() ||
+                                               doc->IsOverlayJobBusy()));
   const double now = Now();
   IntRect frame;
   GetFrame(&frame);
@@ -799,6 +799,7 @@ void XGPane::DrawContent(const IntRect& rect) {
 
   // ---- After drawing: the document picture's upkeep and its job.
   const bool rebuildOrRender = mustRebuild || level != 0;
+  bool step5Ran = false;
   if (doc != nullptr && free && (rebuildOrRender || (dirtyBefore && !canvasBusy) || itsComposedValid.load() == 0)) {
     doc->WaitCanvasJob();
     XElement* context9[9] = {};
@@ -820,6 +821,7 @@ void XGPane::DrawContent(const IntRect& rect) {
       if (c >= 3) itsContextDrawnByJob[c - 3] = 0;
     }
     const bool anyPair = pairChanged[0] || pairChanged[1] || pairChanged[2];
+    step5Ran = rebuildOrRender || anyPair;
     bool ranRebuild = false;
     bool dirtyAfter = false;
     if (rebuildOrRender || anyPair) {
@@ -881,7 +883,7 @@ void XGPane::DrawContent(const IntRect& rect) {
   } else if (!report.overlayJobStarted && !report.selectionJobStarted && !report.canvasJobStarted) {
     const bool anyBusy = doc != nullptr && (doc->IsCanvasJobBusy() || doc->IsSelectionJobBusy() ||
                                             doc->IsOverlayJobBusy());
-    if (rebuildOrRender || anyBusy) ScheduleRefresh(anyBusy ? 1 : 0);
+    if (step5Ran || anyBusy) ScheduleRefresh(anyBusy ? 1 : 0);
   }
   if (settings.continuousRefresh) itsRefreshStopped = 0;
 }

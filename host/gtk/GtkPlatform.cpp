@@ -7,6 +7,8 @@
 #include <gtk/gtk.h>
 
 #include <atomic>
+#include <deque>
+#include <mutex>
 #include <csignal>
 #include <new>
 #include <string>
@@ -322,18 +324,32 @@ struct PostedCall {
   void (*proc)(void*);
   void* data;
 };
-gboolean RunPostedCall(gpointer data) {
-  auto* call = static_cast<PostedCall*>(data);
-  call->proc(call->data);
+// The calls wait here under a mutex (which also makes the hand-over from the
+// posting thread visible to the race detectors); each g_idle_add runs one.
+std::mutex gPostedLock;
+std::deque<PostedCall> gPostedCalls;  // guarded by gPostedLock
+
+gboolean RunPostedCall(gpointer) {
+  PostedCall call{};
+  {
+    std::lock_guard lock(gPostedLock);
+    if (gPostedCalls.empty()) return G_SOURCE_REMOVE;
+    call = gPostedCalls.front();
+    gPostedCalls.pop_front();
+  }
+  call.proc(call.data);
   return G_SOURCE_REMOVE;
 }
-void FreePostedCall(gpointer data) { delete static_cast<PostedCall*>(data); }
 }  // namespace
 
 // g_idle_add attaches to the default main context, which is safe from any
 // thread and wakes the loop.
 bool GtkPlatform::PostToMainLoop(void (*proc)(void*), void* data) {
-  g_idle_add_full(G_PRIORITY_DEFAULT, RunPostedCall, new PostedCall{proc, data}, FreePostedCall);
+  {
+    std::lock_guard lock(gPostedLock);
+    gPostedCalls.push_back(PostedCall{proc, data});
+  }
+  g_idle_add(RunPostedCall, nullptr);
   return true;
 }
 

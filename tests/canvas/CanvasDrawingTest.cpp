@@ -4,12 +4,14 @@
 // invalidation levels, the job bodies, and the overlays drawn into the view.
 #include <algorithm>
 #include <memory>
+#include <thread>
 
 #include "canvas/Canvas.h"
 #include "document/CanvasJob.h"
 #include "foundation/Threads.h"
 #include "host/App.h"
 #include "tests/canvas/CanvasTestSupport.h"
+#include "widgets/CursorInfoPanes.h"
 
 using namespace canvas_test;
 
@@ -365,6 +367,56 @@ TEST_F(CanvasDrawingTest, TheBusyHintAppearsOnlyAfterThreeQuartersOfASecond) {
   EXPECT_FALSE(pane->itsLastDraw.hintDrawn);
   EXPECT_EQ(pane->itsHintPhase, 0);
   EXPECT_EQ(pane->itsBusySince, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The measuring readout, noting what it was asked to show.
+class RecordingRuler : public XCursorInfoPane_Ruler {
+ public:
+  using XCursorInfoPane_Ruler::XCursorInfoPane_Ruler;
+  void ShowMeasurement(double x, double y, double width, double height, double length, double angle) override {
+    const double v[6] = {x, y, width, height, length, angle};
+    std::copy(v, v + 6, shown);
+    ++calls;
+    XCursorInfoPane_Ruler::ShowMeasurement(x, y, width, height, length, angle);
+  }
+  double shown[6] = {};
+  int calls = 0;
+};
+
+TEST_F(CanvasOverlayTest, TheReadoutShowsTheMeasurementAndHidesForEqualEnds) {
+  auto* readout = new RecordingRuler(root.get(), nullptr, 0, 0, 0, 0, 4, 4);
+  pane->itsCursorInfoRuler = readout;
+  // From (10, -20) to (-20, 20): 30 across, 40 up, 50 long, pointing up left.
+  pane->UpdateMeasureReadout(10, -20, -20, 20);
+  ASSERT_EQ(readout->calls, 1);
+  const double expected[6] = {-20, 20, 30, 40, 50, std::atan2(40.0, -30.0)};
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(readout->shown[i], expected[i], 1e-9) << i;
+  EXPECT_TRUE(readout->IsVisible());
+  pane->UpdateMeasureReadout(5, 5, 5, 5);
+  EXPECT_EQ(readout->calls, 1);
+  EXPECT_FALSE(readout->IsVisible());
+  pane->itsCursorInfoRuler = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CanvasDrawingTest, ForceRefreshOnAWorkerPostsItsRequestAndDoesNotWait) {
+  GetCanvasSettings().continuousRefresh = GetCanvasSettings().continuousRefreshMode = true;
+  pane->itsForceRefresh = 1;
+  std::thread worker([&] { pane->ForceRefresh(); });
+  worker.join();
+  // Nothing reached the timer from the worker; the request arrives with the
+  // main loop's next turn.
+  EXPECT_EQ(doc->GetCanvasRefreshMode(), 0);
+  host::DispatchPendingEvents();
+  EXPECT_EQ(doc->GetCanvasRefreshMode(), kRefreshPending);
+  EXPECT_EQ(pane->GetCache(kCacheDocument)->IsImageDirty(), 1);
 }
 
 }  // namespace
