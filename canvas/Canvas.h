@@ -29,6 +29,8 @@ class XGodFather;
 class XGInformPane;
 class XCursorInfoPane_XY;
 class XCursorInfoPane_Ruler;
+class XContextualPopupPane;
+struct EventModifiers;
 struct XGCanvasJob;
 class xPaintStyleObject;
 class u_XGWorld;
@@ -73,6 +75,24 @@ struct CanvasSettings {
   host::RGBA darkBackground{0.2, 0.2, 0.2, 1};
 };
 CanvasSettings& GetCanvasSettings();
+
+// The canvas's cursors: standard kinds (below 100) and cursor ids.
+enum : int32_t {
+  kCursorArrow = 0,
+  kCursorCrosshair = 5,
+  kCursorClosedHand = 8,
+  kCursorOpenHand = 9,
+  kCursorZoomLimit = 600,
+  kCursorZoomOut = 601,
+  kCursorZoomIn = 602,
+  kCursorDrawPath = 800,
+  kCursorInsertPoint = 801,
+  kCursorRemovePoint = 802,
+  kCursorClosePath = 803,
+  kCursorAddPoints = 804,
+  kCursorSplitAtPoint = 810,
+  kCursorSplitOnPath = 811,
+};
 
 // The side in pixels of the document's page thumbnail (saved with the file
 // and shown by its icon pane).
@@ -341,6 +361,79 @@ class XGPane : public CPanorama {
   virtual int32_t RenderCanvasJob(XGCanvasJob* job);
   virtual bool RenderPreviewBitmap(int32_t size, double* zoomOut, bool evenSize, int32_t kind, host::Image* out);
 
+  // ---- tools and mouse tracking (CanvasTools.cpp)
+  // The tool a press or a move acts with, from the document's tool and the
+  // keys held (the space bar read from the keyboard's state; null
+  // modifiers: none held).
+  virtual int32_t GetEffectiveTool(int32_t tool, const EventModifiers* modifiers);
+  bool CanTrackMouse(const IntPoint& point, const EventModifiers* modifiers) override;
+  bool BeginTracking(const IntPoint& point, const EventModifiers* modifiers) override;
+  void ContinueTracking(const IntPoint& point, const EventModifiers* modifiers) override;
+  // The bridge's release (cancelled: a system drag started).
+  void EndTracking(const IntPoint& point, const EventModifiers* modifiers, bool cancelled) override;
+  // endCode 0 release, 1 abandoned or path ended, 2 path closed on its first
+  // point.
+  virtual void EndTrackingWithCode(const IntPoint* point, const EventModifiers* modifiers, int32_t endCode);
+  // Ends a running track as abandoned, except for the zoom and hand tools.
+  virtual void CancelTracking();
+  // An element being created waits for its next press.
+  bool IsCreationPending() const;
+  // The canvas's handle of the kind (1 to 35); null when absent.
+  xBooper* GetHandle(int32_t kind) const;
+  // The handle is shown and enabled and the frame point lies within 3
+  // pixels of it in both directions (panorama coordinates).
+  virtual bool HitTestHandle(const xBooper* handle, const IntPoint& framePoint);
+  // The first base point of the element within 3 pixels of the frame
+  // point (after the element's own transforms); -1 when none.
+  virtual int32_t HitTestSplinePoint(XElement* element, const IntPoint& framePoint);
+  // The point moves onto the nearest of the eight 45-degree directions from
+  // the anchor.
+  virtual void ConstrainPointTo45(const IntPoint& anchor, IntPoint* point);
+  // The angle in degrees normalised to above -180 up to 180; with snap, the
+  // nearest multiple of 45 degrees.
+  static double SnapAngleTo45(double angle, bool snap);
+  // The point snapped to the grid when snapping is on.
+  virtual void SnapToGrid(double* x, double* y);
+  virtual void ShowPointReadout(double x, double y);
+  virtual void ShowDragReadout(double x1, double y1, double x2, double y2);
+  // The inspector's working copy when its element is shown here; null
+  // otherwise.
+  XElement* GetWorkingCopyHere() const;
+  // The working copy as a path that may be edited here (see the tools).
+  XElement* GetEditablePath() const;
+  // The hand-off to the canvas's other half: handle placement, handle
+  // drags, the sizing of new elements and path drawing. Until that half
+  // lands no handle is placed and new elements keep their creation size.
+  virtual void StartHandleDrag(int32_t tool, xBooper* handle, const IntPoint& point,
+                               const EventModifiers* modifiers, int32_t jump);
+  virtual bool ApplyHandleDrag(const double p[2], const double anchor[2], const double startValues[2],
+                               int32_t tool, xBooper* handle, bool option, bool shift, bool command,
+                               bool control, int32_t jump);
+  virtual void SizeNewElement(int32_t tool, const double p[2], const double anchor[2], XElement* element,
+                              bool option, bool shift);
+  // 0 go on, 1 end the path, 2 the path closed on its first point.
+  virtual int32_t AddPointToEditedPath(const double p[2], XElement* element, const IntPoint& point,
+                                       const EventModifiers* modifiers);
+
+  // ---- pointer feedback, magnify and scrolling (CanvasPointer.cpp)
+  void DoMouseMoved(const IntPoint& point, int32_t buttonDown, const EventModifiers* modifiers) override;
+  void DoMagnify(const IntPoint& point, const EventModifiers* modifiers, double magnification) override;
+  virtual void ScrollByDelta(const IntPoint& delta);
+  // The cursor last chosen by the canvas (a standard kind below 100, else
+  // a cursor id); -1 when it left the cursor alone.
+  int32_t GetLastCursor() const { return itsLastCursor; }
+  // Sets a standard cursor kind (below 100) or a cursor id through the
+  // application and remembers it.
+  void SetCanvasCursor(int32_t cursor);
+
+  // ---- the contextual menu (CanvasContextMenu.cpp)
+  void DoContextClick(const IntPoint& panePoint, const EventModifiers& modifiers) override;
+  // The menu's items built for the selection and the option key (0 a
+  // separator), each with whether it is enabled; false when the canvas
+  // offers no menu.
+  virtual bool BuildContextMenu(bool option, int32_t* commands, bool* enabled, int32_t capacity, int32_t* count);
+  XContextualPopupPane* itsContextualPopup = nullptr;
+
   XDoc* GetDocument() const { return itsDocument; }
   XCachedGraphics* GetCache(int32_t index) const;
   // The canvas's view options copied into a context.
@@ -402,6 +495,25 @@ class XGPane : public CPanorama {
   XCursorInfoPane_Ruler* itsCursorInfoRuler = nullptr;  // subpane
   // What the last DrawContent pass decided.
   CanvasDrawReport itsLastDraw;
+
+  // The tracking state of the tools.
+  int32_t itsTrackTool = 0;
+  IntRect itsTrackRect{0, 0, 0, 0};
+  uint8_t itsZoomOutMode = 0;
+  IntPoint itsTrackAnchor;
+  IntPoint itsTrackLast;
+  XElement* itsNewBase = nullptr;
+  XElement* itsNewCut = nullptr;
+  XElement* itsNewLineSet = nullptr;
+  XElement* itsNewRefractionFont = nullptr;
+  XElement* itsNewScreenObject = nullptr;
+  int32_t itsMovedWithoutButton = 0;
+  int32_t itsDragged = 0;
+  int32_t itsPathJustStarted = 0;
+  xBooper* itsDraggedHandle = nullptr;
+  int32_t itsHandleDragChanged = 0;
+  double itsHandleStartValues[2] = {0, 0};
+  int32_t itsLastCursor = -1;
 };
 
 // Installs what the lower subsystems ask of the canvas: the element

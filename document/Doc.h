@@ -83,6 +83,11 @@ inline constexpr XGCanvasTool kToolSelect = 1;
 inline constexpr XGCanvasTool kToolMeasure = 2;
 inline constexpr XGCanvasTool kToolZoom = 3;
 inline constexpr XGCanvasTool kToolHand = 4;
+inline constexpr XGCanvasTool kToolParameterHandles = 5;
+inline constexpr XGCanvasTool kToolPathHandles = 6;
+inline constexpr XGCanvasTool kToolNewPath = 16;
+inline constexpr XGCanvasTool kToolEditPath = 17;
+inline constexpr XGCanvasTool kToolSplitPath = 18;
 // The tools of the document's 24 tool buttons, in button order: zoom,
 // measure, hand, select, the two parameter-handle tools, the drawing tools,
 // the cut tools, the line set, refraction font and screen tools, and the
