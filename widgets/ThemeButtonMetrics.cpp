@@ -2,25 +2,26 @@
 
 namespace {
 
-// kind, content {left, right, top, bottom}, background {left, right, top, bottom}.
+// kind, content {left, right, top, bottom}, background {left, right, top, bottom},
+// indicator width.
 // Push buttons keep room for their rounded ends and paint a one-pixel shadow
 // below; check boxes and radio buttons give the content everything right of
 // the box and its gap; the pop-up keeps its arrow cap on the right.
 constexpr ThemeButtonMetrics kTable[] = {
-    {kThemePushButton, {10, 10, 3, 4}, {0, 0, 0, 1}},
-    {kThemePushButtonSmall, {8, 8, 2, 3}, {0, 0, 0, 1}},
-    {kThemePushButtonMini, {6, 6, 1, 2}, {0, 0, 0, 1}},
-    {kThemeSmallBevelButton, {2, 2, 2, 2}, {0, 0, 0, 0}},
-    {kThemeLargeBevelButton, {3, 3, 3, 3}, {0, 0, 0, 0}},
-    {kThemeRoundedBevelButton, {4, 4, 2, 2}, {0, 0, 0, 1}},
-    {kThemeCheckBox, {20, 0, 0, 0}, {0, 0, 0, 0}},
-    {kThemeCheckBoxSmall, {16, 0, 0, 0}, {0, 0, 0, 0}},
-    {kThemeCheckBoxMini, {13, 0, 0, 0}, {0, 0, 0, 0}},
-    {kThemeRadioButton, {20, 0, 0, 0}, {0, 0, 0, 0}},
-    {kThemeRadioButtonSmall, {16, 0, 0, 0}, {0, 0, 0, 0}},
-    {kThemeRadioButtonMini, {13, 0, 0, 0}, {0, 0, 0, 0}},
-    {kThemePopupButton, {8, 22, 1, 2}, {0, 0, 0, 1}},
-    {kThemeListHeaderButton, {4, 4, 1, 1}, {0, 0, 0, 0}},
+    {kThemePushButton, {10, 10, 3, 4}, {0, 0, 0, 1}, 0},
+    {kThemePushButtonSmall, {8, 8, 2, 3}, {0, 0, 0, 1}, 0},
+    {kThemePushButtonMini, {6, 6, 1, 2}, {0, 0, 0, 1}, 0},
+    {kThemeSmallBevelButton, {2, 2, 2, 2}, {0, 0, 0, 0}, 0},
+    {kThemeLargeBevelButton, {3, 3, 3, 3}, {0, 0, 0, 0}, 0},
+    {kThemeRoundedBevelButton, {4, 4, 2, 2}, {0, 0, 0, 1}, 0},
+    {kThemeCheckBox, {20, 0, 0, 0}, {0, 0, 0, 0}, 20},
+    {kThemeCheckBoxSmall, {14, 0, 0, 0}, {0, 0, 0, 0}, 14},
+    {kThemeCheckBoxMini, {12, 0, 0, 0}, {0, 0, 0, 0}, 12},
+    {kThemeRadioButton, {20, 0, 0, 0}, {0, 0, 0, 0}, 20},
+    {kThemeRadioButtonSmall, {14, 0, 0, 0}, {0, 0, 0, 0}, 14},
+    {kThemeRadioButtonMini, {12, 0, 0, 0}, {0, 0, 0, 0}, 12},
+    {kThemePopupButton, {8, 22, 1, 2}, {0, 0, 0, 1}, 0},
+    {kThemeListHeaderButton, {4, 4, 1, 1}, {0, 0, 0, 0}, 0},
 };
 
 host::Rect Inset(const host::Rect& r, const ThemeButtonInsets& in) {
@@ -39,9 +40,7 @@ bool GetThemeButtonBackgroundOutsets(int16_t kind, const ThemeButtonDrawInfo& in
   const ThemeButtonMetrics* row = FindThemeButtonMetrics(kind);
   if (row == nullptr || out == nullptr) return false;
   *out = row->background;
-  int32_t ring = 0;
-  if (info.adornment & kThemeAdornmentDefault) ring = kDefaultAdornmentOutset;
-  if (info.adornment & kThemeAdornmentFocus) ring = kFocusAdornmentOutset;
+  const int32_t ring = (info.adornment & kThemeAdornmentDefault) ? kDefaultAdornmentOutset : 0;
   out->left += ring;
   out->right += ring;
   out->top += ring;
@@ -74,6 +73,11 @@ bool GetThemeButtonBackgroundBounds(const host::Rect& frame, int16_t kind, const
   if (!GetThemeButtonBackgroundOutsets(kind, info, &in)) {
     if (out != nullptr) *out = frame;
     return false;
+  }
+  const ThemeButtonMetrics* row = FindThemeButtonMetrics(kind);
+  if ((info.adornment & kThemeAdornmentIndicatorOnly) && row->indicator > 0) {
+    *out = host::Rect{frame.x, frame.y, double(row->indicator), frame.height};
+    return true;
   }
   *out = host::Rect{frame.x - in.left, frame.y - in.bottom, frame.width + in.left + in.right,
                     frame.height + in.top + in.bottom};

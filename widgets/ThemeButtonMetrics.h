@@ -31,7 +31,7 @@ enum : int16_t {
 enum : uint16_t {
   kThemeAdornmentNone = 0,
   kThemeAdornmentDefault = 1,
-  kThemeAdornmentFocus = 32,
+  kThemeAdornmentIndicatorOnly = 32,  // check box, radio: the box alone
   kThemeAdornmentHeaderAscending = 256,
 };
 
@@ -52,6 +52,7 @@ struct ThemeButtonMetrics {
   int16_t kind;
   ThemeButtonInsets content;     // inward from the frame
   ThemeButtonInsets background;  // outward from the frame
+  int32_t indicator;             // check box, radio: the box's width (0 others)
 };
 
 // The row of the kind; null for a kind the table does not know.
@@ -59,18 +60,19 @@ const ThemeButtonMetrics* FindThemeButtonMetrics(int16_t kind);
 
 // Content room the list header keeps for its sort chevron when sorted.
 inline constexpr int32_t kListHeaderSortRoom = 13;
-// How far the default ring and the focus ring reach past the background.
+// How far the default ring reaches past the background.
 inline constexpr int32_t kDefaultAdornmentOutset = 1;
-inline constexpr int32_t kFocusAdornmentOutset = 3;
 
 // The background's outsets for the kind and draw information (adornments
-// included); false for an unknown kind.
+// included, indicator-only aside); false for an unknown kind.
 bool GetThemeButtonBackgroundOutsets(int16_t kind, const ThemeButtonDrawInfo& info, ThemeButtonInsets* out);
 // The content's insets; false for an unknown kind.
 bool GetThemeButtonContentInsets(int16_t kind, const ThemeButtonDrawInfo& info, ThemeButtonInsets* out);
 
 // The rectangles for a frame; false (and the frame unchanged in out) for an
-// unknown kind.
+// unknown kind. With the indicator-only adornment a check box or radio
+// button's background is its box alone: the indicator width at the frame's
+// left, the frame's height.
 bool GetThemeButtonContentBounds(const host::Rect& frame, int16_t kind, const ThemeButtonDrawInfo& info,
                                  host::Rect* out);
 bool GetThemeButtonBackgroundBounds(const host::Rect& frame, int16_t kind, const ThemeButtonDrawInfo& info,

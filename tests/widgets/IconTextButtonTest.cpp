@@ -84,8 +84,8 @@ TEST(ThemeButtonMetricsTest, TablePinned) {
   const Row rows[] = {
       {25, {10, 10, 3, 4}, {0, 0, 0, 1}}, {26, {8, 8, 2, 3}, {0, 0, 0, 1}},  {27, {6, 6, 1, 2}, {0, 0, 0, 1}},
       {3, {2, 2, 2, 2}, {0, 0, 0, 0}},    {8, {3, 3, 3, 3}, {0, 0, 0, 0}},   {15, {4, 4, 2, 2}, {0, 0, 0, 1}},
-      {1, {20, 0, 0, 0}, {0, 0, 0, 0}},   {13, {16, 0, 0, 0}, {0, 0, 0, 0}}, {19, {13, 0, 0, 0}, {0, 0, 0, 0}},
-      {2, {20, 0, 0, 0}, {0, 0, 0, 0}},   {14, {16, 0, 0, 0}, {0, 0, 0, 0}}, {20, {13, 0, 0, 0}, {0, 0, 0, 0}},
+      {1, {20, 0, 0, 0}, {0, 0, 0, 0}},   {13, {14, 0, 0, 0}, {0, 0, 0, 0}}, {19, {12, 0, 0, 0}, {0, 0, 0, 0}},
+      {2, {20, 0, 0, 0}, {0, 0, 0, 0}},   {14, {14, 0, 0, 0}, {0, 0, 0, 0}}, {20, {12, 0, 0, 0}, {0, 0, 0, 0}},
       {5, {8, 22, 1, 2}, {0, 0, 0, 1}},   {10, {4, 4, 1, 1}, {0, 0, 0, 0}},
   };
   const host::Rect frame{10, 20, 100, 30};
@@ -104,8 +104,9 @@ TEST(ThemeButtonMetricsTest, TablePinned) {
     EXPECT_EQ(background.width, 100 + row.background.left + row.background.right);
     EXPECT_EQ(background.height, 30 + row.background.top + row.background.bottom);
   }
-  // Adornments: the default ring 1, the focus ring 3 round the background;
-  // a sorted list header keeps 13 on the right for its chevron.
+  // Adornments: the default ring 1 round the background; indicator only
+  // leaves a check box's or radio button's box (20, 14, 12 wide); a sorted
+  // list header keeps 13 on the right for its chevron.
   host::Rect r;
   ThemeButtonDrawInfo info;
   info.adornment = kThemeAdornmentDefault;
@@ -114,10 +115,19 @@ TEST(ThemeButtonMetricsTest, TablePinned) {
   EXPECT_EQ(r.y, 18);
   EXPECT_EQ(r.width, 102);
   EXPECT_EQ(r.height, 33);
-  info.adornment = kThemeAdornmentFocus;
+  info.adornment = kThemeAdornmentIndicatorOnly;
+  const int16_t boxed[] = {1, 13, 19, 2, 14, 20};
+  const double widths[] = {20, 14, 12, 20, 14, 12};
+  for (int i = 0; i < 6; ++i) {
+    GetThemeButtonBackgroundBounds(frame, boxed[i], info, &r);
+    EXPECT_EQ(r.x, 10);
+    EXPECT_EQ(r.y, 20);
+    EXPECT_EQ(r.width, widths[i]);
+    EXPECT_EQ(r.height, 30);
+  }
+  // Other kinds ignore it.
   GetThemeButtonBackgroundBounds(frame, 3, info, &r);
-  EXPECT_EQ(r.x, 7);
-  EXPECT_EQ(r.width, 106);
+  EXPECT_EQ(r.width, 100);
   info = ThemeButtonDrawInfo{};
   info.value = 1;
   info.adornment = kThemeAdornmentHeaderAscending;
