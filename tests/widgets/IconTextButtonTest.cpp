@@ -240,6 +240,57 @@ TEST_F(IconTextButtonTest, ChooseIconImageOverStates) {
   EXPECT_EQ(t->ChooseIconImage(true), 1);
 }
 
+// Every combination of the four icons, value, hover and press on a flat
+// hover-tracking button (push kind for value 0, toggle for value 1), the
+// highlighted argument being hovered or pressed as the drawing passes it.
+// Each string is typed from the rules: digit v * 4 + hovered * 2 + pressed.
+TEST_F(IconTextButtonTest, ChooseIconImageEveryCombination) {
+  auto n = MakeIcon(10), h = MakeIcon(20), c = MakeIcon(30), ch = MakeIcon(40);
+  struct Row {
+    bool icons[4];  // normal, highlighted, checked, checked highlighted
+    const char* answers;
+  };
+  const Row rows[] = {
+      {{true, false, false, false}, "00000000"}, {{true, false, false, true}, "00000000"},
+      {{true, true, false, false}, "01110111"},  {{true, true, false, true}, "01110111"},
+      {{true, false, true, false}, "02022222"},  {{true, false, true, true}, "02032333"},
+      {{true, true, true, false}, "02122222"},   {{true, true, true, true}, "02132333"},
+  };
+  for (const Row& row : rows) {
+    for (int missingNormal = 0; missingNormal < 2; ++missingNormal) {
+      for (int k = 0; k < 8; ++k) {
+        const int32_t value = k / 4;
+        const bool hovered = (k / 2) % 2 != 0, pressed = k % 2 != 0;
+        SCOPED_TRACE(testing::Message() << row.icons[1] << row.icons[2] << row.icons[3] << " without normal "
+                                        << missingNormal << " state " << k);
+        XIconTextButton* b = Make(value != 0 ? 1 : 0, 2, 3, 0);
+        b->InstallIcons(missingNormal ? nullptr : n.get(), row.icons[1] ? h.get() : nullptr,
+                        row.icons[2] ? c.get() : nullptr, row.icons[3] ? ch.get() : nullptr);
+        b->SetValue(value);
+        if (hovered) b->SetMouseInside(true);
+        if (pressed) b->SetHighlighted(true);
+        const int32_t expected = missingNormal ? 0 : row.answers[k] - '0';
+        EXPECT_EQ(b->ChooseIconImage(hovered || pressed), expected);
+        b->SetMouseInside(false);
+        gHoveredPane = nullptr;
+        delete b;
+      }
+    }
+  }
+}
+
+TEST_F(IconTextButtonTest, FileIconPane) {
+  auto* pane = new Xics8Pane(root.get(), nullptr, 5, 5, 0, 2);
+  EXPECT_EQ(pane->GetWidth(), 16);
+  EXPECT_EQ(pane->GetHeight(), 16);
+  ASSERT_NE(pane->GetFileReference(), nullptr);
+  pane->SetIconFrom(nullptr);
+  EXPECT_EQ(pane->GetIcon(), nullptr);
+  // Nothing drawn without an icon.
+  auto canvas = Render();
+  EXPECT_TRUE(IsWhite(canvas->At(12, 12)));
+}
+
 TEST_F(IconTextButtonTest, FlatBodyOnlyWhenHoveredPressedOrChecked) {
   XIconTextButton* b = Make(1, 2, 3, 0);
   // Pane (50, 35) is inside the button, away from its edge.
