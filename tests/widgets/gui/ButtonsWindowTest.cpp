@@ -91,18 +91,47 @@ class PlainDirector : public CDirector {
   PlainDirector() : CDirector(nullptr, false) {}
 };
 
-// Moves the sizer by each step, as a document window does.
+// A pane in one colour.
+class ColourPane : public XPane {
+ public:
+  ColourPane(CView* enclosure, int32_t width, int32_t height, int32_t h, int32_t v, host::RGBA colour)
+      : XPane(enclosure, nullptr, width, height, h, v, 0, 2), colour(colour) {}
+  void DrawContent(const IntRect&) override {
+    host::GraphicsContext* c = BeginDrawing();
+    if (c == nullptr) return;
+    c->SetFillColor(colour);
+    c->FillRect(GetFrameCGRect());
+    EndDrawing(c);
+  }
+  host::RGBA colour;
+};
+
+// Moves the sizer by each step and resizes the panes on both sides, as a
+// document window does.
 class SizerOwner : public CBureaucrat {
  public:
   SizerOwner() : CBureaucrat(nullptr) {}
   bool DoCommand(CommandNumber command, void* = nullptr) override {
     if (command == kSizerMove && sizer != nullptr) {
-      steps.push_back(sizer->itsStep);
-      sizer->Offset(sizer->itsStep, 0, true);
+      const int32_t d = sizer->itsStep;
+      steps.push_back(d);
+      sizer->Offset(d, 0, true);
+      if (left != nullptr) {
+        IntRect change{};
+        change.right = d;
+        left->ChangeSize(change, true);
+      }
+      if (right != nullptr) {
+        IntRect change{};
+        change.left = d;
+        right->ChangeSize(change, true);
+      }
     }
     return true;
   }
   XSizer* sizer = nullptr;
+  CPane* left = nullptr;
+  CPane* right = nullptr;
   std::vector<int32_t> steps;
 };
 
@@ -285,6 +314,9 @@ TEST_P(ButtonsGui, RowOfButtonsAtProbePixels) {
 
 TEST_P(ButtonsGui, DraggedSizerSendsOneCommandPerPosition) {
   Open();
+  const host::RGBA red{0.9, 0.2, 0.2, 1}, blue{0.2, 0.2, 0.9, 1};
+  owner.left = new ColourPane(window.get(), 200, 100, 0, 100, red);
+  owner.right = new ColourPane(window.get(), kWinW - 207, 100, 207, 100, blue);
   auto* sizer = new XSizer(true, window.get(), &owner, 7, 100, 200, 100, 0, 2, 0);
   owner.sizer = sizer;
   sizer->itsMoveCommand = kSizerMove;
@@ -322,6 +354,16 @@ TEST_P(ButtonsGui, DraggedSizerSendsOneCommandPerPosition) {
   EXPECT_EQ(h, 200 + sum);
   EXPECT_NEAR(h, 263 - 3, 1);
   EXPECT_LE(owner.steps.size(), 7u);
+  // On screen: the left pane now reaches the sizer, the right one starts
+  // after it, and the bar (its default look, not a pane colour) lies between.
+  auto image = Shot("sizer");
+  ASSERT_NE(image, nullptr);
+  const Rgb redPixel{230, 51, 51}, bluePixel{51, 51, 230};
+  EXPECT_TRUE(Within(At(*image, 230, 150), redPixel, 3)) << "left pane where the bar was";
+  EXPECT_TRUE(Within(At(*image, h - 2, 150), redPixel, 3)) << "left pane up to the bar";
+  EXPECT_TRUE(Within(At(*image, h + 9, 150), bluePixel, 3)) << "right pane after the bar";
+  EXPECT_FALSE(Within(At(*image, h + 3.5, 150), redPixel, 20)) << "the bar";
+  EXPECT_FALSE(Within(At(*image, h + 3.5, 150), bluePixel, 20)) << "the bar";
 }
 
 INSTANTIATE_TEST_SUITE_P(Appearances, ButtonsGui, testing::Values(false, true),
