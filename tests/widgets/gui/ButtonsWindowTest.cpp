@@ -192,8 +192,11 @@ class ButtonsGui : public ::testing::TestWithParam<bool> {
     const int bar = static_cast<int>(Host(window.get())->GetMenuBarHeight());
     return PixelAt(image, int(x * s), int((y + bar) * s));
   }
+  // The pointer to a window content point (X places it in device pixels).
   bool MoveTo(double x, double y) {
-    return Xdotool({"mousemove", "--sync", std::to_string(int(content.left + x)), std::to_string(int(content.top + y))});
+    const int s = RequestedScale();
+    return Xdotool({"mousemove", "--sync", std::to_string(int((content.left + x) * s)),
+                    std::to_string(int((content.top + y) * s))});
   }
   Rgb Ground() {
     AppearanceState s;
