@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <functional>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -177,7 +178,6 @@ class ButtonsGui : public ::testing::TestWithParam<bool> {
       return Host(window.get())->IsMapped() && Host(window.get())->GetXWindowId() != 0 && ground->draws > 0;
     }));
     ASSERT_TRUE(PumpUntil(*platform, [&] { return window->IsActive(); }));
-    window->GetContentRect(&content);
   }
   std::unique_ptr<host::RasterImage> Shot(const std::string& name) {
     window->DisplayWindow(false);
@@ -192,11 +192,27 @@ class ButtonsGui : public ::testing::TestWithParam<bool> {
     const int bar = static_cast<int>(Host(window.get())->GetMenuBarHeight());
     return PixelAt(image, int(x * s), int((y + bar) * s));
   }
-  // The pointer to a window content point (X places it in device pixels).
+  // The pointer to a window content point, relative to the X window (which
+  // holds the menu bar above the content) wherever the window manager put
+  // it, in device pixels.
   bool MoveTo(double x, double y) {
     const int s = RequestedScale();
-    return Xdotool({"mousemove", "--sync", std::to_string(int((content.left + x) * s)),
-                    std::to_string(int((content.top + y) * s))});
+    const int bar = static_cast<int>(Host(window.get())->GetMenuBarHeight());
+    return Xdotool({"mousemove", "--sync", "--window", std::to_string(Host(window.get())->GetXWindowId()),
+                    std::to_string(int(x * s)), std::to_string(int((y + bar) * s))});
+  }
+  // Brings the pointer over a point until the condition holds: from a
+  // point away from it first, and once more a pixel lower when the window
+  // (just shown under a pointer left by the previous test) missed the move.
+  bool HoverUntil(double x, double y, const std::function<bool()>& condition) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      if (!MoveTo(150, 200 - attempt) || !MoveTo(x, y + attempt)) return false;
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+      if (PumpUntil(*platform, [&] { return condition() || std::chrono::steady_clock::now() > until; }) &&
+          condition())
+        return true;
+    }
+    return false;
   }
   Rgb Ground() {
     AppearanceState s;
@@ -224,7 +240,6 @@ class ButtonsGui : public ::testing::TestWithParam<bool> {
   SizerOwner owner;
   std::unique_ptr<CWindow> window;
   GroundPane* ground = nullptr;
-  IntRect content{};
 };
 
 TEST_P(ButtonsGui, RowOfButtonsAtProbePixels) {
@@ -294,8 +309,7 @@ TEST_P(ButtonsGui, RowOfButtonsAtProbePixels) {
   (void)bevel;
 
   // Hover over the mode-2 button: its highlight after the hover delay.
-  ASSERT_TRUE(MoveTo(210, 25));
-  ASSERT_TRUE(PumpUntil(*platform, [&] { return flat->IsHovered(); }));
+  ASSERT_TRUE(HoverUntil(210, 25, [&] { return flat->IsHovered(); }));
   FillAppearanceState(&look, flat);
   look.controlState = kStateHovered;
   ThemeRGBA fill313;
@@ -328,8 +342,7 @@ TEST_P(ButtonsGui, DraggedSizerSendsOneCommandPerPosition) {
   sizer->itsSecondLimit = 260;
   Show();
   // Over the bar: the left-right cursor.
-  ASSERT_TRUE(MoveTo(203, 150));
-  ASSERT_TRUE(PumpUntil(*platform, [&] { return sizer->GetCursorShown() == kCursorResizeLeftRight; }));
+  ASSERT_TRUE(HoverUntil(203, 150, [&] { return sizer->GetCursorShown() == kCursorResizeLeftRight; }));
   ASSERT_TRUE(Xdotool({"mousedown", "1"}));
   ASSERT_TRUE(PumpUntil(*platform, [&] { return sizer->IsTracking(); }));
   // Right in steps of 10 past the limit (kept at 260 + 6 - 3 = 263), then
