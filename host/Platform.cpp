@@ -22,6 +22,8 @@ struct ModalRun {
 std::vector<ModalRun*> gModalRuns;
 }  // namespace
 
+Clipboard::~Clipboard() = default;
+
 Platform::~Platform() {
   Platform* self = this;
   gPlatform.compare_exchange_strong(self, nullptr);
