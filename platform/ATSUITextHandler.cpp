@@ -73,16 +73,19 @@ void XATSUITextHandler::SetTextCString(const char* text) {
 }
 
 void XATSUITextHandler::SetGrayColor(int32_t calibrated, double gray, double alpha) {
+  attributesStale_ = true;
   const double c[2] = {Unit(gray), Unit(alpha)};
   color_ = host::PlatformColor::WithComponents(
       calibrated != 0 ? host::PlatformColorSpace::CalibratedGray() : host::PlatformColorSpace::DeviceGray(), c, 1);
 }
 
 void XATSUITextHandler::SetCMYKColor(double cyan, double magenta, double yellow, double black, double alpha) {
+  attributesStale_ = true;
   color_ = host::PlatformColor::DeviceCMYK(Unit(cyan), Unit(magenta), Unit(yellow), Unit(black), Unit(alpha));
 }
 
 void XATSUITextHandler::SetRGBColor(int32_t calibrated, double red, double green, double blue, double alpha) {
+  attributesStale_ = true;
   const double c[4] = {Unit(red), Unit(green), Unit(blue), Unit(alpha)};
   color_ = host::PlatformColor::WithComponents(
       calibrated != 0 ? host::PlatformColorSpace::CalibratedRGB() : host::PlatformColorSpace::DeviceRGB(), c, 3);
@@ -118,6 +121,7 @@ void XATSUITextHandler::SetFontName(const xCFStringHandler* name, double size) {
 }
 
 const host::Font& XATSUITextHandler::MakeFont(int32_t bold, int32_t italic, double size) {
+  attributesStale_ = true;
   font_ = host::Font();
   size_ = size;
   if (!(size_ > 0)) size_ = DefaultSizeOf(fontCode_);
@@ -141,6 +145,9 @@ const host::Font& XATSUITextHandler::MakeFont(int32_t bold, int32_t italic, doub
 }
 
 void XATSUITextHandler::MakeAttributes() {
+  // Rebuilt only after a setter changed what they hold.
+  if (attributes_ && !attributesStale_) return;
+  attributesStale_ = false;
   XTextAttributes a;
   a.font = font_ ? font_ : host::Font::System(size_);
   a.color = color_ ? *color_ : host::PlatformColor();
@@ -155,18 +162,31 @@ void XATSUITextHandler::DrawText(host::GraphicsContext& context, double x, doubl
   context.SaveGState();
   if (attributes_ && text_ != nullptr && !text_->IsEmpty() && attributes_->font) {
     const host::UnicodeString& text = text_->GetCFString();
-    host::TextMetrics m;
-    host::MeasureText(text, attributes_->font, 0, host::kTruncateNone, 1, &m);
-    const double w = width > 0 ? width : m.width;
-    const double h = m.height;
-    if (lineFragmentLayout == 0) y += size_ - h;
+    const bool yUp = context.IsUserSpaceYUp();
+    // Without a width the text keeps its own: it is laid out unbounded, and
+    // alignment has nothing to act in.
+    const double w = width > 0 ? width : 0;
+    const int32_t alignment = width > 0 ? attributes_->alignment : host::kTextFlushLeft;
+    host::Rect box;
+    if (lineFragmentLayout == 0 && yUp) {
+      // One line whose box is (x, y + size - h, w, h): its top is at
+      // y + size whatever the line height, so no measuring is needed.
+      box = host::Rect{x, y + size_, w, 0};
+    } else {
+      host::TextMetrics m;
+      host::MeasureText(text, attributes_->font, 0, host::kTruncateNone, lineFragmentLayout != 0 ? 0 : 1, &m);
+      const double h = m.height;
+      if (lineFragmentLayout == 0) y += size_ - h;
+      box = host::Rect{x, y, w, h};
+    }
     // Other than truncation in the middle, a text wider than the box is
     // clipped at its sides.
-    if (width > 0 && attributes_->truncation == host::kTruncateNone) context.ClipToRect(host::Rect{x, y, w, h});
-    // The box's top is at y + h in a y-up space and at y in a y-down one.
+    if (width > 0 && attributes_->truncation == host::kTruncateNone)
+      context.ClipToRect(host::Rect{x, -1e7, width, 2e7});
+    // The box's top is at its y + height in a y-up space, at its y in a
+    // y-down one; the text hangs from it.
     host::DrawText(context, text, attributes_->font, w, attributes_->truncation, lineFragmentLayout != 0 ? 0 : 1,
-                   host::Rect{x, y, w, h}, attributes_->alignment, host::kTextFlushTop,
-                   DeviceRGBAOf(attributes_->color));
+                   box, alignment, host::kTextFlushTop, DeviceRGBAOf(attributes_->color));
   }
   context.RestoreGState();
 }

@@ -69,8 +69,14 @@ class XATSUITextHandler {
   // for 0 or less) with at most one trait, bold first.
   virtual const host::Font& MakeFont(int32_t bold, int32_t italic, double size);
   virtual void SetFontName(const xCFStringHandler* name, double size);
-  virtual void SetAlignment(int32_t code) { alignment_ = code; }
-  virtual void SetTruncation(int32_t code) { truncation_ = code; }
+  virtual void SetAlignment(int32_t code) {
+    alignment_ = code;
+    attributesStale_ = true;
+  }
+  virtual void SetTruncation(int32_t code) {
+    truncation_ = code;
+    attributesStale_ = true;
+  }
   virtual void MakeAttributes();
 
   // Without the line-fragment layout the text is one line whose box is
@@ -113,4 +119,5 @@ class XATSUITextHandler {
   std::optional<host::PlatformColor> color_;
   host::Font font_;  // none: the system font of the size
   std::optional<XTextAttributes> attributes_;
+  bool attributesStale_ = true;
 };
