@@ -99,7 +99,7 @@ class ClipboardGui : public ::testing::Test {
     ASSERT_EQ(RunXclip({"-t", target, "-i"}, WriteFile("in", bytes), nullptr), 0);
     ASSERT_TRUE(testsupport::PumpUntil(*platform, [&] {
       desk->Synchronize();
-      return !desk->IsOwner() && desk->GetContents(target, 1, 1 << 20) == bytes;
+      return !desk->IsOwner() && desk->GetContents(target, 1, host::kClipboardMaxBytes) == bytes;
     }));
   }
 
@@ -175,6 +175,24 @@ TEST_F(ClipboardGui, TextAnotherProgramCopiedIsFoundByItsTypeCode) {
   DisposeBlock(block);
   EXPECT_TRUE(clipboard->GetData(0, "public.utf8-plain-text", nullptr));
   EXPECT_FALSE(clipboard->GetData(0, kElementId, nullptr));
+}
+
+TEST_F(ClipboardGui, ContentsAboveTheLimitAreRefusedAndLargeOnesArriveWhole) {
+  // 3 MB travel in pieces between the programs (the desktop's incremental
+  // transfer); a limit below the size refuses them.
+  std::string big(3 << 20, 'a');
+  for (size_t i = 0; i < big.size(); i += 997) big[i] = char('0' + i % 10);
+  OtherProgramCopies("dyn.ostype.BIGG", big);
+  host::Clipboard* desk = platform->GetClipboard();
+  EXPECT_FALSE(desk->GetContents("dyn.ostype.BIGG", host::kClipboardTimeoutSeconds, big.size() - 1).has_value());
+  const std::optional<std::string> whole =
+      desk->GetContents("dyn.ostype.BIGG", host::kClipboardTimeoutSeconds, big.size());
+  ASSERT_TRUE(whole.has_value());
+  EXPECT_TRUE(*whole == big);
+  SizedBlock block = clipboard->GetDataCopy(MakeFourCharCode("BIGG"), nullptr);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(size_t(GetBlockSize(block)), big.size());
+  DisposeBlock(block);
 }
 
 }  // namespace
