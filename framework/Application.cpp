@@ -17,6 +17,7 @@
 #include "framework/AppearanceServices.h"
 #include "framework/Bartender.h"
 #include "framework/CachedImage.h"
+#include "framework/Clipboard.h"
 #include "framework/Decorator.h"
 #include "framework/Desktop.h"
 #include "framework/Director.h"
@@ -308,7 +309,9 @@ void CApplication::MakeDesktop() {
   if (gDesktop == nullptr) gDesktop = new CDesktop;
   InstallFrameworkDesktopActivation();
 }
-void CApplication::MakeClipboard() {}
+void CApplication::MakeClipboard() {
+  if (gClipboard == nullptr) gClipboard = new CClipboard;
+}
 void CApplication::MakeDecorator() {
   if (gDecorator == nullptr) gDecorator = new CDecorator;
 }

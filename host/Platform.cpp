@@ -40,6 +40,7 @@ void NoteMainThreadCall(const char* what) {
 
 void SetMainThread() { gMainThreadId.store(std::this_thread::get_id(), std::memory_order_relaxed); }
 int GetOffMainThreadCallCount() { return gOffMainThreadCalls.load(std::memory_order_relaxed); }
+Clipboard::~Clipboard() = default;
 
 Platform::~Platform() {
   Platform* self = this;

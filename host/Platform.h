@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/Alert.h"
+#include "host/Clipboard.h"
 #include "host/Cursor.h"
 #include "host/Graphics.h"
 #include "host/Keyboard.h"
@@ -89,6 +90,9 @@ class Platform {
   // enters one of its native views. Null is the desktop's default arrow.
   virtual void SetCursor(std::shared_ptr<const Cursor> cursor) { cursor_ = std::move(cursor); }
   const std::shared_ptr<const Cursor>& GetCursor() const { return cursor_; }
+  // The desktop's clipboard (owned by the backend); null when the backend
+  // has none (the default).
+  virtual Clipboard* GetClipboard() { return nullptr; }
 
  private:
   std::shared_ptr<const Cursor> cursor_;

@@ -13,7 +13,7 @@ packages=(
   libglib2.0-dev libgtk-3-dev libcairo2-dev libpango1.0-dev libfontconfig-dev
   libharfbuzz-dev libfreetype-dev python3-fonttools
   liblcms2-dev libgs-common icc-profiles-free fonts-dejavu-core
-  xvfb xauth locales imagemagick openbox xdotool x11-utils
+  xvfb xauth locales imagemagick openbox xdotool x11-utils xclip
   qpdf poppler-utils python3 ghostscript libpoppler-glib-dev
 )
 if [ "${1:-}" = fuzz ]; then

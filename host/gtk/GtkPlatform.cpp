@@ -1,4 +1,5 @@
 #include "host/gtk/GtkPlatform.h"
+#include "host/gtk/GtkClipboardHost.h"
 
 #include "host/gtk/GtkNativeView.h"
 #include "host/gtk/GtkSystemColors.h"
@@ -346,8 +347,15 @@ GtkPlatform::GtkPlatform(bool withDisplay, int* argc, char*** argv) {
   signalSources_[1] = g_unix_signal_add(SIGINT, OnTerminationSignal, nullptr);
 }
 
+Clipboard* GtkPlatform::GetClipboard() {
+  if (!hasDisplay_) return nullptr;
+  if (!clipboard_) clipboard_ = std::make_unique<GtkClipboardHost>();
+  return clipboard_.get();
+}
+
 GtkPlatform::~GtkPlatform() {
   if (GetPlatform() == this) InstallPlatform(nullptr);
+  clipboard_.reset();
   if (hasDisplay_) InstallSystemColorReader(nullptr);
   if (hasDisplay_) gdk_event_handler_set(&PassEventToGtk, nullptr, nullptr);
   if (eventWindow_ != nullptr) gtk_widget_destroy(static_cast<GtkWidget*>(eventWindow_));

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 // The GTK 3 backend: the GLib main loop of the default main context, timers
 // as GLib sources, SIGTERM and SIGINT turned into termination requests, and
 // alerts as GTK message dialogs. Plain gtk_init, no application object (no
@@ -48,6 +49,8 @@ class GtkPlatform : public Platform {
   Image LoadFileIcon(const std::string& path, int size) override;
   // The icon theme's icon of the name.
   Image LoadNamedIcon(const std::string& name, int size) override;
+  // The CLIPBOARD selection (GtkClipboardHost.h); null without a display.
+  Clipboard* GetClipboard() override;
   // A GtkNativeView (host/gtk/GtkNativeView.h); null without a display.
   NativeView* CreateNativeView(NativeViewClient* client, int width, int height) override;
   // A GtkHostWindow (host/gtk/GtkWindow.h); null without a display.
@@ -86,6 +89,7 @@ class GtkPlatform : public Platform {
   bool stopPending_ = false;
   unsigned signalSources_[2] = {0, 0};
   void* eventWindow_ = nullptr;  // the hidden window of posted events
+  std::unique_ptr<Clipboard> clipboard_;
 };
 
 // Shows the program's current cursor over the GdkWindow (a native view's

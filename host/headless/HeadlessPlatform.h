@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "host/Platform.h"
+#include "host/headless/HeadlessClipboard.h"
 
 namespace host::headless {
 
@@ -49,6 +50,9 @@ class HeadlessPlatform : public Platform {
   // A HeadlessWindow (host/headless/HeadlessWindow.h).
   HostWindow* CreateWindow(const WindowSpec& spec, WindowClient* client) override;
   std::vector<ScreenInfo> GetScreens() override { return screens_; }
+  // The in-memory clipboard (HeadlessClipboard.h).
+  Clipboard* GetClipboard() override { return &clipboard_; }
+  HeadlessClipboard& GetHeadlessClipboard() { return clipboard_; }
   // Pop-up menus: recorded, and answered by popUpHandler when it is set
   // (it may act while the menu is "up"), else dismissed (-1).
   int32_t PopUpMenu(const PopUpRequest& request) override;
@@ -122,6 +126,7 @@ class HeadlessPlatform : public Platform {
   int beeps_ = 0;
   bool active_ = true;
   std::vector<ScreenInfo> screens_;
+  HeadlessClipboard clipboard_;
   double frameExtents_[4] = {0, 0, 0, 0};
   int activations_ = 0;
   std::vector<PopUpRequest> popUps_;

@@ -38,6 +38,9 @@ class TestApp : public CApplication {
     ++initializeCalls;
     CApplication::Initialize();
   }
+  // The clipboard is a director of the application's list; the tests that
+  // count directors start without it and the clipboard tests make it.
+  void MakeClipboard() override {}
 };
 
 // A document-like director whose close asks a question first: the first
