@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/ProgramApp.h"
+#include "canvas/Canvas.h"
 #include "framework/AboutBoxHook.h"
 #include "host/Bundle.h"
 #include "host/gtk/GtkPlatform.h"
@@ -87,6 +88,8 @@ int ProgramMain(int argc, char** argv, const ProgramHooks* hooks) {
   // Windows get their toplevels, documents their platform documents.
   InstallWindowBridge();
   InstallDocumentBridge();
+  // Documents draw through the canvas.
+  InstallCanvasServices();
 
   // The application object lives until the process ends.
   auto* app = new ProgramApp;

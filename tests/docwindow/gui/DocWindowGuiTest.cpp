@@ -1,0 +1,217 @@
+// A document's window built in a real GTK window on a display with the
+// openbox window manager (with_wm.sh): the panes' rectangles with no stored
+// layout (staggered, the difference shared with the left column, the layers
+// column widened to its minimum), with a stored layout, with the layers list
+// hidden and with the page-size pane shown. Skipped without a display. The
+// capture of the default window stays in the working folder.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "canvas/Canvas.h"
+#include "docwindow/DocWindowBuilder.h"
+#include "document/Doc.h"
+#include "document/GodFather.h"
+#include "foundation/PtrArray.h"
+#include "framework/Window.h"
+#include "host/gtk/GtkPlatform.h"
+#include "host/gtk/GtkWindow.h"
+#include "platform/XNSView.h"
+#include "platform/XNSWindow.h"
+#include "tests/framework/AppFixture.h"
+#include "tests/support/GuiWindow.h"
+#include "widgets/Appearance.h"
+#include "widgets/DecorativePanes.h"
+#include "widgets/Rulers.h"
+#include "widgets/ScrollPane.h"
+#include "widgets/WidgetPane.h"
+
+namespace {
+
+using namespace docwindow;
+
+class DocWindowGui : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!testsupport::DisplayForTests()) GTEST_SKIP() << "no display";
+    platform = std::make_unique<host::gtk::GtkPlatform>(true);
+    if (!platform->HasDisplay()) GTEST_SKIP() << "the display cannot be opened";
+    host::InstallPlatform(platform.get());
+    InstallViewBridge();
+    InstallWindowBridge();
+    InstallAppearanceModule();
+    InstallCanvasServices();
+    gCommandTarget = nullptr;
+    app = std::make_unique<TestApp>();
+    app->FinishStartUp();
+    document = new XDoc();
+  }
+  void TearDown() override {
+    if (document != nullptr) {
+      ForgetDocumentWindowPanes(document);
+      document->CloseDocument();
+    }
+    app.reset();
+    gCommandTarget = nullptr;
+    InstallAppearanceServices(nullptr);
+    InstallWindowBridgeServices(nullptr);
+    InstallViewBridgeServices(nullptr);
+    host::InstallPlatform(nullptr);
+    if (platform) platform->DispatchPending();
+    platform.reset();
+  }
+  static host::gtk::GtkHostWindow* Host(CWindow* w) {
+    return static_cast<host::gtk::GtkHostWindow*>(static_cast<XNSWindow*>(w->GetNSWindowBridge())->GetHostWindow());
+  }
+  DocWindowPaneSet Build(bool remember = true) {
+    DocWindowOptions options;
+    options.rememberWindowsSize = remember;
+    return BuildDocumentWindow(document, options, nullptr, nullptr);
+  }
+
+  std::unique_ptr<host::gtk::GtkPlatform> platform;
+  std::unique_ptr<TestApp> app;
+  XDoc* document = nullptr;
+};
+
+// The pane's frame in window coordinates: left, top, width, height.
+struct Box {
+  int32_t left, top, width, height;
+  bool operator==(const Box&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Box& b) {
+  return out << "(" << b.left << ", " << b.top << ", " << b.width << " x " << b.height << ")";
+}
+Box FrameOf(CPane* pane) {
+  IntRect r;
+  pane->GetFrame(&r);
+  r = pane->PaneToWindowRect(r);
+  return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+TEST_F(DocWindowGui, NoStoredLayoutIsStaggeredAndSharedWithTheLeftColumn) {
+  const DocWindowPaneSet p = Build();
+  // Designed content: 180 + 250 + 7 + 100 + 7 by 100 + 100.
+  EXPECT_FALSE(p.layout.stored);
+  EXPECT_EQ(p.layout.width, 544);
+  EXPECT_EQ(p.layout.height, 200);
+  int32_t w = 0, h = 0;
+  p.root->GetWindowContentSize(&w, &h);
+  // Staggered with the whole room: larger than designed.
+  ASSERT_GT(w, 544 + 1);
+  const int32_t d = (w - 544) / 2;
+
+  EXPECT_EQ(FrameOf(p.root), (Box{0, 0, w, h}));
+  EXPECT_EQ(FrameOf(p.leftColumn), (Box{0, 0, 437 + d, h}));
+  EXPECT_EQ(FrameOf(p.canvasSizer), (Box{437 + d, 0, 7, h}));
+  EXPECT_EQ(FrameOf(p.canvasArea), (Box{444 + d, 0, w - 444 - d, h}));
+  // The layers column grew from 180 to its minimum 252; the cells gave up
+  // the 72 pixels on their left; the cells sizer moved with them.
+  EXPECT_EQ(FrameOf(p.layersArea).width, 252);
+  EXPECT_EQ(FrameOf(p.cellsSizer).left - FrameOf(p.leftColumn).left, 252);
+  EXPECT_EQ(FrameOf(p.cellsArea).left - FrameOf(p.leftColumn).left, 259);
+  EXPECT_EQ(FrameOf(p.cellsArea).left + FrameOf(p.cellsArea).width, 437 + d);
+  // Bars: the header 25 high over the column; tool palette 25 wide and the
+  // information bar 25 high in the canvas area; the rulers between.
+  EXPECT_EQ(FrameOf(p.layersHeader).height, 25);
+  EXPECT_EQ(FrameOf(p.layersHeader).width, 437 + d);
+  const Box area = FrameOf(p.canvasArea);
+  EXPECT_EQ(FrameOf(p.toolPalette).width, 25);
+  EXPECT_EQ(FrameOf(p.toolPalette).height, h - 25);
+  EXPECT_EQ(FrameOf(p.infoBar).height, 25);
+  EXPECT_EQ(FrameOf(p.infoBar).top - area.top, h - 25);
+  EXPECT_EQ(FrameOf(p.rulers).left - area.left, 25);
+  EXPECT_EQ(FrameOf(p.rulers).width, area.width - 25);
+  EXPECT_EQ(FrameOf(p.rulers).height, h - 25);
+  // The canvas fills the rulers' interior and is the document's.
+  IntRect interior;
+  p.rulers->GetInterior(&interior);
+  interior = p.rulers->PaneToWindowRect(interior);
+  EXPECT_EQ(FrameOf(p.canvas), (Box{interior.left, interior.top, interior.right - interior.left,
+                                    interior.bottom - interior.top}));
+  EXPECT_EQ(p.rulers->GetPanorama(), p.canvas);
+  EXPECT_EQ(document->itsPanes.canvas, p.canvas);
+  EXPECT_EQ(document->itsPanes.rulers, p.rulers);
+  // A new document has exactly one layer, current and on the canvas.
+  ASSERT_EQ(document->itsLayers->GetCount(), 1);
+  EXPECT_EQ(document->itsCurrentLayer, document->itsLayers->GetItem(1));
+  EXPECT_EQ(document->itsCurrentLayer->itsCanvas, p.canvas);
+  // The page-size pane is hidden by default, the preview pane too.
+  EXPECT_FALSE(p.pageSizePane->IsVisible());
+  EXPECT_FALSE(p.previewPane->IsVisible());
+
+  ASSERT_TRUE(testsupport::PumpUntil(*platform, [&] { return p.window->IsShownOnScreen(); }));
+  EXPECT_TRUE(testsupport::Capture(Host(p.window)->GetXWindowId(), "docwindow_default.png"));
+}
+
+TEST_F(DocWindowGui, AStoredLayoutSizesTheWindowAndItsColumns) {
+  DocInfoRecord& info = document->itsDocInfo;
+  info.OpenToView_Has = 1;
+  info.OpenToView_Window_Width = 900;
+  info.OpenToView_Window_Height = 600;
+  info.OpenToView_Window_Left = 40;
+  info.OpenToView_Window_Top = 60;
+  info.OpenToView_GWindow_Width = 250;
+  info.OpenToView_LayersWidth = 300;
+  info.OpenToView_SwatchesHeight = 150;
+  const DocWindowPaneSet p = Build();
+  ASSERT_TRUE(p.layout.stored);
+  int32_t w = 0, h = 0;
+  p.root->GetWindowContentSize(&w, &h);
+  ASSERT_EQ(w, 900);
+  ASSERT_EQ(h, 600);
+  // cells = 900 - (300 + 7) - (250 + 7) = 336.
+  EXPECT_EQ(FrameOf(p.layersArea), (Box{0, 25, 300, 575}));
+  EXPECT_EQ(FrameOf(p.cellsArea), (Box{307, 25, 336, 575}));
+  EXPECT_EQ(FrameOf(p.leftColumn), (Box{0, 0, 643, 600}));
+  EXPECT_EQ(FrameOf(p.canvasArea), (Box{650, 0, 250, 600}));
+  // The swatch sizer below the layers scroll: (600 - 25) - 150 - 6 = 419.
+  EXPECT_EQ(FrameOf(p.layersScroll), (Box{0, 25, 300, 419}));
+  EXPECT_EQ(FrameOf(p.swatchSizer).top, 25 + 419);
+  EXPECT_EQ(FrameOf(p.swatchHeader).top, 25 + 419 + 6);
+  EXPECT_EQ(FrameOf(p.swatchScroll).top, 25 + 419 + 32);
+  EXPECT_EQ(FrameOf(p.swatchScroll).height, 575 - 419 - 32);
+}
+
+TEST_F(DocWindowGui, RememberingOffIgnoresTheStoredSizes) {
+  DocInfoRecord& info = document->itsDocInfo;
+  info.OpenToView_Has = 1;
+  info.OpenToView_Window_Width = 900;
+  info.OpenToView_Window_Height = 600;
+  info.OpenToView_LayersWidth = 300;
+  const DocWindowPaneSet p = Build(false);
+  EXPECT_FALSE(p.layout.stored);
+  EXPECT_EQ(FrameOf(p.layersArea).width, 252);
+}
+
+TEST_F(DocWindowGui, LayersHiddenPutsTheCellsAtTheLeftOfTheColumn) {
+  document->itsDocInfo.LayersShown = 0;
+  const DocWindowPaneSet p = Build();
+  EXPECT_FALSE(p.layersArea->IsVisible());
+  EXPECT_FALSE(p.cellsSizer->IsVisible());
+  EXPECT_FALSE(p.layersPart->IsVisible());
+  EXPECT_EQ(FrameOf(p.cellsArea).left, 0);
+  EXPECT_EQ(FrameOf(p.cellsPart).left, 0);
+  int32_t w = 0, h = 0;
+  p.root->GetWindowContentSize(&w, &h);
+  EXPECT_EQ(FrameOf(p.cellsArea).width, 437 + (w - 544) / 2);
+}
+
+TEST_F(DocWindowGui, PageSizePaneShownMovesTheLeftColumnDown) {
+  document->itsDocInfo.DocSetupShown = 1;
+  document->itsDocInfo.DocIconShown = 1;
+  const DocWindowPaneSet p = Build();
+  EXPECT_TRUE(p.pageSizePane->IsVisible());
+  EXPECT_TRUE(p.previewPane->IsVisible());
+  int32_t w = 0, h = 0;
+  p.root->GetWindowContentSize(&w, &h);
+  EXPECT_EQ(FrameOf(p.leftColumn), (Box{0, 100, 437 + (w - 544) / 2, h - 100}));
+  EXPECT_EQ(FrameOf(p.pageSizePane), (Box{0, 0, 437 + (w - 544) / 2, 100}));
+  // The preview pane is centred on the preview button (207, 21 wide) with
+  // its bottom 8 above the information bar.
+  const Box area = FrameOf(p.canvasArea);
+  EXPECT_EQ(FrameOf(p.previewPane), (Box{area.left + 57, h - 25 - 328, 320, 320}));
+}
+
+}  // namespace
