@@ -30,8 +30,8 @@ void ProgramApp::StartUp() {
     timer->Install(1, 0.5, 0.5);
     timers->Append(timer);
   }
-  // The program opens no files yet, so it always starts with a new document.
-  DoNew(0);
+  // The program opens no files yet, so it starts with a new document.
+  if (newDocumentAtStart) DoNew(0);
 }
 
 void ProgramApp::DoNew(int32_t) {

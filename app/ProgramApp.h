@@ -16,4 +16,7 @@ class ProgramApp : public CApplication {
   void StartUp() override;
   // A new untitled document in its window.
   void DoNew(int32_t flag) override;
+
+  // StartUp opens a new document.
+  bool newDocumentAtStart = true;
 };

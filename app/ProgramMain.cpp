@@ -93,6 +93,7 @@ int ProgramMain(int argc, char** argv, const ProgramHooks* hooks) {
 
   // The application object lives until the process ends.
   auto* app = new ProgramApp;
+  app->newDocumentAtStart = hooks == nullptr || hooks->newDocumentAtStart;
   app->InitBackgroundKinds();
   if (hooks != nullptr && hooks->beforeRun) hooks->beforeRun();
   app->Run();
