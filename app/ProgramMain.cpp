@@ -5,6 +5,7 @@
 
 #include "app/ProgramApp.h"
 #include "canvas/Canvas.h"
+#include "docwindow/DocWindowSides.h"
 #include "framework/AboutBoxHook.h"
 #include "host/Bundle.h"
 #include "host/gtk/GtkPlatform.h"
@@ -90,6 +91,8 @@ int ProgramMain(int argc, char** argv, const ProgramHooks* hooks) {
   InstallDocumentBridge();
   // Documents draw through the canvas.
   InstallCanvasServices();
+  // The document's controls and canvas answer through its window's panes.
+  docwindow::InstallDocumentWindowSides();
 
   // The application object lives until the process ends.
   auto* app = new ProgramApp;

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "canvas/Canvas.h"
+#include "docwindow/DocWindowButtons.h"
 #include "document/Doc.h"
 #include "document/DocSetup.h"
 #include "document/GodFather.h"
@@ -187,6 +188,8 @@ void BuildLeftColumn(XDoc* doc, DocWindowPaneSet& p, int32_t w, int32_t h) {
   placard->SetResizeCommand(kCmdLayersShown);
   placard->Hide();
   p.placardButton = placard;
+
+  BuildHeaderButtons(doc, p.layersPart, p.cellsPart, p.swatchHeader);
 }
 
 void BuildCanvasArea(XDoc* doc, DocWindowPaneSet& p, const DocWindowOptions& options, int32_t h) {
@@ -222,6 +225,10 @@ void BuildCanvasArea(XDoc* doc, DocWindowPaneSet& p, const DocWindowOptions& opt
   p.infoBar = Bar(p.canvasArea, doc, aw, B, 0, ah - B, kSizeStretches, kSizeFollowsBottom);
   GreyLine(false, p.infoBar, doc, aw - (kToolPaletteWidth - 1), 1, kToolPaletteWidth - 1, 0, kSizeStretches,
            kSizeFollowsTop);
+  BuildToolButtons(doc, p.toolPalette, kToolPaletteWidth);
+  BuildInformationBar(doc, p.infoBar);
+  // Every tool button shows released until the tool is chosen.
+  doc->HighlightToolButton(nullptr);
 
   // The canvas over the page set-up.
   const XDocSetup* setup = doc->itsDocSetup;
@@ -249,6 +256,7 @@ void BuildCanvasArea(XDoc* doc, DocWindowPaneSet& p, const DocWindowOptions& opt
 void ApplyViewState(XDoc* doc, DocWindowPaneSet& p) {
   const DocInfoRecord& info = doc->itsDocInfo;
   XGPane* canvas = p.canvas;
+  canvas->itsViewMode = info.ShowPreview;
   canvas->itsAntialias = info.ShowAntialias;
   canvas->itsOverprintPreview = info.ShowOverprint;
   canvas->itsShowGrid = info.GridVisible;

@@ -1,0 +1,12 @@
+#pragma once
+// What the document asks of its window's controls and canvas (DocViewSide),
+// answered by the panes the window building makes.
+
+namespace docwindow {
+
+// Installs the document's view side over the window's panes (once, for the
+// program's life); UninstallDocumentWindowSides takes it away (tests).
+void InstallDocumentWindowSides();
+void UninstallDocumentWindowSides();
+
+}  // namespace docwindow
