@@ -11,6 +11,7 @@
 // backing scale, y up.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "canvas/CanvasGeometry.h"
@@ -64,6 +65,12 @@ struct CanvasSettings {
   bool exportPageSheet = false;      // page bitmaps with the page sheet
   bool widerSelectionOutlines = false;  // outlines of modes 4, 5, 8, 9, 12, 13 at the backing scale
   bool darkCanvas = false;
+  int32_t displayUnit = 1;  // the length unit of readouts (1: points)
+  // The canvas around the page: light, and dark for a dark appearance when
+  // the settings hold one.
+  host::RGBA lightBackground{0.85, 0.85, 0.85, 1};
+  bool hasDarkBackground = false;
+  host::RGBA darkBackground{0.2, 0.2, 0.2, 1};
 };
 CanvasSettings& GetCanvasSettings();
 
@@ -123,6 +130,36 @@ enum : int32_t {
   kCacheEdited = 3,
   kCacheComposed = 5,
   kCacheContextFirst = 6,
+};
+
+// The drawing-cost budget in points that decides between drawing a cache at
+// once and handing it to a background job.
+inline constexpr int32_t kCanvasDrawBudget = 10000;
+// How long the last composed picture may stand in for a document picture
+// being drawn again, and how long business lasts before the hint shows.
+inline constexpr double kComposedReuseSeconds = 0.75;
+inline constexpr double kBusyHintDelay = 0.75;
+// The hint bubble's arrows step at most this often.
+inline constexpr double kHintStepSeconds = 0.2;
+// The hint bubble's texts (string list and indexes).
+inline constexpr int32_t kHintStringList = 2022;
+inline constexpr int32_t kHintTextLayers = 80;
+inline constexpr int32_t kHintTextDrawing = 81;
+
+// What one pass of XGPane::DrawContent decided (kept for the tests and the
+// tools that follow the drawing).
+struct CanvasDrawReport {
+  bool drew = false;            // the pass ran
+  bool documentShown = false;   // cache 0 was composed
+  bool pageStraight = false;    // the page was drawn straight into the view
+  bool composedShown = false;   // cache 5 stood in
+  int32_t takenLevel = 0;       // cache 0's request taken (0 none)
+  bool canvasJobStarted = false;
+  bool selectionJobStarted = false;
+  bool overlayJobStarted = false;
+  bool hintDrawn = false;
+  int32_t order[16] = {};       // the caches composed, in order (-1 the page, 100 the grid)
+  int32_t orderCount = 0;
 };
 
 // The document's stop flag or its canvas job's stop request.
@@ -229,6 +266,52 @@ class XGPane : public CPanorama {
   // The document layer marked for redrawing with the kind (0 to 3).
   virtual void InvalidateDocumentLayer(int32_t kind, int32_t flag);
 
+  // ---- drawing (the canvas's content, its caches' renderers and jobs)
+  void DrawContent(const IntRect& rect) override;
+  virtual void RenderPageLayer(XCachedGraphics* cache);
+  virtual void DrawPageLayer(XGDrawContext* holder);
+  virtual void RenderOverlayLayer(XCachedGraphics* cache, XElement* element);
+  virtual int32_t RenderOverlayJob(XGCanvasJob* job);
+  virtual int32_t DrawOverlayElement(XGDrawContext* holder, XElement* element, int32_t inJob);
+  virtual void RenderSelectionLayer(XCachedGraphics* cache, XElement* primary, CPtrArray<XElement>* list);
+  virtual int32_t RenderSelectionJob(XGCanvasJob* job);
+  virtual int32_t DrawSelection(XGDrawContext* holder, XElement* primary, CPtrArray<XElement>* list, int32_t inJob);
+  virtual void RenderEditedElementLayer(XCachedGraphics* cache);
+  virtual void DrawEditedElement(XGDrawContext* holder);
+  virtual int32_t EstimateElementDrawCost(int32_t budget, bool stopAtZero, XElement* element);
+  virtual int32_t EstimateSelectionDrawCost(int32_t budget, bool stopAtZero, XElement* primary,
+                                            CPtrArray<XElement>* list);
+  virtual void GetElementPixelBounds(IntRect* rect, XElement* element);
+  virtual void GetSelectionPixelBounds(IntRect* rect, XElement* primary, CPtrArray<XElement>* list);
+  virtual void GetEditedElementPixelBounds(IntRect* rect);
+  virtual void GetSelectedElementSize(double* width, double* height, double* centre);
+  virtual void InvalidateOverlayLayer();
+  virtual void InvalidateSelectionLayer();
+  virtual void InvalidateEditedElementLayer();
+  virtual void InvalidateUpperLayers();
+  virtual void InvalidatePanoramaRect(const IntRect& rect);
+  virtual void InvalidateWholeView();
+  virtual XElement* GetFirstSelected() const;
+  virtual XElement* GetSelectedAt(int32_t index) const;
+  virtual bool IsEditedElementHere() const;
+  virtual XElement* GetEditedElementHere() const;
+  // The handles (the canvas tools'): placed for the document's tool and the
+  // inspector's element; their rects united into the rect; drawn into the
+  // view. Nothing here until the tools extend the canvas.
+  virtual void PlaceHandles() {}
+  virtual void FindHandleAt(IntRect*) {}
+  virtual void DrawToolHandles(host::GraphicsContext*, bool, bool) {}
+
+  // ---- overlays
+  virtual void UpdateMeasureReadout(double x1, double y1, double x2, double y2);
+  virtual void DrawMeasureOverlay(host::GraphicsContext* context, const IntRect& updateRect);
+  virtual void DrawZoomMarquee(host::GraphicsContext* context, const host::Point& origin);
+  virtual void DrawHintBubble(host::GraphicsContext* context, int32_t kind, const IntRect& frameRect);
+  virtual void AnimateZoomRect(bool, const IntRect&, const IntRect&) {}
+
+  // A cache drawn into the view's context at its bounds under its lock.
+  void ComposeCache(XCachedGraphics* cache, host::GraphicsContext* context, const host::Point& origin);
+
   // ---- layer composition
   virtual int32_t DrawLayers(XGDrawContext* holder, int32_t pass, int32_t noOutline, XCachedGraphics* target,
                              int32_t inJob);
@@ -287,13 +370,13 @@ class XGPane : public CPanorama {
   XCachedGraphics* itsOverlayCache = nullptr;
   XCachedGraphics* itsSelectionCache = nullptr;
   XCachedGraphics* itsEditedCache = nullptr;
-  double itsComposedUntil = 0;
+  std::atomic<double> itsComposedUntil{0};
   XCachedGraphics* itsComposedCache = nullptr;
   XCachedGraphics* itsContextCaches[6] = {};
   XElement* itsContextShown[6] = {};
-  int32_t itsContextDrawnByJob[3] = {};
+  std::atomic<int32_t> itsContextDrawnByJob[3] = {};
   XElement* itsContextSnapshot[9] = {};
-  int32_t itsComposedValid = 0;
+  std::atomic<int32_t> itsComposedValid{0};
   int32_t itsDropTarget = 0;
   double itsDropFlag = -1;
   xBooper* itsHoveredHandle = nullptr;
@@ -317,6 +400,8 @@ class XGPane : public CPanorama {
   int32_t itsOutlineHitSwitch = 0;
   XCursorInfoPane_XY* itsCursorInfoXY = nullptr;        // subpane
   XCursorInfoPane_Ruler* itsCursorInfoRuler = nullptr;  // subpane
+  // What the last DrawContent pass decided.
+  CanvasDrawReport itsLastDraw;
 };
 
 // Installs what the lower subsystems ask of the canvas: the element

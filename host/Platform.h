@@ -29,6 +29,9 @@ class Platform {
   // Whether the last RunMainLoop returned because nothing was left to run
   // (a test backend's safety); a real loop only returns when stopped.
   virtual bool LoopRanDry() const { return false; }
+  // Runs proc(data) once on the main thread at the next turn of the main
+  // loop. Safe from any thread; false when nothing can be queued.
+  virtual bool PostToMainLoop(void (*proc)(void*), void* data) { (void)proc; (void)data; return false; }
 
   // Timers (see Timer.h for the contract). ArmTimer must be thread-safe.
   virtual PlatformTimer* CreateTimer(TimerProc proc, void* data) = 0;

@@ -317,6 +317,26 @@ bool GtkPlatform::DispatchPending() {
   return n > 0;
 }
 
+namespace {
+struct PostedCall {
+  void (*proc)(void*);
+  void* data;
+};
+gboolean RunPostedCall(gpointer data) {
+  auto* call = static_cast<PostedCall*>(data);
+  call->proc(call->data);
+  return G_SOURCE_REMOVE;
+}
+void FreePostedCall(gpointer data) { delete static_cast<PostedCall*>(data); }
+}  // namespace
+
+// g_idle_add attaches to the default main context, which is safe from any
+// thread and wakes the loop.
+bool GtkPlatform::PostToMainLoop(void (*proc)(void*), void* data) {
+  g_idle_add_full(G_PRIORITY_DEFAULT, RunPostedCall, new PostedCall{proc, data}, FreePostedCall);
+  return true;
+}
+
 double GtkPlatform::Now() { return double(g_get_monotonic_time()) / 1e6; }
 
 PlatformTimer* GtkPlatform::CreateTimer(TimerProc proc, void* data) {
