@@ -6,11 +6,15 @@
 // capture of the default window stays in the working folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "canvas/Canvas.h"
 #include "docwindow/DocWindowBuilder.h"
+#include "docwindow/DocWindowSides.h"
+#include "document/DocSetup.h"
+#include "host/PngImage.h"
 #include "document/Doc.h"
 #include "document/GodFather.h"
 #include "foundation/PtrArray.h"
@@ -26,6 +30,7 @@
 #include "widgets/Rulers.h"
 #include "widgets/ScrollPane.h"
 #include "widgets/WidgetPane.h"
+#include "widgets/IconTextButton.h"
 
 namespace {
 
@@ -42,6 +47,7 @@ class DocWindowGui : public ::testing::Test {
     InstallWindowBridge();
     InstallAppearanceModule();
     InstallCanvasServices();
+    InstallDocumentWindowSides();
     gCommandTarget = nullptr;
     app = std::make_unique<TestApp>();
     app->FinishStartUp();
@@ -53,6 +59,7 @@ class DocWindowGui : public ::testing::Test {
       document->CloseDocument();
     }
     app.reset();
+    UninstallDocumentWindowSides();
     gCommandTarget = nullptr;
     InstallAppearanceServices(nullptr);
     InstallWindowBridgeServices(nullptr);
@@ -141,8 +148,64 @@ TEST_F(DocWindowGui, NoStoredLayoutIsStaggeredAndSharedWithTheLeftColumn) {
   EXPECT_FALSE(p.pageSizePane->IsVisible());
   EXPECT_FALSE(p.previewPane->IsVisible());
 
+  // On screen the canvas draws the page sheet: white inside the page, in
+  // the part of it the canvas shows.
   ASSERT_TRUE(testsupport::PumpUntil(*platform, [&] { return p.window->IsShownOnScreen(); }));
-  EXPECT_TRUE(testsupport::Capture(Host(p.window)->GetXWindowId(), "docwindow_default.png"));
+  p.window->DisplayWindow(false);
+  double pageWidth = 0, pageHeight = 0;
+  document->itsDocSetup->GetOrientedSize(&pageWidth, &pageHeight);
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  p.canvas->DocumentToView(&x0, &y0, 0, 0);
+  p.canvas->DocumentToView(&x1, &y1, pageWidth, pageHeight);
+  IntRect frame;
+  p.canvas->GetFrame(&frame);
+  IntRect page;
+  SetIntRect(page, static_cast<int32_t>(std::min(x0, x1)) + 2, static_cast<int32_t>(std::min(y0, y1)) + 2,
+             static_cast<int32_t>(std::max(x0, x1)) - 2, static_cast<int32_t>(std::max(y0, y1)) - 2);
+  IntRect shown;
+  SetIntRect(shown, std::max(page.left, frame.left), std::max(page.top, frame.top), std::min(page.right, frame.right),
+             std::min(page.bottom, frame.bottom));
+  ASSERT_LT(shown.left, shown.right);
+  ASSERT_LT(shown.top, shown.bottom);
+  const IntRect inWindow = p.canvas->PaneToWindowRect(shown);
+  const std::string shot = "docwindow_default.png";
+  const int bar = static_cast<int>(Host(p.window)->GetMenuBarHeight());
+  const int scale = testsupport::RequestedScale();
+  const int px = (inWindow.left + inWindow.right) / 2 * scale, py = (bar + (inWindow.top + inWindow.bottom) / 2) * scale;
+  bool white = false;
+  ASSERT_TRUE(testsupport::PumpUntil(*platform, [&] {
+    if (!testsupport::Capture(Host(p.window)->GetXWindowId(), shot)) return false;
+    const std::unique_ptr<host::RasterImage> image = host::ReadPngFile(shot);
+    white = image && testsupport::Within(testsupport::PixelAt(*image, px, py), {255, 255, 255}, 6);
+    return white;
+  })) << "the page sheet at (" << px << ", " << py << ")";
+}
+
+TEST_F(DocWindowGui, AToolButtonsHighlightFollowsTheTool) {
+  const DocWindowPaneSet p = Build();
+  (void)p;
+  // Every one of the 24 tool buttons exists and starts released.
+  int32_t hand = -1, select = -1;
+  for (int32_t i = 0; i < kToolButtonCount; ++i) {
+    ASSERT_NE(document->itsPanes.toolButtons[i], nullptr) << i;
+    if (kToolButtonOrder[i] == kToolHand) hand = i;
+    if (kToolButtonOrder[i] == kToolSelect) select = i;
+  }
+  document->SetTool(kToolHand);
+  document->UpdateMenus();
+  EXPECT_EQ(document->itsPanes.toolButtons[hand]->GetValue(), 1);
+  EXPECT_EQ(document->itsPanes.toolButtons[select]->GetValue(), 0);
+  document->SetTool(kToolSelect);
+  document->UpdateMenus();
+  EXPECT_EQ(document->itsPanes.toolButtons[hand]->GetValue(), 0);
+  EXPECT_EQ(document->itsPanes.toolButtons[select]->GetValue(), 1);
+  // The bar buttons are in the document's list by their commands.
+  for (int32_t i = 0; i < kBarButtonCount; ++i) {
+    ASSERT_NE(document->itsPanes.barButtons[i], nullptr) << i;
+    EXPECT_EQ(document->itsPanes.barButtons[i]->GetCommand(), kBarButtonCommands[i]) << i;
+  }
+  EXPECT_NE(document->itsPanes.zoomInButton, nullptr);
+  EXPECT_NE(document->itsPanes.previewButton, nullptr);
 }
 
 TEST_F(DocWindowGui, AStoredLayoutSizesTheWindowAndItsColumns) {
