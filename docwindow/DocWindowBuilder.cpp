@@ -24,7 +24,6 @@ namespace {
 
 // The layout commands the panes and sizers send to the document.
 enum : int32_t {
-  kCmdLayersShown = 4203,
   kCmdLayersAreaResized = 4209,
   kCmdRootResized = 4210,
   kCmdLeftColumnResized = 4211,
@@ -161,7 +160,7 @@ void BuildLeftColumn(XDoc* doc, DocWindowPaneSet& p, int32_t w, int32_t h) {
   p.cellsSizer = SizerSlot(p.leftColumn, doc, kSizerThickness, h - B, Lw, B, kSizeFollowsLeft, kSizeStretches,
                            kCmdCellsSizer);
   // Its mark at the height of the swatch sizer.
-  Sensitive(new XPane(p.cellsSizer, doc, 1, kSizerThickness, kSizerThickness / 2, Ls, kSizeFollowsLeft,
+  p.cellsSizerMark = Sensitive(new XPane(p.cellsSizer, doc, 1, kSizerThickness, kSizerThickness / 2, Ls, kSizeFollowsLeft,
                       kSizeFollowsTop));
   p.cellsArea = Sensitive(new XPane(p.leftColumn, doc, Ew, h - B, Lw + kSizerThickness, B, kSizeStretches,
                                     kSizeStretches));
@@ -185,7 +184,7 @@ void BuildLeftColumn(XDoc* doc, DocWindowPaneSet& p, int32_t w, int32_t h) {
   auto* placard = Sensitive(new XPane(p.cellsScroll, doc, kSmallControlMetric, kSmallControlMetric, 0,
                                       Height(p.cellsScroll) - kSmallControlMetric, kSizeScrollsWithContent,
                                       kSizeFollowsBottom));
-  placard->SetResizeCommand(kCmdLayersShown);
+  // Its command, 4203, is the placard button's own.
   placard->Hide();
   p.placardButton = placard;
 
@@ -408,7 +407,7 @@ DocWindowPaneSet BuildDocumentWindow(XDoc* doc, const DocWindowOptions& options,
   return p;
 }
 
-const DocWindowPaneSet* FindDocumentWindowPanes(const XDoc* document) {
+DocWindowPaneSet* FindDocumentWindowPanes(const XDoc* document) {
   auto it = Registry().find(document);
   return it == Registry().end() ? nullptr : &it->second;
 }

@@ -50,6 +50,7 @@ struct DocWindowPaneSet {
   CScrollPane* swatchScroll = nullptr;
   CPane* coloursList = nullptr;
   CPane* cellsSizer = nullptr;
+  CPane* cellsSizerMark = nullptr;
   XPane* cellsArea = nullptr;
   XGradientPane* cellsToolbar = nullptr;
   XPane* layersPart = nullptr;
@@ -69,6 +70,9 @@ struct DocWindowPaneSet {
   int32_t canvasSizerAfter = kCanvasSizerFirstLimit;
   int32_t cellsSizerBefore = 0;
   int32_t cellsSizerAfter = 0;
+  // The swatch sizer keeps 0 of the layers scroll before it and 30 after.
+  int32_t swatchSizerBefore = 0;
+  int32_t swatchSizerAfter = kSwatchSizerAfterLimit;
 };
 
 // Builds the window of the document and shows it. With a reader the body of
@@ -79,7 +83,13 @@ DocWindowPaneSet BuildDocumentWindow(XDoc* document, const DocWindowOptions& opt
                                    CFileSystemObject* palette);
 
 // The panes last built for the document, or null.
-const DocWindowPaneSet* FindDocumentWindowPanes(const XDoc* document);
+DocWindowPaneSet* FindDocumentWindowPanes(const XDoc* document);
+
+// The window's layout commands: 4209 to 4214 (a sizer's drag by distance;
+// the others follow their pane's change of size), 4203 (the layers list
+// shown or hidden), 5003 (the page-size pane). False when the document has
+// no window panes or the command is not one of them.
+bool DoDocumentLayoutCommand(XDoc* document, int32_t command, int32_t distance);
 // Forgets the document's panes (its window is going away).
 void ForgetDocumentWindowPanes(const XDoc* document);
 

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "canvas/Canvas.h"
+#include "docwindow/DocWindowBuilder.h"
 #include "document/DocViewSide.h"
 #include "widgets/IconTextButton.h"
 #include "widgets/Rulers.h"
@@ -94,6 +95,9 @@ class WindowViewSide : public DocViewSide {
   }
   void SetCanvasEnabled(XGPane* canvas, bool enabled) override {
     if (canvas->IsEnabled() != enabled) canvas->SetEnabled(enabled);
+  }
+  bool DoLayoutCommand(XDoc* document, int32_t command, int32_t distance) override {
+    return DoDocumentLayoutCommand(document, command, distance);
   }
   void SetFieldText(CPane* field, const xCFStringHandler* text) override {
     if (auto* label = dynamic_cast<XStringText*>(field)) label->SetText(text);

@@ -278,3 +278,91 @@ TEST_F(DocWindowGui, PageSizePaneShownMovesTheLeftColumnDown) {
 }
 
 }  // namespace
+
+namespace {
+
+// Sends a layout command to the document, with a sizer's drag.
+void Send(XDoc* document, int32_t command, int32_t distance = 0) {
+  document->DoCommand(command, distance != 0 ? &distance : nullptr);
+}
+
+TEST_F(DocWindowGui, TheSizersMoveTheirPanesByTheRightEdges) {
+  const DocWindowPaneSet p = Build();
+  const Box column = FrameOf(p.leftColumn);
+  const Box cells = FrameOf(p.cellsArea);
+  ASSERT_EQ(FrameOf(p.layersArea).width, 252);
+
+  // 4212: the cells sizer dragged 20 right: the layers grow at their right,
+  // the cells lose 20 at their left, the sizer follows.
+  Send(document, 4212, 20);
+  EXPECT_EQ(FrameOf(p.layersArea).width, 272);
+  EXPECT_EQ(FrameOf(p.cellsArea), (Box{cells.left + 20, cells.top, cells.width - 20, cells.height}));
+  EXPECT_EQ(FrameOf(p.cellsSizer).left, 272);
+  EXPECT_EQ(FrameOf(p.layersPart).width, 252 + 7 + 20);
+
+  // Dragged far enough to leave the cells below their 298: the left
+  // column's resize (4211) takes the shortfall back from the layers.
+  const int32_t far = cells.width - 20 - 298 + 52;
+  Send(document, 4212, far);
+  ASSERT_EQ(FrameOf(p.cellsArea).width, 298 - 52);
+  Send(document, 4211);
+  EXPECT_EQ(FrameOf(p.cellsArea).width, 298);
+  EXPECT_EQ(FrameOf(p.layersArea).width, 272 + far - 52);
+  EXPECT_EQ(FrameOf(p.cellsArea).left + 298, column.left + column.width);
+
+  // 4213: the canvas sizer dragged 30 left: the column narrows at its
+  // right, the canvas area widens at its left.
+  const Box area = FrameOf(p.canvasArea);
+  Send(document, 4213, -30);
+  EXPECT_EQ(FrameOf(p.leftColumn).width, column.width - 30);
+  EXPECT_EQ(FrameOf(p.canvasArea), (Box{area.left - 30, area.top, area.width + 30, area.height}));
+  EXPECT_EQ(FrameOf(p.canvasSizer).left, area.left - 37);
+
+  // 4214: the swatch sizer dragged 50 up moves the swatch area's top.
+  const Box scroll = FrameOf(p.layersScroll);
+  const Box swatches = FrameOf(p.swatchScroll);
+  const Box sizer = FrameOf(p.swatchSizer);
+  Send(document, 4214, -50);
+  EXPECT_EQ(FrameOf(p.layersScroll).height, scroll.height - 50);
+  EXPECT_EQ(FrameOf(p.swatchSizer).top, sizer.top - 50);
+  EXPECT_EQ(FrameOf(p.swatchHeader).top, sizer.top - 50 + 6);
+  EXPECT_EQ(FrameOf(p.swatchScroll), (Box{swatches.left, swatches.top - 50, swatches.width, swatches.height + 50}));
+  EXPECT_EQ(FrameOf(p.cellsSizerMark).top, sizer.top - 50);
+  // Dragged far down: limited to the room above the swatch pane's 32.
+  Send(document, 4214, 100000);
+  const Box layers = FrameOf(p.layersArea);
+  EXPECT_EQ(FrameOf(p.swatchSizer).top, layers.top + layers.height - 32);
+  EXPECT_EQ(FrameOf(p.swatchScroll).height, 0);
+}
+
+TEST_F(DocWindowGui, LayersListAndPageSizePaneShownAndHidden) {
+  const DocWindowPaneSet p = Build();
+  const Box cells = FrameOf(p.cellsArea);
+  const Box column = FrameOf(p.leftColumn);
+  // 4203: hidden, the cells take the layers area and sizer (252 + 7).
+  Send(document, 4203);
+  EXPECT_EQ(document->itsDocInfo.LayersShown, 0);
+  EXPECT_FALSE(p.layersArea->IsVisible());
+  EXPECT_FALSE(p.cellsSizer->IsVisible());
+  EXPECT_EQ(FrameOf(p.cellsArea), (Box{0, cells.top, cells.width + 259, cells.height}));
+  Send(document, 4203);
+  EXPECT_EQ(document->itsDocInfo.LayersShown, 1);
+  EXPECT_TRUE(p.layersArea->IsVisible());
+  EXPECT_EQ(FrameOf(p.cellsArea), cells);
+
+  // 5003: the page-size pane takes the column's top 100 and gives it back.
+  Send(document, 5003);
+  EXPECT_EQ(document->itsDocInfo.DocSetupShown, 1);
+  EXPECT_TRUE(p.pageSizePane->IsVisible());
+  EXPECT_EQ(FrameOf(p.leftColumn), (Box{0, 100, column.width, column.height - 100}));
+  int32_t slot = 0;
+  while (kBarButtonCommands[slot] != 5003) ++slot;
+  EXPECT_EQ(document->itsPanes.barButtons[slot]->GetValue(), 1);
+  Send(document, 5003);
+  EXPECT_EQ(document->itsDocInfo.DocSetupShown, 0);
+  EXPECT_FALSE(p.pageSizePane->IsVisible());
+  EXPECT_EQ(FrameOf(p.leftColumn), column);
+  EXPECT_EQ(document->itsPanes.barButtons[slot]->GetValue(), 0);
+}
+
+}  // namespace
