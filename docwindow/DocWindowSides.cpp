@@ -5,6 +5,11 @@
 #include "canvas/Canvas.h"
 #include "docwindow/DocWindowBuilder.h"
 #include "document/DocViewSide.h"
+#include "document/Doc.h"
+#include "document/DocWindowSide.h"
+#include "framework/Director.h"
+#include "framework/EventModifiers.h"
+#include "framework/Window.h"
 #include "widgets/IconTextButton.h"
 #include "widgets/Rulers.h"
 #include "widgets/StringText.h"
@@ -119,12 +124,69 @@ class WindowViewSide : public DocViewSide {
   std::map<XIconTextButton*, bool> itsSaved;
 };
 
+// The document's windows through the framework's windows.
+class WindowSide : public DocWindowSide {
+ public:
+  // The desktop's drag registration comes with dropping onto the window.
+  void RegisterDragType(CWindow*, const char*) override {}
+  void SetMiniaturized(CWindow* window, bool miniaturized) override { window->SetMiniaturized(miniaturized); }
+  void SelectWindow(CWindow* window) override { window->Select(); }
+  bool IsKeyWindow(CWindow* window) override { return window->IsKeyWindow(); }
+  bool IsActiveWindow(CWindow* window) override { return window->IsActive(); }
+  void ActivateWindow(CWindow* window) override {
+    window->Refresh();
+    window->Activate();
+  }
+  void DeactivateWindow(CWindow* window) override {
+    window->Deactivate();
+    window->Refresh();
+  }
+  bool WindowHasSheet(CWindow* window) override { return window->HasSheet(false); }
+  void CloseWindow(CWindow* window) override {
+    if (CDirector* director = window->GetDirector())
+      director->CloseWindow(window);
+    else
+      delete window;
+  }
+  void SetDocumentEdited(CWindow* window, bool edited) override { window->SetDocumentEdited(edited); }
+  bool IsCanvasView(XGPane* canvas, const CView* view) override { return static_cast<const CView*>(canvas) == view; }
+  void CancelTracking(XGPane* canvas) override {
+    const XGCanvasTool tool = canvas->GetDocument() != nullptr ? canvas->GetDocument()->GetTool() : kToolSelect;
+    if (!canvas->IsTracking() || tool == kToolZoom || tool == kToolHand) return;
+    const EventModifiers none;
+    canvas->EndTracking(IntPoint{}, &none, true);
+  }
+  // The save panel's accessory and the export's wait sheet come with the
+  // panels; without them an export runs without either.
+  CView* MakeExportAccessory(XSavePanel*, const xCFStringHandler*, const int32_t*, int32_t, int32_t) override {
+    return nullptr;
+  }
+  void SetAllowedFileType(XSavePanel*, const xCFStringHandler*) override {}
+  XWaitSheetDirector* MakeWaitSheet(CWindow*, const xCFStringHandler*, const xCFStringHandler*) override {
+    return nullptr;
+  }
+  void ShowWaitSheet(XWaitSheetDirector*) override {}
+  void StopWaitSheetArrows(XWaitSheetDirector*) override {}
+  void EndWaitSheet(XWaitSheetDirector*) override {}
+  void DeleteWaitSheet(XWaitSheetDirector*) override {}
+  // The lists redraw themselves once they exist.
+  void RefreshLayersList(XLayersList*) override {}
+  void RefreshCellsPane(XSPane*) override {}
+};
+
 WindowViewSide gWindowViewSide;
+WindowSide gWindowSide;
 
 }  // namespace
 
-void InstallDocumentWindowSides() { InstallDocViewSide(&gWindowViewSide); }
+void InstallDocumentWindowSides() {
+  InstallDocViewSide(&gWindowViewSide);
+  InstallDocWindowSide(&gWindowSide);
+}
 
-void UninstallDocumentWindowSides() { InstallDocViewSide(nullptr); }
+void UninstallDocumentWindowSides() {
+  InstallDocViewSide(nullptr);
+  InstallDocWindowSide(nullptr);
+}
 
 }  // namespace docwindow

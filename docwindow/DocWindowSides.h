@@ -1,6 +1,7 @@
 #pragma once
-// What the document asks of its window's controls and canvas (DocViewSide),
-// answered by the panes the window building makes.
+// What the document asks of its window's controls and canvas (DocViewSide)
+// and of its windows (DocWindowSide), answered by the panes the window
+// building makes and the framework's windows.
 
 namespace docwindow {
 

@@ -366,3 +366,28 @@ TEST_F(DocWindowGui, LayersListAndPageSizePaneShownAndHidden) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DocWindowGui, TwoWindowsPutTheCanvasInAWindowOfItsOwn) {
+  document->itsDocInfo.TwoWindowsOn = 1;
+  const DocWindowPaneSet p = Build();
+  // Designed: 180 + 250 + 7 by 200, and no canvas sizer.
+  EXPECT_EQ(p.layout.width, 437);
+  ASSERT_NE(p.canvasWindow, nullptr);
+  EXPECT_EQ(document->itsPanes.canvasWindow, p.canvasWindow);
+  EXPECT_EQ(p.canvasSizer, nullptr);
+  EXPECT_EQ(p.canvasArea->GetWindow(), p.canvasWindow);
+  EXPECT_EQ(FrameOf(p.canvasArea).left, 0);
+  int32_t w = 0, h = 0;
+  p.root->GetWindowContentSize(&w, &h);
+  EXPECT_EQ(FrameOf(p.leftColumn).width, w) << "the column stretches with the window";
+  // The edited mark reaches both windows through the window side.
+  document->SetDirty(true, true, true);
+  EXPECT_TRUE(p.window->IsDocumentEdited());
+  EXPECT_TRUE(p.canvasWindow->IsDocumentEdited());
+  document->SetDirty(false, true, true);
+  EXPECT_FALSE(p.canvasWindow->IsDocumentEdited());
+}
+
+}  // namespace
