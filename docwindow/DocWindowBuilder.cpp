@@ -353,6 +353,8 @@ void PlaceWindows(XDoc* doc, DocWindowPaneSet& p, int32_t w) {
 
 DocWindowPaneSet BuildDocumentWindow(XDoc* doc, const DocWindowOptions& options, CDataFile* reader,
                                    CFileSystemObject* palette) {
+  // Panes kept for an earlier document at this address are stale.
+  Registry().erase(doc);
   DocWindowPaneSet p;
   p.layout = ComputeDocWindowLayout(doc->itsDocInfo, options.rememberWindowsSize);
 
@@ -409,7 +411,14 @@ DocWindowPaneSet BuildDocumentWindow(XDoc* doc, const DocWindowOptions& options,
 
 DocWindowPaneSet* FindDocumentWindowPanes(const XDoc* document) {
   auto it = Registry().find(document);
-  return it == Registry().end() ? nullptr : &it->second;
+  if (it == Registry().end()) return nullptr;
+  // The document still holds these panes (its pane fields are cleared when
+  // its window goes; a later document at the same address has others).
+  if (document->itsPanes.canvas != it->second.canvas) {
+    Registry().erase(it);
+    return nullptr;
+  }
+  return &it->second;
 }
 
 void ForgetDocumentWindowPanes(const XDoc* document) { Registry().erase(document); }
