@@ -1,6 +1,8 @@
 #include "app/ProgramApp.h"
 
 #include "foundation/PtrArray.h"
+#include "docwindow/DocWindowBuilder.h"
+#include "document/Doc.h"
 #include "framework/EventTimer.h"
 
 SPIRELLE_REGISTER_CLASS(ProgramApp, CApplication)
@@ -27,5 +29,20 @@ void ProgramApp::StartUp() {
     timer->SetCallback(this, &CApplication::MenuUpdateTick, 0);
     timer->Install(1, 0.5, 0.5);
     timers->Append(timer);
+  }
+  // The program opens no files yet, so it starts with a new document.
+  if (newDocumentAtStart) DoNew(0);
+}
+
+void ProgramApp::DoNew(int32_t) {
+  // The shell's preferences ("%RememberWindowsSize:", "%RulerUnits:") and
+  // its templates come later; a new document has the default page set-up.
+  auto* document = new XDoc();
+  try {
+    docwindow::BuildDocumentWindow(document, docwindow::DocWindowOptions{}, nullptr, nullptr);
+  } catch (...) {
+    // The panes made stay with the window; the document goes with it.
+    document->CloseDocument();
+    throw;
   }
 }

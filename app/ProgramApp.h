@@ -12,5 +12,11 @@ class ProgramApp : public CApplication {
   ProgramApp();
   ~ProgramApp() override;
 
+  // At start-up with no document to open, a new untitled one.
   void StartUp() override;
+  // A new untitled document in its window.
+  void DoNew(int32_t flag) override;
+
+  // StartUp opens a new document.
+  bool newDocumentAtStart = true;
 };

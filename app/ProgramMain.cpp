@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "app/ProgramApp.h"
+#include "canvas/Canvas.h"
+#include "docwindow/DocWindowSides.h"
 #include "framework/AboutBoxHook.h"
 #include "host/Bundle.h"
 #include "host/gtk/GtkPlatform.h"
@@ -89,9 +91,14 @@ int ProgramMain(int argc, char** argv, const ProgramHooks* hooks) {
   // Windows get their toplevels, documents their platform documents.
   InstallWindowBridge();
   InstallDocumentBridge();
+  // Documents draw through the canvas.
+  InstallCanvasServices();
+  // The document's controls and canvas answer through its window's panes.
+  docwindow::InstallDocumentWindowSides();
 
   // The application object lives until the process ends.
   auto* app = new ProgramApp;
+  app->newDocumentAtStart = hooks == nullptr || hooks->newDocumentAtStart;
   app->InitBackgroundKinds();
   if (hooks != nullptr && hooks->beforeRun) hooks->beforeRun();
   app->Run();

@@ -8,6 +8,9 @@
 struct ProgramHooks {
   // Called once the application object is made, before its run loop.
   std::function<void()> beforeRun;
+  // The program starts with a new untitled document window (a test that
+  // makes its own document window turns it off).
+  bool newDocumentAtStart = true;
 };
 
 // What the command line asks of the program: the lines it writes on standard

@@ -531,8 +531,8 @@ bool XDoc::DoCommand(CommandNumber command, void* argument) {
     case kDocCmdLayoutFirst + 3:
     case kDocCmdLayoutFirst + 4:
     case kDocCmdLayoutLast:
-      // Showing and hiding the panes and moving the canvas between windows
-      // rearrange the window: they come with the window building.
+      // The window's panes move; a sizer's drag comes as the distance.
+      view->DoLayoutCommand(this, command, argument != nullptr ? *static_cast<const int32_t*>(argument) : 0);
       return true;
 
     // ---- Canvas switches.

@@ -55,6 +55,8 @@ void DocViewSide::SetFieldText(CPane*, const xCFStringHandler*) {}
 bool DocViewSide::IsPageSizePaneShown(XDocSizeDPane*) { return false; }
 void DocViewSide::SetPageSizeReadOnly(XDocSizeDPane*, bool) {}
 
+bool DocViewSide::DoLayoutCommand(XDoc*, int32_t, int32_t) { return false; }
+
 double DocViewSide::RunScaleDialog(double, double, double) { return 0; }
 
 void InstallDocViewSide(DocViewSide* side) { gViewSide = side; }

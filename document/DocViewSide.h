@@ -14,6 +14,7 @@ class CPane;
 class CWindow;
 class XArrowPopupPane;
 class XDialogTextWButton;
+class XDoc;
 class XDocSizeDPane;
 class XGPane;
 class XIconTextButton;
@@ -95,6 +96,11 @@ class DocViewSide {
   // The page-size pane: shown, and its fields read-only.
   virtual bool IsPageSizePaneShown(XDocSizeDPane* pane);
   virtual void SetPageSizeReadOnly(XDocSizeDPane* pane, bool readOnly);
+
+  // ---- The window's layout commands (4203, 5003, 4107, 4204, 4209 to
+  // 4214) move its panes; distance is a sizer's drag. False without the
+  // window's panes.
+  virtual bool DoLayoutCommand(XDoc* document, int32_t command, int32_t distance);
 
   // ---- The scale dialog: a zoom within the limits, 0 when cancelled (and
   // without a dialog).

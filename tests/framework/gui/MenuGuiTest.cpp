@@ -187,6 +187,8 @@ int RunProgram() {
     for (XEventTimer* t : {gScript.quiet, gScript.ordinary, steps, answer, deadline})
       gApplication->GetEventTimers()->Append(t);
   };
+  // The script's own document window is the command target.
+  hooks.newDocumentAtStart = false;
   char name[] = "spirelle";
   char* argv[] = {name, nullptr};
   const int status = ProgramMain(1, argv, &hooks);

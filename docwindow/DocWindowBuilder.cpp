@@ -1,0 +1,426 @@
+#include "docwindow/DocWindowBuilder.h"
+
+#include <map>
+
+#include "canvas/Canvas.h"
+#include "docwindow/DocWindowButtons.h"
+#include "document/Doc.h"
+#include "document/DocSetup.h"
+#include "document/GodFather.h"
+#include "foundation/PtrArray.h"
+#include "foundation/StringHandler.h"
+#include "framework/Application.h"
+#include "framework/Decorator.h"
+#include "framework/Director.h"
+#include "framework/Window.h"
+#include "widgets/DecorativePanes.h"
+#include "widgets/Rulers.h"
+#include "widgets/ScrollPane.h"
+#include "widgets/WidgetPane.h"
+
+namespace docwindow {
+
+namespace {
+
+// The layout commands the panes and sizers send to the document.
+enum : int32_t {
+  kCmdLayersAreaResized = 4209,
+  kCmdRootResized = 4210,
+  kCmdLeftColumnResized = 4211,
+  kCmdCellsSizer = 4212,
+  kCmdCanvasSizer = 4213,
+  kCmdSwatchSizer = 4214,
+};
+
+// Window codes: a document window in the Window menu, at least 50 pixels
+// each way, with close box, collapse box and resizing (31; the canvas's own
+// window has no close box, 30).
+constexpr int32_t kDocWindowStyle = 31;
+constexpr int32_t kCanvasWindowStyle = 30;
+
+// The rulers' corner mode and scroll units of the canvas.
+constexpr int32_t kCanvasScrollUnit = 30;
+// The preview pane over the information bar, centred on the preview button
+// (at 207, 21 wide) with its bottom 8 above the bar.
+constexpr int32_t kPreviewPaneSize = 320;
+constexpr int32_t kPreviewButtonLeft = 207;
+constexpr int32_t kPreviewButtonWidth = 21;
+
+// Every plain pane and bar made here takes the mouse.
+template <class T>
+T* Sensitive(T* pane) {
+  pane->SetMouseSensitive(true);
+  return pane;
+}
+
+XSimpleCGLine* GreyLine(bool vertical, CView* enclosure, CBureaucrat* supervisor, int32_t width, int32_t height,
+                        int32_t h, int32_t v, int32_t hs, int32_t vs) {
+  auto* line = new XSimpleCGLine(vertical ? 1 : 0, enclosure, supervisor, width, height, h, v, hs, vs);
+  line->SetGreyLine();
+  return line;
+}
+
+// The four bars draw the alternative gradient look without a background.
+XGradientPane* Bar(CView* enclosure, CBureaucrat* supervisor, int32_t width, int32_t height, int32_t h, int32_t v,
+                   int32_t hs, int32_t vs) {
+  auto* bar = Sensitive(new XGradientPane(enclosure, supervisor, width, height, h, v, hs, vs));
+  ApplyGradientPaneLookAlt(bar);
+  bar->SetDrawsBackground(false);
+  return bar;
+}
+
+// A sizer's slot until the sizer class exists: a pane of the sizer's
+// rectangle that reports its resize command.
+XPane* SizerSlot(CView* enclosure, CBureaucrat* supervisor, int32_t width, int32_t height, int32_t h, int32_t v,
+                 int32_t hs, int32_t vs, int32_t command) {
+  auto* slot = Sensitive(new XPane(enclosure, supervisor, width, height, h, v, hs, vs));
+  slot->SetResizeCommand(command);
+  return slot;
+}
+
+int32_t Width(CView* view) {
+  IntRect r;
+  view->GetFrame(&r);
+  return r.right - r.left;
+}
+
+int32_t Height(CView* view) {
+  IntRect r;
+  view->GetFrame(&r);
+  return r.bottom - r.top;
+}
+
+// Changes a pane's edges by the deltas (top, left, bottom, right), redrawn.
+void Grow(CPane* pane, int32_t top, int32_t left, int32_t bottom, int32_t right) {
+  if (pane == nullptr) return;
+  IntRect change;
+  change.top = top;
+  change.left = left;
+  change.bottom = bottom;
+  change.right = right;
+  pane->ChangeSize(change, true);
+}
+
+// The director of the canvas's own window: it belongs to the document.
+class CanvasWindowDirector : public CDirector {
+ public:
+  explicit CanvasWindowDirector(XDoc* document) : CDirector(document, false) {}
+};
+
+std::map<const XDoc*, DocWindowPaneSet>& Registry() {
+  static std::map<const XDoc*, DocWindowPaneSet> registry;
+  return registry;
+}
+
+void BuildLeftColumn(XDoc* doc, DocWindowPaneSet& p, int32_t w, int32_t h) {
+  const DocWindowLayout& L = p.layout;
+  const int32_t Lw = L.layersWidth, Ew = L.cellsWidth, B = kBarHeight;
+  const int32_t Lc = Ew + Lw + kSizerThickness;
+  const int32_t columnSizing = L.twoWindows ? kSizeStretches : kSizeFollowsLeft;
+
+  p.root = Sensitive(new XPane(p.window, doc, w, h, 0, 0, kSizeStretches, kSizeStretches));
+  p.root->FitToEnclosureInterior(true, true);
+  p.root->SetResizeCommand(kCmdRootResized);
+
+  p.leftColumn = Sensitive(new XPane(p.root, doc, Lc, h, 0, 0, columnSizing, kSizeStretches));
+  p.leftColumn->FitToEnclosureInterior(false, true);
+  p.leftColumn->SetResizeCommand(kCmdLeftColumnResized);
+
+  // The page-size pane's slot (its class comes with the window panes).
+  p.pageSizePane =
+      Sensitive(new XPane(p.root, doc, Lc, kPageSizePaneHeight, 0, 0, columnSizing, kSizeScrollsWithContent));
+
+  p.layersHeader = Bar(p.leftColumn, doc, Lc, B, 0, 0, kSizeStretches, kSizeFollowsTop);
+  GreyLine(false, p.layersHeader, doc, Lc, 1, 0, B - 1, kSizeStretches, kSizeFollowsBottom);
+
+  p.layersArea = Sensitive(new XPane(p.leftColumn, doc, Lw, h - B, 0, B, kSizeFollowsLeft, kSizeStretches));
+  p.layersArea->SetResizeCommand(kCmdLayersAreaResized);
+  const int32_t Ls = (h - B) - L.swatchesHeight - 6;
+  p.layersScroll = new CScrollPane(p.layersArea, doc, Lw, Ls, 0, 0, kSizeStretches, kSizeStretches, false, true, 0,
+                                   0, false);
+  // The layers list's slot, fitted to the scroll pane.
+  p.layersList = Sensitive(new XPane(p.layersScroll, doc, Lw, Ls, 0, 0, kSizeStretches, kSizeStretches));
+  p.layersList->FitToEnclosureInterior(true, true);
+
+  p.swatchSizer = SizerSlot(p.layersArea, doc, Lw, kSizerThickness, 0, Ls, kSizeStretches, kSizeFollowsBottom,
+                            kCmdSwatchSizer);
+  p.swatchHeader = Bar(p.layersArea, doc, Lw + 1, kSwatchHeaderHeight, 0, Ls + 6, kSizeStretches, kSizeFollowsBottom);
+  GreyLine(false, p.swatchHeader, doc, Lw + 1, 1, 0, 0, kSizeStretches, kSizeFollowsBottom);
+  GreyLine(false, p.swatchHeader, doc, Lw + 1, 1, 0, kSwatchHeaderHeight - 1, kSizeStretches, kSizeFollowsBottom);
+  GreyLine(true, p.swatchHeader, doc, 1, 23, (Lw + 1) - 68, 2, kSizeFollowsRight, kSizeScrollsWithContent);
+  const int32_t swatchTop = Ls + kSwatchPaneMinimumHeight;
+  p.swatchScroll = new CScrollPane(p.layersArea, doc, Lw, (h - B) - swatchTop, 0, swatchTop, kSizeStretches,
+                                   kSizeFollowsBottom, false, true, 0, 0, false);
+  // The colours list's slot.
+  p.coloursList = Sensitive(
+      new XPane(p.swatchScroll, doc, Lw, (h - B) - swatchTop, 0, 0, kSizeStretches, kSizeStretches));
+  p.coloursList->FitToEnclosureInterior(true, true);
+
+  // The cells side.
+  p.cellsSizer = SizerSlot(p.leftColumn, doc, kSizerThickness, h - B, Lw, B, kSizeFollowsLeft, kSizeStretches,
+                           kCmdCellsSizer);
+  // Its mark at the height of the swatch sizer.
+  p.cellsSizerMark = Sensitive(new XPane(p.cellsSizer, doc, 1, kSizerThickness, kSizerThickness / 2, Ls, kSizeFollowsLeft,
+                      kSizeFollowsTop));
+  p.cellsArea = Sensitive(new XPane(p.leftColumn, doc, Ew, h - B, Lw + kSizerThickness, B, kSizeStretches,
+                                    kSizeStretches));
+  p.cellsToolbar = Sensitive(new XGradientPane(p.cellsArea, doc, Ew, B, 0, 0, kSizeStretches, kSizeFollowsTop));
+  p.cellsToolbar->Hide();
+  p.layersPart = Sensitive(new XPane(p.layersHeader, doc, Lw + kSizerThickness, B - 2, 0, 1,
+                                     kSizeScrollsWithContent, kSizeFollowsTop));
+  GreyLine(true, p.layersPart, doc, 1, B - 2, (Lw + kSizerThickness) - 4, 0, kSizeFollowsRight,
+           kSizeScrollsWithContent);
+  const int32_t cellsPartWidth = Lc - (Lw + kSizerThickness);
+  p.cellsPart = Sensitive(new XPane(p.layersHeader, doc, cellsPartWidth, B - 2, Lw + kSizerThickness, 1,
+                                    kSizeStretches, kSizeFollowsTop));
+  GreyLine(true, p.cellsPart, doc, 1, B - 2, cellsPartWidth - 74, 0, kSizeFollowsRight, kSizeScrollsWithContent);
+
+  // The element cells.
+  p.cellsScroll = new CScrollPane(p.cellsArea, doc, Ew, h - B, 0, 0, kSizeStretches, kSizeStretches, true, true,
+                                  L.twoWindows ? 1 : 3, 0, false);
+  p.cellsPane = Sensitive(new XPane(p.cellsScroll, doc, Ew, h - B, 0, 0, kSizeStretches, kSizeStretches));
+  p.cellsPane->FitToEnclosureInterior(true, true);
+  // The placard button's slot (command 4203).
+  auto* placard = Sensitive(new XPane(p.cellsScroll, doc, kSmallControlMetric, kSmallControlMetric, 0,
+                                      Height(p.cellsScroll) - kSmallControlMetric, kSizeScrollsWithContent,
+                                      kSizeFollowsBottom));
+  // Its command, 4203, is the placard button's own.
+  placard->Hide();
+  p.placardButton = placard;
+
+  BuildHeaderButtons(doc, p.layersPart, p.cellsPart, p.swatchHeader);
+}
+
+void BuildCanvasArea(XDoc* doc, DocWindowPaneSet& p, const DocWindowOptions& options, int32_t h) {
+  const DocWindowLayout& L = p.layout;
+  const int32_t B = kBarHeight;
+  const int32_t Lc = L.cellsWidth + L.layersWidth + kSizerThickness;
+  CView* enclosure = p.root;
+  int32_t x = Lc + kSizerThickness;
+  int32_t areaHeight = h;
+  if (L.twoWindows) {
+    auto* director = new CanvasWindowDirector(doc);
+    IntRect content;
+    SetIntRect(content, 0, 0, L.canvasWidth, L.canvasHeight);
+    p.canvasWindow = new CWindow(content, kWindowKindDocument, false, kSizeLimitsMin50, false, director,
+                                 kCanvasWindowStyle);
+    enclosure = p.canvasWindow;
+    x = 0;
+    areaHeight = L.canvasHeight;
+  } else {
+    p.canvasSizer = SizerSlot(p.root, doc, kSizerThickness, h, Lc, 0, kSizeFollowsLeft, kSizeStretches,
+                              kCmdCanvasSizer);
+    p.canvasSizer->FitToEnclosureFrame(false, true);
+  }
+  p.canvasArea = Sensitive(new XPane(enclosure, doc, L.canvasWidth, areaHeight, x, 0, kSizeStretches,
+                                     kSizeStretches));
+  p.canvasArea->FitToEnclosureFrame(false, true);
+  const int32_t ah = Height(p.canvasArea), aw = Width(p.canvasArea);
+
+  p.toolPalette = Bar(p.canvasArea, doc, kToolPaletteWidth, ah - B, 0, 0, kSizeFollowsLeft, kSizeStretches);
+  GreyLine(true, p.toolPalette, doc, 1, ah - B, kToolPaletteWidth - 1, 0, kSizeFollowsLeft, kSizeStretches);
+  p.rulers = new XRulerScrollPane(p.canvasArea, doc, 1, aw - kToolPaletteWidth, ah - B, kToolPaletteWidth, 0,
+                                  kSizeStretches, kSizeStretches, true, true, 0, false);
+  p.infoBar = Bar(p.canvasArea, doc, aw, B, 0, ah - B, kSizeStretches, kSizeFollowsBottom);
+  GreyLine(false, p.infoBar, doc, aw - (kToolPaletteWidth - 1), 1, kToolPaletteWidth - 1, 0, kSizeStretches,
+           kSizeFollowsTop);
+  BuildToolButtons(doc, p.toolPalette, kToolPaletteWidth);
+  BuildInformationBar(doc, p.infoBar);
+  // Every tool button shows released until the tool is chosen.
+  doc->HighlightToolButton(nullptr);
+
+  // The canvas over the page set-up.
+  const XDocSetup* setup = doc->itsDocSetup;
+  double pageWidth = 0, pageHeight = 0;
+  setup->GetOrientedSize(&pageWidth, &pageHeight);
+  IntRect interior;
+  p.rulers->GetInterior(&interior);
+  p.canvas = new XGPane(p.rulers, p.rulers, interior.right - interior.left, interior.bottom - interior.top, 0, 0,
+                        kSizeStretches, kSizeStretches, pageWidth, pageHeight, setup->itsPreviewMargins,
+                        setup->itsGridSize, doc, nullptr);
+  p.canvas->FitToEnclosureInterior(true, true);
+  p.rulers->SetPanorama(p.canvas);
+  p.rulers->SetScrollUnits(kCanvasScrollUnit, kCanvasScrollUnit);
+  p.rulers->SetRulersUnit(options.rulerUnits);
+  p.rulers->SetRulersStyle(0, 1);
+  p.canvas->UpdatePanoramaBounds();
+  if (doc->itsDocInfo.PageZoom > 0) p.canvas->SetZoom(doc->itsDocInfo.PageZoom, false, nullptr, nullptr);
+
+  // The preview pane's slot, centred on the preview button.
+  const int32_t previewLeft = kPreviewButtonLeft + kPreviewButtonWidth / 2 - kPreviewPaneSize / 2;
+  p.previewPane = Sensitive(new XPane(p.canvasArea, doc, kPreviewPaneSize, kPreviewPaneSize, previewLeft,
+                                      ah - B - (kPreviewPaneSize + 8), kSizeFollowsLeft, kSizeFollowsBottom));
+}
+
+void ApplyViewState(XDoc* doc, DocWindowPaneSet& p) {
+  const DocInfoRecord& info = doc->itsDocInfo;
+  XGPane* canvas = p.canvas;
+  canvas->itsViewMode = info.ShowPreview;
+  canvas->itsAntialias = info.ShowAntialias;
+  canvas->itsOverprintPreview = info.ShowOverprint;
+  canvas->itsShowGrid = info.GridVisible;
+  canvas->itsShowPoints = info.NodesVisible;
+  canvas->itsSnapToGrid = info.SnapToGrid;
+  if (info.TopRuler == 0) p.rulers->HideTopRuler();
+  if (info.BottomRuler == 0) p.rulers->HideBottomRuler();
+  if (info.LeftRuler == 0) p.rulers->HideLeftRuler();
+  if (info.RightRuler == 0) p.rulers->HideRightRuler();
+  if (info.RulersVisible == 0) p.rulers->HideRulers();
+  if (info.LayersShown == 0) {
+    const int32_t delta = Width(p.layersArea) + kSizerThickness;
+    p.layersArea->Hide();
+    p.cellsSizer->Hide();
+    p.layersPart->Hide();
+    Grow(p.cellsArea, 0, -delta, 0, 0);
+    Grow(p.cellsPart, 0, -delta, 0, 0);
+  }
+  if (info.DocIconShown != 0)
+    p.previewPane->Show();
+  else
+    p.previewPane->Hide();
+  if (info.DocSetupShown != 0) {
+    Grow(p.leftColumn, kPageSizePaneHeight, 0, 0, 0);
+    p.pageSizePane->Show();
+  } else {
+    p.pageSizePane->Hide();
+  }
+}
+
+// A new document's first layer, current and expanded.
+void AddFirstLayer(XDoc* doc) {
+  auto* layer = new XGodFather();
+  doc->itsCurrentLayer = layer;
+  layer->SetDocument(doc);
+  xCFStringHandler name;
+  doc->MakeNewLayerName(&name);
+  layer->SetLayerName(&name);
+  layer->SetLayerExpanded(1);
+  doc->itsLayers->Append(layer);
+  layer->UpdateTreeNumbering(doc->itsDocInfo.SPaneAlignment);
+}
+
+void PlaceWindows(XDoc* doc, DocWindowPaneSet& p, int32_t w) {
+  const DocWindowLayout& L = p.layout;
+  const DocInfoRecord& info = doc->itsDocInfo;
+  if (L.stored && info.OpenToView_Window_Width > 0) {
+    p.window->MoveWindowTo(static_cast<int32_t>(info.OpenToView_Window_Left),
+                           static_cast<int32_t>(info.OpenToView_Window_Top));
+    p.window->SizeWindow(L.width, L.height, true, 0, -1, -1);
+    if (p.canvasWindow != nullptr) {
+      p.canvasWindow->MoveWindowTo(static_cast<int32_t>(info.OpenToView_GWindow_Left),
+                                   static_cast<int32_t>(info.OpenToView_GWindow_Top));
+      p.canvasWindow->SizeWindow(static_cast<int32_t>(info.OpenToView_GWindow_Width),
+                                 static_cast<int32_t>(info.OpenToView_GWindow_Height), true, 0, -1, -1);
+    }
+  } else if (gDecorator != nullptr) {
+    if (p.canvasWindow != nullptr) {
+      gDecorator->StaggerWindow(p.window, 4, 1);
+      gDecorator->PlaceRelativeTo(p.canvasWindow, p.window, 0, true);
+    } else {
+      gDecorator->StaggerWindow(p.window, 1, 1);
+    }
+  }
+
+  if (p.canvasWindow == nullptr) {
+    int32_t placedWidth = 0, placedHeight = 0;
+    p.root->GetWindowContentSize(&placedWidth, &placedHeight);
+    const int32_t share = LeftColumnShare(placedWidth, w);
+    if (share != 0) {
+      Grow(p.leftColumn, 0, 0, 0, share);
+      Grow(p.pageSizePane, 0, 0, 0, share);
+      Grow(p.canvasArea, 0, share, 0, 0);
+      p.canvasSizer->Offset(share, 0, true);
+    }
+    p.canvasSizerBefore = CanvasSizerBeforeLimit(0);
+    p.canvasSizerAfter = kCanvasMinimumWidth;
+  }
+
+  p.cellsSizerBefore = kLayersMinimumWidth;
+  p.cellsSizerAfter = kCellsMinimumWidth;
+  const int32_t widening = LayersWidening(Width(p.layersArea));
+  if (widening > 0) {
+    Grow(p.layersArea, 0, 0, 0, widening);
+    Grow(p.layersPart, 0, 0, 0, widening);
+    if (info.LayersShown != 0) {
+      Grow(p.cellsArea, 0, widening, 0, 0);
+      Grow(p.cellsPart, 0, widening, 0, 0);
+    }
+    p.cellsSizer->Offset(widening, 0, true);
+  }
+}
+
+}  // namespace
+
+DocWindowPaneSet BuildDocumentWindow(XDoc* doc, const DocWindowOptions& options, CDataFile* reader,
+                                   CFileSystemObject* palette) {
+  // Panes kept for an earlier document at this address are stale.
+  Registry().erase(doc);
+  DocWindowPaneSet p;
+  p.layout = ComputeDocWindowLayout(doc->itsDocInfo, options.rememberWindowsSize);
+
+  IntRect content;
+  SetIntRect(content, 0, 0, p.layout.width, p.layout.height);
+  p.window = new CWindow(content, kWindowKindDocument, true, kSizeLimitsMin50, true, doc, kDocWindowStyle);
+  if (options.fullScreen) p.window->SetFullScreenBehavior(1);
+  p.window->GetContentRect(&content);
+  const int32_t w = content.right - content.left, h = content.bottom - content.top;
+  if (p.layout.twoWindows == false) p.layout.canvasHeight = h;
+
+  BuildLeftColumn(doc, p, w, h);
+  BuildCanvasArea(doc, p, options, h);
+
+  // The document's pane fields that exist so far.
+  doc->itsPanes.layersScroll = p.layersScroll;
+  doc->itsPanes.cellsScroll = p.cellsScroll;
+  doc->itsPanes.canvasWindow = p.canvasWindow;
+  doc->itsPanes.canvasArea = p.canvasArea;
+  doc->itsPanes.rulers = p.rulers;
+  doc->itsPanes.canvas = p.canvas;
+  doc->itsPanes.pageSizeHolder = p.leftColumn;
+  doc->itsPanes.canvasBackdrops[0] = p.toolPalette;
+  doc->itsPanes.canvasBackdrops[1] = p.infoBar;
+
+  ApplyViewState(doc, p);
+
+  // The content: reading a file's body comes with the native file (the
+  // reader is its call site); a new document takes its first layer. The
+  // swatches of the palette file come with the swatch list.
+  (void)reader;
+  (void)palette;
+  if (reader == nullptr) AddFirstLayer(doc);
+  for (int32_t i = 1; i <= doc->itsLayers->GetCount(); ++i) doc->itsLayers->GetItem(i)->itsCanvas = p.canvas;
+  doc->RefreshViews();
+
+  PlaceWindows(doc, p, w);
+
+  const DocInfoRecord& info = doc->itsDocInfo;
+  if (p.layout.stored) {
+    p.canvas->ScrollToDocumentPoint(info.OpenToView_Left, info.OpenToView_Top);
+    p.canvas->ClampScrollPosition(1, true);
+  } else {
+    p.canvas->ClampScrollPosition(0, true);
+  }
+  doc->RefreshViews();
+
+  p.window->ShowWindow();
+  if (p.canvasWindow != nullptr) p.canvasWindow->ShowWindow();
+  p.window->Select();
+  Registry()[doc] = p;
+  return p;
+}
+
+DocWindowPaneSet* FindDocumentWindowPanes(const XDoc* document) {
+  auto it = Registry().find(document);
+  if (it == Registry().end()) return nullptr;
+  // The document still holds these panes (its pane fields are cleared when
+  // its window goes; a later document at the same address has others).
+  if (document->itsPanes.canvas != it->second.canvas) {
+    Registry().erase(it);
+    return nullptr;
+  }
+  return &it->second;
+}
+
+void ForgetDocumentWindowPanes(const XDoc* document) { Registry().erase(document); }
+
+}  // namespace docwindow

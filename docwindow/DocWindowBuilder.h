@@ -1,0 +1,96 @@
+#pragma once
+// Builds a document's window: the left column with the layers list, the
+// swatch list and the element cells under their header bars, the canvas in
+// its ruler scroll pane between the tool palette and the information bar,
+// and optionally a second window that holds the canvas alone. The panes are
+// the framework's own, drawn in the window's drawing area.
+//
+// The panes whose classes come later (the layers list, the colours list, the
+// element cells, the page-size and preview panes, the sizers and the header,
+// tool and information-bar buttons) are plain panes with their rectangle,
+// sizing and command until those classes exist.
+#include <cstdint>
+
+#include "docwindow/DocWindowLayout.h"
+
+class CDataFile;
+class CFileSystemObject;
+class CPane;
+class CScrollPane;
+class CWindow;
+class XDoc;
+class XGPane;
+class XGradientPane;
+class XPane;
+class XRulerScrollPane;
+
+namespace docwindow {
+
+// The application's side of the building.
+struct DocWindowOptions {
+  bool rememberWindowsSize = true;  // "%RememberWindowsSize:"
+  int32_t rulerUnits = 0;           // "%RulerUnits:"
+  bool fullScreen = false;          // the application's full-screen option
+};
+
+// Every pane the building makes, by its role. The window owns them.
+struct DocWindowPaneSet {
+  CWindow* window = nullptr;
+  CWindow* canvasWindow = nullptr;
+  DocWindowLayout layout;
+  XPane* root = nullptr;
+  XPane* leftColumn = nullptr;
+  CPane* pageSizePane = nullptr;
+  XGradientPane* layersHeader = nullptr;
+  XPane* layersArea = nullptr;
+  CScrollPane* layersScroll = nullptr;
+  CPane* layersList = nullptr;
+  CPane* swatchSizer = nullptr;
+  XGradientPane* swatchHeader = nullptr;
+  CScrollPane* swatchScroll = nullptr;
+  CPane* coloursList = nullptr;
+  CPane* cellsSizer = nullptr;
+  CPane* cellsSizerMark = nullptr;
+  XPane* cellsArea = nullptr;
+  XGradientPane* cellsToolbar = nullptr;
+  XPane* layersPart = nullptr;
+  XPane* cellsPart = nullptr;
+  CScrollPane* cellsScroll = nullptr;
+  CPane* cellsPane = nullptr;
+  CPane* placardButton = nullptr;
+  CPane* canvasSizer = nullptr;
+  XPane* canvasArea = nullptr;
+  XGradientPane* toolPalette = nullptr;
+  XRulerScrollPane* rulers = nullptr;
+  XGradientPane* infoBar = nullptr;
+  XGPane* canvas = nullptr;
+  CPane* previewPane = nullptr;
+  // The sizers' limits (before and after each).
+  int32_t canvasSizerBefore = kCanvasSizerFirstLimit;
+  int32_t canvasSizerAfter = kCanvasSizerFirstLimit;
+  int32_t cellsSizerBefore = 0;
+  int32_t cellsSizerAfter = 0;
+  // The swatch sizer keeps 0 of the layers scroll before it and 30 after.
+  int32_t swatchSizerBefore = 0;
+  int32_t swatchSizerAfter = kSwatchSizerAfterLimit;
+};
+
+// Builds the window of the document and shows it. With a reader the body of
+// the file is read into the document; without one the document gets its
+// swatches from the palette file (when it exists) and its first layer.
+// A pane that cannot be made throws; the panes made stay with the window.
+DocWindowPaneSet BuildDocumentWindow(XDoc* document, const DocWindowOptions& options, CDataFile* reader,
+                                   CFileSystemObject* palette);
+
+// The panes last built for the document, or null.
+DocWindowPaneSet* FindDocumentWindowPanes(const XDoc* document);
+
+// The window's layout commands: 4209 to 4214 (a sizer's drag by distance;
+// the others follow their pane's change of size), 4203 (the layers list
+// shown or hidden), 5003 (the page-size pane). False when the document has
+// no window panes or the command is not one of them.
+bool DoDocumentLayoutCommand(XDoc* document, int32_t command, int32_t distance);
+// Forgets the document's panes (its window is going away).
+void ForgetDocumentWindowPanes(const XDoc* document);
+
+}  // namespace docwindow

@@ -1,0 +1,19 @@
+#pragma once
+// The buttons of the document window's bars, stored in the document's pane
+// fields as they are made.
+#include <cstdint>
+
+class CView;
+class XDoc;
+
+namespace docwindow {
+
+// The layers and cells parts of the layers header and the swatch header.
+void BuildHeaderButtons(XDoc* doc, CView* layersPart, CView* cellsPart, CView* swatchHeader);
+// The tool buttons in their groups down the palette; answers the bottom of
+// the last one and its gap (680 for the whole palette).
+int32_t BuildToolButtons(XDoc* doc, CView* palette, int32_t paletteWidth);
+// The zoom and fit buttons, the preview button and the six readouts.
+void BuildInformationBar(XDoc* doc, CView* bar);
+
+}  // namespace docwindow

@@ -1,0 +1,183 @@
+// The document window's layout commands: the sizers' drags, the columns
+// giving room to a pane below its minimum width after a resize, and showing
+// or hiding the layers list and the page-size pane.
+#include <algorithm>
+
+#include "docwindow/DocWindowBuilder.h"
+#include "document/Doc.h"
+#include "document/DocCommands.h"
+#include "document/DocSetup.h"
+#include "document/DocViewSide.h"
+#include "framework/Pane.h"
+#include "widgets/DecorativePanes.h"
+#include "widgets/ScrollPane.h"
+#include "widgets/WidgetPane.h"
+
+namespace docwindow {
+
+namespace {
+
+IntRect WindowFrame(CPane* pane) {
+  IntRect r;
+  pane->GetFrame(&r);
+  return pane->PaneToWindowRect(r);
+}
+int32_t Width(CPane* pane) {
+  const IntRect r = WindowFrame(pane);
+  return r.right - r.left;
+}
+int32_t Height(CPane* pane) {
+  const IntRect r = WindowFrame(pane);
+  return r.bottom - r.top;
+}
+
+// The pane's edges move by the deltas, redrawn.
+void Grow(CPane* pane, int32_t top, int32_t left, int32_t bottom, int32_t right) {
+  if (pane == nullptr) return;
+  IntRect change;
+  change.top = top;
+  change.left = left;
+  change.bottom = bottom;
+  change.right = right;
+  pane->ChangeSize(change, true);
+}
+
+// The layers column and the cells trade d pixels across the cells sizer.
+void MoveCellsSplit(DocWindowPaneSet& p, int32_t d) {
+  Grow(p.layersArea, 0, 0, 0, d);
+  Grow(p.layersPart, 0, 0, 0, d);
+  Grow(p.cellsArea, 0, d, 0, 0);
+  Grow(p.cellsPart, 0, d, 0, 0);
+  p.cellsSizer->Offset(d, 0, true);
+}
+
+// The left column and the canvas trade d pixels across the canvas sizer.
+void MoveCanvasSplit(DocWindowPaneSet& p, int32_t d) {
+  Grow(p.leftColumn, 0, 0, 0, d);
+  Grow(p.pageSizePane, 0, 0, 0, d);
+  Grow(p.canvasArea, 0, d, 0, 0);
+  p.canvasSizer->Offset(d, 0, true);
+}
+
+// The swatch area's top moves by d: the layers scroll grows at its bottom,
+// the header and sizer move, the swatch list loses d at its top.
+void MoveSwatchSplit(DocWindowPaneSet& p, int32_t d) {
+  Grow(p.layersScroll, 0, 0, d, 0);
+  Grow(p.swatchScroll, d, 0, 0, 0);
+  p.swatchHeader->Offset(0, d, true);
+  p.swatchSizer->Offset(0, d, true);
+}
+
+// The mark in the cells sizer stands at the swatch sizer's top.
+void PlaceSizerMark(DocWindowPaneSet& p) {
+  if (p.cellsSizerMark == nullptr) return;
+  const int32_t d = WindowFrame(p.swatchSizer).top - WindowFrame(p.cellsSizerMark).top;
+  if (d != 0) p.cellsSizerMark->Offset(0, d, true);
+}
+
+void ToggleLayersList(XDoc* doc, DocWindowPaneSet& p) {
+  const int32_t delta = Width(p.layersArea) + Width(p.cellsSizer);
+  if (doc->itsDocInfo.LayersShown != 0) {
+    doc->itsDocInfo.LayersShown = 0;
+    p.layersArea->Hide();
+    p.cellsSizer->Hide();
+    p.layersPart->Hide();
+    Grow(p.cellsArea, 0, -delta, 0, 0);
+    Grow(p.cellsPart, 0, -delta, 0, 0);
+  } else {
+    doc->itsDocInfo.LayersShown = 1;
+    Grow(p.cellsArea, 0, delta, 0, 0);
+    Grow(p.cellsPart, 0, delta, 0, 0);
+    p.layersArea->Show();
+    p.cellsSizer->Show();
+    p.layersPart->Show();
+  }
+  // The placard button's icon (6152 shown, 6153 hidden) comes with it.
+  doc->RefreshViews();
+  DoDocumentLayoutCommand(doc, kDocCmdLayoutLayersList, 0);
+}
+
+void TogglePageSizePane(XDoc* doc, DocWindowPaneSet& p) {
+  const int32_t height = Height(p.pageSizePane);
+  if (p.pageSizePane->IsVisible()) {
+    p.pageSizePane->Hide();
+    doc->itsDocInfo.DocSetupShown = 0;
+    Grow(p.leftColumn, -height, 0, 0, 0);
+  } else {
+    // The pane shows the document's set-up once its class exists.
+    doc->itsDocInfo.DocSetupShown = 1;
+    p.pageSizePane->Show();
+    Grow(p.leftColumn, height, 0, 0, 0);
+  }
+  for (int32_t i = 0; i < kBarButtonCount; ++i)
+    if (kBarButtonCommands[i] == kDocCmdShowPageSizePane && doc->itsPanes.barButtons[i] != nullptr)
+      GetDocViewSide()->SetValue(doc->itsPanes.barButtons[i], doc->itsDocInfo.DocSetupShown);
+  doc->RefreshViews();
+}
+
+}  // namespace
+
+bool DoDocumentLayoutCommand(XDoc* doc, int32_t command, int32_t d) {
+  DocWindowPaneSet* found = FindDocumentWindowPanes(doc);
+  if (found == nullptr) return false;
+  DocWindowPaneSet& p = *found;
+  switch (command) {
+    case kDocCmdLayoutFirst: {  // 4209: the layers area changed size
+      const int32_t e = p.swatchSizerBefore - Height(p.layersScroll);
+      if (e > 0) {
+        MoveSwatchSplit(p, e);
+        // The colours mix-in checks its collapsed state with the swatch list.
+      }
+      PlaceSizerMark(p);
+      doc->RefreshViews();
+      return true;
+    }
+    case kDocCmdLayoutFirst + 1: {  // 4210: the root pane changed size
+      if (p.canvasSizer == nullptr || p.canvasArea == nullptr || p.canvasWindow != nullptr) return true;
+      const int32_t e = p.canvasSizerAfter - Width(p.canvasArea);
+      if (e <= 0) return true;
+      const int32_t give = std::min(e, Width(p.leftColumn) - p.canvasSizerBefore);
+      if (give >= 1) MoveCanvasSplit(p, -give);
+      return true;
+    }
+    case kDocCmdLayoutLayersList: {  // 4211: the left column changed size
+      const int32_t e = p.cellsSizerAfter - Width(p.cellsArea);
+      if (e <= 0 || doc->itsDocInfo.LayersShown == 0) return true;
+      const int32_t give = std::min(e, Width(p.layersArea) - p.cellsSizerBefore);
+      if (give >= 1) MoveCellsSplit(p, -give);
+      return true;
+    }
+    case kDocCmdLayoutFirst + 3:  // 4212: the cells sizer dragged
+      if (d == 0) return true;
+      MoveCellsSplit(p, d);
+      doc->RefreshViews();
+      return true;
+    case kDocCmdLayoutFirst + 4:  // 4213: the canvas sizer dragged
+      if (d == 0 || p.canvasArea == nullptr || p.canvasSizer == nullptr) return true;
+      MoveCanvasSplit(p, d);
+      doc->RefreshViews();
+      return true;
+    case kDocCmdLayoutLast: {  // 4214: the swatch sizer dragged
+      const IntRect area = WindowFrame(p.layersArea);
+      const int32_t room = (area.bottom - area.top) - kSwatchPaneMinimumHeight - (WindowFrame(p.swatchSizer).top - area.top);
+      const int32_t move = std::min(d, room);
+      if (move == 0) return true;
+      MoveSwatchSplit(p, move);
+      PlaceSizerMark(p);
+      doc->RefreshViews();
+      return true;
+    }
+    case kDocCmdShowLayersList:
+      ToggleLayersList(doc, p);
+      return true;
+    case kDocCmdShowPageSizePane:
+      TogglePageSizePane(doc, p);
+      return true;
+    default:
+      // 4107 and 4204 (the canvas into a window of its own and back) come
+      // with the canvas window's director.
+      return false;
+  }
+}
+
+}  // namespace docwindow

@@ -1,0 +1,192 @@
+#include "docwindow/DocWindowSides.h"
+
+#include <map>
+
+#include "canvas/Canvas.h"
+#include "docwindow/DocWindowBuilder.h"
+#include "document/DocViewSide.h"
+#include "document/Doc.h"
+#include "document/DocWindowSide.h"
+#include "framework/Director.h"
+#include "framework/EventModifiers.h"
+#include "framework/Window.h"
+#include "widgets/IconTextButton.h"
+#include "widgets/Rulers.h"
+#include "widgets/StringText.h"
+#include "widgets/WidgetPane.h"
+
+namespace docwindow {
+
+namespace {
+
+class WindowViewSide : public DocViewSide {
+ public:
+  double GetZoom(XGPane* canvas) override { return canvas->GetZoom(); }
+  void ZoomIn(XGPane* canvas) override { canvas->ZoomIn(false, nullptr); }
+  void ZoomOut(XGPane* canvas) override { canvas->ZoomOut(false, nullptr); }
+  void SetZoom(XGPane* canvas, bool withPoint, double x, double y, double zoom) override {
+    const double point[2] = {x, y};
+    canvas->SetZoom(zoom, withPoint, withPoint ? point : nullptr, nullptr);
+  }
+  void GetCanvasSize(XGPane* canvas, double* width, double* height) override {
+    canvas->GetCanvasSize(width, height);
+  }
+  void GetFrameSize(XGPane* canvas, double* width, double* height) override {
+    IntRect frame;
+    canvas->GetFrame(&frame);
+    *width = frame.right - frame.left;
+    *height = frame.bottom - frame.top;
+  }
+  bool IsDocumentRectVisible(XGPane* canvas, const xBoundsRect* rect) override {
+    return canvas->IsDocumentRectVisible(*rect);
+  }
+  // The preview switch is the canvas's view mode as it stands (a new
+  // document's 0 draws its paint).
+  int32_t GetSwitch(XGPane* canvas, CanvasSwitch which) override { return *Field(canvas, which); }
+  void SetSwitch(XGPane* canvas, CanvasSwitch which, int32_t value) override {
+    int32_t* field = Field(canvas, which);
+    if (*field == value) return;
+    *field = value;
+    canvas->Refresh();
+  }
+
+  bool AreRulersShown(XRulerScrollPane* rulers) override { return rulers->AreRulersShown() != 0; }
+  void ShowRulers(XRulerScrollPane* rulers, bool show) override {
+    if (show)
+      rulers->ShowRulers();
+    else
+      rulers->HideRulers();
+  }
+  bool IsRulerShown(XRulerScrollPane* rulers, int32_t side) override {
+    switch (side) {
+      case 0: return rulers->IsTopRulerShown() != 0;
+      case 1: return rulers->IsBottomRulerShown() != 0;
+      case 2: return rulers->IsLeftRulerShown() != 0;
+      default: return rulers->IsRightRulerShown() != 0;
+    }
+  }
+  void ShowRuler(XRulerScrollPane* rulers, int32_t side, bool show) override {
+    switch (side) {
+      case 0: show ? rulers->ShowTopRuler() : rulers->HideTopRuler(); break;
+      case 1: show ? rulers->ShowBottomRuler() : rulers->HideBottomRuler(); break;
+      case 2: show ? rulers->ShowLeftRuler() : rulers->HideLeftRuler(); break;
+      default: show ? rulers->ShowRightRuler() : rulers->HideRightRuler(); break;
+    }
+  }
+
+  // The saved enabled state waits in a table until it is applied.
+  void SetSavedEnabled(XIconTextButton* button, bool enabled) override { itsSaved[button] = enabled; }
+  void RestoreEnabled(XIconTextButton* button) override {
+    auto it = itsSaved.find(button);
+    if (it == itsSaved.end()) return;
+    const bool enabled = it->second;
+    itsSaved.erase(it);
+    if (button->IsEnabled() != enabled) button->SetEnabled(enabled);
+  }
+  void SetEnabled(XIconTextButton* button, bool enabled) override {
+    if (button->IsEnabled() != enabled) button->SetEnabled(enabled);
+  }
+  void SetValue(XIconTextButton* button, int32_t value) override {
+    if (button->GetValue() != value) {
+      button->SetValue(value);
+      button->Refresh();
+    }
+  }
+  void SetHelpTextFromResource(XIconTextButton* button, int32_t list, int32_t item) override {
+    button->SetHelpTextFromResource(list, item);
+  }
+  void SetPaneEnabled(XPane* pane, bool enabled) override {
+    if (pane->IsEnabled() != enabled) pane->SetEnabled(enabled);
+  }
+  void SetCanvasEnabled(XGPane* canvas, bool enabled) override {
+    if (canvas->IsEnabled() != enabled) canvas->SetEnabled(enabled);
+  }
+  bool DoLayoutCommand(XDoc* document, int32_t command, int32_t distance) override {
+    return DoDocumentLayoutCommand(document, command, distance);
+  }
+  void SetFieldText(CPane* field, const xCFStringHandler* text) override {
+    if (auto* label = dynamic_cast<XStringText*>(field)) label->SetText(text);
+  }
+
+ private:
+  static int32_t* Field(XGPane* canvas, CanvasSwitch which) {
+    switch (which) {
+      case CanvasSwitch::kPreview: return &canvas->itsViewMode;
+      case CanvasSwitch::kAntialias: return &canvas->itsAntialias;
+      case CanvasSwitch::kOverprint: return &canvas->itsOverprintPreview;
+      case CanvasSwitch::kGrid: return &canvas->itsShowGrid;
+      case CanvasSwitch::kNodes: return &canvas->itsShowPoints;
+      case CanvasSwitch::kSnapToGrid: return &canvas->itsSnapToGrid;
+    }
+    return &canvas->itsViewMode;
+  }
+
+  std::map<XIconTextButton*, bool> itsSaved;
+};
+
+// The document's windows through the framework's windows.
+class WindowSide : public DocWindowSide {
+ public:
+  // The desktop's drag registration comes with dropping onto the window.
+  void RegisterDragType(CWindow*, const char*) override {}
+  void SetMiniaturized(CWindow* window, bool miniaturized) override { window->SetMiniaturized(miniaturized); }
+  void SelectWindow(CWindow* window) override { window->Select(); }
+  bool IsKeyWindow(CWindow* window) override { return window->IsKeyWindow(); }
+  bool IsActiveWindow(CWindow* window) override { return window->IsActive(); }
+  void ActivateWindow(CWindow* window) override {
+    window->Refresh();
+    window->Activate();
+  }
+  void DeactivateWindow(CWindow* window) override {
+    window->Deactivate();
+    window->Refresh();
+  }
+  bool WindowHasSheet(CWindow* window) override { return window->HasSheet(false); }
+  void CloseWindow(CWindow* window) override {
+    if (CDirector* director = window->GetDirector())
+      director->CloseWindow(window);
+    else
+      delete window;
+  }
+  void SetDocumentEdited(CWindow* window, bool edited) override { window->SetDocumentEdited(edited); }
+  bool IsCanvasView(XGPane* canvas, const CView* view) override { return static_cast<const CView*>(canvas) == view; }
+  void CancelTracking(XGPane* canvas) override {
+    const XGCanvasTool tool = canvas->GetDocument() != nullptr ? canvas->GetDocument()->GetTool() : kToolSelect;
+    if (!canvas->IsTracking() || tool == kToolZoom || tool == kToolHand) return;
+    const EventModifiers none;
+    canvas->EndTracking(IntPoint{}, &none, true);
+  }
+  // The save panel's accessory and the export's wait sheet come with the
+  // panels; without them an export runs without either.
+  CView* MakeExportAccessory(XSavePanel*, const xCFStringHandler*, const int32_t*, int32_t, int32_t) override {
+    return nullptr;
+  }
+  void SetAllowedFileType(XSavePanel*, const xCFStringHandler*) override {}
+  XWaitSheetDirector* MakeWaitSheet(CWindow*, const xCFStringHandler*, const xCFStringHandler*) override {
+    return nullptr;
+  }
+  void ShowWaitSheet(XWaitSheetDirector*) override {}
+  void StopWaitSheetArrows(XWaitSheetDirector*) override {}
+  void EndWaitSheet(XWaitSheetDirector*) override {}
+  void DeleteWaitSheet(XWaitSheetDirector*) override {}
+  // The lists redraw themselves once they exist.
+  void RefreshLayersList(XLayersList*) override {}
+  void RefreshCellsPane(XSPane*) override {}
+};
+
+WindowViewSide gWindowViewSide;
+WindowSide gWindowSide;
+
+}  // namespace
+
+void InstallDocumentWindowSides() {
+  InstallDocViewSide(&gWindowViewSide);
+  InstallDocWindowSide(&gWindowSide);
+}
+
+void UninstallDocumentWindowSides() {
+  InstallDocViewSide(nullptr);
+  InstallDocWindowSide(nullptr);
+}
+
+}  // namespace docwindow

@@ -1,0 +1,393 @@
+// A document's window built in a real GTK window on a display with the
+// openbox window manager (with_wm.sh): the panes' rectangles with no stored
+// layout (staggered, the difference shared with the left column, the layers
+// column widened to its minimum), with a stored layout, with the layers list
+// hidden and with the page-size pane shown. Skipped without a display. The
+// capture of the default window stays in the working folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "canvas/Canvas.h"
+#include "docwindow/DocWindowBuilder.h"
+#include "docwindow/DocWindowSides.h"
+#include "document/DocSetup.h"
+#include "host/PngImage.h"
+#include "document/Doc.h"
+#include "document/GodFather.h"
+#include "foundation/PtrArray.h"
+#include "framework/Window.h"
+#include "host/gtk/GtkPlatform.h"
+#include "host/gtk/GtkWindow.h"
+#include "platform/XNSView.h"
+#include "platform/XNSWindow.h"
+#include "tests/framework/AppFixture.h"
+#include "tests/support/GuiWindow.h"
+#include "widgets/Appearance.h"
+#include "widgets/DecorativePanes.h"
+#include "widgets/Rulers.h"
+#include "widgets/ScrollPane.h"
+#include "widgets/WidgetPane.h"
+#include "widgets/IconTextButton.h"
+
+namespace {
+
+using namespace docwindow;
+
+class DocWindowGui : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!testsupport::DisplayForTests()) GTEST_SKIP() << "no display";
+    platform = std::make_unique<host::gtk::GtkPlatform>(true);
+    if (!platform->HasDisplay()) GTEST_SKIP() << "the display cannot be opened";
+    host::InstallPlatform(platform.get());
+    InstallViewBridge();
+    InstallWindowBridge();
+    InstallAppearanceModule();
+    InstallCanvasServices();
+    InstallDocumentWindowSides();
+    gCommandTarget = nullptr;
+    app = std::make_unique<TestApp>();
+    app->FinishStartUp();
+    document = new XDoc();
+  }
+  void TearDown() override {
+    if (document != nullptr) {
+      ForgetDocumentWindowPanes(document);
+      document->CloseDocument();
+    }
+    app.reset();
+    UninstallDocumentWindowSides();
+    gCommandTarget = nullptr;
+    InstallAppearanceServices(nullptr);
+    InstallWindowBridgeServices(nullptr);
+    InstallViewBridgeServices(nullptr);
+    host::InstallPlatform(nullptr);
+    if (platform) platform->DispatchPending();
+    platform.reset();
+  }
+  static host::gtk::GtkHostWindow* Host(CWindow* w) {
+    return static_cast<host::gtk::GtkHostWindow*>(static_cast<XNSWindow*>(w->GetNSWindowBridge())->GetHostWindow());
+  }
+  DocWindowPaneSet Build(bool remember = true) {
+    DocWindowOptions options;
+    options.rememberWindowsSize = remember;
+    return BuildDocumentWindow(document, options, nullptr, nullptr);
+  }
+
+  std::unique_ptr<host::gtk::GtkPlatform> platform;
+  std::unique_ptr<TestApp> app;
+  XDoc* document = nullptr;
+};
+
+// The pane's frame in window coordinates: left, top, width, height.
+struct Box {
+  int32_t left, top, width, height;
+  bool operator==(const Box&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Box& b) {
+  return out << "(" << b.left << ", " << b.top << ", " << b.width << " x " << b.height << ")";
+}
+Box FrameOf(CPane* pane) {
+  IntRect r;
+  pane->GetFrame(&r);
+  r = pane->PaneToWindowRect(r);
+  return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+TEST_F(DocWindowGui, NoStoredLayoutIsStaggeredAndSharedWithTheLeftColumn) {
+  const DocWindowPaneSet p = Build();
+  // Designed content: 180 + 250 + 7 + 100 + 7 by 100 + 100.
+  EXPECT_FALSE(p.layout.stored);
+  EXPECT_EQ(p.layout.width, 544);
+  EXPECT_EQ(p.layout.height, 200);
+  int32_t w = 0, h = 0;
+  p.root->GetWindowContentSize(&w, &h);
+  // Staggered with the whole room: larger than designed.
+  ASSERT_GT(w, 544 + 1);
+  const int32_t d = (w - 544) / 2;
+
+  EXPECT_EQ(FrameOf(p.root), (Box{0, 0, w, h}));
+  EXPECT_EQ(FrameOf(p.leftColumn), (Box{0, 0, 437 + d, h}));
+  EXPECT_EQ(FrameOf(p.canvasSizer), (Box{437 + d, 0, 7, h}));
+  EXPECT_EQ(FrameOf(p.canvasArea), (Box{444 + d, 0, w - 444 - d, h}));
+  // The layers column grew from 180 to its minimum 252; the cells gave up
+  // the 72 pixels on their left; the cells sizer moved with them.
+  EXPECT_EQ(FrameOf(p.layersArea).width, 252);
+  EXPECT_EQ(FrameOf(p.cellsSizer).left - FrameOf(p.leftColumn).left, 252);
+  EXPECT_EQ(FrameOf(p.cellsArea).left - FrameOf(p.leftColumn).left, 259);
+  EXPECT_EQ(FrameOf(p.cellsArea).left + FrameOf(p.cellsArea).width, 437 + d);
+  // Bars: the header 25 high over the column; tool palette 25 wide and the
+  // information bar 25 high in the canvas area; the rulers between.
+  EXPECT_EQ(FrameOf(p.layersHeader).height, 25);
+  EXPECT_EQ(FrameOf(p.layersHeader).width, 437 + d);
+  const Box area = FrameOf(p.canvasArea);
+  EXPECT_EQ(FrameOf(p.toolPalette).width, 25);
+  EXPECT_EQ(FrameOf(p.toolPalette).height, h - 25);
+  EXPECT_EQ(FrameOf(p.infoBar).height, 25);
+  EXPECT_EQ(FrameOf(p.infoBar).top - area.top, h - 25);
+  EXPECT_EQ(FrameOf(p.rulers).left - area.left, 25);
+  EXPECT_EQ(FrameOf(p.rulers).width, area.width - 25);
+  EXPECT_EQ(FrameOf(p.rulers).height, h - 25);
+  // The canvas fills the rulers' interior and is the document's.
+  IntRect interior;
+  p.rulers->GetInterior(&interior);
+  interior = p.rulers->PaneToWindowRect(interior);
+  EXPECT_EQ(FrameOf(p.canvas), (Box{interior.left, interior.top, interior.right - interior.left,
+                                    interior.bottom - interior.top}));
+  EXPECT_EQ(p.rulers->GetPanorama(), p.canvas);
+  EXPECT_EQ(document->itsPanes.canvas, p.canvas);
+  EXPECT_EQ(document->itsPanes.rulers, p.rulers);
+  // A new document has exactly one layer, current and on the canvas.
+  ASSERT_EQ(document->itsLayers->GetCount(), 1);
+  EXPECT_EQ(document->itsCurrentLayer, document->itsLayers->GetItem(1));
+  EXPECT_EQ(document->itsCurrentLayer->itsCanvas, p.canvas);
+  // The page-size pane is hidden by default, the preview pane too.
+  EXPECT_FALSE(p.pageSizePane->IsVisible());
+  EXPECT_FALSE(p.previewPane->IsVisible());
+
+  // On screen the canvas draws the page sheet: white inside the page, in
+  // the part of it the canvas shows.
+  ASSERT_TRUE(testsupport::PumpUntil(*platform, [&] { return p.window->IsShownOnScreen(); }));
+  p.window->DisplayWindow(false);
+  double pageWidth = 0, pageHeight = 0;
+  document->itsDocSetup->GetOrientedSize(&pageWidth, &pageHeight);
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  p.canvas->DocumentToView(&x0, &y0, 0, 0);
+  p.canvas->DocumentToView(&x1, &y1, pageWidth, pageHeight);
+  IntRect frame;
+  p.canvas->GetFrame(&frame);
+  IntRect page;
+  SetIntRect(page, static_cast<int32_t>(std::min(x0, x1)) + 2, static_cast<int32_t>(std::min(y0, y1)) + 2,
+             static_cast<int32_t>(std::max(x0, x1)) - 2, static_cast<int32_t>(std::max(y0, y1)) - 2);
+  IntRect shown;
+  SetIntRect(shown, std::max(page.left, frame.left), std::max(page.top, frame.top), std::min(page.right, frame.right),
+             std::min(page.bottom, frame.bottom));
+  ASSERT_LT(shown.left, shown.right);
+  ASSERT_LT(shown.top, shown.bottom);
+  const IntRect inWindow = p.canvas->PaneToWindowRect(shown);
+  const std::string shot = "docwindow_default.png";
+  const int bar = static_cast<int>(Host(p.window)->GetMenuBarHeight());
+  const int scale = testsupport::RequestedScale();
+  const int px = (inWindow.left + inWindow.right) / 2 * scale, py = (bar + (inWindow.top + inWindow.bottom) / 2) * scale;
+  bool white = false;
+  ASSERT_TRUE(testsupport::PumpUntil(*platform, [&] {
+    if (!testsupport::Capture(Host(p.window)->GetXWindowId(), shot)) return false;
+    const std::unique_ptr<host::RasterImage> image = host::ReadPngFile(shot);
+    white = image && testsupport::Within(testsupport::PixelAt(*image, px, py), {255, 255, 255}, 6);
+    return white;
+  })) << "the page sheet at (" << px << ", " << py << ")";
+}
+
+TEST_F(DocWindowGui, AToolButtonsHighlightFollowsTheTool) {
+  const DocWindowPaneSet p = Build();
+  (void)p;
+  // Every one of the 24 tool buttons exists and starts released.
+  int32_t hand = -1, select = -1;
+  for (int32_t i = 0; i < kToolButtonCount; ++i) {
+    ASSERT_NE(document->itsPanes.toolButtons[i], nullptr) << i;
+    if (kToolButtonOrder[i] == kToolHand) hand = i;
+    if (kToolButtonOrder[i] == kToolSelect) select = i;
+  }
+  document->SetTool(kToolHand);
+  document->UpdateMenus();
+  EXPECT_EQ(document->itsPanes.toolButtons[hand]->GetValue(), 1);
+  EXPECT_EQ(document->itsPanes.toolButtons[select]->GetValue(), 0);
+  document->SetTool(kToolSelect);
+  document->UpdateMenus();
+  EXPECT_EQ(document->itsPanes.toolButtons[hand]->GetValue(), 0);
+  EXPECT_EQ(document->itsPanes.toolButtons[select]->GetValue(), 1);
+  // The bar buttons are in the document's list by their commands.
+  for (int32_t i = 0; i < kBarButtonCount; ++i) {
+    ASSERT_NE(document->itsPanes.barButtons[i], nullptr) << i;
+    EXPECT_EQ(document->itsPanes.barButtons[i]->GetCommand(), kBarButtonCommands[i]) << i;
+  }
+  EXPECT_NE(document->itsPanes.zoomInButton, nullptr);
+  EXPECT_NE(document->itsPanes.previewButton, nullptr);
+}
+
+TEST_F(DocWindowGui, AStoredLayoutSizesTheWindowAndItsColumns) {
+  DocInfoRecord& info = document->itsDocInfo;
+  info.OpenToView_Has = 1;
+  info.OpenToView_Window_Width = 900;
+  info.OpenToView_Window_Height = 600;
+  info.OpenToView_Window_Left = 40;
+  info.OpenToView_Window_Top = 60;
+  info.OpenToView_GWindow_Width = 250;
+  info.OpenToView_LayersWidth = 300;
+  info.OpenToView_SwatchesHeight = 150;
+  const DocWindowPaneSet p = Build();
+  ASSERT_TRUE(p.layout.stored);
+  int32_t w = 0, h = 0;
+  p.root->GetWindowContentSize(&w, &h);
+  ASSERT_EQ(w, 900);
+  ASSERT_EQ(h, 600);
+  // cells = 900 - (300 + 7) - (250 + 7) = 336.
+  EXPECT_EQ(FrameOf(p.layersArea), (Box{0, 25, 300, 575}));
+  EXPECT_EQ(FrameOf(p.cellsArea), (Box{307, 25, 336, 575}));
+  EXPECT_EQ(FrameOf(p.leftColumn), (Box{0, 0, 643, 600}));
+  EXPECT_EQ(FrameOf(p.canvasArea), (Box{650, 0, 250, 600}));
+  // The swatch sizer below the layers scroll: (600 - 25) - 150 - 6 = 419.
+  EXPECT_EQ(FrameOf(p.layersScroll), (Box{0, 25, 300, 419}));
+  EXPECT_EQ(FrameOf(p.swatchSizer).top, 25 + 419);
+  EXPECT_EQ(FrameOf(p.swatchHeader).top, 25 + 419 + 6);
+  EXPECT_EQ(FrameOf(p.swatchScroll).top, 25 + 419 + 32);
+  EXPECT_EQ(FrameOf(p.swatchScroll).height, 575 - 419 - 32);
+}
+
+TEST_F(DocWindowGui, RememberingOffIgnoresTheStoredSizes) {
+  DocInfoRecord& info = document->itsDocInfo;
+  info.OpenToView_Has = 1;
+  info.OpenToView_Window_Width = 900;
+  info.OpenToView_Window_Height = 600;
+  info.OpenToView_LayersWidth = 300;
+  const DocWindowPaneSet p = Build(false);
+  EXPECT_FALSE(p.layout.stored);
+  EXPECT_EQ(FrameOf(p.layersArea).width, 252);
+}
+
+TEST_F(DocWindowGui, LayersHiddenPutsTheCellsAtTheLeftOfTheColumn) {
+  document->itsDocInfo.LayersShown = 0;
+  const DocWindowPaneSet p = Build();
+  EXPECT_FALSE(p.layersArea->IsVisible());
+  EXPECT_FALSE(p.cellsSizer->IsVisible());
+  EXPECT_FALSE(p.layersPart->IsVisible());
+  EXPECT_EQ(FrameOf(p.cellsArea).left, 0);
+  EXPECT_EQ(FrameOf(p.cellsPart).left, 0);
+  int32_t w = 0, h = 0;
+  p.root->GetWindowContentSize(&w, &h);
+  EXPECT_EQ(FrameOf(p.cellsArea).width, 437 + (w - 544) / 2);
+}
+
+TEST_F(DocWindowGui, PageSizePaneShownMovesTheLeftColumnDown) {
+  document->itsDocInfo.DocSetupShown = 1;
+  document->itsDocInfo.DocIconShown = 1;
+  const DocWindowPaneSet p = Build();
+  EXPECT_TRUE(p.pageSizePane->IsVisible());
+  EXPECT_TRUE(p.previewPane->IsVisible());
+  int32_t w = 0, h = 0;
+  p.root->GetWindowContentSize(&w, &h);
+  EXPECT_EQ(FrameOf(p.leftColumn), (Box{0, 100, 437 + (w - 544) / 2, h - 100}));
+  EXPECT_EQ(FrameOf(p.pageSizePane), (Box{0, 0, 437 + (w - 544) / 2, 100}));
+  // The preview pane is centred on the preview button (207, 21 wide) with
+  // its bottom 8 above the information bar.
+  const Box area = FrameOf(p.canvasArea);
+  EXPECT_EQ(FrameOf(p.previewPane), (Box{area.left + 57, h - 25 - 328, 320, 320}));
+}
+
+}  // namespace
+
+namespace {
+
+// Sends a layout command to the document, with a sizer's drag.
+void Send(XDoc* document, int32_t command, int32_t distance = 0) {
+  document->DoCommand(command, distance != 0 ? &distance : nullptr);
+}
+
+TEST_F(DocWindowGui, TheSizersMoveTheirPanesByTheRightEdges) {
+  const DocWindowPaneSet p = Build();
+  const Box column = FrameOf(p.leftColumn);
+  const Box cells = FrameOf(p.cellsArea);
+  ASSERT_EQ(FrameOf(p.layersArea).width, 252);
+
+  // 4212: the cells sizer dragged 20 right: the layers grow at their right,
+  // the cells lose 20 at their left, the sizer follows.
+  Send(document, 4212, 20);
+  EXPECT_EQ(FrameOf(p.layersArea).width, 272);
+  EXPECT_EQ(FrameOf(p.cellsArea), (Box{cells.left + 20, cells.top, cells.width - 20, cells.height}));
+  EXPECT_EQ(FrameOf(p.cellsSizer).left, 272);
+  EXPECT_EQ(FrameOf(p.layersPart).width, 252 + 7 + 20);
+
+  // Dragged far enough to leave the cells below their 298: the left
+  // column's resize (4211) takes the shortfall back from the layers.
+  const int32_t far = cells.width - 20 - 298 + 52;
+  Send(document, 4212, far);
+  ASSERT_EQ(FrameOf(p.cellsArea).width, 298 - 52);
+  Send(document, 4211);
+  EXPECT_EQ(FrameOf(p.cellsArea).width, 298);
+  EXPECT_EQ(FrameOf(p.layersArea).width, 272 + far - 52);
+  EXPECT_EQ(FrameOf(p.cellsArea).left + 298, column.left + column.width);
+
+  // 4213: the canvas sizer dragged 30 left: the column narrows at its
+  // right, the canvas area widens at its left.
+  const Box area = FrameOf(p.canvasArea);
+  Send(document, 4213, -30);
+  EXPECT_EQ(FrameOf(p.leftColumn).width, column.width - 30);
+  EXPECT_EQ(FrameOf(p.canvasArea), (Box{area.left - 30, area.top, area.width + 30, area.height}));
+  EXPECT_EQ(FrameOf(p.canvasSizer).left, area.left - 37);
+
+  // 4214: the swatch sizer dragged 50 up moves the swatch area's top.
+  const Box scroll = FrameOf(p.layersScroll);
+  const Box swatches = FrameOf(p.swatchScroll);
+  const Box sizer = FrameOf(p.swatchSizer);
+  Send(document, 4214, -50);
+  EXPECT_EQ(FrameOf(p.layersScroll).height, scroll.height - 50);
+  EXPECT_EQ(FrameOf(p.swatchSizer).top, sizer.top - 50);
+  EXPECT_EQ(FrameOf(p.swatchHeader).top, sizer.top - 50 + 6);
+  EXPECT_EQ(FrameOf(p.swatchScroll), (Box{swatches.left, swatches.top - 50, swatches.width, swatches.height + 50}));
+  EXPECT_EQ(FrameOf(p.cellsSizerMark).top, sizer.top - 50);
+  // Dragged far down: limited to the room above the swatch pane's 32.
+  Send(document, 4214, 100000);
+  const Box layers = FrameOf(p.layersArea);
+  EXPECT_EQ(FrameOf(p.swatchSizer).top, layers.top + layers.height - 32);
+  EXPECT_EQ(FrameOf(p.swatchScroll).height, 0);
+}
+
+TEST_F(DocWindowGui, LayersListAndPageSizePaneShownAndHidden) {
+  const DocWindowPaneSet p = Build();
+  const Box cells = FrameOf(p.cellsArea);
+  const Box column = FrameOf(p.leftColumn);
+  // 4203: hidden, the cells take the layers area and sizer (252 + 7).
+  Send(document, 4203);
+  EXPECT_EQ(document->itsDocInfo.LayersShown, 0);
+  EXPECT_FALSE(p.layersArea->IsVisible());
+  EXPECT_FALSE(p.cellsSizer->IsVisible());
+  EXPECT_EQ(FrameOf(p.cellsArea), (Box{0, cells.top, cells.width + 259, cells.height}));
+  Send(document, 4203);
+  EXPECT_EQ(document->itsDocInfo.LayersShown, 1);
+  EXPECT_TRUE(p.layersArea->IsVisible());
+  EXPECT_EQ(FrameOf(p.cellsArea), cells);
+
+  // 5003: the page-size pane takes the column's top 100 and gives it back.
+  Send(document, 5003);
+  EXPECT_EQ(document->itsDocInfo.DocSetupShown, 1);
+  EXPECT_TRUE(p.pageSizePane->IsVisible());
+  EXPECT_EQ(FrameOf(p.leftColumn), (Box{0, 100, column.width, column.height - 100}));
+  int32_t slot = 0;
+  while (kBarButtonCommands[slot] != 5003) ++slot;
+  EXPECT_EQ(document->itsPanes.barButtons[slot]->GetValue(), 1);
+  Send(document, 5003);
+  EXPECT_EQ(document->itsDocInfo.DocSetupShown, 0);
+  EXPECT_FALSE(p.pageSizePane->IsVisible());
+  EXPECT_EQ(FrameOf(p.leftColumn), column);
+  EXPECT_EQ(document->itsPanes.barButtons[slot]->GetValue(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DocWindowGui, TwoWindowsPutTheCanvasInAWindowOfItsOwn) {
+  document->itsDocInfo.TwoWindowsOn = 1;
+  const DocWindowPaneSet p = Build();
+  // Designed: 180 + 250 + 7 by 200, and no canvas sizer.
+  EXPECT_EQ(p.layout.width, 437);
+  ASSERT_NE(p.canvasWindow, nullptr);
+  EXPECT_EQ(document->itsPanes.canvasWindow, p.canvasWindow);
+  EXPECT_EQ(p.canvasSizer, nullptr);
+  EXPECT_EQ(p.canvasArea->GetWindow(), p.canvasWindow);
+  EXPECT_EQ(FrameOf(p.canvasArea).left, 0);
+  int32_t w = 0, h = 0;
+  p.root->GetWindowContentSize(&w, &h);
+  EXPECT_EQ(FrameOf(p.leftColumn).width, w) << "the column stretches with the window";
+  // The edited mark reaches both windows through the window side.
+  document->SetDirty(true, true, true);
+  EXPECT_TRUE(p.window->IsDocumentEdited());
+  EXPECT_TRUE(p.canvasWindow->IsDocumentEdited());
+  document->SetDirty(false, true, true);
+  EXPECT_FALSE(p.canvasWindow->IsDocumentEdited());
+}
+
+}  // namespace
