@@ -64,7 +64,7 @@ struct Scene {
       bar->BeginTracking(At(7, v), nullptr);
       for (int e = 0; e < kEvents; ++e) {
         v += (e % 2 == 0) ? 3 : -2;
-        bar->ContinueTracking(At(7, v));
+        bar->ContinueTracking(At(7, v), nullptr);
         host::GraphicsContext context(*bitmap);
         root.Draw(dirty, &context);
         context.Flush();

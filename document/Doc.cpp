@@ -67,6 +67,7 @@ void InstallDocumentShellServices(const DocumentShellServices& services) {
   if (services.GetDemoRecalcSpeed != nullptr) gShellServices.GetDemoRecalcSpeed = services.GetDemoRecalcSpeed;
   if (services.IncludeInvisibleLayers != nullptr)
     gShellServices.IncludeInvisibleLayers = services.IncludeInvisibleLayers;
+  if (services.GetClipboardElement != nullptr) gShellServices.GetClipboardElement = services.GetClipboardElement;
 }
 
 void ResetDocumentShellServices() { gShellServices = DocumentShellServices{}; }

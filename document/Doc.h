@@ -20,6 +20,7 @@
 
 #include "colour/SwatchList.h"
 #include "document/CanvasJob.h"
+#include "document/DocMenuStates.h"
 #include "document/DocInfoRecord.h"
 #include "elements/EffectivePaint.h"
 #include "elements/Marks.h"
@@ -60,6 +61,8 @@ class XScreenDotType;
 class XWaitSheetDirector;
 class xColorObj;
 struct EventModifiers;
+struct KeyEventRecord;
+enum class CanvasSwitch : int32_t;
 class xGradientObj;
 
 // The document's background jobs.
@@ -310,10 +313,37 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   // Deletes both lists with their entries; both become null.
   virtual void DeleteUsedColorLists();
 
-  // To come (window state): ShowZoom, ZoomCanvas.
+  // Window state (DocWindowState.cpp).
+  //
+  // The zoom field takes the zoom limits and shows the zoom; the zoom pop-up
+  // chooses the preset equal to it, or shows it with no item chosen.
+  virtual void ShowZoom(double zoom);
+  // Nothing without a canvas; otherwise the zoom, raised to the minimum and
+  // lowered to the maximum, is applied keeping the document point (when
+  // given) in place.
+  virtual void ZoomCanvas(bool withPoint, double x, double y, double zoom);
   // To come (native file): SetDocumentTitle, SetFileObject.
-  // To come (window state): CanPaste, GetPageColor, GetTool, SetTool, HighlightToolButton, ShowPositionReadout,
-  //   ShowSizeReadout, ShowLengthReadout, ShowAngleReadout.
+  // Whether the application clipboard's element can be pasted here now;
+  // restricted (the contextual menus) refuses cuts, images, image groups and
+  // merges and text objects.
+  virtual bool CanPaste(int32_t restricted);
+  // The page colour as screen RGB; false (rgb untouched) without a set-up
+  // or a page colour.
+  virtual bool GetPageColor(double rgb[3]);
+  virtual XGCanvasTool GetTool() const;
+  // Nothing for the current tool; otherwise the document and the
+  // application state ("%CurrentGPaneTool:") take it, and the canvas
+  // redraws its edited element (handles differ by tool).
+  virtual void SetTool(XGCanvasTool tool);
+  // The button given is pressed, every other tool button released.
+  virtual void HighlightToolButton(XIconTextButton* button);
+  // The readouts: the label (list 2201) and the value; a field is rewritten
+  // only when its value changed; the canvas's information bar gets the
+  // value every time. The angle comes in radians and is shown in degrees.
+  virtual void ShowPositionReadout(double x, double y);
+  virtual void ShowSizeReadout(double width, double height);
+  virtual void ShowLengthReadout(double length);
+  virtual void ShowAngleReadout(double angle);
 
   // The selection: item 1 the primary selection, the others secondary. An
   // element may stand in it more than once.
@@ -918,7 +948,29 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   // -------------------------------------------------------------------------
   // Overrides of the framework's operations, in slot order.
 
-  // To come (commands): DoKeyDown, DoCommand. To come (menu enabling): UpdateMenus.
+  // Document commands (DocCommands.cpp). Every number listed in
+  // DocCommands.h is handled here (true) whether or not its conditions
+  // hold; a refused command does nothing (a few beep). Other numbers go on
+  // to the framework's document and up to the application.
+  bool DoCommand(CommandNumber command, void* argument = nullptr) override;
+  // Any key first ends the canvas's tracking. A tool letter without any
+  // modifier chooses its tool; other keys go on up the chain.
+  void DoKeyDown(KeyEventRecord* key, EventModifiers* modifiers) override;
+  // The tool letters: true when the unshifted character without any
+  // modifier is one of them (its tool command is then run).
+  virtual bool HandleToolShortcut(char16_t character, const EventModifiers* modifiers);
+  // Menu enabling (DocMenus.cpp): the framework's update, then the
+  // document's own commands through DecideMenuStates and the window's
+  // controls (bar, tool and zoom buttons, the swatch action menu).
+  void UpdateMenus() override;
+  // The document's menu decisions for this moment (every command starts
+  // disabled and unchecked).
+  virtual void DecideMenuStates(DocMenuStates* states);
+  // No sheet on the window, no modal window, the application active.
+  virtual bool IsActiveForCommands();
+  // The primary selection can move that way among its ancestor's
+  // dependants (commands 1106 to 1109).
+  bool CanStackAmongSiblings(int32_t command);
 
   // A click in a view other than the canvas ends the canvas's tracking; then
   // the chain's handling.
@@ -1046,6 +1098,30 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   void RedrawSwatchCell(xGradient_or_xColor* swatch);
   void ReplaceSwatchValue(xGradient_or_xColor* swatch, const xGradient_or_xColor* value, int32_t nameItem,
                           int32_t extra3);
+  // Commands' shared steps (DocCommands.cpp).
+  struct CommandContext;
+  void RedrawCanvas();
+  void ToggleCanvasSwitch(CanvasSwitch which);
+  void FitToArea(bool selection);
+  void RunSwatchCommand(int32_t command, XElement* primary);
+  void PasteClipboardElement(const CommandContext& context);
+  // Menu enabling's parts (DocMenus.cpp).
+  void UpdateButtonBar(bool active);
+  void UpdateToolButtons(bool active);
+  void UpdateZoomControls(bool active);
+  void UpdateSwatchActionMenu();
+  void UpdateCanvasWindowCommands(DocMenuStates* states, bool active);
+  // Layer-wide answers one menu update asks twice (the menus and the
+  // button bar), kept while the update runs: -1 not asked yet.
+  struct MenuUpdateCache {
+    int32_t depth = 0;
+    int32_t primaryFree = -1;   // P has no dependants
+    int32_t linkPartner = -1;   // S qualifies for the link commands
+  };
+  MenuUpdateCache itsMenuCache;
+  bool IsPrimaryFree(XElement* p);
+  bool IsLinkPartnerOf(XElement* p, XElement* s);
+  void DecideMenuStatesNow(DocMenuStates* states);
 };
 
 // The callbacks of the document's timers (user data: the document; nothing
@@ -1078,6 +1154,9 @@ struct DocumentShellServices {
   // "%IncludeInvisibleLayers:": hidden layers are exported too (counted and
   // given flags); the preference's default, on, without it.
   bool (*IncludeInvisibleLayers)() = nullptr;
+  // The element the application clipboard holds (the program's own copy);
+  // none without the clipboard.
+  XElement* (*GetClipboardElement)() = nullptr;
 };
 // Installs the members that are not null.
 void InstallDocumentShellServices(const DocumentShellServices& services);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/AppServices.h"
 #include "foundation/FileSystemObject.h"
 #include "foundation/Numbers.h"
 #include "foundation/PtrArray.h"
@@ -14,10 +15,14 @@
 #include "foundation/Toolbox.h"
 #include "framework/AppDelegate.h"
 #include "framework/AppearanceServices.h"
+#include "framework/Bartender.h"
 #include "framework/CachedImage.h"
+#include "framework/Decorator.h"
+#include "framework/Desktop.h"
 #include "framework/Director.h"
 #include "framework/OpenFileType.h"
 #include "framework/Pane.h"
+#include "framework/Window.h"
 #include "host/App.h"
 #include "host/Bundle.h"
 #include "host/Platform.h"
@@ -119,6 +124,13 @@ CApplication::CApplication() : CBureaucrat(nullptr) {
 }
 
 CApplication::~CApplication() {
+  delete gDecorator;
+  gDecorator = nullptr;
+  if (gDesktop != nullptr) {
+    delete gDesktop;
+    gDesktop = nullptr;
+    InstallDesktopActivationHooks(DesktopActivationHooks{});
+  }
   // The splash screen first: a director unregisters itself from the lists.
   CDirector* splash = itsSplashScreen;
   itsSplashScreen = nullptr;
@@ -164,6 +176,9 @@ CApplication::~CApplication() {
   delete itsRecentFiles;
 
   FreeColorManagement();
+
+  delete gBartender;
+  gBartender = nullptr;
 
   if (host::GetAppDelegate() == itsDelegate) host::SetAppDelegate(nullptr);
   delete itsDelegate;
@@ -284,13 +299,22 @@ void CApplication::Initialize() {
   MakeMenuBar();
 }
 
-// The desktop, clipboard, window decorator and menu bar are made here once
-// their classes exist (window, clipboard and menu layers); until then the
-// application runs without them and the globals stay null.
-void CApplication::MakeDesktop() {}
+// The clipboard is made here once its class exists (clipboard layer);
+// until then that global stays null. The desktop also installs the
+// suspending and resuming of the windows around dialogs and sheets.
+void CApplication::MakeDesktop() {
+  if (gDesktop == nullptr) gDesktop = new CDesktop;
+  InstallFrameworkDesktopActivation();
+}
 void CApplication::MakeClipboard() {}
-void CApplication::MakeDecorator() {}
-void CApplication::MakeMenuBar() {}
+void CApplication::MakeDecorator() {
+  if (gDecorator == nullptr) gDecorator = new CDecorator;
+}
+void CApplication::MakeMenuBar() {
+  delete gBartender;
+  gBartender = new CBartender;
+  gBartender->BuildMenuBar(0);
+}
 
 // ---------------------------------------------------------------------------
 // Directors
@@ -384,8 +408,10 @@ CDirector* CApplication::GetActiveDirector(bool dirtyFirst, bool) {
     }
   }
   // Otherwise the director of the desktop's top window without floating
-  // windows (CDesktop::GetTopWindow(false)); no desktop exists yet.
-  return nullptr;
+  // windows.
+  if (gDesktop == nullptr) return nullptr;
+  CWindow* top = gDesktop->GetTopWindow(false);
+  return top != nullptr ? top->GetDirector() : nullptr;
 }
 
 // ---------------------------------------------------------------------------

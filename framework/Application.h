@@ -230,6 +230,11 @@ class CApplication : public CBureaucrat, public CApplicationCore {
   // Set by views and pop-up controls while they track the mouse.
   bool IsMouseTracking() const { return itsMouseTracking != 0; }
   void SetMouseTracking(bool tracking) { itsMouseTracking = tracking ? 1 : 0; }
+  // Raised while a pop-up menu is up (and while a click or a menu is being
+  // handled); timers made to skip while busy hold back while it or the
+  // tracking flag is set.
+  bool IsBusy() const { return itsBusy; }
+  void SetBusy(bool busy) { itsBusy = busy; }
   const xCFStringHandler* GetAppName() const { return itsAppName; }
   const xCFStringHandler* GetVersionString() const { return itsVersion; }
   const xCFStringHandler* GetVersionStringWithPrefix() const { return itsVersionWithPrefix; }
@@ -322,6 +327,7 @@ class CApplication : public CBureaucrat, public CApplicationCore {
 
   CBureaucrat* itsRememberedTarget = nullptr;
   uint8_t itsMouseTracking = 0;
+  bool itsBusy = false;
   CDirector* itsSplashScreen = nullptr;
 
   CPtrArray<XFolderInfo>* itsRecentFiles = nullptr;

@@ -8,7 +8,9 @@
 #include "foundation/PtrArray.h"
 #include "foundation/StringHandler.h"
 #include "framework/Application.h"
+#include "framework/Desktop.h"
 #include "framework/Director.h"
+#include "framework/Window.h"
 #include "host/App.h"
 #include "host/Bundle.h"
 #include "host/Process.h"
@@ -206,16 +208,29 @@ int32_t CApplication::ProcessQuit(bool resume) {
     itsRunning = 0;
     itsQuit = QuitFlags();
     if (!resume) {
-      // A running modal window or a document window with a sheet stops the
-      // quit here (CDesktop::IsModalRunning, CDesktop::HasDocumentWithSheet)
-      // once the desktop exists. Remembered documents are cleared here with
-      // the recent-files layer.
-      int32_t answer = ConfirmQuit(CountDirtyDocuments());
-      if (answer == 0) {
+      // A running modal window cancels the quit; a document window showing
+      // a sheet is brought forward and the quit waits for it.
+      if (gDesktop != nullptr && gDesktop->IsModalRunning()) {
         itsRunning = 1;
         next = Next::kDecide;
+      } else if (gDesktop != nullptr && gDesktop->HasDocumentWithSheet()) {
+        itsRunning = 1;
+        if (CWindow* w = gDesktop->FindVisibleDirectorWindow()) {
+          w->Select();
+        } else {
+          itsQuit.windowNeedsAttention = 1;
+          if (CWindow* sheetWindow = gDesktop->FindDocumentWindowWithSheet()) sheetWindow->Select();
+        }
+        next = Next::kDecide;
       } else {
-        force = answer == 2;
+        // Remembered documents are cleared here with the recent-files layer.
+        int32_t answer = ConfirmQuit(CountDirtyDocuments());
+        if (answer == 0) {
+          itsRunning = 1;
+          next = Next::kDecide;
+        } else {
+          force = answer == 2;
+        }
       }
     }
   }
@@ -339,12 +354,21 @@ void CApplication::CloseAllWindows(bool resume, bool dirtyFirst) {
   itsCloseAll = CloseAllFlags();
   bool arm = false;
   bool decide = false;
-  if (!resume) {
-    // A running modal window or a document window with a sheet ends the pass
-    // here once the desktop exists.
+  if (!resume && gDesktop != nullptr) {
+    if (gDesktop->IsModalRunning()) {
+      decide = true;
+    } else if (gDesktop->HasDocumentWithSheet()) {
+      if (CWindow* w = gDesktop->FindVisibleDirectorWindow()) {
+        w->Select();
+      } else {
+        itsCloseAll.windowNeedsAttention = 1;
+        if (CWindow* sheetWindow = gDesktop->FindDocumentWindowWithSheet()) sheetWindow->Select();
+      }
+      decide = true;
+    }
   }
-  CDirector* d = GetActiveDirector(dirtyFirst);
-  if (d == nullptr) return;
+  CDirector* d = decide ? nullptr : GetActiveDirector(dirtyFirst);
+  if (d == nullptr && !decide) return;
   while (d != nullptr && !decide) {
     if (d->HasSheet()) {
       itsCloseAll.windowNeedsAttention = 1;

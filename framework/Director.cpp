@@ -1,6 +1,8 @@
 #include "framework/Director.h"
 
 #include "framework/Application.h"
+#include "framework/Desktop.h"
+#include "framework/FrameworkCommands.h"
 #include "framework/Window.h"
 
 SPIRELLE_REGISTER_CLASS(CDirector, CBureaucrat)
@@ -26,6 +28,102 @@ CDirector::~CDirector() {
 
 void CDirector::Notify(CBureaucrat*, NoticeCode, intptr_t, intptr_t, intptr_t) {}
 
+bool CDirector::IsFrontmost() {
+  return itsWindow != nullptr && (itsWindow->IsMainWindow() || itsWindow->IsKeyWindow());
+}
+
+bool CDirector::LeaveFullScreenOnEscape(int32_t keyCode) {
+  constexpr int32_t kEscapeKeyCode = 53;
+  if (keyCode != kEscapeKeyCode || itsWindow == nullptr || !itsWindow->IsFullScreen()) return false;
+  itsWindow->ToggleFullScreen();
+  return true;
+}
+
+bool CDirector::DoCommand(CommandNumber command, void* argument) {
+  CWindow* w = itsWindow;
+  switch (command) {
+    case kCmdClose:
+      if (w != nullptr && w->IsClosable() && !w->IsFloating()) {
+        w->DoCloseBox();
+        return true;
+      }
+      break;
+    case kCmdMinimize:
+      if (w != nullptr && w->CanMiniaturize()) {
+        w->SetMiniaturized(true);
+        return true;
+      }
+      break;
+    case kCmdZoom:
+      if (w != nullptr && w->CanZoom() && !w->IsMiniaturized()) {
+        w->Zoom();
+        return true;
+      }
+      break;
+    case kCmdFullScreen:
+      if (w != nullptr && w->CanFullScreen()) {
+        w->ToggleFullScreen();
+        return true;
+      }
+      break;
+    case kCmdNextTab:
+    case kCmdPreviousTab:
+    case kCmdMoveTabToNewWindow:
+      if (w != nullptr && w->HasSeveralTabs()) {
+        if (command == kCmdNextTab)
+          w->SelectNextTab();
+        else if (command == kCmdPreviousTab)
+          w->SelectPreviousTab();
+        else
+          w->MoveTabToNewWindow();
+        return true;
+      }
+      break;
+    case kCmdMergeAllWindows:
+      if (w != nullptr && w->CanMergeAllWindows()) {
+        w->MergeAllWindows();
+        return true;
+      }
+      break;
+    case kCmdToggleTabBar:
+      if (w != nullptr && w->CanUseTabs()) {
+        // With several tabs the bar cannot be hidden; the application's
+        // tab-bar setting follows the bar once the settings keep it.
+        if (!w->HasSeveralTabs()) w->ToggleTabBar();
+        return true;
+      }
+      break;
+    case kCmdShowAllTabs:
+      if (w != nullptr && w->CanUseTabs()) {
+        w->ToggleTabOverview();
+        return true;
+      }
+      break;
+    default:
+      break;
+  }
+  return CBureaucrat::DoCommand(command, argument);
+}
+
+void CDirector::UpdateMenus() {
+  CBureaucrat::UpdateMenus();
+  if (gDesktop != nullptr && (gDesktop->IsModalRunning() || !gDesktop->IsAppActive())) return;
+  CWindow* w = itsWindow;
+  if (w == nullptr || w->IsFloating() || !w->IsNSWindowVisible()) return;
+  // The window commands are enabled, marked and titled through the menu
+  // bar manager (CBartender) once the menus exist: 4 without a sheet on a
+  // closable window; 303 when the window can zoom, is not miniaturised nor
+  // in full screen; 301 when it can miniaturise and is not in full screen;
+  // the Window-menu mark (3, or 4 when edited) of the main window; 320
+  // titled from list 3001 item 15 or 16 and enabled when the window can go
+  // full screen; 340-342 with several tabs; 344 (checked as HasTabs) and
+  // 346 when tabs are usable; 343 when the windows can merge.
+}
+
+void CDirector::SelectFirstTarget() {
+  if (itsWindow != nullptr) itsWindow->SelectFirstTabTarget();
+}
+
 void CDirector::AppDeactivated() {}
 void CDirector::AppActivated() {}
 
@@ -40,21 +138,119 @@ bool CDirector::DeleteSelf() {
   return true;
 }
 
-void CDirector::SetDirty(bool dirty, bool /*updateWindow*/) {
-  // The window's edited mark and the cancelling of a quit while a document
-  // window shows a sheet join with the window layer.
+void CDirector::SetDirty(bool dirty, bool updateWindow) {
   itsDirty = dirty;
+  if (updateWindow && itsWindow != nullptr) itsWindow->SetDocumentEdited(dirty);
+  // New changes while a save question is on screen end a pending quit.
+  if (dirty && gDesktop != nullptr && gDesktop->HasDocumentWithSheet() && gApplication != nullptr)
+    gApplication->CancelQuit();
 }
 
 bool CDirector::IsDirty() const { return itsDirty; }
+
+bool CDirector::CanCloseWindow() { return itsWindow == nullptr || itsWindow->CanClose(); }
 
 void CDirector::SupervisorWillChange(CBureaucrat*) {}
 void CDirector::SupervisorChanged() {}
 
 bool CDirector::HasSheet() { return itsWindow != nullptr && itsWindow->HasSheet(true); }
 
-void CDirector::HideWindow() { itsTemporarilyHidden = 0; }
-void CDirector::ShowWindow() { itsTemporarilyHidden = 0; }
+void CDirector::HideWindow() {
+  if (itsWindow == nullptr) return;
+  itsWindow->HideWindow(0);
+  itsTemporarilyHidden = 0;
+}
+
+void CDirector::ShowWindow() {
+  if (itsWindow == nullptr) return;
+  itsWindow->ShowWindow();
+  itsTemporarilyHidden = 0;
+}
+
+void CDirector::ToggleWindowShown() {
+  if (itsWindow == nullptr) return;
+  if (itsWindow->IsNSWindowVisible())
+    HideWindow();
+  else
+    ShowWindow();
+}
+
+void CDirector::HideOrRestore() {
+  if (itsWindow == nullptr) return;
+  if (itsWindow->IsNSWindowVisible()) {
+    itsWindow->HideWindow(0);
+    itsTemporarilyHidden = 1;
+  } else if (itsTemporarilyHidden != 0) {
+    itsWindow->ShowWindow();
+    itsTemporarilyHidden = 0;
+  }
+}
+
+int32_t CDirector::IsTemporarilyHidden() const { return itsTemporarilyHidden; }
+
+void CDirector::SelectWindow() {
+  if (itsWindow != nullptr) itsWindow->Select();
+  itsTemporarilyHidden = 0;
+}
+
+void CDirector::MoveWindowTo(const IntPoint& point) {
+  if (itsWindow != nullptr) itsWindow->MoveWindowTo(point.h, point.v);
+  SelectWindow();
+}
+
+void CDirector::GetWindowPlacement(CWindowPlacement* placement) {
+  if (placement == nullptr) return;
+  placement->anchored = false;
+  placement->positionInitialized = true;
+  if (itsWindow == nullptr) {
+    placement->hidden = true;
+    placement->top = placement->left = placement->height = placement->width = 0;
+    return;
+  }
+  placement->hidden = !itsWindow->IsNSWindowVisible();
+  IntPoint origin{0, 0};
+  itsWindow->GetContentOrigin(&origin);
+  placement->top = origin.v;
+  placement->left = origin.h;
+  if (itsWindow->IsResizable()) {
+    int32_t width = 0, height = 0;
+    itsWindow->GetWindowContentSize(&width, &height);
+    placement->width = width;
+    placement->height = height;
+  } else {
+    placement->width = placement->height = 0;
+  }
+}
+
+void CDirector::SetWindowPlacement(CWindowPlacement* placement) {
+  if (placement == nullptr || itsWindow == nullptr) return;
+  if (placement->positionInitialized) {
+    itsWindow->MoveWindowTo(placement->left, placement->top);
+    const bool resizable = itsWindow->IsResizable();
+    if (resizable && placement->width > 0 && placement->height > 0)
+      itsWindow->SizeWindow(placement->width, placement->height, false, 0, -1, -1);
+    itsWindow->FitOnScreen(resizable);
+  }
+  if (placement->hidden)
+    itsWindow->HideWindow(0);
+  else
+    itsWindow->Select();
+  placement->positionInitialized = true;
+  itsTemporarilyHidden = 0;
+}
+
+void CDirector::GetStaggerOffset(IntPoint* offset) {
+  if (offset == nullptr) return;
+  if (itsWindow != nullptr)
+    itsWindow->GetFrameInsetSize(offset);
+  else
+    *offset = IntPoint{20, 20};
+  // The menu bar's height is added here once the menu bar manager exists
+  // (CBartender::GetMenuBarHeight); the program's menus live in the
+  // windows, not in a bar over the screen.
+}
+
+bool CDirector::IsNavigationBusy() { return false; }
 
 void CDirector::PrepareWindow(CWindow*) {}
 void CDirector::WindowShownChanged() {}
@@ -79,6 +275,7 @@ void CDirector::CloseWindow(CWindow* window) {
     delete window;
     if (itsWindow != nullptr) return;
   }
+  // A deleted director is not touched again.
   if (Close(false, false) == 0) itsTemporarilyHidden = 0;
 }
 

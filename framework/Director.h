@@ -10,6 +10,21 @@
 #include "framework/Bureaucrat.h"
 
 class CWindow;
+struct IntPoint;
+
+// A window's placement as the settings keep it ("%WindowLocation"): the
+// global top-left corner of the content, its size (0 = not recorded) and
+// the flags of the record.
+struct CWindowPlacement {
+  int32_t top = 0;
+  int32_t left = 0;
+  int32_t height = 0;
+  int32_t width = 0;
+  bool hidden = false;
+  bool anchored = false;
+  bool positionInitialized = false;
+  bool collapsed = false;
+};
 
 // Results of CDirector::Close, as the quit and close-all procedures read
 // them.
@@ -34,6 +49,21 @@ class CDirector : public CBureaucrat {
   // Notices stop at a director.
   void Notify(CBureaucrat* sender, NoticeCode code, intptr_t value1, intptr_t value2,
               intptr_t value3) override;
+  // The window is the main or the key window.
+  bool IsFrontmost() override;
+  // Escape in a full-screen window leaves full screen (the key record's
+  // code 53); DoKeyDown's override joins once the key record exists. True
+  // when the key was taken.
+  bool LeaveFullScreenOnEscape(int32_t keyCode);
+  // The window commands (close, minimise, zoom, full screen, tabs) when
+  // their condition holds; everything else goes up the chain.
+  bool DoCommand(CommandNumber command, void* argument = nullptr) override;
+  // Enables the window commands (after the chain above), unless a modal
+  // window runs, the application is inactive, or the window floats, is
+  // missing or hidden.
+  void UpdateMenus() override;
+  // The window's first tab target becomes the command target.
+  void SelectFirstTarget() override;
 
   virtual void AppDeactivated();
   virtual void AppActivated();
@@ -44,14 +74,42 @@ class CDirector : public CBureaucrat {
   // Deletes the object once: 0 when a deletion is already under way, else 1
   // (the object is gone afterwards).
   virtual bool DeleteSelf();
+  // Stores the mark; with updateWindow the window shows it. New changes
+  // while a document window shows a sheet cancel a pending quit.
   virtual void SetDirty(bool dirty, bool updateWindow);
   virtual bool IsDirty() const;
+  // The window agrees to close (an entry field may refuse to give up the
+  // target); true without a window.
+  virtual bool CanCloseWindow();
   virtual void SupervisorWillChange(CBureaucrat* newSupervisor);
   virtual void SupervisorChanged();
   // Whether the window shows a visible sheet; false without a window.
   virtual bool HasSheet();
   virtual void HideWindow();
   virtual void ShowWindow();
+  // A visible window is hidden, an invisible one shown.
+  virtual void ToggleWindowShown();
+  // Hides a visible window and remembers it (temporarily hidden); brings a
+  // temporarily hidden one back; leaves a window hidden by other means.
+  virtual void HideOrRestore();
+  virtual int32_t IsTemporarilyHidden() const;
+  // Brings the window forward (shown, main and key where it can be).
+  virtual void SelectWindow();
+  // The content's top-left corner goes to the global point, then the window
+  // is selected.
+  virtual void MoveWindowTo(const IntPoint& point);
+  // Fills the record from the window (a non-resizable window records no
+  // size); without a window: hidden, all 0.
+  virtual void GetWindowPlacement(CWindowPlacement* placement);
+  // Moves and sizes the window as recorded (only a resizable window is
+  // sized, only a recorded position moves it), keeps it on its screen, then
+  // hides or selects it.
+  virtual void SetWindowPlacement(CWindowPlacement* placement);
+  // How far each new window moves from the last: the frame's top and left
+  // insets (20, 20 without a window), plus the menu bar's height.
+  virtual void GetStaggerOffset(IntPoint* offset);
+  // Whether an open, save or alert sheet of this director is pending.
+  virtual bool IsNavigationBusy();
 
   // ---- The window's hooks.
   // Called by the window's constructor before its native view exists: the

@@ -5,6 +5,8 @@
 #include "foundation/Threads.h"
 #include "foundation/WorkerPool.h"
 #include "framework/Application.h"
+#include "framework/Desktop.h"
+#include "framework/FrameworkCommands.h"
 #include "framework/Window.h"
 
 SPIRELLE_REGISTER_CLASS(CDocument, CDirector)
@@ -18,9 +20,45 @@ CDocument::~CDocument() {
   if (itsPlatformDocument != nullptr) {
     NativeDocumentBridge* platform = itsPlatformDocument;
     itsPlatformDocument = nullptr;
+    if (itsWindow != nullptr) platform->RemoveWindowControllerForCWindow(itsWindow);
     platform->SetCDocument(nullptr);
     platform->Release();
   }
+}
+
+bool CDocument::DoCommand(CommandNumber command, void* argument) {
+  switch (command) {
+    case kCmdSave:
+      Save();
+      return true;
+    case kCmdSaveAs:
+      SaveAs();
+      return true;
+    case kCmdRevert:
+      AskToRevert();
+      return true;
+    case kCmdDuplicate:
+      Duplicate();
+      return true;
+    case kCmdRename:
+      Rename();
+      return true;
+    case kCmdMove:
+      MoveDocument();
+      return true;
+    default:
+      return CDirector::DoCommand(command, argument);
+  }
+}
+
+void CDocument::UpdateMenus() {
+  const bool free = gDesktop == nullptr || (!gDesktop->IsModalRunning() && gDesktop->IsAppActive());
+  const bool sheet = HasSheet();
+  CDirector::UpdateMenus();
+  if (!free || sheet) return;
+  // Enabled through the menu bar manager (CBartender::EnableCommand) once
+  // the menus exist: 6, 11, 12, 13 and 5 (also for an unchanged document),
+  // and 7 when the document is dirty and has a file.
 }
 
 int32_t CDocument::Close(bool quitting, bool closeWithoutAsking) {
@@ -31,10 +69,9 @@ int32_t CDocument::Close(bool quitting, bool closeWithoutAsking) {
   return AskToSave(quitting);
 }
 
-void CDocument::SetDirty(bool dirty, bool updateWindow, bool /*updateChangeCount*/) {
+void CDocument::SetDirty(bool dirty, bool updateWindow, bool updateChangeCount) {
   CDirector::SetDirty(dirty, updateWindow);
-  // With updateChangeCount the platform's document object (once bound) is
-  // told of the change (updateChangeCount: 0 when dirty, 2 when clean).
+  if (updateChangeCount && itsPlatformDocument != nullptr) itsPlatformDocument->UpdateChangeCount(dirty ? 0 : 2);
 }
 
 void CDocument::SetDirty(bool dirty, bool updateWindow) { SetDirty(dirty, updateWindow, true); }
@@ -57,8 +94,11 @@ bool CDocument::CloseDocument() {
 }
 
 int32_t CDocument::AskToSave(bool /*quitting*/) {
-  // The window is de-miniaturised and brought forward here once windows
-  // exist; the base puts no question.
+  // The question needs the window in front; the base puts none.
+  if (itsWindow != nullptr) {
+    itsWindow->SetMiniaturized(false);
+    itsWindow->Select();
+  }
   return kCloseRefused;
 }
 
@@ -83,18 +123,45 @@ bool CDocument::SaveAs() { return false; }
 void CDocument::Revert() {}
 
 bool CDocument::SyncLockState() {
-  // With a platform document object its lock follows the file's here.
-  return itsFile != nullptr && itsFile->IsLocked();
+  const bool locked = itsFile != nullptr && itsFile->IsLocked();
+  if (itsPlatformDocument == nullptr) return locked;
+  if (locked && !itsPlatformDocument->IsDocLocked())
+    itsPlatformDocument->LockDocument();
+  else if (!locked && itsPlatformDocument->IsDocLocked())
+    itsPlatformDocument->UnlockDocument();
+  return locked;
 }
 
-CFileSystemObject* CDocument::GetFile() const { return itsFile; }
+CFileSystemObject* CDocument::GetFile() const {
+  SyncFileFromNSDocument();
+  return itsFile;
+}
+
+void CDocument::SyncFileFromNSDocument() const {
+  if (itsPlatformDocument == nullptr || itsFile == nullptr) return;
+  CFileSystemObject named;
+  itsPlatformDocument->GetFileFSObj(&named);
+  if (named.Exists()) itsFile->CopyFrom(&named);
+}
+
+void CDocument::Rename() {
+  if (itsPlatformDocument != nullptr) itsPlatformDocument->RenameDocument();
+}
+
+void CDocument::MoveDocument() {
+  if (itsPlatformDocument != nullptr) itsPlatformDocument->MoveDocument();
+}
+
+void CDocument::DocumentHook1() {}
+void CDocument::DocumentHook2() {}
 
 bool CDocument::HasFile() const { return GetFile() != nullptr; }
 
 int32_t CDocument::GetFileName(xCFStringHandler* out) const {
   if (out == nullptr) return 0;
+  SyncFileFromNSDocument();
   if (itsFile != nullptr) return itsFile->GetNameForDisplay(out);
-  // Without a file the window's title answers, once windows exist.
+  if (itsWindow != nullptr) return itsWindow->GetTitle(out);
   out->Clear();
   return -1;
 }

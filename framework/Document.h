@@ -5,10 +5,9 @@
 // background work. The document model's class derives from it and overrides
 // the save, revert and close operations.
 //
-// This is the part the document model needs now. The document commands of the
-// menu bar (save, save as, revert, duplicate, rename, move) and the binding to
-// the platform's document object (its change count and lock state) join it
-// with the framework's windows and the platform bridge.
+// The document commands of the menu bar (5 save, 6 save as, 7 revert, 11
+// duplicate, 12 rename, 13 move) are handled here; rename and move go to the
+// platform's document object, which offers neither on this desktop.
 #include <atomic>
 #include <cstdint>
 
@@ -30,6 +29,12 @@ class CDocument : public CDirector {
   // Close without asking, or a clean document: CloseDocument, answer
   // kCloseDocumentClosed. A dirty document: AskToSave and its answer.
   int32_t Close(bool quitting, bool closeWithoutAsking) override;
+  // The document commands; everything else goes to the director.
+  bool DoCommand(CommandNumber command, void* argument = nullptr) override;
+  // After the director's commands, and only when no modal window runs, the
+  // application is active and no sheet shows: save, save as, duplicate,
+  // rename and move; revert for a dirty document with a file.
+  void UpdateMenus() override;
   // The dirty mark; updateChangeCount also tells the platform's document
   // object (once the bridge binds one).
   virtual void SetDirty(bool dirty, bool updateWindow, bool updateChangeCount);
@@ -47,8 +52,8 @@ class CDocument : public CDirector {
   // work first. True when the document was deleted.
   virtual bool CloseDocument();
   // Puts the save-changes question and answers a close result: here the
-  // window is brought forward (with the windows) and the answer is
-  // kCloseRefused, which keeps the document and cancels a quit.
+  // window is brought forward (de-miniaturised and selected) and the answer
+  // is kCloseRefused, which keeps the document and cancels a quit.
   virtual int32_t AskToSave(bool quitting);
   // Puts the revert question; nothing here.
   virtual void AskToRevert();
@@ -66,13 +71,22 @@ class CDocument : public CDirector {
 
   // True when the document's file is locked (no write permission for anyone;
   // false without a file). The document then refuses its editing commands.
+  // The platform document's lock follows the file's.
   virtual bool SyncLockState();
+  // The file, first taken over from the platform document when that names
+  // an existing one (renamed or moved meanwhile).
   virtual CFileSystemObject* GetFile() const;
   virtual bool HasFile() const;
-  // The file's display name; without a file the window title (with the
-  // windows); with neither the string is cleared and the answer is -1. 0 and
-  // nothing for a null string.
+  virtual void SyncFileFromNSDocument() const;
+  // The file's display name; without a file the window title; with neither
+  // the string is cleared and the answer is -1. 0 and nothing for a null
+  // string.
   virtual int32_t GetFileName(xCFStringHandler* out) const;
+  // Rename and move go to the platform document.
+  virtual void Rename();
+  virtual void MoveDocument();
+  virtual void DocumentHook1();
+  virtual void DocumentHook2();
 
   // Whether the platform's document object is bound (never before the
   // bridge exists).

@@ -20,6 +20,18 @@ class NativeDocumentBridge {
   // The document's file (cleared when it has none).
   virtual void GetFileFSObj(CFileSystemObject* file) = 0;
   virtual void SetHasUndoManager(bool has) = 0;
+  // The document's change count: 0 a change was made, 2 the changes were
+  // cleared (saved or reverted).
+  virtual void UpdateChangeCount(int change) = 0;
+  // The platform's lock of the document (a locked document is not edited
+  // in place).
+  virtual bool IsDocLocked() const = 0;
+  virtual void LockDocument() = 0;
+  virtual void UnlockDocument() = 0;
+  // The platform's renaming and moving of the document's file (from its
+  // title menu); nothing where the platform offers neither.
+  virtual void RenameDocument() = 0;
+  virtual void MoveDocument() = 0;
   // The framework document is gone: the platform forgets this object (it is
   // deleted).
   virtual void Release() = 0;

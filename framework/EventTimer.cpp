@@ -73,7 +73,8 @@ bool XEventTimer::IsStopped() const { return itsStopped != 0; }
 void XEventTimer::Tick(void* data) {
   auto* timer = static_cast<XEventTimer*>(data);
   if (timer == nullptr || timer->itsPlatformTimer == nullptr || timer->itsStopped) return;
-  if (timer->itsSkipWhileBusy && gApplication != nullptr && gApplication->IsMouseTracking()) {
+  if (timer->itsSkipWhileBusy && gApplication != nullptr &&
+      (gApplication->IsMouseTracking() || gApplication->IsBusy())) {
     // A one-shot tick comes back its delay later; a repeating one is lost.
     if (timer->itsInterval == -1.0) timer->SetNextFireTime(timer->itsDelay);
     return;

@@ -24,8 +24,8 @@ class XEventTimer {
  public:
   using Callback = void (*)(void* userData, int32_t tag, XEventTimer* timer);
 
-  // skipWhileBusy: ticks that come while the application tracks the mouse are
-  // held back (a one-shot timer fires its delay later, a repeating one loses
+  // skipWhileBusy: ticks that come while the application tracks the mouse or
+  // is busy (a pop-up menu is up) are held back (a one-shot timer fires its delay later, a repeating one loses
   // the tick).
   explicit XEventTimer(bool skipWhileBusy);
   // Stops and uninstalls: no tick reaches the deleted object.

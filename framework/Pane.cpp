@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#include "framework/Application.h"
+#include "framework/EventModifiers.h"
+#include "framework/Window.h"
+
 SPIRELLE_REGISTER_CLASS(CPane, CView)
 
 namespace {
@@ -39,7 +43,16 @@ CPane::CPane(CView* enclosure, CBureaucrat* supervisor, int32_t width, int32_t h
   CalcAperture();
 }
 
-CPane::~CPane() = default;
+CPane* gClickedPane = nullptr;
+CPane* gTrackingPane = nullptr;
+
+CPane::~CPane() {
+  if (gClickedPane == this) gClickedPane = nullptr;
+  if (gTrackingPane == this) {
+    gTrackingPane = nullptr;
+    if (gApplication != nullptr) gApplication->SetMouseTracking(false);
+  }
+}
 
 // ---------------------------------------------------------------------------
 // Overrides of the view
@@ -598,4 +611,80 @@ void CPane::GetLookContext(AppearanceState* look) {
     return;
   }
   if (look != &itsLookContext) *look = itsLookContext;
+}
+
+// ---------------------------------------------------------------------------
+// Mouse handling
+
+void CPane::DoClick(const IntPoint&, const EventModifiers*) {}
+
+bool CPane::CanTrackMouse(const IntPoint&, const EventModifiers*) {
+  return itsMovesWindow != 0 && IsActive() && IsEnabled();
+}
+
+void CPane::GetHitRect(const IntPoint&, IntRect* rect) {
+  if (rect != nullptr) GetFrame(rect);
+}
+
+bool CPane::BeginTracking(const IntPoint& point, const EventModifiers* modifiers) {
+  itsTracking = 0;
+  if (!CanTrackMouse(point, modifiers)) return false;
+  IntRect hit;
+  GetHitRect(point, &hit);
+  bool result = false;
+  if (itsMovesWindow != 0) {
+    itsTrackStart = PaneToGlobalPoint(point);
+    IntRect frame;
+    GetWindowFrame(&frame);
+    itsTrackWindowTop = frame.top;
+    itsTrackWindowLeft = frame.left;
+    result = true;
+  } else if (IsIntPointInRect(point, hit)) {
+    itsHighlighted = 1;
+    Refresh();
+    result = true;
+  }
+  itsTracking = result ? 1 : 0;
+  return result;
+}
+
+void CPane::ContinueTracking(const IntPoint& point, const EventModifiers*) {
+  if (itsTracking == 0) return;
+  IntRect hit;
+  GetHitRect(point, &hit);
+  if (itsMovesWindow != 0) {
+    CWindow* window = GetWindow();
+    if (window == nullptr) return;
+    const IntPoint global = PaneToGlobalPoint(point);
+    IntPoint inset{0, 0};
+    window->GetFrameInsetSize(&inset);
+    // The first value of the inset size is added to the top, the second to
+    // the left.
+    window->MoveWindowTo(global.h + itsTrackWindowLeft - itsTrackStart.h + inset.h,
+                         global.v + itsTrackWindowTop - itsTrackStart.v + inset.v);
+    return;
+  }
+  const int32_t inside = IsIntPointInRect(point, hit) ? 1 : 0;
+  if (inside == itsHighlighted) return;
+  itsHighlighted = inside;
+  Refresh();
+}
+
+void CPane::EndTracking(const IntPoint&, const EventModifiers* modifiers, bool cancelled) {
+  if (itsTracking != 0 && itsHighlighted != 0) {
+    itsHighlighted = 0;
+    Refresh();
+    if (!cancelled) DoPaneAction(modifiers);
+  }
+  itsTracking = 0;
+}
+
+void CPane::DoPaneAction(const EventModifiers*) {}
+
+void CPane::DoScrollWheel(const IntPoint&, const EventModifiers*, double, double) {}
+
+void CPane::DoMagnify(const IntPoint&, const EventModifiers*, double) {}
+
+void CPane::DoMouseMoved(const IntPoint&, int32_t, const EventModifiers*) {
+  if (gApplication != nullptr) gApplication->AdjustCursor(0);
 }

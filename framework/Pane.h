@@ -52,6 +52,12 @@ enum : ThemeColorId {
   kThemeColor536 = 536,
 };
 
+// The pane that received the last mouse down, and the pane tracking the
+// mouse (between a successful BeginTracking and its EndTracking); kept by the
+// view bridge, forgotten by a pane that is deleted.
+extern CPane* gClickedPane;
+extern CPane* gTrackingPane;
+
 class CPane : public CView {
   SPIRELLE_CLASS_INFO
  public:
@@ -139,6 +145,41 @@ class CPane : public CView {
   virtual bool IntersectsDrawable(const IntRect& rect);
   virtual void PassFlagToWindow(bool flag);
 
+  // ---- Mouse handling. The view bridge finds the pane under the mouse and
+  // calls these with the point in pane coordinates.
+  // A click on a pane that does not track the mouse; nothing here.
+  virtual void DoClick(const IntPoint& point, const EventModifiers* modifiers);
+  // Only a window-moving pane tracks, while active and enabled (controls
+  // override).
+  virtual bool CanTrackMouse(const IntPoint& point, const EventModifiers* modifiers);
+  // The rectangle a press must stay in; the frame here.
+  virtual void GetHitRect(const IntPoint& point, IntRect* rect);
+  // Starts tracking: a window-moving pane remembers where the press and the
+  // window were; any other highlights when the point is in the hit
+  // rectangle. Answers whether tracking runs.
+  virtual bool BeginTracking(const IntPoint& point, const EventModifiers* modifiers);
+  // Moves the window, or lets the highlight follow the hit rectangle
+  // (refreshing only on a change).
+  virtual void ContinueTracking(const IntPoint& point, const EventModifiers* modifiers);
+  // Ends tracking; a highlighted pane acts unless cancelled.
+  virtual void EndTracking(const IntPoint& point, const EventModifiers* modifiers, bool cancelled);
+  // The pane was pressed and released inside; nothing here.
+  virtual void DoPaneAction(const EventModifiers* modifiers);
+  // Wheel deltas in lines, positive up and left; nothing here.
+  virtual void DoScrollWheel(const IntPoint& point, const EventModifiers* modifiers, double deltaX, double deltaY);
+  // A zoom gesture step; nothing here.
+  virtual void DoMagnify(const IntPoint& point, const EventModifiers* modifiers, double magnification);
+  // The mouse moved over the pane: the arrow cursor here.
+  virtual void DoMouseMoved(const IntPoint& point, int32_t flag, const EventModifiers* modifiers);
+  void SetMovesWindow(bool moves) { itsMovesWindow = moves ? 1 : 0; }
+  bool MovesWindow() const { return itsMovesWindow != 0; }
+  bool IsTracking() const { return itsTracking != 0; }
+  bool IsPaneHighlighted() const { return itsHighlighted != 0; }
+  // Whether a drag may start from the pane while it tracks the mouse (1
+  // after construction).
+  void SetDragsWhileTracking(bool drags) { itsDragsWhileTracking = drags ? 1 : 0; }
+  bool DragsWhileTracking() const { return itsDragsWhileTracking != 0; }
+
   // ---- Drag images, theme colours, look context.
   virtual void DrawForDragImage(const IntRect& rect, host::GraphicsContext* context, bool frameIt, bool wholeWindow);
   virtual void BuildThemeColors(ThemeColorTable* table, AppearanceState* look);
@@ -176,6 +217,8 @@ class CPane : public CView {
   int32_t itsTracking = 0;
   int32_t itsDragsWhileTracking = 1;
   int32_t itsMovesWindow = 0;
+  IntPoint itsTrackStart{0, 0};  // global point of the press (window-moving panes)
+  int32_t itsTrackWindowTop = 0, itsTrackWindowLeft = 0;
   AppearanceState itsLookContext;
   int32_t itsLookContextSet = 0;
   ThemeColorTable itsThemeColors;

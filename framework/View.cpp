@@ -5,6 +5,7 @@
 #include "foundation/AppCore.h"
 #include "framework/AppearanceServices.h"
 #include "framework/Pane.h"
+#include "framework/Window.h"
 
 SPIRELLE_REGISTER_CLASS(CView, CBureaucrat)
 
@@ -59,6 +60,21 @@ void InstallViewBridgeServices(const ViewBridgeServices* services) {
 }
 
 const ViewBridgeServices& GetViewBridgeServices() { return gViewBridge; }
+
+namespace {
+ViewEventHooks gViewEventHooks;
+}
+
+void InstallViewEventHooks(const ViewEventHooks* hooks) {
+  if (hooks == nullptr) return;
+  if (hooks->beginMouseMovedHover != nullptr) gViewEventHooks.beginMouseMovedHover = hooks->beginMouseMovedHover;
+  if (hooks->endMouseMovedHover != nullptr) gViewEventHooks.endMouseMovedHover = hooks->endMouseMovedHover;
+  if (hooks->resetFloatingHelpers != nullptr) gViewEventHooks.resetFloatingHelpers = hooks->resetFloatingHelpers;
+  if (hooks->noteMouseMoved != nullptr) gViewEventHooks.noteMouseMoved = hooks->noteMouseMoved;
+  if (hooks->checkMouseMoved != nullptr) gViewEventHooks.checkMouseMoved = hooks->checkMouseMoved;
+}
+
+const ViewEventHooks& GetViewEventHooks() { return gViewEventHooks; }
 
 void InstallAppearanceServices(const AppearanceServices* services) {
   gAppearance = services != nullptr ? *services : AppearanceServices{};
@@ -433,12 +449,17 @@ bool CView::IsMiniaturized() {
 }
 
 void CView::GetWindowContentRect(IntRect* rect) {
+  // Inside a window, the window's own answer (from its native window).
+  if (CView* window = GetWindowView(); window != nullptr && window != this && CheckedCast<CWindow>(window) != nullptr)
+    return window->GetWindowContentRect(rect);
   NativeViewBridge* native = GetNSView();
   if (rect == nullptr || native == nullptr) return;
   native->GetWindowContentRect(rect);
 }
 
 void CView::GetWindowFrame(IntRect* rect) {
+  if (CView* window = GetWindowView(); window != nullptr && window != this && CheckedCast<CWindow>(window) != nullptr)
+    return window->GetWindowFrame(rect);
   NativeViewBridge* native = GetNSView();
   if (rect == nullptr || native == nullptr) return;
   native->GetWindowFrame(rect);

@@ -9,6 +9,9 @@
 #include "foundation/Toolbox.h"
 
 class CView;
+namespace host {
+class NativeView;
+}
 
 class NativeViewBridge {
  public:
@@ -34,6 +37,9 @@ class NativeViewBridge {
   // The window's frame in global coordinates; false without a window.
   virtual bool GetWindowFrame(IntRect* rect) = 0;
   virtual bool IsMiniaturized() = 0;
+  // The host's drawing surface (pop-up menus open over it); null when the
+  // backend has none.
+  virtual host::NativeView* GetHostView() const { return nullptr; }
 };
 
 struct ViewBridgeServices {
@@ -48,3 +54,22 @@ struct ViewBridgeServices {
 // Installs the services (copied); null uninstalls.
 void InstallViewBridgeServices(const ViewBridgeServices* services);
 const ViewBridgeServices& GetViewBridgeServices();
+
+// What the event bridge calls of the layers above the framework: the
+// widgets' hover protocol around each mouse-moved event and the floating
+// helper window. Missing hooks are skipped.
+struct ViewEventHooks {
+  // Before the pane under the mouse gets its mouse-moved call, and after it
+  // (a hovered pane that nobody claimed leaves the hovered state).
+  void (*beginMouseMovedHover)() = nullptr;
+  void (*endMouseMovedHover)() = nullptr;
+  // The floating helper settles before a click, wheel or key.
+  void (*resetFloatingHelpers)() = nullptr;
+  // The floating helper hears of every mouse move, before and after it is
+  // dispatched.
+  void (*noteMouseMoved)() = nullptr;
+  void (*checkMouseMoved)() = nullptr;
+};
+// Each non-null member of the hooks replaces the installed one.
+void InstallViewEventHooks(const ViewEventHooks* hooks);
+const ViewEventHooks& GetViewEventHooks();

@@ -128,6 +128,24 @@ struct WindowBridgeServices {
       nullptr;
   // The screens, the first one first (y-up).
   std::vector<NativeScreen> (*getScreens)() = nullptr;
+
+  // ---- The program's windows, as the desktop walks them.
+  // The windows on screen (visible and not miniaturised), front to back.
+  std::vector<NativeWindowBridge*> (*frontToBack)() = nullptr;
+  // Every native window of the program, in the order they were made (the
+  // application's window list), visible or not.
+  std::vector<NativeWindowBridge*> (*windowList)() = nullptr;
+  NativeWindowBridge* (*keyWindow)() = nullptr;
+  NativeWindowBridge* (*mainWindow)() = nullptr;
+
+  // ---- The modal loop.
+  // Runs a nested main loop with the window application-modal until
+  // stopModal; timers and redraws go on meanwhile.
+  void (*runModal)(NativeWindowBridge* window) = nullptr;
+  // Ends the innermost modal loop.
+  void (*stopModal)() = nullptr;
+  // The window of the running modal loop, or null.
+  NativeWindowBridge* (*modalWindow)() = nullptr;
 };
 
 // Installs the services (copied); null uninstalls.

@@ -7,6 +7,8 @@
 
 namespace host {
 
+class HostWindow;
+
 // What the platform tells the application. The application object installs
 // one with SetAppDelegate.
 class AppDelegate {
@@ -38,6 +40,22 @@ void StopMainLoop();
 // Dispatches the events and timers that are due, without waiting. True when
 // something ran. Used by waits on the main thread.
 bool DispatchPendingEvents();
+
+// A modal loop: a nested main loop over a modal window (null for none) that
+// runs until StopModalLoop, with timers, redraws and the window's events
+// going on meanwhile; the window is application-modal while it runs. A stop
+// of the main loop asked while the modal loop runs (a termination answered
+// "now") does not end the modal loop: it is passed to the loop outside once
+// the modal loop has ended. On the headless backend the loop also returns
+// when nothing is left to fire (a test can never hang).
+void RunModalLoop(HostWindow* window);
+// Ends the innermost modal loop once control returns to it; nothing when no
+// modal loop runs.
+void StopModalLoop();
+// The window of the innermost running modal loop (null when none runs or it
+// has no window); IsModalLoopRunning tells whether one runs at all.
+HostWindow* GetModalWindow();
+bool IsModalLoopRunning();
 
 // Asks the application delegate whether to terminate (as a signal or the
 // quit command does) and acts on the answer. A request that comes while an

@@ -57,4 +57,24 @@ int32_t KeyCodeOfCharacter(uint32_t c) {
   }
 }
 
+char16_t FunctionKeyCharacter(int32_t keyCode, uint32_t modifiers) {
+  switch (keyCode) {
+    case kKeyReturn: return 13;
+    case kKeyEnter: return 3;
+    case kKeyTab: return (modifiers & kModifierShift) != 0 ? 25 : 9;
+    case kKeyEscape: return 27;
+    case kKeyDelete: return 127;
+    case kKeyForwardDelete: return 0xF728;
+    case kKeyUpArrow: return 0xF700;
+    case kKeyDownArrow: return 0xF701;
+    case kKeyLeftArrow: return 0xF702;
+    case kKeyRightArrow: return 0xF703;
+    case kKeyHome: return 0xF729;
+    case kKeyEnd: return 0xF72B;
+    case kKeyPageUp: return 0xF72C;
+    case kKeyPageDown: return 0xF72D;
+    default: return 0;
+  }
+}
+
 }  // namespace host

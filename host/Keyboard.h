@@ -46,6 +46,13 @@ inline constexpr int32_t kKeyUpArrow = 126;
 // punctuation of a standard keyboard); -1 for other characters.
 int32_t KeyCodeOfCharacter(uint32_t character);
 
+// The character a non-printing key types, as the program's key handlers
+// compare it: Return 13, Enter 3, Tab 9 (25 with Shift), Escape 27, the
+// Backspace key 127 (DEL), the forward delete 0xF728, the arrows 0xF700 to
+// 0xF703 (up, down, left, right), Home 0xF729, End 0xF72B, Page Up 0xF72C,
+// Page Down 0xF72D; 0 for keys that type their own character.
+char16_t FunctionKeyCharacter(int32_t keyCode, uint32_t modifiers);
+
 struct KeyboardSnapshot {
   uint8_t keyMap[16] = {};
   uint32_t modifiers = 0;

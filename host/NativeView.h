@@ -13,9 +13,46 @@
 //
 // The gtk backend makes it a drawing area; the headless backend draws into a
 // bitmap of its own and records every invalidation.
+#include <cstdint>
+#include <string>
+
 #include "host/Graphics.h"
 
 namespace host {
+
+// A pointer event of a native view, in the view's y-down coordinates.
+enum class PointerEventKind {
+  kDown,       // the primary button pressed (one event per click, count 1, 2 or 3)
+  kUp,         // the primary button released
+  kDragged,    // moved with the primary button held
+  kRightDown,  // the secondary button pressed
+  kMoved,      // moved with no button held
+  kScroll,     // wheel or smooth scroll: deltas in lines, positive up and left
+  kMagnify,    // a zoom gesture step: scale / previous scale - 1
+};
+
+struct PointerEvent {
+  PointerEventKind kind = PointerEventKind::kMoved;
+  double x = 0, y = 0;
+  // The motion since the previous event of the view (drags and moves), or
+  // the scroll amounts.
+  double deltaX = 0, deltaY = 0;
+  double magnification = 0;
+  uint32_t modifiers = 0;  // Keyboard.h's modifier bits
+  int32_t clickCount = 0;
+};
+
+// A key pressed over a native view.
+struct KeyEvent {
+  int32_t keyCode = -1;     // Keyboard.h's codes
+  std::u16string characters;  // what the key types with its modifiers (may be empty)
+  bool isRepeat = false;
+  uint32_t modifiers = 0;
+};
+
+// The first character of the Backspace key: DEL, as the program's text
+// handling expects of the key that deletes backward.
+inline constexpr char16_t kBackspaceCharacter = 127;
 
 class NativeViewClient {
  public:
@@ -29,6 +66,10 @@ class NativeViewClient {
   virtual void NativeViewAppearanceChanged() {}
   // The view's size changed (from the old one; the new one is the view's).
   virtual void NativeViewResized(int oldWidth, int oldHeight) { (void)oldWidth, (void)oldHeight; }
+  // A pointer event over the view (or grabbed by it while a button is held).
+  virtual void NativeViewPointerEvent(const PointerEvent& event) { (void)event; }
+  // A key pressed while the view's window has the keyboard.
+  virtual void NativeViewKeyEvent(const KeyEvent& event) { (void)event; }
 };
 
 class NativeView {

@@ -1,6 +1,7 @@
 #include "host/Platform.h"
 
 #include <atomic>
+#include <vector>
 
 #include "host/App.h"
 
@@ -11,6 +12,14 @@ std::atomic<Platform*> gPlatform{nullptr};
 AppDelegate* gDelegate = nullptr;
 bool gTerminationPending = false;
 bool gLaunched = false;
+
+// The running modal loops, innermost last.
+struct ModalRun {
+  HostWindow* window;
+  bool stopped;
+  bool mainStopAsked;
+};
+std::vector<ModalRun*> gModalRuns;
 }  // namespace
 
 Platform::~Platform() {
@@ -48,8 +57,54 @@ void RunMainLoop() {
 }
 
 void StopMainLoop() {
-  if (Platform* p = GetPlatform()) p->StopMainLoop();
+  Platform* p = GetPlatform();
+  if (p == nullptr) return;
+  // Inside a modal loop the stop belongs to the loop outside it: remembered
+  // and passed on when the modal loop ends.
+  if (!gModalRuns.empty()) {
+    gModalRuns.front()->mainStopAsked = true;
+    return;
+  }
+  p->StopMainLoop();
 }
+
+void RunModalLoop(HostWindow* window) {
+  Platform* p = GetPlatform();
+  if (p == nullptr) return;
+  ModalRun run{window, false, false};
+  const bool wasModal = window != nullptr && window->IsAppModal();
+  if (window != nullptr) window->SetAppModal(true);
+  gModalRuns.push_back(&run);
+  auto restore = [&] {
+    std::erase(gModalRuns, &run);
+    if (window != nullptr) window->SetAppModal(wasModal);
+  };
+  try {
+    // The nested loop ends only through StopModalLoop (or, on a test
+    // backend, when nothing is left to run).
+    while (!run.stopped) {
+      p->RunMainLoop();
+      if (!run.stopped && p->LoopRanDry()) break;
+    }
+  } catch (...) {
+    restore();
+    throw;
+  }
+  restore();
+  // A stop of the main loop asked meanwhile reaches the loop outside now.
+  if (run.mainStopAsked) StopMainLoop();
+}
+
+void StopModalLoop() {
+  Platform* p = GetPlatform();
+  if (p == nullptr || gModalRuns.empty() || gModalRuns.back()->stopped) return;
+  gModalRuns.back()->stopped = true;
+  p->StopMainLoop();
+}
+
+HostWindow* GetModalWindow() { return gModalRuns.empty() ? nullptr : gModalRuns.back()->window; }
+
+bool IsModalLoopRunning() { return !gModalRuns.empty(); }
 
 bool DispatchPendingEvents() {
   Platform* p = GetPlatform();

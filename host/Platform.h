@@ -9,6 +9,7 @@
 #include "host/Alert.h"
 #include "host/Graphics.h"
 #include "host/Keyboard.h"
+#include "host/Menu.h"
 #include "host/NativeView.h"
 #include "host/Timer.h"
 #include "host/Window.h"
@@ -25,6 +26,9 @@ class Platform {
   virtual void StopMainLoop() = 0;
   virtual bool DispatchPending() = 0;
   virtual double Now() = 0;
+  // Whether the last RunMainLoop returned because nothing was left to run
+  // (a test backend's safety); a real loop only returns when stopped.
+  virtual bool LoopRanDry() const { return false; }
 
   // Timers (see Timer.h for the contract). ArmTimer must be thread-safe.
   virtual PlatformTimer* CreateTimer(TimerProc proc, void* data) = 0;
@@ -63,6 +67,18 @@ class Platform {
   }
   // The desktop's screens, the first one first; none by default.
   virtual std::vector<ScreenInfo> GetScreens() { return {}; }
+
+  // Menus (Menu.h). Shows the menu over the request's frame and waits
+  // (running the loop) until it closes: the chosen item's 0-based index, -1
+  // when dismissed. The default shows nothing and answers -1.
+  virtual int32_t PopUpMenu(const PopUpRequest& request) {
+    (void)request;
+    return -1;
+  }
+  // The height of the menu bar shown on the document windows; 0 without one.
+  virtual double MenuBarHeight() { return 0; }
+  // Hides the program (its windows iconified); nothing by default.
+  virtual void HideApplication() {}
 };
 
 // Installs the backend (not owned; it must outlive its use). Null uninstalls.

@@ -83,6 +83,10 @@ class HostWindow {
   // Kept above the parent and modal for it (a sheet); null detaches.
   virtual void SetTransientFor(HostWindow* parent, bool modal) = 0;
   virtual HostWindow* GetTransientFor() const = 0;
+  // Application-modal: while set, the other toplevels of the program take
+  // no input (the modal loop of RunModalLoop sets and clears it).
+  virtual void SetAppModal(bool modal) = 0;
+  virtual bool IsAppModal() const = 0;
 
   virtual void SetFullscreen(bool fullscreen) = 0;
   virtual bool IsFullscreen() const = 0;

@@ -127,3 +127,10 @@ void InstallDocumentBridge() {
   services.createDocument = &CreateDocument;
   InstallDocumentBridgeServices(&services);
 }
+
+void XNSDocument::UpdateChangeCount(int change) {
+  if (change == 0)
+    ++itsChangeCount;
+  else if (change == 2)
+    itsChangeCount = 0;
+}

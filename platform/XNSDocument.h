@@ -54,7 +54,16 @@ class XNSDocument : public NativeDocumentBridge {
   void PrepareSavePanel(void* panel);
   // True without showing anything while detached.
   bool PresentError(const std::string& message);
-  bool IsDocLocked() const { return itsLocked; }
+  bool IsDocLocked() const override { return itsLocked; }
+  void LockDocument() override { itsLocked = true; }
+  void UnlockDocument() override { itsLocked = false; }
+  // Edited while changes are counted (0 adds one, 2 clears them).
+  void UpdateChangeCount(int change) override;
+  int GetChangeCount() const { return itsChangeCount; }
+  // The desktop offers no renaming or moving of a document from its window
+  // (GTK has no document title menu): nothing happens.
+  void RenameDocument() override {}
+  void MoveDocument() override {}
   bool IsDocInViewingMode() const { return false; }
   static bool AutosavesInPlace() { return false; }
   static bool PreservesVersions() { return false; }
@@ -78,6 +87,7 @@ class XNSDocument : public NativeDocumentBridge {
   bool itsHasUndoManager = true;
   bool itsLocked = false;
   bool itsClosing = false;
+  int itsChangeCount = 0;
 };
 
 // Installs the document bridge services.

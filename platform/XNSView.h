@@ -10,6 +10,7 @@
 // when known, else 1 by 1).
 #include <memory>
 
+#include "framework/EventModifiers.h"
 #include "framework/ViewBridge.h"
 #include "host/NativeView.h"
 
@@ -37,17 +38,40 @@ class XNSView : public NativeViewBridge, public host::NativeViewClient {
   void NativeViewAppearanceChanged() override;
   // Every subpane of the view follows the change of size by its sizing codes.
   void NativeViewResized(int oldWidth, int oldHeight) override;
+  // Mouse, wheel, magnify and key events, translated into calls on the pane
+  // under the mouse, the pane tracking the mouse and the command target.
+  void NativeViewPointerEvent(const host::PointerEvent& event) override;
+  void NativeViewKeyEvent(const host::KeyEvent& event) override;
+
+  // The bridge's event operations (public for the host and the tests).
+  void MouseDown(const host::PointerEvent& event);
+  void MouseDragged(const host::PointerEvent& event);
+  void MouseUp(const host::PointerEvent& event);
+  void RightMouseDown(const host::PointerEvent& event);
+  void MouseMoved(const host::PointerEvent& event);
+  void ScrollWheel(const host::PointerEvent& event);
+  void Magnify(const host::PointerEvent& event);
+  void KeyDown(const host::KeyEvent& event);
 
   // The host view (null when the backend has none).
-  host::NativeView* GetHostView() const { return itsHostView.get(); }
+  host::NativeView* GetHostView() const override { return itsHostView.get(); }
   // Whether the window holds its drawing back (drawing is then skipped).
   void SetHoldsDrawing(bool holds) { itsHoldsDrawing = holds; }
 
  private:
+  // The drag start test of a mouse drag; false when the event ends there.
+  bool StartDragIfAsked(const host::PointerEvent& event, const IntPoint& windowPoint, const EventModifiers& modifiers);
+
   CView* itsView;
   std::unique_ptr<host::NativeView> itsHostView;
   bool itsHoldsDrawing = false;
 };
+
+// Magnify steps of this size or less are ignored.
+inline constexpr double kMagnifyThreshold = 0.005;
+
+// The modifier record of a host event's modifier bits and click count.
+EventModifiers MakeEventModifiers(uint32_t hostModifiers, int32_t clickCount);
 
 // Installs the view bridge services of the framework.
 void InstallViewBridge();

@@ -4,6 +4,7 @@
 
 #include "framework/ViewBridge.h"
 #include "framework/Window.h"
+#include "host/App.h"
 #include "host/Platform.h"
 #include "platform/XNSView.h"
 
@@ -387,6 +388,33 @@ NativeWindowBridge* CreateWindow(CWindow* window, bool panel, uint32_t styleMask
   return new XNSWindow(window, panel, styleMask, content);
 }
 
+std::vector<NativeWindowBridge*> OnScreenFrontToBack() {
+  std::vector<NativeWindowBridge*> out;
+  for (XNSWindow* w : Order())
+    if (w->IsVisible() && !w->IsMiniaturized()) out.push_back(w);
+  return out;
+}
+
+std::vector<NativeWindowBridge*> WindowList() { return std::vector<NativeWindowBridge*>(All().begin(), All().end()); }
+
+NativeWindowBridge* KeyWindow() { return XNSWindow::GetKeyWindow(); }
+NativeWindowBridge* MainWindow() { return XNSWindow::GetMainWindow(); }
+
+void RunModal(NativeWindowBridge* window) {
+  auto* native = dynamic_cast<XNSWindow*>(window);
+  host::RunModalLoop(native != nullptr ? native->GetHostWindow() : nullptr);
+}
+
+void StopModal() { host::StopModalLoop(); }
+
+NativeWindowBridge* ModalWindow() {
+  host::HostWindow* modal = host::GetModalWindow();
+  if (modal == nullptr) return nullptr;
+  for (XNSWindow* w : All())
+    if (w->GetHostWindow() == modal) return w;
+  return nullptr;
+}
+
 double ScreensTopForViews() {
   host::Rect bounds;
   GetScreensBounds(&bounds);
@@ -399,6 +427,13 @@ void InstallWindowBridge() {
   WindowBridgeServices services;
   services.createWindow = &CreateWindow;
   services.getScreens = &GetNativeScreens;
+  services.frontToBack = &OnScreenFrontToBack;
+  services.windowList = &WindowList;
+  services.keyWindow = &KeyWindow;
+  services.mainWindow = &MainWindow;
+  services.runModal = &RunModal;
+  services.stopModal = &StopModal;
+  services.modalWindow = &ModalWindow;
   InstallWindowBridgeServices(&services);
   ViewBridgeServices views = GetViewBridgeServices();
   views.getScreensTop = &ScreensTopForViews;

@@ -103,22 +103,25 @@ void XButton::ChangeSize(const IntRect& change, bool refresh) {
 
 void XButton::GetThemeTextInfo(host::ThemeTextInfo* info) { GetTitleInfo(info); }
 
-bool XButton::CanTrackMouse() {
+bool XButton::CanTrackMouse(const IntPoint&, const EventModifiers*) {
   return itsButtonKind != kButtonInert && GetCommand() != 0 && IsActive() && IsEnabled();
 }
 
-IntRect XButton::GetHitRect() { return itsFrame; }
-
-void XButton::BeginTracking(const IntPoint& point, const EventModifiers*) {
+bool XButton::BeginTracking(const IntPoint& point, const EventModifiers* modifiers) {
   itsTracking = 0;
-  if (!CanTrackMouse()) return;
+  if (!CanTrackMouse(point, modifiers)) return false;
   itsTracking = 1;
-  SetHighlighted(IsIntPointInRect(point, GetHitRect()));
+  IntRect hit;
+  GetHitRect(point, &hit);
+  SetHighlighted(IsIntPointInRect(point, hit));
+  return true;
 }
 
-void XButton::ContinueTracking(const IntPoint& point) {
+void XButton::ContinueTracking(const IntPoint& point, const EventModifiers*) {
   if (itsTracking == 0) return;
-  SetHighlighted(IsIntPointInRect(point, GetHitRect()));
+  IntRect hit;
+  GetHitRect(point, &hit);
+  SetHighlighted(IsIntPointInRect(point, hit));
 }
 
 void XButton::EndTracking(const IntPoint&, const EventModifiers* modifiers, bool abandon) {

@@ -75,13 +75,11 @@ class XButton : public XPane, public XStringHandler {
   void GetThemeTextInfo(host::ThemeTextInfo* info) override;
 
   // ---- Mouse tracking (the pane's pressed state is the highlight of XPane).
-  virtual bool CanTrackMouse();
-  virtual IntRect GetHitRect();
-  virtual void BeginTracking(const IntPoint& point, const EventModifiers* modifiers);
-  virtual void ContinueTracking(const IntPoint& point);
-  virtual void EndTracking(const IntPoint& point, const EventModifiers* modifiers, bool abandon);
-  virtual void DoPaneAction(const EventModifiers* modifiers);
-  bool IsTracking() const { return itsTracking != 0; }
+  bool CanTrackMouse(const IntPoint& point, const EventModifiers* modifiers) override;
+  bool BeginTracking(const IntPoint& point, const EventModifiers* modifiers) override;
+  void ContinueTracking(const IntPoint& point, const EventModifiers* modifiers) override;
+  void EndTracking(const IntPoint& point, const EventModifiers* modifiers, bool abandon) override;
+  void DoPaneAction(const EventModifiers* modifiers) override;
 
   // ---- Own operations.
   virtual void SetIcons(int32_t normal, int32_t pressed, int32_t disabled, int32_t extra);

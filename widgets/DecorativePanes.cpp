@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "foundation/AppCore.h"
+#include "framework/EventModifiers.h"
 #include "framework/Application.h"
 #include "framework/ImageWrappers.h"
 #include "platform/DrawingPrimitives.h"
@@ -501,6 +502,10 @@ void XPNGPlainPicture::DrawContent(const IntRect&) {
   appearance.dark = table.dark != 0;
   itsImage->DrawWithOptions(&appearance, c, 3, 0, 1, GetFrameCGRect());
   EndDrawing(c);
+}
+
+void XPNGPlainPicture::DoClick(const IntPoint& point, const EventModifiers* modifiers) {
+  DoClick(point, modifiers != nullptr ? modifiers->clickCount : 1);
 }
 
 void XPNGPlainPicture::DoClick(const IntPoint&, int32_t clickCount) {

@@ -180,8 +180,8 @@ class XPNGPlainPicture : public XPane {
   ~XPNGPlainPicture() override;
   virtual void SetImage(XCGNSImage* image);
   void DrawContent(const IntRect& rect) override;
-  // A mouse click with its click count (the pane's click operation, once the
-  // view bridge passes clicks).
+  // A mouse click: a double click sends the double-click command.
+  void DoClick(const IntPoint& point, const EventModifiers* modifiers) override;
   virtual void DoClick(const IntPoint& point, int32_t clickCount);
 
   XCGNSImage* GetImage() const { return itsImage; }

@@ -482,37 +482,40 @@ void XStringText::DoMouseMoved(const IntPoint& point, int32_t flag, const EventM
   SetMouseInside(true);
 }
 
-bool XStringText::CanTrackMouse() {
+bool XStringText::CanTrackMouse(const IntPoint&, const EventModifiers*) {
   return (itsClickCommand != 0 || itsLinkedButton != nullptr) && IsActive() && IsEnabled();
 }
 
-IntRect XStringText::GetHitRect() { return GetTextRect(); }
+void XStringText::GetHitRect(const IntPoint&, IntRect* rect) {
+  if (rect != nullptr) *rect = GetTextRect();
+}
 
-void XStringText::BeginTracking(const IntPoint& point) {
+bool XStringText::BeginTracking(const IntPoint& point, const EventModifiers* modifiers) {
   itsTrackingClick = false;
-  if (!CanTrackMouse() || !IsIntPointInRect(point, GetHitRect())) return;
+  if (!CanTrackMouse(point, modifiers) || !IsIntPointInRect(point, GetTextRect())) return false;
   SetHighlighted(true);
   if (itsLinkedButton != nullptr) itsLinkedButton->SetHighlighted(true);
   itsTrackingClick = true;
+  return true;
 }
 
-void XStringText::ContinueTracking(const IntPoint& point) {
+void XStringText::ContinueTracking(const IntPoint& point, const EventModifiers*) {
   if (!itsTrackingClick) return;
-  const bool inside = IsIntPointInRect(point, GetHitRect());
+  const bool inside = IsIntPointInRect(point, GetTextRect());
   SetHighlighted(inside);
   if (itsLinkedButton != nullptr) itsLinkedButton->SetHighlighted(inside);
 }
 
-void XStringText::EndTracking(const IntPoint&, const EventModifiers*, bool cancelled) {
+void XStringText::EndTracking(const IntPoint&, const EventModifiers* modifiers, bool cancelled) {
   if (itsTrackingClick && IsHighlighted()) {
     SetHighlighted(false);
     if (itsLinkedButton != nullptr) itsLinkedButton->SetHighlighted(false);
-    if (!cancelled) DoPaneAction();
+    if (!cancelled) DoPaneAction(modifiers);
   }
   itsTrackingClick = false;
 }
 
-void XStringText::DoPaneAction() {
+void XStringText::DoPaneAction(const EventModifiers*) {
   if (itsLinkedButton != nullptr) {
     const CommandNumber command = itsLinkedButton->GetCommand();
     itsLinkedButton->DoCommand(command);

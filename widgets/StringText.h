@@ -118,12 +118,13 @@ class XStringText : public XPane, public XStringHandler {
   void DoMouseMoved(const IntPoint& point, int32_t flag, const EventModifiers* modifiers) override;
   bool GetDrawBounds(IntRect* bounds) override;
   // Mouse tracking of a click on the label.
-  virtual bool CanTrackMouse();
-  virtual IntRect GetHitRect();
-  virtual void BeginTracking(const IntPoint& point);
-  virtual void ContinueTracking(const IntPoint& point);
-  virtual void EndTracking(const IntPoint& point, const EventModifiers* modifiers, bool cancelled);
-  virtual void DoPaneAction();
+  bool CanTrackMouse(const IntPoint& point, const EventModifiers* modifiers) override;
+  // The text rectangle.
+  void GetHitRect(const IntPoint& point, IntRect* rect) override;
+  bool BeginTracking(const IntPoint& point, const EventModifiers* modifiers) override;
+  void ContinueTracking(const IntPoint& point, const EventModifiers* modifiers) override;
+  void EndTracking(const IntPoint& point, const EventModifiers* modifiers, bool cancelled) override;
+  void DoPaneAction(const EventModifiers* modifiers) override;
 
   // The mix-in's hooks.
   void GetThemeTextInfo(host::ThemeTextInfo* info) override;

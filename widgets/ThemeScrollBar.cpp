@@ -67,7 +67,7 @@ void XThemeScrollBar::SetValue(int32_t value) {
 
 int32_t XThemeScrollBar::GetValue() { return static_cast<int32_t>(itsBarValue); }
 
-bool XThemeScrollBar::CanTrackMouse() {
+bool XThemeScrollBar::CanTrackMouse(const IntPoint&, const EventModifiers*) {
   return IsActive() && IsEnabled() && itsMaximum - itsMinimum > 0;
 }
 
@@ -184,9 +184,9 @@ void XThemeScrollBar::SendPart(int16_t part) {
     receiver->DoVerticalScroll(part);
 }
 
-void XThemeScrollBar::BeginTracking(const IntPoint& panePoint, const EventModifiers*) {
+bool XThemeScrollBar::BeginTracking(const IntPoint& panePoint, const EventModifiers* modifiers) {
   itsTracking = 0;
-  if (!CanTrackMouse()) return;
+  if (!CanTrackMouse(panePoint, modifiers)) return false;
   itsPressedPart = 0;
   GetTrackDrawInfo(&itsTrackRecord);
   const host::Point point = TrackPoint(panePoint);
@@ -201,9 +201,10 @@ void XThemeScrollBar::BeginTracking(const IntPoint& panePoint, const EventModifi
     Refresh();
     itsTracking = 1;
   }
+  return itsTracking != 0;
 }
 
-void XThemeScrollBar::ContinueTracking(const IntPoint& panePoint) {
+void XThemeScrollBar::ContinueTracking(const IntPoint& panePoint, const EventModifiers*) {
   if (itsTracking == 0) return;
   host::Point point = TrackPoint(panePoint);
   if (itsHitPart == kPartThumb) {
@@ -257,7 +258,7 @@ void XThemeScrollBar::EndTracking(const IntPoint&, const EventModifiers*, bool) 
   itsTracking = 0;
 }
 
-void XThemeScrollBar::DoScrollWheel(double deltaX, double deltaY) {
+void XThemeScrollBar::DoScrollWheel(const IntPoint&, const EventModifiers*, double deltaX, double deltaY) {
   if (itsHorizontal)
     SendPart(deltaX < 0 ? kPartLineDown : kPartLineUp);
   else

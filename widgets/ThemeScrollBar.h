@@ -65,11 +65,12 @@ class XThemeScrollBar : public XButton {
   // ---- Overrides.
   void SetValue(int32_t value) override;
   int32_t GetValue() override;
-  bool CanTrackMouse() override;
-  void BeginTracking(const IntPoint& point, const EventModifiers* modifiers) override;
-  void ContinueTracking(const IntPoint& point) override;
+  bool CanTrackMouse(const IntPoint& point, const EventModifiers* modifiers) override;
+  bool BeginTracking(const IntPoint& point, const EventModifiers* modifiers) override;
+  void ContinueTracking(const IntPoint& point, const EventModifiers* modifiers) override;
   void EndTracking(const IntPoint& point, const EventModifiers* modifiers, bool abandon) override;
-  virtual void DoScrollWheel(double deltaX, double deltaY);
+  // One line toward the wheel's direction.
+  void DoScrollWheel(const IntPoint& point, const EventModifiers* modifiers, double deltaX, double deltaY) override;
   bool GetDrawBounds(IntRect* bounds) override;
   void DrawContent(const IntRect& rect) override;
 

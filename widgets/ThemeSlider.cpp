@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "foundation/AppCore.h"
+#include "framework/EventModifiers.h"
 #include "platform/DrawingPrimitives.h"
 #include "widgets/Appearance.h"
 #include "widgets/ControlMetrics.h"
@@ -36,7 +37,7 @@ XThemeSlider::XThemeSlider(CView* enclosure, CBureaucrat* supervisor, int32_t wi
 
 XThemeSlider::~XThemeSlider() = default;
 
-bool XThemeSlider::CanTrackMouse() { return IsActive() && IsEnabled() && itsMaximum - itsMinimum > 0; }
+bool XThemeSlider::CanTrackMouse(const IntPoint&, const EventModifiers*) { return IsActive() && IsEnabled() && itsMaximum - itsMinimum > 0; }
 
 void XThemeSlider::SetTrackCallbacks(void* userData, SliderCallback live, SliderCallback end) {
   itsUserData = userData;
@@ -172,11 +173,13 @@ double XThemeSlider::GetTrackLiveValue(const PlatformTrackRecord* record, double
   return std::min(value, itsMaximum);
 }
 
-void XThemeSlider::BeginTracking(const IntPoint& point, const EventModifiers*) { BeginTrackingClicks(point, 1); }
+bool XThemeSlider::BeginTracking(const IntPoint& point, const EventModifiers* modifiers) {
+  return BeginTrackingClicks(point, modifiers != nullptr && modifiers->clickCount > 0 ? modifiers->clickCount : 1);
+}
 
-void XThemeSlider::BeginTrackingClicks(const IntPoint& panePoint, int32_t clickCount) {
+bool XThemeSlider::BeginTrackingClicks(const IntPoint& panePoint, int32_t clickCount) {
   itsTracking = 0;
-  if (!CanTrackMouse()) return;
+  if (!CanTrackMouse(panePoint, nullptr)) return false;
   itsTrackStart = panePoint;
   GetTrackDrawInfo(&itsTrackRecord, false);
   host::Rect thumbA, drag;
@@ -198,7 +201,7 @@ void XThemeSlider::BeginTrackingClicks(const IntPoint& panePoint, int32_t clickC
   if (part == kPartThumb || (!hit && IsIntPointInRect(panePoint, a))) {
     thumbPress = true;
   } else if (!hit && !IsIntPointInRect(panePoint, zone)) {
-    return;
+    return false;
   }
   if (thumbPress) {
     if (clickCount >= 2 && itsDoubleClickReset) {
@@ -208,7 +211,7 @@ void XThemeSlider::BeginTrackingClicks(const IntPoint& panePoint, int32_t clickC
         SetValue(true, true, itsDoubleClickValue);
         if (itsEndCallback != nullptr) itsEndCallback(itsUserData, this, itsSliderValue);
         Refresh();
-        return;
+        return false;
       }
     }
   } else {
@@ -236,9 +239,10 @@ void XThemeSlider::BeginTrackingClicks(const IntPoint& panePoint, int32_t clickC
   SetHighlighted(true);
   Refresh();
   itsTracking = 1;
+  return true;
 }
 
-void XThemeSlider::ContinueTracking(const IntPoint& panePoint) {
+void XThemeSlider::ContinueTracking(const IntPoint& panePoint, const EventModifiers*) {
   if (itsTracking == 0) return;
   host::Rect drag;
   GetTrackDragRect(&itsTrackRecord, &drag);

@@ -24,11 +24,11 @@ class XThemeSlider : public XButton {
 
   // ---- Overrides.
   void DrawContent(const IntRect& rect) override;
-  bool CanTrackMouse() override;
-  // clickCount: 2 or more for a double click.
-  void BeginTracking(const IntPoint& point, const EventModifiers* modifiers) override;
-  void BeginTrackingClicks(const IntPoint& point, int32_t clickCount);
-  void ContinueTracking(const IntPoint& point) override;
+  bool CanTrackMouse(const IntPoint& point, const EventModifiers* modifiers) override;
+  // The modifiers' click count: 2 or more for a double click.
+  bool BeginTracking(const IntPoint& point, const EventModifiers* modifiers) override;
+  bool BeginTrackingClicks(const IntPoint& point, int32_t clickCount);
+  void ContinueTracking(const IntPoint& point, const EventModifiers* modifiers) override;
   void EndTracking(const IntPoint& point, const EventModifiers* modifiers, bool abandon) override;
   bool GetDrawBounds(IntRect* bounds) override;
 

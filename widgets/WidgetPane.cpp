@@ -2,6 +2,7 @@
 
 #include "foundation/StringHandler.h"
 #include "framework/EventTimer.h"
+#include "framework/ViewBridge.h"
 
 SPIRELLE_REGISTER_CLASS(XPane, CPane)
 
@@ -30,6 +31,20 @@ void EndMouseMovedHover() {
   if (!gHoverSeen && gHoveredPane != nullptr) gHoveredPane->SetMouseInside(false);
 }
 
+namespace {
+
+// The view bridge calls the hover protocol around every mouse move once the
+// widgets are linked into the program.
+const bool gHoverHooksInstalled = [] {
+  ViewEventHooks hooks;
+  hooks.beginMouseMovedHover = &BeginMouseMovedHover;
+  hooks.endMouseMovedHover = &EndMouseMovedHover;
+  InstallViewEventHooks(&hooks);
+  return true;
+}();
+
+}  // namespace
+
 XPane::XPane(CView* enclosure, CBureaucrat* supervisor, int32_t width, int32_t height, int32_t h, int32_t v,
              int32_t horizontalSizing, int32_t verticalSizing)
     : CPane(enclosure, supervisor, width, height, h, v, horizontalSizing, verticalSizing) {}
@@ -57,7 +72,8 @@ void XPane::ChangeSize(const IntRect& change, bool refresh) {
     supervisor->DoCommand(itsResizeCommand);
 }
 
-void XPane::DoMouseMoved(const IntPoint& point, int32_t flag, const EventModifiers*) {
+void XPane::DoMouseMoved(const IntPoint& point, int32_t flag, const EventModifiers* modifiers) {
+  CPane::DoMouseMoved(point, flag, modifiers);
   if (IsActive() && IsMouseSensitive() && flag == 0 && gHelper.showHelpTag != nullptr)
     gHelper.showHelpTag(itsHelpText, PaneToGlobalPoint(point), this);
   if (IsActive() && IsEnabled() && GetMouseSensitiveFlag()) {

@@ -35,7 +35,7 @@ class XPane : public CPane {
   void ChangeSize(const IntRect& change, bool refresh) override;
   // Called by the view bridge for the pane under the mouse, the point in
   // pane coordinates, flag 0.
-  virtual void DoMouseMoved(const IntPoint& point, int32_t flag, const EventModifiers* modifiers);
+  void DoMouseMoved(const IntPoint& point, int32_t flag, const EventModifiers* modifiers) override;
 
   virtual void SetHoverTracking(bool on);
   virtual void SetHoverTimer(bool on);

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <memory>
 
+#include "host/gtk/GtkPlatform.h"
+
 namespace host::gtk {
 
 namespace {
@@ -25,6 +27,21 @@ void OnSettings(GObject*, GParamSpec*, gpointer data) { static_cast<GtkNativeVie
 
 void OnSizeAllocate(GtkWidget*, GdkRectangle* allocation, gpointer data) {
   static_cast<GtkNativeView*>(data)->HandleSizeAllocate(allocation->width, allocation->height);
+}
+
+gboolean OnInputEvent(GtkWidget*, GdkEvent* event, gpointer data) {
+  return static_cast<GtkNativeView*>(data)->HandleGdkEvent(event) ? TRUE : FALSE;
+}
+
+void OnRealize(GtkWidget* widget, gpointer) {
+  // The view takes the keyboard of its window.
+  gtk_widget_grab_focus(widget);
+}
+
+void OnZoomBegin(GtkGesture*, GdkEventSequence*, gpointer data) { static_cast<GtkNativeView*>(data)->HandleZoomBegin(); }
+
+void OnZoomScale(GtkGestureZoom*, gdouble scale, gpointer data) {
+  static_cast<GtkNativeView*>(data)->HandleZoomScale(scale);
 }
 
 // The desktop's preference: GTK's dark-theme setting, or a theme whose name
@@ -57,6 +74,19 @@ GtkNativeView::GtkNativeView(NativeViewClient* client, int width, int height)
   g_signal_connect(area, "draw", G_CALLBACK(OnDraw), this);
   g_signal_connect(area, "notify::scale-factor", G_CALLBACK(OnScaleFactor), this);
   g_signal_connect(area, "size-allocate", G_CALLBACK(OnSizeAllocate), this);
+  gtk_widget_add_events(area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
+                                  GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK | GDK_KEY_PRESS_MASK |
+                                  GDK_KEY_RELEASE_MASK | GDK_ENTER_NOTIFY_MASK | GDK_TOUCHPAD_GESTURE_MASK);
+  gtk_widget_set_can_focus(area, TRUE);
+  for (const char* signal : {"button-press-event", "button-release-event", "motion-notify-event", "scroll-event",
+                             "key-press-event", "key-release-event"})
+    g_signal_connect(area, signal, G_CALLBACK(OnInputEvent), this);
+  g_signal_connect(area, "realize", G_CALLBACK(OnRealize), this);
+  GtkGesture* zoom = gtk_gesture_zoom_new(area);
+  gtk_event_controller_set_propagation_phase(GTK_EVENT_CONTROLLER(zoom), GTK_PHASE_BUBBLE);
+  g_signal_connect(zoom, "begin", G_CALLBACK(OnZoomBegin), this);
+  g_signal_connect(zoom, "scale-changed", G_CALLBACK(OnZoomScale), this);
+  zoomGesture_ = zoom;
   if (GtkSettings* settings = gtk_settings_get_default()) {
     settingsHandlers_[0] =
         g_signal_connect(settings, "notify::gtk-application-prefer-dark-theme", G_CALLBACK(OnSettings), this);
@@ -71,6 +101,10 @@ GtkNativeView::~GtkNativeView() {
     for (unsigned long id : settingsHandlers_)
       if (id != 0) g_signal_handler_disconnect(settings, id);
   g_signal_handlers_disconnect_by_data(W(widget_), this);
+  if (zoomGesture_ != nullptr) {
+    g_signal_handlers_disconnect_by_data(zoomGesture_, this);
+    g_object_unref(zoomGesture_);
+  }
   if (gtk_widget_get_parent(W(widget_)) != nullptr) gtk_widget_destroy(W(widget_));
   g_object_unref(widget_);
 }
@@ -169,6 +203,136 @@ void GtkNativeView::HandleSettingsChange() {
   if (dark == lastDark_) return;
   lastDark_ = dark;
   if (client_ != nullptr) client_->NativeViewAppearanceChanged();
+}
+
+bool GtkNativeView::HandleGdkEvent(const void* gdkEvent) {
+  const auto* event = static_cast<const GdkEvent*>(gdkEvent);
+  if (event == nullptr || client_ == nullptr) return false;
+  PointerEvent p;
+  switch (event->type) {
+    case GDK_BUTTON_PRESS: {
+      // GTK's extra double- and triple-press events are not clicks of
+      // their own: each press counts itself.
+      const GdkEventButton& b = event->button;
+      p.x = b.x, p.y = b.y;
+      p.modifiers = ModifiersOfGdkState(b.state);
+      lastX_ = b.x, lastY_ = b.y;
+      if (b.button == 1) {
+        GtkSettings* settings = gtk_widget_get_settings(W(widget_));
+        gint doubleTime = 400, doubleDistance = 5;
+        if (settings != nullptr)
+          g_object_get(settings, "gtk-double-click-time", &doubleTime, "gtk-double-click-distance", &doubleDistance,
+                       nullptr);
+        const bool again = clickCount_ > 0 && clickCount_ < 3 && b.time - lastPressTime_ <= guint32(doubleTime) &&
+                           std::fabs(b.x - lastPressX_) <= doubleDistance &&
+                           std::fabs(b.y - lastPressY_) <= doubleDistance;
+        clickCount_ = again ? clickCount_ + 1 : 1;
+        lastPressTime_ = b.time;
+        lastPressX_ = b.x, lastPressY_ = b.y;
+        if (!gtk_widget_has_focus(W(widget_))) gtk_widget_grab_focus(W(widget_));
+        p.kind = PointerEventKind::kDown;
+        p.clickCount = clickCount_;
+      } else if (b.button == 3) {
+        p.kind = PointerEventKind::kRightDown;
+        p.clickCount = 1;
+      } else {
+        return false;
+      }
+      client_->NativeViewPointerEvent(p);
+      return true;
+    }
+    case GDK_BUTTON_RELEASE: {
+      const GdkEventButton& b = event->button;
+      if (b.button != 1) return false;
+      p.kind = PointerEventKind::kUp;
+      p.x = b.x, p.y = b.y;
+      p.modifiers = ModifiersOfGdkState(b.state);
+      p.clickCount = clickCount_;
+      client_->NativeViewPointerEvent(p);
+      return true;
+    }
+    case GDK_MOTION_NOTIFY: {
+      const GdkEventMotion& m = event->motion;
+      p.x = m.x, p.y = m.y;
+      p.deltaX = m.x - lastX_;
+      p.deltaY = m.y - lastY_;
+      lastX_ = m.x, lastY_ = m.y;
+      p.modifiers = ModifiersOfGdkState(m.state);
+      const bool held = (m.state & GDK_BUTTON1_MASK) != 0;
+      p.kind = held ? PointerEventKind::kDragged : PointerEventKind::kMoved;
+      p.clickCount = held ? clickCount_ : 0;
+      client_->NativeViewPointerEvent(p);
+      return true;
+    }
+    case GDK_SCROLL: {
+      const GdkEventScroll& s = event->scroll;
+      p.kind = PointerEventKind::kScroll;
+      p.x = s.x, p.y = s.y;
+      p.modifiers = ModifiersOfGdkState(s.state);
+      // Positive deltas scroll up and left: the wheel turned away from the
+      // user.
+      switch (s.direction) {
+        case GDK_SCROLL_UP: p.deltaY = 1; break;
+        case GDK_SCROLL_DOWN: p.deltaY = -1; break;
+        case GDK_SCROLL_LEFT: p.deltaX = 1; break;
+        case GDK_SCROLL_RIGHT: p.deltaX = -1; break;
+        case GDK_SCROLL_SMOOTH:
+          p.deltaX = -s.delta_x;
+          p.deltaY = -s.delta_y;
+          break;
+      }
+      client_->NativeViewPointerEvent(p);
+      return true;
+    }
+    case GDK_KEY_PRESS:
+    case GDK_KEY_RELEASE: {
+      const GdkEventKey& k = event->key;
+      const bool press = event->type == GDK_KEY_PRESS;
+      unsigned* slot = nullptr;
+      for (unsigned& held : heldKeys_)
+        if (held == k.hardware_keycode + 1u) slot = &held;
+      if (!press) {
+        if (slot != nullptr) *slot = 0;
+        return false;
+      }
+      KeyEvent key;
+      key.isRepeat = slot != nullptr;
+      if (slot == nullptr)
+        for (unsigned& held : heldKeys_)
+          if (held == 0) {
+            held = k.hardware_keycode + 1u;
+            break;
+          }
+      key.keyCode = KeyCodeOfGdkKeyEvent(&k);
+      key.modifiers = ModifiersOfGdkState(k.state);
+      char16_t special = FunctionKeyCharacter(key.keyCode, key.modifiers);
+      if (special == 0 && k.keyval == GDK_KEY_ISO_Left_Tab) special = 25;
+      if (special != 0) {
+        key.characters.push_back(special);
+      } else if (const gunichar c = gdk_keyval_to_unicode(k.keyval); c != 0) {
+        if (c >= 0x10000) {
+          key.characters.push_back(char16_t(0xD800 + ((c - 0x10000) >> 10)));
+          key.characters.push_back(char16_t(0xDC00 + ((c - 0x10000) & 0x3FF)));
+        } else {
+          key.characters.push_back(char16_t(c));
+        }
+      }
+      client_->NativeViewKeyEvent(key);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void GtkNativeView::HandleZoomScale(double scale) {
+  if (client_ == nullptr || !(lastZoomScale_ > 0)) return;
+  PointerEvent p;
+  p.kind = PointerEventKind::kMagnify;
+  p.x = lastX_, p.y = lastY_;
+  p.magnification = scale / lastZoomScale_ - 1.0;
+  lastZoomScale_ = scale;
+  client_->NativeViewPointerEvent(p);
 }
 
 // ---------------------------------------------------------------------------

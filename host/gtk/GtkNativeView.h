@@ -45,6 +45,12 @@ class GtkNativeView : public NativeView {
   void HandleScaleChange();
   void HandleSettingsChange();
   void HandleSizeAllocate(int width, int height);
+  // A GdkEvent of the widget (button, motion, scroll, key): translated into
+  // the client's pointer and key events. Answers whether it was taken.
+  bool HandleGdkEvent(const void* gdkEvent);
+  // A step of the zoom gesture (the gesture's scale since it began).
+  void HandleZoomScale(double scale);
+  void HandleZoomBegin() { lastZoomScale_ = 1.0; }
 
  private:
   NativeViewClient* client_;
@@ -56,6 +62,14 @@ class GtkNativeView : public NativeView {
   int lastScale_ = 1;
   unsigned long settingsHandlers_[2] = {0, 0};
   int drawCount_ = 0;
+  // Pointer state of the events.
+  double lastX_ = 0, lastY_ = 0;
+  uint32_t lastPressTime_ = 0;
+  double lastPressX_ = -1e9, lastPressY_ = -1e9;
+  int clickCount_ = 0;
+  double lastZoomScale_ = 1.0;
+  void* zoomGesture_ = nullptr;   // GtkGesture*
+  unsigned heldKeys_[8] = {};   // hardware key codes held down (repeats)
 };
 
 class NativeViewWindow {

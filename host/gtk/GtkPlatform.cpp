@@ -238,6 +238,19 @@ void HandleEvent(GdkEvent* event, gpointer) {
   gtk_main_do_event(event);
 }
 
+}  // namespace
+
+uint32_t ModifiersOfGdkState(unsigned state) { return ModifiersOfState(state); }
+
+int32_t KeyCodeOfGdkKeyEvent(const void* gdkEventKey) {
+  const auto* key = static_cast<const GdkEventKey*>(gdkEventKey);
+  if (key == nullptr || key->window == nullptr) return -1;
+  uint32_t modifier = 0;
+  return KeyCodeOfEvent(*key, &modifier);
+}
+
+namespace {
+
 gboolean OnTerminationSignal(gpointer) {
   RequestTermination();
   return G_SOURCE_CONTINUE;

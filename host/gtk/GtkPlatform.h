@@ -74,4 +74,9 @@ class GtkPlatform : public Platform {
   void* eventWindow_ = nullptr;  // the hidden window of posted events
 };
 
+// The program's modifier bits of a GDK modifier state.
+uint32_t ModifiersOfGdkState(unsigned state);
+// The program's key code of a GdkEventKey (-1 for keys it does not name).
+int32_t KeyCodeOfGdkKeyEvent(const void* gdkEventKey);
+
 }  // namespace host::gtk

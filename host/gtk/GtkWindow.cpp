@@ -225,6 +225,10 @@ void GtkHostWindow::SetTransientFor(HostWindow* parent, bool modal) {
   gtk_window_set_destroy_with_parent(Win(window_), FALSE);
 }
 
+void GtkHostWindow::SetAppModal(bool modal) { gtk_window_set_modal(Win(window_), modal ? TRUE : FALSE); }
+
+bool GtkHostWindow::IsAppModal() const { return gtk_window_get_modal(Win(window_)) != FALSE; }
+
 void GtkHostWindow::SetFullscreen(bool fullscreen) {
   if (fullscreen)
     gtk_window_fullscreen(Win(window_));

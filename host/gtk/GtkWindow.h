@@ -38,6 +38,8 @@ class GtkHostWindow : public HostWindow {
   void ResizeContent(double width, double height) override;
   void SetTransientFor(HostWindow* parent, bool modal) override;
   HostWindow* GetTransientFor() const override { return parent_; }
+  void SetAppModal(bool modal) override;
+  bool IsAppModal() const override;
   void SetFullscreen(bool fullscreen) override;
   bool IsFullscreen() const override { return fullscreen_; }
   void SetIconified(bool iconified) override;

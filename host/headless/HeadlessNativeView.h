@@ -39,6 +39,13 @@ class HeadlessNativeView : public NativeView {
   void ClearInvalidations() { invalidations_.clear(); }
   // The part still to be drawn (empty when none).
   Rect GetPendingRect() const { return pending_; }
+  // Synthetic events, handed to the client at once.
+  void PostPointerEvent(const PointerEvent& event) {
+    if (client_ != nullptr) client_->NativeViewPointerEvent(event);
+  }
+  void PostKeyEvent(const KeyEvent& event) {
+    if (client_ != nullptr) client_->NativeViewKeyEvent(event);
+  }
   // Dirty rectangles handed to the client, in order.
   const std::vector<Rect>& GetDrawnRects() const { return drawn_; }
 

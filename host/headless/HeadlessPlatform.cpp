@@ -263,4 +263,15 @@ void HeadlessPlatform::SetKeyboard(const KeyboardSnapshot& state) {
   keyboard_ = state;
 }
 
+int32_t HeadlessPlatform::PopUpMenu(const PopUpRequest& request) {
+  popUps_.push_back(request);
+  if (request.menu == nullptr) return -1;
+  int32_t chosen = popUpHandler ? popUpHandler(request) : -1;
+  if (chosen < 0 || chosen >= request.menu->Count()) return -1;
+  MenuItem* item = request.menu->ItemAt(chosen);
+  // A disabled item or a separator cannot be chosen.
+  if (item == nullptr || item->IsSeparator() || !item->IsEnabled()) return -1;
+  return chosen;
+}
+
 }  // namespace host::headless

@@ -48,6 +48,11 @@ class HeadlessPlatform : public Platform {
   // A HeadlessWindow (host/headless/HeadlessWindow.h).
   HostWindow* CreateWindow(const WindowSpec& spec, WindowClient* client) override;
   std::vector<ScreenInfo> GetScreens() override { return screens_; }
+  // Pop-up menus: recorded, and answered by popUpHandler when it is set
+  // (it may act while the menu is "up"), else dismissed (-1).
+  int32_t PopUpMenu(const PopUpRequest& request) override;
+  double MenuBarHeight() override { return menuBarHeight_; }
+  void HideApplication() override { ++hides_; }
 
   // The screens the program sees (none at first).
   void SetScreens(std::vector<ScreenInfo> screens) { screens_ = std::move(screens); }
@@ -75,6 +80,12 @@ class HeadlessPlatform : public Platform {
   const std::vector<AlertSpec>& Alerts() const { return alerts_; }
   int BeepCount() const { return beeps_; }
 
+  // The pop-up answer: the 0-based index chosen, -1 to dismiss.
+  std::function<int32_t(const PopUpRequest&)> popUpHandler;
+  const std::vector<PopUpRequest>& PopUps() const { return popUps_; }
+  void SetMenuBarHeight(double height) { menuBarHeight_ = height; }
+  int HideCount() const { return hides_; }
+
   // Changes activity and tells the application delegate, as the platform
   // does when the user switches applications.
   void SetActive(bool active);
@@ -83,7 +94,7 @@ class HeadlessPlatform : public Platform {
   int TimerCount() const;       // installed timers
   int ArmedTimerCount() const;  // installed timers that will fire
   int FireCount() const { return fires_; }
-  bool LoopRanDry() const { return ranDry_; }
+  bool LoopRanDry() const override { return ranDry_; }
   int LoopDepth() const { return loopDepth_; }
 
  private:
@@ -112,6 +123,9 @@ class HeadlessPlatform : public Platform {
   std::vector<ScreenInfo> screens_;
   double frameExtents_[4] = {0, 0, 0, 0};
   int activations_ = 0;
+  std::vector<PopUpRequest> popUps_;
+  double menuBarHeight_ = 0;
+  int hides_ = 0;
 };
 
 }  // namespace host::headless

@@ -38,6 +38,8 @@ class HeadlessWindow : public HostWindow {
   void ResizeContent(double width, double height) override;
   void SetTransientFor(HostWindow* parent, bool modal) override;
   HostWindow* GetTransientFor() const override { return parent_; }
+  void SetAppModal(bool modal) override { appModal_ = modal; }
+  bool IsAppModal() const override { return appModal_; }
   void SetFullscreen(bool fullscreen) override;
   bool IsFullscreen() const override { return fullscreen_; }
   void SetIconified(bool iconified) override;
@@ -73,6 +75,7 @@ class HeadlessWindow : public HostWindow {
   bool visible_ = false;
   bool focused_ = false;
   bool modal_ = false;
+  bool appModal_ = false;
   bool fullscreen_ = false;
   bool iconified_ = false;
 };

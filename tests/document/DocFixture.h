@@ -23,6 +23,7 @@
 #include "foundation/StringHandler.h"
 #include "foundation/Toolbox.h"
 #include "geometry/BoundsRect.h"
+#include "framework/Window.h"
 #include "tests/framework/AppFixture.h"
 
 namespace doc_test {

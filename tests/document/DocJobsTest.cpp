@@ -509,7 +509,10 @@ TEST_F(ExportResultTest, ASuccessfulExportOpensTheFileByItsKind) {
 }
 
 TEST_F(ExportResultTest, TheWaitSheetComesAfterASecondAndGoesWithTheExport) {
-  doc->SetWindow(Token<CWindow>(1));
+  // The document's own window is looked into (its title names an unsaved
+  // document): an inert one without native window.
+  CWindow window(IntRect{0, 0, 100, 100}, kWindowKindDocument, false, 0, false, nullptr, 0);
+  doc->SetWindow(&window);
   // Not before its second (a timer never fires early, so half a second of
   // loop shows it under any load); then the loop runs until the sheet shows.
   const double requested = host::MonotonicSeconds();

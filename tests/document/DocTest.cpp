@@ -286,7 +286,10 @@ TEST_F(CloseTest, AChangedDocumentWithALockedFileStillAsks) {
 
 TEST_F(CloseTest, WithAWindowTheQuestionBringsItForward) {
   TestDoc* doc = NewDoc(true);
-  doc->SetWindow(Token<CWindow>(1));
+  // The document's own window is looked into (its title names an unsaved
+  // document): an inert one without native window.
+  CWindow window(IntRect{0, 0, 100, 100}, kWindowKindDocument, false, 0, false, nullptr, 0);
+  doc->SetWindow(&window);
   doc->itsPanes.canvasWindow = Token<CWindow>(2);
   side.calls.clear();
   platform.QueueAlertAnswer(2);
@@ -350,7 +353,8 @@ TEST_F(CloseTest, ASheetIsTheDocumentsSheet) {
 
 TEST_F(DocObjectTest, SheetsHangOnTheDocumentWindowUnlessTheCanvasHasItsOwn) {
   auto doc = std::make_unique<TestDoc>();
-  CWindow* window = Token<CWindow>(1);
+  CWindow inert(IntRect{0, 0, 100, 100}, kWindowKindDocument, false, 0, false, nullptr, 0);
+  CWindow* window = &inert;
   doc->SetWindow(window);
   struct Case {
     int32_t kind, requestId;

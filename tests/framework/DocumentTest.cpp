@@ -13,6 +13,7 @@
 #include "framework/DocNavigation.h"
 #include "framework/Document.h"
 #include "framework/EventTimer.h"
+#include "framework/Window.h"
 #include "tests/framework/AppFixture.h"
 #include "tests/support/TempDir.h"
 
@@ -181,9 +182,11 @@ class SheetPresenter : public NavSheetPresenter {
 TEST_F(NavigationTest, SheetsAnswerLaterAndTheLastOneClearsThePendingState) {
   SheetPresenter presenter;
   InstallNavSheetPresenter(&presenter);
-  static char windowToken;
+  // A window without director or native window: the desktop's suspending
+  // and resuming around the sheet touch it without effect.
+  CWindow window(IntRect{0, 0, 100, 100}, kWindowKindDocument, false, 0, false, nullptr, 0);
   Owner owner;
-  owner.window = reinterpret_cast<CWindow*>(&windowToken);
+  owner.window = &window;
 
   EXPECT_EQ(RunSaveChangesAlert(&owner, false, kNavKindDocumentWithFile, 1), kNavResultSheet);
   EXPECT_TRUE(owner.IsSheetRunning());

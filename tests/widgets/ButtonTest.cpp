@@ -153,12 +153,12 @@ TEST_F(ButtonTest, SetValueRefreshesOnlyOnAChange) {
 }
 
 TEST_F(ButtonTest, TrackingNeedsACommandAndAnEnabledActiveButton) {
-  EXPECT_FALSE(Make(kButtonPush, 0)->CanTrackMouse());
-  EXPECT_FALSE(Make(kButtonInert)->CanTrackMouse());
+  EXPECT_FALSE(Make(kButtonPush, 0)->CanTrackMouse(IntPoint{0, 0}, nullptr));
+  EXPECT_FALSE(Make(kButtonInert)->CanTrackMouse(IntPoint{0, 0}, nullptr));
   CountingButton* b = Make(kButtonPush);
-  EXPECT_TRUE(b->CanTrackMouse());
+  EXPECT_TRUE(b->CanTrackMouse(IntPoint{0, 0}, nullptr));
   b->SetEnabled(false);
-  EXPECT_FALSE(b->CanTrackMouse());
+  EXPECT_FALSE(b->CanTrackMouse(IntPoint{0, 0}, nullptr));
   // Command 0: a click does nothing at all.
   CountingButton* none = Make(kButtonToggle, 0);
   Click(none);
@@ -170,7 +170,7 @@ TEST_F(ButtonTest, ReleaseOutsideOrAbandonSendsNothing) {
   CountingButton* b = Make(kButtonToggle);
   b->BeginTracking(IntPoint{5, 5}, nullptr);
   EXPECT_TRUE(b->IsHighlighted());
-  b->ContinueTracking(IntPoint{5, 90});  // dragged off the button
+  b->ContinueTracking(IntPoint{5, 90}, nullptr);  // dragged off the button
   EXPECT_FALSE(b->IsHighlighted());
   b->EndTracking(IntPoint{5, 90}, nullptr, false);
   EXPECT_EQ(b->GetValue(), 0);

@@ -141,30 +141,31 @@ TEST_F(StringTextTest, RightAlignedHitRectangleAndClick) {
   label->SetClickCommand(4242);
   EXPECT_TRUE(label->IsMouseSensitive());
   const int w = label->GetTextWidth();
-  const IntRect hit = label->GetHitRect();
+  IntRect hit;
+  label->GetHitRect(IntPoint{0, 0}, &hit);
   EXPECT_EQ(hit.left, 200 - w);
   EXPECT_EQ(hit.right, 200);
   EXPECT_EQ(hit.top, 0);
   EXPECT_EQ(hit.bottom, label->GetLineHeight(false));
   // Just left of the text: no tracking, nothing sent.
-  label->BeginTracking(IntPoint{5, 200 - w - 1});
+  label->BeginTracking(IntPoint{5, 200 - w - 1}, nullptr);
   EXPECT_FALSE(label->IsTrackingClick());
   label->EndTracking(IntPoint{5, 200 - w - 1}, nullptr, false);
   EXPECT_TRUE(supervisor.commands.empty());
   // On the text: highlighted while inside, one command on release.
-  label->BeginTracking(IntPoint{5, 200 - w + 1});
+  label->BeginTracking(IntPoint{5, 200 - w + 1}, nullptr);
   EXPECT_TRUE(label->IsTrackingClick());
   EXPECT_TRUE(label->IsHighlighted());
-  label->ContinueTracking(IntPoint{5, 10});
+  label->ContinueTracking(IntPoint{5, 10}, nullptr);
   EXPECT_FALSE(label->IsHighlighted());
-  label->ContinueTracking(IntPoint{5, 199});
+  label->ContinueTracking(IntPoint{5, 199}, nullptr);
   EXPECT_TRUE(label->IsHighlighted());
   label->EndTracking(IntPoint{5, 199}, nullptr, false);
   EXPECT_FALSE(label->IsHighlighted());
   ASSERT_EQ(supervisor.commands.size(), 1u);
   EXPECT_EQ(supervisor.commands[0], 4242);
   // Cancelled: nothing sent.
-  label->BeginTracking(IntPoint{5, 199});
+  label->BeginTracking(IntPoint{5, 199}, nullptr);
   label->EndTracking(IntPoint{5, 199}, nullptr, true);
   EXPECT_EQ(supervisor.commands.size(), 1u);
 }
@@ -186,7 +187,7 @@ TEST_F(StringTextTest, LinkedButtonAndSensitivity) {
   EXPECT_TRUE(label->GetMouseSensitiveFlag());
   const xCFStringHandler text = Str("Option");
   label->SetText(&text);
-  label->BeginTracking(IntPoint{5, 3});
+  label->BeginTracking(IntPoint{5, 3}, nullptr);
   EXPECT_TRUE(button->IsHighlighted());
   label->EndTracking(IntPoint{5, 3}, nullptr, false);
   EXPECT_FALSE(button->IsHighlighted());

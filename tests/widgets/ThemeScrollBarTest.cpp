@@ -99,7 +99,7 @@ TEST_F(ScrollBarTest, SizesFromTheBarKind) {
 
 TEST_F(ScrollBarTest, NothingToScrollCannotBeTracked) {
   XThemeScrollBar* bar = Vertical(40, 40, 40, 100);
-  EXPECT_FALSE(bar->CanTrackMouse());
+  EXPECT_FALSE(bar->CanTrackMouse(IntPoint{0, 0}, nullptr));
   PlatformTrackRecord record;
   bar->GetTrackDrawInfo(&record);
   EXPECT_EQ(record.enableState, kTrackNothingToScroll);
@@ -179,11 +179,11 @@ TEST_F(ScrollBarTest, PageClickScrollsAtOnceAndOncePerDragEvent) {
   EXPECT_EQ(bar->GetPressedPart(), kPartPageUp);
   // Nothing happens without events: no timer repeats the page.
   EXPECT_EQ(scroller.vertical.size(), 1u);
-  bar->ContinueTracking(At(7, 6));
-  bar->ContinueTracking(At(7, 6));
+  bar->ContinueTracking(At(7, 6), nullptr);
+  bar->ContinueTracking(At(7, 6), nullptr);
   EXPECT_EQ(scroller.vertical.size(), 3u);
   // Off the bar: nothing scrolls and the part is no longer shown pressed.
-  bar->ContinueTracking(At(-40, 6));
+  bar->ContinueTracking(At(-40, 6), nullptr);
   EXPECT_EQ(scroller.vertical.size(), 3u);
   EXPECT_EQ(bar->GetPressedPart(), 0);
   bar->EndTracking(At(-40, 6), nullptr, false);
@@ -197,7 +197,7 @@ TEST_F(ScrollBarTest, DraggingAcrossTheBarFollowsThePagePair) {
   // Thumb in the middle: rows before it page up, rows after it page down.
   XThemeScrollBar* bar = Vertical(0, 1000, 500, 100);
   bar->BeginTracking(At(7, 5), nullptr);
-  bar->ContinueTracking(At(7, 145));  // over the other page area: the part follows
+  bar->ContinueTracking(At(7, 145), nullptr);  // over the other page area: the part follows
   EXPECT_EQ(bar->GetPressedPart(), kPartPageDown);
   EXPECT_EQ(scroller.vertical, (std::vector<int16_t>{kPartPageUp, kPartPageDown}));
   bar->EndTracking(At(7, 145), nullptr, false);
@@ -222,31 +222,31 @@ TEST_F(ScrollBarTest, ThumbDragMapsTheMouseToValuesAndStopsAtTheEnds) {
   EXPECT_EQ(bar->GetHitPart(), kPartThumb);
   EXPECT_TRUE(scroller.vertical.empty()) << "pressing the thumb scrolls nothing";
   // Down by 10 rows: the value grows (the bar's y is mirrored).
-  bar->ContinueTracking(At(7, grab + 10));
+  bar->ContinueTracking(At(7, grab + 10), nullptr);
   const double range = atMax.start - atMin.start;
   int32_t expected = static_cast<int32_t>(min + (max - min) * 10.0 / range);
   EXPECT_EQ(bar->GetValue(), expected);
   EXPECT_EQ(scroller.vertical, (std::vector<int16_t>{kPartThumb}));
   // The same row again: nothing.
-  bar->ContinueTracking(At(7, grab + 10));
+  bar->ContinueTracking(At(7, grab + 10), nullptr);
   EXPECT_EQ(scroller.vertical.size(), 1u);
   // Another 7 rows, from the value's own thumb position.
   {
     const Span atValue = ExpectedThumb(0, 150, 15, min, max, expected, view);
     expected = static_cast<int32_t>(min + (max - min) * (atValue.start - atMin.start + 7) / range);
   }
-  bar->ContinueTracking(At(7, grab + 17));
+  bar->ContinueTracking(At(7, grab + 17), nullptr);
   EXPECT_EQ(bar->GetValue(), expected);
   EXPECT_EQ(scroller.vertical.size(), 2u);
   // Far past the end: the maximum, once.
-  bar->ContinueTracking(At(7, 400));
+  bar->ContinueTracking(At(7, 400), nullptr);
   EXPECT_EQ(bar->GetValue(), max);
   const size_t sent = scroller.vertical.size();
-  bar->ContinueTracking(At(7, 600));
-  bar->ContinueTracking(At(7, 170));
+  bar->ContinueTracking(At(7, 600), nullptr);
+  bar->ContinueTracking(At(7, 170), nullptr);
   EXPECT_EQ(scroller.vertical.size(), sent) << "clamped into the bar, no change past the end";
   // Far above the start: the minimum.
-  bar->ContinueTracking(At(7, -300));
+  bar->ContinueTracking(At(7, -300), nullptr);
   EXPECT_EQ(bar->GetValue(), min);
   bar->EndTracking(At(7, -300), nullptr, false);
   EXPECT_EQ(bar->GetPressedPart(), 0);
@@ -256,11 +256,11 @@ TEST_F(ScrollBarTest, ThumbDragMapsTheMouseToValuesAndStopsAtTheEnds) {
 TEST_F(ScrollBarTest, WheelParts) {
   XThemeScrollBar* v = Vertical(0, 10, 0, 5);
   XThemeScrollBar* h = Horizontal(0, 10, 0, 5);
-  v->DoScrollWheel(5, 0);
-  v->DoScrollWheel(0, -1);
-  v->DoScrollWheel(0, 2);
-  h->DoScrollWheel(0, -3);
-  h->DoScrollWheel(-0.5, 0);
+  v->DoScrollWheel(IntPoint{0, 0}, nullptr, 5, 0);
+  v->DoScrollWheel(IntPoint{0, 0}, nullptr, 0, -1);
+  v->DoScrollWheel(IntPoint{0, 0}, nullptr, 0, 2);
+  h->DoScrollWheel(IntPoint{0, 0}, nullptr, 0, -3);
+  h->DoScrollWheel(IntPoint{0, 0}, nullptr, -0.5, 0);
   EXPECT_EQ(scroller.vertical, (std::vector<int16_t>{kPartLineUp, kPartLineDown, kPartLineUp}));
   EXPECT_EQ(scroller.horizontal, (std::vector<int16_t>{kPartLineUp, kPartLineDown}));
 }

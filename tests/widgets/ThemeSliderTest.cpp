@@ -52,7 +52,7 @@ class SliderTest : public ::testing::Test {
 TEST_F(SliderTest, EqualEndsCannotBeTrackedAndCentreTheThumb) {
   XThemeSlider* s = Make(5, 5, 5);
   EXPECT_EQ(s->GetHeight(), 12);
-  EXPECT_FALSE(s->CanTrackMouse());
+  EXPECT_FALSE(s->CanTrackMouse(IntPoint{0, 0}, nullptr));
   PlatformTrackRecord r;
   s->GetTrackDrawInfo(&r, false);
   EXPECT_EQ(r.enableState, kTrackNothingToScroll);
@@ -118,14 +118,14 @@ TEST_F(SliderTest, TrackClickJumpsThenTheThumbFollows) {
   EXPECT_TRUE(s->IsHighlighted());
   // 20 columns to the right of the mouse down: the thumb moves from the
   // minimum by 20, value trunc(20 * 100 / 89).
-  s->ContinueTracking(At(22, 5));
+  s->ContinueTracking(At(22, 5), nullptr);
   EXPECT_DOUBLE_EQ(s->GetSliderValue(), 22);
   // 25 below the track (rows 0..11): out of the 20-pixel zone, no following.
-  s->ContinueTracking(At(40, 11 + 25));
+  s->ContinueTracking(At(40, 11 + 25), nullptr);
   EXPECT_FALSE(s->IsHighlighted());
   EXPECT_DOUBLE_EQ(s->GetSliderValue(), 22);
   // Back within 20: follows again.
-  s->ContinueTracking(At(40, 11 + 15));
+  s->ContinueTracking(At(40, 11 + 15), nullptr);
   EXPECT_TRUE(s->IsHighlighted());
   EXPECT_DOUBLE_EQ(s->GetSliderValue(), static_cast<int32_t>(38 * 100.0 / 89));
   s->EndTracking(At(40, 26), nullptr, false);

@@ -169,7 +169,7 @@ TEST_P(ControlsWindow, DraggedThumbMovesByTheMappingAndIsDrawnThere) {
   int changes = 0;
   int32_t previous = bar->GetValue();
   for (int step = 1; step <= 8; ++step) {
-    bar->ContinueTracking(IntPoint{grab.v + step * 5, 7});
+    bar->ContinueTracking(IntPoint{grab.v + step * 5, 7}, nullptr);
     if (bar->GetValue() != previous) ++changes;
     previous = bar->GetValue();
   }
