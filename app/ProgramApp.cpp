@@ -1,5 +1,7 @@
 #include "app/ProgramApp.h"
 
+#include "document/Clipboard.h"
+
 SPIRELLE_REGISTER_CLASS(ProgramApp, CApplication)
 
 ProgramApp::ProgramApp() {
@@ -11,7 +13,14 @@ ProgramApp::ProgramApp() {
   FinishStartUp();
 }
 
-ProgramApp::~ProgramApp() = default;
+ProgramApp::~ProgramApp() {
+  delete GetApplicationClipboard();
+  SetApplicationClipboard(nullptr);
+}
+
+void ProgramApp::MakeClipboard() {
+  if (GetApplicationClipboard() == nullptr) SetApplicationClipboard(new XClipboard());
+}
 
 void ProgramApp::StartUp() {
   // The shell opens its floating helper, splash screen, inspector and tool

@@ -13,4 +13,7 @@ class ProgramApp : public CApplication {
   ~ProgramApp() override;
 
   void StartUp() override;
+  // The application clipboard: the program's held copy and its Illustrator
+  // text (XClipboard).
+  void MakeClipboard() override;
 };
