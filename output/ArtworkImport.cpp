@@ -101,6 +101,23 @@ int32_t PlaceArtwork(XDoc* document, CFileSystemObject* file) {
   return -1;
 }
 
+// A placed document of one layer: its elements join the layer that was
+// current, in their order after its own, and the read layer goes away.
+void JoinPlacedLayer(XDoc* document, XGodFather* placed, XGodFather* target) {
+  const int32_t own = target->itsDependants != nullptr ? target->itsDependants->GetCount() : 0;
+  for (int32_t i = 1; placed->itsDependants != nullptr && placed->itsDependants->GetCount() > 0; ++i) {
+    XElement* element = placed->itsDependants->GetItem(1);
+    element->SetAncestor(target);
+    element->SetIndexInAncestor(own + i);
+  }
+  XElement* first = placed->itsNextDrawn;
+  placed->itsNextDrawn = nullptr;
+  if (first != nullptr) target->AppendAsLast(first);
+  document->itsLayers->Remove(placed);
+  document->SetCurrentLayer(target);
+  delete placed;
+}
+
 int32_t PlaceNativeDocument(XDoc* document, CFileSystemObject* file, int32_t placeKind) {
   if (placeKind == kPlaceKindNoDocuments) {
     AlertCannotPlace();
@@ -115,6 +132,7 @@ int32_t PlaceNativeDocument(XDoc* document, CFileSystemObject* file, int32_t pla
   }
   document->SelectNone(nullptr);
   const int32_t state = document->BeginChange();
+  XGodFather* target = document->itsCurrentLayer;
   int32_t answer = -1;
   try {
     if (data.Open(1) == 0) {
@@ -124,7 +142,9 @@ int32_t PlaceNativeDocument(XDoc* document, CFileSystemObject* file, int32_t pla
       if (document->itsSwatches == nullptr) document->itsSwatches = new CPtrArray<xGradient_or_xColor>();
       ReadColorList(&reader, document->itsSwatches, true);
       reader.StartRead(0, 0, -1);
-      ReadDocumentBody(document, &reader);
+      const NativeBodyResult body = ReadDocumentBody(document, &reader);
+      if (body.layersRead == 1 && target != nullptr && document->itsCurrentLayer != target)
+        JoinPlacedLayer(document, document->itsCurrentLayer, target);
       answer = 0;
     }
   } catch (...) {
@@ -317,7 +337,13 @@ void PasteIllustratorClipboardInto(XDoc* document) {
 int32_t PlaceFileInto(XDoc* document, CFileSystemObject* file, int32_t placeKind) {
   if (document == nullptr || file == nullptr || !file->Exists()) return -1;
   if (IsArtworkFile(file)) return PlaceArtwork(document, file);
-  const uint32_t kind = ClassifyImageFile(file);
+  uint32_t kind = ClassifyImageFile(file);
+  if (kind != kImageKindNative) {
+    // A native document by its header, whatever its name.
+    CDataFile data(file);
+    ErrorCode openError = 0;
+    if (ProbeNativeDocument(&data, &openError) == 0) kind = kImageKindNative;
+  }
   switch (kind) {
     case kImageKindNative:
       return PlaceNativeDocument(document, file, placeKind);

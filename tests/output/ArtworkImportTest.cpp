@@ -17,6 +17,7 @@
 #include "ExportTestSupport.h"
 #include "colour/Paint.h"
 #include "document/Clipboard.h"
+#include "document/DocColours.h"
 #include "element_kinds/Group.h"
 #include "elements/Base.h"
 #include "elements/ElementKinds.h"
@@ -28,6 +29,10 @@
 #include "output/AIReader.h"
 #include "output/ArtworkImport.h"
 #include "output/ExportDispatch.h"
+#include "docfile/DocumentFile.h"
+#include "docfile/DocumentText.h"
+#include "docfile/NativeFile.h"
+#include "tests/support/TempDir.h"
 
 using namespace output_test;
 
@@ -105,6 +110,7 @@ class ArtworkImportTest : public ExportTest {
     ElementDocumentServices documents = GetElementDocumentServices();
     documents.GetCanvasDocument = [](const XGPane* canvas) { return canvas == kCanvas ? gDocument : nullptr; };
     InstallElementDocumentServices(documents);
+    InstallNativeDocumentFile();
     InstallArtworkImport();
     layer = AddLayer("Art");
     doc->itsCurrentLayer = layer;
@@ -115,6 +121,8 @@ class ArtworkImportTest : public ExportTest {
     InstallElementDocumentServices(documents);
     gDocument = nullptr;
     ResetDocumentFileServices();
+    ResetDocPanelServices();
+    InstallLayerRecordServices(LayerRecordServices{});
     ExportTest::TearDown();
   }
 
@@ -372,6 +380,71 @@ TEST_F(ArtworkImportTest, ForeignEPSImportsNothing) {
   ASSERT_EQ(file.SetFromPOSIXPath((std::string(OUTPUT_FIXTURES) + "/eps2write.eps").c_str()), 0);
   EXPECT_EQ(PlaceFileInto(doc.get(), &file, 0), -1);
   EXPECT_TRUE(Chain().empty());
+}
+
+// A native document of the given number of layers, each a circle base of
+// its own width, with a named spot colour among its swatches, saved to the
+// path.
+void SaveNativeDocument(const std::filesystem::path& path, int layers) {
+  XDoc source;
+  for (int i = 0; i < layers; ++i) {
+    auto* l = new XGodFather();
+    l->SetDocument(&source);
+    auto* base = new XBase();
+    base->AttachToAncestor(l, nullptr);
+    base->SetType(kKindBaseCircle);
+    base->Width = 50 + 10 * i;
+    source.itsLayers->Append(l);
+  }
+  auto* swatch = new xGradient_or_xColor();
+  xColorObj teal;
+  teal.SetCMYK(1, "Teal", nullptr, 1, 0, 0.4, 0.1);
+  swatch->SetColor(&teal);
+  if (source.itsSwatches == nullptr) source.itsSwatches = new CPtrArray<xGradient_or_xColor>();
+  source.itsSwatches->Append(swatch);
+  CFileSystemObject file;
+  ASSERT_EQ(file.SetFromPOSIXPath(path.string().c_str()), 0);
+  ASSERT_EQ(WriteDocumentFile(&file, &source, nullptr, 0, 0, true, nullptr), kDocumentWritten);
+}
+
+TEST_F(ArtworkImportTest, PlacingNativeDocuments) {
+  testsupport::TempDir dir;
+  SaveNativeDocument(dir / "one.spf", 1);
+  SaveNativeDocument(dir / "three.spf", 3);
+  auto* own = new XBase();
+  own->AttachToAncestor(layer, nullptr);
+  layer->itsNextDrawn = own;
+  const int32_t swatchesBefore = doc->itsSwatches != nullptr ? doc->itsSwatches->GetCount() : 0;
+
+  CFileSystemObject one;
+  ASSERT_EQ(one.SetFromPOSIXPath((dir / "one.spf").string().c_str()), 0);
+  EXPECT_EQ(PlaceFileInto(doc.get(), &one, 0), 0);
+  EXPECT_EQ(doc->itsLayers->GetCount(), 1);
+  EXPECT_EQ(doc->itsCurrentLayer, layer);
+  ASSERT_EQ(layer->itsDependants->GetCount(), 2);
+  XElement* placed = layer->itsDependants->GetItem(2);
+  EXPECT_EQ(placed->Width, 50);
+  EXPECT_EQ(own->itsNextDrawn, placed);
+  EXPECT_EQ(placed->GetLayer(), layer);
+  ASSERT_NE(doc->itsSwatches, nullptr);
+  EXPECT_GT(doc->itsSwatches->GetCount(), swatchesBefore);
+  bool teal = false;
+  for (int32_t i = 1; i <= doc->itsSwatches->GetCount(); ++i) {
+    const xGradient_or_xColor* paint = doc->itsSwatches->GetItem(i);
+    teal = teal || (paint->itsColor != nullptr && paint->itsColor->itsIsSpot == 1);
+  }
+  EXPECT_TRUE(teal);
+
+  CFileSystemObject three;
+  ASSERT_EQ(three.SetFromPOSIXPath((dir / "three.spf").string().c_str()), 0);
+  EXPECT_EQ(PlaceFileInto(doc.get(), &three, 0), 0);
+  ASSERT_EQ(doc->itsLayers->GetCount(), 4);
+  EXPECT_EQ(doc->itsCurrentLayer, doc->itsLayers->GetItem(4));
+  EXPECT_EQ(doc->itsCurrentLayer->itsDependants->GetItem(1)->Width, 70);
+
+  // Place kind 1 refuses native documents.
+  EXPECT_EQ(PlaceFileInto(doc.get(), &one, kPlaceKindNoDocuments), -1);
+  EXPECT_EQ(doc->itsLayers->GetCount(), 4);
 }
 
 }  // namespace
