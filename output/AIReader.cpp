@@ -1,6 +1,8 @@
 #include "output/AIReader.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "colour/ColorObj.h"
@@ -300,7 +302,17 @@ double AIReader::Number(int32_t n) const {
   const size_t length = std::strlen(text);
   std::memcpy(copy, text, length + 1);
   double value = 0;
-  return ParseNumberText(copy, length, &value) ? value : 0;
+  // Non-finite values count as not numbers.
+  return ParseNumberText(copy, length, &value) && std::isfinite(value) ? value : 0;
+}
+
+int32_t AIReader::Integer(int32_t n) const {
+  // Truncated toward zero and kept inside the integers (NaN reads 0).
+  const double v = Number(n);
+  if (!(v == v)) return 0;
+  if (v >= 2147483647.0) return INT32_MAX;
+  if (v <= -2147483648.0) return INT32_MIN;
+  return static_cast<int32_t>(v);
 }
 
 void AIReader::Name(int32_t n, char* out) const { UnwrapPSString(Operand(n), out, kAIOperandLimit); }
@@ -334,18 +346,18 @@ int32_t AIReader::ApplyAIPaintOperator() {
   };
   if (t[1] == 0) {
     switch (t[0]) {
-      case 'D': style.itsFlag = static_cast<int32_t>(Number(1)); return 0;
+      case 'D': style.itsFlag = Integer(1); return 0;
       case 'G':
       case 'g': colour.SetGray(0, nullptr, nullptr, Number(1)); break;
       case 'K':
       case 'k': colour.SetCMYK(0, nullptr, nullptr, Number(4), Number(3), Number(2), Number(1)); break;
       case 'X':
       case 'x': spot(kColorModelCMYK, 6, 2, 1); break;
-      case 'J': style.itsLineCap = static_cast<int32_t>(Number(1)); return 0;
-      case 'j': style.itsLineJoin = static_cast<int32_t>(Number(1)); return 0;
+      case 'J': style.itsLineCap = Integer(1); return 0;
+      case 'j': style.itsLineJoin = Integer(1); return 0;
       case 'M': style.itsMiterLimit = Number(1); return 0;
-      case 'R': style.itsOverprintStroke = static_cast<int32_t>(Number(1)); return 0;
-      case 'O': style.itsOverprintFill = static_cast<int32_t>(Number(1)); return 0;
+      case 'R': style.itsOverprintStroke = Integer(1); return 0;
+      case 'O': style.itsOverprintFill = Integer(1); return 0;
       case 'i': style.itsFlatness = Number(1); return 0;
       case 'w': style.itsThickness = Number(1); return 0;
       default: return 0;
@@ -366,7 +378,7 @@ int32_t AIReader::ApplyAIPaintOperator() {
         if (Number(1) != 1) return 0;
         spot(kColorModelRGB, 6, 3, 2);
         break;
-      case 'R': style.itsFillRule = static_cast<int32_t>(Number(1)); return 0;
+      case 'R': style.itsFillRule = Integer(1); return 0;
       default: return 0;
     }
   } else {
@@ -608,7 +620,7 @@ int32_t AIReader::ReadAIGradients(CPtrArray<xGradient_or_xColor>* list) {
     } else if (Is(t, "%_Bs") || Is(t, "%_BS")) {
       xColorObj colour;
       bool set = true;
-      switch (static_cast<int32_t>(Number(3))) {
+      switch (Integer(3)) {
         case 0: colour.SetGray(0, nullptr, nullptr, Number(4)); break;
         case 1: colour.SetCMYK(0, nullptr, nullptr, Number(7), Number(6), Number(5), Number(4)); break;
         case 2: colour.SetRGB(0, nullptr, nullptr, Number(6), Number(5), Number(4)); break;

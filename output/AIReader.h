@@ -127,6 +127,8 @@ class AIReader {
   // a number), as a name (its parentheses removed).
   const char* Operand(int32_t n) const;
   double Number(int32_t n) const;
+  // The number truncated to an integer, clamped to the 32-bit range.
+  int32_t Integer(int32_t n) const;
   void Name(int32_t n, char* out) const;  // out holds kAIOperandLimit + 1
 
   // The current pen and paint.

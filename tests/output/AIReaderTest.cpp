@@ -3,6 +3,7 @@
 // palettes, the DOS EPS container and layer ends.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -227,6 +228,24 @@ TEST(AIReader, OtherPaintOperators) {
   EXPECT_EQ(s->itsFillPaint->itsColor->itsComponents[2], 0.75);
   EXPECT_EQ(std::count(results.begin(), results.end(), 1), 1);
   EXPECT_EQ(std::count(results.begin(), results.end(), 2), 2);
+}
+
+TEST(AIReader, HugeAndNonNumericOperands) {
+  // Integers are clamped, not converted past their range; what is not a
+  // number reads 0.
+  const std::string huge(30, '9');
+  TextReader r(huge + " J -" + huge + " j nan w ");
+  r->SetSwitches({true, true, false});
+  while (r->ReadAIToken() == 0) r->ApplyAIPaintOperator();
+  const xPaintStyleObject* s = r->PaintStyle();
+  EXPECT_EQ(s->itsLineCap, INT32_MAX);
+  EXPECT_EQ(s->itsLineJoin, INT32_MIN);
+  EXPECT_EQ(s->itsThickness, 0);
+  AIImportResult result;
+  Import(Doc("1e999 0 m 5 nan l S"), &result);
+  ASSERT_EQ(result.LayerCount(), 1);
+  EXPECT_EQ(result.layers[0].items[0].points[0].x, 0);
+  EXPECT_EQ(result.layers[0].items[0].points[1].y, 0);
 }
 
 TEST(AIReader, PaletteTakesFillSwatchesOnly) {
