@@ -1007,7 +1007,7 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   // or the framework's answer.
   bool HasSheet() override;
   // A save, open or alert sheet is pending.
-  virtual bool IsNavigationBusy();
+  bool IsNavigationBusy() override;
   // Waits for the background work, forgets the selection, closes the
   // canvas's own window, then deletes the document.
   bool CloseDocument() override;

@@ -33,7 +33,6 @@ constexpr int32_t kStepCut = 8;
 constexpr int32_t kStepPaste = 10;
 constexpr int32_t kStepClear = 11;
 constexpr int32_t kStepDrawingOrder = 20;
-constexpr int32_t kStepLayerName = 44;
 constexpr int32_t kStepReloadImage = 57;
 constexpr int32_t kStepNameOther = 7;
 

@@ -101,9 +101,8 @@ class CPanorama : public CPane {
   // ---- Overrides.
   void ResizeFrame(const IntRect& change) override;
   void GetDragImageAperture(IntRect* aperture) override;
-  // The wheel goes to the scroll pane (nothing without one). Becomes the
-  // pane's wheel operation once panes receive the wheel.
-  virtual void DoScrollWheel(const IntPoint& point, const EventModifiers* modifiers, double deltaX, double deltaY);
+  // The wheel goes to the scroll pane (nothing without one).
+  void DoScrollWheel(const IntPoint& point, const EventModifiers* modifiers, double deltaX, double deltaY) override;
   // Home, End, Page Up and Page Down by their first character: true when the
   // key is one of them (without a scroll pane they then do nothing). The key
   // operation calls it when the chain is frontmost; other keys go up.
