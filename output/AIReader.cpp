@@ -1,6 +1,7 @@
 #include "output/AIReader.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -27,7 +28,13 @@ constexpr int32_t kDOSEPSHeaderSize = 12;
 bool StartsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
 bool Is(const char* text, const char* what) { return std::strcmp(text, what) == 0; }
 
-bool IsWhite(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+// White space by byte (the end of data, negative, is none).
+constexpr auto kWhite = [] {
+  std::array<bool, 256> table{};
+  for (unsigned char c : {' ', '\t', '\n', '\r', '\f'}) table[c] = true;
+  return table;
+}();
+inline bool IsWhite(int c) { return c >= 0 && kWhite[static_cast<unsigned>(c)]; }
 
 // Saves the tokenizer's switches on entry and restores them on return.
 class SwitchScope {
@@ -175,7 +182,11 @@ void MergeAICoincidentPoint(std::vector<AIPathPoint>* points) {
 // ---------------------------------------------------------------------------
 // The reader
 
-AIReader::AIReader(XFileReader* stream) : itsStream(stream) { ResetAIPaintStyle(); }
+AIReader::AIReader(XFileReader* stream) : itsStream(stream) {
+  for (int32_t i = 0; i < kAIOperandCount; ++i) itsOperands[i] = itsStorage[i];
+  itsToken = itsStorage[kAIOperandCount];
+  ResetAIPaintStyle();
+}
 
 AIReader::~AIReader() = default;
 
@@ -187,7 +198,7 @@ void AIReader::SetToken(const char* text) {
 }
 
 int AIReader::ReadAIToken() {
-  if (itsSwitches.push) PushAIOperand(itsToken);
+  if (itsSwitches.push) PushAIOperand(itsToken, itsTokenLength);
   for (;;) {
     int c = itsStream->ReadChar();
     while (c >= 0 && IsWhite(c)) c = itsStream->ReadChar();
@@ -241,7 +252,8 @@ int AIReader::ReadAIToken() {
     if (c == '%') {
       bool keep = itsSwitches.comments;
       while (c >= 0 && c != '\n' && c != '\r') {
-        if (keep && n < kAITokenLimit) itsToken[n++] = static_cast<char>(c);
+        // NUL bytes are dropped: tokens are C strings.
+        if (keep && n < kAITokenLimit && c != 0) itsToken[n++] = static_cast<char>(c);
         c = itsStream->ReadChar();
       }
       if (c < 0) {
@@ -255,7 +267,7 @@ int AIReader::ReadAIToken() {
       return 0;
     }
     while (c >= 0 && !IsWhite(c)) {
-      if (n < kAITokenLimit) itsToken[n++] = static_cast<char>(c);
+      if (n < kAITokenLimit && c != 0) itsToken[n++] = static_cast<char>(c);
       c = itsStream->ReadChar();
     }
     itsToken[n] = 0;
@@ -264,12 +276,24 @@ int AIReader::ReadAIToken() {
   }
 }
 
-void AIReader::PushAIOperand(const char* text) {
-  itsTop = (itsTop + kAIOperandCount - 1) % kAIOperandCount;
+void AIReader::PushAIOperand(const char* text, int32_t length) {
+  itsTop = itsTop == 0 ? kAIOperandCount - 1 : itsTop - 1;
   char* entry = itsOperands[itsTop];
-  const size_t n = std::min<size_t>(std::strlen(text), kAIOperandLimit);
-  std::memcpy(entry, text, n);
-  entry[n] = 0;
+  const size_t measured = length >= 0 ? static_cast<size_t>(length) : std::strlen(text);
+  const size_t n = std::min<size_t>(measured, kAIOperandLimit);
+  if (text == itsToken) {
+    // No copy: the token's buffer becomes the entry, the dropped entry's
+    // buffer the next token's.
+    itsOperands[itsTop] = itsToken;
+    itsToken = entry;
+    itsToken[0] = 0;
+    itsTokenLength = 0;
+    itsOperands[itsTop][n] = 0;
+  } else {
+    std::memcpy(entry, text, n);
+    entry[n] = 0;
+  }
+  itsOperandLengths[itsTop] = static_cast<int32_t>(n);
   if (itsOperandCount < kAIOperandCount) ++itsOperandCount;
 }
 
@@ -280,12 +304,14 @@ void AIReader::PopAIOperand() {
   }
   SetToken(itsOperands[itsTop]);
   itsOperands[itsTop][0] = 0;
+  itsOperandLengths[itsTop] = 0;
   itsTop = (itsTop + 1) % kAIOperandCount;
   --itsOperandCount;
 }
 
 void AIReader::ClearAIOperandStack() {
   for (auto& entry : itsOperands) entry[0] = 0;
+  for (auto& length : itsOperandLengths) length = 0;
   itsOperandCount = 0;
   itsTop = 0;
 }
@@ -296,14 +322,14 @@ const char* AIReader::Operand(int32_t n) const {
 }
 
 double AIReader::Number(int32_t n) const {
-  const char* text = Operand(n);
-  if (text[0] == 0) return 0;
-  char copy[kAIOperandLimit + 1];
-  const size_t length = std::strlen(text);
-  std::memcpy(copy, text, length + 1);
+  if (n < 1 || n > itsOperandCount) return 0;
+  const int32_t slot = (itsTop + n - 1) % kAIOperandCount;
+  const size_t length = static_cast<size_t>(itsOperandLengths[slot]);
+  if (length == 0) return 0;
+  // PostScript numbers use '.', so the token is read as it stands (no
+  // decimal commas). Non-finite values count as not numbers.
   double value = 0;
-  // Non-finite values count as not numbers.
-  return ParseNumberText(copy, length, &value) && std::isfinite(value) ? value : 0;
+  return ParseNumberToken(itsOperands[slot], length, &value) && std::isfinite(value) ? value : 0;
 }
 
 int32_t AIReader::Integer(int32_t n) const {

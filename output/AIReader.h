@@ -119,7 +119,8 @@ class AIReader {
   void SetToken(const char* text);
 
   // The operand stack: entry 1 is the newest.
-  void PushAIOperand(const char* text);
+  // The length, when known (-1: measured here).
+  void PushAIOperand(const char* text, int32_t length = -1);
   void PopAIOperand();
   void ClearAIOperandStack();
   int32_t OperandCount() const { return itsOperandCount; }
@@ -160,9 +161,13 @@ class AIReader {
 
   XFileReader* itsStream;
   Switches itsSwitches;
-  char itsToken[kAITokenLimit + 2] = {};
+  // The buffers of the current token and the operand entries: pushing the
+  // current token hands its buffer to the stack and takes the oldest entry's.
+  char itsStorage[kAIOperandCount + 1][kAIOperandLimit + 1] = {};
+  char* itsToken = nullptr;
   int32_t itsTokenLength = 0;
-  char itsOperands[kAIOperandCount][kAIOperandLimit + 1] = {};
+  char* itsOperands[kAIOperandCount] = {};
+  int32_t itsOperandLengths[kAIOperandCount] = {};
   int32_t itsTop = 0;  // the ring index of entry 1
   int32_t itsOperandCount = 0;
   std::unique_ptr<xPaintStyleObject> itsStyle;
