@@ -253,11 +253,11 @@ TEST_F(ScrollPaneTest, ThumbDragReachesTheExactEnd) {
   // the end.
   bar->BeginTracking(At(7, 4), nullptr);
   ASSERT_EQ(bar->GetHitPart(), kPartThumb);
-  bar->ContinueTracking(At(7, 60));
+  bar->ContinueTracking(At(7, 60), nullptr);
   EXPECT_GT(V(), 0);
   EXPECT_EQ(V(), pane->GetVerticalValue());
   EXPECT_EQ(pane->GetVerticalThumbBase(), pane->GetVerticalValue());
-  bar->ContinueTracking(At(7, 5000));
+  bar->ContinueTracking(At(7, 5000), nullptr);
   bar->EndTracking(At(7, 5000), nullptr, false);
   EXPECT_EQ(V(), 10000 - 300);
   EXPECT_EQ(pane->GetVerticalValue(), 10000 - 300);
@@ -265,7 +265,7 @@ TEST_F(ScrollPaneTest, ThumbDragReachesTheExactEnd) {
   // And back to the top.
   bar->BeginTracking(At(7, 295), nullptr);
   ASSERT_EQ(bar->GetHitPart(), kPartThumb);
-  bar->ContinueTracking(At(7, -5000));
+  bar->ContinueTracking(At(7, -5000), nullptr);
   EXPECT_EQ(V(), 0);
 }
 
