@@ -2,6 +2,7 @@
 
 #include "foundation/PtrArray.h"
 #include "docwindow/DocWindowBuilder.h"
+#include "document/Clipboard.h"
 #include "document/Doc.h"
 #include "framework/EventTimer.h"
 
@@ -16,7 +17,15 @@ ProgramApp::ProgramApp() {
   FinishStartUp();
 }
 
-ProgramApp::~ProgramApp() = default;
+ProgramApp::~ProgramApp() {
+  delete GetApplicationClipboard();
+  SetApplicationClipboard(nullptr);
+}
+
+void ProgramApp::MakeClipboard() {
+  CApplication::MakeClipboard();
+  if (GetApplicationClipboard() == nullptr) SetApplicationClipboard(new XClipboard());
+}
 
 void ProgramApp::StartUp() {
   // The shell opens its floating helper, splash screen, inspector and tool

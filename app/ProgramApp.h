@@ -16,6 +16,9 @@ class ProgramApp : public CApplication {
   void StartUp() override;
   // A new untitled document in its window.
   void DoNew(int32_t flag) override;
+  // The desktop clipboard and the application clipboard: the program's held
+  // copy and its Illustrator text (XClipboard).
+  void MakeClipboard() override;
 
   // StartUp opens a new document.
   bool newDocumentAtStart = true;

@@ -19,6 +19,7 @@
 #include <cstdint>
 
 #include "colour/SwatchList.h"
+#include "foundation/MemBlock.h"
 #include "document/CanvasJob.h"
 #include "document/DocMenuStates.h"
 #include "document/DocInfoRecord.h"
@@ -739,9 +740,15 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   // To come (native file): ReadBody, StoreWindowState, WriteBody, WriteLayerElements,
   //   InsertImportedPaths, HandleCommand12203, WriteFile, SaveCopyTo, ClosePreviewWindow, UpdatePreviewWindow,
   //   ForwardToPreviewWindow, PlaceFile.
-  // To come (vector output): PrepareExportName, CopyCurveToClipboard, ExportToFile, WriteIllustratorFile,
+  // To come (vector output): PrepareExportName, ExportToFile, WriteIllustratorFile,
   //   WritePDFFile, WriteImageFile.
-  // To come (native file): PasteIllustratorClipboard.
+  // The primary selection (not a container) copied into the application
+  // clipboard ('CURV', with its Illustrator text made from its own
+  // gradients); nothing without a clipboard or a selection.
+  virtual void CopyCurveToClipboard();
+  // The clipboard's Illustrator text pasted as artwork into the current
+  // layer (DocumentFileServices); nothing without it.
+  virtual void PasteIllustratorClipboard();
   // To come (vector output): WriteIllustratorHeader, WriteIllustratorGradients, WriteIllustratorPalette,
   //   WritePDFDocument, WritePDFShadingColors, WritePDFContent.
   // Some layer (every one, or only the exported ones when all is false) has
@@ -1213,6 +1220,11 @@ struct DocumentFileServices {
   // A new untitled document opened from this one's text; null when it
   // cannot be made.
   XDoc* (*Duplicate)(XDoc* document) = nullptr;
+  // The Illustrator clipboard text of the element in a new block (the
+  // caller's), or null; the application clipboard puts it as 'AICB'.
+  SizedBlock (*WriteIllustratorClipboard)(XElement* element) = nullptr;
+  // The application clipboard's 'AICB' text imported into the current layer.
+  void (*PasteIllustratorClipboard)(XDoc* document) = nullptr;
 };
 void InstallDocumentFileServices(const DocumentFileServices& services);
 void ResetDocumentFileServices();

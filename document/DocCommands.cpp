@@ -5,9 +5,10 @@
 #include <cmath>
 
 #include "colour/Paint.h"
-#include "document/AppStateSettings.h"
-#include "document/Doc.h"
 #include "colour/SwatchWidgets.h"
+#include "document/AppStateSettings.h"
+#include "document/Clipboard.h"
+#include "document/Doc.h"
 #include "document/DocCanvasSide.h"
 #include "document/DocColours.h"
 #include "document/DocCommands.h"
@@ -20,8 +21,8 @@
 #include "elements/ElementFactory.h"
 #include "foundation/AppServices.h"
 #include "foundation/PtrArray.h"
-#include "framework/Desktop.h"
 #include "framework/Application.h"
+#include "framework/Desktop.h"
 #include "framework/EventModifiers.h"
 #include "framework/Window.h"
 #include "images/PlacedImage.h"
@@ -32,7 +33,6 @@ constexpr int32_t kStepCut = 8;
 constexpr int32_t kStepPaste = 10;
 constexpr int32_t kStepClear = 11;
 constexpr int32_t kStepDrawingOrder = 20;
-constexpr int32_t kStepLayerName = 44;
 constexpr int32_t kStepReloadImage = 57;
 constexpr int32_t kStepNameOther = 7;
 
@@ -203,8 +203,7 @@ bool XDoc::DoCommand(CommandNumber command, void* argument) {
     case kDocCmdCut:
       if (c.Editable(p) && !p->IsContainer() && HasNoDependants(p)) {
         const int32_t state = BeginChange();
-        // The copy to the clipboard comes with the vector output's
-        // CopyCurveToClipboard.
+        CopyCurveToClipboard();
         RecordUndoForElement(nullptr, kUndoElementDeleted, kUndoStepNames, kStepCut, p, p->GetIndexInAncestor(), 0,
                              0, 0);
         DeleteElement(p);
@@ -213,7 +212,7 @@ bool XDoc::DoCommand(CommandNumber command, void* argument) {
       return true;
     case kDocCmdCopy: {
       const int32_t state = BeginChange();
-      // CopyCurveToClipboard (vector output) runs here once it exists.
+      CopyCurveToClipboard();
       EndChange(1, state);
       return true;
     }
@@ -319,7 +318,7 @@ bool XDoc::DoCommand(CommandNumber command, void* argument) {
       // sheets; OpenChosenFile places the chosen file.
       return true;
     case kDocCmdPasteArtwork:
-      // PasteIllustratorClipboard comes with the artwork reader.
+      PasteIllustratorClipboard();
       return true;
     case kDocCmdHandle12203:
       // HandleCommand12203 comes with the native file.
@@ -715,8 +714,7 @@ void XDoc::RunSwatchCommand(DocCommand command, XElement* p) {
 }
 
 void XDoc::PasteClipboardElement(const CommandContext& c) {
-  const auto clipboard = GetDocumentShellServices().GetClipboardElement;
-  XElement* source = clipboard != nullptr ? clipboard() : nullptr;
+  XElement* source = GetClipboardElement();
   if (source == nullptr || !c.LayerUsable()) return;
   XElement* ancestor = nullptr;
   XElement* ancestor2 = nullptr;

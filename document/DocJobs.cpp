@@ -223,6 +223,10 @@ void InstallDocumentFileServices(const DocumentFileServices& services) {
   if (services.InsertLayerRecords != nullptr) gFileServices.InsertLayerRecords = services.InsertLayerRecords;
   if (services.Revert != nullptr) gFileServices.Revert = services.Revert;
   if (services.Duplicate != nullptr) gFileServices.Duplicate = services.Duplicate;
+  if (services.WriteIllustratorClipboard != nullptr)
+    gFileServices.WriteIllustratorClipboard = services.WriteIllustratorClipboard;
+  if (services.PasteIllustratorClipboard != nullptr)
+    gFileServices.PasteIllustratorClipboard = services.PasteIllustratorClipboard;
 }
 
 void ResetDocumentFileServices() { gFileServices = DocumentFileServices{}; }

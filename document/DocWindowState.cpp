@@ -5,6 +5,7 @@
 
 #include "colour/ColorObj.h"
 #include "document/AppStateSettings.h"
+#include "document/Clipboard.h"
 #include "document/Doc.h"
 #include "document/DocCommands.h"
 #include "document/DocSetup.h"
@@ -67,8 +68,7 @@ bool IsBeepingCommand(DocCommand command) {
 }
 
 bool XDoc::CanPaste(int32_t restricted) {
-  const auto clipboard = GetDocumentShellServices().GetClipboardElement;
-  XElement* c = clipboard != nullptr ? clipboard() : nullptr;
+  XElement* c = GetClipboardElement();
   if (c == nullptr) return false;
   if (c->IsCut() || c->IsPlacedImage() || c->IsImageGroup() || c->IsImageMerge() || c->IsTextObject())
     return restricted == 0;

@@ -15,12 +15,15 @@
 #include "foundation/FileSystemObject.h"
 #include "foundation/MemBlock.h"
 #include "foundation/Threads.h"
+#include "output/AIClipboard.h"
+#include "output/ArtworkImport.h"
 #include "output/ExportServices.h"
 #include "output/IllustratorWriter.h"
 #include "output/LayerOutput.h"
 #include "output/OutputPrimitives.h"
 #include "output/PDFWriter.h"
 #include "output/PathOutput.h"
+#include "elements/Element.h"
 #include "platform/ImageFiles.h"
 #include "platform/OffscreenWorld.h"
 #include "platform/ThumbnailImage.h"
@@ -243,6 +246,33 @@ int32_t WritePDFExport(XDoc* document, XFileReader* out) {
   return kExportWritten;
 }
 
+// The growth step of the clipboard text.
+constexpr int64_t kClipboardTextGrowthStep = 65536;
+
+SizedBlock WriteIllustratorClipboardText(XElement* element) {
+  if (element == nullptr) return nullptr;
+  XDoc* document = dynamic_cast<XDoc*>(element->GetDocument());
+  const bool spots = GradientsAsSpots();
+  SizedBlock block = nullptr;
+  XFileReader stream;
+  stream.AttachHandle(&block, kClipboardTextGrowthStep);
+  try {
+    ExportPage page(document);
+    auto target = document != nullptr ? MakeTarget(document, PathOutIllustrator, &stream, &page, spots)
+                                      : std::make_unique<PathOutputTarget>(PathOutIllustrator, &stream, &page);
+    AIWriteClipboardHeader(element, target.get());
+    element->WriteSetkaGroupsToAI(target.get());
+    AIWriteClipboardTrailer(&stream);
+    stream.Truncate();
+  } catch (...) {
+    stream.AttachHandle(nullptr);
+    DisposeBlock(block);
+    throw;
+  }
+  stream.AttachHandle(nullptr);
+  return block;
+}
+
 const char* RasterExportFileType(int32_t type) {
   switch (type) {
     case kExportTIFF:
@@ -329,6 +359,7 @@ int32_t ExportDocumentToFile(XDoc* document, CFileSystemObject* file, int32_t ty
 
 void InstallDocumentExport() {
   InstallNativeDocumentFile();
+  InstallArtworkImport();
   DocumentFileServices file;
   file.ExportToFile = ExportToFileService;
   file.SaveCopyTo = SaveCopyToService;

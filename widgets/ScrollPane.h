@@ -38,6 +38,7 @@ class CScrollPane : public CPane, public ScrollBarReceiver, public PanoramaScrol
   // The frame less each bar that exists and is not auto-hidden.
   void GetInterior(IntRect* interior) override;
   void ChangeSize(const IntRect& change, bool refresh) override;
+  // The pane's wheel operation.
   void DoScrollWheel(const IntPoint& point, const EventModifiers* modifiers, double deltaX, double deltaY) override;
   // The bar's thumb was pressed: its value becomes the thumb base.
   void ThumbPressed(bool horizontal) override;
