@@ -1,6 +1,7 @@
 #include "host/Platform.h"
 
 #include <atomic>
+#include <utility>
 #include <vector>
 
 #include "host/App.h"
@@ -180,6 +181,25 @@ int RunAlert(const AlertSpec& alert) {
 
 void Beep() {
   if (Platform* p = GetPlatform()) p->Beep();
+}
+
+void ShowFileDialog(const FileDialogSpec& spec, HostWindow* parent, FileDialogDone done) {
+  if (Platform* p = GetPlatform()) return p->ShowFileDialog(spec, parent, std::move(done));
+  if (done) done(FileDialogAnswer{});
+}
+
+void ShowAlertSheet(const AlertSpec& alert, HostWindow* parent, AlertDone done) {
+  if (Platform* p = GetPlatform()) return p->ShowAlertSheet(alert, parent, std::move(done));
+  if (done) done(1);
+}
+
+void Platform::ShowFileDialog(const FileDialogSpec&, HostWindow*, FileDialogDone done) {
+  if (done) done(FileDialogAnswer{});
+}
+
+void Platform::ShowAlertSheet(const AlertSpec& alert, HostWindow*, AlertDone done) {
+  const int button = RunAlert(alert);
+  if (done) done(button);
 }
 
 }  // namespace host

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/Alert.h"
+#include "host/Dialogs.h"
 #include "host/Graphics.h"
 #include "host/Keyboard.h"
 #include "host/Menu.h"
@@ -39,6 +40,11 @@ class Platform {
   // Alerts.
   virtual int RunAlert(const AlertSpec& alert) = 0;
   virtual void Beep() = 0;
+  // File choosers and alert sheets (Dialogs.h). The defaults: a file dialog
+  // is cancelled at once; an alert runs modally through RunAlert and answers
+  // at once, parent or not.
+  virtual void ShowFileDialog(const FileDialogSpec& spec, HostWindow* parent, FileDialogDone done);
+  virtual void ShowAlertSheet(const AlertSpec& alert, HostWindow* parent, AlertDone done);
 
   // Activity.
   virtual void ActivateApp() = 0;

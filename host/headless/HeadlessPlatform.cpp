@@ -211,6 +211,47 @@ int HeadlessPlatform::RunAlert(const AlertSpec& alert) {
   return answer;
 }
 
+void HeadlessPlatform::ShowFileDialog(const FileDialogSpec& spec, HostWindow* parent, FileDialogDone done) {
+  fileDialogs_.push_back(spec);
+  if (parent != nullptr) {
+    Sheet sheet;
+    sheet.file = spec;
+    sheet.parent = parent;
+    sheet.fileDone = std::move(done);
+    sheets_.push_back(std::move(sheet));
+    return;
+  }
+  FileDialogAnswer answer;
+  if (fileDialogHandler) answer = fileDialogHandler(spec);
+  if (done) done(answer);
+}
+
+void HeadlessPlatform::ShowAlertSheet(const AlertSpec& alert, HostWindow* parent, AlertDone done) {
+  if (parent == nullptr) {
+    const int button = RunAlert(alert);
+    if (done) done(button);
+    return;
+  }
+  Sheet sheet;
+  sheet.isAlert = true;
+  sheet.alert = alert;
+  sheet.parent = parent;
+  sheet.alertDone = std::move(done);
+  sheets_.push_back(std::move(sheet));
+}
+
+void HeadlessPlatform::AnswerFileSheet(int index, FileDialogAnswer answer) {
+  Sheet sheet = sheets_.at(size_t(index));
+  sheets_.erase(sheets_.begin() + index);
+  if (sheet.fileDone) sheet.fileDone(answer);
+}
+
+void HeadlessPlatform::AnswerAlertSheet(int index, int button) {
+  Sheet sheet = sheets_.at(size_t(index));
+  sheets_.erase(sheets_.begin() + index);
+  if (sheet.alertDone) sheet.alertDone(button);
+}
+
 void HeadlessPlatform::QueueAlertAnswer(int button) { answers_.push_back(button); }
 
 void HeadlessPlatform::Beep() { ++beeps_; }

@@ -38,6 +38,11 @@ class HeadlessPlatform : public Platform {
 
   int RunAlert(const AlertSpec& alert) override;
   void Beep() override;
+  // Without a parent a file dialog is answered by fileDialogHandler
+  // (cancelled when unset) and an alert as RunAlert answers; with one the
+  // sheet stays open until the test answers it.
+  void ShowFileDialog(const FileDialogSpec& spec, HostWindow* parent, FileDialogDone done) override;
+  void ShowAlertSheet(const AlertSpec& alert, HostWindow* parent, AlertDone done) override;
 
   void ActivateApp() override;
   bool IsAppActive() override;
@@ -80,6 +85,26 @@ class HeadlessPlatform : public Platform {
   const std::vector<AlertSpec>& Alerts() const { return alerts_; }
   int BeepCount() const { return beeps_; }
 
+  // File dialogs: every one shown is recorded (sheets too); modal ones are
+  // answered by the handler.
+  std::function<FileDialogAnswer(const FileDialogSpec&)> fileDialogHandler;
+  const std::vector<FileDialogSpec>& FileDialogs() const { return fileDialogs_; }
+  // The sheets open now, the oldest first.
+  struct Sheet {
+    bool isAlert = false;
+    AlertSpec alert;
+    FileDialogSpec file;
+    HostWindow* parent = nullptr;
+    FileDialogDone fileDone;
+    AlertDone alertDone;
+  };
+  int OpenSheetCount() const { return int(sheets_.size()); }
+  const Sheet& OpenSheet(int index) const { return sheets_.at(size_t(index)); }
+  // Ends the open sheet at the index with the answer (it leaves the list
+  // before its answer runs).
+  void AnswerFileSheet(int index, FileDialogAnswer answer);
+  void AnswerAlertSheet(int index, int button);
+
   // The pop-up answer: the 0-based index chosen, -1 to dismiss.
   std::function<int32_t(const PopUpRequest&)> popUpHandler;
   const std::vector<PopUpRequest>& PopUps() const { return popUps_; }
@@ -119,6 +144,8 @@ class HeadlessPlatform : public Platform {
   std::vector<int> answers_;
   std::vector<AlertSpec> alerts_;
   int beeps_ = 0;
+  std::vector<FileDialogSpec> fileDialogs_;
+  std::vector<Sheet> sheets_;
   bool active_ = true;
   std::vector<ScreenInfo> screens_;
   double frameExtents_[4] = {0, 0, 0, 0};
