@@ -1,6 +1,10 @@
 #include "app/ProgramApp.h"
 
+#include <cstdio>
+
+#include "foundation/FileSystemObject.h"
 #include "foundation/PtrArray.h"
+#include "foundation/StringHandler.h"
 #include "framework/EventTimer.h"
 
 SPIRELLE_REGISTER_CLASS(ProgramApp, CApplication)
@@ -28,4 +32,13 @@ void ProgramApp::StartUp() {
     timer->Install(1, 0.5, 0.5);
     timers->Append(timer);
   }
+}
+
+int32_t ProgramApp::OpenFile(CFileSystemObject* file, int32_t, void*) {
+  if (file == nullptr) return 0;
+  xCFStringHandler path;
+  file->GetPOSIXPath(&path, false);
+  std::fprintf(stderr, "spirelle: %s: cannot be opened yet: this version opens no documents\n",
+               path.GetCFString().ToUTF8().c_str());
+  return 0;
 }

@@ -13,4 +13,6 @@ class ProgramApp : public CApplication {
   ~ProgramApp() override;
 
   void StartUp() override;
+  // No document can be opened yet: the file is named on standard error.
+  int32_t OpenFile(CFileSystemObject* file, int32_t mode, void* nativeDocument) override;
 };
