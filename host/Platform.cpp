@@ -193,6 +193,41 @@ void ShowAlertSheet(const AlertSpec& alert, HostWindow* parent, AlertDone done) 
   if (done) done(1);
 }
 
+namespace {
+SharedPanelClient* gPanelClients[2] = {nullptr, nullptr};
+}  // namespace
+
+void SetSharedPanelClient(SharedPanel panel, SharedPanelClient* client) { gPanelClients[int(panel)] = client; }
+
+SharedPanelClient* GetSharedPanelClient(SharedPanel panel) { return gPanelClients[int(panel)]; }
+
+void ShowSharedPanel(SharedPanel panel) {
+  if (Platform* p = GetPlatform()) p->ShowSharedPanel(panel);
+}
+
+void HideSharedPanel(SharedPanel panel) {
+  if (Platform* p = GetPlatform()) p->HideSharedPanel(panel);
+}
+
+bool IsSharedPanelVisible(SharedPanel panel) {
+  Platform* p = GetPlatform();
+  return p != nullptr && p->IsSharedPanelVisible(panel);
+}
+
+RGBA GetSharedPanelColor() {
+  Platform* p = GetPlatform();
+  return p != nullptr ? p->GetSharedPanelColor() : RGBA{};
+}
+
+void SetSharedPanelColor(const RGBA& color) {
+  if (Platform* p = GetPlatform()) p->SetSharedPanelColor(color);
+}
+
+std::string GetSharedPanelFont() {
+  Platform* p = GetPlatform();
+  return p != nullptr ? p->GetSharedPanelFont() : std::string();
+}
+
 void Platform::ShowFileDialog(const FileDialogSpec&, HostWindow*, FileDialogDone done) {
   if (done) done(FileDialogAnswer{});
 }

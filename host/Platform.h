@@ -12,6 +12,7 @@
 #include "host/Keyboard.h"
 #include "host/Menu.h"
 #include "host/NativeView.h"
+#include "host/Panels.h"
 #include "host/Timer.h"
 #include "host/Window.h"
 
@@ -85,6 +86,16 @@ class Platform {
   virtual double MenuBarHeight() { return 0; }
   // Hides the program (its windows iconified); nothing by default.
   virtual void HideApplication() {}
+  // The shared panels (Panels.h); none by default: never shown.
+  virtual void ShowSharedPanel(SharedPanel panel) { (void)panel; }
+  virtual void HideSharedPanel(SharedPanel panel) { (void)panel; }
+  virtual bool IsSharedPanelVisible(SharedPanel panel) {
+    (void)panel;
+    return false;
+  }
+  virtual RGBA GetSharedPanelColor() { return RGBA{}; }
+  virtual void SetSharedPanelColor(const RGBA& color) { (void)color; }
+  virtual std::string GetSharedPanelFont() { return {}; }
 };
 
 // Installs the backend (not owned; it must outlive its use). Null uninstalls.

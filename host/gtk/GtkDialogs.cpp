@@ -106,7 +106,83 @@ void OnAlertResponse(GtkDialog* dialog, int response, gpointer data) {
   if (done) done(button);
 }
 
+GtkWidget* gPanels[2] = {nullptr, nullptr};
+bool gPanelQuiet = false;  // a change made by the program is not the user's
+
+void PanelChanged(SharedPanel panel) {
+  if (gPanelQuiet) return;
+  if (SharedPanelClient* client = GetSharedPanelClient(panel)) client->SharedPanelChanged(panel);
+}
+
+void PanelClosed(SharedPanel panel) {
+  gtk_widget_hide(gPanels[int(panel)]);
+  if (SharedPanelClient* client = GetSharedPanelClient(panel)) client->SharedPanelClosedByUser(panel);
+}
+
+SharedPanel PanelOf(gpointer data) { return SharedPanel(GPOINTER_TO_INT(data)); }
+
+void OnPanelNotify(GObject*, GParamSpec*, gpointer data) { PanelChanged(PanelOf(data)); }
+
+void OnPanelResponse(GtkDialog*, int, gpointer data) { PanelClosed(PanelOf(data)); }
+
+gboolean OnPanelDelete(GtkWidget*, GdkEvent*, gpointer data) {
+  PanelClosed(PanelOf(data));
+  return TRUE;  // hidden, never destroyed
+}
+
+GtkWidget* Panel(SharedPanel panel) {
+  GtkWidget*& widget = gPanels[int(panel)];
+  if (widget != nullptr) return widget;
+  const gpointer data = GINT_TO_POINTER(int(panel));
+  if (panel == SharedPanel::kColor) {
+    widget = gtk_color_chooser_dialog_new("Colours", nullptr);
+    g_signal_connect(widget, "notify::rgba", G_CALLBACK(OnPanelNotify), data);
+  } else {
+    widget = gtk_font_chooser_dialog_new("Fonts", nullptr);
+    g_signal_connect(widget, "notify::font", G_CALLBACK(OnPanelNotify), data);
+  }
+  gtk_window_set_modal(GTK_WINDOW(widget), FALSE);
+  g_signal_connect(widget, "response", G_CALLBACK(OnPanelResponse), data);
+  g_signal_connect(widget, "delete-event", G_CALLBACK(OnPanelDelete), data);
+  return widget;
+}
+
 }  // namespace
+
+void GtkPlatform::ShowSharedPanel(SharedPanel panel) {
+  if (hasDisplay_) gtk_window_present(GTK_WINDOW(Panel(panel)));
+}
+
+void GtkPlatform::HideSharedPanel(SharedPanel panel) {
+  if (gPanels[int(panel)] != nullptr) gtk_widget_hide(gPanels[int(panel)]);
+}
+
+bool GtkPlatform::IsSharedPanelVisible(SharedPanel panel) {
+  return gPanels[int(panel)] != nullptr && gtk_widget_get_visible(gPanels[int(panel)]);
+}
+
+RGBA GtkPlatform::GetSharedPanelColor() {
+  if (gPanels[0] == nullptr) return RGBA{};
+  GdkRGBA color;
+  gtk_color_chooser_get_rgba(GTK_COLOR_CHOOSER(gPanels[0]), &color);
+  return RGBA{color.red, color.green, color.blue, color.alpha};
+}
+
+void GtkPlatform::SetSharedPanelColor(const RGBA& color) {
+  if (!hasDisplay_) return;
+  const GdkRGBA rgba{color.red, color.green, color.blue, color.alpha};
+  gPanelQuiet = true;
+  gtk_color_chooser_set_rgba(GTK_COLOR_CHOOSER(Panel(SharedPanel::kColor)), &rgba);
+  gPanelQuiet = false;
+}
+
+std::string GtkPlatform::GetSharedPanelFont() {
+  if (gPanels[1] == nullptr) return {};
+  gchar* font = gtk_font_chooser_get_font(GTK_FONT_CHOOSER(gPanels[1]));
+  std::string answer = font != nullptr ? font : "";
+  g_free(font);
+  return answer;
+}
 
 void GtkPlatform::ShowFileDialog(const FileDialogSpec& spec, HostWindow* parent, FileDialogDone done) {
   if (!hasDisplay_) {

@@ -43,6 +43,14 @@ class GtkPlatform : public Platform {
   // are offered and answered. (GtkDialogs.cpp)
   void ShowFileDialog(const FileDialogSpec& spec, HostWindow* parent, FileDialogDone done) override;
   void ShowAlertSheet(const AlertSpec& alert, HostWindow* parent, AlertDone done) override;
+  // One GtkColorChooserDialog and one GtkFontChooserDialog, made on first
+  // use, non-modal, hidden (never destroyed) when closed. (GtkDialogs.cpp)
+  void ShowSharedPanel(SharedPanel panel) override;
+  void HideSharedPanel(SharedPanel panel) override;
+  bool IsSharedPanelVisible(SharedPanel panel) override;
+  RGBA GetSharedPanelColor() override;
+  void SetSharedPanelColor(const RGBA& color) override;
+  std::string GetSharedPanelFont() override;
   void Beep() override;
 
   void ActivateApp() override;

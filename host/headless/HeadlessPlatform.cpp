@@ -252,6 +252,22 @@ void HeadlessPlatform::AnswerAlertSheet(int index, int button) {
   if (sheet.alertDone) sheet.alertDone(button);
 }
 
+void HeadlessPlatform::UserChangesPanelColor(const RGBA& color) {
+  panelColor_ = color;
+  if (SharedPanelClient* client = GetSharedPanelClient(SharedPanel::kColor))
+    client->SharedPanelChanged(SharedPanel::kColor);
+}
+
+void HeadlessPlatform::UserChangesPanelFont(const std::string& font) {
+  panelFont_ = font;
+  if (SharedPanelClient* client = GetSharedPanelClient(SharedPanel::kFont)) client->SharedPanelChanged(SharedPanel::kFont);
+}
+
+void HeadlessPlatform::UserClosesPanel(SharedPanel panel) {
+  panelVisible_[int(panel)] = false;
+  if (SharedPanelClient* client = GetSharedPanelClient(panel)) client->SharedPanelClosedByUser(panel);
+}
+
 void HeadlessPlatform::QueueAlertAnswer(int button) { answers_.push_back(button); }
 
 void HeadlessPlatform::Beep() { ++beeps_; }

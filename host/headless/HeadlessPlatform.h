@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -58,6 +59,18 @@ class HeadlessPlatform : public Platform {
   int32_t PopUpMenu(const PopUpRequest& request) override;
   double MenuBarHeight() override { return menuBarHeight_; }
   void HideApplication() override { ++hides_; }
+  void ShowSharedPanel(SharedPanel panel) override { panelVisible_[int(panel)] = true; }
+  void HideSharedPanel(SharedPanel panel) override { panelVisible_[int(panel)] = false; }
+  bool IsSharedPanelVisible(SharedPanel panel) override { return panelVisible_[int(panel)]; }
+  RGBA GetSharedPanelColor() override { return panelColor_; }
+  void SetSharedPanelColor(const RGBA& color) override { panelColor_ = color; }
+  std::string GetSharedPanelFont() override { return panelFont_; }
+
+  // The user changes the panel's colour or font (its client hears of it),
+  // or closes the panel by hand.
+  void UserChangesPanelColor(const RGBA& color);
+  void UserChangesPanelFont(const std::string& font);
+  void UserClosesPanel(SharedPanel panel);
 
   // The screens the program sees (none at first).
   void SetScreens(std::vector<ScreenInfo> screens) { screens_ = std::move(screens); }
@@ -153,6 +166,9 @@ class HeadlessPlatform : public Platform {
   std::vector<PopUpRequest> popUps_;
   double menuBarHeight_ = 0;
   int hides_ = 0;
+  bool panelVisible_[2] = {false, false};
+  RGBA panelColor_{};
+  std::string panelFont_;
 };
 
 }  // namespace host::headless
