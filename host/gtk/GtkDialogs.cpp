@@ -30,6 +30,7 @@ struct FileSheet {
   FileDialogDone done;
   GtkWidget* accessory = nullptr;  // the native view shown, taken out before the dialog goes
   GtkWidget* accessoryBox = nullptr;
+  bool accessoryCouldFocus = false;
 };
 
 struct AlertSheet {
@@ -59,8 +60,10 @@ FileDialogAnswer AnswerOf(GtkWidget* dialog, int response) {
 
 void FinishFileDialog(GtkWidget* dialog, FileSheet* sheet, int response) {
   FileDialogAnswer answer = AnswerOf(dialog, response);
-  if (sheet->accessory != nullptr && sheet->accessoryBox != nullptr)
+  if (sheet->accessory != nullptr && sheet->accessoryBox != nullptr) {
     gtk_container_remove(GTK_CONTAINER(sheet->accessoryBox), sheet->accessory);
+    gtk_widget_set_can_focus(sheet->accessory, sheet->accessoryCouldFocus);
+  }
   FileDialogDone done = std::move(sheet->done);
   delete sheet;
   gtk_widget_destroy(dialog);
@@ -223,6 +226,10 @@ void GtkPlatform::ShowFileDialog(const FileDialogSpec& spec, HostWindow* parent,
     if (accessory != nullptr) {
       gtk_widget_set_size_request(accessory, spec.accessory->GetWidth(), spec.accessory->GetHeight());
       gtk_box_pack_start(GTK_BOX(box), accessory, FALSE, FALSE, 0);
+      // The name field keeps the keyboard: the accessory's panes are
+      // worked with the mouse.
+      sheet->accessoryCouldFocus = gtk_widget_get_can_focus(accessory);
+      gtk_widget_set_can_focus(accessory, FALSE);
       sheet->accessory = accessory;
       sheet->accessoryBox = box;
     }
