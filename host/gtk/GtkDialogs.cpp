@@ -58,20 +58,29 @@ FileDialogAnswer AnswerOf(GtkWidget* dialog, int response) {
   return answer;
 }
 
-void FinishFileDialog(GtkWidget* dialog, FileSheet* sheet, int response) {
-  FileDialogAnswer answer = AnswerOf(dialog, response);
+// destroying: the dialog is going already with its parent window: its
+// record is freed and nobody is answered (the window the answer would
+// reactivate is being deleted).
+void FinishFileDialog(GtkWidget* dialog, FileSheet* sheet, int response, bool destroying = false) {
+  g_signal_handlers_disconnect_by_data(dialog, sheet);
+  FileDialogAnswer answer = destroying ? FileDialogAnswer{} : AnswerOf(dialog, response);
   if (sheet->accessory != nullptr && sheet->accessoryBox != nullptr) {
     gtk_container_remove(GTK_CONTAINER(sheet->accessoryBox), sheet->accessory);
     gtk_widget_set_can_focus(sheet->accessory, sheet->accessoryCouldFocus);
   }
   FileDialogDone done = std::move(sheet->done);
   delete sheet;
+  if (destroying) return;
   gtk_widget_destroy(dialog);
   if (done) done(answer);
 }
 
 void OnFileResponse(GtkDialog* dialog, int response, gpointer data) {
   FinishFileDialog(GTK_WIDGET(dialog), static_cast<FileSheet*>(data), response);
+}
+
+void OnFileDestroy(GtkWidget* dialog, gpointer data) {
+  FinishFileDialog(dialog, static_cast<FileSheet*>(data), GTK_RESPONSE_CANCEL, true);
 }
 
 void AddFilters(GtkFileChooser* chooser, const std::vector<std::string>& types) {
@@ -100,13 +109,22 @@ void AddFilters(GtkFileChooser* chooser, const std::vector<std::string>& types) 
 
 int AlertButton(int response, int buttons) { return response >= 1 && response <= buttons ? response : 0; }
 
-void OnAlertResponse(GtkDialog* dialog, int response, gpointer data) {
-  auto* sheet = static_cast<AlertSheet*>(data);
+void FinishAlert(GtkWidget* dialog, AlertSheet* sheet, int response, bool destroying) {
+  g_signal_handlers_disconnect_by_data(dialog, sheet);
   AlertDone done = std::move(sheet->done);
-  const int button = AlertButton(response, sheet->buttons);
+  const int button = destroying ? 0 : AlertButton(response, sheet->buttons);
   delete sheet;
-  gtk_widget_destroy(GTK_WIDGET(dialog));
+  if (destroying) return;
+  gtk_widget_destroy(dialog);
   if (done) done(button);
+}
+
+void OnAlertResponse(GtkDialog* dialog, int response, gpointer data) {
+  FinishAlert(GTK_WIDGET(dialog), static_cast<AlertSheet*>(data), response, false);
+}
+
+void OnAlertDestroy(GtkWidget* dialog, gpointer data) {
+  FinishAlert(dialog, static_cast<AlertSheet*>(data), 0, true);
 }
 
 GtkWidget* gPanels[2] = {nullptr, nullptr};
@@ -242,6 +260,7 @@ void GtkPlatform::ShowFileDialog(const FileDialogSpec& spec, HostWindow* parent,
     gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
     gtk_window_set_type_hint(GTK_WINDOW(dialog), GDK_WINDOW_TYPE_HINT_DIALOG);
     g_signal_connect(dialog, "response", G_CALLBACK(OnFileResponse), sheet);
+    g_signal_connect(dialog, "destroy", G_CALLBACK(OnFileDestroy), sheet);
     gtk_window_present(GTK_WINDOW(dialog));
     return;
   }
@@ -271,6 +290,7 @@ void GtkPlatform::ShowAlertSheet(const AlertSpec& alert, HostWindow* parent, Ale
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), 1);
   auto* sheet = new AlertSheet{std::move(done), int(titles.size())};
   g_signal_connect(dialog, "response", G_CALLBACK(OnAlertResponse), sheet);
+  g_signal_connect(dialog, "destroy", G_CALLBACK(OnAlertDestroy), sheet);
   gtk_window_present(GTK_WINDOW(dialog));
 }
 

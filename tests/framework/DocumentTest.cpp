@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <fstream>
 
 #include "foundation/FileSystemObject.h"
@@ -236,3 +237,57 @@ TEST_F(NavigationTest, TheDeferralTimerAsksAgainAndGoes) {
 }
 
 }  // namespace
+
+namespace {
+
+// An owner that records the files it is handed.
+class FileOwner : public XDocNavigation {
+ public:
+  bool HandleChosenFile(CFileSystemObject* file, int32_t requestId, SizedBlock data) override {
+    xCFStringHandler path;
+    file->GetPOSIXPath(&path, false);
+    files.push_back(path.GetCFString().ToUTF8() + " " + std::to_string(requestId) + " " +
+                    (data != nullptr ? static_cast<const char*>(data) : ""));
+    return true;
+  }
+  void PanelDidEndHook(int32_t, SizedBlock, int32_t result) override { results.push_back(result); }
+  std::vector<std::string> files;
+  std::vector<int32_t> results;
+};
+
+}  // namespace
+
+// Without the platform bridge a panel runs modally through the platform's
+// chooser: its texts come from the panel list with the prefix, the data
+// block travels as a copy, and a chosen folder's name loses the folder's
+// path when it carries it.
+TEST_F(NavigationTest, WithoutABridgeAPanelRunsModallyWithItsTextsAndACopyOfTheData) {
+  FileOwner owner;
+  host::FileDialogSpec seen;
+  platform.fileDialogHandler = [&](const host::FileDialogSpec& spec) {
+    seen = spec;
+    return host::FileDialogAnswer{1, {"/tmp/chosen"}};
+  };
+  xCFStringHandler prefix;
+  prefix.AppendCString("Export:");
+  NavSheetRequest request;
+  InitNavSheetRequest(&request, 7, 0, 0, 1, 33, 0, &prefix, nullptr);
+  SizedBlock data = NewBlock(3);
+  std::memcpy(data, "ab", 3);
+  request.dataBlock = data;
+  RunChooseFolderSheet(&owner, &request);
+  std::memcpy(data, "zz", 3);  // the panel answered with its own copy
+  DisposeBlock(data);
+  EXPECT_EQ(seen.kind, host::FileDialogKind::kChooseFolder);
+  EXPECT_EQ(seen.title, "Spirelle");
+  EXPECT_EQ(seen.message, "Export: Format:");
+  EXPECT_EQ(owner.files, (std::vector<std::string>{"/tmp/chosen 7 ab"}));
+  EXPECT_EQ(owner.results, (std::vector<int32_t>{kNavPanelAccepted}));
+  EXPECT_EQ(owner.itsSheetNesting, 0);
+
+  owner.files.clear();
+  EXPECT_TRUE(owner.FolderPathChosen("/tmp/plates", "/tmp/plates/Rosette", 3, nullptr));
+  owner.OpenFilePaths({"/tmp/a b"}, 4, nullptr);
+  EXPECT_EQ(owner.files, (std::vector<std::string>{"/tmp/plates/Rosette 3 ", "/tmp/a b 4 "}));
+  FreeNavSheetContext(nullptr);  // accepted
+}
