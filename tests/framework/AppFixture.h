@@ -40,6 +40,16 @@ class TestApp : public CApplication {
     ++initializeCalls;
     CApplication::Initialize();
   }
+  // Quits resumed and cancelled.
+  int resumedQuits = 0, cancelledQuits = 0;
+  void ResumeQuit() override {
+    ++resumedQuits;
+    CApplication::ResumeQuit();
+  }
+  void CancelQuit() override {
+    ++cancelledQuits;
+    CApplication::CancelQuit();
+  }
   // Files asked to open ("path mode"), the answer given, and the files
   // added to the recent ones.
   std::vector<std::string> opened;

@@ -291,3 +291,24 @@ TEST_F(NavigationTest, WithoutABridgeAPanelRunsModallyWithItsTextsAndACopyOfTheD
   EXPECT_EQ(owner.files, (std::vector<std::string>{"/tmp/plates/Rosette 3 ", "/tmp/a b 4 "}));
   FreeNavSheetContext(nullptr);  // accepted
 }
+
+// While quitting: "don't save" lets the quit go on once the sheet has ended,
+// "cancel" cancels it (and a cancelled panel too).
+TEST_F(NavigationTest, DontSaveResumesTheQuitCancelCancelsIt) {
+  Owner owner;  // no window: modal
+  platform.QueueAlertAnswer(3);
+  EXPECT_EQ(RunSaveChangesAlert(&owner, true, kNavKindDocumentWithFile, 1), kNavResultThird);
+  EXPECT_EQ(app->resumedQuits, 1);
+  EXPECT_EQ(app->cancelledQuits, 0);
+  platform.QueueAlertAnswer(2);
+  EXPECT_EQ(RunSaveChangesAlert(&owner, true, kNavKindDocumentWithFile, 1), kNavResultSecond);
+  EXPECT_EQ(app->resumedQuits, 1);
+  EXPECT_EQ(app->cancelledQuits, 1);
+  EXPECT_EQ(owner.itsDeferredAction, 0);
+
+  NavSheetRequest request;
+  InitNavSheetRequest(&request, 2, 0, 0, 0, 0, 0, nullptr, nullptr);
+  RunOpenFilesSheet(&owner, &request, nullptr, false);  // no handler: cancelled
+  EXPECT_EQ(app->cancelledQuits, 2);
+  EXPECT_EQ(app->resumedQuits, 1);
+}
