@@ -14,6 +14,7 @@
 #include "host/gtk/GtkPlatform.h"
 #include "platform/NavDelegate.h"
 #include "platform/XNSDocument.h"
+#include "platform/Cursors.h"
 #include "platform/XNSView.h"
 #include "platform/XNSWindow.h"
 #include "widgets/AboutBox.h"
@@ -113,6 +114,7 @@ int ProgramMain(int argc, char** argv, const ProgramHooks* hooks) {
   host::InstallPlatform(&platform);
   // Views get their native views (drawing areas) through the bridge.
   InstallViewBridge();
+  InstallCursorBridge();
   // Panes and widgets take their colours from the appearance module.
   InstallAppearanceModule();
   // The about command shows the widgets' about box.

@@ -11,6 +11,7 @@
 // backing scale, y up.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "canvas/CanvasGeometry.h"
@@ -28,6 +29,8 @@ class XGodFather;
 class XGInformPane;
 class XCursorInfoPane_XY;
 class XCursorInfoPane_Ruler;
+class XContextualPopupPane;
+struct EventModifiers;
 struct XGCanvasJob;
 class xPaintStyleObject;
 class u_XGWorld;
@@ -64,8 +67,32 @@ struct CanvasSettings {
   bool exportPageSheet = false;      // page bitmaps with the page sheet
   bool widerSelectionOutlines = false;  // outlines of modes 4, 5, 8, 9, 12, 13 at the backing scale
   bool darkCanvas = false;
+  int32_t displayUnit = 1;  // the length unit of readouts (1: points)
+  // The canvas around the page: light, and dark for a dark appearance when
+  // the settings hold one.
+  host::RGBA lightBackground{0.85, 0.85, 0.85, 1};
+  bool hasDarkBackground = false;
+  host::RGBA darkBackground{0.2, 0.2, 0.2, 1};
 };
 CanvasSettings& GetCanvasSettings();
+
+// The canvas's cursors: standard kinds (below 100) and cursor ids.
+enum : int32_t {
+  kCursorArrow = 0,
+  kCursorCrosshair = 5,
+  kCursorClosedHand = 8,
+  kCursorOpenHand = 9,
+  kCursorZoomLimit = 600,
+  kCursorZoomOut = 601,
+  kCursorZoomIn = 602,
+  kCursorDrawPath = 800,
+  kCursorInsertPoint = 801,
+  kCursorRemovePoint = 802,
+  kCursorClosePath = 803,
+  kCursorAddPoints = 804,
+  kCursorSplitAtPoint = 810,
+  kCursorSplitOnPath = 811,
+};
 
 // The side in pixels of the document's page thumbnail (saved with the file
 // and shown by its icon pane).
@@ -123,6 +150,36 @@ enum : int32_t {
   kCacheEdited = 3,
   kCacheComposed = 5,
   kCacheContextFirst = 6,
+};
+
+// The drawing-cost budget in points that decides between drawing a cache at
+// once and handing it to a background job.
+inline constexpr int32_t kCanvasDrawBudget = 10000;
+// How long the last composed picture may stand in for a document picture
+// being drawn again, and how long business lasts before the hint shows.
+inline constexpr double kComposedReuseSeconds = 0.75;
+inline constexpr double kBusyHintDelay = 0.75;
+// The hint bubble's arrows step at most this often.
+inline constexpr double kHintStepSeconds = 0.2;
+// The hint bubble's texts (string list and indexes).
+inline constexpr int32_t kHintStringList = 2022;
+inline constexpr int32_t kHintTextLayers = 80;
+inline constexpr int32_t kHintTextDrawing = 81;
+
+// What one pass of XGPane::DrawContent decided (kept for the tests and the
+// tools that follow the drawing).
+struct CanvasDrawReport {
+  bool drew = false;            // the pass ran
+  bool documentShown = false;   // cache 0 was composed
+  bool pageStraight = false;    // the page was drawn straight into the view
+  bool composedShown = false;   // cache 5 stood in
+  int32_t takenLevel = 0;       // cache 0's request taken (0 none)
+  bool canvasJobStarted = false;
+  bool selectionJobStarted = false;
+  bool overlayJobStarted = false;
+  bool hintDrawn = false;
+  int32_t order[16] = {};       // the caches composed, in order (-1 the page, 100 the grid)
+  int32_t orderCount = 0;
 };
 
 // The document's stop flag or its canvas job's stop request.
@@ -229,6 +286,52 @@ class XGPane : public CPanorama {
   // The document layer marked for redrawing with the kind (0 to 3).
   virtual void InvalidateDocumentLayer(int32_t kind, int32_t flag);
 
+  // ---- drawing (the canvas's content, its caches' renderers and jobs)
+  void DrawContent(const IntRect& rect) override;
+  virtual void RenderPageLayer(XCachedGraphics* cache);
+  virtual void DrawPageLayer(XGDrawContext* holder);
+  virtual void RenderOverlayLayer(XCachedGraphics* cache, XElement* element);
+  virtual int32_t RenderOverlayJob(XGCanvasJob* job);
+  virtual int32_t DrawOverlayElement(XGDrawContext* holder, XElement* element, int32_t inJob);
+  virtual void RenderSelectionLayer(XCachedGraphics* cache, XElement* primary, CPtrArray<XElement>* list);
+  virtual int32_t RenderSelectionJob(XGCanvasJob* job);
+  virtual int32_t DrawSelection(XGDrawContext* holder, XElement* primary, CPtrArray<XElement>* list, int32_t inJob);
+  virtual void RenderEditedElementLayer(XCachedGraphics* cache);
+  virtual void DrawEditedElement(XGDrawContext* holder);
+  virtual int32_t EstimateElementDrawCost(int32_t budget, bool stopAtZero, XElement* element);
+  virtual int32_t EstimateSelectionDrawCost(int32_t budget, bool stopAtZero, XElement* primary,
+                                            CPtrArray<XElement>* list);
+  virtual void GetElementPixelBounds(IntRect* rect, XElement* element);
+  virtual void GetSelectionPixelBounds(IntRect* rect, XElement* primary, CPtrArray<XElement>* list);
+  virtual void GetEditedElementPixelBounds(IntRect* rect);
+  virtual void GetSelectedElementSize(double* width, double* height, double* centre);
+  virtual void InvalidateOverlayLayer();
+  virtual void InvalidateSelectionLayer();
+  virtual void InvalidateEditedElementLayer();
+  virtual void InvalidateUpperLayers();
+  virtual void InvalidatePanoramaRect(const IntRect& rect);
+  virtual void InvalidateWholeView();
+  virtual XElement* GetFirstSelected() const;
+  virtual XElement* GetSelectedAt(int32_t index) const;
+  virtual bool IsEditedElementHere() const;
+  virtual XElement* GetEditedElementHere() const;
+  // The handles (the canvas tools'): placed for the document's tool and the
+  // inspector's element; their rects united into the rect; drawn into the
+  // view. Nothing here until the tools extend the canvas.
+  virtual void PlaceHandles() {}
+  virtual void FindHandleAt(IntRect*) {}
+  virtual void DrawToolHandles(host::GraphicsContext*, bool, bool) {}
+
+  // ---- overlays
+  virtual void UpdateMeasureReadout(double x1, double y1, double x2, double y2);
+  virtual void DrawMeasureOverlay(host::GraphicsContext* context, const IntRect& updateRect);
+  virtual void DrawZoomMarquee(host::GraphicsContext* context, const host::Point& origin);
+  virtual void DrawHintBubble(host::GraphicsContext* context, int32_t kind, const IntRect& frameRect);
+  virtual void AnimateZoomRect(bool, const IntRect&, const IntRect&) {}
+
+  // A cache drawn into the view's context at its bounds under its lock.
+  void ComposeCache(XCachedGraphics* cache, host::GraphicsContext* context, const host::Point& origin);
+
   // ---- layer composition
   virtual int32_t DrawLayers(XGDrawContext* holder, int32_t pass, int32_t noOutline, XCachedGraphics* target,
                              int32_t inJob);
@@ -257,6 +360,79 @@ class XGPane : public CPanorama {
   // refresh later, 0 stopped.
   virtual int32_t RenderCanvasJob(XGCanvasJob* job);
   virtual bool RenderPreviewBitmap(int32_t size, double* zoomOut, bool evenSize, int32_t kind, host::Image* out);
+
+  // ---- tools and mouse tracking (CanvasTools.cpp)
+  // The tool a press or a move acts with, from the document's tool and the
+  // keys held (the space bar read from the keyboard's state; null
+  // modifiers: none held).
+  virtual int32_t GetEffectiveTool(int32_t tool, const EventModifiers* modifiers);
+  bool CanTrackMouse(const IntPoint& point, const EventModifiers* modifiers) override;
+  bool BeginTracking(const IntPoint& point, const EventModifiers* modifiers) override;
+  void ContinueTracking(const IntPoint& point, const EventModifiers* modifiers) override;
+  // The bridge's release (cancelled: a system drag started).
+  void EndTracking(const IntPoint& point, const EventModifiers* modifiers, bool cancelled) override;
+  // endCode 0 release, 1 abandoned or path ended, 2 path closed on its first
+  // point.
+  virtual void EndTrackingWithCode(const IntPoint* point, const EventModifiers* modifiers, int32_t endCode);
+  // Ends a running track as abandoned, except for the zoom and hand tools.
+  virtual void CancelTracking();
+  // An element being created waits for its next press.
+  bool IsCreationPending() const;
+  // The canvas's handle of the kind (1 to 35); null when absent.
+  xBooper* GetHandle(int32_t kind) const;
+  // The handle is shown and enabled and the frame point lies within 3
+  // pixels of it in both directions (panorama coordinates).
+  virtual bool HitTestHandle(const xBooper* handle, const IntPoint& framePoint);
+  // The first base point of the element within 3 pixels of the frame
+  // point (after the element's own transforms); -1 when none.
+  virtual int32_t HitTestSplinePoint(XElement* element, const IntPoint& framePoint);
+  // The point moves onto the nearest of the eight 45-degree directions from
+  // the anchor.
+  virtual void ConstrainPointTo45(const IntPoint& anchor, IntPoint* point);
+  // The angle in degrees normalised to above -180 up to 180; with snap, the
+  // nearest multiple of 45 degrees.
+  static double SnapAngleTo45(double angle, bool snap);
+  // The point snapped to the grid when snapping is on.
+  virtual void SnapToGrid(double* x, double* y);
+  virtual void ShowPointReadout(double x, double y);
+  virtual void ShowDragReadout(double x1, double y1, double x2, double y2);
+  // The inspector's working copy when its element is shown here; null
+  // otherwise.
+  XElement* GetWorkingCopyHere() const;
+  // The working copy as a path that may be edited here (see the tools).
+  XElement* GetEditablePath() const;
+  // The hand-off to the canvas's other half: handle placement, handle
+  // drags, the sizing of new elements and path drawing. Until that half
+  // lands no handle is placed and new elements keep their creation size.
+  virtual void StartHandleDrag(int32_t tool, xBooper* handle, const IntPoint& point,
+                               const EventModifiers* modifiers, int32_t jump);
+  virtual bool ApplyHandleDrag(const double p[2], const double anchor[2], const double startValues[2],
+                               int32_t tool, xBooper* handle, bool option, bool shift, bool command,
+                               bool control, int32_t jump);
+  virtual void SizeNewElement(int32_t tool, const double p[2], const double anchor[2], XElement* element,
+                              bool option, bool shift);
+  // 0 go on, 1 end the path, 2 the path closed on its first point.
+  virtual int32_t AddPointToEditedPath(const double p[2], XElement* element, const IntPoint& point,
+                                       const EventModifiers* modifiers);
+
+  // ---- pointer feedback, magnify and scrolling (CanvasPointer.cpp)
+  void DoMouseMoved(const IntPoint& point, int32_t buttonDown, const EventModifiers* modifiers) override;
+  void DoMagnify(const IntPoint& point, const EventModifiers* modifiers, double magnification) override;
+  virtual void ScrollByDelta(const IntPoint& delta);
+  // The cursor last chosen by the canvas (a standard kind below 100, else
+  // a cursor id); -1 when it left the cursor alone.
+  int32_t GetLastCursor() const { return itsLastCursor; }
+  // Sets a standard cursor kind (below 100) or a cursor id through the
+  // application and remembers it.
+  void SetCanvasCursor(int32_t cursor);
+
+  // ---- the contextual menu (CanvasContextMenu.cpp)
+  void DoContextClick(const IntPoint& panePoint, const EventModifiers& modifiers) override;
+  // The menu's items built for the selection and the option key (0 a
+  // separator), each with whether it is enabled; false when the canvas
+  // offers no menu.
+  virtual bool BuildContextMenu(bool option, int32_t* commands, bool* enabled, int32_t capacity, int32_t* count);
+  XContextualPopupPane* itsContextualPopup = nullptr;
 
   XDoc* GetDocument() const { return itsDocument; }
   XCachedGraphics* GetCache(int32_t index) const;
@@ -287,13 +463,13 @@ class XGPane : public CPanorama {
   XCachedGraphics* itsOverlayCache = nullptr;
   XCachedGraphics* itsSelectionCache = nullptr;
   XCachedGraphics* itsEditedCache = nullptr;
-  double itsComposedUntil = 0;
+  std::atomic<double> itsComposedUntil{0};
   XCachedGraphics* itsComposedCache = nullptr;
   XCachedGraphics* itsContextCaches[6] = {};
   XElement* itsContextShown[6] = {};
-  int32_t itsContextDrawnByJob[3] = {};
+  std::atomic<int32_t> itsContextDrawnByJob[3] = {};
   XElement* itsContextSnapshot[9] = {};
-  int32_t itsComposedValid = 0;
+  std::atomic<int32_t> itsComposedValid{0};
   int32_t itsDropTarget = 0;
   double itsDropFlag = -1;
   xBooper* itsHoveredHandle = nullptr;
@@ -317,6 +493,27 @@ class XGPane : public CPanorama {
   int32_t itsOutlineHitSwitch = 0;
   XCursorInfoPane_XY* itsCursorInfoXY = nullptr;        // subpane
   XCursorInfoPane_Ruler* itsCursorInfoRuler = nullptr;  // subpane
+  // What the last DrawContent pass decided.
+  CanvasDrawReport itsLastDraw;
+
+  // The tracking state of the tools.
+  int32_t itsTrackTool = 0;
+  IntRect itsTrackRect{0, 0, 0, 0};
+  uint8_t itsZoomOutMode = 0;
+  IntPoint itsTrackAnchor;
+  IntPoint itsTrackLast;
+  XElement* itsNewBase = nullptr;
+  XElement* itsNewCut = nullptr;
+  XElement* itsNewLineSet = nullptr;
+  XElement* itsNewRefractionFont = nullptr;
+  XElement* itsNewScreenObject = nullptr;
+  int32_t itsMovedWithoutButton = 0;
+  int32_t itsDragged = 0;
+  int32_t itsPathJustStarted = 0;
+  xBooper* itsDraggedHandle = nullptr;
+  int32_t itsHandleDragChanged = 0;
+  double itsHandleStartValues[2] = {0, 0};
+  int32_t itsLastCursor = -1;
 };
 
 // Installs what the lower subsystems ask of the canvas: the element

@@ -715,7 +715,9 @@ void XGPane::SetupLayerCache(bool allocate, const IntRect* rect, XCachedGraphics
   else if (source != nullptr)
     source->GetIntBounds(&r);
   if (r.left >= r.right || r.top >= r.bottom) return;
-  target->Allocate(&r, GetBackingScale());
+  // A pane outside any window has no backing scale yet: one pixel a point.
+  const double scale = GetBackingScale();
+  target->Allocate(&r, scale > 0 ? scale : 1);
   if (drawPage) {
     XGDrawContext ctx;
     XGDrawContext::InitForCache(&ctx, target, 0, true, this);
@@ -723,7 +725,8 @@ void XGPane::SetupLayerCache(bool allocate, const IntRect* rect, XCachedGraphics
     ctx.zoom = itsZoom;
     ctx.drawPass = kDrawPassView;
     XGDrawContext::UpdateDocumentArea(&ctx);
-    DrawPageSheet(&ctx, 1);
+    // The canvas's ground, the page sheet and (unless it lies on top) the grid.
+    DrawPageLayer(&ctx);
     XGDrawContext::Release(&ctx);
     target->SetImageDirty(1);
   }
@@ -742,22 +745,6 @@ void XGPane::ReleaseLayerCache(XCachedGraphics* cache) {
 }
 
 bool XGPane::IsLiveDrawing() const { return GetCanvasSettings().progressiveDrawing; }
-
-void XGPane::ScheduleRefresh(int32_t flag) {
-  if (itsDocument != nullptr) itsDocument->ScheduleCanvasRefresh(flag);
-}
-
-void XGPane::ForceRefresh() {
-  // The continuous-refresh wait comes with the canvas's drawing; here the
-  // document cache is shown again soon.
-  if (itsDocumentCache != nullptr) itsDocumentCache->SetImageDirty(1);
-  ScheduleRefresh(1);
-}
-
-void XGPane::InvalidateDocumentLayer(int32_t kind, int32_t) {
-  if (itsDocumentCache == nullptr) return;
-  if (kind > itsDocumentCache->NeedsRedraw()) itsDocumentCache->SetNeedsRedraw(kind);
-}
 
 // ---------------------------------------------------------------------------
 // The canvas as the pane of screen path output

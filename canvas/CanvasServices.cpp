@@ -165,17 +165,21 @@ class CanvasDocSide : public DocCanvasSide {
   int32_t RenderCanvasJob(XGPane* canvas, XGCanvasJob* job) override {
     return canvas != nullptr ? canvas->RenderCanvasJob(job) : 0;
   }
-  // The selection and overlay caches come with the canvas's cache
-  // rendering; until then their jobs draw nothing.
-  int32_t RenderSelectionJob(XGPane*, XGCanvasJob*) override { return 0; }
-  int32_t RenderOverlayJob(XGPane*, XGCanvasJob*) override { return 0; }
+  int32_t RenderSelectionJob(XGPane* canvas, XGCanvasJob* job) override {
+    return canvas != nullptr ? canvas->RenderSelectionJob(job) : 0;
+  }
+  int32_t RenderOverlayJob(XGPane* canvas, XGCanvasJob* job) override {
+    return canvas != nullptr ? canvas->RenderOverlayJob(job) : 0;
+  }
   bool RecalcAllAndRefresh(XGPane* canvas, int32_t kind) override {
     return canvas != nullptr && canvas->RecalcAllAndRefresh(kind);
   }
   void InvalidateDocumentLayer(XGPane* canvas, int32_t kind, int32_t flag) override {
     if (canvas != nullptr) canvas->InvalidateDocumentLayer(kind, flag);
   }
-  void InvalidateUpperLayers(XGPane*) override {}
+  void InvalidateUpperLayers(XGPane* canvas) override {
+    if (canvas != nullptr) canvas->InvalidateUpperLayers();
+  }
   void SetForceRefresh(XGPane* canvas) override {
     if (canvas != nullptr) canvas->itsForceRefresh = 1;
   }

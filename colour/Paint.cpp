@@ -1,9 +1,6 @@
 #include "colour/Paint.h"
 
-#include <deque>
 #include <memory>
-#include <mutex>
-#include <random>
 
 #include "colour/Gradient.h"
 #include "foundation/AppServices.h"
@@ -278,80 +275,27 @@ xGradient_or_xColor* FindPaintByName(const xCFStringHandler* name, const CPtrArr
 // ---------------------------------------------------------------------------
 // Dragged paints
 
-namespace {
-
-struct DraggedPaint {
-  uint64_t token;
-  std::unique_ptr<xGradient_or_xColor> paint;
-  const void* source;  // compared, never followed
-};
-
-// The few most recent drags; older ones are forgotten.
-constexpr size_t kMaxDraggedPaints = 8;
-
-std::mutex gDragMutex;
-std::deque<DraggedPaint> gDraggedPaints;
-
-uint64_t NewToken() {
-  static std::random_device device;
-  static std::mt19937_64 generator(static_cast<uint64_t>(device()) << 32 ^ device());
-  uint64_t token = 0;
-  while (token == 0) token = generator();
-  return token;
-}
-
-const DraggedPaint* FindDrag(const PaintDragRecord* record) {
-  if (record == nullptr || record->token == 0 || record->processID != GetOwnProcessID()) return nullptr;
-  for (const DraggedPaint& entry : gDraggedPaints)
-    if (entry.token == record->token) return &entry;
-  return nullptr;
-}
-
-}  // namespace
-
 void InitPaintDragRecord(PaintDragRecord* record) {
   if (record == nullptr) return;
   record->token = 0;
   record->processID = GetOwnProcessID();
-  record->reserved = 0;
+  record->kind = int32_t(OfferedKind::kPaint);
 }
 
 void SetPaintDragRecord(PaintDragRecord* record, const xGradient_or_xColor* paint) {
   InitPaintDragRecord(record);
   if (record == nullptr || paint == nullptr) return;
-  std::lock_guard<std::mutex> lock(gDragMutex);
-  auto live = [](uint64_t token) {
-    for (const DraggedPaint& entry : gDraggedPaints)
-      if (entry.token == token) return true;
-    return false;
-  };
-  uint64_t token = NewToken();
-  while (live(token)) token = NewToken();
-  record->token = token;
-  gDraggedPaints.push_back(DraggedPaint{token, std::make_unique<xGradient_or_xColor>(paint, false), paint});
-  while (gDraggedPaints.size() > kMaxDraggedPaints) gDraggedPaints.pop_front();
+  OfferItem(OfferedKind::kPaint, std::make_shared<const xGradient_or_xColor>(paint, false), paint, record);
 }
 
 const xGradient_or_xColor* GetDraggedPaint(const PaintDragRecord* record) {
-  std::lock_guard<std::mutex> lock(gDragMutex);
-  const DraggedPaint* entry = FindDrag(record);
-  return entry != nullptr ? entry->paint.get() : nullptr;
+  // The registry keeps its copy alive until the offer is withdrawn or
+  // pushed out.
+  return static_cast<const xGradient_or_xColor*>(FindOfferedItem(record, OfferedKind::kPaint).get());
 }
 
 bool IsDraggedPaintFrom(const PaintDragRecord* record, const xGradient_or_xColor* original) {
-  std::lock_guard<std::mutex> lock(gDragMutex);
-  const DraggedPaint* entry = FindDrag(record);
-  return entry != nullptr && original != nullptr && entry->source == original;
+  return IsOfferedFrom(record, original);
 }
 
-void ForgetDraggedPaint(const PaintDragRecord* record) {
-  std::lock_guard<std::mutex> lock(gDragMutex);
-  const DraggedPaint* entry = FindDrag(record);
-  if (entry == nullptr) return;
-  for (auto it = gDraggedPaints.begin(); it != gDraggedPaints.end(); ++it) {
-    if (&*it == entry) {
-      gDraggedPaints.erase(it);
-      return;
-    }
-  }
-}
+void ForgetDraggedPaint(const PaintDragRecord* record) { WithdrawOffer(record); }

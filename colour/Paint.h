@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "foundation/ClassInfo.h"
+#include "foundation/OfferedItems.h"
 
 #include "colour/ColorObj.h"
 
@@ -59,16 +60,10 @@ xGradient_or_xColor* FindPaintByName(const xCFStringHandler* name, const CPtrArr
                                      const xGradient_or_xColor* start);
 
 // Payload of the drag type "com.morvanta.VUduriri.gradient-or-color", with which
-// widgets drag a paint inside the running program. The record holds a token
-// of the in-process drag registry, never an address: any local program can
-// put a record with our process id on the drag board, so a receiver only
-// looks the token up and ignores tokens it did not hand out.
-struct PaintDragRecord {
-  uint64_t token;      // 0: no paint
-  int32_t processID;   // the placing program's process id
-  int32_t reserved;
-};
-static_assert(sizeof(PaintDragRecord) == 16, "a paint drag record is 16 bytes");
+// widgets drag a paint inside the running program: a record of the
+// in-process registry of offered items (foundation/OfferedItems.h), kind
+// paint, never an address.
+using PaintDragRecord = OfferRecord;
 
 inline constexpr const char* kPaintDragType = "com.morvanta.VUduriri.gradient-or-color";
 
@@ -77,8 +72,8 @@ void InitPaintDragRecord(PaintDragRecord* record);
 
 // Registers a paint for a drag: the record receives a fresh random token for
 // it and our process id. The registry keeps a copy of the paint until the
-// drag is forgotten (ForgetDraggedPaint) or eight newer drags have pushed it
-// out. Nothing is registered for a null record or paint.
+// drag is forgotten (ForgetDraggedPaint) or eight newer paint drags have
+// pushed it out. Nothing is registered for a null record or paint.
 void SetPaintDragRecord(PaintDragRecord* record, const xGradient_or_xColor* paint);
 
 // The dragged paint of a record: null unless the process id is ours and the

@@ -105,6 +105,7 @@ XDoc::XDoc(const XDocSetup* setup) {
 XDoc::~XDoc() {
   // No job may outlive the document it works for.
   WaitUntilIdle();
+  ForgetPostedCanvasRefreshes(this);
   for (XEventTimer** timer : {&itsRefreshTimer, &itsThumbnailJobTimer, &itsThumbnailWatchTimer, &itsPreviewJobTimer,
                               &itsWaitSheetTimer}) {
     delete *timer;

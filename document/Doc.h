@@ -83,6 +83,11 @@ inline constexpr XGCanvasTool kToolSelect = 1;
 inline constexpr XGCanvasTool kToolMeasure = 2;
 inline constexpr XGCanvasTool kToolZoom = 3;
 inline constexpr XGCanvasTool kToolHand = 4;
+inline constexpr XGCanvasTool kToolParameterHandles = 5;
+inline constexpr XGCanvasTool kToolPathHandles = 6;
+inline constexpr XGCanvasTool kToolNewPath = 16;
+inline constexpr XGCanvasTool kToolEditPath = 17;
+inline constexpr XGCanvasTool kToolSplitPath = 18;
 // The tools of the document's 24 tool buttons, in button order: zoom,
 // measure, hand, select, the two parameter-handle tools, the drawing tools,
 // the cut tools, the line set, refraction font and screen tools, and the
@@ -787,6 +792,19 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   // Without selective: every layer loses both caches. Selective: by what
   // waits in the layer (see the .cpp).
   virtual void DropLayerCaches(bool selective);
+  // The canvas's layer-cache upkeep from the first element's layer on (the
+  // bottom layer without one): mode 1 keeps the caches that can be kept (a
+  // kept cache's reuse flag follows its layer's visibility), mode 0 drops
+  // them; the elements that must be drawn again are marked. The related
+  // elements bound what is drawn again in the first element's layer: the
+  // vector part from `first` to `firstEnd`, the raster part from `second`
+  // to `secondEnd`; `spare` is reserved.
+  virtual void UpdateLayerRenderCaches(int32_t mode, XElement* from, XElement* first, XElement* firstEnd,
+                                       XElement* second, XElement* secondEnd, XElement* spare);
+  // A per-layer operation over every layer. Mode 0 resets the layers'
+  // cached state: both render caches dropped and every element of a
+  // visible layer marked to be drawn again.
+  virtual void ApplyToAllLayers(int32_t mode);
   // To come (layer output): WriteLayersIllustrator, WriteLayersPDFProperties, WriteLayersPDF.
   // The layer name "Layer n" of the first n no layer has.
   virtual void MakeNewLayerName(xCFStringHandler* out);
@@ -1129,6 +1147,9 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
 // call their operation of the background jobs; the thumbnail watch checks the
 // thumbnails every 0.5 s once armed.
 void DocTimerRefreshCallback(void* document, int32_t tag, XEventTimer* timer);
+// Refresh requests that worker threads posted for the document are dropped
+// (the document is going away; main thread).
+void ForgetPostedCanvasRefreshes(XDoc* document);
 void DocTimerThumbnailCallback(void* document, int32_t tag, XEventTimer* timer);
 void DocTimerThumbnailWatch(void* document, int32_t tag, XEventTimer* timer);
 void DocTimerPreviewCallback(void* document, int32_t tag, XEventTimer* timer);

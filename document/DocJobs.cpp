@@ -9,7 +9,10 @@
 // waiter, cleared by the worker). Both are atomics: release stores, acquire
 // loads. The main thread never blocks: every wait dispatches events and
 // yields, so timers and the user keep going while it waits.
+#include <mutex>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "document/CanvasJob.h"
 #include "document/Doc.h"
@@ -26,6 +29,7 @@
 #include "foundation/Threads.h"
 #include "foundation/WorkerPool.h"
 #include "framework/EventTimer.h"
+#include "host/App.h"
 
 namespace {
 
@@ -74,6 +78,48 @@ void SetStop(XDoc* d, DocJobKind k, int32_t value) {
   if (k >= 1 && k <= kStoppableJobCount) d->itsJobStop[k - 1].store(value, std::memory_order_release);
 }
 
+// Worker threads never touch a timer or the main loop: what they ask of
+// the main thread (a canvas refresh, the thumbnail watch) waits in this
+// mailbox, and one posted call drains it on the main thread. A request
+// already waiting is not posted again, so progress refreshes cannot flood
+// the loop.
+struct PostedRequest {
+  XDoc* document;
+  int32_t what;  // a refresh mode, or kPostedThumbnailWatch
+};
+constexpr int32_t kPostedThumbnailWatch = 100;
+std::mutex gPostedLock;
+std::vector<PostedRequest> gPosted;  // guarded by gPostedLock
+bool gPostedCallQueued = false;      // guarded by gPostedLock
+
+void RunPostedRequests(void*) {
+  std::vector<PostedRequest> taken;
+  {
+    std::lock_guard lock(gPostedLock);
+    taken.swap(gPosted);
+    gPostedCallQueued = false;
+  }
+  for (const PostedRequest& r : taken) {
+    if (r.what == kPostedThumbnailWatch) {
+      if (r.document->itsThumbnailWatchTimer != nullptr) r.document->itsThumbnailWatchTimer->SetNextFireTime(0);
+    } else {
+      r.document->ScheduleCanvasRefresh(r.what);
+    }
+  }
+}
+
+void PostRequest(XDoc* doc, int32_t what) {
+  std::lock_guard lock(gPostedLock);
+  for (const PostedRequest& r : gPosted)
+    if (r.document == doc && r.what == what) return;
+  gPosted.push_back(PostedRequest{doc, what});
+  if (gPostedCallQueued) return;
+  gPostedCallQueued = host::PostToMainLoop(&RunPostedRequests, nullptr);
+  if (!gPostedCallQueued) gPosted.pop_back();
+}
+
+void PostThumbnailWatch(XDoc* doc) { PostRequest(doc, kPostedThumbnailWatch); }
+
 // The work of one job, on its worker thread. Jobs 1 to 3 answer the canvas
 // job's result; the others 0.
 int32_t RunJobWork(DocJobRequest* r) {
@@ -113,7 +159,7 @@ void* DocJobWorker(void* argument) {
   const DocJobKind kind = r->kind;
   if (gApplicationCore != nullptr) gApplicationCore->BeginJob();
   SetStop(doc, kind, 0);
-  if (kind == kJobThumbnails && doc->itsThumbnailWatchTimer != nullptr) doc->itsThumbnailWatchTimer->SetNextFireTime(0);
+  if (kind == kJobThumbnails && doc->itsThumbnailWatchTimer != nullptr) PostThumbnailWatch(doc);
 
   int32_t result = 0;
   bool completed = false;
@@ -356,8 +402,17 @@ void XDoc::EndChange(int32_t refreshKind, int32_t state) {
 // ---------------------------------------------------------------------------
 // Canvas refresh scheduling.
 
+void ForgetPostedCanvasRefreshes(XDoc* document) {
+  std::lock_guard lock(gPostedLock);
+  std::erase_if(gPosted, [document](const PostedRequest& r) { return r.document == document; });
+}
+
 void XDoc::ScheduleCanvasRefresh(int32_t mode) {
   if (GetStopFlag() == 1) return;
+  if (!IsMainThread()) {
+    PostRequest(this, mode);
+    return;
+  }
   switch (mode) {
     case 0:
       itsRefreshMode.store(kRefreshPending, std::memory_order_release);

@@ -133,6 +133,23 @@ void XDoc::DropLayerCaches(bool selective) {
   });
 }
 
+void XDoc::UpdateLayerRenderCaches(int32_t mode, XElement* from, XElement* first, XElement* firstEnd,
+                                   XElement* second, XElement* secondEnd, XElement*) {
+  if (itsLayers == nullptr || itsLayers->IsEmpty()) return;
+  XElement* start = from != nullptr ? from : itsLayers->GetItem(1);
+  RefreshLayerSelection(mode == 1, start, nullptr, first, firstEnd, second, secondEnd);
+}
+
+void XDoc::ApplyToAllLayers(int32_t mode) {
+  if (mode != 0 || itsLayers == nullptr) return;
+  itsLayers->ForEach([](XGodFather* layer) {
+    layer->DeleteLayerCacheA();
+    layer->DeleteLayerCacheB();
+    layer->itsLayerCacheAMark = layer->itsLayerCacheBMark = 0;
+    if (layer->IsLayerVisible()) layer->MarkRangeForDraw(true, 0, nullptr, nullptr);
+  });
+}
+
 bool XDoc::AnyLayerCacheDirty() {
   if (itsLayers == nullptr) return false;
   for (int32_t i = 1; i <= itsLayers->GetCount(); ++i) {

@@ -32,6 +32,25 @@ class DocInspectorSide {
   // The document that owns the inspected element, else the application.
   virtual CBureaucrat* GetSupervisor() = 0;
   virtual void SetSupervisor(CBureaucrat* supervisor) = 0;
+
+  // What the canvas's path and creation tools ask of it. An inspector
+  // without path editing keeps these defaults.
+  //
+  // The current point of the working copy's path (from 0).
+  virtual int32_t GetCurrentPathPoint() { return 0; }
+  // Makes a path point the current one (row = point index).
+  virtual void SelectParameterRow(int32_t row, int32_t a, int32_t scroll, int32_t b) { (void)row, (void)a, (void)scroll, (void)b; }
+  // Deletes a point of the working copy's path and applies.
+  virtual void RemovePathPoint(int32_t index) { (void)index; }
+  // Inserts a point at a position on a segment of the working copy's path
+  // and applies.
+  virtual void InsertPathPoint(double position, int32_t segment, int32_t mode) { (void)position, (void)segment, (void)mode; }
+  // The inspector's own commands: 402 applies the working copy to the
+  // inspected element, 401 follows a change of the path being drawn.
+  virtual void DoInspectorCommand(int32_t command) { (void)command; }
+  // 0 while the canvas creates an element (no undo copies while applying),
+  // 1 afterwards.
+  virtual void SetInspectionFlag(int32_t flag) { (void)flag; }
 };
 
 // The refraction-font window and the screening expert window.

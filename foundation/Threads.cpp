@@ -1,4 +1,5 @@
 #include "foundation/Threads.h"
+#include "host/App.h"
 
 #include <pthread.h>
 #include <sched.h>
@@ -160,6 +161,7 @@ bool IsMainThread() {
 
 void SetCurrentThreadAsMain() {
   gMainThread.store(pthread_self(), std::memory_order_relaxed);
+  host::SetMainThread();
 }
 
 int32_t YieldIfJobsRunning() {

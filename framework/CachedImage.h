@@ -7,7 +7,20 @@
 #include "foundation/ClassInfo.h"
 #include "framework/ImageWrappers.h"
 
-// A cursor made from an image and a hot spot.
+// What the cursor cache asks of the platform bridge: a platform cursor of an
+// id (a picture cursor when a picture is given, else the standard cursor of
+// the id; null for none), making one current, releasing one. Without the
+// services no platform cursor is made.
+struct CursorBridgeServices {
+  void* (*createCursor)(int32_t id, XCGNSImage* picture, int32_t hotX, int32_t hotY) = nullptr;
+  void (*setCursor)(void* cursor) = nullptr;
+  void (*releaseCursor)(void* cursor) = nullptr;
+};
+// Installs the services (copied); null uninstalls.
+void InstallCursorBridgeServices(const CursorBridgeServices* services);
+
+// The cache entry of a cursor id: the id, its image (or none) and hot spot,
+// and the platform cursor made from them.
 class XCachedXNSCursor {
   SPIRELLE_ROOT_CLASS_INFO
  public:
@@ -18,12 +31,17 @@ class XCachedXNSCursor {
   XCachedXNSCursor& operator=(const XCachedXNSCursor&) = delete;
 
   int32_t GetId() const { return itsId; }
+  int32_t GetCursorId() const { return itsId; }
+  // The platform cursor (made when the bridge is installed; null for none).
+  void* GetCursor();
   XCachedCGImage* GetImage() const { return itsImage; }
   int32_t GetHotX() const { return itsHotX; }
   int32_t GetHotY() const { return itsHotY; }
-  // Makes this the current cursor of the program. Showing it over the
-  // program's windows comes with the window layer.
+  // Makes this the current cursor of the program and shows it. With the
+  // bridge installed, an entry without a platform cursor (ids 1 and 7)
+  // changes nothing.
   void MakeCurrent();
+  void SetCurrent() { MakeCurrent(); }
   static XCachedXNSCursor* GetCurrent();
 
  private:
@@ -31,4 +49,6 @@ class XCachedXNSCursor {
   XCachedCGImage* itsImage;
   int32_t itsHotX;
   int32_t itsHotY;
+  void* itsCursor = nullptr;
+  bool itsCursorMade = false;
 };

@@ -4,6 +4,7 @@
 
 #include "foundation/AppCore.h"
 #include "framework/AppearanceServices.h"
+#include "framework/DragObject.h"
 #include "framework/Pane.h"
 #include "framework/Window.h"
 
@@ -559,7 +560,10 @@ CView* CView::FindDragObjectAt(const IntPoint& windowPoint, bool source, int32_t
   return HasDragRole(source) ? this : nullptr;
 }
 
-bool CView::HasDragRole(bool) { return false; }
+bool CView::HasDragRole(bool source) {
+  const CDragObject* drag = DragObjectOf(this);
+  return drag != nullptr && drag->HasDragObjectRole(source);
+}
 
 void CView::AddDragType(const xCFStringHandler* type) {
   auto* text = new xCFStringHandler(type);
@@ -569,6 +573,7 @@ void CView::AddDragType(const xCFStringHandler* type) {
   }
   if (itsDragTypes == nullptr) itsDragTypes = new CPtrArray<xCFStringHandler>(10, true);
   itsDragTypes->Append(text);
+  if (itsNSView != nullptr) itsNSView->DragTypesChanged();
 }
 
 void CView::AddDragType(const char* type) {
@@ -580,4 +585,5 @@ void CView::AddDragType(const char* type) {
   }
   if (itsDragTypes == nullptr) itsDragTypes = new CPtrArray<xCFStringHandler>(10, true);
   itsDragTypes->Append(text);
+  if (itsNSView != nullptr) itsNSView->DragTypesChanged();
 }

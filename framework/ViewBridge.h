@@ -40,6 +40,8 @@ class NativeViewBridge {
   // The host's drawing surface (pop-up menus open over it); null when the
   // backend has none.
   virtual host::NativeView* GetHostView() const { return nullptr; }
+  // The view's accepted drop types changed (CView::AddDragType).
+  virtual void DragTypesChanged() {}
 };
 
 struct ViewBridgeServices {

@@ -9,6 +9,7 @@
 #include "framework/Desktop.h"
 #include "framework/MacMenu.h"
 #include "framework/Director.h"
+#include "framework/DragObject.h"
 #include "framework/Pane.h"
 
 SPIRELLE_REGISTER_CLASS(CWindow, CView)
@@ -876,14 +877,14 @@ bool CWindow::IsMiniaturized() { return itsNSWindow != nullptr && itsNSWindow->I
 
 void CWindow::FlagHook() {}
 
-CView* CWindow::FindDropTarget(void* /*dragEntries*/, const IntPoint& windowPoint) {
+CView* CWindow::FindDropTarget(void* dragEntries, const IntPoint& windowPoint) {
   if (HasSheet(false)) return nullptr;
+  const auto* entries = static_cast<const DragEntryList*>(dragEntries);
   for (int32_t pass = 0; pass < 2; ++pass) {
     CView* view = FindDragObjectAt(windowPoint, false, pass);
     auto* pane = CheckedCast<CPane>(view);
-    // Whether the drag object accepts the entries is the drag object's
-    // answer once drags exist; an enabled drop target is taken.
-    if (pane != nullptr && pane->IsEnabled() && pane->HasDragRole(false)) return pane;
+    CDragObject* drag = DragObjectOf(view);
+    if (pane != nullptr && drag != nullptr && pane->IsEnabled() && drag->AcceptsDragEntries(entries)) return pane;
   }
   return nullptr;
 }

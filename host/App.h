@@ -73,6 +73,17 @@ bool IsTerminationPending();
 void ActivateApp();
 bool IsAppActive();
 
+// Queues proc(data) to run once on the main thread at the next turn of the
+// main loop (or of a wait that dispatches events). The one main-loop call a
+// worker thread may make; false without a platform.
+bool PostToMainLoop(void (*proc)(void*), void* data);
+
+// The main thread (the one that ran the static initialisers, or the caller
+// of SetMainThread). Debug builds count every main-loop, timer or window
+// call made on another thread and report it on stderr.
+void SetMainThread();
+int GetOffMainThreadCallCount();
+
 // Seconds of a monotonic clock (the headless backend's clock is fake).
 double MonotonicSeconds();
 

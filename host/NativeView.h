@@ -15,7 +15,9 @@
 // bitmap of its own and records every invalidation.
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "host/DragData.h"
 #include "host/Graphics.h"
 
 namespace host {
@@ -70,6 +72,21 @@ class NativeViewClient {
   virtual void NativeViewPointerEvent(const PointerEvent& event) { (void)event; }
   // A key pressed while the view's window has the keyboard.
   virtual void NativeViewKeyEvent(const KeyEvent& event) { (void)event; }
+  // A drag over the view (entering or moving; x, y in view coordinates):
+  // the drop answer (kDragOperation...).
+  virtual int NativeViewDragUpdated(const DragPayload& payload, double x, double y) {
+    (void)payload, (void)x, (void)y;
+    return kDragOperationNone;
+  }
+  // The drag left the view without a drop.
+  virtual void NativeViewDragExited() {}
+  // The drop: whether something was taken.
+  virtual bool NativeViewDragDropped(const DragPayload& payload, double x, double y) {
+    (void)payload, (void)x, (void)y;
+    return false;
+  }
+  // A drag this view began has ended (dropped or not).
+  virtual void NativeViewDragSessionEnded() {}
 };
 
 class NativeView {
@@ -104,6 +121,17 @@ class NativeView {
   // The view's rectangle on the screen (y-down screen coordinates); false
   // when it is not placed on a screen (the rectangle then starts at 0, 0).
   virtual bool GetScreenRect(Rect* rect) const = 0;
+
+  // The types of drags the view takes from other programs.
+  virtual void SetDropTypes(const std::vector<std::string>& types) { (void)types; }
+  // Begins a drag of the payload from the press in progress, the image
+  // (may be none) with its top-left corner at (imageX, imageY) in view
+  // coordinates. False when no drag began; otherwise the client hears of
+  // its end (NativeViewDragSessionEnded).
+  virtual bool BeginDrag(const DragPayload& payload, const Image& image, double imageX, double imageY) {
+    (void)payload, (void)image, (void)imageX, (void)imageY;
+    return false;
+  }
 
   // Host code only: the toolkit object (the GtkWidget), or null.
   virtual void* Handle() const = 0;

@@ -1,6 +1,8 @@
 #include "host/Platform.h"
 
 #include <atomic>
+#include <cstdio>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -21,7 +23,24 @@ struct ModalRun {
   bool mainStopAsked;
 };
 std::vector<ModalRun*> gModalRuns;
+std::atomic<std::thread::id> gMainThreadId{std::this_thread::get_id()};
+std::atomic<int> gOffMainThreadCalls{0};
+
+// Main-loop, timer and window calls belong to the main thread. Debug builds
+// count and report every call made elsewhere.
+void NoteMainThreadCall(const char* what) {
+#ifndef NDEBUG
+  if (std::this_thread::get_id() == gMainThreadId.load(std::memory_order_relaxed)) return;
+  gOffMainThreadCalls.fetch_add(1, std::memory_order_relaxed);
+  std::fprintf(stderr, "host: %s called off the main thread\n", what);
+#else
+  (void)what;
+#endif
+}
 }  // namespace
+
+void SetMainThread() { gMainThreadId.store(std::this_thread::get_id(), std::memory_order_relaxed); }
+int GetOffMainThreadCallCount() { return gOffMainThreadCalls.load(std::memory_order_relaxed); }
 
 Platform::~Platform() {
   Platform* self = this;
@@ -47,6 +66,7 @@ void SetAppDelegate(AppDelegate* delegate) { gDelegate = delegate; }
 AppDelegate* GetAppDelegate() { return gDelegate; }
 
 void RunMainLoop() {
+  NoteMainThreadCall("RunMainLoop");
   Platform* p = GetPlatform();
   if (p == nullptr) return;
   if (!gLaunched) {
@@ -58,6 +78,7 @@ void RunMainLoop() {
 }
 
 void StopMainLoop() {
+  NoteMainThreadCall("StopMainLoop");
   Platform* p = GetPlatform();
   if (p == nullptr) return;
   // Inside a modal loop the stop belongs to the loop outside it: remembered
@@ -108,6 +129,7 @@ HostWindow* GetModalWindow() { return gModalRuns.empty() ? nullptr : gModalRuns.
 bool IsModalLoopRunning() { return !gModalRuns.empty(); }
 
 bool DispatchPendingEvents() {
+  NoteMainThreadCall("DispatchPendingEvents");
   Platform* p = GetPlatform();
   return p ? p->DispatchPending() : false;
 }
@@ -146,6 +168,11 @@ bool IsAppActive() {
   return p ? p->IsAppActive() : true;
 }
 
+bool PostToMainLoop(void (*proc)(void*), void* data) {
+  Platform* p = GetPlatform();
+  return p != nullptr && proc != nullptr && p->PostToMainLoop(proc, data);
+}
+
 double MonotonicSeconds() {
   Platform* p = GetPlatform();
   return p ? p->Now() : 0.0;
@@ -157,6 +184,7 @@ const char* PlatformName() {
 }
 
 PlatformTimer* InstallTimer(double firstDelay, double interval, TimerProc proc, void* data) {
+  NoteMainThreadCall("InstallTimer");
   Platform* p = GetPlatform();
   if (!p) return nullptr;
   PlatformTimer* t = p->CreateTimer(proc, data);
@@ -165,11 +193,13 @@ PlatformTimer* InstallTimer(double firstDelay, double interval, TimerProc proc, 
 }
 
 void SetNextFireTime(PlatformTimer* timer, double delay) {
+  NoteMainThreadCall("SetNextFireTime");
   if (!timer) return;
   if (Platform* p = GetPlatform()) p->SetTimerDelay(timer, delay);
 }
 
 void RemoveTimer(PlatformTimer* timer) {
+  NoteMainThreadCall("RemoveTimer");
   if (!timer) return;
   if (Platform* p = GetPlatform()) p->DestroyTimer(timer);
 }

@@ -4,9 +4,11 @@
 // backend, unit tests the headless one); the free functions of App.h,
 // Timer.h and Alert.h forward to it. Backends live in their own libraries:
 // spirelle_host_headless (host/headless/) and spirelle_host_gtk (host/gtk/).
+#include <memory>
 #include <string>
 
 #include "host/Alert.h"
+#include "host/Cursor.h"
 #include "host/Dialogs.h"
 #include "host/Graphics.h"
 #include "host/Keyboard.h"
@@ -31,6 +33,9 @@ class Platform {
   // Whether the last RunMainLoop returned because nothing was left to run
   // (a test backend's safety); a real loop only returns when stopped.
   virtual bool LoopRanDry() const { return false; }
+  // Runs proc(data) once on the main thread at the next turn of the main
+  // loop. Safe from any thread; false when nothing can be queued.
+  virtual bool PostToMainLoop(void (*proc)(void*), void* data) { (void)proc; (void)data; return false; }
 
   // Timers (see Timer.h for the contract). ArmTimer must be thread-safe.
   virtual PlatformTimer* CreateTimer(TimerProc proc, void* data) = 0;
@@ -96,6 +101,14 @@ class Platform {
   virtual RGBA GetSharedPanelColor() { return RGBA{}; }
   virtual void SetSharedPanelColor(const RGBA& color) { (void)color; }
   virtual std::string GetSharedPanelFont() { return {}; }
+  // Makes the cursor the program's current one: shown at once over the
+  // program's window under the pointer and again whenever the pointer
+  // enters one of its native views. Null is the desktop's default arrow.
+  virtual void SetCursor(std::shared_ptr<const Cursor> cursor) { cursor_ = std::move(cursor); }
+  const std::shared_ptr<const Cursor>& GetCursor() const { return cursor_; }
+
+ private:
+  std::shared_ptr<const Cursor> cursor_;
 };
 
 // Installs the backend (not owned; it must outlive its use). Null uninstalls.

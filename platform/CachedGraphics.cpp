@@ -37,6 +37,7 @@ void XCachedGraphics::ReleaseWorld() {
 }
 
 void XCachedGraphics::ReleaseImage() {
+  std::lock_guard lock(itsLock);
   itsImage = host::Image();
   itsImageDirty = 1;
 }
@@ -93,6 +94,7 @@ void XCachedGraphics::Allocate(const IntRect* rect, double scale) {
 }
 
 void XCachedGraphics::Clear() {
+  std::lock_guard lock(itsLock);
   itsImageDirty = 1;
   if (itsLayerContext != nullptr) {
     host::GraphicsContext* g = itsLayerContext->GetGraphics();
@@ -103,6 +105,7 @@ void XCachedGraphics::Clear() {
 }
 
 void XCachedGraphics::CompositeCache(XCachedGraphics* source, bool plusDarker) {
+  std::lock_guard lock(itsLock);
   SetImageDirty(1);
   if (source == nullptr || !source->HasStorage()) return;
   u_XGWorldContext* context = GetContext();
@@ -124,6 +127,7 @@ void XCachedGraphics::CompositeCache(XCachedGraphics* source, bool plusDarker) {
 }
 
 void XCachedGraphics::DrawToContext(host::GraphicsContext* context, const host::Rect& rect) {
+  std::lock_guard lock(itsLock);
   if (itsLayerWorld != nullptr) {
     DrawLayerInRect(context, rect);
   } else {
@@ -139,6 +143,7 @@ u_XGWorldContext* XCachedGraphics::GetContext() {
 }
 
 void XCachedGraphics::ReleaseContext(u_XGWorldContext** context) {
+  std::lock_guard lock(itsLock);
   if (context == nullptr || *context == nullptr) return;
   if (*context == itsLayerContext) {
     itsLayerContext->Commit();
@@ -171,10 +176,12 @@ void XCachedGraphics::DrawLayerInRect(host::GraphicsContext* context, const host
 }
 
 void XCachedGraphics::SetImageDirty(int32_t flag) {
+  std::lock_guard lock(itsLock);
   itsImageDirty = flag;
 }
 
 void XCachedGraphics::UpdateImage() {
+  std::lock_guard lock(itsLock);
   if (itsImage && itsImageDirty == 0) return;
   ReleaseImage();
   if (itsWorld != nullptr) {

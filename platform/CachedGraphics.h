@@ -8,12 +8,16 @@
 //
 // Owners allocate for the pane rectangle and scale, take a context with
 // GetContext, draw, give it back with ReleaseContext and mark the snapshot
-// with SetImageDirty(1); Clear and CompositeCache mark it themselves. The
-// cache takes no lock: its owner serialises all use.
+// with SetImageDirty(1); Clear and CompositeCache mark it themselves. Its
+// owner serialises reallocation and release; the pixels' hand-back (a
+// context given back, a composite, a clear), the dirty mark and the
+// snapshot are taken under the cache's own lock, so that one thread may take
+// a snapshot while another draws into the cache.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "foundation/ClassInfo.h"
 #include "foundation/Toolbox.h"
@@ -76,8 +80,14 @@ class XCachedGraphics {
 
   int32_t GetKind() const { return itsKind; }
   double GetScale() const { return itsScale; }
-  int32_t IsImageDirty() const { return itsImageDirty; }
+  int32_t IsImageDirty() const {
+    std::lock_guard lock(itsLock);
+    return itsImageDirty;
+  }
   u_XGWorld* GetWorld() const { return itsWorld; }
+  // The lock described above (recursive: a composite takes a snapshot of
+  // its source under the source's lock while holding its own).
+  std::recursive_mutex& GetLock() const { return itsLock; }
 
  private:
   u_XGWorld* itsWorld = nullptr;  // owned
@@ -92,4 +102,5 @@ class XCachedGraphics {
   u_XGWorld* itsLayerWorld = nullptr;             // owned
   u_XGWorldContext* itsLayerContext = nullptr;  // owned
   int32_t itsNeedsRedraw = 1;
+  mutable std::recursive_mutex itsLock;
 };

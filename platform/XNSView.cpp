@@ -4,7 +4,10 @@
 
 #include "foundation/StringHandler.h"
 #include "framework/Application.h"
+#include "framework/Desktop.h"
+#include "framework/ImageWrappers.h"
 #include "framework/Pane.h"
+#include "framework/Panorama.h"
 #include "framework/Window.h"
 #include "host/Keyboard.h"
 #include "host/Platform.h"
@@ -12,9 +15,11 @@
 XNSView::XNSView(CView* view, int width, int height) : itsView(view) {
   host::Platform* platform = host::GetPlatform();
   if (platform != nullptr) itsHostView.reset(platform->CreateNativeView(this, width, height));
+  DragTypesChanged();
 }
 
 XNSView::~XNSView() {
+  NativeViewDragSessionEnded();
   if (itsHostView) itsHostView->SetClient(nullptr);
 }
 
@@ -94,7 +99,9 @@ EventModifiers MakeEventModifiers(uint32_t hostModifiers, int32_t clickCount) {
 
 namespace {
 
-void ResetFloatingHelpers() {
+// The desktop's settling of the floating helpers, and the helper's own.
+void SettleFloatingHelpers() {
+  ResetFloatingHelpers();
   if (auto reset = GetViewEventHooks().resetFloatingHelpers) reset();
 }
 
@@ -138,7 +145,7 @@ void XNSView::NativeViewPointerEvent(const host::PointerEvent& event) {
 void XNSView::NativeViewKeyEvent(const host::KeyEvent& event) { KeyDown(event); }
 
 void XNSView::MouseDown(const host::PointerEvent& event) {
-  ResetFloatingHelpers();
+  SettleFloatingHelpers();
   gClickedPane = nullptr;
   if (itsView == nullptr) return;
   CWindow* window = itsView->GetWindow();
@@ -180,7 +187,181 @@ void XNSView::MouseDragged(const host::PointerEvent& event) {
   if (CPane* pane = gTrackingPane) pane->ContinueTracking(pane->WindowToPanePoint(windowPoint), &modifiers);
 }
 
-bool XNSView::StartDragIfAsked(const host::PointerEvent&, const IntPoint&, const EventModifiers&) { return true; }
+// ---------------------------------------------------------------------------
+// Drag and drop
+
+namespace {
+
+// The entries of the drag this program runs, read by its own drop targets.
+DragEntryList* gSessionEntries = nullptr;
+
+void ExitDropTarget(bool dropped) {
+  if (gDropTargetEntered && gDropTarget != nullptr) gDropTarget->DragExited(dropped);
+  gDropTargetEntered = false;
+  gDropTarget = nullptr;
+}
+
+}  // namespace
+
+bool XNSView::StartDragIfAsked(const host::PointerEvent& event, const IntPoint& windowPoint,
+                               const EventModifiers& modifiers) {
+  if (itsDragSessionStarted || itsView == nullptr) return true;
+  // Only the pressed pane, or the enclosure it hands its drags to, can be
+  // the source: without a source among them the search below cannot find
+  // one that passes, and is skipped.
+  CPane* pressed = gClickedPane;
+  if (pressed == nullptr) return true;
+  CView* pressedEnclosure = pressed->GetEnclosure();
+  if (!pressed->HasDragRole(true) &&
+      !(pressed->KeepsDragSource() && pressedEnclosure != nullptr && pressedEnclosure->HasDragRole(true)))
+    return true;
+  CView* found = itsView->FindDragObjectAt(windowPoint, true, 1);
+  auto* pane = CheckedCast<CPane>(found);
+  CDragObject* drag = DragObjectOf(found);
+  if (pane == nullptr || drag == nullptr) return true;
+  // The press was on the pane itself or on a subview that hands its drags
+  // to it.
+  CPane* clicked = gClickedPane;
+  if (clicked == nullptr) return true;
+  if (clicked != pane && !(clicked->KeepsDragSource() && clicked->GetEnclosure() == pane)) return true;
+  if (gTrackingPane != nullptr && (gTrackingPane != pane || !pane->DragsWhileTracking())) return true;
+  const IntPoint point = pane->WindowToPanePoint(windowPoint);
+  if (!drag->CanStartDrag(point, &modifiers)) return true;
+  if (gTrackingPane == pane) EndPaneTracking(EventModifiers{}, true);
+
+  gDragObject = drag;
+  DragSession session;
+  InitDragSession(&session);
+  const bool provided = drag->ProvideDragData(&session, point, &modifiers);
+  if (provided) {
+    std::shared_ptr<XNSImage> image = drag->GetDragImage(&session);
+    host::DragPayload payload = WriteDragEntries(session.entries);
+    host::Image pixels;
+    if (image) pixels = image->BestRepresentation(GetBackingScaleFactor() > 0 ? GetBackingScaleFactor() : 1.0);
+    if (!payload.entries.empty() && itsHostView) {
+      // The session's entries stay with the program's own targets until
+      // the desktop ends the drag.
+      DeleteDragEntryList(gSessionEntries);
+      gSessionEntries = CopyDragEntryList(session.entries);
+      gDragSessionSource = drag;
+      itsDragSessionStarted = true;
+      if (gApplication != nullptr) gApplication->SetMouseTracking(true);
+      if (!itsHostView->BeginDrag(payload, pixels, event.x + session.horizontalOffset,
+                                  event.y + session.verticalOffset)) {
+        NativeViewDragSessionEnded();
+      }
+    }
+  }
+  FreeDragSession(&session);
+  drag->ReleaseDragImage();
+  gDragObject = nullptr;
+  return provided;
+}
+
+void XNSView::NativeViewDragSessionEnded() {
+  if (!itsDragSessionStarted) return;
+  itsDragSessionStarted = false;
+  if (gApplication != nullptr) gApplication->SetMouseTracking(false);
+  gDragSessionSource = nullptr;
+  DeleteDragEntryList(gSessionEntries);
+  gSessionEntries = nullptr;
+}
+
+DragEntryList* XNSView::EntriesOfDrag(const host::DragPayload& payload) {
+  if (payload.fromThisProgram && gSessionEntries != nullptr) return CopyDragEntryList(gSessionEntries);
+  return ReadDragEntries(payload);
+}
+
+CDragObject* XNSView::FindDropTargetAt(const DragEntryList* entries, double x, double y, IntPoint* panePoint,
+                                       CView** targetView) {
+  *targetView = nullptr;
+  CWindow* window = itsView != nullptr ? itsView->GetWindow() : nullptr;
+  if (window == nullptr) return nullptr;
+  const IntPoint windowPoint = itsView->ConvertFromCocoaPoint(host::Point{x, y}, false);
+  CView* target = window->FindDropTarget(const_cast<DragEntryList*>(entries), windowPoint);
+  *targetView = target;
+  CDragObject* drag = DragObjectOf(target);
+  auto* pane = CheckedCast<CPane>(target);
+  if (drag == nullptr || pane == nullptr || drag->IsCurrentDragSource()) return nullptr;
+  *panePoint = pane->WindowToPanePoint(windowPoint);
+  return drag;
+}
+
+int XNSView::NativeViewDragUpdated(const host::DragPayload& payload, double x, double y) {
+  if (itsView == nullptr) return host::kDragOperationNone;
+  DragEntryList* entries = EntriesOfDrag(payload);
+  IntPoint point{0, 0};
+  CView* targetView = nullptr;
+  CDragObject* target = FindDropTargetAt(entries, x, y, &point, &targetView);
+  int answer = host::kDragOperationNone;
+  if (target == nullptr) {
+    ExitDropTarget(false);
+  } else if (gDropTargetEntered && gDropTarget != target) {
+    // Leaving one target for another: this update answers nothing.
+    ExitDropTarget(false);
+  } else {
+    if (!gDropTargetEntered) {
+      gDropTarget = target;
+      gDropTargetEntered = true;
+      target->DragEntered(entries);
+    }
+    int32_t code;
+    if (target->TracksDropPosition()) {
+      code = target->CanAcceptDrag(entries, point);
+      if (auto* panorama = CheckedCast<CPanorama>(targetView)) panorama->AutoScrollTimed(point);
+    } else {
+      code = target->CanAcceptDragAnywhere(entries);
+    }
+    answer = code == kDragAcceptGeneric ? host::kDragOperationGeneric
+             : code == kDragAcceptCopy  ? host::kDragOperationCopy
+                                        : host::kDragOperationNone;
+  }
+  DeleteDragEntryList(entries);
+  return answer;
+}
+
+void XNSView::NativeViewDragExited() { ExitDropTarget(false); }
+
+bool XNSView::NativeViewDragDropped(const host::DragPayload& payload, double x, double y) {
+  if (itsView == nullptr) return false;
+  DragEntryList* entries = EntriesOfDrag(payload);
+  IntPoint point{0, 0};
+  CView* targetView = nullptr;
+  CDragObject* target = FindDropTargetAt(entries, x, y, &point, &targetView);
+  bool taken = false;
+  if (target != nullptr) {
+    const bool option = IsModifierDown(kOptionKeyMask);
+    // The target hears of the drop even when it was not entered yet.
+    if (gDropTarget != target) ExitDropTarget(false);
+    gDropTarget = target;
+    gDropTargetEntered = true;
+    ExitDropTarget(true);
+    if (target->DropsItemByItem()) {
+      const int32_t count = GetDragItemCount(entries);
+      for (int32_t i = 1; i <= count; ++i) {
+        const int32_t item = target->DropsInReverseOrder() ? count + 1 - i : i;
+        if (target->ReceiveDropItem(entries, item, option, point) == 0) taken = true;
+      }
+    } else {
+      taken = target->ReceiveDropItem(entries, 1, option, point) == 0;
+    }
+  } else {
+    ExitDropTarget(false);
+  }
+  DeleteDragEntryList(entries);
+  return taken;
+}
+
+void XNSView::DragTypesChanged() {
+  if (!itsHostView || itsView == nullptr) return;
+  std::vector<std::string> types;
+  if (CPtrArray<xCFStringHandler>* list = itsView->GetDragTypes()) {
+    for (int32_t i = 1; i <= list->GetCount(); ++i)
+      if (const xCFStringHandler* type = list->GetItem(i); type != nullptr && !type->IsEmpty())
+        types.push_back(type->GetCFString().ToUTF8());
+  }
+  itsHostView->SetDropTypes(types);
+}
 
 void XNSView::MouseUp(const host::PointerEvent& event) {
   gClickedPane = nullptr;
@@ -189,7 +370,7 @@ void XNSView::MouseUp(const host::PointerEvent& event) {
 }
 
 void XNSView::RightMouseDown(const host::PointerEvent& event) {
-  ResetFloatingHelpers();
+  SettleFloatingHelpers();
   if (itsView == nullptr) return;
   CWindow* window = itsView->GetWindow();
   if (window != nullptr && !window->ActivateForClick()) return;
@@ -210,10 +391,25 @@ void XNSView::MouseMoved(const host::PointerEvent& event) {
   IntPoint windowPoint{0, 0};
   EventModifiers modifiers = MakeEventModifiers(event.modifiers, event.clickCount);
   if (itsView != nullptr) {
-    // The desktop delivers motion without a pressed button to the window
-    // under the pointer, so this view's tree is the one to ask.
     windowPoint = itsView->ConvertFromCocoaPoint(host::Point{event.x, event.y}, false);
-    pane = itsView->HitTest(windowPoint, kHitMouseMoved);
+    // The pane under the mouse gets the move even when the event came to
+    // another of the program's windows (one holding the mouse).
+    CWindow* window = itsView->GetWindow();
+    NativeWindowBridge* under = nullptr;
+    IntPoint global = windowPoint;
+    if (window != nullptr && gDesktop != nullptr) {
+      window->ContentToGlobal(&global);
+      under = gDesktop->FindNSWindowAtPoint(global, nullptr);
+    }
+    if (under != nullptr && under != window->GetNSWindowBridge()) {
+      if (CWindow* other = GetCWindowOfNSWindow(under)) {
+        other->GlobalToContent(&global);
+        windowPoint = global;
+        pane = other->HitTest(windowPoint, kHitMouseMoved);
+      }
+    } else {
+      pane = itsView->HitTest(windowPoint, kHitMouseMoved);
+    }
   }
   if (pane != nullptr)
     pane->DoMouseMoved(pane->WindowToPanePoint(windowPoint), 0, &modifiers);
@@ -224,7 +420,7 @@ void XNSView::MouseMoved(const host::PointerEvent& event) {
 }
 
 void XNSView::ScrollWheel(const host::PointerEvent& event) {
-  ResetFloatingHelpers();
+  SettleFloatingHelpers();
   if (itsView == nullptr) return;
   if (event.deltaX == 0 && event.deltaY == 0) return;
   const IntPoint windowPoint = itsView->ConvertFromCocoaPoint(host::Point{event.x, event.y}, false);
@@ -234,7 +430,7 @@ void XNSView::ScrollWheel(const host::PointerEvent& event) {
 }
 
 void XNSView::Magnify(const host::PointerEvent& event) {
-  ResetFloatingHelpers();
+  SettleFloatingHelpers();
   if (itsView == nullptr) return;
   if (!(std::fabs(event.magnification) > kMagnifyThreshold)) return;
   const IntPoint windowPoint = itsView->ConvertFromCocoaPoint(host::Point{event.x, event.y}, false);
@@ -244,7 +440,7 @@ void XNSView::Magnify(const host::PointerEvent& event) {
 }
 
 void XNSView::KeyDown(const host::KeyEvent& event) {
-  ResetFloatingHelpers();
+  SettleFloatingHelpers();
   EventModifiers modifiers = MakeEventModifiers(event.modifiers, 0);
   xCFStringHandler characters;
   KeyEventRecord record;

@@ -10,6 +10,7 @@
 // when known, else 1 by 1).
 #include <memory>
 
+#include "framework/DragObject.h"
 #include "framework/EventModifiers.h"
 #include "framework/ViewBridge.h"
 #include "host/NativeView.h"
@@ -42,6 +43,13 @@ class XNSView : public NativeViewBridge, public host::NativeViewClient {
   // under the mouse, the pane tracking the mouse and the command target.
   void NativeViewPointerEvent(const host::PointerEvent& event) override;
   void NativeViewKeyEvent(const host::KeyEvent& event) override;
+  // The view as drag source and drop destination of its window.
+  int NativeViewDragUpdated(const host::DragPayload& payload, double x, double y) override;
+  void NativeViewDragExited() override;
+  bool NativeViewDragDropped(const host::DragPayload& payload, double x, double y) override;
+  void NativeViewDragSessionEnded() override;
+  void DragTypesChanged() override;
+  bool IsDragSessionStarted() const { return itsDragSessionStarted; }
 
   // The bridge's event operations (public for the host and the tests).
   void MouseDown(const host::PointerEvent& event);
@@ -61,10 +69,18 @@ class XNSView : public NativeViewBridge, public host::NativeViewClient {
  private:
   // The drag start test of a mouse drag; false when the event ends there.
   bool StartDragIfAsked(const host::PointerEvent& event, const IntPoint& windowPoint, const EventModifiers& modifiers);
+  // The entries of a drag over the view (the source's own list for a drag
+  // of this program), owned by the caller.
+  DragEntryList* EntriesOfDrag(const host::DragPayload& payload);
+  // The drop target at the view point and its pane point, or null (none,
+  // not a drag object, or the drag's own source).
+  CDragObject* FindDropTargetAt(const DragEntryList* entries, double x, double y, IntPoint* panePoint,
+                                CView** targetView);
 
   CView* itsView;
   std::unique_ptr<host::NativeView> itsHostView;
   bool itsHoldsDrawing = false;
+  bool itsDragSessionStarted = false;
 };
 
 // Magnify steps of this size or less are ignored.

@@ -255,3 +255,312 @@ void XRuler::DrawContent(const IntRect&) {
   c->RestoreGState();
   EndDrawing(c);
 }
+
+// ---------------------------------------------------------------------------
+// The ruler scroll pane
+
+SPIRELLE_REGISTER_CLASS(XRulerScrollPane, CScrollPane)
+
+namespace {
+
+RulerCornerServices gCornerServices;
+
+// The corners at the two ends of each side (top, bottom, left, right) and
+// the side whose ruler meets that side there.
+struct SideEnds {
+  int32_t corner[2];
+  int32_t otherSide[2];
+};
+constexpr SideEnds kSideEnds[4] = {
+    {{kCornerTopLeft, kCornerTopRight}, {2, 3}},
+    {{kCornerBottomLeft, kCornerBottomRight}, {2, 3}},
+    {{kCornerTopLeft, kCornerBottomLeft}, {0, 1}},
+    {{kCornerTopRight, kCornerBottomRight}, {0, 1}},
+};
+
+}  // namespace
+
+void InstallRulerCornerServices(const RulerCornerServices* services) {
+  gCornerServices = services != nullptr ? *services : RulerCornerServices{};
+}
+
+XRulerScrollPane::XRulerScrollPane(CView* enclosure, CBureaucrat* supervisor, int32_t rulersOn, int32_t width,
+                                   int32_t height, int32_t h, int32_t v, int32_t horizontalSizing,
+                                   int32_t verticalSizing, bool horizontalBar, bool verticalBar, int32_t barKind,
+                                   bool autoHide)
+    : CScrollPane(enclosure, supervisor, width, height, h, v, horizontalSizing, verticalSizing, horizontalBar,
+                  verticalBar, kCornerBoxNone, barKind, autoHide),
+      itsRulersOn(rulersOn) {
+  const int32_t t = kRulerThickness;
+  const IntRect f = itsFrame;
+  const int32_t w = f.right - f.left, ht = f.bottom - f.top;
+  const int32_t hb = GetHorizontalBarThickness(), vb = GetVerticalBarThickness();
+  // Rulers and corners are subviews: a failure part way deletes them with
+  // the pane.
+  itsBottomRuler = new XRuler(this, this, 1, 0, kRulerBottom, w - vb - 2 * t, t, f.left + t, f.bottom - hb - t,
+                              kSizeStretches, kSizeFollowsBottom);
+  itsTopRuler = new XRuler(this, this, 1, 0, kRulerTop, w - vb - 2 * t, t, f.left + t, f.top, kSizeStretches,
+                           kSizeFollowsTop);
+  itsRightRuler = new XRuler(this, this, 1, 0, kRulerRight, t, ht - hb - 2 * t, f.right - vb - t, f.top + t,
+                             kSizeFollowsRight, kSizeStretches);
+  itsLeftRuler = new XRuler(this, this, 1, 0, kRulerLeft, t, ht - hb - 2 * t, f.left, f.top + t, kSizeFollowsLeft,
+                            kSizeStretches);
+  if (gCornerServices.makeCorner != nullptr) {
+    struct Place {
+      int32_t h, v, hs, vs;
+    };
+    const Place places[4] = {
+        {f.left, f.top, kSizeFollowsLeft, kSizeFollowsTop},
+        {f.right - vb - t, f.top, kSizeFollowsRight, kSizeFollowsTop},
+        {f.left, f.bottom - hb - t, kSizeFollowsLeft, kSizeFollowsBottom},
+        {f.right - vb - t, f.bottom - hb - t, kSizeFollowsRight, kSizeFollowsBottom},
+    };
+    for (int32_t code = 0; code < 4; ++code)
+      itsCorners[code] =
+          gCornerServices.makeCorner(this, this, code, t, t, places[code].h, places[code].v, places[code].hs,
+                                     places[code].vs);
+    CopyRulerColorsToCorners();
+  }
+  if (rulersOn == 0) {
+    for (XRuler* r : {itsTopRuler, itsBottomRuler, itsLeftRuler, itsRightRuler}) r->Hide();
+    // A corner shows only while the rulers are on: left as made, the boxes
+    // would cover the panorama's corners until the rulers were first
+    // switched on and off again.
+    for (int32_t code = 0; code < 4; ++code) HideCorner(code);
+  }
+}
+
+XRulerScrollPane::~XRulerScrollPane() = default;
+
+void XRulerScrollPane::CopyRulerColorsToCorners() {
+  if (gCornerServices.copyColors == nullptr || itsTopRuler == nullptr) return;
+  for (CPane* corner : itsCorners)
+    if (corner != nullptr) gCornerServices.copyColors(corner, itsTopRuler);
+}
+
+XRuler* XRulerScrollPane::RulerOf(int32_t side) const {
+  switch (side) {
+    case kTop: return itsTopRuler;
+    case kBottom: return itsBottomRuler;
+    case kLeft: return itsLeftRuler;
+    default: return itsRightRuler;
+  }
+}
+
+int32_t XRulerScrollPane::IsSideShown(int32_t side) {
+  XRuler* r = RulerOf(side);
+  return r != nullptr ? r->IsRulerShown() : 0;
+}
+
+int32_t XRulerScrollPane::SideThickness(int32_t side) {
+  XRuler* r = RulerOf(side);
+  if (r == nullptr || r->IsRulerShown() == 0) return 0;
+  return side == kTop || side == kBottom ? r->GetHeight() : r->GetWidth();
+}
+
+IntRect XRulerScrollPane::EdgeChange(int32_t side, int32_t amount) {
+  IntRect c;
+  switch (side) {
+    case kTop: c.top = amount; break;
+    case kBottom: c.bottom = -amount; break;
+    case kLeft: c.left = amount; break;
+    default: c.right = -amount; break;
+  }
+  return c;
+}
+
+void XRulerScrollPane::ShowCorner(int32_t code) {
+  if (itsCorners[code] != nullptr) itsCorners[code]->Show();
+}
+
+void XRulerScrollPane::HideCorner(int32_t code) {
+  if (itsCorners[code] != nullptr) itsCorners[code]->Hide();
+}
+
+void XRulerScrollPane::GetInterior(IntRect* interior) {
+  CScrollPane::GetInterior(interior);
+  if (interior == nullptr || itsRulersOn == 0) return;
+  if (IsSideShown(kBottom) != 0) interior->bottom -= kRulerThickness;
+  if (IsSideShown(kTop) != 0) interior->top += kRulerThickness;
+  if (IsSideShown(kLeft) != 0) interior->left += kRulerThickness;
+  if (IsSideShown(kRight) != 0) interior->right -= kRulerThickness;
+}
+
+void XRulerScrollPane::ChangeSize(const IntRect& change, bool refresh) { CScrollPane::ChangeSize(change, refresh); }
+
+void XRulerScrollPane::Calibrate() {
+  if (GetPanorama() == nullptr) return;
+  CScrollPane::Calibrate();
+  SyncRulersToScroll(0);
+}
+
+void XRulerScrollPane::SyncRulersToScroll(int32_t) {
+  CPanorama* panorama = GetPanorama();
+  if (panorama == nullptr) return;
+  int32_t h = 0, below = 0;
+  panorama->GetScrollExtent(&h, &below);
+  for (XRuler* r : {itsTopRuler, itsBottomRuler})
+    if (r != nullptr) r->SetScrollOffset(h);
+  for (XRuler* r : {itsLeftRuler, itsRightRuler})
+    if (r != nullptr) r->SetScrollOffset(below);
+}
+
+void XRulerScrollPane::SetRulersScale(double zoom) {
+  for (XRuler* r : {itsTopRuler, itsBottomRuler, itsLeftRuler, itsRightRuler})
+    if (r != nullptr) r->SetScale(zoom);
+}
+
+void XRulerScrollPane::SetRulersUnit(int32_t unitCode) {
+  for (XRuler* r : {itsTopRuler, itsBottomRuler, itsLeftRuler, itsRightRuler})
+    if (r != nullptr) r->SetUnit(unitCode);
+}
+
+void XRulerScrollPane::SetRulersZeroPoint(double horizontal, double vertical) {
+  for (XRuler* r : {itsTopRuler, itsBottomRuler})
+    if (r != nullptr) r->SetZeroPoint(horizontal);
+  for (XRuler* r : {itsLeftRuler, itsRightRuler})
+    if (r != nullptr) r->SetZeroPoint(vertical);
+}
+
+void XRulerScrollPane::GetRulersZeroPoint(double* horizontal, double* vertical) {
+  if (horizontal != nullptr) {
+    XRuler* r = itsTopRuler != nullptr ? itsTopRuler : itsBottomRuler;
+    if (r != nullptr) *horizontal = r->GetZeroPoint();
+  }
+  if (vertical != nullptr) {
+    XRuler* r = itsLeftRuler != nullptr ? itsLeftRuler : itsRightRuler;
+    if (r != nullptr) *vertical = r->GetZeroPoint();
+  }
+}
+
+void XRulerScrollPane::SetRulersStyle(int32_t horizontal, int32_t vertical) {
+  for (XRuler* r : {itsTopRuler, itsBottomRuler})
+    if (r != nullptr) r->SetRulerStyle(horizontal);
+  for (XRuler* r : {itsLeftRuler, itsRightRuler})
+    if (r != nullptr) r->SetRulerStyle(vertical);
+}
+
+int32_t XRulerScrollPane::AreRulersShown() { return itsRulersOn; }
+
+void XRulerScrollPane::ShowRulers() {
+  if (itsRulersOn != 0) return;
+  itsRulersOn = 1;
+  int32_t thickness[4];
+  for (int32_t side = 0; side < 4; ++side) thickness[side] = SideThickness(side);
+  for (int32_t side = 0; side < 4; ++side)
+    if (IsSideShown(side) != 0) RulerOf(side)->Show();
+  // A corner shows where both of its rulers are enabled.
+  for (int32_t side : {kTop, kBottom}) {
+    if (IsSideShown(side) == 0) continue;
+    for (int32_t end = 0; end < 2; ++end)
+      if (IsSideShown(kSideEnds[side].otherSide[end]) != 0) ShowCorner(kSideEnds[side].corner[end]);
+  }
+  if (CPanorama* panorama = GetPanorama(); panorama != nullptr) {
+    IntRect change;
+    SetIntRect(change, thickness[kLeft], thickness[kTop], -thickness[kRight], -thickness[kBottom]);
+    panorama->ChangeSize(change, true);
+  }
+  AdjustScrollBars();
+  Calibrate();
+}
+
+void XRulerScrollPane::HideRulers() {
+  if (itsRulersOn == 0) return;
+  itsRulersOn = 0;
+  int32_t thickness[4];
+  for (int32_t side = 0; side < 4; ++side) thickness[side] = SideThickness(side);
+  for (int32_t side = 0; side < 4; ++side)
+    if (XRuler* r = RulerOf(side); r != nullptr) r->Hide();
+  for (int32_t code = 0; code < 4; ++code) HideCorner(code);
+  if (CPanorama* panorama = GetPanorama(); panorama != nullptr) {
+    IntRect change;
+    SetIntRect(change, -thickness[kLeft], -thickness[kTop], thickness[kRight], thickness[kBottom]);
+    panorama->ChangeSize(change, true);
+  }
+  AdjustScrollBars();
+  Calibrate();
+}
+
+void XRulerScrollPane::ShowSide(int32_t side) {
+  XRuler* ruler = RulerOf(side);
+  if (ruler == nullptr || ruler->IsRulerShown() == 1) return;
+  const int32_t thickness = side == kTop || side == kBottom ? ruler->GetHeight() : ruler->GetWidth();
+  const IntRect delta = EdgeChange(side, thickness);
+  const SideEnds& ends = kSideEnds[side];
+  if (itsRulersOn != 0) {
+    ruler->ShowRuler();
+    for (int32_t end = 0; end < 2; ++end)
+      if (IsSideShown(ends.otherSide[end]) != 0) ShowCorner(ends.corner[end]);
+    for (int32_t end = 0; end < 2; ++end)
+      if (XRuler* crossing = RulerOf(ends.otherSide[end]); crossing != nullptr) crossing->ChangeSize(delta, true);
+    if (CPanorama* panorama = GetPanorama(); panorama != nullptr) panorama->ChangeSize(delta, true);
+    AdjustScrollBars();
+    Calibrate();
+  } else {
+    ruler->SetRulerShownFlag(1);
+    for (int32_t end = 0; end < 2; ++end)
+      if (XRuler* crossing = RulerOf(ends.otherSide[end]); crossing != nullptr) crossing->ChangeSize(delta, false);
+  }
+}
+
+void XRulerScrollPane::HideSide(int32_t side) {
+  XRuler* ruler = RulerOf(side);
+  if (ruler == nullptr || ruler->IsRulerShown() == 0) return;
+  const int32_t thickness = side == kTop || side == kBottom ? ruler->GetHeight() : ruler->GetWidth();
+  const IntRect delta = EdgeChange(side, -thickness);
+  const SideEnds& ends = kSideEnds[side];
+  if (itsRulersOn != 0) {
+    ruler->HideRuler();
+    for (int32_t end = 0; end < 2; ++end) HideCorner(ends.corner[end]);
+    for (int32_t end = 0; end < 2; ++end)
+      if (XRuler* crossing = RulerOf(ends.otherSide[end]); crossing != nullptr) crossing->ChangeSize(delta, true);
+    if (CPanorama* panorama = GetPanorama(); panorama != nullptr) panorama->ChangeSize(delta, true);
+    AdjustScrollBars();
+    Calibrate();
+  } else {
+    ruler->SetRulerShownFlag(0);
+    for (int32_t end = 0; end < 2; ++end)
+      if (XRuler* crossing = RulerOf(ends.otherSide[end]); crossing != nullptr) crossing->ChangeSize(delta, false);
+  }
+}
+
+int32_t XRulerScrollPane::IsTopRulerShown() { return IsSideShown(kTop); }
+void XRulerScrollPane::ShowTopRuler() { ShowSide(kTop); }
+void XRulerScrollPane::HideTopRuler() { HideSide(kTop); }
+int32_t XRulerScrollPane::IsBottomRulerShown() { return IsSideShown(kBottom); }
+void XRulerScrollPane::ShowBottomRuler() { ShowSide(kBottom); }
+void XRulerScrollPane::HideBottomRuler() { HideSide(kBottom); }
+int32_t XRulerScrollPane::IsLeftRulerShown() { return IsSideShown(kLeft); }
+void XRulerScrollPane::ShowLeftRuler() { ShowSide(kLeft); }
+void XRulerScrollPane::HideLeftRuler() { HideSide(kLeft); }
+int32_t XRulerScrollPane::IsRightRulerShown() { return IsSideShown(kRight); }
+void XRulerScrollPane::ShowRightRuler() { ShowSide(kRight); }
+void XRulerScrollPane::HideRightRuler() { HideSide(kRight); }
+
+bool XRulerScrollPane::SetHorizontalBarShown(bool hide) {
+  const bool changed = CScrollPane::SetHorizontalBarShown(hide);
+  if (!changed) return changed;
+  const int32_t t = (hide ? 1 : -1) * GetHorizontalBarThickness();
+  if (itsBottomRuler != nullptr) itsBottomRuler->Offset(0, t, true);
+  for (int32_t code : {kCornerBottomLeft, kCornerBottomRight})
+    if (itsCorners[code] != nullptr) itsCorners[code]->Offset(0, t, true);
+  IntRect grow;
+  grow.bottom = t;
+  for (XRuler* r : {itsLeftRuler, itsRightRuler})
+    if (r != nullptr) r->ChangeSize(grow, true);
+  return changed;
+}
+
+bool XRulerScrollPane::SetVerticalBarShown(bool hide) {
+  const bool changed = CScrollPane::SetVerticalBarShown(hide);
+  if (!changed) return changed;
+  const int32_t t = (hide ? 1 : -1) * GetVerticalBarThickness();
+  if (itsRightRuler != nullptr) itsRightRuler->Offset(t, 0, true);
+  for (int32_t code : {kCornerTopRight, kCornerBottomRight})
+    if (itsCorners[code] != nullptr) itsCorners[code]->Offset(t, 0, true);
+  IntRect grow;
+  grow.right = t;
+  for (XRuler* r : {itsTopRuler, itsBottomRuler})
+    if (r != nullptr) r->ChangeSize(grow, true);
+  return changed;
+}

@@ -18,7 +18,16 @@ host::Rect TextLineBox(const host::UnicodeString& text, const TextLineStyle& sty
 void DrawTextLine(host::GraphicsContext* context, const host::UnicodeString& text, const TextLineStyle& style, double x,
                   double y, double width) {
   if (context == nullptr || text.IsEmpty() || !style.font) return;
-  const host::Rect box = TextLineBox(text, style, x, y, width);
+  // The text hangs from the box's top; its height matters only to a line
+  // box resting on the point, its width only to a text aligned in its own
+  // width. The labels of the rulers need neither: no measuring pass.
+  host::Rect box;
+  if (!style.lineFragment && (width > 0 || style.alignment == 0)) {
+    const double top = y + style.font.GetSize();
+    box = host::Rect{x, top - 1, width > 0 ? width : 0, 1};
+  } else {
+    box = TextLineBox(text, style, x, y, width);
+  }
   const int32_t flush = style.alignment == 1   ? host::kTextFlushCentre
                         : style.alignment == 2 ? host::kTextFlushRight
                                                : host::kTextFlushLeft;

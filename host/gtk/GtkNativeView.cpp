@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 
+#include "host/GraphicsInternal.h"
 #include "host/gtk/GtkPlatform.h"
 
 namespace host::gtk {
@@ -35,6 +36,12 @@ gboolean OnInputEvent(GtkWidget*, GdkEvent* event, gpointer data) {
   return static_cast<GtkNativeView*>(data)->HandleGdkEvent(event) ? TRUE : FALSE;
 }
 
+gboolean OnEnter(GtkWidget* widget, GdkEventCrossing*, gpointer) {
+  // The program's current cursor shows over every view the pointer enters.
+  ApplyCurrentCursor(gtk_widget_get_window(widget));
+  return FALSE;
+}
+
 void OnRealize(GtkWidget* widget, gpointer) {
   // The view takes the keyboard of its window.
   gtk_widget_grab_focus(widget);
@@ -44,6 +51,49 @@ void OnZoomBegin(GtkGesture*, GdkEventSequence*, gpointer data) { static_cast<Gt
 
 void OnZoomScale(GtkGestureZoom*, gdouble scale, gpointer data) {
   static_cast<GtkNativeView*>(data)->HandleZoomScale(scale);
+}
+
+gboolean OnDragMotion(GtkWidget*, GdkDragContext* context, gint x, gint y, guint time, gpointer data) {
+  return static_cast<GtkNativeView*>(data)->HandleDragMotion(context, x, y, time) ? TRUE : FALSE;
+}
+
+void OnDragLeave(GtkWidget*, GdkDragContext* context, guint, gpointer data) {
+  static_cast<GtkNativeView*>(data)->HandleDragLeave(context);
+}
+
+gboolean OnDragDrop(GtkWidget*, GdkDragContext* context, gint x, gint y, guint time, gpointer data) {
+  return static_cast<GtkNativeView*>(data)->HandleDragDrop(context, x, y, time) ? TRUE : FALSE;
+}
+
+void OnDragDataReceived(GtkWidget*, GdkDragContext* context, gint, gint, GtkSelectionData* selection, guint,
+                        guint time, gpointer data) {
+  static_cast<GtkNativeView*>(data)->HandleDragDataReceived(context, selection, time);
+}
+
+void OnDragBegin(GtkWidget*, GdkDragContext* context, gpointer data) {
+  static_cast<GtkNativeView*>(data)->HandleDragBegin(context);
+}
+
+void OnDragDataGet(GtkWidget*, GdkDragContext*, GtkSelectionData* selection, guint, guint, gpointer data) {
+  static_cast<GtkNativeView*>(data)->HandleDragDataGet(selection);
+}
+
+void OnDragEnd(GtkWidget*, GdkDragContext*, gpointer data) { static_cast<GtkNativeView*>(data)->HandleDragEnd(); }
+
+gboolean OnDeferredLeave(gpointer data) {
+  static_cast<GtkNativeView*>(data)->HandleDeferredLeave();
+  return G_SOURCE_REMOVE;
+}
+
+// Types other programs may hand over; the program's own stay inside it.
+bool IsDesktopType(const std::string& type) { return type == kUriListType || type == kColorType; }
+
+// The desktop's drop action of an answer: a generic drop moves inside the
+// program and copies from elsewhere.
+GdkDragAction ActionOf(int answer, bool fromThisProgram) {
+  if (answer == kDragOperationGeneric) return fromThisProgram ? GDK_ACTION_MOVE : GDK_ACTION_COPY;
+  if (answer == kDragOperationCopy) return GDK_ACTION_COPY;
+  return GdkDragAction(0);
 }
 
 // The desktop's preference: GTK's dark-theme setting, or a theme whose name
@@ -79,11 +129,19 @@ GtkNativeView::GtkNativeView(NativeViewClient* client, int width, int height)
   gtk_widget_add_events(area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
                                   GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK | GDK_KEY_PRESS_MASK |
                                   GDK_KEY_RELEASE_MASK | GDK_ENTER_NOTIFY_MASK | GDK_TOUCHPAD_GESTURE_MASK);
+  g_signal_connect(area, "enter-notify-event", G_CALLBACK(OnEnter), this);
   gtk_widget_set_can_focus(area, TRUE);
   for (const char* signal : {"button-press-event", "button-release-event", "motion-notify-event", "scroll-event",
                              "key-press-event", "key-release-event"})
     g_signal_connect(area, signal, G_CALLBACK(OnInputEvent), this);
   g_signal_connect(area, "realize", G_CALLBACK(OnRealize), this);
+  g_signal_connect(area, "drag-motion", G_CALLBACK(OnDragMotion), this);
+  g_signal_connect(area, "drag-leave", G_CALLBACK(OnDragLeave), this);
+  g_signal_connect(area, "drag-drop", G_CALLBACK(OnDragDrop), this);
+  g_signal_connect(area, "drag-data-received", G_CALLBACK(OnDragDataReceived), this);
+  g_signal_connect(area, "drag-begin", G_CALLBACK(OnDragBegin), this);
+  g_signal_connect(area, "drag-data-get", G_CALLBACK(OnDragDataGet), this);
+  g_signal_connect(area, "drag-end", G_CALLBACK(OnDragEnd), this);
   GtkGesture* zoom = gtk_gesture_zoom_new(area);
   gtk_event_controller_set_propagation_phase(GTK_EVENT_CONTROLLER(zoom), GTK_PHASE_BUBBLE);
   g_signal_connect(zoom, "begin", G_CALLBACK(OnZoomBegin), this);
@@ -99,6 +157,9 @@ GtkNativeView::GtkNativeView(NativeViewClient* client, int width, int height)
 }
 
 GtkNativeView::~GtkNativeView() {
+  if (leaveSource_ != 0) g_source_remove(leaveSource_);
+  ForgetDrop();
+  if (pressEvent_ != nullptr) gdk_event_free(static_cast<GdkEvent*>(pressEvent_));
   if (GtkSettings* settings = gtk_settings_get_default())
     for (unsigned long id : settingsHandlers_)
       if (id != 0) g_signal_handler_disconnect(settings, id);
@@ -235,6 +296,9 @@ bool GtkNativeView::HandleGdkEvent(const void* gdkEvent) {
         lastPressTime_ = b.time;
         lastPressX_ = b.x, lastPressY_ = b.y;
         if (!gtk_widget_has_focus(W(widget_))) gtk_widget_grab_focus(W(widget_));
+        // The press a drag may start from.
+        if (pressEvent_ != nullptr) gdk_event_free(static_cast<GdkEvent*>(pressEvent_));
+        pressEvent_ = gdk_event_copy(event);
         p.kind = PointerEventKind::kDown;
         p.clickCount = clickCount_;
       } else if (b.button == 3) {
@@ -328,6 +392,181 @@ bool GtkNativeView::HandleGdkEvent(const void* gdkEvent) {
     default:
       return false;
   }
+}
+
+// ---- Drag destination
+
+void GtkNativeView::SetDropTypes(const std::vector<std::string>& types) {
+  dropTypes_ = types;
+  std::vector<GtkTargetEntry> targets;
+  for (const std::string& type : dropTypes_)
+    targets.push_back(GtkTargetEntry{const_cast<gchar*>(type.c_str()),
+                                     guint(IsDesktopType(type) ? 0 : GTK_TARGET_SAME_APP), 0});
+  if (targets.empty()) {
+    gtk_drag_dest_unset(W(widget_));
+    return;
+  }
+  gtk_drag_dest_set(W(widget_), GtkDestDefaults(0), targets.data(), gint(targets.size()),
+                    GdkDragAction(GDK_ACTION_COPY | GDK_ACTION_MOVE));
+}
+
+void GtkNativeView::ForgetDrop() {
+  if (dropContext_ != nullptr) g_object_unref(dropContext_);
+  dropContext_ = nullptr;
+  dropPayload_ = DragPayload{};
+  dropPending_ = 0;
+  dropWaiting_ = false;
+}
+
+bool GtkNativeView::HandleDragMotion(void* contextPointer, int x, int y, unsigned time) {
+  auto* context = static_cast<GdkDragContext*>(contextPointer);
+  if (leaveSource_ != 0) {
+    g_source_remove(leaveSource_);
+    leaveSource_ = 0;
+  }
+  dropX_ = x, dropY_ = y;
+  if (context != dropContext_) {
+    // A new drag: its entries are fetched once and kept (the desktop hands
+    // them over later; the program's own drags are read from their source).
+    ForgetDrop();
+    dropContext_ = g_object_ref(context);
+    dropPayload_.fromThisProgram = gtk_drag_get_source_widget(context) != nullptr;
+    if (!dropPayload_.fromThisProgram) {
+      for (GList* t = gdk_drag_context_list_targets(context); t != nullptr; t = t->next) {
+        gchar* name = gdk_atom_name(GDK_POINTER_TO_ATOM(t->data));
+        const std::string type = name != nullptr ? name : "";
+        g_free(name);
+        if (!IsDesktopType(type) ||
+            std::find(dropTypes_.begin(), dropTypes_.end(), type) == dropTypes_.end())
+          continue;
+        ++dropPending_;
+        gtk_drag_get_data(W(widget_), context, GDK_POINTER_TO_ATOM(t->data), time);
+      }
+    }
+  }
+  if (dropPending_ > 0) {
+    gdk_drag_status(context, GdkDragAction(0), time);
+    return true;
+  }
+  AnswerDrop(time);
+  return true;
+}
+
+void GtkNativeView::AnswerDrop(unsigned time) {
+  if (dropContext_ == nullptr || client_ == nullptr) return;
+  const int answer = client_->NativeViewDragUpdated(dropPayload_, dropX_, dropY_);
+  gdk_drag_status(static_cast<GdkDragContext*>(dropContext_), ActionOf(answer, dropPayload_.fromThisProgram), time);
+}
+
+void GtkNativeView::HandleDragDataReceived(void* contextPointer, void* selectionPointer, unsigned time) {
+  if (contextPointer != dropContext_ || dropPending_ <= 0) return;
+  auto* selection = static_cast<GtkSelectionData*>(selectionPointer);
+  gchar* name = gdk_atom_name(gtk_selection_data_get_target(selection));
+  DragPayload::Entry entry;
+  entry.type = name != nullptr ? name : "";
+  g_free(name);
+  const gint length = gtk_selection_data_get_length(selection);
+  const guchar* bytes = gtk_selection_data_get_data(selection);
+  if (length > 0 && bytes != nullptr) {
+    entry.bytes.assign(bytes, bytes + length);
+    dropPayload_.entries.push_back(std::move(entry));
+  }
+  if (--dropPending_ > 0) return;
+  if (dropWaiting_)
+    FinishDrop(time);
+  else
+    AnswerDrop(time);
+}
+
+void GtkNativeView::HandleDragLeave(void*) {
+  // GTK reports a leave just before every drop: the leave counts only when
+  // no drop follows.
+  if (leaveSource_ == 0) leaveSource_ = g_idle_add(OnDeferredLeave, this);
+}
+
+void GtkNativeView::HandleDeferredLeave() {
+  leaveSource_ = 0;
+  if (dropWaiting_) return;
+  if (client_ != nullptr && dropContext_ != nullptr) client_->NativeViewDragExited();
+  ForgetDrop();
+}
+
+bool GtkNativeView::HandleDragDrop(void* contextPointer, int x, int y, unsigned time) {
+  if (leaveSource_ != 0) {
+    g_source_remove(leaveSource_);
+    leaveSource_ = 0;
+  }
+  if (contextPointer != dropContext_) return false;
+  dropX_ = x, dropY_ = y;
+  dropWaiting_ = true;
+  if (dropPending_ == 0) FinishDrop(time);
+  return true;
+}
+
+void GtkNativeView::FinishDrop(unsigned time) {
+  auto* context = static_cast<GdkDragContext*>(dropContext_);
+  if (context == nullptr) return;
+  const bool taken = client_ != nullptr && client_->NativeViewDragDropped(dropPayload_, dropX_, dropY_);
+  const bool move = taken && dropPayload_.fromThisProgram && gdk_drag_context_get_selected_action(context) == GDK_ACTION_MOVE;
+  gtk_drag_finish(context, taken, move ? TRUE : FALSE, time);
+  ForgetDrop();
+}
+
+// ---- Drag source
+
+bool GtkNativeView::BeginDrag(const DragPayload& payload, const Image& image, double imageX, double imageY) {
+  if (pressEvent_ == nullptr || sourceRunning_ || payload.entries.empty()) return false;
+  GtkTargetList* targets = gtk_target_list_new(nullptr, 0);
+  for (const DragPayload::Entry& e : payload.entries)
+    gtk_target_list_add(targets, gdk_atom_intern(e.type.c_str(), FALSE), GTK_TARGET_SAME_APP, 0);
+  sourcePayload_ = payload;
+  sourceImage_ = image;
+  sourceHotX_ = lastX_ - imageX;
+  sourceHotY_ = lastY_ - imageY;
+  const GdkEventButton& press = static_cast<GdkEvent*>(pressEvent_)->button;
+  GdkDragContext* context =
+      gtk_drag_begin_with_coordinates(W(widget_), targets, GdkDragAction(GDK_ACTION_COPY | GDK_ACTION_MOVE), 1,
+                                      static_cast<GdkEvent*>(pressEvent_), int(press.x), int(press.y));
+  gtk_target_list_unref(targets);
+  sourceRunning_ = context != nullptr;
+  return sourceRunning_;
+}
+
+void GtkNativeView::HandleDragBegin(void* contextPointer) {
+  auto* context = static_cast<GdkDragContext*>(contextPointer);
+  if (!sourceImage_ || sourceImage_.Data() == nullptr) return;
+  cairo_surface_t* own = sourceImage_.Data()->Surface();
+  // A copy: the picture's surface keeps its own offset.
+  cairo_surface_t* surface =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, sourceImage_.GetWidth(), sourceImage_.GetHeight());
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_surface(cr, own, 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_set_device_offset(surface, -sourceHotX_, -sourceHotY_);
+  gtk_drag_set_icon_surface(context, surface);
+  cairo_surface_destroy(surface);
+}
+
+void GtkNativeView::HandleDragDataGet(void* selectionPointer) {
+  auto* selection = static_cast<GtkSelectionData*>(selectionPointer);
+  GdkAtom target = gtk_selection_data_get_target(selection);
+  gchar* name = gdk_atom_name(target);
+  const std::string type = name != nullptr ? name : "";
+  g_free(name);
+  for (const DragPayload::Entry& e : sourcePayload_.entries) {
+    if (e.type != type) continue;
+    gtk_selection_data_set(selection, target, 8, e.bytes.data(), gint(e.bytes.size()));
+    return;
+  }
+}
+
+void GtkNativeView::HandleDragEnd() {
+  if (!sourceRunning_) return;
+  sourceRunning_ = false;
+  sourcePayload_ = DragPayload{};
+  sourceImage_ = Image();
+  if (client_ != nullptr) client_->NativeViewDragSessionEnded();
 }
 
 void GtkNativeView::HandleZoomScale(double scale) {

@@ -9,6 +9,8 @@
 // NativeViewWindow is a plain toplevel holding one native view, for the
 // program's windows until they have their own and for the window tests.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "host/NativeView.h"
 
@@ -31,6 +33,12 @@ class GtkNativeView : public NativeView {
   void SetAppearance(int kind) override;
   bool GetScreenRect(Rect* rect) const override;
   void* Handle() const override { return widget_; }
+  // Drops from other programs of these types (the program's own types only
+  // from the program itself).
+  void SetDropTypes(const std::vector<std::string>& types) override;
+  // A desktop drag from the press in progress; the program's own types
+  // only reach the program's own windows.
+  bool BeginDrag(const DragPayload& payload, const Image& image, double imageX, double imageY) override;
 
   // Automation for tests and scripted runs: sets the GTK settings' dark-theme
   // preference of the desktop (every native view following the desktop
@@ -51,6 +59,15 @@ class GtkNativeView : public NativeView {
   // A step of the zoom gesture (the gesture's scale since it began).
   void HandleZoomScale(double scale);
   void HandleZoomBegin() { lastZoomScale_ = 1.0; }
+  // The drag destination's and source's signals.
+  bool HandleDragMotion(void* context, int x, int y, unsigned time);
+  void HandleDragLeave(void* context);
+  bool HandleDragDrop(void* context, int x, int y, unsigned time);
+  void HandleDragDataReceived(void* context, void* selection, unsigned time);
+  void HandleDragBegin(void* context);
+  void HandleDragDataGet(void* selection);
+  void HandleDragEnd();
+  void HandleDeferredLeave();
 
  private:
   NativeViewClient* client_;
@@ -70,6 +87,28 @@ class GtkNativeView : public NativeView {
   double lastZoomScale_ = 1.0;
   void* zoomGesture_ = nullptr;   // GtkGesture*
   unsigned heldKeys_[8] = {};   // hardware key codes held down (repeats)
+  // Drag destination: the drag over the view, its entries (fetched once per
+  // drag), the requests still out, the last position, a drop waiting for
+  // its data, a leave waiting to see whether a drop follows.
+  void* dropContext_ = nullptr;  // GdkDragContext*, referenced
+  DragPayload dropPayload_;
+  int dropPending_ = 0;
+  int dropX_ = 0, dropY_ = 0;
+  unsigned dropTime_ = 0;
+  bool dropWaiting_ = false;
+  unsigned leaveSource_ = 0;
+  std::vector<std::string> dropTypes_;
+  // Drag source: the press that may start a drag, the drag's payload and
+  // image.
+  void* pressEvent_ = nullptr;  // GdkEvent*, a copy
+  DragPayload sourcePayload_;
+  Image sourceImage_;
+  double sourceHotX_ = 0, sourceHotY_ = 0;
+  bool sourceRunning_ = false;
+
+  void ForgetDrop();
+  void AnswerDrop(unsigned time);
+  void FinishDrop(unsigned time);
 };
 
 class NativeViewWindow {

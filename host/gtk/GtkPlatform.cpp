@@ -7,6 +7,8 @@
 #include <gtk/gtk.h>
 
 #include <atomic>
+#include <deque>
+#include <mutex>
 #include <csignal>
 #include <new>
 #include <string>
@@ -14,6 +16,8 @@
 
 #include "host/App.h"
 #include "host/gtk/GtkMenus.h"
+#include "host/DragData.h"
+#include "host/GraphicsInternal.h"
 #include "host/Keyboard.h"
 #include "host/SystemColors.h"
 
@@ -245,6 +249,69 @@ void HandleEvent(GdkEvent* event, gpointer) {
 
 uint32_t ModifiersOfGdkState(unsigned state) { return ModifiersOfState(state); }
 
+namespace {
+
+// The GdkCursor of the current cursor, made once per cursor value.
+const Cursor* gShownCursor = nullptr;
+GdkCursor* gShownGdkCursor = nullptr;
+
+GdkCursor* MakeGdkCursor(const Cursor& cursor, GdkDisplay* display) {
+  if (cursor.IsNamed()) {
+    GdkCursor* named = gdk_cursor_new_from_name(display, cursor.GetName().c_str());
+    return named != nullptr ? named : gdk_cursor_new_from_name(display, "default");
+  }
+  const Image& image = cursor.GetImage();
+  if (!image || image.Data() == nullptr || image.Data()->Surface() == nullptr) return nullptr;
+  // A copy of the pixels: the picture's own surface is shared with its
+  // drawing and keeps its scale.
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.GetWidth(), image.GetHeight());
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_surface(cr, image.Data()->Surface(), 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  // The picture's pixels per point is its device scale, so that a picture
+  // with 2x pixels shows at its size in points.
+  const double scale = cursor.GetPointWidth() > 0 ? image.GetWidth() / cursor.GetPointWidth() : 1.0;
+  cairo_surface_set_device_scale(surface, scale, scale);
+  GdkCursor* made = gdk_cursor_new_from_surface(display, surface, cursor.GetHotX(), cursor.GetHotY());
+  cairo_surface_destroy(surface);
+  return made;
+}
+
+GdkCursor* CurrentGdkCursor(GdkDisplay* display) {
+  Platform* platform = GetPlatform();
+  const Cursor* cursor = platform != nullptr ? platform->GetCursor().get() : nullptr;
+  if (cursor != gShownCursor || gShownGdkCursor == nullptr) {
+    if (gShownGdkCursor != nullptr) g_object_unref(gShownGdkCursor);
+    gShownGdkCursor = cursor != nullptr ? MakeGdkCursor(*cursor, display) : nullptr;
+    gShownCursor = cursor;
+  }
+  return gShownGdkCursor;
+}
+
+}  // namespace
+
+void ApplyCurrentCursor(void* gdkWindow) {
+  auto* window = static_cast<GdkWindow*>(gdkWindow);
+  if (window == nullptr) return;
+  gdk_window_set_cursor(window, CurrentGdkCursor(gdk_window_get_display(window)));
+}
+
+void GtkPlatform::SetCursor(std::shared_ptr<const Cursor> cursor) {
+  const bool same = cursor.get() == GetCursor().get();
+  Platform::SetCursor(std::move(cursor));
+  if (!hasDisplay_) return;
+  GdkDisplay* display = gdk_display_get_default();
+  GdkSeat* seat = display != nullptr ? gdk_display_get_default_seat(display) : nullptr;
+  GdkDevice* pointer = seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
+  GdkWindow* under = pointer != nullptr ? gdk_device_get_window_at_position(pointer, nullptr, nullptr) : nullptr;
+  if (under == nullptr) return;
+  // The same cursor again (every mouse move asks for one) changes nothing
+  // when that window shows it already.
+  if (same && gdk_window_get_cursor(under) == gShownGdkCursor && gShownGdkCursor != nullptr) return;
+  ApplyCurrentCursor(under);
+}
+
 int32_t KeyCodeOfGdkKeyEvent(const void* gdkEventKey) {
   const auto* key = static_cast<const GdkEventKey*>(gdkEventKey);
   if (key == nullptr || key->window == nullptr) return -1;
@@ -315,6 +382,40 @@ bool GtkPlatform::DispatchPending() {
   int n = 0;
   while (n < 1000 && g_main_context_iteration(nullptr, FALSE)) ++n;
   return n > 0;
+}
+
+namespace {
+struct PostedCall {
+  void (*proc)(void*);
+  void* data;
+};
+// The calls wait here under a mutex (which also makes the hand-over from the
+// posting thread visible to the race detectors); each g_idle_add runs one.
+std::mutex gPostedLock;
+std::deque<PostedCall> gPostedCalls;  // guarded by gPostedLock
+
+gboolean RunPostedCall(gpointer) {
+  PostedCall call{};
+  {
+    std::lock_guard lock(gPostedLock);
+    if (gPostedCalls.empty()) return G_SOURCE_REMOVE;
+    call = gPostedCalls.front();
+    gPostedCalls.pop_front();
+  }
+  call.proc(call.data);
+  return G_SOURCE_REMOVE;
+}
+}  // namespace
+
+// g_idle_add attaches to the default main context, which is safe from any
+// thread and wakes the loop.
+bool GtkPlatform::PostToMainLoop(void (*proc)(void*), void* data) {
+  {
+    std::lock_guard lock(gPostedLock);
+    gPostedCalls.push_back(PostedCall{proc, data});
+  }
+  g_idle_add(RunPostedCall, nullptr);
+  return true;
 }
 
 double GtkPlatform::Now() { return double(g_get_monotonic_time()) / 1e6; }
@@ -559,6 +660,63 @@ void GtkPlatform::HideApplication() {
       gtk_window_iconify(GTK_WINDOW(w));
   }
   g_list_free(toplevels);
+}
+
+}  // namespace host::gtk
+
+namespace host::gtk {
+
+namespace {
+
+struct FileDragSource {
+  std::string uriList;
+  bool ended = false;
+  bool failed = false;
+  bool delivered = false;
+};
+
+void OnFileDragDataGet(GtkWidget*, GdkDragContext*, GtkSelectionData* selection, guint, guint, gpointer data) {
+  auto* source = static_cast<FileDragSource*>(data);
+  source->delivered = true;
+  gtk_selection_data_set(selection, gtk_selection_data_get_target(selection), 8,
+                         reinterpret_cast<const guchar*>(source->uriList.data()), gint(source->uriList.size()));
+}
+
+gboolean OnFileDragFailed(GtkWidget*, GdkDragContext*, GtkDragResult, gpointer data) {
+  static_cast<FileDragSource*>(data)->failed = true;
+  return FALSE;
+}
+
+void OnFileDragEnd(GtkWidget*, GdkDragContext*, gpointer data) { static_cast<FileDragSource*>(data)->ended = true; }
+
+}  // namespace
+
+bool GtkPlatform::RunFileDragSource(const std::vector<std::string>& paths, int x, int y, double seconds) {
+  if (!hasDisplay_) return false;
+  FileDragSource source;
+  source.uriList = UriListOfPaths(paths);
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_title(GTK_WINDOW(window), "file drag source");
+  gtk_window_move(GTK_WINDOW(window), x, y);
+  gtk_window_set_default_size(GTK_WINDOW(window), 80, 80);
+  GtkWidget* area = gtk_event_box_new();
+  gtk_widget_set_size_request(area, 80, 80);
+  gtk_container_add(GTK_CONTAINER(window), area);
+  GtkTargetEntry target{const_cast<gchar*>(kUriListType), 0, 0};
+  gtk_drag_source_set(area, GDK_BUTTON1_MASK, &target, 1, GDK_ACTION_COPY);
+  g_signal_connect(area, "drag-data-get", G_CALLBACK(OnFileDragDataGet), &source);
+  g_signal_connect(area, "drag-end", G_CALLBACK(OnFileDragEnd), &source);
+  g_signal_connect(area, "drag-failed", G_CALLBACK(OnFileDragFailed), &source);
+  gtk_widget_show_all(window);
+  const gint64 deadline = g_get_monotonic_time() + gint64(seconds * 1e6);
+  while (!source.ended && g_get_monotonic_time() < deadline) {
+    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(2000);
+  }
+  gtk_widget_destroy(window);
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+  // Dropped: the files were handed over and the drag did not fail.
+  return source.ended && source.delivered && !source.failed;
 }
 
 }  // namespace host::gtk

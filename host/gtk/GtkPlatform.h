@@ -30,6 +30,7 @@ class GtkPlatform : public Platform {
   void StopMainLoop() override;
   bool DispatchPending() override;
   double Now() override;
+  bool PostToMainLoop(void (*proc)(void*), void* data) override;
 
   PlatformTimer* CreateTimer(TimerProc proc, void* data) override;
   void ArmTimer(PlatformTimer* timer, double delay, double interval) override;
@@ -72,6 +73,9 @@ class GtkPlatform : public Platform {
   double MenuBarHeight() override;
   // Iconifies the program's visible toplevels.
   void HideApplication() override;
+  // The cursor theme's named cursor or a picture cursor, set on the
+  // program's window under the pointer.
+  void SetCursor(std::shared_ptr<const Cursor> cursor) override;
 
   // Automation for tests and scripted runs: answers the alert that is
   // currently shown with that button (1 to 3). False when none is shown.
@@ -85,6 +89,11 @@ class GtkPlatform : public Platform {
   // False without a display or for an unknown key name.
   bool PostKeyEvent(bool press, const char* keyName, uint32_t modifiersBefore);
   bool PostFocusOut();
+  // Shows a small window at (x, y) of size 80 x 80 that is a drag source of
+  // the files (as "text/uri-list") for another program's tests, and runs
+  // the main loop until a drag from it ended or the seconds passed. True
+  // when a drag ended with a drop.
+  bool RunFileDragSource(const std::vector<std::string>& paths, int x, int y, double seconds);
 
  private:
   bool hasDisplay_ = false;
@@ -92,6 +101,10 @@ class GtkPlatform : public Platform {
   unsigned signalSources_[2] = {0, 0};
   void* eventWindow_ = nullptr;  // the hidden window of posted events
 };
+
+// Shows the program's current cursor over the GdkWindow (a native view's
+// window the pointer entered).
+void ApplyCurrentCursor(void* gdkWindow);
 
 // The program's modifier bits of a GDK modifier state.
 uint32_t ModifiersOfGdkState(unsigned state);

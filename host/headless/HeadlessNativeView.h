@@ -39,6 +39,35 @@ class HeadlessNativeView : public NativeView {
   void ClearInvalidations() { invalidations_.clear(); }
   // The part still to be drawn (empty when none).
   Rect GetPendingRect() const { return pending_; }
+  void SetDropTypes(const std::vector<std::string>& types) override { dropTypes_ = types; }
+  // Records the drag; it runs until EndDragSession.
+  bool BeginDrag(const DragPayload& payload, const Image& image, double imageX, double imageY) override {
+    dragPayload_ = payload;
+    dragImage_ = image;
+    dragImageX_ = imageX, dragImageY_ = imageY;
+    ++dragsBegun_;
+    return true;
+  }
+  const std::vector<std::string>& GetDropTypes() const { return dropTypes_; }
+  int GetDragsBegun() const { return dragsBegun_; }
+  const DragPayload& GetDragPayload() const { return dragPayload_; }
+  const Image& GetDragImage() const { return dragImage_; }
+  double GetDragImageX() const { return dragImageX_; }
+  double GetDragImageY() const { return dragImageY_; }
+  void EndDragSession() {
+    if (client_ != nullptr) client_->NativeViewDragSessionEnded();
+  }
+  // A drag over the view, its leaving and its drop, as the desktop reports
+  // them.
+  int PostDragUpdate(const DragPayload& payload, double x, double y) {
+    return client_ != nullptr ? client_->NativeViewDragUpdated(payload, x, y) : kDragOperationNone;
+  }
+  void PostDragExit() {
+    if (client_ != nullptr) client_->NativeViewDragExited();
+  }
+  bool PostDrop(const DragPayload& payload, double x, double y) {
+    return client_ != nullptr && client_->NativeViewDragDropped(payload, x, y);
+  }
   // Synthetic events, handed to the client at once.
   void PostPointerEvent(const PointerEvent& event) {
     if (client_ != nullptr) client_->NativeViewPointerEvent(event);
@@ -63,6 +92,11 @@ class HeadlessNativeView : public NativeView {
   std::vector<Rect> invalidations_;
   std::vector<Rect> drawn_;
   Rect pending_{0, 0, 0, 0};
+  std::vector<std::string> dropTypes_;
+  DragPayload dragPayload_;
+  Image dragImage_;
+  double dragImageX_ = 0, dragImageY_ = 0;
+  int dragsBegun_ = 0;
 };
 
 }  // namespace host::headless

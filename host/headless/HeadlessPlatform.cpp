@@ -75,6 +75,11 @@ void HeadlessPlatform::DestroyTimer(PlatformTimer* timer) {
     delete e;
 }
 
+bool HeadlessPlatform::PostToMainLoop(void (*proc)(void*), void* data) {
+  Post([proc, data] { proc(data); }, 0);
+  return true;
+}
+
 void HeadlessPlatform::Post(std::function<void()> action, double delay) {
   auto* e = new Entry;
   e->action = std::move(action);

@@ -31,6 +31,7 @@ class HeadlessPlatform : public Platform {
   void StopMainLoop() override;
   bool DispatchPending() override;
   double Now() override;
+  bool PostToMainLoop(void (*proc)(void*), void* data) override;
 
   PlatformTimer* CreateTimer(TimerProc proc, void* data) override;
   void ArmTimer(PlatformTimer* timer, double delay, double interval) override;

@@ -325,6 +325,25 @@ TEST_F(JobTest, TwoSoonRefreshRequestsGiveOneRefresh) {
   EXPECT_EQ(canvas.Count("refresh"), 2);
 }
 
+TEST_F(JobTest, AWorkersRefreshRequestsArePostedToTheMainLoopOnce) {
+  // Requests from another thread leave the timer alone: they wait in the
+  // document's mailbox until the main loop turns, and a request already
+  // waiting is not queued twice.
+  const int offMain = host::GetOffMainThreadCallCount();
+  std::thread worker([&] {
+    for (int i = 0; i < 50; ++i) doc->ScheduleCanvasRefresh(1);
+    doc->ScheduleCanvasRefresh(0);
+  });
+  worker.join();
+  EXPECT_EQ(host::GetOffMainThreadCallCount(), offMain);
+  EXPECT_EQ(doc->GetCanvasRefreshMode(), 0);
+  ASSERT_TRUE(RunLoopUntil([&] { return canvas.Count("refresh") >= 1; }));
+  RunLoop(0.5);
+  // The 0.2 s request and the one at once both became the one refresh.
+  EXPECT_EQ(canvas.Count("refresh"), 1);
+  EXPECT_EQ(doc->GetCanvasRefreshMode(), 0);
+}
+
 TEST_F(JobTest, ContinuousRefreshFollowsTheRecalculationDisplay) {
   DocumentShellServices shell;
   shell.IsLiveRecalcDisplayOn = [] { return true; };

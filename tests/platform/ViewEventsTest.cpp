@@ -10,8 +10,10 @@
 
 #include "foundation/StringHandler.h"
 #include "framework/Application.h"
+#include "framework/Desktop.h"
 #include "framework/Director.h"
 #include "framework/EventModifiers.h"
+#include "framework/EventTimer.h"
 #include "framework/Window.h"
 #include "host/Keyboard.h"
 #include "host/Platform.h"
@@ -318,4 +320,42 @@ TEST_F(MovingWindowTest, DraggingByFiveAndSevenMovesTheWindowByFiveAndSeven) {
   EXPECT_EQ(after.right - after.left, before.right - before.left);
   EXPECT_FALSE(grip->IsPaneHighlighted());
   EXPECT_EQ(std::count(grip->log.begin(), grip->log.end(), "action"), 0);
+}
+
+TEST_F(ViewEventsTest, TimersThatSkipWhileBusyStayQuietWhileAPaneTracks) {
+  pane->tracks = true;
+  CApplication app;
+  int ticks = 0;
+  XEventTimer timer(true);
+  timer.SetCallback(&ticks, [](void* data, int32_t, XEventTimer*) { ++*static_cast<int*>(data); }, 0);
+  timer.Install(0, 1, 1);
+  Post(Ev(PointerEventKind::kDown, 25, 15));
+  platform.AdvanceTime(2.5);
+  EXPECT_EQ(ticks, 0) << "held back while the press is tracked";
+  Post(Ev(PointerEventKind::kUp, 25, 15));
+  platform.AdvanceTime(1.0);
+  EXPECT_EQ(ticks, 1);
+}
+
+TEST_F(MovingWindowTest, AMoveReachesThePaneOfTheWindowUnderThePointer) {
+  app.MakeDesktop();
+  ASSERT_NE(gDesktop, nullptr);
+  TestDirector director;
+  auto first = std::make_unique<CWindow>(IntRect{0, 0, 200, 300}, 1, false, 0, false, &director, 31);
+  auto second = std::make_unique<CWindow>(IntRect{0, 0, 200, 300}, 1, false, 0, false, &director, 31);
+  first->MoveWindowTo(100, 100);
+  second->MoveWindowTo(500, 100);
+  first->Select();
+  second->Select();
+  auto* near = new LogPane(first.get(), 40, 30, 10, 10);
+  auto* far = new LogPane(second.get(), 40, 30, 40, 40);
+  // The event came to the first window with the pointer over the second
+  // one's pane: content (450, 50) of the first is (50, 50) of the second.
+  static_cast<XNSView*>(first->GetOwnNSView())->MouseMoved(Ev(PointerEventKind::kMoved, 450, 50, 1, 0));
+  EXPECT_EQ(far->log, (Log{"moved 10,10"}));
+  EXPECT_TRUE(near->log.empty());
+  static_cast<XNSView*>(first->GetOwnNSView())->MouseMoved(Ev(PointerEventKind::kMoved, 20, 15, 1, 0));
+  EXPECT_EQ(near->log, (Log{"moved 10,5"}));
+  delete gDesktop;
+  gDesktop = nullptr;
 }

@@ -1,0 +1,98 @@
+// What another program can put on a drag reaching the program's windows: a
+// URI list (only local file URIs become path entries, numbered from 1), a
+// colour payload (only exactly four 16-bit numbers), and the program's own
+// type names (taken only from the program itself), read into entry lists
+// and then by the item readers: item counts, data by type, files (named,
+// never opened) and paints (the registry's 16-byte records, never an
+// address).
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "colour/ColorObj.h"
+#include "colour/Paint.h"
+#include "foundation/FileSystemObject.h"
+#include "foundation/MemBlock.h"
+#include "framework/DragEntries.h"
+#include "fuzz/support/FuzzSupport.h"
+
+namespace {
+
+const char* const kTypes[] = {host::kUriListType, host::kColorType, kPaintDragType, kFileURLType,
+                              kConvertedPathnameType, "com.morvanta.spirelle.xelement", "text/plain"};
+
+void ReadAll(const DragEntryList* entries) {
+  const int32_t count = GetDragItemCount(entries);
+  FUZZ_CHECK(count >= 0);
+  for (int32_t item = 0; item <= count + 1 && item <= 64; ++item) {
+    CFileSystemObject file;
+    GetDraggedFile(entries, item, &file);
+    xColorObj colour;
+    GetDraggedPaint(entries, item, &colour);
+    for (const char* type : kTypes) {
+      uint8_t buffer[32];
+      int64_t length = sizeof buffer;
+      if (GetDragItemData(entries, item, 0, nullptr, type, buffer, &length, nullptr) == 0)
+        FUZZ_CHECK(length >= 0 && length <= int64_t(sizeof buffer));
+      void* block = nullptr;
+      length = 0;
+      if (GetDragItemData(entries, item, 0, nullptr, type, nullptr, &length, &block) == 0) {
+        FUZZ_CHECK(block != nullptr && GetBlockSize(block) == length);
+        DisposeBlock(block);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzzsupport::FuzzInput input(data, size);
+  const uint8_t selector = input.Byte();
+  host::DragPayload payload;
+  payload.fromThisProgram = (selector & 1) != 0;
+  // Entries: a type chosen from the list or given, an item number, bytes.
+  while (!input.Empty() && payload.entries.size() < 16) {
+    host::DragPayload::Entry entry;
+    const uint8_t typeByte = input.Byte();
+    if (typeByte < sizeof kTypes / sizeof kTypes[0])
+      entry.type = kTypes[typeByte];
+    else
+      entry.type = std::string(input.ShortBytes());
+    entry.item = int32_t(int8_t(input.Byte()));
+    const uint16_t length = uint16_t(input.Byte()) << 8 | input.Byte();
+    const std::string_view bytes = input.Bytes(length);
+    entry.bytes.assign(bytes.begin(), bytes.end());
+    payload.entries.push_back(std::move(entry));
+  }
+  DragEntryList* entries = ReadDragEntries(payload);
+  FUZZ_CHECK(entries != nullptr);
+  bool uriList = false;
+  for (const auto& e : payload.entries) uriList = uriList || e.type == host::kUriListType;
+  for (int32_t i = 1; i <= entries->GetCount(); ++i) {
+    const xDragEntry* entry = entries->GetItem(i);
+    FUZZ_CHECK(entry != nullptr && entry->IsValid());
+    // From a URI list only path entries; from elsewhere no own type.
+    if (uriList) FUZZ_CHECK(entry->GetType() == kConvertedPathnameType && entry->GetIndex() == i);
+    if (!payload.fromThisProgram) FUZZ_CHECK(entry->GetType() == kColorDragType || uriList);
+  }
+  ReadAll(entries);
+  // The same bytes as the program's own paint records and raw entries.
+  for (const auto& e : payload.entries) {
+    DragEntryList* raw = nullptr;
+    AddDragEntry(&raw, 0, nullptr, kPaintDragType, e.bytes.data(), e.bytes.size());
+    if (raw != nullptr) {
+      xColorObj colour;
+      FUZZ_CHECK(GetDraggedPaint(raw, 1, &colour) == -1);  // nothing was offered
+      DeleteDragEntryList(raw);
+    }
+  }
+  DragEntryList* copy = CopyDragEntryList(entries);
+  FUZZ_CHECK(GetDragItemCount(copy) == GetDragItemCount(entries));
+  const host::DragPayload written = WriteDragEntries(copy);
+  for (const auto& e : written.entries) FUZZ_CHECK(e.item > 0 && !e.type.empty());
+  DeleteDragEntryList(copy);
+  DeleteDragEntryList(entries);
+  return 0;
+}

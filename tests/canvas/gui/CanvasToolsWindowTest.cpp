@@ -1,0 +1,364 @@
+// The canvas tools in a real window built around the canvas (a ruler
+// scroll pane over one rosette): xdotool presses reach the tools through the
+// view bridge. A click on the rosette's curve selects it and its pixels take
+// the selection highlight; a zoom marquee drag zooms by the marquee's factor;
+// a drag with the hand tool scrolls by the drag. Needs a display; skipped
+// without one. The captures stay in the working folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "canvas/Canvas.h"
+#include "document/Doc.h"
+#include "document/DocSetup.h"
+#include "document/GodFather.h"
+#include "elements/Base.h"
+#include "elements/CurveElement.h"
+#include "elements/ElementKinds.h"
+#include "elements/Recalc.h"
+#include "foundation/PtrArray.h"
+#include "foundation/StringHandler.h"
+#include "framework/Application.h"
+#include "geometry/CompoundSpline.h"
+#include "geometry/CurveData.h"
+#include "geometry/SplinePoints.h"
+#include "colour/ColorObj.h"
+#include "colour/Paint.h"
+#include "colour/PaintStyle.h"
+#include "host/App.h"
+#include "host/Bundle.h"
+#include "host/PngImage.h"
+#include "host/gtk/GtkNativeView.h"
+#include "host/gtk/GtkPlatform.h"
+#include "platform/OffscreenWorld.h"
+#include "platform/XNSView.h"
+#include "tests/framework/ViewTestSupport.h"
+#include "tests/support/GuiWindow.h"
+#include "widgets/Appearance.h"
+#include "widgets/Rulers.h"
+#include "document/DocPanels.h"
+
+namespace {
+
+using testsupport::Capture;
+using testsupport::DisplayForTests;
+using testsupport::PixelAt;
+using testsupport::PumpUntil;
+using testsupport::RequestedScale;
+using testsupport::Rgb;
+
+constexpr int kWinW = 460, kWinH = 360;
+constexpr double kPageW = 300, kPageH = 200, kMargin = 20;
+
+class WindowApp : public CApplication {
+ public:
+  void StartUp() override {}
+};
+
+xPaintStyleObject Pen(double width) {
+  xPaintStyleObject pen;
+  pen.itsThickness = width;
+  pen.itsPaintType = kPaintStroke;
+  pen.itsLineJoin = 1;
+  pen.itsLineCap = 1;
+  pen.itsOverprintStroke = pen.itsOverprintFill = 0;
+  xColorObj black;
+  black.SetCMYK(0, nullptr, nullptr, 0, 0, 0, 1);
+  pen.itsStrokePaint->SetColor(&black);
+  pen.itsFillPaint->SetColor(&black);
+  return pen;
+}
+
+// Runs an xdotool command on another thread while the window keeps
+// handling its events, until the command is done and the condition holds.
+bool RunWhilePumping(host::Platform& platform, const std::string& command, const std::function<bool()>& condition) {
+  std::atomic<bool> done{false};
+  std::thread sender([&] {
+    (void)std::system((command + " >/dev/null 2>&1").c_str());
+    done = true;
+  });
+  const bool ok = PumpUntil(platform, [&] { return done.load() && condition(); });
+  sender.join();
+  return ok;
+}
+
+class CanvasToolsWindow : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!DisplayForTests()) GTEST_SKIP() << "no display";
+    if (RequestedScale() != 1) GTEST_SKIP() << "pixels compared at device scale 1";
+    platform = std::make_unique<host::gtk::GtkPlatform>(true);
+    if (!platform->HasDisplay()) GTEST_SKIP() << "the display cannot be opened";
+    host::BundleInfo info;
+    info.name = "Spirelle Test";
+    info.version = "1.0";
+    info.identifier = "org.example.spirelle-canvas-tools";
+    host::SetBundleInfo(info);
+    host::InstallPlatform(platform.get());
+    InstallViewBridge();
+    InstallAppearanceModule();
+    app = std::make_unique<WindowApp>();
+    app->FinishStartUp();
+    InstallCanvasServices();
+    GetCanvasSettings() = CanvasSettings{};
+
+    root = std::make_unique<TestRootView>(kWinW, kWinH);
+    root->fixedContentSize = false;
+    scroll = new XRulerScrollPane(root.get(), nullptr, 1, kWinW, kWinH, 0, 0, kSizeStretches, kSizeStretches, true,
+                                  true, 0, false);
+    IntRect interior;
+    scroll->GetInterior(&interior);
+    doc = std::make_unique<XDoc>();
+    doc->itsDocSetup->itsWidth = kPageW;
+    doc->itsDocSetup->itsHeight = kPageH;
+    doc->itsDocSetup->itsPreviewMargins = kMargin;
+    canvas = new XGPane(scroll, nullptr, interior.right - interior.left, interior.bottom - interior.top,
+                        interior.left, interior.top, kSizeStretches, kSizeStretches, kPageW, kPageH, kMargin, 10,
+                        doc.get(), nullptr);
+    scroll->SetPanorama(canvas);
+    doc->itsPanes.canvas = canvas;
+    BuildRosette();
+
+    root->CreateNSView();
+    auto* bridge = static_cast<XNSView*>(root->GetOwnNSView());
+    ASSERT_NE(bridge, nullptr);
+    view = static_cast<host::gtk::GtkNativeView*>(bridge->GetHostView());
+    window = std::make_unique<host::gtk::NativeViewWindow>(view, "canvas tools");
+    window->Show();
+    ASSERT_TRUE(PumpUntil(*platform, [&] { return window->IsMapped(); }));
+    canvas->BecomeTarget();
+    (void)std::system(("xdotool windowactivate --sync " + std::to_string(window->GetXWindowId()) +
+                       " >/dev/null 2>&1").c_str());
+    Settle();
+  }
+  void TearDown() override {
+    if (doc != nullptr) {
+      doc->WaitUntilIdle();
+      doc->itsPanes.canvas = nullptr;
+    }
+    window.reset();
+    root.reset();
+    doc.reset();
+    app.reset();
+    GetCanvasSettings() = CanvasSettings{};
+    InstallAppearanceServices(nullptr);
+    InstallViewBridgeServices(nullptr);
+    host::InstallPlatform(nullptr);
+    platform.reset();
+  }
+
+  void BuildRosette() {
+    layer = new XGodFather();
+    layer->SetDocument(doc.get());
+    xCFStringHandler name;
+    name.AppendCString("Layer 1");
+    layer->SetLayerName(&name);
+    layer->itsCanvas = canvas;
+    layer->SetLayerVisible(1);
+    layer->SetLayerEnabled(1);
+    layer->SetLayerPreview(1);
+    doc->itsLayers->Append(layer);
+    doc->itsCurrentLayer = layer;
+    layer->NeedsRecalc = layer->NeedsRebuild = layer->NeedsRedraw = 0;
+    auto* base = new XBase();
+    base->AttachToAncestor(layer, nullptr);
+    base->SetKindCode(kKindBaseCircle);
+    base->Width = base->Height = 60;
+    base->visible = 0;
+    base->itsCanvas = canvas;
+    rosette = new XCurve();
+    rosette->SetKindCode(kKindCurveCycl);
+    rosette->Freq = 12;
+    rosette->RastX = rosette->RastY = 12;
+    rosette->AttachToAncestor(base, nullptr);
+    XElement* last = layer;
+    while (last->itsNextDrawn != nullptr && last->itsNextDrawn != rosette) last = last->itsNextDrawn;
+    if (last->itsNextDrawn != rosette) {
+      last->itsNextDrawn = rosette;
+      rosette->itsNextDrawn = nullptr;
+    }
+    rosette->itsCanvas = canvas;
+    ASSERT_EQ(rosette->RecalcCurveItself(rosette, 1, false), kRecalcDone);
+    ASSERT_NE(rosette->itsSplines.head, nullptr);
+    CurveDataObject computed;
+    computed.CopyFrom(rosette->itsSplines.head->itsFirstPath->GetCurveDataObject(1));
+    rosette->DeleteSplines(false);
+    const xPaintStyleObject pen = Pen(1.5);
+    *rosette->itsPaintStyle = pen;
+    auto* path = new SplinePoints(rosette, 0, 1, &pen);
+    path->SetMainCurve(&computed, true);
+    path->UpdateBounds(rosette, nullptr);
+    rosette->NewSplineFromPoints(path);
+    // A point on the curve: the first segment's start.
+    const PathSegment& s = computed.GetSegments()[0];
+    onCurve[0] = s.p0.x;
+    onCurve[1] = s.p0.y;
+    for (XElement* e : {static_cast<XElement*>(base), static_cast<XElement*>(rosette)}) {
+      e->NeedsRecalc = e->NeedsRebuild = e->NeedsRedraw = 0;
+      e->DrawState = 0;
+    }
+  }
+
+  // Lets the canvas finish its drawing.
+  void Settle() {
+    canvas->Refresh();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int i = 0; i < 20; ++i) platform->DispatchPending();
+    while (doc->IsCanvasJobBusy() && std::chrono::steady_clock::now() < deadline) platform->DispatchPending();
+    EXPECT_TRUE(PumpUntil(*platform, [&] {
+      platform->DispatchPending();
+      return canvas->itsLastDraw.documentShown || canvas->itsLastDraw.composedShown;
+    }));
+    canvas->Refresh();
+    for (int i = 0; i < 20; ++i) platform->DispatchPending();
+  }
+
+  // The window pixel of a document point.
+  IntPoint WindowPixel(double x, double y) {
+    IntPoint frame;
+    canvas->DocumentToFramePoint(&frame, x, y);
+    return canvas->PaneToWindowPoint(frame);
+  }
+
+  // A window pixel of the visible area by its offset from the canvas's
+  // corner.
+  IntPoint CanvasPixel(int32_t h, int32_t v) {
+    IntRect f;
+    canvas->GetFrame(&f);
+    return canvas->PaneToWindowPoint(IntPoint{f.top + v, f.left + h});
+  }
+
+  std::string Xdo(const std::string& actions) {
+    return "xdotool " + actions;
+  }
+  std::string Move(const IntPoint& p) {
+    return "mousemove --window " + std::to_string(window->GetXWindowId()) + " " + std::to_string(p.h) + " " +
+           std::to_string(p.v);
+  }
+
+  std::unique_ptr<host::RasterImage> Shot(const std::string& name) {
+    Settle();
+    view->Display(false);
+    for (int i = 0; i < 20; ++i) platform->DispatchPending();
+    const std::string path = "canvas_tools_" + name + ".png";
+    if (!Capture(window->GetXWindowId(), path)) return nullptr;
+    return host::ReadPngFile(path);
+  }
+
+  std::unique_ptr<host::gtk::GtkPlatform> platform;
+  std::unique_ptr<WindowApp> app;
+  std::unique_ptr<TestRootView> root;
+  std::unique_ptr<XDoc> doc;
+  std::unique_ptr<host::gtk::NativeViewWindow> window;
+  host::gtk::GtkNativeView* view = nullptr;
+  XRulerScrollPane* scroll = nullptr;
+  XGPane* canvas = nullptr;
+  XGodFather* layer = nullptr;
+  XCurve* rosette = nullptr;
+  double onCurve[2] = {0, 0};
+};
+
+TEST_F(CanvasToolsWindow, AClickOnTheCurveSelectsTheRosetteAndHighlightsItsPixels) {
+  doc->SetTool(kToolSelect);
+  const IntPoint at = WindowPixel(onCurve[0], onCurve[1]);
+  auto before = Shot("before_select");
+  ASSERT_NE(before, nullptr) << "import failed";
+  const Rgb ink = PixelAt(*before, at.h, at.v);
+  EXPECT_LT(ink.r, 128) << "the curve is not at the clicked pixel";
+  ASSERT_TRUE(RunWhilePumping(*platform, Xdo(Move(at) + " click 1"),
+                              [&] { return doc->GetFirstSelected() == rosette; }))
+      << "the click did not select the rosette";
+  // The redraw of the selection layers after a selection change is asked
+  // for by the element inspector when it shows the new element; without an
+  // inspector here the test asks for it.
+  canvas->InvalidateUpperLayers();
+  auto after = Shot("after_select");
+  ASSERT_NE(after, nullptr);
+  // The selection outline is drawn over the curve in the layer's selection
+  // colour: the curve's pixels change colour, the paper around stays.
+  int changed = 0;
+  for (int dy = -2; dy <= 2; ++dy)
+    for (int dx = -2; dx <= 2; ++dx) {
+      const Rgb a = PixelAt(*before, at.h + dx, at.v + dy), b = PixelAt(*after, at.h + dx, at.v + dy);
+      if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60) ++changed;
+    }
+  EXPECT_GT(changed, 0) << "no highlight at the curve";
+  const IntPoint paper = WindowPixel(kPageW / 2 - 8, kPageH / 2 - 8);
+  const Rgb pa = PixelAt(*before, paper.h, paper.v), pb = PixelAt(*after, paper.h, paper.v);
+  EXPECT_EQ(pa.r, pb.r);
+  EXPECT_EQ(pa.g, pb.g);
+  EXPECT_EQ(pa.b, pb.b);
+}
+
+TEST_F(CanvasToolsWindow, AZoomMarqueeDragZoomsByItsFactorAndTheHandToolScrolls) {
+  doc->SetTool(kToolZoom);
+  const double z0 = canvas->GetZoom();
+  int32_t fw = 0, fh = 0;
+  canvas->GetFrameSize(&fw, &fh);
+  const IntPoint from = CanvasPixel(150, 120), to = CanvasPixel(150 + 80, 120 + 60);
+  const double expected = std::clamp(std::trunc(std::min(double(fh) / 60, double(fw) / 80) * z0), doc->itsMinZoom,
+                                     doc->itsMaxZoom);
+  ASSERT_NE(expected, z0);
+  const IntPoint mid = CanvasPixel(150 + 40, 120 + 30);
+  const std::string drag = Xdo(Move(from) + " mousedown 1 " + Move(mid) + " sleep 0.1 " + Move(to) +
+                               " sleep 0.1 mouseup 1");
+  ASSERT_TRUE(RunWhilePumping(*platform, drag, [&] { return canvas->GetZoom() != z0; }))
+      << "the marquee did not zoom";
+  EXPECT_EQ(canvas->GetZoom(), expected);
+  EXPECT_FALSE(canvas->IsTracking());
+  auto zoomed = Shot("zoomed");
+  ASSERT_NE(zoomed, nullptr);
+
+  // The hand tool: the content follows the drag.
+  doc->SetTool(kToolHand);
+  const IntPoint p0 = canvas->GetPosition();
+  const IntPoint start = CanvasPixel(200, 160), end = CanvasPixel(200 - 40, 160 - 30);
+  const IntPoint halfway = CanvasPixel(200 - 20, 160 - 15);
+  const std::string hand = Xdo(Move(start) + " mousedown 1 " + Move(halfway) + " sleep 0.1 " + Move(end) +
+                               " sleep 0.1 mouseup 1");
+  ASSERT_TRUE(RunWhilePumping(*platform, hand, [&] {
+    const IntPoint p = canvas->GetPosition();
+    return p.h == p0.h + 40 && p.v == p0.v + 30;
+  })) << "scrolled to " << canvas->GetPosition().h << ", " << canvas->GetPosition().v << " from " << p0.h << ", "
+      << p0.v;
+  auto scrolled = Shot("scrolled");
+  ASSERT_NE(scrolled, nullptr);
+}
+
+// A pinch through the view's gesture handlers: the gesture's running scale
+// becomes one magnification per step, and the canvas zooms about the
+// pointer.
+TEST_F(CanvasToolsWindow, APinchZoomsAboutThePointer) {
+  // Content larger than the view, so that the point can stay in place.
+  canvas->SetZoom(200, true, nullptr, nullptr);
+  Settle();
+  const IntPoint at = CanvasPixel(150, 120);
+  ASSERT_TRUE(RunWhilePumping(*platform, Xdo(Move(at) + " sleep 0.2"), [] { return true; }));
+  for (int i = 0; i < 20; ++i) platform->DispatchPending();
+  double before[2];
+  canvas->FramePointToDocument(canvas->WindowToPanePoint(at), &before[0], &before[1]);
+  view->HandleZoomBegin();
+  view->HandleZoomScale(1.255);
+  for (int i = 0; i < 20; ++i) platform->DispatchPending();
+  EXPECT_EQ(canvas->GetZoom(), 225);
+  double after[2];
+  canvas->FramePointToDocument(canvas->WindowToPanePoint(at), &after[0], &after[1]);
+  EXPECT_NEAR(after[0], before[0], 100.0 / 225);
+  EXPECT_NEAR(after[1], before[1], 100.0 / 225);
+  // The next step is taken against the last scale, not the gesture's start:
+  // 1.255 x 0.9 is a step of about -0.1 (a running total would enlarge).
+  view->HandleZoomScale(1.255 * 0.9);
+  for (int i = 0; i < 20; ++i) platform->DispatchPending();
+  EXPECT_GE(canvas->GetZoom(), 214);
+  EXPECT_LE(canvas->GetZoom(), 215);
+  auto pinched = Shot("pinched");
+  ASSERT_NE(pinched, nullptr);
+}
+
+}  // namespace
