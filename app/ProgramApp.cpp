@@ -1,9 +1,13 @@
 #include "app/ProgramApp.h"
 
-#include "foundation/PtrArray.h"
+#include <cstdio>
+
 #include "docwindow/DocWindowBuilder.h"
 #include "document/Clipboard.h"
 #include "document/Doc.h"
+#include "foundation/FileSystemObject.h"
+#include "foundation/PtrArray.h"
+#include "foundation/StringHandler.h"
 #include "framework/EventTimer.h"
 
 SPIRELLE_REGISTER_CLASS(ProgramApp, CApplication)
@@ -54,4 +58,13 @@ void ProgramApp::DoNew(int32_t) {
     document->CloseDocument();
     throw;
   }
+}
+
+int32_t ProgramApp::OpenFile(CFileSystemObject* file, int32_t, void*) {
+  if (file == nullptr) return 0;
+  xCFStringHandler path;
+  file->GetPOSIXPath(&path, false);
+  std::fprintf(stderr, "spirelle: %s: cannot be opened yet: this version opens no documents\n",
+               path.GetCFString().ToUTF8().c_str());
+  return 0;
 }

@@ -22,4 +22,6 @@ class ProgramApp : public CApplication {
 
   // StartUp opens a new document.
   bool newDocumentAtStart = true;
+  // No document can be opened yet: the file is named on standard error.
+  int32_t OpenFile(CFileSystemObject* file, int32_t mode, void* nativeDocument) override;
 };

@@ -1,14 +1,20 @@
 #include "app/ProgramMain.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/ProgramApp.h"
 #include "canvas/Canvas.h"
 #include "docwindow/DocWindowSides.h"
 #include "framework/AboutBoxHook.h"
+#include "framework/EventTimer.h"
+#include "host/App.h"
 #include "host/Bundle.h"
 #include "host/gtk/GtkPlatform.h"
+#include "platform/NavDelegate.h"
 #include "platform/XNSDocument.h"
 #include "platform/Cursors.h"
 #include "platform/XNSView.h"
@@ -28,6 +34,33 @@ bool AsksForHelpOrVersion(int argc, char** argv) {
       return true;
   }
   return false;
+}
+
+struct HandedFiles {
+  std::vector<std::string> paths;
+};
+
+std::vector<std::string> AbsolutePaths(const std::vector<std::string>& files) {
+  std::vector<std::string> paths;
+  std::string here;
+  if (char* cwd = ::getcwd(nullptr, 0)) {
+    here = cwd;
+    std::free(cwd);
+  }
+  for (const std::string& file : files) {
+    if (file.empty()) continue;
+    paths.push_back(file[0] == '/' || here.empty() ? file : here + "/" + file);
+  }
+  return paths;
+}
+
+void HandOverFiles(void* data, int32_t, XEventTimer* timer) {
+  timer->Stop();
+  auto* handed = static_cast<HandedFiles*>(data);
+  std::vector<std::string> paths = std::move(handed->paths);
+  handed->paths.clear();
+  for (const std::string& path : paths)
+    if (host::AppDelegate* delegate = host::GetAppDelegate()) delegate->OpenFile(path);
 }
 
 int Report(const ProgramArguments& arguments) {
@@ -52,7 +85,7 @@ ProgramArguments ReadProgramArguments(int argc, char** argv) {
     } else if (options && argument.size() > 1 && argument[0] == '-') {
       answer.messages.push_back(name + ": unknown option " + argument + " ignored (see --help)");
     } else {
-      answer.messages.push_back(name + ": " + argument + ": cannot be opened yet: this version opens no documents");
+      answer.files.push_back(argument);
     }
   }
   return answer;
@@ -95,14 +128,26 @@ int ProgramMain(int argc, char** argv, const ProgramHooks* hooks) {
   InstallCanvasServices();
   // The document's controls and canvas answer through its window's panes.
   docwindow::InstallDocumentWindowSides();
+  // Questions and file choosers hang on the windows as sheets.
+  InstallNavDelegate();
 
   // The application object lives until the process ends.
   auto* app = new ProgramApp;
   app->newDocumentAtStart = hooks == nullptr || hooks->newDocumentAtStart;
   app->InitBackgroundKinds();
   if (hooks != nullptr && hooks->beforeRun) hooks->beforeRun();
+  // The documents of the command line are handed over at the loop's first
+  // turn, once the program has started up.
+  HandedFiles handed{AbsolutePaths(arguments.files)};
+  XEventTimer handOver(false);
+  if (!handed.paths.empty()) {
+    handOver.SetCallback(&handed, &HandOverFiles, 0);
+    handOver.Install(0, 0, -1);
+  }
   app->Run();
+  handOver.Remove();
   app->ShutDown(false);
+  UninstallNavDelegate();
   InstallAppearanceServices(nullptr);
   InstallAboutBoxCommand(nullptr);
   InstallDocumentBridgeServices(nullptr);

@@ -19,13 +19,16 @@ struct ProgramArguments {
   std::vector<std::string> messages;
   bool run = true;
   int status = 0;
+  // The documents to open, as given.
+  std::vector<std::string> files = {};
 };
 
 // Reads the arguments after the program's name. "--help" and "--version"
 // answer one line each and end the program; an option the program does not
-// know is named and ignored; every other argument is a document to open,
-// which the program cannot do yet: it says so in one line per file and runs
-// as without it. "--" ends the options. The toolkit's own options are taken
+// know is named and ignored; every other argument is a document to open
+// (never run): once the program runs, each goes, as an absolute path, to the
+// application delegate's file opening, as a file the desktop hands over.
+// "--" ends the options. The toolkit's own options are taken
 // out before this is asked (see ProgramMain).
 ProgramArguments ReadProgramArguments(int argc, char** argv);
 

@@ -1,6 +1,7 @@
 #include "framework/AppDelegate.h"
 
 #include "foundation/Errors.h"
+#include "foundation/FileSystemObject.h"
 #include "framework/Application.h"
 
 namespace {
@@ -41,4 +42,14 @@ void XNSMyApplicationDelegate::WillFinishLaunching() {
   if (gApplication != nullptr) Guarded([] { gApplication->WillFinishLaunching(); });
 }
 
-bool XNSMyApplicationDelegate::OpenFile(const std::string&) { return false; }
+bool XNSMyApplicationDelegate::OpenFile(const std::string& path) {
+  if (path.empty() || gApplication == nullptr) return false;
+  Guarded([&] {
+    CFileSystemObject file;
+    if (file.SetFromPOSIXPath(path.c_str()) != kNoError) return;
+    if (file.IsAliasFile()) file.ResolveAlias();
+    if (gApplication->OpenFile(&file, kOpenFileFromOutside, nullptr) == kOpenFileOpened)
+      gApplication->AddRecentFile(&file, 1);
+  });
+  return true;
+}

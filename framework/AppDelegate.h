@@ -12,8 +12,10 @@ class XNSMyApplicationDelegate : public host::AppDelegate {
   void DidBecomeActive() override;
   void DidResignActive() override;
   void WillFinishLaunching() override;
-  // Files handed to the program are opened by the application's open-file
-  // operation, which comes with the recent-files layer; until then the file
-  // is not taken.
+  // A file handed to the program (its command line, the desktop): opened
+  // as a document by the application (OpenFile, mode 2), and added to the
+  // recent files when it opened. Never run. Answers true whenever a path
+  // was given and an application exists (the application reports its own
+  // failures).
   bool OpenFile(const std::string& path) override;
 };

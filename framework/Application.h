@@ -57,6 +57,11 @@ extern double gSystemVersionExtra;
 extern int32_t gNextWindowMenuCommand;  // from 200000
 extern int32_t gNextRecentFileCommand;  // from 205000
 
+// OpenFile's mode for a file handed to the program, and its answer when the
+// file was opened.
+inline constexpr int32_t kOpenFileFromOutside = 2;
+inline constexpr int32_t kOpenFileOpened = 2;
+
 // Answers of ProcessQuit.
 enum QuitAnswer : int32_t { kQuitCancel = 0, kQuitNow = 1, kQuitLater = 2 };
 
@@ -106,6 +111,14 @@ class CApplication : public CBureaucrat, public CApplicationCore {
   virtual void ScheduleWindowActivation(CWindow* window);
   virtual double GetScaleForPane(CPane* pane);
   virtual int32_t CountDirtyDocuments();
+  // Opens the file as a document (mode 2: handed to the program from
+  // outside; the native document, when the platform made one). Answers
+  // kOpenFileOpened when it was opened. Nothing is opened here (the file
+  // layer overrides it); 0.
+  virtual int32_t OpenFile(CFileSystemObject* file, int32_t mode, void* nativeDocument);
+  // The file goes to the recent files (kind 1: a document). Nothing here:
+  // the recent-files layer fills it.
+  virtual void AddRecentFile(CFileSystemObject* file, int32_t kind);
   virtual bool ShowFrontDocument();
   virtual CDirector* GetActiveDirector(bool dirtyFirst, bool unused = false);
 

@@ -52,6 +52,10 @@ void CApplication::Run() {
 
 void CApplication::StartUp() {}
 
+int32_t CApplication::OpenFile(CFileSystemObject*, int32_t, void*) { return 0; }
+
+void CApplication::AddRecentFile(CFileSystemObject*, int32_t) {}
+
 // ---------------------------------------------------------------------------
 // Errors
 

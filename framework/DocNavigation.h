@@ -6,20 +6,22 @@
 // pending, routes each answer back to its owner through its hooks, and lets an
 // interrupted quit go on once no sheet is left.
 //
-// Built so far: the save-changes and revert alerts, their answers, the end of
-// a sheet and the deferral of the pending action. Modal alerts run through the
-// platform's alerts; a sheet goes to the installed sheet presenter (the
-// platform bridge, once it exists), which hands the answer back through
-// AlertSheetEnded. The open, save and folder panels, the confirm and review
-// alerts and their hooks come with the panels.
+// Modal alerts run through the platform's alerts; sheets, and every panel
+// while one is installed, go to the sheet presenter (the platform bridge),
+// which hands the answers back through AlertSheetEnded and PanelSheetEnded.
+// Without a presenter the panels run modally through the platform's file
+// dialogs.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "foundation/ClassInfo.h"
+#include "foundation/FileSystemObject.h"
+#include "foundation/MemBlock.h"
+#include "host/Dialogs.h"
 
-class CFileSystemObject;
 class CView;
+class XOpenFileTypeItem;
 class CWindow;
 class XEventTimer;
 class xCFStringHandler;
@@ -65,15 +67,64 @@ struct NavAlertTexts {
   std::vector<std::string> buttons;  // the first is the default
 };
 
+// The result a panel hands PanelDidEndHook: cancelled, accepted, or ended
+// otherwise.
+inline constexpr int32_t kNavPanelCancelled = 1;
+inline constexpr int32_t kNavPanelAccepted = 11;
+inline constexpr int32_t kNavPanelOther = 0;
+
+// The save panel's replace-confirmation code that asks no question before
+// replacing an existing file.
+inline constexpr int32_t kNavDontConfirmReplacement = 2;
+
+// What describes a panel, in field order.
+struct NavSheetRequest {
+  int32_t requestId = 0;  // passed back with every answer
+  SizedBlock dataBlock = nullptr;  // a copy travels with the panel (not owned)
+  const CFileSystemObject* startLocation = nullptr;  // the folder it opens in (not owned)
+  int32_t unread = 0;
+  int32_t useParent = 0;  // 1: the owner is asked for a window to hang the panel on
+  int32_t titleItem = 0;    // items of the panel text list (2007); 0 none
+  int32_t messageItem = 0;
+  int32_t promptItem = 0;
+  const xCFStringHandler* messagePrefix = nullptr;  // put before the message with a space
+  int32_t replaceConfirmation = 0;  // kNavDontConfirmReplacement: no replace question
+  int32_t multipleSelection = 0;    // nonzero: several files may be chosen
+};
+// Fills the request from the arguments; the data block is cleared and the
+// rest zeroed.
+void InitNavSheetRequest(NavSheetRequest* request, int32_t requestId, int32_t unread, int32_t useParent,
+                         int32_t titleItem, int32_t messageItem, int32_t promptItem,
+                         const xCFStringHandler* messagePrefix, const CFileSystemObject* startLocation);
+
+// What travels with a running panel: the request id and a copy of the data
+// block. Made as a sized block; FreeNavSheetContext frees the copy, then the
+// record (null allowed).
+struct NavSheetContext {
+  int32_t requestId;
+  SizedBlock data;
+};
+NavSheetContext* NewNavSheetContext(const NavSheetRequest& request);
+void FreeNavSheetContext(NavSheetContext* context);
+
 class XDocNavigation;
 
-// Shows alerts as sheets on windows: the platform bridge installs it. When a
-// sheet ends it calls XDocNavigation::AlertSheetEnded with the button (1 to
-// 3, 0 for none).
+// Shows alerts and panels as sheets on windows: the platform bridge installs
+// it. When an alert sheet ends it calls XDocNavigation::AlertSheetEnded with
+// the button (1 to 3, 0 for none); when a panel ends,
+// XDocNavigation::PanelSheetEnded with the panel's answer and its context.
 class NavSheetPresenter {
  public:
   virtual ~NavSheetPresenter();
   virtual void ShowAlertSheet(XDocNavigation* owner, const NavAlertTexts& texts, CWindow* window) = 0;
+  // A panel on the window, or modal (answered before the call returns) when
+  // there is none. The accessory (may be null; the presenter deletes it
+  // once the panel has ended) is shown below a save panel's chooser. The
+  // default runs the panel modally without accessory.
+  virtual void ShowPanelSheet(XDocNavigation* owner, const host::FileDialogSpec& spec, CView* accessory,
+                              CWindow* window, NavSheetContext* context);
+  // The owner is going away: its open sheets answer nobody.
+  virtual void OwnerGone(XDocNavigation* owner);
 };
 // Null uninstalls; without a presenter every alert runs modally.
 void InstallNavSheetPresenter(NavSheetPresenter* presenter);
@@ -109,8 +160,23 @@ class XDocNavigation {
   // The accessory view of a panel; none here.
   virtual CView* GetAccessoryView(int32_t kind, int32_t requestId);
 
-  // To come with the panels: HandleChosenFile, HandleChosenFiles, OpenFilePaths, OpenPanelDidEnd,
-  // FolderPathChosen, SaveFileChosen.
+  // A file chosen in a panel of the request: the owner takes it. The
+  // default hands it to OpenChosenFile (the document's placing of a file).
+  virtual bool HandleChosenFile(CFileSystemObject* file, int32_t requestId, SizedBlock data);
+  // Every file in order through HandleChosenFile, answering the last
+  // result; false for an empty list.
+  virtual bool HandleChosenFiles(CPtrArray<CFileSystemObject>* files, int32_t requestId, SizedBlock data);
+  // Paths or locations chosen: one goes to HandleChosenFile, several to
+  // HandleChosenFiles once; nothing for none.
+  virtual void OpenFilePaths(const std::vector<std::string>& paths, int32_t requestId, SizedBlock data);
+  virtual void OpenPanelDidEnd(const std::vector<FileURL>& urls, int32_t requestId, SizedBlock data);
+  // The child of that name in the folder goes to HandleChosenFile; the
+  // folder path and "/" are taken off the front of the name when there.
+  virtual bool FolderPathChosen(const std::string& folderPath, const std::string& name, int32_t requestId,
+                                SizedBlock data);
+  // The child of that name in the folder goes to HandleChosenFile; its
+  // answer is returned.
+  virtual bool SaveFileChosen(const FileURL& folder, const std::string& name, int32_t requestId, SizedBlock data);
 
   // The answers of the alerts (kNavAnswer...); nothing here.
   virtual void SaveChangesAnswered(int32_t answer);
@@ -126,7 +192,9 @@ class XDocNavigation {
   // format index chosen in it); false (nothing done) here.
   virtual bool PrepareOpenRequest(xCFStringHandler* name, int32_t requestId, int32_t formatIndex);
 
-  // To come with the panels: PanelDidEndHook.
+  // A panel of the request ended with the result (kNavPanel...); nothing
+  // here.
+  virtual void PanelDidEndHook(int32_t requestId, SizedBlock data, int32_t result);
 
   // Whether the interrupted action may go on now; true here. An owner that
   // is still busy makes the deferral timer and answers false.
@@ -147,6 +215,11 @@ class XDocNavigation {
   // sheet ends and the pending action runs. The owner may be gone
   // afterwards.
   void AlertSheetEnded(int32_t button);
+  // The presenter's report that a panel ended (a save panel when the spec
+  // it was shown with was one): the answer is delivered, the sheet ends,
+  // PanelDidEndHook runs, the context is freed, the window is reactivated
+  // and the pending action runs. The owner may be gone afterwards.
+  void PanelSheetEnded(bool savePanel, const host::FileDialogAnswer& answer, NavSheetContext* context);
 
   // Fields, in order.
   int32_t itsSheetNesting = 0;  // alerts and panels started and not yet ended
@@ -168,3 +241,21 @@ class XDocNavigation {
 int32_t RunSaveChangesAlert(XDocNavigation* owner, bool quitting, int32_t kind, int32_t useParent);
 // The revert question: buttons revert (3009/13) and cancel.
 void RunRevertAlert(XDocNavigation* owner, int32_t kind, int32_t useParent);
+// The confirm question: buttons confirm (3009/19) and cancel.
+void RunConfirmAlert(XDocNavigation* owner, int32_t kind, int32_t useParent);
+// Asked while quitting with several documents unsaved: review (1), cancel
+// (0) or discard (2); the count and the noun (3009/29 when nounFlag is 1,
+// else 3009/30) are in the texts. Always asks the owner for a window.
+int32_t RunReviewChangesAlert(XDocNavigation* owner, int32_t count, int32_t nounFlag);
+
+// The panels. The save panel proposes the name and, given a file type,
+// allows only it (the extension may then be hidden); answers 0. The folder
+// panel chooses one folder and may create folders. The open panel allows
+// the type strings of the list's items in order (any file without a list or
+// with an empty one), several files when the request's multiple-selection
+// flag is set; makePool is the platform's (nothing here).
+int32_t RunSaveSheet(XDocNavigation* owner, const NavSheetRequest* request, const xCFStringHandler* proposedName,
+                     const xCFStringHandler* fileType);
+void RunChooseFolderSheet(XDocNavigation* owner, const NavSheetRequest* request);
+void RunOpenFilesSheet(XDocNavigation* owner, const NavSheetRequest* request, CPtrArray<XOpenFileTypeItem>* types,
+                       bool makePool);

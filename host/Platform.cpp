@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "host/App.h"
@@ -211,6 +212,60 @@ int RunAlert(const AlertSpec& alert) {
 
 void Beep() {
   if (Platform* p = GetPlatform()) p->Beep();
+}
+
+void ShowFileDialog(const FileDialogSpec& spec, HostWindow* parent, FileDialogDone done) {
+  if (Platform* p = GetPlatform()) return p->ShowFileDialog(spec, parent, std::move(done));
+  if (done) done(FileDialogAnswer{});
+}
+
+void ShowAlertSheet(const AlertSpec& alert, HostWindow* parent, AlertDone done) {
+  if (Platform* p = GetPlatform()) return p->ShowAlertSheet(alert, parent, std::move(done));
+  if (done) done(1);
+}
+
+namespace {
+SharedPanelClient* gPanelClients[2] = {nullptr, nullptr};
+}  // namespace
+
+void SetSharedPanelClient(SharedPanel panel, SharedPanelClient* client) { gPanelClients[int(panel)] = client; }
+
+SharedPanelClient* GetSharedPanelClient(SharedPanel panel) { return gPanelClients[int(panel)]; }
+
+void ShowSharedPanel(SharedPanel panel) {
+  if (Platform* p = GetPlatform()) p->ShowSharedPanel(panel);
+}
+
+void HideSharedPanel(SharedPanel panel) {
+  if (Platform* p = GetPlatform()) p->HideSharedPanel(panel);
+}
+
+bool IsSharedPanelVisible(SharedPanel panel) {
+  Platform* p = GetPlatform();
+  return p != nullptr && p->IsSharedPanelVisible(panel);
+}
+
+RGBA GetSharedPanelColor() {
+  Platform* p = GetPlatform();
+  return p != nullptr ? p->GetSharedPanelColor() : RGBA{};
+}
+
+void SetSharedPanelColor(const RGBA& color) {
+  if (Platform* p = GetPlatform()) p->SetSharedPanelColor(color);
+}
+
+std::string GetSharedPanelFont() {
+  Platform* p = GetPlatform();
+  return p != nullptr ? p->GetSharedPanelFont() : std::string();
+}
+
+void Platform::ShowFileDialog(const FileDialogSpec&, HostWindow*, FileDialogDone done) {
+  if (done) done(FileDialogAnswer{});
+}
+
+void Platform::ShowAlertSheet(const AlertSpec& alert, HostWindow*, AlertDone done) {
+  const int button = RunAlert(alert);
+  if (done) done(button);
 }
 
 }  // namespace host

@@ -10,10 +10,12 @@
 #include "host/Alert.h"
 #include "host/Clipboard.h"
 #include "host/Cursor.h"
+#include "host/Dialogs.h"
 #include "host/Graphics.h"
 #include "host/Keyboard.h"
 #include "host/Menu.h"
 #include "host/NativeView.h"
+#include "host/Panels.h"
 #include "host/Timer.h"
 #include "host/Window.h"
 
@@ -45,6 +47,11 @@ class Platform {
   // Alerts.
   virtual int RunAlert(const AlertSpec& alert) = 0;
   virtual void Beep() = 0;
+  // File choosers and alert sheets (Dialogs.h). The defaults: a file dialog
+  // is cancelled at once; an alert runs modally through RunAlert and answers
+  // at once, parent or not.
+  virtual void ShowFileDialog(const FileDialogSpec& spec, HostWindow* parent, FileDialogDone done);
+  virtual void ShowAlertSheet(const AlertSpec& alert, HostWindow* parent, AlertDone done);
 
   // Activity.
   virtual void ActivateApp() = 0;
@@ -85,6 +92,16 @@ class Platform {
   virtual double MenuBarHeight() { return 0; }
   // Hides the program (its windows iconified); nothing by default.
   virtual void HideApplication() {}
+  // The shared panels (Panels.h); none by default: never shown.
+  virtual void ShowSharedPanel(SharedPanel panel) { (void)panel; }
+  virtual void HideSharedPanel(SharedPanel panel) { (void)panel; }
+  virtual bool IsSharedPanelVisible(SharedPanel panel) {
+    (void)panel;
+    return false;
+  }
+  virtual RGBA GetSharedPanelColor() { return RGBA{}; }
+  virtual void SetSharedPanelColor(const RGBA& color) { (void)color; }
+  virtual std::string GetSharedPanelFont() { return {}; }
   // Makes the cursor the program's current one: shown at once over the
   // program's window under the pointer and again whenever the pointer
   // enters one of its native views. Null is the desktop's default arrow.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/FileSystemObject.h"
+#include "framework/Application.h"
 #include "framework/Document.h"
 #include "framework/Window.h"
 
@@ -70,10 +71,12 @@ void XNSDocument::Close() {
 }
 
 bool XNSDocument::ReadFromURL(const std::string& url, const std::string&) {
-  // Opening through the application (CApplication::OpenFile, mode 2, with
-  // this document) joins with the application's file opening.
-  (void)url;
-  return false;
+  // The application opens the file as one handed from outside, with this
+  // platform document.
+  if (url.empty() || gApplication == nullptr) return false;
+  CFileSystemObject file;
+  file.SetFromURL(url);
+  return gApplication->OpenFile(&file, kOpenFileFromOutside, this) == kOpenFileOpened;
 }
 
 bool XNSDocument::WriteToURL(const std::string& url, const std::string&) {

@@ -41,7 +41,7 @@ class XNSDocument : public NativeDocumentBridge {
   void Close();
   void SetDisplayName(const std::string& name) { itsDisplayName = name; }
   // The platform's own reading: the application opens the file (mode 2,
-  // this document); false until the application's file opening joins it.
+  // this document); true when it did.
   bool ReadFromURL(const std::string& url, const std::string& type);
   // The document writes itself to the file.
   bool WriteToURL(const std::string& url, const std::string& type);

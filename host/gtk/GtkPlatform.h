@@ -39,6 +39,20 @@ class GtkPlatform : public Platform {
   void DestroyTimer(PlatformTimer* timer) override;
 
   int RunAlert(const AlertSpec& alert) override;
+  // GtkFileChooserDialog and GtkMessageDialog; with a parent they are
+  // transient for it, modal to it and destroyed with it, answering from
+  // their response signal; without one they run modally. Only local files
+  // are offered and answered. (GtkDialogs.cpp)
+  void ShowFileDialog(const FileDialogSpec& spec, HostWindow* parent, FileDialogDone done) override;
+  void ShowAlertSheet(const AlertSpec& alert, HostWindow* parent, AlertDone done) override;
+  // One GtkColorChooserDialog and one GtkFontChooserDialog, made on first
+  // use, non-modal, hidden (never destroyed) when closed. (GtkDialogs.cpp)
+  void ShowSharedPanel(SharedPanel panel) override;
+  void HideSharedPanel(SharedPanel panel) override;
+  bool IsSharedPanelVisible(SharedPanel panel) override;
+  RGBA GetSharedPanelColor() override;
+  void SetSharedPanelColor(const RGBA& color) override;
+  std::string GetSharedPanelFont() override;
   void Beep() override;
 
   void ActivateApp() override;

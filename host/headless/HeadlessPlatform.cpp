@@ -216,6 +216,63 @@ int HeadlessPlatform::RunAlert(const AlertSpec& alert) {
   return answer;
 }
 
+void HeadlessPlatform::ShowFileDialog(const FileDialogSpec& spec, HostWindow* parent, FileDialogDone done) {
+  fileDialogs_.push_back(spec);
+  if (parent != nullptr) {
+    Sheet sheet;
+    sheet.file = spec;
+    sheet.parent = parent;
+    sheet.fileDone = std::move(done);
+    sheets_.push_back(std::move(sheet));
+    return;
+  }
+  FileDialogAnswer answer;
+  if (fileDialogHandler) answer = fileDialogHandler(spec);
+  if (done) done(answer);
+}
+
+void HeadlessPlatform::ShowAlertSheet(const AlertSpec& alert, HostWindow* parent, AlertDone done) {
+  if (parent == nullptr) {
+    const int button = RunAlert(alert);
+    if (done) done(button);
+    return;
+  }
+  Sheet sheet;
+  sheet.isAlert = true;
+  sheet.alert = alert;
+  sheet.parent = parent;
+  sheet.alertDone = std::move(done);
+  sheets_.push_back(std::move(sheet));
+}
+
+void HeadlessPlatform::AnswerFileSheet(int index, FileDialogAnswer answer) {
+  Sheet sheet = sheets_.at(size_t(index));
+  sheets_.erase(sheets_.begin() + index);
+  if (sheet.fileDone) sheet.fileDone(answer);
+}
+
+void HeadlessPlatform::AnswerAlertSheet(int index, int button) {
+  Sheet sheet = sheets_.at(size_t(index));
+  sheets_.erase(sheets_.begin() + index);
+  if (sheet.alertDone) sheet.alertDone(button);
+}
+
+void HeadlessPlatform::UserChangesPanelColor(const RGBA& color) {
+  panelColor_ = color;
+  if (SharedPanelClient* client = GetSharedPanelClient(SharedPanel::kColor))
+    client->SharedPanelChanged(SharedPanel::kColor);
+}
+
+void HeadlessPlatform::UserChangesPanelFont(const std::string& font) {
+  panelFont_ = font;
+  if (SharedPanelClient* client = GetSharedPanelClient(SharedPanel::kFont)) client->SharedPanelChanged(SharedPanel::kFont);
+}
+
+void HeadlessPlatform::UserClosesPanel(SharedPanel panel) {
+  panelVisible_[int(panel)] = false;
+  if (SharedPanelClient* client = GetSharedPanelClient(panel)) client->SharedPanelClosedByUser(panel);
+}
+
 void HeadlessPlatform::QueueAlertAnswer(int button) { answers_.push_back(button); }
 
 void HeadlessPlatform::Beep() { ++beeps_; }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -40,6 +41,11 @@ class HeadlessPlatform : public Platform {
 
   int RunAlert(const AlertSpec& alert) override;
   void Beep() override;
+  // Without a parent a file dialog is answered by fileDialogHandler
+  // (cancelled when unset) and an alert as RunAlert answers; with one the
+  // sheet stays open until the test answers it.
+  void ShowFileDialog(const FileDialogSpec& spec, HostWindow* parent, FileDialogDone done) override;
+  void ShowAlertSheet(const AlertSpec& alert, HostWindow* parent, AlertDone done) override;
 
   void ActivateApp() override;
   bool IsAppActive() override;
@@ -58,6 +64,18 @@ class HeadlessPlatform : public Platform {
   int32_t PopUpMenu(const PopUpRequest& request) override;
   double MenuBarHeight() override { return menuBarHeight_; }
   void HideApplication() override { ++hides_; }
+  void ShowSharedPanel(SharedPanel panel) override { panelVisible_[int(panel)] = true; }
+  void HideSharedPanel(SharedPanel panel) override { panelVisible_[int(panel)] = false; }
+  bool IsSharedPanelVisible(SharedPanel panel) override { return panelVisible_[int(panel)]; }
+  RGBA GetSharedPanelColor() override { return panelColor_; }
+  void SetSharedPanelColor(const RGBA& color) override { panelColor_ = color; }
+  std::string GetSharedPanelFont() override { return panelFont_; }
+
+  // The user changes the panel's colour or font (its client hears of it),
+  // or closes the panel by hand.
+  void UserChangesPanelColor(const RGBA& color);
+  void UserChangesPanelFont(const std::string& font);
+  void UserClosesPanel(SharedPanel panel);
 
   // The screens the program sees (none at first).
   void SetScreens(std::vector<ScreenInfo> screens) { screens_ = std::move(screens); }
@@ -84,6 +102,26 @@ class HeadlessPlatform : public Platform {
   std::function<int(const AlertSpec&)> alertHandler;
   const std::vector<AlertSpec>& Alerts() const { return alerts_; }
   int BeepCount() const { return beeps_; }
+
+  // File dialogs: every one shown is recorded (sheets too); modal ones are
+  // answered by the handler.
+  std::function<FileDialogAnswer(const FileDialogSpec&)> fileDialogHandler;
+  const std::vector<FileDialogSpec>& FileDialogs() const { return fileDialogs_; }
+  // The sheets open now, the oldest first.
+  struct Sheet {
+    bool isAlert = false;
+    AlertSpec alert;
+    FileDialogSpec file;
+    HostWindow* parent = nullptr;
+    FileDialogDone fileDone;
+    AlertDone alertDone;
+  };
+  int OpenSheetCount() const { return int(sheets_.size()); }
+  const Sheet& OpenSheet(int index) const { return sheets_.at(size_t(index)); }
+  // Ends the open sheet at the index with the answer (it leaves the list
+  // before its answer runs).
+  void AnswerFileSheet(int index, FileDialogAnswer answer);
+  void AnswerAlertSheet(int index, int button);
 
   // The pop-up answer: the 0-based index chosen, -1 to dismiss.
   std::function<int32_t(const PopUpRequest&)> popUpHandler;
@@ -124,6 +162,8 @@ class HeadlessPlatform : public Platform {
   std::vector<int> answers_;
   std::vector<AlertSpec> alerts_;
   int beeps_ = 0;
+  std::vector<FileDialogSpec> fileDialogs_;
+  std::vector<Sheet> sheets_;
   bool active_ = true;
   std::vector<ScreenInfo> screens_;
   HeadlessClipboard clipboard_;
@@ -132,6 +172,9 @@ class HeadlessPlatform : public Platform {
   std::vector<PopUpRequest> popUps_;
   double menuBarHeight_ = 0;
   int hides_ = 0;
+  bool panelVisible_[2] = {false, false};
+  RGBA panelColor_{};
+  std::string panelFont_;
 };
 
 }  // namespace host::headless

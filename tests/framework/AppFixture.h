@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/FileSystemObject.h"
+#include "foundation/StringHandler.h"
 #include "framework/Application.h"
 #include "framework/Director.h"
 #include "host/Bundle.h"
@@ -41,6 +43,33 @@ class TestApp : public CApplication {
   // The clipboard is a director of the application's list; the tests that
   // count directors start without it and the clipboard tests make it.
   void MakeClipboard() override {}
+  // Quits resumed and cancelled.
+  int resumedQuits = 0, cancelledQuits = 0;
+  void ResumeQuit() override {
+    ++resumedQuits;
+    CApplication::ResumeQuit();
+  }
+  void CancelQuit() override {
+    ++cancelledQuits;
+    CApplication::CancelQuit();
+  }
+  // Files asked to open ("path mode"), the answer given, and the files
+  // added to the recent ones.
+  std::vector<std::string> opened;
+  int32_t openAnswer = 0;
+  std::vector<std::string> recent;
+  int32_t OpenFile(CFileSystemObject* file, int32_t mode, void*) override {
+    opened.push_back(PathText(file) + " " + std::to_string(mode));
+    return openAnswer;
+  }
+  void AddRecentFile(CFileSystemObject* file, int32_t kind) override {
+    recent.push_back(PathText(file) + " " + std::to_string(kind));
+  }
+  static std::string PathText(const CFileSystemObject* file) {
+    xCFStringHandler path;
+    file->GetPOSIXPath(&path, false);
+    return path.GetCFString().ToUTF8();
+  }
 };
 
 // A document-like director whose close asks a question first: the first

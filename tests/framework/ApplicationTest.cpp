@@ -1,6 +1,9 @@
 // The application object: construction, start-up, director lists, command
 // target memory, activity and jobs.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
 
 #include "foundation/FileSystemObject.h"
 #include "foundation/PtrArray.h"
@@ -12,6 +15,7 @@
 #include "host/App.h"
 #include "host/Keyboard.h"
 #include "tests/framework/AppFixture.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -229,4 +233,24 @@ TEST_F(AppTest, TheKeyboardIsReadFromThePlatform) {
   // Without the application nothing answers: no key is down.
   app.reset();
   EXPECT_FALSE(IsKeyDown(49));
+}
+
+// A file handed to the program is opened as a document from outside (mode
+// 2) and becomes a recent file only when it opened; a symbolic link leads to
+// its target. The answer is yes whenever a path came.
+TEST_F(AppTest, AFileHandedToTheProgramIsOpenedFromOutside) {
+  testsupport::TempDir dir;
+  const std::string target = (dir / "Guilloche ü.spirelle").string();
+  std::ofstream(target) << "x";
+  const std::string link = (dir / "link.spirelle").string();
+  ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+  host::AppDelegate* delegate = host::GetAppDelegate();
+  ASSERT_NE(delegate, nullptr);
+
+  EXPECT_TRUE(delegate->OpenFile(target));
+  app->openAnswer = kOpenFileOpened;
+  EXPECT_TRUE(delegate->OpenFile(link));
+  EXPECT_FALSE(delegate->OpenFile(""));
+  EXPECT_EQ(app->opened, (std::vector<std::string>{target + " 2", target + " 2"}));
+  EXPECT_EQ(app->recent, (std::vector<std::string>{target + " 1"}));
 }

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <fstream>
 
 #include "foundation/FileSystemObject.h"
@@ -236,3 +237,78 @@ TEST_F(NavigationTest, TheDeferralTimerAsksAgainAndGoes) {
 }
 
 }  // namespace
+
+namespace {
+
+// An owner that records the files it is handed.
+class FileOwner : public XDocNavigation {
+ public:
+  bool HandleChosenFile(CFileSystemObject* file, int32_t requestId, SizedBlock data) override {
+    xCFStringHandler path;
+    file->GetPOSIXPath(&path, false);
+    files.push_back(path.GetCFString().ToUTF8() + " " + std::to_string(requestId) + " " +
+                    (data != nullptr ? static_cast<const char*>(data) : ""));
+    return true;
+  }
+  void PanelDidEndHook(int32_t, SizedBlock, int32_t result) override { results.push_back(result); }
+  std::vector<std::string> files;
+  std::vector<int32_t> results;
+};
+
+}  // namespace
+
+// Without the platform bridge a panel runs modally through the platform's
+// chooser: its texts come from the panel list with the prefix, the data
+// block travels as a copy, and a chosen folder's name loses the folder's
+// path when it carries it.
+TEST_F(NavigationTest, WithoutABridgeAPanelRunsModallyWithItsTextsAndACopyOfTheData) {
+  FileOwner owner;
+  host::FileDialogSpec seen;
+  platform.fileDialogHandler = [&](const host::FileDialogSpec& spec) {
+    seen = spec;
+    return host::FileDialogAnswer{1, {"/tmp/chosen"}};
+  };
+  xCFStringHandler prefix;
+  prefix.AppendCString("Export:");
+  NavSheetRequest request;
+  InitNavSheetRequest(&request, 7, 0, 0, 1, 33, 0, &prefix, nullptr);
+  SizedBlock data = NewBlock(3);
+  std::memcpy(data, "ab", 3);
+  request.dataBlock = data;
+  RunChooseFolderSheet(&owner, &request);
+  std::memcpy(data, "zz", 3);  // the panel answered with its own copy
+  DisposeBlock(data);
+  EXPECT_EQ(seen.kind, host::FileDialogKind::kChooseFolder);
+  EXPECT_EQ(seen.title, "Spirelle");
+  EXPECT_EQ(seen.message, "Export: Format:");
+  EXPECT_EQ(owner.files, (std::vector<std::string>{"/tmp/chosen 7 ab"}));
+  EXPECT_EQ(owner.results, (std::vector<int32_t>{kNavPanelAccepted}));
+  EXPECT_EQ(owner.itsSheetNesting, 0);
+
+  owner.files.clear();
+  EXPECT_TRUE(owner.FolderPathChosen("/tmp/plates", "/tmp/plates/Rosette", 3, nullptr));
+  owner.OpenFilePaths({"/tmp/a b"}, 4, nullptr);
+  EXPECT_EQ(owner.files, (std::vector<std::string>{"/tmp/plates/Rosette 3 ", "/tmp/a b 4 "}));
+  FreeNavSheetContext(nullptr);  // accepted
+}
+
+// While quitting: "don't save" lets the quit go on once the sheet has ended,
+// "cancel" cancels it (and a cancelled panel too).
+TEST_F(NavigationTest, DontSaveResumesTheQuitCancelCancelsIt) {
+  Owner owner;  // no window: modal
+  platform.QueueAlertAnswer(3);
+  EXPECT_EQ(RunSaveChangesAlert(&owner, true, kNavKindDocumentWithFile, 1), kNavResultThird);
+  EXPECT_EQ(app->resumedQuits, 1);
+  EXPECT_EQ(app->cancelledQuits, 0);
+  platform.QueueAlertAnswer(2);
+  EXPECT_EQ(RunSaveChangesAlert(&owner, true, kNavKindDocumentWithFile, 1), kNavResultSecond);
+  EXPECT_EQ(app->resumedQuits, 1);
+  EXPECT_EQ(app->cancelledQuits, 1);
+  EXPECT_EQ(owner.itsDeferredAction, 0);
+
+  NavSheetRequest request;
+  InitNavSheetRequest(&request, 2, 0, 0, 0, 0, 0, nullptr, nullptr);
+  RunOpenFilesSheet(&owner, &request, nullptr, false);  // no handler: cancelled
+  EXPECT_EQ(app->cancelledQuits, 2);
+  EXPECT_EQ(app->resumedQuits, 1);
+}

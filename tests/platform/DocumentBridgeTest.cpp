@@ -128,3 +128,14 @@ TEST_F(DocumentBridgeTest, ThePlatformsCloseClosesTheDocumentWithoutAQuestion) {
   EXPECT_TRUE(detached.PresentError("x"));
   EXPECT_FALSE(XNSDocument::AutosavesInPlace());
 }
+
+// The platform's reading asks the application to open the file from outside
+// with this platform document; true only when it opened.
+TEST_F(DocumentBridgeTest, ReadingAsksTheApplicationToOpenTheFile) {
+  XNSDocument native;
+  EXPECT_FALSE(native.ReadFromURL(path, "spl"));
+  app->openAnswer = kOpenFileOpened;
+  EXPECT_TRUE(native.ReadFromURL(path, "spl"));
+  EXPECT_FALSE(native.ReadFromURL("", "spl"));
+  EXPECT_EQ(app->opened, (std::vector<std::string>{path + " 2", path + " 2"}));
+}

@@ -168,15 +168,21 @@ TEST(ProgramProcessTest, HelpAndVersionAnswerOneLine) {
   }
 }
 
-// A file given on the command line cannot be opened yet: one line says so
-// and the program runs on as without it.
+// A file given on the command line is handed to the application as a
+// document to open, which cannot be done yet: one line says so and the
+// program runs on as without it.
 TEST(ProgramProcessTest, AFileArgumentIsNamedInOneLine) {
   testsupport::TempDir dir;
   const std::string errors = (dir / "stderr").string();
   const pid_t pid = SpawnProgram({"plate one.spl"}, errors);
   ASSERT_GT(pid, 0);
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!CatchesSigterm(pid) && std::chrono::steady_clock::now() < deadline)
+  auto named = [&] {
+    for (const std::string& line : LinesOf(errors))
+      if (line.find("plate one.spl") != std::string::npos) return true;
+    return false;
+  };
+  while (!(CatchesSigterm(pid) && named()) && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   ASSERT_TRUE(CatchesSigterm(pid));
   kill(pid, SIGTERM);
@@ -200,6 +206,7 @@ TEST(ProgramArgumentsTest, EachArgumentGetsItsAnswer) {
     size_t lines;
     bool run;
     int status;
+    std::vector<std::string> files = {};
   };
   const Case kCases[] = {
       {{}, 0, true, 0},
@@ -207,11 +214,11 @@ TEST(ProgramArgumentsTest, EachArgumentGetsItsAnswer) {
       {{"-h"}, 1, false, 0},
       {{"--version"}, 1, false, 0},
       {{"--bogus", "--help"}, 1, false, 0},  // help alone is answered
-      {{"a.spl"}, 1, true, 0},
-      {{"a.spl", "b.spl"}, 2, true, 0},
-      {{"--bogus"}, 1, true, 0},             // named and ignored
-      {{"--", "--help"}, 1, true, 0},        // a file named "--help"
-      {{"-"}, 1, true, 0},
+      {{"a.spl"}, 0, true, 0, {"a.spl"}},
+      {{"a.spl", "b.spl"}, 0, true, 0, {"a.spl", "b.spl"}},
+      {{"--bogus"}, 1, true, 0},               // named and ignored
+      {{"--", "--help"}, 0, true, 0, {"--help"}},  // a file named "--help"
+      {{"-"}, 0, true, 0, {"-"}},
   };
   for (const Case& c : kCases) {
     std::vector<std::string> owned = c.arguments;
@@ -225,6 +232,7 @@ TEST(ProgramArgumentsTest, EachArgumentGetsItsAnswer) {
     EXPECT_EQ(answer.messages.size(), c.lines) << what.str();
     EXPECT_EQ(answer.run, c.run) << what.str();
     EXPECT_EQ(answer.status, c.status) << what.str();
+    EXPECT_EQ(answer.files, c.files) << what.str();
   }
 }
 

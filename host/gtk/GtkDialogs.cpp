@@ -1,0 +1,297 @@
+// The file choosers and the alert sheets of the gtk backend.
+#include <gtk/gtk.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/gtk/GtkPlatform.h"
+
+namespace host::gtk {
+
+namespace {
+
+std::string Mnemonic(const std::string& title) {
+  std::string out;
+  for (char c : title) {
+    out += c;
+    if (c == '_') out += '_';
+  }
+  return out;
+}
+
+GtkWindow* ParentOf(HostWindow* parent) {
+  return parent != nullptr ? GTK_WINDOW(parent->Handle()) : nullptr;
+}
+
+// A dialog that answers from its response signal (a sheet) keeps its
+// answer here until then.
+struct FileSheet {
+  FileDialogDone done;
+  GtkWidget* accessory = nullptr;  // the native view shown, taken out before the dialog goes
+  GtkWidget* accessoryBox = nullptr;
+  bool accessoryCouldFocus = false;
+};
+
+struct AlertSheet {
+  AlertDone done;
+  int buttons = 0;
+};
+
+// The chosen files as local paths; a location that is not a local file is
+// left out (never fetched).
+FileDialogAnswer AnswerOf(GtkWidget* dialog, int response) {
+  FileDialogAnswer answer;
+  if (response != GTK_RESPONSE_ACCEPT) return answer;
+  GSList* files = gtk_file_chooser_get_files(GTK_FILE_CHOOSER(dialog));
+  for (GSList* item = files; item != nullptr; item = item->next) {
+    auto* file = static_cast<GFile*>(item->data);
+    if (g_file_is_native(file)) {
+      if (char* path = g_file_get_path(file)) {
+        answer.paths.emplace_back(path);
+        g_free(path);
+      }
+    }
+  }
+  g_slist_free_full(files, g_object_unref);
+  answer.code = answer.paths.empty() ? 0 : 1;
+  return answer;
+}
+
+// destroying: the dialog is going already with its parent window: its
+// record is freed and nobody is answered (the window the answer would
+// reactivate is being deleted).
+void FinishFileDialog(GtkWidget* dialog, FileSheet* sheet, int response, bool destroying = false) {
+  g_signal_handlers_disconnect_by_data(dialog, sheet);
+  FileDialogAnswer answer = destroying ? FileDialogAnswer{} : AnswerOf(dialog, response);
+  if (sheet->accessory != nullptr && sheet->accessoryBox != nullptr) {
+    gtk_container_remove(GTK_CONTAINER(sheet->accessoryBox), sheet->accessory);
+    gtk_widget_set_can_focus(sheet->accessory, sheet->accessoryCouldFocus);
+  }
+  FileDialogDone done = std::move(sheet->done);
+  delete sheet;
+  if (destroying) return;
+  gtk_widget_destroy(dialog);
+  if (done) done(answer);
+}
+
+void OnFileResponse(GtkDialog* dialog, int response, gpointer data) {
+  FinishFileDialog(GTK_WIDGET(dialog), static_cast<FileSheet*>(data), response);
+}
+
+void OnFileDestroy(GtkWidget* dialog, gpointer data) {
+  FinishFileDialog(dialog, static_cast<FileSheet*>(data), GTK_RESPONSE_CANCEL, true);
+}
+
+void AddFilters(GtkFileChooser* chooser, const std::vector<std::string>& types) {
+  if (types.empty()) return;
+  GtkFileFilter* filter = gtk_file_filter_new();
+  std::string name;
+  for (const std::string& type : types) {
+    std::string pattern = "*.";
+    for (char c : type) {
+      const char lower = char(g_ascii_tolower(c)), upper = char(g_ascii_toupper(c));
+      if (lower != upper) {
+        pattern += '[';
+        pattern += lower;
+        pattern += upper;
+        pattern += ']';
+      } else {
+        pattern += c;
+      }
+    }
+    gtk_file_filter_add_pattern(filter, pattern.c_str());
+    name += (name.empty() ? "" : ", ") + type;
+  }
+  gtk_file_filter_set_name(filter, name.c_str());
+  gtk_file_chooser_add_filter(chooser, filter);
+}
+
+int AlertButton(int response, int buttons) { return response >= 1 && response <= buttons ? response : 0; }
+
+void FinishAlert(GtkWidget* dialog, AlertSheet* sheet, int response, bool destroying) {
+  g_signal_handlers_disconnect_by_data(dialog, sheet);
+  AlertDone done = std::move(sheet->done);
+  const int button = destroying ? 0 : AlertButton(response, sheet->buttons);
+  delete sheet;
+  if (destroying) return;
+  gtk_widget_destroy(dialog);
+  if (done) done(button);
+}
+
+void OnAlertResponse(GtkDialog* dialog, int response, gpointer data) {
+  FinishAlert(GTK_WIDGET(dialog), static_cast<AlertSheet*>(data), response, false);
+}
+
+void OnAlertDestroy(GtkWidget* dialog, gpointer data) {
+  FinishAlert(dialog, static_cast<AlertSheet*>(data), 0, true);
+}
+
+GtkWidget* gPanels[2] = {nullptr, nullptr};
+bool gPanelQuiet = false;  // a change made by the program is not the user's
+
+void PanelChanged(SharedPanel panel) {
+  if (gPanelQuiet) return;
+  if (SharedPanelClient* client = GetSharedPanelClient(panel)) client->SharedPanelChanged(panel);
+}
+
+void PanelClosed(SharedPanel panel) {
+  gtk_widget_hide(gPanels[int(panel)]);
+  if (SharedPanelClient* client = GetSharedPanelClient(panel)) client->SharedPanelClosedByUser(panel);
+}
+
+SharedPanel PanelOf(gpointer data) { return SharedPanel(GPOINTER_TO_INT(data)); }
+
+void OnPanelNotify(GObject*, GParamSpec*, gpointer data) { PanelChanged(PanelOf(data)); }
+
+void OnPanelResponse(GtkDialog*, int, gpointer data) { PanelClosed(PanelOf(data)); }
+
+gboolean OnPanelDelete(GtkWidget*, GdkEvent*, gpointer data) {
+  PanelClosed(PanelOf(data));
+  return TRUE;  // hidden, never destroyed
+}
+
+GtkWidget* Panel(SharedPanel panel) {
+  GtkWidget*& widget = gPanels[int(panel)];
+  if (widget != nullptr) return widget;
+  const gpointer data = GINT_TO_POINTER(int(panel));
+  if (panel == SharedPanel::kColor) {
+    widget = gtk_color_chooser_dialog_new("Colours", nullptr);
+    g_signal_connect(widget, "notify::rgba", G_CALLBACK(OnPanelNotify), data);
+  } else {
+    widget = gtk_font_chooser_dialog_new("Fonts", nullptr);
+    g_signal_connect(widget, "notify::font", G_CALLBACK(OnPanelNotify), data);
+  }
+  gtk_window_set_modal(GTK_WINDOW(widget), FALSE);
+  g_signal_connect(widget, "response", G_CALLBACK(OnPanelResponse), data);
+  g_signal_connect(widget, "delete-event", G_CALLBACK(OnPanelDelete), data);
+  return widget;
+}
+
+}  // namespace
+
+void GtkPlatform::ShowSharedPanel(SharedPanel panel) {
+  if (hasDisplay_) gtk_window_present(GTK_WINDOW(Panel(panel)));
+}
+
+void GtkPlatform::HideSharedPanel(SharedPanel panel) {
+  if (gPanels[int(panel)] != nullptr) gtk_widget_hide(gPanels[int(panel)]);
+}
+
+bool GtkPlatform::IsSharedPanelVisible(SharedPanel panel) {
+  return gPanels[int(panel)] != nullptr && gtk_widget_get_visible(gPanels[int(panel)]);
+}
+
+RGBA GtkPlatform::GetSharedPanelColor() {
+  if (gPanels[0] == nullptr) return RGBA{};
+  GdkRGBA color;
+  gtk_color_chooser_get_rgba(GTK_COLOR_CHOOSER(gPanels[0]), &color);
+  return RGBA{color.red, color.green, color.blue, color.alpha};
+}
+
+void GtkPlatform::SetSharedPanelColor(const RGBA& color) {
+  if (!hasDisplay_) return;
+  const GdkRGBA rgba{color.red, color.green, color.blue, color.alpha};
+  gPanelQuiet = true;
+  gtk_color_chooser_set_rgba(GTK_COLOR_CHOOSER(Panel(SharedPanel::kColor)), &rgba);
+  gPanelQuiet = false;
+}
+
+std::string GtkPlatform::GetSharedPanelFont() {
+  if (gPanels[1] == nullptr) return {};
+  gchar* font = gtk_font_chooser_get_font(GTK_FONT_CHOOSER(gPanels[1]));
+  std::string answer = font != nullptr ? font : "";
+  g_free(font);
+  return answer;
+}
+
+void GtkPlatform::ShowFileDialog(const FileDialogSpec& spec, HostWindow* parent, FileDialogDone done) {
+  if (!hasDisplay_) {
+    if (done) done(FileDialogAnswer{});
+    return;
+  }
+  const GtkFileChooserAction action = spec.kind == FileDialogKind::kSave ? GTK_FILE_CHOOSER_ACTION_SAVE
+                                      : spec.kind == FileDialogKind::kChooseFolder
+                                          ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
+                                          : GTK_FILE_CHOOSER_ACTION_OPEN;
+  const std::string accept = !spec.prompt.empty()                 ? Mnemonic(spec.prompt)
+                             : spec.kind == FileDialogKind::kSave ? "_Save"
+                                                                  : "_Open";
+  GtkWidget* dialog = gtk_file_chooser_dialog_new(spec.title.empty() ? nullptr : spec.title.c_str(),
+                                                  ParentOf(parent), action, "_Cancel", GTK_RESPONSE_CANCEL,
+                                                  accept.c_str(), GTK_RESPONSE_ACCEPT, nullptr);
+  GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+  gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+  gtk_file_chooser_set_local_only(chooser, TRUE);
+  gtk_file_chooser_set_create_folders(chooser, spec.canCreateFolders || spec.kind == FileDialogKind::kSave);
+  if (spec.kind == FileDialogKind::kOpen) gtk_file_chooser_set_select_multiple(chooser, spec.multiple);
+  if (spec.kind == FileDialogKind::kSave) {
+    gtk_file_chooser_set_do_overwrite_confirmation(chooser, !spec.dontConfirmReplacement);
+  }
+  if (!spec.directory.empty()) gtk_file_chooser_set_current_folder(chooser, spec.directory.c_str());
+  if (spec.kind == FileDialogKind::kSave && !spec.proposedName.empty())
+    gtk_file_chooser_set_current_name(chooser, spec.proposedName.c_str());
+  AddFilters(chooser, spec.fileTypes);
+
+  auto* sheet = new FileSheet;
+  sheet->done = std::move(done);
+  // The message above, the accessory below: one extra widget.
+  GtkWidget* accessory = spec.accessory != nullptr ? static_cast<GtkWidget*>(spec.accessory->Handle()) : nullptr;
+  if (accessory != nullptr && gtk_widget_get_parent(accessory) != nullptr) accessory = nullptr;
+  if (!spec.message.empty() || accessory != nullptr) {
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
+    if (!spec.message.empty()) gtk_box_pack_start(GTK_BOX(box), gtk_label_new(spec.message.c_str()), FALSE, FALSE, 0);
+    if (accessory != nullptr) {
+      gtk_widget_set_size_request(accessory, spec.accessory->GetWidth(), spec.accessory->GetHeight());
+      gtk_box_pack_start(GTK_BOX(box), accessory, FALSE, FALSE, 0);
+      // The name field keeps the keyboard: the accessory's panes are
+      // worked with the mouse.
+      sheet->accessoryCouldFocus = gtk_widget_get_can_focus(accessory);
+      gtk_widget_set_can_focus(accessory, FALSE);
+      sheet->accessory = accessory;
+      sheet->accessoryBox = box;
+    }
+    gtk_widget_show_all(box);
+    gtk_file_chooser_set_extra_widget(chooser, box);
+  }
+
+  if (parent != nullptr) {
+    gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+    gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
+    gtk_window_set_type_hint(GTK_WINDOW(dialog), GDK_WINDOW_TYPE_HINT_DIALOG);
+    g_signal_connect(dialog, "response", G_CALLBACK(OnFileResponse), sheet);
+    g_signal_connect(dialog, "destroy", G_CALLBACK(OnFileDestroy), sheet);
+    gtk_window_present(GTK_WINDOW(dialog));
+    return;
+  }
+  gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
+  const int response = gtk_dialog_run(GTK_DIALOG(dialog));
+  FinishFileDialog(dialog, sheet, response);
+}
+
+void GtkPlatform::ShowAlertSheet(const AlertSpec& alert, HostWindow* parent, AlertDone done) {
+  if (parent == nullptr || !hasDisplay_) {
+    const int button = RunAlert(alert);
+    if (done) done(button);
+    return;
+  }
+  const GtkMessageType type = alert.kind == kAlertCritical  ? GTK_MESSAGE_ERROR
+                              : alert.kind == kAlertWarning ? GTK_MESSAGE_WARNING
+                                                            : GTK_MESSAGE_INFO;
+  GtkWidget* dialog = gtk_message_dialog_new(ParentOf(parent), GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+                                             type, GTK_BUTTONS_NONE, "%s", alert.message.c_str());
+  if (!alert.informative.empty())
+    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", alert.informative.c_str());
+  std::vector<std::string> titles = alert.buttons;
+  if (titles.empty()) titles.push_back("OK");
+  if (titles.size() > 3) titles.resize(3);
+  for (size_t i = titles.size(); i-- > 0;)
+    gtk_dialog_add_button(GTK_DIALOG(dialog), Mnemonic(titles[i]).c_str(), int(i + 1));
+  gtk_dialog_set_default_response(GTK_DIALOG(dialog), 1);
+  auto* sheet = new AlertSheet{std::move(done), int(titles.size())};
+  g_signal_connect(dialog, "response", G_CALLBACK(OnAlertResponse), sheet);
+  g_signal_connect(dialog, "destroy", G_CALLBACK(OnAlertDestroy), sheet);
+  gtk_window_present(GTK_WINDOW(dialog));
+}
+
+}  // namespace host::gtk
