@@ -409,6 +409,11 @@ namespace {
 TEST_F(CanvasDrawingTest, ForceRefreshOnAWorkerPostsItsRequestAndDoesNotWait) {
   GetCanvasSettings().continuousRefresh = GetCanvasSettings().continuousRefreshMode = true;
   pane->itsForceRefresh = 1;
+  // Whatever the set-up's jobs posted is handled first, so that only the
+  // worker's request is waiting afterwards.
+  doc->WaitUntilIdle();
+  host::DispatchPendingEvents();
+  ASSERT_EQ(doc->GetCanvasRefreshMode(), 0);
   std::thread worker([&] { pane->ForceRefresh(); });
   worker.join();
   // Nothing reached the timer from the worker; the request arrives with the
