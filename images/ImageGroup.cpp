@@ -370,6 +370,30 @@ void XImageGroup::SetGroupDefaults() {
   DoAntiAlias = 0;
 }
 
+void DropContainerImage(XImageCommon* image) {
+  image->FreePixels();
+  image->ResetImageData();
+  image->DeleteDetectedLevels();
+}
+
+void UpdateContainerSummary(XImageCommon* image) {
+  xCFStringHandler text;
+  text.AppendResString(3002, 37);
+  text.AppendNumber(0, true, image->CountMembers(image));
+  text.AppendResString(3002, 38);
+  text.AppendSpace();
+  text.AppendResString(2302, 5);
+  text.AppendNumber(0, true, image->Levels);
+  if (image->Width > 0 || image->Height > 0) {
+    text.AppendSpace();
+    text.AppendMeasure(kLengthPoint, -1, true, false, image->Width);
+    text.AppendResString(3002, 10);
+    text.AppendMeasure(kLengthPoint, -1, true, false, image->Height);
+  }
+  if (image->ShortSummary == nullptr) image->ShortSummary = new xCFStringHandler();
+  image->ShortSummary->Assign(&text);
+}
+
 void XImageGroup::InitAsGroup() {
   SetGroupDefaults();
   SetType(kKindGroupImage);
@@ -377,9 +401,7 @@ void XImageGroup::InitAsGroup() {
 
 void XImageGroup::MarkForRecalc() {
   XImageCommon::MarkForRecalc();
-  FreePixels();
-  ResetImageData();
-  DeleteDetectedLevels();
+  DropContainerImage(this);
 }
 
 bool XImageGroup::IsContainer() const {
@@ -392,23 +414,7 @@ bool XImageGroup::IsImageGroup() const {
 
 void XImageGroup::RenderPreviewImage() {}
 
-void XImageGroup::UpdateShortSummary() {
-  xCFStringHandler text;
-  text.AppendResString(3002, 37);
-  text.AppendNumber(0, true, CountMembers(this));
-  text.AppendResString(3002, 38);
-  text.AppendSpace();
-  text.AppendResString(2302, 5);
-  text.AppendNumber(0, true, Levels);
-  if (Width > 0 || Height > 0) {
-    text.AppendSpace();
-    text.AppendMeasure(kLengthPoint, -1, true, false, Width);
-    text.AppendResString(3002, 10);
-    text.AppendMeasure(kLengthPoint, -1, true, false, Height);
-  }
-  if (ShortSummary == nullptr) ShortSummary = new xCFStringHandler();
-  ShortSummary->Assign(&text);
-}
+void XImageGroup::UpdateShortSummary() { UpdateContainerSummary(this); }
 
 int32_t XImageGroup::RecalcContainer(bool stopAllowed) {
   return RenderGroup(stopAllowed);

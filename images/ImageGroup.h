@@ -59,6 +59,12 @@ inline constexpr double kImageGroupSize = 100;
 inline constexpr int32_t kImageGroupLevels = 2;
 inline constexpr double kImageGroupResolution = 288;
 
+// What image groups and image merges share: marked for recalculation they
+// drop their pixels, detected levels and image data; their short summary
+// counts the members and names the levels and the size.
+void DropContainerImage(XImageCommon* image);
+void UpdateContainerSummary(XImageCommon* image);
+
 class XImageGroup : public XImageCommon {
   SPIRELLE_CLASS_INFO
  public:

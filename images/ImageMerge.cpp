@@ -124,9 +124,7 @@ void XImageMerge::InitAsMerge() {
 
 void XImageMerge::MarkForRecalc() {
   XImageCommon::MarkForRecalc();
-  FreePixels();
-  ResetImageData();
-  DeleteDetectedLevels();
+  DropContainerImage(this);
 }
 
 bool XImageMerge::IsContainer() const {
@@ -139,23 +137,7 @@ bool XImageMerge::IsImageMerge() const {
 
 void XImageMerge::RenderPreviewImage() {}
 
-void XImageMerge::UpdateShortSummary() {
-  xCFStringHandler text;
-  text.AppendResString(3002, 37);
-  text.AppendNumber(0, true, CountMembers(this));
-  text.AppendResString(3002, 38);
-  text.AppendSpace();
-  text.AppendResString(2302, 5);
-  text.AppendNumber(0, true, Levels);
-  if (Width > 0 || Height > 0) {
-    text.AppendSpace();
-    text.AppendMeasure(kLengthPoint, -1, true, false, Width);
-    text.AppendResString(3002, 10);
-    text.AppendMeasure(kLengthPoint, -1, true, false, Height);
-  }
-  if (ShortSummary == nullptr) ShortSummary = new xCFStringHandler();
-  ShortSummary->Assign(&text);
-}
+void XImageMerge::UpdateShortSummary() { UpdateContainerSummary(this); }
 
 void XImageMerge::SetClippingMask(XElement* member, int32_t mode) {
   XImageCommon::SetClippingMask(member, mode);
