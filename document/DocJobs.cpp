@@ -409,6 +409,11 @@ void XDoc::EndChange(int32_t refreshKind, int32_t state) {
 void ForgetPostedCanvasRefreshes(XDoc* document) {
   std::lock_guard lock(gPostedLock);
   std::erase_if(gPosted, [document](const PostedRequest& r) { return r.document == document; });
+  // With nothing waiting, the next request posts a call of its own: a call
+  // posted to a main loop that has gone (a test's, or the program's at its
+  // end) never runs, and waiting for it would leave every later request
+  // unposted. A call still queued finds an empty mailbox.
+  if (gPosted.empty()) gPostedCallQueued = false;
 }
 
 void XDoc::ScheduleCanvasRefresh(int32_t mode) {

@@ -411,7 +411,6 @@ TEST_F(CanvasDrawingTest, ForceRefreshOnAWorkerPostsItsRequestAndDoesNotWait) {
   pane->itsForceRefresh = 1;
   // Whatever the set-up's jobs posted is handled first, so that only the
   // worker's request is waiting afterwards.
-  doc->WaitUntilIdle();
   host::DispatchPendingEvents();
   ASSERT_EQ(doc->GetCanvasRefreshMode(), 0);
   std::thread worker([&] { pane->ForceRefresh(); });
