@@ -9,8 +9,10 @@
 #include "framework/Desktop.h"
 #include "framework/MacMenu.h"
 #include "framework/Director.h"
+#include "framework/EventModifiers.h"
 #include "framework/DragObject.h"
 #include "framework/Pane.h"
+#include "host/Keyboard.h"
 
 SPIRELLE_REGISTER_CLASS(CWindow, CView)
 
@@ -308,10 +310,45 @@ int32_t CWindow::GetSharedWindowValue() { return gApplication != nullptr ? gAppl
 
 void CWindow::SetDefaultButtonId(int32_t id) { itsDefaultButtonId = id; }
 
-CPane* CWindow::FindPaneById(int32_t /*id*/) {
-  // The panes found by id are the buttons, whose command is the id; no
-  // button class exists yet, so no pane is found.
-  return nullptr;
+namespace {
+DialogButtonHooks gDialogButtonHooks;
+}  // namespace
+
+void InstallDialogButtonHooks(const DialogButtonHooks* hooks) {
+  gDialogButtonHooks = hooks != nullptr ? *hooks : DialogButtonHooks{};
+}
+
+CPane* CWindow::FindPaneById(int32_t id) {
+  // The panes found by id are the buttons, whose command is the id.
+  return gDialogButtonHooks.findButton != nullptr ? gDialogButtonHooks.findButton(this, id) : nullptr;
+}
+
+void CWindow::DoKeyDown(KeyEventRecord* key, EventModifiers* modifiers) {
+  if (key == nullptr || !IsFrontmost()) {
+    CView::DoKeyDown(key, modifiers);
+    return;
+  }
+  const EventModifiers none;
+  const EventModifiers& m = modifiers != nullptr ? *modifiers : none;
+  const uint16_t c = key->firstCharacter;
+  if (c == kCharTab || c == kCharBackTab) {
+    if ((m.shift || (!m.option && !m.command && !m.control)) && TabToNextTarget(!m.shift && c == kCharTab)) return;
+    CView::DoKeyDown(key, modifiers);
+    return;
+  }
+  int32_t id = 0;
+  if (c == kCharEnter || c == kCharReturn) {
+    id = itsDefaultButtonId;
+  } else if (key->keyCode == host::kKeyEscape || (c == '.' && m.command)) {
+    id = kCancelButtonId;
+  }
+  CPane* pane = id != 0 ? FindPaneById(id) : nullptr;
+  if (pane == nullptr) {
+    CView::DoKeyDown(key, modifiers);
+    return;
+  }
+  // A disabled or inactive button takes the key and does nothing.
+  if (pane->IsEnabledAndActive() && gDialogButtonHooks.performClick != nullptr) gDialogButtonHooks.performClick(pane);
 }
 
 void CWindow::GetContentBounds(IntRect* rect) { GetContentRect(rect); }

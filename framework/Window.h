@@ -120,6 +120,10 @@ class CWindow : public CView {
   virtual void SetDefaultButtonId(int32_t id);
   int32_t GetDefaultButtonId() const { return itsDefaultButtonId; }
   virtual CPane* FindPaneById(int32_t id);
+  // The dialog keys while the window is frontmost: Tab and Shift-Tab move
+  // between tab targets, Return and Enter press the default button, Escape
+  // and command-period the cancel button (101); everything else goes up.
+  void DoKeyDown(KeyEventRecord* key, EventModifiers* modifiers) override;
   virtual void GetContentBounds(IntRect* rect);
   virtual bool IsMainWindow();
   virtual bool IsKeyWindow();
@@ -272,6 +276,16 @@ class CWindow : public CView {
 
 // The view-title operations over the windows: a view's title is its window's.
 void InstallWindowTitleHooks();
+
+// What the dialog keys ask of the buttons, which live above the framework;
+// the widgets install it. Without it no pane is found by id.
+struct DialogButtonHooks {
+  // The first button, depth first under the root, whose command is the id.
+  CPane* (*findButton)(CView* root, int32_t command) = nullptr;
+  void (*performClick)(CPane* button) = nullptr;
+};
+// Copied; null uninstalls.
+void InstallDialogButtonHooks(const DialogButtonHooks* hooks);
 
 // The CWindow behind a native window, or null.
 CWindow* GetCWindowOfNSWindow(NativeWindowBridge* window);

@@ -2,11 +2,29 @@
 
 #include <algorithm>
 
+#include "framework/Window.h"
 #include "widgets/Appearance.h"
 
 SPIRELLE_REGISTER_CLASS(XButton, XPane, XStringHandler)
 
 namespace {
+
+// A window's dialog keys find its buttons by command and press them, once
+// the widgets are linked into the program.
+bool IsButtonOfCommand(CView* view, void* value) {
+  auto* button = dynamic_cast<XButton*>(view);
+  return button != nullptr && button->GetCommand() == *static_cast<const int32_t*>(value);
+}
+
+const bool gDialogButtonHooksInstalled = [] {
+  DialogButtonHooks hooks;
+  hooks.findButton = [](CView* root, int32_t command) -> CPane* {
+    return root != nullptr ? static_cast<XButton*>(root->FindView(&IsButtonOfCommand, &command)) : nullptr;
+  };
+  hooks.performClick = [](CPane* button) { static_cast<XButton*>(button)->PerformClick(); };
+  InstallDialogButtonHooks(&hooks);
+  return true;
+}();
 
 bool FillSetter(ButtonFillSet* set, const RGBColor16& unchecked, const RGBColor16& checked, bool on, double ua,
                 double ub, double ca, double cb) {
