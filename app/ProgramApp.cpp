@@ -26,9 +26,14 @@ ProgramApp::~ProgramApp() {
   SetApplicationClipboard(nullptr);
 }
 
+// The application clipboard is the framework's clipboard: one object over
+// the desktop's clipboard, reached as gClipboard and as the documents'
+// application clipboard.
 void ProgramApp::MakeClipboard() {
-  CApplication::MakeClipboard();
-  if (GetApplicationClipboard() == nullptr) SetApplicationClipboard(new XClipboard());
+  if (gClipboard != nullptr) return;
+  auto* clipboard = new XClipboard();
+  gClipboard = clipboard;
+  SetApplicationClipboard(clipboard);
 }
 
 void ProgramApp::StartUp() {

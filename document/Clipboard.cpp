@@ -1,11 +1,14 @@
 #include "document/Clipboard.h"
 
 #include <cstring>
+#include <limits>
 
 #include "document/Doc.h"
 #include "elements/Element.h"
 #include "elements/ElementFactory.h"
 #include "foundation/PtrArray.h"
+
+SPIRELLE_REGISTER_CLASS(XClipboard, CClipboard)
 
 namespace {
 
@@ -37,6 +40,7 @@ XClipboard::~XClipboard() {
 void XClipboard::Clear() {
   DisposeBlock(itsIllustratorData);
   itsIllustratorData = nullptr;
+  CClipboard::Clear();
   ReleaseCurve();
 }
 
@@ -44,7 +48,7 @@ bool XClipboard::HeldHadSecondAncestor() const {
   return itsHeldCopy != nullptr && itsHeldCopy->itsAncestor2 != nullptr;
 }
 
-void XClipboard::PutScrap(ClipboardFlavor flavor, const char* name, const void* data, int64_t length) {
+void XClipboard::PutScrap(uint32_t flavor, const char* name, const void* data, int32_t length) {
   if (flavor != kFlavorCurve) {
     PutData(flavor, name, data, length);
     return;
@@ -81,7 +85,9 @@ void XClipboard::WriteIllustratorClipboard(XElement* element) {
   SizedBlock text = write(element);
   if (text == nullptr) return;
   try {
-    PutData(kFlavorIllustrator, "", text, GetBlockSize(text));
+    const int64_t size = GetBlockSize(text);
+    if (size > std::numeric_limits<int32_t>::max()) ThrowIfError(kOutOfMemoryError);
+    PutData(kFlavorIllustrator, "", text, int32_t(size));
   } catch (...) {
     DisposeBlock(text);
     throw;
@@ -89,18 +95,30 @@ void XClipboard::WriteIllustratorClipboard(XElement* element) {
   DisposeBlock(text);
 }
 
-ErrorCode XClipboard::PutData(ClipboardFlavor flavor, const char*, const void* data, int64_t length) {
-  if (flavor != kFlavorIllustrator) return 0;
+void XClipboard::PutData(uint32_t flavor, const char* name, const void* data, int32_t length) {
+  if (HasDesktopClipboard()) {
+    CClipboard::PutData(flavor, name, data, length);
+    return;
+  }
+  // No desktop clipboard: the artwork paste still reads the text put last.
+  if (flavor != kFlavorIllustrator || data == nullptr) return;
   SizedBlock copy = NewBlock(length > 0 ? length : 0);
-  if (copy == nullptr) return kOutOfMemoryError;
+  if (copy == nullptr) ThrowIfError(kOutOfMemoryError);
   if (length > 0) std::memcpy(copy, data, static_cast<size_t>(length));
   DisposeBlock(itsIllustratorData);
   itsIllustratorData = copy;
-  return 0;
 }
 
-SizedBlock XClipboard::GetData(ClipboardFlavor flavor) const {
-  return flavor == kFlavorIllustrator ? itsIllustratorData : nullptr;
+SizedBlock XClipboard::GetData(ClipboardFlavor flavor) {
+  if (flavor != kFlavorIllustrator) return nullptr;
+  if (HasDesktopClipboard()) {
+    // Another program may have put artwork since: the desktop's text holds.
+    if (!CClipboard::GetData(flavor, "", &itsIllustratorData)) {
+      DisposeBlock(itsIllustratorData);
+      itsIllustratorData = nullptr;
+    }
+  }
+  return itsIllustratorData;
 }
 
 void XDoc::CopyCurveToClipboard() {

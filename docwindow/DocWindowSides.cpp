@@ -1,6 +1,7 @@
 #include "docwindow/DocWindowSides.h"
 
 #include <map>
+#include <string>
 
 #include "canvas/Canvas.h"
 #include "docwindow/DocWindowBuilder.h"
@@ -141,7 +142,9 @@ class WindowSide : public DocWindowSide {
     window->Deactivate();
     window->Refresh();
   }
-  bool WindowHasSheet(CWindow* window) override { return window->HasSheet(false); }
+  // A sheet window of the framework's, or a chooser or alert the
+  // navigation shows on the window.
+  bool WindowHasSheet(CWindow* window) override { return window->HasSheet(false) || NavSheetOnWindow(window); }
   void CloseWindow(CWindow* window) override {
     if (CDirector* director = window->GetDirector())
       director->CloseWindow(window);
@@ -156,12 +159,20 @@ class WindowSide : public DocWindowSide {
     const EventModifiers none;
     canvas->EndTracking(IntPoint{}, &none, true);
   }
-  // The save panel's accessory and the export's wait sheet come with the
-  // panels; without them an export runs without either.
+  // The export accessory's pane of formats comes with the pop-up pane; until
+  // then the save panel shows none and an export takes the last used format.
   CView* MakeExportAccessory(XSavePanel*, const xCFStringHandler*, const int32_t*, int32_t, int32_t) override {
     return nullptr;
   }
-  void SetAllowedFileType(XSavePanel*, const xCFStringHandler*) override {}
+  // The chooser is made from the panel: one allowed type, its extension
+  // may be hidden.
+  void SetAllowedFileType(XSavePanel* panel, const xCFStringHandler* extension) override {
+    if (panel == nullptr || extension == nullptr) return;
+    const std::string type = extension->GetCFString().ToUTF8();
+    panel->allowedTypes.clear();
+    if (!type.empty()) panel->allowedTypes.push_back(type);
+    panel->canHideExtension = !type.empty();
+  }
   XWaitSheetDirector* MakeWaitSheet(CWindow*, const xCFStringHandler*, const xCFStringHandler*) override {
     return nullptr;
   }

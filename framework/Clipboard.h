@@ -52,6 +52,9 @@ class CClipboard : public CDirector {
   virtual bool HasDataOfType(uint32_t typeCode, const char* name);
 
   int32_t GetNextItemID() const { return nextItemID; }
+  // False when the program runs without a desktop clipboard (nothing is
+  // written and nothing is found).
+  bool HasDesktopClipboard() const { return itsPasteboard != nullptr; }
 
   // Flavour names this long or longer are answered but not cached.
   static constexpr int kCachedNameSize = 1024;

@@ -225,6 +225,12 @@ void NavSheetPresenter::ShowPanelSheet(XDocNavigation* owner, const host::FileDi
 
 void NavSheetPresenter::OwnerGone(XDocNavigation*) {}
 
+bool NavSheetPresenter::HasSheetOn(const CWindow*) const { return false; }
+
+bool NavSheetOnWindow(const CWindow* window) {
+  return window != nullptr && gSheetPresenter != nullptr && gSheetPresenter->HasSheetOn(window);
+}
+
 void InitNavSheetRequest(NavSheetRequest* request, int32_t requestId, int32_t unread, int32_t useParent,
                          int32_t titleItem, int32_t messageItem, int32_t promptItem,
                          const xCFStringHandler* messagePrefix, const CFileSystemObject* startLocation) {
@@ -449,7 +455,15 @@ int32_t RunSaveSheet(XDocNavigation* owner, const NavSheetRequest* request, cons
     spec.fileTypes = {type};
     spec.canHideExtension = true;
   }
+  // The owner's accessory is made with the panel there: its window side may
+  // choose the allowed file type on it.
+  owner->itsSavePanelRecord = XSavePanel{};
+  owner->itsSavePanel = &owner->itsSavePanelRecord;
   CView* accessory = owner->GetAccessoryView(kNavSaveSheet, request->requestId);
+  if (!owner->itsSavePanelRecord.allowedTypes.empty()) {
+    spec.fileTypes = owner->itsSavePanelRecord.allowedTypes;
+    spec.canHideExtension = owner->itsSavePanelRecord.canHideExtension;
+  }
   ShowPanel(owner, *request, kNavSaveSheet, std::move(spec), accessory);
   return 0;
 }

@@ -26,7 +26,16 @@ class CWindow;
 class XEventTimer;
 class xCFStringHandler;
 // The platform's save panel, while one runs (the bridge defines it).
-class XSavePanel;
+// The save panel of one save sheet while it is prepared and shown: what the
+// owner's accessory and window side choose for it (the allowed file type)
+// before the platform's chooser is made from it.
+class XSavePanel {
+ public:
+  // Allowed extensions (without the dot), in order; empty allows the type
+  // RunSaveSheet was given, or any.
+  std::vector<std::string> allowedTypes;
+  bool canHideExtension = false;
+};
 
 // What the last sheet is (the pending operation code).
 enum NavPendingCode : int32_t {
@@ -124,8 +133,11 @@ class NavSheetPresenter {
   virtual void ShowPanelSheet(XDocNavigation* owner, const host::FileDialogSpec& spec, CView* accessory,
                               CWindow* window, NavSheetContext* context);
   // The owner is going away: its open sheets answer nobody.
-  virtual void OwnerGone(XDocNavigation* owner);
+  virtual void OwnerGone(XDocNavigation* owner);  // Whether one of its sheets hangs on the window (the default: none).
+  virtual bool HasSheetOn(const CWindow* window) const;
 };
+// True when the installed presenter has a sheet on the window.
+bool NavSheetOnWindow(const CWindow* window);
 // Null uninstalls; without a presenter every alert runs modally.
 void InstallNavSheetPresenter(NavSheetPresenter* presenter);
 
@@ -230,6 +242,7 @@ class XDocNavigation {
   XEventTimer* itsDeferTimer = nullptr;  // owned, made on demand
   CWindow* itsSheetWindow = nullptr;     // not owned
   XSavePanel* itsSavePanel = nullptr;    // the save panel while it runs (not owned)
+  XSavePanel itsSavePanelRecord;         // what itsSavePanel points at while it runs
 };
 
 // The save-changes question: buttons save (3009/6, or 3009/7 for a document

@@ -32,6 +32,7 @@ XNSMyNavDelegate* gNavDelegate = nullptr;
 // it shows (owned, deleted when the sheet ends).
 struct XNSMyNavDelegate::Sheet {
   XDocNavigation* owner = nullptr;
+  const CWindow* window = nullptr;  // the parent, only compared; null when modal
   CView* accessory = nullptr;
   NavSheetContext* context = nullptr;
 };
@@ -62,6 +63,7 @@ void XNSMyNavDelegate::ShowAlertSheet(XDocNavigation* owner, const NavAlertTexts
   alert.buttons = texts.buttons;
   auto sheet = std::make_shared<Sheet>();
   sheet->owner = owner;
+  sheet->window = window;
   itsSheets.push_back(sheet);
   host::ShowAlertSheet(alert, HostWindowOf(window), [this, sheet](int button) {
     Forget(sheet);
@@ -77,6 +79,7 @@ void XNSMyNavDelegate::ShowPanelSheet(XDocNavigation* owner, const host::FileDia
   sheet->owner = owner;
   sheet->accessory = accessory;
   sheet->context = context;
+  sheet->window = window;
   itsSheets.push_back(sheet);
   const bool save = spec.kind == host::FileDialogKind::kSave;
   host::ShowFileDialog(shown, HostWindowOf(window), [this, sheet, save](const host::FileDialogAnswer& answer) {
@@ -88,6 +91,12 @@ void XNSMyNavDelegate::ShowPanelSheet(XDocNavigation* owner, const host::FileDia
     else
       FreeNavSheetContext(sheet->context);
   });
+}
+
+bool XNSMyNavDelegate::HasSheetOn(const CWindow* window) const {
+  for (const auto& sheet : itsSheets)
+    if (window != nullptr && sheet->window == window) return true;
+  return false;
 }
 
 void XNSMyNavDelegate::OwnerGone(XDocNavigation* owner) {

@@ -25,6 +25,7 @@ class XNSMyNavDelegate : public NavSheetPresenter {
   void ShowPanelSheet(XDocNavigation* owner, const host::FileDialogSpec& spec, CView* accessory, CWindow* window,
                       NavSheetContext* context) override;
   void OwnerGone(XDocNavigation* owner) override;
+  bool HasSheetOn(const CWindow* window) const override;
 
   // The return code of an alert's button (1 to 3), 0 for none.
   static int32_t ButtonCode(int button);

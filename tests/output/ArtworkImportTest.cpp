@@ -25,6 +25,7 @@
 #include "foundation/FileSystemObject.h"
 #include "geometry/CompoundSpline.h"
 #include "geometry/CurveData.h"
+#include "host/headless/HeadlessClipboard.h"
 #include "output/AIClipboard.h"
 #include "output/AIReader.h"
 #include "output/ArtworkImport.h"
@@ -322,6 +323,41 @@ TEST_F(ArtworkImportTest, ApplicationClipboardHoldsACopyAndTheText) {
   clipboard.Clear();
   EXPECT_EQ(clipboard.GetHeldElement(), nullptr);
   EXPECT_EQ(clipboard.GetData(kFlavorIllustrator), nullptr);
+}
+
+// The copy reaches the desktop's clipboard as one flavour, the Illustrator
+// text; the element copy itself never leaves the program. Clear empties the
+// desktop's clipboard too, and text another program copies there is what
+// the artwork paste reads.
+TEST_F(ArtworkImportTest, CopyOffersOnlyTheIllustratorTextOnTheDesktop) {
+  auto polygon = Polygon(0, 0, 30, 6);
+  XCurve* source = AddPolygonElement(polygon.get());
+  XClipboard clipboard;
+  SetApplicationClipboard(&clipboard);
+  doc->itsSelection->Append(source);
+  doc->CopyCurveToClipboard();
+  auto* desk = static_cast<host::headless::HeadlessClipboard*>(platform.GetClipboard());
+  ASSERT_EQ(desk->Contents().size(), 1u);
+  const auto& [target, text] = *desk->Contents().begin();
+  EXPECT_EQ(target, "dyn.ostype.AICB");
+  EXPECT_NE(text.find("%%BoundingBox: -109 -109 109 109\r"), std::string::npos);
+  EXPECT_EQ(Text(clipboard.GetData(kFlavorIllustrator)), text);
+  EXPECT_EQ(clipboard.GetData(kFlavorCurve), nullptr);
+
+  clipboard.Clear();
+  EXPECT_TRUE(desk->Contents().empty());
+  EXPECT_TRUE(desk->IsOwner());
+  EXPECT_EQ(clipboard.GetHeldElement(), nullptr);
+  EXPECT_EQ(clipboard.GetData(kFlavorIllustrator), nullptr);
+
+  // 'CURV' with a null element puts nothing on the desktop.
+  clipboard.PutScrap(kFlavorCurve, "", nullptr, 0);
+  EXPECT_TRUE(desk->Contents().empty());
+
+  // Artwork another program copied is what a paste reads.
+  desk->OtherProgramCopies({{"dyn.ostype.AICB", "their art"}});
+  EXPECT_EQ(Text(clipboard.GetData(kFlavorIllustrator)), "their art");
+  SetApplicationClipboard(nullptr);
 }
 
 TEST_F(ArtworkImportTest, PasteFromTheClipboardText) {

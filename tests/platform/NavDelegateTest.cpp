@@ -271,6 +271,26 @@ TEST_F(NavDelegateTest, ASheetWhoseOwnerWentAnswersNobody) {
   EXPECT_EQ(platform.OpenSheetCount(), 0);
 }
 
+// The window side asks whether a window has a sheet: a chooser or an alert
+// on it counts while it is open, one run modally never does.
+TEST_F(NavDelegateTest, AWindowHasASheetWhileAChooserOrAlertHangsOnIt) {
+  EXPECT_FALSE(NavSheetOnWindow(window.get()));
+  NavSheetRequest request = Request();
+  RunOpenFilesSheet(&owner, &request, nullptr, false);
+  RunSaveChangesAlert(&owner, false, kNavKindDocumentWithFile, 1);
+  EXPECT_TRUE(NavSheetOnWindow(window.get()));
+  EXPECT_FALSE(NavSheetOnWindow(nullptr));
+  platform.AnswerFileSheet(0, Chosen({"/tmp/a"}));
+  EXPECT_TRUE(NavSheetOnWindow(window.get()));  // the alert is still there
+  platform.AnswerAlertSheet(0, 2);
+  EXPECT_FALSE(NavSheetOnWindow(window.get()));
+
+  owner.window = nullptr;
+  platform.QueueAlertAnswer(1);
+  RunReviewChangesAlert(&owner, 2, 0);
+  EXPECT_FALSE(NavSheetOnWindow(window.get()));
+}
+
 TEST_F(NavDelegateTest, WithoutAWindowAPanelRunsModallyAndAnswersAtOnce) {
   owner.window = nullptr;
   platform.fileDialogHandler = [](const host::FileDialogSpec& spec) {
