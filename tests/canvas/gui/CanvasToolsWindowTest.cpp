@@ -2,7 +2,8 @@
 // scroll pane over one rosette): xdotool presses reach the tools through the
 // view bridge. A click on the rosette's curve selects it and its pixels take
 // the selection highlight; a zoom marquee drag zooms by the marquee's factor;
-// a drag with the hand tool scrolls by the drag. Needs a display; skipped
+// a drag with the hand tool, or with the select tool while the space bar is
+// held, scrolls by the drag. Needs a display; skipped
 // without one. The captures stay in the working folder.
 #include <gtest/gtest.h>
 
@@ -24,6 +25,8 @@
 #include "elements/Recalc.h"
 #include "foundation/PtrArray.h"
 #include "foundation/StringHandler.h"
+#include "foundation/Toolbox.h"
+#include "host/Keyboard.h"
 #include "framework/Application.h"
 #include "geometry/CompoundSpline.h"
 #include "geometry/CurveData.h"
@@ -329,6 +332,35 @@ TEST_F(CanvasToolsWindow, AZoomMarqueeDragZoomsByItsFactorAndTheHandToolScrolls)
       << p0.v;
   auto scrolled = Shot("scrolled");
   ASSERT_NE(scrolled, nullptr);
+}
+
+// The space bar held on the keyboard (its state, not its key repeats) turns
+// the select tool into the hand for the drag: the content follows the drag.
+TEST_F(CanvasToolsWindow, HoldingSpaceWhileDraggingWithTheSelectToolScrolls) {
+  canvas->SetZoom(200, true, nullptr, nullptr);
+  Settle();
+  doc->SetTool(kToolSelect);
+  ASSERT_TRUE(RunWhilePumping(*platform, Xdo("keydown space sleep 0.2"),
+                              [] { return IsKeyDown(host::kKeySpace); }))
+      << "the held space bar is not in the keyboard state";
+  EXPECT_EQ(canvas->GetEffectiveTool(kToolSelect, nullptr), kToolHand);
+  const IntPoint p0 = canvas->GetPosition();
+  // Towards the lower right: the position moves back by the drag, away from
+  // the bounds of the centred content.
+  const IntPoint start = CanvasPixel(150, 120), end = CanvasPixel(150 + 40, 120 + 30);
+  const IntPoint halfway = CanvasPixel(150 + 20, 120 + 15);
+  const std::string drag = Xdo(Move(start) + " mousedown 1 " + Move(halfway) + " sleep 0.1 " + Move(end) +
+                               " sleep 0.1 mouseup 1");
+  const bool scrolled = RunWhilePumping(*platform, drag, [&] {
+    const IntPoint p = canvas->GetPosition();
+    return p.h == p0.h - 40 && p.v == p0.v - 30;
+  });
+  ASSERT_TRUE(RunWhilePumping(*platform, Xdo("keyup space"), [] { return !IsKeyDown(host::kKeySpace); }))
+      << "the released space bar is still down";
+  EXPECT_TRUE(scrolled) << "scrolled to " << canvas->GetPosition().h << ", " << canvas->GetPosition().v << " from "
+                        << p0.h << ", " << p0.v;
+  EXPECT_EQ(doc->GetFirstSelected(), nullptr) << "the drag selected as the select tool";
+  EXPECT_EQ(canvas->GetEffectiveTool(kToolSelect, nullptr), kToolSelect);
 }
 
 // A pinch through the view's gesture handlers: the gesture's running scale
