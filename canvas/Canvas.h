@@ -432,6 +432,8 @@ class XGPane : public CPanorama {
   // separator), each with whether it is enabled; false when the canvas
   // offers no menu.
   virtual bool BuildContextMenu(bool option, int32_t* commands, bool* enabled, int32_t capacity, int32_t* count);
+  // The pop-up menu description the contextual menu is built in.
+  static constexpr int16_t kCanvasContextMenuId = 93;
   XContextualPopupPane* itsContextualPopup = nullptr;
 
   XDoc* GetDocument() const { return itsDocument; }

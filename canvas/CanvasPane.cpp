@@ -19,6 +19,7 @@
 #include "platform/CachedGraphics.h"
 #include "platform/OffscreenWorld.h"
 #include "widgets/CursorInfoPanes.h"
+#include "widgets/PopupPanes.h"
 
 SPIRELLE_REGISTER_CLASS(XGPane, CPanorama)
 
@@ -133,9 +134,13 @@ XGPane::XGPane(CView* enclosure, CBureaucrat* supervisor, int32_t width, int32_t
   for (int32_t i = 0; i < 6; ++i) itsContextCaches[i] = NewCache(kCacheKinds[6 + i]);
   UpdatePanoramaBounds();
   // The readouts float over the canvas: the ruler readout, then the
-  // position readout. Pending (pop-ups): the contextual pop-up of menu 93.
+  // position readout. Then the contextual pop-up (menu 93), with no item
+  // chosen and hidden until a context click fills and shows it.
   itsCursorInfoRuler = new XCursorInfoPane_Ruler(this, this, 0, 0, 0, 0, 4, 4);
   itsCursorInfoXY = new XCursorInfoPane_XY(this, this, 0, 0, 0, 0, 4, 4);
+  itsContextualPopup = new XContextualPopupPane(kCanvasContextMenuId, this, this);
+  itsContextualPopup->SetCurrentItem(0);
+  itsContextualPopup->Hide();
 }
 
 XGPane::~XGPane() {

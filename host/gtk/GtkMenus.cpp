@@ -368,6 +368,43 @@ bool HandleMenuKeyPress(const GdkEventKey* key) {
   return PerformKeyEquivalent(main.get(), character, MaskOfGdkState(key->state));
 }
 
+namespace {
+PopUpShown gPopUpShown;
+
+void RecordPopUpShown(GtkWidget* menu) {
+  ++gPopUpShown.count;
+  gPopUpShown.titles.clear();
+  gPopUpShown.sensitive.clear();
+  GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
+  for (GList* c = children; c != nullptr; c = c->next) {
+    auto* child = static_cast<GtkWidget*>(c->data);
+    if (!gtk_widget_get_visible(child)) continue;
+    if (!GTK_IS_MENU_ITEM(child)) continue;
+    if (GTK_IS_SEPARATOR_MENU_ITEM(child)) {
+      gPopUpShown.titles.emplace_back("-");
+      gPopUpShown.sensitive.push_back(false);
+      continue;
+    }
+    gPopUpShown.sensitive.push_back(gtk_widget_get_sensitive(child) != FALSE);
+    // The title is the last label of the item's row (after the check mark).
+    std::string title;
+    GtkWidget* row = gtk_bin_get_child(GTK_BIN(child));
+    if (row != nullptr && GTK_IS_LABEL(row)) {
+      title = gtk_label_get_text(GTK_LABEL(row));
+    } else if (row != nullptr && GTK_IS_CONTAINER(row)) {
+      GList* parts = gtk_container_get_children(GTK_CONTAINER(row));
+      for (GList* q = parts; q != nullptr; q = q->next)
+        if (GTK_IS_LABEL(q->data)) title = gtk_label_get_text(GTK_LABEL(q->data));
+      g_list_free(parts);
+    }
+    gPopUpShown.titles.push_back(title);
+  }
+  g_list_free(children);
+}
+}  // namespace
+
+PopUpShown LastPopUpShown() { return gPopUpShown; }
+
 int32_t RunPopUpMenu(const PopUpRequest& request) {
   if (request.menu == nullptr || request.view == nullptr) return -1;
   auto* anchor = static_cast<GtkWidget*>(request.view->Handle());
@@ -396,7 +433,10 @@ int32_t RunPopUpMenu(const PopUpRequest& request) {
     if (GtkWidget* item = owner->WidgetOf(request.menu->ItemAt(request.selected)))
       gtk_menu_shell_select_item(GTK_MENU_SHELL(menu), item);
   }
-  if (gtk_widget_get_visible(menu)) g_main_loop_run(loop);
+  if (gtk_widget_get_visible(menu)) {
+    RecordPopUpShown(menu);
+    g_main_loop_run(loop);
+  }
   g_signal_handler_disconnect(menu, done);
   g_main_loop_unref(loop);
   const int32_t chosen = owner->Chosen();

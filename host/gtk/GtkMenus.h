@@ -42,4 +42,15 @@ bool HandleMenuKeyPress(const GdkEventKey* key);
 // closes: the chosen 0-based index, -1 when dismissed.
 int32_t RunPopUpMenu(const PopUpRequest& request);
 
+// What the last pop-up showed on screen, for tests: how many pop-ups have
+// been shown so far and the shown item titles of the last ("-" for a
+// separator, "" for an item without a label) with whether each can be
+// chosen.
+struct PopUpShown {
+  int32_t count = 0;
+  std::vector<std::string> titles;
+  std::vector<bool> sensitive;
+};
+PopUpShown LastPopUpShown();
+
 }  // namespace host::gtk

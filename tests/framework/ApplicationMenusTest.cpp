@@ -73,7 +73,7 @@ TEST_F(ApplicationMenusTest, TheBarFromTheProgramsDescription) {
   ASSERT_TRUE(main);
   std::vector<std::string> titles;
   for (int32_t i = 0; i < main->Count(); ++i) titles.push_back(main->ItemAt(i)->GetTitle());
-  EXPECT_EQ(titles, (std::vector<std::string>{"Spirelle", "File", "Edit", "Window", "Help"}));
+  EXPECT_EQ(titles, (std::vector<std::string>{"Spirelle", "File", "Edit", "Element", "View", "Window", "Help"}));
 
   // Window tabbing is off: the tab commands are gone, and so is 22.
   for (int32_t c : {340, 341, 342, 343, 344, 346, 22}) EXPECT_EQ(gBartender->FindCommand(c, nullptr), nullptr) << c;
@@ -195,7 +195,7 @@ TEST_F(ChangedTablesTest, EmptyHelpTitleRemovesTheHelpMenuAndPlainPagesStayShut)
   EXPECT_EQ(gBartender->FindCommand(kCmdHelp, nullptr), nullptr);
   ASSERT_TRUE(host::GetMainMenu());
   EXPECT_EQ(host::GetMainMenu()->ItemWithTitle("Help"), nullptr);
-  EXPECT_EQ(host::GetMainMenu()->Count(), 4);
+  EXPECT_EQ(host::GetMainMenu()->Count(), 6);
   EXPECT_FALSE(app->HasHelpDocument());
   EXPECT_TRUE(app->DoCommand(kCmdWebPage));
   EXPECT_TRUE(app->DoCommand(kCmdSupportPage));

@@ -2,7 +2,9 @@
 // scroll pane over one rosette): xdotool presses reach the tools through the
 // view bridge. A click on the rosette's curve selects it and its pixels take
 // the selection highlight; a zoom marquee drag zooms by the marquee's factor;
-// a drag with the hand tool scrolls by the drag. Needs a display; skipped
+// a drag with the hand tool, or with the select tool while the space bar is
+// held, scrolls by the drag; a right click pops up the contextual menu.
+// Needs a display; skipped
 // without one. The captures stay in the working folder.
 #include <gtest/gtest.h>
 
@@ -17,6 +19,7 @@
 #include "canvas/Canvas.h"
 #include "document/Doc.h"
 #include "document/DocSetup.h"
+#include "document/DocViewSide.h"
 #include "document/GodFather.h"
 #include "elements/Base.h"
 #include "elements/CurveElement.h"
@@ -24,7 +27,10 @@
 #include "elements/Recalc.h"
 #include "foundation/PtrArray.h"
 #include "foundation/StringHandler.h"
+#include "foundation/Toolbox.h"
+#include "host/Keyboard.h"
 #include "framework/Application.h"
+#include "framework/PopupMenu.h"
 #include "geometry/CompoundSpline.h"
 #include "geometry/CurveData.h"
 #include "geometry/SplinePoints.h"
@@ -34,6 +40,7 @@
 #include "host/App.h"
 #include "host/Bundle.h"
 #include "host/PngImage.h"
+#include "host/gtk/GtkMenus.h"
 #include "host/gtk/GtkNativeView.h"
 #include "host/gtk/GtkPlatform.h"
 #include "platform/OffscreenWorld.h"
@@ -41,6 +48,7 @@
 #include "tests/framework/ViewTestSupport.h"
 #include "tests/support/GuiWindow.h"
 #include "widgets/Appearance.h"
+#include "widgets/PopupPanes.h"
 #include "widgets/Rulers.h"
 #include "document/DocPanels.h"
 
@@ -329,6 +337,91 @@ TEST_F(CanvasToolsWindow, AZoomMarqueeDragZoomsByItsFactorAndTheHandToolScrolls)
       << p0.v;
   auto scrolled = Shot("scrolled");
   ASSERT_NE(scrolled, nullptr);
+}
+
+// The space bar held on the keyboard (its state, not its key repeats) turns
+// the select tool into the hand for the drag: the content follows the drag.
+TEST_F(CanvasToolsWindow, HoldingSpaceWhileDraggingWithTheSelectToolScrolls) {
+  canvas->SetZoom(200, true, nullptr, nullptr);
+  Settle();
+  doc->SetTool(kToolSelect);
+  ASSERT_TRUE(RunWhilePumping(*platform, Xdo("keydown space sleep 0.2"),
+                              [] { return IsKeyDown(host::kKeySpace); }))
+      << "the held space bar is not in the keyboard state";
+  EXPECT_EQ(canvas->GetEffectiveTool(kToolSelect, nullptr), kToolHand);
+  const IntPoint p0 = canvas->GetPosition();
+  // Towards the lower right: the position moves back by the drag, away from
+  // the bounds of the centred content.
+  const IntPoint start = CanvasPixel(150, 120), end = CanvasPixel(150 + 40, 120 + 30);
+  const IntPoint halfway = CanvasPixel(150 + 20, 120 + 15);
+  const std::string drag = Xdo(Move(start) + " mousedown 1 " + Move(halfway) + " sleep 0.1 " + Move(end) +
+                               " sleep 0.1 mouseup 1");
+  const bool scrolled = RunWhilePumping(*platform, drag, [&] {
+    const IntPoint p = canvas->GetPosition();
+    return p.h == p0.h - 40 && p.v == p0.v - 30;
+  });
+  ASSERT_TRUE(RunWhilePumping(*platform, Xdo("keyup space"), [] { return !IsKeyDown(host::kKeySpace); }))
+      << "the released space bar is still down";
+  EXPECT_TRUE(scrolled) << "scrolled to " << canvas->GetPosition().h << ", " << canvas->GetPosition().v << " from "
+                        << p0.h << ", " << p0.v;
+  EXPECT_EQ(doc->GetFirstSelected(), nullptr) << "the drag selected as the select tool";
+  EXPECT_EQ(canvas->GetEffectiveTool(kToolSelect, nullptr), kToolSelect);
+}
+
+// A right click on the canvas pops up the contextual menu at the click with
+// the items for nothing selected, titled as the menu bar's items of the
+// program's own description; Escape closes it and nothing is sent.
+TEST_F(CanvasToolsWindow, ARightClickShowsTheContextualMenuAndEscapeSendsNothing) {
+  doc->SetTool(kToolSelect);
+  ASSERT_EQ(doc->GetFirstSelected(), nullptr);
+  const double z0 = canvas->GetZoom();
+  const IntPoint p0 = canvas->GetPosition();
+  const int32_t shownBefore = host::gtk::LastPopUpShown().count;
+  const IntPoint at = CanvasPixel(20, 20);
+  // The pop-up runs its own loop inside the click's handling; the
+  // keystroke that closes it comes while it is up.
+  ASSERT_TRUE(RunWhilePumping(*platform, Xdo(Move(at) + " click 3 sleep 1 key Escape"),
+                              [&] { return host::gtk::LastPopUpShown().count > shownBefore; }))
+      << "no pop-up menu was shown";
+  for (int i = 0; i < 20; ++i) platform->DispatchPending();
+
+  // The switches' items are titled by their state (the off title shows the
+  // action that turns the switch on).
+  auto byState = [&](CanvasSwitch which, const char* on, const char* off) {
+    return std::string(GetDocViewSide()->GetSwitch(canvas, which) != 0 ? on : off);
+  };
+  const std::vector<std::string> expected = {
+      "New Base", "New Line Set", "New Refraction Font", "New Screen Object", "-", "Redraw", "Recalculate All", "-",
+      byState(CanvasSwitch::kPreview, "Hide Preview", "Show Preview"),
+      byState(CanvasSwitch::kAntialias, "Turn Antialiasing Off", "Turn Antialiasing On"),
+      byState(CanvasSwitch::kOverprint, "Hide Overprint", "Show Overprint"), "-",
+      byState(CanvasSwitch::kGrid, "Hide Grid", "Show Grid"), byState(CanvasSwitch::kNodes, "Hide Nodes", "Show Nodes")};
+  const host::gtk::PopUpShown shown = host::gtk::LastPopUpShown();
+  EXPECT_EQ(shown.count, shownBefore + 1);
+  EXPECT_EQ(shown.titles, expected);
+  // Creation is allowed on the unlocked layer; the shown layer has
+  // elements, so redrawing and recalculating are offered too.
+  const std::vector<bool> sensitive = {true, true, true, true, false, true, true,
+                                       false, true, true, true, false, true, true};
+  EXPECT_EQ(shown.sensitive, sensitive);
+  // The menu model holds the same commands.
+  CPopupMenu* menu = canvas->itsContextualPopup->GetMenu();
+  ASSERT_NE(menu, nullptr);
+  const std::vector<int32_t> commands = {1001, 1801, 1802, 1803, 0, 4101, 4102, 0, 4104, 4105, 4106, 0, 4201, 4103};
+  std::vector<int32_t> model;
+  for (int32_t i = 1; i <= menu->CountItems(); ++i) model.push_back(menu->GetItemCommand(i));
+  EXPECT_EQ(model, commands);
+
+  // Dismissed: no item chosen, nothing made, the view as it was.
+  EXPECT_EQ(canvas->itsContextualPopup->GetCurrentItem(), 0);
+  int32_t elements = 0;
+  for (XElement* e = layer->itsNextDrawn; e != nullptr; e = e->itsNextDrawn) ++elements;
+  EXPECT_EQ(elements, 2) << "an item was sent";
+  EXPECT_EQ(doc->GetFirstSelected(), nullptr);
+  EXPECT_EQ(canvas->GetZoom(), z0);
+  EXPECT_EQ(canvas->GetPosition().h, p0.h);
+  EXPECT_EQ(canvas->GetPosition().v, p0.v);
+  EXPECT_FALSE(canvas->IsTracking());
 }
 
 // A pinch through the view's gesture handlers: the gesture's running scale

@@ -107,7 +107,7 @@ struct Script {
           std::vector<std::string> titles = host::gtk::MenuBarTitles(Host()->Handle());
           std::string joined;
           for (auto& t : titles) joined += t + "|";
-          Check(joined == "Spirelle|File|Edit|Window|Help|", "menu bar titles " + joined);
+          Check(joined == "Spirelle|File|Edit|Element|View|Window|Help|", "menu bar titles " + joined);
         }
         Xdotool("key F10");
         waitUntil = Now() + 1.5;
