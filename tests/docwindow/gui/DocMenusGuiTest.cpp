@@ -87,7 +87,7 @@ struct Script {
         if (!Host()->IsMapped() || gCommandTarget != document || host::MonotonicSeconds() < waitUntil) return;
         std::string joined;
         for (const std::string& t : host::gtk::MenuBarTitles(Host()->Handle())) joined += t + "|";
-        Check(joined == "Spirelle|File|Edit|Window|Help|", "menu bar titles " + joined);
+        Check(joined == "Spirelle|File|Edit|Element|View|Window|Help|", "menu bar titles " + joined);
         host::Menu* edit = OpenedEditMenu();
         std::string items;
         for (int32_t i = 0; edit != nullptr && i < edit->Count(); ++i) items += edit->ItemAt(i)->GetTitle() + "|";

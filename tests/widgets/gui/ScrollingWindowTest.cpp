@@ -84,7 +84,8 @@ int InkPixels(const host::RasterImage& image, const IntRect& r, int scale) {
 }
 
 constexpr int32_t kRows = 10000, kRowHeight = 20;
-constexpr int32_t kWinW = 300, kWinH = 400;
+// Wide enough for the document window's menu bar, which sets its least width.
+constexpr int32_t kWinW = 480, kWinH = 400;
 constexpr int32_t kUnit = 16;
 
 // Row i is filled in colour i % 5 of the palette (five, so that the rows at
