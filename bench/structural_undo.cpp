@@ -4,9 +4,9 @@
 // again, beside building the same layer from its records with
 // CreateElementsFromRecords (the anchor: the work no re-creation can avoid).
 // Goal: each of undo and redo at most 2 times the anchor with 10,000
-// elements. The records are re-targeted in one walk per pass and the
-// recalculation marks propagate once per tree; what is left in redo is
-// each deletion's walk along the layer's drawing chain.
+// elements. The records are re-targeted in one walk per pass, the
+// recalculation marks propagate once per tree, and a layer taken back whole
+// has its drawing chain dissolved before its elements are deleted.
 //
 // Ratios runs each side beside its anchor pass by pass and reports the
 // median ratio.

@@ -234,6 +234,30 @@ void TakeBack(XDoc* doc, UndoStack* from, UndoStack* to, XUndoObject* head, bool
       member->SetExtraInt(2, element->IsLayer() ? doc->HasLayer(element) : element->GetIndexInAncestor());
     }
   }
+  // A layer taken back together with everything in its drawing chain has
+  // that chain dissolved at once: otherwise each deletion would walk the
+  // chain to unlink itself and to hand its members another group parent.
+  std::unordered_set<const XElement*> leaving;
+  for (XUndoObject* member : members)
+    if (IsLive(member->itsElement)) leaving.insert(member->itsElement);
+  for (XUndoObject* member : members) {
+    XElement* layer = member->itsElement;
+    if (!IsLive(layer) || !layer->IsLayer()) continue;
+    // Whole when every element of the chain leaves; a chain longer than the
+    // batch (or one that loops) is left to the deletions.
+    bool whole = true;
+    size_t steps = 0;
+    for (XElement* x = layer->itsNextDrawn; x != nullptr && whole; x = x->itsNextDrawn)
+      whole = leaving.count(x) != 0 && ++steps <= leaving.size();
+    if (!whole) continue;
+    for (XElement* x = layer->itsNextDrawn; x != nullptr;) {
+      XElement* next = x->itsNextDrawn;
+      x->itsNextDrawn = nullptr;
+      x->itsGroupParent = nullptr;
+      x = next;
+    }
+    layer->itsNextDrawn = nullptr;
+  }
   // Dependants go before their ancestors: a pass deletes what nothing
   // depends on any more, until a pass deletes nothing. The records of a
   // pass are re-targeted to the saved copies in one walk.
