@@ -215,9 +215,20 @@ TEST_F(DesktopGui, ASheetClosedByItsCloseBoxAnswersFourAndIsDeleted) {
   sheet->BeginSheet(parent);
   ASSERT_TRUE(PumpUntil([&] { return Host(w)->IsMapped() && w->IsKeyWindow(); }));
   EXPECT_EQ(desktop.GetTopWindow(false), w);
-  // Openbox closes the focused window on Alt+F4 with WM_DELETE_WINDOW.
-  RunCommand("xdotool key --clearmodifiers alt+F4");
-  ASSERT_TRUE(PumpUntil([&] { return deleted; }));
+  // Openbox closes the focused window on Alt+F4 with WM_DELETE_WINDOW. The
+  // window manager may not have given the sheet its focus yet when the key
+  // arrives on a busy machine: the sheet is activated first, and the key is
+  // sent again until the sheet goes (within the test's deadline).
+  const std::string close = "xdotool windowactivate --sync " + std::to_string(Host(w)->GetXWindowId()) +
+                            " key --clearmodifiers alt+F4";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!deleted && std::chrono::steady_clock::now() < deadline) {
+    RunCommand(close);
+    const auto wait = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!deleted && std::chrono::steady_clock::now() < wait)
+      if (!platform->DispatchPending()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(deleted);
   EXPECT_EQ(answer, kDialogClosedByBox);
   EXPECT_FALSE(parent->HasSheet(false));
 }
