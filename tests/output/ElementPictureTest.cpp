@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "OffscreenCanvas.h"
 #include "OutputTestSupport.h"
 #include "colour/ColorObj.h"
 #include "colour/Paint.h"
@@ -31,70 +32,11 @@ using namespace output_test;
 
 namespace {
 
-char gCanvasTag;
-char gDocumentTag;
-XGPane* const kCanvas = reinterpret_cast<XGPane*>(&gCanvasTag);
-CDocument* const kDocument = reinterpret_cast<CDocument*>(&gDocumentTag);
-std::atomic<bool> gStop{false};
-
-// The drawing context of a picture: the world's graphics under the screen
-// output target, the view rectangle's corner at the world's origin.
-struct PictureContext {
-  u_XGWorldContext* world = nullptr;
-  IntRect rect{};
-  std::unique_ptr<GraphicsOutputPane> pane;
-  std::unique_ptr<PathOutputTarget> target;
-};
-
-PictureContext* Of(XGDrawContext* c) { return reinterpret_cast<PictureContext*>(c); }
-
-void InstallPictureCanvas() {
-  ElementDocumentServices documents;
-  documents.GetCanvasDocument = [](const XGPane* canvas) { return canvas == kCanvas ? kDocument : nullptr; };
-  documents.GetStopFlag = [](const CDocument* d) { return d == kDocument && gStop.load(); };
-  InstallElementDocumentServices(documents);
-
-  KernelServices kernel;
-  kernel.GetDocumentArea = [](const XGDrawContext*, xBoundsRect* out) { *out = {-1e9, -1e9, 1e9, 1e9}; };
-  InstallKernelServices(kernel);
-
-  ElementCanvasServices canvas;
-  canvas.DocumentRectToView = [](XGPane*, xBoundsRect* rect, double scale) { ScaleRect(rect, scale); };
-  canvas.InitDrawContext = [](XGPane*, u_XGWorld* world, const IntRect& rect, int32_t) -> XGDrawContext* {
-    auto* c = new PictureContext;
-    c->world = world->CreateContext(nullptr);
-    if (c->world == nullptr) {
-      delete c;
-      return nullptr;
-    }
-    c->rect = rect;
-    c->pane = std::make_unique<GraphicsOutputPane>(c->world->GetGraphics(), 1000, 1000);
-    c->pane->SetDocumentArea({-1e9, -1e9, 1e9, 1e9});
-    c->target = std::make_unique<PathOutputTarget>(PathOutScreen, nullptr, c->pane.get(),
-                                                   reinterpret_cast<XGDrawContext*>(c));
-    c->world->GetGraphics()->SaveGState();
-    return reinterpret_cast<XGDrawContext*>(c);
-  };
-  canvas.SetDrawParams = [](XGDrawContext* context, int32_t drawMode, int32_t, double zoom, XGPane*) {
-    PictureContext* c = Of(context);
-    host::GraphicsContext* g = c->world->GetGraphics();
-    g->RestoreGState();
-    g->SaveGState();
-    g->TranslateCTM(-c->rect.left, -c->rect.top);
-    g->ScaleCTM(zoom / 100, zoom / 100);
-    c->pane->SetDrawMode(drawMode);
-    c->pane->SetZoom(zoom, 1);
-  };
-  canvas.GetPathTarget = [](XGDrawContext* context) -> PathEmitter* { return Of(context)->target.get(); };
-  canvas.GetGraphics = [](XGDrawContext* context) { return Of(context)->world->GetGraphics(); };
-  canvas.ReleaseDrawContext = [](XGDrawContext* context) {
-    PictureContext* c = Of(context);
-    c->world->GetGraphics()->RestoreGState();
-    u_XGWorld::ReleaseContext(&c->world);
-    delete c;
-  };
-  InstallElementCanvasServices(canvas);
-}
+// The drawing context of a picture: the shared stand-in over the picture's
+// offscreen world.
+using offscreen_canvas::gStop;
+using offscreen_canvas::kCanvas;
+using offscreen_canvas::kDocument;
 
 // The kind of a curve's own path (painted with width by its pen).
 constexpr int32_t kCurvePathKind = 1;
@@ -149,7 +91,7 @@ int Grey(const XThumbnailCGImage* holder, int x, int y) {
 class ElementPicture : public testing::Test {
  protected:
   void SetUp() override {
-    InstallPictureCanvas();
+    offscreen_canvas::Install();
     gStop = false;
   }
   void TearDown() override { gStop = false; }

@@ -1,5 +1,6 @@
 // A stand-in for the canvas's drawing context over an offscreen world, for
-// the tests of what draws through ElementCanvasServices (image groups): the
+// the tests of what draws through ElementCanvasServices (element pictures,
+// image groups): the
 // real screen output target over the world's own graphics, view coordinates
 // = document coordinates x scale, the view rectangle's corner at the world's
 // origin. DrawElementInContext draws a container's members' paths as they
