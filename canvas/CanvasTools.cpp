@@ -173,6 +173,7 @@ bool XGPane::BeginTracking(const IntPoint& pressed, const EventModifiers* modifi
   itsDragged = 0;
   itsDraggedHandle = nullptr;
   itsHandleDragChanged = 0;
+  ClearGradientPress();
   itsHoveredHandle = itsPressedHandle = nullptr;
   itsNewBase = itsNewCut = itsNewLineSet = itsNewRefractionFont = itsNewScreenObject = nullptr;
 
@@ -180,8 +181,12 @@ bool XGPane::BeginTracking(const IntPoint& pressed, const EventModifiers* modifi
   IntRect hit;
   GetHitRect(pressed, &hit);
   if (!IsIntPointInRect(pressed, hit)) return false;
-  // Gradient editing on the canvas would take the press here when its
-  // guides are shown; it comes with the gradient guides.
+  // While its guides are shown, gradient editing has the first say.
+  const int32_t gradientAnswer = BeginGradientPress(pressed, modifiers);
+  if (gradientAnswer >= 0) {
+    itsTracking = gradientAnswer;
+    return gradientAnswer != 0;
+  }
 
   IntPoint point = pressed;
   bool answer = true;
@@ -425,6 +430,7 @@ bool XGPane::BeginTracking(const IntPoint& pressed, const EventModifiers* modifi
 void XGPane::ContinueTracking(const IntPoint& pressed, const EventModifiers* modifiers) {
   if (itsTracking == 0) return;
   itsDragged = 1;
+  if (ContinueGradientDrag(pressed, modifiers)) return;
   IntPoint point = pressed;
   const bool option = Held(modifiers, &EventModifiers::option);
   const bool shift = Held(modifiers, &EventModifiers::shift);
@@ -530,6 +536,7 @@ void XGPane::EndTrackingWithCode(const IntPoint*, const EventModifiers* modifier
   if (endCode == 0 && itsDragged == 0 && IsCreationPending()) return;
   if (endCode == 0 && (tool == kToolNewPath || tool == kToolEditPath) && itsNewBase != nullptr) return;
   itsTracking = 0;
+  if (EndGradientPress()) return;
   const bool measured = itsMeasureStart[0] != itsMeasureEnd[0] || itsMeasureStart[1] != itsMeasureEnd[1];
   DocInspectorSide* inspector = GetDocInspectorSide();
   if (itsDraggedHandle != nullptr) {
