@@ -20,7 +20,7 @@
 namespace {
 
 // The handles each tool tries on a press, in order.
-constexpr int32_t kTool5ParameterHandles[] = {11, 14, 15, 16, 17, 18, 19, 20, 21, 34, 35, 23, 24, 22, 25};
+constexpr int32_t kTool5ParameterHandles[] = {11, 14, 15, 16, 17, 18, 19, 20, 21, 34, 35, 22, 23, 24, 25, 33};
 constexpr int32_t kTransformHandles[] = {3, 4, 5, 6, 7, 8, 9, 10};
 // The measuring line's invalidation margin: mark radius + cross + 2.
 constexpr int32_t kMeasureRectGrowth = 10;
@@ -195,6 +195,9 @@ bool XGPane::BeginTracking(const IntPoint& pressed, const EventModifiers* modifi
     itsDocument->ClickSelect(HitTestElementAt(point), modifiers);
     answer = false;
   };
+  // The handle tools hit the handles as they stand now: the element may
+  // have changed since they were drawn.
+  if (itsTrackTool == 5 || itsTrackTool == 6 || (itsTrackTool >= 21 && itsTrackTool <= 25)) PlaceHandles();
   const bool placed = itsHandleState[0] != 0;
   const int32_t tool = itsTrackTool;
 
@@ -445,8 +448,10 @@ void XGPane::ContinueTracking(const IntPoint& pressed, const EventModifiers* mod
     snappedPair(a, p);
     ShowDragReadout(a[0], a[1], p[0], p[1]);
     if (ApplyHandleDrag(p, a, itsHandleStartValues, itsTrackTool, itsDraggedHandle, option, shift,
-                        Held(modifiers, &EventModifiers::command), Held(modifiers, &EventModifiers::control), 0))
+                        Held(modifiers, &EventModifiers::command), Held(modifiers, &EventModifiers::control), 0)) {
       itsHandleDragChanged = 1;
+      PlaceHandles();
+    }
     return;
   }
   const int32_t tool = itsTrackTool;

@@ -617,4 +617,32 @@ TEST_F(HandlePlacementTest, TileSetHandlesMirrorTheCornerKindsAndHideACoincident
   EXPECT_EQ(pane->GetHandle(2)->shown, 0);
 }
 
+// The handle tools press the placed handle under the mouse (by the handle's
+// number, whatever kind it carries) instead of selecting.
+TEST_F(HandlePlacementTest, HandleToolsPressThePlacedHandleUnderTheMouse) {
+  XBase* circle = NewBase(kKindBaseCircle, 0, 0, 80, 40, 0);
+  Add(layer, circle);
+  GivePaths(circle, Circle(0, 0, 40).get(), Pen(1, kPaintStroke, Grey(1), Grey(0)));
+  Settle(circle);
+  inspector.shown = circle;
+  auto frameOf = [&](double x, double y) {
+    IntPoint p;
+    pane->DocumentToFramePoint(&p, x, y);
+    return p;
+  };
+  doc->itsTool = 5;
+  // Handle 15 sits at the top-right corner carrying kind 14.
+  ASSERT_TRUE(pane->BeginTracking(frameOf(40, 20), nullptr));
+  EXPECT_EQ(pane->itsDraggedHandle, pane->GetHandle(15));
+  EXPECT_EQ(pane->GetHandle(15)->kind, 14);
+  pane->EndTracking(frameOf(40, 20), nullptr, false);
+  // Tool 21: handle 4 at the bounds' (xmax, ymax) carrying kind 6.
+  doc->itsTool = 21;
+  inspector.centre[0] = inspector.centre[1] = 0;
+  ASSERT_TRUE(pane->BeginTracking(frameOf(40, 40), nullptr));
+  EXPECT_EQ(pane->itsDraggedHandle, pane->GetHandle(4));
+  EXPECT_EQ(pane->GetHandle(4)->kind, 6);
+  pane->EndTracking(frameOf(40, 40), nullptr, false);
+}
+
 }  // namespace
