@@ -118,20 +118,27 @@ Point operator-(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
 // One placement pass over one element.
 class Placer {
  public:
-  Placer(XGPane* pane, XElement* e) : pane(pane), e(e), c(e->RotationCos), s(e->RotationSin) {}
+  Placer(XGPane* pane, XElement* e) : pane(pane), e(e), c(e->RotationCos), s(e->RotationSin) {
+    // The global transform is affine (about its centre: scale, skew,
+    // rotation, shift): its matrix is read once from three points, where
+    // each placement would otherwise take the whole chain (with the skew's
+    // tangents) several times per handle.
+    double o[2] = {0, 0}, ux[2] = {1, 0}, uy[2] = {0, 1};
+    e->ApplyRealTransform(o, nullptr);
+    e->ApplyRealTransform(ux, nullptr);
+    e->ApplyRealTransform(uy, nullptr);
+    m[0] = ux[0] - o[0], m[1] = ux[1] - o[1], m[2] = uy[0] - o[0], m[3] = uy[1] - o[1], m[4] = o[0], m[5] = o[1];
+  }
 
   XGPane* pane;
   XElement* e;
   double c, s;
+  double m[6];
 
   // A vector in the element's rotated frame.
   Point R(double x, double y) const { return {c * x - s * y, s * x + c * y}; }
   // The element's global transform.
-  Point T(Point p) const {
-    double q[2] = {p.x, p.y};
-    e->ApplyRealTransform(q, nullptr);
-    return {q[0], q[1]};
-  }
+  Point T(Point p) const { return {m[0] * p.x + m[2] * p.y + m[4], m[1] * p.x + m[3] * p.y + m[5]}; }
   Point View(Point document) const {
     Point v;
     pane->DocumentToView(&v.x, &v.y, document.x, document.y);
@@ -235,10 +242,18 @@ void XGPane::PlaceHandles() {
         f = {q[0], q[1]};
         return f;
       };
+      // The tile transform is affine too: one matrix for the ten points.
+      double tm[6];
+      {
+        double o[2] = {0, 0}, ux[2] = {1, 0}, uy[2] = {0, 1};
+        cut->ApplyTileTransform(o);
+        cut->ApplyTileTransform(ux);
+        cut->ApplyTileTransform(uy);
+        tm[0] = ux[0] - o[0], tm[1] = ux[1] - o[1], tm[2] = uy[0] - o[0], tm[3] = uy[1] - o[1];
+        tm[4] = o[0], tm[5] = o[1];
+      }
       auto tiled = [&](Point f) {
-        double q[2] = {f.x, f.y};
-        cut->ApplyTileTransform(q);
-        return Point{q[0], q[1]};
+        return Point{tm[0] * f.x + tm[2] * f.y + tm[4], tm[1] * f.x + tm[3] * f.y + tm[5]};
       };
       const Point z = tiled(frame(9));
       auto place = [&](int32_t number, int32_t handleKind, int32_t index, double d1, double d2 = kNoDirection) {
