@@ -2,6 +2,7 @@
 
 #include "canvas/Canvas.h"
 #include "document/UndoObject.h"
+#include "elements/Base.h"
 #include "elements/Element.h"
 #include "elements/ElementCopy.h"
 #include "geometry/KernelServices.h"
@@ -116,6 +117,43 @@ void XElemDialoging::SelectParameterRow(int32_t index, int32_t, int32_t extra, i
     ShowPathRange(nullptr, -1, 0);
   else
     ShowPathRange(itsWorkingCopy, index, extra);
+  RedrawOnCanvas();
+}
+
+namespace {
+
+XBase* AsFreePath(XElement* e) { return e != nullptr && e->IsBasePath() ? dynamic_cast<XBase*>(e) : nullptr; }
+
+}  // namespace
+
+void XElemDialoging::RemovePathPoint(int32_t index) {
+  XBase* path = AsFreePath(itsWorkingCopy);
+  if (path == nullptr || index < 0) return;
+  path->DeleteBasePoint(index);
+  if (itsCurrentPathPoint >= 0) {
+    const int32_t n = path->GetBasePointCount();
+    const int32_t last = path->IsBasePathClosed() ? n - 2 : n - 1;
+    if (itsCurrentPathPoint > last) itsCurrentPathPoint = last < 0 ? -1 : last;
+  }
+  ApplyTabChange();
+  DoCommand(402);
+  RedrawOnCanvas();
+}
+
+void XElemDialoging::InsertPathPoint(double position, int32_t segment, int32_t mode) {
+  XBase* path = AsFreePath(itsWorkingCopy);
+  if (path == nullptr) return;
+  int32_t made = -1;
+  if (segment < 0) {
+    made = path->InsertBasePointAtPosition(position);
+  } else {
+    const double at = mode == 2 ? path->GetBasePathPointAt(segment, position) : position;
+    made = path->InsertBasePoint(segment, at);
+  }
+  if (made < 0) return;
+  itsCurrentPathPoint = made;
+  ApplyTabChange();
+  DoCommand(402);
   RedrawOnCanvas();
 }
 

@@ -47,6 +47,15 @@ class XElemDialoging : public CBureaucrat, public DocInspectorSide {
   // forced; else the index becomes the current path point, the General tab
   // shows it and the canvas re-places its handles.
   void SelectParameterRow(int32_t index, int32_t zero, int32_t extra, int32_t force) override;
+  // Deletes a point of the working copy's free path; the current point
+  // stays inside the path (a closed path's repeated last point is never
+  // current); then the tabs show it and the change is applied (402).
+  void RemovePathPoint(int32_t index) override;
+  // A point on the segment ending at the point of that index, at the
+  // fraction of the segment's length (mode 2; other modes: at the Bezier
+  // parameter), or, for a negative index, at that running position of the
+  // whole path. It becomes the current point; then shown and applied (402).
+  void InsertPathPoint(double position, int32_t segment, int32_t mode) override;
   // The inspector's commands (401, 402 and the rest through DoCommand).
   void DoInspectorCommand(int32_t command) override;
   void SetInspectionFlag(int32_t flag) override { itsInspectionFlag = flag; }

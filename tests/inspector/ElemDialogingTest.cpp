@@ -155,4 +155,42 @@ TEST_F(ElemDialogingTest, TransformCentreIsTheElementsGlobalCentreUntilMoved) {
   EXPECT_EQ(q[1], centre[1]);
 }
 
+TEST_F(ElemDialogingTest, PathPointsAreRemovedAndInsertedOnTheWorkingCopyOnly) {
+  RecordingInspector inspector(nullptr);
+  auto* path = Add(layer, new XBase());
+  path->SetKindCode(kKindBasePath);
+  for (double x : {0.0, 40.0, 80.0, 120.0}) {
+    const double p[2] = {x, 0};
+    path->AppendBasePoint(p);
+  }
+  // Drawing starts a path with its first point twice.
+  path->DeleteBasePoint(0);
+  ASSERT_EQ(path->GetBasePointCount(), 4);
+  inspector.InspectElement(path, 0);
+  auto* copy = dynamic_cast<XBase*>(inspector.GetWorkingElement(0));
+  ASSERT_NE(copy, nullptr);
+  inspector.SelectParameterRow(3, 0, 0, 0);
+  inspector.RemovePathPoint(3);
+  EXPECT_EQ(copy->GetBasePointCount(), 3);
+  EXPECT_EQ(path->GetBasePointCount(), 4);  // until the change is applied
+  EXPECT_EQ(inspector.GetCurrentPathPoint(), 2);  // kept on the path
+  inspector.RemovePathPoint(-1);
+  EXPECT_EQ(copy->GetBasePointCount(), 3);
+  // Halfway along the segment that ends at point 1 (running from 0 to 40):
+  // the new point 1 at x 20.
+  inspector.InsertPathPoint(0.5, 1, 2);
+  ASSERT_EQ(copy->GetBasePointCount(), 4);
+  EXPECT_EQ(inspector.GetCurrentPathPoint(), 1);
+  XBasePathPoint made{};
+  copy->GetBasePoint(1, &made);
+  EXPECT_NEAR(made.p.x, 20, 1e-6);
+  EXPECT_NEAR(made.p.y, 0, 1e-9);
+  // Without a free path nothing happens.
+  XBase* circle = AddCircle(0, 0, 10);
+  inspector.InspectElement(circle, 0);
+  inspector.InsertPathPoint(0.5, 1, 2);
+  inspector.RemovePathPoint(0);
+  EXPECT_EQ(inspector.GetCurrentPathPoint(), 1);
+}
+
 }  // namespace
