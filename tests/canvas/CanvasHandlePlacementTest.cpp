@@ -645,4 +645,28 @@ TEST_F(HandlePlacementTest, HandleToolsPressThePlacedHandleUnderTheMouse) {
   pane->EndTracking(frameOf(40, 40), nullptr, false);
 }
 
+// A line cut may reach anywhere: its handles' area is the whole visible
+// area, and nothing else is added.
+TEST_F(HandlePlacementTest, ALineCutsHandleAreaIsTheVisibleArea) {
+  auto* cut = new XCut();
+  cut->SetKindCode(kKindCutLine);
+  cut->Width = cut->Height = 40;
+  cut->LineDefinedAs = 0;
+  Add(layer, cut);
+  Settle(cut);
+  inspector.shown = cut;
+  doc->itsTool = 5;
+  pane->PlaceHandles();
+  ASSERT_EQ(pane->itsHandlesPlaced, 1);
+  IntRect aperture;
+  pane->GetAperture(&aperture);
+  const IntRect visible = pane->FrameToPanoramaRect(aperture);
+  IntRect r{-5000, -5000, 5000, 5000};
+  pane->GetHandlesArea(&r);
+  EXPECT_EQ(r.top, visible.top);
+  EXPECT_EQ(r.left, visible.left);
+  EXPECT_EQ(r.bottom, visible.bottom);
+  EXPECT_EQ(r.right, visible.right);
+}
+
 }  // namespace
