@@ -77,6 +77,9 @@ for variant, tr in (('0', IDENTITY), ('1', REAL)):
     a = dir_at(start, R(1, 0))
     emit('line' + variant, 11, 11, start, T, a)
     emit('line' + variant, 35, 35, add(start, R(100, 0)), T, a)
+    # A spline: its four points are parameters already in the parent space.
+    for num, P in ((22, (-30.0, 10.0)), (23, (-10.0, 40.0)), (24, (20.0, -20.0)), (25, (40.0, 5.0))):
+        emit('spline' + variant, num, num, P, T, NONE)
     # Spirals: centre (20, -10), rotation 30, RBegin 5, REnd 40.
     for name, freq in (('spiralA', 2.25), ('spiralB', -0.25)):
         R, add, sub, dir_at, angle = helpers(T, 30)
