@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class CBureaucrat;
+class InspectorFields;
 class XElement;
 
 // The element inspector window.
@@ -51,6 +52,9 @@ class DocInspectorSide {
   // 0 while the canvas creates an element (no undo copies while applying),
   // 1 afterwards.
   virtual void SetInspectionFlag(int32_t flag) { (void)flag; }
+  // The value fields that handle and creation drags write; null while the
+  // inspector has none.
+  virtual InspectorFields* GetInspectorFields() { return nullptr; }
 };
 
 // The refraction-font window and the screening expert window.
