@@ -52,6 +52,9 @@ class DocInspectorSide {
   // 0 while the canvas creates an element (no undo copies while applying),
   // 1 afterwards.
   virtual void SetInspectionFlag(int32_t flag) { (void)flag; }
+  // The transform centre the transform tools turn and scale about, a
+  // document point; false (nothing written) when nothing is inspected.
+  virtual bool GetSavedFrame(double out[2]) { (void)out; return false; }
   // The value fields that handle and creation drags write; null while the
   // inspector has none.
   virtual InspectorFields* GetInspectorFields() { return nullptr; }
