@@ -61,7 +61,7 @@ void CentredAndUnrotated(const XElement* e, const double p[2], bool negate, doub
 void ConstrainedPpos(const HandleDragStep& s, double out[2]) {
   out[0] = s.Ppos[0];
   out[1] = s.Ppos[1];
-  if (s.shift) handle_drag::ConstrainTo45(out, s.S[0], s.S[1]);
+  if (s.shift) s.pane->ConstrainDragTo45(&out[0], &out[1], s.S[0], s.S[1]);
 }
 
 void SetPair(HandleDragStep& s, InspectorField fx, InspectorField fy, const double p[2]) {
@@ -226,7 +226,7 @@ HandleDragResult LineRules(HandleDragStep& s) {
     case 3: {
       if (k != 34 && k != 35) return HandleDragResult::kNothing;
       p[0] = s.P[0], p[1] = s.P[1];
-      if (s.shift) handle_drag::ConstrainTo45(p, s.S[0], s.S[1]);
+      if (s.shift) s.pane->ConstrainDragTo45(&p[0], &p[1], s.S[0], s.S[1]);
       if (k == 35)
         SetPair(s, InspectorField::kEndX, InspectorField::kEndY, p);
       else
@@ -284,7 +284,7 @@ HandleDragResult PathRules(HandleDragStep& s) {
   const int32_t k = s.handleKind;
   if (k < 28 || k > 30) return HandleDragResult::kNothing;
   double d[2] = {s.mouse[0], s.mouse[1]};
-  if (s.shift) handle_drag::ConstrainTo45(d, s.start[0], s.start[1]);
+  if (s.shift) s.pane->ConstrainDragTo45(&d[0], &d[1], s.start[0], s.start[1]);
   auto preview = [&](PathEditorPreview which, int32_t flag) {
     return s.fields->PreviewPathEdit(which, flag, d[0], d[1]) ? HandleDragResult::kApply : HandleDragResult::kNothing;
   };
@@ -416,31 +416,6 @@ double RangeDeltaFromPlace(double t, double startT, bool closed) {
   double d = (t < startT && closed ? t + 100 : t) - startT;
   if (startT < 0 && d > 100) d -= 100;
   return std::max(d, 0.0);
-}
-
-void ConstrainTo45(double p[2], double ax, double ay) {
-  const double dx = p[0] - ax, dy = p[1] - ay;
-  const double theta = std::atan2(ay - p[1], p[0] - ax) * kRadToDeg;
-  if ((theta > -22.5 && theta < 22.5) || theta > 157.5 || theta < -157.5)
-    p[1] = ay;
-  else if (theta > 22.5 && theta < 45)
-    p[1] = ay - dx;
-  else if (theta > 45 && theta < 67.5)
-    p[0] = ax - dy;
-  else if ((theta > 67.5 && theta < 112.5) || (theta > -112.5 && theta < -67.5))
-    p[0] = ax;
-  else if (theta > 112.5 && theta < 135)
-    p[0] = ax + dy;
-  else if (theta > 135 && theta < 157.5)
-    p[1] = ay + dx;
-  else if (theta > -157.5 && theta < -135)
-    p[1] = ay - dx;
-  else if (theta > -135 && theta < -112.5)
-    p[0] = ax - dy;
-  else if (theta > -67.5 && theta < -45)
-    p[0] = ax + dy;
-  else if (theta > -45 && theta < -22.5)
-    p[1] = ay + dx;
 }
 
 HandleDragResult ApplyArcRules(HandleDragStep& s) {

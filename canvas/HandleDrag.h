@@ -57,9 +57,6 @@ double ArcDeltaFromAngle(double a, double startArc);
 // The range length of a free path from the place t (per cent of the path).
 double RangeDeltaFromPlace(double t, double startT, bool closed);
 
-// The point moved onto the nearest 45-degree line through the anchor.
-void ConstrainTo45(double p[2], double ax, double ay);
-
 // The rules of tools 5 and 6, by the element's kind.
 HandleDragResult ApplyArcRules(HandleDragStep& step);
 HandleDragResult ApplyRangeRules(HandleDragStep& step);

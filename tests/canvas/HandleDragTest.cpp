@@ -163,30 +163,6 @@ TEST(HandleDragArithmetic, RangeLengthOnOpenAndClosedPaths) {
   EXPECT_DOUBLE_EQ(RangeDeltaFromPlace(95, -10, false), 5);
 }
 
-TEST(HandleDragArithmetic, FortyFiveDegreeConstraintOnDocumentPoints) {
-  using handle_drag::ConstrainTo45;
-  double p[2] = {10, -4};
-  ConstrainTo45(p, 0, 0);
-  EXPECT_EQ(p[0], 10);
-  EXPECT_EQ(p[1], 0);
-  double q[2] = {10, -5};
-  ConstrainTo45(q, 0, 0);
-  EXPECT_EQ(q[0], 10);
-  EXPECT_EQ(q[1], -10);
-  double r[2] = {7, 7};  // on the diagonal already
-  ConstrainTo45(r, 0, 0);
-  EXPECT_EQ(r[0], 7);
-  EXPECT_EQ(r[1], 7);
-  double s[2] = {13, 4};  // about (10, 10): onto the diagonal, keeping dy
-  ConstrainTo45(s, 10, 10);
-  EXPECT_EQ(s[0], 16);
-  EXPECT_EQ(s[1], 4);
-  double t[2] = {11, 4};  // near the vertical
-  ConstrainTo45(t, 10, 10);
-  EXPECT_EQ(t[0], 10);
-  EXPECT_EQ(t[1], 4);
-}
-
 TEST_F(HandleDragTest, ArcHandlesOfACircleFollowTheMouseAngle) {
   XBase* circle = AddBase(kKindBaseCircle, 100, 100);
   circle->StartArc = 30;
