@@ -13,6 +13,7 @@
 #include "canvas/HandleDrag.h"
 #include "document/DocPanels.h"
 #include "elements/ElementAngles.h"
+#include "element_kinds/Cut.h"
 #include "element_kinds/Group.h"
 #include "framework/EventModifiers.h"
 #include "tests/canvas/CanvasTestSupport.h"
@@ -201,6 +202,53 @@ TEST_F(HandleDragTest, ArcHandlesOfACircleFollowTheMouseAngle) {
   EXPECT_DOUBLE_EQ(inspector.values[F::kStartArc], 0);
 }
 
+TEST_F(HandleDragTest, RangeHandlesOfAFreePathKeepTheRangeOnAnOpenPathAndWrapOnAClosedOne) {
+  auto* path = Add(layer, new XBase());
+  path->SetKindCode(kKindBasePath);
+  for (auto [x, y] : {std::pair{0.0, 0.0}, {100.0, 0.0}, {100.0, 100.0}}) {
+    const double p[2] = {x, y};
+    path->AppendBasePoint(p);
+  }
+  path->DeleteBasePoint(0);
+  path->UpdateBasePathLengths();
+  auto full = [&] {
+    path->DeleteSplines(false);
+    path->RecalcCurveItself(path, 1, false);
+    path->RecalcCurveItself(path, 3, false);
+    canvas_test::Settle(path);
+  };
+  full();
+  inspector.shown = path;
+  if (path->FindNextPathOfCategory(3, nullptr, nullptr) == nullptr) GTEST_SKIP() << "no full-range path";
+  path->StartT = 10;
+  path->DeltaT = 30;
+  xBooper* start = Handle(12, 0, 0);
+  xBooper* end = Handle(13, 0, 0);
+  // The range start acts on the press already: 80 per cent of the way (the
+  // path is 200 long), the length cut to what is left.
+  const double p[2] = {100, 60}, sv[2] = {0, 0};
+  EXPECT_TRUE(pane->ApplyHandleDrag(p, p, sv, 6, start, false, false, false, false, 1));
+  EXPECT_NEAR(inspector.values[F::kStartT], 80, 1e-6);
+  EXPECT_NEAR(inspector.values[F::kDeltaT], 20, 1e-6);
+  ASSERT_FALSE(inspector.upperLimits.empty());
+  EXPECT_NEAR(inspector.upperLimits.back().second, 20, 1e-6);
+  // Closed, the range end before the start wraps past the path's start.
+  path->SetBasePathClosed(true);
+  path->UpdateBasePathLengths();
+  full();
+  path->StartT = 50;
+  const double q[2] = {50, 0};
+  EXPECT_TRUE(Step(6, end, q[0], q[1]));
+  // The place of (50, 0) as the path measures it, before the start.
+  PathPoint view{};
+  pane->DocumentToView(&view.x, &view.y, q[0], q[1]);
+  double fraction = 0;
+  ASSERT_GE(path->FindNextPathOfCategory(3, nullptr, nullptr)->FindDistanceAtPoint(view, &fraction, path, pane.get()),
+            0);
+  ASSERT_LT(100 * fraction, 50);
+  EXPECT_NEAR(inspector.values[F::kDeltaT], 100 * fraction + 100 - 50, 1e-9);
+}
+
 TEST_F(HandleDragTest, APressOnAHandleChangesNothingAndTheReleaseSends402OnlyAfterAChange) {
   XBase* circle = AddBase(kKindBaseCircle, 100, 100);
   circle->StartArc = 0;
@@ -342,6 +390,43 @@ TEST_F(HandleDragTest, ASpiralEndPulledThroughTheCentreChangesTheRadiusNotTheRot
   EXPECT_TRUE(Step(5, outer, 80, 80));
   EXPECT_DOUBLE_EQ(inspector.values[F::kREnd], 80);
   EXPECT_NEAR(inspector.values[F::kRotationGrad], 45, 1e-9);
+}
+
+TEST_F(HandleDragTest, TrianglesAndSplinesTakeTheirSidesVerticesAndPoints) {
+  auto* triangle = Add(layer, new XCut());
+  triangle->SetKindCode(kKindCutTriangle60);
+  triangle->Width = triangle->Height = 60;
+  auto curve = canvas_test::Circle(0, 0, 30);
+  const xPaintStyleObject pen = canvas_test::Pen(1, kPaintStroke, canvas_test::Grey(1), canvas_test::Grey(0));
+  canvas_test::GivePaths(triangle, curve.get(), pen);
+  inspector.shown = triangle;
+  // A slanted side's midpoint: four times the distance across.
+  EXPECT_TRUE(Step(5, Handle(18, 15, 0), 30, 7));
+  EXPECT_DOUBLE_EQ(inspector.values[F::kWidth], 120);
+  EXPECT_DOUBLE_EQ(inspector.values[F::kHeight], 120);
+  // The base's midpoint: 2 sqrt(3) times the distance below the centre.
+  EXPECT_TRUE(Step(5, Handle(21, 0, -10), 3, -25));
+  EXPECT_NEAR(inspector.values[F::kWidth], 2 * std::sqrt(3.0) * 25, 1e-12);
+  // A vertex turns it.
+  EXPECT_TRUE(Step(5, Handle(20, 0, 30), -30, 0));
+  EXPECT_NEAR(inspector.values[F::kRotationGrad], 90, 1e-12);
+  // The right-angled triangle takes its top side as a width.
+  triangle->SetKindCode(kKindCutTriangle90);
+  triangle->RotationGrad = 0, triangle->RotationCos = 1, triangle->RotationSin = 0;
+  EXPECT_TRUE(Step(5, Handle(20, 0, 30), 4, 35));
+  EXPECT_DOUBLE_EQ(inspector.values[F::kWidth], 70);
+
+  XBase* spline = AddBase(kKindBaseSpline, 100, 100);
+  inspector.values.clear();
+  EXPECT_TRUE(Step(5, Handle(23, 0, 0), 12, -7));
+  // The mouse goes through the element's (identity) real transform about
+  // its global centre: equal within rounding.
+  EXPECT_NEAR(inspector.values[F::kSdvX], 12, 1e-12);
+  EXPECT_NEAR(inspector.values[F::kSdvY], -7, 1e-12);
+  EXPECT_TRUE(Step(5, Handle(25, 0, 0), 40, 41));
+  EXPECT_NEAR(inspector.values[F::kEndX], 40, 1e-12);
+  EXPECT_FALSE(Step(5, Handle(11, 0, 0), 40, 41));
+  (void)spline;
 }
 
 TEST_F(HandleDragTest, ACentreDraggedWithShiftStaysOnA45DegreeLineThroughItsStart) {
