@@ -2,12 +2,15 @@
 
 #include <cstdio>
 
+#include "docfile/DocumentOpen.h"
 #include "docwindow/DocWindowBuilder.h"
 #include "document/Clipboard.h"
 #include "document/Doc.h"
 #include "foundation/FileSystemObject.h"
 #include "foundation/PtrArray.h"
 #include "foundation/StringHandler.h"
+#include "foundation/AppServices.h"
+#include "framework/Window.h"
 #include "framework/EventTimer.h"
 #include "inspector/ElemDialoging.h"
 #include "inspector/PathPane.h"
@@ -56,7 +59,7 @@ void ProgramApp::StartUp() {
     timer->Install(1, 0.5, 0.5);
     timers->Append(timer);
   }
-  // The program opens no files yet, so it starts with a new document.
+  // Without documents named on the command line it starts with a new one.
   if (newDocumentAtStart) DoNew(0);
 }
 
@@ -73,11 +76,67 @@ void ProgramApp::DoNew(int32_t) {
   }
 }
 
+namespace {
+
+// The open document whose file is this one, or null.
+XDoc* FindOpenDocument(const std::string& path) {
+  CPtrArray<CDirector>* directors = gApplication != nullptr ? gApplication->GetDirectorList() : nullptr;
+  if (directors == nullptr) return nullptr;
+  for (int32_t i = 1; i <= directors->GetCount(); ++i) {
+    auto* document = dynamic_cast<XDoc*>(directors->GetItem(i));
+    if (document == nullptr || document->GetFile() == nullptr) continue;
+    xCFStringHandler other;
+    document->GetFile()->GetPOSIXPath(&other, false);
+    if (other.GetCFString().ToUTF8() == path) return document;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 int32_t ProgramApp::OpenFile(CFileSystemObject* file, int32_t, void*) {
-  if (file == nullptr) return 0;
+  if (file == nullptr || !file->Exists()) return 0;
+  const int32_t opened = GetSharedWindowValue() == 0 ? kOpenFileOpened : 1;
   xCFStringHandler path;
   file->GetPOSIXPath(&path, false);
-  std::fprintf(stderr, "spirelle: %s: cannot be opened yet: this version opens no documents\n",
-               path.GetCFString().ToUTF8().c_str());
-  return 0;
+  // A document already open on the file is brought forward.
+  if (XDoc* open = FindOpenDocument(path.GetCFString().ToUTF8())) {
+    if (CWindow* window = open->GetWindow()) {
+      window->SetMiniaturized(false);
+      if (open->itsPanes.canvasWindow != nullptr) open->itsPanes.canvasWindow->SetMiniaturized(false);
+      window->Select();
+    }
+    return opened;
+  }
+  XDoc* document = nullptr;
+  try {
+    document = new XDoc();
+    // The file layer reads the header, colours and layers and reports a
+    // file it cannot open through the application's alerts.
+    if (OpenDocumentFromFile(document, file, nullptr, kOpenAsItself, nullptr, nullptr, nullptr) != 0) {
+      delete document;
+      return 0;
+    }
+    docwindow::DocWindowOptions options;
+    options.bodyRead = true;
+    const docwindow::DocWindowPaneSet panes = docwindow::BuildDocumentWindow(document, options, nullptr, nullptr);
+    panes.window->SetTitleFrom(file, true);
+    document->SelectNone(nullptr);
+    const int32_t state = document->BeginChange();
+    document->MarkAllLayersForRecalc();
+    document->RefreshElementLayer(nullptr);
+    document->RefreshLayersList(nullptr);
+    document->EndChange(kChangeRefreshCanvasFull, state);
+    panes.window->Select();
+    return opened;
+  } catch (...) {
+    if (document != nullptr) {
+      if (document->GetWindow() != nullptr)
+        document->CloseDocument();
+      else
+        delete document;
+    }
+    RunApplicationAlert(kAlertDocumentDamaged, nullptr, nullptr, nullptr, false, nullptr);
+    return 0;
+  }
 }

@@ -20,8 +20,10 @@ class ProgramApp : public CApplication {
   // copy and its Illustrator text (XClipboard).
   void MakeClipboard() override;
 
-  // StartUp opens a new document.
+  // StartUp opens a new document (not when the command line names files).
   bool newDocumentAtStart = true;
-  // No document can be opened yet: the file is named on standard error.
+  // Opens a native document into its window (or brings forward the one
+  // already open on the file). 0 not opened (the alert was shown), else 2
+  // (1 while the framework's shared window value is set).
   int32_t OpenFile(CFileSystemObject* file, int32_t mode, void* nativeDocument) override;
 };

@@ -1,5 +1,6 @@
 #include "app/ProgramMain.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,8 +11,11 @@
 #include "canvas/Canvas.h"
 #include "docwindow/DocWindowSides.h"
 #include "framework/AboutBoxHook.h"
+#include "foundation/PtrArray.h"
+#include "framework/Document.h"
 #include "framework/EventTimer.h"
 #include "host/App.h"
+#include "output/ExportDispatch.h"
 #include "host/Bundle.h"
 #include "host/gtk/GtkPlatform.h"
 #include "platform/NavDelegate.h"
@@ -38,7 +42,17 @@ bool AsksForHelpOrVersion(int argc, char** argv) {
 
 struct HandedFiles {
   std::vector<std::string> paths;
+  // A new document when none of the files opened.
+  bool newDocumentOtherwise = true;
 };
+
+// Whether the application holds a document.
+bool AnyDocumentOpen() {
+  CPtrArray<CDirector>* directors = gApplication != nullptr ? gApplication->GetDirectorList() : nullptr;
+  for (int32_t i = 1; directors != nullptr && i <= directors->GetCount(); ++i)
+    if (dynamic_cast<CDocument*>(directors->GetItem(i)) != nullptr) return true;
+  return false;
+}
 
 std::vector<std::string> AbsolutePaths(const std::vector<std::string>& files) {
   std::vector<std::string> paths;
@@ -59,8 +73,17 @@ void HandOverFiles(void* data, int32_t, XEventTimer* timer) {
   auto* handed = static_cast<HandedFiles*>(data);
   std::vector<std::string> paths = std::move(handed->paths);
   handed->paths.clear();
-  for (const std::string& path : paths)
+  for (const std::string& path : paths) {
+    // The application answers a missing file with nothing; the command line
+    // names it.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+      std::fprintf(stderr, "%s: %s: no such file\n", kProgramName, path.c_str());
+      continue;
+    }
     if (host::AppDelegate* delegate = host::GetAppDelegate()) delegate->OpenFile(path);
+  }
+  if (handed->newDocumentOtherwise && !AnyDocumentOpen() && gApplication != nullptr) gApplication->DoNew(0);
 }
 
 int Report(const ProgramArguments& arguments) {
@@ -126,6 +149,9 @@ int ProgramMain(int argc, char** argv, const ProgramHooks* hooks) {
   InstallDocumentBridge();
   // Documents draw through the canvas.
   InstallCanvasServices();
+  // Documents are saved, reverted, duplicated and exported through the
+  // native file and the export writers.
+  InstallDocumentExport();
   // The document's controls and canvas answer through its window's panes.
   docwindow::InstallDocumentWindowSides();
   // Questions and file choosers hang on the windows as sheets.
@@ -133,12 +159,12 @@ int ProgramMain(int argc, char** argv, const ProgramHooks* hooks) {
 
   // The application object lives until the process ends.
   auto* app = new ProgramApp;
-  app->newDocumentAtStart = hooks == nullptr || hooks->newDocumentAtStart;
+  app->newDocumentAtStart = (hooks == nullptr || hooks->newDocumentAtStart) && arguments.files.empty();
   app->InitBackgroundKinds();
   if (hooks != nullptr && hooks->beforeRun) hooks->beforeRun();
   // The documents of the command line are handed over at the loop's first
   // turn, once the program has started up.
-  HandedFiles handed{AbsolutePaths(arguments.files)};
+  HandedFiles handed{AbsolutePaths(arguments.files), hooks == nullptr || hooks->newDocumentAtStart};
   XEventTimer handOver(false);
   if (!handed.paths.empty()) {
     handOver.SetCallback(&handed, &HandOverFiles, 0);

@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "canvas/CanvasGeometry.h"
+#include "canvas/CanvasHandles.h"
 #include "canvas/DrawContext.h"
 #include "foundation/ClassInfo.h"
 #include "foundation/PtrArray.h"
@@ -356,7 +357,77 @@ class XGPane : public CPanorama {
   // False when the handle's values equal those of a shown handle placed
   // before it among the transform handles 2 to 9.
   virtual bool IsHandleUncovered(const xBooper* handle);
-  virtual void DrawToolHandles(host::GraphicsContext*, bool, bool) {}
+
+  // ---- handle and guide drawing (CanvasHandleDrawing.cpp). Positions of
+  // handles are view pixels; every operation draws nothing for a null
+  // handle or one not shown.
+  // The handle pass of a view drawing: the angle guide of a line cut and the
+  // tool's handles (with drawHandles), the gradient guides whatever the
+  // flags say.
+  virtual void DrawToolHandles(XGDrawContext* ctx, int32_t drawHandles, int32_t handlesReady);
+  virtual void DrawHandleConnectors(XGDrawContext* ctx);
+  virtual void DrawHandleConnector(XGDrawContext* ctx, const xBooper* a, const xBooper* b, int32_t solid);
+  // Group 2: the frame through handles 3 to 6; any other: through 14 to 17.
+  virtual void DrawHandlePolygon(XGDrawContext* ctx, int32_t group);
+  // A point mark of a path at a document point: mode 0 an ordinary point, 1
+  // the current one, -1 a mark of path emission (draw modes 8 to 15 only).
+  virtual void DrawHandleMarker(XGDrawContext* ctx, const double point[2], int32_t mode);
+  virtual void DrawPointHandle(XGDrawContext* ctx, const xBooper* handle);
+  virtual void DrawPointHandleValue(XGDrawContext* ctx, const xBooper* handle, int32_t small);
+  virtual void DrawCentreHandle(XGDrawContext* ctx, const xBooper* handle);
+  virtual void DrawPlusHandle(XGDrawContext* ctx, const xBooper* handle);
+  virtual void DrawHandleGlyphA(XGDrawContext* ctx, const xBooper* handle);  // four-way
+  virtual void DrawHandleGlyphB(XGDrawContext* ctx, const xBooper* handle);  // parallel arrows
+  virtual void DrawCurvedArrowHandle(XGDrawContext* ctx, const xBooper* handle);
+  virtual void DrawDoubleArrowHandle(XGDrawContext* ctx, const xBooper* handle);
+  virtual void DrawDirectionHandle(XGDrawContext* ctx, const xBooper* handle, int32_t faint);
+  virtual void DrawSplineHandleOut(XGDrawContext* ctx, const xBooper* handle);
+  virtual void DrawSplineHandleIn(XGDrawContext* ctx, const xBooper* handle);
+  virtual void DrawHandleGlyphC(XGDrawContext* ctx, const xBooper* handle);  // dart
+  virtual void DrawAngleGuide(XGDrawContext* ctx, XElement* element);
+  virtual void DrawGuideLine(XGDrawContext* ctx, const xBooper* handle);
+  // Dots at a position in context pixels, in an RGBA colour.
+  virtual void DrawHandleDisc(XGDrawContext* ctx, const double colour[4], double x, double y, int32_t filled);
+  virtual void DrawPointDot(XGDrawContext* ctx, const double colour[4], double x, double y, int32_t small);
+  // A line at the angle (degrees) through (x, y) clipped to the area (all in
+  // context pixels), in the context's current colour, width and dash; with
+  // halves its pieces start at the point.
+  virtual void DrawAngledLines(XGDrawContext* ctx, double angle, double x, double y, const host::Rect& area,
+                               int32_t halves);
+  // The ellipse about (x, y) rotated by the angle (degrees), semi-axes the
+  // radius and radius x height / width, stroked as the current state says.
+  virtual void DrawRotatedEllipse(XGDrawContext* ctx, double angle, double radius, double x, double y, double width,
+                                  double height);
+
+  // ---- on-canvas gradient editing (GradientGuides.cpp)
+  virtual void SetGradientGuidesShown(int32_t on);
+  // The area in panorama pixels the gradient's guides cover; left as the
+  // caller set it for a gradient that has none.
+  virtual void GetGradientFrame(const xGradientObj* gradient, IntRect* frame);
+  virtual void DrawGradientGuides(XGDrawContext* ctx, const xGradientObj* gradient);
+  // The part of the guides under a frame point: stop (1-based, 0 none),
+  // midpoint flag, position on the axis (-1 none) and handle (0 none, 1
+  // centre, 2 start end, 3 far end, 4 and 5 the radial cross axis). True on
+  // the axis band or on a handle. Each output may be null.
+  virtual bool HitTestGradientPoint(const xGradientObj* gradient, const IntPoint& framePoint, int32_t* stopIndex,
+                                    int32_t* midpointFlag, double* position, int32_t* handle);
+  // The tracking's hooks: the press (-1 not taken, else the answer), the
+  // drag and the release (true when gradient editing handled them), and the
+  // hover (true when it set the cursor).
+  virtual int32_t BeginGradientPress(const IntPoint& point, const EventModifiers* modifiers);
+  virtual bool ContinueGradientDrag(const IntPoint& point, const EventModifiers* modifiers);
+  virtual bool EndGradientPress();
+  virtual bool GradientHover(const IntPoint& point, const EventModifiers* modifiers);
+  void ClearGradientPress();
+
+  CanvasHandleStyle itsHandleStyle;
+  double itsMarkerRadius = 2.5;
+  // The gradient-edit press state.
+  std::unique_ptr<xGradientObj> itsWorkingGradient;
+  int32_t itsGradientHandle = 0;
+  xGradientColorPoint* itsCurrentStop = nullptr;
+  xGradientColorPoint* itsOriginalStop = nullptr;
+  int32_t itsMidpointDrag = 0;
 
   // ---- overlays
   virtual void UpdateMeasureReadout(double x1, double y1, double x2, double y2);

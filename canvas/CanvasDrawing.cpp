@@ -764,7 +764,7 @@ void XGPane::DrawContent(const IntRect& rect) {
     order.Add(kCacheEdited);
   }
   DrawPageFrame(&view, 1, 0, 1.0);
-  DrawToolHandles(context, editedHere && editedReady, handlesReady);
+  DrawToolHandles(&view, editedHere && editedReady ? 1 : 0, handlesReady ? 1 : 0);
   XGDrawContext::Release(&view);
 
   if (itsMeasureState == 0)

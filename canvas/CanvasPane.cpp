@@ -123,6 +123,7 @@ XGPane::XGPane(CView* enclosure, CBureaucrat* supervisor, int32_t width, int32_t
   SetMouseSensitive(true);
   for (int32_t i = 0; i < kCanvasHandleCount; ++i) {
     auto* handle = new xBooper(kCanvasHandleCreationOrder[i]);
+    handle->SetShown(0);  // nothing placed yet
     itsHandles[handle->kind - 1] = handle;
   }
   itsDocumentCache = NewCache(kCacheKinds[0]);
@@ -801,15 +802,9 @@ double XGCanvasOutputPane::GetZoomPercent() const { return itsContext->zoom; }
 
 double XGCanvasOutputPane::GetBackingScale() const { return itsContext->backingScale; }
 
-void XGCanvasOutputPane::DrawHandleMarker(const PathPoint& p, int32_t) {
+void XGCanvasOutputPane::DrawHandleMarker(const PathPoint& p, int32_t highlight) {
   XGDrawContext* ctx = itsContext;
-  if (ctx->context == nullptr || ctx->pane == nullptr) return;
-  double x, y;
-  ctx->pane->DocumentToContext(&x, &y, ctx, p.x, p.y, ctx->zoom, ctx->backingScale);
-  // A mark 4 pixels wide, apart from the path being built.
-  const double half = 2 * ctx->backingScale;
-  ctx->context->SaveGState();
-  ctx->context->SetFillColor(host::RGBA{ctx->outlineColor[0], ctx->outlineColor[1], ctx->outlineColor[2], 1});
-  ctx->context->FillRect(host::Rect{x - half, y - half, 2 * half, 2 * half});
-  ctx->context->RestoreGState();
+  if (ctx->pane == nullptr) return;
+  const double point[2] = {p.x, p.y};
+  ctx->pane->DrawHandleMarker(ctx, point, highlight);
 }

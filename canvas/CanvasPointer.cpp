@@ -61,8 +61,8 @@ void XGPane::DoMouseMoved(const IntPoint& point, int32_t buttonDown, const Event
     itsCursorInfoXY->ShowCoordinates(ux, uy, -1, -1);
     itsCursorInfoXY->PlaceNear(point.h, point.v, this);
   }
-  // The hover rule of the gradient guides comes with on-canvas gradient
-  // editing.
+  // Over the gradient guides their own cursor shows.
+  if (GradientHover(point, modifiers)) return;
 
   const bool placed = itsHandleState[0] != 0;
   auto hit = [&](int32_t kind) { return placed && HitTestHandle(GetHandle(kind), point); };

@@ -79,10 +79,11 @@ void KernelDocumentArea(const XGDrawContext* ctx, xBoundsRect* out) {
   if (ctx != nullptr && out != nullptr) *out = ctx->documentArea;
 }
 
-void KernelHandleMarker(XGPane*, XGDrawContext* ctx, const double point[2], bool highlighted) {
+// The path's point marks: the current point highlighted, the others plain.
+void KernelHandleMarker(XGPane* pane, XGDrawContext* ctx, const double point[2], bool highlighted) {
   if (ctx == nullptr) return;
-  XGCanvasOutputPane pane(ctx);
-  pane.DrawHandleMarker(PathPoint{point[0], point[1]}, highlighted ? 1 : -1);
+  if (pane == nullptr) pane = ctx->pane;
+  if (pane != nullptr) pane->DrawHandleMarker(ctx, point, highlighted ? 1 : 0);
 }
 
 void KernelResetPath(XGDrawContext* ctx) { XGDrawContext::ResetPath(ctx); }

@@ -20,7 +20,7 @@
 namespace {
 
 // The handles each tool tries on a press, in order.
-constexpr int32_t kTool5ParameterHandles[] = {11, 14, 15, 16, 17, 18, 19, 20, 21, 34, 35, 23, 24, 22, 25};
+constexpr int32_t kTool5ParameterHandles[] = {11, 14, 15, 16, 17, 18, 19, 20, 21, 34, 35, 22, 23, 24, 25, 33};
 constexpr int32_t kTransformHandles[] = {3, 4, 5, 6, 7, 8, 9, 10};
 // The measuring line's invalidation margin: mark radius + cross + 2.
 constexpr int32_t kMeasureRectGrowth = 10;
@@ -171,6 +171,7 @@ bool XGPane::BeginTracking(const IntPoint& pressed, const EventModifiers* modifi
   itsDragged = 0;
   itsDraggedHandle = nullptr;
   itsHandleDragChanged = 0;
+  ClearGradientPress();
   itsHoveredHandle = itsPressedHandle = nullptr;
   itsNewBase = itsNewCut = itsNewLineSet = itsNewRefractionFont = itsNewScreenObject = nullptr;
 
@@ -178,8 +179,12 @@ bool XGPane::BeginTracking(const IntPoint& pressed, const EventModifiers* modifi
   IntRect hit;
   GetHitRect(pressed, &hit);
   if (!IsIntPointInRect(pressed, hit)) return false;
-  // Gradient editing on the canvas would take the press here when its
-  // guides are shown; it comes with the gradient guides.
+  // While its guides are shown, gradient editing has the first say.
+  const int32_t gradientAnswer = BeginGradientPress(pressed, modifiers);
+  if (gradientAnswer >= 0) {
+    itsTracking = gradientAnswer;
+    return gradientAnswer != 0;
+  }
 
   IntPoint point = pressed;
   bool answer = true;
@@ -188,6 +193,9 @@ bool XGPane::BeginTracking(const IntPoint& pressed, const EventModifiers* modifi
     itsDocument->ClickSelect(HitTestElementAt(point), modifiers);
     answer = false;
   };
+  // The handle tools hit the handles as they stand now: the element may
+  // have changed since they were drawn.
+  if (itsTrackTool == 5 || itsTrackTool == 6 || (itsTrackTool >= 21 && itsTrackTool <= 25)) PlaceHandles();
   const bool placed = itsHandleState[0] != 0;
   const int32_t tool = itsTrackTool;
 
@@ -423,6 +431,7 @@ bool XGPane::BeginTracking(const IntPoint& pressed, const EventModifiers* modifi
 void XGPane::ContinueTracking(const IntPoint& pressed, const EventModifiers* modifiers) {
   if (itsTracking == 0) return;
   itsDragged = 1;
+  if (ContinueGradientDrag(pressed, modifiers)) return;
   IntPoint point = pressed;
   const bool option = Held(modifiers, &EventModifiers::option);
   const bool shift = Held(modifiers, &EventModifiers::shift);
@@ -437,8 +446,10 @@ void XGPane::ContinueTracking(const IntPoint& pressed, const EventModifiers* mod
     snappedPair(a, p);
     ShowDragReadout(a[0], a[1], p[0], p[1]);
     if (ApplyHandleDrag(p, a, itsHandleStartValues, itsTrackTool, itsDraggedHandle, option, shift,
-                        Held(modifiers, &EventModifiers::command), Held(modifiers, &EventModifiers::control), 0))
+                        Held(modifiers, &EventModifiers::command), Held(modifiers, &EventModifiers::control), 0)) {
       itsHandleDragChanged = 1;
+      PlaceHandles();
+    }
     return;
   }
   const int32_t tool = itsTrackTool;
@@ -528,6 +539,7 @@ void XGPane::EndTrackingWithCode(const IntPoint*, const EventModifiers* modifier
   if (endCode == 0 && itsDragged == 0 && IsCreationPending()) return;
   if (endCode == 0 && (tool == kToolNewPath || tool == kToolEditPath) && itsNewBase != nullptr) return;
   itsTracking = 0;
+  if (EndGradientPress()) return;
   const bool measured = itsMeasureStart[0] != itsMeasureEnd[0] || itsMeasureStart[1] != itsMeasureEnd[1];
   DocInspectorSide* inspector = GetDocInspectorSide();
   if (itsDraggedHandle != nullptr) {

@@ -382,12 +382,17 @@ DocWindowPaneSet BuildDocumentWindow(XDoc* doc, const DocWindowOptions& options,
 
   ApplyViewState(doc, p);
 
-  // The content: reading a file's body comes with the native file (the
-  // reader is its call site); a new document takes its first layer. The
-  // swatches of the palette file come with the swatch list.
+  // The content. The new window's edited mark agrees with the document.
+  // An opened document already holds its colours and layers (read before
+  // the window, see bodyRead; the reader is the call site of reading it
+  // here); a new document takes its first layer. The swatches of the
+  // palette file come with the swatch list.
+  doc->UpdateEditorButtonIcon();
+  doc->SetDirty(doc->IsDirty(), true, true);
   (void)reader;
   (void)palette;
-  if (reader == nullptr) AddFirstLayer(doc);
+  // A file holding no layer gets one too: every edit needs a current layer.
+  if (reader == nullptr && (!options.bodyRead || doc->itsLayers->GetCount() == 0)) AddFirstLayer(doc);
   for (int32_t i = 1; i <= doc->itsLayers->GetCount(); ++i) doc->itsLayers->GetItem(i)->itsCanvas = p.canvas;
   doc->RefreshViews();
 

@@ -31,6 +31,9 @@ struct DocWindowOptions {
   bool rememberWindowsSize = true;  // "%RememberWindowsSize:"
   int32_t rulerUnits = 0;           // "%RulerUnits:"
   bool fullScreen = false;          // the application's full-screen option
+  // The document's body was read before its window was made: opening reads
+  // the whole file through the file layer, which sits below the windows.
+  bool bodyRead = false;
 };
 
 // Every pane the building makes, by its role. The window owns them.

@@ -36,16 +36,21 @@ double RawPosition(const XElement* element, double t) {
 // The segment (its end point, 1 .. count - 1) at position u: with side 1 the
 // segment that starts at the last point at or before u, otherwise the segment
 // that ends at the first point at or after u.
+// The running positions never decrease along the path, so both searches
+// halve the range (a long path is read at every evaluation).
 int32_t SegmentEndAt(const XBasePathPoint* points, int32_t count, int32_t side, double u) {
   int32_t end;
   if (side == kSideStart) {
-    int32_t i = count - 1;
-    while (i > 0 && !(points[i].T <= u || Near(points[i].T, u))) --i;
-    end = i + 1;
+    // The last point from 1 on at or before u; 0 when none is.
+    const XBasePathPoint* first = count > 1 ? points + 1 : points;
+    const XBasePathPoint* after = std::partition_point(
+        first, points + std::max(count, 1), [u](const XBasePathPoint& p) { return p.T <= u || Near(p.T, u); });
+    end = static_cast<int32_t>(after - points);
   } else {
-    int32_t i = 0;
-    while (i < count && !(points[i].T >= u || Near(points[i].T, u))) ++i;
-    end = i;
+    // The first point at or after u; count when none is.
+    const XBasePathPoint* at = std::partition_point(
+        points, points + std::max(count, 0), [u](const XBasePathPoint& p) { return !(p.T >= u || Near(p.T, u)); });
+    end = static_cast<int32_t>(at - points);
   }
   return std::clamp(end, 1, count - 1);
 }

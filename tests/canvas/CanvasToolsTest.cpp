@@ -352,26 +352,22 @@ TEST_F(CanvasToolsTest, SplitToolIgnoresTheFirstAndLastPoints) {
 TEST_F(CanvasToolsTest, NextPointHandleStopsAtAnOpenPathsLastPoint) {
   doc->SetTool(kToolParameterHandles);
   XBase* path = AddPath({{0, 0}, {60, 0}, {60, 60}}, false);
-  pane->itsHandleState[0] = 1;
-  xBooper* next = pane->GetHandle(32);
-  ASSERT_NE(next, nullptr);
-  next->shown = next->enabled = 1;
-  double vx = 0, vy = 0;
-  pane->DocumentToView(&vx, &vy, 120, -60);
-  next->x = vx;
-  next->y = vy;
+  Settle(path);
   inspector.current = 2;
   pane->BeginTracking(FrameOf(120, -60), nullptr);
   EXPECT_TRUE(inspector.selectedRows.empty());
+  EXPECT_EQ(pane->GetHandle(32)->shown, 0);
+  EXPECT_EQ(pane->GetHandle(29)->shown, 1);
   pane->EndTracking(FrameOf(120, -60), nullptr, false);
   // That press selected what lay under it (nothing), which ended the
-  // inspection.
+  // inspection. From point 1 the next point is point 2.
   inspector.shown = path;
   inspector.current = 1;
-  pane->BeginTracking(FrameOf(120, -60), nullptr);
+  pane->BeginTracking(FrameOf(60, 60), nullptr);
+  EXPECT_EQ(pane->GetHandle(32)->shown, 1);
   ASSERT_EQ(inspector.selectedRows.size(), 1u);
   EXPECT_EQ(inspector.selectedRows[0], 2);
-  pane->EndTracking(FrameOf(120, -60), nullptr, false);
+  pane->EndTracking(FrameOf(60, 60), nullptr, false);
 }
 
 TEST_F(CanvasToolsTest, ZoomCursorShowsTheLimitAtTheEnds) {

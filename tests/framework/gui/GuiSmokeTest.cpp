@@ -168,9 +168,8 @@ TEST(ProgramProcessTest, HelpAndVersionAnswerOneLine) {
   }
 }
 
-// A file given on the command line is handed to the application as a
-// document to open, which cannot be done yet: one line says so and the
-// program runs on as without it.
+// A file given on the command line that is not there: one line names it
+// and the program runs on as without it.
 TEST(ProgramProcessTest, AFileArgumentIsNamedInOneLine) {
   testsupport::TempDir dir;
   const std::string errors = (dir / "stderr").string();
@@ -194,7 +193,7 @@ TEST(ProgramProcessTest, AFileArgumentIsNamedInOneLine) {
   for (const std::string& line : LinesOf(errors))
     if (line.find("plate one.spl") != std::string::npos) {
       ++naming;
-      EXPECT_NE(line.find("cannot be opened yet"), std::string::npos) << line;
+      EXPECT_NE(line.find("no such file"), std::string::npos) << line;
     }
   EXPECT_EQ(naming, 1);
 }

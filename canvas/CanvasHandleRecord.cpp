@@ -1,4 +1,4 @@
-// The on-canvas handles: the handle record, the hit tests of handles and of
+// The on-canvas handle record, the hit tests of handles and of
 // path points, the drawing areas the invalidation uses, and the point and
 // angle constraints of the tools' drags (45 degrees, grid).
 #include <cmath>

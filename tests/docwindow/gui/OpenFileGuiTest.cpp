@@ -1,0 +1,202 @@
+// The real program opening native documents named on its command line, in a
+// child process on a display with a window manager (with_wm.sh under
+// xvfb-run): a rosette saved by the program's own writer opens into a
+// document window holding the file's layer, clean, titled by the file, its
+// elements computed again for the canvas; a text that is not a native
+// document gives its alert and opens nothing; opening the open file again
+// brings its window forward instead of a second document. A capture of the
+// window stays in the working folder for a person to look at. Skipped
+// without a display.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/ProgramMain.h"
+#include "docfile/DocumentText.h"
+#include "document/Doc.h"
+#include "document/DocInfoRecord.h"
+#include "document/GodFather.h"
+#include "elements/Base.h"
+#include "elements/CurveElement.h"
+#include "elements/ElementKinds.h"
+#include "foundation/FileSystemObject.h"
+#include "foundation/PtrArray.h"
+#include "foundation/StringHandler.h"
+#include "framework/Application.h"
+#include "framework/EventTimer.h"
+#include "framework/Window.h"
+#include "geometry/CompoundSpline.h"
+#include "host/App.h"
+#include "host/ResourcesDir.h"
+#include "host/gtk/GtkPlatform.h"
+#include "host/gtk/GtkWindow.h"
+#include "platform/XNSWindow.h"
+#include "tests/support/GuiWindow.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+std::vector<std::string> gLog;
+bool gFailed = false;
+void Check(bool ok, const std::string& what) {
+  gLog.push_back((ok ? "ok: " : "FAILED: ") + what);
+  if (!ok) gFailed = true;
+}
+
+// A document of one layer: a rosette of nine loops on a circle base.
+void WriteRosetteDocument(const std::string& path) {
+  XDoc doc;
+  auto* layer = new XGodFather();
+  layer->SetDocument(&doc);
+  xCFStringHandler name;
+  name.AppendCString("Rosette");
+  layer->SetLayerName(&name);
+  auto* base = new XBase();
+  base->AttachToAncestor(layer, nullptr);
+  base->SetType(kKindBaseCircle);
+  base->Width = base->Height = 80;
+  auto* rosette = new XCurve();
+  rosette->AttachToAncestor(base, nullptr);
+  rosette->SetType(kKindCurveCycl);
+  rosette->Freq = 9;
+  doc.itsLayers->Append(layer);
+  CFileSystemObject file;
+  file.SetFromPOSIXPath(path.c_str());
+  Check(WriteDocumentFile(&file, &doc, nullptr, 0, 0, true, nullptr) == kDocumentWritten, "the rosette was saved");
+}
+
+std::vector<XDoc*> OpenDocuments() {
+  std::vector<XDoc*> documents;
+  CPtrArray<CDirector>* directors = gApplication->GetDirectorList();
+  for (int32_t i = 1; directors != nullptr && i <= directors->GetCount(); ++i)
+    if (auto* doc = dynamic_cast<XDoc*>(directors->GetItem(i))) documents.push_back(doc);
+  return documents;
+}
+
+std::string FilePath(const XDoc* doc) {
+  if (doc->GetFile() == nullptr) return {};
+  xCFStringHandler path;
+  doc->GetFile()->GetPOSIXPath(&path, false);
+  return path.GetCFString().ToUTF8();
+}
+
+host::gtk::GtkHostWindow* Host(CWindow* window) {
+  return static_cast<host::gtk::GtkHostWindow*>(
+      static_cast<XNSWindow*>(window->GetNSWindowBridge())->GetHostWindow());
+}
+
+struct Script {
+  std::string rosettePath, junkPath;
+  int step = 0;
+  int alerts = 0;
+  double waitUntil = 0;
+  XDoc* opened = nullptr;
+
+  void Tick() {
+    switch (step) {
+      case 0: {  // the rosette's window is up and the junk file was refused
+        std::vector<XDoc*> documents = OpenDocuments();
+        if (documents.size() != 1 || documents[0]->GetWindow() == nullptr ||
+            !Host(documents[0]->GetWindow())->IsMapped() || alerts == 0)
+          return;
+        opened = documents[0];
+        Check(FilePath(opened) == rosettePath, "the document keeps its file: " + FilePath(opened));
+        Check(alerts == 1, "one alert, for the file that is not a native document");
+        Check(!opened->IsDirty(), "the opened document is clean");
+        Check(opened->itsLayers->GetCount() == 1, "the file's one layer (no first layer added)");
+        XGodFather* layer = opened->itsLayers->GetCount() > 0 ? opened->itsLayers->GetItem(1) : nullptr;
+        xCFStringHandler layerName;
+        if (layer != nullptr) layer->GetLayerName(&layerName, false);
+        Check(layerName.GetCFString().ToUTF8() == "Rosette", "the layer's name from the file");
+        Check(opened->itsCurrentLayer == layer, "the file's layer is current");
+        Check(layer != nullptr && layer->itsCanvas == opened->itsPanes.canvas && layer->itsCanvas != nullptr,
+              "the layer draws on the window's canvas");
+        const std::string title = Host(opened->GetWindow())->GetTitle();
+        Check(title.find("rosette.spl") != std::string::npos, "the window is titled by the file: " + title);
+        waitUntil = host::MonotonicSeconds() + 0.5;
+        ++step;
+        return;
+      }
+      case 1: {  // the rosette computed again for the canvas
+        XElement* base = opened->itsLayers->GetItem(1)->itsNextDrawn;
+        XElement* rosette = base != nullptr ? base->itsNextDrawn : nullptr;
+        if (rosette == nullptr || rosette->itsSplines.head == nullptr || host::MonotonicSeconds() < waitUntil) return;
+        Check(base->Width == 80 && rosette->Freq == 9, "the elements' parameters from the file");
+        Check(testsupport::Capture(Host(opened->GetWindow())->GetXWindowId(), "openfile_rosette.png"),
+              "captured openfile_rosette.png");
+        // The same file again: its window comes forward, no second document.
+        CFileSystemObject again;
+        again.SetFromPOSIXPath(rosettePath.c_str());
+        Check(gApplication->OpenFile(&again, kOpenFileFromOutside, nullptr) == kOpenFileOpened,
+              "opening the open file answers opened");
+        Check(OpenDocuments().size() == 1, "no second document for the same file");
+        // A file that is gone answers 0 and shows nothing.
+        CFileSystemObject gone;
+        gone.SetFromPOSIXPath((rosettePath + ".gone").c_str());
+        const int before = alerts;
+        Check(gApplication->OpenFile(&gone, kOpenFileFromOutside, nullptr) == 0, "a missing file is not opened");
+        Check(alerts == before && OpenDocuments().size() == 1, "a missing file shows no alert");
+        ++step;
+        break;
+      }
+      default:
+        return;
+    }
+    host::StopMainLoop();
+  }
+};
+
+Script gScript;
+
+int RunProgram(const std::string& rosette, const std::string& junk) {
+  ProgramHooks hooks;
+  hooks.beforeRun = [rosette, junk] {
+    gScript.rosettePath = rosette;
+    gScript.junkPath = junk;
+    WriteRosetteDocument(rosette);
+    auto* steps = new XEventTimer(false);
+    steps->SetCallback(nullptr, [](void*, int32_t, XEventTimer*) { gScript.Tick(); }, 0);
+    steps->Install(0, 0.1, 0.1);
+    // The alert runs its own loop; this timer answers it from inside.
+    auto* answer = new XEventTimer(false);
+    answer->SetCallback(nullptr, [](void*, int32_t, XEventTimer*) {
+      if (host::gtk::GtkPlatform::AnswerFrontAlert(1)) ++gScript.alerts;
+    }, 0);
+    answer->Install(0, 0.1, 0.1);
+    auto* deadline = new XEventTimer(false);
+    deadline->SetCallback(nullptr, [](void*, int32_t, XEventTimer*) {
+      Check(false, "the script ran out of time at step " + std::to_string(gScript.step));
+      host::StopMainLoop();
+    }, 0);
+    deadline->Install(0, 60, -1);
+    for (XEventTimer* t : {steps, answer, deadline}) gApplication->GetEventTimers()->Append(t);
+  };
+  // As from a shell: the program's name and the two files.
+  std::string name = "spirelle", first = rosette, second = junk;
+  char* argv[] = {name.data(), first.data(), second.data(), nullptr};
+  const int status = ProgramMain(3, argv, &hooks);
+  Check(status == 0, "program status");
+  Check(gScript.step == 2, "all steps ran");
+  for (const std::string& line : gLog) std::fprintf(stderr, "%s\n", line.c_str());
+  return gFailed ? 1 : 0;
+}
+
+TEST(OpenFileGui, ANativeDocumentOpensIntoItsWindowAndAJunkFileGivesItsAlert) {
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || *display == 0) GTEST_SKIP() << "no display";
+  testsupport::TempDir dir;
+  const std::string rosette = (dir.Path() / "rosette.spl").string();
+  const std::string junk = (dir.Path() / "junk.spl").string();
+  std::ofstream(junk) << "not a document\n";
+  setenv("LSAN_OPTIONS", "suppressions=" SPIRELLE_LSAN_SUPPRESSIONS, 0);
+  setenv("NO_AT_BRIDGE", "1", 0);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(RunProgram(rosette, junk)), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace

@@ -1,0 +1,363 @@
+// The handles in a real window (a ruler scroll pane over a rosette on its
+// visible base circle, the element inspector made): a click with tool 5 on
+// the base circle's outline selects it, the inspector shows it and the
+// canvas draws the nine box handles at the places computed here; tool 23
+// draws the bounding handles; after the circle grows no handle pixels stay
+// at the old places. Each capture with handles is compared with one of the
+// same state under the select tool, which draws none. Needs a display;
+// skipped without one. The captures stay in the working folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "canvas/Canvas.h"
+#include "document/Doc.h"
+#include "document/DocSetup.h"
+#include "document/DocViewSide.h"
+#include "document/GodFather.h"
+#include "elements/Base.h"
+#include "elements/CurveElement.h"
+#include "elements/ElementKinds.h"
+#include "elements/Recalc.h"
+#include "foundation/PtrArray.h"
+#include "foundation/StringHandler.h"
+#include "foundation/Toolbox.h"
+#include "host/Keyboard.h"
+#include "framework/Application.h"
+#include "framework/PopupMenu.h"
+#include "geometry/CompoundSpline.h"
+#include "geometry/CurveData.h"
+#include "geometry/SplinePoints.h"
+#include "colour/ColorObj.h"
+#include "colour/Paint.h"
+#include "colour/PaintStyle.h"
+#include "host/App.h"
+#include "host/Bundle.h"
+#include "host/PngImage.h"
+#include "host/gtk/GtkMenus.h"
+#include "host/gtk/GtkNativeView.h"
+#include "host/gtk/GtkPlatform.h"
+#include "platform/OffscreenWorld.h"
+#include "platform/XNSView.h"
+#include "tests/framework/ViewTestSupport.h"
+#include "tests/support/GuiWindow.h"
+#include "widgets/Appearance.h"
+#include "widgets/PopupPanes.h"
+#include "widgets/Rulers.h"
+#include "document/DocPanels.h"
+#include "inspector/ElemDialoging.h"
+
+namespace {
+
+using testsupport::Capture;
+using testsupport::DisplayForTests;
+using testsupport::PixelAt;
+using testsupport::PumpUntil;
+using testsupport::RequestedScale;
+using testsupport::Rgb;
+
+constexpr int kWinW = 460, kWinH = 360;
+constexpr double kPageW = 300, kPageH = 200, kMargin = 20;
+
+class WindowApp : public CApplication {
+ public:
+  void StartUp() override {}
+};
+
+xPaintStyleObject Pen(double width) {
+  xPaintStyleObject pen;
+  pen.itsThickness = width;
+  pen.itsPaintType = kPaintStroke;
+  pen.itsLineJoin = 1;
+  pen.itsLineCap = 1;
+  pen.itsOverprintStroke = pen.itsOverprintFill = 0;
+  xColorObj black;
+  black.SetCMYK(0, nullptr, nullptr, 0, 0, 0, 1);
+  pen.itsStrokePaint->SetColor(&black);
+  pen.itsFillPaint->SetColor(&black);
+  return pen;
+}
+
+// Runs an xdotool command on another thread while the window keeps
+// handling its events, until the command is done and the condition holds.
+bool RunWhilePumping(host::Platform& platform, const std::string& command, const std::function<bool()>& condition) {
+  std::atomic<bool> done{false};
+  std::thread sender([&] {
+    (void)std::system((command + " >/dev/null 2>&1").c_str());
+    done = true;
+  });
+  const bool ok = PumpUntil(platform, [&] { return done.load() && condition(); });
+  sender.join();
+  return ok;
+}
+
+class HandlesWindow : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!DisplayForTests()) GTEST_SKIP() << "no display";
+    if (RequestedScale() != 1) GTEST_SKIP() << "pixels compared at device scale 1";
+    platform = std::make_unique<host::gtk::GtkPlatform>(true);
+    if (!platform->HasDisplay()) GTEST_SKIP() << "the display cannot be opened";
+    host::BundleInfo info;
+    info.name = "Spirelle Test";
+    info.version = "1.0";
+    info.identifier = "org.example.spirelle-handles";
+    host::SetBundleInfo(info);
+    host::InstallPlatform(platform.get());
+    InstallViewBridge();
+    InstallAppearanceModule();
+    app = std::make_unique<WindowApp>();
+    app->FinishStartUp();
+    InstallCanvasServices();
+    GetCanvasSettings() = CanvasSettings{};
+
+    root = std::make_unique<TestRootView>(kWinW, kWinH);
+    root->fixedContentSize = false;
+    scroll = new XRulerScrollPane(root.get(), nullptr, 1, kWinW, kWinH, 0, 0, kSizeStretches, kSizeStretches, true,
+                                  true, 0, false);
+    IntRect interior;
+    scroll->GetInterior(&interior);
+    doc = std::make_unique<XDoc>();
+    doc->itsDocSetup->itsWidth = kPageW;
+    doc->itsDocSetup->itsHeight = kPageH;
+    doc->itsDocSetup->itsPreviewMargins = kMargin;
+    canvas = new XGPane(scroll, nullptr, interior.right - interior.left, interior.bottom - interior.top,
+                        interior.left, interior.top, kSizeStretches, kSizeStretches, kPageW, kPageH, kMargin, 10,
+                        doc.get(), nullptr);
+    scroll->SetPanorama(canvas);
+    doc->itsPanes.canvas = canvas;
+    inspector = std::make_unique<XElemDialoging>(nullptr);
+    BuildRosette();
+
+    root->CreateNSView();
+    auto* bridge = static_cast<XNSView*>(root->GetOwnNSView());
+    ASSERT_NE(bridge, nullptr);
+    view = static_cast<host::gtk::GtkNativeView*>(bridge->GetHostView());
+    window = std::make_unique<host::gtk::NativeViewWindow>(view, "handles");
+    window->Show();
+    ASSERT_TRUE(PumpUntil(*platform, [&] { return window->IsMapped(); }));
+    canvas->BecomeTarget();
+    (void)std::system(("xdotool windowactivate --sync " + std::to_string(window->GetXWindowId()) +
+                       " >/dev/null 2>&1").c_str());
+    Settle();
+  }
+  void TearDown() override {
+    if (doc != nullptr) {
+      doc->WaitUntilIdle();
+      doc->itsPanes.canvas = nullptr;
+    }
+    inspector.reset();
+    window.reset();
+    root.reset();
+    doc.reset();
+    app.reset();
+    GetCanvasSettings() = CanvasSettings{};
+    InstallAppearanceServices(nullptr);
+    InstallViewBridgeServices(nullptr);
+    host::InstallPlatform(nullptr);
+    platform.reset();
+  }
+
+  void BuildRosette() {
+    layer = new XGodFather();
+    layer->SetDocument(doc.get());
+    xCFStringHandler name;
+    name.AppendCString("Layer 1");
+    layer->SetLayerName(&name);
+    layer->itsCanvas = canvas;
+    layer->SetLayerVisible(1);
+    layer->SetLayerEnabled(1);
+    layer->SetLayerPreview(1);
+    doc->itsLayers->Append(layer);
+    doc->itsCurrentLayer = layer;
+    layer->NeedsRecalc = layer->NeedsRebuild = layer->NeedsRedraw = 0;
+    base = new XBase();
+    base->AttachToAncestor(layer, nullptr);
+    base->SetKindCode(kKindBaseCircle);
+    base->itsCanvas = canvas;
+    SetCircle(kRadius);
+    auto* rosette = new XCurve();
+    rosette->SetKindCode(kKindCurveCycl);
+    rosette->Freq = 12;
+    rosette->RastX = rosette->RastY = 12;
+    rosette->AttachToAncestor(base, nullptr);
+    XElement* last = layer;
+    while (last->itsNextDrawn != nullptr && last->itsNextDrawn != rosette) last = last->itsNextDrawn;
+    if (last->itsNextDrawn != rosette) {
+      last->itsNextDrawn = rosette;
+      rosette->itsNextDrawn = nullptr;
+    }
+    rosette->itsCanvas = canvas;
+    ASSERT_EQ(rosette->RecalcCurveItself(rosette, 1, false), kRecalcDone);
+    ASSERT_NE(rosette->itsSplines.head, nullptr);
+    CurveDataObject computed;
+    computed.CopyFrom(rosette->itsSplines.head->itsFirstPath->GetCurveDataObject(1));
+    rosette->DeleteSplines(false);
+    const xPaintStyleObject pen = Pen(1.5);
+    *rosette->itsPaintStyle = pen;
+    auto* path = new SplinePoints(rosette, 0, 1, &pen);
+    path->SetMainCurve(&computed, true);
+    path->UpdateBounds(rosette, nullptr);
+    rosette->NewSplineFromPoints(path);
+    rosette->NeedsRecalc = rosette->NeedsRebuild = rosette->NeedsRedraw = 0;
+    rosette->DrawState = 0;
+    // The point of the circle farthest from the rosette's curve: a click
+    // there hits the circle alone.
+    double best = -1;
+    for (int i = 0; i < 360; ++i) {
+      const double a = i * M_PI / 180, x = kRadius * std::cos(a), y = kRadius * std::sin(a);
+      double nearest = 1e9;
+      for (int32_t k = 0; k < computed.GetSegmentCount(); ++k) {
+        const PathSegment& s = computed.GetSegments()[k];
+        nearest = std::min(nearest, std::hypot(s.p0.x - x, s.p0.y - y));
+      }
+      if (nearest > best) best = nearest, onCircle[0] = x, onCircle[1] = y;
+    }
+  }
+
+  // The base circle of that radius about the page's centre, its outline a
+  // polygon of 128 sides.
+  void SetCircle(double radius) {
+    base->Width = base->Height = 2 * radius;
+    base->DeleteSplines(false);
+    auto curve = std::make_unique<CurveDataObject>();
+    constexpr int n = 128;
+    curve->AllocateSegments(n);
+    for (int i = 0; i < n; ++i) {
+      const double a0 = 2 * M_PI * i / n, a1 = 2 * M_PI * (i + 1) / n;
+      PathSegment s{};
+      s.p0 = {radius * std::cos(a0), radius * std::sin(a0)};
+      s.p3 = {radius * std::cos(a1), radius * std::sin(a1)};
+      s.p1 = {s.p0.x + (s.p3.x - s.p0.x) / 3, s.p0.y + (s.p3.y - s.p0.y) / 3};
+      s.p2 = {s.p0.x + 2 * (s.p3.x - s.p0.x) / 3, s.p0.y + 2 * (s.p3.y - s.p0.y) / 3};
+      curve->GetSegments()[i] = s;
+    }
+    curve->SetSegmentCount(n);
+    curve->SetClosed(1);
+    const xPaintStyleObject pen = Pen(1);
+    *base->itsPaintStyle = pen;
+    auto* path = new SplinePoints(base, 0, 1, &pen);
+    path->SetMainCurve(curve.get(), true);
+    path->UpdateBounds(base, nullptr);
+    base->NewSplineFromPoints(path);
+    base->NeedsRecalc = base->NeedsRebuild = base->NeedsRedraw = 0;
+    base->DrawState = 0;
+  }
+
+  // Lets the canvas finish its drawing.
+  void Settle() {
+    canvas->Refresh();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int i = 0; i < 20; ++i) platform->DispatchPending();
+    while (doc->IsCanvasJobBusy() && std::chrono::steady_clock::now() < deadline) platform->DispatchPending();
+    EXPECT_TRUE(PumpUntil(*platform, [&] {
+      platform->DispatchPending();
+      return canvas->itsLastDraw.documentShown || canvas->itsLastDraw.composedShown;
+    }));
+    canvas->Refresh();
+    for (int i = 0; i < 20; ++i) platform->DispatchPending();
+  }
+
+  IntPoint WindowPixel(double x, double y) {
+    IntPoint frame;
+    canvas->DocumentToFramePoint(&frame, x, y);
+    return canvas->PaneToWindowPoint(frame);
+  }
+
+  // A capture with the tool; the upper layers drawn again first.
+  std::unique_ptr<host::RasterImage> Shot(int32_t tool, const std::string& name) {
+    doc->itsTool = tool;
+    canvas->InvalidateUpperLayers();
+    Settle();
+    view->Display(false);
+    for (int i = 0; i < 20; ++i) platform->DispatchPending();
+    const std::string path = "handles_" + name + ".png";
+    if (!Capture(window->GetXWindowId(), path)) return nullptr;
+    return host::ReadPngFile(path);
+  }
+
+  // Pixels within 3 of the point that differ between the two captures.
+  static int Differing(const host::RasterImage& a, const host::RasterImage& b, const IntPoint& at) {
+    int n = 0;
+    for (int dy = -3; dy <= 3; ++dy)
+      for (int dx = -3; dx <= 3; ++dx) {
+        const int x = at.h + dx, y = at.v + dy;
+        if (x < 0 || y < 0 || x >= a.width || y >= a.height) continue;
+        const Rgb p = PixelAt(a, x, y), q = PixelAt(b, x, y);
+        if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 30) ++n;
+      }
+    return n;
+  }
+
+  // The nine box handles of a circle of the radius about the origin
+  // (centre, corners, side middles; no rotation, no real transform).
+  static std::vector<std::pair<double, double>> BoxPoints(double r) {
+    return {{0, 0}, {-r, r}, {r, r}, {r, -r}, {-r, -r}, {0, r}, {r, 0}, {0, -r}, {-r, 0}};
+  }
+
+  static constexpr double kRadius = 40;
+  std::unique_ptr<host::gtk::GtkPlatform> platform;
+  std::unique_ptr<WindowApp> app;
+  std::unique_ptr<TestRootView> root;
+  std::unique_ptr<XDoc> doc;
+  std::unique_ptr<XElemDialoging> inspector;
+  std::unique_ptr<host::gtk::NativeViewWindow> window;
+  host::gtk::GtkNativeView* view = nullptr;
+  XRulerScrollPane* scroll = nullptr;
+  XGPane* canvas = nullptr;
+  XGodFather* layer = nullptr;
+  XBase* base = nullptr;
+  double onCircle[2] = {0, 0};
+};
+
+TEST_F(HandlesWindow, ToolFiveShowsTheBaseCirclesNineHandlesAndNoneStayWhenItChanges) {
+  doc->itsTool = kToolParameterHandles;
+  const IntPoint at = WindowPixel(onCircle[0], onCircle[1]);
+  ASSERT_TRUE(RunWhilePumping(*platform, "xdotool mousemove --window " + std::to_string(window->GetXWindowId()) +
+                                             " " + std::to_string(at.h) + " " + std::to_string(at.v) + " click 1",
+                              [&] { return inspector->GetInspectedElement() == base; }))
+      << "the click did not select the base circle";
+  EXPECT_EQ(doc->GetFirstSelected(), base);
+  ASSERT_NE(inspector->GetWorkingElement(0), nullptr);
+  EXPECT_EQ(gInspectedKind, kKindBaseCircle);
+
+  auto handles = Shot(kToolParameterHandles, "tool5");
+  auto plain = Shot(kToolSelect, "select");
+  ASSERT_NE(handles, nullptr);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(canvas->itsHandlesPlaced, 0);
+  for (auto [x, y] : BoxPoints(kRadius))
+    EXPECT_GT(Differing(*handles, *plain, WindowPixel(x, y)), 0) << "no handle glyph at " << x << "," << y;
+  // Away from every handle the two captures agree.
+  EXPECT_EQ(Differing(*handles, *plain, WindowPixel(kRadius / 2, -kRadius * 2)), 0);
+
+  // Tool 23: the bounding handles of the outline's bounds and its centre.
+  auto bounding = Shot(23, "tool23");
+  ASSERT_NE(bounding, nullptr);
+  EXPECT_EQ(canvas->itsHandlesPlaced, 1);
+  for (auto [x, y] : BoxPoints(kRadius))
+    EXPECT_GT(Differing(*bounding, *plain, WindowPixel(x, y)), 0) << "no bounding handle at " << x << "," << y;
+
+  // The circle grows; the inspector reads it again. The old corners are
+  // plain paper in both captures, the new ones carry handles.
+  SetCircle(kRadius * 1.75);
+  inspector->RefreshInspector();
+  auto grown = Shot(kToolParameterHandles, "grown_tool5");
+  auto grownPlain = Shot(kToolSelect, "grown_select");
+  ASSERT_NE(grown, nullptr);
+  ASSERT_NE(grownPlain, nullptr);
+  for (auto [x, y] : BoxPoints(kRadius)) {
+    if (x == 0 && y == 0) continue;  // the centre stays
+    EXPECT_EQ(Differing(*grown, *grownPlain, WindowPixel(x, y)), 0) << "handle pixels left at " << x << "," << y;
+  }
+  for (auto [x, y] : BoxPoints(kRadius * 1.75))
+    EXPECT_GT(Differing(*grown, *grownPlain, WindowPixel(x, y)), 0) << "no handle glyph at " << x << "," << y;
+}
+
+}  // namespace
