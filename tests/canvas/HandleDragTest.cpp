@@ -254,11 +254,13 @@ TEST_F(HandleDragTest, APressOnAHandleChangesNothingAndTheReleaseSends402OnlyAft
   circle->StartArc = 0;
   circle->DeltaArc = 90;
   doc->SetTool(6);
-  pane->itsHandleState[0] = 1;
-  const IntPoint at = FrameOf(0, 100);
-  xBooper* end = Handle(13, 0, 100);
-  end->x = at.h, end->y = at.v;
-  Handle(12, 100, 0)->shown = 0;
+  // The press places the handles; the arc's end is where the placement puts
+  // it.
+  pane->PlaceHandles();
+  xBooper* end = pane->GetHandle(13);
+  ASSERT_NE(end, nullptr);
+  ASSERT_NE(end->shown, 0);
+  const IntPoint at{static_cast<int32_t>(std::lround(end->y)), static_cast<int32_t>(std::lround(end->x))};
 
   // A press and a release without a move: nothing at all.
   ASSERT_TRUE(pane->BeginTracking(at, nullptr));

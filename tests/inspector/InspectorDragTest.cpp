@@ -86,8 +86,14 @@ TEST_F(InspectorDragTest, ALineByItsStartFollowsTheMouseThroughTheWorkingCopy) {
   inspector->InspectElement(line, 0);
   XElement* w = Working();
   ASSERT_NE(w, nullptr);
+  // The far end where the placement of tool 5 puts it.
+  doc->SetTool(5);
   auto placeFarEnd = [&] {
-    return Handle(35, w->StartX + w->Width * w->RotationCos, w->StartY + w->Width * w->RotationSin);
+    pane->PlaceHandles();
+    xBooper* h = pane->GetHandle(35);
+    EXPECT_NEAR(h->values[0], w->StartX + w->Width * w->RotationCos, 1e-9);
+    EXPECT_NEAR(h->values[1], w->StartY + w->Width * w->RotationSin, 1e-9);
+    return h;
   };
   EXPECT_TRUE(Step(placeFarEnd(), 150, 50));
   EXPECT_DOUBLE_EQ(Field(General()->itsWidthText), 150);
@@ -144,11 +150,11 @@ TEST_F(InspectorDragTest, TheReleaseCarriesTheChangeIntoTheDocumentWithOneUndoSt
   circle->DeltaArc = 90;
   inspector->InspectElement(circle, 0);
   doc->SetTool(6);
-  pane->itsHandleState[0] = 1;
-  IntPoint at;
-  pane->DocumentToFramePoint(&at, 0, 100);
-  xBooper* end = Handle(13, 0, 100);
-  end->x = at.h, end->y = at.v;
+  pane->PlaceHandles();
+  xBooper* end = pane->GetHandle(13);
+  ASSERT_NE(end, nullptr);
+  ASSERT_NE(end->shown, 0);
+  const IntPoint at{static_cast<int32_t>(std::lround(end->y)), static_cast<int32_t>(std::lround(end->x))};
   const int32_t undoBefore = UndoCount(doc.get());
 
   // A press and release: nothing sent, nothing recorded.
