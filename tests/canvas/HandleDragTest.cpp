@@ -129,7 +129,9 @@ class HandleDragTest : public CanvasTest {
     return pane->ApplyHandleDrag(p, a, sv, tool, h, option, shift, false, false, 0);
   }
   xBooper* Handle(int32_t kind, double x, double y) {
+    // A handle of that kind (the canvas handle of that number, given the kind).
     xBooper* h = pane->GetHandle(kind);
+    h->kind = kind;
     h->values[0] = x;
     h->values[1] = y;
     h->shown = h->enabled = 1;

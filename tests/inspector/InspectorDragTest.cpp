@@ -63,7 +63,9 @@ class InspectorDragTest : public CanvasTest {
   double Field(XLiveText* f) { return f->GetValue(nullptr); }
   // The handle as the placement puts it, at a point of the parameter frame.
   xBooper* Handle(int32_t kind, double x, double y) {
+    // A handle of that kind (the canvas handle of that number, given the kind).
     xBooper* h = pane->GetHandle(kind);
+    h->kind = kind;
     h->values[0] = x;
     h->values[1] = y;
     h->SetShown(1);
