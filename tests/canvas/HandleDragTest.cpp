@@ -15,6 +15,7 @@
 #include "elements/ElementAngles.h"
 #include "element_kinds/Cut.h"
 #include "element_kinds/Group.h"
+#include "element_kinds/TextObject.h"
 #include "framework/EventModifiers.h"
 #include "tests/canvas/CanvasTestSupport.h"
 
@@ -431,6 +432,27 @@ TEST_F(HandleDragTest, TrianglesAndSplinesTakeTheirSidesVerticesAndPoints) {
   EXPECT_NEAR(inspector.values[F::kEndX], 40, 1e-12);
   EXPECT_FALSE(Step(5, Handle(11, 0, 0), 40, 41));
   (void)spline;
+}
+
+TEST_F(HandleDragTest, ATextsSideHandleChangesItsFontSizeThroughTheFieldsOwnCommand) {
+  auto* text = Add(layer, new XTextObject());
+  text->TextFontSize = 10;
+  text->Width = 30;
+  text->Height = 12;
+  auto curve = canvas_test::Circle(0, 0, 15);
+  const xPaintStyleObject pen = canvas_test::Pen(1, kPaintStroke, canvas_test::Grey(1), canvas_test::Grey(0));
+  canvas_test::GivePaths(text, curve.get(), pen);
+  inspector.shown = text;
+  // Twice 10 across of 30: two thirds of the size, to two decimals.
+  EXPECT_TRUE(Step(5, Handle(18, 15, 0), 10, 3));
+  EXPECT_DOUBLE_EQ(inspector.values[F::kFontSize], 6.67);
+  EXPECT_EQ(inspector.fieldCommands, std::vector<F>{F::kFontSize});
+  EXPECT_TRUE(inspector.commands.empty());
+  EXPECT_EQ(inspector.values.count(F::kWidth), 0u);
+  // The top side scales by the height.
+  EXPECT_TRUE(Step(5, Handle(20, 0, 6), 2, 9));
+  EXPECT_DOUBLE_EQ(inspector.values[F::kFontSize], 15);
+  EXPECT_TRUE(inspector.commands.empty());
 }
 
 TEST_F(HandleDragTest, ACentreDraggedWithShiftStaysOnA45DegreeLineThroughItsStart) {
