@@ -126,6 +126,9 @@ void XElemDialoging::ApplyTabChange() {
   CDocument* document = itsWorkingCopy != nullptr ? itsWorkingCopy->GetDocument() : nullptr;
   itsGeneralTab->ShowAllValues(itsWorkingCopy, document, 0);
   itsGlobCoordTab->ShowValues(itsWorkingCopy);
+  // The path point editor follows the working copy's current point.
+  XPathPane* pane = gPathDirector != nullptr ? gPathDirector->itsPathPane : nullptr;
+  if (pane != nullptr) pane->RefreshFromSelection(itsWorkingCopy, itsCurrentPathPoint, 0);
 }
 
 void XElemDialoging::ShowPathRange(XElement* element, int32_t index, int32_t extra) {
