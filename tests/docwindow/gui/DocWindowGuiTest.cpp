@@ -271,10 +271,12 @@ TEST_F(DocWindowGui, PageSizePaneShownMovesTheLeftColumnDown) {
   p.root->GetWindowContentSize(&w, &h);
   EXPECT_EQ(FrameOf(p.leftColumn), (Box{0, 100, 437 + (w - 544) / 2, h - 100}));
   EXPECT_EQ(FrameOf(p.pageSizePane), (Box{0, 0, 437 + (w - 544) / 2, 100}));
-  // The preview pane is centred on the preview button (207, 21 wide) with
-  // its bottom 8 above the information bar.
+  // The icon pane is placed in the preview slot centred on the preview
+  // button (207, 21 wide) with its bottom 8 above the information bar, and
+  // sizes itself for a 640 x 640 thumbnail shown at 320 (326 x 327),
+  // keeping that bottom.
   const Box area = FrameOf(p.canvasArea);
-  EXPECT_EQ(FrameOf(p.previewPane), (Box{area.left + 57, h - 25 - 328, 320, 320}));
+  EXPECT_EQ(FrameOf(p.previewPane), (Box{area.left + 57, h - 25 - 8 - 327, 326, 327}));
 }
 
 }  // namespace
