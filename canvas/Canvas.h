@@ -403,6 +403,9 @@ class XGPane : public CPanorama, public CDragObject {
   int16_t ReceiveDropItem(const DragEntryList* entries, int32_t item, bool optionKey, const IntPoint& point) override {
     return static_cast<int16_t>(AcceptDrop(entries, item, optionKey ? 1 : 0, point));
   }
+  // The mixer's gradient taken once when a drag enters (nothing else can
+  // change it while the mouse drags), so that a move does not copy it.
+  std::unique_ptr<xGradientObj> itsDropGradient;
 
   CanvasHandleStyle itsHandleStyle;
   double itsMarkerRadius = 2.5;

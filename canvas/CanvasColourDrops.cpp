@@ -4,6 +4,8 @@
 // mark), and dropped there it recolours the stop or adds a stop; the mixer
 // takes the gradient and applies it. Only a single colour is taken: several
 // items, gradients and anything else are refused.
+#include <memory>
+
 #include "canvas/Canvas.h"
 #include "colour/ColorObj.h"
 #include "colour/Gradient.h"
@@ -26,12 +28,19 @@ bool XGPane::CanAcceptDrop(const DragEntryList* entries) {
 bool XGPane::DragEntered(const DragEntryList*) {
   itsDropTarget = 0;
   itsDropFlag = -1;
+  itsDropGradient.reset();
+  CanvasGradientMixer* mixer = GetCanvasGradientMixer();
+  if (mixer != nullptr && mixer->IsEditingGradient()) {
+    itsDropGradient = std::make_unique<xGradientObj>();
+    mixer->GetGradient(itsDropGradient.get());
+  }
   return true;
 }
 
 void XGPane::DragExited(bool) {
   itsDropTarget = 0;
   itsDropFlag = -1;
+  itsDropGradient.reset();
   InvalidateWholeView();
 }
 
@@ -42,19 +51,25 @@ int32_t XGPane::DragMoved(const DragEntryList* entries, const IntPoint& framePoi
   if (itsHandleState[kGradientGuidesRequested] == 0 || itsHandleState[kGradientGuidesDrawn] == 0 ||
       mixer == nullptr || !mixer->IsEditingGradient())
     return kDragAcceptGeneric;
-  xGradientObj gradient;
-  mixer->GetGradient(&gradient);
+  // The gradient taken when the drag entered, else a copy of the mixer's.
+  std::unique_ptr<xGradientObj> copy;
+  const xGradientObj* gradient = itsDropGradient.get();
+  if (gradient == nullptr) {
+    copy = std::make_unique<xGradientObj>();
+    mixer->GetGradient(copy.get());
+    gradient = copy.get();
+  }
   int32_t stop = 0, midpoint = 0, handle = 0;
   double position = -1;
   int32_t target = 0;
   double at = -1;
-  if (HitTestGradientPoint(&gradient, framePoint, &stop, &midpoint, &position, &handle)) {
+  if (HitTestGradientPoint(gradient, framePoint, &stop, &midpoint, &position, &handle)) {
     if (stop == 0 || midpoint != 0) {
       at = position >= 0 && position <= 1 ? position : -1;
     } else {
       // A stop is marked whole: the mark keeps the stop's own place, so
       // that moving within its marker does not redraw the view again.
-      const xGradientColorPoint* hit = gradient.GetStop(stop);
+      const xGradientColorPoint* hit = gradient->GetStop(stop);
       const bool differs = hit != nullptr && !hit->IsEqual(&colour, false);
       target = differs ? stop : 0;
       at = differs ? hit->itsPosition : position;
