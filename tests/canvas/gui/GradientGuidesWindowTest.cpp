@@ -5,10 +5,13 @@
 // once more at the release. Needs a display; skipped without one. The
 // captures stay in the working folder.
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -43,6 +46,9 @@
 #include "host/gtk/GtkPlatform.h"
 #include "platform/OffscreenWorld.h"
 #include "platform/XNSView.h"
+#include "platform/XNSWindow.h"
+#include "framework/Director.h"
+#include "framework/Window.h"
 #include "tests/framework/ViewTestSupport.h"
 #include "tests/support/GuiWindow.h"
 #include "widgets/Appearance.h"
@@ -51,6 +57,8 @@
 #include "document/DocPanels.h"
 #include "canvas/CanvasHandles.h"
 #include "tests/canvas/HandleTestSupport.h"
+
+extern char** environ;
 
 namespace {
 
@@ -145,6 +153,7 @@ class GradientGuidesWindow : public testing::Test {
     GetCanvasSettings() = CanvasSettings{};
     InstallAppearanceServices(nullptr);
     InstallViewBridgeServices(nullptr);
+    InstallWindowBridgeServices(nullptr);
     host::InstallPlatform(nullptr);
     platform.reset();
   }
@@ -283,6 +292,89 @@ TEST_F(GradientGuidesWindow, LinearGuidesShowAtTheirPlacesAndAStopDragReachesThe
   ASSERT_EQ(mixer.gradient.GetStopCount(), 2);
   EXPECT_NEAR(mixer.gradient.GetStop(2)->itsPosition, 0.9, 1e-9);
   EXPECT_NEAR(mixer.gradient.GetStop(1)->itsPosition, 0.2, 1e-9);
+}
+
+// A colour dragged from another program (the desktop's colour type) onto
+// the axis of the shown guides, between the stops, adds a stop there. The
+// canvas sits in a window of the framework's own, which finds the drop
+// target under the pointer.
+class TestDirector : public CDirector {
+ public:
+  TestDirector() : CDirector(nullptr, false) {}
+};
+
+TEST_F(GradientGuidesWindow, AColourDroppedFromAnotherProgramOnTheAxisAddsAStop) {
+  doc->SetTool(kToolSelect);
+  InstallWindowBridge();
+  TestDirector director;
+  auto frameWindow = std::make_unique<CWindow>(IntRect{0, 0, 300, 400}, 1, false, 0, false, &director, 31);
+  frameWindow->AddDragType(host::kColorType);
+  auto* target = new XGPane(frameWindow.get(), nullptr, 400, 300, 0, 0, 0, 0, kPageW, kPageH, kMargin, 10, doc.get(),
+                            nullptr);
+  doc->itsPanes.canvas = target;
+  frameWindow->MoveWindowTo(60, 80);
+  frameWindow->Select();
+  handle_test::MakeGradient(&mixer.gradient, kGradientLinear, 100, 100, 0, 0, 0,
+                            {{0.2, handle_test::RGB(1, 0, 0)}, {0.8, handle_test::RGB(0, 0, 1)}});
+  target->SetGradientGuidesShown(1);
+  ASSERT_TRUE(PumpUntil(*platform, [&] {
+    target->Refresh();
+    platform->DispatchPending();
+    return target->itsHandleState[kGradientGuidesDrawn] == 1;
+  })) << "the guides were not drawn";
+
+  const char* argv[] = {SPIRELLE_COLOUR_DRAG_SOURCE, "800", "600", "20", "0", "65535", "0", nullptr};
+  pid_t helper = 0;
+  ASSERT_EQ(posix_spawn(&helper, SPIRELLE_COLOUR_DRAG_SOURCE, nullptr, nullptr, const_cast<char**>(argv), environ),
+            0);
+  auto shell = [](const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; };
+  auto output = [](const std::string& command) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    char buffer[256];
+    while (pipe != nullptr && fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+    if (pipe != nullptr) pclose(pipe);
+    return out;
+  };
+  auto pump = [&](int ms) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until) platform->DispatchPending();
+  };
+  ASSERT_TRUE(PumpUntil(*platform, [&] { return shell("xdotool search --onlyvisible --name 'colour drag source'"); }));
+  pump(500);
+  const std::string source = output("xdotool search --onlyvisible --name 'colour drag source' | head -1");
+  const std::string id = source.substr(0, source.find('\n'));
+  IntPoint frame;
+  target->DocumentToFramePoint(&frame, 10, 0);  // position 0.6, between the stops
+  const IntPoint to = target->PaneToGlobalPoint(frame);
+  ASSERT_TRUE(shell("xdotool mousemove --window " + id + " 40 40 mousedown 1"));
+  pump(200);
+  const int fromX = 840, fromY = 640;
+  for (int step = 1; step <= 10; ++step) {
+    ASSERT_TRUE(shell("xdotool mousemove " + std::to_string(fromX + (to.h - fromX) * step / 10) + " " +
+                      std::to_string(fromY + (to.v - fromY) * step / 10)));
+    pump(60);
+  }
+  ASSERT_TRUE(shell("xdotool mousemove " + std::to_string(to.h + 1) + " " + std::to_string(to.v)));
+  pump(200);
+  ASSERT_TRUE(shell("xdotool mousemove " + std::to_string(to.h) + " " + std::to_string(to.v)));
+  ASSERT_TRUE(PumpUntil(*platform, [&] { return target->itsDropFlag >= 0; })) << "the drag was not marked";
+  EXPECT_NEAR(target->itsDropFlag, 0.6, 0.011);
+  ASSERT_TRUE(shell("xdotool mouseup 1"));
+  ASSERT_TRUE(PumpUntil(*platform, [&] { return !mixer.modes.empty(); })) << "the drop did not reach the mixer";
+  EXPECT_EQ(mixer.modes, (std::vector<int32_t>{2}));
+  ASSERT_EQ(mixer.gradient.GetStopCount(), 3);
+  EXPECT_NEAR(mixer.gradient.GetStop(2)->itsPosition, 0.6, 0.011);
+  double r = 0, g = 0, b = 0;
+  mixer.gradient.GetStop(2)->GetRGB(&r, &g, &b);
+  EXPECT_NEAR(g, 1, 1e-3);
+  EXPECT_NEAR(r, 0, 1e-3);
+  int status = 0;
+  ASSERT_TRUE(PumpUntil(*platform, [&] { return waitpid(helper, &status, WNOHANG) == helper; }));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other program saw its drag dropped: " << status;
+  doc->itsPanes.canvas = canvas;
+  frameWindow.reset();
+  InstallWindowBridgeServices(nullptr);
 }
 
 }  // namespace
