@@ -10,6 +10,7 @@
 #include "docwindow/DocIconPane.h"
 #include "framework/EventTimer.h"
 #include "tests/canvas/CanvasTestSupport.h"
+#include "widgets/Appearance.h"
 #include "widgets/ChasingArrows.h"
 
 namespace {
@@ -163,6 +164,50 @@ TEST_F(DocIconPaneTest, TheTimerShowsAPendingImageAndStopsWhenTheJobEnds) {
   EXPECT_EQ(f.right - f.left, 160 + 6);  // 320 x 640 shown at 160 x 320
   EXPECT_EQ(f.bottom - f.top, 327);
   doc->itsJobBusy[kJobPreviewImage - 1] = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// The pane drawn through the view on white.
+std::unique_ptr<host::Bitmap> Render(CView* root, int w, int h) {
+  auto bitmap = host::Bitmap::Create(w, h, host::PixelLayout::kPremultipliedARGB);
+  host::GraphicsContext context(*bitmap);
+  context.SetFillColor(host::RGBA{1, 1, 1, 1});
+  context.FillRect(host::Rect{0, 0, double(w), double(h)});
+  IntRect all;
+  SetIntRect(all, 0, 0, w, h);
+  root->Draw(all, &context);
+  context.Flush();
+  return bitmap;
+}
+
+bool SamePixel(const host::Bitmap& a, const host::Bitmap& b, int x, int y) {
+  const host::Pixel8 p = a.ReadPixel(x, y), q = b.ReadPixel(x, y);
+  return p.red == q.red && p.green == q.green && p.blue == q.blue;
+}
+
+// The frame of the view is stroked along the preview rectangle only with a
+// canvas scale; at scale 0 the picture is the one without any bounds.
+TEST_F(DocIconPaneTest, TheViewsFrameIsDrawnOnlyWithAScale) {
+  // The theme's colours (the frame's is the selected-content colour).
+  InstallAppearanceModule();
+  icon->SetThumbnail(Picture(640, 640), 0);
+  const auto none = Render(root.get(), 800, 600);
+  icon->SetDocumentBounds(xBoundsRect{-20, -40, 20, 40});
+  const auto zero = Render(root.get(), 800, 600);
+  icon->SetThumbnail(Picture(640, 640), 50);
+  const auto framed = Render(root.get(), 800, 600);
+  IntRect thumb, preview;
+  Rects(&thumb, &preview);
+  const IntRect w = icon->PaneToWindowRect(preview);
+  const int x = w.left, y = (w.top + w.bottom) / 2;
+  EXPECT_FALSE(SamePixel(*framed, *zero, x, y)) << "no frame at " << x << "," << y;
+  for (int dx = -2; dx <= 2; ++dx) EXPECT_TRUE(SamePixel(*none, *zero, x + dx, y));
+  // Inside the frame the thumbnail shows the same in all three.
+  EXPECT_TRUE(SamePixel(*framed, *zero, (w.left + w.right) / 2, y));
+  InstallAppearanceServices(nullptr);
 }
 
 }  // namespace
