@@ -188,4 +188,25 @@ TEST_F(DocSizeDPaneTest, TypedDescriptionCommitsAtMostEveryInterval) {
   EXPECT_EQ(document.commands.size(), 1u);
 }
 
+TEST_F(DocSizeDPaneTest, ChangedPresetsAreOfferedAgainAndTheFormatFoundInThem) {
+  ShowSetup(1, 0, 0, 0);  // A4, the first preset
+  pane->GetMarginsField()->SetValue(true, 20);
+  // Nothing changed: nothing read back.
+  pane->ApplySettingsChange(SizePaneSettingsChange{});
+  EXPECT_NEAR(pane->GetSetup()->itsPreviewMargins, 36, 1e-12);
+  // New presets: A4 is now the third; the edits are read back first.
+  SetPageSizePresets({{"A5", 419.53, 595.28}, {"Letter", 612, 792}, {"A4", 595.28, 841.89}});
+  SizePaneSettingsChange change;
+  change.pageSizesChanged = true;
+  pane->ApplySettingsChange(change);
+  EXPECT_NEAR(pane->GetSetup()->itsPreviewMargins, 20, 1e-12);
+  EXPECT_EQ(pane->GetPresetIndex(), 3);
+  EXPECT_EQ(pane->GetFormatPopup()->GetCurrentItem(), 3);
+  EXPECT_EQ(pane->GetFormatPopup()->GetCurrentCommand(), kSizePaneNamedSize);
+  EXPECT_FALSE(pane->GetWidthField()->IsEnabled());
+  // The custom item follows the presets.
+  pane->GetFormatPopup()->SetCurrentItem(4);
+  EXPECT_EQ(pane->GetFormatPopup()->GetCurrentCommand(), kSizePaneCustomSize);
+}
+
 }  // namespace
