@@ -378,4 +378,26 @@ TEST_F(GradientGuidesTest, DoubleClickOpensTheStopsColourAndHoverSetsTheCursor) 
   EXPECT_EQ(cursorAt(kToolSelect, 57, 0, plain), kCursorCrosshair);
 }
 
+TEST_F(GradientGuidesTest, AHandlePressIsSnappedToTheGridAndAStopPressIsNot) {
+  MakeGradient(&mixer.gradient, kGradientLinear, 60, 100, 0, 0, 0, {{0.2, RGB(1, 0, 0)}, {0.8, RGB(0, 0, 1)}});
+  Show();
+  pane->itsSnapToGrid = 1;
+  pane->itsGridSpacing = 10;
+  const EventModifiers plain = Mods(false, false);
+  // The far end handle at 37: the tracked point becomes the grid point 40.
+  ASSERT_TRUE(pane->BeginTracking(F(37, 1), &plain));
+  EXPECT_EQ(pane->itsGradientHandle, 3);
+  EXPECT_TRUE(IntPointsEqual(pane->itsTrackAnchor, F(40, 0)));
+  // Dragged to 53 (snapped 50): the width is 2 x (50 - 7).
+  Drag(53, 2);
+  EXPECT_NEAR(mixer.gradient.itsPageWidth, 86, 1e-9);
+  pane->EndTracking(F(53, 2), &plain, false);
+  // A stop press keeps the pressed point.
+  MakeGradient(&mixer.gradient, kGradientLinear, 60, 100, 0, 0, 0, {{0.2, RGB(1, 0, 0)}, {0.8, RGB(0, 0, 1)}});
+  ASSERT_TRUE(pane->BeginTracking(F(-17, 1), &plain));
+  EXPECT_EQ(pane->itsGradientHandle, 0);
+  EXPECT_TRUE(IntPointsEqual(pane->itsTrackAnchor, F(-17, 1)));
+  pane->EndTracking(F(-17, 1), &plain, false);
+}
+
 }  // namespace
