@@ -20,6 +20,7 @@
 #include "foundation/ClassInfo.h"
 #include "foundation/PtrArray.h"
 #include "foundation/Toolbox.h"
+#include "framework/DragObject.h"
 #include "framework/Panorama.h"
 #include "geometry/PathSegment.h"
 #include "host/Graphics.h"
@@ -218,7 +219,7 @@ bool CanvasStopRequested(const XDoc* document);
 // on a canvas.
 int32_t DrawElementInContext(XGDrawContext* holder, XElement* element, int32_t pass, int32_t inJob);
 
-class XGPane : public CPanorama {
+class XGPane : public CPanorama, public CDragObject {
   SPIRELLE_CLASS_INFO
  public:
   XGPane(CView* enclosure, CBureaucrat* supervisor, int32_t width, int32_t height, int32_t h, int32_t v,
@@ -419,6 +420,28 @@ class XGPane : public CPanorama {
   virtual bool EndGradientPress();
   virtual bool GradientHover(const IntPoint& point, const EventModifiers* modifiers);
   void ClearGradientPress();
+
+  // ---- colour drops on the gradient guides (CanvasColourDrops.cpp): a
+  // colour dropped on a stop recolours it, elsewhere on the axis it adds a
+  // stop. The drag object's operations forward to these.
+  virtual bool CanAcceptDrop(const DragEntryList* entries);
+  bool DragEntered(const DragEntryList* entries) override;
+  void DragExited(bool dropped) override;
+  // Marks the stop or axis position under the point; always the generic
+  // drag operation.
+  virtual int32_t DragMoved(const DragEntryList* entries, const IntPoint& framePoint);
+  // 0 when the drop changed the gradient; -1 or the paint's reading error.
+  virtual int32_t AcceptDrop(const DragEntryList* entries, int32_t item, int32_t flag, const IntPoint& framePoint);
+  bool AcceptsDragEntries(const DragEntryList* entries) override { return CanAcceptDrop(entries); }
+  int32_t CanAcceptDrag(const DragEntryList* entries, const IntPoint& point) override {
+    return DragMoved(entries, point);
+  }
+  int16_t ReceiveDropItem(const DragEntryList* entries, int32_t item, bool optionKey, const IntPoint& point) override {
+    return static_cast<int16_t>(AcceptDrop(entries, item, optionKey ? 1 : 0, point));
+  }
+  // The mixer's gradient taken once when a drag enters (nothing else can
+  // change it while the mouse drags), so that a move does not copy it.
+  std::unique_ptr<xGradientObj> itsDropGradient;
 
   CanvasHandleStyle itsHandleStyle;
   double itsMarkerRadius = 2.5;

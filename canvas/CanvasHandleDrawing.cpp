@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "canvas/Canvas.h"
 #include "document/Doc.h"
@@ -135,9 +136,10 @@ void AppendArc(host::Path* path, double cx, double cy, double r, double a0, doub
   const double step = sweep / pieces;
   const double k = 4.0 / 3.0 * std::tan(step / 4);
   const double sx = cx + r * std::cos(a0), sy = cy + r * std::sin(a0);
-  if (path->IsEmpty() || !path->GetCurrentPoint())
+  const std::optional<host::Point> current = path->IsEmpty() ? std::nullopt : path->GetCurrentPoint();
+  if (!current)
     path->MoveTo(sx, sy);
-  else
+  else if (std::hypot(current->x - sx, current->y - sy) > 1e-9)
     path->LineTo(sx, sy);
   for (int i = 0; i < pieces; ++i) {
     const double b0 = a0 + i * step, b1 = b0 + step;

@@ -21,7 +21,7 @@
 #include "widgets/CursorInfoPanes.h"
 #include "widgets/PopupPanes.h"
 
-SPIRELLE_REGISTER_CLASS(XGPane, CPanorama)
+SPIRELLE_REGISTER_CLASS(XGPane, CPanorama, CDragObject)
 
 const int32_t kCanvasHandleCreationOrder[kCanvasHandleCount] = {7,  8,  9,  10, 3,  4,  5,  6,  1,  2,  26, 27,
                                                                 28, 29, 30, 31, 32, 22, 23, 24, 25, 18, 19, 20,
@@ -121,6 +121,8 @@ XGPane::XGPane(CView* enclosure, CBureaucrat* supervisor, int32_t width, int32_t
   itsOriginX = g.originX;
   itsOriginY = g.originY;
   SetMouseSensitive(true);
+  // A drop target for colours dragged onto the gradient guides.
+  SetDragRoles(false, true, kDragOptionTracksPosition);
   for (int32_t i = 0; i < kCanvasHandleCount; ++i) {
     auto* handle = new xBooper(kCanvasHandleCreationOrder[i]);
     handle->SetShown(0);  // nothing placed yet

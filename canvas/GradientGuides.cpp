@@ -432,9 +432,12 @@ bool XGPane::HitTestGradientPoint(const xGradientObj* gradient, const IntPoint& 
       found = i;
       break;
     }
+    // A midpoint between two stops of one colour is not there to hit (the
+    // colours are compared only under the pointer: it is the dearer test).
     const xGradientColorPoint* next = i < count ? gradient->GetStop(i + 1) : nullptr;
-    if (next == nullptr || stop->IsEqual(next, false)) continue;
-    if (hitAt(stop->itsPosition + (next->itsPosition - stop->itsPosition) * stop->itsMidpoint)) {
+    if (next == nullptr) continue;
+    if (hitAt(stop->itsPosition + (next->itsPosition - stop->itsPosition) * stop->itsMidpoint) &&
+        !stop->IsEqual(next, false)) {
       found = i;
       foundMidpoint = 1;
     }

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "canvas/Canvas.h"
+#include "docwindow/DocIconPane.h"
 #include "docwindow/DocWindowButtons.h"
 #include "document/Doc.h"
 #include "document/DocSetup.h"
@@ -246,10 +247,11 @@ void BuildCanvasArea(XDoc* doc, DocWindowPaneSet& p, const DocWindowOptions& opt
   p.canvas->UpdatePanoramaBounds();
   if (doc->itsDocInfo.PageZoom > 0) p.canvas->SetZoom(doc->itsDocInfo.PageZoom, false, nullptr, nullptr);
 
-  // The preview pane's slot, centred on the preview button.
+  // The document icon pane in the preview slot, centred on the preview
+  // button; it sizes itself for its thumbnail, keeping its bottom edge.
   const int32_t previewLeft = kPreviewButtonLeft + kPreviewButtonWidth / 2 - kPreviewPaneSize / 2;
-  p.previewPane = Sensitive(new XPane(p.canvasArea, doc, kPreviewPaneSize, kPreviewPaneSize, previewLeft,
-                                      ah - B - (kPreviewPaneSize + 8), kSizeFollowsLeft, kSizeFollowsBottom));
+  p.previewPane = new XDocIconPane(doc, p.canvasArea, doc, kPreviewPaneSize, kPreviewPaneSize, previewLeft,
+                                   ah - B - (kPreviewPaneSize + 8), kSizeFollowsLeft, kSizeFollowsBottom);
 }
 
 void ApplyViewState(XDoc* doc, DocWindowPaneSet& p) {

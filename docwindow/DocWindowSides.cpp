@@ -23,6 +23,8 @@ namespace {
 class WindowViewSide : public DocViewSide {
  public:
   double GetZoom(XGPane* canvas) override { return canvas->GetZoom(); }
+  // Commands 672 and 671 show and hide the canvas's gradient guides.
+  void BeginGradientEdit(XGPane* canvas, int32_t flag) override { canvas->SetGradientGuidesShown(flag); }
   void ZoomIn(XGPane* canvas) override { canvas->ZoomIn(false, nullptr); }
   void ZoomOut(XGPane* canvas) override { canvas->ZoomOut(false, nullptr); }
   void SetZoom(XGPane* canvas, bool withPoint, double x, double y, double zoom) override {

@@ -749,16 +749,21 @@ struct GraphicsContext::Impl {
   // Runs one painting operation in the state's blend mode. Plus-darker has
   // no operator of its own: the operation is drawn into a group that is
   // then composited by hand (darken where the target cannot be read).
+  // With pathShape the operation paints the current path: its group is
+  // then only as large as the path's painted area.
   template <class Draw>
-  void Paint(Draw draw) {
+  void Paint(Draw draw, bool pathShape = false) {
     ApplyCommon();
     if (state.shadowColor.alpha > 0) {
       // The shape is drawn into a group; its shadow goes first, then the
       // group in the state's blend mode.
+      cairo_save(cr);
+      if (pathShape) ClipToPathArea();
       cairo_push_group(cr);
       cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
       draw();
       cairo_pattern_t* group = cairo_pop_group(cr);
+      cairo_restore(cr);
       PaintShadow(group);
       PaintGroup(group);
       cairo_pattern_destroy(group);
@@ -783,6 +788,35 @@ struct GraphicsContext::Impl {
     }
     cairo_set_operator(cr, OperatorOf(state.blend));
     draw();
+  }
+
+  // Clips to the device pixels the current path can paint, filled or
+  // stroked with the state's pen (the path kept), so that a shadow's group
+  // and its blur cover the shape rather than the whole target.
+  void ClipToPathArea() {
+    if (pathEmpty) return;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    cairo_path_extents(cr, &x1, &y1, &x2, &y2);
+    const double pen = std::max(state.lineWidth, 0.0) * std::max(state.miterLimit, 1.0) / 2 + 1;
+    x1 -= pen, y1 -= pen, x2 += pen, y2 += pen;
+    double xs[4] = {x1, x2, x1, x2}, ys[4] = {y1, y1, y2, y2};
+    double left = HUGE_VAL, top = HUGE_VAL, right = -HUGE_VAL, bottom = -HUGE_VAL;
+    for (int i = 0; i < 4; ++i) {
+      cairo_user_to_device(cr, &xs[i], &ys[i]);
+      left = std::min(left, xs[i]), right = std::max(right, xs[i]);
+      top = std::min(top, ys[i]), bottom = std::max(bottom, ys[i]);
+    }
+    if (!std::isfinite(left) || !std::isfinite(top) || !std::isfinite(right) || !std::isfinite(bottom)) return;
+    // Two device pixels more for the thinnest lines and antialiasing.
+    left = std::floor(left) - 2, top = std::floor(top) - 2, right = std::ceil(right) + 2, bottom = std::ceil(bottom) + 2;
+    KeepingPath([&] {
+      cairo_matrix_t m;
+      cairo_get_matrix(cr, &m);
+      cairo_identity_matrix(cr);
+      cairo_rectangle(cr, left, top, right - left, bottom - top);
+      cairo_clip(cr);
+      cairo_set_matrix(cr, &m);
+    });
   }
 
   // The group's coverage, blurred, in the shadow colour at the offset
@@ -1122,20 +1156,24 @@ std::optional<Point> GraphicsContext::GetPathCurrentPoint() const {
 void GraphicsContext::FillPath(FillRule rule) {
   if (impl_->cr == nullptr) return;
   cairo_set_fill_rule(impl_->cr, rule == FillRule::kEvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
-  impl_->Paint([&] {
-    impl_->SetSource(impl_->state.fill);
-    cairo_fill_preserve(impl_->cr);
-  });
+  impl_->Paint(
+      [&] {
+        impl_->SetSource(impl_->state.fill);
+        cairo_fill_preserve(impl_->cr);
+      },
+      true);
   cairo_new_path(impl_->cr);
   impl_->pathEmpty = true;
 }
 
 void GraphicsContext::StrokePath() {
   if (impl_->cr == nullptr) return;
-  impl_->Paint([&] {
-    impl_->SetSource(impl_->state.stroke);
-    impl_->StrokeCurrent(true);
-  });
+  impl_->Paint(
+      [&] {
+        impl_->SetSource(impl_->state.stroke);
+        impl_->StrokeCurrent(true);
+      },
+      true);
   cairo_new_path(impl_->cr);
   impl_->pathEmpty = true;
 }
@@ -1143,10 +1181,12 @@ void GraphicsContext::StrokePath() {
 void GraphicsContext::FillAndStrokePath(FillRule rule) {
   if (impl_->cr == nullptr) return;
   cairo_set_fill_rule(impl_->cr, rule == FillRule::kEvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
-  impl_->Paint([&] {
-    impl_->SetSource(impl_->state.fill);
-    cairo_fill_preserve(impl_->cr);
-  });
+  impl_->Paint(
+      [&] {
+        impl_->SetSource(impl_->state.fill);
+        cairo_fill_preserve(impl_->cr);
+      },
+      true);
   StrokePath();
 }
 

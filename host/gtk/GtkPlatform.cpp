@@ -697,7 +697,67 @@ gboolean OnFileDragFailed(GtkWidget*, GdkDragContext*, GtkDragResult, gpointer d
 
 void OnFileDragEnd(GtkWidget*, GdkDragContext*, gpointer data) { static_cast<FileDragSource*>(data)->ended = true; }
 
+struct PayloadDragSource {
+  const DragPayload* payload = nullptr;
+  bool ended = false;
+  bool failed = false;
+  bool delivered = false;
+};
+
+void OnPayloadDragDataGet(GtkWidget*, GdkDragContext*, GtkSelectionData* selection, guint, guint, gpointer data) {
+  auto* source = static_cast<PayloadDragSource*>(data);
+  gchar* name = gdk_atom_name(gtk_selection_data_get_target(selection));
+  const std::string type = name != nullptr ? name : "";
+  g_free(name);
+  for (const DragPayload::Entry& e : source->payload->entries) {
+    if (e.item != 1 || e.type != type) continue;
+    source->delivered = true;
+    gtk_selection_data_set(selection, gtk_selection_data_get_target(selection), type == kColorType ? 16 : 8,
+                           e.bytes.data(), gint(e.bytes.size()));
+    return;
+  }
+}
+
+gboolean OnPayloadDragFailed(GtkWidget*, GdkDragContext*, GtkDragResult, gpointer data) {
+  static_cast<PayloadDragSource*>(data)->failed = true;
+  return FALSE;
+}
+
+void OnPayloadDragEnd(GtkWidget*, GdkDragContext*, gpointer data) {
+  static_cast<PayloadDragSource*>(data)->ended = true;
+}
+
 }  // namespace
+
+bool GtkPlatform::RunDragSource(const DragPayload& payload, const std::string& title, int x, int y,
+                                double seconds) {
+  if (!hasDisplay_) return false;
+  PayloadDragSource source;
+  source.payload = &payload;
+  std::vector<GtkTargetEntry> targets;
+  for (const DragPayload::Entry& e : payload.entries)
+    if (e.item == 1) targets.push_back(GtkTargetEntry{const_cast<gchar*>(e.type.c_str()), 0, 0});
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_title(GTK_WINDOW(window), title.c_str());
+  gtk_window_move(GTK_WINDOW(window), x, y);
+  gtk_window_set_default_size(GTK_WINDOW(window), 80, 80);
+  GtkWidget* area = gtk_event_box_new();
+  gtk_widget_set_size_request(area, 80, 80);
+  gtk_container_add(GTK_CONTAINER(window), area);
+  gtk_drag_source_set(area, GDK_BUTTON1_MASK, targets.data(), gint(targets.size()), GDK_ACTION_COPY);
+  g_signal_connect(area, "drag-data-get", G_CALLBACK(OnPayloadDragDataGet), &source);
+  g_signal_connect(area, "drag-end", G_CALLBACK(OnPayloadDragEnd), &source);
+  g_signal_connect(area, "drag-failed", G_CALLBACK(OnPayloadDragFailed), &source);
+  gtk_widget_show_all(window);
+  const gint64 deadline = g_get_monotonic_time() + gint64(seconds * 1e6);
+  while (!source.ended && g_get_monotonic_time() < deadline) {
+    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(2000);
+  }
+  gtk_widget_destroy(window);
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+  return source.ended && source.delivered && !source.failed;
+}
 
 bool GtkPlatform::RunFileDragSource(const std::vector<std::string>& paths, int x, int y, double seconds) {
   if (!hasDisplay_) return false;

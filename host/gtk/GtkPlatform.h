@@ -97,6 +97,9 @@ class GtkPlatform : public Platform {
   // the main loop until a drag from it ended or the seconds passed. True
   // when a drag ended with a drop.
   bool RunFileDragSource(const std::vector<std::string>& paths, int x, int y, double seconds);
+  // The same for any payload (its item 1: one drag target per entry's
+  // type), the window titled as given.
+  bool RunDragSource(const DragPayload& payload, const std::string& title, int x, int y, double seconds);
 
  private:
   bool hasDisplay_ = false;

@@ -418,3 +418,41 @@ TEST_F(HandleDrawingTest, PathMarksOfTheEditedPathComeThroughTheKernel) {
 }
 
 }  // namespace
+
+namespace {
+
+// An element answering a fixed point and direction, as a line cut does.
+class MarkerAnswer : public XCurve {
+ public:
+  double point[2] = {0, 0}, direction[2] = {1, 1};
+  bool GetDirectionMarker(double p[2], double d[2]) const override {
+    p[0] = point[0], p[1] = point[1];
+    d[0] = direction[0], d[1] = direction[1];
+    return true;
+  }
+};
+
+TEST_F(HandleDrawingTest, AngleGuideRunsAlongTheDirectionAcrossTheArea) {
+  MarkerAnswer e;
+  e.direction[0] = 1;
+  e.direction[1] = 1;  // 45 degrees, counter-clockwise with y up
+  pane->DrawAngleGuide(ctx.get(), &e);
+  ASSERT_EQ(pieces.size(), 1u);
+  const auto c = Corners(pieces[0].path);
+  ASSERT_EQ(c.size(), 2u);
+  EXPECT_NEAR((c[1].y - c[0].y) / (c[1].x - c[0].x), 1, 1e-9);
+  double x, y;
+  pane->DocumentToContext(&x, &y, ctx.get(), 0, 0, ctx->zoom, 1);
+  EXPECT_NEAR(c[0].y - c[0].x, y - x, 1e-9);  // through the point
+  EXPECT_DOUBLE_EQ(pieces[0].lineWidth, 0.5);
+  EXPECT_EQ(pieces[0].dash, (std::vector<double>{6, 4}));
+  EXPECT_DOUBLE_EQ(pieces[0].dashPhase, 1);
+  EXPECT_DOUBLE_EQ(pieces[0].stroke.red, 1);  // the outline colour
+  // No direction: no guide.
+  pieces.clear();
+  e.direction[0] = e.direction[1] = 1e-12;
+  pane->DrawAngleGuide(ctx.get(), &e);
+  EXPECT_TRUE(pieces.empty());
+}
+
+}  // namespace

@@ -87,3 +87,64 @@ TEST(Shadow, PartOfTheStateAndOffWithoutColour) {
 }
 
 }  // namespace
+
+namespace {
+
+// A painted path's shadow is made over the path's own area only; the
+// picture is the one a shadow over the whole target gives (a filled
+// rectangle is painted over the whole target's group), for a fill, a thick
+// stroke with square caps, and shapes near the target's edges, turned and
+// scaled.
+TEST(Shadow, APathsShadowMatchesOneMadeOverTheWholeTarget) {
+  constexpr int kSide = 120;
+  auto draw = [](bool asPath, double x, double y, bool stroke) {
+    std::unique_ptr<host::Bitmap> bitmap = host::Bitmap::Create(kSide, kSide, host::PixelLayout::kPremultipliedARGB);
+    bitmap->Fill(host::RGBA{0, 0, 0, 0});
+    host::GraphicsContext context(*bitmap);
+    context.TranslateCTM(x, y);
+    context.ScaleCTM(1.5, 1.5);
+    context.SetShadow(2, -2, 3);
+    context.SetFillColor(host::RGBA{0.2, 0.4, 0.8, 1});
+    context.SetStrokeColor(host::RGBA{0.9, 0.1, 0.1, 1});
+    context.SetLineWidth(4);
+    context.SetLineCap(host::LineCap::kSquare);
+    const host::Rect r{0, 0, 12, 8};
+    if (stroke) {
+      context.BeginPath();
+      context.MoveTo(0, 0);
+      context.LineTo(12, 8);
+      context.StrokePath();
+    } else if (asPath) {
+      context.BeginPath();
+      context.AddRect(r);
+      context.FillPath();
+    } else {
+      context.FillRect(r);
+    }
+    context.Flush();
+    std::vector<host::Pixel8> pixels;
+    for (int j = 0; j < kSide; ++j)
+      for (int i = 0; i < kSide; ++i) pixels.push_back(bitmap->ReadPixel(i, j));
+    return pixels;
+  };
+  for (auto [x, y] : {std::pair{50.0, 50.0}, std::pair{1.0, 2.0}, std::pair{110.0, 112.0}}) {
+    const auto a = draw(true, x, y, false), b = draw(false, x, y, false);
+    int differ = 0, shadowed = 0;
+    for (size_t k = 0; k < a.size(); ++k) {
+      if (a[k].alpha != b[k].alpha || a[k].red != b[k].red || a[k].blue != b[k].blue) ++differ;
+      if (a[k].alpha > 0) ++shadowed;
+    }
+    EXPECT_EQ(differ, 0) << x << "," << y;
+    EXPECT_GT(shadowed, 0);
+  }
+  // A thick stroke keeps its blurred caps: the shadow reaches beyond the
+  // caps by the blur.
+  const auto s = draw(true, 50, 50, true);
+  int beyond = 0;
+  for (int j = 0; j < kSide; ++j)
+    for (int i = 0; i < kSide; ++i)
+      if (s[size_t(j) * kSide + size_t(i)].alpha > 0 && i > 50 + 1.5 * (12 + 2) + 2) ++beyond;
+  EXPECT_GT(beyond, 0);
+}
+
+}  // namespace

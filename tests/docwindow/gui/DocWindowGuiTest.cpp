@@ -11,6 +11,7 @@
 #include <string>
 
 #include "canvas/Canvas.h"
+#include "docwindow/DocIconPane.h"
 #include "docwindow/DocWindowBuilder.h"
 #include "docwindow/DocWindowSides.h"
 #include "document/DocSetup.h"
@@ -271,10 +272,12 @@ TEST_F(DocWindowGui, PageSizePaneShownMovesTheLeftColumnDown) {
   p.root->GetWindowContentSize(&w, &h);
   EXPECT_EQ(FrameOf(p.leftColumn), (Box{0, 100, 437 + (w - 544) / 2, h - 100}));
   EXPECT_EQ(FrameOf(p.pageSizePane), (Box{0, 0, 437 + (w - 544) / 2, 100}));
-  // The preview pane is centred on the preview button (207, 21 wide) with
-  // its bottom 8 above the information bar.
+  // The icon pane is placed in the preview slot centred on the preview
+  // button (207, 21 wide) with its bottom 8 above the information bar, and
+  // sizes itself for a 640 x 640 thumbnail shown at 320 (326 x 327),
+  // keeping that bottom.
   const Box area = FrameOf(p.canvasArea);
-  EXPECT_EQ(FrameOf(p.previewPane), (Box{area.left + 57, h - 25 - 328, 320, 320}));
+  EXPECT_EQ(FrameOf(p.previewPane), (Box{area.left + 57, h - 25 - 8 - 327, 326, 327}));
 }
 
 }  // namespace
@@ -388,6 +391,46 @@ TEST_F(DocWindowGui, TwoWindowsPutTheCanvasInAWindowOfItsOwn) {
   EXPECT_TRUE(p.canvasWindow->IsDocumentEdited());
   document->SetDirty(false, true, true);
   EXPECT_FALSE(p.canvasWindow->IsDocumentEdited());
+}
+
+// The icon pane in the program's window: an xdotool click on its thumbnail
+// outside the frame of the canvas's view scrolls the canvas so that the
+// frame's centre comes under the click.
+TEST_F(DocWindowGui, AClickOnTheIconPanesThumbnailScrollsTheCanvasThere) {
+  document->itsDocInfo.DocIconShown = 1;
+  const DocWindowPaneSet p = Build();
+  auto* icon = dynamic_cast<XDocIconPane*>(p.previewPane);
+  ASSERT_NE(icon, nullptr);
+  ASSERT_TRUE(testsupport::PumpUntil(*platform, [&] { return p.window->IsShownOnScreen(); }));
+  p.window->Select();
+  p.canvas->SetZoom(400, false, nullptr, nullptr);
+  // The thumbnail shows the page at 50 per cent; the frame stands for 80 x
+  // 40 document units about the page centre.
+  std::vector<uint8_t> rgba(640 * 640 * 4, 230);
+  icon->SetThumbnail(host::Image::FromRGBA(rgba.data(), 640, 640, 640 * 4), 50);
+  icon->SetDocumentBounds(xBoundsRect{-20, -40, 20, 40});
+  p.window->DisplayWindow(false);
+  ASSERT_TRUE(testsupport::PumpUntil(*platform, [&] { return icon->CanTrackMouse(IntPoint{0, 0}, nullptr); }));
+  host::Rect r{0, 0, 0, 0};
+  icon->GetPreviewRect(&r);
+  const IntRect preview = icon->CocoaToPaneRect(r);
+  const IntPoint centre{(preview.top + preview.bottom) / 2, (preview.left + preview.right) / 2};
+  const IntPoint click{centre.v + 20, centre.h - 10};
+  const IntPoint global = icon->PaneToGlobalPoint(click);
+  const IntPoint before = p.canvas->GetPosition();
+  // 16 view pixels per pane pixel: zoom 400 / scale 50 x (640 / 320).
+  const IntPoint want{before.v + 20 * 16, before.h - 10 * 16};
+  ASSERT_EQ(std::system(("xdotool mousemove " + std::to_string(global.h) + " " + std::to_string(global.v) +
+                         " click 1 >/dev/null 2>&1")
+                            .c_str()),
+            0);
+  ASSERT_TRUE(testsupport::PumpUntil(*platform, [&] {
+    const IntPoint now = p.canvas->GetPosition();
+    return now.h != before.h || now.v != before.v;
+  })) << "the canvas did not scroll";
+  const IntPoint after = p.canvas->GetPosition();
+  EXPECT_EQ(after.h, want.h);
+  EXPECT_EQ(after.v, want.v);
 }
 
 }  // namespace

@@ -1,0 +1,444 @@
+#include "docwindow/DocSizeDPane.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "document/DocSetup.h"
+#include "foundation/StringHandler.h"
+#include "framework/EventTimer.h"
+#include "framework/PopupMenu.h"
+#include "host/Graphics.h"
+#include "platform/DrawingPrimitives.h"
+#include "widgets/Appearance.h"
+#include "widgets/ControlMetrics.h"
+#include "widgets/DialogTextWButton.h"
+#include "widgets/IconTextButton.h"
+#include "widgets/PopupPanes.h"
+#include "widgets/StringText.h"
+
+SPIRELLE_REGISTER_CLASS(XDocSizeDPane, XPane)
+
+namespace {
+
+std::vector<PageSizePreset>& Presets() {
+  static std::vector<PageSizePreset> presets;
+  return presets;
+}
+
+constexpr int16_t kFormatMenuId = 54;
+constexpr int32_t kTextList = 2301;
+constexpr double kTypingInterval = 0.7;
+constexpr double kSameValue = 1e-10;
+constexpr int32_t kLabelWidth = 80;
+constexpr int32_t kFieldWidth = 60;
+constexpr int32_t kRow = 24;
+
+void SetText(XDialogTextWButton* field, const xCFStringHandler* text) {
+  if (field == nullptr) return;
+  if (text != nullptr) {
+    field->SetText(text);
+  } else {
+    xCFStringHandler empty;
+    field->SetText(&empty);
+  }
+}
+
+bool Differs(double a, double b) { return std::fabs(a - b) > kSameValue; }
+
+}  // namespace
+
+void SetPageSizePresets(const std::vector<PageSizePreset>& presets) { Presets() = presets; }
+const std::vector<PageSizePreset>& GetPageSizePresets() { return Presets(); }
+
+XDocSizeDPane::XDocSizeDPane(bool bubble, CView* enclosure, CBureaucrat* supervisor, int32_t width, int32_t height,
+                             int32_t h, int32_t v, int32_t horizontalSizing, int32_t verticalSizing)
+    : XPane(enclosure, supervisor, width, height, h, v, horizontalSizing, verticalSizing), itsBubble(bubble) {
+  itsSetup = new XDocSetup();
+  itsHalfWidth = width / 2;
+  if (bubble) {
+    itsMarginH = GetDialogMarginH(0) / 2;
+    itsMarginV = GetDialogMarginV(0) / 2;
+  }
+  itsContent = new XPane(this, this, width - 2 * itsMarginH, height - itsMarginV - itsBottomInset, itsMarginH,
+                         itsMarginV, kSizeStretches, kSizeStretches);
+  CView* c = itsContent;
+  int32_t row = 4;
+  auto label = [&](int32_t item, int32_t v, int32_t labelWidth = kLabelWidth) {
+    NewStringText(c, labelWidth, kTextList, item, 4, v, 0, 0, false, 0);
+  };
+  auto field = [&](CommandNumber command, int32_t h, int32_t v, int32_t w, int32_t lines) {
+    auto* f = new XDialogTextWButton(c, this, w, lines > 1 ? 16 * lines : 20, h, v, 0, 0, false, 0, 0, lines);
+    f->SetButtonCommand(command);
+    f->SetMouseSensitive(true);
+    return f;
+  };
+  // The format.
+  label(6, row);
+  itsFormatPopup =
+      new XNoTitlePopupPane(kFormatMenuId, c, this, 160, 20, 4 + kLabelWidth, row, 0, 160, 0, 0, 0);
+  FillPresets();
+  row += kRow + 4;
+  // Width and height, the orientation beside them.
+  label(9, row);
+  itsWidthField = field(kSizePaneSize, 4 + kLabelWidth, row, kFieldWidth, 1);
+  itsOrientation0 = new XIconTextButton(c, this, kButtonToggle, kBezelFlat, 0, 0, kSizePaneOrientation0, 11001,
+                                        11002, 0, 0, 24, 24, 4 + kLabelWidth + kFieldWidth + 12, row, 0, 0, 0, 0,
+                                        false, false, 1);
+  itsOrientation0->SetHelpTextFromResource(kTextList, 11);
+  itsOrientation1 = new XIconTextButton(c, this, kButtonToggle, kBezelFlat, 0, 0, kSizePaneOrientation1, 11011,
+                                        11012, 0, 0, 24, 24, 4 + kLabelWidth + kFieldWidth + 40, row, 0, 0, 0, 0,
+                                        false, false, 1);
+  itsOrientation1->SetHelpTextFromResource(kTextList, 12);
+  row += kRow;
+  label(7, row);
+  itsHeightField = field(kSizePaneSize, 4 + kLabelWidth, row, kFieldWidth, 1);
+  row += kRow;
+  label(8, row);
+  row += kRow;
+  // Page colour: its picker button comes with the colour wells.
+  label(26, row, 100);
+  row += kRow;
+  label(27, row);
+  itsMarginsField = field(kSizePaneMargins, 4 + kLabelWidth, row, kFieldWidth, 1);
+  row += kRow;
+  label(14, row);
+  itsGridField = field(kSizePaneGrid, 4 + kLabelWidth, row, kFieldWidth, 1);
+  row += kRow;
+  // Default stroke weight: its presets pop-up comes with the strokes pop-up.
+  label(16, row);
+  itsStrokeField = field(kSizePaneStroke, 4 + kLabelWidth, row, kFieldWidth, 1);
+  row += kRow;
+  label(23, row);
+  row += kRow;
+  itsDescriptionField = field(kSizePaneDescription, 4, row, std::max(width - 2 * itsMarginH - 8, 40), 12);
+  itsDescriptionField->SetArrowKeyCommand(kSizePaneTyped, true);
+  for (XDialogTextWButton* f : {itsWidthField, itsHeightField})
+    f->SetRange(0, 0, 10, 10000);
+  for (XDialogTextWButton* f : {itsMarginsField, itsGridField}) f->SetRange(0, 0, 0, 1440);
+  itsStrokeField->SetRange(0, 0, 0, 1000);
+  for (XDialogTextWButton* f : {itsWidthField, itsHeightField, itsMarginsField, itsGridField, itsStrokeField}) {
+    f->SetNumeric(true);
+    f->SetDecimals(2, 0);
+  }
+
+  itsTypingTimer = new XEventTimer(false);
+  itsTypingTimer->SetCallback(this, &TimerTick, 0);
+  itsTypingTimer->Install(0, -1, kTypingInterval);
+}
+
+XDocSizeDPane::~XDocSizeDPane() {
+  delete itsTypingTimer;
+  itsTypingTimer = nullptr;
+  delete itsSetup;
+  itsSetup = nullptr;
+}
+
+void XDocSizeDPane::TimerTick(void* userData, int32_t, XEventTimer*) {
+  if (userData != nullptr) static_cast<XDocSizeDPane*>(userData)->CommitTypedSize();
+}
+
+// ---------------------------------------------------------------------------
+// The format pop-up: one item per preset (3008), then the custom size (3009).
+
+void XDocSizeDPane::FillPresets() {
+  CPopupMenu* menu = itsFormatPopup != nullptr ? itsFormatPopup->GetMenu() : nullptr;
+  if (menu == nullptr) return;
+  menu->RemoveItemsFrom(1, -1);
+  int32_t index = 0;
+  for (const PageSizePreset& p : GetPageSizePresets()) {
+    xCFStringHandler title;
+    title.AppendCString(p.name.c_str());
+    menu->InsertItem(kSizePaneNamedSize, &title, index++, 0, nullptr);
+  }
+  menu->AppendItemFromResource(kSizePaneCustomSize, kTextList, 5, index, 0);
+}
+
+void XDocSizeDPane::SyncPresets() {
+  const auto& presets = GetPageSizePresets();
+  int32_t item = static_cast<int32_t>(presets.size()) + 1;  // the custom size
+  if (itsSetup->HasNamedFormat()) {
+    for (size_t i = 0; i < presets.size(); ++i) {
+      xCFStringHandler name;
+      name.AppendCString(presets[i].name.c_str());
+      if (!itsSetup->DiffersFromPageSize(&name, presets[i].width, presets[i].height)) {
+        item = static_cast<int32_t>(i) + 1;
+        break;
+      }
+    }
+  }
+  itsFormatPopup->SetCurrentItem(item);
+  itsPresetIndex = item;
+}
+
+bool XDocSizeDPane::IsCustomChosen() { return itsFormatPopup->GetCurrentCommand() == kSizePaneCustomSize; }
+
+void XDocSizeDPane::ShowOrientedSize() {
+  double w = 0, h = 0;
+  itsSetup->GetOrientedSize(&w, &h);
+  itsWidthField->SetValue(true, w);
+  itsHeightField->SetValue(true, h);
+}
+
+void XDocSizeDPane::EnableSizeFields() {
+  const bool custom = IsCustomChosen() && itsEditingLocked == 0;
+  itsWidthField->SetEnabled(custom);
+  itsHeightField->SetEnabled(custom);
+}
+
+// ---------------------------------------------------------------------------
+// The set-up
+
+void XDocSizeDPane::SetDocSetup(const XDocSetup* setup) {
+  if (setup == nullptr) return;
+  itsSetup->CopyFrom(setup);
+  SyncPresets();
+  ShowOrientedSize();
+  itsOrientation0->SetValue(itsSetup->itsOrientation == 0 ? 1 : 0);
+  itsOrientation1->SetValue(itsSetup->itsOrientation != 0 ? 1 : 0);
+  EnableSizeFields();
+  itsMarginsField->SetValue(true, itsSetup->itsPreviewMargins);
+  itsGridField->SetValue(true, itsSetup->itsGridSize);
+  itsStrokeField->SetValue(true, itsSetup->itsDefaultStrokeWeight);
+  SetText(itsDescriptionField, itsSetup->itsDescription);
+}
+
+int32_t XDocSizeDPane::ReadBackSetup() {
+  int32_t changed = 0;
+  bool ok = false;
+  if (IsCustomChosen()) {
+    double w = itsWidthField->GetValue(&ok), h = itsHeightField->GetValue(&ok);
+    // The fields show the oriented size; the set-up keeps it unturned.
+    if (itsSetup->itsOrientation != 0) std::swap(w, h);
+    if (Differs(w, itsSetup->itsWidth) || Differs(h, itsSetup->itsHeight)) {
+      itsSetup->itsWidth = w;
+      itsSetup->itsHeight = h;
+      changed = kSetupChangedSize;
+    }
+  }
+  const double margins = itsMarginsField->GetValue(&ok);
+  if (Differs(margins, itsSetup->itsPreviewMargins)) {
+    itsSetup->itsPreviewMargins = margins;
+    changed = kSetupChangedMargins;
+  }
+  const double grid = itsGridField->GetValue(&ok);
+  if (Differs(grid, itsSetup->itsGridSize)) {
+    itsSetup->itsGridSize = grid;
+    changed = kSetupChangedGrid;
+  }
+  const double stroke = itsStrokeField->GetValue(&ok);
+  if (Differs(stroke, itsSetup->itsDefaultStrokeWeight)) {
+    itsSetup->itsDefaultStrokeWeight = stroke;
+    changed = kSetupChangedStroke;
+  }
+  xCFStringHandler text;
+  itsDescriptionField->GetText(&text);
+  if (itsSetup->itsDescription == nullptr) itsSetup->itsDescription = new xCFStringHandler();
+  if (text.Compare(itsSetup->itsDescription, 0) != 0) {
+    itsSetup->itsDescription->Assign(&text);
+    changed = kSetupChangedDescription;
+  }
+  return changed;
+}
+
+void XDocSizeDPane::ApplySettingsChange(const SizePaneSettingsChange& change) {
+  if (!change.unitsChanged && !change.pageSizesChanged && !change.strokesChanged) return;
+  ReadBackSetup();
+  if (change.pageSizesChanged) {
+    FillPresets();
+    SyncPresets();
+  }
+  // The strokes pop-up's menu and the fields' units follow the strokes
+  // pop-up and the application's units once they are built.
+  ShowOrientedSize();
+  EnableSizeFields();
+}
+
+void XDocSizeDPane::SetEditingEnabled(int32_t locked) {
+  if (locked == itsEditingLocked) return;
+  itsEditingLocked = locked;
+  if (locked != 0) {
+    itsContent->SetDrawsEnabledAll(1);
+    itsContent->SetEnabledAll(false);
+    return;
+  }
+  itsContent->SetEnabledAll(true);
+  itsContent->SetDrawsEnabledAll(0);
+  itsWidthField->SetDrawsEnabled(1);
+  itsHeightField->SetDrawsEnabled(1);
+  EnableSizeFields();
+}
+
+bool XDocSizeDPane::HandleSizeCommand(int32_t command) {
+  switch (command) {
+    case kSizePaneOrientation0:
+    case kSizePaneOrientation1: {
+      const int32_t orientation = command == kSizePaneOrientation0 ? 0 : 1;
+      itsOrientation0->SetValue(orientation == 0 ? 1 : 0);
+      itsOrientation1->SetValue(orientation == 1 ? 1 : 0);
+      if (itsSetup->itsOrientation != orientation) {
+        itsSetup->itsOrientation = orientation;
+        bool ok = false;
+        const double w = itsWidthField->GetValue(&ok), h = itsHeightField->GetValue(&ok);
+        itsWidthField->SetValue(true, h);
+        itsHeightField->SetValue(true, w);
+      }
+      return true;
+    }
+    case kSizePaneNamedSize: {
+      const int32_t item = itsFormatPopup->GetCurrentItem();
+      const auto& presets = GetPageSizePresets();
+      if (item != itsPresetIndex && item >= 1 && item <= static_cast<int32_t>(presets.size())) {
+        itsPresetIndex = item;
+        const PageSizePreset& p = presets[static_cast<size_t>(item - 1)];
+        xCFStringHandler name;
+        name.AppendCString(p.name.c_str());
+        itsSetup->SetFromPageSize(&name, p.width, p.height, false);
+      }
+      ShowOrientedSize();
+      EnableSizeFields();
+      return true;
+    }
+    case kSizePaneCustomSize: {
+      const int32_t item = itsFormatPopup->GetCurrentItem();
+      if (item != itsPresetIndex) {
+        // The previous preset's size stays, as a custom size.
+        const auto& presets = GetPageSizePresets();
+        if (itsPresetIndex >= 1 && itsPresetIndex <= static_cast<int32_t>(presets.size())) {
+          const PageSizePreset& p = presets[static_cast<size_t>(itsPresetIndex - 1)];
+          xCFStringHandler name;
+          name.AppendCString(p.name.c_str());
+          itsSetup->SetFromPageSize(&name, p.width, p.height, true);
+          ShowOrientedSize();
+        }
+        itsPresetIndex = item;
+      }
+      EnableSizeFields();
+      return true;
+    }
+    case kSizePanePageColour:
+      BecomeTarget();
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool XDocSizeDPane::DoCommand(CommandNumber command, void* argument) {
+  if (command == kSizePaneTyped) {
+    itsTypingTimer->RestartIfStopped();
+    return true;
+  }
+  if (command == kSizePaneDescription) {
+    itsTypingTimer->Stop();
+    return false;
+  }
+  return XPane::DoCommand(command, argument);
+}
+
+void XDocSizeDPane::CommitTypedSize() {
+  if (gCommandTarget != itsDescriptionField) {
+    itsTypingTimer->Stop();
+    return;
+  }
+  if (itsSetup->itsDescription == nullptr) return;
+  xCFStringHandler text;
+  itsDescriptionField->GetText(&text);
+  if (text.Compare(itsSetup->itsDescription, 0) == 0) return;
+  if (CBureaucrat* up = GetSupervisor()) up->DoCommand(kSizePaneDescription, nullptr);
+}
+
+void XDocSizeDPane::Show() {
+  XPane::Show();
+  if (itsDescriptionField != nullptr) itsDescriptionField->UpdateNativeVisibility();
+}
+
+void XDocSizeDPane::Hide() {
+  XPane::Hide();
+  if (itsDescriptionField != nullptr) itsDescriptionField->UpdateNativeVisibility();
+}
+
+// ---------------------------------------------------------------------------
+// Drawing
+
+void XDocSizeDPane::DrawPageCorner(host::GraphicsContext* context, double x, double y, double width,
+                                   double height) {
+  if (context == nullptr) return;
+  const double t = x + width - itsHalfWidth + itsMarginH - 0.5, notch = itsNotchHeight;
+  context->MoveTo(x, y);
+  context->LineTo(x, y + height);
+  context->LineTo(x + width, y + height);
+  context->LineTo(x + width, y);
+  context->LineTo(t + notch, y);
+  context->LineTo(t, y - notch);
+  context->LineTo(t - notch, y);
+}
+
+void XDocSizeDPane::DrawContent(const IntRect&) {
+  if (!itsBubble) return;
+  host::GraphicsContext* c = BeginDrawing();
+  if (c == nullptr) return;
+  // The compact look, from the system appearance; the dark-appearance
+  // variant's shades come with the application's appearance settings.
+  ThemeColorTable themes;
+  const ThemeColorTable* table = GetThemeColors(&themes);
+  const bool dark = table->dark != 0;
+  const host::Rect frame = GetFrameCGRect();
+  c->SaveGState();
+  SetCGFillColorRGBA(c, &table->textBackground);
+  c->FillRect(frame);
+  ThemeRGBA line{0, 0, 0, 1};
+  FadeColor(&line, dark ? ThemeRGBA{1, 1, 1, 1} : ThemeRGBA{0, 0, 0, 1}, dark ? 0.9 : 0.75);
+  SetCGStrokeColorRGBA(c, &line);
+  c->SetLineWidth(1);
+  c->BeginPath();
+  c->MoveTo(frame.x + 0.5, frame.y + 0.5);
+  c->LineTo(frame.x + frame.width, frame.y + 0.5);
+  c->StrokePath();
+  host::Rect r{frame.x + itsMarginH, frame.y + itsBottomInset, frame.width - 2 * itsMarginH,
+               frame.height - itsBottomInset - itsMarginV};
+  r.x = std::floor(r.x) + 0.5;
+  r.y = std::floor(r.y) + 0.5;
+  r.width = std::round(r.width);
+  r.height = std::round(r.height);
+  r.x -= 1;
+  r.width += 1;
+  ThemeRGBA fill{0, 0, 0, 1}, stroke{0, 0, 0, 1};
+  FadeColor(&fill, ThemeRGBA{0, 0, 0, 1}, 0.25);
+  if (dark) {
+    FadeColor(&stroke, ThemeRGBA{1, 1, 1, 1}, 0.82);
+  } else {
+    FadeColor(&stroke, ThemeRGBA{0, 0, 0, 1}, 0.75);
+    LightenColor(&stroke, stroke, 0.9);
+  }
+  c->SetShadow(itsShadowOffset[0], itsShadowOffset[1], itsShadowBlur);
+  SetCGFillColorRGBA(c, &fill);
+  c->BeginPath();
+  DrawPageCorner(c, r.x, r.y, r.width, r.height);
+  c->ClosePath();
+  c->FillPath();
+  c->ClearShadow();
+  ThemeRGBA background{0, 0, 0, 1};
+  GetThemeColor(528, &background, nullptr);
+  SetCGFillColorRGBA(c, &background);
+  SetCGStrokeColorRGBA(c, &stroke);
+  c->BeginPath();
+  DrawPageCorner(c, r.x, r.y, r.width, r.height);
+  c->ClosePath();
+  c->FillAndStrokePath();
+  c->RestoreGState();
+  EndDrawing(c);
+}
+
+bool XDocSizeDPane::GetDrawBounds(IntRect* bounds) {
+  if (!itsBubble || bounds == nullptr) return false;
+  const double s = std::max(std::fabs(itsShadowOffset[0]), std::fabs(itsShadowOffset[1])) + itsShadowBlur;
+  const double f = GetBackingScaleFactor() >= 2 ? 2 : 1;
+  const int32_t grow = static_cast<int32_t>(f * s * s);
+  GetFrame(bounds);
+  bounds->bottom += itsNotchHeight;
+  bounds->top -= grow;
+  bounds->left -= grow;
+  bounds->bottom += grow;
+  bounds->right += grow;
+  return true;
+}

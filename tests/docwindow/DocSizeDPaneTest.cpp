@@ -1,0 +1,212 @@
+// The page set-up pane (headless, fake clock): named and custom sizes from
+// the application's presets, orientation, reading the fields back, locking
+// and the typing timer of the description.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "docwindow/DocSizeDPane.h"
+#include "document/DocSetup.h"
+#include "foundation/StringHandler.h"
+#include "framework/Bureaucrat.h"
+#include "framework/EventTimer.h"
+#include "tests/framework/AppFixture.h"
+#include "tests/framework/ViewTestSupport.h"
+#include "widgets/Button.h"
+#include "widgets/DialogTextWButton.h"
+#include "widgets/IconTextButton.h"
+#include "widgets/PopupPanes.h"
+
+namespace {
+
+// The document's side: the commands the pane sends up.
+class Recorder : public CBureaucrat {
+ public:
+  Recorder() : CBureaucrat(nullptr) {}
+  std::vector<CommandNumber> commands;
+  bool DoCommand(CommandNumber command, void*) override {
+    commands.push_back(command);
+    return true;
+  }
+};
+
+double Value(XDialogTextWButton* f) {
+  bool ok = false;
+  return f->GetValue(&ok);
+}
+
+class DocSizeDPaneTest : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    SetPageSizePresets({{"A4", 595.28, 841.89}, {"Letter", 612, 792}});
+    root = std::make_unique<TestRootView>(600, 600);
+    pane = new XDocSizeDPane(true, root.get(), &document, 300, 480, 0, 0, 0, 0);
+  }
+  void TearDown() override {
+    delete pane;
+    root.reset();
+    SetPageSizePresets({});
+    AppTest::TearDown();
+  }
+  // The set-up of a named preset (1-based) or a custom size.
+  void ShowSetup(int32_t preset, double w, double h, int32_t orientation) {
+    XDocSetup setup;
+    const auto& presets = GetPageSizePresets();
+    if (preset >= 1) {
+      setup.SetFormat(presets[preset - 1].name.c_str(), orientation, presets[preset - 1].width,
+                      presets[preset - 1].height);
+    } else {
+      setup.SetFormat("custom", orientation, w, h);
+    }
+    setup.itsPreviewMargins = 36;
+    setup.itsGridSize = 10;
+    setup.itsDefaultStrokeWeight = 0.5;
+    setup.itsDescription->AppendCString("plate");
+    pane->SetDocSetup(&setup);
+  }
+  // The user picks an item of the format pop-up.
+  void Choose(int32_t item) {
+    pane->GetFormatPopup()->SetCurrentItem(item);
+    pane->HandleSizeCommand(pane->GetFormatPopup()->GetCurrentCommand());
+  }
+
+  Recorder document;
+  std::unique_ptr<TestRootView> root;
+  XDocSizeDPane* pane = nullptr;
+};
+
+TEST_F(DocSizeDPaneTest, NamedSizesLockTheFieldsAndCustomKeepsThePreviousSize) {
+  ShowSetup(1, 0, 0, 0);
+  EXPECT_EQ(pane->GetPresetIndex(), 1);
+  EXPECT_EQ(pane->GetFormatPopup()->GetCurrentCommand(), kSizePaneNamedSize);
+  EXPECT_FALSE(pane->GetWidthField()->IsEnabled());
+  EXPECT_FALSE(pane->GetHeightField()->IsEnabled());
+  EXPECT_NEAR(Value(pane->GetWidthField()), 595.28, 1e-9);
+  // Letter: its size, still locked.
+  Choose(2);
+  EXPECT_EQ(pane->GetPresetIndex(), 2);
+  EXPECT_NEAR(pane->GetSetup()->itsWidth, 612, 1e-9);
+  EXPECT_NEAR(Value(pane->GetHeightField()), 792, 1e-9);
+  EXPECT_FALSE(pane->GetWidthField()->IsEnabled());
+  // The custom item: Letter's size kept as a custom size, the fields open.
+  Choose(3);
+  EXPECT_EQ(pane->GetFormatPopup()->GetCurrentCommand(), kSizePaneCustomSize);
+  EXPECT_TRUE(pane->GetWidthField()->IsEnabled());
+  EXPECT_TRUE(pane->GetHeightField()->IsEnabled());
+  EXPECT_NEAR(pane->GetSetup()->itsWidth, 612, 1e-9);
+  EXPECT_NEAR(pane->GetSetup()->itsHeight, 792, 1e-9);
+  EXPECT_FALSE(pane->GetSetup()->HasNamedFormat());
+  // A set-up of no preset's size shows the custom item.
+  ShowSetup(0, 400, 300, 0);
+  EXPECT_EQ(pane->GetPresetIndex(), 3);
+  EXPECT_TRUE(pane->GetWidthField()->IsEnabled());
+}
+
+TEST_F(DocSizeDPaneTest, OrientationExchangesTheFieldsAndReadsBackUnturned) {
+  ShowSetup(0, 400, 300, 0);
+  EXPECT_EQ(pane->GetOrientationButton(0)->GetValue(), 1);
+  EXPECT_EQ(pane->GetOrientationButton(1)->GetValue(), 0);
+  EXPECT_TRUE(pane->HandleSizeCommand(kSizePaneOrientation1));
+  EXPECT_EQ(pane->GetOrientationButton(1)->GetValue(), 1);
+  EXPECT_EQ(pane->GetOrientationButton(0)->GetValue(), 0);
+  EXPECT_NEAR(Value(pane->GetWidthField()), 300, 1e-9);
+  EXPECT_NEAR(Value(pane->GetHeightField()), 400, 1e-9);
+  // Nothing of the size changed: the set-up keeps 400 x 300, turned.
+  EXPECT_EQ(pane->ReadBackSetup(), 0);
+  EXPECT_NEAR(pane->GetSetup()->itsWidth, 400, 1e-9);
+  EXPECT_EQ(pane->GetSetup()->itsOrientation, 1);
+  // A new width typed while turned is stored as the height.
+  pane->GetWidthField()->SetValue(true, 350);
+  EXPECT_EQ(pane->ReadBackSetup(), kSetupChangedSize);
+  EXPECT_NEAR(pane->GetSetup()->itsHeight, 350, 1e-9);
+  EXPECT_NEAR(pane->GetSetup()->itsWidth, 400, 1e-9);
+  // The same orientation again: nothing moves.
+  pane->HandleSizeCommand(kSizePaneOrientation1);
+  EXPECT_NEAR(Value(pane->GetWidthField()), 350, 1e-9);
+  EXPECT_FALSE(pane->HandleSizeCommand(4242));
+}
+
+TEST_F(DocSizeDPaneTest, ReadingBackReportsTheLastChangeAndIgnoresTinyOnes) {
+  ShowSetup(0, 400, 300, 0);
+  EXPECT_EQ(pane->ReadBackSetup(), 0);
+  pane->GetMarginsField()->SetValue(true, 36 + 1e-11);
+  EXPECT_EQ(pane->ReadBackSetup(), 0);
+  pane->GetMarginsField()->SetValue(true, 40);
+  EXPECT_EQ(pane->ReadBackSetup(), kSetupChangedMargins);
+  EXPECT_NEAR(pane->GetSetup()->itsPreviewMargins, 40, 1e-12);
+  pane->GetGridField()->SetValue(true, 12);
+  pane->GetStrokeField()->SetValue(true, 1);
+  EXPECT_EQ(pane->ReadBackSetup(), kSetupChangedStroke);  // the last of the two
+  xCFStringHandler text;
+  text.AppendCString("plate 2");
+  pane->GetDescriptionField()->SetText(&text);
+  EXPECT_EQ(pane->ReadBackSetup(), kSetupChangedDescription);
+  EXPECT_EQ(pane->ReadBackSetup(), 0);
+  // Locked: readable, not editable; unlocked: the size fields only for a
+  // custom size.
+  pane->SetEditingEnabled(1);
+  EXPECT_FALSE(pane->GetMarginsField()->IsEnabled());
+  EXPECT_FALSE(pane->GetWidthField()->IsEnabled());
+  pane->SetEditingEnabled(0);
+  EXPECT_TRUE(pane->GetMarginsField()->IsEnabled());
+  EXPECT_TRUE(pane->GetWidthField()->IsEnabled());
+  ShowSetup(1, 0, 0, 0);
+  pane->SetEditingEnabled(1);
+  pane->SetEditingEnabled(0);
+  EXPECT_FALSE(pane->GetWidthField()->IsEnabled());
+}
+
+TEST_F(DocSizeDPaneTest, TypedDescriptionCommitsAtMostEveryInterval) {
+  ShowSetup(0, 400, 300, 0);
+  XEventTimer* timer = pane->GetTypingTimer();
+  EXPECT_TRUE(timer->IsStopped());
+  gCommandTarget = pane->GetDescriptionField();
+  // A key arms the timer; nothing is sent while the text is unchanged.
+  EXPECT_TRUE(pane->DoCommand(kSizePaneTyped, nullptr));
+  EXPECT_FALSE(timer->IsStopped());
+  platform.AdvanceTime(0.75);
+  EXPECT_TRUE(document.commands.empty());
+  // A change is committed at the next tick, not before.
+  xCFStringHandler text;
+  text.AppendCString("plate 3");
+  pane->GetDescriptionField()->SetText(&text);
+  pane->DoCommand(kSizePaneTyped, nullptr);
+  platform.AdvanceTime(0.3);
+  EXPECT_TRUE(document.commands.empty());
+  platform.AdvanceTime(0.45);
+  EXPECT_EQ(document.commands, (std::vector<CommandNumber>{kSizePaneDescription}));
+  // The field's own command stops the timer.
+  EXPECT_FALSE(pane->DoCommand(kSizePaneDescription, nullptr));
+  EXPECT_TRUE(timer->IsStopped());
+  // Armed again, the field losing the focus stops it at the next tick.
+  pane->DoCommand(kSizePaneTyped, nullptr);
+  gCommandTarget = nullptr;
+  platform.AdvanceTime(0.75);
+  EXPECT_TRUE(timer->IsStopped());
+  EXPECT_EQ(document.commands.size(), 1u);
+}
+
+TEST_F(DocSizeDPaneTest, ChangedPresetsAreOfferedAgainAndTheFormatFoundInThem) {
+  ShowSetup(1, 0, 0, 0);  // A4, the first preset
+  pane->GetMarginsField()->SetValue(true, 20);
+  // Nothing changed: nothing read back.
+  pane->ApplySettingsChange(SizePaneSettingsChange{});
+  EXPECT_NEAR(pane->GetSetup()->itsPreviewMargins, 36, 1e-12);
+  // New presets: A4 is now the third; the edits are read back first.
+  SetPageSizePresets({{"A5", 419.53, 595.28}, {"Letter", 612, 792}, {"A4", 595.28, 841.89}});
+  SizePaneSettingsChange change;
+  change.pageSizesChanged = true;
+  pane->ApplySettingsChange(change);
+  EXPECT_NEAR(pane->GetSetup()->itsPreviewMargins, 20, 1e-12);
+  EXPECT_EQ(pane->GetPresetIndex(), 3);
+  EXPECT_EQ(pane->GetFormatPopup()->GetCurrentItem(), 3);
+  EXPECT_EQ(pane->GetFormatPopup()->GetCurrentCommand(), kSizePaneNamedSize);
+  EXPECT_FALSE(pane->GetWidthField()->IsEnabled());
+  // The custom item follows the presets.
+  pane->GetFormatPopup()->SetCurrentItem(4);
+  EXPECT_EQ(pane->GetFormatPopup()->GetCurrentCommand(), kSizePaneCustomSize);
+}
+
+}  // namespace
