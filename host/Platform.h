@@ -66,6 +66,9 @@ class Platform {
   // The desktop icon theme's icon of the name, size pixels square; none
   // when the theme has none (the default).
   virtual Image LoadNamedIcon(const std::string& name, int size);
+  // Notes the file (an absolute path) in the desktop's list of recently
+  // used documents; nothing by default.
+  virtual void NoteRecentDocument(const std::string& path) { (void)path; }
   // A new native view of that size drawing through the client (owned by
   // the caller); null when the backend has none (the default).
   virtual NativeView* CreateNativeView(NativeViewClient* client, int width, int height) {

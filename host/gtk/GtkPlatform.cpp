@@ -620,6 +620,15 @@ Image GtkPlatform::LoadFileIcon(const std::string& path, int size) {
   return image;
 }
 
+void GtkPlatform::NoteRecentDocument(const std::string& path) {
+  if (path.empty() || path[0] != '/') return;
+  gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+  if (uri == nullptr) return;
+  // The store is written from the main loop a moment later.
+  gtk_recent_manager_add_item(gtk_recent_manager_get_default(), uri);
+  g_free(uri);
+}
+
 Image GtkPlatform::LoadNamedIcon(const std::string& name, int size) {
   if (!hasDisplay_ || size <= 0 || name.empty()) return Image();
   GtkIconTheme* theme = gtk_icon_theme_get_default();
