@@ -7,12 +7,14 @@
 // https addresses (no downgrade to plain http); nothing downloaded is stored
 // or run; a page is opened only on the user's button, by the desktop's web
 // handler.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "foundation/StringHandler.h"
 #include "framework/Application.h"
 #include "framework/FrameworkCommands.h"
+#include "framework/UpdateReply.h"
 #include "framework/WebDownloader.h"
 #include "host/Alert.h"
 #include "host/HttpClient.h"
@@ -27,25 +29,6 @@ constexpr int32_t kStrWebSite = 2;
 constexpr int32_t kStrListUpdateAlerts = 3011;
 constexpr double kUpdateTimeoutSeconds = 5;
 
-enum class Outcome { kFailed, kUpToDate, kNewBoth, kNewDownload, kNewInfo, kNewNone, kOther };
-
-struct Reply {
-  std::string product, version, info, download;
-};
-
-// Keys count only at the start of a field: "version=" inside another value
-// is not a field of its own. The first field with the key wins.
-std::string FieldValue(const std::string& text, const std::string& key) {
-  size_t start = 0;
-  for (;;) {
-    const size_t end = text.find(',', start);
-    const std::string field = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (field.compare(0, key.size(), key) == 0) return field.substr(key.size());
-    if (end == std::string::npos) return std::string();
-    start = end + 1;
-  }
-}
-
 // Splits a version into its numbers; false when a part is not a number.
 bool VersionNumbers(const std::string& text, std::vector<long>* numbers) {
   numbers->clear();
@@ -58,17 +41,6 @@ bool VersionNumbers(const std::string& text, std::vector<long>* numbers) {
     if (end == std::string::npos) return true;
     start = end + 1;
   }
-}
-
-// True when both versions are numbers and the offered one is older than
-// ours (missing trailing numbers count as 0).
-bool IsOlderVersion(const std::string& offered, const std::string& own) {
-  std::vector<long> a, b;
-  if (!VersionNumbers(offered, &a) || !VersionNumbers(own, &b)) return false;
-  const size_t n = std::max(a.size(), b.size());
-  a.resize(n, 0);
-  b.resize(n, 0);
-  return a < b;
 }
 
 std::string ResText(int32_t list, int32_t index) {
@@ -91,6 +63,52 @@ void OpenSecureAddress(const std::string& address) {
 std::string Text(const xCFStringHandler* s) { return s != nullptr ? s->GetCFString().ToUTF8() : std::string(); }
 
 }  // namespace
+
+// Keys count only at the start of a field: "version=" inside another value
+// is not a field of its own.
+std::string UpdateReplyField(const std::string& text, const std::string& key) {
+  size_t start = 0;
+  for (;;) {
+    const size_t end = text.find(',', start);
+    const std::string field = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (field.compare(0, key.size(), key) == 0) return field.substr(key.size());
+    if (end == std::string::npos) return std::string();
+    start = end + 1;
+  }
+}
+
+bool IsOlderVersion(const std::string& offered, const std::string& own) {
+  std::vector<long> a, b;
+  if (!VersionNumbers(offered, &a) || !VersionNumbers(own, &b)) return false;
+  const size_t n = std::max(a.size(), b.size());
+  a.resize(n, 0);
+  b.resize(n, 0);
+  return a < b;
+}
+
+UpdateOutcome EvaluateUpdateReply(int32_t status, const std::string& text, const std::string& ownVersion,
+                                  UpdateReply* reply) {
+  UpdateReply local;
+  UpdateReply& r = reply != nullptr ? *reply : local;
+  r = UpdateReply();
+  if (!text.empty()) {
+    r.product = UpdateReplyField(text, "product=");
+    r.version = UpdateReplyField(text, "version=");
+    r.info = UpdateReplyField(text, "info=");
+    r.download = UpdateReplyField(text, "download=");
+    if (r.product.empty() || r.version.empty()) status = 3;
+  } else if (status == 1) {
+    // An empty body (or one that is not UTF-8) says nothing about a version.
+    status = 3;
+  }
+  if (status == 3) return UpdateOutcome::kFailed;
+  if (status != 1) return UpdateOutcome::kOther;
+  if (r.version == ownVersion || IsOlderVersion(r.version, ownVersion)) return UpdateOutcome::kUpToDate;
+  if (!r.download.empty() && !r.info.empty()) return UpdateOutcome::kNewBoth;
+  if (!r.download.empty()) return UpdateOutcome::kNewDownload;
+  if (!r.info.empty()) return UpdateOutcome::kNewInfo;
+  return UpdateOutcome::kNewNone;
+}
 
 void CApplication::BuildClientIdentification(xCFStringHandler* string, int32_t mode) {
   if (string == nullptr) return;
@@ -139,34 +157,10 @@ bool CApplication::FinishUpdateCheck(int32_t command) {
 }
 
 void CApplication::HandleUpdateReply(int32_t status, const xCFStringHandler* replyText, bool quiet) {
-  const std::string text = Text(replyText);
-  Reply reply;
-  if (!text.empty()) {
-    reply.product = FieldValue(text, "product=");
-    reply.version = FieldValue(text, "version=");
-    reply.info = FieldValue(text, "info=");
-    reply.download = FieldValue(text, "download=");
-    if (reply.product.empty() || reply.version.empty()) status = 3;
-  } else if (status == 1) {
-    // An empty body (or one that is not UTF-8) says nothing about a version.
-    status = 3;
-  }
+  using Outcome = UpdateOutcome;
   const std::string ownVersion = Text(GetVersionString());
-  Outcome outcome = Outcome::kOther;
-  if (status == 3) {
-    outcome = Outcome::kFailed;
-  } else if (status == 1) {
-    if (reply.version == ownVersion || IsOlderVersion(reply.version, ownVersion))
-      outcome = Outcome::kUpToDate;
-    else if (!reply.download.empty() && !reply.info.empty())
-      outcome = Outcome::kNewBoth;
-    else if (!reply.download.empty())
-      outcome = Outcome::kNewDownload;
-    else if (!reply.info.empty())
-      outcome = Outcome::kNewInfo;
-    else
-      outcome = Outcome::kNewNone;
-  }
+  UpdateReply reply;
+  const Outcome outcome = EvaluateUpdateReply(status, Text(replyText), ownVersion, &reply);
   const bool isNew = outcome == Outcome::kNewBoth || outcome == Outcome::kNewDownload ||
                      outcome == Outcome::kNewInfo || outcome == Outcome::kNewNone;
   if (quiet && !isNew) return;
