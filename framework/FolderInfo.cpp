@@ -472,6 +472,52 @@ ErrorCode XFolderInfo::OpenFileInApplication(const CFileSystemObject* file) {
 
 int32_t XFolderInfo::GetBundleVersion() { return -1; }
 
+bool XFolderInfo::LocateApplication() {
+  const std::string path = PathOf(this);
+  if (path.empty() || !Exists()) return false;
+  const std::string suffix = ".desktop";
+  if (path.size() > suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0) {
+    xCFStringHandler id;
+    id.SetCFString(host::UnicodeString::FromUTF8(LastComponent(path, '/')));
+    SetBundleIdentifier(&id);
+    return true;
+  }
+  if (IsApplication()) {
+    itsIsApplication = 1;
+    return true;
+  }
+  return false;
+}
+
+void XFolderInfo::GetDisplayText(xCFStringHandler* string) {
+  if (string == nullptr) return;
+  string->Clear();
+  if (!Empty(itsCustomName)) {
+    string->Assign(itsCustomName);
+  } else {
+    GetItemName(string);
+  }
+  xCFStringHandler stored;
+  if (GetStoredPath(&stored, false, true) != 0) return;
+  std::string folder = UTF8(&stored);
+  const size_t at = folder.rfind('/');
+  folder = at == std::string::npos || at == 0 ? std::string() : folder.substr(0, at);
+  if (string->IsEmpty() || folder.empty()) return;
+  string->AppendCString(" (");
+  string->AppendCFString(host::UnicodeString::FromUTF8(folder));
+  string->AppendCString(")");
+}
+
+void XFolderInfo::GetIdentifierText(xCFStringHandler* string) {
+  if (string == nullptr) return;
+  string->Clear();
+  if (itsIsApplication && !Empty(itsBundleIdentifier)) {
+    string->Assign(itsBundleIdentifier);
+    return;
+  }
+  GetStoredPath(string, false, true);
+}
+
 int32_t XFolderInfo::GetWriteProtection() {
   if (Locate() != 0) return -1;
   return IsVolumeReadOnly() || IsLocked() ? 1 : 0;

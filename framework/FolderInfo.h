@@ -157,6 +157,18 @@ class XFolderInfo : public CFileSystemObject {
   // No alias files inside application folders here: false.
   virtual bool FindAliasTargetInPackage(CFileSystemObject* target);
 
+  // When the item is an application (a desktop entry, or an executable
+  // file), records it as one: the application flag and, for an entry, its
+  // id as the bundle identifier. Answers whether it is one.
+  virtual bool LocateApplication();
+  // The remembered name to show (the item's name, else the last part of a
+  // stored path), followed by the folder of the stored path in
+  // parentheses when one is stored; empty when nothing is known.
+  virtual void GetDisplayText(xCFStringHandler* string);
+  // The application's bundle identifier, else the stored path (":" shown as
+  // "/"); empty when neither is known.
+  virtual void GetIdentifierText(xCFStringHandler* string);
+
   virtual void UpdateFromRecord(const FolderInfoRecord* record);
   virtual void CopyRecordData(FolderInfoRecord* record);
 

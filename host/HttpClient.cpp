@@ -148,6 +148,10 @@ void Run(std::shared_ptr<HttpFetch::State> state, HttpRequest request) {
 
 bool IsHttpsAddress(const std::string& address) {
   if (address.rfind("https://", 0) != 0) return false;
+  // The host follows the scheme at once: the parser's leniency about
+  // further slashes ("https:///name") is not taken.
+  if (address.size() <= 8 || address[8] == '/' || address[8] == '?' || address[8] == '#' || address[8] == '\\')
+    return false;
   for (unsigned char c : address)
     if (c <= ' ' || c == 127) return false;
   CURLU* url = curl_url();

@@ -297,6 +297,7 @@ TEST_F(UpdateCheckTest, UnsafeOrBrokenRequestsFail) {
       {"http://127.0.0.1:1/update", 13},                                             // not https: not made
       {"file:///etc/hostname", 13},
       {"https://", 13},
+      {"https:///127.0.0.1:1/update", 13},  // no host right after the scheme
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.address);
