@@ -30,11 +30,10 @@ ThemeRGBA FromColour16(const RGBColor16& c) { return ThemeRGBA{c.red / 65535.0, 
 
 host::Rect Inset(const host::Rect& r, double d) { return host::Rect{r.x + d, r.y + d, r.width - 2 * d, r.height - 2 * d}; }
 
-// Fills the rectangle with the paint: its colour's screen value or its
-// gradient; nothing for an empty paint. Answers the colour filled (alpha 0
-// for a gradient or nothing).
-ThemeRGBA FillWithPaint(host::GraphicsContext* c, const xGradient_or_xColor* paint, const host::Rect& rect,
-                        double darken) {
+}  // namespace
+
+ThemeRGBA FillPaintSwatch(host::GraphicsContext* c, const xGradient_or_xColor* paint, const host::Rect& rect,
+                          double darken) {
   ThemeRGBA filled{0, 0, 0, 0};
   if (paint->itsColor != nullptr) {
     RGBAColor screen{0, 0, 0, 1};
@@ -52,8 +51,6 @@ ThemeRGBA FillWithPaint(host::GraphicsContext* c, const xGradient_or_xColor* pai
   }
   return filled;
 }
-
-}  // namespace
 
 XColorWell::XColorWell(CView* enclosure, CBureaucrat* supervisor, int32_t width, int32_t height, int32_t h, int32_t v,
                        int32_t horizontalSizing, int32_t verticalSizing, int32_t dragOption)
@@ -142,23 +139,14 @@ void XColorWell::DrawWellContent() {
   const bool live = IsEnabled() && IsActive();
   const bool pressedOrHighlighted = IsHighlighted() || IsWellHighlighted();
   host::Rect r = Inset(GetFrameCGRect(), GetWellContentInset() - 0.5);
-  // The swatch's border.
-  ThemeRGBA border{0, 0, 0, 1};
-  const WellRingColors& outer = GetOuterRing();
-  if (outer.on != 0) {
-    border = FromColour16(live ? outer.normal : outer.disabled);
-  } else {
-    AppearanceState state = look;
-    state.controlState = live ? 1 : 0;
-    GetThemeColor(dark ? kBorderWhite : kBorderBlack, &border, &state);
-  }
+  const ThemeRGBA border = SwatchBorderColour(look, dark, live);
   c->SetLineWidth(1);
   c->SetStrokeColor(ToRGBA(border));
   c->StrokeRect(r);
   r = Inset(r, 1);
   itsLastFill = ThemeRGBA{0, 0, 0, 0};
   if (live) {
-    itsLastFill = FillWithPaint(c, itsPaint, r, pressedOrHighlighted ? 0.5 : 0);
+    itsLastFill = FillPaintSwatch(c, itsPaint, r, pressedOrHighlighted ? 0.5 : 0);
   } else {
     // Disabled or inactive: the empty swatch, whatever the paint.
     itsLastFill = dark ? itsEmptyDark : itsEmptyLight;
@@ -172,6 +160,19 @@ void XColorWell::DrawWellContent() {
     c->SetLineWidth(1);
   }
   EndDrawing(c);
+}
+
+ThemeRGBA XColorWell::SwatchBorderColour(const AppearanceState& look, bool dark, bool live) {
+  ThemeRGBA border{0, 0, 0, 1};
+  const WellRingColors& outer = GetOuterRing();
+  if (outer.on != 0) {
+    border = FromColour16(live ? outer.normal : outer.disabled);
+  } else {
+    AppearanceState state = look;
+    state.controlState = live ? 1 : 0;
+    GetThemeColor(dark ? kBorderWhite : kBorderBlack, &border, &state);
+  }
+  return border;
 }
 
 // ---------------------------------------------------------------------------
@@ -199,13 +200,17 @@ bool XColorWell::ProvideDragData(DragSession* session, const IntPoint& point, co
 }
 
 bool XColorWell::BeginPaintDrag(DragSession* session, const IntPoint& point, const EventModifiers*) {
-  if (session == nullptr) return false;
+  return BeginDragOfPaint(session, point, itsPaint);
+}
+
+bool XColorWell::BeginDragOfPaint(DragSession* session, const IntPoint& point, const xGradient_or_xColor* paint) {
+  if (session == nullptr || paint == nullptr) return false;
   BecomeTarget();
   ThemeColorTable table{};
   GetThemeColors(&table);
   // The previous drag's paint is forgotten; this one is registered.
   ForgetDraggedPaint(&itsDragRecord);
-  SetPaintDragRecord(&itsDragRecord, itsPaint);
+  SetPaintDragRecord(&itsDragRecord, paint);
   if (AddDragEntry(&session->entries, 0, nullptr, kPaintDragType, &itsDragRecord, sizeof itsDragRecord) == 0) {
     ForgetDraggedPaint(&itsDragRecord);
     InitPaintDragRecord(&itsDragRecord);
@@ -230,7 +235,7 @@ bool XColorWell::BeginPaintDrag(DragSession* session, const IntPoint& point, con
     c->StrokeRect(q);
     q = Inset(q, 1);
   }
-  FillWithPaint(c, itsPaint, q, 0);
+  FillPaintSwatch(c, paint, q, 0);
   EndDragImage(session, true, -s / 2, -s / 2);
   return true;
 }

@@ -18,6 +18,18 @@
 
 class xColorObj;
 class xGradientObj;
+struct AppearanceState;
+namespace host {
+class GraphicsContext;
+struct Rect;
+}  // namespace host
+
+// Fills the rectangle with the paint: its colour's screen value (darkened by
+// the amount when it is above 0) or its gradient (even-odd); nothing for an
+// empty paint. Answers the colour filled (alpha 0 for a gradient or
+// nothing).
+ThemeRGBA FillPaintSwatch(host::GraphicsContext* context, const xGradient_or_xColor* paint, const host::Rect& rect,
+                          double darken);
 
 class XColorWell : public XThemeImageWell, public CDragObject {
   SPIRELLE_CLASS_INFO
@@ -75,6 +87,12 @@ class XColorWell : public XThemeImageWell, public CDragObject {
   int32_t itsAcceptsGradients = 1;
 
  protected:
+  // The swatch border's colour: the outer ring's (normal when live, else
+  // disabled) when it is on, else theme white (dark look) or black.
+  ThemeRGBA SwatchBorderColour(const AppearanceState& look, bool dark, bool live);
+  // Starts a drag of that paint (the well's own or a part's).
+  bool BeginDragOfPaint(DragSession* session, const IntPoint& point, const xGradient_or_xColor* paint);
+
   // The honoured paint of item's record (owned by the registry), or null;
   // *error gets the read error (0 when a record was read).
   const xGradient_or_xColor* RecordPaint(const DragEntryList* entries, int32_t item, int32_t* error);
