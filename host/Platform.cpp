@@ -258,6 +258,10 @@ void SetSharedPanelColor(const RGBA& color) {
   if (Platform* p = GetPlatform()) p->SetSharedPanelColor(color);
 }
 
+void SetSharedPanelFont(const std::string& font) {
+  if (Platform* p = GetPlatform()) p->SetSharedPanelFont(font);
+}
+
 std::string GetSharedPanelFont() {
   Platform* p = GetPlatform();
   return p != nullptr ? p->GetSharedPanelFont() : std::string();

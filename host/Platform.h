@@ -105,6 +105,7 @@ class Platform {
   virtual RGBA GetSharedPanelColor() { return RGBA{}; }
   virtual void SetSharedPanelColor(const RGBA& color) { (void)color; }
   virtual std::string GetSharedPanelFont() { return {}; }
+  virtual void SetSharedPanelFont(const std::string& font) { (void)font; }
   // Makes the cursor the program's current one: shown at once over the
   // program's window under the pointer and again whenever the pointer
   // enters one of its native views. Null is the desktop's default arrow.

@@ -53,6 +53,7 @@ class GtkPlatform : public Platform {
   RGBA GetSharedPanelColor() override;
   void SetSharedPanelColor(const RGBA& color) override;
   std::string GetSharedPanelFont() override;
+  void SetSharedPanelFont(const std::string& font) override;
   void Beep() override;
 
   void ActivateApp() override;
