@@ -50,7 +50,10 @@ XColor2Well::XColor2Well(CView* enclosure, CBureaucrat* supervisor, int32_t widt
   itsSecondPaint->SetStandardColor(kPresetCMYKPaperWhite);
 }
 
-XColor2Well::~XColor2Well() { delete itsSecondPaint; }
+XColor2Well::~XColor2Well() {
+  ClearShadingCache(&itsSecondShading);
+  delete itsSecondPaint;
+}
 
 // ---------------------------------------------------------------------------
 // Settings and the second paint
@@ -188,7 +191,7 @@ void XColor2Well::DrawWellContent() {
   a = Inset(a, 1, 1);
   const ThemeRGBA empty = GetEmptySwatchColor(dark);
   auto swatch = [&](const xGradient_or_xColor* paint, const host::Rect& rect, bool darken) {
-    if (live) return FillPaintSwatch(c, paint, rect, darken ? 0.5 : 0);
+    if (live) return FillPaintSwatch(c, paint, rect, darken ? 0.5 : 0, paint == itsPaint ? &itsShading : &itsSecondShading);
     c->SetFillColor(ToRGBA(empty));
     c->FillRect(rect);
     return empty;

@@ -81,4 +81,5 @@ class XColor2Well : public XColorWell {
   bool itsFirstDashed = false;
   bool itsSecondDashed = false;
   ThemeRGBA itsLastSecondFill{0, 0, 0, 0};
+  ShadingCache itsSecondShading{};
 };

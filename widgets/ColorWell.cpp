@@ -33,7 +33,7 @@ host::Rect Inset(const host::Rect& r, double d) { return host::Rect{r.x + d, r.y
 }  // namespace
 
 ThemeRGBA FillPaintSwatch(host::GraphicsContext* c, const xGradient_or_xColor* paint, const host::Rect& rect,
-                          double darken) {
+                          double darken, ShadingCache* cache) {
   ThemeRGBA filled{0, 0, 0, 0};
   if (paint->itsColor != nullptr) {
     RGBAColor screen{0, 0, 0, 1};
@@ -46,7 +46,7 @@ ThemeRGBA FillPaintSwatch(host::GraphicsContext* c, const xGradient_or_xColor* p
     c->SaveGState();
     c->BeginPath();
     c->AddRect(rect);
-    paint->itsGradient->Draw(rect, false, c, kEvenOddFill, nullptr);
+    paint->itsGradient->Draw(rect, false, c, kEvenOddFill, cache);
     c->RestoreGState();
   }
   return filled;
@@ -65,6 +65,7 @@ XColorWell::XColorWell(CView* enclosure, CBureaucrat* supervisor, int32_t width,
 
 XColorWell::~XColorWell() {
   ForgetDraggedPaint(&itsDragRecord);
+  ClearShadingCache(&itsShading);
   delete itsPaint;
 }
 
@@ -146,7 +147,7 @@ void XColorWell::DrawWellContent() {
   r = Inset(r, 1);
   itsLastFill = ThemeRGBA{0, 0, 0, 0};
   if (live) {
-    itsLastFill = FillPaintSwatch(c, itsPaint, r, pressedOrHighlighted ? 0.5 : 0);
+    itsLastFill = FillPaintSwatch(c, itsPaint, r, pressedOrHighlighted ? 0.5 : 0, &itsShading);
   } else {
     // Disabled or inactive: the empty swatch, whatever the paint.
     itsLastFill = dark ? itsEmptyDark : itsEmptyLight;

@@ -11,6 +11,7 @@
 // it goes. A drop the tests refuse answers -1 to the drag source.
 #include <cstdint>
 
+#include "colour/Gradient.h"
 #include "colour/Paint.h"
 #include "colour/PlatformColorBridge.h"
 #include "framework/DragObject.h"
@@ -28,8 +29,10 @@ struct Rect;
 // the amount when it is above 0) or its gradient (even-odd); nothing for an
 // empty paint. Answers the colour filled (alpha 0 for a gradient or
 // nothing).
+// A gradient's samples come from the cache (rebuilt when the gradient
+// changed; null: made for this drawing alone).
 ThemeRGBA FillPaintSwatch(host::GraphicsContext* context, const xGradient_or_xColor* paint, const host::Rect& rect,
-                          double darken);
+                          double darken, ShadingCache* cache = nullptr);
 
 class XColorWell : public XThemeImageWell, public CDragObject {
   SPIRELLE_CLASS_INFO
@@ -104,4 +107,6 @@ class XColorWell : public XThemeImageWell, public CDragObject {
   CommandNumber itsDoubleClickCommand = 0;
   PaintDragRecord itsDragRecord{};
   ThemeRGBA itsLastFill{0, 0, 0, 0};
+  // The samples of the gradient last drawn.
+  ShadingCache itsShading{};
 };
