@@ -62,6 +62,10 @@ XFileWell::XFileWell(CView* enclosure, CBureaucrat* supervisor, int32_t width, i
   itsLabel->MoveTo(frame.left, (height - itsLabel->GetLineHeight(false)) / 2, false);
   SetMouseSensitive(true);
   SetClickTakesTarget(true);
+  // Drops over the label, the icon and the placeholder go to the well.
+  for (CView* part : {static_cast<CView*>(itsLabel), static_cast<CView*>(itsIconPane),
+                      static_cast<CView*>(itsPlaceholder)})
+    part->SetKeepsDropTarget(true);
   itsIconPane->Hide();
   // Without a command the action button is hidden and the label widened.
   itsActionButton->SetCommand(1);
