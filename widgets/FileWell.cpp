@@ -304,7 +304,9 @@ int16_t XFileWell::AcceptFileDrop(const DragEntryList* entries, int32_t index) {
   if (itsReceiver == nullptr) return 0;
   CFileSystemObject item;
   if (GetDraggedFile(entries, index, &item) != 0) return -1;
-  if (Accepts(&item)) itsReceiver->ReceiveFile(&item);
+  // An item the type test refuses is answered as refused (-1), not as taken.
+  if (!Accepts(&item)) return -1;
+  itsReceiver->ReceiveFile(&item);
   return 0;
 }
 

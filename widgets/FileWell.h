@@ -7,7 +7,8 @@
 // never run); a click on an empty well performs its button.
 //
 // Drops: only local files (file URIs converted by the drag layer) are read.
-// The accepted types hold at most 40 codes; a 41st is refused.
+// The accepted types hold at most 40 codes; a 41st is refused. A drop the
+// type test refuses answers -1 to the drag source.
 #include <cstdint>
 
 #include "framework/DragObject.h"
@@ -61,7 +62,8 @@ class XFileWell : public XThemeImageWell, public CDragObject {
   // Stores the roles and the receiver and empties the accepted types.
   virtual void SetDragOptions(bool source, bool target, XFileReceiver* receiver);
   virtual bool CanAcceptFileDrop(const DragEntryList* entries);
-  // 0 (the item offered to the receiver or refused), -1 when it is no file.
+  // 0 when the item went to the receiver (or there is no receiver), -1 when
+  // it is no file or its type is refused.
   virtual int16_t AcceptFileDrop(const DragEntryList* entries, int32_t item);
   virtual bool ShowDropHighlight();
   virtual void HideDropHighlight();

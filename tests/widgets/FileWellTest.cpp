@@ -178,8 +178,8 @@ TEST_F(FileWellTest, DropsGoToTheReceiver) {
   Receiver receiver;
   well->SetDragOptions(false, true, &receiver);
   well->AddAcceptedType(Code("TEXT"));
-  // A refused type answers 0 and the receiver hears nothing.
-  EXPECT_EQ(well->ReceiveDropItem(one, 1, false, point), 0);
+  // A refused type answers -1 (not taken) and the receiver hears nothing.
+  EXPECT_EQ(well->ReceiveDropItem(one, 1, false, point), -1);
   EXPECT_TRUE(receiver.received.empty());
   well->AddAcceptedType(Code("????"));
   EXPECT_EQ(well->ReceiveDropItem(one, 1, false, point), 0);
