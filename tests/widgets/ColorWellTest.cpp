@@ -18,6 +18,7 @@
 #include "tests/framework/ViewTestSupport.h"
 #include "widgets/Appearance.h"
 #include "widgets/ColorWell.h"
+#include "widgets/ControlMetrics.h"
 
 namespace {
 
@@ -192,6 +193,42 @@ TEST_F(ColorWellTest, SwatchByStateAndClicks) {
   EXPECT_TRUE(supervisor.commands.empty());
   a->DoPaneAction(&twice);
   EXPECT_EQ(supervisor.commands, std::vector<CommandNumber>{777});
+}
+
+// Light and dark captures at probe pixels: the swatch's border is black in
+// the light appearance and white in the dark one; the swatch itself shows
+// the colour in both.
+TEST_F(ColorWellTest, LightAndDarkCapturesAtProbePixels) {
+  const xColorObj red = [] {
+    xColorObj c;
+    c.SetRGB(0, nullptr, nullptr, 1, 0, 0);
+    return c;
+  }();
+  a->SetColor(&red, 0);
+  auto capture = [&](bool dark) {
+    root->dark = dark;
+    auto bitmap = host::Bitmap::Create(200, 100, host::PixelLayout::kPremultipliedARGB);
+    host::GraphicsContext c{*bitmap};
+    c.SetFillColor(host::RGBA{0.5, 0.5, 0.5, 1});
+    c.FillRect(host::Rect{0, 0, 200, 100});
+    root->Draw(MakeRect(0, 0, 200, 100), &c);
+    c.Flush();
+    return bitmap;
+  };
+  // The well of 40 x 30 at (10, 10): its border runs half a pixel inside
+  // the content inset; the probe is on its left edge at mid-height.
+  const int border = 10 + GetWellContentInset() - 1;
+  const int middle = 10 + 15;
+  auto light = capture(false);
+  auto dark = capture(true);
+  root->dark = false;
+  EXPECT_LT(light->ReadPixel(border, middle).red, 60);
+  EXPECT_GT(dark->ReadPixel(border, middle).red, 200);
+  for (auto* bitmap : {light.get(), dark.get()}) {
+    const host::Pixel8 swatch = bitmap->ReadPixel(30, middle);
+    EXPECT_GT(swatch.red, 200);
+    EXPECT_LT(swatch.green, 60);
+  }
 }
 
 }  // namespace
