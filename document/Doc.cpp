@@ -323,7 +323,11 @@ bool XDoc::IsNavigationBusy() { return itsPendingCode != kNavNothingPending; }
 bool XDoc::CloseDocument() {
   WaitUntilIdle();
   // With a file, the application remembers it (and its window's tab group)
-  // to reopen at the next start, once the recent files exist.
+  // to reopen at the next start.
+  if (CFileSystemObject* file = GetFile(); file != nullptr && gApplication != nullptr) {
+    gApplication->RememberOpenDocument(file);
+    gApplication->RememberTabGroup(GetWindow(), file);
+  }
   ClearSelection();
   DocWindowSide* side = GetDocWindowSide();
   if (itsPanes.canvasWindow != nullptr && side != nullptr) side->CloseWindow(itsPanes.canvasWindow);

@@ -1,6 +1,7 @@
 // The document's file object after a save.
 #include "document/Doc.h"
 #include "foundation/FileSystemObject.h"
+#include "framework/Application.h"
 
 int32_t XDoc::AdoptSavedFile(const CFileSystemObject* file, int32_t value) {
   if (file == nullptr || !file->Exists()) return -1;
@@ -10,8 +11,9 @@ int32_t XDoc::AdoptSavedFile(const CFileSystemObject* file, int32_t value) {
     itsFile = copy;
   }
   SetFileObject(itsFile);
-  // The title, the recent files and the template records come with the
-  // windows and the shell.
+  // The saved file is the newest recent file. The title and the template
+  // records come with the windows and the shell.
+  if (gApplication != nullptr) gApplication->AddRecentFile(itsFile, 1);
   SetDirty(false, value != 0);
   return 0;
 }

@@ -172,9 +172,7 @@ CApplication::~CApplication() {
   delete itsCachedImages;
   itsOpenFileTypes->DeleteAll();
   delete itsOpenFileTypes;
-  // Recent-file entries are deleted by their own layer; the list is empty
-  // until then.
-  delete itsRecentFiles;
+  ReleaseRecentFileLists();
 
   FreeColorManagement();
 

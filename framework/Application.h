@@ -32,6 +32,9 @@ class XCachedXNSCursor;
 class XOpenFileTypeItem;
 class XColorSyncProfile;
 class XFolderInfo;
+class XOpenedTabbedDoc;
+class XFileReader;
+class XNSWebDownloader;
 class XNSMyApplicationDelegate;
 class XMacMenu;
 class xCFStringHandler;
@@ -116,9 +119,9 @@ class CApplication : public CBureaucrat, public CApplicationCore {
   // kOpenFileOpened when it was opened. Nothing is opened here (the file
   // layer overrides it); 0.
   virtual int32_t OpenFile(CFileSystemObject* file, int32_t mode, void* nativeDocument);
-  // The file goes to the recent files (kind 1: a document). Nothing here:
-  // the recent-files layer fills it.
-  virtual void AddRecentFile(CFileSystemObject* file, int32_t kind);
+  // The file goes to the top of the recent files (RecentFiles.cpp); with
+  // moveToTop an entry already listed moves to the top, else it stays.
+  virtual void AddRecentFile(CFileSystemObject* file, int32_t moveToTop);
   virtual bool ShowFrontDocument();
   virtual CDirector* GetActiveDirector(bool dirtyFirst, bool unused = false);
 
@@ -161,6 +164,50 @@ class CApplication : public CBureaucrat, public CApplicationCore {
   virtual void RememberCommandTarget();
   virtual void ForgetCommandTarget();
   virtual void RestoreCommandTarget();
+
+  // ---- Recent files and remembered documents (RecentFiles.cpp). The list
+  // keeps its records oldest first; menu 307 shows them newest first above
+  // a separator and the clear item (308).
+  // The window of the document that has the file open: the shell's hook,
+  // null here.
+  virtual CWindow* FindDirectorForFile(CFileSystemObject* file);
+  virtual ErrorCode WriteRecentFiles(XFileReader* writer);
+  // 0 at the block's end, 1 when the text ends first (what was read stays).
+  virtual ErrorCode ReadRecentFiles(XFileReader* reader, bool startsHere);
+  // Drops the entries whose files are gone (run at each menu update).
+  virtual void UpdateRecentMenu();
+  virtual void ClearRecentFiles();
+  virtual int32_t GetMaxRecentCount();
+  virtual void ClearRememberedDocuments();
+  virtual void RememberOpenDocument(CFileSystemObject* file);
+  virtual void RememberTabGroup(CWindow* window, CFileSystemObject* file);
+  virtual void ReopenDocuments();
+  // New lists the caller owns; null for groups of fewer than two.
+  CPtrArray<XFolderInfo>* CopyFolderInfoList(CPtrArray<XOpenedTabbedDoc>* group);
+  CPtrArray<XOpenedTabbedDoc>* CopyTabGroupList(CPtrArray<XFolderInfo>* list);
+  // The shell sets it from its preferences; the lists exist while it is on.
+  void SetRememberOpenDocuments(bool on) { itsRememberOpenDocuments = on ? 1 : 0; }
+  bool RemembersOpenDocuments() const { return itsRememberOpenDocuments != 0; }
+  CPtrArray<XFolderInfo>* GetRememberedDocuments() const { return itsRememberedDocuments; }
+  CPtrArray<CPtrArray<XOpenedTabbedDoc>>* GetRememberedTabGroups() const { return itsRememberedTabGroups; }
+
+  // ---- Update check (UpdateCheck.cpp).
+  // Short (mode 0) or detailed identification of the program for the
+  // update service; empty when string 4001/18 is empty.
+  virtual void BuildClientIdentification(xCFStringHandler* string, int32_t mode);
+  // Starts a check reporting with the command (271 manual, 272 automatic);
+  // nothing while one is held.
+  virtual void StartUpdateCheck(int32_t answerCommand);
+  virtual void HandleUpdateReply(int32_t status, const xCFStringHandler* reply, bool quiet);
+  virtual void DownloadHook();
+  XNSWebDownloader* GetHeldDownload() const { return itsDownload; }
+
+  // ---- Colour-management preferences (ColorSyncPrefs.cpp).
+  virtual ErrorCode ReadColorSyncPrefs(XFileReader* reader, bool startsHere);
+  virtual void WriteColorSyncPrefs(XFileReader* writer);
+  // Fills the pop-up pane's menu with the profiles of the model (1 CMYK,
+  // 2 RGB, 3 Gray) and clears its current item.
+  virtual void FillColorProfileMenu(CPane* popUpPane, int32_t model, int32_t command);
 
   // ---- Resources.
   virtual XCachedCGImage* GetCachedImage(int32_t imageId);
@@ -223,6 +270,9 @@ class CApplication : public CBureaucrat, public CApplicationCore {
   const host::PlatformColorSpace* GetDeviceRGBSpace() const;
   const host::PlatformColorSpace* GetDeviceCMYKSpace() const;
   const host::PlatformColorSpace* GetDeviceGraySpace() const;
+  const host::PlatformColorSpace* GetDeviceRGBSpaceAlt() const { return GetDeviceRGBSpace(); }
+  const host::PlatformColorSpace* GetDeviceCMYKSpaceAlt() const { return GetDeviceCMYKSpace(); }
+  const host::PlatformColorSpace* GetDeviceGraySpaceAlt() const { return GetDeviceGraySpace(); }
   // The space every gradient is shaded in.
   const host::PlatformColorSpace* GetDeviceRGBColorSpace2() const { return GetDeviceRGBSpace(); }
   const ColorSpaceSet* GetColorSpaceSet() const { return &itsColorSpaceSet; }
@@ -324,6 +374,12 @@ class CApplication : public CBureaucrat, public CApplicationCore {
   void CloseDirectorListAtFinish(CPtrArray<CDirector>* list);
   // Uninstalls the colour set and frees spaces, transforms, lists and names.
   void FreeColorManagement();
+  // Deletes the recent files, remembered documents and tab groups and the
+  // held download (destructor).
+  void ReleaseRecentFileLists();
+  // Commands 205000 and up, and 271 / 272 (the held download's answer).
+  bool OpenRecentFileCommand(int32_t command);
+  bool FinishUpdateCheck(int32_t command);
   bool AnyQuitFlag() const;
   bool AnyCloseAllFlag() const;
 
@@ -365,6 +421,9 @@ class CApplication : public CBureaucrat, public CApplicationCore {
 
   CPtrArray<XFolderInfo>* itsRecentFiles = nullptr;
   int32_t itsRememberOpenDocuments = 0;
+  CPtrArray<XFolderInfo>* itsRememberedDocuments = nullptr;
+  CPtrArray<CPtrArray<XOpenedTabbedDoc>>* itsRememberedTabGroups = nullptr;
+  XNSWebDownloader* itsDownload = nullptr;
 
   CPtrArray<XEventTimer>* itsEventTimers = nullptr;
   XEventTimer* itsQuitTimer = nullptr;

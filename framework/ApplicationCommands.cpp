@@ -153,11 +153,7 @@ bool CApplication::DoCommand(CommandNumber command, void*) {
     }
     return true;
   }
-  if (command >= kFirstRecentFileCommand && command < gNextRecentFileCommand) {
-    // The recent-file items open their files once the recent-files list
-    // exists; until then they do nothing.
-    return true;
-  }
+  if (command >= kFirstRecentFileCommand && command < gNextRecentFileCommand) return OpenRecentFileCommand(command);
   switch (command) {
     case kCmdQuit:
       host::RequestTermination();
@@ -187,10 +183,11 @@ bool CApplication::DoCommand(CommandNumber command, void*) {
       OpenHelp();
       return true;
     case kCmdCheckForUpdates:
+      StartUpdateCheck(kCmdUpdateAnswerManual);
+      return true;
     case kCmdUpdateAnswerManual:
     case kCmdUpdateAnswerAutomatic:
-      // The update check comes with its own layer.
-      return true;
+      return FinishUpdateCheck(command);
     case kCmdPreferences:
       OpenPreferences(-999);
       return true;
@@ -207,7 +204,7 @@ bool CApplication::DoCommand(CommandNumber command, void*) {
       CloseAllWindows(false, true);
       return true;
     case kCmdClearRecentFiles:
-      // The recent-files list comes with its own layer.
+      ClearRecentFiles();
       return true;
     case kCmdHideApp:
       if (host::Platform* platform = host::GetPlatform()) platform->HideApplication();
@@ -224,7 +221,7 @@ bool CApplication::DoCommand(CommandNumber command, void*) {
 void CApplication::UpdateMenus() {
   if (gBartender == nullptr) return;
   CBartender* bar = gBartender;
-  // The recent-files menu renews its items here once the list exists.
+  UpdateRecentMenu();
   const bool modal = gDesktop != nullptr && gDesktop->IsModalRunning();
   const bool active = gDesktop != nullptr ? gDesktop->IsAppActive() : !gAppInactive;
   if (modal || !active) {
@@ -244,14 +241,10 @@ void CApplication::UpdateMenus() {
       if (gDesktop != nullptr && gDesktop->CanMiniaturizeAny()) bar->EnableCommand(kCmdMinimizeAll);
       bar->EnableCommand(kCmdAbsorbed22);
     }
-    // The update check (270) and clearing the recent files (308) stay
-    // disabled until their layers exist.
-    for (int32_t c : {kCmdNew, kCmdOpen, kCmdRecentFilesMenu}) bar->EnableCommand(c);
+    bar->EnableCommand(kCmdCheckForUpdates);
+    for (int32_t c : {kCmdNew, kCmdOpen, kCmdRecentFilesMenu, kCmdClearRecentFiles}) bar->EnableCommand(c);
     if (HasAboutBoxCommand()) bar->EnableCommand(kCmdAbout);
   }
-  // The recent-files menu enables all its items at each update; its clear
-  // item waits for the recent-files list.
-  bar->DisableCommand(kCmdClearRecentFiles);
   bar->SetCommandTitleFromResource(kCmdUndo, kStrListUndoTitles, 3);
   bar->SetCommandTitleFromResource(kCmdRedo, kStrListUndoTitles, 4);
   bar->SetCommandTitleFromResource(kCmdFullScreen, kStrListMenuTitles, 15);

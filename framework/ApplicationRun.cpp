@@ -54,7 +54,6 @@ void CApplication::StartUp() {}
 
 int32_t CApplication::OpenFile(CFileSystemObject*, int32_t, void*) { return 0; }
 
-void CApplication::AddRecentFile(CFileSystemObject*, int32_t) {}
 
 // ---------------------------------------------------------------------------
 // Errors
@@ -232,7 +231,8 @@ int32_t CApplication::ProcessQuit(bool resume) {
         }
         next = Next::kDecide;
       } else {
-        // Remembered documents are cleared here with the recent-files layer.
+        // The documents still open record themselves as they close.
+        ClearRememberedDocuments();
         int32_t answer = ConfirmQuit(CountDirtyDocuments());
         if (answer == 0) {
           itsRunning = 1;

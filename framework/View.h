@@ -189,6 +189,9 @@ class CView : public CBureaucrat {
   bool KeepsScrollWheel() const { return itsKeepsScrollWheel; }
   bool KeepsDragSource() const { return itsKeepsDragSource; }
   bool KeepsDropTarget() const { return itsKeepsDropTarget; }
+  // A view that hands drops over it to its enclosure (a part of a larger
+  // drop target).
+  void SetKeepsDropTarget(bool keeps) { itsKeepsDropTarget = keeps; }
   bool IsKeyLoopRoot() const { return itsKeyLoopRoot; }
   int32_t GetCachedAppearance() const { return itsAppearance; }
 

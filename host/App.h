@@ -78,6 +78,11 @@ bool IsAppActive();
 // worker thread may make; false without a platform.
 bool PostToMainLoop(void (*proc)(void*), void* data);
 
+// Notes a document (an absolute path) in the desktop's list of recently used
+// files, as the platform's document controller would; nothing without a
+// platform or on the headless one.
+void NoteRecentDocument(const std::string& path);
+
 // The main thread (the one that ran the static initialisers, or the caller
 // of SetMainThread). Debug builds count every main-loop, timer or window
 // call made on another thread and report it on stderr.

@@ -29,5 +29,8 @@ bool IsSharedPanelVisible(SharedPanel panel);
 RGBA GetSharedPanelColor();
 void SetSharedPanelColor(const RGBA& color);
 std::string GetSharedPanelFont();
+// Shows that font in the font panel (a description: family, style words and
+// size); its client hears nothing of it.
+void SetSharedPanelFont(const std::string& font);
 
 }  // namespace host

@@ -174,6 +174,10 @@ bool PostToMainLoop(void (*proc)(void*), void* data) {
   return p != nullptr && proc != nullptr && p->PostToMainLoop(proc, data);
 }
 
+void NoteRecentDocument(const std::string& path) {
+  if (Platform* p = GetPlatform()) p->NoteRecentDocument(path);
+}
+
 double MonotonicSeconds() {
   Platform* p = GetPlatform();
   return p ? p->Now() : 0.0;
@@ -252,6 +256,10 @@ RGBA GetSharedPanelColor() {
 
 void SetSharedPanelColor(const RGBA& color) {
   if (Platform* p = GetPlatform()) p->SetSharedPanelColor(color);
+}
+
+void SetSharedPanelFont(const std::string& font) {
+  if (Platform* p = GetPlatform()) p->SetSharedPanelFont(font);
 }
 
 std::string GetSharedPanelFont() {

@@ -67,6 +67,9 @@ class Platform {
   // The desktop icon theme's icon of the name, size pixels square; none
   // when the theme has none (the default).
   virtual Image LoadNamedIcon(const std::string& name, int size);
+  // Notes the file (an absolute path) in the desktop's list of recently
+  // used documents; nothing by default.
+  virtual void NoteRecentDocument(const std::string& path) { (void)path; }
   // A new native view of that size drawing through the client (owned by
   // the caller); null when the backend has none (the default).
   virtual NativeView* CreateNativeView(NativeViewClient* client, int width, int height) {
@@ -110,6 +113,7 @@ class Platform {
   virtual RGBA GetSharedPanelColor() { return RGBA{}; }
   virtual void SetSharedPanelColor(const RGBA& color) { (void)color; }
   virtual std::string GetSharedPanelFont() { return {}; }
+  virtual void SetSharedPanelFont(const std::string& font) { (void)font; }
   // Makes the cursor the program's current one: shown at once over the
   // program's window under the pointer and again whenever the pointer
   // enters one of its native views. Null is the desktop's default arrow.

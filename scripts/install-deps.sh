@@ -15,6 +15,7 @@ packages=(
   liblcms2-dev libgs-common icc-profiles-free fonts-dejavu-core
   xvfb xauth locales imagemagick openbox xdotool x11-utils xclip
   qpdf poppler-utils python3 ghostscript libpoppler-glib-dev
+  libcurl4-openssl-dev openssl curl
 )
 if [ "${1:-}" = fuzz ]; then
   packages+=(clang libclang-rt-14-dev)

@@ -9,6 +9,7 @@
 #include "foundation/ResStrings.h"
 #include "foundation/StringHandler.h"
 #include "framework/Application.h"
+#include "framework/ColorProfileMenu.h"
 #include "framework/ImageWrappers.h"
 #include "framework/MacMenu.h"
 #include "framework/PopupMenu.h"
@@ -63,6 +64,23 @@ host::Rect PopupButtonBackgroundBounds(const host::Rect& face) {
 // ---------------------------------------------------------------------------
 // Construction
 
+// The application's profile menus reach their pop-up panes through these.
+void InstallColorProfileMenuPaneHooks() {
+  if (GetColorProfileMenuPaneHooks().getMenu != nullptr) return;
+  ColorProfileMenuPaneHooks hooks;
+  hooks.getMenu = [](CPane* pane) -> CPopupMenu* {
+    auto* popup = CheckedCast<XNoTitlePopupPane>(pane);
+    return popup != nullptr ? popup->GetMenu() : nullptr;
+  };
+  hooks.setCurrentItem = [](CPane* pane, int32_t index) {
+    if (auto* popup = CheckedCast<XNoTitlePopupPane>(pane)) popup->SetCurrentItem(index);
+  };
+  hooks.fitWidthToMenu = [](CPane* pane) {
+    if (auto* popup = CheckedCast<XNoTitlePopupPane>(pane)) popup->FitWidthToMenu();
+  };
+  SetColorProfileMenuPaneHooks(hooks);
+}
+
 XNoTitlePopupPane::XNoTitlePopupPane(int16_t menuId, CView* encloser, CBureaucrat* supervisor, int32_t width,
                                      int32_t height, int32_t h, int32_t v, int32_t fitMode, int32_t widthLimit,
                                      int32_t fontMode, int32_t horizontalSizing, int32_t verticalSizing)
@@ -70,6 +88,7 @@ XNoTitlePopupPane::XNoTitlePopupPane(int16_t menuId, CView* encloser, CBureaucra
       itsFitMode(fitMode),
       itsConstructedWidth(width),
       itsWidthLimit(widthLimit) {
+  InstallColorProfileMenuPaneHooks();
   SetMouseSensitive(true);
   SetClickTakesTarget(true);
   try {

@@ -23,6 +23,10 @@ class CPtrArray;
 host::Rect PopupButtonContentBounds(const host::Rect& face);
 host::Rect PopupButtonBackgroundBounds(const host::Rect& face);
 
+// Lets the application's colour-profile menus fill pop-up panes (run by
+// every pop-up pane's constructor; once is enough).
+void InstallColorProfileMenuPaneHooks();
+
 // Font modes of the constructor: 0 system font, 2 mini, others small.
 class XNoTitlePopupPane : public XPane, public XStringHandler {
   SPIRELLE_CLASS_INFO

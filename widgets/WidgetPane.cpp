@@ -25,6 +25,12 @@ void InstallFloatingHelper(const FloatingHelperServices* helper) {
 
 bool HasFloatingHelper() { return gHelper.showHelpTag != nullptr; }
 
+bool ShowFloatingPaintTag(const xGradient_or_xColor* paint, const IntPoint& globalPoint, CPane* pane) {
+  if (gHelper.showPaintTag == nullptr) return false;
+  gHelper.showPaintTag(paint, globalPoint, pane);
+  return true;
+}
+
 void BeginMouseMovedHover() { gHoverSeen = false; }
 
 void EndMouseMovedHover() {

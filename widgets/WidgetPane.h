@@ -13,12 +13,17 @@ struct EventModifiers;
 
 // The shell's floating helper window, installed when it exists: it decides
 // when and whether a help tag is shown for the pane under the mouse.
+class xGradient_or_xColor;
 struct FloatingHelperServices {
   void (*showHelpTag)(const xCFStringHandler* text, const IntPoint& globalPoint, CPane* pane) = nullptr;
+  // The tag describing a paint under the mouse (the colour wells).
+  void (*showPaintTag)(const xGradient_or_xColor* paint, const IntPoint& globalPoint, CPane* pane) = nullptr;
 };
 // Installs the helper (copied); null uninstalls.
 void InstallFloatingHelper(const FloatingHelperServices* helper);
 bool HasFloatingHelper();
+// Hands the paint to the helper's paint tag; false without one.
+bool ShowFloatingPaintTag(const xGradient_or_xColor* paint, const IntPoint& globalPoint, CPane* pane);
 
 // The delay of the hovered look when a hover timer is on: 2/15 s.
 inline constexpr double kHoverDelay = 2.0 / 15.0;

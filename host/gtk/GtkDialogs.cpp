@@ -197,6 +197,13 @@ void GtkPlatform::SetSharedPanelColor(const RGBA& color) {
   gPanelQuiet = false;
 }
 
+void GtkPlatform::SetSharedPanelFont(const std::string& font) {
+  if (font.empty()) return;
+  gPanelQuiet = true;
+  gtk_font_chooser_set_font(GTK_FONT_CHOOSER(Panel(SharedPanel::kFont)), font.c_str());
+  gPanelQuiet = false;
+}
+
 std::string GtkPlatform::GetSharedPanelFont() {
   if (gPanels[1] == nullptr) return {};
   gchar* font = gtk_font_chooser_get_font(GTK_FONT_CHOOSER(gPanels[1]));

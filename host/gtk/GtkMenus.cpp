@@ -332,6 +332,57 @@ std::vector<std::string> MenuBarTitles(void* gtkWindow) {
   return titles;
 }
 
+namespace {
+
+// Every label text inside a widget, joined.
+void CollectLabels(GtkWidget* widget, std::string* text) {
+  if (GTK_IS_LABEL(widget)) {
+    std::string label = gtk_label_get_text(GTK_LABEL(widget));
+    *text += label;
+    return;
+  }
+  if (!GTK_IS_CONTAINER(widget)) return;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+  for (GList* c = children; c != nullptr; c = c->next) CollectLabels(static_cast<GtkWidget*>(c->data), text);
+  g_list_free(children);
+}
+
+GtkWidget* SubmenuOfItemTitled(GtkWidget* shell, const std::string& title) {
+  GtkWidget* found = nullptr;
+  GList* items = gtk_container_get_children(GTK_CONTAINER(shell));
+  for (GList* l = items; l != nullptr && found == nullptr; l = l->next) {
+    if (!GTK_IS_MENU_ITEM(l->data)) continue;
+    std::string text;
+    CollectLabels(static_cast<GtkWidget*>(l->data), &text);
+    if (text == title) found = gtk_menu_item_get_submenu(GTK_MENU_ITEM(l->data));
+  }
+  g_list_free(items);
+  return found;
+}
+
+}  // namespace
+
+std::vector<std::string> SubmenuItemTitles(void* gtkWindow, const std::string& barTitle,
+                                           const std::string& itemTitle) {
+  std::vector<std::string> titles;
+  if (gtkWindow == nullptr) return titles;
+  auto* bar = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(gtkWindow), "spirelle-menu-bar"));
+  GtkWidget* menu = bar != nullptr ? SubmenuOfItemTitled(bar, barTitle) : nullptr;
+  GtkWidget* submenu = menu != nullptr ? SubmenuOfItemTitled(menu, itemTitle) : nullptr;
+  if (submenu == nullptr) return titles;
+  GList* items = gtk_container_get_children(GTK_CONTAINER(submenu));
+  for (GList* l = items; l != nullptr; l = l->next) {
+    std::string text;
+    if (GTK_IS_SEPARATOR_MENU_ITEM(l->data))
+      text = "-";
+    else
+      CollectLabels(static_cast<GtkWidget*>(l->data), &text);
+    titles.push_back(text);
+  }
+  g_list_free(items);
+  return titles;
+}
+
 bool HandleMenuKeyPress(const GdkEventKey* key) {
   if (key == nullptr || key->type != GDK_KEY_PRESS) return false;
   // Only keys with Ctrl or Super: plain keys belong to the panes and fields.

@@ -33,6 +33,11 @@ double MenuBarNaturalHeight();
 // The titles shown by the menu bar of a toplevel (its Handle()), in order;
 // empty when it shows none. For tests.
 std::vector<std::string> MenuBarTitles(void* gtkWindow);
+// The texts of the items of a submenu of the menu bar: the item titled
+// itemTitle in the bar menu titled barTitle (underscores of mnemonics
+// removed); empty when either is missing. For tests.
+std::vector<std::string> SubmenuItemTitles(void* gtkWindow, const std::string& barTitle,
+                                           const std::string& itemTitle);
 
 // True when the key press was a key equivalent of the main menu (and has
 // been handled: GTK must not see it).

@@ -620,6 +620,27 @@ Image GtkPlatform::LoadFileIcon(const std::string& path, int size) {
   return image;
 }
 
+void GtkPlatform::NoteRecentDocument(const std::string& path) {
+  if (path.empty() || path[0] != '/') return;
+  gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+  if (uri == nullptr) return;
+  // Added at once with the file's content type (the plain add asks for it
+  // asynchronously); the store is written from the main loop a moment later.
+  gchar* type = g_content_type_guess(path.c_str(), nullptr, 0, nullptr);
+  gchar* mime = type != nullptr ? g_content_type_get_mime_type(type) : nullptr;
+  const char* program = g_get_prgname() != nullptr ? g_get_prgname() : "spirelle";
+  gchar* exec = g_strdup_printf("%s %%u", program);
+  GtkRecentData data = {};
+  data.mime_type = mime != nullptr ? mime : const_cast<gchar*>("application/octet-stream");
+  data.app_name = const_cast<gchar*>(g_get_application_name() != nullptr ? g_get_application_name() : program);
+  data.app_exec = exec;
+  gtk_recent_manager_add_full(gtk_recent_manager_get_default(), uri, &data);
+  g_free(exec);
+  g_free(mime);
+  g_free(type);
+  g_free(uri);
+}
+
 Image GtkPlatform::LoadNamedIcon(const std::string& name, int size) {
   if (!hasDisplay_ || size <= 0 || name.empty()) return Image();
   GtkIconTheme* theme = gtk_icon_theme_get_default();

@@ -53,6 +53,7 @@ class GtkPlatform : public Platform {
   RGBA GetSharedPanelColor() override;
   void SetSharedPanelColor(const RGBA& color) override;
   std::string GetSharedPanelFont() override;
+  void SetSharedPanelFont(const std::string& font) override;
   void Beep() override;
 
   void ActivateApp() override;
@@ -63,6 +64,7 @@ class GtkPlatform : public Platform {
   Image LoadFileIcon(const std::string& path, int size) override;
   // The icon theme's icon of the name.
   Image LoadNamedIcon(const std::string& name, int size) override;
+  void NoteRecentDocument(const std::string& path) override;
   // The CLIPBOARD selection (GtkClipboardHost.h); null without a display.
   Clipboard* GetClipboard() override;
   // A GtkNativeView (host/gtk/GtkNativeView.h); null without a display.

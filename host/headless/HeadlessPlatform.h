@@ -72,6 +72,7 @@ class HeadlessPlatform : public Platform {
   RGBA GetSharedPanelColor() override { return panelColor_; }
   void SetSharedPanelColor(const RGBA& color) override { panelColor_ = color; }
   std::string GetSharedPanelFont() override { return panelFont_; }
+  void SetSharedPanelFont(const std::string& font) override { panelFont_ = font; }
 
   // The user changes the panel's colour or font (its client hears of it),
   // or closes the panel by hand.

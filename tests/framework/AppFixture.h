@@ -62,8 +62,17 @@ class TestApp : public CApplication {
     opened.push_back(PathText(file) + " " + std::to_string(mode));
     return openAnswer;
   }
+  // With realRecentFiles the application's own recent-files list is kept
+  // as well.
+  bool realRecentFiles = false;
   void AddRecentFile(CFileSystemObject* file, int32_t kind) override {
     recent.push_back(PathText(file) + " " + std::to_string(kind));
+    if (realRecentFiles) CApplication::AddRecentFile(file, kind);
+  }
+  // The windows the shell would answer for open files, by path.
+  std::function<CWindow*(CFileSystemObject*)> findWindow;
+  CWindow* FindDirectorForFile(CFileSystemObject* file) override {
+    return findWindow ? findWindow(file) : nullptr;
   }
   static std::string PathText(const CFileSystemObject* file) {
     xCFStringHandler path;

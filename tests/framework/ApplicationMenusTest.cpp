@@ -135,10 +135,9 @@ TEST_F(ApplicationMenusTest, EnablingFollowsTheDesktop) {
   desktop->documentWindows = 2;
 
   gBartender->UpdateMenuBar();
-  for (int32_t c : {2, 3, 257, 258, 260, 300, 304, 307}) EXPECT_TRUE(Enabled(c)) << c;
-  // No front document window, no window to minimise; the commands whose
-  // layers are missing stay off.
-  for (int32_t c : {306, 302, 256, 270, 308}) EXPECT_FALSE(Enabled(c)) << c;
+  for (int32_t c : {2, 3, 257, 258, 260, 270, 300, 304, 307, 308}) EXPECT_TRUE(Enabled(c)) << c;
+  // No front document window, no window to minimise, no about box.
+  for (int32_t c : {306, 302, 256}) EXPECT_FALSE(Enabled(c)) << c;
   xCFStringHandler undo;
   gBartender->GetCommandTitle(kCmdUndo, &undo);
   EXPECT_EQ(Utf8(undo), "Undo ");
@@ -160,7 +159,9 @@ TEST_F(ApplicationMenusTest, WindowAndRecentCommandsAreHandledWithoutTheirObject
   gNextRecentFileCommand = 205002;
   EXPECT_TRUE(app->DoCommand(205001));
   gNextRecentFileCommand = nextRecent;
-  for (int32_t c : {3, 16, 17, 22, 256, 270, 271, 272, 300, 302, 304, 305, 308, 310, 311, 312})
+  // (The update check, 270, makes a request: its own tests run it against a
+  // local server.)
+  for (int32_t c : {3, 16, 17, 22, 256, 271, 272, 300, 302, 304, 305, 308, 310, 311, 312})
     EXPECT_TRUE(app->DoCommand(c)) << c;
   EXPECT_EQ(platform.HideCount(), 1);
   EXPECT_FALSE(app->DoCommand(4));

@@ -13,6 +13,7 @@
 
 #include "foundation/PtrArray.h"
 #include "foundation/StringHandler.h"
+#include "colour/ColorManagement.h"
 #include "framework/EventTimer.h"
 #include "framework/MacMenu.h"
 #include "framework/PopupMenu.h"
@@ -440,3 +441,32 @@ TEST_F(PopupPaneTest, AClickThroughTheViewOpensTheMenuAndAnEscapeSendsNothing) {
 }
 
 }  // namespace
+
+// The application fills profile menus through the pop-up pane: the menu
+// follows the profile list of the model, and the current item is cleared.
+TEST_F(PopupPaneTest, ColourProfileMenusFollowTheProfileLists) {
+  CountingPopup* pane = Make(203);
+  XMacMenu* menu = pane->GetMenu()->GetMacMenu();
+  pane->SetCurrentItem(1);
+  // Another model leaves the menu and only clears the current item.
+  app->FillColorProfileMenu(pane, 4, 5000);
+  EXPECT_EQ(menu->CountItems(), 2);
+  EXPECT_EQ(pane->GetCurrentItem(), 0);
+
+  app->FillColorProfileMenu(pane, 2, 5000);
+  CPtrArray<XColorSyncProfile>* rgb = app->GetColorProfileList(2);
+  ASSERT_NE(rgb, nullptr);
+  ASSERT_GT(rgb->GetCount(), 0);
+  ASSERT_EQ(menu->CountItems(), rgb->GetCount());
+  for (int32_t i = 1; i <= rgb->GetCount(); ++i) {
+    xCFStringHandler name, title;
+    rgb->GetItem(i)->GetName(&name);
+    menu->GetItemTitle(i, &title);
+    EXPECT_EQ(title.GetCFString().ToUTF8(), name.GetCFString().ToUTF8()) << i;
+  }
+  // The items taken over keep their commands; added ones get the given one.
+  EXPECT_EQ(pane->GetCurrentItem(), 0);
+  if (rgb->GetCount() > 2) {
+    EXPECT_EQ(menu->CommandAt(3), 5000);
+  }
+}
