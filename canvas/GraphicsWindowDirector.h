@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "framework/Director.h"
+#include "framework/EventTimer.h"
 
 class XDoc;
 
@@ -25,4 +26,18 @@ class XGrWindDirector : public CDirector {
   int32_t WindowDeactivated() override;
 
   XDoc* GetDocument() const;
+
+ private:
+  static void CheckMainWindow(void* director, int32_t tag, XEventTimer* timer);
+
+  // The document window's deactivation deactivates this window in turn
+  // while both still count as active: the second round only resigns.
+  bool itsDeactivating = false;
+  // This window resigns before another takes the keyboard, while the
+  // document window still refuses to resign for it: the document window is
+  // asked again at the next turn of the loop.
+  XEventTimer itsMainCheck{false};
+  int32_t itsMainChecks = 0;
+  static constexpr int32_t kMainChecks = 40;
+  static constexpr double kMainCheckInterval = 0.05;
 };

@@ -392,7 +392,15 @@ DocWindowPaneSet BuildDocumentWindow(XDoc* doc, const DocWindowOptions& options,
   (void)palette;
   // A file holding no layer gets one too: every edit needs a current layer.
   if (reader == nullptr && (!options.bodyRead || doc->itsLayers->GetCount() == 0)) AddFirstLayer(doc);
-  for (int32_t i = 1; i <= doc->itsLayers->GetCount(); ++i) doc->itsLayers->GetItem(i)->itsCanvas = p.canvas;
+  // Every element read before the window draws on its canvas and shows in
+  // its lists, as elements made from records in the window would.
+  for (int32_t i = 1; i <= doc->itsLayers->GetCount(); ++i) {
+    doc->itsLayers->GetItem(i)->ForSelfThenEachDependant([doc, &p](XElement* e) {
+      e->itsCanvas = p.canvas;
+      e->itsCellsPane = doc->itsPanes.cellsPane;
+      e->itsLayersList = doc->itsPanes.layersList;
+    });
+  }
   doc->RefreshViews();
 
   PlaceWindows(doc, p, w);
