@@ -36,6 +36,7 @@ class XContextualPopupPane;
 struct EventModifiers;
 struct XGCanvasJob;
 class xPaintStyleObject;
+class xGradientObj;
 class u_XGWorld;
 namespace host {
 class Image;
@@ -97,6 +98,14 @@ struct CanvasSettings {
   bool widerSelectionOutlines = false;  // outlines of modes 4, 5, 8, 9, 12, 13 at the backing scale
   bool darkCanvas = false;
   int32_t displayUnit = 1;  // the length unit of readouts (1: points)
+  // Whether the elements' own joins and caps are used on screen (else
+  // round ones).
+  bool elementJoinsAndCaps = true;
+  // The guide colour (the grid's), and its variant for a dark appearance
+  // when the settings hold one.
+  host::RGBA guideColour{0.55, 0.7, 1, 1};
+  bool hasDarkGuideColour = false;
+  host::RGBA darkGuideColour{0.3, 0.4, 0.6, 1};
   // The canvas around the page: light, and dark for a dark appearance when
   // the settings hold one.
   host::RGBA lightBackground{0.85, 0.85, 0.85, 1};
@@ -104,6 +113,9 @@ struct CanvasSettings {
   host::RGBA darkBackground{0.2, 0.2, 0.2, 1};
 };
 CanvasSettings& GetCanvasSettings();
+// The backing scale the application answers for a view (its backing scale
+// factor; 1 without a view): every cache is allocated at it.
+double CanvasBackingScaleOf(CView* view);
 
 // The canvas's cursors: standard kinds (below 100) and cursor ids.
 enum : int32_t {
@@ -250,6 +262,8 @@ class XGPane : public CPanorama, public CDragObject {
   virtual void GetScrollOriginForPoint(IntPoint* out, int32_t h, int32_t v, bool centre);
   // Some of the document rectangle lies in the visible area.
   virtual bool IsDocumentRectVisible(const xBoundsRect& rect);
+  // The document point lies within a pixel of the frame's centre.
+  virtual bool IsCentredOnDocumentPoint(double x, double y);
   // Inherited resizing, then the position kept inside and small content
   // centred.
   void ChangeSize(const IntRect& change, bool refresh) override;
@@ -291,10 +305,15 @@ class XGPane : public CPanorama, public CDragObject {
   // The outline colour of a drawing role (0 black; 1 selection, 2 live, 4
   // secondary selection colour of the layer; 3 a fixed colour lightened).
   virtual void GetOutlineColor(double rgba[4], const XElement* layer, int32_t role, bool member) const;
+  // Paints the clip of the context's path with the gradient over the
+  // element's gradient frame (the page without an element); with the stroke
+  // flag through the stroke of the path instead of its interior.
+  virtual void FillPathWithGradient(XGDrawContext* ctx, XElement* element, const xGradientObj* gradient,
+                                    bool evenOdd, bool stroke);
 
   // ---- the page
   virtual void DrawPageSheet(XGDrawContext* ctx, int32_t flag);
-  virtual void DrawPageFrame(XGDrawContext* ctx, int32_t a, int32_t b, double width);
+  virtual void DrawPageFrame(XGDrawContext* ctx, int32_t outerFrame, int32_t antialias, double widthFactor);
   virtual void DrawGrid(XGDrawContext* ctx);
   // A raster element's visible pixels drawn straight into the context's
   // world; non-zero when stopped or failed.
@@ -593,6 +612,10 @@ class XGPane : public CPanorama, public CDragObject {
   double itsOriginX = 0;
   double itsOriginY = 0;
   double itsPageMargin = 0;
+  // The page sheet's shadow in points.
+  double itsPageShadowDX = 2;
+  double itsPageShadowDY = -2;
+  double itsPageShadowBlur = 3;
   XDoc* itsDocument = nullptr;
   XGInformPane* itsInformPane = nullptr;
   CPtrArray<xBooper>* itsExtraHandles = nullptr;

@@ -1,6 +1,6 @@
-// The canvas pane: construction, geometry and zoom, the conversions, the
-// path callbacks and the painting of paths by draw mode, the page, and the
-// layer caches' set-up.
+// The canvas pane: construction, geometry and zoom, the conversions and the
+// path callbacks. The painting of paths is CanvasPaint.cpp's, the page's
+// drawing CanvasPage.cpp's, the caches' set-up CanvasCaches.cpp's.
 #include <algorithm>
 #include <cmath>
 
@@ -41,64 +41,9 @@ namespace {
 // The kinds of the caches, by index (slot 4 holds no cache).
 constexpr int32_t kCacheKinds[12] = {2, 4, 4, 4, 0, 2, 2, 4, 4, 4, 4, 4};
 
-// The outline colour of role 3 before its lightening, and how much.
-constexpr double kRole3Colour[3] = {0, 0, 1};
-constexpr double kRole3Lightening = 0.66;
-constexpr double kMemberLightening = 0.5;
-
-// The grid's colours in the dark and light appearance.
-constexpr host::RGBA kGridColourLight{0.8, 0.8, 0.9, 1};
-constexpr host::RGBA kGridColourDark{0.35, 0.35, 0.4, 1};
-// The page sheet's shadow and the page frame's colours.
-constexpr double kPageShadowOffset = 2;
-constexpr double kPageShadowBlur = 3;
-constexpr host::RGBA kPageShadowColour{0, 0, 0, 0.35};
-constexpr host::RGBA kPageFrameColour{0.55, 0.55, 0.55, 1};
-
-void Lighten(double rgb[3], double amount) {
-  for (int i = 0; i < 3; ++i) rgb[i] += (1 - rgb[i]) * amount;
-}
-
-host::RGBA ScreenColourOf(const xGradient_or_xColor* paint) {
-  xColorObj color;
-  if (paint->itsGradient != nullptr)
-    paint->itsGradient->GetColorAt(&color, false, 0.5);
-  else
-    paint->CopyColorTo(&color);
-  host::RGBA rgba;
-  color.GetScreenRGB(&rgba.red, &rgba.green, &rgba.blue, false);
-  rgba.alpha = 1;
-  return rgba;
-}
-
-host::FillRule RuleOf(const xPaintStyleObject* pen) {
-  return pen->itsFillRule == 0 ? host::FillRule::kWinding : host::FillRule::kEvenOdd;
-}
-
 bool IsPaintingMode(int32_t mode) {
   return mode == kDrawModePaint || mode == kDrawModePaintMinimumPixel || mode == kDrawModePaintQuality;
 }
-
-// The modes whose outlines may follow the backing scale.
-bool IsSelectionOutlineMode(int32_t mode) {
-  return mode == 4 || mode == 5 || mode == 8 || mode == 9 || mode == 12 || mode == 13;
-}
-
-// The path's box in context pixels, kept by the path callbacks for the
-// gradients laid over it.
-struct PathBox {
-  bool any = false;
-  double minX = 0, minY = 0, maxX = 0, maxY = 0;
-  void Add(double x, double y) {
-    if (!any) {
-      minX = maxX = x, minY = maxY = y, any = true;
-      return;
-    }
-    minX = std::min(minX, x), maxX = std::max(maxX, x);
-    minY = std::min(minY, y), maxY = std::max(maxY, y);
-  }
-};
-thread_local PathBox tPathBox;
 
 }  // namespace
 
@@ -270,19 +215,6 @@ void XGPane::ScrollToDocumentPoint(double x, double y) {
   ScrollByAndCalibrate(IntPoint{static_cast<int32_t>(vy), static_cast<int32_t>(vx)}, true, true);
 }
 
-void XGPane::GetScrollOriginForPoint(IntPoint* out, int32_t h, int32_t v, bool centre) {
-  if (out == nullptr) return;
-  int32_t fw = 0, fh = 0;
-  GetFrameSize(&fw, &fh);
-  int32_t oh = centre ? h - fw / 2 : h;
-  int32_t ov = centre ? v - fh / 2 : v;
-  const IntRect b = GetBounds();
-  oh = std::max(std::min(oh, b.right - fw), b.left);
-  ov = std::max(std::min(ov, b.bottom - fh), b.top);
-  out->h = oh;
-  out->v = ov;
-}
-
 bool XGPane::IsDocumentRectVisible(const xBoundsRect& rect) {
   xBoundsRect view;
   DocumentRectToView(&view, rect, itsZoom / 100);
@@ -387,39 +319,13 @@ void XGPane::DocumentToContext(double* cx, double* cy, const XGDrawContext* ctx,
   *cy = (bottom - vy) * backingScale;
 }
 
-void XGPane::ViewToContext(double* cx, double* cy, const XGDrawContext* ctx, double vx, double vy) const {
-  const double scale = ctx != nullptr ? ctx->backingScale : 1;
-  const double left = ctx != nullptr ? ctx->pixelArea.left : 0;
-  const double bottom = ctx != nullptr ? ctx->pixelArea.bottom : 0;
-  *cx = (vx - left) * scale;
-  *cy = (bottom - vy) * scale;
-}
-
-void XGPane::ViewRectToContext(host::Rect* out, const XGDrawContext* ctx, const IntRect& rect) const {
-  double x0, y0, x1, y1;
-  ViewToContext(&x0, &y0, ctx, rect.left, rect.bottom);
-  ViewToContext(&x1, &y1, ctx, rect.right, rect.top);
-  *out = host::Rect{x0, y0, x1 - x0, y1 - y0};
-}
-
-void XGPane::DocumentRectToContext(host::Rect* out, const XGDrawContext* ctx, const xBoundsRect& rect) const {
-  const double zoom = ctx != nullptr ? ctx->zoom : itsZoom;
-  const double scale = ctx != nullptr ? ctx->backingScale : 1;
-  double x0, y0, x1, y1;
-  DocumentToContext(&x0, &y0, ctx, rect.left, rect.top, zoom, scale);
-  DocumentToContext(&x1, &y1, ctx, rect.right, rect.bottom, zoom, scale);
-  *out = host::Rect{std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
-}
-
 // ---------------------------------------------------------------------------
-// Path callbacks and painting
+// Path callbacks (the painting is CanvasPaint.cpp's)
 
 void XGPane::PathMoveTo(XGDrawContext* ctx, const PathPoint& p) {
   if (ctx == nullptr || ctx->context == nullptr) return;
   double x, y;
   DocumentToContext(&x, &y, ctx, p.x, p.y, ctx->zoom, ctx->backingScale);
-  if (!ctx->hasPath) tPathBox.any = false;
-  tPathBox.Add(x, y);
   ctx->context->MoveTo(x, y);
   ctx->hasPath = true;
 }
@@ -428,8 +334,6 @@ void XGPane::PathLineTo(XGDrawContext* ctx, const PathPoint& p) {
   if (ctx == nullptr || ctx->context == nullptr) return;
   double x, y;
   DocumentToContext(&x, &y, ctx, p.x, p.y, ctx->zoom, ctx->backingScale);
-  if (!ctx->hasPath) tPathBox.any = false;
-  tPathBox.Add(x, y);
   ctx->context->LineTo(x, y);
   ctx->hasPath = true;
 }
@@ -441,316 +345,12 @@ void XGPane::PathCurveTo(XGDrawContext* ctx, const PathPoint& c1, const PathPoin
   DocumentToContext(&x1, &y1, ctx, c1.x, c1.y, zoom, scale);
   DocumentToContext(&x2, &y2, ctx, c2.x, c2.y, zoom, scale);
   DocumentToContext(&x, &y, ctx, p.x, p.y, zoom, scale);
-  if (!ctx->hasPath) tPathBox.any = false;
-  tPathBox.Add(x1, y1), tPathBox.Add(x2, y2), tPathBox.Add(x, y);
   ctx->context->CurveTo(x1, y1, x2, y2, x, y);
   ctx->hasPath = true;
 }
 
-double XGPane::ApplyLineStyle(XGDrawContext* ctx, const xPaintStyleObject* pen, bool stroke) {
-  if (ctx == nullptr || ctx->context == nullptr) return 0;
-  host::GraphicsContext* g = ctx->context;
-  const int32_t mode = ctx->drawMode;
-  const double scale = ctx->backingScale;
-  double width;
-  if (IsPaintingMode(mode)) {
-    const double thickness = pen != nullptr ? std::fabs(pen->itsThickness) : 1;
-    width = ctx->zoom / 100 * scale * thickness;
-    if (mode == kDrawModePaintMinimumPixel) {
-      const bool strokes = pen != nullptr && pen->PaintsStroke();
-      width = strokes ? std::max(width, scale) : scale;
-    } else if (mode == kDrawModePaintQuality) {
-      static constexpr double kMinimum[4] = {0, 0.5, 0.4, 0.2};
-      if (ctx->quality >= 1 && ctx->quality <= 3) width = std::max(width, kMinimum[ctx->quality]);
-    }
-    if (pen != nullptr) {
-      g->SetLineJoin(static_cast<host::LineJoin>(pen->itsLineJoin >= 0 && pen->itsLineJoin <= 2 ? pen->itsLineJoin : 0));
-      g->SetLineCap(static_cast<host::LineCap>(pen->itsLineCap >= 0 && pen->itsLineCap <= 2 ? pen->itsLineCap : 0));
-      g->SetMiterLimit(pen->itsMiterLimit);
-    }
-    const bool overprints =
-        pen != nullptr && ctx->overprintPreview != 0 && (stroke ? pen->itsOverprintStroke : pen->itsOverprintFill) != 0;
-    g->SetBlendMode(overprints ? host::BlendMode::kDarken : host::BlendMode::kNormal);
-  } else {
-    width = 1;
-    if (IsSelectionOutlineMode(mode) && GetCanvasSettings().widerSelectionOutlines) width = scale;
-    const host::RGBA outline{ctx->outlineColor[0], ctx->outlineColor[1], ctx->outlineColor[2], ctx->outlineColor[3]};
-    g->SetStrokeColor(outline);
-    g->SetFillColor(outline);
-    g->SetLineJoin(host::LineJoin::kMiter);
-    g->SetLineCap(host::LineCap::kButt);
-    g->SetBlendMode(mode == kDrawModeOverlayPainted || mode == kDrawModeOverlayOutline ? host::BlendMode::kDarken
-                                                                                        : host::BlendMode::kNormal);
-  }
-  g->SetLineWidth(width);
-  return width;
-}
-
-void XGPane::DrawContextPath(XGDrawContext* ctx, XElement*, int32_t closed, int32_t kind,
-                             const xPaintStyleObject* pen) {
-  if (ctx == nullptr || ctx->context == nullptr) return;
-  host::GraphicsContext* g = ctx->context;
-  if (pen == nullptr || !ctx->hasPath) {
-    XGDrawContext::ResetPath(ctx);
-    return;
-  }
-  if (closed != 0) g->ClosePath();
-  const int32_t mode = ctx->drawMode;
-  const int32_t type = pen->itsPaintType;
-  const bool clipType = type == kPaintClip || type == kPaintSeparateStroke;
-
-  if (clipType && mode != kDrawModeOutline) {
-    // A clipping mask clips instead of drawing.
-    g->Clip(type == kPaintClip ? RuleOf(pen) : host::FillRule::kWinding);
-    XGDrawContext::ResetPath(ctx);
-    return;
-  }
-  if (!IsPaintingMode(mode)) {
-    ApplyLineStyle(ctx, pen, true);
-    const bool fills = pen->PaintsFill();
-    if ((mode == kDrawModeEditedFirstPainted || mode == kDrawModeEditedFirstOutline) && fills)
-      g->FillPath(RuleOf(pen));
-    else
-      g->StrokePath();
-    g->SetBlendMode(host::BlendMode::kNormal);
-    XGDrawContext::ResetPath(ctx);
-    return;
-  }
-
-  const PathBox box = tPathBox;
-  const host::Rect rect{box.minX, box.minY, box.maxX - box.minX, box.maxY - box.minY};
-  auto fillWith = [&](const xGradient_or_xColor* paint, host::FillRule rule) {
-    if (paint == nullptr) return;
-    ApplyLineStyle(ctx, pen, false);
-    if (paint->itsGradient != nullptr) {
-      paint->itsGradient->Draw(rect, true, g, rule == host::FillRule::kEvenOdd ? 1 : 0, nullptr);
-      g->BeginPath();
-    } else {
-      g->SetFillColor(ScreenColourOf(paint));
-      g->FillPath(rule);
-    }
-  };
-  auto strokeWith = [&](const xGradient_or_xColor* paint) {
-    if (paint == nullptr) return;
-    ApplyLineStyle(ctx, pen, true);
-    g->SetStrokeColor(ScreenColourOf(paint));
-    g->StrokePath();
-  };
-  switch (type) {
-    case kPaintStroke:
-    case kPaintOutline:
-      if (kind == PaintWidthOutline)
-        fillWith(pen->itsStrokePaint, host::FillRule::kWinding);
-      else if (kind != PaintPenOnly)
-        strokeWith(pen->itsStrokePaint);
-      break;
-    case kPaintFill:
-      fillWith(pen->itsFillPaint, RuleOf(pen));
-      break;
-    case kPaintFillAndStroke:
-      if (pen->itsFillPaint != nullptr && pen->itsStrokePaint != nullptr && pen->itsFillPaint->itsGradient == nullptr &&
-          (ctx->overprintPreview == 0 || pen->itsOverprintFill == pen->itsOverprintStroke)) {
-        ApplyLineStyle(ctx, pen, true);
-        g->SetFillColor(ScreenColourOf(pen->itsFillPaint));
-        g->SetStrokeColor(ScreenColourOf(pen->itsStrokePaint));
-        g->FillAndStrokePath(RuleOf(pen));
-      } else {
-        // A gradient fill consumes the path: the compound strokes apart.
-        fillWith(pen->itsFillPaint, RuleOf(pen));
-      }
-      break;
-    case kPaintClip:
-    case kPaintSeparateStroke:
-      // Only in outline view (mode 1) does a mask show as a line.
-      strokeWith(pen->itsStrokePaint != nullptr ? pen->itsStrokePaint : pen->itsFillPaint);
-      break;
-    default:
-      break;
-  }
-  g->SetBlendMode(host::BlendMode::kNormal);
-  XGDrawContext::ResetPath(ctx);
-}
-
-void XGPane::GetOutlineColor(double rgba[4], const XElement* layer, int32_t role, bool member) const {
-  rgba[0] = rgba[1] = rgba[2] = 0;
-  rgba[3] = 1;
-  if (role == 3) {
-    for (int i = 0; i < 3; ++i) rgba[i] = kRole3Colour[i];
-    Lighten(rgba, kRole3Lightening);
-  } else if (role == 1 || role == 2 || role == 4) {
-    const auto* godFather = dynamic_cast<const XGodFather*>(layer);
-    xColorObj colour;
-    bool got = false;
-    if (godFather != nullptr) {
-      if (role == 1) got = godFather->GetLayerSelectionColor(&colour);
-      if (role == 2) got = godFather->GetLayerLiveColor(&colour);
-      if (role == 4) got = godFather->GetLayerSecondarySelectionColor(&colour);
-    }
-    if (got) colour.GetScreenRGB(&rgba[0], &rgba[1], &rgba[2], false);
-  }
-  if (member) Lighten(rgba, kMemberLightening);
-}
-
-// ---------------------------------------------------------------------------
-// The page
-
-namespace {
-
-xBoundsRect PageRect(const XGPane* pane) {
-  const double w = pane->itsCanvasWidth - 2 * pane->itsPageMargin;
-  const double h = pane->itsCanvasHeight - 2 * pane->itsPageMargin;
-  return xBoundsRect{-h / 2, -w / 2, h / 2, w / 2};
-}
-
-}  // namespace
-
-void XGPane::DrawPageSheet(XGDrawContext* ctx, int32_t flag) {
-  if (ctx == nullptr || ctx->context == nullptr) return;
-  host::GraphicsContext* g = ctx->context;
-  host::Rect page;
-  DocumentRectToContext(&page, ctx, PageRect(this));
-  host::RGBA colour{1, 1, 1, 1};
-  if (itsDocument != nullptr && itsDocument->itsDocSetup != nullptr && itsDocument->itsDocSetup->itsPageColor != nullptr)
-    itsDocument->itsDocSetup->itsPageColor->GetScreenRGB(&colour.red, &colour.green, &colour.blue, false);
-  g->SaveGState();
-  if (flag != 0) {
-    const double s = ctx->backingScale;
-    g->SetShadowWithColor(kPageShadowOffset * s, -kPageShadowOffset * s, kPageShadowBlur * s, kPageShadowColour);
-  }
-  g->SetFillColor(colour);
-  g->FillRect(page);
-  g->RestoreGState();
-}
-
-void XGPane::DrawPageFrame(XGDrawContext* ctx, int32_t a, int32_t b, double width) {
-  if (ctx == nullptr || ctx->context == nullptr || a == 0) return;
-  host::GraphicsContext* g = ctx->context;
-  host::Rect page;
-  DocumentRectToContext(&page, ctx, PageRect(this));
-  const double w = width * ctx->backingScale;
-  // On pixel centres: the frame lies just outside the page.
-  const host::Rect frame{page.x - w / 2, page.y - w / 2, page.width + w, page.height + w};
-  g->SaveGState();
-  g->SetBlendMode(host::BlendMode::kNormal);
-  g->SetStrokeColor(b != 0 ? host::RGBA{0, 0, 0, 1} : kPageFrameColour);
-  g->SetLineWidth(w);
-  g->StrokeRect(frame);
-  g->RestoreGState();
-}
-
-void XGPane::DrawGrid(XGDrawContext* ctx) {
-  if (ctx == nullptr || ctx->context == nullptr || itsShowGrid == 0 || !(itsGridSpacing > 0)) return;
-  host::GraphicsContext* g = ctx->context;
-  const xBoundsRect area = ctx->documentArea;
-  const double step = itsGridSpacing;
-  // Lines too dense to tell apart are not drawn.
-  const double pixels = step * ctx->zoom / 100 * ctx->backingScale;
-  if (!(pixels >= 2)) return;
-  g->SaveGState();
-  g->SetShouldAntialias(false);
-  g->SetStrokeColor(GetCanvasSettings().darkCanvas ? kGridColourDark : kGridColourLight);
-  g->SetLineWidth(ctx->backingScale);
-  g->BeginPath();
-  for (double x = std::ceil(area.left / step) * step; x <= area.right; x += step) {
-    double x0, y0, x1, y1;
-    DocumentToContext(&x0, &y0, ctx, x, area.top, ctx->zoom, ctx->backingScale);
-    DocumentToContext(&x1, &y1, ctx, x, area.bottom, ctx->zoom, ctx->backingScale);
-    // One-pixel lines sit on pixel centres.
-    x0 = std::floor(x0) + 0.5;
-    g->MoveTo(x0, y0);
-    g->LineTo(x0, y1);
-  }
-  for (double y = std::ceil(area.top / step) * step; y <= area.bottom; y += step) {
-    double x0, y0, x1, y1;
-    DocumentToContext(&x0, &y0, ctx, area.left, y, ctx->zoom, ctx->backingScale);
-    DocumentToContext(&x1, &y1, ctx, area.right, y, ctx->zoom, ctx->backingScale);
-    y0 = std::floor(y0) + 0.5;
-    g->MoveTo(x0, y0);
-    g->LineTo(x1, y0);
-  }
-  g->StrokePath();
-  g->RestoreGState();
-}
-
-int32_t XGPane::DrawImageElementPixels(XGDrawContext* ctx, XElement* element, int32_t, int32_t inJob) {
-  if (ctx == nullptr || element == nullptr || ctx->world == nullptr || !element->IsRasterImage()) return 0;
-  auto* image = dynamic_cast<XImageCommon*>(element);
-  if (image == nullptr) return 0;
-  u_XGWorld* world = ctx->world;
-  if (!world->HasPixels()) return 0;
-  // What the open context drew comes into the world first; the pixels are
-  // written straight; the context is opened again over them.
-  const bool wasOpen = ctx->worldContext != nullptr;
-  XGDrawContext::CloseWorldContext(ctx);
-  xPixelBufferInfo info;
-  world->GetPixelInfo(&info);
-  int32_t result = 0;
-  if (info.bitsPerPixel == 32 && info.data != nullptr) {
-    // Pixel (c, r) shows the view point area.left + (c + 0.5) / scale,
-    // area.top + (r + 0.5) / scale.
-    const double scale = ctx->backingScale > 0 ? ctx->backingScale : 1;
-    const double f = ctx->zoom / 100;
-    ImageViewMapping mapping;
-    double x0, y0;
-    ViewToDocumentAtScale(&x0, &y0, ctx->pixelArea.left + 0.5 / scale, ctx->pixelArea.top + 0.5 / scale, f);
-    mapping.originX = x0;
-    mapping.originY = y0;
-    mapping.columnStepX = 1 / (scale * f);
-    mapping.columnStepY = 0;
-    mapping.rowStepX = 0;
-    mapping.rowStepY = -1 / (scale * f);
-    const int32_t rows = info.rows;
-    const int32_t columns = world->GetWidth();
-    result = image->DrawStepsThreaded(false, &info, 0, MakeBandPosition(rows, columns), 0, 1, 1, 1, &mapping,
-                                      inJob != 0);
-  }
-  world->EndPixelAccess(&info);
-  if (wasOpen) XGDrawContext::ReopenWorldContext(ctx);
-  return result;
-}
-
 // ---------------------------------------------------------------------------
 // Caches
-
-void XGPane::SetupLayerCache(bool allocate, const IntRect* rect, XCachedGraphics* target, XCachedGraphics* source,
-                             bool drawPage, bool composite) {
-  if (target == nullptr) return;
-  target->ReleaseAll();
-  if (!allocate) return;
-  IntRect r{1, 1, -1, -1};
-  if (rect != nullptr)
-    r = *rect;
-  else if (source != nullptr)
-    source->GetIntBounds(&r);
-  if (r.left >= r.right || r.top >= r.bottom) return;
-  // A pane outside any window has no backing scale yet: one pixel a point.
-  const double scale = GetBackingScale();
-  target->Allocate(&r, scale > 0 ? scale : 1);
-  if (drawPage) {
-    XGDrawContext ctx;
-    XGDrawContext::InitForCache(&ctx, target, 0, true, this);
-    CopyViewOptions(&ctx);
-    ctx.zoom = itsZoom;
-    ctx.drawPass = kDrawPassView;
-    XGDrawContext::UpdateDocumentArea(&ctx);
-    // The canvas's ground, the page sheet and (unless it lies on top) the grid.
-    DrawPageLayer(&ctx);
-    XGDrawContext::Release(&ctx);
-    target->SetImageDirty(1);
-  }
-  if (source != nullptr && composite && source->HasStorage()) target->CompositeCache(source, false);
-}
-
-void XGPane::SetupLayerCacheFrom(XCachedGraphics* target, const IntRect* rect, XCachedGraphics* source,
-                                 bool drawPage, bool composite) {
-  if (target == nullptr) return;
-  SetupLayerCache(true, rect, target, source, drawPage, composite);
-}
-
-void XGPane::ReleaseLayerCache(XCachedGraphics* cache) {
-  if (cache == nullptr) return;
-  SetupLayerCache(false, nullptr, cache, nullptr, false, false);
-}
 
 bool XGPane::IsLiveDrawing() const { return GetCanvasSettings().progressiveDrawing; }
 

@@ -1,9 +1,12 @@
 #include "docwindow/DocWindowBuilder.h"
 
 #include <map>
+#include <vector>
+#include <utility>
 
 #include "canvas/Canvas.h"
 #include "docwindow/DocIconPane.h"
+#include "canvas/GraphicsWindowDirector.h"
 #include "docwindow/DocWindowButtons.h"
 #include "document/Doc.h"
 #include "document/DocSetup.h"
@@ -12,6 +15,8 @@
 #include "foundation/StringHandler.h"
 #include "framework/Application.h"
 #include "framework/Decorator.h"
+#include "framework/EventTimer.h"
+#include "foundation/FileSystemObject.h"
 #include "framework/Director.h"
 #include "framework/Window.h"
 #include "widgets/DecorativePanes.h"
@@ -101,12 +106,6 @@ void Grow(CPane* pane, int32_t top, int32_t left, int32_t bottom, int32_t right)
   change.right = right;
   pane->ChangeSize(change, true);
 }
-
-// The director of the canvas's own window: it belongs to the document.
-class CanvasWindowDirector : public CDirector {
- public:
-  explicit CanvasWindowDirector(XDoc* document) : CDirector(document, false) {}
-};
 
 std::map<const XDoc*, DocWindowPaneSet>& Registry() {
   static std::map<const XDoc*, DocWindowPaneSet> registry;
@@ -200,7 +199,7 @@ void BuildCanvasArea(XDoc* doc, DocWindowPaneSet& p, const DocWindowOptions& opt
   int32_t x = Lc + kSizerThickness;
   int32_t areaHeight = h;
   if (L.twoWindows) {
-    auto* director = new CanvasWindowDirector(doc);
+    auto* director = new XGrWindDirector(doc);
     IntRect content;
     SetIntRect(content, 0, 0, L.canvasWidth, L.canvasHeight);
     p.canvasWindow = new CWindow(content, kWindowKindDocument, false, kSizeLimitsMin50, false, director,
@@ -226,7 +225,7 @@ void BuildCanvasArea(XDoc* doc, DocWindowPaneSet& p, const DocWindowOptions& opt
   GreyLine(false, p.infoBar, doc, aw - (kToolPaletteWidth - 1), 1, kToolPaletteWidth - 1, 0, kSizeStretches,
            kSizeFollowsTop);
   BuildToolButtons(doc, p.toolPalette, kToolPaletteWidth);
-  BuildInformationBar(doc, p.infoBar);
+  p.informPane = BuildInformationBar(doc, p.infoBar, aw);
   // Every tool button shows released until the tool is chosen.
   doc->HighlightToolButton(nullptr);
 
@@ -238,7 +237,7 @@ void BuildCanvasArea(XDoc* doc, DocWindowPaneSet& p, const DocWindowOptions& opt
   p.rulers->GetInterior(&interior);
   p.canvas = new XGPane(p.rulers, p.rulers, interior.right - interior.left, interior.bottom - interior.top, 0, 0,
                         kSizeStretches, kSizeStretches, pageWidth, pageHeight, setup->itsPreviewMargins,
-                        setup->itsGridSize, doc, nullptr);
+                        setup->itsGridSize, doc, p.informPane);
   p.canvas->FitToEnclosureInterior(true, true);
   p.rulers->SetPanorama(p.canvas);
   p.rulers->SetScrollUnits(kCanvasScrollUnit, kCanvasScrollUnit);
@@ -395,7 +394,15 @@ DocWindowPaneSet BuildDocumentWindow(XDoc* doc, const DocWindowOptions& options,
   (void)palette;
   // A file holding no layer gets one too: every edit needs a current layer.
   if (reader == nullptr && (!options.bodyRead || doc->itsLayers->GetCount() == 0)) AddFirstLayer(doc);
-  for (int32_t i = 1; i <= doc->itsLayers->GetCount(); ++i) doc->itsLayers->GetItem(i)->itsCanvas = p.canvas;
+  // Every element read before the window draws on its canvas and shows in
+  // its lists, as elements made from records in the window would.
+  for (int32_t i = 1; i <= doc->itsLayers->GetCount(); ++i) {
+    doc->itsLayers->GetItem(i)->ForSelfThenEachDependant([doc, &p](XElement* e) {
+      e->itsCanvas = p.canvas;
+      e->itsCellsPane = doc->itsPanes.cellsPane;
+      e->itsLayersList = doc->itsPanes.layersList;
+    });
+  }
   doc->RefreshViews();
 
   PlaceWindows(doc, p, w);
@@ -429,5 +436,77 @@ DocWindowPaneSet* FindDocumentWindowPanes(const XDoc* document) {
 }
 
 void ForgetDocumentWindowPanes(const XDoc* document) { Registry().erase(document); }
+
+void RebuildDocumentWindows(XDoc* doc, bool own) {
+  DocWindowPaneSet* found = FindDocumentWindowPanes(doc);
+  if (found == nullptr || found->canvas == nullptr || own == (found->canvasWindow != nullptr)) return;
+  doc->WaitUntilIdle();
+  const DocWindowPaneSet old = *found;
+  // The view carries over: the zoom and the point at the top left.
+  double left = 0, top = 0;
+  old.canvas->GetVisibleDocumentRect(&left, &top, nullptr, nullptr);
+  doc->itsDocInfo.PageZoom = old.canvas->GetZoom();
+  doc->itsDocInfo.TwoWindowsOn = own ? 1 : 0;
+  CDirector* canvasDirector = old.canvasWindow != nullptr ? old.canvasWindow->GetDirector() : nullptr;
+  ForgetDocumentWindowPanes(doc);
+  doc->DetachWindowPanes();
+  // The canvas window goes with its director, then the document window.
+  if (canvasDirector != nullptr && canvasDirector != doc)
+    delete canvasDirector;
+  else
+    delete old.canvasWindow;
+  delete old.window;
+  DocWindowOptions options;
+  options.bodyRead = true;
+  const DocWindowPaneSet made = BuildDocumentWindow(doc, options, nullptr, nullptr);
+  if (CFileSystemObject* file = doc->GetFile()) {
+    made.window->SetTitleFrom(file, true);
+    if (made.canvasWindow != nullptr) made.canvasWindow->SetTitleFrom(file, true);
+  }
+  made.canvas->ScrollToDocumentPoint(left, top);
+  made.canvas->ClampScrollPosition(1, true);
+  doc->MarkAllLayersForRecalc();
+  doc->RefreshViews();
+  if (made.canvasWindow != nullptr) made.canvasWindow->Select();
+  made.window->Select();
+}
+
+namespace {
+
+struct PendingPlacements {
+  XEventTimer timer{false};
+  std::vector<std::pair<XDoc*, bool>> documents;
+};
+
+PendingPlacements& Pending() {
+  // Made once and kept to the end of the process.
+  static auto* pending = new PendingPlacements;
+  return *pending;
+}
+
+bool IsOpenDocument(const XDoc* doc) {
+  CPtrArray<CDirector>* directors = gApplication != nullptr ? gApplication->GetDirectorList() : nullptr;
+  for (int32_t i = 1; directors != nullptr && i <= directors->GetCount(); ++i)
+    if (directors->GetItem(i) == doc) return true;
+  return false;
+}
+
+void RunPlacements(void*, int32_t, XEventTimer*) {
+  const std::vector<std::pair<XDoc*, bool>> documents = std::move(Pending().documents);
+  Pending().documents.clear();
+  for (const auto& [doc, own] : documents)
+    if (IsOpenDocument(doc)) RebuildDocumentWindows(doc, own);
+}
+
+}  // namespace
+
+void PlaceCanvasWindow(XDoc* doc, bool own) {
+  DocWindowPaneSet* found = FindDocumentWindowPanes(doc);
+  if (found == nullptr || found->canvas == nullptr || own == (found->canvasWindow != nullptr)) return;
+  PendingPlacements& pending = Pending();
+  pending.documents.emplace_back(doc, own);
+  pending.timer.SetCallback(nullptr, &RunPlacements, 0);
+  pending.timer.Install(0, 0, -1);
+}
 
 }  // namespace docwindow

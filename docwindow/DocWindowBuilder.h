@@ -19,6 +19,7 @@ class CPane;
 class CScrollPane;
 class CWindow;
 class XDoc;
+class XGInformPane;
 class XGPane;
 class XGradientPane;
 class XPane;
@@ -66,6 +67,7 @@ struct DocWindowPaneSet {
   XGradientPane* toolPalette = nullptr;
   XRulerScrollPane* rulers = nullptr;
   XGradientPane* infoBar = nullptr;
+  XGInformPane* informPane = nullptr;
   XGPane* canvas = nullptr;
   CPane* previewPane = nullptr;
   // The sizers' limits (before and after each).
@@ -95,5 +97,14 @@ DocWindowPaneSet* FindDocumentWindowPanes(const XDoc* document);
 bool DoDocumentLayoutCommand(XDoc* document, int32_t command, int32_t distance);
 // Forgets the document's panes (its window is going away).
 void ForgetDocumentWindowPanes(const XDoc* document);
+
+// Commands 4107 and 4204: the canvas goes into a window of its own (own)
+// or back beside the panes. The document's flag ("%TwoWindowsOn:") changes
+// and its windows are built again with it at the next turn of the loop (the
+// command may come from the window that goes). Nothing without a canvas or
+// when the canvas already is where it is asked to be.
+void PlaceCanvasWindow(XDoc* document, bool own);
+// The same at once.
+void RebuildDocumentWindows(XDoc* document, bool ownCanvasWindow);
 
 }  // namespace docwindow

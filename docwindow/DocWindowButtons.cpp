@@ -5,11 +5,13 @@
 #include <iterator>
 
 #include "docwindow/DocWindowLayout.h"
+#include "docwindow/InformPane.h"
 #include "document/Doc.h"
 #include "framework/Pane.h"
 #include "widgets/Button.h"
 #include "widgets/DecorativePanes.h"
 #include "widgets/IconTextButton.h"
+#include "widgets/ControlMetrics.h"
 #include "widgets/StringText.h"
 
 namespace docwindow {
@@ -109,10 +111,8 @@ constexpr int32_t kInfoButtonTop = (kBarHeight - kInfoButtonSize) / 2 + 1;
 // The preview button: two-state, 21 square at (207, 2), four icons.
 constexpr int32_t kPreviewButtonCommand = 5208;
 constexpr int32_t kPreviewButtonSize = 21;
-// The six readouts, 85 wide, texts of list 2201.
-constexpr int32_t kReadoutLeft[6] = {244, 337, 438, 531, 632, 725};
-constexpr int32_t kReadoutWidth = 85;
-constexpr int32_t kReadoutList = 2201;
+// The six readouts begin here, the information pane its margin before them.
+constexpr int32_t kReadoutLeft = 244;
 
 XIconTextButton* MakeIconButton(CView* bar, XDoc* doc, int16_t kind, int32_t bezel, CommandNumber command,
                                 int32_t normal, int32_t pressed, int32_t size, int32_t h, int32_t v, int32_t hs,
@@ -184,7 +184,17 @@ int32_t BuildToolButtons(XDoc* doc, CView* palette, int32_t paletteWidth) {
   return y;
 }
 
-void BuildInformationBar(XDoc* doc, CView* bar) {
+XGInformPane* BuildInformationBar(XDoc* doc, CView* bar, int32_t width) {
+  // The readouts first: the buttons lie above the pane's margin.
+  const int32_t left = kReadoutLeft - GetDialogMarginH(kInformControlSize);
+  auto* inform = new XGInformPane(bar, doc, width - left, kBarHeight, left, 0, kSizeStretches, kSizeFollowsTop);
+  inform->SetDrawsBackground(false);
+  doc->itsPositionReadout.firstField = inform->GetLabel(1);
+  doc->itsPositionReadout.secondField = inform->GetLabel(2);
+  doc->itsSizeReadout.firstField = inform->GetLabel(3);
+  doc->itsSizeReadout.secondField = inform->GetLabel(4);
+  doc->itsLengthAngleReadout.firstField = inform->GetLabel(5);
+  doc->itsLengthAngleReadout.secondField = inform->GetLabel(6);
   for (const BarItem& item : kInfoButtons) {
     auto* button = MakeIconButton(bar, doc, kButtonPush, kBezelNone, item.command, item.normalIcon,
                                   item.pressedIcon, kInfoButtonSize, item.x, kInfoButtonTop, kSizeFollowsLeft,
@@ -210,22 +220,7 @@ void BuildInformationBar(XDoc* doc, CView* bar) {
   preview->SetHoverTracking(true);
   doc->itsPanes.previewButton = preview;
 
-  // The readouts: position, size, length and angle, in pairs.
-  CPane* fields[6] = {};
-  for (int32_t i = 0; i < 6; ++i) {
-    XStringText* text = NewStringText(bar, kReadoutWidth, kReadoutList, i + 1, kReadoutLeft[i], 0, 1, 0, false,
-                                      kSizeFollowsLeft);
-    IntRect frame;
-    text->GetFrame(&frame);
-    text->Offset(0, (kBarHeight - (frame.bottom - frame.top)) / 2, false);
-    fields[i] = text;
-  }
-  doc->itsPositionReadout.firstField = fields[0];
-  doc->itsPositionReadout.secondField = fields[1];
-  doc->itsSizeReadout.firstField = fields[2];
-  doc->itsSizeReadout.secondField = fields[3];
-  doc->itsLengthAngleReadout.firstField = fields[4];
-  doc->itsLengthAngleReadout.secondField = fields[5];
+  return inform;
 }
 
 }  // namespace docwindow

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 class CView;
+class XGInformPane;
 class XDoc;
 
 namespace docwindow {
@@ -13,7 +14,10 @@ void BuildHeaderButtons(XDoc* doc, CView* layersPart, CView* cellsPart, CView* s
 // The tool buttons in their groups down the palette; answers the bottom of
 // the last one and its gap (680 for the whole palette).
 int32_t BuildToolButtons(XDoc* doc, CView* palette, int32_t paletteWidth);
-// The zoom and fit buttons, the preview button and the six readouts.
-void BuildInformationBar(XDoc* doc, CView* bar);
+// The zoom and fit buttons, the preview button and the six readouts: the
+// readouts are the labels of an information pane laid under the buttons
+// across the rest of the bar (width wide), which the canvas is given; the
+// document's readout fields are its labels.
+XGInformPane* BuildInformationBar(XDoc* doc, CView* bar, int32_t width);
 
 }  // namespace docwindow

@@ -173,9 +173,13 @@ bool DoDocumentLayoutCommand(XDoc* doc, int32_t command, int32_t d) {
     case kDocCmdShowPageSizePane:
       TogglePageSizePane(doc, p);
       return true;
+    case kDocCmdCanvasInWindow:  // 4107: the canvas into a window of its own, or back
+      PlaceCanvasWindow(doc, p.canvasWindow == nullptr);
+      return true;
+    case kDocCmdCanvasBack:  // 4204: back beside the panes
+      PlaceCanvasWindow(doc, false);
+      return true;
     default:
-      // 4107 and 4204 (the canvas into a window of its own and back) come
-      // with the canvas window's director.
       return false;
   }
 }

@@ -5,6 +5,8 @@
 
 #include "canvas/Canvas.h"
 #include "docwindow/DocWindowBuilder.h"
+#include "docwindow/InformPane.h"
+#include "docwindow/RulerCorner.h"
 #include "document/DocViewSide.h"
 #include "document/Doc.h"
 #include "document/DocWindowSide.h"
@@ -107,6 +109,16 @@ class WindowViewSide : public DocViewSide {
   bool DoLayoutCommand(XDoc* document, int32_t command, int32_t distance) override {
     return DoDocumentLayoutCommand(document, command, distance);
   }
+  void ShowOnInfoBar(XGPane* canvas, Readout which, double first, double second) override {
+    XGInformPane* bar = canvas != nullptr ? canvas->itsInformPane : nullptr;
+    if (bar == nullptr) return;
+    switch (which) {
+      case Readout::kPosition: bar->ShowPosition(first, second); break;
+      case Readout::kSize: bar->ShowSize(first, second); break;
+      case Readout::kLength: bar->ShowLengthValue(first); break;
+      case Readout::kAngle: bar->ShowAngleValue(first); break;
+    }
+  }
   void SetFieldText(CPane* field, const xCFStringHandler* text) override {
     if (auto* label = dynamic_cast<XStringText*>(field)) label->SetText(text);
   }
@@ -195,11 +207,14 @@ WindowSide gWindowSide;
 void InstallDocumentWindowSides() {
   InstallDocViewSide(&gWindowViewSide);
   InstallDocWindowSide(&gWindowSide);
+  // The rulers' corners are the window's.
+  InstallRulerCorners();
 }
 
 void UninstallDocumentWindowSides() {
   InstallDocViewSide(nullptr);
   InstallDocWindowSide(nullptr);
+  InstallRulerCornerServices(nullptr);
 }
 
 }  // namespace docwindow

@@ -536,6 +536,8 @@ std::unique_ptr<Bitmap> Bitmap::Wrap(void* data, int width, int height, int stri
   return b;
 }
 
+void Bitmap::MarkDirty() { cairo_surface_mark_dirty(static_cast<cairo_surface_t*>(surface_)); }
+
 void Bitmap::Fill(const RGBA& color) {
   auto* s = static_cast<cairo_surface_t*>(surface_);
   cairo_surface_flush(s);
@@ -719,8 +721,12 @@ struct GraphicsContext::Impl {
   GState state;
   std::vector<GState> stack;
   bool pathEmpty = true;
+  // The path set aside while painting through a stroke.
+  cairo_path_t* strokeMaskPath = nullptr;
+  bool strokeMasking = false;
 
   ~Impl() {
+    if (strokeMaskPath != nullptr) cairo_path_destroy(strokeMaskPath);
     if (cr != nullptr) cairo_destroy(cr);
   }
 
@@ -1145,6 +1151,64 @@ void GraphicsContext::AddPath(const Path& path) {
 }
 
 bool GraphicsContext::IsPathEmpty() const { return impl_->pathEmpty; }
+
+Path GraphicsContext::CopyPath() const {
+  Path path;
+  if (impl_->cr == nullptr || impl_->pathEmpty) return path;
+  cairo_path_t* copy = cairo_copy_path(impl_->cr);
+  if (copy == nullptr) return path;
+  if (copy->status == CAIRO_STATUS_SUCCESS) {
+    for (int i = 0; i < copy->num_data; i += copy->data[i].header.length) {
+      const cairo_path_data_t* d = &copy->data[i];
+      switch (d->header.type) {
+        case CAIRO_PATH_MOVE_TO:
+          path.MoveTo(d[1].point.x, d[1].point.y);
+          break;
+        case CAIRO_PATH_LINE_TO:
+          path.LineTo(d[1].point.x, d[1].point.y);
+          break;
+        case CAIRO_PATH_CURVE_TO:
+          path.CurveTo(d[1].point.x, d[1].point.y, d[2].point.x, d[2].point.y, d[3].point.x, d[3].point.y);
+          break;
+        case CAIRO_PATH_CLOSE_PATH:
+          path.Close();
+          break;
+      }
+    }
+  }
+  cairo_path_destroy(copy);
+  return path;
+}
+
+void GraphicsContext::BeginStrokeMaskedPainting() {
+  if (impl_->cr == nullptr || impl_->strokeMasking) return;
+  if (impl_->strokeMaskPath != nullptr) cairo_path_destroy(impl_->strokeMaskPath);
+  impl_->strokeMaskPath = impl_->pathEmpty ? nullptr : cairo_copy_path(impl_->cr);
+  cairo_new_path(impl_->cr);
+  impl_->pathEmpty = true;
+  impl_->strokeMasking = true;
+  cairo_push_group(impl_->cr);
+}
+
+void GraphicsContext::EndStrokeMaskedPainting() {
+  if (impl_->cr == nullptr || !impl_->strokeMasking) return;
+  impl_->strokeMasking = false;
+  cairo_t* cr = impl_->cr;
+  cairo_pattern_t* painted = cairo_pop_group(cr);
+  cairo_new_path(cr);
+  if (impl_->strokeMaskPath != nullptr) {
+    cairo_append_path(cr, impl_->strokeMaskPath);
+    cairo_path_destroy(impl_->strokeMaskPath);
+    impl_->strokeMaskPath = nullptr;
+    impl_->Paint([&] {
+      cairo_set_source(cr, painted);
+      impl_->StrokeCurrent(false);
+    });
+  }
+  cairo_pattern_destroy(painted);
+  cairo_new_path(cr);
+  impl_->pathEmpty = true;
+}
 
 std::optional<Point> GraphicsContext::GetPathCurrentPoint() const {
   if (impl_->cr == nullptr || impl_->pathEmpty || !cairo_has_current_point(impl_->cr)) return std::nullopt;

@@ -231,6 +231,10 @@ class Bitmap {
   // the context's Flush (or its end) brings them into the memory.
   uint8_t* GetData() { return data_; }
   const uint8_t* GetData() const { return data_; }
+  // After pixels were written through GetData: drawing then works over
+  // them (a new bitmap is otherwise taken to be still clear, and drawing
+  // over it may lose them).
+  void MarkDirty();
 
   // Every pixel set to the colour (premultiplied where the layout is; the
   // alpha alone for kAlpha8; opaque layouts ignore alpha).
@@ -401,6 +405,14 @@ class GraphicsContext {
   void AddPath(const Path& path);
   bool IsPathEmpty() const;
   std::optional<Point> GetPathCurrentPoint() const;
+  // A copy of the current path in user space (empty without one).
+  Path CopyPath() const;
+  // Painting through a stroke: Begin sets the current path aside (the path
+  // is then empty) and collects what is painted until End, which lays it
+  // down only where stroking the set-aside path with the line settings of
+  // that moment paints, in the blend mode, and leaves no path. Not nested.
+  void BeginStrokeMaskedPainting();
+  void EndStrokeMaskedPainting();
 
   // ---- Painting.
   void FillPath(FillRule rule = FillRule::kWinding);

@@ -361,6 +361,7 @@ void u_XGWorld::CopyToBitmap(host::Bitmap* bitmap) const {
     }
     for (int32_t c = 0; c < width; ++c) words[c] = ToHostWord(itsFormat, in + int64_t(c) * bytes);
   }
+  bitmap->MarkDirty();
 }
 
 void u_XGWorld::CopyFromBitmap(const host::Bitmap* bitmap) {

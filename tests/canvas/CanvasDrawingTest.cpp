@@ -424,3 +424,27 @@ TEST_F(CanvasDrawingTest, ForceRefreshOnAWorkerPostsItsRequestAndDoesNotWait) {
 }
 
 }  // namespace
+
+namespace {
+
+// Up on the page is up in the view, whether the page is drawn straight or
+// its picture comes from the document cache: a disc above the origin shows
+// in the upper half of the canvas.
+TEST_F(CanvasDrawingTest, UpOnThePageIsUpInTheView) {
+  XGodFather* layer = AddLayer("Disc");
+  AddCircle(layer, 0, 60, 15, Pen(1, kPaintFill, Grey(1), Grey(1)));
+  auto straight = Draw();
+  WaitIdle();
+  auto cached = Draw();
+  // The canvas origin is at view (170, 120): the disc's centre at (170, 60).
+  auto darkness = [](const host::Bitmap& b, int x, int y) {
+    const host::Pixel8 p = b.ReadPixel(x, y);
+    return 255 - std::min({p.red, p.green, p.blue});
+  };
+  // Drawn straight, the view shows the page alone until the job's picture.
+  EXPECT_LT(darkness(*straight, 170, 60), 60);
+  EXPECT_GT(darkness(*cached, 170, 60), 200);
+  EXPECT_LT(darkness(*cached, 170, 180), 60);
+}
+
+}  // namespace

@@ -231,8 +231,9 @@ TEST_F(CanvasPaneGeometryTest, ContextConversionsPutTheAreaAtTheOrigin) {
   pane->DocumentToContext(&cx, &cy, &ctx, -70, 70, 100, 2);  // view (100, 50)
   EXPECT_EQ(cx, 0);
   EXPECT_EQ(cy, 200);
+  // View points convert without the backing scale.
   pane->ViewToContext(&cx, &cy, &ctx, 200, 150);
-  EXPECT_EQ(cx, 200);
+  EXPECT_EQ(cx, 100);
   EXPECT_EQ(cy, 0);
   // The document area of the context: view (100..200, 50..150) at 100 %.
   EXPECT_EQ(ctx.documentArea.left, -70);

@@ -162,10 +162,13 @@ TEST_F(DrawContextTest, PageSheetFrameAndGrid) {
   EXPECT_NEAR(sheet[3], 127.5, 1);
   // Outside the page and its frame: nothing.
   EXPECT_EQ(pixel(5, 5)[0], 0);
-  // The frame, black, just outside the page's left edge.
-  EXPECT_EQ(pixel(19, 125), (std::vector<int>{255, 0, 0, 0}));
-  // A grid line through document x = 0 (view column 170), not the paper.
-  EXPECT_NE(pixel(170, 125), sheet);
+  // The frame, black, on the page's left edge (view x 20): the pixels on
+  // either side of it share the 1-pixel line.
+  EXPECT_EQ(pixel(19, 125)[0], 255);
+  EXPECT_LT(pixel(19, 125)[1] + pixel(20, 125)[1], 255 + 20);
+  EXPECT_EQ(pixel(18, 125)[0], 0);
+  // A grid line through document x = 0 (view x 170), not the paper.
+  EXPECT_TRUE(pixel(169, 125) != sheet || pixel(170, 125) != sheet);
   // No grid without the switch or without a spacing.
   pane->itsShowGrid = 0;
   u_XGWorld plain(area, kWorldPremultipliedRGB, false);

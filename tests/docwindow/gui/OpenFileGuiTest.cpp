@@ -127,6 +127,8 @@ struct Script {
         XElement* rosette = base != nullptr ? base->itsNextDrawn : nullptr;
         if (rosette == nullptr || rosette->itsSplines.head == nullptr || host::MonotonicSeconds() < waitUntil) return;
         Check(base->Width == 80 && rosette->Freq == 9, "the elements' parameters from the file");
+        Check(base->itsCanvas == opened->itsPanes.canvas && rosette->itsCanvas == opened->itsPanes.canvas,
+              "the file's elements draw on the window's canvas");
         Check(testsupport::Capture(Host(opened->GetWindow())->GetXWindowId(), "openfile_rosette.png"),
               "captured openfile_rosette.png");
         // The same file again: its window comes forward, no second document.
