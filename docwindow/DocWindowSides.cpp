@@ -9,11 +9,13 @@
 #include "document/Doc.h"
 #include "document/DocWindowSide.h"
 #include "framework/Director.h"
+#include "framework/Document.h"
 #include "framework/EventModifiers.h"
 #include "framework/Window.h"
 #include "widgets/IconTextButton.h"
 #include "widgets/Rulers.h"
 #include "widgets/StringText.h"
+#include "widgets/WaitSheet.h"
 #include "widgets/WidgetPane.h"
 
 namespace docwindow {
@@ -173,13 +175,28 @@ class WindowSide : public DocWindowSide {
     if (!type.empty()) panel->allowedTypes.push_back(type);
     panel->canHideExtension = !type.empty();
   }
-  XWaitSheetDirector* MakeWaitSheet(CWindow*, const xCFStringHandler*, const xCFStringHandler*) override {
-    return nullptr;
+  // The wait sheet hangs on the window of the document that owns it; with
+  // no window (or one no document directs) it is a raised window of its
+  // own. The message is the sheet's title, the detail the line under the
+  // arrows.
+  XWaitSheetDirector* MakeWaitSheet(CWindow* window, const xCFStringHandler* message,
+                                    const xCFStringHandler* detail) override {
+    CDocument* document = window != nullptr ? dynamic_cast<CDocument*>(window->GetDirector()) : nullptr;
+    auto* sheet = new XWaitSheetDirector(document, 0, 0, 0, 0);
+    sheet->SetTitleText(message);
+    sheet->SetMessageText(detail);
+    return sheet;
   }
-  void ShowWaitSheet(XWaitSheetDirector*) override {}
-  void StopWaitSheetArrows(XWaitSheetDirector*) override {}
-  void EndWaitSheet(XWaitSheetDirector*) override {}
-  void DeleteWaitSheet(XWaitSheetDirector*) override {}
+  void ShowWaitSheet(XWaitSheetDirector* sheet) override {
+    if (sheet != nullptr) sheet->ShowSheet();
+  }
+  void StopWaitSheetArrows(XWaitSheetDirector* sheet) override {
+    if (sheet != nullptr) sheet->StopArrows();
+  }
+  void EndWaitSheet(XWaitSheetDirector* sheet) override {
+    if (sheet != nullptr) sheet->EndDialog();
+  }
+  void DeleteWaitSheet(XWaitSheetDirector* sheet) override { delete sheet; }
   // The lists redraw themselves once they exist.
   void RefreshLayersList(XLayersList*) override {}
   void RefreshCellsPane(XSPane*) override {}
