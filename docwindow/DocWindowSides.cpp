@@ -5,12 +5,16 @@
 
 #include "canvas/Canvas.h"
 #include "docwindow/DocWindowBuilder.h"
+#include "docwindow/ExportAccessory.h"
 #include "document/DocViewSide.h"
 #include "document/Doc.h"
 #include "document/DocWindowSide.h"
 #include "framework/Director.h"
 #include "framework/Document.h"
+#include "framework/DocNavigation.h"
 #include "framework/EventModifiers.h"
+#include "framework/ViewBridge.h"
+#include "host/Dialogs.h"
 #include "framework/Window.h"
 #include "widgets/IconTextButton.h"
 #include "widgets/Rulers.h"
@@ -161,19 +165,25 @@ class WindowSide : public DocWindowSide {
     const EventModifiers none;
     canvas->EndTracking(IntPoint{}, &none, true);
   }
-  // The export accessory's pane of formats comes with the pop-up pane; until
-  // then the save panel shows none and an export takes the last used format.
-  CView* MakeExportAccessory(XSavePanel*, const xCFStringHandler*, const int32_t*, int32_t, int32_t) override {
-    return nullptr;
+  // The label and the formats pop-up; the pop-up's commands go to the
+  // panel's owner (the document).
+  CView* MakeExportAccessory(XSavePanel* panel, const xCFStringHandler* title, const int32_t* commands,
+                             int32_t count, int32_t chosenIndex) override {
+    CBureaucrat* owner = panel != nullptr ? dynamic_cast<CBureaucrat*>(panel->owner) : nullptr;
+    return MakeExportFormatsAccessory(owner, title, commands, count, chosenIndex);
   }
   // The chooser is made from the panel: one allowed type, its extension
-  // may be hidden.
+  // may be hidden. Once the chooser shows, it changes at once (its filter,
+  // and the extension of the name typed).
   void SetAllowedFileType(XSavePanel* panel, const xCFStringHandler* extension) override {
     if (panel == nullptr || extension == nullptr) return;
     const std::string type = extension->GetCFString().ToUTF8();
     panel->allowedTypes.clear();
     if (!type.empty()) panel->allowedTypes.push_back(type);
     panel->canHideExtension = !type.empty();
+    if (!panel->shown || panel->accessory == nullptr) return;
+    NativeViewBridge* native = panel->accessory->GetOwnNSView();
+    if (native != nullptr) host::RetypeSaveDialog(native->GetHostView(), panel->allowedTypes);
   }
   // The wait sheet hangs on the window of the document that owns it; with
   // no window (or one no document directs) it is a raised window of its
