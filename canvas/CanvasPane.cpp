@@ -20,6 +20,7 @@
 #include "platform/OffscreenWorld.h"
 #include "widgets/CursorInfoPanes.h"
 #include "widgets/PopupPanes.h"
+#include "widgets/Rulers.h"
 
 SPIRELLE_REGISTER_CLASS(XGPane, CPanorama, CDragObject)
 
@@ -50,6 +51,17 @@ bool IsPaintingMode(int32_t mode) {
 // ---------------------------------------------------------------------------
 // Construction
 
+namespace {
+
+// The rulers around the canvas: its scroll pane once it is installed there,
+// or the scroll pane it is made in; none for a canvas in another view.
+XRulerScrollPane* RulersOf(XGPane* pane) {
+  if (auto* rulers = dynamic_cast<XRulerScrollPane*>(pane->GetScrollPane())) return rulers;
+  return dynamic_cast<XRulerScrollPane*>(pane->GetEnclosure());
+}
+
+}  // namespace
+
 XGPane::XGPane(CView* enclosure, CBureaucrat* supervisor, int32_t width, int32_t height, int32_t h, int32_t v,
                int32_t horizontalSizing, int32_t verticalSizing, double pageWidth, double pageHeight, double margin,
                double gridSpacing, XDoc* document, XGInformPane* informPane)
@@ -79,6 +91,9 @@ XGPane::XGPane(CView* enclosure, CBureaucrat* supervisor, int32_t width, int32_t
   itsEditedCache = NewCache(kCacheKinds[3]);
   itsComposedCache = NewCache(kCacheKinds[5]);
   for (int32_t i = 0; i < 6; ++i) itsContextCaches[i] = NewCache(kCacheKinds[6 + i]);
+  // The rulers start at scale 1 (the zoom of 100) with their 0 at the
+  // origin; the bounds below put them in step with the scroll position.
+  if (XRulerScrollPane* rulers = RulersOf(this)) rulers->SetRulersScale(1.0);
   UpdatePanoramaBounds();
   // The readouts float over the canvas: the ruler readout, then the
   // position readout. Then the contextual pop-up (menu 93), with no item
@@ -175,9 +190,14 @@ bool XGPane::SetCanvasGeometry(double pageWidth, double pageHeight, double margi
 
 void XGPane::UpdatePanoramaBounds() {
   SetBounds(GetGeometry().PanoramaBounds());
-  // Pending (the ruler scroll pane, the window's size limits): the rulers'
-  // zero point (origin x zoom / 100) and their synchronisation; the
-  // window's limits to the document's minimum window size.
+  // The rulers' 0 lies at the origin at this zoom.
+  if (XRulerScrollPane* rulers = RulersOf(this)) {
+    const double factor = itsZoom / 100;
+    rulers->SetRulersZeroPoint(itsOriginX * factor, itsOriginY * factor);
+    rulers->SyncRulersToScroll(0);
+  }
+  // Pending (the window's size limits): the window's limits to the
+  // document's minimum window size.
 }
 
 void XGPane::ChangeSize(const IntRect& change, bool refresh) {
@@ -257,7 +277,7 @@ double XGPane::ZoomOut(bool keepPoint, const double* point) {
   return zoom;
 }
 
-void XGPane::SetZoom(double zoom, bool keepPoint, const double* point, const IntRect*) {
+void XGPane::SetZoom(double zoom, bool keepPoint, const double* point, const IntRect* rect) {
   if (zoom == itsZoom) return;
   // The frame centre in panorama coordinates, scaled to the new zoom: the
   // same document point.
@@ -265,10 +285,23 @@ void XGPane::SetZoom(double zoom, bool keepPoint, const double* point, const Int
   const double ratio = zoom / itsZoom;
   const double centreH = (visible.left + visible.right) / 2.0 * ratio;
   const double centreV = (visible.top + visible.bottom) / 2.0 * ratio;
-  // Pending (overlays): AnimateZoomRect, which does nothing on the canvas.
+  // The zoom's animation hook: from the visible rectangle to the given
+  // one, or to the one visible after zooming about the frame centre.
+  if (rect != nullptr) {
+    AnimateZoomRect(true, *rect, visible);
+  } else {
+    // In the present coordinates: the same centre, the frame shrunk (or
+    // grown) by the ratio.
+    const double midH = (visible.left + visible.right) / 2.0, midV = (visible.top + visible.bottom) / 2.0;
+    const double halfH = (visible.right - visible.left) / 2.0 / ratio;
+    const double halfV = (visible.bottom - visible.top) / 2.0 / ratio;
+    const IntRect after{static_cast<int32_t>(midV - halfV), static_cast<int32_t>(midH - halfH),
+                        static_cast<int32_t>(midV + halfV), static_cast<int32_t>(midH + halfH)};
+    AnimateZoomRect(zoom > itsZoom, visible, after);
+  }
   itsZoom = zoom;
-  // Pending (the ruler scroll pane, the window state): the rulers' scale
-  // zoom x 0.01 and XDoc::ShowZoom.
+  if (XRulerScrollPane* rulers = RulersOf(this)) rulers->SetRulersScale(zoom * 0.01);
+  // Pending (the window state): XDoc::ShowZoom.
   UpdatePanoramaBounds();
   InvalidateDocumentLayer(3, 0);
   if (!keepPoint) return;

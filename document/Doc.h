@@ -1036,10 +1036,20 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
 
   // Any of the seven jobs runs.
   bool IsBusy() override;
-  // To come (native file): PrepareSavePanel, SaveAs (the save sheet), WriteToFile, SaveToURL.
+  // To come (native file): PrepareSavePanel, WriteToFile, SaveToURL.
   // A document with a file starts the export job saving into it (type -1);
   // one without runs SaveAs.
   bool Save() override;
+  // Save As: a size typed in the page-size pane is committed, then the save
+  // sheet proposes the file's name with the native extension and allows
+  // only that type (request 1, texts 5 to 7 of the panel texts); the file
+  // chosen is saved by the export job (type -2).
+  bool SaveAs() override;
+  // Export: the last export format is remembered as the document's, the
+  // save sheet proposes the name with that format's extension and shows the
+  // formats' accessory (request 11, texts 8 and 10); the file chosen is
+  // exported in the format chosen.
+  virtual void PrepareExportName();
   // DocumentFileServices::Revert.
   void Revert() override;
   // DocumentFileServices::Duplicate; the new document, or null.

@@ -308,7 +308,7 @@ bool XDoc::DoCommand(CommandNumber command, void* argument) {
 
     // ---- Files.
     case kDocCmdExport:
-      // PrepareExportName (vector output) runs the export once it exists.
+      PrepareExportName();
       return true;
     case kDocCmdPlaceFile:
     case kDocCmdPlaceImage:

@@ -17,6 +17,7 @@
 #include "foundation/FileSystemObject.h"
 #include "foundation/PtrArray.h"
 #include "foundation/StringHandler.h"
+#include "framework/DocNavigation.h"
 
 namespace {
 
@@ -189,6 +190,54 @@ bool XDoc::OpenChosenFile(CFileSystemObject* file, int32_t requestId) {
     return false;
   }
   return false;
+}
+
+namespace {
+
+// The name without one native extension (the first it ends with).
+void RemoveNativeSuffix(xCFStringHandler* name) {
+  for (int32_t item : {14, 16}) {
+    xCFStringHandler text;
+    text.SetResString(kDocumentNames, item);
+    if (text.IsEmpty() || !name->HasResSuffix(kDocumentNames, item, true)) continue;
+    name->RemoveResSuffix(kDocumentNames, item);
+    return;
+  }
+}
+
+// The panel texts of the save sheets.
+constexpr int32_t kSaveAsTitle = 5, kSaveAsMessage = 6, kSaveAsButton = 7;
+constexpr int32_t kExportTitle = 8, kExportButton = 10;
+
+}  // namespace
+
+bool XDoc::SaveAs() {
+  SyncFileFromNSDocument();
+  OnPageSizePaneChanged();
+  xCFStringHandler name;
+  GetFileName(&name);
+  RemoveNativeSuffix(&name);
+  name.AppendResSuffixWithinLength(kDocumentNames, 14, true, false, 0);
+  xCFStringHandler type;
+  type.SetResString(kDocumentNames, 14);
+  NavSheetRequest request;
+  InitNavSheetRequest(&request, kRequestExportNative, 0, 1, kSaveAsTitle, kSaveAsMessage, kSaveAsButton, nullptr,
+                      nullptr);
+  RunSaveSheet(this, &request, &name, &type);
+  return true;
+}
+
+void XDoc::PrepareExportName() {
+  int32_t format = gAppStateSettings != nullptr ? gAppStateSettings->LastUsedDocExportFormat : 0;
+  if (format < 0 || format >= kExportFormatCount) format = 0;
+  itsExportFormat = format;
+  xCFStringHandler name;
+  GetFileName(&name);
+  RemoveNativeSuffix(&name);
+  name.AppendResSuffixWithinLength(kExtensionsList, kExportFormats[format].extensionItem, true, false, 0);
+  NavSheetRequest request;
+  InitNavSheetRequest(&request, kExportRequestId, 0, 1, kExportTitle, 0, kExportButton, nullptr, nullptr);
+  RunSaveSheet(this, &request, &name, nullptr);
 }
 
 bool XDoc::PrepareOpenRequest(xCFStringHandler* name, int32_t requestId, int32_t formatIndex) {

@@ -7,15 +7,21 @@
 #include "docwindow/DocWindowBuilder.h"
 #include "docwindow/InformPane.h"
 #include "docwindow/RulerCorner.h"
+#include "docwindow/ExportAccessory.h"
 #include "document/DocViewSide.h"
 #include "document/Doc.h"
 #include "document/DocWindowSide.h"
 #include "framework/Director.h"
+#include "framework/Document.h"
+#include "framework/DocNavigation.h"
 #include "framework/EventModifiers.h"
+#include "framework/ViewBridge.h"
+#include "host/Dialogs.h"
 #include "framework/Window.h"
 #include "widgets/IconTextButton.h"
 #include "widgets/Rulers.h"
 #include "widgets/StringText.h"
+#include "widgets/WaitSheet.h"
 #include "widgets/WidgetPane.h"
 
 namespace docwindow {
@@ -173,27 +179,48 @@ class WindowSide : public DocWindowSide {
     const EventModifiers none;
     canvas->EndTracking(IntPoint{}, &none, true);
   }
-  // The export accessory's pane of formats comes with the pop-up pane; until
-  // then the save panel shows none and an export takes the last used format.
-  CView* MakeExportAccessory(XSavePanel*, const xCFStringHandler*, const int32_t*, int32_t, int32_t) override {
-    return nullptr;
+  // The label and the formats pop-up; the pop-up's commands go to the
+  // panel's owner (the document).
+  CView* MakeExportAccessory(XSavePanel* panel, const xCFStringHandler* title, const int32_t* commands,
+                             int32_t count, int32_t chosenIndex) override {
+    CBureaucrat* owner = panel != nullptr ? dynamic_cast<CBureaucrat*>(panel->owner) : nullptr;
+    return MakeExportFormatsAccessory(owner, title, commands, count, chosenIndex);
   }
   // The chooser is made from the panel: one allowed type, its extension
-  // may be hidden.
+  // may be hidden. Once the chooser shows, it changes at once (its filter,
+  // and the extension of the name typed).
   void SetAllowedFileType(XSavePanel* panel, const xCFStringHandler* extension) override {
     if (panel == nullptr || extension == nullptr) return;
     const std::string type = extension->GetCFString().ToUTF8();
     panel->allowedTypes.clear();
     if (!type.empty()) panel->allowedTypes.push_back(type);
     panel->canHideExtension = !type.empty();
+    if (!panel->shown || panel->accessory == nullptr) return;
+    NativeViewBridge* native = panel->accessory->GetOwnNSView();
+    if (native != nullptr) host::RetypeSaveDialog(native->GetHostView(), panel->allowedTypes);
   }
-  XWaitSheetDirector* MakeWaitSheet(CWindow*, const xCFStringHandler*, const xCFStringHandler*) override {
-    return nullptr;
+  // The wait sheet hangs on the window of the document that owns it; with
+  // no window (or one no document directs) it is a raised window of its
+  // own. The message is the sheet's title, the detail the line under the
+  // arrows.
+  XWaitSheetDirector* MakeWaitSheet(CWindow* window, const xCFStringHandler* message,
+                                    const xCFStringHandler* detail) override {
+    CDocument* document = window != nullptr ? dynamic_cast<CDocument*>(window->GetDirector()) : nullptr;
+    auto* sheet = new XWaitSheetDirector(document, 0, 0, 0, 0);
+    sheet->SetTitleText(message);
+    sheet->SetMessageText(detail);
+    return sheet;
   }
-  void ShowWaitSheet(XWaitSheetDirector*) override {}
-  void StopWaitSheetArrows(XWaitSheetDirector*) override {}
-  void EndWaitSheet(XWaitSheetDirector*) override {}
-  void DeleteWaitSheet(XWaitSheetDirector*) override {}
+  void ShowWaitSheet(XWaitSheetDirector* sheet) override {
+    if (sheet != nullptr) sheet->ShowSheet();
+  }
+  void StopWaitSheetArrows(XWaitSheetDirector* sheet) override {
+    if (sheet != nullptr) sheet->StopArrows();
+  }
+  void EndWaitSheet(XWaitSheetDirector* sheet) override {
+    if (sheet != nullptr) sheet->EndDialog();
+  }
+  void DeleteWaitSheet(XWaitSheetDirector* sheet) override { delete sheet; }
   // The lists redraw themselves once they exist.
   void RefreshLayersList(XLayersList*) override {}
   void RefreshCellsPane(XSPane*) override {}

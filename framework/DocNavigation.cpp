@@ -458,12 +458,15 @@ int32_t RunSaveSheet(XDocNavigation* owner, const NavSheetRequest* request, cons
   // The owner's accessory is made with the panel there: its window side may
   // choose the allowed file type on it.
   owner->itsSavePanelRecord = XSavePanel{};
+  owner->itsSavePanelRecord.owner = owner;
   owner->itsSavePanel = &owner->itsSavePanelRecord;
   CView* accessory = owner->GetAccessoryView(kNavSaveSheet, request->requestId);
   if (!owner->itsSavePanelRecord.allowedTypes.empty()) {
     spec.fileTypes = owner->itsSavePanelRecord.allowedTypes;
     spec.canHideExtension = owner->itsSavePanelRecord.canHideExtension;
   }
+  owner->itsSavePanelRecord.accessory = accessory;
+  owner->itsSavePanelRecord.shown = true;
   ShowPanel(owner, *request, kNavSaveSheet, std::move(spec), accessory);
   return 0;
 }

@@ -29,12 +29,18 @@ class xCFStringHandler;
 // The save panel of one save sheet while it is prepared and shown: what the
 // owner's accessory and window side choose for it (the allowed file type)
 // before the platform's chooser is made from it.
+class XDocNavigation;
 class XSavePanel {
  public:
   // Allowed extensions (without the dot), in order; empty allows the type
   // RunSaveSheet was given, or any.
   std::vector<std::string> allowedTypes;
   bool canHideExtension = false;
+  // The owner that runs the panel, and the accessory once the chooser shows
+  // it: a type chosen in the accessory then changes the open chooser.
+  XDocNavigation* owner = nullptr;
+  CView* accessory = nullptr;
+  bool shown = false;
 };
 
 // What the last sheet is (the pending operation code).

@@ -49,4 +49,15 @@ using AlertDone = std::function<void(int button)>;
 void ShowFileDialog(const FileDialogSpec& spec, HostWindow* parent, FileDialogDone done);
 void ShowAlertSheet(const AlertSpec& alert, HostWindow* parent, AlertDone done);
 
+// A save chooser open now with this accessory takes new allowed extensions
+// (a format chosen in the accessory); a name in its field that ends with one
+// of the previous extensions takes the first new one instead. Nothing when no
+// chooser shows the accessory.
+void RetypeSaveDialog(NativeView* accessory, const std::vector<std::string>& fileTypes);
+// The name with its extension (after the last dot, compared without case)
+// replaced by newType when the extension is one of oldTypes; else the name
+// unchanged. An empty newType changes nothing.
+std::string SwapNameExtension(const std::string& name, const std::vector<std::string>& oldTypes,
+                              const std::string& newType);
+
 }  // namespace host

@@ -1,6 +1,7 @@
 #include "host/Platform.h"
 
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <thread>
 #include <utility>
@@ -269,6 +270,29 @@ std::string GetSharedPanelFont() {
 
 void Platform::ShowFileDialog(const FileDialogSpec&, HostWindow*, FileDialogDone done) {
   if (done) done(FileDialogAnswer{});
+}
+
+void Platform::RetypeSaveDialog(NativeView*, const std::vector<std::string>&) {}
+
+void RetypeSaveDialog(NativeView* accessory, const std::vector<std::string>& fileTypes) {
+  if (Platform* p = GetPlatform(); p != nullptr && accessory != nullptr) p->RetypeSaveDialog(accessory, fileTypes);
+}
+
+std::string SwapNameExtension(const std::string& name, const std::vector<std::string>& oldTypes,
+                              const std::string& newType) {
+  const size_t dot = name.rfind('.');
+  if (newType.empty() || dot == std::string::npos || dot == 0) return name;
+  const std::string extension = name.substr(dot + 1);
+  auto same = [](const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+        return false;
+    return true;
+  };
+  for (const std::string& old : oldTypes)
+    if (same(extension, old)) return name.substr(0, dot + 1) + newType;
+  return name;
 }
 
 void Platform::ShowAlertSheet(const AlertSpec& alert, HostWindow*, AlertDone done) {

@@ -53,6 +53,9 @@ class Platform {
   // at once, parent or not.
   virtual void ShowFileDialog(const FileDialogSpec& spec, HostWindow* parent, FileDialogDone done);
   virtual void ShowAlertSheet(const AlertSpec& alert, HostWindow* parent, AlertDone done);
+  // The open save chooser showing the accessory takes new types (Dialogs.h);
+  // nothing by default.
+  virtual void RetypeSaveDialog(NativeView* accessory, const std::vector<std::string>& fileTypes);
 
   // Activity.
   virtual void ActivateApp() = 0;

@@ -45,6 +45,10 @@ void XWaitSheetContent::SetMessageFromResource(int32_t list, int32_t item) {
   itsMessage->SetTextFromResource(list, item);
 }
 
+void XWaitSheetContent::SetMessageText(const xCFStringHandler* text) {
+  if (text != nullptr) itsMessage->SetText(text);
+}
+
 void XWaitSheetContent::StartArrows() { itsTimer->RestartIfStopped(); }
 
 void XWaitSheetContent::StopArrows() {
@@ -106,3 +110,9 @@ void XWaitSheetDirector::SetMessageFromResource(int32_t list, int32_t item) {
 void XWaitSheetDirector::StartArrows() { itsContent->StartArrows(); }
 void XWaitSheetDirector::StopArrows() { itsContent->StopArrows(); }
 void XWaitSheetDirector::StepArrows() { itsContent->StepArrows(); }
+
+void XWaitSheetDirector::SetTitleText(const xCFStringHandler* title) {
+  if (title != nullptr && GetWindow() != nullptr) GetWindow()->SetTitle(title);
+}
+
+void XWaitSheetDirector::SetMessageText(const xCFStringHandler* message) { itsContent->SetMessageText(message); }

@@ -32,6 +32,7 @@ class XWaitSheetContent {
   // or selects the window.
   bool ShowSheet();
   void SetMessageFromResource(int32_t list, int32_t item);
+  void SetMessageText(const xCFStringHandler* text);
   void StartArrows();
   void StopArrows();
   void StepArrows();
@@ -78,6 +79,10 @@ class XWaitSheetDirector : public CDialogDirector {
   virtual void StartArrows();
   virtual void StopArrows();
   virtual void StepArrows();
+  // The title and the message from texts the owner already has (a document
+  // hands its texts, not resource items); nothing for null.
+  virtual void SetTitleText(const xCFStringHandler* title);
+  virtual void SetMessageText(const xCFStringHandler* message);
 
   XWaitSheetContent* GetContent() const { return itsContent; }
   CDocument* GetDocument() const { return itsDocument; }

@@ -107,6 +107,15 @@ void AddFilters(GtkFileChooser* chooser, const std::vector<std::string>& types) 
   gtk_file_chooser_add_filter(chooser, filter);
 }
 
+// The extensions a chooser allows now, kept on the dialog for a later
+// change of type.
+constexpr const char* kTypesKey = "spirelle-file-types";
+
+void KeepTypes(GtkWidget* dialog, const std::vector<std::string>& types) {
+  g_object_set_data_full(G_OBJECT(dialog), kTypesKey, new std::vector<std::string>(types),
+                         [](gpointer data) { delete static_cast<std::vector<std::string>*>(data); });
+}
+
 int AlertButton(int response, int buttons) { return response >= 1 && response <= buttons ? response : 0; }
 
 void FinishAlert(GtkWidget* dialog, AlertSheet* sheet, int response, bool destroying) {
@@ -239,6 +248,7 @@ void GtkPlatform::ShowFileDialog(const FileDialogSpec& spec, HostWindow* parent,
   if (spec.kind == FileDialogKind::kSave && !spec.proposedName.empty())
     gtk_file_chooser_set_current_name(chooser, spec.proposedName.c_str());
   AddFilters(chooser, spec.fileTypes);
+  KeepTypes(dialog, spec.fileTypes);
 
   auto* sheet = new FileSheet;
   sheet->done = std::move(done);
@@ -274,6 +284,27 @@ void GtkPlatform::ShowFileDialog(const FileDialogSpec& spec, HostWindow* parent,
   gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
   const int response = gtk_dialog_run(GTK_DIALOG(dialog));
   FinishFileDialog(dialog, sheet, response);
+}
+
+void GtkPlatform::RetypeSaveDialog(NativeView* accessory, const std::vector<std::string>& fileTypes) {
+  if (!hasDisplay_ || accessory == nullptr) return;
+  auto* widget = static_cast<GtkWidget*>(accessory->Handle());
+  GtkWidget* dialog = widget != nullptr ? gtk_widget_get_toplevel(widget) : nullptr;
+  if (dialog == nullptr || !GTK_IS_FILE_CHOOSER(dialog)) return;
+  GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+  if (gtk_file_chooser_get_action(chooser) != GTK_FILE_CHOOSER_ACTION_SAVE) return;
+  const auto* kept = static_cast<const std::vector<std::string>*>(g_object_get_data(G_OBJECT(dialog), kTypesKey));
+  const std::vector<std::string> old = kept != nullptr ? *kept : std::vector<std::string>{};
+  GSList* filters = gtk_file_chooser_list_filters(chooser);
+  for (GSList* f = filters; f != nullptr; f = f->next) gtk_file_chooser_remove_filter(chooser, GTK_FILE_FILTER(f->data));
+  g_slist_free(filters);
+  AddFilters(chooser, fileTypes);
+  KeepTypes(dialog, fileTypes);
+  if (gchar* name = gtk_file_chooser_get_current_name(chooser); name != nullptr) {
+    const std::string swapped = SwapNameExtension(name, old, fileTypes.empty() ? std::string() : fileTypes[0]);
+    if (swapped != name) gtk_file_chooser_set_current_name(chooser, swapped.c_str());
+    g_free(name);
+  }
 }
 
 void GtkPlatform::ShowAlertSheet(const AlertSpec& alert, HostWindow* parent, AlertDone done) {

@@ -44,6 +44,7 @@ class GtkPlatform : public Platform {
   // their response signal; without one they run modally. Only local files
   // are offered and answered. (GtkDialogs.cpp)
   void ShowFileDialog(const FileDialogSpec& spec, HostWindow* parent, FileDialogDone done) override;
+  void RetypeSaveDialog(NativeView* accessory, const std::vector<std::string>& fileTypes) override;
   void ShowAlertSheet(const AlertSpec& alert, HostWindow* parent, AlertDone done) override;
   // One GtkColorChooserDialog and one GtkFontChooserDialog, made on first
   // use, non-modal, hidden (never destroyed) when closed. (GtkDialogs.cpp)

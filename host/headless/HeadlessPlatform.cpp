@@ -229,9 +229,28 @@ void HeadlessPlatform::ShowFileDialog(const FileDialogSpec& spec, HostWindow* pa
     sheets_.push_back(std::move(sheet));
     return;
   }
+  // The handler sees the chooser as it stands: a change made while it is
+  // "open" (RetypeSaveDialog) shows in it.
+  FileDialogSpec live = spec;
+  FileDialogSpec* outer = modalFile_;
+  modalFile_ = &live;
   FileDialogAnswer answer;
-  if (fileDialogHandler) answer = fileDialogHandler(spec);
+  if (fileDialogHandler) answer = fileDialogHandler(live);
+  modalFile_ = outer;
   if (done) done(answer);
+}
+
+void HeadlessPlatform::RetypeSaveDialog(NativeView* accessory, const std::vector<std::string>& fileTypes) {
+  FileDialogSpec* chooser = nullptr;
+  if (modalFile_ != nullptr && modalFile_->accessory == accessory) chooser = modalFile_;
+  for (Sheet& sheet : sheets_)
+    if (!sheet.isAlert && sheet.file.accessory == accessory) chooser = &sheet.file;
+  if (chooser == nullptr || chooser->kind != FileDialogKind::kSave) return;
+  chooser->proposedName =
+      SwapNameExtension(chooser->proposedName, chooser->fileTypes, fileTypes.empty() ? std::string() : fileTypes[0]);
+  chooser->fileTypes = fileTypes;
+  chooser->canHideExtension = fileTypes.size() == 1;
+  retypes_.push_back(*chooser);
 }
 
 void HeadlessPlatform::ShowAlertSheet(const AlertSpec& alert, HostWindow* parent, AlertDone done) {

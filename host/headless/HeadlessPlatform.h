@@ -46,6 +46,11 @@ class HeadlessPlatform : public Platform {
   // sheet stays open until the test answers it.
   void ShowFileDialog(const FileDialogSpec& spec, HostWindow* parent, FileDialogDone done) override;
   void ShowAlertSheet(const AlertSpec& alert, HostWindow* parent, AlertDone done) override;
+  // The open save sheet, or the modal chooser being answered, that shows
+  // the accessory takes the types and the swapped name; each change is
+  // recorded (the chooser as it stands after it).
+  void RetypeSaveDialog(NativeView* accessory, const std::vector<std::string>& fileTypes) override;
+  const std::vector<FileDialogSpec>& FileDialogRetypes() const { return retypes_; }
 
   void ActivateApp() override;
   bool IsAppActive() override;
@@ -166,6 +171,8 @@ class HeadlessPlatform : public Platform {
   std::vector<AlertSpec> alerts_;
   int beeps_ = 0;
   std::vector<FileDialogSpec> fileDialogs_;
+  std::vector<FileDialogSpec> retypes_;
+  FileDialogSpec* modalFile_ = nullptr;  // the modal chooser while its handler answers
   std::vector<Sheet> sheets_;
   bool active_ = true;
   std::vector<ScreenInfo> screens_;

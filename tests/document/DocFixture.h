@@ -36,6 +36,15 @@ T* Token(int n) {
   return reinterpret_cast<T*>(&tokens[n]);
 }
 
+// Whether the pointer is one of the stand-ins of its type.
+template <class T>
+bool IsToken(const T* p) {
+  const T* first = Token<T>(0);
+  const auto* at = reinterpret_cast<const char*>(p);
+  const auto* base = reinterpret_cast<const char*>(first);
+  return at >= base && at < base + 8;
+}
+
 inline std::string Text(const xCFStringHandler& s) { return s.GetCFString().ToUTF8(); }
 
 // A document whose file side is scripted: the native file (saving,
@@ -116,12 +125,14 @@ class FakeWindowSide : public DocWindowSide {
     return static_cast<const void*>(canvas) == static_cast<const void*>(view);
   }
   void CancelTracking(XGPane*) override { calls.push_back("cancel tracking"); }
-  CView* MakeExportAccessory(XSavePanel*, const xCFStringHandler* title, const int32_t* commands, int32_t count,
-                             int32_t chosen) override {
+  CView* MakeExportAccessory(XSavePanel* panel, const xCFStringHandler* title, const int32_t* commands,
+                             int32_t count, int32_t chosen) override {
     accessoryTitle = Text(*title);
     accessoryCommands.assign(commands, commands + count);
     accessoryChosen = chosen;
-    return accessory;
+    // A save sheet the navigation really shows takes the view and deletes
+    // it: only the tests' stand-in panels (tokens) get the token view.
+    return IsToken(panel) ? accessory : nullptr;
   }
   void SetAllowedFileType(XSavePanel*, const xCFStringHandler* extension) override {
     allowedType = Text(*extension);

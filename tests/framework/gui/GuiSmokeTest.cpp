@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "app/ProgramMain.h"
+#include "document/Doc.h"
+#include "document/DocColours.h"
 #include "foundation/Errors.h"
 #include "foundation/PtrArray.h"
 #include "framework/Application.h"
@@ -88,6 +90,37 @@ TEST(GuiSmokeTest, ProgramStartsShowsAnAlertAndQuitsOnSigterm) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   PrepareChildEnvironment();
   EXPECT_EXIT(std::exit(RunProgram()), ::testing::ExitedWithCode(0), "");
+}
+
+// The program's start-up installs the documents' file services: the copy
+// puts the artwork text on the desktop clipboard, the artwork paste reads
+// it, placing takes files, and saving and exporting go through the
+// dispatcher. Checked from inside the running loop, then quit.
+int RunProgramCheckingServices() {
+  static int missing = -1;
+  ProgramHooks hooks;
+  hooks.newDocumentAtStart = false;
+  hooks.beforeRun = [] {
+    const DocumentFileServices& files = GetDocumentFileServices();
+    const DocPanelServices& panels = GetDocPanelServices();
+    missing = 0;
+    if (files.WriteIllustratorClipboard == nullptr) missing |= 1;
+    if (files.PasteIllustratorClipboard == nullptr) missing |= 2;
+    if (panels.PlaceFile == nullptr) missing |= 4;
+    if (files.ExportToFile == nullptr) missing |= 8;
+    kill(getpid(), SIGTERM);
+  };
+  char name[] = "spirelle";
+  char* argv[] = {name, nullptr};
+  const int status = ProgramMain(1, argv, &hooks);
+  if (status != 0) return status;
+  return missing == 0 ? 0 : 10 + missing;
+}
+
+TEST(ProgramStartUpTest, InstallsTheDocumentFileAndClipboardServices) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  PrepareChildEnvironment();
+  EXPECT_EXIT(std::exit(RunProgramCheckingServices()), ::testing::ExitedWithCode(0), "");
 }
 
 // True once the process catches SIGTERM (its handler is installed).

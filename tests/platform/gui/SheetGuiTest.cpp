@@ -26,6 +26,7 @@
 #include "framework/Director.h"
 #include "framework/DocNavigation.h"
 #include "framework/Window.h"
+#include "host/Dialogs.h"
 #include "host/Platform.h"
 #include "host/gtk/GtkPlatform.h"
 #include "host/gtk/GtkWindow.h"
@@ -208,6 +209,32 @@ TEST_F(SheetGui, ATypedNameComesBackExactlyAndAnExistingFileAsksNothing) {
   Xdotool("key --clearmodifiers Return");
   ASSERT_TRUE(PumpUntil([&] { return !owner.log.empty() && owner.log.back() == "pending"; }));
   EXPECT_EQ(owner.log.front(), "save [" + folder + "] [Existing.spirelle]");
+}
+
+// A type chosen while the chooser is open (the export's formats): the name
+// typed ends in the old extension and takes the new one; a name the user
+// gave another ending keeps it.
+TEST_F(SheetGui, ARetypedChooserSwapsTheExtensionOfTheNameInItsField) {
+  const std::string folder = (dir / "export").string();
+  CFileSystemObject start;
+  start.SetFromPOSIXPath(folder.c_str());
+  start.CreateFolder();
+  auto* accessory = new CView_Accessory(nullptr, 300, 40);
+  owner.accessory = accessory;
+  NavSheetRequest request;
+  InitNavSheetRequest(&request, 11, 0, 1, 0, 0, 0, nullptr, &start);
+  request.replaceConfirmation = kNavDontConfirmReplacement;
+  xCFStringHandler proposed, type;
+  proposed.AppendCString("Rosette.ai");
+  type.AppendCString("ai");
+  RunSaveSheet(&owner, &request, &proposed, &type);
+  ASSERT_TRUE(WaitForSheet());
+  host::NativeView* shown = accessory->GetOwnNSView()->GetHostView();
+  host::RetypeSaveDialog(shown, {"jpg"});
+  host::RetypeSaveDialog(shown, {"png"});
+  Xdotool("key --clearmodifiers Return");
+  ASSERT_TRUE(PumpUntil([&] { return !owner.log.empty() && owner.log.back() == "pending"; }));
+  EXPECT_EQ(owner.log.front(), "save [" + folder + "] [Rosette.png]");
 }
 
 TEST_F(SheetGui, TwoFilesSelectedInTheOpenSheetComeBackTogether) {
