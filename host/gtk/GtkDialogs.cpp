@@ -236,7 +236,7 @@ void GtkPlatform::ShowFileDialog(const FileDialogSpec& spec, HostWindow* parent,
   auto* sheet = new FileSheet;
   sheet->done = std::move(done);
   // The message above, the accessory below: one extra widget.
-  GtkWidget* accessory = spec.accessory != nullptr ? static_cast<GtkWidget*>(spec.accessory->Handle()) : nullptr;
+  GtkWidget* accessory = spec.accessory != nullptr ? static_cast<GtkWidget*>(spec.accessory->ContainerHandle()) : nullptr;
   if (accessory != nullptr && gtk_widget_get_parent(accessory) != nullptr) accessory = nullptr;
   if (!spec.message.empty() || accessory != nullptr) {
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
