@@ -3,11 +3,14 @@
 // millimetres takes "12,5 mm" typed with xdotool and, once Tab moved on to
 // the next field, holds the points of 12.5 mm; an entry that is no number
 // brings up the alert on Tab and the field stays the target with the
-// keyboard. Skipped without a display. The captures stay in the working
+// keyboard. The arrow pop-up, clicked and answered with keys inside the GTK
+// pop-up's loop, sends the item chosen. Skipped without a display. The captures stay in the working
 // folder.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,15 +20,21 @@
 #include "framework/Window.h"
 #include "host/gtk/GtkNativeView.h"
 #include "host/gtk/GtkPlatform.h"
+#include "host/ResourcesDir.h"
 #include "host/gtk/GtkWindow.h"
 #include "platform/XNSView.h"
 #include "platform/XNSWindow.h"
 #include "tests/framework/AppFixture.h"
 #include "tests/support/GuiWindow.h"
+#include "tests/support/TempDir.h"
 #include "widgets/Appearance.h"
+#include "widgets/ArrowPopupPane.h"
 #include "widgets/DialogTextWButton.h"
 
 namespace {
+
+constexpr const char* kPopUps = "{310-items} = 3\n{310-1} = Fine#3101\n{310-2} = Medium#3102\n"
+                                "{310-3} = Coarse#3103\n";
 
 // Records the alerts it shows.
 class RecordingPlatform : public host::gtk::GtkPlatform {
@@ -68,6 +77,13 @@ class DialogTextGui : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!testsupport::DisplayForTests()) GTEST_SKIP() << "no display";
+    // The program's own strings beside the test's pop-up description.
+    std::filesystem::create_directories(dir.Path() / "strings");
+    for (const auto& entry : std::filesystem::directory_iterator(host::ResourcesDir() + "/strings"))
+      if (entry.path().extension() == ".strings")
+        std::filesystem::copy_file(entry.path(), dir.Path() / "strings" / entry.path().filename());
+    std::ofstream(dir.Path() / "strings" / "PopUpMenus.strings", std::ios::binary) << kPopUps;
+    host::SetMainBundleDir(dir.Str());
     platform = std::make_unique<RecordingPlatform>();
     if (!platform->HasDisplay()) GTEST_SKIP() << "the display cannot be opened";
     host::InstallPlatform(platform.get());
@@ -90,6 +106,7 @@ class DialogTextGui : public ::testing::Test {
     host::InstallPlatform(nullptr);
     if (platform) platform->DispatchPending();
     platform.reset();
+    host::SetMainBundleDir(host::ResourcesDir());
   }
   host::gtk::GtkHostWindow* Host() {
     return static_cast<host::gtk::GtkHostWindow*>(
@@ -108,6 +125,7 @@ class DialogTextGui : public ::testing::Test {
     ASSERT_EQ(std::system(command.c_str()), 0);
   }
 
+  testsupport::TempDir dir;
   std::unique_ptr<RecordingPlatform> platform;
   std::unique_ptr<TestApp> app;
   PlainDirector director;
@@ -160,6 +178,38 @@ TEST_F(DialogTextGui, TypedLengthAfterTabAndAnInvalidEntryKeepsTheTarget) {
   length->GetNativeEntry()->GetSelection(&start, &end);
   EXPECT_EQ(start, 0);
   EXPECT_EQ(end, 3);
+}
+
+// Records the commands that reach it.
+class Recorder : public CBureaucrat {
+ public:
+  Recorder() : CBureaucrat(nullptr) {}
+  bool DoCommand(CommandNumber command, void* = nullptr) override {
+    commands.push_back(command);
+    return true;
+  }
+  std::vector<CommandNumber> commands;
+};
+
+TEST_F(DialogTextGui, TheArrowPopUpSendsTheItemPicked) {
+  window = std::make_unique<CWindow>(IntRect{100, 100, 260, 420}, kWindowKindDocument, false, 0, false, &director, 31);
+  Recorder recorder;
+  auto* popup = new XArrowPopupPane(310, kMenuBelowButton, kArrowDown, 1, kArrowRightEnd, true, window.get(),
+                                    &recorder, kButtonPush, kBezelTheme, 0, 0, 0, 0, 0, 0, 0, 40, 20, 30, 40, 0, 2,
+                                    8, 0, false, false, 1);
+  window->Select();
+  ASSERT_TRUE(testsupport::PumpUntil(*platform, [&] {
+    return Host()->IsMapped() && Host()->GetXWindowId() != 0 && window->IsActive();
+  }));
+  ClickThen(50, 50, "sleep 0.5; xdotool key Down Down Return");
+  ASSERT_TRUE(testsupport::PumpUntil(*platform, [&] { return !recorder.commands.empty(); }))
+      << "the chosen item sent nothing";
+  EXPECT_EQ(recorder.commands, (std::vector<CommandNumber>{3103}));
+  EXPECT_EQ(popup->GetCurrentItem(), 3);
+  EXPECT_FALSE(gApplication->IsBusy());
+  EXPECT_FALSE(popup->IsHighlighted());
+  gCommandTarget = nullptr;
+  window.reset();
 }
 
 }  // namespace
