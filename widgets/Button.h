@@ -86,7 +86,7 @@ class XButton : public XPane, public XStringHandler, public SwatchButton {
 
   // ---- Own operations.
   virtual void SetIcons(int32_t normal, int32_t pressed, int32_t disabled, int32_t extra);
-  virtual void SetValue(int32_t value);
+  void SetValue(int32_t value) override;
   virtual int32_t GetValue();
   virtual void SetButtonKind(int16_t kind);
   virtual int16_t GetButtonKind();
