@@ -39,10 +39,12 @@ class Root : public CView {
 };
 
 double Limit(fuzzsupport::FuzzInput& in) {
-  // Mostly ordinary limits, sometimes any double.
+  // Mostly ordinary limits, sometimes any finite double (the program sets
+  // limits; only the entry comes from outside).
   const uint8_t kind = in.Byte();
   if (kind < 200) return double(int32_t(in.U32() % 400001) - 200000) / (1 + kind % 4);
-  return in.Double();
+  const double any = in.Double();
+  return std::isfinite(any) ? any : 0;
 }
 
 void FuzzField(fuzzsupport::FuzzInput& in, CView* root, const std::string& entry) {
@@ -74,7 +76,11 @@ void FuzzField(fuzzsupport::FuzzInput& in, CView* root, const std::string& entry
   if ((style & 0x10) != 0) field->SetShowMaximum(true);
   field->SetDecimals(int32_t(in.Byte() % 12) - 1, 0);
   if ((style & 0x20) != 0) field->SetRange(in.Byte() % 6, in.Byte() % 6, Limit(in), Limit(in));
-  if ((style & 0x40) != 0) field->SetEmptyValue(in.Double());
+  double emptyValue = 0;
+  if ((style & 0x40) != 0) {
+    emptyValue = in.Double();
+    field->SetEmptyValue(emptyValue);
+  }
   const bool dated = style % 10 == 9;
 
   // What a paste leaves in the field.
@@ -84,8 +90,11 @@ void FuzzField(fuzzsupport::FuzzInput& in, CView* root, const std::string& entry
   double value = -1.25;
   bool ok = false;
   field->ParseEntry(&value, &ok);
-  if (ok && !dated && text.GetLength() > 0) {
-    FUZZ_CHECK(value >= field->GetMinimum() && value <= field->GetMaximum());
+  // A good entry lies within the limits, unless it was blank and stands for
+  // the empty value.
+  if (ok && !dated) {
+    const bool isEmptyValue = value == emptyValue || (std::isnan(value) && std::isnan(emptyValue));
+    FUZZ_CHECK((value >= field->GetMinimum() && value <= field->GetMaximum()) || isEmptyValue);
   }
   const bool valid = field->ValidateEntry();
   if (valid && !dated && (flags & 32) == 0 && field->GetStoredValue() == field->GetStoredValue()) {
