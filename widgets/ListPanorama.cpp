@@ -533,10 +533,20 @@ void XListPanorama::DrawContent(const IntRect& rect) {
   if (count > 0) {
     const int32_t first = IndexAtPoint(rect.top), last = IndexAtPoint(rect.bottom);
     const int32_t left = GetPosition().h;
+    // The first row's top is looked up once; the rows below follow it.
+    int32_t nextTop = -1;
     for (int32_t index = std::max(first, 0); index <= last && index < count; ++index) {
       void* item = ItemAtIndex(index);
+      if (item == nullptr) continue;
       int32_t height = 0;
-      const int32_t top = GetItemTop(item, &height);
+      int32_t top = 0;
+      if (nextTop < 0) {
+        top = GetItemTop(item, &height);
+      } else {
+        top = nextTop;
+        height = GetItemRowHeight(item);
+      }
+      nextTop = top + height;
       const host::Rect row = PaneToCocoaRect(IntRect{top, left, top + height, left + GetWidth()});
       const host::Rect painted{row.x, row.y + 1, row.width, row.height - 1};
       const bool selected = IsSelected(item);
