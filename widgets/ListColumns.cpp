@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "foundation/OfferedItems.h"
 #include "foundation/PtrArray.h"
+#include "framework/DragEntries.h"
 #include "framework/Application.h"
 
 SPIRELLE_REGISTER_CLASS(XSizerListButton, XIconTextButton, CDragObject)
@@ -67,6 +69,26 @@ bool XSizerListButton::CanDrag(const IntPoint& point) {
 }
 
 bool XSizerListButton::CanStartDrag(const IntPoint& point, const EventModifiers*) { return CanDrag(point); }
+
+bool XSizerListButton::BeginColumnDrag(DragSession* session, const IntPoint& point) {
+  if (session == nullptr) return false;
+  // The registry keeps the column's kind; the column itself is recognised
+  // by the source it was offered from (IsOfferedFrom), never followed.
+  OfferRecord record{};
+  OfferItem(OfferedKind::kListColumn, std::make_shared<const int32_t>(itsColumnKind), this, &record);
+  if (AddDragEntry(&session->entries, 0, nullptr, kListColumnDragType, &record, sizeof record) == 0) return false;
+  if (host::GraphicsContext* context = BeginDragImage(itsFrame)) {
+    const host::Rect frame = GetFrameCGRect();
+    context->TranslateCTM(-frame.x, -frame.y);
+    DrawButton(context);
+    EndDragImage(session, true, itsFrame.left - point.h, itsFrame.top - point.v);
+  }
+  return true;
+}
+
+bool XSizerListButton::ProvideDragData(DragSession* session, const IntPoint& point, const EventModifiers*) {
+  return BeginColumnDrag(session, point);
+}
 
 bool XSizerListButton::CanTrackMouse(const IntPoint& point, const EventModifiers* modifiers) {
   itsResizing = 0;

@@ -23,6 +23,10 @@ inline constexpr int32_t kSortAscending = 1;
 inline constexpr int32_t kSortDescending = 2;
 // The width of a column's resize zone, at its right edge.
 inline constexpr int32_t kColumnResizeZone = 5;
+// The drag type of a column header; its bytes are an offer record
+// (foundation/OfferedItems.h) naming the column by a token, never by an
+// address.
+inline constexpr const char* kListColumnDragType = "com.morvanta.VUduriri.listbutton";
 // The cursor of the resize zone (left-right).
 inline constexpr int32_t kCursorResizeLeftRight = 17;
 
@@ -47,6 +51,11 @@ class XSizerListButton : public XIconTextButton, public CDragObject {
   // A column drag may start here (not from the resize zone).
   virtual bool CanDrag(const IntPoint& point);
   bool CanStartDrag(const IntPoint& point, const EventModifiers* modifiers) override;
+  // The drag of the column: one entry of the column drag type (an offer
+  // record of this process naming the column) and the button's picture
+  // under the mouse. False when no entry could be made.
+  virtual bool BeginColumnDrag(DragSession* session, const IntPoint& point);
+  bool ProvideDragData(DragSession* session, const IntPoint& point, const EventModifiers* modifiers) override;
 
   bool CanTrackMouse(const IntPoint& point, const EventModifiers* modifiers) override;
   bool BeginTracking(const IntPoint& point, const EventModifiers* modifiers) override;

@@ -8,7 +8,11 @@
 #include <memory>
 #include <vector>
 
+#include <cstring>
+
+#include "foundation/OfferedItems.h"
 #include "foundation/PtrArray.h"
+#include "framework/DragEntries.h"
 #include "tests/framework/AppFixture.h"
 #include "tests/framework/ViewTestSupport.h"
 #include "widgets/Appearance.h"
@@ -181,6 +185,24 @@ TEST_F(ListColumnsTest, FixedFillerAndTheResizeZone) {
   column->ContinueTracking(IntPoint{5, 400}, nullptr);  // no move: no step
   EXPECT_EQ(column->GetWidth(), 155);
   column->EndTracking(IntPoint{5, 400}, nullptr, false);
+
+  // A column drag names the column by a token of this process, never by
+  // an address.
+  DragSession session;
+  InitDragSession(&session);
+  ASSERT_TRUE(columns[1]->BeginColumnDrag(&session, IntPoint{5, 50}));
+  char bytes[64] = {};
+  int64_t length = sizeof bytes;
+  ASSERT_EQ(GetDragItemData(session.entries, 1, 0, nullptr, kListColumnDragType, bytes, &length, nullptr), 0);
+  ASSERT_EQ(length, int64_t(sizeof(OfferRecord)));
+  OfferRecord record;
+  std::memcpy(&record, bytes, sizeof record);
+  EXPECT_TRUE(IsOfferedFrom(&record, columns[1]));
+  auto kind = std::static_pointer_cast<const int32_t>(FindOfferedItem(&record, OfferedKind::kListColumn));
+  ASSERT_NE(kind, nullptr);
+  EXPECT_EQ(*kind, 2);
+  EXPECT_EQ(FindOfferedItem(&record, OfferedKind::kPaint), nullptr);
+  FreeDragSession(&session);
 }
 
 }  // namespace
