@@ -15,6 +15,7 @@
 
 #include "foundation/ClassInfo.h"
 #include "foundation/StringHandler.h"
+#include "foundation/Toolbox.h"
 
 class CPane;
 class CScrollPane;
@@ -45,6 +46,23 @@ void InitColorsListOptions(ColorsListOptions* options);
 
 // The undo kind of a swatch rename.
 inline constexpr int32_t kUndoSwatchRename = 1008;
+
+// The swatch commands of the action pop-up whose states the list sets.
+enum : int32_t {
+  kSwatchCmdGridView = 600,
+  kSwatchCmdListView = 601,
+  kSwatchCmdOpenOnStart = 602,
+  kSwatchCmdCopy = 604,
+  kSwatchCmdDelete = 605,
+  kSwatchCmdToSpot = 606,
+  kSwatchCmdToProcess = 607,
+  kSwatchCmdRemoveUnused = 608,
+  kSwatchCmdClosestToMixer = 614,
+  kSwatchCmdFindFirstUser = 615,
+  kSwatchCmdFindNextUser = 616,
+};
+// The smallest row height of the list view.
+inline constexpr int32_t kSwatchMinimumRowHeight = 20;
 
 class XColorsDoc_MixIn {
   SPIRELLE_ROOT_CLASS_INFO
@@ -84,16 +102,45 @@ class XColorsDoc_MixIn {
   // earlier entry. Null for a null colour or no colour swatch.
   virtual xGradient_or_xColor* FindClosestSwatch(const xColorObj* color) const;
 
-  // To come with the presentation of the list: DrawSwatchRange, SelectSwatch,
-  // GetSwatchListOffset, SwatchAtListPosition, GetSwatchGridPosition,
-  // SwatchAtGridPosition, BeginSwatchRename.
+  // ---- Presentation: where swatches are shown. Points are the list
+  // widget's (v down, h right).
+  // Grid view: the cell origin of the swatch (1-based place i, n columns of
+  // (W - 1) / s): (s ((i - 1) / n), s ((i - 1) mod n)); for none, the
+  // bottom of the grid plus 1 beside the last swatch. (0, 0) in the list
+  // view, for an empty list or a swatch not in it.
+  virtual void GetSwatchGridPosition(const xGradient_or_xColor* paint, IntPoint* point) const;
+  // Grid view: the swatch of the cell under the point (a point right of the
+  // last column wraps into the next row), or null.
+  virtual xGradient_or_xColor* SwatchAtGridPosition(const IntPoint& point) const;
+  // List view: the top of the swatch's row; for none, the list's height; 0
+  // in the grid view or for an empty list.
+  virtual int32_t GetSwatchListOffset(const xGradient_or_xColor* paint) const;
+  // List view: the swatch of the row under the point, or null.
+  virtual xGradient_or_xColor* SwatchAtListPosition(const IntPoint& point) const;
+  // Draws the swatches from first to last (0 or beyond: the last one) as
+  // rows or tiles; the drawing is the widget's, passed through.
+  virtual void DrawSwatchRange(int32_t first, int32_t last, void* drawing);
+  // Makes the swatch (or none) the selected one: its old and new cells
+  // drawn again, kept in view, the action pop-up's commands updated.
+  virtual void SelectSwatch(xGradient_or_xColor* paint);
+  // Opens the name field over the row under the point (list view only);
+  // false when the point is not on a row's name.
+  virtual bool BeginSwatchRename(const IntPoint& point);
+  // The widget scrolls to the selected swatch.
+  virtual void ScrollToSelectedSwatch();
+  // The swatch's row or tile is drawn again.
+  virtual void InvalidateSwatchCell(const xGradient_or_xColor* paint);
+  // The whole list is drawn again.
+  virtual void RedrawSwatchList();
 
   // Hook: the owner's contextual pop-up over the pane; none by default.
   virtual XContextualPopupPane* CreateContextualPopup(CPane* pane);
   // Hook: the owner adds its swatch commands; nothing by default.
   virtual void BuildSwatchContextMenu(XContextualPopupPane* popup);
 
-  // To come with the presentation: UpdateListBounds.
+  // The widget's bounds follow the extent of the list (bottom) and its
+  // content width (right); true when they changed.
+  virtual bool UpdateListBounds();
 
   // Ends the editing of a swatch name in the list widget's name field: an
   // empty text or the swatch's own name changes nothing; a name that another
@@ -120,15 +167,29 @@ class XColorsDoc_MixIn {
   // none), fill first when the flag is set; answers the change (0 none).
   virtual int32_t ReplaceSwatchEverywhere(xGradient_or_xColor* paint, XElement* element, int32_t fillFirst);
 
-  // To come with the presentation: UpdateClosestSwatchButton,
-  // SelectClosestToMixerColor, UpdateSwatchControls, SetGridView, SetListView,
-  // UpdateForPaneHeight, ExpandSwatchPane, CollapseSwatchPane.
+  // ---- Presentation: controls, views and collapsing.
+  // 614 enabled while the visible list is not empty and the colour mixer
+  // exists.
+  virtual void UpdateClosestSwatchButton();
+  // Selects the swatch nearest to the colour mixer's colour (expanding a
+  // collapsed pane first); 614 unchecked.
+  virtual void SelectClosestToMixerColor();
+  // The check marks and buttons as the view and the options say.
+  virtual void UpdateSwatchControls(bool updateButtons);
+  // Shows the grid (list) view; the view that is shown already collapses
+  // the pane instead, and a collapsed pane expands.
+  virtual void SetGridView();
+  virtual void SetListView();
+  // The collapsed state from the pane's height; answers the height.
+  virtual int32_t UpdateForPaneHeight();
+  virtual void ExpandSwatchPane();
+  virtual void CollapseSwatchPane();
 
   // Hooks: the owner lays its window out again; nothing by default.
   virtual void OnSwatchPaneExpanded();
   virtual void OnSwatchPaneCollapsed();
 
-  // To come with the presentation: RememberSwatchPaneHeight.
+  virtual void RememberSwatchPaneHeight();
 
   // Hook: the current height of the swatch pane; 0 by default.
   virtual int32_t GetSwatchPaneHeight();
@@ -174,6 +235,10 @@ class XColorsDoc_MixIn {
 
  private:
   bool HasFilter() const;
+  // The action pop-up's checks of 600 and 601 and the view buttons for the
+  // view (or none when collapsed).
+  void ShowViewState(bool collapsed, bool updateButtons);
+  void SetView(int32_t viewType);
   // The swatch of the full list that a filtered copy was made from (equal
   // to it, names compared); the paint itself when it is in the full list.
   xGradient_or_xColor* FindFullListSwatch(const xGradient_or_xColor* paint) const;

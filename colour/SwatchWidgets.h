@@ -7,7 +7,10 @@
 // SwatchMixers.
 #include <cstdint>
 
+#include "foundation/Toolbox.h"
+
 class xCFStringHandler;
+class xColorObj;
 class xGradient_or_xColor;
 
 // Control sizes of the widget toolkit.
@@ -70,12 +73,40 @@ class SwatchNameField {
   virtual void TakeTarget() = 0;
 };
 
-// The colour-list widget that shows a swatch list.
+// The colour-list widget that shows a swatch list. Coordinates are the
+// widget's: v down, h right. The defaults are those of a widget that shows
+// nothing.
 class SwatchListWidget {
  public:
   virtual ~SwatchListWidget();
   // Its name field (owned by the widget), or null.
   virtual SwatchNameField* GetNameField() = 0;
+  // The height of a row of the list view (the list takes at least 20).
+  virtual int32_t GetRowHeight() { return 20; }
+  // The size of a tile of the grid view.
+  virtual int32_t GetTileSize() { return 15; }
+  // The widget's frame width, and the width of its content (the list less
+  // the scroll bar).
+  virtual int32_t GetFrameWidth() { return 0; }
+  virtual int32_t GetContentWidth() { return 0; }
+  // The extent of the list (top, left, bottom, right).
+  virtual void GetListBounds(IntRect* bounds) { *bounds = IntRect{}; }
+  virtual void SetListBounds(const IntRect& bounds) { (void)bounds; }
+  // Scrolls so that the selected swatch can be seen.
+  virtual void ScrollSelectionIntoView() {}
+  // Draws the swatch at the 1-based index as a row or a tile; the context
+  // and areas of the drawing are the widget's own, passed through.
+  virtual void DrawSwatchRow(const xGradient_or_xColor* paint, int32_t index, void* drawing) {
+    (void)paint, (void)index, (void)drawing;
+  }
+  virtual void DrawSwatchTile(const xGradient_or_xColor* paint, int32_t index, bool selected, void* drawing) {
+    (void)paint, (void)index, (void)selected, (void)drawing;
+  }
+  // Asks for the swatch's row or tile to be drawn again.
+  virtual void InvalidateItemRow(const xGradient_or_xColor* paint) { (void)paint; }
+  virtual void InvalidateItemTile(const xGradient_or_xColor* paint) { (void)paint; }
+  // Asks for the whole list to be drawn again.
+  virtual void Redraw() {}
 };
 
 // The colour windows, as far as swatch lists need them: the colour mixer and
@@ -84,6 +115,11 @@ class SwatchMixers {
  public:
   virtual ~SwatchMixers();
   virtual bool ColorMixerExists() const = 0;
+  // The colour mixer's current colour; false (out untouched) without one.
+  virtual bool GetColorMixerColor(xColorObj* out) const {
+    (void)out;
+    return false;
+  }
   // A swatch of a list was renamed: the mixer updates what it shows of it.
   virtual void ColorSwatchRenamed(const xGradient_or_xColor* oldSwatch, const xCFStringHandler* newName) = 0;
   virtual bool GradientMixerExists() const = 0;

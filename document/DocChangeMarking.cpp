@@ -209,7 +209,7 @@ bool XDoc::RefreshLayersAndSwatches() {
 
 void XDoc::RefreshViews() {
   RefreshLayersAndSwatches();
-  // To come (swatch list presentation): ScrollToSelectedSwatch.
+  ScrollToSelectedSwatch();
   // To come (list rows): with a current layer, the element cells' bounds
   // become (0, 0, v, h) when they differ, (v, h) the extent of the cells
   // (GetCellOrigin with no element).

@@ -162,15 +162,12 @@ int32_t XDoc::FullListIndex(const xGradient_or_xColor* swatch) const {
 }
 
 void XDoc::ShowSwatch(xGradient_or_xColor* swatch) {
-  // Scrolling to it and redrawing its old and new cells come with the swatch
-  // list's presentation.
-  itsSelectedSwatch = swatch;
+  // Selected, its old and new cells redrawn, and scrolled to.
+  SelectSwatch(swatch);
+  ScrollToSelectedSwatch();
 }
 
-void XDoc::RedrawSwatchCell(xGradient_or_xColor*) {
-  // The cell's tile (view kind 0) or row (view kind 1) is redrawn with the
-  // swatch list's presentation.
-}
+void XDoc::RedrawSwatchCell(xGradient_or_xColor* swatch) { InvalidateSwatchCell(swatch); }
 
 void XDoc::ReplaceSwatchValue(xGradient_or_xColor* swatch, const xGradient_or_xColor* value, int32_t nameItem,
                               int32_t extra3) {

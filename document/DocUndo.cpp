@@ -380,8 +380,9 @@ void XDoc::SwatchListChanged() {
     itsRenamingSwatch = nullptr;
     RebuildFilteredSwatches();
   }
-  // The swatch pane scrolls to the selected swatch and is redrawn once the
-  // swatch list's presentation is built.
+  UpdateListBounds();
+  ScrollToSelectedSwatch();
+  RedrawSwatchList();
 }
 
 namespace {
@@ -445,8 +446,8 @@ void XDoc::RestoreSwatch(XUndoObject* record) {
   swatch->CopyFrom(record->itsPaintCopy, true);
   record->itsPaintCopy->CopyFrom(&former, true);
   SwatchListChanged();
-  // The swatch's tile or row is redrawn with the swatch list's presentation;
-  // the colour or gradient mixer follows (extra 3) with the colour windows.
+  InvalidateSwatchCell(swatch);
+  // The colour or gradient mixer follows (extra 3) with the colour windows.
   UpdateSwatchUses(&former, swatch);
 }
 

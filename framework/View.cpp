@@ -369,6 +369,12 @@ CView* CView::FindPreviousTabTarget(CView* current) {
   return search.previous != nullptr ? search.previous : search.last;
 }
 
+namespace {
+TextPaneSelectHook gTextPaneSelectHook = nullptr;
+}  // namespace
+
+void InstallTextPaneSelectHook(TextPaneSelectHook hook) { gTextPaneSelectHook = hook; }
+
 bool CView::TabToNextTarget(bool forward) {
   // The current target is a view when it is a tab target at all; anything
   // else (a director, the application) counts as none.
@@ -376,7 +382,7 @@ bool CView::TabToNextTarget(bool forward) {
   CView* found = forward ? FindNextTabTarget(current) : FindPreviousTabTarget(current);
   if (found == nullptr) return false;
   if (found != gCommandTarget && !found->BecomeTarget()) return false;
-  // Selecting the whole text of an editable text pane comes with the text panes.
+  if (gTextPaneSelectHook != nullptr) gTextPaneSelectHook(found);
   return true;
 }
 
@@ -386,7 +392,8 @@ CView* CView::SelectFirstTabTarget() {
     if (!IsTabTarget()) return nullptr;
     found = this;
   }
-  if (IsActive() && found != gCommandTarget) found->BecomeTarget();
+  if (IsActive() && (found == gCommandTarget || found->BecomeTarget()) && gTextPaneSelectHook != nullptr)
+    gTextPaneSelectHook(found);
   return found;
 }
 

@@ -47,6 +47,11 @@ enum : int32_t {
   kActivityAsEnclosure = 2,
 };
 
+// Selects the whole text of a view when it is an editable text pane (the
+// platform's pane installs it); answers whether it was one.
+using TextPaneSelectHook = bool (*)(CView* view);
+void InstallTextPaneSelectHook(TextPaneSelectHook hook);
+
 class CView : public CBureaucrat {
   SPIRELLE_CLASS_INFO
  public:

@@ -135,6 +135,10 @@ class NativeView {
 
   // Host code only: the toolkit object (the GtkWidget), or null.
   virtual void* Handle() const = 0;
+  // Host code only: the toolkit object to put in a window or a box: the
+  // view's own, or a container that holds it and the text entries laid over
+  // it.
+  virtual void* ContainerHandle() const { return Handle(); }
 };
 
 }  // namespace host

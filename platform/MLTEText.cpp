@@ -79,6 +79,17 @@ struct KeyRecord {
   EventModifiers modifiers;
 };
 
+// Tabbing to an editable text pane selects its whole text.
+const bool gTextPaneSelectInstalled = [] {
+  InstallTextPaneSelectHook([](CView* view) {
+    auto* pane = dynamic_cast<CMLTEText*>(view);
+    if (pane == nullptr) return false;
+    pane->SelectAllText(true);
+    return true;
+  });
+  return true;
+}();
+
 }  // namespace
 
 CMLTEText::CMLTEText(CView* encloser, CBureaucrat* supervisor, int32_t width, int32_t height, int32_t h, int32_t v,

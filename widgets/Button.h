@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "colour/PlatformColorBridge.h"
+#include "colour/SwatchWidgets.h"
 #include "widgets/StringText.h"
 
 struct EventModifiers;
@@ -61,7 +62,9 @@ struct ButtonFill {
 // Rings of the body.
 enum class ButtonRing { outer, outset, inset };
 
-class XButton : public XPane, public XStringHandler {
+// A button is also what a swatch list switches and enables (the view
+// buttons and the selection controls).
+class XButton : public XPane, public XStringHandler, public SwatchButton {
   SPIRELLE_CLASS_INFO
  public:
   XButton(CView* enclosure, CBureaucrat* supervisor, int16_t kind, CommandNumber command, int32_t width,
@@ -83,7 +86,7 @@ class XButton : public XPane, public XStringHandler {
 
   // ---- Own operations.
   virtual void SetIcons(int32_t normal, int32_t pressed, int32_t disabled, int32_t extra);
-  virtual void SetValue(int32_t value);
+  void SetValue(int32_t value) override;
   virtual int32_t GetValue();
   virtual void SetButtonKind(int16_t kind);
   virtual int16_t GetButtonKind();

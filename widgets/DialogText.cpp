@@ -403,7 +403,15 @@ void XDialogText::ParseEntry(double* value, bool* ok) {
     return;
   }
   unsigned char bytes[256];
-  if (!text.GetPascalString(bytes, host::TextEncoding::kUTF8)) {
+  const host::UnicodeString& units = text.GetCFString();
+  const int32_t length = units.Length();
+  bool ascii = length <= 255;
+  for (int32_t i = 0; ascii && i < length; ++i) ascii = units.Units()[i] < 0x80;
+  if (ascii) {
+    // Plain ASCII (every typed number) is its own UTF-8.
+    bytes[0] = static_cast<unsigned char>(length);
+    for (int32_t i = 0; i < length; ++i) bytes[i + 1] = static_cast<unsigned char>(units.Units()[i]);
+  } else if (!text.GetPascalString(bytes, host::TextEncoding::kUTF8)) {
     // Longer than a number can be written: unreadable, not empty.
     good = false;
     return;
@@ -432,7 +440,11 @@ void XDialogText::ParseEntry(double* value, bool* ok) {
   };
   const double converted = convert(number);
   if (converted != number) number = RoundToDecimals(10, converted);
-  const double tolerance = convert(itsDecimals <= 0 ? 0.999999 : 0.999999 * std::pow(10.0, -itsDecimals));
+  static constexpr double kTenths[] = {1, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7, 1e-8, 1e-9, 1e-10, 1e-11, 1e-12};
+  const double step = itsDecimals <= 0  ? 1
+                      : itsDecimals <= 12 ? kTenths[itsDecimals]
+                                          : std::pow(10.0, -itsDecimals);
+  const double tolerance = convert(0.999999 * step);
   if (IsWithinTolerance(number, itsMinimum, tolerance))
     number = itsMinimum;
   else if (IsWithinTolerance(number, itsMaximum, tolerance))

@@ -30,6 +30,7 @@ struct FileSheet {
   FileDialogDone done;
   GtkWidget* accessory = nullptr;  // the native view shown, taken out before the dialog goes
   GtkWidget* accessoryBox = nullptr;
+  GtkWidget* accessoryFocus = nullptr;  // the view's own widget, which could take the keyboard
   bool accessoryCouldFocus = false;
 };
 
@@ -66,7 +67,7 @@ void FinishFileDialog(GtkWidget* dialog, FileSheet* sheet, int response, bool de
   FileDialogAnswer answer = destroying ? FileDialogAnswer{} : AnswerOf(dialog, response);
   if (sheet->accessory != nullptr && sheet->accessoryBox != nullptr) {
     gtk_container_remove(GTK_CONTAINER(sheet->accessoryBox), sheet->accessory);
-    gtk_widget_set_can_focus(sheet->accessory, sheet->accessoryCouldFocus);
+    gtk_widget_set_can_focus(sheet->accessoryFocus, sheet->accessoryCouldFocus);
   }
   FileDialogDone done = std::move(sheet->done);
   delete sheet;
@@ -253,7 +254,8 @@ void GtkPlatform::ShowFileDialog(const FileDialogSpec& spec, HostWindow* parent,
   auto* sheet = new FileSheet;
   sheet->done = std::move(done);
   // The message above, the accessory below: one extra widget.
-  GtkWidget* accessory = spec.accessory != nullptr ? static_cast<GtkWidget*>(spec.accessory->Handle()) : nullptr;
+  GtkWidget* accessory =
+      spec.accessory != nullptr ? static_cast<GtkWidget*>(spec.accessory->ContainerHandle()) : nullptr;
   if (accessory != nullptr && gtk_widget_get_parent(accessory) != nullptr) accessory = nullptr;
   if (!spec.message.empty() || accessory != nullptr) {
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
@@ -263,8 +265,10 @@ void GtkPlatform::ShowFileDialog(const FileDialogSpec& spec, HostWindow* parent,
       gtk_box_pack_start(GTK_BOX(box), accessory, FALSE, FALSE, 0);
       // The name field keeps the keyboard: the accessory's panes are
       // worked with the mouse.
-      sheet->accessoryCouldFocus = gtk_widget_get_can_focus(accessory);
-      gtk_widget_set_can_focus(accessory, FALSE);
+      GtkWidget* focus = static_cast<GtkWidget*>(spec.accessory->Handle());
+      sheet->accessoryFocus = focus;
+      sheet->accessoryCouldFocus = gtk_widget_get_can_focus(focus);
+      gtk_widget_set_can_focus(focus, FALSE);
       sheet->accessory = accessory;
       sheet->accessoryBox = box;
     }

@@ -154,6 +154,13 @@ GtkNativeView::GtkNativeView(NativeViewClient* client, int width, int height)
   }
   lastDark_ = IsDarkAppearance();
   lastScale_ = gtk_widget_get_scale_factor(area);
+  // The view's place in a window is an overlay, so that native text
+  // entries can lie over the drawing.
+  GtkWidget* overlay = gtk_overlay_new();
+  g_object_ref_sink(overlay);
+  overlay_ = overlay;
+  gtk_container_add(GTK_CONTAINER(overlay), area);
+  gtk_widget_show(area);
 }
 
 GtkNativeView::~GtkNativeView() {
@@ -168,7 +175,9 @@ GtkNativeView::~GtkNativeView() {
     g_signal_handlers_disconnect_by_data(zoomGesture_, this);
     g_object_unref(zoomGesture_);
   }
-  if (gtk_widget_get_parent(W(widget_)) != nullptr) gtk_widget_destroy(W(widget_));
+  gtk_container_remove(GTK_CONTAINER(overlay_), W(widget_));
+  if (gtk_widget_get_parent(W(overlay_)) != nullptr) gtk_widget_destroy(W(overlay_));
+  g_object_unref(overlay_);
   g_object_unref(widget_);
 }
 
@@ -587,7 +596,8 @@ NativeViewWindow::NativeViewWindow(NativeView* view, const char* title) {
   window_ = window;
   gtk_window_set_title(GTK_WINDOW(window), title != nullptr ? title : "");
   gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
-  if (view != nullptr && view->Handle() != nullptr) gtk_container_add(GTK_CONTAINER(window), W(view->Handle()));
+  if (view != nullptr && view->ContainerHandle() != nullptr)
+    gtk_container_add(GTK_CONTAINER(window), W(view->ContainerHandle()));
 }
 
 NativeViewWindow::~NativeViewWindow() {

@@ -33,6 +33,9 @@ class GtkNativeView : public NativeView {
   void SetAppearance(int kind) override;
   bool GetScreenRect(Rect* rect) const override;
   void* Handle() const override { return widget_; }
+  // A GtkOverlay holding the drawing area; the text entries over the view
+  // are its overlay children.
+  void* ContainerHandle() const override { return overlay_; }
   // Drops from other programs of these types (the program's own types only
   // from the program itself).
   void SetDropTypes(const std::vector<std::string>& types) override;
@@ -71,7 +74,8 @@ class GtkNativeView : public NativeView {
 
  private:
   NativeViewClient* client_;
-  void* widget_;  // GtkWidget*, referenced
+  void* widget_;   // GtkWidget*, referenced
+  void* overlay_;  // GtkWidget*, referenced
   int width_, height_;
   int allocatedWidth_ = -1, allocatedHeight_ = -1;  // none yet
   int forced_ = -1;

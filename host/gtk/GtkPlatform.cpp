@@ -2,6 +2,7 @@
 #include "host/gtk/GtkClipboardHost.h"
 
 #include "host/gtk/GtkNativeView.h"
+#include "host/gtk/GtkTextEntry.h"
 #include "host/gtk/GtkSystemColors.h"
 
 #include <glib-unix.h>
@@ -671,6 +672,12 @@ bool GtkPlatform::IsAppActive() { return gAppActive; }
 NativeView* GtkPlatform::CreateNativeView(NativeViewClient* client, int width, int height) {
   if (!hasDisplay_) return nullptr;
   return new GtkNativeView(client, width, height);
+}
+
+TextEntry* GtkPlatform::CreateTextEntry(NativeView* view, bool multiLine, TextEntryClient* client) {
+  auto* gtkView = dynamic_cast<GtkNativeView*>(view);
+  if (!hasDisplay_ || gtkView == nullptr) return nullptr;
+  return new GtkTextEntry(gtkView, multiLine, client);
 }
 
 int32_t GtkPlatform::PopUpMenu(const PopUpRequest& request) {

@@ -70,6 +70,8 @@ class GtkPlatform : public Platform {
   Clipboard* GetClipboard() override;
   // A GtkNativeView (host/gtk/GtkNativeView.h); null without a display.
   NativeView* CreateNativeView(NativeViewClient* client, int width, int height) override;
+  // A GtkTextEntry over a GtkNativeView (null over any other view).
+  TextEntry* CreateTextEntry(NativeView* view, bool multiLine, TextEntryClient* client) override;
   // A GtkHostWindow (host/gtk/GtkWindow.h); null without a display.
   HostWindow* CreateWindow(const WindowSpec& spec, WindowClient* client) override;
   // The monitors' geometry and work area, the primary one first.

@@ -110,7 +110,7 @@ GtkHostWindow::~GtkHostWindow() {
 void GtkHostWindow::SetContent(NativeView* view) {
   GtkContainer* holder = GTK_CONTAINER(box_ != nullptr ? box_ : window_);
   if (child_ != nullptr) gtk_container_remove(holder, W(child_));
-  child_ = view != nullptr ? view->Handle() : nullptr;
+  child_ = view != nullptr ? view->ContainerHandle() : nullptr;
   if (child_ == nullptr) return;
   // The window's size rules, not the view's first size.
   gtk_widget_set_size_request(W(child_), 1, 1);

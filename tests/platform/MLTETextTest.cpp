@@ -265,4 +265,28 @@ TEST_F(MLTETextTest, TextViewReturnPlaceholderAndClicks) {
   EXPECT_FALSE(entry->HasFocus());
 }
 
+TEST_F(MLTETextTest, TabbingSelectsTheWholeText) {
+  ArrowPane* first = Make();
+  ArrowPane* second = Make();
+  second->MoveTo(20, 80, false);
+  const xCFStringHandler one = Str("one"), two = Str("three");
+  first->SetText(&one);
+  second->SetText(&two);
+  ASSERT_EQ(root->SelectFirstTabTarget(), first);
+  EXPECT_EQ(gCommandTarget, first);
+  int32_t start = -1, end = -1;
+  first->GetNativeEntry()->GetSelection(&start, &end);
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(end, 3);
+  ASSERT_TRUE(root->TabToNextTarget(true));
+  EXPECT_EQ(gCommandTarget, second);
+  EXPECT_TRUE(Entry(second)->HasFocus());
+  second->GetNativeEntry()->GetSelection(&start, &end);
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(end, 5);
+  // The first one's selection was given up with the keyboard.
+  first->GetNativeEntry()->GetSelection(&start, &end);
+  EXPECT_EQ(end, 0);
+}
+
 }  // namespace

@@ -17,7 +17,10 @@
 #include "framework/EventModifiers.h"
 #include "host/Keyboard.h"
 #include "host/headless/HeadlessTextEntry.h"
+#include "framework/Director.h"
+#include "framework/Window.h"
 #include "platform/XNSView.h"
+#include "platform/XNSWindow.h"
 #include "tests/framework/AppFixture.h"
 #include "tests/framework/ViewTestSupport.h"
 #include "widgets/Appearance.h"
@@ -293,6 +296,43 @@ TEST_F(DialogTextTest, TargetNeedsAValidEntryAndKeysOfPercentFields) {
   EXPECT_FALSE(field->ClickTakesTarget());
   field->SetEnabled(true);
   EXPECT_TRUE(field->ClickTakesTarget());
+}
+
+class PlainDirector : public CDirector {
+ public:
+  PlainDirector() : CDirector(nullptr, false) {}
+};
+
+TEST_F(DialogTextTest, AWindowClosesOnlyWithValidFields) {
+  InstallWindowBridge();
+  PlainDirector director;
+  auto window = std::make_unique<CWindow>(IntRect{0, 0, 300, 200}, 1, false, 0, false, &director, 31);
+  auto* good = new XDialogText(window.get(), window.get(), 80, 19, 10, 10, 0, 2, false, 100, 1, 1);
+  auto* bad = new XDialogText(window.get(), window.get(), 80, 19, 10, 50, 0, 2, false, 100, 1, 1);
+  window->Select();
+  window->SetActive(true);
+  bad->SetRange(0, 0, 0, 10);
+  const xCFStringHandler tooBig = Str("99");
+  bad->SetText(&tooBig);
+  ASSERT_TRUE(window->BecomeTarget());
+  // The window takes the target back, then asks every field: the second
+  // fails, keeps its text selected and becomes the target.
+  EXPECT_FALSE(window->CanClose());
+  EXPECT_EQ(gCommandTarget, bad);
+  EXPECT_EQ(LastAlert(), "Please enter a number from 0 to 10.");
+  int32_t start = -1, end = -1;
+  bad->GetNativeEntry()->GetSelection(&start, &end);
+  EXPECT_EQ(end - start, 2);
+  (void)good;
+  // Leaving the invalid field is refused too; once it is valid, the window
+  // closes.
+  EXPECT_FALSE(window->CanClose());
+  const xCFStringHandler five = Str("5");
+  bad->SetText(&five);
+  EXPECT_TRUE(window->CanClose());
+  gCommandTarget = nullptr;
+  window.reset();
+  InstallWindowBridgeServices(nullptr);
 }
 
 // ---------------------------------------------------------------------------
