@@ -201,10 +201,10 @@ void XDoc::RefreshLayersList(XElement*) {
 }
 
 bool XDoc::RefreshLayersAndSwatches() {
-  // To come (list rows): the layers list's bounds become (0, 0, h, w) when
-  // they differ, h the height of all its rows (GetRowTop with no element)
-  // and w the width of the pane that holds it; the answer is then true.
-  return false;
+  // The layers list's bounds follow the height of all its rows and the
+  // width of the pane.
+  DocWindowSide* side = GetDocWindowSide();
+  return itsPanes.layersList != nullptr && side != nullptr && side->UpdateLayersListBounds(itsPanes.layersList);
 }
 
 void XDoc::RefreshViews() {

@@ -71,6 +71,8 @@ class DocWindowSide {
   // The list panes are marked for redrawing.
   virtual void RefreshLayersList(XLayersList* list) = 0;
   virtual void RefreshCellsPane(XSPane* pane) = 0;
+  // The layers list's bounds follow its rows; true when they changed.
+  virtual bool UpdateLayersListBounds(XLayersList*) { return false; }
 };
 
 // Null uninstalls.

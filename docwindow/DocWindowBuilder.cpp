@@ -4,6 +4,7 @@
 
 #include "canvas/Canvas.h"
 #include "docwindow/DocWindowButtons.h"
+#include "docwindow/LayersList.h"
 #include "document/Doc.h"
 #include "document/DocSetup.h"
 #include "document/GodFather.h"
@@ -40,6 +41,8 @@ constexpr int32_t kCanvasWindowStyle = 30;
 
 // The rulers' corner mode and scroll units of the canvas.
 constexpr int32_t kCanvasScrollUnit = 30;
+// The window panes' control size: small.
+constexpr int32_t kLayersListControlSize = 1;
 // The preview pane over the information bar, centred on the preview button
 // (at 207, 21 wide) with its bottom 8 above the bar.
 constexpr int32_t kPreviewPaneSize = 320;
@@ -138,9 +141,13 @@ void BuildLeftColumn(XDoc* doc, DocWindowPaneSet& p, int32_t w, int32_t h) {
   const int32_t Ls = (h - B) - L.swatchesHeight - 6;
   p.layersScroll = new CScrollPane(p.layersArea, doc, Lw, Ls, 0, 0, kSizeStretches, kSizeStretches, false, true, 0,
                                    0, false);
-  // The layers list's slot, fitted to the scroll pane.
-  p.layersList = Sensitive(new XPane(p.layersScroll, doc, Lw, Ls, 0, 0, kSizeStretches, kSizeStretches));
-  p.layersList->FitToEnclosureInterior(true, true);
+  // The layers list, fitted to its scroll pane, which scrolls it.
+  auto* layersList = new XLayersList(doc, p.layersScroll, doc, Lw, Ls, 0, 0, kSizeStretches, kSizeStretches,
+                                     kLayersListControlSize);
+  layersList->FitToEnclosureInterior(true, true);
+  p.layersScroll->SetPanorama(layersList);
+  p.layersList = layersList;
+  doc->itsPanes.layersList = layersList;
 
   p.swatchSizer = SizerSlot(p.layersArea, doc, Lw, kSizerThickness, 0, Ls, kSizeStretches, kSizeFollowsBottom,
                             kCmdSwatchSizer);
@@ -388,7 +395,10 @@ DocWindowPaneSet BuildDocumentWindow(XDoc* doc, const DocWindowOptions& options,
   (void)reader;
   (void)palette;
   if (reader == nullptr) AddFirstLayer(doc);
-  for (int32_t i = 1; i <= doc->itsLayers->GetCount(); ++i) doc->itsLayers->GetItem(i)->itsCanvas = p.canvas;
+  for (int32_t i = 1; i <= doc->itsLayers->GetCount(); ++i) {
+    doc->itsLayers->GetItem(i)->itsCanvas = p.canvas;
+    doc->itsLayers->GetItem(i)->itsLayersList = doc->itsPanes.layersList;
+  }
   doc->RefreshViews();
 
   PlaceWindows(doc, p, w);

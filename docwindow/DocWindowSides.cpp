@@ -1,10 +1,13 @@
 #include "docwindow/DocWindowSides.h"
 
+#include "docwindow/LayersList.h"
+
 #include <map>
 #include <string>
 
 #include "canvas/Canvas.h"
 #include "docwindow/DocWindowBuilder.h"
+#include "docwindow/LayersList.h"
 #include "document/DocViewSide.h"
 #include "document/Doc.h"
 #include "document/DocWindowSide.h"
@@ -180,8 +183,13 @@ class WindowSide : public DocWindowSide {
   void StopWaitSheetArrows(XWaitSheetDirector*) override {}
   void EndWaitSheet(XWaitSheetDirector*) override {}
   void DeleteWaitSheet(XWaitSheetDirector*) override {}
-  // The lists redraw themselves once they exist.
-  void RefreshLayersList(XLayersList*) override {}
+  void RefreshLayersList(XLayersList* list) override {
+    if (list == nullptr) return;
+    list->UpdateBoundsFromRows();
+    list->Refresh();
+  }
+  bool UpdateLayersListBounds(XLayersList* list) override { return list != nullptr && list->UpdateBoundsFromRows(); }
+  // The cells pane redraws itself once it exists.
   void RefreshCellsPane(XSPane*) override {}
 };
 
