@@ -93,10 +93,9 @@ XLayersList::~XLayersList() {
     CloseDocumentForDrags(itsDoc);
     auto it = ListsByDocument().find(itsDoc);
     if (it != ListsByDocument().end() && it->second == this) ListsByDocument().erase(it);
-    for (int32_t i = 1; itsDoc->itsLayers != nullptr && i <= itsDoc->itsLayers->GetCount(); ++i) {
-      XGodFather* layer = itsDoc->itsLayers->GetItem(i);
-      if (layer != nullptr && layer->itsLayersList == this) layer->itsLayersList = nullptr;
-    }
+    // The document may be going away itself (its window goes in its
+    // destructor): it is not asked anything here. Its layers keep the
+    // address only to ask the services, which ask living lists only.
   }
 }
 
