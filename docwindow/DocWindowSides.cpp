@@ -132,7 +132,9 @@ class WindowViewSide : public DocViewSide {
 class WindowSide : public DocWindowSide {
  public:
   // The desktop's drag registration comes with dropping onto the window.
-  void RegisterDragType(CWindow*, const char*) override {}
+  void RegisterDragType(CWindow* window, const char* type) override {
+    if (window != nullptr) window->AddDragType(type);
+  }
   void SetMiniaturized(CWindow* window, bool miniaturized) override { window->SetMiniaturized(miniaturized); }
   void SelectWindow(CWindow* window) override { window->Select(); }
   bool IsKeyWindow(CWindow* window) override { return window->IsKeyWindow(); }

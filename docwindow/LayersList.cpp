@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <map>
 
+#include "colour/Paint.h"
 #include "docwindow/ElementDragRecords.h"
+#include "document/DocWindowSide.h"
 #include "document/Doc.h"
 #include "document/GodFather.h"
 #include "element_kinds/Cut.h"
@@ -75,6 +77,12 @@ XLayersList::XLayersList(XDoc* document, CView* enclosure, CBureaucrat* supervis
   // Drops of its own rows are taken, and every drag update brings the
   // position.
   SetDragRoles(true, true, kDragOptionStored | kDragOptionDropsOnSelf | kDragOptionTracksPosition);
+  // The types it takes: its own rows, the program's paints, the desktop's
+  // colours.
+  AddDragType(kDragTypeElement);
+  AddDragType(kDragTypeLayer);
+  AddDragType(kPaintDragType);
+  AddDragType(kDragTypeColor);
   // The in-place rename field (1502) comes with the dialog fields; until
   // then a double click on the name selects only.
   itsContextPopup = new XContextualPopupPane(kLayersContextMenuId, this, this);

@@ -558,11 +558,17 @@ void XLayersList::DoContextClick(const IntPoint& point, const EventModifiers& mo
   if (menu->GetMacMenu() == nullptr) return;
   const std::vector<LayersMenuItem> items =
       BuildContextMenu(item != nullptr && item->IsLayer(), modifiers.option != 0);
+  // A separator only between items (those whose title is missing are
+  // left out).
+  bool pendingSeparator = false, any = false;
   for (const LayersMenuItem& entry : items) {
     if (entry.command == 0) {
-      menu->AppendSeparator(9999);
+      pendingSeparator = any;
       continue;
     }
+    if (pendingSeparator) menu->AppendSeparator(9999);
+    pendingSeparator = false;
+    any = true;
     xCFStringHandler title;
     if (entry.titleList != 0)
       LookUpResString(entry.titleList, entry.titleItem, &title);
