@@ -2,8 +2,8 @@
 // display with the openbox window manager (with_wm.sh), driven by xdotool:
 // the second layer row dragged above the first moves that layer to the top
 // (the capture shows the moved layer's row, now current, in its selection
-// colour's shade on top, the other row grey below), the undo command puts
-// the order back, and a right click on a layer row pops up the layer menu.
+// colour's shade on top, the other row grey below), Control+Z puts the
+// order back, and a right click on a layer row pops up the layer menu.
 // Skipped without a display; the captures stay in the working folder.
 #include <gtest/gtest.h>
 
@@ -163,8 +163,9 @@ TEST_F(LayersListGui, DraggingTheSecondLayerRowAboveTheFirstMovesTheLayerAndUndo
   EXPECT_LT(std::abs(below.r - below.b), 16) << "second row (" << below.r << ", " << below.g << ", " << below.b
                                              << ")";
 
-  // The undo command puts the order back.
-  ASSERT_TRUE(document->DoCommand(16));
+  // Control+Z puts the order back.
+  ASSERT_TRUE(Xdo("key ctrl+z", [&] { return document->itsLayers->GetItem(1) == first; }))
+      << "Control+Z did not undo the move";
   EXPECT_EQ(document->itsLayers->GetItem(1), first);
   EXPECT_EQ(document->itsLayers->GetItem(2), second);
   Shot(p.window, "after_undo");
