@@ -170,6 +170,25 @@ TEST_F(LayersListTest, DrawsOnlyTheVisibleRows) {
   EXPECT_EQ(list->GetRowsDrawn(), 1);
 }
 
+TEST_F(LayersListTest, AGroupInAGroupHasTwoTreeLines) {
+  XGodFather* layer = Layer();
+  Add(layer);  // the layer's first element: the group below is not
+  auto* g = Add<XGroupObject>(layer);
+  g->Expanded = 1;
+  AddIn(layer, g);
+  auto* g2 = AddIn<XGroupObject>(layer, g);
+  g2->Expanded = 1;
+  AddIn(layer, g2);
+  ASSERT_EQ(list->GetRowTop(g2), 96);
+  auto bitmap = Draw();
+  auto dark = [&](int x, int y) { return bitmap->ReadPixel(x, y).red < 200; };
+  // Left of the row (48 in): its own line at 36 and its parent's at 12.
+  EXPECT_TRUE(dark(36, 100));
+  EXPECT_TRUE(dark(12, 130));
+  EXPECT_FALSE(dark(24, 130));
+  EXPECT_FALSE(dark(6, 130));
+}
+
 TEST_F(LayersListTest, TheRowWidthFollowsThePaneAndANamelessWidthDrawsNoName) {
   XGodFather* layer = Layer();
   Add(layer);
