@@ -16,6 +16,7 @@
 #include "foundation/PtrArray.h"
 #include "framework/PopupMenu.h"
 #include "widgets/ControlMetrics.h"
+#include "widgets/DialogTextWButton.h"
 #include "widgets/PopupPanes.h"
 #include "widgets/ScrollPane.h"
 
@@ -83,8 +84,17 @@ XLayersList::XLayersList(XDoc* document, CView* enclosure, CBureaucrat* supervis
   AddDragType(kDragTypeLayer);
   AddDragType(kPaintDragType);
   AddDragType(kDragTypeColor);
-  // The in-place rename field (1502) comes with the dialog fields; until
-  // then a double click on the name selects only.
+  // The hidden field of the in-place rename: Return or leaving it sends
+  // 1502 to the list.
+  const int32_t gap = GetSmallGapH(controlSize);
+  const int32_t fieldHeight = GetEditTextHeight(controlSize);
+  itsNameEditor = new XDialogTextWButton(this, this, itsRowWidth - 2 * gap - 86, fieldHeight, gap + 81,
+                                         (kLayerRowHeight - fieldHeight) / 2, kSizeScrollsWithContent, kSizeScrollsWithContent,
+                                         false, 255, controlSize, 1);
+  itsNameEditor->SetButtonCommand(kLayerRenameCommand);
+  itsNameEditor->SetReturnSendsCommand(true);
+  itsNameEditor->SetNumeric(false);
+  itsNameEditor->Hide();
   itsContextPopup = new XContextualPopupPane(kLayersContextMenuId, this, this);
   itsContextPopup->SetCurrentItem(0);
   if (CPopupMenu* menu = itsContextPopup->GetMenu()) menu->SetShowsChecks(false);
@@ -250,4 +260,6 @@ bool TextFontIsMissing(const XElement*) { return false; }
 
 }  // namespace docwindow
 
-bool XLayersList::IsNameEditorTarget() const { return itsNameEditor != nullptr && itsRenamedLayer != nullptr; }
+bool XLayersList::IsNameEditorTarget() const {
+  return itsNameEditor != nullptr && gCommandTarget == static_cast<CBureaucrat*>(itsNameEditor);
+}

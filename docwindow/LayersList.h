@@ -156,6 +156,7 @@ class XLayersList : public CPanorama, public CDragObject {
   // The clipping-mask items of an element; true when one was added.
   bool AddClippingMaskItems(std::vector<LayersMenuItem>* menu, const XElement* element, bool separatorFirst);
   XContextualPopupPane* GetContextPopup() const { return itsContextPopup; }
+  XDialogTextWButton* GetNameEditor() const { return itsNameEditor; }
 
   // ---- Renaming a layer in place.
   // A double click at the point on the current layer's name opens the name
@@ -230,7 +231,7 @@ class XLayersList : public CPanorama, public CDragObject {
   bool UpdatePaintFeedback(const DragEntryList* entries, const IntPoint& point, bool optionKey);
 
   XDoc* itsDoc = nullptr;
-  XDialogTextWButton* itsNameEditor = nullptr;  // comes with the dialog fields
+  XDialogTextWButton* itsNameEditor = nullptr;  // a subview
   XGodFather* itsRenamedLayer = nullptr;
   XContextualPopupPane* itsContextPopup = nullptr;
   // Drop state.

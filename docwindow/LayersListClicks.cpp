@@ -3,6 +3,7 @@
 // rename of a layer.
 #include <vector>
 
+#include "docwindow/ElementDragRecords.h"
 #include "docwindow/LayersList.h"
 #include "document/Doc.h"
 #include "document/GodFather.h"
@@ -18,6 +19,7 @@
 #include "framework/MacMenu.h"
 #include "framework/PopupMenu.h"
 #include "widgets/ControlMetrics.h"
+#include "widgets/DialogTextWButton.h"
 #include "widgets/PopupPanes.h"
 
 using namespace docwindow;
@@ -599,10 +601,19 @@ bool XLayersList::IsInLayerNameArea(const IntPoint& point) const {
 }
 
 bool XLayersList::BeginLayerRename(const IntPoint& point) {
-  // The name field comes with the dialog fields; without it a double click
-  // selects only.
   if (itsNameEditor == nullptr || !IsInLayerNameArea(point)) return false;
-  itsRenamedLayer = itsDoc->itsCurrentLayer;
+  XGodFather* layer = itsDoc->itsCurrentLayer;
+  xCFStringHandler name;
+  layer->GetLayerName(&name, false);
+  itsNameEditor->SetText(&name);
+  const int32_t gap = GetSmallGapH(itsControlSize);
+  itsNameEditor->SetTotalWidth(itsRowWidth - 2 * gap - 86, false);
+  const int32_t height = GetEditTextHeight(itsControlSize);
+  const int32_t middle = GetRowTop(layer) + itsLayerRowHeight / 2 - 8;
+  itsNameEditor->PlaceWithButton(gap + 81, middle - height / 2, false);
+  itsRenamedLayer = layer;
+  itsNameEditor->Show();
+  itsNameEditor->BecomeTarget();
   return true;
 }
 
@@ -624,10 +635,17 @@ int32_t XLayersList::CommitLayerName(XGodFather* layer, const xCFStringHandler* 
 }
 
 bool XLayersList::DoCommand(CommandNumber command, void* argument) {
-  if (command == kLayerRenameCommand && itsRenamedLayer != nullptr) {
-    // The field's text is read when the field comes; the rename ends.
-    itsRenamedLayer = nullptr;
-    return true;
+  if (command != kLayerRenameCommand || itsNameEditor == nullptr) return CPanorama::DoCommand(command, argument);
+  // The field was left or confirmed: an empty text puts the old name back,
+  // a changed one renames; the field goes and the layer is forgotten.
+  XGodFather* layer = itsRenamedLayer;
+  itsRenamedLayer = nullptr;
+  if (layer != nullptr && DocumentHoldsItem(itsDoc, layer)) {
+    xCFStringHandler text, restored;
+    itsNameEditor->GetText(&text);
+    if (CommitLayerName(layer, &text, &restored) == 0) itsNameEditor->SetText(&restored);
   }
-  return CPanorama::DoCommand(command, argument);
+  if (itsNameEditor->IsVisible()) itsNameEditor->Hide();
+  InvalidateItemRow(layer, nullptr);
+  return true;
 }

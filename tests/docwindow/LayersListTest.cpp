@@ -24,6 +24,7 @@
 #include "framework/DragEntries.h"
 #include "framework/EventModifiers.h"
 #include "host/Graphics.h"
+#include "widgets/DialogTextWButton.h"
 #include "tests/document/DocTestKinds.h"
 #include "tests/framework/ViewTestSupport.h"
 
@@ -316,6 +317,46 @@ TEST_F(LayersListTest, RenameRules) {
   doc->Undo();
   layer->GetLayerName(&now, false);
   EXPECT_EQ(Text(now), "Guilloche");
+}
+
+TEST_F(LayersListTest, ADoubleClickOnTheCurrentLayersNameRenamesItInPlace) {
+  XGodFather* layer = Layer();
+  xCFStringHandler name;
+  name.AppendCString("Guilloche");
+  layer->SetLayerName(&name);
+  doc->ClickSelect(layer, nullptr);
+  XDialogTextWButton* field = list->GetNameEditor();
+  ASSERT_NE(field, nullptr);
+  EXPECT_FALSE(field->IsVisible());
+  const EventModifiers twice = Click(2);
+  // Beside the name (on the thumbnail) a double click only selects.
+  EXPECT_FALSE(list->BeginTracking(At(40, 20), &twice));
+  EXPECT_FALSE(field->IsVisible());
+  EXPECT_FALSE(list->BeginTracking(At(120, 20), &twice));
+  ASSERT_TRUE(field->IsVisible());
+  EXPECT_EQ(gCommandTarget, static_cast<CBureaucrat*>(field));
+  xCFStringHandler shown;
+  field->GetText(&shown);
+  EXPECT_EQ(Text(shown), "Guilloche");
+  // Leaving the field renames the layer with an undo step; the field goes.
+  xCFStringHandler typed;
+  typed.AppendCString("Border");
+  field->SetText(&typed);
+  list->BecomeTarget();
+  EXPECT_FALSE(field->IsVisible());
+  xCFStringHandler now;
+  layer->GetLayerName(&now, false);
+  EXPECT_EQ(Text(now), "Border");
+  ASSERT_EQ(doc->undoSteps.size(), 1u);
+  EXPECT_EQ(doc->undoSteps[0].nameItem, 44);
+  // An emptied field keeps the name.
+  ASSERT_FALSE(list->BeginTracking(At(120, 20), &twice));
+  xCFStringHandler nothing;
+  field->SetText(&nothing);
+  list->BecomeTarget();
+  layer->GetLayerName(&now, false);
+  EXPECT_EQ(Text(now), "Border");
+  EXPECT_EQ(doc->undoSteps.size(), 1u);
 }
 
 TEST_F(LayersListTest, ArrowsStopAtTheEnds) {
