@@ -74,10 +74,9 @@ XColorsList::XColorsList(XColorsDoc_MixIn* source, CView* enclosure, CBureaucrat
   if (itsColorSource != nullptr) itsContextPopup = itsColorSource->CreateContextualPopup(this);
 }
 
-XColorsList::~XColorsList() {
-  ReleaseDragImage();
-  if (itsColorSource != nullptr && itsColorSource->itsColorsList == this) itsColorSource->itsColorsList = nullptr;
-}
+// The source may be going away itself (a document's window goes in its
+// destructor): it is not touched here; its owner forgets the list.
+XColorsList::~XColorsList() { ReleaseDragImage(); }
 
 SwatchNameField* XColorsList::GetNameField() { return itsNameEditor; }
 

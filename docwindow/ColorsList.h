@@ -92,7 +92,7 @@ class XColorsList : public CPanorama, public CDragObject, public SwatchListWidge
   SwatchNameField* GetNameField() override;
   XContextualPopupPane* GetContextPopup() const { return itsContextPopup; }
 
-  virtual void ReservedHook() {}
+  void ReservedHook() override {}
 
  private:
   bool IsNameEditorTarget() const;

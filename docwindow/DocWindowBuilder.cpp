@@ -3,6 +3,8 @@
 #include <map>
 
 #include "canvas/Canvas.h"
+#include "docwindow/CellsPane.h"
+#include "docwindow/ColorsList.h"
 #include "docwindow/DocWindowButtons.h"
 #include "docwindow/LayersList.h"
 #include "document/Doc.h"
@@ -158,10 +160,14 @@ void BuildLeftColumn(XDoc* doc, DocWindowPaneSet& p, int32_t w, int32_t h) {
   const int32_t swatchTop = Ls + kSwatchPaneMinimumHeight;
   p.swatchScroll = new CScrollPane(p.layersArea, doc, Lw, (h - B) - swatchTop, 0, swatchTop, kSizeStretches,
                                    kSizeFollowsBottom, false, true, 0, 0, false);
-  // The colours list's slot.
-  p.coloursList = Sensitive(
-      new XPane(p.swatchScroll, doc, Lw, (h - B) - swatchTop, 0, 0, kSizeStretches, kSizeStretches));
-  p.coloursList->FitToEnclosureInterior(true, true);
+  // The colours list over the document's swatches, scrolled by its pane.
+  auto* coloursList = new XColorsList(doc, p.swatchScroll, doc, false, Lw, (h - B) - swatchTop, 0, 0,
+                                      kSizeStretches, kSizeStretches, kLayersListControlSize);
+  coloursList->FitToEnclosureInterior(true, true);
+  p.swatchScroll->SetPanorama(coloursList);
+  p.coloursList = coloursList;
+  doc->itsColorsList = coloursList;
+  doc->itsScrollPane = p.swatchScroll;
 
   // The cells side.
   p.cellsSizer = SizerSlot(p.leftColumn, doc, kSizerThickness, h - B, Lw, B, kSizeFollowsLeft, kSizeStretches,
@@ -185,8 +191,12 @@ void BuildLeftColumn(XDoc* doc, DocWindowPaneSet& p, int32_t w, int32_t h) {
   // The element cells.
   p.cellsScroll = new CScrollPane(p.cellsArea, doc, Ew, h - B, 0, 0, kSizeStretches, kSizeStretches, true, true,
                                   L.twoWindows ? 1 : 3, 0, false);
-  p.cellsPane = Sensitive(new XPane(p.cellsScroll, doc, Ew, h - B, 0, 0, kSizeStretches, kSizeStretches));
-  p.cellsPane->FitToEnclosureInterior(true, true);
+  auto* cells = new XSPane(doc, p.cellsScroll, doc, Ew, h - B, 0, 0, kSizeStretches, kSizeStretches, 0);
+  cells->FitToEnclosureInterior(true, true);
+  cells->UpdateCellMetrics();
+  p.cellsScroll->SetPanorama(cells);
+  p.cellsPane = cells;
+  doc->itsPanes.cellsPane = cells;
   // The placard button's slot (command 4203).
   auto* placard = Sensitive(new XPane(p.cellsScroll, doc, kSmallControlMetric, kSmallControlMetric, 0,
                                       Height(p.cellsScroll) - kSmallControlMetric, kSizeScrollsWithContent,

@@ -68,7 +68,7 @@ class XSizer : public XPane {
 
   uint8_t itsVertical;
   CommandNumber itsStartCommand = 0;
-  int32_t itsExtra;
+  [[maybe_unused]] int32_t itsExtra;  // kept from the constructor, not read yet
   int32_t itsLookOn = 0;
   ThemeRGBA itsLightColours[4];
   ThemeRGBA itsDarkColours[4];

@@ -17,6 +17,9 @@
 
 #include "canvas/Canvas.h"
 #include "colour/ColorObj.h"
+#include "colour/Paint.h"
+#include "colour/SwatchList.h"
+#include "docwindow/ColorsList.h"
 #include "docwindow/DocWindowBuilder.h"
 #include "docwindow/DocWindowSides.h"
 #include "docwindow/LayersList.h"
@@ -188,6 +191,45 @@ TEST_F(LayersListGui, DraggingTheSecondLayerRowAboveTheFirstMovesTheLayerAndUndo
   EXPECT_NE(model.back(), 0) << "no separator at the end: " << listed;
   EXPECT_NE(std::find(model.begin(), model.end(), 1004), model.end()) << listed;
   EXPECT_EQ(document->itsLayers->GetCount(), 2) << "nothing was sent";
+}
+
+// A swatch row of the colours list dragged below the next row moves the
+// swatch there.
+TEST_F(LayersListGui, DraggingASwatchRowReordersTheColoursList) {
+  DocWindowOptions options;
+  const DocWindowPaneSet p = BuildDocumentWindow(document, options, nullptr, nullptr);
+  ASSERT_TRUE(Pump([&] { return Host(p.window)->IsMapped(); }));
+  auto* colours = static_cast<XColorsList*>(p.coloursList);
+  document->itsListOptions.ViewType = kSwatchListView;
+  for (const char* name : {"Alpha", "Beta", "Gamma"}) {
+    auto* paint = new xGradient_or_xColor();
+    xColorObj colour;
+    colour.SetRGB(0, nullptr, nullptr, 0.2, 0.4, 0.6);
+    paint->SetColor(&colour);
+    xCFStringHandler text;
+    text.AppendCString(name);
+    paint->SetName(&text);
+    document->itsSwatches->Append(paint);
+  }
+  colours->Refresh();
+  Settle(400);
+  const int32_t count = document->GetSwatchCount();
+  ASSERT_GE(count, 3);
+  xGradient_or_xColor* alpha = document->GetSwatchAt(count - 2);
+  xGradient_or_xColor* beta = document->GetSwatchAt(count - 1);
+  const int32_t rowHeight = colours->GetRowHeight();
+  // Grab Alpha by its name, drop it on the lower part of Beta's row.
+  const IntPoint from = colours->PaneToGlobalPoint(IntPoint{(count - 3) * rowHeight + rowHeight / 2, 60});
+  const IntPoint to = colours->PaneToGlobalPoint(IntPoint{(count - 2) * rowHeight + rowHeight - 4, 60});
+  std::string drag = "mousemove " + At(from) + " mousedown 1 sleep 0.2";
+  for (int step = 1; step <= 8; ++step)
+    drag += " mousemove " + At(IntPoint{from.v + (to.v - from.v) * step / 8 + (step == 1 ? 3 : 0), from.h + step % 2}) +
+            " sleep 0.08";
+  drag += " mousemove " + At(to) + " sleep 0.3 mouseup 1";
+  ASSERT_TRUE(Xdo(drag, [&] { return document->GetSwatchAt(count - 1) == alpha; }))
+      << "the dragged swatch did not move below the next one";
+  EXPECT_EQ(document->GetSwatchAt(count - 2), beta);
+  Shot(p.window, "swatch_moved");
 }
 
 }  // namespace
