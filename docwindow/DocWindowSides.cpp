@@ -187,10 +187,15 @@ class WindowSide : public DocWindowSide {
   void DeleteWaitSheet(XWaitSheetDirector*) override {}
   void RefreshLayersList(XLayersList* list) override {
     if (list == nullptr) return;
+    list->RowsChanged();
     list->UpdateBoundsFromRows();
     list->Refresh();
   }
-  bool UpdateLayersListBounds(XLayersList* list) override { return list != nullptr && list->UpdateBoundsFromRows(); }
+  bool UpdateLayersListBounds(XLayersList* list) override {
+    if (list == nullptr) return false;
+    list->RowsChanged();
+    return list->UpdateBoundsFromRows();
+  }
   // The cells pane redraws itself once it exists.
   void RefreshCellsPane(XSPane*) override {}
 };

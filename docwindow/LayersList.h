@@ -103,12 +103,17 @@ class XLayersList : public CPanorama, public CDragObject {
   // The bounds follow the rows' total height and the pane's width; true
   // when they changed.
   bool UpdateBoundsFromRows();
+  // The rows changed (the document refreshed the list): the heights kept
+  // for drawing are measured again.
+  void RowsChanged() { itsLayerHeights.clear(); }
 
   // ---- Drawing.
   void DrawContent(const IntRect& rect) override;
   // Draws the rows that meet the visible area (the document's row walk).
   void DrawVisibleRows(ListRowColors* record);
   void DrawItemRow(XElement* item, ListRowColors* record);
+  // The same with the row's top known (the row walk of DrawVisibleRows).
+  void DrawItemRowAt(XElement* item, int32_t top, ListRowColors* record);
   void DrawLayerRow(XGodFather* layer, ListRowColors* record);
   void DrawElementRow(XElement* element, ListRowColors* record);
   void DrawCutRow(XElement* cut, ListRowColors* record);
@@ -263,6 +268,12 @@ class XLayersList : public CPanorama, public CDragObject {
   int32_t itsControlSize = 0;
   int32_t itsRowsDrawn = 0;
   IntRect itsDrawArea{};     // the area of the drawing under way
+  // The height of each layer's element rows, by the layer's place in the
+  // document's list (empty: to be measured); kept between drawings so that
+  // the layers above the area are passed over without walking their chains.
+  std::vector<int32_t> itsLayerHeights;
+  const XElement* itsKnownRowItem = nullptr;  // the row being drawn by the walk, and its top
+  int32_t itsKnownRowTop = 0;
   IntRect itsLastNameBox{};  // the name box of the last row drawn
 };
 

@@ -197,7 +197,8 @@ void XLayersList::PerformPartAction(int32_t part, XElement* item, XGodFather* la
       if (layer == nullptr) return;
       layer->SetLayerExpanded(layer->IsLayerExpanded() ? 0 : 1);
       doc->RefreshViews();
-      doc->RefreshLayersList(nullptr);
+      RowsChanged();
+  doc->RefreshLayersList(nullptr);
       return;
     case kRowPartLayerVisible: {
       if (layer == nullptr) return;
@@ -285,7 +286,8 @@ void XLayersList::PerformPartAction(int32_t part, XElement* item, XGodFather* la
       if (item == nullptr) return;
       item->Expanded = item->Expanded != 0 ? 0 : 1;
       doc->RefreshViews();
-      doc->RefreshLayersList(nullptr);
+      RowsChanged();
+  doc->RefreshLayersList(nullptr);
       return;
     default:
       return;

@@ -530,6 +530,7 @@ int16_t XLayersList::DropElement(XElement* e, const IntPoint& point) {
     e->InsertBeforeElement(t, block, false);
   }
   doc->RecalcLinkedChain(e, formerNext, formerGroup);
+  RowsChanged();
   doc->RefreshLayersList(nullptr);
   doc->EndChange(kChangeRefreshFull, state);
   return 0;
@@ -556,6 +557,7 @@ int16_t XLayersList::DropLayer(XDoc* from, XGodFather* layer, const IntPoint& po
     doc->InsertLayerBefore(layer, target);
   else
     doc->InsertLayerAfter(layer, target);
+  RowsChanged();
   doc->RefreshLayersList(nullptr);
   doc->EndChange(doc->HitTestLayer(layer, target) ? kChangeRefreshFull : kChangeRefreshChanged, state);
   return 0;

@@ -172,20 +172,25 @@ void XLayersList::DrawVisibleRows(ListRowColors* record) {
   if (itsDoc == nullptr || itsDoc->itsLayers == nullptr) return;
   const int32_t from = itsDrawArea.top, to = itsDrawArea.bottom;
   CPtrArray<XGodFather>* layers = itsDoc->itsLayers;
+  const int32_t count = layers->GetCount();
+  if (itsLayerHeights.size() != size_t(count) + 1) itsLayerHeights.assign(size_t(count) + 1, -1);
   int32_t top = 0;
   std::vector<XElement*> rows;
-  for (int32_t i = layers->GetCount(); i >= 1 && top < to; --i) {
+  for (int32_t i = count; i >= 1 && top < to; --i) {
     XGodFather* layer = layers->GetItem(i);
     if (layer == nullptr) continue;
-    if (top + itsLayerRowHeight > from) DrawItemRow(layer, record);
+    if (top + itsLayerRowHeight > from) DrawItemRowAt(layer, top, record);
     top += itsLayerRowHeight;
     if (!layer->IsLayerExpanded() || top >= to) continue;
-    // A layer whose rows end above the area is passed over whole.
-    const int32_t total = layer->GetListRowHeightsBetween(this, nullptr);
-    if (top + total <= from) {
-      top += total;
+    // A layer whose rows end above the area is passed over whole (its
+    // height measured once until the rows change).
+    int32_t& kept = itsLayerHeights[size_t(i)];
+    if (kept < 0) kept = layer->GetListRowHeightsBetween(this, nullptr);
+    if (top + kept <= from) {
+      top += kept;
       continue;
     }
+    kept = -1;  // drawn rows are measured afresh next time
     // The rows run from the chain's end up.
     rows.clear();
     const XElement* last = layer->GetLastDrawn();
@@ -197,10 +202,18 @@ void XLayersList::DrawVisibleRows(ListRowColors* record) {
       XElement* x = *it;
       if (!x->IsExpandedChain()) continue;
       const int32_t h = GetRowHeight(x);
-      if (top + h > from) DrawItemRow(x, record);
+      if (top + h > from) DrawItemRowAt(x, top, record);
       top += h;
     }
   }
+}
+
+void XLayersList::DrawItemRowAt(XElement* item, int32_t top, ListRowColors* record) {
+  // The walk knows the row's top: no row model walk per row.
+  itsKnownRowTop = top;
+  itsKnownRowItem = item;
+  DrawItemRow(item, record);
+  itsKnownRowItem = nullptr;
 }
 
 void XLayersList::DrawItemRow(XElement* item, ListRowColors* record) {
@@ -260,13 +273,20 @@ void XLayersList::DrawName(host::GraphicsContext* c, const xCFStringHandler& nam
   if (box.right - box.left <= 0 || name.IsEmpty()) return;
   c->SaveGState();
   c->ClipToRect(R(box));
-  host::DrawText(*c, name.GetCFString(), host::Font::System(kNameFontSize), box.right - box.left,
+  static const host::Font font = host::Font::System(kNameFontSize);
+  host::DrawText(*c, name.GetCFString(), font, box.right - box.left,
                  host::kTruncateNone, 1, R(box), host::kTextFlushLeft, host::kTextFlushMiddle, H(colour));
   c->RestoreGState();
 }
 
 IntRect XLayersList::RowRectForDrawing(const XElement* item, ListRowColors* record) const {
-  IntRect r = RowRect(item);
+  IntRect r;
+  if (item == itsKnownRowItem && item != nullptr) {
+    const int32_t left = item->IsLayer() ? 0 : item->GetGroupDepth() * itsIndentStep;
+    SetIntRect(r, left, itsKnownRowTop, itsRowWidth, itsKnownRowTop + GetRowHeight(item));
+  } else {
+    r = RowRect(item);
+  }
   if (record->forDragImage != 0) {
     const int32_t w = r.right - r.left, h = r.bottom - r.top;
     const int32_t d = record->appearanceDark != 0 ? 1 : 0;
@@ -348,7 +368,7 @@ void XLayersList::DrawElementCommon(XElement* element, ListRowColors* record, in
   int32_t nameEnd = itsRowWidth - 5;
   const int32_t mode = itsDoc != nullptr && record->forDragImage == 0 ? itsDoc->GetLinkModeWith(element) : 0;
   if (mode >= 1 && mode <= 6) {
-    const int32_t markX = std::max(nameStart, itsRowWidth - 22) - (row.left - RowRect(element).left);
+    const int32_t markX = std::max(nameStart, itsRowWidth - 22);
     DrawSwitchImage(c, LinkImage(mode, IsPressed(element, kRowPartLink)), Box(markX, top + (h - kBox) / 2));
     nameEnd = markX - 6;
   } else if (record->forDragImage != 0) {
