@@ -18,6 +18,7 @@
 #include "docwindow/LayersList.h"
 #include "element_kinds/Cut.h"
 #include "element_kinds/Group.h"
+#include "element_kinds/TextObject.h"
 #include "foundation/StringHandler.h"
 #include "framework/Application.h"
 #include "framework/Bartender.h"
@@ -408,6 +409,20 @@ TEST_F(LayersListTest, ContextMenuItemsByWhatIsClicked) {
   doc->ClickSelect(image, nullptr);
   c = Commands(list->BuildContextMenu(false, false));
   EXPECT_TRUE(has(c, 1009) && has(c, 1010) && has(c, 18) && !has(c, 1101));
+
+  // A text object: the wrap block, then duplicate, delete and the clipboard.
+  auto* text = Add<XTextObject>(layer);
+  doc->ClickSelect(text, nullptr);
+  c = Commands(list->BuildContextMenu(false, false));
+  const std::vector<int32_t> block = {1004, 1003, 0, 18, 19, 20};
+  const auto at = std::find(c.begin(), c.end(), 1004);
+  ASSERT_LE(at + block.size(), c.end());
+  EXPECT_EQ(std::vector<int32_t>(at, at + block.size()), block);
+  // Then only its clipping-mask items, after a separator.
+  if (at + block.size() != c.end()) {
+    EXPECT_EQ(*(at + block.size()), 0);
+  }
+  EXPECT_FALSE(has(c, 1101) || has(c, 1002));
 
   auto* group = Add<XGroupObject>(layer);
   doc->ClickSelect(group, nullptr);
