@@ -1,7 +1,20 @@
 #include "docwindow/CellsPane.h"
 
 #include "colour/PlatformColorBridge.h"
+#include "colour/ColorObj.h"
+#include "colour/Paint.h"
+#include "colour/PaintStyle.h"
 #include "document/Doc.h"
+#include "document/GodFather.h"
+#include "elements/ElementTrees.h"
+#include "foundation/PtrArray.h"
+#include "foundation/StringHandler.h"
+#include "framework/Application.h"
+#include "framework/CachedImage.h"
+#include "framework/ImageWrappers.h"
+#include "host/Text.h"
+#include "platform/ThumbnailImage.h"
+#include "widgets/ChasingArrows.h"
 #include "elements/Element.h"
 #include "framework/PopupMenu.h"
 #include "widgets/Appearance.h"
@@ -13,14 +26,67 @@ SPIRELLE_REGISTER_CLASS(XSPane, CPanorama, CDragObject)
 namespace {
 
 constexpr int16_t kCellsContextMenuId = 93;
+constexpr int32_t kBox = 16;
+enum : int32_t { kImageVisible = 3001, kImagePressed = 2996, kImageSetka = 3000, kImageModulation = 6142 };
+
+host::Rect R(const IntRect& r) {
+  return host::Rect{double(r.left), double(r.top), double(r.right - r.left), double(r.bottom - r.top)};
+}
+host::RGBA H(const ThemeRGBA& c) { return host::RGBA{c.red, c.green, c.blue, c.alpha}; }
+
+template <class Fn>
+void Upright(host::GraphicsContext* c, const host::Rect& r, Fn&& fn) {
+  c->SaveGState();
+  c->TranslateCTM(0, r.y * 2 + r.height);
+  c->ScaleCTM(1, -1);
+  fn();
+  c->RestoreGState();
+}
+
+void ServiceAddCell(XSPane* pane, ElementCell cell, int32_t, XGDrawContext*) { pane->AddElementCellToPath(cell); }
+void ServiceBackground(XSPane* pane, ElementCell cell, int32_t, XGDrawContext*) { pane->DrawCellBackground(cell); }
+void ServiceCell(XSPane* pane, ElementCell cell, int32_t, XGDrawContext*) { pane->DrawCell(cell); }
+void ServiceStubAtElement(XSPane* pane, ElementCell cell, int32_t flag, XGDrawContext*) {
+  pane->DrawLinkStubAtElement(cell, flag);
+}
+void ServiceStubAtAncestor(XSPane* pane, ElementCell cell, int32_t flag, XGDrawContext*) {
+  pane->DrawLinkStubAtAncestor(cell, flag);
+}
+void ServiceAncestorLink(XSPane* pane, ElementCell from, ElementCell to, int32_t flag, XGDrawContext*) {
+  pane->DrawAncestorLink(from, to, flag);
+}
+void ServiceSecondLink(XSPane* pane, ElementCell from, ElementCell to, int32_t flag, XGDrawContext*) {
+  pane->DrawSecondAncestorLink(from, to, flag);
+}
+void ServiceCellLink(XSPane* pane, ElementCell from, ElementCell to, int32_t flag, XGDrawContext*) {
+  pane->DrawCellLink(from, to, flag);
+}
 
 }  // namespace
+
+namespace docwindow {
+
+void InstallCellsPaneServices() {
+  ElementPaneServices s;
+  s.AddElementCellToPath = &ServiceAddCell;
+  s.DrawCellBackground = &ServiceBackground;
+  s.DrawCell = &ServiceCell;
+  s.DrawLinkStubAtElement = &ServiceStubAtElement;
+  s.DrawLinkStubAtAncestor = &ServiceStubAtAncestor;
+  s.DrawAncestorLink = &ServiceAncestorLink;
+  s.DrawSecondAncestorLink = &ServiceSecondLink;
+  s.DrawCellLink = &ServiceCellLink;
+  InstallElementPaneServices(s);
+}
+
+}  // namespace docwindow
 
 XSPane::XSPane(XDoc* document, CView* enclosure, CBureaucrat* supervisor, int32_t width, int32_t height, int32_t h,
                int32_t v, int32_t horizontalSizing, int32_t verticalSizing, int32_t creatorValue)
     : CPanorama(enclosure, supervisor, width, height, h, v, horizontalSizing, verticalSizing),
       itsDoc(document),
       itsCreatorValue(creatorValue) {
+  docwindow::InstallCellsPaneServices();
   SetMouseSensitive(true);
   if (auto* scroll = dynamic_cast<CScrollPane*>(enclosure)) scroll->SetScrollUnits(61, 75);
   SetClickTakesTarget(true);
@@ -29,10 +95,6 @@ XSPane::XSPane(XDoc* document, CView* enclosure, CBureaucrat* supervisor, int32_
   itsContextPopup->SetCurrentItem(0);
   if (CPopupMenu* menu = itsContextPopup->GetMenu()) menu->SetShowsChecks(false);
   itsContextPopup->Hide();
-  // The list shades: a light grey.
-  const RGBColor16 grey = LightenRGBColor(RGBColor16{0, 0, 0}, 0.95);
-  const RGBColor16 three[3] = {grey, grey, grey};
-  SetThreeColorsA(three, true);
 }
 
 XSPane::~XSPane() { ReleaseDragImage(); }
@@ -92,8 +154,8 @@ IntRect XSPane::CellRect(const XElement* element) const {
   IntRect r;
   SetIntRect(r, 1, 1, -1, -1);
   if (element == nullptr) return r;
-  // The tree position: depth (CellRow) and column in half steps (CellColumn).
-  const IntPoint corner = CellOrigin(element->CellRow, element->CellColumn);
+  // The tree position: depth (CellColumn) and half steps (CellRow).
+  const IntPoint corner = CellOrigin(element->CellColumn, element->CellRow);
   SetIntRect(r, corner.h - itsCellWidth, corner.v - itsCellHeight, corner.h, corner.v);
   return r;
 }
@@ -107,20 +169,263 @@ void XSPane::InvalidateElementCell(XElement* element, const IntRect* clip) {
 }
 
 void XSPane::DrawContent(const IntRect& rect) {
+  itsCellsDrawn = 0;
   host::GraphicsContext* c = BeginDrawing();
   if (c == nullptr) return;
   AppearanceState look{};
   FillAppearanceStateForPane(&look, this);
   ThemeColorTable table;
   BuildThemeColors(&table, &look);
-  const host::Rect area = PaneToCocoaRect(rect);
-  c->ClipToRect(area);
-  c->SetFillColor(host::RGBA{table.textBackground.red, table.textBackground.green, table.textBackground.blue,
-                             table.textBackground.alpha});
-  c->FillRect(area);
+  docwindow::ListRowColors record;
+  record.context = c;
+  record.look = &table;
+  record.appearanceDark = table.dark != 0 ? 1 : 0;
+  docwindow::InitListRowColors(this, &record, nullptr);
+  // The pane's own coordinates, y down.
+  const host::Point p0 = PaneToCocoaPoint(IntPoint{0, 0});
+  const host::Point p1 = PaneToCocoaPoint(IntPoint{1, 1});
+  c->SaveGState();
+  c->TranslateCTM(p0.x, p0.y);
+  c->ScaleCTM(p1.x - p0.x, p1.y - p0.y);
+  IntRect area = rect;
+  IntRect visible;
+  if (IntersectIntRects(area, GetVisibleRect(), &visible)) area = visible;
+  itsDrawArea = area;
+  c->ClipToRect(R(area));
+  c->SetFillColor(H(record.background));
+  c->FillRect(R(area));
+  XElement* layer = itsDoc != nullptr ? itsDoc->itsCurrentLayer : nullptr;
+  if (layer != nullptr) {
+    itsRecord = &record;
+    // The links, kept off the cells: the frame less every cell, even-odd.
+    c->SaveGState();
+    c->BeginPath();
+    IntRect frame;
+    GetFrame(&frame);
+    c->AddRect(R(frame));
+    layer->AddDependantCellsToPath(nullptr);
+    c->Clip(host::FillRule::kEvenOdd);
+    for (XElement* d : TopElements()) d->DrawCellLinks(nullptr);
+    XElement* first = itsDoc->GetFirstSelected();
+    if (first != nullptr && first->GetLayer() == layer) DrawAncestorLinks(first);
+    c->RestoreGState();
+    layer->DrawDependantCells(nullptr);
+    itsRecord = nullptr;
+  }
+  c->RestoreGState();
   EndDrawing(c);
 }
 
 void XSPane::BackingScaleChanged() {
   if (itsDoc != nullptr) itsDoc->InvalidateAllLayerImages();
+}
+
+// ---------------------------------------------------------------------------
+// Cells and links.
+
+std::vector<XElement*> XSPane::TopElements() const {
+  std::vector<XElement*> out;
+  XElement* layer = itsDoc != nullptr ? itsDoc->itsCurrentLayer : nullptr;
+  if (layer == nullptr || layer->itsDependants == nullptr) return out;
+  for (int32_t i = 1; i <= layer->itsDependants->GetCount(); ++i)
+    if (XElement* d = layer->itsDependants->GetItem(i)) out.push_back(d);
+  return out;
+}
+
+IntRect XSPane::CellRectAt(ElementCell cell) const {
+  const IntPoint corner = CellOrigin(cell.column, cell.row);
+  IntRect r;
+  SetIntRect(r, corner.h - itsCellWidth, corner.v - itsCellHeight, corner.h, corner.v);
+  return r;
+}
+
+XElement* XSPane::ElementAtCell(ElementCell cell) const {
+  for (XElement* top : TopElements()) {
+    for (int32_t mode : {kTreeNumberingCentred, kTreeNumberingTopAligned}) {
+      XElement* e = top->FindElementAtCell(cell.column, cell.row, mode);
+      if (e != nullptr && e->CellColumn == cell.column && e->CellRow == cell.row) return e;
+    }
+  }
+  return nullptr;
+}
+
+void XSPane::AddElementCellToPath(ElementCell cell) {
+  if (itsRecord == nullptr || itsRecord->context == nullptr || cell.column <= 0) return;
+  IntRect r;
+  if (!IntersectIntRects(CellRectAt(cell), itsDrawArea, &r)) return;
+  itsRecord->context->AddRect(R(r));
+}
+
+void XSPane::DrawCellBackground(ElementCell cell) {
+  if (itsRecord == nullptr || itsRecord->context == nullptr || cell.column <= 0) return;
+  const IntRect r = CellRectAt(cell);
+  IntRect common;
+  if (!IntersectIntRects(r, itsDrawArea, &common)) return;
+  host::GraphicsContext* c = itsRecord->context;
+  c->SaveGState();
+  c->SetShadowWithColor(1, -1, 3, host::RGBA{0, 0, 0, 0.33});
+  c->SetFillColor(host::RGBA{0, 0, 0, 0.75});
+  c->FillRect(R(r));
+  c->RestoreGState();
+}
+
+void XSPane::DrawCell(ElementCell cell) {
+  if (itsRecord == nullptr || itsRecord->context == nullptr || itsDoc == nullptr || cell.column <= 0) return;
+  const IntRect r = CellRectAt(cell);
+  IntRect common;
+  if (!IntersectIntRects(r, itsDrawArea, &common)) return;
+  XElement* e = ElementAtCell(cell);
+  if (e == nullptr || e->GetLayer() != itsDoc->itsCurrentLayer) return;
+  ++itsCellsDrawn;
+  host::GraphicsContext* c = itsRecord->context;
+  XElement* layer = e->GetLayer();
+  docwindow::SetListRowColorsForElement(itsRecord,
+                                        layer != nullptr && layer->IsLayer() ? static_cast<XGodFather*>(layer) : nullptr);
+  const docwindow::ListRowColorSet& set = itsDoc->GetFirstSelected() == e     ? itsRecord->primary
+                                          : itsDoc->IsSecondarySelected(e) ? itsRecord->secondary
+                                                                            : itsRecord->normal;
+  DrawShadedBar(c, &set.fill, 1, 0, itsRecord->shadeAmount1, itsRecord->shadeAmount2, R(r));
+  c->SetLineWidth(1);
+  c->SetStrokeColor(H(set.darkEdge));
+  c->StrokeRect(host::Rect{r.left + 0.5, r.top + 0.5, r.right - r.left - 1.0, r.bottom - r.top - 1.0});
+  const int32_t W = r.right - r.left;
+  // The short summary under the top edge.
+  if (e->ShortSummary != nullptr && !e->ShortSummary->IsEmpty() && W > 42) {
+    static const host::Font font = host::Font::System(9);
+    const host::Rect box{r.left + 21.0, r.top + 6.0, W - 42.0, 13};
+    host::DrawText(*c, e->ShortSummary->GetCFString(), font, box.width, host::kTruncateMiddle, 1, box,
+                   host::kTextFlushCentre, host::kTextFlushMiddle, H(set.text));
+  }
+  // Kind icon, visibility box and setka mark.
+  auto image = [&](int32_t id, int32_t left, int32_t top) {
+    if (id == 0 || gApplication == nullptr) return;
+    const XCachedCGImage* picture = gApplication->GetCachedImage(id);
+    if (picture == nullptr) return;
+    const host::Rect box{double(left), double(top), double(kBox), double(kBox)};
+    Upright(c, box, [&] { picture->DrawVariant(c, 0, 1, false, IsDarkAppearance(), 1, 1, box); });
+  };
+  image(e->GetKindIconID(), r.left + 5, r.top + 5);
+  if (e->visible != 0) image(kImageVisible, r.right - 21, r.top + 5);
+  if (e->itsSetkas != nullptr && e->itsSetkas->GetCount() > 0) image(kImageSetka, r.right - 21, r.top + 21);
+  // The paint swatches, from the bottom up.
+  xPaintStyleObject style;
+  e->GetEffectivePaintStyle(&style);
+  const int32_t type = style.itsPaintType >= 1 && style.itsPaintType <= 3 ? style.itsPaintType : 0;
+  auto symbol = [&](const xGradient_or_xColor* paint, int32_t bottom, bool ring) {
+    if (paint == nullptr) return;
+    const host::Rect box{r.right - 21.0 + 3.5, bottom - 16.0 + 3.5, 9, 9};
+    RGBAColor rgba{0.5, 0.5, 0.5, 1};
+    if (paint->IsColor() && paint->itsColor != nullptr) paint->itsColor->GetScreenRGBA(&rgba, false);
+    c->SaveGState();
+    c->BeginPath();
+    c->AddRect(box);
+    if (ring) c->AddRect(host::Rect{box.x + 3, box.y + 3, box.width - 6, box.height - 6});
+    c->SetFillColor(H(rgba));
+    c->FillPath(host::FillRule::kEvenOdd);
+    c->RestoreGState();
+  };
+  const int32_t lowest = r.bottom - 2;
+  if (type == kPaintStroke) symbol(style.itsStrokePaint, lowest, true);
+  if (type == kPaintFill || type == kPaintFillAndStroke) symbol(style.itsFillPaint, lowest, false);
+  if (type == kPaintFillAndStroke) symbol(style.itsStrokePaint, lowest - 25, true);
+  const bool modulated = e->IsFrequencyModulationOn() || e->IsSymmetryOn();
+  if (modulated) image(kImageModulation, r.right - 21, (type == 0 ? lowest : lowest - (type == 3 ? 50 : 25)) - kBox);
+  // The preview, or the chasing arrows while it is not ready.
+  int32_t preview = 64, margin = 3;
+  switch (itsDoc->itsDocInfo.ThumbnailType) {
+    case 1: preview = 48, margin = 2; break;
+    case 2: preview = 32, margin = 1; break;
+    case 3: preview = 0; break;
+    default: break;
+  }
+  if (preview > 0) {
+    const int32_t side = preview + 2 * margin;
+    const host::Rect outer{r.left + 6.0, r.bottom - 6.0 - side, double(side), double(side)};
+    c->SetFillColor(host::RGBA{1, 1, 1, 1});
+    c->FillRect(outer);
+    c->SetStrokeColor(H(set.darkEdge));
+    c->StrokeRect(host::Rect{outer.x - 0.5, outer.y - 0.5, outer.width + 1, outer.height + 1});
+    const host::Rect inner{outer.x + margin, outer.y + margin, double(preview), double(preview)};
+    const XThumbnailCGImage* picture = e->PreviewImage;
+    if (!e->NeedsUpdate(true, true, true) && picture != nullptr && picture->HasImage()) {
+      Upright(c, inner, [&] { picture->DrawInRect(c, inner); });
+    } else {
+      DrawChasingArrows(c, &inner, 0, kArrowsFit);
+    }
+  }
+}
+
+void XSPane::StrokeLink(double x0, double y0, double x1, double y1, int32_t kind, bool directive) {
+  if (itsRecord == nullptr || itsRecord->context == nullptr) return;
+  host::GraphicsContext* c = itsRecord->context;
+  const ThemeRGBA colour = directive ? itsRecord->linkColor : kind == 2 ? itsRecord->layerSelectionRGBA : itsRecord->lineColor;
+  c->SetLineWidth(2);
+  c->SetStrokeColor(H(colour));
+  c->BeginPath();
+  c->MoveTo(x0, y0);
+  c->LineTo(x1, y1);
+  c->StrokePath();
+}
+
+void XSPane::DrawLinkStubAtElement(ElementCell cell, int32_t kind) {
+  if (cell.column <= 0) return;
+  const IntRect r = CellRectAt(cell);
+  const double mx = (r.left + r.right) / 2.0, my = (r.top + r.bottom) / 2.0;
+  if (!GrowsRight())
+    StrokeLink(mx, r.top, mx, r.top - itsCellSpacingV / 2.0, kind, false);
+  else
+    StrokeLink(r.left, my, r.left - itsCellSpacingH / 2.0, my, kind, false);
+}
+
+void XSPane::DrawLinkStubAtAncestor(ElementCell cell, int32_t kind) {
+  if (cell.column <= 0) return;
+  const IntRect r = CellRectAt(cell);
+  const double mx = (r.left + r.right) / 2.0, my = (r.top + r.bottom) / 2.0;
+  if (!GrowsRight())
+    StrokeLink(mx, r.bottom, mx, r.bottom + itsCellSpacingV / 2.0, kind, false);
+  else
+    StrokeLink(r.right, my, r.right + itsCellSpacingH / 2.0, my, kind, false);
+}
+
+void XSPane::DrawAncestorLink(ElementCell dependant, ElementCell ancestor, int32_t kind) {
+  if (dependant.column <= 0 || ancestor.column <= 0) return;
+  const IntRect d = CellRectAt(dependant), a = CellRectAt(ancestor);
+  if (!GrowsRight()) {
+    const double y = d.top - itsCellSpacingV / 2.0;
+    StrokeLink((d.left + d.right) / 2.0, y, (a.left + a.right) / 2.0, y, kind, false);
+  } else {
+    const double x = d.left - itsCellSpacingH / 2.0;
+    StrokeLink(x, (d.top + d.bottom) / 2.0, x, (a.top + a.bottom) / 2.0, kind, false);
+  }
+}
+
+void XSPane::DrawSecondAncestorLink(ElementCell from, ElementCell to, int32_t kind) {
+  if (from.column <= 0 || to.column <= 0) return;
+  const IntRect f = CellRectAt(from), t = CellRectAt(to);
+  if (!GrowsRight())
+    StrokeLink((f.left + f.right) / 2.0, f.top, (t.left + t.right) / 2.0, t.bottom, kind, false);
+  else
+    StrokeLink(f.left, (f.top + f.bottom) / 2.0, t.right, (t.top + t.bottom) / 2.0, kind, false);
+}
+
+void XSPane::DrawCellLink(ElementCell from, ElementCell to, int32_t kind) {
+  if (from.column <= 0 || to.column <= 0) return;
+  const IntRect f = CellRectAt(from), t = CellRectAt(to);
+  if (!GrowsRight())
+    StrokeLink((f.left + f.right) / 2.0, f.top, (t.left + t.right) / 2.0, t.bottom, kind, true);
+  else
+    StrokeLink(f.left, (f.top + f.bottom) / 2.0, t.right, (t.top + t.bottom) / 2.0, kind, true);
+}
+
+void XSPane::DrawAncestorLinks(XElement* e) {
+  if (e == nullptr || itsDoc == nullptr) return;
+  const ElementCell self{e->CellColumn, e->CellRow};
+  XElement* a = e->itsAncestor;
+  if (a != nullptr && !a->IsLayer()) {
+    const ElementCell up{a->CellColumn, a->CellRow};
+    DrawLinkStubAtAncestor(up, 2);
+    DrawAncestorLink(self, up, 2);
+    DrawLinkStubAtElement(self, 2);
+  }
+  if (e->itsAncestor2 != nullptr) DrawSecondAncestorLink(self, ElementCell{e->itsAncestor2->CellColumn, e->itsAncestor2->CellRow}, 2);
 }

@@ -2,11 +2,15 @@
 // The element cells pane of a document window: the elements of the current
 // layer as a tree of cells, each element one tree level below its ancestor.
 // This part holds the pane, the cell metrics by the document's preview size
-// and detail rows, and the placement of cells for both growth directions
-// with its inverse for hit tests; the drawing of cells and links, the mouse,
-// the menu and the drags come with the rest of the pane.
+// and detail rows, the placement of cells for both growth directions with its
+// inverse for hit tests, and the drawing of cells and of the link lines (kept
+// off the cells by one even-odd clip); the mouse, the menu and the drags come
+// with the rest of the pane.
 #include <cstdint>
+#include <vector>
 
+#include "docwindow/ListRowColors.h"
+#include "elements/ElementServices.h"
 #include "framework/DragObject.h"
 #include "framework/Panorama.h"
 
@@ -46,6 +50,25 @@ class XSPane : public CPanorama, public CDragObject {
   virtual void InvalidateElementCell(XElement* element, const IntRect* clip);
 
   void DrawContent(const IntRect& rect) override;
+  // The element at a tree position in the current layer, or null.
+  XElement* ElementAtCell(ElementCell cell) const;
+  // The cell rectangle of a tree position.
+  IntRect CellRectAt(ElementCell cell) const;
+  // Drawing requests of the element engine's tree walks (the drawing under
+  // way carries the record).
+  void AddElementCellToPath(ElementCell cell);
+  void DrawCellBackground(ElementCell cell);
+  void DrawCell(ElementCell cell);
+  // Links: kind 1 normal, 2 highlighted; directive links in their colour.
+  void DrawLinkStubAtElement(ElementCell cell, int32_t kind);
+  void DrawLinkStubAtAncestor(ElementCell cell, int32_t kind);
+  void DrawAncestorLink(ElementCell dependant, ElementCell ancestor, int32_t kind);
+  void DrawSecondAncestorLink(ElementCell from, ElementCell to, int32_t kind);
+  void DrawCellLink(ElementCell from, ElementCell to, int32_t kind);
+  // The selected element's links drawn again, highlighted.
+  void DrawAncestorLinks(XElement* element);
+  // Cells drawn by the last DrawContent.
+  int32_t GetCellsDrawn() const { return itsCellsDrawn; }
   // The elements' previews are drawn again at the new scale.
   void BackingScaleChanged() override;
   bool WantsScaleChangeNotice() override { return true; }
@@ -62,5 +85,19 @@ class XSPane : public CPanorama, public CDragObject {
   int32_t itsCellSpacingV = kCellSpacing;
   int32_t itsCellSpacingH = kCellSpacing;
   int32_t itsCreatorValue = 0;
+  void StrokeLink(double x0, double y0, double x1, double y1, int32_t kind, bool directive);
+  // The current layer's top elements (its dependants).
+  std::vector<XElement*> TopElements() const;
+
   XContextualPopupPane* itsContextPopup = nullptr;
+  // The drawing under way: its record and area (null outside drawing).
+  docwindow::ListRowColors* itsRecord = nullptr;
+  IntRect itsDrawArea{};
+  int32_t itsCellsDrawn = 0;
 };
+
+namespace docwindow {
+// Installs the element engine's cell services of the pane (done by every
+// pane's construction).
+void InstallCellsPaneServices();
+}  // namespace docwindow

@@ -4,9 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "docwindow/CellsPane.h"
+#include "colour/PaintStyle.h"
 #include "document/Doc.h"
+#include "document/GodFather.h"
+#include "elements/CurveElement.h"
+#include "elements/ElementTrees.h"
+#include "host/Graphics.h"
 #include "tests/framework/AppFixture.h"
 #include "tests/framework/ViewTestSupport.h"
 
@@ -86,6 +92,69 @@ TEST_F(CellsPaneTest, CellOriginAndCellAtPointAgreeInBothDirections) {
       }
     }
   }
+}
+
+// A base with two curves on it and one more below the first: no pixel of a
+// link line inside any cell, and the lines in the gaps between them.
+TEST_F(CellsPaneTest, LinkLinesStayBetweenTheCells) {
+  auto* layer = new XGodFather();
+  layer->SetDocument(doc.get());
+  doc->itsLayers->Append(layer);
+  doc->itsCurrentLayer = layer;
+  doc->itsPanes.cellsPane = pane;
+  auto add = [&](XElement* ancestor) {
+    auto* e = new XCurve();
+    e->AttachToAncestor(ancestor, nullptr);
+    e->itsCellsPane = pane;
+    e->itsPaintStyle->itsPaintType = kPaintNothing;
+    return e;
+  };
+  layer->itsCellsPane = pane;
+  XCurve* base = add(layer);
+  XCurve* a = add(base);
+  add(base);
+  add(a);
+  doc->itsDocInfo.ThumbnailType = 3;  // no preview: a cell is its bar alone
+  doc->itsDocInfo.LocalDetails = doc->itsDocInfo.GlobalDetails = 0;
+  pane->UpdateCellMetrics();
+  layer->UpdateTreeNumbering(kTreeNumberingTopAligned);
+  ASSERT_EQ(base->CellColumn, 1);
+  ASSERT_EQ(a->CellColumn, 2);
+
+  // The pane's own text colour, which the links take: pure red.
+  const RGBColor16 red{65535, 0, 0};
+  const RGBColor16 three[3] = {red, red, red};
+  pane->SetThreeColorsA(three, true);
+  auto isLink = [](const host::Pixel8& p) { return p.red > 200 && p.green < 80 && p.blue < 80; };
+  auto bitmap = host::Bitmap::Create(600, 600, host::PixelLayout::kPremultipliedARGB);
+  {
+    host::GraphicsContext context(*bitmap);
+    IntRect whole;
+    SetIntRect(whole, 0, 0, 600, 600);
+    root->Draw(whole, &context);
+    context.Flush();
+  }
+  EXPECT_EQ(pane->GetCellsDrawn(), 4);
+  std::vector<XElement*> cells = {base, a};
+  for (int32_t i = 1; i <= base->itsDependants->GetCount(); ++i) cells.push_back(base->itsDependants->GetItem(i));
+  for (int32_t i = 1; i <= a->itsDependants->GetCount(); ++i) cells.push_back(a->itsDependants->GetItem(i));
+  int32_t linkPixels = 0;
+  for (XElement* e : cells) {
+    const IntRect r = pane->CellRect(e);
+    for (int y = r.top + 2; y < r.bottom - 2; ++y)
+      for (int x = r.left + 2; x < r.right - 2; ++x) {
+        if (isLink(bitmap->ReadPixel(x, y))) ++linkPixels;
+      }
+  }
+  EXPECT_EQ(linkPixels, 0) << "a link line runs through a cell";
+  // Below the base cell's middle, in the gap above its dependants: a line.
+  const IntRect b = pane->CellRect(base);
+  const int x = (b.left + b.right) / 2;
+  const host::Pixel8 gap = bitmap->ReadPixel(x, b.bottom + 3);
+  EXPECT_TRUE(isLink(gap)) << "the lower stub of the base";
+  // The bar to the second dependant, half a spacing above the second row.
+  const IntRect second = pane->CellRect(base->itsDependants->GetItem(2));
+  EXPECT_TRUE(isLink(bitmap->ReadPixel((b.right + second.left) / 2, second.top - 6)));
 }
 
 }  // namespace
