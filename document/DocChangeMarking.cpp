@@ -210,9 +210,10 @@ bool XDoc::RefreshLayersAndSwatches() {
 void XDoc::RefreshViews() {
   RefreshLayersAndSwatches();
   // To come (swatch list presentation): ScrollToSelectedSwatch.
-  // To come (list rows): with a current layer, the element cells' bounds
-  // become (0, 0, v, h) when they differ, (v, h) the extent of the cells
-  // (GetCellOrigin with no element).
+  // The element cells' bounds follow the extent of the current layer's
+  // tree.
+  if (DocWindowSide* side = GetDocWindowSide(); side != nullptr && itsPanes.cellsPane != nullptr)
+    side->UpdateCellsPaneBounds(itsPanes.cellsPane);
   // To come (window building): the window's minimum content size (no
   // maximum) from its panes and sizers, and, while the canvas has a window
   // of its own, the standard width of the document window from the two

@@ -429,3 +429,30 @@ void XSPane::DrawAncestorLinks(XElement* e) {
   }
   if (e->itsAncestor2 != nullptr) DrawSecondAncestorLink(self, ElementCell{e->itsAncestor2->CellColumn, e->itsAncestor2->CellRow}, 2);
 }
+
+IntPoint XSPane::TreeExtent() const {
+  XElement* layer = itsDoc != nullptr ? itsDoc->itsCurrentLayer : nullptr;
+  if (layer == nullptr) return IntPoint{};
+  const int32_t width = layer->GetCellSpan(), depth = layer->GetSubtreeHeight();
+  const int32_t stepV = itsCellHeight + itsCellSpacingV, stepH = itsCellWidth + itsCellSpacingH;
+  IntPoint p;
+  if (!GrowsRight()) {
+    p.h = itsCellSpacingH + width * stepH;
+    p.v = itsCellSpacingV + depth * stepV;
+  } else {
+    p.v = itsCellSpacingV + width * stepV;
+    p.h = itsCellSpacingH + depth * stepH;
+  }
+  return p;
+}
+
+bool XSPane::UpdateBoundsFromTree() {
+  const IntPoint extent = TreeExtent();
+  IntRect bounds;
+  SetIntRect(bounds, 0, 0, extent.h, extent.v);
+  const IntRect old = GetBounds();
+  if (old.top == bounds.top && old.left == bounds.left && old.bottom == bounds.bottom && old.right == bounds.right)
+    return false;
+  SetBounds(bounds);
+  return true;
+}

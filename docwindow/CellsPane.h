@@ -48,6 +48,12 @@ class XSPane : public CPanorama, public CDragObject {
   // The element's cell rectangle in the pane.
   IntRect CellRect(const XElement* element) const;
   virtual void InvalidateElementCell(XElement* element, const IntRect* clip);
+  // The bottom-right of the current layer's whole tree: the spacing plus
+  // the tree's width in cells across the growth direction and its depth
+  // along it, each times its step.
+  IntPoint TreeExtent() const;
+  // The bounds become (0, 0) to the tree's extent; true when they changed.
+  bool UpdateBoundsFromTree();
 
   void DrawContent(const IntRect& rect) override;
   // The element at a tree position in the current layer, or null.

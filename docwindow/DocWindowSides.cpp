@@ -6,6 +6,7 @@
 #include <string>
 
 #include "canvas/Canvas.h"
+#include "docwindow/CellsPane.h"
 #include "docwindow/DocWindowBuilder.h"
 #include "docwindow/LayersList.h"
 #include "document/DocViewSide.h"
@@ -196,8 +197,14 @@ class WindowSide : public DocWindowSide {
     list->RowsChanged();
     return list->UpdateBoundsFromRows();
   }
-  // The cells pane redraws itself once it exists.
-  void RefreshCellsPane(XSPane*) override {}
+  void RefreshCellsPane(XSPane* pane) override {
+    if (pane == nullptr) return;
+    pane->UpdateBoundsFromTree();
+    pane->Refresh();
+  }
+  void UpdateCellsPaneBounds(XSPane* pane) override {
+    if (pane != nullptr) pane->UpdateBoundsFromTree();
+  }
 };
 
 WindowViewSide gWindowViewSide;

@@ -120,6 +120,12 @@ TEST_F(CellsPaneTest, LinkLinesStayBetweenTheCells) {
   layer->UpdateTreeNumbering(kTreeNumberingTopAligned);
   ASSERT_EQ(base->CellColumn, 1);
   ASSERT_EQ(a->CellColumn, 2);
+  // Two leaves wide, three levels deep, cells of 33 with spacings of 12.
+  const IntPoint extent = pane->TreeExtent();
+  EXPECT_EQ(extent.h, 12 + 2 * 45);
+  EXPECT_EQ(extent.v, 12 + 3 * 45);
+  EXPECT_TRUE(pane->UpdateBoundsFromTree());
+  EXPECT_FALSE(pane->UpdateBoundsFromTree());
 
   // The pane's own text colour, which the links take: pure red.
   const RGBColor16 red{65535, 0, 0};
