@@ -4,13 +4,16 @@
 #include "colour/ColorObj.h"
 #include "colour/Paint.h"
 #include "colour/PaintStyle.h"
+#include "docwindow/RowGeometry.h"
 #include "document/Doc.h"
+#include "document/UndoObject.h"
 #include "document/GodFather.h"
 #include "elements/ElementTrees.h"
 #include "foundation/PtrArray.h"
 #include "foundation/StringHandler.h"
 #include "framework/Application.h"
 #include "framework/CachedImage.h"
+#include "framework/EventModifiers.h"
 #include "framework/ImageWrappers.h"
 #include "host/Text.h"
 #include "platform/ThumbnailImage.h"
@@ -455,4 +458,139 @@ bool XSPane::UpdateBoundsFromTree() {
     return false;
   SetBounds(bounds);
   return true;
+}
+
+// ---------------------------------------------------------------------------
+// The mouse.
+
+XElement* XSPane::HitElementInCurrentLayer(const IntPoint& point) const {
+  int32_t half = 0;
+  const int32_t index = CellAtPoint(point, &half);
+  if (index <= 0) return nullptr;
+  for (XElement* top : TopElements()) {
+    for (int32_t mode : {kTreeNumberingCentred, kTreeNumberingTopAligned}) {
+      for (int32_t row : {half, half - 1}) {
+        XElement* e = top->FindElementAtCell(index, row, mode);
+        if (e != nullptr && IsIntPointInRect(point, CellRect(e))) return e;
+      }
+    }
+  }
+  return nullptr;
+}
+
+bool XSPane::GetCellPartRect(IntRect* out, int32_t part, const XElement* e) const {
+  SetIntRect(*out, 1, 1, -1, -1);
+  if (e == nullptr || itsDoc == nullptr) return false;
+  const IntRect r = CellRect(e);
+  docwindow::CellMeasures m{itsCellHeight, itsCellWidth};
+  docwindow::CellItem cell;
+  cell.v = r.top;
+  cell.h = r.left;
+  xPaintStyleObject style;
+  e->GetEffectivePaintStyle(&style);
+  cell.paintType = style.itsPaintType;
+  cell.shortShown = itsDoc->itsDocInfo.LocalDetails != 0;
+  cell.shortEmpty = e->LongSummary == nullptr || e->LongSummary->IsEmpty();
+  cell.longShown = itsDoc->itsDocInfo.GlobalDetails != 0;
+  cell.longEmpty = e->ExtraSummaryA == nullptr || e->ExtraSummaryA->IsEmpty();
+  return docwindow::CellPartRect(m, cell, part, out);
+}
+
+bool XSPane::CanTrackMouse(const IntPoint&, const EventModifiers*) {
+  return itsDoc != nullptr && IsActive() && IsEnabled();
+}
+
+bool XSPane::BeginTracking(const IntPoint& point, const EventModifiers* modifiers) {
+  itsTracking = 0;
+  itsTrackedElement = nullptr;
+  itsTrackedPart = 0;
+  if (!CanTrackMouse(point, modifiers)) return false;
+  IntRect hit;
+  GetHitRect(point, &hit);
+  if (!IsIntPointInRect(point, hit)) return false;
+  XElement* e = HitElementInCurrentLayer(point);
+  itsTrackedElement = e;
+  if (e != nullptr) {
+    std::vector<int32_t> order;
+    if (!e->IsInsideArtwork() && !e->IsInsidePathsCollection() && !e->IsLayerLocked() && !e->IsDocumentLocked())
+      order.push_back(2);
+    xPaintStyleObject style;
+    e->GetEffectivePaintStyle(&style);
+    if (style.itsPaintType >= 1 && style.itsPaintType <= 3) order.push_back(4);
+    if (style.itsPaintType == 3) order.push_back(5);
+    if (e->IsFrequencyModulationOn() || e->IsSymmetryOn()) order.push_back(6);
+    if (itsDoc->itsDocInfo.LocalDetails != 0) order.push_back(7);
+    if (itsDoc->itsDocInfo.GlobalDetails != 0) order.push_back(8);
+    IntRect r;
+    for (int32_t part : order) {
+      if (!GetCellPartRect(&r, part, e) || !IsIntPointInRect(point, r)) continue;
+      itsHotItem = e;
+      itsHotPart = part;
+      InvalidateElementCell(e, nullptr);
+      itsTrackedPart = part;
+      itsTracking = 1;
+      return true;
+    }
+  }
+  itsDoc->ClickSelect(e, modifiers);
+  return false;
+}
+
+void XSPane::ContinueTracking(const IntPoint& point, const EventModifiers*) {
+  if (itsTracking == 0 || itsTrackedPart == 1 || itsTrackedPart == 3) return;
+  IntRect r;
+  if (!GetCellPartRect(&r, itsTrackedPart, itsTrackedElement)) return;
+  const bool inside = IsIntPointInRect(point, r);
+  if (inside && itsHotPart == 0) {
+    itsHotItem = itsTrackedElement;
+    itsHotPart = itsTrackedPart;
+  } else if (!inside && itsHotPart != 0) {
+    itsHotItem = nullptr;
+    itsHotPart = 0;
+  } else {
+    return;
+  }
+  InvalidateElementCell(itsTrackedElement, nullptr);
+}
+
+void XSPane::EndTracking(const IntPoint&, const EventModifiers* modifiers, bool cancelled) {
+  if (itsTracking == 0) return;
+  XElement* e = itsTrackedElement;
+  IntRect r;
+  const bool act = !cancelled && itsHotPart != 0 && GetCellPartRect(&r, itsTrackedPart, e);
+  itsHotItem = nullptr;
+  itsHotPart = 0;
+  InvalidateElementCell(e, nullptr);
+  itsTracking = 0;
+  if (!act || e == nullptr) return;
+  const int32_t clicks = modifiers != nullptr ? modifiers->clickCount : 1;
+  switch (itsTrackedPart) {
+    case 2: {
+      if (e->IsInsideArtwork() || e->IsInsidePathsCollection() || e->IsLayerLocked() || e->IsDocumentLocked()) return;
+      const int32_t state = itsDoc->BeginChange();
+      itsDoc->RecordUndoForElement(e, kUndoParameters, kUndoStepNames, 2, e, 0, 0, 0, 0);
+      e->visible = e->visible != 0 ? 0 : 1;
+      itsDoc->MarkChangedWithImages(e, false);
+      XElement* layer = e->GetLayer();
+      itsDoc->EndChange(layer != nullptr && layer->IsLayerVisible() ? kChangeRefreshFull : kChangeRefreshChanged, state);
+      return;
+    }
+    case 4:
+    case 5:
+      // A double click opens the swatch's paint in its mixer, which comes
+      // with the colour windows.
+      (void)clicks;
+      return;
+    case 6:
+    case 7:
+    case 8: {
+      // The element is selected; the inspector's commands (429 its special
+      // page, with a double click 427 its General tab and 428 its global
+      // coordinates) come with the inspector object.
+      itsDoc->ClickSelect(e, modifiers);
+      return;
+    }
+    default:
+      return;
+  }
 }

@@ -73,6 +73,17 @@ class XSPane : public CPanorama, public CDragObject {
   void DrawCellLink(ElementCell from, ElementCell to, int32_t kind);
   // The selected element's links drawn again, highlighted.
   void DrawAncestorLinks(XElement* element);
+  // ---- The mouse.
+  // The element whose cell holds the point, or null.
+  XElement* HitElementInCurrentLayer(const IntPoint& point) const;
+  // The rectangle of a cell part (1 to 8) of the element; false when the
+  // element has no such part.
+  bool GetCellPartRect(IntRect* out, int32_t part, const XElement* element) const;
+  bool CanTrackMouse(const IntPoint& point, const EventModifiers* modifiers) override;
+  bool BeginTracking(const IntPoint& point, const EventModifiers* modifiers) override;
+  void ContinueTracking(const IntPoint& point, const EventModifiers* modifiers) override;
+  void EndTracking(const IntPoint& point, const EventModifiers* modifiers, bool cancelled) override;
+  int32_t GetHotPart() const { return itsHotPart; }
   // Cells drawn by the last DrawContent.
   int32_t GetCellsDrawn() const { return itsCellsDrawn; }
   // The elements' previews are drawn again at the new scale.
@@ -96,6 +107,11 @@ class XSPane : public CPanorama, public CDragObject {
   std::vector<XElement*> TopElements() const;
 
   XContextualPopupPane* itsContextPopup = nullptr;
+  int32_t itsTracking = 0;
+  XElement* itsTrackedElement = nullptr;
+  int32_t itsTrackedPart = 0;
+  XElement* itsHotItem = nullptr;
+  int32_t itsHotPart = 0;
   // The drawing under way: its record and area (null outside drawing).
   docwindow::ListRowColors* itsRecord = nullptr;
   IntRect itsDrawArea{};

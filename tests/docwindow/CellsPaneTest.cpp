@@ -163,4 +163,38 @@ TEST_F(CellsPaneTest, LinkLinesStayBetweenTheCells) {
   EXPECT_TRUE(isLink(bitmap->ReadPixel((b.right + second.left) / 2, second.top - 6)));
 }
 
+TEST_F(CellsPaneTest, TheVisibilityBoxTogglesWithUndoUnlessTheLayerIsLocked) {
+  auto* layer = new XGodFather();
+  layer->SetDocument(doc.get());
+  layer->SetLayerEnabled(1);
+  doc->itsLayers->Append(layer);
+  doc->itsCurrentLayer = layer;
+  auto* e = new XCurve();
+  e->AttachToAncestor(layer, nullptr);
+  e->visible = 1;
+  doc->itsDocInfo.ThumbnailType = 0;
+  pane->UpdateCellMetrics();
+  layer->UpdateTreeNumbering(kTreeNumberingTopAligned);
+  IntRect box;
+  ASSERT_TRUE(pane->GetCellPartRect(&box, 2, e));
+  const IntRect cell = pane->CellRect(e);
+  EXPECT_EQ(box.top, cell.top + 5);
+  EXPECT_EQ(box.left, cell.right - 21);
+  const IntPoint inside{(box.top + box.bottom) / 2, (box.left + box.right) / 2};
+  EXPECT_EQ(pane->HitElementInCurrentLayer(inside), e);
+  EventModifiers one;
+  one.clickCount = 1;
+  ASSERT_TRUE(pane->BeginTracking(inside, &one));
+  EXPECT_EQ(pane->GetHotPart(), 2);
+  pane->EndTracking(inside, &one, false);
+  EXPECT_EQ(e->visible, 0);
+  doc->Undo();
+  EXPECT_EQ(e->visible, 1) << "the undo step shows it again";
+  // A locked layer's box selects the element instead.
+  layer->SetLayerEnabled(0);
+  EXPECT_FALSE(pane->BeginTracking(inside, &one));
+  EXPECT_EQ(doc->GetFirstSelected(), e);
+  EXPECT_EQ(e->visible, 1);
+}
+
 }  // namespace
