@@ -84,6 +84,25 @@ class XSPane : public CPanorama, public CDragObject {
   void ContinueTracking(const IntPoint& point, const EventModifiers* modifiers) override;
   void EndTracking(const IntPoint& point, const EventModifiers* modifiers, bool cancelled) override;
   int32_t GetHotPart() const { return itsHotPart; }
+
+  // ---- Drags of cells and drops of cells and paints.
+  bool CanStartDrag(const IntPoint& point, const EventModifiers* modifiers) override;
+  bool ProvideDragData(DragSession* session, const IntPoint& point, const EventModifiers* modifiers) override;
+  bool AcceptsDragEntries(const DragEntryList* entries) override;
+  bool DragEntered(const DragEntryList* entries) override;
+  int32_t CanAcceptDrag(const DragEntryList* entries, const IntPoint& point) override;
+  void DragExited(bool dropped) override;
+  int16_t ReceiveDropItem(const DragEntryList* entries, int32_t item, bool optionKey, const IntPoint& point) override;
+  bool TracksDropPosition() override { return true; }
+  // Kind 0 forgets the target; the hot swatch becomes 4 for kind 2, 5 for
+  // kind 3, else none; the target's cell is redrawn.
+  void TakeDropTargetCell(int32_t kind);
+  XElement* GetDropTarget() const { return itsDropTarget; }
+  bool IsCopyDrag() const { return itsCopyDrag != 0; }
+  // Elements that take part in no tree but are copied into the current
+  // layer: bases, placed images, image groups and merges, text objects,
+  // line sets, refraction fonts, screen objects and cuts.
+  static bool IsRootKind(const XElement* element);
   // Cells drawn by the last DrawContent.
   int32_t GetCellsDrawn() const { return itsCellsDrawn; }
   // The elements' previews are drawn again at the new scale.
@@ -112,6 +131,13 @@ class XSPane : public CPanorama, public CDragObject {
   int32_t itsTrackedPart = 0;
   XElement* itsHotItem = nullptr;
   int32_t itsHotPart = 0;
+  XElement* itsDropTarget = nullptr;
+  XElement* itsLastDropTarget = nullptr;
+  int32_t itsLastDropPart = 0;
+  int32_t itsCopyDrag = 0;
+  // The target a moved or copied element may take (null: none).
+  XElement* CheckElementTarget(XElement* dragged, XElement* candidate, bool copy) const;
+  XElement* CandidateAt(const IntPoint& point) const;
   // The drawing under way: its record and area (null outside drawing).
   docwindow::ListRowColors* itsRecord = nullptr;
   IntRect itsDrawArea{};

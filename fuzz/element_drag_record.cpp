@@ -1,7 +1,7 @@
-// What a drag can carry to the layers list under the program's element,
-// layer, cell and paint types: payloads of any length and content, read by
-// the record readers and by the list as a drop target (acceptance, entering,
-// moving over rows, the drop). A record names an item only through a token
+// What a drag can carry to the layers list and the element cells pane under
+// the program's element, layer, cell and paint types: payloads of any length
+// and content, read by the record readers and by the list and the pane as
+// drop targets (acceptance, entering, moving over rows and cells, the drop). A record names an item only through a token
 // this process handed out and still holds, of a document still open that
 // still holds the item: any other bytes name nothing, and nothing read from
 // a drag is ever followed as an address. Some inputs splice in a genuine
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "colour/Paint.h"
+#include "docwindow/CellsPane.h"
 #include "docwindow/ElementDragRecords.h"
 #include "docwindow/LayersList.h"
 #include "document/Doc.h"
@@ -36,6 +37,7 @@ struct Fixture {
   XDoc doc;
   std::vector<XElement*> items;  // layers and elements
   XLayersList* list = nullptr;
+  XSPane* cells = nullptr;
 
   Fixture() {
     for (int i = 0; i < 2; ++i) {
@@ -56,8 +58,15 @@ struct Fixture {
       }
     }
     list = new XLayersList(&doc, nullptr, nullptr, 200, 400, 0, 0, 0, 0, 1);
+    cells = new XSPane(&doc, nullptr, nullptr, 400, 400, 0, 0, 0, 0, 0);
+    doc.itsCurrentLayer = doc.itsLayers->GetItem(1);
+    cells->UpdateCellMetrics();
+    for (int32_t i = 1; i <= doc.itsLayers->GetCount(); ++i) doc.itsLayers->GetItem(i)->UpdateTreeNumbering(1);
   }
-  ~Fixture() { delete list; }
+  ~Fixture() {
+    delete cells;
+    delete list;
+  }
   bool Holds(const XElement* e) const {
     for (const XElement* x : items)
       if (x == e) return true;
@@ -121,6 +130,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const IntPoint at{int32_t(input.Byte()) * 2 - 40, int32_t(input.Byte()) - 20};
     const int16_t result = f.list->ReceiveDropItem(entries, 1 + input.Byte() % 3, input.Flag(), at);
     FUZZ_CHECK(result == 0 || result == -1);
+    // The element cells pane as the drop target.
+    f.cells->AcceptsDragEntries(entries);
+    f.cells->DragEntered(entries);
+    for (int i = 0; i < 3 && !input.Empty(); ++i) {
+      const IntPoint p{int32_t(input.Byte()) * 2, int32_t(input.Byte()) * 2};
+      const int32_t answer = f.cells->CanAcceptDrag(entries, p);
+      FUZZ_CHECK(answer >= 0 && answer <= 2);
+    }
+    f.cells->DragExited(true);
+    const IntPoint on{int32_t(input.Byte()) * 2, int32_t(input.Byte()) * 2};
+    const int16_t cellResult = f.cells->ReceiveDropItem(entries, 1 + input.Byte() % 3, input.Flag(), on);
+    FUZZ_CHECK(cellResult == 0 || cellResult == -1);
     // Every element still in one layer's chain.
     for (XElement* x : f.items) FUZZ_CHECK(docwindow::DocumentHoldsItem(&f.doc, x));
   }

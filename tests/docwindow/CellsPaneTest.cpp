@@ -6,7 +6,12 @@
 #include <memory>
 #include <vector>
 
+#include "colour/ColorObj.h"
+#include "colour/Paint.h"
 #include "docwindow/CellsPane.h"
+#include "docwindow/ElementDragRecords.h"
+#include "document/DocWindowSide.h"
+#include "framework/DragEntries.h"
 #include "colour/PaintStyle.h"
 #include "document/Doc.h"
 #include "document/GodFather.h"
@@ -195,6 +200,79 @@ TEST_F(CellsPaneTest, TheVisibilityBoxTogglesWithUndoUnlessTheLayerIsLocked) {
   EXPECT_FALSE(pane->BeginTracking(inside, &one));
   EXPECT_EQ(doc->GetFirstSelected(), e);
   EXPECT_EQ(e->visible, 1);
+}
+
+TEST_F(CellsPaneTest, CellDropsMoveRefuseAndPaint) {
+  auto* layer = new XGodFather();
+  layer->SetDocument(doc.get());
+  layer->SetLayerEnabled(1);
+  doc->itsLayers->Append(layer);
+  doc->itsCurrentLayer = layer;
+  auto add = [&](XElement* ancestor) {
+    auto* e = new XCurve();
+    e->AttachToAncestor(ancestor, nullptr);
+    return e;
+  };
+  XCurve* base = add(layer);
+  XCurve* a = add(base);
+  XCurve* b = add(base);
+  XCurve* leaf = add(a);  // two ancestors above it
+  XCurve* top = add(layer);  // on the layer directly
+  doc->itsDocInfo.ThumbnailType = 0;
+  pane->UpdateCellMetrics();
+  layer->UpdateTreeNumbering(kTreeNumberingTopAligned);
+  auto centre = [&](XElement* e) {
+    const IntRect r = pane->CellRect(e);
+    return IntPoint{(r.top + r.bottom) / 2, (r.left + r.right) / 2};
+  };
+  ASSERT_EQ(pane->HitElementInCurrentLayer(centre(b)), b);
+  DragEntryList* entries = nullptr;
+  auto offer = [&](XElement* e) {
+    DeleteDragEntryList(entries);
+    entries = nullptr;
+    docwindow::ElementDragRecord record;
+    docwindow::OfferDraggedItem(OfferedKind::kCell, doc.get(), e, &record);
+    // The cell records are honoured only for an open document.
+    AddDragEntry(&entries, 0, nullptr, kDragTypeElementCell, &record, sizeof record);
+  };
+  docwindow::OpenDocumentForDrags(doc.get());
+  // A directly layer-dependent element onto another curve: no target.
+  offer(top);
+  pane->DragEntered(entries);
+  pane->CanAcceptDrag(entries, centre(b));
+  EXPECT_EQ(pane->GetDropTarget(), nullptr);
+  pane->DragExited(true);
+  EXPECT_EQ(pane->ReceiveDropItem(entries, 1, false, centre(b)), -1);
+  EXPECT_EQ(top->itsAncestor, layer);
+  // An element two levels down moves onto the other curve.
+  offer(leaf);
+  pane->DragEntered(entries);
+  EXPECT_EQ(pane->CanAcceptDrag(entries, centre(b)), kDragAcceptGeneric);
+  EXPECT_EQ(pane->GetDropTarget(), b);
+  pane->DragExited(true);
+  EXPECT_EQ(pane->ReceiveDropItem(entries, 1, false, centre(b)), 0);
+  EXPECT_EQ(leaf->itsAncestor, b);
+  // A paint onto a fill-only element goes to its fill.
+  layer->UpdateTreeNumbering(kTreeNumberingTopAligned);
+  a->itsPaintStyle->itsPaintType = kPaintFill;
+  DeleteDragEntryList(entries);
+  entries = nullptr;
+  xColorObj colour;
+  colour.SetRGB(0, nullptr, nullptr, 0, 0.5, 1);
+  xGradient_or_xColor paint;
+  paint.SetColor(&colour);
+  PaintDragRecord record;
+  SetPaintDragRecord(&record, &paint);
+  AddDragEntry(&entries, 0, nullptr, kPaintDragType, &record, sizeof record);
+  ASSERT_TRUE(pane->AcceptsDragEntries(entries));
+  pane->DragEntered(entries);
+  pane->CanAcceptDrag(entries, centre(a));
+  EXPECT_EQ(pane->GetDropTarget(), a);
+  pane->DragExited(true);
+  EXPECT_EQ(pane->ReceiveDropItem(entries, 1, false, centre(a)), 0);
+  EXPECT_TRUE(a->itsPaintStyle->IsFillEqual(&paint, false));
+  DeleteDragEntryList(entries);
+  docwindow::CloseDocumentForDrags(doc.get());
 }
 
 }  // namespace
