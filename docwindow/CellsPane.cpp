@@ -11,7 +11,10 @@
 #include "elements/ElementTrees.h"
 #include "foundation/PtrArray.h"
 #include "foundation/StringHandler.h"
+#include "foundation/ResStrings.h"
 #include "framework/Application.h"
+#include "framework/Bartender.h"
+#include "framework/MacMenu.h"
 #include "framework/CachedImage.h"
 #include "framework/EventModifiers.h"
 #include "framework/ImageWrappers.h"
@@ -593,4 +596,154 @@ void XSPane::EndTracking(const IntPoint&, const EventModifiers* modifiers, bool 
     default:
       return;
   }
+}
+
+// ---------------------------------------------------------------------------
+// The contextual menu.
+
+std::vector<LayersMenuItem> XSPane::BuildContextMenu(bool option) {
+  std::vector<LayersMenuItem> items;
+  if (itsDoc == nullptr) return items;
+  XDoc* doc = itsDoc;
+  doc->UpdateMenus();
+  const bool locked = doc->SyncLockState();
+  XElement* e = doc->GetFirstSelected();
+  XElement* s = doc->GetSelectedAt(1);
+  const bool editable = doc->itsCurrentLayer != nullptr && !doc->itsCurrentLayer->IsLayerLocked() && !locked;
+  auto add = [&](int32_t command, int32_t titleItem = 0) {
+    if (titleItem == 0) {
+      xCFStringHandler title;
+      if (gBartender != nullptr) gBartender->GetCommandTitle(command, &title);
+      if (title.IsEmpty()) return false;
+    }
+    LayersMenuItem item;
+    item.command = command;
+    item.titleList = titleItem != 0 ? kUndoStepNames : 0;
+    item.titleItem = titleItem;
+    items.push_back(item);
+    return true;
+  };
+  auto separator = [&] { items.push_back(LayersMenuItem{}); };
+  auto enable = [&](int32_t command, bool on) {
+    for (LayersMenuItem& item : items)
+      if (item.command == command) item.enabled = on;
+  };
+  auto linkItems = [&] {
+    add(1101);
+    if (e->itsAncestor2 != nullptr) {
+      add(1201);
+      add(1104);
+    } else {
+      add(1203, 14);
+      add(1204, 15);
+    }
+    separator();
+    for (int32_t c : {1107, 1106, 1108, 1109}) add(c);
+    separator();
+  };
+  if (e == nullptr) {
+    add(1001);
+    separator();
+  } else if (e->IsCurveOrBase() || e->IsPathsCollection()) {
+    const bool a = e->IsCurveOrBase() && add(1002);
+    const bool b = add(1069);
+    if (a || b) separator();
+    add(option ? 1005 : 1004);
+    add(option ? 1006 : 1003);
+    separator();
+    for (int32_t c : {18, 19, 20}) add(c);
+    separator();
+    if (e->IsCurve()) linkItems();
+  } else if (e->IsTextOnCurve()) {
+    add(1004);
+    add(1003);
+    separator();
+    for (int32_t c : {18, 19, 20}) add(c);
+    separator();
+    linkItems();
+  }
+  add(1561);
+  separator();
+  add(1555);
+  add(1556);
+  if (doc->itsDocInfo.LayersShown == 0) {
+    separator();
+    add(4203);
+  }
+
+  if (e != nullptr) {
+    enable(19, !e->IsContainer());
+    enable(20, editable && doc->CanPaste(1));
+    const bool blocked = e->IsInsideArtwork() || e->IsInsidePathsCollection() || e->IsLayerLocked() || locked;
+    if (!blocked) {
+      enable(1002, true);
+      enable(1069, true);
+      const bool sEditable = s != nullptr && !s->IsInsideArtwork() && !s->IsInsidePathsCollection() &&
+                             !s->IsLayerLocked() && s->IsCurveOrBase();
+      if (doc->IsPairSelection() && sEditable) {
+        const bool d = e->DependsOn(s);
+        enable(1101, e->GetAncestorDepth() > 1 && !d && s != e->itsAncestor && s != e->itsAncestor2);
+        if (!d && e->itsAncestor2 != nullptr) enable(1201, s != e->itsAncestor && s != e->itsAncestor2);
+        if (!d && e->itsAncestor2 == nullptr) enable(1203, s != e->itsAncestor);
+      }
+      enable(1204, e->itsDirective != nullptr && e->itsDirective != e->itsAncestor);
+      enable(1104, e->itsAncestor2 != nullptr && e->itsAncestor2 != e->itsAncestor);
+      enable(1004, true);
+      enable(1005, true);
+      const bool single = doc->IsSingleSelection();
+      const bool free = single && (e->itsDependants == nullptr || e->itsDependants->GetCount() == 0) &&
+                        !e->HasMarkedDependents();
+      enable(18, free);
+      enable(1003, free);
+      enable(1006, single && !e->HasMarkedDependentsOfSelf());
+      // Moving among the ancestor's dependants: not first, not last.
+      const XElement* a = e->itsAncestor;
+      const int32_t count = a != nullptr && a->itsDependants != nullptr ? a->itsDependants->GetCount() : 0;
+      const int32_t index = e->GetIndexInAncestor();
+      enable(1107, count > 1 && index > 1);
+      enable(1106, count > 1 && index > 1);
+      enable(1108, count > 1 && index < count);
+      enable(1109, count > 1 && index < count);
+    }
+  } else {
+    enable(1001, editable);
+  }
+  for (int32_t c : {4203, 1561, 1555, 1556}) enable(c, true);
+  return items;
+}
+
+void XSPane::DoContextClick(const IntPoint& point, const EventModifiers& modifiers) {
+  if (itsDoc == nullptr || !IsActive() || !IsEnabled()) return;
+  XElement* e = HitElementInCurrentLayer(point);
+  if (e == nullptr || e != itsDoc->GetFirstSelected()) itsDoc->ClickSelect(e, nullptr);
+  XContextualPopupPane* popup = itsContextPopup;
+  if (popup == nullptr) return;
+  popup->Hide();
+  CPopupMenu* menu = popup->GetMenu();
+  if (menu == nullptr) return;
+  menu->RemoveItemsFrom(1, -1);
+  if (menu->GetMacMenu() == nullptr) return;
+  const std::vector<LayersMenuItem> items = BuildContextMenu(modifiers.option != 0);
+  bool pending = false, any = false;
+  for (const LayersMenuItem& entry : items) {
+    if (entry.command == 0) {
+      pending = any;
+      continue;
+    }
+    if (pending) menu->AppendSeparator(9999);
+    pending = false;
+    any = true;
+    xCFStringHandler title;
+    if (entry.titleList != 0)
+      LookUpResString(entry.titleList, entry.titleItem, &title);
+    else if (gBartender != nullptr)
+      gBartender->GetCommandTitle(entry.command, &title);
+    menu->InsertItem(entry.command, &title, 9999, 0, nullptr);
+  }
+  for (const LayersMenuItem& entry : items)
+    if (entry.command != 0) popup->EnableMenuCommand(entry.command, entry.enabled);
+  popup->MoveTo(point.h, point.v, false);
+  popup->Show();
+  popup->DoClick(point, &modifiers);
+  if (gCommandTarget != popup && IsActive()) popup->BecomeTarget();
 }

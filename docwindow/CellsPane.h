@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "docwindow/LayersList.h"
 #include "docwindow/ListRowColors.h"
 #include "elements/ElementServices.h"
 #include "framework/DragObject.h"
@@ -84,6 +85,11 @@ class XSPane : public CPanorama, public CDragObject {
   void ContinueTracking(const IntPoint& point, const EventModifiers* modifiers) override;
   void EndTracking(const IntPoint& point, const EventModifiers* modifiers, bool cancelled) override;
   int32_t GetHotPart() const { return itsHotPart; }
+
+  // ---- The contextual menu: the items for the selection (the click's
+  // selection already made), in order (0 a separator), with their enabling.
+  std::vector<LayersMenuItem> BuildContextMenu(bool option);
+  void DoContextClick(const IntPoint& point, const EventModifiers& modifiers) override;
 
   // ---- Drags of cells and drops of cells and paints.
   bool CanStartDrag(const IntPoint& point, const EventModifiers* modifiers) override;

@@ -11,6 +11,8 @@
 #include "docwindow/CellsPane.h"
 #include "docwindow/ElementDragRecords.h"
 #include "document/DocWindowSide.h"
+#include "framework/Application.h"
+#include "framework/Bartender.h"
 #include "framework/DragEntries.h"
 #include "colour/PaintStyle.h"
 #include "document/Doc.h"
@@ -22,6 +24,20 @@
 #include "tests/framework/ViewTestSupport.h"
 
 namespace {
+
+class TitlesBartender : public CBartender {
+ public:
+  void GetCommandTitle(int32_t, xCFStringHandler* title) override { title->AppendCString("item"); }
+};
+
+// A placed image as far as the menu asks.
+class PlacedImage : public XCurve {
+ public:
+  bool IsCurveOrBase() const override { return false; }
+  bool IsCurve() const override { return false; }
+  bool IsRasterImage() const override { return true; }
+  bool IsPlacedImage() const override { return true; }
+};
 
 class CellsPaneTest : public AppTest {
  protected:
@@ -273,6 +289,34 @@ TEST_F(CellsPaneTest, CellDropsMoveRefuseAndPaint) {
   EXPECT_TRUE(a->itsPaintStyle->IsFillEqual(&paint, false));
   DeleteDragEntryList(entries);
   docwindow::CloseDocumentForDrags(doc.get());
+}
+
+TEST_F(CellsPaneTest, AnImageCellsMenuHoldsTheViewCommands) {
+  TitlesBartender bartender;
+  CBartender* saved = gBartender;
+  gBartender = &bartender;
+  auto* layer = new XGodFather();
+  layer->SetDocument(doc.get());
+  doc->itsLayers->Append(layer);
+  doc->itsCurrentLayer = layer;
+  auto* image = new PlacedImage();
+  image->AttachToAncestor(layer, nullptr);
+  doc->ClickSelect(image, nullptr);
+  ASSERT_EQ(doc->GetFirstSelected(), image);
+  auto commands = [&] {
+    std::vector<int32_t> out;
+    for (const LayersMenuItem& i : pane->BuildContextMenu(false)) out.push_back(i.command);
+    return out;
+  };
+  doc->itsDocInfo.LayersShown = 1;
+  EXPECT_EQ(commands(), (std::vector<int32_t>{1561, 0, 1555, 1556}));
+  doc->itsDocInfo.LayersShown = 0;
+  EXPECT_EQ(commands(), (std::vector<int32_t>{1561, 0, 1555, 1556, 0, 4203}));
+  doc->ClickSelect(nullptr, nullptr);
+  const std::vector<LayersMenuItem> none = pane->BuildContextMenu(false);
+  ASSERT_FALSE(none.empty());
+  EXPECT_EQ(none.front().command, 1001);
+  gBartender = saved;
 }
 
 }  // namespace
