@@ -201,18 +201,19 @@ void XDoc::RefreshLayersList(XElement*) {
 }
 
 bool XDoc::RefreshLayersAndSwatches() {
-  // To come (list rows): the layers list's bounds become (0, 0, h, w) when
-  // they differ, h the height of all its rows (GetRowTop with no element)
-  // and w the width of the pane that holds it; the answer is then true.
-  return false;
+  // The layers list's bounds follow the height of all its rows and the
+  // width of the pane.
+  DocWindowSide* side = GetDocWindowSide();
+  return itsPanes.layersList != nullptr && side != nullptr && side->UpdateLayersListBounds(itsPanes.layersList);
 }
 
 void XDoc::RefreshViews() {
   RefreshLayersAndSwatches();
   ScrollToSelectedSwatch();
-  // To come (list rows): with a current layer, the element cells' bounds
-  // become (0, 0, v, h) when they differ, (v, h) the extent of the cells
-  // (GetCellOrigin with no element).
+  // The element cells' bounds follow the extent of the current layer's
+  // tree.
+  if (DocWindowSide* side = GetDocWindowSide(); side != nullptr && itsPanes.cellsPane != nullptr)
+    side->UpdateCellsPaneBounds(itsPanes.cellsPane);
   // To come (window building): the window's minimum content size (no
   // maximum) from its panes and sizers, and, while the canvas has a window
   // of its own, the standard width of the document window from the two

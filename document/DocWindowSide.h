@@ -71,6 +71,10 @@ class DocWindowSide {
   // The list panes are marked for redrawing.
   virtual void RefreshLayersList(XLayersList* list) = 0;
   virtual void RefreshCellsPane(XSPane* pane) = 0;
+  // The layers list's bounds follow its rows; true when they changed.
+  virtual bool UpdateLayersListBounds(XLayersList*) { return false; }
+  // The element cells pane's bounds follow the current layer's tree.
+  virtual void UpdateCellsPaneBounds(XSPane*) {}
 };
 
 // Null uninstalls.

@@ -7,7 +7,10 @@
 #include "canvas/Canvas.h"
 #include "docwindow/DocIconPane.h"
 #include "canvas/GraphicsWindowDirector.h"
+#include "docwindow/CellsPane.h"
+#include "docwindow/ColorsList.h"
 #include "docwindow/DocWindowButtons.h"
+#include "docwindow/LayersList.h"
 #include "document/Doc.h"
 #include "document/DocSetup.h"
 #include "document/GodFather.h"
@@ -46,6 +49,8 @@ constexpr int32_t kCanvasWindowStyle = 30;
 
 // The rulers' corner mode and scroll units of the canvas.
 constexpr int32_t kCanvasScrollUnit = 30;
+// The window panes' control size: small.
+constexpr int32_t kLayersListControlSize = 1;
 // The preview pane over the information bar, centred on the preview button
 // (at 207, 21 wide) with its bottom 8 above the bar.
 constexpr int32_t kPreviewPaneSize = 320;
@@ -138,9 +143,13 @@ void BuildLeftColumn(XDoc* doc, DocWindowPaneSet& p, int32_t w, int32_t h) {
   const int32_t Ls = (h - B) - L.swatchesHeight - 6;
   p.layersScroll = new CScrollPane(p.layersArea, doc, Lw, Ls, 0, 0, kSizeStretches, kSizeStretches, false, true, 0,
                                    0, false);
-  // The layers list's slot, fitted to the scroll pane.
-  p.layersList = Sensitive(new XPane(p.layersScroll, doc, Lw, Ls, 0, 0, kSizeStretches, kSizeStretches));
-  p.layersList->FitToEnclosureInterior(true, true);
+  // The layers list, fitted to its scroll pane, which scrolls it.
+  auto* layersList = new XLayersList(doc, p.layersScroll, doc, Lw, Ls, 0, 0, kSizeStretches, kSizeStretches,
+                                     kLayersListControlSize);
+  layersList->FitToEnclosureInterior(true, true);
+  p.layersScroll->SetPanorama(layersList);
+  p.layersList = layersList;
+  doc->itsPanes.layersList = layersList;
 
   p.swatchSizer = SizerSlot(p.layersArea, doc, Lw, kSizerThickness, 0, Ls, kSizeStretches, kSizeFollowsBottom,
                             kCmdSwatchSizer);
@@ -151,10 +160,14 @@ void BuildLeftColumn(XDoc* doc, DocWindowPaneSet& p, int32_t w, int32_t h) {
   const int32_t swatchTop = Ls + kSwatchPaneMinimumHeight;
   p.swatchScroll = new CScrollPane(p.layersArea, doc, Lw, (h - B) - swatchTop, 0, swatchTop, kSizeStretches,
                                    kSizeFollowsBottom, false, true, 0, 0, false);
-  // The colours list's slot.
-  p.coloursList = Sensitive(
-      new XPane(p.swatchScroll, doc, Lw, (h - B) - swatchTop, 0, 0, kSizeStretches, kSizeStretches));
-  p.coloursList->FitToEnclosureInterior(true, true);
+  // The colours list over the document's swatches, scrolled by its pane.
+  auto* coloursList = new XColorsList(doc, p.swatchScroll, doc, false, Lw, (h - B) - swatchTop, 0, 0,
+                                      kSizeStretches, kSizeStretches, kLayersListControlSize);
+  coloursList->FitToEnclosureInterior(true, true);
+  p.swatchScroll->SetPanorama(coloursList);
+  p.coloursList = coloursList;
+  doc->itsColorsList = coloursList;
+  doc->itsScrollPane = p.swatchScroll;
 
   // The cells side.
   p.cellsSizer = SizerSlot(p.leftColumn, doc, kSizerThickness, h - B, Lw, B, kSizeFollowsLeft, kSizeStretches,
@@ -178,8 +191,12 @@ void BuildLeftColumn(XDoc* doc, DocWindowPaneSet& p, int32_t w, int32_t h) {
   // The element cells.
   p.cellsScroll = new CScrollPane(p.cellsArea, doc, Ew, h - B, 0, 0, kSizeStretches, kSizeStretches, true, true,
                                   L.twoWindows ? 1 : 3, 0, false);
-  p.cellsPane = Sensitive(new XPane(p.cellsScroll, doc, Ew, h - B, 0, 0, kSizeStretches, kSizeStretches));
-  p.cellsPane->FitToEnclosureInterior(true, true);
+  auto* cells = new XSPane(doc, p.cellsScroll, doc, Ew, h - B, 0, 0, kSizeStretches, kSizeStretches, 0);
+  cells->FitToEnclosureInterior(true, true);
+  cells->UpdateCellMetrics();
+  p.cellsScroll->SetPanorama(cells);
+  p.cellsPane = cells;
+  doc->itsPanes.cellsPane = cells;
   // The placard button's slot (command 4203).
   auto* placard = Sensitive(new XPane(p.cellsScroll, doc, kSmallControlMetric, kSmallControlMetric, 0,
                                       Height(p.cellsScroll) - kSmallControlMetric, kSizeScrollsWithContent,

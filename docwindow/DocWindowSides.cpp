@@ -1,13 +1,17 @@
 #include "docwindow/DocWindowSides.h"
 
+#include "docwindow/LayersList.h"
+
 #include <map>
 #include <string>
 
 #include "canvas/Canvas.h"
+#include "docwindow/CellsPane.h"
 #include "docwindow/DocWindowBuilder.h"
 #include "docwindow/InformPane.h"
 #include "docwindow/RulerCorner.h"
 #include "docwindow/ExportAccessory.h"
+#include "docwindow/LayersList.h"
 #include "document/DocViewSide.h"
 #include "document/Doc.h"
 #include "document/DocWindowSide.h"
@@ -149,7 +153,9 @@ class WindowViewSide : public DocViewSide {
 class WindowSide : public DocWindowSide {
  public:
   // The desktop's drag registration comes with dropping onto the window.
-  void RegisterDragType(CWindow*, const char*) override {}
+  void RegisterDragType(CWindow* window, const char* type) override {
+    if (window != nullptr) window->AddDragType(type);
+  }
   void SetMiniaturized(CWindow* window, bool miniaturized) override { window->SetMiniaturized(miniaturized); }
   void SelectWindow(CWindow* window) override { window->Select(); }
   bool IsKeyWindow(CWindow* window) override { return window->IsKeyWindow(); }
@@ -221,9 +227,25 @@ class WindowSide : public DocWindowSide {
     if (sheet != nullptr) sheet->EndDialog();
   }
   void DeleteWaitSheet(XWaitSheetDirector* sheet) override { delete sheet; }
-  // The lists redraw themselves once they exist.
-  void RefreshLayersList(XLayersList*) override {}
-  void RefreshCellsPane(XSPane*) override {}
+  void RefreshLayersList(XLayersList* list) override {
+    if (list == nullptr) return;
+    list->RowsChanged();
+    list->UpdateBoundsFromRows();
+    list->Refresh();
+  }
+  bool UpdateLayersListBounds(XLayersList* list) override {
+    if (list == nullptr) return false;
+    list->RowsChanged();
+    return list->UpdateBoundsFromRows();
+  }
+  void RefreshCellsPane(XSPane* pane) override {
+    if (pane == nullptr) return;
+    pane->UpdateBoundsFromTree();
+    pane->Refresh();
+  }
+  void UpdateCellsPaneBounds(XSPane* pane) override {
+    if (pane != nullptr) pane->UpdateBoundsFromTree();
+  }
 };
 
 WindowViewSide gWindowViewSide;

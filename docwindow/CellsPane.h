@@ -1,0 +1,157 @@
+#pragma once
+// The element cells pane of a document window: the elements of the current
+// layer as a tree of cells, each element one tree level below its ancestor.
+// This part holds the pane, the cell metrics by the document's preview size
+// and detail rows, the placement of cells for both growth directions with its
+// inverse for hit tests, and the drawing of cells and of the link lines (kept
+// off the cells by one even-odd clip); the mouse, the menu and the drags come
+// with the rest of the pane.
+#include <cstdint>
+#include <vector>
+
+#include "docwindow/LayersList.h"
+#include "docwindow/ListRowColors.h"
+#include "elements/ElementServices.h"
+#include "framework/DragObject.h"
+#include "framework/Panorama.h"
+
+class XContextualPopupPane;
+class XDoc;
+class XElement;
+
+// The cells' spacing and the size before the first metrics update.
+inline constexpr int32_t kCellSpacing = 12;
+inline constexpr int32_t kFirstCellHeight = 139;
+inline constexpr int32_t kFirstCellWidth = 110;
+
+class XSPane : public CPanorama, public CDragObject {
+  SPIRELLE_CLASS_INFO
+ public:
+  XSPane(XDoc* document, CView* enclosure, CBureaucrat* supervisor, int32_t width, int32_t height, int32_t h,
+         int32_t v, int32_t horizontalSizing, int32_t verticalSizing, int32_t creatorValue);
+  ~XSPane() override;
+
+  XDoc* GetDocument() const { return itsDoc; }
+  int32_t GetCellHeight() const { return itsCellHeight; }
+  int32_t GetCellWidth() const { return itsCellWidth; }
+  // The creator's value, kept for it.
+  int32_t GetCreatorValue() const { return itsCreatorValue; }
+
+  // The cell size from the document's preview size code (0 to 3, others as
+  // 0) and its detail rows; the scroll steps follow.
+  virtual void UpdateCellMetrics();
+  // The bottom-right corner of the cell at a tree position (depth, column in
+  // half cell steps).
+  virtual IntPoint CellOrigin(int32_t depth, int32_t column) const;
+  // The inverse for hit tests: the tree index (depth + 1) under the point,
+  // and the half-step position; 0 (nothing stored) without a document.
+  virtual int32_t CellAtPoint(const IntPoint& point, int32_t* halfStep) const;
+  // The element's cell rectangle in the pane.
+  IntRect CellRect(const XElement* element) const;
+  virtual void InvalidateElementCell(XElement* element, const IntRect* clip);
+  // The bottom-right of the current layer's whole tree: the spacing plus
+  // the tree's width in cells across the growth direction and its depth
+  // along it, each times its step.
+  IntPoint TreeExtent() const;
+  // The bounds become (0, 0) to the tree's extent; true when they changed.
+  bool UpdateBoundsFromTree();
+
+  void DrawContent(const IntRect& rect) override;
+  // The element at a tree position in the current layer, or null.
+  XElement* ElementAtCell(ElementCell cell) const;
+  // The cell rectangle of a tree position.
+  IntRect CellRectAt(ElementCell cell) const;
+  // Drawing requests of the element engine's tree walks (the drawing under
+  // way carries the record).
+  void AddElementCellToPath(ElementCell cell);
+  void DrawCellBackground(ElementCell cell);
+  void DrawCell(ElementCell cell);
+  // Links: kind 1 normal, 2 highlighted; directive links in their colour.
+  void DrawLinkStubAtElement(ElementCell cell, int32_t kind);
+  void DrawLinkStubAtAncestor(ElementCell cell, int32_t kind);
+  void DrawAncestorLink(ElementCell dependant, ElementCell ancestor, int32_t kind);
+  void DrawSecondAncestorLink(ElementCell from, ElementCell to, int32_t kind);
+  void DrawCellLink(ElementCell from, ElementCell to, int32_t kind);
+  // The selected element's links drawn again, highlighted.
+  void DrawAncestorLinks(XElement* element);
+  // ---- The mouse.
+  // The element whose cell holds the point, or null.
+  XElement* HitElementInCurrentLayer(const IntPoint& point) const;
+  // The rectangle of a cell part (1 to 8) of the element; false when the
+  // element has no such part.
+  bool GetCellPartRect(IntRect* out, int32_t part, const XElement* element) const;
+  bool CanTrackMouse(const IntPoint& point, const EventModifiers* modifiers) override;
+  bool BeginTracking(const IntPoint& point, const EventModifiers* modifiers) override;
+  void ContinueTracking(const IntPoint& point, const EventModifiers* modifiers) override;
+  void EndTracking(const IntPoint& point, const EventModifiers* modifiers, bool cancelled) override;
+  int32_t GetHotPart() const { return itsHotPart; }
+
+  // ---- The contextual menu: the items for the selection (the click's
+  // selection already made), in order (0 a separator), with their enabling.
+  std::vector<LayersMenuItem> BuildContextMenu(bool option);
+  void DoContextClick(const IntPoint& point, const EventModifiers& modifiers) override;
+
+  // ---- Drags of cells and drops of cells and paints.
+  bool CanStartDrag(const IntPoint& point, const EventModifiers* modifiers) override;
+  bool ProvideDragData(DragSession* session, const IntPoint& point, const EventModifiers* modifiers) override;
+  bool AcceptsDragEntries(const DragEntryList* entries) override;
+  bool DragEntered(const DragEntryList* entries) override;
+  int32_t CanAcceptDrag(const DragEntryList* entries, const IntPoint& point) override;
+  void DragExited(bool dropped) override;
+  int16_t ReceiveDropItem(const DragEntryList* entries, int32_t item, bool optionKey, const IntPoint& point) override;
+  bool TracksDropPosition() override { return true; }
+  // Kind 0 forgets the target; the hot swatch becomes 4 for kind 2, 5 for
+  // kind 3, else none; the target's cell is redrawn.
+  void TakeDropTargetCell(int32_t kind);
+  XElement* GetDropTarget() const { return itsDropTarget; }
+  bool IsCopyDrag() const { return itsCopyDrag != 0; }
+  // Elements that take part in no tree but are copied into the current
+  // layer: bases, placed images, image groups and merges, text objects,
+  // line sets, refraction fonts, screen objects and cuts.
+  static bool IsRootKind(const XElement* element);
+  // Cells drawn by the last DrawContent.
+  int32_t GetCellsDrawn() const { return itsCellsDrawn; }
+  // The elements' previews are drawn again at the new scale.
+  void BackingScaleChanged() override;
+  bool WantsScaleChangeNotice() override { return true; }
+
+  virtual void ReservedHook1() {}
+  virtual void ReservedHook2() {}
+
+ private:
+  bool GrowsRight() const;
+
+  XDoc* itsDoc = nullptr;
+  int32_t itsCellHeight = kFirstCellHeight;
+  int32_t itsCellWidth = kFirstCellWidth;
+  int32_t itsCellSpacingV = kCellSpacing;
+  int32_t itsCellSpacingH = kCellSpacing;
+  int32_t itsCreatorValue = 0;
+  void StrokeLink(double x0, double y0, double x1, double y1, int32_t kind, bool directive);
+  // The current layer's top elements (its dependants).
+  std::vector<XElement*> TopElements() const;
+
+  XContextualPopupPane* itsContextPopup = nullptr;
+  int32_t itsTracking = 0;
+  XElement* itsTrackedElement = nullptr;
+  int32_t itsTrackedPart = 0;
+  XElement* itsHotItem = nullptr;
+  int32_t itsHotPart = 0;
+  XElement* itsDropTarget = nullptr;
+  XElement* itsLastDropTarget = nullptr;
+  int32_t itsLastDropPart = 0;
+  int32_t itsCopyDrag = 0;
+  // The target a moved or copied element may take (null: none).
+  XElement* CheckElementTarget(XElement* dragged, XElement* candidate, bool copy) const;
+  XElement* CandidateAt(const IntPoint& point) const;
+  // The drawing under way: its record and area (null outside drawing).
+  docwindow::ListRowColors* itsRecord = nullptr;
+  IntRect itsDrawArea{};
+  int32_t itsCellsDrawn = 0;
+};
+
+namespace docwindow {
+// Installs the element engine's cell services of the pane (done by every
+// pane's construction).
+void InstallCellsPaneServices();
+}  // namespace docwindow

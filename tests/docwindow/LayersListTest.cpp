@@ -1,0 +1,620 @@
+// The layers list on documents made by hand: the rows' heights, tops and
+// indentation, drawing over the visible rows only, the width following the
+// pane, the row parts' actions with their undo steps, the rename rules, the
+// arrow keys, the contextual menu's item lists, the drop targets of element,
+// layer and paint drags, and the drag records' refusals.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "colour/ColorObj.h"
+#include "colour/Paint.h"
+#include "colour/PaintStyle.h"
+#include "docwindow/ElementDragRecords.h"
+#include "docwindow/LayersList.h"
+#include "element_kinds/Cut.h"
+#include "element_kinds/Group.h"
+#include "element_kinds/TextObject.h"
+#include "foundation/StringHandler.h"
+#include "framework/Application.h"
+#include "framework/Bartender.h"
+#include "framework/DragEntries.h"
+#include "framework/EventModifiers.h"
+#include "host/Graphics.h"
+#include "widgets/DialogTextWButton.h"
+#include "tests/document/DocTestKinds.h"
+#include "tests/framework/ViewTestSupport.h"
+
+namespace {
+
+using namespace doc_test;
+using namespace docwindow;
+
+class TitlesBartender : public CBartender {
+ public:
+  void GetCommandTitle(int32_t, xCFStringHandler* title) override { title->AppendCString("item"); }
+};
+
+EventModifiers Click(int32_t count = 1) {
+  EventModifiers m;
+  m.clickCount = count;
+  return m;
+}
+
+IntPoint At(int32_t h, int32_t v) { return IntPoint{v, h}; }
+
+IntPoint Centre(const IntRect& r) { return At((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
+
+class LayersListTest : public LayersDocTest {
+ protected:
+  void SetUp() override {
+    LayersDocTest::SetUp();
+    root = std::make_unique<TestRootView>(400, 600);
+    list = new XLayersList(doc.get(), root.get(), doc.get(), 240, 600, 0, 0, 0, 0, 1);
+    saved = gBartender;
+    gBartender = &bartender;
+  }
+  void TearDown() override {
+    gBartender = saved;
+    delete list;
+    list = nullptr;
+    root.reset();
+    LayersDocTest::TearDown();
+  }
+  XGodFather* Layer(bool expanded = true) {
+    XGodFather* layer = AddLayer();
+    layer->SetLayerExpanded(expanded ? 1 : 0);
+    layer->SetLayerVisible(1);
+    layer->SetLayerEnabled(1);
+    return layer;
+  }
+  // The list pane drawn into a fresh bitmap (white), pixels read y down.
+  std::unique_ptr<host::Bitmap> Draw(const IntRect* update = nullptr) {
+    auto bitmap = host::Bitmap::Create(400, 600, host::PixelLayout::kPremultipliedARGB);
+    host::GraphicsContext context(*bitmap);
+    context.SetFillColor(host::RGBA{1, 1, 1, 1});
+    context.FillRect(host::Rect{0, 0, 400, 600});
+    IntRect whole;
+    SetIntRect(whole, 0, 0, 400, 600);
+    root->Draw(update != nullptr ? *update : whole, &context);
+    context.Flush();
+    return bitmap;
+  }
+  std::vector<int32_t> Commands(const std::vector<LayersMenuItem>& items) {
+    std::vector<int32_t> out;
+    for (const LayersMenuItem& i : items) out.push_back(i.command);
+    return out;
+  }
+  bool Enabled(const std::vector<LayersMenuItem>& items, int32_t command) {
+    for (const LayersMenuItem& i : items)
+      if (i.command == command) return i.enabled;
+    ADD_FAILURE() << "no item " << command;
+    return false;
+  }
+
+  std::unique_ptr<TestRootView> root;
+  XLayersList* list = nullptr;
+  CBartender* saved = nullptr;
+  TitlesBartender bartender;
+};
+
+// ---------------------------------------------------------------------------
+// Rows.
+
+TEST_F(LayersListTest, RowHeightsTopsAndIndentationOfNestedGroups) {
+  XGodFather* bottom = Layer(false);
+  XGodFather* top = Layer();
+  XCurve* a = Add(top);
+  auto* g = Add<XGroupObject>(top);
+  g->Expanded = 1;
+  XCurve* m = AddIn(top, g);
+  auto* g2 = AddIn<XGroupObject>(top, g);
+  g2->Expanded = 1;
+  XCurve* m2 = AddIn(top, g2);
+  auto* cut = Add<XCut>(bottom);
+
+  EXPECT_EQ(list->GetRowHeight(nullptr), 0);
+  EXPECT_EQ(list->GetRowHeight(top), 56);
+  EXPECT_EQ(list->GetRowHeight(cut), 56) << "a cut is a cut first";
+  EXPECT_EQ(list->GetRowHeight(g), 40);
+  EXPECT_EQ(list->GetRowHeight(a), 24);
+
+  // The rows run from the chain's end: the group above its members.
+  EXPECT_EQ(list->GetRowTop(top), 0);
+  EXPECT_EQ(list->GetRowTop(g), 56);
+  EXPECT_EQ(list->GetRowTop(g2), 96);
+  EXPECT_EQ(list->GetRowTop(m2), 136);
+  EXPECT_EQ(list->GetRowTop(m), 160);
+  EXPECT_EQ(list->GetRowTop(a), 184);
+  EXPECT_EQ(list->GetRowTop(bottom), 208);
+  EXPECT_FALSE(list->HasRow(cut)) << "the bottom layer is collapsed";
+
+  // A group inside a group stands 48 in: left of it the row has no item.
+  IntRect box;
+  ASSERT_TRUE(list->GetRowPartRect(&box, kRowPartContainerVisible, g2));
+  EXPECT_EQ(box.left, 48 + 5);
+  EXPECT_EQ(list->GetItemAtRowIndex(At(60, 100), false, false), g2);
+  EXPECT_EQ(list->GetItemAtRowIndex(At(40, 100), false, false), nullptr);
+  EXPECT_EQ(list->GetItemAtRowY(1000, true, false), bottom) << "below every row: the last row";
+
+  // Collapsing the group takes its members' rows away.
+  g->Expanded = 0;
+  EXPECT_FALSE(list->HasRow(m2));
+  EXPECT_EQ(list->GetRowTop(a), 96);
+}
+
+TEST_F(LayersListTest, DrawsOnlyTheVisibleRows) {
+  for (int i = 0; i < 50; ++i) Layer(false);
+  auto bitmap = Draw();
+  // 600 pixels of 56-pixel rows: 11 rows meet the area.
+  EXPECT_EQ(list->GetRowsDrawn(), 11);
+  // The thumbnail square is white inside the row's grey bar (which ends at
+  // the first row width, left of the pane's right edge).
+  const host::Pixel8 thumb = bitmap->ReadPixel(28, 5);
+  const host::Pixel8 bar = bitmap->ReadPixel(150, 10);
+  const host::Pixel8 beyond = bitmap->ReadPixel(list->GetRowWidth() + 10, 10);
+  EXPECT_EQ(thumb.red, 255);
+  EXPECT_NE(bar.red, 255) << "the row's bar is shaded";
+  EXPECT_NE(bar.red, beyond.red) << "the background beyond the rows";
+
+  // Scrolled to 1000 only the rows from 952 to 1600 are drawn.
+  list->ScrollBy(false, false, false, 0, 1000);
+  Draw();
+  EXPECT_EQ(list->GetRowsDrawn(), 12);
+  // A small update draws the rows it meets.
+  IntRect band;
+  SetIntRect(band, 0, 10, 400, 20);
+  Draw(&band);
+  EXPECT_EQ(list->GetRowsDrawn(), 1);
+}
+
+TEST_F(LayersListTest, AGroupInAGroupHasTwoTreeLines) {
+  XGodFather* layer = Layer();
+  Add(layer);  // the layer's first element: the group below is not
+  auto* g = Add<XGroupObject>(layer);
+  g->Expanded = 1;
+  AddIn(layer, g);
+  auto* g2 = AddIn<XGroupObject>(layer, g);
+  g2->Expanded = 1;
+  AddIn(layer, g2);
+  ASSERT_EQ(list->GetRowTop(g2), 96);
+  auto bitmap = Draw();
+  auto dark = [&](int x, int y) { return bitmap->ReadPixel(x, y).red < 200; };
+  // Left of the row (48 in): its own line at 36 and its parent's at 12.
+  EXPECT_TRUE(dark(36, 100));
+  EXPECT_TRUE(dark(12, 130));
+  EXPECT_FALSE(dark(24, 130));
+  EXPECT_FALSE(dark(6, 130));
+}
+
+TEST_F(LayersListTest, TheRowWidthFollowsThePaneAndANamelessWidthDrawsNoName) {
+  XGodFather* layer = Layer();
+  Add(layer);
+  EXPECT_LT(list->GetRowWidth(), 180) << "the first width leaves room for the scroll bar";
+  IntRect grow;
+  SetIntRect(grow, 0, 0, 0, 0);
+  grow.right = 100;
+  list->ChangeSize(grow, false);
+  EXPECT_EQ(list->GetRowWidth(), 340);
+  Draw();
+  const IntRect wide = list->GetLastNameBox();
+  EXPECT_EQ(wide.right, 340 - 5);
+  IntRect shrink;
+  shrink.right = -270;  // 70 wide: the name would start right of its end
+  list->ChangeSize(shrink, false);
+  Draw();
+  const IntRect narrow = list->GetLastNameBox();
+  EXPECT_LE(narrow.right - narrow.left, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Clicks.
+
+TEST_F(LayersListTest, APressedSwitchIsDrawnPressedOnlyInsideAndActsOnlyThere) {
+  XGodFather* layer = Layer();
+  XCurve* a = Add(layer);
+  a->visible = 0;
+  IntRect box;
+  ASSERT_TRUE(list->GetRowPartRect(&box, kRowPartElementVisible, a));
+  const EventModifiers one = Click();
+  ASSERT_TRUE(list->BeginTracking(Centre(box), &one));
+  EXPECT_EQ(list->GetHotPart(), kRowPartElementVisible);
+  list->ContinueTracking(At(box.right + 30, box.top), &one);
+  EXPECT_EQ(list->GetHotPart(), 0);
+  list->ContinueTracking(Centre(box), &one);
+  EXPECT_EQ(list->GetHotPart(), kRowPartElementVisible);
+  list->ContinueTracking(At(box.right + 30, box.top), &one);
+  list->EndTracking(At(box.right + 30, box.top), &one, false);
+  EXPECT_EQ(a->visible, 0) << "released outside: nothing";
+  EXPECT_TRUE(doc->undoSteps.empty());
+
+  ASSERT_TRUE(list->BeginTracking(Centre(box), &one));
+  list->EndTracking(Centre(box), &one, false);
+  EXPECT_EQ(a->visible, 1);
+  ASSERT_EQ(doc->undoSteps.size(), 1u);
+  EXPECT_EQ(doc->undoSteps[0].kind, 1);
+  EXPECT_EQ(doc->undoSteps[0].nameItem, 2);
+  // A press that became a drag does nothing.
+  ASSERT_TRUE(list->BeginTracking(Centre(box), &one));
+  list->EndTracking(Centre(box), &one, true);
+  EXPECT_EQ(a->visible, 1);
+}
+
+TEST_F(LayersListTest, LayerPartsActWithTheirUndoSteps) {
+  XGodFather* layer = Layer();
+  const EventModifiers one = Click();
+  auto press = [&](int32_t part) {
+    IntRect box;
+    ASSERT_TRUE(list->GetRowPartRect(&box, part, layer)) << part;
+    ASSERT_TRUE(list->BeginTracking(Centre(box), &one)) << part;
+    list->EndTracking(Centre(box), &one, false);
+  };
+  const struct {
+    int32_t part, kind, item;
+  } cases[] = {
+      {kRowPartLayerVisible, 20, 42},  // visible: the step hides it
+      {kRowPartLayerVisible, 20, 41},  // hidden: the step shows it
+      {kRowPartLayerLock, 20, 43},
+      {kRowPartLayerPreview, 20, 43},
+  };
+  for (const auto& c : cases) {
+    doc->undoSteps.clear();
+    press(c.part);
+    ASSERT_EQ(doc->undoSteps.size(), 1u) << c.part;
+    EXPECT_EQ(doc->undoSteps[0].kind, c.kind) << c.part;
+    EXPECT_EQ(doc->undoSteps[0].nameList, 2022);
+    EXPECT_EQ(doc->undoSteps[0].nameItem, c.item) << c.part;
+    EXPECT_EQ(doc->undoSteps[0].element, layer);
+  }
+  EXPECT_TRUE(layer->IsLayerVisible());
+  EXPECT_FALSE(layer->IsLayerEnabled());
+  doc->undoSteps.clear();
+  press(kRowPartLayerExpand);
+  EXPECT_FALSE(layer->IsLayerExpanded());
+  EXPECT_TRUE(doc->undoSteps.empty()) << "expanding records nothing";
+}
+
+TEST_F(LayersListTest, ALockedLayersElementsExpandButTheirSwitchesSelect) {
+  XGodFather* layer = Layer();
+  auto* g = Add<XGroupObject>(layer);
+  g->Expanded = 1;
+  AddIn(layer, g);
+  layer->SetLayerEnabled(0);
+  const EventModifiers one = Click();
+  IntRect visibleBox, expandBox;
+  ASSERT_TRUE(list->GetRowPartRect(&visibleBox, kRowPartContainerVisible, g));
+  ASSERT_TRUE(list->GetRowPartRect(&expandBox, kRowPartContainerExpand, g));
+  EXPECT_FALSE(list->BeginTracking(Centre(visibleBox), &one)) << "no part: the row is selected";
+  EXPECT_EQ(doc->GetFirstSelected(), g);
+  EXPECT_EQ(g->visible, 1);
+  ASSERT_TRUE(list->BeginTracking(Centre(expandBox), &one));
+  list->EndTracking(Centre(expandBox), &one, false);
+  EXPECT_EQ(g->Expanded, 0);
+  EXPECT_TRUE(doc->undoSteps.empty());
+}
+
+TEST_F(LayersListTest, RenameRules) {
+  XGodFather* layer = Layer();
+  xCFStringHandler name, restored, empty, renamed;
+  name.AppendCString("Guilloche");
+  layer->SetLayerName(&name);
+  EXPECT_EQ(list->CommitLayerName(layer, &empty, &restored), 0);
+  EXPECT_EQ(Text(restored), "Guilloche");
+  EXPECT_EQ(list->CommitLayerName(layer, &name, nullptr), 1);
+  EXPECT_TRUE(doc->undoSteps.empty());
+  renamed.AppendCString("Border");
+  doc->keepUndo = true;
+  EXPECT_EQ(list->CommitLayerName(layer, &renamed, nullptr), 2);
+  xCFStringHandler now;
+  layer->GetLayerName(&now, false);
+  EXPECT_EQ(Text(now), "Border");
+  ASSERT_EQ(doc->undoSteps.size(), 1u);
+  EXPECT_EQ(doc->undoSteps[0].kind, 20);
+  EXPECT_EQ(doc->undoSteps[0].nameItem, 44);
+  doc->Undo();
+  layer->GetLayerName(&now, false);
+  EXPECT_EQ(Text(now), "Guilloche");
+}
+
+TEST_F(LayersListTest, ADoubleClickOnTheCurrentLayersNameRenamesItInPlace) {
+  XGodFather* layer = Layer();
+  xCFStringHandler name;
+  name.AppendCString("Guilloche");
+  layer->SetLayerName(&name);
+  doc->ClickSelect(layer, nullptr);
+  XDialogTextWButton* field = list->GetNameEditor();
+  ASSERT_NE(field, nullptr);
+  EXPECT_FALSE(field->IsVisible());
+  const EventModifiers twice = Click(2);
+  // Beside the name (on the thumbnail) a double click only selects.
+  EXPECT_FALSE(list->BeginTracking(At(40, 20), &twice));
+  EXPECT_FALSE(field->IsVisible());
+  EXPECT_FALSE(list->BeginTracking(At(120, 20), &twice));
+  ASSERT_TRUE(field->IsVisible());
+  EXPECT_EQ(gCommandTarget, static_cast<CBureaucrat*>(field));
+  xCFStringHandler shown;
+  field->GetText(&shown);
+  EXPECT_EQ(Text(shown), "Guilloche");
+  // Leaving the field renames the layer with an undo step; the field goes.
+  xCFStringHandler typed;
+  typed.AppendCString("Border");
+  field->SetText(&typed);
+  list->BecomeTarget();
+  EXPECT_FALSE(field->IsVisible());
+  xCFStringHandler now;
+  layer->GetLayerName(&now, false);
+  EXPECT_EQ(Text(now), "Border");
+  ASSERT_EQ(doc->undoSteps.size(), 1u);
+  EXPECT_EQ(doc->undoSteps[0].nameItem, 44);
+  // An emptied field keeps the name.
+  ASSERT_FALSE(list->BeginTracking(At(120, 20), &twice));
+  xCFStringHandler nothing;
+  field->SetText(&nothing);
+  list->BecomeTarget();
+  layer->GetLayerName(&now, false);
+  EXPECT_EQ(Text(now), "Border");
+  EXPECT_EQ(doc->undoSteps.size(), 1u);
+}
+
+TEST_F(LayersListTest, ArrowsStopAtTheEnds) {
+  XGodFather* bottom = Layer(false);
+  XGodFather* top = Layer();
+  XCurve* a = Add(top);
+  XCurve* b = Add(top);  // rows: top, b, a, bottom
+  doc->ClickSelect(top, nullptr);
+  EXPECT_FALSE(list->SelectNeighbourRow(-1)) << "up on the top row stays";
+  EXPECT_EQ(doc->itsCurrentLayer, top);
+  EXPECT_TRUE(list->SelectNeighbourRow(1));
+  EXPECT_EQ(doc->GetFirstSelected(), b);
+  EXPECT_TRUE(list->SelectNeighbourRow(1));
+  EXPECT_EQ(doc->GetFirstSelected(), a);
+  EXPECT_TRUE(list->SelectNeighbourRow(1));
+  EXPECT_EQ(doc->itsCurrentLayer, bottom);
+  EXPECT_FALSE(list->SelectNeighbourRow(1)) << "down on the last row stays";
+  EXPECT_EQ(doc->itsCurrentLayer, bottom);
+}
+
+// ---------------------------------------------------------------------------
+// The contextual menu.
+
+TEST_F(LayersListTest, ContextMenuItemsByWhatIsClicked) {
+  EXPECT_EQ(Commands(list->BuildContextMenu(false, false)), (std::vector<int32_t>{1501, 0, 4203}))
+      << "nothing clicked, nothing selected";
+  XGodFather* layer = Layer();
+  doc->ClickSelect(layer, nullptr);
+  auto items = list->BuildContextMenu(true, false);
+  EXPECT_EQ(Commands(items), (std::vector<int32_t>{1001, 1070, 1801, 1802, 1803, 1008, 0, 1031, 1020, 1033, 1035,
+                                                   0, 1004, 1003, 0, 1505, 1506}));
+  EXPECT_TRUE(Enabled(items, 1001));
+  EXPECT_FALSE(Enabled(items, 1003)) << "a single layer cannot go";
+  EXPECT_FALSE(Enabled(items, 1505));
+
+  XCurve* curve = Add(layer);
+  doc->ClickSelect(curve, nullptr);
+  items = list->BuildContextMenu(false, false);
+  std::vector<int32_t> c = Commands(items);
+  ASSERT_GE(c.size(), 4u);
+  EXPECT_EQ((std::vector<int32_t>(c.begin(), c.begin() + 3)), (std::vector<int32_t>{1002, 1069, 0}));
+  auto has = [&](const std::vector<int32_t>& v, int32_t x) { return std::find(v.begin(), v.end(), x) != v.end(); };
+  EXPECT_TRUE(has(c, 1004) && has(c, 1003) && !has(c, 1005));
+  EXPECT_TRUE(has(c, 1101) && has(c, 1203) && has(c, 1204)) << "a curve's link items";
+  c = Commands(list->BuildContextMenu(false, true));
+  EXPECT_TRUE(has(c, 1005) && has(c, 1006) && !has(c, 1004)) << "with the option key";
+
+  auto* image = Add<TestImage>(layer);
+  doc->ClickSelect(image, nullptr);
+  c = Commands(list->BuildContextMenu(false, false));
+  EXPECT_TRUE(has(c, 1009) && has(c, 1010) && has(c, 18) && !has(c, 1101));
+
+  // A text object: the wrap block, then duplicate, delete and the clipboard.
+  auto* text = Add<XTextObject>(layer);
+  doc->ClickSelect(text, nullptr);
+  c = Commands(list->BuildContextMenu(false, false));
+  const std::vector<int32_t> block = {1004, 1003, 0, 18, 19, 20};
+  const auto at = std::find(c.begin(), c.end(), 1004);
+  ASSERT_LE(at + block.size(), c.end());
+  EXPECT_EQ(std::vector<int32_t>(at, at + block.size()), block);
+  // Then only its clipping-mask items, after a separator.
+  if (at + block.size() != c.end()) {
+    EXPECT_EQ(*(at + block.size()), 0);
+  }
+  EXPECT_FALSE(has(c, 1101) || has(c, 1002));
+
+  auto* group = Add<XGroupObject>(layer);
+  doc->ClickSelect(group, nullptr);
+  items = list->BuildContextMenu(false, false);
+  c = Commands(items);
+  EXPECT_TRUE(has(c, 1032) && has(c, 1004) && !has(c, 18));
+  EXPECT_TRUE(Enabled(items, 1032));
+}
+
+// ---------------------------------------------------------------------------
+// Drags.
+
+class LayersListDragTest : public LayersListTest {
+ protected:
+  void TearDown() override {
+    DeleteDragEntryList(entries);
+    LayersListTest::TearDown();
+  }
+  void Offer(OfferedKind kind, XElement* item, XDoc* from = nullptr) {
+    ElementDragRecord record;
+    OfferDraggedItem(kind, from != nullptr ? from : doc.get(), item, &record);
+    AddRecord(kind == OfferedKind::kLayer ? kDragTypeLayer : kDragTypeElement, record);
+  }
+  void AddRecord(const char* type, const ElementDragRecord& record) {
+    ASSERT_EQ(AddDragEntry(&entries, 0, nullptr, type, &record, sizeof record), 1);
+  }
+  void OfferColour(double r, double g, double b) {
+    xColorObj colour;
+    colour.SetRGB(0, nullptr, nullptr, r, g, b);
+    xGradient_or_xColor paint;
+    paint.SetColor(&colour);
+    PaintDragRecord record;
+    SetPaintDragRecord(&record, &paint);
+    ASSERT_EQ(AddDragEntry(&entries, 0, nullptr, kPaintDragType, &record, sizeof record), 1);
+  }
+  DragEntryList* entries = nullptr;
+};
+
+TEST_F(LayersListDragTest, ElementTargets) {
+  XGodFather* layer = Layer();
+  XCurve* a = Add(layer);
+  auto* g = Add<XGroupObject>(layer);
+  g->Expanded = 1;
+  XCurve* m1 = AddIn(layer, g);
+  XCurve* m2 = AddIn(layer, g);  // rows: layer 0, g 56, m2 96, m1 120, a 144
+  auto* merge = Add<TestMerge>(layer);  // above g: rows shift by 40
+  merge->Expanded = 1;
+  auto* image = Add<TestImage>(layer);
+  int32_t kind = -1, position = -1;
+  auto target = [&](XElement* e, XElement* row, int32_t dy) {
+    return list->FindElementDropTarget(e, At(100, list->GetRowTop(row) + dy), &kind, &position);
+  };
+  EXPECT_EQ(target(m2, m2, 10), nullptr) << "its own row";
+  EXPECT_EQ(target(m2, m1, 3), nullptr) << "the row below, same group, upper half";
+  EXPECT_EQ(target(m1, m1, 2), nullptr);
+  // A raster image: no frame onto a group, a frame onto an image merge.
+  XElement* t = target(image, g, 10);
+  EXPECT_TRUE(t == nullptr || position != kDropInto);
+  t = target(image, merge, 10);
+  EXPECT_EQ(t, merge);
+  EXPECT_EQ(position, kDropInto);
+  // A curve into the group from its upper half past the edge.
+  t = target(a, g, 10);
+  EXPECT_EQ(t, g);
+  EXPECT_EQ(position, kDropInto);
+  // Onto its own layer's row: the top of the layer.
+  t = target(a, layer, 10);
+  EXPECT_EQ(t, layer);
+  EXPECT_EQ(kind, kDropOwnLayerRow);
+}
+
+TEST_F(LayersListDragTest, DroppingAnElementMovesItWithUndo) {
+  XGodFather* layer = Layer();
+  XCurve* a = Add(layer);
+  XCurve* b = Add(layer);  // rows: layer, b, a
+  doc->keepUndo = true;
+  Offer(OfferedKind::kElement, a);
+  ASSERT_TRUE(list->AcceptsDragEntries(entries));
+  ASSERT_TRUE(list->DragEntered(entries));
+  const IntPoint onLayer = At(100, 10);
+  EXPECT_EQ(list->CanAcceptDrag(entries, onLayer), kDragAcceptGeneric);
+  EXPECT_EQ(list->GetDropItem(), layer);
+  list->DragExited(true);
+  EXPECT_EQ(list->GetDropItem(), nullptr) << "the marker goes before the drop";
+  EXPECT_EQ(list->ReceiveDropItem(entries, 1, false, onLayer), 0);
+  EXPECT_EQ(layer->GetLastDrawn(), a);
+  EXPECT_EQ(list->GetRowTop(a), 56);
+  ASSERT_FALSE(doc->undoSteps.empty());
+  EXPECT_EQ(doc->undoSteps.back().kind, 7);
+  EXPECT_EQ(doc->undoSteps.back().nameItem, 20);
+  doc->Undo();
+  EXPECT_EQ(layer->GetLastDrawn(), b);
+}
+
+TEST_F(LayersListDragTest, LayerTargetsAndTheMoveWithUndo) {
+  XGodFather* bottom = Layer();
+  Add(bottom);
+  Add(bottom);
+  XGodFather* middle = Layer(false);
+  XGodFather* top = Layer(false);  // rows: top 0, middle 56, bottom 112 + two elements
+  bool before = false;
+  EXPECT_EQ(list->FindLayerDropTarget(top, At(100, 10), &before), nullptr) << "its own upper half";
+  EXPECT_EQ(list->FindLayerDropTarget(top, At(100, 60), &before), nullptr) << "just below itself";
+  EXPECT_EQ(list->FindLayerDropTarget(top, At(100, 150), &before), bottom);
+  EXPECT_FALSE(before) << "the last layer's lower half: after it";
+
+  Offer(OfferedKind::kLayer, top);
+  list->DragEntered(entries);
+  list->CanAcceptDrag(entries, At(100, 150));
+  int32_t y = 0, left = -1;
+  ASSERT_TRUE(list->GetDropMarker(&y, &left));
+  EXPECT_EQ(y, 112 + 56 + 48 - 1) << "below the last layer's element rows";
+  EXPECT_EQ(left, 0);
+  list->DragExited(true);
+
+  doc->keepUndo = true;
+  EXPECT_EQ(list->ReceiveDropItem(entries, 1, false, At(100, 150)), 0);
+  EXPECT_EQ(doc->itsLayers->GetItem(1), top) << "now the bottom layer";
+  EXPECT_EQ(doc->undoSteps.back().kind, 21);
+  EXPECT_EQ(doc->undoSteps.back().nameItem, 46);
+  doc->Undo();
+  EXPECT_EQ(doc->itsLayers->GetItem(3), top);
+  EXPECT_EQ(doc->itsLayers->GetItem(2), middle);
+}
+
+TEST_F(LayersListDragTest, PaintsOnSwatchesAndElements) {
+  XGodFather* layer = Layer();
+  xColorObj selection;
+  selection.SetRGB(0, nullptr, nullptr, 1, 0, 0);
+  layer->SetLayerSelectionColor(&selection);
+  XCurve* e = Add(layer);
+  e->itsPaintStyle->itsPaintType = kPaintFillAndStroke;
+  EXPECT_EQ(list->GetPaintDropSide(e, false), 1) << "fill and stroke: the stroke";
+  EXPECT_EQ(list->GetPaintDropSide(e, true), 2) << "with option: the fill";
+
+  IntRect swatch;
+  ASSERT_TRUE(list->GetRowPartRect(&swatch, kRowPartLayerSelectionColor, layer));
+  OfferColour(1, 0, 0);
+  list->DragEntered(entries);
+  list->CanAcceptDrag(entries, Centre(swatch));
+  EXPECT_EQ(list->GetDropSwatchLayer(1), nullptr) << "an equal colour: no highlight";
+  list->DragExited(false);
+  DeleteDragEntryList(entries);
+  entries = nullptr;
+
+  OfferColour(0, 0, 1);
+  list->DragEntered(entries);
+  list->CanAcceptDrag(entries, Centre(swatch));
+  EXPECT_EQ(list->GetDropSwatchLayer(1), layer);
+  list->CanAcceptDrag(entries, At(150, list->GetRowTop(e) + 10));
+  EXPECT_EQ(list->GetDropSwatchLayer(1), nullptr);
+  EXPECT_EQ(list->GetFramedItem(), e);
+  list->DragExited(true);
+  EXPECT_EQ(list->GetFramedItem(), nullptr);
+  EXPECT_EQ(list->ReceiveDropItem(entries, 1, false, Centre(swatch)), 0);
+  xColorObj now, blue;
+  layer->GetLayerSelectionColor(&now);
+  blue.SetRGB(0, nullptr, nullptr, 0, 0, 1);
+  EXPECT_TRUE(now.IsEqual(&blue, false));
+  EXPECT_EQ(doc->undoSteps.back().kind, 20);
+  EXPECT_EQ(doc->undoSteps.back().nameItem, 43);
+}
+
+TEST_F(LayersListDragTest, RecordsAreHonouredOnlyWhenOursAndLive) {
+  XGodFather* layer = Layer();
+  XCurve* a = Add(layer);
+  // A forged record: our process id, a guessed token.
+  ElementDragRecord forged{0x1234567890abcdefULL, static_cast<int32_t>(getpid()),
+                           static_cast<int32_t>(OfferedKind::kElement)};
+  AddRecord(kDragTypeElement, forged);
+  EXPECT_EQ(ReadDraggedItem(&forged, sizeof forged, OfferedKind::kElement, nullptr), nullptr);
+  EXPECT_FALSE(list->AcceptsDragEntries(entries));
+  EXPECT_EQ(list->ReceiveDropItem(entries, 1, false, At(100, 10)), -1);
+
+  ElementDragRecord real;
+  OfferDraggedItem(OfferedKind::kElement, doc.get(), a, &real);
+  XDoc* from = nullptr;
+  EXPECT_EQ(ReadDraggedItem(&real, sizeof real, OfferedKind::kElement, &from), a);
+  EXPECT_EQ(from, doc.get());
+  EXPECT_EQ(ReadDraggedItem(&real, sizeof real - 1, OfferedKind::kElement, nullptr), nullptr) << "short";
+  EXPECT_EQ(ReadDraggedItem(&real, sizeof real, OfferedKind::kLayer, nullptr), nullptr) << "another kind";
+  ElementDragRecord other = real;
+  other.processID += 1;
+  EXPECT_EQ(ReadDraggedItem(&other, sizeof other, OfferedKind::kElement, nullptr), nullptr) << "another process";
+  // The element leaves the document: the record names nothing.
+  a->UnlinkFromDrawingChain(nullptr);
+  EXPECT_EQ(ReadDraggedItem(&real, sizeof real, OfferedKind::kElement, nullptr), nullptr);
+  a->AppendToDrawingChain(nullptr);
+  // The document's list closes: its records name nothing.
+  delete list;
+  list = nullptr;
+  EXPECT_EQ(ReadDraggedItem(&real, sizeof real, OfferedKind::kElement, nullptr), nullptr);
+}
+
+}  // namespace
