@@ -226,13 +226,6 @@ bool XGPane::ApplyHandleDrag(const double*, const double*, const double*, int32_
   return false;
 }
 
-void XGPane::SizeNewElement(int32_t, const double*, const double*, XElement*, bool, bool) {}
-
-int32_t XGPane::AddPointToEditedPath(const double*, XElement*, const IntPoint&, const EventModifiers* modifiers) {
-  // Without the path drawing a command-click still ends the path.
-  return Held(modifiers, &EventModifiers::command) ? 1 : 0;
-}
-
 bool XGPane::CanTrackMouse(const IntPoint&, const EventModifiers* modifiers) {
   itsTrackTool = 0;
   if (itsDocument == nullptr || !IsActive() || !IsEnabled()) return false;
@@ -447,6 +440,8 @@ bool XGPane::BeginTracking(const IntPoint& pressed, const EventModifiers* modifi
       if (inspector != nullptr) inspector->SetInspectionFlag(0);
       itsHandleState[1] = 1;
       itsPathJustStarted = 1;
+      // The button is held on the path's first point.
+      itsPathClickState = 1;
       if (XBase* made = AsBase(itsNewBase); made != nullptr && inspector != nullptr)
         inspector->SelectParameterRow(made->GetBasePointCount() - 2, 0, 1, 0);
       itsTrackAnchor = point;
