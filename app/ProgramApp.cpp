@@ -9,6 +9,7 @@
 #include "foundation/PtrArray.h"
 #include "foundation/StringHandler.h"
 #include "framework/EventTimer.h"
+#include "inspector/ElemDialoging.h"
 
 SPIRELLE_REGISTER_CLASS(ProgramApp, CApplication)
 
@@ -22,6 +23,7 @@ ProgramApp::ProgramApp() {
 }
 
 ProgramApp::~ProgramApp() {
+  delete gElementInspector;
   delete GetApplicationClipboard();
   SetApplicationClipboard(nullptr);
 }
@@ -40,6 +42,9 @@ void ProgramApp::StartUp() {
   // The shell opens its floating helper, splash screen, inspector and tool
   // windows and starts its own timers here.
   StartTimers();
+  // The element inspector (its window comes with its tabs) follows the
+  // selection from the start.
+  if (gElementInspector == nullptr) new XElemDialoging(this);
   // The menus follow the chain of command twice a second (stopped while the
   // program is inactive, quiet while it is busy).
   if (CPtrArray<XEventTimer>* timers = GetEventTimers()) {

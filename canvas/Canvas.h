@@ -17,6 +17,7 @@
 #include "canvas/CanvasGeometry.h"
 #include "canvas/DrawContext.h"
 #include "foundation/ClassInfo.h"
+#include "foundation/PtrArray.h"
 #include "foundation/Toolbox.h"
 #include "framework/Panorama.h"
 #include "geometry/PathSegment.h"
@@ -34,22 +35,48 @@ struct EventModifiers;
 struct XGCanvasJob;
 class xPaintStyleObject;
 class u_XGWorld;
-template <class T>
-class CPtrArray;
 namespace host {
 class Image;
 }
 
-// One on-canvas handle (its drawing and dragging are the canvas tools').
-struct xBooper {
+// One on-canvas handle: its kind (which glyph it draws and what dragging it
+// does), its position in view (panorama) pixels, its point in the element's
+// parameter space (values; a direction vector for the direction marker),
+// whether it is shown and may be hit, and the two angles in radians that
+// orient its glyph (extra: direction1, direction2; -100 none).
+class xBooper {
+  SPIRELLE_ROOT_CLASS_INFO
+ public:
+  // Placed nowhere yet: at (0, 0), shown and enabled, no directions.
+  explicit xBooper(int32_t kind = 0);
+  virtual ~xBooper();
+  // All seven at once; shown and enabled stay.
+  virtual void Set(int32_t kind, double x, double y, double value1, double value2, double direction1,
+                   double direction2);
+  // Shown and enabled both.
+  virtual void SetShown(int32_t flag);
+  virtual void SetEnabled(int32_t flag);
+  // The view point lies strictly within 3 pixels of the handle both ways.
+  virtual bool HitTest(const IntPoint& p) const;
+  // Both values within 0.05 of the other's (false for none).
+  virtual bool HasSameValues(const xBooper* other) const;
+  // Within 1 pixel of the handle's position both ways.
+  virtual bool IsAt(double x, double y) const;
+
   int32_t kind = 0;
   double x = 0;  // panorama pixels
   double y = 0;
   double values[2] = {0, 0};
-  int32_t shown = 0;
-  int32_t enabled = 0;
-  double extra[2] = {-100, -100};  // angles in radians, -100 none
+  int32_t shown = 1;
+  int32_t enabled = 1;
+  double extra[2] = {-100, -100};  // direction1, direction2: radians, -100 none
 };
+// The canvas's extra handles are emptied under one write lock: no reader
+// sees a list whose handles are half deleted.
+template <>
+inline void CPtrArray<xBooper>::DeleteAll() {
+  DeleteAllUnderLock([](void* item) { delete static_cast<xBooper*>(item); });
+}
 inline constexpr int32_t kCanvasHandleCount = 35;
 // The order in which the constructor makes the handles, by kind.
 extern const int32_t kCanvasHandleCreationOrder[kCanvasHandleCount];
@@ -317,9 +344,18 @@ class XGPane : public CPanorama {
   virtual XElement* GetEditedElementHere() const;
   // The handles (the canvas tools'): placed for the document's tool and the
   // inspector's element; their rects united into the rect; drawn into the
-  // view. Nothing here until the tools extend the canvas.
-  virtual void PlaceHandles() {}
-  virtual void FindHandleAt(IntRect*) {}
+  // view.
+  virtual void PlaceHandles();
+  virtual void FindHandleAt(IntRect* rect) { GetHandlesArea(rect); }
+  // The handle's drawing area united into the rect (nothing for none or a
+  // hidden one).
+  virtual void GetHandleRect(const xBooper* handle, IntRect* rect);
+  // The handles placed again and the areas of all of them united into the
+  // rect (the visible area for a line cut shown here).
+  virtual void GetHandlesArea(IntRect* rect);
+  // False when the handle's values equal those of a shown handle placed
+  // before it among the transform handles 2 to 9.
+  virtual bool IsHandleUncovered(const xBooper* handle);
   virtual void DrawToolHandles(host::GraphicsContext*, bool, bool) {}
 
   // ---- overlays
@@ -378,8 +414,9 @@ class XGPane : public CPanorama {
   virtual void CancelTracking();
   // An element being created waits for its next press.
   bool IsCreationPending() const;
-  // The canvas's handle of the kind (1 to 35); null when absent.
-  xBooper* GetHandle(int32_t kind) const;
+  // Handle k: the one created with kind k (1 to 35), whatever kind its
+  // placement gave it; null when absent.
+  xBooper* GetHandle(int32_t number) const;
   // The handle is shown and enabled and the frame point lies within 3
   // pixels of it in both directions (panorama coordinates).
   virtual bool HitTestHandle(const xBooper* handle, const IntPoint& framePoint);
@@ -389,8 +426,10 @@ class XGPane : public CPanorama {
   // The point moves onto the nearest of the eight 45-degree directions from
   // the anchor.
   virtual void ConstrainPointTo45(const IntPoint& anchor, IntPoint* point);
+  // The same on a document point (y upward) and its anchor.
+  virtual void ConstrainDragTo45(double* x, double* y, double anchorX, double anchorY);
   // The angle in degrees normalised to above -180 up to 180; with snap, the
-  // nearest multiple of 45 degrees.
+  // nearest multiple of 45 degrees. A non-finite angle comes back as it is.
   static double SnapAngleTo45(double angle, bool snap);
   // The point snapped to the grid when snapping is on.
   virtual void SnapToGrid(double* x, double* y);
@@ -482,6 +521,14 @@ class XGPane : public CPanorama {
   CPtrArray<xBooper>* itsExtraHandles = nullptr;
   xBooper* itsHandles[kCanvasHandleCount] = {};
   int32_t itsHandleState[4] = {};
+  // The placement may be hit (itsHandleState[0]); a new element is being
+  // sized by dragging (itsHandleState[1]).
+  int32_t& itsHandlesPlaced = itsHandleState[0];
+  int32_t& itsCreatingElement = itsHandleState[1];
+  // While a new element is sized: the handle under the mouse and the one
+  // that stays in place (null when none).
+  xBooper* itsCreationMovingHandle = nullptr;
+  xBooper* itsCreationFixedHandle = nullptr;
   IntRect itsGradientFrame{1, 1, -1, -1};
   XCachedGraphics* itsDocumentCache = nullptr;
   XCachedGraphics* itsOverlayCache = nullptr;

@@ -122,8 +122,7 @@ XGPane::XGPane(CView* enclosure, CBureaucrat* supervisor, int32_t width, int32_t
   itsOriginY = g.originY;
   SetMouseSensitive(true);
   for (int32_t i = 0; i < kCanvasHandleCount; ++i) {
-    auto* handle = new xBooper();
-    handle->kind = kCanvasHandleCreationOrder[i];
+    auto* handle = new xBooper(kCanvasHandleCreationOrder[i]);
     itsHandles[handle->kind - 1] = handle;
   }
   itsDocumentCache = NewCache(kCacheKinds[0]);
@@ -154,8 +153,9 @@ XGPane::~XGPane() {
   for (XElement*& e : itsContextShown) e = nullptr;
   for (XElement*& e : itsContextSnapshot) e = nullptr;
   if (itsExtraHandles != nullptr) {
-    for (int32_t i = 1; i <= itsExtraHandles->GetCount(); ++i) delete itsExtraHandles->GetItem(i);
+    itsExtraHandles->DeleteAll();
     delete itsExtraHandles;
+    itsExtraHandles = nullptr;
   }
   for (xBooper*& handle : itsHandles) {
     delete handle;

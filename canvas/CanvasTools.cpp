@@ -22,8 +22,6 @@ namespace {
 // The handles each tool tries on a press, in order.
 constexpr int32_t kTool5ParameterHandles[] = {11, 14, 15, 16, 17, 18, 19, 20, 21, 34, 35, 23, 24, 22, 25};
 constexpr int32_t kTransformHandles[] = {3, 4, 5, 6, 7, 8, 9, 10};
-// The handle square's half side and the point test's reach, in pixels.
-constexpr int32_t kHandleReach = 3;
 // The measuring line's invalidation margin: mark radius + cross + 2.
 constexpr int32_t kMeasureRectGrowth = 10;
 // A zoom marquee must be larger than this in both directions.
@@ -75,12 +73,6 @@ bool HitsElement(XGPane* pane, XElement* e, const IntPoint& point) {
 
 }  // namespace
 
-xBooper* XGPane::GetHandle(int32_t kind) const {
-  for (xBooper* h : itsHandles)
-    if (h != nullptr && h->kind == kind) return h;
-  return nullptr;
-}
-
 bool XGPane::IsCreationPending() const {
   return itsNewBase != nullptr || itsNewCut != nullptr || itsNewLineSet != nullptr || itsNewRefractionFont != nullptr ||
          itsNewScreenObject != nullptr;
@@ -112,78 +104,6 @@ int32_t XGPane::GetEffectiveTool(int32_t tool, const EventModifiers* modifiers) 
   return space ? kToolHand : tool;
 }
 
-bool XGPane::HitTestHandle(const xBooper* handle, const IntPoint& framePoint) {
-  if (handle == nullptr || handle->shown != 1 || handle->enabled != 1) return false;
-  int32_t h = framePoint.h, v = framePoint.v;
-  FrameToPanoramaPoint(&h, &v);
-  return h >= handle->x - kHandleReach && h <= handle->x + kHandleReach && v >= handle->y - kHandleReach &&
-         v <= handle->y + kHandleReach;
-}
-
-int32_t XGPane::HitTestSplinePoint(XElement* element, const IntPoint& framePoint) {
-  XBase* base = AsBase(element);
-  if (base == nullptr) return -1;
-  const int32_t n = base->GetBasePointCount();
-  const XBasePathPoint* points = base->GetBasePoints();
-  if (n <= 0 || points == nullptr) return -1;
-  int32_t h = framePoint.h, v = framePoint.v;
-  FrameToPanoramaPoint(&h, &v);
-  // The element's own transforms and the view's are affine: their product
-  // is taken once from three points and applied to every base point.
-  auto toView = [&](double x, double y, double* vx, double* vy) {
-    double p[2] = {x, y};
-    base->ElementToGlobal(p);
-    DocumentToView(vx, vy, p[0], p[1]);
-  };
-  double ox = 0, oy = 0, ax = 0, ay = 0, bx = 0, by = 0;
-  toView(0, 0, &ox, &oy);
-  toView(1, 0, &ax, &ay);
-  toView(0, 1, &bx, &by);
-  ax -= ox, ay -= oy, bx -= ox, by -= oy;
-  for (int32_t i = 0; i < n; ++i) {
-    const double x = points[i].p.x, y = points[i].p.y;
-    const double vx = ox + ax * x + bx * y, vy = oy + ay * x + by * y;
-    if (std::fabs(vx - h) <= kHandleReach && std::fabs(vy - v) <= kHandleReach) return i;
-  }
-  return -1;
-}
-
-void XGPane::ConstrainPointTo45(const IntPoint& anchor, IntPoint* point) {
-  const double dx = point->h - anchor.h, dy = point->v - anchor.v;
-  const double length = std::hypot(dx, dy);
-  if (length == 0) return;
-  const double step = M_PI / 4;
-  const double angle = std::round(std::atan2(dy, dx) / step) * step;
-  point->h = anchor.h + static_cast<int32_t>(std::lround(length * std::cos(angle)));
-  point->v = anchor.v + static_cast<int32_t>(std::lround(length * std::sin(angle)));
-  // Exactly on an axis or a diagonal, as the eye expects.
-  if (std::fabs(std::cos(angle)) < 1e-9) point->h = anchor.h;
-  if (std::fabs(std::sin(angle)) < 1e-9) point->v = anchor.v;
-  if (std::fabs(std::fabs(std::cos(angle)) - std::fabs(std::sin(angle))) < 1e-9) {
-    const int32_t d = std::max(std::abs(point->h - anchor.h), std::abs(point->v - anchor.v));
-    point->h = anchor.h + (dx < 0 ? -d : d);
-    point->v = anchor.v + (dy < 0 ? -d : d);
-  }
-}
-
-double XGPane::SnapAngleTo45(double angle, bool snap) {
-  double a = std::fmod(angle, 360.0);
-  if (a > 180) a -= 360;
-  if (a <= -180) a += 360;
-  if (!snap) return a;
-  // Bands of 22.5 degrees either side of each multiple; beyond 157.5 the
-  // band of 180 keeps the angle's side.
-  if (a > 157.5) return 180;
-  if (a < -157.5) return -180;
-  return std::round(a / 45) * 45;
-}
-
-void XGPane::SnapToGrid(double* x, double* y) {
-  if (itsSnapToGrid == 0 || itsGridSpacing <= 0) return;
-  *x = std::round(*x / itsGridSpacing) * itsGridSpacing;
-  *y = std::round(*y / itsGridSpacing) * itsGridSpacing;
-}
-
 void XGPane::ShowPointReadout(double x, double y) {
   if (itsDocument == nullptr) return;
   const int32_t unit = GetCanvasSettings().displayUnit;
@@ -197,10 +117,10 @@ void XGPane::ShowDragReadout(double x1, double y1, double x2, double y2) {
   if (itsDocument == nullptr) return;
   const int32_t unit = GetCanvasSettings().displayUnit;
   const double dx = x2 - x1, dy = y2 - y1;
-  itsDocument->ShowPositionReadout(ConvertLength(1, unit, x1), ConvertLength(1, unit, y1));
+  itsDocument->ShowPositionReadout(ConvertLength(1, unit, x2), ConvertLength(1, unit, y2));
   itsDocument->ShowSizeReadout(ConvertLength(1, unit, std::fabs(dx)), ConvertLength(1, unit, std::fabs(dy)));
   itsDocument->ShowLengthReadout(ConvertLength(1, unit, std::hypot(dx, dy)));
-  itsDocument->ShowAngleReadout(dx == 0 && dy == 0 ? 0 : std::atan2(dy, dx));
+  itsDocument->ShowAngleReadout(std::atan2(dy, dx));
 }
 
 // The canvas's other half places handles, drags them and sizes new

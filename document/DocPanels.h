@@ -51,6 +51,9 @@ class DocInspectorSide {
   // 0 while the canvas creates an element (no undo copies while applying),
   // 1 afterwards.
   virtual void SetInspectionFlag(int32_t flag) { (void)flag; }
+  // The transform centre the transform tools turn and scale about, a
+  // document point; false (nothing written) when nothing is inspected.
+  virtual bool GetSavedFrame(double out[2]) { (void)out; return false; }
 };
 
 // The refraction-font window and the screening expert window.

@@ -278,6 +278,17 @@ void CVoidPtrArray::ClearAfterDeleteAll() {
   if (itsCapacity > itsBlockSize) SetCapacity(itsBlockSize);
 }
 
+void CVoidPtrArray::DeleteAllUnderLock(void (*deleter)(void* item)) {
+  WriteLockScope lock(this);
+  for (int32_t i = 0; i < GetCount(); ++i) {
+    void* item = itsItems[i];
+    itsItems[i] = nullptr;
+    deleter(item);
+  }
+  SetCountStored(0);
+  if (itsCapacity > itsBlockSize) SetCapacity(itsBlockSize);
+}
+
 // --- Iteration and search
 
 void CVoidPtrArray::ForEachItem(ItemFunction function) const {

@@ -178,6 +178,11 @@ class CVoidPtrArray {
   void* TakeSlot(int32_t index);
   // Count 0 and capacity cut to one block (under the write lock).
   void ClearAfterDeleteAll();
+  // The whole emptying under one write lock: each slot, first to last, is
+  // emptied and its item handed to the deleter (which must not touch this
+  // array), then count 0 and capacity one block. An exception from the
+  // deleter releases the lock and passes on; slots already emptied stay null.
+  void DeleteAllUnderLock(void (*deleter)(void* item));
 
   class ReadLockScope {
    public:

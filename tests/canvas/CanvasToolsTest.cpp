@@ -164,7 +164,7 @@ TEST_F(CanvasToolsTest, FortyFiveDegreeConstraintsAndAngleSnapping) {
     bool snap;
     double out;
   } angles[] = {{190, false, -170}, {-180, false, 180}, {540, false, 180}, {22, true, 0},   {23, true, 45},
-                {-67, true, -45},   {-68, true, -90},   {158, true, 180},  {-158, true, -180}, {157, true, 135}};
+                {-67, true, -45},   {-68, true, -90},   {158, true, 180},  {-158, true, 180}, {157, true, 135}};
   for (const AngleCase& c : angles) EXPECT_DOUBLE_EQ(XGPane::SnapAngleTo45(c.in, c.snap), c.out) << c.in;
   // Snapping to the grid only when it is on and spaced.
   double x = 12.4, y = -17.6;

@@ -1,0 +1,220 @@
+// The on-canvas handles: the handle record, the hit tests of handles and of
+// path points, the drawing areas the invalidation uses, and the point and
+// angle constraints of the tools' drags (45 degrees, grid).
+#include <cmath>
+
+#include "canvas/Canvas.h"
+#include "elements/Base.h"
+#include "elements/Element.h"
+#include "elements/ElementKinds.h"
+#include "foundation/Numbers.h"
+
+SPIRELLE_REGISTER_CLASS(xBooper)
+
+namespace {
+
+// Two handles whose values differ by no more than this count as one point.
+constexpr double kSameValuesTolerance = 0.05;
+// The half size of a handle's drawing area by kind: the direction marker,
+// the spline's own points (and kinds outside the table), every other.
+constexpr int32_t kMarkerAreaHalf = 7;
+constexpr int32_t kSplinePointAreaHalf = 2;
+constexpr int32_t kHandleAreaHalf = 20;
+
+// The rect a handle at (x, y) answers a press in: 1 left and above to 2
+// right and below, truncated toward zero, then grown by 2 every way. For
+// negative positions truncation makes it lean to the right and down.
+IntRect HandleHitRect(double x, double y) {
+  IntRect r{static_cast<int32_t>(std::trunc(y - 1)), static_cast<int32_t>(std::trunc(x - 1)),
+            static_cast<int32_t>(std::trunc(y + 2)), static_cast<int32_t>(std::trunc(x + 2))};
+  InsetIntRect(r, -2, -2);
+  return r;
+}
+
+XBase* AsBasePath(XElement* e) { return e != nullptr && e->IsBasePath() ? dynamic_cast<XBase*>(e) : nullptr; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The handle record
+
+xBooper::xBooper(int32_t kind) : kind(kind) {}
+
+xBooper::~xBooper() = default;
+
+void xBooper::Set(int32_t k, double px, double py, double value1, double value2, double direction1,
+                  double direction2) {
+  kind = k;
+  x = px;
+  y = py;
+  values[0] = value1;
+  values[1] = value2;
+  extra[0] = direction1;
+  extra[1] = direction2;
+}
+
+void xBooper::SetShown(int32_t flag) { shown = enabled = flag; }
+
+void xBooper::SetEnabled(int32_t flag) { enabled = flag; }
+
+bool xBooper::HitTest(const IntPoint& p) const {
+  const double h = p.h, v = p.v;
+  return x - 3 < h && h < x + 3 && y - 3 < v && v < y + 3;
+}
+
+bool xBooper::HasSameValues(const xBooper* other) const {
+  return other != nullptr && IsWithinTolerance(other->values[0], values[0], kSameValuesTolerance) &&
+         IsWithinTolerance(other->values[1], values[1], kSameValuesTolerance);
+}
+
+bool xBooper::IsAt(double px, double py) const { return std::fabs(px - x) <= 1 && std::fabs(py - y) <= 1; }
+
+// ---------------------------------------------------------------------------
+// Hit tests and areas
+
+xBooper* XGPane::GetHandle(int32_t number) const {
+  return number >= 1 && number <= kCanvasHandleCount ? itsHandles[number - 1] : nullptr;
+}
+
+bool XGPane::HitTestHandle(const xBooper* handle, const IntPoint& framePoint) {
+  if (handle == nullptr || handle->shown == 0 || handle->enabled == 0) return false;
+  const IntRect r = HandleHitRect(handle->x, handle->y);
+  int32_t h = framePoint.h, v = framePoint.v;
+  FrameToPanoramaPoint(&h, &v);
+  return IsIntPointInRect(IntPoint{v, h}, r);
+}
+
+int32_t XGPane::HitTestSplinePoint(XElement* element, const IntPoint& framePoint) {
+  XBase* base = AsBasePath(element);
+  if (base == nullptr || !base->HasMoreBasePointsThan(0)) return -1;
+  const XBasePathPoint* points = base->GetBasePoints();
+  const int32_t n = base->GetBasePointCount();
+  if (points == nullptr) return -1;
+  int32_t h = framePoint.h, v = framePoint.v;
+  FrameToPanoramaPoint(&h, &v);
+  const IntPoint p{v, h};
+  for (int32_t i = 0; i < n; ++i) {
+    double q[2] = {points[i].p.x, points[i].p.y};
+    base->ApplySizeScale(q);
+    base->RotateAroundCenter(q);
+    base->AddCenterOffset(q);
+    base->ApplyRealTransform(q, nullptr);
+    double vx = 0, vy = 0;
+    DocumentToView(&vx, &vy, q[0], q[1]);
+    if (IsIntPointInRect(p, HandleHitRect(vx, vy))) return i;
+  }
+  return -1;
+}
+
+void XGPane::GetHandleRect(const xBooper* handle, IntRect* rect) {
+  if (handle == nullptr || rect == nullptr || handle->shown == 0) return;
+  const int32_t x = RoundToInt(handle->x), y = RoundToInt(handle->y);
+  const int32_t k = handle->kind;
+  const int32_t r = k == 33                                        ? kMarkerAreaHalf
+                    : (k >= 22 && k <= 25) || k == 0 || k > 35 ? kSplinePointAreaHalf
+                                                                   : kHandleAreaHalf;
+  const IntRect area{y - r, x - r, y + r, x + r};
+  UnionIntRects(*rect, area, *rect);
+}
+
+void XGPane::GetHandlesArea(IntRect* rect) {
+  if (rect == nullptr || itsHandlesPlaced == 0) return;
+  PlaceHandles();
+  XElement* shown = GetEditedElementHere();
+  if (shown != nullptr && shown->TypeC == kKindCutLine) {
+    // A line cut's handles may lie anywhere it reaches: the whole visible
+    // area is taken.
+    IntRect aperture;
+    GetAperture(&aperture);
+    *rect = FrameToPanoramaRect(aperture);
+    return;
+  }
+  static constexpr int32_t kAreaOrder[] = {7,  8,  9,  10, 3,  4,  5,  6,  1,  2,  26, 27, 28, 29, 30, 31, 32, 22,
+                                           23, 24, 25, 18, 19, 20, 21, 14, 15, 16, 17, 11, 34, 35, 12, 13, 33};
+  for (int32_t number : kAreaOrder) GetHandleRect(GetHandle(number), rect);
+  if (itsExtraHandles != nullptr)
+    for (int32_t i = 1; i <= itsExtraHandles->GetCount(); ++i) GetHandleRect(itsExtraHandles->GetItem(i), rect);
+}
+
+bool XGPane::IsHandleUncovered(const xBooper* handle) {
+  if (handle == nullptr) return true;
+  // Handle 1 and handle 3 look at handle 2 only; handle k (4 to 10) at
+  // handles 2 to k - 1.
+  int32_t last = 2;
+  for (int32_t k = 4; k <= 10; ++k)
+    if (handle == GetHandle(k)) last = k - 1;
+  for (int32_t k = 2; k <= last; ++k) {
+    const xBooper* before = GetHandle(k);
+    if (before != nullptr && before != handle && before->shown != 0 && handle->HasSameValues(before)) return false;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Constraints of the drags
+
+namespace {
+
+// Onto the horizontal, vertical or diagonal line through the anchor. The
+// bands are open: a point exactly on 22.5, 45, 67.5 ... degrees stays.
+template <class T>
+void ConstrainTo45(T ax, T ay, T* px, T* py) {
+  const T dx = *px - ax, dy = *py - ay;
+  const double theta = std::atan2(static_cast<double>(ay - *py), static_cast<double>(*px - ax)) * 180 / M_PI;
+  if ((theta > -22.5 && theta < 22.5) || theta > 157.5 || theta < -157.5)
+    *py = ay;
+  else if (theta > 22.5 && theta < 45)
+    *py = ay - dx;
+  else if (theta > 45 && theta < 67.5)
+    *px = ax - dy;
+  else if ((theta > 67.5 && theta < 112.5) || (theta > -112.5 && theta < -67.5))
+    *px = ax;
+  else if (theta > 112.5 && theta < 135)
+    *px = ax + dy;
+  else if (theta > 135 && theta < 157.5)
+    *py = ay + dx;
+  else if (theta > -157.5 && theta < -135)
+    *py = ay - dx;
+  else if (theta > -135 && theta < -112.5)
+    *px = ax - dy;
+  else if (theta > -67.5 && theta < -45)
+    *px = ax + dy;
+  else if (theta > -45 && theta < -22.5)
+    *py = ay + dx;
+}
+
+}  // namespace
+
+void XGPane::ConstrainPointTo45(const IntPoint& anchor, IntPoint* point) {
+  if (point == nullptr) return;
+  ConstrainTo45<int32_t>(anchor.h, anchor.v, &point->h, &point->v);
+}
+
+void XGPane::ConstrainDragTo45(double* x, double* y, double anchorX, double anchorY) {
+  if (x == nullptr || y == nullptr) return;
+  ConstrainTo45<double>(anchorX, anchorY, x, y);
+}
+
+double XGPane::SnapAngleTo45(double angle, bool snap) {
+  if (!std::isfinite(angle)) return angle;
+  // The remainder of whole turns at once (a stored angle of 1e300 would
+  // take forever a turn at a time), then into (-180, 180].
+  double a = std::fmod(angle, 360.0);
+  if (a <= -180) a += 360;
+  if (a > 180) a -= 360;
+  if (!snap) return a;
+  if (a >= 157.5 || a < -157.5) return 180;
+  if (a >= 112.5) return 135;
+  if (a >= 67.5) return 90;
+  if (a >= 22.5) return 45;
+  if (a >= -22.5) return 0;
+  if (a >= -67.5) return -45;
+  if (a >= -112.5) return -90;
+  return -135;
+}
+
+void XGPane::SnapToGrid(double* x, double* y) {
+  if (itsSnapToGrid == 0 || !(itsGridSpacing > 0)) return;
+  *x = static_cast<double>(RoundToLong(*x / itsGridSpacing)) * itsGridSpacing;
+  *y = static_cast<double>(RoundToLong(*y / itsGridSpacing)) * itsGridSpacing;
+}

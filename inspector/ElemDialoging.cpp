@@ -1,0 +1,139 @@
+#include "inspector/ElemDialoging.h"
+
+#include "canvas/Canvas.h"
+#include "document/UndoObject.h"
+#include "elements/Element.h"
+#include "elements/ElementCopy.h"
+#include "geometry/KernelServices.h"
+
+SPIRELLE_REGISTER_CLASS(XElemDialoging, CBureaucrat)
+
+XElemDialoging* gElementInspector = nullptr;
+int32_t gInspectedKind = 0;
+
+namespace {
+
+bool KernelIsInspectedElement(const XElement* element) {
+  return gElementInspector != nullptr && gElementInspector->IsInspectedElement(element);
+}
+
+}  // namespace
+
+XElemDialoging::XElemDialoging(CBureaucrat* supervisor) : CBureaucrat(supervisor) {
+  gElementInspector = this;
+  InstallDocInspectorSide(this);
+  KernelServices kernel;
+  kernel.IsInspectedElement = KernelIsInspectedElement;
+  InstallKernelServices(kernel);
+}
+
+XElemDialoging::~XElemDialoging() {
+  DeleteWorkingCopy();
+  itsInspectedElement = nullptr;
+  if (GetDocInspectorSide() == this) InstallDocInspectorSide(nullptr);
+  // The kernel's test answers through the global, which no longer names
+  // an inspector: nothing is inspected.
+  if (gElementInspector == this) gElementInspector = nullptr;
+  gInspectedKind = 0;
+}
+
+XElement* XElemDialoging::GetWorkingElement(int32_t which) { return which == 0 ? itsWorkingCopy : nullptr; }
+
+bool XElemDialoging::IsInspectedElement(const XElement* element) const {
+  return element != nullptr && (element == itsInspectedElement || element == itsWorkingCopy);
+}
+
+void XElemDialoging::DeleteWorkingCopy() {
+  XElement* copy = itsWorkingCopy;
+  if (copy == nullptr) return;
+  itsWorkingCopy = nullptr;
+  // The copy shares its links and setkas' owners with the inspected element:
+  // they go first, so that its destructor touches nobody.
+  copy->DeleteSetkas();
+  copy->DeleteDependantsList();
+  copy->ClearLinks();
+  delete copy;
+}
+
+void XElemDialoging::MakeWorkingCopy() {
+  DeleteWorkingCopy();
+  XElement* source = itsInspectedElement;
+  if (source == nullptr) return;
+  XElement* copy = NewElementOfSameClass(source);
+  if (copy == nullptr) return;
+  copy->AssignFrom(source, kDependantsNone, kCopyWithLinks);
+  source->CloneSplinesInto(copy, 0);
+  // The copy stands for the element as it is: what the element still has to
+  // do, the copy has too.
+  copy->NeedsRecalc = source->NeedsRecalc;
+  copy->NeedsRebuild = source->NeedsRebuild;
+  copy->NeedsRedraw = source->NeedsRedraw;
+  itsWorkingCopy = copy;
+}
+
+void XElemDialoging::RedrawOnCanvas() {
+  XElement* e = itsWorkingCopy != nullptr ? itsWorkingCopy : itsInspectedElement;
+  XGPane* canvas = e != nullptr ? e->GetCanvas() : nullptr;
+  if (canvas != nullptr) canvas->InvalidateUpperLayers();
+}
+
+int32_t XElemDialoging::InspectElement(XElement* element, int32_t) {
+  if (element == itsInspectedElement && (element == nullptr || itsWorkingCopy != nullptr)) return 1;
+  XGPane* before = itsInspectedElement != nullptr ? itsInspectedElement->GetCanvas() : nullptr;
+  itsInspectedElement = element;
+  MakeWorkingCopy();
+  gInspectedKind = itsWorkingCopy != nullptr ? itsWorkingCopy->TypeC : 0;
+  if (itsWorkingCopy != nullptr) itsWorkingCopy->GetGlobalCenter(itsSavedFrame);
+  ArrangeTabs();
+  ApplyTabChange();
+  // The canvas that showed the previous element lets go of it and its
+  // handles; the new one shows this one.
+  if (before != nullptr && (element == nullptr || element->GetCanvas() != before)) before->InvalidateUpperLayers();
+  RedrawOnCanvas();
+  return 1;
+}
+
+void XElemDialoging::EndInspection() { InspectElement(nullptr, 0); }
+
+void XElemDialoging::RefreshInspector() {
+  if (itsInspectedElement == nullptr) return;
+  MakeWorkingCopy();
+  gInspectedKind = itsWorkingCopy != nullptr ? itsWorkingCopy->TypeC : 0;
+  ArrangeTabs();
+  ApplyTabChange();
+  RedrawOnCanvas();
+}
+
+void XElemDialoging::UpdateTabControls() { ApplyTabChange(); }
+
+// The inspector's window comes with its tabs.
+void XElemDialoging::SelectWindow() {}
+
+void XElemDialoging::SelectParameterRow(int32_t index, int32_t, int32_t extra, int32_t force) {
+  if (index == itsCurrentPathPoint && force == 0) return;
+  itsCurrentPathPoint = index;
+  if (itsWorkingCopy == nullptr || index < 0)
+    ShowPathRange(nullptr, -1, 0);
+  else
+    ShowPathRange(itsWorkingCopy, index, extra);
+  RedrawOnCanvas();
+}
+
+void XElemDialoging::DoInspectorCommand(int32_t command) { DoCommand(command); }
+
+bool XElemDialoging::GetSavedFrame(double out[2]) {
+  if (itsInspectedElement == nullptr) return false;
+  out[0] = itsSavedFrame[0];
+  out[1] = itsSavedFrame[1];
+  return true;
+}
+
+void XElemDialoging::SetSavedFrame(const double point[2]) {
+  itsSavedFrame[0] = point[0];
+  itsSavedFrame[1] = point[1];
+}
+
+// The tabs fill these in.
+void XElemDialoging::ArrangeTabs() {}
+void XElemDialoging::ApplyTabChange() {}
+void XElemDialoging::ShowPathRange(XElement*, int32_t, int32_t) {}
