@@ -468,10 +468,6 @@ class XGPane : public CPanorama {
                                      double startX, double startY);
   virtual bool SizeNewScreenObject(XElement* element, bool option, bool shift, double x, double y, double startX,
                                    double startY);
-  // The handles that follow a creation drag: under the mouse and at the
-  // fixed point (the canvas's own handles, or null).
-  xBooper* itsCreationMovingHandle = nullptr;
-  xBooper* itsCreationFixedHandle = nullptr;
   // A path drawn point by point: 1 while the button is held on the point
   // just placed, 0 while moving between clicks.
   int32_t itsPathClickState = 0;
