@@ -144,7 +144,8 @@ void ComputeTransformDragFrame(const XElement* e, const double c[2], const doubl
 }
 
 bool ComputeTransformDrag(const XElement* e, int32_t tool, int32_t kind, bool shift, bool initial, const double c[2],
-                          const double H[2], const double Sv[2], DragConstraint constrain, TransformDragValues* out) {
+                          const double H[2], const double Sv[2], const DragConstraint& constrain,
+                          TransformDragValues* out) {
   *out = TransformDragValues{};
   if (e == nullptr || initial) return false;
   const bool move = tool == 24 || ((tool == 21 || tool == 22 || tool == 23) && kind == kTransformHandleMove);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 class XElement;
 
@@ -56,7 +57,7 @@ void ComputeTransformDragFrame(const XElement* element, const double c[2], const
                                const double start[2], TransformDragFrame* out);
 
 // The 45-degree constraint of a dragged document point about an anchor.
-using DragConstraint = void (*)(double point[2], double anchorX, double anchorY);
+using DragConstraint = std::function<void(double point[2], double anchorX, double anchorY)>;
 
 // The transform tools' handle kinds.
 enum : int32_t {
@@ -76,4 +77,4 @@ enum : int32_t {
 // to the element's own). The constraint is used with shift held.
 bool ComputeTransformDrag(const XElement* element, int32_t tool, int32_t handleKind, bool shift, bool initial,
                           const double c[2], const double handle[2], const double start[2],
-                          DragConstraint constrain, TransformDragValues* out);
+                          const DragConstraint& constrain, TransformDragValues* out);
