@@ -10,6 +10,7 @@
 #include "foundation/StringHandler.h"
 #include "framework/EventTimer.h"
 #include "inspector/ElemDialoging.h"
+#include "inspector/PathPane.h"
 
 SPIRELLE_REGISTER_CLASS(ProgramApp, CApplication)
 
@@ -45,6 +46,8 @@ void ProgramApp::StartUp() {
   // The element inspector (its window comes with its tabs) follows the
   // selection from the start.
   if (gElementInspector == nullptr) new XElemDialoging(this);
+  // The path point editor's window, hidden until asked for.
+  if (gPathDirector == nullptr) new XPathDirector(this);
   // The menus follow the chain of command twice a second (stopped while the
   // program is inactive, quiet while it is busy).
   if (CPtrArray<XEventTimer>* timers = GetEventTimers()) {

@@ -440,14 +440,19 @@ class XGPane : public CPanorama {
   XElement* GetWorkingCopyHere() const;
   // The working copy as a path that may be edited here (see the tools).
   XElement* GetEditablePath() const;
-  // The hand-off to the canvas's other half: handle placement, handle
-  // drags, the sizing of new elements and path drawing. Until that half
-  // lands no handle is placed and new elements keep their creation size.
+  // Handle drags (CanvasHandleDrag.cpp). StartHandleDrag: startsOffHandle
+  // for a drag that no handle started (tool 6 on an outline, tool 25 with
+  // option), whose first step then applies at once. ApplyHandleDrag: one
+  // step, (p) the mouse and (anchor) the drag's start in document
+  // coordinates; it writes the inspector's fields and sends 401; true when
+  // it did. initial marks the step of a press on a handle.
   virtual void StartHandleDrag(int32_t tool, xBooper* handle, const IntPoint& point,
-                               const EventModifiers* modifiers, int32_t jump);
+                               const EventModifiers* modifiers, int32_t startsOffHandle);
   virtual bool ApplyHandleDrag(const double p[2], const double anchor[2], const double startValues[2],
                                int32_t tool, xBooper* handle, bool option, bool shift, bool command,
-                               bool control, int32_t jump);
+                               bool control, int32_t initial);
+  // The sizing of new elements and path drawing: until they land new
+  // elements keep their creation size.
   virtual void SizeNewElement(int32_t tool, const double p[2], const double anchor[2], XElement* element,
                               bool option, bool shift);
   // 0 go on, 1 end the path, 2 the path closed on its first point.

@@ -123,27 +123,25 @@ void XGPane::ShowDragReadout(double x1, double y1, double x2, double y2) {
   itsDocument->ShowAngleReadout(std::atan2(dy, dx));
 }
 
-// The canvas's other half places handles, drags them and sizes new
-// elements; until it lands a drag changes nothing.
+// A drag on a handle starts with one step that the rules treat as the
+// press (initial); a drag that starts off a handle applies its first step at
+// once.
 void XGPane::StartHandleDrag(int32_t tool, xBooper* handle, const IntPoint& point, const EventModifiers* modifiers,
-                             int32_t jump) {
+                             int32_t startsOffHandle) {
   itsTrackAnchor = point;
   itsDraggedHandle = handle;
-  itsHandleStartValues[0] = handle->values[0];
-  itsHandleStartValues[1] = handle->values[1];
+  if (handle != nullptr) {
+    itsHandleStartValues[0] = handle->values[0];
+    itsHandleStartValues[1] = handle->values[1];
+  }
   double d[2];
   FramePointToDocument(point, &d[0], &d[1]);
   SnapToGrid(&d[0], &d[1]);
   ShowPointReadout(d[0], d[1]);
   if (ApplyHandleDrag(d, d, itsHandleStartValues, tool, handle, Held(modifiers, &EventModifiers::option),
                       Held(modifiers, &EventModifiers::shift), Held(modifiers, &EventModifiers::command),
-                      Held(modifiers, &EventModifiers::control), jump))
+                      Held(modifiers, &EventModifiers::control), startsOffHandle == 0 ? 1 : 0))
     itsHandleDragChanged = 1;
-}
-
-bool XGPane::ApplyHandleDrag(const double*, const double*, const double*, int32_t, xBooper*, bool, bool, bool, bool,
-                             int32_t) {
-  return false;
 }
 
 bool XGPane::CanTrackMouse(const IntPoint&, const EventModifiers* modifiers) {

@@ -67,7 +67,7 @@ class SwatchNameField {
   virtual void ResizeWidthBy(int32_t width, bool redraw) = 0;
   // Whether the field is the current command target, and making it so.
   virtual bool IsTarget() const = 0;
-  virtual void BecomeTarget() = 0;
+  virtual void TakeTarget() = 0;
 };
 
 // The colour-list widget that shows a swatch list.

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class CBureaucrat;
+class InspectorFields;
 class XElement;
 
 // The element inspector window.
@@ -54,6 +55,9 @@ class DocInspectorSide {
   // The transform centre the transform tools turn and scale about, a
   // document point; false (nothing written) when nothing is inspected.
   virtual bool GetSavedFrame(double out[2]) { (void)out; return false; }
+  // The value fields that handle and creation drags write; null while the
+  // inspector has none.
+  virtual InspectorFields* GetInspectorFields() { return nullptr; }
 };
 
 // The refraction-font window and the screening expert window.

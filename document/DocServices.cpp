@@ -2,6 +2,7 @@
 // services of the document model.
 #include "document/DocCanvasSide.h"
 #include "document/DocPanels.h"
+#include "document/InspectorFields.h"
 #include "document/DocWindowSide.h"
 #include "document/LayerPictures.h"
 
@@ -26,6 +27,7 @@ void InstallDocCanvasSide(DocCanvasSide* side) { gCanvasSide = side; }
 DocCanvasSide* GetDocCanvasSide() { return gCanvasSide; }
 
 DocInspectorSide::~DocInspectorSide() = default;
+InspectorFields::~InspectorFields() = default;
 
 DocToolWindowsSide::~DocToolWindowsSide() = default;
 

@@ -61,6 +61,8 @@ struct xBoundsRect;
 
 // pi/180, the program-wide factor from degrees to radians.
 inline constexpr double kDegToRad = 0.017453292519943295;
+// 180/pi, from radians to degrees.
+inline constexpr double kRadToDeg = 57.29577951308232;
 
 // The three symmetry levels of a curve, in a row (level 1 first). SymPhasaTurns
 // are SymPhasaGrad / 360, kept in step.

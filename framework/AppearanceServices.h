@@ -43,6 +43,9 @@ struct AppearanceServices {
   // The tints of one theme colour for every state kind of a picture (light,
   // and dark when asked).
   void (*makeThemeImageStateSet)(xImageStateSet* set, ThemeColorId id, bool withDark) = nullptr;
+  // Whether controls are painted by the program's own painters rather than
+  // the platform theme.
+  bool (*useOwnControlDrawing)() = nullptr;
 };
 
 // Installs the services (copied); null uninstalls.

@@ -263,12 +263,17 @@ void CWindow::DoCloseBox() {
   if (CDirector* director = GetDirector()) director->CloseWindow(this);
 }
 
+namespace {
+EntryValidationHook gEntryValidationHook = nullptr;
+}  // namespace
+
+void InstallEntryValidationHook(EntryValidationHook hook) { gEntryValidationHook = hook; }
+
 bool CWindow::CanClose() {
   if (!IsInCommandChain()) return true;
   if (!BecomeTarget()) return false;
-  // The dialog text fields validate their entries here once they exist;
-  // until then every window validates.
-  return true;
+  if (CountSubviews() == 0) return true;
+  return gEntryValidationHook == nullptr || gEntryValidationHook(this);
 }
 
 // ---- Sheets and full screen.

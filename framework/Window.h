@@ -287,5 +287,12 @@ struct DialogButtonHooks {
 // Copied; null uninstalls.
 void InstallDialogButtonHooks(const DialogButtonHooks* hooks);
 
+// The validation of the dialog text fields when a window is asked to close
+// (the widgets install it): the first field under the root whose entry
+// fails is selected and made the command target, and the answer is false;
+// true when every field validates. Without it every window validates.
+using EntryValidationHook = bool (*)(CView* root);
+void InstallEntryValidationHook(EntryValidationHook hook);
+
 // The CWindow behind a native window, or null.
 CWindow* GetCWindowOfNSWindow(NativeWindowBridge* window);

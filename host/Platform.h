@@ -16,6 +16,7 @@
 #include "host/Menu.h"
 #include "host/NativeView.h"
 #include "host/Panels.h"
+#include "host/TextEntry.h"
 #include "host/Timer.h"
 #include "host/Window.h"
 
@@ -70,6 +71,13 @@ class Platform {
   // the caller); null when the backend has none (the default).
   virtual NativeView* CreateNativeView(NativeViewClient* client, int width, int height) {
     (void)client, (void)width, (void)height;
+    return nullptr;
+  }
+  // A new native text entry over the view (owned by the caller; it must go
+  // before the view): one line, or more with multiLine. Null when the
+  // backend has none (the default).
+  virtual TextEntry* CreateTextEntry(NativeView* view, bool multiLine, TextEntryClient* client) {
+    (void)view, (void)multiLine, (void)client;
     return nullptr;
   }
   // A new hidden toplevel (owned by the caller); null when the backend has

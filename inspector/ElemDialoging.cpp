@@ -21,6 +21,7 @@ bool KernelIsInspectedElement(const XElement* element) {
 
 XElemDialoging::XElemDialoging(CBureaucrat* supervisor) : CBureaucrat(supervisor) {
   gElementInspector = this;
+  MakeTabs();
   InstallDocInspectorSide(this);
   KernelServices kernel;
   kernel.IsInspectedElement = KernelIsInspectedElement;
@@ -28,6 +29,7 @@ XElemDialoging::XElemDialoging(CBureaucrat* supervisor) : CBureaucrat(supervisor
 }
 
 XElemDialoging::~XElemDialoging() {
+  DeleteTabs();
   DeleteWorkingCopy();
   itsInspectedElement = nullptr;
   if (GetDocInspectorSide() == this) InstallDocInspectorSide(nullptr);
@@ -133,7 +135,5 @@ void XElemDialoging::SetSavedFrame(const double point[2]) {
   itsSavedFrame[1] = point[1];
 }
 
-// The tabs fill these in.
-void XElemDialoging::ArrangeTabs() {}
-void XElemDialoging::ApplyTabChange() {}
-void XElemDialoging::ShowPathRange(XElement*, int32_t, int32_t) {}
+// ArrangeTabs, ApplyTabChange and ShowPathRange are the tabs'
+// (InspectorTabs.cpp).

@@ -16,7 +16,11 @@
 #include "document/DocPanels.h"
 #include "framework/Bureaucrat.h"
 
+class CView;
+class InspectorFields;
 class XElement;
+class XTabGeneral;
+class XTabGlobCoord;
 
 class XElemDialoging : public CBureaucrat, public DocInspectorSide {
   SPIRELLE_CLASS_INFO
@@ -69,7 +73,38 @@ class XElemDialoging : public CBureaucrat, public DocInspectorSide {
   // The General tab shows the path range of the point (none: null, -1, 0).
   virtual void ShowPathRange(XElement* element, int32_t index, int32_t extra);
 
+  // ---- the General and global coordinates tabs and their commands
+  // (InspectorTabs.cpp). 401 applies the tabs to the working copy and
+  // recalculates and shows it; 402 carries the working copy into the
+  // document with its undo step.
+  bool DoCommand(CommandNumber command, void* argument = nullptr) override;
+  // The tabs' fields as the canvas's drags write them.
+  InspectorFields* GetInspectorFields() override;
+  // The tabs write their values into the working copy; true when anything
+  // changed.
+  virtual bool ApplyToElement();
+  // 402: answers whether the inspected element changed.
+  virtual bool ApplyParameterCommand();
+  XTabGeneral* GetGeneralTab() const { return itsGeneralTab; }
+  XTabGlobCoord* GetGlobCoordTab() const { return itsGlobCoordTab; }
+
  protected:
+  // The tabs, made once in a pane of their own until the inspector's window
+  // holds them.
+  void MakeTabs();
+  void DeleteTabs();
+  // Recalculates the working copy after a change.
+  void RecalculateWorkingCopy();
+  // The path point editor's point operations (700 to 714) on the working
+  // copy's free path, each followed by 402; false for other commands.
+  bool DoPathCommand(CommandNumber command);
+  // A free path's lengths and bounds after its points changed.
+  void UpdateEditedPath(XElement* element);
+  CView* itsTabsHolder = nullptr;  // owned; the tabs are its subviews
+  XTabGeneral* itsGeneralTab = nullptr;
+  XTabGlobCoord* itsGlobCoordTab = nullptr;
+  InspectorFields* itsFieldAccess = nullptr;  // owned
+
   // Deletes the working copy without touching anything it links to.
   void DeleteWorkingCopy();
   // A new working copy of the inspected element (parameters, links without

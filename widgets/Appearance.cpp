@@ -1377,5 +1377,6 @@ void InstallAppearanceModule() {
   services.lightenColor = &LightenHook;
   services.markSystemColorsStale = &MarkSystemColorsStale;
   services.makeThemeImageStateSet = &MakeThemeNSColorSet;
+  services.useOwnControlDrawing = &UseOwnControlDrawing;
   InstallAppearanceServices(&services);
 }

@@ -1,6 +1,9 @@
 #include "host/headless/HeadlessPlatform.h"
 
+#include "host/headless/HeadlessTextEntry.h"
+
 #include "host/headless/HeadlessNativeView.h"
+#include "host/headless/HeadlessTextEntry.h"
 
 #include <algorithm>
 #include <limits>
@@ -312,6 +315,10 @@ namespace host::headless {
 
 NativeView* HeadlessPlatform::CreateNativeView(NativeViewClient* client, int width, int height) {
   return new HeadlessNativeView(client, width, height);
+}
+
+TextEntry* HeadlessPlatform::CreateTextEntry(NativeView* view, bool multiLine, TextEntryClient* client) {
+  return new HeadlessTextEntry(view, multiLine, client);
 }
 
 void HeadlessPlatform::ReadKeyboard(KeyboardSnapshot* state) {

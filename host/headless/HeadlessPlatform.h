@@ -53,6 +53,8 @@ class HeadlessPlatform : public Platform {
   void ReadKeyboard(KeyboardSnapshot* state) override;
   // A HeadlessNativeView (host/headless/HeadlessNativeView.h).
   NativeView* CreateNativeView(NativeViewClient* client, int width, int height) override;
+  // A HeadlessTextEntry (host/headless/HeadlessTextEntry.h).
+  TextEntry* CreateTextEntry(NativeView* view, bool multiLine, TextEntryClient* client) override;
   // A HeadlessWindow (host/headless/HeadlessWindow.h).
   HostWindow* CreateWindow(const WindowSpec& spec, WindowClient* client) override;
   std::vector<ScreenInfo> GetScreens() override { return screens_; }

@@ -103,7 +103,7 @@ class RecordingNameField : public SwatchNameField {
   void PlaceWithButton(int32_t, int32_t, bool) override {}
   void ResizeWidthBy(int32_t, bool) override {}
   bool IsTarget() const override { return false; }
-  void BecomeTarget() override {}
+  void TakeTarget() override {}
 
   xCFStringHandler text;
   bool shown = true;

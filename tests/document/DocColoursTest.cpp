@@ -495,7 +495,7 @@ class FakeNameField : public SwatchNameField {
   void PlaceWithButton(int32_t, int32_t, bool) override {}
   void ResizeWidthBy(int32_t, bool) override {}
   bool IsTarget() const override { return true; }
-  void BecomeTarget() override {}
+  void TakeTarget() override {}
 };
 class FakeListWidget : public SwatchListWidget {
  public:

@@ -1,0 +1,31 @@
+#include "inspector/ElTab.h"
+
+#include "inspector/LiveText.h"
+
+SPIRELLE_REGISTER_CLASS(XElTab, XPane)
+
+XElTab::XElTab(CView* enclosure, CBureaucrat* supervisor, int32_t width, int32_t height, int32_t controlSize)
+    : XPane(enclosure, supervisor, width, height, 0, 0, kSizeFollowsLeft, kSizeFollowsTop), itsControlSize(controlSize) {}
+
+XElTab::~XElTab() = default;
+
+void XElTab::SetElement(XElement* element) { itsElement = element; }
+
+void XElTab::ArrangeForElement() {}
+
+void XElTab::Show() {
+  XPane::Show();
+  if (itsSubPane != nullptr) itsSubPane->Show();
+}
+
+void XElTab::Hide() {
+  XPane::Hide();
+  if (itsSubPane != nullptr) itsSubPane->Hide();
+}
+
+XLiveText* XElTab::NewLiveText(CView* encloser, int32_t width, int32_t titleList, int32_t titleItem, int32_t h,
+                               int32_t v, int32_t controlSize) {
+  XLiveText* field = ::NewLiveText(encloser, width, titleList, titleItem, controlSize);
+  field->PlaceWithButton(h, v, false);
+  return field;
+}

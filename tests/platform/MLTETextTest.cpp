@@ -1,0 +1,268 @@
+// The editable text pane over the headless entry: its height in cells, the
+// entry following the pane's frame and visibility, the text copy and the
+// user's edits, the edit commands through the program's clipboard, the keys
+// a field hands to the command target, and the text view's placeholder.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/StringHandler.h"
+#include "framework/Clipboard.h"
+#include "framework/EventModifiers.h"
+#include "host/Keyboard.h"
+#include "host/headless/HeadlessTextEntry.h"
+#include "platform/MLTEText.h"
+#include "platform/XNSView.h"
+#include "tests/framework/AppFixture.h"
+#include "tests/framework/ViewTestSupport.h"
+
+namespace {
+
+using host::headless::HeadlessTextEntry;
+
+xCFStringHandler Str(const char* text) {
+  xCFStringHandler s;
+  s.SetCFString(host::UnicodeString::FromUTF8(text));
+  return s;
+}
+
+std::string Text(CMLTEText* pane) {
+  xCFStringHandler text;
+  pane->GetText(&text);
+  return text.GetCFString().ToUTF8();
+}
+
+host::KeyEvent Key(char16_t c, int32_t code = -1, uint32_t modifiers = 0) {
+  host::KeyEvent e;
+  e.keyCode = code;
+  e.characters.push_back(c);
+  e.modifiers = modifiers;
+  return e;
+}
+
+// The supervisor: records commands and keys that come up the chain.
+class Recorder : public CBureaucrat {
+ public:
+  Recorder() : CBureaucrat(nullptr) {}
+  bool DoCommand(CommandNumber command, void* = nullptr) override {
+    commands.push_back(command);
+    return true;
+  }
+  void DoKeyDown(KeyEventRecord* key, EventModifiers*) override { keys.push_back(key->firstCharacter); }
+  std::vector<CommandNumber> commands;
+  std::vector<uint16_t> keys;
+};
+
+// A pane that claims the arrow keys when asked to.
+class ArrowPane : public CMLTEText {
+ public:
+  using CMLTEText::CMLTEText;
+  bool WantsKeyDown(KeyEventRecord* key, EventModifiers*) override {
+    return wantsArrows && (key->firstCharacter == kCharUpArrow || key->firstCharacter == kCharDownArrow);
+  }
+  bool wantsArrows = false;
+};
+
+class MLTETextTest : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    app->CApplication::MakeClipboard();
+    InstallViewBridge();
+    root = std::make_unique<TestRootView>(400, 300);
+    root->CreateNSView();
+    ASSERT_NE(root->GetOwnNSView(), nullptr);
+  }
+  void TearDown() override {
+    root.reset();
+    InstallViewBridgeServices(nullptr);
+    AppTest::TearDown();
+  }
+  ArrowPane* Make(int32_t lines = 1, int32_t width = 100) {
+    return new ArrowPane(root.get(), &supervisor, width, 10, 20, 30, 0, 2, 1, lines);
+  }
+  std::string DeskText() {
+    const auto& contents = platform.GetHeadlessClipboard().Contents();
+    const auto found = contents.find("UTF8_STRING");
+    return found != contents.end() ? found->second : std::string("(none)");
+  }
+  static HeadlessTextEntry* Entry(CMLTEText* pane) {
+    return static_cast<HeadlessTextEntry*>(pane->GetNativeEntry());
+  }
+
+  std::unique_ptr<TestRootView> root;
+  Recorder supervisor;
+};
+
+TEST_F(MLTETextTest, HeightInCellsAndTheEntryFollowsThePane) {
+  ArrowPane* one = Make(1);
+  const double cell = one->GetFieldCellHeight(1);
+  ASSERT_GT(cell, 10);
+  EXPECT_EQ(one->GetHeight(), int32_t(cell));
+  ArrowPane* three = Make(3);
+  EXPECT_EQ(three->GetHeight(), int32_t(3 * cell));
+  EXPECT_TRUE(three->IsMultiLine());
+  EXPECT_TRUE(Entry(three)->IsMultiLine());
+  // The regular size makes a taller cell than the mini one.
+  EXPECT_GT(one->GetFieldCellHeight(0), one->GetFieldCellHeight(2));
+
+  // 2 wider on each side, at the pane's place; a move takes it along.
+  HeadlessTextEntry* entry = Entry(one);
+  ASSERT_NE(entry, nullptr);
+  host::Rect frame = entry->GetFrame();
+  EXPECT_DOUBLE_EQ(frame.x, 18);
+  EXPECT_DOUBLE_EQ(frame.y, 30);
+  EXPECT_DOUBLE_EQ(frame.width, 104);
+  EXPECT_DOUBLE_EQ(frame.height, cell);
+  EXPECT_TRUE(entry->IsVisible());
+  one->Offset(5, 7, false);
+  frame = entry->GetFrame();
+  EXPECT_DOUBLE_EQ(frame.x, 23);
+  EXPECT_DOUBLE_EQ(frame.y, 37);
+  EXPECT_DOUBLE_EQ(entry->GetFontSize(), 11);
+
+  // Hidden with the pane, and while disabled unless drawn as enabled.
+  one->Hide();
+  EXPECT_FALSE(entry->IsVisible());
+  one->Show();
+  EXPECT_TRUE(entry->IsVisible());
+  one->SetEnabled(false);
+  EXPECT_FALSE(entry->IsVisible());
+  EXPECT_FALSE(entry->IsEditable());
+  one->SetDrawsEnabled(1);
+  one->UpdateNativeVisibility();
+  EXPECT_TRUE(entry->IsVisible());
+  one->SetEnabled(true);
+  EXPECT_TRUE(entry->IsEditable());
+}
+
+TEST_F(MLTETextTest, TheCopyUntilTheUserEdits) {
+  ArrowPane* pane = Make();
+  HeadlessTextEntry* entry = Entry(pane);
+  const xCFStringHandler abc = Str("abc");
+  pane->SetText(&abc);
+  EXPECT_EQ(entry->GetText(), "abc");
+  EXPECT_FALSE(pane->IsTextChanged());
+  // Typing needs the keyboard: the pane takes it as the command target.
+  ASSERT_TRUE(pane->BecomeTarget());
+  EXPECT_TRUE(entry->HasFocus());
+  entry->Type("dé");
+  EXPECT_TRUE(pane->IsTextChanged());
+  EXPECT_EQ(Text(pane), "abcdé");
+  EXPECT_FALSE(pane->IsTextChanged());
+  // The native text no longer counts once it was read.
+  entry->SetText("zzz");
+  EXPECT_EQ(Text(pane), "abcdé");
+  EXPECT_EQ(pane->GetTextLength(), 5);
+  // Resigning ends the editing and hands the keyboard back.
+  ASSERT_TRUE(pane->ResignTarget());
+  EXPECT_FALSE(entry->HasFocus());
+}
+
+TEST_F(MLTETextTest, EditCommandsThroughTheClipboard) {
+  ArrowPane* pane = Make();
+  HeadlessTextEntry* entry = Entry(pane);
+  // Select all is passed on while the text is empty; clear on an empty text
+  // changes nothing and is handled.
+  EXPECT_TRUE(pane->DoCommand(23));
+  ASSERT_EQ(supervisor.commands.size(), 1u);
+  EXPECT_EQ(supervisor.commands[0], 23);
+  EXPECT_TRUE(pane->DoCommand(21));
+  EXPECT_EQ(supervisor.commands.size(), 1u);
+
+  const xCFStringHandler hello = Str("hello world");
+  pane->SetText(&hello);
+  ASSERT_TRUE(pane->BecomeTarget());
+  entry->SelectRange(6, 11);
+  EXPECT_TRUE(pane->HasSelection());
+  EXPECT_TRUE(pane->DoCommand(18));  // cut
+  EXPECT_EQ(Text(pane), "hello ");
+  EXPECT_EQ(DeskText(), "world");
+  entry->SelectRange(0, 0);
+  EXPECT_TRUE(pane->DoCommand(20));  // paste
+  EXPECT_EQ(Text(pane), "worldhello ");
+  entry->SelectRange(0, 5);
+  platform.GetHeadlessClipboard().OtherProgramCopies({{"UTF8_STRING", "x"}});
+  EXPECT_TRUE(pane->DoCommand(19));  // copy
+  EXPECT_EQ(DeskText(), "world");
+  EXPECT_TRUE(pane->DoCommand(23));  // select all
+  int32_t start = -1, end = -1;
+  entry->GetSelection(&start, &end);
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(end, 11);
+  // A pane that is not editable neither cuts nor pastes nor clears: the
+  // commands go on up.
+  pane->SetEditable(false);
+  const size_t before = supervisor.commands.size();
+  pane->DoCommand(18);
+  pane->DoCommand(20);
+  pane->DoCommand(21);
+  EXPECT_EQ(supervisor.commands.size(), before + 3);
+  EXPECT_EQ(Text(pane), "worldhello ");
+}
+
+TEST_F(MLTETextTest, KeysAFieldHandsToTheCommandTarget) {
+  ArrowPane* pane = Make();
+  HeadlessTextEntry* entry = Entry(pane);
+  ASSERT_TRUE(pane->BecomeTarget());
+  entry->PressKey(Key(13, host::kKeyReturn));
+  entry->PressKey(Key(3, host::kKeyEnter));
+  entry->PressKey(Key(27, host::kKeyEscape));
+  entry->PressKey(Key('.', 47, host::kModifierCommand));
+  const std::vector<uint16_t> handed = {13, 3, 27, '.'};
+  EXPECT_EQ(supervisor.keys, handed);
+  EXPECT_EQ(Text(pane), "");
+  // An arrow reaches the target only when it claims it.
+  entry->PressKey(Key(kCharUpArrow, host::kKeyUpArrow));
+  EXPECT_EQ(supervisor.keys.size(), 4u);
+  pane->wantsArrows = true;
+  entry->PressKey(Key(kCharUpArrow, host::kKeyUpArrow));
+  EXPECT_EQ(supervisor.keys.size(), 5u);
+  // Tab goes to the tab order, never into the text.
+  entry->PressKey(Key(9, host::kKeyTab));
+  EXPECT_EQ(supervisor.keys.back(), 9);
+  entry->PressKey(Key('a', 0));
+  EXPECT_EQ(Text(pane), "a");
+}
+
+TEST_F(MLTETextTest, TextViewReturnPlaceholderAndClicks) {
+  ArrowPane* view = Make(3);
+  HeadlessTextEntry* entry = Entry(view);
+  ASSERT_TRUE(view->BecomeTarget());
+  entry->Type("one");
+  entry->PressKey(Key(13, host::kKeyReturn));
+  entry->Type("two");
+  EXPECT_EQ(Text(view), "one\ntwo");
+  EXPECT_TRUE(supervisor.keys.empty());
+
+  // Clear on a text view with a placeholder shows the placeholder in its
+  // colour; typing starts from an empty view again.
+  const xCFStringHandler hint = Str("Notes");
+  view->SetPlaceholder(&hint);
+  EXPECT_FALSE(view->IsPlaceholderShown());
+  EXPECT_TRUE(view->DoCommand(21));
+  EXPECT_TRUE(view->IsPlaceholderShown());
+  EXPECT_EQ(entry->GetText(), "Notes");
+  EXPECT_EQ(Text(view), "");
+  EXPECT_TRUE(entry->HasTextColor());
+  view->UpdateTextViewPlaceholder(false);
+  EXPECT_FALSE(view->IsPlaceholderShown());
+  EXPECT_EQ(entry->GetText(), "");
+
+  // A click on a pane whose click does not take the target does nothing.
+  ArrowPane* other = Make(1);
+  other->SetClickTakesTarget(false);
+  Entry(other)->Click();
+  EXPECT_FALSE(Entry(other)->HasFocus());
+  EXPECT_NE(gCommandTarget, other);
+  // One that takes it becomes the target and takes the keyboard.
+  other->SetClickTakesTarget(true);
+  Entry(other)->Click();
+  EXPECT_EQ(gCommandTarget, other);
+  EXPECT_TRUE(Entry(other)->HasFocus());
+  EXPECT_FALSE(entry->HasFocus());
+}
+
+}  // namespace
