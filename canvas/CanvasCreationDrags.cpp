@@ -6,6 +6,7 @@
 #include "canvas/Canvas.h"
 #include "canvas/CanvasSizing.h"
 #include "document/DocPanels.h"
+#include "document/InspectorFields.h"
 #include "elements/Base.h"
 #include "elements/BasePathServices.h"
 #include "elements/Element.h"
@@ -57,6 +58,34 @@ void XGPane::SizeNewElement(int32_t tool, const double p[2], const double anchor
 
 namespace {
 
+// The General tab's fields set as the record says; the height is set first,
+// its link and lock follow, then it is shown again where the rule says.
+void WriteCreationValues(InspectorFields* f, const CreationSizeValues& v) {
+  auto write = [f](InspectorField field, const DragFieldValue& value) {
+    if (value.set) f->WriteField(field, value.value, value.refresh);
+  };
+  write(InspectorField::kCenterX, v.centreX);
+  write(InspectorField::kCenterY, v.centreY);
+  write(InspectorField::kWidth, v.width);
+  if (v.height.set) f->WriteField(InspectorField::kHeight, v.height.value, false);
+  write(InspectorField::kRotationGrad, v.rotation);
+  write(InspectorField::kStartX, v.startX);
+  write(InspectorField::kStartY, v.startY);
+  write(InspectorField::kEndX, v.endX);
+  write(InspectorField::kEndY, v.endY);
+  write(InspectorField::kRastX, v.rastX);
+  write(InspectorField::kRastY, v.rastY);
+  write(InspectorField::kREnd, v.rEnd);
+  if (v.heightLinkItem != 0) f->SelectPopupItem(InspectorPopup::kHeightLink, v.heightLinkItem);
+  if (v.heightFieldLocked == 0) f->UnlockField(InspectorField::kHeight);
+  if (v.heightFieldLocked == 1) f->LockField(InspectorField::kHeight);
+  if (v.height.set && v.height.refresh) f->WriteField(InspectorField::kHeight, v.height.value, true);
+  if (v.lineModeItem != 0) {
+    f->SelectPopupItem(InspectorPopup::kLineDefinedAs, v.lineModeItem);
+    f->ArrangeLineForm(v.lineModeItem);
+  }
+}
+
 // One sizing step for an element the operation serves.
 bool SizeNew(XGPane* pane, CreationSizing family, XElement* element, bool option, bool shift, double x, double y,
              double startX, double startY) {
@@ -64,7 +93,8 @@ bool SizeNew(XGPane* pane, CreationSizing family, XElement* element, bool option
   DocInspectorSide* inspector = GetDocInspectorSide();
   if (inspector == nullptr || pane->GetEditedElementHere() != element) return false;
   XElement* working = inspector->GetWorkingElement(0);
-  if (working == nullptr) return false;
+  InspectorFields* fields = inspector->GetInspectorFields();
+  if (working == nullptr || fields == nullptr) return false;
   // Both points in the element's parameter frame.
   double c[2] = {x, y}, s[2] = {startX, startY};
   working->RemoveRealTransform(c, nullptr);
@@ -84,7 +114,7 @@ bool SizeNew(XGPane* pane, CreationSizing family, XElement* element, bool option
     }
     pane->itsCreationFixedHandle = fixed;
   }
-  // The fields are the inspector's: their writing waits for its tabs.
+  WriteCreationValues(fields, values);
   inspector->DoInspectorCommand(kInspectorApply);
   return true;
 }
@@ -124,10 +154,12 @@ int32_t XGPane::AddPointToEditedPath(const double d[2], XElement* element, const
   XBase* path = AsPath(working);
   const int32_t previous = itsPathClickState;
   itsPathClickState = itsMovedWithoutButton == 0 ? 1 : 0;
-  // The mouse in the path's parameter frame (for the editor's previews).
-  double p[2] = {d[0], d[1]};
-  working->RemoveRealTransform(p, nullptr);
-  (void)p;
+  // The path point editor previews in document coordinates, as its fields
+  // show the points.
+  InspectorFields* fields = inspector->GetInspectorFields();
+  auto preview = [&](PathEditorPreview which, int32_t flag) {
+    return fields != nullptr && fields->PreviewPathEdit(which, flag, d[0], d[1]);
+  };
   int32_t result = kPathGoOn;
   const int32_t count = path != nullptr ? path->GetBasePointCount() : 0;
   if (previous == itsPathClickState) {
@@ -139,13 +171,19 @@ int32_t XGPane::AddPointToEditedPath(const double d[2], XElement* element, const
         path->ResetLastBasePoint();
         inspector->SelectParameterRow(count - 2, 0, 1, 0);
       }
-      // The path point editor's previews of the handle being pulled wait for
-      // the editor.
+      if (Held(modifiers, &EventModifiers::control))
+        preview(PathEditorPreview::kPointMove, 0);
+      else if (Held(modifiers, &EventModifiers::option))
+        preview(PathEditorPreview::kHandleBMove, 1);
+      else if (count == 2)
+        preview(PathEditorPreview::kHandleBMove, 0);
+      else
+        preview(PathEditorPreview::kHandleAPull, 0);
     } else {
       if (count >= 1) inspector->SelectParameterRow(count - 1, 0, 0, 0);
       // The editor previews the moving point; without it the last point
       // follows the mouse here.
-      if (path != nullptr) MoveLastPointTo(path, d);
+      if (!preview(PathEditorPreview::kPointMoveAlt, 0) && path != nullptr) MoveLastPointTo(path, d);
     }
   } else if (itsPathClickState == 1) {
     if (Held(modifiers, &EventModifiers::command)) {

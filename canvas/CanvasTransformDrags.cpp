@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "canvas/Canvas.h"
+#include "canvas/HandleDrag.h"
+#include "document/InspectorFields.h"
 #include "element_kinds/Cut.h"
 #include "elements/Element.h"
 #include "foundation/Numbers.h"
@@ -229,3 +232,36 @@ bool ComputeTransformDrag(const XElement* e, int32_t tool, int32_t kind, bool sh
   }
   return out->Any();
 }
+
+void WriteTransformDragValues(InspectorFields* fields, const TransformDragValues& v) {
+  if (v.makeCentreExplicit) {
+    fields->SelectPopupItem(InspectorPopup::kGlobCenterType, kItemOwnGlobalCentre);
+    fields->EnableGlobalCentreFields();
+  }
+  const std::pair<InspectorField, const DragFieldValue*> all[] = {
+      {InspectorField::kRealSdvX, &v.shiftX},          {InspectorField::kRealSdvY, &v.shiftY},
+      {InspectorField::kRealRastX, &v.scaleX},         {InspectorField::kSetWidth, &v.setWidth},
+      {InspectorField::kRealRastY, &v.scaleY},         {InspectorField::kSetHeight, &v.setHeight},
+      {InspectorField::kRealSkewX, &v.skewX},          {InspectorField::kRealSkewY, &v.skewY},
+      {InspectorField::kRealPovorotGrad, &v.rotation}, {InspectorField::kGlobCenterX, &v.centreX},
+      {InspectorField::kGlobCenterY, &v.centreY}};
+  for (const auto& [field, value] : all)
+    if (value->set) fields->WriteField(field, value->value, value->refresh);
+}
+
+namespace handle_drag {
+
+HandleDragResult ApplyTransformRules(HandleDragStep& s, int32_t tool) {
+  XGPane* pane = s.pane;
+  const auto constrain = [pane](double p[2], double ax, double ay) {
+    if (pane != nullptr) pane->ConstrainDragTo45(&p[0], &p[1], ax, ay);
+  };
+  TransformDragValues values;
+  if (!ComputeTransformDrag(s.element, tool, s.handleKind, s.shift, s.initial, s.mouse, s.H, s.S, constrain,
+                            &values))
+    return HandleDragResult::kNothing;
+  WriteTransformDragValues(s.fields, values);
+  return HandleDragResult::kApply;
+}
+
+}  // namespace handle_drag

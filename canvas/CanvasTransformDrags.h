@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 
+class InspectorFields;
 class XElement;
 
 // One field's new value; written only when set. A value set without refresh
@@ -78,3 +79,10 @@ enum : int32_t {
 bool ComputeTransformDrag(const XElement* element, int32_t tool, int32_t handleKind, bool shift, bool initial,
                           const double c[2], const double handle[2], const double start[2],
                           const DragConstraint& constrain, TransformDragValues* out);
+
+// The global centre type's item for an element's own centre.
+inline constexpr int32_t kItemOwnGlobalCentre = 2202;
+
+// The values written into the global coordinates tab's fields (an explicit
+// centre type first).
+void WriteTransformDragValues(InspectorFields* fields, const TransformDragValues& values);

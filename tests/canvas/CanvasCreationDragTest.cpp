@@ -1,10 +1,11 @@
-// Creation drags on a real document's canvas: the handles that follow a
-// sizing drag, and a free path drawn click by click, closed on its first
-// point or finished by a command-click.
+// A free path drawn click by click on a real document's canvas, closed on
+// its first point or finished by a command-click (the sizing drags through
+// the real inspector are in tests/inspector).
 #include <algorithm>
 #include <vector>
 
 #include "canvas/CanvasSizing.h"
+#include "elements/Base.h"
 #include "document/DocPanels.h"
 #include "document/UndoObject.h"
 #include "elements/BasePathServices.h"
@@ -151,33 +152,6 @@ TEST_F(CanvasCreationDragTest, ACommandClickFinishesThePathOpen) {
   EXPECT_FALSE(path->IsBasePathClosed());
   EXPECT_EQ(path->GetBasePointCount(), 3);
   EXPECT_EQ(inspector.removed, std::vector<int32_t>{2});
-}
-
-TEST_F(CanvasCreationDragTest, HandlesFollowTheBoxAndTheFixedCornerKeepsItsPlaceWhenItChanges) {
-  doc->SetTool(12);
-  ASSERT_TRUE(pane->BeginTracking(FrameOf(0, 0), nullptr));
-  XElement* circle = pane->itsNewBase;
-  ASSERT_NE(circle, nullptr);
-  if (inspector.shown != circle) inspector.Show(circle);
-  EXPECT_TRUE(pane->SizeNewBase(circle, false, false, -40, 20, 0, 0));
-  ASSERT_NE(pane->itsCreationFixedHandle, nullptr);
-  EXPECT_EQ(pane->itsCreationFixedHandle->kind, kCreationHandleBottomRight);
-  EXPECT_EQ(pane->itsCreationMovingHandle->kind, kCreationHandleTopLeft);
-  EXPECT_EQ(inspector.commands.back(), 401);
-  // The fixed corner as drawn, then the drag crosses the start.
-  pane->itsCreationFixedHandle->x = 123;
-  pane->itsCreationFixedHandle->y = 45;
-  EXPECT_TRUE(pane->SizeNewBase(circle, false, false, 30, -10, 0, 0));
-  EXPECT_EQ(pane->itsCreationFixedHandle->kind, kCreationHandleTopLeft);
-  EXPECT_EQ(pane->itsCreationFixedHandle->x, 123);
-  EXPECT_EQ(pane->itsCreationFixedHandle->y, 45);
-  // Each operation serves its own kinds only, and only the element the
-  // inspector shows here.
-  EXPECT_FALSE(pane->SizeNewCut(circle, false, false, 30, -10, 0, 0));
-  EXPECT_FALSE(pane->SizeNewLineSet(circle, false, false, 30, -10, 0, 0));
-  inspector.Show(nullptr);
-  EXPECT_FALSE(pane->SizeNewBase(circle, false, false, 30, -10, 0, 0));
-  EXPECT_EQ(pane->AddPointToEditedPath(nullptr, circle, FrameOf(0, 0), nullptr), kPathFinish);
 }
 
 }  // namespace
