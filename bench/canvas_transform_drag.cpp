@@ -215,6 +215,8 @@ void BM_ScaleStep(benchmark::State& state) {
   World& w = GetWorld();
   for (auto _ : state) w.Step();
   state.counters["tiles"] = kTiles * kTiles;
+  // The step changed the scale: the working copy shows one of the two.
+  state.counters["scale"] = w.inspector->GetWorkingElement(0)->RealRastX;
 }
 BENCHMARK(BM_ScaleStep)->Unit(benchmark::kMillisecond);
 
