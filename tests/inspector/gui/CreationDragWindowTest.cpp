@@ -6,6 +6,7 @@
 // skipped without one. The captures stay in the working folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -66,6 +67,29 @@ bool RunWhilePumping(host::Platform& platform, const std::string& command, const
   return ok;
 }
 
+// A canvas whose handle placement puts one corner handle of the transform
+// tools (kind 5) on the inspected element when asked to, at its parameter
+// point carried through the element's real transform.
+class CornerCanvas : public XGPane {
+ public:
+  using XGPane::XGPane;
+  void PlaceHandles() override {
+    XGPane::PlaceHandles();
+    XElement* working = GetWorkingCopyHere();
+    if (!placeCorner || working == nullptr) return;
+    xBooper* corner = GetHandle(5);
+    double p[2] = {cornerValues[0], cornerValues[1]};
+    working->ApplyRealTransform(p, nullptr);
+    double vx = 0, vy = 0;
+    DocumentToView(&vx, &vy, p[0], p[1]);
+    corner->Set(5, vx, vy, cornerValues[0], cornerValues[1], -100, -100);
+    corner->SetShown(1);
+    itsHandlesPlaced = 1;
+  }
+  bool placeCorner = false;
+  double cornerValues[2] = {0, 0};
+};
+
 class CreationDragWindow : public testing::Test {
  protected:
   void SetUp() override {
@@ -96,7 +120,7 @@ class CreationDragWindow : public testing::Test {
     doc->itsDocSetup->itsWidth = kPageW;
     doc->itsDocSetup->itsHeight = kPageH;
     doc->itsDocSetup->itsPreviewMargins = kMargin;
-    canvas = new XGPane(scroll, nullptr, interior.right - interior.left, interior.bottom - interior.top,
+    canvas = new CornerCanvas(scroll, nullptr, interior.right - interior.left, interior.bottom - interior.top,
                         interior.left, interior.top, kSizeStretches, kSizeStretches, kPageW, kPageH, kMargin, 10,
                         doc.get(), nullptr);
     scroll->SetPanorama(canvas);
@@ -185,7 +209,8 @@ class CreationDragWindow : public testing::Test {
     for (int dy = -2; dy <= 2; ++dy)
       for (int dx = -2; dx <= 2; ++dx) {
         const Rgb c = PixelAt(image, p.h + dx, p.v + dy);
-        if (c.r + c.g + c.b < 3 * 160) return true;
+        // Paper is near white in every channel; a line's colour is not.
+        if (std::min({c.r, c.g, c.b}) < 200) return true;
       }
     return false;
   }
@@ -198,7 +223,7 @@ class CreationDragWindow : public testing::Test {
   std::unique_ptr<host::gtk::NativeViewWindow> window;
   host::gtk::GtkNativeView* view = nullptr;
   XRulerScrollPane* scroll = nullptr;
-  XGPane* canvas = nullptr;
+  CornerCanvas* canvas = nullptr;
   XGodFather* layer = nullptr;
 };
 
@@ -260,6 +285,48 @@ TEST_F(CreationDragWindow, ThePathToolBuildsAFourPointPathClosedOnItsFirstPoint)
     EXPECT_NEAR(d[0], k[0], 10) << i;
     EXPECT_NEAR(d[1], k[1], 10) << i;
   }
+}
+
+TEST_F(CreationDragWindow, TheScaleToolDoublesACircleByItsCorner) {
+  // A circle 60 across at the origin, computed and inspected.
+  XElement* circle = doc->CreateBaseInRect(12, 0, 0);
+  ASSERT_NE(circle, nullptr);
+  circle->Width = circle->Height = 60;
+  circle->IsHeight = 1;
+  circle->RecalcCurveItself(circle, 1, false);
+  circle->MarkForRecalcAndPropagate();
+  // The document showed it in the inspector when it was made; its working
+  // copy is taken again with the computed circle.
+  inspector->InspectElement(circle, 0);
+  inspector->RefreshInspector();
+  ASSERT_EQ(canvas->GetEditedElementHere(), circle);
+  canvas->placeCorner = true;
+  canvas->cornerValues[0] = canvas->cornerValues[1] = 30;
+  canvas->PlaceHandles();
+  doc->SetTool(21);
+  Settle();
+  auto before = Shot("scale_before");
+  ASSERT_NE(before, nullptr);
+  ASSERT_TRUE(InkedNear(*before, WindowPixel(30, 0)));
+
+  const IntPoint corner = WindowPixel(30, 30), out = WindowPixel(60, 60), mid = WindowPixel(45, 45);
+  const std::string drag = "xdotool " + Move(corner) + "mousedown 1 " + Move(mid) + Move(out) + "mouseup 1";
+  ASSERT_TRUE(RunWhilePumping(*platform, drag, [&] { return !canvas->IsTracking() && circle->RealRastX != 100; }))
+      << "the drag did not scale the circle";
+  // The scale of the release as the canvas read its point.
+  double c[2];
+  DocumentAt(out, c);
+  EXPECT_NEAR(circle->RealRastX, 100 * c[0] / 30, 1e-9);
+  EXPECT_NEAR(circle->RealRastY, 100 * c[1] / 30, 1e-9);
+  EXPECT_NEAR(circle->RealRastX, 200, 100 * (100 / canvas->GetZoom()) / 30 + 1e-9);
+  // The ink ring now lies at twice the radius, computed from the scale.
+  doc->WaitUntilIdle();
+  auto after = Shot("scale_after");
+  ASSERT_NE(after, nullptr);
+  const double r = 30 * circle->RealRastX / 100;
+  EXPECT_TRUE(InkedNear(*after, WindowPixel(r, 0)));
+  EXPECT_TRUE(InkedNear(*after, WindowPixel(-r, 0)));
+  EXPECT_FALSE(InkedNear(*after, WindowPixel(30, 0)));
 }
 
 }  // namespace
