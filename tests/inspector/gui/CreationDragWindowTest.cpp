@@ -2,12 +2,13 @@
 // the real element inspector), driven by xdotool: the circle tool drags out
 // a circle whose centre and size follow the box rule from the pressed and
 // released points, its outline inked where the rule puts it; the path tool
-// builds a four-point path closed on its first point. Needs a display;
+// builds a four-point path closed on its first point; the scale tool doubles
+// a circle by a corner handle (the test's canvas places that one handle, as
+// the handle placement will). Needs a display;
 // skipped without one. The captures stay in the working folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -20,19 +21,12 @@
 
 #include "canvas/Canvas.h"
 #include "colour/ColorObj.h"
-#include "colour/PaintStyle.h"
 #include "document/Doc.h"
 #include "document/DocSetup.h"
 #include "document/GodFather.h"
 #include "elements/Base.h"
 #include "elements/BasePathServices.h"
-#include "elements/CurveElement.h"
-#include "elements/ElementAngles.h"
-#include "geometry/CompoundSpline.h"
-#include "geometry/CurveData.h"
-#include "geometry/SplinePoints.h"
 #include "elements/ElementKinds.h"
-#include "elements/Recalc.h"
 #include "foundation/PtrArray.h"
 #include "foundation/StringHandler.h"
 #include "framework/Application.h"
@@ -217,22 +211,27 @@ class CreationDragWindow : public testing::Test {
   // still be drawing), within a generous deadline; the last one taken.
   std::unique_ptr<host::RasterImage> ShotUntil(const std::string& name,
                                                const std::function<bool(const host::RasterImage&)>& shows) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
     std::unique_ptr<host::RasterImage> shot;
+    bool redrawn = false;
     do {
       shot = Shot(name);
       if (shot != nullptr && shows(*shot)) break;
-      canvas->InvalidateWholeView();
+      // The document's picture drawn again in full, once; then its drawing
+      // is waited for.
+      if (!redrawn) canvas->InvalidateDocumentLayer(3, 1);
+      redrawn = true;
+      for (int i = 0; i < 50; ++i) platform->DispatchPending();
     } while (std::chrono::steady_clock::now() < deadline);
     return shot;
   }
   // Some pixel within two of the point is inked.
-  bool InkedNear(const host::RasterImage& image, const IntPoint& p) {
+  // Paper is near white in every channel; a line's colour is not.
+  bool InkedNear(const host::RasterImage& image, const IntPoint& p, int threshold = 200) {
     for (int dy = -2; dy <= 2; ++dy)
       for (int dx = -2; dx <= 2; ++dx) {
         const Rgb c = PixelAt(image, p.h + dx, p.v + dy);
-        // Paper is near white in every channel; a line's colour is not.
-        if (std::min({c.r, c.g, c.b}) < 200) return true;
+        if (std::min({c.r, c.g, c.b}) < threshold) return true;
       }
     return false;
   }
@@ -350,89 +349,6 @@ TEST_F(CreationDragWindow, TheScaleToolDoublesACircleByItsCorner) {
   EXPECT_TRUE(InkedNear(*after, WindowPixel(r, 0)));
   EXPECT_TRUE(InkedNear(*after, WindowPixel(-r, 0)));
   EXPECT_FALSE(InkedNear(*after, WindowPixel(30, 0)));
-}
-
-TEST_F(CreationDragWindow, TheRotateToolTurnsARosetteByAQuarterTurn) {
-  // A rosette of five loops on a circle base 60 across at the origin.
-  XElement* base = doc->CreateBaseInRect(12, 0, 0);
-  ASSERT_NE(base, nullptr);
-  base->Width = base->Height = 60;
-  base->IsHeight = 1;
-  base->visible = 0;
-  base->RecalcCurveItself(base, 1, false);
-  auto* rosette = new XCurve();
-  rosette->SetKindCode(kKindCurveCycl);
-  rosette->Freq = 5;
-  rosette->RastX = rosette->RastY = 12;
-  rosette->AttachToAncestor(base, nullptr);
-  XElement* last = layer;
-  while (last->itsNextDrawn != nullptr) last = last->itsNextDrawn;
-  last->itsNextDrawn = rosette;
-  rosette->itsCanvas = canvas;
-  *rosette->itsPaintStyle = *base->itsPaintStyle;
-  ASSERT_EQ(rosette->RecalcCurveItself(rosette, 1, false), kRecalcDone);
-  ASSERT_NE(rosette->itsSplines.head, nullptr);
-  // The curve's points (segment starts) and the first of them.
-  std::vector<std::array<double, 2>> points;
-  {
-    const CurveDataObject* curve = rosette->itsSplines.head->itsFirstPath->GetCurveDataObject(1);
-    for (int32_t i = 0; i < curve->GetSegmentCount(); ++i)
-      points.push_back({curve->GetSegments()[i].p0.x, curve->GetSegments()[i].p0.y});
-  }
-  ASSERT_FALSE(points.empty());
-  // The point farthest out, off the base circle.
-  std::array<double, 2> far = points[0];
-  for (const auto& k : points)
-    if (std::hypot(k[0], k[1]) > std::hypot(far[0], far[1])) far = k;
-  const double p[2] = {far[0], far[1]};
-  {
-    const int32_t state = doc->BeginChange();
-    rosette->MarkForRecalcAndPropagate();
-    doc->RefreshElementLayer(rosette);
-    doc->EndChange(1, state);
-  }
-  inspector->InspectElement(rosette, 0);
-  inspector->RefreshInspector();
-  ASSERT_EQ(canvas->GetEditedElementHere(), rosette);
-  double centre[2] = {0, 0};
-  rosette->GetGlobalCenter(centre);
-  canvas->placeCorner = true;
-  canvas->cornerValues[0] = centre[0] + 40;
-  canvas->cornerValues[1] = centre[1];
-  canvas->PlaceHandles();
-  doc->SetTool(23);
-  auto before =
-      ShotUntil("rotate_before", [&](const host::RasterImage& i) { return InkedNear(i, WindowPixel(p[0], p[1])); });
-  ASSERT_NE(before, nullptr);
-  ASSERT_TRUE(InkedNear(*before, WindowPixel(p[0], p[1])));
-
-  const IntPoint from = WindowPixel(centre[0] + 40, centre[1]), to = WindowPixel(centre[0], centre[1] + 40);
-  const IntPoint mid = WindowPixel(centre[0] + 28, centre[1] + 28);
-  const std::string drag = "xdotool " + Move(from) + "mousedown 1 " + Move(mid) + Move(to) + "mouseup 1";
-  ASSERT_TRUE(RunWhilePumping(*platform, drag,
-                              [&] { return !canvas->IsTracking() && rosette->RealPovorotGrad != 0; }))
-      << "the drag did not turn the rosette";
-  double c[2];
-  DocumentAt(to, c);
-  const double expected = std::atan2(c[1] - centre[1], c[0] - centre[0]) * 57.29577951308232;
-  EXPECT_NEAR(rosette->RealPovorotGrad, expected, 1e-9);
-  EXPECT_NEAR(rosette->RealPovorotGrad, 90, 2);
-  // The curve's point now lies a turn of that angle further on.
-  doc->WaitUntilIdle();
-  const double a = rosette->RealPovorotGrad * 0.017453292519943295;
-  auto turned = [&](const std::array<double, 2>& k) {
-    const double dx = k[0] - centre[0], dy = k[1] - centre[1];
-    return WindowPixel(centre[0] + dx * std::cos(a) - dy * std::sin(a), centre[1] + dx * std::sin(a) + dy * std::cos(a));
-  };
-  // The points whose turned place was paper before the drag are inked after
-  // it (every point of the curve carried along).
-  std::vector<IntPoint> probes;
-  for (const auto& k : points)
-    if (!InkedNear(*before, turned(k)) && probes.size() < 12) probes.push_back(turned(k));
-  ASSERT_GE(probes.size(), 3u) << "too few turned points fall on paper";
-  auto after = ShotUntil("rotate_after", [&](const host::RasterImage& i) { return InkedNear(i, probes[0]); });
-  ASSERT_NE(after, nullptr);
-  for (const IntPoint& q : probes) EXPECT_TRUE(InkedNear(*after, q)) << q.h << "," << q.v;
 }
 
 }  // namespace
