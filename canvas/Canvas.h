@@ -571,6 +571,24 @@ class XGPane : public CPanorama, public CDragObject {
   // 0 go on, 1 end the path, 2 the path closed on its first point.
   virtual int32_t AddPointToEditedPath(const double p[2], XElement* element, const IntPoint& point,
                                        const EventModifiers* modifiers);
+  // ---- sizing new elements by dragging (CanvasCreationDrags.cpp)
+  // The new element's position, size and rotation from the drag's start and
+  // the mouse (document points), written into the inspector's fields and
+  // applied; true when something was applied. Each serves its own kinds and
+  // does nothing for others.
+  virtual bool SizeNewBase(XElement* element, bool option, bool shift, double x, double y, double startX,
+                           double startY);
+  virtual bool SizeNewCut(XElement* element, bool option, bool shift, double x, double y, double startX,
+                          double startY);
+  virtual bool SizeNewLineSet(XElement* element, bool option, bool shift, double x, double y, double startX,
+                              double startY);
+  virtual bool SizeNewRefractionFont(XElement* element, bool option, bool shift, double x, double y,
+                                     double startX, double startY);
+  virtual bool SizeNewScreenObject(XElement* element, bool option, bool shift, double x, double y, double startX,
+                                   double startY);
+  // A path drawn point by point: 1 while the button is held on the point
+  // just placed, 0 while moving between clicks.
+  int32_t itsPathClickState = 0;
 
   // ---- pointer feedback, magnify and scrolling (CanvasPointer.cpp)
   void DoMouseMoved(const IntPoint& point, int32_t buttonDown, const EventModifiers* modifiers) override;

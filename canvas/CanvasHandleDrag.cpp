@@ -531,9 +531,14 @@ bool XGPane::ApplyHandleDrag(const double p[2], const double anchor[2], const do
       else if (e->TypeC == kKindBasePath)
         result = handle_drag::ApplyRangeRules(s);
       break;
+    case 21:
+    case 22:
+    case 23:
+    case 24:
+    case 25:
+      result = handle_drag::ApplyTransformRules(s, tool);
+      break;
     default:
-      // The transform tools (21 to 25) hit their handles; their drags come
-      // with the transform rules.
       break;
   }
   if (result == HandleDragResult::kNothing) return false;

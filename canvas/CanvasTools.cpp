@@ -144,13 +144,6 @@ void XGPane::StartHandleDrag(int32_t tool, xBooper* handle, const IntPoint& poin
     itsHandleDragChanged = 1;
 }
 
-void XGPane::SizeNewElement(int32_t, const double*, const double*, XElement*, bool, bool) {}
-
-int32_t XGPane::AddPointToEditedPath(const double*, XElement*, const IntPoint&, const EventModifiers* modifiers) {
-  // Without the path drawing a command-click still ends the path.
-  return Held(modifiers, &EventModifiers::command) ? 1 : 0;
-}
-
 bool XGPane::CanTrackMouse(const IntPoint&, const EventModifiers* modifiers) {
   itsTrackTool = 0;
   if (itsDocument == nullptr || !IsActive() || !IsEnabled()) return false;
@@ -373,6 +366,8 @@ bool XGPane::BeginTracking(const IntPoint& pressed, const EventModifiers* modifi
       if (inspector != nullptr) inspector->SetInspectionFlag(0);
       itsHandleState[1] = 1;
       itsPathJustStarted = 1;
+      // The button is held on the path's first point.
+      itsPathClickState = 1;
       if (XBase* made = AsBase(itsNewBase); made != nullptr && inspector != nullptr)
         inspector->SelectParameterRow(made->GetBasePointCount() - 2, 0, 1, 0);
       itsTrackAnchor = point;

@@ -61,5 +61,7 @@ double RangeDeltaFromPlace(double t, double startT, bool closed);
 HandleDragResult ApplyArcRules(HandleDragStep& step);
 HandleDragResult ApplyRangeRules(HandleDragStep& step);
 HandleDragResult ApplyParameterRules(HandleDragStep& step);
+// The rules of the transform tools 21 to 25 (CanvasTransformDrags.cpp).
+HandleDragResult ApplyTransformRules(HandleDragStep& step, int32_t tool);
 
 }  // namespace handle_drag

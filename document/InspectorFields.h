@@ -53,6 +53,10 @@ enum class InspectorPopup : int32_t {
   kWidthMode,
   kHeightMode,
   kGlobCenterType,
+  // The General tab's height link (IsHeight) and a Base-Line's form
+  // (LineDefinedAs).
+  kHeightLink,
+  kLineDefinedAs,
 };
 
 // The path point editor's previews that a drag on a free path feeds
@@ -83,4 +87,11 @@ class InspectorFields {
   virtual void SendFieldCommand(InspectorField field) = 0;
   // Hands a preview to the path point editor; false without one.
   virtual bool PreviewPathEdit(PathEditorPreview preview, int32_t flag, double x, double y) = 0;
+  // A derived value: disabled, drawn enabled, with the dashed frame.
+  virtual void LockField(InspectorField field) { (void)field; }
+  // The global centre fields and their labels enabled (the labels redrawn).
+  virtual void EnableGlobalCentreFields() {}
+  // The General tab lays itself out for a Base-Line given by its centre
+  // (item 2253) or by its two end points (2254).
+  virtual void ArrangeLineForm(int32_t item) { (void)item; }
 };

@@ -18,6 +18,7 @@
 #include "inspector/TabGeneral.h"
 #include "inspector/TabGlobCoord.h"
 #include "widgets/PopupPanes.h"
+#include "widgets/StringText.h"
 
 namespace {
 
@@ -83,6 +84,22 @@ class TabFieldAccess : public InspectorFields {
       case PathEditorPreview::kPointMoveAlt: pane->PreviewPointMoveAlt(x, y); break;
     }
     return true;
+  }
+  void LockField(InspectorField field) override {
+    XLiveText* f = Find(field);
+    if (f == nullptr) return;
+    f->SetEnabled(false);
+    f->SetDrawsEnabled(1);
+    f->SetDashedFrame(true);
+  }
+  void EnableGlobalCentreFields() override {
+    XTabGlobCoord* tab = itsInspector->GetGlobCoordTab();
+    tab->itsGlobCenterXText->SetEnabled(true);
+    tab->itsGlobCenterYText->SetEnabled(true);
+    tab->itsGlobCenterXLabel->SetEnabled(true);
+    tab->itsGlobCenterYLabel->SetEnabled(true);
+    tab->itsGlobCenterXLabel->Refresh();
+    tab->itsGlobCenterYLabel->Refresh();
   }
 
  private:

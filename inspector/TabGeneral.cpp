@@ -1,10 +1,12 @@
 #include "inspector/TabGeneral.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "element_kinds/TextCommon.h"
 #include "elements/Element.h"
 #include "elements/ElementAngles.h"
+#include "elements/ElementKinds.h"
 #include "inspector/ElemDialoging.h"
 #include "inspector/InspectorFieldValues.h"
 #include "inspector/LiveText.h"
@@ -69,6 +71,8 @@ XTabGeneral::XTabGeneral(CView* enclosure, CBureaucrat* supervisor, int32_t widt
   itsCenterYModePopup = popup(251);
   itsWidthModePopup = popup(149);
   itsHeightModePopup = popup(150);
+  itsHeightLinkPopup = popup(144);
+  itsLineDefinedAsPopup = popup(141);
   ShowAllValues(nullptr, nullptr, 0);
 }
 
@@ -117,6 +121,8 @@ XNoTitlePopupPane* XTabGeneral::GetModePopup(InspectorPopup popup) const {
     case InspectorPopup::kCenterYMode: return itsCenterYModePopup;
     case InspectorPopup::kWidthMode: return itsWidthModePopup;
     case InspectorPopup::kHeightMode: return itsHeightModePopup;
+    case InspectorPopup::kHeightLink: return itsHeightLinkPopup;
+    case InspectorPopup::kLineDefinedAs: return itsLineDefinedAsPopup;
     default: return nullptr;
   }
 }
@@ -144,6 +150,10 @@ void XTabGeneral::ShowAllValues(XElement* element, CDocument* document, int32_t)
   mode(itsHeightModePopup, kHeightOriginalItem, kHeightOwnItem, oh);
   mode(itsCenterXModePopup, kCenterXOriginalItem, kCenterXOwnItem, ocx);
   mode(itsCenterYModePopup, kCenterYOriginalItem, kCenterYOwnItem, ocy);
+  itsHeightLinkPopup->SelectItemByCommand(element != nullptr && element->IsHeight == 0 ? kHeightEqualsWidthItem
+                                                                                      : kHeightGivenItem);
+  const int32_t lineForm = element != nullptr ? std::clamp(element->LineDefinedAs, 0, 3) : 0;
+  itsLineDefinedAsPopup->SelectItemByCommand(kLineDefinedAsFirstItem + lineForm);
   const bool heightFollows = element != nullptr && element->IsHeight == 0;
   LockField(itsWidthText, ow);
   LockField(itsHeightText, oh || (heightFollows && !referenceKind));
@@ -163,6 +173,13 @@ bool XTabGeneral::ApplyValues(XElement* element, int32_t) {
     changed |= WriteInt(&element->IsOriginalHeight, modeOf(itsHeightModePopup, kHeightOriginalItem));
     changed |= WriteInt(&element->IsOriginalCenterX, modeOf(itsCenterXModePopup, kCenterXOriginalItem));
     changed |= WriteInt(&element->IsOriginalCenterY, modeOf(itsCenterYModePopup, kCenterYOriginalItem));
+  }
+  // The height link and a line's form come before the fields: they decide
+  // which fields the element takes.
+  changed |= WriteInt(&element->IsHeight, itsHeightLinkPopup->GetCurrentCommand() == kHeightEqualsWidthItem ? 0 : 1);
+  if (element->TypeC == kKindBaseLine) {
+    const int32_t form = itsLineDefinedAsPopup->GetCurrentCommand() - kLineDefinedAsFirstItem;
+    if (form >= 0 && form <= 3) changed |= WriteInt(&element->LineDefinedAs, form);
   }
   for (int32_t i = 0; i <= static_cast<int32_t>(InspectorField::kFontSize); ++i) {
     const auto f = static_cast<InspectorField>(i);

@@ -23,6 +23,11 @@ enum : int32_t {
   kCenterXOwnItem = 6902,
   kCenterYOriginalItem = 6903,
   kCenterYOwnItem = 6904,
+  // The height link: the height equals the width, or is given.
+  kHeightEqualsWidthItem = 440,
+  kHeightGivenItem = 441,
+  // A Base-Line's form: items 2251 to 2254 for LineDefinedAs 0 to 3.
+  kLineDefinedAsFirstItem = 2251,
 };
 
 class XTabGeneral : public XElTab {
@@ -70,6 +75,8 @@ class XTabGeneral : public XElTab {
   XNoTitlePopupPane* itsCenterYModePopup = nullptr;
   XNoTitlePopupPane* itsWidthModePopup = nullptr;
   XNoTitlePopupPane* itsHeightModePopup = nullptr;
+  XNoTitlePopupPane* itsHeightLinkPopup = nullptr;
+  XNoTitlePopupPane* itsLineDefinedAsPopup = nullptr;
 
   CDocument* itsInspectedDocument = nullptr;
 };

@@ -1,0 +1,157 @@
+// A free path drawn click by click on a real document's canvas, closed on
+// its first point or finished by a command-click (the sizing drags through
+// the real inspector are in tests/inspector).
+#include <algorithm>
+#include <vector>
+
+#include "canvas/CanvasSizing.h"
+#include "elements/Base.h"
+#include "document/DocPanels.h"
+#include "document/UndoObject.h"
+#include "elements/BasePathServices.h"
+#include "framework/EventModifiers.h"
+#include "tests/canvas/CanvasTestSupport.h"
+
+using namespace canvas_test;
+
+namespace {
+
+// An inspector with a working copy of the base it shows, outside the
+// document (the document's jobs recalculate the shown element meanwhile);
+// it records the rows made current and the commands sent.
+class RecordingInspector : public DocInspectorSide {
+ public:
+  XElement* shown = nullptr;
+  std::unique_ptr<XBase> working;
+  std::vector<int32_t> rows, commands, removed;
+  XElement* GetInspectedElement() override { return shown; }
+  XElement* GetWorkingElement(int32_t which) override { return which == 0 ? working.get() : nullptr; }
+  int32_t InspectElement(XElement* e, int32_t) override {
+    Show(e);
+    return 1;
+  }
+  void Show(XElement* e) {
+    shown = e;
+    working.reset();
+    if (e == nullptr) return;
+    working = std::make_unique<XBase>();
+    working->CopyParametersFrom(e, 5);
+  }
+  void EndInspection() override { Show(nullptr); }
+  void RefreshInspector() override {}
+  void UpdateTabControls() override {}
+  void SelectWindow() override {}
+  CBureaucrat* GetSupervisor() override { return nullptr; }
+  void SetSupervisor(CBureaucrat*) override {}
+  void SelectParameterRow(int32_t row, int32_t, int32_t, int32_t) override { rows.push_back(row); }
+  void DoInspectorCommand(int32_t command) override { commands.push_back(command); }
+  void RemovePathPoint(int32_t index) override { removed.push_back(index); }
+};
+
+class CanvasCreationDragTest : public CanvasTest {
+ protected:
+  void SetUp() override {
+    CanvasTest::SetUp();
+    InstallDocInspectorSide(&inspector);
+    layer = AddLayer("one");
+    doc->itsCurrentLayer = layer;
+  }
+  void TearDown() override {
+    InstallDocInspectorSide(nullptr);
+    CanvasTest::TearDown();
+  }
+  IntPoint FrameOf(double x, double y) {
+    IntPoint p;
+    pane->DocumentToFramePoint(&p, x, y);
+    return p;
+  }
+  // The document point of a path point (its anchor through the element's
+  // own transforms).
+  void PointOf(XBase* path, int32_t i, double out[2]) {
+    XBasePathPoint point{};
+    path->GetBasePoint(i, &point);
+    out[0] = point.p.x;
+    out[1] = point.p.y;
+    path->ElementToGlobal(out);
+  }
+  // A move of the mouse without the button, twice (the first only turns
+  // the click state).
+  void MoveTo(double x, double y) {
+    pane->DoMouseMoved(FrameOf(x, y), 0, nullptr);
+    pane->DoMouseMoved(FrameOf(x, y), 0, nullptr);
+  }
+  void Click(double x, double y, const EventModifiers* m = nullptr) {
+    pane->BeginTracking(FrameOf(x, y), m);
+    pane->EndTracking(FrameOf(x, y), m, false);
+  }
+
+  RecordingInspector inspector;
+  XGodFather* layer = nullptr;
+};
+
+TEST_F(CanvasCreationDragTest, APathDrawnClickByClickClosesOnItsFirstPoint) {
+  doc->SetTool(kToolNewPath);
+  const int32_t undoBefore = doc->itsUndoStack->GetCount();
+  ASSERT_TRUE(pane->BeginTracking(FrameOf(0, 0), nullptr));
+  auto* path = dynamic_cast<XBase*>(pane->itsNewBase);
+  ASSERT_NE(path, nullptr);
+  if (inspector.shown != path) inspector.Show(path);
+  ASSERT_EQ(pane->GetEditedElementHere(), path);
+  path = inspector.working.get();
+  pane->EndTracking(FrameOf(0, 0), nullptr, false);
+  ASSERT_TRUE(pane->IsTracking());
+
+  const double corners[3][2] = {{60, 0}, {60, 40}, {0, 40}};
+  for (const auto& c : corners) {
+    MoveTo(c[0], c[1]);
+    EXPECT_EQ(pane->GetLastCursor(), kCursorDrawPath);
+    Click(c[0], c[1]);
+    ASSERT_TRUE(pane->IsTracking());
+  }
+  // Back over the first point: the closing cursor, then the closing click.
+  MoveTo(0, 0);
+  EXPECT_EQ(pane->GetLastCursor(), kCursorClosePath);
+  pane->BeginTracking(FrameOf(0, 0), nullptr);
+  EXPECT_FALSE(pane->IsTracking());
+  EXPECT_EQ(pane->itsNewBase, nullptr);
+  EXPECT_TRUE(path->IsBasePathClosed());
+  // Four points and the first repeated as the last.
+  ASSERT_EQ(path->GetBasePointCount(), 5);
+  const double expected[5][2] = {{0, 0}, {60, 0}, {60, 40}, {0, 40}, {0, 0}};
+  const double reach = 3 * 100 / pane->GetZoom();  // a pixel grid's rounding
+  for (int32_t i = 0; i < 5; ++i) {
+    double d[2];
+    PointOf(path, i, d);
+    EXPECT_NEAR(d[0], expected[i][0], reach) << i;
+    EXPECT_NEAR(d[1], expected[i][1], reach) << i;
+  }
+  EXPECT_EQ(inspector.rows.back(), 0);
+  EXPECT_NE(std::find(inspector.commands.begin(), inspector.commands.end(), 401), inspector.commands.end());
+  EXPECT_EQ(inspector.commands.back(), 402);
+  EXPECT_EQ(doc->itsUndoStack->GetCount(), undoBefore + 1);
+}
+
+TEST_F(CanvasCreationDragTest, ACommandClickFinishesThePathOpen) {
+  doc->SetTool(kToolNewPath);
+  ASSERT_TRUE(pane->BeginTracking(FrameOf(0, 0), nullptr));
+  auto* path = dynamic_cast<XBase*>(pane->itsNewBase);
+  ASSERT_NE(path, nullptr);
+  if (inspector.shown != path) inspector.Show(path);
+  path = inspector.working.get();
+  pane->EndTracking(FrameOf(0, 0), nullptr, false);
+  MoveTo(50, 0);
+  Click(50, 0);
+  MoveTo(50, 50);
+  EventModifiers command;
+  command.command = 1;
+  command.clickCount = 1;
+  // The command-click ends the path there; the point that followed the
+  // mouse is handed to the inspector to drop.
+  pane->BeginTracking(FrameOf(50, 50), &command);
+  EXPECT_FALSE(pane->IsTracking());
+  EXPECT_FALSE(path->IsBasePathClosed());
+  EXPECT_EQ(path->GetBasePointCount(), 3);
+  EXPECT_EQ(inspector.removed, std::vector<int32_t>{2});
+}
+
+}  // namespace

@@ -1,0 +1,354 @@
+// Creation drags in a real window (a ruler scroll pane around the canvas,
+// the real element inspector), driven by xdotool: the circle tool drags out
+// a circle whose centre and size follow the box rule from the pressed and
+// released points, its outline inked where the rule puts it; the path tool
+// builds a four-point path closed on its first point; the scale tool doubles
+// a circle by a corner handle (the test's canvas places that one handle, as
+// the handle placement will). Needs a display;
+// skipped without one. The captures stay in the working folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "canvas/Canvas.h"
+#include "colour/ColorObj.h"
+#include "document/Doc.h"
+#include "document/DocSetup.h"
+#include "document/GodFather.h"
+#include "elements/Base.h"
+#include "elements/BasePathServices.h"
+#include "elements/ElementKinds.h"
+#include "foundation/PtrArray.h"
+#include "foundation/StringHandler.h"
+#include "framework/Application.h"
+#include "host/App.h"
+#include "host/Bundle.h"
+#include "host/PngImage.h"
+#include "host/gtk/GtkNativeView.h"
+#include "host/gtk/GtkPlatform.h"
+#include "inspector/ElemDialoging.h"
+#include "platform/XNSView.h"
+#include "tests/framework/ViewTestSupport.h"
+#include "tests/support/GuiWindow.h"
+#include "widgets/Appearance.h"
+#include "widgets/Rulers.h"
+
+namespace {
+
+using testsupport::Capture;
+using testsupport::DisplayForTests;
+using testsupport::PixelAt;
+using testsupport::PumpUntil;
+using testsupport::RequestedScale;
+using testsupport::Rgb;
+
+constexpr int kWinW = 460, kWinH = 360;
+constexpr double kPageW = 300, kPageH = 200, kMargin = 20;
+
+class WindowApp : public CApplication {
+ public:
+  void StartUp() override {}
+};
+
+bool RunWhilePumping(host::Platform& platform, const std::string& command, const std::function<bool()>& condition) {
+  std::atomic<bool> done{false};
+  std::thread sender([&] {
+    (void)std::system((command + " >/dev/null 2>&1").c_str());
+    done = true;
+  });
+  const bool ok = PumpUntil(platform, [&] { return done.load() && condition(); });
+  sender.join();
+  return ok;
+}
+
+// A canvas whose handle placement puts one corner handle of the transform
+// tools (kind 5) on the inspected element when asked to, at its parameter
+// point carried through the element's real transform.
+class CornerCanvas : public XGPane {
+ public:
+  using XGPane::XGPane;
+  void PlaceHandles() override {
+    XGPane::PlaceHandles();
+    XElement* working = GetWorkingCopyHere();
+    if (!placeCorner || working == nullptr) return;
+    xBooper* corner = GetHandle(5);
+    double p[2] = {cornerValues[0], cornerValues[1]};
+    working->ApplyRealTransform(p, nullptr);
+    double vx = 0, vy = 0;
+    DocumentToView(&vx, &vy, p[0], p[1]);
+    corner->Set(5, vx, vy, cornerValues[0], cornerValues[1], -100, -100);
+    corner->SetShown(1);
+    itsHandlesPlaced = 1;
+  }
+  bool placeCorner = false;
+  double cornerValues[2] = {0, 0};
+};
+
+class CreationDragWindow : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!DisplayForTests()) GTEST_SKIP() << "no display";
+    if (RequestedScale() != 1) GTEST_SKIP() << "pixels compared at device scale 1";
+    platform = std::make_unique<host::gtk::GtkPlatform>(true);
+    if (!platform->HasDisplay()) GTEST_SKIP() << "the display cannot be opened";
+    host::BundleInfo info;
+    info.name = "Spirelle Test";
+    info.version = "1.0";
+    info.identifier = "org.example.spirelle-creation-drags";
+    host::SetBundleInfo(info);
+    host::InstallPlatform(platform.get());
+    InstallViewBridge();
+    InstallAppearanceModule();
+    app = std::make_unique<WindowApp>();
+    app->FinishStartUp();
+    InstallCanvasServices();
+    GetCanvasSettings() = CanvasSettings{};
+
+    root = std::make_unique<TestRootView>(kWinW, kWinH);
+    root->fixedContentSize = false;
+    scroll = new XRulerScrollPane(root.get(), nullptr, 1, kWinW, kWinH, 0, 0, kSizeStretches, kSizeStretches, true,
+                                  true, 0, false);
+    IntRect interior;
+    scroll->GetInterior(&interior);
+    doc = std::make_unique<XDoc>();
+    doc->itsDocSetup->itsWidth = kPageW;
+    doc->itsDocSetup->itsHeight = kPageH;
+    doc->itsDocSetup->itsPreviewMargins = kMargin;
+    canvas = new CornerCanvas(scroll, nullptr, interior.right - interior.left, interior.bottom - interior.top,
+                        interior.left, interior.top, kSizeStretches, kSizeStretches, kPageW, kPageH, kMargin, 10,
+                        doc.get(), nullptr);
+    scroll->SetPanorama(canvas);
+    doc->itsPanes.canvas = canvas;
+    layer = new XGodFather();
+    layer->SetDocument(doc.get());
+    xCFStringHandler name;
+    name.AppendCString("Layer 1");
+    layer->SetLayerName(&name);
+    layer->itsCanvas = canvas;
+    layer->SetLayerVisible(1);
+    layer->SetLayerEnabled(1);
+    layer->SetLayerPreview(1);
+    doc->itsLayers->Append(layer);
+    doc->itsCurrentLayer = layer;
+    layer->NeedsRecalc = layer->NeedsRebuild = layer->NeedsRedraw = 0;
+    inspector = std::make_unique<XElemDialoging>(nullptr);
+
+    root->CreateNSView();
+    auto* bridge = static_cast<XNSView*>(root->GetOwnNSView());
+    ASSERT_NE(bridge, nullptr);
+    view = static_cast<host::gtk::GtkNativeView*>(bridge->GetHostView());
+    window = std::make_unique<host::gtk::NativeViewWindow>(view, "creation drags");
+    window->Show();
+    ASSERT_TRUE(PumpUntil(*platform, [&] { return window->IsMapped(); }));
+    canvas->BecomeTarget();
+    (void)std::system(("xdotool windowactivate --sync " + std::to_string(window->GetXWindowId()) +
+                       " >/dev/null 2>&1").c_str());
+    Settle();
+  }
+  void TearDown() override {
+    if (doc != nullptr) {
+      doc->WaitUntilIdle();
+      doc->itsPanes.canvas = nullptr;
+    }
+    inspector.reset();
+    window.reset();
+    root.reset();
+    doc.reset();
+    app.reset();
+    GetCanvasSettings() = CanvasSettings{};
+    InstallAppearanceServices(nullptr);
+    InstallViewBridgeServices(nullptr);
+    host::InstallPlatform(nullptr);
+    platform.reset();
+  }
+
+  void Settle() {
+    canvas->Refresh();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int i = 0; i < 20; ++i) platform->DispatchPending();
+    while (doc->IsCanvasJobBusy() && std::chrono::steady_clock::now() < deadline) platform->DispatchPending();
+    EXPECT_TRUE(PumpUntil(*platform, [&] {
+      platform->DispatchPending();
+      return canvas->itsLastDraw.documentShown || canvas->itsLastDraw.composedShown;
+    }));
+    canvas->Refresh();
+    for (int i = 0; i < 20; ++i) platform->DispatchPending();
+  }
+
+  IntPoint WindowPixel(double x, double y) {
+    IntPoint frame;
+    canvas->DocumentToFramePoint(&frame, x, y);
+    return canvas->PaneToWindowPoint(frame);
+  }
+  // The document point the canvas reads at a window pixel.
+  void DocumentAt(const IntPoint& windowPixel, double out[2]) {
+    const IntPoint frame = canvas->WindowToPanePoint(windowPixel);
+    canvas->FramePointToDocument(frame, &out[0], &out[1]);
+    canvas->SnapToGrid(&out[0], &out[1]);
+  }
+  std::string Move(const IntPoint& p) {
+    return "mousemove --window " + std::to_string(window->GetXWindowId()) + " " + std::to_string(p.h) + " " +
+           std::to_string(p.v) + " sleep 0.05 ";
+  }
+  std::unique_ptr<host::RasterImage> Shot(const std::string& name) {
+    Settle();
+    view->Display(false);
+    for (int i = 0; i < 20; ++i) platform->DispatchPending();
+    const std::string path = "creation_drag_" + name + ".png";
+    if (!Capture(window->GetXWindowId(), path)) return nullptr;
+    return host::ReadPngFile(path);
+  }
+  // A capture taken again until it shows what is asked (the canvas may
+  // still be drawing), within a generous deadline; the last one taken.
+  std::unique_ptr<host::RasterImage> ShotUntil(const std::string& name,
+                                               const std::function<bool(const host::RasterImage&)>& shows) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    std::unique_ptr<host::RasterImage> shot;
+    bool redrawn = false;
+    do {
+      shot = Shot(name);
+      if (shot != nullptr && shows(*shot)) break;
+      // The document's picture drawn again in full, once; then its drawing
+      // is waited for.
+      if (!redrawn) canvas->InvalidateDocumentLayer(3, 1);
+      redrawn = true;
+      for (int i = 0; i < 50; ++i) platform->DispatchPending();
+    } while (std::chrono::steady_clock::now() < deadline);
+    return shot;
+  }
+  // Some pixel within two of the point is inked.
+  // Paper is near white in every channel; a line's colour is not.
+  bool InkedNear(const host::RasterImage& image, const IntPoint& p, int threshold = 200) {
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx) {
+        const Rgb c = PixelAt(image, p.h + dx, p.v + dy);
+        if (std::min({c.r, c.g, c.b}) < threshold) return true;
+      }
+    return false;
+  }
+
+  std::unique_ptr<host::gtk::GtkPlatform> platform;
+  std::unique_ptr<WindowApp> app;
+  std::unique_ptr<TestRootView> root;
+  std::unique_ptr<XDoc> doc;
+  std::unique_ptr<XElemDialoging> inspector;
+  std::unique_ptr<host::gtk::NativeViewWindow> window;
+  host::gtk::GtkNativeView* view = nullptr;
+  XRulerScrollPane* scroll = nullptr;
+  CornerCanvas* canvas = nullptr;
+  XGodFather* layer = nullptr;
+};
+
+TEST_F(CreationDragWindow, TheCircleToolDragsOutACircleByTheBoxRule) {
+  doc->SetTool(12);
+  const IntPoint from = WindowPixel(40, -10), to = WindowPixel(-20, 30);
+  const IntPoint mid = WindowPixel(10, 10);
+  XElement* made = nullptr;
+  const std::string drag = "xdotool " + Move(from) + "mousedown 1 " + Move(mid) + Move(to) + "mouseup 1";
+  ASSERT_TRUE(RunWhilePumping(*platform, drag, [&] {
+    made = layer->itsNextDrawn;
+    return made != nullptr && !canvas->IsTracking() && made->Width > 0;
+  })) << "no circle was dragged out";
+  ASSERT_EQ(made->TypeC, kKindBaseCircle);
+  // The box rule from the corner: the start and the release as the canvas
+  // read them.
+  double s[2], c[2];
+  DocumentAt(from, s);
+  DocumentAt(to, c);
+  const double w = std::fabs(s[0] - c[0]), h = std::fabs(s[1] - c[1]);
+  const double pixel = 100 / canvas->GetZoom();
+  EXPECT_NEAR(made->Width, w, pixel);
+  EXPECT_NEAR(made->Height, h, pixel);
+  EXPECT_NEAR(made->CenterX, c[0] > s[0] ? s[0] + w / 2 : s[0] - w / 2, pixel);
+  EXPECT_NEAR(made->CenterY, c[1] > s[1] ? s[1] + h / 2 : s[1] - h / 2, pixel);
+  EXPECT_LT(made->CenterX, s[0]);
+  EXPECT_GT(made->CenterY, s[1]);
+  // Its outline is inked at the ends of both axes.
+  made->MarkForRecalc();
+  doc->WaitUntilIdle();
+  const IntPoint right = WindowPixel(made->CenterX + made->Width / 2, made->CenterY);
+  auto shot = ShotUntil("circle", [&](const host::RasterImage& i) { return InkedNear(i, right); });
+  ASSERT_NE(shot, nullptr);
+  EXPECT_TRUE(InkedNear(*shot, WindowPixel(made->CenterX + made->Width / 2, made->CenterY)));
+  EXPECT_TRUE(InkedNear(*shot, WindowPixel(made->CenterX, made->CenterY + made->Height / 2)));
+  EXPECT_FALSE(InkedNear(*shot, WindowPixel(made->CenterX, made->CenterY)));
+}
+
+TEST_F(CreationDragWindow, ThePathToolBuildsAFourPointPathClosedOnItsFirstPoint) {
+  doc->SetTool(kToolNewPath);
+  const double corners[4][2] = {{-60, -40}, {60, -40}, {60, 40}, {-60, 40}};
+  // Each click comes after two moves (the first turns the click state, the
+  // second brings the point that follows the mouse along).
+  auto approach = [&](const IntPoint& p) { return Move(IntPoint{p.v - 6, p.h - 6}) + Move(p); };
+  std::string clicks = "xdotool ";
+  for (const auto& k : corners) clicks += approach(WindowPixel(k[0], k[1])) + "click 1 ";
+  clicks += approach(WindowPixel(corners[0][0], corners[0][1])) + "click 1";
+  XBase* path = nullptr;
+  ASSERT_TRUE(RunWhilePumping(*platform, clicks, [&] {
+    path = dynamic_cast<XBase*>(layer->itsNextDrawn);
+    return path != nullptr && !canvas->IsTracking() && path->IsBasePathClosed();
+  })) << "the path was not closed";
+  ASSERT_EQ(path->GetBasePointCount(), 5);
+  for (int32_t i = 0; i < 5; ++i) {
+    XBasePathPoint point{};
+    path->GetBasePoint(i, &point);
+    double d[2] = {point.p.x, point.p.y};
+    path->ElementToGlobal(d);
+    const auto& k = corners[i % 4];
+    EXPECT_NEAR(d[0], k[0], 10) << i;
+    EXPECT_NEAR(d[1], k[1], 10) << i;
+  }
+}
+
+TEST_F(CreationDragWindow, TheScaleToolDoublesACircleByItsCorner) {
+  // A circle 60 across at the origin, computed and inspected.
+  XElement* circle = doc->CreateBaseInRect(12, 0, 0);
+  ASSERT_NE(circle, nullptr);
+  circle->Width = circle->Height = 60;
+  circle->IsHeight = 1;
+  circle->RecalcCurveItself(circle, 1, false);
+  circle->MarkForRecalcAndPropagate();
+  // The document showed it in the inspector when it was made; its working
+  // copy is taken again with the computed circle.
+  inspector->InspectElement(circle, 0);
+  inspector->RefreshInspector();
+  ASSERT_EQ(canvas->GetEditedElementHere(), circle);
+  canvas->placeCorner = true;
+  canvas->cornerValues[0] = canvas->cornerValues[1] = 30;
+  canvas->PlaceHandles();
+  doc->SetTool(21);
+  Settle();
+  auto before = ShotUntil("scale_before", [&](const host::RasterImage& i) { return InkedNear(i, WindowPixel(30, 0)); });
+  ASSERT_NE(before, nullptr);
+  ASSERT_TRUE(InkedNear(*before, WindowPixel(30, 0)));
+
+  const IntPoint corner = WindowPixel(30, 30), out = WindowPixel(60, 60), mid = WindowPixel(45, 45);
+  const std::string drag = "xdotool " + Move(corner) + "mousedown 1 " + Move(mid) + Move(out) + "mouseup 1";
+  ASSERT_TRUE(RunWhilePumping(*platform, drag, [&] { return !canvas->IsTracking() && circle->RealRastX != 100; }))
+      << "the drag did not scale the circle";
+  // The scale of the release as the canvas read its point.
+  double c[2];
+  DocumentAt(out, c);
+  EXPECT_NEAR(circle->RealRastX, 100 * c[0] / 30, 1e-9);
+  EXPECT_NEAR(circle->RealRastY, 100 * c[1] / 30, 1e-9);
+  EXPECT_NEAR(circle->RealRastX, 200, 100 * (100 / canvas->GetZoom()) / 30 + 1e-9);
+  // The ink ring now lies at twice the radius, computed from the scale.
+  doc->WaitUntilIdle();
+  const double r = 30 * circle->RealRastX / 100;
+  auto after = ShotUntil("scale_after", [&](const host::RasterImage& i) { return InkedNear(i, WindowPixel(r, 0)); });
+  ASSERT_NE(after, nullptr);
+  EXPECT_TRUE(InkedNear(*after, WindowPixel(r, 0)));
+  EXPECT_TRUE(InkedNear(*after, WindowPixel(-r, 0)));
+  EXPECT_FALSE(InkedNear(*after, WindowPixel(30, 0)));
+}
+
+}  // namespace
