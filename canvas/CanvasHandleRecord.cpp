@@ -152,26 +152,32 @@ int32_t XGPane::HitTestSplinePoint(XElement* element, const IntPoint& framePoint
   }
   // Blocks of points are screened without branches; a block with any point
   // that might be hit is gone through exactly, in order.
-  const __m128d c = _mm_set_pd(oy - v, ox - h);
-  const __m128d mx = _mm_set_pd(m10, m00), my = _mm_set_pd(m11, m01);
+  // Two points at a time: their x in one register, their y in another.
+  const __m128d cx = _mm_set1_pd(ox - h), cy = _mm_set1_pd(oy - v);
+  const __m128d f00 = _mm_set1_pd(m00), f01 = _mm_set1_pd(m01), f10 = _mm_set1_pd(m10), f11 = _mm_set1_pd(m11);
   const __m128d reach = _mm_set1_pd(kSplineRejectReach), limit = _mm_set1_pd(kPointLimit);
   const __m128d signless = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
+  const __m128d allSet = _mm_castsi128_pd(_mm_set1_epi64x(-1));
   constexpr int32_t kBlock = 16;
   for (int32_t start = 0; start < n; start += kBlock) {
     const int32_t end = std::min(n, start + kBlock);
-    __m128d candidates = _mm_setzero_pd();
-    for (int32_t i = start; i < end; ++i) {
-      const __m128d xy = _mm_loadu_pd(&points[i].p.x);
-      const __m128d d = _mm_add_pd(_mm_add_pd(c, _mm_mul_pd(mx, _mm_unpacklo_pd(xy, xy))),
-                                   _mm_mul_pd(my, _mm_unpackhi_pd(xy, xy)));
-      // Near in both directions (NaN counts as near) or a coordinate outside
-      // the range the matrix is trusted in.
-      const __m128d near = _mm_cmpngt_pd(_mm_and_pd(d, signless), reach);
-      const __m128d both = _mm_and_pd(near, _mm_shuffle_pd(near, near, 1));
-      const __m128d outside = _mm_cmpnlt_pd(_mm_and_pd(xy, signless), limit);
-      candidates = _mm_or_pd(candidates, _mm_or_pd(both, outside));
+    __m128d allFar = allSet;
+    __m128d largest = _mm_setzero_pd();
+    for (int32_t i = start; i < end; i += 2) {
+      const __m128d first = _mm_loadu_pd(&points[i].p.x);
+      const __m128d second = _mm_loadu_pd(&points[i + 1 < end ? i + 1 : i].p.x);
+      const __m128d x = _mm_unpacklo_pd(first, second), y = _mm_unpackhi_pd(first, second);
+      const __m128d dx = _mm_add_pd(_mm_add_pd(cx, _mm_mul_pd(f00, x)), _mm_mul_pd(f01, y));
+      const __m128d dy = _mm_add_pd(_mm_add_pd(cy, _mm_mul_pd(f10, x)), _mm_mul_pd(f11, y));
+      // Far in either direction; NaN is never far, so it goes to the exact
+      // test.
+      allFar = _mm_and_pd(allFar, _mm_or_pd(_mm_cmpgt_pd(_mm_and_pd(dx, signless), reach),
+                                            _mm_cmpgt_pd(_mm_and_pd(dy, signless), reach)));
+      largest = _mm_max_pd(_mm_max_pd(_mm_and_pd(x, signless), _mm_and_pd(y, signless)), largest);
     }
-    const bool candidate = _mm_movemask_pd(candidates) != 0;
+    // A point that may be near, or one outside the range the matrix is
+    // trusted in.
+    const bool candidate = _mm_movemask_pd(allFar) != 3 || _mm_movemask_pd(_mm_cmpnlt_pd(largest, limit)) != 0;
     if (!candidate) continue;
     for (int32_t i = start; i < end; ++i)
       if (exactHit(i)) return i;
