@@ -1,7 +1,10 @@
 // The on-canvas handle record, the hit tests of handles and of
 // path points, the drawing areas the invalidation uses, and the point and
 // angle constraints of the tools' drags (45 degrees, grid).
+#include <algorithm>
 #include <cmath>
+
+#include <emmintrin.h>
 
 #include "canvas/Canvas.h"
 #include "elements/Base.h"
@@ -93,15 +96,91 @@ int32_t XGPane::HitTestSplinePoint(XElement* element, const IntPoint& framePoint
   int32_t h = framePoint.h, v = framePoint.v;
   FrameToPanoramaPoint(&h, &v);
   const IntPoint p{v, h};
-  for (int32_t i = 0; i < n; ++i) {
-    double q[2] = {points[i].p.x, points[i].p.y};
+  // The exact view position of a point: the element's steps one by one, then
+  // the view's.
+  auto toView = [this, base](const PathPoint& point, double* vx, double* vy) {
+    double q[2] = {point.x, point.y};
     base->ApplySizeScale(q);
     base->RotateAroundCenter(q);
     base->AddCenterOffset(q);
     base->ApplyRealTransform(q, nullptr);
+    DocumentToView(vx, vy, q[0], q[1]);
+  };
+  // The steps together are affine: taken once as a matrix from three points,
+  // they give every point's view position to within rounding. A point whose
+  // approximate position lies farther than kSplineRejectReach from the
+  // pointer cannot be hit (a hit needs both distances under 5: the hit rect
+  // reaches from above x - 4 to below x + 5; two pixels are left for rounding), so only the few near the pointer go
+  // through the exact steps and the answer is the exact one. Further
+  // points check that the steps are indeed affine; when not (or when values
+  // are too large for the margin to cover rounding), every point is exact.
+  constexpr double kSplineRejectReach = 7;
+  // The range of coordinates the matrix is used for, and what it must agree
+  // to with the exact steps there.
+  constexpr double kOffsetLimit = 1e9, kFactorLimit = 1e4, kPointLimit = 1e6, kProbeTolerance = 0.25;
+  double ox = 0, oy = 0, ax = 0, ay = 0, bx = 0, by = 0;
+  toView(PathPoint{0, 0}, &ox, &oy);
+  toView(PathPoint{1, 0}, &ax, &ay);
+  toView(PathPoint{0, 1}, &bx, &by);
+  const double m00 = ax - ox, m10 = ay - oy, m01 = bx - ox, m11 = by - oy;
+  auto approx = [&](double x, double y, double* vx, double* vy) {
+    *vx = ox + m00 * x + m01 * y;
+    *vy = oy + m10 * x + m11 * y;
+  };
+  bool affine = std::fabs(ox) < kOffsetLimit && std::fabs(oy) < kOffsetLimit;
+  for (const double m : {m00, m10, m01, m11})
+    if (!(std::fabs(m) < kFactorLimit)) affine = false;
+  // Probes at the edges of the range the matrix is trusted in: its error
+  // grows with the distance from the origin, so agreeing there to a quarter
+  // pixel keeps it well inside the margin everywhere within.
+  for (const PathPoint& probe : {PathPoint{kPointLimit, -0.75 * kPointLimit}, PathPoint{-0.5 * kPointLimit, kPointLimit},
+                                 PathPoint{-kPointLimit, -kPointLimit}, PathPoint{317.25, -211.5}}) {
+    double ex = 0, ey = 0, fx = 0, fy = 0;
+    toView(probe, &ex, &ey);
+    approx(probe.x, probe.y, &fx, &fy);
+    if (!(std::fabs(ex - fx) <= kProbeTolerance && std::fabs(ey - fy) <= kProbeTolerance)) affine = false;
+  }
+  auto exactHit = [&](int32_t i) {
     double vx = 0, vy = 0;
-    DocumentToView(&vx, &vy, q[0], q[1]);
-    if (IsIntPointInRect(p, HandleHitRect(vx, vy))) return i;
+    toView(points[i].p, &vx, &vy);
+    return IsIntPointInRect(p, HandleHitRect(vx, vy));
+  };
+  if (!affine) {
+    for (int32_t i = 0; i < n; ++i)
+      if (exactHit(i)) return i;
+    return -1;
+  }
+  // Blocks of points are screened without branches; a block with any point
+  // that might be hit is gone through exactly, in order.
+  // Two points at a time: their x in one register, their y in another.
+  const __m128d cx = _mm_set1_pd(ox - h), cy = _mm_set1_pd(oy - v);
+  const __m128d f00 = _mm_set1_pd(m00), f01 = _mm_set1_pd(m01), f10 = _mm_set1_pd(m10), f11 = _mm_set1_pd(m11);
+  const __m128d reach = _mm_set1_pd(kSplineRejectReach), limit = _mm_set1_pd(kPointLimit);
+  const __m128d signless = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
+  const __m128d allSet = _mm_castsi128_pd(_mm_set1_epi64x(-1));
+  constexpr int32_t kBlock = 16;
+  for (int32_t start = 0; start < n; start += kBlock) {
+    const int32_t end = std::min(n, start + kBlock);
+    __m128d allFar = allSet;
+    __m128d largest = _mm_setzero_pd();
+    for (int32_t i = start; i < end; i += 2) {
+      const __m128d first = _mm_loadu_pd(&points[i].p.x);
+      const __m128d second = _mm_loadu_pd(&points[i + 1 < end ? i + 1 : i].p.x);
+      const __m128d x = _mm_unpacklo_pd(first, second), y = _mm_unpackhi_pd(first, second);
+      const __m128d dx = _mm_add_pd(_mm_add_pd(cx, _mm_mul_pd(f00, x)), _mm_mul_pd(f01, y));
+      const __m128d dy = _mm_add_pd(_mm_add_pd(cy, _mm_mul_pd(f10, x)), _mm_mul_pd(f11, y));
+      // Far in either direction; NaN is never far, so it goes to the exact
+      // test.
+      allFar = _mm_and_pd(allFar, _mm_or_pd(_mm_cmpgt_pd(_mm_and_pd(dx, signless), reach),
+                                            _mm_cmpgt_pd(_mm_and_pd(dy, signless), reach)));
+      largest = _mm_max_pd(_mm_max_pd(_mm_and_pd(x, signless), _mm_and_pd(y, signless)), largest);
+    }
+    // A point that may be near, or one outside the range the matrix is
+    // trusted in.
+    const bool candidate = _mm_movemask_pd(allFar) != 3 || _mm_movemask_pd(_mm_cmpnlt_pd(largest, limit)) != 0;
+    if (!candidate) continue;
+    for (int32_t i = start; i < end; ++i)
+      if (exactHit(i)) return i;
   }
   return -1;
 }

@@ -86,7 +86,8 @@ void CPane::GetAperture(IntRect* aperture) {
 }
 
 bool CPane::ContainsPoint(const IntPoint& windowPoint) {
-  return IsIntPointInRect(WindowToPanePoint(windowPoint), itsAperture);
+  // Not through the virtual conversion: the view's hit grid answers the same.
+  return IsIntPointInRect(IntPoint{windowPoint.v + itsOriginV, windowPoint.h + itsOriginH}, itsAperture);
 }
 
 void CPane::Refresh() {
@@ -119,6 +120,7 @@ void CPane::SetSizing(int32_t horizontal, int32_t vertical) {
 void CPane::Show() {
   if (itsVisible) return;
   itsVisible = true;
+  NoteViewLayoutChanged();
   Refresh();
 }
 
@@ -126,6 +128,7 @@ void CPane::Hide() {
   if (!itsVisible) return;
   Refresh();
   itsVisible = false;
+  NoteViewLayoutChanged();
   if (gCommandTarget == this && itsSupervisor != nullptr) itsSupervisor->BecomeTarget();
 }
 
@@ -182,6 +185,7 @@ void CPane::Offset(int32_t dh, int32_t dv, bool refresh) {
   if (refresh) Refresh();
   itsOriginH -= dh;
   itsOriginV -= dv;
+  NoteViewLayoutChanged();
   int32_t eh = 0, ev = 0;
   if (itsEnclosure != nullptr) itsEnclosure->GetOrigin(&eh, &ev);
   itsPositionH = eh + itsFrame.left - itsOriginH;
@@ -321,6 +325,7 @@ void CPane::CalcOrigin() {
   if (itsEnclosure != nullptr) itsEnclosure->LocalToWindow(&wh, &wv);
   itsOriginH = itsFrame.left - wh;
   itsOriginV = itsFrame.top - wv;
+  NoteViewLayoutChanged();
 }
 
 void CPane::ResizeFrame(const IntRect& change) {
@@ -329,6 +334,7 @@ void CPane::ResizeFrame(const IntRect& change) {
   SetIntRect(itsFrame, 0, 0, itsWidth, itsHeight);
   itsOriginH -= change.left;
   itsOriginV -= change.top;
+  NoteViewLayoutChanged();
 }
 
 void CPane::RecalcSubviewApertures() {
@@ -343,7 +349,10 @@ void CPane::CalcAperture() {
   IntersectIntRects(enclosing, itsFrame, &aperture);
   const bool changed = !IntRectsEqual(aperture, itsAperture);
   itsAperture = aperture;
-  if (changed) RecalcSubviewApertures();
+  if (changed) {
+    NoteViewLayoutChanged();
+    RecalcSubviewApertures();
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -543,9 +552,11 @@ void CPane::DrawForDragImage(const IntRect& rect, host::GraphicsContext* context
   }
   const IntRect saved = itsAperture;
   itsAperture = widened;
+  NoteViewLayoutChanged();
   RecalcSubviewApertures();
   DrawInContext(&windowRect, context, frameIt);
   itsAperture = saved;
+  NoteViewLayoutChanged();
   RecalcSubviewApertures();
 }
 

@@ -68,12 +68,20 @@ class CPane : public CView {
   ~CPane() override;
 
   // ---- Overrides of the view.
-  bool IsVisible() override;
+  // Final: the subview hit grid of the view tree relies on these answers.
+  bool IsVisible() final;
   bool IsShownOnScreen() override;
   void GetOrigin(int32_t* h, int32_t* v) override;
   void GetFrame(IntRect* frame) override;
   void GetAperture(IntRect* aperture) override;
-  bool ContainsPoint(const IntPoint& windowPoint) override;
+  bool ContainsPoint(const IntPoint& windowPoint) final;
+  // What ContainsPoint tests, for the view's hit grid: the aperture and the
+  // origin offsets (local = window + origin).
+  void GetHitArea(IntRect* aperture, int32_t* originH, int32_t* originV) const {
+    *aperture = itsAperture;
+    *originH = itsOriginH;
+    *originV = itsOriginV;
+  }
   void Refresh() override;
 
   // ---- Geometry.

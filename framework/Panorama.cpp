@@ -172,6 +172,7 @@ void CPanorama::ScrollBy(bool refresh, bool, bool, double dh, double dv) {
   itsScrollPosition.v = Trunc(double(itsScrollPosition.v) + dv);
   itsOriginH += idh;
   itsOriginV += idv;
+  NoteViewLayoutChanged();
   ForEachSubpane(itsSubviews, [idh, idv](CPane* sub) { sub->ApplyStickyOffset(idh, idv); });
 }
 

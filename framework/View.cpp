@@ -1,6 +1,8 @@
 #include "framework/View.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "foundation/AppCore.h"
 #include "framework/AppearanceServices.h"
@@ -10,7 +12,162 @@
 
 SPIRELLE_REGISTER_CLASS(CView, CBureaucrat)
 
+// One count for the whole view tree (views live on the main thread): any
+// layout change anywhere makes every grid stale, which keeps the rule simple.
 namespace {
+uint64_t gViewLayoutStamp = 1;
+}  // namespace
+
+void NoteViewLayoutChanged() { ++gViewLayoutStamp; }
+
+// The window rectangles of a view's subviews in list order, bucketed into a
+// grid of cells; each cell lists, in list order, the subviews whose rectangle
+// reaches it. Rectangles spanning many cells are kept aside in `wide` and
+// tried at every look-up. Answers exactly what the walk from the front
+// answers: the last subview in list order that is visible and contains the
+// point.
+struct SubviewHitIndex {
+  uint64_t stamp = 0;     // the layout the grid was built for (0: none)
+  uint64_t seenStamp = 0;  // the layout of the previous look-up
+  uint64_t refusedStamp = 0;  // a layout whose subviews cannot be gridded
+  int32_t count = 0;
+  std::vector<IntRect> rects;  // window rectangles, list order (index 0 = item 1)
+  std::vector<CView*> views;
+  IntRect bounds;
+  int32_t columns = 0, rows = 0, cellWidth = 1, cellHeight = 1;
+  std::vector<int32_t> cellStart;  // columns * rows + 1 offsets into cellItems
+  std::vector<int32_t> cellItems;
+  std::vector<int32_t> wide;
+};
+
+namespace {
+
+// Fewer subviews than this are walked as they stand.
+constexpr int32_t kHitGridMinimum = 64;
+// A rectangle over more cells than this goes to the list tried every time.
+constexpr int64_t kHitGridWideCells = 16;
+
+inline bool InWindowRect(const IntPoint& p, const IntRect& r) {
+  return r.left <= p.h && p.h < r.right && r.top <= p.v && p.v < r.bottom;
+}
+
+// Builds the grid when every subview is a pane (whose visibility and point
+// test cannot be overridden); answers false otherwise.
+bool BuildHitIndex(CPtrArray<CView>* subviews, SubviewHitIndex* index) {
+  const int32_t n = subviews->GetCount();
+  index->rects.clear();
+  index->views.clear();
+  index->rects.reserve(size_t(n));
+  index->views.reserve(size_t(n));
+  bool any = false;
+  IntRect bounds;
+  for (int32_t i = 1; i <= n; ++i) {
+    CView* view = subviews->GetItem(i);
+    auto* pane = CheckedCast<CPane>(view);
+    if (pane == nullptr) return false;
+    IntRect r{0, 0, 0, 0};
+    if (pane->IsVisible()) {
+      IntRect aperture;
+      int32_t oh = 0, ov = 0;
+      pane->GetHitArea(&aperture, &oh, &ov);
+      // local = window + origin, so the window rectangle is the aperture
+      // moved back by the origin.
+      const int64_t left = int64_t(aperture.left) - oh, right = int64_t(aperture.right) - oh;
+      const int64_t top = int64_t(aperture.top) - ov, bottom = int64_t(aperture.bottom) - ov;
+      if (left < INT32_MIN || right > INT32_MAX || top < INT32_MIN || bottom > INT32_MAX) return false;
+      r = IntRect{int32_t(top), int32_t(left), int32_t(bottom), int32_t(right)};
+      if (r.left < r.right && r.top < r.bottom) {
+        if (!any) {
+          bounds = r;
+          any = true;
+        } else {
+          bounds.left = std::min(bounds.left, r.left);
+          bounds.top = std::min(bounds.top, r.top);
+          bounds.right = std::max(bounds.right, r.right);
+          bounds.bottom = std::max(bounds.bottom, r.bottom);
+        }
+      } else {
+        r = IntRect{0, 0, 0, 0};
+      }
+    }
+    index->rects.push_back(r);
+    index->views.push_back(view);
+  }
+  index->bounds = any ? bounds : IntRect{0, 0, 0, 0};
+  const int64_t width = int64_t(index->bounds.right) - index->bounds.left;
+  const int64_t height = int64_t(index->bounds.bottom) - index->bounds.top;
+  // About two rectangles to a cell, the cells as square as the bounds allow.
+  const double cells = std::max(1.0, n / 2.0);
+  const double aspect = width > 0 && height > 0 ? double(width) / double(height) : 1.0;
+  index->columns = int32_t(std::clamp(std::sqrt(cells * aspect), 1.0, 1024.0));
+  index->rows = int32_t(std::clamp(cells / index->columns, 1.0, 1024.0));
+  index->cellWidth = int32_t(std::max<int64_t>(1, (width + index->columns - 1) / index->columns));
+  index->cellHeight = int32_t(std::max<int64_t>(1, (height + index->rows - 1) / index->rows));
+  const size_t cellCount = size_t(index->columns) * size_t(index->rows);
+  index->cellStart.assign(cellCount + 1, 0);
+  index->cellItems.clear();
+  index->wide.clear();
+  auto span = [index](const IntRect& r, int32_t* c0, int32_t* c1, int32_t* r0, int32_t* r1) {
+    *c0 = int32_t((int64_t(r.left) - index->bounds.left) / index->cellWidth);
+    *c1 = int32_t((int64_t(r.right) - 1 - index->bounds.left) / index->cellWidth);
+    *r0 = int32_t((int64_t(r.top) - index->bounds.top) / index->cellHeight);
+    *r1 = int32_t((int64_t(r.bottom) - 1 - index->bounds.top) / index->cellHeight);
+    *c1 = std::min(*c1, index->columns - 1);
+    *r1 = std::min(*r1, index->rows - 1);
+  };
+  // Two passes: count per cell, then fill in list order.
+  std::vector<bool> isWide(size_t(n), false);
+  for (int32_t i = 0; i < n; ++i) {
+    const IntRect& r = index->rects[size_t(i)];
+    if (r.left >= r.right) continue;
+    int32_t c0, c1, r0, r1;
+    span(r, &c0, &c1, &r0, &r1);
+    if (int64_t(c1 - c0 + 1) * (r1 - r0 + 1) > kHitGridWideCells) {
+      isWide[size_t(i)] = true;
+      index->wide.push_back(i);
+      continue;
+    }
+    for (int32_t row = r0; row <= r1; ++row)
+      for (int32_t column = c0; column <= c1; ++column) ++index->cellStart[size_t(row) * index->columns + column + 1];
+  }
+  for (size_t c = 1; c <= cellCount; ++c) index->cellStart[c] += index->cellStart[c - 1];
+  index->cellItems.assign(size_t(index->cellStart[cellCount]), 0);
+  std::vector<int32_t> fill(index->cellStart.begin(), index->cellStart.end() - 1);
+  for (int32_t i = 0; i < n; ++i) {
+    const IntRect& r = index->rects[size_t(i)];
+    if (r.left >= r.right || isWide[size_t(i)]) continue;
+    int32_t c0, c1, r0, r1;
+    span(r, &c0, &c1, &r0, &r1);
+    for (int32_t row = r0; row <= r1; ++row)
+      for (int32_t column = c0; column <= c1; ++column)
+        index->cellItems[size_t(fill[size_t(row) * index->columns + column]++)] = i;
+  }
+  index->count = n;
+  return true;
+}
+
+CView* LookUpHitIndex(const SubviewHitIndex& index, const IntPoint& p) {
+  if (!InWindowRect(p, index.bounds)) return nullptr;
+  const auto column = int32_t((int64_t(p.h) - index.bounds.left) / index.cellWidth);
+  const auto row = int32_t((int64_t(p.v) - index.bounds.top) / index.cellHeight);
+  int32_t found = -1;
+  if (column < index.columns && row < index.rows) {
+    const size_t cell = size_t(row) * index.columns + column;
+    for (int32_t k = index.cellStart[cell + 1] - 1; k >= index.cellStart[cell]; --k) {
+      const int32_t i = index.cellItems[size_t(k)];
+      if (InWindowRect(p, index.rects[size_t(i)])) {
+        found = i;
+        break;
+      }
+    }
+  }
+  for (auto it = index.wide.rbegin(); it != index.wide.rend() && *it > found; ++it)
+    if (InWindowRect(p, index.rects[size_t(*it)])) {
+      found = *it;
+      break;
+    }
+  return found < 0 ? nullptr : index.views[size_t(found)];
+}
 
 ViewBridgeServices gViewBridge;
 AppearanceServices gAppearance;
@@ -120,6 +277,8 @@ CView::~CView() {
     delete itsSubviews;
     itsSubviews = nullptr;
   }
+  delete itsHitIndex;
+  itsHitIndex = nullptr;
   if (itsEnclosure != nullptr) itsEnclosure->RemoveSubview(this);
   if (itsNSView != nullptr) {
     itsNSView->SetCViewObj(nullptr);
@@ -404,6 +563,7 @@ void CView::AddSubview(CView* view) {
   if (itsSubviews == nullptr) itsSubviews = new CPtrArray<CView>(10, true);
   itsSubviews->Append(view);
   view->itsEnclosure = this;
+  NoteViewLayoutChanged();
 }
 
 void CView::RemoveSubview(CView* view) {
@@ -411,10 +571,30 @@ void CView::RemoveSubview(CView* view) {
   if (!itsSubviews->Contains(view)) return;
   itsSubviews->Remove(view);
   view->itsEnclosure = nullptr;
+  NoteViewLayoutChanged();
 }
 
 CView* CView::FindSubviewAt(const IntPoint& windowPoint) {
   if (itsSubviews == nullptr) return nullptr;
+  const int32_t count = itsSubviews->GetCount();
+  if (count >= kHitGridMinimum) {
+    if (itsHitIndex == nullptr) itsHitIndex = new SubviewHitIndex;
+    SubviewHitIndex& index = *itsHitIndex;
+    // A grid is built only once the layout has held still since the previous
+    // look-up, so a layout changing at every event costs no rebuilds.
+    if ((index.stamp != gViewLayoutStamp || index.count != count) && index.seenStamp == gViewLayoutStamp &&
+        index.refusedStamp != gViewLayoutStamp) {
+      const bool built = BuildHitIndex(itsSubviews, &index);
+      index.stamp = built ? gViewLayoutStamp : 0;
+      if (!built) index.refusedStamp = gViewLayoutStamp;
+    }
+    index.seenStamp = gViewLayoutStamp;
+    if (index.stamp == gViewLayoutStamp && index.count == count) {
+      CView* hit = LookUpHitIndex(index, windowPoint);
+      if (hit == nullptr || !hit->IsMouseSensitive()) return nullptr;
+      return hit;
+    }
+  }
   IntPoint point = windowPoint;
   auto* hit = static_cast<CView*>(itsSubviews->FindLastMatching(
       [](void* item, void* value) {

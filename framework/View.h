@@ -24,6 +24,12 @@
 class CPane;
 class CWindow;
 struct EventModifiers;
+struct SubviewHitIndex;
+
+// Called by everything that moves, resizes, shows, hides, adds, removes or
+// reorders a view (origins, apertures, visibility, subview lists): the
+// subview hit grids made before it are rebuilt on their next use.
+void NoteViewLayoutChanged();
 
 // View background kinds: 0 none, -151 transparent, other negative values
 // theme backgrounds of the appearance module.
@@ -154,6 +160,10 @@ class CView : public CBureaucrat {
   // ---- The tree.
   virtual void AddSubview(CView* view);
   virtual void RemoveSubview(CView* view);
+  // The front-most visible subview containing the point, null when that one
+  // is not mouse-sensitive. Many subviews that are all panes are found through
+  // a grid of their window rectangles, built when the layout has held still
+  // between two look-ups and rebuilt after NoteViewLayoutChanged.
   virtual CView* FindSubviewAt(const IntPoint& windowPoint);
   virtual CPane* HitTest(const IntPoint& windowPoint, int32_t eventKind);
   virtual void LocalToWindow(int32_t* h, int32_t* v);
@@ -206,6 +216,7 @@ class CView : public CBureaucrat {
 
   CView* itsEnclosure;
   CPtrArray<CView>* itsSubviews = nullptr;
+  struct SubviewHitIndex* itsHitIndex = nullptr;  // made by FindSubviewAt, owned
   bool itsActive = false;
   bool itsMouseSensitive = false;
   bool itsClickTakesTarget = false;

@@ -794,6 +794,22 @@ void CWindow::GetWindowContentRect(IntRect* rect) {
   *rect = CocoaScreenRectToGlobal(itsNSWindow->ContentRectForFrameRect(itsNSWindow->GetFrame()));
 }
 
+void CWindow::GetWindowContentSize(int32_t* width, int32_t* height) {
+  // A content size of whole pixels keeps its width and height through the
+  // conversion to global rectangles wherever the window lies (each edge is
+  // truncated from a whole distance away from the other), so the screens
+  // need not be looked up for it, as they are for every refresh.
+  constexpr double kWholeSizeLimit = 1 << 30;
+  double w = 0, h = 0;
+  auto whole = [kWholeSizeLimit](double v) { return v == std::floor(v) && std::fabs(v) < kWholeSizeLimit; };
+  if (itsNSWindow != nullptr && itsNSWindow->GetContentSize(&w, &h) && whole(w) && whole(h)) {
+    if (width != nullptr) *width = int32_t(w);
+    if (height != nullptr) *height = int32_t(h);
+    return;
+  }
+  CView::GetWindowContentSize(width, height);
+}
+
 void CWindow::GetWindowFrame(IntRect* rect) {
   if (rect == nullptr || itsNSWindow == nullptr) return;
   *rect = CocoaScreenRectToGlobal(itsNSWindow->GetFrame());

@@ -231,6 +231,7 @@ class CWindow : public CView {
   bool AcceptsFirstMouse(void* event) override;
   bool IsMiniaturized() override;
   void GetWindowContentRect(IntRect* rect) override;
+  void GetWindowContentSize(int32_t* width, int32_t* height) override;
   void GetWindowFrame(IntRect* rect) override;
 
   // ---- State read by the bridge.

@@ -98,6 +98,13 @@ class NativeWindowBridge {
   virtual host::Rect GetFrame() = 0;
   virtual host::Rect ContentRectForFrameRect(const host::Rect& frame) = 0;
   virtual host::Rect FrameRectForContentRect(const host::Rect& content) = 0;
+  // The content's width and height as ContentRectForFrameRect(GetFrame())
+  // computes them, without asking where the screens lie; false when the
+  // bridge cannot tell them alone (the caller then takes the whole rect).
+  virtual bool GetContentSize(double* width, double* height) {
+    (void)width, (void)height;
+    return false;
+  }
   virtual void SetFrameTopLeftPoint(double x, double y) = 0;
   virtual void SetFrame(const host::Rect& frame, bool display, bool animate) = 0;
   virtual void SetContentMinSize(double width, double height) = 0;

@@ -225,6 +225,18 @@ host::Rect XNSWindow::GetFrame() {
   return FrameRectForContentRect(ToNative(itsHost->GetContentRect(), FlipEdge()));
 }
 
+bool XNSWindow::GetContentSize(double* width, double* height) {
+  if (!itsHost || width == nullptr || height == nullptr) return false;
+  const host::Rect content = itsHost->GetContentRect();
+  double l = 0, t = 0, r = 0, b = 0;
+  itsHost->GetFrameExtents(&l, &t, &r, &b);
+  // The frame's size and back, as GetFrame and ContentRectForFrameRect do.
+  const double frameWidth = content.width + l + r, frameHeight = content.height + t + b;
+  *width = frameWidth - l - r;
+  *height = frameHeight - t - b;
+  return true;
+}
+
 host::Rect XNSWindow::ContentRectForFrameRect(const host::Rect& frame) {
   double l = 0, t = 0, r = 0, b = 0;
   if (itsHost) itsHost->GetFrameExtents(&l, &t, &r, &b);

@@ -68,6 +68,7 @@ class XNSWindow : public NativeWindowBridge, public host::WindowClient {
 
   host::Rect GetFrame() override;
   host::Rect ContentRectForFrameRect(const host::Rect& frame) override;
+  bool GetContentSize(double* width, double* height) override;
   host::Rect FrameRectForContentRect(const host::Rect& content) override;
   void SetFrameTopLeftPoint(double x, double y) override;
   void SetFrame(const host::Rect& frame, bool display, bool animate) override;

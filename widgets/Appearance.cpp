@@ -1286,6 +1286,112 @@ void DrawScrollBar(host::GraphicsContext* context, const TrackDrawInfo* bar, con
   context->RestoreGState();
 }
 
+struct ScrollBarPicture::Kept {
+  // What the drawn pixels depend on.
+  int32_t horizontal = 0, small = 0, enabled = 0, thumbKind = 0;
+  host::Rect track, thumb;  // the drawn track and the snapped thumb
+  AppearanceState state;
+  ThemeRGBA colours[4];
+  host::AffineTransform device;
+  // The picture and where it lies on the device.
+  host::Image image;
+  int32_t left = 0, top = 0, width = 0, height = 0;
+};
+
+ScrollBarPicture::ScrollBarPicture() = default;
+ScrollBarPicture::~ScrollBarPicture() = default;
+
+namespace {
+
+bool SameRect(const host::Rect& a, const host::Rect& b) {
+  return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+bool SameColour(const ThemeRGBA& a, const ThemeRGBA& b) {
+  return a.red == b.red && a.green == b.green && a.blue == b.blue && a.alpha == b.alpha;
+}
+
+bool SameState(const AppearanceState& a, const AppearanceState& b) {
+  return a.controlState == b.controlState && a.value == b.value && a.isDefault == b.isDefault &&
+         a.windowActive == b.windowActive && a.systemVersion == b.systemVersion && a.dark == b.dark &&
+         a.backingScale == b.backingScale;
+}
+
+bool WholePixelScale(double s) { return s == 1 || s == -1 || s == 2 || s == -2; }
+
+}  // namespace
+
+void ScrollBarPicture::Draw(host::GraphicsContext* context, const TrackDrawInfo* bar, const AppearanceState* state) {
+  if (context == nullptr || bar == nullptr || state == nullptr) return;
+  const host::AffineTransform device = context->GetUserSpaceToDeviceTransform();
+  const bool plain = device.b == 0 && device.c == 0 && WholePixelScale(device.a) && WholePixelScale(device.d) &&
+                     device.tx == std::floor(device.tx) && device.ty == std::floor(device.ty) &&
+                     std::fabs(device.tx) < 1e6 && std::fabs(device.ty) < 1e6 && context->GetAlpha() == 1 &&
+                     context->GetBlendMode() == host::BlendMode::kNormal && !context->HasShadow();
+  if (!plain) {
+    DrawScrollBar(context, bar, state);
+    return;
+  }
+  Kept key;
+  key.horizontal = bar->horizontal;
+  key.small = bar->small;
+  key.enabled = bar->enabled;
+  key.thumbKind = bar->thumbKind;
+  ScrollBarGeometry(*bar, *state, &key.track, &key.thumb);
+  key.state = *state;
+  GetThemeColor(kThemeTrackLine, &key.colours[0], state);
+  GetThemeColor(kThemeTrack, &key.colours[1], state);
+  GetThemeColor(kThemeThumbOutline, &key.colours[2], state);
+  GetThemeColor(kThemeThumb, &key.colours[3], state);
+  key.device = device;
+  Kept* kept = itsKept.get();
+  bool same = kept != nullptr && kept->horizontal == key.horizontal && kept->small == key.small &&
+              kept->enabled == key.enabled && kept->thumbKind == key.thumbKind && SameRect(kept->track, key.track) &&
+              SameRect(kept->thumb, key.thumb) && SameState(kept->state, key.state) &&
+              kept->device.a == device.a && kept->device.d == device.d && kept->device.tx == device.tx &&
+              kept->device.ty == device.ty;
+  for (int i = 0; same && i < 4; ++i) same = SameColour(kept->colours[i], key.colours[i]);
+  if (!same) {
+    // Everything the bar paints lies within the track grown by the stroke
+    // and the thumb's outline; two units and whole pixels round it.
+    host::Rect area = Grown(key.track, 2);
+    const host::Rect thumbArea = Grown(key.thumb, 2);
+    const double x0 = std::min(area.x, thumbArea.x), y0 = std::min(area.y, thumbArea.y);
+    const double x1 = std::max(area.x + area.width, thumbArea.x + thumbArea.width);
+    const double y1 = std::max(area.y + area.height, thumbArea.y + thumbArea.height);
+    const double dx0 = device.a * x0 + device.tx, dx1 = device.a * x1 + device.tx;
+    const double dy0 = device.d * y0 + device.ty, dy1 = device.d * y1 + device.ty;
+    key.left = int32_t(std::floor(std::min(dx0, dx1)));
+    key.top = int32_t(std::floor(std::min(dy0, dy1)));
+    key.width = int32_t(std::ceil(std::max(dx0, dx1))) - key.left;
+    key.height = int32_t(std::ceil(std::max(dy0, dy1))) - key.top;
+    std::unique_ptr<host::Bitmap> bitmap =
+        key.width > 0 && key.height > 0
+            ? host::Bitmap::Create(key.width, key.height, host::PixelLayout::kPremultipliedARGB)
+            : nullptr;
+    if (bitmap == nullptr) {
+      itsKept.reset();
+      DrawScrollBar(context, bar, state);
+      return;
+    }
+    {
+      host::GraphicsContext picture(*bitmap, false);
+      picture.ConcatCTM(host::AffineTransform{device.a, 0, 0, device.d, device.tx - key.left, device.ty - key.top});
+      DrawScrollBar(&picture, bar, state);
+      picture.Flush();
+    }
+    key.image = bitmap->Snapshot();
+    itsKept = std::make_unique<Kept>(key);
+    kept = itsKept.get();
+  }
+  // The device rectangle back in user space, for the picture to land on it
+  // pixel for pixel.
+  const double ux0 = (kept->left - device.tx) / device.a, ux1 = (kept->left + kept->width - device.tx) / device.a;
+  const double uy0 = (kept->top - device.ty) / device.d, uy1 = (kept->top + kept->height - device.ty) / device.d;
+  context->DrawImage(kept->image, host::Rect{std::min(ux0, ux1), std::min(uy0, uy1), std::fabs(ux1 - ux0),
+                                             std::fabs(uy1 - uy0)});
+}
+
 void DrawSliderTrack(host::GraphicsContext* context, const TrackDrawInfo* slider, const AppearanceState* state) {
   if (context == nullptr || slider == nullptr || state == nullptr) return;
   const AppearanceState& s = *state;

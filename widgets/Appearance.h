@@ -5,6 +5,7 @@
 // the pane's y-up space with the rectangle it is given and leaves the
 // graphics state as it found it.
 #include <cstdint>
+#include <memory>
 
 #include "framework/AppearanceServices.h"
 #include "framework/ImageWrappers.h"
@@ -175,6 +176,25 @@ void DrawRadioButton(host::GraphicsContext* context, const host::Rect& rect, con
 void DrawImageWellFrame(host::GraphicsContext* context, const host::Rect& rect, const AppearanceState* state);
 void DrawPopupButton(host::GraphicsContext* context, const host::Rect& rect, const AppearanceState* state);
 void DrawScrollBar(host::GraphicsContext* context, const TrackDrawInfo* bar, const AppearanceState* state);
+// DrawScrollBar through a kept picture of the bar: a wheel step moves the
+// thumb by a fraction of a pixel, so most redraws find the bar's drawn
+// pixels unchanged. The picture is drawn by DrawScrollBar at the target's
+// own device pixels and laid on them one to one; it is used only where that
+// gives the same pixels (a device transform of whole pixels at scale 1 or 2,
+// full alpha, the normal blend, no shadow) and redrawn whenever the drawn
+// geometry, the state, the theme colours or the device placement change.
+class ScrollBarPicture {
+ public:
+  ScrollBarPicture();
+  ~ScrollBarPicture();
+  ScrollBarPicture(const ScrollBarPicture&) = delete;
+  ScrollBarPicture& operator=(const ScrollBarPicture&) = delete;
+  void Draw(host::GraphicsContext* context, const TrackDrawInfo* bar, const AppearanceState* state);
+
+ private:
+  struct Kept;
+  std::unique_ptr<Kept> itsKept;
+};
 void DrawSliderTrack(host::GraphicsContext* context, const TrackDrawInfo* slider, const AppearanceState* state);
 void DrawPlacard(host::GraphicsContext* context, const host::Rect& rect, const AppearanceState* state);
 void DrawEditTextFrame(host::GraphicsContext* context, const host::Rect& rect, const AppearanceState* state);

@@ -84,7 +84,10 @@ void CScrollPane::SetPanorama(CPanorama* panorama) {
   if (panorama != nullptr) {
     panorama->SetScrollPane(this);
     // Bars and corner box lie above the panorama.
-    if (itsSubviews != nullptr && itsSubviews->Contains(panorama)) itsSubviews->MoveToFirst(panorama);
+    if (itsSubviews != nullptr && itsSubviews->Contains(panorama)) {
+      itsSubviews->MoveToFirst(panorama);
+      NoteViewLayoutChanged();
+    }
   }
   AdjustScrollBars();
   Calibrate();

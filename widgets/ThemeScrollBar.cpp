@@ -314,7 +314,7 @@ void XThemeScrollBar::DrawContent(const IntRect&) {
     AppearanceState state{};
     FillAppearanceStateForPane(&state, this);
     state.controlState = look;
-    DrawScrollBar(c, &info, &state);
+    itsBarPicture.Draw(c, &info, &state);
     EndDrawing(c);
     return;
   }

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "host/Graphics.h"
+#include "widgets/Appearance.h"
 #include "widgets/Button.h"
 
 // Control part codes.
@@ -111,4 +112,5 @@ class XThemeScrollBar : public XButton {
   int16_t itsHitPart = 0;
   PlatformTrackRecord itsTrackRecord;
   int32_t itsThumbAnchor = 0;
+  ScrollBarPicture itsBarPicture;  // the theme look's drawn bar, kept between redraws
 };

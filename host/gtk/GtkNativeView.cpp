@@ -17,6 +17,40 @@ namespace host::gtk {
 
 namespace {
 
+// The double-click time and distance of a settings object, read once and
+// again whenever either setting changes, so that a press does not look the
+// properties up each time. The settings held are referenced, so that their
+// address cannot come back as another object's.
+struct ClickSettings {
+  GtkSettings* settings = nullptr;
+  gint time = 400;
+  gint distance = 5;
+};
+ClickSettings gClickSettings;
+
+void ReadClickSettings() {
+  gint time = 400, distance = 5;
+  g_object_get(gClickSettings.settings, "gtk-double-click-time", &time, "gtk-double-click-distance", &distance,
+               nullptr);
+  gClickSettings.time = time;
+  gClickSettings.distance = distance;
+}
+
+void ClickSettingsOf(GtkSettings* settings, gint* time, gint* distance) {
+  if (settings != gClickSettings.settings) {
+    g_object_ref(settings);
+    gClickSettings.settings = settings;
+    ReadClickSettings();
+    for (const char* signal : {"notify::gtk-double-click-time", "notify::gtk-double-click-distance"})
+      g_signal_connect(settings, signal, G_CALLBACK(+[](GObject* object, GParamSpec*, gpointer) {
+                         if (object == G_OBJECT(gClickSettings.settings)) ReadClickSettings();
+                       }),
+                       nullptr);
+  }
+  *time = gClickSettings.time;
+  *distance = gClickSettings.distance;
+}
+
 GtkWidget* W(void* p) { return static_cast<GtkWidget*>(p); }
 
 gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
@@ -295,9 +329,7 @@ bool GtkNativeView::HandleGdkEvent(const void* gdkEvent) {
       if (b.button == 1) {
         GtkSettings* settings = gtk_widget_get_settings(W(widget_));
         gint doubleTime = 400, doubleDistance = 5;
-        if (settings != nullptr)
-          g_object_get(settings, "gtk-double-click-time", &doubleTime, "gtk-double-click-distance", &doubleDistance,
-                       nullptr);
+        if (settings != nullptr) ClickSettingsOf(settings, &doubleTime, &doubleDistance);
         const bool again = clickCount_ > 0 && clickCount_ < 3 && b.time - lastPressTime_ <= guint32(doubleTime) &&
                            std::fabs(b.x - lastPressX_) <= doubleDistance &&
                            std::fabs(b.y - lastPressY_) <= doubleDistance;

@@ -1,7 +1,9 @@
 // The canvas tools over a real document: the effective tool, tracking by
 // tool, pending creations, the path tools, pointer feedback, magnify, hand
 // scrolling and the contextual menu's items.
+#include <cmath>
 #include <set>
+#include <vector>
 
 #include "elements/ElementAngles.h"
 #include "element_kinds/Group.h"
@@ -332,6 +334,66 @@ TEST_F(CanvasToolsTest, PathPointsAreFoundWhereTheElementsTransformsPutThem) {
     EXPECT_EQ(pane->HitTestSplinePoint(path, FrameOf(p[0], p[1])), i);
     EXPECT_EQ(pane->HitTestSplinePoint(path, FrameOf(p[0] + 5, p[1] + 5)), -1);
   }
+}
+
+// Many points under a scaled, skewed, rotated and shifted element at a zoom:
+// the point answered at every pointer position near the points is the first
+// whose hit rect (1 left and above to 2 right and below of its view position,
+// truncated, grown by 2) holds the pointer, as the points' own transforms
+// place them; a point far outside the document is never hit.
+TEST_F(CanvasToolsTest, PathPointHitsOverManyTransformedPointsAreTheFirstInOrder) {
+  std::vector<std::pair<double, double>> coords;
+  for (int32_t i = 0; i < 120; ++i) coords.push_back({(i % 15) * 3.7 - 20, (i / 15) * 2.9 - 10});
+  coords.push_back({4.0e7, -3.0e7});
+  auto* path = Add(layer, new XBase());
+  path->SetKindCode(kKindBasePath);
+  for (auto [x, y] : coords) {
+    const double q[2] = {x, y};
+    path->AppendBasePoint(q);
+  }
+  path->DeleteBasePoint(0);
+  inspector.shown = path;
+  SetElementAngle(path, ElementAngle::kRotation, 23);
+  SetElementAngle(path, ElementAngle::kRealPovorot, -11);
+  path->RealRastX = 140;
+  path->RealRastY = 85;
+  path->RealSkewX = 12;
+  path->RealSdvX = 3.25;
+  path->CenterX = 40;
+  path->CenterY = -17;
+  const int32_t n = path->GetBasePointCount();
+  ASSERT_EQ(n, static_cast<int32_t>(coords.size()));
+  const double scale = pane->itsZoom / 100;
+  std::vector<IntRect> rects;
+  for (int32_t i = 0; i < n; ++i) {
+    XBasePathPoint bp{};
+    path->GetBasePoint(i, &bp);
+    double p[2] = {bp.p.x, bp.p.y};
+    path->ElementToGlobal(p);
+    const double vx = (p[0] + pane->itsOriginX) * scale, vy = (pane->itsOriginY - p[1]) * scale;
+    rects.push_back(IntRect{int32_t(std::trunc(vy - 1)) - 2, int32_t(std::trunc(vx - 1)) - 2,
+                            int32_t(std::trunc(vy + 2)) + 2, int32_t(std::trunc(vx + 2)) + 2});
+  }
+  // Every pointer position round the points (the huge one aside), in
+  // panorama coordinates, handed over as frame points.
+  IntRect area = rects[0];
+  for (int32_t i = 0; i + 1 < n; ++i) UnionIntRects(area, rects[i], area);
+  InsetIntRect(area, -4, -4);
+  int checked = 0, hits = 0, failures = 0;
+  for (int32_t pv = area.top; pv < area.bottom; ++pv)
+    for (int32_t ph = area.left; ph < area.right; ++ph) {
+      int32_t h = ph, v = pv;
+      pane->PanoramaToFramePoint(&h, &v);
+      int32_t expected = -1;
+      for (int32_t i = 0; i < n && expected < 0; ++i)
+        if (ph >= rects[i].left && ph < rects[i].right && pv >= rects[i].top && pv < rects[i].bottom) expected = i;
+      ++checked;
+      if (expected >= 0) ++hits;
+      if (pane->HitTestSplinePoint(path, IntPoint{v, h}) != expected && ++failures <= 3)
+        ADD_FAILURE() << "at (" << ph << ", " << pv << ") expected " << expected;
+    }
+  EXPECT_GT(hits, 500);
+  EXPECT_GT(checked, hits + 500);
 }
 
 TEST_F(CanvasToolsTest, SplitToolIgnoresTheFirstAndLastPoints) {

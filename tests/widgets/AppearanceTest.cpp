@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "host/SystemColors.h"
@@ -482,6 +483,64 @@ TEST_F(AppearanceTest, ScrollBarPaintsTrackAndThumb) {
     const double trackGrey = track.red * track.alpha + (1 - track.alpha);
     EXPECT_NEAR(p.red, std::lround((thumb.red * a + trackGrey * (1 - a)) * 255), 2) << (dark ? "dark" : "light");
   }
+}
+
+// The kept picture of a scroll bar lands the same pixels as drawing the bar
+// each time: over a patterned background, in both looks, at scales 1 and 2,
+// moved and clipped, on opaque and transparent targets, with the thumb
+// stepping by fractions of a pixel (the picture reused, then redrawn).
+TEST_F(AppearanceTest, KeptScrollBarPictureGivesTheDrawnPixels) {
+  struct Target {
+    std::unique_ptr<host::Bitmap> bitmap;
+    std::unique_ptr<host::GraphicsContext> context;
+  };
+  auto makeTarget = [](host::PixelLayout layout, double scale, double dx, double dy, bool clip) {
+    Target t;
+    t.bitmap = host::Bitmap::Create(int(120 * scale), int(260 * scale), layout);
+    t.context = std::make_unique<host::GraphicsContext>(*t.bitmap);
+    t.context->ScaleCTM(scale, scale);
+    // A background of half-transparent stripes.
+    for (int i = 0; i < 26; ++i) {
+      t.context->SetFillColor(host::RGBA{(i % 3) / 2.0, (i % 5) / 4.0, (i % 7) / 6.0, 0.5 + (i % 2) * 0.25});
+      t.context->FillRect(host::Rect{0, i * 10.0, 120, 10});
+    }
+    t.context->TranslateCTM(dx, dy);
+    if (clip) t.context->ClipToRect(host::Rect{0, 30, 100, 90});
+    return t;
+  };
+  int compared = 0;
+  for (host::PixelLayout layout : {host::PixelLayout::kOpaqueRGB, host::PixelLayout::kPremultipliedARGB})
+    for (double scale : {1.0, 2.0})
+      for (bool dark : {false, true})
+        for (int horizontal : {0, 1})
+          for (bool moved : {false, true}) {
+            ScrollBarPicture picture;
+            for (int step = 0; step < 12; ++step) {
+              TrackDrawInfo bar;
+              ClearTrackDrawInfo(&bar);
+              bar.horizontal = horizontal;
+              bar.small = step % 5 == 4 ? 1 : 0;
+              bar.enabled = step == 7 ? 0 : 1;
+              bar.thumbKind = step == 9 ? 2 : 0;
+              bar.track = horizontal ? host::Rect{2, 10, 100, 15} : host::Rect{10, 2, 15, 240};
+              const double along = 20 + step * 0.37;
+              bar.thumb = horizontal ? host::Rect{along, 10, 30.25, 15} : host::Rect{10, along, 15, 30.25};
+              AppearanceState s = State(step == 3 ? 2 : 1, 0, dark);
+              s.backingScale = scale;
+              Target direct = makeTarget(layout, scale, moved ? 3 : 0, moved ? 7 : 0, moved);
+              Target kept = makeTarget(layout, scale, moved ? 3 : 0, moved ? 7 : 0, moved);
+              DrawScrollBar(direct.context.get(), &bar, &s);
+              picture.Draw(kept.context.get(), &bar, &s);
+              direct.context->Flush();
+              kept.context->Flush();
+              const size_t bytes = size_t(direct.bitmap->GetStride()) * size_t(direct.bitmap->GetHeight());
+              ++compared;
+              EXPECT_EQ(std::memcmp(direct.bitmap->GetData(), kept.bitmap->GetData(), bytes), 0)
+                  << "layout " << int(layout) << " scale " << scale << " dark " << dark << " horizontal "
+                  << horizontal << " moved " << moved << " step " << step;
+            }
+          }
+  EXPECT_EQ(compared, 2 * 2 * 2 * 2 * 2 * 12);
 }
 
 TEST_F(AppearanceTest, PaintersKeepTheGraphicsState) {
