@@ -1,9 +1,8 @@
 // The real program with a native rosette named on its command line, in a
 // child process on a display with a window manager (with_wm.sh under
 // xvfb-run): the canvas of the opened document shows, tile by tile, the ink
-// of the canvas's page bitmap (its PDF export, rendered by pdftoppm, is
-// compared and the result reported: it shows the rosette upside down); the ruler
-// corners and the information bar stand at their places; the pointer moved
+// of the canvas's page bitmap and of its PDF export rendered by pdftoppm;
+// the ruler corners and the information bar stand at their places; the pointer moved
 // by xdotool over the canvas changes the bar's x and y; command 4107 gives
 // the canvas a window of its own, whose activation keeps the document
 // window active, and a third window takes the activation from both.
@@ -226,7 +225,7 @@ struct Script {
           "the page lies in the capture at " + std::to_string(left) + ", " + std::to_string(top));
     if (left < 0 || top < 0 || left + 300 > image->width || top + 200 > image->height) return;
     // 8 x 8 tiles inside the page frame (2 pixels in from each side).
-    auto compare = [&](const std::vector<unsigned char>& reference, int dx, int dy, int* inkedOut,
+    auto compare = [&](const std::vector<unsigned char>& reference, double inkOnScreen, int* inkedOut,
                        std::string* whereOut) {
       int inked = 0;
       double worst = 0;
@@ -235,7 +234,7 @@ struct Script {
           double ours = 0, theirs = 0;
           for (int y = 2 + ty * 8; y < 2 + ty * 8 + 8; ++y)
             for (int x = 2 + tx * 8; x < 2 + tx * 8 + 8; ++x) {
-              ours += Darkness(*image, left + dx + x, top + dy + y) / 255.0;
+              ours += Darkness(*image, left + x, top + y) / 255.0 / inkOnScreen;
               theirs += (255 - reference[static_cast<size_t>(y) * width + x]) / 255.0;
             }
           ours /= 64, theirs /= 64;
@@ -250,19 +249,28 @@ struct Script {
     };
     int inked = 0;
     std::string where;
-    const double worst = compare(bitmapGrey, 0, 0, &inked, &where);
+    const double worst = compare(bitmapGrey, 1, &inked, &where);
     Check(worst <= 0.05, "the view's ink per tile within 5 % of the page bitmap (worst " + std::to_string(worst) +
                              " at tile " + where + ")");
     Check(inked > 100, "the rosette crosses " + std::to_string(inked) + " tiles");
-    // The PDF export of this opened document draws the rosette upside down
-    // against the canvas and its page bitmap (which agree with the PDF for
-    // documents built in memory): the comparison is reported, not required,
-    // until the export's geometry is found.
+    // Against the PDF the view's darkness counts in units of the pen's own
+    // ink on screen: the colour-managed screen shows 100 % K as the dark grey
+    // that process black prints as, where pdftoppm's grey page takes it as
+    // full black (DeviceCMYK to grey: 1 - min(1, 0.3 c + 0.59 m + 0.11 y + k)).
+    // What is compared is where the ink lies, and how much of each tile.
+    XElement* base = doc->itsLayers->GetItem(1)->itsNextDrawn;
+    const xColorObj* ink = base->itsNextDrawn->itsPaintStyle->itsStrokePaint->itsColor;
+    double r = 0, g = 0, b = 0;
+    if (ink != nullptr) ink->GetScreenRGB(&r, &g, &b, false);
+    const double inkOnScreen = 1 - std::min({r, g, b});
+    Check(inkOnScreen > 0.5, "the pen's black shows dark on screen (" + std::to_string(inkOnScreen) + ")");
+    if (inkOnScreen <= 0.5) return;
     int pdfInked = 0;
     std::string pdfWhere;
-    const double pdfWorst = compare(grey, 0, 0, &pdfInked, &pdfWhere);
-    std::fprintf(stderr, "known: the view against pdftoppm's page: worst tile %g at %s\n", pdfWorst,
-                 pdfWhere.c_str());
+    const double pdfWorst = compare(grey, inkOnScreen, &pdfInked, &pdfWhere);
+    Check(pdfWorst <= 0.05, "the view's ink per tile within 5 % of pdftoppm's page (worst " +
+                                std::to_string(pdfWorst) + " at tile " + pdfWhere + ")");
+    Check(pdfInked > 100, "the PDF's rosette crosses " + std::to_string(pdfInked) + " tiles");
   }
 
   void CheckPlaces() {
