@@ -31,7 +31,7 @@ TEST_F(HandleDrawingTest, PointHandleIsADiscOnThePixelCentreBelowHalfwayPoints) 
   const Case cases[] = {
       {1, 100, 200, 99.5, 199.5, 2},
       {1, 100.3, 200.7, 100.5, 199.5, 2},  // context y = 400 - 200.7 = 199.3
-      {2, 100, 200, 199.5, 399.5, 3},
+      {2, 100, 200, 99.5, 199.5, 3},  // view points reach the context unscaled
   };
   for (const Case& c : cases) {
     NewContext(c.scale);

@@ -155,7 +155,7 @@ TEST_F(ElemDialogingTest, TransformCentreIsTheElementsGlobalCentreUntilMoved) {
   EXPECT_EQ(q[1], centre[1]);
 }
 
-TEST_F(ElemDialogingTest, PathPointsAreRemovedAndInsertedOnTheWorkingCopyOnly) {
+TEST_F(ElemDialogingTest, PathPointsAreRemovedAndInsertedOnTheWorkingCopyAndApplied) {
   RecordingInspector inspector(nullptr);
   auto* path = Add(layer, new XBase());
   path->SetKindCode(kKindBasePath);
@@ -172,7 +172,7 @@ TEST_F(ElemDialogingTest, PathPointsAreRemovedAndInsertedOnTheWorkingCopyOnly) {
   inspector.SelectParameterRow(3, 0, 0, 0);
   inspector.RemovePathPoint(3);
   EXPECT_EQ(copy->GetBasePointCount(), 3);
-  EXPECT_EQ(path->GetBasePointCount(), 4);  // until the change is applied
+  EXPECT_EQ(path->GetBasePointCount(), 3);  // each edit is applied to the element at once
   EXPECT_EQ(inspector.GetCurrentPathPoint(), 2);  // kept on the path
   inspector.RemovePathPoint(-1);
   EXPECT_EQ(copy->GetBasePointCount(), 3);
@@ -180,6 +180,7 @@ TEST_F(ElemDialogingTest, PathPointsAreRemovedAndInsertedOnTheWorkingCopyOnly) {
   // the new point 1 at x 20.
   inspector.InsertPathPoint(0.5, 1, 2);
   ASSERT_EQ(copy->GetBasePointCount(), 4);
+  EXPECT_EQ(path->GetBasePointCount(), 4);
   EXPECT_EQ(inspector.GetCurrentPathPoint(), 1);
   XBasePathPoint made{};
   copy->GetBasePoint(1, &made);
