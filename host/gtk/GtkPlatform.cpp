@@ -622,7 +622,9 @@ Image GtkPlatform::LoadFileIcon(const std::string& path, int size) {
 }
 
 void GtkPlatform::NoteRecentDocument(const std::string& path) {
-  if (path.empty() || path[0] != '/') return;
+  // The recent manager reads GTK's settings, which exist only once GTK is
+  // initialised on a display; without one there is no desktop to tell.
+  if (!hasDisplay_ || path.empty() || path[0] != '/') return;
   gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
   if (uri == nullptr) return;
   // Added at once with the file's content type (the plain add asks for it

@@ -37,7 +37,8 @@ TEST(RecentStore, ANotedFileIsListed) {
   const fs::path file = dir / "Plate 7.spl";
   std::ofstream(file) << "x";
 
-  host::gtk::GtkPlatform platform(false);
+  host::gtk::GtkPlatform platform(true);
+  if (!platform.HasDisplay()) GTEST_SKIP() << "the desktop's recent store needs a display";
   host::InstallPlatform(&platform);
   host::NoteRecentDocument(file.string());
   // Relative paths are not documents of the store.
