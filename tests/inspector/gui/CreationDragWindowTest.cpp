@@ -213,14 +213,18 @@ class CreationDragWindow : public testing::Test {
                                                const std::function<bool(const host::RasterImage&)>& shows) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
     std::unique_ptr<host::RasterImage> shot;
-    bool redrawn = false;
+    auto nextRedraw = std::chrono::steady_clock::now();
     do {
       shot = Shot(name);
       if (shot != nullptr && shows(*shot)) break;
-      // The document's picture drawn again in full, once; then its drawing
-      // is waited for.
-      if (!redrawn) canvas->InvalidateDocumentLayer(3, 1);
-      redrawn = true;
+      // The document's picture drawn again in full (again every two seconds:
+      // the test changes elements behind the document's back, so a redraw
+      // asked for before their recalculation has settled may miss them);
+      // then its drawing is waited for.
+      if (std::chrono::steady_clock::now() >= nextRedraw) {
+        canvas->InvalidateDocumentLayer(3, 1);
+        nextRedraw = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+      }
       for (int i = 0; i < 50; ++i) platform->DispatchPending();
     } while (std::chrono::steady_clock::now() < deadline);
     return shot;
@@ -332,9 +336,16 @@ TEST_F(CreationDragWindow, TheScaleToolDoublesACircleByItsCorner) {
   ASSERT_TRUE(InkedNear(*before, WindowPixel(30, 0)));
 
   const IntPoint corner = WindowPixel(30, 30), out = WindowPixel(60, 60), mid = WindowPixel(45, 45);
-  const std::string drag = "xdotool " + Move(corner) + "mousedown 1 " + Move(mid) + Move(out) + "mouseup 1";
-  ASSERT_TRUE(RunWhilePumping(*platform, drag, [&] { return !canvas->IsTracking() && circle->RealRastX != 100; }))
-      << "the drag did not scale the circle";
+  // The pointer rests on the corner a moment before the press. Under a
+  // loaded display server a press may still reach the window before it has
+  // taken the pointer's arrival; such a press changes nothing (the circle
+  // keeps its scale), and the drag is made again, at most three times.
+  const std::string drag =
+      "xdotool " + Move(corner) + "sleep 0.3 mousedown 1 " + Move(mid) + Move(out) + "mouseup 1";
+  bool scaled = false;
+  for (int attempt = 0; attempt < 3 && !scaled; ++attempt)
+    scaled = RunWhilePumping(*platform, drag, [&] { return !canvas->IsTracking() && circle->RealRastX != 100; });
+  ASSERT_TRUE(scaled) << "the drag did not scale the circle";
   // The scale of the release as the canvas read its point.
   double c[2];
   DocumentAt(out, c);
