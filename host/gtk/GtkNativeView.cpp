@@ -209,7 +209,9 @@ GtkNativeView::~GtkNativeView() {
     g_signal_handlers_disconnect_by_data(zoomGesture_, this);
     g_object_unref(zoomGesture_);
   }
-  gtk_container_remove(GTK_CONTAINER(overlay_), W(widget_));
+  // A window destroyed first has already taken the drawing area out of the
+  // overlay.
+  if (gtk_widget_get_parent(W(widget_)) == W(overlay_)) gtk_container_remove(GTK_CONTAINER(overlay_), W(widget_));
   if (gtk_widget_get_parent(W(overlay_)) != nullptr) gtk_widget_destroy(W(overlay_));
   g_object_unref(overlay_);
   g_object_unref(widget_);

@@ -363,7 +363,14 @@ TEST_F(HandleDragWindow, DraggingTheRightSideHandleGrowsTheCircleAndTakingItBack
 
   // The new circle, drawn by the document's recalculation, carries ink on
   // its outline to the left (away from the dragged side and the handles).
-  auto shot = Shot(kToolSelect, "grown");
+  // The recalculation and its drawing run on the document's workers: the
+  // capture is taken again until they show, within a deadline.
+  std::unique_ptr<host::RasterImage> shot;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  do {
+    shot = Shot(kToolSelect, "grown");
+    if (shot != nullptr && InkNear(*shot, WindowPixel(-grown, 0)) && !InkNear(*shot, WindowPixel(-kRadius, 0))) break;
+  } while (std::chrono::steady_clock::now() < deadline);
   ASSERT_NE(shot, nullptr);
   EXPECT_TRUE(InkNear(*shot, WindowPixel(-grown, 0))) << "no ink on the grown circle";
   // Where the old circle ran and at the centre, paper.
