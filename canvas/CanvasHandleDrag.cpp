@@ -14,6 +14,7 @@
 #include "element_kinds/TextCommon.h"
 #include "element_kinds/TextObject.h"
 #include "elements/Base.h"
+#include "element_kinds/Cut.h"
 #include "elements/Element.h"
 #include "elements/ElementKinds.h"
 #include "foundation/Numbers.h"
@@ -31,8 +32,6 @@ constexpr int32_t kOwnCenterXItem = 6902;
 constexpr int32_t kOwnCenterYItem = 6904;
 constexpr int32_t kOwnWidthItem = 455;
 constexpr int32_t kOwnHeightItem = 457;
-// sqrt(3) / 2: a triangle's height per side.
-constexpr double kHalfRootThree = 0.8660254037844387;
 
 double Ang(const double v[2]) { return std::atan2(v[1], v[0]) * kRadToDeg; }
 
@@ -320,7 +319,7 @@ HandleDragResult TriangleRules(HandleDragStep& s, bool sixty) {
   if (k == 18 || k == 19)
     w = sixty ? 4 * std::fabs(u[0]) : std::fabs(2 * u[0]);
   else if (k == 21 || (!sixty && k == 20))
-    w = sixty ? 4 * std::fabs(u[1]) * kHalfRootThree : std::fabs(2 * u[1]);
+    w = sixty ? 4 * std::fabs(u[1]) * kCutSin60 : std::fabs(2 * u[1]);
   else
     return HandleDragResult::kNothing;
   s.Set(InspectorField::kWidth, w);

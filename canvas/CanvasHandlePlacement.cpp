@@ -27,8 +27,6 @@ namespace {
 constexpr double kNoDirection = -100;
 // The scale of a direction vector before it goes through the transform.
 constexpr double kDirectionProbe = 10;
-// sqrt(3) / 2, as the triangle cuts use it.
-constexpr double kHalfRootThree = 0.8660254037844387;
 // The spline kinds: the outline, the full base path.
 constexpr int32_t kOutlineSplineKind = 2;
 constexpr int32_t kBasePathSplineKind = 3;
@@ -541,7 +539,7 @@ void XGPane::PlaceHandles() {
       return;
     }
     case Layout::kTriangle60: {
-      const double t = W / (4 * kHalfRootThree);
+      const double t = W / (4 * kCutSin60);
       p.Place(11, 11, C, 0);
       const struct {
         int32_t number, kind;

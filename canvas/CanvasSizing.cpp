@@ -6,16 +6,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "element_kinds/Cut.h"
+#include "elements/Element.h"
 #include "elements/ElementKinds.h"
 
 namespace {
 
-constexpr double kRadiansToDegrees = 57.29577951308232;
-constexpr double kDegreesToRadians = 0.017453292519943295;
-// sqrt(3) / 2: an equilateral triangle's height over its side.
-constexpr double kHalfRootThree = 0.8660254037844387;
-
-double AngleOf(double dx, double dy) { return std::atan2(dy, dx) * kRadiansToDegrees; }
+double AngleOf(double dx, double dy) { return std::atan2(dy, dx) * kRadToDeg; }
 
 bool IsBoxKind(int32_t kind) {
   return kind == kKindBaseCircle || kind == kKindBaseSquare || kind == kKindCutSquare ||
@@ -164,14 +161,14 @@ bool ComputeCreationSize(int32_t kind, int32_t isHeight, int32_t lineDefinedAs, 
     double width = 0, rotation = 0, cx = s[0], cy = s[1];
     if (option) {
       // The mouse marks a vertex seen from the centre.
-      width = 2 * length * kHalfRootThree;
+      width = 2 * length * kCutSin60;
       rotation = AngleOf(dx, dy) + 30;
     } else {
       // The drag runs along the side from the top vertex to the right one.
       width = length;
       rotation = AngleOf(dx, dy) + 60;
-      const double r = 0.5 * length / kHalfRootThree;
-      const double t = rotation * kDegreesToRadians;
+      const double r = 0.5 * length / kCutSin60;
+      const double t = rotation * kDegToRad;
       cx = s[0] + r * std::sin(t);
       cy = s[1] - r * std::cos(t);
     }

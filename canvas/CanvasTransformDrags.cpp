@@ -16,12 +16,11 @@
 
 namespace {
 
-constexpr double kRadiansToDegrees = 57.29577951308232;
 // Ratios and skew angles are not taken from offsets this close to zero, nor
 // is a skew set this close to a right angle (its tangent is singular there).
 constexpr double kDragTolerance = 1e-10;
 
-double AngleOf(const double v[2]) { return std::atan2(v[1], v[0]) * kRadiansToDegrees; }
+double AngleOf(const double v[2]) { return std::atan2(v[1], v[0]) * kRadToDeg; }
 
 void Copy(double to[2], const double from[2]) {
   to[0] = from[0];
@@ -55,7 +54,7 @@ double SkewAngle(double y, double x, bool cut) {
     r = SafeAtan2(y, x);
     if (r == -100.0) return std::nan("");
   }
-  const double angle = FoldSkew(r * kRadiansToDegrees);
+  const double angle = FoldSkew(r * kRadToDeg);
   if (std::fabs(std::fabs(angle) - 90) <= kDragTolerance) return std::nan("");
   return angle;
 }

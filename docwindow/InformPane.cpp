@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "elements/Element.h"
 #include "foundation/StringHandler.h"
 #include "widgets/ControlMetrics.h"
 #include "widgets/StringText.h"
@@ -9,8 +10,6 @@
 SPIRELLE_REGISTER_CLASS(XGInformPane, XGradientPane)
 
 namespace {
-
-constexpr double kDegreesPerRadian = 57.29577951308232;
 
 int32_t WidthOf(CView* view) {
   IntRect frame;
@@ -94,4 +93,4 @@ void XGInformPane::ShowSize(double width, double height) {
 
 void XGInformPane::ShowLengthValue(double value) { Show(5, value); }
 
-void XGInformPane::ShowAngleValue(double angle) { Show(6, angle * kDegreesPerRadian); }
+void XGInformPane::ShowAngleValue(double angle) { Show(6, angle * kRadToDeg); }
