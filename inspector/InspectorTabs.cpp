@@ -224,16 +224,7 @@ void XElemDialoging::UpdateEditedPath(XElement* element) {
 }
 
 bool XElemDialoging::DoPathCommand(CommandNumber command) {
-  enum : CommandNumber {
-    kMakePointCurrent = 700,
-    kDeletePoint = 703,
-    kInsertBefore = 704,
-    kInsertAfter = 705,
-    kSubdivide = 711,
-    kReverse = 712,
-    kSplit = 713,
-    kMakeStart = 714,
-  };
+  using namespace path_commands;
   switch (command) {
     case kMakePointCurrent:
     case kDeletePoint:

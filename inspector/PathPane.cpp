@@ -29,20 +29,8 @@ namespace {
 constexpr int32_t kTexts = 2410;
 constexpr int32_t kMaximumWord = 34;
 // The editor's commands.
+using namespace path_commands;
 enum : CommandNumber {
-  kMakePointCurrent = 700,
-  kCornerBox = 701,
-  kDeletePoint = 703,
-  kInsertBefore = 704,
-  kInsertAfter = 705,
-  kHandleAPolar = 706,
-  kHandleACartesian = 707,
-  kHandleBPolar = 708,
-  kHandleBCartesian = 709,
-  kSubdivide = 711,
-  kReverse = 712,
-  kSplit = 713,
-  kMakeStart = 714,
   kOptionOff = 726,
   kOptionOn = 727,
   kApplyLive = 401,
@@ -51,7 +39,8 @@ enum : CommandNumber {
   kApplyFromField = 14002,
 };
 // The point operation buttons, left to right, with their icons and help.
-constexpr CommandNumber kPointCommands[7] = {714, 713, 703, 704, 705, 711, 712};
+constexpr CommandNumber kPointCommands[7] = {kMakeStart,   kSplit,     kDeletePoint, kInsertBefore,
+                                             kInsertAfter, kSubdivide, kReverse};
 constexpr int32_t kPointIcons[7] = {15041, 15051, 15001, 15011, 15021, 15031, 15061};
 // The mode buttons 706 to 709 and their icons.
 constexpr int32_t kModeIcons[4] = {15131, 15121, 15111, 15101};

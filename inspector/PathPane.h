@@ -16,6 +16,24 @@
 #include "inspector/LiveText.h"
 #include "widgets/WidgetPane.h"
 
+// The path point editor's commands; the inspector carries out the point
+// operations among them on its working copy.
+namespace path_commands {
+inline constexpr CommandNumber kMakePointCurrent = 700;
+inline constexpr CommandNumber kCornerBox = 701;
+inline constexpr CommandNumber kDeletePoint = 703;
+inline constexpr CommandNumber kInsertBefore = 704;
+inline constexpr CommandNumber kInsertAfter = 705;
+inline constexpr CommandNumber kHandleAPolar = 706;
+inline constexpr CommandNumber kHandleACartesian = 707;
+inline constexpr CommandNumber kHandleBPolar = 708;
+inline constexpr CommandNumber kHandleBCartesian = 709;
+inline constexpr CommandNumber kSubdivide = 711;
+inline constexpr CommandNumber kReverse = 712;
+inline constexpr CommandNumber kSplit = 713;
+inline constexpr CommandNumber kMakeStart = 714;
+}  // namespace path_commands
+
 class XCheckBox;
 class XElement;
 class XIconTextButton;
