@@ -321,6 +321,9 @@ TEST_F(CreationDragWindow, TheScaleToolDoublesACircleByItsCorner) {
   circle->IsHeight = 1;
   circle->RecalcCurveItself(circle, 1, false);
   circle->MarkForRecalcAndPropagate();
+  // Changed behind the document's back: its layers are brought up to date
+  // here, as the document's own commands would, rather than left to a job.
+  canvas->RecalcAllAndRefresh(3);
   // The document showed it in the inspector when it was made; its working
   // copy is taken again with the computed circle.
   inspector->InspectElement(circle, 0);
