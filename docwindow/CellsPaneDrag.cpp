@@ -26,18 +26,8 @@ namespace {
 
 constexpr int32_t kStepCopied = 9;
 
-const std::vector<uint8_t>* EntryBytes(const DragEntryList* entries, int32_t item, const char* type) {
-  if (entries == nullptr) return nullptr;
-  for (int32_t i = 1; i <= entries->GetCount(); ++i) {
-    const xDragEntry* e = entries->GetItem(i);
-    if (e != nullptr && e->GetIndex() == item && e->GetType() == type && e->GetData() != nullptr)
-      return e->GetData();
-  }
-  return nullptr;
-}
-
 XElement* EntryCell(const DragEntryList* entries, int32_t item, XDoc** from) {
-  const std::vector<uint8_t>* bytes = EntryBytes(entries, item, kDragTypeElementCell);
+  const std::vector<uint8_t>* bytes = FindDragItemBytes(entries, item, kDragTypeElementCell);
   if (from != nullptr) *from = nullptr;
   return bytes != nullptr ? docwindow::ReadDraggedItem(bytes->data(), bytes->size(), OfferedKind::kCell, from)
                           : nullptr;
@@ -46,7 +36,7 @@ XElement* EntryCell(const DragEntryList* entries, int32_t item, XDoc** from) {
 // The paint of the item: a colour, else a paint record of ours. -1 for a
 // paint record of another process (or withdrawn), 0 for none, 1 found.
 int32_t EntryPaint(const DragEntryList* entries, int32_t item, xGradient_or_xColor* out) {
-  const std::vector<uint8_t>* bytes = EntryBytes(entries, item, kPaintDragType);
+  const std::vector<uint8_t>* bytes = FindDragItemBytes(entries, item, kPaintDragType);
   if (bytes != nullptr) {
     if (bytes->size() != sizeof(PaintDragRecord)) return -1;
     PaintDragRecord record;
@@ -230,7 +220,7 @@ int32_t XSPane::CanAcceptDrag(const DragEntryList* entries, const IntPoint& poin
 int16_t XSPane::ReceiveDropItem(const DragEntryList* entries, int32_t item, bool optionKey, const IntPoint& point) {
   if (itsDoc == nullptr || itsDoc->SyncLockState()) return -1;
   XDoc* from = nullptr;
-  if (EntryBytes(entries, item, kDragTypeElementCell) != nullptr) {
+  if (FindDragItemBytes(entries, item, kDragTypeElementCell) != nullptr) {
     XElement* e = EntryCell(entries, item, &from);
     XGodFather* layer = itsDoc->itsCurrentLayer;
     if (e == nullptr || layer == nullptr || layer->IsLayerLocked()) return -1;

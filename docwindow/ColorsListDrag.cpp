@@ -26,22 +26,12 @@ constexpr int32_t kUndoSwatchAddedKind = 1001;
 constexpr int32_t kUndoSwatchMovedKind = 1007;
 constexpr int32_t kUndoSwatchChangedKind = 1008;
 
-const std::vector<uint8_t>* EntryBytes(const DragEntryList* entries, int32_t item, const char* type) {
-  if (entries == nullptr) return nullptr;
-  for (int32_t i = 1; i <= entries->GetCount(); ++i) {
-    const xDragEntry* e = entries->GetItem(i);
-    if (e != nullptr && e->GetIndex() == item && e->GetType() == type && e->GetData() != nullptr)
-      return e->GetData();
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 bool XColorsList::ReadPaint(const DragEntryList* entries, int32_t item, xGradient_or_xColor* out,
                             xGradient_or_xColor** ownSwatch) const {
   *ownSwatch = nullptr;
-  const std::vector<uint8_t>* bytes = EntryBytes(entries, item, kPaintDragType);
+  const std::vector<uint8_t>* bytes = FindDragItemBytes(entries, item, kPaintDragType);
   if (bytes != nullptr) {
     if (bytes->size() != sizeof(PaintDragRecord)) return false;
     PaintDragRecord record;

@@ -30,32 +30,21 @@ constexpr int32_t kStepRowMoved = 20;
 constexpr int32_t kStepLayerColour = 43;
 constexpr int32_t kStepLayerMoved = 46;
 
-// The bytes of the item's first entry of the type, or null.
-const std::vector<uint8_t>* EntryBytes(const DragEntryList* entries, int32_t item, const char* type) {
-  if (entries == nullptr) return nullptr;
-  for (int32_t i = 1; i <= entries->GetCount(); ++i) {
-    const xDragEntry* e = entries->GetItem(i);
-    if (e != nullptr && e->GetIndex() == item && e->GetType() == type && e->GetData() != nullptr)
-      return e->GetData();
-  }
-  return nullptr;
-}
-
 XElement* EntryElement(const DragEntryList* entries, int32_t item, XDoc** document) {
-  const std::vector<uint8_t>* bytes = EntryBytes(entries, item, kDragTypeElement);
+  const std::vector<uint8_t>* bytes = FindDragItemBytes(entries, item, kDragTypeElement);
   if (document != nullptr) *document = nullptr;
   return bytes != nullptr ? ReadDraggedItem(bytes->data(), bytes->size(), OfferedKind::kElement, document) : nullptr;
 }
 
 XGodFather* EntryLayer(const DragEntryList* entries, int32_t item, XDoc** document) {
-  const std::vector<uint8_t>* bytes = EntryBytes(entries, item, kDragTypeLayer);
+  const std::vector<uint8_t>* bytes = FindDragItemBytes(entries, item, kDragTypeLayer);
   if (document != nullptr) *document = nullptr;
   return bytes != nullptr ? ReadDraggedLayer(bytes->data(), bytes->size(), document) : nullptr;
 }
 
 // A paint record of this process's registry, or null.
 const xGradient_or_xColor* EntryPaintRecord(const DragEntryList* entries, int32_t item) {
-  const std::vector<uint8_t>* bytes = EntryBytes(entries, item, kPaintDragType);
+  const std::vector<uint8_t>* bytes = FindDragItemBytes(entries, item, kPaintDragType);
   if (bytes == nullptr || bytes->size() != sizeof(PaintDragRecord)) return nullptr;
   PaintDragRecord record;
   std::memcpy(&record, bytes->data(), sizeof record);
@@ -198,7 +187,7 @@ bool XLayersList::DragEntered(const DragEntryList* entries) {
   bool marked = false;
   for (int32_t item = 1; item <= count; ++item) {
     if (EntryPaintRecord(entries, item) != nullptr) marked = true;
-    if (EntryBytes(entries, item, kDragTypeLayer) != nullptr) {
+    if (FindDragItemBytes(entries, item, kDragTypeLayer) != nullptr) {
       XDoc* from = nullptr;
       EntryLayer(entries, item, &from);
       if (from != itsDoc) {
@@ -484,12 +473,12 @@ int16_t XLayersList::ReceiveDropItem(const DragEntryList* entries, int32_t item,
                                      const IntPoint& point) {
   if (itsDoc == nullptr || itsDoc->SyncLockState()) return -1;
   XDoc* from = nullptr;
-  if (EntryBytes(entries, item, kDragTypeElement) != nullptr) {
+  if (FindDragItemBytes(entries, item, kDragTypeElement) != nullptr) {
     XElement* element = EntryElement(entries, item, &from);
     if (element == nullptr || from != itsDoc) return -1;
     return DropElement(element, point);
   }
-  if (EntryBytes(entries, item, kDragTypeLayer) != nullptr) {
+  if (FindDragItemBytes(entries, item, kDragTypeLayer) != nullptr) {
     XGodFather* layer = EntryLayer(entries, item, &from);
     if (layer == nullptr) return -1;
     return DropLayer(from, layer, point);

@@ -198,6 +198,16 @@ void SetFileFromPath(CFileSystemObject* file, const std::string& path) {
 
 }  // namespace
 
+const std::vector<uint8_t>* FindDragItemBytes(const DragEntryList* entries, int32_t item, const char* type) {
+  if (entries == nullptr) return nullptr;
+  for (int32_t i = 1; i <= entries->GetCount(); ++i) {
+    const xDragEntry* e = entries->GetItem(i);
+    if (e != nullptr && e->GetIndex() == item && e->GetType() == type && e->GetData() != nullptr)
+      return e->GetData();
+  }
+  return nullptr;
+}
+
 int32_t GetDraggedFile(const DragEntryList* entries, int32_t item, CFileSystemObject* file) {
   if (entries == nullptr) return -1;
   for (int32_t i = 1; i <= entries->GetCount(); ++i) {

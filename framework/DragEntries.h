@@ -99,6 +99,9 @@ int32_t GetDragItemCount(const DragEntryList* entries);
 // NewBlock); *length receives the copied length. 0, or -1 for none.
 int32_t GetDragItemData(const DragEntryList* entries, int32_t item, uint32_t code, const xCFStringHandler* type,
                         const char* cType, void* buffer, int64_t* length, void** newBlock);
+// The bytes of the item's first entry of exactly this type that has bytes,
+// read in place; null for none.
+const std::vector<uint8_t>* FindDragItemBytes(const DragEntryList* entries, int32_t item, const char* type);
 // The item's file: a converted path, else its file URL's bytes; the file
 // object (when given) is set from it and a symbolic link resolved. Files
 // are only named, never opened or run here. 0 or -1.
