@@ -11,6 +11,10 @@ namespace host {
 
 enum class SharedPanel { kColor, kFont };
 
+// How the colour panel offers colours: by grey, RGB or CMYK components (the
+// desktop's chooser shows a palette of that space).
+enum class ColorPanelMode { kGray = 0, kRGB = 1, kCMYK = 2 };
+
 class SharedPanelClient {
  public:
   virtual ~SharedPanelClient() = default;
@@ -32,5 +36,11 @@ std::string GetSharedPanelFont();
 // Shows that font in the font panel (a description: family, style words and
 // size); its client hears nothing of it.
 void SetSharedPanelFont(const std::string& font);
+// The colour panel's mode and whether it edits opacity; its client hears
+// nothing of either.
+void SetSharedPanelColorMode(ColorPanelMode mode);
+ColorPanelMode GetSharedPanelColorMode();
+void SetSharedPanelShowsAlpha(bool on);
+bool GetSharedPanelShowsAlpha();
 
 }  // namespace host

@@ -263,6 +263,24 @@ void SetSharedPanelFont(const std::string& font) {
   if (Platform* p = GetPlatform()) p->SetSharedPanelFont(font);
 }
 
+void SetSharedPanelColorMode(ColorPanelMode mode) {
+  if (Platform* p = GetPlatform()) p->SetSharedPanelColorMode(mode);
+}
+
+ColorPanelMode GetSharedPanelColorMode() {
+  Platform* p = GetPlatform();
+  return p != nullptr ? p->GetSharedPanelColorMode() : ColorPanelMode::kRGB;
+}
+
+void SetSharedPanelShowsAlpha(bool on) {
+  if (Platform* p = GetPlatform()) p->SetSharedPanelShowsAlpha(on);
+}
+
+bool GetSharedPanelShowsAlpha() {
+  Platform* p = GetPlatform();
+  return p != nullptr && p->GetSharedPanelShowsAlpha();
+}
+
 std::string GetSharedPanelFont() {
   Platform* p = GetPlatform();
   return p != nullptr ? p->GetSharedPanelFont() : std::string();

@@ -117,6 +117,10 @@ class Platform {
   virtual void SetSharedPanelColor(const RGBA& color) { (void)color; }
   virtual std::string GetSharedPanelFont() { return {}; }
   virtual void SetSharedPanelFont(const std::string& font) { (void)font; }
+  virtual void SetSharedPanelColorMode(ColorPanelMode mode) { panelColorMode_ = mode; }
+  virtual ColorPanelMode GetSharedPanelColorMode() { return panelColorMode_; }
+  virtual void SetSharedPanelShowsAlpha(bool on) { panelShowsAlpha_ = on; }
+  virtual bool GetSharedPanelShowsAlpha() { return panelShowsAlpha_; }
   // Makes the cursor the program's current one: shown at once over the
   // program's window under the pointer and again whenever the pointer
   // enters one of its native views. Null is the desktop's default arrow.
@@ -128,6 +132,8 @@ class Platform {
 
  private:
   std::shared_ptr<const Cursor> cursor_;
+  ColorPanelMode panelColorMode_ = ColorPanelMode::kRGB;
+  bool panelShowsAlpha_ = true;
 };
 
 // Installs the backend (not owned; it must outlive its use). Null uninstalls.

@@ -6,8 +6,11 @@
 #include "host/Graphics.h"
 #include "host/Panels.h"
 #include "host/PlatformColor.h"
+#include "platform/DrawingPrimitives.h"
+#include "platform/RectConversions.h"
 #include "widgets/Appearance.h"
 #include "widgets/ControlMetrics.h"
+#include "widgets/IconTextButton.h"
 
 SPIRELLE_REGISTER_CLASS(XPickerButton, XButton, CDragObject)
 
@@ -16,6 +19,15 @@ namespace {
 
 constexpr ThemeColorId kOutlineWhite = 401;
 constexpr ThemeColorId kOutlineBlack = 400;
+// The rounded body of bezel modes 2 and 3: fill and stroke.
+constexpr ThemeColorId kFlatFill = 313, kFlatStroke = 314;
+constexpr ThemeColorId kFramedFill = 315, kFramedStroke = 316;
+
+host::ColorPanelMode PanelModeFor(host::ColorSpaceModel model) {
+  if (model == host::ColorSpaceModel::kGray) return host::ColorPanelMode::kGray;
+  if (model == host::ColorSpaceModel::kCMYK) return host::ColorPanelMode::kCMYK;
+  return host::ColorPanelMode::kRGB;
+}
 
 host::RGBA ToRGBA(const RGBAColor& c) { return host::RGBA{c.red, c.green, c.blue, c.alpha}; }
 
@@ -30,6 +42,8 @@ XPickerButton::XPickerButton(CView* enclosure, CBureaucrat* supervisor, int16_t 
   SetDragRoles(false, true, 0);
   itsShown = new xColorObj;
   itsShown->SetStandardColor(kPresetRGBLightGray);
+  itsBezelMode = kBezelFlatFramed;
+  itsCornerStyle = 1;
   SetHoverTracking(true);
   itsDelegate.SetCViewCommandObj(this);
   itsDelegate.SetCViewCmd(kCmdColorPanelChanged);
@@ -83,11 +97,14 @@ void XPickerButton::OpenColorPanel(int32_t updateOnly) {
   // The previous owner resigns (it hears its closed command first).
   if (auto* other = dynamic_cast<XNSMyColorPanelDelegate*>(client); other != nullptr && other != &itsDelegate)
     other->ResignNSPanelCommand();
+  const host::PlatformColor device = itsTarget->MakeDeviceNSColor();
+  host::SetSharedPanelColorMode(PanelModeFor(device.GetModel()));
   const CommandNumber command = GetCommand();
   SetCommand(0);
   RGBAColor screen{0, 0, 0, 1};
   itsTarget->GetScreenRGBA(&screen, false);
   host::SetSharedPanelColor(host::RGBA{screen.red, screen.green, screen.blue, 1});
+  host::SetSharedPanelShowsAlpha(false);
   host::SetSharedPanelClient(host::SharedPanel::kColor, &itsDelegate);
   if (updateOnly == 0) {
     host::ShowSharedPanel(host::SharedPanel::kColor);
@@ -140,26 +157,92 @@ void XPickerButton::DrawContent(const IntRect&) {
   itsShown->GetScreenRGBA(&swatch, itsDisplayOption != 0);
   const bool live = IsEnabled() && IsActive();
   const bool pressed = IsHighlighted();
+  const bool checked = GetValue() != 0;
+  const bool hovered = IsHoverTracking() && IsHovered();
+  const bool flat = itsBezelMode == kBezelFlat || itsBezelMode == kBezelFlatFramed;
   AppearanceState look{};
   FillAppearanceStateForPane(&look, this);
   look.controlState = !live ? kStateDisabled : pressed ? kStatePressed : kStateEnabled;
-  look.value = GetValue() != 0 ? 1 : 0;
-  DrawPickerButtonBezel(c, f, &look);
+  look.value = checked ? 1 : 0;
+  itsLastBody = PickerBody::none;
+
+  // The body: from the colour sets, the rounded flat body or the theme bezel.
+  if (UsesCustomBody()) {
+    host::Rect d = Inset(f, 0.5);
+    c->SetLineWidth(1);
+    const ButtonFill fill = SelectFill();
+    DrawBevelFrame(c, fill.colour, 0, 0, fill.a, fill.b, d);
+    RGBColor16 ring{};
+    if (GetRingColor(ButtonRing::outset, nullptr)) d = Inset(d, 1);
+    const struct {
+      ButtonRing ring;
+      double inset;
+    } rings[3] = {{ButtonRing::outer, 0}, {ButtonRing::outset, -1}, {ButtonRing::inset, 1}};
+    for (const auto& r : rings) {
+      if (!GetRingColor(r.ring, &ring)) continue;
+      const ThemeRGBA colour = ThemeRGBAFrom16(ring);
+      SetCGStrokeColorRGBA(c, &colour);
+      c->StrokeRect(Inset(d, r.inset));
+    }
+    itsLastBody = PickerBody::colourSets;
+  } else if (flat) {
+    if (itsBezelMode == kBezelFlatFramed || hovered || pressed || checked) {
+      host::Rect r = f;
+      if (itsBezelMode == kBezelFlatFramed) SnapCGRectToPixelCentres(&r, false, false, true);
+      AppearanceState state = look;
+      const bool valueLook = !checked || itsButtonKind == kButtonToggle;
+      state.controlState = !live                            ? kStateDisabled
+                           : (valueLook && hovered)         ? kStateHovered
+                           : (valueLook && pressed)         ? kStatePressed
+                                                            : kStateEnabled;
+      const bool framed = itsBezelMode == kBezelFlatFramed;
+      ThemeRGBA fillColour{}, strokeColour{};
+      GetThemeColor(framed ? kFramedFill : kFlatFill, &fillColour, &state);
+      GetThemeColor(framed ? kFramedStroke : kFlatStroke, &strokeColour, &state);
+      c->SetLineWidth(0.5);
+      SetCGFillColorRGBA(c, &fillColour);
+      SetCGStrokeColorRGBA(c, &strokeColour);
+      c->BeginPath();
+      AddRoundedRectToPath(c, itsBezelMode == kBezelFlat ? 1 : itsCornerStyle, 4, r);
+      c->FillAndStrokePath();
+      itsLastBody = PickerBody::rounded;
+    }
+  } else {
+    DrawPickerButtonBezel(c, f, &look);
+    itsLastBody = PickerBody::theme;
+  }
+
   if (pressed) {
     RGBAColor darker = swatch;
     DarkenColor(&darker, swatch, 0.5);
     swatch = darker;
   }
+  // The swatch: outlined, then filled half a pixel inside; rounded over the
+  // flat body.
+  const bool roundSwatch = !UsesCustomBody() && flat;
   host::Rect s = Inset(f, 4.5);
   itsLastOutlineWhite = IsColorLuminanceBelow(swatch, 0.5);
   ThemeRGBA outline{0, 0, 0, 1};
   GetThemeColor(itsLastOutlineWhite ? kOutlineWhite : kOutlineBlack, &outline, &look);
   c->SetLineWidth(1);
   c->SetStrokeColor(ToRGBA(outline));
-  c->StrokeRect(s);
+  if (roundSwatch) {
+    c->BeginPath();
+    AddRoundedRectToPath(c, itsCornerStyle, 3, s);
+    c->StrokePath();
+  } else {
+    c->StrokeRect(s);
+  }
   s = Inset(s, 0.5);
   c->SetFillColor(ToRGBA(swatch));
-  c->FillRect(s);
+  if (roundSwatch) {
+    c->BeginPath();
+    AddRoundedRectToPath(c, itsCornerStyle, 3, s);
+    c->FillPath();
+  } else {
+    c->FillRect(s);
+  }
+  itsLastRoundSwatch = roundSwatch;
   EndDrawing(c);
 }
 

@@ -51,6 +51,10 @@ class XPickerButton : public XButton, public CDragObject {
   bool OwnsColorPanel() const;
   // The swatch outline the last drawing used: true for white.
   bool LastOutlineWhite() const { return itsLastOutlineWhite; }
+  // The body the last drawing used, and whether its swatch was rounded.
+  enum class PickerBody { none, colourSets, rounded, theme };
+  PickerBody LastBody() const { return itsLastBody; }
+  bool LastRoundSwatch() const { return itsLastRoundSwatch; }
 
  private:
   xColorObj* itsTarget = nullptr;
@@ -58,4 +62,6 @@ class XPickerButton : public XButton, public CDragObject {
   int32_t itsDisplayOption = 0;
   XNSMyColorPanelDelegate itsDelegate;
   bool itsLastOutlineWhite = false;
+  PickerBody itsLastBody = PickerBody::none;
+  bool itsLastRoundSwatch = false;
 };

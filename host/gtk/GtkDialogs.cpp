@@ -161,12 +161,59 @@ gboolean OnPanelDelete(GtkWidget*, GdkEvent*, gpointer data) {
   return TRUE;  // hidden, never destroyed
 }
 
+// The palettes the colour chooser shows for each mode, nine to a row.
+constexpr int kPaletteRow = 9;
+
+void AddPalette(GtkWidget* chooser, const std::vector<GdkRGBA>& colours) {
+  gtk_color_chooser_add_palette(GTK_COLOR_CHOOSER(chooser), GTK_ORIENTATION_HORIZONTAL, kPaletteRow,
+                                int(colours.size()), const_cast<GdkRGBA*>(colours.data()));
+}
+
+std::vector<GdkRGBA> GreyRow() {
+  std::vector<GdkRGBA> row;
+  for (int i = 0; i < kPaletteRow; ++i) {
+    const double v = 1.0 - double(i) / (kPaletteRow - 1);
+    row.push_back(GdkRGBA{v, v, v, 1});
+  }
+  return row;
+}
+
+void ApplyColorMode(GtkWidget* chooser, ColorPanelMode mode) {
+  gtk_color_chooser_add_palette(GTK_COLOR_CHOOSER(chooser), GTK_ORIENTATION_HORIZONTAL, 0, 0, nullptr);
+  if (mode == ColorPanelMode::kCMYK) {
+    // Tints of the four process inks, full strength first.
+    std::vector<GdkRGBA> tints;
+    const GdkRGBA inks[4] = {{0, 1, 1, 1}, {1, 0, 1, 1}, {1, 1, 0, 1}, {0, 0, 0, 1}};
+    for (const GdkRGBA& ink : inks)
+      for (int i = 0; i < kPaletteRow; ++i) {
+        const double t = 1.0 - double(i) / kPaletteRow;  // 100 % down to 11 %
+        tints.push_back(GdkRGBA{1 - t * (1 - ink.red), 1 - t * (1 - ink.green), 1 - t * (1 - ink.blue), 1});
+      }
+    AddPalette(chooser, tints);
+  } else if (mode == ColorPanelMode::kRGB) {
+    // Nine hues, full, dark and light.
+    std::vector<GdkRGBA> hues;
+    const GdkRGBA base[kPaletteRow] = {{1, 0, 0, 1},   {1, 0.5, 0, 1}, {1, 1, 0, 1},   {0, 1, 0, 1}, {0, 1, 1, 1},
+                                       {0, 0, 1, 1},   {0.5, 0, 1, 1}, {1, 0, 1, 1},   {0.5, 0.25, 0, 1}};
+    for (double shade : {1.0, 0.5})
+      for (const GdkRGBA& c : base) hues.push_back(GdkRGBA{c.red * shade, c.green * shade, c.blue * shade, 1});
+    for (const GdkRGBA& c : base) hues.push_back(GdkRGBA{0.5 + c.red / 2, 0.5 + c.green / 2, 0.5 + c.blue / 2, 1});
+    AddPalette(chooser, hues);
+  }
+  AddPalette(chooser, GreyRow());
+}
+
+ColorPanelMode gColorMode = ColorPanelMode::kRGB;
+bool gColorAlpha = true;
+
 GtkWidget* Panel(SharedPanel panel) {
   GtkWidget*& widget = gPanels[int(panel)];
   if (widget != nullptr) return widget;
   const gpointer data = GINT_TO_POINTER(int(panel));
   if (panel == SharedPanel::kColor) {
     widget = gtk_color_chooser_dialog_new("Colours", nullptr);
+    ApplyColorMode(widget, gColorMode);
+    gtk_color_chooser_set_use_alpha(GTK_COLOR_CHOOSER(widget), gColorAlpha ? TRUE : FALSE);
     g_signal_connect(widget, "notify::rgba", G_CALLBACK(OnPanelNotify), data);
   } else {
     widget = gtk_font_chooser_dialog_new("Fonts", nullptr);
@@ -212,6 +259,19 @@ void GtkPlatform::SetSharedPanelFont(const std::string& font) {
   gPanelQuiet = true;
   gtk_font_chooser_set_font(GTK_FONT_CHOOSER(Panel(SharedPanel::kFont)), font.c_str());
   gPanelQuiet = false;
+}
+
+void GtkPlatform::SetSharedPanelColorMode(ColorPanelMode mode) {
+  Platform::SetSharedPanelColorMode(mode);
+  if (mode == gColorMode) return;
+  gColorMode = mode;
+  if (gPanels[0] != nullptr) ApplyColorMode(gPanels[0], mode);
+}
+
+void GtkPlatform::SetSharedPanelShowsAlpha(bool on) {
+  Platform::SetSharedPanelShowsAlpha(on);
+  gColorAlpha = on;
+  if (gPanels[0] != nullptr) gtk_color_chooser_set_use_alpha(GTK_COLOR_CHOOSER(gPanels[0]), on ? TRUE : FALSE);
 }
 
 std::string GtkPlatform::GetSharedPanelFont() {

@@ -55,6 +55,11 @@ class GtkPlatform : public Platform {
   void SetSharedPanelColor(const RGBA& color) override;
   std::string GetSharedPanelFont() override;
   void SetSharedPanelFont(const std::string& font) override;
+  // The chooser has no colour models: the mode replaces its palettes with
+  // one of grey steps, process-colour tints or hues; opacity is its
+  // use-alpha setting.
+  void SetSharedPanelColorMode(ColorPanelMode mode) override;
+  void SetSharedPanelShowsAlpha(bool on) override;
   void Beep() override;
 
   void ActivateApp() override;

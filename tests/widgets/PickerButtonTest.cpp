@@ -48,11 +48,14 @@ class PickerButtonTest : public AppTest {
     host::SetSharedPanelClient(host::SharedPanel::kColor, nullptr);
     AppTest::TearDown();
   }
-  void Render() {
+  std::unique_ptr<host::Bitmap> Render() {
     auto bitmap = host::Bitmap::Create(200, 60, host::PixelLayout::kPremultipliedARGB);
     host::GraphicsContext c{*bitmap};
+    c.SetFillColor(host::RGBA{0.5, 0.5, 0.5, 1});
+    c.FillRect(host::Rect{0, 0, 200, 60});
     root->Draw(MakeRect(0, 0, 200, 60), &c);
     c.Flush();
+    return bitmap;
   }
 
   std::unique_ptr<TestRootView> root;
@@ -128,6 +131,78 @@ TEST_F(PickerButtonTest, DarkColoursGetAWhiteOutline) {
   Render();
   EXPECT_TRUE(first->LastOutlineWhite());
   EXPECT_FALSE(second->LastOutlineWhite());
+}
+
+// The panel is set to the model of the colour's space and never edits
+// opacity.
+TEST_F(PickerButtonTest, ThePanelModeFollowsTheColourSpace) {
+  struct Case {
+    PresetColor preset;
+    host::ColorPanelMode mode;
+  } cases[] = {{kPresetGrayBlack, host::ColorPanelMode::kGray},
+               {kPresetCMYKBlack, host::ColorPanelMode::kCMYK},
+               {kPresetRGBBlack, host::ColorPanelMode::kRGB}};
+  for (const Case& c : cases) {
+    host::SetSharedPanelShowsAlpha(true);
+    xColorObj colour = Preset(c.preset);
+    first->SetColor(&colour);
+    if (first->GetValue() == 0) first->PerformClick();
+    EXPECT_TRUE(first->OwnsColorPanel());
+    EXPECT_EQ(host::GetSharedPanelColorMode(), c.mode) << int(c.preset);
+    EXPECT_FALSE(host::GetSharedPanelShowsAlpha());
+  }
+}
+
+// The body by bezel mode and colour sets: mode 3 (the constructor's) always
+// draws the rounded body with a rounded swatch, mode 2 only while hovered,
+// pressed or checked, mode 1 the themed bezel; with the colour sets the body
+// and a square swatch come from them.
+TEST_F(PickerButtonTest, TheBodyFollowsTheBezelModeAndColourSets) {
+  using Body = XPickerButton::PickerBody;
+  EXPECT_EQ(first->itsBezelMode, 3);
+  EXPECT_EQ(first->itsCornerStyle, 1);
+  EXPECT_TRUE(first->IsHoverTracking());
+  Render();
+  EXPECT_EQ(first->LastBody(), Body::rounded);
+  EXPECT_TRUE(first->LastRoundSwatch());
+
+  first->itsBezelMode = 2;
+  Render();
+  EXPECT_EQ(first->LastBody(), Body::none);
+  EXPECT_TRUE(first->LastRoundSwatch());
+  first->SetMouseInside(true);
+  Render();
+  EXPECT_EQ(first->LastBody(), Body::rounded);
+  first->SetMouseInside(false);
+  first->SetValue(1);
+  Render();
+  EXPECT_EQ(first->LastBody(), Body::rounded);
+  first->SetValue(0);
+
+  first->itsBezelMode = 1;
+  Render();
+  EXPECT_EQ(first->LastBody(), Body::theme);
+  EXPECT_FALSE(first->LastRoundSwatch());
+
+  first->itsBezelMode = 3;
+  const RGBColor16 red{0xFFFF, 0, 0}, blue{0, 0, 0xFFFF};
+  const RGBColor16 reds[6] = {red, red, red, red, red, red};
+  const RGBColor16 blues[6] = {blue, blue, blue, blue, blue, blue};
+  first->SetOuterFrameColors(reds, true);
+  auto bitmap = Render();
+  EXPECT_EQ(first->LastBody(), Body::colourSets);
+  EXPECT_FALSE(first->LastRoundSwatch());
+  // The picker's frame is (10, 10) 40 x 21: the outer ring runs half a pixel
+  // inside it, on column 10.
+  EXPECT_GT(bitmap->ReadPixel(10, 20).red, 200);
+  EXPECT_LT(bitmap->ReadPixel(10, 20).blue, 60);
+  // With the outset ring on, the outer ring moves one pixel in and the
+  // outset ring takes the edge.
+  first->SetOutsetFrameColors(blues, true);
+  bitmap = Render();
+  EXPECT_GT(bitmap->ReadPixel(10, 20).blue, 200);
+  EXPECT_LT(bitmap->ReadPixel(10, 20).red, 60);
+  EXPECT_GT(bitmap->ReadPixel(11, 20).red, 200);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +35,8 @@
 #include "widgets/Appearance.h"
 #include "widgets/ColorWell.h"
 #include "widgets/FileWell.h"
+#include "widgets/PickerButton.h"
+#include "tests/support/GuiWindow.h"
 
 extern char** environ;
 
@@ -60,6 +63,16 @@ class Receiver : public XFileReceiver {
     paths.push_back(path);
   }
 };
+
+// The first line a shell command prints.
+std::string FirstLine(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  char buffer[64];
+  while (pipe != nullptr && fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+  if (pipe != nullptr) pclose(pipe);
+  return out.substr(0, out.find('\n'));
+}
 
 uint32_t Code(const char* text) {
   return (uint32_t(uint8_t(text[0])) << 24) | (uint32_t(uint8_t(text[1])) << 16) | (uint32_t(uint8_t(text[2])) << 8) |
@@ -126,6 +139,10 @@ class WellsGui : public testing::Test {
     return pane->PaneToGlobalPoint(IntPoint{(frame.top + frame.bottom) / 2, (frame.left + frame.right) / 2});
   }
   static std::string At(const IntPoint& p) { return std::to_string(p.h) + " " + std::to_string(p.v); }
+  host::gtk::GtkHostWindow* Host() {
+    return static_cast<host::gtk::GtkHostWindow*>(
+        static_cast<XNSWindow*>(window->GetNSWindowBridge())->GetHostWindow());
+  }
   // Presses at from, moves to to in steps and lets go there.
   void DragWithMouse(const IntPoint& from, const IntPoint& to, const std::function<bool()>& arrived,
                      bool pressed = false) {
@@ -203,6 +220,71 @@ TEST_F(WellsGui, AFileFromAnotherProgramLandsInAFileWell) {
   EXPECT_EQ(receiver.paths, std::vector<std::string>{path});
   int status = 0;
   ASSERT_TRUE(PumpUntil([&] { return waitpid(helper, &status, WNOHANG) == helper; }, 25));
+}
+
+// The picker opens the desktop's one colour chooser; a colour picked there
+// is written into the owner's colour, the swatch shows it and the picker's
+// command goes up; closing the chooser turns the picker off.
+TEST_F(WellsGui, ThePickerOpensTheColourChooserAndTakesTheColourPicked) {
+  CWindow* w = MakeWindow(100, 100);
+  auto* picker = new XPickerButton(w, &director, kButtonToggle, 801, 20, 20, 0, 0);
+  xColorObj owned;
+  owned.SetRGB(0, nullptr, nullptr, 0.2, 0.4, 0.6);
+  picker->SetColor(&owned);
+  Settle();
+  ASSERT_TRUE(Shell("xdotool mousemove " + At(Centre(picker)) + " click 1"));
+  std::string chooser;
+  ASSERT_TRUE(PumpUntil([&] {
+    chooser = FirstLine("xdotool search --onlyvisible --name '^Colours$' 2>/dev/null");
+    return !chooser.empty();
+  }));
+  EXPECT_EQ(picker->GetValue(), 1);
+  EXPECT_TRUE(picker->OwnsColorPanel());
+  EXPECT_EQ(host::GetSharedPanelColorMode(), host::ColorPanelMode::kRGB);
+  // Out of the way of the picker's window, which is captured below.
+  ASSERT_TRUE(Shell("xdotool windowmove --sync " + chooser + " 700 300"));
+  Settle(500);
+
+  // The chooser's palette for RGB colours holds pure red: find its swatch
+  // in a capture of the chooser and click it.
+  const std::string path = "wells_colour_chooser.png";
+  ASSERT_TRUE(testsupport::Capture(std::stoull(chooser), path));
+  const auto shot = host::ReadPngFile(path);
+  ASSERT_NE(shot, nullptr);
+  int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+  for (int y = 0; y < int(shot->height); ++y)
+    for (int x = 0; x < int(shot->width); ++x)
+      if (testsupport::Within(testsupport::PixelAt(*shot, x, y), {255, 0, 0}, 8)) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  ASSERT_GE(right, 0) << "no red swatch in " << path;
+  director.commands.clear();
+  ASSERT_TRUE(Shell("xdotool mousemove --window " + chooser + " " + std::to_string((left + right) / 2) + " " +
+                    std::to_string((top + bottom) / 2) + " click 1"));
+  ASSERT_TRUE(PumpUntil([&] { return !director.commands.empty(); })) << "the pick reached the picker";
+  EXPECT_EQ(director.commands, std::vector<CommandNumber>{801});
+  RGBAColor written{0, 0, 0, 0};
+  owned.GetScreenRGBA(&written, false);
+  EXPECT_GT(written.red, 0.97);
+  EXPECT_LT(written.green, 0.03);
+  EXPECT_LT(written.blue, 0.03);
+
+  // The picker's swatch shows the colour: its centre in a capture.
+  Settle();
+  w->Refresh();
+  Settle();
+  ASSERT_TRUE(testsupport::Capture(Host()->GetXWindowId(), "wells_picker.png"));
+  const auto well = host::ReadPngFile("wells_picker.png");
+  ASSERT_NE(well, nullptr);
+  const int scale = testsupport::RequestedScale();
+  EXPECT_TRUE(testsupport::Within(testsupport::PixelAt(*well, 40 * scale, 30 * scale), {255, 0, 0}, 8));
+
+  // Closing the chooser turns the picker off.
+  ASSERT_TRUE(Shell("xdotool windowactivate --sync " + chooser + " key Escape"));
+  ASSERT_TRUE(PumpUntil([&] { return picker->GetValue() == 0; }));
+  EXPECT_FALSE(picker->OwnsColorPanel());
+  EXPECT_FALSE(host::IsSharedPanelVisible(host::SharedPanel::kColor));
 }
 
 }  // namespace
