@@ -21,6 +21,7 @@
 #include "widgets/ControlMetrics.h"
 #include "widgets/DialogTextWButton.h"
 #include "widgets/PopupPanes.h"
+#include "widgets/WidgetPane.h"
 
 using namespace docwindow;
 
@@ -365,15 +366,16 @@ void XLayersList::GetHoverHelp(const IntPoint& point, int32_t* help, int32_t* se
 }
 
 void XLayersList::DoMouseMoved(const IntPoint& point, int32_t flag, const EventModifiers* modifiers) {
-  // The texts go to the floating helper window, which comes with the
-  // application shell; the texts are chosen already.
-  if (flag != 0 || itsDoc == nullptr || !IsEnabled() || !IsActive()) {
-    CPanorama::DoMouseMoved(point, flag, modifiers);
-    return;
-  }
+  CPanorama::DoMouseMoved(point, flag, modifiers);
+  // Only a plain move over a live list, and only with the floating helper.
+  if (flag != 0 || itsDoc == nullptr || !IsEnabled() || !IsActive() || !HasFloatingHelper()) return;
   int32_t help = 0, second = 0;
   GetHoverHelp(point, &help, &second);
-  (void)kHoverTexts;
+  if (help == 0) return;
+  xCFStringHandler text, secondText;
+  text.SetResString(kHoverTexts, help);
+  if (second != 0) secondText.SetResString(kHoverTexts, second);
+  ShowFloatingHoverHelp(&text, PaneToGlobalPoint(point), this, &secondText);
 }
 
 // ---------------------------------------------------------------------------

@@ -31,6 +31,13 @@ bool ShowFloatingPaintTag(const xGradient_or_xColor* paint, const IntPoint& glob
   return true;
 }
 
+bool ShowFloatingHoverHelp(const xCFStringHandler* text, const IntPoint& globalPoint, CPane* pane,
+                           const xCFStringHandler* second) {
+  if (gHelper.showHoverHelp == nullptr) return false;
+  gHelper.showHoverHelp(text, globalPoint, pane, second);
+  return true;
+}
+
 void BeginMouseMovedHover() { gHoverSeen = false; }
 
 void EndMouseMovedHover() {

@@ -18,12 +18,18 @@ struct FloatingHelperServices {
   void (*showHelpTag)(const xCFStringHandler* text, const IntPoint& globalPoint, CPane* pane) = nullptr;
   // The tag describing a paint under the mouse (the colour wells).
   void (*showPaintTag)(const xGradient_or_xColor* paint, const IntPoint& globalPoint, CPane* pane) = nullptr;
+  // A help text with a second, smaller text (the window panes' lists).
+  void (*showHoverHelp)(const xCFStringHandler* text, const IntPoint& globalPoint, CPane* pane,
+                        const xCFStringHandler* second) = nullptr;
 };
 // Installs the helper (copied); null uninstalls.
 void InstallFloatingHelper(const FloatingHelperServices* helper);
 bool HasFloatingHelper();
 // Hands the paint to the helper's paint tag; false without one.
 bool ShowFloatingPaintTag(const xGradient_or_xColor* paint, const IntPoint& globalPoint, CPane* pane);
+// Hands a help text and its second text to the helper; false without one.
+bool ShowFloatingHoverHelp(const xCFStringHandler* text, const IntPoint& globalPoint, CPane* pane,
+                           const xCFStringHandler* second);
 
 // The delay of the hovered look when a hover timer is on: 2/15 s.
 inline constexpr double kHoverDelay = 2.0 / 15.0;

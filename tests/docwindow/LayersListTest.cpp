@@ -26,6 +26,7 @@
 #include "framework/EventModifiers.h"
 #include "host/Graphics.h"
 #include "widgets/DialogTextWButton.h"
+#include "widgets/WidgetPane.h"
 #include "tests/document/DocTestKinds.h"
 #include "tests/framework/ViewTestSupport.h"
 
@@ -380,6 +381,99 @@ TEST_F(LayersListTest, ArrowsStopAtTheEnds) {
 
 // ---------------------------------------------------------------------------
 // The contextual menu.
+
+// Hover help: the first part under the pointer chooses a title and a
+// second text of list 2404, handed to the floating helper with the global
+// point and the list; nothing for a move with a flag, over a disabled list,
+// off the parts, or without a helper.
+struct HoverShown {
+  std::string text, second;
+  IntPoint point{};
+  CPane* pane = nullptr;
+  int count = 0;
+};
+HoverShown gHoverShown;
+
+std::string Utf8(const xCFStringHandler* s) {
+  char buffer[512] = {};
+  if (s != nullptr) s->GetCString(buffer, sizeof buffer, host::TextEncoding::kUTF8);
+  return buffer;
+}
+
+std::string HoverText(int32_t item) {
+  xCFStringHandler s;
+  s.SetResString(2404, item);
+  return Utf8(&s);
+}
+
+TEST_F(LayersListTest, HoverHelpNamesThePartUnderThePointer) {
+  XGodFather* layer = Layer();
+  XCurve* curve = Add(layer);
+  const IntPoint nowhere{-1, -1};
+  auto move = [&](int32_t part, XElement* item, int32_t flag = 0) {
+    gHoverShown = HoverShown{};
+    IntRect box;
+    if (!list->GetRowPartRect(&box, part, item)) {
+      ADD_FAILURE() << "no part " << part;
+      return nowhere;
+    }
+    list->DoMouseMoved(Centre(box), flag, nullptr);
+    return Centre(box);
+  };
+  // Without a helper nothing is asked.
+  move(kRowPartLayerVisible, layer);
+  EXPECT_EQ(gHoverShown.count, 0);
+
+  FloatingHelperServices helper;
+  helper.showHelpTag = [](const xCFStringHandler*, const IntPoint&, CPane*) {};
+  helper.showPaintTag = [](const xGradient_or_xColor*, const IntPoint&, CPane*) {};
+  helper.showHoverHelp = [](const xCFStringHandler* text, const IntPoint& point, CPane* pane,
+                            const xCFStringHandler* second) {
+    gHoverShown.text = Utf8(text);
+    gHoverShown.second = Utf8(second);
+    gHoverShown.point = point;
+    gHoverShown.pane = pane;
+    ++gHoverShown.count;
+  };
+  InstallFloatingHelper(&helper);
+  const struct {
+    int32_t part;
+    bool onLayer;
+    int32_t help, second;
+  } cases[] = {
+      {kRowPartLayerVisible, true, 5, 3},      {kRowPartLayerLock, true, 8, 3},
+      {kRowPartLayerExpand, true, 7, 4},       {kRowPartLayerPreview, true, 9, 4},
+      {kRowPartLayerLiveColor, true, 11, 10},  {kRowPartLayerSecondaryColor, true, 13, 10},
+      {kRowPartElementVisible, false, 5, 3},
+  };
+  for (const auto& c : cases) {
+    XElement* item = c.onLayer ? static_cast<XElement*>(layer) : curve;
+    doc->ClearSelection();
+    const IntPoint at = move(c.part, item);
+    ASSERT_EQ(gHoverShown.count, 1) << c.part;
+    EXPECT_FALSE(HoverText(c.help).empty());
+    EXPECT_EQ(gHoverShown.text, HoverText(c.help)) << c.part;
+    EXPECT_EQ(gHoverShown.second, HoverText(c.second)) << c.part;
+    const IntPoint global = list->PaneToGlobalPoint(at);
+    EXPECT_EQ(gHoverShown.point.h, global.h);
+    EXPECT_EQ(gHoverShown.point.v, global.v);
+    EXPECT_EQ(gHoverShown.pane, list);
+  }
+  // A move with a flag, or over a disabled list, asks nothing; nor does a
+  // point on the layer's name, which is no part.
+  move(kRowPartLayerVisible, layer, 1);
+  EXPECT_EQ(gHoverShown.count, 0);
+  list->SetEnabled(false);
+  move(kRowPartLayerVisible, layer);
+  EXPECT_EQ(gHoverShown.count, 0);
+  list->SetEnabled(true);
+  IntRect row;
+  ASSERT_TRUE(list->GetRowPartRect(&row, kRowPartLayerVisible, layer));
+  gHoverShown = HoverShown{};
+  list->DoMouseMoved(At(200, (row.top + row.bottom) / 2), 0, nullptr);
+  EXPECT_EQ(gHoverShown.count, 0);
+  InstallFloatingHelper(nullptr);
+}
 
 TEST_F(LayersListTest, ContextMenuItemsByWhatIsClicked) {
   EXPECT_EQ(Commands(list->BuildContextMenu(false, false)), (std::vector<int32_t>{1501, 0, 4203}))
