@@ -7,9 +7,11 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -55,6 +57,27 @@ inline bool Capture(uint64_t xid, const std::string& path) {
   int status = 0;
   if (waitpid(pid, &status, 0) != pid) return false;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The windows of this process shown on the display now (its alerts and
+// menus included: each top-level window carries the process id).
+inline int VisibleWindowCount() {
+  const std::string command = "xdotool search --onlyvisible --pid " + std::to_string(getpid()) + " 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return 0;
+  int count = 0;
+  char line[64];
+  while (fgets(line, sizeof line, pipe) != nullptr) ++count;
+  pclose(pipe);
+  return count;
+}
+
+// A shell step for a script run beside the program: waits until this
+// process shows more than `count` windows (an alert or a menu whose modal
+// loop the test cannot pump), for at most 10 seconds.
+inline std::string WaitForMoreWindows(int count) {
+  return "for i in $(seq 200); do [ $(xdotool search --onlyvisible --pid " + std::to_string(getpid()) +
+         " 2>/dev/null | wc -l) -gt " + std::to_string(count) + " ] && break; sleep 0.05; done";
 }
 
 struct Rgb {

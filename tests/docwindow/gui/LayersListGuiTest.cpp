@@ -176,7 +176,11 @@ TEST_F(LayersListGui, DraggingTheSecondLayerRowAboveTheFirstMovesTheLayerAndUndo
   // A right click on a layer row shows the layer menu; Escape closes it.
   const int32_t shownBefore = host::gtk::LastPopUpShown().count;
   const IntPoint row = list->PaneToGlobalPoint(IntPoint{10, x});
-  ASSERT_TRUE(Xdo("mousemove " + At(row) + " click 3 sleep 1 key Escape",
+  // The menu runs its own loop: the script waits for its window.
+  const int shown = testsupport::VisibleWindowCount();
+  ASSERT_GE(shown, 1) << "the program's windows are not found by its process id";
+  ASSERT_TRUE(Xdo("mousemove " + At(row) + " click 3; " + testsupport::WaitForMoreWindows(shown) +
+                      "; xdotool key Escape",
                   [&] { return host::gtk::LastPopUpShown().count > shownBefore; }))
       << "no pop-up menu was shown";
   for (int i = 0; i < 20; ++i) platform->DispatchPending();

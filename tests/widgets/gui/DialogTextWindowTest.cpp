@@ -163,9 +163,12 @@ TEST_F(DialogTextGui, TypedLengthAfterTabAndAnInvalidEntryKeepsTheTarget) {
 
   // Letters: the alert comes up on Tab (answered with Return) and the field
   // keeps the target and the keyboard.
+  // The alert runs its own loop: the script waits for its window.
+  const int shown = testsupport::VisibleWindowCount();
+  ASSERT_GE(shown, 1) << "the program's windows are not found by its process id";
   ClickThen(60, 38,
-            "xdotool key ctrl+a; xdotool type --delay 60 'abc'; sleep 0.3; xdotool key Tab; sleep 1.5; "
-            "xdotool key Return");
+            "xdotool key ctrl+a; xdotool type --delay 60 'abc'; sleep 0.3; xdotool key Tab; " +
+                testsupport::WaitForMoreWindows(shown) + "; xdotool key Return");
   ASSERT_TRUE(testsupport::PumpUntil(*platform, [&] { return platform->alertsAnswered > 0; }))
       << "no alert; the entry holds \"" << length->GetNativeEntry()->GetText() << "\"";
   ASSERT_EQ(platform->alerts.size(), 1u);
@@ -201,7 +204,9 @@ TEST_F(DialogTextGui, TheArrowPopUpSendsTheItemPicked) {
   ASSERT_TRUE(testsupport::PumpUntil(*platform, [&] {
     return Host()->IsMapped() && Host()->GetXWindowId() != 0 && window->IsActive();
   }));
-  ClickThen(50, 50, "sleep 0.5; xdotool key Down Down Return");
+  const int shown = testsupport::VisibleWindowCount();
+  ASSERT_GE(shown, 1) << "the program's windows are not found by its process id";
+  ClickThen(50, 50, testsupport::WaitForMoreWindows(shown) + "; xdotool key Down Down Return");
   ASSERT_TRUE(testsupport::PumpUntil(*platform, [&] { return !recorder.commands.empty(); }))
       << "the chosen item sent nothing";
   EXPECT_EQ(recorder.commands, (std::vector<CommandNumber>{3103}));
