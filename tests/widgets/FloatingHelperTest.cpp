@@ -1,0 +1,172 @@
+// The floating helper window on the headless platform: a tip shows after
+// its delay below the pointer, stays for moves of 20 pixels or less and is
+// laid out again at 21; an empty text shows nothing; a mouse move over a
+// pane that asks for no tip hides it at the end of the same move; the
+// placement near the screen's bottom and right edges; a help text with its
+// second line from a pane's hover help.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "foundation/StringHandler.h"
+#include "framework/Desktop.h"
+#include "framework/ViewBridge.h"
+#include "framework/Window.h"
+#include "host/headless/HeadlessPlatform.h"
+#include "platform/XNSView.h"
+#include "platform/XNSWindow.h"
+#include "tests/framework/AppFixture.h"
+#include "tests/framework/ViewTestSupport.h"
+#include "widgets/Appearance.h"
+#include "widgets/FloatingHelper.h"
+#include "widgets/WidgetPane.h"
+
+namespace {
+
+xCFStringHandler Text(const char* s) {
+  xCFStringHandler t;
+  t.AppendCString(s);
+  return t;
+}
+
+class FloatingHelperTest : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    platform.SetScreens({host::ScreenInfo{{0, 0, 1280, 1024}, {0, 24, 1280, 1000}}});
+    InstallViewBridge();
+    InstallWindowBridge();
+    InstallAppearanceModule();
+    helper = std::make_unique<XFloatingHelper>();
+    InstallFloatingHelperWindow(helper.get());
+  }
+  void TearDown() override {
+    helper.reset();
+    EXPECT_EQ(gFloatingHelper, nullptr);
+    InstallAppearanceServices(nullptr);
+    InstallWindowBridgeServices(nullptr);
+    InstallViewBridgeServices(nullptr);
+    AppTest::TearDown();
+  }
+  bool OnScreen() { return helper->GetWindow() != nullptr && helper->GetWindow()->IsNSWindowVisible(); }
+
+  std::unique_ptr<XFloatingHelper> helper;
+  int source = 0;
+};
+
+TEST_F(FloatingHelperTest, ATipShowsAfterItsDelayAndMovesOnlyBeyondTwentyPixels) {
+  const xCFStringHandler text = Text("Visible");
+  helper->ShowText(&text, IntPoint{300, 400}, &source, nullptr);
+  EXPECT_FALSE(helper->IsShown());
+  platform.AdvanceTime(0.2);
+  EXPECT_FALSE(helper->IsShown());
+  platform.AdvanceTime(0.1);
+  ASSERT_TRUE(helper->IsShown());
+  EXPECT_TRUE(OnScreen());
+  // 16 pixels below the pointer.
+  IntRect content{0, 0, 0, 0};
+  helper->GetWindow()->GetContentRect(&content);
+  EXPECT_EQ(content.left, 400);
+  EXPECT_EQ(content.top, 316);
+  EXPECT_GT(helper->GetContentWidth(), 0);
+
+  const int32_t layOuts = helper->GetLayOutCount();
+  helper->ShowText(&text, IntPoint{320, 420}, &source, nullptr);  // 20 each way: stays
+  EXPECT_EQ(helper->GetLayOutCount(), layOuts);
+  EXPECT_TRUE(helper->IsShown());
+  helper->ShowText(&text, IntPoint{321, 400}, &source, nullptr);  // 21 down: laid out again, hidden
+  EXPECT_EQ(helper->GetLayOutCount(), layOuts + 1);
+  EXPECT_FALSE(helper->IsShown());
+  platform.AdvanceTime(0.3);
+  EXPECT_TRUE(helper->IsShown());
+  // Another source counts as a move.
+  int other = 0;
+  helper->ShowText(&text, IntPoint{321, 400}, &other, nullptr);
+  EXPECT_EQ(helper->GetLayOutCount(), layOuts + 2);
+}
+
+TEST_F(FloatingHelperTest, AnEmptyTextShowsNothingAndHidesAShownTip) {
+  const xCFStringHandler text = Text("Locked");
+  helper->ShowText(&text, IntPoint{300, 400}, &source, nullptr);
+  platform.AdvanceTime(0.3);
+  ASSERT_TRUE(helper->IsShown());
+  const xCFStringHandler empty;
+  int other = 0;
+  helper->ShowText(&empty, IntPoint{300, 400}, &other, nullptr);
+  EXPECT_FALSE(helper->IsShown());
+  EXPECT_EQ(helper->GetShownText(), nullptr);
+  platform.AdvanceTime(1);
+  EXPECT_FALSE(helper->IsShown());
+  EXPECT_FALSE(OnScreen());
+}
+
+// The mouse-move protocol: marked before the move, hidden after it unless a
+// pane asked again; the settling before clicks and keys hides too.
+TEST_F(FloatingHelperTest, AMoveOverAPaneWithoutHelpHidesTheTipAtTheEndOfTheMove) {
+  const xCFStringHandler text = Text("Preview");
+  const ViewEventHooks& hooks = GetViewEventHooks();
+  ASSERT_NE(hooks.noteMouseMoved, nullptr);
+  hooks.noteMouseMoved();
+  helper->ShowText(&text, IntPoint{300, 400}, &source, nullptr);
+  hooks.checkMouseMoved();
+  platform.AdvanceTime(0.3);
+  ASSERT_TRUE(helper->IsShown());
+  hooks.noteMouseMoved();
+  helper->ShowText(&text, IntPoint{305, 400}, &source, nullptr);  // asked again: stays
+  hooks.checkMouseMoved();
+  EXPECT_TRUE(helper->IsShown());
+  hooks.noteMouseMoved();  // nobody asks
+  hooks.checkMouseMoved();
+  EXPECT_FALSE(helper->IsShown());
+  EXPECT_FALSE(OnScreen());
+
+  helper->ShowText(&text, IntPoint{300, 400}, &source, nullptr);
+  platform.AdvanceTime(0.3);
+  ASSERT_TRUE(helper->IsShown());
+  ResetFloatingHelpers();
+  EXPECT_FALSE(helper->IsShown());
+  EXPECT_EQ(helper->GetShownText(), nullptr);
+}
+
+// Visible area (global, y down) 0..1280 x 24..1000: near the bottom the tip
+// goes above the pointer (v - height - 18), near the right edge it keeps 2
+// pixels inside; v never above -14 and h never left of 2.
+TEST(FloatingHelperPlacement, KeepsTheTipOnTheScreen) {
+  const IntRect visible{24, 0, 1000, 1280};
+  const struct {
+    IntPoint in;
+    int32_t width, height;
+    IntPoint out;
+  } cases[] = {
+      {{400, 300}, 100, 20, {400, 300}},
+      {{970, 300}, 100, 20, {932, 300}},    // 970 + 20 + 16 > 1000
+      {{964, 300}, 100, 20, {964, 300}},    // exactly at the edge: stays
+      {{400, 1250}, 100, 20, {400, 1178}},  // 1250 + 100 > 1280
+      {{-40, -30}, 100, 20, {-14, 2}},
+  };
+  for (const auto& c : cases) {
+    const IntPoint got = XFloatingHelper::FitInArea(c.in, c.width, c.height, &visible);
+    EXPECT_EQ(got.v, c.out.v) << c.in.v << "," << c.in.h;
+    EXPECT_EQ(got.h, c.out.h) << c.in.v << "," << c.in.h;
+  }
+  const IntPoint bare = XFloatingHelper::FitInArea(IntPoint{5000, -9}, 100, 20, nullptr);
+  EXPECT_EQ(bare.v, 5000);
+  EXPECT_EQ(bare.h, 2);
+}
+
+// A pane's hover help with a second line reaches the helper through the
+// services; the second line makes the tip taller.
+TEST_F(FloatingHelperTest, HoverHelpWithASecondLineIsTaller) {
+  const xCFStringHandler text = Text("Visible"), second = Text("Click to switch it on or off.");
+  ASSERT_TRUE(ShowFloatingHoverHelp(&text, IntPoint{300, 400}, nullptr, nullptr));
+  const int32_t oneLine = helper->GetContentHeight();
+  EXPECT_GT(oneLine, 0);
+  TestRootView root(100, 100);
+  auto* pane = new XPane(&root, nullptr, 10, 10, 0, 0, 0, 0);
+  ASSERT_TRUE(ShowFloatingHoverHelp(&text, IntPoint{300, 400}, pane, &second));
+  EXPECT_GT(helper->GetContentHeight(), oneLine);
+  platform.AdvanceTime(0.3);
+  EXPECT_TRUE(helper->IsShown());
+}
+
+}  // namespace
