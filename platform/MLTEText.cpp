@@ -326,14 +326,18 @@ void CMLTEText::SetLineBreakMode(int32_t mode) {
   UpdateNativeFrame();
 }
 
-void CMLTEText::GetText(xCFStringHandler* destination) {
-  if (destination == nullptr) return;
-  destination->Clear();
+const xCFStringHandler& CMLTEText::PeekText() {
   if (itsTextChanged != 0 && itsPlaceholderShown == 0 && itsEntry != nullptr) {
     SetFromUTF8(itsText, itsEntry->GetText());
     itsTextChanged = 0;
   }
-  destination->Assign(itsText);
+  return *itsText;
+}
+
+void CMLTEText::GetText(xCFStringHandler* destination) {
+  if (destination == nullptr) return;
+  destination->Clear();
+  destination->Assign(&PeekText());
   if (destination->GetCFString().IsEmpty()) destination->SetEmptyString();
 }
 
@@ -342,12 +346,14 @@ void CMLTEText::ShowInEntry(const xCFStringHandler* text) {
 }
 
 void CMLTEText::SetText(const xCFStringHandler* text) {
-  xCFStringHandler wanted;
-  wanted.SetEmptyString();
-  if (text != nullptr) wanted.Assign(text);
-  if (itsText->IsEqualTo(&wanted)) return;
+  xCFStringHandler empty;
+  if (text == nullptr) {
+    empty.SetEmptyString();
+    text = &empty;
+  }
+  if (itsText->IsEqualTo(text)) return;
   UpdateNativeFrame();
-  itsText->Assign(&wanted);
+  itsText->Assign(text);
   const xCFStringHandler* shown = itsText;
   if (itsText->GetLength() == 0) {
     if (itsPlaceholder->GetLength() != 0 && itsMultiLine != 0) itsPlaceholderShown = 1;

@@ -61,6 +61,9 @@ class CMLTEText : public CPane, protected host::TextEntryClient {
   // 1 wraps by words, any other by characters.
   virtual void SetLineBreakMode(int32_t mode);
   virtual void GetText(xCFStringHandler* destination);
+  // The text itself, brought up to date from the entry, without a copy
+  // (valid until the text next changes).
+  const xCFStringHandler& PeekText();
   virtual void SetText(const xCFStringHandler* text);
   virtual void SetTextFromResource(int32_t listId, int32_t item);
   virtual void SetPlaceholderFromResource(int32_t listId, int32_t item);

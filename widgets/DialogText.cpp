@@ -367,54 +367,110 @@ void XDialogText::RestoreEnabled() {
 // ---------------------------------------------------------------------------
 // Reading and checking the entry
 
+namespace {
+
+// The bytes of a plain ASCII entry without its blanks, as a Pascal string;
+// false for an entry with other characters. Trailing blanks and line ends
+// go, then leading blanks: what the general path trims.
+enum class PlainEntry { kBytes, kEmpty, kTooLong, kOther };
+
+PlainEntry ReadPlainEntry(const xCFStringHandler& text, unsigned char* bytes) {
+  const host::UnicodeString& units = text.GetCFString();
+  int32_t end = units.Length();
+  if (end == 0) return PlainEntry::kEmpty;
+  const char16_t* u = units.Units();
+  for (int32_t i = 0; i < end; ++i)
+    if (u[i] >= 0x80) return PlainEntry::kOther;
+  while (end > 0 && (u[end - 1] == u' ' || u[end - 1] == 0 || u[end - 1] == u'\n' || u[end - 1] == u'\r')) --end;
+  int32_t begin = 0;
+  while (begin < end && (u[begin] == u' ' || u[begin] == 0)) ++begin;
+  const int32_t length = end - begin;
+  if (length == 0) return PlainEntry::kEmpty;
+  if (length > 255) return PlainEntry::kTooLong;
+  bytes[0] = static_cast<unsigned char>(length);
+  for (int32_t i = 0; i < length; ++i) bytes[i + 1] = static_cast<unsigned char>(u[begin + i]);
+  return PlainEntry::kBytes;
+}
+
+// The number of a Pascal string up to its first NUL, as PStrToNumber reads
+// it, copied byte by byte (entries are short).
+bool ReadNumber(const unsigned char* pascal, double* number) {
+  char text[kNumberTextSize];
+  size_t n = 0;
+  while (n < pascal[0] && pascal[n + 1] != 0) {
+    text[n] = static_cast<char>(pascal[n + 1]);
+    ++n;
+  }
+  return ParseNumberText(text, n, number);
+}
+
+}  // namespace
+
 void XDialogText::ParseEntry(double* value, bool* ok) {
   bool localOk = true;
   bool& good = ok != nullptr ? *ok : localOk;
   good = true;
-  xCFStringHandler text;
-  GetText(&text);
-  text.TrimTrailing(true);
-  if (itsShowMaximum != 0) {
-    xCFStringHandler cut(text);
-    cut.RemoveLastWord(true);
-    if (cut.CutAtResString(kSeparatorList, kMaximumWord, true, false)) text.Assign(&cut);
-  }
-  if (itsPercentStyle != 0) text.CutAtResString(kSeparatorList, kPercentSuffix, true, false);
-  if (itsSuffixStyleA != 0) text.CutAtResString(kUnitList, kSuffixA, true, false);
-  if (itsSuffixStyleB != 0) text.CutAtResString(kUnitList, kSuffixB, true, false);
-  if (itsSuffixStyleC != 0) text.CutAtResString(kUnitList, kSuffixC, true, false);
-  if (itsSuffixStyleD != 0) text.CutAtResString(kUnitList, kSuffixD, true, false);
   int32_t typedTime = itsTimeSpanUnit, typedBytes = itsByteSizeUnit, typedLength = itsDisplayUnit;
-  if (itsTimeSpanUnit != 0) CutUnitWords(&text, kTimeSpanWords, &typedTime);
-  if (itsByteSizeUnit != 0) CutUnitWords(&text, kByteSizeWords, &typedBytes);
-  if (itsUnitLabelMode != 0) CutUnitWords(&text, kLengthWords, &typedLength);
-
-  if (itsDateStyle != 0) {
-    const double date = text.GetDate(kShortDateStyle, &good);
-    if (value != nullptr) *value = date;
-    return;
-  }
-  // Leading blanks go as characters (space and no-break space), before the
-  // text becomes bytes, so that no multi-byte character is cut.
-  text.TrimLeading(false);
-  if (text.GetLength() == 0) {
+  unsigned char bytes[256];
+  const bool styled = itsShowMaximum != 0 || itsPercentStyle != 0 || itsSuffixStyleA != 0 || itsSuffixStyleB != 0 ||
+                      itsSuffixStyleC != 0 || itsSuffixStyleD != 0 || itsTimeSpanUnit != 0 ||
+                      itsByteSizeUnit != 0 || itsUnitLabelMode != 0 || itsDateStyle != 0;
+  // A field without suffixes or unit words holding plain ASCII (every typed
+  // number) is read in place, without copying its text.
+  const PlainEntry plain = styled ? PlainEntry::kOther : ReadPlainEntry(PeekText(), bytes);
+  if (plain == PlainEntry::kEmpty) {
     good = itsMustNotBeEmpty == 0;
     if (value != nullptr) *value = itsEmptyValue;
     return;
   }
-  unsigned char bytes[256];
-  const host::UnicodeString& units = text.GetCFString();
-  const int32_t length = units.Length();
-  bool ascii = length <= 255;
-  for (int32_t i = 0; ascii && i < length; ++i) ascii = units.Units()[i] < 0x80;
-  if (ascii) {
-    // Plain ASCII (every typed number) is its own UTF-8.
-    bytes[0] = static_cast<unsigned char>(length);
-    for (int32_t i = 0; i < length; ++i) bytes[i + 1] = static_cast<unsigned char>(units.Units()[i]);
-  } else if (!text.GetPascalString(bytes, host::TextEncoding::kUTF8)) {
-    // Longer than a number can be written: unreadable, not empty.
+  if (plain == PlainEntry::kTooLong) {
     good = false;
     return;
+  }
+  if (plain == PlainEntry::kOther) {
+    xCFStringHandler text;
+    GetText(&text);
+    text.TrimTrailing(true);
+    if (itsShowMaximum != 0) {
+      xCFStringHandler cut(text);
+      cut.RemoveLastWord(true);
+      if (cut.CutAtResString(kSeparatorList, kMaximumWord, true, false)) text.Assign(&cut);
+    }
+    if (itsPercentStyle != 0) text.CutAtResString(kSeparatorList, kPercentSuffix, true, false);
+    if (itsSuffixStyleA != 0) text.CutAtResString(kUnitList, kSuffixA, true, false);
+    if (itsSuffixStyleB != 0) text.CutAtResString(kUnitList, kSuffixB, true, false);
+    if (itsSuffixStyleC != 0) text.CutAtResString(kUnitList, kSuffixC, true, false);
+    if (itsSuffixStyleD != 0) text.CutAtResString(kUnitList, kSuffixD, true, false);
+    if (itsTimeSpanUnit != 0) CutUnitWords(&text, kTimeSpanWords, &typedTime);
+    if (itsByteSizeUnit != 0) CutUnitWords(&text, kByteSizeWords, &typedBytes);
+    if (itsUnitLabelMode != 0) CutUnitWords(&text, kLengthWords, &typedLength);
+
+    if (itsDateStyle != 0) {
+      const double date = text.GetDate(kShortDateStyle, &good);
+      if (value != nullptr) *value = date;
+      return;
+    }
+    // Leading blanks go as characters (space and no-break space), before the
+    // text becomes bytes, so that no multi-byte character is cut.
+    text.TrimLeading(false);
+    if (text.GetLength() == 0) {
+      good = itsMustNotBeEmpty == 0;
+      if (value != nullptr) *value = itsEmptyValue;
+      return;
+    }
+    const host::UnicodeString& units = text.GetCFString();
+    const int32_t length = units.Length();
+    bool ascii = length <= 255;
+    for (int32_t i = 0; ascii && i < length; ++i) ascii = units.Units()[i] < 0x80;
+    if (ascii) {
+      // Plain ASCII (every typed number) is its own UTF-8.
+      bytes[0] = static_cast<unsigned char>(length);
+      for (int32_t i = 0; i < length; ++i) bytes[i + 1] = static_cast<unsigned char>(units.Units()[i]);
+    } else if (!text.GetPascalString(bytes, host::TextEncoding::kUTF8)) {
+      // Longer than a number can be written: unreadable, not empty.
+      good = false;
+      return;
+    }
   }
   // A run of signs leaves only its last sign.
   while (bytes[0] >= 2 && (bytes[1] == '+' || bytes[1] == '-') && (bytes[2] == '+' || bytes[2] == '-')) {
@@ -422,7 +478,7 @@ void XDialogText::ParseEntry(double* value, bool* ok) {
     --bytes[0];
   }
   double number = 0;
-  if (!PStrToNumber(&number, bytes)) {
+  if (!ReadNumber(bytes, &number)) {
     good = false;
     return;
   }

@@ -128,6 +128,21 @@ TEST_F(DialogTextTest, ReadingEntries) {
       EXPECT_DOUBLE_EQ(value, -12345) << bad;
     }
   }
+  // Set by the program: trailing line ends and blanks go; an entry longer
+  // than a number can be written (255 bytes) is unreadable, not empty.
+  auto set = [&](const std::string& text) {
+    xCFStringHandler t;
+    t.SetCFString(host::UnicodeString::FromUTF8(text));
+    field->SetText(&t);
+    double value = -12345;
+    bool ok = false;
+    field->ParseEntry(&value, &ok);
+    return std::pair<double, bool>{value, ok};
+  };
+  EXPECT_EQ(set("8\r\n"), (std::pair<double, bool>{8, true}));
+  EXPECT_EQ(set(std::string(2, '\0') + "9 "), (std::pair<double, bool>{9, true}));
+  EXPECT_EQ(set(std::string(254, ' ') + "42"), (std::pair<double, bool>{42, true}));
+  EXPECT_EQ(set("1" + std::string(255, '0')), (std::pair<double, bool>{-12345, false}));
   // An empty entry stands for the empty value once one is set.
   field->SetEmptyValue(3);
   EXPECT_EQ(Parse(field, "  ").first, 3);
