@@ -16,6 +16,7 @@
 #include "framework/DragObject.h"
 #include "framework/Panorama.h"
 
+class XCachedCGImage;
 class XContextualPopupPane;
 class XDialogTextWButton;
 class XDoc;
@@ -275,6 +276,15 @@ class XLayersList : public CPanorama, public CDragObject {
   const XElement* itsKnownRowItem = nullptr;  // the row being drawn by the walk, and its top
   int32_t itsKnownRowTop = 0;
   IntRect itsLastNameBox{};  // the name box of the last row drawn
+  // The switch images asked of the application, found or missing (a
+  // missing one is not looked for on disk again at every row); kept for
+  // one application.
+  struct SwitchImage {
+    int32_t id;
+    const XCachedCGImage* image;
+  };
+  std::vector<SwitchImage> itsSwitchImages;
+  const void* itsSwitchImagesApp = nullptr;
 };
 
 namespace docwindow {

@@ -242,7 +242,22 @@ bool XLayersList::IsPressed(const XElement* item, int32_t part) const {
 
 void XLayersList::DrawSwitchImage(host::GraphicsContext* c, int32_t imageId, const IntRect& box) {
   if (imageId == 0 || gApplication == nullptr) return;
-  const XCachedCGImage* image = gApplication->GetCachedImage(imageId);
+  if (itsSwitchImagesApp != gApplication) {
+    itsSwitchImages.clear();
+    itsSwitchImagesApp = gApplication;
+  }
+  const XCachedCGImage* image = nullptr;
+  bool known = false;
+  for (const SwitchImage& s : itsSwitchImages)
+    if (s.id == imageId) {
+      image = s.image;
+      known = true;
+      break;
+    }
+  if (!known) {
+    image = gApplication->GetCachedImage(imageId);
+    itsSwitchImages.push_back(SwitchImage{imageId, image});
+  }
   if (image == nullptr) return;
   const host::Rect r = R(box);
   Upright(c, r, [&] { image->DrawVariant(c, 0, 1, false, IsDarkAppearance(), 1, 1, r); });
