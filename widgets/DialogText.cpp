@@ -393,15 +393,11 @@ PlainEntry ReadPlainEntry(const xCFStringHandler& text, unsigned char* bytes) {
 }
 
 // The number of a Pascal string up to its first NUL, as PStrToNumber reads
-// it, copied byte by byte (entries are short).
+// it, parsed where it lies (a comma reads as the point).
 bool ReadNumber(const unsigned char* pascal, double* number) {
-  char text[kNumberTextSize];
   size_t n = 0;
-  while (n < pascal[0] && pascal[n + 1] != 0) {
-    text[n] = static_cast<char>(pascal[n + 1]);
-    ++n;
-  }
-  return ParseNumberText(text, n, number);
+  while (n < pascal[0] && pascal[n + 1] != 0) ++n;
+  return ParseNumberToken(reinterpret_cast<const char*>(pascal + 1), n, number);
 }
 
 }  // namespace
