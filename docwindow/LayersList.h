@@ -106,7 +106,10 @@ class XLayersList : public CPanorama, public CDragObject {
   bool UpdateBoundsFromRows();
   // The rows changed (the document refreshed the list): the heights kept
   // for drawing are measured again.
-  void RowsChanged() { itsLayerHeights.clear(); }
+  void RowsChanged() {
+    itsLayerHeights.clear();
+    itsWalkStart = WalkStart{};
+  }
 
   // ---- Drawing.
   void DrawContent(const IntRect& rect) override;
@@ -273,6 +276,14 @@ class XLayersList : public CPanorama, public CDragObject {
   // document's list (empty: to be measured); kept between drawings so that
   // the layers above the area are passed over without walking their chains.
   std::vector<int32_t> itsLayerHeights;
+  // Where the last drawing's walk could begin: the layer (by place) whose
+  // row starts at or above the area, and that row's top. The layers above
+  // it end there, so an area starting no higher begins its walk at it.
+  struct WalkStart {
+    int32_t index = 0;  // 0: none
+    int32_t top = 0;
+  };
+  WalkStart itsWalkStart;
   const XElement* itsKnownRowItem = nullptr;  // the row being drawn by the walk, and its top
   int32_t itsKnownRowTop = 0;
   IntRect itsLastNameBox{};  // the name box of the last row drawn

@@ -173,12 +173,21 @@ void XLayersList::DrawVisibleRows(ListRowColors* record) {
   const int32_t from = itsDrawArea.top, to = itsDrawArea.bottom;
   CPtrArray<XGodFather>* layers = itsDoc->itsLayers;
   const int32_t count = layers->GetCount();
-  if (itsLayerHeights.size() != size_t(count) + 1) itsLayerHeights.assign(size_t(count) + 1, -1);
+  if (itsLayerHeights.size() != size_t(count) + 1) {
+    itsLayerHeights.assign(size_t(count) + 1, -1);
+    itsWalkStart = WalkStart{};
+  }
   int32_t top = 0;
+  int32_t start = count;
+  if (itsWalkStart.index >= 1 && itsWalkStart.index <= count && itsWalkStart.top <= from) {
+    start = itsWalkStart.index;
+    top = itsWalkStart.top;
+  }
   std::vector<XElement*> rows;
-  for (int32_t i = count; i >= 1 && top < to; --i) {
+  for (int32_t i = start; i >= 1 && top < to; --i) {
     XGodFather* layer = layers->GetItem(i);
     if (layer == nullptr) continue;
+    if (top <= from) itsWalkStart = WalkStart{i, top};
     if (top + itsLayerRowHeight > from) DrawItemRowAt(layer, top, record);
     top += itsLayerRowHeight;
     if (!layer->IsLayerExpanded() || top >= to) continue;

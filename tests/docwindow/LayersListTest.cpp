@@ -173,6 +173,53 @@ TEST_F(LayersListTest, DrawsOnlyTheVisibleRows) {
   EXPECT_EQ(list->GetRowsDrawn(), 1);
 }
 
+// A drawing begins its walk where the last one could: scrolled down, up and
+// down again, and after the rows above change, the list draws what a fresh
+// list at the same place draws.
+TEST_F(LayersListTest, AListScrolledAboutDrawsWhatAFreshListDraws) {
+  std::vector<XGodFather*> layers;
+  for (int i = 0; i < 40; ++i) {
+    layers.push_back(Layer(i % 3 != 0));
+    for (int k = 0; k < i % 4; ++k) Add(layers.back());
+  }
+  auto pixels = [](const host::Bitmap& b) {
+    std::vector<uint32_t> out;
+    for (int y = 0; y < 600; y += 3)
+      for (int x = 0; x < 400; x += 7) {
+        const host::Pixel8 p = b.ReadPixel(x, y);
+        out.push_back(uint32_t(p.red) << 16 | uint32_t(p.green) << 8 | p.blue);
+      }
+    return out;
+  };
+  auto fresh = [&](int32_t scroll) {
+    auto* other = new XLayersList(doc.get(), root.get(), doc.get(), 240, 600, 0, 0, 0, 0, 1);
+    list->Hide();
+    other->ScrollBy(false, false, false, 0, scroll);
+    auto bitmap = Draw();
+    const int32_t drawn = other->GetRowsDrawn();
+    delete other;
+    list->Show();
+    return std::make_pair(pixels(*bitmap), drawn);
+  };
+  int32_t at = 0;
+  for (int32_t scroll : {900, 1700, 400, 1200, 60}) {
+    list->ScrollBy(false, false, false, 0, scroll - at);
+    at = scroll;
+    const auto own = pixels(*Draw());
+    const int32_t drawn = list->GetRowsDrawn();
+    const auto [want, wantDrawn] = fresh(scroll);
+    EXPECT_EQ(drawn, wantDrawn) << scroll;
+    EXPECT_TRUE(own == want) << "scrolled to " << scroll;
+  }
+  // A layer above the area folds: the document refreshes the list.
+  list->ScrollBy(false, false, false, 0, 1200 - at);
+  Draw();
+  layers[38]->SetLayerExpanded(0);
+  list->RowsChanged();
+  const auto own = pixels(*Draw());
+  EXPECT_TRUE(own == fresh(1200).first);
+}
+
 TEST_F(LayersListTest, AGroupInAGroupHasTwoTreeLines) {
   XGodFather* layer = Layer();
   Add(layer);  // the layer's first element: the group below is not
