@@ -31,6 +31,12 @@ bool ShowFloatingPaintTag(const xGradient_or_xColor* paint, const IntPoint& glob
   return true;
 }
 
+bool ShowFloatingHelpTag(const xCFStringHandler* text, const IntPoint& globalPoint, CPane* pane) {
+  if (gHelper.showHelpTag == nullptr) return false;
+  gHelper.showHelpTag(text, globalPoint, pane);
+  return true;
+}
+
 void BeginMouseMovedHover() { gHoverSeen = false; }
 
 void EndMouseMovedHover() {

@@ -24,6 +24,8 @@ void InstallFloatingHelper(const FloatingHelperServices* helper);
 bool HasFloatingHelper();
 // Hands the paint to the helper's paint tag; false without one.
 bool ShowFloatingPaintTag(const xGradient_or_xColor* paint, const IntPoint& globalPoint, CPane* pane);
+// Hands a help text to the helper's help tag; false without one.
+bool ShowFloatingHelpTag(const xCFStringHandler* text, const IntPoint& globalPoint, CPane* pane);
 
 // The delay of the hovered look when a hover timer is on: 2/15 s.
 inline constexpr double kHoverDelay = 2.0 / 15.0;
