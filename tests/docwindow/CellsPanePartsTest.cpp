@@ -204,6 +204,14 @@ TEST_F(CellsPanePartsTest, DetailRowsAreDrawnInTheirBands) {
   auto global = Draw();
   EXPECT_GT(inked(*global, *blank, 38, 48), 0) << "the global row below the local one";
   EXPECT_EQ(inked(*global, *blank, 24, 36), 0);
+  // Its icon left of the text, its top 8 px above the row's line.
+  int32_t icon = 0;
+  for (int32_t y = cell.top + 33; y < cell.top + 49; ++y)
+    for (int32_t x = cell.left + 5; x < cell.left + 17; ++x) {
+      const host::Pixel8 a = global->ReadPixel(x, y), b = blank->ReadPixel(x, y);
+      if (a.red != b.red || a.green != b.green || a.blue != b.blue) ++icon;
+    }
+  EXPECT_GT(icon, 0) << "the global row's icon";
   // Without the local row the global one moves up to its line.
   Metrics(0, false, true);
   e->ExtraSummaryA->SetEmptyString();
