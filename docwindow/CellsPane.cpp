@@ -1,5 +1,7 @@
 #include "docwindow/CellsPane.h"
 
+#include <algorithm>
+
 #include "colour/PlatformColorBridge.h"
 #include "colour/ColorObj.h"
 #include "colour/Paint.h"
@@ -338,7 +340,11 @@ void XSPane::DrawCellBackground(ElementCell cell) {
   c->SaveGState();
   c->SetShadowWithColor(1, -1, 3, host::RGBA{0, 0, 0, 0.33});
   c->SetFillColor(host::RGBA{0, 0, 0, 0.75});
-  c->FillRect(R(r));
+  // Filled as a path: the shadow is then blurred over the cell's area only,
+  // not over the whole update area once per cell.
+  c->BeginPath();
+  c->AddRect(R(r));
+  c->FillPath(host::FillRule::kWinding);
   c->RestoreGState();
 }
 
@@ -446,6 +452,12 @@ void XSPane::DrawCell(ElementCell cell) {
 
 void XSPane::StrokeLink(double x0, double y0, double x1, double y1, int32_t kind, bool directive) {
   if (itsRecord == nullptr || itsRecord->context == nullptr) return;
+  // A line wholly outside the area being drawn is not handed to the
+  // context (the clip would drop it anyway, after building its path).
+  const double pen = 2;
+  if (std::max(x0, x1) + pen < itsDrawArea.left || std::min(x0, x1) - pen > itsDrawArea.right ||
+      std::max(y0, y1) + pen < itsDrawArea.top || std::min(y0, y1) - pen > itsDrawArea.bottom)
+    return;
   host::GraphicsContext* c = itsRecord->context;
   const ThemeRGBA colour = directive ? itsRecord->linkColor : kind == 2 ? itsRecord->layerSelectionRGBA : itsRecord->lineColor;
   c->SetLineWidth(2);
