@@ -4,6 +4,7 @@
 
 #include "colour/PlatformColorBridge.h"
 #include "colour/ColorObj.h"
+#include "colour/Gradient.h"
 #include "colour/Paint.h"
 #include "colour/PaintStyle.h"
 #include "docwindow/RowGeometry.h"
@@ -67,6 +68,9 @@ enum : int32_t {
 };
 // A swatch's paint icon lies this far above its box.
 constexpr int32_t kSwatchIconRise = 11;
+// A pressed swatch's paint darkened by this; the dimmed text colour is the
+// text colour faded by this.
+constexpr double kHotSwatchDarkening = 0.33, kDimmedTextFade = 0.5;
 constexpr int32_t kDetailLocalLeft = 5, kDetailGlobalLeft = 18, kDetailIconAbove = 8;
 
 
@@ -367,6 +371,13 @@ void XSPane::DrawCell(ElementCell cell) {
   c->SetLineWidth(1);
   c->SetStrokeColor(H(set.darkEdge));
   c->StrokeRect(host::Rect{r.left + 0.5, r.top + 0.5, r.right - r.left - 1.0, r.bottom - r.top - 1.0});
+  // The target of a drag: a 2-px frame 1 px inside the edge.
+  if (itsDropTarget == e) {
+    c->SetLineWidth(2);
+    c->SetStrokeColor(H(itsRecord->markedFrameColor));
+    c->StrokeRect(host::Rect{r.left + 2.0, r.top + 2.0, r.right - r.left - 4.0, r.bottom - r.top - 4.0});
+    c->SetLineWidth(1);
+  }
   const int32_t W = r.right - r.left;
   // The short summary under the top edge.
   if (e->ShortSummary != nullptr && !e->ShortSummary->IsEmpty() && W > 42) {
@@ -407,23 +418,53 @@ void XSPane::DrawCell(ElementCell cell) {
   xPaintStyleObject style;
   e->GetEffectivePaintStyle(&style);
   const int32_t type = style.itsPaintType >= 1 && style.itsPaintType <= 3 ? style.itsPaintType : 0;
-  auto symbol = [&](const xGradient_or_xColor* paint, int32_t bottom, bool ring) {
+  // A paint's symbol in its box (bottom edge given): a 9-px square filled
+  // for a fill, a ring for a stroke, darkened while the box is pressed or
+  // hovered by a drop; outlined in the frame colour, or dimmed for a
+  // paper-white paint that overprints (it would vanish otherwise). The
+  // paint's icon stands 11 px above the box.
+  auto symbol = [&](const xGradient_or_xColor* paint, int32_t bottom, bool ring, int32_t part, bool overprints) {
     if (paint == nullptr) return;
+    const bool hot = itsHotPart == part && (itsHotItem == e || itsDropTarget == e);
     const host::Rect box{r.right - 21.0 + 3.5, bottom - 16.0 + 3.5, 9, 9};
-    RGBAColor rgba{0.5, 0.5, 0.5, 1};
-    if (paint->IsColor() && paint->itsColor != nullptr) paint->itsColor->GetScreenRGBA(&rgba, false);
     c->SaveGState();
     c->BeginPath();
     c->AddRect(box);
     if (ring) c->AddRect(host::Rect{box.x + 3, box.y + 3, box.width - 6, box.height - 6});
-    c->SetFillColor(H(rgba));
-    c->FillPath(host::FillRule::kEvenOdd);
+    if (paint->IsColor() && paint->itsColor != nullptr) {
+      RGBAColor rgba{0, 0, 0, 1};
+      paint->itsColor->GetScreenRGBA(&rgba, false);
+      ThemeRGBA fill = rgba;
+      if (hot) DarkenColor(&fill, fill, kHotSwatchDarkening);
+      c->SetFillColor(H(fill));
+      c->FillPath(host::FillRule::kEvenOdd);
+    } else if (paint->itsGradient != nullptr) {
+      c->Clip(host::FillRule::kEvenOdd);
+      paint->itsGradient->Draw(box, false, c, 0, nullptr);
+      if (hot) {
+        c->SetFillColor(host::RGBA{0, 0, 0, kHotSwatchDarkening});
+        c->FillRect(box);
+      }
+    }
     c->RestoreGState();
+    const bool paperWhite = overprints && paint->IsColor() && paint->itsColor != nullptr &&
+                            paint->itsColor->IsUniformInkLevel(0);
+    ThemeRGBA frame = set.darkEdge;
+    if (paperWhite) FadeColor(&frame, set.text, kDimmedTextFade);
+    c->SetLineWidth(1);
+    c->SetStrokeColor(H(frame));
+    c->StrokeRect(box);
+    if (const XCachedCGImage* icon = paint->GetIcon()) {
+      const host::Rect place{r.right - 21.0, bottom - 16.0 - kSwatchIconRise, double(kBox), double(kBox)};
+      Upright(c, place, [&] { icon->DrawVariant(c, 0, 1, false, IsDarkAppearance(), 1, 1, place); });
+    }
   };
   const int32_t lowest = r.bottom - 2;
-  if (type == kPaintStroke) symbol(style.itsStrokePaint, lowest, true);
-  if (type == kPaintFill || type == kPaintFillAndStroke) symbol(style.itsFillPaint, lowest, false);
-  if (type == kPaintFillAndStroke) symbol(style.itsStrokePaint, lowest - 25, true);
+  const bool overFill = style.itsOverprintFill != 0, overStroke = style.itsOverprintStroke != 0;
+  if (type == kPaintStroke) symbol(style.itsStrokePaint, lowest, true, kCellPartLowerSwatch, overStroke);
+  if (type == kPaintFill || type == kPaintFillAndStroke)
+    symbol(style.itsFillPaint, lowest, false, kCellPartLowerSwatch, overFill);
+  if (type == kPaintFillAndStroke) symbol(style.itsStrokePaint, lowest - 25, true, kCellPartUpperSwatch, overStroke);
   if (IsModulated(e)) image(kImageModulation, r.right - 21, (type == 0 ? lowest : lowest - (type == 3 ? 50 : 25)) - kBox);
   // The preview, or the chasing arrows while it is not ready.
   int32_t preview = 64, margin = 3;

@@ -2,6 +2,7 @@
 // to the inspector and the mixers, and the help tags of a cell's parts.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,10 +19,12 @@
 #include "elements/ElementTrees.h"
 #include "foundation/PtrArray.h"
 #include "foundation/StringHandler.h"
+#include "framework/DragEntries.h"
 #include "framework/EventModifiers.h"
 #include "host/Graphics.h"
 #include "tests/framework/AppFixture.h"
 #include "tests/framework/ViewTestSupport.h"
+#include "widgets/Appearance.h"
 #include "widgets/WidgetPane.h"
 
 namespace {
@@ -89,6 +92,7 @@ class CellsPanePartsTest : public AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
+    InstallAppearanceModule();  // the theme's colours
     root = std::make_unique<TestRootView>(600, 600);
     doc = std::make_unique<XDoc>();
     pane = new XSPane(doc.get(), root.get(), nullptr, 500, 500, 0, 0, 0, 0, 0);
@@ -113,6 +117,7 @@ class CellsPanePartsTest : public AppTest {
     InstallDocInspectorSide(nullptr);
     InstallSwatchMixers(nullptr);
     InstallFloatingHelper(nullptr);
+    InstallAppearanceServices(nullptr);
     delete pane;
     doc.reset();
     root.reset();
@@ -234,7 +239,7 @@ TEST_F(CellsPanePartsTest, DetailRowsAreDrawnInTheirBands) {
 }
 
 // Between the cells lies the pane's light grey in the light appearance; the
-// dark appearance keeps its own dark background.
+// dark appearance keeps the theme's own background.
 TEST_F(CellsPanePartsTest, ThePanesShadeIsLightGreyInTheLightAppearanceOnly) {
   const int32_t grey = int32_t(0.95 * 65535) * 255 / 65535;  // 242
   auto light = Draw();
@@ -246,9 +251,9 @@ TEST_F(CellsPanePartsTest, ThePanesShadeIsLightGreyInTheLightAppearanceOnly) {
   pane->Refresh();
   auto dark = Draw();
   const host::Pixel8 q = dark->ReadPixel(3, 3);
-  EXPECT_LT(q.red, 128);
-  EXPECT_LT(q.green, 128);
-  EXPECT_LT(q.blue, 128);
+  EXPECT_EQ(q.alpha, 255) << "the background is painted";
+  EXPECT_FALSE(std::abs(q.red - grey) <= 1 && std::abs(q.green - grey) <= 1 && std::abs(q.blue - grey) <= 1)
+      << "the dark appearance's own background, not the light grey";
 }
 
 // One click on the modulation mark sends the inspector's special page; the
@@ -280,6 +285,59 @@ TEST_F(CellsPanePartsTest, ModulationMarkAndDetailRowsReachTheInspector) {
   Click(kCellPartModulation, 1);
   Click(kCellPartGlobalDetails, 2);
   EXPECT_TRUE(inspector.commands.empty());
+}
+
+// A pressed swatch shows its paint darkened by a third; the target of a
+// dragged paint gets its frame and its swatch darkened; a paper-white fill
+// that overprints is outlined in another colour than one that knocks out.
+TEST_F(CellsPanePartsTest, PressedSwatchDropTargetAndPaperWhiteOutline) {
+  Metrics(3, false, false);
+  xPaintStyleObject* style = e->itsPaintStyle;
+  style->itsPaintType = kPaintFill;
+  style->itsOverprintFill = 0;
+  SetColour(style->itsFillPaint, 1, 0, 0);
+  const IntRect cell = pane->CellRect(e);
+  const int32_t sx = cell.right - 21 + 8, sy = cell.bottom - 2 - 16 + 8;  // the symbol's middle
+  auto plain = Draw();
+  EXPECT_NEAR(plain->ReadPixel(sx, sy).red, 255, 2);
+  EXPECT_NEAR(plain->ReadPixel(sx, sy).green, 0, 2);
+  EventModifiers one;
+  one.clickCount = 1;
+  ASSERT_TRUE(pane->BeginTracking(CentreOf(kCellPartLowerSwatch), &one));
+  auto pressed = Draw();
+  EXPECT_NEAR(pressed->ReadPixel(sx, sy).red, 255 * 0.67, 3) << "darkened by 0.33";
+  pane->EndTracking(CentreOf(kCellPartLowerSwatch), &one, true);
+
+  // A blue paint dragged over the cell: the cell is the target.
+  xGradient_or_xColor blue;
+  SetColour(&blue, 0, 0, 1);
+  PaintDragRecord record;
+  SetPaintDragRecord(&record, &blue);
+  DragEntryList* entries = nullptr;
+  AddDragEntry(&entries, 0, nullptr, kPaintDragType, &record, sizeof record);
+  pane->DragEntered(entries);
+  pane->CanAcceptDrag(entries, CentreOf(kCellPartLowerSwatch));
+  ASSERT_EQ(pane->GetDropTarget(), e);
+  auto target = Draw();
+  const int32_t my = (cell.top + cell.bottom) / 2;
+  const host::Pixel8 edge = target->ReadPixel(cell.left + 2, my), before = plain->ReadPixel(cell.left + 2, my);
+  EXPECT_TRUE(edge.red != before.red || edge.green != before.green || edge.blue != before.blue)
+      << "the target's frame ";
+  EXPECT_NEAR(target->ReadPixel(sx, sy).red, 255 * 0.67, 3) << "the swatch that takes the drop";
+  pane->DragExited(false);
+  DeleteDragEntryList(entries);
+  ForgetDraggedPaint(&record);
+
+  // Paper white: the outline's left side, overprinting or not.
+  xColorObj white;
+  white.SetCMYK(0, nullptr, nullptr, 0, 0, 0, 0);
+  style->itsFillPaint->SetColor(&white);
+  auto knockout = Draw();
+  style->itsOverprintFill = 1;
+  auto overprint = Draw();
+  const int32_t ox = cell.right - 21 + 3;
+  const host::Pixel8 a = knockout->ReadPixel(ox, sy), b = overprint->ReadPixel(ox, sy);
+  EXPECT_TRUE(a.red != b.red || a.green != b.green || a.blue != b.blue) << "the dimmed outline";
 }
 
 // A double click on a swatch opens its paint in the mixer: the lower box of
