@@ -465,7 +465,14 @@ void XSPane::DrawCell(ElementCell cell) {
   if (type == kPaintFill || type == kPaintFillAndStroke)
     symbol(style.itsFillPaint, lowest, false, kCellPartLowerSwatch, overFill);
   if (type == kPaintFillAndStroke) symbol(style.itsStrokePaint, lowest - 25, true, kCellPartUpperSwatch, overStroke);
-  if (IsModulated(e)) image(kImageModulation, r.right - 21, (type == 0 ? lowest : lowest - (type == 3 ? 50 : 25)) - kBox);
+  if (IsModulated(e)) {
+    // In the next box up; darkened while pressed.
+    const bool hot = itsHotPart == kCellPartModulation && itsHotItem == e;
+    c->SaveGState();
+    if (hot) c->SetBlendMode(host::BlendMode::kDarken);
+    image(kImageModulation, r.right - 21, (type == 0 ? lowest : lowest - (type == 3 ? 50 : 25)) - kBox);
+    c->RestoreGState();
+  }
   // The preview, or the chasing arrows while it is not ready.
   int32_t preview = 64, margin = 3;
   switch (itsDoc->itsDocInfo.ThumbnailType) {
