@@ -364,7 +364,9 @@ void XSPane::DrawCell(ElementCell cell) {
   XElement* layer = e->GetLayer();
   docwindow::SetListRowColorsForElement(itsRecord,
                                         layer != nullptr && layer->IsLayer() ? static_cast<XGodFather*>(layer) : nullptr);
-  const docwindow::ListRowColorSet& set = itsDoc->GetFirstSelected() == e     ? itsRecord->primary
+  const bool dragImage = itsRecord->forDragImage != 0;
+  const docwindow::ListRowColorSet& set = dragImage                             ? itsRecord->normal
+                                          : itsDoc->GetFirstSelected() == e     ? itsRecord->primary
                                           : itsDoc->IsSecondarySelected(e) ? itsRecord->secondary
                                                                             : itsRecord->normal;
   DrawShadedBar(c, &set.fill, 1, 0, itsRecord->shadeAmount1, itsRecord->shadeAmount2, R(r));
@@ -372,7 +374,7 @@ void XSPane::DrawCell(ElementCell cell) {
   c->SetStrokeColor(H(set.darkEdge));
   c->StrokeRect(host::Rect{r.left + 0.5, r.top + 0.5, r.right - r.left - 1.0, r.bottom - r.top - 1.0});
   // The target of a drag: a 2-px frame 1 px inside the edge.
-  if (itsDropTarget == e) {
+  if (itsDropTarget == e && !dragImage) {
     c->SetLineWidth(2);
     c->SetStrokeColor(H(itsRecord->markedFrameColor));
     c->StrokeRect(host::Rect{r.left + 2.0, r.top + 2.0, r.right - r.left - 4.0, r.bottom - r.top - 4.0});
@@ -408,7 +410,7 @@ void XSPane::DrawCell(ElementCell cell) {
   }
   // Kind icon, visibility box and setka mark.
   image(e->GetKindIconID(), r.left + 5, r.top + 5);
-  const bool pressed = itsHotPart == kCellPartVisibility && (itsHotItem == e || itsDropTarget == e);
+  const bool pressed = !dragImage && itsHotPart == kCellPartVisibility && (itsHotItem == e || itsDropTarget == e);
   if (pressed)
     image(kImagePressed, r.right - 21, r.top + 5);
   else if (e->visible != 0)
@@ -425,7 +427,7 @@ void XSPane::DrawCell(ElementCell cell) {
   // paint's icon stands 11 px above the box.
   auto symbol = [&](const xGradient_or_xColor* paint, int32_t bottom, bool ring, int32_t part, bool overprints) {
     if (paint == nullptr) return;
-    const bool hot = itsHotPart == part && (itsHotItem == e || itsDropTarget == e);
+    const bool hot = !dragImage && itsHotPart == part && (itsHotItem == e || itsDropTarget == e);
     const host::Rect box{r.right - 21.0 + 3.5, bottom - 16.0 + 3.5, 9, 9};
     c->SaveGState();
     c->BeginPath();
@@ -467,7 +469,7 @@ void XSPane::DrawCell(ElementCell cell) {
   if (type == kPaintFillAndStroke) symbol(style.itsStrokePaint, lowest - 25, true, kCellPartUpperSwatch, overStroke);
   if (IsModulated(e)) {
     // In the next box up; darkened while pressed.
-    const bool hot = itsHotPart == kCellPartModulation && itsHotItem == e;
+    const bool hot = !dragImage && itsHotPart == kCellPartModulation && itsHotItem == e;
     c->SaveGState();
     if (hot) c->SetBlendMode(host::BlendMode::kDarken);
     image(kImageModulation, r.right - 21, (type == 0 ? lowest : lowest - (type == 3 ? 50 : 25)) - kBox);

@@ -130,7 +130,7 @@ bool XSPane::ProvideDragData(DragSession* session, const IntPoint& point, const 
     DrawCell(ElementCell{e->CellColumn, e->CellRow});
     itsRecord = nullptr;
     c->RestoreGState();
-    EndDragImage(session, false, -dh, -dv);
+    EndDragImage(session, true, -dh, -dv);
   }
   return true;
 }

@@ -119,7 +119,7 @@ bool XColorsList::ProvideDragData(DragSession* session, const IntPoint& point, c
       DrawSwatchRow(swatch, true, c);
     }
     c->RestoreGState();
-    EndDragImage(session, false, -dh, -dv);
+    EndDragImage(session, true, -dh, -dv);
   }
   return true;
 }

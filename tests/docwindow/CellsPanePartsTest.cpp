@@ -21,6 +21,7 @@
 #include "foundation/StringHandler.h"
 #include "framework/DragEntries.h"
 #include "framework/EventModifiers.h"
+#include "framework/ImageWrappers.h"
 #include "host/Graphics.h"
 #include "tests/framework/AppFixture.h"
 #include "tests/framework/ViewTestSupport.h"
@@ -338,6 +339,40 @@ TEST_F(CellsPanePartsTest, PressedSwatchDropTargetAndPaperWhiteOutline) {
   const int32_t ox = cell.right - 21 + 3;
   const host::Pixel8 a = knockout->ReadPixel(ox, sy), b = overprint->ReadPixel(ox, sy);
   EXPECT_TRUE(a.red != b.red || a.green != b.green || a.blue != b.blue) << "the dimmed outline";
+}
+
+// The drag image of the selected cell is drawn in the normal colours, as
+// an unselected cell on the screen, without the selection's colours.
+TEST_F(CellsPanePartsTest, ACellsDragImageUsesTheNormalColours) {
+  Metrics(3, false, false);
+  auto* other = new ModulatedCurve();
+  other->AttachToAncestor(layer, nullptr);
+  other->itsCellsPane = pane;
+  layer->UpdateTreeNumbering(kTreeNumberingTopAligned);
+  e->itsPaintStyle->itsPaintType = other->itsPaintStyle->itsPaintType = kPaintNothing;
+  doc->ClickSelect(e, nullptr);
+  ASSERT_EQ(doc->GetFirstSelected(), e);
+  auto screen = Draw();
+  const IntRect mine = pane->CellRect(e), theirs = pane->CellRect(other);
+  const int32_t dx = 10, dy = (mine.bottom - mine.top) / 2;  // inside the bar, clear of the icons
+  const host::Pixel8 unselected = screen->ReadPixel(theirs.left + dx, theirs.top + dy);
+  const host::Pixel8 selected = screen->ReadPixel(mine.left + dx, mine.top + dy);
+  ASSERT_TRUE(unselected.red != selected.red || unselected.green != selected.green ||
+              unselected.blue != selected.blue)
+      << "the selection shows on the screen";
+  DragSession session;
+  InitDragSession(&session);
+  ASSERT_TRUE(pane->ProvideDragData(&session, IntPoint{mine.top + dy, mine.left + dx}, nullptr));
+  std::shared_ptr<XNSImage> image = pane->GetDragImage(&session);
+  ASSERT_NE(image, nullptr);
+  const host::Image pixels = image->BestRepresentation(1);
+  ASSERT_GE(pixels.GetWidth(), mine.right - mine.left) << "the image is made when the drag gets it";
+  const host::Pixel8 dragged = pixels.ReadPixel(dx, dy);
+  EXPECT_NEAR(dragged.red, unselected.red, 2);
+  EXPECT_NEAR(dragged.green, unselected.green, 2);
+  EXPECT_NEAR(dragged.blue, unselected.blue, 2);
+  FreeDragSession(&session);
+  pane->ReleaseDragImage();
 }
 
 // A double click on a swatch opens its paint in the mixer: the lower box of

@@ -17,6 +17,8 @@
 #include "foundation/StringHandler.h"
 #include "framework/DragEntries.h"
 #include "framework/EventModifiers.h"
+#include "framework/ImageWrappers.h"
+#include "host/Graphics.h"
 #include "tests/framework/AppFixture.h"
 #include "tests/framework/ViewTestSupport.h"
 #include "widgets/DialogTextWButton.h"
@@ -291,6 +293,32 @@ TEST_F(ColorsListTest, DoubleClicksOpenTheMixerAndHoverShowsTheSwatch) {
   list->DoMouseMoved(At(50, 200), 0, nullptr);  // no swatch
   InstallFloatingHelper(nullptr);
   EXPECT_EQ(gHovered, (std::vector<const xGradient_or_xColor*>{red}));
+}
+
+}  // namespace
+
+namespace {
+
+// The row dragged out carries its picture: the swatch's square in its colour.
+TEST_F(ColorsListTest, ADraggedRowCarriesItsPicture) {
+  const EventModifiers one{0, 0, 0, 0, 1};
+  list->DoClick(At(50, 25), &one);
+  ASSERT_EQ(source.itsSelectedSwatch, green);
+  DragSession session;
+  InitDragSession(&session);
+  ASSERT_TRUE(list->ProvideDragData(&session, At(50, 25), &one));
+  std::shared_ptr<XNSImage> image = list->GetDragImage(&session);
+  ASSERT_NE(image, nullptr);
+  const host::Image pixels = image->BestRepresentation(1);
+  ASSERT_GE(pixels.GetWidth(), list->GetRowWidth());
+  ASSERT_GE(pixels.GetHeight(), list->GetRowHeight());
+  // The square, 16 wide at x 5, centred in the row.
+  const host::Pixel8 p = pixels.ReadPixel(5 + 8, list->GetRowHeight() / 2);
+  EXPECT_LT(p.red, 40);
+  EXPECT_GT(p.green, 215);
+  EXPECT_LT(p.blue, 40);
+  FreeDragSession(&session);
+  list->ReleaseDragImage();
 }
 
 }  // namespace
