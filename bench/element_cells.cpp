@@ -11,8 +11,9 @@
 // MedianRatio runs each side beside its anchor pass by pass and reports the
 // median ratio.
 //
-// Measured (release, headless): about 7.4x the anchor (4.2 ms against
-// 0.5 ms for 23 visible cells), and 6.4x for 50,000 elements against 5,000.
+// Measured (release, headless): about 7.5x the anchor (4.5 ms against
+// 0.5 ms for 23 visible cells), and about 6x for 50,000 elements against
+// 5,000.
 // Nearly all of the time is the element engine's three tree walks (the
 // cells' path for the clip, the links, the cells), which visit every
 // element of the layer and build a list of its dependants at each one; the
