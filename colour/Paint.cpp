@@ -1,5 +1,6 @@
 #include "colour/Paint.h"
 
+#include <cstring>
 #include <memory>
 
 #include "colour/Gradient.h"
@@ -292,6 +293,14 @@ const xGradient_or_xColor* GetDraggedPaint(const PaintDragRecord* record) {
   // The registry keeps its copy alive until the offer is withdrawn or
   // pushed out.
   return static_cast<const xGradient_or_xColor*>(FindOfferedItem(record, OfferedKind::kPaint).get());
+}
+
+const xGradient_or_xColor* ReadDraggedPaint(const void* bytes, size_t length, PaintDragRecord* record) {
+  PaintDragRecord read{};
+  const bool sized = bytes != nullptr && length == sizeof read;
+  if (sized) std::memcpy(&read, bytes, sizeof read);
+  if (record != nullptr) *record = read;
+  return sized ? GetDraggedPaint(&read) : nullptr;
 }
 
 bool IsDraggedPaintFrom(const PaintDragRecord* record, const xGradient_or_xColor* original) {

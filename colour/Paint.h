@@ -1,6 +1,7 @@
 #pragma once
 // A paint: what strokes and fills an element and what a swatch list holds,
 // exactly one of a colour or a gradient, or nothing.
+#include <cstddef>
 #include <cstdint>
 
 #include "foundation/ClassInfo.h"
@@ -81,6 +82,13 @@ void SetPaintDragRecord(PaintDragRecord* record, const xGradient_or_xColor* pain
 // by the registry: copy it at once, it goes when the drag is forgotten or
 // pushed out.
 const xGradient_or_xColor* GetDraggedPaint(const PaintDragRecord* record);
+
+// The dragged paint of a record's bytes as they came with a drag: null
+// unless they are exactly one record long and the record names a paint of
+// the registry (as GetDraggedPaint). The record read is copied into
+// `record` when one is given (zeroed when the size is wrong), for
+// IsDraggedPaintFrom.
+const xGradient_or_xColor* ReadDraggedPaint(const void* bytes, size_t length, PaintDragRecord* record = nullptr);
 
 // True when the record's dragged paint was registered from that very paint
 // object (the address is compared, never followed): lets the widget that

@@ -125,6 +125,13 @@ class SwatchMixers {
   virtual bool GradientMixerExists() const = 0;
   virtual void GradientSwatchRenamed(const xGradient_or_xColor* oldSwatch,
                                      const xCFStringHandler* newName) = 0;
+  // A paint opened for editing (a double click on a swatch): a gradient is
+  // set in the gradient mixer, a colour in the colour mixer, and that
+  // mixer's window is brought forward; false when that mixer does not exist.
+  virtual bool OpenPaintInMixer(const xGradient_or_xColor* paint) {
+    (void)paint;
+    return false;
+  }
 };
 
 // The colour windows install themselves once they exist; null removes them.

@@ -1,11 +1,16 @@
 #include "docwindow/CellsPane.h"
 
+#include <algorithm>
+
 #include "colour/PlatformColorBridge.h"
 #include "colour/ColorObj.h"
+#include "colour/Gradient.h"
 #include "colour/Paint.h"
 #include "colour/PaintStyle.h"
 #include "docwindow/RowGeometry.h"
+#include "colour/SwatchWidgets.h"
 #include "document/Doc.h"
+#include "document/DocPanels.h"
 #include "document/UndoObject.h"
 #include "document/GodFather.h"
 #include "elements/ElementTrees.h"
@@ -26,6 +31,7 @@
 #include "widgets/Appearance.h"
 #include "widgets/PopupPanes.h"
 #include "widgets/ScrollPane.h"
+#include "widgets/WidgetPane.h"
 
 SPIRELLE_REGISTER_CLASS(XSPane, CPanorama, CDragObject)
 
@@ -33,12 +39,55 @@ namespace {
 
 constexpr int16_t kCellsContextMenuId = 93;
 constexpr int32_t kBox = 16;
-enum : int32_t { kImageVisible = 3001, kImagePressed = 2996, kImageSetka = 3000, kImageModulation = 6142 };
+enum : int32_t {
+  kImageVisible = 3001,
+  kImagePressed = 2996,
+  kImageSetka = 3000,
+  kImageGlobalDetails = 6141,
+  kImageModulation = 6142
+};
+// The detail rows' left edges (the global row's text follows its icon), and
+// how far the icon's top lies above the row's line.
+// The hover texts and the names of the modulation features.
+constexpr int32_t kHoverTexts = 2404, kFeatureNames = 2400;
+enum : int32_t {
+  kHoverVisibilityText = 3,
+  kHoverVisibilityTitle = 5,
+  kHoverModulationText = 14,
+  kHoverModulationTitle = 15,
+  kHoverFeatureJoint = 16,
+  kHoverStrokeIconTitle = 17,
+  kHoverFillIconTitle = 18,
+  kHoverSetkaTitle = 19,
+};
+enum : int32_t {
+  kFeatureFrequencyModulation = 33,
+  kFeatureSymmetry = 35,
+  kFeatureNumismatics = 37,
+  kFeatureLineWidthModulation = 40,
+};
+// A swatch's paint icon lies this far above its box.
+constexpr int32_t kSwatchIconRise = 11;
+// A pressed swatch's paint darkened by this; the dimmed text colour is the
+// text colour faded by this.
+constexpr double kHotSwatchDarkening = 0.33, kDimmedTextFade = 0.5;
+constexpr int32_t kDetailLocalLeft = 5, kDetailGlobalLeft = 18, kDetailIconAbove = 8;
+
 
 host::Rect R(const IntRect& r) {
   return host::Rect{double(r.left), double(r.top), double(r.right - r.left), double(r.bottom - r.top)};
 }
 host::RGBA H(const ThemeRGBA& c) { return host::RGBA{c.red, c.green, c.blue, c.alpha}; }
+
+// One detail row's text, one line centred and truncated in the middle, in
+// the small font of the pane's text handler, its line `line` px down.
+void DrawDetailText(host::GraphicsContext* c, const xCFStringHandler* text, int32_t left, int32_t line,
+                    int32_t width, const ThemeRGBA& colour) {
+  static const host::Font font = host::Font::System(8);
+  const host::Rect box{double(left), double(line - 3), double(width), 10};
+  host::DrawText(*c, text->GetCFString(), font, box.width, host::kTruncateMiddle, 1, box, host::kTextFlushCentre,
+                 host::kTextFlushMiddle, H(colour));
+}
 
 template <class Fn>
 void Upright(host::GraphicsContext* c, const host::Rect& r, Fn&& fn) {
@@ -87,6 +136,23 @@ void InstallCellsPaneServices() {
 
 }  // namespace docwindow
 
+CellDetailRows DetailRowsOf(bool localShown, bool globalShown, bool hasSetkas, int32_t cellWidth) {
+  constexpr int32_t kSetkaColumn = 21;
+  CellDetailRows rows;
+  rows.local = localShown;
+  rows.global = globalShown;
+  rows.localLine = 29;
+  rows.globalLine = localShown ? 41 : 29;
+  rows.localWidth = cellWidth - 10 - (hasSetkas ? kSetkaColumn : 0);
+  rows.globalWidth = cellWidth - 23 - (hasSetkas && !localShown ? kSetkaColumn : 0);
+  return rows;
+}
+
+bool IsModulated(const XElement* e) {
+  return e != nullptr && (e->IsFrequencyModulationOn() || e->IsSymmetryOn() || e->IsNumismaticsOn() ||
+                          e->IsLineWidthModulationOn());
+}
+
 XSPane::XSPane(XDoc* document, CView* enclosure, CBureaucrat* supervisor, int32_t width, int32_t height, int32_t h,
                int32_t v, int32_t horizontalSizing, int32_t verticalSizing, int32_t creatorValue)
     : CPanorama(enclosure, supervisor, width, height, h, v, horizontalSizing, verticalSizing),
@@ -101,6 +167,10 @@ XSPane::XSPane(XDoc* document, CView* enclosure, CBureaucrat* supervisor, int32_
   itsContextPopup->SetCurrentItem(0);
   if (CPopupMenu* menu = itsContextPopup->GetMenu()) menu->SetShowsChecks(false);
   itsContextPopup->Hide();
+  // The pane's list shades: a light grey behind the cells.
+  const RGBColor16 shade = LightenRGBColor(RGBColor16{0, 0, 0}, kCellsPaneShade);
+  const RGBColor16 shades[3] = {shade, shade, shade};
+  SetThreeColorsB(shades, true);
 }
 
 XSPane::~XSPane() { ReleaseDragImage(); }
@@ -186,6 +256,9 @@ void XSPane::DrawContent(const IntRect& rect) {
   record.context = c;
   record.look = &table;
   record.appearanceDark = table.dark != 0 ? 1 : 0;
+  // The light grey shades belong to the light appearance; the dark one keeps
+  // its own background.
+  itsThreeColors[1].enabled = look.dark != 0 ? 0 : 1;
   docwindow::InitListRowColors(this, &record, nullptr);
   // The pane's own coordinates, y down.
   const host::Point p0 = PaneToCocoaPoint(IntPoint{0, 0});
@@ -271,7 +344,11 @@ void XSPane::DrawCellBackground(ElementCell cell) {
   c->SaveGState();
   c->SetShadowWithColor(1, -1, 3, host::RGBA{0, 0, 0, 0.33});
   c->SetFillColor(host::RGBA{0, 0, 0, 0.75});
-  c->FillRect(R(r));
+  // Filled as a path: the shadow is then blurred over the cell's area only,
+  // not over the whole update area once per cell.
+  c->BeginPath();
+  c->AddRect(R(r));
+  c->FillPath(host::FillRule::kWinding);
   c->RestoreGState();
 }
 
@@ -287,13 +364,22 @@ void XSPane::DrawCell(ElementCell cell) {
   XElement* layer = e->GetLayer();
   docwindow::SetListRowColorsForElement(itsRecord,
                                         layer != nullptr && layer->IsLayer() ? static_cast<XGodFather*>(layer) : nullptr);
-  const docwindow::ListRowColorSet& set = itsDoc->GetFirstSelected() == e     ? itsRecord->primary
+  const bool dragImage = itsRecord->forDragImage != 0;
+  const docwindow::ListRowColorSet& set = dragImage                             ? itsRecord->normal
+                                          : itsDoc->GetFirstSelected() == e     ? itsRecord->primary
                                           : itsDoc->IsSecondarySelected(e) ? itsRecord->secondary
                                                                             : itsRecord->normal;
   DrawShadedBar(c, &set.fill, 1, 0, itsRecord->shadeAmount1, itsRecord->shadeAmount2, R(r));
   c->SetLineWidth(1);
   c->SetStrokeColor(H(set.darkEdge));
   c->StrokeRect(host::Rect{r.left + 0.5, r.top + 0.5, r.right - r.left - 1.0, r.bottom - r.top - 1.0});
+  // The target of a drag: a 2-px frame 1 px inside the edge.
+  if (itsDropTarget == e && !dragImage) {
+    c->SetLineWidth(2);
+    c->SetStrokeColor(H(itsRecord->markedFrameColor));
+    c->StrokeRect(host::Rect{r.left + 2.0, r.top + 2.0, r.right - r.left - 4.0, r.bottom - r.top - 4.0});
+    c->SetLineWidth(1);
+  }
   const int32_t W = r.right - r.left;
   // The short summary under the top edge.
   if (e->ShortSummary != nullptr && !e->ShortSummary->IsEmpty() && W > 42) {
@@ -302,7 +388,6 @@ void XSPane::DrawCell(ElementCell cell) {
     host::DrawText(*c, e->ShortSummary->GetCFString(), font, box.width, host::kTruncateMiddle, 1, box,
                    host::kTextFlushCentre, host::kTextFlushMiddle, H(set.text));
   }
-  // Kind icon, visibility box and setka mark.
   auto image = [&](int32_t id, int32_t left, int32_t top) {
     if (id == 0 || gApplication == nullptr) return;
     const XCachedCGImage* picture = gApplication->GetCachedImage(id);
@@ -310,32 +395,86 @@ void XSPane::DrawCell(ElementCell cell) {
     const host::Rect box{double(left), double(top), double(kBox), double(kBox)};
     Upright(c, box, [&] { picture->DrawVariant(c, 0, 1, false, IsDarkAppearance(), 1, 1, box); });
   };
+  // The detail rows: the local one's line 29 px below the top, the global
+  // one's 12 px further down whenever the local row is shown (even empty).
+  const bool hasSetkas = e->itsSetkas != nullptr && e->itsSetkas->GetCount() > 0;
+  const bool localShown = itsDoc->itsDocInfo.LocalDetails != 0;
+  const CellDetailRows rows = DetailRowsOf(localShown, itsDoc->itsDocInfo.GlobalDetails != 0, hasSetkas, W);
+  if (rows.local && e->LongSummary != nullptr && !e->LongSummary->IsEmpty() && rows.localWidth > 0)
+    DrawDetailText(c, e->LongSummary, r.left + kDetailLocalLeft, r.top + rows.localLine, rows.localWidth, set.text);
+  if (rows.global && e->ExtraSummaryA != nullptr && !e->ExtraSummaryA->IsEmpty()) {
+    image(kImageGlobalDetails, r.left + kDetailLocalLeft, r.top + rows.globalLine - kDetailIconAbove);
+    if (rows.globalWidth > 0)
+      DrawDetailText(c, e->ExtraSummaryA, r.left + kDetailGlobalLeft, r.top + rows.globalLine, rows.globalWidth,
+                     set.text);
+  }
+  // Kind icon, visibility box and setka mark.
   image(e->GetKindIconID(), r.left + 5, r.top + 5);
-  if (e->visible != 0) image(kImageVisible, r.right - 21, r.top + 5);
-  if (e->itsSetkas != nullptr && e->itsSetkas->GetCount() > 0) image(kImageSetka, r.right - 21, r.top + 21);
+  const bool pressed = !dragImage && itsHotPart == kCellPartVisibility && (itsHotItem == e || itsDropTarget == e);
+  if (pressed)
+    image(kImagePressed, r.right - 21, r.top + 5);
+  else if (e->visible != 0)
+    image(kImageVisible, r.right - 21, r.top + 5);
+  if (hasSetkas) image(kImageSetka, r.right - 21, r.top + 21);
   // The paint swatches, from the bottom up.
   xPaintStyleObject style;
   e->GetEffectivePaintStyle(&style);
   const int32_t type = style.itsPaintType >= 1 && style.itsPaintType <= 3 ? style.itsPaintType : 0;
-  auto symbol = [&](const xGradient_or_xColor* paint, int32_t bottom, bool ring) {
+  // A paint's symbol in its box (bottom edge given): a 9-px square filled
+  // for a fill, a ring for a stroke, darkened while the box is pressed or
+  // hovered by a drop; outlined in the frame colour, or dimmed for a
+  // paper-white paint that overprints (it would vanish otherwise). The
+  // paint's icon stands 11 px above the box.
+  auto symbol = [&](const xGradient_or_xColor* paint, int32_t bottom, bool ring, int32_t part, bool overprints) {
     if (paint == nullptr) return;
+    const bool hot = !dragImage && itsHotPart == part && (itsHotItem == e || itsDropTarget == e);
     const host::Rect box{r.right - 21.0 + 3.5, bottom - 16.0 + 3.5, 9, 9};
-    RGBAColor rgba{0.5, 0.5, 0.5, 1};
-    if (paint->IsColor() && paint->itsColor != nullptr) paint->itsColor->GetScreenRGBA(&rgba, false);
     c->SaveGState();
     c->BeginPath();
     c->AddRect(box);
     if (ring) c->AddRect(host::Rect{box.x + 3, box.y + 3, box.width - 6, box.height - 6});
-    c->SetFillColor(H(rgba));
-    c->FillPath(host::FillRule::kEvenOdd);
+    if (paint->IsColor() && paint->itsColor != nullptr) {
+      RGBAColor rgba{0, 0, 0, 1};
+      paint->itsColor->GetScreenRGBA(&rgba, false);
+      ThemeRGBA fill = rgba;
+      if (hot) DarkenColor(&fill, fill, kHotSwatchDarkening);
+      c->SetFillColor(H(fill));
+      c->FillPath(host::FillRule::kEvenOdd);
+    } else if (paint->itsGradient != nullptr) {
+      c->Clip(host::FillRule::kEvenOdd);
+      paint->itsGradient->Draw(box, false, c, 0, nullptr);
+      if (hot) {
+        c->SetFillColor(host::RGBA{0, 0, 0, kHotSwatchDarkening});
+        c->FillRect(box);
+      }
+    }
     c->RestoreGState();
+    const bool paperWhite = overprints && paint->IsColor() && paint->itsColor != nullptr &&
+                            paint->itsColor->IsUniformInkLevel(0);
+    ThemeRGBA frame = set.darkEdge;
+    if (paperWhite) FadeColor(&frame, set.text, kDimmedTextFade);
+    c->SetLineWidth(1);
+    c->SetStrokeColor(H(frame));
+    c->StrokeRect(box);
+    if (const XCachedCGImage* icon = paint->GetIcon()) {
+      const host::Rect place{r.right - 21.0, bottom - 16.0 - kSwatchIconRise, double(kBox), double(kBox)};
+      Upright(c, place, [&] { icon->DrawVariant(c, 0, 1, false, IsDarkAppearance(), 1, 1, place); });
+    }
   };
   const int32_t lowest = r.bottom - 2;
-  if (type == kPaintStroke) symbol(style.itsStrokePaint, lowest, true);
-  if (type == kPaintFill || type == kPaintFillAndStroke) symbol(style.itsFillPaint, lowest, false);
-  if (type == kPaintFillAndStroke) symbol(style.itsStrokePaint, lowest - 25, true);
-  const bool modulated = e->IsFrequencyModulationOn() || e->IsSymmetryOn();
-  if (modulated) image(kImageModulation, r.right - 21, (type == 0 ? lowest : lowest - (type == 3 ? 50 : 25)) - kBox);
+  const bool overFill = style.itsOverprintFill != 0, overStroke = style.itsOverprintStroke != 0;
+  if (type == kPaintStroke) symbol(style.itsStrokePaint, lowest, true, kCellPartLowerSwatch, overStroke);
+  if (type == kPaintFill || type == kPaintFillAndStroke)
+    symbol(style.itsFillPaint, lowest, false, kCellPartLowerSwatch, overFill);
+  if (type == kPaintFillAndStroke) symbol(style.itsStrokePaint, lowest - 25, true, kCellPartUpperSwatch, overStroke);
+  if (IsModulated(e)) {
+    // In the next box up; darkened while pressed.
+    const bool hot = !dragImage && itsHotPart == kCellPartModulation && itsHotItem == e;
+    c->SaveGState();
+    if (hot) c->SetBlendMode(host::BlendMode::kDarken);
+    image(kImageModulation, r.right - 21, (type == 0 ? lowest : lowest - (type == 3 ? 50 : 25)) - kBox);
+    c->RestoreGState();
+  }
   // The preview, or the chasing arrows while it is not ready.
   int32_t preview = 64, margin = 3;
   switch (itsDoc->itsDocInfo.ThumbnailType) {
@@ -363,6 +502,12 @@ void XSPane::DrawCell(ElementCell cell) {
 
 void XSPane::StrokeLink(double x0, double y0, double x1, double y1, int32_t kind, bool directive) {
   if (itsRecord == nullptr || itsRecord->context == nullptr) return;
+  // A line wholly outside the area being drawn is not handed to the
+  // context (the clip would drop it anyway, after building its path).
+  const double pen = 2;
+  if (std::max(x0, x1) + pen < itsDrawArea.left || std::min(x0, x1) - pen > itsDrawArea.right ||
+      std::max(y0, y1) + pen < itsDrawArea.top || std::min(y0, y1) - pen > itsDrawArea.bottom)
+    return;
   host::GraphicsContext* c = itsRecord->context;
   const ThemeRGBA colour = directive ? itsRecord->linkColor : kind == 2 ? itsRecord->layerSelectionRGBA : itsRecord->lineColor;
   c->SetLineWidth(2);
@@ -499,6 +644,93 @@ bool XSPane::GetCellPartRect(IntRect* out, int32_t part, const XElement* e) cons
   return docwindow::CellPartRect(m, cell, part, out);
 }
 
+XSPane::HoverHelp XSPane::GetHoverHelp(const IntPoint& point) const {
+  HoverHelp help;
+  XElement* e = HitElementInCurrentLayer(point);
+  if (e == nullptr) return help;
+  IntRect r;
+  auto over = [&](int32_t part, int32_t up = 0) {
+    if (!GetCellPartRect(&r, part, e)) return false;
+    OffsetIntRect(r, 0, -up);
+    return IsIntPointInRect(point, r);
+  };
+  if (over(kCellPartVisibility)) {
+    help.title = kHoverVisibilityTitle;
+    help.description = kHoverVisibilityText;
+    return help;
+  }
+  if (e->itsSetkas != nullptr && e->itsSetkas->GetCount() > 0 && over(kCellPartSetka)) {
+    help.title = kHoverSetkaTitle;
+    return help;
+  }
+  if (IsModulated(e) && over(kCellPartModulation)) {
+    help.title = kHoverModulationTitle;
+    if (e->IsFrequencyModulationOn()) help.features.push_back(kFeatureFrequencyModulation);
+    if (e->IsSymmetryOn()) help.features.push_back(kFeatureSymmetry);
+    if (e->IsLineWidthModulationOn()) help.features.push_back(kFeatureLineWidthModulation);
+    if (e->IsNumismaticsOn()) help.features.push_back(kFeatureNumismatics);
+    help.description = kHoverModulationText;
+    return help;
+  }
+  xPaintStyleObject style;
+  e->GetEffectivePaintStyle(&style);
+  // The paint icons above the swatches.
+  if (over(kCellPartLowerSwatch, kSwatchIconRise)) {
+    help.title = style.itsPaintType == kPaintStroke ? kHoverStrokeIconTitle : kHoverFillIconTitle;
+    return help;
+  }
+  if (style.itsPaintType == kPaintFillAndStroke && over(kCellPartUpperSwatch, kSwatchIconRise)) {
+    help.title = kHoverStrokeIconTitle;
+    return help;
+  }
+  // The style is a copy: the tag gets a paint of its own.
+  const xGradient_or_xColor* paint = nullptr;
+  if (over(kCellPartLowerSwatch))
+    paint = style.itsPaintType == kPaintStroke ? style.itsStrokePaint : style.itsFillPaint;
+  else if (style.itsPaintType == kPaintFillAndStroke && over(kCellPartUpperSwatch))
+    paint = style.itsStrokePaint;
+  if (paint != nullptr) help.paint = std::make_shared<const xGradient_or_xColor>(paint, false);
+  return help;
+}
+
+void XSPane::ComposeHoverText(const HoverHelp& help, xCFStringHandler* out) {
+  out->SetEmptyString();
+  if (help.title == 0) return;
+  LookUpResString(kHoverTexts, help.title, out);
+  bool first = true;
+  for (int32_t feature : help.features) {
+    xCFStringHandler name;
+    LookUpResString(kFeatureNames, feature, &name);
+    if (!first) {
+      xCFStringHandler joint;
+      LookUpResString(kHoverTexts, kHoverFeatureJoint, &joint);
+      out->Append(&joint);
+    }
+    out->Append(&name);
+    first = false;
+  }
+  if (help.description != 0) {
+    xCFStringHandler text;
+    LookUpResString(kHoverTexts, help.description, &text);
+    out->AppendCString("\n");
+    out->Append(&text);
+  }
+}
+
+void XSPane::DoMouseMoved(const IntPoint& point, int32_t flag, const EventModifiers* modifiers) {
+  CPanorama::DoMouseMoved(point, flag, modifiers);
+  if (flag != 0 || !HasFloatingHelper() || itsDoc == nullptr || !IsEnabled() || !IsActive()) return;
+  const HoverHelp help = GetHoverHelp(point);
+  const IntPoint global = PaneToGlobalPoint(point);
+  if (help.title != 0) {
+    xCFStringHandler text;
+    ComposeHoverText(help, &text);
+    ShowFloatingHelpTag(&text, global, this);
+  } else if (help.paint != nullptr) {
+    ShowFloatingPaintTag(help.paint.get(), global, this);
+  }
+}
+
 bool XSPane::CanTrackMouse(const IntPoint&, const EventModifiers*) {
   return itsDoc != nullptr && IsActive() && IsEnabled();
 }
@@ -521,7 +753,7 @@ bool XSPane::BeginTracking(const IntPoint& point, const EventModifiers* modifier
     e->GetEffectivePaintStyle(&style);
     if (style.itsPaintType >= 1 && style.itsPaintType <= 3) order.push_back(4);
     if (style.itsPaintType == 3) order.push_back(5);
-    if (e->IsFrequencyModulationOn() || e->IsSymmetryOn()) order.push_back(6);
+    if (IsModulated(e)) order.push_back(6);
     if (itsDoc->itsDocInfo.LocalDetails != 0) order.push_back(7);
     if (itsDoc->itsDocInfo.GlobalDetails != 0) order.push_back(8);
     IntRect r;
@@ -578,19 +810,34 @@ void XSPane::EndTracking(const IntPoint&, const EventModifiers* modifiers, bool 
       itsDoc->EndChange(layer != nullptr && layer->IsLayerVisible() ? kChangeRefreshFull : kChangeRefreshChanged, state);
       return;
     }
-    case 4:
-    case 5:
-      // A double click opens the swatch's paint in its mixer, which comes
-      // with the colour windows.
-      (void)clicks;
+    case kCellPartLowerSwatch:
+    case kCellPartUpperSwatch: {
+      // A double click opens the swatch's paint in its mixer, when the
+      // colour windows exist.
+      if (clicks < 2) return;
+      xPaintStyleObject style;
+      e->GetEffectivePaintStyle(&style);
+      const xGradient_or_xColor* paint =
+          itsTrackedPart == kCellPartUpperSwatch || style.itsPaintType == kPaintStroke ? style.itsStrokePaint
+                                                                                       : style.itsFillPaint;
+      if (SwatchMixers* mixers = GetSwatchMixers(); mixers != nullptr && paint != nullptr)
+        mixers->OpenPaintInMixer(paint);
       return;
-    case 6:
-    case 7:
-    case 8: {
-      // The element is selected; the inspector's commands (429 its special
-      // page, with a double click 427 its General tab and 428 its global
-      // coordinates) come with the inspector object.
+    }
+    case kCellPartModulation:
+    case kCellPartLocalDetails:
+    case kCellPartGlobalDetails: {
+      // The element is selected; the inspector showing it turns to its
+      // special page at once, to its General or global-coordinates tab on a
+      // double click.
       itsDoc->ClickSelect(e, modifiers);
+      const int32_t command = itsTrackedPart == kCellPartModulation ? kInspectorSpecialPage
+                              : clicks < 2                          ? 0
+                              : itsTrackedPart == kCellPartLocalDetails ? kInspectorGeneralTab
+                                                                        : kInspectorGlobalTab;
+      DocInspectorSide* inspector = GetDocInspectorSide();
+      if (command != 0 && inspector != nullptr && inspector->GetInspectedElement() == e)
+        inspector->DoInspectorCommand(command);
       return;
     }
     default:

@@ -7,6 +7,7 @@
 // off the cells by one even-odd clip); the mouse, the menu and the drags come
 // with the rest of the pane.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "docwindow/LayersList.h"
@@ -16,6 +17,8 @@
 #include "framework/Panorama.h"
 
 class XContextualPopupPane;
+class xCFStringHandler;
+class xGradient_or_xColor;
 class XDoc;
 class XElement;
 
@@ -23,6 +26,43 @@ class XElement;
 inline constexpr int32_t kCellSpacing = 12;
 inline constexpr int32_t kFirstCellHeight = 139;
 inline constexpr int32_t kFirstCellWidth = 110;
+// The pane's list shades: black lightened by this, a light grey.
+inline constexpr double kCellsPaneShade = 0.95;
+
+// The zones of a cell.
+enum ElementCellPart : int32_t {
+  kCellPartNone = 0,
+  kCellPartKindIcon = 1,
+  kCellPartVisibility = 2,
+  kCellPartSetka = 3,
+  kCellPartLowerSwatch = 4,
+  kCellPartUpperSwatch = 5,
+  kCellPartModulation = 6,
+  kCellPartLocalDetails = 7,
+  kCellPartGlobalDetails = 8,
+};
+
+// Where a cell's detail rows lie (lines from the cell's top) and how wide
+// their texts are, for a cell of width W: the local row's text from L+5,
+// W-10 wide, 21 less beside a setka mark; the global row's icon at L+5
+// and its text from L+18, W-23 wide, 21 less beside a setka mark when the
+// local row does not push it below the mark.
+struct CellDetailRows {
+  bool local = false, global = false;
+  int32_t localLine = 0, globalLine = 0;
+  int32_t localWidth = 0, globalWidth = 0;
+};
+CellDetailRows DetailRowsOf(bool localShown, bool globalShown, bool hasSetkas, int32_t cellWidth);
+
+// The inspector's commands a cell's parts send: its General tab, its
+// global-coordinates tab, its special page.
+inline constexpr int32_t kInspectorGeneralTab = 427;
+inline constexpr int32_t kInspectorGlobalTab = 428;
+inline constexpr int32_t kInspectorSpecialPage = 429;
+
+// Frequency modulation, symmetry, numismatics or line-width modulation
+// switched on: the cell shows the modulation mark.
+bool IsModulated(const XElement* element);
 
 class XSPane : public CPanorama, public CDragObject {
   SPIRELLE_CLASS_INFO
@@ -85,6 +125,18 @@ class XSPane : public CPanorama, public CDragObject {
   void ContinueTracking(const IntPoint& point, const EventModifiers* modifiers) override;
   void EndTracking(const IntPoint& point, const EventModifiers* modifiers, bool cancelled) override;
   int32_t GetHotPart() const { return itsHotPart; }
+  // ---- Help tags: what the floating helper shows for the point.
+  struct HoverHelp {
+    int32_t title = 0;                  // item of the hover texts, 0 none
+    std::vector<int32_t> features;      // items of the feature names after the title
+    int32_t description = 0;            // item of the hover texts, 0 none
+    std::shared_ptr<const xGradient_or_xColor> paint;  // a swatch's paint (a copy) instead of a text
+  };
+  HoverHelp GetHoverHelp(const IntPoint& point) const;
+  // The tag's text: the title, the feature names joined, and the
+  // description on a line of its own.
+  static void ComposeHoverText(const HoverHelp& help, xCFStringHandler* out);
+  void DoMouseMoved(const IntPoint& point, int32_t flag, const EventModifiers* modifiers) override;
 
   // ---- The contextual menu: the items for the selection (the click's
   // selection already made), in order (0 a separator), with their enabling.

@@ -2,7 +2,6 @@
 // registry of offered items, and drops onto cells: another element's cell
 // (the dragged element takes it as its ancestor, or a copy is made) and
 // paints (onto the fill or the stroke the hovered swatch shows).
-#include <cstring>
 #include <vector>
 
 #include "colour/ColorObj.h"
@@ -38,10 +37,7 @@ XElement* EntryCell(const DragEntryList* entries, int32_t item, XDoc** from) {
 int32_t EntryPaint(const DragEntryList* entries, int32_t item, xGradient_or_xColor* out) {
   const std::vector<uint8_t>* bytes = FindDragItemBytes(entries, item, kPaintDragType);
   if (bytes != nullptr) {
-    if (bytes->size() != sizeof(PaintDragRecord)) return -1;
-    PaintDragRecord record;
-    std::memcpy(&record, bytes->data(), sizeof record);
-    const xGradient_or_xColor* paint = GetDraggedPaint(&record);
+    const xGradient_or_xColor* paint = ReadDraggedPaint(bytes->data(), bytes->size());
     if (paint == nullptr) return -1;
     out->CopyFrom(paint, false);
     return 1;
@@ -134,7 +130,7 @@ bool XSPane::ProvideDragData(DragSession* session, const IntPoint& point, const 
     DrawCell(ElementCell{e->CellColumn, e->CellRow});
     itsRecord = nullptr;
     c->RestoreGState();
-    EndDragImage(session, false, -dh, -dv);
+    EndDragImage(session, true, -dh, -dv);
   }
   return true;
 }

@@ -24,6 +24,7 @@
 #include "widgets/DialogTextWButton.h"
 #include "widgets/PopupPanes.h"
 #include "widgets/ScrollPane.h"
+#include "widgets/WidgetPane.h"
 
 SPIRELLE_REGISTER_CLASS(XColorsList, CPanorama, CDragObject)
 
@@ -352,8 +353,9 @@ void XColorsList::DoClick(const IntPoint& point, const EventModifiers* modifiers
     return;
   }
   if (modifiers == nullptr || modifiers->clickCount <= 1) return;
-  // A double click opens the swatch in its mixer (with the colour windows)
-  // and, unless read-only, renames it in place over its name.
+  // A double click opens the swatch in its mixer (when the colour windows
+  // exist) and, unless read-only, renames it in place over its name.
+  if (SwatchMixers* mixers = GetSwatchMixers()) mixers->OpenPaintInMixer(swatch);
   if (itsReadOnly != 0 || itsNameEditor == nullptr || GetViewType() != kSwatchListView) return;
   const int32_t gap = GetSmallGapH(itsControlSize);
   if (point.h < 26 + gap) return;
@@ -400,9 +402,11 @@ void XColorsList::DoKeyDown(KeyEventRecord* key, EventModifiers* modifiers) {
 }
 
 void XColorsList::DoMouseMoved(const IntPoint& point, int32_t flag, const EventModifiers* modifiers) {
-  // The hovered swatch goes to the floating helper window, which comes with
-  // the application shell.
   CPanorama::DoMouseMoved(point, flag, modifiers);
+  // The hovered swatch goes to the floating helper window, when it exists.
+  if (flag != 0 || !HasFloatingHelper() || !IsEnabled() || !IsActive()) return;
+  if (const xGradient_or_xColor* swatch = SwatchAtPoint(point))
+    ShowFloatingPaintTag(swatch, PaneToGlobalPoint(point), this);
 }
 
 void XColorsList::ScrollSelectionIntoView(bool redraw) {

@@ -3,7 +3,6 @@
 // (or tile) the swatch takes the paint, between rows a copy is inserted, and
 // the list's own swatches are moved (row view only).
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "colour/ColorObj.h"
@@ -33,10 +32,8 @@ bool XColorsList::ReadPaint(const DragEntryList* entries, int32_t item, xGradien
   *ownSwatch = nullptr;
   const std::vector<uint8_t>* bytes = FindDragItemBytes(entries, item, kPaintDragType);
   if (bytes != nullptr) {
-    if (bytes->size() != sizeof(PaintDragRecord)) return false;
     PaintDragRecord record;
-    std::memcpy(&record, bytes->data(), sizeof record);
-    const xGradient_or_xColor* paint = GetDraggedPaint(&record);
+    const xGradient_or_xColor* paint = ReadDraggedPaint(bytes->data(), bytes->size(), &record);
     if (paint == nullptr) return false;  // another process's, or withdrawn
     out->CopyFrom(paint, false);
     // Which of the source's swatches it was offered from (compared only).
@@ -122,7 +119,7 @@ bool XColorsList::ProvideDragData(DragSession* session, const IntPoint& point, c
       DrawSwatchRow(swatch, true, c);
     }
     c->RestoreGState();
-    EndDragImage(session, false, -dh, -dv);
+    EndDragImage(session, true, -dh, -dv);
   }
   return true;
 }

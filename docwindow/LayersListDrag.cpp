@@ -45,10 +45,7 @@ XGodFather* EntryLayer(const DragEntryList* entries, int32_t item, XDoc** docume
 // A paint record of this process's registry, or null.
 const xGradient_or_xColor* EntryPaintRecord(const DragEntryList* entries, int32_t item) {
   const std::vector<uint8_t>* bytes = FindDragItemBytes(entries, item, kPaintDragType);
-  if (bytes == nullptr || bytes->size() != sizeof(PaintDragRecord)) return nullptr;
-  PaintDragRecord record;
-  std::memcpy(&record, bytes->data(), sizeof record);
-  return GetDraggedPaint(&record);
+  return bytes != nullptr ? ReadDraggedPaint(bytes->data(), bytes->size()) : nullptr;
 }
 
 // The dragged paint of item 1: a colour (from any program), else a paint
@@ -157,7 +154,7 @@ bool XLayersList::ProvideDragData(DragSession* session, const IntPoint& point, c
     }
     DrawItemRow(item, &colours);
     c->RestoreGState();
-    EndDragImage(session, false, -dh, -dv);
+    EndDragImage(session, true, -dh, -dv);
   }
   return true;
 }

@@ -80,6 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ReadAll(entries);
   // The same bytes as the program's own paint records and raw entries.
   for (const auto& e : payload.entries) {
+    PaintDragRecord record;
+    FUZZ_CHECK(ReadDraggedPaint(e.bytes.data(), e.bytes.size(), &record) == nullptr);  // nothing was offered
     DragEntryList* raw = nullptr;
     AddDragEntry(&raw, 0, nullptr, kPaintDragType, e.bytes.data(), e.bytes.size());
     if (raw != nullptr) {

@@ -254,11 +254,9 @@ const xGradient_or_xColor* XColorWell::RecordPaint(const DragEntryList* entries,
     if (*error == 0) *error = -1;
     return nullptr;
   }
-  PaintDragRecord record{};
-  const bool sized = length == int64_t(sizeof record);
-  if (sized) std::memcpy(&record, block, sizeof record);
+  const xGradient_or_xColor* paint = length > 0 ? ReadDraggedPaint(block, size_t(length)) : nullptr;
   DisposeBlock(block);
-  return sized ? GetDraggedPaint(&record) : nullptr;
+  return paint;
 }
 
 bool XColorWell::CanAcceptPaintDrop(const DragEntryList* entries) {

@@ -38,6 +38,12 @@ bool ShowFloatingHoverHelp(const xCFStringHandler* text, const IntPoint& globalP
   return true;
 }
 
+bool ShowFloatingHelpTag(const xCFStringHandler* text, const IntPoint& globalPoint, CPane* pane) {
+  if (gHelper.showHelpTag == nullptr) return false;
+  gHelper.showHelpTag(text, globalPoint, pane);
+  return true;
+}
+
 void BeginMouseMovedHover() { gHoverSeen = false; }
 
 void EndMouseMovedHover() {

@@ -30,6 +30,8 @@ bool ShowFloatingPaintTag(const xGradient_or_xColor* paint, const IntPoint& glob
 // Hands a help text and its second text to the helper; false without one.
 bool ShowFloatingHoverHelp(const xCFStringHandler* text, const IntPoint& globalPoint, CPane* pane,
                            const xCFStringHandler* second);
+// Hands a help text to the helper's help tag; false without one.
+bool ShowFloatingHelpTag(const xCFStringHandler* text, const IntPoint& globalPoint, CPane* pane);
 
 // The delay of the hovered look when a hover timer is on: 2/15 s.
 inline constexpr double kHoverDelay = 2.0 / 15.0;

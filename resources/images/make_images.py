@@ -118,6 +118,22 @@ def placement(relative_to_page, dark):
     return px
 
 
+def globe(dark):
+    """The global details row's mark: a globe, its rim, equator and one
+    meridian drawn as thin lines."""
+    ink = (225, 225, 225, 255) if dark else (70, 70, 70, 255)
+
+    def px(x, y):
+        dx, dy = x - 0.5, y - 0.5
+        r = math.hypot(dx, dy)
+        rim = abs(r - 0.4) < 0.05
+        inside = r < 0.4
+        equator = inside and abs(dy) < 0.04
+        meridian = inside and abs(math.hypot(dx / 0.45, dy) - 0.4) < 0.045
+        return ink if rim or equator or meridian else CLEAR
+    return px
+
+
 def images():
     models = [(6101, cmyk), (6102, rgb), (6103, gray), (6104, lab)]
     for number, fill in models:
@@ -125,6 +141,7 @@ def images():
         yield number + 8, lambda dark, f=fill: spot(f, dark)
     yield 6118, lambda dark: placement(True, dark)
     yield 6119, lambda dark: placement(False, dark)
+    yield 6141, globe
 
 
 def write_buffer(path, width, height, buf):

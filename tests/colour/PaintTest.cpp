@@ -2,7 +2,9 @@
 // paints, and dragging a paint inside the program.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "colour/Gradient.h"
 #include "colour/Paint.h"
@@ -210,4 +212,31 @@ TEST(Paint, DragRecordsAreHonouredOnlyForTokensWeHandedOut) {
 
   ForgetDraggedPaint(&record);
   EXPECT_EQ(GetDraggedPaint(&record), nullptr);
+}
+
+// The bytes of a drag item: only exactly one record's length is read.
+TEST(Paint, DraggedPaintIsReadFromBytesOfExactlyOneRecord) {
+  xGradient_or_xColor paint;
+  ColourPaint(&paint, "Bytes", 0.6);
+  PaintDragRecord record;
+  SetPaintDragRecord(&record, &paint);
+  std::vector<uint8_t> bytes(sizeof record + 1, 0);
+  std::memcpy(bytes.data(), &record, sizeof record);
+  PaintDragRecord read{};
+  const xGradient_or_xColor* got = ReadDraggedPaint(bytes.data(), sizeof record, &read);
+  ASSERT_NE(got, nullptr);
+  EXPECT_TRUE(got->IsEqual(&paint, true));
+  EXPECT_TRUE(IsDraggedPaintFrom(&read, &paint)) << "the record read is handed back";
+  const struct {
+    const void* bytes;
+    size_t length;
+  } refused[] = {{bytes.data(), sizeof record - 1}, {bytes.data(), sizeof record + 1}, {bytes.data(), 0},
+                 {nullptr, sizeof record}};
+  for (const auto& c : refused) {
+    read.token = 1;
+    EXPECT_EQ(ReadDraggedPaint(c.bytes, c.length, &read), nullptr) << c.length;
+    EXPECT_EQ(read.token, 0u) << "a wrong size reads no record";
+  }
+  ForgetDraggedPaint(&record);
+  EXPECT_EQ(ReadDraggedPaint(bytes.data(), sizeof record), nullptr) << "withdrawn";
 }

@@ -17,9 +17,12 @@
 #include "foundation/StringHandler.h"
 #include "framework/DragEntries.h"
 #include "framework/EventModifiers.h"
+#include "framework/ImageWrappers.h"
+#include "host/Graphics.h"
 #include "tests/framework/AppFixture.h"
 #include "tests/framework/ViewTestSupport.h"
 #include "widgets/DialogTextWButton.h"
+#include "widgets/WidgetPane.h"
 
 namespace {
 
@@ -238,6 +241,84 @@ TEST_F(ColorsListTest, ReadOnlyAndTilesRefuseWhatTheyMust) {
   EXPECT_EQ(Drop(At(150, 200)), 0);
   EXPECT_EQ(source.Names(), (std::vector<std::string>{"Red", "Green", "Blue"}));
   EXPECT_TRUE(source.steps.empty());
+}
+
+}  // namespace
+
+namespace {
+
+class OpeningMixers : public SwatchMixers {
+ public:
+  std::vector<std::string> opened;
+  bool ColorMixerExists() const override { return true; }
+  void ColorSwatchRenamed(const xGradient_or_xColor*, const xCFStringHandler*) override {}
+  bool GradientMixerExists() const override { return true; }
+  void GradientSwatchRenamed(const xGradient_or_xColor*, const xCFStringHandler*) override {}
+  bool OpenPaintInMixer(const xGradient_or_xColor* paint) override {
+    opened.push_back(NameOf(paint));
+    return true;
+  }
+};
+
+std::vector<const xGradient_or_xColor*> gHovered;
+void RecordHoveredSwatch(const xGradient_or_xColor* paint, const IntPoint&, CPane*) { gHovered.push_back(paint); }
+void IgnoreHelpTag(const xCFStringHandler*, const IntPoint&, CPane*) {}
+
+// A double click on the selected swatch opens it in its mixer, in a
+// read-only list too; a single click does not. Hovering shows the swatch
+// under the mouse in the floating helper, when there is one.
+TEST_F(ColorsListTest, DoubleClicksOpenTheMixerAndHoverShowsTheSwatch) {
+  OpeningMixers mixers;
+  InstallSwatchMixers(&mixers);
+  const EventModifiers one{0, 0, 0, 0, 1}, two{0, 0, 0, 0, 2};
+  list->DoClick(At(50, 25), &one);
+  list->DoClick(At(50, 25), &one);
+  EXPECT_TRUE(mixers.opened.empty());
+  list->DoClick(At(50, 25), &two);
+  Make(true, 200);
+  list->DoClick(At(50, 45), &one);
+  list->DoClick(At(50, 45), &two);
+  EXPECT_EQ(mixers.opened, (std::vector<std::string>{"Green", "Blue"}));
+  InstallSwatchMixers(nullptr);
+
+  gHovered.clear();
+  list->DoMouseMoved(At(50, 5), 0, nullptr);
+  EXPECT_TRUE(gHovered.empty()) << "no helper";
+  FloatingHelperServices helper;
+  helper.showHelpTag = &IgnoreHelpTag;
+  helper.showPaintTag = &RecordHoveredSwatch;
+  InstallFloatingHelper(&helper);
+  list->DoMouseMoved(At(50, 5), 0, nullptr);
+  list->DoMouseMoved(At(50, 25), 1, nullptr);  // not a plain move
+  list->DoMouseMoved(At(50, 200), 0, nullptr);  // no swatch
+  InstallFloatingHelper(nullptr);
+  EXPECT_EQ(gHovered, (std::vector<const xGradient_or_xColor*>{red}));
+}
+
+}  // namespace
+
+namespace {
+
+// The row dragged out carries its picture: the swatch's square in its colour.
+TEST_F(ColorsListTest, ADraggedRowCarriesItsPicture) {
+  const EventModifiers one{0, 0, 0, 0, 1};
+  list->DoClick(At(50, 25), &one);
+  ASSERT_EQ(source.itsSelectedSwatch, green);
+  DragSession session;
+  InitDragSession(&session);
+  ASSERT_TRUE(list->ProvideDragData(&session, At(50, 25), &one));
+  std::shared_ptr<XNSImage> image = list->GetDragImage(&session);
+  ASSERT_NE(image, nullptr);
+  const host::Image pixels = image->BestRepresentation(1);
+  ASSERT_GE(pixels.GetWidth(), list->GetRowWidth());
+  ASSERT_GE(pixels.GetHeight(), list->GetRowHeight());
+  // The square, 16 wide at x 5, centred in the row.
+  const host::Pixel8 p = pixels.ReadPixel(5 + 8, list->GetRowHeight() / 2);
+  EXPECT_LT(p.red, 40);
+  EXPECT_GT(p.green, 215);
+  EXPECT_LT(p.blue, 40);
+  FreeDragSession(&session);
+  list->ReleaseDragImage();
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "framework/Bartender.h"
 #include "framework/DragEntries.h"
 #include "framework/EventModifiers.h"
+#include "framework/ImageWrappers.h"
 #include "host/Graphics.h"
 #include "widgets/DialogTextWButton.h"
 #include "widgets/WidgetPane.h"
@@ -756,6 +757,33 @@ TEST_F(LayersListDragTest, RecordsAreHonouredOnlyWhenOursAndLive) {
   delete list;
   list = nullptr;
   EXPECT_EQ(ReadDraggedItem(&real, sizeof real, OfferedKind::kElement, nullptr), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A row dragged out carries its picture: the drawn row, not an empty image.
+TEST_F(LayersListDragTest, ADraggedRowCarriesItsPicture) {
+  XGodFather* layer = Layer();
+  XCurve* a = Add(layer);
+  const EventModifiers none;
+  doc->ClickSelect(a, &none);
+  DragSession session;
+  InitDragSession(&session);
+  ASSERT_TRUE(list->ProvideDragData(&session, At(100, list->GetRowTop(a) + 10), &none));
+  std::shared_ptr<XNSImage> image = list->GetDragImage(&session);
+  ASSERT_NE(image, nullptr);
+  const host::Image pixels = image->BestRepresentation(1);
+  ASSERT_GT(pixels.GetWidth(), 0);
+  ASSERT_GT(pixels.GetHeight(), 0);
+  int32_t inked = 0;
+  for (int32_t y = 0; y < pixels.GetHeight(); ++y)
+    for (int32_t x = 0; x < pixels.GetWidth(); ++x)
+      if (pixels.ReadPixel(x, y).alpha > 0) ++inked;
+  EXPECT_GT(inked, pixels.GetWidth() * pixels.GetHeight() / 2) << "the row's background fills its picture";
+  FreeDragSession(&session);
+  list->ReleaseDragImage();
 }
 
 }  // namespace
