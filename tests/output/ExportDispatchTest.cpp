@@ -24,12 +24,14 @@
 #include "elements/Base.h"
 #include "elements/CurveElement.h"
 #include "elements/ElementKinds.h"
+#include "elements/ElementServices.h"
 #include "foundation/FileReader.h"
 #include "foundation/FileReplacer.h"
 #include "foundation/FileSystemObject.h"
 #include "foundation/MemBlock.h"
 #include "output/ExportDispatch.h"
 #include "platform/OffscreenWorld.h"
+#include "tests/docfile/RoundTripLayers.h"
 #include "tests/support/TempDir.h"
 
 using namespace output_test;
@@ -169,6 +171,86 @@ TEST_F(ExportDispatchTest, VectorExportsAreWholeFilesAndAnOverlongPDFLeavesNone)
   WriteFile(dir / "art.pdf.old", ReadFile(dir / "art.pdf"));
   EXPECT_EQ(Export(dir / "art.pdf", kExportPDF), kExportPDFTooLarge);
   EXPECT_EQ(ReadFile(dir / "art.pdf"), ReadFile(dir / "art.pdf.old"));
+}
+
+TEST_F(ExportDispatchTest, TheRoundTripDocumentsEPSRunsInGhostscriptAndItsPDFPassesTheCheck) {
+  // Three layers of every kind the native file carries without images,
+  // saved, opened again and recalculated, then exported.
+  for (int n = 0; n < 3; ++n) {
+    XGodFather* layer = docfile_test::MakeLayer(n * 7);
+    layer->SetDocument(doc.get());
+    xCFStringHandler name = Str("Round " + std::to_string(n));
+    layer->SetLayerName(&name);
+    doc->itsLayers->Append(layer);
+    // Stroked in black, as a new element is.
+    layer->ForEachDependantThenSelf([&](XElement* x) {
+      if (x == layer || x->itsPaintStyle == nullptr) return;
+      doc->AddColorFromPanel(x, 0);
+      x->itsPaintStyle->itsPaintType = kPaintStroke;
+    });
+  }
+  ASSERT_EQ(Export(dir / "plan.native", kExportNativeChosen), kExportWritten);
+  const std::string text = ReadFile(dir / "plan.native");
+  XDoc reopened;
+  {
+    SizedBlock block = NewBlock(static_cast<int64_t>(text.size()));
+    std::memcpy(block, text.data(), text.size());
+    XFileReader reader;
+    reader.AttachHandle(&block);
+    reader.StartRead(0, 0, -1);
+    EXPECT_EQ(ReadDocumentBody(&reopened, &reader).layersRead, 4);
+    reader.AttachHandle(nullptr);
+    DisposeBlock(block);
+  }
+  ASSERT_EQ(reopened.itsLayers->GetCount(), 4);
+  // Elements write their paths through their canvas's document: a stand-in
+  // canvas that answers the reopened document.
+  static char canvasTag;
+  static XDoc* canvasDocument;
+  XGPane* const canvas = reinterpret_cast<XGPane*>(&canvasTag);
+  canvasDocument = &reopened;
+  const ElementDocumentServices kept = GetElementDocumentServices();
+  ElementDocumentServices documents = kept;
+  documents.GetCanvasDocument = [](const XGPane* c) -> CDocument* {
+    return c == reinterpret_cast<XGPane*>(&canvasTag) ? canvasDocument : nullptr;
+  };
+  InstallElementDocumentServices(documents);
+  struct Restore {
+    const ElementDocumentServices& services;
+    ~Restore() { InstallElementDocumentServices(services); }
+  } restore{kept};
+  for (int32_t l = 1; l <= reopened.itsLayers->GetCount(); ++l) {
+    XGodFather* layer = reopened.itsLayers->GetItem(l);
+    layer->ForEachDependantThenSelf([&](XElement* x) {
+      x->itsCanvas = canvas;
+      x->MarkForRecalc();
+    });
+    ASSERT_EQ(layer->UpdateLayerIfNeeded(false), 0);
+  }
+
+  CFileSystemObject epsFile = FileAt(dir / "round.eps");
+  ASSERT_EQ(ExportDocumentToFile(&reopened, &epsFile, kExportIllustrator, 0), kExportWritten);
+  const std::string eps = ReadFile(dir / "round.eps");
+  // Every layer is written, with paths in it.
+  for (int n = 0; n < 3; ++n) EXPECT_NE(eps.find("Round " + std::to_string(n)), std::string::npos) << n;
+  EXPECT_GT(eps.size(), 20000u);
+  const std::string prolog = ReadFile(std::string(OUTPUT_FIXTURES) + "/illustrator-test-prolog.ps");
+  ASSERT_FALSE(prolog.empty());
+  WriteFile(dir / "round.ps", "/PageWidth 612 def /PageHeight 792 def\n" + prolog + eps);
+  const ToolResult gs = RunTool("gs -dSAFER -dBATCH -dNOPAUSE -q -r36 -sDEVICE=pgmraw -sOutputFile=" +
+                                Quoted(dir / "round.pgm") + " " + Quoted(dir / "round.ps"));
+  EXPECT_EQ(gs.status, 0) << gs.output;
+  EXPECT_EQ(gs.output, "");
+  const Raster page = ReadPNM(dir / "round.pgm");
+  int32_t inked = 0;
+  for (uint8_t v : page.pixels) inked += v < 128 ? 1 : 0;
+  EXPECT_GT(inked, 100);
+
+  CFileSystemObject pdfFile = FileAt(dir / "round.pdf");
+  ASSERT_EQ(ExportDocumentToFile(&reopened, &pdfFile, kExportPDF, 0), kExportWritten);
+  const ToolResult check = RunTool("qpdf --check " + Quoted(dir / "round.pdf"));
+  EXPECT_EQ(check.status, 0) << check.output;
+  EXPECT_EQ(check.output.find("WARNING"), std::string::npos) << check.output;
 }
 
 TEST_F(ExportDispatchTest, RasterExportsCarrySeventyTwoDotsPerInchWhenTheSettingIsZero) {
