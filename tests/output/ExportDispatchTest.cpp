@@ -77,6 +77,7 @@ class ExportDispatchTest : public ExportTest {
   }
   void TearDown() override {
     SetFileReplacerRenameFunction(nullptr);
+    SetFileReplacerFaultFunction(nullptr);
     InstallExportDispatchServices(ExportDispatchServices{});
     InstallLayerRecordServices(LayerRecordServices{});
     ResetDocumentFileServices();
@@ -150,6 +151,42 @@ TEST_F(ExportDispatchTest, AFailedWriteLeavesThePreviousFileByteForByte) {
     EXPECT_FALSE(std::filesystem::exists(locked / "a.eps"));
   }
   std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+}
+
+std::atomic<int32_t> gFailingStep{-1};
+bool FailAtChosenStep(FileReplacerStep step) { return static_cast<int32_t>(step) == gFailingStep.load(); }
+
+TEST_F(ExportDispatchTest, AFailureAtAnyWriteStepKeepsThePreviousFile) {
+  // An export whose file cannot be prepared over an existing one: -2 (alert
+  // 704); one that cannot take the old file's place: -1 (724). A native save:
+  // -3 (725) when the temporary cannot be prepared, -2 (704) after.
+  struct Row {
+    FileReplacerStep step;
+    int32_t exportResult, nativeResult;
+  };
+  const Row rows[] = {
+      {FileReplacerStep::kCreate, kExportTargetKept, kExportNoTarget},
+      {FileReplacerStep::kOpen, kExportTargetKept, kExportNoTarget},
+      {FileReplacerStep::kFlush, kExportCannotReplace, kExportTargetKept},
+      {FileReplacerStep::kSync, kExportCannotReplace, kExportTargetKept},
+      {FileReplacerStep::kRename, kExportCannotReplace, kExportTargetKept},
+  };
+  SetFileReplacerFaultFunction(FailAtChosenStep);
+  for (const Row& row : rows) {
+    gFailingStep = static_cast<int32_t>(row.step);
+    for (int32_t type : {kExportIllustrator, kExportPDF, kExportNativeChosen}) {
+      SCOPED_TRACE(std::to_string(static_cast<int32_t>(row.step)) + " " + std::to_string(type));
+      const auto path = dir / ("old" + std::to_string(type + 3));
+      WriteFile(path, "the previous file\n");
+      EXPECT_EQ(Export(path, type), type == kExportNativeChosen ? row.nativeResult : row.exportResult);
+      EXPECT_EQ(ReadFile(path), "the previous file\n");
+    }
+  }
+  gFailingStep = -1;
+  SetFileReplacerFaultFunction(nullptr);
+  int files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path())) ++files;
+  EXPECT_EQ(files, 3);  // no temporary left
 }
 
 TEST_F(ExportDispatchTest, VectorExportsAreWholeFilesAndAnOverlongPDFLeavesNone) {
