@@ -1053,8 +1053,9 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   // Any of the seven jobs runs.
   bool IsBusy() override;
   // To come (native file): PrepareSavePanel, WriteToFile, SaveToURL.
-  // A document with a file starts the export job saving into it (type -1);
-  // one without runs SaveAs.
+  // Takes the file the platform document names and commits a size typed in
+  // the page-size pane; then a document with a file starts the export job
+  // saving into it (type -1), one without runs SaveAs.
   bool Save() override;
   // Save As: a size typed in the page-size pane is committed, then the save
   // sheet proposes the file's name with the native extension and allows

@@ -29,6 +29,7 @@
 #include "foundation/FileReplacer.h"
 #include "foundation/FileSystemObject.h"
 #include "foundation/MemBlock.h"
+#include "framework/DocumentBridge.h"
 #include "output/ExportDispatch.h"
 #include "platform/OffscreenWorld.h"
 #include "tests/docfile/RoundTripLayers.h"
@@ -357,6 +358,54 @@ TEST_F(ExportDispatchTest, TheExportJobSavesOnItsWorkerAndAdoptsTheFileAtItsEnd)
   const std::string after = ReadFile(path);
   EXPECT_NE(after, before);
   EXPECT_NE(after.find("%Width: 400"), std::string::npos);
+}
+
+// A platform document that names a file of its own choosing.
+class NamingBridge : public NativeDocumentBridge {
+ public:
+  void SetCDocument(CDocument* document) override { itsDocument = document; }
+  CDocument* GetCDocument() const override { return itsDocument; }
+  void AddWindowController(CWindow*) override {}
+  void RemoveWindowControllerForCWindow(CWindow*) override {}
+  void SetFileFSObj(CFileSystemObject*) override {}
+  void GetFileFSObj(CFileSystemObject* file) override { file->SetFromPOSIXPath(itsPath.c_str()); }
+  void SetHasUndoManager(bool) override {}
+  void UpdateChangeCount(int) override {}
+  bool IsDocLocked() const override { return false; }
+  void LockDocument() override {}
+  void UnlockDocument() override {}
+  void RenameDocument() override {}
+  void MoveDocument() override {}
+  void Release() override { delete this; }
+
+  CDocument* itsDocument = nullptr;
+  std::string itsPath;
+};
+
+TEST_F(ExportDispatchTest, SaveWritesTheFileThePlatformDocumentNamesNow) {
+  const auto first = dir / "first.native";
+  const auto renamed = dir / "renamed.native";
+  CFileSystemObject file = FileAt(first);
+  ASSERT_EQ(ExportDocumentToFile(doc.get(), &file, kExportNativeChosen, 0), kExportWritten);
+  // Renamed through the platform while the document is open.
+  std::filesystem::rename(first, renamed);
+  auto* bridge = new NamingBridge;  // released by the document
+  bridge->itsPath = renamed.string();
+  doc->AttachNSDocument(bridge);
+  doc->itsDocSetup->itsWidth = 420;
+  doc->SetDirty(true, false);
+  ASSERT_TRUE(doc->Save());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (doc->IsExportJobBusy() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_FALSE(doc->IsExportJobBusy());
+  doc->UpdateWaitSheet();
+  EXPECT_FALSE(std::filesystem::exists(first));
+  EXPECT_NE(ReadFile(renamed).find("%Width: 420"), std::string::npos);
+  CFileSystemObject expected = FileAt(renamed);
+  ASSERT_NE(doc->GetFile(), nullptr);
+  EXPECT_FALSE(doc->GetFile()->DiffersFrom(&expected));
+  EXPECT_FALSE(doc->IsDirty());
 }
 
 }  // namespace
