@@ -226,8 +226,11 @@ void AppendMissingToLayerChain(XElement* layer) {
 
 }  // namespace
 
-XElement* NewElementOfKind(ElementTypeCode kind) {
-  if ((kind >= kKindCurveSin && kind <= kKindCurveZtar) || kind == kKindCurveTest) return new XCurve();
+namespace {
+
+// The maker of the kind's class; null for a kind the factory does not know.
+XElement* (*MakerOfKind(ElementTypeCode kind))() {
+  if ((kind >= kKindCurveSin && kind <= kKindCurveZtar) || kind == kKindCurveTest) return &Make<XCurve>;
   switch (kind) {
     case kKindBaseLine:
     case kKindBaseCircle:
@@ -235,50 +238,53 @@ XElement* NewElementOfKind(ElementTypeCode kind) {
     case kKindBaseSquare:
     case kKindBaseSpline:
     case kKindBasePath:
-      return new XBase();
+      return &Make<XBase>;
     case kKindLayer:
-      return new XGodFather();
+      return &Make<XGodFather>;
     case kKindLinesSet:
-      return new XLineSetObject();
+      return &Make<XLineSetObject>;
     case kKindRefractionFont:
-      return new XRefractionFontObject();
+      return &Make<XRefractionFontObject>;
     case kKindImage:
-      return new XImage();
+      return &Make<XImage>;
     case kKindGroupImage:
-      return new XImageGroup();
+      return &Make<XImageGroup>;
     case kKindImageMerge:
-      return new XImageMerge();
+      return &Make<XImageMerge>;
     case kKindGroup:
     case kKindCompoundPath:
     case kKindArtwork:
     case kKindPathsCollection:
-      return new XGroupObject();
+      return &Make<XGroupObject>;
     case kKindCutSquare:
     case kKindCutLine:
     case kKindCutTriangle60:
     case kKindCutTriangle90:
     case kKindCutHex:
     case kKindCutSquare2:
-      return new XCut();
+      return &Make<XCut>;
     case kKindText:
-      return new XTextObject();
+      return &Make<XTextObject>;
     case kKindTextOnCurve:
-      return new XTextOnCurve();
+      return &Make<XTextOnCurve>;
     case kKindScreenObject:
-      return new XScreenObject();
+      return &Make<XScreenObject>;
     default:
       break;
   }
-  if (kind >= kKindCutFrameFirst && kind <= kKindCutFrameLast) return new XCut();
+  if (kind >= kKindCutFrameFirst && kind <= kKindCutFrameLast) return &Make<XCut>;
   return nullptr;
 }
 
-bool IsFactoryElementKind(ElementTypeCode kind) {
-  XElement* element = NewElementOfKind(kind);
-  const bool known = element != nullptr;
-  delete element;
-  return known;
+}  // namespace
+
+XElement* NewElementOfKind(ElementTypeCode kind) {
+  XElement* (*make)() = MakerOfKind(kind);
+  return make != nullptr ? make() : nullptr;
 }
+
+// (Asked of every record of a file before it is read: no element is made.)
+bool IsFactoryElementKind(ElementTypeCode kind) { return MakerOfKind(kind) != nullptr; }
 
 bool HasUnknownElementKind(std::span<const ElementTransferRecord> records) {
   for (const ElementTransferRecord& record : records) {
