@@ -333,9 +333,12 @@ bool XGPane::BeginTracking(const IntPoint& pressed, const EventModifiers* modifi
         itsNewBase = itsDocument->CreateBaseInRect(tool, d[0], d[1]);
       else if (tool <= 37)
         itsNewCut = itsDocument->CreateCutInRect(tool, d[0], d[1]);
-      // Line sets, refraction fonts and screen objects are created through
-      // the document once its creation of them lands; until then those
-      // tools track the press and make nothing.
+      else if (tool == 41)
+        itsNewLineSet = itsDocument->CreateLineSetInRect(tool, d[0], d[1]);
+      else if (tool == 42)
+        itsNewRefractionFont = itsDocument->CreateRefractionFontInRect(tool, d[0], d[1]);
+      else if (tool == 43)
+        itsNewScreenObject = itsDocument->CreateScreenObjectInRect(tool, d[0], d[1]);
       if (inspector != nullptr) inspector->SetInspectionFlag(0);
       itsHandleState[1] = 1;
       itsTrackAnchor = point;

@@ -554,7 +554,10 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   // pair as second ancestor when that is a curve or base that can be
   // edited (undo kind 5); 0 without a primary selection.
   virtual int32_t NewCurveElement();
-  // To come (element creation): NewTextOnCurve.
+  // Command 1069: a text on a curve on the primary selection (fill side),
+  // with the second ancestor of a pair as for a curve; its glyph lines laid
+  // out (undo kind 5); 0 without a primary selection.
+  virtual int32_t NewTextOnCurve();
   // Command 1012: the primary selection's paths become free-path bases
   // (BuildPathsFromSelection); with 101 paths or more an alert asks first.
   virtual void NewCompoundFromSelection();
@@ -564,8 +567,21 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   // go into a compound path inside it. One head undo step (kind 18); the
   // new elements are not selected.
   virtual void BuildPathsFromSelection();
-  // To come (element creation): NewTextObject, NewLineSet, CreateLineSetInRect, NewRefractionFont,
-  //   CreateRefractionFontInRect, NewScreenObject, CreateScreenObjectInRect.
+  // Commands 1070, 1801, 1802, 1803: a text (fill side, its glyph lines
+  // laid out), a line set, a refraction font or a screen object on the
+  // current layer (undo kind 5); the last three take their fixed pen width
+  // (0.1, 0.055 and 0.1 mm). 0 without a current layer.
+  virtual int32_t NewTextObject();
+  virtual int32_t NewLineSet();
+  virtual int32_t NewRefractionFont();
+  virtual int32_t NewScreenObject();
+  // A line set, refraction font or screen object at the document point for
+  // the canvas tools 41, 42, 43 (its own tool: centred there, no size;
+  // another keeps the defaults) on the current layer, unless there is none,
+  // it is locked or the file is; no undo step. Null when nothing was made.
+  virtual XElement* CreateLineSetInRect(XGCanvasTool tool, double x, double y);
+  virtual XElement* CreateRefractionFontInRect(XGCanvasTool tool, double x, double y);
+  virtual XElement* CreateScreenObjectInRect(XGCanvasTool tool, double x, double y);
   // A cut at the document point for a cut tool (31 to 37; another tool
   // keeps the cut's default kind and centre) on the current layer, locked or
   // not; no undo step. Null without a current layer.
@@ -1037,8 +1053,9 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   // Any of the seven jobs runs.
   bool IsBusy() override;
   // To come (native file): PrepareSavePanel, WriteToFile, SaveToURL.
-  // A document with a file starts the export job saving into it (type -1);
-  // one without runs SaveAs.
+  // Takes the file the platform document names and commits a size typed in
+  // the page-size pane; then a document with a file starts the export job
+  // saving into it (type -1), one without runs SaveAs.
   bool Save() override;
   // Save As: a size typed in the page-size pane is committed, then the save
   // sheet proposes the file's name with the native extension and allows

@@ -329,18 +329,22 @@ bool XDoc::DoCommand(CommandNumber command, void* argument) {
       if (c.LayerUsable()) NewBaseElement();
       return true;
     case kDocCmdNewTextObject:
+      if (c.LayerUsable()) NewTextObject();
+      return true;
     case kDocCmdNewLineSet:
+      if (c.LayerUsable()) NewLineSet();
+      return true;
     case kDocCmdNewRefractionFont:
+      if (c.LayerUsable()) NewRefractionFont();
+      return true;
     case kDocCmdNewScreenObject:
-      // NewTextObject, NewLineSet, NewRefractionFont and NewScreenObject come
-      // with the element creation of those kinds (they need a usable layer).
+      if (c.LayerUsable()) NewScreenObject();
       return true;
     case kDocCmdNewCurve:
       if (c.Editable(p) && IsCurveOrBase(p)) NewCurveElement();
       return true;
     case kDocCmdNewTextOnCurve:
-      // NewTextOnCurve comes with the text-on-curve creation (a curve, base or
-      // paths collection that can be edited).
+      if (c.Editable(p) && (IsCurveOrBase(p) || p->IsPathsCollection())) NewTextOnCurve();
       return true;
     case kDocCmdReloadImage:
       if (c.Editable(p) && p->IsPlacedImage()) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "colour/PaintStyle.h"
 #include "document/Doc.h"
 #include "document/ElementFactory.h"
 #include "document/GodFather.h"
@@ -10,6 +11,10 @@
 #include "document/UndoObject.h"
 #include "element_kinds/Cut.h"
 #include "element_kinds/Group.h"
+#include "element_kinds/LineSet.h"
+#include "element_kinds/RefractionFont.h"
+#include "element_kinds/TextObject.h"
+#include "element_kinds/TextOnCurve.h"
 #include "elements/Base.h"
 #include "elements/CurveElement.h"
 #include "elements/ElementReplacements.h"
@@ -18,6 +23,7 @@
 #include "foundation/StringHandler.h"
 #include "geometry/CompoundSpline.h"
 #include "geometry/SplinePoints.h"
+#include "images/ScreenObject.h"
 
 namespace {
 
@@ -42,8 +48,45 @@ constexpr size_t kPathsWithoutAlert = 100;
 // The path kind whose paths become bases: every path but text previews.
 constexpr int32_t kPathCategoryDrawn = 1;
 
-// The paint side of a new element: its stroke.
+// The paint side of a new element: its stroke, or for a text its fill.
 constexpr int32_t kPaintSideStroke = 0;
+constexpr int32_t kPaintSideFill = 1;
+
+// The names of the creation steps of texts, line sets, refraction fonts and
+// screen objects (list 2022).
+constexpr int32_t kStepNewText = 94;
+constexpr int32_t kStepNewTextOnCurve = 97;
+constexpr int32_t kStepNewLineSet = 109;
+constexpr int32_t kStepNewRefractionFont = 112;
+constexpr int32_t kStepNewScreenObject = 119;
+
+// The fixed pen widths (millimetres) of new line sets and screen objects,
+// and of new refraction fonts, whichever the set-up's default weight.
+constexpr double kLineSetPenMillimetres = 0.1;
+constexpr double kScreenPenMillimetres = 0.1;
+constexpr double kRefractionPenMillimetres = 0.055;
+
+// The canvas tools of the line set, refraction font and screen object.
+constexpr XGCanvasTool kToolLineSet = 41;
+constexpr XGCanvasTool kToolRefractionFont = 42;
+constexpr XGCanvasTool kToolScreenObject = 43;
+
+void SetPenMillimetres(XElement* element, double millimetres) {
+  if (element->itsPaintStyle != nullptr)
+    element->itsPaintStyle->itsThickness = ConvertLength(kLengthMillimetre, kLengthPoint, millimetres);
+}
+
+// The second ancestor of a curve or a text on a curve made on the primary
+// selection: the second of exactly two selected elements when that is a
+// curve or base that can be edited; otherwise none.
+XElement* SecondAncestorOfPair(XDoc* document) {
+  if (!document->IsPairSelection()) return nullptr;
+  XElement* candidate = document->GetSelectedAt(1);
+  if (candidate != nullptr && candidate->IsCurveOrBase() && !candidate->IsInsideArtwork() &&
+      !candidate->IsInsidePathsCollection() && !candidate->IsLayerLocked())
+    return candidate;
+  return nullptr;
+}
 
 // The element's own frame for a point of the document.
 void IntoElementFrame(const XElement* element, double p[2]) { element->RemoveRealTransform(p, nullptr); }
@@ -173,13 +216,7 @@ int32_t XDoc::NewBaseElement() {
 int32_t XDoc::NewCurveElement() {
   XElement* ancestor = GetFirstSelected();
   if (ancestor == nullptr) return 0;
-  XElement* second = nullptr;
-  if (IsPairSelection()) {
-    XElement* candidate = GetSelectedAt(1);
-    if (candidate != nullptr && candidate->IsCurveOrBase() && !candidate->IsInsideArtwork() &&
-        !candidate->IsInsidePathsCollection() && !candidate->IsLayerLocked())
-      second = candidate;
-  }
+  XElement* second = SecondAncestorOfPair(this);
   const int32_t state = BeginChange();
   auto* curve = new XCurve();
   curve->AttachToAncestor(ancestor, second);
@@ -190,6 +227,107 @@ int32_t XDoc::NewCurveElement() {
   RefreshLayersList(nullptr);
   EndChange(1, state);
   return 1;
+}
+
+namespace {
+
+// The creation by command of an element on an ancestor: attached, painted
+// on its side, given its fixed pen width (millimetres, when above 0), laid
+// out when it is a text, recorded (undo kind 5 with the step's name),
+// marked and selected.
+int32_t CreateByCommand(XDoc* document, XElement* element, XElement* ancestor, XElement* second, int32_t side,
+                        double penMillimetres, int32_t stepName) {
+  const int32_t state = document->BeginChange();
+  element->AttachToAncestor(ancestor, second);
+  document->AddColorFromPanel(element, side);
+  if (penMillimetres > 0) SetPenMillimetres(element, penMillimetres);
+  if (element->IsText()) {
+    if (auto* text = dynamic_cast<XTextCommon*>(element)) text->BuildGlyphLinesHook();
+  }
+  document->RecordUndoForElement(nullptr, kUndoElementCreated, kUndoStepNames, stepName, element, 0, 0, 0, 0);
+  document->MarkChangedAndSelect(element);
+  document->RefreshElementLayer(element);
+  document->RefreshLayersList(nullptr);
+  document->EndChange(1, state);
+  return 1;
+}
+
+}  // namespace
+
+int32_t XDoc::NewTextObject() {
+  if (itsCurrentLayer == nullptr) return 0;
+  return CreateByCommand(this, new XTextObject(), itsCurrentLayer, nullptr, kPaintSideFill, 0, kStepNewText);
+}
+
+int32_t XDoc::NewTextOnCurve() {
+  XElement* ancestor = GetFirstSelected();
+  if (ancestor == nullptr) return 0;
+  XElement* second = SecondAncestorOfPair(this);
+  return CreateByCommand(this, new XTextOnCurve(), ancestor, second, kPaintSideFill, 0, kStepNewTextOnCurve);
+}
+
+int32_t XDoc::NewLineSet() {
+  if (itsCurrentLayer == nullptr) return 0;
+  return CreateByCommand(this, new XLineSetObject(), itsCurrentLayer, nullptr, kPaintSideStroke,
+                         kLineSetPenMillimetres, kStepNewLineSet);
+}
+
+int32_t XDoc::NewRefractionFont() {
+  if (itsCurrentLayer == nullptr) return 0;
+  return CreateByCommand(this, new XRefractionFontObject(), itsCurrentLayer, nullptr, kPaintSideStroke,
+                         kRefractionPenMillimetres, kStepNewRefractionFont);
+}
+
+int32_t XDoc::NewScreenObject() {
+  if (itsCurrentLayer == nullptr) return 0;
+  return CreateByCommand(this, new XScreenObject(), itsCurrentLayer, nullptr, kPaintSideStroke,
+                         kScreenPenMillimetres, kStepNewScreenObject);
+}
+
+namespace {
+
+// The canvas's creation of a line set, refraction font or screen object at
+// a document point: none without a current layer, on a locked one or in a
+// locked file; the element's own tool puts its centre at the point with no
+// size (another tool keeps the defaults). No undo step.
+XElement* CreateFramedInRect(XDoc* document, XElement* element, XGCanvasTool tool, XGCanvasTool ownTool,
+                             double penMillimetres, double x, double y) {
+  XGodFather* layer = document->itsCurrentLayer;
+  if (layer == nullptr || layer->IsLayerLocked() || document->SyncLockState()) {
+    delete element;
+    return nullptr;
+  }
+  const int32_t state = document->BeginChange();
+  element->AttachToAncestor(layer, nullptr);
+  double p[2] = {x, y};
+  IntoElementFrame(element, p);
+  if (tool == ownTool) {
+    element->CenterX = p[0];
+    element->CenterY = p[1];
+    element->Width = element->Height = 0;
+  }
+  document->AddColorFromPanel(element, kPaintSideStroke);
+  SetPenMillimetres(element, penMillimetres);
+  document->MarkChangedAndSelect(element);
+  document->RefreshElementLayer(element);
+  document->RefreshLayersList(nullptr);
+  document->EndChange(1, state);
+  return element;
+}
+
+}  // namespace
+
+XElement* XDoc::CreateLineSetInRect(XGCanvasTool tool, double x, double y) {
+  return CreateFramedInRect(this, new XLineSetObject(), tool, kToolLineSet, kLineSetPenMillimetres, x, y);
+}
+
+XElement* XDoc::CreateRefractionFontInRect(XGCanvasTool tool, double x, double y) {
+  return CreateFramedInRect(this, new XRefractionFontObject(), tool, kToolRefractionFont,
+                            kRefractionPenMillimetres, x, y);
+}
+
+XElement* XDoc::CreateScreenObjectInRect(XGCanvasTool tool, double x, double y) {
+  return CreateFramedInRect(this, new XScreenObject(), tool, kToolScreenObject, kScreenPenMillimetres, x, y);
 }
 
 XElement* XDoc::CreateCutInRect(XGCanvasTool tool, double x, double y) {

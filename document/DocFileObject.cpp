@@ -21,6 +21,10 @@ int32_t XDoc::AdoptSavedFile(const CFileSystemObject* file, int32_t value) {
 void XDoc::SetFileObject(const CFileSystemObject*) {}
 
 bool XDoc::Save() {
+  // The file the platform document names now (renamed or moved through the
+  // window's title), and a size still being typed in the page-size pane.
+  SyncFileFromNSDocument();
+  OnPageSizePaneChanged();
   CFileSystemObject* file = GetFile();
   if (file == nullptr) return SaveAs();
   StartExportJob(file, -1);

@@ -2,8 +2,8 @@
 // of linked elements from transfer records.
 #include "document/ElementFactory.h"
 
+#include <algorithm>
 #include <cstring>
-#include <unordered_set>
 #include <vector>
 
 #include "document/Doc.h"
@@ -18,6 +18,7 @@
 #include "element_kinds/RefractionFont.h"
 #include "elements/Base.h"
 #include "elements/CurveElement.h"
+#include "elements/CurveFunctions.h"
 #include "elements/Element.h"
 #include "elements/ElementFactory.h"
 #include "elements/ElementRecord.h"
@@ -74,19 +75,63 @@ XElement* OwnerAt(const std::vector<XElement*>& made, const ElementRecordLink& h
   return made[static_cast<size_t>(host.number)];
 }
 
+// The elements that took an element of the array as their ancestor, by its
+// position, in the order they were resolved.
+using DependantsByPosition = std::vector<std::vector<XElement*>>;
+
+// The drawing chain among the elements being built, as a forest of
+// positions: each position's root is the element its chain of next-drawn
+// links ends at (or leaves the array from). A next-drawn link from the
+// element at i (still the end of its own chain) to the one at t closes a
+// loop exactly when t's chain ends at i.
+class ChainEnds {
+ public:
+  explicit ChainEnds(size_t count) : itsParent(count) {
+    for (size_t i = 0; i < count; ++i) itsParent[i] = i;
+  }
+  size_t EndOf(size_t i) {
+    while (itsParent[i] != i) {
+      itsParent[i] = itsParent[itsParent[i]];
+      i = itsParent[i];
+    }
+    return i;
+  }
+  // The element at i now draws the one at t next.
+  void Link(size_t i, size_t t) { itsParent[i] = t; }
+
+ private:
+  std::vector<size_t> itsParent;
+};
+
 // Resolves every link number the element keeps, each to the element at that
 // position, straight from the numbers (no search over the positions). A
 // link that would close a loop loads as no link (the element's own
 // resolution refuses it); the numbers that name no element stay for
 // ClearLinkPointers.
-void ResolveLinks(XElement* element, const std::vector<XElement*>& made) {
+//
+// The element's resolution puts it at the front of its ancestor's
+// dependants after searching that list: with thousands of dependants on one
+// ancestor that is a search and a move of the whole list per element. While
+// its ancestor is resolved the ancestor holds an empty scratch list instead;
+// what lands there is noted for JoinDependants, which builds the real lists
+// once. Nothing the resolution tests reads the dependants.
+//
+// Its test of the next-drawn link walks the whole chain from the element
+// the link leads to; resolving a chain of thousands that way costs a walk
+// per element. The next-drawn link is resolved here instead, with the same
+// answer from the chains' ends (ChainEnds).
+void ResolveLinks(size_t position, const std::vector<XElement*>& made, DependantsByPosition* dependants,
+                  CPtrArray<XElement>* scratch, ChainEnds* chains, std::vector<int64_t>* numbersScratch) {
+  XElement* element = made[position];
   ElementLinkNumbers* numbers = element->itsLinkNumbers;
   if (numbers == nullptr) return;
   auto at = [&](int64_t p) -> XElement* {
     return p >= 0 && p < static_cast<int64_t>(made.size()) ? made[static_cast<size_t>(p)] : nullptr;
   };
-  std::vector<int64_t> wanted = {numbers->itsAncestor, numbers->itsAncestor2, numbers->itsDirective,
-                                 numbers->itsNextDrawn, numbers->itsGroupParent};
+  // The numbers to resolve, each once; the ancestor's first. (The next
+  // drawn element is taken just below.)
+  std::vector<int64_t>& wanted = *numbersScratch;
+  wanted.assign({numbers->itsAncestor, numbers->itsAncestor2, numbers->itsDirective, numbers->itsGroupParent});
   for (const auto& e : numbers->itsImageExceptions) {
     if (e.element == nullptr) wanted.push_back(e.number);
   }
@@ -94,6 +139,14 @@ void ResolveLinks(XElement* element, const std::vector<XElement*>& made) {
     if (r.element == nullptr) wanted.push_back(r.number);
   }
   for (int64_t p : numbers->itsKindNumbers) wanted.push_back(p);
+  if (XElement* next = at(numbers->itsNextDrawn)) {
+    const auto t = static_cast<size_t>(numbers->itsNextDrawn);
+    numbers->itsNextDrawn = -1;
+    if (chains->EndOf(t) != position) {
+      element->itsNextDrawn = next;
+      chains->Link(position, t);
+    }
+  }
   for (size_t i = 0; i < wanted.size(); ++i) {
     const int64_t p = wanted[i];
     XElement* target = at(p);
@@ -102,27 +155,82 @@ void ResolveLinks(XElement* element, const std::vector<XElement*>& made) {
     for (size_t j = 0; j < i && !seen; ++j) seen = wanted[j] == p;
     if (seen) continue;
     // (The element forgets its numbers once every one is resolved.)
+    if (i != 0) {
+      element->ResolveLinkNumber(p, target);
+      continue;
+    }
+    CPtrArray<XElement>* kept = target->itsDependants;
+    target->itsDependants = scratch;
     element->ResolveLinkNumber(p, target);
+    target->itsDependants = kept;
+    if (scratch->GetCount() > 0) {
+      (*dependants)[static_cast<size_t>(p)].push_back(element);
+      scratch->RemoveAt(1);
+    }
   }
+}
+
+// Each element of the array gets the dependants that resolved to it, in the
+// order that putting each at the front as it was resolved gives: the reverse
+// of the resolution, before any the element had already.
+void JoinDependants(const std::vector<XElement*>& made, const DependantsByPosition& dependants) {
+  for (size_t i = 0; i < made.size(); ++i) {
+    const std::vector<XElement*>& joined = dependants[i];
+    if (joined.empty()) continue;
+    XElement* ancestor = made[i];
+    if (ancestor->itsDependants == nullptr) ancestor->itsDependants = new CPtrArray<XElement>(10, true);
+    CPtrArray<XElement>* list = ancestor->itsDependants;
+    if (list->GetCount() == 0) {
+      list->SetCapacity(static_cast<int32_t>(joined.size()));
+      for (size_t k = joined.size(); k-- > 0;) list->Append(joined[k]);
+    } else {
+      for (XElement* x : joined) {
+        if (!list->Contains(x)) list->InsertAt(x, 1);
+      }
+    }
+  }
+}
+
+// Whether the layer's drawing chain reaches every element made, and only
+// those: then no element of its tree (all made here) is missing from it.
+bool ChainHoldsEveryElement(const XElement* layer, const std::vector<XElement*>& made) {
+  std::vector<const XElement*> sorted;
+  sorted.reserve(made.size());
+  for (const XElement* x : made) {
+    if (x != nullptr) sorted.push_back(x);
+  }
+  std::sort(sorted.begin(), sorted.end());
+  size_t reached = 0;
+  for (const XElement* x = layer; x != nullptr; x = x->itsNextDrawn) {
+    // An element from elsewhere, or a walk longer than the elements made:
+    // the full comparison decides.
+    if (++reached > sorted.size() || !std::binary_search(sorted.begin(), sorted.end(), x)) return false;
+  }
+  return reached == sorted.size();
 }
 
 // What the layer's AppendMissingToChain does (every element of its tree not
 // in its drawing chain appended, in the tree's order), with the chain walked
 // once instead of once per element.
 void AppendMissingToLayerChain(XElement* layer) {
-  std::unordered_set<const XElement*> inChain;
-  layer->ForEachFromHereInDrawingOrder([&](XElement* x) { inChain.insert(x); });
+  std::vector<const XElement*> inChain;
+  layer->ForEachFromHereInDrawingOrder([&](XElement* x) { inChain.push_back(x); });
+  std::sort(inChain.begin(), inChain.end());
+  std::vector<XElement*> missing;
   layer->ForEachDependantThenSelf([&](XElement* x) {
-    if (x == layer || inChain.count(x) != 0) return;
-    x->AppendToDrawingChain(nullptr);
-    inChain.insert(x);
+    if (x != layer && !std::binary_search(inChain.begin(), inChain.end(), x)) missing.push_back(x);
   });
+  // (The tree holds each element once.)
+  for (XElement* x : missing) x->AppendToDrawingChain(nullptr);
 }
 
 }  // namespace
 
-XElement* NewElementOfKind(ElementTypeCode kind) {
-  if ((kind >= kKindCurveSin && kind <= kKindCurveZtar) || kind == kKindCurveTest) return new XCurve();
+namespace {
+
+// The maker of the kind's class; null for a kind the factory does not know.
+XElement* (*MakerOfKind(ElementTypeCode kind))() {
+  if ((kind >= kKindCurveSin && kind <= kKindCurveZtar) || kind == kKindCurveTest) return &Make<XCurve>;
   switch (kind) {
     case kKindBaseLine:
     case kKindBaseCircle:
@@ -130,50 +238,53 @@ XElement* NewElementOfKind(ElementTypeCode kind) {
     case kKindBaseSquare:
     case kKindBaseSpline:
     case kKindBasePath:
-      return new XBase();
+      return &Make<XBase>;
     case kKindLayer:
-      return new XGodFather();
+      return &Make<XGodFather>;
     case kKindLinesSet:
-      return new XLineSetObject();
+      return &Make<XLineSetObject>;
     case kKindRefractionFont:
-      return new XRefractionFontObject();
+      return &Make<XRefractionFontObject>;
     case kKindImage:
-      return new XImage();
+      return &Make<XImage>;
     case kKindGroupImage:
-      return new XImageGroup();
+      return &Make<XImageGroup>;
     case kKindImageMerge:
-      return new XImageMerge();
+      return &Make<XImageMerge>;
     case kKindGroup:
     case kKindCompoundPath:
     case kKindArtwork:
     case kKindPathsCollection:
-      return new XGroupObject();
+      return &Make<XGroupObject>;
     case kKindCutSquare:
     case kKindCutLine:
     case kKindCutTriangle60:
     case kKindCutTriangle90:
     case kKindCutHex:
     case kKindCutSquare2:
-      return new XCut();
+      return &Make<XCut>;
     case kKindText:
-      return new XTextObject();
+      return &Make<XTextObject>;
     case kKindTextOnCurve:
-      return new XTextOnCurve();
+      return &Make<XTextOnCurve>;
     case kKindScreenObject:
-      return new XScreenObject();
+      return &Make<XScreenObject>;
     default:
       break;
   }
-  if (kind >= kKindCutFrameFirst && kind <= kKindCutFrameLast) return new XCut();
+  if (kind >= kKindCutFrameFirst && kind <= kKindCutFrameLast) return &Make<XCut>;
   return nullptr;
 }
 
-bool IsFactoryElementKind(ElementTypeCode kind) {
-  XElement* element = NewElementOfKind(kind);
-  const bool known = element != nullptr;
-  delete element;
-  return known;
+}  // namespace
+
+XElement* NewElementOfKind(ElementTypeCode kind) {
+  XElement* (*make)() = MakerOfKind(kind);
+  return make != nullptr ? make() : nullptr;
 }
+
+// (Asked of every record of a file before it is read: no element is made.)
+bool IsFactoryElementKind(ElementTypeCode kind) { return MakerOfKind(kind) != nullptr; }
 
 bool HasUnknownElementKind(std::span<const ElementTransferRecord> records) {
   for (const ElementTransferRecord& record : records) {
@@ -219,7 +330,10 @@ XElement* CreateElementsFromRecords(XDoc* document, std::span<const ElementTrans
     made[i] = element;
     if (record.TypeC == kKindLayer && document != nullptr) static_cast<XGodFather*>(element)->SetDocument(document);
     element->SetFromElementRecord(&record);
-    element->SetType(record.TypeC);
+    // What SetType does but the summaries, which are made once every link is
+    // resolved (below); no element class changes SetType.
+    element->TypeC = record.TypeC;
+    InstallCurveFunctionSet(&element->itsCurveFunctionSet, record.TypeC);
     if (document != nullptr) {
       element->itsCanvas = document->itsPanes.canvas;
       element->itsCellsPane = document->itsPanes.cellsPane;
@@ -245,14 +359,20 @@ XElement* CreateElementsFromRecords(XDoc* document, std::span<const ElementTrans
     for (const ImageTransferRecord& record : images) GiveImageData(OwnerAt(made, record.itsHost), record);
   }
 
+  DependantsByPosition dependants(made.size());
+  CPtrArray<XElement> scratch(1);
+  ChainEnds chains(made.size());
+  std::vector<int64_t> numbersScratch;
   for (size_t i = made.size(); i-- > 0;) {
-    if (made[i] != nullptr) ResolveLinks(made[i], made);
+    if (made[i] != nullptr) ResolveLinks(i, made, &dependants, &scratch, &chains, &numbersScratch);
   }
-  for (XElement* element : made) {
-    if (element != nullptr) element->ClearLinkPointers();
-  }
+  JoinDependants(made, dependants);
+  // The numbers that named no element are dropped, then the summaries made,
+  // in one pass over the elements (each drop touches its own element only).
   for (size_t i = made.size(); i-- > 0;) {
-    if (made[i] != nullptr) made[i]->UpdateSummaries();
+    if (made[i] == nullptr) continue;
+    made[i]->ClearLinkPointers();
+    made[i]->UpdateSummaries();
   }
 
   XElement* firstMade = nullptr;
@@ -267,16 +387,36 @@ XElement* CreateElementsFromRecords(XDoc* document, std::span<const ElementTrans
     // An element whose ancestor loaded as no link stays in the layer as one
     // of its top-level elements: the layer owns every element it was read
     // with.
+    // (They stand in no dependants list: each joins the layer's at its end
+    // without a search of it.)
+    std::vector<XElement*> orphans;
     for (XElement* element : made) {
-      if (element != nullptr && element != layer && element->itsAncestor == nullptr) element->SetAncestor(layer);
+      if (element == nullptr || element == layer || element->itsAncestor != nullptr) continue;
+      CPtrArray<XElement>* kept = layer->itsDependants;
+      layer->itsDependants = &scratch;
+      element->SetAncestor(layer);
+      layer->itsDependants = kept;
+      if (scratch.GetCount() > 0) scratch.RemoveAt(1);
+      orphans.push_back(element);
     }
-    AppendMissingToLayerChain(layer);
+    if (!orphans.empty()) {
+      if (layer->itsDependants == nullptr) layer->itsDependants = new CPtrArray<XElement>(10, true);
+      layer->itsDependants->SetCapacity(layer->itsDependants->GetCount() + static_cast<int32_t>(orphans.size()));
+      for (XElement* element : orphans) layer->itsDependants->Append(element);
+    }
+    if (!ChainHoldsEveryElement(layer, made)) AppendMissingToLayerChain(layer);
     result = layer;
   } else if (resultMode == kResultFirstElement) {
     result = firstMade;
   } else {
+    // Those that resolved their ancestor stand in its dependants already.
+    std::vector<const XElement*> joined;
+    for (const std::vector<XElement*>& list : dependants) joined.insert(joined.end(), list.begin(), list.end());
+    std::sort(joined.begin(), joined.end());
     for (XElement* element : made) {
-      if (element != nullptr && element->itsAncestor != nullptr) element->itsAncestor->AddDependant(element);
+      if (element != nullptr && element->itsAncestor != nullptr &&
+          !std::binary_search(joined.begin(), joined.end(), element))
+        element->itsAncestor->AddDependant(element);
     }
     result = lastMade;
   }

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 
 #include "foundation/DataFile.h"
 #include "foundation/FileReader.h"
@@ -20,8 +21,15 @@ SPIRELLE_REGISTER_CLASS(XFileReplacer)
 namespace {
 
 std::atomic<FileReplacerRenameFunction> gRenameFunction{nullptr};
+std::atomic<FileReplacerFaultFunction> gFaultFunction{nullptr};
+
+bool Fails(FileReplacerStep step) {
+  FileReplacerFaultFunction f = gFaultFunction.load();
+  return f != nullptr && f(step);
+}
 
 int RenameInPlace(const char* from, const char* to) {
+  if (Fails(FileReplacerStep::kRename)) return -1;
   FileReplacerRenameFunction f = gRenameFunction.load();
   return f ? f(from, to) : std::rename(from, to);
 }
@@ -69,6 +77,8 @@ bool CreateTemporaryBeside(const std::string& targetPath, std::string* path) {
 }  // namespace
 
 void SetFileReplacerRenameFunction(FileReplacerRenameFunction function) { gRenameFunction.store(function); }
+
+void SetFileReplacerFaultFunction(FileReplacerFaultFunction function) { gFaultFunction.store(function); }
 
 XFileReplacer::XFileReplacer() : itsTarget(new CFileSystemObject), itsTemporary(new CDataFile) {}
 
@@ -140,7 +150,7 @@ bool XFileReplacer::BeginWrite(XFileReader* reader, bool /*hidden*/, bool useTem
 
   if (itsTarget->Exists() && useTemporary) {
     std::string path;
-    if (!CreateTemporaryBeside(itsTargetPath, &path)) return false;
+    if (Fails(FileReplacerStep::kCreate) || !CreateTemporaryBeside(itsTargetPath, &path)) return false;
     itsTemporaryPath = path;
     itsSeparate = true;
     if (itsTemporary->SetFromPOSIXPath(path.c_str()) != 0 || !itsTemporary->Exists()) {
@@ -149,6 +159,7 @@ bool XFileReplacer::BeginWrite(XFileReader* reader, bool /*hidden*/, bool useTem
     }
   } else if (!itsTemporary->Exists()) {
     // A first save writes the target directly; the file is created here.
+    if (Fails(FileReplacerStep::kCreate)) return false;
     itsTemporary->CreateEmptyFile();
     if (!itsTemporary->Exists()) return false;
     itsCreatedTarget = true;
@@ -156,7 +167,7 @@ bool XFileReplacer::BeginWrite(XFileReader* reader, bool /*hidden*/, bool useTem
   }
   itsState = kTemporaryCreated;
 
-  if (!itsTemporary->IsOpen()) itsTemporary->Open(kOpenReadWrite);
+  if (!itsTemporary->IsOpen() && !Fails(FileReplacerStep::kOpen)) itsTemporary->Open(kOpenReadWrite);
   if (!itsTemporary->IsOpen()) return false;
   itsState = kTemporaryOpen;
 
@@ -179,6 +190,7 @@ bool XFileReplacer::FinishWrite(bool commit, bool keepAttributes, const host::Im
   bool durable = true;
   if (itsWriter && commit) {
     try {
+      if (Fails(FileReplacerStep::kFlush)) throw std::runtime_error("flush");
       itsWriter->FlushWrites();
     } catch (...) {
       durable = false;  // a failed write: the old file must stay
@@ -186,7 +198,8 @@ bool XFileReplacer::FinishWrite(bool commit, bool keepAttributes, const host::Im
   }
   ReleaseWriter();
   if (itsTemporary->IsOpen()) {
-    if (commit && durable) durable = fsync(itsTemporary->GetFileDescriptor()) == 0;
+    if (commit && durable)
+      durable = !Fails(FileReplacerStep::kSync) && fsync(itsTemporary->GetFileDescriptor()) == 0;
     itsTemporary->Close();
   }
   if (!itsTemporary->Exists()) return false;

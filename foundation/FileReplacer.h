@@ -87,3 +87,11 @@ class XFileReplacer {
 // unless replaced). Null restores the default.
 using FileReplacerRenameFunction = int (*)(const char* from, const char* to);
 void SetFileReplacerRenameFunction(FileReplacerRenameFunction function);
+
+// Test seam: asked at each step of a write that can fail (creating the
+// temporary or the new file, opening it, delivering the stream's buffered
+// bytes, putting the data on the disk, renaming); true makes that step fail
+// as its system call would. Null restores no faults.
+enum class FileReplacerStep : int32_t { kCreate, kOpen, kFlush, kSync, kRename };
+using FileReplacerFaultFunction = bool (*)(FileReplacerStep step);
+void SetFileReplacerFaultFunction(FileReplacerFaultFunction function);

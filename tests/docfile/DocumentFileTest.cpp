@@ -1,5 +1,6 @@
 // Documents with elements through the native text and back: a document of
-// layers of bases, curves, a cut and a group with setka series is written
+// layers of bases (a free path among them), curves, cuts (one tiled), a
+// group and a clipped group with setka series is written
 // whole, read into a fresh document, compared element by element (classes,
 // parameters, links, setka order), recalculated to the same segments and
 // written again to the same bytes. Damaged layers (records beyond their
@@ -8,12 +9,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <tuple>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "DocfileTestSupport.h"
+#include "RoundTripLayers.h"
 #include "colour/PaintStyle.h"
 #include "docfile/DocumentFile.h"
 #include "docfile/DocumentText.h"
@@ -61,70 +65,48 @@ bool SameSegments(const std::vector<PathSegment>& a, const std::vector<PathSegme
   return true;
 }
 
-void AddSetka(XElement* owner, int32_t num, int32_t law, int32_t type, double value) {
-  auto* setka = new GSetka(owner);
-  setka->Num = num;
-  setka->Laws[law].T = type;
-  setka->Laws[law].Value = value;
-  setka->Laws[law].Value2 = value / 2;
-  if (owner->itsSetkas == nullptr) owner->itsSetkas = new CPtrArray<GSetka>(10, true);
-  owner->itsSetkas->Append(setka);
+// The same segments in any order: the pieces of a cut's member come from
+// jobs taken in as they finish, so two recalculations may list them in
+// different orders.
+bool SameSegmentsInAnyOrder(std::vector<PathSegment> a, std::vector<PathSegment> b) {
+  auto key = [](const PathSegment& q) {
+    return std::make_tuple(q.p0.x, q.p0.y, q.p1.x, q.p1.y, q.p2.x, q.p2.y, q.p3.x, q.p3.y);
+  };
+  auto less = [&](const PathSegment& u, const PathSegment& v) { return key(u) < key(v); };
+  std::sort(a.begin(), a.end(), less);
+  std::sort(b.begin(), b.end(), less);
+  return SameSegments(a, b);
 }
 
-// One layer of bases, curves on them (one with a second ancestor, one with
-// a directive), a cut and a group with a member; setka series on two hosts.
-// The first curve's ancestor link names element 1 of the layer's block, and
-// a curve's directive names the layer's first base.
-XGodFather* MakeLayer(int seed) {
-  auto* layer = new XGodFather();
-  XBase* first = nullptr;
-  XBase* circle = nullptr;
-  int i = seed;
-  for (ElementTypeCode kind : {kKindBaseLine, kKindBaseCircle, kKindBaseSpiral, kKindBaseSquare}) {
-    auto* base = new XBase();
-    base->AttachToAncestor(layer, nullptr);
-    base->SetType(kind);
-    base->Width = 80 + i;
-    base->Height = 60 + i;
-    base->RBegin = 10;
-    base->REnd = 40;
-    base->RotationGrad = 5 + i;
-    base->itsPaintStyle->itsThickness = 0.25 + i / 64.0;
-    SyncAngleCompanions(base);
-    ++i;
-    if (first == nullptr) first = base;
-    if (kind == kKindBaseCircle) circle = base;
+// Segments in the same order whose points differ by at most the tolerance.
+bool NearSegments(const std::vector<PathSegment>& a, const std::vector<PathSegment>& b, double tolerance) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    for (auto m : {&PathSegment::p0, &PathSegment::p1, &PathSegment::p2, &PathSegment::p3})
+      if (std::fabs((a[i].*m).x - (b[i].*m).x) > tolerance || std::fabs((a[i].*m).y - (b[i].*m).y) > tolerance)
+        return false;
+  return true;
+}
+
+// The element is a free-path base or stands on one.
+bool OnFreePath(const XElement* e) {
+  for (; e != nullptr; e = e->itsAncestor)
+    if (e->TypeC == kKindBasePath) return true;
+  return false;
+}
+
+bool InTiledCut(const XElement* e) {
+  const auto* cut = dynamic_cast<const XCut*>(e->itsGroupParent);
+  return cut != nullptr && cut->TilesActive != 0;
+}
+
+// Every element of the layers recalculated.
+void Recalculate(XDoc* doc) {
+  for (int32_t l = 1; l <= doc->itsLayers->GetCount(); ++l) {
+    XGodFather* layer = doc->itsLayers->GetItem(l);
+    layer->ForEachDependantThenSelf([](XElement* x) { x->MarkForRecalc(); });
+    ASSERT_EQ(layer->UpdateLayerIfNeeded(false), 0);
   }
-  AddSetka(circle, 2, kSetkaLawWidth, kSetkaLawLinear, 4);
-  XCurve* sin = nullptr;
-  for (ElementTypeCode kind = kKindCurveSin; kind <= kKindCurveZtar; ++kind) {
-    auto* curve = new XCurve();
-    curve->AttachToAncestor(kind % 2 == 0 ? circle : first, kind == kKindCurveSup ? first : nullptr);
-    curve->SetType(kind);
-    curve->Freq = 5 + kind % 3;
-    curve->RastX = 4;
-    curve->RastY = 3;
-    curve->Ratio = 40;
-    curve->RotationGrad = i++;
-    SyncAngleCompanions(curve);
-    if (sin == nullptr) sin = curve;
-  }
-  sin->itsDirective = first;
-  AddSetka(sin, 3, kSetkaLawFreq, kSetkaLawConstant, 1);
-  AddSetka(sin, 1, kSetkaLawPhasaGrad, kSetkaLawLinear, 10);
-  auto* cut = new XCut();
-  cut->AttachToAncestor(layer, nullptr);
-  cut->SetType(kKindCutHex);
-  cut->Width = 50 + seed;
-  auto* group = new XGroupObject();
-  group->AttachToAncestor(layer, nullptr);
-  auto* member = new XCurve();
-  member->AttachToAncestor(circle, nullptr);
-  member->SetType(kKindCurveStar);
-  member->Freq = 9;
-  member->UnlinkFromDrawingChain(nullptr);
-  member->InsertBeforeElement(group, nullptr, true);
-  return layer;
 }
 
 std::vector<XElement*> Collected(const XElement* layer) {
@@ -191,12 +173,29 @@ TEST_F(DocumentFileTest, ThreeLayersComeBackElementByElementAndSaveToTheSameByte
       SCOPED_TRACE(n);
       EXPECT_TRUE(fresh[n]->GetClassInfo() == order[n]->GetClassInfo());
       ElementDifference report;
-      EXPECT_TRUE(order[n]->CompareParameters(fresh[n], &report));
+      if (order[n]->TypeC == kKindBasePath) {
+        // The file keeps ten decimals of the free path's points (compared
+        // exactly in the second round below).
+        const auto* p = dynamic_cast<const XBase*>(order[n]);
+        const auto* q = dynamic_cast<const XBase*>(fresh[n]);
+        ASSERT_EQ(q->GetBasePointCount(), p->GetBasePointCount());
+        for (int32_t k = 0; k < p->GetBasePointCount(); ++k) {
+          XBasePathPoint u{}, v{};
+          p->GetBasePoint(k, &u);
+          q->GetBasePoint(k, &v);
+          EXPECT_NEAR(u.p.x, v.p.x, 1e-10);
+          EXPECT_NEAR(u.p.y, v.p.y, 1e-10);
+        }
+      } else {
+        EXPECT_TRUE(order[n]->CompareParameters(fresh[n], &report));
+      }
       EXPECT_EQ(fresh[n]->itsAncestor, counterpart(order[n]->itsAncestor));
       EXPECT_EQ(fresh[n]->itsAncestor2, counterpart(order[n]->itsAncestor2));
       EXPECT_EQ(fresh[n]->itsDirective, counterpart(order[n]->itsDirective));
       EXPECT_EQ(fresh[n]->itsNextDrawn, counterpart(order[n]->itsNextDrawn));
       EXPECT_EQ(fresh[n]->itsGroupParent, counterpart(order[n]->itsGroupParent));
+      EXPECT_EQ(fresh[n]->GetClippingMaskMode(), order[n]->GetClippingMaskMode());
+      EXPECT_EQ(fresh[n]->GetClippingMask(), counterpart(order[n]->GetClippingMask()));
       const int32_t setkas = order[n]->itsSetkas != nullptr ? order[n]->itsSetkas->GetCount() : 0;
       ASSERT_EQ(fresh[n]->itsSetkas != nullptr ? fresh[n]->itsSetkas->GetCount() : 0, setkas);
       for (int32_t k = 1; k <= setkas; ++k)
@@ -210,13 +209,49 @@ TEST_F(DocumentFileTest, ThreeLayersComeBackElementByElementAndSaveToTheSameByte
     ASSERT_EQ(b->UpdateLayerIfNeeded(false), 0);
     size_t compared = 0;
     for (size_t n = 1; n < order.size(); ++n) {
+      SCOPED_TRACE(n);
       const std::vector<PathSegment> segments = Segments(order[n]);
-      EXPECT_TRUE(SameSegments(segments, Segments(fresh[n]))) << n;
+      if (OnFreePath(order[n])) {
+        // The path's positions along it ("%T:") are kept to ten decimals:
+        // what stands on it moves by far less than a thousandth of a point.
+        EXPECT_TRUE(NearSegments(segments, Segments(fresh[n]), 1e-6));
+      } else if (InTiledCut(order[n])) {
+        EXPECT_TRUE(SameSegmentsInAnyOrder(segments, Segments(fresh[n])));
+      } else {
+        EXPECT_TRUE(SameSegments(segments, Segments(fresh[n])));
+      }
       if (!segments.empty()) ++compared;
     }
-    EXPECT_GE(compared, 26u);
+    EXPECT_GE(compared, 30u);
+    // The clipped group came back clipped by its square.
+    const auto clipped = std::find_if(fresh.begin(), fresh.end(),
+                                      [](const XElement* x) { return x->GetClippingMask() != nullptr; });
+    ASSERT_NE(clipped, fresh.end());
+    EXPECT_EQ((*clipped)->GetClippingMask()->TypeC, kKindBaseSquare);
   }
   EXPECT_EQ(Text(&reopened), text);
+
+  // A second round from the reopened document: every parameter and every
+  // segment exactly as the first reopening gave them, and the same bytes.
+  XDoc again;
+  ASSERT_EQ(Read(&again, text).layersRead, 3);
+  Recalculate(&again);
+  for (int32_t l = 1; l <= 3; ++l) {
+    SCOPED_TRACE(l);
+    const std::vector<XElement*> first = Collected(reopened.itsLayers->GetItem(l));
+    const std::vector<XElement*> second = Collected(again.itsLayers->GetItem(l));
+    ASSERT_EQ(second.size(), first.size());
+    for (size_t n = 1; n < first.size(); ++n) {
+      SCOPED_TRACE(n);
+      ElementDifference report;
+      EXPECT_TRUE(first[n]->CompareParameters(second[n], &report));
+      if (InTiledCut(first[n]))
+        EXPECT_TRUE(SameSegmentsInAnyOrder(Segments(first[n]), Segments(second[n])));
+      else
+        EXPECT_TRUE(SameSegments(Segments(first[n]), Segments(second[n])));
+    }
+  }
+  EXPECT_EQ(Text(&again), text);
 }
 
 TEST_F(DocumentFileTest, ALinkToTheLayersFirstRecordIsNumberedZeroAndComesBack) {

@@ -4,7 +4,11 @@
 // the reading pass over the layers.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
@@ -50,6 +54,7 @@ class NativeFileTest : public AppTest {
  protected:
   void TearDown() override {
     SetFileReplacerRenameFunction(nullptr);
+    SetFileReplacerFaultFunction(nullptr);
     InstallLayerRecordServices(LayerRecordServices{});
     AppTest::TearDown();
   }
@@ -522,6 +527,74 @@ TEST_F(NativeFileTest, AFailedSaveLeavesThePreviousFileAsItWas) {
   // No folder to write into.
   const CFileSystemObject nowhere = FileObject(Path("no folder/doc.native"));
   EXPECT_EQ(WriteDocumentFile(&nowhere, doc.get(), nullptr, 0, 0, true, nullptr), kDocumentNotWrittenNoTarget);
+}
+
+// The step of a write that fails in the test below.
+std::atomic<int32_t> gFailingStep{-1};
+bool FailAtChosenStep(FileReplacerStep step) { return static_cast<int32_t>(step) == gFailingStep.load(); }
+
+TEST_F(NativeFileTest, AFailureAtAnyStepOfASaveLeavesThePreviousFileOrNoFile) {
+  auto doc = OneEmptyLayerDocument();
+  const std::string path = Path("kept.native");
+  const std::string previous = Fixture("no_layer_blocks.native") + std::string(5000, '#');
+  const CFileSystemObject target = FileObject(path);
+  auto filesInFolder = [&] {
+    return std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator());
+  };
+  // Creating or opening the temporary: the target cannot be prepared (-3,
+  // alert 725); later steps: the target is still there (-2, alert 704).
+  struct Row {
+    FileReplacerStep step;
+    int32_t overOldFile;
+    const char* what;
+  };
+  const Row rows[] = {
+      {FileReplacerStep::kCreate, kDocumentNotWrittenNoTarget, "create"},
+      {FileReplacerStep::kOpen, kDocumentNotWrittenNoTarget, "open"},
+      {FileReplacerStep::kFlush, kDocumentNotWrittenTargetKept, "deliver the buffer"},
+      {FileReplacerStep::kSync, kDocumentNotWrittenTargetKept, "sync"},
+      {FileReplacerStep::kRename, kDocumentNotWrittenTargetKept, "rename"},
+  };
+  SetFileReplacerFaultFunction(FailAtChosenStep);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    gFailingStep = static_cast<int32_t>(row.step);
+    WriteFileBytes(path, previous);
+    EXPECT_EQ(WriteDocumentFile(&target, doc.get(), nullptr, 0, 0, true, nullptr), row.overOldFile);
+    EXPECT_EQ(ReadFileBytes(path), previous);
+    EXPECT_EQ(filesInFolder(), 1);  // no temporary left
+    // A first save, written in place: no half-written file is left either.
+    std::filesystem::remove(path);
+    if (row.step != FileReplacerStep::kRename) {
+      EXPECT_EQ(WriteDocumentFile(&target, doc.get(), nullptr, 0, 0, true, nullptr), kDocumentNotWrittenNoTarget);
+      EXPECT_FALSE(std::filesystem::exists(path));
+      EXPECT_EQ(filesInFolder(), 0);
+    }
+  }
+  gFailingStep = -1;
+
+  // The bytes themselves cannot all be written (the file size limit: the
+  // system refuses the write) at the first byte and half way.
+  WriteFileBytes(path, previous);
+  const std::string whole = DocumentText(doc.get());
+  struct rlimit limit {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+  const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+  for (rlim_t cap : {rlim_t{0}, static_cast<rlim_t>(whole.size() / 2)}) {
+    SCOPED_TRACE(cap);
+    struct rlimit capped = limit;
+    capped.rlim_cur = cap;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &capped), 0);
+    const int32_t result = WriteDocumentFile(&target, doc.get(), nullptr, 0, 0, true, nullptr);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    EXPECT_EQ(result, kDocumentNotWrittenTargetKept);
+    EXPECT_EQ(ReadFileBytes(path), previous);
+    EXPECT_EQ(filesInFolder(), 1);
+  }
+  std::signal(SIGXFSZ, oldSignal);
+  // With every step working the save goes through.
+  EXPECT_EQ(WriteDocumentFile(&target, doc.get(), nullptr, 0, 0, true, nullptr), kDocumentWritten);
+  EXPECT_EQ(ReadFileBytes(path), whole);
 }
 
 TEST_F(NativeFileTest, DamagedAndCutTextsEndInAResultOrTheErrorPathNeverACrash) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -311,6 +312,99 @@ TEST(ElementFactory, TheLoopTestFollowsEveryLinkOnce) {
   c.itsAncestor2 = nullptr;
   EXPECT_FALSE(BasesReach(&a, nullptr));
   EXPECT_FALSE(BasesReach(nullptr, &a));
+}
+
+// The links of elements built from records the way the resolution is first
+// described: every element, last to first, offered every position, last to
+// first, through the engine's own ResolveLinkNumber; then the numbers
+// cleared, the layer's orphans and chain as the factory makes them, and the
+// back links.
+std::vector<XElement*> BuildByEveryPosition(const std::vector<ElementTransferRecord>& records) {
+  std::vector<XElement*> made;
+  for (const ElementTransferRecord& r : records) {
+    XElement* e = NewElementOfKind(r.TypeC);
+    e->SetFromElementRecord(&r);
+    e->SetType(r.TypeC);
+    made.push_back(e);
+  }
+  for (size_t i = made.size(); i-- > 0;) {
+    for (size_t p = made.size(); p-- > 0;) made[i]->ResolveLinkNumber(static_cast<int64_t>(p), made[p]);
+  }
+  for (XElement* e : made) e->ClearLinkPointers();
+  for (size_t i = 1; i < made.size(); ++i) {
+    if (made[i]->itsAncestor == nullptr) made[i]->SetAncestor(made[0]);
+  }
+  made[0]->AppendMissingToChain();
+  for (size_t i = made.size(); i-- > 0;) made[i]->RestoreBackLinks();
+  return made;
+}
+
+// Each element's links and dependants as positions in the array (-1 none,
+// -2 an element not in it).
+std::vector<std::vector<int64_t>> LinkPositions(const std::vector<XElement*>& made) {
+  auto at = [&](const XElement* x) -> int64_t {
+    if (x == nullptr) return -1;
+    for (size_t i = 0; i < made.size(); ++i)
+      if (made[i] == x) return static_cast<int64_t>(i);
+    return -2;
+  };
+  std::vector<std::vector<int64_t>> out;
+  for (const XElement* e : made) {
+    std::vector<int64_t> row = {at(e->itsAncestor), at(e->itsAncestor2), at(e->itsDirective), at(e->itsNextDrawn),
+                                at(e->itsGroupParent)};
+    row.push_back(-100);
+    for (int32_t k = 1; e->itsDependants != nullptr && k <= e->itsDependants->GetCount(); ++k)
+      row.push_back(at(e->itsDependants->GetItem(k)));
+    out.push_back(std::move(row));
+  }
+  return out;
+}
+
+TEST(ElementFactory, LinksResolvedFromTheNumbersEqualEveryPositionOfferedToEveryElement) {
+  // Random layers of curves whose ancestors, second ancestors, directives
+  // and drawing chain point anywhere, loops and numbers beyond the array
+  // included; many elements stand on the layer itself.
+  std::mt19937 random(7);
+  for (int round = 0; round < 30; ++round) {
+    SCOPED_TRACE(round);
+    const int n = 2 + static_cast<int>(random() % 40);
+    std::vector<ElementTransferRecord> records;
+    records.push_back(Record(kKindLayer));
+    auto any = [&](int64_t none) -> int64_t {
+      const uint32_t r = random() % 4;
+      if (r == 0) return none;
+      if (r == 1) return 0;
+      return static_cast<int64_t>(random() % static_cast<uint32_t>(n + 2));
+    };
+    for (int i = 1; i <= n; ++i) {
+      ElementTransferRecord r = Record(i % 3 == 0 ? kKindBaseCircle : kKindCurveSin, any(0));
+      r.Width = i;
+      r.itsAncestor2.number = any(-1);
+      r.itsDirective.number = any(-1);
+      r.itsNextDrawn.number = random() % 2 == 0 ? (i < n ? i + 1 : -1) : any(-1);
+      records.push_back(std::move(r));
+    }
+    records[0].itsNextDrawn.number = 1;
+    std::vector<XElement*> reference = BuildByEveryPosition(records);
+    std::unique_ptr<XElement> referenceLayer(reference[0]);
+    XElement* last = nullptr;
+    std::unique_ptr<XElement> layer(Build(records, {}, kResultFirstElement, nullptr, &last));
+    ASSERT_TRUE(layer->IsLayer());
+    // The factory's elements by record position: the layer's chain holds
+    // every one; their kinds and widths name their records.
+    std::vector<XElement*> made(records.size(), nullptr);
+    made[0] = layer.get();
+    std::vector<XElement*> all;
+    layer->ForEachDependantThenSelf([&](XElement* x) { all.push_back(x); });
+    ASSERT_EQ(all.size(), records.size());
+    for (XElement* x : all) {
+      if (x == layer.get()) continue;
+      const auto position = static_cast<size_t>(x->Width);
+      ASSERT_LT(position, made.size());
+      made[position] = x;
+    }
+    EXPECT_EQ(LinkPositions(made), LinkPositions(reference));
+  }
 }
 
 class ElementFactoryDocTest : public DocTest {};

@@ -13,6 +13,13 @@
 
 #include "document/UndoObject.h"
 #include "element_kinds/Group.h"
+#include "element_kinds/LineSet.h"
+#include "element_kinds/RefractionFont.h"
+#include "element_kinds/TextObject.h"
+#include "images/ImageGroup.h"
+#include "images/ImageMerge.h"
+#include "images/PlacedImage.h"
+#include "images/ScreenObject.h"
 #include "elements/ElementCopy.h"
 #include "elements/ElementDifference.h"
 #include "elements/Setka.h"
@@ -632,6 +639,76 @@ TEST_F(StructuralUndoTest, ThreeHundredRandomEditsAreAllUndoneAndAllRedone) {
   ExpectSame(Shape(), after, "all redone");
   ExpectRecordsNameLiveElementsOrCopies();
   EXPECT_EQ(doc->itsUndoStack->GetCount(), steps);
+}
+
+// The last element of the layer's drawing chain.
+XElement* LastInChain(XGodFather* layer) {
+  XElement* last = nullptr;
+  for (XElement* x = layer->itsNextDrawn; x != nullptr; x = x->itsNextDrawn) last = x;
+  return last;
+}
+
+TEST_F(StructuralUndoTest, ElementsMadeByCommandAreTakenAwayAndMadeAgainOfTheirClass) {
+  struct Row {
+    int32_t (XDoc::*make)();
+    ElementTypeCode kind;
+    bool (*ofClass)(const XElement*);
+  };
+  const Row rows[] = {
+      {&XDoc::NewTextObject, kKindText, [](const XElement* e) { return dynamic_cast<const XTextObject*>(e) != nullptr; }},
+      {&XDoc::NewLineSet, kKindLinesSet,
+       [](const XElement* e) { return dynamic_cast<const XLineSetObject*>(e) != nullptr; }},
+      {&XDoc::NewRefractionFont, kKindRefractionFont,
+       [](const XElement* e) { return dynamic_cast<const XRefractionFontObject*>(e) != nullptr; }},
+      {&XDoc::NewScreenObject, kKindScreenObject,
+       [](const XElement* e) { return dynamic_cast<const XScreenObject*>(e) != nullptr; }},
+  };
+  XGodFather* layer = AddLayer();
+  doc->SetCurrentLayer(layer);
+  AddCurve(layer, 1);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.kind);
+    const std::vector<ElementShape> before = Shape();
+    ASSERT_EQ(((*doc).*row.make)(), 1);
+    ASSERT_EQ(TopKind(), kUndoElementCreated);
+    RoundTrips(before);
+    XElement* made = LastInChain(layer);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->TypeC, row.kind);
+    EXPECT_TRUE(row.ofClass(made));
+    EXPECT_EQ(made->itsAncestor, layer);
+  }
+}
+
+TEST_F(StructuralUndoTest, ImagesWrappedIntoAnImageGroupOrMergeGetTheirPlacesBack) {
+  struct Row {
+    int32_t wrap;
+    ElementTypeCode kind;
+  };
+  for (const Row& row : {Row{kWrapImageGroup, kKindGroupImage}, Row{kWrapImageMerge, kKindImageMerge}}) {
+    SCOPED_TRACE(row.wrap);
+    XGodFather* layer = AddLayer();
+    doc->SetCurrentLayer(layer);
+    auto* a = Add<XImage>(layer);
+    AddCurve(layer, 2);
+    auto* b = Add<XImage>(layer);
+    const std::vector<ElementShape> before = Shape();
+    doc->SelectOnly(b);
+    doc->AddToSelection(a);
+    ASSERT_TRUE(doc->CanWrapSelection2());
+    ASSERT_FALSE(doc->CanWrapSelection());
+    doc->WrapSelection(row.wrap);
+    ASSERT_EQ(TopKind(), kUndoContainerMade);
+    XElement* container = doc->GetFirstSelected();
+    ASSERT_NE(container, nullptr);
+    EXPECT_EQ(container->TypeC, row.kind);
+    EXPECT_EQ(a->itsGroupParent, container);
+    EXPECT_EQ(b->itsGroupParent, container);
+    // The primary selection stays in front (the rest is sorted into drawing
+    // order behind it).
+    EXPECT_EQ(container->GetFirstMemberOf(container), b);
+    RoundTrips(before);
+  }
 }
 
 }  // namespace

@@ -24,12 +24,15 @@
 #include "elements/Base.h"
 #include "elements/CurveElement.h"
 #include "elements/ElementKinds.h"
+#include "elements/ElementServices.h"
 #include "foundation/FileReader.h"
 #include "foundation/FileReplacer.h"
 #include "foundation/FileSystemObject.h"
 #include "foundation/MemBlock.h"
+#include "framework/DocumentBridge.h"
 #include "output/ExportDispatch.h"
 #include "platform/OffscreenWorld.h"
+#include "tests/docfile/RoundTripLayers.h"
 #include "tests/support/TempDir.h"
 
 using namespace output_test;
@@ -75,6 +78,7 @@ class ExportDispatchTest : public ExportTest {
   }
   void TearDown() override {
     SetFileReplacerRenameFunction(nullptr);
+    SetFileReplacerFaultFunction(nullptr);
     InstallExportDispatchServices(ExportDispatchServices{});
     InstallLayerRecordServices(LayerRecordServices{});
     ResetDocumentFileServices();
@@ -150,6 +154,42 @@ TEST_F(ExportDispatchTest, AFailedWriteLeavesThePreviousFileByteForByte) {
   std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
 }
 
+std::atomic<int32_t> gFailingStep{-1};
+bool FailAtChosenStep(FileReplacerStep step) { return static_cast<int32_t>(step) == gFailingStep.load(); }
+
+TEST_F(ExportDispatchTest, AFailureAtAnyWriteStepKeepsThePreviousFile) {
+  // An export whose file cannot be prepared over an existing one: -2 (alert
+  // 704); one that cannot take the old file's place: -1 (724). A native save:
+  // -3 (725) when the temporary cannot be prepared, -2 (704) after.
+  struct Row {
+    FileReplacerStep step;
+    int32_t exportResult, nativeResult;
+  };
+  const Row rows[] = {
+      {FileReplacerStep::kCreate, kExportTargetKept, kExportNoTarget},
+      {FileReplacerStep::kOpen, kExportTargetKept, kExportNoTarget},
+      {FileReplacerStep::kFlush, kExportCannotReplace, kExportTargetKept},
+      {FileReplacerStep::kSync, kExportCannotReplace, kExportTargetKept},
+      {FileReplacerStep::kRename, kExportCannotReplace, kExportTargetKept},
+  };
+  SetFileReplacerFaultFunction(FailAtChosenStep);
+  for (const Row& row : rows) {
+    gFailingStep = static_cast<int32_t>(row.step);
+    for (int32_t type : {kExportIllustrator, kExportPDF, kExportNativeChosen}) {
+      SCOPED_TRACE(std::to_string(static_cast<int32_t>(row.step)) + " " + std::to_string(type));
+      const auto path = dir / ("old" + std::to_string(type + 3));
+      WriteFile(path, "the previous file\n");
+      EXPECT_EQ(Export(path, type), type == kExportNativeChosen ? row.nativeResult : row.exportResult);
+      EXPECT_EQ(ReadFile(path), "the previous file\n");
+    }
+  }
+  gFailingStep = -1;
+  SetFileReplacerFaultFunction(nullptr);
+  int files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path())) ++files;
+  EXPECT_EQ(files, 3);  // no temporary left
+}
+
 TEST_F(ExportDispatchTest, VectorExportsAreWholeFilesAndAnOverlongPDFLeavesNone) {
   // Type 7 is written as Illustrator EPS.
   ASSERT_EQ(Export(dir / "art.eps", 7), kExportWritten);
@@ -169,6 +209,86 @@ TEST_F(ExportDispatchTest, VectorExportsAreWholeFilesAndAnOverlongPDFLeavesNone)
   WriteFile(dir / "art.pdf.old", ReadFile(dir / "art.pdf"));
   EXPECT_EQ(Export(dir / "art.pdf", kExportPDF), kExportPDFTooLarge);
   EXPECT_EQ(ReadFile(dir / "art.pdf"), ReadFile(dir / "art.pdf.old"));
+}
+
+TEST_F(ExportDispatchTest, TheRoundTripDocumentsEPSRunsInGhostscriptAndItsPDFPassesTheCheck) {
+  // Three layers of every kind the native file carries without images,
+  // saved, opened again and recalculated, then exported.
+  for (int n = 0; n < 3; ++n) {
+    XGodFather* layer = docfile_test::MakeLayer(n * 7);
+    layer->SetDocument(doc.get());
+    xCFStringHandler name = Str("Round " + std::to_string(n));
+    layer->SetLayerName(&name);
+    doc->itsLayers->Append(layer);
+    // Stroked in black, as a new element is.
+    layer->ForEachDependantThenSelf([&](XElement* x) {
+      if (x == layer || x->itsPaintStyle == nullptr) return;
+      doc->AddColorFromPanel(x, 0);
+      x->itsPaintStyle->itsPaintType = kPaintStroke;
+    });
+  }
+  ASSERT_EQ(Export(dir / "plan.native", kExportNativeChosen), kExportWritten);
+  const std::string text = ReadFile(dir / "plan.native");
+  XDoc reopened;
+  {
+    SizedBlock block = NewBlock(static_cast<int64_t>(text.size()));
+    std::memcpy(block, text.data(), text.size());
+    XFileReader reader;
+    reader.AttachHandle(&block);
+    reader.StartRead(0, 0, -1);
+    EXPECT_EQ(ReadDocumentBody(&reopened, &reader).layersRead, 4);
+    reader.AttachHandle(nullptr);
+    DisposeBlock(block);
+  }
+  ASSERT_EQ(reopened.itsLayers->GetCount(), 4);
+  // Elements write their paths through their canvas's document: a stand-in
+  // canvas that answers the reopened document.
+  static char canvasTag;
+  static XDoc* canvasDocument;
+  XGPane* const canvas = reinterpret_cast<XGPane*>(&canvasTag);
+  canvasDocument = &reopened;
+  const ElementDocumentServices kept = GetElementDocumentServices();
+  ElementDocumentServices documents = kept;
+  documents.GetCanvasDocument = [](const XGPane* c) -> CDocument* {
+    return c == reinterpret_cast<XGPane*>(&canvasTag) ? canvasDocument : nullptr;
+  };
+  InstallElementDocumentServices(documents);
+  struct Restore {
+    const ElementDocumentServices& services;
+    ~Restore() { InstallElementDocumentServices(services); }
+  } restore{kept};
+  for (int32_t l = 1; l <= reopened.itsLayers->GetCount(); ++l) {
+    XGodFather* layer = reopened.itsLayers->GetItem(l);
+    layer->ForEachDependantThenSelf([&](XElement* x) {
+      x->itsCanvas = canvas;
+      x->MarkForRecalc();
+    });
+    ASSERT_EQ(layer->UpdateLayerIfNeeded(false), 0);
+  }
+
+  CFileSystemObject epsFile = FileAt(dir / "round.eps");
+  ASSERT_EQ(ExportDocumentToFile(&reopened, &epsFile, kExportIllustrator, 0), kExportWritten);
+  const std::string eps = ReadFile(dir / "round.eps");
+  // Every layer is written, with paths in it.
+  for (int n = 0; n < 3; ++n) EXPECT_NE(eps.find("Round " + std::to_string(n)), std::string::npos) << n;
+  EXPECT_GT(eps.size(), 20000u);
+  const std::string prolog = ReadFile(std::string(OUTPUT_FIXTURES) + "/illustrator-test-prolog.ps");
+  ASSERT_FALSE(prolog.empty());
+  WriteFile(dir / "round.ps", "/PageWidth 612 def /PageHeight 792 def\n" + prolog + eps);
+  const ToolResult gs = RunTool("gs -dSAFER -dBATCH -dNOPAUSE -q -r36 -sDEVICE=pgmraw -sOutputFile=" +
+                                Quoted(dir / "round.pgm") + " " + Quoted(dir / "round.ps"));
+  EXPECT_EQ(gs.status, 0) << gs.output;
+  EXPECT_EQ(gs.output, "");
+  const Raster page = ReadPNM(dir / "round.pgm");
+  int32_t inked = 0;
+  for (uint8_t v : page.pixels) inked += v < 128 ? 1 : 0;
+  EXPECT_GT(inked, 100);
+
+  CFileSystemObject pdfFile = FileAt(dir / "round.pdf");
+  ASSERT_EQ(ExportDocumentToFile(&reopened, &pdfFile, kExportPDF, 0), kExportWritten);
+  const ToolResult check = RunTool("qpdf --check " + Quoted(dir / "round.pdf"));
+  EXPECT_EQ(check.status, 0) << check.output;
+  EXPECT_EQ(check.output.find("WARNING"), std::string::npos) << check.output;
 }
 
 TEST_F(ExportDispatchTest, RasterExportsCarrySeventyTwoDotsPerInchWhenTheSettingIsZero) {
@@ -238,6 +358,54 @@ TEST_F(ExportDispatchTest, TheExportJobSavesOnItsWorkerAndAdoptsTheFileAtItsEnd)
   const std::string after = ReadFile(path);
   EXPECT_NE(after, before);
   EXPECT_NE(after.find("%Width: 400"), std::string::npos);
+}
+
+// A platform document that names a file of its own choosing.
+class NamingBridge : public NativeDocumentBridge {
+ public:
+  void SetCDocument(CDocument* document) override { itsDocument = document; }
+  CDocument* GetCDocument() const override { return itsDocument; }
+  void AddWindowController(CWindow*) override {}
+  void RemoveWindowControllerForCWindow(CWindow*) override {}
+  void SetFileFSObj(CFileSystemObject*) override {}
+  void GetFileFSObj(CFileSystemObject* file) override { file->SetFromPOSIXPath(itsPath.c_str()); }
+  void SetHasUndoManager(bool) override {}
+  void UpdateChangeCount(int) override {}
+  bool IsDocLocked() const override { return false; }
+  void LockDocument() override {}
+  void UnlockDocument() override {}
+  void RenameDocument() override {}
+  void MoveDocument() override {}
+  void Release() override { delete this; }
+
+  CDocument* itsDocument = nullptr;
+  std::string itsPath;
+};
+
+TEST_F(ExportDispatchTest, SaveWritesTheFileThePlatformDocumentNamesNow) {
+  const auto first = dir / "first.native";
+  const auto renamed = dir / "renamed.native";
+  CFileSystemObject file = FileAt(first);
+  ASSERT_EQ(ExportDocumentToFile(doc.get(), &file, kExportNativeChosen, 0), kExportWritten);
+  // Renamed through the platform while the document is open.
+  std::filesystem::rename(first, renamed);
+  auto* bridge = new NamingBridge;  // released by the document
+  bridge->itsPath = renamed.string();
+  doc->AttachNSDocument(bridge);
+  doc->itsDocSetup->itsWidth = 420;
+  doc->SetDirty(true, false);
+  ASSERT_TRUE(doc->Save());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (doc->IsExportJobBusy() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_FALSE(doc->IsExportJobBusy());
+  doc->UpdateWaitSheet();
+  EXPECT_FALSE(std::filesystem::exists(first));
+  EXPECT_NE(ReadFile(renamed).find("%Width: 420"), std::string::npos);
+  CFileSystemObject expected = FileAt(renamed);
+  ASSERT_NE(doc->GetFile(), nullptr);
+  EXPECT_FALSE(doc->GetFile()->DiffersFrom(&expected));
+  EXPECT_FALSE(doc->IsDirty());
 }
 
 }  // namespace

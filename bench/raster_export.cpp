@@ -1,0 +1,206 @@
+// Raster export at 1200 dots per inch: a 2-inch square page of 200 rosette
+// curves of 500 cubic segments each (100,000 segments) exported as PNG
+// through the export dispatch (the canvas renders the page bitmap, the
+// bridge encodes it, the file replaces its target), beside Ghostscript
+// rendering the same document's Illustrator EPS (with the tests' prolog
+// that defines the Illustrator operators) to a PNG of the same pixels.
+// Goal: ahead of Ghostscript (a ratio below 1).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/support/BenchOutput.h"
+#include "bench/support/BenchSupport.h"
+#include "canvas/Canvas.h"
+#include "colour/ColorObj.h"
+#include "colour/Paint.h"
+#include "colour/PaintStyle.h"
+#include "document/Doc.h"
+#include "document/DocSetup.h"
+#include "document/GodFather.h"
+#include "elements/CurveElement.h"
+#include "foundation/FileReader.h"
+#include "foundation/FileSystemObject.h"
+#include "foundation/MemBlock.h"
+#include "foundation/PtrArray.h"
+#include "framework/Application.h"
+#include "geometry/CompoundSpline.h"
+#include "geometry/SplinePoints.h"
+#include "host/Bundle.h"
+#include "host/Graphics.h"
+#include "host/headless/HeadlessPlatform.h"
+#include "output/ExportDispatch.h"
+#include "platform/OffscreenWorld.h"
+
+namespace {
+
+constexpr int32_t kCurves = 200;
+constexpr int32_t kSegments = 500;
+constexpr double kPage = 144;
+constexpr double kDpi = 1200;
+constexpr double kPenWidth = 0.3;
+
+class BenchApp : public CApplication {
+ public:
+  void StartUp() override {}
+};
+
+// A root view standing in for the window the canvas lives in.
+class BenchRoot : public CView {
+ public:
+  BenchRoot() : CView(nullptr, nullptr) { itsActive = true; }
+  bool IsVisible() override { return true; }
+  bool IsShownOnScreen() override { return true; }
+  void GetFrame(IntRect* r) override { SetIntRect(*r, 0, 0, 800, 600); }
+  void GetAperture(IntRect* r) override { GetFrame(r); }
+  CView* GetWindowView() override { return this; }
+};
+
+struct World {
+  World() {
+    host::BundleInfo info;
+    info.name = "Spirelle Bench";
+    info.identifier = "org.example.spirelle-bench";
+    host::SetBundleInfo(info);
+    host::InstallPlatform(&platform);
+    app = std::make_unique<BenchApp>();
+    app->FinishStartUp();
+    InstallCanvasServices();
+
+    doc = std::make_unique<XDoc>();
+    doc->itsDocSetup->itsWidth = doc->itsDocSetup->itsHeight = kPage;
+    root = std::make_unique<BenchRoot>();
+    canvas = std::make_unique<XGPane>(root.get(), nullptr, 400, 300, 0, 0, 0, 0, kPage, kPage, 0, 10, doc.get(),
+                                      nullptr);
+    doc->itsPanes.canvas = canvas.get();
+
+    layer = new XGodFather();
+    layer->SetDocument(doc.get());
+    layer->SetLayerVisible(1);
+    layer->SetLayerEnabled(1);
+    layer->SetLayerPreview(1);
+    doc->itsLayers->Append(layer);
+    pen.itsThickness = kPenWidth;
+    pen.itsPaintType = kPaintStroke;
+    pen.itsOverprintStroke = 0;
+    pen.itsLineJoin = 1;  // round, as the anchor
+    pen.itsLineCap = 1;
+    xColorObj black;
+    black.SetCMYK(0, nullptr, nullptr, 0, 0, 0, 1);
+    pen.itsStrokePaint->SetColor(&black);
+    XElement* last = layer;
+    for (int32_t k = 0; k < kCurves; ++k) {
+      auto* e = new XCurve();
+      e->AttachToAncestor(layer, nullptr);
+      *e->itsPaintStyle = pen;
+      auto* path = new SplinePoints(e, 0, 1, &pen);
+      path->SetMainCurve(benchsupport::RosetteCurveData(k, kCurves, kSegments, 55, 10, 13), false);
+      path->UpdateBounds(e, nullptr);
+      e->NewSplineFromPoints(path);
+      curves.push_back(e);
+    }
+    for (XElement* e : curves) last->itsNextDrawn = e, last = e;
+    last->itsNextDrawn = nullptr;
+    for (XElement* e = layer; e != nullptr; e = e->itsNextDrawn) {
+      e->itsCanvas = canvas.get();
+      e->NeedsRecalc = e->NeedsRebuild = e->NeedsRedraw = 0;
+    }
+  }
+  ~World() {
+    doc->itsPanes.canvas = nullptr;
+    doc.reset();
+    canvas.reset();
+    root.reset();
+    app.reset();
+    host::InstallPlatform(nullptr);
+  }
+
+
+  host::headless::HeadlessPlatform platform;
+  std::unique_ptr<BenchApp> app;
+  std::unique_ptr<XDoc> doc;
+  std::unique_ptr<BenchRoot> root;
+  std::unique_ptr<XGPane> canvas;
+  XGodFather* layer = nullptr;
+  std::vector<XElement*> curves;
+  xPaintStyleObject pen;
+};
+
+World& TheWorld() {
+  static World world;
+  return world;
+}
+
+std::string ReadWhole(const std::string& path) {
+  std::string out;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
+    std::fclose(f);
+  }
+  return out;
+}
+
+void WriteWhole(const std::string& path, const std::string& text) {
+  if (FILE* f = std::fopen(path.c_str(), "wb")) {
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+  }
+}
+
+double Resolution() { return kDpi; }
+
+void BM_RasterExportRatio(benchmark::State& state) {
+  World& w = TheWorld();
+  ExportDispatchServices services;
+  services.GetExportResolution = Resolution;
+  InstallExportDispatchServices(services);
+  const std::string ours = benchsupport::TempPath("raster-export") + ".png";
+  const std::string ps = benchsupport::TempPath("raster-export-eps") + ".ps";
+  const std::string theirs = benchsupport::TempPath("raster-export-gs") + ".png";
+  // The EPS of the same document, after the prolog (not timed).
+  std::string eps;
+  {
+    SizedBlock block = nullptr;
+    XFileReader out;
+    out.AttachHandle(&block, 1 << 20);
+    WriteIllustratorExport(w.doc.get(), &out);
+    out.Truncate();
+    eps.assign(static_cast<const char*>(block), static_cast<size_t>(GetBlockSize(block)));
+    out.AttachHandle(nullptr);
+    DisposeBlock(block);
+  }
+  const std::string prolog = ReadWhole(std::string(SPIRELLE_SOURCE_DIR) + "/tests/output/fixtures/illustrator-test-prolog.ps");
+  if (prolog.empty() || eps.empty()) {
+    state.SkipWithError("no prolog or no EPS");
+    return;
+  }
+  WriteWhole(ps, "/PageWidth 144 def /PageHeight 144 def\n" + prolog + eps);
+  CFileSystemObject file;
+  file.SetFromPOSIXPath(ours.c_str());
+  const std::string output = "-sOutputFile=" + theirs;
+  bool ran = true;
+  state.counters["median_ratio"] = benchsupport::MedianRatio(
+      state,
+      [&] {
+        if (ExportDocumentToFile(w.doc.get(), &file, kExportPNG, 0) != kExportWritten) ran = false;
+      },
+      [&] {
+        if (!benchsupport::RunProgram({"gs", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-q", "-r1200", "-sDEVICE=png16m",
+                                       output.c_str(), ps.c_str()},
+                                      true))
+          ran = false;
+      });
+  if (!ran) state.SkipWithError("an export or Ghostscript failed");
+  std::remove(ours.c_str());
+  std::remove(ps.c_str());
+  std::remove(theirs.c_str());
+  InstallExportDispatchServices(ExportDispatchServices{});
+}
+BENCHMARK(BM_RasterExportRatio)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+}  // namespace
