@@ -801,7 +801,7 @@ void CWindow::GetWindowContentSize(int32_t* width, int32_t* height) {
   // need not be looked up for it, as they are for every refresh.
   constexpr double kWholeSizeLimit = 1 << 30;
   double w = 0, h = 0;
-  auto whole = [kWholeSizeLimit](double v) { return v == std::floor(v) && std::fabs(v) < kWholeSizeLimit; };
+  auto whole = [](double v) { return v == std::floor(v) && std::fabs(v) < kWholeSizeLimit; };
   if (itsNSWindow != nullptr && itsNSWindow->GetContentSize(&w, &h) && whole(w) && whole(h)) {
     if (width != nullptr) *width = int32_t(w);
     if (height != nullptr) *height = int32_t(h);
