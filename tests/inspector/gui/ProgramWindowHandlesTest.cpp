@@ -206,13 +206,13 @@ struct Window {
     return {"mousemove", "--window", Xid(), std::to_string(p.first), std::to_string(p.second), "sleep", "0.05"};
   }
 
-  // The canvas draws its upper layers (the handles placed again for the
-  // tool) and, when asked, the document's layer again; waits for the
-  // document's jobs to end and the drawing to be composed.
+  // The canvas draws the view again and, when asked, the document's layer;
+  // waits for the document's jobs to end and the drawing to be composed.
+  // (A new tool redraws the inspected element's layer by itself.)
   bool Redrawn(bool documentLayer = false) {
     canvas->itsLastDraw = CanvasDrawReport{};
     if (documentLayer) canvas->InvalidateDocumentLayer(kCanvasKindFull, 1);
-    canvas->InvalidateUpperLayers();
+    canvas->InvalidateWholeView();
     return Until([&] {
       return !doc->IsCanvasJobBusy() && (canvas->itsLastDraw.documentShown || canvas->itsLastDraw.composedShown);
     });
