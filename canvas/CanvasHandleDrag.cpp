@@ -73,7 +73,9 @@ bool IsPlainBoxKind(const XElement* e) {
            e->IsGroup());
 }
 
-bool IsBoxKind(int32_t kind) {
+// The kinds whose parameter handles follow the box rules (a size and a
+// centre dragged by corners and sides).
+bool HasBoxHandles(int32_t kind) {
   switch (kind) {
     case kKindBaseCircle:
     case kKindBaseSquare:
@@ -130,12 +132,12 @@ HandleDragResult BoxRules(HandleDragStep& s) {
   e->SubtractCenter(hc);
   Rot(e, hc, b);
   const int32_t k = s.handleKind;
-  if (k == 11) return CentreRule(s);
-  if (k >= 14 && k <= 17) {
+  if (k == kHandleCentre) return CentreRule(s);
+  if (k >= kHandleBoxTopRight && k <= kHandleBoxBottomLeft) {
     s.Set(InspectorField::kRotationGrad, Snap(s, Ang(a) - Ang(b)));
     return Result(s);
   }
-  if (k == 18 || k == 19) {
+  if (k == kHandleSideRight || k == kHandleSideLeft) {
     const double w = std::fabs(2 * u[0]);
     if (IsPlainBoxKind(e)) {
       s.Set(InspectorField::kWidth, w);
@@ -150,7 +152,7 @@ HandleDragResult BoxRules(HandleDragStep& s) {
     }
     return Result(s);
   }
-  if (k == 20 || k == 21) {
+  if (k == kHandleSideTop || k == kHandleSideBottom) {
     const double h = std::fabs(2 * u[1]);
     if (IsPlainBoxKind(e)) {
       if (e->IsHeight == 1) {
@@ -181,7 +183,7 @@ HandleDragResult LineRules(HandleDragStep& s) {
     case 0:
     case 1: {
       const bool byStart = e->LineDefinedAs == 0;
-      if (k == 11) {
+      if (k == kHandleCentre) {
         ConstrainedPpos(s, p);
         if (byStart)
           SetPair(s, InspectorField::kStartX, InspectorField::kStartY, p);
@@ -189,7 +191,7 @@ HandleDragResult LineRules(HandleDragStep& s) {
           SetPair(s, InspectorField::kEndX, InspectorField::kEndY, p);
         break;
       }
-      if (k != (byStart ? 35 : 34)) return HandleDragResult::kNothing;
+      if (k != (byStart ? kHandleLineEnd : kHandleLineStart)) return HandleDragResult::kNothing;
       // The length is the mouse's projection on the line's present
       // direction; the direction runs from the fixed end to the mouse.
       double d[2], h[2];
@@ -208,13 +210,13 @@ HandleDragResult LineRules(HandleDragStep& s) {
       break;
     }
     case 2: {
-      if (k == 11) {
+      if (k == kHandleCentre) {
         ConstrainedPpos(s, p);
         SetPair(s, InspectorField::kCenterX, InspectorField::kCenterY, p);
         break;
       }
-      if (k != 34 && k != 35) return HandleDragResult::kNothing;
-      const bool negate = k == 34;
+      if (k != kHandleLineStart && k != kHandleLineEnd) return HandleDragResult::kNothing;
+      const bool negate = k == kHandleLineStart;
       double a[2], u[2], b[2], v[2];
       CentredAndUnrotated(e, s.P, negate, a, u);
       CentredAndUnrotated(e, s.H, negate, b, v);
@@ -223,10 +225,10 @@ HandleDragResult LineRules(HandleDragStep& s) {
       break;
     }
     case 3: {
-      if (k != 34 && k != 35) return HandleDragResult::kNothing;
+      if (k != kHandleLineStart && k != kHandleLineEnd) return HandleDragResult::kNothing;
       p[0] = s.P[0], p[1] = s.P[1];
       if (s.shift) s.pane->ConstrainDragTo45(&p[0], &p[1], s.S[0], s.S[1]);
-      if (k == 35)
+      if (k == kHandleLineEnd)
         SetPair(s, InspectorField::kEndX, InspectorField::kEndY, p);
       else
         SetPair(s, InspectorField::kStartX, InspectorField::kStartY, p);
@@ -241,18 +243,18 @@ HandleDragResult LineRules(HandleDragStep& s) {
 HandleDragResult SpiralRules(HandleDragStep& s) {
   XElement* e = s.element;
   const int32_t k = s.handleKind;
-  if (k == 11) {
+  if (k == kHandleCentre) {
     double p[2];
     ConstrainedPpos(s, p);
     SetPair(s, InspectorField::kCenterX, InspectorField::kCenterY, p);
     return Result(s);
   }
-  if (k != 34 && k != 35) return HandleDragResult::kNothing;
+  if (k != kHandleLineStart && k != kHandleLineEnd) return HandleDragResult::kNothing;
   double a[2], u[2], b[2], v[2];
   CentredAndUnrotated(e, s.P, false, a, u);
   CentredAndUnrotated(e, s.H, false, b, v);
   const double turn = Snap(s, Ang(a) - Ang(v));
-  if (k == 35) {
+  if (k == kHandleLineEnd) {
     // The outer end lies at the fractional turn of the frequency.
     const double phi = 2 * M_PI * (e->Freq - std::trunc(e->Freq));
     const double r = std::cos(phi) * u[0] + std::sin(phi) * u[1];
@@ -274,21 +276,21 @@ HandleDragResult SplineRules(HandleDragStep& s) {
       {InspectorField::kEndX, InspectorField::kEndY},
   };
   const int32_t k = s.handleKind;
-  if (k < 22 || k > 25) return HandleDragResult::kNothing;
-  SetPair(s, kPairs[k - 22][0], kPairs[k - 22][1], s.P);
+  if (k < kHandleSplineStart || k > kHandleSplineEnd) return HandleDragResult::kNothing;
+  SetPair(s, kPairs[k - kHandleSplineStart][0], kPairs[k - kHandleSplineStart][1], s.P);
   return Result(s);
 }
 
 HandleDragResult PathRules(HandleDragStep& s) {
   const int32_t k = s.handleKind;
-  if (k < 28 || k > 30) return HandleDragResult::kNothing;
+  if (k < kHandlePathIncoming || k > kHandlePathOutgoing) return HandleDragResult::kNothing;
   double d[2] = {s.mouse[0], s.mouse[1]};
   if (s.shift) s.pane->ConstrainDragTo45(&d[0], &d[1], s.start[0], s.start[1]);
   auto preview = [&](PathEditorPreview which, int32_t flag) {
     return s.fields->PreviewPathEdit(which, flag, d[0], d[1]) ? HandleDragResult::kApply : HandleDragResult::kNothing;
   };
-  if (k == 28) return s.initial ? HandleDragResult::kNothing : preview(PathEditorPreview::kHandleAMove, s.option);
-  if (k == 30) return s.initial ? HandleDragResult::kNothing : preview(PathEditorPreview::kHandleBMove, s.option);
+  if (k == kHandlePathIncoming) return s.initial ? HandleDragResult::kNothing : preview(PathEditorPreview::kHandleAMove, s.option);
+  if (k == kHandlePathOutgoing) return s.initial ? HandleDragResult::kNothing : preview(PathEditorPreview::kHandleBMove, s.option);
   // The point itself.
   s.pane->SetCanvasCursor(kCursorCrosshair);
   if (s.option) return preview(PathEditorPreview::kHandleAPull, s.initial);
@@ -301,7 +303,7 @@ HandleDragResult PathRules(HandleDragStep& s) {
 HandleDragResult TriangleRules(HandleDragStep& s, bool sixty) {
   XElement* e = s.element;
   const int32_t k = s.handleKind;
-  if (k == 11) {
+  if (k == kHandleCentre) {
     double p[2];
     ConstrainedPpos(s, p);
     SetPair(s, InspectorField::kCenterX, InspectorField::kCenterY, p);
@@ -310,15 +312,16 @@ HandleDragResult TriangleRules(HandleDragStep& s, bool sixty) {
   double a[2], u[2], b[2], v[2];
   CentredAndUnrotated(e, s.P, false, a, u);
   CentredAndUnrotated(e, s.H, false, b, v);
-  const bool vertex = sixty ? (k == 16 || k == 17 || k == 20) : (k >= 14 && k <= 17);
+  const bool vertex = sixty ? (k == kHandleBoxBottomRight || k == kHandleBoxBottomLeft || k == kHandleSideTop)
+                             : (k >= kHandleBoxTopRight && k <= kHandleBoxBottomLeft);
   if (vertex) {
     s.Set(InspectorField::kRotationGrad, Snap(s, Ang(a) - Ang(v)));
     return Result(s);
   }
   double w;
-  if (k == 18 || k == 19)
+  if (k == kHandleSideRight || k == kHandleSideLeft)
     w = sixty ? 4 * std::fabs(u[0]) : std::fabs(2 * u[0]);
-  else if (k == 21 || (!sixty && k == 20))
+  else if (k == kHandleSideBottom || (!sixty && k == kHandleSideTop))
     w = sixty ? 4 * std::fabs(u[1]) * kCutSin60 : std::fabs(2 * u[1]);
   else
     return HandleDragResult::kNothing;
@@ -330,14 +333,14 @@ HandleDragResult TriangleRules(HandleDragStep& s, bool sixty) {
 HandleDragResult TextRules(HandleDragStep& s) {
   XElement* e = s.element;
   const int32_t k = s.handleKind;
-  if (k == 11 || (k >= 14 && k <= 17)) return BoxRules(s);
-  if (k < 18 || k > 21 || !e->IsTextObject()) return HandleDragResult::kNothing;
+  if (k == kHandleCentre || (k >= kHandleBoxTopRight && k <= kHandleBoxBottomLeft)) return BoxRules(s);
+  if (k < kHandleSideRight || k > kHandleSideBottom || !e->IsTextObject()) return HandleDragResult::kNothing;
   const auto* text = dynamic_cast<const XTextObject*>(e);
   if (text == nullptr) return HandleDragResult::kNothing;
   double a[2] = {s.P[0], s.P[1]}, u[2];
   e->SubtractCenter(a);
   Rot(e, a, u);
-  const double size = k <= 19 ? text->ScaleFontSizeToWidth(std::fabs(2 * u[0]))
+  const double size = k <= kHandleSideLeft ? text->ScaleFontSizeToWidth(std::fabs(2 * u[0]))
                               : text->ScaleFontSizeToHeight(std::fabs(2 * u[1]));
   s.Set(InspectorField::kFontSize, RoundToDecimals(2, size));
   if (!s.wrote) return HandleDragResult::kNothing;
@@ -474,7 +477,7 @@ HandleDragResult ApplyParameterRules(HandleDragStep& s) {
   if (kind == kKindCutTriangle60) return TriangleRules(s, true);
   if (kind == kKindCutTriangle90) return TriangleRules(s, false);
   if (kind == kKindText) return TextRules(s);
-  if (IsBoxKind(kind)) return BoxRules(s);
+  if (HasBoxHandles(kind)) return BoxRules(s);
   return HandleDragResult::kNothing;
 }
 
@@ -521,10 +524,10 @@ bool XGPane::ApplyHandleDrag(const double p[2], const double anchor[2], const do
 
   HandleDragResult result = HandleDragResult::kNothing;
   switch (tool) {
-    case 5:
+    case kToolParameterHandles:
       result = handle_drag::ApplyParameterRules(s);
       break;
-    case 6:
+    case kToolPathHandles:
       if (e->TypeC == kKindBaseCircle || e->TypeC == kKindBaseSquare)
         result = handle_drag::ApplyArcRules(s);
       else if (e->TypeC == kKindBasePath)

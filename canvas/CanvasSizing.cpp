@@ -14,7 +14,9 @@ namespace {
 
 double AngleOf(double dx, double dy) { return std::atan2(dy, dx) * kRadToDeg; }
 
-bool IsBoxKind(int32_t kind) {
+// The kinds a creation drag sizes by the box rule (the start and the mouse
+// as opposite corners, or the centre and a corner).
+bool IsSizedAsBox(int32_t kind) {
   return kind == kKindBaseCircle || kind == kKindBaseSquare || kind == kKindCutSquare ||
          (kind >= kKindCutFrame1 && kind <= kKindCutFrame3) || kind == kKindLinesSet ||
          kind == kKindRefractionFont || kind == kKindScreenObject;
@@ -134,7 +136,7 @@ bool ComputeCreationSize(int32_t kind, int32_t isHeight, int32_t lineDefinedAs, 
   *out = CreationSizeValues{};
   const double dx = c[0] - s[0], dy = c[1] - s[1];
   const double length = std::hypot(dx, dy);
-  if (IsBoxKind(kind)) {
+  if (IsSizedAsBox(kind)) {
     SizeBox(isHeight, option, shift, c, s, out);
   } else if (kind == kKindBaseLine) {
     SizeLine(lineDefinedAs, option, c, s, out);

@@ -8,19 +8,20 @@
 #include <cstdint>
 
 #include "canvas/CanvasTransformDrags.h"
+#include "canvas/HandleDrag.h"
 
 class XElement;
 
 // The handle kinds the creation drags name.
 enum : int32_t {
-  kCreationHandleCentre = 11,
-  kCreationHandleTopRight = 14,
-  kCreationHandleTopLeft = 15,
-  kCreationHandleBottomRight = 16,
-  kCreationHandleBottomLeft = 17,
-  kCreationHandleTopVertex = 20,  // the 60-degree triangle's top vertex
-  kCreationHandleLineStart = 34,
-  kCreationHandleLineEnd = 35,
+  kCreationHandleCentre = kHandleCentre,
+  kCreationHandleTopRight = kHandleBoxTopRight,
+  kCreationHandleTopLeft = kHandleBoxTopLeft,
+  kCreationHandleBottomRight = kHandleBoxBottomRight,
+  kCreationHandleBottomLeft = kHandleBoxBottomLeft,
+  kCreationHandleTopVertex = kHandleSideTop,  // the 60-degree triangle's top vertex
+  kCreationHandleLineStart = kHandleLineStart,
+  kCreationHandleLineEnd = kHandleLineEnd,
 };
 
 // Popup items the creation drags select.

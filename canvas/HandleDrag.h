@@ -13,6 +13,26 @@ class DocInspectorSide;
 class XElement;
 class XGPane;
 
+// The element's own handles (tool 5 and the creation tools), by kind.
+enum : int32_t {
+  kHandleCentre = 11,  // the centre; a line's defining point
+  kHandleBoxTopRight = 14,
+  kHandleBoxTopLeft = 15,
+  kHandleBoxBottomRight = 16,  // a 60-degree triangle's right vertex
+  kHandleBoxBottomLeft = 17,   // a 60-degree triangle's left vertex
+  kHandleSideRight = 18,
+  kHandleSideLeft = 19,
+  kHandleSideTop = 20,  // a 60-degree triangle's top vertex
+  kHandleSideBottom = 21,
+  kHandleSplineStart = 22,  // then the two control points and the end
+  kHandleSplineEnd = 25,
+  kHandlePathIncoming = 28,  // the current path point's incoming control
+  kHandlePathPoint = 29,
+  kHandlePathOutgoing = 30,
+  kHandleLineStart = 34,  // a line's start end; a spiral's start radius
+  kHandleLineEnd = 35,    // a line's end end; a spiral's end
+};
+
 struct HandleDragStep {
   XGPane* pane = nullptr;
   DocInspectorSide* inspector = nullptr;

@@ -37,6 +37,9 @@ class WindowViewSide : public DocViewSide {
   double GetZoom(XGPane* canvas) override { return canvas->GetZoom(); }
   // Commands 672 and 671 show and hide the canvas's gradient guides.
   void BeginGradientEdit(XGPane* canvas, int32_t flag) override { canvas->SetGradientGuidesShown(flag); }
+  // A new tool draws the inspected element's layer again, its handles
+  // placed for that tool.
+  void InvalidateEditedElementLayer(XGPane* canvas) override { canvas->InvalidateEditedElementLayer(); }
   void ZoomIn(XGPane* canvas) override { canvas->ZoomIn(false, nullptr); }
   void ZoomOut(XGPane* canvas) override { canvas->ZoomOut(false, nullptr); }
   void SetZoom(XGPane* canvas, bool withPoint, double x, double y, double zoom) override {

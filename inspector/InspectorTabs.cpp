@@ -92,6 +92,7 @@ class TabFieldAccess : public InspectorFields {
     f->SetDrawsEnabled(1);
     f->SetDashedFrame(true);
   }
+  void ArrangeLineForm(int32_t item) override { itsInspector->GetGeneralTab()->ArrangeLineForm(item); }
   void EnableGlobalCentreFields() override {
     XTabGlobCoord* tab = itsInspector->GetGlobCoordTab();
     tab->itsGlobCenterXText->SetEnabled(true);

@@ -46,6 +46,7 @@
 #include "platform/OffscreenWorld.h"
 #include "platform/XNSView.h"
 #include "tests/framework/ViewTestSupport.h"
+#include "tests/support/CanvasWindowFixture.h"
 #include "tests/support/GuiWindow.h"
 #include "widgets/Appearance.h"
 #include "widgets/PopupPanes.h"
@@ -62,15 +63,11 @@ using testsupport::DisplayForTests;
 using testsupport::PixelAt;
 using testsupport::PumpUntil;
 using testsupport::RequestedScale;
+using testsupport::RunWhilePumping;
 using testsupport::Rgb;
 
 constexpr int kWinW = 460, kWinH = 360;
 constexpr double kPageW = 300, kPageH = 200, kMargin = 20;
-
-class WindowApp : public CApplication {
- public:
-  void StartUp() override {}
-};
 
 xPaintStyleObject Pen(double width) {
   xPaintStyleObject pen;
@@ -86,84 +83,19 @@ xPaintStyleObject Pen(double width) {
   return pen;
 }
 
-// Runs an xdotool command on another thread while the window keeps
-// handling its events, until the command is done and the condition holds.
-bool RunWhilePumping(host::Platform& platform, const std::string& command, const std::function<bool()>& condition) {
-  std::atomic<bool> done{false};
-  std::thread sender([&] {
-    (void)std::system((command + " >/dev/null 2>&1").c_str());
-    done = true;
-  });
-  const bool ok = PumpUntil(platform, [&] { return done.load() && condition(); });
-  sender.join();
-  return ok;
-}
-
-class HandleDragWindow : public testing::Test {
+class HandleDragWindow : public testing::Test, protected testsupport::CanvasWindowHarness {
  protected:
   void SetUp() override {
-    if (!DisplayForTests()) GTEST_SKIP() << "no display";
-    if (RequestedScale() != 1) GTEST_SKIP() << "pixels compared at device scale 1";
-    platform = std::make_unique<host::gtk::GtkPlatform>(true);
-    if (!platform->HasDisplay()) GTEST_SKIP() << "the display cannot be opened";
-    host::BundleInfo info;
-    info.name = "Spirelle Test";
-    info.version = "1.0";
-    info.identifier = "org.example.spirelle-handle-drag";
-    host::SetBundleInfo(info);
-    host::InstallPlatform(platform.get());
-    InstallViewBridge();
-    InstallAppearanceModule();
-    app = std::make_unique<WindowApp>();
-    app->FinishStartUp();
-    InstallCanvasServices();
-    GetCanvasSettings() = CanvasSettings{};
+    if (const std::string why = Open("org.example.spirelle-handle-drag"); !why.empty()) GTEST_SKIP() << why;
 
-    root = std::make_unique<TestRootView>(kWinW, kWinH);
-    root->fixedContentSize = false;
-    scroll = new XRulerScrollPane(root.get(), nullptr, 1, kWinW, kWinH, 0, 0, kSizeStretches, kSizeStretches, true,
-                                  true, 0, false);
-    IntRect interior;
-    scroll->GetInterior(&interior);
-    doc = std::make_unique<XDoc>();
-    doc->itsDocSetup->itsWidth = kPageW;
-    doc->itsDocSetup->itsHeight = kPageH;
-    doc->itsDocSetup->itsPreviewMargins = kMargin;
-    canvas = new XGPane(scroll, nullptr, interior.right - interior.left, interior.bottom - interior.top,
-                        interior.left, interior.top, kSizeStretches, kSizeStretches, kPageW, kPageH, kMargin, 10,
-                        doc.get(), nullptr);
-    scroll->SetPanorama(canvas);
-    doc->itsPanes.canvas = canvas;
+    MakeCanvas(kWinW, kWinH, kPageW, kPageH, kMargin);
     inspector = std::make_unique<XElemDialoging>(nullptr);
     BuildRosette();
 
-    root->CreateNSView();
-    auto* bridge = static_cast<XNSView*>(root->GetOwnNSView());
-    ASSERT_NE(bridge, nullptr);
-    view = static_cast<host::gtk::GtkNativeView*>(bridge->GetHostView());
-    window = std::make_unique<host::gtk::NativeViewWindow>(view, "handle drag");
-    window->Show();
-    ASSERT_TRUE(PumpUntil(*platform, [&] { return window->IsMapped(); }));
-    canvas->BecomeTarget();
-    (void)std::system(("xdotool windowactivate --sync " + std::to_string(window->GetXWindowId()) +
-                       " >/dev/null 2>&1").c_str());
-    Settle();
+    ShowWindow("handle drag");
   }
   void TearDown() override {
-    if (doc != nullptr) {
-      doc->WaitUntilIdle();
-      doc->itsPanes.canvas = nullptr;
-    }
-    inspector.reset();
-    window.reset();
-    root.reset();
-    doc.reset();
-    app.reset();
-    GetCanvasSettings() = CanvasSettings{};
-    InstallAppearanceServices(nullptr);
-    InstallViewBridgeServices(nullptr);
-    host::InstallPlatform(nullptr);
-    platform.reset();
+    Close([&] { inspector.reset(); });
   }
 
   void BuildRosette() {
@@ -252,26 +184,6 @@ class HandleDragWindow : public testing::Test {
     base->DrawState = 0;
   }
 
-  // Lets the canvas finish its drawing.
-  void Settle() {
-    canvas->Refresh();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    for (int i = 0; i < 20; ++i) platform->DispatchPending();
-    while (doc->IsCanvasJobBusy() && std::chrono::steady_clock::now() < deadline) platform->DispatchPending();
-    EXPECT_TRUE(PumpUntil(*platform, [&] {
-      platform->DispatchPending();
-      return canvas->itsLastDraw.documentShown || canvas->itsLastDraw.composedShown;
-    }));
-    canvas->Refresh();
-    for (int i = 0; i < 20; ++i) platform->DispatchPending();
-  }
-
-  IntPoint WindowPixel(double x, double y) {
-    IntPoint frame;
-    canvas->DocumentToFramePoint(&frame, x, y);
-    return canvas->PaneToWindowPoint(frame);
-  }
-
   // A capture with the tool; the upper layers drawn again first.
   std::unique_ptr<host::RasterImage> Shot(int32_t tool, const std::string& name) {
     doc->itsTool = tool;
@@ -304,15 +216,7 @@ class HandleDragWindow : public testing::Test {
   }
 
   static constexpr double kRadius = 40;
-  std::unique_ptr<host::gtk::GtkPlatform> platform;
-  std::unique_ptr<WindowApp> app;
-  std::unique_ptr<TestRootView> root;
-  std::unique_ptr<XDoc> doc;
   std::unique_ptr<XElemDialoging> inspector;
-  std::unique_ptr<host::gtk::NativeViewWindow> window;
-  host::gtk::GtkNativeView* view = nullptr;
-  XRulerScrollPane* scroll = nullptr;
-  XGPane* canvas = nullptr;
   XGodFather* layer = nullptr;
   XBase* base = nullptr;
   double onCircle[2] = {0, 0};
