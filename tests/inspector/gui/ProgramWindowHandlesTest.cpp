@@ -499,7 +499,7 @@ void TurnScript() {
       if (InkedNear(i, w.Pixel(x, y))) return false;
     return true;
   };
-  auto shot = w.CaptureUntil("turned", shows, true);
+  auto shot = w.CaptureUntil("turned", shows);
   if (!Check(shot != nullptr, "captured the turned rosette")) return;
   for (auto [x, y] : turned_)
     Check(InkedNear(*shot, w.Pixel(x, y)), "ink on the turned curve at " + std::to_string(x) + ", " +
