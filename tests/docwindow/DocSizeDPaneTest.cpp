@@ -177,15 +177,17 @@ TEST_F(DocSizeDPaneTest, TypedDescriptionCommitsAtMostEveryInterval) {
   EXPECT_TRUE(document.commands.empty());
   platform.AdvanceTime(0.45);
   EXPECT_EQ(document.commands, (std::vector<CommandNumber>{kSizePaneDescription}));
-  // The field's own command stops the timer.
-  EXPECT_FALSE(pane->DoCommand(kSizePaneDescription, nullptr));
+  // The field's own command (the field left) stops the timer and still
+  // reaches the document, so that the words typed last are taken.
+  EXPECT_TRUE(pane->DoCommand(kSizePaneDescription, nullptr));
   EXPECT_TRUE(timer->IsStopped());
+  EXPECT_EQ(document.commands, (std::vector<CommandNumber>{kSizePaneDescription, kSizePaneDescription}));
   // Armed again, the field losing the focus stops it at the next tick.
   pane->DoCommand(kSizePaneTyped, nullptr);
   gCommandTarget = nullptr;
   platform.AdvanceTime(0.75);
   EXPECT_TRUE(timer->IsStopped());
-  EXPECT_EQ(document.commands.size(), 1u);
+  EXPECT_EQ(document.commands.size(), 2u);
 }
 
 TEST_F(DocSizeDPaneTest, ChangedPresetsAreOfferedAgainAndTheFormatFoundInThem) {
