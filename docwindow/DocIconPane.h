@@ -55,6 +55,7 @@ class XDocIconPane : public XPane {
   XChasingArrows* GetArrows() const { return itsArrows; }
   XEventTimer* GetRefreshTimer() const { return itsTimer; }
   double GetCanvasScale() const { return itsCanvasScale; }
+  const xBoundsRect& GetDocumentBounds() const { return itsDocumentBounds; }
   bool HasPendingImage() const {
     std::lock_guard lock(itsPendingLock);
     return static_cast<bool>(itsPendingImage);
