@@ -222,6 +222,8 @@ TEST_F(DocSizeDPaneTest, ChangedPresetsAreOfferedAgainAndTheFormatFoundInThem) {
 #include "document/UndoObject.h"
 #include "foundation/PtrArray.h"
 #include "tests/canvas/CanvasTestSupport.h"
+#include "colour/ColorObj.h"
+#include "widgets/PickerButton.h"
 
 namespace {
 
@@ -299,6 +301,27 @@ TEST_F(SetupPaneDocumentTest, ThePanesChangesReachTheDocumentAndAnUndoReachesThe
   doc->Undo();
   EXPECT_NEAR(Value(sizePane->GetMarginsField()), 20, 1e-9);
   EXPECT_NEAR(doc->itsDocSetup->itsPreviewMargins, 20, 1e-12);
+}
+
+// The page colour picked in the pane's picker (which edits the pane's copy
+// of the set-up) becomes the document's page colour in one step.
+TEST_F(SetupPaneDocumentTest, ThePickersColourBecomesThePagesColour) {
+  XPickerButton* picker = sizePane->GetPagePicker();
+  ASSERT_NE(picker, nullptr);
+  xColorObj* edited = picker->GetTargetColor();
+  ASSERT_NE(edited, nullptr);
+  EXPECT_NE(edited, doc->itsDocSetup->itsPageColor) << "the pane's copy, not the document's";
+  xColorObj blue;
+  blue.SetRGB(0, nullptr, nullptr, 0, 0, 1);
+  edited->CopyFrom(&blue);
+  const int32_t before = Steps();
+  doc->DoCommand(kSizePanePageColour, nullptr);
+  EXPECT_TRUE(doc->itsDocSetup->itsPageColor->IsEqual(&blue, false));
+  EXPECT_EQ(Steps(), before + 1);
+  EXPECT_TRUE(TopNamed(87));
+  doc->Undo();
+  EXPECT_FALSE(doc->itsDocSetup->itsPageColor->IsEqual(&blue, false));
+  EXPECT_FALSE(picker->GetTargetColor()->IsEqual(&blue, false)) << "the pane shows the undone colour";
 }
 
 }  // namespace
