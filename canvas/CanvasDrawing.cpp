@@ -64,6 +64,18 @@ double Now() { return host::MonotonicSeconds(); }
 
 XImageCommon* AsImage(XElement* e) { return e != nullptr && e->IsRasterImage() ? dynamic_cast<XImageCommon*>(e) : nullptr; }
 
+// The visible view rectangle in document units about the page centre (top
+// the lower edge), handed to the document's preview window.
+void ForwardVisibleArea(XGPane* canvas, XDoc* document, const IntRect& visible) {
+  const DocumentFileServices& files = GetDocumentFileServices();
+  if (files.ForwardToPreviewWindow == nullptr || document == nullptr) return;
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  canvas->ViewToDocument(&x0, &y0, visible.left, visible.top);
+  canvas->ViewToDocument(&x1, &y1, visible.right, visible.bottom);
+  files.ForwardToPreviewWindow(document,
+                               xBoundsRect{std::min(y0, y1), std::min(x0, x1), std::max(y0, y1), std::max(x0, x1)});
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -580,8 +592,8 @@ void XGPane::DrawContent(const IntRect& rect) {
 
   IntRect visible;
   GetVisibleViewRect(&visible);
-  // The document's preview window learns the visible area when it comes
-  // (ForwardToPreviewWindow is pending).
+  // The document's preview window learns the visible area.
+  ForwardVisibleArea(this, itsDocument, visible);
 
   bool showDocument = false;
   bool mustRebuild = false;

@@ -42,6 +42,7 @@ class ElementReplacements;
 class XDoc;
 class XDocSetup;
 class XDocSizeDPane;
+class XDocIconPane;
 class XElement;
 class XEventTimer;
 class XGPane;
@@ -238,6 +239,8 @@ struct DocWindowPanes {
   XIconTextButton* fitButtons[kFitButtonCount];
   XIconTextButton* previewButton;  // command 5208
   XIconTextButton* toolButtons[kToolButtonCount];  // by kToolButtonOrder
+  // The document icon pane: the page thumbnail and the frame of the view.
+  XDocIconPane* iconPane;
 };
 
 // One readout of the information bar: two text fields and the values last
@@ -1236,6 +1239,9 @@ struct DocumentFileServices {
   // The document's preview window: redrawn (the preview job, flag 0), closed.
   void (*UpdatePreviewWindow)(XDoc* document, int32_t flag) = nullptr;
   void (*ClosePreviewWindow)(XDoc* document) = nullptr;
+  // The part of the page the canvas shows, in document units about the
+  // page centre (top the lower edge), for the document's preview window.
+  void (*ForwardToPreviewWindow)(XDoc* document, const xBoundsRect& bounds) = nullptr;
   // A copy of the layer built from its element records (its elements
   // linked among themselves as in the source), not yet in the document's
   // layer list; null when the layer cannot be copied. Without it no layer is

@@ -101,6 +101,10 @@ class DocPageSetupSide {
   // answers the name item of the changed field (89, 91, 104, 92, 90), 0 when
   // nothing changed.
   virtual int32_t UpdatePageSizePopup(XDocSizeDPane* pane, const XDocSetup** setup) = 0;
+  // The pane's own handling of its size buttons, pop-up and colour picker
+  // (3006 to 3009, 12039) before the document reads it back; true when
+  // handled. Without the pane nothing is handled.
+  virtual bool HandleSizeCommand(XDocSizeDPane* pane, int32_t command);
 };
 void InstallDocPageSetupSide(DocPageSetupSide* side);
 DocPageSetupSide* GetDocPageSetupSide();

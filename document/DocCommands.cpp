@@ -170,11 +170,15 @@ bool XDoc::DoCommand(CommandNumber command, void* argument) {
     DocPageSetupSide* pageSide = GetDocPageSetupSide();
     XDocSizeDPane* pane = itsPanes.pageSizePane;
     if (pane == nullptr || pageSide == nullptr || !pageSide->IsPageSizePaneVisible(pane)) return true;
-    // The pane's own handling of the second set (its size buttons) comes
-    // with the page-size pane (XDocSizeDPane::HandleSizeCommand).
+    // The second set (the size buttons, the pop-up, the colour picker) is
+    // the pane's own first.
+    if (entry.paneHandlesFirst) pageSide->HandleSizeCommand(pane, command);
     const XDocSetup* setup = nullptr;
-    pageSide->UpdatePageSizePopup(pane, &setup);
-    if (setup != nullptr) ChangePageSetup(setup, entry.nameItem);
+    const int32_t changed = pageSide->UpdatePageSizePopup(pane, &setup);
+    // A typed value names its step after the field the pane read back as
+    // changed, whichever field sent the command.
+    const int32_t nameItem = !entry.paneHandlesFirst && changed != 0 ? changed : entry.nameItem;
+    if (setup != nullptr) ChangePageSetup(setup, nameItem);
     return true;
   }
 

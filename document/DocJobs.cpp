@@ -220,6 +220,8 @@ void InstallDocumentFileServices(const DocumentFileServices& services) {
   if (services.SaveCopyTo != nullptr) gFileServices.SaveCopyTo = services.SaveCopyTo;
   if (services.UpdatePreviewWindow != nullptr) gFileServices.UpdatePreviewWindow = services.UpdatePreviewWindow;
   if (services.ClosePreviewWindow != nullptr) gFileServices.ClosePreviewWindow = services.ClosePreviewWindow;
+  if (services.ForwardToPreviewWindow != nullptr)
+    gFileServices.ForwardToPreviewWindow = services.ForwardToPreviewWindow;
   if (services.InsertLayerRecords != nullptr) gFileServices.InsertLayerRecords = services.InsertLayerRecords;
   if (services.Revert != nullptr) gFileServices.Revert = services.Revert;
   if (services.Duplicate != nullptr) gFileServices.Duplicate = services.Duplicate;

@@ -56,6 +56,7 @@ int32_t PlaceFile(XDoc* document, CFileSystemObject* file, int32_t mode) {
 }  // namespace
 
 DocPageSetupSide::~DocPageSetupSide() = default;
+bool DocPageSetupSide::HandleSizeCommand(XDocSizeDPane*, int32_t) { return false; }
 
 void InstallDocPageSetupSide(DocPageSetupSide* side) { gPageSetup.store(side, std::memory_order_release); }
 DocPageSetupSide* GetDocPageSetupSide() { return gPageSetup.load(std::memory_order_acquire); }

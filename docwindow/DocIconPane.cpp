@@ -43,6 +43,7 @@ XDocIconPane::~XDocIconPane() {
   itsTimer = nullptr;
   delete itsThumbnail;
   itsThumbnail = nullptr;
+  std::lock_guard lock(itsPendingLock);
   itsPendingImage = host::Image();
 }
 
@@ -54,10 +55,12 @@ bool XDocIconPane::HasThumbnail() const { return itsThumbnail != nullptr && itsT
 
 void XDocIconPane::ClearThumbnail() {
   if (itsThumbnail != nullptr) itsThumbnail->Clear();
+  std::lock_guard lock(itsPendingLock);
   itsPendingImage = host::Image();
 }
 
 void XDocIconPane::SetPendingImage(const host::Image& image, double scale) {
+  std::lock_guard lock(itsPendingLock);
   itsPendingImage = image;
   itsPendingScale = scale;
 }
@@ -134,16 +137,26 @@ void XDocIconPane::StopRefreshTimer() {
 }
 
 void XDocIconPane::OnRefreshTimer() {
-  if (itsPendingImage) {
-    StopRefreshTimer();
-    const host::Image image = itsPendingImage;
+  // Whether the preview job is still to come is asked before the pending
+  // image is looked at: a job that ended has handed its image in by then.
+  const bool previewPending =
+      itsDocument != nullptr && (itsDocument->IsPreviewJobBusy() || itsDocument->itsPreviewJobRequested != 0);
+  host::Image image;
+  double scale = 1;
+  {
+    std::lock_guard lock(itsPendingLock);
+    image = itsPendingImage;
+    scale = itsPendingScale;
     itsPendingImage = host::Image();
-    SetThumbnail(image, itsPendingScale);
+  }
+  if (image) {
+    StopRefreshTimer();
+    SetThumbnail(image, scale);
     return;
   }
-  // Nothing more is coming once the preview job has ended: the arrows stop
-  // rather than turn for ever.
-  if (itsDocument == nullptr || !itsDocument->IsPreviewJobBusy()) {
+  // Nothing more is coming once the preview job has ended (and none is
+  // asked for): the arrows stop rather than turn for ever.
+  if (!previewPending) {
     StopRefreshTimer();
     return;
   }

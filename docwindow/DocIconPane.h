@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 
 #include "foundation/Toolbox.h"
 #include "host/Graphics.h"
@@ -26,7 +27,9 @@ class XDocIconPane : public XPane {
 
   virtual bool HasThumbnail() const;
   virtual void ClearThumbnail();
-  // Kept (shared) until the next tick shows it.
+  // Kept (shared) until the next tick shows it. The document's preview job
+  // hands its image in from its worker: the pending image alone is shared
+  // with it, under its lock.
   virtual void SetPendingImage(const host::Image& image, double scale);
   virtual void SetThumbnail(const host::Image& image, double scale);
   // The area the frame stands for, document units about the page centre
@@ -52,7 +55,11 @@ class XDocIconPane : public XPane {
   XChasingArrows* GetArrows() const { return itsArrows; }
   XEventTimer* GetRefreshTimer() const { return itsTimer; }
   double GetCanvasScale() const { return itsCanvasScale; }
-  bool HasPendingImage() const { return static_cast<bool>(itsPendingImage); }
+  const xBoundsRect& GetDocumentBounds() const { return itsDocumentBounds; }
+  bool HasPendingImage() const {
+    std::lock_guard lock(itsPendingLock);
+    return static_cast<bool>(itsPendingImage);
+  }
   // The cursor the pane last asked for (-1 none).
   int32_t GetLastCursor() const { return itsLastCursor; }
 
@@ -78,8 +85,9 @@ class XDocIconPane : public XPane {
   int32_t itsNotchHeight = 10;
   XThumbnailCGImage* itsThumbnail = nullptr;
   int32_t itsDisplaySide = 320;
-  host::Image itsPendingImage;
-  double itsPendingScale = 1;
+  mutable std::mutex itsPendingLock;
+  host::Image itsPendingImage;  // under itsPendingLock
+  double itsPendingScale = 1;   // under itsPendingLock
   xBoundsRect itsDocumentBounds{1, 1, -1, -1};
   double itsCanvasScale = 0;
   XChasingArrows* itsArrows = nullptr;  // subpane
@@ -95,3 +103,10 @@ enum : int32_t {
   kIconPaneCursorOpenHand = 9,
   kIconPaneCursorPoint = 10,
 };
+
+namespace docwindow {
+// The document's thumbnail (the preview job's image, a save's, a refresh)
+// and the canvas's view reach the window's icon pane through the
+// document's file services (installed with the window's sides).
+void InstallIconPaneHandOver();
+}  // namespace docwindow

@@ -11,10 +11,13 @@
 #include "platform/DrawingPrimitives.h"
 #include "widgets/Appearance.h"
 #include "widgets/ControlMetrics.h"
+#include "widgets/DecorativePanes.h"
 #include "widgets/DialogTextWButton.h"
 #include "widgets/IconTextButton.h"
+#include "widgets/PickerButton.h"
 #include "widgets/PopupPanes.h"
 #include "widgets/StringText.h"
+#include "widgets/ValuePopups.h"
 
 SPIRELLE_REGISTER_CLASS(XDocSizeDPane, XPane)
 
@@ -30,8 +33,24 @@ constexpr int32_t kTextList = 2301;
 constexpr double kTypingInterval = 0.7;
 constexpr double kSameValue = 1e-10;
 constexpr int32_t kLabelWidth = 80;
+constexpr int32_t kColourLabelWidth = 100;
 constexpr int32_t kFieldWidth = 60;
+constexpr int32_t kFieldHeight = 20;
+constexpr int32_t kPopupWidth = 160;
+constexpr int32_t kStrokesPopupWidth = 20;
 constexpr int32_t kRow = 24;
+constexpr int32_t kGap = 4;
+constexpr int32_t kFirstRow = 4;
+constexpr int32_t kLeftColumn = 4;
+constexpr int32_t kFieldLeft = kLeftColumn + kLabelWidth;
+// The second column starts after the size fields and the orientation
+// buttons.
+constexpr int32_t kRightColumn = kFieldLeft + kFieldWidth + 12 + 56 + 8;
+constexpr int32_t kDescriptionLines = 12;
+constexpr int32_t kDescriptionLineHeight = 14;
+// The longest entries the fields take.
+constexpr int32_t kNumberLength = 24;
+constexpr int32_t kDescriptionLength = 4000;
 
 void SetText(XDialogTextWButton* field, const xCFStringHandler* text) {
   if (field == nullptr) return;
@@ -59,58 +78,80 @@ XDocSizeDPane::XDocSizeDPane(bool bubble, CView* enclosure, CBureaucrat* supervi
     itsMarginH = GetDialogMarginH(0) / 2;
     itsMarginV = GetDialogMarginV(0) / 2;
   }
-  itsContent = new XPane(this, this, width - 2 * itsMarginH, height - itsMarginV - itsBottomInset, itsMarginH,
+  const int32_t contentWidth = width - 2 * itsMarginH;
+  itsContent = new XPane(this, this, contentWidth, std::max(height - itsMarginV - itsBottomInset, 1), itsMarginH,
                          itsMarginV, kSizeStretches, kSizeStretches);
   CView* c = itsContent;
-  int32_t row = 4;
-  auto label = [&](int32_t item, int32_t v, int32_t labelWidth = kLabelWidth) {
-    NewStringText(c, labelWidth, kTextList, item, 4, v, 0, 0, false, 0);
+  auto label = [&](int32_t item, int32_t h, int32_t v, int32_t labelWidth = kLabelWidth) {
+    NewStringText(c, labelWidth, kTextList, item, h, v, 0, 0, false, 0);
   };
-  auto field = [&](CommandNumber command, int32_t h, int32_t v, int32_t w, int32_t lines) {
-    auto* f = new XDialogTextWButton(c, this, w, lines > 1 ? 16 * lines : 20, h, v, 0, 0, false, 0, 0, lines);
+  auto field = [&](CommandNumber command, int32_t h, int32_t v, int32_t w, int32_t lines, int32_t hs) {
+    auto* f = new XDialogTextWButton(c, this, w, lines > 1 ? kDescriptionLineHeight * lines : kFieldHeight, h, v,
+                                     hs, 0, false, lines > 1 ? kDescriptionLength : kNumberLength, 0, lines);
     f->SetButtonCommand(command);
     f->SetMouseSensitive(true);
+    if (lines == 1) f->SetReturnSendsCommand(true);
     return f;
   };
-  // The format.
-  label(6, row);
-  itsFormatPopup =
-      new XNoTitlePopupPane(kFormatMenuId, c, this, 160, 20, 4 + kLabelWidth, row, 0, 160, 0, 0, 0);
+  // The format: its heading over a separator line, then the pop-up.
+  int32_t row = kFirstRow;
+  label(6, kLeftColumn, row);
+  auto* separator = new XSimpleCGLine(0, c, this, std::max(contentWidth - kFieldLeft - kLeftColumn, 1), 1,
+                                      kFieldLeft, row + kFieldHeight / 2, kSizeStretches, kSizeFollowsTop);
+  separator->SetGreyLine();
+  row += kRow;
+  itsFormatPopup = new XNoTitlePopupPane(kFormatMenuId, c, this, kPopupWidth, kFieldHeight, kFieldLeft, row, 0,
+                                         kPopupWidth, 0, 0, 0);
   FillPresets();
-  row += kRow + 4;
-  // Width and height, the orientation beside them.
-  label(9, row);
-  itsWidthField = field(kSizePaneSize, 4 + kLabelWidth, row, kFieldWidth, 1);
+  row += kRow + kGap;
+  const int32_t columnsTop = row;
+  // Width and height, the orientation beside them, and the third label.
+  label(9, kLeftColumn, row);
+  itsWidthField = field(kSizePaneSize, kFieldLeft, row, kFieldWidth, 1, 0);
+  const int32_t buttonsLeft = kFieldLeft + kFieldWidth + 12;
   itsOrientation0 = new XIconTextButton(c, this, kButtonToggle, kBezelFlat, 0, 0, kSizePaneOrientation0, 11001,
-                                        11002, 0, 0, 24, 24, 4 + kLabelWidth + kFieldWidth + 12, row, 0, 0, 0, 0,
-                                        false, false, 1);
+                                        11002, 0, 0, 24, 24, buttonsLeft, row, 0, 0, 0, 0, false, false, 1);
   itsOrientation0->SetHelpTextFromResource(kTextList, 11);
   itsOrientation1 = new XIconTextButton(c, this, kButtonToggle, kBezelFlat, 0, 0, kSizePaneOrientation1, 11011,
-                                        11012, 0, 0, 24, 24, 4 + kLabelWidth + kFieldWidth + 40, row, 0, 0, 0, 0,
-                                        false, false, 1);
+                                        11012, 0, 0, 24, 24, buttonsLeft + 28, row, 0, 0, 0, 0, false, false, 1);
   itsOrientation1->SetHelpTextFromResource(kTextList, 12);
   row += kRow;
-  label(7, row);
-  itsHeightField = field(kSizePaneSize, 4 + kLabelWidth, row, kFieldWidth, 1);
+  label(7, kLeftColumn, row);
+  itsHeightField = field(kSizePaneSize, kFieldLeft, row, kFieldWidth, 1, 0);
   row += kRow;
-  label(8, row);
+  label(8, kLeftColumn, row);
+  // The page colour, the margins and the grid, then the stroke weight with
+  // its presets, in the second column.
+  row = columnsTop;
+  label(26, kRightColumn, row, kColourLabelWidth);
+  itsPagePicker = new XPickerButton(c, this, kButtonToggle, kSizePanePageColour, kRightColumn + kColourLabelWidth,
+                                    row, 0, 0);
   row += kRow;
-  // Page colour: its picker button comes with the colour wells.
-  label(26, row, 100);
+  label(27, kRightColumn, row);
+  itsMarginsField = field(kSizePaneMargins, kRightColumn + kLabelWidth, row, kFieldWidth, 1, 0);
   row += kRow;
-  label(27, row);
-  itsMarginsField = field(kSizePaneMargins, 4 + kLabelWidth, row, kFieldWidth, 1);
+  label(14, kRightColumn, row);
+  itsGridField = field(kSizePaneGrid, kRightColumn + kLabelWidth, row, kFieldWidth, 1, 0);
   row += kRow;
-  label(14, row);
-  itsGridField = field(kSizePaneGrid, 4 + kLabelWidth, row, kFieldWidth, 1);
+  label(16, kRightColumn, row);
+  itsStrokeField = field(kSizePaneStroke, kRightColumn + kLabelWidth, row, kFieldWidth, 1, 0);
+  ArrowPopupArgs strokes;
+  strokes.enclosure = c;
+  strokes.supervisor = this;
+  strokes.width = kStrokesPopupWidth;
+  strokes.height = kFieldHeight;
+  strokes.h = kRightColumn + kLabelWidth + kFieldWidth + 2;
+  strokes.v = row;
+  strokes.horizontalSizing = 0;
+  strokes.verticalSizing = 0;
+  itsStrokesPopup = new XStrokesPopupPane(false, false, strokes);
+  itsStrokesPopup->SetValueField(itsStrokeField);
+  row += kRow + kGap;
+  // The description, 12 lines, across the pane.
+  label(23, kLeftColumn, row);
   row += kRow;
-  // Default stroke weight: its presets pop-up comes with the strokes pop-up.
-  label(16, row);
-  itsStrokeField = field(kSizePaneStroke, 4 + kLabelWidth, row, kFieldWidth, 1);
-  row += kRow;
-  label(23, row);
-  row += kRow;
-  itsDescriptionField = field(kSizePaneDescription, 4, row, std::max(width - 2 * itsMarginH - 8, 40), 12);
+  itsDescriptionField = field(kSizePaneDescription, kLeftColumn, row, std::max(contentWidth - 2 * kLeftColumn, 40),
+                              kDescriptionLines, kSizeStretches);
   itsDescriptionField->SetArrowKeyCommand(kSizePaneTyped, true);
   for (XDialogTextWButton* f : {itsWidthField, itsHeightField})
     f->SetRange(0, 0, 10, 10000);
@@ -121,9 +162,22 @@ XDocSizeDPane::XDocSizeDPane(bool bubble, CView* enclosure, CBureaucrat* supervi
     f->SetDecimals(2, 0);
   }
 
+  // The pane takes the height of its rows (the width it was given stays);
+  // the description field, the last row, has the height of its lines.
+  IntRect last;
+  itsDescriptionField->GetFrame(&last);
+  const int32_t contentHeight = row + (last.bottom - last.top) + kFirstRow;
+  itsMinimumWidth = kRightColumn + kLabelWidth + kFieldWidth + 2 + kStrokesPopupWidth + kLeftColumn + 2 * itsMarginH;
+  const int32_t wanted = itsMarginV + contentHeight + itsBottomInset;
+  if (wanted != height) ChangeSize(IntRect{0, 0, wanted - height, 0}, false);
+
   itsTypingTimer = new XEventTimer(false);
   itsTypingTimer->SetCallback(this, &TimerTick, 0);
   itsTypingTimer->Install(0, -1, kTypingInterval);
+}
+
+void XDocSizeDPane::SetButtonOffset(int32_t offset) {
+  if (offset > 0) itsHalfWidth = offset;
 }
 
 XDocSizeDPane::~XDocSizeDPane() {
@@ -200,6 +254,8 @@ void XDocSizeDPane::SetDocSetup(const XDocSetup* setup) {
   itsGridField->SetValue(true, itsSetup->itsGridSize);
   itsStrokeField->SetValue(true, itsSetup->itsDefaultStrokeWeight);
   SetText(itsDescriptionField, itsSetup->itsDescription);
+  // The picker edits the pane's copy of the page colour.
+  itsPagePicker->SetColor(itsSetup->itsPageColor);
 }
 
 int32_t XDocSizeDPane::ReadBackSetup() {
@@ -247,8 +303,9 @@ void XDocSizeDPane::ApplySettingsChange(const SizePaneSettingsChange& change) {
     FillPresets();
     SyncPresets();
   }
-  // The strokes pop-up's menu and the fields' units follow the strokes
-  // pop-up and the application's units once they are built.
+  if (change.strokesChanged) itsStrokesPopup->FillStrokesMenu(false);
+  // The fields' units follow the application's units once those settings
+  // are built (points until then).
   ShowOrientedSize();
   EnableSizeFields();
 }
@@ -329,8 +386,10 @@ bool XDocSizeDPane::DoCommand(CommandNumber command, void* argument) {
     return true;
   }
   if (command == kSizePaneDescription) {
+    // The field's own command (leaving it) stops the timer and still reaches
+    // the document, so that the last words typed are not left behind.
     itsTypingTimer->Stop();
-    return false;
+    return XPane::DoCommand(command, argument);
   }
   return XPane::DoCommand(command, argument);
 }

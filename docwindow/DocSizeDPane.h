@@ -18,6 +18,8 @@ class XDocSetup;
 class XEventTimer;
 class XIconTextButton;
 class XNoTitlePopupPane;
+class XPickerButton;
+class XStrokesPopupPane;
 class xCFStringHandler;
 
 // One of the application's page-size presets (points).
@@ -88,6 +90,13 @@ class XDocSizeDPane : public XPane {
   void DrawContent(const IntRect& rect) override;
   bool GetDrawBounds(IntRect* bounds) override;
 
+  // The pointer's distance from the pane's right edge (the window's button
+  // that shows the pane lies above it); none keeps half the width.
+  void SetButtonOffset(int32_t offset);
+  // The narrowest the pane's rows fit in.
+  int32_t GetMinimumWidth() const { return itsMinimumWidth; }
+  XPickerButton* GetPagePicker() const { return itsPagePicker; }
+  XStrokesPopupPane* GetStrokesPopup() const { return itsStrokesPopup; }
   const XDocSetup* GetSetup() const { return itsSetup; }
   int32_t GetPresetIndex() const { return itsPresetIndex; }
   XNoTitlePopupPane* GetFormatPopup() const { return itsFormatPopup; }
@@ -133,4 +142,15 @@ class XDocSizeDPane : public XPane {
   XDialogTextWButton* itsGridField = nullptr;
   XDialogTextWButton* itsStrokeField = nullptr;
   XDialogTextWButton* itsDescriptionField = nullptr;
+  XPickerButton* itsPagePicker = nullptr;
+  XStrokesPopupPane* itsStrokesPopup = nullptr;
+  int32_t itsMinimumWidth = 0;
 };
+
+namespace docwindow {
+// The document's page set-up reaches the window's set-up pane and canvas
+// through these (installed with the window's sides; the previous side comes
+// back when uninstalled).
+void InstallPageSetupPaneSide();
+void UninstallPageSetupPaneSide();
+}  // namespace docwindow

@@ -6,6 +6,7 @@
 
 #include "canvas/Canvas.h"
 #include "docwindow/DocIconPane.h"
+#include "docwindow/DocSizeDPane.h"
 #include "canvas/GraphicsWindowDirector.h"
 #include "docwindow/CellsPane.h"
 #include "docwindow/ColorsList.h"
@@ -131,9 +132,15 @@ void BuildLeftColumn(XDoc* doc, DocWindowPaneSet& p, int32_t w, int32_t h) {
   p.leftColumn->FitToEnclosureInterior(false, true);
   p.leftColumn->SetResizeCommand(kCmdLeftColumnResized);
 
-  // The page-size pane's slot (its class comes with the window panes).
-  p.pageSizePane =
-      Sensitive(new XPane(p.root, doc, Lc, kPageSizePaneHeight, 0, 0, columnSizing, kSizeScrollsWithContent));
+  // The page-size pane, drawn as a bubble whose pointer hangs over the
+  // button that shows it. It is made in its slot's rectangle and then takes
+  // the height of its rows; the left column makes room for that height.
+  auto* pageSize = new XDocSizeDPane(true, p.root, doc, Lc, kPageSizePaneHeight, 0, 0, columnSizing,
+                                     kSizeScrollsWithContent);
+  pageSize->SetMouseSensitive(true);
+  pageSize->SetButtonOffset(kPageSizeButtonOffset);
+  p.pageSizePane = pageSize;
+  doc->itsPanes.pageSizePane = pageSize;
 
   p.layersHeader = Bar(p.leftColumn, doc, Lc, B, 0, 0, kSizeStretches, kSizeFollowsTop);
   GreyLine(false, p.layersHeader, doc, Lc, 1, 0, B - 1, kSizeStretches, kSizeFollowsBottom);
@@ -266,8 +273,10 @@ void BuildCanvasArea(XDoc* doc, DocWindowPaneSet& p, const DocWindowOptions& opt
   // The document icon pane in the preview slot, centred on the preview
   // button; it sizes itself for its thumbnail, keeping its bottom edge.
   const int32_t previewLeft = kPreviewButtonLeft + kPreviewButtonWidth / 2 - kPreviewPaneSize / 2;
-  p.previewPane = new XDocIconPane(doc, p.canvasArea, doc, kPreviewPaneSize, kPreviewPaneSize, previewLeft,
-                                   ah - B - (kPreviewPaneSize + 8), kSizeFollowsLeft, kSizeFollowsBottom);
+  auto* icon = new XDocIconPane(doc, p.canvasArea, doc, kPreviewPaneSize, kPreviewPaneSize, previewLeft,
+                                ah - B - (kPreviewPaneSize + 8), kSizeFollowsLeft, kSizeFollowsBottom);
+  p.previewPane = icon;
+  doc->itsPanes.iconPane = icon;
 }
 
 void ApplyViewState(XDoc* doc, DocWindowPaneSet& p) {
@@ -297,7 +306,8 @@ void ApplyViewState(XDoc* doc, DocWindowPaneSet& p) {
   else
     p.previewPane->Hide();
   if (info.DocSetupShown != 0) {
-    Grow(p.leftColumn, kPageSizePaneHeight, 0, 0, 0);
+    doc->itsPanes.pageSizePane->SetDocSetup(doc->itsDocSetup);
+    Grow(p.leftColumn, Height(p.pageSizePane), 0, 0, 0);
     p.pageSizePane->Show();
   } else {
     p.pageSizePane->Hide();
@@ -349,7 +359,7 @@ void PlaceWindows(XDoc* doc, DocWindowPaneSet& p, int32_t w) {
       Grow(p.canvasArea, 0, share, 0, 0);
       p.canvasSizer->Offset(share, 0, true);
     }
-    p.canvasSizerBefore = CanvasSizerBeforeLimit(0);
+    p.canvasSizerBefore = CanvasSizerBeforeLimit(doc->itsPanes.pageSizePane->GetMinimumWidth());
     p.canvasSizerAfter = kCanvasMinimumWidth;
   }
 

@@ -3,6 +3,7 @@
 // or hiding the layers list and the page-size pane.
 #include <algorithm>
 
+#include "docwindow/DocSizeDPane.h"
 #include "docwindow/DocWindowBuilder.h"
 #include "document/Doc.h"
 #include "document/DocCommands.h"
@@ -104,7 +105,7 @@ void TogglePageSizePane(XDoc* doc, DocWindowPaneSet& p) {
     doc->itsDocInfo.DocSetupShown = 0;
     Grow(p.leftColumn, -height, 0, 0, 0);
   } else {
-    // The pane shows the document's set-up once its class exists.
+    if (doc->itsPanes.pageSizePane != nullptr) doc->itsPanes.pageSizePane->SetDocSetup(doc->itsDocSetup);
     doc->itsDocInfo.DocSetupShown = 1;
     p.pageSizePane->Show();
     Grow(p.leftColumn, height, 0, 0, 0);

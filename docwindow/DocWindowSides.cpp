@@ -7,6 +7,8 @@
 
 #include "canvas/Canvas.h"
 #include "docwindow/CellsPane.h"
+#include "docwindow/DocIconPane.h"
+#include "docwindow/DocSizeDPane.h"
 #include "docwindow/DocWindowBuilder.h"
 #include "docwindow/InformPane.h"
 #include "docwindow/RulerCorner.h"
@@ -131,6 +133,10 @@ class WindowViewSide : public DocViewSide {
       case Readout::kLength: bar->ShowLengthValue(first); break;
       case Readout::kAngle: bar->ShowAngleValue(first); break;
     }
+  }
+  bool IsPageSizePaneShown(XDocSizeDPane* pane) override { return pane != nullptr && pane->IsVisible(); }
+  void SetPageSizeReadOnly(XDocSizeDPane* pane, bool readOnly) override {
+    if (pane != nullptr) pane->SetEditingEnabled(readOnly ? 1 : 0);
   }
   void SetFieldText(CPane* field, const xCFStringHandler* text) override {
     if (auto* label = dynamic_cast<XStringText*>(field)) label->SetText(text);
@@ -259,6 +265,8 @@ WindowSide gWindowSide;
 void InstallDocumentWindowSides() {
   InstallDocViewSide(&gWindowViewSide);
   InstallDocWindowSide(&gWindowSide);
+  InstallPageSetupPaneSide();
+  InstallIconPaneHandOver();
   // The rulers' corners are the window's.
   InstallRulerCorners();
 }
@@ -266,6 +274,7 @@ void InstallDocumentWindowSides() {
 void UninstallDocumentWindowSides() {
   InstallDocViewSide(nullptr);
   InstallDocWindowSide(nullptr);
+  UninstallPageSetupPaneSide();
   InstallRulerCornerServices(nullptr);
 }
 

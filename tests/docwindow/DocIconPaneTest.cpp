@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "docwindow/DocIconPane.h"
+#include "document/Doc.h"
+#include "platform/ThumbnailImage.h"
 #include "framework/EventTimer.h"
 #include "tests/canvas/CanvasTestSupport.h"
 #include "widgets/Appearance.h"
@@ -208,6 +210,54 @@ TEST_F(DocIconPaneTest, TheViewsFrameIsDrawnOnlyWithAScale) {
   // Inside the frame the thumbnail shows the same in all three.
   EXPECT_TRUE(SamePixel(*framed, *zero, (w.left + w.right) / 2, y));
   InstallAppearanceServices(nullptr);
+}
+
+// Where the document meets the pane: the canvas's drawing hands it the
+// area it shows, the preview job's image waits for the next tick, and a
+// refresh draws the thumbnail again at once.
+TEST_F(DocIconPaneTest, TheDocumentHandsItsThumbnailAndItsViewToThePane) {
+  docwindow::InstallIconPaneHandOver();
+  doc->itsPanes.iconPane = icon;
+  // The canvas (400 x 300 at 100 per cent) shows more than its 340 x 240:
+  // its whole view, 400 x 300 units about the page's centre, page inside.
+  Render(root.get(), 800, 600);
+  const xBoundsRect b = icon->GetDocumentBounds();
+  EXPECT_NEAR(b.right - b.left, 400, 1e-9);
+  EXPECT_NEAR(b.bottom - b.top, 300, 1e-9);
+  EXPECT_LE(b.left, -150);
+  EXPECT_GE(b.right, 150);
+  EXPECT_LE(b.top, -100);
+  EXPECT_GE(b.bottom, 100);
+
+  // The preview job renders on a worker; its image is shown at the tick
+  // after it, at the scale of a 640-pixel picture of the 340-unit canvas
+  // (a pixel kept on each side).
+  icon->StartRefreshTimer();
+  doc->StartPreviewJob();
+  doc->WaitPreviewJob();
+  EXPECT_TRUE(icon->HasPendingImage());
+  EXPECT_FALSE(icon->HasThumbnail());
+  platform.AdvanceTime(0.2);
+  EXPECT_TRUE(icon->HasThumbnail());
+  EXPECT_FALSE(icon->HasPendingImage());
+  EXPECT_NEAR(icon->GetCanvasScale(), 638.0 / 340 * 100, 1e-9);
+  EXPECT_TRUE(icon->GetRefreshTimer()->IsStopped());
+  ASSERT_NE(doc->itsPreviewImage, nullptr);
+  EXPECT_TRUE(doc->itsPreviewImage->HasImage());
+
+  // A refresh: the holder is cleared, the pane's thumbnail drawn again at
+  // once and its timer armed; with no job to come the next tick stops it.
+  GetDocumentFileServices().UpdatePreviewWindow(doc.get(), -1);
+  EXPECT_FALSE(doc->itsPreviewImage->HasImage());
+  EXPECT_TRUE(icon->HasThumbnail());
+  EXPECT_FALSE(icon->GetRefreshTimer()->IsStopped());
+  platform.AdvanceTime(0.2);
+  EXPECT_TRUE(icon->GetRefreshTimer()->IsStopped());
+  EXPECT_FALSE(icon->GetArrows()->IsVisible());
+
+  doc->itsPanes.iconPane = nullptr;
+  ResetDocumentFileServices();
+  InstallCanvasServices();
 }
 
 }  // namespace

@@ -177,15 +177,17 @@ TEST_F(DocSizeDPaneTest, TypedDescriptionCommitsAtMostEveryInterval) {
   EXPECT_TRUE(document.commands.empty());
   platform.AdvanceTime(0.45);
   EXPECT_EQ(document.commands, (std::vector<CommandNumber>{kSizePaneDescription}));
-  // The field's own command stops the timer.
-  EXPECT_FALSE(pane->DoCommand(kSizePaneDescription, nullptr));
+  // The field's own command (the field left) stops the timer and still
+  // reaches the document, so that the words typed last are taken.
+  EXPECT_TRUE(pane->DoCommand(kSizePaneDescription, nullptr));
   EXPECT_TRUE(timer->IsStopped());
+  EXPECT_EQ(document.commands, (std::vector<CommandNumber>{kSizePaneDescription, kSizePaneDescription}));
   // Armed again, the field losing the focus stops it at the next tick.
   pane->DoCommand(kSizePaneTyped, nullptr);
   gCommandTarget = nullptr;
   platform.AdvanceTime(0.75);
   EXPECT_TRUE(timer->IsStopped());
-  EXPECT_EQ(document.commands.size(), 1u);
+  EXPECT_EQ(document.commands.size(), 2u);
 }
 
 TEST_F(DocSizeDPaneTest, ChangedPresetsAreOfferedAgainAndTheFormatFoundInThem) {
@@ -207,6 +209,119 @@ TEST_F(DocSizeDPaneTest, ChangedPresetsAreOfferedAgainAndTheFormatFoundInThem) {
   // The custom item follows the presets.
   pane->GetFormatPopup()->SetCurrentItem(4);
   EXPECT_EQ(pane->GetFormatPopup()->GetCurrentCommand(), kSizePaneCustomSize);
+}
+
+}  // namespace
+
+// Where the pane meets its document: the pane's commands reach the
+// document's page set-up through the window's page set-up side, one undo
+// step per change (typing on in the same field stays one), the canvas takes
+// the new page, and an undo shows the set-up in the pane again.
+#include "canvas/Canvas.h"
+#include "document/Doc.h"
+#include "document/UndoObject.h"
+#include "foundation/PtrArray.h"
+#include "tests/canvas/CanvasTestSupport.h"
+#include "colour/ColorObj.h"
+#include "widgets/PickerButton.h"
+
+namespace {
+
+class SetupPaneDocumentTest : public canvas_test::CanvasTest {
+ protected:
+  void SetUp() override {
+    CanvasTest::SetUp();
+    docwindow::InstallPageSetupPaneSide();
+    sizePane = new XDocSizeDPane(true, root.get(), doc.get(), 400, 100, 0, 0, 0, 0);
+    doc->itsPanes.pageSizePane = sizePane;
+    sizePane->SetDocSetup(doc->itsDocSetup);
+  }
+  void TearDown() override {
+    doc->itsPanes.pageSizePane = nullptr;
+    delete sizePane;
+    docwindow::UninstallPageSetupPaneSide();
+    CanvasTest::TearDown();
+  }
+  int32_t Steps() { return doc->itsUndoStack->GetCount(); }
+  // The top step's name is item `item` of the step names.
+  bool TopNamed(int32_t item) {
+    const XUndoObject* top = doc->itsUndoStack->GetItem(Steps());
+    xCFStringHandler name;
+    name.SetResString(kDocStepNames, item);
+    return top->itsKind == kUndoPageSetup && top->itsName != nullptr && top->itsName->IsEqualTo(&name);
+  }
+  XDocSizeDPane* sizePane = nullptr;
+};
+
+TEST_F(SetupPaneDocumentTest, ThePanesChangesReachTheDocumentAndAnUndoReachesThePane) {
+  // The fixture's page: 300 x 200, margins 20, a custom size.
+  ASSERT_TRUE(sizePane->IsVisible());
+  ASSERT_TRUE(sizePane->GetWidthField()->IsEnabled());
+  const int32_t before = Steps();
+  // The margins field (command 3001) names its step after the margins.
+  sizePane->GetMarginsField()->SetValue(true, 30);
+  doc->DoCommand(kSizePaneMargins, nullptr);
+  EXPECT_NEAR(doc->itsDocSetup->itsPreviewMargins, 30, 1e-12);
+  EXPECT_EQ(Steps(), before + 1);
+  EXPECT_TRUE(TopNamed(kSetupChangedMargins));
+  double w = 0, h = 0;
+  pane->GetCanvasSize(&w, &h);
+  EXPECT_NEAR(w, 300 + 60, 1e-9);
+  // Typing on in the same field: still one step.
+  sizePane->GetMarginsField()->SetValue(true, 40);
+  doc->DoCommand(kSizePaneMargins, nullptr);
+  EXPECT_NEAR(doc->itsDocSetup->itsPreviewMargins, 40, 1e-12);
+  EXPECT_EQ(Steps(), before + 1);
+  // A width typed: a new step; the canvas is the page and two margins.
+  sizePane->GetWidthField()->SetValue(true, 500);
+  doc->DoCommand(kSizePaneSize, nullptr);
+  EXPECT_NEAR(doc->itsDocSetup->itsWidth, 500, 1e-12);
+  EXPECT_EQ(Steps(), before + 2);
+  EXPECT_TRUE(TopNamed(kSetupChangedSize));
+  pane->GetCanvasSize(&w, &h);
+  EXPECT_NEAR(w, 500 + 80, 1e-9);
+  EXPECT_NEAR(h, 200 + 80, 1e-9);
+  // The second orientation button: the pane turns its fields first, the
+  // document takes the turned page.
+  doc->DoCommand(kSizePaneOrientation1, nullptr);
+  EXPECT_EQ(doc->itsDocSetup->itsOrientation, 1);
+  EXPECT_EQ(Steps(), before + 3);
+  pane->GetCanvasSize(&w, &h);
+  EXPECT_NEAR(w, 200 + 80, 1e-9);
+  EXPECT_NEAR(h, 500 + 80, 1e-9);
+  EXPECT_NEAR(Value(sizePane->GetWidthField()), 200, 1e-9);
+  // Undone: the document and the pane are back to the upright page.
+  doc->Undo();
+  EXPECT_EQ(doc->itsDocSetup->itsOrientation, 0);
+  EXPECT_NEAR(Value(sizePane->GetWidthField()), 500, 1e-9);
+  EXPECT_NEAR(Value(sizePane->GetHeightField()), 200, 1e-9);
+  EXPECT_EQ(sizePane->GetOrientationButton(0)->GetValue(), 1);
+  doc->Undo();
+  EXPECT_NEAR(Value(sizePane->GetWidthField()), 300, 1e-9);
+  doc->Undo();
+  EXPECT_NEAR(Value(sizePane->GetMarginsField()), 20, 1e-9);
+  EXPECT_NEAR(doc->itsDocSetup->itsPreviewMargins, 20, 1e-12);
+}
+
+// The page colour picked in the pane's picker (which edits the pane's copy
+// of the set-up) becomes the document's page colour in one step.
+TEST_F(SetupPaneDocumentTest, ThePickersColourBecomesThePagesColour) {
+  XPickerButton* picker = sizePane->GetPagePicker();
+  ASSERT_NE(picker, nullptr);
+  xColorObj* edited = picker->GetTargetColor();
+  ASSERT_NE(edited, nullptr);
+  EXPECT_NE(edited, doc->itsDocSetup->itsPageColor) << "the pane's copy, not the document's";
+  xColorObj blue;
+  blue.SetRGB(0, nullptr, nullptr, 0, 0, 1);
+  edited->CopyFrom(&blue);
+  const int32_t before = Steps();
+  doc->DoCommand(kSizePanePageColour, nullptr);
+  EXPECT_TRUE(doc->itsDocSetup->itsPageColor->IsEqual(&blue, false));
+  EXPECT_EQ(Steps(), before + 1);
+  EXPECT_TRUE(TopNamed(87));
+  doc->Undo();
+  EXPECT_FALSE(doc->itsDocSetup->itsPageColor->IsEqual(&blue, false));
+  EXPECT_FALSE(picker->GetTargetColor()->IsEqual(&blue, false)) << "the pane shows the undone colour";
 }
 
 }  // namespace

@@ -53,6 +53,7 @@
 #include "tests/support/CanvasWindowFixture.h"
 #include "tests/support/GuiWindow.h"
 #include "widgets/Appearance.h"
+#include "widgets/ColorWell.h"
 #include "widgets/PopupPanes.h"
 #include "widgets/Rulers.h"
 #include "document/DocPanels.h"
@@ -276,6 +277,77 @@ TEST_F(GradientGuidesWindow, AColourDroppedFromAnotherProgramOnTheAxisAddsAStop)
   int status = 0;
   ASSERT_TRUE(PumpUntil(*platform, [&] { return waitpid(helper, &status, WNOHANG) == helper; }));
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other program saw its drag dropped: " << status;
+  doc->itsPanes.canvas = canvas;
+  frameWindow.reset();
+  InstallWindowBridgeServices(nullptr);
+}
+
+// A colour dragged from a colour well of the framework's own (a real well
+// in a window, its paint record offered as the application's drag type)
+// onto the axis of the shown guides, between the stops, adds a stop there
+// in the well's colour.
+TEST_F(GradientGuidesWindow, AColourDraggedFromAColourWellOntoTheAxisAddsAStop) {
+  doc->SetTool(kToolSelect);
+  InstallWindowBridge();
+  TestDirector director;
+  auto frameWindow = std::make_unique<CWindow>(IntRect{0, 0, 500, 400}, 1, false, 0, false, &director, 31);
+  frameWindow->AddDragType(kPaintDragType);
+  auto* target = new XGPane(frameWindow.get(), nullptr, 400, 300, 0, 0, 0, 0, kPageW, kPageH, kMargin, 10, doc.get(),
+                            nullptr);
+  // The well below the canvas.
+  auto* well = new XColorWell(frameWindow.get(), &director, 60, 40, 20, 340, 0, 0, 0);
+  const xColorObj green = handle_test::RGB(0, 1, 0);
+  well->SetColor(&green, 0);
+  doc->itsPanes.canvas = target;
+  frameWindow->MoveWindowTo(60, 80);
+  frameWindow->Select();
+  handle_test::MakeGradient(&mixer.gradient, kGradientLinear, 100, 100, 0, 0, 0,
+                            {{0.2, handle_test::RGB(1, 0, 0)}, {0.8, handle_test::RGB(0, 0, 1)}});
+  target->SetGradientGuidesShown(1);
+  ASSERT_TRUE(PumpUntil(*platform, [&] {
+    target->Refresh();
+    platform->DispatchPending();
+    return target->itsHandleState[kGradientGuidesDrawn] == 1;
+  })) << "the guides were not drawn";
+
+  IntRect wellFrame;
+  well->GetFrame(&wellFrame);
+  const IntPoint from =
+      well->PaneToGlobalPoint(IntPoint{(wellFrame.top + wellFrame.bottom) / 2, (wellFrame.left + wellFrame.right) / 2});
+  IntPoint frame;
+  target->DocumentToFramePoint(&frame, 10, 0);  // position 0.6, between the stops
+  const IntPoint to = target->PaneToGlobalPoint(frame);
+  auto at = [](const IntPoint& p) { return std::to_string(p.h) + " " + std::to_string(p.v); };
+  // Each step of the drag is handled by the window before the next: the
+  // step's command is done and the window has no event left to handle.
+  auto step = [&](const std::string& actions) {
+    return RunWhilePumping(*platform, "xdotool " + actions, [&] { return !platform->DispatchPending(); });
+  };
+  ASSERT_TRUE(step("mousemove " + at(from) + " mousedown 1"));
+  // Past the drag threshold, until the well has offered its paint.
+  int32_t moved = 0;
+  ASSERT_TRUE(PumpUntil(*platform, [&] {
+    moved += 4;
+    return step("mousemove " + at(IntPoint{from.v - moved, from.h})) && well->GetDragRecord().token != 0;
+  })) << "the well's drag did not start";
+  const IntPoint start{from.v - moved, from.h};
+  for (int i = 1; i <= 10; ++i)
+    ASSERT_TRUE(
+        step("mousemove " + at(IntPoint{start.v + (to.v - start.v) * i / 10, start.h + (to.h - start.h) * i / 10})));
+  ASSERT_TRUE(step("mousemove " + at(IntPoint{to.v, to.h + 1})));
+  ASSERT_TRUE(step("mousemove " + at(to)));
+  ASSERT_TRUE(PumpUntil(*platform, [&] { return target->itsDropFlag >= 0; })) << "the drag was not marked";
+  EXPECT_NEAR(target->itsDropFlag, 0.6, 0.011);
+  ASSERT_TRUE(step("mouseup 1"));
+  ASSERT_TRUE(PumpUntil(*platform, [&] { return !mixer.modes.empty(); })) << "the drop did not reach the mixer";
+  EXPECT_EQ(mixer.modes, (std::vector<int32_t>{2}));
+  ASSERT_EQ(mixer.gradient.GetStopCount(), 3);
+  EXPECT_NEAR(mixer.gradient.GetStop(2)->itsPosition, 0.6, 0.011);
+  double r = 0, g = 0, b = 0;
+  mixer.gradient.GetStop(2)->GetRGB(&r, &g, &b);
+  EXPECT_NEAR(g, 1, 1e-3);
+  EXPECT_NEAR(r, 0, 1e-3);
+  EXPECT_NEAR(b, 0, 1e-3);
   doc->itsPanes.canvas = canvas;
   frameWindow.reset();
   InstallWindowBridgeServices(nullptr);

@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
 #include "canvas/Canvas.h"
 #include "docwindow/DocIconPane.h"
+#include "docwindow/DocSizeDPane.h"
 #include "docwindow/DocWindowBuilder.h"
 #include "docwindow/DocWindowSides.h"
 #include "document/DocSetup.h"
@@ -31,6 +33,7 @@
 #include "widgets/Rulers.h"
 #include "widgets/ScrollPane.h"
 #include "widgets/WidgetPane.h"
+#include "widgets/DialogTextWButton.h"
 #include "widgets/IconTextButton.h"
 
 namespace {
@@ -270,8 +273,20 @@ TEST_F(DocWindowGui, PageSizePaneShownMovesTheLeftColumnDown) {
   EXPECT_TRUE(p.previewPane->IsVisible());
   int32_t w = 0, h = 0;
   p.root->GetWindowContentSize(&w, &h);
-  EXPECT_EQ(FrameOf(p.leftColumn), (Box{0, 100, 437 + (w - 544) / 2, h - 100}));
-  EXPECT_EQ(FrameOf(p.pageSizePane), (Box{0, 0, 437 + (w - 544) / 2, 100}));
+  // The set-up pane, made in its 100-pixel slot, takes the height of its
+  // rows: its last row, the description, ends inside it; the left column's
+  // top moves down by that height.
+  const int32_t ph = FrameOf(p.pageSizePane).height;
+  const Box description = FrameOf(document->itsPanes.pageSizePane->GetDescriptionField());
+  EXPECT_GT(ph, 100);
+  EXPECT_LE(description.top + description.height, ph);
+  EXPECT_EQ(FrameOf(p.leftColumn), (Box{0, ph, 437 + (w - 544) / 2, h - ph}));
+  EXPECT_EQ(FrameOf(p.pageSizePane), (Box{0, 0, 437 + (w - 544) / 2, ph}));
+  // It shows the document's set-up.
+  double pageWidth = 0, pageHeight = 0;
+  document->itsDocSetup->GetOrientedSize(&pageWidth, &pageHeight);
+  bool ok = false;
+  EXPECT_NEAR(document->itsPanes.pageSizePane->GetWidthField()->GetValue(&ok), pageWidth, 0.005);
   // The icon pane is placed in the preview slot centred on the preview
   // button (207, 21 wide) with its bottom 8 above the information bar, and
   // sizes itself for a 640 x 640 thumbnail shown at 320 (326 x 327),
@@ -353,11 +368,13 @@ TEST_F(DocWindowGui, LayersListAndPageSizePaneShownAndHidden) {
   EXPECT_TRUE(p.layersArea->IsVisible());
   EXPECT_EQ(FrameOf(p.cellsArea), cells);
 
-  // 5003: the page-size pane takes the column's top 100 and gives it back.
+  // 5003: the page-size pane takes the column's top (its own height) and
+  // gives it back.
   Send(document, 5003);
+  const int32_t ph = FrameOf(p.pageSizePane).height;
   EXPECT_EQ(document->itsDocInfo.DocSetupShown, 1);
   EXPECT_TRUE(p.pageSizePane->IsVisible());
-  EXPECT_EQ(FrameOf(p.leftColumn), (Box{0, 100, column.width, column.height - 100}));
+  EXPECT_EQ(FrameOf(p.leftColumn), (Box{0, ph, column.width, column.height - ph}));
   int32_t slot = 0;
   while (kBarButtonCommands[slot] != 5003) ++slot;
   EXPECT_EQ(document->itsPanes.barButtons[slot]->GetValue(), 1);
@@ -393,33 +410,46 @@ TEST_F(DocWindowGui, TwoWindowsPutTheCanvasInAWindowOfItsOwn) {
   EXPECT_FALSE(p.canvasWindow->IsDocumentEdited());
 }
 
-// The icon pane in the program's window: an xdotool click on its thumbnail
-// outside the frame of the canvas's view scrolls the canvas so that the
-// frame's centre comes under the click.
+// The icon pane in the program's window, fed by the document: the page
+// thumbnail from the document's refresh and the frame from the canvas's
+// drawing of its view. An xdotool click on the thumbnail outside the frame
+// scrolls the canvas so that the frame's centre comes under the click.
 TEST_F(DocWindowGui, AClickOnTheIconPanesThumbnailScrollsTheCanvasThere) {
   document->itsDocInfo.DocIconShown = 1;
+  // A 598 x 598 page with margins of 20: the 640-pixel thumbnail (a pixel
+  // kept on each side) shows the 638-unit canvas at 100 per cent.
+  document->itsDocSetup->SetFormat("custom", 0, 598, 598);
+  document->itsDocSetup->itsPreviewMargins = 20;
   const DocWindowPaneSet p = Build();
-  auto* icon = dynamic_cast<XDocIconPane*>(p.previewPane);
+  XDocIconPane* icon = document->itsPanes.iconPane;
   ASSERT_NE(icon, nullptr);
+  ASSERT_EQ(static_cast<CPane*>(icon), p.previewPane);
   ASSERT_TRUE(testsupport::PumpUntil(*platform, [&] { return p.window->IsShownOnScreen(); }));
   p.window->Select();
   p.canvas->SetZoom(400, false, nullptr, nullptr);
-  // The thumbnail shows the page at 50 per cent; the frame stands for 80 x
-  // 40 document units about the page centre.
-  std::vector<uint8_t> rgba(640 * 640 * 4, 230);
-  icon->SetThumbnail(host::Image::FromRGBA(rgba.data(), 640, 640, 640 * 4), 50);
-  icon->SetDocumentBounds(xBoundsRect{-20, -40, 20, 40});
+  // The document refreshes its thumbnail, as after a change of the page.
+  ASSERT_NE(GetDocumentFileServices().UpdatePreviewWindow, nullptr);
+  GetDocumentFileServices().UpdatePreviewWindow(document, -1);
   p.window->DisplayWindow(false);
-  ASSERT_TRUE(testsupport::PumpUntil(*platform, [&] { return icon->CanTrackMouse(IntPoint{0, 0}, nullptr); }));
+  ASSERT_TRUE(testsupport::PumpUntil(
+      *platform, [&] { return icon->HasThumbnail() && icon->CanTrackMouse(IntPoint{0, 0}, nullptr); }));
+  EXPECT_NEAR(icon->GetCanvasScale(), 100, 1e-9);
+  // The frame is the canvas's view: 400 per cent in the view, 50 in the
+  // thumbnail, so an eighth of the view's size.
+  IntRect visible;
+  p.canvas->GetVisibleViewRect(&visible);
   host::Rect r{0, 0, 0, 0};
   icon->GetPreviewRect(&r);
+  EXPECT_NEAR(r.width, (visible.right - visible.left) / 8.0, 1.0);
+  EXPECT_NEAR(r.height, (visible.bottom - visible.top) / 8.0, 1.0);
   const IntRect preview = icon->CocoaToPaneRect(r);
-  const IntPoint centre{(preview.top + preview.bottom) / 2, (preview.left + preview.right) / 2};
-  const IntPoint click{centre.v + 20, centre.h - 10};
+  const double ch = (preview.left + preview.right) / 2.0, cv = (preview.top + preview.bottom) / 2.0;
+  // Right of the frame and below its centre, on the thumbnail.
+  const IntPoint click{static_cast<int32_t>(cv) + 12, preview.right + 20};
   const IntPoint global = icon->PaneToGlobalPoint(click);
   const IntPoint before = p.canvas->GetPosition();
-  // 16 view pixels per pane pixel: zoom 400 / scale 50 x (640 / 320).
-  const IntPoint want{before.v + 20 * 16, before.h - 10 * 16};
+  // 8 view pixels per pane pixel: zoom 400 / scale 100 x (640 / 320).
+  const double wantH = before.h + (click.h - ch) * 8, wantV = before.v + (click.v - cv) * 8;
   ASSERT_EQ(std::system(("xdotool mousemove " + std::to_string(global.h) + " " + std::to_string(global.v) +
                          " click 1 >/dev/null 2>&1")
                             .c_str()),
@@ -429,8 +459,96 @@ TEST_F(DocWindowGui, AClickOnTheIconPanesThumbnailScrollsTheCanvasThere) {
     return now.h != before.h || now.v != before.v;
   })) << "the canvas did not scroll";
   const IntPoint after = p.canvas->GetPosition();
-  EXPECT_EQ(after.h, want.h);
-  EXPECT_EQ(after.v, want.v);
+  EXPECT_NEAR(after.h, wantH, 1.0);
+  EXPECT_NEAR(after.v, wantV, 1.0);
+}
+
+}  // namespace
+
+namespace {
+
+// The x of the page frame's right edge on the row: the first dark pixel
+// met going left from `from` down to `to`; -1 for none.
+int32_t DarkFromRight(const host::RasterImage& shot, int32_t row, int32_t from, int32_t to) {
+  if (row < 0 || row >= shot.height) return -1;
+  for (int32_t x = std::min(from, shot.width - 1); x >= std::max(to, 0); --x)
+    if (testsupport::PixelAt(shot, x, row).r < 100) return x;
+  return -1;
+}
+
+// The set-up pane in the program's window: a width typed into its field
+// with xdotool reaches the document as one undo step and the page frame's
+// right edge moves to the pixel of the new width; the undo shows the old
+// width in the pane again.
+TEST_F(DocWindowGui, AWidthTypedInTheSetupPaneMovesThePagesRightEdge) {
+  document->itsDocInfo.DocSetupShown = 1;
+  document->itsDocSetup->SetFormat("custom", 0, 300, 300);
+  document->itsDocSetup->itsPreviewMargins = 20;
+  const DocWindowPaneSet p = Build();
+  XDocSizeDPane* pane = document->itsPanes.pageSizePane;
+  ASSERT_NE(pane, nullptr);
+  ASSERT_TRUE(testsupport::PumpUntil(*platform, [&] { return p.window->IsShownOnScreen(); }));
+  p.window->Select();
+  p.canvas->SetZoom(50, false, nullptr, nullptr);
+  XDialogTextWButton* field = pane->GetWidthField();
+  ASSERT_TRUE(field->IsEnabled()) << "a custom size is typed";
+  const int32_t stepsBefore = document->itsUndoStack->GetCount();
+
+  // The page's right edge in the window: at half size the view puts the
+  // page's right edge (document x = width / 2, the origin at the canvas's
+  // centre, the canvas the page plus two margins) at (width + margin) / 2.
+  const Box canvas = FrameOf(p.canvas);
+  auto edgeFor = [&](double width) {
+    const IntPoint position = p.canvas->GetPosition();
+    return static_cast<int32_t>(std::lround(canvas.left + (width + 20) * 0.5 - position.h));
+  };
+  auto pageRow = [&]() { return canvas.top + static_cast<int32_t>(170 * 0.5) - p.canvas->GetPosition().v; };
+  const std::string shotPath = "docwindow_setup_width.png";
+  // The edge found in a capture and the edge computed for the width at the
+  // canvas's position of that moment (the window may still settle).
+  struct Edges {
+    int32_t seen = -1, want = 0;
+  } edges;
+  auto settlesAt = [&](double width) {
+    p.window->DisplayWindow(false);
+    for (int i = 0; i < 20; ++i) platform->DispatchPending();
+    edges.want = edgeFor(width);
+    if (!testsupport::Capture(Host(p.window)->GetXWindowId(), shotPath)) return false;
+    const auto shot = host::ReadPngFile(shotPath);
+    if (!shot) return false;
+    // Left of the margin's dashed frame (10 pixels further right).
+    edges.seen = DarkFromRight(*shot, pageRow(), edges.want + 5, edges.want - 5);
+    return std::abs(edges.seen - edges.want) <= 1;
+  };
+  ASSERT_TRUE(testsupport::PumpUntil(*platform, [&] { return settlesAt(300); }))
+      << "the page's right edge is at " << edges.seen << ", not " << edges.want;
+  const int32_t oldEdge = edges.want;
+
+  // Click into the width field, replace its text and press Return.
+  IntRect frame;
+  field->GetFrame(&frame);
+  const IntPoint global = field->PaneToGlobalPoint(IntPoint{(frame.top + frame.bottom) / 2, (frame.left + frame.right) / 2});
+  ASSERT_EQ(std::system(("xdotool mousemove " + std::to_string(global.h) + " " + std::to_string(global.v) +
+                         " click 1 >/dev/null 2>&1")
+                            .c_str()),
+            0);
+  ASSERT_TRUE(testsupport::PumpUntil(*platform, [&] { return gCommandTarget == field; })) << "the field took the focus";
+  ASSERT_EQ(std::system("xdotool key End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace type 500 >/dev/null 2>&1"), 0);
+  ASSERT_EQ(std::system("xdotool key Return >/dev/null 2>&1"), 0);
+  ASSERT_TRUE(testsupport::PumpUntil(*platform, [&] { return std::fabs(document->itsDocSetup->itsWidth - 500) < 1e-9; }))
+      << "the document's page did not take the width";
+  EXPECT_NEAR(document->itsDocSetup->itsHeight, 300, 1e-9);
+  EXPECT_EQ(document->itsUndoStack->GetCount(), stepsBefore + 1) << "one undo step";
+
+  EXPECT_TRUE(testsupport::PumpUntil(*platform, [&] { return settlesAt(500); }))
+      << "the page's right edge is at " << edges.seen << ", not " << edges.want;
+  EXPECT_GT(edges.want, oldEdge) << "the edge moved right";
+
+  // The undo puts the old width back in the document and the pane.
+  document->Undo();
+  EXPECT_NEAR(document->itsDocSetup->itsWidth, 300, 1e-9);
+  bool ok = false;
+  EXPECT_NEAR(field->GetValue(&ok), 300, 0.005);
 }
 
 }  // namespace
