@@ -185,6 +185,31 @@ cairo_operator_t OperatorOf(BlendMode mode) {
   return CAIRO_OPERATOR_OVER;
 }
 
+// One row of the plus-darker compositing below: source words g[i] over
+// target words t[i + ox] for i in [first, end). An opaque target reads its
+// alpha as 255 and keeps it.
+template <bool kOpaqueTarget>
+void PlusDarkerRow(const uint32_t* g, uint32_t* t, int ox, int first, int end) {
+  for (int i = first; i < end; ++i) {
+    const uint32_t sp = g[i];
+    // In 255ths, exactly: r = s (1 - da) + d (1 - sa) + max(0, s da + d sa - sa da),
+    // the numerator over 255 squared rounded to a byte.
+    const int32_t sa = int32_t(sp >> 24);
+    if (sa == 0) continue;
+    const uint32_t dp = t[i + ox];
+    const int32_t da = kOpaqueTarget ? 255 : int32_t(dp >> 24);
+    auto channel = [&](int shift) {
+      const int32_t s = int32_t((sp >> shift) & 0xFF), d = int32_t((dp >> shift) & 0xFF);
+      const int32_t n = s * (255 - da) + d * (255 - sa) + std::max(0, s * da + d * sa - sa * da);
+      return uint32_t(std::min(255, (n + 127) / 255)) << shift;
+    };
+    uint32_t out = channel(0) | channel(8) | channel(16);
+    const int32_t ra = kOpaqueTarget ? 255 : std::min(255, (255 * (sa + da) - sa * da + 127) / 255);
+    out |= uint32_t(ra) << 24;
+    t[i + ox] = out;
+  }
+}
+
 // Composites a group with the plus-darker blend into an image target: the
 // separable blend B = max(0, S + D - 1) in the premultiplied form
 //   R = s (1 - da) + d (1 - sa) + max(0, s da + d sa - sa da),
@@ -210,30 +235,17 @@ bool CompositePlusDarker(cairo_surface_t* target, cairo_surface_t* group) {
   // Group pixel (i, j) lies at device (i - gx, j - gy), target pixel at
   // device (i - tx, j - ty).
   const int ox = int(std::lround(tx - gx)), oy = int(std::lround(ty - gy));
+  // The group columns that fall on the target, the same for every row.
+  const int firstColumn = std::max(0, -ox), endColumn = std::min(gw, tw - ox);
   for (int j = 0; j < gh; ++j) {
     const int row = j + oy;
     if (row < 0 || row >= th) continue;
     const uint32_t* g = reinterpret_cast<const uint32_t*>(gd + size_t(j) * size_t(gs));
     uint32_t* t = reinterpret_cast<uint32_t*>(td + size_t(row) * size_t(ts));
-    for (int i = 0; i < gw; ++i) {
-      const int col = i + ox;
-      if (col < 0 || col >= tw) continue;
-      const uint32_t sp = g[i];
-      // In 255ths, exactly: r = s (1 - da) + d (1 - sa) + max(0, s da + d sa - sa da),
-      // the numerator over 255 squared rounded to a byte.
-      const int32_t sa = int32_t(sp >> 24);
-      if (sa == 0) continue;
-      const uint32_t dp = t[col];
-      const int32_t da = tf == CAIRO_FORMAT_RGB24 ? 255 : int32_t(dp >> 24);
-      uint32_t out = 0;
-      for (int shift = 0; shift <= 16; shift += 8) {
-        const int32_t s = int32_t((sp >> shift) & 0xFF), d = int32_t((dp >> shift) & 0xFF);
-        const int32_t n = s * (255 - da) + d * (255 - sa) + std::max(0, s * da + d * sa - sa * da);
-        out |= uint32_t(std::min(255, (n + 127) / 255)) << shift;
-      }
-      const int32_t ra = tf == CAIRO_FORMAT_RGB24 ? 255 : std::min(255, (255 * (sa + da) - sa * da + 127) / 255);
-      out |= uint32_t(ra) << 24;
-      t[col] = out;
+    if (tf == CAIRO_FORMAT_RGB24) {
+      PlusDarkerRow<true>(g, t, ox, firstColumn, endColumn);
+    } else {
+      PlusDarkerRow<false>(g, t, ox, firstColumn, endColumn);
     }
   }
   cairo_surface_mark_dirty(target);
