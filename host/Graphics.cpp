@@ -81,14 +81,10 @@ TangentArc ComputeTangentArc(Point p0, Point p1, Point p2, double r) {
 uint8_t Unpremultiply(uint8_t c, uint8_t a) { return a == 0 ? 0 : uint8_t(std::min(255, (c * 255 + a / 2) / a)); }
 uint8_t Premultiply(uint8_t c, uint8_t a) { return uint8_t((c * a + 127) / 255); }
 
-Pixel8 ReadSurfacePixel(cairo_surface_t* s, int x, int y) {
+// Pixel x of a row of an image surface of the format.
+inline Pixel8 PixelOfRow(cairo_format_t format, const uint8_t* row, int x) {
   Pixel8 p;
-  if (s == nullptr || x < 0 || y < 0 || x >= cairo_image_surface_get_width(s) ||
-      y >= cairo_image_surface_get_height(s))
-    return p;
-  cairo_surface_flush(s);
-  const uint8_t* row = cairo_image_surface_get_data(s) + size_t(y) * size_t(cairo_image_surface_get_stride(s));
-  switch (cairo_image_surface_get_format(s)) {
+  switch (format) {
     case CAIRO_FORMAT_A8:
       p.alpha = row[x];
       return p;
@@ -107,6 +103,15 @@ Pixel8 ReadSurfacePixel(cairo_surface_t* s, int x, int y) {
     default:
       return p;
   }
+}
+
+Pixel8 ReadSurfacePixel(cairo_surface_t* s, int x, int y) {
+  if (s == nullptr || x < 0 || y < 0 || x >= cairo_image_surface_get_width(s) ||
+      y >= cairo_image_surface_get_height(s))
+    return Pixel8();
+  cairo_surface_flush(s);
+  const uint8_t* row = cairo_image_surface_get_data(s) + size_t(y) * size_t(cairo_image_surface_get_stride(s));
+  return PixelOfRow(cairo_image_surface_get_format(s), row, x);
 }
 
 cairo_format_t FormatOf(PixelLayout layout) {
@@ -477,9 +482,16 @@ std::vector<uint8_t> Image::ToRGBA() const {
   if (!data_) return out;
   const int w = GetWidth(), h = GetHeight();
   out.resize(size_t(w) * size_t(h) * 4);
+  // The pixels ReadPixel answers, the surface asked once.
+  cairo_surface_t* s = data_->Surface();
+  if (w <= 0 || h <= 0) return out;
+  cairo_surface_flush(s);
+  const cairo_format_t format = cairo_image_surface_get_format(s);
+  const uint8_t* data = cairo_image_surface_get_data(s);
+  const size_t stride = size_t(cairo_image_surface_get_stride(s));
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
-      const Pixel8 p = ReadSurfacePixel(data_->Surface(), x, y);
+      const Pixel8 p = PixelOfRow(format, data + size_t(y) * stride, x);
       uint8_t* o = &out[(size_t(y) * size_t(w) + size_t(x)) * 4];
       o[0] = p.red;
       o[1] = p.green;
