@@ -149,7 +149,7 @@ void HostRowToWorld(const uint32_t* words, uint8_t* out, int32_t width, uint32_t
 }
 
 // The host word that stands for one world pixel.
-uint32_t ToHostWord(int32_t format, const uint8_t* p) {
+[[gnu::always_inline]] inline uint32_t ToHostWord(int32_t format, const uint8_t* p) {
   switch (format) {
     case kPixelGray8:
     case kPixelGray8White:
@@ -179,7 +179,7 @@ uint32_t ToHostWord(int32_t format, const uint8_t* p) {
 }
 
 // One world pixel from the host word that the drawing left.
-void FromHostWord(int32_t format, uint32_t word, uint8_t* p) {
+[[gnu::always_inline]] inline void FromHostWord(int32_t format, uint32_t word, uint8_t* p) {
   switch (format) {
     case kPixelGray8:
     case kPixelGray8White:
