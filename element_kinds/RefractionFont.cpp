@@ -741,6 +741,7 @@ int32_t XRefractionFontObject::CreateStripeLines(const StripeLineRequest* r) {
   // A distance that is not above 0 (or not a number) repeats the line
   // through the centre without end: only that one is made.
   const bool oneLine = !(r->distance > 0) || !std::isfinite(r->distance);
+  const ClippedLineWriter writer(this);
 
   auto makeLine = [&](double k) {
     clip.hx = hx;
@@ -751,7 +752,7 @@ int32_t XRefractionFontObject::CreateStripeLines(const StripeLineRequest* r) {
     if (r->full == 0 && !ClipLineToBand(&clip, r->bandTop, r->bandBottom)) return true;
     auto path = std::make_unique<SplinePoints>(this, 1, r->pathKind, pen);
     PathSegment* segment = path->GetSegments(1);
-    WriteClippedLineSegment(this, segment, &clip, r->context);
+    writer.Write(segment, &clip);  // WriteClippedLineSegment's segment
     segment->startWidth1 = segment->startWidth2 = segment->endWidth1 = segment->endWidth2 = 0;
     segment->noWidth = 0;
     path->SetSegmentCount(1, 1);
