@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "host/GraphicsInternal.h"
 #include "host/PngImage.h"
 
@@ -193,9 +197,55 @@ cairo_operator_t OperatorOf(BlendMode mode) {
 // One row of the plus-darker compositing below: source words g[i] over
 // target words t[i + ox] for i in [first, end). An opaque target reads its
 // alpha as 255 and keeps it.
+#if defined(__SSE2__)
+// Four pixels of the row below over an opaque target, in integers: with
+// da = 255 the numerator is d (255 - sa) + max(0, 255 (s - sa) + d sa) (the
+// same integer), at most 129540 + 127, and n / 255 for n up to 130177 is
+// (n x 131587) >> 25 exactly. A source alpha of 0 keeps the target word.
+inline __m128i PlusDarkerOverOpaque4(__m128i sp, __m128i dp) {
+  const __m128i byte = _mm_set1_epi32(0xFF);
+  const __m128i full = _mm_set1_epi32(255);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i sa = _mm_srli_epi32(sp, 24);
+  const __m128i inverse = _mm_sub_epi32(full, sa);
+  const __m128i factor = _mm_set1_epi32(131587);
+  __m128i out = _mm_set1_epi32(int32_t(0xFF000000u));
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const __m128i s = _mm_and_si128(_mm_srl_epi32(sp, _mm_cvtsi32_si128(shift)), byte);
+    const __m128i d = _mm_and_si128(_mm_srl_epi32(dp, _mm_cvtsi32_si128(shift)), byte);
+    // Lanes hold values of at most 16 bits with a zero (or, for s - sa, a
+    // sign) upper half against a factor whose upper half is zero: each
+    // multiply-add is the plain 32-bit product.
+    const __m128i kept = _mm_madd_epi16(d, inverse);
+    const __m128i darker =
+        _mm_add_epi32(_mm_madd_epi16(_mm_sub_epi32(s, sa), full), _mm_madd_epi16(d, sa));
+    const __m128i positive = _mm_and_si128(darker, _mm_cmpgt_epi32(darker, zero));
+    const __m128i n = _mm_add_epi32(_mm_add_epi32(kept, positive), _mm_set1_epi32(127));
+    const __m128i even = _mm_srli_epi64(_mm_mul_epu32(n, factor), 25);
+    const __m128i odd = _mm_srli_epi64(_mm_mul_epu32(_mm_srli_epi64(n, 32), factor), 25);
+    __m128i q = _mm_or_si128(_mm_and_si128(even, _mm_set_epi32(0, -1, 0, -1)), _mm_slli_epi64(odd, 32));
+    const __m128i over = _mm_cmpgt_epi32(q, full);
+    q = _mm_or_si128(_mm_and_si128(over, full), _mm_andnot_si128(over, q));
+    out = _mm_or_si128(out, _mm_sll_epi32(q, _mm_cvtsi32_si128(shift)));
+  }
+  const __m128i none = _mm_cmpeq_epi32(sa, zero);
+  return _mm_or_si128(_mm_and_si128(none, dp), _mm_andnot_si128(none, out));
+}
+#endif
+
 template <bool kOpaqueTarget>
 void PlusDarkerRow(const uint32_t* g, uint32_t* t, int ox, int first, int end) {
-  for (int i = first; i < end; ++i) {
+  int i = first;
+#if defined(__SSE2__)
+  if constexpr (kOpaqueTarget) {
+    for (; i + 4 <= end; i += 4) {
+      const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(g + i));
+      __m128i* at = reinterpret_cast<__m128i*>(t + i + ox);
+      _mm_storeu_si128(at, PlusDarkerOverOpaque4(sp, _mm_loadu_si128(at)));
+    }
+  }
+#endif
+  for (; i < end; ++i) {
     const uint32_t sp = g[i];
     // In 255ths, exactly: r = s (1 - da) + d (1 - sa) + max(0, s da + d sa - sa da),
     // the numerator over 255 squared rounded to a byte.
