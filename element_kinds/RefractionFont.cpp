@@ -742,6 +742,12 @@ int32_t XRefractionFontObject::CreateStripeLines(const StripeLineRequest* r) {
   // through the centre without end: only that one is made.
   const bool oneLine = !(r->distance > 0) || !std::isfinite(r->distance);
   const ClippedLineWriter writer(this);
+  // UpdateBounds(this, null) for every line: about the global centre, the
+  // element's mapping made once.
+  double g[2] = {0, 0};
+  GetGlobalCenter(g);
+  const PathPoint centre{g[0], g[1]};
+  const LocalBoundsMap boundsMap(this, &centre);
 
   auto makeLine = [&](double k) {
     clip.hx = hx;
@@ -761,7 +767,7 @@ int32_t XRefractionFontObject::CreateStripeLines(const StripeLineRequest* r) {
       path->SetWidthMode(kWidthModeSidesGaps);
       path->SetParametersFromElement(r->widthSource, nullptr);
     }
-    path->UpdateBounds(this, nullptr);
+    path->UpdateBounds(boundsMap);
     NewSplineFromPoints(path.get());
     path.release();
     return true;

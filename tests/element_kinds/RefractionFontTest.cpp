@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "colour/ColorObj.h"
@@ -434,6 +435,19 @@ TEST(StripeLines, LinesOfAMovedFontAreTheClippedSegmentsWrittenOneByOne) {
       EXPECT_TRUE(s.p0.x == e.p0.x && s.p0.y == e.p0.y && s.p1.x == e.p1.x && s.p1.y == e.p1.y &&
                   s.p2.x == e.p2.x && s.p2.y == e.p2.y && s.p3.x == e.p3.x && s.p3.y == e.p3.y)
           << "full " << full << " line " << i;
+      // Its bounds are those the path's own bounds update makes.
+      CurveDataObject* curve = paths[i].path->GetCurveDataObject(1);
+      ASSERT_NE(curve, nullptr);
+      const CurveDataBlock made = *curve->GetCurveData();
+      curve->SetBoundsValid(false);
+      curve->SetStrokeBoundsValid(false);
+      const_cast<SplinePoints*>(paths[i].path)->UpdateBounds(&font, nullptr);  // the font is ours
+      const CurveDataBlock& again = *curve->GetCurveData();
+      for (auto [a, b] : {std::pair{made.pathBounds, again.pathBounds}, std::pair{made.localBounds, again.localBounds},
+                          std::pair{made.strokeBounds, again.strokeBounds}}) {
+        EXPECT_TRUE(a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom)
+            << "full " << full << " line " << i;
+      }
     }
   }
 }
