@@ -70,12 +70,25 @@ xPaintStyleObject::~xPaintStyleObject() {
 
 void xPaintStyleObject::SetUnlockedCopies(bool flag) { itsUnlockedCopies = flag; }
 
+namespace {
+
+// A paint slot takes the copy of a source paint. A slot and a source that
+// both hold no gradient reuse the slot's objects (a colour assigned in
+// place equals a new copy field for field); anything else is made anew.
+void CopyPaintSlot(xGradient_or_xColor*& slot, const xGradient_or_xColor* source, bool unlocked) {
+  if (slot != nullptr && source != nullptr && slot->itsGradient == nullptr && source->itsGradient == nullptr) {
+    slot->CopyFrom(source, unlocked);
+    return;
+  }
+  delete slot;
+  slot = nullptr;
+  if (source != nullptr) slot = new xGradient_or_xColor(source, unlocked);
+}
+
+}  // namespace
+
 void xPaintStyleObject::CopyFrom(const xPaintStyleObject* other) {
   if (other == nullptr || other == this) return;
-  delete itsStrokePaint;
-  itsStrokePaint = nullptr;
-  delete itsFillPaint;
-  itsFillPaint = nullptr;
   itsFlatness = other->itsFlatness;
   itsFlag = other->itsFlag;
   itsLineJoin = other->itsLineJoin;
@@ -86,9 +99,8 @@ void xPaintStyleObject::CopyFrom(const xPaintStyleObject* other) {
   itsFillRule = other->itsFillRule;
   itsPaintType = other->itsPaintType;
   itsThickness = other->itsThickness;
-  if (other->itsStrokePaint != nullptr)
-    itsStrokePaint = new xGradient_or_xColor(other->itsStrokePaint, itsUnlockedCopies);
-  if (other->itsFillPaint != nullptr) itsFillPaint = new xGradient_or_xColor(other->itsFillPaint, itsUnlockedCopies);
+  CopyPaintSlot(itsStrokePaint, other->itsStrokePaint, itsUnlockedCopies);
+  CopyPaintSlot(itsFillPaint, other->itsFillPaint, itsUnlockedCopies);
 }
 
 bool xPaintStyleObject::PaintsOnlyPaper() const {

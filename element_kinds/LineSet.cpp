@@ -5,10 +5,12 @@
 
 #include <atomic>
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 
 #include "colour/PaintStyle.h"
 #include "elements/ElementKinds.h"
+#include "elements/ElementTransforms.h"
 #include "elements/ElementRecord.h"
 #include "elements/Recalc.h"
 #include "elements/Setka.h"
@@ -461,6 +463,21 @@ void WriteClippedLineSegment(const XElement* element, PathSegment* segment, cons
   double b[2] = {c->px + c->t1 * c->dx, c->py + c->t1 * c->dy};
   MapPoint(element, a);
   MapPoint(element, b);
+  StraightSegment(segment, a, b);
+}
+
+ClippedLineWriter::ClippedLineWriter(const XElement* element) : itsElement(element) {
+  GetRealTransformSteps(element, &itsSteps);
+  element->GetGlobalCenter(itsCentre);
+}
+
+void ClippedLineWriter::Write(PathSegment* segment, const LineClipRecord* c) const {
+  double a[2] = {c->px + c->t0 * c->dx, c->py + c->t0 * c->dy};
+  double b[2] = {c->px + c->t1 * c->dx, c->py + c->t1 * c->dy};
+  for (double* p : {a, b}) {
+    itsElement->ElementToParent(p);
+    itsSteps.Apply(p, itsCentre);
+  }
   StraightSegment(segment, a, b);
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "elements/Element.h"
+#include "geometry/RealTransformSteps.h"
 
 struct ElementTransferRecord;
 class XGDrawContext;
@@ -97,6 +98,19 @@ bool ClipLineToCenteredRect(LineClipRecord* record);
 // element (ElementToParent, then its real transform), into *segment.
 void WriteClippedLineSegment(const XElement* element, PathSegment* segment, const LineClipRecord* record,
                              XGDrawContext* context);
+// The same mapping for many lines of one element: its real transform's
+// steps (the skew tangents above all) and its global centre asked once;
+// every segment written is the one WriteClippedLineSegment writes.
+class ClippedLineWriter {
+ public:
+  explicit ClippedLineWriter(const XElement* element);
+  void Write(PathSegment* segment, const LineClipRecord* record) const;
+
+ private:
+  const XElement* itsElement;
+  RealTransformSteps itsSteps;
+  double itsCentre[2] = {0, 0};
+};
 // A closed rectangle (x0, y0) -> (x1, y0) -> (x1, y1) -> (x0, y1), mapped as
 // above. With a pen, the path takes it with the given fill rule, paint type
 // and thickness 0.001 (the pen is restored afterwards). Added to the element

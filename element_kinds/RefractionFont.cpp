@@ -741,6 +741,13 @@ int32_t XRefractionFontObject::CreateStripeLines(const StripeLineRequest* r) {
   // A distance that is not above 0 (or not a number) repeats the line
   // through the centre without end: only that one is made.
   const bool oneLine = !(r->distance > 0) || !std::isfinite(r->distance);
+  const ClippedLineWriter writer(this);
+  // UpdateBounds(this, null) for every line: about the global centre, the
+  // element's mapping made once.
+  double g[2] = {0, 0};
+  GetGlobalCenter(g);
+  const PathPoint centre{g[0], g[1]};
+  const LocalBoundsMap boundsMap(this, &centre);
 
   auto makeLine = [&](double k) {
     clip.hx = hx;
@@ -751,7 +758,7 @@ int32_t XRefractionFontObject::CreateStripeLines(const StripeLineRequest* r) {
     if (r->full == 0 && !ClipLineToBand(&clip, r->bandTop, r->bandBottom)) return true;
     auto path = std::make_unique<SplinePoints>(this, 1, r->pathKind, pen);
     PathSegment* segment = path->GetSegments(1);
-    WriteClippedLineSegment(this, segment, &clip, r->context);
+    writer.Write(segment, &clip);  // WriteClippedLineSegment's segment
     segment->startWidth1 = segment->startWidth2 = segment->endWidth1 = segment->endWidth2 = 0;
     segment->noWidth = 0;
     path->SetSegmentCount(1, 1);
@@ -760,7 +767,7 @@ int32_t XRefractionFontObject::CreateStripeLines(const StripeLineRequest* r) {
       path->SetWidthMode(kWidthModeSidesGaps);
       path->SetParametersFromElement(r->widthSource, nullptr);
     }
-    path->UpdateBounds(this, nullptr);
+    path->UpdateBounds(boundsMap);
     NewSplineFromPoints(path.get());
     path.release();
     return true;

@@ -165,6 +165,17 @@ void CurveDataObject::ComputeBounds(const XElement* element, const PathPoint* ce
   itsData.pathBoundsValid = 1;
 }
 
+void CurveDataObject::ComputeBounds(const LocalBoundsMap& map) {
+  if (itsData.pathBoundsValid) return;
+  SetBoundsRectEmpty(&itsData.pathBounds);
+  SetBoundsRectEmpty(&itsData.localBounds);
+  if (itsData.segments) {
+    for (int32_t i = 0; i < itsData.count; ++i)
+      PrepareSegment(&itsData.segments[i], &itsData.pathBounds, &itsData.localBounds, map);
+  }
+  itsData.pathBoundsValid = 1;
+}
+
 double CurveDataObject::GetMaxWidthSum() const {
   double best = 0;
   bool any = false;

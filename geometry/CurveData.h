@@ -66,6 +66,9 @@ class CurveDataObject {
   virtual bool ResizeSegments(int32_t n);
   // Prepares every segment and fills path and local bounds, unless valid.
   virtual void ComputeBounds(const XElement* element, const PathPoint* centre);
+  // The same with the element's mapping of local bounds made by the caller
+  // (for many paths of one element).
+  void ComputeBounds(const LocalBoundsMap& map);
   virtual void ComputeStrokeBounds(const xPaintStyleObject* pen);
   virtual double GetMaxWidthSum() const;
   virtual void Reverse();

@@ -220,6 +220,14 @@ void SplinePoints::UpdateBounds(const XElement* element, const PathPoint* centre
   }
 }
 
+void SplinePoints::UpdateBounds(const LocalBoundsMap& map) {
+  for (CurveDataObject* buffer : {itsMainCurve, itsWorkCurve}) {
+    if (!buffer) continue;
+    buffer->ComputeBounds(map);
+    buffer->ComputeStrokeBounds(itsPen);
+  }
+}
+
 void SplinePoints::TransformPoints(const XElement* element, bool local, bool global, const PathPoint* centre,
                                    bool recompute) {
   if (!element) return;

@@ -81,6 +81,9 @@ class SplinePoints {
   virtual void SetPaintStyle(const xPaintStyleObject* pen);
   virtual void AssignPaintStyle(const xPaintStyleObject* pen);
   virtual void UpdateBounds(const XElement* element, const PathPoint* centre);
+  // UpdateBounds with the element's mapping of local bounds made by the
+  // caller about the element's global centre (for many paths of one element).
+  void UpdateBounds(const LocalBoundsMap& map);
   virtual void TransformPoints(const XElement* element, bool local, bool global, const PathPoint* centre,
                                bool recompute);
   virtual void UpdateCurveBounds(int32_t k, const XElement* element, const PathPoint* centre);

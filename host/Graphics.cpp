@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "host/GraphicsInternal.h"
 #include "host/PngImage.h"
 
@@ -81,14 +85,10 @@ TangentArc ComputeTangentArc(Point p0, Point p1, Point p2, double r) {
 uint8_t Unpremultiply(uint8_t c, uint8_t a) { return a == 0 ? 0 : uint8_t(std::min(255, (c * 255 + a / 2) / a)); }
 uint8_t Premultiply(uint8_t c, uint8_t a) { return uint8_t((c * a + 127) / 255); }
 
-Pixel8 ReadSurfacePixel(cairo_surface_t* s, int x, int y) {
+// Pixel x of a row of an image surface of the format.
+inline Pixel8 PixelOfRow(cairo_format_t format, const uint8_t* row, int x) {
   Pixel8 p;
-  if (s == nullptr || x < 0 || y < 0 || x >= cairo_image_surface_get_width(s) ||
-      y >= cairo_image_surface_get_height(s))
-    return p;
-  cairo_surface_flush(s);
-  const uint8_t* row = cairo_image_surface_get_data(s) + size_t(y) * size_t(cairo_image_surface_get_stride(s));
-  switch (cairo_image_surface_get_format(s)) {
+  switch (format) {
     case CAIRO_FORMAT_A8:
       p.alpha = row[x];
       return p;
@@ -107,6 +107,15 @@ Pixel8 ReadSurfacePixel(cairo_surface_t* s, int x, int y) {
     default:
       return p;
   }
+}
+
+Pixel8 ReadSurfacePixel(cairo_surface_t* s, int x, int y) {
+  if (s == nullptr || x < 0 || y < 0 || x >= cairo_image_surface_get_width(s) ||
+      y >= cairo_image_surface_get_height(s))
+    return Pixel8();
+  cairo_surface_flush(s);
+  const uint8_t* row = cairo_image_surface_get_data(s) + size_t(y) * size_t(cairo_image_surface_get_stride(s));
+  return PixelOfRow(cairo_image_surface_get_format(s), row, x);
 }
 
 cairo_format_t FormatOf(PixelLayout layout) {
@@ -185,6 +194,77 @@ cairo_operator_t OperatorOf(BlendMode mode) {
   return CAIRO_OPERATOR_OVER;
 }
 
+// One row of the plus-darker compositing below: source words g[i] over
+// target words t[i + ox] for i in [first, end). An opaque target reads its
+// alpha as 255 and keeps it.
+#if defined(__SSE2__)
+// Four pixels of the row below over an opaque target, in integers: with
+// da = 255 the numerator is d (255 - sa) + max(0, 255 (s - sa) + d sa) (the
+// same integer), at most 129540 + 127, and n / 255 for n up to 130177 is
+// (n x 131587) >> 25 exactly. A source alpha of 0 keeps the target word.
+inline __m128i PlusDarkerOverOpaque4(__m128i sp, __m128i dp) {
+  const __m128i byte = _mm_set1_epi32(0xFF);
+  const __m128i full = _mm_set1_epi32(255);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i sa = _mm_srli_epi32(sp, 24);
+  const __m128i inverse = _mm_sub_epi32(full, sa);
+  const __m128i factor = _mm_set1_epi32(131587);
+  __m128i out = _mm_set1_epi32(int32_t(0xFF000000u));
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const __m128i s = _mm_and_si128(_mm_srl_epi32(sp, _mm_cvtsi32_si128(shift)), byte);
+    const __m128i d = _mm_and_si128(_mm_srl_epi32(dp, _mm_cvtsi32_si128(shift)), byte);
+    // Lanes hold values of at most 16 bits with a zero (or, for s - sa, a
+    // sign) upper half against a factor whose upper half is zero: each
+    // multiply-add is the plain 32-bit product.
+    const __m128i kept = _mm_madd_epi16(d, inverse);
+    const __m128i darker =
+        _mm_add_epi32(_mm_madd_epi16(_mm_sub_epi32(s, sa), full), _mm_madd_epi16(d, sa));
+    const __m128i positive = _mm_and_si128(darker, _mm_cmpgt_epi32(darker, zero));
+    const __m128i n = _mm_add_epi32(_mm_add_epi32(kept, positive), _mm_set1_epi32(127));
+    const __m128i even = _mm_srli_epi64(_mm_mul_epu32(n, factor), 25);
+    const __m128i odd = _mm_srli_epi64(_mm_mul_epu32(_mm_srli_epi64(n, 32), factor), 25);
+    __m128i q = _mm_or_si128(_mm_and_si128(even, _mm_set_epi32(0, -1, 0, -1)), _mm_slli_epi64(odd, 32));
+    const __m128i over = _mm_cmpgt_epi32(q, full);
+    q = _mm_or_si128(_mm_and_si128(over, full), _mm_andnot_si128(over, q));
+    out = _mm_or_si128(out, _mm_sll_epi32(q, _mm_cvtsi32_si128(shift)));
+  }
+  const __m128i none = _mm_cmpeq_epi32(sa, zero);
+  return _mm_or_si128(_mm_and_si128(none, dp), _mm_andnot_si128(none, out));
+}
+#endif
+
+template <bool kOpaqueTarget>
+void PlusDarkerRow(const uint32_t* g, uint32_t* t, int ox, int first, int end) {
+  int i = first;
+#if defined(__SSE2__)
+  if constexpr (kOpaqueTarget) {
+    for (; i + 4 <= end; i += 4) {
+      const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(g + i));
+      __m128i* at = reinterpret_cast<__m128i*>(t + i + ox);
+      _mm_storeu_si128(at, PlusDarkerOverOpaque4(sp, _mm_loadu_si128(at)));
+    }
+  }
+#endif
+  for (; i < end; ++i) {
+    const uint32_t sp = g[i];
+    // In 255ths, exactly: r = s (1 - da) + d (1 - sa) + max(0, s da + d sa - sa da),
+    // the numerator over 255 squared rounded to a byte.
+    const int32_t sa = int32_t(sp >> 24);
+    if (sa == 0) continue;
+    const uint32_t dp = t[i + ox];
+    const int32_t da = kOpaqueTarget ? 255 : int32_t(dp >> 24);
+    auto channel = [&](int shift) {
+      const int32_t s = int32_t((sp >> shift) & 0xFF), d = int32_t((dp >> shift) & 0xFF);
+      const int32_t n = s * (255 - da) + d * (255 - sa) + std::max(0, s * da + d * sa - sa * da);
+      return uint32_t(std::min(255, (n + 127) / 255)) << shift;
+    };
+    uint32_t out = channel(0) | channel(8) | channel(16);
+    const int32_t ra = kOpaqueTarget ? 255 : std::min(255, (255 * (sa + da) - sa * da + 127) / 255);
+    out |= uint32_t(ra) << 24;
+    t[i + ox] = out;
+  }
+}
+
 // Composites a group with the plus-darker blend into an image target: the
 // separable blend B = max(0, S + D - 1) in the premultiplied form
 //   R = s (1 - da) + d (1 - sa) + max(0, s da + d sa - sa da),
@@ -210,30 +290,17 @@ bool CompositePlusDarker(cairo_surface_t* target, cairo_surface_t* group) {
   // Group pixel (i, j) lies at device (i - gx, j - gy), target pixel at
   // device (i - tx, j - ty).
   const int ox = int(std::lround(tx - gx)), oy = int(std::lround(ty - gy));
+  // The group columns that fall on the target, the same for every row.
+  const int firstColumn = std::max(0, -ox), endColumn = std::min(gw, tw - ox);
   for (int j = 0; j < gh; ++j) {
     const int row = j + oy;
     if (row < 0 || row >= th) continue;
     const uint32_t* g = reinterpret_cast<const uint32_t*>(gd + size_t(j) * size_t(gs));
     uint32_t* t = reinterpret_cast<uint32_t*>(td + size_t(row) * size_t(ts));
-    for (int i = 0; i < gw; ++i) {
-      const int col = i + ox;
-      if (col < 0 || col >= tw) continue;
-      const uint32_t sp = g[i];
-      // In 255ths, exactly: r = s (1 - da) + d (1 - sa) + max(0, s da + d sa - sa da),
-      // the numerator over 255 squared rounded to a byte.
-      const int32_t sa = int32_t(sp >> 24);
-      if (sa == 0) continue;
-      const uint32_t dp = t[col];
-      const int32_t da = tf == CAIRO_FORMAT_RGB24 ? 255 : int32_t(dp >> 24);
-      uint32_t out = 0;
-      for (int shift = 0; shift <= 16; shift += 8) {
-        const int32_t s = int32_t((sp >> shift) & 0xFF), d = int32_t((dp >> shift) & 0xFF);
-        const int32_t n = s * (255 - da) + d * (255 - sa) + std::max(0, s * da + d * sa - sa * da);
-        out |= uint32_t(std::min(255, (n + 127) / 255)) << shift;
-      }
-      const int32_t ra = tf == CAIRO_FORMAT_RGB24 ? 255 : std::min(255, (255 * (sa + da) - sa * da + 127) / 255);
-      out |= uint32_t(ra) << 24;
-      t[col] = out;
+    if (tf == CAIRO_FORMAT_RGB24) {
+      PlusDarkerRow<true>(g, t, ox, firstColumn, endColumn);
+    } else {
+      PlusDarkerRow<false>(g, t, ox, firstColumn, endColumn);
     }
   }
   cairo_surface_mark_dirty(target);
@@ -465,9 +532,16 @@ std::vector<uint8_t> Image::ToRGBA() const {
   if (!data_) return out;
   const int w = GetWidth(), h = GetHeight();
   out.resize(size_t(w) * size_t(h) * 4);
+  // The pixels ReadPixel answers, the surface asked once.
+  cairo_surface_t* s = data_->Surface();
+  if (w <= 0 || h <= 0) return out;
+  cairo_surface_flush(s);
+  const cairo_format_t format = cairo_image_surface_get_format(s);
+  const uint8_t* data = cairo_image_surface_get_data(s);
+  const size_t stride = size_t(cairo_image_surface_get_stride(s));
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
-      const Pixel8 p = ReadSurfacePixel(data_->Surface(), x, y);
+      const Pixel8 p = PixelOfRow(format, data + size_t(y) * stride, x);
       uint8_t* o = &out[(size_t(y) * size_t(w) + size_t(x)) * 4];
       o[0] = p.red;
       o[1] = p.green;

@@ -15,7 +15,9 @@
 // which must not change until the wait returns.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -132,3 +134,56 @@ std::vector<ImageBand> SplitImageBands(int32_t first, int32_t end, int32_t proce
 // blend mode: 0 normal and 1 to 19 as listed with the modes; any other mode
 // is normal.
 double BlendLightness(int32_t mode, double b, double u);
+// Vivid light, shared by vivid light and hard mix.
+inline double BlendVividLight(double b, double u) {
+  if (u <= 0.5) return u <= 0 ? 0 : 1 - std::min(1.0, (1 - b) / (2 * u));
+  return u >= 1 ? 1 : std::min(1.0, b / (2 - 2 * u));
+}
+// The same, for loops over pixels that want it inline.
+[[gnu::always_inline]] inline double BlendLightnessInline(int32_t mode, double b, double u) {
+  switch (mode) {
+    case 1:  // darken
+      return std::min(u, b);
+    case 2:  // multiply
+      return u * b;
+    case 3:  // colour burn
+      return u <= 0 ? 0 : 1 - std::min(1.0, (1 - b) / u);
+    case 4:  // linear burn
+      return std::max(0.0, u + b - 1);
+    case 5:  // lighten
+      return std::max(u, b);
+    case 6:  // screen
+      return u + b - u * b;
+    case 7:  // colour dodge
+      return u >= 1 ? 1 : std::min(1.0, b / (1 - u));
+    case 8:  // linear dodge
+      return std::min(1.0, u + b);
+    case 9:  // overlay
+      return b <= 0.5 ? 2 * b * u : 2 * (u + b - u * b) - 1;
+    case 10: {  // soft light
+      if (u <= 0.5) return b - (1 - 2 * u) * b * (1 - b);
+      const double d = b <= 0.25 ? ((16 * b - 12) * b + 4) * b : std::sqrt(b);
+      return b + (2 * u - 1) * (d - b);
+    }
+    case 11:  // hard light
+      return u <= 0.5 ? 2 * b * u : b + (2 * u - 1) - (2 * u - 1) * b;
+    case 12:  // vivid light
+      return BlendVividLight(b, u);
+    case 13:  // linear light
+      return u <= 0.5 ? std::max(0.0, 2 * u + b - 1) : std::min(1.0, 2 * u - 1 + b);
+    case 14:  // pin light
+      return u <= 0.5 ? std::min(2 * u, b) : std::max(b, 2 * u - 1);
+    case 15:  // hard mix
+      return BlendVividLight(b, u) >= 0.5 ? 1 : 0;
+    case 16:  // difference
+      return std::fabs(u - b);
+    case 17:  // exclusion
+      return u + b - 2 * u * b;
+    case 18:  // subtract
+      return std::max(0.0, b - u);
+    case 19:  // divide
+      return u <= 0 ? 0 : std::min(1.0, b / u);
+    default:  // normal
+      return u;
+  }
+}

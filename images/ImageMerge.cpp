@@ -351,18 +351,20 @@ int32_t XImageMerge::MergeImages(bool cancel) {
     pixelRowBytes = composite->GetRowBytes();
     const int64_t length = int64_t(composite->GetRows()) * composite->GetRowBytes();
     if (length >= 1) {
-      SizedBlock block = NewBlock(length);
+      // The merged picture becomes the pixels: the world's block itself when
+      // it holds exactly the rows, else a copy.
+      SizedBlock block = GetBlockSize(composite->GetPixels()) == length ? composite->TakePixels() : NewBlock(length);
       if (block != nullptr) {
-        std::memcpy(block, composite->GetPixels(), size_t(length));
+        if (composite->HasPixels()) std::memcpy(block, composite->GetPixels(), size_t(length));
         DisposeBlock(pixels);
         pixels = block;
         pixelLength = int32_t(length);
         depth = 2;
         if (mask->HasPixels()) {
           const int64_t maskLength = int64_t(mask->GetRows()) * mask->GetRowBytes();
-          SizedBlock t = NewBlock(maskLength);
+          SizedBlock t = GetBlockSize(mask->GetPixels()) == maskLength ? mask->TakePixels() : NewBlock(maskLength);
           if (t != nullptr) {
-            std::memcpy(t, mask->GetPixels(), size_t(maskLength));
+            if (mask->HasPixels()) std::memcpy(t, mask->GetPixels(), size_t(maskLength));
             DisposeBlock(transparency);
             transparency = t;
             transparencyRowBytes = mask->GetRowBytes();

@@ -618,6 +618,25 @@ int32_t XImageCommon::DrawStepPiece(const XImage_GraySRStep* step, const xPixelB
 // ---------------------------------------------------------------------------
 // Compositing a step into a grey world
 
+namespace {
+
+// 1 - k / M for k = 0 .. M (M = 255 or 65535), made once.
+const double* OneMinusFractionTable(bool wide) {
+  static const std::vector<double> narrowTable = [] {
+    std::vector<double> t(256);
+    for (size_t k = 0; k < t.size(); ++k) t[k] = 1 - double(k) / 255;
+    return t;
+  }();
+  static const std::vector<double> wideTable = [] {
+    std::vector<double> t(65536);
+    for (size_t k = 0; k < t.size(); ++k) t[k] = 1 - double(k) / 65535;
+    return t;
+  }();
+  return wide ? wideTable.data() : narrowTable.data();
+}
+
+}  // namespace
+
 int32_t XImageCommon::RenderToWorld(const XImage_GraySRStep* step, int64_t first, int64_t end,
                                     const ImageMergeTarget* target, bool cancel) const {
   if (target == nullptr || target->composite == nullptr) return 0;
@@ -652,6 +671,24 @@ int32_t XImageCommon::RenderToWorld(const XImage_GraySRStep* step, int64_t first
     stepColumns.push_back(sc);
   }
 
+  // Per-byte factors, each the very expression of the pixel formula, so
+  // that the values (and so the bytes written) are those of the formula
+  // evaluated pixel by pixel.
+  double fOf[256];
+  double abOf[256];
+  for (int32_t k = 0; k < 256; ++k) {
+    fOf[k] = (255 - double(k)) / 255 * TransparencyValue;
+    abOf[k] = (255 - k) / 255.0;
+  }
+  const double fOpaque = fOf[0];
+  // 1 - k / M for every value k of the world's depth.
+  const double* oneMinus = OneMinusFractionTable(compositeWide);
+  const int32_t blendMode = BlendMode;
+  const int64_t width = composite->GetWidth();
+  const int64_t rowBytes = composite->GetRowBytes();
+  // The step column of memory column m is stepColumns[m - stepColumnOffset].
+  const int64_t stepColumnOffset = int64_t(columnFirst) - bounds.left;
+
   for (int32_t r = rowFirst; r < rowEnd; ++r) {
     if (cancel && IsDocumentStopRequested(document)) return 1;
     const int64_t memoryRow = int64_t(bounds.bottom) - 1 - r;
@@ -659,47 +696,54 @@ int32_t XImageCommon::RenderToWorld(const XImage_GraySRStep* step, int64_t first
     int32_t unused, sr;
     step->DocumentToStep(0, r / S, &unused, &sr);
     const bool rowInside = sr >= 0 && sr < step->rows;
-    uint8_t* out = composite->GetPixels() + memoryRow * composite->GetRowBytes();
+    uint8_t* out = composite->GetPixels() + memoryRow * rowBytes;
     uint8_t* maskRow = mask != nullptr && memoryRow < mask->GetRows()
                            ? mask->GetPixels() + memoryRow * mask->GetRowBytes()
                            : nullptr;
-    for (int32_t c = columnFirst; c < columnEnd; ++c) {
-      const int64_t memoryColumn = int64_t(c) - bounds.left;
-      if (memoryColumn < 0 || memoryColumn >= composite->GetWidth()) continue;
-      const int64_t at = memoryRow * composite->GetRowBytes() + memoryColumn * bytesPerValue;
-      if (at + bytesPerValue > compositeBytes) continue;
-      const int32_t sc = stepColumns[size_t(c - columnFirst)];
+    // The memory columns written: inside the world and its block.
+    const int64_t blockColumns = (compositeBytes - memoryRow * rowBytes) / bytesPerValue;
+    const int64_t fromColumn = std::max<int64_t>(int64_t(columnFirst) - bounds.left, 0);
+    const int64_t toColumn = std::min({int64_t(columnEnd) - bounds.left, width, blockColumns});
+    // The memory columns that also have a mask byte.
+    int64_t maskColumns = 0;
+    if (maskRow != nullptr) {
+      maskColumns = std::min<int64_t>(mask->GetWidth(), maskBytes - memoryRow * mask->GetRowBytes());
+    }
+    const uint8_t* grayRow = rowInside ? gray + int64_t(sr) * step->grayRowBytes : nullptr;
+    const uint8_t* alphaRow = rowInside && alpha != nullptr ? alpha + int64_t(sr) * step->alphaRowBytes : nullptr;
+    for (int64_t memoryColumn = fromColumn; memoryColumn < toColumn; ++memoryColumn) {
+      const int32_t sc = stepColumns[size_t(memoryColumn - stepColumnOffset)];
       double value = 0;
       double f = 0;
-      if (rowInside && sc >= 0 && sc < step->columns) {
-        const uint8_t* p = gray + int64_t(sr) * step->grayRowBytes;
-        const uint32_t v = stepWide ? ReadLE16(p + 2 * int64_t(sc)) : p[sc];
+      if (grayRow != nullptr && sc >= 0 && sc < step->columns) {
+        const uint32_t v = stepWide ? ReadLE16(grayRow + 2 * int64_t(sc)) : grayRow[sc];
         value = ConvertDepth(v, stepWide, compositeWide);
-        const double t = alpha != nullptr ? alpha[int64_t(sr) * step->alphaRowBytes + sc] : 0;
-        f = (255 - t) / 255 * TransparencyValue;
+        f = alphaRow != nullptr ? fOf[alphaRow[sc]] : fOpaque;
       }
       double ab = 0;
       double F = f;
-      uint8_t* maskByte = nullptr;
-      if (maskRow != nullptr && memoryColumn < mask->GetWidth() &&
-          memoryRow * mask->GetRowBytes() + memoryColumn < maskBytes) {
-        maskByte = maskRow + memoryColumn;
-        ab = (255 - *maskByte) / 255.0;
+      if (memoryColumn < maskColumns) {
+        uint8_t* maskByte = maskRow + memoryColumn;
+        ab = abOf[*maskByte];
         F = f + ab - f * ab;
-        *maskByte = std::trunc((1 - F) * 255) == 255 ? 255 : 0;
+        // (1 - F) * 255 lies in 0..255: its integer part is trunc's.
+        *maskByte = int64_t((1 - F) * 255) == 255 ? 255 : 0;
       }
       uint8_t* cp = out + memoryColumn * bytesPerValue;
       const double current = compositeWide ? ReadLE16(cp) : *cp;
-      const double b = 1 - current / M;
-      const double u = 1 - value / M;
+      const double b = oneMinus[size_t(current)];
+      const double u = oneMinus[size_t(value)];
       double e = 0;
       if (F != 0) {
-        const double B = BlendLightness(BlendMode, b, u);
-        e = (1 - f / F) * b + (f / F) * ((1 - ab) * u + ab * B);
+        const double B = BlendLightnessInline(blendMode, b, u);
+        // x / x is exactly 1.
+        const double q = f == F ? 1.0 : f / F;
+        e = (1 - q) * b + q * ((1 - ab) * u + ab * B);
       }
-      // A value that is whole up to rounding noise stays whole.
-      double result = std::trunc((1 - e) * F * M + 1e-7);
-      result = std::clamp(result, 0.0, M);
+      // A value that is whole up to rounding noise stays whole. The value
+      // is small and finite: its integer part is trunc's (a zero's sign
+      // does not survive the clamp).
+      const int64_t result = std::clamp<int64_t>(int64_t((1 - e) * F * M + 1e-7), 0, int64_t(M));
       if (compositeWide) {
         WriteLE16(cp, uint32_t(result));
       } else {

@@ -1,6 +1,7 @@
 #include "platform/OffscreenWorld.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -103,8 +104,52 @@ inline void WriteBE32(uint8_t* p, uint32_t v) {
   p[3] = uint8_t(v);
 }
 
+// Rows of big-endian world words to host words and back, four words at a
+// time through the compiler's vector types where the host is little-endian
+// (a byte swap is then shifts and masks); elsewhere, and for the tail, word
+// by word. The results are those of ReadBE32 / WriteBE32 word by word.
+using Words4 = uint32_t __attribute__((vector_size(16)));
+inline Words4 SwapBytes(Words4 x) {
+  return (x << 24) | ((x << 8) & 0x00FF0000u) | ((x >> 8) & 0x0000FF00u) | (x >> 24);
+}
+constexpr bool kLittleEndianHost = std::endian::native == std::endian::little;
+
+// out[c] = ReadBE32(in + 4c) | fill.
+void WorldRowToHost(const uint8_t* in, uint32_t* out, int32_t width, uint32_t fill) {
+  int32_t c = 0;
+  if constexpr (kLittleEndianHost) {
+    for (; c + 4 <= width; c += 4) {
+      Words4 w;
+      std::memcpy(&w, in + 4 * int64_t(c), sizeof w);
+      w = SwapBytes(w) | fill;
+      std::memcpy(out + c, &w, sizeof w);
+    }
+  }
+  for (; c < width; ++c) out[c] = ReadBE32(in + 4 * int64_t(c)) | fill;
+}
+
+// WriteBE32(out + 4c, (ReadBE32(out + 4c) & keep) | (words[c] & ~keep)).
+void HostRowToWorld(const uint32_t* words, uint8_t* out, int32_t width, uint32_t keep) {
+  int32_t c = 0;
+  if constexpr (kLittleEndianHost) {
+    // In memory order the kept bits are keep's bytes swapped.
+    const uint32_t keepStored = __builtin_bswap32(keep);
+    for (; c + 4 <= width; c += 4) {
+      Words4 w, old;
+      std::memcpy(&w, words + c, sizeof w);
+      std::memcpy(&old, out + 4 * int64_t(c), sizeof old);
+      old = (old & keepStored) | (SwapBytes(w) & ~keepStored);
+      std::memcpy(out + 4 * int64_t(c), &old, sizeof old);
+    }
+  }
+  for (; c < width; ++c) {
+    uint8_t* p = out + 4 * int64_t(c);
+    WriteBE32(p, (ReadBE32(p) & keep) | (words[c] & ~keep));
+  }
+}
+
 // The host word that stands for one world pixel.
-uint32_t ToHostWord(int32_t format, const uint8_t* p) {
+[[gnu::always_inline]] inline uint32_t ToHostWord(int32_t format, const uint8_t* p) {
   switch (format) {
     case kPixelGray8:
     case kPixelGray8White:
@@ -134,7 +179,7 @@ uint32_t ToHostWord(int32_t format, const uint8_t* p) {
 }
 
 // One world pixel from the host word that the drawing left.
-void FromHostWord(int32_t format, uint32_t word, uint8_t* p) {
+[[gnu::always_inline]] inline void FromHostWord(int32_t format, uint32_t word, uint8_t* p) {
   switch (format) {
     case kPixelGray8:
     case kPixelGray8White:
@@ -356,7 +401,7 @@ void u_XGWorld::CopyToBitmap(host::Bitmap* bitmap) const {
     if (IsWordLayout(itsFormat)) {
       // X R G B or A R G B read big-endian is the host word.
       const uint32_t fill = itsFormat == kPixelARGBPremultiplied ? 0 : 0xFF000000u;
-      for (int32_t c = 0; c < width; ++c) words[c] = ReadBE32(in + 4 * int64_t(c)) | fill;
+      WorldRowToHost(in, words, width, fill);
       continue;
     }
     for (int32_t c = 0; c < width; ++c) words[c] = ToHostWord(itsFormat, in + int64_t(c) * bytes);
@@ -381,10 +426,7 @@ void u_XGWorld::CopyFromBitmap(const host::Bitmap* bitmap) {
       // The same pixels as the general path below: an unchanged pixel is
       // written back as it was, and the skip byte is kept.
       const uint32_t keep = itsFormat == kPixelARGBPremultiplied ? 0 : 0xFF000000u;
-      for (int32_t c = 0; c < width; ++c) {
-        uint8_t* p = out + 4 * int64_t(c);
-        WriteBE32(p, (ReadBE32(p) & keep) | (words[c] & ~keep));
-      }
+      HostRowToWorld(words, out, width, keep);
       continue;
     }
     for (int32_t c = 0; c < width; ++c) {

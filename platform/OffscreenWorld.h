@@ -169,6 +169,13 @@ class u_XGWorld {
   bool HasPixels() const { return itsPixels != nullptr; }
   uint8_t* GetPixels() { return static_cast<uint8_t*>(itsPixels); }
   const uint8_t* GetPixels() const { return static_cast<const uint8_t*>(itsPixels); }
+  // Hands the pixel block to the caller, who owns it from then on; the
+  // world keeps its sizes and has no pixels.
+  SizedBlock TakePixels() {
+    SizedBlock block = itsPixels;
+    itsPixels = nullptr;
+    return block;
+  }
 
  private:
   friend class u_XGWorldContext;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "colour/ColorObj.h"
@@ -376,6 +377,78 @@ TEST(StripeLines, HorizontalLinesCutToTheBandSkipItsEdges) {
     EXPECT_DOUBLE_EQ(lines[i].y1, ys[i]);
     EXPECT_DOUBLE_EQ(lines[i].x0, -10);
     EXPECT_DOUBLE_EQ(lines[i].x1, 10);
+  }
+}
+
+TEST(StripeLines, LinesOfAMovedFontAreTheClippedSegmentsWrittenOneByOne) {
+  // A font under a real transform of every kind, rotated and off its
+  // centre: each line equals what the line set's clip and segment writer
+  // make of that line, k taken 0, 1, -1, 2, ..., to the bit.
+  XRefractionFontObject font;
+  font.CenterX = 2;
+  font.CenterY = -1;
+  font.RotationCos = std::cos(0.3);
+  font.RotationSin = std::sin(0.3);
+  font.RealRastX = 120;
+  font.RealRastY = 85;
+  font.RealSkewX = 10;
+  font.RealSkewY = -5;
+  font.RealPovorotCos = std::cos(0.7);
+  font.RealPovorotSin = std::sin(0.7);
+  font.RealSdvX = 3;
+  font.RealSdvY = -4;
+  font.GlobCenterType = 1;
+  font.GlobCenterX = 5;
+  font.GlobCenterY = -2;
+  for (int32_t full : {0, 1}) {
+    font.DeleteSplines(false);
+    StripeLineRequest r = Request(35, 0.7, full);
+    font.CreateStripeLines(&r);
+    std::vector<PathSegment> expected;
+    LineClipRecord c;
+    const double a = 35 * 0.017453292519943295;
+    c.dx = SnapToUnitValues(std::cos(a));
+    c.dy = SnapToUnitValues(std::sin(a));
+    const double sx = -0.7 * c.dy, sy = 0.7 * c.dx;  // the step between lines
+    auto line = [&](double k) {
+      c.hx = r.hx;
+      c.hy = r.hy;
+      c.px = k * sx;
+      c.py = k * sy;
+      if (!ClipLineToCenteredRect(&c)) return false;
+      if (full == 0 && !ClipLineToBand(&c, r.bandTop, r.bandBottom)) return true;
+      PathSegment s{};
+      WriteClippedLineSegment(&font, &s, &c, nullptr);
+      expected.push_back(s);
+      return true;
+    };
+    if (line(0)) {
+      for (int k = 1; line(k) && line(-k); ++k) {
+      }
+    }
+    const std::vector<cut_test::PathEntry> paths = cut_test::Paths(font);
+    ASSERT_EQ(paths.size(), expected.size()) << full;
+    ASSERT_GT(paths.size(), 2u);
+    for (size_t i = 0; i < paths.size(); ++i) {
+      const PathSegment& s = paths[i].path->GetSegments(1)[0];
+      const PathSegment& e = expected[i];
+      EXPECT_TRUE(s.p0.x == e.p0.x && s.p0.y == e.p0.y && s.p1.x == e.p1.x && s.p1.y == e.p1.y &&
+                  s.p2.x == e.p2.x && s.p2.y == e.p2.y && s.p3.x == e.p3.x && s.p3.y == e.p3.y)
+          << "full " << full << " line " << i;
+      // Its bounds are those the path's own bounds update makes.
+      CurveDataObject* curve = paths[i].path->GetCurveDataObject(1);
+      ASSERT_NE(curve, nullptr);
+      const CurveDataBlock made = *curve->GetCurveData();
+      curve->SetBoundsValid(false);
+      curve->SetStrokeBoundsValid(false);
+      const_cast<SplinePoints*>(paths[i].path)->UpdateBounds(&font, nullptr);  // the font is ours
+      const CurveDataBlock& again = *curve->GetCurveData();
+      for (auto [a, b] : {std::pair{made.pathBounds, again.pathBounds}, std::pair{made.localBounds, again.localBounds},
+                          std::pair{made.strokeBounds, again.strokeBounds}}) {
+        EXPECT_TRUE(a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom)
+            << "full " << full << " line " << i;
+      }
+    }
   }
 }
 

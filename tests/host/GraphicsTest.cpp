@@ -4,9 +4,11 @@
 // and the blend formulas.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <vector>
 
 #include "host/Graphics.h"
 
@@ -225,6 +227,62 @@ TEST(GraphicsContext, BlendModesIncludingPlusDarkerAndPlusLighter) {
   g.FillRect(Rect{0, 0, 4, 4});
   g.Flush();
   EXPECT_TRUE(IsColour(b->ReadPixel(1, 1), 140, 140, 140, 2)) << int(b->ReadPixel(1, 1).red);
+}
+
+TEST(GraphicsContext, PlusDarkerOfAnImageOverAnOpaqueTargetIsTheFormulaPerPixel) {
+  // Premultiplied source words of every kind (alpha 0 and 255 among them)
+  // over random opaque pixels, 37 columns so that rows end off the groups
+  // of four: each result is r = s (1 - da) + d (1 - sa) + max(0, s da + d sa
+  // - sa da) in 255ths with da = 255, rounded to a byte.
+  constexpr int kW = 37, kH = 48;
+  uint32_t seed = 11;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  auto source = Bitmap::Create(kW, kH, PixelLayout::kPremultipliedARGB);
+  auto target = Bitmap::Create(kW, kH, PixelLayout::kOpaqueRGB);
+  ASSERT_TRUE(source && target);
+  for (int y = 0; y < kH; ++y) {
+    auto* sw = reinterpret_cast<uint32_t*>(source->GetData() + size_t(y) * size_t(source->GetStride()));
+    auto* tw = reinterpret_cast<uint32_t*>(target->GetData() + size_t(y) * size_t(target->GetStride()));
+    for (int x = 0; x < kW; ++x) {
+      const uint32_t k = next(10);
+      const uint32_t sa = k == 0 ? 0 : k == 1 ? 255 : next(256);
+      sw[x] = sa << 24 | next(sa + 1) << 16 | next(sa + 1) << 8 | next(sa + 1);
+      tw[x] = 0xFF000000u | next(256) << 16 | next(256) << 8 | next(256);
+    }
+  }
+  source->MarkDirty();
+  target->MarkDirty();
+  std::vector<uint32_t> before(size_t(kW) * kH);
+  for (int y = 0; y < kH; ++y)
+    std::memcpy(&before[size_t(y) * kW], target->GetData() + size_t(y) * size_t(target->GetStride()), 4 * kW);
+  const Image image = source->Snapshot();
+  {
+    GraphicsContext g(*target);
+    g.SetInterpolationQuality(host::InterpolationQuality::kNone);
+    g.SetBlendMode(BlendMode::kPlusDarker);
+    g.DrawImage(image, Rect{0, 0, double(kW), double(kH)});
+    g.Flush();
+  }
+  for (int y = 0; y < kH; ++y) {
+    const auto* sw = reinterpret_cast<const uint32_t*>(source->GetData() + size_t(y) * size_t(source->GetStride()));
+    const auto* tw = reinterpret_cast<const uint32_t*>(target->GetData() + size_t(y) * size_t(target->GetStride()));
+    for (int x = 0; x < kW; ++x) {
+      const uint32_t sp = sw[x], dp = before[size_t(y) * kW + x];
+      const int sa = int(sp >> 24), da = 255;
+      for (int shift = 0; shift <= 16; shift += 8) {
+        const int s = int(sp >> shift & 0xFF), d = int(dp >> shift & 0xFF);
+        int expected = d;
+        if (sa != 0) {
+          const int n = s * (255 - da) + d * (255 - sa) + std::max(0, s * da + d * sa - sa * da);
+          expected = std::min(255, int(std::floor((n + 127) / 255.0)));
+        }
+        ASSERT_EQ(int(tw[x] >> shift & 0xFF), expected) << "x " << x << " y " << y << " shift " << shift;
+      }
+    }
+  }
 }
 
 TEST(GraphicsContext, ImagesAppearUprightInBothUserSpaces) {

@@ -4,16 +4,19 @@
 // thread gives (run these under the tsan preset too).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "elements/ElementAngles.h"
 #include "elements/ElementServices.h"
 #include "foundation/Threads.h"
 #include "images/ImageCommon.h"
+#include "images/PixelAccess.h"
 #include "platform/OffscreenWorld.h"
 #include "tests/images/ImageTestSupport.h"
 
@@ -694,6 +697,119 @@ TEST(GraySteps, PointSamplingRunsAgreeWithTheGeneralPath) {
     ASSERT_EQ(skewed.RenderPiece(&general, 0, MakeBandPosition(general.rows, general.columns)), 0);
     EXPECT_TRUE(SameBytes(runs.gray, general.gray, runs.grayLength)) << depth;
     EXPECT_TRUE(SameBytes(runs.alpha, general.alpha, runs.alphaLength)) << depth;
+  }
+}
+
+// The compositing formula evaluated pixel by pixel, as written: the
+// reference the compositing loop must match to the byte.
+void CompositeByFormula(const XImageCommon& image, const XImage_GraySRStep& step, const IntRect& band,
+                        double scale, const IntRect& bounds, u_XGWorld* composite, u_XGWorld* mask) {
+  const bool wide = GetPixelFormatBits(composite->GetFormat()) == 16;
+  const double M = wide ? 65535 : 255;
+  for (int32_t r = std::max(band.top, bounds.top); r < std::min(band.bottom, bounds.bottom); ++r) {
+    const int64_t memoryRow = int64_t(bounds.bottom) - 1 - r;
+    for (int32_t c = std::max(band.left, bounds.left); c < std::min(band.right, bounds.right); ++c) {
+      const int64_t memoryColumn = c - bounds.left;
+      if (memoryRow >= composite->GetRows() || memoryColumn >= composite->GetWidth()) continue;
+      int32_t sc, sr, unused;
+      step.DocumentToStep(c / scale, 0, &sc, &unused);
+      step.DocumentToStep(0, r / scale, &unused, &sr);
+      double value = 0, f = 0;
+      if (sc >= 0 && sc < step.columns && sr >= 0 && sr < step.rows) {
+        const uint8_t* g = static_cast<const uint8_t*>(step.gray) + int64_t(sr) * step.grayRowBytes;
+        uint32_t v = step.depth == 2 ? ReadLE16(g + 2 * sc) : g[sc];
+        if (step.depth == 2 && !wide) v >>= 8;
+        if (step.depth != 2 && wide) v *= 257;
+        value = v;
+        const double t = step.alpha != nullptr
+                             ? static_cast<const uint8_t*>(step.alpha)[int64_t(sr) * step.alphaRowBytes + sc]
+                             : 0;
+        f = (255 - t) / 255 * image.TransparencyValue;
+      }
+      double ab = 0, F = f;
+      if (mask != nullptr && memoryRow < mask->GetRows() && memoryColumn < mask->GetWidth()) {
+        uint8_t* m = mask->GetPixels() + memoryRow * mask->GetRowBytes() + memoryColumn;
+        ab = (255 - *m) / 255.0;
+        F = f + ab - f * ab;
+        *m = std::trunc((1 - F) * 255) == 255 ? 255 : 0;
+      }
+      uint8_t* p = composite->GetPixels() + memoryRow * composite->GetRowBytes() + memoryColumn * (wide ? 2 : 1);
+      const double b = 1 - (wide ? ReadLE16(p) : *p) / M;
+      const double u = 1 - value / M;
+      double e = 0;
+      if (F != 0) e = (1 - f / F) * b + (f / F) * ((1 - ab) * u + ab * BlendLightness(image.BlendMode, b, u));
+      const double result = std::clamp(std::trunc((1 - e) * F * M + 1e-7), 0.0, M);
+      if (wide) {
+        WriteLE16(p, uint32_t(result));
+      } else {
+        *p = uint8_t(result);
+      }
+    }
+  }
+}
+
+TEST(GraySteps, CompositingEqualsTheFormulaPixelByPixel) {
+  uint32_t seed = 7;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 24;
+  };
+  const IntRect bounds{-1, 2, 9, 15};  // top, left, bottom, right
+  const IntRect bands[] = {bounds, IntRect{1, 4, 7, 11}};
+  for (int32_t stepDepth : {1, 2}) {
+    XImage_GraySRStep step(7, 5, stepDepth, true, 1.5, -0.5, 1);
+    for (int32_t i = 0; i < step.grayLength; ++i) static_cast<uint8_t*>(step.gray)[i] = uint8_t(next());
+    for (int32_t i = 0; i < step.alphaLength; ++i) {
+      const uint32_t k = next();
+      static_cast<uint8_t*>(step.alpha)[i] = uint8_t(k < 80 ? 0 : k < 160 ? 255 : k);
+    }
+    for (int32_t worldKind : {kWorldGray8Black, kWorldGray16Black}) {
+      for (int32_t mode = 0; mode <= 20; ++mode) {
+        for (double opacity : {1.0, 0.37}) {
+          for (bool withAlpha : {true, false}) {
+            for (const IntRect& band : bands) {
+              XImageCommon image;
+              image.BlendMode = mode;
+              image.TransparencyValue = opacity;
+              XImage_GraySRStep* used = &step;
+              XImage_GraySRStep opaque(step);
+              if (!withAlpha) {
+                DisposeBlock(opaque.alpha);
+                opaque.alpha = nullptr;
+                used = &opaque;
+              }
+              // The mask is narrower than the composite: its last columns
+              // composite without one.
+              u_XGWorld composite(bounds, worldKind, true), expected(bounds, worldKind, true);
+              u_XGWorld mask(IntRect{0, 0, 10, 10}, kWorldGray8White, true),
+                  expectedMask(IntRect{0, 0, 10, 10}, kWorldGray8White, true);
+              const int64_t bytes = int64_t(composite.GetRowBytes()) * composite.GetRows();
+              for (int64_t i = 0; i < bytes; ++i) composite.GetPixels()[i] = expected.GetPixels()[i] = uint8_t(next());
+              const int64_t maskBytes = int64_t(mask.GetRowBytes()) * mask.GetRows();
+              for (int64_t i = 0; i < maskBytes; ++i) {
+                const uint32_t k = next();
+                mask.GetPixels()[i] = expectedMask.GetPixels()[i] = uint8_t(k < 100 ? 0 : k < 200 ? 255 : k);
+              }
+              ImageMergeTarget target;
+              target.scale = 1.3;
+              target.bounds = bounds;
+              target.composite = &composite;
+              target.mask = &mask;
+              ASSERT_EQ(image.RenderToWorld(used, MakeBandPosition(band.top, band.left),
+                                            MakeBandPosition(band.bottom, band.right), &target, false),
+                        0);
+              CompositeByFormula(image, *used, band, 1.3, bounds, &expected, &expectedMask);
+              const std::string where = "step depth " + std::to_string(stepDepth) + " world " +
+                                        std::to_string(worldKind) + " mode " + std::to_string(mode) +
+                                        " opacity " + std::to_string(opacity) + " alpha " +
+                                        std::to_string(withAlpha) + " band " + std::to_string(band.left);
+              ASSERT_TRUE(SameBytes(composite.GetPixels(), expected.GetPixels(), bytes)) << where;
+              ASSERT_TRUE(SameBytes(mask.GetPixels(), expectedMask.GetPixels(), maskBytes)) << where;
+            }
+          }
+        }
+      }
+    }
   }
 }
 

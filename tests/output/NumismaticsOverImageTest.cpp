@@ -28,8 +28,11 @@
 #include "elements/CurveElement.h"
 #include "elements/ElementKinds.h"
 #include "elements/Setka.h"
+#include "element_kinds/TextObject.h"
+#include "foundation/AppCore.h"
 #include "foundation/FileSystemObject.h"
 #include "foundation/PtrArray.h"
+#include "foundation/StringHandler.h"
 #include "foundation/Threads.h"
 #include "geometry/CompoundSpline.h"
 #include "geometry/SplinePoints.h"
@@ -275,4 +278,43 @@ TEST_F(NumismaticsOverImage, PictureOfARosetteOverARadialGradient) {
     ratio.push_back(a / b);
   }
   for (size_t i = 1; i < ratio.size(); ++i) EXPECT_GT(ratio[i], ratio[i - 1]) << "ring " << i;
+}
+
+TEST_F(NumismaticsOverImage, ATextsGlyphsAreModulatedByTheImageBelow) {
+  CApplicationCore app;
+  XImageCommon* image = Make<XImageCommon>("i");
+  // 120 points square about the origin: the left half dark, the right light.
+  LoadTIFF(image, 120, [](int c, int) { return uint8_t(c < 60 ? 230 : 25); }, dir);
+  auto* text = Make<XTextObject>("t");
+  text->itsFontName->SetCFString(host::UnicodeString("DejaVu Sans"));
+  text->itsText->SetCFString(host::UnicodeString("IIIIII"));
+  text->TextFontSize = 48;
+  text->IsOriginalWidth = text->IsOriginalHeight = 1;
+  XNumismaticParams& n = text->NumismaticParams;
+  n.IsNumismatics = 1;
+  n.NumLineWidth = 3;
+  n.NumOffset = 0.5;
+  n.NumAngleType = 1;
+  text->MarkForRecalc();
+  ASSERT_EQ(text->UpdateIfNeeded(false), 0);
+
+  // Every glyph outline gets a work buffer whose widths follow the image:
+  // wide over the dark half (x < 0), thin over the light one.
+  int32_t paths = 0;
+  double dark = 0, light = 0;
+  for (const CompoundSplineObject* c = text->itsSplines.head; c != nullptr; c = c->itsNext) {
+    for (const SplinePoints* p = c->itsFirstPath; p != nullptr; p = p->itsNext) {
+      if (p->GetSegmentCount(1) == 0) continue;
+      ++paths;
+      ASSERT_GT(p->GetSegmentCount(2), 0);
+      const PathSegment* s = p->GetSegments(2);
+      for (int32_t i = 0; i < p->GetSegmentCount(2); ++i) {
+        if (s[i].p0.x < -5) dark = std::max(dark, s[i].startWidth1);
+        if (s[i].p0.x > 5) light = std::max(light, s[i].startWidth1);
+      }
+    }
+  }
+  ASSERT_GT(paths, 1);
+  EXPECT_GT(dark, 1);
+  EXPECT_LT(light, dark / 2) << "dark " << dark << " light " << light;
 }

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "foundation/Errors.h"
 #include "foundation/MemBlock.h"
@@ -206,6 +207,40 @@ TEST(OffscreenWorld, DrawingLandsInTheWorldsLayout) {
     FillRect(world, {1, 0, 1, 1}, {1, 0, 0, 1});
     const uint8_t expected[12] = {0, 0, 0, 255, 0, 255, 255, 0, 10, 20, 30, 40};
     EXPECT_EQ(std::memcmp(world.GetPixels(), expected, 12), 0);
+  }
+}
+
+TEST(OffscreenWorld, ContextsOfEveryWidthKeepUntouchedBytesAndPlaceTheDrawnPixel) {
+  // Rows are converted to the drawing layer's words and back several words
+  // at a time with a word-by-word tail: every width up to 9 checks both.
+  struct Kind {
+    int32_t kind;
+    uint8_t firstByteOfBlue;  // the skip byte is kept; alpha becomes 255
+    bool keepsFirstByte;
+  };
+  const Kind kinds[] = {{kWorldOpaqueRGB, 0, true},
+                        {kWorldOpaqueRGBSkipZero, 0, true},
+                        {kWorldPremultipliedRGB, 0xFF, false}};
+  uint32_t seed = 3;
+  for (const Kind& k : kinds) {
+    for (int32_t width = 1; width <= 9; ++width) {
+      u_XGWorld world(width, 2, k.kind, true, 1.0);
+      const int64_t bytes = int64_t(world.GetRowBytes()) * world.GetRows();
+      for (int64_t i = 0; i < bytes; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        world.GetPixels()[i] = uint8_t(seed >> 24);
+      }
+      std::vector<uint8_t> expected(world.GetPixels(), world.GetPixels() + bytes);
+      // Blue over the last column of the top row (y up: y from 1 to 2).
+      uint8_t* drawn = expected.data() + int64_t(width - 1) * 4;
+      drawn[0] = k.keepsFirstByte ? drawn[0] : k.firstByteOfBlue;
+      drawn[1] = 0;
+      drawn[2] = 0;
+      drawn[3] = 0xFF;
+      FillRect(world, {double(width - 1), 1, 1, 1}, {0, 0, 1, 1});
+      EXPECT_EQ(std::memcmp(world.GetPixels(), expected.data(), size_t(bytes)), 0)
+          << "kind " << k.kind << " width " << width;
+    }
   }
 }
 
