@@ -12,10 +12,26 @@
 #include "foundation/AppServices.h"
 #include "framework/Window.h"
 #include "framework/EventTimer.h"
+#include "framework/FrameworkCommands.h"
+#include "framework/OpenFileType.h"
 #include "inspector/ElemDialoging.h"
 #include "inspector/PathPane.h"
 
-SPIRELLE_REGISTER_CLASS(ProgramApp, CApplication)
+SPIRELLE_REGISTER_CLASS(ProgramApp, CApplication, XDocNavigation)
+
+namespace {
+
+// The application's open-chooser request for documents, and its texts
+// (items of the panel text list).
+constexpr int32_t kRequestOpenDocument = 2;
+constexpr int32_t kOpenTitle = 2, kOpenMessage = 3, kOpenPrompt = 4;
+// What OpenFile is told when a chosen file is opened.
+constexpr int32_t kOpenChosen = 1;
+// The native document's type code and the list of its type names.
+constexpr uint32_t kNativeTypeCode = 0x53504631;  // 'SPF1'
+constexpr int32_t kDocumentNames = 2006;
+
+}  // namespace
 
 ProgramApp::ProgramApp() {
   // The shell's defaults (page sizes, strokes, editors, openable types) and
@@ -23,10 +39,20 @@ ProgramApp::ProgramApp() {
   // follows the preferences (chosen profiles, rendering intent), so until
   // then it starts from the generic profiles.
   InitColorManagement();
+  itsDocumentFileTypes = new CPtrArray<XOpenFileTypeItem>(10, true);
+  itsDocumentFileTypes->Append(new XOpenFileTypeItem(kNativeTypeCode));
+  itsDocumentFileTypes->Append(new XOpenFileTypeItem(kDocumentNames, 14));
+  auto* second = new XOpenFileTypeItem(kDocumentNames, 16);
+  if (second->IsEmpty())
+    delete second;
+  else
+    itsDocumentFileTypes->Append(second);
   FinishStartUp();
 }
 
 ProgramApp::~ProgramApp() {
+  itsDocumentFileTypes->DeleteAll();
+  delete itsDocumentFileTypes;
   delete gElementInspector;
   delete GetApplicationClipboard();
   SetApplicationClipboard(nullptr);
@@ -78,29 +104,51 @@ void ProgramApp::DoNew(int32_t) {
 
 namespace {
 
-// The open document whose file is this one, or null.
-XDoc* FindOpenDocument(const std::string& path) {
+// The first open document (in the application's list) whose file does not
+// differ from this one, or null.
+XDoc* FindOpenDocument(const CFileSystemObject* file) {
   CPtrArray<CDirector>* directors = gApplication != nullptr ? gApplication->GetDirectorList() : nullptr;
-  if (directors == nullptr) return nullptr;
+  if (directors == nullptr || file == nullptr) return nullptr;
   for (int32_t i = 1; i <= directors->GetCount(); ++i) {
     auto* document = dynamic_cast<XDoc*>(directors->GetItem(i));
-    if (document == nullptr || document->GetFile() == nullptr) continue;
-    xCFStringHandler other;
-    document->GetFile()->GetPOSIXPath(&other, false);
-    if (other.GetCFString().ToUTF8() == path) return document;
+    if (document != nullptr && document->GetFile() != nullptr && !document->GetFile()->DiffersFrom(file))
+      return document;
   }
   return nullptr;
 }
 
 }  // namespace
 
+CWindow* ProgramApp::FindDirectorForFile(CFileSystemObject* file) {
+  if (file == nullptr || !file->Exists()) return nullptr;
+  XDoc* document = FindOpenDocument(file);
+  return document != nullptr ? document->GetWindow() : nullptr;
+}
+
+bool ProgramApp::DoCommand(CommandNumber command, void* argument) {
+  if (command == kCmdOpen) {
+    // Not a sheet: the chooser runs on its own, whatever window is in front.
+    NavSheetRequest request;
+    InitNavSheetRequest(&request, kRequestOpenDocument, 0, 0, kOpenTitle, kOpenMessage, kOpenPrompt, nullptr,
+                        nullptr);
+    request.multipleSelection = 1;
+    RunOpenFilesSheet(this, &request, itsDocumentFileTypes, false);
+    return true;
+  }
+  return CApplication::DoCommand(command, argument);
+}
+
+bool ProgramApp::OpenChosenFile(CFileSystemObject* file, int32_t requestId) {
+  if (requestId != kRequestOpenDocument || file == nullptr || !file->Exists()) return false;
+  if (OpenFile(file, kOpenChosen, nullptr) == kOpenFileOpened) AddRecentFile(file, 1);
+  return false;
+}
+
 int32_t ProgramApp::OpenFile(CFileSystemObject* file, int32_t, void*) {
   if (file == nullptr || !file->Exists()) return 0;
   const int32_t opened = GetSharedWindowValue() == 0 ? kOpenFileOpened : 1;
-  xCFStringHandler path;
-  file->GetPOSIXPath(&path, false);
   // A document already open on the file is brought forward.
-  if (XDoc* open = FindOpenDocument(path.GetCFString().ToUTF8())) {
+  if (XDoc* open = FindOpenDocument(file)) {
     if (CWindow* window = open->GetWindow()) {
       window->SetMiniaturized(false);
       if (open->itsPanes.canvasWindow != nullptr) open->itsPanes.canvasWindow->SetMiniaturized(false);

@@ -3,8 +3,11 @@
 // framework's application with the shell's start-up steps that exist so far
 // (the start-up timer). The shell's own application class replaces it.
 #include "framework/Application.h"
+#include "framework/DocNavigation.h"
 
-class ProgramApp : public CApplication {
+class XOpenFileTypeItem;
+
+class ProgramApp : public CApplication, public XDocNavigation {
   SPIRELLE_CLASS_INFO
  public:
   // Runs the whole construction: the framework's first stage, the shell's
@@ -26,4 +29,23 @@ class ProgramApp : public CApplication {
   // already open on the file). 0 not opened (the alert was shown), else 2
   // (1 while the framework's shared window value is set).
   int32_t OpenFile(CFileSystemObject* file, int32_t mode, void* nativeDocument) override;
+  // The window of the open document whose file is this one (same POSIX
+  // path), or null (also for no file or a file that does not exist).
+  CWindow* FindDirectorForFile(CFileSystemObject* file) override;
+
+  // Open (3) runs the open chooser for documents (request 2); the rest goes
+  // to the framework.
+  bool DoCommand(CommandNumber command, void* argument) override;
+  // A file chosen in the application's open chooser: request 2 opens it as
+  // a document (and notes it among the recent files when it opened). Always
+  // false.
+  bool OpenChosenFile(CFileSystemObject* file, int32_t requestId) override;
+
+  // The file types the Open chooser offers: the native type code, the
+  // native extension (2006/14) and the second one (2006/16) when there is
+  // one.
+  CPtrArray<XOpenFileTypeItem>* GetDocumentFileTypes() const { return itsDocumentFileTypes; }
+
+ private:
+  CPtrArray<XOpenFileTypeItem>* itsDocumentFileTypes = nullptr;
 };

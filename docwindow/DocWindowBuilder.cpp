@@ -445,6 +445,15 @@ DocWindowPaneSet BuildDocumentWindow(XDoc* doc, const DocWindowOptions& options,
 
   p.window->ShowWindow();
   if (p.canvasWindow != nullptr) p.canvasWindow->ShowWindow();
+  // A window manager places a window as it is shown; the stored place is
+  // asked for again once it is there.
+  if (p.layout.stored && info.OpenToView_Window_Width > 0) {
+    p.window->MoveWindowTo(static_cast<int32_t>(info.OpenToView_Window_Left),
+                           static_cast<int32_t>(info.OpenToView_Window_Top));
+    if (p.canvasWindow != nullptr)
+      p.canvasWindow->MoveWindowTo(static_cast<int32_t>(info.OpenToView_GWindow_Left),
+                                   static_cast<int32_t>(info.OpenToView_GWindow_Top));
+  }
   p.window->Select();
   Registry()[doc] = p;
   return p;

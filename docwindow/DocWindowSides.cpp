@@ -1,4 +1,5 @@
 #include "docwindow/DocWindowSides.h"
+#include "docwindow/WindowState.h"
 
 #include "docwindow/LayersList.h"
 
@@ -269,6 +270,10 @@ void InstallDocumentWindowSides() {
   InstallIconPaneHandOver();
   // The rulers' corners are the window's.
   InstallRulerCorners();
+  // Saving and exporting first copy the window's state into the document.
+  DocumentFileServices files;
+  files.StoreWindowState = &StoreDocumentWindowState;
+  InstallDocumentFileServices(files);
 }
 
 void UninstallDocumentWindowSides() {

@@ -220,7 +220,10 @@ std::string JoinPath(const std::string& folder, const std::string& component) {
 
 std::string NormalisePath(const std::string& path) {
   if (path.empty() || path[0] != '/') return {};
+  // Most paths are normal already.
+  if (path.find("//") == std::string::npos && (path.size() == 1 || path.back() != '/')) return path;
   std::string p;
+  p.reserve(path.size());
   for (char c : path)
     if (c != '/' || p.empty() || p.back() != '/') p += c;  // "//" counts as "/"
   while (p.size() > 1 && p.back() == '/') p.pop_back();

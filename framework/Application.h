@@ -45,6 +45,9 @@ class StringBundle;
 }
 
 class CApplication;
+namespace host {
+class FileChangeWatch;
+}
 
 // ---- Framework globals.
 extern CApplication* gApplication;
@@ -424,6 +427,14 @@ class CApplication : public CBureaucrat, public CApplicationCore {
   CPtrArray<XFolderInfo>* itsRememberedDocuments = nullptr;
   CPtrArray<CPtrArray<XOpenedTabbedDoc>>* itsRememberedTabGroups = nullptr;
   XNSWebDownloader* itsDownload = nullptr;
+  // The recent files' places as last checked: the menu update looks at the
+  // files again only after one of them (or a folder above it) changed, or
+  // the list did.
+  host::FileChangeWatch* itsRecentWatch = nullptr;
+  bool itsRecentWatchCurrent = false;
+  // While the stored list is read back: its entries are not noted in the
+  // desktop's recent store again.
+  bool itsReadingRecentFiles = false;
 
   CPtrArray<XEventTimer>* itsEventTimers = nullptr;
   XEventTimer* itsQuitTimer = nullptr;

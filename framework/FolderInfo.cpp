@@ -1,16 +1,24 @@
 #include "framework/FolderInfo.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstring>
 #include <string>
 
 #include "foundation/Errors.h"
 #include "foundation/FileReader.h"
+#include "foundation/FileSystemObjectPosix.h"
 #include "foundation/PtrArray.h"
 #include "foundation/StringHandler.h"
 #include "framework/Application.h"
 #include "framework/ImageWrappers.h"
 #include "host/Graphics.h"
 #include "host/Launch.h"
+#include "host/Platform.h"
 
 SPIRELLE_REGISTER_CLASS(XFolderInfo, CFileSystemObject)
 
@@ -52,6 +60,86 @@ std::string HFSPathOf(const CFileSystemObject* item) {
   xCFStringHandler s;
   item->GetHFSPath(&s);
   return UTF8(&s);
+}
+
+// What one lstat says of an item: whether it exists and is a folder (not a
+// link to one), as the file reference's own checks read it.
+struct ItemState {
+  bool exists = false;
+  bool folder = false;
+};
+ItemState StateOfPath(const std::string& path) {
+  struct stat st;
+  if (path.empty() || ::lstat(path.c_str(), &st) != 0) return {};
+  return {true, S_ISDIR(st.st_mode)};
+}
+ItemState StateOf(const CFileSystemObject* item) {
+  std::string path;
+  if (item == nullptr || item->IsEmpty() || !item->GetPathString(&path)) return {};
+  return StateOfPath(path);
+}
+
+// The colon path of a folder depends only on its path and on the mounts
+// above it (a mount root is named as a volume). Records of one folder ask
+// for it again and again: the last answer is kept until the mount table
+// changes (the kernel flags /proc/self/mountinfo to poll() then), which is
+// asked at most every 50 ms.
+class FolderColonPaths {
+ public:
+  FolderColonPaths() { itsMounts = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC); }
+  ~FolderColonPaths() {
+    if (itsMounts >= 0) ::close(itsMounts);
+  }
+  FolderColonPaths(const FolderColonPaths&) = delete;
+  FolderColonPaths& operator=(const FolderColonPaths&) = delete;
+
+  // The colon path of an existing folder.
+  const xCFStringHandler& Of(const std::string& folder) {
+    if (!itsValid || folder != itsFolder || MountsChanged()) {
+      CFileSystemObject item;
+      item.SetFromURL(folder);
+      itsColonPath.Clear();
+      item.GetHFSPath(&itsColonPath);
+      itsFolder = folder;
+      // Without the mount table to watch, nothing is kept.
+      itsValid = itsMounts >= 0;
+    }
+    return itsColonPath;
+  }
+
+ private:
+  bool MountsChanged() {
+    if (itsMounts < 0) return true;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - itsAsked < std::chrono::milliseconds(50)) return false;
+    itsAsked = now;
+    struct pollfd p {itsMounts, POLLPRI, 0};
+    // The kernel reports a change once per reader (poll itself notes it).
+    return ::poll(&p, 1, 0) != 0;
+  }
+  int itsMounts = -1;
+  std::chrono::steady_clock::time_point itsAsked{};
+  bool itsValid = false;
+  std::string itsFolder;
+  xCFStringHandler itsColonPath;
+};
+
+// The colon path of an item known to exist: its folder's (kept) and its
+// name, as the file reference's own walk builds it.
+void ColonPathOfExisting(const CFileSystemObject* item, xCFStringHandler* colon) {
+  FileURL parent;
+  if (item->CopyParentURL(&parent) != 0 || parent.empty()) {
+    colon->Clear();
+    item->GetHFSPath(colon);
+    return;
+  }
+  thread_local FolderColonPaths folders;
+  colon->Assign(&folders.Of(parent));
+  xCFStringHandler name;
+  item->GetName(&name);
+  name.ConvertPathSeparators(false);
+  colon->AppendCString(":");
+  colon->Append(&name);
 }
 
 // Decodes the bytes of a block (no terminator needed): UTF-8, else the
@@ -199,13 +287,17 @@ void XFolderInfo::Reset(int32_t role, int32_t kind) {
 }
 
 void XFolderInfo::Refresh(bool withNames) {
-  if (!Exists()) return;
-  if (IsFolder())
+  const ItemState state = StateOf(this);
+  if (state.exists) RefreshExisting(state.folder, withNames);
+}
+
+void XFolderInfo::RefreshExisting(bool folder, bool withNames, const std::string* knownPath) {
+  if (folder)
     itsItemType = IsPackage() ? kItemPackage : kItemFolder;
   else
     itsItemType = kItemFile;
-  if (withNames) StoreCurrentPaths();
-  LoadIcon();
+  if (withNames) StorePathsOfExisting(knownPath);
+  LoadIconOfExisting(knownPath);
 }
 
 void XFolderInfo::SetCreatorCode(uint32_t code) {
@@ -276,7 +368,14 @@ void XFolderInfo::StoreCurrentPaths() {
   ClearHFSPath();
   ClearPOSIXPath();
   if (!Exists()) return;
-  SetOwnedUTF8(&itsHFSPath, HFSPathOf(this));
+  StorePathsOfExisting();
+}
+
+void XFolderInfo::StorePathsOfExisting(const std::string* knownPath) {
+  xCFStringHandler colon;
+  ColonPathOfExisting(this, &colon);
+  SetOwned(&itsHFSPath, &colon);
+  if (knownPath != nullptr && !Empty(itsPOSIXPath)) return;
   SetOwnedUTF8(&itsPOSIXPath, PathOf(this));
 }
 
@@ -383,10 +482,14 @@ int XFolderInfo::CompareForSort(XFolderInfo* other, int32_t sortKind) {
 // Finding the item
 
 bool XFolderInfo::IsAcceptableItem(const CFileSystemObject* item, int32_t mode) const {
-  if (item == nullptr || !item->Exists()) return false;
+  const ItemState state = StateOf(item);
+  return state.exists && IsAcceptableState(item, state.folder, mode);
+}
+
+bool XFolderInfo::IsAcceptableState(const CFileSystemObject* item, bool folder, int32_t mode) const {
   if (mode == kLocateAnyExisting) return true;
-  if (itsRole == kFolderInfoFile) return !item->IsFolder() || item->IsPackage();
-  if (itsRole == kFolderInfoFolder) return item->IsFolder();
+  if (itsRole == kFolderInfoFile) return !folder || item->IsPackage();
+  if (itsRole == kFolderInfoFolder) return folder;
   return true;
 }
 
@@ -401,11 +504,49 @@ ErrorCode XFolderInfo::LocateBy(int32_t mode, bool create) {
   if (IsAcceptableItem(this, mode)) return 0;
   CFileSystemObject candidate;
   bool found = false;
-  // 1. The stored POSIX path.
+  // 1. The stored POSIX path. A file (not a folder, which may be a mount
+  // root) is taken from one look at it: the reference the path makes is its
+  // folder and its name.
+  bool knownFile = false;
+  std::string stored, path;
   if (!Empty(itsPOSIXPath)) {
-    const std::string stored = UTF8(itsPOSIXPath);
-    if (candidate.SetFromPOSIXPath(stored.c_str()) == 0 && IsAcceptableItem(&candidate, mode))
+    stored = UTF8(itsPOSIXPath);
+    path = fsposix::NormalisePath(stored);
+    const ItemState state = StateOfPath(path);
+    const std::string parent = fsposix::ParentPath(path);
+    if (state.exists && !state.folder && !parent.empty() && parent != "/Volumes") {
+      xCFStringHandler name;
+      name.SetCFString(host::UnicodeString::FromUTF8(fsposix::LastComponent(path)));
+      candidate.SetFromURL(parent, &name);
+      knownFile = IsAcceptableState(&candidate, false, mode);
+      found = knownFile && (itsKind != kFolderInfoFixedPaths || PathOf(&candidate) == stored);
+    } else if (candidate.SetFromPOSIXPath(stored.c_str()) == 0 && IsAcceptableItem(&candidate, mode)) {
       found = itsKind != kFolderInfoFixedPaths || PathOf(&candidate) == stored;
+    }
+  }
+  if (found && knownFile) {
+    if (itsKind == kFolderInfoFixedPaths) {
+      // The reference follows the item; the stored paths stay as they were.
+      xCFStringHandler* hfs = itsHFSPath;
+      xCFStringHandler* posix = itsPOSIXPath;
+      itsHFSPath = itsPOSIXPath = nullptr;
+      CFileSystemObject::CopyFrom(&candidate);
+      ClearHFSPath();
+      ClearPOSIXPath();
+      itsHFSPath = hfs;
+      itsPOSIXPath = posix;
+      RefreshExisting(false, false);
+    } else {
+      // The stored POSIX path is the item's own when it was normalised
+      // already: it stays, the rest is refreshed.
+      xCFStringHandler* posix = path == stored ? itsPOSIXPath : nullptr;
+      if (posix != nullptr) itsPOSIXPath = nullptr;
+      CFileSystemObject::CopyFrom(&candidate);
+      ClearPOSIXPath();
+      itsPOSIXPath = posix;
+      RefreshExisting(false, true, posix != nullptr ? &path : nullptr);
+    }
+    return 0;
   }
   // 2. The stored colon-separated path.
   if (!found && !Empty(itsHFSPath)) {
@@ -552,13 +693,21 @@ void XFolderInfo::ClearIcon() {
 void XFolderInfo::LoadIcon() {
   ClearIcon();
   if (!Exists()) return;
-  auto* icon = new Icon;
-  GetIcon(&icon->image);
-  if (!icon->image) {
-    delete icon;
-    return;
+  LoadIconOfExisting();
+}
+
+void XFolderInfo::LoadIconOfExisting(const std::string* knownPath) {
+  ClearIcon();
+  host::Image image;
+  if (knownPath == nullptr) {
+    GetIcon(&image);
+  } else if (host::Platform* platform = host::GetPlatform()) {
+    // What GetIcon asks, with the path already at hand.
+    image = platform->LoadFileIcon(*knownPath, 16);
   }
-  itsIcon = icon;
+  if (!image) return;
+  itsIcon = new Icon;
+  itsIcon->image = image;
 }
 
 void XFolderInfo::DrawIcon(host::GraphicsContext* context, const host::Rect& rect) {

@@ -173,6 +173,15 @@ class XFolderInfo : public CFileSystemObject {
   virtual void CopyRecordData(FolderInfoRecord* record);
 
  private:
+  // Refresh, StoreCurrentPaths, LoadIcon and IsAcceptableItem for an item
+  // already looked at (it exists; whether it is a folder).
+  // With the item's path at hand (knownPath), the stored POSIX path is
+  // already the item's and the icon is asked for that path.
+  void RefreshExisting(bool folder, bool withNames, const std::string* knownPath = nullptr);
+  void StorePathsOfExisting(const std::string* knownPath = nullptr);
+  void LoadIconOfExisting(const std::string* knownPath = nullptr);
+  bool IsAcceptableState(const CFileSystemObject* item, bool folder, int32_t mode) const;
+
   void ReleaseStrings();
   bool LookUpApplication(CFileSystemObject* candidate) const;
 

@@ -16,6 +16,7 @@
 #include "framework/WebDownloader.h"
 #include "framework/Window.h"
 #include "host/App.h"
+#include "host/FileWatch.h"
 
 SPIRELLE_REGISTER_CLASS(XOpenedTabbedDoc)
 
@@ -86,8 +87,8 @@ void CApplication::AddRecentFile(CFileSystemObject* file, int32_t moveToTop) {
   XMacMenu* menu = RecentMenu();
   if (itsRecentFiles == nullptr || file == nullptr || !file->Exists() || menu == nullptr) return;
   std::string path;
-  if (file->GetPathString(&path)) host::NoteRecentDocument(path);
-  XFolderInfo* record = NewRememberedRecord(file);
+  // The desktop's store already holds what the stored list brings back.
+  if (!itsReadingRecentFiles && file->GetPathString(&path)) host::NoteRecentDocument(path);
   xCFStringHandler title;
   file->GetNameForDisplay(&title);
   const int32_t existing = FindIndexByKey(file, itsRecentFiles);
@@ -102,11 +103,13 @@ void CApplication::AddRecentFile(CFileSystemObject* file, int32_t moveToTop) {
         menu->InsertItem(command, &title, 0, kMenuItemPlain, file, nullptr);
       }
     }
-    delete record;
     return;
   }
+  // Only a file not listed yet gets its record (located, with its icon).
+  XFolderInfo* record = NewRememberedRecord(file);
   const int32_t max = GetMaxRecentCount();
   itsRecentFiles->Append(record);
+  itsRecentWatchCurrent = false;
   if (menu->CommandAt(1) == kCmdClearRecentFiles) menu->AppendSeparator(0);
   menu->InsertItem(gNextRecentFileCommand, &title, 0, kMenuItemPlain, file, nullptr);
   ++gNextRecentFileCommand;
@@ -140,13 +143,24 @@ ErrorCode CApplication::ReadRecentFiles(XFileReader* reader, bool startsHere) {
     XFolderInfo record(kFolderInfoFile, kFolderInfoRemembered);
     const ErrorCode result = ReadFolderInfoRecord(reader, &record, true);
     if (result != 0) return result;
-    AddRecentFile(&record, 1);
+    itsReadingRecentFiles = true;
+    try {
+      AddRecentFile(&record, 1);
+    } catch (...) {
+      itsReadingRecentFiles = false;
+      throw;
+    }
+    itsReadingRecentFiles = false;
   }
 }
 
 void CApplication::UpdateRecentMenu() {
   XMacMenu* menu = RecentMenu();
   if (menu == nullptr || itsRecentFiles == nullptr) return;
+  // Nothing moved since the files were last found where they are: the
+  // menu stays as it is without looking at them.
+  if (itsRecentWatch == nullptr) itsRecentWatch = new host::FileChangeWatch;
+  if (itsRecentWatchCurrent && !itsRecentWatch->TakeChanged()) return;
   bool removed = false;
   for (int32_t i = 1; i <= itsRecentFiles->GetCount();) {
     XFolderInfo* record = itsRecentFiles->GetItem(i);
@@ -161,10 +175,22 @@ void CApplication::UpdateRecentMenu() {
     removed = true;
   }
   if (removed && itsRecentFiles->GetCount() == 0) ClearRecentFiles();
+  // The places just found are watched from now on (the watch starts
+  // afresh, so a change during the check is not lost: the files are looked
+  // at again next time).
+  itsRecentWatch->Clear();
+  bool watched = true;
+  for (int32_t i = 1; i <= itsRecentFiles->GetCount(); ++i) {
+    std::string path;
+    XFolderInfo* record = itsRecentFiles->GetItem(i);
+    watched = record != nullptr && record->GetPathString(&path) && itsRecentWatch->Add(path) && watched;
+  }
+  itsRecentWatchCurrent = watched;
 }
 
 void CApplication::ClearRecentFiles() {
   if (itsRecentFiles != nullptr) itsRecentFiles->DeleteAll();
+  itsRecentWatchCurrent = false;
   XMacMenu* menu = RecentMenu();
   if (menu == nullptr) return;
   for (;;) {
@@ -291,6 +317,9 @@ CPtrArray<XOpenedTabbedDoc>* CApplication::CopyTabGroupList(CPtrArray<XFolderInf
 }
 
 void CApplication::ReleaseRecentFileLists() {
+  delete itsRecentWatch;
+  itsRecentWatch = nullptr;
+  itsRecentWatchCurrent = false;
   if (itsDownload != nullptr) itsDownload->Release();
   itsDownload = nullptr;
   if (itsRecentFiles != nullptr) {

@@ -356,6 +356,19 @@ int32_t AIReader::ApplyAIPaintOperator() {
   if (!itsStyle) ResetAIPaintStyle();
   const char* t = itsToken;
   if (t[0] == 0 || (t[1] != 0 && t[2] != 0)) return 0;
+  // Most tokens of a path (numbers, the path operators) are no paint
+  // operator: they leave before anything is made.
+  if (t[1] == 0) {
+    switch (t[0]) {
+      case 'D': case 'G': case 'g': case 'K': case 'k': case 'X': case 'x':
+      case 'J': case 'j': case 'M': case 'R': case 'O': case 'i': case 'w':
+        break;
+      default:
+        return 0;
+    }
+  } else if (t[0] != 'X') {
+    return 0;
+  }
   xPaintStyleObject& style = *itsStyle;
   char name[kAIOperandLimit + 1];
   xColorObj colour;
@@ -592,7 +605,8 @@ bool AIReader::ReadAIPath(AIImportResult* result, AIImportItem* item) {
     points.clear();
     return false;
   }
-  points.shrink_to_fit();
+  // The points stay as they grew (at most twice what was read): the result
+  // is short-lived, and shrinking would copy every point once more.
   item->style = std::make_unique<xPaintStyleObject>(itsStyle.get());
   if (gradient) {
     delete item->style->itsFillPaint;

@@ -85,10 +85,16 @@ void OnFileDestroy(GtkWidget* dialog, gpointer data) {
 }
 
 void AddFilters(GtkFileChooser* chooser, const std::vector<std::string>& types) {
-  if (types.empty()) return;
+  // A type code between single quotes names no extension: files here carry
+  // no type codes.
+  auto isCode = [](const std::string& type) { return type.size() >= 2 && type.front() == '\'' && type.back() == '\''; };
+  bool any = false;
+  for (const std::string& type : types) any = any || !isCode(type);
+  if (!any) return;
   GtkFileFilter* filter = gtk_file_filter_new();
   std::string name;
   for (const std::string& type : types) {
+    if (isCode(type)) continue;
     std::string pattern = "*.";
     for (char c : type) {
       const char lower = char(g_ascii_tolower(c)), upper = char(g_ascii_toupper(c));

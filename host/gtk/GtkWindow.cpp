@@ -101,7 +101,8 @@ GtkHostWindow::GtkHostWindow(const WindowSpec& spec, WindowClient* client)
 GtkHostWindow::~GtkHostWindow() {
   client_ = nullptr;
   g_signal_handlers_disconnect_by_data(window_, this);
-  if (appModal_) gtk_grab_remove(GTK_WIDGET(window_));
+  if (releaseGrab_ != 0) g_source_remove(releaseGrab_);
+  if (grabHeld_) gtk_grab_remove(GTK_WIDGET(window_));
   if (child_ != nullptr) gtk_container_remove(GTK_CONTAINER(box_ != nullptr ? box_ : window_), W(child_));
   gtk_widget_destroy(W(window_));
   g_object_unref(window_);
@@ -252,13 +253,34 @@ void GtkHostWindow::SetTransientFor(HostWindow* parent, bool modal) {
 void GtkHostWindow::SetAppModal(bool modal) {
   if (modal == appModal_) return;
   appModal_ = modal;
-  if (modal)
-    gtk_grab_add(GTK_WIDGET(window_));
-  else
-    gtk_grab_remove(GTK_WIDGET(window_));
+  if (modal) {
+    if (releaseGrab_ != 0) {
+      // The grab of the run just ended is still on: it is kept.
+      g_source_remove(releaseGrab_);
+      releaseGrab_ = 0;
+    } else if (!grabHeld_) {
+      gtk_grab_add(GTK_WIDGET(window_));
+      grabHeld_ = true;
+    }
+  } else if (grabHeld_ && releaseGrab_ == 0) {
+    releaseGrab_ = g_idle_add_full(G_PRIORITY_HIGH, reinterpret_cast<GSourceFunc>(&GtkHostWindow::ReleaseGrab), this,
+                                   nullptr);
+  }
+}
+
+int GtkHostWindow::ReleaseGrab(void* data) {
+  auto* self = static_cast<GtkHostWindow*>(data);
+  self->releaseGrab_ = 0;
+  if (self->grabHeld_ && !self->appModal_) {
+    gtk_grab_remove(GTK_WIDGET(self->window_));
+    self->grabHeld_ = false;
+  }
+  return G_SOURCE_REMOVE;
 }
 
 bool GtkHostWindow::IsAppModal() const { return appModal_; }
+
+bool GtkHostWindow::HoldsInputGrab() const { return gtk_grab_get_current() == GTK_WIDGET(window_); }
 
 void GtkHostWindow::SetFullscreen(bool fullscreen) {
   if (fullscreen)

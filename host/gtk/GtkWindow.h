@@ -18,6 +18,8 @@ class GtkHostWindow : public HostWindow {
  public:
   GtkHostWindow(const WindowSpec& spec, WindowClient* client);
   ~GtkHostWindow() override;
+  // Whether the window holds the program's input grab now (for tests).
+  bool HoldsInputGrab() const;
 
   void SetClient(WindowClient* client) override { client_ = client; }
   void SetContent(NativeView* view) override;
@@ -77,6 +79,12 @@ class GtkHostWindow : public HostWindow {
   bool fullscreen_ = false;
   bool iconified_ = false;
   bool appModal_ = false;
+  // The grab outlives a modal run until the loop turns again (a source of
+  // high priority lets it go before any event is handled), so that modal
+  // runs one after another keep one grab.
+  bool grabHeld_ = false;
+  unsigned releaseGrab_ = 0;
+  static int ReleaseGrab(void* self);
 };
 
 }  // namespace host::gtk

@@ -71,6 +71,9 @@ class HeadlessPlatform : public Platform {
   int32_t PopUpMenu(const PopUpRequest& request) override;
   double MenuBarHeight() override { return menuBarHeight_; }
   void HideApplication() override { ++hides_; }
+  // Documents noted for the desktop's recent store: only recorded here.
+  void NoteRecentDocument(const std::string& path) override { notedRecentDocuments.push_back(path); }
+  std::vector<std::string> notedRecentDocuments;
   void ShowSharedPanel(SharedPanel panel) override { panelVisible_[int(panel)] = true; }
   void HideSharedPanel(SharedPanel panel) override { panelVisible_[int(panel)] = false; }
   bool IsSharedPanelVisible(SharedPanel panel) override { return panelVisible_[int(panel)]; }

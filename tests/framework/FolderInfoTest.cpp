@@ -94,6 +94,36 @@ TEST_F(FolderInfoTest, MovedFolderIsFoundByColonPathAndByParentAndName) {
   EXPECT_EQ(lost.Locate(), -1);
 }
 
+// Files located one after another by their stored paths keep the colon path
+// the file reference's own walk gives, in one folder, in another, in a
+// folder renamed in between and through a link; a file with ":" in its name
+// and a folder (which may be a volume) too.
+TEST_F(FolderInfoTest, LocatedFilesKeepTheWalksColonPath) {
+  fs::create_directories(dir / "a");
+  fs::create_directories(dir / "b");
+  for (const char* f : {"a/x.spl", "a/y.spl", "b/z.spl", "a/w:1.spl"}) Touch(dir / f);
+  fs::create_symlink(dir / "a" / "x.spl", dir / "b" / "link.spl");
+  auto check = [&](const fs::path& path, int32_t role) {
+    SCOPED_TRACE(path.string());
+    XFolderInfo record(role, kFolderInfoRemembered);
+    const xCFStringHandler stored = Str(path.string());
+    record.SetPOSIXPath(&stored);
+    ASSERT_EQ(record.Locate(), 0);
+    EXPECT_EQ(PathOf(record), path.string());
+    ASSERT_NE(record.StoredHFSPath(), nullptr);
+    EXPECT_EQ(U8(*record.StoredHFSPath()), ColonPathOf(path.string()));
+    EXPECT_EQ(record.GetItemType(), role == kFolderInfoFolder ? kItemFolder : kItemFile);
+  };
+  for (const char* f : {"a/x.spl", "a/y.spl", "b/z.spl", "a/x.spl", "b/link.spl", "a/w:1.spl"})
+    check(dir / f, kFolderInfoFile);
+  check(dir / "a", kFolderInfoFolder);
+  fs::rename(dir / "a", dir / "c");
+  check(dir / "c" / "y.spl", kFolderInfoFile);
+  fs::create_directories(dir / "a");
+  Touch(dir / "a" / "y.spl");
+  check(dir / "a" / "y.spl", kFolderInfoFile);
+}
+
 TEST_F(FolderInfoTest, RolesDecideWhichItemsAreAcceptable) {
   fs::create_directories(dir / "folder");
   Touch(dir / "file.txt");

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,87 @@ TEST_F(RecentFilesTest, DeletedFilesLeaveAtTheNextUpdate) {
   app->UpdateRecentMenu();
   EXPECT_EQ(Items(), (std::vector<std::string>{"-", kClear}));
   EXPECT_TRUE(ListPaths().empty());
+}
+
+// After an update has found the files, any way a file leaves its place is
+// seen at the next one; nothing changed keeps the menu as it is.
+TEST_F(RecentFilesTest, FilesMovedAwayLeaveAtTheNextUpdate) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& folder, const fs::path& file)> change;
+    bool stays;
+  };
+  const std::vector<Case> cases = {
+      {"nothing changed", [](const fs::path&, const fs::path&) {}, true},
+      {"the file written to", [](const fs::path&, const fs::path& f) { std::ofstream(f, std::ios::app) << "y"; },
+       true},
+      {"the file renamed", [](const fs::path&, const fs::path& f) { fs::rename(f, f.string() + ".old"); }, false},
+      {"its folder renamed", [](const fs::path& d, const fs::path&) { fs::rename(d, d.string() + " old"); }, false},
+      {"its folder removed", [](const fs::path& d, const fs::path&) { fs::remove_all(d); }, false},
+      {"deleted and a folder put in its place",
+       [](const fs::path&, const fs::path& f) {
+         fs::remove(f);
+         fs::create_directory(f);
+       },
+       false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path folder = dir / ("case " + std::to_string(++n));
+    fs::create_directories(folder);
+    const fs::path file = folder / "plate.spl";
+    std::ofstream(file) << "x";
+    app->ClearRecentFiles();
+    Add(file.string());
+    app->UpdateRecentMenu();
+    ASSERT_EQ(ListPaths(), std::vector<std::string>{file.string()});
+    c.change(folder, file);
+    app->UpdateRecentMenu();
+    EXPECT_EQ(ListPaths().size(), c.stays ? 1u : 0u);
+    // And again: what the update found holds.
+    app->UpdateRecentMenu();
+    EXPECT_EQ(ListPaths().size(), c.stays ? 1u : 0u);
+  }
+}
+
+// A link listed as itself: removing the link is seen; removing what it
+// points at leaves the link, which stays listed.
+TEST_F(RecentFilesTest, ARemovedLinkOrItsTargetIsSeen) {
+  for (const bool removeLink : {true, false}) {
+    SCOPED_TRACE(removeLink ? "link removed" : "target removed");
+    const fs::path target = Make(removeLink ? "t1.spl" : "t2.spl");
+    const fs::path link = dir / (removeLink ? "l1.spl" : "l2.spl");
+    fs::create_symlink(target, link);
+    app->ClearRecentFiles();
+    Add(link.string());
+    app->UpdateRecentMenu();
+    ASSERT_EQ(ListPaths().size(), 1u);
+    fs::remove(removeLink ? link : target);
+    app->UpdateRecentMenu();
+    EXPECT_EQ(ListPaths().size(), removeLink ? 0u : 1u);
+  }
+}
+
+// The desktop's recent store hears of a file when it is added, not again
+// when the stored list is read back.
+TEST_F(RecentFilesTest, ReadingTheStoredListNotesNothingInTheDesktopStore) {
+  const std::string a = Make("a.spl"), b = Make("b.spl");
+  Add(a);
+  Add(b);
+  Add(a);
+  EXPECT_EQ(platform.notedRecentDocuments, (std::vector<std::string>{a, b, a}));
+  Text out;
+  ASSERT_EQ(app->WriteRecentFiles(&out.stream), 0);
+  app->ClearRecentFiles();
+  platform.notedRecentDocuments.clear();
+  Text in(out.Written());
+  ASSERT_EQ(app->ReadRecentFiles(&in.stream, false), 0);
+  EXPECT_EQ(ListPaths(), (std::vector<std::string>{b, a}));
+  EXPECT_TRUE(platform.notedRecentDocuments.empty());
+  // Adding goes on noting afterwards.
+  Add(b);
+  EXPECT_EQ(platform.notedRecentDocuments, (std::vector<std::string>{b}));
 }
 
 TEST_F(RecentFilesTest, ItemsOpenTheirFilesAndMoveThemUp) {

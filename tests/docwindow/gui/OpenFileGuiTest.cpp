@@ -4,7 +4,10 @@
 // document window holding the file's layer, clean, titled by the file, its
 // elements computed again for the canvas; a text that is not a native
 // document gives its alert and opens nothing; opening the open file again
-// brings its window forward instead of a second document. A capture of the
+// brings its window forward instead of a second document; the application
+// finds the window of an open file by its path; a user choosing Open (Ctrl+O)
+// and typing a document's path into the chooser (xdotool) opens it into a
+// second window and notes it among the recent files. A capture of the
 // window stays in the working folder for a person to look at. Skipped
 // without a display.
 #include <gtest/gtest.h>
@@ -29,6 +32,7 @@
 #include "foundation/StringHandler.h"
 #include "framework/Application.h"
 #include "framework/EventTimer.h"
+#include "framework/FolderInfo.h"
 #include "framework/Window.h"
 #include "geometry/CompoundSpline.h"
 #include "host/App.h"
@@ -90,8 +94,21 @@ host::gtk::GtkHostWindow* Host(CWindow* window) {
       static_cast<XNSWindow*>(window->GetNSWindowBridge())->GetHostWindow());
 }
 
+// The user's part, run beside the program: the rosette's window to the front,
+// Ctrl+O, then the path typed into the chooser's location field.
+void ChooseFromTheOpenCommand(const std::string& path) {
+  const std::string script =
+      "xdotool search --sync --onlyvisible --name 'rosette' windowactivate --sync >/dev/null 2>&1; "
+      "xdotool key --clearmodifiers ctrl+o; "
+      "xdotool search --sync --onlyvisible --name '^Open$' windowactivate --sync >/dev/null 2>&1; "
+      "sleep 0.5; xdotool key --clearmodifiers ctrl+l; sleep 0.3; "
+      "xdotool type --delay 20 '" + path + "'; sleep 0.5; xdotool key --clearmodifiers Return";
+  const std::string command = "sh -c \"" + script + "\" &";
+  Check(std::system(command.c_str()) == 0, "the user's keys started");
+}
+
 struct Script {
-  std::string rosettePath, junkPath;
+  std::string rosettePath, junkPath, secondPath;
   int step = 0;
   int alerts = 0;
   double waitUntil = 0;
@@ -143,6 +160,33 @@ struct Script {
         const int before = alerts;
         Check(gApplication->OpenFile(&gone, kOpenFileFromOutside, nullptr) == 0, "a missing file is not opened");
         Check(alerts == before && OpenDocuments().size() == 1, "a missing file shows no alert");
+        // The window of an open file, found through another file object.
+        Check(gApplication->FindDirectorForFile(&again) == opened->GetWindow() && opened->GetWindow() != nullptr,
+              "the open file's window is found by its path");
+        Check(gApplication->FindDirectorForFile(&gone) == nullptr, "a missing file has no window");
+        Check(gApplication->FindDirectorForFile(nullptr) == nullptr, "no file, no window");
+        CFileSystemObject closed;
+        closed.SetFromPOSIXPath(junkPath.c_str());
+        Check(gApplication->FindDirectorForFile(&closed) == nullptr, "a file no document has open has no window");
+        ChooseFromTheOpenCommand(secondPath);
+        ++step;
+        return;
+      }
+      case 2: {  // the chosen document opens into a second window
+        std::vector<XDoc*> documents = OpenDocuments();
+        XDoc* second = nullptr;
+        for (XDoc* doc : documents)
+          if (FilePath(doc) == secondPath) second = doc;
+        if (second == nullptr || second->GetWindow() == nullptr || !Host(second->GetWindow())->IsMapped()) return;
+        Check(documents.size() == 2, "the chosen document beside the first");
+        Check(second->itsLayers->GetCount() == 1 && !second->IsDirty(), "the chosen file's layer, clean");
+        CFileSystemObject chosen;
+        chosen.SetFromPOSIXPath(secondPath.c_str());
+        Check(gApplication->FindDirectorForFile(&chosen) == second->GetWindow(), "its window is found by its path");
+        CPtrArray<XFolderInfo>* recent = gApplication->GetRecentFiles();
+        std::string newest;
+        if (recent != nullptr && recent->GetCount() > 0) recent->GetItem(recent->GetCount())->GetPathString(&newest);
+        Check(newest == secondPath, "the chosen file is the newest recent file: " + newest);
         ++step;
         break;
       }
@@ -160,7 +204,9 @@ int RunProgram(const std::string& rosette, const std::string& junk) {
   hooks.beforeRun = [rosette, junk] {
     gScript.rosettePath = rosette;
     gScript.junkPath = junk;
+    gScript.secondPath = (std::filesystem::path(rosette).parent_path() / "second.spirelle").string();
     WriteRosetteDocument(rosette);
+    WriteRosetteDocument(gScript.secondPath);
     auto* steps = new XEventTimer(false);
     steps->SetCallback(nullptr, [](void*, int32_t, XEventTimer*) { gScript.Tick(); }, 0);
     steps->Install(0, 0.1, 0.1);
@@ -183,7 +229,7 @@ int RunProgram(const std::string& rosette, const std::string& junk) {
   char* argv[] = {name.data(), first.data(), second.data(), nullptr};
   const int status = ProgramMain(3, argv, &hooks);
   Check(status == 0, "program status");
-  Check(gScript.step == 2, "all steps ran");
+  Check(gScript.step == 3, "all steps ran");
   for (const std::string& line : gLog) std::fprintf(stderr, "%s\n", line.c_str());
   return gFailed ? 1 : 0;
 }

@@ -3,7 +3,8 @@
 // the capture is checked at probe pixels worked out from the buttons'
 // geometry, the theme table and the colours given; hover and press come
 // from xdotool, and a sizer dragged with xdotool sends one command per
-// changed position and asks for the resize cursor. Skipped without a
+// changed position and asks for the resize cursor; a label's own click
+// command and a hover-tracking pane's delayed look from real mouse events. Skipped without a
 // display. The captures stay in the working folder.
 #include <gtest/gtest.h>
 
@@ -33,6 +34,7 @@
 #include "widgets/IconTextButton.h"
 #include "widgets/PlacardIconButton.h"
 #include "widgets/Sizer.h"
+#include "widgets/StringText.h"
 #include "widgets/ThemeButtonMetrics.h"
 
 extern char** environ;
@@ -134,6 +136,52 @@ class SizerOwner : public CBureaucrat {
   CPane* left = nullptr;
   CPane* right = nullptr;
   std::vector<int32_t> steps;
+};
+
+// Counts the commands it is sent.
+class CommandLog : public CBureaucrat {
+ public:
+  CommandLog() : CBureaucrat(nullptr) {}
+  bool DoCommand(CommandNumber command, void* = nullptr) override {
+    commands.push_back(command);
+    return true;
+  }
+  std::vector<CommandNumber> commands;
+};
+
+// A hover-tracking pane with the hover delay, noting when the mouse came in
+// and when its hovered look came on.
+class HoverPane : public XPane {
+ public:
+  HoverPane(CView* enclosure, int32_t h, int32_t v) : XPane(enclosure, nullptr, 60, 40, h, v, 0, 2) {
+    SetMouseSensitive(true);
+    SetHoverTracking(true);
+    SetHoverTimer(true);
+  }
+  void SetMouseInside(bool inside) override {
+    if (inside && !entered) {
+      entered = true;
+      enteredAt = std::chrono::steady_clock::now();
+      hoveredOnEntry = IsHovered();
+    }
+    XPane::SetMouseInside(inside);
+  }
+  void HoverTimerFired() override {
+    XPane::HoverTimerFired();
+    if (IsHovered() && !hoveredSeen) {
+      hoveredSeen = true;
+      hoveredAt = std::chrono::steady_clock::now();
+    }
+  }
+  void DrawContent(const IntRect&) override {
+    host::GraphicsContext* c = BeginDrawing();
+    if (c == nullptr) return;
+    c->SetFillColor(IsHovered() ? host::RGBA{0.9, 0.2, 0.1, 1} : host::RGBA{0.1, 0.3, 0.8, 1});
+    c->FillRect(GetFrameCGRect());
+    EndDrawing(c);
+  }
+  bool entered = false, hoveredOnEntry = false, hoveredSeen = false;
+  std::chrono::steady_clock::time_point enteredAt, hoveredAt;
 };
 
 class ButtonsGui : public ::testing::TestWithParam<bool> {
@@ -380,6 +428,48 @@ TEST_P(ButtonsGui, DraggedSizerSendsOneCommandPerPosition) {
   EXPECT_TRUE(Within(At(*image, h + 9, 150), bluePixel, 3)) << "right pane after the bar";
   EXPECT_FALSE(Within(At(*image, h + 3.5, 150), redPixel, 20)) << "the bar";
   EXPECT_FALSE(Within(At(*image, h + 3.5, 150), bluePixel, 20)) << "the bar";
+}
+
+// A label with its own click command sends it once for a click xdotool makes
+// on it, and nothing for a click beside it; a hover-tracking pane shows its
+// hovered look only once the hover delay has passed after the mouse came in.
+TEST_P(ButtonsGui, LabelClickCommandAndDelayedHover) {
+  Open();
+  CommandLog log;
+  constexpr CommandNumber kLabelCommand = 777;
+  auto* label = new XStringText(window.get(), &log, 120, 20, 20, 120, 0, 2, nullptr, false, 0, 1);
+  xCFStringHandler text;
+  text.SetCFString("Open the page");
+  label->SetText(&text);
+  label->SetClickCommand(kLabelCommand);
+  auto* hover = new HoverPane(window.get(), 250, 120);
+  Show();
+
+  // A window just shown may miss the first pointer move (see HoverUntil): the
+  // click is made again only while no command came.
+  for (int attempt = 0; attempt < 3 && log.commands.empty(); ++attempt) {
+    ASSERT_TRUE(MoveTo(150, 200 - attempt));
+    ASSERT_TRUE(MoveTo(60, 130 + attempt));
+    ASSERT_TRUE(Xdotool({"click", "1"}));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    PumpUntil(*platform, [&] { return !log.commands.empty() || std::chrono::steady_clock::now() > until; });
+  }
+  Settle(400);
+  EXPECT_EQ(log.commands, std::vector<CommandNumber>{kLabelCommand}) << "one command for one click";
+  // Beside the label: nothing more.
+  ASSERT_TRUE(MoveTo(60, 180));
+  ASSERT_TRUE(Xdotool({"click", "1"}));
+  Settle(400);
+  EXPECT_EQ(log.commands.size(), 1u);
+
+  ASSERT_TRUE(HoverUntil(280, 140, [&] { return hover->hoveredSeen; }))
+      << "entered " << hover->entered << ", hovered " << hover->IsHovered();
+  EXPECT_FALSE(hover->hoveredOnEntry) << "not hovered as the mouse comes in";
+  const double waited = std::chrono::duration<double>(hover->hoveredAt - hover->enteredAt).count();
+  EXPECT_GE(waited, kHoverDelay - 0.01) << "hovered after " << waited << " s";
+  auto image = Shot("hover_pane");
+  ASSERT_NE(image, nullptr);
+  EXPECT_TRUE(Within(At(*image, 280, 140), Rgb{230, 51, 26}, 3)) << "the hovered look";
 }
 
 INSTANTIATE_TEST_SUITE_P(Appearances, ButtonsGui, testing::Values(false, true),
