@@ -48,6 +48,10 @@ class XFontWell : public XThemeImageWell {
   XNSMyFontPanelDelegate* GetPanelDelegate() { return &itsDelegate; }
   bool OwnsFontPanel() const;
   XATSUITextHandler* GetTextHandler() const { return itsText; }
+  // What the well was made with: its flag and the string list and item of its text.
+  int32_t GetFlag() const { return itsFlag; }
+  int32_t GetTextList() const { return itsTextList; }
+  int32_t GetTextItem() const { return itsTextItem; }
 
  private:
   int32_t itsFlag = 0;
