@@ -118,6 +118,8 @@ void XImage::InitAsImage() {
   SetType(kKindImage);
 }
 
+int32_t XImage::GetAutoFillKind() const { return 2; }
+
 void XImage::ResetImageData() {
   XImageCommon::ResetImageData();
   data.ResetDataFields();

@@ -55,6 +55,9 @@ class XImage : public XImageCommon {
   void UpdateShortSummary() override;
   // The image element's reset, then the data fields (the buffers stay).
   void ResetImageData() override;
+  // 2: a kind of its own, which callers tell apart from the image
+  // element's 0 and 1.
+  int32_t GetAutoFillKind() const override;
 
   // --- Life cycle.
   // The placed image's defaults on an element whose fields are not yet set.
