@@ -14,6 +14,7 @@
 #include "foundation/MemBlock.h"
 #include "foundation/Numbers.h"
 #include "foundation/StringHandler.h"
+#include "framework/FolderInfo.h"
 #include "host/ImageSamples.h"
 #include "host/PngImage.h"
 #include "images/ImageTransferRecord.h"
@@ -58,6 +59,10 @@ SizedBlock ExactCopy(const void* source, int64_t length) {
 }
 
 bool Sized(const CFileSystemObject* file) { return file != nullptr && !file->IsEmpty(); }
+
+// The placed file found again from its stored paths (it may have moved
+// back since the document was opened): whether it exists now.
+bool FindFile(XFolderInfo* file) { return Sized(file) && file->Locate() == 0 && file->Exists(); }
 
 // The target side of an image side at scale e, or -1 outside the limits.
 bool TargetSize(int64_t width, int64_t height, double scale, int32_t* w, int32_t* h) {
@@ -430,7 +435,8 @@ void XImage::DecodePixels() {
 
 int32_t XImage::SetFileReference(const CFileSystemObject* file, bool takeFileResolution) {
   delete imageFile;
-  imageFile = new CFileSystemObject();
+  imageFile = new XFolderInfo(kFolderInfoFile, 0);
+  // The copy stores the file's paths too.
   if (file != nullptr) imageFile->CopyFrom(file);
   imageFile->PrepareForStorage();
   return ReloadImageFile(takeFileResolution);
@@ -441,7 +447,7 @@ int32_t XImage::ReloadImageFile(bool takeFileResolution) {
   FreePixels();
   ResetImageData();
   DeleteDetectedLevels();
-  if (!Sized(imageFile) || !imageFile->Exists()) return 0;
+  if (!FindFile(imageFile)) return 0;
   const int32_t result = ReadImageFileByKind(this, ClassifyImageFile(imageFile), takeFileResolution);
   if (result != 0) return result;
   data.dataModDate = imageFile->GetModificationDate();
@@ -455,7 +461,7 @@ int32_t XImage::ReloadImageFile(bool takeFileResolution) {
 
 int32_t XImage::CanReadFile() const {
   if (!Sized(imageFile)) return 0;
-  if (!imageFile->Exists()) return -2;
+  if (!FindFile(imageFile)) return -2;
   if (!imageFile->BeginAccess()) {
     DebugMessage(nullptr, 0, 0);
     return -1;
@@ -472,11 +478,11 @@ int32_t XImage::CanReadFile() const {
 }
 
 bool XImage::IsFileUnchanged() const {
-  if (!Sized(imageFile) || !imageFile->Exists()) return true;
+  if (!FindFile(imageFile)) return true;
   return data.dataModDate == imageFile->GetModificationDate();
 }
 
-bool XImage::IsFilePresent() const { return Sized(imageFile) && imageFile->Exists(); }
+bool XImage::IsFilePresent() const { return FindFile(imageFile); }
 
 // ---------------------------------------------------------------------------
 // Copies, comparison, summary
@@ -509,7 +515,8 @@ void XImage::CopyImageFrom(const XElement* other, int32_t copyKind) {
   data.dataAlphaPixelSize = s.dataAlphaPixelSize;
   data.dataModDate = s.dataModDate;
   if (source->imageFile != nullptr) {
-    imageFile = new CFileSystemObject(*source->imageFile);
+    imageFile = new XFolderInfo(kFolderInfoFile, 0);
+    imageFile->Assign(source->imageFile, true);
     if (data.dataBuffer == nullptr && imageFile->Exists()) {
       const uint32_t kind = ClassifyImageFile(imageFile);
       ReadImageFileByKind(this, kind, false);
@@ -567,12 +574,20 @@ int32_t XImage::GetDataBuffers(ImageTransferRecord* record) const {
   if (!Sized(imageFile)) return 0;
   if (record->fullPathText == nullptr) record->fullPathText = std::make_unique<xCFStringHandler>();
   if (record->posixPathText == nullptr) record->posixPathText = std::make_unique<xCFStringHandler>();
+  // The stored paths: a file that could not be found keeps the paths it
+  // was read with.
   record->fullPathText->Clear();
-  imageFile->GetHFSPath(record->fullPathText.get());
+  if (imageFile->StoredHFSPath() != nullptr && !imageFile->StoredHFSPath()->IsEmpty())
+    record->fullPathText->Assign(imageFile->StoredHFSPath());
+  else
+    imageFile->GetHFSPath(record->fullPathText.get());
   DisposeBlock(record->fullPath);
   record->fullPath = record->fullPathText->GetEncodedBlock(false);
   record->posixPathText->Clear();
-  imageFile->GetPOSIXPath(record->posixPathText.get(), false);
+  if (imageFile->StoredPOSIXPath() != nullptr && !imageFile->StoredPOSIXPath()->IsEmpty())
+    record->posixPathText->Assign(imageFile->StoredPOSIXPath());
+  else
+    imageFile->GetPOSIXPath(record->posixPathText.get(), false);
   DisposeBlock(record->posixPath);
   record->posixPath = record->posixPathText->GetEncodedBlock(false);
   UniName255 name{};
@@ -618,21 +633,22 @@ int32_t XImage::SetDataBuffers(const ImageTransferRecord* record) {
   sourceResolution = record->resolution;
   data.dataModDate = record->modificationDate;
 
+  // The file is found again from its stored paths (the POSIX path first);
+  // when it cannot be, the paths and the name stay for the next save.
   delete imageFile;
-  imageFile = new CFileSystemObject();
+  imageFile = new XFolderInfo(kFolderInfoFile, 0);
   xCFStringHandler posix, hfs;
   PathOf(record->posixPathText.get(), record->posixPath, &posix);
   PathOf(record->fullPathText.get(), record->fullPath, &hfs);
-  if (!posix.IsEmpty()) {
-    SizedBlock path = posix.GetEncodedBlock(true);
-    if (path != nullptr) imageFile->SetFromPOSIXPath(static_cast<const char*>(path));
-    DisposeBlock(path);
+  if (!hfs.IsEmpty()) imageFile->SetHFSPath(&hfs);
+  if (!posix.IsEmpty()) imageFile->SetPOSIXPath(&posix);
+  if (record->fileName.length > 0) {
+    UniName255 name{};
+    name.length = std::min<uint16_t>(record->fileName.length, 255);
+    std::memcpy(name.unicode, record->fileName.units, sizeof(uint16_t) * name.length);
+    imageFile->SetNameUniChars(&name);
   }
-  if ((imageFile->IsEmpty() || !imageFile->Exists()) && !hfs.IsEmpty()) {
-    CFileSystemObject byHFS;
-    byHFS.SetFromHFSPath(&hfs, 0);
-    if (!byHFS.IsEmpty() && (imageFile->IsEmpty() || byHFS.Exists())) imageFile->CopyFrom(&byHFS);
-  }
+  imageFile->Locate();
 
   int32_t result = 0;
   if (data.dataBuffer == nullptr && Sized(imageFile) && imageFile->Exists()) {

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 
+#include "framework/FolderInfo.h"
 #include "images/ImageCommon.h"
 #include "images/ImageDataBuffers.h"
 
@@ -96,7 +97,9 @@ class XImage : public XImageCommon {
   const ImageDataBuffers& Data() const { return data; }
 
   // --- Fields.
-  CFileSystemObject* imageFile = nullptr;  // owned, or none
+  // The placed file, found again from its stored paths when the document
+  // is opened elsewhere; its stored paths are what documents keep.
+  XFolderInfo* imageFile = nullptr;  // owned, or none
   ImageDataBuffers data;
 };
 

@@ -21,6 +21,7 @@
 #include "foundation/AppCore.h"
 #include "foundation/FileSystemObject.h"
 #include "foundation/MemBlock.h"
+#include "foundation/StringHandler.h"
 #include "host/Graphics.h"
 #include "host/ImageFile.h"
 #include "images/ImageTransferRecord.h"
@@ -685,6 +686,62 @@ TEST_F(PlacedImageTest, PictureOfAPlacedPNGAndAPlacedPage) {
   ASSERT_TRUE(host::EncodeImageFile(host::Image::FromRGBA(rgba.data(), width, 120, width * 4),
                                     host::ImageFileKind::kPNG, 72, &encoded));
   WriteBytes((testsupport::OutputDir() / "placed-image-and-page.png").string(), encoded);
+}
+
+// The placed file as a remembered item: a document naming a file that is
+// gone keeps its stored paths and name for the next save; once the file is
+// back at its path it is found again and read.
+std::string TextOf(const xCFStringHandler& string) {
+  SizedBlock block = string.GetEncodedBlock(false);
+  std::string text = block != nullptr ? std::string(static_cast<const char*>(block), size_t(GetBlockSize(block))) : "";
+  DisposeBlock(block);
+  return text;
+}
+
+TEST_F(PlacedImageTest, TheFileIsFoundAgainFromItsStoredPaths) {
+  const std::string path = PathOf("kept.png");
+  ASSERT_TRUE(RunTool("convert -size 12x8 xc:gray20 -density 72 -units PixelsPerInch " + path));
+  const CFileSystemObject file = FileAt(path);
+  XImage original;
+  original.Resolution = 72;
+  ASSERT_EQ(original.SetFileReference(&file, false), 0);
+  ImageTransferRecord record;
+  InitImageTransferRecord(&record);
+  ASSERT_EQ(original.GetDataBuffers(&record), 0);
+  ASSERT_NE(record.posixPathText, nullptr);
+  const std::string stored = TextOf(*record.posixPathText);
+  EXPECT_NE(stored.find("kept.png"), std::string::npos);
+  // Paths only.
+  DisposeBlock(record.data);
+  record.data = nullptr;
+  record.dataLength = 0;
+  DisposeBlock(record.alpha);
+  record.alpha = nullptr;
+  record.alphaLength = 0;
+
+  const std::string away = PathOf("away.png");
+  std::filesystem::rename(path, away);
+  XImage opened;
+  opened.Resolution = 72;
+  EXPECT_EQ(opened.SetDataBuffers(&record), 0);
+  EXPECT_FALSE(opened.HasPixels());
+  EXPECT_FALSE(opened.IsFilePresent());
+  EXPECT_TRUE(opened.IsFileUnchanged());  // cannot be found: nothing to compare
+  EXPECT_EQ(opened.CanReadFile(), -2);
+  ImageTransferRecord again;
+  InitImageTransferRecord(&again);
+  EXPECT_EQ(opened.GetDataBuffers(&again), 0);
+  ASSERT_NE(again.posixPathText, nullptr);
+  EXPECT_EQ(TextOf(*again.posixPathText), stored);
+  EXPECT_EQ(again.fileName.length, 8);  // "kept.png"
+  EXPECT_EQ(again.fileName.units[0], u'k');
+
+  // Back where it was: found and read.
+  std::filesystem::rename(away, path);
+  EXPECT_TRUE(opened.IsFilePresent());
+  EXPECT_EQ(opened.ReloadImageFile(false), 0);
+  EXPECT_EQ(opened.GetColumns(), 12);
+  EXPECT_TRUE(opened.IsFileUnchanged());
 }
 
 }  // namespace
