@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -742,6 +743,24 @@ TEST_F(PlacedImageTest, TheFileIsFoundAgainFromItsStoredPaths) {
   EXPECT_EQ(opened.ReloadImageFile(false), 0);
   EXPECT_EQ(opened.GetColumns(), 12);
   EXPECT_TRUE(opened.IsFileUnchanged());
+}
+
+// JPEG 2000 files declaring thousands of tiny tiles are refused before
+// decoding (each tile costs the decoder a share of work however small it
+// is); the same picture in tiles of ordinary size decodes.
+TEST_F(PlacedImageTest, JPEG2000OfThousandsOfTinyTilesIsRefused) {
+  const std::string ppm = PathOf("wide.ppm");
+  ASSERT_TRUE(RunTool("convert -size 2048x160 gradient:white-black -type TrueColor -depth 8 " + ppm));
+  const auto decode = [&](const std::string& tiles) {
+    const std::string j2k = PathOf("tiles" + tiles + ".j2k");
+    if (!RunTool("opj_compress -n 2 -t " + tiles + " -i " + ppm + " -o " + j2k)) return -1;
+    std::ifstream in(j2k, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    host::DecodedImage out;
+    return host::DecodeImageFile(bytes.data(), bytes.size(), host::ImageFileKind::kJPEG2000, &out) ? 1 : 0;
+  };
+  EXPECT_EQ(decode("16,16"), 0);  // 128 x 10 tiles of 256 pixels
+  EXPECT_EQ(decode("64,64"), 1);  // 32 x 3 tiles
 }
 
 }  // namespace
