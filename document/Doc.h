@@ -741,8 +741,10 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   // changed.
   virtual int32_t ClickSelect(XElement* element, const EventModifiers* modifiers);
   // Shows the element in the inspector with its part that refers to the
-  // related object (a stripe, a dot type).
-  virtual void UpdateDependents(XElement* element, const XElement* related);
+  // related object (a stripe, a dot type): an element, or a swatch the part
+  // uses.
+  virtual void UpdateDependents(XElement* element, const XElement* related,
+                                const xGradient_or_xColor* swatch = nullptr);
   // Nothing when the element is already the primary selection; otherwise it
   // alone is selected and shown in the inspector and the paint panels.
   virtual void MakePrimarySelection(XElement* element, int32_t inspectorFlag);

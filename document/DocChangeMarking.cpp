@@ -16,6 +16,7 @@
 #include "framework/Bartender.h"
 #include "framework/EventModifiers.h"
 #include "geometry/BoundsRect.h"
+#include "images/ScreenObject.h"
 
 namespace {
 
@@ -305,7 +306,7 @@ int32_t XDoc::ClickSelect(XElement* element, const EventModifiers* modifiers) {
   return 0;
 }
 
-void XDoc::UpdateDependents(XElement* element, const XElement* related) {
+void XDoc::UpdateDependents(XElement* element, const XElement* related, const xGradient_or_xColor* swatch) {
   auto refresh = [this] {
     RefreshElementLayer(nullptr);
     RefreshLayersList(nullptr);
@@ -321,11 +322,15 @@ void XDoc::UpdateDependents(XElement* element, const XElement* related) {
     refresh();
     return;
   }
-  // The refraction font's stripe that refers to the related object; the
-  // screen's dot-type entry comes with the screens (none until then).
+  // The refraction font's stripe that refers to the related object (its
+  // mask, or the swatch as its paint); the screen's dot type whose enabled
+  // colour is the swatch.
   auto* refraction = CheckedCast<XRefractionFontObject>(element);
-  const int32_t stripe = refraction != nullptr ? refraction->FindStripeWithMask(related) : 0;
-  const int32_t dotType = 0;
+  int32_t stripe = 0;
+  if (refraction != nullptr)
+    stripe = swatch != nullptr ? refraction->FindStripeUsingColor(swatch) : refraction->FindStripeWithMask(related);
+  auto* screen = CheckedCast<XScreenObject>(element);
+  const int32_t dotType = screen != nullptr && swatch != nullptr ? screen->FindDotTypeUsingPaint(swatch) : 0;
   if (InspectorAccepts(element)) {
     DocToolWindowsSide* windows = GetDocToolWindowsSide();
     if (windows != nullptr && stripe != 0 && windows->IsRefractionFontWindowOpen()) windows->ChooseStripe(stripe);

@@ -713,7 +713,7 @@ void XDoc::RunSwatchCommand(DocCommand command, XElement* p) {
       xGradient_or_xColor* swatch = itsSelectedSwatch;
       if (swatch == nullptr || (command == kDocCmdFindNextUser && p == nullptr)) break;
       XElement* found = IsSwatchUsed(swatch, command == kDocCmdFindNextUser ? p : nullptr, 1, 1);
-      if (found != nullptr) UpdateDependents(found, nullptr);
+      if (found != nullptr) UpdateDependents(found, nullptr, swatch);
       break;
     }
     default:

@@ -6,9 +6,15 @@
 // loop of bases load as no link, so no element stands on a loop and every
 // recalculation ends.
 //
+// A layer's drawing begins with a small raster image made here (a black
+// half beside a ramp, at 72 dpi about the origin), so that curves with
+// numismatic and image-width fields sample an image: no walk may hang and no
+// number that is not finite may reach a path.
+//
 // The first byte chooses the announced count (0 to 63) and the format
 // version; the rest is the text.
 #include <cstddef>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,8 +29,12 @@
 #include "elements/ElementWalks.h"
 #include "elements/Recalc.h"
 #include "foundation/Errors.h"
+#include "foundation/MemBlock.h"
 #include "fuzz/support/FuzzSupport.h"
 #include "fuzz/support/MemoryText.h"
+#include "geometry/CompoundSpline.h"
+#include "geometry/PathSegment.h"
+#include "geometry/SplinePoints.h"
 #include "images/ImageCommon.h"
 #include "images/ImageGroup.h"
 #include "platform/OffscreenWorld.h"
@@ -73,6 +83,43 @@ void InstallCheckingCanvas() {
 XElement* NewElementForRecord(int32_t kind) {
   XElement* e = NewElementOfKind(static_cast<ElementTypeCode>(kind));
   return e != nullptr ? e : new XElement();
+}
+
+// The image below the layer's elements: 24 x 24 pixels, the left half full
+// ink, the right half a ramp downwards; its levels and gray steps made.
+XImageCommon* NewSampledImage(XElement* layer) {
+  constexpr int32_t kSide = 24;
+  auto* image = new XImageCommon();
+  image->itsCanvas = kCanvas;
+  image->AttachToAncestor(layer, nullptr);
+  image->pixels = NewBlock(kSide * kSide);
+  auto* p = static_cast<uint8_t*>(image->pixels);
+  for (int32_t r = 0; r < kSide; ++r)
+    for (int32_t c = 0; c < kSide; ++c) p[r * kSide + c] = c < kSide / 2 ? 255 : uint8_t(r * 255 / (kSide - 1));
+  image->pixelLength = kSide * kSide;
+  image->pixelRowBytes = kSide;
+  image->depth = 1;
+  image->pixelBounds = IntRect{0, 0, kSide, kSide};
+  image->sourceResolution = 72;
+  image->DetectLevelsFromPixels();
+  image->BuildToneTableAndHistogram();
+  image->DetectLevels(1);
+  image->MarkForRecalc();
+  return image;
+}
+
+// Every point of every path the element holds is a finite number.
+bool PathsAreFinite(const XElement* e) {
+  for (CompoundSplineObject* c = e->itsSplines.head; c != nullptr; c = c->itsNext)
+    for (SplinePoints* path = c->itsFirstPath; path != nullptr; path = path->itsNext)
+      for (int32_t k = 0; k <= 1; ++k) {
+        const PathSegment* segments = path->GetSegments(k);
+        const int32_t n = segments != nullptr ? path->GetSegmentCount(k) : 0;
+        for (int32_t i = 0; i < n; ++i)
+          for (const PathPoint& q : {segments[i].p0, segments[i].p1, segments[i].p2, segments[i].p3})
+            if (!std::isfinite(q.x) || !std::isfinite(q.y)) return false;
+      }
+  return true;
 }
 
 // Deletes the elements: the other links go first, then each top of an
@@ -142,6 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(!StandsOnBaseLoop(e));
     FUZZ_CHECK(e->Check1Object());
   }
+  if (!elements.empty() && elements.front()->IsLayer()) elements.push_back(NewSampledImage(elements.front()));
 
   size_t recalculated = 0;
   for (XElement* e : elements) {
@@ -156,6 +204,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (int32_t) {
       // Refused through the error path.
     }
+    FUZZ_CHECK(PathsAreFinite(e));
     if (e->IsImageGroup() || e->IsImageMerge()) {
       const XImageCommon* image = CheckedCast<XImageCommon>(e);
       FUZZ_CHECK(image != nullptr);

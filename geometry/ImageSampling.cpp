@@ -36,8 +36,29 @@ double LocateChange(const SplinePoints* path, const PathSegment* s, ImageSampleS
   return high;
 }
 
-double PlainValue(ImageSampleStack* stack, double x, double y, double q, void*) {
-  return SampleStackAt(stack, x, y, q);
+// The last value of a walk with the rectangle around its point where the
+// images keep the pixels they sampled: a point inside it has that value
+// (SampleStackAt's, which it otherwise is).
+struct SameValueCache {
+  bool valid = false;
+  double q = 0, value = 0;
+  double left = 0, right = 0, top = 0, bottom = 0;
+};
+
+double CachedPlainValue(ImageSampleStack* stack, double x, double y, double q, void* context) {
+  auto* cache = static_cast<SameValueCache*>(context);
+  if (cache->valid && q == cache->q && x >= cache->left && x <= cache->right && y >= cache->top &&
+      y <= cache->bottom)
+    return cache->value;
+  cache->valid = false;
+  if (!stack || !gSamplingServices.SampleImageStack) return 0;
+  ImageSample sample;
+  const double v = gSamplingServices.SampleImageStack(stack, &sample, x, y, q);
+  const double value = !(v > 0) ? 0 : (v < 1 ? v : 1);
+  if (sample.sameLeft <= sample.sameRight && sample.sameTop <= sample.sameBottom) {
+    *cache = SameValueCache{true, q, value, sample.sameLeft, sample.sameRight, sample.sameTop, sample.sameBottom};
+  }
+  return value;
 }
 
 struct LineSetContext {
@@ -137,6 +158,66 @@ int32_t FindSampleRange(ZRangeRecord* range, double value) {
 
 namespace {
 
+// One walking step: the parameter d further on from t0, found as
+// SplinePoints::ParameterAtLength finds it (the same trials in the same
+// order, so the same answer), for the walk's own segment, which it has
+// checked to be defined. It starts from the point at t0 that the walk has
+// already evaluated, and hands back the point at the answer when a trial
+// evaluated it (*haveAt), so that each step evaluates the curve once. A
+// chord clearly inside the accepted band is measured without hypot: the
+// band's edges lie a billionth of the step away, far beyond the few units
+// in the last place by which the two measures can differ.
+double StepAlong(const SplinePoints* path, const PathSegment* s, double t0, const PathPoint& from, double d,
+                 PathPoint* at, bool* haveAt) {
+  *haveAt = false;
+  if (!(d > 0)) d = 0;
+  if (!(s->polylineLength > d)) return 1;
+  if (s->kind == kSegmentLine) return std::clamp(t0 + d / s->polylineLength, 0.0, 1.0);
+  if (s->kind != kSegmentCubic) return 1;
+  constexpr int kMaxSearchSteps = 200;  // as ParameterAtLength's
+  const double inner = 0.8 * d * (1 + 1e-9), outer = 1.2 * d * (1 - 1e-9);
+  double low = 0, high = 1 - t0, step = d / s->polylineLength;
+  double t = t0, best = t0, bestError = -1;
+  for (int i = 0; i < kMaxSearchSteps; ++i) {
+    if (t0 + step > 1) {
+      step = 1 - t0;
+      t = 1;
+    } else {
+      t = t0 + step;
+    }
+    path->EvaluatePoint(s, at, t);
+    const double dx = at->x - from.x, dy = at->y - from.y;
+    const double quick = std::sqrt(dx * dx + dy * dy);
+    if (quick > inner && quick < outer && std::isnormal(quick) && std::isnormal(inner)) {
+      *haveAt = true;
+      return t;
+    }
+    const double distance = std::hypot(dx, dy);
+    const double error = std::fabs(distance - d);
+    if (bestError < 0 || error < bestError) {
+      bestError = error;
+      best = t;
+    }
+    if (distance < 0.8 * d) {
+      if (std::fabs(t - 1) <= 1e-10) {
+        *haveAt = true;
+        return t;
+      }
+      low = step;
+    } else if (distance > 1.2 * d) {
+      high = step;
+    } else {
+      *haveAt = true;
+      return t;
+    }
+    const double next = (low + high) / 2;
+    if (next == step) break;  // the bracket no longer shrinks
+    step = next;
+  }
+  *haveAt = best == t;
+  return best;
+}
+
 // The walk shared by both samplers. stepAt gives the walking step at a point.
 struct SampleWalk {
   const SplinePoints* path;
@@ -180,8 +261,14 @@ int32_t RunSampleWalk(const SampleWalk& w, StepAt stepAt) {
       }
     } else {
       double t = 0, previousT = 0;
+      PathPoint ahead;
+      bool haveAhead = false;
       for (;;) {
-        w.path->EvaluatePoint(s, &p, t);
+        if (haveAhead)
+          p = ahead;
+        else
+          w.path->EvaluatePoint(s, &p, t);
+        const PathPoint pointAtT = p;
         double v = w.valueAt(w.stack, p.x, p.y, w.q, w.context);
         if (std::fabs(v - last) > w.q) {
           double at = t;
@@ -195,12 +282,13 @@ int32_t RunSampleWalk(const SampleWalk& w, StepAt stepAt) {
         }
         if (StopRequested(w.stopInUse, w.document)) return 1;
         if (t >= 1) break;
-        double next = w.path->ParameterAtLength(s, t, stepAt(p));
+        const double next = StepAlong(w.path, s, t, pointAtT, stepAt(p), &ahead, &haveAhead);
         // A walk ends whenever the parameter stops advancing (a segment of
         // no length, coordinates that are not numbers): no walk is endless.
         if (!(next > t)) break;
         previousT = t;
         t = next < 1 ? next : 1;
+        haveAhead = haveAhead && t == next;
       }
     }
     if (std::isfinite(s->polylineLength)) lengthSoFar += s->polylineLength;
@@ -238,7 +326,8 @@ int32_t SplinePoints::SampleImagesAlongPath(std::vector<ImageSampleRecord>* samp
   samples->clear();
   if (!PathMeetsImages(this, k, element, stack)) return 0;
   const double step = stack->refine ? 0.25 : 0.2;
-  SampleWalk w{this, k, stack, kWidthSampleQuantum, &PlainValue, nullptr, stack->refine != 0, true, samples,
+  SameValueCache cache;
+  SampleWalk w{this, k, stack, kWidthSampleQuantum, &CachedPlainValue, &cache, stack->refine != 0, true, samples,
                stopFlagInUse, document};
   const int32_t answer = RunSampleWalk(w, [step](const PathPoint&) { return step; });
   if (answer == 1) samples->clear();

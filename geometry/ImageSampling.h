@@ -23,6 +23,10 @@ struct ImageSample {
   int32_t allTransparent = 0;  // every sampled pixel was fully transparent
   double coverage = 0;         // share of the window covered by pixels that are not fully transparent
   double topValue = 0;         // density after stacking
+  // Where the stacked value cannot change: a document rectangle around the
+  // point inside which every image was sampled at the same pixels (point
+  // samples only). Empty (left > right) when there is none.
+  double sameLeft = 1, sameRight = -1, sameTop = 1, sameBottom = -1;
 };
 
 // The record through which all image sampling goes. The kernel fills it

@@ -435,6 +435,8 @@ uint8_t OpjSample(const opj_image_comp_t& comp, size_t i) {
   return uint8_t(std::clamp<int64_t>(v, 0, 255));
 }
 
+constexpr int64_t kMaxJPEG2000Tiles = 1024;
+
 bool DecodeJPEG2000(const uint8_t* data, size_t size, DecodedImage* out) {
   static const uint8_t kJP2[] = {0, 0, 0, 12, 'j', 'P', ' ', ' ', 13, 10, 0x87, 10};
   const bool jp2 = size >= sizeof kJP2 && std::memcmp(data, kJP2, sizeof kJP2) == 0;
@@ -460,6 +462,15 @@ bool DecodeJPEG2000(const uint8_t* data, size_t size, DecodedImage* out) {
     for (OPJ_UINT32 c = 0; ok && c < image->numcomps; ++c)
       ok = image->comps[c].dx == 1 && image->comps[c].dy == 1 && image->comps[c].prec >= 1 &&
            image->comps[c].prec <= 16;
+    // Each tile costs the decoder a fixed share of work: a few hundred bytes
+    // declaring thousands of tiny tiles would keep it busy for seconds. Past
+    // kMaxJPEG2000Tiles, tiles must average 4096 pixels.
+    if (ok) {
+      opj_codestream_info_v2_t* info = opj_get_cstr_info(codec);
+      const int64_t tiles = info != nullptr ? int64_t(info->tw) * int64_t(info->th) : -1;
+      if (info != nullptr) opj_destroy_cstr_info(&info);
+      ok = tiles >= 1 && (tiles <= kMaxJPEG2000Tiles || tiles <= width * height / 4096);
+    }
   }
   ok = ok && opj_decode(codec, stream, image) && opj_end_decompress(codec, stream);
   std::vector<uint8_t> rgba;

@@ -109,7 +109,9 @@ class XImageCommon : public XElement {
   virtual void DeleteDetectedLevels();
   virtual void DetectLevels(int32_t keep);
   virtual void CopyLevelsTo(ImageLevelList* list) const;
-  virtual bool GetAutoFillKind() const;
+  // 1 when DoAutoFill is 1, else 0; a placed image answers 2, a value of
+  // its own that callers tell apart from these.
+  virtual int32_t GetAutoFillKind() const;
   virtual int32_t CountGraySteps() const;
   virtual void BuildToneTableAndHistogram();
 

@@ -133,6 +133,17 @@ bool XImageCommon::SampleStepAt(const XImage_GraySRStep* step, ImageSampleStack*
     const double fc = std::floor(c), fd = std::floor(d);
     if (fc < 0 || fd < 0 || fc >= step->columns || fd >= step->rows) return false;
     const int64_t col = int64_t(fc), row = int64_t(fd);
+    // The document points that fall into this pixel too, kept a millionth
+    // of a pixel inside its edges (far beyond the rounding of c and d).
+    if (m > 0 && std::isfinite(1 / m)) {
+      const double e = 1e-6 * std::max(1.0, std::max(fc, fd));
+      const double l = step->originX + (fc + e) / m, r = step->originX + (fc + 1 - e) / m;
+      const double t = step->originY + (fd + e) / m, b = step->originY + (fd + 1 - e) / m;
+      result->sameLeft = l;
+      result->sameRight = r;
+      result->sameTop = t;
+      result->sameBottom = b;
+    }
     result->value = GrayAt(step, col, row) / full;
     if (alpha) {
       const bool clear = AlphaAt(step, col, row) == 255;
@@ -181,15 +192,35 @@ bool XImageCommon::SamplePixel(ImageSampleStack* stack, ImageSample* result, dou
   result->allTransparent = stack->rangeFlag != 0 ? 1 : 0;
   if (graySteps == nullptr) return false;
   bool any = false;
+  // Where every step keeps its pixel: only when each step was point-sampled.
+  bool same = true;
+  double sameLeft = -HUGE_VAL, sameRight = HUGE_VAL, sameTop = -HUGE_VAL, sameBottom = HUGE_VAL;
   for (int32_t i = 1; i <= graySteps->GetCount(); ++i) {
     ImageSample one;
     one.allTransparent = stack->rangeFlag != 0 ? 1 : 0;
-    if (!SampleStepAt(graySteps->GetItem(i), stack, &one, x, y)) continue;
+    if (!SampleStepAt(graySteps->GetItem(i), stack, &one, x, y)) {
+      same = false;
+      continue;
+    }
+    if (one.sameLeft > one.sameRight) {
+      same = false;
+    } else {
+      sameLeft = std::max(sameLeft, one.sameLeft);
+      sameRight = std::min(sameRight, one.sameRight);
+      sameTop = std::max(sameTop, one.sameTop);
+      sameBottom = std::min(sameBottom, one.sameBottom);
+    }
     any = true;
     result->coverage = result->coverage * (1 - one.coverage) + one.coverage;
     result->topValue = result->topValue * (1 - one.coverage) + one.value;
     result->value += one.value;
     result->allTransparent = result->allTransparent && one.allTransparent;
+  }
+  if (any && same && sameLeft <= sameRight && sameTop <= sameBottom) {
+    result->sameLeft = sameLeft;
+    result->sameRight = sameRight;
+    result->sameTop = sameTop;
+    result->sameBottom = sameBottom;
   }
   return any;
 }
@@ -203,11 +234,26 @@ double SampleImageStack(ImageSampleStack* stack, ImageSample* result, double x, 
   if (stack->stepCount > 1) PrepareMultiStepSampling();
   out.allTransparent = stack->rangeFlag != 0 ? 1 : 0;
   double e = 0, d = 0, a = 0;
+  // The value stays while every image keeps the pixels it sampled.
+  bool same = true, sampled = false;
+  double sameLeft = -HUGE_VAL, sameRight = HUGE_VAL, sameTop = -HUGE_VAL, sameBottom = HUGE_VAL;
   for (int32_t i = 1; stack->images != nullptr && i <= stack->images->GetCount(); ++i) {
     const XImageCommon* image = AsImage(stack->images->GetItem(i));
     if (image == nullptr) continue;
     ImageSample one;
-    if (!image->SamplePixel(stack, &one, x, y)) continue;
+    if (!image->SamplePixel(stack, &one, x, y)) {
+      same = false;
+      continue;
+    }
+    sampled = true;
+    if (one.sameLeft > one.sameRight) {
+      same = false;
+    } else {
+      sameLeft = std::max(sameLeft, one.sameLeft);
+      sameRight = std::min(sameRight, one.sameRight);
+      sameTop = std::max(sameTop, one.sameTop);
+      sameBottom = std::min(sameBottom, one.sameBottom);
+    }
     e = SnapEnds(e + Quantise(one.value, q), q);
     d = SnapEnds(d * (1 - one.coverage) + Quantise(one.topValue, q), q);
     a = one.coverage + a * (1 - one.coverage);
@@ -216,6 +262,12 @@ double SampleImageStack(ImageSampleStack* stack, ImageSample* result, double x, 
   out.value = out.allTransparent ? -1 : e;
   out.coverage = a;
   out.topValue = d;
+  if (sampled && same && sameLeft <= sameRight && sameTop <= sameBottom) {
+    out.sameLeft = sameLeft;
+    out.sameRight = sameRight;
+    out.sameTop = sameTop;
+    out.sameBottom = sameBottom;
+  }
   stack->result = out;
   if (result) *result = out;
   return d;

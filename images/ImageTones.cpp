@@ -237,8 +237,8 @@ void XImageCommon::CopyLevelsTo(ImageLevelList* list) const {
   }
 }
 
-bool XImageCommon::GetAutoFillKind() const {
-  return DoAutoFill == 1;
+int32_t XImageCommon::GetAutoFillKind() const {
+  return DoAutoFill == 1 ? 1 : 0;
 }
 
 int32_t XImageCommon::CountGraySteps() const {

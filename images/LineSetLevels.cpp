@@ -9,8 +9,6 @@
 #include "images/ImageLevels.h"
 #include "images/LineSetLevels.h"
 
-namespace {
-
 ImageLevelList* GatherImageLevels(CPtrArray<XElement>* images) {
   if (images == nullptr) return nullptr;
   ImageLevelList* list = new ImageLevelList();
@@ -25,6 +23,8 @@ ImageLevelList* GatherImageLevels(CPtrArray<XElement>* images) {
   MergeCloseImageLevels(list);
   return guard.release();
 }
+
+namespace {
 
 const bool sInstalled = [] {
   LineSetImageServices services;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "elements/ElementDifference.h"
@@ -14,6 +15,7 @@
 #include "foundation/MemBlock.h"
 #include "foundation/Numbers.h"
 #include "foundation/StringHandler.h"
+#include "framework/FolderInfo.h"
 #include "host/ImageSamples.h"
 #include "host/PngImage.h"
 #include "images/ImageTransferRecord.h"
@@ -58,6 +60,10 @@ SizedBlock ExactCopy(const void* source, int64_t length) {
 }
 
 bool Sized(const CFileSystemObject* file) { return file != nullptr && !file->IsEmpty(); }
+
+// The placed file found again from its stored paths (it may have moved
+// back since the document was opened): whether it exists now.
+bool FindFile(XFolderInfo* file) { return Sized(file) && file->Locate() == 0 && file->Exists(); }
 
 // The target side of an image side at scale e, or -1 outside the limits.
 bool TargetSize(int64_t width, int64_t height, double scale, int32_t* w, int32_t* h) {
@@ -118,6 +124,8 @@ void XImage::InitAsImage() {
   SetType(kKindImage);
 }
 
+int32_t XImage::GetAutoFillKind() const { return 2; }
+
 void XImage::ResetImageData() {
   XImageCommon::ResetImageData();
   data.ResetDataFields();
@@ -150,13 +158,99 @@ SizedBlock ReadRegularFile(const CFileSystemObject* file, int64_t maxBytes) {
 
 namespace {
 
-// The host decodes a regular file's bytes into samples.
-bool DecodeFileSamples(const CFileSystemObject* file, uint32_t kind, host::DecodedSamples* out) {
+// Classifying a picture decodes it (the host tells a readable picture by
+// decoding it); when the file is read right after, within a KeepDecoded
+// scope on the same thread, the reader takes those samples instead of
+// decoding the same bytes again. The entry names the file by its path,
+// length, date and the decoder's kind, and is dropped when the scope ends.
+struct DecodedEntry {
+  bool keeping = false;
+  bool held = false;
+  std::string path;
+  uintmax_t size = 0;
+  std::filesystem::file_time_type date;
+  host::ImageFileKind kind = host::ImageFileKind::kUnknown;
+  host::DecodedSamples samples;
+};
+thread_local DecodedEntry tDecoded;
+
+class KeepDecoded {
+ public:
+  KeepDecoded() : itsOuter(tDecoded.keeping) { tDecoded.keeping = true; }
+  ~KeepDecoded() {
+    tDecoded.keeping = itsOuter;
+    if (!itsOuter) {
+      tDecoded.held = false;
+      tDecoded.samples = host::DecodedSamples{};
+    }
+  }
+  KeepDecoded(const KeepDecoded&) = delete;
+  KeepDecoded& operator=(const KeepDecoded&) = delete;
+
+ private:
+  bool itsOuter;
+};
+
+// The file's path, length and date; false when it has none.
+bool FileIdentity(const CFileSystemObject* file, std::string* path, uintmax_t* size,
+                  std::filesystem::file_time_type* date) {
+  FileURL url;
+  if (file == nullptr || file->CopyURL(&url) != 0 || url.empty()) return false;
+  std::error_code error;
+  *size = std::filesystem::file_size(std::filesystem::path(url), error);
+  if (error) return false;
+  *date = std::filesystem::last_write_time(std::filesystem::path(url), error);
+  if (error) return false;
+  *path = url;
+  return true;
+}
+
+bool DecodeFileSamplesOnce(const CFileSystemObject* file, uint32_t kind, host::DecodedSamples* out);
+
+// The decoder a kind asks for: JPEG and PNG by name, every other kind by
+// what the bytes start as.
+host::ImageFileKind HostKindOf(uint32_t kind) {
+  if (kind == kImageKindJPEG) return host::ImageFileKind::kJPEG;
+  if (kind == kImageKindPNG) return host::ImageFileKind::kPNG;
+  return host::ImageFileKind::kUnknown;
+}
+
+// The host decodes a regular file's bytes into samples, or hands over the
+// samples its classification kept. A classification (keep) within a
+// KeepDecoded scope leaves the samples in the entry and only their size in
+// out.
+bool DecodeFileSamples(const CFileSystemObject* file, uint32_t kind, host::DecodedSamples* out, bool keep = false) {
+  if (!tDecoded.keeping) return DecodeFileSamplesOnce(file, kind, out);
+  std::string path;
+  uintmax_t size = 0;
+  std::filesystem::file_time_type date;
+  const bool known = FileIdentity(file, &path, &size, &date);
+  if (known && tDecoded.held && tDecoded.path == path && tDecoded.size == size && tDecoded.date == date &&
+      tDecoded.kind == HostKindOf(kind)) {
+    *out = std::move(tDecoded.samples);
+    tDecoded.held = false;
+    tDecoded.samples = host::DecodedSamples{};
+    return true;
+  }
+  const bool decoded = DecodeFileSamplesOnce(file, kind, out);
+  if (decoded && known && keep) {
+    tDecoded.held = true;
+    tDecoded.path = path;
+    tDecoded.size = size;
+    tDecoded.date = date;
+    tDecoded.kind = HostKindOf(kind);
+    tDecoded.samples = std::move(*out);
+    *out = host::DecodedSamples{};
+    out->width = tDecoded.samples.width;
+    out->height = tDecoded.samples.height;
+  }
+  return decoded;
+}
+
+bool DecodeFileSamplesOnce(const CFileSystemObject* file, uint32_t kind, host::DecodedSamples* out) {
   ScopedBlock bytes(ReadRegularFile(file, kMaxImageFileBytes));
   if (bytes.block == nullptr) return false;
-  host::ImageFileKind hostKind = host::ImageFileKind::kUnknown;
-  if (kind == kImageKindJPEG) hostKind = host::ImageFileKind::kJPEG;
-  if (kind == kImageKindPNG) hostKind = host::ImageFileKind::kPNG;
+  const host::ImageFileKind hostKind = HostKindOf(kind);
   return host::DecodeImageSamples(static_cast<const uint8_t*>(bytes.block), size_t(GetBlockSize(bytes.block)),
                                   hostKind, out);
 }
@@ -185,7 +279,7 @@ uint32_t ClassifyImageFile(const CFileSystemObject* file) {
     kind = kImageKindPDF;
   } else if (IsReadableTIFFFile(file)) {
     kind = kImageKindTIFF;
-  } else if (DecodeFileSamples(file, type, &samples) && samples.width > 0 && samples.height > 0) {
+  } else if (DecodeFileSamples(file, type, &samples, true) && samples.width > 0 && samples.height > 0) {
     kind = (type == kImageKindJPEG || type == kImageKindPNG) ? type : kImageKindPicture;
   } else {
     kind = (type == kImageKindTIFF || type == kImageKindPDF) ? kImageKindUnknown : type;
@@ -371,6 +465,10 @@ void XImage::DecodePixels() {
       const int32_t bits = data.dataAlphaPixelSize;
       for (int64_t r = 0; r < rows; ++r) {
         const uint8_t* row = in + r * data.dataAlphaRowBytes;
+        if (bits == 8) {  // plain bytes, as SampleLE reads them
+          std::memcpy(out + r * columns, row, size_t(columns));
+          continue;
+        }
         for (int64_t c = 0; c < columns; ++c) {
           uint32_t v = SampleLE(row, data.dataAlphaRowBytes, c * bits, bits);
           if (bits > 8) v >>= (bits - 8);
@@ -395,6 +493,24 @@ void XImage::DecodePixels() {
   const int32_t bits = data.dataPixelSize;
   for (int64_t r = 0; r < rows; ++r) {
     const uint8_t* row = source + r * data.dataRowBytes;
+    if (gray && (bits == 8 || bits == 16)) {
+      // Whole bytes and little-endian pairs, as SampleLE reads them; an
+      // opaque pixel keeps its value (v x 255 / 255 is v exactly).
+      const uint8_t* alphaRow = t != nullptr ? t + r * columns : nullptr;
+      uint8_t* target = out + r * rowBytes;
+      for (int64_t c = 0; c < columns; ++c) {
+        uint32_t value = bits == 16 ? uint32_t(row[2 * c]) | uint32_t(row[2 * c + 1]) << 8 : row[c];
+        if (alphaRow != nullptr && alphaRow[c] != 0)
+          value = uint32_t(std::trunc(double(value) * (255 - alphaRow[c]) / 255.0));
+        if (depth == 2) {
+          target[2 * c] = uint8_t(value & 0xFF);
+          target[2 * c + 1] = uint8_t(value >> 8);
+        } else {
+          target[c] = uint8_t(std::min<uint32_t>(255, value));
+        }
+      }
+      continue;
+    }
     for (int64_t c = 0; c < columns; ++c) {
       const int64_t bit = c * bits;
       if (gray) {
@@ -428,7 +544,8 @@ void XImage::DecodePixels() {
 
 int32_t XImage::SetFileReference(const CFileSystemObject* file, bool takeFileResolution) {
   delete imageFile;
-  imageFile = new CFileSystemObject();
+  imageFile = new XFolderInfo(kFolderInfoFile, 0);
+  // The copy stores the file's paths too.
   if (file != nullptr) imageFile->CopyFrom(file);
   imageFile->PrepareForStorage();
   return ReloadImageFile(takeFileResolution);
@@ -439,7 +556,8 @@ int32_t XImage::ReloadImageFile(bool takeFileResolution) {
   FreePixels();
   ResetImageData();
   DeleteDetectedLevels();
-  if (!Sized(imageFile) || !imageFile->Exists()) return 0;
+  if (!FindFile(imageFile)) return 0;
+  const KeepDecoded keep;
   const int32_t result = ReadImageFileByKind(this, ClassifyImageFile(imageFile), takeFileResolution);
   if (result != 0) return result;
   data.dataModDate = imageFile->GetModificationDate();
@@ -453,7 +571,7 @@ int32_t XImage::ReloadImageFile(bool takeFileResolution) {
 
 int32_t XImage::CanReadFile() const {
   if (!Sized(imageFile)) return 0;
-  if (!imageFile->Exists()) return -2;
+  if (!FindFile(imageFile)) return -2;
   if (!imageFile->BeginAccess()) {
     DebugMessage(nullptr, 0, 0);
     return -1;
@@ -470,11 +588,11 @@ int32_t XImage::CanReadFile() const {
 }
 
 bool XImage::IsFileUnchanged() const {
-  if (!Sized(imageFile) || !imageFile->Exists()) return true;
+  if (!FindFile(imageFile)) return true;
   return data.dataModDate == imageFile->GetModificationDate();
 }
 
-bool XImage::IsFilePresent() const { return Sized(imageFile) && imageFile->Exists(); }
+bool XImage::IsFilePresent() const { return FindFile(imageFile); }
 
 // ---------------------------------------------------------------------------
 // Copies, comparison, summary
@@ -507,8 +625,10 @@ void XImage::CopyImageFrom(const XElement* other, int32_t copyKind) {
   data.dataAlphaPixelSize = s.dataAlphaPixelSize;
   data.dataModDate = s.dataModDate;
   if (source->imageFile != nullptr) {
-    imageFile = new CFileSystemObject(*source->imageFile);
+    imageFile = new XFolderInfo(kFolderInfoFile, 0);
+    imageFile->Assign(source->imageFile, true);
     if (data.dataBuffer == nullptr && imageFile->Exists()) {
+      const KeepDecoded keep;
       const uint32_t kind = ClassifyImageFile(imageFile);
       ReadImageFileByKind(this, kind, false);
     }
@@ -565,12 +685,20 @@ int32_t XImage::GetDataBuffers(ImageTransferRecord* record) const {
   if (!Sized(imageFile)) return 0;
   if (record->fullPathText == nullptr) record->fullPathText = std::make_unique<xCFStringHandler>();
   if (record->posixPathText == nullptr) record->posixPathText = std::make_unique<xCFStringHandler>();
+  // The stored paths: a file that could not be found keeps the paths it
+  // was read with.
   record->fullPathText->Clear();
-  imageFile->GetHFSPath(record->fullPathText.get());
+  if (imageFile->StoredHFSPath() != nullptr && !imageFile->StoredHFSPath()->IsEmpty())
+    record->fullPathText->Assign(imageFile->StoredHFSPath());
+  else
+    imageFile->GetHFSPath(record->fullPathText.get());
   DisposeBlock(record->fullPath);
   record->fullPath = record->fullPathText->GetEncodedBlock(false);
   record->posixPathText->Clear();
-  imageFile->GetPOSIXPath(record->posixPathText.get(), false);
+  if (imageFile->StoredPOSIXPath() != nullptr && !imageFile->StoredPOSIXPath()->IsEmpty())
+    record->posixPathText->Assign(imageFile->StoredPOSIXPath());
+  else
+    imageFile->GetPOSIXPath(record->posixPathText.get(), false);
   DisposeBlock(record->posixPath);
   record->posixPath = record->posixPathText->GetEncodedBlock(false);
   UniName255 name{};
@@ -616,24 +744,26 @@ int32_t XImage::SetDataBuffers(const ImageTransferRecord* record) {
   sourceResolution = record->resolution;
   data.dataModDate = record->modificationDate;
 
+  // The file is found again from its stored paths (the POSIX path first);
+  // when it cannot be, the paths and the name stay for the next save.
   delete imageFile;
-  imageFile = new CFileSystemObject();
+  imageFile = new XFolderInfo(kFolderInfoFile, 0);
   xCFStringHandler posix, hfs;
   PathOf(record->posixPathText.get(), record->posixPath, &posix);
   PathOf(record->fullPathText.get(), record->fullPath, &hfs);
-  if (!posix.IsEmpty()) {
-    SizedBlock path = posix.GetEncodedBlock(true);
-    if (path != nullptr) imageFile->SetFromPOSIXPath(static_cast<const char*>(path));
-    DisposeBlock(path);
+  if (!hfs.IsEmpty()) imageFile->SetHFSPath(&hfs);
+  if (!posix.IsEmpty()) imageFile->SetPOSIXPath(&posix);
+  if (record->fileName.length > 0) {
+    UniName255 name{};
+    name.length = std::min<uint16_t>(record->fileName.length, 255);
+    std::memcpy(name.unicode, record->fileName.units, sizeof(uint16_t) * name.length);
+    imageFile->SetNameUniChars(&name);
   }
-  if ((imageFile->IsEmpty() || !imageFile->Exists()) && !hfs.IsEmpty()) {
-    CFileSystemObject byHFS;
-    byHFS.SetFromHFSPath(&hfs, 0);
-    if (!byHFS.IsEmpty() && (imageFile->IsEmpty() || byHFS.Exists())) imageFile->CopyFrom(&byHFS);
-  }
+  imageFile->Locate();
 
   int32_t result = 0;
   if (data.dataBuffer == nullptr && Sized(imageFile) && imageFile->Exists()) {
+    const KeepDecoded keep;
     const int32_t read = ReadImageFileByKind(this, ClassifyImageFile(imageFile), false);
     if (data.dataBuffer == nullptr) return read;
     result = 0;

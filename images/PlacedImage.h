@@ -18,6 +18,7 @@
 
 #include <cstdint>
 
+#include "framework/FolderInfo.h"
 #include "images/ImageCommon.h"
 #include "images/ImageDataBuffers.h"
 
@@ -55,6 +56,9 @@ class XImage : public XImageCommon {
   void UpdateShortSummary() override;
   // The image element's reset, then the data fields (the buffers stay).
   void ResetImageData() override;
+  // 2: a kind of its own, which callers tell apart from the image
+  // element's 0 and 1.
+  int32_t GetAutoFillKind() const override;
 
   // --- Life cycle.
   // The placed image's defaults on an element whose fields are not yet set.
@@ -93,7 +97,9 @@ class XImage : public XImageCommon {
   const ImageDataBuffers& Data() const { return data; }
 
   // --- Fields.
-  CFileSystemObject* imageFile = nullptr;  // owned, or none
+  // The placed file, found again from its stored paths when the document
+  // is opened elsewhere; its stored paths are what documents keep.
+  XFolderInfo* imageFile = nullptr;  // owned, or none
   ImageDataBuffers data;
 };
 

@@ -3,6 +3,7 @@
 #include "colour/ColorObj.h"
 #include "colour/Gradient.h"
 #include "colour/Paint.h"
+#include "elements/EffectivePaint.h"
 #include "foundation/PtrArray.h"
 #include "foundation/StringHandler.h"
 #include "images/ScreenObject.h"
@@ -91,4 +92,18 @@ void XScreenObject::CollectGradients(CPtrArray<xGradientObj>* list) const {
   ForEachDotPaint(*this, [&](const xGradient_or_xColor* p) {
     if (p->itsGradient != nullptr) p->itsGradient->AddCopyToList(list, true);
   });
+}
+
+bool XScreenObject::AddPaintsToSwatches(int32_t type, SwatchDocument* document) {
+  bool any = false;
+  for (const auto& d : itsDotTypes) {
+    if (d->DoColor_Start == 1 && Present(d->FillColor_Start) && AddPaintToSwatches(type, document, d->FillColor_Start))
+      any = true;
+    if (d->DoColor_End == 1 && Present(d->FillColor_End) && AddPaintToSwatches(type, document, d->FillColor_End))
+      any = true;
+  }
+  // The element's own stroke and fill are added as well, whatever the dot
+  // types answered.
+  const bool base = XElement::AddPaintsToSwatches(type, document);
+  return any || base;
 }

@@ -10,7 +10,9 @@
 #include "foundation/Numbers.h"
 #include "foundation/PtrArray.h"
 #include "geometry/ImageSampling.h"
+#include "images/ImageLevels.h"
 #include "images/ImageStackSampling.h"
+#include "images/LineSetLevels.h"
 #include "images/ScreenObject.h"
 
 std::vector<double> XScreenObject::SampleImageGrid(int64_t columns, int64_t rows, double stepX, double stepY,
@@ -204,4 +206,11 @@ int32_t XScreenObject::RunScreeningPass(int64_t columns, int64_t rows, int32_t c
   if (result != 0) return result;
   EmitDots(itsDots.data(), static_cast<int64_t>(itsDots.size()), transform, itsPaintStyle, mode);
   return 0;
+}
+
+CPtrArray<xImageLevel>* XScreenObject::CollectImageLevels(int32_t* hasImages, int32_t /*argument*/) {
+  std::unique_ptr<CPtrArray<XElement>> images(CollectImagesBelowElement(this));
+  if (hasImages != nullptr) *hasImages = images != nullptr ? 1 : 0;
+  if (images == nullptr) return nullptr;
+  return GatherImageLevels(images.get());
 }

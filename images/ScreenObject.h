@@ -16,6 +16,7 @@
 #include "images/ScreenPass.h"
 
 class XCorrectionSpline;
+class xImageLevel;
 class xGradient_or_xColor;
 class xPaintStyleObject;
 class SplinePoints;
@@ -170,6 +171,9 @@ class XScreenObject : public XElement {
   int32_t GetUsedPlates() const override;
   void CollectSpotColors(CPtrArray<xColorObj>* list, int32_t flag, bool toCMYK) const override;
   void CollectGradients(CPtrArray<xGradientObj>* list) const override;
+  // The enabled dot-type paints go to the swatches beside the element's
+  // own stroke and fill.
+  bool AddPaintsToSwatches(int32_t type, SwatchDocument* document) override;
 
   virtual void InitScreenDefaults();
   virtual void CopyScreenFrom(const XElement* other, int32_t copyMode);
@@ -192,6 +196,11 @@ class XScreenObject : public XElement {
   // stopped, -1 nothing to screen.
   int32_t RunScreeningPass(int64_t columns, int64_t rows, int32_t cellFactor, const double* transform,
                            int32_t mode);
+
+  // The levels of the images below: null and hasImages 0 without images;
+  // otherwise hasImages 1 and their levels sorted and merged (null when
+  // none has levels). The caller owns the list.
+  virtual CPtrArray<xImageLevel>* CollectImageLevels(int32_t* hasImages, int32_t argument);
 
   // --- emission
   virtual void EmitDots(const ScreenDotResult* dots, int64_t count, const double* transform,

@@ -293,14 +293,35 @@ std::vector<std::pair<int64_t, int64_t>> RingWalk(int64_t r) {
 
 namespace {
 
+// The octants as OctantToCell maps them: dx = xx * x + xy * y and
+// dy = yx * x + yy * y.
+struct OctantMap {
+  int64_t xx, xy, yx, yy;
+};
+constexpr OctantMap kOctants[8] = {
+    {1, 0, 0, 1}, {-1, 0, 0, 1}, {1, 0, 0, -1}, {-1, 0, 0, -1},
+    {0, 1, 1, 0}, {0, -1, 1, 0}, {0, 1, -1, 0}, {0, -1, -1, 0},
+};
+
 struct Grower {
   ScreenCellGrid* grid;
   int64_t claims = 0;
+  int32_t* owners = nullptr;
+  const int32_t* weights = nullptr;  // null: every cell weighs 1
+  int64_t columns = 0, rows = 0;
 
-  bool Inside(int64_t x, int64_t y) const { return x >= 0 && y >= 0 && x < grid->columns && y < grid->rows; }
+  explicit Grower(ScreenCellGrid* g)
+      : grid(g),
+        owners(g->owners.data()),
+        weights(g->weights.empty() ? nullptr : g->weights.data()),
+        columns(g->columns),
+        rows(g->rows) {}
+
+  // Unsigned comparisons take the negative side too.
+  bool Inside(int64_t x, int64_t y) const { return uint64_t(x) < uint64_t(columns) && uint64_t(y) < uint64_t(rows); }
 
   bool IsOwnCellAt(const ScreenDotSeed& seed, int64_t x, int64_t y) const {
-    return Inside(x, y) && grid->owners[static_cast<size_t>(y * grid->columns + x)] == seed.id;
+    return Inside(x, y) && owners[y * columns + x] == seed.id;
   }
 
   // Claims a free cell; a cell outside or held by another dot ends free growth.
@@ -310,7 +331,8 @@ struct Grower {
       seed->octantFree[octant] = 0;
       return;
     }
-    int32_t& owner = grid->owners[static_cast<size_t>(y * grid->columns + x)];
+    const int64_t at = y * columns + x;
+    int32_t& owner = owners[at];
     if (owner == seed->id) return;
     if (owner != 0) {
       seed->freeGrowth = 0;
@@ -318,7 +340,7 @@ struct Grower {
       return;
     }
     owner = seed->id;
-    const int64_t w = grid->weights.empty() ? 1 : grid->weights[static_cast<size_t>(y * grid->columns + x)];
+    const int64_t w = weights == nullptr ? 1 : weights[at];
     seed->sumX += x * w;
     seed->sumY += y * w;
     seed->sumW += w;
@@ -333,22 +355,20 @@ struct Grower {
 
   // The eight symmetric cells of (x, y) in the ring walk, four when x is 0.
   void SpreadCells(ScreenDotSeed* seed, int64_t x, int64_t y) {
+    const int64_t ix = seed->ix, iy = seed->iy;
     for (int32_t o = 0; o < 8; ++o) {
       // On the axes -0 repeats +0: octants 1, 3 and 7 repeat 0, 2 and 5.
       if (x == 0 && (o == 1 || o == 3 || o == 7)) continue;
       if (seed->closed[o]) continue;
-      int64_t dx, dy;
+      const OctantMap& m = kOctants[o];
       if (!(seed->freeGrowth || seed->octantFree[o])) {
-        OctantToCell(o, x, y - 1, &dx, &dy);
-        bool connected = IsOwnCellAt(*seed, seed->ix + dx, seed->iy + dy);
-        if (!connected && x != 0) {
-          OctantToCell(o, x - 1, y - 1, &dx, &dy);
-          connected = IsOwnCellAt(*seed, seed->ix + dx, seed->iy + dy);
-        }
+        // The cell one step nearer the centre, then the diagonal one.
+        bool connected = IsOwnCellAt(*seed, ix + m.xx * x + m.xy * (y - 1), iy + m.yx * x + m.yy * (y - 1));
+        if (!connected && x != 0)
+          connected = IsOwnCellAt(*seed, ix + m.xx * (x - 1) + m.xy * (y - 1), iy + m.yx * (x - 1) + m.yy * (y - 1));
         if (!connected) continue;
       }
-      OctantToCell(o, x, y, &dx, &dy);
-      TryClaimCellAt(seed, o, seed->ix + dx, seed->iy + dy);
+      TryClaimCellAt(seed, o, ix + m.xx * x + m.xy * y, iy + m.yx * x + m.yy * y);
     }
   }
 
@@ -379,9 +399,10 @@ int64_t GrowRegions(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds) {
   if (grid == nullptr || seeds == nullptr) return 0;
   std::fill(grid->owners.begin(), grid->owners.end(), 0);
   if (grid->columns <= 0 || grid->rows <= 0) return 0;
-  Grower grower{grid};
-  std::vector<ScreenDotSeed*> active;
+  Grower grower(grid);
+  std::vector<ScreenDotSeed*> active, still;
   active.reserve(seeds->size());
+  still.reserve(seeds->size());
   for (ScreenDotSeed& s : *seeds) active.push_back(&s);
   int64_t r = 0;
   // A ring can never reach past the grid's diagonal; the bound only guards
@@ -389,8 +410,7 @@ int64_t GrowRegions(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds) {
   const int64_t limit = grid->columns + grid->rows + 2;
   for (; r <= limit && !active.empty(); ++r) {
     grower.claims = 0;
-    std::vector<ScreenDotSeed*> still;
-    still.reserve(active.size());
+    still.clear();
     for (ScreenDotSeed* seed : active) {
       if (seed->done) continue;
       if (r >= 4) {

@@ -311,9 +311,12 @@ class FakeToolWindows : public DocToolWindowsSide {
   bool IsRefractionFontWindowOpen() override { return fontWindowOpen; }
   int32_t GetChosenStripe() override { return stripe; }
   void ChooseStripe(int32_t number) override { chosenStripes.push_back(number); }
-  bool IsScreeningExpertOpen() override { return false; }
-  int32_t GetChosenDotType() override { return 0; }
-  void ShowDotTypeEntry(int32_t) override {}
+  bool expertOpen = false;
+  int32_t dotType = 0;
+  std::vector<int32_t> shownDotTypes;
+  bool IsScreeningExpertOpen() override { return expertOpen; }
+  int32_t GetChosenDotType() override { return dotType; }
+  void ShowDotTypeEntry(int32_t number) override { shownDotTypes.push_back(number); }
 };
 
 // The file side's services, recorded (from any thread).

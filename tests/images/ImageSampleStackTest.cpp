@@ -229,3 +229,61 @@ TEST_F(ImageSampleStackTest, StackingLaysEachImageOverTheOnesBelowByItsCoverage)
   EXPECT_DOUBLE_EQ(r.coverage, 1);
   while (images.GetCount() > 0) images.RemoveAt(1);
 }
+
+// Point samples report where their value cannot change: every point of
+// that rectangle samples the same pixels of every image, so the same value
+// (two stacked images of other scales and origins, densities that differ
+// from pixel to pixel). Windows and points beside an image report none.
+TEST_F(ImageSampleStackTest, PointSamplesReportWhereTheirValueStays) {
+  XImageCommon below;
+  GiveStep(&below, MakeStep(6, 6, [](int c, int r) { return (c * 37 + r * 91) % 256; }));
+  XImageCommon above;
+  auto* step = new XImage_GraySRStep(15, 15, 1, true, 0.3, 0.7, 2.5);
+  for (int32_t r = 0; r < 15; ++r)
+    for (int32_t c = 0; c < 15; ++c) {
+      static_cast<uint8_t*>(step->gray)[r * step->grayRowBytes + c] = uint8_t((c * 53 + r * 17) % 256);
+      static_cast<uint8_t*>(step->alpha)[r * step->alphaRowBytes + c] = uint8_t((c + r) % 3 == 0 ? 255 : 0);
+    }
+  GiveStep(&above, step);
+  CPtrArray<XElement> images(10);
+  images.Append(&below);
+  images.Append(&above);
+  ImageSampleStack stack;
+  InitImageSampleStack(&stack, &images, 0, 0, 0);
+  const double q = 1.0 / 256;
+  int reported = 0;
+  for (double y = 0.8; y < 5.9; y += 0.173) {
+    for (double x = 0.4; x < 5.9; x += 0.131) {
+      ImageSample r;
+      const double v = SampleImageStack(&stack, &r, x, y, q);
+      if (!(r.sameLeft <= r.sameRight)) continue;
+      ++reported;
+      ASSERT_LE(r.sameLeft, x);
+      ASSERT_GE(r.sameRight, x);
+      ASSERT_LE(r.sameTop, y);
+      ASSERT_GE(r.sameBottom, y);
+      // Its corners and points between them sample the same value.
+      for (double fx : {0.0, 0.3, 1.0})
+        for (double fy : {0.0, 0.7, 1.0}) {
+          const double px = r.sameLeft + fx * (r.sameRight - r.sameLeft);
+          const double py = r.sameTop + fy * (r.sameBottom - r.sameTop);
+          ASSERT_EQ(SampleImageStack(&stack, nullptr, px, py, q), v) << px << "," << py;
+        }
+      // The rectangle lies within one pixel of each step.
+      EXPECT_LT(r.sameRight - r.sameLeft, 1 / 2.5);
+      EXPECT_LT(r.sameBottom - r.sameTop, 1 / 2.5);
+    }
+  }
+  EXPECT_GT(reported, 500);
+
+  // Beside the upper image (it starts at 0.3, 0.7): none.
+  ImageSample beside;
+  SampleImageStack(&stack, &beside, 0.1, 0.1, q);
+  EXPECT_GT(beside.sameLeft, beside.sameRight);
+  // A window: none.
+  InitImageSampleStack(&stack, &images, 2, 0, 2);
+  ImageSample window;
+  SampleImageStack(&stack, &window, 3, 3, q);
+  EXPECT_GT(window.sameLeft, window.sameRight);
+  while (images.GetCount() > 0) images.RemoveAt(1);
+}

@@ -6,12 +6,15 @@
 #include <tiffio.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,11 +22,13 @@
 #include "foundation/AppCore.h"
 #include "foundation/FileSystemObject.h"
 #include "foundation/MemBlock.h"
+#include "foundation/StringHandler.h"
 #include "host/Graphics.h"
 #include "host/ImageFile.h"
 #include "images/ImageTransferRecord.h"
 #include "images/PlacedImage.h"
 #include "images/PlacedPDF.h"
+#include "images/TIFFWriter.h"
 #include "platform/OffscreenWorld.h"
 #include "tests/support/TempDir.h"
 
@@ -526,6 +531,236 @@ TEST_F(PlacedImageTest, APlacedPNGBuildsGrayStepsAndDraws) {
   EXPECT_EQ(image.DrawStepsThreaded(false, &info, 0, MakeBandPosition(40, 60), 0, 1, 1, 1, &mapping, false), 0);
   const auto* after = static_cast<const uint8_t*>(world.GetPixels());
   EXPECT_NE(std::memcmp(after, blank.data(), blank.size()), 0);
+}
+
+// A grey TIFF that the reader accepted becomes one it fails on: the reload
+// answers the reader's -1 and leaves no data, no pixels and no date, but the
+// reference; the file mended, it reads again.
+TEST_F(PlacedImageTest, AFailingTIFFReloadAnswersTheReadersError) {
+  std::vector<uint8_t> pixels(100 * 100, 77);
+  TIFFWriterParams params;
+  params.width = 100;
+  params.height = 100;
+  params.pixels = pixels.data();
+  SizedBlock block = WriteTIFFDataWithTexts(&params, "Spirelle", "", "2026:01:01 00:00:00");
+  ASSERT_NE(block, nullptr);
+  const std::string path = PathOf("reload.tif");
+  const auto write = [&](int64_t cut) {
+    std::ofstream(path, std::ios::binary).write(static_cast<const char*>(block), GetBlockSize(block) - cut);
+  };
+  write(0);
+  const CFileSystemObject file = FileAt(path);
+  XImage image;
+  image.Resolution = 72;
+  ASSERT_EQ(image.SetFileReference(&file, false), 0);
+  ASSERT_TRUE(image.HasPixels());
+  EXPECT_EQ(image.GetColumns(), 100);
+  EXPECT_NE(image.Data().dataModDate, 0);
+
+  // The file now ends inside its second strip: still a TIFF the reader
+  // takes on, but one it cannot read.
+  write(500);
+  EXPECT_EQ(ClassifyImageFile(&file), kImageKindTIFF);
+  EXPECT_EQ(image.ReloadImageFile(false), -1);
+  EXPECT_FALSE(image.HasPixels());
+  EXPECT_EQ(image.Data().dataBuffer, nullptr);
+  EXPECT_EQ(image.Data().dataAlphaBuffer, nullptr);
+  EXPECT_EQ(image.Data().dataModDate, 0);
+  ASSERT_NE(image.imageFile, nullptr);
+  EXPECT_TRUE(image.IsFilePresent());
+
+  write(0);
+  EXPECT_EQ(image.ReloadImageFile(false), 0);
+  EXPECT_TRUE(image.HasPixels());
+  EXPECT_EQ(Sample(image, 50, 50), 77u);  // densities, white is zero
+  DisposeBlock(block);
+}
+
+// The image's gray steps drawn into a world of its size, laid on white:
+// one grey per pixel (255 white).
+std::vector<uint8_t> DrawOnWhite(XImage& image) {
+  image.MarkForRecalc();
+  if (image.RecalcCurveItself(nullptr, 1, true) != 0 || image.GetGraySteps() == nullptr ||
+      image.GetGraySteps()->GetCount() < 1)
+    return {};
+  const int32_t w = image.GetColumns(), h = image.GetRows();
+  const XImage_GraySRStep& step = *image.GetGraySteps()->GetItem(1);
+  u_XGWorld world(w, h, kWorldPremultipliedRGB, true, 1.0);
+  xPixelBufferInfo info;
+  world.GetPixelInfo(&info);
+  (void)step;
+  // As the canvas shows the document (its y axis upwards): bitmap row 0 at
+  // the image's upper edge, rows running down the document's y axis.
+  ImageViewMapping mapping;
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  image.PixelToDocumentPoint(0, h, &mapping.originX, &mapping.originY);
+  image.PixelToDocumentPoint(0, 0, &x0, &y0);
+  image.PixelToDocumentPoint(1, 0, &x1, &y1);
+  mapping.columnStepX = x1 - x0;
+  mapping.columnStepY = y1 - y0;
+  image.PixelToDocumentPoint(0, 1, &x1, &y1);
+  mapping.rowStepX = x0 - x1;
+  mapping.rowStepY = y0 - y1;
+  if (image.DrawStepsThreaded(false, &info, 0, MakeBandPosition(h, w), 0, 1, 1, 1, &mapping, false) != 0) return {};
+  std::vector<uint8_t> grey(size_t(w) * size_t(h));
+  for (int32_t y = 0; y < h; ++y) {
+    const uint8_t* row = world.GetPixels() + int64_t(y) * world.GetRowBytes();
+    for (int32_t x = 0; x < w; ++x) {
+      const uint8_t* p = row + 4 * x;
+      const int lum = (int(p[1]) + int(p[2]) + int(p[3])) / 3;  // alpha first, premultiplied
+      grey[size_t(y) * size_t(w) + size_t(x)] = uint8_t(std::min(255, lum + 255 - int(p[0])));
+    }
+  }
+  return grey;
+}
+
+// A PDF page of four grey quadrants (0.2, 0.5, 0.8 and white from the
+// bottom left, anticlockwise) of the size in points, the cross-reference
+// offsets counted as it is written.
+std::string QuadrantPage(int side) {
+  const int half = side / 2;
+  const std::string h = std::to_string(half);
+  const std::string content = "0.2 g 0 0 " + h + " " + h + " re f 0.5 g " + h + " 0 " + h + " " + h + " re f 0.8 g " +
+                              h + " " + h + " " + h + " " + h + " re f";
+  std::vector<std::string> objects = {
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(side) + " " + std::to_string(side) +
+          "] /Contents 4 0 R >>",
+      "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream"};
+  std::string text = "%PDF-1.4\n";
+  std::vector<size_t> offsets;
+  for (size_t i = 0; i < objects.size(); ++i) {
+    offsets.push_back(text.size());
+    text += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+  }
+  const size_t xref = text.size();
+  text += "xref\n0 5\n0000000000 65535 f \n";
+  for (size_t at : offsets) {
+    char line[32];
+    std::snprintf(line, sizeof line, "%010zu 00000 n \n", at);
+    text += line;
+  }
+  text += "trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  return text;
+}
+
+// The picture: a placed PNG (a black bar and a grey ramp) and a placed PDF
+// page (grey quadrants) drawn through their gray steps, side by side.
+TEST_F(PlacedImageTest, PictureOfAPlacedPNGAndAPlacedPage) {
+  const std::string png = PathOf("ramp.png");
+  ASSERT_TRUE(RunTool("convert -size 120x120 gradient:white-black -fill black -draw \"rectangle 0,0 29,119\" "
+                      "-density 72 -units PixelsPerInch " + png));
+  const std::string pdf = PathOf("quadrants.pdf");
+  std::ofstream(pdf, std::ios::binary) << QuadrantPage(120);
+  XImage picture, page;
+  picture.Resolution = page.Resolution = 72;
+  const CFileSystemObject pngFile = FileAt(png), pdfFile = FileAt(pdf);
+  ASSERT_EQ(picture.SetFileReference(&pngFile, false), 0);
+  ASSERT_EQ(page.SetFileReference(&pdfFile, false), 0);
+  ASSERT_EQ(picture.GetColumns(), 120);
+  ASSERT_EQ(page.GetColumns(), 120);
+  const std::vector<uint8_t> a = DrawOnWhite(picture), b = DrawOnWhite(page);
+  ASSERT_EQ(a.size(), 120u * 120u);
+  ASSERT_EQ(b.size(), 120u * 120u);
+  const auto at = [](const std::vector<uint8_t>& g, int row, int column) { return int(g[size_t(row) * 120 + column]); };
+  // The bar is black, the ramp darkens downwards.
+  EXPECT_LT(at(a, 60, 10), 16);
+  EXPECT_GT(at(a, 5, 80), at(a, 60, 80));
+  EXPECT_GT(at(a, 60, 80), at(a, 115, 80));
+  // The quadrants at their greys (top left white, bottom left 0.2), within
+  // the 50 levels of a placed image and the drawing's rounding.
+  EXPECT_NEAR(at(b, 30, 30), 255, 8);
+  EXPECT_NEAR(at(b, 90, 30), 0.2 * 255, 8);
+  EXPECT_NEAR(at(b, 90, 90), 0.5 * 255, 8);
+  EXPECT_NEAR(at(b, 30, 90), 0.8 * 255, 8);
+
+  const int width = 2 * 120 + 10;
+  std::vector<uint8_t> rgba(size_t(width) * 120 * 4, 255);
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 120; ++x)
+      for (int k = 0; k < 3; ++k) {
+        rgba[(size_t(y) * width + x) * 4 + k] = uint8_t(at(a, y, x));
+        rgba[(size_t(y) * width + 130 + x) * 4 + k] = uint8_t(at(b, y, x));
+      }
+  std::vector<uint8_t> encoded;
+  ASSERT_TRUE(host::EncodeImageFile(host::Image::FromRGBA(rgba.data(), width, 120, width * 4),
+                                    host::ImageFileKind::kPNG, 72, &encoded));
+  WriteBytes((testsupport::OutputDir() / "placed-image-and-page.png").string(), encoded);
+}
+
+// The placed file as a remembered item: a document naming a file that is
+// gone keeps its stored paths and name for the next save; once the file is
+// back at its path it is found again and read.
+std::string TextOf(const xCFStringHandler& string) {
+  SizedBlock block = string.GetEncodedBlock(false);
+  std::string text = block != nullptr ? std::string(static_cast<const char*>(block), size_t(GetBlockSize(block))) : "";
+  DisposeBlock(block);
+  return text;
+}
+
+TEST_F(PlacedImageTest, TheFileIsFoundAgainFromItsStoredPaths) {
+  const std::string path = PathOf("kept.png");
+  ASSERT_TRUE(RunTool("convert -size 12x8 xc:gray20 -density 72 -units PixelsPerInch " + path));
+  const CFileSystemObject file = FileAt(path);
+  XImage original;
+  original.Resolution = 72;
+  ASSERT_EQ(original.SetFileReference(&file, false), 0);
+  ImageTransferRecord record;
+  InitImageTransferRecord(&record);
+  ASSERT_EQ(original.GetDataBuffers(&record), 0);
+  ASSERT_NE(record.posixPathText, nullptr);
+  const std::string stored = TextOf(*record.posixPathText);
+  EXPECT_NE(stored.find("kept.png"), std::string::npos);
+  // Paths only.
+  DisposeBlock(record.data);
+  record.data = nullptr;
+  record.dataLength = 0;
+  DisposeBlock(record.alpha);
+  record.alpha = nullptr;
+  record.alphaLength = 0;
+
+  const std::string away = PathOf("away.png");
+  std::filesystem::rename(path, away);
+  XImage opened;
+  opened.Resolution = 72;
+  EXPECT_EQ(opened.SetDataBuffers(&record), 0);
+  EXPECT_FALSE(opened.HasPixels());
+  EXPECT_FALSE(opened.IsFilePresent());
+  EXPECT_TRUE(opened.IsFileUnchanged());  // cannot be found: nothing to compare
+  EXPECT_EQ(opened.CanReadFile(), -2);
+  ImageTransferRecord again;
+  InitImageTransferRecord(&again);
+  EXPECT_EQ(opened.GetDataBuffers(&again), 0);
+  ASSERT_NE(again.posixPathText, nullptr);
+  EXPECT_EQ(TextOf(*again.posixPathText), stored);
+  EXPECT_EQ(again.fileName.length, 8);  // "kept.png"
+  EXPECT_EQ(again.fileName.units[0], u'k');
+
+  // Back where it was: found and read.
+  std::filesystem::rename(away, path);
+  EXPECT_TRUE(opened.IsFilePresent());
+  EXPECT_EQ(opened.ReloadImageFile(false), 0);
+  EXPECT_EQ(opened.GetColumns(), 12);
+  EXPECT_TRUE(opened.IsFileUnchanged());
+}
+
+// JPEG 2000 files declaring thousands of tiny tiles are refused before
+// decoding (each tile costs the decoder a share of work however small it
+// is); the same picture in tiles of ordinary size decodes.
+TEST_F(PlacedImageTest, JPEG2000OfThousandsOfTinyTilesIsRefused) {
+  const std::string ppm = PathOf("wide.ppm");
+  ASSERT_TRUE(RunTool("convert -size 2048x160 gradient:white-black -type TrueColor -depth 8 " + ppm));
+  const auto decode = [&](const std::string& tiles) {
+    const std::string j2k = PathOf("tiles" + tiles + ".j2k");
+    if (!RunTool("opj_compress -n 2 -t " + tiles + " -i " + ppm + " -o " + j2k)) return -1;
+    std::ifstream in(j2k, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    host::DecodedImage out;
+    return host::DecodeImageFile(bytes.data(), bytes.size(), host::ImageFileKind::kJPEG2000, &out) ? 1 : 0;
+  };
+  EXPECT_EQ(decode("16,16"), 0);  // 128 x 10 tiles of 256 pixels
+  EXPECT_EQ(decode("64,64"), 1);  // 32 x 3 tiles
 }
 
 }  // namespace
