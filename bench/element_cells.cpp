@@ -21,6 +21,17 @@
 // the cell backgrounds' shadows were filled as paths (a rectangle fill
 // blurred its shadow over the whole update area, once per cell) a screen
 // took 90 ms.
+// Profiled again (release, 5,000 elements, about 7x): the walk functions'
+// own time and the dependants arrays' read locks (one per item read) are
+// about a quarter of a screen; the cells' shadow painting alone is a tenth,
+// the rest the cells' bars, frames, texts and icons. Reading the arrays under
+// one lock per list, without a copy per element, and counting each subtree's
+// span once per drawing changed neither ratio beyond noise, so the goal needs
+// both a walk that skips the subtrees outside the area and cheaper cell
+// drawing. Skipping subtrees safely needs each subtree's cell extent kept
+// with a change counter over the dependants lists, the cell numbers and the
+// second-ancestor and directive links (the numbers alone are stale between an
+// edit and the next renumbering).
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <pango/pangocairo.h>

@@ -1,11 +1,13 @@
 // Row geometry of the layers list: the row top of every element of an
 // expanded layer of 10,000 rows, and the item at every row's height, beside
 // a linear scan of the same row heights held in a vector (the anchor).
-// Goal: at most 2x per lookup. Measured: about 135x for the row top and 450x
-// for the item at a height: each lookup walks the layer's drawing chain
-// through the element services (and the offset search first copies the
-// chain), where the anchor sums a vector. Meeting the goal needs the rows'
-// offsets kept with the list and renewed when the rows change.
+// Goal: at most 2x per lookup. Measured before the rows' offsets were kept:
+// about 120x to 1,000x for the row top and 500x to 1,800x for the item at a
+// height (each lookup walked the layer's drawing chain through the element
+// services). The offsets are now kept per layer and renewed only when the
+// element row stamp moves (or a group's expansion or the row heights
+// change): a row top is one table look-up, the item at a height a binary
+// search, about 0.03x and 0.04x the anchor's scan.
 //
 // Ratios runs each side beside its anchor pass by pass and reports the
 // median ratio.

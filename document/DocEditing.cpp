@@ -10,6 +10,7 @@
 #include "document/UndoObject.h"
 #include "elements/Base.h"
 #include "elements/Element.h"
+#include "elements/ListRowsStamp.h"
 #include "elements/ElementCopy.h"
 #include "elements/Setka.h"
 #include "foundation/PtrArray.h"
@@ -57,6 +58,7 @@ XElement* CloneElement(const XElement* element) {
   clone->AssignFrom(element, kDependantsNone, kCopyNewElement);
   // The copy is in no chain until its caller places it.
   clone->itsNextDrawn = nullptr;
+  NoteListRowsChanged();
   clone->itsAncestor = nullptr;
   clone->SetAncestor(element->itsAncestor);
   return clone;

@@ -8,6 +8,7 @@
 #include "document/LayerInfo.h"
 #include "document/UndoObject.h"
 #include "elements/Element.h"
+#include "elements/ListRowsStamp.h"
 #include "elements/ElementReplacements.h"
 #include "foundation/PtrArray.h"
 #include "foundation/StringHandler.h"
@@ -297,12 +298,14 @@ void MergeOneLayer(XDoc* doc, MergeState* merge, XGodFather* other, bool below, 
   if (doc->itsLayerInNameEdit == other) doc->itsLayerInNameEdit = nullptr;
   XElement* first = other->itsNextDrawn;
   other->itsNextDrawn = nullptr;
+  NoteListRowsChanged();
   if (first != nullptr) {
     XElement* last = first->GetLastDrawn();
     if (below) {
       XElement* before = merge->lowerTail != nullptr ? merge->lowerTail : current;
       last->itsNextDrawn = before->itsNextDrawn;
       before->itsNextDrawn = first;
+      NoteListRowsChanged();
       merge->lowerTail = last;
     } else {
       current->AppendAsLast(first);

@@ -16,6 +16,7 @@
 #include "document/UndoObject.h"
 #include "elements/Element.h"
 #include "elements/ElementReplacements.h"
+#include "elements/ListRowsStamp.h"
 #include "elements/Marks.h"
 #include "foundation/PtrArray.h"
 
@@ -76,12 +77,14 @@ XElement* SecondAncestorFor(const XElement* copy) {
 void TakeOutOfChain(XElement* element) {
   element->UnlinkFromDrawingChain(nullptr);
   element->itsNextDrawn = nullptr;
+  NoteListRowsChanged();
 }
 
 XGodFather* NewLayerFor(XDoc* doc) {
   auto* layer = new XGodFather();
   layer->SetDocument(doc);
   layer->itsNextDrawn = nullptr;
+  NoteListRowsChanged();
   return layer;
 }
 
@@ -96,6 +99,7 @@ void RestoreStateKeepingChain(XUndoObject* record) {
   record->RestoreStateTo();
   element->itsNextDrawn = next;
   element->itsGroupParent = group;
+  NoteListRowsChanged();
 }
 
 void DropCaches(XElement* element) {
@@ -257,6 +261,7 @@ void TakeBack(XDoc* doc, UndoStack* from, UndoStack* to, XUndoObject* head, bool
       x = next;
     }
     layer->itsNextDrawn = nullptr;
+    NoteListRowsChanged();
   }
   // Dependants go before their ancestors: a pass deletes what nothing
   // depends on any more, until a pass deletes nothing. The records of a
@@ -346,6 +351,7 @@ void Recreate(XDoc* doc, UndoStack* from, UndoStack* to, XUndoObject* head, bool
   for (XUndoObject* member : made) {
     if (!member->itsElement->IsLayer()) member->itsElement->itsNextDrawn = nullptr;
   }
+  NoteListRowsChanged();
   // 2. State and position, in increasing order on the undo side so that
   // each element finds the ones before it in place.
   for (XUndoObject* member : made) RestoreStateKeepingChain(member);
@@ -459,6 +465,7 @@ void DealOutChain(XGodFather* survivor, const std::vector<XGodFather*>& layers) 
     tails[which]->itsNextDrawn = x;
     tails[which] = x;
   }
+  NoteListRowsChanged();
 }
 
 }  // namespace
@@ -480,6 +487,7 @@ void XDoc::UndoLayerMove(XUndoObject* head, XGodFather* survivor) {
       ReplaceElementInUndo(element, layer);
       RestoreStateKeepingChain(member);
       layer->itsNextDrawn = nullptr;
+      NoteListRowsChanged();
       PlaceLayer(this, layer, member->GetExtraInt(2));
       rebuilt.push_back(layer);
     } else if (layer != nullptr && IsLive(element)) {
@@ -521,6 +529,7 @@ void XDoc::RedoLayerMove(XUndoObject* head, XGodFather* survivor) {
       if (itsLayerInNameEdit == layer) itsLayerInNameEdit = nullptr;
       XElement* first = layer->itsNextDrawn;
       layer->itsNextDrawn = nullptr;
+      NoteListRowsChanged();
       if (first != nullptr) {
         XElement* last = first->GetLastDrawn();
         if (below) {
@@ -528,6 +537,7 @@ void XDoc::RedoLayerMove(XUndoObject* head, XGodFather* survivor) {
           last->itsNextDrawn = before->itsNextDrawn;
           before->itsNextDrawn = first;
           lowerTail = last;
+          NoteListRowsChanged();
         } else {
           survivor->AppendAsLast(first);
         }
@@ -762,6 +772,7 @@ bool XDoc::RunStructuralUndoHandler(XUndoObject* record, bool undo) {
         XElement* first = layer->itsNextDrawn;
         record->SwapSavedState();
         layer->itsNextDrawn = first;
+        NoteListRowsChanged();
       };
       if (undo) {
         swapOptions();

@@ -20,6 +20,7 @@
 #include "elements/CurveElement.h"
 #include "elements/CurveFunctions.h"
 #include "elements/Element.h"
+#include "elements/ListRowsStamp.h"
 #include "elements/ElementFactory.h"
 #include "elements/ElementRecord.h"
 #include "elements/ElementWalks.h"
@@ -144,6 +145,7 @@ void ResolveLinks(size_t position, const std::vector<XElement*>& made, Dependant
     numbers->itsNextDrawn = -1;
     if (chains->EndOf(t) != position) {
       element->itsNextDrawn = next;
+      NoteListRowsChanged();
       chains->Link(position, t);
     }
   }

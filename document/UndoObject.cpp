@@ -4,6 +4,7 @@
 #include "document/DocSetup.h"
 #include "document/GodFather.h"
 #include "elements/Element.h"
+#include "elements/ListRowsStamp.h"
 #include "elements/ElementCopy.h"
 #include "elements/ElementFactory.h"
 #include "foundation/StringHandler.h"
@@ -172,6 +173,7 @@ void XUndoObject::RestoreElementLinks(XElement* element) {
   // Out of the chain it follows nothing: an old next that happens to be
   // the copy's would read as "already in place".
   element->itsNextDrawn = nullptr;
+  NoteListRowsChanged();
   element->SetGroupParent(copy->itsGroupParent);
   element->InsertBeforeKeepGroup(copy->itsNextDrawn, nullptr);
   if (copy->IsClippingMask != 0) element->SetClippingMaskMode(copy->IsClippingMask, nullptr);

@@ -5,6 +5,7 @@
 
 #include "docwindow/ElementDragRecords.h"
 #include "docwindow/LayersList.h"
+#include "elements/ListRowsStamp.h"
 #include "document/Doc.h"
 #include "document/GodFather.h"
 #include "document/UndoObject.h"
@@ -286,6 +287,7 @@ void XLayersList::PerformPartAction(int32_t part, XElement* item, XGodFather* la
     case kRowPartContainerExpand:
       if (item == nullptr) return;
       item->Expanded = item->Expanded != 0 ? 0 : 1;
+      NoteListRowsChanged();
       doc->RefreshViews();
       RowsChanged();
   doc->RefreshLayersList(nullptr);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "elements/Element.h"
+#include "elements/ListRowsStamp.h"
 #include "elements/ElementWalks.h"
 #include "foundation/PtrArray.h"
 
@@ -121,6 +122,7 @@ XElement* XElement::UnlinkAfter(XElement* target, XElement* blockStart) {
   });
   if (predecessor == nullptr) return last;
   predecessor->itsNextDrawn = target->itsNextDrawn;
+  NoteListRowsChanged();
   return predecessor;
 }
 
@@ -137,13 +139,17 @@ void XElement::AppendAfterLast(XElement* element, XElement* blockStart) {
   if (last != element) {
     last->itsNextDrawn = blockStart != nullptr ? blockStart : element;
     element->itsNextDrawn = nullptr;
+    NoteListRowsChanged();
   }
   element->SetGroupParent(nullptr);
 }
 
 void XElement::AppendAsLast(XElement* element) {
   XElement* last = GetLastDrawn();
-  if (element != nullptr && last != element) last->itsNextDrawn = element;
+  if (element != nullptr && last != element) {
+    last->itsNextDrawn = element;
+    NoteListRowsChanged();
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -156,6 +162,7 @@ void XElement::InsertIntoDrawingChain(XElement* after, XElement* blockStart, boo
   if (after->itsNextDrawn != start) {
     itsNextDrawn = after->itsNextDrawn;
     after->itsNextDrawn = start;
+    NoteListRowsChanged();
     if (takeGroup) SetGroupParent(after->itsGroupParent);
   } else if (takeGroup) {
     SetGroupParent(nullptr);
@@ -201,6 +208,7 @@ void XElement::SplitChainAtLayerChange() {
     if (nextLayer == layer) return true;
     if (nextLayer != nullptr) nextLayer->itsNextDrawn = next;
     x->itsNextDrawn = nullptr;
+    NoteListRowsChanged();
     return false;
   });
 }

@@ -1,4 +1,5 @@
 #include "elements/Element.h"
+#include "elements/ListRowsStamp.h"
 
 #include "colour/ColorObj.h"
 #include "colour/Paint.h"
@@ -157,6 +158,7 @@ void XElement::SetDefaults() {
   itsNextDrawn = nullptr;
   itsGroupParent = nullptr;
   Expanded = 0;
+  NoteListRowsChanged();
   NeedsRecalc = NeedsRebuild = NeedsRedraw = DrawState = Mark = 0;
   JobState = 0;
   CellColumn = CellRow = 0;

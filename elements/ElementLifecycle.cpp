@@ -8,6 +8,7 @@
 #include "elements/ElementAngles.h"
 #include "elements/ElementCopy.h"
 #include "elements/Element.h"
+#include "elements/ListRowsStamp.h"
 #include "elements/ImageRef.h"
 #include "elements/Setka.h"
 #include "foundation/PtrArray.h"
@@ -90,6 +91,7 @@ void XElement::ReleaseLinksForDestruction() {
   if (IsClippingMask != 0) SetClippingMaskMode(0, nullptr);
   if (itsKeyObject != nullptr) SetKeyObject(itsKeyObject, 0);
   if (IsKeyObject != 0) SetKeyObjectMode(0, nullptr);
+  NoteListRowsChanged();
   UnlinkFromDrawingChain(nullptr);
   // Members still in the chain take the container's own group parent: every
   // later walk up the group tree would reach the deleted container.
@@ -129,6 +131,7 @@ void XElement::CopyLinksFrom(const XElement* other) {
   itsDirective = other->itsDirective;
   itsNextDrawn = other->itsNextDrawn;
   itsGroupParent = other->itsGroupParent;
+  NoteListRowsChanged();
   itsClippingMask = other->itsClippingMask;
   itsKeyObject = other->itsKeyObject;
   itsCanvas = other->itsCanvas;
@@ -277,7 +280,9 @@ void XElement::CopyRealTransformFrom(const XElement* other) {
 }
 
 void XElement::CopyExpandedFrom(const XElement* other) {
-  if (other != nullptr) Expanded = other->Expanded;
+  if (other == nullptr) return;
+  Expanded = other->Expanded;
+  NoteListRowsChanged();
 }
 
 void XElement::AssignFrom(const XElement* other, int32_t dependantsMode, int32_t copyMode) {

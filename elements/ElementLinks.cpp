@@ -3,6 +3,7 @@
 // checks against stale copies.
 #include "colour/PaintStyle.h"
 #include "elements/Element.h"
+#include "elements/ListRowsStamp.h"
 #include "elements/ElementRecord.h"
 #include "elements/ElementServices.h"
 #include "elements/ElementWalks.h"
@@ -132,6 +133,7 @@ void XElement::ClearLinks() {
   itsDirective = nullptr;
   itsNextDrawn = nullptr;
   itsGroupParent = nullptr;
+  NoteListRowsChanged();
   itsClippingMask = nullptr;
   itsKeyObject = nullptr;
   itsCanvas = nullptr;
@@ -348,6 +350,7 @@ void XElement::SetGroupParent(XElement* group) {
   SetClippingMaskMode(0, nullptr);
   SetKeyObjectMode(0, nullptr);
   itsGroupParent = group;
+  NoteListRowsChanged();
 }
 
 // ---------------------------------------------------------------------------

@@ -1,4 +1,5 @@
 #include "elements/ElementRecord.h"
+#include "elements/ListRowsStamp.h"
 
 #include <algorithm>
 #include <utility>
@@ -159,6 +160,7 @@ void XElement::ResolveLinkNumber(int64_t number, XElement* element) {
     *stored = -1;
     const bool loops = WalkLink(element, link, [&](const XElement* x) { return x != this; }) != nullptr;
     if (!loops) this->*link = element;
+    NoteListRowsChanged();
   };
   resolveChain(&n.itsNextDrawn, &XElement::itsNextDrawn);
   resolveChain(&n.itsGroupParent, &XElement::itsGroupParent);
@@ -204,6 +206,7 @@ void XElement::SetFromElementRecord(const ElementTransferRecord* r) {
   itsDirective = TakeLink(r->itsDirective, &numbers->itsDirective, &pending);
   itsNextDrawn = TakeLink(r->itsNextDrawn, &numbers->itsNextDrawn, &pending);
   itsGroupParent = TakeLink(r->itsGroupParent, &numbers->itsGroupParent, &pending);
+  NoteListRowsChanged();
   for (const ElementRecordLink& link : r->itsImageExceptions) {
     if (link.IsNone()) continue;
     if (link.element == nullptr) pending = true;
@@ -232,6 +235,7 @@ void XElement::SetFromElementRecord(const ElementTransferRecord* r) {
   IsClippingMask = r->IsClippingMask;
   IsKeyObject = r->IsKeyObject;
   Expanded = r->Expanded;
+  NoteListRowsChanged();
   TypeC = r->TypeC;
 
   Width = r->Width;

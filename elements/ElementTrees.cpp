@@ -13,6 +13,7 @@
 #include "elements/ElementServices.h"
 #include "elements/ElementWalks.h"
 #include "elements/ImageRef.h"
+#include "elements/ListRowsStamp.h"
 #include "elements/Setka.h"
 #include "foundation/PtrArray.h"
 
@@ -170,6 +171,7 @@ bool ReplaceInLinks(XElement* e, const Find& find, bool dependants) {
                           &e->itsGroupParent, &e->itsClippingMask, &e->itsKeyObject}) {
     if (!find(*link, &to)) continue;
     if (link == &e->itsAncestor) ancestor = true;
+    if (link == &e->itsNextDrawn || link == &e->itsGroupParent) NoteListRowsChanged();
     *link = to;
   }
   return ancestor;

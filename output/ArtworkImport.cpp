@@ -19,6 +19,7 @@
 #include "element_kinds/Group.h"
 #include "elements/Base.h"
 #include "elements/ElementKinds.h"
+#include "elements/ListRowsStamp.h"
 #include "foundation/AppServices.h"
 #include "foundation/DataFile.h"
 #include "foundation/FileReader.h"
@@ -112,6 +113,7 @@ void JoinPlacedLayer(XDoc* document, XGodFather* placed, XGodFather* target) {
   }
   XElement* first = placed->itsNextDrawn;
   placed->itsNextDrawn = nullptr;
+  NoteListRowsChanged();
   if (first != nullptr) target->AppendAsLast(first);
   document->itsLayers->Remove(placed);
   document->SetCurrentLayer(target);
