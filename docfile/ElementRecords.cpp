@@ -4,6 +4,7 @@
 // older format versions.
 #include "docfile/ElementRecords.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -11,6 +12,7 @@
 #include <limits>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "colour/ColorKeys.h"
 #include "colour/ColorObj.h"
@@ -410,8 +412,9 @@ bool ValueDiffers(const ValueKey& k, const ElementRecordFields& r) {
 // Which value keys a record may write, found from its bytes: a key whose
 // field holds the very bytes of its default is never written (a default is
 // no NaN, and every key of its own rule is written only off its default), so
-// only the keys whose fields share an 8-byte word that differs from the
-// defaults' are tested whole. The keys without a field of their own (the
+// only the keys whose own bytes in an 8-byte word differ from the defaults'
+// are tested whole (the bytes of no key, padding among them, are masked
+// out). The keys without a field of their own (the
 // places of the curves, the pen and paths, and the pair's second key) are
 // left to the writer as before.
 class KeyFilter {
@@ -447,10 +450,17 @@ class KeyFilter {
           break;
       }
       const size_t offset = static_cast<size_t>(field - base);
-      for (size_t word = offset / 8; word <= (offset + size - 1) / 8 && word < kWords; ++word)
-        Add(&itsByWord[word], n);
-      if ((offset + size - 1) / 8 >= kWords) Add(&itsAlways, n);  // past the last whole word
+      if (offset + size > kWords * 8) {  // past the last whole word
+        Add(&itsAlways, n);
+        continue;
+      }
+      for (size_t byte = offset; byte < offset + size; ++byte) {
+        Add(&itsByWord[byte / 8], n);
+        itsMask[byte / 8] |= uint64_t{0xFF} << (8 * (byte % 8));
+      }
     }
+    for (size_t word = 0; word < kWords; ++word)
+      if (itsMask[word] != 0) itsWords.push_back(static_cast<uint16_t>(word));
   }
 
   // The keys to test whole for the record: those whose words differ from
@@ -459,11 +469,11 @@ class KeyFilter {
     KeySet set = itsAlways;
     const char* a = reinterpret_cast<const char*>(&r);
     const char* b = reinterpret_cast<const char*>(&kDefaults);
-    for (size_t word = 0; word < kWords; ++word) {
+    for (const uint16_t word : itsWords) {
       uint64_t x, y;
       std::memcpy(&x, a + word * 8, 8);
       std::memcpy(&y, b + word * 8, 8);
-      if (x != y)
+      if (((x ^ y) & itsMask[word]) != 0)
         for (size_t j = 0; j < kSetWords; ++j) set[j] |= itsByWord[word][j];
     }
     return set;
@@ -474,6 +484,8 @@ class KeyFilter {
 
   KeySet itsAlways{};
   std::array<KeySet, kWords> itsByWord{};
+  std::array<uint64_t, kWords> itsMask{};  // the bytes of value keys in each word
+  std::vector<uint16_t> itsWords;          // the words holding any
 };
 
 const KeyFilter& Filter() {
@@ -1141,6 +1153,14 @@ int32_t ReadElementsBlock(XFileReader* reader, std::span<ElementTransferRecord> 
 int32_t ReadElementsBlock(XFileReader* reader, int32_t announced, std::vector<ElementTransferRecord>* records,
                           double version, int32_t* surplus) {
   if (records != nullptr) records->clear();
+  // Room for the records the data can hold, made once, so that gathering
+  // them never moves the ones read: no more than the announced count, nor
+  // than the bytes left hold of the smallest record ("%Element", a blank and
+  // "%ElementEnd"), so that a count the data does not back reserves no more
+  // than a text of that length could fill.
+  constexpr int64_t kSmallestRecord = 20;
+  if (records != nullptr && reader != nullptr && announced > 0)
+    records->reserve(static_cast<size_t>(std::min<int64_t>(announced, reader->BytesLeft() / kSmallestRecord)));
   return ReadElementRecords(reader, version, surplus, [&](int32_t index) -> ElementTransferRecord* {
     if (records == nullptr || index >= announced) return nullptr;
     records->emplace_back();
