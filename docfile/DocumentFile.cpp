@@ -28,16 +28,27 @@ void CountRecords(const XGodFather* layer, ElementExportCounts* counts) {
 }
 
 void WriteRecords(XFileReader* writer, const XGodFather* layer, const ElementExportCounts& counts) {
-  LayerTransferRecords records;
-  FillLayerRecords(layer, kExportTree, false, &records);
+  // Each element record is filled and written in turn, one record reused:
+  // the layer's records are never all held at once.
+  const LayerRecordSource source(layer, kExportTree, false);
   // The information block already announced the counts: a collection that
   // does not match them would write a layer its reader refuses.
-  const ElementExportCounts filled = records.Counts();
+  const ElementExportCounts filled = source.Counts();
   if (filled.elements != counts.elements || filled.setkas != counts.setkas || filled.images != counts.images)
     ThrowErrorCode(kMalformedDataError);
-  if (counts.elements > 0) WriteElementsBlock(writer, records.elements);
-  if (counts.setkas > 0) WriteSetkasBlock(writer, records.setkas);
-  if (counts.images > 0) WriteImagesBlock(writer, records.images);
+  if (counts.elements > 0)
+    WriteElementsBlock(writer, static_cast<size_t>(counts.elements),
+                       [&source](size_t i, ElementTransferRecord* r) { source.FillElement(i, r); });
+  if (counts.setkas > 0) {
+    std::vector<SetkaTransferRecord> setkas;
+    source.FillSetkas(&setkas);
+    WriteSetkasBlock(writer, setkas);
+  }
+  if (counts.images > 0) {
+    std::vector<ImageTransferRecord> images;
+    source.FillImages(&images);
+    WriteImagesBlock(writer, images);
+  }
 }
 
 // The layer's copy: its records (every element filled whole) built into a

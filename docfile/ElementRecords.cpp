@@ -4,11 +4,15 @@
 // older format versions.
 #include "docfile/ElementRecords.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "colour/ColorKeys.h"
 #include "colour/ColorObj.h"
@@ -405,6 +409,90 @@ bool ValueDiffers(const ValueKey& k, const ElementRecordFields& r) {
   return false;
 }
 
+// Which value keys a record may write, found from its bytes: a key whose
+// field holds the very bytes of its default is never written (a default is
+// no NaN, and every key of its own rule is written only off its default), so
+// only the keys whose own bytes in an 8-byte word differ from the defaults'
+// are tested whole (the bytes of no key, padding among them, are masked
+// out). The keys without a field of their own (the
+// places of the curves, the pen and paths, and the pair's second key) are
+// left to the writer as before.
+class KeyFilter {
+ public:
+  static constexpr size_t kKeys = std::size(kValueKeys);
+  static constexpr size_t kSetWords = (kKeys + 63) / 64;
+  static constexpr size_t kWords = sizeof(ElementRecordFields) / 8;
+  using KeySet = std::array<uint64_t, kSetWords>;
+
+  KeyFilter() {
+    const char* base = reinterpret_cast<const char*>(&kDefaults);
+    for (size_t n = 0; n < kKeys; ++n) {
+      const ValueKey& k = kValueKeys[n];
+      if (k.key == nullptr || k.rule == WriteRule::kInPair) {
+        if (k.rule != WriteRule::kInPair) Add(&itsAlways, n);
+        continue;
+      }
+      const char* field = nullptr;
+      size_t size = 0;
+      switch (k.type) {
+        case ValueType::kInt:
+        case ValueType::kIntAsNumber:
+          field = reinterpret_cast<const char*>(&(kDefaults.*k.i));
+          size = sizeof(int32_t);
+          break;
+        case ValueType::kNumber:
+          field = reinterpret_cast<const char*>(&(kDefaults.*k.d));
+          size = sizeof(double);
+          break;
+        case ValueType::kFlag:
+          field = reinterpret_cast<const char*>(&(kDefaults.*k.f));
+          size = sizeof(uint8_t);
+          break;
+      }
+      const size_t offset = static_cast<size_t>(field - base);
+      if (offset + size > kWords * 8) {  // past the last whole word
+        Add(&itsAlways, n);
+        continue;
+      }
+      for (size_t byte = offset; byte < offset + size; ++byte) {
+        Add(&itsByWord[byte / 8], n);
+        itsMask[byte / 8] |= uint64_t{0xFF} << (8 * (byte % 8));
+      }
+    }
+    for (size_t word = 0; word < kWords; ++word)
+      if (itsMask[word] != 0) itsWords.push_back(static_cast<uint16_t>(word));
+  }
+
+  // The keys to test whole for the record: those whose words differ from
+  // the defaults', and the keys without a field.
+  KeySet Candidates(const ElementRecordFields& r) const {
+    KeySet set = itsAlways;
+    const char* a = reinterpret_cast<const char*>(&r);
+    const char* b = reinterpret_cast<const char*>(&kDefaults);
+    for (const uint16_t word : itsWords) {
+      uint64_t x, y;
+      std::memcpy(&x, a + word * 8, 8);
+      std::memcpy(&y, b + word * 8, 8);
+      if (((x ^ y) & itsMask[word]) != 0)
+        for (size_t j = 0; j < kSetWords; ++j) set[j] |= itsByWord[word][j];
+    }
+    return set;
+  }
+
+ private:
+  static void Add(KeySet* set, size_t n) { (*set)[n / 64] |= uint64_t{1} << (n % 64); }
+
+  KeySet itsAlways{};
+  std::array<KeySet, kWords> itsByWord{};
+  std::array<uint64_t, kWords> itsMask{};  // the bytes of value keys in each word
+  std::vector<uint16_t> itsWords;          // the words holding any
+};
+
+const KeyFilter& Filter() {
+  static const KeyFilter filter;
+  return filter;
+}
+
 // A record number as the file stores it; a link that names an element but
 // no number has not been numbered for the file and cannot be written.
 int64_t LinkNumber(const ElementRecordLink& link) {
@@ -757,6 +845,44 @@ bool KindWithoutLineWidth(ElementTypeCode kind) {
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// Writes what the value key at n of the table stands for, by its rule.
+void WriteValueKeyAt(XFileReader* w, const ElementTransferRecord& r, size_t n) {
+  const ValueKey& k = kValueKeys[n];
+  switch (k.rule) {
+    case WriteRule::kDiffers:
+      if (ValueDiffers(k, r)) WriteValue(w, k, r);
+      break;
+    case WriteRule::kOnlyZero:
+      if (r.*k.i == 0) WriteValue(w, k, r);
+      break;
+    case WriteRule::kOnlyOne:
+      if (r.*k.i == 1) WriteValue(w, k, r);
+      break;
+    case WriteRule::kRepeatsPair:
+      if (r.*k.i != 1) {
+        WriteValue(w, k, r);
+        WriteValue(w, kValueKeys[n + 1], r);
+      }
+      break;
+    case WriteRule::kInPair:
+      break;
+    case WriteRule::kImageCurves:
+      WriteCorrectionSpline(w, "%CorrectionSpline_Original:", r.CorrectionSpline_Original.get());
+      WriteCorrectionSpline(w, "%CorrectionSpline_PostLevels:", r.CorrectionSpline_PostLevels.get());
+      break;
+    case WriteRule::kPenPaintPathTexts:
+      WriteMiddle(w, r);
+      break;
+    case WriteRule::kScreenCurve:
+      WriteCorrectionSpline(w, "%Screen_CorrectionSpline:", r.Screen_CorrectionSpline.get());
+      break;
+  }
+}
+
+}  // namespace
+
 void WriteElementRecord(XFileReader* w, const ElementTransferRecord& r) {
   if (w == nullptr) return;
   WriteKey(w, "%Element");
@@ -771,38 +897,12 @@ void WriteElementRecord(XFileReader* w, const ElementTransferRecord& r) {
   for (const RefractionFontStripeRecord& stripe : r.itsStripes) WriteStripeRecord(w, stripe);
   for (const ScreenDotTypeRecord& dot : r.itsDotTypes) WriteScreenDotRecord(w, dot);
 
-  for (size_t n = 0; n < std::size(kValueKeys); ++n) {
-    const ValueKey& k = kValueKeys[n];
-    switch (k.rule) {
-      case WriteRule::kDiffers:
-        if (ValueDiffers(k, r)) WriteValue(w, k, r);
-        break;
-      case WriteRule::kOnlyZero:
-        if (r.*k.i == 0) WriteValue(w, k, r);
-        break;
-      case WriteRule::kOnlyOne:
-        if (r.*k.i == 1) WriteValue(w, k, r);
-        break;
-      case WriteRule::kRepeatsPair:
-        if (r.*k.i != 1) {
-          WriteValue(w, k, r);
-          WriteValue(w, kValueKeys[n + 1], r);
-        }
-        break;
-      case WriteRule::kInPair:
-        break;
-      case WriteRule::kImageCurves:
-        WriteCorrectionSpline(w, "%CorrectionSpline_Original:", r.CorrectionSpline_Original.get());
-        WriteCorrectionSpline(w, "%CorrectionSpline_PostLevels:", r.CorrectionSpline_PostLevels.get());
-        break;
-      case WriteRule::kPenPaintPathTexts:
-        WriteMiddle(w, r);
-        break;
-      case WriteRule::kScreenCurve:
-        WriteCorrectionSpline(w, "%Screen_CorrectionSpline:", r.Screen_CorrectionSpline.get());
-        break;
-    }
-  }
+  // The value keys in the table's order; only those the filter leaves can
+  // be written.
+  const KeyFilter::KeySet candidates = Filter().Candidates(r);
+  for (size_t j = 0; j < candidates.size(); ++j)
+    for (uint64_t bits = candidates[j]; bits != 0; bits &= bits - 1)
+      WriteValueKeyAt(w, r, j * 64 + static_cast<size_t>(std::countr_zero(bits)));
   w->WriteText("%ElementEnd", kCR, kCR);
 }
 
@@ -810,6 +910,18 @@ void WriteElementsBlock(XFileReader* w, std::span<const ElementTransferRecord> r
   if (w == nullptr) return;
   w->WriteText("%ElementsBegin", kCR, kCR);
   for (const ElementTransferRecord& record : records) WriteElementRecord(w, record);
+  w->WriteText("%ElementsEnd", kCR, kCR);
+}
+
+void WriteElementsBlock(XFileReader* w, size_t count,
+                        FunctionRef<void(size_t, ElementTransferRecord*)> fill) {
+  if (w == nullptr) return;
+  w->WriteText("%ElementsBegin", kCR, kCR);
+  ElementTransferRecord record;
+  for (size_t i = 0; i < count; ++i) {
+    fill(i, &record);
+    WriteElementRecord(w, record);
+  }
   w->WriteText("%ElementsEnd", kCR, kCR);
 }
 
@@ -1041,6 +1153,14 @@ int32_t ReadElementsBlock(XFileReader* reader, std::span<ElementTransferRecord> 
 int32_t ReadElementsBlock(XFileReader* reader, int32_t announced, std::vector<ElementTransferRecord>* records,
                           double version, int32_t* surplus) {
   if (records != nullptr) records->clear();
+  // Room for the records the data can hold, made once, so that gathering
+  // them never moves the ones read: no more than the announced count, nor
+  // than the bytes left hold of the smallest record ("%Element", a blank and
+  // "%ElementEnd"), so that a count the data does not back reserves no more
+  // than a text of that length could fill.
+  constexpr int64_t kSmallestRecord = 20;
+  if (records != nullptr && reader != nullptr && announced > 0)
+    records->reserve(static_cast<size_t>(std::min<int64_t>(announced, reader->BytesLeft() / kSmallestRecord)));
   return ReadElementRecords(reader, version, surplus, [&](int32_t index) -> ElementTransferRecord* {
     if (records == nullptr || index >= announced) return nullptr;
     records->emplace_back();

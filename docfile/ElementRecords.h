@@ -42,6 +42,7 @@
 
 #include "elements/BasePathServices.h"
 #include "elements/ElementRecord.h"
+#include "elements/ElementWalks.h"
 
 class XFileReader;
 
@@ -52,6 +53,11 @@ class XFileReader;
 void WriteElementRecord(XFileReader* writer, const ElementTransferRecord& record);
 // The block with every record of the span, in order.
 void WriteElementsBlock(XFileReader* writer, std::span<const ElementTransferRecord> records);
+// The same block for records made one at a time: fill(i, record) fills
+// record i into the one record reused for all of them, which is then
+// written. The bytes are those of the span form over the same records.
+void WriteElementsBlock(XFileReader* writer, size_t count,
+                        FunctionRef<void(size_t, ElementTransferRecord*)> fill);
 
 // Reads forward to "%ElementsBegin" (nothing happens when the data holds
 // none before the layer's end), then until "%ElementsEnd", the layer's end or

@@ -33,6 +33,30 @@ struct LayerTransferRecords {
 // element: the file's writer refuses such a record rather than lose the link.
 void FillLayerRecords(const XElement* from, int32_t collectMode, bool fillAll, LayerTransferRecords* out);
 
+// The same records one at a time, for a writer that writes each as it is
+// filled and reuses one record for all (no array of the layer's records is
+// ever held): the collection and the places are made once, and
+// FillElement(i) fills exactly what FillLayerRecords puts at elements[i].
+class LayerRecordSource {
+ public:
+  LayerRecordSource(const XElement* from, int32_t collectMode, bool fillAll);
+  ~LayerRecordSource();
+  LayerRecordSource(const LayerRecordSource&) = delete;
+  LayerRecordSource& operator=(const LayerRecordSource&) = delete;
+
+  ElementExportCounts Counts() const;
+  // Record i of the elements, initialised first (InitElementTransferRecord).
+  void FillElement(size_t i, ElementTransferRecord* record) const;
+  void FillSetkas(std::vector<SetkaTransferRecord>* out) const;
+  void FillImages(std::vector<ImageTransferRecord>* out) const;
+
+ private:
+  struct Places;
+  ElementExportLists itsLists;
+  Places* itsPlaces = nullptr;
+  bool itsFillAll = false;
+};
+
 class XDoc;
 
 // Copies through the records, each made element recorded for undo (kind 9):

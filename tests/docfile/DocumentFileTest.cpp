@@ -275,6 +275,37 @@ TEST_F(DocumentFileTest, ALinkToTheLayersFirstRecordIsNumberedZeroAndComesBack) 
   }
 }
 
+TEST_F(DocumentFileTest, RecordsWrittenOneAtATimeAreTheBytesOfTheWholeArray) {
+  // The save fills and writes each record in turn into one reused record;
+  // the bytes must be those of the array that FillLayerRecords makes, for
+  // layers of every kind, and the saved document must hold that block.
+  XDoc original;
+  for (int n = 0; n < 3; ++n) {
+    XGodFather* layer = MakeLayer(n * 5 + 1);
+    layer->SetDocument(&original);
+    original.itsLayers->Append(layer);
+  }
+  const std::string document = Text(&original);
+  for (int32_t l = 1; l <= 3; ++l) {
+    SCOPED_TRACE(l);
+    const XGodFather* layer = original.itsLayers->GetItem(l);
+    LayerTransferRecords records;
+    FillLayerRecords(layer, kExportTree, false, &records);
+    ASSERT_GT(records.elements.size(), 2u);
+    MemoryText whole;
+    WriteElementsBlock(&whole.stream, records.elements);
+    const LayerRecordSource source(layer, kExportTree, false);
+    EXPECT_EQ(source.Counts().elements, records.Counts().elements);
+    EXPECT_EQ(source.Counts().setkas, records.Counts().setkas);
+    MemoryText streamed;
+    WriteElementsBlock(&streamed.stream, records.elements.size(),
+                       [&source](size_t i, ElementTransferRecord* r) { source.FillElement(i, r); });
+    const std::string block = whole.Written();
+    EXPECT_EQ(streamed.Written(), block);
+    EXPECT_NE(document.find(block), std::string::npos);
+  }
+}
+
 TEST_F(DocumentFileTest, ALayerWithARecordBeyondItsCountIsRefusedAsDamaged) {
   XDoc original;
   XGodFather* layer = MakeLayer(0);

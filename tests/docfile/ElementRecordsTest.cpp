@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -263,6 +265,89 @@ TEST(ElementRecords, WriteRulesOfSingleKeys) {
   ElementTransferRecord record = Fresh();
   record.Freq = std::nan("");
   EXPECT_EQ(Occurrences(Written(record), "\r%Freq: "), 1);
+}
+
+TEST(ElementRecords, EveryKeyWithAwkwardValuesIsWrittenExactlyWhenOffItsDefault) {
+  // Each key of the table alone on a fresh record, over values near the
+  // edges of the "differs from its default" test: negative zero equals 0
+  // (its bytes do not), a NaN never equals anything, and tiny, huge and
+  // full-precision numbers keep their text. The expected line is the key
+  // and the text given here whenever the value is not == the default.
+  struct NumberCase {
+    double value;
+    const char* text;  // null: only that the key is written once
+  };
+  const NumberCase numbers[] = {
+      {-0.0, "0"},
+      {0.0, "0"},
+      {1e-10, "0.0000000001"},
+      {-1e-10, "-0.0000000001"},
+      {4e-11, "0"},
+      {1e15, "1000000000000000"},
+      {-123456789.5, "-123456789.5"},
+      {0.1234567891, "0.1234567891"},
+      {100, "100"},
+      {90, "90"},
+      {std::nan(""), nullptr},
+  };
+  const int32_t ints[] = {0, 1, -1, 2, 1000, 2147483647, -2147483647 - 1};
+  const uint8_t flags[] = {0, 1, 255};
+  const ElementTransferRecord defaults = Fresh();
+  auto expectLine = [](const ElementTransferRecord& record, const std::string& line, const std::string& what) {
+    EXPECT_EQ(Written(record), "\r%Element" + line + "\r%ElementEnd\r") << what;
+  };
+  for (const TableKey& k : TableKeys()) {
+    if (k.key == "%TextRepeats:") continue;  // written only with its pair
+    bool onlyZero = false;
+    for (const char* key : kOnlyZeroKeys) onlyZero = onlyZero || k.key == key;
+    switch (k.kind) {
+      case Kind::kNumber:
+        for (const NumberCase& c : numbers) {
+          ElementTransferRecord record = Fresh();
+          record.*k.d = c.value;
+          const std::string what = k.key + " " + std::to_string(c.value);
+          if (c.text == nullptr) {
+            EXPECT_EQ(Occurrences(Written(record), "\r" + k.key + " "), 1) << what;
+          } else {
+            expectLine(record, c.value == defaults.*k.d ? "" : "\r" + k.key + " " + c.text, what);
+          }
+        }
+        break;
+      case Kind::kInt:
+        for (const int32_t v : ints) {
+          ElementTransferRecord record = Fresh();
+          record.*k.i = v;
+          bool written = v != defaults.*k.i;
+          if (onlyZero) written = v == 0;
+          if (k.key == "%AutoContrast:") written = v == 1;
+          std::string line = written ? "\r" + k.key + " " + std::to_string(v) : "";
+          if (written && k.key == "%TextRepeats_Auto:") line += "\r%TextRepeats: 1";
+          expectLine(record, line, k.key + " " + std::to_string(v));
+        }
+        break;
+      case Kind::kFlag:
+        for (const uint8_t v : flags) {
+          ElementTransferRecord record = Fresh();
+          record.*k.f = v;
+          expectLine(record, v != defaults.*k.f ? "\r" + k.key + " " + std::to_string(v) : "",
+                     k.key + " " + std::to_string(v));
+        }
+        break;
+    }
+  }
+}
+
+TEST(ElementRecords, ARecordMadeOverStaleBytesWritesItsTwoLines) {
+  // A record made in memory that held other bytes (a reused record's room)
+  // and then initialised writes as a fresh one: only the fields count.
+  alignas(ElementTransferRecord) unsigned char room[sizeof(ElementTransferRecord)];
+  std::memset(room, 0xA5, sizeof room);
+  auto* record = new (room) ElementTransferRecord();
+  InitElementTransferRecord(record);
+  EXPECT_EQ(Written(*record), "\r%Element\r%ElementEnd\r");
+  record->Width = 2;
+  EXPECT_EQ(Written(*record), "\r%Element\r%Width: 2\r%ElementEnd\r");
+  record->~ElementTransferRecord();
 }
 
 TEST(ElementRecords, ALinkStillNamingAnElementIsNotWritten) {
