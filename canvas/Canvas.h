@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "canvas/CanvasGeometry.h"
 #include "canvas/CanvasHandles.h"
@@ -680,6 +681,16 @@ class XGPane : public CPanorama, public CDragObject {
   int32_t itsFixedHitTolerance = 0;
   int32_t itsFineHitTolerance = 0;
   int32_t itsOutlineHitSwitch = 0;
+  // The anchors of the path last tested for point hits, packed as x, y pairs
+  // (a fifth of the records' bytes) for ruling points out, kept while the
+  // records' change stamp, address and count stay those read.
+  struct SplinePointCoordinates {
+    const void* records = nullptr;
+    uint64_t stamp = 0;
+    int32_t count = -1;
+    bool inRange = false;
+    std::vector<double> xy;
+  } itsSplinePointCoordinates;
   XCursorInfoPane_XY* itsCursorInfoXY = nullptr;        // subpane
   XCursorInfoPane_Ruler* itsCursorInfoRuler = nullptr;  // subpane
   // What the last DrawContent pass decided.

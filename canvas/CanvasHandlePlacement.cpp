@@ -233,12 +233,19 @@ void XGPane::PlaceHandles() {
     if (IsTileSetCut(kind)) {
       auto* cut = dynamic_cast<XCut*>(e);
       if (cut == nullptr) return;
+      // The ten frame points (the set's centre, its corners and side
+      // middles, the rotation centre), each worked out once: the handles
+      // and the directions from Z read them again.
+      Point frames[10];
+      bool framed[10] = {};
       auto frame = [&](int32_t i) {
-        Point f;
-        double q[2] = {0, 0};
-        cut->GetXCutSetCenter(q, i);
-        f = {q[0], q[1]};
-        return f;
+        if (!framed[i]) {
+          double q[2] = {0, 0};
+          cut->GetXCutSetCenter(q, i);
+          frames[i] = {q[0], q[1]};
+          framed[i] = true;
+        }
+        return frames[i];
       };
       // The tile transform is affine too: one matrix for the ten points.
       double tm[6];

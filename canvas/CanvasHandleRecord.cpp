@@ -150,6 +150,32 @@ int32_t XGPane::HitTestSplinePoint(XElement* element, const IntPoint& framePoint
       if (exactHit(i)) return i;
     return -1;
   }
+  // The anchors packed (every x, a copy of the last, every y, a copy of the
+  // last: pairs load without a tail), read again only after the records
+  // change; with whether all lie inside the range the matrix is trusted in.
+  SplinePointCoordinates& packed = itsSplinePointCoordinates;
+  const uint64_t stamp = base->GetBasePointsStamp();
+  const size_t stride = static_cast<size_t>(n) + 1;
+  if (packed.records != points || packed.stamp != stamp || packed.count != n) {
+    packed.xy.resize(2 * stride);
+    bool inRange = true;
+    for (int32_t i = 0; i < n; ++i) {
+      const double x = points[i].p.x, y = points[i].p.y;
+      packed.xy[static_cast<size_t>(i)] = x;
+      packed.xy[stride + static_cast<size_t>(i)] = y;
+      // NaN is out of range.
+      if (!(std::fabs(x) < kPointLimit && std::fabs(y) < kPointLimit)) inRange = false;
+    }
+    packed.xy[stride - 1] = packed.xy[stride - 2];
+    packed.xy[2 * stride - 1] = packed.xy[2 * stride - 2];
+    packed.records = points;
+    packed.stamp = stamp;
+    packed.count = n;
+    packed.inRange = inRange;
+  }
+  const double* xs = packed.xy.data();
+  const double* ys = xs + stride;
+  const bool allInRange = packed.inRange;
   // Blocks of points are screened without branches; a block with any point
   // that might be hit is gone through exactly, in order.
   // Two points at a time: their x in one register, their y in another.
@@ -158,22 +184,23 @@ int32_t XGPane::HitTestSplinePoint(XElement* element, const IntPoint& framePoint
   const __m128d reach = _mm_set1_pd(kSplineRejectReach), limit = _mm_set1_pd(kPointLimit);
   const __m128d signless = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
   const __m128d allSet = _mm_castsi128_pd(_mm_set1_epi64x(-1));
-  constexpr int32_t kBlock = 16;
+  constexpr int32_t kBlock = 32;
   for (int32_t start = 0; start < n; start += kBlock) {
     const int32_t end = std::min(n, start + kBlock);
     __m128d allFar = allSet;
     __m128d largest = _mm_setzero_pd();
+    // Blocks are of an even count but the last, whose odd last point is
+    // loaded with the copy of itself after it.
     for (int32_t i = start; i < end; i += 2) {
-      const __m128d first = _mm_loadu_pd(&points[i].p.x);
-      const __m128d second = _mm_loadu_pd(&points[i + 1 < end ? i + 1 : i].p.x);
-      const __m128d x = _mm_unpacklo_pd(first, second), y = _mm_unpackhi_pd(first, second);
+      const __m128d x = _mm_loadu_pd(xs + i), y = _mm_loadu_pd(ys + i);
       const __m128d dx = _mm_add_pd(_mm_add_pd(cx, _mm_mul_pd(f00, x)), _mm_mul_pd(f01, y));
       const __m128d dy = _mm_add_pd(_mm_add_pd(cy, _mm_mul_pd(f10, x)), _mm_mul_pd(f11, y));
       // Far in either direction; NaN is never far, so it goes to the exact
       // test.
       allFar = _mm_and_pd(allFar, _mm_or_pd(_mm_cmpgt_pd(_mm_and_pd(dx, signless), reach),
                                             _mm_cmpgt_pd(_mm_and_pd(dy, signless), reach)));
-      largest = _mm_max_pd(_mm_max_pd(_mm_and_pd(x, signless), _mm_and_pd(y, signless)), largest);
+      if (!allInRange)
+        largest = _mm_max_pd(_mm_max_pd(_mm_and_pd(x, signless), _mm_and_pd(y, signless)), largest);
     }
     // A point that may be near, or one outside the range the matrix is
     // trusted in.

@@ -1073,6 +1073,7 @@ void UpgradeElementRecord(ElementTransferRecord* r, double version) {
   // Up to 4.8 the points of a free path were kept around its original centre.
   if (version <= 4.8 && r->TypeC == kKindBasePath && r->itsBasePath != nullptr) {
     XCustomBasePath* path = r->itsBasePath.get();
+    path->NotePointsChanged();
     const double dx = r->originalCenterX;
     const double dy = r->originalCenterY;
     for (int32_t i = 0; path->itsPoints != nullptr && i < path->itsCount; ++i) {

@@ -1,6 +1,7 @@
 #include "element_kinds/BasePath.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "element_kinds/OutlineFlattening.h"
@@ -65,7 +66,19 @@ double MeasureBasePathSegment(const XBasePathPoint* start, XBasePathPoint* end) 
 // ---------------------------------------------------------------------------
 // Construction
 
-XCustomBasePath::XCustomBasePath() : itsPoints(nullptr), itsCount(0), itsClosed(0), itsTotalLength(0) {}
+namespace {
+
+// The last change stamp given out, to any path on any thread.
+std::atomic<uint64_t> sLastPointsStamp{0};
+
+uint64_t NewPointsStamp() { return sLastPointsStamp.fetch_add(1, std::memory_order_relaxed) + 1; }
+
+}  // namespace
+
+void XCustomBasePath::NotePointsChanged() { itsPointsStamp = NewPointsStamp(); }
+
+XCustomBasePath::XCustomBasePath()
+    : itsPoints(nullptr), itsCount(0), itsClosed(0), itsTotalLength(0), itsPointsStamp(NewPointsStamp()) {}
 
 XCustomBasePath::XCustomBasePath(const XCustomBasePath& other) : XCustomBasePath() {
   CopyFrom(&other);
@@ -75,13 +88,15 @@ XCustomBasePath::XCustomBasePath(XBasePathPoint* points, int32_t count, int32_t 
     : itsPoints(points),
       itsCount(CountBackedBy(points, count)),
       itsClosed(closed != 0 ? 1 : 0),
-      itsTotalLength(0) {}
+      itsTotalLength(0),
+      itsPointsStamp(NewPointsStamp()) {}
 
 XCustomBasePath::~XCustomBasePath() {
   DisposeBlock(itsPoints);
 }
 
 void XCustomBasePath::Clear() {
+  NotePointsChanged();
   DisposeBlock(itsPoints);
   itsPoints = nullptr;
   itsCount = 0;
@@ -91,7 +106,7 @@ void XCustomBasePath::Clear() {
 
 void XCustomBasePath::CopyFrom(const XCustomBasePath* other) {
   if (other == this) return;
-  Clear();
+  Clear();  // a new stamp
   if (other == nullptr || other->itsPoints == nullptr || other->itsCount <= 0) return;
   const int64_t bytes = static_cast<int64_t>(other->itsCount) * static_cast<int64_t>(sizeof(XBasePathPoint));
   auto* copy = static_cast<XBasePathPoint*>(DuplicateBlock(other->itsPoints, bytes));
@@ -117,6 +132,7 @@ bool XCustomBasePath::IsEqual(const XCustomBasePath* other) const {
 }
 
 void XCustomBasePath::AdoptPoints(XBasePathPoint* points, int32_t count) {
+  NotePointsChanged();
   if (points != itsPoints) DisposeBlock(itsPoints);
   itsPoints = points;
   itsCount = CountBackedBy(points, count);
@@ -127,6 +143,7 @@ bool XCustomBasePath::IsClosed() const {
 }
 
 bool XCustomBasePath::ResizeRecords(int32_t count) {
+  NotePointsChanged();
   SizedBlock block = itsPoints;
   if (!ResizeBlock(&block, static_cast<int64_t>(count) * static_cast<int64_t>(sizeof(XBasePathPoint)))) {
     return false;
@@ -139,6 +156,7 @@ bool XCustomBasePath::ResizeRecords(int32_t count) {
 // Corner flags, lengths and bounds
 
 void XCustomBasePath::RemoveDuplicatePoints() {
+  NotePointsChanged();
   if (GetCount() < 3) return;
   int32_t kept = 0;
   for (int32_t i = 1; i < itsCount; ++i) {
@@ -169,10 +187,12 @@ void XCustomBasePath::RemoveDuplicatePoints() {
 }
 
 void XCustomBasePath::UpdateCornerFlags() {
+  NotePointsChanged();
   for (int32_t i = 0; i < GetCount(); ++i) UpdatePointSmoothness(&itsPoints[i], &itsPoints[i]);
 }
 
 void XCustomBasePath::UpdateLengths() {
+  NotePointsChanged();
   const int32_t n = GetCount();
   if (n < 2) return;
   itsPoints[0].T = 0;
@@ -237,6 +257,7 @@ double XCustomBasePath::GetMaxPointWidth() const {
 }
 
 void XCustomBasePath::SetPoint(int32_t index, const XBasePathPoint* point) {
+  NotePointsChanged();
   if (point == nullptr || index < 0 || index >= GetCount()) return;
   itsPoints[index] = *point;
   if (itsClosed == 0) return;
@@ -271,6 +292,7 @@ int32_t XCustomBasePath::FindPointAtPosition(double position) const {
 }
 
 void XCustomBasePath::Offset(double dx, double dy) {
+  NotePointsChanged();
   for (int32_t i = 0; i < GetCount(); ++i) {
     XBasePathPoint& r = itsPoints[i];
     r.p.x += dx;
@@ -301,7 +323,15 @@ const bool sServicesInstalled = [] {
   s.AdoptPoints = [](XCustomBasePath* path, XBasePathPoint* points, int32_t count) {
     path->AdoptPoints(points, count);
   };
-  s.GetPoints = [](XCustomBasePath* path) { return path->GetCount() > 0 ? path->itsPoints : nullptr; };
+  // Handing out the records to write counts as a change of them.
+  s.GetPoints = [](XCustomBasePath* path) {
+    path->NotePointsChanged();
+    return path->GetCount() > 0 ? path->itsPoints : nullptr;
+  };
+  s.ReadPoints = [](const XCustomBasePath* path) -> const XBasePathPoint* {
+    return path->GetCount() > 0 ? path->itsPoints : nullptr;
+  };
+  s.GetPointsStamp = [](const XCustomBasePath* path) { return path->GetPointsStamp(); };
   s.GetCount = [](const XCustomBasePath* path) { return path->GetCount(); };
   s.IsClosed = [](const XCustomBasePath* path) { return path->IsClosed(); };
   s.SetClosed = [](XCustomBasePath* path, int32_t closed) { path->SetClosed(closed); };

@@ -93,8 +93,19 @@ class XCustomBasePath {
 
   // Plain member access: the closed flag as a file reader sets it, and the
   // largest segment length of the last measuring.
-  void SetClosed(int32_t closed) { itsClosed = closed != 0 ? 1 : 0; }
+  void SetClosed(int32_t closed) {
+    NotePointsChanged();
+    itsClosed = closed != 0 ? 1 : 0;
+  }
   double GetMaxSegmentLength() const;
+
+  // The change stamp of the records: a new value, never given before to any
+  // path, at every change (and on making the path), so that a reader may keep
+  // what it derived from the records under the stamp it read. Every writer
+  // of the records calls NotePointsChanged, those writing itsPoints directly
+  // included.
+  uint64_t GetPointsStamp() const { return itsPointsStamp; }
+  void NotePointsChanged();
 
   // Fields, in order.
   XBasePathPoint* itsPoints;  // owned SizedBlock; null when the path is empty
@@ -103,6 +114,8 @@ class XCustomBasePath {
   double itsTotalLength;
 
  private:
+  uint64_t itsPointsStamp;
+
   // The end record of the segment that an index of InsertPoint and
   // GetSegmentParameterAt names; -1 for a bad index or fewer than 2 records.
   int32_t SegmentEndFor(int32_t index) const;

@@ -50,6 +50,7 @@ int32_t XCustomBasePath::SegmentEndFor(int32_t index) const {
 }
 
 bool XCustomBasePath::AppendPoint(double x, double y) {
+  NotePointsChanged();
   const int32_t n = GetCount();
   if (n == 0) {
     XBasePathPoint* records = NewRecords(2);
@@ -74,6 +75,7 @@ bool XCustomBasePath::AppendPoint(double x, double y) {
 }
 
 int32_t XCustomBasePath::InsertPoint(int32_t index, double t) {
+  NotePointsChanged();
   const int32_t c = SegmentEndFor(index);
   // Outside 0..1 the split would no longer follow the curve.
   if (c < 0 || !(t >= 0 && t <= 1)) return -1;
@@ -106,6 +108,7 @@ int32_t XCustomBasePath::InsertPoint(int32_t index, double t) {
 }
 
 bool XCustomBasePath::DeletePoint(int32_t index) {
+  NotePointsChanged();
   const int32_t n = GetCount();
   if (n == 0 || index < 0 || index >= n) return false;
   const bool closed = itsClosed != 0;
@@ -141,6 +144,7 @@ bool XCustomBasePath::DeletePoint(int32_t index) {
 }
 
 bool XCustomBasePath::KeepRange(int32_t first, int32_t last) {
+  NotePointsChanged();
   const int32_t n = GetCount();
   if (n < 2 || first < 0 || last <= first || last >= n) return false;
   const int32_t kept = last - first + 1;
@@ -153,6 +157,7 @@ bool XCustomBasePath::KeepRange(int32_t first, int32_t last) {
 }
 
 bool XCustomBasePath::SubdivideAll() {
+  NotePointsChanged();
   const int32_t n = GetCount();
   if (n < 2) return false;
   XBasePathPoint* records = NewRecords(2 * static_cast<int64_t>(n) - 1);
@@ -185,6 +190,7 @@ bool XCustomBasePath::SubdivideAll() {
 }
 
 bool XCustomBasePath::CloseByAppending() {
+  NotePointsChanged();
   const int32_t n = GetCount();
   if (n == 0) return false;
   XBasePathPoint& first = itsPoints[0];
@@ -206,6 +212,7 @@ bool XCustomBasePath::CloseByAppending() {
 }
 
 double XCustomBasePath::GetSegmentParameterAt(int32_t index, double fraction) {
+  NotePointsChanged();
   const int32_t c = SegmentEndFor(index);
   if (c < 0) return 0;
   const double length = MeasureBasePathSegment(&itsPoints[c - 1], &itsPoints[c]);
@@ -235,6 +242,7 @@ double XCustomBasePath::GetSegmentParameterAt(int32_t index, double fraction) {
 }
 
 void XCustomBasePath::CopyPoint(int32_t to, int32_t from) {
+  NotePointsChanged();
   const int32_t n = GetCount();
   if (to < 0 || from < 0 || to >= n || from >= n || to == from) return;
   const XBasePathPoint& source = itsPoints[from];
@@ -244,6 +252,7 @@ void XCustomBasePath::CopyPoint(int32_t to, int32_t from) {
 }
 
 void XCustomBasePath::CloseBySnapping() {
+  NotePointsChanged();
   const int32_t n = GetCount();
   if (n < 3) return;
   const XBasePathPoint& first = itsPoints[0];

@@ -171,6 +171,10 @@ class XBase : public XElement {
 
   // The point array of the free path (null without points), for evaluation.
   const XBasePathPoint* GetBasePoints() const;
+  // The change stamp of the free path's records (0 without a path): a value
+  // never given before at every change of them, so that what is derived from
+  // the records may be kept under it.
+  uint64_t GetBasePointsStamp() const;
 
   // The free path of a Base-Path, owned; null for the other kinds.
   XCustomBasePath* itsBasePath = nullptr;

@@ -87,7 +87,11 @@ int32_t ChooseJoinMode(const std::vector<XBasePathPoint>& mine, const std::vecto
 // Plain access
 
 const XBasePathPoint* XBase::GetBasePoints() const {
-  return itsBasePath != nullptr ? BasePathCall(&S::GetPoints, itsBasePath) : nullptr;
+  return itsBasePath != nullptr ? BasePathCall(&S::ReadPoints, itsBasePath) : nullptr;
+}
+
+uint64_t XBase::GetBasePointsStamp() const {
+  return itsBasePath != nullptr ? BasePathCall(&S::GetPointsStamp, itsBasePath) : 0;
 }
 
 int32_t XBase::GetBasePointCount() const {

@@ -21,6 +21,8 @@ void InstallBasePathServices(const BasePathServices& s) {
   Take(&gServices.IsEqual, s.IsEqual);
   Take(&gServices.AdoptPoints, s.AdoptPoints);
   Take(&gServices.GetPoints, s.GetPoints);
+  Take(&gServices.ReadPoints, s.ReadPoints);
+  Take(&gServices.GetPointsStamp, s.GetPointsStamp);
   Take(&gServices.GetCount, s.GetCount);
   Take(&gServices.IsClosed, s.IsClosed);
   Take(&gServices.SetClosed, s.SetClosed);

@@ -47,6 +47,12 @@ struct BasePathServices {
   // The point array itself (null when empty), the count, the closed flag and
   // the total length of the last measuring.
   XBasePathPoint* (*GetPoints)(XCustomBasePath* path) = nullptr;
+  // The records to read only (null when empty), and their change stamp: a
+  // value never given before at every change of the records (GetPoints
+  // counts as one), so that what a reader derives from them may be kept
+  // under the stamp.
+  const XBasePathPoint* (*ReadPoints)(const XCustomBasePath* path) = nullptr;
+  uint64_t (*GetPointsStamp)(const XCustomBasePath* path) = nullptr;
   int32_t (*GetCount)(const XCustomBasePath* path) = nullptr;
   bool (*IsClosed)(const XCustomBasePath* path) = nullptr;
   void (*SetClosed)(XCustomBasePath* path, int32_t closed) = nullptr;

@@ -58,6 +58,23 @@ bool StandsOnBaseLoop(const XElement* element) {
 
 int64_t CountBasePaths(const XElement* element, int64_t limit) {
   if (element == nullptr) return 0;
+  // Bases that stand on nothing themselves (a base formula or a path of
+  // points on its layer, the usual case): each adds its one way, and the
+  // element met as its own base is a loop. The walk below answers the same
+  // after building its tables; limits so low that one of its early answers
+  // could apply take the walk.
+  if (limit >= kBaseLinks + 1) {
+    int64_t ways = 1;
+    bool shallow = true;
+    for (int32_t k = 0; k < kBaseLinks && shallow; ++k) {
+      const XElement* base = BaseOf(element, k);
+      if (base == nullptr) continue;
+      if (base == element) return -1;
+      shallow = BaseOf(base, 0) == nullptr && BaseOf(base, 1) == nullptr && BaseOf(base, 2) == nullptr;
+      ++ways;
+    }
+    if (shallow) return ways;
+  }
   const int64_t over = limit + 1;
   // The ways up from each element finished so far; kOpen while its own
   // bases are still being counted (meeting it again then is a loop).

@@ -2,9 +2,11 @@
 // tool, pending creations, the path tools, pointer feedback, magnify, hand
 // scrolling and the contextual menu's items.
 #include <cmath>
+#include <functional>
 #include <set>
 #include <vector>
 
+#include "elements/BasePathServices.h"
 #include "elements/ElementAngles.h"
 #include "element_kinds/Group.h"
 #include "element_kinds/LineSet.h"
@@ -394,6 +396,118 @@ TEST_F(CanvasToolsTest, PathPointHitsOverManyTransformedPointsAreTheFirstInOrder
     }
   EXPECT_GT(hits, 500);
   EXPECT_GT(checked, hits + 500);
+}
+
+// The hit test keeps the path's anchors packed between moves: after every
+// kind of change to the records, made with the packed copy filled, the point
+// answered at every pointer position round the old and new places is the
+// first whose hit rect (as in the test above) holds the pointer, worked out
+// from the records as they are now.
+TEST_F(CanvasToolsTest, PathPointHitsFollowEveryChangeOfThePoints) {
+  // 80 points (more than one screened block) on four rows, 12 apart; the
+  // other path's rows lie clear of them.
+  auto makePath = [&](double shift) {
+    auto* path = Add(layer, new XBase());
+    path->SetKindCode(kKindBasePath);
+    for (int32_t i = 0; i < 81; ++i) {
+      const double q[2] = {(i % 20) * 12.0 - 100, (i / 20) * 12.0 - 20 + shift};
+      path->AppendBasePoint(q);
+    }
+    path->DeleteBasePoint(0);
+    SetElementAngle(path, ElementAngle::kRotation, 7);
+    return path;
+  };
+  const double scale = pane->itsZoom / 100;
+  auto rectsOf = [&](XBase* path) {
+    std::vector<IntRect> rects;
+    for (int32_t i = 0; i < path->GetBasePointCount(); ++i) {
+      XBasePathPoint bp{};
+      path->GetBasePoint(i, &bp);
+      double q[2] = {bp.p.x, bp.p.y};
+      path->ElementToGlobal(q);
+      const double vx = (q[0] + pane->itsOriginX) * scale, vy = (pane->itsOriginY - q[1]) * scale;
+      rects.push_back(IntRect{int32_t(std::trunc(vy - 1)) - 2, int32_t(std::trunc(vx - 1)) - 2,
+                              int32_t(std::trunc(vy + 2)) + 2, int32_t(std::trunc(vx + 2)) + 2});
+    }
+    return rects;
+  };
+  auto areaOf = [](const std::vector<IntRect>& rects, IntRect area) {
+    for (const IntRect& r : rects) UnionIntRects(area, r, area);
+    return area;
+  };
+  // Every pointer position of the area against the rule; the hits counted.
+  auto compare = [&](XBase* path, IntRect area) {
+    const std::vector<IntRect> rects = rectsOf(path);
+    InsetIntRect(area, -4, -4);
+    int hits = 0, failures = 0;
+    for (int32_t pv = area.top; pv < area.bottom; ++pv)
+      for (int32_t ph = area.left; ph < area.right; ++ph) {
+        int32_t expected = -1;
+        for (int32_t i = 0; i < static_cast<int32_t>(rects.size()) && expected < 0; ++i)
+          if (ph >= rects[i].left && ph < rects[i].right && pv >= rects[i].top && pv < rects[i].bottom) expected = i;
+        if (expected >= 0) ++hits;
+        int32_t h = ph, v = pv;
+        pane->PanoramaToFramePoint(&h, &v);
+        if (pane->HitTestSplinePoint(path, IntPoint{v, h}) != expected && ++failures <= 3)
+          ADD_FAILURE() << "at (" << ph << ", " << pv << ") expected " << expected;
+      }
+    return hits;
+  };
+  auto recordsOf = [](XBase* path) { return BasePathCall(&BasePathServices::GetPoints, path->itsBasePath); };
+  struct Edit {
+    const char* name;
+    std::function<void(XBase* path, XBase* other)> apply;
+  };
+  const Edit edits[] = {
+      {"a point moved",
+       [](XBase* path, XBase*) {
+         XBasePathPoint bp{};
+         path->GetBasePoint(45, &bp);
+         bp.p.x += 6;
+         bp.p.y -= 5;
+         path->SetBasePoint(45, &bp);
+       }},
+      {"a point appended",
+       [](XBase* path, XBase*) {
+         const double q[2] = {150, 80};
+         path->AppendBasePoint(q);
+       }},
+      {"the first point deleted", [](XBase* path, XBase*) { path->DeleteBasePoint(0); }},
+      {"a point inserted", [](XBase* path, XBase*) { path->InsertBasePoint(33, 0.5); }},
+      {"reversed", [](XBase* path, XBase*) { path->ReverseBasePath(); }},
+      {"subdivided", [](XBase* path, XBase*) { path->SubdivideBasePath(); }},
+      {"closed by appending", [](XBase* path, XBase*) { path->CloseBasePathByAppending(); }},
+      {"cut after a point", [](XBase* path, XBase*) { path->CutBasePathAfterPoint(40); }},
+      {"joined to another", [](XBase* path, XBase* other) { path->JoinBasePaths(other, kJoinEndToStart); }},
+      {"copied from another", [](XBase* path, XBase* other) { path->CopyBasePathFrom(other); }},
+      {"the transform baked in",
+       [](XBase* path, XBase*) {
+         path->RealRastX = 130;
+         path->RealSkewX = 9;
+         path->TransformBasePoints();
+       }},
+      {"an anchor written through the engine's access",
+       [&](XBase* path, XBase*) { recordsOf(path)[52].p.y += 15; }},
+      {"the path replaced by one of as many points",
+       [](XBase* path, XBase* other) {
+         DeleteCustomBasePath(path->itsBasePath);
+         path->itsBasePath = BasePathCall(&BasePathServices::NewCopy, other->itsBasePath);
+       }},
+  };
+  for (const Edit& edit : edits) {
+    SCOPED_TRACE(edit.name);
+    XBase* path = makePath(0);
+    XBase* other = makePath(50);
+    inspector.shown = path;
+    // The packed copy filled from the records before the change.
+    const std::vector<IntRect> before = rectsOf(path);
+    EXPECT_GT(compare(path, areaOf(before, before[0])), 500);
+    edit.apply(path, other);
+    const std::vector<IntRect> after = rectsOf(path);
+    ASSERT_FALSE(after.empty());
+    EXPECT_GT(compare(path, areaOf(after, areaOf(before, before[0]))), 500);
+    inspector.shown = nullptr;
+  }
 }
 
 TEST_F(CanvasToolsTest, SplitToolIgnoresTheFirstAndLastPoints) {

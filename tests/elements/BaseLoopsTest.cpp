@@ -200,3 +200,45 @@ TEST(BaseChains, DependingOnAnUnmarkedBaseIsFoundOnceThroughEveryRoad) {
 }
 
 }  // namespace
+
+namespace {
+
+// Shallow graphs (bases that stand on nothing), counted by hand: the
+// element's own way plus one per base link, a base met twice counted twice,
+// the element as its own base a loop; and the same shapes one level deeper,
+// where every base's ways are added in.
+TEST(BaseChains, ShallowAndDeeperGraphsAreCountedByHand) {
+  struct Case {
+    const char* name;
+    int a1, a2, d;  // indices of the ancestor, second ancestor, directive (-1 none; 0 is the element)
+    bool deeper;    // element 1 stands on element 4 (and element 4 on nothing)
+    int64_t limit, expected;
+  };
+  const Case cases[] = {
+      {"no base", -1, -1, -1, false, kMaxBasePaths, 1},
+      {"one base", 1, -1, -1, false, kMaxBasePaths, 2},
+      {"three bases", 1, 2, 3, false, kMaxBasePaths, 4},
+      {"the same base twice", 1, 1, -1, false, kMaxBasePaths, 3},
+      {"directive equal to the ancestor is one link", 1, -1, 1, false, kMaxBasePaths, 2},
+      {"its own ancestor", 0, -1, -1, false, kMaxBasePaths, -1},
+      {"its own directive after a base", 1, -1, 0, false, kMaxBasePaths, -1},
+      {"one base deeper", 1, -1, -1, true, kMaxBasePaths, 3},
+      {"two bases, one deeper", 1, 2, -1, true, kMaxBasePaths, 4},
+      {"limit 2 with three bases", 1, 2, 3, false, 2, 3},
+      {"limit 3 with three bases", 1, 2, 3, false, 3, 4},
+      {"limit 0 with one base", 1, -1, -1, false, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<XElement> x(5);
+    auto at = [&](int i) { return i < 0 ? nullptr : &x[static_cast<size_t>(i)]; };
+    x[0].itsAncestor = at(c.a1);
+    x[0].itsAncestor2 = at(c.a2);
+    x[0].itsDirective = at(c.d);
+    if (c.deeper) x[1].itsAncestor = &x[4];
+    EXPECT_EQ(CountBasePaths(&x[0], c.limit), c.expected);
+    for (XElement& e : x) e.itsAncestor = e.itsAncestor2 = e.itsDirective = nullptr;
+  }
+}
+
+}  // namespace
