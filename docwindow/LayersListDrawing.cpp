@@ -288,7 +288,7 @@ void XLayersList::DrawThumbnail(host::GraphicsContext* c, XElement* item, const 
     Upright(c, r, [&] { thumbnail->DrawInRect(c, r); });
   } else {
     const host::Rect r = R(square);
-    DrawChasingArrows(c, &r, 0, kArrowsFit);
+    DrawChasingArrowsKept(c, &r, 0, kArrowsFit, host::RGBA{0, 0, 0, 1});
   }
 }
 
