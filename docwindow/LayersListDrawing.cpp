@@ -298,8 +298,8 @@ void XLayersList::DrawName(host::GraphicsContext* c, const xCFStringHandler& nam
   c->SaveGState();
   c->ClipToRect(R(box));
   static const host::Font font = host::Font::System(kNameFontSize);
-  host::DrawText(*c, name.GetCFString(), font, box.right - box.left,
-                 host::kTruncateNone, 1, R(box), host::kTextFlushLeft, host::kTextFlushMiddle, H(colour));
+  itsNameLayouts.Draw(*c, name.GetCFString(), font, box.right - box.left, host::kTruncateNone, 1, R(box),
+                      host::kTextFlushLeft, host::kTextFlushMiddle, H(colour));
   c->RestoreGState();
 }
 
