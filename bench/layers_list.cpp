@@ -11,13 +11,14 @@
 // MedianRatio runs each side beside its anchor pass by pass and reports the
 // median ratio.
 //
-// Measured (release, headless): about 7x the anchor per step (1.2 ms against
-// 0.17 ms): every row builds its own text layout (host::DrawText makes a
-// Pango context per call), draws the chasing arrows of a missing thumbnail,
-// a shaded bar and its cell edges, where the anchor fills a bar, a square and
-// one reused layout. 10,000 layers against 1,000 at the same positions:
-// 1.01x; each through its whole length: 1.4x (the layers above the view are
-// passed over by their kept heights, but still one by one).
+// Measured (release, headless): 6.0-6.3x the anchor per step before, 3.5x
+// now: the chasing arrows of a missing thumbnail come from a kept picture and
+// the names from kept layouts; the shaded bars and cell edges, switch images
+// and tree lines remain against the anchor's bar, square and one layout.
+// 10,000 layers against 1,000 at the same positions: 0.99x; each through its
+// whole length: 1.6x (1.05x before: the large list's walk past the layers
+// above the view, one by one by their kept heights, costs the same as
+// before, but now weighs against a cheaper row drawing).
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <pango/pangocairo.h>

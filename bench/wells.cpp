@@ -4,6 +4,12 @@
 // gradient), beside cairo painting the same frames, borders, swatches and
 // two-stop gradients into the same surface directly (goal: at most 1.3 times
 // the anchor). BM_WellsRatio alternates the two and reports the median.
+//
+// Measured (release, headless): 12.5-14.7x. Most of it is the themed frame
+// (two rounded strokes, face bars under a rounded clip, a rounded fill). A
+// picture of the frame kept per size, state and scale brings it to 3.3x but
+// lands pixels one or two levels off direct drawing on the antialiased
+// edges where the rings and face overlap, so the frame is drawn each time.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 

@@ -15,6 +15,7 @@
 #include "docwindow/RowGeometry.h"
 #include "framework/DragObject.h"
 #include "framework/Panorama.h"
+#include "host/Text.h"
 
 class XCachedCGImage;
 class XContextualPopupPane;
@@ -295,6 +296,9 @@ class XLayersList : public CPanorama, public CDragObject {
     const XCachedCGImage* image;
   };
   std::vector<SwitchImage> itsSwitchImages;
+  // The rows' names laid out once and kept while the name, font and width
+  // stay (a screenful of rows and those scrolled past lately).
+  host::KeptTextLayouts itsNameLayouts{512};
   const void* itsSwitchImagesApp = nullptr;
 };
 

@@ -288,7 +288,7 @@ void XLayersList::DrawThumbnail(host::GraphicsContext* c, XElement* item, const 
     Upright(c, r, [&] { thumbnail->DrawInRect(c, r); });
   } else {
     const host::Rect r = R(square);
-    DrawChasingArrows(c, &r, 0, kArrowsFit);
+    DrawChasingArrowsKept(c, &r, 0, kArrowsFit, host::RGBA{0, 0, 0, 1});
   }
 }
 
@@ -298,8 +298,8 @@ void XLayersList::DrawName(host::GraphicsContext* c, const xCFStringHandler& nam
   c->SaveGState();
   c->ClipToRect(R(box));
   static const host::Font font = host::Font::System(kNameFontSize);
-  host::DrawText(*c, name.GetCFString(), font, box.right - box.left,
-                 host::kTruncateNone, 1, R(box), host::kTextFlushLeft, host::kTextFlushMiddle, H(colour));
+  itsNameLayouts.Draw(*c, name.GetCFString(), font, box.right - box.left, host::kTruncateNone, 1, R(box),
+                      host::kTextFlushLeft, host::kTextFlushMiddle, H(colour));
   c->RestoreGState();
 }
 

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "host/GraphicsInternal.h"
@@ -238,6 +240,39 @@ bool MeasureText(const UnicodeString& text, const Font& font, double width, int3
   return true;
 }
 
+namespace {
+
+void SetAlignment(PangoLayout* layout, int32_t horizontalFlush) {
+  if (pango_layout_get_width(layout) > 0)
+    pango_layout_set_alignment(layout, horizontalFlush == kTextFlushCentre  ? PANGO_ALIGN_CENTER
+                                       : horizontalFlush == kTextFlushRight ? PANGO_ALIGN_RIGHT
+                                                                            : PANGO_ALIGN_LEFT);
+}
+
+// Shows the laid-out text (its logical box) placed in the box r by the
+// flushes, in user space already made upright at the box's top left.
+void ShowLayout(cairo_t* cr, GraphicsContext& context, PangoLayout* layout, const Rect& r, int32_t horizontalFlush,
+                int32_t verticalFlush, const RGBA& color) {
+  PangoRectangle logical;
+  pango_layout_get_extents(layout, nullptr, &logical);
+  const double lx = double(logical.x) / PANGO_SCALE, lw = double(logical.width) / PANGO_SCALE;
+  const double lh = double(logical.height) / PANGO_SCALE;
+  const double x = HorizontalOffset(horizontalFlush, r.width - lw) - lx;
+  double y = 0;
+  if (verticalFlush == kTextFlushMiddle)
+    y = (r.height - lh) / 2;
+  else if (verticalFlush == kTextFlushBottom)
+    y = r.height - lh;
+  cairo_set_operator(cr, CairoOperatorOf(context.GetBlendMode()));
+  cairo_set_source_rgba(cr, std::clamp(color.red, 0.0, 1.0), std::clamp(color.green, 0.0, 1.0),
+                        std::clamp(color.blue, 0.0, 1.0), std::clamp(color.alpha, 0.0, 1.0));
+  cairo_move_to(cr, x, y);
+  pango_cairo_show_layout(cr, layout);
+  cairo_new_path(cr);
+}
+
+}  // namespace
+
 void DrawText(GraphicsContext& context, const UnicodeString& text, const Font& font, double width,
               int32_t truncation, int32_t maxLines, const Rect& box, int32_t horizontalFlush, int32_t verticalFlush,
               const RGBA& color) {
@@ -250,29 +285,67 @@ void DrawText(GraphicsContext& context, const UnicodeString& text, const Font& f
     PangoContext* pc = pango_cairo_create_context(cr);
     ConfigureContext(pc);
     PangoLayout* layout = MakeLayout(pc, utf8, font, width, truncation, maxLines);
-    if (pango_layout_get_width(layout) > 0)
-      pango_layout_set_alignment(layout, horizontalFlush == kTextFlushCentre  ? PANGO_ALIGN_CENTER
-                                         : horizontalFlush == kTextFlushRight ? PANGO_ALIGN_RIGHT
-                                                                              : PANGO_ALIGN_LEFT);
-    PangoRectangle logical;
-    pango_layout_get_extents(layout, nullptr, &logical);
-    const double lx = double(logical.x) / PANGO_SCALE, lw = double(logical.width) / PANGO_SCALE;
-    const double lh = double(logical.height) / PANGO_SCALE;
-    // The laid-out text (its logical box) placed in the box by the flushes.
-    const double x = HorizontalOffset(horizontalFlush, r.width - lw) - lx;
-    double y = 0;
-    if (verticalFlush == kTextFlushMiddle)
-      y = (r.height - lh) / 2;
-    else if (verticalFlush == kTextFlushBottom)
-      y = r.height - lh;
-    cairo_set_operator(cr, CairoOperatorOf(context.GetBlendMode()));
-    cairo_set_source_rgba(cr, std::clamp(color.red, 0.0, 1.0), std::clamp(color.green, 0.0, 1.0),
-                          std::clamp(color.blue, 0.0, 1.0), std::clamp(color.alpha, 0.0, 1.0));
-    cairo_move_to(cr, x, y);
-    pango_cairo_show_layout(cr, layout);
-    cairo_new_path(cr);
+    SetAlignment(layout, horizontalFlush);
+    ShowLayout(cr, context, layout, r, horizontalFlush, verticalFlush, color);
     g_object_unref(layout);
     g_object_unref(pc);
+  });
+}
+
+struct KeptTextLayouts::Kept {
+  PangoContext* context = nullptr;
+  std::unordered_map<std::string, PangoLayout*> layouts;
+  ~Kept() {
+    for (auto& [key, layout] : layouts) g_object_unref(layout);
+    if (context != nullptr) g_object_unref(context);
+  }
+};
+
+KeptTextLayouts::KeptTextLayouts(size_t capacity) : capacity_(std::max<size_t>(1, capacity)) {}
+KeptTextLayouts::~KeptTextLayouts() = default;
+
+size_t KeptTextLayouts::KeptCount() const { return kept_ == nullptr ? 0 : kept_->layouts.size(); }
+
+void KeptTextLayouts::Draw(GraphicsContext& context, const UnicodeString& text, const Font& font, double width,
+                           int32_t truncation, int32_t maxLines, const Rect& box, int32_t horizontalFlush,
+                           int32_t verticalFlush, const RGBA& color) {
+  cairo_t* cr = CairoOf(context);
+  if (cr == nullptr || text.IsEmpty() || !font) return;
+  if (kept_ == nullptr) {
+    kept_ = std::make_unique<Kept>();
+    kept_->context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+    ConfigureContext(kept_->context);
+  }
+  const Rect r = box.Standardized();
+  const bool yUp = context.IsUserSpaceYUp();
+  const std::string utf8 = text.ToUTF8();
+  std::string key = utf8;
+  key.push_back('\0');
+  key += font.GetName() + '\0' + font.GetFamily();
+  const double size = font.GetSize();
+  const int32_t flags[] = {font.IsBold() ? 1 : 0, font.IsItalic() ? 1 : 0, truncation, maxLines,
+                           horizontalFlush};
+  key.append(reinterpret_cast<const char*>(&size), sizeof size);
+  key.append(reinterpret_cast<const char*>(&width), sizeof width);
+  key.append(reinterpret_cast<const char*>(flags), sizeof flags);
+  DrawUpright(cr, yUp, r.x, yUp ? r.y + r.height : r.y, [&] {
+    // The device's transform and the surface's font options as for a fresh
+    // context; a change makes every kept layout lay out again.
+    pango_cairo_update_context(cr, kept_->context);
+    auto found = kept_->layouts.find(key);
+    PangoLayout* layout = nullptr;
+    if (found != kept_->layouts.end()) {
+      layout = found->second;
+    } else {
+      if (kept_->layouts.size() >= capacity_) {
+        for (auto& [k, l] : kept_->layouts) g_object_unref(l);
+        kept_->layouts.clear();
+      }
+      layout = MakeLayout(kept_->context, utf8, font, width, truncation, maxLines);
+      SetAlignment(layout, horizontalFlush);
+      kept_->layouts.emplace(key, layout);
+    }
+    ShowLayout(cr, context, layout, r, horizontalFlush, verticalFlush, color);
   });
 }
 

@@ -8,7 +8,9 @@
 // device pixels and metrics are not hinted, so that a text measures the
 // same on every surface and at every scale. One point is one unit of user
 // space.
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -121,6 +123,28 @@ bool MeasureText(const UnicodeString& text, const Font& font, double width, int3
 void DrawText(GraphicsContext& context, const UnicodeString& text, const Font& font, double width,
               int32_t truncation, int32_t maxLines, const Rect& box, int32_t horizontalFlush,
               int32_t verticalFlush, const RGBA& color);
+
+// Texts drawn as DrawText draws them from layouts kept between draws: one
+// per text, font, width, truncation, line limit and horizontal flush (at
+// most `capacity`; all are let go when more are needed), laid out again by
+// the text engine when the device's transform or the surface's font options
+// differ from the last draw's. For the one thread that draws with it.
+class KeptTextLayouts {
+ public:
+  explicit KeptTextLayouts(size_t capacity);
+  ~KeptTextLayouts();
+  KeptTextLayouts(const KeptTextLayouts&) = delete;
+  KeptTextLayouts& operator=(const KeptTextLayouts&) = delete;
+  void Draw(GraphicsContext& context, const UnicodeString& text, const Font& font, double width,
+            int32_t truncation, int32_t maxLines, const Rect& box, int32_t horizontalFlush, int32_t verticalFlush,
+            const RGBA& color);
+  size_t KeptCount() const;
+
+ private:
+  struct Kept;
+  size_t capacity_;
+  std::unique_ptr<Kept> kept_;
+};
 
 // Theme text with the record's font, truncation position and line limit;
 // truncationHappened is set from the layout.

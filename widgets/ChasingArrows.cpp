@@ -6,6 +6,7 @@
 
 #include "platform/DrawingPrimitives.h"
 #include "widgets/ControlMetrics.h"
+#include "widgets/KeptPicture.h"
 
 SPIRELLE_REGISTER_CLASS(XChasingArrows, XPane)
 
@@ -51,6 +52,33 @@ void DrawChasingArrows(host::GraphicsContext* context, const host::Rect* rect, i
     context->StrokePath();
   }
   context->RestoreGState();
+}
+
+void DrawChasingArrowsKept(host::GraphicsContext* context, const host::Rect* rect, int32_t frame, int32_t sizeMode,
+                           const host::RGBA& colour) {
+  if (context == nullptr || rect == nullptr) return;
+  static KeptPictures frames(256);
+  context->SetStrokeColor(colour);
+  // Spokes of a translucent colour land a picture's pixels a level off
+  // where their edges' partial pixels meet; those are drawn each time.
+  if (colour.alpha != 1) {
+    DrawChasingArrows(context, rect, frame, sizeMode);
+    return;
+  }
+  const ChasingArrowsRing ring = ChooseChasingArrowsRing(*rect, sizeMode);
+  // The ring's square starts at whole user units; its picture depends on the
+  // ring, the frame (of eight) and the colour only.
+  const double ox = std::trunc(rect->x + (rect->width - ring.side) / 2);
+  const double oy = std::trunc(rect->y + (rect->height - ring.side) / 2);
+  const host::Rect area{ox - ring.lineWidth - 2, oy - ring.lineWidth - 2, ring.side + 2 * ring.lineWidth + 4,
+                        ring.side + 2 * ring.lineWidth + 4};
+  PictureKey key;
+  key.Add(ring.side).Add(ring.inner).Add(ring.outer).Add(ring.lineWidth).Add(frame);
+  key.Add(colour.red).Add(colour.green).Add(colour.blue).Add(colour.alpha);
+  frames.Draw(context, area, key, [&](host::GraphicsContext* c) {
+    c->SetStrokeColor(colour);
+    DrawChasingArrows(c, rect, frame, sizeMode);
+  });
 }
 
 XChasingArrows::XChasingArrows(CView* enclosure, CBureaucrat* supervisor, int32_t width, int32_t height, int32_t h,

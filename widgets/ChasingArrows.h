@@ -23,6 +23,12 @@ double ChasingArrowsSpokeOpacity(int32_t k);
 
 // One frame with the context's stroke colour; the state is left as found.
 void DrawChasingArrows(host::GraphicsContext* context, const host::Rect* rect, int32_t frame, int32_t sizeMode);
+// DrawChasingArrows with the given stroke colour through a picture kept per
+// frame, ring, opaque colour and scale, laid on whole device pixels (see
+// KeptPictures); the same pixels. A translucent colour is drawn directly.
+// The context's stroke colour is left set to the colour.
+void DrawChasingArrowsKept(host::GraphicsContext* context, const host::Rect* rect, int32_t frame, int32_t sizeMode,
+                           const host::RGBA& colour);
 
 // Spoke colours of XChasingArrows.
 enum : int32_t { kArrowsBlack = 0, kArrowsCustom = 1, kArrowsByAppearance = 2 };

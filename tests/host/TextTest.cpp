@@ -6,6 +6,8 @@
 // the font's horizontal header: ascender 1901, descender 483.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -146,6 +148,62 @@ TEST(Text, DrawnUprightInTheBoxInBothUserSpaces) {
     EXPECT_LE(ink.top, 13) << "y-up " << yUp;
     EXPECT_GE(ink.bottom, 26) << "y-up " << yUp;
   }
+}
+
+// Kept layouts draw what DrawText draws, byte for byte: texts of several
+// fonts, widths, truncations and flushes, in both user spaces, at scales 1
+// and 2 and at a half-unit offset, one kept set serving every pass and
+// each text drawn twice (the second from the kept layout).
+TEST(Text, KeptLayoutsDrawWhatDrawTextDraws) {
+  struct Case {
+    const char* text;
+    Font font;
+    double width;
+    int32_t truncation, maxLines, horizontal, vertical;
+  };
+  const Case cases[] = {
+      {"Layer 12", Font("DejaVu Sans", 11), 120, host::kTruncateNone, 1, host::kTextFlushLeft, host::kTextFlushMiddle},
+      {"deep deep deep deep", Font("DejaVu Sans", 16), 70, host::kTruncateEnd, 1, host::kTextFlushLeft,
+       host::kTextFlushTop},
+      {"deep deep deep deep", Font("DejaVu Sans", 16), 70, host::kTruncateMiddle, 2, host::kTextFlushCentre,
+       host::kTextFlushBottom},
+      {"Hello", Font("DejaVu Sans", 13, true), 0, host::kTruncateNone, 1, host::kTextFlushRight,
+       host::kTextFlushMiddle},
+      {"Hello", Font("DejaVu Sans", 13, false, true), 90, host::kTruncateNone, 3, host::kTextFlushCentre,
+       host::kTextFlushMiddle},
+  };
+  host::KeptTextLayouts kept(16);
+  for (double scale : {1.0, 2.0, 1.0})
+    for (double offset : {0.0, 0.5})
+      for (bool yUp : {true, false}) {
+        auto direct = host::Bitmap::Create(int(240 * scale), int(200 * scale), host::PixelLayout::kOpaqueRGB);
+        auto fromKept = host::Bitmap::Create(int(240 * scale), int(200 * scale), host::PixelLayout::kOpaqueRGB);
+        direct->Fill(host::RGBA{1, 1, 1, 1});
+        fromKept->Fill(host::RGBA{1, 1, 1, 1});
+        {
+          host::GraphicsContext d(*direct, yUp), k(*fromKept, yUp);
+          for (host::GraphicsContext* g : {&d, &k}) {
+            g->ScaleCTM(scale, scale);
+            g->TranslateCTM(offset, offset);
+          }
+          for (int pass = 0; pass < 2; ++pass) {
+            double top = 4 + pass * 100;
+            for (const Case& c : cases) {
+              const host::Rect box{10, top, 200, 18};
+              const host::RGBA colour{0.1 * pass, 0.2, 0.3, 1};
+              host::DrawText(d, c.text, c.font, c.width, c.truncation, c.maxLines, box, c.horizontal, c.vertical,
+                             colour);
+              kept.Draw(k, c.text, c.font, c.width, c.truncation, c.maxLines, box, c.horizontal, c.vertical,
+                        colour);
+              top += 19;
+            }
+          }
+        }
+        const size_t bytes = size_t(direct->GetStride()) * size_t(direct->GetHeight());
+        EXPECT_EQ(std::memcmp(direct->GetData(), fromKept->GetData(), bytes), 0)
+            << "scale " << scale << " offset " << offset << " y-up " << yUp;
+      }
+  EXPECT_EQ(kept.KeptCount(), std::size(cases));
 }
 
 // Worker threads draw previews: each thread draws into its own bitmap with

@@ -1,0 +1,117 @@
+// Kept pictures of repeated drawings (the chasing arrows' frames) land
+// exactly the pixels of drawing each time: compared
+// byte for byte against direct drawing over a half-transparent striped
+// background, on opaque and transparent targets, at scales 1 and 2, at
+// whole and fractional positions, with one picture serving several places.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/Graphics.h"
+#include "host/headless/HeadlessPlatform.h"
+#include "widgets/ChasingArrows.h"
+#include "widgets/KeptPicture.h"
+
+namespace {
+
+struct Target {
+  std::unique_ptr<host::Bitmap> bitmap;
+  std::unique_ptr<host::GraphicsContext> context;
+};
+
+Target MakeTarget(host::PixelLayout layout, double scale, double dx, double dy) {
+  Target t;
+  t.bitmap = host::Bitmap::Create(int(200 * scale), int(160 * scale), layout);
+  t.context = std::make_unique<host::GraphicsContext>(*t.bitmap);
+  t.context->ScaleCTM(scale, scale);
+  for (int i = 0; i < 32; ++i) {
+    t.context->SetFillColor(host::RGBA{(i % 3) / 2.0, (i % 5) / 4.0, (i % 7) / 6.0, 0.5 + (i % 2) * 0.25});
+    t.context->FillRect(host::Rect{0, i * 5.0, 200, 5});
+  }
+  t.context->TranslateCTM(dx, dy);
+  return t;
+}
+
+bool SamePixels(Target& a, Target& b) {
+  a.context->Flush();
+  b.context->Flush();
+  const size_t bytes = size_t(a.bitmap->GetStride()) * size_t(a.bitmap->GetHeight());
+  return std::memcmp(a.bitmap->GetData(), b.bitmap->GetData(), bytes) == 0;
+}
+
+class KeptPictureTest : public ::testing::Test {
+ protected:
+  void SetUp() override { host::InstallPlatform(&platform); }
+  void TearDown() override { host::InstallPlatform(nullptr); }
+  host::headless::HeadlessPlatform platform;
+};
+
+// The places each drawing is repeated at: whole-unit shifts of a first place
+// (one picture serves them), then a half and a quarter unit off it.
+const std::vector<std::pair<double, double>> kShifts = {{0, 0}, {61, 0}, {0, 47}, {83, 71}, {0.5, 0}, {30.25, 0.75}};
+
+TEST_F(KeptPictureTest, ChasingArrowsGiveTheDrawnPixels) {
+  // Fitted rings of small squares (the layers list's thumbnails among them),
+  // the small and the large ring; opaque colours through the picture, a
+  // translucent one drawn directly.
+  const double sides[] = {12, 16, 18, 24, 40, 50};
+  const host::RGBA colours[] = {{0, 0, 0, 1}, {0.8, 0.1, 0.2, 1}, {1, 1, 1, 1}, {0.8, 0.1, 0.2, 0.6}};
+  int compared = 0;
+  for (host::PixelLayout layout : {host::PixelLayout::kOpaqueRGB, host::PixelLayout::kPremultipliedARGB})
+    for (double scale : {1.0, 2.0})
+      for (const host::RGBA& colour : colours)
+        for (double side : sides)
+          for (int32_t frame = 0; frame < 8; ++frame) {
+            Target direct = MakeTarget(layout, scale, 1, 4);
+            Target kept = MakeTarget(layout, scale, 1, 4);
+            for (const auto& [dx, dy] : kShifts) {
+              const host::Rect rect{20 + dx, 10 + dy, side, side};
+              direct.context->SetStrokeColor(colour);
+              DrawChasingArrows(direct.context.get(), &rect, frame, kArrowsFit);
+              DrawChasingArrowsKept(kept.context.get(), &rect, frame, kArrowsFit, colour);
+            }
+            ++compared;
+            EXPECT_TRUE(SamePixels(direct, kept)) << "layout " << int(layout) << " scale " << scale << " alpha "
+                                                  << colour.alpha << " side " << side << " frame " << frame;
+          }
+  EXPECT_EQ(compared, 2 * 2 * 4 * 6 * 8);
+}
+
+// One picture per key and fraction of a device pixel; a context the picture
+// cannot land on one to one (a scale of 1.5, a translucent context) draws
+// directly and keeps nothing.
+TEST_F(KeptPictureTest, PicturesAreSharedByPlacementFraction) {
+  KeptPictures pictures(8);
+  int drawn = 0;
+  const auto draw = [&](host::GraphicsContext* c, const host::Rect& r) {
+    pictures.Draw(c, r, PictureKey().Add(r.width).Add(r.height), [&](host::GraphicsContext* p) {
+      ++drawn;
+      p->SetFillColor(host::RGBA{0.2, 0.4, 0.6, 1});
+      p->FillEllipseInRect(r);
+    });
+  };
+  Target t = MakeTarget(host::PixelLayout::kOpaqueRGB, 1, 0, 0);
+  draw(t.context.get(), {10, 10, 20, 20});
+  draw(t.context.get(), {50, 70, 20, 20});
+  draw(t.context.get(), {90, 30, 20, 20});
+  EXPECT_EQ(pictures.KeptCount(), 1u);
+  EXPECT_EQ(drawn, 1);
+  draw(t.context.get(), {10.5, 10, 20, 20});
+  draw(t.context.get(), {10, 10, 21, 20});
+  EXPECT_EQ(pictures.KeptCount(), 3u);
+  EXPECT_EQ(drawn, 3);
+
+  Target odd = MakeTarget(host::PixelLayout::kOpaqueRGB, 1.5, 0, 0);
+  draw(odd.context.get(), {10, 10, 20, 20});
+  odd.context->SetAlpha(0.5);
+  Target plain = MakeTarget(host::PixelLayout::kOpaqueRGB, 1, 0, 0);
+  plain.context->SetAlpha(0.5);
+  draw(plain.context.get(), {10, 10, 20, 20});
+  EXPECT_EQ(pictures.KeptCount(), 3u);
+  EXPECT_EQ(drawn, 5);
+}
+
+}  // namespace
