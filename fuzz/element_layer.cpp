@@ -35,8 +35,10 @@
 #include "geometry/CompoundSpline.h"
 #include "geometry/PathSegment.h"
 #include "geometry/SplinePoints.h"
+#include "host/PngImage.h"
 #include "images/ImageCommon.h"
 #include "images/ImageGroup.h"
+#include "images/ImageMerge.h"
 #include "platform/OffscreenWorld.h"
 #include "platform/RectConversions.h"
 
@@ -60,6 +62,31 @@ XGPane* const kCanvas = reinterpret_cast<XGPane*>(&gCanvasTag);
 // larger ones are only checked (the sanitizers make big worlds slow).
 constexpr int64_t kMaxDrawnWorldPixels = int64_t(1) << 20;
 char gContextTag;
+
+// Merges get the same bound: one whose picture would exceed
+// kMaxDrawnWorldPixels while the limits allow it is recalculated without its
+// canvas (its members brought up to date, nothing composited). Merging is
+// a few passes over the picture's pixels (one per member, then levels and
+// the merge's own step): a tall member merged at 1100 dpi into 60 M pixels
+// takes under 3 s in the sanitizer build of the tests, but the coverage
+// instrumentation of the per-pixel loops makes it 20 to 50 times slower
+// here (a minute, CPU time two). Pictures beyond the limits still go through
+// the merge, which refuses them.
+bool IsMergeTooSlowToComposite(XElement* e) {
+  XImageMerge* merge = CheckedCast<XImageMerge>(e);
+  if (merge == nullptr || merge->HasPixels() || merge->CheckSources(false) != 0) return false;
+  xBoundsRect r;
+  SetBoundsRectEmpty(&r);
+  merge->GetSourcesBounds(&r);
+  const double scale = merge->Resolution / 72;
+  const double columns = (r.right - r.left) * scale;
+  const double rows = (r.bottom - r.top) * scale;
+  if (IsBoundsRectEmpty(&r, 0) || !std::isfinite(columns) || !std::isfinite(rows) || !(scale > 0)) return false;
+  if (columns * rows <= double(kMaxDrawnWorldPixels)) return false;
+  // Rounded outward the picture may take a pixel more a side.
+  return columns + 2 < kMaxImageWorldSide && rows + 2 < kMaxImageWorldSide &&
+         (columns + 2) * (rows + 2) < double(host::kMaxImagePixels);
+}
 
 // The canvas of the image groups: views are documents at the scale; the
 // world a drawing context is asked for is checked.
@@ -197,12 +224,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(paths >= 1);
     if (paths > kMaxRecalculatedPaths && paths <= kMaxBasePaths) continue;
     if (recalculated++ == kMaxRecalculated) break;
+    bool withoutCanvas = false;
     try {
       e->NeedsRecalc = 1;
+      withoutCanvas = IsMergeTooSlowToComposite(e);
+      if (withoutCanvas) e->itsCanvas = nullptr;
       e->UpdateIfNeeded(false);
       if (paths > kMaxBasePaths) FUZZ_CHECK(e->GetSplineCount() == 0 || !e->IsCurveOrBase());
     } catch (int32_t) {
       // Refused through the error path.
+    }
+    if (withoutCanvas) {
+      e->itsCanvas = kCanvas;
+      FUZZ_CHECK(!CheckedCast<XImageCommon>(e)->HasPixels());
     }
     FUZZ_CHECK(PathsAreFinite(e));
     if (e->IsImageGroup() || e->IsImageMerge()) {
