@@ -16,8 +16,10 @@
 #include "framework/OpenFileType.h"
 #include "inspector/ElemDialoging.h"
 #include "inspector/PathPane.h"
+#include "widgets/FloatingHelper.h"
 
 SPIRELLE_REGISTER_CLASS(ProgramApp, CApplication, XDocNavigation)
+SPIRELLE_REGISTER_CLASS(ProgramDesktop, CDesktop)
 
 namespace {
 
@@ -30,8 +32,25 @@ constexpr int32_t kOpenChosen = 1;
 // The native document's type code and the list of its type names.
 constexpr uint32_t kNativeTypeCode = 0x53504631;  // 'SPF1'
 constexpr int32_t kDocumentNames = 2006;
+// The defaults of the preferences' length unit (points) and decimals, which
+// the floating helper takes until the preferences are read.
+constexpr int32_t kDefaultLengthUnit = 1;
+constexpr int32_t kDefaultDecimals = 4;
 
 }  // namespace
+
+void ProgramDesktop::AppActivated() {
+  // The helper's window is built before the front window is activated, so
+  // that window ends up the active one.
+  if (!IsAppActive() && gFloatingHelper != nullptr && gFloatingHelper->GetWindow() == nullptr)
+    gFloatingHelper->BuildHelpWindow();
+  CDesktop::AppActivated();
+}
+
+void ProgramDesktop::AppDeactivated() {
+  if (IsAppActive() && gFloatingHelper != nullptr) gFloatingHelper->TearDown();
+  CDesktop::AppDeactivated();
+}
 
 ProgramApp::ProgramApp() {
   // The shell's defaults (page sizes, strokes, editors, openable types) and
@@ -54,8 +73,14 @@ ProgramApp::~ProgramApp() {
   itsDocumentFileTypes->DeleteAll();
   delete itsDocumentFileTypes;
   delete gElementInspector;
+  delete gFloatingHelper;
   delete GetApplicationClipboard();
   SetApplicationClipboard(nullptr);
+}
+
+void ProgramApp::MakeDesktop() {
+  if (gDesktop == nullptr) gDesktop = new ProgramDesktop;
+  CApplication::MakeDesktop();
 }
 
 // The application clipboard is the framework's clipboard: one object over
@@ -69,8 +94,14 @@ void ProgramApp::MakeClipboard() {
 }
 
 void ProgramApp::StartUp() {
-  // The shell opens its floating helper, splash screen, inspector and tool
-  // windows and starts its own timers here.
+  // The floating helper comes first: every pane with a help text reaches it
+  // through the services it installs. (The splash screen and the tool
+  // windows follow here once the shell has them.)
+  if (gFloatingHelper == nullptr) {
+    auto* helper = new XFloatingHelper();
+    InstallFloatingHelperWindow(helper);
+    helper->SetLengthFormat(kDefaultLengthUnit, kDefaultDecimals);
+  }
   StartTimers();
   // The element inspector (its window comes with its tabs) follows the
   // selection from the start.

@@ -3,9 +3,22 @@
 // framework's application with the shell's start-up steps that exist so far
 // (the start-up timer). The shell's own application class replaces it.
 #include "framework/Application.h"
+#include "framework/Desktop.h"
 #include "framework/DocNavigation.h"
 
 class XOpenFileTypeItem;
+
+// The desktop of the program: when the program becomes active the floating
+// helper builds its window again if it has none (before the front window is
+// activated); when it resigns active the helper takes its window down. The
+// desktop also resigns around modal dialogs, so the tip never stays over
+// one.
+class ProgramDesktop : public CDesktop {
+  SPIRELLE_CLASS_INFO
+ public:
+  void AppActivated() override;
+  void AppDeactivated() override;
+};
 
 class ProgramApp : public CApplication, public XDocNavigation {
   SPIRELLE_CLASS_INFO
@@ -15,7 +28,14 @@ class ProgramApp : public CApplication, public XDocNavigation {
   ProgramApp();
   ~ProgramApp() override;
 
-  // At start-up with no document to open, a new untitled one.
+  // The program's desktop: the framework's, with the floating helper's
+  // window built when the program becomes active and taken down when it
+  // resigns.
+  void MakeDesktop() override;
+  // The floating helper (with the length format of the preferences'
+  // defaults until the preferences are read), the inspector and path
+  // windows, the menu-update timer; with no document to open, a new
+  // untitled one.
   void StartUp() override;
   // A new untitled document in its window.
   void DoNew(int32_t flag) override;

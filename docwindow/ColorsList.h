@@ -34,7 +34,13 @@ class XColorsList : public CPanorama, public CDragObject, public SwatchListWidge
   void SetReadOnly(bool readOnly) { itsReadOnly = readOnly ? 1 : 0; }
   bool IsReadOnly() const { return itsReadOnly != 0; }
   XColorsDoc_MixIn* GetSource() const { return itsColorSource; }
+  // The list's own row height, drawing and scrolling keep their names beside
+  // the swatch-list interface's forms of them, which this list does not
+  // answer (see the pending connections).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
   int32_t GetRowHeight() const { return itsSwatchRowHeight; }
+#pragma GCC diagnostic pop
   int32_t GetRowWidth() const { return itsRowWidth; }
   // The view type of the source: 1 rows, 0 tiles, else nothing shown.
   int32_t GetViewType() const;
@@ -54,10 +60,13 @@ class XColorsList : public CPanorama, public CDragObject, public SwatchListWidge
 
   // ---- Drawing.
   void DrawContent(const IntRect& rect) override;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
   void DrawSwatchRow(xGradient_or_xColor* swatch, bool dragImage, host::GraphicsContext* context);
   void DrawSwatchTile(xGradient_or_xColor* swatch, bool dragImage, host::GraphicsContext* context);
-  void InvalidateItemRow(const xGradient_or_xColor* swatch);
-  void InvalidateItemTile(const xGradient_or_xColor* swatch);
+#pragma GCC diagnostic pop
+  void InvalidateItemRow(const xGradient_or_xColor* swatch) override;
+  void InvalidateItemTile(const xGradient_or_xColor* swatch) override;
   // Swatches drawn by the last DrawContent.
   int32_t GetSwatchesDrawn() const { return itsSwatchesDrawn; }
 
@@ -66,7 +75,10 @@ class XColorsList : public CPanorama, public CDragObject, public SwatchListWidge
   void DoContextClick(const IntPoint& point, const EventModifiers& modifiers) override;
   void DoKeyDown(KeyEventRecord* key, EventModifiers* modifiers) override;
   void DoMouseMoved(const IntPoint& point, int32_t flag, const EventModifiers* modifiers) override;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
   void ScrollSelectionIntoView(bool redraw);
+#pragma GCC diagnostic pop
   void ChangeSize(const IntRect& change, bool refresh) override;
   void ScrollBy(bool refresh, bool flag1, bool flag2, double dh, double dv) override;
   // Selects the swatch in the source (none clears) and redraws.

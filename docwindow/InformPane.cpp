@@ -59,7 +59,7 @@ XStringText* XGInformPane::GetLabel(int32_t item) const {
   }
 }
 
-void XGInformPane::Show(int32_t item, double value) {
+void XGInformPane::ShowItemValue(int32_t item, double value) {
   double* last = nullptr;
   switch (item) {
     case 1: last = &itsLastX; break;
@@ -82,15 +82,15 @@ void XGInformPane::Show(int32_t item, double value) {
 }
 
 void XGInformPane::ShowPosition(double x, double y) {
-  Show(1, x);
-  Show(2, y);
+  ShowItemValue(1, x);
+  ShowItemValue(2, y);
 }
 
 void XGInformPane::ShowSize(double width, double height) {
-  Show(3, width);
-  Show(4, height);
+  ShowItemValue(3, width);
+  ShowItemValue(4, height);
 }
 
-void XGInformPane::ShowLengthValue(double value) { Show(5, value); }
+void XGInformPane::ShowLengthValue(double value) { ShowItemValue(5, value); }
 
-void XGInformPane::ShowAngleValue(double angle) { Show(6, angle * kRadToDeg); }
+void XGInformPane::ShowAngleValue(double angle) { ShowItemValue(6, angle * kRadToDeg); }

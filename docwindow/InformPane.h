@@ -34,7 +34,7 @@ class XGInformPane : public XGradientPane {
   XStringText* GetLabel(int32_t item) const;
 
  private:
-  void Show(int32_t item, double value);
+  void ShowItemValue(int32_t item, double value);
 
   XStringText* itsXLabel = nullptr;
   XStringText* itsYLabel = nullptr;

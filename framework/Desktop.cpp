@@ -61,6 +61,10 @@ std::vector<CWindow*> Walk(bool frontToBack, bool onlyTabbable, int32_t category
 }
 
 bool FrameContains(NativeWindowBridge* native, const IntPoint& point) {
+  // The help window (the floating helper's tip) lets the pointer through to
+  // the window under it.
+  if (const CWindow* w = GetCWindowOfNSWindow(native); w != nullptr && w->GetKind() == kWindowKindHelper)
+    return false;
   const IntRect r = CocoaScreenRectToGlobal(native->GetFrame());
   return point.h >= r.left && point.h < r.right && point.v >= r.top && point.v < r.bottom;
 }

@@ -24,7 +24,7 @@ struct ScreenInfo {
   Rect workArea;  // less the desktop's panels and docks
 };
 
-enum class WindowTypeHint { kNormal, kUtility, kDialog, kSplash };
+enum class WindowTypeHint { kNormal, kUtility, kDialog, kSplash, kTooltip };
 
 struct WindowSpec {
   // Content rectangle (y-down); the frame adds the decorations round it.
@@ -35,6 +35,10 @@ struct WindowSpec {
   bool resizable = true;
   WindowTypeHint hint = WindowTypeHint::kNormal;
   bool keepAbove = false;
+  // A window that shows beside the pointer (the program's tooltip): it
+  // never takes the keyboard, and the pointer passes through it to the
+  // window under it.
+  bool passive = false;
   double opacity = 1.0;
   // The program's menu bar (the main menu) shown above the content, as part
   // of the frame: the content rectangle stays the native view's.

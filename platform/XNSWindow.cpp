@@ -53,6 +53,13 @@ host::WindowSpec SpecFor(const CWindow* window, bool panel, uint32_t mask, const
   } else if ((mask & kWindowStyleDocModal) != 0) {
     spec.hint = host::WindowTypeHint::kDialog;
   }
+  // The helper window (the program's tooltip) stays above, leaves the
+  // focus where it is and lets the pointer through to the pane under it.
+  if (window != nullptr && window->GetKind() == kWindowKindHelper) {
+    spec.hint = host::WindowTypeHint::kTooltip;
+    spec.keepAbove = true;
+    spec.passive = true;
+  }
   return spec;
 }
 

@@ -31,6 +31,14 @@ ThemeRGBA Grey(double level) { return ThemeRGBA{level, level, level, 1}; }
 
 bool IsEmptyText(const xCFStringHandler* text) { return text == nullptr || text->IsEmpty(); }
 
+// Fits a label to its text. The measured width is the text's truncated
+// toward zero, and a label exactly that wide cuts its own text in the middle
+// (it falls short by a fraction of a pixel), so a tip's label takes one
+// pixel more.
+void FitLabel(XStringText* label) {
+  label->FitSizeToText(false, label->GetTextWidth() > 0 ? label->GetTextWidth() + 1 : -1);
+}
+
 bool SameText(const xCFStringHandler* a, const xCFStringHandler* b) {
   if (IsEmptyText(a) || IsEmptyText(b)) return IsEmptyText(a) == IsEmptyText(b);
   return a->IsEqualTo(b);
@@ -175,7 +183,7 @@ void XFloatingHelper::LayOut(const IntPoint& position, const xCFStringHandler* t
   xCFStringHandler empty;
   itsMainLabel->SetText(itsShownText != nullptr ? itsShownText : &empty);
   itsMainLabel->MoveTo(itsLeft + kTextIndent, itsTop, false);
-  itsMainLabel->FitSizeToText(false, -1);
+  FitLabel(itsMainLabel);
   itsMainLabel->Show();
   itsContentWidth = itsShownText != nullptr ? itsLeft + itsMainLabel->GetWidth() + kTextRoom : 0;
   itsContentHeight = itsShownText != nullptr ? textHeight : 0;
@@ -185,7 +193,7 @@ void XFloatingHelper::LayOut(const IntPoint& position, const xCFStringHandler* t
                                      itsTop + itsContentHeight, kSizeFollowsLeft, kSizeFollowsTop, nullptr, true,
                                      kSmallSize, 1);
     itsSecondLabel->SetText(second);
-    itsSecondLabel->FitSizeToText(false, -1);
+    FitLabel(itsSecondLabel);
     itsContentWidth = std::max(itsContentWidth, itsLeft + itsSecondLabel->GetWidth() + kTextRoom);
     itsContentHeight += smallHeight - 1;
   }

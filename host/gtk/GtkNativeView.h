@@ -98,7 +98,6 @@ class GtkNativeView : public NativeView {
   DragPayload dropPayload_;
   int dropPending_ = 0;
   int dropX_ = 0, dropY_ = 0;
-  unsigned dropTime_ = 0;
   bool dropWaiting_ = false;
   unsigned leaveSource_ = 0;
   std::vector<std::string> dropTypes_;

@@ -55,6 +55,8 @@ GdkWindowTypeHint HintOf(WindowTypeHint hint) {
       return GDK_WINDOW_TYPE_HINT_DIALOG;
     case WindowTypeHint::kSplash:
       return GDK_WINDOW_TYPE_HINT_SPLASHSCREEN;
+    case WindowTypeHint::kTooltip:
+      return GDK_WINDOW_TYPE_HINT_TOOLTIP;
     case WindowTypeHint::kNormal:
       break;
   }
@@ -73,6 +75,14 @@ GtkHostWindow::GtkHostWindow(const WindowSpec& spec, WindowClient* client)
   gtk_window_set_resizable(Win(window), spec.resizable ? TRUE : FALSE);
   gtk_window_set_type_hint(Win(window), HintOf(spec.hint));
   gtk_window_set_keep_above(Win(window), spec.keepAbove ? TRUE : FALSE);
+  if (spec.passive) {
+    gtk_window_set_accept_focus(Win(window), FALSE);
+    gtk_window_set_focus_on_map(Win(window), FALSE);
+    // An empty input shape: pointer events go to the window below.
+    cairo_region_t* none = cairo_region_create();
+    gtk_widget_input_shape_combine_region(window, none);
+    cairo_region_destroy(none);
+  }
   gtk_window_set_skip_taskbar_hint(Win(window), spec.hint == WindowTypeHint::kUtility ? TRUE : FALSE);
   gtk_widget_set_opacity(window, spec.opacity);
   if (spec.menuBar) {

@@ -10,8 +10,10 @@
 
 #include "foundation/StringHandler.h"
 #include "framework/Desktop.h"
+#include "framework/Document.h"
 #include "framework/ViewBridge.h"
 #include "framework/Window.h"
+#include "host/Text.h"
 #include "host/headless/HeadlessPlatform.h"
 #include "platform/XNSView.h"
 #include "platform/XNSWindow.h"
@@ -170,3 +172,51 @@ TEST_F(FloatingHelperTest, HoverHelpWithASecondLineIsTaller) {
 }
 
 }  // namespace
+
+// The tip is wide enough for its whole text, in the regular size and its
+// second line in the small size: the content holds the left margin, the
+// text's full width (as the text layout measures it, fractions included)
+// and the 7 pixels of room. A label fitted to the width truncated toward
+// zero would cut its own text in the middle.
+TEST_F(FloatingHelperTest, TheTipIsWideEnoughForItsWholeText) {
+  const int32_t left = helper->GetLookMode() == XFloatingHelper::kLookOwn ? 4 : 1;
+  auto naturalWidth = [](const xCFStringHandler& s, int16_t font) {
+    host::ThemeTextInfo info;
+    info.fontId = font;
+    return s.MeasureText(&info, nullptr, nullptr, 0);
+  };
+  for (const char* s : {"Visible", "Locked", "Click to switch it on or off.", "Selection colour"}) {
+    const xCFStringHandler text = Text(s);
+    helper->ShowText(&text, IntPoint{300, 400}, &source, nullptr);
+    const double width = naturalWidth(text, host::kThemeFontSystem);
+    ASSERT_GT(width, 0) << s;
+    EXPECT_GE(helper->GetContentWidth(), left + width + 7) << s;
+    // As a second line under a short title.
+    const xCFStringHandler title = Text("V");
+    helper->ShowText(&title, IntPoint{300, 400}, &source, &text);
+    EXPECT_GE(helper->GetContentWidth(), left + naturalWidth(text, host::kThemeFontSmallSystem) + 7) << s;
+    helper->Hide();
+  }
+}
+
+// The pointer passes through a shown tip: the desktop's point lookups, which
+// route a mouse move to the window under the pointer, find the window
+// beneath the tip, not the tip.
+TEST_F(FloatingHelperTest, PointLookupsPassThroughAShownTip) {
+  ASSERT_NE(gDesktop, nullptr);
+  CDocument document;
+  auto* below = new CWindow(IntRect{0, 0, 500, 600}, kWindowKindDocument, true, 0, false, &document, 31);
+  below->MoveWindowTo(100, 100);
+  below->ShowWindow();
+  const xCFStringHandler text = Text("Visible");
+  helper->ShowText(&text, IntPoint{300, 400}, &source, nullptr);
+  platform.AdvanceTime(0.3);
+  ASSERT_TRUE(OnScreen());
+  IntRect tip{0, 0, 0, 0};
+  helper->GetWindow()->GetContentRect(&tip);
+  const IntPoint inTip{tip.top + 2, tip.left + 2};
+  CWindow* found = nullptr;
+  ASSERT_TRUE(gDesktop->FindWindowAtPoint(inTip, nullptr, &found));
+  EXPECT_EQ(found, below);
+  EXPECT_EQ(gDesktop->FindNSWindowAtPoint(inTip, nullptr), below->GetNSWindowBridge());
+}
