@@ -299,19 +299,20 @@ TEST_F(CanvasToolsWindow, ARightClickShowsTheContextualMenuAndEscapeSendsNothing
       byState(CanvasSwitch::kPreview, "Hide Preview", "Show Preview"),
       byState(CanvasSwitch::kAntialias, "Turn Antialiasing Off", "Turn Antialiasing On"),
       byState(CanvasSwitch::kOverprint, "Hide Overprint", "Show Overprint"), "-",
-      byState(CanvasSwitch::kGrid, "Hide Grid", "Show Grid"), byState(CanvasSwitch::kNodes, "Hide Nodes", "Show Nodes")};
+      byState(CanvasSwitch::kGrid, "Hide Grid", "Show Grid"), byState(CanvasSwitch::kNodes, "Hide Nodes", "Show Nodes"),
+      "-", "Canvas in a Window of Its Own"};
   const host::gtk::PopUpShown shown = host::gtk::LastPopUpShown();
   EXPECT_EQ(shown.count, shownBefore + 1);
   EXPECT_EQ(shown.titles, expected);
   // Creation is allowed on the unlocked layer; the shown layer has
   // elements, so redrawing and recalculating are offered too.
   const std::vector<bool> sensitive = {true, true, true, true, false, true, true,
-                                       false, true, true, true, false, true, true};
+                                       false, true, true, true, false, true, true, false, true};
   EXPECT_EQ(shown.sensitive, sensitive);
   // The menu model holds the same commands.
   CPopupMenu* menu = canvas->itsContextualPopup->GetMenu();
   ASSERT_NE(menu, nullptr);
-  const std::vector<int32_t> commands = {1001, 1801, 1802, 1803, 0, 4101, 4102, 0, 4104, 4105, 4106, 0, 4201, 4103};
+  const std::vector<int32_t> commands = {1001, 1801, 1802, 1803, 0, 4101, 4102, 0, 4104, 4105, 4106, 0, 4201, 4103, 0, 4107};
   std::vector<int32_t> model;
   for (int32_t i = 1; i <= menu->CountItems(); ++i) model.push_back(menu->GetItemCommand(i));
   EXPECT_EQ(model, commands);
