@@ -14,6 +14,7 @@
 
 #include "bench/support/BenchOutput.h"
 #include "bench/support/BenchSupport.h"
+#include "bench/support/RosetteCanvasWorld.h"
 #include "canvas/Canvas.h"
 #include "colour/ColorObj.h"
 #include "colour/Paint.h"
@@ -43,90 +44,8 @@ constexpr double kPage = 144;
 constexpr double kDpi = 1200;
 constexpr double kPenWidth = 0.3;
 
-class BenchApp : public CApplication {
- public:
-  void StartUp() override {}
-};
-
-// A root view standing in for the window the canvas lives in.
-class BenchRoot : public CView {
- public:
-  BenchRoot() : CView(nullptr, nullptr) { itsActive = true; }
-  bool IsVisible() override { return true; }
-  bool IsShownOnScreen() override { return true; }
-  void GetFrame(IntRect* r) override { SetIntRect(*r, 0, 0, 800, 600); }
-  void GetAperture(IntRect* r) override { GetFrame(r); }
-  CView* GetWindowView() override { return this; }
-};
-
-struct World {
-  World() {
-    host::BundleInfo info;
-    info.name = "Spirelle Bench";
-    info.identifier = "org.example.spirelle-bench";
-    host::SetBundleInfo(info);
-    host::InstallPlatform(&platform);
-    app = std::make_unique<BenchApp>();
-    app->FinishStartUp();
-    InstallCanvasServices();
-
-    doc = std::make_unique<XDoc>();
-    doc->itsDocSetup->itsWidth = doc->itsDocSetup->itsHeight = kPage;
-    root = std::make_unique<BenchRoot>();
-    canvas = std::make_unique<XGPane>(root.get(), nullptr, 400, 300, 0, 0, 0, 0, kPage, kPage, 0, 10, doc.get(),
-                                      nullptr);
-    doc->itsPanes.canvas = canvas.get();
-
-    layer = new XGodFather();
-    layer->SetDocument(doc.get());
-    layer->SetLayerVisible(1);
-    layer->SetLayerEnabled(1);
-    layer->SetLayerPreview(1);
-    doc->itsLayers->Append(layer);
-    pen.itsThickness = kPenWidth;
-    pen.itsPaintType = kPaintStroke;
-    pen.itsOverprintStroke = 0;
-    pen.itsLineJoin = 1;  // round, as the anchor
-    pen.itsLineCap = 1;
-    xColorObj black;
-    black.SetCMYK(0, nullptr, nullptr, 0, 0, 0, 1);
-    pen.itsStrokePaint->SetColor(&black);
-    XElement* last = layer;
-    for (int32_t k = 0; k < kCurves; ++k) {
-      auto* e = new XCurve();
-      e->AttachToAncestor(layer, nullptr);
-      *e->itsPaintStyle = pen;
-      auto* path = new SplinePoints(e, 0, 1, &pen);
-      path->SetMainCurve(benchsupport::RosetteCurveData(k, kCurves, kSegments, 55, 10, 13), false);
-      path->UpdateBounds(e, nullptr);
-      e->NewSplineFromPoints(path);
-      curves.push_back(e);
-    }
-    for (XElement* e : curves) last->itsNextDrawn = e, last = e;
-    last->itsNextDrawn = nullptr;
-    for (XElement* e = layer; e != nullptr; e = e->itsNextDrawn) {
-      e->itsCanvas = canvas.get();
-      e->NeedsRecalc = e->NeedsRebuild = e->NeedsRedraw = 0;
-    }
-  }
-  ~World() {
-    doc->itsPanes.canvas = nullptr;
-    doc.reset();
-    canvas.reset();
-    root.reset();
-    app.reset();
-    host::InstallPlatform(nullptr);
-  }
-
-
-  host::headless::HeadlessPlatform platform;
-  std::unique_ptr<BenchApp> app;
-  std::unique_ptr<XDoc> doc;
-  std::unique_ptr<BenchRoot> root;
-  std::unique_ptr<XGPane> canvas;
-  XGodFather* layer = nullptr;
-  std::vector<XElement*> curves;
-  xPaintStyleObject pen;
+struct World : benchsupport::RosetteCanvasWorld {
+  World() : RosetteCanvasWorld(benchsupport::RosetteCanvasSpec{kCurves, kSegments, kPage, kPenWidth, 55, 10, 13}) {}
 };
 
 World& TheWorld() {
