@@ -4,6 +4,7 @@
 // loops, the layer pictures, the document's canvas and page set-up sides,
 // and the raster export's page bitmap.
 #include "canvas/Canvas.h"
+#include "canvas/DocumentThumbnail.h"
 #include "canvas/OutputPaneCanvas.h"
 #include "document/CanvasJob.h"
 #include "document/Doc.h"
@@ -252,19 +253,26 @@ void CanvasUpdatePreviewWindow(XDoc* document, int32_t mode) {
     if (document->itsPreviewImage != nullptr) document->itsPreviewImage->Clear();
     return;
   }
-  XGPane* canvas = document->itsPanes.canvas;
-  if (canvas == nullptr) return;
+  RenderDocumentThumbnail(document, mode, nullptr, nullptr);
+}
+
+}  // namespace
+
+bool RenderDocumentThumbnail(XDoc* document, int32_t mode, host::Image* imageOut, double* zoomOut) {
+  XGPane* canvas = document != nullptr ? document->itsPanes.canvas : nullptr;
+  if (canvas == nullptr) return false;
   if (mode != 0) {
     while (document->IsRecalcJobBusy()) PumpEventsAndYield();
   }
   host::Image image;
   double zoom = 0;
-  if (!canvas->RenderPreviewBitmap(kDocumentThumbnailSize, &zoom, true, mode == 0 ? 0 : 1, &image)) return;
+  if (!canvas->RenderPreviewBitmap(kDocumentThumbnailSize, &zoom, true, mode == 0 ? 0 : 1, &image)) return false;
   if (document->itsPreviewImage == nullptr) document->itsPreviewImage = new XThumbnailCGImage();
   document->itsPreviewImage->SetImage(image, 0);
+  if (imageOut != nullptr) *imageOut = image;
+  if (zoomOut != nullptr) *zoomOut = zoom;
+  return true;
 }
-
-}  // namespace
 
 void InstallCanvasServices() {
   ElementCanvasServices pictures;

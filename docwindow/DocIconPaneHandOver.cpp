@@ -1,9 +1,9 @@
 // The document's page thumbnail and the canvas's view handed to the window's
 // document icon pane.
 #include "canvas/Canvas.h"
+#include "canvas/DocumentThumbnail.h"
 #include "docwindow/DocIconPane.h"
 #include "document/Doc.h"
-#include "foundation/Threads.h"
 #include "platform/ThumbnailImage.h"
 
 namespace docwindow {
@@ -37,15 +37,9 @@ void UpdateIconPreview(XDoc* document, int32_t mode) {
     if (canvas->RenderPreviewBitmap(kDocumentThumbnailSize, &zoom, true, 1, &image)) pane->SetThumbnail(image, zoom);
     return;
   }
-  if (canvas == nullptr) return;
-  if (mode != 0) {
-    while (document->IsRecalcJobBusy()) PumpEventsAndYield();
-  }
   host::Image image;
   double zoom = 0;
-  if (!canvas->RenderPreviewBitmap(kDocumentThumbnailSize, &zoom, true, mode == 0 ? 0 : 1, &image)) return;
-  if (document->itsPreviewImage == nullptr) document->itsPreviewImage = new XThumbnailCGImage();
-  document->itsPreviewImage->SetImage(image, 0);
+  if (!RenderDocumentThumbnail(document, mode, &image, &zoom)) return;
   if (pane != nullptr) pane->SetPendingImage(image, zoom);
 }
 
