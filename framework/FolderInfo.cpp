@@ -291,6 +291,17 @@ void XFolderInfo::Refresh(bool withNames) {
   if (state.exists) RefreshExisting(state.folder, withNames);
 }
 
+void XFolderInfo::AdoptKeepingStoredPaths(CFileSystemObject* item) {
+  xCFStringHandler* hfs = itsHFSPath;
+  xCFStringHandler* posix = itsPOSIXPath;
+  itsHFSPath = itsPOSIXPath = nullptr;
+  CFileSystemObject::CopyFrom(item);
+  ClearHFSPath();
+  ClearPOSIXPath();
+  itsHFSPath = hfs;
+  itsPOSIXPath = posix;
+}
+
 void XFolderInfo::RefreshExisting(bool folder, bool withNames, const std::string* knownPath) {
   if (folder)
     itsItemType = IsPackage() ? kItemPackage : kItemFolder;
@@ -527,14 +538,7 @@ ErrorCode XFolderInfo::LocateBy(int32_t mode, bool create) {
   if (found && knownFile) {
     if (itsKind == kFolderInfoFixedPaths) {
       // The reference follows the item; the stored paths stay as they were.
-      xCFStringHandler* hfs = itsHFSPath;
-      xCFStringHandler* posix = itsPOSIXPath;
-      itsHFSPath = itsPOSIXPath = nullptr;
-      CFileSystemObject::CopyFrom(&candidate);
-      ClearHFSPath();
-      ClearPOSIXPath();
-      itsHFSPath = hfs;
-      itsPOSIXPath = posix;
+      AdoptKeepingStoredPaths(&candidate);
       RefreshExisting(false, false);
     } else {
       // The stored POSIX path is the item's own when it was normalised
@@ -573,14 +577,7 @@ ErrorCode XFolderInfo::LocateBy(int32_t mode, bool create) {
   if (!found || !candidate.Exists()) return -1;
   if (itsKind == kFolderInfoFixedPaths) {
     // The reference follows the item; the stored paths stay as they were.
-    xCFStringHandler* hfs = itsHFSPath;
-    xCFStringHandler* posix = itsPOSIXPath;
-    itsHFSPath = itsPOSIXPath = nullptr;
-    CFileSystemObject::CopyFrom(&candidate);
-    ClearHFSPath();
-    ClearPOSIXPath();
-    itsHFSPath = hfs;
-    itsPOSIXPath = posix;
+    AdoptKeepingStoredPaths(&candidate);
     Refresh(false);
   } else {
     CopyFrom(&candidate);

@@ -178,6 +178,9 @@ class XFolderInfo : public CFileSystemObject {
   // With the item's path at hand (knownPath), the stored POSIX path is
   // already the item's and the icon is asked for that path.
   void RefreshExisting(bool folder, bool withNames, const std::string* knownPath = nullptr);
+  // Takes the located item as the reference while the stored paths stay as
+  // they were (records of fixed paths).
+  void AdoptKeepingStoredPaths(CFileSystemObject* item);
   void StorePathsOfExisting(const std::string* knownPath = nullptr);
   void LoadIconOfExisting(const std::string* knownPath = nullptr);
   bool IsAcceptableState(const CFileSystemObject* item, bool folder, int32_t mode) const;
