@@ -183,8 +183,21 @@ TEST_F(ScrollingGui, WheelAndThumbScrollATenThousandRowPanorama) {
   window->Select();
   ASSERT_TRUE(PumpUntil(*platform, [&] { return Host(window.get())->IsMapped() && Host(window.get())->GetXWindowId() != 0; }));
   ASSERT_TRUE(PumpUntil(*platform, [&] { return window->IsActive(); }));
+  // The window manager may still be placing the window once it is active:
+  // the pointer goes where the window has stayed for 200 ms.
   IntRect content;
   window->GetContentRect(&content);
+  auto settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+  ASSERT_TRUE(PumpUntil(*platform, [&] {
+    IntRect now;
+    window->GetContentRect(&now);
+    if (now.left != content.left || now.top != content.top || now.right != content.right ||
+        now.bottom != content.bottom) {
+      content = now;
+      settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+    }
+    return std::chrono::steady_clock::now() >= settled;
+  }));
   const int scale = RequestedScale();
 
   // Five wheel clicks down over the rows: one line each, 16 pixels.
