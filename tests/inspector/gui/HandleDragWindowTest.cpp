@@ -46,6 +46,7 @@
 #include "platform/OffscreenWorld.h"
 #include "platform/XNSView.h"
 #include "tests/framework/ViewTestSupport.h"
+#include "tests/inspector/gui/RosetteInspectorWindow.h"
 #include "tests/support/CanvasWindowFixture.h"
 #include "tests/support/GuiWindow.h"
 #include "widgets/Appearance.h"
@@ -58,168 +59,11 @@
 
 namespace {
 
-using testsupport::Capture;
-using testsupport::DisplayForTests;
-using testsupport::PixelAt;
-using testsupport::PumpUntil;
-using testsupport::RequestedScale;
-using testsupport::RunWhilePumping;
-using testsupport::Rgb;
+using namespace rosettewindow;
 
-constexpr int kWinW = 460, kWinH = 360;
-constexpr double kPageW = 300, kPageH = 200, kMargin = 20;
-
-xPaintStyleObject Pen(double width) {
-  xPaintStyleObject pen;
-  pen.itsThickness = width;
-  pen.itsPaintType = kPaintStroke;
-  pen.itsLineJoin = 1;
-  pen.itsLineCap = 1;
-  pen.itsOverprintStroke = pen.itsOverprintFill = 0;
-  xColorObj black;
-  black.SetCMYK(0, nullptr, nullptr, 0, 0, 0, 1);
-  pen.itsStrokePaint->SetColor(&black);
-  pen.itsFillPaint->SetColor(&black);
-  return pen;
-}
-
-class HandleDragWindow : public testing::Test, protected testsupport::CanvasWindowHarness {
+class HandleDragWindow : public RosetteInspectorWindow {
  protected:
-  void SetUp() override {
-    if (const std::string why = Open("org.example.spirelle-handle-drag"); !why.empty()) GTEST_SKIP() << why;
-
-    MakeCanvas(kWinW, kWinH, kPageW, kPageH, kMargin);
-    inspector = std::make_unique<XElemDialoging>(nullptr);
-    BuildRosette();
-
-    ShowWindow("handle drag");
-  }
-  void TearDown() override {
-    Close([&] { inspector.reset(); });
-  }
-
-  void BuildRosette() {
-    layer = new XGodFather();
-    layer->SetDocument(doc.get());
-    xCFStringHandler name;
-    name.AppendCString("Layer 1");
-    layer->SetLayerName(&name);
-    layer->itsCanvas = canvas;
-    layer->SetLayerVisible(1);
-    layer->SetLayerEnabled(1);
-    layer->SetLayerPreview(1);
-    doc->itsLayers->Append(layer);
-    doc->itsCurrentLayer = layer;
-    layer->NeedsRecalc = layer->NeedsRebuild = layer->NeedsRedraw = 0;
-    base = new XBase();
-    base->AttachToAncestor(layer, nullptr);
-    base->SetKindCode(kKindBaseCircle);
-    base->itsCanvas = canvas;
-    SetCircle(kRadius);
-    auto* rosette = new XCurve();
-    rosette->SetKindCode(kKindCurveCycl);
-    rosette->Freq = 12;
-    rosette->RastX = rosette->RastY = 12;
-    rosette->AttachToAncestor(base, nullptr);
-    XElement* last = layer;
-    while (last->itsNextDrawn != nullptr && last->itsNextDrawn != rosette) last = last->itsNextDrawn;
-    if (last->itsNextDrawn != rosette) {
-      last->itsNextDrawn = rosette;
-      rosette->itsNextDrawn = nullptr;
-    }
-    rosette->itsCanvas = canvas;
-    ASSERT_EQ(rosette->RecalcCurveItself(rosette, 1, false), kRecalcDone);
-    ASSERT_NE(rosette->itsSplines.head, nullptr);
-    CurveDataObject computed;
-    computed.CopyFrom(rosette->itsSplines.head->itsFirstPath->GetCurveDataObject(1));
-    rosette->DeleteSplines(false);
-    const xPaintStyleObject pen = Pen(1.5);
-    *rosette->itsPaintStyle = pen;
-    auto* path = new SplinePoints(rosette, 0, 1, &pen);
-    path->SetMainCurve(&computed, true);
-    path->UpdateBounds(rosette, nullptr);
-    rosette->NewSplineFromPoints(path);
-    rosette->NeedsRecalc = rosette->NeedsRebuild = rosette->NeedsRedraw = 0;
-    rosette->DrawState = 0;
-    // The point of the circle farthest from the rosette's curve: a click
-    // there hits the circle alone.
-    double best = -1;
-    for (int i = 0; i < 360; ++i) {
-      const double a = i * M_PI / 180, x = kRadius * std::cos(a), y = kRadius * std::sin(a);
-      double nearest = 1e9;
-      for (int32_t k = 0; k < computed.GetSegmentCount(); ++k) {
-        const PathSegment& s = computed.GetSegments()[k];
-        nearest = std::min(nearest, std::hypot(s.p0.x - x, s.p0.y - y));
-      }
-      if (nearest > best) best = nearest, onCircle[0] = x, onCircle[1] = y;
-    }
-  }
-
-  // The base circle of that radius about the page's centre, its outline a
-  // polygon of 128 sides.
-  void SetCircle(double radius) {
-    base->Width = base->Height = 2 * radius;
-    base->DeleteSplines(false);
-    auto curve = std::make_unique<CurveDataObject>();
-    constexpr int n = 128;
-    curve->AllocateSegments(n);
-    for (int i = 0; i < n; ++i) {
-      const double a0 = 2 * M_PI * i / n, a1 = 2 * M_PI * (i + 1) / n;
-      PathSegment s{};
-      s.p0 = {radius * std::cos(a0), radius * std::sin(a0)};
-      s.p3 = {radius * std::cos(a1), radius * std::sin(a1)};
-      s.p1 = {s.p0.x + (s.p3.x - s.p0.x) / 3, s.p0.y + (s.p3.y - s.p0.y) / 3};
-      s.p2 = {s.p0.x + 2 * (s.p3.x - s.p0.x) / 3, s.p0.y + 2 * (s.p3.y - s.p0.y) / 3};
-      curve->GetSegments()[i] = s;
-    }
-    curve->SetSegmentCount(n);
-    curve->SetClosed(1);
-    const xPaintStyleObject pen = Pen(1);
-    *base->itsPaintStyle = pen;
-    auto* path = new SplinePoints(base, 0, 1, &pen);
-    path->SetMainCurve(curve.get(), true);
-    path->UpdateBounds(base, nullptr);
-    base->NewSplineFromPoints(path);
-    base->NeedsRecalc = base->NeedsRebuild = base->NeedsRedraw = 0;
-    base->DrawState = 0;
-  }
-
-  // A capture with the tool; the upper layers drawn again first.
-  std::unique_ptr<host::RasterImage> Shot(int32_t tool, const std::string& name) {
-    doc->itsTool = tool;
-    canvas->InvalidateUpperLayers();
-    Settle();
-    view->Display(false);
-    for (int i = 0; i < 20; ++i) platform->DispatchPending();
-    const std::string path = "handle_drag_" + name + ".png";
-    if (!Capture(window->GetXWindowId(), path)) return nullptr;
-    return host::ReadPngFile(path);
-  }
-
-  // Pixels within 3 of the point that differ between the two captures.
-  static int Differing(const host::RasterImage& a, const host::RasterImage& b, const IntPoint& at) {
-    int n = 0;
-    for (int dy = -3; dy <= 3; ++dy)
-      for (int dx = -3; dx <= 3; ++dx) {
-        const int x = at.h + dx, y = at.v + dy;
-        if (x < 0 || y < 0 || x >= a.width || y >= a.height) continue;
-        const Rgb p = PixelAt(a, x, y), q = PixelAt(b, x, y);
-        if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 30) ++n;
-      }
-    return n;
-  }
-
-  // The nine box handles of a circle of the radius about the origin
-  // (centre, corners, side middles; no rotation, no real transform).
-  static std::vector<std::pair<double, double>> BoxPoints(double r) {
-    return {{0, 0}, {-r, r}, {r, r}, {r, -r}, {-r, -r}, {0, r}, {r, 0}, {0, -r}, {-r, 0}};
-  }
-
-  static constexpr double kRadius = 40;
-  std::unique_ptr<XElemDialoging> inspector;
-  XGodFather* layer = nullptr;
-  XBase* base = nullptr;
-  double onCircle[2] = {0, 0};
+  HandleDragWindow() : RosetteInspectorWindow("org.example.spirelle-handle-drag", "handle drag", "handle_drag_") {}
 };
 
 // Ink (darker than the paper) within 2 pixels of the point.
