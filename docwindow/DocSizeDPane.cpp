@@ -13,6 +13,7 @@
 #include "widgets/ControlMetrics.h"
 #include "widgets/DecorativePanes.h"
 #include "widgets/DialogTextWButton.h"
+#include "widgets/GroupBox.h"
 #include "widgets/IconTextButton.h"
 #include "widgets/PickerButton.h"
 #include "widgets/PopupPanes.h"
@@ -85,8 +86,9 @@ XDocSizeDPane::XDocSizeDPane(bool bubble, CView* enclosure, CBureaucrat* supervi
   auto label = [&](int32_t item, int32_t h, int32_t v, int32_t labelWidth = kLabelWidth) {
     NewStringText(c, labelWidth, kTextList, item, h, v, 0, 0, false, 0);
   };
-  auto field = [&](CommandNumber command, int32_t h, int32_t v, int32_t w, int32_t lines, int32_t hs) {
-    auto* f = new XDialogTextWButton(c, this, w, lines > 1 ? kDescriptionLineHeight * lines : kFieldHeight, h, v,
+  auto field = [&](CommandNumber command, int32_t h, int32_t v, int32_t w, int32_t lines, int32_t hs,
+                   CView* in = nullptr) {
+    auto* f = new XDialogTextWButton(in != nullptr ? in : c, this, w, lines > 1 ? kDescriptionLineHeight * lines : kFieldHeight, h, v,
                                      hs, 0, false, lines > 1 ? kDescriptionLength : kNumberLength, 0, lines);
     f->SetButtonCommand(command);
     f->SetMouseSensitive(true);
@@ -147,11 +149,17 @@ XDocSizeDPane::XDocSizeDPane(bool bubble, CView* enclosure, CBureaucrat* supervi
   itsStrokesPopup = new XStrokesPopupPane(false, false, strokes);
   itsStrokesPopup->SetValueField(itsStrokeField);
   row += kRow + kGap;
-  // The description, 12 lines, across the pane.
-  label(23, kLeftColumn, row);
-  row += kRow;
-  itsDescriptionField = field(kSizePaneDescription, kLeftColumn, row, std::max(contentWidth - 2 * kLeftColumn, 40),
-                              kDescriptionLines, kSizeStretches);
+  // The description, 12 lines, in a titled group box across the pane.
+  const int32_t boxWidth = std::max(contentWidth - 2 * kLeftColumn, GroupBoxWidthFor(40));
+  const int32_t descriptionHeight = kDescriptionLineHeight * kDescriptionLines;
+  const int32_t titleHeight = GetStaticTextHeight(0);
+  itsDescriptionBox = new XGroupBox(c, this, kTextList, 23, 0, boxWidth,
+                                    GroupBoxHeightFor(descriptionHeight, titleHeight), kLeftColumn, row,
+                                    kSizeStretches, 0);
+  const GroupBoxLayout inBox = itsDescriptionBox->GetLayout();
+  itsDescriptionField = field(kSizePaneDescription, inBox.content.left, inBox.content.top,
+                              inBox.content.right - inBox.content.left, kDescriptionLines, kSizeStretches,
+                              itsDescriptionBox);
   itsDescriptionField->SetArrowKeyCommand(kSizePaneTyped, true);
   for (XDialogTextWButton* f : {itsWidthField, itsHeightField})
     f->SetRange(0, 0, 10, 10000);
@@ -163,9 +171,9 @@ XDocSizeDPane::XDocSizeDPane(bool bubble, CView* enclosure, CBureaucrat* supervi
   }
 
   // The pane takes the height of its rows (the width it was given stays);
-  // the description field, the last row, has the height of its lines.
+  // the description's box is the last row.
   IntRect last;
-  itsDescriptionField->GetFrame(&last);
+  itsDescriptionBox->GetFrame(&last);
   const int32_t contentHeight = row + (last.bottom - last.top) + kFirstRow;
   itsMinimumWidth = kRightColumn + kLabelWidth + kFieldWidth + 2 + kStrokesPopupWidth + kLeftColumn + 2 * itsMarginH;
   const int32_t wanted = itsMarginV + contentHeight + itsBottomInset;

@@ -16,6 +16,7 @@
 class XDialogTextWButton;
 class XDocSetup;
 class XEventTimer;
+class XGroupBox;
 class XIconTextButton;
 class XNoTitlePopupPane;
 class XPickerButton;
@@ -106,6 +107,7 @@ class XDocSizeDPane : public XPane {
   XDialogTextWButton* GetGridField() const { return itsGridField; }
   XDialogTextWButton* GetStrokeField() const { return itsStrokeField; }
   XDialogTextWButton* GetDescriptionField() const { return itsDescriptionField; }
+  XGroupBox* GetDescriptionBox() const { return itsDescriptionBox; }
   XIconTextButton* GetOrientationButton(int32_t orientation) const {
     return orientation == 0 ? itsOrientation0 : itsOrientation1;
   }
@@ -142,6 +144,7 @@ class XDocSizeDPane : public XPane {
   XDialogTextWButton* itsGridField = nullptr;
   XDialogTextWButton* itsStrokeField = nullptr;
   XDialogTextWButton* itsDescriptionField = nullptr;
+  XGroupBox* itsDescriptionBox = nullptr;
   XPickerButton* itsPagePicker = nullptr;
   XStrokesPopupPane* itsStrokesPopup = nullptr;
   int32_t itsMinimumWidth = 0;

@@ -134,6 +134,45 @@ def globe(dark):
     return px
 
 
+def sheet(landscape, highlighted, dark):
+    """Orientation buttons: a page with a folded top-right corner and three
+    lines of text, upright (portrait) or lying (landscape); the highlighted
+    picture fills the page with the accent tint and draws it darker."""
+    if highlighted:
+        ink = (240, 240, 240, 255) if dark else (20, 60, 140, 255)
+        paper = (60, 110, 190, 255) if dark else (190, 215, 250, 255)
+    else:
+        ink = (215, 215, 215, 255) if dark else (70, 70, 70, 255)
+        paper = (80, 80, 84, 255) if dark else (255, 255, 255, 255)
+    # The page's box in unit coordinates (y down) and the fold's size.
+    left, right, top, bottom = (0.06, 0.94, 0.22, 0.78) if landscape else (0.22, 0.78, 0.06, 0.94)
+    fold = 0.22
+    edge = 0.07
+
+    def px(x, y):
+        if not (left <= x <= right and top <= y <= bottom):
+            return CLEAR
+        # Cut off beyond the fold's diagonal, the diagonal itself drawn.
+        beyond = (x - (right - fold)) + (top + fold - y)
+        if beyond > fold + edge * 0.5:
+            return CLEAR
+        if beyond > fold - edge * 0.7:
+            return ink
+        if x < left + edge or x > right - edge or y < top + edge or y > bottom - edge:
+            return ink
+        # The fold's flap: its inner edges.
+        if x >= right - fold and y <= top + fold and (abs(x - (right - fold)) < edge * 0.6 or abs(y - (top + fold)) < edge * 0.6):
+            return ink
+        # Three lines of text in the lower part of the page.
+        inner_left, inner_right = left + 0.14, right - 0.14
+        for k in range(3):
+            ly = top + fold + 0.12 + k * 0.16 * (bottom - top) / 0.88
+            if inner_left <= x <= inner_right and abs(y - ly) < 0.035 and ly < bottom - 0.1:
+                return ink
+        return paper
+    return px
+
+
 def images():
     models = [(6101, cmyk), (6102, rgb), (6103, gray), (6104, lab)]
     for number, fill in models:
@@ -142,6 +181,11 @@ def images():
     yield 6118, lambda dark: placement(True, dark)
     yield 6119, lambda dark: placement(False, dark)
     yield 6141, globe
+    # 11001 / 11002: portrait, normal and highlighted; 11011 / 11012 the same
+    # for landscape.
+    for number, landscape in ((11001, False), (11011, True)):
+        for offset, highlighted in ((0, False), (1, True)):
+            yield number + offset, lambda dark, l=landscape, h=highlighted: sheet(l, h, dark)
 
 
 def write_buffer(path, width, height, buf):
