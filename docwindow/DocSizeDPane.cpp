@@ -149,17 +149,20 @@ XDocSizeDPane::XDocSizeDPane(bool bubble, CView* enclosure, CBureaucrat* supervi
   itsStrokesPopup = new XStrokesPopupPane(false, false, strokes);
   itsStrokesPopup->SetValueField(itsStrokeField);
   row += kRow + kGap;
-  // The description, 12 lines, in a titled group box across the pane.
+  // The description, 12 lines, in a titled group box across the pane; the
+  // box then takes the height of its title and of the field's lines.
   const int32_t boxWidth = std::max(contentWidth - 2 * kLeftColumn, GroupBoxWidthFor(40));
-  const int32_t descriptionHeight = kDescriptionLineHeight * kDescriptionLines;
-  const int32_t titleHeight = GetStaticTextHeight(0);
-  itsDescriptionBox = new XGroupBox(c, this, kTextList, 23, 0, boxWidth,
-                                    GroupBoxHeightFor(descriptionHeight, titleHeight), kLeftColumn, row,
+  itsDescriptionBox = new XGroupBox(c, this, kTextList, 23, 0, boxWidth, GroupBoxHeightFor(0, 0), kLeftColumn, row,
                                     kSizeStretches, 0);
-  const GroupBoxLayout inBox = itsDescriptionBox->GetLayout();
-  itsDescriptionField = field(kSizePaneDescription, inBox.content.left, inBox.content.top,
-                              inBox.content.right - inBox.content.left, kDescriptionLines, kSizeStretches,
-                              itsDescriptionBox);
+  {
+    const int32_t titleHeight = itsDescriptionBox->GetTitleHeight();
+    const GroupBoxLayout inBox = ComputeGroupBoxLayout(boxWidth, GroupBoxHeightFor(0, titleHeight), titleHeight);
+    itsDescriptionField = field(kSizePaneDescription, inBox.content.left, inBox.content.top,
+                                inBox.content.right - inBox.content.left, kDescriptionLines, kSizeStretches,
+                                itsDescriptionBox);
+    const int32_t boxHeight = GroupBoxHeightFor(itsDescriptionField->GetHeight(), titleHeight);
+    itsDescriptionBox->ChangeSize(IntRect{0, 0, boxHeight - itsDescriptionBox->GetHeight(), 0}, false);
+  }
   itsDescriptionField->SetArrowKeyCommand(kSizePaneTyped, true);
   for (XDialogTextWButton* f : {itsWidthField, itsHeightField})
     f->SetRange(0, 0, 10, 10000);
@@ -172,9 +175,7 @@ XDocSizeDPane::XDocSizeDPane(bool bubble, CView* enclosure, CBureaucrat* supervi
 
   // The pane takes the height of its rows (the width it was given stays);
   // the description's box is the last row.
-  IntRect last;
-  itsDescriptionBox->GetFrame(&last);
-  const int32_t contentHeight = row + (last.bottom - last.top) + kFirstRow;
+  const int32_t contentHeight = row + itsDescriptionBox->GetHeight() + kFirstRow;
   itsMinimumWidth = kRightColumn + kLabelWidth + kFieldWidth + 2 + kStrokesPopupWidth + kLeftColumn + 2 * itsMarginH;
   const int32_t wanted = itsMarginV + contentHeight + itsBottomInset;
   if (wanted != height) ChangeSize(IntRect{0, 0, wanted - height, 0}, false);

@@ -4,7 +4,6 @@
 
 #include "platform/DrawingPrimitives.h"
 #include "widgets/Appearance.h"
-#include "widgets/ControlMetrics.h"
 #include "widgets/StringText.h"
 
 SPIRELLE_REGISTER_CLASS(XGroupBox, XPane)
@@ -35,8 +34,11 @@ XGroupBox::XGroupBox(CView* enclosure, CBureaucrat* supervisor, int32_t titleLis
                      int32_t horizontalSizing, int32_t verticalSizing)
     : XPane(enclosure, supervisor, width, height, h, v, horizontalSizing, verticalSizing) {
   if (titleItem != 0) {
-    itsTitleHeight = GetStaticTextHeight(controlSize);
     itsTitle = NewStringText(this, width, titleList, titleItem, 0, 0, controlSize, 0, false, kSizeStretches);
+    // The label takes the height of its font's line.
+    IntRect title;
+    itsTitle->GetFrame(&title);
+    itsTitleHeight = title.bottom - title.top;
   }
 }
 

@@ -3,6 +3,7 @@
 // and the typing timer of the description.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -16,6 +17,11 @@
 #include "widgets/Button.h"
 #include "widgets/DialogTextWButton.h"
 #include "widgets/IconTextButton.h"
+#include "widgets/GroupBox.h"
+#include "widgets/Appearance.h"
+#include "host/Graphics.h"
+#include "host/PngImage.h"
+#include "host/ResourcesDir.h"
 #include "widgets/PopupPanes.h"
 
 namespace {
@@ -211,6 +217,121 @@ TEST_F(DocSizeDPaneTest, ChangedPresetsAreOfferedAgainAndTheFormatFoundInThem) {
   EXPECT_EQ(pane->GetFormatPopup()->GetCurrentCommand(), kSizePaneCustomSize);
 }
 
+
+// Whether the picture is drawn unchanged somewhere in the area of the
+// capture: every opaque pixel of the picture file at one offset.
+bool ShowsPicture(const host::Bitmap& shot, const host::RasterImage& picture, const IntRect& area) {
+  for (int32_t top = area.top; top + picture.height <= area.bottom; ++top) {
+    for (int32_t left = area.left; left + picture.width <= area.right; ++left) {
+      bool all = true;
+      for (int32_t y = 0; all && y < picture.height; ++y) {
+        for (int32_t x = 0; all && x < picture.width; ++x) {
+          const uint8_t* p = &picture.rgba[static_cast<size_t>((y * picture.width + x) * 4)];
+          if (p[3] != 255) continue;
+          const host::Pixel8 seen = shot.ReadPixel(left + x, top + y);
+          all = std::abs(seen.red - p[0]) <= 2 && std::abs(seen.green - p[1]) <= 2 && std::abs(seen.blue - p[2]) <= 2;
+        }
+      }
+      if (all) return true;
+    }
+  }
+  return false;
+}
+
+// The orientation buttons show a portrait (3006) and a landscape (3007)
+// picture, each in its highlighted form while the pointer is over the
+// button, whichever of them is on; the dark appearance takes the pictures'
+// dark forms. The pictures are read from their files.
+TEST_F(DocSizeDPaneTest, OrientationButtonsShowTheirPicturesByState) {
+  InstallAppearanceModule();
+  auto read = [](const char* name) {
+    auto picture = host::ReadPngFile(host::SafeJoin(host::SafeJoin(host::ResourcesDir(), "PNG"), name));
+    EXPECT_NE(picture, nullptr) << name;
+    return picture;
+  };
+  const std::unique_ptr<host::RasterImage> pictures[2][2] = {{read("11001.png"), read("11002.png")},
+                                                              {read("11011.png"), read("11012.png")}};
+  const std::unique_ptr<host::RasterImage> darkPortrait = read("11001(d).png");
+  for (const auto& pair : pictures)
+    for (const auto& picture : pair) ASSERT_NE(picture, nullptr);
+  ASSERT_NE(darkPortrait, nullptr);
+  auto capture = [&](bool dark) {
+    root->dark = dark;
+    auto bitmap = host::Bitmap::Create(600, 600, host::PixelLayout::kPremultipliedARGB);
+    host::GraphicsContext c{*bitmap};
+    c.SetFillColor(host::RGBA{0.5, 0.5, 0.5, 1});
+    c.FillRect(host::Rect{0, 0, 600, 600});
+    root->Draw(MakeRect(0, 0, 600, 600), &c);
+    c.Flush();
+    return bitmap;
+  };
+  struct Case {
+    int32_t orientation;  // of the set-up shown (which button is on)
+    int32_t button;
+    bool hovered;
+  };
+  const Case cases[] = {{0, 0, false}, {0, 0, true}, {0, 1, false}, {0, 1, true},
+                        {1, 0, false}, {1, 0, true}, {1, 1, false}, {1, 1, true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.orientation * 100 + k.button * 10 + (k.hovered ? 1 : 0));
+    ShowSetup(0, 400, 300, k.orientation);
+    XIconTextButton* button = pane->GetOrientationButton(k.button);
+    EXPECT_EQ(button->GetValue(), k.orientation == k.button ? 1 : 0);
+    if (k.hovered) button->SetMouseInside(true);
+    IntRect frame;
+    button->GetFrame(&frame);
+    const IntRect area = button->PaneToWindowRect(frame);
+    auto shot = capture(false);
+    for (int32_t o = 0; o < 2; ++o) {
+      for (int32_t h = 0; h < 2; ++h) {
+        const bool wanted = o == k.button && (h == 1) == k.hovered;
+        EXPECT_EQ(ShowsPicture(*shot, *pictures[o][h], area), wanted) << "picture " << o << h;
+      }
+    }
+    button->SetMouseInside(false);
+    gHoveredPane = nullptr;
+  }
+  // Dark: the portrait button shows the dark portrait.
+  ShowSetup(0, 400, 300, 0);
+  IntRect frame;
+  pane->GetOrientationButton(0)->GetFrame(&frame);
+  auto shot = capture(true);
+  root->dark = false;
+  EXPECT_TRUE(ShowsPicture(*shot, *darkPortrait, pane->GetOrientationButton(0)->PaneToWindowRect(frame)));
+  EXPECT_FALSE(ShowsPicture(*shot, *pictures[0][0], pane->GetOrientationButton(0)->PaneToWindowRect(frame)));
+}
+
+// The description is held in a titled group box, the pane's last row: the
+// field fills the box's content rectangle, 8 inside the frame below the
+// title, as wide as the pane's content (300 less the bubble's margins of 10
+// on each side, less 4 on each side) less the box's insets.
+TEST_F(DocSizeDPaneTest, TheDescriptionSitsInATitledGroupBox) {
+  XGroupBox* box = pane->GetDescriptionBox();
+  ASSERT_NE(box, nullptr);
+  ASSERT_NE(box->GetTitle(), nullptr);
+  XDialogTextWButton* field = pane->GetDescriptionField();
+  EXPECT_EQ(field->GetEnclosure(), box);
+  const int32_t th = box->GetTitle()->GetHeight();
+  int32_t h = 0, v = 0;
+  box->GetPosition(&h, &v);
+  EXPECT_EQ(h, 4);
+  EXPECT_EQ(box->GetWidth(), 300 - 2 * 10 - 2 * 4);
+  EXPECT_GE(field->GetHeight(), 12 * 14) << "12 lines";
+  EXPECT_EQ(box->GetHeight(), th + 2 + 8 + field->GetHeight() + 8);
+  int32_t fh = 0, fv = 0;
+  field->GetPosition(&fh, &fv);
+  EXPECT_EQ(fh, 8);
+  EXPECT_EQ(fv, th + 2 + 8);
+  EXPECT_EQ(field->GetWidth(), 300 - 2 * 10 - 2 * 4 - 2 * 8);
+  // The last row: the content ends 4 below the box, then the bottom inset
+  // of 9; the content starts 10 down.
+  EXPECT_EQ(pane->GetHeight(), 10 + v + box->GetHeight() + 4 + 9);
+  // Locking reaches the field through the box.
+  pane->SetEditingEnabled(1);
+  EXPECT_FALSE(pane->GetDescriptionField()->IsEnabled());
+  pane->SetEditingEnabled(0);
+  EXPECT_TRUE(pane->GetDescriptionField()->IsEnabled());
+}
 }  // namespace
 
 // Where the pane meets its document: the pane's commands reach the
