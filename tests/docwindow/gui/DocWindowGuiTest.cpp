@@ -35,6 +35,8 @@
 #include "widgets/WidgetPane.h"
 #include "widgets/DialogTextWButton.h"
 #include "widgets/IconTextButton.h"
+#include "widgets/GroupBox.h"
+#include "host/ResourcesDir.h"
 
 namespace {
 
@@ -466,6 +468,85 @@ TEST_F(DocWindowGui, AClickOnTheIconPanesThumbnailScrollsTheCanvasThere) {
 }  // namespace
 
 namespace {
+
+// Whether the picture file is drawn unchanged somewhere in the area of the
+// capture: every opaque pixel of the picture at one offset.
+bool CaptureShowsPicture(const host::RasterImage& shot, const host::RasterImage& picture, const Box& area) {
+  for (int32_t top = std::max(area.top, 0); top + picture.height <= std::min(area.top + area.height, shot.height);
+       ++top) {
+    for (int32_t left = std::max(area.left, 0);
+         left + picture.width <= std::min(area.left + area.width, shot.width); ++left) {
+      bool all = true;
+      for (int32_t y = 0; all && y < picture.height; ++y) {
+        for (int32_t x = 0; all && x < picture.width; ++x) {
+          const uint8_t* want = &picture.rgba[static_cast<size_t>((y * picture.width + x) * 4)];
+          if (want[3] != 255) continue;
+          all = static_cast<bool>(testsupport::Within(testsupport::PixelAt(shot, left + x, top + y),
+                                                      testsupport::Rgb{want[0], want[1], want[2]}, 3));
+        }
+      }
+      if (all) return true;
+    }
+  }
+  return false;
+}
+
+// The set-up pane on screen: the orientation buttons show the portrait and
+// the landscape pictures (the files' pixels, found in a capture of the
+// window), and the description's group box draws its frame: a line on its
+// left edge, below its title and along its bottom that stands out from the
+// pane's background beside it.
+TEST_F(DocWindowGui, TheSetupPaneShowsTheOrientationPicturesAndTheDescriptionsBox) {
+  document->itsDocInfo.DocSetupShown = 1;
+  document->itsDocSetup->SetFormat("custom", 0, 300, 400);
+  const DocWindowPaneSet p = Build();
+  XDocSizeDPane* pane = document->itsPanes.pageSizePane;
+  ASSERT_NE(pane, nullptr);
+  ASSERT_TRUE(testsupport::PumpUntil(*platform, [&] { return p.window->IsShownOnScreen(); }));
+  // The pointer away from the buttons, so that neither is highlighted.
+  ASSERT_EQ(std::system("xdotool mousemove 1270 1010 >/dev/null 2>&1"), 0);
+  auto read = [](const char* name) {
+    return host::ReadPngFile(host::SafeJoin(host::SafeJoin(host::ResourcesDir(), "PNG"), name));
+  };
+  const auto portrait = read(p.window->IsDarkAppearance() ? "11001(d).png" : "11001.png");
+  const auto landscape = read(p.window->IsDarkAppearance() ? "11011(d).png" : "11011.png");
+  ASSERT_TRUE(portrait && landscape);
+  // The capture holds the menu bar above the window's content.
+  const int32_t bar = static_cast<int32_t>(Host(p.window)->GetMenuBarHeight());
+  auto inCapture = [&](CPane* pane) {
+    Box b = FrameOf(pane);
+    b.top += bar;
+    return b;
+  };
+  const Box buttons[2] = {inCapture(pane->GetOrientationButton(0)), inCapture(pane->GetOrientationButton(1))};
+  XGroupBox* box = pane->GetDescriptionBox();
+  ASSERT_NE(box, nullptr);
+  const Box frame = inCapture(box);
+  const int32_t frameTop = frame.top + box->GetTitleHeight() + kGroupBoxTitleGap;
+  const std::string shotPath = "docwindow_setup_pictures.png";
+  std::unique_ptr<host::RasterImage> shot;
+  auto shown = [&] {
+    p.window->DisplayWindow(false);
+    for (int i = 0; i < 20; ++i) platform->DispatchPending();
+    if (!testsupport::Capture(Host(p.window)->GetXWindowId(), shotPath)) return false;
+    shot = host::ReadPngFile(shotPath);
+    return shot && CaptureShowsPicture(*shot, *portrait, buttons[0]) &&
+           CaptureShowsPicture(*shot, *landscape, buttons[1]);
+  };
+  ASSERT_TRUE(testsupport::PumpUntil(*platform, shown)) << "the orientation pictures are not in " << shotPath
+                                                          << " at " << buttons[0] << " and " << buttons[1];
+  // Each button shows its own picture, not the other's.
+  EXPECT_FALSE(CaptureShowsPicture(*shot, *landscape, buttons[0]));
+  EXPECT_FALSE(CaptureShowsPicture(*shot, *portrait, buttons[1]));
+  // The frame's line against the background just outside it.
+  auto level = [&](int32_t x, int32_t y) { return int(testsupport::PixelAt(*shot, x, y).g); };
+  const int32_t middleRow = frameTop + (frame.top + frame.height - frameTop) / 2;
+  const int32_t middleColumn = frame.left + frame.width / 2;
+  EXPECT_GE(std::abs(level(frame.left, middleRow) - level(frame.left - 2, middleRow)), 15) << "left edge";
+  EXPECT_GE(std::abs(level(middleColumn, frameTop) - level(middleColumn, frameTop - 1)), 15) << "top edge";
+  const int32_t bottom = frame.top + frame.height - 1;
+  EXPECT_GE(std::abs(level(middleColumn, bottom) - level(middleColumn, bottom + 2)), 15) << "bottom edge";
+}
 
 // The x of the page frame's right edge on the row: the first dark pixel
 // met going left from `from` down to `to`; -1 for none.
