@@ -803,6 +803,19 @@ void MakeBevelColors(BevelColors* set, const AppearanceState* state, int32_t bev
 
 // ---- Drawing.
 
+namespace {
+
+// Whether whole units of the context fall on whole device pixels (no
+// rotation or shear, whole scales and offsets), so that one-unit rows
+// cover whole pixel rows.
+bool RowsOnDevicePixels(const host::GraphicsContext* context) {
+  const host::AffineTransform m = context->GetCTM();
+  auto whole = [](double v) { return v == std::trunc(v); };
+  return m.b == 0 && m.c == 0 && m.a != 0 && m.d != 0 && whole(m.a) && whole(m.d) && whole(m.tx) && whole(m.ty);
+}
+
+}  // namespace
+
 void DrawShadedBar(host::GraphicsContext* context, const ThemeRGBA* base, int direction, int edges,
                    double startAmount, double endAmount, const host::Rect& rect) {
   if (context == nullptr || base == nullptr) return;
@@ -853,6 +866,23 @@ void DrawShadedBar(host::GraphicsContext* context, const ThemeRGBA* base, int di
   const bool flat = !ramped || extent <= 2;
   const double step = flat ? 0 : (endAmount - startAmount) / (extent - 2);
   const double mid = std::trunc(s + extent / 2);
+  if ((flat || startAmount == endAmount) && RowsOnDevicePixels(context)) {
+    // Every row takes the same colour: one rectangle over the rows covers
+    // each device pixel once with it, as the rows do, and gives the same
+    // pixels for a fraction of the work.
+    double low = std::trunc(far);
+    for (double M = low; M > s; M -= 1) low = M - 1;
+    const double high = std::trunc(far);
+    if (high > low) {
+      SetFill(context, Shade(*base, startAmount));
+      if (alongX)
+        context->FillRect(host::Rect{low, rect.y, high - low, rect.height});
+      else
+        context->FillRect(host::Rect{rect.x, low, rect.width, high - low});
+    }
+    context->RestoreGState();
+    return;
+  }
   for (double M = std::trunc(far); M > s; M -= 1) {
     double amount = startAmount;
     if (!flat) {
@@ -1095,24 +1125,28 @@ void DrawImageWellShape(host::GraphicsContext* context, const BevelRecord* recor
   context->SaveGState();
   context->SetLineWidth(record->lineWidth);
   const host::Rect outer = Grown(r, thickness);
+  // The outer ring's path is built once for its fill and its stroke.
   context->BeginPath();
   AddRoundedRectToPath(context, record->cornerStyle, 6, outer);
   context->ClosePath();
-  if (record->ring2 != nullptr) {
-    SetFill(context, *record->ring2);
+  if (record->ring2 != nullptr) SetFill(context, *record->ring2);
+  if (record->ring1 != nullptr) SetStroke(context, *record->ring1);
+  if (record->ring2 != nullptr && record->ring1 != nullptr)
+    context->FillAndStrokePath();
+  else if (record->ring2 != nullptr)
     context->FillPath();
-    context->BeginPath();
-    AddRoundedRectToPath(context, record->cornerStyle, 6, outer);
-    context->ClosePath();
-  }
-  if (record->ring1 != nullptr) {
-    SetStroke(context, *record->ring1);
+  else if (record->ring1 != nullptr)
     context->StrokePath();
-  }
   const host::Rect inner = record->backingScale > 1 ? Grown(r, 0.5) : r;
+  // The inner outline, the face's clip and the inset ring, built once.
+  host::Path innerPath;
+  AddRoundedRectToPath(&innerPath, record->cornerStyle, 4, inner);
   if (record->face != nullptr) {
     context->SaveGState();
-    ClipToRounded(context, record->cornerStyle, 4, inner);
+    context->BeginPath();
+    context->AddPath(innerPath);
+    context->ClosePath();
+    context->Clip();
     const double band = std::min(4.0, inner.height / 2);
     DrawShadedBar(context, record->face, kRampDownY, 0, record->startAmount, record->endAmount,
                   {inner.x, inner.y + inner.height - band, inner.width, band});
@@ -1124,7 +1158,10 @@ void DrawImageWellShape(host::GraphicsContext* context, const BevelRecord* recor
   }
   if (record->ring3 != nullptr) {
     SetStroke(context, *record->ring3);
-    StrokeRounded(context, record->cornerStyle, 4, inner);
+    context->BeginPath();
+    context->AddPath(innerPath);
+    context->ClosePath();
+    context->StrokePath();
   }
   context->RestoreGState();
 }

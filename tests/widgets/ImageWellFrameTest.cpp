@@ -1,0 +1,154 @@
+// The well frame's drawing is kept to the pixels of its plain form: the
+// outer outline filled and then stroked, the face's rows each filled under
+// the inner outline's clip, the inset ring stroked. The drawing shares one
+// outline between fill and stroke and fills rows of one colour as one
+// rectangle; these compare it byte for byte with the plain form over a
+// half-transparent background, at 1x and 2x and with a fractional offset.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "host/Graphics.h"
+#include "platform/DrawingPrimitives.h"
+#include "widgets/Appearance.h"
+#include "widgets/ControlMetrics.h"
+
+namespace {
+
+struct Surface {
+  std::unique_ptr<host::Bitmap> bitmap;
+  std::unique_ptr<host::GraphicsContext> context;
+  Surface(int w, int h, double scale, double offset) {
+    bitmap = host::Bitmap::Create(int(w * scale), int(h * scale), host::PixelLayout::kPremultipliedARGB);
+    bitmap->Fill(host::RGBA{0.2 * 0.5, 0.4 * 0.5, 0.6 * 0.5, 0.5});
+    context = std::make_unique<host::GraphicsContext>(*bitmap);
+    context->ScaleCTM(scale, scale);
+    context->TranslateCTM(offset, offset);
+  }
+  bool SameBytes(const Surface& other) {
+    context->Flush();
+    other.context->Flush();
+    const int rowBytes = bitmap->GetWidth() * 4;
+    for (int y = 0; y < bitmap->GetHeight(); ++y)
+      if (std::memcmp(bitmap->GetData() + y * bitmap->GetStride(),
+                      other.bitmap->GetData() + y * other.bitmap->GetStride(), rowBytes) != 0)
+        return false;
+    return true;
+  }
+};
+
+// A rounded outline added to the context's path and closed.
+void Outline(host::GraphicsContext* c, int style, double radius, const host::Rect& r) {
+  c->BeginPath();
+  AddRoundedRectToPath(c, style, radius, r);
+  c->ClosePath();
+}
+
+// The plain form, each row of the face one call of its own.
+void PlainShape(host::GraphicsContext* c, const BevelRecord& b) {
+  const host::Rect& r = b.rect;
+  const double t = GetImageWellThickness(0);
+  c->SaveGState();
+  c->SetLineWidth(b.lineWidth);
+  const host::Rect outer{r.x - t, r.y - t, r.width + 2 * t, r.height + 2 * t};
+  Outline(c, b.cornerStyle, 6, outer);
+  if (b.ring2 != nullptr) {
+    c->SetFillColor(host::RGBA{b.ring2->red, b.ring2->green, b.ring2->blue, b.ring2->alpha});
+    c->FillPath();
+    Outline(c, b.cornerStyle, 6, outer);
+  }
+  if (b.ring1 != nullptr) {
+    c->SetStrokeColor(host::RGBA{b.ring1->red, b.ring1->green, b.ring1->blue, b.ring1->alpha});
+    c->StrokePath();
+  }
+  const host::Rect inner = b.backingScale > 1 ? host::Rect{r.x - 0.5, r.y - 0.5, r.width + 1, r.height + 1} : r;
+  if (b.face != nullptr) {
+    c->SaveGState();
+    Outline(c, b.cornerStyle, 4, inner);
+    c->Clip();
+    const double band = std::min(4.0, inner.height / 2);
+    DrawShadedBar(c, b.face, kRampDownY, 0, b.startAmount, b.endAmount,
+                  {inner.x, inner.y + inner.height - band, inner.width, band});
+    DrawShadedBar(c, b.face, kRampUpY, 0, b.startAmount, b.endAmount, {inner.x, inner.y, inner.width, band});
+    // The middle, one colour: the face itself for an amount of 0, else row
+    // by row.
+    const double s = inner.y + band, far = s + inner.height - 2 * band;
+    if (b.endAmount == 0) {
+      DrawShadedBar(c, b.face, kRampUpY, 0, 0, 0, {inner.x, s, inner.width, far - s});
+    } else {
+      for (double M = std::trunc(far); M > s; M -= 1)
+        DrawShadedBar(c, b.face, kRampUpY, 0, b.endAmount, b.endAmount, {inner.x, M - 1, inner.width, 1});
+    }
+    c->RestoreGState();
+  }
+  if (b.ring3 != nullptr) {
+    c->SetStrokeColor(host::RGBA{b.ring3->red, b.ring3->green, b.ring3->blue, b.ring3->alpha});
+    Outline(c, b.cornerStyle, 4, inner);
+    c->StrokePath();
+  }
+  c->RestoreGState();
+}
+
+TEST(ImageWellFrameTest, TheFrameKeepsThePixelsOfItsPlainForm) {
+  const ThemeRGBA ring1{0, 0, 0, 0.3}, ring2{1, 1, 1, 0.6}, ring3{0.1, 0.1, 0.2, 0.45}, face{0.85, 0.9, 0.8, 0.7};
+  struct Case {
+    double scale, offset, lineWidth, start, end;
+    bool withRing2;
+  };
+  const Case cases[] = {
+      {1, 0, 1, 0.2, 0.05, true},   {2, 0, 1, 0.2, 0.05, true}, {1, 0.25, 1, 0.2, 0.05, true},
+      {1, 0, 1.5, -0.1, 0.3, false}, {2, 0, 1, 0, 0, true},     {1, 0, 1, 0.1, 0.1, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.scale * 100 + k.offset * 10 + k.start);
+    BevelRecord b;
+    b.rect = {10, 7, 37, 29};
+    b.lineWidth = k.lineWidth;
+    b.ring1 = &ring1;
+    b.ring2 = k.withRing2 ? &ring2 : nullptr;
+    b.ring3 = &ring3;
+    b.face = &face;
+    b.startAmount = k.start;
+    b.endAmount = k.end;
+    b.backingScale = k.scale;
+    Surface drawn(60, 45, k.scale, k.offset), plain(60, 45, k.scale, k.offset);
+    DrawImageWellShape(drawn.context.get(), &b);
+    PlainShape(plain.context.get(), b);
+    EXPECT_TRUE(drawn.SameBytes(plain));
+  }
+}
+
+// Rows of one colour: one rectangle gives the rows' pixels under a rounded
+// clip, on a flipped context (as panes draw) and a scaled one; an offset of
+// a fraction of a pixel keeps the rows.
+TEST(ImageWellFrameTest, ShadedRowsOfOneColourKeepTheirPixels) {
+  const ThemeRGBA base{0.3, 0.5, 0.7, 0.6};
+  for (double scale : {1.0, 2.0}) {
+    for (double offset : {0.0, 0.5, 0.3}) {
+      for (int direction : {kRampDownY, kRampMiddleY, kRampUpX}) {
+        SCOPED_TRACE(scale * 1000 + offset * 100 + direction);
+        Surface merged(40, 30, scale, offset), rows(40, 30, scale, offset);
+        const host::Rect clip{2, 3, 33, 22}, bar{1.5, 2, 36, 24.5};
+        for (Surface* s : {&merged, &rows}) {
+          s->context->SaveGState();
+          Outline(s->context.get(), kCornersAll, 5, clip);
+          s->context->Clip();
+        }
+        DrawShadedBar(merged.context.get(), &base, direction, 0, 0.15, 0.15, bar);
+        const bool alongX = direction >= kRampDownX;
+        const double s = alongX ? bar.x : bar.y, far = s + (alongX ? bar.width : bar.height);
+        for (double M = std::trunc(far); M > s; M -= 1) {
+          const host::Rect row = alongX ? host::Rect{M - 1, bar.y, 1, bar.height} : host::Rect{bar.x, M - 1, bar.width, 1};
+          DrawShadedBar(rows.context.get(), &base, direction, 0, 0.15, 0.15, row);
+        }
+        merged.context->RestoreGState();
+        rows.context->RestoreGState();
+        EXPECT_TRUE(merged.SameBytes(rows));
+      }
+    }
+  }
+}
+
+}  // namespace
