@@ -1,18 +1,33 @@
 // Speed of the toolkit's wells: 200 wells (100 holding a colour, 100 a
 // gradient) in a 1000 x 400 window, redrawn through CView::Draw into a
 // bitmap (the themed well frame, the swatch's border and its colour or
-// gradient), beside cairo painting the same frames, borders, swatches and
-// two-stop gradients into the same surface directly (goal: at most 1.3 times
-// the anchor). BM_WellsRatio alternates the two and reports the median.
+// gradient), beside cairo painting frames, borders, swatches and two-stop
+// gradients into the same surface directly (goal: at most 1.3 times the
+// anchor). BM_WellsRatio's anchor paints plain rectangular frames;
+// BM_WellsRatioSameFrames's paints the wells' own themed frames (rounded
+// rings filled and stroked, the face under a rounded clip, each well in its
+// frame's clip) in their colours, and reports how far its picture is from
+// the wells' (pixels_off: the share of pixels more than 2 levels apart, on
+// the rounded corners and the gradients' colours). Each alternates the two
+// and reports the median ratio.
 //
-// Measured (release, headless): 12.5-14.7x. Most of it is the themed frame
-// (two rounded strokes, face bars under a rounded clip, a rounded fill). A
-// picture of the frame kept per size, state and scale brings it to 3.3x but
-// lands pixels one or two levels off direct drawing on the antialiased
-// edges where the rings and face overlap, so the frame is drawn each time.
+// Measured (release, headless, on a loaded machine, the same binaries run
+// in turn): before the frame's outlines were shared and its unshaded face
+// filled at once, 11.7-14.4x the plain frames and 1.49-1.53x the same
+// frames; after, 10.2-13.4x and 1.35-1.38x. What is left against the plain
+// frames is cairo's work on the themed frame (two rounded strokes, a
+// rounded fill, a rounded clip) that the plain anchor does not do. A
+// picture of the frame kept per size, state and scale brings the first
+// ratio to 3.3x but lands pixels one or two levels off direct drawing on
+// the antialiased edges where the rings and face overlap, so the frame is
+// drawn each time.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
 #include <memory>
 
 #include "bench/support/BenchSupport.h"
@@ -24,6 +39,8 @@
 #include "host/headless/HeadlessPlatform.h"
 #include "widgets/Appearance.h"
 #include "widgets/ColorWell.h"
+#include "widgets/ControlMetrics.h"
+#include "widgets/ImageWell.h"
 
 namespace {
 
@@ -35,6 +52,13 @@ constexpr int kWellWidth = kCellWidth - 4, kWellHeight = kCellHeight - 4;
 class BenchApp : public CApplication {
  public:
   void MakeClipboard() override {}
+};
+
+// The colour well's swatch border as the well reads it.
+class BorderReader : public XColorWell {
+ public:
+  using XColorWell::XColorWell;
+  ThemeRGBA Border(const AppearanceState& look) { return SwatchBorderColour(look, false, true); }
 };
 
 struct Scene {
@@ -49,6 +73,7 @@ struct Scene {
     InstallAppearanceModule();
     root = std::make_unique<benchsupport::WindowRoot>(kWidth, kHeight);
     xColorObj colour;
+    XColorWell* first = nullptr;
     for (int row = 0; row < kRows; ++row)
       for (int col = 0; col < kColumns; ++col) {
         auto* well = new XColorWell(root.get(), nullptr, kWellWidth, kWellHeight, col * kCellWidth + 2,
@@ -56,7 +81,14 @@ struct Scene {
         colour.SetRGB(0, nullptr, nullptr, col / double(kColumns), row / double(kRows), 0.5);
         well->itsGradientMode = (row + col) % 2;
         well->SetColor(&colour, 0);
+        if (first == nullptr) first = well;
       }
+    // The frame's and the border's colours as the first well draws them.
+    AppearanceState look{};
+    FillAppearanceStateForPane(&look, first);
+    look.controlState = kWellNormal;
+    MakeBevelColors(&frame, &look, kBevelImageWell, 0, 0);
+    border = static_cast<BorderReader*>(first)->Border(look);
   }
   ~Scene() {
     root.reset();
@@ -101,10 +133,75 @@ struct Scene {
     cairo_surface_flush(static_cast<cairo_surface_t*>(bitmap->Surface()));
   }
 
+  // cairo alone painting the same themed frames as the wells (the outer
+  // rounded ring filled and stroked, the face under the inner rounded
+  // outline, the inner ring, the swatch's border) in the frame's colours,
+  // read once from the appearance, with the swatches as above. Rounded
+  // corners are built with cairo's arcs, so edge pixels may differ by a
+  // level from the wells' tangent arcs; the work is the same.
+  void DrawSameFramesWithCairo() {
+    cairo_t* cr = cairo_create(static_cast<cairo_surface_t*>(bitmap->Surface()));
+    const double t = GetImageWellThickness(0), inset = GetWellContentInset();
+    auto source = [&](const ThemeRGBA& c) { cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha); };
+    auto rounded = [&](double x, double y, double w, double h, double r) {
+      cairo_new_sub_path(cr);
+      cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+      cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+      cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+      cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+      cairo_close_path(cr);
+    };
+    cairo_set_line_width(cr, 1);
+    for (int row = 0; row < kRows; ++row)
+      for (int col = 0; col < kColumns; ++col) {
+        const double x = col * kCellWidth + 2, y = row * kCellHeight + 2;
+        const double ix = x + t, iy = y + t, iw = kWellWidth - 2 * t, ih = kWellHeight - 2 * t;
+        // Each well draws inside its own frame.
+        cairo_save(cr);
+        cairo_rectangle(cr, x, y, kWellWidth, kWellHeight);
+        cairo_clip(cr);
+        rounded(x, y, kWellWidth, kWellHeight, 6);
+        source(frame.ring2);
+        cairo_fill_preserve(cr);
+        source(frame.ring1);
+        cairo_stroke(cr);
+        cairo_save(cr);
+        rounded(ix, iy, iw, ih, 4);
+        cairo_clip(cr);
+        source(frame.face);
+        cairo_rectangle(cr, ix, iy, iw, ih);
+        cairo_fill(cr);
+        cairo_restore(cr);
+        rounded(ix, iy, iw, ih, 4);
+        source(frame.ring3);
+        cairo_stroke(cr);
+        cairo_rectangle(cr, x + inset - 0.5, y + inset - 0.5, kWellWidth - 2 * inset + 1, kWellHeight - 2 * inset + 1);
+        source(border);
+        cairo_stroke(cr);
+        cairo_rectangle(cr, x + inset + 0.5, y + inset + 0.5, kWellWidth - 2 * inset - 1, kWellHeight - 2 * inset - 1);
+        if ((row + col) % 2 != 0) {
+          cairo_pattern_t* p = cairo_pattern_create_linear(x + inset + 0.5, y, x + kWellWidth - inset - 0.5, y);
+          cairo_pattern_add_color_stop_rgb(p, 0, col / double(kColumns), row / double(kRows), 0.5);
+          cairo_pattern_add_color_stop_rgb(p, 1, 1, 1, 1);
+          cairo_set_source(cr, p);
+          cairo_fill(cr);
+          cairo_pattern_destroy(p);
+        } else {
+          cairo_set_source_rgb(cr, col / double(kColumns), row / double(kRows), 0.5);
+          cairo_fill(cr);
+        }
+        cairo_restore(cr);
+      }
+    cairo_destroy(cr);
+    cairo_surface_flush(static_cast<cairo_surface_t*>(bitmap->Surface()));
+  }
+
   host::headless::HeadlessPlatform platform;
   std::unique_ptr<BenchApp> app;
   std::unique_ptr<benchsupport::WindowRoot> root;
   std::unique_ptr<host::Bitmap> bitmap = host::Bitmap::Create(kWidth, kHeight, host::PixelLayout::kOpaqueRGB);
+  BevelColors frame{};
+  ThemeRGBA border{0, 0, 0, 1};
 };
 
 void BM_WellsRatio(benchmark::State& state) {
@@ -113,5 +210,32 @@ void BM_WellsRatio(benchmark::State& state) {
       benchsupport::MedianRatio(state, [&] { scene.Draw(); }, [&] { scene.DrawWithCairo(); });
 }
 BENCHMARK(BM_WellsRatio)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+// The same wells beside cairo painting the same themed frames.
+void BM_WellsRatioSameFrames(benchmark::State& state) {
+  Scene scene;
+  // How far the two pictures are apart: the share of pixels with a channel
+  // more than 2 levels off, and the largest difference.
+  scene.Draw();
+  const std::vector<uint8_t> ours(scene.bitmap->GetData(),
+                                  scene.bitmap->GetData() + scene.bitmap->GetStride() * kHeight);
+  scene.DrawSameFramesWithCairo();
+  int off = 0, largest = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      int d = 0;
+      for (int k = 0; k < 3; ++k) {
+        const size_t i = size_t(y) * scene.bitmap->GetStride() + size_t(x) * 4 + k;
+        d = std::max(d, std::abs(int(ours[i]) - int(scene.bitmap->GetData()[i])));
+      }
+      largest = std::max(largest, d);
+      off += d > 2 ? 1 : 0;
+    }
+  state.counters["pixels_off"] = off / double(kWidth * kHeight);
+  state.counters["largest_off"] = largest;
+  state.counters["ratio"] =
+      benchsupport::MedianRatio(state, [&] { scene.Draw(); }, [&] { scene.DrawSameFramesWithCairo(); });
+}
+BENCHMARK(BM_WellsRatioSameFrames)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 }  // namespace

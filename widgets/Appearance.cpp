@@ -814,6 +814,13 @@ bool RowsOnDevicePixels(const host::GraphicsContext* context) {
   return m.b == 0 && m.c == 0 && m.a != 0 && m.d != 0 && whole(m.a) && whole(m.d) && whole(m.tx) && whole(m.ty);
 }
 
+// Whether the y of the context falls on a device pixel's edge (with
+// RowsOnDevicePixels: no rotation).
+bool OnDevicePixel(const host::GraphicsContext* context, double y) {
+  const double device = context->GetCTM().Apply(host::Point{0, y}).y;
+  return device == std::trunc(device);
+}
+
 }  // namespace
 
 void DrawShadedBar(host::GraphicsContext* context, const ThemeRGBA* base, int direction, int edges,
@@ -1148,12 +1155,19 @@ void DrawImageWellShape(host::GraphicsContext* context, const BevelRecord* recor
     context->ClosePath();
     context->Clip();
     const double band = std::min(4.0, inner.height / 2);
-    DrawShadedBar(context, record->face, kRampDownY, 0, record->startAmount, record->endAmount,
-                  {inner.x, inner.y + inner.height - band, inner.width, band});
-    DrawShadedBar(context, record->face, kRampUpY, 0, record->startAmount, record->endAmount,
-                  {inner.x, inner.y, inner.width, band});
-    DrawShadedBar(context, record->face, kRampUpY, 0, record->endAmount, record->endAmount,
-                  {inner.x, inner.y + band, inner.width, inner.height - 2 * band});
+    const host::Rect top{inner.x, inner.y + inner.height - band, inner.width, band};
+    const host::Rect bottom{inner.x, inner.y, inner.width, band};
+    const host::Rect middle{inner.x, inner.y + band, inner.width, inner.height - 2 * band};
+    if (record->startAmount == 0 && record->endAmount == 0 && RowsOnDevicePixels(context) &&
+        OnDevicePixel(context, top.y) && OnDevicePixel(context, middle.y)) {
+      // No shading: the three parts are one colour and meet on pixel
+      // edges, so one fill of the face gives their pixels.
+      DrawShadedBar(context, record->face, kRampUpY, 0, 0, 0, inner);
+    } else {
+      DrawShadedBar(context, record->face, kRampDownY, 0, record->startAmount, record->endAmount, top);
+      DrawShadedBar(context, record->face, kRampUpY, 0, record->startAmount, record->endAmount, bottom);
+      DrawShadedBar(context, record->face, kRampUpY, 0, record->endAmount, record->endAmount, middle);
+    }
     context->RestoreGState();
   }
   if (record->ring3 != nullptr) {

@@ -1,8 +1,8 @@
 // The well frame's drawing is kept to the pixels of its plain form: the
 // outer outline filled and then stroked, the face's rows each filled under
 // the inner outline's clip, the inset ring stroked. The drawing shares one
-// outline between fill and stroke and fills rows of one colour as one
-// rectangle; these compare it byte for byte with the plain form over a
+// outline between fill and stroke, fills rows of one colour as one
+// rectangle and an unshaded face at once; these compare it byte for byte with the plain form over a
 // half-transparent background, at 1x and 2x and with a fractional offset.
 #include <gtest/gtest.h>
 
@@ -100,6 +100,7 @@ TEST(ImageWellFrameTest, TheFrameKeepsThePixelsOfItsPlainForm) {
   const Case cases[] = {
       {1, 0, 1, 0.2, 0.05, true},   {2, 0, 1, 0.2, 0.05, true}, {1, 0.25, 1, 0.2, 0.05, true},
       {1, 0, 1.5, -0.1, 0.3, false}, {2, 0, 1, 0, 0, true},     {1, 0, 1, 0.1, 0.1, true},
+      {1, 0, 1, 0, 0, true},         {1, 0.25, 1, 0, 0, true},  {2, 0.5, 1, 0, 0, false},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.scale * 100 + k.offset * 10 + k.start);
