@@ -1149,11 +1149,6 @@ void DrawImageWellShape(host::GraphicsContext* context, const BevelRecord* recor
   host::Path innerPath;
   AddRoundedRectToPath(&innerPath, record->cornerStyle, 4, inner);
   if (record->face != nullptr) {
-    context->SaveGState();
-    context->BeginPath();
-    context->AddPath(innerPath);
-    context->ClosePath();
-    context->Clip();
     const double band = std::min(4.0, inner.height / 2);
     const host::Rect top{inner.x, inner.y + inner.height - band, inner.width, band};
     const host::Rect bottom{inner.x, inner.y, inner.width, band};
@@ -1161,14 +1156,24 @@ void DrawImageWellShape(host::GraphicsContext* context, const BevelRecord* recor
     if (record->startAmount == 0 && record->endAmount == 0 && RowsOnDevicePixels(context) &&
         OnDevicePixel(context, top.y) && OnDevicePixel(context, middle.y)) {
       // No shading: the three parts are one colour and meet on pixel
-      // edges, so one fill of the face gives their pixels.
-      DrawShadedBar(context, record->face, kRampUpY, 0, 0, 0, inner);
+      // edges, so the face is one colour over the inner outline; filling
+      // the outline gives the pixels of the face filled under it as a clip.
+      SetFill(context, *record->face);
+      context->BeginPath();
+      context->AddPath(innerPath);
+      context->ClosePath();
+      context->FillPath();
     } else {
+      context->SaveGState();
+      context->BeginPath();
+      context->AddPath(innerPath);
+      context->ClosePath();
+      context->Clip();
       DrawShadedBar(context, record->face, kRampDownY, 0, record->startAmount, record->endAmount, top);
       DrawShadedBar(context, record->face, kRampUpY, 0, record->startAmount, record->endAmount, bottom);
       DrawShadedBar(context, record->face, kRampUpY, 0, record->endAmount, record->endAmount, middle);
+      context->RestoreGState();
     }
-    context->RestoreGState();
   }
   if (record->ring3 != nullptr) {
     SetStroke(context, *record->ring3);

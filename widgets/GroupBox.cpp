@@ -27,7 +27,9 @@ int32_t GroupBoxHeightFor(int32_t contentHeight, int32_t titleHeight) {
   return (title > 0 ? title + kGroupBoxTitleGap : 0) + 2 * kGroupBoxInset + std::max(contentHeight, 0);
 }
 
-int32_t GroupBoxWidthFor(int32_t contentWidth) { return 2 * kGroupBoxInset + std::max(contentWidth, 0); }
+int32_t GroupBoxWidthFor(int32_t contentWidth) {
+  return 2 * kGroupBoxInset + std::max(contentWidth, 0);
+}
 
 XGroupBox::XGroupBox(CView* enclosure, CBureaucrat* supervisor, int32_t titleList, int32_t titleItem,
                      int32_t controlSize, int32_t width, int32_t height, int32_t h, int32_t v,

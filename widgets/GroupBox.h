@@ -33,9 +33,9 @@ class XGroupBox : public XPane {
  public:
   // The title is item titleItem of list titleList (none when 0); the
   // control size picks the title's height.
-  XGroupBox(CView* enclosure, CBureaucrat* supervisor, int32_t titleList, int32_t titleItem, int32_t controlSize,
-            int32_t width, int32_t height, int32_t h, int32_t v, int32_t horizontalSizing,
-            int32_t verticalSizing);
+  XGroupBox(CView* enclosure, CBureaucrat* supervisor, int32_t titleList, int32_t titleItem,
+            int32_t controlSize, int32_t width, int32_t height, int32_t h, int32_t v,
+            int32_t horizontalSizing, int32_t verticalSizing);
   ~XGroupBox() override;
 
   void DrawContent(const IntRect& rect) override;

@@ -16,7 +16,9 @@ namespace {
 
 // A rectangle's sides (top, left, bottom, right), compared and printed as one.
 using Sides = std::array<int32_t, 4>;
-Sides S(const IntRect& r) { return {r.top, r.left, r.bottom, r.right}; }
+Sides S(const IntRect& r) {
+  return {r.top, r.left, r.bottom, r.right};
+}
 
 TEST(GroupBoxLayoutTest, TitleFrameAndContentBySize) {
   // width, height, title height; title, frame and content (top, left,

@@ -63,7 +63,8 @@ void PlainShape(host::GraphicsContext* c, const BevelRecord& b) {
     c->SetStrokeColor(host::RGBA{b.ring1->red, b.ring1->green, b.ring1->blue, b.ring1->alpha});
     c->StrokePath();
   }
-  const host::Rect inner = b.backingScale > 1 ? host::Rect{r.x - 0.5, r.y - 0.5, r.width + 1, r.height + 1} : r;
+  const host::Rect inner =
+      b.backingScale > 1 ? host::Rect{r.x - 0.5, r.y - 0.5, r.width + 1, r.height + 1} : r;
   if (b.face != nullptr) {
     c->SaveGState();
     Outline(c, b.cornerStyle, 4, inner);
@@ -92,32 +93,42 @@ void PlainShape(host::GraphicsContext* c, const BevelRecord& b) {
 }
 
 TEST(ImageWellFrameTest, TheFrameKeepsThePixelsOfItsPlainForm) {
-  const ThemeRGBA ring1{0, 0, 0, 0.3}, ring2{1, 1, 1, 0.6}, ring3{0.1, 0.1, 0.2, 0.45}, face{0.85, 0.9, 0.8, 0.7};
-  struct Case {
-    double scale, offset, lineWidth, start, end;
-    bool withRing2;
+  // Half-transparent colours, then opaque ones.
+  struct Palette {
+    ThemeRGBA ring1, ring2, ring3, face;
   };
-  const Case cases[] = {
-      {1, 0, 1, 0.2, 0.05, true},   {2, 0, 1, 0.2, 0.05, true}, {1, 0.25, 1, 0.2, 0.05, true},
-      {1, 0, 1.5, -0.1, 0.3, false}, {2, 0, 1, 0, 0, true},     {1, 0, 1, 0.1, 0.1, true},
-      {1, 0, 1, 0, 0, true},         {1, 0.25, 1, 0, 0, true},  {2, 0.5, 1, 0, 0, false},
-  };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.scale * 100 + k.offset * 10 + k.start);
-    BevelRecord b;
-    b.rect = {10, 7, 37, 29};
-    b.lineWidth = k.lineWidth;
-    b.ring1 = &ring1;
-    b.ring2 = k.withRing2 ? &ring2 : nullptr;
-    b.ring3 = &ring3;
-    b.face = &face;
-    b.startAmount = k.start;
-    b.endAmount = k.end;
-    b.backingScale = k.scale;
-    Surface drawn(60, 45, k.scale, k.offset), plain(60, 45, k.scale, k.offset);
-    DrawImageWellShape(drawn.context.get(), &b);
-    PlainShape(plain.context.get(), b);
-    EXPECT_TRUE(drawn.SameBytes(plain));
+  const Palette palettes[] = {
+      {{0, 0, 0, 0.3}, {1, 1, 1, 0.6}, {0.1, 0.1, 0.2, 0.45}, {0.85, 0.9, 0.8, 0.7}},
+      {{0.2, 0.2, 0.2, 1}, {0.9, 0.9, 0.9, 1}, {0.5, 0.5, 0.55, 1}, {0.97, 0.97, 0.97, 1}}};
+  for (const Palette& palette : palettes) {
+    const ThemeRGBA &ring1 = palette.ring1, &ring2 = palette.ring2, &ring3 = palette.ring3,
+                    &face = palette.face;
+    struct Case {
+      double scale, offset, lineWidth, start, end;
+      bool withRing2;
+    };
+    const Case cases[] = {
+        {1, 0, 1, 0.2, 0.05, true},    {2, 0, 1, 0.2, 0.05, true}, {1, 0.25, 1, 0.2, 0.05, true},
+        {1, 0, 1.5, -0.1, 0.3, false}, {2, 0, 1, 0, 0, true},      {1, 0, 1, 0.1, 0.1, true},
+        {1, 0, 1, 0, 0, true},         {1, 0.25, 1, 0, 0, true},   {2, 0.5, 1, 0, 0, false},
+    };
+    for (const Case& k : cases) {
+      SCOPED_TRACE(k.scale * 100 + k.offset * 10 + k.start);
+      BevelRecord b;
+      b.rect = {10, 7, 37, 29};
+      b.lineWidth = k.lineWidth;
+      b.ring1 = &ring1;
+      b.ring2 = k.withRing2 ? &ring2 : nullptr;
+      b.ring3 = &ring3;
+      b.face = &face;
+      b.startAmount = k.start;
+      b.endAmount = k.end;
+      b.backingScale = k.scale;
+      Surface drawn(60, 45, k.scale, k.offset), plain(60, 45, k.scale, k.offset);
+      DrawImageWellShape(drawn.context.get(), &b);
+      PlainShape(plain.context.get(), b);
+      EXPECT_TRUE(drawn.SameBytes(plain));
+    }
   }
 }
 
@@ -141,7 +152,8 @@ TEST(ImageWellFrameTest, ShadedRowsOfOneColourKeepTheirPixels) {
         const bool alongX = direction >= kRampDownX;
         const double s = alongX ? bar.x : bar.y, far = s + (alongX ? bar.width : bar.height);
         for (double M = std::trunc(far); M > s; M -= 1) {
-          const host::Rect row = alongX ? host::Rect{M - 1, bar.y, 1, bar.height} : host::Rect{bar.x, M - 1, bar.width, 1};
+          const host::Rect row =
+              alongX ? host::Rect{M - 1, bar.y, 1, bar.height} : host::Rect{bar.x, M - 1, bar.width, 1};
           DrawShadedBar(rows.context.get(), &base, direction, 0, 0.15, 0.15, row);
         }
         merged.context->RestoreGState();
