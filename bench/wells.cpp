@@ -11,16 +11,18 @@
 // the rounded corners and the gradients' colours). Each alternates the two
 // and reports the median ratio.
 //
-// Measured (release, headless, on a loaded machine, the same binaries run
-// in turn): before the frame's outlines were shared and its unshaded face
-// filled at once, 11.7-14.4x the plain frames and 1.49-1.53x the same
-// frames; after, 10.2-13.4x and 1.35-1.38x. What is left against the plain
-// frames is cairo's work on the themed frame (two rounded strokes, a
-// rounded fill, a rounded clip) that the plain anchor does not do. A
-// picture of the frame kept per size, state and scale brings the first
-// ratio to 3.3x but lands pixels one or two levels off direct drawing on
-// the antialiased edges where the rings and face overlap, so the frame is
-// drawn each time.
+// Measured (release, headless, on a loaded machine, the binaries before and
+// after run in turn six times): before the frame's outlines were shared and
+// its unshaded face filled at once, 11.5-14.5x the plain frames (median
+// 12.7) and 1.48-1.53x the same frames (median 1.50); after, 10.9-13.0x
+// (median 11.4) and 1.33-1.38x (median 1.36). What is left against the
+// plain frames is cairo's work on the themed frame (two rounded strokes, a
+// rounded fill) that the plain anchor does not do; against the same frames,
+// mostly the gradient swatch's 101 kept samples made into a cairo pattern
+// per draw where the anchor has two stops. A picture of the frame kept per
+// size, state and scale brings the first ratio to 3.3x but lands pixels one
+// or two levels off direct drawing on the antialiased edges where the rings
+// and face overlap, so the frame is drawn each time.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
