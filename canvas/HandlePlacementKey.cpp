@@ -27,6 +27,12 @@ constexpr size_t kMostChainElements = 64;
 constexpr int32_t kOutlineSplineKind = 2;
 constexpr int32_t kBasePathSplineKind = 3;
 
+// Element copies are of a size known when compiling, which the compiler
+// copies in place with a slow-starting string instruction; through a pointer
+// they take the library's vector copy.
+constexpr size_t kLargeCopy = 256;
+void* (*volatile gLargeCopy)(void*, const void*, size_t) = &std::memcpy;
+
 // Writes the key's bytes into a buffer, or compares them with a buffer
 // written before, stopping at the first difference.
 class Writer {
@@ -41,7 +47,10 @@ class Writer {
   void Bytes(const void* p, size_t n) {
     if (out != nullptr) {
       if (at + n > out->size()) out->resize(std::max(2 * out->size(), at + n));
-      std::memcpy(out->data() + at, p, n);
+      if (n >= kLargeCopy)
+        gLargeCopy(out->data() + at, p, n);
+      else
+        std::memcpy(out->data() + at, p, n);
     } else if (same && (at + n > kept->size() || std::memcmp(kept->data() + at, p, n) != 0)) {
       same = false;
     }
@@ -75,6 +84,12 @@ bool IsTileSetCutKind(int32_t kind) {
 void WriteNode(Writer* w, const HandlePlacementKey::ChainNode& node) {
   const XElement* x = node.element;
   w->Value(x);
+  if (node.kind == HandlePlacementKey::ChainNode::kLinks) {
+    w->Value(x->itsAncestor);
+    w->Value(x->itsAncestor2);
+    w->Value(x->itsDirective);
+    return;
+  }
   w->Bytes(x, sizeof(XElement));
   if (node.kind == HandlePlacementKey::ChainNode::kBase) {
     const auto* base = static_cast<const XBase*>(x);
@@ -90,7 +105,10 @@ void WriteNode(Writer* w, const HandlePlacementKey::ChainNode& node) {
 
 // The element and every element it is made from, each once, breadth first:
 // its bytes (the element part and a base's or a cut's own fields) and a base
-// path's points stamp, count and closing. Writing, the elements are found
+// path's points stamp, count and closing. A base or a cut reads nothing of the
+// elements above it but their links (its global centre, transform, marker
+// and curve are its own; its evaluation only counts the ways up through the
+// links, refusing loops): above one of those, only the links are kept. Writing, the elements are found
 // through the links and kept in nodes; false when there are more than are
 // followed. Comparing, the kept elements are gone through in their order:
 // each was found through a link of one before it whose bytes (links
@@ -127,7 +145,9 @@ bool WriteChain(Writer* w, const XElement* e, std::vector<HandlePlacementKey::Ch
     return true;
   };
   if (!add(e)) return false;
+  const bool ownGeometry = nodes->front().kind != Node::kElement;
   for (size_t next = 0; next < nodes->size(); ++next) {
+    if (next > 0 && ownGeometry) (*nodes)[next].kind = Node::kLinks;
     const Node node = (*nodes)[next];
     WriteNode(w, node);
     const XElement* x = node.element;

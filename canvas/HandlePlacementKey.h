@@ -16,7 +16,9 @@
 //  - a byte copy of the element and of every element it is made from
 //    (ancestor, second ancestor, directive, up the chains): parameters,
 //    transforms, links and curve functions, with a base's and a cut's own
-//    fields, and a base path's points stamp, count and closing;
+//    fields, and a base path's points stamp, count and closing (above a base
+//    or a cut, whose geometry is all its own, only the links: its curve's
+//    evaluation walks them to refuse loops);
 //  - what the placement takes from computed paths, read again: the outline
 //    bounds and the saved transform centre (transform tools), whether a base
 //    path has its full path, and the direction marker of kinds other than
@@ -49,7 +51,8 @@ class HandlePlacementKey {
   // An element of the chain the key was taken over, with the part of its
   // class that is kept beside the element part.
   struct ChainNode {
-    enum Kind : int32_t { kElement, kBase, kCut };
+    // kLinks: only the element's links are kept (above a base or a cut).
+    enum Kind : int32_t { kElement, kBase, kCut, kLinks };
     const XElement* element = nullptr;
     Kind kind = kElement;
   };
