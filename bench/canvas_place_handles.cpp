@@ -294,6 +294,7 @@ void RatioOf(benchmark::State& state, XElement* e, int32_t tool) {
 }
 
 void BM_PathRatio(benchmark::State& state) { RatioOf(state, GetWorld().smallPath, 5); }
+BENCHMARK(BM_PathRatio)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 // The same with the path moved before every call (as a drag step does): the
 // placement is made each time, and GetHandlesArea finds it current.
@@ -317,7 +318,6 @@ void BM_PathMovedRatio(benchmark::State& state) {
   path->CenterX = 0;
 }
 BENCHMARK(BM_PathMovedRatio)->Unit(benchmark::kMillisecond)->Iterations(15);
-BENCHMARK(BM_PathRatio)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 void BM_CutRatio(benchmark::State& state) { RatioOf(state, GetWorld().cut, 21); }
 BENCHMARK(BM_CutRatio)->Unit(benchmark::kMillisecond)->Iterations(15);

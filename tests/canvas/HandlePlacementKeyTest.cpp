@@ -56,8 +56,8 @@ Placed Read(const XGPane* pane) {
   for (int32_t k = 1; k <= kCanvasHandleCount; ++k) {
     const xBooper* h = pane->GetHandle(k);
     p.numbers.insert(p.numbers.end(), {static_cast<double>(h->kind), h->x, h->y, h->values[0], h->values[1],
-                                       static_cast<double>(h->shown), static_cast<double>(h->enabled), h->extra[0],
-                                       h->extra[1]});
+                                       static_cast<double>(h->shown), static_cast<double>(h->enabled),
+                                       h->extra[0], h->extra[1]});
   }
   return p;
 }
@@ -176,7 +176,8 @@ std::vector<Row> ChangeRows() {
       {"path closed", pathAtStart, 5,
        [base](HandlePlacementKeyTest*, XElement* e) { base(e)->SetBasePathClosed(true); }},
       {"current path point", path, 5, [](HandlePlacementKeyTest* t, XElement*) { t->inspector.current = 2; }},
-      {"tool", circle, 5, [](HandlePlacementKeyTest* t, XElement*) { t->Pane()->GetDocument()->itsTool = 23; }},
+      {"tool", circle, 5,
+       [](HandlePlacementKeyTest* t, XElement*) { t->Pane()->GetDocument()->itsTool = 23; }},
       {"zoom", circle, 5, [](HandlePlacementKeyTest* t, XElement*) { t->Pane()->itsZoom = 150; }},
       {"scroll", circle, 5, [](HandlePlacementKeyTest* t, XElement*) { t->Pane()->itsOriginX += 30; }},
       {"transform centre", rosette, 21,
@@ -187,10 +188,13 @@ std::vector<Row> ChangeRows() {
          auto curve = canvas_test::Circle(0, 0, 90);
          GivePaths(e, curve.get(), Pen(1, kPaintStroke, Grey(1), Grey(0)));
        }},
-      {"base's real transform", rosette, 21, [](HandlePlacementKeyTest*, XElement* e) { e->itsAncestor->RealSdvY = 25; }},
-      {"base's size", rosette, 22, [](HandlePlacementKeyTest*, XElement* e) { e->itsAncestor->CenterX = -20; }},
+      {"base's real transform", rosette, 21,
+       [](HandlePlacementKeyTest*, XElement* e) { e->itsAncestor->RealSdvY = 25; }},
+      {"base's size", rosette, 22,
+       [](HandlePlacementKeyTest*, XElement* e) { e->itsAncestor->CenterX = -20; }},
       {"tile set size", tiles, 21, [](HandlePlacementKeyTest*, XElement* e) { e->Width = 50; }},
-      {"tiles", tiles, 23, [](HandlePlacementKeyTest*, XElement* e) { static_cast<XCut*>(e)->HorizontalTiles = 5; }},
+      {"tiles", tiles, 23,
+       [](HandlePlacementKeyTest*, XElement* e) { static_cast<XCut*>(e)->HorizontalTiles = 5; }},
       {"pending recalculation", circle, 5, [](HandlePlacementKeyTest*, XElement* e) { e->NeedsRecalc = 1; }},
       {"layer locked", circle, 5, [](HandlePlacementKeyTest* t, XElement*) { t->layer->SetLayerEnabled(0); }},
       {"another element shown", circle, 5,
@@ -240,20 +244,21 @@ TEST_F(HandlePlacementKeyTest, EveryKindOfChangeMovesTheHandlesAndTheirArea) {
   }
 }
 
-TEST_F(HandlePlacementKeyTest, NothingChangedPlacesNothingAgain) {
+TEST_F(HandlePlacementKeyTest, TheKeyHoldsWhileNothingChangesAndAgainWhenAValueIsBack) {
   XElement* e = Circle(10, 20, 80);
   inspector.shown = e;
   doc->itsTool = 5;
   pane->PlaceHandles();
   const Placed first = Read(pane.get());
-  // A placement that ran would put back a handle the test moved; one that
-  // is skipped leaves it. Moving it, then asking, must place again (the
-  // handles no longer match); asking once more must not.
+  // Asked again with nothing changed: the same handles, the key still held.
   IntRect area{1, 1, -1, -1};
   pane->GetHandlesArea(&area);
   pane->PlaceHandles();
   EXPECT_TRUE(Read(pane.get()) == first);
   EXPECT_TRUE(pane->itsPlacementKey.Matches(pane.get()));
+  EXPECT_TRUE(pane->itsPlacementKey.HandlesMatch(pane.get()));
+  // The key compares values, not a count of changes: a value put back is
+  // the placement's input again.
   e->Width = 81;
   EXPECT_FALSE(pane->itsPlacementKey.Matches(pane.get()));
   e->Width = 80;
