@@ -7,7 +7,8 @@
 // Anchor: a loop that maps the same handle points, prepared once in the
 // element's parameter space, to view pixels with one 2 x 3 matrix and unites
 // their areas. The ratio benches alternate ours and the anchor and report
-// the median ratio (goal 2); BM_PathSizeRatio reports the 100,000-point
+// the median ratio (goal 2); BM_PathMovedRatio moves the path before each
+// call, so that the placement is made every time; BM_PathSizeRatio reports the 100,000-point
 // path's time over the 10,000-point one's (goal 1.2).
 #include <benchmark/benchmark.h>
 
@@ -249,6 +250,19 @@ void BM_PlaceTool5Path(benchmark::State& state) {
 }
 BENCHMARK(BM_PlaceTool5Path)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// The path moved before each call: the placement is made every time.
+void BM_PlaceTool5PathMoved(benchmark::State& state) {
+  World& w = GetWorld();
+  w.Show(w.smallPath, 5);
+  int32_t i = 0;
+  for (auto _ : state) {
+    w.smallPath->CenterX = (++i & 1) != 0 ? 0.5 : 0;
+    benchmark::DoNotOptimize(w.Place());
+  }
+  w.smallPath->CenterX = 0;
+}
+BENCHMARK(BM_PlaceTool5PathMoved)->Unit(benchmark::kMicrosecond);
+
 void BM_PlaceTool21Cut(benchmark::State& state) {
   World& w = GetWorld();
   w.Show(w.cut, 21);
@@ -281,6 +295,29 @@ void RatioOf(benchmark::State& state, XElement* e, int32_t tool) {
 
 void BM_PathRatio(benchmark::State& state) { RatioOf(state, GetWorld().smallPath, 5); }
 BENCHMARK(BM_PathRatio)->Unit(benchmark::kMillisecond)->Iterations(15);
+
+// The same with the path moved before every call (as a drag step does): the
+// placement is made each time, and GetHandlesArea finds it current.
+void BM_PathMovedRatio(benchmark::State& state) {
+  World& w = GetWorld();
+  XBase* path = w.smallPath;
+  w.Show(path, 5);
+  const Prepared p = w.Prepare();
+  w.Show(path, 5);
+  state.counters["median_ratio"] = benchsupport::MedianRatio(
+      state,
+      [&] {
+        for (int i = 0; i < kRepeats; ++i) {
+          path->CenterX = (i & 1) != 0 ? 0.5 : 0;
+          benchmark::DoNotOptimize(w.Place());
+        }
+      },
+      [&] {
+        for (int i = 0; i < kRepeats; ++i) benchmark::DoNotOptimize(p.Run());
+      });
+  path->CenterX = 0;
+}
+BENCHMARK(BM_PathMovedRatio)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 void BM_CutRatio(benchmark::State& state) { RatioOf(state, GetWorld().cut, 21); }
 BENCHMARK(BM_CutRatio)->Unit(benchmark::kMillisecond)->Iterations(15);

@@ -18,6 +18,7 @@
 #include "canvas/CanvasGeometry.h"
 #include "canvas/CanvasHandles.h"
 #include "canvas/DrawContext.h"
+#include "canvas/HandlePlacementKey.h"
 #include "foundation/ClassInfo.h"
 #include "foundation/PtrArray.h"
 #include "foundation/Toolbox.h"
@@ -368,6 +369,8 @@ class XGPane : public CPanorama, public CDragObject {
   // inspector's element; their rects united into the rect; drawn into the
   // view.
   virtual void PlaceHandles();
+  // The placement itself; PlaceHandles keeps what it was made from.
+  void PlaceHandlesNow();
   virtual void FindHandleAt(IntRect* rect) { GetHandlesArea(rect); }
   // The handle's drawing area united into the rect (nothing for none or a
   // hidden one).
@@ -648,6 +651,9 @@ class XGPane : public CPanorama, public CDragObject {
   // that stays in place (null when none).
   xBooper* itsCreationMovingHandle = nullptr;
   xBooper* itsCreationFixedHandle = nullptr;
+  // What the last placement was made from; PlaceHandles and GetHandlesArea
+  // place again only when it no longer holds.
+  HandlePlacementKey itsPlacementKey;
   IntRect itsGradientFrame{1, 1, -1, -1};
   XCachedGraphics* itsDocumentCache = nullptr;
   XCachedGraphics* itsOverlayCache = nullptr;

@@ -182,6 +182,17 @@ class Placer {
 }  // namespace
 
 void XGPane::PlaceHandles() {
+  // Nothing the last placement read has changed and no handle has moved
+  // since: placing again would give the handles as they stand.
+  if (itsPlacementKey.Matches(this) && itsPlacementKey.HandlesMatch(this)) return;
+  // The key is read before placing (placing changes none of its inputs but
+  // the handles) and the handles after.
+  itsPlacementKey.Take(this);
+  PlaceHandlesNow();
+  itsPlacementKey.Finish(this);
+}
+
+void XGPane::PlaceHandlesNow() {
   itsHandlesPlaced = 0;
   for (xBooper* h : itsHandles)
     if (h != nullptr) h->SetShown(0);

@@ -225,7 +225,9 @@ void XGPane::GetHandleRect(const xBooper* handle, IntRect* rect) {
 
 void XGPane::GetHandlesArea(IntRect* rect) {
   if (rect == nullptr || itsHandlesPlaced == 0) return;
-  PlaceHandles();
+  // Placing again gives the handles as they stand when nothing the last
+  // placement read has changed and nobody has moved a handle since.
+  if (!itsPlacementKey.Matches(this) || !itsPlacementKey.HandlesMatch(this)) PlaceHandles();
   XElement* shown = GetEditedElementHere();
   if (shown != nullptr && shown->TypeC == kKindCutLine) {
     // A line cut's handles may lie anywhere it reaches: the whole visible

@@ -163,8 +163,7 @@ const CompoundSplineServices& GetCompoundSplineServices() {
 // Construction
 
 CompoundSplineObject::CompoundSplineObject(const xPaintStyleObject* pen) {
-  itsPen = new xPaintStyleObject();
-  if (pen) itsPen->CopyFrom(pen);
+  itsPen = pen ? new xPaintStyleObject(pen) : new xPaintStyleObject();
 }
 
 CompoundSplineObject::CompoundSplineObject(const CompoundSplineObject* source, int32_t copyMode, int32_t kind)

@@ -85,8 +85,9 @@ SplinePoints::SplinePoints(const XElement* element, int32_t capacity, int32_t pa
   ResetRangeRecord();
   try {
     if (capacity > 0) AllocateBuffer(1, capacity);
-    itsPen = new xPaintStyleObject();
-    if (pen) itsPen->CopyFrom(pen);
+    // A copy made at once (the default pen's paints would only be
+    // overwritten: the same pen, without their making).
+    itsPen = pen ? new xPaintStyleObject(pen) : new xPaintStyleObject();
     itsPathKind = pathKind;
     itsWidthMode = kWidthModeUniform;
     itsPenThickness = itsPen->itsThickness;
@@ -115,9 +116,8 @@ SplinePoints::SplinePoints(const SplinePoints* other, CurveDataObject* curve, bo
         itsWorkCurve->CopyFrom(other->itsWorkCurve);
       }
     }
-    itsPen = new xPaintStyleObject();
-    if (pen) itsPen->CopyFrom(pen);
-    else if (other && other->itsPen) itsPen->CopyFrom(other->itsPen);
+    const xPaintStyleObject* source = pen ? pen : other ? other->itsPen : nullptr;
+    itsPen = source ? new xPaintStyleObject(source) : new xPaintStyleObject();
     itsPenThickness = itsPen->itsThickness;
     if (other) {
       itsPathKind = other->itsPathKind;

@@ -1,0 +1,268 @@
+// The placement keeps what it was made from and is not made again while that
+// holds: every kind of change a placement reads must still move the handles.
+// Each row places the handles, makes one change, then asks for the handles
+// (PlaceHandles) and for their area (GetHandlesArea) and compares both with
+// a placement made afresh. Each change moves at least one handle, so a key
+// that missed it would leave the old handles and fail the row.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "document/DocPanels.h"
+#include "element_kinds/Cut.h"
+#include "elements/BasePathServices.h"
+#include "elements/ElementAngles.h"
+#include "tests/canvas/CanvasTestSupport.h"
+
+using namespace canvas_test;
+
+namespace {
+
+class KeyInspector : public DocInspectorSide {
+ public:
+  XElement* shown = nullptr;
+  int32_t current = -1;
+  double centre[2] = {0, 0};
+  XElement* GetInspectedElement() override { return shown; }
+  XElement* GetWorkingElement(int32_t which) override { return which == 0 ? shown : nullptr; }
+  int32_t InspectElement(XElement* e, int32_t) override {
+    shown = e;
+    return 1;
+  }
+  void EndInspection() override { shown = nullptr; }
+  void RefreshInspector() override {}
+  void UpdateTabControls() override {}
+  void SelectWindow() override {}
+  CBureaucrat* GetSupervisor() override { return nullptr; }
+  void SetSupervisor(CBureaucrat*) override {}
+  int32_t GetCurrentPathPoint() override { return current; }
+  bool GetSavedFrame(double out[2]) override {
+    out[0] = centre[0];
+    out[1] = centre[1];
+    return true;
+  }
+};
+
+// Everything a placement leaves in the handles.
+struct Placed {
+  int32_t placed = 0;
+  std::vector<double> numbers;
+  bool operator==(const Placed&) const = default;
+};
+
+Placed Read(const XGPane* pane) {
+  Placed p;
+  p.placed = pane->itsHandlesPlaced;
+  for (int32_t k = 1; k <= kCanvasHandleCount; ++k) {
+    const xBooper* h = pane->GetHandle(k);
+    p.numbers.insert(p.numbers.end(), {static_cast<double>(h->kind), h->x, h->y, h->values[0], h->values[1],
+                                       static_cast<double>(h->shown), static_cast<double>(h->enabled),
+                                       h->extra[0], h->extra[1]});
+  }
+  return p;
+}
+
+class HandlePlacementKeyTest : public CanvasTest {
+ public:
+  void SetUp() override {
+    CanvasTest::SetUp();
+    InstallDocInspectorSide(&inspector);
+    layer = AddLayer("one");
+    doc->itsCurrentLayer = layer;
+  }
+  void TearDown() override {
+    InstallDocInspectorSide(nullptr);
+    CanvasTest::TearDown();
+  }
+
+  XBase* Circle(double cx, double cy, double size) {
+    auto* e = Add(layer, new XBase());
+    e->SetKindCode(kKindBaseCircle);
+    e->CenterX = cx, e->CenterY = cy;
+    e->Width = e->Height = size;
+    Settle(e);
+    return e;
+  }
+
+  // A base path of four points, the current one the second.
+  XBase* Path() {
+    auto* b = Add(layer, new XBase());
+    b->SetKindCode(kKindBasePath);
+    const double pts[4][2] = {{0, 0}, {40, 10}, {60, -20}, {20, -40}};
+    for (const auto& p : pts) b->AppendBasePoint(p);
+    b->DeleteBasePoint(0);  // drawing starts a path with its first point twice
+    inspector.current = 1;
+    Settle(b);
+    return b;
+  }
+
+  // A rosette on a circle base, with an outline for the bounding handles and
+  // a turned real transform (its global centre is the base's).
+  XCurve* RosetteOnBase() {
+    XCurve* rosette = AddRosette(layer, 60, 6, Pen(1, kPaintStroke, Grey(1), Grey(0)));
+    SetElementAngle(rosette, ElementAngle::kRealPovorot, 30);
+    rosette->RealRastX = 120;
+    return rosette;
+  }
+
+  XCut* TileSet() {
+    auto* cut = Add(layer, new XCut());
+    cut->SetKindCode(kKindCutSquare);
+    cut->CenterX = 10, cut->CenterY = 20;
+    cut->Width = cut->Height = 30;
+    cut->TilesActionTile = 1;
+    Settle(cut);
+    return cut;
+  }
+
+  XGPane* Pane() { return pane.get(); }
+
+  KeyInspector inspector;
+  XGodFather* layer = nullptr;
+};
+
+struct Row {
+  std::string name;
+  // Builds the shown element and chooses the tool.
+  std::function<XElement*(HandlePlacementKeyTest*)> build;
+  int32_t tool;
+  // The change, on the shown element.
+  std::function<void(HandlePlacementKeyTest*, XElement*)> change;
+  // False for a change of the handles themselves: placing again puts them
+  // back where they were placed.
+  bool movesPlacement = true;
+};
+
+std::vector<Row> ChangeRows() {
+  auto circle = [](HandlePlacementKeyTest* t) -> XElement* { return t->Circle(10, 20, 80); };
+  auto path = [](HandlePlacementKeyTest* t) -> XElement* { return t->Path(); };
+  auto pathAtStart = [](HandlePlacementKeyTest* t) -> XElement* {
+    XElement* e = t->Path();
+    t->inspector.current = 0;
+    return e;
+  };
+  auto rosette = [](HandlePlacementKeyTest* t) -> XElement* { return t->RosetteOnBase(); };
+  auto tiles = [](HandlePlacementKeyTest* t) -> XElement* { return t->TileSet(); };
+  auto base = [](XElement* e) { return static_cast<XBase*>(e); };
+  return {
+      {"size", circle, 5, [](HandlePlacementKeyTest*, XElement* e) { e->Width = 120; }},
+      {"centre", circle, 5, [](HandlePlacementKeyTest*, XElement* e) { e->CenterY = -15; }},
+      {"rotation", circle, 5,
+       [](HandlePlacementKeyTest*, XElement* e) { SetElementAngle(e, ElementAngle::kRotation, 40); }},
+      {"real shift", circle, 5, [](HandlePlacementKeyTest*, XElement* e) { e->RealSdvX = 12; }},
+      {"real skew", circle, 5, [](HandlePlacementKeyTest*, XElement* e) { e->RealSkewX = 20; }},
+      {"real scale", rosette, 21, [](HandlePlacementKeyTest*, XElement* e) { e->RealRastY = 150; }},
+      {"real rotation", circle, 5,
+       [](HandlePlacementKeyTest*, XElement* e) { SetElementAngle(e, ElementAngle::kRealPovorot, 25); }},
+      {"own global centre", circle, 5,
+       [](HandlePlacementKeyTest*, XElement* e) {
+         SetElementAngle(e, ElementAngle::kRealPovorot, 25);
+         e->GlobCenterType = 1;
+         e->GlobCenterX = 50;
+       }},
+      {"range curve direction", circle, 6, [](HandlePlacementKeyTest*, XElement* e) { e->Reversed = 1; }},
+      {"path point", path, 5,
+       [base](HandlePlacementKeyTest*, XElement* e) {
+         XBasePathPoint r{};
+         base(e)->GetBasePoint(1, &r);
+         r.p.x += 7;
+         base(e)->SetBasePoint(1, &r);
+       }},
+      {"path point written through the records", path, 5,
+       [base](HandlePlacementKeyTest*, XElement* e) {
+         BasePathCall(&BasePathServices::GetPoints, base(e)->itsBasePath)[2].in.y -= 9;
+       }},
+      // At its first point a closed path shows the segment before it.
+      {"path closed", pathAtStart, 5,
+       [base](HandlePlacementKeyTest*, XElement* e) { base(e)->SetBasePathClosed(true); }},
+      {"current path point", path, 5, [](HandlePlacementKeyTest* t, XElement*) { t->inspector.current = 2; }},
+      {"tool", circle, 5,
+       [](HandlePlacementKeyTest* t, XElement*) { t->Pane()->GetDocument()->itsTool = 23; }},
+      {"zoom", circle, 5, [](HandlePlacementKeyTest* t, XElement*) { t->Pane()->itsZoom = 150; }},
+      {"scroll", circle, 5, [](HandlePlacementKeyTest* t, XElement*) { t->Pane()->itsOriginX += 30; }},
+      {"transform centre", rosette, 21,
+       [](HandlePlacementKeyTest* t, XElement*) { t->inspector.centre[0] = 33; }},
+      {"outline", rosette, 21,
+       [](HandlePlacementKeyTest*, XElement* e) {
+         e->DeleteSplines(false);
+         auto curve = canvas_test::Circle(0, 0, 90);
+         GivePaths(e, curve.get(), Pen(1, kPaintStroke, Grey(1), Grey(0)));
+       }},
+      {"base's real transform", rosette, 21,
+       [](HandlePlacementKeyTest*, XElement* e) { e->itsAncestor->RealSdvY = 25; }},
+      {"base's size", rosette, 22,
+       [](HandlePlacementKeyTest*, XElement* e) { e->itsAncestor->CenterX = -20; }},
+      {"tile set size", tiles, 21, [](HandlePlacementKeyTest*, XElement* e) { e->Width = 50; }},
+      {"tiles", tiles, 23,
+       [](HandlePlacementKeyTest*, XElement* e) { static_cast<XCut*>(e)->HorizontalTiles = 5; }},
+      {"pending recalculation", circle, 5, [](HandlePlacementKeyTest*, XElement* e) { e->NeedsRecalc = 1; }},
+      {"layer locked", circle, 5, [](HandlePlacementKeyTest* t, XElement*) { t->layer->SetLayerEnabled(0); }},
+      {"another element shown", circle, 5,
+       [](HandlePlacementKeyTest* t, XElement*) { t->inspector.shown = t->Circle(-30, 0, 40); }},
+      {"a handle moved by someone else", circle, 5,
+       [](HandlePlacementKeyTest* t, XElement*) { t->Pane()->GetHandle(15)->x += 40; }, false},
+  };
+}
+
+TEST_F(HandlePlacementKeyTest, EveryKindOfChangeMovesTheHandlesAndTheirArea) {
+  for (const Row& row : ChangeRows()) {
+    SCOPED_TRACE(row.name);
+    // Each row on its own elements.
+    layer->SetLayerEnabled(1);
+    pane->itsZoom = 100;
+    inspector.centre[0] = inspector.centre[1] = 0;
+    XElement* e = row.build(this);
+    inspector.shown = e;
+    doc->itsTool = row.tool;
+    pane->PlaceHandles();
+    const Placed before = Read(pane.get());
+    ASSERT_EQ(pane->itsHandlesPlaced, 1);
+
+    row.change(this, e);
+    // Asked again: the area first (it places when the placement is stale),
+    // then the handles.
+    IntRect area{1, 1, -1, -1};
+    pane->GetHandlesArea(&area);
+    pane->PlaceHandles();
+    const Placed now = Read(pane.get());
+
+    // Made afresh.
+    pane->PlaceHandlesNow();
+    const Placed fresh = Read(pane.get());
+    IntRect freshArea{1, 1, -1, -1};
+    if (fresh.placed != 0) {
+      for (int32_t k = 1; k <= kCanvasHandleCount; ++k) pane->GetHandleRect(pane->GetHandle(k), &freshArea);
+    }
+    if (row.movesPlacement) {
+      EXPECT_FALSE(fresh == before) << "the change moves no handle: the row proves nothing";
+    }
+    EXPECT_TRUE(now == fresh);
+    EXPECT_EQ(area.top, freshArea.top);
+    EXPECT_EQ(area.left, freshArea.left);
+    EXPECT_EQ(area.bottom, freshArea.bottom);
+    EXPECT_EQ(area.right, freshArea.right);
+  }
+}
+
+TEST_F(HandlePlacementKeyTest, TheKeyHoldsWhileNothingChangesAndAgainWhenAValueIsBack) {
+  XElement* e = Circle(10, 20, 80);
+  inspector.shown = e;
+  doc->itsTool = 5;
+  pane->PlaceHandles();
+  const Placed first = Read(pane.get());
+  // Asked again with nothing changed: the same handles, the key still held.
+  IntRect area{1, 1, -1, -1};
+  pane->GetHandlesArea(&area);
+  pane->PlaceHandles();
+  EXPECT_TRUE(Read(pane.get()) == first);
+  EXPECT_TRUE(pane->itsPlacementKey.Matches(pane.get()));
+  EXPECT_TRUE(pane->itsPlacementKey.HandlesMatch(pane.get()));
+  // The key compares values, not a count of changes: a value put back is
+  // the placement's input again.
+  e->Width = 81;
+  EXPECT_FALSE(pane->itsPlacementKey.Matches(pane.get()));
+  e->Width = 80;
+  EXPECT_TRUE(pane->itsPlacementKey.Matches(pane.get()));
+}
+
+}  // namespace
