@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <utility>
 
 #include "images/GraySteps.h"
@@ -42,10 +43,19 @@ template <int Mode, bool CompositeWide, bool StepWide, bool Masked>
   const double* const abOf = a.abOf;
   const double fOpaque = a.fOpaque;
   const double* const oneMinus = a.oneMinus;
-  // Where the pixel is opaque and no mask covers it yet (mask factor 0),
-  // the result is the source value's own: one table lookup.
-  const uint16_t* const uncovered = alphaRow == nullptr ? a.uncovered : nullptr;
+  // Where the pixel is opaque (no transparency, or a transparency byte of 0
+  // whose factor is fOpaque itself) and no mask covers it yet (mask factor
+  // 0), the result is the source value's own: one table lookup.
+  const uint16_t* const uncovered = a.uncovered;
   const uint8_t uncoveredMask = a.uncoveredMask;
+  // Where such a pixel lies under a mask byte of 0 (mask factor exactly 1),
+  // f is fOpaque and F = f + 1 - f * 1; when that F is f itself (full
+  // opacity) and not 0, the formula runs with those constants, its mask
+  // byte the same for every such pixel.
+  const double abCovered = abOf[0];
+  const double coveredF = fOpaque + abCovered - fOpaque * abCovered;
+  const bool covered = Masked && abCovered == 1.0 && std::isfinite(fOpaque) && coveredF == fOpaque && coveredF != 0;
+  const uint8_t coveredMask = int64_t((1 - coveredF) * 255) == 255 ? 255 : 0;
   for (int64_t memoryColumn = from; memoryColumn < to; ++memoryColumn) {
     const int32_t sc = stepColumns[memoryColumn - from];
     uint8_t* cp = out + memoryColumn * bytesPerValue;
@@ -53,7 +63,8 @@ template <int Mode, bool CompositeWide, bool StepWide, bool Masked>
     double f = 0;
     if (grayRow != nullptr && sc >= 0 && sc < stepColumnCount) {
       const uint32_t v = StepWide ? ReadLE16(grayRow + 2 * int64_t(sc)) : grayRow[sc];
-      if (uncovered != nullptr && (!Masked || maskRow[memoryColumn] == 255)) {
+      if (uncovered != nullptr && (alphaRow == nullptr || alphaRow[sc] == 0) &&
+          (!Masked || maskRow[memoryColumn] == 255)) {
         if constexpr (Masked) maskRow[memoryColumn] = uncoveredMask;
         if constexpr (CompositeWide) {
           WriteLE16(cp, uncovered[v]);
@@ -64,6 +75,20 @@ template <int Mode, bool CompositeWide, bool StepWide, bool Masked>
       }
       // The step's value in the world's depth.
       value = StepWide == CompositeWide ? v : (StepWide ? v >> 8 : v * 257);
+      if constexpr (Masked) {
+        if (covered && maskRow[memoryColumn] == 0 && (alphaRow == nullptr || alphaRow[sc] == 0)) {
+          maskRow[memoryColumn] = coveredMask;
+          const uint32_t current = CompositeWide ? ReadLE16(cp) : *cp;
+          const uint32_t result =
+              PixelResult<Mode, CompositeWide>(oneMinus[current], oneMinus[value], coveredF, 1.0, coveredF);
+          if constexpr (CompositeWide) {
+            WriteLE16(cp, result);
+          } else {
+            *cp = uint8_t(result);
+          }
+          continue;
+        }
+      }
       f = alphaRow != nullptr ? fOf[alphaRow[sc]] : fOpaque;
     }
     double ab = 0;
@@ -89,7 +114,8 @@ template <int Mode, bool CompositeWide, bool StepWide>
 void CompositeRow(const MergeCompositeRow& a) {
   if (a.toColumn <= a.fromColumn) return;
   // The columns with a mask byte come first in memory.
-  const int64_t maskedEnd = a.maskRow != nullptr ? std::clamp(a.maskColumns, a.fromColumn, a.toColumn) : a.fromColumn;
+  const int64_t maskedEnd =
+      a.maskRow != nullptr ? std::clamp(a.maskColumns, a.fromColumn, a.toColumn) : a.fromColumn;
   CompositeColumns<Mode, CompositeWide, StepWide, true>(a, a.fromColumn, maskedEnd);
   CompositeColumns<Mode, CompositeWide, StepWide, false>(a, maskedEnd, a.toColumn);
 }

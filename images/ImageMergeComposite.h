@@ -10,22 +10,23 @@
 #include <vector>
 
 struct MergeCompositeRow {
-  uint8_t* out = nullptr;              // the world's row (memory column 0)
-  uint8_t* maskRow = nullptr;          // the transparency row, or none
-  int64_t maskColumns = 0;             // memory columns with a mask byte
+  uint8_t* out = nullptr;                // the world's row (memory column 0)
+  uint8_t* maskRow = nullptr;            // the transparency row, or none
+  int64_t maskColumns = 0;               // memory columns with a mask byte
   int64_t fromColumn = 0, toColumn = 0;  // memory columns written
-  const uint8_t* grayRow = nullptr;    // the step's row, or none outside it
-  const uint8_t* alphaRow = nullptr;   // the step's transparency row, or none
+  const uint8_t* grayRow = nullptr;      // the step's row, or none outside it
+  const uint8_t* alphaRow = nullptr;     // the step's transparency row, or none
   const int32_t* stepColumns = nullptr;  // step column of memory column m: [m - stepColumnOffset]
   int64_t stepColumnOffset = 0;
-  int32_t stepColumnCount = 0;         // the step's columns
-  const double* fOf = nullptr;         // opacity factor by transparency byte
-  const double* abOf = nullptr;        // mask factor by mask byte
-  double fOpaque = 0;                  // opacity factor without transparency
-  const double* oneMinus = nullptr;    // 1 - k / M for every world value k
-  // The result for each step value where the step has no transparency and
-  // the mask byte is 255 (or there is none), and the mask byte written
-  // there; none: every pixel by the formula.
+  int32_t stepColumnCount = 0;       // the step's columns
+  const double* fOf = nullptr;       // opacity factor by transparency byte
+  const double* abOf = nullptr;      // mask factor by mask byte
+  double fOpaque = 0;                // opacity factor without transparency
+  const double* oneMinus = nullptr;  // 1 - k / M for every world value k
+  // The result for each step value where the step pixel is opaque (no
+  // transparency, or a transparency byte of 0) and the mask byte is 255 (or
+  // there is none), and the mask byte written there; none: every pixel by
+  // the formula.
   const uint16_t* uncovered = nullptr;
   uint8_t uncoveredMask = 0;
 };

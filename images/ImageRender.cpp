@@ -690,7 +690,7 @@ int32_t XImageCommon::RenderToWorld(const XImage_GraySRStep* step, int64_t first
   // 16-bit step).
   std::vector<uint16_t> uncovered;
   uint8_t uncoveredMask = 0;
-  if (alpha == nullptr && std::isfinite(fOpaque) &&
+  if (std::isfinite(fOpaque) &&
       (!stepWide || int64_t(rowEnd - rowFirst) * int64_t(columnEnd - columnFirst) >= kUncoveredTableMinimum)) {
     FillUncoveredResults(BlendMode, compositeWide, stepWide, oneMinus, fOpaque, &uncovered, &uncoveredMask);
   }

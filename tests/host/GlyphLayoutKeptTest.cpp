@@ -14,10 +14,10 @@
 namespace {
 
 TEST(GlyphLayoutKept, FontsByNameAreFontByNamesAnswersAtEverySize) {
-  const char* names[] = {"DejaVu Sans", "DejaVuSans-Bold", "DejaVu Sans Bold Oblique", "Helvetica",
-                         "No Such Typeface 4711", ""};
-  const double sizes[] = {12, 0.5, 300, 0, -3, std::numeric_limits<double>::infinity(),
-                          std::numeric_limits<double>::quiet_NaN()};
+  const char* names[] = {"DejaVu Sans", "DejaVuSans-Bold",       "DejaVu Sans Bold Oblique",
+                         "Helvetica",   "No Such Typeface 4711", ""};
+  const double sizes[] = {
+      12, 0.5, 300, 0, -3, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
   for (int round = 0; round < 2; ++round) {  // the second round answers from what was kept
     for (const char* name : names) {
       for (double size : sizes) {
