@@ -86,6 +86,10 @@ struct KeptLookups {
   // for no match.
   std::map<std::tuple<std::string, std::string, bool, bool>, std::pair<std::string, int>> faceFiles;
 };
+// Names come from documents: what is kept is bounded (a full table starts
+// afresh, and a name longer than any font's is asked every time).
+constexpr size_t kKeptLookupsMaximum = 256;
+constexpr size_t kKeptNameMaximum = 256;
 std::mutex gKeptLock;
 KeptLookups& Kept() {
   static auto* kept = new KeptLookups();
@@ -111,8 +115,11 @@ bool KeptFaceFile(const Font& font, std::string* file, int* index) {
   const auto key = std::make_tuple(font.GetName(), font.GetFamily(), font.IsBold(), font.IsItalic());
   auto it = kept.faceFiles.find(key);
   if (it == kept.faceFiles.end()) {
+    if (font.GetName().size() > kKeptNameMaximum || font.GetFamily().size() > kKeptNameMaximum)
+      return MatchFaceFile(font, file, index);
     std::pair<std::string, int> answer{std::string(), 0};
     if (!MatchFaceFile(font, &answer.first, &answer.second)) answer = {std::string(), 0};
+    if (kept.faceFiles.size() >= kKeptLookupsMaximum) kept.faceFiles.clear();
     it = kept.faceFiles.emplace(key, std::move(answer)).first;
   }
   if (it->second.first.empty()) return false;
@@ -126,12 +133,16 @@ bool KeptFaceFile(const Font& font, std::string* file, int* index) {
 std::optional<Font> FontByNameKept(const std::string& name, double size) {
   // Font::ByName's own refusals, before anything is kept.
   if (name.empty() || !(size > 0) || !std::isfinite(size)) return std::nullopt;
+  if (name.size() > kKeptNameMaximum) return Font::ByName(name, size);
   std::optional<Font> atOne;
   {
     std::lock_guard<std::mutex> lock(gKeptLock);
     KeptLookups& kept = KeptForCurrentConfig();
     auto it = kept.byName.find(name);
-    if (it == kept.byName.end()) it = kept.byName.emplace(name, Font::ByName(name, 1)).first;
+    if (it == kept.byName.end()) {
+      if (kept.byName.size() >= kKeptLookupsMaximum) kept.byName.clear();
+      it = kept.byName.emplace(name, Font::ByName(name, 1)).first;
+    }
     atOne = it->second;
   }
   // The lookups do not depend on the size: the answer at any size is the

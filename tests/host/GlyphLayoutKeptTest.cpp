@@ -65,4 +65,27 @@ TEST(GlyphLayoutKept, AFaceFoundTwiceIsTheSameFace) {
   EXPECT_NE(regular.GetAdvance(m), bold.GetAdvance(bold.ShapeLine(u"m", 1).at(0)));
 }
 
+// Names from documents are many and of any length: past the bound of what
+// is kept, and for a name longer than any font's, the answers stay
+// Font::ByName's.
+TEST(GlyphLayoutKept, ManyAndLongNamesStillGetFontByNamesAnswers) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 300; ++i) names.push_back("No Such Face " + std::to_string(i));
+  names.push_back("DejaVu Sans");  // kept, then the table starts afresh around it
+  names.push_back(std::string(300, 'x'));
+  names.push_back("DejaVu Sans" + std::string(290, ' '));
+  for (int round = 0; round < 2; ++round) {
+    for (const std::string& name : names) {
+      const std::optional<host::Font> plain = host::Font::ByName(name, 9);
+      const std::optional<host::Font> kept = host::FontByNameKept(name, 9);
+      ASSERT_EQ(plain.has_value(), kept.has_value()) << name.size();
+      if (plain) {
+        EXPECT_EQ(kept->GetName(), plain->GetName());
+        EXPECT_EQ(kept->GetFamily(), plain->GetFamily());
+        EXPECT_TRUE(host::GlyphFont::ForFont(*kept)) << name.size();
+      }
+    }
+  }
+}
+
 }  // namespace
