@@ -94,6 +94,33 @@ void XGlyphPath::MergeCoincidentPoints() {
 void XGlyphPath::GetBounds(xBoundsRect* bounds) {
   xBoundsRect local;
   SetBoundsRectEmpty(&local);
+#if defined(__SSE2__)
+  // The same points, x and y side by side: each lane's sums are the scalar
+  // sums, and the rectangle grows with ExtendBoundsByPoint's comparisons.
+  PackedBounds packed(local);
+  for (int32_t i = 1; i < GetCount(); ++i) {
+    const XOutlinePoint& start = itsPoints[i - 1];
+    XOutlinePoint& end = itsPoints[i];
+    packed.Add(start.anchor.x, start.anchor.y);
+    const FlatteningCubic cubic{start.anchor, start.out, end.in, end.anchor};
+    if (end.steps == -1) end.steps = cubic.ChooseSteps();
+    if (end.steps < 1) continue;
+    const FlatteningCubic::Differences d = cubic.StartDifferences(end.steps);
+    __m128d p = _mm_set_pd(d.y, d.x);
+    __m128d d1 = _mm_set_pd(d.d1y, d.d1x);
+    __m128d d2 = _mm_set_pd(d.d2y, d.d2x);
+    const __m128d d3 = _mm_set_pd(d.d3y, d.d3x);
+    // The start point was added: the rectangle is not empty.
+    for (int32_t k = 0; k < end.steps; ++k) {
+      p = _mm_add_pd(p, d1);
+      d1 = _mm_add_pd(d1, d2);
+      d2 = _mm_add_pd(d2, d3);
+      packed.mins = _mm_min_pd(p, packed.mins);
+      packed.maxs = _mm_max_pd(p, packed.maxs);
+    }
+  }
+  packed.Store(&local);
+#else
   for (int32_t i = 1; i < GetCount(); ++i) {
     const XOutlinePoint& start = itsPoints[i - 1];
     XOutlinePoint& end = itsPoints[i];
@@ -102,6 +129,7 @@ void XGlyphPath::GetBounds(xBoundsRect* bounds) {
     if (end.steps == -1) end.steps = cubic.ChooseSteps();
     cubic.ForEachStep(end.steps, [&](double x, double y) { ExtendBoundsByPoint(&local, x, y); });
   }
+#endif
   // An empty local rectangle leaves the given one as it is.
   if (bounds == nullptr || IsBoundsRectEmpty(&local, 0)) return;
   xBoundsRect result;

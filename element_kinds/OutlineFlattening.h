@@ -25,28 +25,41 @@ struct FlatteningCubic {
   }
   int32_t ChooseSteps() const { return ChooseFlatteningSteps(p0, p1, p2, p3); }
 
+  // The forward differences of ForEachStep: the start point, and the first,
+  // second and third differences at step 1 / n.
+  struct Differences {
+    double x, y, d1x, d1y, d2x, d2y, d3x, d3y;
+  };
+  Differences StartDifferences(int32_t n) const {
+    const double h = 1.0 / n, h2 = h * h, h3 = h2 * h;
+    const double cx = 3 * (p1.x - p0.x), cy = 3 * (p1.y - p0.y);
+    const double bx = 3 * (p2.x - 2 * p1.x + p0.x), by = 3 * (p2.y - 2 * p1.y + p0.y);
+    const double ax = p3.x - p0.x + 3 * (p1.x - p2.x), ay = p3.y - p0.y + 3 * (p1.y - p2.y);
+    return Differences{p0.x,
+                       p0.y,
+                       ax * h3 + bx * h2 + cx * h,
+                       ay * h3 + by * h2 + cy * h,
+                       6 * ax * h3 + 2 * bx * h2,
+                       6 * ay * h3 + 2 * by * h2,
+                       6 * ax * h3,
+                       6 * ay * h3};
+  }
+
   // Calls fn(x, y) for the n points of the forward-difference polyline at the
   // parameters 1/n, 2/n, ..., 1 (the start point is not included); nothing for
   // n below 1.
   template <class F>
   void ForEachStep(int32_t n, F&& fn) const {
     if (n < 1) return;
-    const double h = 1.0 / n, h2 = h * h, h3 = h2 * h;
-    const double cx = 3 * (p1.x - p0.x), cy = 3 * (p1.y - p0.y);
-    const double bx = 3 * (p2.x - 2 * p1.x + p0.x), by = 3 * (p2.y - 2 * p1.y + p0.y);
-    const double ax = p3.x - p0.x + 3 * (p1.x - p2.x), ay = p3.y - p0.y + 3 * (p1.y - p2.y);
-    double d1x = ax * h3 + bx * h2 + cx * h, d1y = ay * h3 + by * h2 + cy * h;
-    double d2x = 6 * ax * h3 + 2 * bx * h2, d2y = 6 * ay * h3 + 2 * by * h2;
-    const double d3x = 6 * ax * h3, d3y = 6 * ay * h3;
-    double x = p0.x, y = p0.y;
+    Differences d = StartDifferences(n);
     for (int32_t i = 0; i < n; ++i) {
-      x += d1x;
-      y += d1y;
-      d1x += d2x;
-      d1y += d2y;
-      d2x += d3x;
-      d2y += d3y;
-      fn(x, y);
+      d.x += d.d1x;
+      d.y += d.d1y;
+      d.d1x += d.d2x;
+      d.d1y += d.d2y;
+      d.d2x += d.d3x;
+      d.d2y += d.d3y;
+      fn(d.x, d.y);
     }
   }
 

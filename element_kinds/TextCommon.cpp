@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 #include "colour/PaintStyle.h"
@@ -33,7 +34,11 @@ constexpr const char* kReferenceFontName = "Helvetica";
 
 // The named font at the size; else the small system font, *found 0.
 host::GlyphFont FontForLayout(const xCFStringHandler* name, double size, bool* found) {
-  host::Font font = MakeFontByName(name, size);
+  // MakeFontByName, with the configuration's answers kept per name.
+  host::Font font;
+  if (name != nullptr && !name->IsEmpty() && size > 0) {
+    if (std::optional<host::Font> f = host::FontByNameKept(name->GetCFString().ToUTF8(), size)) font = *f;
+  }
   host::GlyphFont g = host::GlyphFont::ForFont(font);
   *found = static_cast<bool>(g);
   if (!g) g = host::GlyphFont::ForFont(host::Font::System(host::kSmallSystemFontSize));

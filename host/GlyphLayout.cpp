@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 
 namespace host {
@@ -71,6 +73,85 @@ bool MatchFaceFile(const Font& font, std::string* file, int* index) {
   FcPatternDestroy(p);
   return found;
 }
+
+// What the font configuration answered, kept while it stays the current
+// one: its lookups cost more than laying out a whole line, and a text asks
+// the same names again at every layout. A new configuration (fontconfig
+// reloading after fonts were installed) starts afresh; the one kept is
+// referenced so that its address cannot come back for another.
+struct KeptLookups {
+  FcConfig* config = nullptr;
+  std::map<std::string, std::optional<Font>> byName;  // at size 1
+  // Face file and index by name, family, bold and italic; an empty file
+  // for no match.
+  std::map<std::tuple<std::string, std::string, bool, bool>, std::pair<std::string, int>> faceFiles;
+};
+// Names come from documents: what is kept is bounded (a full table starts
+// afresh, and a name longer than any font's is asked every time).
+constexpr size_t kKeptLookupsMaximum = 256;
+constexpr size_t kKeptNameMaximum = 256;
+std::mutex gKeptLock;
+KeptLookups& Kept() {
+  static auto* kept = new KeptLookups();
+  return *kept;
+}
+
+// With gKeptLock held: the lookups of the current configuration.
+KeptLookups& KeptForCurrentConfig() {
+  KeptLookups& kept = Kept();
+  FcConfig* current = FcConfigGetCurrent();
+  if (current != kept.config) {
+    if (kept.config != nullptr) FcConfigDestroy(kept.config);
+    kept.config = current != nullptr ? FcConfigReference(current) : nullptr;
+    kept.byName.clear();
+    kept.faceFiles.clear();
+  }
+  return kept;
+}
+
+bool KeptFaceFile(const Font& font, std::string* file, int* index) {
+  std::lock_guard<std::mutex> lock(gKeptLock);
+  KeptLookups& kept = KeptForCurrentConfig();
+  const auto key = std::make_tuple(font.GetName(), font.GetFamily(), font.IsBold(), font.IsItalic());
+  auto it = kept.faceFiles.find(key);
+  if (it == kept.faceFiles.end()) {
+    if (font.GetName().size() > kKeptNameMaximum || font.GetFamily().size() > kKeptNameMaximum)
+      return MatchFaceFile(font, file, index);
+    std::pair<std::string, int> answer{std::string(), 0};
+    if (!MatchFaceFile(font, &answer.first, &answer.second)) answer = {std::string(), 0};
+    if (kept.faceFiles.size() >= kKeptLookupsMaximum) kept.faceFiles.clear();
+    it = kept.faceFiles.emplace(key, std::move(answer)).first;
+  }
+  if (it->second.first.empty()) return false;
+  *file = it->second.first;
+  *index = it->second.second;
+  return true;
+}
+
+}  // namespace
+
+std::optional<Font> FontByNameKept(const std::string& name, double size) {
+  // Font::ByName's own refusals, before anything is kept.
+  if (name.empty() || !(size > 0) || !std::isfinite(size)) return std::nullopt;
+  if (name.size() > kKeptNameMaximum) return Font::ByName(name, size);
+  std::optional<Font> atOne;
+  {
+    std::lock_guard<std::mutex> lock(gKeptLock);
+    KeptLookups& kept = KeptForCurrentConfig();
+    auto it = kept.byName.find(name);
+    if (it == kept.byName.end()) {
+      if (kept.byName.size() >= kKeptLookupsMaximum) kept.byName.clear();
+      it = kept.byName.emplace(name, Font::ByName(name, 1)).first;
+    }
+    atOne = it->second;
+  }
+  // The lookups do not depend on the size: the answer at any size is the
+  // answer at size 1 with that size.
+  if (!atOne) return std::nullopt;
+  return atOne->WithSize(size);
+}
+
+namespace {
 
 // The outline being drawn, in font units, with the scale to points and the
 // pen offset applied as each element is appended.
@@ -155,7 +236,7 @@ GlyphFont GlyphFont::ForFont(const Font& font) {
   if (!font) return g;
   std::string file;
   int index = 0;
-  if (!MatchFaceFile(font, &file, &index)) return g;
+  if (!KeptFaceFile(font, &file, &index)) return g;
   hb_face_t* face = FaceForFile(file, index);
   if (face == nullptr) return g;
   auto rep = std::make_shared<Rep>();

@@ -10,6 +10,8 @@
 // shaping object, guarded by a lock, so values may be used from any thread.
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "host/Text.h"
@@ -33,6 +35,10 @@ struct FaceMetrics {
   double descender = 0;
   double xHeight = 0;
 };
+
+// Font::ByName's answer, the font configuration's lookups kept per name while
+// that configuration is the current one: the same answer at every size.
+std::optional<Font> FontByNameKept(const std::string& name, double size);
 
 class GlyphFont {
  public:

@@ -611,14 +611,13 @@ int32_t XImageGroup::RenderGroup(bool interruptible) {
   const int32_t h = rect.bottom - rect.top;
   const std::vector<int32_t> modes = PaintModesOf(outlines.get());
 
+  // New worlds are blank already (their constructor clears them).
   auto grey = std::make_unique<u_XGWorld>(w, h, kWorldGray16White, true, 1);
-  grey->ClearToBlank();
   bool drawn = false;
   bool stopped = DrawInto(grey.get(), rect, outlines.get(), &modes, interruptible, &drawn);
   std::unique_ptr<u_XGWorld> alpha;
   if (!stopped && drawn) {
     alpha = std::make_unique<u_XGWorld>(w, h, kWorldAlpha8, true, 1);
-    alpha->ClearToBlank();
     bool alphaDrawn = false;
     stopped = DrawInto(alpha.get(), rect, outlines.get(), &modes, interruptible, &alphaDrawn);
     if (!alphaDrawn) alpha.reset();
@@ -684,7 +683,6 @@ u_XGWorld* XImageGroup::RenderOutlinesWorld() {
   if (ViewRectOf(bounds, &rect) != kWorldSizeAllowed) return nullptr;
   auto world =
       std::make_unique<u_XGWorld>(rect.right - rect.left, rect.bottom - rect.top, kWorldGrayAlpha8, true, 1);
-  world->ClearToBlank();
   bool drawn = false;
   const std::vector<int32_t> modes = PaintModesOf(outlines.get());
   DrawInto(world.get(), rect, outlines.get(), &modes, false, &drawn);

@@ -339,8 +339,7 @@ int32_t XImageMerge::MergeImages(bool cancel) {
   target.bounds = rect;
   std::unique_ptr<u_XGWorld> composite = std::make_unique<u_XGWorld>(rect, kWorldGray16Black, true);
   std::unique_ptr<u_XGWorld> mask = std::make_unique<u_XGWorld>(rect, kWorldGray8White, true);
-  composite->ClearToBlank();
-  mask->ClearToBlank();
+  // A new world is blank already (its constructor clears it).
   target.composite = composite.get();
   target.mask = mask.get();
   if (CollectSources(&target, cancel) != 0) return 1;

@@ -11,6 +11,7 @@
 #include "elements/ElementServices.h"
 #include "foundation/Errors.h"
 #include "images/ImageCommon.h"
+#include "images/ImageMergeComposite.h"
 #include "images/PixelAccess.h"
 #include "platform/OffscreenWorld.h"
 
@@ -644,7 +645,6 @@ int32_t XImageCommon::RenderToWorld(const XImage_GraySRStep* step, int64_t first
   u_XGWorld* composite = target->composite;
   const bool compositeWide = GetPixelFormatBits(composite->GetFormat()) == 16;
   if (GetPixelFormatBits(composite->GetFormat()) > 16) return 2;
-  const double M = compositeWide ? 65535 : 255;
   u_XGWorld* mask = target->mask != nullptr && target->mask->HasPixels() &&
                             GetPixelFormatBits(target->mask->GetFormat()) == 8
                         ? target->mask
@@ -683,7 +683,17 @@ int32_t XImageCommon::RenderToWorld(const XImage_GraySRStep* step, int64_t first
   const double fOpaque = fOf[0];
   // 1 - k / M for every value k of the world's depth.
   const double* oneMinus = OneMinusFractionTable(compositeWide);
-  const int32_t blendMode = BlendMode;
+  // The pixel loop for this blend mode and these depths.
+  const MergeCompositeRowFunction compositeRow = ChooseMergeCompositeRow(BlendMode, compositeWide, stepWide);
+  // Opaque pixels not yet covered take their result from one table by step
+  // value (made when the band is worth it: 256 entries, or 65536 for a
+  // 16-bit step).
+  std::vector<uint16_t> uncovered;
+  uint8_t uncoveredMask = 0;
+  if (std::isfinite(fOpaque) &&
+      (!stepWide || int64_t(rowEnd - rowFirst) * int64_t(columnEnd - columnFirst) >= kUncoveredTableMinimum)) {
+    FillUncoveredResults(BlendMode, compositeWide, stepWide, oneMinus, fOpaque, &uncovered, &uncoveredMask);
+  }
   const int64_t width = composite->GetWidth();
   const int64_t rowBytes = composite->GetRowBytes();
   // The step column of memory column m is stepColumns[m - stepColumnOffset].
@@ -711,45 +721,24 @@ int32_t XImageCommon::RenderToWorld(const XImage_GraySRStep* step, int64_t first
     }
     const uint8_t* grayRow = rowInside ? gray + int64_t(sr) * step->grayRowBytes : nullptr;
     const uint8_t* alphaRow = rowInside && alpha != nullptr ? alpha + int64_t(sr) * step->alphaRowBytes : nullptr;
-    for (int64_t memoryColumn = fromColumn; memoryColumn < toColumn; ++memoryColumn) {
-      const int32_t sc = stepColumns[size_t(memoryColumn - stepColumnOffset)];
-      double value = 0;
-      double f = 0;
-      if (grayRow != nullptr && sc >= 0 && sc < step->columns) {
-        const uint32_t v = stepWide ? ReadLE16(grayRow + 2 * int64_t(sc)) : grayRow[sc];
-        value = ConvertDepth(v, stepWide, compositeWide);
-        f = alphaRow != nullptr ? fOf[alphaRow[sc]] : fOpaque;
-      }
-      double ab = 0;
-      double F = f;
-      if (memoryColumn < maskColumns) {
-        uint8_t* maskByte = maskRow + memoryColumn;
-        ab = abOf[*maskByte];
-        F = f + ab - f * ab;
-        // (1 - F) * 255 lies in 0..255: its integer part is trunc's.
-        *maskByte = int64_t((1 - F) * 255) == 255 ? 255 : 0;
-      }
-      uint8_t* cp = out + memoryColumn * bytesPerValue;
-      const double current = compositeWide ? ReadLE16(cp) : *cp;
-      const double b = oneMinus[size_t(current)];
-      const double u = oneMinus[size_t(value)];
-      double e = 0;
-      if (F != 0) {
-        const double B = BlendLightnessInline(blendMode, b, u);
-        // x / x is exactly 1.
-        const double q = f == F ? 1.0 : f / F;
-        e = (1 - q) * b + q * ((1 - ab) * u + ab * B);
-      }
-      // A value that is whole up to rounding noise stays whole. The value
-      // is small and finite: its integer part is trunc's (a zero's sign
-      // does not survive the clamp).
-      const int64_t result = std::clamp<int64_t>(int64_t((1 - e) * F * M + 1e-7), 0, int64_t(M));
-      if (compositeWide) {
-        WriteLE16(cp, uint32_t(result));
-      } else {
-        *cp = uint8_t(result);
-      }
-    }
+    MergeCompositeRow row;
+    row.out = out;
+    row.maskRow = maskRow;
+    row.maskColumns = maskColumns;
+    row.fromColumn = fromColumn;
+    row.toColumn = toColumn;
+    row.grayRow = grayRow;
+    row.alphaRow = alphaRow;
+    row.stepColumns = stepColumns.data();
+    row.stepColumnOffset = stepColumnOffset;
+    row.stepColumnCount = step->columns;
+    row.fOf = fOf;
+    row.abOf = abOf;
+    row.fOpaque = fOpaque;
+    row.oneMinus = oneMinus;
+    row.uncovered = uncovered.empty() ? nullptr : uncovered.data();
+    row.uncoveredMask = uncoveredMask;
+    if (fromColumn < toColumn) compositeRow(row);
   }
   return 0;
 }

@@ -9,6 +9,7 @@
 #include "images/CorrectionSpline.h"
 #include "images/ImageCommon.h"
 #include "images/PixelAccess.h"
+#include "images/PixelCounts.h"
 
 namespace {
 
@@ -55,19 +56,12 @@ void XImageCommon::DetectLevelsFromPixels() {
     return;
   }
   const int32_t fullScale = GetFullScale();
-  std::vector<uint64_t> counts(size_t(fullScale) + 1, 0);
   const int32_t columns = GetColumns();
   const int32_t rows = GetRows();
   uint64_t sum = 0;
-  const auto* base = static_cast<const uint8_t*>(pixels);
-  for (int32_t r = 0; r < rows; ++r) {
-    const uint8_t* row = base + int64_t(r) * pixelRowBytes;
-    if (depth == 2) {
-      for (int32_t c = 0; c < columns; ++c) ++counts[ReadLE16(row + 2 * c)];
-    } else {
-      for (int32_t c = 0; c < columns; ++c) ++counts[row[c]];
-    }
-  }
+  // fullScale + 1 counts, one per value.
+  std::vector<uint64_t> counts;
+  CountPixelValues(static_cast<const uint8_t*>(pixels), rows, columns, pixelRowBytes, depth == 2 ? 2 : 1, &counts);
   int32_t smallest = fullScale;
   int32_t largest = 0;
   int32_t distinct = 0;

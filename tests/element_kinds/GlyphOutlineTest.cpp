@@ -272,3 +272,80 @@ TEST(GlyphOutline, SetBoundsLowerEachLineAndSkipBlankLines) {
   EXPECT_EQ(set.GetBounds(nullptr, 0), 0);
   EXPECT_EQ(set.itsBottom, 6);
 }
+
+// Contour bounds grow with x and y side by side; they must be the rectangle
+// of the flattened points taken one by one, to the bit: the forward
+// differences written out here, each point through ExtendBoundsByPoint.
+// Random curved contours at small and large offsets (rounding differs), a
+// NaN anchor and a contour whose first point is the only one.
+TEST(GlyphOutline, ContourBoundsAreThoseOfThePointsOneByOne) {
+  uint32_t seed = 5;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return double(seed >> 8) / double(1 << 24);
+  };
+  auto plain = [](const std::vector<XOutlinePoint>& pts, xBoundsRect* r) {
+    for (size_t i = 1; i < pts.size(); ++i) {
+      const XOutlinePoint& a = pts[i - 1];
+      const XOutlinePoint& b = pts[i];
+      ExtendBoundsByPoint(r, a.anchor.x, a.anchor.y);
+      const int32_t n = ChooseFlatteningSteps(a.anchor, a.out, b.in, b.anchor);
+      if (n < 1) continue;
+      const double h = 1.0 / n, h2 = h * h, h3 = h2 * h;
+      const PathPoint p0 = a.anchor, p1 = a.out, p2 = b.in, p3 = b.anchor;
+      const double cx = 3 * (p1.x - p0.x), cy = 3 * (p1.y - p0.y);
+      const double bx = 3 * (p2.x - 2 * p1.x + p0.x), by = 3 * (p2.y - 2 * p1.y + p0.y);
+      const double ax = p3.x - p0.x + 3 * (p1.x - p2.x), ay = p3.y - p0.y + 3 * (p1.y - p2.y);
+      double d1x = ax * h3 + bx * h2 + cx * h, d1y = ay * h3 + by * h2 + cy * h;
+      double d2x = 6 * ax * h3 + 2 * bx * h2, d2y = 6 * ay * h3 + 2 * by * h2;
+      const double d3x = 6 * ax * h3, d3y = 6 * ay * h3;
+      double x = p0.x, y = p0.y;
+      for (int32_t k = 0; k < n; ++k) {
+        x += d1x;
+        y += d1y;
+        d1x += d2x;
+        d1y += d2y;
+        d2x += d3x;
+        d2y += d3y;
+        ExtendBoundsByPoint(r, x, y);
+      }
+    }
+  };
+  // The points' rectangle united with the given one, as a contour's bounds are.
+  auto expectedBounds = [&plain](const std::vector<XOutlinePoint>& pts) {
+    xBoundsRect given{1, 1, -1, -1}, local{1, 1, -1, -1}, result;
+    plain(pts, &local);
+    if (IsBoundsRectEmpty(&local, 0)) return given;
+    UnionBoundsRects(&local, &given, &result);
+    return result;
+  };
+  auto same = [](const xBoundsRect& a, const xBoundsRect& b) {
+    auto eq = [](double u, double v) { return (std::isnan(u) && std::isnan(v)) || u == v; };
+    return eq(a.top, b.top) && eq(a.left, b.left) && eq(a.bottom, b.bottom) && eq(a.right, b.right);
+  };
+  for (double offset : {0.0, 1234.5678, -98765.4321}) {
+    for (int c = 0; c < 40; ++c) {
+      std::vector<XOutlinePoint> pts;
+      const int count = 2 + c % 7;
+      for (int i = 0; i < count; ++i) {
+        pts.push_back(Pt(offset + 100 * next(), offset / 3 + 100 * next(), offset + 100 * next(),
+                         offset / 3 + 100 * next(), offset + 100 * next(), offset / 3 + 100 * next()));
+      }
+      const xBoundsRect expected = expectedBounds(pts);
+      xBoundsRect got{1, 1, -1, -1};
+      std::unique_ptr<XGlyphPath> path(Contour(pts));
+      path->GetBounds(&got);
+      EXPECT_TRUE(same(got, expected)) << offset << " " << c;
+    }
+  }
+  // A NaN anchor in the middle, and a NaN first anchor.
+  for (int where : {0, 1}) {
+    std::vector<XOutlinePoint> pts{Pt(0, 0, 0, 0, 1, 5), Pt(10, 3, 8, 9, 12, 1), Pt(20, -4, 18, -9, 20, -4)};
+    pts[size_t(where)].anchor.y = std::nan("");
+    const xBoundsRect expected = expectedBounds(pts);
+    xBoundsRect got{1, 1, -1, -1};
+    std::unique_ptr<XGlyphPath> path(Contour(pts));
+    path->GetBounds(&got);
+    EXPECT_TRUE(same(got, expected)) << where;
+  }
+}

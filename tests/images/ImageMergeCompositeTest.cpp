@@ -1,0 +1,127 @@
+// The merge's compositing takes opaque pixels that no mask covers yet from a
+// table of results by step value; everything else goes through the formula.
+// Both must write what the formula, evaluated pixel by pixel, writes: steps
+// of both depths (the 16-bit one large enough for its table), with and
+// without transparency (mostly opaque), masks of 255, 0 and in-between
+// bytes, several blend modes and opacities.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "images/GraySteps.h"
+#include "images/ImageCommon.h"
+#include "images/ImageMergeComposite.h"
+#include "images/PixelAccess.h"
+#include "platform/OffscreenWorld.h"
+
+namespace {
+
+// The pixel formula as written, over the same step, worlds and rectangle.
+void ExpectedComposite(const XImageCommon& image, const XImage_GraySRStep& step, const IntRect& bounds,
+                       u_XGWorld* composite, u_XGWorld* mask) {
+  const bool wide = GetPixelFormatBits(composite->GetFormat()) == 16;
+  const double M = wide ? 65535 : 255;
+  for (int32_t r = bounds.top; r < bounds.bottom; ++r) {
+    const int64_t memoryRow = int64_t(bounds.bottom) - 1 - r;
+    for (int32_t c = bounds.left; c < bounds.right; ++c) {
+      const int64_t memoryColumn = c - bounds.left;
+      int32_t sc, sr, unused;
+      step.DocumentToStep(c, 0, &sc, &unused);
+      step.DocumentToStep(0, r, &unused, &sr);
+      double value = 0, f = 0;
+      if (sc >= 0 && sc < step.columns && sr >= 0 && sr < step.rows) {
+        const uint8_t* g = static_cast<const uint8_t*>(step.gray) + int64_t(sr) * step.grayRowBytes;
+        uint32_t v = step.depth == 2 ? ReadLE16(g + 2 * sc) : g[sc];
+        if (step.depth == 2 && !wide) v >>= 8;
+        if (step.depth != 2 && wide) v *= 257;
+        value = v;
+        const double t = step.alpha != nullptr
+                             ? static_cast<const uint8_t*>(step.alpha)[int64_t(sr) * step.alphaRowBytes + sc]
+                             : 0;
+        f = (255 - t) / 255 * image.TransparencyValue;
+      }
+      double ab = 0, F = f;
+      if (memoryColumn < mask->GetWidth()) {
+        uint8_t* m = mask->GetPixels() + memoryRow * mask->GetRowBytes() + memoryColumn;
+        ab = (255 - *m) / 255.0;
+        F = f + ab - f * ab;
+        *m = std::trunc((1 - F) * 255) == 255 ? 255 : 0;
+      }
+      uint8_t* p =
+          composite->GetPixels() + memoryRow * composite->GetRowBytes() + memoryColumn * (wide ? 2 : 1);
+      const double b = 1 - (wide ? ReadLE16(p) : *p) / M;
+      const double u = 1 - value / M;
+      double e = 0;
+      if (F != 0) e = (1 - f / F) * b + (f / F) * ((1 - ab) * u + ab * BlendLightness(image.BlendMode, b, u));
+      const double result = std::clamp(std::trunc((1 - e) * F * M + 1e-7), 0.0, M);
+      if (wide) {
+        WriteLE16(p, uint32_t(result));
+      } else {
+        *p = uint8_t(result);
+      }
+    }
+  }
+}
+
+TEST(MergeCompositing, UncoveredTableAndFormulaWriteTheFormulasBytes) {
+  uint32_t seed = 11;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 24;
+  };
+  // 300 x 240 step cells: a 16-bit step's band is above the table's minimum.
+  const int32_t columns = 300, rows = 240;
+  ASSERT_GE(int64_t(columns) * rows, kUncoveredTableMinimum);
+  // The world reaches past the step on every side; the mask is narrower.
+  const IntRect bounds{-3, -2, rows + 2, columns + 4};  // top, left, bottom, right
+  for (int32_t stepDepth : {1, 2}) {
+    for (bool withAlpha : {false, true}) {
+      XImage_GraySRStep step(columns, rows, stepDepth, withAlpha, 0, 0, 1);
+      for (int32_t i = 0; i < step.grayLength; ++i) static_cast<uint8_t*>(step.gray)[i] = uint8_t(next());
+      // Transparency mostly 0 (opaque), some 255 and some between.
+      for (int32_t i = 0; i < step.alphaLength; ++i) {
+        const uint32_t k = next();
+        static_cast<uint8_t*>(step.alpha)[i] = uint8_t(k < 150 ? 0 : k < 200 ? 255 : k);
+      }
+      for (int32_t worldKind : {kWorldGray8Black, kWorldGray16Black}) {
+        for (int32_t mode : {0, 2, 3, 7, 10, 12, 19, 25}) {
+          for (double opacity : {1.0, 0.37, 0.0}) {
+            XImageCommon image;
+            image.BlendMode = mode;
+            image.TransparencyValue = opacity;
+            u_XGWorld composite(bounds, worldKind, true), expected(bounds, worldKind, true);
+            const IntRect maskRect{0, 0, bounds.bottom - bounds.top, bounds.right - bounds.left - 5};
+            u_XGWorld mask(maskRect, kWorldGray8White, true), expectedMask(maskRect, kWorldGray8White, true);
+            const int64_t bytes = int64_t(composite.GetRowBytes()) * composite.GetRows();
+            for (int64_t i = 0; i < bytes; ++i)
+              composite.GetPixels()[i] = expected.GetPixels()[i] = uint8_t(next());
+            const int64_t maskBytes = int64_t(mask.GetRowBytes()) * mask.GetRows();
+            for (int64_t i = 0; i < maskBytes; ++i) {
+              const uint32_t k = next();
+              mask.GetPixels()[i] = expectedMask.GetPixels()[i] = uint8_t(k < 60 ? 0 : k < 220 ? 255 : k);
+            }
+            ImageMergeTarget target;
+            target.scale = 1;
+            target.bounds = bounds;
+            target.composite = &composite;
+            target.mask = &mask;
+            ASSERT_EQ(image.RenderToWorld(&step, MakeBandPosition(bounds.top, bounds.left),
+                                          MakeBandPosition(bounds.bottom, bounds.right), &target, false),
+                      0);
+            ExpectedComposite(image, step, bounds, &expected, &expectedMask);
+            const std::string where = "step depth " + std::to_string(stepDepth) + " alpha " +
+                                      std::to_string(withAlpha) + " world " + std::to_string(worldKind) +
+                                      " mode " + std::to_string(mode) + " opacity " + std::to_string(opacity);
+            ASSERT_EQ(std::memcmp(composite.GetPixels(), expected.GetPixels(), size_t(bytes)), 0) << where;
+            ASSERT_EQ(std::memcmp(mask.GetPixels(), expectedMask.GetPixels(), size_t(maskBytes)), 0) << where;
+          }
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
