@@ -7,6 +7,7 @@
 
 #include "elements/Base.h"
 #include "elements/Composition.h"
+#include "elements/DeferredSummaries.h"
 #include "elements/Element.h"
 #include "foundation/Numbers.h"
 #include "foundation/StringHandler.h"
@@ -90,6 +91,7 @@ void AssignSummary(xCFStringHandler** field, const xCFStringHandler& text) {
 }
 
 void XElement::UpdateSummaries() {
+  if (AreSummariesDeferred()) return;
   UpdateShortSummary();
   UpdateLongSummary();
   UpdateExtraSummaries();
