@@ -1101,8 +1101,8 @@ bool EndsTheLayer(const char* token) {
 // The block's records, each read into the place that slotFor gives for its
 // index (a scratch record where it gives none). Answers the number of
 // records read; *surplus gets the number of those that had no place.
-template <class SlotFor>
-int32_t ReadElementRecords(XFileReader* reader, double version, int32_t* surplus, SlotFor&& slotFor) {
+template <class SlotFor, class Taken>
+int32_t ReadElementRecords(XFileReader* reader, double version, int32_t* surplus, SlotFor&& slotFor, Taken&& taken) {
   if (surplus != nullptr) *surplus = 0;
   if (reader == nullptr) return 0;
   char token[XFileReader::kTokenLimit + 1];
@@ -1134,7 +1134,7 @@ int32_t ReadElementRecords(XFileReader* reader, double version, int32_t* surplus
     }
     UpgradeElementRecord(record, version);
     if (placed)
-      ++read;
+      taken(read++, *record);
     else if (beyond < INT32_MAX)
       ++beyond;
   }
@@ -1146,9 +1146,12 @@ int32_t ReadElementRecords(XFileReader* reader, double version, int32_t* surplus
 
 int32_t ReadElementsBlock(XFileReader* reader, std::span<ElementTransferRecord> records, double version,
                           int32_t* surplus) {
-  return ReadElementRecords(reader, version, surplus, [&](int32_t index) -> ElementTransferRecord* {
-    return static_cast<size_t>(index) < records.size() ? &records[static_cast<size_t>(index)] : nullptr;
-  });
+  return ReadElementRecords(
+      reader, version, surplus,
+      [&](int32_t index) -> ElementTransferRecord* {
+        return static_cast<size_t>(index) < records.size() ? &records[static_cast<size_t>(index)] : nullptr;
+      },
+      [](int32_t, const ElementTransferRecord&) {});
 }
 
 int32_t ReadElementsBlock(XFileReader* reader, int32_t announced, std::vector<ElementTransferRecord>* records,
@@ -1162,9 +1165,20 @@ int32_t ReadElementsBlock(XFileReader* reader, int32_t announced, std::vector<El
   constexpr int64_t kSmallestRecord = 20;
   if (records != nullptr && reader != nullptr && announced > 0)
     records->reserve(static_cast<size_t>(std::min<int64_t>(announced, reader->BytesLeft() / kSmallestRecord)));
-  return ReadElementRecords(reader, version, surplus, [&](int32_t index) -> ElementTransferRecord* {
-    if (records == nullptr || index >= announced) return nullptr;
-    records->emplace_back();
-    return &records->back();
-  });
+  return ReadElementRecords(
+      reader, version, surplus,
+      [&](int32_t index) -> ElementTransferRecord* {
+        if (records == nullptr || index >= announced) return nullptr;
+        records->emplace_back();
+        return &records->back();
+      },
+      [](int32_t, const ElementTransferRecord&) {});
+}
+
+int32_t ReadElementsBlockEach(XFileReader* reader, int32_t announced, double version, int32_t* surplus,
+                              FunctionRef<void(int32_t, const ElementTransferRecord&)> take) {
+  ElementTransferRecord record;
+  return ReadElementRecords(
+      reader, version, surplus, [&](int32_t index) { return index < announced ? &record : nullptr; },
+      [&](int32_t index, const ElementTransferRecord& r) { take(index, r); });
 }

@@ -19,6 +19,7 @@
 #include "elements/Base.h"
 #include "elements/CurveElement.h"
 #include "elements/CurveFunctions.h"
+#include "elements/DeferredSummaries.h"
 #include "elements/Element.h"
 #include "elements/ListRowsStamp.h"
 #include "elements/ElementFactory.h"
@@ -316,38 +317,63 @@ void InstallDocumentElementFactory() {
   (void)LineSetImageLevelsInstalled();
 }
 
+void ElementsFromRecords::Add(XDoc* document, const ElementTransferRecord& record, bool recordUndo) {
+  if (itsMade.empty()) InstallDocumentElementFactory();
+  // (The summaries a constructor makes for its defaults are made once,
+  // in Finish, from the record's values.)
+  XElement* element = nullptr;
+  {
+    DeferSummariesScope deferred;
+    element = NewElementOfKind(record.TypeC);
+  }
+  itsMade.push_back(element);
+  if (element == nullptr) return;
+  if (record.TypeC == kKindLayer && document != nullptr) static_cast<XGodFather*>(element)->SetDocument(document);
+  element->SetFromElementRecord(&record);
+  // What SetType does but the summaries, which are made once every link is
+  // resolved (Finish); no element class changes SetType.
+  element->TypeC = record.TypeC;
+  InstallCurveFunctionSet(&element->itsCurveFunctionSet, record.TypeC);
+  if (document != nullptr) {
+    element->itsCanvas = document->itsPanes.canvas;
+    element->itsCellsPane = document->itsPanes.cellsPane;
+    element->itsLayersList = document->itsPanes.layersList;
+    if (recordUndo) {
+      document->RecordUndoForElement(nullptr, kUndoLayerMember, kUndoStepNames, kStepElementFromRecord, element, 0,
+                                     0, 0, 0);
+    }
+  }
+  if (record.TypeC == kKindLayer) itsLayer = static_cast<XGodFather*>(element);
+}
+
+void ElementsFromRecords::Reserve(size_t count) { itsMade.reserve(count); }
+
+ElementsFromRecords::~ElementsFromRecords() {
+  // Elements never finished: each stands alone (no link was resolved).
+  for (XElement* element : itsMade) delete element;
+}
+
 XElement* CreateElementsFromRecords(XDoc* document, std::span<const ElementTransferRecord> elements,
                                     std::span<const SetkaTransferRecord> setkas,
                                     std::span<const ImageTransferRecord> images, bool recordUndo, bool skipImages,
                                     int32_t resultMode, XElement** first, XElement** last) {
+  ElementsFromRecords build;
+  build.Reserve(elements.size());
+  for (const ElementTransferRecord& record : elements) build.Add(document, record, recordUndo);
+  return build.Finish(setkas, images, skipImages, resultMode, first, last);
+}
+
+XElement* ElementsFromRecords::Finish(std::span<const SetkaTransferRecord> setkas,
+                                      std::span<const ImageTransferRecord> images, bool skipImages,
+                                      int32_t resultMode, XElement** first, XElement** last) {
   InstallDocumentElementFactory();
   if (first != nullptr) *first = nullptr;
   if (last != nullptr) *last = nullptr;
-  std::vector<XElement*> made(elements.size(), nullptr);
-  XGodFather* layer = nullptr;
-  for (size_t i = 0; i < elements.size(); ++i) {
-    const ElementTransferRecord& record = elements[i];
-    XElement* element = NewElementOfKind(record.TypeC);
-    if (element == nullptr) continue;
-    made[i] = element;
-    if (record.TypeC == kKindLayer && document != nullptr) static_cast<XGodFather*>(element)->SetDocument(document);
-    element->SetFromElementRecord(&record);
-    // What SetType does but the summaries, which are made once every link is
-    // resolved (below); no element class changes SetType.
-    element->TypeC = record.TypeC;
-    InstallCurveFunctionSet(&element->itsCurveFunctionSet, record.TypeC);
-    if (document != nullptr) {
-      element->itsCanvas = document->itsPanes.canvas;
-      element->itsCellsPane = document->itsPanes.cellsPane;
-      element->itsLayersList = document->itsPanes.layersList;
-      if (recordUndo) {
-        document->RecordUndoForElement(nullptr, kUndoLayerMember, kUndoStepNames, kStepElementFromRecord, element,
-                                       0, 0, 0, 0);
-      }
-    }
-    if (record.TypeC == kKindLayer) layer = static_cast<XGodFather*>(element);
-  }
-
+  // The elements are linked from here on: they are the result's now.
+  std::vector<XElement*> made = std::move(itsMade);
+  itsMade.clear();
+  XGodFather* layer = itsLayer;
+  itsLayer = nullptr;
   for (const SetkaTransferRecord& record : setkas) {
     XElement* owner = OwnerAt(made, record.itsHost);
     if (owner == nullptr) continue;
