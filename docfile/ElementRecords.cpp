@@ -931,8 +931,12 @@ int32_t ReadElementKey(XFileReader* reader, ElementTransferRecord* r) {
   int length = 0;
   if (reader->ReadTokenCounted(token, 0, &length) != 0) return 0;
   if (token[0] != '%') return 1;  // a value of a key not known, skipped
-  // (A NUL inside the token ends the key, as it ends a C string.)
-  const KeyEntry* found = Keys().Find(token, strnlen(token, static_cast<size_t>(length)));
+  // (A NUL inside the token ends the key, as it ends a C string. No key
+  // holds a NUL, so a token found whole holds none and is its own key; only
+  // a token not found is measured again.)
+  const KeyEntry* found = Keys().Find(token, static_cast<size_t>(length));
+  if (found == nullptr && std::memchr(token, 0, static_cast<size_t>(length)) != nullptr)
+    found = Keys().Find(token, strnlen(token, static_cast<size_t>(length)));
   if (found == nullptr) {
     // No key of the table starts as a paint's colour keys do.
     if (StartsWith(token, "%StrokeColor")) {

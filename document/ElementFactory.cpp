@@ -98,8 +98,9 @@ class ChainEnds {
     }
     return i;
   }
-  // The element at i now draws the one at t next.
-  void Link(size_t i, size_t t) { itsParent[i] = t; }
+  // The element at i (the end of its own chain) now draws the one at t next,
+  // whose chain ends at end: i's chain ends there too.
+  void Link(size_t i, size_t end) { itsParent[i] = end; }
 
  private:
   std::vector<size_t> itsParent;
@@ -144,10 +145,11 @@ void ResolveLinks(size_t position, const std::vector<XElement*>& made, Dependant
   if (XElement* next = at(numbers->itsNextDrawn)) {
     const auto t = static_cast<size_t>(numbers->itsNextDrawn);
     numbers->itsNextDrawn = -1;
-    if (chains->EndOf(t) != position) {
+    const size_t end = chains->EndOf(t);
+    if (end != position) {
       element->itsNextDrawn = next;
       NoteListRowsChanged();
-      chains->Link(position, t);
+      chains->Link(position, end);
     }
   }
   for (size_t i = 0; i < wanted.size(); ++i) {
@@ -397,6 +399,7 @@ XElement* ElementsFromRecords::Finish(std::span<const SetkaTransferRecord> setka
   JoinDependants(made, dependants);
   // The numbers that named no element are dropped, then the summaries made,
   // in one pass over the elements (each drop touches its own element only).
+  SummaryStringsBatch strings;
   for (size_t i = made.size(); i-- > 0;) {
     if (made[i] == nullptr) continue;
     made[i]->ClearLinkPointers();

@@ -60,7 +60,7 @@ void FormatParameterValue(xCFStringHandler* text, int32_t unitType, int32_t sepa
   if (text == nullptr) return;
   if (separatorMode == kSummarySeparatorAlways ||
       (separatorMode == kSummarySeparatorIfText && !text->IsEmpty())) {
-    text->AppendResString(kSummaryStringList, kSummarySeparatorItem);
+    AppendSummaryResString(text, kSummaryStringList, kSummarySeparatorItem);
   }
   switch (unitType) {
     case kSummaryPlain:
@@ -68,11 +68,11 @@ void FormatParameterValue(xCFStringHandler* text, int32_t unitType, int32_t sepa
       break;
     case kSummaryDegrees:
       text->AppendNumber(-1, true, value);
-      text->AppendResString(kSummaryUnitList, kSummaryDegreeItem);
+      AppendSummaryResString(text, kSummaryUnitList, kSummaryDegreeItem);
       break;
     case kSummaryPercent:
       text->AppendNumber(-1, true, value);
-      text->AppendResString(kSummaryStringList, kSummaryPercentItem);
+      AppendSummaryResString(text, kSummaryStringList, kSummaryPercentItem);
       break;
     default:
       AppendSummaryLength(text, value);
@@ -111,7 +111,7 @@ void XElement::UpdateShortSummary() {
   } else if (kind == kKindCutSquare || kind == kKindCutFrame3) {
     FormatParameterValue(&text, kSummaryLength, kSummarySeparatorIfText, Width);
     if (Width != Height && IsHeight == 1) {
-      text.AppendResString(kSummaryStringList, kSummaryByItem);
+      AppendSummaryResString(&text, kSummaryStringList, kSummaryByItem);
       AppendSummaryLength(&text, Height);
     }
   } else if (kind == kKindCutLine || kind == kKindCutTriangle60 || kind == kKindCutTriangle90) {
@@ -173,7 +173,7 @@ void XElement::UpdateExtraSummaries() {
   FormatParameterValue(&scale, kSummaryPlain, kSummarySeparatorIfText, RealRastX);
   if (RealRastY != RealRastX) FormatParameterValue(&scale, kSummaryPlain, kSummarySeparatorIfText, RealRastY);
   // One percent sign for both numbers.
-  scale.AppendResString(kSummaryStringList, kSummaryPercentItem);
+  AppendSummaryResString(&scale, kSummaryStringList, kSummaryPercentItem);
   if (RealPovorotGrad != 0) FormatParameterValue(&scale, kSummaryDegrees, kSummarySeparatorIfText, RealPovorotGrad);
   AssignSummary(&ExtraSummaryA, scale);
 
@@ -196,7 +196,7 @@ void XBase::UpdateShortSummary() {
     case kKindBaseSquare:
       FormatParameterValue(&text, kSummaryLength, kSummarySeparatorIfText, Width);
       if (IsHeight == 1 && Height != Width) {
-        text.AppendResString(kSummaryStringList, kSummaryByItem);
+        AppendSummaryResString(&text, kSummaryStringList, kSummaryByItem);
         FormatParameterValue(&text, kSummaryLength, kSummarySeparatorNever, Height);
       }
       break;
