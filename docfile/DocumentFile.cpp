@@ -22,15 +22,31 @@
 
 namespace {
 
+// The body asks for a layer's counts, writes its information block, then
+// asks for its records: the collection made for the counts is kept for the
+// records that follow at once, so that the layer's tree is walked once.
+struct CollectedLayer {
+  const XGodFather* layer = nullptr;
+  std::unique_ptr<LayerRecordSource> source;
+};
+thread_local CollectedLayer tCollected;
+
 void CountRecords(const XGodFather* layer, ElementExportCounts* counts) {
+  tCollected = CollectedLayer{};
   if (layer == nullptr || counts == nullptr) return;
-  layer->CountForExport(counts, kExportTree);
+  auto source = std::make_unique<LayerRecordSource>(layer, kExportTree, false);
+  *counts = source->Counts();
+  tCollected = CollectedLayer{layer, std::move(source)};
 }
 
 void WriteRecords(XFileReader* writer, const XGodFather* layer, const ElementExportCounts& counts) {
   // Each element record is filled and written in turn, one record reused:
   // the layer's records are never all held at once.
-  const LayerRecordSource source(layer, kExportTree, false);
+  std::unique_ptr<LayerRecordSource> kept;
+  if (tCollected.layer == layer && layer != nullptr) kept = std::move(tCollected.source);
+  tCollected = CollectedLayer{};
+  if (kept == nullptr) kept = std::make_unique<LayerRecordSource>(layer, kExportTree, false);
+  const LayerRecordSource& source = *kept;
   // The information block already announced the counts: a collection that
   // does not match them would write a layer its reader refuses.
   const ElementExportCounts filled = source.Counts();
