@@ -147,8 +147,8 @@ void ResolveLinks(size_t position, const std::vector<XElement*>& made, Dependant
     numbers->itsNextDrawn = -1;
     const size_t end = chains->EndOf(t);
     if (end != position) {
+      // (The list rows' change is noted once the links are all resolved.)
       element->itsNextDrawn = next;
-      NoteListRowsChanged();
       chains->Link(position, end);
     }
   }
@@ -396,6 +396,7 @@ XElement* ElementsFromRecords::Finish(std::span<const SetkaTransferRecord> setka
   for (size_t i = made.size(); i-- > 0;) {
     if (made[i] != nullptr) ResolveLinks(i, made, &dependants, &scratch, &chains, &numbersScratch);
   }
+  NoteListRowsChanged();
   JoinDependants(made, dependants);
   // The numbers that named no element are dropped, then the summaries made,
   // in one pass over the elements (each drop touches its own element only).

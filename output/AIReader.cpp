@@ -243,8 +243,25 @@ void AIReader::SetToken(const char* text) {
   itsTokenValueKnown = false;
 }
 
+// PushAIOperand(itsToken, itsTokenLength), for the reading of each token.
+inline void AIReader::PushTokenAsOperand() {
+  itsTop = itsTop == 0 ? kAIOperandCount - 1 : itsTop - 1;
+  char* const entry = itsOperands[itsTop];
+  const int32_t n = std::min<int32_t>(itsTokenLength, kAIOperandLimit);
+  itsOperands[itsTop] = itsToken;
+  itsOperands[itsTop][n] = 0;
+  itsOperandLengths[itsTop] = n;
+  itsOperandValueKnown[itsTop] = itsTokenValueKnown;
+  itsOperandValues[itsTop] = itsTokenValue;
+  itsToken = entry;
+  itsToken[0] = 0;
+  itsTokenLength = 0;
+  itsTokenValueKnown = false;
+  if (itsOperandCount < kAIOperandCount) ++itsOperandCount;
+}
+
 int AIReader::ReadAIToken() {
-  if (itsSwitches.push) PushAIOperand(itsToken, itsTokenLength);
+  if (itsSwitches.push) PushTokenAsOperand();
   itsTokenValueKnown = false;
   if (ReadPlainTokenInBuffer()) return 0;
   for (;;) {
@@ -402,26 +419,20 @@ int AIReader::GatherAIToken(int c, int32_t* length) {
 }
 
 void AIReader::PushAIOperand(const char* text, int32_t length) {
-  itsTop = itsTop == 0 ? kAIOperandCount - 1 : itsTop - 1;
-  char* entry = itsOperands[itsTop];
   const size_t measured = length >= 0 ? static_cast<size_t>(length) : std::strlen(text);
   const size_t n = std::min<size_t>(measured, kAIOperandLimit);
   if (text == itsToken) {
     // No copy: the token's buffer becomes the entry, the dropped entry's
     // buffer the next token's.
-    itsOperands[itsTop] = itsToken;
-    itsToken = entry;
-    itsToken[0] = 0;
-    itsTokenLength = 0;
-    itsOperands[itsTop][n] = 0;
-    itsOperandValueKnown[itsTop] = itsTokenValueKnown;
-    itsOperandValues[itsTop] = itsTokenValue;
-    itsTokenValueKnown = false;
-  } else {
-    std::memcpy(entry, text, n);
-    entry[n] = 0;
-    itsOperandValueKnown[itsTop] = false;
+    itsTokenLength = static_cast<int32_t>(n);
+    PushTokenAsOperand();
+    return;
   }
+  itsTop = itsTop == 0 ? kAIOperandCount - 1 : itsTop - 1;
+  char* entry = itsOperands[itsTop];
+  std::memcpy(entry, text, n);
+  entry[n] = 0;
+  itsOperandValueKnown[itsTop] = false;
   itsOperandLengths[itsTop] = static_cast<int32_t>(n);
   if (itsOperandCount < kAIOperandCount) ++itsOperandCount;
 }

@@ -160,6 +160,7 @@ class AIReader {
   // as the byte-by-byte reading reads it. False, with nothing read, for any
   // other.
   bool ReadPlainTokenInBuffer();
+  void PushTokenAsOperand();
   // The first byte after white space (kEndOfData at the end).
   int SkipAIWhite();
   // The rest of a plain token from its first byte c into the token, *length
