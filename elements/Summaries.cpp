@@ -90,6 +90,18 @@ void AssignSummary(xCFStringHandler** field, const xCFStringHandler& text) {
   (*field)->Assign(&text);
 }
 
+namespace {
+
+// The summary field emptied, made on first use: a summary is built in its
+// own field (what building a text and assigning it gives, without the copy).
+xCFStringHandler& ClearedSummary(xCFStringHandler** field) {
+  if (*field == nullptr) *field = new xCFStringHandler();
+  (*field)->Clear();
+  return **field;
+}
+
+}  // namespace
+
 void XElement::UpdateSummaries() {
   if (AreSummariesDeferred()) return;
   UpdateShortSummary();
@@ -98,7 +110,7 @@ void XElement::UpdateSummaries() {
 }
 
 void XElement::UpdateShortSummary() {
-  xCFStringHandler text;
+  xCFStringHandler& text = ClearedSummary(&ShortSummary);
   const ElementTypeCode kind = TypeC;
   if (IsWaveKind(kind) && kind != kKindCurveSup && kind != kKindCurveOffset) {
     FormatParameterValue(&text, kSummaryPlain, kSummarySeparatorIfText, Freq);
@@ -117,11 +129,10 @@ void XElement::UpdateShortSummary() {
   } else if (kind == kKindCutLine || kind == kKindCutTriangle60 || kind == kKindCutTriangle90) {
     FormatParameterValue(&text, kSummaryLength, kSummarySeparatorIfText, Width);
   }
-  AssignSummary(&ShortSummary, text);
 }
 
 void XElement::UpdateLongSummary() {
-  xCFStringHandler text;
+  xCFStringHandler& text = ClearedSummary(&LongSummary);
   const ElementTypeCode kind = TypeC;
   if (IsWaveKind(kind) && kind != kKindCurvePolygon && kind != kKindCurveOffset) {
     if (itsAncestor2 != nullptr) {
@@ -165,28 +176,25 @@ void XElement::UpdateLongSummary() {
     FormatParameterValue(&text, kSummaryDegrees, kSummarySeparatorAlways, RotationGrad);
     AppendLengths(&text, {CenterX, CenterY});
   }
-  AssignSummary(&LongSummary, text);
 }
 
 void XElement::UpdateExtraSummaries() {
-  xCFStringHandler scale;
+  xCFStringHandler& scale = ClearedSummary(&ExtraSummaryA);
   FormatParameterValue(&scale, kSummaryPlain, kSummarySeparatorIfText, RealRastX);
   if (RealRastY != RealRastX) FormatParameterValue(&scale, kSummaryPlain, kSummarySeparatorIfText, RealRastY);
   // One percent sign for both numbers.
   AppendSummaryResString(&scale, kSummaryStringList, kSummaryPercentItem);
   if (RealPovorotGrad != 0) FormatParameterValue(&scale, kSummaryDegrees, kSummarySeparatorIfText, RealPovorotGrad);
-  AssignSummary(&ExtraSummaryA, scale);
 
-  xCFStringHandler shift;
+  xCFStringHandler& shift = ClearedSummary(&ExtraSummaryB);
   AppendCascade(&shift, {CascadeValue{kSummaryLength, kSummarySeparatorIfText, RealSdvX},
                          CascadeValue{kSummaryLength, kSummarySeparatorIfText, RealSdvY},
                          CascadeValue{kSummaryDegrees, kSummarySeparatorIfText, RealSkewX},
                          CascadeValue{kSummaryDegrees, kSummarySeparatorIfText, RealSkewY}});
-  AssignSummary(&ExtraSummaryB, shift);
 }
 
 void XBase::UpdateShortSummary() {
-  xCFStringHandler text;
+  xCFStringHandler& text = ClearedSummary(&ShortSummary);
   switch (TypeC) {
     case kKindBaseLine:
       FormatParameterValue(&text, kSummaryLength, kSummarySeparatorIfText,
@@ -219,5 +227,4 @@ void XBase::UpdateShortSummary() {
       XElement::UpdateShortSummary();
       return;
   }
-  AssignSummary(&ShortSummary, text);
 }
