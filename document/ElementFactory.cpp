@@ -88,7 +88,9 @@ using DependantsByPosition = std::vector<std::vector<XElement*>>;
 // loop exactly when t's chain ends at i.
 class ChainEnds {
  public:
-  explicit ChainEnds(size_t count) : itsParent(count) {
+  static constexpr size_t kNone = static_cast<size_t>(-1);
+
+  explicit ChainEnds(size_t count) : itsParent(count), itsNext(count, kNone) {
     for (size_t i = 0; i < count; ++i) itsParent[i] = i;
   }
   size_t EndOf(size_t i) {
@@ -100,10 +102,16 @@ class ChainEnds {
   }
   // The element at i (the end of its own chain) now draws the one at t next,
   // whose chain ends at end: i's chain ends there too.
-  void Link(size_t i, size_t end) { itsParent[i] = end; }
+  void Link(size_t i, size_t t, size_t end) {
+    itsParent[i] = end;
+    itsNext[i] = t;
+  }
+  // The position the element at i draws next (kNone: none among the made).
+  size_t NextOf(size_t i) const { return itsNext[i]; }
 
  private:
   std::vector<size_t> itsParent;
+  std::vector<size_t> itsNext;
 };
 
 // Resolves every link number the element keeps, each to the element at that
@@ -149,7 +157,7 @@ void ResolveLinks(size_t position, const std::vector<XElement*>& made, Dependant
     if (end != position) {
       // (The list rows' change is noted once the links are all resolved.)
       element->itsNextDrawn = next;
-      chains->Link(position, end);
+      chains->Link(position, t, end);
     }
   }
   for (size_t i = 0; i < wanted.size(); ++i) {
@@ -212,6 +220,30 @@ bool ChainHoldsEveryElement(const XElement* layer, const std::vector<XElement*>&
     if (++reached > sorted.size() || !std::binary_search(sorted.begin(), sorted.end(), x)) return false;
   }
   return reached == sorted.size();
+}
+
+// ChainHoldsEveryElement answered from the positions the next-drawn links
+// were resolved to (no walk from element to element, each far from the last
+// in memory), once every element is seen to hold exactly the link resolved
+// for it. False when it cannot tell (a link set another way): the full test
+// decides then.
+bool ChainOfPositionsHoldsEveryElement(const XElement* layer, const std::vector<XElement*>& made,
+                                       const ChainEnds& chains) {
+  size_t count = 0;
+  size_t layerPosition = ChainEnds::kNone;
+  for (size_t i = 0; i < made.size(); ++i) {
+    if (made[i] == nullptr) continue;
+    ++count;
+    if (made[i] == layer) layerPosition = i;
+    const size_t next = chains.NextOf(i);
+    if (made[i]->itsNextDrawn != (next != ChainEnds::kNone ? made[next] : nullptr)) return false;
+  }
+  if (layerPosition == ChainEnds::kNone) return false;
+  size_t reached = 0;
+  for (size_t p = layerPosition; p != ChainEnds::kNone; p = chains.NextOf(p)) {
+    if (++reached > count) return false;
+  }
+  return reached == count;
 }
 
 // What the layer's AppendMissingToChain does (every element of its tree not
@@ -436,7 +468,8 @@ XElement* ElementsFromRecords::Finish(std::span<const SetkaTransferRecord> setka
       layer->itsDependants->SetCapacity(layer->itsDependants->GetCount() + static_cast<int32_t>(orphans.size()));
       for (XElement* element : orphans) layer->itsDependants->Append(element);
     }
-    if (!ChainHoldsEveryElement(layer, made)) AppendMissingToLayerChain(layer);
+    if (!ChainOfPositionsHoldsEveryElement(layer, made, chains) && !ChainHoldsEveryElement(layer, made))
+      AppendMissingToLayerChain(layer);
     result = layer;
   } else if (resultMode == kResultFirstElement) {
     result = firstMade;
