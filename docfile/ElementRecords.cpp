@@ -679,11 +679,23 @@ class KeyTable {
     KeyEntry entry{};
   };
 
-  // FNV-1a over the bytes.
+  // The first and the last eight bytes (the bytes there are, for a shorter
+  // token) and the length, mixed: two loads instead of a step per byte. The
+  // keys differ within those bytes or in length, and a probe settles the
+  // rest.
   static uint32_t Hash(const char* s, size_t n) {
-    uint32_t h = 2166136261u;
-    for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<unsigned char>(s[i])) * 16777619u;
-    return h ^ (h >> 15);
+    uint64_t head = 0;
+    uint64_t tail = 0;
+    if (n >= 8) {
+      std::memcpy(&head, s, 8);
+      std::memcpy(&tail, s + n - 8, 8);
+    } else {
+      for (size_t i = 0; i < n; ++i) head = head << 8 | static_cast<unsigned char>(s[i]);
+    }
+    uint64_t h = (head * 0x9E3779B97F4A7C15ull) ^ ((tail + n) * 0xC2B2AE3D27D4EB4Full);
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    return static_cast<uint32_t>(h ^ (h >> 32));
   }
 
   Slot itsSlots[kSize];
