@@ -22,15 +22,31 @@
 
 namespace {
 
+// The body asks for a layer's counts, writes its information block, then
+// asks for its records: the collection made for the counts is kept for the
+// records that follow at once, so that the layer's tree is walked once.
+struct CollectedLayer {
+  const XGodFather* layer = nullptr;
+  std::unique_ptr<LayerRecordSource> source;
+};
+thread_local CollectedLayer tCollected;
+
 void CountRecords(const XGodFather* layer, ElementExportCounts* counts) {
+  tCollected = CollectedLayer{};
   if (layer == nullptr || counts == nullptr) return;
-  layer->CountForExport(counts, kExportTree);
+  auto source = std::make_unique<LayerRecordSource>(layer, kExportTree, false);
+  *counts = source->Counts();
+  tCollected = CollectedLayer{layer, std::move(source)};
 }
 
 void WriteRecords(XFileReader* writer, const XGodFather* layer, const ElementExportCounts& counts) {
   // Each element record is filled and written in turn, one record reused:
   // the layer's records are never all held at once.
-  const LayerRecordSource source(layer, kExportTree, false);
+  std::unique_ptr<LayerRecordSource> kept;
+  if (tCollected.layer == layer && layer != nullptr) kept = std::move(tCollected.source);
+  tCollected = CollectedLayer{};
+  if (kept == nullptr) kept = std::make_unique<LayerRecordSource>(layer, kExportTree, false);
+  const LayerRecordSource& source = *kept;
   // The information block already announced the counts: a collection that
   // does not match them would write a layer its reader refuses.
   const ElementExportCounts filled = source.Counts();
@@ -94,9 +110,37 @@ void InstallNativeDocumentFile() {
 XGodFather* ReadLayerContent(XDoc* document, XFileReader* reader, const NativeLayerEntry& entry, bool* rejected) {
   if (rejected != nullptr) *rejected = false;
   if (reader == nullptr) return nullptr;
-  std::vector<ElementTransferRecord> elements;
+  // Each element is made as its record is read (one record reused, no array
+  // of them); what the checks below need of the records is noted on the way.
+  // A layer refused or damaged deletes the elements made with the builder.
+  ElementsFromRecords build;
+  int32_t taken = 0;
+  int32_t layerRecords = 0;
+  bool unknownKind = false;
+  bool firstIsBareLayer = false;
   int32_t surplus = 0;
-  if (entry.counts.elements > 0) ReadElementsBlock(reader, entry.counts.elements, &elements, entry.version, &surplus);
+  if (entry.counts.elements > 0) {
+    // Room for no more than the bytes left could hold (the smallest record
+    // is "%Element", a blank and "%ElementEnd"), as the record array had.
+    constexpr int64_t kSmallestRecord = 20;
+    build.Reserve(static_cast<size_t>(std::min<int64_t>(entry.counts.elements, reader->BytesLeft() / kSmallestRecord)));
+    ReadElementsBlockEach(reader, entry.counts.elements, entry.version, &surplus,
+                          [&](int32_t index, const ElementTransferRecord& record) {
+                            ++taken;
+                            if (record.TypeC == kKindLayer) ++layerRecords;
+                            // The layer's record comes first and stands on nothing: a layer with an
+                            // ancestor, a directive or a group would close its own tree into a loop
+                            // once its top-level elements join it.
+                            if (index == 0) {
+                              firstIsBareLayer = record.TypeC == kKindLayer && record.itsAncestor.IsNone() &&
+                                                 record.itsAncestor2.IsNone() && record.itsDirective.IsNone() &&
+                                                 record.itsGroupParent.IsNone();
+                            }
+                            if (!IsFactoryElementKind(record.TypeC)) unknownKind = true;
+                            // A layer holding a kind not known is refused: nothing more is made.
+                            if (!unknownKind) build.Add(document, record, false);
+                          });
+  }
   if (surplus > 0) ThrowErrorCode(kMalformedDataError);
   // Setka and image counts come from the file: records are gathered as the
   // data backs them, never allocated from the count alone.
@@ -116,7 +160,7 @@ XGodFather* ReadLayerContent(XDoc* document, XFileReader* reader, const NativeLa
       ThrowErrorCode(kMalformedDataError);
     images.resize(static_cast<size_t>(std::min<int64_t>(held, static_cast<int64_t>(images.size()))));
   }
-  if (HasUnknownElementKind(elements)) {
+  if (unknownKind) {
     if (rejected != nullptr) *rejected = true;
     return nullptr;
   }
@@ -124,25 +168,13 @@ XGodFather* ReadLayerContent(XDoc* document, XFileReader* reader, const NativeLa
   // A layer's block holds its own record once: without it the elements
   // would have no layer to own them, with two a layer would stand inside
   // another.
-  if (!elements.empty()) {
-    const auto layers = std::count_if(elements.begin(), elements.end(),
-                                      [](const ElementTransferRecord& r) { return r.TypeC == kKindLayer; });
-    if (layers != 1) ThrowErrorCode(kMalformedDataError);
-    // The layer's record comes first and stands on nothing: a layer with an
-    // ancestor, a directive or a group would close its own tree into a loop
-    // once its top-level elements join it.
-    const ElementTransferRecord& own = elements.front();
-    if (own.TypeC != kKindLayer || !own.itsAncestor.IsNone() || !own.itsAncestor2.IsNone() ||
-        !own.itsDirective.IsNone() || !own.itsGroupParent.IsNone())
-      ThrowErrorCode(kMalformedDataError);
-  }
+  if (taken > 0 && (layerRecords != 1 || !firstIsBareLayer)) ThrowErrorCode(kMalformedDataError);
 
   std::unique_ptr<XGodFather> layer;
-  if (elements.empty()) {
+  if (taken == 0) {
     layer = std::make_unique<XGodFather>();
   } else {
-    XElement* made = CreateElementsFromRecords(document, elements, setkas, images, false, false,
-                                               kResultFirstElement, nullptr, nullptr);
+    XElement* made = build.Finish(setkas, images, false, kResultFirstElement, nullptr, nullptr);
     std::unique_ptr<XElement> owned(made);
     // A block whose first record is not a layer does not make one: the
     // layer is damaged.

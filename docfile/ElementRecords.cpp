@@ -679,11 +679,23 @@ class KeyTable {
     KeyEntry entry{};
   };
 
-  // FNV-1a over the bytes.
+  // The first and the last eight bytes (the bytes there are, for a shorter
+  // token) and the length, mixed: two loads instead of a step per byte. The
+  // keys differ within those bytes or in length, and a probe settles the
+  // rest.
   static uint32_t Hash(const char* s, size_t n) {
-    uint32_t h = 2166136261u;
-    for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<unsigned char>(s[i])) * 16777619u;
-    return h ^ (h >> 15);
+    uint64_t head = 0;
+    uint64_t tail = 0;
+    if (n >= 8) {
+      std::memcpy(&head, s, 8);
+      std::memcpy(&tail, s + n - 8, 8);
+    } else {
+      for (size_t i = 0; i < n; ++i) head = head << 8 | static_cast<unsigned char>(s[i]);
+    }
+    uint64_t h = (head * 0x9E3779B97F4A7C15ull) ^ ((tail + n) * 0xC2B2AE3D27D4EB4Full);
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    return static_cast<uint32_t>(h ^ (h >> 32));
   }
 
   Slot itsSlots[kSize];
@@ -931,8 +943,12 @@ int32_t ReadElementKey(XFileReader* reader, ElementTransferRecord* r) {
   int length = 0;
   if (reader->ReadTokenCounted(token, 0, &length) != 0) return 0;
   if (token[0] != '%') return 1;  // a value of a key not known, skipped
-  // (A NUL inside the token ends the key, as it ends a C string.)
-  const KeyEntry* found = Keys().Find(token, strnlen(token, static_cast<size_t>(length)));
+  // (A NUL inside the token ends the key, as it ends a C string. No key
+  // holds a NUL, so a token found whole holds none and is its own key; only
+  // a token not found is measured again.)
+  const KeyEntry* found = Keys().Find(token, static_cast<size_t>(length));
+  if (found == nullptr && std::memchr(token, 0, static_cast<size_t>(length)) != nullptr)
+    found = Keys().Find(token, strnlen(token, static_cast<size_t>(length)));
   if (found == nullptr) {
     // No key of the table starts as a paint's colour keys do.
     if (StartsWith(token, "%StrokeColor")) {
@@ -1101,8 +1117,8 @@ bool EndsTheLayer(const char* token) {
 // The block's records, each read into the place that slotFor gives for its
 // index (a scratch record where it gives none). Answers the number of
 // records read; *surplus gets the number of those that had no place.
-template <class SlotFor>
-int32_t ReadElementRecords(XFileReader* reader, double version, int32_t* surplus, SlotFor&& slotFor) {
+template <class SlotFor, class Taken>
+int32_t ReadElementRecords(XFileReader* reader, double version, int32_t* surplus, SlotFor&& slotFor, Taken&& taken) {
   if (surplus != nullptr) *surplus = 0;
   if (reader == nullptr) return 0;
   char token[XFileReader::kTokenLimit + 1];
@@ -1134,7 +1150,7 @@ int32_t ReadElementRecords(XFileReader* reader, double version, int32_t* surplus
     }
     UpgradeElementRecord(record, version);
     if (placed)
-      ++read;
+      taken(read++, *record);
     else if (beyond < INT32_MAX)
       ++beyond;
   }
@@ -1146,9 +1162,12 @@ int32_t ReadElementRecords(XFileReader* reader, double version, int32_t* surplus
 
 int32_t ReadElementsBlock(XFileReader* reader, std::span<ElementTransferRecord> records, double version,
                           int32_t* surplus) {
-  return ReadElementRecords(reader, version, surplus, [&](int32_t index) -> ElementTransferRecord* {
-    return static_cast<size_t>(index) < records.size() ? &records[static_cast<size_t>(index)] : nullptr;
-  });
+  return ReadElementRecords(
+      reader, version, surplus,
+      [&](int32_t index) -> ElementTransferRecord* {
+        return static_cast<size_t>(index) < records.size() ? &records[static_cast<size_t>(index)] : nullptr;
+      },
+      [](int32_t, const ElementTransferRecord&) {});
 }
 
 int32_t ReadElementsBlock(XFileReader* reader, int32_t announced, std::vector<ElementTransferRecord>* records,
@@ -1162,9 +1181,20 @@ int32_t ReadElementsBlock(XFileReader* reader, int32_t announced, std::vector<El
   constexpr int64_t kSmallestRecord = 20;
   if (records != nullptr && reader != nullptr && announced > 0)
     records->reserve(static_cast<size_t>(std::min<int64_t>(announced, reader->BytesLeft() / kSmallestRecord)));
-  return ReadElementRecords(reader, version, surplus, [&](int32_t index) -> ElementTransferRecord* {
-    if (records == nullptr || index >= announced) return nullptr;
-    records->emplace_back();
-    return &records->back();
-  });
+  return ReadElementRecords(
+      reader, version, surplus,
+      [&](int32_t index) -> ElementTransferRecord* {
+        if (records == nullptr || index >= announced) return nullptr;
+        records->emplace_back();
+        return &records->back();
+      },
+      [](int32_t, const ElementTransferRecord&) {});
+}
+
+int32_t ReadElementsBlockEach(XFileReader* reader, int32_t announced, double version, int32_t* surplus,
+                              FunctionRef<void(int32_t, const ElementTransferRecord&)> take) {
+  ElementTransferRecord record;
+  return ReadElementRecords(
+      reader, version, surplus, [&](int32_t index) { return index < announced ? &record : nullptr; },
+      [&](int32_t index, const ElementTransferRecord& r) { take(index, r); });
 }

@@ -82,6 +82,13 @@ int32_t ReadElementsBlock(XFileReader* reader, std::span<ElementTransferRecord> 
 int32_t ReadElementsBlock(XFileReader* reader, int32_t announced, std::vector<ElementTransferRecord>* records,
                           double version, int32_t* surplus = nullptr);
 
+// The same for a reader that takes each record as it is read: every record
+// of the block goes through one reused record, handed to take with its
+// position once it is read and brought up (at most announced of them; the
+// rest are read and counted in *surplus). Answers the number handed over.
+int32_t ReadElementsBlockEach(XFileReader* reader, int32_t announced, double version, int32_t* surplus,
+                              FunctionRef<void(int32_t, const ElementTransferRecord&)> take);
+
 // Reads one token of a record and handles it: 0 at "%ElementEnd", at the end
 // of the data and when a paint's gradient record cannot be found; 1
 // otherwise (an unknown token is skipped). A run of colour key lines of one

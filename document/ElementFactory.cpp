@@ -19,6 +19,7 @@
 #include "elements/Base.h"
 #include "elements/CurveElement.h"
 #include "elements/CurveFunctions.h"
+#include "elements/DeferredSummaries.h"
 #include "elements/Element.h"
 #include "elements/ListRowsStamp.h"
 #include "elements/ElementFactory.h"
@@ -87,7 +88,9 @@ using DependantsByPosition = std::vector<std::vector<XElement*>>;
 // loop exactly when t's chain ends at i.
 class ChainEnds {
  public:
-  explicit ChainEnds(size_t count) : itsParent(count) {
+  static constexpr size_t kNone = static_cast<size_t>(-1);
+
+  explicit ChainEnds(size_t count) : itsParent(count), itsNext(count, kNone) {
     for (size_t i = 0; i < count; ++i) itsParent[i] = i;
   }
   size_t EndOf(size_t i) {
@@ -97,11 +100,18 @@ class ChainEnds {
     }
     return i;
   }
-  // The element at i now draws the one at t next.
-  void Link(size_t i, size_t t) { itsParent[i] = t; }
+  // The element at i (the end of its own chain) now draws the one at t next,
+  // whose chain ends at end: i's chain ends there too.
+  void Link(size_t i, size_t t, size_t end) {
+    itsParent[i] = end;
+    itsNext[i] = t;
+  }
+  // The position the element at i draws next (kNone: none among the made).
+  size_t NextOf(size_t i) const { return itsNext[i]; }
 
  private:
   std::vector<size_t> itsParent;
+  std::vector<size_t> itsNext;
 };
 
 // Resolves every link number the element keeps, each to the element at that
@@ -143,10 +153,11 @@ void ResolveLinks(size_t position, const std::vector<XElement*>& made, Dependant
   if (XElement* next = at(numbers->itsNextDrawn)) {
     const auto t = static_cast<size_t>(numbers->itsNextDrawn);
     numbers->itsNextDrawn = -1;
-    if (chains->EndOf(t) != position) {
+    const size_t end = chains->EndOf(t);
+    if (end != position) {
+      // (The list rows' change is noted once the links are all resolved.)
       element->itsNextDrawn = next;
-      NoteListRowsChanged();
-      chains->Link(position, t);
+      chains->Link(position, t, end);
     }
   }
   for (size_t i = 0; i < wanted.size(); ++i) {
@@ -209,6 +220,30 @@ bool ChainHoldsEveryElement(const XElement* layer, const std::vector<XElement*>&
     if (++reached > sorted.size() || !std::binary_search(sorted.begin(), sorted.end(), x)) return false;
   }
   return reached == sorted.size();
+}
+
+// ChainHoldsEveryElement answered from the positions the next-drawn links
+// were resolved to (no walk from element to element, each far from the last
+// in memory), once every element is seen to hold exactly the link resolved
+// for it. False when it cannot tell (a link set another way): the full test
+// decides then.
+bool ChainOfPositionsHoldsEveryElement(const XElement* layer, const std::vector<XElement*>& made,
+                                       const ChainEnds& chains) {
+  size_t count = 0;
+  size_t layerPosition = ChainEnds::kNone;
+  for (size_t i = 0; i < made.size(); ++i) {
+    if (made[i] == nullptr) continue;
+    ++count;
+    if (made[i] == layer) layerPosition = i;
+    const size_t next = chains.NextOf(i);
+    if (made[i]->itsNextDrawn != (next != ChainEnds::kNone ? made[next] : nullptr)) return false;
+  }
+  if (layerPosition == ChainEnds::kNone) return false;
+  size_t reached = 0;
+  for (size_t p = layerPosition; p != ChainEnds::kNone; p = chains.NextOf(p)) {
+    if (++reached > count) return false;
+  }
+  return reached == count;
 }
 
 // What the layer's AppendMissingToChain does (every element of its tree not
@@ -316,38 +351,63 @@ void InstallDocumentElementFactory() {
   (void)LineSetImageLevelsInstalled();
 }
 
+void ElementsFromRecords::Add(XDoc* document, const ElementTransferRecord& record, bool recordUndo) {
+  if (itsMade.empty()) InstallDocumentElementFactory();
+  // (The summaries a constructor makes for its defaults are made once,
+  // in Finish, from the record's values.)
+  XElement* element = nullptr;
+  {
+    DeferSummariesScope deferred;
+    element = NewElementOfKind(record.TypeC);
+  }
+  itsMade.push_back(element);
+  if (element == nullptr) return;
+  if (record.TypeC == kKindLayer && document != nullptr) static_cast<XGodFather*>(element)->SetDocument(document);
+  element->SetFromElementRecord(&record);
+  // What SetType does but the summaries, which are made once every link is
+  // resolved (Finish); no element class changes SetType.
+  element->TypeC = record.TypeC;
+  InstallCurveFunctionSet(&element->itsCurveFunctionSet, record.TypeC);
+  if (document != nullptr) {
+    element->itsCanvas = document->itsPanes.canvas;
+    element->itsCellsPane = document->itsPanes.cellsPane;
+    element->itsLayersList = document->itsPanes.layersList;
+    if (recordUndo) {
+      document->RecordUndoForElement(nullptr, kUndoLayerMember, kUndoStepNames, kStepElementFromRecord, element, 0,
+                                     0, 0, 0);
+    }
+  }
+  if (record.TypeC == kKindLayer) itsLayer = static_cast<XGodFather*>(element);
+}
+
+void ElementsFromRecords::Reserve(size_t count) { itsMade.reserve(count); }
+
+ElementsFromRecords::~ElementsFromRecords() {
+  // Elements never finished: each stands alone (no link was resolved).
+  for (XElement* element : itsMade) delete element;
+}
+
 XElement* CreateElementsFromRecords(XDoc* document, std::span<const ElementTransferRecord> elements,
                                     std::span<const SetkaTransferRecord> setkas,
                                     std::span<const ImageTransferRecord> images, bool recordUndo, bool skipImages,
                                     int32_t resultMode, XElement** first, XElement** last) {
+  ElementsFromRecords build;
+  build.Reserve(elements.size());
+  for (const ElementTransferRecord& record : elements) build.Add(document, record, recordUndo);
+  return build.Finish(setkas, images, skipImages, resultMode, first, last);
+}
+
+XElement* ElementsFromRecords::Finish(std::span<const SetkaTransferRecord> setkas,
+                                      std::span<const ImageTransferRecord> images, bool skipImages,
+                                      int32_t resultMode, XElement** first, XElement** last) {
   InstallDocumentElementFactory();
   if (first != nullptr) *first = nullptr;
   if (last != nullptr) *last = nullptr;
-  std::vector<XElement*> made(elements.size(), nullptr);
-  XGodFather* layer = nullptr;
-  for (size_t i = 0; i < elements.size(); ++i) {
-    const ElementTransferRecord& record = elements[i];
-    XElement* element = NewElementOfKind(record.TypeC);
-    if (element == nullptr) continue;
-    made[i] = element;
-    if (record.TypeC == kKindLayer && document != nullptr) static_cast<XGodFather*>(element)->SetDocument(document);
-    element->SetFromElementRecord(&record);
-    // What SetType does but the summaries, which are made once every link is
-    // resolved (below); no element class changes SetType.
-    element->TypeC = record.TypeC;
-    InstallCurveFunctionSet(&element->itsCurveFunctionSet, record.TypeC);
-    if (document != nullptr) {
-      element->itsCanvas = document->itsPanes.canvas;
-      element->itsCellsPane = document->itsPanes.cellsPane;
-      element->itsLayersList = document->itsPanes.layersList;
-      if (recordUndo) {
-        document->RecordUndoForElement(nullptr, kUndoLayerMember, kUndoStepNames, kStepElementFromRecord, element,
-                                       0, 0, 0, 0);
-      }
-    }
-    if (record.TypeC == kKindLayer) layer = static_cast<XGodFather*>(element);
-  }
-
+  // The elements are linked from here on: they are the result's now.
+  std::vector<XElement*> made = std::move(itsMade);
+  itsMade.clear();
+  XGodFather* layer = itsLayer;
+  itsLayer = nullptr;
   for (const SetkaTransferRecord& record : setkas) {
     XElement* owner = OwnerAt(made, record.itsHost);
     if (owner == nullptr) continue;
@@ -368,9 +428,11 @@ XElement* CreateElementsFromRecords(XDoc* document, std::span<const ElementTrans
   for (size_t i = made.size(); i-- > 0;) {
     if (made[i] != nullptr) ResolveLinks(i, made, &dependants, &scratch, &chains, &numbersScratch);
   }
+  NoteListRowsChanged();
   JoinDependants(made, dependants);
   // The numbers that named no element are dropped, then the summaries made,
   // in one pass over the elements (each drop touches its own element only).
+  SummaryStringsBatch strings;
   for (size_t i = made.size(); i-- > 0;) {
     if (made[i] == nullptr) continue;
     made[i]->ClearLinkPointers();
@@ -406,7 +468,8 @@ XElement* CreateElementsFromRecords(XDoc* document, std::span<const ElementTrans
       layer->itsDependants->SetCapacity(layer->itsDependants->GetCount() + static_cast<int32_t>(orphans.size()));
       for (XElement* element : orphans) layer->itsDependants->Append(element);
     }
-    if (!ChainHoldsEveryElement(layer, made)) AppendMissingToLayerChain(layer);
+    if (!ChainOfPositionsHoldsEveryElement(layer, made, chains) && !ChainHoldsEveryElement(layer, made))
+      AppendMissingToLayerChain(layer);
     result = layer;
   } else if (resultMode == kResultFirstElement) {
     result = firstMade;

@@ -12,10 +12,12 @@
 // and their class names make no copy.
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "elements/ElementKinds.h"
 
 class XDoc;
+class XGodFather;
 class XElement;
 struct ElementTransferRecord;
 struct SetkaTransferRecord;
@@ -66,3 +68,26 @@ XElement* CreateElementsFromRecords(XDoc* document, std::span<const ElementTrans
                                     std::span<const SetkaTransferRecord> setkas,
                                     std::span<const ImageTransferRecord> images, bool recordUndo, bool skipImages,
                                     int32_t resultMode, XElement** first, XElement** last);
+
+// CreateElementsFromRecords in two steps, for a reader that builds each
+// element as its record is read (one record at a time, no array of them):
+// Add makes the element of one record (the first step above, in the
+// records' order), Finish does the rest with the setka and image records
+// exactly as CreateElementsFromRecords does. Elements added and never
+// finished are deleted with the builder.
+class ElementsFromRecords {
+ public:
+  ElementsFromRecords() = default;
+  ~ElementsFromRecords();
+  ElementsFromRecords(const ElementsFromRecords&) = delete;
+  ElementsFromRecords& operator=(const ElementsFromRecords&) = delete;
+
+  void Reserve(size_t count);
+  void Add(XDoc* document, const ElementTransferRecord& record, bool recordUndo);
+  XElement* Finish(std::span<const SetkaTransferRecord> setkas, std::span<const ImageTransferRecord> images,
+                   bool skipImages, int32_t resultMode, XElement** first, XElement** last);
+
+ private:
+  std::vector<XElement*> itsMade;  // by record position; null for a kind not known
+  XGodFather* itsLayer = nullptr;  // the last layer made
+};

@@ -1,6 +1,7 @@
 #include "document/LayerRecords.h"
 
-#include <unordered_map>
+#include <cstdint>
+#include <vector>
 
 #include "elements/Element.h"
 #include "elements/ImageRef.h"
@@ -9,29 +10,73 @@
 
 namespace {
 
-using Places = std::unordered_map<const XElement*, int64_t>;
+// Each element's place among those written, by its address: one open-
+// addressed table (at least twice the elements, so probes stay short)
+// instead of a node per element. An element listed twice keeps its first
+// place.
+class PlaceTable {
+ public:
+  explicit PlaceTable(const std::vector<XElement*>& elements) {
+    size_t size = 16;
+    while (size < 2 * elements.size()) size <<= 1;
+    itsSlots.assign(size, Slot{});
+    itsMask = size - 1;
+    for (size_t i = 0; i < elements.size(); ++i) {
+      const XElement* e = elements[i];
+      if (e == nullptr) continue;
+      size_t slot = Hash(e) & itsMask;
+      while (itsSlots[slot].element != nullptr && itsSlots[slot].element != e) slot = (slot + 1) & itsMask;
+      if (itsSlots[slot].element == nullptr) itsSlots[slot] = Slot{e, static_cast<int64_t>(i)};
+    }
+  }
 
-void Number(const Places& places, ElementRecordLink* link) {
+  // The element's place; -1 for one not written (and for null).
+  int64_t Find(const XElement* e) const {
+    if (e == nullptr) return -1;
+    for (size_t slot = Hash(e) & itsMask;; slot = (slot + 1) & itsMask) {
+      const Slot& s = itsSlots[slot];
+      if (s.element == e) return s.place;
+      if (s.element == nullptr) return -1;
+    }
+  }
+
+ private:
+  struct Slot {
+    const XElement* element = nullptr;
+    int64_t place = 0;
+  };
+
+  static size_t Hash(const XElement* e) {
+    uint64_t x = reinterpret_cast<uintptr_t>(e);
+    x ^= x >> 33;
+    x *= 0xFF51AFD7ED558CCDull;
+    x ^= x >> 33;
+    return static_cast<size_t>(x);
+  }
+
+  std::vector<Slot> itsSlots;
+  size_t itsMask = 0;
+};
+
+void Number(const PlaceTable& places, ElementRecordLink* link) {
   if (link->element == nullptr) return;
-  const auto at = places.find(link->element);
-  if (at == places.end()) return;
-  link->number = at->second;
+  const int64_t place = places.Find(link->element);
+  if (place < 0) return;
+  link->number = place;
   link->element = nullptr;
 }
 
 }  // namespace
 
 struct LayerRecordSource::Places {
-  std::unordered_map<const XElement*, int64_t> map;
+  explicit Places(const std::vector<XElement*>& elements) : map(elements) {}
+  PlaceTable map;
 };
 
 LayerRecordSource::LayerRecordSource(const XElement* from, int32_t collectMode, bool fillAll)
-    : itsPlaces(new Places), itsFillAll(fillAll) {
-  if (from == nullptr) return;
-  from->CollectForExport(&itsLists, collectMode);
-  itsPlaces->map.reserve(itsLists.elements.size());
-  for (size_t i = 0; i < itsLists.elements.size(); ++i)
-    itsPlaces->map.emplace(itsLists.elements[i], static_cast<int64_t>(i));
+    : itsFillAll(fillAll) {
+  if (from != nullptr) from->CollectForExport(&itsLists, collectMode);
+  itsPlaces = new Places(itsLists.elements);
 }
 
 LayerRecordSource::~LayerRecordSource() { delete itsPlaces; }
@@ -55,8 +100,8 @@ void LayerRecordSource::FillElement(size_t i, ElementTransferRecord* record) con
   // mask outside what is written is no mask).
   for (RefractionFontStripeRecord& stripe : r.itsStripes) {
     if (stripe.MaskElement == nullptr) continue;
-    const auto at = places.map.find(stripe.MaskElement);
-    stripe.MaskObj = at != places.map.end() ? at->second : 0;
+    const int64_t place = places.map.Find(stripe.MaskElement);
+    stripe.MaskObj = place >= 0 ? place : 0;
     stripe.MaskElement = nullptr;
   }
 }

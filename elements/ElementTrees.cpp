@@ -701,5 +701,6 @@ void XElement::CollectForExport(ElementExportLists* lists, int32_t mode) const {
   TreeDepthGuard guard;
   if (guard.TooDeep()) return;
   CollectOne(const_cast<XElement*>(this), lists);
-  for (const XElement* d : DependantsOf(this)) d->CollectForExport(lists, mode);
+  // (Collecting changes no list: the dependants are walked where they stand.)
+  ForEachListedDependant(this, [&](const XElement* d) { d->CollectForExport(lists, mode); });
 }

@@ -7,6 +7,7 @@
 
 #include "elements/Base.h"
 #include "elements/Composition.h"
+#include "elements/DeferredSummaries.h"
 #include "elements/Element.h"
 #include "foundation/Numbers.h"
 #include "foundation/StringHandler.h"
@@ -59,7 +60,7 @@ void FormatParameterValue(xCFStringHandler* text, int32_t unitType, int32_t sepa
   if (text == nullptr) return;
   if (separatorMode == kSummarySeparatorAlways ||
       (separatorMode == kSummarySeparatorIfText && !text->IsEmpty())) {
-    text->AppendResString(kSummaryStringList, kSummarySeparatorItem);
+    AppendSummaryResString(text, kSummaryStringList, kSummarySeparatorItem);
   }
   switch (unitType) {
     case kSummaryPlain:
@@ -67,11 +68,11 @@ void FormatParameterValue(xCFStringHandler* text, int32_t unitType, int32_t sepa
       break;
     case kSummaryDegrees:
       text->AppendNumber(-1, true, value);
-      text->AppendResString(kSummaryUnitList, kSummaryDegreeItem);
+      AppendSummaryResString(text, kSummaryUnitList, kSummaryDegreeItem);
       break;
     case kSummaryPercent:
       text->AppendNumber(-1, true, value);
-      text->AppendResString(kSummaryStringList, kSummaryPercentItem);
+      AppendSummaryResString(text, kSummaryStringList, kSummaryPercentItem);
       break;
     default:
       AppendSummaryLength(text, value);
@@ -89,14 +90,27 @@ void AssignSummary(xCFStringHandler** field, const xCFStringHandler& text) {
   (*field)->Assign(&text);
 }
 
+namespace {
+
+// The summary field emptied, made on first use: a summary is built in its
+// own field (what building a text and assigning it gives, without the copy).
+xCFStringHandler& ClearedSummary(xCFStringHandler** field) {
+  if (*field == nullptr) *field = new xCFStringHandler();
+  (*field)->Clear();
+  return **field;
+}
+
+}  // namespace
+
 void XElement::UpdateSummaries() {
+  if (AreSummariesDeferred()) return;
   UpdateShortSummary();
   UpdateLongSummary();
   UpdateExtraSummaries();
 }
 
 void XElement::UpdateShortSummary() {
-  xCFStringHandler text;
+  xCFStringHandler& text = ClearedSummary(&ShortSummary);
   const ElementTypeCode kind = TypeC;
   if (IsWaveKind(kind) && kind != kKindCurveSup && kind != kKindCurveOffset) {
     FormatParameterValue(&text, kSummaryPlain, kSummarySeparatorIfText, Freq);
@@ -109,17 +123,16 @@ void XElement::UpdateShortSummary() {
   } else if (kind == kKindCutSquare || kind == kKindCutFrame3) {
     FormatParameterValue(&text, kSummaryLength, kSummarySeparatorIfText, Width);
     if (Width != Height && IsHeight == 1) {
-      text.AppendResString(kSummaryStringList, kSummaryByItem);
+      AppendSummaryResString(&text, kSummaryStringList, kSummaryByItem);
       AppendSummaryLength(&text, Height);
     }
   } else if (kind == kKindCutLine || kind == kKindCutTriangle60 || kind == kKindCutTriangle90) {
     FormatParameterValue(&text, kSummaryLength, kSummarySeparatorIfText, Width);
   }
-  AssignSummary(&ShortSummary, text);
 }
 
 void XElement::UpdateLongSummary() {
-  xCFStringHandler text;
+  xCFStringHandler& text = ClearedSummary(&LongSummary);
   const ElementTypeCode kind = TypeC;
   if (IsWaveKind(kind) && kind != kKindCurvePolygon && kind != kKindCurveOffset) {
     if (itsAncestor2 != nullptr) {
@@ -163,28 +176,25 @@ void XElement::UpdateLongSummary() {
     FormatParameterValue(&text, kSummaryDegrees, kSummarySeparatorAlways, RotationGrad);
     AppendLengths(&text, {CenterX, CenterY});
   }
-  AssignSummary(&LongSummary, text);
 }
 
 void XElement::UpdateExtraSummaries() {
-  xCFStringHandler scale;
+  xCFStringHandler& scale = ClearedSummary(&ExtraSummaryA);
   FormatParameterValue(&scale, kSummaryPlain, kSummarySeparatorIfText, RealRastX);
   if (RealRastY != RealRastX) FormatParameterValue(&scale, kSummaryPlain, kSummarySeparatorIfText, RealRastY);
   // One percent sign for both numbers.
-  scale.AppendResString(kSummaryStringList, kSummaryPercentItem);
+  AppendSummaryResString(&scale, kSummaryStringList, kSummaryPercentItem);
   if (RealPovorotGrad != 0) FormatParameterValue(&scale, kSummaryDegrees, kSummarySeparatorIfText, RealPovorotGrad);
-  AssignSummary(&ExtraSummaryA, scale);
 
-  xCFStringHandler shift;
+  xCFStringHandler& shift = ClearedSummary(&ExtraSummaryB);
   AppendCascade(&shift, {CascadeValue{kSummaryLength, kSummarySeparatorIfText, RealSdvX},
                          CascadeValue{kSummaryLength, kSummarySeparatorIfText, RealSdvY},
                          CascadeValue{kSummaryDegrees, kSummarySeparatorIfText, RealSkewX},
                          CascadeValue{kSummaryDegrees, kSummarySeparatorIfText, RealSkewY}});
-  AssignSummary(&ExtraSummaryB, shift);
 }
 
 void XBase::UpdateShortSummary() {
-  xCFStringHandler text;
+  xCFStringHandler& text = ClearedSummary(&ShortSummary);
   switch (TypeC) {
     case kKindBaseLine:
       FormatParameterValue(&text, kSummaryLength, kSummarySeparatorIfText,
@@ -194,7 +204,7 @@ void XBase::UpdateShortSummary() {
     case kKindBaseSquare:
       FormatParameterValue(&text, kSummaryLength, kSummarySeparatorIfText, Width);
       if (IsHeight == 1 && Height != Width) {
-        text.AppendResString(kSummaryStringList, kSummaryByItem);
+        AppendSummaryResString(&text, kSummaryStringList, kSummaryByItem);
         FormatParameterValue(&text, kSummaryLength, kSummarySeparatorNever, Height);
       }
       break;
@@ -217,5 +227,4 @@ void XBase::UpdateShortSummary() {
       XElement::UpdateShortSummary();
       return;
   }
-  AssignSummary(&ShortSummary, text);
 }

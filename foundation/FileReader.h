@@ -85,6 +85,14 @@ class XFileReader {
     if (itsCursor < itsFill) return static_cast<unsigned char>(itsBufferData[itsCursor++]);
     return ReadCharSlow();
   }
+  // The bytes already in the buffer from the cursor on (*count of them; none
+  // at the buffer's end), for a reader that scans them in place, and moving
+  // the cursor over n of them (n at most that count).
+  const char* BufferedAhead(int64_t* count) const {
+    *count = itsFill - itsCursor;
+    return itsBufferData + itsCursor;
+  }
+  void SkipBuffered(int64_t n) { itsCursor += n; }
   // Byte before the cursor or kEndOfData; right after ReadChar it pushes that
   // character back without touching the source.
   int ReadCharBackward() {

@@ -35,6 +35,51 @@ constexpr auto kWhite = [] {
   return table;
 }();
 inline bool IsWhite(int c) { return c >= 0 && kWhite[static_cast<unsigned>(c)]; }
+// The bytes a plain token keeps as they are: all but white space and NUL.
+constexpr auto kPlainTokenByte = [] {
+  std::array<bool, 256> table{};
+  for (int c = 1; c < 256; ++c) table[static_cast<size_t>(c)] = !kWhite[static_cast<size_t>(c)];
+  return table;
+}();
+
+constexpr double kPlainPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                                        1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
+
+// The value of a token of the form -?d+(.d+)? with at most 19 digits that
+// make a mantissa of at most 2^53, the form of nearly every number an export
+// writes; false for any other token. The value is what ParseNumberToken
+// answers for such a token: the exact mantissa over an exact power of ten,
+// one correctly rounded division, and 0 (never -0) for a zero.
+inline bool ParsePlainNumber(const char* text, int32_t length, double* value) {
+  const char* p = text;
+  const char* const end = text + length;
+  const bool negative = p < end && *p == '-';
+  if (negative) ++p;
+  if (p == end || static_cast<unsigned>(*p - '0') >= 10) return false;
+  uint64_t mantissa = 0;
+  int32_t digits = 0;
+  while (p < end && static_cast<unsigned>(*p - '0') < 10) {
+    mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
+    ++digits;
+  }
+  int32_t decimals = 0;
+  if (p < end && *p == '.') {
+    const char* first = ++p;
+    while (p < end && static_cast<unsigned>(*p - '0') < 10) mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
+    decimals = static_cast<int32_t>(p - first);
+    if (decimals == 0) return false;
+    digits += decimals;
+  }
+  if (p != end || digits > 19 || mantissa > (uint64_t(1) << 53)) return false;
+  if (mantissa == 0) {
+    *value = 0;
+    return true;
+  }
+  double parsed = static_cast<double>(mantissa);
+  if (decimals > 0) parsed /= kPlainPowersOfTen[decimals];
+  *value = negative ? -parsed : parsed;
+  return true;
+}
 
 // Saves the tokenizer's switches on entry and restores them on return.
 class SwitchScope {
@@ -195,13 +240,32 @@ void AIReader::SetToken(const char* text) {
   std::memcpy(itsToken, text, n);
   itsToken[n] = 0;
   itsTokenLength = static_cast<int32_t>(n);
+  itsTokenValueKnown = false;
+}
+
+// PushAIOperand(itsToken, itsTokenLength), for the reading of each token.
+inline void AIReader::PushTokenAsOperand() {
+  itsTop = itsTop == 0 ? kAIOperandCount - 1 : itsTop - 1;
+  char* const entry = itsOperands[itsTop];
+  const int32_t n = std::min<int32_t>(itsTokenLength, kAIOperandLimit);
+  itsOperands[itsTop] = itsToken;
+  itsOperands[itsTop][n] = 0;
+  itsOperandLengths[itsTop] = n;
+  itsOperandValueKnown[itsTop] = itsTokenValueKnown;
+  itsOperandValues[itsTop] = itsTokenValue;
+  itsToken = entry;
+  itsToken[0] = 0;
+  itsTokenLength = 0;
+  itsTokenValueKnown = false;
+  if (itsOperandCount < kAIOperandCount) ++itsOperandCount;
 }
 
 int AIReader::ReadAIToken() {
-  if (itsSwitches.push) PushAIOperand(itsToken, itsTokenLength);
+  if (itsSwitches.push) PushTokenAsOperand();
+  itsTokenValueKnown = false;
+  if (ReadPlainTokenInBuffer()) return 0;
   for (;;) {
-    int c = itsStream->ReadChar();
-    while (c >= 0 && IsWhite(c)) c = itsStream->ReadChar();
+    int c = SkipAIWhite();
     if (c < 0) {
       itsToken[0] = 0;
       itsTokenLength = 0;
@@ -266,33 +330,109 @@ int AIReader::ReadAIToken() {
       itsTokenLength = n;
       return 0;
     }
-    while (c >= 0 && !IsWhite(c)) {
-      if (n < kAITokenLimit && c != 0) itsToken[n++] = static_cast<char>(c);
-      c = itsStream->ReadChar();
-    }
+    c = GatherAIToken(c, &n);
     itsToken[n] = 0;
     itsTokenLength = n;
+    itsTokenValueKnown = ParsePlainNumber(itsToken, n, &itsTokenValue);
     return c < 0 ? -1 : 0;
   }
 }
 
+// Reading byte by byte through ReadChar keeps the stream's position in
+// memory (a byte stored through a char pointer may alias it); these scan
+// the bytes already buffered in place and go through ReadChar only where
+// the buffer ends, with the same result.
+
+bool AIReader::ReadPlainTokenInBuffer() {
+  int64_t ahead = 0;
+  const char* bytes = itsStream->BufferedAhead(&ahead);
+  int64_t begin = 0;
+  while (begin < ahead && kWhite[static_cast<unsigned char>(bytes[begin])]) ++begin;
+  if (begin == ahead || bytes[begin] == '(' || bytes[begin] == '%') return false;
+  int64_t end = begin;
+  while (end < ahead && kPlainTokenByte[static_cast<unsigned char>(bytes[end])]) ++end;
+  // Only a whole token of the plain kind ended by white space in the buffer.
+  if (end == ahead || !kWhite[static_cast<unsigned char>(bytes[end])] || end - begin > kAITokenLimit) return false;
+  const auto n = static_cast<int32_t>(end - begin);
+  // A short token is copied as one block of 32 bytes when the buffer holds
+  // them (the token's buffer holds kAIOperandLimit + 1 bytes).
+  constexpr int32_t kShortCopy = 32;
+  if (n <= kShortCopy && ahead - begin >= kShortCopy)
+    std::memcpy(itsToken, bytes + begin, kShortCopy);
+  else
+    std::memcpy(itsToken, bytes + begin, static_cast<size_t>(n));
+  itsToken[n] = 0;
+  itsTokenLength = n;
+  itsStream->SkipBuffered(end + 1);
+  itsTokenValueKnown = ParsePlainNumber(itsToken, n, &itsTokenValue);
+  return true;
+}
+
+int AIReader::SkipAIWhite() {
+  for (;;) {
+    int64_t ahead = 0;
+    const char* bytes = itsStream->BufferedAhead(&ahead);
+    int64_t i = 0;
+    while (i < ahead && kWhite[static_cast<unsigned char>(bytes[i])]) ++i;
+    if (i < ahead) {
+      itsStream->SkipBuffered(i + 1);
+      return static_cast<unsigned char>(bytes[i]);
+    }
+    itsStream->SkipBuffered(ahead);
+    const int c = itsStream->ReadChar();
+    if (!IsWhite(c)) return c;
+  }
+}
+
+int AIReader::GatherAIToken(int c, int32_t* length) {
+  char* const out = itsToken;
+  int32_t n = *length;
+  while (c >= 0 && !IsWhite(c)) {
+    if (n < kAITokenLimit && c != 0) out[n++] = static_cast<char>(c);
+    // The run of bytes that go into the token as they are (no white space,
+    // no NUL) is found first, then copied at once.
+    int64_t ahead = 0;
+    const char* bytes = itsStream->BufferedAhead(&ahead);
+    int64_t i = 0;
+    while (i < ahead && kPlainTokenByte[static_cast<unsigned char>(bytes[i])]) ++i;
+    const int64_t take = std::min<int64_t>(i, kAITokenLimit - n);
+    // A short run is copied as one block of 32 bytes when both sides have
+    // room for it (the token's buffer holds kAIOperandLimit + 1 bytes).
+    constexpr int64_t kShortCopy = 32;
+    if (take <= kShortCopy && ahead >= kShortCopy && n + kShortCopy <= kAIOperandLimit + 1)
+      std::memcpy(out + n, bytes, kShortCopy);
+    else
+      std::memcpy(out + n, bytes, static_cast<size_t>(take));
+    n += static_cast<int32_t>(take);
+    if (i < ahead) {
+      // White space ends the token and is read with it; a NUL is dropped.
+      c = static_cast<unsigned char>(bytes[i]);
+      itsStream->SkipBuffered(i + 1);
+      if (c == 0) continue;
+      break;
+    }
+    itsStream->SkipBuffered(ahead);
+    c = itsStream->ReadChar();
+  }
+  *length = n;
+  return c;
+}
+
 void AIReader::PushAIOperand(const char* text, int32_t length) {
-  itsTop = itsTop == 0 ? kAIOperandCount - 1 : itsTop - 1;
-  char* entry = itsOperands[itsTop];
   const size_t measured = length >= 0 ? static_cast<size_t>(length) : std::strlen(text);
   const size_t n = std::min<size_t>(measured, kAIOperandLimit);
   if (text == itsToken) {
     // No copy: the token's buffer becomes the entry, the dropped entry's
     // buffer the next token's.
-    itsOperands[itsTop] = itsToken;
-    itsToken = entry;
-    itsToken[0] = 0;
-    itsTokenLength = 0;
-    itsOperands[itsTop][n] = 0;
-  } else {
-    std::memcpy(entry, text, n);
-    entry[n] = 0;
+    itsTokenLength = static_cast<int32_t>(n);
+    PushTokenAsOperand();
+    return;
   }
+  itsTop = itsTop == 0 ? kAIOperandCount - 1 : itsTop - 1;
+  char* entry = itsOperands[itsTop];
+  std::memcpy(entry, text, n);
+  entry[n] = 0;
+  itsOperandValueKnown[itsTop] = false;
   itsOperandLengths[itsTop] = static_cast<int32_t>(n);
   if (itsOperandCount < kAIOperandCount) ++itsOperandCount;
 }
@@ -305,6 +445,7 @@ void AIReader::PopAIOperand() {
   SetToken(itsOperands[itsTop]);
   itsOperands[itsTop][0] = 0;
   itsOperandLengths[itsTop] = 0;
+  itsOperandValueKnown[itsTop] = false;
   itsTop = (itsTop + 1) % kAIOperandCount;
   --itsOperandCount;
 }
@@ -312,6 +453,7 @@ void AIReader::PopAIOperand() {
 void AIReader::ClearAIOperandStack() {
   for (auto& entry : itsOperands) entry[0] = 0;
   for (auto& length : itsOperandLengths) length = 0;
+  for (auto& known : itsOperandValueKnown) known = false;
   itsOperandCount = 0;
   itsTop = 0;
 }
@@ -324,6 +466,7 @@ const char* AIReader::Operand(int32_t n) const {
 double AIReader::Number(int32_t n) const {
   if (n < 1 || n > itsOperandCount) return 0;
   const int32_t slot = (itsTop + n - 1) % kAIOperandCount;
+  if (itsOperandValueKnown[slot]) return itsOperandValues[slot];
   const size_t length = static_cast<size_t>(itsOperandLengths[slot]);
   if (length == 0) return 0;
   // PostScript numbers use '.', so the token is read as it stands (no

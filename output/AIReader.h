@@ -155,6 +155,17 @@ class AIReader {
   int32_t ReadAIPalette(CPtrArray<xGradient_or_xColor>* list);
 
  private:
+  // The next token when it is a plain one (no string, no comment) lying
+  // whole in the stream's buffer with the white space that ends it: read
+  // as the byte-by-byte reading reads it. False, with nothing read, for any
+  // other.
+  bool ReadPlainTokenInBuffer();
+  void PushTokenAsOperand();
+  // The first byte after white space (kEndOfData at the end).
+  int SkipAIWhite();
+  // The rest of a plain token from its first byte c into the token, *length
+  // bytes held so far; answers the byte that ended it.
+  int GatherAIToken(int c, int32_t* length);
   void AddPoint(std::vector<AIPathPoint>* points, double x, double y, int32_t corner);
   void FindAIGradientFill(AIImportResult* result, std::unique_ptr<xGradient_or_xColor>* fill);
   void SetColour(bool fill, const class xColorObj& colour);
@@ -168,6 +179,13 @@ class AIReader {
   int32_t itsTokenLength = 0;
   char* itsOperands[kAIOperandCount] = {};
   int32_t itsOperandLengths[kAIOperandCount] = {};
+  // A plain number's value, read with its token (the form nearly every
+  // operand of a path takes), so that Number need not read it again; an
+  // entry or token without one is read by Number.
+  double itsTokenValue = 0;
+  bool itsTokenValueKnown = false;
+  double itsOperandValues[kAIOperandCount] = {};
+  bool itsOperandValueKnown[kAIOperandCount] = {};
   int32_t itsTop = 0;  // the ring index of entry 1
   int32_t itsOperandCount = 0;
   std::unique_ptr<xPaintStyleObject> itsStyle;

@@ -558,6 +558,50 @@ TEST(ElementRecords, OlderAndUnknownKeys) {
   EXPECT_EQ(other.TilesActionClip, 0);
 }
 
+// A NUL inside a key's token ends the key, as it ends a C string; a token
+// that is a key whole is found without measuring it.
+TEST(ElementRecords, AKeyTokenEndsAtANul) {
+  const ElementTransferRecord r = ReadOne(std::string("\r%Element\r%Freq:") + '\0' + "tail 7\r%Ratio: 9\r%ElementEnd");
+  EXPECT_EQ(r.Freq, 7);
+  EXPECT_EQ(r.Ratio, 9);
+  const ElementTransferRecord s = ReadOne(std::string("\r%Element\r%Fre") + '\0' + "q: 7\r%Ratio: 9\r%ElementEnd");
+  EXPECT_EQ(s.Freq, Fresh().Freq);  // "%Fre" is no key: its value is skipped
+  EXPECT_EQ(s.Ratio, 9);
+}
+
+// Records taken one at a time through one reused record are the records
+// the array reader reads: owned lists and objects of one record never leak
+// into the next.
+TEST(ElementRecords, RecordsTakenOneAtATimeAreTheArraysRecords) {
+  const std::string text =
+      "\r%ElementsBegin"
+      "\r%Element\r%TypeC: 1000\r%itsNextDrawn: 1\r%ElementEnd"
+      "\r%Element\r%TypeC: 3\r%Freq: 5\r%itsImageException: 0\r%itsImageReference: 0 4\r%PenThick: 2\r%ElementEnd"
+      "\r%Element\r%TypeC: 4\r%itsAncestor: 0\r%ElementEnd"
+      "\r%Element\r%TypeC: 5\r%ElementEnd"
+      "\r%ElementsEnd\r";
+  MemoryText array(text);
+  std::vector<ElementTransferRecord> records;
+  int32_t surplus = -1;
+  ASSERT_EQ(ReadElementsBlock(&array.stream, 3, &records, 5.5, &surplus), 3);
+  EXPECT_EQ(surplus, 1);
+  MemoryText each(text);
+  std::vector<std::string> taken;
+  std::vector<int32_t> positions;
+  surplus = -1;
+  EXPECT_EQ(ReadElementsBlockEach(&each.stream, 3, 5.5, &surplus,
+                                  [&](int32_t index, const ElementTransferRecord& r) {
+                                    positions.push_back(index);
+                                    taken.push_back(Written(r));
+                                  }),
+            3);
+  EXPECT_EQ(surplus, 1);
+  EXPECT_EQ(positions, (std::vector<int32_t>{0, 1, 2}));
+  ASSERT_EQ(taken.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(taken[i], Written(records[i])) << i;
+  EXPECT_EQ(taken[2].find("%itsImage"), std::string::npos);
+}
+
 TEST(ElementRecords, UpgradesOfOlderVersions) {
   struct Case {
     const char* name;

@@ -407,6 +407,45 @@ TEST(ElementFactory, LinksResolvedFromTheNumbersEqualEveryPositionOfferedToEvery
   }
 }
 
+// The layer's drawing chain is told whole from the positions its links were
+// resolved to; a chain that leaves elements out, or runs into a loop that
+// was refused, still gets them appended as the full test gives.
+TEST(ElementFactory, TheLayersChainWholeOrNotEqualsEveryPositionOfferedToEveryElement) {
+  std::mt19937 random(11);
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    const int n = 3 + static_cast<int>(random() % 30);
+    // Which element the chain skips (0: none), and whether the last one
+    // draws the first again (a loop, refused).
+    const int skipped = round % 3 == 1 ? 1 + static_cast<int>(random() % static_cast<uint32_t>(n)) : 0;
+    const bool loop = round % 3 == 2;
+    std::vector<ElementTransferRecord> records;
+    records.push_back(Record(kKindLayer));
+    for (int i = 1; i <= n; ++i) {
+      ElementTransferRecord r = Record(i % 4 == 1 ? kKindBaseCircle : kKindCurveSin, i % 4 == 1 ? 0 : (i - 1) / 4 * 4 + 1);
+      r.Width = i;
+      int next = i < n ? i + 1 : (loop ? 1 : -1);
+      if (next == skipped) next = skipped < n ? skipped + 1 : -1;
+      if (i != skipped) r.itsNextDrawn.number = next;
+      records.push_back(std::move(r));
+    }
+    records[0].itsNextDrawn.number = skipped == 1 ? 2 : 1;
+    std::vector<XElement*> reference = BuildByEveryPosition(records);
+    std::unique_ptr<XElement> referenceLayer(reference[0]);
+    std::unique_ptr<XElement> layer(Build(records, {}, kResultFirstElement, nullptr, nullptr));
+    ASSERT_TRUE(layer->IsLayer());
+    std::vector<XElement*> made(records.size(), nullptr);
+    made[0] = layer.get();
+    layer->ForEachDependantThenSelf([&](XElement* x) {
+      if (x != layer.get()) made[static_cast<size_t>(x->Width)] = x;
+    });
+    EXPECT_EQ(LinkPositions(made), LinkPositions(reference));
+    size_t chained = 0;
+    for (const XElement* x = layer.get(); x != nullptr && chained <= made.size(); x = x->itsNextDrawn) ++chained;
+    EXPECT_EQ(chained, made.size());
+  }
+}
+
 class ElementFactoryDocTest : public DocTest {};
 
 TEST_F(ElementFactoryDocTest, ADocumentGivesItsLayerAndRecordsEachElement) {

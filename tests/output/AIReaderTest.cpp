@@ -3,10 +3,14 @@
 // palettes, the DOS EPS container and layer ends.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "colour/ColorObj.h"
 #include "colour/Gradient.h"
@@ -14,6 +18,7 @@
 #include "colour/PaintStyle.h"
 #include "foundation/FileReader.h"
 #include "foundation/MemBlock.h"
+#include "foundation/Numbers.h"
 #include "foundation/PtrArray.h"
 #include "foundation/StringHandler.h"
 #include "output/AIReader.h"
@@ -345,6 +350,62 @@ TEST(AIReader, DOSEPSSectionReadForItsLengthOnly) {
     AIImportResult c;
     Import(DOSEPS(section, offset, length, ""), &c);
     EXPECT_EQ(c.LayerCount(), offset == 30 ? 1 : 0);
+  }
+}
+
+// Plain numbers are read with their token; every other form is read when
+// asked for. Both must answer what the number's text says.
+TEST(AIReader, NumbersReadWithTheirTokenAnswerTheirText) {
+  struct Case {
+    const char* token;
+    double value;
+  };
+  const Case cases[] = {
+      {"0", 0},          {"-0", 0},        {"-0.000", 0},    {"1.", 1},          {"+5", 5},
+      {".5", 0.5},       {"0.1", 0.1},     {"-12.50", -12.5}, {"123.456", 123.456}, {"-0.0000000001", -1e-10},
+      {"9007199254740992", 9007199254740992.0},
+      {"9007199254740993", 9007199254740992.0},  // past 2^53: the nearest double
+      {"1234567890123456789", 1234567890123456789.0},
+      {"1e5", 0},        {"5-", 0},        {"0x10", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.token);
+    const std::string text = std::string(c.token) + " end ";
+    TextReader r(text);
+    ReadAll(*r, text);
+    double parsed = 0;
+    const double expected = ParseNumberToken(c.token, std::strlen(c.token), &parsed) ? parsed : 0;
+    EXPECT_EQ(r->Number(1), expected);
+    EXPECT_EQ(r->Number(1), c.value);
+    EXPECT_FALSE(std::signbit(r->Number(1)) && c.value == 0);
+  }
+}
+
+// Tokens that straddle the stream's buffer are read whole, with the value of
+// their text.
+TEST(AIReader, TokensAcrossTheStreamBufferKeepTheirBytesAndValues) {
+  std::string text;
+  std::vector<std::string> words;
+  uint32_t seed = 7;
+  for (int i = 0; words.size() < 6000; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    char word[64];
+    const int decimals = static_cast<int>(seed >> 28) % 11;
+    const double v = (static_cast<double>(seed % 2000001) - 1000000) / 37.0;
+    std::snprintf(word, sizeof word, "%.*f", decimals, v);
+    words.emplace_back(word);
+    if (i % 7 == 6) words.emplace_back("c");
+  }
+  for (size_t i = 0; i < words.size(); ++i) text += words[i] + (i % 5 == 4 ? "\r" : " ");
+  text += "end ";
+  TextReader r(text);
+  r->SetSwitches({false, true, false});
+  for (const std::string& word : words) {
+    ASSERT_EQ(r->ReadAIToken(), 0);
+    ASSERT_STREQ(r->Token(), word.c_str());
+    r->PushAIOperand(r->Token());
+    const double expected = word == "c" ? 0 : std::strtod(word.c_str(), nullptr);
+    ASSERT_EQ(r->Number(1), expected) << word;
   }
 }
 
