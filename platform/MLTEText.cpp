@@ -239,8 +239,8 @@ void CMLTEText::UpdateNativeVisibility() {
 }
 
 void CMLTEText::UpdateNativeFrame() {
-  if (IsDrawingOffscreen()) return;
   if (itsEntry == nullptr) return;
+  if (IsDrawingOffscreen()) return;
   const host::Rect frame = GetNativeFrame();
   UpdateNativeVisibility();
   const host::Rect old = itsEntry->GetFrame();
@@ -383,10 +383,11 @@ void CMLTEText::ShowInEntry(const xCFStringHandler* text) {
 }
 
 void CMLTEText::SetText(const xCFStringHandler* text) {
-  xCFStringHandler empty;
   if (text == nullptr) {
+    xCFStringHandler empty;
     empty.SetEmptyString();
-    text = &empty;
+    CMLTEText::SetText(&empty);
+    return;
   }
   if (itsText->IsEqualTo(text)) return;
   UpdateNativeFrame();
