@@ -30,7 +30,20 @@ constexpr int32_t kGenericIconImage = 815;
 // The byte forms of the paths are written only up to this length.
 constexpr int64_t kMaxPathBytes = 2048;
 
-std::string UTF8(const xCFStringHandler* s) { return s != nullptr ? s->GetCFString().ToUTF8() : std::string(); }
+std::string UTF8(const xCFStringHandler* s) {
+  if (s == nullptr) return std::string();
+  // Paths are mostly ASCII, which is its own UTF-8: one copy, no encoding.
+  const host::UnicodeString& text = s->GetCFString();
+  const int32_t length = text.Length();
+  const char16_t* units = text.Units();
+  std::string out(size_t(length), '\0');
+  char16_t seen = 0;
+  for (int32_t i = 0; i < length; ++i) {
+    seen |= units[i];
+    out[size_t(i)] = static_cast<char>(units[i]);
+  }
+  return seen < 0x80 ? out : text.ToUTF8();
+}
 
 bool Empty(const xCFStringHandler* s) { return s == nullptr || s->IsEmpty(); }
 
@@ -134,12 +147,19 @@ void ColonPathOfExisting(const CFileSystemObject* item, xCFStringHandler* colon)
     return;
   }
   thread_local FolderColonPaths folders;
-  colon->Assign(&folders.Of(parent));
+  const host::UnicodeString& folder = folders.Of(parent).GetCFString();
   xCFStringHandler name;
   item->GetName(&name);
-  name.ConvertPathSeparators(false);
-  colon->AppendCString(":");
-  colon->Append(&name);
+  const host::UnicodeString& nameText = name.GetCFString();
+  // The folder's path, a colon and the name with its colons shown as
+  // slashes, put together in one piece.
+  std::u16string units;
+  units.reserve(size_t(folder.Length()) + 1 + size_t(nameText.Length()));
+  if (folder.Length() > 0) units.append(folder.Units(), size_t(folder.Length()));
+  units.push_back(u':');
+  const char16_t* n = nameText.Units();
+  for (int32_t i = 0; i < nameText.Length(); ++i) units.push_back(n[i] == u':' ? u'/' : n[i]);
+  colon->SetCFString(host::UnicodeString::FromUTF16(units.data(), units.size()));
 }
 
 // Decodes the bytes of a block (no terminator needed): UTF-8, else the
