@@ -53,6 +53,9 @@ void ClickSettingsOf(GtkSettings* settings, gint* time, gint* distance) {
 
 GtkWidget* W(void* p) { return static_cast<GtkWidget*>(p); }
 
+// Refreshes queued one by one before one draw; past that, their bounds.
+constexpr int kQueuedRectsApart = 64;
+
 gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
   static_cast<GtkNativeView*>(data)->HandleDraw(cr);
   return TRUE;
@@ -232,7 +235,38 @@ void GtkNativeView::Invalidate(const Rect& rect) {
   const int x0 = int(std::floor(r.x)), y0 = int(std::floor(r.y));
   const int x1 = int(std::ceil(r.x + r.width)), y1 = int(std::ceil(r.y + r.height));
   if (x1 <= x0 || y1 <= y0) return;
-  gtk_widget_queue_draw_area(W(widget_), x0, y0, x1 - x0, y1 - y0);
+  // GTK keeps nothing for a view that is not drawable (shown again, it
+  // draws whole).
+  if (!gtk_widget_is_drawable(W(widget_))) {
+    queuedAtDraw_ = -1;
+    gtk_widget_queue_draw_area(W(widget_), x0, y0, x1 - x0, y1 - y0);
+    return;
+  }
+  if (queuedAtDraw_ != drawCount_) {
+    queuedAtDraw_ = drawCount_;
+    queuedCount_ = 0;
+    queuedBoundsWhole_ = false;
+    queuedBounds_ = QueuedRect{x0, y0, x1, y1};
+  }
+  // A pane refreshed twice before the view draws (a highlight turned on by
+  // a press and off by the release) asks GTK once.
+  if (queuedCount_ > 0 && (queuedLast_.Contains(x0, y0, x1, y1) ||
+                           (queuedBoundsWhole_ && queuedBounds_.Contains(x0, y0, x1, y1))))
+    return;
+  queuedBounds_ = QueuedRect{std::min(x0, queuedBounds_.x0), std::min(y0, queuedBounds_.y0),
+                             std::max(x1, queuedBounds_.x1), std::max(y1, queuedBounds_.y1)};
+  queuedLast_ = QueuedRect{x0, y0, x1, y1};
+  ++queuedCount_;
+  if (queuedCount_ <= kQueuedRectsApart) {
+    gtk_widget_queue_draw_area(W(widget_), x0, y0, x1 - x0, y1 - y0);
+    return;
+  }
+  // Many refreshes before one draw: GTK's region of rectangles to draw
+  // grows with each and so does the cost of adding one; their bounds are
+  // queued whole instead, once until a refresh reaches outside them.
+  queuedBoundsWhole_ = true;
+  gtk_widget_queue_draw_area(W(widget_), queuedBounds_.x0, queuedBounds_.y0, queuedBounds_.x1 - queuedBounds_.x0,
+                             queuedBounds_.y1 - queuedBounds_.y0);
 }
 
 void GtkNativeView::Display(bool onlyIfNeeded) {
