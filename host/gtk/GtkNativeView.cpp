@@ -203,7 +203,6 @@ GtkNativeView::GtkNativeView(NativeViewClient* client, int width, int height)
 GtkNativeView::~GtkNativeView() {
   if (leaveSource_ != 0) g_source_remove(leaveSource_);
   ForgetDrop();
-  if (pressEvent_ != nullptr) gdk_event_free(static_cast<GdkEvent*>(pressEvent_));
   if (GtkSettings* settings = gtk_settings_get_default())
     for (unsigned long id : settingsHandlers_)
       if (id != 0) g_signal_handler_disconnect(settings, id);
@@ -353,6 +352,14 @@ void GtkNativeView::HandleSettingsChange() {
 bool GtkNativeView::HandleGdkEvent(const void* gdkEvent) {
   const auto* event = static_cast<const GdkEvent*>(gdkEvent);
   if (event == nullptr || client_ == nullptr) return false;
+  // The event being handled, for a drag beginning meanwhile (kept across
+  // a nested loop that handles events of its own).
+  struct Handling {
+    const void*& slot;
+    const void* outer;
+    Handling(const void*& s, const void* now) : slot(s), outer(s) { slot = now; }
+    ~Handling() { slot = outer; }
+  } handling(handlingEvent_, event);
   PointerEvent p;
   switch (event->type) {
     case GDK_BUTTON_PRESS: {
@@ -374,8 +381,7 @@ bool GtkNativeView::HandleGdkEvent(const void* gdkEvent) {
         lastPressX_ = b.x, lastPressY_ = b.y;
         if (!gtk_widget_has_focus(W(widget_))) gtk_widget_grab_focus(W(widget_));
         // The press a drag may start from.
-        if (pressEvent_ != nullptr) gdk_event_free(static_cast<GdkEvent*>(pressEvent_));
-        pressEvent_ = gdk_event_copy(event);
+        pressed_ = true;
         p.kind = PointerEventKind::kDown;
         p.clickCount = clickCount_;
       } else if (b.button == 3) {
@@ -592,7 +598,7 @@ void GtkNativeView::FinishDrop(unsigned time) {
 // ---- Drag source
 
 bool GtkNativeView::BeginDrag(const DragPayload& payload, const Image& image, double imageX, double imageY) {
-  if (pressEvent_ == nullptr || sourceRunning_ || payload.entries.empty()) return false;
+  if (!pressed_ || handlingEvent_ == nullptr || sourceRunning_ || payload.entries.empty()) return false;
   GtkTargetList* targets = gtk_target_list_new(nullptr, 0);
   for (const DragPayload::Entry& e : payload.entries)
     gtk_target_list_add(targets, gdk_atom_intern(e.type.c_str(), FALSE), GTK_TARGET_SAME_APP, 0);
@@ -600,10 +606,9 @@ bool GtkNativeView::BeginDrag(const DragPayload& payload, const Image& image, do
   sourceImage_ = image;
   sourceHotX_ = lastX_ - imageX;
   sourceHotY_ = lastY_ - imageY;
-  const GdkEventButton& press = static_cast<GdkEvent*>(pressEvent_)->button;
-  GdkDragContext* context =
-      gtk_drag_begin_with_coordinates(W(widget_), targets, GdkDragAction(GDK_ACTION_COPY | GDK_ACTION_MOVE), 1,
-                                      static_cast<GdkEvent*>(pressEvent_), int(press.x), int(press.y));
+  GdkDragContext* context = gtk_drag_begin_with_coordinates(
+      W(widget_), targets, GdkDragAction(GDK_ACTION_COPY | GDK_ACTION_MOVE), 1,
+      const_cast<GdkEvent*>(static_cast<const GdkEvent*>(handlingEvent_)), int(lastPressX_), int(lastPressY_));
   gtk_target_list_unref(targets);
   sourceRunning_ = context != nullptr;
   return sourceRunning_;

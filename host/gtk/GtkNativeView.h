@@ -115,7 +115,12 @@ class GtkNativeView : public NativeView {
   std::vector<std::string> dropTypes_;
   // Drag source: the press that may start a drag, the drag's payload and
   // image.
-  void* pressEvent_ = nullptr;  // GdkEvent*, a copy
+  // Whether a button-1 press came (a drag starts from it, at
+  // lastPressX_, lastPressY_), and the GdkEvent being handled now (a drag
+  // begins while a motion is handled, and GTK takes that event's device
+  // and time).
+  bool pressed_ = false;
+  const void* handlingEvent_ = nullptr;
   DragPayload sourcePayload_;
   Image sourceImage_;
   double sourceHotX_ = 0, sourceHotY_ = 0;
