@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstring>
 #include <string>
 
@@ -123,15 +123,19 @@ class FolderColonPaths {
  private:
   bool MountsChanged() {
     if (itsMounts < 0) return true;
-    const auto now = std::chrono::steady_clock::now();
-    if (now - itsAsked < std::chrono::milliseconds(50)) return false;
+    // The coarse clock (a few milliseconds fine) is enough for a 50 ms
+    // pause and much cheaper to read for every record.
+    struct timespec ts {};
+    if (clock_gettime(CLOCK_MONOTONIC_COARSE, &ts) != 0) return true;
+    const int64_t now = int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+    if (itsAsked >= 0 && now - itsAsked < 50) return false;
     itsAsked = now;
     struct pollfd p {itsMounts, POLLPRI, 0};
     // The kernel reports a change once per reader (poll itself notes it).
     return ::poll(&p, 1, 0) != 0;
   }
   int itsMounts = -1;
-  std::chrono::steady_clock::time_point itsAsked{};
+  int64_t itsAsked = -1;  // milliseconds of the coarse monotonic clock; none yet
   bool itsValid = false;
   std::string itsFolder;
   xCFStringHandler itsColonPath;
@@ -152,14 +156,21 @@ void ColonPathOfExisting(const CFileSystemObject* item, xCFStringHandler* colon)
   item->GetName(&name);
   const host::UnicodeString& nameText = name.GetCFString();
   // The folder's path, a colon and the name with its colons shown as
-  // slashes, put together in one piece.
-  std::u16string units;
-  units.reserve(size_t(folder.Length()) + 1 + size_t(nameText.Length()));
-  if (folder.Length() > 0) units.append(folder.Units(), size_t(folder.Length()));
-  units.push_back(u':');
+  // slashes, put together in one piece (on the stack when short).
+  const size_t folderLength = size_t(folder.Length()), nameLength = size_t(nameText.Length());
+  const size_t total = folderLength + 1 + nameLength;
+  char16_t onStack[512];
+  std::u16string onHeap;
+  char16_t* units = onStack;
+  if (total > sizeof onStack / sizeof onStack[0]) {
+    onHeap.resize(total);
+    units = onHeap.data();
+  }
+  if (folderLength > 0) std::memcpy(units, folder.Units(), folderLength * sizeof(char16_t));
+  units[folderLength] = u':';
   const char16_t* n = nameText.Units();
-  for (int32_t i = 0; i < nameText.Length(); ++i) units.push_back(n[i] == u':' ? u'/' : n[i]);
-  colon->SetCFString(host::UnicodeString::FromUTF16(units.data(), units.size()));
+  for (size_t i = 0; i < nameLength; ++i) units[folderLength + 1 + i] = n[i] == u':' ? u'/' : n[i];
+  colon->SetCFString(host::UnicodeString::FromUTF16(units, total));
 }
 
 // Decodes the bytes of a block (no terminator needed): UTF-8, else the
