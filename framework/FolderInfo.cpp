@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstring>
 #include <string>
 
@@ -30,7 +30,20 @@ constexpr int32_t kGenericIconImage = 815;
 // The byte forms of the paths are written only up to this length.
 constexpr int64_t kMaxPathBytes = 2048;
 
-std::string UTF8(const xCFStringHandler* s) { return s != nullptr ? s->GetCFString().ToUTF8() : std::string(); }
+std::string UTF8(const xCFStringHandler* s) {
+  if (s == nullptr) return std::string();
+  // Paths are mostly ASCII, which is its own UTF-8: one copy, no encoding.
+  const host::UnicodeString& text = s->GetCFString();
+  const int32_t length = text.Length();
+  const char16_t* units = text.Units();
+  std::string out(size_t(length), '\0');
+  char16_t seen = 0;
+  for (int32_t i = 0; i < length; ++i) {
+    seen |= units[i];
+    out[size_t(i)] = static_cast<char>(units[i]);
+  }
+  return seen < 0x80 ? out : text.ToUTF8();
+}
 
 bool Empty(const xCFStringHandler* s) { return s == nullptr || s->IsEmpty(); }
 
@@ -110,15 +123,19 @@ class FolderColonPaths {
  private:
   bool MountsChanged() {
     if (itsMounts < 0) return true;
-    const auto now = std::chrono::steady_clock::now();
-    if (now - itsAsked < std::chrono::milliseconds(50)) return false;
+    // The coarse clock (a few milliseconds fine) is enough for a 50 ms
+    // pause and much cheaper to read for every record.
+    struct timespec ts {};
+    if (clock_gettime(CLOCK_MONOTONIC_COARSE, &ts) != 0) return true;
+    const int64_t now = int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+    if (itsAsked >= 0 && now - itsAsked < 50) return false;
     itsAsked = now;
     struct pollfd p {itsMounts, POLLPRI, 0};
     // The kernel reports a change once per reader (poll itself notes it).
     return ::poll(&p, 1, 0) != 0;
   }
   int itsMounts = -1;
-  std::chrono::steady_clock::time_point itsAsked{};
+  int64_t itsAsked = -1;  // milliseconds of the coarse monotonic clock; none yet
   bool itsValid = false;
   std::string itsFolder;
   xCFStringHandler itsColonPath;
@@ -134,12 +151,26 @@ void ColonPathOfExisting(const CFileSystemObject* item, xCFStringHandler* colon)
     return;
   }
   thread_local FolderColonPaths folders;
-  colon->Assign(&folders.Of(parent));
+  const host::UnicodeString& folder = folders.Of(parent).GetCFString();
   xCFStringHandler name;
   item->GetName(&name);
-  name.ConvertPathSeparators(false);
-  colon->AppendCString(":");
-  colon->Append(&name);
+  const host::UnicodeString& nameText = name.GetCFString();
+  // The folder's path, a colon and the name with its colons shown as
+  // slashes, put together in one piece (on the stack when short).
+  const size_t folderLength = size_t(folder.Length()), nameLength = size_t(nameText.Length());
+  const size_t total = folderLength + 1 + nameLength;
+  char16_t onStack[512];
+  std::u16string onHeap;
+  char16_t* units = onStack;
+  if (total > sizeof onStack / sizeof onStack[0]) {
+    onHeap.resize(total);
+    units = onHeap.data();
+  }
+  if (folderLength > 0) std::memcpy(units, folder.Units(), folderLength * sizeof(char16_t));
+  units[folderLength] = u':';
+  const char16_t* n = nameText.Units();
+  for (size_t i = 0; i < nameLength; ++i) units[folderLength + 1 + i] = n[i] == u':' ? u'/' : n[i];
+  colon->SetCFString(host::UnicodeString::FromUTF16(units, total));
 }
 
 // Decodes the bytes of a block (no terminator needed): UTF-8, else the

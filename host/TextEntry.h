@@ -48,10 +48,12 @@ class TextEntry {
   virtual bool IsMultiLine() const = 0;
 
   // Placement over the native view (y-down view coordinates), and the part
-  // of it the entry shows (the rest is clipped away); an empty clip shows
-  // the whole frame.
+  // of it the entry shows, in the same coordinates (the rest is clipped
+  // away: neither drawn nor clicked); an empty clip shows the whole frame.
   virtual void SetFrame(const Rect& frame) = 0;
   virtual Rect GetFrame() const = 0;
+  virtual void SetClip(const Rect& clip) = 0;
+  virtual Rect GetClip() const = 0;
   virtual void SetVisible(bool visible) = 0;
   virtual bool IsVisible() const = 0;
 

@@ -154,21 +154,54 @@ double CMLTEText::GetFieldCellHeight(int32_t code) {
   return cached[slot];
 }
 
-host::Rect CMLTEText::GetNativeFrame() {
-  IntRect window = PaneToWindowRect(itsFrame);
-  // The entry lies in the native view that draws the pane.
-  CView* owner = GetNSViewOwner();
-  if (owner != nullptr && owner != this && owner->GetEnclosure() != nullptr) {
-    if (auto* pane = dynamic_cast<CPane*>(owner)) {
+namespace {
+
+// A window rectangle in the y-down coordinates of the native view that draws
+// the pane.
+host::Rect InOwnerView(CPane* pane, IntRect window) {
+  CView* owner = pane->GetNSViewOwner();
+  if (owner != nullptr && owner != pane && owner->GetEnclosure() != nullptr) {
+    if (auto* ownerPane = dynamic_cast<CPane*>(owner)) {
       IntRect ownerFrame;
-      pane->GetFrame(&ownerFrame);
-      const IntRect ownerWindow = pane->PaneToWindowRect(ownerFrame);
+      ownerPane->GetFrame(&ownerFrame);
+      const IntRect ownerWindow = ownerPane->PaneToWindowRect(ownerFrame);
       window.left -= ownerWindow.left, window.right -= ownerWindow.left;
       window.top -= ownerWindow.top, window.bottom -= ownerWindow.top;
     }
   }
-  return host::Rect{double(window.left - 2), double(window.top), double(window.right - window.left + 4),
+  return host::Rect{double(window.left), double(window.top), double(window.right - window.left),
                     double(window.bottom - window.top)};
+}
+
+// The native entry's rectangle in window coordinates: the pane's frame
+// widened by 2 on each side.
+IntRect EntryWindowRect(CPane* pane, const IntRect& frame) {
+  IntRect window = pane->PaneToWindowRect(frame);
+  window.left -= 2;
+  window.right += 2;
+  return window;
+}
+
+}  // namespace
+
+host::Rect CMLTEText::GetNativeFrame() { return InOwnerView(this, EntryWindowRect(this, itsFrame)); }
+
+host::Rect CMLTEText::GetNativeClip() {
+  IntRect visible = EntryWindowRect(this, itsFrame);
+  // The enclosure's aperture is already the part of it inside every pane
+  // above it.
+  if (auto* enclosure = dynamic_cast<CPane*>(itsEnclosure)) {
+    IntRect aperture;
+    enclosure->GetAperture(&aperture);
+    const IntRect inWindow = enclosure->PaneToWindowRect(aperture);
+    visible.left = std::max(visible.left, inWindow.left);
+    visible.top = std::max(visible.top, inWindow.top);
+    visible.right = std::min(visible.right, inWindow.right);
+    visible.bottom = std::min(visible.bottom, inWindow.bottom);
+    if (visible.right < visible.left) visible.right = visible.left;
+    if (visible.bottom < visible.top) visible.bottom = visible.top;
+  }
+  return InOwnerView(this, visible);
 }
 
 void CMLTEText::GetTextFrame(IntRect* rect) {
@@ -195,11 +228,10 @@ void CMLTEText::UpdateNativeVisibility() {
   if (itsEntry == nullptr) return;
   bool visible = IsShownOnScreen() && (IsEnabled() || GetDrawsEnabled() != 0);
   if (visible) {
-    // The entry cannot be clipped by the toolkit's overlay: one scrolled
-    // wholly out of its enclosure is hidden.
-    IntRect shown;
-    GetTextFrame(&shown);
-    visible = shown.right > shown.left && shown.bottom > shown.top;
+    // An entry scrolled wholly out of its enclosure is hidden (one partly
+    // out is clipped, UpdateNativeFrame).
+    const host::Rect shown = GetNativeClip();
+    visible = shown.width > 0 && shown.height > 0;
   }
   if (itsEntry->IsVisible() == visible) return;
   itsEntry->SetVisible(visible);
@@ -207,13 +239,18 @@ void CMLTEText::UpdateNativeVisibility() {
 }
 
 void CMLTEText::UpdateNativeFrame() {
-  if (IsDrawingOffscreen()) return;
   if (itsEntry == nullptr) return;
+  if (IsDrawingOffscreen()) return;
   const host::Rect frame = GetNativeFrame();
   UpdateNativeVisibility();
   const host::Rect old = itsEntry->GetFrame();
   if (old.x != frame.x || old.y != frame.y || old.width != frame.width || old.height != frame.height)
     itsEntry->SetFrame(frame);
+  // Only the part inside the enclosure shows.
+  const host::Rect clip = GetNativeClip();
+  const host::Rect oldClip = itsEntry->GetClip();
+  if (oldClip.x != clip.x || oldClip.y != clip.y || oldClip.width != clip.width || oldClip.height != clip.height)
+    itsEntry->SetClip(clip);
 }
 
 void CMLTEText::ReattachNativeView() {
@@ -346,10 +383,11 @@ void CMLTEText::ShowInEntry(const xCFStringHandler* text) {
 }
 
 void CMLTEText::SetText(const xCFStringHandler* text) {
-  xCFStringHandler empty;
   if (text == nullptr) {
+    xCFStringHandler empty;
     empty.SetEmptyString();
-    text = &empty;
+    CMLTEText::SetText(&empty);
+    return;
   }
   if (itsText->IsEqualTo(text)) return;
   UpdateNativeFrame();

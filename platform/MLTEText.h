@@ -115,6 +115,9 @@ class CMLTEText : public CPane, protected host::TextEntryClient {
   void SetTextViewIsField(bool isField) { itsTextViewIsField = isField ? 1 : 0; }
   // The entry's frame in the native view's y-down coordinates.
   host::Rect GetNativeFrame();
+  // The part of that frame inside every enclosing aperture, in the same
+  // coordinates: all the entry shows (empty when none of it is visible).
+  host::Rect GetNativeClip();
 
  protected:
   // ---- The entry's reports (host::TextEntryClient).

@@ -369,35 +369,60 @@ void XDialogText::RestoreEnabled() {
 
 namespace {
 
-// The bytes of a plain ASCII entry without its blanks, as a Pascal string;
-// false for an entry with other characters. Trailing blanks and line ends
-// go, then leading blanks: what the general path trims.
+// A plain ASCII entry without its blanks, as bytes: an entry with other
+// characters is kOther. Trailing blanks and line ends go, then leading
+// blanks: what the general path trims.
 enum class PlainEntry { kBytes, kEmpty, kTooLong, kOther };
 
-PlainEntry ReadPlainEntry(const xCFStringHandler& text, unsigned char* bytes) {
-  const host::UnicodeString& units = text.GetCFString();
-  int32_t end = units.Length();
-  if (end == 0) return PlainEntry::kEmpty;
-  const char16_t* u = units.Units();
-  for (int32_t i = 0; i < end; ++i)
-    if (u[i] >= 0x80) return PlainEntry::kOther;
-  while (end > 0 && (u[end - 1] == u' ' || u[end - 1] == 0 || u[end - 1] == u'\n' || u[end - 1] == u'\r')) --end;
-  int32_t begin = 0;
-  while (begin < end && (u[begin] == u' ' || u[begin] == 0)) ++begin;
-  const int32_t length = end - begin;
-  if (length == 0) return PlainEntry::kEmpty;
-  if (length > 255) return PlainEntry::kTooLong;
-  bytes[0] = static_cast<unsigned char>(length);
-  for (int32_t i = 0; i < length; ++i) bytes[i + 1] = static_cast<unsigned char>(u[begin + i]);
-  return PlainEntry::kBytes;
-}
+bool IsTrailingBlank(char16_t c) { return c == u' ' || c == 0 || c == u'\n' || c == u'\r'; }
+bool IsLeadingBlank(char16_t c) { return c == u' ' || c == 0; }
 
-// The number of a Pascal string up to its first NUL, as PStrToNumber reads
-// it, parsed where it lies (a comma reads as the point).
-bool ReadNumber(const unsigned char* pascal, double* number) {
-  size_t n = 0;
-  while (n < pascal[0] && pascal[n + 1] != 0) ++n;
-  return ParseNumberToken(reinterpret_cast<const char*>(pascal + 1), n, number);
+// The entry's bytes land in the buffer of kPlainBuffer bytes; *number and
+// *length give the trimmed part of them.
+constexpr int32_t kPlainBuffer = 256;
+
+// *hasNul tells whether a NUL lies among the bytes given (the number ends
+// there).
+PlainEntry ReadPlainEntry(const xCFStringHandler& text, char* buffer, const char** number, size_t* length,
+                          bool* hasNul) {
+  const host::UnicodeString& units = text.GetCFString();
+  const int32_t count = units.Length();
+  if (count == 0) return PlainEntry::kEmpty;
+  const char16_t* u = units.Units();
+  int32_t begin = 0, end = count;
+  if (count <= kPlainBuffer) {
+    // One pass copies the units and notes whether any lies beyond ASCII
+    // (every typed number is short: this is the path that counts).
+    char16_t seen = 0;
+    bool nul = false;
+    for (int32_t i = 0; i < count; ++i) {
+      seen |= u[i];
+      nul |= u[i] == 0;
+      buffer[i] = static_cast<char>(u[i]);
+    }
+    if (seen >= 0x80) return PlainEntry::kOther;
+    while (end > 0 && IsTrailingBlank(static_cast<unsigned char>(buffer[end - 1]))) --end;
+    while (begin < end && IsLeadingBlank(static_cast<unsigned char>(buffer[begin]))) ++begin;
+    if (end == begin) return PlainEntry::kEmpty;
+    if (end - begin > 255) return PlainEntry::kTooLong;
+    // Also set for a NUL among the blanks trimmed away (the look for it
+    // then finds none).
+    *hasNul = nul;
+  } else {
+    for (int32_t i = 0; i < count; ++i)
+      if (u[i] >= 0x80) return PlainEntry::kOther;
+    while (end > 0 && IsTrailingBlank(u[end - 1])) --end;
+    while (begin < end && IsLeadingBlank(u[begin])) ++begin;
+    if (end == begin) return PlainEntry::kEmpty;
+    if (end - begin > 255) return PlainEntry::kTooLong;
+    for (int32_t i = begin; i < end; ++i) buffer[i - begin] = static_cast<char>(u[i]);
+    *hasNul = true;  // not noted: looked for
+    end -= begin;
+    begin = 0;
+  }
+  *number = buffer + begin;
+  *length = static_cast<size_t>(end - begin);
+  return PlainEntry::kBytes;
 }
 
 }  // namespace
@@ -408,12 +433,17 @@ void XDialogText::ParseEntry(double* value, bool* ok) {
   good = true;
   int32_t typedTime = itsTimeSpanUnit, typedBytes = itsByteSizeUnit, typedLength = itsDisplayUnit;
   unsigned char bytes[256];
+  char plainBytes[kPlainBuffer];
+  const char* digits = nullptr;
+  size_t digitCount = 0;
+  bool mayHoldNul = true;
   const bool styled = itsShowMaximum != 0 || itsPercentStyle != 0 || itsSuffixStyleA != 0 || itsSuffixStyleB != 0 ||
                       itsSuffixStyleC != 0 || itsSuffixStyleD != 0 || itsTimeSpanUnit != 0 ||
                       itsByteSizeUnit != 0 || itsUnitLabelMode != 0 || itsDateStyle != 0;
   // A field without suffixes or unit words holding plain ASCII (every typed
   // number) is read in place, without copying its text.
-  const PlainEntry plain = styled ? PlainEntry::kOther : ReadPlainEntry(PeekText(), bytes);
+  const PlainEntry plain =
+      styled ? PlainEntry::kOther : ReadPlainEntry(PeekText(), plainBytes, &digits, &digitCount, &mayHoldNul);
   if (plain == PlainEntry::kEmpty) {
     good = itsMustNotBeEmpty == 0;
     if (value != nullptr) *value = itsEmptyValue;
@@ -467,14 +497,20 @@ void XDialogText::ParseEntry(double* value, bool* ok) {
       good = false;
       return;
     }
+    digits = reinterpret_cast<const char*>(bytes + 1);
+    digitCount = bytes[0];
   }
   // A run of signs leaves only its last sign.
-  while (bytes[0] >= 2 && (bytes[1] == '+' || bytes[1] == '-') && (bytes[2] == '+' || bytes[2] == '-')) {
-    std::memmove(bytes + 1, bytes + 2, bytes[0] - 1);
-    --bytes[0];
+  auto isSign = [](char c) { return c == '+' || c == '-'; };
+  while (digitCount >= 2 && isSign(digits[0]) && isSign(digits[1])) {
+    ++digits;
+    --digitCount;
   }
+  // The number ends at a NUL, as the Pascal-string reading has it.
+  if (const void* nul = mayHoldNul ? std::memchr(digits, 0, digitCount) : nullptr)
+    digitCount = static_cast<size_t>(static_cast<const char*>(nul) - digits);
   double number = 0;
-  if (!ReadNumber(bytes, &number)) {
+  if (!ParseNumberToken(digits, digitCount, &number)) {
     good = false;
     return;
   }

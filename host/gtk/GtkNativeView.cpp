@@ -53,6 +53,9 @@ void ClickSettingsOf(GtkSettings* settings, gint* time, gint* distance) {
 
 GtkWidget* W(void* p) { return static_cast<GtkWidget*>(p); }
 
+// Refreshes queued one by one before one draw; past that, their bounds.
+constexpr int kQueuedRectsApart = 64;
+
 gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
   static_cast<GtkNativeView*>(data)->HandleDraw(cr);
   return TRUE;
@@ -200,7 +203,6 @@ GtkNativeView::GtkNativeView(NativeViewClient* client, int width, int height)
 GtkNativeView::~GtkNativeView() {
   if (leaveSource_ != 0) g_source_remove(leaveSource_);
   ForgetDrop();
-  if (pressEvent_ != nullptr) gdk_event_free(static_cast<GdkEvent*>(pressEvent_));
   if (GtkSettings* settings = gtk_settings_get_default())
     for (unsigned long id : settingsHandlers_)
       if (id != 0) g_signal_handler_disconnect(settings, id);
@@ -232,7 +234,38 @@ void GtkNativeView::Invalidate(const Rect& rect) {
   const int x0 = int(std::floor(r.x)), y0 = int(std::floor(r.y));
   const int x1 = int(std::ceil(r.x + r.width)), y1 = int(std::ceil(r.y + r.height));
   if (x1 <= x0 || y1 <= y0) return;
-  gtk_widget_queue_draw_area(W(widget_), x0, y0, x1 - x0, y1 - y0);
+  // GTK keeps nothing for a view that is not drawable (shown again, it
+  // draws whole).
+  if (!gtk_widget_is_drawable(W(widget_))) {
+    queuedAtDraw_ = -1;
+    gtk_widget_queue_draw_area(W(widget_), x0, y0, x1 - x0, y1 - y0);
+    return;
+  }
+  if (queuedAtDraw_ != drawCount_) {
+    queuedAtDraw_ = drawCount_;
+    queuedCount_ = 0;
+    queuedBoundsWhole_ = false;
+    queuedBounds_ = QueuedRect{x0, y0, x1, y1};
+  }
+  // A pane refreshed twice before the view draws (a highlight turned on by
+  // a press and off by the release) asks GTK once.
+  if (queuedCount_ > 0 && (queuedLast_.Contains(x0, y0, x1, y1) ||
+                           (queuedBoundsWhole_ && queuedBounds_.Contains(x0, y0, x1, y1))))
+    return;
+  queuedBounds_ = QueuedRect{std::min(x0, queuedBounds_.x0), std::min(y0, queuedBounds_.y0),
+                             std::max(x1, queuedBounds_.x1), std::max(y1, queuedBounds_.y1)};
+  queuedLast_ = QueuedRect{x0, y0, x1, y1};
+  ++queuedCount_;
+  if (queuedCount_ <= kQueuedRectsApart) {
+    gtk_widget_queue_draw_area(W(widget_), x0, y0, x1 - x0, y1 - y0);
+    return;
+  }
+  // Many refreshes before one draw: GTK's region of rectangles to draw
+  // grows with each and so does the cost of adding one; their bounds are
+  // queued whole instead, once until a refresh reaches outside them.
+  queuedBoundsWhole_ = true;
+  gtk_widget_queue_draw_area(W(widget_), queuedBounds_.x0, queuedBounds_.y0, queuedBounds_.x1 - queuedBounds_.x0,
+                             queuedBounds_.y1 - queuedBounds_.y0);
 }
 
 void GtkNativeView::Display(bool onlyIfNeeded) {
@@ -319,6 +352,14 @@ void GtkNativeView::HandleSettingsChange() {
 bool GtkNativeView::HandleGdkEvent(const void* gdkEvent) {
   const auto* event = static_cast<const GdkEvent*>(gdkEvent);
   if (event == nullptr || client_ == nullptr) return false;
+  // The event being handled, for a drag beginning meanwhile (kept across
+  // a nested loop that handles events of its own).
+  struct Handling {
+    const void*& slot;
+    const void* outer;
+    Handling(const void*& s, const void* now) : slot(s), outer(s) { slot = now; }
+    ~Handling() { slot = outer; }
+  } handling(handlingEvent_, event);
   PointerEvent p;
   switch (event->type) {
     case GDK_BUTTON_PRESS: {
@@ -340,8 +381,7 @@ bool GtkNativeView::HandleGdkEvent(const void* gdkEvent) {
         lastPressX_ = b.x, lastPressY_ = b.y;
         if (!gtk_widget_has_focus(W(widget_))) gtk_widget_grab_focus(W(widget_));
         // The press a drag may start from.
-        if (pressEvent_ != nullptr) gdk_event_free(static_cast<GdkEvent*>(pressEvent_));
-        pressEvent_ = gdk_event_copy(event);
+        pressed_ = true;
         p.kind = PointerEventKind::kDown;
         p.clickCount = clickCount_;
       } else if (b.button == 3) {
@@ -558,7 +598,7 @@ void GtkNativeView::FinishDrop(unsigned time) {
 // ---- Drag source
 
 bool GtkNativeView::BeginDrag(const DragPayload& payload, const Image& image, double imageX, double imageY) {
-  if (pressEvent_ == nullptr || sourceRunning_ || payload.entries.empty()) return false;
+  if (!pressed_ || handlingEvent_ == nullptr || sourceRunning_ || payload.entries.empty()) return false;
   GtkTargetList* targets = gtk_target_list_new(nullptr, 0);
   for (const DragPayload::Entry& e : payload.entries)
     gtk_target_list_add(targets, gdk_atom_intern(e.type.c_str(), FALSE), GTK_TARGET_SAME_APP, 0);
@@ -566,10 +606,9 @@ bool GtkNativeView::BeginDrag(const DragPayload& payload, const Image& image, do
   sourceImage_ = image;
   sourceHotX_ = lastX_ - imageX;
   sourceHotY_ = lastY_ - imageY;
-  const GdkEventButton& press = static_cast<GdkEvent*>(pressEvent_)->button;
-  GdkDragContext* context =
-      gtk_drag_begin_with_coordinates(W(widget_), targets, GdkDragAction(GDK_ACTION_COPY | GDK_ACTION_MOVE), 1,
-                                      static_cast<GdkEvent*>(pressEvent_), int(press.x), int(press.y));
+  GdkDragContext* context = gtk_drag_begin_with_coordinates(
+      W(widget_), targets, GdkDragAction(GDK_ACTION_COPY | GDK_ACTION_MOVE), 1,
+      const_cast<GdkEvent*>(static_cast<const GdkEvent*>(handlingEvent_)), int(lastPressX_), int(lastPressY_));
   gtk_target_list_unref(targets);
   sourceRunning_ = context != nullptr;
   return sourceRunning_;

@@ -83,6 +83,18 @@ class GtkNativeView : public NativeView {
   int lastScale_ = 1;
   unsigned long settingsHandlers_[2] = {0, 0};
   int drawCount_ = 0;
+  // What was queued for drawing since the view last drew (drawCount_ was
+  // queuedAtDraw_ then): the last rectangle, how many were queued, their
+  // bounds and whether those bounds were queued whole. A rectangle inside
+  // what is queued already waits for that draw.
+  struct QueuedRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool Contains(int a0, int b0, int a1, int b1) const { return a0 >= x0 && b0 >= y0 && a1 <= x1 && b1 <= y1; }
+  };
+  QueuedRect queuedLast_, queuedBounds_;
+  int queuedCount_ = 0;
+  bool queuedBoundsWhole_ = false;
+  int queuedAtDraw_ = -1;
   // Pointer state of the events.
   double lastX_ = 0, lastY_ = 0;
   uint32_t lastPressTime_ = 0;
@@ -103,7 +115,12 @@ class GtkNativeView : public NativeView {
   std::vector<std::string> dropTypes_;
   // Drag source: the press that may start a drag, the drag's payload and
   // image.
-  void* pressEvent_ = nullptr;  // GdkEvent*, a copy
+  // Whether a button-1 press came (a drag starts from it, at
+  // lastPressX_, lastPressY_), and the GdkEvent being handled now (a drag
+  // begins while a motion is handled, and GTK takes that event's device
+  // and time).
+  bool pressed_ = false;
+  const void* handlingEvent_ = nullptr;
   DragPayload sourcePayload_;
   Image sourceImage_;
   double sourceHotX_ = 0, sourceHotY_ = 0;

@@ -86,9 +86,15 @@ GtkTextEntry::GtkTextEntry(GtkNativeView* view, bool multiLine, TextEntryClient*
     gtk_style_context_add_provider(gtk_widget_get_style_context(W(outer_)), GTK_STYLE_PROVIDER(css_),
                                    GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
   ApplyStyle();
-  positionHandler_ = g_signal_connect(overlay_, "get-child-position", G_CALLBACK(OnChildPosition), this);
-  gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), W(outer_));
+  // The layout has a window of its own: what of the entry lies outside it
+  // is neither drawn nor reached by the pointer.
+  clipper_ = gtk_layout_new(nullptr, nullptr);
+  g_object_ref_sink(clipper_);
+  gtk_layout_put(GTK_LAYOUT(clipper_), W(outer_), 0, 0);
   gtk_widget_show(W(outer_));
+  positionHandler_ = g_signal_connect(overlay_, "get-child-position", G_CALLBACK(OnChildPosition), this);
+  gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), W(clipper_));
+  gtk_widget_show(W(clipper_));
 }
 
 GtkTextEntry::~GtkTextEntry() {
@@ -96,12 +102,11 @@ GtkTextEntry::~GtkTextEntry() {
   if (positionHandler_ != 0) g_signal_handler_disconnect(overlay_, positionHandler_);
   g_signal_handlers_disconnect_by_data(editor_, this);
   if (multiLine_) g_signal_handlers_disconnect_by_data(gtk_text_view_get_buffer(GTK_TEXT_VIEW(editor_)), this);
-  if (gtk_widget_get_parent(W(outer_)) != nullptr) {
-    // The keyboard goes back to the drawing rather than to some other widget.
-    if (gtk_widget_is_focus(W(editor_))) gtk_widget_grab_focus(W(view_->Handle()));
-    gtk_container_remove(GTK_CONTAINER(overlay_), W(outer_));
-  }
-  gtk_widget_destroy(W(outer_));
+  // The keyboard goes back to the drawing rather than to some other widget.
+  if (gtk_widget_is_focus(W(editor_))) gtk_widget_grab_focus(W(view_->Handle()));
+  if (gtk_widget_get_parent(W(clipper_)) != nullptr) gtk_container_remove(GTK_CONTAINER(overlay_), W(clipper_));
+  gtk_widget_destroy(W(clipper_));
+  g_object_unref(clipper_);
   g_object_unref(outer_);
   g_object_unref(css_);
 }
@@ -120,27 +125,45 @@ void GtkTextEntry::ApplyStyle() {
   gtk_css_provider_load_from_data(GTK_CSS_PROVIDER(css_), css.c_str(), -1, nullptr);
 }
 
+Rect GtkTextEntry::ShownRect() const {
+  if (clip_.width <= 0 || clip_.height <= 0) return frame_;
+  return clip_;
+}
+
+void GtkTextEntry::PlaceInClipper() {
+  const Rect shown = ShownRect();
+  // At least the toolkit's minimum, as the entry needs it.
+  gtk_widget_set_size_request(W(outer_), std::max(int(std::lround(frame_.width)), 1),
+                              std::max(int(std::lround(frame_.height)), 1));
+  gtk_layout_move(GTK_LAYOUT(clipper_), W(outer_), int(std::lround(frame_.x - shown.x)),
+                  int(std::lround(frame_.y - shown.y)));
+  gtk_widget_queue_resize(W(clipper_));
+}
+
 bool GtkTextEntry::HandleChildPosition(void* widget, void* allocation) {
-  if (widget != outer_) return false;
+  if (widget != clipper_) return false;
   auto* a = static_cast<GdkRectangle*>(allocation);
-  a->x = int(std::lround(frame_.x));
-  a->y = int(std::lround(frame_.y));
-  int minimumWidth = 0, minimumHeight = 0;
-  gtk_widget_get_preferred_width(W(outer_), &minimumWidth, nullptr);
-  gtk_widget_get_preferred_height(W(outer_), &minimumHeight, nullptr);
-  a->width = std::max(int(std::lround(frame_.width)), std::max(minimumWidth, 1));
-  a->height = std::max(int(std::lround(frame_.height)), std::max(minimumHeight, 1));
+  const Rect shown = ShownRect();
+  a->x = int(std::lround(shown.x));
+  a->y = int(std::lround(shown.y));
+  a->width = std::max(int(std::lround(shown.width)), 1);
+  a->height = std::max(int(std::lround(shown.height)), 1);
   return true;
 }
 
 void GtkTextEntry::SetFrame(const Rect& frame) {
   frame_ = frame;
-  gtk_widget_queue_resize(W(outer_));
+  PlaceInClipper();
 }
 
-void GtkTextEntry::SetVisible(bool visible) { gtk_widget_set_visible(W(outer_), visible ? TRUE : FALSE); }
+void GtkTextEntry::SetClip(const Rect& clip) {
+  clip_ = clip;
+  PlaceInClipper();
+}
 
-bool GtkTextEntry::IsVisible() const { return gtk_widget_get_visible(W(outer_)) != FALSE; }
+void GtkTextEntry::SetVisible(bool visible) { gtk_widget_set_visible(W(clipper_), visible ? TRUE : FALSE); }
+
+bool GtkTextEntry::IsVisible() const { return gtk_widget_get_visible(W(clipper_)) != FALSE; }
 
 void GtkTextEntry::SetText(const std::string& text) {
   ++blockChanges_;
@@ -243,7 +266,7 @@ void GtkTextEntry::InsertNewline() {
 }
 
 void GtkTextEntry::Focus() {
-  if (!gtk_widget_get_visible(W(outer_))) return;
+  if (!gtk_widget_get_visible(W(clipper_))) return;
   gtk_widget_grab_focus(W(editor_));
 }
 
@@ -254,7 +277,7 @@ void GtkTextEntry::Unfocus() {
   gtk_widget_grab_focus(W(view_->Handle()));
 }
 
-void GtkTextEntry::QueueDraw() { gtk_widget_queue_draw(W(outer_)); }
+void GtkTextEntry::QueueDraw() { gtk_widget_queue_draw(W(clipper_)); }
 
 void GtkTextEntry::HandleChanged() {
   if (blockChanges_ == 0 && client_ != nullptr) client_->TextEntryChanged();

@@ -1,7 +1,9 @@
 #pragma once
 // The gtk native text entry: a GtkEntry (one line), or a GtkTextView in a
-// scrolled window (more lines), laid over a native view as a child of the
-// view's overlay at the frame the owner gives. Its looks (font size,
+// scrolled window (more lines), laid over a native view at the frame the
+// owner gives. The entry sits in a GtkLayout, the view's overlay child, that
+// covers only the clip: its window cuts away the rest of the entry, both
+// drawn and clicked, and the entry lies in it offset by the clip's corner. Its looks (font size,
 // colours, no frame or padding) come from a style sheet of its own.
 #include <string>
 
@@ -20,6 +22,8 @@ class GtkTextEntry : public TextEntry {
   bool IsMultiLine() const override { return multiLine_; }
   void SetFrame(const Rect& frame) override;
   Rect GetFrame() const override { return frame_; }
+  void SetClip(const Rect& clip) override;
+  Rect GetClip() const override { return clip_; }
   void SetVisible(bool visible) override;
   bool IsVisible() const override;
   void SetText(const std::string& text) override;
@@ -56,11 +60,18 @@ class GtkTextEntry : public TextEntry {
   bool multiLine_;
   TextEntryClient* client_;
   void* outer_ = nullptr;     // GtkWidget*: the entry, or the scrolled window
+  void* clipper_ = nullptr;   // GtkWidget*: the layout over the clip holding outer_
   void* editor_ = nullptr;    // GtkWidget*: the entry, or the text view
   void* overlay_ = nullptr;   // GtkOverlay* of the view
   void* css_ = nullptr;       // GtkCssProvider*
   unsigned long positionHandler_ = 0;
+  // The clipper's rectangle in the view (the clip, else the frame).
+  Rect ShownRect() const;
+  // Places the entry in the clipper at the frame.
+  void PlaceInClipper();
+
   Rect frame_;
+  Rect clip_;
   int blockChanges_ = 0;
   double fontSize_ = 11;
   bool hasTextColor_ = false;

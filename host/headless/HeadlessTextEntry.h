@@ -18,6 +18,8 @@ class HeadlessTextEntry : public TextEntry {
   bool IsMultiLine() const override { return multiLine_; }
   void SetFrame(const Rect& frame) override { frame_ = frame; }
   Rect GetFrame() const override { return frame_; }
+  void SetClip(const Rect& clip) override { clip_ = clip; }
+  Rect GetClip() const override { return clip_; }
   void SetVisible(bool visible) override { visible_ = visible; }
   bool IsVisible() const override { return visible_; }
   void SetText(const std::string& text) override;
@@ -73,6 +75,7 @@ class HeadlessTextEntry : public TextEntry {
   bool multiLine_;
   TextEntryClient* client_;
   Rect frame_;
+  Rect clip_;
   bool visible_ = true;
   std::u32string text_;
   int32_t selStart_ = 0, selEnd_ = 0;

@@ -101,7 +101,7 @@ TEST_F(FolderInfoTest, MovedFolderIsFoundByColonPathAndByParentAndName) {
 TEST_F(FolderInfoTest, LocatedFilesKeepTheWalksColonPath) {
   fs::create_directories(dir / "a");
   fs::create_directories(dir / "b");
-  for (const char* f : {"a/x.spl", "a/y.spl", "b/z.spl", "a/w:1.spl"}) Touch(dir / f);
+  for (const char* f : {"a/x.spl", "a/y.spl", "b/z.spl", "a/w:1.spl", "a/plaque \u00e9:2.spl"}) Touch(dir / f);
   fs::create_symlink(dir / "a" / "x.spl", dir / "b" / "link.spl");
   auto check = [&](const fs::path& path, int32_t role) {
     SCOPED_TRACE(path.string());
@@ -114,7 +114,7 @@ TEST_F(FolderInfoTest, LocatedFilesKeepTheWalksColonPath) {
     EXPECT_EQ(U8(*record.StoredHFSPath()), ColonPathOf(path.string()));
     EXPECT_EQ(record.GetItemType(), role == kFolderInfoFolder ? kItemFolder : kItemFile);
   };
-  for (const char* f : {"a/x.spl", "a/y.spl", "b/z.spl", "a/x.spl", "b/link.spl", "a/w:1.spl"})
+  for (const char* f : {"a/x.spl", "a/y.spl", "b/z.spl", "a/x.spl", "b/link.spl", "a/w:1.spl", "a/plaque \u00e9:2.spl"})
     check(dir / f, kFolderInfoFile);
   check(dir / "a", kFolderInfoFolder);
   fs::rename(dir / "a", dir / "c");

@@ -11,6 +11,7 @@
 #include "foundation/StringHandler.h"
 #include "framework/Clipboard.h"
 #include "framework/EventModifiers.h"
+#include "framework/Panorama.h"
 #include "host/Keyboard.h"
 #include "host/headless/HeadlessTextEntry.h"
 #include "platform/MLTEText.h"
@@ -287,6 +288,53 @@ TEST_F(MLTETextTest, TabbingSelectsTheWholeText) {
   // The first one's selection was given up with the keyboard.
   first->GetNativeEntry()->GetSelection(&start, &end);
   EXPECT_EQ(end, 0);
+}
+
+// An entry in a panorama scrolled partly out of view shows only the part
+// inside the panorama's aperture: the clip it is given is the frame (2
+// wider on each side) cut at the panorama's edges, in the same coordinates.
+TEST_F(MLTETextTest, AnEntryPartlyScrolledOutIsClippedToItsEnclosure) {
+  // The panorama covers the window rectangle (10, 20) - (110, 70).
+  auto* panorama = new CPanorama(root.get(), &supervisor, 100, 50, 10, 20, kSizeFollowsLeft, kSizeFollowsTop);
+  panorama->SetBounds(IntRect{0, 0, 400, 400});
+  auto* pane = new CMLTEText(panorama, &supervisor, 60, 10, 20, 10, kSizeScrollsWithContent,
+                             kSizeScrollsWithContent, 1, 1);
+  const double cell = pane->GetFieldCellHeight(1);
+  ASSERT_GT(cell, 4);
+  ASSERT_LT(cell, 40);
+  HeadlessTextEntry* entry = Entry(pane);
+  ASSERT_NE(entry, nullptr);
+  auto expect = [](const host::Rect& r, double x, double y, double w, double h) {
+    EXPECT_DOUBLE_EQ(r.x, x);
+    EXPECT_DOUBLE_EQ(r.y, y);
+    EXPECT_DOUBLE_EQ(r.width, w);
+    EXPECT_DOUBLE_EQ(r.height, h);
+  };
+  // Wholly inside: the pane lies at window (30, 30), its entry from 28 to 92.
+  expect(entry->GetFrame(), 28, 30, 64, cell);
+  expect(entry->GetClip(), 28, 30, 64, cell);
+  EXPECT_TRUE(entry->IsVisible());
+
+  // Scrolled down by 10 and half a cell: the upper half lies above the
+  // panorama's top edge (window y 20) and is cut away.
+  const int32_t half = int32_t(cell) / 2;
+  panorama->ScrollBy(false, false, false, 0, 10 + half);
+  expect(entry->GetFrame(), 28, 20 - half, 64, cell);
+  expect(entry->GetClip(), 28, 20, 64, cell - half);
+  EXPECT_TRUE(entry->IsVisible());
+
+  // And right by 25: the entry starts at window x 3, the panorama at 10.
+  panorama->ScrollBy(false, false, false, 25, 0);
+  expect(entry->GetFrame(), 3, 20 - half, 64, cell);
+  expect(entry->GetClip(), 10, 20, 57, cell - half);
+
+  // Wholly out: hidden; back: shown whole again.
+  panorama->ScrollBy(false, false, false, 0, 100);
+  EXPECT_FALSE(entry->IsVisible());
+  panorama->ScrollBy(false, false, false, -25, -110 - half);
+  EXPECT_TRUE(entry->IsVisible());
+  expect(entry->GetFrame(), 28, 30, 64, cell);
+  expect(entry->GetClip(), 28, 30, 64, cell);
 }
 
 }  // namespace

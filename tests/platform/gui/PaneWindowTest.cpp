@@ -148,3 +148,40 @@ TEST_F(PaneWindow, TheDesktopsDarkPreferenceReachesThePanes) {
   EXPECT_EQ(look.dark != 0, !before) << "the look context follows";
   host::gtk::GtkNativeView::SetDesktopPrefersDark(false);
 }
+
+// Refreshes queued before one draw are all drawn by it, however many; the
+// same area refreshed again after that draw is drawn again.
+TEST_F(PaneWindow, EveryQueuedRefreshIsDrawnAndAgainAfterADraw) {
+  auto pumpDraw = [&](int after) { return PumpUntil(*platform, [&] { return view->GetDrawCount() > after; }); };
+  // Twice before a draw: one draw of the square's pane.
+  int draws = view->GetDrawCount();
+  int squareDraws = square->draws;
+  square->Refresh();
+  square->Refresh();
+  ASSERT_TRUE(pumpDraw(draws));
+  EXPECT_EQ(square->draws, squareDraws + 1);
+  // Once more after that draw: drawn again.
+  draws = view->GetDrawCount();
+  squareDraws = square->draws;
+  square->Refresh();
+  ASSERT_TRUE(pumpDraw(draws));
+  EXPECT_EQ(square->draws, squareDraws + 1);
+
+  // 150 small areas, more than are queued one by one: each lies inside
+  // what the ground's drawings since then covered.
+  ground->drawnRects.clear();
+  draws = view->GetDrawCount();
+  std::vector<IntRect> asked;
+  for (int i = 0; i < 150; ++i) {
+    const IntRect r = MakeRect((i * 37) % 190, (i * 23) % 110, (i * 37) % 190 + 3, (i * 23) % 110 + 2);
+    asked.push_back(r);
+    root->InvalidateRect(r);
+  }
+  ASSERT_TRUE(pumpDraw(draws));
+  for (const IntRect& r : asked) {
+    bool covered = false;
+    for (const IntRect& d : ground->drawnRects)
+      covered = covered || (r.left >= d.left && r.top >= d.top && r.right <= d.right && r.bottom <= d.bottom);
+    EXPECT_TRUE(covered) << r.left << ", " << r.top;
+  }
+}

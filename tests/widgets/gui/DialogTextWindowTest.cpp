@@ -4,7 +4,9 @@
 // the next field, holds the points of 12.5 mm; an entry that is no number
 // brings up the alert on Tab and the field stays the target with the
 // keyboard. The arrow pop-up, clicked and answered with keys inside the GTK
-// pop-up's loop, sends the item chosen. Skipped without a display. The captures stay in the working
+// pop-up's loop, sends the item chosen. An entry in a scroll pane scrolled
+// half out of view draws only inside the pane and still takes typing.
+// Skipped without a display. The captures stay in the working
 // folder.
 #include <gtest/gtest.h>
 
@@ -17,11 +19,14 @@
 
 #include "foundation/Numbers.h"
 #include "framework/Director.h"
+#include "framework/Panorama.h"
 #include "framework/Window.h"
 #include "host/gtk/GtkNativeView.h"
 #include "host/gtk/GtkPlatform.h"
+#include "host/PngImage.h"
 #include "host/ResourcesDir.h"
 #include "host/gtk/GtkWindow.h"
+#include "platform/MLTEText.h"
 #include "platform/XNSView.h"
 #include "platform/XNSWindow.h"
 #include "tests/framework/AppFixture.h"
@@ -30,6 +35,7 @@
 #include "widgets/Appearance.h"
 #include "widgets/ArrowPopupPane.h"
 #include "widgets/DialogTextWButton.h"
+#include "widgets/ScrollPane.h"
 
 namespace {
 
@@ -213,6 +219,95 @@ TEST_F(DialogTextGui, TheArrowPopUpSendsTheItemPicked) {
   EXPECT_EQ(popup->GetCurrentItem(), 3);
   EXPECT_FALSE(gApplication->IsBusy());
   EXPECT_FALSE(popup->IsHighlighted());
+  gCommandTarget = nullptr;
+  window.reset();
+}
+
+// An entry with a red ground and blue text in a scroll pane, scrolled until
+// its upper half lies above the pane's top edge: the capture shows red and
+// blue just inside the edge and neither just outside it, and a click on the
+// visible half still gives the entry the keyboard for typing.
+TEST_F(DialogTextGui, AnEntryScrolledHalfOutDrawsOnlyInsideItsPane) {
+  window = std::make_unique<CWindow>(IntRect{100, 100, 300, 400}, kWindowKindDocument, false, 0, false, &director, 31);
+  Recorder recorder;
+  auto* scroll = new CScrollPane(window.get(), &recorder, 220, 120, 30, 40, kSizeFollowsLeft, kSizeFollowsTop, false,
+                                 true, kCornerBoxNone, 0, false);
+  IntRect interior;
+  scroll->GetInterior(&interior);
+  auto* panorama = new CPanorama(scroll, &recorder, interior.right - interior.left, interior.bottom - interior.top, 0,
+                                 0, kSizeStretches, kSizeStretches);
+  scroll->SetPanorama(panorama);
+  panorama->SetBounds(IntRect{0, 0, 600, interior.right - interior.left});
+  auto* entry = new CMLTEText(panorama, &recorder, 150, 10, 20, 10, kSizeScrollsWithContent, kSizeScrollsWithContent,
+                              0, 1);
+  entry->SetBackgroundColor(RGBColor16{0xFFFF, 0, 0}, RGBColor16{0xFFFF, 0, 0}, true);
+  entry->SetTextColor(RGBColor16{0, 0, 0xFFFF}, true);
+  xCFStringHandler text;
+  text.SetCFString(host::UnicodeString::FromUTF8("WWWWWWWWWWWW"));
+  entry->SetText(&text);
+  window->Select();
+  ASSERT_TRUE(testsupport::PumpUntil(*platform, [&] {
+    return Host()->IsMapped() && Host()->GetXWindowId() != 0 && window->IsActive() &&
+           entry->GetNativeEntry() != nullptr && entry->GetNativeEntry()->IsVisible();
+  }));
+
+  const int32_t cell = entry->GetHeight();
+  ASSERT_GE(cell, 8);
+  ASSERT_LT(cell, 20);  // the rows tested below lie clear of the unscrolled place
+  const int32_t half = cell / 2;
+  panorama->ScrollByAndCalibrate(IntPoint{10 + half, 0}, true, false);
+  IntRect aperture;
+  panorama->GetAperture(&aperture);
+  const int32_t edge = panorama->PaneToWindowRect(aperture).top;
+  IntRect frame;
+  entry->GetFrame(&frame);
+  const IntRect shown = entry->PaneToWindowRect(frame);
+  ASSERT_EQ(shown.top, edge - half);
+  ASSERT_TRUE(entry->GetNativeEntry()->IsVisible());
+
+  const int s = testsupport::RequestedScale();
+  const int bar = static_cast<int>(Host()->GetMenuBarHeight());
+  struct Count {
+    int red = 0, blue = 0;
+  };
+  // Red and blue pixels of the rows [top, bottom) over the entry's width.
+  auto count = [&](const host::RasterImage& image, int32_t top, int32_t bottom) {
+    Count c;
+    for (int y = (top + bar) * s; y < (bottom + bar) * s; ++y)
+      for (int x = (shown.left + 1) * s; x < (shown.right - 1) * s; ++x) {
+        const testsupport::Rgb p = testsupport::PixelAt(image, x, y);
+        if (p.r > 200 && p.g < 80 && p.b < 80) ++c.red;
+        if (p.b > 150 && p.r < 110 && p.g < 110) ++c.blue;
+      }
+    return c;
+  };
+  // Waits for the scrolled place to be drawn: red along the rows just
+  // inside the edge, where the entry did not lie before the scroll.
+  std::unique_ptr<host::RasterImage> image;
+  const int width = (shown.right - shown.left - 2) * s;
+  ASSERT_TRUE(testsupport::PumpUntil(*platform, [&] {
+    window->DisplayWindow(false);
+    platform->DispatchPending();
+    if (!testsupport::Capture(Host()->GetXWindowId(), "dialog_text_scrolled.png")) return false;
+    image = host::ReadPngFile("dialog_text_scrolled.png");
+    return image != nullptr && count(*image, edge, edge + 2).red + count(*image, edge, edge + 2).blue >= width;
+  })) << "the scrolled entry was not drawn inside the pane";
+  const Count inside = count(*image, edge, edge + (cell - half));
+  const Count outside = count(*image, edge - half, edge);
+  EXPECT_GT(inside.red, 0);
+  EXPECT_GT(inside.blue, 0) << "no text inside the pane";
+  EXPECT_EQ(outside.red, 0) << "the entry's ground drawn above the pane";
+  EXPECT_EQ(outside.blue, 0) << "the entry's text drawn above the pane";
+
+  // A click on the visible half, then typing: the text reaches the entry.
+  ClickThen(shown.left + 20, edge + (cell - half) / 2,
+            "xdotool key ctrl+a; xdotool type --delay 60 'abc'");
+  ASSERT_TRUE(testsupport::PumpUntil(*platform, [&] {
+    xCFStringHandler now;
+    entry->GetText(&now);
+    return now.GetCFString().ToUTF8() == "abc";
+  })) << "the entry holds \"" << entry->GetNativeEntry()->GetText() << "\"";
+  EXPECT_EQ(gCommandTarget, entry);
   gCommandTarget = nullptr;
   window.reset();
 }
