@@ -67,10 +67,10 @@ WindowMinimum ComputeWindowMinimum(const WindowMinimumInput& in) {
   return minimum;
 }
 
-int32_t ComputeStandardWidth(int32_t cellsPaneWidth, int32_t cellsExtentWidth, int32_t layersListWidth,
+int32_t ComputeStandardWidth(int32_t oneCellWidth, int32_t cellsExtentWidth, int32_t layersListWidth,
                              int32_t scrollBarWidth) {
   const int64_t lists = int64_t(layersListWidth) + 2 * int64_t(scrollBarWidth);
-  const int64_t panes = int64_t(cellsPaneWidth) + lists;
+  const int64_t panes = int64_t(oneCellWidth) + lists;
   const int64_t extent = std::min<int64_t>(int64_t(cellsExtentWidth) + lists, kStandardSizeLimit);
   return static_cast<int32_t>(std::max(panes, extent));
 }

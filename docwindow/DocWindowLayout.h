@@ -77,11 +77,11 @@ WindowMinimum ComputeWindowMinimum(const WindowMinimumInput& in);
 
 // The standard (zoomed) height and the bound of the lists' extent.
 inline constexpr int32_t kStandardSizeLimit = 32767;
-// The standard width of a document window without its canvas: the larger of
-// the cells pane's width and the cells' extent across, each with the layers
-// list's width and a scroll bar beside each list; the extent's sum is held
-// to 32767.
-int32_t ComputeStandardWidth(int32_t cellsPaneWidth, int32_t cellsExtentWidth, int32_t layersListWidth,
+// The standard width of a document window without its canvas: room for one
+// cell (its width and the spacing) or for the cells' whole extent across,
+// whichever is larger, each with the layers list's width and a scroll bar
+// beside each list; the extent's sum is held to 32767.
+int32_t ComputeStandardWidth(int32_t oneCellWidth, int32_t cellsExtentWidth, int32_t layersListWidth,
                              int32_t scrollBarWidth);
 
 // The designed layout of one document window.

@@ -230,8 +230,8 @@ void UpdateDocumentWindowLimits(XDoc* doc) {
   if (changed) p.window->SetSizeLimits(minimum.width, minimum.height, -1, -1);
   if (in.twoWindows && p.cellsPane != nullptr && p.layersList != nullptr) {
     auto* cells = static_cast<XSPane*>(p.cellsPane);
-    const int32_t width = ComputeStandardWidth(Width(p.cellsPane), cells->TreeExtent().h, Width(p.layersList),
-                                               GetScrollBarWidth(0));
+    const int32_t width = ComputeStandardWidth(cells->GetCellWidth() + kCellSpacing, cells->TreeExtent().h,
+                                               Width(p.layersList), GetScrollBarWidth(0));
     p.window->SetStandardSize(width, kStandardSizeLimit);
   }
 }

@@ -146,23 +146,24 @@ TEST(DocWindowLayout, TheWindowsMinimumSizeFromItsSizersAndThePageSizePane) {
   EXPECT_EQ(ComputeWindowMinimum(Placed(false, 0, 0)).width, CanvasSizerBeforeLimit(0) + 7 + kCanvasMinimumWidth);
 }
 
-// The standard width while the canvas has its own window: the larger of the
-// cells pane's width and the cells' extent, each with the layers list and
-// two scroll bars; the extent's sum held to 32767.
+// The standard width while the canvas has its own window: the larger of one
+// cell (110 wide with the spacing of 12 before the first metrics) and the
+// cells' extent, each with the layers list and two scroll bars; the extent's
+// sum held to 32767.
 TEST(DocWindowLayout, TheStandardWidthFromTheTwoLists) {
   struct Case {
     const char* name;
-    int32_t pane, extent, list, bar, want;
+    int32_t cell, extent, list, bar, want;
   } cases[] = {
-      {"the extent is wider", 300, 500, 252, 15, 500 + 252 + 30},
-      {"the pane is wider", 600, 122, 252, 15, 600 + 252 + 30},
-      {"the extent held to 32767", 300, 40000, 252, 15, 32767},
-      {"a pane wider than the held extent still counts", 33000, 40000, 252, 15, 33000 + 252 + 30},
-      {"narrow scroll bars", 300, 500, 180, 11, 500 + 180 + 22},
+      {"the extent is wider", 122, 500, 252, 15, 500 + 252 + 30},
+      {"one cell is wider than an empty tree", 122, 12, 252, 15, 122 + 252 + 30},
+      {"the extent held to 32767", 122, 40000, 252, 15, 32767},
+      {"a cell wider than the held extent still counts", 33000, 40000, 252, 15, 33000 + 252 + 30},
+      {"narrow scroll bars", 122, 500, 180, 11, 500 + 180 + 22},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(ComputeStandardWidth(c.pane, c.extent, c.list, c.bar), c.want);
+    EXPECT_EQ(ComputeStandardWidth(c.cell, c.extent, c.list, c.bar), c.want);
   }
 }
 

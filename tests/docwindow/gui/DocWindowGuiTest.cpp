@@ -645,6 +645,26 @@ TEST_F(DocWindowGui, AZoomTypedInTheZoomFieldZoomsTheCanvas) {
   EXPECT_TRUE(testsupport::PumpUntil(*platform, [&] { return p.canvas->GetZoom() == 51; }))
       << "the canvas is at " << p.canvas->GetZoom();
   EXPECT_NEAR(field->GetStoredValue(), 51, 1e-9);
+
+  // The pop-up's sixth step, 75 per cent, chosen with the keys once its
+  // menu shows (the first item, then five down), zooms the canvas there
+  // and shows in the field.
+  IntRect popupFrame;
+  popup->GetFrame(&popupFrame);
+  const IntPoint popupAt = popup->PaneToGlobalPoint(
+      IntPoint{(popupFrame.top + popupFrame.bottom) / 2, (popupFrame.left + popupFrame.right) / 2});
+  const int shown = testsupport::VisibleWindowCount();
+  ASSERT_GE(shown, 1) << "the program's windows are not found by its process id";
+  const std::string choose = "(xdotool mousemove " + std::to_string(popupAt.h) + " " + std::to_string(popupAt.v) +
+                             " click 1; " + testsupport::WaitForMoreWindows(shown) +
+                             "; xdotool key Home Down Down Down Down Down Return) >/dev/null 2>&1 &";
+  ASSERT_EQ(std::system(choose.c_str()), 0);
+  ASSERT_TRUE(testsupport::PumpUntil(*platform, [&] { return p.canvas->GetZoom() == 75; }))
+      << "the canvas is at " << p.canvas->GetZoom();
+  EXPECT_NEAR(field->GetStoredValue(), 75, 1e-9);
+  EXPECT_EQ(popup->GetCurrentCommand(), 5104);
+  EXPECT_TRUE(testsupport::PumpUntil(*platform, [&] { return settlesAt(75); }))
+      << "the page's right edge is at " << edges.seen << ", not " << edges.want;
 }
 
 // The window's minimum content size: as wide as the two columns' minimum
