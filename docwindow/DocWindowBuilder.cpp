@@ -497,11 +497,9 @@ DocWindowPaneSet* FindDocumentWindowPanes(const XDoc* document) {
   auto it = Registry().find(document);
   if (it == Registry().end()) return nullptr;
   // The document still holds these panes (its pane fields are cleared when
-  // its window goes; a later document at the same address has others).
-  if (document->itsPanes.canvas != it->second.canvas) {
-    Registry().erase(it);
-    return nullptr;
-  }
+  // its window goes; a later document at the same address has others). The
+  // entry stays: a window being built holds it until its canvas is made.
+  if (document->itsPanes.canvas != it->second.canvas) return nullptr;
   return &it->second;
 }
 
