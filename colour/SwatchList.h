@@ -52,7 +52,6 @@ enum : int32_t {
   kSwatchCmdGridView = 600,
   kSwatchCmdListView = 601,
   kSwatchCmdOpenOnStart = 602,
-  kSwatchCmdNew = 603,
   kSwatchCmdCopy = 604,
   kSwatchCmdDelete = 605,
   kSwatchCmdToSpot = 606,

@@ -7,8 +7,8 @@
 #include "docwindow/DocWindowLayout.h"
 #include "docwindow/DocWindowPopups.h"
 #include "docwindow/InformPane.h"
-#include "colour/SwatchList.h"
 #include "document/Doc.h"
+#include "document/DocCommands.h"
 #include "framework/Pane.h"
 #include "widgets/Button.h"
 #include "widgets/DecorativePanes.h"
@@ -164,11 +164,11 @@ void BuildHeaderButtons(XDoc* doc, CView* layersPart, CView* cellsPart, CView* s
     // The swatch list's own buttons: new, the two views, and copy and
     // delete, enabled while a swatch is selected.
     switch (b.command) {
-      case kSwatchCmdNew: doc->itsCommand603Control = button; break;
-      case kSwatchCmdGridView: doc->itsGridViewButton = button; break;
-      case kSwatchCmdListView: doc->itsListViewButton = button; break;
-      case kSwatchCmdCopy: doc->itsSelectionControls[0] = button; break;
-      case kSwatchCmdDelete: doc->itsSelectionControls[1] = button; break;
+      case kDocCmdNewSwatch: doc->itsCommand603Control = button; break;
+      case kDocCmdSwatchGridView: doc->itsGridViewButton = button; break;
+      case kDocCmdSwatchListView: doc->itsListViewButton = button; break;
+      case kDocCmdCopySwatch: doc->itsSelectionControls[0] = button; break;
+      case kDocCmdDeleteSwatch: doc->itsSelectionControls[1] = button; break;
       default: break;
     }
   }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -561,6 +562,24 @@ int RunXdotool(const std::string& arguments) {
   return std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str());
 }
 
+// The window manager may still be placing the window once it is active: the
+// pointer goes where the window has stayed for 200 ms.
+bool WaitUntilSettled(host::Platform& platform, CWindow* window) {
+  IntRect content;
+  window->GetContentRect(&content);
+  auto settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+  return testsupport::PumpUntil(platform, [&] {
+    IntRect now;
+    window->GetContentRect(&now);
+    if (now.left != content.left || now.top != content.top || now.right != content.right ||
+        now.bottom != content.bottom) {
+      content = now;
+      settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+    }
+    return std::chrono::steady_clock::now() >= settled;
+  });
+}
+
 // The zoom field and the zoom pop-up in the information bar: where the
 // tables put them, what the canvas's zoom shows in them, and a zoom typed
 // with xdotool (then stepped with the up arrow) zooming the canvas so that
@@ -625,6 +644,7 @@ TEST_F(DocWindowGui, AZoomTypedInTheZoomFieldZoomsTheCanvas) {
   const int32_t edgeAt25 = edges.want;
 
   // Click into the field, type 50 over the zoom and press Return.
+  ASSERT_TRUE(WaitUntilSettled(*platform, p.window));
   IntRect frame;
   field->GetFrame(&frame);
   const IntPoint global =
@@ -649,6 +669,7 @@ TEST_F(DocWindowGui, AZoomTypedInTheZoomFieldZoomsTheCanvas) {
   // The pop-up's sixth step, 75 per cent, chosen with the keys once its
   // menu shows (the first item, then five down), zooms the canvas there
   // and shows in the field.
+  ASSERT_TRUE(WaitUntilSettled(*platform, p.window));
   IntRect popupFrame;
   popup->GetFrame(&popupFrame);
   const IntPoint popupAt = popup->PaneToGlobalPoint(
@@ -741,6 +762,26 @@ TEST_F(DocWindowGui, TheSwatchActionsPopUpAndButtonsAreTheSwatchLists) {
   // The swatch pane's height is the sizer's distance from the area's bottom.
   const Box area = FrameOf(p.layersArea);
   EXPECT_EQ(document->GetSwatchPaneHeight(), area.top + area.height - FrameOf(p.swatchSizer).top);
+
+  // Its first item, chosen with xdotool once the menu shows, makes a new
+  // swatch.
+  ASSERT_TRUE(testsupport::PumpUntil(*platform, [&] { return p.window->IsShownOnScreen(); }));
+  p.window->Select();
+  ASSERT_TRUE(testsupport::PumpUntil(*platform, [&] { return p.window->IsActive(); }));
+  ASSERT_TRUE(WaitUntilSettled(*platform, p.window));
+  const int32_t before = document->GetSwatchCount();
+  IntRect frame;
+  popup->GetFrame(&frame);
+  const IntPoint at =
+      popup->PaneToGlobalPoint(IntPoint{(frame.top + frame.bottom) / 2, (frame.left + frame.right) / 2});
+  const int shown = testsupport::VisibleWindowCount();
+  ASSERT_GE(shown, 1) << "the program's windows are not found by its process id";
+  const std::string choose = "(xdotool mousemove " + std::to_string(at.h) + " " + std::to_string(at.v) +
+                             " click 1; " + testsupport::WaitForMoreWindows(shown) +
+                             "; xdotool key Home Return) >/dev/null 2>&1 &";
+  ASSERT_EQ(std::system(choose.c_str()), 0);
+  EXPECT_TRUE(testsupport::PumpUntil(*platform, [&] { return document->GetSwatchCount() == before + 1; }))
+      << "the swatches are " << document->GetSwatchCount() << ", were " << before;
 }
 
 // A swatch list stored collapsed takes the swatch pane's smallest height
