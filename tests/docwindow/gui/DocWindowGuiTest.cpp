@@ -800,3 +800,32 @@ TEST_F(DocWindowGui, ACollapsedSwatchListTakesItsSmallestHeightAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// The swatch sizer dragged to the bottom leaves the swatch pane at its
+// smallest height (32): the swatch list counts as collapsed and its view
+// buttons go off; dragged back up, it opens in its view again.
+TEST_F(DocWindowGui, TheSwatchSizerDraggedDownCollapsesTheSwatchList) {
+  const DocWindowPaneSet p = Build();
+  // A new document's swatches show as a list.
+  auto* list = dynamic_cast<XIconTextButton*>(document->itsListViewButton);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(document->itsListOptions.ViewType, kSwatchListView);
+  ASSERT_EQ(document->itsListOptions.IsCollapsed, 0);
+  EXPECT_EQ(list->GetValue(), 1);
+  int32_t down = 100000;
+  document->DoCommand(4214, &down);
+  EXPECT_EQ(document->GetSwatchPaneHeight(), 32);
+  EXPECT_EQ(FrameOf(p.swatchScroll).height, 0);
+  EXPECT_EQ(document->itsListOptions.IsCollapsed, 1);
+  EXPECT_EQ(list->GetValue(), 0);
+  int32_t up = -100;
+  document->DoCommand(4214, &up);
+  EXPECT_EQ(document->GetSwatchPaneHeight(), 132);
+  EXPECT_EQ(FrameOf(p.swatchScroll).height, 100);
+  EXPECT_EQ(document->itsListOptions.IsCollapsed, 0);
+  EXPECT_EQ(list->GetValue(), 1);
+}
+
+}  // namespace
