@@ -392,32 +392,6 @@ void PlaceWindows(XDoc* doc, DocWindowPaneSet& p, int32_t w) {
   }
 }
 
-}  // namespace
-
-namespace {
-void BuildPanes(XDoc* doc, DocWindowPaneSet& p, const DocWindowOptions& options, CDataFile* reader);
-}  // namespace
-
-DocWindowPaneSet BuildDocumentWindow(XDoc* doc, const DocWindowOptions& options, CDataFile* reader,
-                                   CFileSystemObject* palette) {
-  // The palette file's swatches come with the swatch list's file reading.
-  (void)palette;
-  // Panes kept for an earlier document at this address are stale. The set
-  // is the document's from the start: the swatch list's area and the size
-  // limits reach the panes through it while the window is being built.
-  Registry().erase(doc);
-  DocWindowPaneSet& p = Registry()[doc];
-  try {
-    BuildPanes(doc, p, options, reader);
-  } catch (...) {
-    Registry().erase(doc);
-    throw;
-  }
-  return p;
-}
-
-namespace {
-
 void BuildPanes(XDoc* doc, DocWindowPaneSet& p, const DocWindowOptions& options, CDataFile* reader) {
   p.layout = ComputeDocWindowLayout(doc->itsDocInfo, options.rememberWindowsSize);
 
@@ -492,6 +466,24 @@ void BuildPanes(XDoc* doc, DocWindowPaneSet& p, const DocWindowOptions& options,
 }
 
 }  // namespace
+
+DocWindowPaneSet BuildDocumentWindow(XDoc* doc, const DocWindowOptions& options, CDataFile* reader,
+                                   CFileSystemObject* palette) {
+  // The palette file's swatches come with the swatch list's file reading.
+  (void)palette;
+  // Panes kept for an earlier document at this address are stale. The set
+  // is the document's from the start: the swatch list's area and the size
+  // limits reach the panes through it while the window is being built.
+  Registry().erase(doc);
+  DocWindowPaneSet& p = Registry()[doc];
+  try {
+    BuildPanes(doc, p, options, reader);
+  } catch (...) {
+    Registry().erase(doc);
+    throw;
+  }
+  return p;
+}
 
 DocWindowPaneSet* FindDocumentWindowPanes(const XDoc* document) {
   auto it = Registry().find(document);
