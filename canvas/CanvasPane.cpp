@@ -68,7 +68,7 @@ XGPane::XGPane(CView* enclosure, CBureaucrat* supervisor, int32_t width, int32_t
     : CPanorama(enclosure, supervisor, width, height, h, v, horizontalSizing, verticalSizing),
       itsDocument(document),
       itsInformPane(informPane) {
-  // Pending (window state of the document): XDoc::ShowZoom(100).
+  if (itsDocument != nullptr) itsDocument->ShowZoom(100);
   CanvasGeometry g;
   g.SetPage(pageWidth, pageHeight, margin, gridSpacing);
   itsGridSpacing = g.gridSpacing;
@@ -301,7 +301,7 @@ void XGPane::SetZoom(double zoom, bool keepPoint, const double* point, const Int
   }
   itsZoom = zoom;
   if (XRulerScrollPane* rulers = RulersOf(this)) rulers->SetRulersScale(zoom * 0.01);
-  // Pending (the window state): XDoc::ShowZoom.
+  if (itsDocument != nullptr) itsDocument->ShowZoom(zoom);
   UpdatePanoramaBounds();
   InvalidateDocumentLayer(3, 0);
   if (!keepPoint) return;

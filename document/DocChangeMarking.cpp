@@ -215,10 +215,10 @@ void XDoc::RefreshViews() {
   // tree.
   if (DocWindowSide* side = GetDocWindowSide(); side != nullptr && itsPanes.cellsPane != nullptr)
     side->UpdateCellsPaneBounds(itsPanes.cellsPane);
-  // To come (window building): the window's minimum content size (no
-  // maximum) from its panes and sizers, and, while the canvas has a window
-  // of its own, the standard width of the document window from the two
-  // list panes.
+  // The window's minimum content size (no maximum) from its panes and
+  // sizers, and, while the canvas has a window of its own, the standard
+  // width of the document window from the two list panes.
+  if (DocWindowSide* side = GetDocWindowSide()) side->UpdateWindowSizeLimits(this);
 }
 
 // ---------------------------------------------------------------------------

@@ -12,6 +12,7 @@ class XLayersList;
 class XSPane;
 class XSavePanel;
 class XWaitSheetDirector;
+class XDoc;
 class xCFStringHandler;
 
 // Drag types a document window accepts, in the order it registers them.
@@ -75,6 +76,10 @@ class DocWindowSide {
   virtual bool UpdateLayersListBounds(XLayersList*) { return false; }
   // The element cells pane's bounds follow the current layer's tree.
   virtual void UpdateCellsPaneBounds(XSPane*) {}
+  // The document window's minimum content size follows its panes and
+  // sizers, and, while the canvas has a window of its own, its standard
+  // (zoomed) width follows the two lists.
+  virtual void UpdateWindowSizeLimits(XDoc*) {}
 };
 
 // Null uninstalls.

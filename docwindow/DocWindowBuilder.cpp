@@ -11,6 +11,7 @@
 #include "docwindow/CellsPane.h"
 #include "docwindow/ColorsList.h"
 #include "docwindow/DocWindowButtons.h"
+#include "docwindow/DocWindowPopups.h"
 #include "docwindow/LayersList.h"
 #include "document/Doc.h"
 #include "document/DocSetup.h"
@@ -213,6 +214,15 @@ void BuildLeftColumn(XDoc* doc, DocWindowPaneSet& p, int32_t w, int32_t h) {
   p.placardButton = placard;
 
   BuildHeaderButtons(doc, p.layersPart, p.cellsPart, p.swatchHeader);
+
+  // The swatch list's action pop-up and its pane's smallest height; its
+  // controls then show the list's options and view, and a list stored
+  // collapsed takes its collapsed height at once.
+  BuildSwatchActions(doc, p.swatchHeader);
+  doc->itsSwatchAreaPane = p.swatchHeader;
+  doc->itsMinimumPaneHeight = kSwatchPaneMinimumHeight;
+  doc->UpdateSwatchControls(true);
+  if (doc->itsListOptions.IsCollapsed != 0) doc->OnSwatchPaneCollapsed();
 }
 
 void BuildCanvasArea(XDoc* doc, DocWindowPaneSet& p, const DocWindowOptions& options, int32_t h) {
@@ -245,6 +255,7 @@ void BuildCanvasArea(XDoc* doc, DocWindowPaneSet& p, const DocWindowOptions& opt
   GreyLine(true, p.toolPalette, doc, 1, ah - B, kToolPaletteWidth - 1, 0, kSizeFollowsLeft, kSizeStretches);
   p.rulers = new XRulerScrollPane(p.canvasArea, doc, 1, aw - kToolPaletteWidth, ah - B, kToolPaletteWidth, 0,
                                   kSizeStretches, kSizeStretches, true, true, 0, false);
+  p.rulers->SetSizeBoxMode(kCornerBoxHidesWithBar, 0);
   p.infoBar = Bar(p.canvasArea, doc, aw, B, 0, ah - B, kSizeStretches, kSizeFollowsBottom);
   GreyLine(false, p.infoBar, doc, aw - (kToolPaletteWidth - 1), 1, kToolPaletteWidth - 1, 0, kSizeStretches,
            kSizeFollowsTop);
@@ -262,6 +273,8 @@ void BuildCanvasArea(XDoc* doc, DocWindowPaneSet& p, const DocWindowOptions& opt
   p.canvas = new XGPane(p.rulers, p.rulers, interior.right - interior.left, interior.bottom - interior.top, 0, 0,
                         kSizeStretches, kSizeStretches, pageWidth, pageHeight, setup->itsPreviewMargins,
                         setup->itsGridSize, doc, p.informPane);
+  // The document holds its canvas at once: its pane set is found by it.
+  doc->itsPanes.canvas = p.canvas;
   p.canvas->FitToEnclosureInterior(true, true);
   p.rulers->SetPanorama(p.canvas);
   p.rulers->SetScrollUnits(kCanvasScrollUnit, kCanvasScrollUnit);
@@ -331,10 +344,12 @@ void PlaceWindows(XDoc* doc, DocWindowPaneSet& p, int32_t w) {
   const DocWindowLayout& L = p.layout;
   const DocInfoRecord& info = doc->itsDocInfo;
   if (L.stored && info.OpenToView_Window_Width > 0) {
+    p.window->FitOnScreen(false);
     p.window->MoveWindowTo(static_cast<int32_t>(info.OpenToView_Window_Left),
                            static_cast<int32_t>(info.OpenToView_Window_Top));
     p.window->SizeWindow(L.width, L.height, true, 0, -1, -1);
     if (p.canvasWindow != nullptr) {
+      p.window->FitOnScreen(false);
       p.canvasWindow->MoveWindowTo(static_cast<int32_t>(info.OpenToView_GWindow_Left),
                                    static_cast<int32_t>(info.OpenToView_GWindow_Top));
       p.canvasWindow->SizeWindow(static_cast<int32_t>(info.OpenToView_GWindow_Width),
@@ -377,13 +392,7 @@ void PlaceWindows(XDoc* doc, DocWindowPaneSet& p, int32_t w) {
   }
 }
 
-}  // namespace
-
-DocWindowPaneSet BuildDocumentWindow(XDoc* doc, const DocWindowOptions& options, CDataFile* reader,
-                                   CFileSystemObject* palette) {
-  // Panes kept for an earlier document at this address are stale.
-  Registry().erase(doc);
-  DocWindowPaneSet p;
+void BuildPanes(XDoc* doc, DocWindowPaneSet& p, const DocWindowOptions& options, CDataFile* reader) {
   p.layout = ComputeDocWindowLayout(doc->itsDocInfo, options.rememberWindowsSize);
 
   IntRect content;
@@ -418,7 +427,6 @@ DocWindowPaneSet BuildDocumentWindow(XDoc* doc, const DocWindowOptions& options,
   doc->UpdateEditorButtonIcon();
   doc->SetDirty(doc->IsDirty(), true, true);
   (void)reader;
-  (void)palette;
   // A file holding no layer gets one too: every edit needs a current layer.
   if (reader == nullptr && (!options.bodyRead || doc->itsLayers->GetCount() == 0)) AddFirstLayer(doc);
   // Every element read before the window draws on its canvas and shows in
@@ -455,7 +463,25 @@ DocWindowPaneSet BuildDocumentWindow(XDoc* doc, const DocWindowOptions& options,
                                    static_cast<int32_t>(info.OpenToView_GWindow_Top));
   }
   p.window->Select();
-  Registry()[doc] = p;
+}
+
+}  // namespace
+
+DocWindowPaneSet BuildDocumentWindow(XDoc* doc, const DocWindowOptions& options, CDataFile* reader,
+                                   CFileSystemObject* palette) {
+  // The palette file's swatches come with the swatch list's file reading.
+  (void)palette;
+  // Panes kept for an earlier document at this address are stale. The set
+  // is the document's from the start: the swatch list's area and the size
+  // limits reach the panes through it while the window is being built.
+  Registry().erase(doc);
+  DocWindowPaneSet& p = Registry()[doc];
+  try {
+    BuildPanes(doc, p, options, reader);
+  } catch (...) {
+    Registry().erase(doc);
+    throw;
+  }
   return p;
 }
 
@@ -463,11 +489,9 @@ DocWindowPaneSet* FindDocumentWindowPanes(const XDoc* document) {
   auto it = Registry().find(document);
   if (it == Registry().end()) return nullptr;
   // The document still holds these panes (its pane fields are cleared when
-  // its window goes; a later document at the same address has others).
-  if (document->itsPanes.canvas != it->second.canvas) {
-    Registry().erase(it);
-    return nullptr;
-  }
+  // its window goes; a later document at the same address has others). The
+  // entry stays: a window being built holds it until its canvas is made.
+  if (document->itsPanes.canvas != it->second.canvas) return nullptr;
   return &it->second;
 }
 

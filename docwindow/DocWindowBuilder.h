@@ -24,6 +24,7 @@ class XGPane;
 class XGradientPane;
 class XPane;
 class XRulerScrollPane;
+struct SwatchAreaMetrics;
 
 namespace docwindow {
 
@@ -95,6 +96,14 @@ DocWindowPaneSet* FindDocumentWindowPanes(const XDoc* document);
 // shown or hidden), 5003 (the page-size pane). False when the document has
 // no window panes or the command is not one of them.
 bool DoDocumentLayoutCommand(XDoc* document, int32_t command, int32_t distance);
+// The swatch area of the document's window for its swatch list (false
+// without the panes), and its boundary moved by d (negative: up).
+bool GetDocumentSwatchArea(XDoc* document, SwatchAreaMetrics* out);
+void MoveDocumentSwatchArea(XDoc* document, int32_t d);
+// The document window's minimum content size from its sizers' limits and
+// the page-size pane; with the canvas in a window of its own also the
+// standard width from the two lists.
+void UpdateDocumentWindowLimits(XDoc* document);
 // Forgets the document's panes (its window is going away).
 void ForgetDocumentWindowPanes(const XDoc* document);
 

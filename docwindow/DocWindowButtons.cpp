@@ -5,8 +5,10 @@
 #include <iterator>
 
 #include "docwindow/DocWindowLayout.h"
+#include "docwindow/DocWindowPopups.h"
 #include "docwindow/InformPane.h"
 #include "document/Doc.h"
+#include "document/DocCommands.h"
 #include "framework/Pane.h"
 #include "widgets/Button.h"
 #include "widgets/DecorativePanes.h"
@@ -157,6 +159,17 @@ void BuildHeaderButtons(XDoc* doc, CView* layersPart, CView* cellsPart, CView* s
     if (b.bar != Bar::swatchHeader) {
       const int32_t slot = BarButtonSlot(b.command, b.bar);
       if (slot >= 0) doc->itsPanes.barButtons[slot] = button;
+      continue;
+    }
+    // The swatch list's own buttons: new, the two views, and copy and
+    // delete, enabled while a swatch is selected.
+    switch (b.command) {
+      case kDocCmdNewSwatch: doc->itsCommand603Control = button; break;
+      case kDocCmdSwatchGridView: doc->itsGridViewButton = button; break;
+      case kDocCmdSwatchListView: doc->itsListViewButton = button; break;
+      case kDocCmdCopySwatch: doc->itsSelectionControls[0] = button; break;
+      case kDocCmdDeleteSwatch: doc->itsSelectionControls[1] = button; break;
+      default: break;
     }
   }
 }
@@ -219,6 +232,7 @@ XGInformPane* BuildInformationBar(XDoc* doc, CView* bar, int32_t width) {
   preview->SetHelpTextFromResource(2200, 47);
   preview->SetHoverTracking(true);
   doc->itsPanes.previewButton = preview;
+  BuildZoomControls(doc, bar);
 
   return inform;
 }

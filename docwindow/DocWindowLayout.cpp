@@ -55,4 +55,24 @@ int32_t CanvasSizerBeforeLimit(int32_t pageSizePaneMinimumWidth) {
   return std::max(kLayersMinimumWidth + kCellsMinimumWidth + kSizerThickness, pageSizePaneMinimumWidth);
 }
 
+WindowMinimum ComputeWindowMinimum(const WindowMinimumInput& in) {
+  WindowMinimum minimum;
+  minimum.height = kBarHeight + in.swatchSizerBefore + kSizerThickness + in.swatchSizerAfter + kSwatchHeaderHeight +
+                   in.pageSizeHeight;
+  if (in.twoWindows)
+    minimum.width =
+        std::max(in.cellsSizerBefore + kSizerThickness + in.cellsSizerAfter, in.pageSizeMinimumWidth);
+  else
+    minimum.width = in.canvasSizerBefore + kSizerThickness + in.canvasSizerAfter;
+  return minimum;
+}
+
+int32_t ComputeStandardWidth(int32_t oneCellWidth, int32_t cellsExtentWidth, int32_t layersListWidth,
+                             int32_t scrollBarWidth) {
+  const int64_t lists = int64_t(layersListWidth) + 2 * int64_t(scrollBarWidth);
+  const int64_t panes = int64_t(oneCellWidth) + lists;
+  const int64_t extent = std::min<int64_t>(int64_t(cellsExtentWidth) + lists, kStandardSizeLimit);
+  return static_cast<int32_t>(std::max(panes, extent));
+}
+
 }  // namespace docwindow

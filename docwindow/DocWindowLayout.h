@@ -55,6 +55,35 @@ inline constexpr int32_t kSwatchSizerAfterLimit = 30;
 // The canvas sizer's limits until the window is placed.
 inline constexpr int32_t kCanvasSizerFirstLimit = 75;
 
+// The document window's minimum content size: the header over the left
+// column, the swatch sizer's room on both sides with the sizer, and the
+// swatch header, with the page-size pane's height while it shows; as wide as
+// the canvas sizer's room on both sides with the sizer (the cells sizer's
+// when the canvas has a window of its own, and then at least the page-size
+// pane's minimum width).
+struct WindowMinimumInput {
+  bool twoWindows = false;
+  int32_t canvasSizerBefore = 0, canvasSizerAfter = 0;
+  int32_t cellsSizerBefore = 0, cellsSizerAfter = 0;
+  int32_t swatchSizerBefore = 0, swatchSizerAfter = 0;
+  int32_t pageSizeHeight = 0;  // 0 while the pane is hidden
+  int32_t pageSizeMinimumWidth = 0;
+};
+struct WindowMinimum {
+  int32_t width = 0;
+  int32_t height = 0;
+};
+WindowMinimum ComputeWindowMinimum(const WindowMinimumInput& in);
+
+// The standard (zoomed) height and the bound of the lists' extent.
+inline constexpr int32_t kStandardSizeLimit = 32767;
+// The standard width of a document window without its canvas: room for one
+// cell (its width and the spacing) or for the cells' whole extent across,
+// whichever is larger, each with the layers list's width and a scroll bar
+// beside each list; the extent's sum is held to 32767.
+int32_t ComputeStandardWidth(int32_t oneCellWidth, int32_t cellsExtentWidth, int32_t layersListWidth,
+                             int32_t scrollBarWidth);
+
 // The designed layout of one document window.
 struct DocWindowLayout {
   bool stored = false;      // the document's stored layout is used

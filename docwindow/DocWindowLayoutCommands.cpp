@@ -3,13 +3,17 @@
 // or hiding the layers list and the page-size pane.
 #include <algorithm>
 
+#include "docwindow/CellsPane.h"
 #include "docwindow/DocSizeDPane.h"
 #include "docwindow/DocWindowBuilder.h"
 #include "document/Doc.h"
+#include "document/DocColours.h"
 #include "document/DocCommands.h"
 #include "document/DocSetup.h"
 #include "document/DocViewSide.h"
 #include "framework/Pane.h"
+#include "framework/Window.h"
+#include "widgets/ControlMetrics.h"
 #include "widgets/DecorativePanes.h"
 #include "widgets/ScrollPane.h"
 #include "widgets/WidgetPane.h"
@@ -127,7 +131,7 @@ bool DoDocumentLayoutCommand(XDoc* doc, int32_t command, int32_t d) {
       const int32_t e = p.swatchSizerBefore - Height(p.layersScroll);
       if (e > 0) {
         MoveSwatchSplit(p, e);
-        // The colours mix-in checks its collapsed state with the swatch list.
+        doc->UpdateForPaneHeight();
       }
       PlaceSizerMark(p);
       doc->RefreshViews();
@@ -165,6 +169,7 @@ bool DoDocumentLayoutCommand(XDoc* doc, int32_t command, int32_t d) {
       if (move == 0) return true;
       MoveSwatchSplit(p, move);
       PlaceSizerMark(p);
+      doc->UpdateForPaneHeight();
       doc->RefreshViews();
       return true;
     }
@@ -182,6 +187,52 @@ bool DoDocumentLayoutCommand(XDoc* doc, int32_t command, int32_t d) {
       return true;
     default:
       return false;
+  }
+}
+
+bool GetDocumentSwatchArea(XDoc* doc, SwatchAreaMetrics* out) {
+  DocWindowPaneSet* p = FindDocumentWindowPanes(doc);
+  if (p == nullptr || p->swatchSizer == nullptr || p->layersArea == nullptr || p->layersScroll == nullptr) return false;
+  const IntRect area = WindowFrame(p->layersArea);
+  out->contentHeight = area.bottom - area.top;
+  out->sizerTop = WindowFrame(p->swatchSizer).top - area.top;
+  out->layersScrollHeight = Height(p->layersScroll);
+  out->layersMinimum = p->swatchSizerBefore;
+  return true;
+}
+
+void MoveDocumentSwatchArea(XDoc* doc, int32_t d) {
+  DocWindowPaneSet* p = FindDocumentWindowPanes(doc);
+  if (p == nullptr || p->swatchSizer == nullptr || d == 0) return;
+  MoveSwatchSplit(*p, d);
+  PlaceSizerMark(*p);
+}
+
+void UpdateDocumentWindowLimits(XDoc* doc) {
+  DocWindowPaneSet* found = FindDocumentWindowPanes(doc);
+  if (found == nullptr || found->window == nullptr) return;
+  DocWindowPaneSet& p = *found;
+  WindowMinimumInput in;
+  in.twoWindows = p.canvasWindow != nullptr;
+  in.canvasSizerBefore = p.canvasSizerBefore;
+  in.canvasSizerAfter = p.canvasSizerAfter;
+  in.cellsSizerBefore = p.cellsSizerBefore;
+  in.cellsSizerAfter = p.cellsSizerAfter;
+  in.swatchSizerBefore = p.swatchSizerBefore;
+  in.swatchSizerAfter = p.swatchSizerAfter;
+  if (p.pageSizePane != nullptr && p.pageSizePane->IsVisible()) in.pageSizeHeight = Height(p.pageSizePane);
+  if (XDocSizeDPane* pane = doc->itsPanes.pageSizePane) in.pageSizeMinimumWidth = pane->GetMinimumWidth();
+  const WindowMinimum minimum = ComputeWindowMinimum(in);
+  // The window is told only of a change (each one reaches the desktop).
+  int32_t limits[4];
+  p.window->GetSizeLimits(limits);
+  const bool changed = limits[0] != minimum.height || limits[1] != minimum.width || limits[2] != -1 || limits[3] != -1;
+  if (changed) p.window->SetSizeLimits(minimum.width, minimum.height, -1, -1);
+  if (in.twoWindows && p.cellsPane != nullptr && p.layersList != nullptr) {
+    auto* cells = static_cast<XSPane*>(p.cellsPane);
+    const int32_t width = ComputeStandardWidth(cells->GetCellWidth() + kCellSpacing, cells->TreeExtent().h,
+                                               Width(p.layersList), GetScrollBarWidth(0));
+    p.window->SetStandardSize(width, kStandardSizeLimit);
   }
 }
 

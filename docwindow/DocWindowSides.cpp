@@ -17,6 +17,7 @@
 #include "docwindow/LayersList.h"
 #include "document/DocViewSide.h"
 #include "document/Doc.h"
+#include "document/DocColours.h"
 #include "document/DocWindowSide.h"
 #include "framework/Director.h"
 #include "framework/Document.h"
@@ -25,6 +26,8 @@
 #include "framework/ViewBridge.h"
 #include "host/Dialogs.h"
 #include "framework/Window.h"
+#include "widgets/ArrowPopupPane.h"
+#include "widgets/DialogTextWButton.h"
 #include "widgets/IconTextButton.h"
 #include "widgets/Rulers.h"
 #include "widgets/StringText.h"
@@ -143,6 +146,31 @@ class WindowViewSide : public DocViewSide {
     if (auto* label = dynamic_cast<XStringText*>(field)) label->SetText(text);
   }
 
+  // The zoom field and the zoom pop-up.
+  void SetFieldEnabled(XDialogTextWButton* field, bool enabled) override {
+    if (field->IsEnabled() != enabled) field->SetEnabled(enabled);
+  }
+  void SetFieldUnit(XDialogTextWButton* field, double minimum, double maximum) override {
+    field->SetRange(0, 0, minimum, maximum);
+  }
+  void SetFieldValue(XDialogTextWButton* field, double value) override { field->SetValue(true, value); }
+  bool GetFieldValue(XDialogTextWButton* field, double* value) override {
+    bool ok = false;
+    const double read = field->GetValue(&ok);
+    if (ok) *value = read;
+    return ok;
+  }
+  void SetPopupEnabled(XArrowPopupPane* popup, bool enabled) override {
+    if (popup->IsEnabled() != enabled) popup->SetEnabled(enabled);
+  }
+  void SelectPopupItemByCommand(XArrowPopupPane* popup, int32_t command, double) override {
+    popup->SelectItemByCommand(command);
+  }
+  void SetPopupCurrentItem(XArrowPopupPane* popup, int32_t item, double) override { popup->SetCurrentItem(item); }
+  void SetPopupItemTitle(XArrowPopupPane* popup, int32_t command, const xCFStringHandler* title) override {
+    popup->SetMenuItemTitle(command, title);
+  }
+
  private:
   static int32_t* Field(XGPane* canvas, CanvasSwitch which) {
     switch (which) {
@@ -256,16 +284,28 @@ class WindowSide : public DocWindowSide {
   void UpdateCellsPaneBounds(XSPane* pane) override {
     if (pane != nullptr) pane->UpdateBoundsFromTree();
   }
+  void UpdateWindowSizeLimits(XDoc* document) override { UpdateDocumentWindowLimits(document); }
+};
+
+// The swatch area's panes for the document's swatch list.
+class SwatchAreaSide : public DocSwatchAreaSide {
+ public:
+  bool GetSwatchArea(XDoc* document, SwatchAreaMetrics* out) override {
+    return GetDocumentSwatchArea(document, out);
+  }
+  void MoveSwatchArea(XDoc* document, int32_t d) override { MoveDocumentSwatchArea(document, d); }
 };
 
 WindowViewSide gWindowViewSide;
 WindowSide gWindowSide;
+SwatchAreaSide gSwatchAreaSide;
 
 }  // namespace
 
 void InstallDocumentWindowSides() {
   InstallDocViewSide(&gWindowViewSide);
   InstallDocWindowSide(&gWindowSide);
+  InstallDocSwatchAreaSide(&gSwatchAreaSide);
   InstallPageSetupPaneSide();
   InstallIconPaneHandOver();
   // The rulers' corners are the window's.
@@ -279,6 +319,7 @@ void InstallDocumentWindowSides() {
 void UninstallDocumentWindowSides() {
   InstallDocViewSide(nullptr);
   InstallDocWindowSide(nullptr);
+  InstallDocSwatchAreaSide(nullptr);
   UninstallPageSetupPaneSide();
   InstallRulerCornerServices(nullptr);
 }

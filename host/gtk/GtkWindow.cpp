@@ -123,8 +123,11 @@ void GtkHostWindow::SetContent(NativeView* view) {
   if (child_ != nullptr) gtk_container_remove(holder, W(child_));
   child_ = view != nullptr ? view->ContainerHandle() : nullptr;
   if (child_ == nullptr) return;
-  // The window's size rules, not the view's first size.
+  // The window's size rules, not the view's first size: neither the view's
+  // holder nor its drawing keeps the window from being made smaller than
+  // it was made (its size limits say how small it may be).
   gtk_widget_set_size_request(W(child_), 1, 1);
+  if (view->Handle() != view->ContainerHandle()) gtk_widget_set_size_request(W(view->Handle()), 1, 1);
   if (box_ != nullptr)
     gtk_box_pack_start(GTK_BOX(box_), W(child_), TRUE, TRUE, 0);
   else

@@ -92,3 +92,79 @@ TEST(DocWindowLayout, MinimumWidthsAndTheLayersWidening) {
 }
 
 }  // namespace
+
+namespace {
+
+// The window's minimum content size from the sizers' limits as the window
+// building sets them once placed: the canvas sizer keeps the layers' and the
+// cells' minimum widths with the cells sizer (252 + 298 + 7 = 557) before it
+// and the canvas's 244 after it; the cells sizer 252 and 298; the swatch
+// sizer nothing above it and 30 below. Heights: the header bar 25, the
+// swatch sizer's 0 + 7 + 30 and the swatch header 26, so 88, with the
+// page-size pane's height while it shows.
+struct MinimumCase {
+  const char* name;
+  WindowMinimumInput in;
+  int32_t width, height;
+};
+
+WindowMinimumInput Placed(bool twoWindows, int32_t pageSizeHeight, int32_t pageSizeMinimumWidth) {
+  WindowMinimumInput in;
+  in.twoWindows = twoWindows;
+  in.canvasSizerBefore = 557;
+  in.canvasSizerAfter = 244;
+  in.cellsSizerBefore = 252;
+  in.cellsSizerAfter = 298;
+  in.swatchSizerBefore = 0;
+  in.swatchSizerAfter = 30;
+  in.pageSizeHeight = pageSizeHeight;
+  in.pageSizeMinimumWidth = pageSizeMinimumWidth;
+  return in;
+}
+
+TEST(DocWindowLayout, TheWindowsMinimumSizeFromItsSizersAndThePageSizePane) {
+  const MinimumCase cases[] = {
+      {"one window", Placed(false, 0, 400), 557 + 7 + 244, 88},
+      {"one window, the page-size pane shown", Placed(false, 130, 400), 808, 88 + 130},
+      {"one window: the page-size pane counts through the canvas sizer only", Placed(false, 0, 900), 808, 88},
+      {"canvas in its own window", Placed(true, 0, 400), 252 + 7 + 298, 88},
+      {"own window, a wider page-size pane", Placed(true, 130, 600), 600, 218},
+      {"before placement: the canvas sizer's first limits", [] {
+         WindowMinimumInput in;
+         in.canvasSizerBefore = in.canvasSizerAfter = 75;
+         return in;
+       }(), 75 + 7 + 75, 25 + 7 + 26},
+  };
+  for (const MinimumCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const WindowMinimum m = ComputeWindowMinimum(c.in);
+    EXPECT_EQ(m.width, c.width);
+    EXPECT_EQ(m.height, c.height);
+  }
+  // The placed limits follow the layout's own minimum widths.
+  EXPECT_EQ(CanvasSizerBeforeLimit(0), 557);
+  EXPECT_EQ(ComputeWindowMinimum(Placed(false, 0, 0)).width, CanvasSizerBeforeLimit(0) + 7 + kCanvasMinimumWidth);
+}
+
+// The standard width while the canvas has its own window: the larger of one
+// cell (110 wide with the spacing of 12 before the first metrics) and the
+// cells' extent, each with the layers list and two scroll bars; the extent's
+// sum held to 32767.
+TEST(DocWindowLayout, TheStandardWidthFromTheTwoLists) {
+  struct Case {
+    const char* name;
+    int32_t cell, extent, list, bar, want;
+  } cases[] = {
+      {"the extent is wider", 122, 500, 252, 15, 500 + 252 + 30},
+      {"one cell is wider than an empty tree", 122, 12, 252, 15, 122 + 252 + 30},
+      {"the extent held to 32767", 122, 40000, 252, 15, 32767},
+      {"a cell wider than the held extent still counts", 33000, 40000, 252, 15, 33000 + 252 + 30},
+      {"narrow scroll bars", 122, 500, 180, 11, 500 + 180 + 22},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ComputeStandardWidth(c.cell, c.extent, c.list, c.bar), c.want);
+  }
+}
+
+}  // namespace

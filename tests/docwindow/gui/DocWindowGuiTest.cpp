@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
 
 #include "canvas/Canvas.h"
+#include "colour/SwatchList.h"
 #include "docwindow/DocIconPane.h"
 #include "docwindow/DocSizeDPane.h"
 #include "docwindow/DocWindowBuilder.h"
@@ -33,6 +35,7 @@
 #include "widgets/Rulers.h"
 #include "widgets/ScrollPane.h"
 #include "widgets/WidgetPane.h"
+#include "widgets/ArrowPopupPane.h"
 #include "widgets/DialogTextWButton.h"
 #include "widgets/IconTextButton.h"
 #include "widgets/GroupBox.h"
@@ -630,6 +633,280 @@ TEST_F(DocWindowGui, AWidthTypedInTheSetupPaneMovesThePagesRightEdge) {
   EXPECT_NEAR(document->itsDocSetup->itsWidth, 300, 1e-9);
   bool ok = false;
   EXPECT_NEAR(field->GetValue(&ok), 300, 0.005);
+}
+
+}  // namespace
+
+namespace {
+
+int RunXdotool(const std::string& arguments) {
+  return std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str());
+}
+
+// The window manager may still be placing the window once it is active: the
+// pointer goes where the window has stayed for 200 ms.
+bool WaitUntilSettled(host::Platform& platform, CWindow* window) {
+  IntRect content;
+  window->GetContentRect(&content);
+  auto settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+  return testsupport::PumpUntil(platform, [&] {
+    IntRect now;
+    window->GetContentRect(&now);
+    if (now.left != content.left || now.top != content.top || now.right != content.right ||
+        now.bottom != content.bottom) {
+      content = now;
+      settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+    }
+    return std::chrono::steady_clock::now() >= settled;
+  });
+}
+
+// The zoom field and the zoom pop-up in the information bar: where the
+// tables put them, what the canvas's zoom shows in them, and a zoom typed
+// with xdotool (then stepped with the up arrow) zooming the canvas so that
+// the page's right edge lands on the pixel computed from the new zoom.
+TEST_F(DocWindowGui, AZoomTypedInTheZoomFieldZoomsTheCanvas) {
+  // A 300-point page with margins of 20: the page's right edge is 320
+  // canvas units from the canvas's left edge, its middle row 170 down.
+  document->itsDocSetup->SetFormat("custom", 0, 300, 300);
+  document->itsDocSetup->itsPreviewMargins = 20;
+  const DocWindowPaneSet p = Build();
+  XDialogTextWButton* field = document->itsPanes.zoomField;
+  XArrowPopupPane* popup = document->itsPanes.zoomPopup;
+  ASSERT_NE(field, nullptr);
+  ASSERT_NE(popup, nullptr);
+  // Field: 50 wide at (28, 6); pop-up 12 square at (82, 7); both in the
+  // information bar.
+  const Box bar = FrameOf(p.infoBar);
+  EXPECT_EQ(FrameOf(field).left, bar.left + 28);
+  EXPECT_EQ(FrameOf(field).top, bar.top + 6);
+  EXPECT_EQ(FrameOf(field).width, 50);
+  EXPECT_EQ(FrameOf(popup), (Box{bar.left + 82, bar.top + 7, 12, 12}));
+  EXPECT_EQ(field->GetEnclosure(), p.infoBar);
+  EXPECT_TRUE(field->IsPercentStyle());
+
+  ASSERT_TRUE(testsupport::PumpUntil(*platform, [&] { return p.window->IsShownOnScreen(); }));
+  p.window->Select();
+  // The canvas's zoom shows in both: a preset checks its item (25: 5102),
+  // any other zoom leaves no item current.
+  p.canvas->SetZoom(33, false, nullptr, nullptr);
+  EXPECT_NEAR(field->GetStoredValue(), 33, 1e-9);
+  EXPECT_EQ(popup->GetCurrentItem(), 0);
+  p.canvas->SetZoom(25, false, nullptr, nullptr);
+  EXPECT_NEAR(field->GetStoredValue(), 25, 1e-9);
+  EXPECT_EQ(popup->GetCurrentCommand(), 5102);
+  // Made disabled but drawn as enabled; the active window's controls take
+  // it up.
+  EXPECT_EQ(field->GetDrawsEnabled(), 1);
+  ASSERT_TRUE(testsupport::PumpUntil(*platform, [&] {
+    document->UpdateMenus();
+    return field->IsEnabled();
+  })) << "the field stayed disabled";
+
+  const Box canvas = FrameOf(p.canvas);
+  struct Edges {
+    int32_t seen = -1, want = 0;
+  } edges;
+  const std::string shotPath = "docwindow_zoom_field.png";
+  auto settlesAt = [&](double zoom) {
+    p.window->DisplayWindow(false);
+    for (int i = 0; i < 20; ++i) platform->DispatchPending();
+    const IntPoint position = p.canvas->GetPosition();
+    edges.want = static_cast<int32_t>(std::lround(canvas.left + 320 * zoom / 100 - position.h));
+    const int32_t row = canvas.top + static_cast<int32_t>(170 * zoom / 100) - position.v;
+    if (!testsupport::Capture(Host(p.window)->GetXWindowId(), shotPath)) return false;
+    const auto shot = host::ReadPngFile(shotPath);
+    if (!shot) return false;
+    edges.seen = DarkFromRight(*shot, row, edges.want + 5, edges.want - 5);
+    return std::abs(edges.seen - edges.want) <= 1;
+  };
+  ASSERT_TRUE(testsupport::PumpUntil(*platform, [&] { return settlesAt(25); }))
+      << "the page's right edge is at " << edges.seen << ", not " << edges.want;
+  const int32_t edgeAt25 = edges.want;
+
+  // Click into the field, type 50 over the zoom and press Return.
+  ASSERT_TRUE(WaitUntilSettled(*platform, p.window));
+  IntRect frame;
+  field->GetFrame(&frame);
+  const IntPoint global =
+      field->PaneToGlobalPoint(IntPoint{(frame.top + frame.bottom) / 2, (frame.left + frame.right) / 2});
+  ASSERT_EQ(RunXdotool("mousemove " + std::to_string(global.h) + " " + std::to_string(global.v) + " click 1"), 0);
+  ASSERT_TRUE(testsupport::PumpUntil(*platform, [&] { return gCommandTarget == field; })) << "the field took the focus";
+  ASSERT_EQ(RunXdotool("key End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace type 50"), 0);
+  ASSERT_EQ(RunXdotool("key Return"), 0);
+  ASSERT_TRUE(testsupport::PumpUntil(*platform, [&] { return p.canvas->GetZoom() == 50; }))
+      << "the canvas is at " << p.canvas->GetZoom();
+  EXPECT_TRUE(testsupport::PumpUntil(*platform, [&] { return settlesAt(50); }))
+      << "the page's right edge is at " << edges.seen << ", not " << edges.want;
+  EXPECT_GT(edges.want, edgeAt25);
+  EXPECT_EQ(popup->GetCurrentCommand(), 5103) << "the 50 per cent step is current";
+
+  // The up arrow steps the typed zoom by 1 and zooms again.
+  ASSERT_EQ(RunXdotool("key Up"), 0);
+  EXPECT_TRUE(testsupport::PumpUntil(*platform, [&] { return p.canvas->GetZoom() == 51; }))
+      << "the canvas is at " << p.canvas->GetZoom();
+  EXPECT_NEAR(field->GetStoredValue(), 51, 1e-9);
+
+  // The pop-up's sixth step, 75 per cent, chosen with the keys once its
+  // menu shows (the first item, then five down), zooms the canvas there
+  // and shows in the field.
+  ASSERT_TRUE(WaitUntilSettled(*platform, p.window));
+  IntRect popupFrame;
+  popup->GetFrame(&popupFrame);
+  const IntPoint popupAt = popup->PaneToGlobalPoint(
+      IntPoint{(popupFrame.top + popupFrame.bottom) / 2, (popupFrame.left + popupFrame.right) / 2});
+  const int shown = testsupport::VisibleWindowCount();
+  ASSERT_GE(shown, 1) << "the program's windows are not found by its process id";
+  const std::string choose = "(xdotool mousemove " + std::to_string(popupAt.h) + " " + std::to_string(popupAt.v) +
+                             " click 1; " + testsupport::WaitForMoreWindows(shown) +
+                             "; xdotool key Home Down Down Down Down Down Return) >/dev/null 2>&1 &";
+  ASSERT_EQ(std::system(choose.c_str()), 0);
+  ASSERT_TRUE(testsupport::PumpUntil(*platform, [&] { return p.canvas->GetZoom() == 75; }))
+      << "the canvas is at " << p.canvas->GetZoom();
+  EXPECT_NEAR(field->GetStoredValue(), 75, 1e-9);
+  EXPECT_EQ(popup->GetCurrentCommand(), 5104);
+  EXPECT_TRUE(testsupport::PumpUntil(*platform, [&] { return settlesAt(75); }))
+      << "the page's right edge is at " << edges.seen << ", not " << edges.want;
+}
+
+// The window's minimum content size: as wide as the two columns' minimum
+// widths with both sizers and the canvas's minimum (252 + 7 + 298 + 7 +
+// 244), as high as the header, the swatch sizer's room and the swatch header
+// (25 + 7 + 30 + 26). Made smaller with xdotool, the window stops there.
+TEST_F(DocWindowGui, TheWindowCannotBeMadeSmallerThanItsLimits) {
+  const DocWindowPaneSet p = Build();
+  int32_t limits[4];
+  p.window->GetSizeLimits(limits);
+  EXPECT_EQ(limits[1], 808) << "minimum width";
+  EXPECT_EQ(limits[0], 88) << "minimum height";
+  EXPECT_EQ(limits[2], -1);
+  EXPECT_EQ(limits[3], -1);
+  ASSERT_TRUE(testsupport::PumpUntil(*platform, [&] { return p.window->IsShownOnScreen(); }));
+  int32_t w = 0, h = 0;
+  p.root->GetWindowContentSize(&w, &h);
+  ASSERT_GT(w, 808);
+  ASSERT_GT(h, 88);
+  const auto xid = Host(p.window)->GetXWindowId();
+  ASSERT_EQ(RunXdotool("windowsize " + std::to_string(xid) + " 300 40"), 0);
+  EXPECT_TRUE(testsupport::PumpUntil(*platform, [&] {
+    p.root->GetWindowContentSize(&w, &h);
+    return w == 808 && h == 88;
+  })) << "the content is " << w << " x " << h;
+  // The panes kept their minimum widths: the layers 252 and the cells 298
+  // beside them, the canvas area 244.
+  EXPECT_EQ(FrameOf(p.layersArea).width, 252);
+  EXPECT_EQ(FrameOf(p.cellsArea).width, 298);
+  EXPECT_EQ(FrameOf(p.canvasArea).width, 244);
+
+  // The page-size pane shown adds its height.
+  document->DoCommand(5003, nullptr);
+  p.window->GetSizeLimits(limits);
+  EXPECT_EQ(limits[0], 88 + FrameOf(p.pageSizePane).height);
+}
+
+TEST_F(DocWindowGui, WithItsOwnCanvasWindowTheCellsSizerSetsTheMinimumWidth) {
+  document->itsDocInfo.TwoWindowsOn = 1;
+  const DocWindowPaneSet p = Build();
+  int32_t limits[4];
+  p.window->GetSizeLimits(limits);
+  // 252 + 7 + 298, or the page-size pane's own minimum when wider.
+  EXPECT_EQ(limits[1], std::max(557, document->itsPanes.pageSizePane->GetMinimumWidth()));
+  EXPECT_EQ(limits[0], 88);
+}
+
+// The swatch header's action pop-up at its right end (16 from it, 2 down,
+// 14 by 22), given to the swatch list with the header's buttons; the list's
+// view shows on the view buttons and in the pop-up.
+TEST_F(DocWindowGui, TheSwatchActionsPopUpAndButtonsAreTheSwatchLists) {
+  document->itsListOptions.ViewType = kSwatchListView;
+  const DocWindowPaneSet p = Build();
+  auto* popup = dynamic_cast<XArrowPopupPane*>(document->itsActionsPopup);
+  ASSERT_NE(popup, nullptr);
+  const Box header = FrameOf(p.swatchHeader);
+  EXPECT_EQ(FrameOf(popup), (Box{header.left + header.width - 16, header.top + 2, 14, 22}));
+  EXPECT_EQ(popup->GetEnclosure(), p.swatchHeader);
+  EXPECT_EQ(popup->GetCurrentItem(), 0);
+  EXPECT_TRUE(popup->FindMenuCommand(603));
+  auto* list = dynamic_cast<XIconTextButton*>(document->itsListViewButton);
+  auto* grid = dynamic_cast<XIconTextButton*>(document->itsGridViewButton);
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(list->GetCommand(), 601);
+  EXPECT_EQ(grid->GetCommand(), 600);
+  EXPECT_EQ(list->GetValue(), 1);
+  EXPECT_EQ(grid->GetValue(), 0);
+  EXPECT_TRUE(popup->IsMenuCommandChecked(601));
+  EXPECT_FALSE(popup->IsMenuCommandChecked(600));
+  EXPECT_EQ(dynamic_cast<XIconTextButton*>(document->itsCommand603Control)->GetCommand(), 603);
+  EXPECT_EQ(dynamic_cast<XIconTextButton*>(document->itsSelectionControls[0])->GetCommand(), 604);
+  EXPECT_EQ(dynamic_cast<XIconTextButton*>(document->itsSelectionControls[1])->GetCommand(), 605);
+  // The swatch pane's height is the sizer's distance from the area's bottom.
+  const Box area = FrameOf(p.layersArea);
+  EXPECT_EQ(document->GetSwatchPaneHeight(), area.top + area.height - FrameOf(p.swatchSizer).top);
+
+  // Its first item, chosen with xdotool once the menu shows, makes a new
+  // swatch.
+  ASSERT_TRUE(testsupport::PumpUntil(*platform, [&] { return p.window->IsShownOnScreen(); }));
+  p.window->Select();
+  ASSERT_TRUE(testsupport::PumpUntil(*platform, [&] { return p.window->IsActive(); }));
+  ASSERT_TRUE(WaitUntilSettled(*platform, p.window));
+  const int32_t before = document->GetSwatchCount();
+  IntRect frame;
+  popup->GetFrame(&frame);
+  const IntPoint at =
+      popup->PaneToGlobalPoint(IntPoint{(frame.top + frame.bottom) / 2, (frame.left + frame.right) / 2});
+  const int shown = testsupport::VisibleWindowCount();
+  ASSERT_GE(shown, 1) << "the program's windows are not found by its process id";
+  const std::string choose = "(xdotool mousemove " + std::to_string(at.h) + " " + std::to_string(at.v) +
+                             " click 1; " + testsupport::WaitForMoreWindows(shown) +
+                             "; xdotool key Home Return) >/dev/null 2>&1 &";
+  ASSERT_EQ(std::system(choose.c_str()), 0);
+  EXPECT_TRUE(testsupport::PumpUntil(*platform, [&] { return document->GetSwatchCount() == before + 1; }))
+      << "the swatches are " << document->GetSwatchCount() << ", were " << before;
+}
+
+// A swatch list stored collapsed takes the swatch pane's smallest height
+// (32) at once: the sizer 32 above the layers area's bottom, no room left
+// for the swatches; the view buttons are both off.
+TEST_F(DocWindowGui, ACollapsedSwatchListTakesItsSmallestHeightAtOnce) {
+  document->itsListOptions.IsCollapsed = 1;
+  const DocWindowPaneSet p = Build();
+  const Box area = FrameOf(p.layersArea);
+  EXPECT_EQ(FrameOf(p.swatchSizer).top, area.top + area.height - 32);
+  EXPECT_EQ(FrameOf(p.swatchScroll).height, 0);
+  EXPECT_EQ(FrameOf(p.cellsSizerMark).top, FrameOf(p.swatchSizer).top);
+  EXPECT_EQ(document->GetSwatchPaneHeight(), 32);
+  EXPECT_EQ(dynamic_cast<XIconTextButton*>(document->itsGridViewButton)->GetValue(), 0);
+  EXPECT_EQ(dynamic_cast<XIconTextButton*>(document->itsListViewButton)->GetValue(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The swatch sizer dragged to the bottom leaves the swatch pane at its
+// smallest height (32): the swatch list counts as collapsed and its view
+// buttons go off; dragged back up, it opens in its view again.
+TEST_F(DocWindowGui, TheSwatchSizerDraggedDownCollapsesTheSwatchList) {
+  const DocWindowPaneSet p = Build();
+  // A new document's swatches show as a list.
+  auto* list = dynamic_cast<XIconTextButton*>(document->itsListViewButton);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(document->itsListOptions.ViewType, kSwatchListView);
+  ASSERT_EQ(document->itsListOptions.IsCollapsed, 0);
+  EXPECT_EQ(list->GetValue(), 1);
+  int32_t down = 100000;
+  document->DoCommand(4214, &down);
+  EXPECT_EQ(document->GetSwatchPaneHeight(), 32);
+  EXPECT_EQ(FrameOf(p.swatchScroll).height, 0);
+  EXPECT_EQ(document->itsListOptions.IsCollapsed, 1);
+  EXPECT_EQ(list->GetValue(), 0);
+  int32_t up = -100;
+  document->DoCommand(4214, &up);
+  EXPECT_EQ(document->GetSwatchPaneHeight(), 132);
+  EXPECT_EQ(FrameOf(p.swatchScroll).height, 100);
+  EXPECT_EQ(document->itsListOptions.IsCollapsed, 0);
+  EXPECT_EQ(list->GetValue(), 1);
 }
 
 }  // namespace
