@@ -303,19 +303,70 @@ constexpr OctantMap kOctants[8] = {
     {0, 1, 1, 0}, {0, -1, 1, 0}, {0, 1, -1, 0}, {0, -1, -1, 0},
 };
 
+// One try of a ring, in the walk's order: the octant, the cell and the two
+// cells nearer the centre that connect it, as offsets from the dot's cell
+// (dx, dy) and as flat offsets into the owner grid.
+struct RingTry {
+  int64_t off, parentOff, diagonalOff;
+  int32_t dx, dy;
+  uint8_t octant;
+  uint8_t hasDiagonal;  // x != 0
+};
+
+// The tries of ring r exactly as the midpoint walk and the eight symmetric
+// claims make them, one after another.
+std::vector<RingTry> MakeRingTries(int64_t r, int64_t columns) {
+  std::vector<RingTry> tries;
+  for (const auto& [x, y] : RingWalk(r)) {
+    for (int32_t o = 0; o < 8; ++o) {
+      if (x == 0 && (o == 1 || o == 3 || o == 7)) continue;
+      const OctantMap& m = kOctants[o];
+      RingTry t{};
+      t.dx = static_cast<int32_t>(m.xx * x + m.xy * y);
+      t.dy = static_cast<int32_t>(m.yx * x + m.yy * y);
+      t.off = t.dy * columns + t.dx;
+      t.parentOff = (m.yx * x + m.yy * (y - 1)) * columns + (m.xx * x + m.xy * (y - 1));
+      t.diagonalOff = (m.yx * (x - 1) + m.yy * (y - 1)) * columns + (m.xx * (x - 1) + m.xy * (y - 1));
+      t.octant = static_cast<uint8_t>(o);
+      t.hasDiagonal = x != 0 ? 1 : 0;
+      tries.push_back(t);
+    }
+  }
+  return tries;
+}
+
+// Rings up to this radius walk from tables (about 3.5 MB for all of them);
+// wider rings, met only by sparse dots, walk cell by cell.
+constexpr int64_t kTabledRings = 128;
+
 struct Grower {
   ScreenCellGrid* grid;
   int64_t claims = 0;
   int32_t* owners = nullptr;
   const int32_t* weights = nullptr;  // null: every cell weighs 1
   int64_t columns = 0, rows = 0;
+  // One bit per cell, set while the cell is free: a ring that cannot claim
+  // and whose failures can no longer change a flag is known from it alone.
+  std::vector<uint64_t> freeBits;
+  int64_t wordsPerRow = 0;
+  // The tries of each ring walked so far (flat offsets for this grid).
+  std::vector<std::vector<RingTry>> rings;
 
   explicit Grower(ScreenCellGrid* g)
       : grid(g),
         owners(g->owners.data()),
         weights(g->weights.empty() ? nullptr : g->weights.data()),
         columns(g->columns),
-        rows(g->rows) {}
+        rows(g->rows) {
+    wordsPerRow = (columns + 63) / 64;
+    freeBits.assign(static_cast<size_t>(wordsPerRow * rows), ~uint64_t{0});
+  }
+
+  const std::vector<RingTry>& RingTries(int64_t r) {
+    while (static_cast<int64_t>(rings.size()) <= r)
+      rings.push_back(MakeRingTries(static_cast<int64_t>(rings.size()), columns));
+    return rings[static_cast<size_t>(r)];
+  }
 
   // Unsigned comparisons take the negative side too.
   bool Inside(int64_t x, int64_t y) const { return uint64_t(x) < uint64_t(columns) && uint64_t(y) < uint64_t(rows); }
@@ -324,22 +375,31 @@ struct Grower {
     return Inside(x, y) && owners[y * columns + x] == seed.id;
   }
 
-  // Claims a free cell; a cell outside or held by another dot ends free growth.
-  void TryClaimCellAt(ScreenDotSeed* seed, int32_t octant, int64_t x, int64_t y) {
-    if (!Inside(x, y)) {
-      seed->freeGrowth = 0;
-      seed->octantFree[octant] = 0;
-      return;
+  // Whether any cell of the square of radius r about (cx, cy) is free.
+  bool AnyFreeWithin(int64_t cx, int64_t cy, int64_t r) const {
+    const int64_t x0 = std::max<int64_t>(0, cx - r), x1 = std::min(columns - 1, cx + r);
+    const int64_t y0 = std::max<int64_t>(0, cy - r), y1 = std::min(rows - 1, cy + r);
+    if (x0 > x1 || y0 > y1) return false;
+    const int64_t w0 = x0 >> 6, w1 = x1 >> 6;
+    const uint64_t first = ~uint64_t{0} << (x0 & 63);
+    const uint64_t last = ~uint64_t{0} >> (63 - (x1 & 63));
+    for (int64_t y = y0; y <= y1; ++y) {
+      const uint64_t* row = freeBits.data() + y * wordsPerRow;
+      if (w0 == w1) {
+        if (row[w0] & first & last) return true;
+        continue;
+      }
+      if (row[w0] & first) return true;
+      for (int64_t w = w0 + 1; w < w1; ++w)
+        if (row[w]) return true;
+      if (row[w1] & last) return true;
     }
-    const int64_t at = y * columns + x;
-    int32_t& owner = owners[at];
-    if (owner == seed->id) return;
-    if (owner != 0) {
-      seed->freeGrowth = 0;
-      seed->octantFree[octant] = 0;
-      return;
-    }
-    owner = seed->id;
+    return false;
+  }
+
+  void Claim(ScreenDotSeed* seed, int32_t octant, int64_t x, int64_t y, int64_t at) {
+    owners[at] = seed->id;
+    freeBits[static_cast<size_t>(y * wordsPerRow + (x >> 6))] &= ~(uint64_t{1} << (x & 63));
     const int64_t w = weights == nullptr ? 1 : weights[at];
     seed->sumX += x * w;
     seed->sumY += y * w;
@@ -351,6 +411,24 @@ struct Grower {
     seed->nextDone = 0;
     seed->nextClosed[octant] = 0;
     ++claims;
+  }
+
+  // Claims a free cell; a cell outside or held by another dot ends free growth.
+  void TryClaimCellAt(ScreenDotSeed* seed, int32_t octant, int64_t x, int64_t y) {
+    if (!Inside(x, y)) {
+      seed->freeGrowth = 0;
+      seed->octantFree[octant] = 0;
+      return;
+    }
+    const int64_t at = y * columns + x;
+    const int32_t owner = owners[at];
+    if (owner == seed->id) return;
+    if (owner != 0) {
+      seed->freeGrowth = 0;
+      seed->octantFree[octant] = 0;
+      return;
+    }
+    Claim(seed, octant, x, y, at);
   }
 
   // The eight symmetric cells of (x, y) in the ring walk, four when x is 0.
@@ -372,11 +450,9 @@ struct Grower {
     }
   }
 
-  void FillCellFrom(ScreenDotSeed* seed, int64_t r) {
-    if (r == 0) {
-      TryClaimCellAt(seed, 0, seed->ix, seed->iy);  // MarkCell
-      return;
-    }
+  // The ring walked cell by cell with the grid's bounds checked at each try
+  // (a dot near the edge).
+  void WalkRingChecked(ScreenDotSeed* seed, int64_t r) {
     SpreadCells(seed, 0, r);
     int64_t d = 3 - 2 * r;
     int64_t y = r;
@@ -389,6 +465,51 @@ struct Grower {
         d += 4 * x + 6;
       }
       SpreadCells(seed, x + 1, y);
+    }
+  }
+
+  // The same tries from the ring's table when the whole square of radius r
+  // lies inside the grid: no bounds to check, flat offsets.
+  void WalkRingInside(ScreenDotSeed* seed, const std::vector<RingTry>& tries) {
+    const int64_t ix = seed->ix, iy = seed->iy;
+    const int64_t centre = iy * columns + ix;
+    const int32_t id = seed->id;
+    int32_t* at = owners + centre;
+    for (const RingTry& t : tries) {
+      const uint8_t o = t.octant;
+      if (seed->closed[o]) continue;
+      if (!(seed->freeGrowth || seed->octantFree[o])) {
+        if (at[t.parentOff] != id && !(t.hasDiagonal && at[t.diagonalOff] == id)) continue;
+      }
+      const int32_t owner = at[t.off];
+      if (owner == id) continue;
+      if (owner != 0) {
+        seed->freeGrowth = 0;
+        seed->octantFree[o] = 0;
+        continue;
+      }
+      Claim(seed, o, ix + t.dx, iy + t.dy, centre + t.off);
+    }
+  }
+
+  void FillCellFrom(ScreenDotSeed* seed, int64_t r) {
+    if (r == 0) {
+      TryClaimCellAt(seed, 0, seed->ix, seed->iy);  // MarkCell
+      return;
+    }
+    // Once the dot and every open octant have lost free growth, a try can
+    // only claim a free cell and a failed one changes nothing: with no free
+    // cell within the ring's square the ring does nothing at all.
+    if (!seed->freeGrowth) {
+      bool anyFree = false;
+      for (int o = 0; o < 8; ++o) anyFree = anyFree || (seed->octantFree[o] && !seed->closed[o]);
+      if (!anyFree && !AnyFreeWithin(seed->ix, seed->iy, r)) return;
+    }
+    const int64_t ix = seed->ix, iy = seed->iy;
+    if (r <= kTabledRings && ix - r >= 0 && iy - r >= 0 && ix + r < columns && iy + r < rows) {
+      WalkRingInside(seed, RingTries(r));
+    } else {
+      WalkRingChecked(seed, r);
     }
   }
 };
