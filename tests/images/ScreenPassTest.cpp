@@ -595,6 +595,42 @@ TEST(ScreenGrowth, SameClaimsAsThePlainRingWalk) {
   }
 }
 
+// Enough dots for the packing and the move to split into row jobs: one
+// worker and four give the same rounds.
+TEST(ScreenGrowth, OneWorkerAndFourGiveTheSameRounds) {
+  ScreenCellGrid g = UniformGrid(620, 500, 0);
+  for (int64_t i = 0; i < 500; ++i)
+    for (int64_t j = 0; j < 620; ++j)
+      g.weights[static_cast<size_t>(i * 620 + j)] = static_cast<int32_t>((40000 + 90 * j + 50 * i) % 100001);
+  ScreenSeedSettings s;
+  s.errorDiffusion = 1;
+  s.threshold = 50;
+  const std::vector<ScreenDotSeed> start = SeedScreenDots(&g, &s);
+  ASSERT_GT(start.size(), size_t{2} << 16);
+  std::vector<ScreenDotSeed> one = start, four = start;
+  ScreenCellGrid h = g;
+  for (int round = 0; round < 2; ++round) {
+    {
+      ProcessorCount n(1);
+      GrowRegions(&g, &one);
+      MoveSeedsToCentres(&one);
+    }
+    {
+      ProcessorCount n(4);
+      GrowRegions(&h, &four);
+      MoveSeedsToCentres(&four);
+    }
+    EXPECT_EQ(g.owners, h.owners);
+    ASSERT_EQ(one.size(), four.size());
+    for (size_t k = 0; k < one.size(); ++k) {
+      ASSERT_EQ(one[k].x, four[k].x) << k;
+      ASSERT_EQ(one[k].y, four[k].y) << k;
+      ASSERT_EQ(one[k].width, four[k].width) << k;
+      ASSERT_EQ(one[k].height, four[k].height) << k;
+    }
+  }
+}
+
 TEST(ScreenGrowth, Schedule) {
   EXPECT_TRUE(ScreenRoundSchedule(0, 16, false).empty());
   EXPECT_EQ(ScreenRoundSchedule(1, 16, false), (std::vector<double>{4, 4, 4, 2, 2, 2}));
