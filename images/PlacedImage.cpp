@@ -308,8 +308,13 @@ int32_t ReadImageFileByKind(XImage* image, uint32_t kind, bool takeFileResolutio
   }
 }
 
-void AreaResample(const uint16_t* source, int32_t width, int32_t height, double* target, int32_t targetWidth,
-                  int32_t targetHeight) {
+namespace {
+
+// The area resampling one target row at a time: row(ty, values) receives
+// each finished row of targetWidth means.
+template <typename RowSink>
+void AreaResampleRows(const uint16_t* source, int32_t width, int32_t height, int32_t targetWidth, int32_t targetHeight,
+                      RowSink&& rowSink) {
   const double xStep = double(width) / targetWidth, yStep = double(height) / targetHeight;
   // The source columns each target column covers, with their weights.
   std::vector<int32_t> firstColumn(size_t(targetWidth) + 1);
@@ -328,6 +333,9 @@ void AreaResample(const uint16_t* source, int32_t width, int32_t height, double*
   weightStart[size_t(targetWidth)] = weights.size();
   std::vector<double> row(static_cast<size_t>(targetWidth));
   const double area = xStep * yStep;
+  const double* weight = weights.data();
+  const size_t* start = weightStart.data();
+  const int32_t* first = firstColumn.data();
   for (int32_t ty = 0; ty < targetHeight; ++ty) {
     const double y0 = ty * yStep, y1 = std::min(double(height), y0 + yStep);
     std::fill(row.begin(), row.end(), 0.0);
@@ -337,15 +345,24 @@ void AreaResample(const uint16_t* source, int32_t width, int32_t height, double*
       const uint16_t* line = source + size_t(sy) * size_t(width);
       for (int32_t tx = 0; tx < targetWidth; ++tx) {
         double sum = 0;
-        const int32_t first = firstColumn[size_t(tx)];
-        for (size_t k = weightStart[size_t(tx)]; k < weightStart[size_t(tx) + 1]; ++k)
-          sum += weights[k] * line[size_t(first) + (k - weightStart[size_t(tx)])];
+        const uint16_t* at = line + first[tx];
+        const size_t k0 = start[tx], k1 = start[tx + 1];
+        for (size_t k = k0; k < k1; ++k) sum += weight[k] * at[k - k0];
         row[size_t(tx)] += wy * sum;
       }
     }
-    double* out = target + size_t(ty) * size_t(targetWidth);
-    for (int32_t tx = 0; tx < targetWidth; ++tx) out[tx] = row[size_t(tx)] / area;
+    for (int32_t tx = 0; tx < targetWidth; ++tx) row[size_t(tx)] /= area;
+    rowSink(ty, static_cast<const double*>(row.data()));
   }
+}
+
+}  // namespace
+
+void AreaResample(const uint16_t* source, int32_t width, int32_t height, double* target, int32_t targetWidth,
+                  int32_t targetHeight) {
+  AreaResampleRows(source, width, height, targetWidth, targetHeight, [&](int32_t ty, const double* row) {
+    std::copy(row, row + targetWidth, target + size_t(ty) * size_t(targetWidth));
+  });
 }
 
 int32_t ReadSystemImageFile(XImage* image, uint32_t kind, bool takeFileResolution) {
@@ -383,27 +400,32 @@ int32_t ReadSystemImageFile(XImage* image, uint32_t kind, bool takeFileResolutio
       samples.gray[p] = uint16_t((samples.gray[p] * a + full * (255 - a) + 127) / 255);
     }
   }
-  std::vector<double> resampled(size_t(w) * size_t(h));
-  AreaResample(samples.gray.data(), samples.width, samples.height, resampled.data(), w, h);
   const int32_t rowBytes = wide ? 2 * w : w;
-  ScopedBlock buffer(NewClearedBlock(int64_t(rowBytes) * h, 3));
+  // Every byte of the densities is written below; the transparency stays
+  // cleared (opaque) unless the file has coverage.
+  ScopedBlock buffer(NewBlock(int64_t(rowBytes) * h, 3));
   ScopedBlock alpha(NewClearedBlock(int64_t(w) * h, 3));
   if (buffer.block == nullptr || alpha.block == nullptr) return -1;
   auto* bytes = static_cast<uint8_t*>(buffer.block);
-  for (size_t p = 0; p < resampled.size(); ++p) {
-    const uint32_t value = full - std::min<uint32_t>(full, uint32_t(resampled[p] + 0.5));
-    if (wide) {
-      bytes[2 * p] = uint8_t(value & 0xFF);
-      bytes[2 * p + 1] = uint8_t(value >> 8);
-    } else {
-      bytes[p] = uint8_t(value);
+  AreaResampleRows(samples.gray.data(), samples.width, samples.height, w, h, [&](int32_t ty, const double* row) {
+    uint8_t* out = bytes + size_t(ty) * size_t(rowBytes);
+    for (int32_t x = 0; x < w; ++x) {
+      const uint32_t value = full - std::min<uint32_t>(full, uint32_t(row[x] + 0.5));
+      if (wide) {
+        out[2 * x] = uint8_t(value & 0xFF);
+        out[2 * x + 1] = uint8_t(value >> 8);
+      } else {
+        out[x] = uint8_t(value);
+      }
     }
-  }
+  });
   if (withAlpha) {
     std::vector<uint16_t> coverage(samples.alpha.begin(), samples.alpha.end());
-    AreaResample(coverage.data(), samples.width, samples.height, resampled.data(), w, h);
     auto* t = static_cast<uint8_t*>(alpha.block);
-    for (size_t p = 0; p < resampled.size(); ++p) t[p] = uint8_t(255 - std::min<uint32_t>(255, uint32_t(resampled[p] + 0.5)));
+    AreaResampleRows(coverage.data(), samples.width, samples.height, w, h, [&](int32_t ty, const double* row) {
+      uint8_t* out = t + size_t(ty) * size_t(w);
+      for (int32_t x = 0; x < w; ++x) out[x] = uint8_t(255 - std::min<uint32_t>(255, uint32_t(row[x] + 0.5)));
+    });
   }
   samples = host::DecodedSamples();
 
