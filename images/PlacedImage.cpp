@@ -1,5 +1,7 @@
 #include "images/PlacedImage.h"
 
+#include "images/ScreenPass.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -331,29 +333,54 @@ void AreaResampleRows(const uint16_t* source, int32_t width, int32_t height, int
     }
   }
   weightStart[size_t(targetWidth)] = weights.size();
-  std::vector<double> row(static_cast<size_t>(targetWidth));
   const double area = xStep * yStep;
   const double* weight = weights.data();
   const size_t* start = weightStart.data();
   const int32_t* first = firstColumn.data();
-  for (int32_t ty = 0; ty < targetHeight; ++ty) {
-    const double y0 = ty * yStep, y1 = std::min(double(height), y0 + yStep);
-    std::fill(row.begin(), row.end(), 0.0);
-    for (int32_t sy = std::min(height - 1, int32_t(std::floor(y0))); sy < height && sy < y1; ++sy) {
-      const double wy = std::min(y1, sy + 1.0) - std::max(y0, double(sy));
-      if (wy <= 0) continue;
-      const uint16_t* line = source + size_t(sy) * size_t(width);
-      for (int32_t tx = 0; tx < targetWidth; ++tx) {
-        double sum = 0;
-        const uint16_t* at = line + first[tx];
-        const size_t k0 = start[tx], k1 = start[tx + 1];
-        for (size_t k = k0; k < k1; ++k) sum += weight[k] * at[k - k0];
-        row[size_t(tx)] += wy * sum;
+  // Every target column covering the same number of source columns (2 when
+  // halving) lets the row loop run without the per-column span.
+  size_t span = targetWidth > 0 ? weightStart[1] - weightStart[0] : 0;
+  for (int32_t tx = 1; tx < targetWidth && span != 0; ++tx)
+    if (weightStart[size_t(tx) + 1] - weightStart[size_t(tx)] != span) span = 0;
+  // Target rows depend on their source rows alone: row jobs on the pool, each
+  // with its own row of sums.
+  auto rowsFrom = [&](int64_t firstRow, int64_t endRow, int32_t) {
+    std::vector<double> row(static_cast<size_t>(targetWidth));
+    for (int32_t ty = int32_t(firstRow); ty < int32_t(endRow); ++ty) {
+      const double y0 = ty * yStep, y1 = std::min(double(height), y0 + yStep);
+      std::fill(row.begin(), row.end(), 0.0);
+      for (int32_t sy = std::min(height - 1, int32_t(std::floor(y0))); sy < height && sy < y1; ++sy) {
+        const double wy = std::min(y1, sy + 1.0) - std::max(y0, double(sy));
+        if (wy <= 0) continue;
+        const uint16_t* line = source + size_t(sy) * size_t(width);
+        double* out = row.data();
+        if (span == 2) {  // halving: the same sums, unrolled
+          for (int32_t tx = 0; tx < targetWidth; ++tx) {
+            const uint16_t* at = line + first[tx];
+            const double* w = weight + 2 * size_t(tx);
+            double sum = 0;
+            sum += w[0] * at[0];
+            sum += w[1] * at[1];
+            out[tx] += wy * sum;
+          }
+          continue;
+        }
+        for (int32_t tx = 0; tx < targetWidth; ++tx) {
+          double sum = 0;
+          const uint16_t* at = line + first[tx];
+          const size_t k0 = start[tx], k1 = start[tx + 1];
+          for (size_t k = k0; k < k1; ++k) sum += weight[k] * at[k - k0];
+          out[tx] += wy * sum;
+        }
       }
+      for (int32_t tx = 0; tx < targetWidth; ++tx) row[size_t(tx)] /= area;
+      rowSink(ty, static_cast<const double*>(row.data()));
     }
-    for (int32_t tx = 0; tx < targetWidth; ++tx) row[size_t(tx)] /= area;
-    rowSink(ty, static_cast<const double*>(row.data()));
-  }
+  };
+  bool failed = false;
+  RunScreenRowJobs(targetHeight, std::max<int64_t>(1, (int64_t(1) << 18) / std::max(1, width)), rowsFrom,
+                   &failed);
+  if (failed) rowsFrom(0, targetHeight, 0);
 }
 
 }  // namespace
@@ -503,7 +530,8 @@ void XImage::DecodePixels() {
   const bool gray = data.dataColorSpace == kImageDataGray;
   depth = (gray && data.dataPixelSize == 16) ? 2 : 1;
   const int64_t rowBytes = columns * depth;
-  pixels = NewClearedBlock(rows * rowBytes, 3);
+  // Every row is written below.
+  pixels = NewBlock(rows * rowBytes, 3);
   if (pixels == nullptr) {
     FreePixels();
     return;
@@ -513,47 +541,53 @@ void XImage::DecodePixels() {
   auto* out = static_cast<uint8_t*>(pixels);
   const auto* t = static_cast<const uint8_t*>(transparency);
   const int32_t bits = data.dataPixelSize;
-  for (int64_t r = 0; r < rows; ++r) {
-    const uint8_t* row = source + r * data.dataRowBytes;
-    if (gray && (bits == 8 || bits == 16)) {
-      // Whole bytes and little-endian pairs, as SampleLE reads them; an
-      // opaque pixel keeps its value (v x 255 / 255 is v exactly).
-      const uint8_t* alphaRow = t != nullptr ? t + r * columns : nullptr;
-      uint8_t* target = out + r * rowBytes;
+  // Each row alone: row jobs on the pool.
+  auto convertRows = [&](int64_t firstRow, int64_t endRow, int32_t) {
+    for (int64_t r = firstRow; r < endRow; ++r) {
+      const uint8_t* row = source + r * data.dataRowBytes;
+      if (gray && (bits == 8 || bits == 16)) {
+        // Whole bytes and little-endian pairs, as SampleLE reads them; an
+        // opaque pixel keeps its value (v x 255 / 255 is v exactly).
+        const uint8_t* alphaRow = t != nullptr ? t + r * columns : nullptr;
+        uint8_t* target = out + r * rowBytes;
+        for (int64_t c = 0; c < columns; ++c) {
+          uint32_t value = bits == 16 ? uint32_t(row[2 * c]) | uint32_t(row[2 * c + 1]) << 8 : row[c];
+          if (alphaRow != nullptr && alphaRow[c] != 0)
+            value = uint32_t(std::trunc(double(value) * (255 - alphaRow[c]) / 255.0));
+          if (depth == 2) {
+            target[2 * c] = uint8_t(value & 0xFF);
+            target[2 * c + 1] = uint8_t(value >> 8);
+          } else {
+            target[c] = uint8_t(std::min<uint32_t>(255, value));
+          }
+        }
+        continue;
+      }
       for (int64_t c = 0; c < columns; ++c) {
-        uint32_t value = bits == 16 ? uint32_t(row[2 * c]) | uint32_t(row[2 * c + 1]) << 8 : row[c];
-        if (alphaRow != nullptr && alphaRow[c] != 0)
-          value = uint32_t(std::trunc(double(value) * (255 - alphaRow[c]) / 255.0));
-        if (depth == 2) {
-          target[2 * c] = uint8_t(value & 0xFF);
-          target[2 * c + 1] = uint8_t(value >> 8);
+        const int64_t bit = c * bits;
+        if (gray) {
+          double v = SampleLE(row, data.dataRowBytes, bit, bits);
+          if (bits > 8 && bits != 16) v = double(uint32_t(v) >> (bits - 8));
+          if (t != nullptr) v = std::trunc(v * (255 - t[r * columns + c]) / 255.0);
+          const uint32_t value = uint32_t(v);
+          if (depth == 2) {
+            out[r * rowBytes + 2 * c] = uint8_t(value & 0xFF);
+            out[r * rowBytes + 2 * c + 1] = uint8_t(value >> 8);
+          } else {
+            out[r * rowBytes + c] = uint8_t(std::min<uint32_t>(255, value));
+          }
         } else {
-          target[c] = uint8_t(std::min<uint32_t>(255, value));
+          const uint8_t* px = row + (bit >> 3);
+          double v = 0.3 * px[0] + 0.59 * px[1] + 0.11 * px[2];
+          if (data.dataColorSpace == kImageDataFourComponents) v += px[3];
+          out[r * rowBytes + c] = uint8_t(std::min(255.0, std::trunc(v)));
         }
       }
-      continue;
     }
-    for (int64_t c = 0; c < columns; ++c) {
-      const int64_t bit = c * bits;
-      if (gray) {
-        double v = SampleLE(row, data.dataRowBytes, bit, bits);
-        if (bits > 8 && bits != 16) v = double(uint32_t(v) >> (bits - 8));
-        if (t != nullptr) v = std::trunc(v * (255 - t[r * columns + c]) / 255.0);
-        const uint32_t value = uint32_t(v);
-        if (depth == 2) {
-          out[r * rowBytes + 2 * c] = uint8_t(value & 0xFF);
-          out[r * rowBytes + 2 * c + 1] = uint8_t(value >> 8);
-        } else {
-          out[r * rowBytes + c] = uint8_t(std::min<uint32_t>(255, value));
-        }
-      } else {
-        const uint8_t* px = row + (bit >> 3);
-        double v = 0.3 * px[0] + 0.59 * px[1] + 0.11 * px[2];
-        if (data.dataColorSpace == kImageDataFourComponents) v += px[3];
-        out[r * rowBytes + c] = uint8_t(std::min(255.0, std::trunc(v)));
-      }
-    }
-  }
+  };
+  bool failed = false;
+  RunScreenRowJobs(rows, std::max<int64_t>(1, (int64_t(1) << 18) / columns), convertRows, &failed);
+  if (failed) convertRows(0, rows, 0);
   DetectLevelsFromPixels();
   BuildToneTableAndHistogram();
   DetectLevels(1);
