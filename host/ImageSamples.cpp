@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <bit>
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
@@ -128,7 +129,14 @@ bool ReadPngRows(PngSource* source, PngRows* rows, DecodedSamples* out) {
   const int colorType = png_get_color_type(png, info);
   if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
   if (colorType == PNG_COLOR_TYPE_GRAY && png_get_bit_depth(png, info) < 8) png_set_expand_gray_1_2_4_to_8(png);
-  if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
+  const bool withTRNS = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+  if (withTRNS) png_set_tRNS_to_alpha(png);
+  // Plain 16-bit grey is read by libpng in host order straight into the
+  // samples.
+  const bool direct = colorType == PNG_COLOR_TYPE_GRAY && png_get_bit_depth(png, info) == 16 && !withTRNS &&
+                      png_get_interlace_type(png, info) == PNG_INTERLACE_NONE &&
+                      std::endian::native == std::endian::little;
+  if (direct) png_set_swap(png);
   const int passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
   png_uint_32 resX = 0, resY = 0;
@@ -146,7 +154,12 @@ bool ReadPngRows(PngSource* source, PngRows* rows, DecodedSamples* out) {
       rows->rowBytes < size_t(width) * size_t(rows->channels) * size_t(rows->depth / 8))
     png_error(png, "layout");
   if (!PrepareSamples(*rows, out)) png_error(png, "memory");
-  if (passes <= 1) {
+  if (direct) {
+    if (passes > 1 || rows->channels != 1 || rows->depth != 16 || rows->rowBytes != size_t(width) * 2)
+      png_error(png, "layout");
+    for (png_uint_32 r = 0; r < height; ++r)
+      png_read_row(png, reinterpret_cast<png_bytep>(out->gray.data() + size_t(r) * width), nullptr);
+  } else if (passes <= 1) {
     rows->bytes = static_cast<uint8_t*>(std::malloc(rows->rowBytes));
     if (rows->bytes == nullptr) png_error(png, "memory");
     for (png_uint_32 r = 0; r < height; ++r) {
