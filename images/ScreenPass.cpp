@@ -2,7 +2,6 @@
 #include "images/ScreenPass.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <memory>
 #include <new>
@@ -373,43 +372,29 @@ void ForEachSeedRange(size_t count, const std::function<void(int64_t, int64_t, i
   if (failed) body(0, static_cast<int64_t>(count), 0);
 }
 
-// What every grower of one growth shares: one bit per cell, set while the
-// cell is free (a ring that cannot claim and whose failures can no longer
-// change a flag is known from it alone), and the tries of each ring walked so
-// far (flat offsets for this grid).
-struct GrowthTables {
-  std::vector<uint64_t> freeBits;
-  int64_t wordsPerRow = 0;
-  std::vector<std::vector<RingTry>> rings;
-};
-
-// A grower is cheap to copy: the rows of the grid run in bands at once, each
-// band with its own copy (and its own count of claims).
 struct Grower {
   int64_t claims = 0;
   int32_t* owners = nullptr;
   const int32_t* weights = nullptr;  // null: every cell weighs 1
   int64_t columns = 0, rows = 0;
   ScreenDotSeed* seeds = nullptr;  // indexed like the dots
-  GrowthTables* tables = nullptr;
-  uint64_t* freeBits = nullptr;
+  // One bit per cell, set while the cell is free: a ring that cannot claim
+  // and whose failures can no longer change a flag is known from it alone.
+  std::vector<uint64_t> freeBits;
   int64_t wordsPerRow = 0;
+  // The tries of each ring walked so far (flat offsets for this grid).
+  std::vector<std::vector<RingTry>> rings;
 
-  Grower(ScreenCellGrid* g, GrowthTables* t)
+  explicit Grower(ScreenCellGrid* g)
       : owners(g->owners.data()),
         weights(g->weights.empty() ? nullptr : g->weights.data()),
         columns(g->columns),
-        rows(g->rows),
-        tables(t) {
-    t->wordsPerRow = wordsPerRow = (columns + 63) / 64;
-    t->freeBits.assign(static_cast<size_t>(wordsPerRow * rows), ~uint64_t{0});
-    freeBits = t->freeBits.data();
+        rows(g->rows) {
+    wordsPerRow = (columns + 63) / 64;
+    freeBits.assign(static_cast<size_t>(wordsPerRow * rows), ~uint64_t{0});
   }
 
-  // Builds the tables up to ring r when they are missing (never while bands
-  // run: they are built before).
   const std::vector<RingTry>& RingTries(int64_t r) {
-    std::vector<std::vector<RingTry>>& rings = tables->rings;
     while (static_cast<int64_t>(rings.size()) <= r)
       rings.push_back(MakeRingTries(static_cast<int64_t>(rings.size()), columns));
     return rings[static_cast<size_t>(r)];
@@ -431,7 +416,7 @@ struct Grower {
     const uint64_t first = ~uint64_t{0} << (x0 & 63);
     const uint64_t last = ~uint64_t{0} >> (63 - (x1 & 63));
     for (int64_t y = y0; y <= y1; ++y) {
-      const uint64_t* row = freeBits + y * wordsPerRow;
+      const uint64_t* row = freeBits.data() + y * wordsPerRow;
       if (w0 == w1) {
         if (row[w0] & first & last) return true;
         continue;
@@ -446,7 +431,7 @@ struct Grower {
 
   void Claim(GrowthDot* dot, size_t index, uint8_t octantBit, int64_t x, int64_t y, int64_t at) {
     owners[at] = dot->id;
-    freeBits[y * wordsPerRow + (x >> 6)] &= ~(uint64_t{1} << (x & 63));
+    freeBits[static_cast<size_t>(y * wordsPerRow + (x >> 6))] &= ~(uint64_t{1} << (x & 63));
     const int64_t w = weights == nullptr ? 1 : weights[at];
     ScreenDotSeed& s = seeds[index];
     s.sumX += x * w;
@@ -565,168 +550,6 @@ struct Grower {
   }
 };
 
-// One dot's turn in ring r.
-void GrowDot(Grower* grower, GrowthDot* dot, uint32_t k, int64_t r) {
-  if (r >= 4) {
-    dot->state |= kNextDone;
-    dot->nextClosed = 0xFF;
-  }
-  grower->FillCellFrom(dot, k, r);
-  if (r >= 4) {
-    dot->state = static_cast<uint8_t>((dot->state & ~kDone) | ((dot->state & kNextDone) ? kDone : 0));
-    dot->closed = dot->nextClosed;
-  }
-}
-
-// Below this many dots a ring is not split into bands.
-constexpr size_t kBandedRingDots = 20000;
-
-// A ring run in bands of grid rows at once, with the claims of the ring run
-// in order. A dot's turn reads and writes only rows within r of its own (its
-// cells, the cells nearer its centre, the free bits of those rows), so dots
-// of bands that are not neighbours never meet, and dots of neighbouring
-// bands meet only when both lie within 2r rows of the edge between them.
-// Those near an edge wait, each for the other band's dots near the same
-// edge that come before it in the active list: every pair of turns that
-// could meet runs in the list's order, the rest in any order, so each cell
-// is claimed by the same dot as when the ring runs in turn.
-struct BandedRing {
-  static constexpr int64_t kNone = INT64_MAX;
-  Grower* grower = nullptr;
-  GrowthDot* dots = nullptr;
-  const std::vector<uint32_t>* active = nullptr;
-  int64_t r = 0;
-  int32_t bands = 0;
-  int64_t bandRows = 0;
-  std::vector<std::vector<uint32_t>> turns;     // per band: positions in the active list, in order
-  std::vector<std::vector<uint32_t>> nearTop;   // per band: those near its edge with the band above
-  std::vector<std::vector<uint32_t>> nearEnd;   // per band: those near its edge with the band below
-  // Per band, the position of its next dot near each edge not yet grown
-  // (kNone when none is left).
-  std::unique_ptr<std::atomic<int64_t>[]> nextTop, nextEnd;
-  std::vector<int64_t> claims;
-  std::atomic<int32_t> go{0};  // 0 waiting, 1 grow, 2 given up
-
-  int64_t BandOf(int64_t row) const { return std::min<int64_t>(bands - 1, row / bandRows); }
-
-  void Plan() {
-    turns.assign(size_t(bands), {});
-    nearTop.assign(size_t(bands), {});
-    nearEnd.assign(size_t(bands), {});
-    const int64_t rows = grower->rows;
-    for (size_t p = 0; p < active->size(); ++p) {
-      const GrowthDot& dot = dots[(*active)[p]];
-      if (dot.state & kDone) continue;
-      const int64_t row = std::clamp<int64_t>(dot.iy, 0, rows - 1);
-      const int64_t b = BandOf(row);
-      turns[size_t(b)].push_back(uint32_t(p));
-      if (b > 0 && row <= b * bandRows + 2 * r) nearTop[size_t(b)].push_back(uint32_t(p));
-      if (b < bands - 1 && row >= (b + 1) * bandRows - 2 * r - 1) nearEnd[size_t(b)].push_back(uint32_t(p));
-    }
-    nextTop.reset(new std::atomic<int64_t>[size_t(bands)]);
-    nextEnd.reset(new std::atomic<int64_t>[size_t(bands)]);
-    for (int32_t b = 0; b < bands; ++b) {
-      nextTop[b].store(nearTop[size_t(b)].empty() ? kNone : nearTop[size_t(b)][0]);
-      nextEnd[b].store(nearEnd[size_t(b)].empty() ? kNone : nearEnd[size_t(b)][0]);
-    }
-    claims.assign(size_t(bands), 0);
-  }
-
-  static void WaitPast(const std::atomic<int64_t>& next, int64_t position) {
-    XWaitPacer pacer;
-    while (next.load(std::memory_order_acquire) <= position) pacer.Step();
-  }
-
-  void Grow(int32_t b) {
-    Grower own = *grower;
-    own.claims = 0;
-    const std::vector<uint32_t>& mine = turns[size_t(b)];
-    const std::vector<uint32_t>& top = nearTop[size_t(b)];
-    const std::vector<uint32_t>& end = nearEnd[size_t(b)];
-    size_t atTop = 0, atEnd = 0;
-    for (uint32_t p : mine) {
-      const bool isTop = atTop < top.size() && top[atTop] == p;
-      const bool isEnd = atEnd < end.size() && end[atEnd] == p;
-      if (isTop) WaitPast(nextEnd[b - 1], p);
-      if (isEnd) WaitPast(nextTop[b + 1], p);
-      const uint32_t k = (*active)[p];
-      GrowDot(&own, &dots[k], k, r);
-      if (isTop) {
-        ++atTop;
-        nextTop[b].store(atTop < top.size() ? int64_t(top[atTop]) : kNone, std::memory_order_release);
-      }
-      if (isEnd) {
-        ++atEnd;
-        nextEnd[b].store(atEnd < end.size() ? int64_t(end[atEnd]) : kNone, std::memory_order_release);
-      }
-    }
-    claims[size_t(b)] = own.claims;
-  }
-};
-
-struct BandJob {
-  BandedRing* ring;
-  int32_t band;
-  XThreadStatus* status;
-};
-
-void* BandJobMain(void* argument) {
-  auto* job = static_cast<BandJob*>(argument);
-  int32_t result = XThreadStatus::kFinished;
-  try {
-    XWaitPacer pacer;
-    int32_t go;
-    while ((go = job->ring->go.load(std::memory_order_acquire)) == 0) pacer.Step();
-    if (go == 1) job->ring->Grow(job->band);
-  } catch (...) {
-    result = XThreadStatus::kFailed;
-  }
-  XThreadStatus* status = job->status;
-  delete job;
-  status->SetStatus(result);
-  return nullptr;
-}
-
-// Runs ring r over the active dots in bands; false (nothing grown) when the
-// ring is better run in turn: too few dots or processors, rows too few for
-// bands twice as tall as the reach of two dots, or a band that could not be
-// queued.
-bool GrowRingInBands(Grower* grower, GrowthDot* dots, const std::vector<uint32_t>& active, int64_t r) {
-  if (active.size() < kBandedRingDots) return false;
-  const int64_t processors = GetProcessorCount();
-  const int64_t tallest = std::max<int64_t>(1, grower->rows / (4 * r + 4));
-  const int64_t bands = std::min<int64_t>({processors, tallest, 64});
-  if (bands < 2) return false;
-  if (r <= kTabledRings) grower->RingTries(r);
-  BandedRing ring;
-  ring.grower = grower;
-  ring.dots = dots;
-  ring.active = &active;
-  ring.r = r;
-  ring.bands = int32_t(bands);
-  ring.bandRows = grower->rows / bands;
-  ring.Plan();
-  CPtrArray<XThreadStatus> statuses(10);
-  bool queued = true;
-  for (int32_t b = 1; b < ring.bands && queued; ++b) {
-    auto* status = new XThreadStatus();
-    status->SetStatus(XThreadStatus::kRunning);
-    auto* job = new BandJob{&ring, b, status};
-    if (QueueWorkerTask(&BandJobMain, job) != 0) {
-      delete job;
-      status->SetStatus(XThreadStatus::kFailed);
-      queued = false;
-    }
-    statuses.Append(status);
-  }
-  ring.go.store(queued ? 1 : 2, std::memory_order_release);
-  if (queued) ring.Grow(0);
-  WaitForWorkerThreads(&statuses);
-  if (!queued) return false;
-  for (int64_t c : ring.claims) grower->claims += c;
-  return true;
-}
-
 }  // namespace
 
 int64_t GrowRegions(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds) {
@@ -735,8 +558,7 @@ int64_t GrowRegions(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds) {
   if (grid->columns <= 0 || grid->rows <= 0) return 0;
   const size_t count = seeds->size();
   if (count > UINT32_MAX) return 0;  // the active list holds 32-bit indices
-  GrowthTables tables;
-  Grower grower(grid, &tables);
+  Grower grower(grid);
   std::vector<GrowthDot> dots(count);
   ScreenDotSeed* all = seeds->data();
   // Packing and unpacking touch each dot alone: row jobs on the pool.
@@ -768,16 +590,19 @@ int64_t GrowRegions(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds) {
   for (; r <= limit && !active.empty(); ++r) {
     grower.claims = 0;
     still.clear();
-    if (GrowRingInBands(&grower, dots.data(), active, r)) {
-      for (uint32_t k : active)
-        if (!(dots[k].state & kDone)) still.push_back(k);
-    } else {
-      for (uint32_t k : active) {
-        GrowthDot* dot = &dots[k];
-        if (dot->state & kDone) continue;
-        GrowDot(&grower, dot, k, r);
-        if (!(dot->state & kDone)) still.push_back(k);
+    for (uint32_t k : active) {
+      GrowthDot* dot = &dots[k];
+      if (dot->state & kDone) continue;
+      if (r >= 4) {
+        dot->state |= kNextDone;
+        dot->nextClosed = 0xFF;
       }
+      grower.FillCellFrom(dot, k, r);
+      if (r >= 4) {
+        dot->state = static_cast<uint8_t>((dot->state & ~kDone) | ((dot->state & kNextDone) ? kDone : 0));
+        dot->closed = dot->nextClosed;
+      }
+      if (!(dot->state & kDone)) still.push_back(k);
     }
     active.swap(still);
     if (grower.claims == 0) {
