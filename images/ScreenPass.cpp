@@ -2,7 +2,9 @@
 #include "images/ScreenPass.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -352,7 +354,20 @@ struct GrowthDot {
 };
 constexpr uint8_t kFreeGrowth = 1, kDone = 2, kNextDone = 4;
 
+// Each byte of v that is not 0 becomes 1, every other 0.
+uint64_t BytesSetToOne(uint64_t v) {
+  constexpr uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fULL, kHigh = 0x8080808080808080ULL;
+  return ((((v & kLow7) + kLow7) | v) & kHigh) >> 7;
+}
+
+// The eight flag bytes as a bit set (bit o set when byte o is not 0), eight
+// bytes at once on a little-endian machine.
 uint8_t PackFlags(const uint8_t (&flags)[8]) {
+  if constexpr (std::endian::native == std::endian::little) {
+    uint64_t v;
+    std::memcpy(&v, flags, 8);
+    return uint8_t((BytesSetToOne(v) * 0x0102040810204080ULL) >> 56);
+  }
   uint8_t bits = 0;
   for (int o = 0; o < 8; ++o)
     if (flags[o]) bits = static_cast<uint8_t>(bits | (1u << o));
@@ -360,6 +375,11 @@ uint8_t PackFlags(const uint8_t (&flags)[8]) {
 }
 
 void UnpackFlags(uint8_t bits, uint8_t (&flags)[8]) {
+  if constexpr (std::endian::native == std::endian::little) {
+    const uint64_t v = BytesSetToOne((bits * 0x0101010101010101ULL) & 0x8040201008040201ULL);
+    std::memcpy(flags, &v, 8);
+    return;
+  }
   for (int o = 0; o < 8; ++o) flags[o] = (bits >> o) & 1u;
 }
 
