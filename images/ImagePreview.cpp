@@ -109,8 +109,11 @@ void XImageCommon::RenderPreviewImage() {
         }
       }
     };
+    // Jobs of about a quarter of a million source pixels: a small image
+    // renders on the calling thread.
+    const int64_t pixelsPerRow = std::max<int64_t>(1, int64_t(columns) * rows / std::max(1, target->GetRows()));
     bool failed = false;
-    RunScreenRowJobs(target->GetRows(), 8, previewRows, &failed);
+    RunScreenRowJobs(target->GetRows(), std::max<int64_t>(1, (int64_t(1) << 18) / pixelsPerRow), previewRows, &failed);
     if (failed) previewRows(0, target->GetRows(), 0);
   }
   if (PreviewImage == nullptr) PreviewImage = new XThumbnailCGImage();
