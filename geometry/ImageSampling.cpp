@@ -231,7 +231,18 @@ struct SampleWalk {
   std::vector<ImageSampleRecord>* out;
   bool stopInUse;
   const CDocument* document;
+  // The plain walk's last value and the rectangle where the images keep it
+  // (null for the line-set walk).
+  const SameValueCache* same = nullptr;
 };
+
+// The segment's control points, and so the whole segment, lie where the
+// images keep the value last recorded: no step of its walk could record.
+bool SegmentKeepsValue(const SampleWalk& w, const xBoundsRect& box, double last) {
+  const SameValueCache* c = w.same;
+  if (c == nullptr || !c->valid || c->q != w.q || std::fabs(c->value - last) > w.q) return false;
+  return box.left >= c->left && box.right <= c->right && box.top >= c->top && box.bottom <= c->bottom;
+}
 
 template <typename StepAt>
 int32_t RunSampleWalk(const SampleWalk& w, StepAt stepAt) {
@@ -259,6 +270,8 @@ int32_t RunSampleWalk(const SampleWalk& w, StepAt stepAt) {
       } else if (last > 0) {
         last = 0;
       }
+    } else if (SegmentKeepsValue(w, box, last)) {
+      if (StopRequested(w.stopInUse, w.document)) return 1;
     } else {
       double t = 0, previousT = 0;
       PathPoint ahead;
@@ -328,7 +341,7 @@ int32_t SplinePoints::SampleImagesAlongPath(std::vector<ImageSampleRecord>* samp
   const double step = stack->refine ? 0.25 : 0.2;
   SameValueCache cache;
   SampleWalk w{this, k, stack, kWidthSampleQuantum, &CachedPlainValue, &cache, stack->refine != 0, true, samples,
-               stopFlagInUse, document};
+               stopFlagInUse, document, &cache};
   const int32_t answer = RunSampleWalk(w, [step](const PathPoint&) { return step; });
   if (answer == 1) samples->clear();
   return answer;

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <bit>
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
@@ -41,7 +42,7 @@ void PngFail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void PngQuiet(png_structp, png_const_charp) {}
 
 // What the frame below hands back: plain memory owned by the caller, freed
-// with std::free.
+// with std::free (only an interlaced file needs the whole picture at once).
 struct PngRows {
   uint8_t* bytes = nullptr;        // rows, big-endian 16-bit samples when depth is 16
   png_bytep* rowPointers = nullptr;
@@ -60,9 +61,55 @@ double DpiOfPhys(png_uint_32 perMetre) {
   return (dpi - whole < 0.01 && whole - dpi < 0.01) ? whole : dpi;
 }
 
+// Sizes the output for the picture the header describes; false when there is
+// no memory. Called from the frame below, returns before libpng reads on.
+bool PrepareSamples(const PngRows& rows, DecodedSamples* out) {
+  const bool hasAlpha = rows.channels == 2 || rows.channels == 4;
+  try {
+    out->gray.resize(size_t(rows.width) * size_t(rows.height));
+    if (hasAlpha) out->alpha.resize(size_t(rows.width) * size_t(rows.height));
+  } catch (...) {
+    return false;
+  }
+  return true;
+}
+
+// One decoded row into the grey (and coverage) samples of row r.
+void ConvertRow(const PngRows& rows, const uint8_t* row, uint32_t r, DecodedSamples* out) {
+  const size_t width = rows.width;
+  const bool wide = rows.depth == 16;
+  const uint32_t full = wide ? 65535 : 255;
+  const bool colour = rows.channels >= 3;
+  const bool hasAlpha = rows.channels == 2 || rows.channels == 4;
+  uint16_t* gray = out->gray.data() + size_t(r) * width;
+  if (rows.channels == 1) {  // plain grey: whole samples
+    if (wide) {
+      for (size_t c = 0; c < width; ++c) gray[c] = uint16_t(uint32_t(row[2 * c]) << 8 | row[2 * c + 1]);
+    } else {
+      for (size_t c = 0; c < width; ++c) gray[c] = row[c];
+    }
+    return;
+  }
+  uint8_t* alpha = hasAlpha ? out->alpha.data() + size_t(r) * width : nullptr;
+  for (size_t c = 0; c < width; ++c) {
+    uint32_t s[4] = {0, 0, 0, 0};
+    for (int k = 0; k < rows.channels; ++k) {
+      const size_t at = (c * size_t(rows.channels) + size_t(k)) * (wide ? 2 : 1);
+      s[k] = wide ? (uint32_t(row[at]) << 8 | row[at + 1]) : row[at];
+    }
+    gray[c] = colour ? Luminance(s[0], s[1], s[2], full) : uint16_t(s[0]);
+    if (hasAlpha) {
+      const uint32_t a = colour ? s[3] : s[1];
+      alpha[c] = uint8_t(wide ? (a * 255 + 32767) / 65535 : a);
+    }
+  }
+}
+
 // libpng reports errors by longjmp: nothing in this frame has a destructor,
-// and everything it allocates lives in *rows, which the caller frees.
-bool ReadPngRows(PngSource* source, PngRows* rows) {
+// and everything it allocates lives in *rows, which the caller frees. A
+// picture that is not interlaced is converted row by row as it is read; an
+// interlaced one is read whole into rows->bytes first.
+bool ReadPngRows(PngSource* source, PngRows* rows, DecodedSamples* out) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFail, PngQuiet);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
@@ -82,8 +129,15 @@ bool ReadPngRows(PngSource* source, PngRows* rows) {
   const int colorType = png_get_color_type(png, info);
   if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
   if (colorType == PNG_COLOR_TYPE_GRAY && png_get_bit_depth(png, info) < 8) png_set_expand_gray_1_2_4_to_8(png);
-  if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
-  png_set_interlace_handling(png);
+  const bool withTRNS = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+  if (withTRNS) png_set_tRNS_to_alpha(png);
+  // Plain 16-bit grey is read by libpng in host order straight into the
+  // samples.
+  const bool direct = colorType == PNG_COLOR_TYPE_GRAY && png_get_bit_depth(png, info) == 16 && !withTRNS &&
+                      png_get_interlace_type(png, info) == PNG_INTERLACE_NONE &&
+                      std::endian::native == std::endian::little;
+  if (direct) png_set_swap(png);
+  const int passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
   png_uint_32 resX = 0, resY = 0;
   int unit = 0;
@@ -99,11 +153,27 @@ bool ReadPngRows(PngSource* source, PngRows* rows) {
   if ((rows->depth != 8 && rows->depth != 16) || rows->channels < 1 || rows->channels > 4 ||
       rows->rowBytes < size_t(width) * size_t(rows->channels) * size_t(rows->depth / 8))
     png_error(png, "layout");
-  rows->bytes = static_cast<uint8_t*>(std::malloc(rows->rowBytes * height));
-  rows->rowPointers = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * height));
-  if (rows->bytes == nullptr || rows->rowPointers == nullptr) png_error(png, "memory");
-  for (png_uint_32 r = 0; r < height; ++r) rows->rowPointers[r] = rows->bytes + size_t(r) * rows->rowBytes;
-  png_read_image(png, rows->rowPointers);
+  if (!PrepareSamples(*rows, out)) png_error(png, "memory");
+  if (direct) {
+    if (passes > 1 || rows->channels != 1 || rows->depth != 16 || rows->rowBytes != size_t(width) * 2)
+      png_error(png, "layout");
+    for (png_uint_32 r = 0; r < height; ++r)
+      png_read_row(png, reinterpret_cast<png_bytep>(out->gray.data() + size_t(r) * width), nullptr);
+  } else if (passes <= 1) {
+    rows->bytes = static_cast<uint8_t*>(std::malloc(rows->rowBytes));
+    if (rows->bytes == nullptr) png_error(png, "memory");
+    for (png_uint_32 r = 0; r < height; ++r) {
+      png_read_row(png, rows->bytes, nullptr);
+      ConvertRow(*rows, rows->bytes, r, out);
+    }
+  } else {
+    rows->bytes = static_cast<uint8_t*>(std::malloc(rows->rowBytes * height));
+    rows->rowPointers = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * height));
+    if (rows->bytes == nullptr || rows->rowPointers == nullptr) png_error(png, "memory");
+    for (png_uint_32 r = 0; r < height; ++r) rows->rowPointers[r] = rows->bytes + size_t(r) * rows->rowBytes;
+    png_read_image(png, rows->rowPointers);
+    for (png_uint_32 r = 0; r < height; ++r) ConvertRow(*rows, rows->rowPointers[r], r, out);
+  }
   png_read_end(png, nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
   return true;
@@ -112,41 +182,15 @@ bool ReadPngRows(PngSource* source, PngRows* rows) {
 bool DecodePNGSamples(const uint8_t* data, size_t size, DecodedSamples* out) {
   PngSource source{data, size, 0};
   PngRows rows;
-  const bool read = ReadPngRows(&source, &rows);
+  const bool read = ReadPngRows(&source, &rows, out);
   std::free(rows.rowPointers);
-  if (!read) {
-    std::free(rows.bytes);
-    return false;
-  }
-  const int32_t width = int32_t(rows.width), height = int32_t(rows.height);
-  const bool wide = rows.depth == 16;
-  const uint32_t full = wide ? 65535 : 255;
-  const bool colour = rows.channels >= 3;
-  const bool hasAlpha = rows.channels == 2 || rows.channels == 4;
-  out->width = width;
-  out->height = height;
-  out->bits = wide ? 16 : 8;
+  std::free(rows.bytes);
+  if (!read) return false;
+  out->width = int32_t(rows.width);
+  out->height = int32_t(rows.height);
+  out->bits = rows.depth == 16 ? 16 : 8;
   out->dpiX = rows.dpiX;
   out->dpiY = rows.dpiY;
-  out->gray.resize(size_t(width) * size_t(height));
-  if (hasAlpha) out->alpha.resize(size_t(width) * size_t(height));
-  for (int32_t r = 0; r < height; ++r) {
-    const uint8_t* row = rows.bytes + size_t(r) * rows.rowBytes;
-    for (int32_t c = 0; c < width; ++c) {
-      uint32_t s[4] = {0, 0, 0, 0};
-      for (int k = 0; k < rows.channels; ++k) {
-        const size_t at = (size_t(c) * size_t(rows.channels) + size_t(k)) * (wide ? 2 : 1);
-        s[k] = wide ? (uint32_t(row[at]) << 8 | row[at + 1]) : row[at];
-      }
-      const size_t p = size_t(r) * size_t(width) + size_t(c);
-      out->gray[p] = colour ? Luminance(s[0], s[1], s[2], full) : uint16_t(s[0]);
-      if (hasAlpha) {
-        const uint32_t a = colour ? s[3] : s[1];
-        out->alpha[p] = uint8_t(wide ? (a * 255 + 32767) / 65535 : a);
-      }
-    }
-  }
-  std::free(rows.bytes);
   return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include "images/ImageCommon.h"
 #include "images/PixelAccess.h"
+#include "images/ScreenPass.h"
 #include "platform/OffscreenWorld.h"
 #include "platform/ThumbnailImage.h"
 
@@ -78,32 +79,42 @@ void XImageCommon::RenderPreviewImage() {
     for (int32_t x = 0; x < extent; ++x) across[size_t(x)] = AxisFootprint(x, offsetX, f, columns);
     const auto* source = static_cast<const uint8_t*>(pixels);
     const bool wide = depth == 2;
-    for (int32_t y = 0; y < world->GetRows(); ++y) {
-      const Footprint down = AxisFootprint(y, offsetY, f, rows);
-      if (down.weights.empty()) continue;
-      uint8_t* out = world->GetPixels() + int64_t(y) * world->GetRowBytes();
-      for (int32_t x = 0; x < extent; ++x) {
-        const Footprint& along = across[size_t(x)];
-        if (along.weights.empty()) continue;
-        uint64_t sum = 0;
-        for (size_t ky = 0; ky < down.weights.size(); ++ky) {
-          const uint8_t* row = source + int64_t(down.first + int32_t(ky)) * pixelRowBytes;
-          uint64_t rowSum = 0;
-          for (size_t kx = 0; kx < along.weights.size(); ++kx) {
-            const int64_t c = along.first + int64_t(kx);
-            const uint32_t density = wide ? ReadLE16(row + 2 * c) >> 8 : row[c];
-            rowSum += uint64_t(density) * along.weights[kx];
+    // Each preview row alone: row jobs on the pool.
+    u_XGWorld* target = world.get();
+    auto previewRows = [&](int64_t firstRow, int64_t endRow, int32_t) {
+      for (int32_t y = int32_t(firstRow); y < int32_t(endRow); ++y) {
+        const Footprint down = AxisFootprint(y, offsetY, f, rows);
+        if (down.weights.empty()) continue;
+        uint8_t* out = target->GetPixels() + int64_t(y) * target->GetRowBytes();
+        for (int32_t x = 0; x < extent; ++x) {
+          const Footprint& along = across[size_t(x)];
+          if (along.weights.empty()) continue;
+          uint64_t sum = 0;
+          for (size_t ky = 0; ky < down.weights.size(); ++ky) {
+            const uint8_t* row = source + int64_t(down.first + int32_t(ky)) * pixelRowBytes;
+            uint64_t rowSum = 0;
+            for (size_t kx = 0; kx < along.weights.size(); ++kx) {
+              const int64_t c = along.first + int64_t(kx);
+              const uint32_t density = wide ? ReadLE16(row + 2 * c) >> 8 : row[c];
+              rowSum += uint64_t(density) * along.weights[kx];
+            }
+            sum += rowSum * down.weights[ky];
           }
-          sum += rowSum * down.weights[ky];
+          // The weights of a whole pixel sum to 257: the average times 257,
+          // held in 16 bits.
+          const uint64_t weighted = std::min<uint64_t>((sum * 257) >> (2 * kAxisBits), 65535);
+          const uint8_t grey = uint8_t(255 - weighted / 257);
+          uint8_t* px = out + 4 * int64_t(x);
+          px[1] = px[2] = px[3] = grey;
         }
-        // The weights of a whole pixel sum to 257: the average times 257,
-        // held in 16 bits.
-        const uint64_t weighted = std::min<uint64_t>((sum * 257) >> (2 * kAxisBits), 65535);
-        const uint8_t grey = uint8_t(255 - weighted / 257);
-        uint8_t* px = out + 4 * int64_t(x);
-        px[1] = px[2] = px[3] = grey;
       }
-    }
+    };
+    // Jobs of about a quarter of a million source pixels: a small image
+    // renders on the calling thread.
+    const int64_t pixelsPerRow = std::max<int64_t>(1, int64_t(columns) * rows / std::max(1, target->GetRows()));
+    bool failed = false;
+    RunScreenRowJobs(target->GetRows(), std::max<int64_t>(1, (int64_t(1) << 18) / pixelsPerRow), previewRows, &failed);
+    if (failed) previewRows(0, target->GetRows(), 0);
   }
   if (PreviewImage == nullptr) PreviewImage = new XThumbnailCGImage();
   PreviewImage->SetFromWorld(world.get(), 0, nullptr);

@@ -53,6 +53,51 @@ uint8_t AlphaAt(const XImage_GraySRStep* step, int64_t column, int64_t row) {
   return static_cast<const uint8_t*>(step->alpha)[row * step->alphaRowBytes + column];
 }
 
+// Whether every pixel of the block has the grey and the transparency (clear
+// or not) of the pixel the block was grown from.
+bool BlockIsEven(const XImage_GraySRStep* step, bool alpha, uint32_t gray, bool clear, int64_t left, int64_t top,
+                 int64_t right, int64_t bottom) {
+  const int64_t count = right - left + 1;
+  for (int64_t y = top; y <= bottom; ++y) {
+    // Whole rows at a time, differences gathered without a branch.
+    const uint8_t* p = static_cast<const uint8_t*>(step->gray) + y * step->grayRowBytes;
+    uint32_t differs = 0;
+    if (step->depth == 2) {
+      const uint8_t lo = uint8_t(gray & 0xFF), hi = uint8_t(gray >> 8);
+      for (int64_t x = left; x <= right; ++x) differs |= uint32_t(p[2 * x] ^ lo) | uint32_t(p[2 * x + 1] ^ hi);
+    } else {
+      const uint8_t* q = p + left;
+      for (int64_t i = 0; i < count; ++i) differs |= uint32_t(q[i] ^ uint8_t(gray));
+    }
+    if (alpha) {
+      const uint8_t* a = static_cast<const uint8_t*>(step->alpha) + y * step->alphaRowBytes + left;
+      for (int64_t i = 0; i < count; ++i) differs |= uint32_t((a[i] == 255) != clear);
+    }
+    if (differs != 0) return false;
+  }
+  return true;
+}
+
+// The square of pixels reaching kEvenReach pixels each way from (column,
+// row), cut to the step, when every pixel in it has the grey and the
+// transparency of that one (a point anywhere in it samples alike); the
+// bounds are left as they are otherwise.
+constexpr int64_t kEvenReach = 16;
+
+void EvenBlockAround(const XImage_GraySRStep* step, bool alpha, int64_t column, int64_t row, int64_t* c0,
+                     int64_t* c1, int64_t* r0, int64_t* r1) {
+  const uint32_t gray = GrayAt(step, column, row);
+  const bool clear = alpha && AlphaAt(step, column, row) == 255;
+  const int64_t left = std::max<int64_t>(0, column - kEvenReach), top = std::max<int64_t>(0, row - kEvenReach);
+  const int64_t right = std::min<int64_t>(step->columns - 1, column + kEvenReach);
+  const int64_t bottom = std::min<int64_t>(step->rows - 1, row + kEvenReach);
+  if (!BlockIsEven(step, alpha, gray, clear, left, top, right, bottom)) return;
+  *c0 = left;
+  *c1 = right;
+  *r0 = top;
+  *r1 = bottom;
+}
+
 std::recursive_mutex& ImageUpdateMutex() {
   static std::recursive_mutex mutex;
   return mutex;
@@ -133,12 +178,16 @@ bool XImageCommon::SampleStepAt(const XImage_GraySRStep* step, ImageSampleStack*
     const double fc = std::floor(c), fd = std::floor(d);
     if (fc < 0 || fd < 0 || fc >= step->columns || fd >= step->rows) return false;
     const int64_t col = int64_t(fc), row = int64_t(fd);
-    // The document points that fall into this pixel too, kept a millionth
-    // of a pixel inside its edges (far beyond the rounding of c and d).
+    // The document points that fall into this pixel too, or into the whole
+    // block of pixels around it when they all sample alike, kept a
+    // millionth of a pixel inside its edges (far beyond the rounding of c
+    // and d).
     if (m > 0 && std::isfinite(1 / m)) {
-      const double e = 1e-6 * std::max(1.0, std::max(fc, fd));
-      const double l = step->originX + (fc + e) / m, r = step->originX + (fc + 1 - e) / m;
-      const double t = step->originY + (fd + e) / m, b = step->originY + (fd + 1 - e) / m;
+      int64_t c0 = col, c1 = col, r0 = row, r1 = row;
+      EvenBlockAround(step, alpha, col, row, &c0, &c1, &r0, &r1);
+      const double e = 1e-6 * std::max(1.0, double(std::max(c1, r1)));
+      const double l = step->originX + (double(c0) + e) / m, r = step->originX + (double(c1) + 1 - e) / m;
+      const double t = step->originY + (double(r0) + e) / m, b = step->originY + (double(r1) + 1 - e) / m;
       result->sameLeft = l;
       result->sameRight = r;
       result->sameTop = t;

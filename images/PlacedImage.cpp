@@ -1,5 +1,7 @@
 #include "images/PlacedImage.h"
 
+#include "images/ScreenPass.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -308,8 +310,13 @@ int32_t ReadImageFileByKind(XImage* image, uint32_t kind, bool takeFileResolutio
   }
 }
 
-void AreaResample(const uint16_t* source, int32_t width, int32_t height, double* target, int32_t targetWidth,
-                  int32_t targetHeight) {
+namespace {
+
+// The area resampling one target row at a time: row(ty, values) receives
+// each finished row of targetWidth means.
+template <typename RowSink>
+void AreaResampleRows(const uint16_t* source, int32_t width, int32_t height, int32_t targetWidth, int32_t targetHeight,
+                      RowSink&& rowSink) {
   const double xStep = double(width) / targetWidth, yStep = double(height) / targetHeight;
   // The source columns each target column covers, with their weights.
   std::vector<int32_t> firstColumn(size_t(targetWidth) + 1);
@@ -326,26 +333,63 @@ void AreaResample(const uint16_t* source, int32_t width, int32_t height, double*
     }
   }
   weightStart[size_t(targetWidth)] = weights.size();
-  std::vector<double> row(static_cast<size_t>(targetWidth));
   const double area = xStep * yStep;
-  for (int32_t ty = 0; ty < targetHeight; ++ty) {
-    const double y0 = ty * yStep, y1 = std::min(double(height), y0 + yStep);
-    std::fill(row.begin(), row.end(), 0.0);
-    for (int32_t sy = std::min(height - 1, int32_t(std::floor(y0))); sy < height && sy < y1; ++sy) {
-      const double wy = std::min(y1, sy + 1.0) - std::max(y0, double(sy));
-      if (wy <= 0) continue;
-      const uint16_t* line = source + size_t(sy) * size_t(width);
-      for (int32_t tx = 0; tx < targetWidth; ++tx) {
-        double sum = 0;
-        const int32_t first = firstColumn[size_t(tx)];
-        for (size_t k = weightStart[size_t(tx)]; k < weightStart[size_t(tx) + 1]; ++k)
-          sum += weights[k] * line[size_t(first) + (k - weightStart[size_t(tx)])];
-        row[size_t(tx)] += wy * sum;
+  const double* weight = weights.data();
+  const size_t* start = weightStart.data();
+  const int32_t* first = firstColumn.data();
+  // Every target column covering the same number of source columns (2 when
+  // halving) lets the row loop run without the per-column span.
+  size_t span = targetWidth > 0 ? weightStart[1] - weightStart[0] : 0;
+  for (int32_t tx = 1; tx < targetWidth && span != 0; ++tx)
+    if (weightStart[size_t(tx) + 1] - weightStart[size_t(tx)] != span) span = 0;
+  // Target rows depend on their source rows alone: row jobs on the pool, each
+  // with its own row of sums.
+  auto rowsFrom = [&](int64_t firstRow, int64_t endRow, int32_t) {
+    std::vector<double> row(static_cast<size_t>(targetWidth));
+    for (int32_t ty = int32_t(firstRow); ty < int32_t(endRow); ++ty) {
+      const double y0 = ty * yStep, y1 = std::min(double(height), y0 + yStep);
+      std::fill(row.begin(), row.end(), 0.0);
+      for (int32_t sy = std::min(height - 1, int32_t(std::floor(y0))); sy < height && sy < y1; ++sy) {
+        const double wy = std::min(y1, sy + 1.0) - std::max(y0, double(sy));
+        if (wy <= 0) continue;
+        const uint16_t* line = source + size_t(sy) * size_t(width);
+        double* out = row.data();
+        if (span == 2) {  // halving: the same sums, unrolled
+          for (int32_t tx = 0; tx < targetWidth; ++tx) {
+            const uint16_t* at = line + first[tx];
+            const double* w = weight + 2 * size_t(tx);
+            double sum = 0;
+            sum += w[0] * at[0];
+            sum += w[1] * at[1];
+            out[tx] += wy * sum;
+          }
+          continue;
+        }
+        for (int32_t tx = 0; tx < targetWidth; ++tx) {
+          double sum = 0;
+          const uint16_t* at = line + first[tx];
+          const size_t k0 = start[tx], k1 = start[tx + 1];
+          for (size_t k = k0; k < k1; ++k) sum += weight[k] * at[k - k0];
+          out[tx] += wy * sum;
+        }
       }
+      for (int32_t tx = 0; tx < targetWidth; ++tx) row[size_t(tx)] /= area;
+      rowSink(ty, static_cast<const double*>(row.data()));
     }
-    double* out = target + size_t(ty) * size_t(targetWidth);
-    for (int32_t tx = 0; tx < targetWidth; ++tx) out[tx] = row[size_t(tx)] / area;
-  }
+  };
+  bool failed = false;
+  RunScreenRowJobs(targetHeight, std::max<int64_t>(1, (int64_t(1) << 18) / std::max(1, width)), rowsFrom,
+                   &failed);
+  if (failed) rowsFrom(0, targetHeight, 0);
+}
+
+}  // namespace
+
+void AreaResample(const uint16_t* source, int32_t width, int32_t height, double* target, int32_t targetWidth,
+                  int32_t targetHeight) {
+  AreaResampleRows(source, width, height, targetWidth, targetHeight, [&](int32_t ty, const double* row) {
+    std::copy(row, row + targetWidth, target + size_t(ty) * size_t(targetWidth));
+  });
 }
 
 int32_t ReadSystemImageFile(XImage* image, uint32_t kind, bool takeFileResolution) {
@@ -383,27 +427,32 @@ int32_t ReadSystemImageFile(XImage* image, uint32_t kind, bool takeFileResolutio
       samples.gray[p] = uint16_t((samples.gray[p] * a + full * (255 - a) + 127) / 255);
     }
   }
-  std::vector<double> resampled(size_t(w) * size_t(h));
-  AreaResample(samples.gray.data(), samples.width, samples.height, resampled.data(), w, h);
   const int32_t rowBytes = wide ? 2 * w : w;
-  ScopedBlock buffer(NewClearedBlock(int64_t(rowBytes) * h, 3));
+  // Every byte of the densities is written below; the transparency stays
+  // cleared (opaque) unless the file has coverage.
+  ScopedBlock buffer(NewBlock(int64_t(rowBytes) * h, 3));
   ScopedBlock alpha(NewClearedBlock(int64_t(w) * h, 3));
   if (buffer.block == nullptr || alpha.block == nullptr) return -1;
   auto* bytes = static_cast<uint8_t*>(buffer.block);
-  for (size_t p = 0; p < resampled.size(); ++p) {
-    const uint32_t value = full - std::min<uint32_t>(full, uint32_t(resampled[p] + 0.5));
-    if (wide) {
-      bytes[2 * p] = uint8_t(value & 0xFF);
-      bytes[2 * p + 1] = uint8_t(value >> 8);
-    } else {
-      bytes[p] = uint8_t(value);
+  AreaResampleRows(samples.gray.data(), samples.width, samples.height, w, h, [&](int32_t ty, const double* row) {
+    uint8_t* out = bytes + size_t(ty) * size_t(rowBytes);
+    for (int32_t x = 0; x < w; ++x) {
+      const uint32_t value = full - std::min<uint32_t>(full, uint32_t(row[x] + 0.5));
+      if (wide) {
+        out[2 * x] = uint8_t(value & 0xFF);
+        out[2 * x + 1] = uint8_t(value >> 8);
+      } else {
+        out[x] = uint8_t(value);
+      }
     }
-  }
+  });
   if (withAlpha) {
     std::vector<uint16_t> coverage(samples.alpha.begin(), samples.alpha.end());
-    AreaResample(coverage.data(), samples.width, samples.height, resampled.data(), w, h);
     auto* t = static_cast<uint8_t*>(alpha.block);
-    for (size_t p = 0; p < resampled.size(); ++p) t[p] = uint8_t(255 - std::min<uint32_t>(255, uint32_t(resampled[p] + 0.5)));
+    AreaResampleRows(coverage.data(), samples.width, samples.height, w, h, [&](int32_t ty, const double* row) {
+      uint8_t* out = t + size_t(ty) * size_t(w);
+      for (int32_t x = 0; x < w; ++x) out[x] = uint8_t(255 - std::min<uint32_t>(255, uint32_t(row[x] + 0.5)));
+    });
   }
   samples = host::DecodedSamples();
 
@@ -481,7 +530,8 @@ void XImage::DecodePixels() {
   const bool gray = data.dataColorSpace == kImageDataGray;
   depth = (gray && data.dataPixelSize == 16) ? 2 : 1;
   const int64_t rowBytes = columns * depth;
-  pixels = NewClearedBlock(rows * rowBytes, 3);
+  // Every row is written below.
+  pixels = NewBlock(rows * rowBytes, 3);
   if (pixels == nullptr) {
     FreePixels();
     return;
@@ -491,47 +541,53 @@ void XImage::DecodePixels() {
   auto* out = static_cast<uint8_t*>(pixels);
   const auto* t = static_cast<const uint8_t*>(transparency);
   const int32_t bits = data.dataPixelSize;
-  for (int64_t r = 0; r < rows; ++r) {
-    const uint8_t* row = source + r * data.dataRowBytes;
-    if (gray && (bits == 8 || bits == 16)) {
-      // Whole bytes and little-endian pairs, as SampleLE reads them; an
-      // opaque pixel keeps its value (v x 255 / 255 is v exactly).
-      const uint8_t* alphaRow = t != nullptr ? t + r * columns : nullptr;
-      uint8_t* target = out + r * rowBytes;
+  // Each row alone: row jobs on the pool.
+  auto convertRows = [&](int64_t firstRow, int64_t endRow, int32_t) {
+    for (int64_t r = firstRow; r < endRow; ++r) {
+      const uint8_t* row = source + r * data.dataRowBytes;
+      if (gray && (bits == 8 || bits == 16)) {
+        // Whole bytes and little-endian pairs, as SampleLE reads them; an
+        // opaque pixel keeps its value (v x 255 / 255 is v exactly).
+        const uint8_t* alphaRow = t != nullptr ? t + r * columns : nullptr;
+        uint8_t* target = out + r * rowBytes;
+        for (int64_t c = 0; c < columns; ++c) {
+          uint32_t value = bits == 16 ? uint32_t(row[2 * c]) | uint32_t(row[2 * c + 1]) << 8 : row[c];
+          if (alphaRow != nullptr && alphaRow[c] != 0)
+            value = uint32_t(std::trunc(double(value) * (255 - alphaRow[c]) / 255.0));
+          if (depth == 2) {
+            target[2 * c] = uint8_t(value & 0xFF);
+            target[2 * c + 1] = uint8_t(value >> 8);
+          } else {
+            target[c] = uint8_t(std::min<uint32_t>(255, value));
+          }
+        }
+        continue;
+      }
       for (int64_t c = 0; c < columns; ++c) {
-        uint32_t value = bits == 16 ? uint32_t(row[2 * c]) | uint32_t(row[2 * c + 1]) << 8 : row[c];
-        if (alphaRow != nullptr && alphaRow[c] != 0)
-          value = uint32_t(std::trunc(double(value) * (255 - alphaRow[c]) / 255.0));
-        if (depth == 2) {
-          target[2 * c] = uint8_t(value & 0xFF);
-          target[2 * c + 1] = uint8_t(value >> 8);
+        const int64_t bit = c * bits;
+        if (gray) {
+          double v = SampleLE(row, data.dataRowBytes, bit, bits);
+          if (bits > 8 && bits != 16) v = double(uint32_t(v) >> (bits - 8));
+          if (t != nullptr) v = std::trunc(v * (255 - t[r * columns + c]) / 255.0);
+          const uint32_t value = uint32_t(v);
+          if (depth == 2) {
+            out[r * rowBytes + 2 * c] = uint8_t(value & 0xFF);
+            out[r * rowBytes + 2 * c + 1] = uint8_t(value >> 8);
+          } else {
+            out[r * rowBytes + c] = uint8_t(std::min<uint32_t>(255, value));
+          }
         } else {
-          target[c] = uint8_t(std::min<uint32_t>(255, value));
+          const uint8_t* px = row + (bit >> 3);
+          double v = 0.3 * px[0] + 0.59 * px[1] + 0.11 * px[2];
+          if (data.dataColorSpace == kImageDataFourComponents) v += px[3];
+          out[r * rowBytes + c] = uint8_t(std::min(255.0, std::trunc(v)));
         }
       }
-      continue;
     }
-    for (int64_t c = 0; c < columns; ++c) {
-      const int64_t bit = c * bits;
-      if (gray) {
-        double v = SampleLE(row, data.dataRowBytes, bit, bits);
-        if (bits > 8 && bits != 16) v = double(uint32_t(v) >> (bits - 8));
-        if (t != nullptr) v = std::trunc(v * (255 - t[r * columns + c]) / 255.0);
-        const uint32_t value = uint32_t(v);
-        if (depth == 2) {
-          out[r * rowBytes + 2 * c] = uint8_t(value & 0xFF);
-          out[r * rowBytes + 2 * c + 1] = uint8_t(value >> 8);
-        } else {
-          out[r * rowBytes + c] = uint8_t(std::min<uint32_t>(255, value));
-        }
-      } else {
-        const uint8_t* px = row + (bit >> 3);
-        double v = 0.3 * px[0] + 0.59 * px[1] + 0.11 * px[2];
-        if (data.dataColorSpace == kImageDataFourComponents) v += px[3];
-        out[r * rowBytes + c] = uint8_t(std::min(255.0, std::trunc(v)));
-      }
-    }
-  }
+  };
+  bool failed = false;
+  RunScreenRowJobs(rows, std::max<int64_t>(1, (int64_t(1) << 18) / columns), convertRows, &failed);
+  if (failed) convertRows(0, rows, 0);
   DetectLevelsFromPixels();
   BuildToneTableAndHistogram();
   DetectLevels(1);

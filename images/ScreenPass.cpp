@@ -2,7 +2,9 @@
 #include "images/ScreenPass.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -303,92 +305,267 @@ constexpr OctantMap kOctants[8] = {
     {0, 1, 1, 0}, {0, -1, 1, 0}, {0, 1, -1, 0}, {0, -1, -1, 0},
 };
 
+// One try of a ring, in the walk's order: the octant, the cell and the two
+// cells nearer the centre that connect it, as offsets from the dot's cell
+// (dx, dy) and as flat offsets into the owner grid.
+struct RingTry {
+  int64_t off, parentOff, diagonalOff;
+  int32_t dx, dy;
+  uint8_t octant;
+  uint8_t hasDiagonal;  // x != 0
+};
+
+// The tries of ring r exactly as the midpoint walk and the eight symmetric
+// claims make them, one after another.
+std::vector<RingTry> MakeRingTries(int64_t r, int64_t columns) {
+  std::vector<RingTry> tries;
+  for (const auto& [x, y] : RingWalk(r)) {
+    for (int32_t o = 0; o < 8; ++o) {
+      if (x == 0 && (o == 1 || o == 3 || o == 7)) continue;
+      const OctantMap& m = kOctants[o];
+      RingTry t{};
+      t.dx = static_cast<int32_t>(m.xx * x + m.xy * y);
+      t.dy = static_cast<int32_t>(m.yx * x + m.yy * y);
+      t.off = t.dy * columns + t.dx;
+      t.parentOff = (m.yx * x + m.yy * (y - 1)) * columns + (m.xx * x + m.xy * (y - 1));
+      t.diagonalOff = (m.yx * (x - 1) + m.yy * (y - 1)) * columns + (m.xx * (x - 1) + m.xy * (y - 1));
+      t.octant = static_cast<uint8_t>(o);
+      t.hasDiagonal = x != 0 ? 1 : 0;
+      tries.push_back(t);
+    }
+  }
+  return tries;
+}
+
+// Rings up to this radius walk from tables (about 3.5 MB for all of them);
+// wider rings, met only by sparse dots, walk cell by cell.
+constexpr int64_t kTabledRings = 128;
+
+// What the growth reads at every try of a dot, packed so that a ring over
+// two million dots streams 24 bytes a dot; the sums and the box, touched
+// only by a claim, stay in the seed. Flags are bit sets, bit o for octant o.
+struct GrowthDot {
+  int64_t ix, iy;
+  int32_t id;
+  uint8_t closed;
+  uint8_t nextClosed;
+  uint8_t octantFree;
+  uint8_t state;  // kFreeGrowth | kDone | kNextDone
+};
+constexpr uint8_t kFreeGrowth = 1, kDone = 2, kNextDone = 4;
+
+// Each byte of v that is not 0 becomes 1, every other 0.
+uint64_t BytesSetToOne(uint64_t v) {
+  constexpr uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fULL, kHigh = 0x8080808080808080ULL;
+  return ((((v & kLow7) + kLow7) | v) & kHigh) >> 7;
+}
+
+// The eight flag bytes as a bit set (bit o set when byte o is not 0), eight
+// bytes at once on a little-endian machine.
+uint8_t PackFlags(const uint8_t (&flags)[8]) {
+  if constexpr (std::endian::native == std::endian::little) {
+    uint64_t v;
+    std::memcpy(&v, flags, 8);
+    return uint8_t((BytesSetToOne(v) * 0x0102040810204080ULL) >> 56);
+  }
+  uint8_t bits = 0;
+  for (int o = 0; o < 8; ++o)
+    if (flags[o]) bits = static_cast<uint8_t>(bits | (1u << o));
+  return bits;
+}
+
+void UnpackFlags(uint8_t bits, uint8_t (&flags)[8]) {
+  if constexpr (std::endian::native == std::endian::little) {
+    const uint64_t v = BytesSetToOne((bits * 0x0101010101010101ULL) & 0x8040201008040201ULL);
+    std::memcpy(flags, &v, 8);
+    return;
+  }
+  for (int o = 0; o < 8; ++o) flags[o] = (bits >> o) & 1u;
+}
+
+// Runs body over [0, count) in row jobs on the pool; a job that could not run
+// is made up for on the calling thread (the bodies touch each item alone, so
+// running one again changes nothing).
+void ForEachSeedRange(size_t count, const std::function<void(int64_t, int64_t, int32_t)>& body) {
+  bool failed = false;
+  RunScreenRowJobs(static_cast<int64_t>(count), int64_t{1} << 16, body, &failed);
+  if (failed) body(0, static_cast<int64_t>(count), 0);
+}
+
 struct Grower {
-  ScreenCellGrid* grid;
   int64_t claims = 0;
   int32_t* owners = nullptr;
   const int32_t* weights = nullptr;  // null: every cell weighs 1
   int64_t columns = 0, rows = 0;
+  ScreenDotSeed* seeds = nullptr;  // indexed like the dots
+  // One bit per cell, set while the cell is free: a ring that cannot claim
+  // and whose failures can no longer change a flag is known from it alone.
+  std::vector<uint64_t> freeBits;
+  int64_t wordsPerRow = 0;
+  // The tries of each ring walked so far (flat offsets for this grid).
+  std::vector<std::vector<RingTry>> rings;
 
   explicit Grower(ScreenCellGrid* g)
-      : grid(g),
-        owners(g->owners.data()),
+      : owners(g->owners.data()),
         weights(g->weights.empty() ? nullptr : g->weights.data()),
         columns(g->columns),
-        rows(g->rows) {}
+        rows(g->rows) {
+    wordsPerRow = (columns + 63) / 64;
+    freeBits.assign(static_cast<size_t>(wordsPerRow * rows), ~uint64_t{0});
+  }
+
+  const std::vector<RingTry>& RingTries(int64_t r) {
+    while (static_cast<int64_t>(rings.size()) <= r)
+      rings.push_back(MakeRingTries(static_cast<int64_t>(rings.size()), columns));
+    return rings[static_cast<size_t>(r)];
+  }
 
   // Unsigned comparisons take the negative side too.
   bool Inside(int64_t x, int64_t y) const { return uint64_t(x) < uint64_t(columns) && uint64_t(y) < uint64_t(rows); }
 
-  bool IsOwnCellAt(const ScreenDotSeed& seed, int64_t x, int64_t y) const {
-    return Inside(x, y) && owners[y * columns + x] == seed.id;
+  bool IsOwnCellAt(const GrowthDot& dot, int64_t x, int64_t y) const {
+    return Inside(x, y) && owners[y * columns + x] == dot.id;
   }
 
-  // Claims a free cell; a cell outside or held by another dot ends free growth.
-  void TryClaimCellAt(ScreenDotSeed* seed, int32_t octant, int64_t x, int64_t y) {
-    if (!Inside(x, y)) {
-      seed->freeGrowth = 0;
-      seed->octantFree[octant] = 0;
-      return;
+  // Whether any cell of the square of radius r about (cx, cy) is free.
+  bool AnyFreeWithin(int64_t cx, int64_t cy, int64_t r) const {
+    const int64_t x0 = std::max<int64_t>(0, cx - r), x1 = std::min(columns - 1, cx + r);
+    const int64_t y0 = std::max<int64_t>(0, cy - r), y1 = std::min(rows - 1, cy + r);
+    if (x0 > x1 || y0 > y1) return false;
+    const int64_t w0 = x0 >> 6, w1 = x1 >> 6;
+    const uint64_t first = ~uint64_t{0} << (x0 & 63);
+    const uint64_t last = ~uint64_t{0} >> (63 - (x1 & 63));
+    for (int64_t y = y0; y <= y1; ++y) {
+      const uint64_t* row = freeBits.data() + y * wordsPerRow;
+      if (w0 == w1) {
+        if (row[w0] & first & last) return true;
+        continue;
+      }
+      if (row[w0] & first) return true;
+      for (int64_t w = w0 + 1; w < w1; ++w)
+        if (row[w]) return true;
+      if (row[w1] & last) return true;
     }
-    const int64_t at = y * columns + x;
-    int32_t& owner = owners[at];
-    if (owner == seed->id) return;
-    if (owner != 0) {
-      seed->freeGrowth = 0;
-      seed->octantFree[octant] = 0;
-      return;
-    }
-    owner = seed->id;
+    return false;
+  }
+
+  void Claim(GrowthDot* dot, size_t index, uint8_t octantBit, int64_t x, int64_t y, int64_t at) {
+    owners[at] = dot->id;
+    freeBits[static_cast<size_t>(y * wordsPerRow + (x >> 6))] &= ~(uint64_t{1} << (x & 63));
     const int64_t w = weights == nullptr ? 1 : weights[at];
-    seed->sumX += x * w;
-    seed->sumY += y * w;
-    seed->sumW += w;
-    if (seed->minX < 0 || x < seed->minX) seed->minX = x;
-    if (seed->maxX < 0 || x > seed->maxX) seed->maxX = x;
-    if (seed->minY < 0 || y < seed->minY) seed->minY = y;
-    if (seed->maxY < 0 || y > seed->maxY) seed->maxY = y;
-    seed->nextDone = 0;
-    seed->nextClosed[octant] = 0;
+    ScreenDotSeed& s = seeds[index];
+    s.sumX += x * w;
+    s.sumY += y * w;
+    s.sumW += w;
+    if (s.minX < 0 || x < s.minX) s.minX = x;
+    if (s.maxX < 0 || x > s.maxX) s.maxX = x;
+    if (s.minY < 0 || y < s.minY) s.minY = y;
+    if (s.maxY < 0 || y > s.maxY) s.maxY = y;
+    dot->state = static_cast<uint8_t>(dot->state & ~kNextDone);
+    dot->nextClosed = static_cast<uint8_t>(dot->nextClosed & ~octantBit);
     ++claims;
   }
 
+  // A cell outside or held by another dot ends free growth.
+  static void Blocked(GrowthDot* dot, uint8_t octantBit) {
+    dot->state = static_cast<uint8_t>(dot->state & ~kFreeGrowth);
+    dot->octantFree = static_cast<uint8_t>(dot->octantFree & ~octantBit);
+  }
+
+  // Claims a free cell.
+  void TryClaimCellAt(GrowthDot* dot, size_t index, int32_t octant, int64_t x, int64_t y) {
+    const uint8_t bit = static_cast<uint8_t>(1u << octant);
+    if (!Inside(x, y)) {
+      Blocked(dot, bit);
+      return;
+    }
+    const int64_t at = y * columns + x;
+    const int32_t owner = owners[at];
+    if (owner == dot->id) return;
+    if (owner != 0) {
+      Blocked(dot, bit);
+      return;
+    }
+    Claim(dot, index, bit, x, y, at);
+  }
+
   // The eight symmetric cells of (x, y) in the ring walk, four when x is 0.
-  void SpreadCells(ScreenDotSeed* seed, int64_t x, int64_t y) {
-    const int64_t ix = seed->ix, iy = seed->iy;
+  void SpreadCells(GrowthDot* dot, size_t index, int64_t x, int64_t y) {
+    const int64_t ix = dot->ix, iy = dot->iy;
     for (int32_t o = 0; o < 8; ++o) {
       // On the axes -0 repeats +0: octants 1, 3 and 7 repeat 0, 2 and 5.
       if (x == 0 && (o == 1 || o == 3 || o == 7)) continue;
-      if (seed->closed[o]) continue;
+      const uint8_t bit = static_cast<uint8_t>(1u << o);
+      if (dot->closed & bit) continue;
       const OctantMap& m = kOctants[o];
-      if (!(seed->freeGrowth || seed->octantFree[o])) {
+      if (!((dot->state & kFreeGrowth) || (dot->octantFree & bit))) {
         // The cell one step nearer the centre, then the diagonal one.
-        bool connected = IsOwnCellAt(*seed, ix + m.xx * x + m.xy * (y - 1), iy + m.yx * x + m.yy * (y - 1));
+        bool connected = IsOwnCellAt(*dot, ix + m.xx * x + m.xy * (y - 1), iy + m.yx * x + m.yy * (y - 1));
         if (!connected && x != 0)
-          connected = IsOwnCellAt(*seed, ix + m.xx * (x - 1) + m.xy * (y - 1), iy + m.yx * (x - 1) + m.yy * (y - 1));
+          connected = IsOwnCellAt(*dot, ix + m.xx * (x - 1) + m.xy * (y - 1), iy + m.yx * (x - 1) + m.yy * (y - 1));
         if (!connected) continue;
       }
-      TryClaimCellAt(seed, o, ix + m.xx * x + m.xy * y, iy + m.yx * x + m.yy * y);
+      TryClaimCellAt(dot, index, o, ix + m.xx * x + m.xy * y, iy + m.yx * x + m.yy * y);
     }
   }
 
-  void FillCellFrom(ScreenDotSeed* seed, int64_t r) {
-    if (r == 0) {
-      TryClaimCellAt(seed, 0, seed->ix, seed->iy);  // MarkCell
-      return;
-    }
-    SpreadCells(seed, 0, r);
+  // The ring walked cell by cell with the grid's bounds checked at each try
+  // (a dot near the edge, or a ring wider than the tables).
+  void WalkRingChecked(GrowthDot* dot, size_t index, int64_t r) {
+    SpreadCells(dot, index, 0, r);
     int64_t d = 3 - 2 * r;
     int64_t y = r;
     for (int64_t x = 0; y > x; ++x) {
       if (d > 0) {
         --y;
         d += 4 * (x - y) + 10;
-        SpreadCells(seed, x, y);
+        SpreadCells(dot, index, x, y);
       } else {
         d += 4 * x + 6;
       }
-      SpreadCells(seed, x + 1, y);
+      SpreadCells(dot, index, x + 1, y);
+    }
+  }
+
+  // The same tries from the ring's table when the whole square of radius r
+  // lies inside the grid: no bounds to check, flat offsets.
+  void WalkRingInside(GrowthDot* dot, size_t index, const std::vector<RingTry>& tries) {
+    const int64_t ix = dot->ix, iy = dot->iy;
+    const int64_t centre = iy * columns + ix;
+    const int32_t id = dot->id;
+    const int32_t* at = owners + centre;
+    for (const RingTry& t : tries) {
+      const uint8_t bit = static_cast<uint8_t>(1u << t.octant);
+      if (dot->closed & bit) continue;
+      if (!((dot->state & kFreeGrowth) || (dot->octantFree & bit))) {
+        if (at[t.parentOff] != id && !(t.hasDiagonal && at[t.diagonalOff] == id)) continue;
+      }
+      const int32_t owner = at[t.off];
+      if (owner == id) continue;
+      if (owner != 0) {
+        Blocked(dot, bit);
+        continue;
+      }
+      Claim(dot, index, bit, ix + t.dx, iy + t.dy, centre + t.off);
+    }
+  }
+
+  void FillCellFrom(GrowthDot* dot, size_t index, int64_t r) {
+    if (r == 0) {
+      TryClaimCellAt(dot, index, 0, dot->ix, dot->iy);  // MarkCell
+      return;
+    }
+    // Once the dot and every open octant have lost free growth, a try can
+    // only claim a free cell and a failed one changes nothing: with no free
+    // cell within the ring's square the ring does nothing at all.
+    if (!(dot->state & kFreeGrowth) && (dot->octantFree & ~dot->closed & 0xFF) == 0 &&
+        !AnyFreeWithin(dot->ix, dot->iy, r))
+      return;
+    const int64_t ix = dot->ix, iy = dot->iy;
+    if (r <= kTabledRings && ix - r >= 0 && iy - r >= 0 && ix + r < columns && iy + r < rows) {
+      WalkRingInside(dot, index, RingTries(r));
+    } else {
+      WalkRingChecked(dot, index, r);
     }
   }
 };
@@ -399,11 +576,33 @@ int64_t GrowRegions(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds) {
   if (grid == nullptr || seeds == nullptr) return 0;
   std::fill(grid->owners.begin(), grid->owners.end(), 0);
   if (grid->columns <= 0 || grid->rows <= 0) return 0;
+  const size_t count = seeds->size();
+  if (count > UINT32_MAX) return 0;  // the active list holds 32-bit indices
   Grower grower(grid);
-  std::vector<ScreenDotSeed*> active, still;
-  active.reserve(seeds->size());
-  still.reserve(seeds->size());
-  for (ScreenDotSeed& s : *seeds) active.push_back(&s);
+  std::vector<GrowthDot> dots(count);
+  ScreenDotSeed* all = seeds->data();
+  // Packing and unpacking touch each dot alone: row jobs on the pool.
+  ForEachSeedRange(
+      count,
+      [&](int64_t first, int64_t end, int32_t) {
+        for (int64_t k = first; k < end; ++k) {
+          const ScreenDotSeed& s = all[k];
+          GrowthDot& d = dots[static_cast<size_t>(k)];
+          d.ix = s.ix;
+          d.iy = s.iy;
+          d.id = s.id;
+          d.closed = PackFlags(s.closed);
+          d.nextClosed = PackFlags(s.nextClosed);
+          d.octantFree = PackFlags(s.octantFree);
+          d.state = static_cast<uint8_t>((s.freeGrowth ? kFreeGrowth : 0) | (s.done ? kDone : 0) |
+                                         (s.nextDone ? kNextDone : 0));
+        }
+      });
+  grower.seeds = all;
+  std::vector<uint32_t> active, still;
+  active.reserve(count);
+  still.reserve(count);
+  for (size_t k = 0; k < count; ++k) active.push_back(static_cast<uint32_t>(k));
   int64_t r = 0;
   // A ring can never reach past the grid's diagonal; the bound only guards
   // against a round that keeps claiming through some fault.
@@ -411,18 +610,19 @@ int64_t GrowRegions(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds) {
   for (; r <= limit && !active.empty(); ++r) {
     grower.claims = 0;
     still.clear();
-    for (ScreenDotSeed* seed : active) {
-      if (seed->done) continue;
+    for (uint32_t k : active) {
+      GrowthDot* dot = &dots[k];
+      if (dot->state & kDone) continue;
       if (r >= 4) {
-        seed->nextDone = 1;
-        for (uint8_t& c : seed->nextClosed) c = 1;
+        dot->state |= kNextDone;
+        dot->nextClosed = 0xFF;
       }
-      grower.FillCellFrom(seed, r);
+      grower.FillCellFrom(dot, k, r);
       if (r >= 4) {
-        seed->done = seed->nextDone;
-        for (int i = 0; i < 8; ++i) seed->closed[i] = seed->nextClosed[i];
+        dot->state = static_cast<uint8_t>((dot->state & ~kDone) | ((dot->state & kNextDone) ? kDone : 0));
+        dot->closed = dot->nextClosed;
       }
-      if (!seed->done) still.push_back(seed);
+      if (!(dot->state & kDone)) still.push_back(k);
     }
     active.swap(still);
     if (grower.claims == 0) {
@@ -430,24 +630,48 @@ int64_t GrowRegions(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds) {
       break;
     }
   }
+  ForEachSeedRange(
+      count,
+      [&](int64_t first, int64_t end, int32_t) {
+        for (int64_t k = first; k < end; ++k) {
+          ScreenDotSeed& s = all[k];
+          const GrowthDot& d = dots[static_cast<size_t>(k)];
+          UnpackFlags(d.closed, s.closed);
+          UnpackFlags(d.nextClosed, s.nextClosed);
+          UnpackFlags(d.octantFree, s.octantFree);
+          s.freeGrowth = (d.state & kFreeGrowth) ? 1 : 0;
+          s.done = (d.state & kDone) ? 1 : 0;
+          s.nextDone = (d.state & kNextDone) ? 1 : 0;
+        }
+      });
   return r;
 }
 
+namespace {
+
+void MoveSeedToCentre(ScreenDotSeed* s) {
+  if (s->sumW > 0) {
+    s->x = static_cast<double>(s->sumX) / static_cast<double>(s->sumW);
+    s->y = static_cast<double>(s->sumY) / static_cast<double>(s->sumW);
+    s->ix = RoundToLong(s->x);
+    s->iy = RoundToLong(s->y);
+  }
+  s->sumX = s->sumY = s->sumW = 0;
+  s->width = s->maxX - s->minX;
+  s->height = s->maxY - s->minY;
+  s->minX = s->maxX = s->minY = s->maxY = -1;
+  ResetSeedFlags(s);
+}
+
+}  // namespace
+
 void MoveSeedsToCentres(std::vector<ScreenDotSeed>* seeds) {
   if (seeds == nullptr) return;
-  for (ScreenDotSeed& s : *seeds) {
-    if (s.sumW > 0) {
-      s.x = static_cast<double>(s.sumX) / static_cast<double>(s.sumW);
-      s.y = static_cast<double>(s.sumY) / static_cast<double>(s.sumW);
-      s.ix = RoundToLong(s.x);
-      s.iy = RoundToLong(s.y);
-    }
-    s.sumX = s.sumY = s.sumW = 0;
-    s.width = s.maxX - s.minX;
-    s.height = s.maxY - s.minY;
-    s.minX = s.maxX = s.minY = s.maxY = -1;
-    ResetSeedFlags(&s);
-  }
+  // Each seed moves alone: row jobs on the pool.
+  ScreenDotSeed* all = seeds->data();
+  ForEachSeedRange(seeds->size(), [all](int64_t first, int64_t end, int32_t) {
+    for (int64_t k = first; k < end; ++k) MoveSeedToCentre(&all[k]);
+  });
 }
 
 void ScaleDotSeeds(std::vector<ScreenDotSeed>* seeds, double factor) {

@@ -26,6 +26,9 @@ struct FakeImage {
   std::function<double(double, double)> value = [](double, double) { return 0.0; };
   xBoundsRect rect{-1e9, -1e9, 1e9, 1e9};
   int samples = 0;
+  // Where the value sampled at a point stays the same (none when null or
+  // when it answers false).
+  std::function<bool(double, double, xBoundsRect*)> same;
 };
 FakeImage gImage;
 int gStopPolls = 0;
@@ -40,6 +43,13 @@ void InstallFakeImage() {
     double v = gImage.value(x, y);
     v = std::round(v / q) * q;
     if (r) r->value = r->topValue = v;
+    xBoundsRect b;
+    if (r && gImage.same && gImage.same(x, y, &b)) {
+      r->sameLeft = b.left;
+      r->sameRight = b.right;
+      r->sameTop = b.top;
+      r->sameBottom = b.bottom;
+    }
     return v;
   };
   s.ImageStackHitsRect = [](ImageSampleStack* stack, const xBoundsRect* r) {
@@ -232,6 +242,45 @@ TEST_F(ImageWidthsTest, ChangesOnlyAndRefinedByFiveHalvings) {
   ASSERT_EQ(refined.size(), 3u);
   EXPECT_GE(refined[1].distance, 3.33);
   EXPECT_LT(refined[1].distance, 3.33 + 0.25 / 32 + 1e-9);
+}
+
+// Where the images report that a value stays, a segment lying wholly there
+// is not walked step by step, yet the records are the walk's: an even 0.5
+// with a patch of 1 over 30 <= x <= 33, crossed by segments of length 1.
+TEST_F(ImageWidthsTest, SegmentsWhereTheValueStaysRecordWhatTheWalkRecords) {
+  gImage.value = [](double x, double y) { return (x >= 30 && x <= 33 && std::fabs(y) <= 1) ? 1.0 : 0.5; };
+  std::vector<PathPoint> points;
+  for (int i = 0; i <= 60; ++i) points.push_back(PathPoint{double(i), 0});
+  auto path = Path(points);
+  // The walk alone: the start, 1 from the step at x = 30 (the end of
+  // segment 29), 0.5 from the first step past 33 (x = 33.2), the end.
+  const auto walked = Sample(path.get());
+  const int walkedSamples = gImage.samples;
+  ASSERT_EQ(walked.size(), 4u);
+  EXPECT_EQ(walked[0].value, 0.5);
+  EXPECT_EQ(walked[1].value, 1.0);
+  EXPECT_DOUBLE_EQ(walked[1].distance, 30);
+  EXPECT_EQ(walked[2].value, 0.5);
+  EXPECT_NEAR(walked[2].distance, 33.2, 1e-9);
+  EXPECT_EQ(walked[3].distance, 60);
+
+  // The squares of side 8 about each point that keep clear of the patch
+  // (or lie inside it) are reported as keeping the value.
+  gImage.samples = 0;
+  gImage.same = [](double x, double y, xBoundsRect* b) {
+    *b = xBoundsRect{y - 4, x - 4, y + 4, x + 4};
+    const bool clear = b->right < 30 || b->left > 33;
+    return clear;
+  };
+  const auto kept = Sample(path.get());
+  ASSERT_EQ(kept.size(), walked.size());
+  for (size_t i = 0; i < kept.size(); ++i) {
+    EXPECT_EQ(kept[i].value, walked[i].value) << i;
+    EXPECT_EQ(kept[i].distance, walked[i].distance) << i;
+    EXPECT_EQ(kept[i].segment, walked[i].segment) << i;
+    EXPECT_EQ(kept[i].t, walked[i].t) << i;
+  }
+  EXPECT_LT(gImage.samples * 3, walkedSamples);
 }
 
 TEST_F(ImageWidthsTest, LineSetStepHasAFloorAndRefinesNearTheCentre) {

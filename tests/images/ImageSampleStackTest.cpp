@@ -287,3 +287,63 @@ TEST_F(ImageSampleStackTest, PointSamplesReportWhereTheirValueStays) {
   EXPECT_GT(window.sameLeft, window.sameRight);
   while (images.GetCount() > 0) images.RemoveAt(1);
 }
+
+// Over an even stretch a point sample reports the square of pixels about it
+// that all sample alike (up to 16 pixels each way), never reaching a pixel
+// that differs: an even 100 with one pixel of 101 at (30, 20), and a
+// transparent column at x = 45 of the same grey.
+TEST_F(ImageSampleStackTest, EvenStretchesReportWhereTheirValueStays) {
+  XImageCommon image;
+  GiveStep(&image, MakeStep(60, 50, [](int c, int r) { return c == 30 && r == 20 ? 101 : 100; }, true, 0));
+  XImage_GraySRStep* step = image.graySteps->GetItem(1);
+  for (int32_t r = 0; r < 50; ++r) static_cast<uint8_t*>(step->alpha)[r * step->alphaRowBytes + 45] = 255;
+  CPtrArray<XElement> images(10);
+  images.Append(&image);
+  ImageSampleStack stack;
+  InitImageSampleStack(&stack, &images, 0, 0, 0);
+  const double q = 1.0 / 256;
+  auto differsInside = [](const ImageSample& r, int c, int row) {
+    return r.sameLeft < c + 1 && r.sameRight > c && r.sameTop < row + 1 && r.sameBottom > row;
+  };
+  // Points off the pixels' edges (the reported squares keep a millionth of
+  // a pixel inside them).
+  for (double y = 0.45; y < 50; y += 1.7) {
+    for (double x = 0.45; x < 60; x += 1.3) {
+      ImageSample r;
+      const double v = SampleImageStack(&stack, &r, x, y, q);
+      ASSERT_LE(r.sameLeft, r.sameRight) << x << "," << y;
+      EXPECT_LE(r.sameLeft, x);
+      EXPECT_GE(r.sameRight, x);
+      EXPECT_LE(r.sameTop, y);
+      EXPECT_GE(r.sameBottom, y);
+      EXPECT_LE(r.sameRight - r.sameLeft, 33);
+      // Never over a pixel that samples otherwise, unless it is that one.
+      const bool onDetail = int(x) == 30 && int(y) == 20;
+      const bool onClear = int(x) == 45;
+      if (!onDetail) {
+        EXPECT_FALSE(differsInside(r, 30, 20)) << x << "," << y;
+      }
+      if (!onClear) {
+        EXPECT_FALSE(differsInside(r, 45, int(y))) << x << "," << y;
+      }
+      for (double fx : {0.0, 0.5, 1.0})
+        for (double fy : {0.0, 0.5, 1.0})
+          ASSERT_EQ(SampleImageStack(&stack, nullptr, r.sameLeft + fx * (r.sameRight - r.sameLeft),
+                                     r.sameTop + fy * (r.sameBottom - r.sameTop), q),
+                    v);
+    }
+  }
+  // Far from both: the square of 16 pixels each way cut to the picture,
+  // columns 0 to 26 and rows 24 to 49.
+  ImageSample far;
+  SampleImageStack(&stack, &far, 10.5, 40.5, q);
+  EXPECT_NEAR(far.sameLeft, 0, 1e-3);
+  EXPECT_NEAR(far.sameRight, 27, 1e-3);
+  EXPECT_NEAR(far.sameTop, 24, 1e-3);
+  EXPECT_NEAR(far.sameBottom, 50, 1e-3);
+  // Next to the detail: that pixel alone.
+  ImageSample near;
+  SampleImageStack(&stack, &near, 31.5, 20.5, q);
+  EXPECT_LT(near.sameRight - near.sameLeft, 1);
+  while (images.GetCount() > 0) images.RemoveAt(1);
+}

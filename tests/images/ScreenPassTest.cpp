@@ -2,6 +2,7 @@
 // grid, the ring walk and growth, seeding and dithering.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -424,6 +425,208 @@ TEST(ScreenGrowth, EachRoundMovesDotsToTheCentroidOfTheirCells) {
       ASSERT_GT(s3[2], 0);
       EXPECT_NEAR(d.x, double(s3[0]) / double(s3[2]), 1e-9);
       EXPECT_NEAR(d.y, double(s3[1]) / double(s3[2]), 1e-9);
+    }
+  }
+}
+
+// The growth written out plainly from its rules, cell by cell: every ring
+// walks the midpoint circle and claims the symmetric cells in octant order,
+// checking the grid's bounds at every cell. The pass may find the same
+// claims faster, but never different ones.
+int64_t ReferenceGrowth(ScreenCellGrid* g, std::vector<ScreenDotSeed>* seeds) {
+  std::fill(g->owners.begin(), g->owners.end(), 0);
+  int64_t claims = 0;
+  auto ownerAt = [&](int64_t x, int64_t y) -> int32_t {
+    if (x < 0 || y < 0 || x >= g->columns || y >= g->rows) return -1;
+    return g->owners[static_cast<size_t>(y * g->columns + x)];
+  };
+  auto tryClaim = [&](ScreenDotSeed& d, int32_t o, int64_t x, int64_t y) {
+    const int32_t owner = ownerAt(x, y);
+    if (owner == d.id) return;
+    if (owner != 0) {
+      d.freeGrowth = 0;
+      d.octantFree[o] = 0;
+      return;
+    }
+    const size_t at = static_cast<size_t>(y * g->columns + x);
+    g->owners[at] = d.id;
+    const int64_t w = g->weights[at];
+    d.sumX += x * w;
+    d.sumY += y * w;
+    d.sumW += w;
+    d.minX = d.minX < 0 ? x : std::min(d.minX, x);
+    d.maxX = d.maxX < 0 ? x : std::max(d.maxX, x);
+    d.minY = d.minY < 0 ? y : std::min(d.minY, y);
+    d.maxY = d.maxY < 0 ? y : std::max(d.maxY, y);
+    d.nextDone = 0;
+    d.nextClosed[o] = 0;
+    ++claims;
+  };
+  auto spread = [&](ScreenDotSeed& d, int64_t x, int64_t y) {
+    for (int32_t o = 0; o < 8; ++o) {
+      if (x == 0 && (o == 1 || o == 3 || o == 7)) continue;
+      if (d.closed[o]) continue;
+      int64_t dx, dy;
+      if (!d.freeGrowth && !d.octantFree[o]) {
+        OctantToCell(o, x, y - 1, &dx, &dy);
+        bool connected = ownerAt(d.ix + dx, d.iy + dy) == d.id;
+        if (!connected && x != 0) {
+          OctantToCell(o, x - 1, y - 1, &dx, &dy);
+          connected = ownerAt(d.ix + dx, d.iy + dy) == d.id;
+        }
+        if (!connected) continue;
+      }
+      OctantToCell(o, x, y, &dx, &dy);
+      tryClaim(d, o, d.ix + dx, d.iy + dy);
+    }
+  };
+  std::vector<ScreenDotSeed*> active;
+  for (ScreenDotSeed& d : *seeds) active.push_back(&d);
+  int64_t r = 0;
+  for (; !active.empty(); ++r) {
+    claims = 0;
+    std::vector<ScreenDotSeed*> still;
+    for (ScreenDotSeed* d : active) {
+      if (d->done) continue;
+      if (r >= 4) {
+        d->nextDone = 1;
+        for (uint8_t& c : d->nextClosed) c = 1;
+      }
+      if (r == 0) {
+        tryClaim(*d, 0, d->ix, d->iy);
+      } else {
+        spread(*d, 0, r);
+        int64_t dd = 3 - 2 * r, y = r;
+        for (int64_t x = 0; y > x; ++x) {
+          if (dd > 0) {
+            --y;
+            dd += 4 * (x - y) + 10;
+            spread(*d, x, y);
+          } else {
+            dd += 4 * x + 6;
+          }
+          spread(*d, x + 1, y);
+        }
+      }
+      if (r >= 4) {
+        d->done = d->nextDone;
+        for (int i = 0; i < 8; ++i) d->closed[i] = d->nextClosed[i];
+      }
+      if (!d->done) still.push_back(d);
+    }
+    active.swap(still);
+    if (claims == 0) {
+      ++r;
+      break;
+    }
+  }
+  return r;
+}
+
+void ExpectSameSeeds(const std::vector<ScreenDotSeed>& a, const std::vector<ScreenDotSeed>& b) {
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t k = 0; k < a.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(a[k].sumX, b[k].sumX);
+    EXPECT_EQ(a[k].sumY, b[k].sumY);
+    EXPECT_EQ(a[k].sumW, b[k].sumW);
+    const std::array<int64_t, 4> boxA{a[k].minX, a[k].maxX, a[k].minY, a[k].maxY};
+    const std::array<int64_t, 4> boxB{b[k].minX, b[k].maxX, b[k].minY, b[k].maxY};
+    EXPECT_EQ(boxA, boxB);
+    EXPECT_EQ(a[k].done, b[k].done);
+    EXPECT_EQ(a[k].freeGrowth, b[k].freeGrowth);
+    for (int o = 0; o < 8; ++o) {
+      EXPECT_EQ(a[k].closed[o], b[k].closed[o]);
+      EXPECT_EQ(a[k].nextClosed[o], b[k].nextClosed[o]);
+      EXPECT_EQ(a[k].octantFree[o], b[k].octantFree[o]);
+    }
+  }
+}
+
+// Dense and sparse dots, dots on the edges, rings wider than any table and
+// rounds after the dots have moved: the same owners, sums, boxes and flags
+// as the plain growth, and the same number of rings.
+TEST(ScreenGrowth, SameClaimsAsThePlainRingWalk) {
+  struct Case {
+    const char* name;
+    int64_t columns, rows;
+    int32_t keepEvery;  // keep one seed in this many
+    double threshold;
+  };
+  const Case cases[] = {
+      {"dense error diffusion", 70, 53, 1, 50},
+      {"dense dark", 90, 64, 1, 80},
+      {"every 9th", 180, 150, 9, 50},
+      {"every 97th", 260, 230, 97, 50},
+      {"three dots, rings past the tables", 420, 300, 0, 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScreenCellGrid g = UniformGrid(c.columns, c.rows, 0);
+    for (int64_t i = 0; i < c.rows; ++i)
+      for (int64_t j = 0; j < c.columns; ++j) {
+        // Tones in bands with a few empty cells.
+        const int64_t v = (1000 + 37 * j * j + 211 * i + 7 * i * j) % 100001;
+        g.weights[static_cast<size_t>(i * c.columns + j)] = (i * 13 + j * 7) % 23 == 0 ? 0 : static_cast<int32_t>(v);
+      }
+    ScreenSeedSettings s;
+    s.errorDiffusion = 1;
+    s.threshold = c.threshold;
+    std::vector<ScreenDotSeed> seeds;
+    const auto all = SeedScreenDots(&g, &s);
+    for (size_t k = 0; k < all.size(); ++k) {
+      const bool keep = c.keepEvery > 0 ? k % static_cast<size_t>(c.keepEvery) == 0
+                                        : (k == 0 || k == all.size() / 2 || k + 1 == all.size());
+      if (keep) seeds.push_back(all[k]);
+    }
+    for (size_t k = 0; k < seeds.size(); ++k) seeds[k].id = static_cast<int32_t>(k + 1);
+    ASSERT_GE(seeds.size(), 3u);
+    ScreenCellGrid h = g;
+    std::vector<ScreenDotSeed> expected = seeds;
+    for (int round = 0; round < 3; ++round) {
+      SCOPED_TRACE(round);
+      const int64_t rings = GrowRegions(&g, &seeds);
+      EXPECT_EQ(rings, ReferenceGrowth(&h, &expected));
+      EXPECT_EQ(g.owners, h.owners);
+      ExpectSameSeeds(seeds, expected);
+      MoveSeedsToCentres(&seeds);
+      MoveSeedsToCentres(&expected);
+    }
+  }
+}
+
+// Enough dots for the packing and the move to split into row jobs: one
+// worker and four give the same rounds.
+TEST(ScreenGrowth, OneWorkerAndFourGiveTheSameRounds) {
+  ScreenCellGrid g = UniformGrid(620, 500, 0);
+  for (int64_t i = 0; i < 500; ++i)
+    for (int64_t j = 0; j < 620; ++j)
+      g.weights[static_cast<size_t>(i * 620 + j)] = static_cast<int32_t>((40000 + 90 * j + 50 * i) % 100001);
+  ScreenSeedSettings s;
+  s.errorDiffusion = 1;
+  s.threshold = 50;
+  const std::vector<ScreenDotSeed> start = SeedScreenDots(&g, &s);
+  ASSERT_GT(start.size(), size_t{2} << 16);
+  std::vector<ScreenDotSeed> one = start, four = start;
+  ScreenCellGrid h = g;
+  for (int round = 0; round < 2; ++round) {
+    {
+      ProcessorCount n(1);
+      GrowRegions(&g, &one);
+      MoveSeedsToCentres(&one);
+    }
+    {
+      ProcessorCount n(4);
+      GrowRegions(&h, &four);
+      MoveSeedsToCentres(&four);
+    }
+    EXPECT_EQ(g.owners, h.owners);
+    ASSERT_EQ(one.size(), four.size());
+    for (size_t k = 0; k < one.size(); ++k) {
+      ASSERT_EQ(one[k].x, four[k].x) << k;
+      ASSERT_EQ(one[k].y, four[k].y) << k;
+      ASSERT_EQ(one[k].width, four[k].width) << k;
+      ASSERT_EQ(one[k].height, four[k].height) << k;
     }
   }
 }
