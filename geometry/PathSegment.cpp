@@ -270,7 +270,24 @@ void PrepareSegment(PathSegment* s, const XElement* element, xBoundsRect* pathBo
   PrepareSegment(s, pathBounds, localBounds, LocalBoundsMap(mapped ? element : nullptr, centre));
 }
 
-void PrepareSegment(PathSegment* s, xBoundsRect* pathBounds, xBoundsRect* localBounds, const LocalBoundsMap& map) {
+namespace {
+
+// Nothing kept of the flattened points.
+struct KeepNothing {
+  void operator()(double, double) const {}
+};
+
+// Each flattened point written to the next place of a segment's record.
+struct KeepPoints {
+  FlattenedPoints* kept;
+  void operator()(double x, double y) const { kept->points[kept->count++] = PathPoint{x, y}; }
+};
+
+// PrepareSegment, each flattened point also handed to keep before it goes
+// to the rectangles.
+template <class Keep>
+void PrepareSegmentKeeping(PathSegment* s, xBoundsRect* pathBounds, xBoundsRect* localBounds,
+                           const LocalBoundsMap& map, Keep keep) {
   if (!IsSegmentDefined(s)) {
     s->diff1 = s->diff2 = s->diff3 = s->endStep = PathPoint{0, 0};
     s->polylineLength = 0;
@@ -283,6 +300,7 @@ void PrepareSegment(PathSegment* s, xBoundsRect* pathBounds, xBoundsRect* localB
   // the same.
   if (pathBounds != nullptr && pathBounds == localBounds) {
     FlattenForBounds(s, [&](double x, double y) {
+      keep(x, y);
       ExtendBoundsByPoint(pathBounds, x, y);
       map.Extend(localBounds, x, y);
     });
@@ -295,11 +313,15 @@ void PrepareSegment(PathSegment* s, xBoundsRect* pathBounds, xBoundsRect* localB
     // it is (the same to the bit) and the points need no inverse.
     if (!local.empty &&
         map.ImagesInside(s, localBounds->left, localBounds->top, localBounds->right, localBounds->bottom)) {
-      FlattenForBounds(s, [&](double x, double y) { path.Add(x, y); });
+      FlattenForBounds(s, [&](double x, double y) {
+        keep(x, y);
+        path.Add(x, y);
+      });
       path.Store(pathBounds);
       return;
     }
     FlattenForBounds(s, [&](double x, double y) {
+      keep(x, y);
       path.Add(x, y);
       double p[2] = {x, y};
       map.Remove(p);
@@ -313,11 +335,24 @@ void PrepareSegment(PathSegment* s, xBoundsRect* pathBounds, xBoundsRect* localB
   xBoundsRect path = pathBounds ? *pathBounds : xBoundsRect{1, 1, -1, -1};
   xBoundsRect local = localBounds ? *localBounds : xBoundsRect{1, 1, -1, -1};
   FlattenForBounds(s, [&](double x, double y) {
+    keep(x, y);
     if (pathBounds) ExtendBoundsByPoint(&path, x, y);
     if (localBounds) map.Extend(&local, x, y);
   });
   if (pathBounds) *pathBounds = path;
   if (localBounds) *localBounds = local;
+}
+
+}  // namespace
+
+void PrepareSegment(PathSegment* s, xBoundsRect* pathBounds, xBoundsRect* localBounds, const LocalBoundsMap& map) {
+  PrepareSegmentKeeping(s, pathBounds, localBounds, map, KeepNothing{});
+}
+
+void PrepareSegment(PathSegment* s, xBoundsRect* pathBounds, xBoundsRect* localBounds, const LocalBoundsMap& map,
+                    FlattenedPoints* kept) {
+  kept->count = 0;
+  PrepareSegmentKeeping(s, pathBounds, localBounds, map, KeepPoints{kept});
 }
 
 template <class Add>

@@ -104,6 +104,19 @@ class LocalBoundsMap {
 void PrepareSegment(PathSegment* segment, xBoundsRect* pathBounds, xBoundsRect* localBounds,
                     const LocalBoundsMap& map);
 
+// The flattened points of one segment in the order its preparation walks
+// them: p0 and p3 for a straight segment, else p0 and one point per step
+// (none for an undefined segment).
+struct FlattenedPoints {
+  PathPoint points[33];
+  int32_t count;
+};
+
+// PrepareSegment with the map that also keeps the flattened points (for the
+// stroke bounds worked out in the same walk).
+void PrepareSegment(PathSegment* segment, xBoundsRect* pathBounds, xBoundsRect* localBounds,
+                    const LocalBoundsMap& map, FlattenedPoints* kept);
+
 // Step count (1 to 32) of a cubic from the turn of its control polygon.
 int32_t ChooseFlatteningSteps(const PathPoint& p0, const PathPoint& p1, const PathPoint& p2, const PathPoint& p3);
 

@@ -11,6 +11,7 @@
 #include "colour/PaintStyle.h"
 #include "geometry/BoundsRect.h"
 #include "geometry/CurveData.h"
+#include "geometry/KernelServices.h"
 #include "geometry/SplinePoints.h"
 
 namespace {
@@ -311,15 +312,11 @@ void StrokeEnd(Sink& sink, const PathSegment* s, bool atStart, const StrokePen& 
   }
 }
 
-// The body of a segment known to be defined.
+// The body of a defined segment from its count flattened points (as the
+// preparation walks them); the last of them is overwritten by P3.
 template <class Sink>
-void StrokeBodyInPlace(Sink& sink, const PathSegment* s, const StrokePen& pen) {
-  // Collect the visited points D0 .. D(n-1) followed by P3.
-  PathPoint points[33];
-  int32_t count = 0;
-  ForEachFlattenedPointOfDefined(s, [&](const PathPoint& p) {
-    if (count < 33) points[count++] = p;
-  });
+void StrokeBodyFromPoints(Sink& sink, const PathSegment* s, const StrokePen& pen, PathPoint* points,
+                          int32_t count) {
   const int32_t n = count - 1;
   if (n <= 0) return;
   points[n] = s->p3;
@@ -364,6 +361,18 @@ void StrokeBodyInPlace(Sink& sink, const PathSegment* s, const StrokePen& pen) {
       }
     }
   }
+}
+
+// The body of a segment known to be defined.
+template <class Sink>
+void StrokeBodyInPlace(Sink& sink, const PathSegment* s, const StrokePen& pen) {
+  // Collect the visited points D0 .. D(n-1) followed by P3.
+  PathPoint points[33];
+  int32_t count = 0;
+  ForEachFlattenedPointOfDefined(s, [&](const PathPoint& p) {
+    if (count < 33) points[count++] = p;
+  });
+  StrokeBodyFromPoints(sink, s, pen, points, count);
 }
 
 template <class Sink>
@@ -429,8 +438,9 @@ void StrokeJoin(Sink& sink, const PathSegment* s, const PathSegment* next, const
 // half-width; the test takes the flattened points themselves and a
 // half-width and margin above any that rounding could give. False for an
 // empty rectangle, and wherever a NaN takes part.
-template <class Sink>
-bool BodyInsideBounds(const Sink& sink, const PathSegment* s, const StrokePen& pen) {
+// The flattened points are those forEachPoint(visit) hands to visit.
+template <class Sink, class ForEachPoint>
+bool BodyInsideBoundsOf(const Sink& sink, const PathSegment* s, const StrokePen& pen, ForEachPoint forEachPoint) {
 #if defined(__SSE2__)
   if constexpr (std::is_same_v<Sink, PackedBounds>) {
     if (sink.empty) return false;
@@ -440,7 +450,7 @@ bool BodyInsideBounds(const Sink& sink, const PathSegment* s, const StrokePen& p
     // (A NaN point is passed over here as the rectangle passes over it.)
     __m128d boxMin = _mm_set_pd(s->p3.y, s->p3.x), boxMax = boxMin;
     int32_t count = 0;
-    ForEachFlattenedPointOfDefined(s, [&](const PathPoint& p) {
+    forEachPoint([&](const PathPoint& p) {
       if (count++ >= 33) return;
       const __m128d q = _mm_set_pd(p.y, p.x);
       boxMin = _mm_min_pd(q, boxMin);
@@ -464,7 +474,13 @@ bool BodyInsideBounds(const Sink& sink, const PathSegment* s, const StrokePen& p
   (void)sink;
   (void)s;
   (void)pen;
+  (void)forEachPoint;
   return false;
+}
+
+template <class Sink>
+bool BodyInsideBounds(const Sink& sink, const PathSegment* s, const StrokePen& pen) {
+  return BodyInsideBoundsOf(sink, s, pen, [s](auto visit) { ForEachFlattenedPointOfDefined(s, visit); });
 }
 
 // The same for the join at the end of a segment: every point it adds lies
@@ -553,6 +569,82 @@ void AddStrokeJoinToBounds(const PathSegment* segment, const PathSegment* next, 
   if (!bounds || !segment || !next) return;
   PlainSink sink{bounds};
   StrokeJoin(sink, segment, next, PenOf(pen));
+}
+
+void CurveDataObject::ComputeBoundsAndStrokeBounds(const XElement* element, const PathPoint* centre,
+                                                   const xPaintStyleObject* pen) {
+#if defined(__SSE2__)
+  CurveDataBlock* d = GetCurveData();
+  if (!d->pathBoundsValid && !d->strokeBoundsValid && HasSegments()) {
+    PathPoint globalCentre{0, 0};
+    if (!centre && element) {
+      double c[2] = {0, 0};
+      RequireKernelService(GetKernelServices().GetGlobalCenter)(element, c);
+      globalCentre = PathPoint{c[0], c[1]};
+      centre = &globalCentre;
+    }
+    ComputeBoundsAndStrokeBounds(LocalBoundsMap(element, centre), pen);
+    return;
+  }
+#endif
+  ComputeBounds(element, centre);
+  ComputeStrokeBounds(pen);
+}
+
+void CurveDataObject::ComputeBoundsAndStrokeBounds(const LocalBoundsMap& map, const xPaintStyleObject* pen) {
+#if defined(__SSE2__)
+  CurveDataBlock* d = GetCurveData();
+  if (!d->pathBoundsValid && !d->strokeBoundsValid && HasSegments()) {
+    // One walk: each segment is prepared (its flattened points growing the
+    // path and local bounds, and kept) one segment ahead of the stroke, which
+    // then takes the body from the kept points instead of flattening again.
+    // The stroke reads a segment and the next one only, each prepared by
+    // then: the rectangles are those of the two passes one after the other.
+    SetBoundsRectEmpty(&d->pathBounds);
+    SetBoundsRectEmpty(&d->localBounds);
+    SetBoundsRectEmpty(&d->strokeBounds);
+    PathSegment* segs = d->segments;
+    const int32_t n = d->count;
+    const bool closed = d->closed != 0;
+    const StrokePen strokePen = PenOf(pen);
+    PackedBounds sink(d->strokeBounds);
+    FlattenedPoints kept[2];
+    int32_t current = 0;
+    PrepareSegment(&segs[0], &d->pathBounds, &d->localBounds, map, &kept[current]);
+    const bool firstDefined = IsSegmentDefined(&segs[0]);
+    if (!closed && firstDefined) StrokeEnd(sink, &segs[0], true, strokePen);
+    bool defined = firstDefined;
+    for (int32_t i = 0; i < n; ++i) {
+      if (i + 1 < n) PrepareSegment(&segs[i + 1], &d->pathBounds, &d->localBounds, map, &kept[1 - current]);
+      const bool nextDefined = i + 1 < n && IsSegmentDefined(&segs[i + 1]);
+      if (defined) {
+        FlattenedPoints& points = kept[current];
+        const bool inside = BodyInsideBoundsOf(sink, &segs[i], strokePen, [&points](auto visit) {
+          for (int32_t k = 0; k < points.count; ++k) visit(points.points[k]);
+        });
+        if (!inside) StrokeBodyFromPoints(sink, &segs[i], strokePen, points.points, points.count);
+        if (nextDefined && !JoinInsideBounds(sink, &segs[i], strokePen))
+          StrokeJoin(sink, &segs[i], &segs[i + 1], strokePen);
+      }
+      if (i + 1 < n) defined = nextDefined;
+      current = 1 - current;
+    }
+    if (defined) {
+      const PathSegment* last = &segs[n - 1];
+      if (closed) {
+        if (firstDefined) StrokeJoin(sink, last, &segs[0], strokePen);
+      } else {
+        StrokeEnd(sink, last, false, strokePen);
+      }
+    }
+    sink.Store(&d->strokeBounds);
+    d->pathBoundsValid = 1;
+    d->strokeBoundsValid = 1;
+    return;
+  }
+#endif
+  ComputeBounds(map);
+  ComputeStrokeBounds(pen);
 }
 
 void CurveDataObject::ComputeStrokeBounds(const xPaintStyleObject* pen) {
