@@ -190,7 +190,10 @@ class BoundsOneWalkTest : public ::testing::Test {
     saved_ = GetKernelServices();
     InstallFakeServices();
   }
-  void TearDown() override { InstallKernelServices(saved_); }
+  // Installing only adds services; the table is put back whole (it is the
+  // library's own non-const table behind the reference), so that the steps
+  // service installed here does not reach the tests that follow.
+  void TearDown() override { const_cast<KernelServices&>(GetKernelServices()) = saved_; }
   KernelServices saved_;
 };
 
