@@ -571,6 +571,57 @@ void AddStrokeJoinToBounds(const PathSegment* segment, const PathSegment* next, 
   StrokeJoin(sink, segment, next, PenOf(pen));
 }
 
+namespace {
+
+#if defined(__SSE2__)
+// A rectangle of points that the stroke of the path surely adds: the joins
+// at the segments whose ends lie farthest out on each axis (worked out on
+// prepared copies, so the very points the walk adds there). Tested against
+// together with the rectangle grown so far, it lets the walk pass over the
+// pieces far inside the outline from the start instead of only behind the
+// first extremes. The rectangle is never larger than the final one: an edge
+// of it is a point of a join that the walk cannot pass over (a point on the
+// edge is not strictly inside), so the walk adds that point itself; and
+// passing over pieces strictly inside the final rectangle leaves every edge
+// to the same first point that reaches it. Empty when no such join exists.
+PackedBounds SeedStrokeRect(const PathSegment* segs, int32_t n, bool closed, const StrokePen& pen) {
+  PackedBounds seed(xBoundsRect{1, 1, -1, -1});
+  if (n < 3) return seed;
+  int32_t extremes[4] = {0, 0, 0, 0};  // least x, greatest x, least y, greatest y
+  for (int32_t i = 1; i < n; ++i) {
+    const PathPoint& p = segs[i].p3;
+    if (p.x < segs[extremes[0]].p3.x) extremes[0] = i;
+    if (p.x > segs[extremes[1]].p3.x) extremes[1] = i;
+    if (p.y < segs[extremes[2]].p3.y) extremes[2] = i;
+    if (p.y > segs[extremes[3]].p3.y) extremes[3] = i;
+  }
+  for (int32_t i : extremes) {
+    const int32_t next = i + 1 < n ? i + 1 : 0;
+    if (next == 0 && !closed) continue;  // no join after the last segment
+    if (!IsSegmentDefined(&segs[i]) || !IsSegmentDefined(&segs[next])) continue;
+    PathSegment a = segs[i], b = segs[next];
+    PrepareSegment(&a, nullptr, nullptr, nullptr, nullptr);
+    PrepareSegment(&b, nullptr, nullptr, nullptr, nullptr);
+    StrokeJoin(seed, &a, &b, pen);
+  }
+  return seed;
+}
+
+// The rectangle the pieces are tested against: the one grown so far with
+// the seed's points, only once the walk has added a point (so that the
+// first point of the walk stays the first of the two passes). A lane where
+// the seed holds no number is the grown rectangle's alone.
+PackedBounds TestRect(const PackedBounds& grown, const PackedBounds& seed) {
+  if (grown.empty || seed.empty) return grown;
+  PackedBounds both = grown;
+  both.mins = _mm_min_pd(seed.mins, grown.mins);
+  both.maxs = _mm_max_pd(seed.maxs, grown.maxs);
+  return both;
+}
+#endif
+
+}  // namespace
+
 void CurveDataObject::ComputeBoundsAndStrokeBounds(const XElement* element, const PathPoint* centre,
                                                    const xPaintStyleObject* pen) {
 #if defined(__SSE2__)
@@ -608,6 +659,7 @@ void CurveDataObject::ComputeBoundsAndStrokeBounds(const LocalBoundsMap& map, co
     const bool closed = d->closed != 0;
     const StrokePen strokePen = PenOf(pen);
     PackedBounds sink(d->strokeBounds);
+    const PackedBounds seed = SeedStrokeRect(segs, n, closed, strokePen);
     FlattenedPoints kept[2];
     int32_t current = 0;
     PrepareSegment(&segs[0], &d->pathBounds, &d->localBounds, map, &kept[current]);
@@ -619,11 +671,11 @@ void CurveDataObject::ComputeBoundsAndStrokeBounds(const LocalBoundsMap& map, co
       const bool nextDefined = i + 1 < n && IsSegmentDefined(&segs[i + 1]);
       if (defined) {
         FlattenedPoints& points = kept[current];
-        const bool inside = BodyInsideBoundsOf(sink, &segs[i], strokePen, [&points](auto visit) {
+        const bool inside = BodyInsideBoundsOf(TestRect(sink, seed), &segs[i], strokePen, [&points](auto visit) {
           for (int32_t k = 0; k < points.count; ++k) visit(points.points[k]);
         });
         if (!inside) StrokeBodyFromPoints(sink, &segs[i], strokePen, points.points, points.count);
-        if (nextDefined && !JoinInsideBounds(sink, &segs[i], strokePen))
+        if (nextDefined && !JoinInsideBounds(TestRect(sink, seed), &segs[i], strokePen))
           StrokeJoin(sink, &segs[i], &segs[i + 1], strokePen);
       }
       if (i + 1 < n) defined = nextDefined;
