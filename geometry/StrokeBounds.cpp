@@ -660,14 +660,17 @@ void CurveDataObject::ComputeBoundsAndStrokeBounds(const LocalBoundsMap& map, co
     const StrokePen strokePen = PenOf(pen);
     PackedBounds sink(d->strokeBounds);
     const PackedBounds seed = SeedStrokeRect(segs, n, closed, strokePen);
+    xBoundsRect localSeedRect;
+    const xBoundsRect* localSeed = SeedLocalBounds(segs, n, map, &localSeedRect) ? &localSeedRect : nullptr;
     FlattenedPoints kept[2];
     int32_t current = 0;
-    PrepareSegment(&segs[0], &d->pathBounds, &d->localBounds, map, &kept[current]);
+    PrepareSegment(&segs[0], &d->pathBounds, &d->localBounds, map, &kept[current], localSeed);
     const bool firstDefined = IsSegmentDefined(&segs[0]);
     if (!closed && firstDefined) StrokeEnd(sink, &segs[0], true, strokePen);
     bool defined = firstDefined;
     for (int32_t i = 0; i < n; ++i) {
-      if (i + 1 < n) PrepareSegment(&segs[i + 1], &d->pathBounds, &d->localBounds, map, &kept[1 - current]);
+      if (i + 1 < n)
+        PrepareSegment(&segs[i + 1], &d->pathBounds, &d->localBounds, map, &kept[1 - current], localSeed);
       const bool nextDefined = i + 1 < n && IsSegmentDefined(&segs[i + 1]);
       if (defined) {
         FlattenedPoints& points = kept[current];
