@@ -288,6 +288,7 @@ struct KeepPoints {
 template <class Keep>
 void PrepareSegmentKeeping(PathSegment* s, xBoundsRect* pathBounds, xBoundsRect* localBounds,
                            const LocalBoundsMap& map, Keep keep, const xBoundsRect* localSeed = nullptr) {
+  (void)localSeed;  // (only the packed form below tests against it)
   if (!IsSegmentDefined(s)) {
     s->diff1 = s->diff2 = s->diff3 = s->endStep = PathPoint{0, 0};
     s->polylineLength = 0;
