@@ -134,8 +134,8 @@ void RefuseUnsoundBases(const XElement* element) {
 
 // The segments of the recalculation in progress on this thread, reused from
 // one recalculation to the next: sampling writes memory the cache already
-// holds, and the finished segments reach the curve's own (new) room in one
-// copy. Not used by a recalculation that starts while another one on the
+// holds, and the curve takes that room as it stands, leaving its own in its
+// place. Not used by a recalculation that starts while another one on the
 // same thread samples.
 class SegmentScratch {
  public:
@@ -153,6 +153,13 @@ class SegmentScratch {
       itsSegments = block;
     }
     return static_cast<PathSegment*>(itsSegments);
+  }
+  // The room written so far goes to the caller (a curve adopts it) and the
+  // given block becomes the room of the next recalculation.
+  PathSegment* Exchange(SizedBlock replacement) {
+    PathSegment* written = static_cast<PathSegment*>(itsSegments);
+    itsSegments = replacement;
+    return written;
   }
   bool itsBusy = false;
 
@@ -601,7 +608,12 @@ int32_t XElement::RecalcCurveItself(const XElement* imageElement, int32_t mode, 
     samplingFailed = true;
   }
   if (scratch != nullptr && sampled.curve != nullptr && sampled.written > 0) {
-    std::memcpy(sampled.curve->GetSegments(), scratch, static_cast<size_t>(sampled.written) * sizeof(PathSegment));
+    // The curve takes the scratch room with the segments in it (in the
+    // cache, and no copy), and its own room, of at least as many segments,
+    // serves the next recalculation.
+    CurveDataObject* curve = sampled.curve.get();
+    PathSegment* own = curve->GetSegments();
+    curve->AdoptSegments(tSegmentScratch.Exchange(own));
   }
   buffers.reset();
   fullRange.Restore();

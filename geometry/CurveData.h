@@ -70,6 +70,10 @@ class CurveDataObject {
   // (for many paths of one element).
   void ComputeBounds(const LocalBoundsMap& map);
   virtual void ComputeStrokeBounds(const xPaintStyleObject* pen);
+  // ComputeBounds then ComputeStrokeBounds, the same rectangles to the bit;
+  // while neither is valid, in one walk that flattens each segment once.
+  void ComputeBoundsAndStrokeBounds(const XElement* element, const PathPoint* centre, const xPaintStyleObject* pen);
+  void ComputeBoundsAndStrokeBounds(const LocalBoundsMap& map, const xPaintStyleObject* pen);
   virtual double GetMaxWidthSum() const;
   virtual void Reverse();
   virtual void ApplyCutTransform(const XCut* cut, int32_t side, int32_t along, int32_t across);

@@ -270,7 +270,25 @@ void PrepareSegment(PathSegment* s, const XElement* element, xBoundsRect* pathBo
   PrepareSegment(s, pathBounds, localBounds, LocalBoundsMap(mapped ? element : nullptr, centre));
 }
 
-void PrepareSegment(PathSegment* s, xBoundsRect* pathBounds, xBoundsRect* localBounds, const LocalBoundsMap& map) {
+namespace {
+
+// Nothing kept of the flattened points.
+struct KeepNothing {
+  void operator()(double, double) const {}
+};
+
+// Each flattened point written to the next place of a segment's record.
+struct KeepPoints {
+  FlattenedPoints* kept;
+  void operator()(double x, double y) const { kept->points[kept->count++] = PathPoint{x, y}; }
+};
+
+// PrepareSegment, each flattened point also handed to keep before it goes
+// to the rectangles.
+template <class Keep>
+void PrepareSegmentKeeping(PathSegment* s, xBoundsRect* pathBounds, xBoundsRect* localBounds,
+                           const LocalBoundsMap& map, Keep keep, const xBoundsRect* localSeed = nullptr) {
+  (void)localSeed;  // (only the packed form below tests against it)
   if (!IsSegmentDefined(s)) {
     s->diff1 = s->diff2 = s->diff3 = s->endStep = PathPoint{0, 0};
     s->polylineLength = 0;
@@ -283,6 +301,7 @@ void PrepareSegment(PathSegment* s, xBoundsRect* pathBounds, xBoundsRect* localB
   // the same.
   if (pathBounds != nullptr && pathBounds == localBounds) {
     FlattenForBounds(s, [&](double x, double y) {
+      keep(x, y);
       ExtendBoundsByPoint(pathBounds, x, y);
       map.Extend(localBounds, x, y);
     });
@@ -293,13 +312,25 @@ void PrepareSegment(PathSegment* s, xBoundsRect* pathBounds, xBoundsRect* localB
     PackedBounds path(*pathBounds), local(*localBounds);
     // Where no point can move an edge of the local rectangle, it stays as
     // it is (the same to the bit) and the points need no inverse.
-    if (!local.empty &&
-        map.ImagesInside(s, localBounds->left, localBounds->top, localBounds->right, localBounds->bottom)) {
-      FlattenForBounds(s, [&](double x, double y) { path.Add(x, y); });
+    // A seed widens the rectangle tested against (an edge where it holds no
+    // number stays the grown rectangle's).
+    xBoundsRect test = *localBounds;
+    if (localSeed != nullptr) {
+      test.left = localSeed->left < test.left ? localSeed->left : test.left;
+      test.top = localSeed->top < test.top ? localSeed->top : test.top;
+      test.right = localSeed->right > test.right ? localSeed->right : test.right;
+      test.bottom = localSeed->bottom > test.bottom ? localSeed->bottom : test.bottom;
+    }
+    if (!local.empty && map.ImagesInside(s, test.left, test.top, test.right, test.bottom)) {
+      FlattenForBounds(s, [&](double x, double y) {
+        keep(x, y);
+        path.Add(x, y);
+      });
       path.Store(pathBounds);
       return;
     }
     FlattenForBounds(s, [&](double x, double y) {
+      keep(x, y);
       path.Add(x, y);
       double p[2] = {x, y};
       map.Remove(p);
@@ -313,11 +344,47 @@ void PrepareSegment(PathSegment* s, xBoundsRect* pathBounds, xBoundsRect* localB
   xBoundsRect path = pathBounds ? *pathBounds : xBoundsRect{1, 1, -1, -1};
   xBoundsRect local = localBounds ? *localBounds : xBoundsRect{1, 1, -1, -1};
   FlattenForBounds(s, [&](double x, double y) {
+    keep(x, y);
     if (pathBounds) ExtendBoundsByPoint(&path, x, y);
     if (localBounds) map.Extend(&local, x, y);
   });
   if (pathBounds) *pathBounds = path;
   if (localBounds) *localBounds = local;
+}
+
+}  // namespace
+
+void PrepareSegment(PathSegment* s, xBoundsRect* pathBounds, xBoundsRect* localBounds, const LocalBoundsMap& map) {
+  PrepareSegmentKeeping(s, pathBounds, localBounds, map, KeepNothing{});
+}
+
+void PrepareSegment(PathSegment* s, xBoundsRect* pathBounds, xBoundsRect* localBounds, const LocalBoundsMap& map,
+                    FlattenedPoints* kept, const xBoundsRect* localSeed) {
+  kept->count = 0;
+  PrepareSegmentKeeping(s, pathBounds, localBounds, map, KeepPoints{kept}, localSeed);
+}
+
+bool SeedLocalBounds(const PathSegment* segments, int32_t n, const LocalBoundsMap& map, xBoundsRect* seed) {
+  *seed = xBoundsRect{1, 1, -1, -1};
+  if (!map.HasSteps() || n < 3) return false;
+  int32_t extremes[4] = {0, 0, 0, 0};  // least x, greatest x, least y, greatest y
+  for (int32_t i = 1; i < n; ++i) {
+    const PathPoint& p = segments[i].p0;
+    if (p.x < segments[extremes[0]].p0.x) extremes[0] = i;
+    if (p.x > segments[extremes[1]].p0.x) extremes[1] = i;
+    if (p.y < segments[extremes[2]].p0.y) extremes[2] = i;
+    if (p.y > segments[extremes[3]].p0.y) extremes[3] = i;
+  }
+  bool any = false;
+  for (int32_t i : extremes) {
+    if (!IsSegmentDefined(&segments[i])) continue;
+    double p[2] = {segments[i].p0.x, segments[i].p0.y};
+    map.Remove(p);
+    if (!std::isfinite(p[0]) || !std::isfinite(p[1])) continue;
+    ExtendBoundsByPoint(seed, p[0], p[1]);
+    any = true;
+  }
+  return any;
 }
 
 template <class Add>

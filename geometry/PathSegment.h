@@ -104,6 +104,29 @@ class LocalBoundsMap {
 void PrepareSegment(PathSegment* segment, xBoundsRect* pathBounds, xBoundsRect* localBounds,
                     const LocalBoundsMap& map);
 
+// The flattened points of one segment in the order its preparation walks
+// them: p0 and p3 for a straight segment, else p0 and one point per step
+// (none for an undefined segment).
+struct FlattenedPoints {
+  PathPoint points[33];
+  int32_t count;
+};
+
+// PrepareSegment with the map that also keeps the flattened points (for the
+// stroke bounds worked out in the same walk). A local seed (see
+// SeedLocalBounds) widens the rectangle that decides whether the points need
+// mapping into the local one; the rectangles come out the same.
+void PrepareSegment(PathSegment* segment, xBoundsRect* pathBounds, xBoundsRect* localBounds,
+                    const LocalBoundsMap& map, FlattenedPoints* kept, const xBoundsRect* localSeed = nullptr);
+
+// The images through the map's steps of the start points of the segments
+// that start farthest out on each axis: points that preparing the whole path
+// adds to its local bounds itself unless they lie strictly inside (a start
+// point is a flattened point of its segment), so the rectangle is never
+// larger than the final local bounds. False (and empty) without steps or
+// such points.
+bool SeedLocalBounds(const PathSegment* segments, int32_t n, const LocalBoundsMap& map, xBoundsRect* seed);
+
 // Step count (1 to 32) of a cubic from the turn of its control polygon.
 int32_t ChooseFlatteningSteps(const PathPoint& p0, const PathPoint& p1, const PathPoint& p2, const PathPoint& p3);
 

@@ -214,18 +214,13 @@ void SplinePoints::UpdateBounds(const XElement* element, const PathPoint* centre
   PathPoint storage{0, 0};
   centre = CentreFor(element, centre, &storage);
   for (CurveDataObject* buffer : {itsMainCurve, itsWorkCurve}) {
-    if (!buffer) continue;
-    buffer->ComputeBounds(element, centre);
-    buffer->ComputeStrokeBounds(itsPen);
+    if (buffer) buffer->ComputeBoundsAndStrokeBounds(element, centre, itsPen);
   }
 }
 
 void SplinePoints::UpdateBounds(const LocalBoundsMap& map) {
-  for (CurveDataObject* buffer : {itsMainCurve, itsWorkCurve}) {
-    if (!buffer) continue;
-    buffer->ComputeBounds(map);
-    buffer->ComputeStrokeBounds(itsPen);
-  }
+  for (CurveDataObject* buffer : {itsMainCurve, itsWorkCurve})
+    if (buffer) buffer->ComputeBoundsAndStrokeBounds(map, itsPen);
 }
 
 void SplinePoints::TransformPoints(const XElement* element, bool local, bool global, const PathPoint* centre,

@@ -11,6 +11,7 @@
 #include "colour/PaintStyle.h"
 #include "geometry/BoundsRect.h"
 #include "geometry/CurveData.h"
+#include "geometry/KernelServices.h"
 #include "geometry/SplinePoints.h"
 
 namespace {
@@ -311,15 +312,11 @@ void StrokeEnd(Sink& sink, const PathSegment* s, bool atStart, const StrokePen& 
   }
 }
 
-// The body of a segment known to be defined.
+// The body of a defined segment from its count flattened points (as the
+// preparation walks them); the last of them is overwritten by P3.
 template <class Sink>
-void StrokeBodyInPlace(Sink& sink, const PathSegment* s, const StrokePen& pen) {
-  // Collect the visited points D0 .. D(n-1) followed by P3.
-  PathPoint points[33];
-  int32_t count = 0;
-  ForEachFlattenedPointOfDefined(s, [&](const PathPoint& p) {
-    if (count < 33) points[count++] = p;
-  });
+void StrokeBodyFromPoints(Sink& sink, const PathSegment* s, const StrokePen& pen, PathPoint* points,
+                          int32_t count) {
   const int32_t n = count - 1;
   if (n <= 0) return;
   points[n] = s->p3;
@@ -364,6 +361,18 @@ void StrokeBodyInPlace(Sink& sink, const PathSegment* s, const StrokePen& pen) {
       }
     }
   }
+}
+
+// The body of a segment known to be defined.
+template <class Sink>
+void StrokeBodyInPlace(Sink& sink, const PathSegment* s, const StrokePen& pen) {
+  // Collect the visited points D0 .. D(n-1) followed by P3.
+  PathPoint points[33];
+  int32_t count = 0;
+  ForEachFlattenedPointOfDefined(s, [&](const PathPoint& p) {
+    if (count < 33) points[count++] = p;
+  });
+  StrokeBodyFromPoints(sink, s, pen, points, count);
 }
 
 template <class Sink>
@@ -429,8 +438,9 @@ void StrokeJoin(Sink& sink, const PathSegment* s, const PathSegment* next, const
 // half-width; the test takes the flattened points themselves and a
 // half-width and margin above any that rounding could give. False for an
 // empty rectangle, and wherever a NaN takes part.
-template <class Sink>
-bool BodyInsideBounds(const Sink& sink, const PathSegment* s, const StrokePen& pen) {
+// The flattened points are those forEachPoint(visit) hands to visit.
+template <class Sink, class ForEachPoint>
+bool BodyInsideBoundsOf(const Sink& sink, const PathSegment* s, const StrokePen& pen, ForEachPoint forEachPoint) {
 #if defined(__SSE2__)
   if constexpr (std::is_same_v<Sink, PackedBounds>) {
     if (sink.empty) return false;
@@ -440,7 +450,7 @@ bool BodyInsideBounds(const Sink& sink, const PathSegment* s, const StrokePen& p
     // (A NaN point is passed over here as the rectangle passes over it.)
     __m128d boxMin = _mm_set_pd(s->p3.y, s->p3.x), boxMax = boxMin;
     int32_t count = 0;
-    ForEachFlattenedPointOfDefined(s, [&](const PathPoint& p) {
+    forEachPoint([&](const PathPoint& p) {
       if (count++ >= 33) return;
       const __m128d q = _mm_set_pd(p.y, p.x);
       boxMin = _mm_min_pd(q, boxMin);
@@ -464,7 +474,13 @@ bool BodyInsideBounds(const Sink& sink, const PathSegment* s, const StrokePen& p
   (void)sink;
   (void)s;
   (void)pen;
+  (void)forEachPoint;
   return false;
+}
+
+template <class Sink>
+bool BodyInsideBounds(const Sink& sink, const PathSegment* s, const StrokePen& pen) {
+  return BodyInsideBoundsOf(sink, s, pen, [s](auto visit) { ForEachFlattenedPointOfDefined(s, visit); });
 }
 
 // The same for the join at the end of a segment: every point it adds lies
@@ -553,6 +569,137 @@ void AddStrokeJoinToBounds(const PathSegment* segment, const PathSegment* next, 
   if (!bounds || !segment || !next) return;
   PlainSink sink{bounds};
   StrokeJoin(sink, segment, next, PenOf(pen));
+}
+
+namespace {
+
+#if defined(__SSE2__)
+// A rectangle of points that the stroke of the path surely adds: the joins
+// at the segments whose ends lie farthest out on each axis (worked out on
+// prepared copies, so the very points the walk adds there). Tested against
+// together with the rectangle grown so far, it lets the walk pass over the
+// pieces far inside the outline from the start instead of only behind the
+// first extremes. The rectangle is never larger than the final one: an edge
+// of it is a point of a join that the walk cannot pass over (a point on the
+// edge is not strictly inside), so the walk adds that point itself; and
+// passing over pieces strictly inside the final rectangle leaves every edge
+// to the same first point that reaches it. Empty when no such join exists.
+PackedBounds SeedStrokeRect(const PathSegment* segs, int32_t n, bool closed, const StrokePen& pen) {
+  PackedBounds seed(xBoundsRect{1, 1, -1, -1});
+  if (n < 3) return seed;
+  int32_t extremes[4] = {0, 0, 0, 0};  // least x, greatest x, least y, greatest y
+  for (int32_t i = 1; i < n; ++i) {
+    const PathPoint& p = segs[i].p3;
+    if (p.x < segs[extremes[0]].p3.x) extremes[0] = i;
+    if (p.x > segs[extremes[1]].p3.x) extremes[1] = i;
+    if (p.y < segs[extremes[2]].p3.y) extremes[2] = i;
+    if (p.y > segs[extremes[3]].p3.y) extremes[3] = i;
+  }
+  for (int32_t i : extremes) {
+    const int32_t next = i + 1 < n ? i + 1 : 0;
+    if (next == 0 && !closed) continue;  // no join after the last segment
+    if (!IsSegmentDefined(&segs[i]) || !IsSegmentDefined(&segs[next])) continue;
+    PathSegment a = segs[i], b = segs[next];
+    PrepareSegment(&a, nullptr, nullptr, nullptr, nullptr);
+    PrepareSegment(&b, nullptr, nullptr, nullptr, nullptr);
+    StrokeJoin(seed, &a, &b, pen);
+  }
+  return seed;
+}
+
+// The rectangle the pieces are tested against: the one grown so far with
+// the seed's points, only once the walk has added a point (so that the
+// first point of the walk stays the first of the two passes). A lane where
+// the seed holds no number is the grown rectangle's alone.
+PackedBounds TestRect(const PackedBounds& grown, const PackedBounds& seed) {
+  if (grown.empty || seed.empty) return grown;
+  PackedBounds both = grown;
+  both.mins = _mm_min_pd(seed.mins, grown.mins);
+  both.maxs = _mm_max_pd(seed.maxs, grown.maxs);
+  return both;
+}
+#endif
+
+}  // namespace
+
+void CurveDataObject::ComputeBoundsAndStrokeBounds(const XElement* element, const PathPoint* centre,
+                                                   const xPaintStyleObject* pen) {
+#if defined(__SSE2__)
+  CurveDataBlock* d = GetCurveData();
+  if (!d->pathBoundsValid && !d->strokeBoundsValid && HasSegments()) {
+    PathPoint globalCentre{0, 0};
+    if (!centre && element) {
+      double c[2] = {0, 0};
+      RequireKernelService(GetKernelServices().GetGlobalCenter)(element, c);
+      globalCentre = PathPoint{c[0], c[1]};
+      centre = &globalCentre;
+    }
+    ComputeBoundsAndStrokeBounds(LocalBoundsMap(element, centre), pen);
+    return;
+  }
+#endif
+  ComputeBounds(element, centre);
+  ComputeStrokeBounds(pen);
+}
+
+void CurveDataObject::ComputeBoundsAndStrokeBounds(const LocalBoundsMap& map, const xPaintStyleObject* pen) {
+#if defined(__SSE2__)
+  CurveDataBlock* d = GetCurveData();
+  if (!d->pathBoundsValid && !d->strokeBoundsValid && HasSegments()) {
+    // One walk: each segment is prepared (its flattened points growing the
+    // path and local bounds, and kept) one segment ahead of the stroke, which
+    // then takes the body from the kept points instead of flattening again.
+    // The stroke reads a segment and the next one only, each prepared by
+    // then: the rectangles are those of the two passes one after the other.
+    SetBoundsRectEmpty(&d->pathBounds);
+    SetBoundsRectEmpty(&d->localBounds);
+    SetBoundsRectEmpty(&d->strokeBounds);
+    PathSegment* segs = d->segments;
+    const int32_t n = d->count;
+    const bool closed = d->closed != 0;
+    const StrokePen strokePen = PenOf(pen);
+    PackedBounds sink(d->strokeBounds);
+    const PackedBounds seed = SeedStrokeRect(segs, n, closed, strokePen);
+    xBoundsRect localSeedRect;
+    const xBoundsRect* localSeed = SeedLocalBounds(segs, n, map, &localSeedRect) ? &localSeedRect : nullptr;
+    FlattenedPoints kept[2];
+    int32_t current = 0;
+    PrepareSegment(&segs[0], &d->pathBounds, &d->localBounds, map, &kept[current], localSeed);
+    const bool firstDefined = IsSegmentDefined(&segs[0]);
+    if (!closed && firstDefined) StrokeEnd(sink, &segs[0], true, strokePen);
+    bool defined = firstDefined;
+    for (int32_t i = 0; i < n; ++i) {
+      if (i + 1 < n)
+        PrepareSegment(&segs[i + 1], &d->pathBounds, &d->localBounds, map, &kept[1 - current], localSeed);
+      const bool nextDefined = i + 1 < n && IsSegmentDefined(&segs[i + 1]);
+      if (defined) {
+        FlattenedPoints& points = kept[current];
+        const bool inside = BodyInsideBoundsOf(TestRect(sink, seed), &segs[i], strokePen, [&points](auto visit) {
+          for (int32_t k = 0; k < points.count; ++k) visit(points.points[k]);
+        });
+        if (!inside) StrokeBodyFromPoints(sink, &segs[i], strokePen, points.points, points.count);
+        if (nextDefined && !JoinInsideBounds(TestRect(sink, seed), &segs[i], strokePen))
+          StrokeJoin(sink, &segs[i], &segs[i + 1], strokePen);
+      }
+      if (i + 1 < n) defined = nextDefined;
+      current = 1 - current;
+    }
+    if (defined) {
+      const PathSegment* last = &segs[n - 1];
+      if (closed) {
+        if (firstDefined) StrokeJoin(sink, last, &segs[0], strokePen);
+      } else {
+        StrokeEnd(sink, last, false, strokePen);
+      }
+    }
+    sink.Store(&d->strokeBounds);
+    d->pathBoundsValid = 1;
+    d->strokeBoundsValid = 1;
+    return;
+  }
+#endif
+  ComputeBounds(map);
+  ComputeStrokeBounds(pen);
 }
 
 void CurveDataObject::ComputeStrokeBounds(const xPaintStyleObject* pen) {
