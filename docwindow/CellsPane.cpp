@@ -116,6 +116,9 @@ void ServiceSecondLink(XSPane* pane, ElementCell from, ElementCell to, int32_t f
 void ServiceCellLink(XSPane* pane, ElementCell from, ElementCell to, int32_t flag, XGDrawContext*) {
   pane->DrawCellLink(from, to, flag);
 }
+bool ServiceSubtreeOutside(const XSPane* pane, const XElement* element) {
+  return pane->IsSubtreeOutsideDrawArea(element);
+}
 
 }  // namespace
 
@@ -131,6 +134,7 @@ void InstallCellsPaneServices() {
   s.DrawAncestorLink = &ServiceAncestorLink;
   s.DrawSecondAncestorLink = &ServiceSecondLink;
   s.DrawCellLink = &ServiceCellLink;
+  s.IsCellSubtreeOutside = &ServiceSubtreeOutside;
   InstallElementPaneServices(s);
 }
 
@@ -275,6 +279,7 @@ void XSPane::DrawContent(const IntRect& rect) {
   c->FillRect(R(area));
   XElement* layer = itsDoc != nullptr ? itsDoc->itsCurrentLayer : nullptr;
   if (layer != nullptr) {
+    if (itsSkipsOutside) KeepCellExtents(layer);
     itsRecord = &record;
     // The links, kept off the cells: the frame less every cell, even-odd.
     c->SaveGState();

@@ -8,6 +8,7 @@
 // with the rest of the pane.
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "docwindow/LayersList.h"
@@ -114,6 +115,13 @@ class XSPane : public CPanorama, public CDragObject {
   void DrawCellLink(ElementCell from, ElementCell to, int32_t kind);
   // The selected element's links drawn again, highlighted.
   void DrawAncestorLinks(XElement* element);
+  // Whether nothing of the element's subtree (its cell, its dependants'
+  // cells, the links they draw) reaches the area being drawn, by the kept
+  // subtree extents (false outside drawing, or for an element not kept).
+  bool IsSubtreeOutsideDrawArea(const XElement* element) const;
+  // The walks pass by subtrees outside the area (on); off, every element is
+  // walked, as the tests compare.
+  void SetSkipsOutsideSubtrees(bool on) { itsSkipsOutside = on; }
   // ---- The mouse.
   // The element whose cell holds the point, or null.
   XElement* HitElementInCurrentLayer(const IntPoint& point) const;
@@ -200,6 +208,20 @@ class XSPane : public CPanorama, public CDragObject {
   docwindow::ListRowColors* itsRecord = nullptr;
   IntRect itsDrawArea{};
   int32_t itsCellsDrawn = 0;
+  // Each element's subtree extent in tree positions: its own cell, its
+  // dependants' cells and the cells its links and theirs reach. Kept while
+  // the element change counter stands still (it notes the dependants lists,
+  // the cell numbers and the links); an element missing from the table (a
+  // tree too deep to follow) is always walked.
+  struct CellExtent {
+    int32_t minColumn, maxColumn, minRow, maxRow;
+  };
+  void KeepCellExtents(const XElement* layer);
+  bool GatherCellExtent(const XElement* element, CellExtent* out);
+  std::unordered_map<const XElement*, CellExtent> itsCellExtents;
+  uint64_t itsCellExtentsStamp = 0;
+  const XElement* itsCellExtentsLayer = nullptr;
+  bool itsSkipsOutside = true;
 };
 
 namespace docwindow {
