@@ -24,6 +24,14 @@ namespace {
 
 bool WholePixelScale(double s) { return s == 1 || s == -1 || s == 2 || s == -2; }
 
+// The largest user or device offset taken. A far place (the rows of a long
+// list sit millions of units down) changes nothing: user points reach the
+// device through a whole-pixel scale and a whole translation, which double
+// arithmetic does exactly, so the picture and the direct drawing meet the
+// same device coordinates. The bound keeps the device rectangle's corners
+// (scale 2 times the area plus the translation) inside 32-bit integers.
+constexpr double kFarthestPlace = double(1 << 28);
+
 }  // namespace
 
 void KeptPictures::Draw(host::GraphicsContext* context, const host::Rect& area, const PictureKey& key,
@@ -32,8 +40,8 @@ void KeptPictures::Draw(host::GraphicsContext* context, const host::Rect& area, 
   const host::AffineTransform device = context->GetUserSpaceToDeviceTransform();
   const bool plain = device.b == 0 && device.c == 0 && WholePixelScale(device.a) && WholePixelScale(device.d) &&
                      device.tx == std::floor(device.tx) && device.ty == std::floor(device.ty) &&
-                     std::fabs(device.tx) < 1e6 && std::fabs(device.ty) < 1e6 && std::fabs(area.x) < 1e6 &&
-                     std::fabs(area.y) < 1e6 && area.width > 0 && area.height > 0 && area.width < 4096 &&
+                     std::fabs(device.tx) < kFarthestPlace && std::fabs(device.ty) < kFarthestPlace &&
+                     std::fabs(area.x) < kFarthestPlace && std::fabs(area.y) < kFarthestPlace && area.width > 0 && area.height > 0 && area.width < 4096 &&
                      area.height < 4096 && context->GetAlpha() == 1 &&
                      context->GetBlendMode() == host::BlendMode::kNormal && !context->HasShadow();
   if (!plain) {

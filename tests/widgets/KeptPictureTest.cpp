@@ -80,6 +80,46 @@ TEST_F(KeptPictureTest, ChasingArrowsGiveTheDrawnPixels) {
   EXPECT_EQ(compared, 2 * 2 * 4 * 6 * 8);
 }
 
+// Far down a long list (user places millions of units off, the device
+// translation bringing them back on screen) the picture still lands the
+// drawn pixels.
+TEST_F(KeptPictureTest, FarPlacesGiveTheDrawnPixels) {
+  const host::RGBA black{0, 0, 0, 1};
+  const double offsets[] = {999999, 1000001, 2961234, 29612345};
+  int compared = 0;
+  for (double offset : offsets)
+    for (double scale : {1.0, 2.0})
+      for (double side : {12.0, 18.0, 24.0, 50.0})
+        for (int32_t frame = 0; frame < 8; ++frame) {
+          Target direct = MakeTarget(host::PixelLayout::kOpaqueRGB, scale, 1, -offset);
+          Target kept = MakeTarget(host::PixelLayout::kOpaqueRGB, scale, 1, -offset);
+          for (const auto& [dx, dy] : kShifts) {
+            const host::Rect rect{20 + dx, offset + 10 + dy, side, side};
+            direct.context->SetStrokeColor(black);
+            DrawChasingArrows(direct.context.get(), &rect, frame, kArrowsFit);
+            DrawChasingArrowsKept(kept.context.get(), &rect, frame, kArrowsFit, black);
+          }
+          ++compared;
+          EXPECT_TRUE(SamePixels(direct, kept)) << "offset " << offset << " scale " << scale << " side " << side
+                                                << " frame " << frame;
+        }
+  EXPECT_EQ(compared, 4 * 2 * 4 * 8);
+  // And the far places are served by the picture, not drawn each time.
+  KeptPictures pictures(8);
+  int drawn = 0;
+  Target far = MakeTarget(host::PixelLayout::kOpaqueRGB, 1, 0, -2961234);
+  for (double y : {2961240.0, 2961300.0}) {
+    const host::Rect r{10, y, 20, 20};
+    pictures.Draw(far.context.get(), r, PictureKey().Add(r.width), [&](host::GraphicsContext* p) {
+      ++drawn;
+      p->SetFillColor(host::RGBA{0.2, 0.4, 0.6, 1});
+      p->FillEllipseInRect(r);
+    });
+  }
+  EXPECT_EQ(pictures.KeptCount(), 1u);
+  EXPECT_EQ(drawn, 1);
+}
+
 // One picture per key and fraction of a device pixel; a context the picture
 // cannot land on one to one (a scale of 1.5, a translucent context) draws
 // directly and keeps nothing.
