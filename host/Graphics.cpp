@@ -859,34 +859,44 @@ cairo_surface_t* BlurredCoverage(cairo_surface_t* group, int radius) {
     cairo_surface_destroy(mask);
     return nullptr;
   }
-  // Coverage on the widened grid, then the window summed across and down.
-  std::vector<uint32_t> alpha(size_t(w) * size_t(h), 0), across(size_t(w) * size_t(h), 0);
+  // Coverage on the widened grid (zero in the margins), the window summed
+  // across each row, then down: the sums of the rows within the radius of
+  // each output row, kept per column as the window moves down.
+  std::vector<uint32_t> across(size_t(w) * size_t(h), 0);
+  std::vector<uint32_t> alpha(size_t(w), 0);
   for (int j = 0; j < gh; ++j) {
     const uint32_t* row = reinterpret_cast<const uint32_t*>(gd + size_t(j) * size_t(gs));
-    for (int i = 0; i < gw; ++i)
-      alpha[size_t(j + radius) * size_t(w) + size_t(i + radius)] = format == CAIRO_FORMAT_RGB24 ? 255 : row[i] >> 24;
-  }
-  cairo_surface_unmap_image(group, image);
-  for (int j = 0; j < h; ++j) {
+    for (int i = 0; i < gw; ++i) alpha[size_t(i + radius)] = format == CAIRO_FORMAT_RGB24 ? 255 : row[i] >> 24;
     uint32_t sum = 0;
-    const uint32_t* in = alpha.data() + size_t(j) * size_t(w);
-    uint32_t* out = across.data() + size_t(j) * size_t(w);
+    uint32_t* out = across.data() + size_t(j + radius) * size_t(w);
     for (int i = -radius; i < w; ++i) {
-      if (i + radius < w) sum += in[i + radius];
-      if (i - radius - 1 >= 0) sum -= in[i - radius - 1];
+      if (i + radius < w) sum += alpha[size_t(i + radius)];
+      if (i - radius - 1 >= 0) sum -= alpha[size_t(i - radius - 1)];
       if (i >= 0) out[i] = sum;
     }
   }
+  cairo_surface_unmap_image(group, image);
   cairo_surface_flush(mask);
   uint8_t* md = cairo_image_surface_get_data(mask);
   const int ms = cairo_image_surface_get_stride(mask);
   const uint32_t area = uint32_t(2 * radius + 1) * uint32_t(2 * radius + 1);
-  for (int i = 0; i < w; ++i) {
-    uint32_t sum = 0;
-    for (int j = -radius; j < h; ++j) {
-      if (j + radius < h) sum += across[size_t(j + radius) * size_t(w) + size_t(i)];
-      if (j - radius - 1 >= 0) sum -= across[size_t(j - radius - 1) * size_t(w) + size_t(i)];
-      if (j >= 0) md[size_t(j) * size_t(ms) + size_t(i)] = uint8_t((sum + area / 2) / area);
+  // (n + area / 2) / area, as (n + area / 2 + 0.5) / area in doubles: the
+  // quotient stays at least 0.5 / area (above 1.9e-6) from a whole number,
+  // far beyond the product's rounding, so its whole part is exact.
+  const double inverse = 1.0 / double(area), half = double(area / 2) + 0.5;
+  std::vector<uint32_t> down(size_t(w), 0);
+  for (int j = -radius; j < h; ++j) {
+    if (j + radius < h) {
+      const uint32_t* add = across.data() + size_t(j + radius) * size_t(w);
+      for (int i = 0; i < w; ++i) down[size_t(i)] += add[i];
+    }
+    if (j - radius - 1 >= 0) {
+      const uint32_t* drop = across.data() + size_t(j - radius - 1) * size_t(w);
+      for (int i = 0; i < w; ++i) down[size_t(i)] -= drop[i];
+    }
+    if (j >= 0) {
+      uint8_t* out = md + size_t(j) * size_t(ms);
+      for (int i = 0; i < w; ++i) out[i] = uint8_t((double(down[size_t(i)]) + half) * inverse);
     }
   }
   cairo_surface_mark_dirty(mask);
