@@ -81,12 +81,12 @@ host::RGBA H(const ThemeRGBA& c) { return host::RGBA{c.red, c.green, c.blue, c.a
 
 // One detail row's text, one line centred and truncated in the middle, in
 // the small font of the pane's text handler, its line `line` px down.
-void DrawDetailText(host::GraphicsContext* c, const xCFStringHandler* text, int32_t left, int32_t line,
-                    int32_t width, const ThemeRGBA& colour) {
+void DrawDetailText(host::KeptTextLayouts* layouts, host::GraphicsContext* c, const xCFStringHandler* text,
+                    int32_t left, int32_t line, int32_t width, const ThemeRGBA& colour) {
   static const host::Font font = host::Font::System(8);
   const host::Rect box{double(left), double(line - 3), double(width), 10};
-  host::DrawText(*c, text->GetCFString(), font, box.width, host::kTruncateMiddle, 1, box, host::kTextFlushCentre,
-                 host::kTextFlushMiddle, H(colour));
+  layouts->Draw(*c, text->GetCFString(), font, box.width, host::kTruncateMiddle, 1, box, host::kTextFlushCentre,
+                host::kTextFlushMiddle, H(colour));
 }
 
 template <class Fn>
@@ -390,12 +390,11 @@ void XSPane::DrawCell(ElementCell cell) {
   if (e->ShortSummary != nullptr && !e->ShortSummary->IsEmpty() && W > 42) {
     static const host::Font font = host::Font::System(9);
     const host::Rect box{r.left + 21.0, r.top + 6.0, W - 42.0, 13};
-    host::DrawText(*c, e->ShortSummary->GetCFString(), font, box.width, host::kTruncateMiddle, 1, box,
-                   host::kTextFlushCentre, host::kTextFlushMiddle, H(set.text));
+    itsTextLayouts.Draw(*c, e->ShortSummary->GetCFString(), font, box.width, host::kTruncateMiddle, 1, box,
+                        host::kTextFlushCentre, host::kTextFlushMiddle, H(set.text));
   }
   auto image = [&](int32_t id, int32_t left, int32_t top) {
-    if (id == 0 || gApplication == nullptr) return;
-    const XCachedCGImage* picture = gApplication->GetCachedImage(id);
+    const XCachedCGImage* picture = CachedImage(id);
     if (picture == nullptr) return;
     const host::Rect box{double(left), double(top), double(kBox), double(kBox)};
     Upright(c, box, [&] { picture->DrawVariant(c, 0, 1, false, IsDarkAppearance(), 1, 1, box); });
@@ -406,11 +405,11 @@ void XSPane::DrawCell(ElementCell cell) {
   const bool localShown = itsDoc->itsDocInfo.LocalDetails != 0;
   const CellDetailRows rows = DetailRowsOf(localShown, itsDoc->itsDocInfo.GlobalDetails != 0, hasSetkas, W);
   if (rows.local && e->LongSummary != nullptr && !e->LongSummary->IsEmpty() && rows.localWidth > 0)
-    DrawDetailText(c, e->LongSummary, r.left + kDetailLocalLeft, r.top + rows.localLine, rows.localWidth, set.text);
+    DrawDetailText(&itsTextLayouts, c, e->LongSummary, r.left + kDetailLocalLeft, r.top + rows.localLine, rows.localWidth, set.text);
   if (rows.global && e->ExtraSummaryA != nullptr && !e->ExtraSummaryA->IsEmpty()) {
     image(kImageGlobalDetails, r.left + kDetailLocalLeft, r.top + rows.globalLine - kDetailIconAbove);
     if (rows.globalWidth > 0)
-      DrawDetailText(c, e->ExtraSummaryA, r.left + kDetailGlobalLeft, r.top + rows.globalLine, rows.globalWidth,
+      DrawDetailText(&itsTextLayouts, c, e->ExtraSummaryA, r.left + kDetailGlobalLeft, r.top + rows.globalLine, rows.globalWidth,
                      set.text);
   }
   // Kind icon, visibility box and setka mark.
@@ -500,9 +499,23 @@ void XSPane::DrawCell(ElementCell cell) {
     if (!e->NeedsUpdate(true, true, true) && picture != nullptr && picture->HasImage()) {
       Upright(c, inner, [&] { picture->DrawInRect(c, inner); });
     } else {
-      DrawChasingArrows(c, &inner, 0, kArrowsFit);
+      // In the frame's colour, from the picture kept for it.
+      DrawChasingArrowsKept(c, &inner, 0, kArrowsFit, H(set.darkEdge));
     }
   }
+}
+
+const XCachedCGImage* XSPane::CachedImage(int32_t id) {
+  if (id == 0 || gApplication == nullptr) return nullptr;
+  if (itsImagesApp != gApplication) {
+    itsImages.clear();
+    itsImagesApp = gApplication;
+  }
+  for (const KeptImage& k : itsImages)
+    if (k.id == id) return k.image;
+  const XCachedCGImage* image = gApplication->GetCachedImage(id);
+  itsImages.push_back(KeptImage{id, image});
+  return image;
 }
 
 void XSPane::StrokeLink(double x0, double y0, double x1, double y1, int32_t kind, bool directive) {

@@ -222,6 +222,17 @@ class XSPane : public CPanorama, public CDragObject {
   uint64_t itsCellExtentsStamp = 0;
   const XElement* itsCellExtentsLayer = nullptr;
   bool itsSkipsOutside = true;
+  // The cells' texts from layouts kept between drawings, and the images the
+  // cells ask of the application by number (found or missing), kept for one
+  // application.
+  host::KeptTextLayouts itsTextLayouts{512};
+  struct KeptImage {
+    int32_t id;
+    const XCachedCGImage* image;
+  };
+  std::vector<KeptImage> itsImages;
+  const void* itsImagesApp = nullptr;
+  const XCachedCGImage* CachedImage(int32_t id);
 };
 
 namespace docwindow {

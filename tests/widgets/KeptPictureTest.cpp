@@ -54,10 +54,11 @@ class KeptPictureTest : public ::testing::Test {
 const std::vector<std::pair<double, double>> kShifts = {{0, 0}, {61, 0}, {0, 47}, {83, 71}, {0.5, 0}, {30.25, 0.75}};
 
 TEST_F(KeptPictureTest, ChasingArrowsGiveTheDrawnPixels) {
-  // Fitted rings of small squares (the layers list's thumbnails among them),
+  // Fitted rings of small squares (the layers list's thumbnails and the
+  // cells pane's three preview sizes among them),
   // the small and the large ring; opaque colours through the picture, a
   // translucent one drawn directly.
-  const double sides[] = {12, 16, 18, 24, 40, 50};
+  const double sides[] = {12, 16, 18, 24, 32, 40, 48, 50, 64};
   const host::RGBA colours[] = {{0, 0, 0, 1}, {0.8, 0.1, 0.2, 1}, {1, 1, 1, 1}, {0.8, 0.1, 0.2, 0.6}};
   int compared = 0;
   for (host::PixelLayout layout : {host::PixelLayout::kOpaqueRGB, host::PixelLayout::kPremultipliedARGB})
@@ -77,7 +78,7 @@ TEST_F(KeptPictureTest, ChasingArrowsGiveTheDrawnPixels) {
             EXPECT_TRUE(SamePixels(direct, kept)) << "layout " << int(layout) << " scale " << scale << " alpha "
                                                   << colour.alpha << " side " << side << " frame " << frame;
           }
-  EXPECT_EQ(compared, 2 * 2 * 4 * 6 * 8);
+  EXPECT_EQ(compared, 2 * 2 * 4 * 9 * 8);
 }
 
 // Far down a long list (user places millions of units off, the device
