@@ -26,6 +26,7 @@
 #include "host/Text.h"
 #include "platform/ThumbnailImage.h"
 #include "widgets/ChasingArrows.h"
+#include "widgets/ShadedBarKept.h"
 #include "elements/Element.h"
 #include "framework/PopupMenu.h"
 #include "widgets/Appearance.h"
@@ -374,7 +375,7 @@ void XSPane::DrawCell(ElementCell cell) {
                                           : itsDoc->GetFirstSelected() == e     ? itsRecord->primary
                                           : itsDoc->IsSecondarySelected(e) ? itsRecord->secondary
                                                                             : itsRecord->normal;
-  DrawShadedBar(c, &set.fill, 1, 0, itsRecord->shadeAmount1, itsRecord->shadeAmount2, R(r));
+  DrawShadedBarKept(c, &set.fill, 1, 0, itsRecord->shadeAmount1, itsRecord->shadeAmount2, R(r));
   c->SetLineWidth(1);
   c->SetStrokeColor(H(set.darkEdge));
   c->StrokeRect(host::Rect{r.left + 0.5, r.top + 0.5, r.right - r.left - 1.0, r.bottom - r.top - 1.0});

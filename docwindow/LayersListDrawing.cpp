@@ -22,6 +22,7 @@
 #include "platform/ThumbnailImage.h"
 #include "widgets/Appearance.h"
 #include "widgets/ChasingArrows.h"
+#include "widgets/ShadedBarKept.h"
 #include "widgets/CheckBox.h"
 #include "widgets/ControlMetrics.h"
 
@@ -522,7 +523,7 @@ void XLayersList::DrawRowBackground(const IntRect& row, ListRowColors* record, c
   c->SetStrokeColor(H(record->lineColor));
   if (row.left > 0) StrokeLine(c, row.left - 0.5, row.top, row.left - 0.5, row.bottom);
   StrokeLine(c, row.left - 0.5, row.top - 0.5, row.right - 0.5, row.top - 0.5);
-  DrawShadedBar(c, &set.fill, 0, 0, record->shadeAmount1, record->shadeAmount2, R(row));
+  DrawShadedBarKept(c, &set.fill, 0, 0, record->shadeAmount1, record->shadeAmount2, R(row));
   if (record->forDragImage != 0) {
     c->SetStrokeColor(H(record->dragFrameDark));
     c->StrokeRect(host::Rect{row.left + 0.5, row.top + 0.5, row.right - row.left - 1.0, row.bottom - row.top - 1.0});

@@ -14,6 +14,7 @@
 #include "host/headless/HeadlessPlatform.h"
 #include "widgets/ChasingArrows.h"
 #include "widgets/KeptPicture.h"
+#include "widgets/ShadedBarKept.h"
 
 namespace {
 
@@ -79,6 +80,37 @@ TEST_F(KeptPictureTest, ChasingArrowsGiveTheDrawnPixels) {
                                                   << colour.alpha << " side " << side << " frame " << frame;
           }
   EXPECT_EQ(compared, 2 * 2 * 4 * 9 * 8);
+}
+
+// Shaded bars of list rows and cells: every ramp direction and a plain
+// fill, opaque and translucent colours, at whole, fractional and negative
+// places, scales 1 and 2, against DrawShadedBar itself.
+TEST_F(KeptPictureTest, ShadedBarsGiveTheDrawnPixels) {
+  const host::Rect sizes[] = {{0, 0, 67, 79}, {0, 0, 120, 24}, {0, 0, 90, 57}, {0, 0, 5, 3}};
+  const ThemeRGBA colours[] = {{0.62, 0.71, 0.9, 1}, {0.3, 0.5, 0.2, 0.55}};
+  const std::pair<double, double> amounts[] = {{0.1, -0.2}, {-0.25, 0.3}, {0, 0.15}, {0, 0}};
+  const std::vector<std::pair<double, double>> places = {{0, 0}, {61, 0}, {3, 47}, {0.5, 0}, {30.25, 0.75},
+                                                          {-40, -13}, {-40.5, -13.25}};
+  int compared = 0;
+  for (host::PixelLayout layout : {host::PixelLayout::kOpaqueRGB, host::PixelLayout::kPremultipliedARGB})
+    for (double scale : {1.0, 2.0})
+      for (const ThemeRGBA& colour : colours)
+        for (const auto& [start, end] : amounts)
+          for (int direction = 0; direction < 6; ++direction) {
+            Target direct = MakeTarget(layout, scale, 50, 60);
+            Target kept = MakeTarget(layout, scale, 50, 60);
+            for (const host::Rect& size : sizes)
+              for (const auto& [dx, dy] : places) {
+                const host::Rect rect{dx, dy, size.width, size.height};
+                DrawShadedBar(direct.context.get(), &colour, direction, 0, start, end, rect);
+                DrawShadedBarKept(kept.context.get(), &colour, direction, 0, start, end, rect);
+              }
+            ++compared;
+            EXPECT_TRUE(SamePixels(direct, kept)) << "layout " << int(layout) << " scale " << scale << " alpha "
+                                                  << colour.alpha << " amounts " << start << "," << end
+                                                  << " direction " << direction;
+          }
+  EXPECT_EQ(compared, 2 * 2 * 2 * 4 * 6);
 }
 
 // Far down a long list (user places millions of units off, the device

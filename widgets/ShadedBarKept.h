@@ -1,0 +1,11 @@
+#pragma once
+// Shaded bars (DrawShadedBar) drawn from kept pictures: a bar's ramp is a
+// run of one-pixel rows, each filled once, so a picture of it made at the
+// device's own pixels and laid one to one gives the bar's pixels. Lists
+// draw the same few bars (one per colour set and size) row after row.
+#include "host/Graphics.h"
+#include "widgets/Appearance.h"
+
+// As DrawShadedBar; bars with edges and plain fills are drawn directly.
+void DrawShadedBarKept(host::GraphicsContext* context, const ThemeRGBA* base, int direction, int edges,
+                       double startAmount, double endAmount, const host::Rect& rect);
