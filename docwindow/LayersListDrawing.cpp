@@ -523,17 +523,18 @@ void XLayersList::DrawRowBackground(const IntRect& row, ListRowColors* record, c
   c->SetStrokeColor(H(record->lineColor));
   if (row.left > 0) StrokeLine(c, row.left - 0.5, row.top, row.left - 0.5, row.bottom);
   StrokeLine(c, row.left - 0.5, row.top - 0.5, row.right - 0.5, row.top - 0.5);
-  DrawShadedBarKept(c, &set.fill, 0, 0, record->shadeAmount1, record->shadeAmount2, R(row));
-  if (record->forDragImage != 0) {
-    c->SetStrokeColor(H(record->dragFrameDark));
-    c->StrokeRect(host::Rect{row.left + 0.5, row.top + 0.5, row.right - row.left - 1.0, row.bottom - row.top - 1.0});
-    if (record->appearanceDark != 0) {
-      c->SetStrokeColor(H(record->dragFrameLight));
-      c->StrokeRect(host::Rect{row.left - 0.5, row.top - 0.5, row.right - row.left + 1.0, row.bottom - row.top + 1.0});
-    }
-  } else {
+  if (record->forDragImage == 0) {
     // Light edge on the upper and left sides (the painter is y up).
-    StrokeCellEdges(&set.lightEdge, &set.darkEdge, &set.lightEdge, &set.darkEdge, c, false, R(row), nullptr);
+    DrawShadedBarWithEdgesKept(c, &set.fill, 0, record->shadeAmount1, record->shadeAmount2, R(row), &set.lightEdge,
+                               &set.darkEdge, &set.lightEdge, &set.darkEdge);
+    return;
+  }
+  DrawShadedBarKept(c, &set.fill, 0, 0, record->shadeAmount1, record->shadeAmount2, R(row));
+  c->SetStrokeColor(H(record->dragFrameDark));
+  c->StrokeRect(host::Rect{row.left + 0.5, row.top + 0.5, row.right - row.left - 1.0, row.bottom - row.top - 1.0});
+  if (record->appearanceDark != 0) {
+    c->SetStrokeColor(H(record->dragFrameLight));
+    c->StrokeRect(host::Rect{row.left - 0.5, row.top - 0.5, row.right - row.left + 1.0, row.bottom - row.top + 1.0});
   }
 }
 

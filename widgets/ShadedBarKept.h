@@ -9,3 +9,11 @@
 // As DrawShadedBar; bars with edges and plain fills are drawn directly.
 void DrawShadedBarKept(host::GraphicsContext* context, const ThemeRGBA* base, int direction, int edges,
                        double startAmount, double endAmount, const host::Rect& rect);
+
+// A row's or cell's background: the bar (edges 0) and then the four cell
+// edges StrokeCellEdges strokes inside it (left, top, bottom, right; null
+// for none). From a kept picture where the bar is opaque (the edges' partial
+// corner pixels then end opaque over it) and on whole units; else drawn.
+void DrawShadedBarWithEdgesKept(host::GraphicsContext* context, const ThemeRGBA* base, int direction,
+                                double startAmount, double endAmount, const host::Rect& rect, const ThemeRGBA* left,
+                                const ThemeRGBA* top, const ThemeRGBA* bottom, const ThemeRGBA* right);

@@ -12,6 +12,7 @@
 
 #include "host/Graphics.h"
 #include "host/headless/HeadlessPlatform.h"
+#include "platform/DrawingPrimitives.h"
 #include "widgets/ChasingArrows.h"
 #include "widgets/KeptPicture.h"
 #include "widgets/ShadedBarKept.h"
@@ -111,6 +112,44 @@ TEST_F(KeptPictureTest, ShadedBarsGiveTheDrawnPixels) {
                                                   << " direction " << direction;
           }
   EXPECT_EQ(compared, 2 * 2 * 2 * 4 * 6);
+}
+
+// Bars with their cell edges (opaque bars from the picture, translucent
+// ones drawn), and the context left with the pen the edges leave.
+TEST_F(KeptPictureTest, BarsWithEdgesGiveTheDrawnPixels) {
+  const host::Rect sizes[] = {{0, 0, 67, 79}, {0, 0, 120, 24}, {0, 0, 2, 2}};
+  const ThemeRGBA bases[] = {{0.62, 0.71, 0.9, 1}, {0.3, 0.5, 0.2, 0.55}};
+  const ThemeRGBA light{1, 1, 1, 0.5}, dark{0, 0, 0, 0.35}, solid{0.2, 0.1, 0.6, 1};
+  const ThemeRGBA* edgeSets[][4] = {{&light, &dark, &light, &dark}, {&solid, nullptr, &dark, nullptr}};
+  const std::vector<std::pair<double, double>> places = {{0, 0}, {61, 0}, {3, 47}, {-40, -13}, {10.5, 3}};
+  int compared = 0;
+  for (host::PixelLayout layout : {host::PixelLayout::kOpaqueRGB, host::PixelLayout::kPremultipliedARGB})
+    for (double scale : {1.0, 2.0})
+      for (const ThemeRGBA& base : bases)
+        for (const auto& edges : edgeSets)
+          for (int direction : {0, 1, 2}) {
+            Target direct = MakeTarget(layout, scale, 50, 60);
+            Target kept = MakeTarget(layout, scale, 50, 60);
+            for (const host::Rect& size : sizes)
+              for (const auto& [dx, dy] : places) {
+                const host::Rect rect{dx, dy, size.width, size.height};
+                DrawShadedBar(direct.context.get(), &base, direction, 0, 0.12, -0.2, rect);
+                StrokeCellEdges(edges[0], edges[1], edges[2], edges[3], direct.context.get(), false, rect, nullptr);
+                DrawShadedBarWithEdgesKept(kept.context.get(), &base, direction, 0.12, -0.2, rect, edges[0], edges[1],
+                                           edges[2], edges[3]);
+                // The pen as left, drawn with.
+                for (Target* t : {&direct, &kept}) {
+                  t->context->BeginPath();
+                  t->context->MoveTo(dx, dy + 0.5);
+                  t->context->LineTo(dx + 7, dy + 0.5);
+                  t->context->StrokePath();
+                }
+              }
+            ++compared;
+            EXPECT_TRUE(SamePixels(direct, kept)) << "layout " << int(layout) << " scale " << scale << " alpha "
+                                                  << base.alpha << " direction " << direction;
+          }
+  EXPECT_EQ(compared, 2 * 2 * 2 * 2 * 3);
 }
 
 // Far down a long list (user places millions of units off, the device
