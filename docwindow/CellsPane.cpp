@@ -26,6 +26,7 @@
 #include "host/Text.h"
 #include "platform/ThumbnailImage.h"
 #include "widgets/ChasingArrows.h"
+#include "widgets/KeptPicture.h"
 #include "widgets/ShadedBarKept.h"
 #include "elements/Element.h"
 #include "framework/PopupMenu.h"
@@ -295,6 +296,7 @@ void XSPane::DrawContent(const IntRect& rect) {
     if (first != nullptr && first->GetLayer() == layer) DrawAncestorLinks(first);
     c->RestoreGState();
     layer->DrawDependantCells(nullptr);
+    FlushCellBackground();
     itsRecord = nullptr;
   }
   c->RestoreGState();
@@ -346,7 +348,21 @@ void XSPane::DrawCellBackground(ElementCell cell) {
   const IntRect r = CellRectAt(cell);
   IntRect common;
   if (!IntersectIntRects(r, itsDrawArea, &common)) return;
-  host::GraphicsContext* c = itsRecord->context;
+  // Held for the cell drawn next, which may draw it with its bar in one
+  // picture; anything else draws it first.
+  FlushCellBackground();
+  itsPendingBackground = cell;
+  itsBackgroundPending = true;
+}
+
+void XSPane::FlushCellBackground() {
+  if (!itsBackgroundPending) return;
+  itsBackgroundPending = false;
+  if (itsRecord != nullptr && itsRecord->context != nullptr)
+    PaintCellBackground(itsRecord->context, CellRectAt(itsPendingBackground));
+}
+
+void XSPane::PaintCellBackground(host::GraphicsContext* c, const IntRect& r) {
   c->SaveGState();
   c->SetShadowWithColor(1, -1, 3, host::RGBA{0, 0, 0, 0.33});
   c->SetFillColor(host::RGBA{0, 0, 0, 0.75});
@@ -359,12 +375,25 @@ void XSPane::DrawCellBackground(ElementCell cell) {
 }
 
 void XSPane::DrawCell(ElementCell cell) {
-  if (itsRecord == nullptr || itsRecord->context == nullptr || itsDoc == nullptr || cell.column <= 0) return;
+  // The background held for this cell, or another's to be drawn now.
+  const bool background = itsBackgroundPending && itsPendingBackground.column == cell.column &&
+                          itsPendingBackground.row == cell.row;
+  if (!background) FlushCellBackground();
+  if (itsRecord == nullptr || itsRecord->context == nullptr || itsDoc == nullptr || cell.column <= 0) {
+    FlushCellBackground();
+    return;
+  }
   const IntRect r = CellRectAt(cell);
   IntRect common;
-  if (!IntersectIntRects(r, itsDrawArea, &common)) return;
+  if (!IntersectIntRects(r, itsDrawArea, &common)) {
+    FlushCellBackground();
+    return;
+  }
   XElement* e = ElementAtCell(cell);
-  if (e == nullptr || e->GetLayer() != itsDoc->itsCurrentLayer) return;
+  if (e == nullptr || e->GetLayer() != itsDoc->itsCurrentLayer) {
+    FlushCellBackground();
+    return;
+  }
   ++itsCellsDrawn;
   host::GraphicsContext* c = itsRecord->context;
   XElement* layer = e->GetLayer();
@@ -375,10 +404,40 @@ void XSPane::DrawCell(ElementCell cell) {
                                           : itsDoc->GetFirstSelected() == e     ? itsRecord->primary
                                           : itsDoc->IsSecondarySelected(e) ? itsRecord->secondary
                                                                             : itsRecord->normal;
-  DrawShadedBarKept(c, &set.fill, 1, 0, itsRecord->shadeAmount1, itsRecord->shadeAmount2, R(r));
-  c->SetLineWidth(1);
-  c->SetStrokeColor(H(set.darkEdge));
-  c->StrokeRect(host::Rect{r.left + 0.5, r.top + 0.5, r.right - r.left - 1.0, r.bottom - r.top - 1.0});
+  const double shade1 = itsRecord->shadeAmount1, shade2 = itsRecord->shadeAmount2;
+  auto frame = [&](host::GraphicsContext* g) {
+    g->SetLineWidth(1);
+    g->SetStrokeColor(H(set.darkEdge));
+    g->StrokeRect(host::Rect{r.left + 0.5, r.top + 0.5, r.right - r.left - 1.0, r.bottom - r.top - 1.0});
+  };
+  // Shadow, bar and frame from one kept picture where the bar is opaque
+  // (inside the cell every pixel ends opaque, around it the shadow alone
+  // is painted, once) and the picture stands wholly inside the area drawn
+  // (a shadow cut by the area's edge is blurred from less of the cell).
+  IntRect around = r;
+  InsetIntRect(around, -kCellShadowReach, -kCellShadowReach);
+  IntRect inside;
+  const bool whole = IntersectIntRects(around, itsDrawArea, &inside) && inside.left == around.left &&
+                     inside.top == around.top && inside.right == around.right && inside.bottom == around.bottom;
+  if (itsKeepsCellPictures && background && whole && set.fill.alpha == 1) {
+    itsBackgroundPending = false;
+    static KeptPictures cells(256);
+    PictureKey key;
+    AddShadedBarToKey(&key, &set.fill, 1, shade1, shade2, R(r));
+    key.Add(set.darkEdge.red).Add(set.darkEdge.green).Add(set.darkEdge.blue).Add(set.darkEdge.alpha);
+    cells.Draw(c, R(around), key, [&](host::GraphicsContext* g) {
+      PaintCellBackground(g, r);
+      DrawShadedBar(g, &set.fill, 1, 0, shade1, shade2, R(r));
+      frame(g);
+    });
+    // The pen as the frame leaves it.
+    c->SetLineWidth(1);
+    c->SetStrokeColor(H(set.darkEdge));
+  } else {
+    FlushCellBackground();
+    DrawShadedBarKept(c, &set.fill, 1, 0, shade1, shade2, R(r));
+    frame(c);
+  }
   // The target of a drag: a 2-px frame 1 px inside the edge.
   if (itsDropTarget == e && !dragImage) {
     c->SetLineWidth(2);

@@ -122,6 +122,9 @@ class XSPane : public CPanorama, public CDragObject {
   // The walks pass by subtrees outside the area (on); off, every element is
   // walked, as the tests compare.
   void SetSkipsOutsideSubtrees(bool on) { itsSkipsOutside = on; }
+  // A wholly visible cell's shadow, bar and frame come from one kept
+  // picture (on); off, they are drawn each time, as the tests compare.
+  void SetKeepsCellPictures(bool on) { itsKeepsCellPictures = on; }
   // ---- The mouse.
   // The element whose cell holds the point, or null.
   XElement* HitElementInCurrentLayer(const IntPoint& point) const;
@@ -233,6 +236,15 @@ class XSPane : public CPanorama, public CDragObject {
   std::vector<KeptImage> itsImages;
   const void* itsImagesApp = nullptr;
   const XCachedCGImage* CachedImage(int32_t id);
+  // A cell's background (its shadow and underlay), held from the walk's
+  // background request until the cell itself is drawn.
+  bool itsKeepsCellPictures = true;
+  bool itsBackgroundPending = false;
+  ElementCell itsPendingBackground{};
+  void FlushCellBackground();
+  void PaintCellBackground(host::GraphicsContext* c, const IntRect& r);
+  // How far a cell's shadow reaches beyond it (offset, blur and margin).
+  static constexpr int32_t kCellShadowReach = 8;
 };
 
 namespace docwindow {

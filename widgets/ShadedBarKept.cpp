@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "platform/DrawingPrimitives.h"
-#include "widgets/KeptPicture.h"
 
 namespace {
 
@@ -12,17 +11,6 @@ bool OnWholeUnits(const host::Rect& rect) {
          rect.height == std::floor(rect.height) && rect.width > 0 && rect.height > 0;
 }
 
-// The rows are laid from whole units (truncated toward zero) at the far end
-// and the middle: their offsets from the bar's start, which differ on either
-// side of zero, make the bar's place part of the key (the picture itself is
-// kept per fraction of a device pixel).
-void AddBarToKey(PictureKey* key, const ThemeRGBA* base, int direction, double startAmount, double endAmount,
-                 const host::Rect& rect) {
-  key->Add(base->red).Add(base->green).Add(base->blue).Add(base->alpha).Add(direction);
-  key->Add(startAmount).Add(endAmount).Add(rect.width).Add(rect.height);
-  key->Add(std::trunc(rect.x + rect.width) - rect.x).Add(std::trunc(rect.x + rect.width / 2) - rect.x);
-  key->Add(std::trunc(rect.y + rect.height) - rect.y).Add(std::trunc(rect.y + rect.height / 2) - rect.y);
-}
 
 void AddColourToKey(PictureKey* key, const ThemeRGBA* colour) {
   if (colour == nullptr) {
@@ -39,6 +27,18 @@ KeptPictures& Bars() {
 
 }  // namespace
 
+// The rows are laid from whole units (truncated toward zero) at the far end
+// and the middle: their offsets from the bar's start, which differ on either
+// side of zero, make the bar's place part of the key (the picture itself is
+// kept per fraction of a device pixel).
+void AddShadedBarToKey(PictureKey* key, const ThemeRGBA* base, int direction, double startAmount, double endAmount,
+                       const host::Rect& rect) {
+  key->Add(base->red).Add(base->green).Add(base->blue).Add(base->alpha).Add(direction);
+  key->Add(startAmount).Add(endAmount).Add(rect.width).Add(rect.height);
+  key->Add(std::trunc(rect.x + rect.width) - rect.x).Add(std::trunc(rect.x + rect.width / 2) - rect.x);
+  key->Add(std::trunc(rect.y + rect.height) - rect.y).Add(std::trunc(rect.y + rect.height / 2) - rect.y);
+}
+
 void DrawShadedBarKept(host::GraphicsContext* context, const ThemeRGBA* base, int direction, int edges,
                        double startAmount, double endAmount, const host::Rect& rect) {
   if (context == nullptr || base == nullptr) return;
@@ -51,7 +51,7 @@ void DrawShadedBarKept(host::GraphicsContext* context, const ThemeRGBA* base, in
   }
   PictureKey key;
   key.Add(0);  // a bar alone
-  AddBarToKey(&key, base, direction, startAmount, endAmount, rect);
+  AddShadedBarToKey(&key, base, direction, startAmount, endAmount, rect);
   Bars().Draw(context, rect, key, [&](host::GraphicsContext* c) {
     DrawShadedBar(c, base, direction, edges, startAmount, endAmount, rect);
   });
@@ -68,7 +68,7 @@ void DrawShadedBarWithEdgesKept(host::GraphicsContext* context, const ThemeRGBA*
   }
   PictureKey key;
   key.Add(1);  // a bar with edges
-  AddBarToKey(&key, base, direction, startAmount, endAmount, rect);
+  AddShadedBarToKey(&key, base, direction, startAmount, endAmount, rect);
   for (const ThemeRGBA* colour : {left, top, bottom, right}) AddColourToKey(&key, colour);
   Bars().Draw(context, rect, key, [&](host::GraphicsContext* c) {
     DrawShadedBar(c, base, direction, 0, startAmount, endAmount, rect);

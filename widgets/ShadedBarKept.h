@@ -4,6 +4,7 @@
 // device's own pixels and laid one to one gives the bar's pixels. Lists
 // draw the same few bars (one per colour set and size) row after row.
 #include "host/Graphics.h"
+#include "widgets/KeptPicture.h"
 #include "widgets/Appearance.h"
 
 // As DrawShadedBar; bars with edges and plain fills are drawn directly.
@@ -17,3 +18,9 @@ void DrawShadedBarKept(host::GraphicsContext* context, const ThemeRGBA* base, in
 void DrawShadedBarWithEdgesKept(host::GraphicsContext* context, const ThemeRGBA* base, int direction,
                                 double startAmount, double endAmount, const host::Rect& rect, const ThemeRGBA* left,
                                 const ThemeRGBA* top, const ThemeRGBA* bottom, const ThemeRGBA* right);
+
+// What a kept picture of DrawShadedBar(base, direction, 0, start, end, rect)
+// depends on, added to its key: the colour, direction, amounts and size,
+// and the offsets of its whole-unit rows from the bar's start.
+void AddShadedBarToKey(PictureKey* key, const ThemeRGBA* base, int direction, double startAmount, double endAmount,
+                       const host::Rect& rect);

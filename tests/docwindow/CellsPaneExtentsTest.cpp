@@ -77,8 +77,9 @@ class CellsPaneExtentsTest : public AppTest {
     pane->UpdateBoundsFromTree();
   }
   // The area drawn through the view, with or without passing by subtrees.
-  std::vector<uint8_t> Draw(const IntRect& area, bool skipping) {
+  std::vector<uint8_t> Draw(const IntRect& area, bool skipping, bool pictures = true) {
     pane->SetSkipsOutsideSubtrees(skipping);
+    pane->SetKeepsCellPictures(pictures);
     auto bitmap = host::Bitmap::Create(kSide, kSide, host::PixelLayout::kPremultipliedARGB);
     {
       host::GraphicsContext context(*bitmap);
@@ -160,6 +161,34 @@ TEST_F(CellsPaneExtentsTest, EachEditIsDrawnAsTheFullWalkDrawsIt) {
   Draw(whole, true);
   EXPECT_GT(pane->GetCellsDrawn(), 0);
   EXPECT_LT(pane->GetCellsDrawn(), 5 * 7 + 2);
+}
+
+// A wholly visible cell's shadow, bar and frame come from one kept picture:
+// byte for byte what drawing them gives, for every preview size, selected
+// cells (their own colours), cells cut by the update's edge and a dropped-on
+// cell's frame.
+TEST_F(CellsPaneExtentsTest, CellPicturesDrawWhatTheCellsDraw) {
+  IntRect whole, part, sliver;
+  SetIntRect(whole, 0, 0, kSide, kSide);
+  SetIntRect(part, 37, 50, 251, 171);  // cuts cells and their shadows
+  SetIntRect(sliver, 100, 0, 103, kSide);
+  doc->SelectOnly(Leaf(0, 1, 1));
+  doc->SelectSecond(Leaf(0, 2, 1));
+  int compared = 0;
+  for (int32_t type : {0, 2, 3})
+    for (int32_t local : {0, 1}) {
+      doc->itsDocInfo.ThumbnailType = type;
+      doc->itsDocInfo.LocalDetails = local;
+      pane->UpdateCellMetrics();
+      Renumber(kTreeNumberingTopAligned);
+      for (const IntRect& area : {whole, part, sliver}) {
+        const std::vector<uint8_t> drawn = Draw(area, true, false);
+        const std::vector<uint8_t> kept = Draw(area, true, true);
+        ++compared;
+        EXPECT_TRUE(drawn == kept) << "preview size " << type << " details " << local << " area " << area.left;
+      }
+    }
+  EXPECT_EQ(compared, 3 * 2 * 3);
 }
 
 }  // namespace
