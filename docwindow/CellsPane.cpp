@@ -14,6 +14,7 @@
 #include "document/UndoObject.h"
 #include "document/GodFather.h"
 #include "elements/ElementTrees.h"
+#include "elements/ListRowsStamp.h"
 #include "foundation/PtrArray.h"
 #include "foundation/StringHandler.h"
 #include "foundation/ResStrings.h"
@@ -327,7 +328,23 @@ IntRect XSPane::CellRectAt(ElementCell cell) const {
 }
 
 XElement* XSPane::ElementAtCell(ElementCell cell) const {
-  for (XElement* top : TopElements()) {
+  // While the kept extents hold, a top element whose subtree has no cell at
+  // the position (nor one row above it, whose cell reaches down into it) is
+  // passed by: its search would find nothing.
+  const bool kept = itsDoc != nullptr && itsSkipsOutside && itsCellExtentsLayer != nullptr &&
+                    static_cast<const XElement*>(itsDoc->itsCurrentLayer) == itsCellExtentsLayer &&
+                    GetListRowsStamp() == itsCellExtentsStamp;
+  // (The layer's dependants as kept with the extents: the same list while
+  // the counter stands still.)
+  for (XElement* top : kept ? itsKeptTops : TopElements()) {
+    if (kept) {
+      const auto found = itsCellExtents.find(top);
+      if (found != itsCellExtents.end()) {
+        const CellExtent& x = found->second;
+        if (cell.column < x.minColumn || cell.column > x.maxColumn || cell.row < x.minRow || cell.row - 1 > x.maxRow)
+          continue;
+      }
+    }
     for (int32_t mode : {kTreeNumberingCentred, kTreeNumberingTopAligned}) {
       XElement* e = top->FindElementAtCell(cell.column, cell.row, mode);
       if (e != nullptr && e->CellColumn == cell.column && e->CellRow == cell.row) return e;

@@ -222,6 +222,7 @@ class XSPane : public CPanorama, public CDragObject {
   void KeepCellExtents(const XElement* layer);
   bool GatherCellExtent(const XElement* element, CellExtent* out);
   std::unordered_map<const XElement*, CellExtent> itsCellExtents;
+  std::vector<XElement*> itsKeptTops;  // the layer's dependants, in order, as the extents were kept
   uint64_t itsCellExtentsStamp = 0;
   const XElement* itsCellExtentsLayer = nullptr;
   bool itsSkipsOutside = true;

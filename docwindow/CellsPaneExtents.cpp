@@ -24,13 +24,17 @@ void XSPane::KeepCellExtents(const XElement* layer) {
   const uint64_t stamp = GetListRowsStamp();
   if (layer == itsCellExtentsLayer && stamp == itsCellExtentsStamp) return;
   itsCellExtents.clear();
+  itsKeptTops.clear();
   itsCellExtentsLayer = layer;
   itsCellExtentsStamp = stamp;
   if (layer == nullptr || layer->itsDependants == nullptr) return;
   const CPtrArray<XElement>& top = *layer->itsDependants;
   for (int32_t i = 1; i <= top.GetCount(); ++i) {
     CellExtent ignored{};
-    if (const XElement* d = top.GetItem(i)) GatherCellExtent(d, &ignored);
+    if (XElement* d = top.GetItem(i)) {
+      itsKeptTops.push_back(d);
+      GatherCellExtent(d, &ignored);
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 // links.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -155,6 +156,16 @@ TEST_F(CellsPaneExtentsTest, EachEditIsDrawnAsTheFullWalkDrawsIt) {
         before = walked;
       }
     }
+    // The element at each tree position, found through the kept extents
+    // (the last drawing kept them) and by the full search.
+    std::vector<XElement*> kept, searched;
+    for (int32_t column = 0; column <= 5; ++column)
+      for (int32_t row = -3; row <= 60; ++row) kept.push_back(pane->ElementAtCell(ElementCell{column, row}));
+    pane->SetSkipsOutsideSubtrees(false);
+    for (int32_t column = 0; column <= 5; ++column)
+      for (int32_t row = -3; row <= 60; ++row) searched.push_back(pane->ElementAtCell(ElementCell{column, row}));
+    EXPECT_TRUE(kept == searched) << e.name;
+    EXPECT_GT(std::count_if(kept.begin(), kept.end(), [](XElement* x) { return x != nullptr; }), 20) << e.name;
   }
   // Over the whole pane fewer cells than elements are drawn: the far bases
   // are out of view.
