@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -31,6 +32,24 @@ bool WholePixelScale(double s) { return s == 1 || s == -1 || s == 2 || s == -2; 
 // same device coordinates. The bound keeps the device rectangle's corners
 // (scale 2 times the area plus the translation) inside 32-bit integers.
 constexpr double kFarthestPlace = double(1 << 28);
+
+// The picture, as an opaque image where every pixel came out opaque: laid
+// over a target it then replaces the pixels (the same bytes as compositing
+// pixels of full alpha) without blending each one.
+host::Image OpaqueOrAsDrawn(const host::Bitmap& bitmap) {
+  const int width = bitmap.GetWidth(), height = bitmap.GetHeight(), stride = bitmap.GetStride();
+  const uint8_t* data = bitmap.GetData();
+  for (int y = 0; y < height; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
+    for (int x = 0; x < width; ++x)
+      if ((row[x] >> 24) != 0xFF) return bitmap.Snapshot();
+  }
+  std::unique_ptr<host::Bitmap> opaque = host::Bitmap::Create(width, height, host::PixelLayout::kOpaqueRGB);
+  if (opaque == nullptr || opaque->GetStride() != stride) return bitmap.Snapshot();
+  std::memcpy(opaque->GetData(), data, size_t(stride) * size_t(height));
+  opaque->MarkDirty();
+  return opaque->Snapshot();
+}
 
 }  // namespace
 
@@ -78,7 +97,7 @@ void KeptPictures::Draw(host::GraphicsContext* context, const host::Rect& area, 
       draw(&picture);
       picture.Flush();
     }
-    image = bitmap->Snapshot();
+    image = OpaqueOrAsDrawn(*bitmap);
     std::lock_guard<std::mutex> hold(itsStore->lock);
     if (itsStore->images.size() >= itsCapacity) itsStore->images.clear();
     itsStore->images.emplace(placed.Bytes(), image);
