@@ -19,6 +19,14 @@
 // whole length: 1.6x (1.05x before: the large list's walk past the layers
 // above the view, one by one by their kept heights, costs the same as
 // before, but now weighs against a cheaper row drawing).
+// Now (release, headless, a loaded machine): a step 1.43-1.55x (was 3.4-3.5x)
+// and the whole length 1.07-1.20x (was 1.6x). The whole length was not the
+// walk: rows millions of units down the long list were past the kept
+// pictures' limit of place and drew their chasing arrows afresh (the limit
+// is now far beyond any list, the pictures exact at any whole-pixel offset).
+// A step got cheaper from kept name layouts that are really kept (the text
+// engine renewed every layout at each draw) and each row's bar and cell
+// edges laid from one kept picture (opaque pictures laid without blending).
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <pango/pangocairo.h>
