@@ -14,6 +14,7 @@
 #include "document/UndoObject.h"
 #include "document/GodFather.h"
 #include "elements/ElementTrees.h"
+#include "elements/ElementWalks.h"
 #include "elements/ListRowsStamp.h"
 #include "foundation/PtrArray.h"
 #include "foundation/StringHandler.h"
@@ -283,6 +284,8 @@ void XSPane::DrawContent(const IntRect& rect) {
   XElement* layer = itsDoc != nullptr ? itsDoc->itsCurrentLayer : nullptr;
   if (layer != nullptr) {
     if (itsSkipsOutside) KeepCellExtents(layer);
+    itsSpans.clear();
+    itsSpansKept = itsSkipsOutside;
     itsRecord = &record;
     // The links, kept off the cells: the frame less every cell, even-odd.
     c->SaveGState();
@@ -298,6 +301,8 @@ void XSPane::DrawContent(const IntRect& rect) {
     c->RestoreGState();
     layer->DrawDependantCells(nullptr);
     FlushCellBackground();
+    itsSpansKept = false;
+    itsSpans.clear();
     itsRecord = nullptr;
   }
   c->RestoreGState();
@@ -336,6 +341,10 @@ XElement* XSPane::ElementAtCell(ElementCell cell) const {
                     GetListRowsStamp() == itsCellExtentsStamp;
   // (The layer's dependants as kept with the extents: the same list while
   // the counter stands still.)
+  // In a drawing over a tree far from the walks' depth limit (so that no
+  // walk is cut short in either form), the pane's own search with spans
+  // counted once.
+  const bool spans = kept && itsSpansKept && itsKeptDepth * 3 + 64 < kMaxTreeDepth;
   for (XElement* top : kept ? itsKeptTops : TopElements()) {
     if (kept) {
       const auto found = itsCellExtents.find(top);
@@ -346,7 +355,8 @@ XElement* XSPane::ElementAtCell(ElementCell cell) const {
       }
     }
     for (int32_t mode : {kTreeNumberingCentred, kTreeNumberingTopAligned}) {
-      XElement* e = top->FindElementAtCell(cell.column, cell.row, mode);
+      XElement* e = spans ? FindCellIn(top, cell.column, cell.row, mode)
+                          : top->FindElementAtCell(cell.column, cell.row, mode);
       if (e != nullptr && e->CellColumn == cell.column && e->CellRow == cell.row) return e;
     }
   }

@@ -220,7 +220,15 @@ class XSPane : public CPanorama, public CDragObject {
     int32_t minColumn, maxColumn, minRow, maxRow;
   };
   void KeepCellExtents(const XElement* layer);
-  bool GatherCellExtent(const XElement* element, CellExtent* out);
+  bool GatherCellExtent(const XElement* element, CellExtent* out, int32_t depth);
+  int32_t itsKeptDepth = 0;  // the deepest element met in keeping the extents
+  // During a drawing (the tree stands still), the search of FindElementAtCell
+  // with each element's span counted once: the search asks every element on
+  // its way for its span, itself a walk of the element's subtree.
+  bool itsSpansKept = false;
+  mutable std::unordered_map<const XElement*, int32_t> itsSpans;
+  int32_t SpanOf(const XElement* element) const;
+  XElement* FindCellIn(const XElement* element, int32_t column, int32_t row, int32_t mode) const;
   std::unordered_map<const XElement*, CellExtent> itsCellExtents;
   std::vector<XElement*> itsKeptTops;  // the layer's dependants, in order, as the extents were kept
   uint64_t itsCellExtentsStamp = 0;

@@ -16,6 +16,7 @@
 #include "document/Doc.h"
 #include "document/GodFather.h"
 #include "elements/Element.h"
+#include "elements/ElementTrees.h"
 #include "elements/ElementWalks.h"
 #include "elements/ListRowsStamp.h"
 #include "foundation/PtrArray.h"
@@ -25,6 +26,7 @@ void XSPane::KeepCellExtents(const XElement* layer) {
   if (layer == itsCellExtentsLayer && stamp == itsCellExtentsStamp) return;
   itsCellExtents.clear();
   itsKeptTops.clear();
+  itsKeptDepth = 0;
   itsCellExtentsLayer = layer;
   itsCellExtentsStamp = stamp;
   if (layer == nullptr || layer->itsDependants == nullptr) return;
@@ -33,14 +35,15 @@ void XSPane::KeepCellExtents(const XElement* layer) {
     CellExtent ignored{};
     if (XElement* d = top.GetItem(i)) {
       itsKeptTops.push_back(d);
-      GatherCellExtent(d, &ignored);
+      GatherCellExtent(d, &ignored, 1);
     }
   }
 }
 
-bool XSPane::GatherCellExtent(const XElement* element, CellExtent* out) {
+bool XSPane::GatherCellExtent(const XElement* element, CellExtent* out, int32_t depth) {
   TreeDepthGuard guard;
   if (guard.TooDeep()) return false;
+  itsKeptDepth = std::max(itsKeptDepth, depth);
   CellExtent x{element->CellColumn, element->CellColumn, element->CellRow, element->CellRow};
   auto take = [&x](const CellExtent& o) {
     x.minColumn = std::min(x.minColumn, o.minColumn);
@@ -57,7 +60,7 @@ bool XSPane::GatherCellExtent(const XElement* element, CellExtent* out) {
       const XElement* d = list->GetItem(i);
       if (d == nullptr) continue;
       CellExtent dx{};
-      if (GatherCellExtent(d, &dx))
+      if (GatherCellExtent(d, &dx, depth + 1))
         take(dx);
       else
         bounded = false;
@@ -89,4 +92,30 @@ bool XSPane::IsSubtreeOutsideDrawArea(const XElement* element) const {
   const int32_t right = std::max(low.h, high.h) + margin, bottom = std::max(low.v, high.v) + margin;
   return right < itsDrawArea.left || left > itsDrawArea.right || bottom < itsDrawArea.top ||
          top > itsDrawArea.bottom;
+}
+
+int32_t XSPane::SpanOf(const XElement* element) const {
+  const auto found = itsSpans.find(element);
+  if (found != itsSpans.end()) return found->second;
+  const int32_t span = element->GetCellSpan();
+  itsSpans.emplace(element, span);
+  return span;
+}
+
+// XElement::FindElementAtCell step for step, the spans taken from SpanOf.
+XElement* XSPane::FindCellIn(const XElement* element, int32_t column, int32_t row, int32_t mode) const {
+  TreeDepthGuard guard;
+  if (guard.TooDeep()) return nullptr;
+  const int32_t span = SpanOf(element);
+  if (mode == kTreeNumberingCentred && (row > element->CellRow + span || row < element->CellRow - span)) return nullptr;
+  if (mode == kTreeNumberingTopAligned && (row < element->CellRow || row > element->CellRow + 2 * span)) return nullptr;
+  if ((row == element->CellRow || row == element->CellRow + 1) && column == element->CellColumn)
+    return const_cast<XElement*>(element);
+  XElement* found = nullptr;
+  if (const CPtrArray<XElement>* list = element->itsDependants) {
+    for (int32_t i = 1; i <= list->GetCount() && found == nullptr; ++i) {
+      if (const XElement* d = list->GetItem(i)) found = FindCellIn(d, column, row, mode);
+    }
+  }
+  return found;
 }

@@ -142,6 +142,10 @@ TEST_F(CellsPaneExtentsTest, EachEditIsDrawnAsTheFullWalkDrawsIt) {
          Renumber(kTreeNumberingCentred);
        }},
   };
+  // Selected cells take their own colours: a cell drawn for the wrong
+  // element shows.
+  doc->SelectOnly(Leaf(0, 2, 1));
+  doc->SelectSecond(bases[2]);
   std::vector<uint8_t> before;
   for (const auto& e : edits) {
     e.edit();
