@@ -53,17 +53,22 @@ host::Image OpaqueOrAsDrawn(const host::Bitmap& bitmap) {
 
 }  // namespace
 
+bool KeptPictures::Applies(const host::GraphicsContext* context, const host::Rect& area) {
+  if (context == nullptr) return false;
+  const host::AffineTransform device = context->GetUserSpaceToDeviceTransform();
+  return device.b == 0 && device.c == 0 && WholePixelScale(device.a) && WholePixelScale(device.d) &&
+         device.tx == std::floor(device.tx) && device.ty == std::floor(device.ty) &&
+         std::fabs(device.tx) < kFarthestPlace && std::fabs(device.ty) < kFarthestPlace &&
+         std::fabs(area.x) < kFarthestPlace && std::fabs(area.y) < kFarthestPlace && area.width > 0 &&
+         area.height > 0 && area.width < 4096 && area.height < 4096 && context->GetAlpha() == 1 &&
+         context->GetBlendMode() == host::BlendMode::kNormal && !context->HasShadow();
+}
+
 void KeptPictures::Draw(host::GraphicsContext* context, const host::Rect& area, const PictureKey& key,
                         const std::function<void(host::GraphicsContext*)>& draw) {
   if (context == nullptr) return;
   const host::AffineTransform device = context->GetUserSpaceToDeviceTransform();
-  const bool plain = device.b == 0 && device.c == 0 && WholePixelScale(device.a) && WholePixelScale(device.d) &&
-                     device.tx == std::floor(device.tx) && device.ty == std::floor(device.ty) &&
-                     std::fabs(device.tx) < kFarthestPlace && std::fabs(device.ty) < kFarthestPlace &&
-                     std::fabs(area.x) < kFarthestPlace && std::fabs(area.y) < kFarthestPlace && area.width > 0 && area.height > 0 && area.width < 4096 &&
-                     area.height < 4096 && context->GetAlpha() == 1 &&
-                     context->GetBlendMode() == host::BlendMode::kNormal && !context->HasShadow();
-  if (!plain) {
+  if (!Applies(context, area)) {
     draw(context);
     return;
   }

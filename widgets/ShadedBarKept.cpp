@@ -1,6 +1,7 @@
 #include "widgets/ShadedBarKept.h"
 
 #include <cmath>
+#include <string>
 
 #include "platform/DrawingPrimitives.h"
 
@@ -60,20 +61,36 @@ void DrawShadedBarKept(host::GraphicsContext* context, const ThemeRGBA* base, in
 void DrawShadedBarWithEdgesKept(host::GraphicsContext* context, const ThemeRGBA* base, int direction,
                                 double startAmount, double endAmount, const host::Rect& rect, const ThemeRGBA* left,
                                 const ThemeRGBA* top, const ThemeRGBA* bottom, const ThemeRGBA* right) {
-  if (context == nullptr || base == nullptr) return;
+  DrawShadedBarWithEdgesKept(context, base, direction, startAmount, endAmount, rect, left, top, bottom, right,
+                             PictureKey(), nullptr);
+}
+
+bool DrawShadedBarWithEdgesKept(host::GraphicsContext* context, const ThemeRGBA* base, int direction,
+                                double startAmount, double endAmount, const host::Rect& rect, const ThemeRGBA* left,
+                                const ThemeRGBA* top, const ThemeRGBA* bottom, const ThemeRGBA* right,
+                                const PictureKey& overKey, const std::function<void(host::GraphicsContext*)>& over) {
+  if (context == nullptr || base == nullptr) return false;
   if (base->alpha != 1 || !OnWholeUnits(rect)) {
     DrawShadedBar(context, base, direction, 0, startAmount, endAmount, rect);
     StrokeCellEdges(left, top, bottom, right, context, false, rect, nullptr);
-    return;
+    if (over) over(context);
+    return over != nullptr;
   }
   PictureKey key;
-  key.Add(1);  // a bar with edges
+  key.Add(over ? 2 : 1);  // a bar with edges, and more
   AddShadedBarToKey(&key, base, direction, startAmount, endAmount, rect);
   for (const ThemeRGBA* colour : {left, top, bottom, right}) AddColourToKey(&key, colour);
+  key.Add(overKey.Bytes().size());
+  const std::string& more = overKey.Bytes();
+  for (char byte : more) key.Add(byte);
+  bool direct = false;
   Bars().Draw(context, rect, key, [&](host::GraphicsContext* c) {
     DrawShadedBar(c, base, direction, 0, startAmount, endAmount, rect);
     StrokeCellEdges(left, top, bottom, right, c, false, rect, nullptr);
+    if (over) over(c);
+    direct = c == context;
   });
+  if (direct && over) return true;
   // The context left as the edges' strokes leave it: a pen of 1 in the last
   // edge's colour.
   context->SetLineWidth(1);
@@ -82,4 +99,5 @@ void DrawShadedBarWithEdgesKept(host::GraphicsContext* context, const ThemeRGBA*
     SetCGStrokeColorRGBA(context, colour);
     break;
   }
+  return false;
 }
