@@ -13,7 +13,7 @@
 // with other work.
 //
 // Measured (release, headless, a loaded machine): compositing normal
-// 1.14-1.28x (was 2.1-2.6x) and plus-darker 1.75-2.4x (was 4.75-6x): a
+// 1.03-1.34x (was 2.1-2.6x) and plus-darker 1.75-2.4x (was 4.75-6x): a
 // composite no longer copies the whole target world into a drawing bitmap
 // and back; each target pixel is converted, blended and converted back in
 // one pass straight from the source's snapshot (plus-darker in 16-bit
