@@ -32,6 +32,18 @@
 // with a change counter over the dependants lists, the cell numbers and the
 // second-ancestor and directive links (the numbers alone are stale between an
 // edit and the next renumbering).
+// Now (release, headless, a loaded machine): 1.36-1.39x the anchor (was
+// 7.0-7.8x) and 50,000 against 5,000 1.10-1.17x (was 6.1-6.6x). The walks
+// pass by subtrees whose kept cell extents miss the area (kept while the
+// element change counter stands still); a cell's element is looked for only
+// under the top elements whose extent can hold it, with each span counted
+// once per drawing; a wholly visible cell's shadow, bar and frame come from
+// one kept picture, its texts from kept layouts (laid out once now, not at
+// every draw), its missing preview's arrows from a kept picture and its
+// images from the pane's own table. What remains over the anchor: the
+// shadows of cells cut by the area's edge (blurred from what the area
+// shows), the cells' icons, swatches and frames, and the walks down to the
+// visible cells.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <pango/pangocairo.h>

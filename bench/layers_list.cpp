@@ -19,6 +19,20 @@
 // whole length: 1.6x (1.05x before: the large list's walk past the layers
 // above the view, one by one by their kept heights, costs the same as
 // before, but now weighs against a cheaper row drawing).
+// Now (release, headless, a loaded machine): a step 1.05-1.15x (was
+// 3.4-3.5x), 10,000 layers against 1,000 at the same positions 1.00-1.02x
+// and over the whole length 1.16-1.26x (was 1.6x). Most of the whole
+// length's 1.6x was not the walk: rows millions of units down the long list
+// were past the kept pictures' limit of place and drew their chasing arrows
+// afresh (the limit is now far beyond any list; the pictures are exact at
+// any whole-pixel offset). What is left there is the walk's first
+// measurement of each layer passed (its chain, cold), 25 layers a step
+// against 2.5: a table of layer tops kept by the change counter would
+// need layer expansion and the document's layer list noted by it too.
+// A step got cheaper from kept name layouts that are really kept (the text
+// engine renewed every layout at each draw) and each row's bar, cell edges
+// and thumbnail frame with its arrows laid from one kept picture (opaque
+// pictures laid without blending).
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <pango/pangocairo.h>

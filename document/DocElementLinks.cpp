@@ -4,6 +4,7 @@
 #include "document/Doc.h"
 #include "document/UndoObject.h"
 #include "elements/Element.h"
+#include "elements/ListRowsStamp.h"
 #include "foundation/PtrArray.h"
 
 namespace {
@@ -40,6 +41,7 @@ void XDoc::SetAncestor2(XElement* element, XElement* ancestor2, bool record) {
     RecordUndoForElement(nullptr, kUndoSetAncestor2, kUndoStepNames, kStepSetAncestor2, element,
                          reinterpret_cast<intptr_t>(element->itsAncestor2), 0, 0, 0);
   element->itsAncestor2 = ancestor2;
+  NoteListRowsChanged();
   CommitInspectorAndMarkChanged(element);
   RefreshElementLayer(element);
   RefreshLayersList(nullptr);
@@ -54,6 +56,7 @@ void XDoc::SwapAncestors(XElement* element, bool record) {
   XElement* former = element->itsAncestor;
   element->SetAncestor(element->itsAncestor2);
   element->itsAncestor2 = former;
+  NoteListRowsChanged();
   CommitInspectorAndMarkChanged(element);
   RefreshElementLayer(element);
   RefreshLayersList(nullptr);
@@ -70,6 +73,7 @@ void XDoc::SetDirective(XElement* element, XElement* directive, bool record) {
                          reinterpret_cast<intptr_t>(former), 0, 0, 0);
   if (former != nullptr) former->RemoveDirectedElement(element);
   element->itsDirective = directive;
+  NoteListRowsChanged();
   if (directive != nullptr) directive->AddDirectedElement(element);
   CommitInspectorAndMarkChanged(element);
   RefreshElementLayer(element);

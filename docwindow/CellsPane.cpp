@@ -14,6 +14,8 @@
 #include "document/UndoObject.h"
 #include "document/GodFather.h"
 #include "elements/ElementTrees.h"
+#include "elements/ElementWalks.h"
+#include "elements/ListRowsStamp.h"
 #include "foundation/PtrArray.h"
 #include "foundation/StringHandler.h"
 #include "foundation/ResStrings.h"
@@ -26,6 +28,8 @@
 #include "host/Text.h"
 #include "platform/ThumbnailImage.h"
 #include "widgets/ChasingArrows.h"
+#include "widgets/KeptPicture.h"
+#include "widgets/ShadedBarKept.h"
 #include "elements/Element.h"
 #include "framework/PopupMenu.h"
 #include "widgets/Appearance.h"
@@ -81,12 +85,12 @@ host::RGBA H(const ThemeRGBA& c) { return host::RGBA{c.red, c.green, c.blue, c.a
 
 // One detail row's text, one line centred and truncated in the middle, in
 // the small font of the pane's text handler, its line `line` px down.
-void DrawDetailText(host::GraphicsContext* c, const xCFStringHandler* text, int32_t left, int32_t line,
-                    int32_t width, const ThemeRGBA& colour) {
+void DrawDetailText(host::KeptTextLayouts* layouts, host::GraphicsContext* c, const xCFStringHandler* text,
+                    int32_t left, int32_t line, int32_t width, const ThemeRGBA& colour) {
   static const host::Font font = host::Font::System(8);
   const host::Rect box{double(left), double(line - 3), double(width), 10};
-  host::DrawText(*c, text->GetCFString(), font, box.width, host::kTruncateMiddle, 1, box, host::kTextFlushCentre,
-                 host::kTextFlushMiddle, H(colour));
+  layouts->Draw(*c, text->GetCFString(), font, box.width, host::kTruncateMiddle, 1, box, host::kTextFlushCentre,
+                host::kTextFlushMiddle, H(colour));
 }
 
 template <class Fn>
@@ -116,6 +120,9 @@ void ServiceSecondLink(XSPane* pane, ElementCell from, ElementCell to, int32_t f
 void ServiceCellLink(XSPane* pane, ElementCell from, ElementCell to, int32_t flag, XGDrawContext*) {
   pane->DrawCellLink(from, to, flag);
 }
+bool ServiceSubtreeOutside(const XSPane* pane, const XElement* element) {
+  return pane->IsSubtreeOutsideDrawArea(element);
+}
 
 }  // namespace
 
@@ -131,6 +138,7 @@ void InstallCellsPaneServices() {
   s.DrawAncestorLink = &ServiceAncestorLink;
   s.DrawSecondAncestorLink = &ServiceSecondLink;
   s.DrawCellLink = &ServiceCellLink;
+  s.IsCellSubtreeOutside = &ServiceSubtreeOutside;
   InstallElementPaneServices(s);
 }
 
@@ -275,6 +283,9 @@ void XSPane::DrawContent(const IntRect& rect) {
   c->FillRect(R(area));
   XElement* layer = itsDoc != nullptr ? itsDoc->itsCurrentLayer : nullptr;
   if (layer != nullptr) {
+    if (itsSkipsOutside) KeepCellExtents(layer);
+    itsSpans.clear();
+    itsSpansKept = itsSkipsOutside;
     itsRecord = &record;
     // The links, kept off the cells: the frame less every cell, even-odd.
     c->SaveGState();
@@ -289,6 +300,9 @@ void XSPane::DrawContent(const IntRect& rect) {
     if (first != nullptr && first->GetLayer() == layer) DrawAncestorLinks(first);
     c->RestoreGState();
     layer->DrawDependantCells(nullptr);
+    FlushCellBackground();
+    itsSpansKept = false;
+    itsSpans.clear();
     itsRecord = nullptr;
   }
   c->RestoreGState();
@@ -319,9 +333,30 @@ IntRect XSPane::CellRectAt(ElementCell cell) const {
 }
 
 XElement* XSPane::ElementAtCell(ElementCell cell) const {
-  for (XElement* top : TopElements()) {
+  // While the kept extents hold, a top element whose subtree has no cell at
+  // the position (nor one row above it, whose cell reaches down into it) is
+  // passed by: its search would find nothing.
+  const bool kept = itsDoc != nullptr && itsSkipsOutside && itsCellExtentsLayer != nullptr &&
+                    static_cast<const XElement*>(itsDoc->itsCurrentLayer) == itsCellExtentsLayer &&
+                    GetListRowsStamp() == itsCellExtentsStamp;
+  // (The layer's dependants as kept with the extents: the same list while
+  // the counter stands still.)
+  // In a drawing over a tree far from the walks' depth limit (so that no
+  // walk is cut short in either form), the pane's own search with spans
+  // counted once.
+  const bool spans = kept && itsSpansKept && itsKeptDepth * 3 + 64 < kMaxTreeDepth;
+  for (XElement* top : kept ? itsKeptTops : TopElements()) {
+    if (kept) {
+      const auto found = itsCellExtents.find(top);
+      if (found != itsCellExtents.end()) {
+        const CellExtent& x = found->second;
+        if (cell.column < x.minColumn || cell.column > x.maxColumn || cell.row < x.minRow || cell.row - 1 > x.maxRow)
+          continue;
+      }
+    }
     for (int32_t mode : {kTreeNumberingCentred, kTreeNumberingTopAligned}) {
-      XElement* e = top->FindElementAtCell(cell.column, cell.row, mode);
+      XElement* e = spans ? FindCellIn(top, cell.column, cell.row, mode)
+                          : top->FindElementAtCell(cell.column, cell.row, mode);
       if (e != nullptr && e->CellColumn == cell.column && e->CellRow == cell.row) return e;
     }
   }
@@ -340,7 +375,21 @@ void XSPane::DrawCellBackground(ElementCell cell) {
   const IntRect r = CellRectAt(cell);
   IntRect common;
   if (!IntersectIntRects(r, itsDrawArea, &common)) return;
-  host::GraphicsContext* c = itsRecord->context;
+  // Held for the cell drawn next, which may draw it with its bar in one
+  // picture; anything else draws it first.
+  FlushCellBackground();
+  itsPendingBackground = cell;
+  itsBackgroundPending = true;
+}
+
+void XSPane::FlushCellBackground() {
+  if (!itsBackgroundPending) return;
+  itsBackgroundPending = false;
+  if (itsRecord != nullptr && itsRecord->context != nullptr)
+    PaintCellBackground(itsRecord->context, CellRectAt(itsPendingBackground));
+}
+
+void XSPane::PaintCellBackground(host::GraphicsContext* c, const IntRect& r) {
   c->SaveGState();
   c->SetShadowWithColor(1, -1, 3, host::RGBA{0, 0, 0, 0.33});
   c->SetFillColor(host::RGBA{0, 0, 0, 0.75});
@@ -353,12 +402,25 @@ void XSPane::DrawCellBackground(ElementCell cell) {
 }
 
 void XSPane::DrawCell(ElementCell cell) {
-  if (itsRecord == nullptr || itsRecord->context == nullptr || itsDoc == nullptr || cell.column <= 0) return;
+  // The background held for this cell, or another's to be drawn now.
+  const bool background = itsBackgroundPending && itsPendingBackground.column == cell.column &&
+                          itsPendingBackground.row == cell.row;
+  if (!background) FlushCellBackground();
+  if (itsRecord == nullptr || itsRecord->context == nullptr || itsDoc == nullptr || cell.column <= 0) {
+    FlushCellBackground();
+    return;
+  }
   const IntRect r = CellRectAt(cell);
   IntRect common;
-  if (!IntersectIntRects(r, itsDrawArea, &common)) return;
+  if (!IntersectIntRects(r, itsDrawArea, &common)) {
+    FlushCellBackground();
+    return;
+  }
   XElement* e = ElementAtCell(cell);
-  if (e == nullptr || e->GetLayer() != itsDoc->itsCurrentLayer) return;
+  if (e == nullptr || e->GetLayer() != itsDoc->itsCurrentLayer) {
+    FlushCellBackground();
+    return;
+  }
   ++itsCellsDrawn;
   host::GraphicsContext* c = itsRecord->context;
   XElement* layer = e->GetLayer();
@@ -369,10 +431,40 @@ void XSPane::DrawCell(ElementCell cell) {
                                           : itsDoc->GetFirstSelected() == e     ? itsRecord->primary
                                           : itsDoc->IsSecondarySelected(e) ? itsRecord->secondary
                                                                             : itsRecord->normal;
-  DrawShadedBar(c, &set.fill, 1, 0, itsRecord->shadeAmount1, itsRecord->shadeAmount2, R(r));
-  c->SetLineWidth(1);
-  c->SetStrokeColor(H(set.darkEdge));
-  c->StrokeRect(host::Rect{r.left + 0.5, r.top + 0.5, r.right - r.left - 1.0, r.bottom - r.top - 1.0});
+  const double shade1 = itsRecord->shadeAmount1, shade2 = itsRecord->shadeAmount2;
+  auto frame = [&](host::GraphicsContext* g) {
+    g->SetLineWidth(1);
+    g->SetStrokeColor(H(set.darkEdge));
+    g->StrokeRect(host::Rect{r.left + 0.5, r.top + 0.5, r.right - r.left - 1.0, r.bottom - r.top - 1.0});
+  };
+  // Shadow, bar and frame from one kept picture where the bar is opaque
+  // (inside the cell every pixel ends opaque, around it the shadow alone
+  // is painted, once) and the picture stands wholly inside the area drawn
+  // (a shadow cut by the area's edge is blurred from less of the cell).
+  IntRect around = r;
+  InsetIntRect(around, -kCellShadowReach, -kCellShadowReach);
+  IntRect inside;
+  const bool whole = IntersectIntRects(around, itsDrawArea, &inside) && inside.left == around.left &&
+                     inside.top == around.top && inside.right == around.right && inside.bottom == around.bottom;
+  if (itsKeepsCellPictures && background && whole && set.fill.alpha == 1) {
+    itsBackgroundPending = false;
+    static KeptPictures cells(256);
+    PictureKey key;
+    AddShadedBarToKey(&key, &set.fill, 1, shade1, shade2, R(r));
+    key.Add(set.darkEdge.red).Add(set.darkEdge.green).Add(set.darkEdge.blue).Add(set.darkEdge.alpha);
+    cells.Draw(c, R(around), key, [&](host::GraphicsContext* g) {
+      PaintCellBackground(g, r);
+      DrawShadedBar(g, &set.fill, 1, 0, shade1, shade2, R(r));
+      frame(g);
+    });
+    // The pen as the frame leaves it.
+    c->SetLineWidth(1);
+    c->SetStrokeColor(H(set.darkEdge));
+  } else {
+    FlushCellBackground();
+    DrawShadedBarKept(c, &set.fill, 1, 0, shade1, shade2, R(r));
+    frame(c);
+  }
   // The target of a drag: a 2-px frame 1 px inside the edge.
   if (itsDropTarget == e && !dragImage) {
     c->SetLineWidth(2);
@@ -385,12 +477,11 @@ void XSPane::DrawCell(ElementCell cell) {
   if (e->ShortSummary != nullptr && !e->ShortSummary->IsEmpty() && W > 42) {
     static const host::Font font = host::Font::System(9);
     const host::Rect box{r.left + 21.0, r.top + 6.0, W - 42.0, 13};
-    host::DrawText(*c, e->ShortSummary->GetCFString(), font, box.width, host::kTruncateMiddle, 1, box,
-                   host::kTextFlushCentre, host::kTextFlushMiddle, H(set.text));
+    itsTextLayouts.Draw(*c, e->ShortSummary->GetCFString(), font, box.width, host::kTruncateMiddle, 1, box,
+                        host::kTextFlushCentre, host::kTextFlushMiddle, H(set.text));
   }
   auto image = [&](int32_t id, int32_t left, int32_t top) {
-    if (id == 0 || gApplication == nullptr) return;
-    const XCachedCGImage* picture = gApplication->GetCachedImage(id);
+    const XCachedCGImage* picture = CachedImage(id);
     if (picture == nullptr) return;
     const host::Rect box{double(left), double(top), double(kBox), double(kBox)};
     Upright(c, box, [&] { picture->DrawVariant(c, 0, 1, false, IsDarkAppearance(), 1, 1, box); });
@@ -401,11 +492,11 @@ void XSPane::DrawCell(ElementCell cell) {
   const bool localShown = itsDoc->itsDocInfo.LocalDetails != 0;
   const CellDetailRows rows = DetailRowsOf(localShown, itsDoc->itsDocInfo.GlobalDetails != 0, hasSetkas, W);
   if (rows.local && e->LongSummary != nullptr && !e->LongSummary->IsEmpty() && rows.localWidth > 0)
-    DrawDetailText(c, e->LongSummary, r.left + kDetailLocalLeft, r.top + rows.localLine, rows.localWidth, set.text);
+    DrawDetailText(&itsTextLayouts, c, e->LongSummary, r.left + kDetailLocalLeft, r.top + rows.localLine, rows.localWidth, set.text);
   if (rows.global && e->ExtraSummaryA != nullptr && !e->ExtraSummaryA->IsEmpty()) {
     image(kImageGlobalDetails, r.left + kDetailLocalLeft, r.top + rows.globalLine - kDetailIconAbove);
     if (rows.globalWidth > 0)
-      DrawDetailText(c, e->ExtraSummaryA, r.left + kDetailGlobalLeft, r.top + rows.globalLine, rows.globalWidth,
+      DrawDetailText(&itsTextLayouts, c, e->ExtraSummaryA, r.left + kDetailGlobalLeft, r.top + rows.globalLine, rows.globalWidth,
                      set.text);
   }
   // Kind icon, visibility box and setka mark.
@@ -495,9 +586,23 @@ void XSPane::DrawCell(ElementCell cell) {
     if (!e->NeedsUpdate(true, true, true) && picture != nullptr && picture->HasImage()) {
       Upright(c, inner, [&] { picture->DrawInRect(c, inner); });
     } else {
-      DrawChasingArrows(c, &inner, 0, kArrowsFit);
+      // In the frame's colour, from the picture kept for it.
+      DrawChasingArrowsKept(c, &inner, 0, kArrowsFit, H(set.darkEdge));
     }
   }
+}
+
+const XCachedCGImage* XSPane::CachedImage(int32_t id) {
+  if (id == 0 || gApplication == nullptr) return nullptr;
+  if (itsImagesApp != gApplication) {
+    itsImages.clear();
+    itsImagesApp = gApplication;
+  }
+  for (const KeptImage& k : itsImages)
+    if (k.id == id) return k.image;
+  const XCachedCGImage* image = gApplication->GetCachedImage(id);
+  itsImages.push_back(KeptImage{id, image});
+  return image;
 }
 
 void XSPane::StrokeLink(double x0, double y0, double x1, double y1, int32_t kind, bool directive) {

@@ -8,6 +8,7 @@
 // with the rest of the pane.
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "docwindow/LayersList.h"
@@ -114,6 +115,16 @@ class XSPane : public CPanorama, public CDragObject {
   void DrawCellLink(ElementCell from, ElementCell to, int32_t kind);
   // The selected element's links drawn again, highlighted.
   void DrawAncestorLinks(XElement* element);
+  // Whether nothing of the element's subtree (its cell, its dependants'
+  // cells, the links they draw) reaches the area being drawn, by the kept
+  // subtree extents (false outside drawing, or for an element not kept).
+  bool IsSubtreeOutsideDrawArea(const XElement* element) const;
+  // The walks pass by subtrees outside the area (on); off, every element is
+  // walked, as the tests compare.
+  void SetSkipsOutsideSubtrees(bool on) { itsSkipsOutside = on; }
+  // A wholly visible cell's shadow, bar and frame come from one kept
+  // picture (on); off, they are drawn each time, as the tests compare.
+  void SetKeepsCellPictures(bool on) { itsKeepsCellPictures = on; }
   // ---- The mouse.
   // The element whose cell holds the point, or null.
   XElement* HitElementInCurrentLayer(const IntPoint& point) const;
@@ -200,6 +211,49 @@ class XSPane : public CPanorama, public CDragObject {
   docwindow::ListRowColors* itsRecord = nullptr;
   IntRect itsDrawArea{};
   int32_t itsCellsDrawn = 0;
+  // Each element's subtree extent in tree positions: its own cell, its
+  // dependants' cells and the cells its links and theirs reach. Kept while
+  // the element change counter stands still (it notes the dependants lists,
+  // the cell numbers and the links); an element missing from the table (a
+  // tree too deep to follow) is always walked.
+  struct CellExtent {
+    int32_t minColumn, maxColumn, minRow, maxRow;
+  };
+  void KeepCellExtents(const XElement* layer);
+  bool GatherCellExtent(const XElement* element, CellExtent* out, int32_t depth);
+  int32_t itsKeptDepth = 0;  // the deepest element met in keeping the extents
+  // During a drawing (the tree stands still), the search of FindElementAtCell
+  // with each element's span counted once: the search asks every element on
+  // its way for its span, itself a walk of the element's subtree.
+  bool itsSpansKept = false;
+  mutable std::unordered_map<const XElement*, int32_t> itsSpans;
+  int32_t SpanOf(const XElement* element) const;
+  XElement* FindCellIn(const XElement* element, int32_t column, int32_t row, int32_t mode) const;
+  std::unordered_map<const XElement*, CellExtent> itsCellExtents;
+  std::vector<XElement*> itsKeptTops;  // the layer's dependants, in order, as the extents were kept
+  uint64_t itsCellExtentsStamp = 0;
+  const XElement* itsCellExtentsLayer = nullptr;
+  bool itsSkipsOutside = true;
+  // The cells' texts from layouts kept between drawings, and the images the
+  // cells ask of the application by number (found or missing), kept for one
+  // application.
+  host::KeptTextLayouts itsTextLayouts{512};
+  struct KeptImage {
+    int32_t id;
+    const XCachedCGImage* image;
+  };
+  std::vector<KeptImage> itsImages;
+  const void* itsImagesApp = nullptr;
+  const XCachedCGImage* CachedImage(int32_t id);
+  // A cell's background (its shadow and underlay), held from the walk's
+  // background request until the cell itself is drawn.
+  bool itsKeepsCellPictures = true;
+  bool itsBackgroundPending = false;
+  ElementCell itsPendingBackground{};
+  void FlushCellBackground();
+  void PaintCellBackground(host::GraphicsContext* c, const IntRect& r);
+  // How far a cell's shadow reaches beyond it (offset, blur and margin).
+  static constexpr int32_t kCellShadowReach = 8;
 };
 
 namespace docwindow {

@@ -114,6 +114,9 @@ class XLayersList : public CPanorama, public CDragObject {
 
   // ---- Drawing.
   void DrawContent(const IntRect& rect) override;
+  // A row's bar with the frame and arrows of its thumbnail from one kept
+  // picture (on); off, they are drawn each time, as the tests compare.
+  void SetKeepsRowPictures(bool on) { itsKeepsRowPictures = on; }
   // Draws the rows that meet the visible area (the document's row walk).
   void DrawVisibleRows(ListRowColors* record);
   void DrawItemRow(XElement* item, ListRowColors* record);
@@ -124,7 +127,11 @@ class XLayersList : public CPanorama, public CDragObject {
   void DrawCutRow(XElement* cut, ListRowColors* record);
   void DrawContainerRow(XElement* container, ListRowColors* record);
   void DrawTreeLines(const IntRect& row, const XElement* item, ListRowColors* record);
-  void DrawRowBackground(const IntRect& row, ListRowColors* record, const ListRowColorSet& set);
+  // With the square of a thumbnail that shows the chasing arrows, its frame
+  // and arrows may come with the row's bar in one kept picture: true when
+  // they were drawn so (DrawThumbnail is then told).
+  bool DrawRowBackground(const IntRect& row, ListRowColors* record, const ListRowColorSet& set,
+                         const IntRect* arrowsSquare = nullptr);
   void DrawClippingMaskFrame(const IntRect& row, int32_t mode, ListRowColors* record);
   void DrawRowFrame(const IntRect& row, ListRowColors* record);
   void DrawDropIndicator(ListRowColors* record);
@@ -224,7 +231,11 @@ class XLayersList : public CPanorama, public CDragObject {
   bool IsNameEditorTarget() const;
   void DrawSwitchImage(host::GraphicsContext* c, int32_t imageId, const IntRect& box);
   void DrawThumbnail(host::GraphicsContext* c, XElement* item, const IntRect& square, bool pending,
-                     ListRowColors* record);
+                     ListRowColors* record, bool drawnWithRow = false);
+  // The thumbnail's white square and edges, and the arrows in it.
+  void DrawThumbnailFrame(host::GraphicsContext* c, const IntRect& square, ListRowColors* record);
+  bool ShowsArrows(const XElement* item, bool pending) const;
+  bool itsKeepsRowPictures = true;
   void DrawName(host::GraphicsContext* c, const xCFStringHandler& name, const IntRect& box, const ThemeRGBA& colour);
   void DrawElementCommon(XElement* element, ListRowColors* record, int32_t kindRow);
   IntRect RowRectForDrawing(const XElement* item, ListRowColors* record) const;

@@ -22,6 +22,7 @@
 #include "platform/ThumbnailImage.h"
 #include "widgets/Appearance.h"
 #include "widgets/ChasingArrows.h"
+#include "widgets/ShadedBarKept.h"
 #include "widgets/CheckBox.h"
 #include "widgets/ControlMetrics.h"
 
@@ -272,8 +273,12 @@ void XLayersList::DrawSwitchImage(host::GraphicsContext* c, int32_t imageId, con
   Upright(c, r, [&] { image->DrawVariant(c, 0, 1, false, IsDarkAppearance(), 1, 1, r); });
 }
 
-void XLayersList::DrawThumbnail(host::GraphicsContext* c, XElement* item, const IntRect& square, bool pending,
-                                ListRowColors* record) {
+bool XLayersList::ShowsArrows(const XElement* item, bool pending) const {
+  const XThumbnailCGImage* thumbnail = item->ListThumbnail;
+  return pending || thumbnail == nullptr || !thumbnail->HasImage();
+}
+
+void XLayersList::DrawThumbnailFrame(host::GraphicsContext* c, const IntRect& square, ListRowColors* record) {
   IntRect grown = square;
   InsetIntRect(grown, -1, -1);
   c->SetFillColor(host::RGBA{1, 1, 1, 1});
@@ -282,8 +287,21 @@ void XLayersList::DrawThumbnail(host::GraphicsContext* c, XElement* item, const 
   const ListRowColorSet& n = record->normal;
   StrokeCellEdges(&n.lightEdge, &n.darkEdge, &n.lightEdge, &n.darkEdge, c, false, R(grown), nullptr);
   c->SetStrokeColor(host::RGBA{0, 0, 0, 1});
-  const XThumbnailCGImage* thumbnail = item->ListThumbnail;
-  if (!pending && thumbnail != nullptr && thumbnail->HasImage()) {
+}
+
+void XLayersList::DrawThumbnail(host::GraphicsContext* c, XElement* item, const IntRect& square, bool pending,
+                                ListRowColors* record, bool drawnWithRow) {
+  if (drawnWithRow) {
+    // Frame and arrows are in the row's picture: the context as drawing
+    // them here leaves it (the arrows from their own picture change none).
+    c->SetFillColor(host::RGBA{1, 1, 1, 1});
+    c->SetLineWidth(1);
+    c->SetStrokeColor(host::RGBA{0, 0, 0, 1});
+    return;
+  }
+  DrawThumbnailFrame(c, square, record);
+  if (!ShowsArrows(item, pending)) {
+    const XThumbnailCGImage* thumbnail = item->ListThumbnail;
     const host::Rect r = R(square);
     Upright(c, r, [&] { thumbnail->DrawInRect(c, r); });
   } else {
@@ -333,10 +351,14 @@ void XLayersList::DrawElementCommon(XElement* element, ListRowColors* record, in
   host::GraphicsContext* c = record->context;
   const IntRect row = RowRectForDrawing(element, record);
   const ListRowColorSet& set = ChooseRowSet(element, record);
-  DrawRowBackground(row, record, set);
-  if (record->forDragImage == 0) DrawTreeLines(row, element, record);
   const int32_t x = row.left, top = row.top, h = row.bottom - row.top;
   const bool cut = kindRow == 2, container = kindRow == 1;
+  const int32_t side = cut ? 48 : h - 6;
+  const IntRect square = Box(x + 27, cut ? top + 4 : top + (h - side) / 2, side, side);
+  bool pending = element->NeedsUpdate(true, true, true);
+  if (container) pending = pending || element->AnyMemberNeedsUpdate(true, true, true);
+  const bool withRow = DrawRowBackground(row, record, set, ShowsArrows(element, pending) ? &square : nullptr);
+  if (record->forDragImage == 0) DrawTreeLines(row, element, record);
 
   // Switches.
   if (cut) {
@@ -362,11 +384,7 @@ void XLayersList::DrawElementCommon(XElement* element, ListRowColors* record, in
   }
 
   // Thumbnail.
-  const int32_t side = cut ? 48 : h - 6;
-  const IntRect square = Box(x + 27, cut ? top + 4 : top + (h - side) / 2, side, side);
-  bool pending = element->NeedsUpdate(true, true, true);
-  if (container) pending = pending || element->AnyMemberNeedsUpdate(true, true, true);
-  DrawThumbnail(c, element, square, pending, record);
+  DrawThumbnail(c, element, square, pending, record, withRow);
 
   // Status icons of a cut, the kind icon and the name's band.
   int32_t iconX = square.right + 6;
@@ -424,7 +442,9 @@ void XLayersList::DrawLayerRow(XGodFather* layer, ListRowColors* record) {
   const IntRect row = RowRectForDrawing(layer, record);
   const bool current = itsDoc != nullptr && itsDoc->itsCurrentLayer == layer && record->forDragImage == 0;
   const ListRowColorSet& set = current ? record->primary : record->normal;
-  DrawRowBackground(row, record, set);
+  const IntRect square = Box(row.left + 27, row.top + 4, 48, 48);
+  const bool pending = layer->AnyNeedsUpdateFromHereAll();
+  const bool withRow = DrawRowBackground(row, record, set, ShowsArrows(layer, pending) ? &square : nullptr);
   const int32_t top = row.top, left = row.left;
   const int32_t gap = GetSmallGapH(itsControlSize);
 
@@ -448,7 +468,7 @@ void XLayersList::DrawLayerRow(XGodFather* layer, ListRowColors* record) {
   }
 
   // Thumbnail.
-  DrawThumbnail(c, layer, Box(left + 27, top + 4, 48, 48), layer->AnyNeedsUpdateFromHereAll(), record);
+  DrawThumbnail(c, layer, square, pending, record, withRow);
 
   // Name, in the upper band.
   xCFStringHandler name;
@@ -515,25 +535,49 @@ void XLayersList::DrawTreeLines(const IntRect& row, const XElement* item, ListRo
     if (!g->IsFirstInGroupParent()) StrokeLine(c, px, row.top, px, row.bottom);
 }
 
-void XLayersList::DrawRowBackground(const IntRect& row, ListRowColors* record, const ListRowColorSet& set) {
+bool XLayersList::DrawRowBackground(const IntRect& row, ListRowColors* record, const ListRowColorSet& set,
+                                    const IntRect* arrowsSquare) {
   host::GraphicsContext* c = record->context;
-  if (c == nullptr) return;
+  if (c == nullptr) return false;
   c->SetLineWidth(1);
   c->SetStrokeColor(H(record->lineColor));
   if (row.left > 0) StrokeLine(c, row.left - 0.5, row.top, row.left - 0.5, row.bottom);
   StrokeLine(c, row.left - 0.5, row.top - 0.5, row.right - 0.5, row.top - 0.5);
-  DrawShadedBar(c, &set.fill, 0, 0, record->shadeAmount1, record->shadeAmount2, R(row));
-  if (record->forDragImage != 0) {
-    c->SetStrokeColor(H(record->dragFrameDark));
-    c->StrokeRect(host::Rect{row.left + 0.5, row.top + 0.5, row.right - row.left - 1.0, row.bottom - row.top - 1.0});
-    if (record->appearanceDark != 0) {
-      c->SetStrokeColor(H(record->dragFrameLight));
-      c->StrokeRect(host::Rect{row.left - 0.5, row.top - 0.5, row.right - row.left + 1.0, row.bottom - row.top + 1.0});
+  if (record->forDragImage == 0) {
+    // Light edge on the upper and left sides (the painter is y up). A
+    // thumbnail's white square, edges and arrows, drawn next over the bar
+    // (nothing drawn in between reaches them), come in the same picture
+    // where it is laid as one (every pixel of the row then ends opaque).
+    IntRect frame = arrowsSquare != nullptr ? *arrowsSquare : IntRect{};
+    InsetIntRect(frame, -2, -2);
+    const bool inside = arrowsSquare != nullptr && frame.left >= row.left && frame.top >= row.top &&
+                        frame.right <= row.right && frame.bottom <= row.bottom;
+    if (itsKeepsRowPictures && inside && set.fill.alpha == 1 && KeptPictures::Applies(c, R(row))) {
+      const ListRowColorSet& n = record->normal;
+      PictureKey key;
+      key.Add(frame.left - row.left).Add(frame.top - row.top).Add(arrowsSquare->right - arrowsSquare->left);
+      key.Add(arrowsSquare->bottom - arrowsSquare->top);
+      for (const ThemeRGBA* e : {&n.lightEdge, &n.darkEdge}) key.Add(e->red).Add(e->green).Add(e->blue).Add(e->alpha);
+      DrawShadedBarWithEdgesKept(c, &set.fill, 0, record->shadeAmount1, record->shadeAmount2, R(row), &set.lightEdge,
+                                 &set.darkEdge, &set.lightEdge, &set.darkEdge, key, [&](host::GraphicsContext* g) {
+                                   DrawThumbnailFrame(g, *arrowsSquare, record);
+                                   const host::Rect r = R(*arrowsSquare);
+                                   DrawChasingArrowsKept(g, &r, 0, kArrowsFit, host::RGBA{0, 0, 0, 1});
+                                 });
+      return true;
     }
-  } else {
-    // Light edge on the upper and left sides (the painter is y up).
-    StrokeCellEdges(&set.lightEdge, &set.darkEdge, &set.lightEdge, &set.darkEdge, c, false, R(row), nullptr);
+    DrawShadedBarWithEdgesKept(c, &set.fill, 0, record->shadeAmount1, record->shadeAmount2, R(row), &set.lightEdge,
+                               &set.darkEdge, &set.lightEdge, &set.darkEdge);
+    return false;
   }
+  DrawShadedBarKept(c, &set.fill, 0, 0, record->shadeAmount1, record->shadeAmount2, R(row));
+  c->SetStrokeColor(H(record->dragFrameDark));
+  c->StrokeRect(host::Rect{row.left + 0.5, row.top + 0.5, row.right - row.left - 1.0, row.bottom - row.top - 1.0});
+  if (record->appearanceDark != 0) {
+    c->SetStrokeColor(H(record->dragFrameLight));
+    c->StrokeRect(host::Rect{row.left - 0.5, row.top - 0.5, row.right - row.left + 1.0, row.bottom - row.top + 1.0});
+  }
+  return false;
 }
 
 void XLayersList::DrawClippingMaskFrame(const IntRect& row, int32_t mode, ListRowColors* record) {

@@ -143,6 +143,7 @@ void XElement::ResolveLinkNumber(int64_t number, XElement* element) {
       SetSupervisor(element);
       if (element->itsDependants == nullptr) element->itsDependants = new CPtrArray<XElement>(10, true);
       if (!element->itsDependants->Contains(this)) element->itsDependants->InsertAt(this, 1);
+      NoteListRowsChanged();
     }
   }
   auto resolveBase = [&](int64_t* stored, XElement** link) {

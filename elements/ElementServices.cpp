@@ -29,6 +29,7 @@ void InstallElementPaneServices(const ElementPaneServices& s) {
   Take(&gPaneServices.DrawAncestorLink, s.DrawAncestorLink);
   Take(&gPaneServices.DrawSecondAncestorLink, s.DrawSecondAncestorLink);
   Take(&gPaneServices.DrawCellLink, s.DrawCellLink);
+  Take(&gPaneServices.IsCellSubtreeOutside, s.IsCellSubtreeOutside);
   Take(&gPaneServices.DrawItemRow, s.DrawItemRow);
   Take(&gPaneServices.GetCutRowHeight, s.GetCutRowHeight);
   Take(&gPaneServices.GetContainerRowHeight, s.GetContainerRowHeight);

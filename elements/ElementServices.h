@@ -51,6 +51,10 @@ struct ElementPaneServices {
                                  XGDrawContext* context) = nullptr;
   void (*DrawCellLink)(XSPane* pane, ElementCell from, ElementCell to, int32_t flag,
                        XGDrawContext* context) = nullptr;
+  // Whether nothing of an element's subtree (its cell, its dependants'
+  // cells and the links they draw) can reach the area the pane is drawing:
+  // the cell walks then pass it by. Missing or false: the subtree is walked.
+  bool (*IsCellSubtreeOutside)(const XSPane* pane, const XElement* element) = nullptr;
   // The layers list: one element's row, and the list's three row heights.
   void (*DrawItemRow)(XLayersList* list, XElement* element, XGDrawContext* context) = nullptr;
   int32_t (*GetCutRowHeight)(const XLayersList* list) = nullptr;

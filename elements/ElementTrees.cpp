@@ -398,6 +398,7 @@ int32_t XElement::GetIndexInAncestor() const {
 void XElement::SetIndexInAncestor(int32_t position) {
   if (itsAncestor == nullptr || itsAncestor->itsDependants == nullptr) return;
   itsAncestor->itsDependants->MoveItemTo(this, position);
+  NoteListRowsChanged();
 }
 
 void XElement::AddDependant(XElement* element) {
@@ -405,10 +406,12 @@ void XElement::AddDependant(XElement* element) {
   if (itsDependants == nullptr) itsDependants = new CPtrArray<XElement>(10, true);
   // A second entry would delete the element twice.
   if (!itsDependants->Contains(element)) itsDependants->Append(element);
+  NoteListRowsChanged();
 }
 
 void XElement::RemoveDependant(const XElement* element) {
   if (itsDependants != nullptr && element != nullptr) itsDependants->Remove(element);
+  NoteListRowsChanged();
 }
 
 int32_t XElement::EnsureListedInAncestor() {
@@ -487,6 +490,16 @@ int32_t XElement::GetCellSpan() const {
 void XElement::UpdateTreeNumbering(int32_t mode) {
   TreeDepthGuard guard;
   if (guard.TooDeep()) return;
+  // The kept cell extents of the cells pane follow the numbers: a number
+  // that changes is noted.
+  const int32_t formerColumn = CellColumn, formerRow = CellRow;
+  struct NoteIfMoved {
+    XElement* e;
+    int32_t column, row;
+    ~NoteIfMoved() {
+      if (e->CellColumn != column || e->CellRow != row) NoteListRowsChanged();
+    }
+  } note{this, formerColumn, formerRow};
   CellColumn = 0;
   CellRow = 0;
   const int32_t span = GetCellSpan();
@@ -530,6 +543,7 @@ void XElement::DrawCellLinks(XGDrawContext* context) const {
   if (guard.TooDeep()) return;
   const ElementPaneServices& s = GetElementPaneServices();
   XSPane* pane = itsCellsPane;
+  if (pane != nullptr && s.IsCellSubtreeOutside != nullptr && s.IsCellSubtreeOutside(pane, this)) return;
   const std::vector<XElement*> dependants = DependantsOf(this);
   if (pane != nullptr) {
     if (itsAncestor != nullptr && itsAncestor->itsAncestor != nullptr && s.DrawLinkStubAtElement != nullptr) {
@@ -556,6 +570,8 @@ void XElement::DrawDependantCells(XGDrawContext* context) const {
   if (guard.TooDeep()) return;
   const ElementPaneServices& s = GetElementPaneServices();
   for (const XElement* d : DependantsOf(this)) {
+    if (itsCellsPane != nullptr && s.IsCellSubtreeOutside != nullptr && s.IsCellSubtreeOutside(itsCellsPane, d))
+      continue;
     if (itsCellsPane != nullptr) {
       if (s.DrawCellBackground != nullptr) s.DrawCellBackground(itsCellsPane, CellOf(d), 1, context);
       if (s.DrawCell != nullptr) s.DrawCell(itsCellsPane, CellOf(d), 1, context);
@@ -569,6 +585,8 @@ void XElement::AddDependantCellsToPath(XGDrawContext* context) const {
   if (guard.TooDeep()) return;
   const ElementPaneServices& s = GetElementPaneServices();
   for (const XElement* d : DependantsOf(this)) {
+    if (itsCellsPane != nullptr && s.IsCellSubtreeOutside != nullptr && s.IsCellSubtreeOutside(itsCellsPane, d))
+      continue;
     if (itsCellsPane != nullptr && s.AddElementCellToPath != nullptr) {
       s.AddElementCellToPath(itsCellsPane, CellOf(d), 1, context);
     }

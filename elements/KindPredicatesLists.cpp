@@ -9,6 +9,7 @@
 
 #include "elements/Element.h"
 #include "elements/ImageRef.h"
+#include "elements/ListRowsStamp.h"
 #include "elements/Marks.h"
 #include "foundation/PtrArray.h"
 
@@ -205,5 +206,6 @@ void XElement::CopyDirectedElementsFrom(const CPtrArray<XElement>* list) {
     if (other == nullptr) continue;
     AddDirectedElement(other);
     other->itsDirective = this;
+    NoteListRowsChanged();
   }
 }

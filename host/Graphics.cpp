@@ -9,6 +9,7 @@
 #endif
 
 #include "host/GraphicsInternal.h"
+#include "host/PictureCompositing.h"
 #include "host/PngImage.h"
 
 namespace host {
@@ -308,6 +309,120 @@ bool CompositePlusDarker(cairo_surface_t* target, cairo_surface_t* group) {
 }
 
 }  // namespace
+
+namespace {
+
+// Normal (source over) compositing of one channel byte as the drawing does
+// it: s + d (255 - sa) / 255, the product rounded as (t + (t >> 8)) >> 8
+// of t = d (255 - sa) + 128, the sum saturated.
+inline uint32_t OverChannel(uint32_t s, uint32_t d, uint32_t inverse) {
+  const uint32_t t = d * inverse + 0x80;
+  return std::min<uint32_t>(255, s + ((t + (t >> 8)) >> 8));
+}
+
+inline uint32_t ReadSwapped(const uint8_t* p) {
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+inline void WriteSwapped(uint8_t* p, uint32_t v, bool keepFirst) {
+  if (!keepFirst) p[0] = uint8_t(v >> 24);
+  p[1] = uint8_t(v >> 16);
+  p[2] = uint8_t(v >> 8);
+  p[3] = uint8_t(v);
+}
+
+#if defined(__SSE2__)
+// The bytes of each 32-bit lane reversed.
+inline __m128i SwapLanes(__m128i x) {
+  x = _mm_or_si128(_mm_slli_epi16(x, 8), _mm_srli_epi16(x, 8));
+  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xB1), 0xB1);
+}
+
+// Four pixels over: lanes in the target's byte order (alpha in the low
+// byte), 16-bit products as above.
+inline __m128i Over4(__m128i s, __m128i d) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i byte = _mm_set1_epi16(0x00FF), round = _mm_set1_epi16(0x0080), spread = _mm_set1_epi16(0x0101);
+  const __m128i sl = _mm_unpacklo_epi8(s, zero), sh = _mm_unpackhi_epi8(s, zero);
+  const __m128i il = _mm_xor_si128(_mm_shufflehi_epi16(_mm_shufflelo_epi16(sl, 0x00), 0x00), byte);
+  const __m128i ih = _mm_xor_si128(_mm_shufflehi_epi16(_mm_shufflelo_epi16(sh, 0x00), 0x00), byte);
+  const __m128i dl = _mm_mulhi_epu16(_mm_adds_epu16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), il), round), spread);
+  const __m128i dh = _mm_mulhi_epu16(_mm_adds_epu16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), ih), round), spread);
+  return _mm_adds_epu8(_mm_packus_epi16(dl, dh), s);
+}
+
+// Plus-darker over an opaque target for the 16-bit lanes of two pixels
+// (alpha in the first lane of each four), exactly the integer formula of
+// PlusDarkerRow with da = 255. There the numerator is
+//   d (255 - sa) + max(0, 255 (s - sa) + d sa) + 127,
+// which is 255 (d + s - sa) + 127 where d sa >= 255 (sa - s), giving the
+// byte min(255, d + s - sa), and otherwise d (255 - sa) + 127 (at most
+// 65152), whose quotient by 255 is (t + (t >> 8)) >> 8 of t = that + 1.
+inline __m128i PlusDarkerOpaque2(__m128i s, __m128i d) {
+  const __m128i full = _mm_set1_epi16(255), round = _mm_set1_epi16(0x0080), spread = _mm_set1_epi16(0x0101);
+  const __m128i sa = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0x00), 0x00);
+  const __m128i short_ = _mm_subs_epu16(sa, s);  // max(0, sa - s)
+  const __m128i reaches =
+      _mm_cmpeq_epi16(_mm_subs_epu16(_mm_mullo_epi16(short_, full), _mm_mullo_epi16(d, sa)), _mm_setzero_si128());
+  const __m128i sum = _mm_sub_epi16(_mm_add_epi16(d, s), sa);
+  const __m128i kept =
+      _mm_mulhi_epu16(_mm_adds_epu16(_mm_mullo_epi16(d, _mm_sub_epi16(full, sa)), round), spread);
+  return _mm_or_si128(_mm_and_si128(reaches, sum), _mm_andnot_si128(reaches, kept));
+}
+
+// Four pixels of it in the target's byte order; a source alpha of 0 keeps
+// the target pixel.
+inline __m128i PlusDarkerOpaqueSwapped4(__m128i s, __m128i d) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i lo = PlusDarkerOpaque2(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+  const __m128i hi = PlusDarkerOpaque2(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+  const __m128i out = _mm_packus_epi16(lo, hi);
+  const __m128i none = _mm_cmpeq_epi32(_mm_and_si128(s, _mm_set1_epi32(0xFF)), zero);
+  return _mm_or_si128(_mm_and_si128(none, d), _mm_andnot_si128(none, out));
+}
+#endif
+
+}  // namespace
+
+void CompositeWordsOntoSwappedPixels(const uint32_t* source, uint8_t* target, int count, bool opaqueSource,
+                                     bool opaqueTarget, bool plusDarker) {
+  const uint32_t fill = opaqueSource ? 0xFF000000u : 0;
+  int i = 0;
+#if defined(__SSE2__)
+  if (!plusDarker || opaqueTarget) {
+    const __m128i fills = _mm_set1_epi32(int32_t(fill));
+    // The first byte of each target pixel (the low byte of a lane).
+    const __m128i first = _mm_set1_epi32(0xFF);
+    for (; i + 4 <= count; i += 4) {
+      const __m128i s = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i)), fills);
+      auto* at = reinterpret_cast<__m128i*>(target + 4 * int64_t(i));
+      if (!plusDarker && _mm_movemask_epi8(_mm_cmpeq_epi8(s, _mm_setzero_si128())) == 0xFFFF) continue;
+      const __m128i d = _mm_loadu_si128(at);
+      __m128i out = plusDarker ? PlusDarkerOpaqueSwapped4(SwapLanes(s), d) : Over4(SwapLanes(s), d);
+      if (opaqueTarget) out = _mm_or_si128(_mm_andnot_si128(first, out), _mm_and_si128(first, d));
+      _mm_storeu_si128(at, out);
+    }
+  }
+#endif
+  for (; i < count; ++i) {
+    uint8_t* p = target + 4 * int64_t(i);
+    const uint32_t s = source[i] | fill;
+    uint32_t d = ReadSwapped(p);
+    if (opaqueTarget) d |= 0xFF000000u;
+    if (plusDarker) {
+      if (opaqueTarget)
+        PlusDarkerRow<true>(&s, &d, 0, 0, 1);
+      else
+        PlusDarkerRow<false>(&s, &d, 0, 0, 1);
+      WriteSwapped(p, d, opaqueTarget);
+      continue;
+    }
+    const uint32_t inverse = 255 - (s >> 24);
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) out |= OverChannel((s >> shift) & 0xFF, (d >> shift) & 0xFF, inverse) << shift;
+    WriteSwapped(p, out, opaqueTarget);
+  }
+}
 
 cairo_operator_t CairoOperatorOf(BlendMode mode) { return OperatorOf(mode); }
 
@@ -744,34 +859,44 @@ cairo_surface_t* BlurredCoverage(cairo_surface_t* group, int radius) {
     cairo_surface_destroy(mask);
     return nullptr;
   }
-  // Coverage on the widened grid, then the window summed across and down.
-  std::vector<uint32_t> alpha(size_t(w) * size_t(h), 0), across(size_t(w) * size_t(h), 0);
+  // Coverage on the widened grid (zero in the margins), the window summed
+  // across each row, then down: the sums of the rows within the radius of
+  // each output row, kept per column as the window moves down.
+  std::vector<uint32_t> across(size_t(w) * size_t(h), 0);
+  std::vector<uint32_t> alpha(size_t(w), 0);
   for (int j = 0; j < gh; ++j) {
     const uint32_t* row = reinterpret_cast<const uint32_t*>(gd + size_t(j) * size_t(gs));
-    for (int i = 0; i < gw; ++i)
-      alpha[size_t(j + radius) * size_t(w) + size_t(i + radius)] = format == CAIRO_FORMAT_RGB24 ? 255 : row[i] >> 24;
-  }
-  cairo_surface_unmap_image(group, image);
-  for (int j = 0; j < h; ++j) {
+    for (int i = 0; i < gw; ++i) alpha[size_t(i + radius)] = format == CAIRO_FORMAT_RGB24 ? 255 : row[i] >> 24;
     uint32_t sum = 0;
-    const uint32_t* in = alpha.data() + size_t(j) * size_t(w);
-    uint32_t* out = across.data() + size_t(j) * size_t(w);
+    uint32_t* out = across.data() + size_t(j + radius) * size_t(w);
     for (int i = -radius; i < w; ++i) {
-      if (i + radius < w) sum += in[i + radius];
-      if (i - radius - 1 >= 0) sum -= in[i - radius - 1];
+      if (i + radius < w) sum += alpha[size_t(i + radius)];
+      if (i - radius - 1 >= 0) sum -= alpha[size_t(i - radius - 1)];
       if (i >= 0) out[i] = sum;
     }
   }
+  cairo_surface_unmap_image(group, image);
   cairo_surface_flush(mask);
   uint8_t* md = cairo_image_surface_get_data(mask);
   const int ms = cairo_image_surface_get_stride(mask);
   const uint32_t area = uint32_t(2 * radius + 1) * uint32_t(2 * radius + 1);
-  for (int i = 0; i < w; ++i) {
-    uint32_t sum = 0;
-    for (int j = -radius; j < h; ++j) {
-      if (j + radius < h) sum += across[size_t(j + radius) * size_t(w) + size_t(i)];
-      if (j - radius - 1 >= 0) sum -= across[size_t(j - radius - 1) * size_t(w) + size_t(i)];
-      if (j >= 0) md[size_t(j) * size_t(ms) + size_t(i)] = uint8_t((sum + area / 2) / area);
+  // (n + area / 2) / area, as (n + area / 2 + 0.5) / area in doubles: the
+  // quotient stays at least 0.5 / area (above 1.9e-6) from a whole number,
+  // far beyond the product's rounding, so its whole part is exact.
+  const double inverse = 1.0 / double(area), half = double(area / 2) + 0.5;
+  std::vector<uint32_t> down(size_t(w), 0);
+  for (int j = -radius; j < h; ++j) {
+    if (j + radius < h) {
+      const uint32_t* add = across.data() + size_t(j + radius) * size_t(w);
+      for (int i = 0; i < w; ++i) down[size_t(i)] += add[i];
+    }
+    if (j - radius - 1 >= 0) {
+      const uint32_t* drop = across.data() + size_t(j - radius - 1) * size_t(w);
+      for (int i = 0; i < w; ++i) down[size_t(i)] -= drop[i];
+    }
+    if (j >= 0) {
+      uint8_t* out = md + size_t(j) * size_t(ms);
+      for (int i = 0; i < w; ++i) out[i] = uint8_t((double(down[size_t(i)]) + half) * inverse);
     }
   }
   cairo_surface_mark_dirty(mask);

@@ -295,9 +295,17 @@ void DrawText(GraphicsContext& context, const UnicodeString& text, const Font& f
 struct KeptTextLayouts::Kept {
   PangoContext* context = nullptr;
   std::unordered_map<std::string, PangoLayout*> layouts;
+  // What the context was last brought up to: the transform (less its
+  // whole-pixel translation) and the surface's font options. The text
+  // engine counts every update as a change, laying every layout out again,
+  // so an update is made only when one of them differs.
+  bool applied = false;
+  cairo_matrix_t matrix{};
+  cairo_font_options_t* options = cairo_font_options_create();
   ~Kept() {
     for (auto& [key, layout] : layouts) g_object_unref(layout);
     if (context != nullptr) g_object_unref(context);
+    cairo_font_options_destroy(options);
   }
 };
 
@@ -330,8 +338,32 @@ void KeptTextLayouts::Draw(GraphicsContext& context, const UnicodeString& text, 
   key.append(reinterpret_cast<const char*>(flags), sizeof flags);
   DrawUpright(cr, yUp, r.x, yUp ? r.y + r.height : r.y, [&] {
     // The device's transform and the surface's font options as for a fresh
-    // context; a change makes every kept layout lay out again.
-    pango_cairo_update_context(cr, kept_->context);
+    // context; a change makes every kept layout lay out again. The
+    // transform's whole-pixel translation is left out: it moves the text
+    // and nothing else, and would otherwise renew the layouts at every
+    // place they are drawn (the fraction stays, as it may round glyphs
+    // differently).
+    cairo_matrix_t place;
+    cairo_get_matrix(cr, &place);
+    cairo_matrix_t within = place;
+    within.x0 -= std::floor(place.x0);
+    within.y0 -= std::floor(place.y0);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_surface_get_font_options(cairo_get_target(cr), options);
+    const cairo_matrix_t& last = kept_->matrix;
+    const bool same = kept_->applied && last.xx == within.xx && last.yx == within.yx && last.xy == within.xy &&
+                      last.yy == within.yy && last.x0 == within.x0 && last.y0 == within.y0 &&
+                      cairo_font_options_equal(options, kept_->options);
+    if (!same) {
+      cairo_set_matrix(cr, &within);
+      pango_cairo_update_context(cr, kept_->context);
+      cairo_set_matrix(cr, &place);
+      kept_->applied = true;
+      kept_->matrix = within;
+      cairo_font_options_destroy(kept_->options);
+      kept_->options = cairo_font_options_copy(options);
+    }
+    cairo_font_options_destroy(options);
     auto found = kept_->layouts.find(key);
     PangoLayout* layout = nullptr;
     if (found != kept_->layouts.end()) {

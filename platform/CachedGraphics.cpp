@@ -1,7 +1,10 @@
 #include "platform/CachedGraphics.h"
 
 #include <algorithm>
+#include <cmath>
+#include <typeinfo>
 
+#include "host/PictureCompositing.h"
 #include "platform/OffscreenWorld.h"
 
 SPIRELLE_REGISTER_CLASS(XCachedGraphics)
@@ -108,12 +111,13 @@ void XCachedGraphics::CompositeCache(XCachedGraphics* source, bool plusDarker) {
   std::lock_guard lock(itsLock);
   SetImageDirty(1);
   if (source == nullptr || !source->HasStorage()) return;
-  u_XGWorldContext* context = GetContext();
-  if (context == nullptr) return;
   const double s = itsScale;
   const IntRect& from = source->itsBounds;
   const host::Rect rect{s * (double(from.left) - itsBounds.left), s * (double(itsBounds.bottom) - from.bottom),
                         s * (double(from.right) - from.left), s * (double(from.bottom) - from.top)};
+  if (CompositeWordsDirectly(source, rect, plusDarker)) return;
+  u_XGWorldContext* context = GetContext();
+  if (context == nullptr) return;
   host::GraphicsContext* g = context->GetGraphics();
   if (plusDarker) {
     g->SaveGState();
@@ -124,6 +128,43 @@ void XCachedGraphics::CompositeCache(XCachedGraphics* source, bool plusDarker) {
     source->DrawToContext(g, rect);
   }
   ReleaseContext(&context);
+}
+
+bool XCachedGraphics::CompositeWordsDirectly(XCachedGraphics* source, const host::Rect& rect, bool plusDarker) {
+  // Only this class's own drawing: an override of the drawing steps gets
+  // the context path.
+  if (!itsCompositesDirectly || typeid(*this) != typeid(XCachedGraphics) ||
+      typeid(*source) != typeid(XCachedGraphics))
+    return false;
+  if (itsUseLayer || itsWorld == nullptr || !itsWorld->HasWordLayout()) return false;
+  constexpr int32_t kLargestSide = 32767;  // the largest context the drawing layer makes
+  const int32_t width = itsWorld->GetWidth(), rows = itsWorld->GetRows();
+  if (width <= 0 || rows <= 0 || width > kLargestSide || rows > kLargestSide) return false;
+  std::lock_guard sourceLock(source->itsLock);
+  if (source->itsLayerWorld != nullptr || source->itsWorld == nullptr) return false;
+  // The snapshot the context path would draw (made afresh when dirty).
+  source->UpdateImage();
+  const host::Image picture = source->itsImage;
+  if (!picture) return false;
+  const int32_t pictureWidth = picture.GetWidth(), pictureRows = picture.GetHeight();
+  if (rect.width != pictureWidth || rect.height != pictureRows || rect.x != std::floor(rect.x) ||
+      rect.y != std::floor(rect.y) || std::fabs(rect.x) > kLargestSide || std::fabs(rect.y) > kLargestSide)
+    return false;
+  // The context is y up: the picture's top row lands on pixel row
+  // rows - (y + height), its left column on x.
+  const int32_t left = int32_t(rect.x), top = rows - int32_t(rect.y) - pictureRows;
+  const int32_t firstColumn = std::max(0, left), endColumn = std::min(width, left + pictureWidth);
+  const int32_t firstRow = std::max(0, top), endRow = std::min(rows, top + pictureRows);
+  // Nothing lands: the context path gives the world back as it was.
+  if (firstColumn >= endColumn || firstRow >= endRow) return true;
+  // Each target pixel is converted, blended and converted back in one
+  // pass (an opaque world keeps its skip bytes, as a context gives them
+  // back).
+  const bool opaqueTarget = itsWorld->GetFormat() != kPixelARGBPremultiplied;
+  const int64_t rowBytes = itsWorld->GetRowBytes();
+  uint8_t* at = itsWorld->GetPixels() + firstRow * rowBytes + 4 * int64_t(firstColumn);
+  return host::CompositePictureOntoSwappedPixels(picture, firstColumn - left, firstRow - top, endColumn - firstColumn,
+                                                 endRow - firstRow, at, rowBytes, opaqueTarget, plusDarker);
 }
 
 void XCachedGraphics::DrawToContext(host::GraphicsContext* context, const host::Rect& rect) {

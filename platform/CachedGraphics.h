@@ -77,6 +77,9 @@ class XCachedGraphics {
   // A new snapshot unless one exists and is clean.
   virtual void UpdateImage();
   virtual void DrawImageInRect(host::GraphicsContext* context, const host::Rect& rect);
+  // Off, every composite goes through a context over this cache's world (the
+  // tests compare the two ways).
+  void SetCompositesWordsDirectly(bool on) { itsCompositesDirectly = on; }
 
   int32_t GetKind() const { return itsKind; }
   double GetScale() const { return itsScale; }
@@ -102,5 +105,12 @@ class XCachedGraphics {
   u_XGWorld* itsLayerWorld = nullptr;             // owned
   u_XGWorldContext* itsLayerContext = nullptr;  // owned
   int32_t itsNeedsRedraw = 1;
+  bool itsCompositesDirectly = true;
   mutable std::recursive_mutex itsLock;
+  // CompositeCache where both caches are plain worlds of word layouts and
+  // the source lands on whole pixels one to one: the source's snapshot is
+  // composited onto this world's pixels a band of rows at a time, in the
+  // drawing's words, without a context over the whole world. False when
+  // that does not apply.
+  bool CompositeWordsDirectly(XCachedGraphics* source, const host::Rect& rect, bool plusDarker);
 };

@@ -439,6 +439,11 @@ void u_XGWorld::CopyFromBitmap(const host::Bitmap* bitmap) {
   }
 }
 
+bool u_XGWorld::HasWordLayout() const {
+  return itsPixels != nullptr && IsWordLayout(itsFormat) &&
+         int64_t(GetRows()) * itsRowBytes <= GetBlockSize(itsPixels) && int64_t(GetWidth()) * 4 <= itsRowBytes;
+}
+
 std::unique_ptr<host::Bitmap> u_XGWorld::MakeBitmap(const XColorSpace* space) const {
   if (itsPixels == nullptr || !HasContextLayout(itsFormat)) return nullptr;
   const int32_t width = GetWidth();

@@ -169,6 +169,9 @@ class u_XGWorld {
   bool HasPixels() const { return itsPixels != nullptr; }
   uint8_t* GetPixels() { return static_cast<uint8_t*>(itsPixels); }
   const uint8_t* GetPixels() const { return static_cast<const uint8_t*>(itsPixels); }
+  // Whether the world has its pixels, as 32-bit words a context's bitmap
+  // holds byte swapped (skip or alpha byte first, then red, green, blue).
+  bool HasWordLayout() const;
   // Hands the pixel block to the caller, who owns it from then on; the
   // world keeps its sizes and has no pixels.
   SizedBlock TakePixels() {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -24,19 +25,50 @@ namespace {
 
 bool WholePixelScale(double s) { return s == 1 || s == -1 || s == 2 || s == -2; }
 
+// The largest user or device offset taken. A far place (the rows of a long
+// list sit millions of units down) changes nothing: user points reach the
+// device through a whole-pixel scale and a whole translation, which double
+// arithmetic does exactly, so the picture and the direct drawing meet the
+// same device coordinates. The bound keeps the device rectangle's corners
+// (scale 2 times the area plus the translation) inside 32-bit integers.
+constexpr double kFarthestPlace = double(1 << 28);
+
+// The picture, as an opaque image where every pixel came out opaque: laid
+// over a target it then replaces the pixels (the same bytes as compositing
+// pixels of full alpha) without blending each one.
+host::Image OpaqueOrAsDrawn(const host::Bitmap& bitmap) {
+  const int width = bitmap.GetWidth(), height = bitmap.GetHeight(), stride = bitmap.GetStride();
+  const uint8_t* data = bitmap.GetData();
+  for (int y = 0; y < height; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
+    for (int x = 0; x < width; ++x)
+      if ((row[x] >> 24) != 0xFF) return bitmap.Snapshot();
+  }
+  std::unique_ptr<host::Bitmap> opaque = host::Bitmap::Create(width, height, host::PixelLayout::kOpaqueRGB);
+  if (opaque == nullptr || opaque->GetStride() != stride) return bitmap.Snapshot();
+  std::memcpy(opaque->GetData(), data, size_t(stride) * size_t(height));
+  opaque->MarkDirty();
+  return opaque->Snapshot();
+}
+
 }  // namespace
+
+bool KeptPictures::Applies(const host::GraphicsContext* context, const host::Rect& area) {
+  if (context == nullptr) return false;
+  const host::AffineTransform device = context->GetUserSpaceToDeviceTransform();
+  return device.b == 0 && device.c == 0 && WholePixelScale(device.a) && WholePixelScale(device.d) &&
+         device.tx == std::floor(device.tx) && device.ty == std::floor(device.ty) &&
+         std::fabs(device.tx) < kFarthestPlace && std::fabs(device.ty) < kFarthestPlace &&
+         std::fabs(area.x) < kFarthestPlace && std::fabs(area.y) < kFarthestPlace && area.width > 0 &&
+         area.height > 0 && area.width < 4096 && area.height < 4096 && context->GetAlpha() == 1 &&
+         context->GetBlendMode() == host::BlendMode::kNormal && !context->HasShadow();
+}
 
 void KeptPictures::Draw(host::GraphicsContext* context, const host::Rect& area, const PictureKey& key,
                         const std::function<void(host::GraphicsContext*)>& draw) {
   if (context == nullptr) return;
   const host::AffineTransform device = context->GetUserSpaceToDeviceTransform();
-  const bool plain = device.b == 0 && device.c == 0 && WholePixelScale(device.a) && WholePixelScale(device.d) &&
-                     device.tx == std::floor(device.tx) && device.ty == std::floor(device.ty) &&
-                     std::fabs(device.tx) < 1e6 && std::fabs(device.ty) < 1e6 && std::fabs(area.x) < 1e6 &&
-                     std::fabs(area.y) < 1e6 && area.width > 0 && area.height > 0 && area.width < 4096 &&
-                     area.height < 4096 && context->GetAlpha() == 1 &&
-                     context->GetBlendMode() == host::BlendMode::kNormal && !context->HasShadow();
-  if (!plain) {
+  if (!Applies(context, area)) {
     draw(context);
     return;
   }
@@ -70,7 +102,7 @@ void KeptPictures::Draw(host::GraphicsContext* context, const host::Rect& area, 
       draw(&picture);
       picture.Flush();
     }
-    image = bitmap->Snapshot();
+    image = OpaqueOrAsDrawn(*bitmap);
     std::lock_guard<std::mutex> hold(itsStore->lock);
     if (itsStore->images.size() >= itsCapacity) itsStore->images.clear();
     itsStore->images.emplace(placed.Bytes(), image);

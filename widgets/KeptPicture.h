@@ -45,6 +45,9 @@ class KeptPictures {
             const std::function<void(host::GraphicsContext*)>& draw);
 
   size_t KeptCount() const;
+  // Whether Draw lays a picture on this context for the area (else it draws
+  // there directly).
+  static bool Applies(const host::GraphicsContext* context, const host::Rect& area);
 
  private:
   struct Store;

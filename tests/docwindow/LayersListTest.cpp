@@ -221,6 +221,40 @@ TEST_F(LayersListTest, AListScrolledAboutDrawsWhatAFreshListDraws) {
   EXPECT_TRUE(own == fresh(1200).first);
 }
 
+// A row's bar with its thumbnail's frame and arrows from one kept picture:
+// byte for byte what drawing them gives, for layer and element rows, the
+// current layer's and a selected element's colours, scrolled places and an
+// update band cutting rows.
+TEST_F(LayersListTest, RowPicturesDrawWhatTheRowsDraw) {
+  std::vector<XGodFather*> layers;
+  for (int i = 0; i < 12; ++i) {
+    layers.push_back(Layer(i % 4 != 1));
+    for (int k = 0; k < 1 + i % 3; ++k) Add(layers.back());
+  }
+  doc->itsCurrentLayer = layers[10];
+  doc->SelectOnly(layers[11]->itsNextDrawn);
+  auto bytes = [](const host::Bitmap& b) {
+    const uint8_t* p = b.GetData();
+    return std::vector<uint8_t>(p, p + size_t(b.GetStride()) * size_t(b.GetHeight()));
+  };
+  IntRect band;
+  SetIntRect(band, 0, 37, 400, 131);
+  int32_t at = 0, compared = 0;
+  for (int32_t scroll : {0, 56, 130, 311}) {
+    list->ScrollBy(false, false, false, 0, scroll - at);
+    at = scroll;
+    for (const IntRect* update : {static_cast<const IntRect*>(nullptr), static_cast<const IntRect*>(&band)}) {
+      list->SetKeepsRowPictures(false);
+      const auto drawn = bytes(*Draw(update));
+      list->SetKeepsRowPictures(true);
+      const auto kept = bytes(*Draw(update));
+      ++compared;
+      EXPECT_TRUE(drawn == kept) << "scrolled to " << scroll << (update != nullptr ? " in the band" : "");
+    }
+  }
+  EXPECT_EQ(compared, 8);
+}
+
 TEST_F(LayersListTest, AGroupInAGroupHasTwoTreeLines) {
   XGodFather* layer = Layer();
   Add(layer);  // the layer's first element: the group below is not

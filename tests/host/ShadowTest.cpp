@@ -63,6 +63,50 @@ TEST(Shadow, ASquaresShadowFallsOffAsABoxBlur) {
   EXPECT_GT(checked, 1000);
 }
 
+// Exactly, byte for byte: an L of two whole-pixel rectangles with a blur of
+// 5 (an 11 x 11 window) in opaque black over white gives 255 less the
+// window's coverage sum k x 255 divided by the window's 121 pixels, rounded
+// half up, beside the shape; the shape keeps its own colour.
+TEST(Shadow, AnLsShadowIsTheRoundedBoxBlurEveryPixel) {
+  constexpr int kSide = 48;
+  // Device rows from the top; the rectangles drawn y up.
+  auto inShape = [](int x, int y) {
+    return (x >= 8 && x < 30 && y >= 10 && y < 16) || (x >= 8 && x < 14 && y >= 16 && y < 34);
+  };
+  std::unique_ptr<host::Bitmap> bitmap = host::Bitmap::Create(kSide, kSide, host::PixelLayout::kOpaqueRGB);
+  bitmap->Fill(host::RGBA{1, 1, 1, 1});
+  {
+    host::GraphicsContext context(*bitmap);
+    context.SetShadowWithColor(3, -1, 5, host::RGBA{0, 0, 0, 1});
+    context.SetFillColor(host::RGBA{0, 0, 1, 1});
+    context.BeginPath();
+    context.AddRect(host::Rect{8, kSide - 16.0, 22, 6});
+    context.AddRect(host::Rect{8, kSide - 34.0, 6, 18});
+    context.FillPath(host::FillRule::kWinding);
+  }
+  int wrong = 0, falloff = 0;
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      const host::Pixel8 p = bitmap->ReadPixel(x, y);
+      if (inShape(x, y)) {
+        if (!(p.red == 0 && p.green == 0 && p.blue == 255)) ++wrong;
+        continue;
+      }
+      // The shadow is the shape moved three right and one down.
+      int covered = 0;
+      for (int dy = -5; dy <= 5; ++dy)
+        for (int dx = -5; dx <= 5; ++dx)
+          if (inShape(x + dx - 3, y + dy - 1)) ++covered;
+      const int want = 255 - (covered * 255 + 60) / 121;
+      if (covered > 0 && covered < 121) ++falloff;
+      if (p.red != want || p.green != want || p.blue != want) {
+        if (++wrong <= 5) ADD_FAILURE() << x << "," << y << ": " << int(p.green) << " for " << want;
+      }
+    }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_GT(falloff, 500);
+}
+
 TEST(Shadow, PartOfTheStateAndOffWithoutColour) {
   std::unique_ptr<host::Bitmap> bitmap = host::Bitmap::Create(20, 20, host::PixelLayout::kOpaqueRGB);
   bitmap->Fill(host::RGBA{1, 1, 1, 1});

@@ -154,6 +154,42 @@ TEST(Text, DrawnUprightInTheBoxInBothUserSpaces) {
 // fonts, widths, truncations and flushes, in both user spaces, at scales 1
 // and 2 and at a half-unit offset, one kept set serving every pass and
 // each text drawn twice (the second from the kept layout).
+// One kept layout per text serves every place it is drawn at, whole or
+// fractional, drawing what DrawText draws there.
+TEST(Text, KeptLayoutsServeEveryPlace) {
+  const Font font("DejaVu Sans", 11);
+  const char* texts[] = {"Curve", "R 40.0 x 30.0", "Layer 1234"};
+  host::KeptTextLayouts kept(16);
+  for (double scale : {1.0, 2.0})
+    for (bool yUp : {true, false}) {
+      auto direct = host::Bitmap::Create(int(300 * scale), int(300 * scale), host::PixelLayout::kOpaqueRGB);
+      auto fromKept = host::Bitmap::Create(int(300 * scale), int(300 * scale), host::PixelLayout::kOpaqueRGB);
+      direct->Fill(host::RGBA{1, 1, 1, 1});
+      fromKept->Fill(host::RGBA{1, 1, 1, 1});
+      {
+        host::GraphicsContext d(*direct, yUp), k(*fromKept, yUp);
+        for (host::GraphicsContext* g : {&d, &k}) {
+          g->ScaleCTM(scale, scale);
+          g->TranslateCTM(-1000, 7);  // places far from the origin too
+        }
+        int n = 0;
+        for (double y : {0.0, 24.0, 57.0, 81.5, 130.25, 170.0, 230.75})
+          for (double x : {1010.0, 1083.0, 1150.5, 1190.0})
+            for (const char* text : texts) {
+              const host::Rect box{x + (n % 3), y + 18 * (n % 2), 90, 16};
+              ++n;
+              host::DrawText(d, text, font, 90, host::kTruncateMiddle, 1, box, host::kTextFlushCentre,
+                             host::kTextFlushMiddle, host::RGBA{0, 0, 0, 1});
+              kept.Draw(k, text, font, 90, host::kTruncateMiddle, 1, box, host::kTextFlushCentre,
+                        host::kTextFlushMiddle, host::RGBA{0, 0, 0, 1});
+            }
+      }
+      const size_t bytes = size_t(direct->GetStride()) * size_t(direct->GetHeight());
+      EXPECT_EQ(std::memcmp(direct->GetData(), fromKept->GetData(), bytes), 0) << "scale " << scale << " y up " << yUp;
+    }
+  EXPECT_EQ(kept.KeptCount(), 3u);
+}
+
 TEST(Text, KeptLayoutsDrawWhatDrawTextDraws) {
   struct Case {
     const char* text;
