@@ -3,11 +3,14 @@
 // reference glyphs and the placement of one glyph.
 #include "element_kinds/TextCommon.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "colour/PaintStyle.h"
 #include "elements/ElementRecord.h"
@@ -438,8 +441,150 @@ void XTextCommon::BuildReferenceGlyphs(GlyphLinesResult* r, double z) {
   }
 }
 
+namespace {
+
+// A glyph number drawn once at pen 0: its glyph, the rectangle of its
+// flattened contours and what bounds the rounding of a copy moved along the
+// line (the largest coordinate and step count).
+struct DrawnShape {
+  std::unique_ptr<XGlyph> glyph;
+  xBoundsRect measured{1, 1, -1, -1};
+  double largest = 0;
+  int32_t steps = 0;
+};
+
+// Where a placed copy's flattened points lie: the shape's rectangle moved by
+// the pen, give or take the margin. A margin below 0 marks a glyph without
+// contours.
+struct PlacedExtent {
+  xBoundsRect approx;
+  double margin;
+};
+
+// Makes `to` the shape's copy moved right by pen: the same records with pen
+// added to every x (the sums of a copy moved after copying), reusing the
+// contours and point blocks `to` already holds where they are large enough.
+void PlaceMovedCopy(XGlyph* to, const XGlyph& shape, double pen, double after) {
+  int32_t n = 0;
+  for (int32_t k = 1; k <= shape.GetPathCount(); ++k) n += shape.GetPath(k) != nullptr ? 1 : 0;
+  if (n == 0) {
+    if (to->itsPaths != nullptr) {
+      to->itsPaths->DeleteAll();
+      delete to->itsPaths;
+      to->itsPaths = nullptr;
+    }
+  } else {
+    if (to->itsPaths == nullptr) to->itsPaths = new CPtrArray<XGlyphPath>(10, false);
+    CPtrArray<XGlyphPath>& paths = *to->itsPaths;
+    while (paths.GetCount() > n) {
+      const int32_t last = paths.GetCount();
+      delete paths.GetItem(last);
+      paths.RemoveAt(last);
+    }
+    int32_t slot = 0;
+    for (int32_t k = 1; k <= shape.GetPathCount(); ++k) {
+      const XGlyphPath* from = shape.GetPath(k);
+      if (from == nullptr) continue;
+      ++slot;
+      XGlyphPath* contour = slot <= paths.GetCount() ? paths.GetItem(slot) : nullptr;
+      if (contour == nullptr) {
+        auto made = std::make_unique<XGlyphPath>(nullptr, 0);
+        if (slot <= paths.GetCount()) {
+          paths.SetItem(slot, made.get());
+        } else {
+          paths.Append(made.get());
+        }
+        contour = made.release();
+      }
+      const int32_t count = from->GetCount();
+      const int64_t bytes = static_cast<int64_t>(count) * static_cast<int64_t>(sizeof(XOutlinePoint));
+      if (count > 0 && (contour->itsPoints == nullptr || GetBlockSize(contour->itsPoints) < bytes)) {
+        auto* points = static_cast<XOutlinePoint*>(NewBlock(bytes));
+        ThrowIfNull(points);
+        DisposeBlock(contour->itsPoints);
+        contour->itsPoints = points;
+      }
+      for (int32_t j = 0; j < count; ++j) {
+        XOutlinePoint p = from->itsPoints[j];
+        p.anchor.x += pen;
+        p.in.x += pen;
+        p.out.x += pen;
+        contour->itsPoints[j] = p;
+      }
+      contour->itsCount = count;
+    }
+  }
+  to->itsStartX = pen;
+  to->itsEndX = after;
+  to->itsAscender = shape.itsAscender;
+  to->itsKind = shape.itsKind;
+}
+
+// The line's bounds as XGlyphsLine::UpdateBounds finds them, flattening only
+// the copies that can reach an edge. The rectangle of all moved shapes, U,
+// lies within the largest margin M of the exact one; a copy whose moved
+// rectangle stays 2M inside U on every side has all its points strictly
+// inside the exact rectangle, so leaving it out changes no edge (nor which
+// of equal values is kept). The exact rectangle is checked against U
+// afterwards, and the whole line flattened when anything is out of the
+// ordinary.
+void UpdateLineBounds(XGlyphsLine* line, const std::vector<PlacedExtent>& placed) {
+  const int32_t count = line->GetGlyphCount();
+  xBoundsRect u{1, 1, -1, -1};
+  double m = 0;
+  bool any = false;
+  bool usable = static_cast<int32_t>(placed.size()) == count;
+  for (size_t i = 0; usable && i < placed.size(); ++i) {
+    const PlacedExtent& e = placed[i];
+    if (e.margin < 0) continue;
+    const xBoundsRect& a = e.approx;
+    if (!(std::isfinite(a.left) && std::isfinite(a.right) && std::isfinite(a.top) && std::isfinite(a.bottom) &&
+          std::isfinite(e.margin) && a.left <= a.right && a.top <= a.bottom)) {
+      usable = false;
+      break;
+    }
+    if (!any) {
+      u = a;
+      any = true;
+    } else {
+      u.left = std::min(u.left, a.left);
+      u.right = std::max(u.right, a.right);
+      u.top = std::min(u.top, a.top);
+      u.bottom = std::max(u.bottom, a.bottom);
+    }
+    m = std::max(m, e.margin);
+  }
+  if (!usable || !any) {
+    line->UpdateBounds();
+    return;
+  }
+  SetBoundsRectEmpty(&line->itsBounds);
+  for (int32_t i = 1; i <= count; ++i) {
+    XGlyph* glyph = line->GetGlyph(i);
+    const PlacedExtent& e = placed[static_cast<size_t>(i - 1)];
+    if (glyph == nullptr || e.margin < 0) continue;
+    const xBoundsRect& a = e.approx;
+    const bool inside = a.left - 2 * m > u.left && a.right + 2 * m < u.right && a.top - 2 * m > u.top &&
+                        a.bottom + 2 * m < u.bottom;
+    if (!inside) glyph->UnionPathBounds(&line->itsBounds);
+  }
+  const xBoundsRect& b = line->itsBounds;
+  if (IsBoundsRectEmpty(&b, 0) || !(b.left <= u.left + m && b.right >= u.right - m && b.top <= u.top + m &&
+                                    b.bottom >= u.bottom - m)) {
+    line->UpdateBounds();
+  }
+}
+
+}  // namespace
+
 void XTextCommon::BuildGlyphLines(GlyphLinesResult* r, double z) {
-  if (r == nullptr) DeleteGlyphsSet();
+  // The cached layout's lines, glyphs and point blocks are reused for the
+  // new one: the result is the same tree a fresh layout builds.
+  std::unique_ptr<XGlyphsSet> previous;
+  if (r == nullptr) {
+    previous.reset(itsGlyphsSet);
+    itsGlyphsSet = nullptr;
+  }
   BuildReferenceGlyphs(r, z);
   FontFound = 1;
   if (!(z > 0) || !std::isfinite(z)) {
@@ -453,53 +598,114 @@ void XTextCommon::BuildGlyphLines(GlyphLinesResult* r, double z) {
   // line-end glyph alone.
   const host::FaceMetrics metrics = font.GetMetrics();
   const double A = metrics.ascender, D = metrics.descender, X = metrics.xHeight;
-  auto set = std::make_unique<XGlyphsSet>();
+  std::unique_ptr<XGlyphsSet> set = previous != nullptr ? std::move(previous) : std::make_unique<XGlyphsSet>();
+  set->itsBottom = 0;
+  set->itsTop = 0;
+  const int32_t oldLines = set->GetLineCount();
   // Each glyph number is drawn once, at pen 0, with its flattening steps
   // measured; every use is a copy moved to its pen (the same sums as a
   // glyph drawn at its pen).
-  std::unordered_map<uint32_t, std::unique_ptr<XGlyph>> drawn;
+  std::unordered_map<uint32_t, DrawnShape> drawn;
   std::vector<host::OutlineElement> path;
+  std::vector<PlacedExtent> placed;
+  int32_t lineIndex = 0;
   for (const std::u16string& text : SplitLines(itsText)) {
-    auto line = std::make_unique<XGlyphsLine>();
+    ++lineIndex;
+    XGlyphsLine* line = lineIndex <= oldLines ? set->GetLine(lineIndex) : nullptr;
+    std::unique_ptr<XGlyphsLine> made;
+    if (line == nullptr) {
+      made = std::make_unique<XGlyphsLine>();
+      line = made.get();
+    }
+    placed.clear();
+    int32_t used = 0;
+    // The next glyph of the line: the one in its slot when reused.
+    auto next = [&]() -> XGlyph* {
+      ++used;
+      XGlyph* glyph = used <= line->GetGlyphCount() ? line->GetGlyph(used) : nullptr;
+      if (glyph != nullptr) return glyph;
+      auto fresh = std::make_unique<XGlyph>();
+      if (used <= line->GetGlyphCount()) {
+        line->itsGlyphs->SetItem(used, fresh.get());
+      } else {
+        line->AddGlyph(fresh.get());
+      }
+      return fresh.release();
+    };
     double pen = 0;
     if (!text.empty() && font) {
       for (uint32_t g : font.ShapeLine(text.data(), text.size())) {
         if (g == 0) continue;
-        std::unique_ptr<XGlyph>& shape = drawn[g];
-        if (shape == nullptr) {
+        DrawnShape& shape = drawn[g];
+        if (shape.glyph == nullptr) {
           path.clear();
           const double advance = font.AppendOutline(g, 0, -A, &path);
           if (!path.empty()) {
-            shape.reset(MakeGlyph(path, kGlyphOutline, 0, advance, A));
-            if (shape->GetPathCount() == 0) shape.reset();
+            shape.glyph.reset(MakeGlyph(path, kGlyphOutline, 0, advance, A));
+            if (shape.glyph->GetPathCount() == 0) shape.glyph.reset();
           }
-          if (shape == nullptr) shape.reset(NewGlyph(kGlyphBlank, 0, advance, A));
-          xBoundsRect measured{1, 1, -1, -1};
-          shape->UnionPathBounds(&measured);
-        }
-        const double after = pen + shape->itsEndX;
-        XGlyph* glyph = new XGlyph(*shape);
-        glyph->itsStartX = pen;
-        glyph->itsEndX = after;
-        for (int32_t k = 1; k <= glyph->GetPathCount(); ++k) {
-          XGlyphPath* contour = glyph->GetPath(k);
-          for (int32_t j = 0; j < contour->GetCount(); ++j) {
-            XOutlinePoint& p = contour->itsPoints[j];
-            p.anchor.x += pen;
-            p.in.x += pen;
-            p.out.x += pen;
+          if (shape.glyph == nullptr) shape.glyph.reset(NewGlyph(kGlyphBlank, 0, advance, A));
+          shape.glyph->UnionPathBounds(&shape.measured);
+          for (int32_t k = 1; k <= shape.glyph->GetPathCount(); ++k) {
+            const XGlyphPath* contour = shape.glyph->GetPath(k);
+            for (int32_t j = 0; contour != nullptr && j < contour->GetCount(); ++j) {
+              const XOutlinePoint& p = contour->itsPoints[j];
+              for (double v : {p.anchor.x, p.anchor.y, p.in.x, p.in.y, p.out.x, p.out.y}) {
+                shape.largest = std::max(shape.largest, std::fabs(v));
+              }
+              shape.steps = std::max(shape.steps, p.steps);
+            }
           }
         }
-        line->AddGlyph(glyph);
+        const double after = pen + shape.glyph->itsEndX;
+        PlaceMovedCopy(next(), *shape.glyph, pen, after);
+        PlacedExtent extent{shape.measured, -1};
+        if (shape.glyph->GetPathCount() > 0 && !IsBoundsRectEmpty(&shape.measured, 0)) {
+          extent.approx.left += pen;
+          extent.approx.right += pen;
+          // Far beyond the rounding of forward differences over at most
+          // this many steps, moved by pen.
+          extent.margin = 1e-9 * (shape.steps + 1) * (shape.largest + std::fabs(pen) + 1);
+        } else if (shape.glyph->GetPathCount() > 0) {
+          // Contours without a rectangle: the line is flattened whole.
+          extent.approx = xBoundsRect{0, 0, 0, 0};
+          extent.margin = std::numeric_limits<double>::infinity();
+        }
+        placed.push_back(extent);
         pen = after;
       }
     }
-    line->AddGlyph(NewGlyph(kGlyphLineEnd, pen, pen, A));
+    XGlyph* end = next();
+    if (end->itsPaths != nullptr) {
+      end->itsPaths->DeleteAll();
+      delete end->itsPaths;
+      end->itsPaths = nullptr;
+    }
+    end->SetGlyphInfo(kGlyphLineEnd, pen, pen, A);
+    placed.push_back(PlacedExtent{xBoundsRect{1, 1, -1, -1}, -1});
+    while (line->GetGlyphCount() > used) {
+      const int32_t last = line->GetGlyphCount();
+      delete line->GetGlyph(last);
+      line->itsGlyphs->RemoveAt(last);
+    }
     line->itsAscender = A;
     line->itsDescender = D;
     line->itsXHeight = X;
     line->itsWidth = pen;
-    set->AddLine(line.release());
+    UpdateLineBounds(line, placed);
+    if (made != nullptr) {
+      if (set->itsLines == nullptr) set->itsLines = new CPtrArray<XGlyphsLine>(10, false);
+      if (lineIndex <= set->GetLineCount()) {
+        set->itsLines->SetItem(lineIndex, made.release());
+      } else {
+        set->itsLines->Append(made.release());
+      }
+    }
+  }
+  while (set->GetLineCount() > lineIndex) {
+    const int32_t last = set->GetLineCount();
+    delete set->GetLine(last);
+    set->itsLines->RemoveAt(last);
   }
   AfterLayoutHook(set.get());
   if (r != nullptr) {

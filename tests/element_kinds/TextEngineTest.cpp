@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -115,6 +116,55 @@ TEST_F(TextEngine, AnotherSizeIsOwnedByTheCallerAndLeavesTheCache) {
   // Twice the size, twice the advance.
   EXPECT_NEAR(other.set->GetLine(1)->itsWidth, 2 * cached->GetLine(1)->itsWidth, 1e-9);
   ReleaseGlyphLines(&other);
+}
+
+// Bounds compared bit for bit (a signed zero counts).
+bool SameBits(const xBoundsRect& a, const xBoundsRect& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// A layout made again over the previous one reuses its lines, glyphs and
+// point blocks, and each line's bounds flatten only the glyphs that can
+// reach an edge. Held to a fresh layout of the same text, and each line's
+// bounds to every contour flattened (XGlyphsLine::UpdateBounds), to the
+// bit, through texts that grow and shrink in lines, glyphs and contours.
+TEST_F(TextEngine, ALayoutMadeOverThePreviousOneEqualsAFreshOne) {
+  const std::u16string texts[] = {
+      u"Security printing guilloche\nrosette line work\n\nText on a curve ygpqj",
+      u"ojf\u00c4|\u00c5gy\nWWW\nA",                 // fewer lines, fewer and other glyphs
+      u"iiii\n8888 %%%% @@\u00e6\u0153\nl\nl\nlllll yyyy", // more lines, more contours per glyph
+      u"",
+      u"Ag\u00c5\u2014\u00ab\u00bb\u00bf",
+  };
+  const struct {
+    const char* font;
+    double size;
+  } cases[] = {{"DejaVu Sans", 10}, {"DejaVu Sans Bold", 0.01}, {"DejaVu Sans", 3000}, {"DejaVu Sans", 1e-7}};
+  for (const auto& c : cases) {
+    XTextObject reused;
+    SetFont(&reused, c.font);
+    reused.TextFontSize = c.size;
+    for (const std::u16string& text : texts) {
+      SetText(&reused, text);
+      reused.BuildGlyphLinesHook();
+      XTextObject fresh;
+      SetFont(&fresh, c.font);
+      fresh.TextFontSize = c.size;
+      SetText(&fresh, text);
+      fresh.BuildGlyphLinesHook();
+      ASSERT_NE(reused.itsGlyphsSet, nullptr);
+      ASSERT_NE(fresh.itsGlyphsSet, nullptr);
+      EXPECT_TRUE(reused.itsGlyphsSet->IsEqual(fresh.itsGlyphsSet)) << c.font << " " << c.size;
+      EXPECT_TRUE(fresh.itsGlyphsSet->IsEqual(reused.itsGlyphsSet)) << c.font << " " << c.size;
+      ASSERT_EQ(reused.itsGlyphsSet->GetLineCount(), fresh.itsGlyphsSet->GetLineCount());
+      for (int32_t l = 1; l <= reused.itsGlyphsSet->GetLineCount(); ++l) {
+        const XGlyphsLine* line = reused.itsGlyphsSet->GetLine(l);
+        XGlyphsLine whole;
+        whole.CopyFrom(line);
+        whole.UpdateBounds();
+        EXPECT_TRUE(SameBits(line->itsBounds, whole.itsBounds)) << c.font << " " << c.size << " line " << l;
+        EXPECT_TRUE(SameBits(line->itsBounds, fresh.itsGlyphsSet->GetLine(l)->itsBounds));
+      }
+    }
+  }
 }
 
 TEST_F(TextEngine, UnknownFontFallsBackAndPostScriptNamesAreFound) {
