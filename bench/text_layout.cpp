@@ -6,7 +6,8 @@
 // drawing every glyph's outline into a plain vector of points, the least
 // any layout over the installed fonts has to do. BM_TextLayoutRatio
 // alternates the two and reports the median ratio, the figure to read on a
-// machine shared with other work.
+// machine shared with other work. A layout made again reuses the previous
+// one's storage; BM_FirstTextLayoutRatio frees it first each time.
 #include <benchmark/benchmark.h>
 #include <hb.h>
 
@@ -147,6 +148,25 @@ void BM_TextLayoutRatio(benchmark::State& state) {
   state.counters["median_ratio"] = benchsupport::Median(ratios);
 }
 BENCHMARK(BM_TextLayoutRatio)->Unit(benchmark::kMillisecond)->Iterations(21);
+
+// The same ratio for a first layout: the cached one is freed before each
+// run (inside the timing), so nothing of it is reused.
+void BM_FirstTextLayoutRatio(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  Setup s;
+  std::vector<double> ratios;
+  for (auto _ : state) {
+    const auto a = Clock::now();
+    s.text.DeleteGlyphsSet();
+    benchmark::DoNotOptimize(LayoutOnce(s));
+    const auto b = Clock::now();
+    benchmark::DoNotOptimize(AnchorOnce(s));
+    const auto c = Clock::now();
+    ratios.push_back(std::chrono::duration<double>(b - a).count() / std::chrono::duration<double>(c - b).count());
+  }
+  state.counters["median_ratio"] = benchsupport::Median(ratios);
+}
+BENCHMARK(BM_FirstTextLayoutRatio)->Unit(benchmark::kMillisecond)->Iterations(21);
 
 // The 10,000 glyphs along a wavy circle of 4,000 cubic segments, one copy.
 void BM_PlaceAlongCurve(benchmark::State& state) {
