@@ -30,10 +30,20 @@ inline bool IsUndefinedCoordinate(double v) {
 
 // Whether the lines a-b and c-d are parallel within 1e-10 of the sine of
 // their angle (a line of no length counts as parallel to everything).
+// Squares compared first: where they differ from the tolerance by far more
+// than the rounding of either form (a millionth against about 1e-15), both
+// forms answer alike and no square root is taken.
 inline bool NearlyParallel(const PathPoint& a, const PathPoint& b, const PathPoint& c, const PathPoint& d) {
   const double ux = b.x - a.x, uy = b.y - a.y, vx = d.x - c.x, vy = d.y - c.y;
+  const double cross = ux * vy - uy * vx;
+  const double product = (ux * ux + uy * uy) * (vx * vx + vy * vy), crossSquared = cross * cross;
+  if (product > 1e-200 && product < 1e200 && crossSquared > 1e-200 && crossSquared < 1e200) {
+    const double bound = kTolerance * kTolerance * product;
+    if (crossSquared > bound * (1 + 1e-6)) return false;
+    if (crossSquared < bound * (1 - 1e-6)) return true;
+  }
   const double lengths = Length(ux, uy) * Length(vx, vy);
-  return !(std::fabs(ux * vy - uy * vx) > kTolerance * lengths);
+  return !(std::fabs(cross) > kTolerance * lengths);
 }
 
 }  // namespace

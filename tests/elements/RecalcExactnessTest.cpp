@@ -309,4 +309,47 @@ TEST(RecalcExactness, FlatteningStepsAreTheAngleRulesNearEveryThreshold) {
   EXPECT_EQ(checked, 200000);
 }
 
+// The step count of cubics whose handle lines, or whose chord and handle
+// line, are parallel to within about the tolerance (a sine of 1e-10, give
+// or take a relative 1e-12 to 1e-2): the parallel test through squares
+// decides as the one through lengths.
+TEST(RecalcExactness, FlatteningStepsNearTheParallelTolerance) {
+  uint64_t seed = 7;
+  auto unit = [&] {
+    seed ^= seed << 13;
+    seed ^= seed >> 7;
+    seed ^= seed << 17;
+    return static_cast<double>(seed >> 11) / 9007199254740992.0;
+  };
+  auto rotated = [](PathPoint v, double sine) {
+    const double cosine = std::sqrt(1 - sine * sine);
+    return PathPoint{v.x * cosine - v.y * sine, v.x * sine + v.y * cosine};
+  };
+  for (int i = 0; i < 200000; ++i) {
+    const double scale = std::pow(10.0, -3 + 6 * unit());
+    const double sine = 1e-10 * (1 + (unit() < 0.5 ? -1 : 1) * std::pow(10.0, -12 + 10 * unit()));
+    const double a = unit() * 2 * std::numbers::pi;
+    const PathPoint p0{(unit() - 0.5) * scale, (unit() - 0.5) * scale};
+    PathPoint p1, p2, p3;
+    if (i % 2 == 0) {
+      // Handle lines p0-p1 and p3-p2 nearly parallel, the legs opposed.
+      const PathPoint leg{std::cos(a) * scale * (0.1 + unit()), std::sin(a) * scale * (0.1 + unit())};
+      p3 = PathPoint{p0.x + (unit() - 0.5) * 3 * scale, p0.y + (unit() - 0.5) * 3 * scale};
+      p1 = PathPoint{p0.x - leg.x, p0.y - leg.y};
+      const double k = 0.2 + unit();
+      const PathPoint back = rotated(PathPoint{leg.x * k, leg.y * k}, sine);
+      p2 = PathPoint{p3.x + back.x, p3.y + back.y};
+    } else {
+      // The chord p0-p3 and the handle line p1-p2 nearly parallel.
+      const PathPoint chord{std::cos(a) * scale, std::sin(a) * scale};
+      p3 = PathPoint{p0.x + chord.x, p0.y + chord.y};
+      const double w = 0.2 * (unit() < 0.5 ? -1 : 1);
+      p1 = PathPoint{p0.x - chord.y * w, p0.y + chord.x * w};
+      const PathPoint along = rotated(PathPoint{chord.x * 0.3, chord.y * 0.3}, sine);
+      p2 = PathPoint{p1.x + along.x, p1.y + along.y};
+    }
+    ASSERT_EQ(ChooseFlatteningSteps(p0, p1, p2, p3), kernel_reference::FlatteningSteps(p0, p1, p2, p3)) << i;
+  }
+}
+
 }  // namespace
