@@ -285,8 +285,14 @@ struct ReferenceGlyph {
 };
 
 bool ReadReference(double size, const char* text, double* ascender, std::vector<ReferenceGlyph>* out) {
-  std::string command = std::string("/usr/bin/python3 ") + SPIRELLE_GLYPH_REFERENCE_SCRIPT + " " + kDejaVu + " " +
-                        std::to_string(size) + " " + text;
+  // Appended piece by piece: g++ 12's -Warray-bounds misreads a chain of
+  // operator+ on temporaries under the thread sanitizer.
+  std::string command = "/usr/bin/python3 ";
+  for (const std::string& piece :
+       {std::string(SPIRELLE_GLYPH_REFERENCE_SCRIPT), std::string(" "), std::string(kDejaVu), std::string(" "),
+        std::to_string(size), std::string(" "), std::string(text)}) {
+    command += piece;
+  }
   FILE* p = popen(command.c_str(), "r");
   if (p == nullptr) return false;
   char word[32];
