@@ -494,6 +494,14 @@ int32_t GetRecalcError(const XElement* element) {
   return element->RecalcError;
 }
 
+namespace {
+
+// All bytes 0: a segment cleared as a whole, padding included (a copy of
+// fixed size, where a clearing loop starts slowly for so few bytes).
+alignas(PathSegment) const unsigned char kClearedSegment[sizeof(PathSegment)] = {};
+
+}  // namespace
+
 int32_t XElement::RecalcCurveItself(const XElement* imageElement, int32_t mode, bool stopAllowed) {
   CDocument* document = DocumentOf(this);
   RecalcError = kRecalcDone;
@@ -567,7 +575,7 @@ int32_t XElement::RecalcCurveItself(const XElement* imageElement, int32_t mode, 
       const double h = (t1 - t0) / 3;
       // Built here, cleared as a whole, and stored once its end is known.
       PathSegment segment;
-      std::memset(&segment, 0, sizeof segment);
+      std::memcpy(&segment, kClearedSegment, sizeof segment);
 
       if (reuseEnds && i > 0)
         std::memcpy(d0, d3, sizeof d0);
