@@ -163,11 +163,14 @@ const double* TurnThresholdCosines() {
 double TurnAngle(double x1, double y1, double x2, double y2) {
   const double lengths = (x1 * x1 + y1 * y1) * (x2 * x2 + y2 * y2);
   if (lengths > 1e-280 && lengths < 1e280) {
-    const double cosine = (x1 * x2 + y1 * y2) / std::sqrt(lengths);
+    // The cosine's comparisons made on the dot product against the bounds
+    // times the lengths (no division): they differ from the quotient's by
+    // a few units of the last place, far inside the 1e-9.
+    const double dot = x1 * x2 + y1 * y2, root = std::sqrt(lengths);
     const double* thresholds = TurnThresholdCosines();
     int32_t band = 0;  // the cosines fall as the angle grows
-    while (band < 7 && cosine < thresholds[band] - 1e-9) ++band;
-    if (band == 7 || cosine > thresholds[band] + 1e-9) return kTurnStandIns[band];
+    while (band < 7 && dot < (thresholds[band] - 1e-9) * root) ++band;
+    if (band == 7 || dot > (thresholds[band] + 1e-9) * root) return kTurnStandIns[band];
   }
   return AngleBetweenVectors(true, x1, y1, x2, y2);
 }
