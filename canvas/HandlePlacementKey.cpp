@@ -59,6 +59,12 @@ class Writer {
   template <class T>
   void Value(const T& v) {
     static_assert(std::is_trivially_copyable_v<T>);
+    // Of a size known here: copied or compared in place, without a call.
+    if (out == nullptr && at + sizeof v <= kept->size()) {
+      if (same) same = std::memcmp(kept->data() + at, &v, sizeof v) == 0;
+      at += sizeof v;
+      return;
+    }
     Bytes(&v, sizeof v);
   }
   // Comparing: every byte so far equal, and all of the kept ones read.
@@ -236,10 +242,6 @@ void HandlePlacementKey::ReadHandles(const XGPane* pane, HandleState out[]) {
   }
 }
 
-namespace {
-
-}  // namespace
-
 bool HandlePlacementKey::Take(XGPane* pane) {
   itsValid = false;
   Writer w(&itsBytes);
@@ -250,8 +252,21 @@ bool HandlePlacementKey::Take(XGPane* pane) {
 void HandlePlacementKey::Finish(const XGPane* pane) {
   itsValid = itsTaken;
   itsTaken = false;
+  itsAreaKnown = false;
   itsPlaced = pane->itsHandleState[0];
-  ReadHandles(pane, itsHandles);
+  std::memcpy(itsPointers, pane->itsHandles, sizeof itsPointers);
+  const xBooper* block = pane->itsHandleBlock;
+  bool inBlock = block != nullptr;
+  for (int32_t i = 0; i < kHandles && inBlock; ++i) inBlock = itsPointers[i] == block + i;
+  itsBlock = inBlock ? block : nullptr;
+  if (inBlock) {
+    // The whole block as it stands (the handles' class and padding
+    // included: a difference there only places again).
+    itsBlockBytes.resize(sizeof(xBooper) * kHandles);
+    std::memcpy(itsBlockBytes.data(), static_cast<const void*>(block), itsBlockBytes.size());
+  } else {
+    ReadHandles(pane, itsHandles);
+  }
 }
 
 bool HandlePlacementKey::Matches(XGPane* pane) const {
@@ -262,6 +277,10 @@ bool HandlePlacementKey::Matches(XGPane* pane) const {
 
 bool HandlePlacementKey::HandlesMatch(const XGPane* pane) const {
   if (!itsValid || pane->itsHandleState[0] != itsPlaced) return false;
+  if (std::memcmp(itsPointers, pane->itsHandles, sizeof itsPointers) != 0) return false;
+  // The same handles, all in the block kept: its bytes compared at once.
+  if (itsBlock != nullptr)
+    return std::memcmp(static_cast<const void*>(itsBlock), itsBlockBytes.data(), itsBlockBytes.size()) == 0;
   // Every difference gathered in one word, without a branch per field (the
   // handles are read side by side). Compared as bits: a NaN left in a
   // handle compares equal to itself.
