@@ -56,8 +56,10 @@ class Writer {
     }
     at += n;
   }
+  // Called a few dozen times a comparison: inlined at each, where the
+  // size is known.
   template <class T>
-  void Value(const T& v) {
+  [[gnu::always_inline]] void Value(const T& v) {
     static_assert(std::is_trivially_copyable_v<T>);
     // Of a size known here: copied or compared in place, without a call.
     if (out == nullptr && at + sizeof v <= kept->size()) {
@@ -214,7 +216,14 @@ bool Write(XGPane* pane, Writer* w, std::vector<HandlePlacementKey::ChainNode>* 
   // from their own fields and a base path's points (a base's formula reads no
   // other element; the transform reads the chain), all of them in the key
   // already. Other kinds answer no marker unless they say otherwise: asked.
-  if (dynamic_cast<const XBase*>(e) == nullptr && dynamic_cast<const XCut*>(e) == nullptr) {
+  // The element's class as the chain found it (comparing: kept, and the
+  // element's bytes, its class's table among them, have just compared equal).
+  const std::vector<HandlePlacementKey::ChainNode>* chain = kept != nullptr ? kept : nodes;
+  const bool ownGeometry =
+      !chain->empty() && chain->front().element == e
+          ? chain->front().kind != HandlePlacementKey::ChainNode::kElement
+          : dynamic_cast<const XBase*>(e) != nullptr || dynamic_cast<const XCut*>(e) != nullptr;
+  if (!ownGeometry) {
       double marker[4] = {0, 0, 0, 0};
     const bool hasMarker = e->GetDirectionMarker(marker, marker + 2);
     w->Value(hasMarker);
