@@ -207,8 +207,11 @@ struct World {
 };
 
 World& GetWorld() {
-  static World world;
-  return world;
+  // Left to the end of the process: the bench links its elements into the
+  // drawing chain by hand, and tearing that document down at exit crashed
+  // after every run.
+  static World* world = new World();
+  return *world;
 }
 
 void BM_ScaleStep(benchmark::State& state) {

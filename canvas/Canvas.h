@@ -373,7 +373,8 @@ class XGPane : public CPanorama, public CDragObject {
   void PlaceHandlesNow();
   virtual void FindHandleAt(IntRect* rect) { GetHandlesArea(rect); }
   // The handle's drawing area united into the rect (nothing for none or a
-  // hidden one).
+  // hidden one). A function of the handle alone: GetHandlesArea keeps the
+  // handles' united area while they stand.
   virtual void GetHandleRect(const xBooper* handle, IntRect* rect);
   // The handles placed again and the areas of all of them united into the
   // rect (the visible area for a line cut shown here).
@@ -642,6 +643,9 @@ class XGPane : public CPanorama, public CDragObject {
   XGInformPane* itsInformPane = nullptr;
   CPtrArray<xBooper>* itsExtraHandles = nullptr;
   xBooper* itsHandles[kCanvasHandleCount] = {};
+  // The handles are made side by side, handle k at index k - 1, so that the
+  // placement key compares them in one go.
+  xBooper* itsHandleBlock = nullptr;
   int32_t itsHandleState[4] = {};
   // The placement may be hit (itsHandleState[0]); a new element is being
   // sized by dragging (itsHandleState[1]).

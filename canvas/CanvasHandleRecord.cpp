@@ -226,8 +226,10 @@ void XGPane::GetHandleRect(const xBooper* handle, IntRect* rect) {
 void XGPane::GetHandlesArea(IntRect* rect) {
   if (rect == nullptr || itsHandlesPlaced == 0) return;
   // Placing again gives the handles as they stand when nothing the last
-  // placement read has changed and nobody has moved a handle since.
-  if (!itsPlacementKey.Matches(this) || !itsPlacementKey.HandlesMatch(this)) PlaceHandles();
+  // placement read has changed and nobody has moved a handle since; then
+  // their area is the one worked out for them before.
+  const bool current = itsPlacementKey.Matches(this) && itsPlacementKey.HandlesMatch(this);
+  if (!current) PlaceHandles();
   XElement* shown = GetEditedElementHere();
   if (shown != nullptr && shown->TypeC == kKindCutLine) {
     // A line cut's handles may lie anywhere it reaches: the whole visible
@@ -239,7 +241,16 @@ void XGPane::GetHandlesArea(IntRect* rect) {
   }
   static constexpr int32_t kAreaOrder[] = {7,  8,  9,  10, 3,  4,  5,  6,  1,  2,  26, 27, 28, 29, 30, 31, 32, 22,
                                            23, 24, 25, 18, 19, 20, 21, 14, 15, 16, 17, 11, 34, 35, 12, 13, 33};
-  for (int32_t number : kAreaOrder) GetHandleRect(GetHandle(number), rect);
+  IntRect placed{1, 1, -1, -1};
+  if (!current || !itsPlacementKey.GetKeptArea(&placed)) {
+    placed = IntRect{1, 1, -1, -1};
+    for (int32_t number : kAreaOrder) GetHandleRect(GetHandle(number), &placed);
+    // Kept only for handles the key was found to hold for.
+    if (current) itsPlacementKey.KeepArea(placed);
+  }
+  // Every handle's area is a real rect: united one by one into the rect or
+  // first among themselves, the same (none shown leaves the rect).
+  if (!IsIntRectEmpty(placed)) UnionIntRects(*rect, placed, *rect);
   if (itsExtraHandles != nullptr)
     for (int32_t i = 1; i <= itsExtraHandles->GetCount(); ++i) GetHandleRect(itsExtraHandles->GetItem(i), rect);
 }

@@ -80,8 +80,10 @@ XGPane::XGPane(CView* enclosure, CBureaucrat* supervisor, int32_t width, int32_t
   SetMouseSensitive(true);
   // A drop target for colours dragged onto the gradient guides.
   SetDragRoles(false, true, kDragOptionTracksPosition);
+  itsHandleBlock = new xBooper[kCanvasHandleCount];
   for (int32_t i = 0; i < kCanvasHandleCount; ++i) {
-    auto* handle = new xBooper(kCanvasHandleCreationOrder[i]);
+    xBooper* handle = itsHandleBlock + (kCanvasHandleCreationOrder[i] - 1);
+    handle->kind = kCanvasHandleCreationOrder[i];
     handle->SetShown(0);  // nothing placed yet
     itsHandles[handle->kind - 1] = handle;
   }
@@ -120,10 +122,13 @@ XGPane::~XGPane() {
     delete itsExtraHandles;
     itsExtraHandles = nullptr;
   }
-  for (xBooper*& handle : itsHandles) {
-    delete handle;
-    handle = nullptr;
+  for (int32_t i = 0; i < kCanvasHandleCount; ++i) {
+    // A handle put in place of the block's one is deleted on its own.
+    if (itsHandles[i] != itsHandleBlock + i) delete itsHandles[i];
+    itsHandles[i] = nullptr;
   }
+  delete[] itsHandleBlock;
+  itsHandleBlock = nullptr;
 }
 
 XCachedGraphics* XGPane::NewCache(int32_t kind) const {

@@ -56,9 +56,17 @@ class Writer {
     }
     at += n;
   }
+  // Called a few dozen times a comparison: inlined at each, where the
+  // size is known.
   template <class T>
-  void Value(const T& v) {
+  [[gnu::always_inline]] void Value(const T& v) {
     static_assert(std::is_trivially_copyable_v<T>);
+    // Of a size known here: copied or compared in place, without a call.
+    if (out == nullptr && at + sizeof v <= kept->size()) {
+      if (same) same = std::memcmp(kept->data() + at, &v, sizeof v) == 0;
+      at += sizeof v;
+      return;
+    }
     Bytes(&v, sizeof v);
   }
   // Comparing: every byte so far equal, and all of the kept ones read.
@@ -208,7 +216,14 @@ bool Write(XGPane* pane, Writer* w, std::vector<HandlePlacementKey::ChainNode>* 
   // from their own fields and a base path's points (a base's formula reads no
   // other element; the transform reads the chain), all of them in the key
   // already. Other kinds answer no marker unless they say otherwise: asked.
-  if (dynamic_cast<const XBase*>(e) == nullptr && dynamic_cast<const XCut*>(e) == nullptr) {
+  // The element's class as the chain found it (comparing: kept, and the
+  // element's bytes, its class's table among them, have just compared equal).
+  const std::vector<HandlePlacementKey::ChainNode>* chain = kept != nullptr ? kept : nodes;
+  const bool ownGeometry =
+      !chain->empty() && chain->front().element == e
+          ? chain->front().kind != HandlePlacementKey::ChainNode::kElement
+          : dynamic_cast<const XBase*>(e) != nullptr || dynamic_cast<const XCut*>(e) != nullptr;
+  if (!ownGeometry) {
       double marker[4] = {0, 0, 0, 0};
     const bool hasMarker = e->GetDirectionMarker(marker, marker + 2);
     w->Value(hasMarker);
@@ -236,10 +251,6 @@ void HandlePlacementKey::ReadHandles(const XGPane* pane, HandleState out[]) {
   }
 }
 
-namespace {
-
-}  // namespace
-
 bool HandlePlacementKey::Take(XGPane* pane) {
   itsValid = false;
   Writer w(&itsBytes);
@@ -250,8 +261,21 @@ bool HandlePlacementKey::Take(XGPane* pane) {
 void HandlePlacementKey::Finish(const XGPane* pane) {
   itsValid = itsTaken;
   itsTaken = false;
+  itsAreaKnown = false;
   itsPlaced = pane->itsHandleState[0];
-  ReadHandles(pane, itsHandles);
+  std::memcpy(itsPointers, pane->itsHandles, sizeof itsPointers);
+  const xBooper* block = pane->itsHandleBlock;
+  bool inBlock = block != nullptr;
+  for (int32_t i = 0; i < kHandles && inBlock; ++i) inBlock = itsPointers[i] == block + i;
+  itsBlock = inBlock ? block : nullptr;
+  if (inBlock) {
+    // The whole block as it stands (the handles' class and padding
+    // included: a difference there only places again).
+    itsBlockBytes.resize(sizeof(xBooper) * kHandles);
+    std::memcpy(itsBlockBytes.data(), static_cast<const void*>(block), itsBlockBytes.size());
+  } else {
+    ReadHandles(pane, itsHandles);
+  }
 }
 
 bool HandlePlacementKey::Matches(XGPane* pane) const {
@@ -262,6 +286,10 @@ bool HandlePlacementKey::Matches(XGPane* pane) const {
 
 bool HandlePlacementKey::HandlesMatch(const XGPane* pane) const {
   if (!itsValid || pane->itsHandleState[0] != itsPlaced) return false;
+  if (std::memcmp(itsPointers, pane->itsHandles, sizeof itsPointers) != 0) return false;
+  // The same handles, all in the block kept: its bytes compared at once.
+  if (itsBlock != nullptr)
+    return std::memcmp(static_cast<const void*>(itsBlock), itsBlockBytes.data(), itsBlockBytes.size()) == 0;
   // Every difference gathered in one word, without a branch per field (the
   // handles are read side by side). Compared as bits: a NaN left in a
   // handle compares equal to itself.

@@ -30,6 +30,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "foundation/Toolbox.h"
+
 class XElement;
 class XGPane;
 class xBooper;
@@ -47,7 +49,24 @@ class HandlePlacementKey {
   void Finish(const XGPane* pane);
   bool Matches(XGPane* pane) const;
   bool HandlesMatch(const XGPane* pane) const;
-  void Clear() { itsValid = false; }
+  void Clear() {
+    itsValid = false;
+    itsAreaKnown = false;
+  }
+  // The handles' area (GetHandleRect of each, united in GetHandlesArea's
+  // order, starting from an empty rect) as worked out once for this
+  // placement: true and the area while it is kept. It is kept only while the
+  // key holds and the handles match (the caller checks both), and a new
+  // placement forgets it. A handle's area is a function of the handle alone.
+  bool GetKeptArea(IntRect* out) const {
+    if (!itsValid || !itsAreaKnown) return false;
+    *out = itsArea;
+    return true;
+  }
+  void KeepArea(const IntRect& area) {
+    itsArea = area;
+    itsAreaKnown = itsValid;
+  }
   // An element of the chain the key was taken over, with the part of its
   // class that is kept beside the element part.
   struct ChainNode {
@@ -69,8 +88,16 @@ class HandlePlacementKey {
 
   bool itsValid = false;
   bool itsTaken = false;
+  bool itsAreaKnown = false;
   int32_t itsPlaced = 0;
+  IntRect itsArea{1, 1, -1, -1};
   std::vector<unsigned char> itsBytes;
   std::vector<ChainNode> itsChain;
+  // The handles where the placement left them. While every handle is the
+  // one in the pane's block of handles (as the pane makes them), the block is
+  // kept as bytes and compared in one go; otherwise handle by handle.
+  const xBooper* itsPointers[kHandles] = {};
+  const xBooper* itsBlock = nullptr;
+  std::vector<unsigned char> itsBlockBytes;
   HandleState itsHandles[kHandles];
 };

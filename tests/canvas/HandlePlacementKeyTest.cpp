@@ -201,6 +201,18 @@ std::vector<Row> ChangeRows() {
        [](HandlePlacementKeyTest* t, XElement*) { t->inspector.shown = t->Circle(-30, 0, 40); }},
       {"a handle moved by someone else", circle, 5,
        [](HandlePlacementKeyTest* t, XElement*) { t->Pane()->GetHandle(15)->x += 40; }, false},
+      {"a handle hidden by someone else", circle, 5,
+       [](HandlePlacementKeyTest* t, XElement*) { t->Pane()->GetHandle(15)->shown = 0; }, false},
+      // Last: the pane keeps the handle put in place of its own (it deletes
+      // it), and the key then compares the handles one by one.
+      {"a handle put in place of the pane's own", circle, 5,
+       [](HandlePlacementKeyTest* t, XElement*) {
+         xBooper*& slot = t->Pane()->itsHandles[15 - 1];
+         auto* other = new xBooper(*slot);
+         other->x += 40;
+         slot = other;
+       },
+       false},
   };
 }
 
@@ -242,6 +254,61 @@ TEST_F(HandlePlacementKeyTest, EveryKindOfChangeMovesTheHandlesAndTheirArea) {
     EXPECT_EQ(area.bottom, freshArea.bottom);
     EXPECT_EQ(area.right, freshArea.right);
   }
+}
+
+// The handles' area is worked out once for a placement and kept while the
+// key holds: asked before a change (so that it is kept) and after it, it is
+// the area of a placement made afresh.
+TEST_F(HandlePlacementKeyTest, TheKeptAreaIsDroppedByEveryKindOfChange) {
+  auto freshArea = [&] {
+    pane->PlaceHandlesNow();
+    IntRect r{1, 1, -1, -1};
+    if (pane->itsHandlesPlaced != 0)
+      for (int32_t k = 1; k <= kCanvasHandleCount; ++k) pane->GetHandleRect(pane->GetHandle(k), &r);
+    return r;
+  };
+  auto expectSame = [](const IntRect& a, const IntRect& b) {
+    EXPECT_EQ(a.top, b.top);
+    EXPECT_EQ(a.left, b.left);
+    EXPECT_EQ(a.bottom, b.bottom);
+    EXPECT_EQ(a.right, b.right);
+  };
+  for (const Row& row : ChangeRows()) {
+    SCOPED_TRACE(row.name);
+    layer->SetLayerEnabled(1);
+    pane->itsZoom = 100;
+    inspector.centre[0] = inspector.centre[1] = 0;
+    XElement* e = row.build(this);
+    inspector.shown = e;
+    doc->itsTool = row.tool;
+    pane->PlaceHandles();
+    IntRect kept{1, 1, -1, -1}, again{1, 1, -1, -1};
+    pane->GetHandlesArea(&kept);
+    pane->GetHandlesArea(&again);
+    expectSame(again, kept);
+
+    row.change(this, e);
+    // Asked twice: the first places again, the second finds that placement
+    // current (and must not answer the area kept before the change).
+    IntRect area{1, 1, -1, -1}, second{1, 1, -1, -1};
+    pane->GetHandlesArea(&area);
+    pane->GetHandlesArea(&second);
+    const IntRect fresh = freshArea();
+    expectSame(area, fresh);
+    expectSame(second, fresh);
+  }
+  // The kept area is united into a rect that already holds some, as the
+  // handles' areas one by one would be.
+  XElement* e = Circle(10, 20, 80);
+  inspector.shown = e;
+  doc->itsTool = 5;
+  pane->PlaceHandles();
+  IntRect handles{1, 1, -1, -1};
+  pane->GetHandlesArea(&handles);
+  ASSERT_FALSE(IsIntRectEmpty(handles));
+  IntRect wide{handles.top - 5, handles.left + 3, handles.bottom + 7, handles.right - 2};
+  pane->GetHandlesArea(&wide);
+  expectSame(wide, IntRect{handles.top - 5, handles.left, handles.bottom + 7, handles.right});
 }
 
 TEST_F(HandlePlacementKeyTest, TheKeyHoldsWhileNothingChangesAndAgainWhenAValueIsBack) {
