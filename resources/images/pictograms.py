@@ -280,8 +280,8 @@ def cut_line_tool():
     return [hatched(strip, 0, 0, 16, 16, 2.4, 0.9, -45), line(2.5, 2.5, 13.5, 13.5, 1.7)]
 
 
-def cut_circle_tool():
-    return [hatched(lambda x, y: (x - 8) ** 2 + (y - 8) ** 2 <= 30, 2, 2, 14, 14), ring(8, 8, 5.7, 1.5)]
+def cut_square_tool():
+    return [hatched(lambda x, y: 2.5 <= x <= 13.5 and 2.5 <= y <= 13.5, 2, 2, 14, 14), frame(2, 2, 14, 14, 1.4)]
 
 
 TRIANGLE60 = [(8, 2), (14.5, 13.3), (1.5, 13.3)]
@@ -622,7 +622,7 @@ PAIRS = [
     (4241, select_tool), (4231, parameter_handles_tool), (4251, range_handles_tool),
     (5105, base_line), (5125, base_circle), (5115, base_square), (5135, base_spiral),
     (5145, new_path_tool), (4301, split_path_tool),
-    (5745, cut_line_tool), (5715, cut_circle_tool), (5735, cut_triangle60_tool), (5725, cut_triangle90_tool),
+    (5745, cut_line_tool), (5715, cut_square_tool), (5735, cut_triangle60_tool), (5725, cut_triangle90_tool),
     (5705, cut_frame_tool),
     (5805, line_set), (5815, refraction_font), (5825, screen_object),
     (4261, scale_tool), (4281, skew_tool), (4271, rotate_tool), (4291, move_tool),
@@ -657,6 +657,112 @@ SINGLES = [
 ]
 
 
+# ---------------------------------------------------------------------------
+# Element kinds (the layers list's rows and the element cells).
+
+def curve_family(big, small, arm, lobes_scale=1.0):
+    """A small roulette: a point on a circle of radius small rolling round
+    one of radius big, arm from its centre, fitted in the picture."""
+    pts = []
+    steps = 240
+    turns = small // math.gcd(int(big), int(small)) if isinstance(big, int) and isinstance(small, int) else 1
+    for k in range(steps + 1):
+        t = 2 * math.pi * turns * k / steps
+        x = (big - small) * math.cos(t) + arm * math.cos((big - small) / small * t)
+        y = (big - small) * math.sin(t) - arm * math.sin((big - small) / small * t)
+        pts.append((x, y))
+    extent = max(max(abs(x), abs(y)) for x, y in pts) or 1
+    f = 6.2 * lobes_scale / extent
+    return [polyline([(8 + x * f, 8 + y * f) for x, y in pts], 1.0)]
+
+
+def lissajous(a, b, phase):
+    pts = [(8 + 6 * math.sin(a * 2 * math.pi * k / 200 + phase), 8 + 6 * math.sin(b * 2 * math.pi * k / 200))
+           for k in range(201)]
+    return [polyline(pts, 1.0)]
+
+
+def wave_curve(cycles, growth):
+    pts = [(1.5 + 13 * k / 80, 8 + (2 + growth * k / 80) * math.sin(2 * math.pi * cycles * k / 80)) for k in range(81)]
+    return [polyline(pts, 1.1)]
+
+
+def second_base(shapes):
+    """A curve drawn along a second base: the curve and the base's mark."""
+    return shapes + [line(1.5, 14.5, 6.5, 14.5, 1.3, "accent"), handle(1.7, 14.5, 2.6), handle(6.3, 14.5, 2.6)]
+
+
+CURVES = {
+    5201: lambda: curve_family(5, 3, 2),
+    5211: lambda: curve_family(7, 2, 1.6),
+    5221: lambda: curve_family(8, 3, 4),
+    5231: lambda: lissajous(3, 2, 0.5),
+    5241: lambda: curve_family(9, 4, 1),
+    5251: lambda: wave_curve(3, 3),
+    5261: lambda: curve_family(6, 5, 3),
+    5263: lambda: lissajous(5, 4, 0.3),
+    5271: lambda: curve_family(12, 5, 5),
+    5281: lambda: wave_curve(5, 0),
+    5291: lambda: curve_family(11, 3, 3),
+}
+SECOND_BASE = {5401: 5201, 5411: 5211, 5421: 5221, 5431: 5231, 5441: 5241, 5451: 5251, 5461: 5261,
+               5463: 5263, 5471: 5271, 5481: 5201}
+
+
+def spline_kind():
+    curve = bezier((2, 12), (4, 2), (12, 14), (14, 4))
+    return [polyline(curve, 1.3), disc(2, 12, 1.4, "accent"), disc(8, 8.6, 1.4, "accent"), disc(14, 4, 1.4, "accent")]
+
+
+def base_path_kind():
+    return [polyline([(2, 13), (5, 4), (11, 6), (14, 13)], 1.3), handle(2, 13, 2.8), handle(5, 4, 2.8),
+            handle(11, 6, 2.8), handle(14, 13, 2.8)]
+
+
+def compound_path():
+    def inside(x, y):
+        return (2 <= x <= 14 and 2 <= y <= 14) and not ((x - 8) ** 2 + (y - 8) ** 2 <= 12)
+    return [region(2, 2, 14, 14, inside, "accent"), frame(2, 2, 14, 14, 1.0)]
+
+
+def artwork():
+    return [fill([(2, 13), (8, 2.5), (14, 13)], "accent"), disc(10.5, 10.5, 3.3, "ink")]
+
+
+def image_stack():
+    return [frame(4.5, 1.5, 14.5, 10.5, 1.0, "soft")] + place_file_at(1.5, 5, 11.5, 14.5)
+
+
+def place_file_at(x0, y0, x1, y1):
+    w, h = x1 - x0, y1 - y0
+    return [box(x0, y0, x1, y1, "paper"), frame(x0, y0, x1, y1, 1.1),
+            fill([(x0 + 0.1 * w, y1 - 0.1 * h), (x0 + 0.4 * w, y0 + 0.4 * h), (x0 + 0.6 * w, y0 + 0.65 * h),
+                  (x0 + 0.72 * w, y0 + 0.5 * h), (x1 - 0.1 * w, y1 - 0.1 * h)], "accent")]
+
+
+def image_merge():
+    return [box(1.5, 1.5, 10, 10, "accent"), box(6, 6, 14.5, 14.5, "soft"), frame(1.5, 1.5, 10, 10, 1.0),
+            frame(6, 6, 14.5, 14.5, 1.0)]
+
+
+KINDS = [
+    (5101, base_line), (5111, base_square), (5121, base_circle), (5131, base_spiral), (5141, base_path_kind),
+    (1253, spline_kind), (5601, group_frame), (5611, compound_path), (5621, artwork), (5631, image_stack),
+    (5641, image_merge), (5691, place_file), (5711, cut_square_tool), (5741, cut_line_tool),
+    (5731, cut_triangle60_tool), (5721, cut_triangle90_tool), (5701, cut_frame_tool), (5681, letter_t),
+    (5671, text_on_curve), (5801, line_set), (5811, refraction_font), (5821, screen_object),
+]
+
+
+def kind_pictures():
+    for number, make in KINDS:
+        yield number, make()
+    for number, make in CURVES.items():
+        yield number, make()
+    for number, curve in SECOND_BASE.items():
+        yield number, second_base(CURVES[curve]())
+
+
 def pictures():
     """Yields (id, shapes, pressed, size in points) for every picture."""
     for first, make in PAIRS:
@@ -681,3 +787,5 @@ def pictures():
     # by the row.
     yield 14681, direction_mark(False, False), False, 16
     yield 14691, direction_mark(True, False), False, 16
+    for number, shapes in kind_pictures():
+        yield number, shapes, False, 16
