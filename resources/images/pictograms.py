@@ -763,6 +763,69 @@ def kind_pictures():
         yield number, second_base(CURVES[curve]())
 
 
+# ---------------------------------------------------------------------------
+# The path point editor's buttons.
+
+PATH = [(1.5, 12), (5, 5), (11, 5), (14.5, 12)]
+
+
+def path_with(mark_x, mark_y, extra):
+    return [polyline(PATH, 1.3, "soft")] + [handle(x, y, 2.6, "ink") for x, y in PATH] + \
+        [handle(mark_x, mark_y, 3.6, "accent")] + extra
+
+
+def delete_point():
+    return path_with(8, 5, [line(5.5, 11, 10.5, 11, 1.8, "red")])
+
+
+def insert_point(before):
+    x = 3.3 if before else 12.7
+    return [polyline(PATH, 1.3, "soft"), handle(11, 5, 2.6), handle(5, 5, 2.6), handle(x, 8.5, 3.4, "accent"),
+            line(5, 13, 11, 13, 1.6, "accent"), line(8, 10, 8, 16, 1.6, "accent")]
+
+
+def subdivide():
+    pts = []
+    for (ax, ay), (bx, by) in zip(PATH, PATH[1:]):
+        pts += [(ax, ay), ((ax + bx) / 2, (ay + by) / 2)]
+    pts.append(PATH[-1])
+    return [polyline(PATH, 1.3, "soft")] + [handle(x, y, 2.4, "accent" if k % 2 else "ink") for k, (x, y) in
+                                            enumerate(pts)]
+
+
+def path_start():
+    shape = [(3, 3), (13, 3), (13, 13), (3, 13)]
+    return [polyline(shape, 1.2, "soft", closed=True), handle(3, 3, 3.6, "accent"),
+            line(5.5, 6, 10, 6, 1.4), arrow_head(12, 6, 1, 0, 3)]
+
+
+def split_at_point():
+    return [polyline([(1.5, 12), (5, 5), (7, 5)], 1.3, "soft"), polyline([(9, 5), (11, 5), (14.5, 12)], 1.3, "soft"),
+            handle(7, 5, 2.8, "accent"), handle(9, 5, 2.8, "accent"), line(8, 8, 8, 15, 1.2, "red")]
+
+
+def reverse_path():
+    return [line(2, 5, 13, 5, 1.3), arrow_head(15, 5, 1, 0, 3.6, "accent"), line(3, 11, 14, 11, 1.3),
+            arrow_head(1, 11, -1, 0, 3.6, "accent")]
+
+
+def polar_mode():
+    return [line(2, 13.5, 14, 13.5, 1.3), line(2, 13.5, 12, 3.5, 1.3), arc(2, 13.5, 7, -45, 0, 1.2, "accent"),
+            disc(12, 3.5, 1.5, "accent")]
+
+
+def cartesian_mode():
+    return [line(2.5, 1.5, 2.5, 13.5, 1.3), line(2.5, 13.5, 14.5, 13.5, 1.3), disc(11, 5, 1.5, "accent"),
+            line(11, 5, 11, 13, 1.0, "soft"), line(2.5, 5, 11, 5, 1.0, "soft")]
+
+
+EDITOR = [
+    (15001, delete_point), (15011, lambda: insert_point(True)), (15021, lambda: insert_point(False)),
+    (15031, subdivide), (15041, path_start), (15051, split_at_point), (15061, reverse_path),
+    (15131, polar_mode), (15111, polar_mode), (15121, cartesian_mode), (15101, cartesian_mode),
+]
+
+
 def pictures():
     """Yields (id, shapes, pressed, size in points) for every picture."""
     for first, make in PAIRS:
@@ -789,3 +852,5 @@ def pictures():
     yield 14691, direction_mark(True, False), False, 16
     for number, shapes in kind_pictures():
         yield number, shapes, False, 16
+    for number, make in EDITOR:
+        yield number, make(), False, 16
