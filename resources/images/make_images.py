@@ -253,11 +253,11 @@ def main():
             write_png(os.path.join(OUT, "%d%s.png" % (number, suffix)), size, size, make(dark))
     # The document window's button and list pictograms.
     for number, shapes, pressed, points in pictograms.pictures():
+        w, h = points if isinstance(points, tuple) else (points, points)
         for suffix, factor, dark in (("", 1, False), ("(2x)", 2, False),
                                      ("(d)", 1, True), ("(2d)", 2, True)):
-            size = points * factor
-            write_buffer(os.path.join(OUT, "%d%s.png" % (number, suffix)), size, size,
-                         pictograms.render(shapes, size, dark, pressed))
+            write_buffer(os.path.join(OUT, "%d%s.png" % (number, suffix)), w * factor, h * factor,
+                         pictograms.render(shapes, h * factor, dark, pressed, w * factor))
 
 
 if __name__ == "__main__":

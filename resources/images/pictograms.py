@@ -142,19 +142,22 @@ def plus_badge(cx=12.5, cy=3.5, ink="accent"):
             line(cx, cy - 2.4, cx, cy + 2.4, 1.6, ink)]
 
 
-def render(shapes, size, dark, pressed):
-    """RGBA rows of a size x size picture: a list of size*size tuples."""
+def render(shapes, size, dark, pressed, width=None):
+    """RGBA rows of a width x size picture (square unless a width is
+    given; the grid is centred across a wider picture): a list of tuples."""
     inks = PALETTES[(dark, pressed)]
     scale = size / 16.0
+    width = size if width is None else width
+    shift = (width - size) / 2.0
     n = 4
     out = []
     # Shapes' boxes in pixels, widened by a pixel for the samples.
     prepared = []
     for ink, (bx0, by0, bx1, by1), test in shapes:
-        prepared.append((inks[ink], int(math.floor(bx0 * scale)) - 1, int(math.floor(by0 * scale)) - 1,
-                         int(math.ceil(bx1 * scale)) + 1, int(math.ceil(by1 * scale)) + 1, test))
+        prepared.append((inks[ink], int(math.floor(bx0 * scale + shift)) - 1, int(math.floor(by0 * scale)) - 1,
+                         int(math.ceil(bx1 * scale + shift)) + 1, int(math.ceil(by1 * scale)) + 1, test))
     for j in range(size):
-        for i in range(size):
+        for i in range(width):
             live = [p for p in prepared if p[1] <= i <= p[3] and p[2] <= j <= p[4]]
             if not live:
                 out.append((0, 0, 0, 0))
@@ -164,7 +167,7 @@ def render(shapes, size, dark, pressed):
             for sj in range(n):
                 y = (j + (sj + 0.5) / n) / scale
                 for si in range(n):
-                    x = (i + (si + 0.5) / n) / scale
+                    x = (i - shift + (si + 0.5) / n) / scale
                     colour = None
                     for ink, _, _, _, _, test in live:
                         if test(x, y):
@@ -827,7 +830,8 @@ EDITOR = [
 
 
 def pictures():
-    """Yields (id, shapes, pressed, size in points) for every picture."""
+    """Yields (id, shapes, pressed, size in points) for every picture; the
+    size is a side, or (width, height)."""
     for first, make in PAIRS:
         shapes = make()
         yield first, shapes, False, 16
@@ -846,10 +850,9 @@ def pictures():
     # hidden (show it).
     yield 6152, placard_arrow(True), False, 11
     yield 6153, placard_arrow(False), False, 11
-    # The frame cut's tile-direction marks are 18 wide; drawn 16 and centred
-    # by the row.
-    yield 14681, direction_mark(False, False), False, 16
-    yield 14691, direction_mark(True, False), False, 16
+    # The frame cut's tile-direction marks are 18 wide and 16 high.
+    yield 14681, direction_mark(False, False), False, (18, 16)
+    yield 14691, direction_mark(True, False), False, (18, 16)
     for number, shapes in kind_pictures():
         yield number, shapes, False, 16
     for number, make in EDITOR:
