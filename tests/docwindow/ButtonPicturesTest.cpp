@@ -9,6 +9,7 @@
 #include <set>
 
 #include "docwindow/DocWindowButtons.h"
+#include "elements/ElementKinds.h"
 #include "framework/CachedImage.h"
 #include "tests/framework/AppFixture.h"
 
@@ -64,6 +65,33 @@ TEST_F(ButtonPictures, EachToolHasItsOwnPictureAndAPressedForm) {
     ASSERT_FALSE(normal.empty());
     EXPECT_NE(normal, pixels(ids[i + 1]));
     EXPECT_TRUE(drawings.insert(normal).second) << "drawn like another tool";
+  }
+}
+
+// Every picture a list row or cell draws resolves with its four files: the
+// kind icon of every element kind, with and without a second base, the
+// switches of the layers list and the cells, and a cut's status marks.
+TEST_F(ButtonPictures, EveryListPictureResolvesWithItsFourFiles) {
+  const ElementTypeCode kinds[] = {1,    2,    3,    4,    5,    6,    7,    8,    9,    19,   21,   22,   99,
+                                   101,  102,  103,  903,  904,  950,  1000, 1100, 1101, 1102, 1103, 2000, 2001,
+                                   2002, 3001, 3002, 3010, 3011, 3020, 3101, 3201, 3202, 3203, 3204, 3205, 3206,
+                                   5000, 5100, 6000, 6100, 6200};
+  std::set<int32_t> ids = {2981,  2982,  2991,  2992,  2993,  2994,  2995,  2996,  2997,  3000,  3001,
+                           3002,  6141,  6142,  13001, 13011, 13021, 13031, 14661, 14671, 14681, 14691,
+                           14701, 14711, 14721, 14731, 14741};
+  for (ElementTypeCode kind : kinds)
+    for (bool second : {false, true}) ids.insert(GetKindIconIDFor(kind, second));
+  for (int32_t id : ids) {
+    SCOPED_TRACE(id);
+    const XCachedCGImage* image = app->GetCachedImage(id);
+    ASSERT_NE(image, nullptr);
+    for (int32_t kind : {1, 2}) {
+      const auto single = Pixels(image, kind, 1);
+      const auto twice = Pixels(image, kind, 2);
+      ASSERT_GT(single.first, 0) << "kind " << kind;
+      EXPECT_EQ(twice.first, 2 * single.first) << "kind " << kind;
+      EXPECT_EQ(single.second, 16) << "kind " << kind;  // the rows' 16-pixel box
+    }
   }
 }
 
