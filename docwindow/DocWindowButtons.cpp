@@ -113,6 +113,7 @@ constexpr int32_t kInfoButtonTop = (kBarHeight - kInfoButtonSize) / 2 + 1;
 // The preview button: two-state, 21 square at (207, 2), four icons.
 constexpr int32_t kPreviewButtonCommand = 5208;
 constexpr int32_t kPreviewButtonSize = 21;
+constexpr int32_t kPreviewIcons[4] = {4051, 4052, 4053, 4054};
 // The six readouts begin here, the information pane its margin before them.
 constexpr int32_t kReadoutLeft = 244;
 
@@ -225,8 +226,9 @@ XGInformPane* BuildInformationBar(XDoc* doc, CView* bar, int32_t width) {
       default: break;
     }
   }
-  auto* preview = new XIconTextButton(bar, doc, kButtonToggle, kBezelFlat, 0, 0, kPreviewButtonCommand, 4051, 4052,
-                                      4053, 4054, kPreviewButtonSize, kPreviewButtonSize, 207, 2, kSizeFollowsLeft,
+  auto* preview = new XIconTextButton(bar, doc, kButtonToggle, kBezelFlat, 0, 0, kPreviewButtonCommand,
+                                      kPreviewIcons[0], kPreviewIcons[1], kPreviewIcons[2], kPreviewIcons[3],
+                                      kPreviewButtonSize, kPreviewButtonSize, 207, 2, kSizeFollowsLeft,
                                       kSizeScrollsWithContent, kToolTheme, 0, false, false, 1);
   preview->SetMouseSensitive(true);
   preview->SetHelpTextFromResource(2200, 47);
@@ -235,6 +237,18 @@ XGInformPane* BuildInformationBar(XDoc* doc, CView* bar, int32_t width) {
   BuildZoomControls(doc, bar);
 
   return inform;
+}
+
+std::vector<int32_t> ButtonPictureIds() {
+  std::vector<int32_t> ids;
+  for (const HeaderButton& b : kHeaderButtons) ids.insert(ids.end(), {b.normalIcon, b.pressedIcon});
+  for (const ToolButton& t : kToolButtons) ids.insert(ids.end(), {t.normalIcon, t.pressedIcon});
+  for (const BarItem& item : kInfoButtons) {
+    ids.push_back(item.normalIcon);
+    if (item.pressedIcon != 0) ids.push_back(item.pressedIcon);
+  }
+  ids.insert(ids.end(), std::begin(kPreviewIcons), std::end(kPreviewIcons));
+  return ids;
 }
 
 }  // namespace docwindow

@@ -2,6 +2,7 @@
 // The buttons of the document window's bars, stored in the document's pane
 // fields as they are made.
 #include <cstdint>
+#include <vector>
 
 class CView;
 class XGInformPane;
@@ -19,5 +20,9 @@ int32_t BuildToolButtons(XDoc* doc, CView* palette, int32_t paletteWidth);
 // across the rest of the bar (width wide), which the canvas is given; the
 // document's readout fields are its labels.
 XGInformPane* BuildInformationBar(XDoc* doc, CView* bar, int32_t width);
+
+// Every picture id the bars' buttons are given, pressed and preview pictures
+// included, in the order of the tables (repeats kept).
+std::vector<int32_t> ButtonPictureIds();
 
 }  // namespace docwindow

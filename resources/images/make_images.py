@@ -12,7 +12,11 @@ Only the Python standard library is used (zlib for the PNG stream).
 import math
 import os
 import struct
+import sys
 import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import pictograms  # noqa: E402
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "PNG")
 
@@ -247,6 +251,13 @@ def main():
         for suffix, size, dark in (("", 16, False), ("(2x)", 32, False),
                                    ("(d)", 16, True), ("(2d)", 32, True)):
             write_png(os.path.join(OUT, "%d%s.png" % (number, suffix)), size, size, make(dark))
+    # The document window's button and list pictograms.
+    for number, shapes, pressed, points in pictograms.pictures():
+        w, h = points if isinstance(points, tuple) else (points, points)
+        for suffix, factor, dark in (("", 1, False), ("(2x)", 2, False),
+                                     ("(d)", 1, True), ("(2d)", 2, True)):
+            write_buffer(os.path.join(OUT, "%d%s.png" % (number, suffix)), w * factor, h * factor,
+                         pictograms.render(shapes, h * factor, dark, pressed, w * factor))
 
 
 if __name__ == "__main__":

@@ -354,7 +354,10 @@ TEST_F(CellsPanePartsTest, ACellsDragImageUsesTheNormalColours) {
   ASSERT_EQ(doc->GetFirstSelected(), e);
   auto screen = Draw();
   const IntRect mine = pane->CellRect(e), theirs = pane->CellRect(other);
-  const int32_t dx = 10, dy = (mine.bottom - mine.top) / 2;  // inside the bar, clear of the icons
+  // Inside the bar, below the kind and switch icons (16 square at 5 from the
+  // top) so that the two elements' different icons play no part.
+  const int32_t dx = 10, dy = (mine.bottom - mine.top) - 7;
+  ASSERT_GT(dy, 5 + 16);
   const host::Pixel8 unselected = screen->ReadPixel(theirs.left + dx, theirs.top + dy);
   const host::Pixel8 selected = screen->ReadPixel(mine.left + dx, mine.top + dy);
   ASSERT_TRUE(unselected.red != selected.red || unselected.green != selected.green ||

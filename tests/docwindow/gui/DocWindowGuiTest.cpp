@@ -551,6 +551,85 @@ TEST_F(DocWindowGui, TheSetupPaneShowsTheOrientationPicturesAndTheDescriptionsBo
   EXPECT_GE(std::abs(level(middleColumn, bottom) - level(middleColumn, bottom + 2)), 15) << "bottom edge";
 }
 
+// The tool palette and the information bar show their pictures: in a
+// window tall enough for the whole palette, each tool button's rectangle
+// (x 1 and the table's y in the palette, 22 square) holds the opaque pixels
+// of its picture file (normal or pressed, light or dark as the window is),
+// and each of the bar's 16-pixel buttons at (x, 5) holds its own.
+TEST_F(DocWindowGui, TheToolPaletteAndInformationBarButtonsShowTheirPictures) {
+  DocInfoRecord& info = document->itsDocInfo;
+  info.OpenToView_Has = 1;
+  info.OpenToView_Window_Width = 1000;
+  info.OpenToView_Window_Height = 760;
+  info.OpenToView_Window_Left = 20;
+  info.OpenToView_Window_Top = 40;
+  info.OpenToView_GWindow_Width = 400;
+  const DocWindowPaneSet p = Build();
+  ASSERT_TRUE(testsupport::PumpUntil(*platform, [&] { return p.window->IsShownOnScreen(); }));
+  ASSERT_EQ(std::system("xdotool mousemove 1270 1010 >/dev/null 2>&1"), 0);
+  const bool dark = p.window->IsDarkAppearance();
+  auto read = [&](int32_t id) {
+    const std::string name = std::to_string(id) + (dark ? "(d)" : "") + ".png";
+    return host::ReadPngFile(host::SafeJoin(host::SafeJoin(host::ResourcesDir(), "PNG"), name));
+  };
+  struct Tool {
+    XGCanvasTool tool;
+    int32_t normal, y;
+  };
+  const Tool tools[] = {{1, 4241, 8},     {5, 4231, 31},    {6, 4251, 54},    {11, 5105, 92},   {12, 5125, 115},
+                        {13, 5115, 138},  {14, 5135, 161},  {16, 5145, 199},  {18, 4301, 222},  {31, 5745, 260},
+                        {32, 5715, 283},  {33, 5735, 306},  {34, 5725, 329},  {37, 5705, 352},  {41, 5805, 390},
+                        {42, 5815, 428},  {43, 5825, 466},  {21, 4261, 504},  {22, 4281, 527},  {23, 4271, 550},
+                        {24, 4291, 573},  {2, 4211, 611},   {4, 4221, 634},   {3, 4201, 657}};
+  struct BarButton {
+    int32_t picture, x;
+  };
+  const BarButton barButtons[] = {{802, 4}, {800, 98}, {801, 114}, {4001, 138}, {4011, 153}, {4021, 168}, {4031, 183}};
+  const int32_t bar = static_cast<int32_t>(Host(p.window)->GetMenuBarHeight());
+  const Box palette = FrameOf(p.toolPalette);
+  const Box infoBar = FrameOf(p.infoBar);
+  ASSERT_GE(palette.height, 657 + 22) << "the window is too short for the whole palette";
+  const std::string shotPath = "docwindow_tool_pictures.png";
+  std::unique_ptr<host::RasterImage> shot;
+  auto shows = [&](const Box& area, int32_t normal, int32_t pressed) {
+    const auto a = read(normal);
+    const auto b = pressed != 0 ? read(pressed) : nullptr;
+    return (a && CaptureShowsPicture(*shot, *a, area)) || (b && CaptureShowsPicture(*shot, *b, area));
+  };
+  auto toolBox = [&](const Tool& t) { return Box{palette.left + 1, palette.top + t.y + bar, 22, 22}; };
+  auto barBox = [&](const BarButton& b) { return Box{infoBar.left + b.x, infoBar.top + 5 + bar, 16, 16}; };
+  auto allShown = [&] {
+    p.window->DisplayWindow(false);
+    for (int i = 0; i < 20; ++i) platform->DispatchPending();
+    if (!testsupport::Capture(Host(p.window)->GetXWindowId(), shotPath)) return false;
+    shot = host::ReadPngFile(shotPath);
+    if (!shot) return false;
+    for (const Tool& t : tools)
+      if (!shows(toolBox(t), t.normal, t.normal + 1)) return false;
+    for (const BarButton& b : barButtons)
+      if (!shows(barBox(b), b.picture, 0)) return false;
+    return true;
+  };
+  if (!testsupport::PumpUntil(*platform, allShown)) {
+    ASSERT_TRUE(shot) << "no capture";
+    for (const Tool& t : tools)
+      EXPECT_TRUE(shows(toolBox(t), t.normal, t.normal + 1)) << "tool " << t.tool << " at " << toolBox(t);
+    for (const BarButton& b : barButtons)
+      EXPECT_TRUE(shows(barBox(b), b.picture, 0)) << "picture " << b.picture << " at " << barBox(b);
+  }
+  // The buttons stand where the table puts them, each showing its own tool:
+  // the select tool's picture is not in the zoom tool's button.
+  for (const Tool& t : tools) {
+    for (int32_t i = 0; i < kToolButtonCount; ++i) {
+      if (kToolButtonOrder[i] != t.tool) continue;
+      Box b = FrameOf(document->itsPanes.toolButtons[i]);
+      b.top += bar;
+      EXPECT_EQ(b, toolBox(t)) << "tool " << t.tool;
+    }
+  }
+  EXPECT_FALSE(shows(toolBox(tools[23]), 4241, 4242));
+}
+
 // The x of the page frame's right edge on the row: the first dark pixel
 // met going left from `from` down to `to`; -1 for none.
 int32_t DarkFromRight(const host::RasterImage& shot, int32_t row, int32_t from, int32_t to) {
