@@ -1540,16 +1540,24 @@ void GraphicsContext::DrawImage(const Image& image, const Rect& rect) {
   });
 }
 
-void GraphicsContext::DrawShading(const Shading& shading) {
-  cairo_t* cr = impl_->cr;
-  if (cr == nullptr || shading.GetFunction() == nullptr) return;
+KeptShadingPattern::~KeptShadingPattern() { Clear(); }
+
+void KeptShadingPattern::Clear() {
+  if (pattern_ != nullptr) cairo_pattern_destroy(static_cast<cairo_pattern_t*>(pattern_));
+  pattern_ = nullptr;
+}
+
+namespace {
+
+// The shading's pattern: its function sampled at its sample count, linear
+// between samples, with the pad extension where either end extends.
+cairo_pattern_t* MakeShadingPattern(const Shading& shading) {
   const Point a = shading.GetStart(), b = shading.GetEnd();
   cairo_pattern_t* pattern =
       shading.IsRadial()
           ? cairo_pattern_create_radial(a.x, a.y, std::max(0.0, shading.GetStartRadius()), b.x, b.y,
                                         std::max(0.0, shading.GetEndRadius()))
           : cairo_pattern_create_linear(a.x, a.y, b.x, b.y);
-  // The function sampled at its sample count, linear between samples.
   const PlatformColorSpace& space = shading.GetColorSpace();
   const int count = space.GetComponentCount();
   const bool deviceRGB = space.GetModel() == ColorSpaceModel::kRGB && space.IsDevice();
@@ -1566,8 +1574,44 @@ void GraphicsContext::DrawShading(const Shading& shading) {
     }
     cairo_pattern_add_color_stop_rgba(pattern, t, Clamp01(c.red), Clamp01(c.green), Clamp01(c.blue), Clamp01(alpha));
   }
+  cairo_pattern_set_extend(pattern,
+                           shading.ExtendsStart() || shading.ExtendsEnd() ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
+  return pattern;
+}
+
+}  // namespace
+
+void GraphicsContext::DrawShading(const Shading& shading, KeptShadingPattern* kept) {
+  cairo_t* cr = impl_->cr;
+  if (cr == nullptr || shading.GetFunction() == nullptr) return;
+  const Point a = shading.GetStart(), b = shading.GetEnd();
+  cairo_pattern_t* pattern = nullptr;
+  if (kept != nullptr) {
+    const bool same = kept->pattern_ != nullptr && kept->radial_ == shading.IsRadial() &&
+                      kept->extendStart_ == shading.ExtendsStart() && kept->extendEnd_ == shading.ExtendsEnd() &&
+                      kept->start_.x == a.x && kept->start_.y == a.y && kept->end_.x == b.x &&
+                      kept->end_.y == b.y && kept->startRadius_ == shading.GetStartRadius() &&
+                      kept->endRadius_ == shading.GetEndRadius() &&
+                      kept->samples_ == shading.GetFunction()->GetSampleCount() &&
+                      kept->space_ == shading.GetColorSpace();
+    if (!same) {
+      kept->Clear();
+      kept->pattern_ = MakeShadingPattern(shading);
+      kept->radial_ = shading.IsRadial();
+      kept->extendStart_ = shading.ExtendsStart();
+      kept->extendEnd_ = shading.ExtendsEnd();
+      kept->start_ = a;
+      kept->end_ = b;
+      kept->startRadius_ = shading.GetStartRadius();
+      kept->endRadius_ = shading.GetEndRadius();
+      kept->samples_ = shading.GetFunction()->GetSampleCount();
+      kept->space_ = shading.GetColorSpace();
+    }
+    pattern = cairo_pattern_reference(static_cast<cairo_pattern_t*>(kept->pattern_));
+  } else {
+    pattern = MakeShadingPattern(shading);
+  }
   const bool extendStart = shading.ExtendsStart(), extendEnd = shading.ExtendsEnd();
-  cairo_pattern_set_extend(pattern, extendStart || extendEnd ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
 
   impl_->KeepingPath([&] {
     cairo_save(cr);

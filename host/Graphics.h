@@ -287,6 +287,31 @@ class ShadingFunction {
   int samples_;
 };
 
+// A shading's drawing pattern kept by a caller that draws the same shading
+// often, so the function is not sampled again on every draw. It is reused
+// while the shading's geometry, colour space, ends and sample count are
+// those it was made for, and made afresh otherwise; the caller drops it
+// (Clear) whenever the function's values change. Drawing through a kept
+// pattern gives the pixels drawing without it gives.
+class KeptShadingPattern {
+ public:
+  KeptShadingPattern() = default;
+  ~KeptShadingPattern();
+  KeptShadingPattern(const KeptShadingPattern&) = delete;
+  KeptShadingPattern& operator=(const KeptShadingPattern&) = delete;
+  void Clear();
+  bool IsKept() const { return pattern_ != nullptr; }
+
+ private:
+  friend class GraphicsContext;
+  void* pattern_ = nullptr;  // the drawing library's pattern
+  bool radial_ = false, extendStart_ = false, extendEnd_ = false;
+  Point start_, end_;
+  double startRadius_ = 0, endRadius_ = 0;
+  int samples_ = 0;
+  PlatformColorSpace space_;
+};
+
 // An axial or radial colour ramp drawn over the clip. Extending a side
 // paints the colour of that end beyond it.
 class Shading {
@@ -426,8 +451,9 @@ class GraphicsContext {
   void FillEllipseInRect(const Rect& rect);
   // Draws the picture scaled into the rectangle, upright on the device.
   void DrawImage(const Image& image, const Rect& rect);
-  // Paints the shading over the clip (the current path is left alone).
-  void DrawShading(const Shading& shading);
+  // Paints the shading over the clip (the current path is left alone),
+  // through the kept pattern when one is given (see KeptShadingPattern).
+  void DrawShading(const Shading& shading, KeptShadingPattern* kept = nullptr);
 
   // Host code only: the cairo context.
   void* Native() const;
