@@ -7,6 +7,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+// Wider compositing kernels compiled for processors that have them and
+// chosen when the program runs.
+#include <immintrin.h>
+#define SPIRELLE_WIDE_COMPOSITING 1
+#endif
 
 #include "host/GraphicsInternal.h"
 #include "host/PictureCompositing.h"
@@ -384,26 +390,85 @@ inline __m128i PlusDarkerOpaqueSwapped4(__m128i s, __m128i d) {
 
 }  // namespace
 
-void CompositeWordsOntoSwappedPixels(const uint32_t* source, uint8_t* target, int count, bool opaqueSource,
-                                     bool opaqueTarget, bool plusDarker) {
-  const uint32_t fill = opaqueSource ? 0xFF000000u : 0;
+#if defined(SPIRELLE_WIDE_COMPOSITING)
+namespace {
+
+// The kernels above on eight pixels at once (the byte unpacking and packing
+// work within each half, so every lane meets the same arithmetic).
+__attribute__((target("avx2"))) inline __m256i SwapLanes8(__m256i x) {
+  const __m256i reverse = _mm256_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12, 3, 2, 1, 0, 7, 6, 5,
+                                           4, 11, 10, 9, 8, 15, 14, 13, 12);
+  return _mm256_shuffle_epi8(x, reverse);
+}
+
+__attribute__((target("avx2"))) inline __m256i Over8(__m256i s, __m256i d) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i byte = _mm256_set1_epi16(0x00FF), round = _mm256_set1_epi16(0x0080),
+                spread = _mm256_set1_epi16(0x0101);
+  const __m256i sl = _mm256_unpacklo_epi8(s, zero), sh = _mm256_unpackhi_epi8(s, zero);
+  const __m256i il = _mm256_xor_si256(_mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sl, 0x00), 0x00), byte);
+  const __m256i ih = _mm256_xor_si256(_mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sh, 0x00), 0x00), byte);
+  const __m256i dl = _mm256_mulhi_epu16(
+      _mm256_adds_epu16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), il), round), spread);
+  const __m256i dh = _mm256_mulhi_epu16(
+      _mm256_adds_epu16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), ih), round), spread);
+  return _mm256_adds_epu8(_mm256_packus_epi16(dl, dh), s);
+}
+
+__attribute__((target("avx2"))) inline __m256i PlusDarkerOpaque4(__m256i s, __m256i d) {
+  const __m256i full = _mm256_set1_epi16(255), round = _mm256_set1_epi16(0x0080),
+                spread = _mm256_set1_epi16(0x0101);
+  const __m256i sa = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0x00), 0x00);
+  const __m256i short_ = _mm256_subs_epu16(sa, s);
+  const __m256i reaches = _mm256_cmpeq_epi16(
+      _mm256_subs_epu16(_mm256_mullo_epi16(short_, full), _mm256_mullo_epi16(d, sa)), _mm256_setzero_si256());
+  const __m256i sum = _mm256_sub_epi16(_mm256_add_epi16(d, s), sa);
+  const __m256i kept =
+      _mm256_mulhi_epu16(_mm256_adds_epu16(_mm256_mullo_epi16(d, _mm256_sub_epi16(full, sa)), round), spread);
+  return _mm256_or_si256(_mm256_and_si256(reaches, sum), _mm256_andnot_si256(reaches, kept));
+}
+
+__attribute__((target("avx2"))) inline __m256i PlusDarkerOpaqueSwapped8(__m256i s, __m256i d) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i lo = PlusDarkerOpaque4(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero));
+  const __m256i hi = PlusDarkerOpaque4(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero));
+  const __m256i out = _mm256_packus_epi16(lo, hi);
+  const __m256i none = _mm256_cmpeq_epi32(_mm256_and_si256(s, _mm256_set1_epi32(0xFF)), zero);
+  return _mm256_or_si256(_mm256_and_si256(none, d), _mm256_andnot_si256(none, out));
+}
+
+// Eight pixels at a time while at least eight are left; answers how many
+// were done.
+__attribute__((target("avx2"))) int CompositeWordsWide(const uint32_t* source, uint8_t* target, int count,
+                                                        uint32_t fill, bool opaqueTarget, bool plusDarker) {
+  const __m256i fills = _mm256_set1_epi32(int32_t(fill));
+  const __m256i first = _mm256_set1_epi32(0xFF);
   int i = 0;
-#if defined(__SSE2__)
-  if (!plusDarker || opaqueTarget) {
-    const __m128i fills = _mm_set1_epi32(int32_t(fill));
-    // The first byte of each target pixel (the low byte of a lane).
-    const __m128i first = _mm_set1_epi32(0xFF);
-    for (; i + 4 <= count; i += 4) {
-      const __m128i s = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i)), fills);
-      auto* at = reinterpret_cast<__m128i*>(target + 4 * int64_t(i));
-      if (!plusDarker && _mm_movemask_epi8(_mm_cmpeq_epi8(s, _mm_setzero_si128())) == 0xFFFF) continue;
-      const __m128i d = _mm_loadu_si128(at);
-      __m128i out = plusDarker ? PlusDarkerOpaqueSwapped4(SwapLanes(s), d) : Over4(SwapLanes(s), d);
-      if (opaqueTarget) out = _mm_or_si128(_mm_andnot_si128(first, out), _mm_and_si128(first, d));
-      _mm_storeu_si128(at, out);
-    }
+  for (; i + 8 <= count; i += 8) {
+    const __m256i s = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i)), fills);
+    if (!plusDarker && _mm256_testz_si256(s, s)) continue;
+    auto* at = reinterpret_cast<__m256i*>(target + 4 * int64_t(i));
+    const __m256i d = _mm256_loadu_si256(at);
+    __m256i out = plusDarker ? PlusDarkerOpaqueSwapped8(SwapLanes8(s), d) : Over8(SwapLanes8(s), d);
+    if (opaqueTarget) out = _mm256_blendv_epi8(out, d, first);
+    _mm256_storeu_si256(at, out);
   }
+  return i;
+}
+
+bool HasWideCompositing() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+}  // namespace
 #endif
+
+namespace {
+
+// Pixels [i, count) one at a time: the reference every faster kernel meets.
+void CompositeWordsOneByOne(const uint32_t* source, uint8_t* target, int i, int count, uint32_t fill,
+                            bool opaqueTarget, bool plusDarker) {
   for (; i < count; ++i) {
     uint8_t* p = target + 4 * int64_t(i);
     const uint32_t s = source[i] | fill;
@@ -422,6 +487,39 @@ void CompositeWordsOntoSwappedPixels(const uint32_t* source, uint8_t* target, in
     for (int shift = 0; shift < 32; shift += 8) out |= OverChannel((s >> shift) & 0xFF, (d >> shift) & 0xFF, inverse) << shift;
     WriteSwapped(p, out, opaqueTarget);
   }
+}
+
+}  // namespace
+
+void CompositeWordsOntoSwappedPixelsOneByOne(const uint32_t* source, uint8_t* target, int count, bool opaqueSource,
+                                             bool opaqueTarget, bool plusDarker) {
+  CompositeWordsOneByOne(source, target, 0, count, opaqueSource ? 0xFF000000u : 0, opaqueTarget, plusDarker);
+}
+
+void CompositeWordsOntoSwappedPixels(const uint32_t* source, uint8_t* target, int count, bool opaqueSource,
+                                     bool opaqueTarget, bool plusDarker) {
+  const uint32_t fill = opaqueSource ? 0xFF000000u : 0;
+  int i = 0;
+#if defined(__SSE2__)
+  if (!plusDarker || opaqueTarget) {
+#if defined(SPIRELLE_WIDE_COMPOSITING)
+    if (HasWideCompositing()) i = CompositeWordsWide(source, target, count, fill, opaqueTarget, plusDarker);
+#endif
+    const __m128i fills = _mm_set1_epi32(int32_t(fill));
+    // The first byte of each target pixel (the low byte of a lane).
+    const __m128i first = _mm_set1_epi32(0xFF);
+    for (; i + 4 <= count; i += 4) {
+      const __m128i s = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i)), fills);
+      auto* at = reinterpret_cast<__m128i*>(target + 4 * int64_t(i));
+      if (!plusDarker && _mm_movemask_epi8(_mm_cmpeq_epi8(s, _mm_setzero_si128())) == 0xFFFF) continue;
+      const __m128i d = _mm_loadu_si128(at);
+      __m128i out = plusDarker ? PlusDarkerOpaqueSwapped4(SwapLanes(s), d) : Over4(SwapLanes(s), d);
+      if (opaqueTarget) out = _mm_or_si128(_mm_andnot_si128(first, out), _mm_and_si128(first, d));
+      _mm_storeu_si128(at, out);
+    }
+  }
+#endif
+  CompositeWordsOneByOne(source, target, i, count, fill, opaqueTarget, plusDarker);
 }
 
 cairo_operator_t CairoOperatorOf(BlendMode mode) { return OperatorOf(mode); }
