@@ -1,6 +1,7 @@
 #include "host/Graphics.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -1636,6 +1637,119 @@ void GraphicsContext::DrawImage(const Image& image, const Rect& rect) {
       cairo_pattern_destroy(pattern);
     });
   });
+}
+
+KeptOpaqueDrawing::~KeptOpaqueDrawing() { Clear(); }
+
+void KeptOpaqueDrawing::Clear() {
+  if (surface_ != nullptr) cairo_surface_destroy(static_cast<cairo_surface_t*>(surface_));
+  surface_ = nullptr;
+  key_.clear();
+}
+
+bool GraphicsContext::DrawKeptOverOpaque(KeptOpaqueDrawing* kept, const Rect& area, const std::vector<double>& key,
+                                         const std::function<void(GraphicsContext&)>& draw) {
+  cairo_t* cr = impl_->cr;
+  auto direct = [&] {
+    draw(*this);
+    return false;
+  };
+  if (cr == nullptr || kept == nullptr || impl_->state.shadowColor.alpha > 0 || !IsDrawable(area)) return direct();
+  cairo_surface_t* target = cairo_get_group_target(cr);
+  if (target == nullptr || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return direct();
+  const cairo_format_t format = cairo_image_surface_get_format(target);
+  if (format != CAIRO_FORMAT_RGB24 && format != CAIRO_FORMAT_ARGB32) return direct();
+  double scaleX = 1, scaleY = 1, offsetX = 0, offsetY = 0;
+  cairo_surface_get_device_scale(target, &scaleX, &scaleY);
+  cairo_surface_get_device_offset(target, &offsetX, &offsetY);
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  if (scaleX != 1 || scaleY != 1 || m.xy != 0 || m.yx != 0 || offsetX != std::floor(offsetX) ||
+      offsetY != std::floor(offsetY))
+    return direct();
+  // The area's pixels on the target, a pixel wider on each side.
+  const double ax0 = m.xx * area.x + m.x0 + offsetX, ax1 = m.xx * (area.x + area.width) + m.x0 + offsetX;
+  const double ay0 = m.yy * area.y + m.y0 + offsetY, ay1 = m.yy * (area.y + area.height) + m.y0 + offsetY;
+  const double fx0 = std::floor(std::min(ax0, ax1)) - 1, fx1 = std::ceil(std::max(ax0, ax1)) + 1;
+  const double fy0 = std::floor(std::min(ay0, ay1)) - 1, fy1 = std::ceil(std::max(ay0, ay1)) + 1;
+  const int surfaceWidth = cairo_image_surface_get_width(target), surfaceHeight = cairo_image_surface_get_height(target);
+  if (!(fx0 >= 0 && fy0 >= 0 && fx1 <= surfaceWidth && fy1 <= surfaceHeight && fx1 - fx0 <= 4096 &&
+        fy1 - fy0 <= 4096))
+    return direct();
+  const int x0 = int(fx0), y0 = int(fy0), w = int(fx1 - fx0), h = int(fy1 - fy0);
+  // The clip: rectangles on pixel edges; the pixels of the area inside it
+  // all one opaque colour.
+  cairo_rectangle_list_t* clips = cairo_copy_clip_rectangle_list(cr);
+  const bool rectangles = clips != nullptr && clips->status == CAIRO_STATUS_SUCCESS;
+  std::vector<std::array<int, 4>> boxes;
+  bool aligned = rectangles;
+  for (int i = 0; aligned && i < clips->num_rectangles; ++i) {
+    const cairo_rectangle_t& r = clips->rectangles[i];
+    const double cx0 = m.xx * r.x + m.x0 + offsetX, cx1 = m.xx * (r.x + r.width) + m.x0 + offsetX;
+    const double cy0 = m.yy * r.y + m.y0 + offsetY, cy1 = m.yy * (r.y + r.height) + m.y0 + offsetY;
+    for (double v : {cx0, cx1, cy0, cy1})
+      if (v != std::floor(v) || std::fabs(v) > 1e9) aligned = false;
+    if (!aligned) break;
+    const int bx0 = std::max(x0, int(std::min(cx0, cx1))), bx1 = std::min(x0 + w, int(std::max(cx0, cx1)));
+    const int by0 = std::max(y0, int(std::min(cy0, cy1))), by1 = std::min(y0 + h, int(std::max(cy0, cy1)));
+    if (bx0 < bx1 && by0 < by1) boxes.push_back({bx0, by0, bx1, by1});
+  }
+  if (clips != nullptr) cairo_rectangle_list_destroy(clips);
+  if (!aligned || boxes.empty()) return direct();
+  cairo_surface_flush(target);
+  const uint8_t* data = cairo_image_surface_get_data(target);
+  const int stride = cairo_image_surface_get_stride(target);
+  if (data == nullptr) return direct();
+  const uint32_t mask = format == CAIRO_FORMAT_RGB24 ? 0x00FFFFFFu : 0xFFFFFFFFu;
+  const uint32_t colour = *reinterpret_cast<const uint32_t*>(data + int64_t(boxes[0][1]) * stride + 4 * boxes[0][0]) & mask;
+  if (format == CAIRO_FORMAT_ARGB32 && (colour >> 24) != 0xFF) return direct();
+  for (const auto& b : boxes)
+    for (int y = b[1]; y < b[3]; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(data + int64_t(y) * stride);
+      for (int x = b[0]; x < b[2]; ++x)
+        if ((row[x] & mask) != colour) return direct();
+    }
+  // The picture's transform: this one moved so the area's pixels start at 0.
+  cairo_matrix_t pm = m;
+  pm.x0 += offsetX - x0;
+  pm.y0 += offsetY - y0;
+  std::vector<double> full = key;
+  for (double v : {area.x, area.y, area.width, area.height, pm.xx, pm.yy, pm.x0, pm.y0, double(w), double(h),
+                   double(colour), double(format)})
+    full.push_back(v);
+  if (kept->surface_ == nullptr || kept->key_ != full) {
+    kept->Clear();
+    cairo_surface_t* picture = cairo_image_surface_create(format, w, h);
+    if (cairo_surface_status(picture) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(picture);
+      return direct();
+    }
+    cairo_surface_flush(picture);
+    uint8_t* pd = cairo_image_surface_get_data(picture);
+    const int ps = cairo_image_surface_get_stride(picture);
+    const uint32_t fillWord = format == CAIRO_FORMAT_RGB24 ? (colour | 0xFF000000u) : colour;
+    for (int y = 0; y < h; ++y) std::fill_n(reinterpret_cast<uint32_t*>(pd + int64_t(y) * ps), w, fillWord);
+    cairo_surface_mark_dirty(picture);
+    GraphicsContext pictureContext;
+    pictureContext.impl_->cr = cairo_create(picture);
+    cairo_set_matrix(pictureContext.impl_->cr, &pm);
+    pictureContext.impl_->state = impl_->state;
+    draw(pictureContext);
+    pictureContext.Flush();
+    kept->surface_ = picture;
+    kept->key_ = std::move(full);
+  }
+  // The picture's pixels on the target, inside the clip.
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_new_path(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(cr, static_cast<cairo_surface_t*>(kept->surface_), x0 - offsetX, y0 - offsetY);
+  cairo_rectangle(cr, x0 - offsetX, y0 - offsetY, w, h);
+  cairo_fill(cr);
+  cairo_restore(cr);
+  impl_->pathEmpty = true;
+  return true;
 }
 
 KeptShadingPattern::~KeptShadingPattern() { Clear(); }
