@@ -1700,14 +1700,15 @@ bool GraphicsContext::DrawKeptOverOpaque(KeptOpaqueDrawing* kept, const Rect& ar
   const uint8_t* data = cairo_image_surface_get_data(target);
   const int stride = cairo_image_surface_get_stride(target);
   if (data == nullptr) return direct();
-  const uint32_t mask = format == CAIRO_FORMAT_RGB24 ? 0x00FFFFFFu : 0xFFFFFFFFu;
-  const uint32_t colour = *reinterpret_cast<const uint32_t*>(data + int64_t(boxes[0][1]) * stride + 4 * boxes[0][0]) & mask;
+  // Whole words, the unused byte of an opaque layout too: the picture
+  // starts from the very word, so the pixels the drawing leaves keep it.
+  const uint32_t colour = *reinterpret_cast<const uint32_t*>(data + int64_t(boxes[0][1]) * stride + 4 * boxes[0][0]);
   if (format == CAIRO_FORMAT_ARGB32 && (colour >> 24) != 0xFF) return direct();
   for (const auto& b : boxes)
     for (int y = b[1]; y < b[3]; ++y) {
       const auto* row = reinterpret_cast<const uint32_t*>(data + int64_t(y) * stride);
       for (int x = b[0]; x < b[2]; ++x)
-        if ((row[x] & mask) != colour) return direct();
+        if (row[x] != colour) return direct();
     }
   // The picture's transform: this one moved so the area's pixels start at 0.
   cairo_matrix_t pm = m;
@@ -1727,8 +1728,7 @@ bool GraphicsContext::DrawKeptOverOpaque(KeptOpaqueDrawing* kept, const Rect& ar
     cairo_surface_flush(picture);
     uint8_t* pd = cairo_image_surface_get_data(picture);
     const int ps = cairo_image_surface_get_stride(picture);
-    const uint32_t fillWord = format == CAIRO_FORMAT_RGB24 ? (colour | 0xFF000000u) : colour;
-    for (int y = 0; y < h; ++y) std::fill_n(reinterpret_cast<uint32_t*>(pd + int64_t(y) * ps), w, fillWord);
+    for (int y = 0; y < h; ++y) std::fill_n(reinterpret_cast<uint32_t*>(pd + int64_t(y) * ps), w, colour);
     cairo_surface_mark_dirty(picture);
     GraphicsContext pictureContext;
     pictureContext.impl_->cr = cairo_create(picture);

@@ -180,6 +180,7 @@ TEST(ImageWellFrameTest, AKeptFramePictureGivesTheDirectBytes) {
     bool stripe;  // a line of another colour under the frame
     double scale, offset, clipX, alpha;
     bool kept;
+    uint8_t skipByte = 0xFF;  // the unused byte of an opaque layout
   };
   const host::PixelLayout opaque = host::PixelLayout::kOpaqueRGB, premultiplied = host::PixelLayout::kPremultipliedARGB;
   const host::RGBA grey{0.93, 0.93, 0.93, 1}, half{0.3, 0.2, 0.1, 0.5};
@@ -190,6 +191,7 @@ TEST(ImageWellFrameTest, AKeptFramePictureGivesTheDirectBytes) {
       {opaque, grey, false, 1, 0, 12, 0.6, true},       {premultiplied, half, false, 1, 0, 12, 1, false},
       {opaque, grey, true, 1, 0, 12, 1, false},         {opaque, grey, false, 1, 0, 12.5, 1, false},
       {opaque, {0.2, 0.3, 0.4, 1}, false, 1, 0, 12, 1, true},
+      {opaque, {0.2, 0.3, 0.4, 1}, false, 1, 0, 12, 1, true, 0},
   };
   ThemeRGBA ring1{0.2, 0.2, 0.2, 0.8}, ring2{1, 1, 1, 0.6}, ring3{0.1, 0.1, 0.2, 0.45}, face{0.85, 0.9, 0.8, 0.7};
   // One kept picture through all the cases: each case's background, offset,
@@ -212,6 +214,13 @@ TEST(ImageWellFrameTest, AKeptFramePictureGivesTheDirectBytes) {
       s.context.reset();
       s.bitmap = host::Bitmap::Create(int(60 * k.scale), int(45 * k.scale), k.layout);
       s.bitmap->Fill(k.background);
+      if (k.skipByte != 0xFF) {
+        // An opaque layout's unused byte as some worlds leave it.
+        for (int y = 0; y < s.bitmap->GetHeight(); ++y)
+          for (int x = 0; x < s.bitmap->GetWidth(); ++x)
+            s.bitmap->GetData()[y * s.bitmap->GetStride() + 4 * x + 3] = k.skipByte;
+        s.bitmap->MarkDirty();
+      }
       if (k.stripe) {
         host::GraphicsContext g(*s.bitmap);
         g.SetFillColor(host::RGBA{0.1, 0.5, 0.2, 1});
