@@ -17,8 +17,9 @@
 // composite no longer copies the whole target world into a drawing bitmap
 // and back; each target pixel is converted, blended and converted back in
 // one pass straight from the source's snapshot (plus-darker in 16-bit
-// lanes). What is left over the anchor is the byte swap of each pixel and
-// memory: both read the source and read and write the target once.
+// lanes). With eight pixels at a time (AVX2, its byte order reversed by one
+// shuffle) where the processor has it: normal 1.32x -> 0.64-0.80x and
+// plus-darker 2.34x -> 1.39-1.47x (the same machine, runs before and after).
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 

@@ -11,18 +11,20 @@
 // the rounded corners and the gradients' colours). Each alternates the two
 // and reports the median ratio.
 //
-// Measured (release, headless, on a loaded machine, the binaries before and
-// after run in turn six times): before the frame's outlines were shared and
-// its unshaded face filled at once, 11.5-14.5x the plain frames (median
-// 12.7) and 1.48-1.53x the same frames (median 1.50); after, 10.9-13.0x
-// (median 11.4) and 1.33-1.38x (median 1.36). What is left against the
-// plain frames is cairo's work on the themed frame (two rounded strokes, a
-// rounded fill) that the plain anchor does not do; against the same frames,
-// mostly the gradient swatch's 101 kept samples made into a cairo pattern
-// per draw where the anchor has two stops. A picture of the frame kept per
-// size, state and scale brings the first ratio to 3.3x but lands pixels one
-// or two levels off direct drawing on the antialiased edges where the rings
-// and face overlap, so the frame is drawn each time.
+// Both sides paint the window's background first, as a window does under
+// its views.
+//
+// Measured (release, headless, on a loaded machine): before the frame's
+// outlines were shared and its unshaded face filled at once, 11.5-14.5x the
+// plain frames and 1.48-1.53x the same frames; after, 10.9-13.0x and
+// 1.33-1.38x. Each well now keeps its themed frame as a picture of its
+// pixels over the opaque colour under it, served only where that gives the
+// bytes of direct drawing (over a half-transparent or mixed background the
+// frame is drawn directly), and the gradient's cairo pattern is kept with
+// its samples: in one run, 10.7x -> 5.0x the plain frames and 1.25x ->
+// 0.60x the same frames (before: the same bench with the frame drawn
+// directly). What is left against the plain frames is the swatch border,
+// the view walk and the clip per well.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
@@ -50,6 +52,7 @@ constexpr int kWidth = 1000, kHeight = 400;
 constexpr int kColumns = 20, kRows = 10;  // 200 wells
 constexpr int kCellWidth = kWidth / kColumns, kCellHeight = kHeight / kRows;
 constexpr int kWellWidth = kCellWidth - 4, kWellHeight = kCellHeight - 4;
+constexpr double kBackground[3] = {0.93, 0.93, 0.93};  // the window's background
 
 class BenchApp : public CApplication {
  public:
@@ -99,6 +102,9 @@ struct Scene {
   }
   void Draw() {
     host::GraphicsContext context(*bitmap);
+    // The window's background first, as a window draws it under its views.
+    context.SetFillColor(host::RGBA{kBackground[0], kBackground[1], kBackground[2], 1});
+    context.FillRect(host::Rect{0, 0, double(kWidth), double(kHeight)});
     IntRect whole;
     SetIntRect(whole, 0, 0, kWidth, kHeight);
     root->Draw(whole, &context);
@@ -108,6 +114,8 @@ struct Scene {
   // gradient of two stops) per well.
   void DrawWithCairo() {
     cairo_t* cr = cairo_create(static_cast<cairo_surface_t*>(bitmap->Surface()));
+    cairo_set_source_rgb(cr, kBackground[0], kBackground[1], kBackground[2]);
+    cairo_paint(cr);
     for (int row = 0; row < kRows; ++row)
       for (int col = 0; col < kColumns; ++col) {
         const double x = col * kCellWidth + 2, y = row * kCellHeight + 2;
@@ -143,6 +151,8 @@ struct Scene {
   // level from the wells' tangent arcs; the work is the same.
   void DrawSameFramesWithCairo() {
     cairo_t* cr = cairo_create(static_cast<cairo_surface_t*>(bitmap->Surface()));
+    cairo_set_source_rgb(cr, kBackground[0], kBackground[1], kBackground[2]);
+    cairo_paint(cr);
     const double t = GetImageWellThickness(0), inset = GetWellContentInset();
     auto source = [&](const ThemeRGBA& c) { cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha); };
     auto rounded = [&](double x, double y, double w, double h, double r) {

@@ -2,6 +2,7 @@
 // Gradients: a named paint whose colour varies along an axis (linear) or
 // outwards from a centre (radial), given by colour stops.
 #include <cstdint>
+#include <memory>
 
 #include "foundation/ClassInfo.h"
 #include "foundation/MemBlock.h"
@@ -11,6 +12,7 @@
 struct xBoundsRect;
 namespace host {
 class GraphicsContext;
+class KeptShadingPattern;
 struct Point;
 struct Rect;
 }  // namespace host
@@ -27,6 +29,9 @@ struct ShadingCache {
   int32_t count = 0;             // kShadingSampleCount when built, 0 when cleared
   int32_t heapOwned = 0;         // 1: made by xGradientObj::Draw, freed with its shading
   xGradientObj* gradient = nullptr;  // owned copy of the gradient the samples came from
+  // The drawing pattern made from the samples, kept with them and dropped
+  // whenever they are cleared or rebuilt.
+  std::shared_ptr<host::KeptShadingPattern> pattern;
 };
 
 // The colour function of a gradient's shading: the samples interpolated
@@ -35,7 +40,8 @@ void EvaluateShadingSamples(const ShadingCache* cache, double t, double* out);
 // The release of a shading's samples: a cache made by Draw is cleared and
 // freed; a caller's cache is left alone.
 void FreeShadingCache(ShadingCache* cache);
-// Frees the samples (count 0) and deletes the gradient copy.
+// Frees the samples (count 0), deletes the gradient copy and drops the
+// kept pattern.
 void ClearShadingCache(ShadingCache* cache);
 
 // "%GradientType:": 0 linear, any other value radial.

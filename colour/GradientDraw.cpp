@@ -66,6 +66,7 @@ void ClearShadingCache(ShadingCache* cache) {
   // failed allocation) is deleted too, or it would be lost with the cache.
   delete cache->gradient;
   cache->gradient = nullptr;
+  cache->pattern.reset();
 }
 
 void FreeShadingCache(ShadingCache* cache) {
@@ -153,6 +154,12 @@ void xGradientObj::Draw(const host::Rect& rect, bool axis, host::GraphicsContext
     BuildShadingSamples(samples);
     samples->heapOwned = 1;
   }
+  // The pattern made from the samples is kept with a caller's cache.
+  host::KeptShadingPattern* kept = nullptr;
+  if (cache != nullptr) {
+    if (cache->pattern == nullptr) cache->pattern = std::make_shared<host::KeptShadingPattern>();
+    kept = cache->pattern.get();
+  }
 
   // 2. The current path becomes the clip.
   SaveGraphicsState(context);
@@ -177,12 +184,12 @@ void xGradientObj::Draw(const host::Rect& rect, bool axis, host::GraphicsContext
     const double ratio = width > 0 && height > 0 ? height / width : 0.0001;
     context->RotateCTM(NormalizedAngle(itsAngle) * kRadiansPerDegree);
     context->ScaleCTM(1, ratio);
-    context->DrawShading(shading);
+    context->DrawShading(shading, kept);
   } else {
     // 5. Linear: along the axis, extended at both ends.
     host::Point start, end;
     GetLinearAxis(rect, axis, &start, &end);
-    context->DrawShading(host::Shading::Axial(deviceRGB, start, end, function, true, true));
+    context->DrawShading(host::Shading::Axial(deviceRGB, start, end, function, true, true), kept);
   }
   // 6. The function goes (freeing samples made here), then the state.
   function.reset();

@@ -1,11 +1,18 @@
 #include "host/Graphics.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+// Wider compositing kernels compiled for processors that have them and
+// chosen when the program runs.
+#include <immintrin.h>
+#define SPIRELLE_WIDE_COMPOSITING 1
 #endif
 
 #include "host/GraphicsInternal.h"
@@ -384,26 +391,85 @@ inline __m128i PlusDarkerOpaqueSwapped4(__m128i s, __m128i d) {
 
 }  // namespace
 
-void CompositeWordsOntoSwappedPixels(const uint32_t* source, uint8_t* target, int count, bool opaqueSource,
-                                     bool opaqueTarget, bool plusDarker) {
-  const uint32_t fill = opaqueSource ? 0xFF000000u : 0;
+#if defined(SPIRELLE_WIDE_COMPOSITING)
+namespace {
+
+// The kernels above on eight pixels at once (the byte unpacking and packing
+// work within each half, so every lane meets the same arithmetic).
+__attribute__((target("avx2"))) inline __m256i SwapLanes8(__m256i x) {
+  const __m256i reverse = _mm256_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12, 3, 2, 1, 0, 7, 6, 5,
+                                           4, 11, 10, 9, 8, 15, 14, 13, 12);
+  return _mm256_shuffle_epi8(x, reverse);
+}
+
+__attribute__((target("avx2"))) inline __m256i Over8(__m256i s, __m256i d) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i byte = _mm256_set1_epi16(0x00FF), round = _mm256_set1_epi16(0x0080),
+                spread = _mm256_set1_epi16(0x0101);
+  const __m256i sl = _mm256_unpacklo_epi8(s, zero), sh = _mm256_unpackhi_epi8(s, zero);
+  const __m256i il = _mm256_xor_si256(_mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sl, 0x00), 0x00), byte);
+  const __m256i ih = _mm256_xor_si256(_mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sh, 0x00), 0x00), byte);
+  const __m256i dl = _mm256_mulhi_epu16(
+      _mm256_adds_epu16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), il), round), spread);
+  const __m256i dh = _mm256_mulhi_epu16(
+      _mm256_adds_epu16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), ih), round), spread);
+  return _mm256_adds_epu8(_mm256_packus_epi16(dl, dh), s);
+}
+
+__attribute__((target("avx2"))) inline __m256i PlusDarkerOpaque4(__m256i s, __m256i d) {
+  const __m256i full = _mm256_set1_epi16(255), round = _mm256_set1_epi16(0x0080),
+                spread = _mm256_set1_epi16(0x0101);
+  const __m256i sa = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0x00), 0x00);
+  const __m256i short_ = _mm256_subs_epu16(sa, s);
+  const __m256i reaches = _mm256_cmpeq_epi16(
+      _mm256_subs_epu16(_mm256_mullo_epi16(short_, full), _mm256_mullo_epi16(d, sa)), _mm256_setzero_si256());
+  const __m256i sum = _mm256_sub_epi16(_mm256_add_epi16(d, s), sa);
+  const __m256i kept =
+      _mm256_mulhi_epu16(_mm256_adds_epu16(_mm256_mullo_epi16(d, _mm256_sub_epi16(full, sa)), round), spread);
+  return _mm256_or_si256(_mm256_and_si256(reaches, sum), _mm256_andnot_si256(reaches, kept));
+}
+
+__attribute__((target("avx2"))) inline __m256i PlusDarkerOpaqueSwapped8(__m256i s, __m256i d) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i lo = PlusDarkerOpaque4(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero));
+  const __m256i hi = PlusDarkerOpaque4(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero));
+  const __m256i out = _mm256_packus_epi16(lo, hi);
+  const __m256i none = _mm256_cmpeq_epi32(_mm256_and_si256(s, _mm256_set1_epi32(0xFF)), zero);
+  return _mm256_or_si256(_mm256_and_si256(none, d), _mm256_andnot_si256(none, out));
+}
+
+// Eight pixels at a time while at least eight are left; answers how many
+// were done.
+__attribute__((target("avx2"))) int CompositeWordsWide(const uint32_t* source, uint8_t* target, int count,
+                                                        uint32_t fill, bool opaqueTarget, bool plusDarker) {
+  const __m256i fills = _mm256_set1_epi32(int32_t(fill));
+  const __m256i first = _mm256_set1_epi32(0xFF);
   int i = 0;
-#if defined(__SSE2__)
-  if (!plusDarker || opaqueTarget) {
-    const __m128i fills = _mm_set1_epi32(int32_t(fill));
-    // The first byte of each target pixel (the low byte of a lane).
-    const __m128i first = _mm_set1_epi32(0xFF);
-    for (; i + 4 <= count; i += 4) {
-      const __m128i s = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i)), fills);
-      auto* at = reinterpret_cast<__m128i*>(target + 4 * int64_t(i));
-      if (!plusDarker && _mm_movemask_epi8(_mm_cmpeq_epi8(s, _mm_setzero_si128())) == 0xFFFF) continue;
-      const __m128i d = _mm_loadu_si128(at);
-      __m128i out = plusDarker ? PlusDarkerOpaqueSwapped4(SwapLanes(s), d) : Over4(SwapLanes(s), d);
-      if (opaqueTarget) out = _mm_or_si128(_mm_andnot_si128(first, out), _mm_and_si128(first, d));
-      _mm_storeu_si128(at, out);
-    }
+  for (; i + 8 <= count; i += 8) {
+    const __m256i s = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i)), fills);
+    if (!plusDarker && _mm256_testz_si256(s, s)) continue;
+    auto* at = reinterpret_cast<__m256i*>(target + 4 * int64_t(i));
+    const __m256i d = _mm256_loadu_si256(at);
+    __m256i out = plusDarker ? PlusDarkerOpaqueSwapped8(SwapLanes8(s), d) : Over8(SwapLanes8(s), d);
+    if (opaqueTarget) out = _mm256_blendv_epi8(out, d, first);
+    _mm256_storeu_si256(at, out);
   }
+  return i;
+}
+
+bool HasWideCompositing() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+}  // namespace
 #endif
+
+namespace {
+
+// Pixels [i, count) one at a time: the reference every faster kernel meets.
+void CompositeWordsOneByOne(const uint32_t* source, uint8_t* target, int i, int count, uint32_t fill,
+                            bool opaqueTarget, bool plusDarker) {
   for (; i < count; ++i) {
     uint8_t* p = target + 4 * int64_t(i);
     const uint32_t s = source[i] | fill;
@@ -422,6 +488,39 @@ void CompositeWordsOntoSwappedPixels(const uint32_t* source, uint8_t* target, in
     for (int shift = 0; shift < 32; shift += 8) out |= OverChannel((s >> shift) & 0xFF, (d >> shift) & 0xFF, inverse) << shift;
     WriteSwapped(p, out, opaqueTarget);
   }
+}
+
+}  // namespace
+
+void CompositeWordsOntoSwappedPixelsOneByOne(const uint32_t* source, uint8_t* target, int count, bool opaqueSource,
+                                             bool opaqueTarget, bool plusDarker) {
+  CompositeWordsOneByOne(source, target, 0, count, opaqueSource ? 0xFF000000u : 0, opaqueTarget, plusDarker);
+}
+
+void CompositeWordsOntoSwappedPixels(const uint32_t* source, uint8_t* target, int count, bool opaqueSource,
+                                     bool opaqueTarget, bool plusDarker) {
+  const uint32_t fill = opaqueSource ? 0xFF000000u : 0;
+  int i = 0;
+#if defined(__SSE2__)
+  if (!plusDarker || opaqueTarget) {
+#if defined(SPIRELLE_WIDE_COMPOSITING)
+    if (HasWideCompositing()) i = CompositeWordsWide(source, target, count, fill, opaqueTarget, plusDarker);
+#endif
+    const __m128i fills = _mm_set1_epi32(int32_t(fill));
+    // The first byte of each target pixel (the low byte of a lane).
+    const __m128i first = _mm_set1_epi32(0xFF);
+    for (; i + 4 <= count; i += 4) {
+      const __m128i s = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i)), fills);
+      auto* at = reinterpret_cast<__m128i*>(target + 4 * int64_t(i));
+      if (!plusDarker && _mm_movemask_epi8(_mm_cmpeq_epi8(s, _mm_setzero_si128())) == 0xFFFF) continue;
+      const __m128i d = _mm_loadu_si128(at);
+      __m128i out = plusDarker ? PlusDarkerOpaqueSwapped4(SwapLanes(s), d) : Over4(SwapLanes(s), d);
+      if (opaqueTarget) out = _mm_or_si128(_mm_andnot_si128(first, out), _mm_and_si128(first, d));
+      _mm_storeu_si128(at, out);
+    }
+  }
+#endif
+  CompositeWordsOneByOne(source, target, i, count, fill, opaqueTarget, plusDarker);
 }
 
 cairo_operator_t CairoOperatorOf(BlendMode mode) { return OperatorOf(mode); }
@@ -1540,16 +1639,137 @@ void GraphicsContext::DrawImage(const Image& image, const Rect& rect) {
   });
 }
 
-void GraphicsContext::DrawShading(const Shading& shading) {
+KeptOpaqueDrawing::~KeptOpaqueDrawing() { Clear(); }
+
+void KeptOpaqueDrawing::Clear() {
+  if (surface_ != nullptr) cairo_surface_destroy(static_cast<cairo_surface_t*>(surface_));
+  surface_ = nullptr;
+  key_.clear();
+}
+
+bool GraphicsContext::DrawKeptOverOpaque(KeptOpaqueDrawing* kept, const Rect& area, const std::vector<double>& key,
+                                         const std::function<void(GraphicsContext&)>& draw) {
   cairo_t* cr = impl_->cr;
-  if (cr == nullptr || shading.GetFunction() == nullptr) return;
+  auto direct = [&] {
+    draw(*this);
+    return false;
+  };
+  if (cr == nullptr || kept == nullptr || impl_->state.shadowColor.alpha > 0 || !IsDrawable(area)) return direct();
+  cairo_surface_t* target = cairo_get_group_target(cr);
+  if (target == nullptr || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return direct();
+  const cairo_format_t format = cairo_image_surface_get_format(target);
+  if (format != CAIRO_FORMAT_RGB24 && format != CAIRO_FORMAT_ARGB32) return direct();
+  double scaleX = 1, scaleY = 1, offsetX = 0, offsetY = 0;
+  cairo_surface_get_device_scale(target, &scaleX, &scaleY);
+  cairo_surface_get_device_offset(target, &offsetX, &offsetY);
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  if (scaleX != 1 || scaleY != 1 || m.xy != 0 || m.yx != 0 || offsetX != std::floor(offsetX) ||
+      offsetY != std::floor(offsetY))
+    return direct();
+  // The area's pixels on the target, a pixel wider on each side.
+  const double ax0 = m.xx * area.x + m.x0 + offsetX, ax1 = m.xx * (area.x + area.width) + m.x0 + offsetX;
+  const double ay0 = m.yy * area.y + m.y0 + offsetY, ay1 = m.yy * (area.y + area.height) + m.y0 + offsetY;
+  const double fx0 = std::floor(std::min(ax0, ax1)) - 1, fx1 = std::ceil(std::max(ax0, ax1)) + 1;
+  const double fy0 = std::floor(std::min(ay0, ay1)) - 1, fy1 = std::ceil(std::max(ay0, ay1)) + 1;
+  const int surfaceWidth = cairo_image_surface_get_width(target), surfaceHeight = cairo_image_surface_get_height(target);
+  if (!(fx0 >= 0 && fy0 >= 0 && fx1 <= surfaceWidth && fy1 <= surfaceHeight && fx1 - fx0 <= 4096 &&
+        fy1 - fy0 <= 4096))
+    return direct();
+  const int x0 = int(fx0), y0 = int(fy0), w = int(fx1 - fx0), h = int(fy1 - fy0);
+  // The clip: rectangles on pixel edges; the pixels of the area inside it
+  // all one opaque colour.
+  cairo_rectangle_list_t* clips = cairo_copy_clip_rectangle_list(cr);
+  const bool rectangles = clips != nullptr && clips->status == CAIRO_STATUS_SUCCESS;
+  std::vector<std::array<int, 4>> boxes;
+  bool aligned = rectangles;
+  for (int i = 0; aligned && i < clips->num_rectangles; ++i) {
+    const cairo_rectangle_t& r = clips->rectangles[i];
+    const double cx0 = m.xx * r.x + m.x0 + offsetX, cx1 = m.xx * (r.x + r.width) + m.x0 + offsetX;
+    const double cy0 = m.yy * r.y + m.y0 + offsetY, cy1 = m.yy * (r.y + r.height) + m.y0 + offsetY;
+    for (double v : {cx0, cx1, cy0, cy1})
+      if (v != std::floor(v) || std::fabs(v) > 1e9) aligned = false;
+    if (!aligned) break;
+    const int bx0 = std::max(x0, int(std::min(cx0, cx1))), bx1 = std::min(x0 + w, int(std::max(cx0, cx1)));
+    const int by0 = std::max(y0, int(std::min(cy0, cy1))), by1 = std::min(y0 + h, int(std::max(cy0, cy1)));
+    if (bx0 < bx1 && by0 < by1) boxes.push_back({bx0, by0, bx1, by1});
+  }
+  if (clips != nullptr) cairo_rectangle_list_destroy(clips);
+  if (!aligned || boxes.empty()) return direct();
+  cairo_surface_flush(target);
+  const uint8_t* data = cairo_image_surface_get_data(target);
+  const int stride = cairo_image_surface_get_stride(target);
+  if (data == nullptr) return direct();
+  // Whole words, the unused byte of an opaque layout too: the picture
+  // starts from the very word, so the pixels the drawing leaves keep it.
+  const uint32_t colour = *reinterpret_cast<const uint32_t*>(data + int64_t(boxes[0][1]) * stride + 4 * boxes[0][0]);
+  if (format == CAIRO_FORMAT_ARGB32 && (colour >> 24) != 0xFF) return direct();
+  for (const auto& b : boxes)
+    for (int y = b[1]; y < b[3]; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(data + int64_t(y) * stride);
+      for (int x = b[0]; x < b[2]; ++x)
+        if (row[x] != colour) return direct();
+    }
+  // The picture's transform: this one moved so the area's pixels start at 0.
+  cairo_matrix_t pm = m;
+  pm.x0 += offsetX - x0;
+  pm.y0 += offsetY - y0;
+  std::vector<double> full = key;
+  for (double v : {area.x, area.y, area.width, area.height, pm.xx, pm.yy, pm.x0, pm.y0, double(w), double(h),
+                   double(colour), double(format)})
+    full.push_back(v);
+  if (kept->surface_ == nullptr || kept->key_ != full) {
+    kept->Clear();
+    cairo_surface_t* picture = cairo_image_surface_create(format, w, h);
+    if (cairo_surface_status(picture) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(picture);
+      return direct();
+    }
+    cairo_surface_flush(picture);
+    uint8_t* pd = cairo_image_surface_get_data(picture);
+    const int ps = cairo_image_surface_get_stride(picture);
+    for (int y = 0; y < h; ++y) std::fill_n(reinterpret_cast<uint32_t*>(pd + int64_t(y) * ps), w, colour);
+    cairo_surface_mark_dirty(picture);
+    GraphicsContext pictureContext;
+    pictureContext.impl_->cr = cairo_create(picture);
+    cairo_set_matrix(pictureContext.impl_->cr, &pm);
+    pictureContext.impl_->state = impl_->state;
+    draw(pictureContext);
+    pictureContext.Flush();
+    kept->surface_ = picture;
+    kept->key_ = std::move(full);
+  }
+  // The picture's pixels on the target, inside the clip.
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_new_path(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(cr, static_cast<cairo_surface_t*>(kept->surface_), x0 - offsetX, y0 - offsetY);
+  cairo_rectangle(cr, x0 - offsetX, y0 - offsetY, w, h);
+  cairo_fill(cr);
+  cairo_restore(cr);
+  impl_->pathEmpty = true;
+  return true;
+}
+
+KeptShadingPattern::~KeptShadingPattern() { Clear(); }
+
+void KeptShadingPattern::Clear() {
+  if (pattern_ != nullptr) cairo_pattern_destroy(static_cast<cairo_pattern_t*>(pattern_));
+  pattern_ = nullptr;
+}
+
+namespace {
+
+// The shading's pattern: its function sampled at its sample count, linear
+// between samples, with the pad extension where either end extends.
+cairo_pattern_t* MakeShadingPattern(const Shading& shading) {
   const Point a = shading.GetStart(), b = shading.GetEnd();
   cairo_pattern_t* pattern =
       shading.IsRadial()
           ? cairo_pattern_create_radial(a.x, a.y, std::max(0.0, shading.GetStartRadius()), b.x, b.y,
                                         std::max(0.0, shading.GetEndRadius()))
           : cairo_pattern_create_linear(a.x, a.y, b.x, b.y);
-  // The function sampled at its sample count, linear between samples.
   const PlatformColorSpace& space = shading.GetColorSpace();
   const int count = space.GetComponentCount();
   const bool deviceRGB = space.GetModel() == ColorSpaceModel::kRGB && space.IsDevice();
@@ -1566,8 +1786,44 @@ void GraphicsContext::DrawShading(const Shading& shading) {
     }
     cairo_pattern_add_color_stop_rgba(pattern, t, Clamp01(c.red), Clamp01(c.green), Clamp01(c.blue), Clamp01(alpha));
   }
+  cairo_pattern_set_extend(pattern,
+                           shading.ExtendsStart() || shading.ExtendsEnd() ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
+  return pattern;
+}
+
+}  // namespace
+
+void GraphicsContext::DrawShading(const Shading& shading, KeptShadingPattern* kept) {
+  cairo_t* cr = impl_->cr;
+  if (cr == nullptr || shading.GetFunction() == nullptr) return;
+  const Point a = shading.GetStart(), b = shading.GetEnd();
+  cairo_pattern_t* pattern = nullptr;
+  if (kept != nullptr) {
+    const bool same = kept->pattern_ != nullptr && kept->radial_ == shading.IsRadial() &&
+                      kept->extendStart_ == shading.ExtendsStart() && kept->extendEnd_ == shading.ExtendsEnd() &&
+                      kept->start_.x == a.x && kept->start_.y == a.y && kept->end_.x == b.x &&
+                      kept->end_.y == b.y && kept->startRadius_ == shading.GetStartRadius() &&
+                      kept->endRadius_ == shading.GetEndRadius() &&
+                      kept->samples_ == shading.GetFunction()->GetSampleCount() &&
+                      kept->space_ == shading.GetColorSpace();
+    if (!same) {
+      kept->Clear();
+      kept->pattern_ = MakeShadingPattern(shading);
+      kept->radial_ = shading.IsRadial();
+      kept->extendStart_ = shading.ExtendsStart();
+      kept->extendEnd_ = shading.ExtendsEnd();
+      kept->start_ = a;
+      kept->end_ = b;
+      kept->startRadius_ = shading.GetStartRadius();
+      kept->endRadius_ = shading.GetEndRadius();
+      kept->samples_ = shading.GetFunction()->GetSampleCount();
+      kept->space_ = shading.GetColorSpace();
+    }
+    pattern = cairo_pattern_reference(static_cast<cairo_pattern_t*>(kept->pattern_));
+  } else {
+    pattern = MakeShadingPattern(shading);
+  }
   const bool extendStart = shading.ExtendsStart(), extendEnd = shading.ExtendsEnd();
-  cairo_pattern_set_extend(pattern, extendStart || extendEnd ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
 
   impl_->KeepingPath([&] {
     cairo_save(cr);

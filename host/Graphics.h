@@ -21,6 +21,7 @@
 // Threads: a context, a bitmap and a path belong to one thread at a time.
 // Images are immutable and may be drawn by several threads at once.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -287,6 +288,49 @@ class ShadingFunction {
   int samples_;
 };
 
+// A shading's drawing pattern kept by a caller that draws the same shading
+// often, so the function is not sampled again on every draw. It is reused
+// while the shading's geometry, colour space, ends and sample count are
+// those it was made for, and made afresh otherwise; the caller drops it
+// (Clear) whenever the function's values change. Drawing through a kept
+// pattern gives the pixels drawing without it gives.
+class KeptShadingPattern {
+ public:
+  KeptShadingPattern() = default;
+  ~KeptShadingPattern();
+  KeptShadingPattern(const KeptShadingPattern&) = delete;
+  KeptShadingPattern& operator=(const KeptShadingPattern&) = delete;
+  void Clear();
+  bool IsKept() const { return pattern_ != nullptr; }
+
+ private:
+  friend class GraphicsContext;
+  void* pattern_ = nullptr;  // the drawing library's pattern
+  bool radial_ = false, extendStart_ = false, extendEnd_ = false;
+  Point start_, end_;
+  double startRadius_ = 0, endRadius_ = 0;
+  int samples_ = 0;
+  PlatformColorSpace space_;
+};
+
+// A drawing kept as the picture of the pixels it gave over one opaque
+// colour, by a caller that draws the same thing often over a plain
+// background (see GraphicsContext::DrawKeptOverOpaque).
+class KeptOpaqueDrawing {
+ public:
+  KeptOpaqueDrawing() = default;
+  ~KeptOpaqueDrawing();
+  KeptOpaqueDrawing(const KeptOpaqueDrawing&) = delete;
+  KeptOpaqueDrawing& operator=(const KeptOpaqueDrawing&) = delete;
+  void Clear();
+  bool IsKept() const { return surface_ != nullptr; }
+
+ private:
+  friend class GraphicsContext;
+  void* surface_ = nullptr;  // the drawing library's picture
+  std::vector<double> key_;  // the caller's key, then the placement and the colour
+};
+
 // An axial or radial colour ramp drawn over the clip. Extending a side
 // paints the colour of that end beyond it.
 class Shading {
@@ -426,8 +470,20 @@ class GraphicsContext {
   void FillEllipseInRect(const Rect& rect);
   // Draws the picture scaled into the rectangle, upright on the device.
   void DrawImage(const Image& image, const Rect& rect);
-  // Paints the shading over the clip (the current path is left alone).
-  void DrawShading(const Shading& shading);
+  // Paints the shading over the clip (the current path is left alone),
+  // through the kept pattern when one is given (see KeptShadingPattern).
+  void DrawShading(const Shading& shading, KeptShadingPattern* kept = nullptr);
+  // Runs draw on this context, or gives its pixels from the kept picture
+  // where that gives the same bytes: the transform keeps axes, the clip is
+  // rectangles on pixel edges, there is no shadow, and the pixels under
+  // area (user space, holding every pixel the drawing marks) inside the
+  // clip are all one opaque colour. The picture is made afresh (draw run
+  // on a context of the same state and transform phase over that colour)
+  // when the key (every value the drawing depends on besides this
+  // context's state), the colour, the area or the transform differ. The
+  // drawing must leave no path behind. Answers whether the picture served.
+  bool DrawKeptOverOpaque(KeptOpaqueDrawing* kept, const Rect& area, const std::vector<double>& key,
+                          const std::function<void(GraphicsContext&)>& draw);
 
   // Host code only: the cairo context.
   void* Native() const;

@@ -25,4 +25,9 @@ bool CompositePictureOntoSwappedPixels(const Image& picture, int column, int row
 void CompositeWordsOntoSwappedPixels(const uint32_t* source, uint8_t* target, int count, bool opaqueSource,
                                      bool opaqueTarget, bool plusDarker);
 
+// The same, one pixel at a time: the reference the faster kernels (four or
+// eight pixels at once, chosen by the processor) are held to.
+void CompositeWordsOntoSwappedPixelsOneByOne(const uint32_t* source, uint8_t* target, int count, bool opaqueSource,
+                                             bool opaqueTarget, bool plusDarker);
+
 }  // namespace host

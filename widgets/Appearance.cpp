@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "foundation/AppCore.h"
 #include "foundation/AppServices.h"
@@ -1185,7 +1186,8 @@ void DrawImageWellShape(host::GraphicsContext* context, const BevelRecord* recor
   context->RestoreGState();
 }
 
-void DrawImageWellFrame(host::GraphicsContext* context, const host::Rect& rect, const AppearanceState* state) {
+void DrawImageWellFrame(host::GraphicsContext* context, const host::Rect& rect, const AppearanceState* state,
+                        host::KeptOpaqueDrawing* kept) {
   if (context == nullptr || state == nullptr) return;
   BevelColors set;
   MakeBevelColors(&set, state, kBevelImageWell, 0, 0);
@@ -1193,7 +1195,25 @@ void DrawImageWellFrame(host::GraphicsContext* context, const host::Rect& rect, 
   record.cornerStyle = 1;
   record.radius = 6;
   if (state->controlState == kStatePressed) record.lineWidth = 1.5;
-  DrawImageWellShape(context, &record);
+  if (kept == nullptr) {
+    DrawImageWellShape(context, &record);
+    return;
+  }
+  // Every value the shape is drawn from: a kept picture of it serves while
+  // they stay the same.
+  const double thickness = GetImageWellThickness(0);
+  std::vector<double> key{rect.x, rect.y, rect.width, rect.height, record.lineWidth, double(record.cornerStyle),
+                          record.startAmount, record.endAmount, record.backingScale, thickness};
+  for (const ThemeRGBA* c : {record.ring1, record.ring2, record.ring3, record.face}) {
+    key.push_back(c != nullptr ? 1 : 0);
+    if (c != nullptr)
+      for (double v : {c->red, c->green, c->blue, c->alpha}) key.push_back(v);
+  }
+  // The outer ring's stroke reaches half the widest line past the grown
+  // rectangle; a pixel more for its smoothed edge.
+  const host::Rect area = Grown(rect, thickness + record.lineWidth + 1);
+  context->DrawKeptOverOpaque(kept, area, key,
+                              [&](host::GraphicsContext& into) { DrawImageWellShape(&into, &record); });
 }
 
 void DrawPopupButton(host::GraphicsContext* context, const host::Rect& rect, const AppearanceState* state) {

@@ -173,7 +173,10 @@ void DrawListHeaderBezel(host::GraphicsContext* context, const host::Rect& rect,
 void DrawListBoxFrame(host::GraphicsContext* context, const host::Rect& rect, const AppearanceState* state);
 void DrawCheckBoxSquare(host::GraphicsContext* context, const host::Rect& rect, const AppearanceState* state);
 void DrawRadioButton(host::GraphicsContext* context, const host::Rect& rect, const AppearanceState* state);
-void DrawImageWellFrame(host::GraphicsContext* context, const host::Rect& rect, const AppearanceState* state);
+// With a kept drawing, the frame comes from its picture where the context
+// gives the same pixels that way (a plain opaque background).
+void DrawImageWellFrame(host::GraphicsContext* context, const host::Rect& rect, const AppearanceState* state,
+                        host::KeptOpaqueDrawing* kept = nullptr);
 void DrawPopupButton(host::GraphicsContext* context, const host::Rect& rect, const AppearanceState* state);
 void DrawScrollBar(host::GraphicsContext* context, const TrackDrawInfo* bar, const AppearanceState* state);
 // DrawScrollBar through a kept picture of the bar: a wheel step moves the

@@ -120,7 +120,7 @@ void XThemeImageWell::DrawContent(const IntRect& rect) {
     AppearanceState look{};
     FillAppearanceStateForPane(&look, this);
     look.controlState = state;
-    DrawImageWellFrame(c, well, &look);
+    DrawImageWellFrame(c, well, &look, &itsFramePicture);
   } else {
     c->SetLineWidth(1);
     const host::Rect d = Grown(well, -0.5);

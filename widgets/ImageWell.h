@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "colour/PlatformColorBridge.h"
+#include "host/Graphics.h"
 #include "widgets/WidgetPane.h"
 
 // A custom fill: colour and the lightening amounts at the two ends of the
@@ -87,4 +88,6 @@ class XThemeImageWell : public XPane {
   WellRingColors itsOutsetRing;
   WellRingColors itsInsetRing;
   WellRingColors itsContentColors;
+  // The themed frame's picture over the background it was last drawn on.
+  host::KeptOpaqueDrawing itsFramePicture;
 };

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "colour/Gradient.h"
 #include "foundation/PtrArray.h"
@@ -227,4 +228,51 @@ TEST(GradientDraw, LinearAndRadialGradientsAtProbePixels) {
   }
   EXPECT_EQ(e->ReadPixel(20, 20).green, 0) << "the hole";
   EXPECT_NE(e->ReadPixel(5, 20).green, 0);
+}
+
+// The drawing pattern kept with a cache's samples: every draw through the
+// cache gives the bytes a draw without a cache gives, also after the
+// gradient, its kind or the rectangle changed between draws through the
+// same cache (a kept pattern of the old gradient or geometry would show).
+TEST(GradientDraw, TheKeptPatternDrawsWhatAFreshDrawDraws) {
+  auto draw = [](const xGradientObj& g, const host::Rect& r, ShadingCache* cache) {
+    auto bitmap = host::Bitmap::Create(40, 30, host::PixelLayout::kOpaqueRGB);
+    host::GraphicsContext context(*bitmap);
+    context.TranslateCTM(0.5, 1);  // off the pixel grid
+    context.AddRect(r);
+    g.Draw(r, false, &context, 0, cache);
+    context.Flush();
+    const uint8_t* d = bitmap->GetData();
+    return std::vector<uint8_t>(d, d + size_t(bitmap->GetStride()) * 30);
+  };
+  struct Step {
+    GradientType type;
+    double middleGrey;  // the stop at 1
+    host::Rect rect;
+  };
+  const Step steps[] = {
+      {kGradientLinear, 1, {2, 3, 30, 20}},     {kGradientLinear, 1, {2, 3, 30, 20}},  // kept
+      {kGradientLinear, 0.5, {2, 3, 30, 20}},   // the colours changed
+      {kGradientLinear, 0.5, {5, 1, 33, 25}},   // the geometry changed
+      {kGradientRadial, 0.5, {5, 1, 33, 25}},   // the kind changed
+      {kGradientRadial, 0.5, {5, 1, 33, 25}},   // kept
+      {kGradientLinear, 0.5, {5, 1, 33, 25}},
+  };
+  ShadingCache cache;
+  std::vector<uint8_t> previous;
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    xGradientObj g;
+    MakeBlackToWhite(&g);
+    g.GetStop(2)->SetGray(0, nullptr, nullptr, steps[i].middleGrey);
+    g.itsType = steps[i].type;
+    const std::vector<uint8_t> kept = draw(g, steps[i].rect, &cache);
+    EXPECT_EQ(kept, draw(g, steps[i].rect, nullptr)) << "step " << i;
+    if (i > 0 && i != 1 && i != 5) {
+      EXPECT_NE(kept, previous) << "step " << i << " changes the picture";
+    }
+    previous = kept;
+  }
+  ASSERT_NE(cache.pattern, nullptr);
+  ClearShadingCache(&cache);
+  EXPECT_EQ(cache.pattern, nullptr) << "clearing the samples drops the pattern";
 }

@@ -162,3 +162,46 @@ TEST(CompositeWords, PlusDarkerMeetsItsFormulaEverywhere) {
 }
 
 }  // namespace
+
+// The kernels that take four or eight pixels at once give the bytes of the
+// one-pixel path, for every pair of source alpha and colour over target
+// colours across their range, both blends (plus-darker's wide path is for
+// opaque targets), opaque and transparent targets and sources. Calls of 4
+// pixels take the four-pixel kernel only, calls of 8 the eight-pixel one
+// where the processor has it, longer calls both and the leftover pixels.
+TEST(CompositeWords, WideKernelsGiveTheOnePixelBytes) {
+  // Source words: alpha a, red c, green a - c (wrapping above alpha),
+  // blue c / 2; each against target colours d = 0, 5, .. 255.
+  std::vector<uint32_t> source;
+  std::vector<uint8_t> target;
+  for (int a = 0; a < 256; ++a)
+    for (int c = 0; c < 256; ++c)
+      for (int d = 0; d < 256; d += 5) {
+        source.push_back(uint32_t(a) << 24 | uint32_t(c) << 16 | uint32_t(uint8_t(a - c)) << 8 | uint32_t(c / 2));
+        for (int b : {(d * 7) & 0xFF, d, 255 - d, d / 3}) target.push_back(uint8_t(b));
+      }
+  const int count = int(source.size());
+  struct Case {
+    bool plusDarker, opaqueTarget, opaqueSource;
+  };
+  const Case cases[] = {{false, true, false}, {false, false, false}, {false, true, true}, {true, true, false}};
+  for (const Case& c : cases) {
+    std::vector<uint8_t> want = target;
+    host::CompositeWordsOntoSwappedPixelsOneByOne(source.data(), want.data(), count, c.opaqueSource,
+                                                  c.opaqueTarget, c.plusDarker);
+    for (int chunk : {4, 8, 1021}) {
+      std::vector<uint8_t> got = target;
+      for (int i = 0; i < count; i += chunk)
+        host::CompositeWordsOntoSwappedPixels(source.data() + i, got.data() + 4 * int64_t(i),
+                                              std::min(chunk, count - i), c.opaqueSource, c.opaqueTarget,
+                                              c.plusDarker);
+      int wrong = 0;
+      for (size_t k = 0; k < got.size(); ++k)
+        if (got[k] != want[k] && ++wrong <= 5)
+          ADD_FAILURE() << "plus-darker " << c.plusDarker << " opaque target " << c.opaqueTarget
+                        << " opaque source " << c.opaqueSource << " chunk " << chunk << " pixel " << k / 4
+                        << " byte " << k % 4 << ": " << int(got[k]) << " for " << int(want[k]);
+      EXPECT_EQ(wrong, 0);
+    }
+  }
+}

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "host/Graphics.h"
 #include "platform/DrawingPrimitives.h"
@@ -165,3 +166,88 @@ TEST(ImageWellFrameTest, ShadedRowsOfOneColourKeepTheirPixels) {
 }
 
 }  // namespace
+
+// The frame through a kept picture: over a plain opaque background inside
+// a clip on pixel edges the picture serves and gives the bytes of drawing
+// directly, also at a fractional offset, at 2x, with a context alpha, on a
+// second draw and after the colours changed; over a half-transparent or a
+// mixed background, or inside a clip off the pixel edges, the frame is
+// drawn directly (and the bytes are again those of direct drawing).
+TEST(ImageWellFrameTest, AKeptFramePictureGivesTheDirectBytes) {
+  struct Case {
+    host::PixelLayout layout;
+    host::RGBA background;
+    bool stripe;  // a line of another colour under the frame
+    double scale, offset, clipX, alpha;
+    bool kept;
+    uint8_t skipByte = 0xFF;  // the unused byte of an opaque layout
+  };
+  const host::PixelLayout opaque = host::PixelLayout::kOpaqueRGB, premultiplied = host::PixelLayout::kPremultipliedARGB;
+  const host::RGBA grey{0.93, 0.93, 0.93, 1}, half{0.3, 0.2, 0.1, 0.5};
+  const Case cases[] = {
+      {opaque, grey, false, 1, 0, 12, 1, true},         {opaque, grey, false, 1, 0.25, 12, 1, true},
+      {opaque, grey, false, 1, 0.5, 12, 1, true},
+      {premultiplied, grey, false, 1, 0, 0, 1, true},   {opaque, grey, false, 2, 0, 12, 1, true},
+      {opaque, grey, false, 1, 0, 12, 0.6, true},       {premultiplied, half, false, 1, 0, 12, 1, false},
+      {opaque, grey, true, 1, 0, 12, 1, false},         {opaque, grey, false, 1, 0, 12.5, 1, false},
+      {opaque, {0.2, 0.3, 0.4, 1}, false, 1, 0, 12, 1, true},
+      {opaque, {0.2, 0.3, 0.4, 1}, false, 1, 0, 12, 1, true, 0},
+  };
+  ThemeRGBA ring1{0.2, 0.2, 0.2, 0.8}, ring2{1, 1, 1, 0.6}, ring3{0.1, 0.1, 0.2, 0.45}, face{0.85, 0.9, 0.8, 0.7};
+  // One kept picture through all the cases: each case's background, offset,
+  // scale or state must make it afresh.
+  host::KeptOpaqueDrawing kept;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& k = cases[i];
+    SCOPED_TRACE(i);
+    BevelRecord b;
+    b.rect = {10, 7, 37, 29};
+    b.ring1 = &ring1;
+    b.ring2 = &ring2;
+    b.ring3 = &ring3;
+    b.face = &face;
+    b.startAmount = 0.2;
+    b.endAmount = 0.05;
+    b.backingScale = k.scale;
+    auto surface = [&] {
+      Surface s(60, 45, k.scale, k.offset);
+      s.context.reset();
+      s.bitmap = host::Bitmap::Create(int(60 * k.scale), int(45 * k.scale), k.layout);
+      s.bitmap->Fill(k.background);
+      if (k.skipByte != 0xFF) {
+        // An opaque layout's unused byte as some worlds leave it.
+        for (int y = 0; y < s.bitmap->GetHeight(); ++y)
+          for (int x = 0; x < s.bitmap->GetWidth(); ++x)
+            s.bitmap->GetData()[y * s.bitmap->GetStride() + 4 * x + 3] = k.skipByte;
+        s.bitmap->MarkDirty();
+      }
+      if (k.stripe) {
+        host::GraphicsContext g(*s.bitmap);
+        g.SetFillColor(host::RGBA{0.1, 0.5, 0.2, 1});
+        g.FillRect(host::Rect{0, 10 * k.scale, 60 * k.scale, 1});
+      }
+      s.context = std::make_unique<host::GraphicsContext>(*s.bitmap);
+      s.context->ScaleCTM(k.scale, k.scale);
+      s.context->TranslateCTM(k.offset, k.offset);
+      s.context->SetAlpha(k.alpha);
+      // The clip cuts through the left of the frame.
+      s.context->ClipToRect(host::Rect{k.clipX - k.offset, -k.offset, 60, 45});
+      return s;
+    };
+    const double reach = GetImageWellThickness(0) + 2;
+    const host::Rect area{b.rect.x - reach, b.rect.y - reach, b.rect.width + 2 * reach, b.rect.height + 2 * reach};
+    for (int round = 0; round < 3; ++round) {
+      // A changed colour; the next case starts with the colour this one
+      // ended with, so only its own setting tells the picture is stale.
+      if (round == 2) ring1.red = ring1.red == 0.2 ? 0.6 : 0.2;
+      Surface viaPicture = surface(), direct = surface();
+      const std::vector<double> key{ring1.red, ring1.green, ring1.blue, ring1.alpha};
+      const bool served = viaPicture.context->DrawKeptOverOpaque(
+          &kept, area, key,
+          [&](host::GraphicsContext& into) { DrawImageWellShape(&into, &b); });
+      DrawImageWellShape(direct.context.get(), &b);
+      EXPECT_EQ(served, k.kept) << "round " << round;
+      EXPECT_TRUE(viaPicture.SameBytes(direct)) << "round " << round;
+    }
+  }
+}
