@@ -164,8 +164,8 @@ void* DrawPageBand(void* argument) {
 }  // namespace
 
 u_XGWorld* XGPane::RenderPageBitmap(double dpi) {
-  // About two bands per processor: the ink is rarely spread evenly down a
-  // page, and a worker that finishes early takes the next band.
+  // One band per processor: every band walks every path again (only the
+  // rasterising is limited to its rows), so more bands cost more in all.
   const int32_t processors = GetProcessorCount();
   int32_t bandRows = 0;
   if (processors > 1) {
@@ -173,8 +173,7 @@ u_XGWorld* XGPane::RenderPageBitmap(double dpi) {
     double scale = 1;
     const IntRect area = PageBitmapArea(GetGeometry(), dpi, settings.exportWholeCanvas, &scale);
     const int32_t rows = area.bottom - area.top;
-    const int32_t bands = 2 * processors;
-    bandRows = std::max(kMinPageBandRows, (rows + bands - 1) / std::max(1, bands));
+    bandRows = std::max(kMinPageBandRows, (rows + processors - 1) / processors);
   }
   return RenderPageBitmapInBands(dpi, bandRows);
 }
