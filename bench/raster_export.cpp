@@ -27,6 +27,7 @@
 #include "foundation/FileSystemObject.h"
 #include "foundation/MemBlock.h"
 #include "foundation/PtrArray.h"
+#include "foundation/Threads.h"
 #include "framework/Application.h"
 #include "geometry/CompoundSpline.h"
 #include "geometry/SplinePoints.h"
@@ -73,8 +74,13 @@ void WriteWhole(const std::string& path, const std::string& text) {
 
 double Resolution() { return kDpi; }
 
+// state.range(0): the processors the export may use (0: every one; the
+// page is drawn in that many bands). Ghostscript draws on one thread.
 void BM_RasterExportRatio(benchmark::State& state) {
+  SetProcessorCountOverride(int32_t(state.range(0)));
   World& w = TheWorld();
+  // The page bitmap's service again: the previous run's reset dropped it.
+  InstallCanvasServices();
   ExportDispatchServices services;
   services.GetExportResolution = Resolution;
   InstallExportDispatchServices(services);
@@ -119,7 +125,8 @@ void BM_RasterExportRatio(benchmark::State& state) {
   std::remove(ps.c_str());
   std::remove(theirs.c_str());
   InstallExportDispatchServices(ExportDispatchServices{});
+  SetProcessorCountOverride(0);
 }
-BENCHMARK(BM_RasterExportRatio)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_RasterExportRatio)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 }  // namespace

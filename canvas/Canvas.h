@@ -487,6 +487,9 @@ class XGPane : public CPanorama, public CDragObject {
   void ComposeCache(XCachedGraphics* cache, host::GraphicsContext* context, const host::Point& origin);
 
   // ---- layer composition
+  // DrawLayers' walk over the layers alone (what a page band draws).
+  int32_t DrawLayerList(XGDrawContext* holder, int32_t pass, int32_t noOutline, XCachedGraphics* target,
+                        int32_t inJob);
   virtual int32_t DrawLayers(XGDrawContext* holder, int32_t pass, int32_t noOutline, XCachedGraphics* target,
                              int32_t inJob);
   virtual int32_t ComposeLayers(XGDrawContext* holder, XGodFather* layer, int32_t pass, XCachedGraphics* target,
@@ -510,6 +513,11 @@ class XGPane : public CPanorama, public CDragObject {
   virtual XElement* HitTestElementList(XElement* element, double vx, double vy);
   virtual double HitTestPathParameter(XElement* element, void* result, double vx, double vy);
   virtual u_XGWorld* RenderPageBitmap(double dpi);
+  // The same page drawn in horizontal bands of bandRows rows, each on a
+  // worker of the pool into its own world and copied into the page (0 or a
+  // band as tall as the page: one drawing here). Bands start on whole
+  // pixels, so the pixels are those of the one drawing.
+  u_XGWorld* RenderPageBitmapInBands(double dpi, int32_t bandRows);
   // The body of the document's canvas job (worker thread): 2 complete, 1
   // refresh later, 0 stopped.
   virtual int32_t RenderCanvasJob(XGCanvasJob* job);

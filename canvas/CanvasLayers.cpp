@@ -89,6 +89,17 @@ void XGPane::PrepareContextFrom(XGDrawContext* ctx, XCachedGraphics* cache, cons
 int32_t XGPane::DrawLayers(XGDrawContext* holder, int32_t pass, int32_t noOutline, XCachedGraphics* target,
                            int32_t inJob) {
   if (holder == nullptr || itsDocument == nullptr || itsDocument->itsLayers == nullptr) return 0;
+  const int32_t result = DrawLayerList(holder, pass, noOutline, target, inJob);
+  if (GetCanvasSettings().continuousRefresh && result == 0 && itsForceRefresh != 0) {
+    itsForceRefresh = 0;
+    if (GetSupervisor() != nullptr) GetSupervisor()->DoCommand(4109);
+  }
+  return result;
+}
+
+int32_t XGPane::DrawLayerList(XGDrawContext* holder, int32_t pass, int32_t noOutline, XCachedGraphics* target,
+                              int32_t inJob) {
+  if (holder == nullptr || itsDocument == nullptr || itsDocument->itsLayers == nullptr) return 0;
   CPtrArray<XGodFather>* layers = itsDocument->itsLayers;
   int32_t first = 1;
   if (pass == kLayerPassJob && itsContextShown[0] != nullptr) {
@@ -105,10 +116,6 @@ int32_t XGPane::DrawLayers(XGDrawContext* holder, int32_t pass, int32_t noOutlin
     if (mode == kDrawModePaint && noOutline == 0 && !layer->IsLayerPreview()) holder->drawMode = kDrawModeOutline;
     result = ComposeLayers(holder, layer, pass, target, inJob);
     holder->drawMode = mode;
-  }
-  if (GetCanvasSettings().continuousRefresh && result == 0 && itsForceRefresh != 0) {
-    itsForceRefresh = 0;
-    if (GetSupervisor() != nullptr) GetSupervisor()->DoCommand(4109);
   }
   return result;
 }

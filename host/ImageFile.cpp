@@ -74,14 +74,8 @@ Image FromRGBA(const std::vector<uint8_t>& rgba, int width, int height) {
 
 // ---- PNG
 
-bool EncodePNG(const std::vector<uint8_t>& rgba, int width, int height, bool opaque, double dpi,
-               std::vector<uint8_t>* out) {
-  // An opaque picture is written as RGB.
-  std::vector<uint8_t> rgb;
-  if (opaque) {
-    rgb.resize(size_t(width) * size_t(height) * 3);
-    for (size_t i = 0, n = size_t(width) * size_t(height); i < n; ++i) std::memcpy(&rgb[3 * i], &rgba[4 * i], 3);
-  }
+// pixels: R G B (opaque) or R G B A rows, packed.
+bool WritePNG(const uint8_t* pixels, int width, int height, bool opaque, double dpi, std::vector<uint8_t>* out) {
   png_image img;
   std::memset(&img, 0, sizeof img);
   img.version = PNG_IMAGE_VERSION;
@@ -93,7 +87,7 @@ bool EncodePNG(const std::vector<uint8_t>& rgba, int width, int height, bool opa
   std::unique_ptr<uint8_t[]> room(new (std::nothrow) uint8_t[size]);
   if (!room) return false;
   const bool ok =
-      png_image_write_to_memory(&img, room.get(), &size, 0, opaque ? rgb.data() : rgba.data(), 0, nullptr) != 0;
+      png_image_write_to_memory(&img, room.get(), &size, 0, pixels, 0, nullptr) != 0;
   png_image_free(&img);
   if (!ok || size == 0) return false;
   std::vector<uint8_t> file(room.get(), room.get() + size);
@@ -111,6 +105,17 @@ bool EncodePNG(const std::vector<uint8_t>& rgba, int width, int height, bool opa
   }
   *out = std::move(file);
   return true;
+}
+
+bool EncodePNG(const std::vector<uint8_t>& rgba, int width, int height, bool opaque, double dpi,
+               std::vector<uint8_t>* out) {
+  // An opaque picture is written as RGB.
+  std::vector<uint8_t> rgb;
+  if (opaque) {
+    rgb.resize(size_t(width) * size_t(height) * 3);
+    for (size_t i = 0, n = size_t(width) * size_t(height); i < n; ++i) std::memcpy(&rgb[3 * i], &rgba[4 * i], 3);
+  }
+  return WritePNG(opaque ? rgb.data() : rgba.data(), width, height, opaque, dpi, out);
 }
 
 // The resolution of a pHYs chunk before the first IDAT; 0 and 0 without.
@@ -778,6 +783,14 @@ bool EncodeImageFile(const Image& image, ImageFileKind kind, double dpi, std::ve
       break;
   }
   return false;
+}
+
+bool EncodeOpaquePNG(const uint8_t* rgb, int width, int height, double dpi, std::vector<uint8_t>* out) {
+  if (out == nullptr) return false;
+  out->clear();
+  if (rgb == nullptr || width <= 0 || height <= 0) return false;
+  if (!(dpi > 0) || !std::isfinite(dpi)) dpi = 0;
+  return WritePNG(rgb, width, height, true, dpi, out);
 }
 
 bool DecodeImageFile(const uint8_t* data, size_t size, ImageFileKind kind, DecodedImage* out) {

@@ -40,6 +40,9 @@ constexpr int32_t kMaxImageSide = 32767;
 // written. JPEG has no transparency: the picture is laid on white. False
 // (out emptied) without a picture, for kUnknown or when the library fails.
 bool EncodeImageFile(const Image& image, ImageFileKind kind, double dpi, std::vector<uint8_t>* out);
+// The PNG file EncodeImageFile writes of an opaque picture, from its R G B
+// rows packed (width * 3 bytes each) without making the picture first.
+bool EncodeOpaquePNG(const uint8_t* rgb, int width, int height, double dpi, std::vector<uint8_t>* out);
 
 struct DecodedImage {
   Image image;

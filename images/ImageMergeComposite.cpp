@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <utility>
 
 #include "images/GraySteps.h"
@@ -27,6 +30,16 @@ template <int Mode, bool CompositeWide>
   // survive the clamp).
   return uint32_t(std::clamp<int64_t>(int64_t((1 - e) * F * M + 1e-7), 0, int64_t(M)));
 }
+
+// Results of covered pixels by backdrop and source value (see
+// CompositeColumns); one per thread and kind of row.
+struct PairCache {
+  static constexpr uint32_t kSlotBits = 12;
+  uint64_t keys[1u << kSlotBits];
+  uint16_t results[1u << kSlotBits];
+  uint64_t factorBits = 0;
+  bool valid = false;
+};
 
 template <int Mode, bool CompositeWide, bool StepWide, bool Masked>
 [[gnu::always_inline]] inline void CompositeColumns(const MergeCompositeRow& a, int64_t from, int64_t to) {
@@ -56,6 +69,25 @@ template <int Mode, bool CompositeWide, bool StepWide, bool Masked>
   const double coveredF = fOpaque + abCovered - fOpaque * abCovered;
   const bool covered = Masked && abCovered == 1.0 && std::isfinite(fOpaque) && coveredF == fOpaque && coveredF != 0;
   const uint8_t coveredMask = int64_t((1 - coveredF) * 255) == 255 ? 255 : 0;
+  // A covered pixel's result depends on its backdrop and source values
+  // alone (with this mode, depth and factor); merged steps hold few levels,
+  // so most pairs repeat. The results are kept by pair in a direct-mapped
+  // cache of the thread, valid for one factor: the formula's own value,
+  // computed once per pair that lands in a slot.
+  PairCache* cache = nullptr;
+  if constexpr (Masked) {
+    if (covered) {
+      thread_local PairCache pairs;
+      cache = &pairs;
+      uint64_t factorBits;
+      std::memcpy(&factorBits, &coveredF, sizeof factorBits);
+      if (!cache->valid || cache->factorBits != factorBits) {
+        std::fill(std::begin(cache->keys), std::end(cache->keys), ~uint64_t(0));
+        cache->factorBits = factorBits;
+        cache->valid = true;
+      }
+    }
+  }
   for (int64_t memoryColumn = from; memoryColumn < to; ++memoryColumn) {
     const int32_t sc = stepColumns[memoryColumn - from];
     uint8_t* cp = out + memoryColumn * bytesPerValue;
@@ -79,8 +111,16 @@ template <int Mode, bool CompositeWide, bool StepWide, bool Masked>
         if (covered && maskRow[memoryColumn] == 0 && (alphaRow == nullptr || alphaRow[sc] == 0)) {
           maskRow[memoryColumn] = coveredMask;
           const uint32_t current = CompositeWide ? ReadLE16(cp) : *cp;
-          const uint32_t result =
-              PixelResult<Mode, CompositeWide>(oneMinus[current], oneMinus[value], coveredF, 1.0, coveredF);
+          const uint64_t key = uint64_t(current) << 32 | value;
+          const uint32_t slot = (current * 0x9E3779B1u ^ value * 0x85EBCA77u) >> (32 - PairCache::kSlotBits);
+          uint32_t result;
+          if (cache->keys[slot] == key) {
+            result = cache->results[slot];
+          } else {
+            result = PixelResult<Mode, CompositeWide>(oneMinus[current], oneMinus[value], coveredF, 1.0, coveredF);
+            cache->keys[slot] = key;
+            cache->results[slot] = uint16_t(result);
+          }
           if constexpr (CompositeWide) {
             WriteLE16(cp, result);
           } else {

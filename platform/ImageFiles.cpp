@@ -87,6 +87,12 @@ SizedBlock EncodeCGImageToData(const host::Image& image, const char* type, doubl
   return BlockOf(bytes);
 }
 
+SizedBlock EncodeOpaqueRGBAsPNGData(const uint8_t* rgb, int32_t width, int32_t height, double dpi) {
+  std::vector<uint8_t> bytes;
+  if (!host::EncodeOpaquePNG(rgb, width, height, dpi > 0 ? double(float(dpi)) : 0, &bytes)) return nullptr;
+  return BlockOf(bytes);
+}
+
 SizedBlock CGImageToBMPData(const host::Image& image) {
   if (!image || image.GetWidth() <= 0 || image.GetHeight() <= 0) return nullptr;
   const int32_t width = image.GetWidth(), height = image.GetHeight();

@@ -43,6 +43,9 @@ const char* ImageFileTypeOfCode(uint32_t typeCode);
 // directions where the format carries it. Null without a picture or type,
 // for a type that cannot be written, or when encoding fails.
 SizedBlock EncodeCGImageToData(const host::Image& image, const char* type, double dpi);
+// The bytes EncodeCGImageToData answers for PNG of an opaque picture, from
+// its R G B rows packed.
+SizedBlock EncodeOpaqueRGBAsPNGData(const uint8_t* rgb, int32_t width, int32_t height, double dpi);
 // The picture as a 32-bit BMP file (laid on white, the program's own writer).
 SizedBlock CGImageToBMPData(const host::Image& image);
 

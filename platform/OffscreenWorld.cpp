@@ -5,9 +5,11 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "colour/ColorManagement.h"
 #include "foundation/Errors.h"
+#include "host/ImageFile.h"
 #include "platform/ImageFiles.h"
 
 SPIRELLE_REGISTER_CLASS(u_XGWorld)
@@ -483,6 +485,25 @@ host::Image u_XGWorld::CreateImage(const XColorSpace* space) const {
 
 SizedBlock u_XGWorld::EncodeToData(const char* type, double dpi) const {
   if (type == nullptr) return nullptr;
+  if ((itsFormat == kPixelRGBSkipFirst || itsFormat == kPixelRGBSkipFirstZero) && HasWordLayout() &&
+      host::ImageFileKindOfType(type) == host::ImageFileKind::kPNG) {
+    // The picture's R G B are the world's own bytes after the skipped one:
+    // read once into the encoder's rows, never through a drawing bitmap
+    // and a picture of the whole world.
+    const int32_t width = GetWidth(), rows = GetRows();
+    if (width <= 0 || rows <= 0) return nullptr;
+    std::vector<uint8_t> rgb(size_t(width) * size_t(rows) * 3);
+    for (int32_t r = 0; r < rows; ++r) {
+      const uint8_t* in = GetPixels() + int64_t(r) * itsRowBytes;
+      uint8_t* out = rgb.data() + size_t(r) * size_t(width) * 3;
+      for (int32_t c = 0; c < width; ++c, in += 4, out += 3) {
+        out[0] = in[1];
+        out[1] = in[2];
+        out[2] = in[3];
+      }
+    }
+    return EncodeOpaqueRGBAsPNGData(rgb.data(), width, rows, dpi);
+  }
   const host::Image image = CreateImage(nullptr);
   if (!image) return nullptr;
   return EncodeCGImageToData(image, type, dpi);

@@ -3,10 +3,13 @@
 // and raster images by pass; and the bitmaps and hit tests built on them.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "CanvasTestSupport.h"
 #include "document/DocPanels.h"
 #include "element_kinds/Group.h"
 #include "foundation/FileSystemObject.h"
+#include "foundation/Threads.h"
 #include "host/PngImage.h"
 #include "images/PlacedImage.h"
 #include "platform/CachedGraphics.h"
@@ -341,3 +344,58 @@ TEST_F(LayerWalkTest, RasterImagePixelsLandAtTheirPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every pixel byte of two worlds of the same size (the rows' padding aside).
+bool SamePixels(const u_XGWorld* a, const u_XGWorld* b) {
+  if (a->GetWidth() != b->GetWidth() || a->GetRows() != b->GetRows()) return false;
+  for (int32_t r = 0; r < a->GetRows(); ++r)
+    if (std::memcmp(a->GetPixels() + int64_t(r) * a->GetRowBytes(), b->GetPixels() + int64_t(r) * b->GetRowBytes(),
+                    size_t(a->GetWidth()) * 4) != 0)
+      return false;
+  return true;
+}
+
+}  // namespace
+
+TEST_F(LayerWalkTest, APageDrawnInBandsIsTheWholePageByteForByte) {
+  // Rosettes of thin and thick pens crossing every band edge, a filled
+  // circle and a line of a pen that does not land on whole pixels.
+  XGodFather* layer = AddLayer("L");
+  for (int32_t i = 0; i < 6; ++i)
+    AddRosette(layer, 30 + 11 * i, 7 + i, Pen(0.3 + 0.7 * i, kPaintStroke, Grey(0.2 + 0.15 * i), Grey(0)));
+  AddCircle(layer, 60, -30, 23.3, Pen(1, kPaintFill, Grey(0), Grey(0.4)));
+  AddCircle(layer, -70, 40, 17.7, Pen(2.71, kPaintFillAndStroke, Grey(0.9), Grey(0.3)));
+  struct Case {
+    double dpi;
+    int32_t bandRows;
+    bool transparent;
+    bool sheet;
+  };
+  // Bands of one row, of odd heights, of more rows than the page, at
+  // resolutions whose scale is not a whole number.
+  const Case cases[] = {{72, 1, false, false},  {72, 7, true, true},    {150, 64, false, true},
+                        {301, 37, true, false}, {301, 5000, false, false}, {1200.5, 211, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dpi << " dpi, bands of " << c.bandRows << " rows");
+    GetCanvasSettings().exportTransparent = c.transparent;
+    GetCanvasSettings().exportPageSheet = c.sheet;
+    std::unique_ptr<u_XGWorld> whole(pane->RenderPageBitmapInBands(c.dpi, 0));
+    std::unique_ptr<u_XGWorld> banded(pane->RenderPageBitmapInBands(c.dpi, c.bandRows));
+    ASSERT_NE(whole, nullptr);
+    ASSERT_NE(banded, nullptr);
+    EXPECT_GT(InkSum(whole.get()), 0);
+    EXPECT_TRUE(SamePixels(whole.get(), banded.get()));
+  }
+  // The export's own choice of bands, with several processors and one.
+  GetCanvasSettings() = CanvasSettings{};
+  std::unique_ptr<u_XGWorld> whole(pane->RenderPageBitmapInBands(300, 0));
+  for (int32_t processors : {1, 3, 8}) {
+    SetProcessorCountOverride(processors);
+    std::unique_ptr<u_XGWorld> page(pane->RenderPageBitmap(300));
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(SamePixels(whole.get(), page.get())) << processors << " processors";
+  }
+  SetProcessorCountOverride(0);
+}

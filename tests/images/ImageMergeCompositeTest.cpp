@@ -66,12 +66,14 @@ void ExpectedComposite(const XImageCommon& image, const XImage_GraySRStep& step,
   }
 }
 
-TEST(MergeCompositing, UncoveredTableAndFormulaWriteTheFormulasBytes) {
+// levels: how many values the steps and the backdrop take (256: any byte).
+void CompositeEqualsTheFormula(uint32_t levels) {
   uint32_t seed = 11;
   auto next = [&seed] {
     seed = seed * 1664525u + 1013904223u;
     return seed >> 24;
   };
+  auto level = [&] { return levels >= 256 ? next() : next() % levels * (255 / (levels - 1)); };
   // 300 x 240 step cells: a 16-bit step's band is above the table's minimum.
   const int32_t columns = 300, rows = 240;
   ASSERT_GE(int64_t(columns) * rows, kUncoveredTableMinimum);
@@ -80,7 +82,7 @@ TEST(MergeCompositing, UncoveredTableAndFormulaWriteTheFormulasBytes) {
   for (int32_t stepDepth : {1, 2}) {
     for (bool withAlpha : {false, true}) {
       XImage_GraySRStep step(columns, rows, stepDepth, withAlpha, 0, 0, 1);
-      for (int32_t i = 0; i < step.grayLength; ++i) static_cast<uint8_t*>(step.gray)[i] = uint8_t(next());
+      for (int32_t i = 0; i < step.grayLength; ++i) static_cast<uint8_t*>(step.gray)[i] = uint8_t(level());
       // Transparency mostly 0 (opaque), some 255 and some between.
       for (int32_t i = 0; i < step.alphaLength; ++i) {
         const uint32_t k = next();
@@ -97,7 +99,7 @@ TEST(MergeCompositing, UncoveredTableAndFormulaWriteTheFormulasBytes) {
             u_XGWorld mask(maskRect, kWorldGray8White, true), expectedMask(maskRect, kWorldGray8White, true);
             const int64_t bytes = int64_t(composite.GetRowBytes()) * composite.GetRows();
             for (int64_t i = 0; i < bytes; ++i)
-              composite.GetPixels()[i] = expected.GetPixels()[i] = uint8_t(next());
+              composite.GetPixels()[i] = expected.GetPixels()[i] = uint8_t(level());
             const int64_t maskBytes = int64_t(mask.GetRowBytes()) * mask.GetRows();
             for (int64_t i = 0; i < maskBytes; ++i) {
               const uint32_t k = next();
@@ -121,6 +123,17 @@ TEST(MergeCompositing, UncoveredTableAndFormulaWriteTheFormulasBytes) {
         }
       }
     }
+  }
+}
+
+TEST(MergeCompositing, UncoveredTableAndFormulaWriteTheFormulasBytes) { CompositeEqualsTheFormula(256); }
+
+TEST(MergeCompositing, StepsOfFewLevelsOverAFewBackdropsWriteTheFormulasBytes) {
+  // Pairs of backdrop and source values repeat along every row (the covered
+  // pixels' results are kept by pair), several of them in one cache slot.
+  for (uint32_t levels : {2u, 5u, 64u}) {
+    SCOPED_TRACE(levels);
+    CompositeEqualsTheFormula(levels);
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "foundation/Errors.h"
 #include "foundation/MemBlock.h"
+#include "platform/ImageFiles.h"
 #include "platform/OffscreenWorld.h"
 #include "platform/RectConversions.h"
 
@@ -289,3 +290,48 @@ TEST(RectConversions, OutwardAndTruncated) {
 }
 
 }  // namespace
+
+namespace {
+
+// The PNG bytes of a world as made through a drawing bitmap and a picture of
+// the whole world (what every other kind of file is encoded from).
+std::vector<uint8_t> PNGThroughPicture(const u_XGWorld& world, double dpi) {
+  SizedBlock block = EncodeCGImageToData(world.CreateImage(nullptr), kImageFileTypePNG, dpi);
+  std::vector<uint8_t> bytes;
+  if (block != nullptr) {
+    const auto* p = static_cast<const uint8_t*>(block);
+    bytes.assign(p, p + GetBlockSize(block));
+  }
+  DisposeBlock(block);
+  return bytes;
+}
+
+}  // namespace
+
+TEST(OffscreenWorld, APNGOfAnOpaqueWorldIsTheFileOfItsPicture) {
+  // Every byte of the pixels, the skipped one too, from a small generator;
+  // widths whose rows are not a multiple of anything in particular.
+  const struct {
+    int32_t width, rows, kind;
+    double dpi;
+  } cases[] = {{1, 1, kWorldOpaqueRGB, 0},       {7, 3, kWorldOpaqueRGBSkipZero, 72},
+               {33, 17, kWorldOpaqueRGB, 1200.5}, {256, 9, kWorldOpaqueRGBSkipZero, -3}};
+  uint32_t seed = 12345;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.rows << " at " << c.dpi);
+    u_XGWorld world(c.width, c.rows, c.kind, false, 1.0);
+    for (int32_t r = 0; r < c.rows; ++r)
+      for (int32_t i = 0; i < c.width * 4; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        world.GetPixels()[int64_t(r) * world.GetRowBytes() + i] = uint8_t(seed >> 16);
+      }
+    const std::vector<uint8_t> expected = PNGThroughPicture(world, c.dpi);
+    ASSERT_FALSE(expected.empty());
+    SizedBlock block = world.EncodeToData(kImageFileTypePNG, c.dpi);
+    ASSERT_NE(block, nullptr);
+    const auto* p = static_cast<const uint8_t*>(block);
+    const std::vector<uint8_t> direct(p, p + GetBlockSize(block));
+    DisposeBlock(block);
+    EXPECT_EQ(direct, expected);
+  }
+}
