@@ -11,6 +11,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "canvas/Canvas.h"
 #include "colour/SwatchList.h"
@@ -18,6 +19,7 @@
 #include "docwindow/DocSizeDPane.h"
 #include "docwindow/DocWindowBuilder.h"
 #include "docwindow/DocWindowSides.h"
+#include "docwindow/LayersList.h"
 #include "document/DocSetup.h"
 #include "host/PngImage.h"
 #include "document/Doc.h"
@@ -907,6 +909,113 @@ TEST_F(DocWindowGui, TheSwatchSizerDraggedDownCollapsesTheSwatchList) {
   EXPECT_EQ(FrameOf(p.swatchScroll).height, 100);
   EXPECT_EQ(document->itsListOptions.IsCollapsed, 0);
   EXPECT_EQ(list->GetValue(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Every editable text pane in the view's tree.
+void CollectTextPanes(CView* view, std::vector<CMLTEText*>* out) {
+  if (auto* text = dynamic_cast<CMLTEText*>(view)) out->push_back(text);
+  if (CPtrArray<CView>* subviews = view->GetSubviews())
+    subviews->ForEach([out](void* item) { CollectTextPanes(static_cast<CView*>(item), out); });
+}
+
+// Whether the pane and every pane around it is visible.
+bool ShownWithItsEnclosures(CPane* pane) {
+  for (CView* v = pane; v != nullptr; v = v->GetEnclosure()) {
+    auto* p = dynamic_cast<CPane*>(v);
+    if (p != nullptr && !p->IsVisible()) return false;
+  }
+  return true;
+}
+
+// The native entries at start: none shows outside a shown pane (the hidden
+// page-size pane's fields once showed over the layers list and the cells);
+// showing that pane shows its fields over their panes; a layer's rename
+// shows its field.
+TEST_F(DocWindowGui, NoNativeEntryShowsOutsideAShownPane) {
+  const DocWindowPaneSet p = Build();
+  ASSERT_TRUE(testsupport::PumpUntil(*platform, [&] { return p.window->IsShownOnScreen(); }));
+  p.window->DisplayWindow(false);
+  platform->DispatchPending();
+  ASSERT_FALSE(p.pageSizePane->IsVisible());
+
+  std::vector<CMLTEText*> texts;
+  CollectTextPanes(p.window, &texts);
+  auto* size = document->itsPanes.pageSizePane;
+  const std::vector<CMLTEText*> fields = {size->GetWidthField(), size->GetHeightField(), size->GetMarginsField(),
+                                          size->GetGridField(), size->GetStrokeField(), size->GetDescriptionField()};
+  for (CMLTEText* f : fields) ASSERT_NE(std::find(texts.begin(), texts.end(), f), texts.end());
+  int32_t withEntries = 0;
+  for (CMLTEText* t : texts) {
+    host::TextEntry* entry = t->GetNativeEntry();
+    if (entry == nullptr) continue;
+    ++withEntries;
+    EXPECT_FALSE(entry->IsVisible() && !ShownWithItsEnclosures(t))
+        << "an entry shows for a hidden pane at " << FrameOf(t);
+  }
+  EXPECT_GE(withEntries, int32_t(fields.size()));
+
+  // In the capture, where a hidden field lies over the empty cells pane,
+  // the cells pane's own colour shows, as it does at the cells area's left
+  // edge on the same row.
+  const Box cells = FrameOf(p.cellsArea);
+  const int bar = static_cast<int>(Host(p.window)->GetMenuBarHeight());
+  const int scale = testsupport::RequestedScale();
+  const std::string shot = "docwindow_no_stray_entries.png";
+  ASSERT_TRUE(testsupport::Capture(Host(p.window)->GetXWindowId(), shot));
+  const std::unique_ptr<host::RasterImage> image = host::ReadPngFile(shot);
+  ASSERT_TRUE(image);
+  int32_t probed = 0;
+  for (CMLTEText* f : fields) {
+    const Box b = FrameOf(f);
+    const int32_t cx = b.left + b.width / 2, cy = b.top + std::min(b.height, 20) / 2;
+    if (cx < cells.left + 8 || cx >= cells.left + cells.width || cy < cells.top + 4 ||
+        cy >= cells.top + cells.height)
+      continue;
+    ++probed;
+    const auto under = testsupport::PixelAt(*image, (cells.left + 3) * scale, (bar + cy) * scale);
+    EXPECT_TRUE(testsupport::Within(testsupport::PixelAt(*image, cx * scale, (bar + cy) * scale), under, 6))
+        << "a hidden field shows over the cells at " << b;
+  }
+  EXPECT_GE(probed, 1);
+
+  // 5003 shows the pane: each field's entry shows over the field, 2 wider
+  // on each side.
+  Send(document, 5003);
+  ASSERT_TRUE(p.pageSizePane->IsVisible());
+  for (CMLTEText* f : fields) {
+    host::TextEntry* entry = f->GetNativeEntry();
+    ASSERT_NE(entry, nullptr);
+    if (!f->IsEnabled() && f->GetDrawsEnabled() == 0) continue;
+    EXPECT_TRUE(entry->IsVisible()) << FrameOf(f);
+    const Box b = FrameOf(f);
+    EXPECT_DOUBLE_EQ(entry->GetFrame().x, b.left - 2);
+    EXPECT_DOUBLE_EQ(entry->GetFrame().y, b.top);
+    EXPECT_DOUBLE_EQ(entry->GetFrame().width, b.width + 4);
+  }
+  // Hidden again, with it.
+  Send(document, 5003);
+  for (CMLTEText* f : fields) EXPECT_FALSE(f->GetNativeEntry()->IsVisible()) << FrameOf(f);
+
+  // A rename of the current layer, begun in its name's band (the row's
+  // upper half, 8 above the middle, right of the 81-pixel thumbnail part),
+  // shows its field over the row.
+  auto* layers = static_cast<XLayersList*>(p.layersList);
+  const int32_t middle = layers->GetRowTop(document->itsCurrentLayer) + kLayerRowHeight / 2 - 8;
+  ASSERT_TRUE(layers->BeginLayerRename(IntPoint{middle, 100}));
+  XDialogTextWButton* editor = layers->GetNameEditor();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_NE(editor->GetNativeEntry(), nullptr);
+  EXPECT_TRUE(editor->GetNativeEntry()->IsVisible());
+  const Box named = FrameOf(editor);
+  EXPECT_DOUBLE_EQ(editor->GetNativeEntry()->GetFrame().x, named.left - 2);
+  EXPECT_DOUBLE_EQ(editor->GetNativeEntry()->GetFrame().y, named.top);
+  const Box row = FrameOf(p.layersList);
+  EXPECT_GE(named.top, row.top);
+  EXPECT_LE(named.top + named.height, row.top + kLayerRowHeight);
 }
 
 }  // namespace
