@@ -27,6 +27,7 @@
 #include "widgets/DecorativePanes.h"
 #include "widgets/Rulers.h"
 #include "widgets/ScrollPane.h"
+#include "widgets/Sizer.h"
 #include "widgets/WidgetPane.h"
 
 namespace docwindow {
@@ -82,13 +83,17 @@ XGradientPane* Bar(CView* enclosure, CBureaucrat* supervisor, int32_t width, int
   return bar;
 }
 
-// A sizer's slot until the sizer class exists: a pane of the sizer's
-// rectangle that reports its resize command.
-XPane* SizerSlot(CView* enclosure, CBureaucrat* supervisor, int32_t width, int32_t height, int32_t h, int32_t v,
-                 int32_t hs, int32_t vs, int32_t command) {
-  auto* slot = Sensitive(new XPane(enclosure, supervisor, width, height, h, v, hs, vs));
-  slot->SetResizeCommand(command);
-  return slot;
+// A sizer between two of the window's panes: 7 thick, it keeps the
+// minimum sizes given by its limits on both sides of it (kind 3) and hands
+// each step of a drag to the document with its command, in the sizer's
+// step; the document moves the panes and the sizer.
+XSizer* MakeSizer(bool vertical, CView* enclosure, XDoc* doc, int32_t width, int32_t height, int32_t h, int32_t v,
+                  int32_t hs, int32_t vs, int32_t command) {
+  auto* sizer = new XSizer(vertical, enclosure, doc, width, height, h, v, hs, vs, kLayersListControlSize);
+  sizer->itsMode = kSizerMinimumSizes;
+  sizer->itsMoveCommand = command;
+  sizer->SetLookStyle(1);
+  return sizer;
 }
 
 int32_t Width(CView* view) {
@@ -159,8 +164,9 @@ void BuildLeftColumn(XDoc* doc, DocWindowPaneSet& p, int32_t w, int32_t h) {
   p.layersList = layersList;
   doc->itsPanes.layersList = layersList;
 
-  p.swatchSizer = SizerSlot(p.layersArea, doc, Lw, kSizerThickness, 0, Ls, kSizeStretches, kSizeFollowsBottom,
+  p.swatchSizer = MakeSizer(false, p.layersArea, doc, Lw, kSizerThickness, 0, Ls, kSizeStretches, kSizeFollowsBottom,
                             kCmdSwatchSizer);
+  doc->itsPanes.swatchSizer = p.swatchSizer;
   p.swatchHeader = Bar(p.layersArea, doc, Lw + 1, kSwatchHeaderHeight, 0, Ls + 6, kSizeStretches, kSizeFollowsBottom);
   GreyLine(false, p.swatchHeader, doc, Lw + 1, 1, 0, 0, kSizeStretches, kSizeFollowsBottom);
   GreyLine(false, p.swatchHeader, doc, Lw + 1, 1, 0, kSwatchHeaderHeight - 1, kSizeStretches, kSizeFollowsBottom);
@@ -178,8 +184,9 @@ void BuildLeftColumn(XDoc* doc, DocWindowPaneSet& p, int32_t w, int32_t h) {
   doc->itsScrollPane = p.swatchScroll;
 
   // The cells side.
-  p.cellsSizer = SizerSlot(p.leftColumn, doc, kSizerThickness, h - B, Lw, B, kSizeFollowsLeft, kSizeStretches,
+  p.cellsSizer = MakeSizer(true, p.leftColumn, doc, kSizerThickness, h - B, Lw, B, kSizeFollowsLeft, kSizeStretches,
                            kCmdCellsSizer);
+  doc->itsPanes.cellsSizer = p.cellsSizer;
   // Its mark at the height of the swatch sizer.
   p.cellsSizerMark = Sensitive(new XPane(p.cellsSizer, doc, 1, kSizerThickness, kSizerThickness / 2, Ls, kSizeFollowsLeft,
                       kSizeFollowsTop));
@@ -242,9 +249,12 @@ void BuildCanvasArea(XDoc* doc, DocWindowPaneSet& p, const DocWindowOptions& opt
     x = 0;
     areaHeight = L.canvasHeight;
   } else {
-    p.canvasSizer = SizerSlot(p.root, doc, kSizerThickness, h, Lc, 0, kSizeFollowsLeft, kSizeStretches,
+    p.canvasSizer = MakeSizer(true, p.root, doc, kSizerThickness, h, Lc, 0, kSizeFollowsLeft, kSizeStretches,
                               kCmdCanvasSizer);
+    doc->itsPanes.canvasSizer = p.canvasSizer;
     p.canvasSizer->FitToEnclosureFrame(false, true);
+    p.canvasSizer->itsFirstLimit = kCanvasSizerFirstLimit;
+    p.canvasSizer->SetMinAfter(kCanvasSizerFirstLimit);
   }
   p.canvasArea = Sensitive(new XPane(enclosure, doc, L.canvasWidth, areaHeight, x, 0, kSizeStretches,
                                      kSizeStretches));
@@ -340,6 +350,20 @@ void AddFirstLayer(XDoc* doc) {
   layer->UpdateTreeNumbering(doc->itsDocInfo.SPaneAlignment);
 }
 
+// Each sizer keeps the minimum sizes of the layout on both of its sides.
+void ApplySizerLimits(DocWindowPaneSet& p) {
+  const std::pair<XSizer*, std::pair<int32_t, int32_t>> limits[] = {
+      {p.swatchSizer, {p.swatchSizerBefore, p.swatchSizerAfter}},
+      {p.cellsSizer, {p.cellsSizerBefore, p.cellsSizerAfter}},
+      {p.canvasSizer, {p.canvasSizerBefore, p.canvasSizerAfter}},
+  };
+  for (const auto& [sizer, beforeAfter] : limits) {
+    if (sizer == nullptr) continue;
+    sizer->itsFirstLimit = beforeAfter.first;
+    sizer->SetMinAfter(beforeAfter.second);
+  }
+}
+
 void PlaceWindows(XDoc* doc, DocWindowPaneSet& p, int32_t w) {
   const DocWindowLayout& L = p.layout;
   const DocInfoRecord& info = doc->itsDocInfo;
@@ -390,6 +414,7 @@ void PlaceWindows(XDoc* doc, DocWindowPaneSet& p, int32_t w) {
     }
     p.cellsSizer->Offset(widening, 0, true);
   }
+  ApplySizerLimits(p);
 }
 
 void BuildPanes(XDoc* doc, DocWindowPaneSet& p, const DocWindowOptions& options, CDataFile* reader) {

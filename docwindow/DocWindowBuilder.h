@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "docwindow/DocWindowLayout.h"
+#include "widgets/Sizer.h"
 
 class CDataFile;
 class CFileSystemObject;
@@ -50,11 +51,11 @@ struct DocWindowPaneSet {
   XPane* layersArea = nullptr;
   CScrollPane* layersScroll = nullptr;
   CPane* layersList = nullptr;
-  CPane* swatchSizer = nullptr;
+  XSizer* swatchSizer = nullptr;
   XGradientPane* swatchHeader = nullptr;
   CScrollPane* swatchScroll = nullptr;
   CPane* coloursList = nullptr;
-  CPane* cellsSizer = nullptr;
+  XSizer* cellsSizer = nullptr;
   CPane* cellsSizerMark = nullptr;
   XPane* cellsArea = nullptr;
   XGradientPane* cellsToolbar = nullptr;
@@ -63,7 +64,7 @@ struct DocWindowPaneSet {
   CScrollPane* cellsScroll = nullptr;
   CPane* cellsPane = nullptr;
   CPane* placardButton = nullptr;
-  CPane* canvasSizer = nullptr;
+  XSizer* canvasSizer = nullptr;
   XPane* canvasArea = nullptr;
   XGradientPane* toolPalette = nullptr;
   XRulerScrollPane* rulers = nullptr;

@@ -1019,3 +1019,82 @@ TEST_F(DocWindowGui, NoNativeEntryShowsOutsideAShownPane) {
 }
 
 }  // namespace
+
+namespace {
+
+// The three sizers dragged with the mouse (xdotool, in the background while
+// the loop runs): each moves the border it sits on by the pointer's travel,
+// the panes on either side and the sizer itself by the same distance, as
+// the layout commands 4212, 4213 and 4214 do. The window is made large first
+// so that no minimum width stops a 40-pixel drag.
+TEST_F(DocWindowGui, TheSizersDraggedWithTheMouseMoveTheirBorders) {
+  const DocWindowPaneSet p = Build();
+  ASSERT_TRUE(testsupport::PumpUntil(*platform, [&] { return p.window->IsShownOnScreen(); }));
+  p.window->SizeWindow(1200, 700, true, 0, -1, -1);
+  ASSERT_TRUE(testsupport::PumpUntil(*platform, [&] { return FrameOf(p.root).width == 1200; }));
+  ASSERT_TRUE(WaitUntilSettled(*platform, p.window));
+  p.window->Select();
+  // The real sizers, with the Part's kind and commands.
+  for (auto [sizer, command] : {std::pair{p.cellsSizer, 4212}, {p.canvasSizer, 4213}, {p.swatchSizer, 4214}}) {
+    ASSERT_NE(sizer, nullptr);
+    EXPECT_EQ(sizer->itsMoveCommand, command);
+    EXPECT_EQ(sizer->itsMode, kSizerMinimumSizes);
+  }
+  EXPECT_TRUE(p.cellsSizer->IsVertical());
+  EXPECT_TRUE(p.canvasSizer->IsVertical());
+  EXPECT_FALSE(p.swatchSizer->IsVertical());
+  EXPECT_EQ(p.cellsSizer->itsFirstLimit, 252);
+  EXPECT_EQ(p.swatchSizer->itsFirstLimit, 0);
+
+  // Presses the sizer's middle and drags it by (dh, dv) in steps.
+  auto drag = [&](XSizer* sizer, int32_t dh, int32_t dv) {
+    const Box b = FrameOf(sizer);
+    IntRect frame;
+    sizer->GetFrame(&frame);
+    const IntPoint at = sizer->PaneToGlobalPoint(IntPoint{(frame.top + frame.bottom) / 2, (frame.left + frame.right) / 2});
+    auto move = [&](int32_t fraction) {
+      return " mousemove " + std::to_string(at.h + dh * fraction / 4) + " " + std::to_string(at.v + dv * fraction / 4) +
+             " sleep 0.1";
+    };
+    const std::string script = "(xdotool mousemove " + std::to_string(at.h) + " " + std::to_string(at.v) +
+                               " sleep 0.2 mousedown 1 sleep 0.2" + move(1) + move(2) + move(3) + move(4) +
+                               " sleep 0.2 mouseup 1) >/dev/null 2>&1 &";
+    ASSERT_EQ(std::system(script.c_str()), 0);
+    (void)b;
+  };
+
+  // The cells sizer 40 right: the layers grow at their right, the cells
+  // lose 40 at their left, the sizer follows.
+  const Box layers = FrameOf(p.layersArea), cells = FrameOf(p.cellsArea), cellsSizer = FrameOf(p.cellsSizer);
+  drag(p.cellsSizer, 40, 0);
+  EXPECT_TRUE(testsupport::PumpUntil(*platform, [&] {
+    return FrameOf(p.cellsSizer).left == cellsSizer.left + 40 && !p.cellsSizer->IsTracking();
+  })) << "the cells sizer is at " << FrameOf(p.cellsSizer);
+  EXPECT_EQ(FrameOf(p.layersArea).width, layers.width + 40);
+  EXPECT_EQ(FrameOf(p.cellsArea), (Box{cells.left + 40, cells.top, cells.width - 40, cells.height}));
+
+  // The canvas sizer 40 right: the left column grows, the canvas area
+  // loses 40 at its left.
+  ASSERT_TRUE(WaitUntilSettled(*platform, p.window));
+  const Box column = FrameOf(p.leftColumn), area = FrameOf(p.canvasArea), canvasSizer = FrameOf(p.canvasSizer);
+  drag(p.canvasSizer, 40, 0);
+  EXPECT_TRUE(testsupport::PumpUntil(*platform, [&] {
+    return FrameOf(p.canvasSizer).left == canvasSizer.left + 40 && !p.canvasSizer->IsTracking();
+  })) << "the canvas sizer is at " << FrameOf(p.canvasSizer);
+  EXPECT_EQ(FrameOf(p.leftColumn).width, column.width + 40);
+  EXPECT_EQ(FrameOf(p.canvasArea), (Box{area.left + 40, area.top, area.width - 40, area.height}));
+
+  // The swatch sizer 40 up: the layers scroll loses 40, the swatch list
+  // gains 40 at its top, the mark in the cells sizer follows.
+  ASSERT_TRUE(WaitUntilSettled(*platform, p.window));
+  const Box scroll = FrameOf(p.layersScroll), swatches = FrameOf(p.swatchScroll), swatchSizer = FrameOf(p.swatchSizer);
+  drag(p.swatchSizer, 0, -40);
+  EXPECT_TRUE(testsupport::PumpUntil(*platform, [&] {
+    return FrameOf(p.swatchSizer).top == swatchSizer.top - 40 && !p.swatchSizer->IsTracking();
+  })) << "the swatch sizer is at " << FrameOf(p.swatchSizer);
+  EXPECT_EQ(FrameOf(p.layersScroll).height, scroll.height - 40);
+  EXPECT_EQ(FrameOf(p.swatchScroll), (Box{swatches.left, swatches.top - 40, swatches.width, swatches.height + 40}));
+  EXPECT_EQ(FrameOf(p.cellsSizerMark).top, swatchSizer.top - 40);
+}
+
+}  // namespace
