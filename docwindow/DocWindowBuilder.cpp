@@ -14,6 +14,7 @@
 #include "docwindow/DocWindowPopups.h"
 #include "docwindow/LayersList.h"
 #include "document/Doc.h"
+#include "document/DocCommands.h"
 #include "document/DocSetup.h"
 #include "document/GodFather.h"
 #include "foundation/PtrArray.h"
@@ -24,7 +25,10 @@
 #include "foundation/FileSystemObject.h"
 #include "framework/Director.h"
 #include "framework/Window.h"
+#include "widgets/Button.h"
 #include "widgets/DecorativePanes.h"
+#include "widgets/IconTextButton.h"
+#include "widgets/PlacardIconButton.h"
 #include "widgets/Rulers.h"
 #include "widgets/ScrollPane.h"
 #include "widgets/Sizer.h"
@@ -212,12 +216,15 @@ void BuildLeftColumn(XDoc* doc, DocWindowPaneSet& p, int32_t w, int32_t h) {
   p.cellsScroll->SetPanorama(cells);
   p.cellsPane = cells;
   doc->itsPanes.cellsPane = cells;
-  // The placard button's slot (command 4203).
-  auto* placard = Sensitive(new XPane(p.cellsScroll, doc, kSmallControlMetric, kSmallControlMetric, 0,
-                                      Height(p.cellsScroll) - kSmallControlMetric, kSizeScrollsWithContent,
-                                      kSizeFollowsBottom));
-  // Its command, 4203, is the placard button's own.
+  // The placard button in the cells' bottom left corner (command 4203):
+  // it shows and hides the layers list.
+  auto* placard = new XPlacardIconButton(p.cellsScroll, doc, kButtonPush, kBezelFlat, 0, 0, kDocCmdShowLayersList,
+                                         kLayersShownIcon, 0, 0, 0, kSmallControlMetric, kSmallControlMetric, 0,
+                                         Height(p.cellsScroll) - kSmallControlMetric, kSizeScrollsWithContent,
+                                         kSizeFollowsBottom, false, false, false, false, false);
+  placard->SetHelpTextFromResource(kLayoutHelpList, kLayersShownHelp);
   placard->Hide();
+  doc->itsPanes.layersShowButton = placard;
   p.placardButton = placard;
 
   BuildHeaderButtons(doc, p.layersPart, p.cellsPart, p.swatchHeader);
@@ -324,6 +331,7 @@ void ApplyViewState(XDoc* doc, DocWindowPaneSet& p) {
     Grow(p.cellsArea, 0, -delta, 0, 0);
     Grow(p.cellsPart, 0, -delta, 0, 0);
   }
+  UpdateLayersShowButton(doc);
   if (info.DocIconShown != 0)
     p.previewPane->Show();
   else

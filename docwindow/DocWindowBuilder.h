@@ -97,6 +97,9 @@ DocWindowPaneSet* FindDocumentWindowPanes(const XDoc* document);
 // shown or hidden), 5003 (the page-size pane). False when the document has
 // no window panes or the command is not one of them.
 bool DoDocumentLayoutCommand(XDoc* document, int32_t command, int32_t distance);
+// The placard button in the cells' corner shows whether the layers list is
+// shown: icon 6152 and help 23 when it is, 6153 and help 24 when hidden.
+void UpdateLayersShowButton(XDoc* document);
 // The swatch area of the document's window for its swatch list (false
 // without the panes), and its boundary moved by d (negative: up).
 bool GetDocumentSwatchArea(XDoc* document, SwatchAreaMetrics* out);

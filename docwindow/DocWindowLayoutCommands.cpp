@@ -15,6 +15,7 @@
 #include "framework/Pane.h"
 #include "framework/Window.h"
 #include "widgets/ControlMetrics.h"
+#include "widgets/PlacardIconButton.h"
 #include "widgets/DecorativePanes.h"
 #include "widgets/ScrollPane.h"
 #include "widgets/WidgetPane.h"
@@ -111,7 +112,7 @@ void ToggleLayersList(XDoc* doc, DocWindowPaneSet& p) {
     p.cellsSizer->Show();
     p.layersPart->Show();
   }
-  // The placard button's icon (6152 shown, 6153 hidden) comes with it.
+  UpdateLayersShowButton(doc);
   doc->RefreshViews();
   DoDocumentLayoutCommand(doc, kDocCmdLayoutLayersList, 0);
 }
@@ -135,6 +136,14 @@ void TogglePageSizePane(XDoc* doc, DocWindowPaneSet& p) {
 }
 
 }  // namespace
+
+void UpdateLayersShowButton(XDoc* doc) {
+  XPlacardIconButton* button = doc->itsPanes.layersShowButton;
+  if (button == nullptr) return;
+  const bool shown = doc->itsDocInfo.LayersShown != 0;
+  button->SetIcons(shown ? kLayersShownIcon : kLayersHiddenIcon, 0, 0, 0);
+  button->SetHelpTextFromResource(kLayoutHelpList, shown ? kLayersShownHelp : kLayersHiddenHelp);
+}
 
 bool DoDocumentLayoutCommand(XDoc* doc, int32_t command, int32_t d) {
   DocWindowPaneSet* found = FindDocumentWindowPanes(doc);

@@ -40,6 +40,7 @@
 #include "widgets/ArrowPopupPane.h"
 #include "widgets/DialogTextWButton.h"
 #include "widgets/IconTextButton.h"
+#include "widgets/PlacardIconButton.h"
 #include "widgets/GroupBox.h"
 #include "host/ResourcesDir.h"
 
@@ -1095,6 +1096,38 @@ TEST_F(DocWindowGui, TheSizersDraggedWithTheMouseMoveTheirBorders) {
   EXPECT_EQ(FrameOf(p.layersScroll).height, scroll.height - 40);
   EXPECT_EQ(FrameOf(p.swatchScroll), (Box{swatches.left, swatches.top - 40, swatches.width, swatches.height + 40}));
   EXPECT_EQ(FrameOf(p.cellsSizerMark).top, swatchSizer.top - 40);
+}
+
+}  // namespace
+
+namespace {
+
+// The placard button in the cells' bottom left corner: a 15-pixel placard
+// carrying 4203, made hidden, held by the document as its layers list's
+// show button; with the layers list hidden the window is built the same.
+TEST_F(DocWindowGui, ThePlacardButtonSitsInTheCellsCornerWithItsCommand) {
+  for (const int32_t layersShown : {1, 0}) {
+    if (layersShown == 0) {
+      ForgetDocumentWindowPanes(document);
+      document->CloseDocument();
+      document = new XDoc();
+      document->itsDocInfo.LayersShown = 0;
+    }
+    const DocWindowPaneSet p = Build();
+    auto* placard = dynamic_cast<XPlacardIconButton*>(p.placardButton);
+    ASSERT_NE(placard, nullptr);
+    EXPECT_EQ(document->itsPanes.layersShowButton, placard);
+    EXPECT_EQ(placard->GetCommand(), 4203);
+    EXPECT_EQ(placard->GetEnclosure(), p.cellsScroll);
+    EXPECT_FALSE(placard->IsVisible());
+    const Box scroll = FrameOf(p.cellsScroll);
+    EXPECT_EQ(FrameOf(placard), (Box{scroll.left, scroll.top + scroll.height - 15, 15, 15})) << layersShown;
+    // The list shown or hidden by the command leaves it where it is.
+    Send(document, 4203);
+    EXPECT_EQ(document->itsDocInfo.LayersShown, 1 - layersShown);
+    const Box moved = FrameOf(p.cellsScroll);
+    EXPECT_EQ(FrameOf(placard), (Box{moved.left, moved.top + moved.height - 15, 15, 15})) << layersShown;
+  }
 }
 
 }  // namespace
