@@ -41,6 +41,9 @@
 #include "widgets/DialogTextWButton.h"
 #include "widgets/IconTextButton.h"
 #include "widgets/PlacardIconButton.h"
+#include "framework/PopupMenu.h"
+#include "widgets/PopupPanes.h"
+#include "docwindow/ColorsList.h"
 #include "widgets/GroupBox.h"
 #include "host/ResourcesDir.h"
 
@@ -1127,6 +1130,61 @@ TEST_F(DocWindowGui, ThePlacardButtonSitsInTheCellsCornerWithItsCommand) {
     EXPECT_EQ(document->itsDocInfo.LayersShown, 1 - layersShown);
     const Box moved = FrameOf(p.cellsScroll);
     EXPECT_EQ(FrameOf(placard), (Box{moved.left, moved.top + moved.height - 15, 15, 15})) << layersShown;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The swatch list's contextual pop-up: a right click on the list shows the
+// swatch commands, titled as in the header's action pop-up and without
+// check marks; its first item, chosen with the keys, makes a new swatch.
+TEST_F(DocWindowGui, ARightClickOnTheSwatchListOffersItsCommands) {
+  const DocWindowPaneSet p = Build();
+  auto* list = dynamic_cast<XColorsList*>(p.coloursList);
+  ASSERT_NE(list, nullptr);
+  XContextualPopupPane* popup = list->GetContextPopup();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_FALSE(popup->IsVisible());
+  ASSERT_NE(popup->GetMenu(), nullptr);
+  EXPECT_FALSE(popup->GetMenu()->ShowsChecks());
+
+  ASSERT_TRUE(testsupport::PumpUntil(*platform, [&] { return p.window->IsShownOnScreen(); }));
+  p.window->Select();
+  ASSERT_TRUE(testsupport::PumpUntil(*platform, [&] { return p.window->IsActive(); }));
+  ASSERT_TRUE(WaitUntilSettled(*platform, p.window));
+  const int32_t before = document->GetSwatchCount();
+  // Below the last swatch row, on no swatch.
+  const Box scroll = FrameOf(p.swatchScroll);
+  const IntPoint at = list->PaneToGlobalPoint(
+      list->WindowToPanePoint(IntPoint{scroll.top + scroll.height - 8, scroll.left + scroll.width / 2}));
+  const int shown = testsupport::VisibleWindowCount();
+  ASSERT_GE(shown, 1);
+  const std::string choose = "(xdotool mousemove " + std::to_string(at.h) + " " + std::to_string(at.v) +
+                             " click 3; " + testsupport::WaitForMoreWindows(shown) +
+                             "; xdotool key Home Return) >/dev/null 2>&1 &";
+  ASSERT_EQ(std::system(choose.c_str()), 0);
+  EXPECT_TRUE(testsupport::PumpUntil(*platform, [&] { return document->GetSwatchCount() == before + 1; }))
+      << "the swatches are " << document->GetSwatchCount() << ", were " << before;
+
+  // The menu it showed: New Swatch first, with the action pop-up's title,
+  // then a separator; every titled command is one of the action pop-up's
+  // or the layers list's show command.
+  CPopupMenu* menu = popup->GetMenu();
+  ASSERT_GE(menu->CountItems(), 2);
+  EXPECT_EQ(menu->GetItemCommand(1), 603);
+  xCFStringHandler title, actionsTitle;
+  menu->GetItemTitle(1, &title);
+  auto* actions = dynamic_cast<XArrowPopupPane*>(document->itsActionsPopup);
+  ASSERT_NE(actions, nullptr);
+  actions->GetMenu()->GetCommandTitle(603, &actionsTitle);
+  EXPECT_FALSE(title.IsEmpty());
+  EXPECT_EQ(title.GetCFString().ToUTF8(), actionsTitle.GetCFString().ToUTF8());
+  for (int32_t i = 1; i <= menu->CountItems(); ++i) {
+    const int32_t command = menu->GetItemCommand(i);
+    if (command == 0 || command == 4203) continue;
+    EXPECT_GT(actions->GetMenu()->FindItemByCommand(command), 0) << command;
   }
 }
 
