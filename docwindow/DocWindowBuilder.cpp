@@ -14,6 +14,7 @@
 #include "docwindow/DocWindowPopups.h"
 #include "docwindow/LayersList.h"
 #include "document/Doc.h"
+#include "document/DocCommands.h"
 #include "document/DocSetup.h"
 #include "document/GodFather.h"
 #include "foundation/PtrArray.h"
@@ -24,9 +25,13 @@
 #include "foundation/FileSystemObject.h"
 #include "framework/Director.h"
 #include "framework/Window.h"
+#include "widgets/Button.h"
 #include "widgets/DecorativePanes.h"
+#include "widgets/IconTextButton.h"
+#include "widgets/PlacardIconButton.h"
 #include "widgets/Rulers.h"
 #include "widgets/ScrollPane.h"
+#include "widgets/Sizer.h"
 #include "widgets/WidgetPane.h"
 
 namespace docwindow {
@@ -82,13 +87,17 @@ XGradientPane* Bar(CView* enclosure, CBureaucrat* supervisor, int32_t width, int
   return bar;
 }
 
-// A sizer's slot until the sizer class exists: a pane of the sizer's
-// rectangle that reports its resize command.
-XPane* SizerSlot(CView* enclosure, CBureaucrat* supervisor, int32_t width, int32_t height, int32_t h, int32_t v,
-                 int32_t hs, int32_t vs, int32_t command) {
-  auto* slot = Sensitive(new XPane(enclosure, supervisor, width, height, h, v, hs, vs));
-  slot->SetResizeCommand(command);
-  return slot;
+// A sizer between two of the window's panes: 7 thick, it keeps the
+// minimum sizes given by its limits on both sides of it (kind 3) and hands
+// each step of a drag to the document with its command, in the sizer's
+// step; the document moves the panes and the sizer.
+XSizer* MakeSizer(bool vertical, CView* enclosure, XDoc* doc, int32_t width, int32_t height, int32_t h, int32_t v,
+                  int32_t hs, int32_t vs, int32_t command) {
+  auto* sizer = new XSizer(vertical, enclosure, doc, width, height, h, v, hs, vs, kLayersListControlSize);
+  sizer->itsMode = kSizerMinimumSizes;
+  sizer->itsMoveCommand = command;
+  sizer->SetLookStyle(1);
+  return sizer;
 }
 
 int32_t Width(CView* view) {
@@ -159,8 +168,9 @@ void BuildLeftColumn(XDoc* doc, DocWindowPaneSet& p, int32_t w, int32_t h) {
   p.layersList = layersList;
   doc->itsPanes.layersList = layersList;
 
-  p.swatchSizer = SizerSlot(p.layersArea, doc, Lw, kSizerThickness, 0, Ls, kSizeStretches, kSizeFollowsBottom,
+  p.swatchSizer = MakeSizer(false, p.layersArea, doc, Lw, kSizerThickness, 0, Ls, kSizeStretches, kSizeFollowsBottom,
                             kCmdSwatchSizer);
+  doc->itsPanes.swatchSizer = p.swatchSizer;
   p.swatchHeader = Bar(p.layersArea, doc, Lw + 1, kSwatchHeaderHeight, 0, Ls + 6, kSizeStretches, kSizeFollowsBottom);
   GreyLine(false, p.swatchHeader, doc, Lw + 1, 1, 0, 0, kSizeStretches, kSizeFollowsBottom);
   GreyLine(false, p.swatchHeader, doc, Lw + 1, 1, 0, kSwatchHeaderHeight - 1, kSizeStretches, kSizeFollowsBottom);
@@ -178,8 +188,9 @@ void BuildLeftColumn(XDoc* doc, DocWindowPaneSet& p, int32_t w, int32_t h) {
   doc->itsScrollPane = p.swatchScroll;
 
   // The cells side.
-  p.cellsSizer = SizerSlot(p.leftColumn, doc, kSizerThickness, h - B, Lw, B, kSizeFollowsLeft, kSizeStretches,
+  p.cellsSizer = MakeSizer(true, p.leftColumn, doc, kSizerThickness, h - B, Lw, B, kSizeFollowsLeft, kSizeStretches,
                            kCmdCellsSizer);
+  doc->itsPanes.cellsSizer = p.cellsSizer;
   // Its mark at the height of the swatch sizer.
   p.cellsSizerMark = Sensitive(new XPane(p.cellsSizer, doc, 1, kSizerThickness, kSizerThickness / 2, Ls, kSizeFollowsLeft,
                       kSizeFollowsTop));
@@ -205,12 +216,15 @@ void BuildLeftColumn(XDoc* doc, DocWindowPaneSet& p, int32_t w, int32_t h) {
   p.cellsScroll->SetPanorama(cells);
   p.cellsPane = cells;
   doc->itsPanes.cellsPane = cells;
-  // The placard button's slot (command 4203).
-  auto* placard = Sensitive(new XPane(p.cellsScroll, doc, kSmallControlMetric, kSmallControlMetric, 0,
-                                      Height(p.cellsScroll) - kSmallControlMetric, kSizeScrollsWithContent,
-                                      kSizeFollowsBottom));
-  // Its command, 4203, is the placard button's own.
+  // The placard button in the cells' bottom left corner (command 4203):
+  // it shows and hides the layers list.
+  auto* placard = new XPlacardIconButton(p.cellsScroll, doc, kButtonPush, kBezelFlat, 0, 0, kDocCmdShowLayersList,
+                                         kLayersShownIcon, 0, 0, 0, kSmallControlMetric, kSmallControlMetric, 0,
+                                         Height(p.cellsScroll) - kSmallControlMetric, kSizeScrollsWithContent,
+                                         kSizeFollowsBottom, false, false, false, false, false);
+  placard->SetHelpTextFromResource(kLayoutHelpList, kLayersShownHelp);
   placard->Hide();
+  doc->itsPanes.layersShowButton = placard;
   p.placardButton = placard;
 
   BuildHeaderButtons(doc, p.layersPart, p.cellsPart, p.swatchHeader);
@@ -242,9 +256,12 @@ void BuildCanvasArea(XDoc* doc, DocWindowPaneSet& p, const DocWindowOptions& opt
     x = 0;
     areaHeight = L.canvasHeight;
   } else {
-    p.canvasSizer = SizerSlot(p.root, doc, kSizerThickness, h, Lc, 0, kSizeFollowsLeft, kSizeStretches,
+    p.canvasSizer = MakeSizer(true, p.root, doc, kSizerThickness, h, Lc, 0, kSizeFollowsLeft, kSizeStretches,
                               kCmdCanvasSizer);
+    doc->itsPanes.canvasSizer = p.canvasSizer;
     p.canvasSizer->FitToEnclosureFrame(false, true);
+    p.canvasSizer->itsFirstLimit = kCanvasSizerFirstLimit;
+    p.canvasSizer->SetMinAfter(kCanvasSizerFirstLimit);
   }
   p.canvasArea = Sensitive(new XPane(enclosure, doc, L.canvasWidth, areaHeight, x, 0, kSizeStretches,
                                      kSizeStretches));
@@ -314,6 +331,7 @@ void ApplyViewState(XDoc* doc, DocWindowPaneSet& p) {
     Grow(p.cellsArea, 0, -delta, 0, 0);
     Grow(p.cellsPart, 0, -delta, 0, 0);
   }
+  UpdateLayersShowButton(doc);
   if (info.DocIconShown != 0)
     p.previewPane->Show();
   else
@@ -338,6 +356,20 @@ void AddFirstLayer(XDoc* doc) {
   layer->SetLayerExpanded(1);
   doc->itsLayers->Append(layer);
   layer->UpdateTreeNumbering(doc->itsDocInfo.SPaneAlignment);
+}
+
+// Each sizer keeps the minimum sizes of the layout on both of its sides.
+void ApplySizerLimits(DocWindowPaneSet& p) {
+  const std::pair<XSizer*, std::pair<int32_t, int32_t>> limits[] = {
+      {p.swatchSizer, {p.swatchSizerBefore, p.swatchSizerAfter}},
+      {p.cellsSizer, {p.cellsSizerBefore, p.cellsSizerAfter}},
+      {p.canvasSizer, {p.canvasSizerBefore, p.canvasSizerAfter}},
+  };
+  for (const auto& [sizer, beforeAfter] : limits) {
+    if (sizer == nullptr) continue;
+    sizer->itsFirstLimit = beforeAfter.first;
+    sizer->SetMinAfter(beforeAfter.second);
+  }
 }
 
 void PlaceWindows(XDoc* doc, DocWindowPaneSet& p, int32_t w) {
@@ -390,6 +422,7 @@ void PlaceWindows(XDoc* doc, DocWindowPaneSet& p, int32_t w) {
     }
     p.cellsSizer->Offset(widening, 0, true);
   }
+  ApplySizerLimits(p);
 }
 
 void BuildPanes(XDoc* doc, DocWindowPaneSet& p, const DocWindowOptions& options, CDataFile* reader) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "docwindow/DocWindowLayout.h"
+#include "widgets/Sizer.h"
 
 class CDataFile;
 class CFileSystemObject;
@@ -50,11 +51,11 @@ struct DocWindowPaneSet {
   XPane* layersArea = nullptr;
   CScrollPane* layersScroll = nullptr;
   CPane* layersList = nullptr;
-  CPane* swatchSizer = nullptr;
+  XSizer* swatchSizer = nullptr;
   XGradientPane* swatchHeader = nullptr;
   CScrollPane* swatchScroll = nullptr;
   CPane* coloursList = nullptr;
-  CPane* cellsSizer = nullptr;
+  XSizer* cellsSizer = nullptr;
   CPane* cellsSizerMark = nullptr;
   XPane* cellsArea = nullptr;
   XGradientPane* cellsToolbar = nullptr;
@@ -63,7 +64,7 @@ struct DocWindowPaneSet {
   CScrollPane* cellsScroll = nullptr;
   CPane* cellsPane = nullptr;
   CPane* placardButton = nullptr;
-  CPane* canvasSizer = nullptr;
+  XSizer* canvasSizer = nullptr;
   XPane* canvasArea = nullptr;
   XGradientPane* toolPalette = nullptr;
   XRulerScrollPane* rulers = nullptr;
@@ -96,6 +97,9 @@ DocWindowPaneSet* FindDocumentWindowPanes(const XDoc* document);
 // shown or hidden), 5003 (the page-size pane). False when the document has
 // no window panes or the command is not one of them.
 bool DoDocumentLayoutCommand(XDoc* document, int32_t command, int32_t distance);
+// The placard button in the cells' corner shows whether the layers list is
+// shown: icon 6152 and help 23 when it is, 6153 and help 24 when hidden.
+void UpdateLayersShowButton(XDoc* document);
 // The swatch area of the document's window for its swatch list (false
 // without the panes), and its boundary moved by d (negative: up).
 bool GetDocumentSwatchArea(XDoc* document, SwatchAreaMetrics* out);

@@ -25,6 +25,13 @@ inline constexpr int32_t kButtonStep = kButtonSize + 1;
 inline constexpr int32_t kSizerThickness = 7;
 // The small-control metric of the swatch pop-up and the placard button.
 inline constexpr int32_t kSmallControlMetric = 15;
+// The placard button that shows and hides the layers list: its icon and its
+// help (list 2022) while the list is shown and while it is hidden.
+inline constexpr int32_t kLayersShownIcon = 6152;
+inline constexpr int32_t kLayersHiddenIcon = 6153;
+inline constexpr int32_t kLayoutHelpList = 2022;
+inline constexpr int32_t kLayersShownHelp = 23;
+inline constexpr int32_t kLayersHiddenHelp = 24;
 // The swatch header and the swatch pane's minimum height (header 26 plus
 // sizer 7 less the shared pixel).
 inline constexpr int32_t kSwatchHeaderHeight = 26;

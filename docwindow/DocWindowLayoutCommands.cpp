@@ -6,6 +6,7 @@
 #include "docwindow/CellsPane.h"
 #include "docwindow/DocSizeDPane.h"
 #include "docwindow/DocWindowBuilder.h"
+#include "widgets/Sizer.h"
 #include "document/Doc.h"
 #include "document/DocColours.h"
 #include "document/DocCommands.h"
@@ -14,6 +15,7 @@
 #include "framework/Pane.h"
 #include "framework/Window.h"
 #include "widgets/ControlMetrics.h"
+#include "widgets/PlacardIconButton.h"
 #include "widgets/DecorativePanes.h"
 #include "widgets/ScrollPane.h"
 #include "widgets/WidgetPane.h"
@@ -80,6 +82,19 @@ void PlaceSizerMark(DocWindowPaneSet& p) {
   if (d != 0) p.cellsSizerMark->Offset(0, d, true);
 }
 
+// A sizer's drag: the distance the command carries, else the step of the
+// sizer while the user drags it (it sends its command with no distance).
+int32_t DragStep(XSizer* sizer, int32_t d) {
+  if (d != 0 || sizer == nullptr || !sizer->IsTracking()) return d;
+  return sizer->itsStep;
+}
+
+// Tells the dragged sizer how far the panes and it really moved, so that it
+// keeps the pointer's place on the bar.
+void TakeStep(XSizer* sizer, int32_t taken) {
+  if (sizer != nullptr && sizer->IsTracking()) sizer->itsStep = taken;
+}
+
 void ToggleLayersList(XDoc* doc, DocWindowPaneSet& p) {
   const int32_t delta = Width(p.layersArea) + Width(p.cellsSizer);
   if (doc->itsDocInfo.LayersShown != 0) {
@@ -97,7 +112,7 @@ void ToggleLayersList(XDoc* doc, DocWindowPaneSet& p) {
     p.cellsSizer->Show();
     p.layersPart->Show();
   }
-  // The placard button's icon (6152 shown, 6153 hidden) comes with it.
+  UpdateLayersShowButton(doc);
   doc->RefreshViews();
   DoDocumentLayoutCommand(doc, kDocCmdLayoutLayersList, 0);
 }
@@ -121,6 +136,14 @@ void TogglePageSizePane(XDoc* doc, DocWindowPaneSet& p) {
 }
 
 }  // namespace
+
+void UpdateLayersShowButton(XDoc* doc) {
+  XPlacardIconButton* button = doc->itsPanes.layersShowButton;
+  if (button == nullptr) return;
+  const bool shown = doc->itsDocInfo.LayersShown != 0;
+  button->SetIcons(shown ? kLayersShownIcon : kLayersHiddenIcon, 0, 0, 0);
+  button->SetHelpTextFromResource(kLayoutHelpList, shown ? kLayersShownHelp : kLayersHiddenHelp);
+}
 
 bool DoDocumentLayoutCommand(XDoc* doc, int32_t command, int32_t d) {
   DocWindowPaneSet* found = FindDocumentWindowPanes(doc);
@@ -153,19 +176,28 @@ bool DoDocumentLayoutCommand(XDoc* doc, int32_t command, int32_t d) {
       return true;
     }
     case kDocCmdLayoutFirst + 3:  // 4212: the cells sizer dragged
+      d = DragStep(p.cellsSizer, d);
+      TakeStep(p.cellsSizer, d);
       if (d == 0) return true;
       MoveCellsSplit(p, d);
       doc->RefreshViews();
       return true;
     case kDocCmdLayoutFirst + 4:  // 4213: the canvas sizer dragged
-      if (d == 0 || p.canvasArea == nullptr || p.canvasSizer == nullptr) return true;
+      d = DragStep(p.canvasSizer, d);
+      if (d == 0 || p.canvasArea == nullptr || p.canvasSizer == nullptr) {
+        TakeStep(p.canvasSizer, 0);
+        return true;
+      }
+      TakeStep(p.canvasSizer, d);
       MoveCanvasSplit(p, d);
       doc->RefreshViews();
       return true;
     case kDocCmdLayoutLast: {  // 4214: the swatch sizer dragged
+      d = DragStep(p.swatchSizer, d);
       const IntRect area = WindowFrame(p.layersArea);
       const int32_t room = (area.bottom - area.top) - kSwatchPaneMinimumHeight - (WindowFrame(p.swatchSizer).top - area.top);
       const int32_t move = std::min(d, room);
+      TakeStep(p.swatchSizer, move);
       if (move == 0) return true;
       MoveSwatchSplit(p, move);
       PlaceSizerMark(p);

@@ -1,9 +1,18 @@
 #include "docwindow/DocWindowPopups.h"
 
+#include <vector>
+
+#include "docwindow/ColorsList.h"
 #include "docwindow/DocWindowLayout.h"
 #include "document/Doc.h"
 #include "document/DocCommands.h"
+#include "document/DocColours.h"
+#include "foundation/StringHandler.h"
+#include "framework/Application.h"
+#include "framework/Bartender.h"
 #include "framework/Pane.h"
+#include "framework/PopupMenu.h"
+#include "widgets/PopupPanes.h"
 #include "widgets/ArrowPopupPane.h"
 #include "widgets/DialogTextWButton.h"
 #include "widgets/IconTextButton.h"
@@ -63,5 +72,60 @@ XArrowPopupPane* BuildSwatchActions(XDoc* doc, CView* swatchHeader) {
   doc->itsActionsPopup = popup;
   return popup;
 }
+
+namespace {
+
+class SwatchMenus : public DocSwatchMenuSide {
+ public:
+  XContextualPopupPane* MakeContextualPopup(CPane* pane, int32_t id) override {
+    if (pane == nullptr) return nullptr;
+    XContextualPopupPane* popup = nullptr;
+    try {
+      popup = new XContextualPopupPane(static_cast<int16_t>(id), pane, pane);
+    } catch (...) {
+      return nullptr;  // no such menu in the descriptions
+    }
+    if (CPopupMenu* menu = popup->GetMenu()) menu->SetShowsChecks(false);
+    popup->Hide();
+    return popup;
+  }
+
+  void FillContextMenu(XContextualPopupPane* popup, const std::vector<SwatchMenuItem>& items) override {
+    if (popup == nullptr) return;
+    popup->Hide();
+    CPopupMenu* menu = popup->GetMenu();
+    if (menu == nullptr) return;
+    menu->RemoveItemsFrom(1, -1);
+    // The titles are the action pop-up's, over the list's own swatches.
+    auto* list = dynamic_cast<XColorsList*>(popup->GetEnclosure());
+    auto* actionsPane = list != nullptr && list->GetSource() != nullptr
+                            ? dynamic_cast<XArrowPopupPane*>(list->GetSource()->itsActionsPopup)
+                            : nullptr;
+    CPopupMenu* actions = actionsPane != nullptr ? actionsPane->GetMenu() : nullptr;
+    for (const SwatchMenuItem& item : items) {
+      xCFStringHandler title;
+      if (item.command == 0) {
+        title.SetCFString(host::UnicodeString::FromUTF8("-"));
+        menu->InsertItem(0, &title, menu->CountItems(), 0, nullptr);
+        continue;
+      }
+      if (item.command == kDocCmdShowLayersList) {
+        if (gBartender != nullptr) gBartender->GetCommandTitle(item.command, &title);
+      } else if (actions != nullptr) {
+        actions->GetCommandTitle(item.command, &title);
+      }
+      if (title.IsEmpty()) continue;
+      menu->InsertItem(item.command, &title, menu->CountItems(), 0, nullptr);
+      menu->SetCommandEnabled(item.command, item.enabled);
+    }
+  }
+};
+
+SwatchMenus gSwatchMenus;
+
+}  // namespace
+
+void InstallSwatchMenuSide() { InstallDocSwatchMenuSide(&gSwatchMenus); }
+void UninstallSwatchMenuSide() { InstallDocSwatchMenuSide(nullptr); }
 
 }  // namespace docwindow

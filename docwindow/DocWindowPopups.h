@@ -38,4 +38,11 @@ void BuildZoomControls(XDoc* doc, CView* bar);
 // the document's swatch list as its pop-up.
 XArrowPopupPane* BuildSwatchActions(XDoc* doc, CView* swatchHeader);
 
+// The swatch list's contextual pop-up for the documents (a hidden pop-up
+// over the list, without check marks, its menu filled at each context
+// click with the items titled as in the list's action pop-up, 4203 as in
+// the menu bar). Installed with the window's sides.
+void InstallSwatchMenuSide();
+void UninstallSwatchMenuSide();
+
 }  // namespace docwindow

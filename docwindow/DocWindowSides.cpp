@@ -11,6 +11,7 @@
 #include "docwindow/DocIconPane.h"
 #include "docwindow/DocSizeDPane.h"
 #include "docwindow/DocWindowBuilder.h"
+#include "docwindow/DocWindowPopups.h"
 #include "docwindow/InformPane.h"
 #include "docwindow/RulerCorner.h"
 #include "docwindow/ExportAccessory.h"
@@ -306,6 +307,7 @@ void InstallDocumentWindowSides() {
   InstallDocViewSide(&gWindowViewSide);
   InstallDocWindowSide(&gWindowSide);
   InstallDocSwatchAreaSide(&gSwatchAreaSide);
+  InstallSwatchMenuSide();
   InstallPageSetupPaneSide();
   InstallIconPaneHandOver();
   // The rulers' corners are the window's.
@@ -320,6 +322,7 @@ void UninstallDocumentWindowSides() {
   InstallDocViewSide(nullptr);
   InstallDocWindowSide(nullptr);
   InstallDocSwatchAreaSide(nullptr);
+  UninstallSwatchMenuSide();
   UninstallPageSetupPaneSide();
   InstallRulerCornerServices(nullptr);
 }

@@ -121,6 +121,7 @@ void CPane::Show() {
   if (itsVisible) return;
   itsVisible = true;
   NoteViewLayoutChanged();
+  ShownOnScreenChanged();
   Refresh();
 }
 
@@ -129,7 +130,12 @@ void CPane::Hide() {
   Refresh();
   itsVisible = false;
   NoteViewLayoutChanged();
+  ShownOnScreenChanged();
   if (gCommandTarget == this && itsSupervisor != nullptr) itsSupervisor->BecomeTarget();
+}
+
+void CPane::ShownOnScreenChanged() {
+  ForEachSubpane(itsSubviews, [](CPane* sub) { sub->ShownOnScreenChanged(); });
 }
 
 void CPane::SetEnabled(bool enabled) { itsEnabled = enabled; }

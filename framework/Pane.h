@@ -93,6 +93,11 @@ class CPane : public CView {
   virtual void SetSizing(int32_t horizontal, int32_t vertical);
   virtual void Show();
   virtual void Hide();
+  // Whether the pane is shown on screen may have changed: it or a pane
+  // enclosing it was shown or hidden. Here it is passed on to every subpane;
+  // a pane keeping something native over its frame (a text entry) follows
+  // it, as nothing of a hidden enclosure may stay on screen.
+  virtual void ShownOnScreenChanged();
   virtual void SetEnabled(bool enabled);
   virtual bool IsEnabled();
   virtual bool IsEnabledAndActive();

@@ -651,6 +651,16 @@ void CMLTEText::Hide() {
   UpdateNativeVisibility();
 }
 
+void CMLTEText::ShownOnScreenChanged() {
+  CPane::ShownOnScreenChanged();
+  UpdateNativeVisibility();
+}
+
+void CMLTEText::CalcAperture() {
+  CPane::CalcAperture();
+  UpdateNativeFrame();
+}
+
 void CMLTEText::Offset(int32_t dh, int32_t dv, bool refresh) {
   CPane::Offset(dh, dv, refresh);
   UpdateNativeFrame();

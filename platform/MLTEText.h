@@ -88,6 +88,10 @@ class CMLTEText : public CPane, protected host::TextEntryClient {
   void SetEnabled(bool enabled) override;
   void Show() override;
   void Hide() override;
+  // An enclosure shown or hidden shows or hides the entry with it; a
+  // changed aperture clips it anew.
+  void ShownOnScreenChanged() override;
+  void CalcAperture() override;
   void Offset(int32_t dh, int32_t dv, bool refresh) override;
   void ResizeFrame(const IntRect& change) override;
   void DoClick(const IntPoint& point, const EventModifiers* modifiers) override;

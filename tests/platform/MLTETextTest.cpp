@@ -337,4 +337,79 @@ TEST_F(MLTETextTest, AnEntryPartlyScrolledOutIsClippedToItsEnclosure) {
   expect(entry->GetClip(), 28, 30, 64, cell);
 }
 
+TEST_F(MLTETextTest, AnEntryShowsOnlyWhileEveryEnclosureIsShown) {
+  // Two panes around the entry: outer at window (10, 10) 200 x 100, inner
+  // at (20, 20) in it, the entry's pane at (10, 10) in the inner one.
+  auto* outer = new CPane(root.get(), &supervisor, 200, 100, 10, 10, kSizeFollowsLeft, kSizeFollowsTop);
+  auto* inner = new CPane(outer, &supervisor, 150, 60, 20, 20, kSizeFollowsLeft, kSizeFollowsTop);
+  auto* pane = new CMLTEText(inner, &supervisor, 60, 10, 10, 10, kSizeFollowsLeft, kSizeFollowsTop, 1, 1);
+  HeadlessTextEntry* entry = Entry(pane);
+  ASSERT_NE(entry, nullptr);
+  ASSERT_TRUE(entry->IsVisible());
+
+  // Each step, then whether the entry shows.
+  struct Step {
+    const char* what;
+    CPane* target;
+    bool show;
+    bool shown;
+  };
+  const Step steps[] = {
+      {"outer hidden", outer, false, false},
+      {"outer shown", outer, true, true},
+      {"inner hidden", inner, false, false},
+      {"outer hidden too", outer, false, false},
+      {"outer shown, inner still hidden", outer, true, false},
+      {"inner shown", inner, true, true},
+      {"the pane hidden", pane, false, false},
+      {"outer hidden while the pane is hidden", outer, false, false},
+      {"outer shown, the pane still hidden", outer, true, false},
+      {"the pane shown", pane, true, true},
+  };
+  for (const Step& s : steps) {
+    if (s.show)
+      s.target->Show();
+    else
+      s.target->Hide();
+    EXPECT_EQ(entry->IsVisible(), s.shown) << s.what;
+  }
+
+  // An entry made inside a hidden enclosure never shows, until it is shown.
+  outer->Hide();
+  auto* late = new CMLTEText(inner, &supervisor, 60, 10, 10, 30, kSizeFollowsLeft, kSizeFollowsTop, 1, 1);
+  ASSERT_NE(Entry(late), nullptr);
+  EXPECT_FALSE(Entry(late)->IsVisible());
+  outer->Show();
+  EXPECT_TRUE(Entry(late)->IsVisible());
+  // Its frame is the pane's window rectangle widened by 2 on each side:
+  // (10 + 20 + 10 - 2, 10 + 20 + 30), as it was placed while hidden.
+  EXPECT_DOUBLE_EQ(Entry(late)->GetFrame().x, 38);
+  EXPECT_DOUBLE_EQ(Entry(late)->GetFrame().y, 60);
+}
+
+TEST_F(MLTETextTest, AnEnclosureShrunkAroundAnEntryClipsAndHidesIt) {
+  // The entry's pane stays where it is (it follows the left and top) while
+  // its enclosure's right edge comes in: the aperture cuts it, then leaves
+  // none of it.
+  auto* box = new CPane(root.get(), &supervisor, 200, 100, 10, 10, kSizeStretches, kSizeStretches);
+  auto* pane = new CMLTEText(box, &supervisor, 60, 10, 50, 20, kSizeFollowsLeft, kSizeFollowsTop, 1, 1);
+  HeadlessTextEntry* entry = Entry(pane);
+  ASSERT_NE(entry, nullptr);
+  // The entry covers window x 58 to 122.
+  EXPECT_DOUBLE_EQ(entry->GetClip().x, 58);
+  EXPECT_DOUBLE_EQ(entry->GetClip().width, 64);
+  // The box's right edge from window 210 to 100: 42 of the entry left.
+  box->ChangeSize(IntRect{0, 0, 0, -110}, false);
+  EXPECT_TRUE(entry->IsVisible());
+  EXPECT_DOUBLE_EQ(entry->GetClip().x, 58);
+  EXPECT_DOUBLE_EQ(entry->GetClip().width, 42);
+  // To 50: nothing of it is left.
+  box->ChangeSize(IntRect{0, 0, 0, -50}, false);
+  EXPECT_FALSE(entry->IsVisible());
+  // Back to 210: whole again.
+  box->ChangeSize(IntRect{0, 0, 0, 160}, false);
+  EXPECT_TRUE(entry->IsVisible());
+  EXPECT_DOUBLE_EQ(entry->GetClip().width, 64);
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "canvas/Canvas.h"
 #include "colour/SwatchList.h"
@@ -18,6 +19,7 @@
 #include "docwindow/DocSizeDPane.h"
 #include "docwindow/DocWindowBuilder.h"
 #include "docwindow/DocWindowSides.h"
+#include "docwindow/LayersList.h"
 #include "document/DocSetup.h"
 #include "host/PngImage.h"
 #include "document/Doc.h"
@@ -38,6 +40,10 @@
 #include "widgets/ArrowPopupPane.h"
 #include "widgets/DialogTextWButton.h"
 #include "widgets/IconTextButton.h"
+#include "widgets/PlacardIconButton.h"
+#include "framework/PopupMenu.h"
+#include "widgets/PopupPanes.h"
+#include "docwindow/ColorsList.h"
 #include "widgets/GroupBox.h"
 #include "host/ResourcesDir.h"
 
@@ -986,6 +992,279 @@ TEST_F(DocWindowGui, TheSwatchSizerDraggedDownCollapsesTheSwatchList) {
   EXPECT_EQ(FrameOf(p.swatchScroll).height, 100);
   EXPECT_EQ(document->itsListOptions.IsCollapsed, 0);
   EXPECT_EQ(list->GetValue(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Every editable text pane in the view's tree.
+void CollectTextPanes(CView* view, std::vector<CMLTEText*>* out) {
+  if (auto* text = dynamic_cast<CMLTEText*>(view)) out->push_back(text);
+  if (CPtrArray<CView>* subviews = view->GetSubviews())
+    subviews->ForEach([out](void* item) { CollectTextPanes(static_cast<CView*>(item), out); });
+}
+
+// Whether the pane and every pane around it is visible.
+bool ShownWithItsEnclosures(CPane* pane) {
+  for (CView* v = pane; v != nullptr; v = v->GetEnclosure()) {
+    auto* p = dynamic_cast<CPane*>(v);
+    if (p != nullptr && !p->IsVisible()) return false;
+  }
+  return true;
+}
+
+// The native entries at start: none shows outside a shown pane (the hidden
+// page-size pane's fields once showed over the layers list and the cells);
+// showing that pane shows its fields over their panes; a layer's rename
+// shows its field.
+TEST_F(DocWindowGui, NoNativeEntryShowsOutsideAShownPane) {
+  const DocWindowPaneSet p = Build();
+  ASSERT_TRUE(testsupport::PumpUntil(*platform, [&] { return p.window->IsShownOnScreen(); }));
+  p.window->DisplayWindow(false);
+  platform->DispatchPending();
+  ASSERT_FALSE(p.pageSizePane->IsVisible());
+
+  std::vector<CMLTEText*> texts;
+  CollectTextPanes(p.window, &texts);
+  auto* size = document->itsPanes.pageSizePane;
+  const std::vector<CMLTEText*> fields = {size->GetWidthField(), size->GetHeightField(), size->GetMarginsField(),
+                                          size->GetGridField(), size->GetStrokeField(), size->GetDescriptionField()};
+  for (CMLTEText* f : fields) ASSERT_NE(std::find(texts.begin(), texts.end(), f), texts.end());
+  int32_t withEntries = 0;
+  for (CMLTEText* t : texts) {
+    host::TextEntry* entry = t->GetNativeEntry();
+    if (entry == nullptr) continue;
+    ++withEntries;
+    EXPECT_FALSE(entry->IsVisible() && !ShownWithItsEnclosures(t))
+        << "an entry shows for a hidden pane at " << FrameOf(t);
+  }
+  EXPECT_GE(withEntries, int32_t(fields.size()));
+
+  // In the capture, where a hidden field lies over the empty cells pane,
+  // the cells pane's own colour shows, as it does at the cells area's left
+  // edge on the same row.
+  const Box cells = FrameOf(p.cellsArea);
+  const int bar = static_cast<int>(Host(p.window)->GetMenuBarHeight());
+  const int scale = testsupport::RequestedScale();
+  const std::string shot = "docwindow_no_stray_entries.png";
+  ASSERT_TRUE(testsupport::Capture(Host(p.window)->GetXWindowId(), shot));
+  const std::unique_ptr<host::RasterImage> image = host::ReadPngFile(shot);
+  ASSERT_TRUE(image);
+  int32_t probed = 0;
+  for (CMLTEText* f : fields) {
+    const Box b = FrameOf(f);
+    const int32_t cx = b.left + b.width / 2, cy = b.top + std::min(b.height, 20) / 2;
+    if (cx < cells.left + 8 || cx >= cells.left + cells.width || cy < cells.top + 4 ||
+        cy >= cells.top + cells.height)
+      continue;
+    ++probed;
+    const auto under = testsupport::PixelAt(*image, (cells.left + 3) * scale, (bar + cy) * scale);
+    EXPECT_TRUE(testsupport::Within(testsupport::PixelAt(*image, cx * scale, (bar + cy) * scale), under, 6))
+        << "a hidden field shows over the cells at " << b;
+  }
+  EXPECT_GE(probed, 1);
+
+  // 5003 shows the pane: each field's entry shows over the field, 2 wider
+  // on each side.
+  Send(document, 5003);
+  ASSERT_TRUE(p.pageSizePane->IsVisible());
+  for (CMLTEText* f : fields) {
+    host::TextEntry* entry = f->GetNativeEntry();
+    ASSERT_NE(entry, nullptr);
+    if (!f->IsEnabled() && f->GetDrawsEnabled() == 0) continue;
+    EXPECT_TRUE(entry->IsVisible()) << FrameOf(f);
+    const Box b = FrameOf(f);
+    EXPECT_DOUBLE_EQ(entry->GetFrame().x, b.left - 2);
+    EXPECT_DOUBLE_EQ(entry->GetFrame().y, b.top);
+    EXPECT_DOUBLE_EQ(entry->GetFrame().width, b.width + 4);
+  }
+  // Hidden again, with it.
+  Send(document, 5003);
+  for (CMLTEText* f : fields) EXPECT_FALSE(f->GetNativeEntry()->IsVisible()) << FrameOf(f);
+
+  // A rename of the current layer, begun in its name's band (the row's
+  // upper half, 8 above the middle, right of the 81-pixel thumbnail part),
+  // shows its field over the row.
+  auto* layers = static_cast<XLayersList*>(p.layersList);
+  const int32_t middle = layers->GetRowTop(document->itsCurrentLayer) + kLayerRowHeight / 2 - 8;
+  ASSERT_TRUE(layers->BeginLayerRename(IntPoint{middle, 100}));
+  XDialogTextWButton* editor = layers->GetNameEditor();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_NE(editor->GetNativeEntry(), nullptr);
+  EXPECT_TRUE(editor->GetNativeEntry()->IsVisible());
+  const Box named = FrameOf(editor);
+  EXPECT_DOUBLE_EQ(editor->GetNativeEntry()->GetFrame().x, named.left - 2);
+  EXPECT_DOUBLE_EQ(editor->GetNativeEntry()->GetFrame().y, named.top);
+  const Box row = FrameOf(p.layersList);
+  EXPECT_GE(named.top, row.top);
+  EXPECT_LE(named.top + named.height, row.top + kLayerRowHeight);
+}
+
+}  // namespace
+
+namespace {
+
+// The three sizers dragged with the mouse (xdotool, in the background while
+// the loop runs): each moves the border it sits on by the pointer's travel,
+// the panes on either side and the sizer itself by the same distance, as
+// the layout commands 4212, 4213 and 4214 do. The window is made large first
+// so that no minimum width stops a 40-pixel drag.
+TEST_F(DocWindowGui, TheSizersDraggedWithTheMouseMoveTheirBorders) {
+  const DocWindowPaneSet p = Build();
+  ASSERT_TRUE(testsupport::PumpUntil(*platform, [&] { return p.window->IsShownOnScreen(); }));
+  p.window->SizeWindow(1200, 700, true, 0, -1, -1);
+  ASSERT_TRUE(testsupport::PumpUntil(*platform, [&] { return FrameOf(p.root).width == 1200; }));
+  ASSERT_TRUE(WaitUntilSettled(*platform, p.window));
+  p.window->Select();
+  // The real sizers, with the Part's kind and commands.
+  for (auto [sizer, command] : {std::pair{p.cellsSizer, 4212}, {p.canvasSizer, 4213}, {p.swatchSizer, 4214}}) {
+    ASSERT_NE(sizer, nullptr);
+    EXPECT_EQ(sizer->itsMoveCommand, command);
+    EXPECT_EQ(sizer->itsMode, kSizerMinimumSizes);
+  }
+  EXPECT_TRUE(p.cellsSizer->IsVertical());
+  EXPECT_TRUE(p.canvasSizer->IsVertical());
+  EXPECT_FALSE(p.swatchSizer->IsVertical());
+  EXPECT_EQ(p.cellsSizer->itsFirstLimit, 252);
+  EXPECT_EQ(p.swatchSizer->itsFirstLimit, 0);
+
+  // Presses the sizer's middle and drags it by (dh, dv) in steps.
+  auto drag = [&](XSizer* sizer, int32_t dh, int32_t dv) {
+    const Box b = FrameOf(sizer);
+    IntRect frame;
+    sizer->GetFrame(&frame);
+    const IntPoint at = sizer->PaneToGlobalPoint(IntPoint{(frame.top + frame.bottom) / 2, (frame.left + frame.right) / 2});
+    auto move = [&](int32_t fraction) {
+      return " mousemove " + std::to_string(at.h + dh * fraction / 4) + " " + std::to_string(at.v + dv * fraction / 4) +
+             " sleep 0.1";
+    };
+    const std::string script = "(xdotool mousemove " + std::to_string(at.h) + " " + std::to_string(at.v) +
+                               " sleep 0.2 mousedown 1 sleep 0.2" + move(1) + move(2) + move(3) + move(4) +
+                               " sleep 0.2 mouseup 1) >/dev/null 2>&1 &";
+    ASSERT_EQ(std::system(script.c_str()), 0);
+    (void)b;
+  };
+
+  // The cells sizer 40 right: the layers grow at their right, the cells
+  // lose 40 at their left, the sizer follows.
+  const Box layers = FrameOf(p.layersArea), cells = FrameOf(p.cellsArea), cellsSizer = FrameOf(p.cellsSizer);
+  drag(p.cellsSizer, 40, 0);
+  EXPECT_TRUE(testsupport::PumpUntil(*platform, [&] {
+    return FrameOf(p.cellsSizer).left == cellsSizer.left + 40 && !p.cellsSizer->IsTracking();
+  })) << "the cells sizer is at " << FrameOf(p.cellsSizer);
+  EXPECT_EQ(FrameOf(p.layersArea).width, layers.width + 40);
+  EXPECT_EQ(FrameOf(p.cellsArea), (Box{cells.left + 40, cells.top, cells.width - 40, cells.height}));
+
+  // The canvas sizer 40 right: the left column grows, the canvas area
+  // loses 40 at its left.
+  ASSERT_TRUE(WaitUntilSettled(*platform, p.window));
+  const Box column = FrameOf(p.leftColumn), area = FrameOf(p.canvasArea), canvasSizer = FrameOf(p.canvasSizer);
+  drag(p.canvasSizer, 40, 0);
+  EXPECT_TRUE(testsupport::PumpUntil(*platform, [&] {
+    return FrameOf(p.canvasSizer).left == canvasSizer.left + 40 && !p.canvasSizer->IsTracking();
+  })) << "the canvas sizer is at " << FrameOf(p.canvasSizer);
+  EXPECT_EQ(FrameOf(p.leftColumn).width, column.width + 40);
+  EXPECT_EQ(FrameOf(p.canvasArea), (Box{area.left + 40, area.top, area.width - 40, area.height}));
+
+  // The swatch sizer 40 up: the layers scroll loses 40, the swatch list
+  // gains 40 at its top, the mark in the cells sizer follows.
+  ASSERT_TRUE(WaitUntilSettled(*platform, p.window));
+  const Box scroll = FrameOf(p.layersScroll), swatches = FrameOf(p.swatchScroll), swatchSizer = FrameOf(p.swatchSizer);
+  drag(p.swatchSizer, 0, -40);
+  EXPECT_TRUE(testsupport::PumpUntil(*platform, [&] {
+    return FrameOf(p.swatchSizer).top == swatchSizer.top - 40 && !p.swatchSizer->IsTracking();
+  })) << "the swatch sizer is at " << FrameOf(p.swatchSizer);
+  EXPECT_EQ(FrameOf(p.layersScroll).height, scroll.height - 40);
+  EXPECT_EQ(FrameOf(p.swatchScroll), (Box{swatches.left, swatches.top - 40, swatches.width, swatches.height + 40}));
+  EXPECT_EQ(FrameOf(p.cellsSizerMark).top, swatchSizer.top - 40);
+}
+
+}  // namespace
+
+namespace {
+
+// The placard button in the cells' bottom left corner: a 15-pixel placard
+// carrying 4203, made hidden, held by the document as its layers list's
+// show button; with the layers list hidden the window is built the same.
+TEST_F(DocWindowGui, ThePlacardButtonSitsInTheCellsCornerWithItsCommand) {
+  for (const int32_t layersShown : {1, 0}) {
+    if (layersShown == 0) {
+      ForgetDocumentWindowPanes(document);
+      document->CloseDocument();
+      document = new XDoc();
+      document->itsDocInfo.LayersShown = 0;
+    }
+    const DocWindowPaneSet p = Build();
+    auto* placard = dynamic_cast<XPlacardIconButton*>(p.placardButton);
+    ASSERT_NE(placard, nullptr);
+    EXPECT_EQ(document->itsPanes.layersShowButton, placard);
+    EXPECT_EQ(placard->GetCommand(), 4203);
+    EXPECT_EQ(placard->GetEnclosure(), p.cellsScroll);
+    EXPECT_FALSE(placard->IsVisible());
+    const Box scroll = FrameOf(p.cellsScroll);
+    EXPECT_EQ(FrameOf(placard), (Box{scroll.left, scroll.top + scroll.height - 15, 15, 15})) << layersShown;
+    // The list shown or hidden by the command leaves it where it is.
+    Send(document, 4203);
+    EXPECT_EQ(document->itsDocInfo.LayersShown, 1 - layersShown);
+    const Box moved = FrameOf(p.cellsScroll);
+    EXPECT_EQ(FrameOf(placard), (Box{moved.left, moved.top + moved.height - 15, 15, 15})) << layersShown;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The swatch list's contextual pop-up: a right click on the list shows the
+// swatch commands, titled as in the header's action pop-up and without
+// check marks; its first item, chosen with the keys, makes a new swatch.
+TEST_F(DocWindowGui, ARightClickOnTheSwatchListOffersItsCommands) {
+  const DocWindowPaneSet p = Build();
+  auto* list = dynamic_cast<XColorsList*>(p.coloursList);
+  ASSERT_NE(list, nullptr);
+  XContextualPopupPane* popup = list->GetContextPopup();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_FALSE(popup->IsVisible());
+  ASSERT_NE(popup->GetMenu(), nullptr);
+  EXPECT_FALSE(popup->GetMenu()->ShowsChecks());
+
+  ASSERT_TRUE(testsupport::PumpUntil(*platform, [&] { return p.window->IsShownOnScreen(); }));
+  p.window->Select();
+  ASSERT_TRUE(testsupport::PumpUntil(*platform, [&] { return p.window->IsActive(); }));
+  ASSERT_TRUE(WaitUntilSettled(*platform, p.window));
+  const int32_t before = document->GetSwatchCount();
+  // Below the last swatch row, on no swatch.
+  const Box scroll = FrameOf(p.swatchScroll);
+  const IntPoint at = list->PaneToGlobalPoint(
+      list->WindowToPanePoint(IntPoint{scroll.top + scroll.height - 8, scroll.left + scroll.width / 2}));
+  const int shown = testsupport::VisibleWindowCount();
+  ASSERT_GE(shown, 1);
+  const std::string choose = "(xdotool mousemove " + std::to_string(at.h) + " " + std::to_string(at.v) +
+                             " click 3; " + testsupport::WaitForMoreWindows(shown) +
+                             "; xdotool key Home Return) >/dev/null 2>&1 &";
+  ASSERT_EQ(std::system(choose.c_str()), 0);
+  EXPECT_TRUE(testsupport::PumpUntil(*platform, [&] { return document->GetSwatchCount() == before + 1; }))
+      << "the swatches are " << document->GetSwatchCount() << ", were " << before;
+
+  // The menu it showed: New Swatch first, with the action pop-up's title,
+  // then a separator; every titled command is one of the action pop-up's
+  // or the layers list's show command.
+  CPopupMenu* menu = popup->GetMenu();
+  ASSERT_GE(menu->CountItems(), 2);
+  EXPECT_EQ(menu->GetItemCommand(1), 603);
+  xCFStringHandler title, actionsTitle;
+  menu->GetItemTitle(1, &title);
+  auto* actions = dynamic_cast<XArrowPopupPane*>(document->itsActionsPopup);
+  ASSERT_NE(actions, nullptr);
+  actions->GetMenu()->GetCommandTitle(603, &actionsTitle);
+  EXPECT_FALSE(title.IsEmpty());
+  EXPECT_EQ(title.GetCFString().ToUTF8(), actionsTitle.GetCFString().ToUTF8());
+  for (int32_t i = 1; i <= menu->CountItems(); ++i) {
+    const int32_t command = menu->GetItemCommand(i);
+    if (command == 0 || command == 4203) continue;
+    EXPECT_GT(actions->GetMenu()->FindItemByCommand(command), 0) << command;
+  }
 }
 
 }  // namespace
