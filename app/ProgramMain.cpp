@@ -86,6 +86,12 @@ void HandOverFiles(void* data, int32_t, XEventTimer* timer) {
   if (handed->newDocumentOtherwise && !AnyDocumentOpen() && gApplication != nullptr) gApplication->DoNew(0);
 }
 
+void WaitForDocumentJobs() {
+  CPtrArray<CDirector>* directors = gApplication != nullptr ? gApplication->GetDirectorList() : nullptr;
+  for (int32_t i = 1; directors != nullptr && i <= directors->GetCount(); ++i)
+    if (auto* document = dynamic_cast<CDocument*>(directors->GetItem(i)); document != nullptr) document->WaitUntilIdle();
+}
+
 int Report(const ProgramArguments& arguments) {
   for (const std::string& line : arguments.messages) std::fprintf(stderr, "%s\n", line.c_str());
   return arguments.status;
@@ -172,6 +178,10 @@ int ProgramMain(int argc, char** argv, const ProgramHooks* hooks) {
   }
   app->Run();
   handOver.Remove();
+  // Documents still open at the end may have background jobs running on the
+  // worker pool; they draw through services whose objects are destroyed with
+  // the process, so every job ends before the program does.
+  WaitForDocumentJobs();
   app->ShutDown(false);
   UninstallNavDelegate();
   InstallAppearanceServices(nullptr);
