@@ -408,11 +408,17 @@ void CMLTEText::SetText(const xCFStringHandler* text) {
   const host::UnicodeString& units = text->GetCFString();
   const int32_t length = units.Length();
   if (length > 0 && length <= kShortTextUnits) {
-    // A short text is copied as its units (what typed numbers are).
-    if (itsShortLength == length && std::equal(units.Units(), units.Units() + length, itsShortText)) return;
+    // A short text is copied as its units (what typed numbers are), in
+    // plain loops: a call to compare or copy so few would cost more.
+    const char16_t* u = units.Units();
+    if (itsShortLength == length) {
+      int32_t i = 0;
+      while (i < length && u[i] == itsShortText[i]) ++i;
+      if (i == length) return;
+    }
     if (itsShortLength < 0 && itsText->IsEqualTo(text)) return;
     UpdateNativeFrame();
-    std::copy(units.Units(), units.Units() + length, itsShortText);
+    for (int32_t i = 0; i < length; ++i) itsShortText[i] = u[i];
     itsShortLength = length;
     if (itsPlaceholderShown != 0) {
       itsPlaceholderShown = 0;
