@@ -240,6 +240,14 @@ void CFileSystemObject::SetToChildOf(const CFileSystemObject* folder, const xCFS
   if (ok) SetFromURL(url, &nameCopy);
 }
 
+void CFileSystemObject::SetToItemInFolder(FileURL folder, const xCFStringHandler* name) {
+  const xCFStringHandler nameCopy(name);
+  Clear();
+  if (itsName == nullptr) itsName = new xCFStringHandler();
+  itsName->Assign(&nameCopy);
+  itsParentRef = std::move(folder);
+}
+
 void CFileSystemObject::SetToChildOfResString(const CFileSystemObject* folder, int32_t listId, int32_t index) {
   xCFStringHandler name;
   name.SetResString(listId, index);

@@ -206,6 +206,10 @@ class CFileSystemObject {
   bool GetPathString(std::string* path) const;
   // The name as UTF-8.
   std::string GetNameUTF8() const;
+  // The item of that non-empty name in the folder at a normal path (what
+  // SetFromURL makes of a folder and a name, with neither normalised nor
+  // converted again). Changed() is not run: the caller refreshes.
+  void SetToItemInFolder(FileURL folder, const xCFStringHandler* name);
   // Keeps a four-character type code with the file (0 removes it), where
   // GetHFSType reads it: an extended attribute in the user namespace.
   ErrorCode SetHFSType(uint32_t type);

@@ -218,10 +218,21 @@ std::string JoinPath(const std::string& folder, const std::string& component) {
   return folder + "/" + component;
 }
 
+bool IsNormalPath(const std::string& path) {
+  const size_t n = path.size();
+  if (n == 0 || path[0] != '/') return false;
+  if (n == 1) return true;
+  if (path[n - 1] == '/') return false;
+  // No "//" (a plain loop: paths are short).
+  for (size_t i = 1; i < n; ++i)
+    if (path[i] == '/' && path[i - 1] == '/') return false;
+  return true;
+}
+
 std::string NormalisePath(const std::string& path) {
   if (path.empty() || path[0] != '/') return {};
   // Most paths are normal already.
-  if (path.find("//") == std::string::npos && (path.size() == 1 || path.back() != '/')) return path;
+  if (IsNormalPath(path)) return path;
   std::string p;
   p.reserve(path.size());
   for (char c : path)

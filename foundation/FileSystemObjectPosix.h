@@ -21,6 +21,8 @@ std::string JoinPath(const std::string& folder, const std::string& component);
 // An absolute path without repeated or trailing "/" (the root stays "/");
 // empty for a relative or empty path.
 std::string NormalisePath(const std::string& path);
+// The path is one NormalisePath gives back as it is.
+bool IsNormalPath(const std::string& path);
 
 // The entry exists (lstat; a dangling link exists).
 bool EntryExists(const std::string& path);

@@ -143,18 +143,10 @@ class FolderColonPaths {
 
 // The colon path of an item known to exist: its folder's (kept) and its
 // name, as the file reference's own walk builds it.
-void ColonPathOfExisting(const CFileSystemObject* item, xCFStringHandler* colon) {
-  FileURL parent;
-  if (item->CopyParentURL(&parent) != 0 || parent.empty()) {
-    colon->Clear();
-    item->GetHFSPath(colon);
-    return;
-  }
+// The colon path of the item of that name in an existing folder.
+void ColonPathInFolder(const FileURL& parent, const host::UnicodeString& nameText, xCFStringHandler* colon) {
   thread_local FolderColonPaths folders;
   const host::UnicodeString& folder = folders.Of(parent).GetCFString();
-  xCFStringHandler name;
-  item->GetName(&name);
-  const host::UnicodeString& nameText = name.GetCFString();
   // The folder's path, a colon and the name with its colons shown as
   // slashes, put together in one piece (on the stack when short).
   const size_t folderLength = size_t(folder.Length()), nameLength = size_t(nameText.Length());
@@ -171,6 +163,18 @@ void ColonPathOfExisting(const CFileSystemObject* item, xCFStringHandler* colon)
   const char16_t* n = nameText.Units();
   for (size_t i = 0; i < nameLength; ++i) units[folderLength + 1 + i] = n[i] == u':' ? u'/' : n[i];
   colon->SetCFString(host::UnicodeString::FromUTF16(units, total));
+}
+
+void ColonPathOfExisting(const CFileSystemObject* item, xCFStringHandler* colon) {
+  FileURL parent;
+  if (item->CopyParentURL(&parent) != 0 || parent.empty()) {
+    colon->Clear();
+    item->GetHFSPath(colon);
+    return;
+  }
+  xCFStringHandler name;
+  item->GetName(&name);
+  ColonPathInFolder(parent, name.GetCFString(), colon);
 }
 
 // Decodes the bytes of a block (no terminator needed): UTF-8, else the
@@ -415,7 +419,12 @@ void XFolderInfo::StoreCurrentPaths() {
 
 void XFolderInfo::StorePathsOfExisting(const std::string* knownPath) {
   xCFStringHandler colon;
-  ColonPathOfExisting(this, &colon);
+  // The folder and the name read in place (what CopyParentURL and GetName
+  // would copy).
+  if (!itsIsVolume && !itsParentRef.empty() && itsName != nullptr)
+    ColonPathInFolder(itsParentRef, itsName->GetCFString(), &colon);
+  else
+    ColonPathOfExisting(this, &colon);
   SetOwned(&itsHFSPath, &colon);
   if (knownPath != nullptr && !Empty(itsPOSIXPath)) return;
   SetOwnedUTF8(&itsPOSIXPath, PathOf(this));
@@ -550,18 +559,31 @@ ErrorCode XFolderInfo::LocateBy(int32_t mode, bool create) {
   // root) is taken from one look at it: the reference the path makes is its
   // folder and its name.
   bool knownFile = false;
-  std::string stored, path;
+  std::string stored, normalised;
+  // The stored path itself when it is normal already (most are).
+  const std::string* pathOf = &stored;
+  xCFStringHandler name;
+  std::string parent;
   if (!Empty(itsPOSIXPath)) {
     stored = UTF8(itsPOSIXPath);
-    path = fsposix::NormalisePath(stored);
+    if (!fsposix::IsNormalPath(stored)) {
+      normalised = fsposix::NormalisePath(stored);
+      pathOf = &normalised;
+    }
+    const std::string& path = *pathOf;
     const ItemState state = StateOfPath(path);
-    const std::string parent = fsposix::ParentPath(path);
+    parent = fsposix::ParentPath(path);
     if (state.exists && !state.folder && !parent.empty() && parent != "/Volumes") {
-      xCFStringHandler name;
       name.SetCFString(host::UnicodeString::FromUTF8(fsposix::LastComponent(path)));
-      candidate.SetFromURL(parent, &name);
-      knownFile = IsAcceptableState(&candidate, false, mode);
-      found = knownFile && (itsKind != kFolderInfoFixedPaths || PathOf(&candidate) == stored);
+      if (itsKind == kFolderInfoFixedPaths) {
+        candidate.SetFromURL(parent, &name);
+        knownFile = IsAcceptableState(&candidate, false, mode);
+        found = knownFile && PathOf(&candidate) == stored;
+      } else {
+        // Set straight from the folder and the name below (as the candidate
+        // would be): only the role decides, the item being no folder.
+        knownFile = found = IsAcceptableState(this, false, mode);
+      }
     } else if (candidate.SetFromPOSIXPath(stored.c_str()) == 0 && IsAcceptableItem(&candidate, mode)) {
       found = itsKind != kFolderInfoFixedPaths || PathOf(&candidate) == stored;
     }
@@ -574,12 +596,12 @@ ErrorCode XFolderInfo::LocateBy(int32_t mode, bool create) {
     } else {
       // The stored POSIX path is the item's own when it was normalised
       // already: it stays, the rest is refreshed.
-      xCFStringHandler* posix = path == stored ? itsPOSIXPath : nullptr;
+      xCFStringHandler* posix = *pathOf == stored ? itsPOSIXPath : nullptr;
       if (posix != nullptr) itsPOSIXPath = nullptr;
-      CFileSystemObject::CopyFrom(&candidate);
+      SetToItemInFolder(std::move(parent), &name);
       ClearPOSIXPath();
       itsPOSIXPath = posix;
-      RefreshExisting(false, true, posix != nullptr ? &path : nullptr);
+      RefreshExisting(false, true, posix != nullptr ? pathOf : nullptr);
     }
     return 0;
   }

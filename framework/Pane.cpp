@@ -91,9 +91,13 @@ bool CPane::ContainsPoint(const IntPoint& windowPoint) {
 }
 
 void CPane::Refresh() {
-  IntRect bounds;
-  if (!GetDrawBounds(&bounds)) bounds = itsFrame;
-  InvalidatePaneRect(bounds);
+  // The draw bounds are worked out only when a native view above would be
+  // marked (what InvalidatePaneRect asks first).
+  if (GetNSViewOwner() != nullptr && IsShownOnScreen()) {
+    IntRect bounds;
+    if (!GetDrawBounds(&bounds)) bounds = itsFrame;
+    InvalidatePaneRect(bounds);
+  }
   RefreshNativeViews();
 }
 

@@ -276,7 +276,7 @@ void CMLTEText::ReattachNativeView() {
   }
   if (itsMultiLine == 0) itsEntry->SetPlaceholder(UTF8Of(itsPlaceholder));
   itsEntry->SetShowInvisibles(itsShowInvisibles != 0 && itsPlaceholderShown == 0);
-  itsEntry->SetText(itsPlaceholderShown != 0 ? UTF8Of(itsPlaceholder) : UTF8Of(itsText));
+  itsEntry->SetText(itsPlaceholderShown != 0 ? UTF8Of(itsPlaceholder) : UTF8Of(StoredText()));
   itsEntry->SetVisible(false);
   UpdateNativeFrame();
 }
@@ -363,12 +363,28 @@ void CMLTEText::SetLineBreakMode(int32_t mode) {
   UpdateNativeFrame();
 }
 
+xCFStringHandler* CMLTEText::StoredText() {
+  if (itsShortLength >= 0) {
+    itsText->SetCFString(host::UnicodeString::FromUTF16(itsShortText, static_cast<size_t>(itsShortLength)));
+    itsShortLength = -1;
+  }
+  return itsText;
+}
+
 const xCFStringHandler& CMLTEText::PeekText() {
   if (itsTextChanged != 0 && itsPlaceholderShown == 0 && itsEntry != nullptr) {
     SetFromUTF8(itsText, itsEntry->GetText());
+    itsShortLength = -1;
     itsTextChanged = 0;
   }
-  return *itsText;
+  return *StoredText();
+}
+
+std::u16string_view CMLTEText::PeekUnits() {
+  if (itsShortLength >= 0 && !(itsTextChanged != 0 && itsPlaceholderShown == 0 && itsEntry != nullptr))
+    return std::u16string_view(itsShortText, static_cast<size_t>(itsShortLength));
+  const host::UnicodeString& text = PeekText().GetCFString();
+  return std::u16string_view(text.Units(), static_cast<size_t>(text.Length()));
 }
 
 void CMLTEText::GetText(xCFStringHandler* destination) {
@@ -389,8 +405,33 @@ void CMLTEText::SetText(const xCFStringHandler* text) {
     CMLTEText::SetText(&empty);
     return;
   }
-  if (itsText->IsEqualTo(text)) return;
+  const host::UnicodeString& units = text->GetCFString();
+  const int32_t length = units.Length();
+  if (length > 0 && length <= kShortTextUnits) {
+    // A short text is copied as its units (what typed numbers are), in
+    // plain loops: a call to compare or copy so few would cost more.
+    const char16_t* u = units.Units();
+    if (itsShortLength == length) {
+      int32_t i = 0;
+      while (i < length && u[i] == itsShortText[i]) ++i;
+      if (i == length) return;
+    }
+    if (itsShortLength < 0 && itsText->IsEqualTo(text)) return;
+    UpdateNativeFrame();
+    for (int32_t i = 0; i < length; ++i) itsShortText[i] = u[i];
+    itsShortLength = length;
+    if (itsPlaceholderShown != 0) {
+      itsPlaceholderShown = 0;
+      ShowTextLook();
+    }
+    ShowInEntry(text);
+    itsTextChanged = 0;
+    Refresh();
+    return;
+  }
+  if (itsShortLength < 0 && itsText->IsEqualTo(text)) return;
   UpdateNativeFrame();
+  itsShortLength = -1;
   itsText->Assign(text);
   const xCFStringHandler* shown = itsText;
   if (itsText->GetLength() == 0) {
@@ -430,10 +471,10 @@ void CMLTEText::SetPlaceholder(const xCFStringHandler* text) {
   if (!itsPlaceholder->IsEqualTo(&wanted)) itsPlaceholder->Assign(&wanted);
   if (itsPlaceholder->GetLength() == 0) {
     itsPlaceholderShown = 0;
-  } else if (itsText->GetLength() == 0 && itsMultiLine != 0) {
+  } else if (StoredText()->GetLength() == 0 && itsMultiLine != 0) {
     itsPlaceholderShown = 1;
     ShowPlaceholderLook();
-  } else if (itsText->GetLength() != 0) {
+  } else if (StoredText()->GetLength() != 0) {
     itsPlaceholderShown = 0;
   }
   if (itsEntry != nullptr && itsMultiLine == 0) itsEntry->SetPlaceholder(UTF8Of(itsPlaceholder));

@@ -15,6 +15,7 @@
 // screen and enabled (or drawn as enabled). Its frame is the pane's widened
 // by 2 on the left and the right.
 #include <cstdint>
+#include <string_view>
 
 #include "colour/PlatformColorBridge.h"
 #include "foundation/StringHandler.h"
@@ -64,6 +65,9 @@ class CMLTEText : public CPane, protected host::TextEntryClient {
   // The text itself, brought up to date from the entry, without a copy
   // (valid until the text next changes).
   const xCFStringHandler& PeekText();
+  // The text's code units, brought up to date from the entry, without making
+  // a text value of a short one (valid until the text next changes).
+  std::u16string_view PeekUnits();
   virtual void SetText(const xCFStringHandler* text);
   virtual void SetTextFromResource(int32_t listId, int32_t item);
   virtual void SetPlaceholderFromResource(int32_t listId, int32_t item);
@@ -142,6 +146,14 @@ class CMLTEText : public CPane, protected host::TextEntryClient {
   uint8_t itsEditable = 1;
   host::TextEntry* itsEntry = nullptr;  // owned
   xCFStringHandler* itsText = nullptr;
+  // A short non-empty text set last is kept here as its units (itsText then
+  // holds an older one) until something reads it as a text value: setting
+  // a field's text then allocates nothing and touches no shared count.
+  static constexpr int32_t kShortTextUnits = 32;
+  char16_t itsShortText[kShortTextUnits];
+  int32_t itsShortLength = -1;  // -1: itsText is the text
+  // itsText made current (the short text becomes a value).
+  xCFStringHandler* StoredText();
   int32_t itsTextChanged = 0;
   xCFStringHandler* itsPlaceholder = nullptr;
   int32_t itsPlaceholderShown = 0;

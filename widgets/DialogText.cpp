@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "foundation/AppCore.h"
 #include "foundation/AppServices.h"
@@ -383,12 +384,11 @@ constexpr int32_t kPlainBuffer = 256;
 
 // *hasNul tells whether a NUL lies among the bytes given (the number ends
 // there).
-PlainEntry ReadPlainEntry(const xCFStringHandler& text, char* buffer, const char** number, size_t* length,
+PlainEntry ReadPlainEntry(std::u16string_view units, char* buffer, const char** number, size_t* length,
                           bool* hasNul) {
-  const host::UnicodeString& units = text.GetCFString();
-  const int32_t count = units.Length();
+  const int32_t count = static_cast<int32_t>(units.size());
   if (count == 0) return PlainEntry::kEmpty;
-  const char16_t* u = units.Units();
+  const char16_t* u = units.data();
   int32_t begin = 0, end = count;
   if (count <= kPlainBuffer) {
     // One pass copies the units and notes whether any lies beyond ASCII
@@ -443,7 +443,7 @@ void XDialogText::ParseEntry(double* value, bool* ok) {
   // A field without suffixes or unit words holding plain ASCII (every typed
   // number) is read in place, without copying its text.
   const PlainEntry plain =
-      styled ? PlainEntry::kOther : ReadPlainEntry(PeekText(), plainBytes, &digits, &digitCount, &mayHoldNul);
+      styled ? PlainEntry::kOther : ReadPlainEntry(PeekUnits(), plainBytes, &digits, &digitCount, &mayHoldNul);
   if (plain == PlainEntry::kEmpty) {
     good = itsMustNotBeEmpty == 0;
     if (value != nullptr) *value = itsEmptyValue;

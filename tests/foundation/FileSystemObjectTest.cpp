@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "foundation/FileSystemObjectPosix.h"
 #include "foundation/PtrArray.h"
 #include "foundation/StringHandler.h"
 #include "host/Launch.h"
@@ -89,9 +90,18 @@ TEST(FileSystemObjectTest, ObjectsMadeInDifferentWaysDoNotDiffer) {
   CFileSystemObject byChild;
   byChild.SetToChildOf(&folder, &name);
   CFileSystemObject copy(byChild);
+  // Set in place over an earlier reference (a volume's), and from its own name.
+  CFileSystemObject inFolder = FromPath("/");
+  inFolder.SetToItemInFolder(dir.Str(), &name);
+  CFileSystemObject ownName = FromPath(dir / "elsewhere");
+  ownName.SetToItemInFolder(dir.Str(), &name);
 
   EXPECT_TRUE(byPath.Exists());
   EXPECT_FALSE(byPath.DiffersFrom(&byURL));
+  EXPECT_FALSE(inFolder.DiffersFrom(&byURL));
+  EXPECT_EQ(inFolder.GetNameUTF8(), "item");
+  EXPECT_TRUE(inFolder.Exists());
+  EXPECT_FALSE(ownName.DiffersFrom(&byPath));
   EXPECT_FALSE(byURL.DiffersFrom(&byChild));
   EXPECT_FALSE(copy.DiffersFrom(&byPath));
   const CFileSystemObject doubled = FromPath(dir.Str() + "//item/");
@@ -111,6 +121,26 @@ TEST(FileSystemObjectTest, ObjectsMadeInDifferentWaysDoNotDiffer) {
   // Setting an object from itself keeps working (the arguments are copied first).
   byChild.SetToParentOf(&byChild);
   EXPECT_FALSE(byChild.DiffersFrom(&folder));
+}
+
+// A path is normal when normalising gives it back unchanged: absolute, no
+// repeated "/" and none at the end but the root's.
+TEST(FileSystemObjectTest, NormalPaths) {
+  struct Case {
+    const char* path;
+    bool normal;
+    const char* normalised;
+  };
+  const Case cases[] = {
+      {"/", true, "/"},          {"/a", true, "/a"},     {"/a b/c.d", true, "/a b/c.d"}, {"", false, ""},
+      {"a/b", false, ""},        {"/a/", false, "/a"},   {"//a", false, "/a"},           {"/a//b", false, "/a/b"},
+      {"/a/b//", false, "/a/b"}, {"//", false, "/"},     {"/./a", true, "/./a"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(fsposix::IsNormalPath(c.path), c.normal);
+    EXPECT_EQ(fsposix::NormalisePath(c.path), c.normalised);
+  }
 }
 
 TEST(FileSystemObjectTest, IsInsideIsAPlainPrefixTest) {

@@ -162,6 +162,72 @@ TEST_F(MLTETextTest, TheCopyUntilTheUserEdits) {
   EXPECT_FALSE(entry->HasFocus());
 }
 
+// Short texts are kept as their units and long ones as a text value: both
+// read back alike through every accessor, in any order, with the entry
+// showing the same, and an unread edit by the user still wins.
+TEST_F(MLTETextTest, ShortAndLongTextsReadBackAlike) {
+  ArrowPane* pane = Make();
+  HeadlessTextEntry* entry = Entry(pane);
+  const std::string k32(32, 'x'), k33(33, 'y');
+  struct Case {
+    std::string text;
+    int32_t units;  // UTF-16 length, counted by hand
+  };
+  const Case cases[] = {{"12,5", 4}, {k32, 32}, {k33, 33}, {"", 0},        {"\xC3\xBC" "2", 2},
+                        {"12,5", 4}, {k33, 33}, {"-7", 2},  {"\xF0\x9F\x98\x80", 2}, {"", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const xCFStringHandler text = Str(c.text.c_str());
+    pane->SetText(&text);
+    EXPECT_EQ(entry->GetText(), c.text);
+    const std::u16string_view units = pane->PeekUnits();
+    EXPECT_EQ(units.size(), size_t(c.units));
+    EXPECT_EQ(host::UnicodeString::FromUTF16(units.data(), units.size()).ToUTF8(), c.text);
+    EXPECT_EQ(pane->GetTextLength(), c.units);
+    EXPECT_EQ(Text(pane), c.text);
+    EXPECT_EQ(pane->PeekText().GetCFString().ToUTF8(), c.text);
+  }
+  // The user's edit not yet read: setting the text the pane holds changes
+  // nothing, short or long; another text replaces the edit.
+  for (const std::string& held : {std::string("ab"), k33}) {
+    SCOPED_TRACE(held);
+    const xCFStringHandler text = Str(held.c_str());
+    pane->SetText(&text);
+    ASSERT_TRUE(pane->BecomeTarget());
+    entry->Type("!");
+    pane->SetText(&text);
+    EXPECT_EQ(pane->PeekUnits().size(), held.size() + 1);
+    EXPECT_EQ(Text(pane), held + "!");
+    const xCFStringHandler other = Str("5");
+    pane->SetText(&other);
+    EXPECT_EQ(Text(pane), "5");
+    EXPECT_EQ(entry->GetText(), "5");
+  }
+}
+
+// A text view's placeholder leaves for a short text and comes back for none.
+TEST_F(MLTETextTest, AShortTextHidesTheTextViewPlaceholder) {
+  ArrowPane* view = Make(3);
+  HeadlessTextEntry* entry = Entry(view);
+  const xCFStringHandler hint = Str("Notes"), shortText = Str("ab"), none = Str("");
+  view->SetPlaceholder(&hint);
+  EXPECT_TRUE(view->IsPlaceholderShown());
+  view->SetText(&shortText);
+  EXPECT_FALSE(view->IsPlaceholderShown());
+  EXPECT_EQ(entry->GetText(), "ab");
+  EXPECT_EQ(Text(view), "ab");
+  view->SetText(&none);
+  EXPECT_TRUE(view->IsPlaceholderShown());
+  EXPECT_EQ(entry->GetText(), "Notes");
+  EXPECT_EQ(Text(view), "");
+  // A placeholder set while a short text is held stays hidden.
+  ArrowPane* other = Make(3);
+  other->SetText(&shortText);
+  other->SetPlaceholder(&hint);
+  EXPECT_FALSE(other->IsPlaceholderShown());
+  EXPECT_EQ(Entry(other)->GetText(), "ab");
+}
+
 TEST_F(MLTETextTest, EditCommandsThroughTheClipboard) {
   ArrowPane* pane = Make();
   HeadlessTextEntry* entry = Entry(pane);
