@@ -38,28 +38,28 @@ SummaryStringsBatch::~SummaryStringsBatch() {
   }
 }
 
+host::UnicodeString SummaryResString(int32_t listId, int32_t index) {
+  if (tKept != nullptr) {
+    for (const KeptString& k : *tKept) {
+      if (k.listId == listId && k.index == index) return k.text;
+    }
+  }
+  // What AppendResString looks up: the application's string, null when it
+  // is missing or there is no application object.
+  host::UnicodeString found;
+  if (gApplicationCore != nullptr) {
+    if (const xCFStringHandler* s = gApplicationCore->GetResString(listId, index)) found = s->GetCFString();
+  }
+  if (tKept != nullptr) tKept->push_back(KeptString{listId, index, found});
+  return found;
+}
+
 void AppendSummaryResString(xCFStringHandler* text, int32_t listId, int32_t index) {
   if (text == nullptr) return;
   if (tKept == nullptr) {
     text->AppendResString(listId, index);
     return;
   }
-  const KeptString* kept = nullptr;
-  for (const KeptString& k : *tKept) {
-    if (k.listId == listId && k.index == index) {
-      kept = &k;
-      break;
-    }
-  }
-  if (kept == nullptr) {
-    // What AppendResString looks up: the application's string, null when
-    // it is missing or there is no application object.
-    host::UnicodeString found;
-    if (gApplicationCore != nullptr) {
-      if (const xCFStringHandler* s = gApplicationCore->GetResString(listId, index)) found = s->GetCFString();
-    }
-    tKept->push_back(KeptString{listId, index, found});
-    kept = &tKept->back();
-  }
-  if (kept->text) text->AppendCFString(kept->text);
+  const host::UnicodeString kept = SummaryResString(listId, index);
+  if (kept) text->AppendCFString(kept);
 }

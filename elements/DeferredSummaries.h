@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "host/UnicodeString.h"
+
 class xCFStringHandler;
 
 // Elements made in bulk (a layer built from its records) get their parameter
@@ -37,3 +39,7 @@ class SummaryStringsBatch {
 // text->AppendResString(listId, index), from the batch's strings when one is
 // open on this thread.
 void AppendSummaryResString(xCFStringHandler* text, int32_t listId, int32_t index);
+
+// The text AppendSummaryResString appends (null: nothing), from the batch's
+// strings when one is open on this thread.
+host::UnicodeString SummaryResString(int32_t listId, int32_t index);

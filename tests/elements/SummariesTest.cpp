@@ -2,10 +2,13 @@
 // with their units, separators and the trailing-zero cascades.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
 #include <string>
 
 #include "elements/Base.h"
 #include "elements/CurveElement.h"
+#include "elements/DeferredSummaries.h"
 #include "elements/Element.h"
 #include "elements/Summaries.h"
 #include "foundation/AppCore.h"
@@ -221,6 +224,71 @@ TEST_F(Summaries, BaseKindsStateTheirOwnMainValue) {
   path.SetKindCode(kKindBasePath);
   path.UpdateShortSummary();
   EXPECT_EQ(Text(path.ShortSummary), "0");  // no path yet
+}
+
+// A summary with nothing to state holds no text at all (not an empty one),
+// as a field cleared and never appended to; one with a value holds it.
+TEST_F(Summaries, ASummaryWithNothingToStateHoldsNoText) {
+  XElement group;
+  group.TypeC = 1000;
+  group.UpdateShortSummary();
+  group.UpdateLongSummary();
+  ASSERT_NE(group.ShortSummary, nullptr);
+  ASSERT_NE(group.LongSummary, nullptr);
+  EXPECT_TRUE(group.ShortSummary->GetCFString().IsNull());
+  EXPECT_TRUE(group.LongSummary->GetCFString().IsNull());
+  group.UpdateExtraSummaries();
+  EXPECT_TRUE(group.ExtraSummaryB->GetCFString().IsNull());  // no shift, no skew
+  EXPECT_FALSE(group.ExtraSummaryA->GetCFString().IsNull());
+}
+
+// Awkward values and a text longer than any usual summary, in the four
+// summaries, with and without the strings kept for a batch: the texts are
+// those FormatParameterValue's steps give value by value on a string.
+TEST_F(Summaries, SummariesAreTheValueByValueTextsForAwkwardValues) {
+  const double values[] = {-0.0, 1e-11, -123456789.123456789, 1e30, 0.1 + 0.2, -7.5, 2.0 / 3.0};
+  for (bool batch : {false, true}) {
+    for (double v : values) {
+      XBase line;
+      line.SetKindCode(kKindBaseLine);
+      line.LineDefinedAs = kLineByEndPoints;
+      line.StartX = v, line.StartY = -v, line.EndX = v * 3, line.EndY = 1e30;
+      line.Width = v;
+      line.RealRastX = v, line.RealRastY = 100, line.RealPovorotGrad = v;
+      line.RealSdvX = 0, line.RealSdvY = v, line.RealSkewX = 0, line.RealSkewY = 0;
+      {
+        std::unique_ptr<SummaryStringsBatch> kept;
+        if (batch) kept = std::make_unique<SummaryStringsBatch>();
+        line.UpdateSummaries();
+      }
+      xCFStringHandler shortText, longText, scale, shift;
+      // (A line by its end points states its length.)
+      FormatParameterValue(&shortText, kSummaryLength, kSummarySeparatorIfText, std::hypot(v * 3 - v, 1e30 + v));
+      for (double p : {v, -v, v * 3, 1e30}) FormatParameterValue(&longText, kSummaryLength, kSummarySeparatorIfText, p);
+      FormatParameterValue(&scale, kSummaryPlain, kSummarySeparatorIfText, v);
+      if (v != 100) FormatParameterValue(&scale, kSummaryPlain, kSummarySeparatorIfText, 100);
+      scale.AppendResString(kSummaryStringList, kSummaryPercentItem);
+      if (v != 0) FormatParameterValue(&scale, kSummaryDegrees, kSummarySeparatorIfText, v);
+      if (v != 0) {
+        FormatParameterValue(&shift, kSummaryLength, kSummarySeparatorIfText, 0);
+        FormatParameterValue(&shift, kSummaryLength, kSummarySeparatorIfText, v);
+      }
+      SCOPED_TRACE(v);
+      EXPECT_TRUE(line.ShortSummary->GetCFString().Equals(shortText.GetCFString()));
+      EXPECT_TRUE(line.LongSummary->GetCFString().Equals(longText.GetCFString()));
+      EXPECT_TRUE(line.ExtraSummaryA->GetCFString().Equals(scale.GetCFString()));
+      EXPECT_TRUE(line.ExtraSummaryB->GetCFString().Equals(shift.GetCFString()));
+    }
+  }
+  // A long text by hand: four lengths of 2^100 (exact in a double, 31
+  // digits), the separator between them.
+  XBase line;
+  line.SetKindCode(kKindBaseLine);
+  line.LineDefinedAs = kLineByEndPoints;
+  line.StartX = line.StartY = line.EndX = line.EndY = std::ldexp(1.0, 100);
+  line.UpdateLongSummary();
+  const std::string big = "1267650600228229401496703205376";
+  EXPECT_EQ(Text(line.LongSummary), big + Sep() + big + Sep() + big + Sep() + big);
 }
 
 }  // namespace
