@@ -1,5 +1,6 @@
 #include "elements/DeferredSummaries.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "foundation/AppCore.h"
@@ -16,8 +17,16 @@ struct KeptString {
   host::UnicodeString text;  // null for a string that is missing
 };
 
+// The texts the open batch made last, the oldest replaced first.
+struct RecentTexts {
+  static constexpr size_t kCount = 16;
+  host::UnicodeString texts[kCount];
+  size_t next = 0;
+};
+
 thread_local int tBatchDepth = 0;
 thread_local std::vector<KeptString>* tKept = nullptr;
+thread_local RecentTexts* tRecent = nullptr;
 
 }  // namespace
 
@@ -28,13 +37,18 @@ DeferSummariesScope::~DeferSummariesScope() { --tDeferredDepth; }
 bool AreSummariesDeferred() { return tDeferredDepth > 0; }
 
 SummaryStringsBatch::SummaryStringsBatch() {
-  if (tBatchDepth++ == 0) tKept = new std::vector<KeptString>();
+  if (tBatchDepth++ == 0) {
+    tKept = new std::vector<KeptString>();
+    tRecent = new RecentTexts();
+  }
 }
 
 SummaryStringsBatch::~SummaryStringsBatch() {
   if (--tBatchDepth == 0) {
     delete tKept;
     tKept = nullptr;
+    delete tRecent;
+    tRecent = nullptr;
   }
 }
 
@@ -62,4 +76,16 @@ void AppendSummaryResString(xCFStringHandler* text, int32_t listId, int32_t inde
   }
   const host::UnicodeString kept = SummaryResString(listId, index);
   if (kept) text->AppendCFString(kept);
+}
+
+host::UnicodeString SummaryTextOfUnits(const char16_t* units, size_t count) {
+  if (tRecent == nullptr) return host::UnicodeString::FromUTF16(units, count);
+  for (const host::UnicodeString& text : tRecent->texts) {
+    if (text.IsNull() || static_cast<size_t>(text.Length()) != count) continue;
+    if (count == 0 || std::equal(units, units + count, text.Units())) return text;
+  }
+  host::UnicodeString made = host::UnicodeString::FromUTF16(units, count);
+  tRecent->texts[tRecent->next] = made;
+  tRecent->next = (tRecent->next + 1) % RecentTexts::kCount;
+  return made;
 }

@@ -122,7 +122,7 @@ class SummaryUnits {
   // The field (made on first use) holds the text.
   void StoreIn(xCFStringHandler** field) const {
     xCFStringHandler& text = ClearedSummary(field);
-    if (!itsNull) text.SetCFString(host::UnicodeString::FromUTF16(Data(), Size()));
+    if (!itsNull) text.SetCFString(SummaryTextOfUnits(Data(), Size()));
   }
 
  private:

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "elements/Base.h"
 #include "elements/CurveElement.h"
@@ -289,6 +290,45 @@ TEST_F(Summaries, SummariesAreTheValueByValueTextsForAwkwardValues) {
   line.UpdateLongSummary();
   const std::string big = "1267650600228229401496703205376";
   EXPECT_EQ(Text(line.LongSummary), big + Sep() + big + Sep() + big + Sep() + big);
+}
+
+// Many elements summarised in one batch (as a layer read from a file):
+// texts that repeat, that begin another text, or that differ in one code
+// unit each come out as stated, whatever was made before them.
+TEST_F(Summaries, ElementsSummarisedInOneBatchEachGetTheirOwnTexts) {
+  struct Case {
+    double freq, phase, rastY;
+    std::string shortText, longText;
+  };
+  const std::string s = Sep(), d = Deg();
+  const Case cases[] = {
+      {12, 0, 5, "12", "5"},        {12, 30, 5, "12" + s + "30" + d, "5"}, {12, 0, 5, "12", "5"},
+      {13, 0, 15, "13", "15"},      {1, 0, 1.5, "1", "1.5"},               {12, 30, 5, "12" + s + "30" + d, "5"},
+      {12, 31, 55, "12" + s + "31" + d, "55"}, {0.5, 0, 5, "0.5", "5"},
+  };
+  std::vector<std::unique_ptr<XCurve>> curves;
+  {
+    SummaryStringsBatch batch;
+    for (int round = 0; round < 3; ++round) {
+      for (const Case& c : cases) {
+        auto curve = std::make_unique<XCurve>();
+        curve->SetType(kKindCurveSin);
+        curve->Freq = c.freq;
+        curve->PhasaGrad = c.phase;
+        curve->RastY = c.rastY;
+        curve->UpdateSummaries();
+        curves.push_back(std::move(curve));
+      }
+    }
+  }
+  for (size_t i = 0; i < curves.size(); ++i) {
+    const Case& c = cases[i % std::size(cases)];
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Text(curves[i]->ShortSummary), c.shortText);
+    EXPECT_EQ(Text(curves[i]->LongSummary), c.longText);
+    EXPECT_EQ(Text(curves[i]->ExtraSummaryA), "100" + Pct());
+    EXPECT_TRUE(curves[i]->ExtraSummaryB->GetCFString().IsNull());
+  }
 }
 
 }  // namespace
