@@ -1,6 +1,7 @@
 #include "elements/DeferredSummaries.h"
 
-#include <algorithm>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/AppCore.h"
@@ -17,11 +18,11 @@ struct KeptString {
   host::UnicodeString text;  // null for a string that is missing
 };
 
-// The texts the open batch made last, the oldest replaced first.
+// The texts the open batch made, by their code units (each key views the
+// units of its own text, which never change), up to a bound.
 struct RecentTexts {
-  static constexpr size_t kCount = 16;
-  host::UnicodeString texts[kCount];
-  size_t next = 0;
+  static constexpr size_t kMostTexts = 4096;
+  std::unordered_map<std::u16string_view, host::UnicodeString> texts;
 };
 
 thread_local int tBatchDepth = 0;
@@ -80,12 +81,14 @@ void AppendSummaryResString(xCFStringHandler* text, int32_t listId, int32_t inde
 
 host::UnicodeString SummaryTextOfUnits(const char16_t* units, size_t count) {
   if (tRecent == nullptr) return host::UnicodeString::FromUTF16(units, count);
-  for (const host::UnicodeString& text : tRecent->texts) {
-    if (text.IsNull() || static_cast<size_t>(text.Length()) != count) continue;
-    if (count == 0 || std::equal(units, units + count, text.Units())) return text;
-  }
+  const std::u16string_view key = count > 0 ? std::u16string_view(units, count) : std::u16string_view();
+  const auto found = tRecent->texts.find(key);
+  if (found != tRecent->texts.end()) return found->second;
   host::UnicodeString made = host::UnicodeString::FromUTF16(units, count);
-  tRecent->texts[tRecent->next] = made;
-  tRecent->next = (tRecent->next + 1) % RecentTexts::kCount;
+  if (tRecent->texts.size() < RecentTexts::kMostTexts) {
+    const std::u16string_view own =
+        made.Length() > 0 ? std::u16string_view(made.Units(), static_cast<size_t>(made.Length())) : std::u16string_view();
+    tRecent->texts.emplace(own, made);
+  }
   return made;
 }

@@ -46,7 +46,7 @@ void AppendSummaryResString(xCFStringHandler* text, int32_t listId, int32_t inde
 host::UnicodeString SummaryResString(int32_t listId, int32_t index);
 
 // The text of these code units. While a batch is open on this thread a text
-// equal to one of the last few it made is that same text, shared (texts are
-// never changed in place): thousands of elements read in a row state the
-// same few values.
+// equal to one it made before is that same text, shared (texts are never
+// changed in place): thousands of elements read in a row state the same few
+// values.
 host::UnicodeString SummaryTextOfUnits(const char16_t* units, size_t count);
