@@ -64,6 +64,7 @@ bool SameSegments(const std::vector<PathSegment>& a, const std::vector<PathSegme
 void SetCommon(XElement* e, int i) {
   e->RotationGrad = 5 + i;
   e->RealPovorotGrad = 2 * i;
+  e->RealSdvY = i % 3;
   e->itsPaintStyle->itsThickness = 0.25 + i / 64.0;
   SyncAngleCompanions(e);
 }
@@ -225,6 +226,18 @@ TEST(ElementsFromRecords, ALayerOfEveryKindWithSetkasComesBackAndRecalculatesThe
     EXPECT_EQ(fresh[n]->itsAncestor2, counterpart(order[n]->itsAncestor2));
     EXPECT_EQ(fresh[n]->itsNextDrawn, counterpart(order[n]->itsNextDrawn));
     EXPECT_EQ(fresh[n]->itsGroupParent, counterpart(order[n]->itsGroupParent));
+    // The summaries made while the layer was built (some as each element
+    // was added, some once its links were resolved) are those the element
+    // makes afresh now.
+    auto summaries = [](const XElement* e) {
+      std::vector<std::string> out;
+      for (const xCFStringHandler* h : {e->ShortSummary, e->LongSummary, e->ExtraSummaryA, e->ExtraSummaryB})
+        out.push_back(h == nullptr ? "(none)" : h->GetCFString().IsNull() ? "(null)" : h->GetCFString().ToUTF8());
+      return out;
+    };
+    const std::vector<std::string> built = summaries(fresh[n]);
+    fresh[n]->UpdateSummaries();
+    EXPECT_EQ(built, summaries(fresh[n]));
   }
 
   // Both layers recalculate, setka series included, to the same segments.
