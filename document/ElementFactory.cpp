@@ -313,6 +313,13 @@ XElement* (*MakerOfKind(ElementTypeCode kind))() {
   return nullptr;
 }
 
+// Whether the kind's class (exactly XCurve or XBase) states in its short
+// summary only what its record gives it.
+bool ShortSummaryAtHand(ElementTypeCode kind) {
+  XElement* (*make)() = MakerOfKind(kind);
+  return make == &Make<XCurve> || make == &Make<XBase>;
+}
+
 }  // namespace
 
 XElement* NewElementOfKind(ElementTypeCode kind) {
@@ -381,8 +388,13 @@ void ElementsFromRecords::Add(XDoc* document, const ElementTransferRecord& recor
   if (record.TypeC == kKindLayer) itsLayer = static_cast<XGodFather*>(element);
   // The real scale, rotation, shift and skew are the record's, and nothing
   // in Finish changes them: their summaries are made now, while the element
-  // is still at hand (Finish makes the two that depend on links).
-  if (!AreSummariesDeferred()) element->UpdateExtraSummaries();
+  // is still at hand (Finish makes the two that depend on links). So is a
+  // curve's or a base's short summary (its own fields and free path only;
+  // other classes may state what Finish gives them, such as image data).
+  if (!AreSummariesDeferred()) {
+    element->UpdateExtraSummaries();
+    if (ShortSummaryAtHand(record.TypeC)) element->UpdateShortSummary();
+  }
 }
 
 void ElementsFromRecords::Reserve(size_t count) { itsMade.reserve(count); }
@@ -442,9 +454,10 @@ XElement* ElementsFromRecords::Finish(std::span<const SetkaTransferRecord> setka
   for (size_t i = made.size(); i-- > 0;) {
     if (made[i] == nullptr) continue;
     made[i]->ClearLinkPointers();
-    // (The extra summaries were made as each element was added.)
+    // (The extra summaries, and a curve's or base's short one, were made as
+    // each element was added.)
     if (summaries) {
-      made[i]->UpdateShortSummary();
+      if (!ShortSummaryAtHand(made[i]->TypeC)) made[i]->UpdateShortSummary();
       made[i]->UpdateLongSummary();
     }
   }

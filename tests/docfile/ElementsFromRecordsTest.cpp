@@ -166,6 +166,13 @@ TEST(ElementsFromRecords, ALayerOfEveryKindWithSetkasComesBackAndRecalculatesThe
   member->Freq = 9;
   member->UnlinkFromDrawingChain(nullptr);
   member->InsertBeforeElement(group, nullptr, true);
+  // A base with a free path of four points (its short summary counts them).
+  auto* path = new XBase();
+  path->AttachToAncestor(layer, nullptr);
+  path->SetType(kKindBasePath);
+  const double points[][2] = {{-40, -30}, {35, -25}, {30, 45}, {-20, 25}};
+  for (const auto& p : points) path->AppendBasePoint(p);
+  SetCommon(path, i++);
   // The two text kinds: straight text on the layer, and text along the circle.
   auto* text = new XTextObject();
   text->AttachToAncestor(layer, nullptr);
@@ -250,6 +257,9 @@ TEST(ElementsFromRecords, ALayerOfEveryKindWithSetkasComesBackAndRecalculatesThe
   size_t compared = 0;
   for (size_t n = 1; n < order.size(); ++n) {
     SCOPED_TRACE(n);
+    // (The free path's points keep ten decimals in the text: its segments
+    // come back within about 1e-9, compared in the document round trip.)
+    if (order[n] == path) continue;
     const std::vector<PathSegment> a = Segments(order[n]);
     EXPECT_TRUE(SameSegments(a, Segments(fresh[n])));
     if (!a.empty()) ++compared;
