@@ -313,6 +313,13 @@ XElement* (*MakerOfKind(ElementTypeCode kind))() {
   return nullptr;
 }
 
+// Whether the kind's class (exactly XCurve or XBase) states in its short
+// summary only what its record gives it.
+bool ShortSummaryAtHand(ElementTypeCode kind) {
+  XElement* (*make)() = MakerOfKind(kind);
+  return make == &Make<XCurve> || make == &Make<XBase>;
+}
+
 }  // namespace
 
 XElement* NewElementOfKind(ElementTypeCode kind) {
@@ -353,6 +360,7 @@ void InstallDocumentElementFactory() {
 
 void ElementsFromRecords::Add(XDoc* document, const ElementTransferRecord& record, bool recordUndo) {
   if (itsMade.empty()) InstallDocumentElementFactory();
+  if (itsStrings == nullptr) itsStrings = std::make_unique<SummaryStringsBatch>();
   // (The summaries a constructor makes for its defaults are made once,
   // in Finish, from the record's values.)
   XElement* element = nullptr;
@@ -378,6 +386,15 @@ void ElementsFromRecords::Add(XDoc* document, const ElementTransferRecord& recor
     }
   }
   if (record.TypeC == kKindLayer) itsLayer = static_cast<XGodFather*>(element);
+  // The real scale, rotation, shift and skew are the record's, and nothing
+  // in Finish changes them: their summaries are made now, while the element
+  // is still at hand (Finish makes the two that depend on links). So is a
+  // curve's or a base's short summary (its own fields and free path only;
+  // other classes may state what Finish gives them, such as image data).
+  if (!AreSummariesDeferred()) {
+    element->UpdateExtraSummaries();
+    if (ShortSummaryAtHand(record.TypeC)) element->UpdateShortSummary();
+  }
 }
 
 void ElementsFromRecords::Reserve(size_t count) { itsMade.reserve(count); }
@@ -433,10 +450,16 @@ XElement* ElementsFromRecords::Finish(std::span<const SetkaTransferRecord> setka
   // The numbers that named no element are dropped, then the summaries made,
   // in one pass over the elements (each drop touches its own element only).
   SummaryStringsBatch strings;
+  const bool summaries = !AreSummariesDeferred();
   for (size_t i = made.size(); i-- > 0;) {
     if (made[i] == nullptr) continue;
     made[i]->ClearLinkPointers();
-    made[i]->UpdateSummaries();
+    // (The extra summaries, and a curve's or base's short one, were made as
+    // each element was added.)
+    if (summaries) {
+      if (!ShortSummaryAtHand(made[i]->TypeC)) made[i]->UpdateShortSummary();
+      made[i]->UpdateLongSummary();
+    }
   }
 
   XElement* firstMade = nullptr;
@@ -490,5 +513,6 @@ XElement* ElementsFromRecords::Finish(std::span<const SetkaTransferRecord> setka
   }
   if (first != nullptr) *first = firstMade;
   if (last != nullptr) *last = lastMade;
+  itsStrings.reset();
   return result;
 }

@@ -11,9 +11,11 @@
 // then their kind codes are unknown to the factory (HasUnknownElementKind)
 // and their class names make no copy.
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
+#include "elements/DeferredSummaries.h"
 #include "elements/ElementKinds.h"
 
 class XDoc;
@@ -90,4 +92,7 @@ class ElementsFromRecords {
  private:
   std::vector<XElement*> itsMade;  // by record position; null for a kind not known
   XGodFather* itsLayer = nullptr;  // the last layer made
+  // The summary strings kept from the first Add to the end of Finish (the
+  // same thread builds and finishes).
+  std::unique_ptr<SummaryStringsBatch> itsStrings;
 };

@@ -1,5 +1,7 @@
 #include "elements/DeferredSummaries.h"
 
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/AppCore.h"
@@ -16,8 +18,16 @@ struct KeptString {
   host::UnicodeString text;  // null for a string that is missing
 };
 
+// The texts the open batch made, by their code units (each key views the
+// units of its own text, which never change), up to a bound.
+struct RecentTexts {
+  static constexpr size_t kMostTexts = 4096;
+  std::unordered_map<std::u16string_view, host::UnicodeString> texts;
+};
+
 thread_local int tBatchDepth = 0;
 thread_local std::vector<KeptString>* tKept = nullptr;
+thread_local RecentTexts* tRecent = nullptr;
 
 }  // namespace
 
@@ -28,14 +38,35 @@ DeferSummariesScope::~DeferSummariesScope() { --tDeferredDepth; }
 bool AreSummariesDeferred() { return tDeferredDepth > 0; }
 
 SummaryStringsBatch::SummaryStringsBatch() {
-  if (tBatchDepth++ == 0) tKept = new std::vector<KeptString>();
+  if (tBatchDepth++ == 0) {
+    tKept = new std::vector<KeptString>();
+    tRecent = new RecentTexts();
+  }
 }
 
 SummaryStringsBatch::~SummaryStringsBatch() {
   if (--tBatchDepth == 0) {
     delete tKept;
     tKept = nullptr;
+    delete tRecent;
+    tRecent = nullptr;
   }
+}
+
+host::UnicodeString SummaryResString(int32_t listId, int32_t index) {
+  if (tKept != nullptr) {
+    for (const KeptString& k : *tKept) {
+      if (k.listId == listId && k.index == index) return k.text;
+    }
+  }
+  // What AppendResString looks up: the application's string, null when it
+  // is missing or there is no application object.
+  host::UnicodeString found;
+  if (gApplicationCore != nullptr) {
+    if (const xCFStringHandler* s = gApplicationCore->GetResString(listId, index)) found = s->GetCFString();
+  }
+  if (tKept != nullptr) tKept->push_back(KeptString{listId, index, found});
+  return found;
 }
 
 void AppendSummaryResString(xCFStringHandler* text, int32_t listId, int32_t index) {
@@ -44,22 +75,20 @@ void AppendSummaryResString(xCFStringHandler* text, int32_t listId, int32_t inde
     text->AppendResString(listId, index);
     return;
   }
-  const KeptString* kept = nullptr;
-  for (const KeptString& k : *tKept) {
-    if (k.listId == listId && k.index == index) {
-      kept = &k;
-      break;
-    }
+  const host::UnicodeString kept = SummaryResString(listId, index);
+  if (kept) text->AppendCFString(kept);
+}
+
+host::UnicodeString SummaryTextOfUnits(const char16_t* units, size_t count) {
+  if (tRecent == nullptr) return host::UnicodeString::FromUTF16(units, count);
+  const std::u16string_view key = count > 0 ? std::u16string_view(units, count) : std::u16string_view();
+  const auto found = tRecent->texts.find(key);
+  if (found != tRecent->texts.end()) return found->second;
+  host::UnicodeString made = host::UnicodeString::FromUTF16(units, count);
+  if (tRecent->texts.size() < RecentTexts::kMostTexts) {
+    const std::u16string_view own =
+        made.Length() > 0 ? std::u16string_view(made.Units(), static_cast<size_t>(made.Length())) : std::u16string_view();
+    tRecent->texts.emplace(own, made);
   }
-  if (kept == nullptr) {
-    // What AppendResString looks up: the application's string, null when
-    // it is missing or there is no application object.
-    host::UnicodeString found;
-    if (gApplicationCore != nullptr) {
-      if (const xCFStringHandler* s = gApplicationCore->GetResString(listId, index)) found = s->GetCFString();
-    }
-    tKept->push_back(KeptString{listId, index, found});
-    kept = &tKept->back();
-  }
-  if (kept->text) text->AppendCFString(kept->text);
+  return made;
 }

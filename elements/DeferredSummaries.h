@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+#include "host/UnicodeString.h"
 
 class xCFStringHandler;
 
@@ -37,3 +40,13 @@ class SummaryStringsBatch {
 // text->AppendResString(listId, index), from the batch's strings when one is
 // open on this thread.
 void AppendSummaryResString(xCFStringHandler* text, int32_t listId, int32_t index);
+
+// The text AppendSummaryResString appends (null: nothing), from the batch's
+// strings when one is open on this thread.
+host::UnicodeString SummaryResString(int32_t listId, int32_t index);
+
+// The text of these code units. While a batch is open on this thread a text
+// equal to one it made before is that same text, shared (texts are never
+// changed in place): thousands of elements read in a row state the same few
+// values.
+host::UnicodeString SummaryTextOfUnits(const char16_t* units, size_t count);

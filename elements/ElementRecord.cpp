@@ -2,6 +2,7 @@
 #include "elements/ListRowsStamp.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "colour/PaintStyle.h"
@@ -25,11 +26,25 @@ void InitElementTransferRecord(ElementTransferRecord* record) {
   if (record == nullptr) return;
   // In place: the value fields from one default copy (the lists keep their
   // room), what the record owns released.
+  // The pen a record holds already is reused: the default pen copied into
+  // it (the copy keeps its paint objects when neither side holds a
+  // gradient) equals a new one field for field.
   static const ElementRecordFields kDefaults{};
+  static const xPaintStyleObject* const kDefaultPen = [] {
+    auto* pen = new xPaintStyleObject();
+    pen->itsThickness = 0.1;
+    return pen;
+  }();
   static_cast<ElementRecordFields&>(*record) = kDefaults;
+  std::unique_ptr<xPaintStyleObject> pen = std::move(record->itsPaintStyle);
   FreeElementTransferRecord(record);
-  record->itsPaintStyle = std::make_unique<xPaintStyleObject>();
-  record->itsPaintStyle->itsThickness = 0.1;
+  if (pen != nullptr && !pen->itsUnlockedCopies) {
+    pen->CopyFrom(kDefaultPen);
+  } else {
+    pen = std::make_unique<xPaintStyleObject>();
+    pen->itsThickness = 0.1;
+  }
+  record->itsPaintStyle = std::move(pen);
 }
 
 void FreeElementTransferRecord(ElementTransferRecord* record) {

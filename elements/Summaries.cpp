@@ -2,8 +2,11 @@
 // which order, with which units and separators.
 #include "elements/Summaries.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <iterator>
+#include <string>
 
 #include "elements/Base.h"
 #include "elements/Composition.h"
@@ -11,12 +14,22 @@
 #include "elements/Element.h"
 #include "foundation/Numbers.h"
 #include "foundation/StringHandler.h"
+#include "foundation/Toolbox.h"
+#include "host/UnicodeString.h"
 
 namespace {
 
 // Lengths are stated in points until the shell gives the application's
 // length unit.
 constexpr int32_t kSummaryLengthUnit = kLengthPoint;
+
+// The summary field emptied, made on first use: a summary is built in its
+// own field (what building a text and assigning it gives, without the copy).
+xCFStringHandler& ClearedSummary(xCFStringHandler** field) {
+  if (*field == nullptr) *field = new xCFStringHandler();
+  (*field)->Clear();
+  return **field;
+}
 
 // Appends the values of a tuple in order, leaving out its trailing zeros: a
 // value is written when it or any value after it is not 0.
@@ -26,12 +39,15 @@ struct CascadeValue {
   double value;
 };
 
-template <size_t N>
-void AppendCascade(xCFStringHandler* text, const CascadeValue (&values)[N]) {
+template <class Text>
+void FormatValue(Text& text, int32_t unitType, int32_t separatorMode, double value);
+
+template <class Text, size_t N>
+void AppendCascade(Text& text, const CascadeValue (&values)[N]) {
   size_t count = N;
   while (count > 0 && values[count - 1].value == 0) --count;
   for (size_t i = 0; i < count; ++i) {
-    FormatParameterValue(text, values[i].unitType, values[i].separatorMode, values[i].value);
+    FormatValue(text, values[i].unitType, values[i].separatorMode, values[i].value);
   }
 }
 
@@ -45,39 +61,120 @@ bool HasSecondStep(ElementTypeCode kind) {
          kind == kKindCurveSpade;
 }
 
-void AppendLengths(xCFStringHandler* text, std::initializer_list<double> values) {
-  for (double v : values) FormatParameterValue(text, kSummaryLength, kSummarySeparatorIfText, v);
+template <class Text>
+void AppendLengths(Text& text, std::initializer_list<double> values) {
+  for (double v : values) FormatValue(text, kSummaryLength, kSummarySeparatorIfText, v);
 }
 
-void AppendOffsetBase(xCFStringHandler* text, int32_t type, double value) {
-  FormatParameterValue(text, type == kOffsetPercentToOtherBase ? kSummaryPercent : kSummaryLength,
+template <class Text>
+void AppendOffsetBase(Text& text, int32_t type, double value) {
+  FormatValue(text, type == kOffsetPercentToOtherBase ? kSummaryPercent : kSummaryLength,
                        kSummarySeparatorIfText, value);
+}
+
+
+// The summaries' texts in two forms with the same steps: a string handler
+// (each step a new text, as its own appends do) and SummaryUnits, which
+// builds the text in one buffer of code units and stores it once (the
+// element summaries, rebuilt for thousands of elements when a layer is
+// read). Both give the same code units, and both leave a summary that got
+// nothing appended without a text (null, not empty).
+struct HandlerText {
+  xCFStringHandler* text;
+  bool IsEmpty() const { return text->IsEmpty(); }
+  void Res(int32_t listId, int32_t index) { AppendSummaryResString(text, listId, index); }
+  void Number(double value) { text->AppendNumber(-1, true, value); }
+  void Length(double value) { AppendSummaryLength(text, value); }
+};
+
+class SummaryUnits {
+ public:
+  bool IsEmpty() const { return Size() == 0; }
+  void Res(int32_t listId, int32_t index) {
+    const host::UnicodeString text = SummaryResString(listId, index);
+    if (text.IsNull()) return;
+    itsNull = false;
+    Append(text.Units(), static_cast<size_t>(text.Length()));
+  }
+  // What xCFStringHandler::AppendNumber(-1, true, value) appends.
+  void Number(double value) {
+    Str255 bytes;
+    FormatNumberPStr(bytes, -1, true, value);
+    itsNull = false;
+    char16_t units[256];
+    for (int32_t i = 1; i <= bytes[0]; ++i) {
+      if (bytes[i] >= 0x80) {
+        // Beyond ASCII: the bytes as the application's encoding reads them.
+        const host::UnicodeString text = host::UnicodeString::FromBytes(bytes + 1, bytes[0], host::kAppTextEncoding);
+        Append(text.Units(), static_cast<size_t>(text.Length()));
+        return;
+      }
+      units[i - 1] = static_cast<char16_t>(bytes[i]);
+    }
+    Append(units, bytes[0]);
+  }
+  // What AppendSummaryLength appends (xCFStringHandler::AppendMeasure with
+  // no unit word).
+  void Length(double value) {
+    if (kSummaryLengthUnit > 0) value = ConvertLength(kLengthPoint, kSummaryLengthUnit, value);
+    Number(value);
+  }
+  // The field (made on first use) holds the text.
+  void StoreIn(xCFStringHandler** field) const {
+    xCFStringHandler& text = ClearedSummary(field);
+    if (!itsNull) text.SetCFString(SummaryTextOfUnits(Data(), Size()));
+  }
+
+ private:
+  void Append(const char16_t* units, size_t count) {
+    if (units == nullptr || count == 0) return;
+    if (itsMore.empty() && itsInlineSize + count <= std::size(itsInline)) {
+      std::copy(units, units + count, itsInline + itsInlineSize);
+      itsInlineSize += count;
+      return;
+    }
+    if (itsMore.empty()) itsMore.assign(itsInline, itsInlineSize);
+    itsMore.append(units, count);
+  }
+  const char16_t* Data() const { return itsMore.empty() ? itsInline : itsMore.data(); }
+  size_t Size() const { return itsMore.empty() ? itsInlineSize : itsMore.size(); }
+
+  // The text in place while it is short (every usual summary), else in
+  // itsMore.
+  char16_t itsInline[120];
+  size_t itsInlineSize = 0;
+  std::u16string itsMore;
+  bool itsNull = true;
+};
+
+template <class Text>
+void FormatValue(Text& text, int32_t unitType, int32_t separatorMode, double value) {
+  if (separatorMode == kSummarySeparatorAlways || (separatorMode == kSummarySeparatorIfText && !text.IsEmpty()))
+    text.Res(kSummaryStringList, kSummarySeparatorItem);
+  switch (unitType) {
+    case kSummaryPlain:
+      text.Number(value);
+      break;
+    case kSummaryDegrees:
+      text.Number(value);
+      text.Res(kSummaryUnitList, kSummaryDegreeItem);
+      break;
+    case kSummaryPercent:
+      text.Number(value);
+      text.Res(kSummaryStringList, kSummaryPercentItem);
+      break;
+    default:
+      text.Length(value);
+      break;
+  }
 }
 
 }  // namespace
 
 void FormatParameterValue(xCFStringHandler* text, int32_t unitType, int32_t separatorMode, double value) {
   if (text == nullptr) return;
-  if (separatorMode == kSummarySeparatorAlways ||
-      (separatorMode == kSummarySeparatorIfText && !text->IsEmpty())) {
-    AppendSummaryResString(text, kSummaryStringList, kSummarySeparatorItem);
-  }
-  switch (unitType) {
-    case kSummaryPlain:
-      text->AppendNumber(-1, true, value);
-      break;
-    case kSummaryDegrees:
-      text->AppendNumber(-1, true, value);
-      AppendSummaryResString(text, kSummaryUnitList, kSummaryDegreeItem);
-      break;
-    case kSummaryPercent:
-      text->AppendNumber(-1, true, value);
-      AppendSummaryResString(text, kSummaryStringList, kSummaryPercentItem);
-      break;
-    default:
-      AppendSummaryLength(text, value);
-      break;
-  }
+  HandlerText handler{text};
+  FormatValue(handler, unitType, separatorMode, value);
 }
 
 void AppendSummaryLength(xCFStringHandler* text, double value) {
@@ -90,18 +187,6 @@ void AssignSummary(xCFStringHandler** field, const xCFStringHandler& text) {
   (*field)->Assign(&text);
 }
 
-namespace {
-
-// The summary field emptied, made on first use: a summary is built in its
-// own field (what building a text and assigning it gives, without the copy).
-xCFStringHandler& ClearedSummary(xCFStringHandler** field) {
-  if (*field == nullptr) *field = new xCFStringHandler();
-  (*field)->Clear();
-  return **field;
-}
-
-}  // namespace
-
 void XElement::UpdateSummaries() {
   if (AreSummariesDeferred()) return;
   UpdateShortSummary();
@@ -110,121 +195,127 @@ void XElement::UpdateSummaries() {
 }
 
 void XElement::UpdateShortSummary() {
-  xCFStringHandler& text = ClearedSummary(&ShortSummary);
+  SummaryUnits text;
   const ElementTypeCode kind = TypeC;
   if (IsWaveKind(kind) && kind != kKindCurveSup && kind != kKindCurveOffset) {
-    FormatParameterValue(&text, kSummaryPlain, kSummarySeparatorIfText, Freq);
-    if (PhasaGrad != 0) FormatParameterValue(&text, kSummaryDegrees, kSummarySeparatorIfText, PhasaGrad);
+    FormatValue(text, kSummaryPlain, kSummarySeparatorIfText, Freq);
+    if (PhasaGrad != 0) FormatValue(text, kSummaryDegrees, kSummarySeparatorIfText, PhasaGrad);
   } else if (kind == kKindCurveSup) {
-    FormatParameterValue(&text, kSummaryPercent, kSummarySeparatorIfText, Ratio);
+    FormatValue(text, kSummaryPercent, kSummarySeparatorIfText, Ratio);
   } else if (kind == kKindCurveOffset) {
-    FormatParameterValue(&text, kSummaryLength, kSummarySeparatorIfText, SdvY);
-    if (SdvX != 0) FormatParameterValue(&text, kSummaryLength, kSummarySeparatorIfText, SdvX);
+    FormatValue(text, kSummaryLength, kSummarySeparatorIfText, SdvY);
+    if (SdvX != 0) FormatValue(text, kSummaryLength, kSummarySeparatorIfText, SdvX);
   } else if (kind == kKindCutSquare || kind == kKindCutFrame3) {
-    FormatParameterValue(&text, kSummaryLength, kSummarySeparatorIfText, Width);
+    FormatValue(text, kSummaryLength, kSummarySeparatorIfText, Width);
     if (Width != Height && IsHeight == 1) {
-      AppendSummaryResString(&text, kSummaryStringList, kSummaryByItem);
-      AppendSummaryLength(&text, Height);
+      text.Res(kSummaryStringList, kSummaryByItem);
+      text.Length(Height);
     }
   } else if (kind == kKindCutLine || kind == kKindCutTriangle60 || kind == kKindCutTriangle90) {
-    FormatParameterValue(&text, kSummaryLength, kSummarySeparatorIfText, Width);
+    FormatValue(text, kSummaryLength, kSummarySeparatorIfText, Width);
   }
+  text.StoreIn(&ShortSummary);
 }
 
 void XElement::UpdateLongSummary() {
-  xCFStringHandler& text = ClearedSummary(&LongSummary);
+  SummaryUnits text;
   const ElementTypeCode kind = TypeC;
   if (IsWaveKind(kind) && kind != kKindCurvePolygon && kind != kKindCurveOffset) {
     if (itsAncestor2 != nullptr) {
-      if (HasSecondStep(kind)) FormatParameterValue(&text, kSummaryLength, kSummarySeparatorIfText, RastX);
+      if (HasSecondStep(kind)) FormatValue(text, kSummaryLength, kSummarySeparatorIfText, RastX);
       const bool second = IsOffsetBase2 != 0 && OffsetBase2 != 0;
       if (OffsetBase1 != 0 || second) {
-        AppendOffsetBase(&text, OffsetBase1Type, OffsetBase1);
-        if (second) AppendOffsetBase(&text, OffsetBase2Type, OffsetBase2);
+        AppendOffsetBase(text, OffsetBase1Type, OffsetBase1);
+        if (second) AppendOffsetBase(text, OffsetBase2Type, OffsetBase2);
       }
     } else {
-      FormatParameterValue(&text, kSummaryLength, kSummarySeparatorIfText, RastY);
-      if (HasSecondStep(kind)) FormatParameterValue(&text, kSummaryLength, kSummarySeparatorIfText, RastX);
-      AppendCascade(&text, {CascadeValue{kSummaryLength, kSummarySeparatorIfText, SdvY},
+      FormatValue(text, kSummaryLength, kSummarySeparatorIfText, RastY);
+      if (HasSecondStep(kind)) FormatValue(text, kSummaryLength, kSummarySeparatorIfText, RastX);
+      AppendCascade(text, {CascadeValue{kSummaryLength, kSummarySeparatorIfText, SdvY},
                             CascadeValue{kSummaryLength, kSummarySeparatorIfText, SdvX},
                             CascadeValue{kSummaryDegrees, kSummarySeparatorAlways, PovorotGrad}});
     }
   } else if (kind == kKindCurvePolygon) {
-    AppendCascade(&text, {CascadeValue{kSummaryLength, kSummarySeparatorIfText, SdvY},
+    AppendCascade(text, {CascadeValue{kSummaryLength, kSummarySeparatorIfText, SdvY},
                           CascadeValue{kSummaryLength, kSummarySeparatorIfText, SdvX}});
   } else if (kind == kKindBaseLine) {
     if (LineDefinedAs == kLineByEndPoints) {
-      AppendLengths(&text, {StartX, StartY, EndX, EndY});
+      AppendLengths(text, {StartX, StartY, EndX, EndY});
     } else {
-      FormatParameterValue(&text, kSummaryDegrees, kSummarySeparatorAlways, RotationGrad);
-      if (LineDefinedAs == kLineAboutCentre) AppendLengths(&text, {CenterX, CenterY});
-      if (LineDefinedAs == kLineFromEnd) AppendLengths(&text, {EndX, EndY});
-      if (LineDefinedAs == kLineFromStart) AppendLengths(&text, {StartX, StartY});
+      FormatValue(text, kSummaryDegrees, kSummarySeparatorAlways, RotationGrad);
+      if (LineDefinedAs == kLineAboutCentre) AppendLengths(text, {CenterX, CenterY});
+      if (LineDefinedAs == kLineFromEnd) AppendLengths(text, {EndX, EndY});
+      if (LineDefinedAs == kLineFromStart) AppendLengths(text, {StartX, StartY});
     }
   } else if (kind == kKindBaseCircle || kind == kKindBaseSpiral || kind == kKindBaseSquare) {
-    FormatParameterValue(&text, kSummaryDegrees, kSummarySeparatorAlways, RotationGrad);
-    AppendLengths(&text, {CenterX, CenterY});
+    FormatValue(text, kSummaryDegrees, kSummarySeparatorAlways, RotationGrad);
+    AppendLengths(text, {CenterX, CenterY});
     if (StartArc != 0 || DeltaArc != 360) {
-      FormatParameterValue(&text, kSummaryDegrees, kSummarySeparatorIfText, StartArc);
-      FormatParameterValue(&text, kSummaryDegrees, kSummarySeparatorIfText, DeltaArc);
+      FormatValue(text, kSummaryDegrees, kSummarySeparatorIfText, StartArc);
+      FormatValue(text, kSummaryDegrees, kSummarySeparatorIfText, DeltaArc);
     }
   } else if (kind == kKindBaseSpline) {
-    AppendLengths(&text, {StartX, StartY, EndX, EndY});
+    AppendLengths(text, {StartX, StartY, EndX, EndY});
   } else if (kind == kKindImage || kind == kKindGroupImage || kind == kKindImageMerge || kind == kKindText ||
              kind == kKindTextOnCurve || kind == kKindLinesSet || kind == kKindRefractionFont ||
              kind == kKindScreenObject) {
-    FormatParameterValue(&text, kSummaryDegrees, kSummarySeparatorAlways, RotationGrad);
-    AppendLengths(&text, {CenterX, CenterY});
+    FormatValue(text, kSummaryDegrees, kSummarySeparatorAlways, RotationGrad);
+    AppendLengths(text, {CenterX, CenterY});
   }
+  text.StoreIn(&LongSummary);
 }
 
 void XElement::UpdateExtraSummaries() {
-  xCFStringHandler& scale = ClearedSummary(&ExtraSummaryA);
-  FormatParameterValue(&scale, kSummaryPlain, kSummarySeparatorIfText, RealRastX);
-  if (RealRastY != RealRastX) FormatParameterValue(&scale, kSummaryPlain, kSummarySeparatorIfText, RealRastY);
+  SummaryUnits scale;
+  FormatValue(scale, kSummaryPlain, kSummarySeparatorIfText, RealRastX);
+  if (RealRastY != RealRastX) FormatValue(scale, kSummaryPlain, kSummarySeparatorIfText, RealRastY);
   // One percent sign for both numbers.
-  AppendSummaryResString(&scale, kSummaryStringList, kSummaryPercentItem);
-  if (RealPovorotGrad != 0) FormatParameterValue(&scale, kSummaryDegrees, kSummarySeparatorIfText, RealPovorotGrad);
+  scale.Res(kSummaryStringList, kSummaryPercentItem);
+  if (RealPovorotGrad != 0) FormatValue(scale, kSummaryDegrees, kSummarySeparatorIfText, RealPovorotGrad);
 
-  xCFStringHandler& shift = ClearedSummary(&ExtraSummaryB);
-  AppendCascade(&shift, {CascadeValue{kSummaryLength, kSummarySeparatorIfText, RealSdvX},
+  scale.StoreIn(&ExtraSummaryA);
+
+  SummaryUnits shift;
+  AppendCascade(shift, {CascadeValue{kSummaryLength, kSummarySeparatorIfText, RealSdvX},
                          CascadeValue{kSummaryLength, kSummarySeparatorIfText, RealSdvY},
                          CascadeValue{kSummaryDegrees, kSummarySeparatorIfText, RealSkewX},
                          CascadeValue{kSummaryDegrees, kSummarySeparatorIfText, RealSkewY}});
+  shift.StoreIn(&ExtraSummaryB);
 }
 
 void XBase::UpdateShortSummary() {
-  xCFStringHandler& text = ClearedSummary(&ShortSummary);
+  SummaryUnits text;
   switch (TypeC) {
     case kKindBaseLine:
-      FormatParameterValue(&text, kSummaryLength, kSummarySeparatorIfText,
+      FormatValue(text, kSummaryLength, kSummarySeparatorIfText,
                            LineDefinedAs == 3 ? std::hypot(EndX - StartX, EndY - StartY) : Width);
       break;
     case kKindBaseCircle:
     case kKindBaseSquare:
-      FormatParameterValue(&text, kSummaryLength, kSummarySeparatorIfText, Width);
+      FormatValue(text, kSummaryLength, kSummarySeparatorIfText, Width);
       if (IsHeight == 1 && Height != Width) {
-        AppendSummaryResString(&text, kSummaryStringList, kSummaryByItem);
-        FormatParameterValue(&text, kSummaryLength, kSummarySeparatorNever, Height);
+        text.Res(kSummaryStringList, kSummaryByItem);
+        FormatValue(text, kSummaryLength, kSummarySeparatorNever, Height);
       }
       break;
     case kKindBaseSpiral:
-      FormatParameterValue(&text, kSummaryPlain, kSummarySeparatorIfText, Freq);
+      FormatValue(text, kSummaryPlain, kSummarySeparatorIfText, Freq);
       for (double v : {RBegin, REnd, RPower}) {
-        if (v != 0) FormatParameterValue(&text, kSummaryLength, kSummarySeparatorIfText, v);
+        if (v != 0) FormatValue(text, kSummaryLength, kSummarySeparatorIfText, v);
       }
       break;
     case kKindBaseSpline:
-      FormatParameterValue(&text, kSummaryLength, kSummarySeparatorIfText, std::hypot(EndX - StartX, EndY - StartY));
+      FormatValue(text, kSummaryLength, kSummarySeparatorIfText, std::hypot(EndX - StartX, EndY - StartY));
       break;
     case kKindBasePath: {
       int32_t points = GetBasePointCount();
       if (points > 0 && IsBasePathClosed()) --points;
-      FormatParameterValue(&text, kSummaryPlain, kSummarySeparatorIfText, points);
+      FormatValue(text, kSummaryPlain, kSummarySeparatorIfText, points);
       break;
     }
     default:
       XElement::UpdateShortSummary();
       return;
   }
+  text.StoreIn(&ShortSummary);
 }

@@ -350,6 +350,57 @@ TEST(ElementRecords, ARecordMadeOverStaleBytesWritesItsTwoLines) {
   record->~ElementTransferRecord();
 }
 
+// A record used again for the next element read keeps its pen's objects,
+// but what it holds after initialising is a new record's pen, field by
+// field: a thickness of 0.1 and black stroke and fill, no gradient, no
+// names, whatever the last element's pen was.
+TEST(ElementRecords, AReusedRecordsPenIsANewRecordsPen) {
+  for (bool gradientStroke : {false, true}) {
+    ElementTransferRecord record = Fresh();
+    xPaintStyleObject& used = *record.itsPaintStyle;
+    used.itsFlatness = 2, used.itsFlag = 5, used.itsLineJoin = 2, used.itsLineCap = 1, used.itsMiterLimit = 7;
+    used.itsOverprintStroke = 0, used.itsOverprintFill = 0, used.itsFillRule = 0;
+    used.itsPaintType = kPaintFillAndStroke, used.itsThickness = 3;
+    xColorObj spot;
+    spot.SetStandardColor(kPresetCMYKBlack);
+    spot.itsIsSpot = 1, spot.itsTint = 0.4, spot.itsComponents[0] = 0.25;
+    spot.SetSpotNameC("Spot 1");
+    spot.SetSwatchNameC("Swatch 1");
+    used.itsFillPaint->SetColor(&spot);
+    if (gradientStroke) {
+      xGradientObj gradient;
+      used.itsStrokePaint->SetGradient(&gradient);
+    } else {
+      used.itsStrokePaint->SetColor(&spot);
+    }
+    record.Width = 4;
+    InitElementTransferRecord(&record);
+    SCOPED_TRACE(gradientStroke);
+    EXPECT_EQ(Written(record), "\r%Element\r%ElementEnd\r");
+    const xPaintStyleObject& pen = *record.itsPaintStyle;
+    xPaintStyleObject fresh;  // the plain definition
+    fresh.itsThickness = 0.1;
+    EXPECT_EQ(pen.itsFlatness, fresh.itsFlatness);
+    EXPECT_EQ(pen.itsFlag, fresh.itsFlag);
+    EXPECT_EQ(pen.itsLineJoin, fresh.itsLineJoin);
+    EXPECT_EQ(pen.itsLineCap, fresh.itsLineCap);
+    EXPECT_EQ(pen.itsMiterLimit, fresh.itsMiterLimit);
+    EXPECT_EQ(pen.itsOverprintStroke, fresh.itsOverprintStroke);
+    EXPECT_EQ(pen.itsOverprintFill, fresh.itsOverprintFill);
+    EXPECT_EQ(pen.itsFillRule, fresh.itsFillRule);
+    EXPECT_EQ(pen.itsPaintType, fresh.itsPaintType);
+    EXPECT_EQ(pen.itsThickness, 0.1);
+    for (const xGradient_or_xColor* paint : {pen.itsStrokePaint, pen.itsFillPaint}) {
+      ASSERT_NE(paint, nullptr);
+      EXPECT_EQ(paint->itsGradient, nullptr);
+      ASSERT_NE(paint->itsColor, nullptr);
+      EXPECT_TRUE(paint->itsColor->IsEqual(fresh.itsStrokePaint->itsColor, true));
+      EXPECT_EQ(paint->itsColor->itsSpotName, nullptr);
+      EXPECT_EQ(paint->itsColor->itsSwatchName, nullptr);
+    }
+  }
+}
+
 TEST(ElementRecords, ALinkStillNamingAnElementIsNotWritten) {
   ElementTransferRecord record = Fresh();
   XElement* element = reinterpret_cast<XElement*>(&record);  // never used but as a name

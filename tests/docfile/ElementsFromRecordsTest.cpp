@@ -64,6 +64,7 @@ bool SameSegments(const std::vector<PathSegment>& a, const std::vector<PathSegme
 void SetCommon(XElement* e, int i) {
   e->RotationGrad = 5 + i;
   e->RealPovorotGrad = 2 * i;
+  e->RealSdvY = i % 3;
   e->itsPaintStyle->itsThickness = 0.25 + i / 64.0;
   SyncAngleCompanions(e);
 }
@@ -165,6 +166,13 @@ TEST(ElementsFromRecords, ALayerOfEveryKindWithSetkasComesBackAndRecalculatesThe
   member->Freq = 9;
   member->UnlinkFromDrawingChain(nullptr);
   member->InsertBeforeElement(group, nullptr, true);
+  // A base with a free path of four points (its short summary counts them).
+  auto* path = new XBase();
+  path->AttachToAncestor(layer, nullptr);
+  path->SetType(kKindBasePath);
+  const double points[][2] = {{-40, -30}, {35, -25}, {30, 45}, {-20, 25}};
+  for (const auto& p : points) path->AppendBasePoint(p);
+  SetCommon(path, i++);
   // The two text kinds: straight text on the layer, and text along the circle.
   auto* text = new XTextObject();
   text->AttachToAncestor(layer, nullptr);
@@ -225,6 +233,18 @@ TEST(ElementsFromRecords, ALayerOfEveryKindWithSetkasComesBackAndRecalculatesThe
     EXPECT_EQ(fresh[n]->itsAncestor2, counterpart(order[n]->itsAncestor2));
     EXPECT_EQ(fresh[n]->itsNextDrawn, counterpart(order[n]->itsNextDrawn));
     EXPECT_EQ(fresh[n]->itsGroupParent, counterpart(order[n]->itsGroupParent));
+    // The summaries made while the layer was built (some as each element
+    // was added, some once its links were resolved) are those the element
+    // makes afresh now.
+    auto summaries = [](const XElement* e) {
+      std::vector<std::string> out;
+      for (const xCFStringHandler* h : {e->ShortSummary, e->LongSummary, e->ExtraSummaryA, e->ExtraSummaryB})
+        out.push_back(h == nullptr ? "(none)" : h->GetCFString().IsNull() ? "(null)" : h->GetCFString().ToUTF8());
+      return out;
+    };
+    const std::vector<std::string> built = summaries(fresh[n]);
+    fresh[n]->UpdateSummaries();
+    EXPECT_EQ(built, summaries(fresh[n]));
   }
 
   // Both layers recalculate, setka series included, to the same segments.
@@ -237,6 +257,9 @@ TEST(ElementsFromRecords, ALayerOfEveryKindWithSetkasComesBackAndRecalculatesThe
   size_t compared = 0;
   for (size_t n = 1; n < order.size(); ++n) {
     SCOPED_TRACE(n);
+    // (The free path's points keep ten decimals in the text: its segments
+    // come back within about 1e-9, compared in the document round trip.)
+    if (order[n] == path) continue;
     const std::vector<PathSegment> a = Segments(order[n]);
     EXPECT_TRUE(SameSegments(a, Segments(fresh[n])));
     if (!a.empty()) ++compared;

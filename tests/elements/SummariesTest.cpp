@@ -2,10 +2,14 @@
 // with their units, separators and the trailing-zero cascades.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "elements/Base.h"
 #include "elements/CurveElement.h"
+#include "elements/DeferredSummaries.h"
 #include "elements/Element.h"
 #include "elements/Summaries.h"
 #include "foundation/AppCore.h"
@@ -221,6 +225,110 @@ TEST_F(Summaries, BaseKindsStateTheirOwnMainValue) {
   path.SetKindCode(kKindBasePath);
   path.UpdateShortSummary();
   EXPECT_EQ(Text(path.ShortSummary), "0");  // no path yet
+}
+
+// A summary with nothing to state holds no text at all (not an empty one),
+// as a field cleared and never appended to; one with a value holds it.
+TEST_F(Summaries, ASummaryWithNothingToStateHoldsNoText) {
+  XElement group;
+  group.TypeC = 1000;
+  group.UpdateShortSummary();
+  group.UpdateLongSummary();
+  ASSERT_NE(group.ShortSummary, nullptr);
+  ASSERT_NE(group.LongSummary, nullptr);
+  EXPECT_TRUE(group.ShortSummary->GetCFString().IsNull());
+  EXPECT_TRUE(group.LongSummary->GetCFString().IsNull());
+  group.UpdateExtraSummaries();
+  EXPECT_TRUE(group.ExtraSummaryB->GetCFString().IsNull());  // no shift, no skew
+  EXPECT_FALSE(group.ExtraSummaryA->GetCFString().IsNull());
+}
+
+// Awkward values and a text longer than any usual summary, in the four
+// summaries, with and without the strings kept for a batch: the texts are
+// those FormatParameterValue's steps give value by value on a string.
+TEST_F(Summaries, SummariesAreTheValueByValueTextsForAwkwardValues) {
+  const double values[] = {-0.0, 1e-11, -123456789.123456789, 1e30, 0.1 + 0.2, -7.5, 2.0 / 3.0};
+  for (bool batch : {false, true}) {
+    for (double v : values) {
+      XBase line;
+      line.SetKindCode(kKindBaseLine);
+      line.LineDefinedAs = kLineByEndPoints;
+      line.StartX = v, line.StartY = -v, line.EndX = v * 3, line.EndY = 1e30;
+      line.Width = v;
+      line.RealRastX = v, line.RealRastY = 100, line.RealPovorotGrad = v;
+      line.RealSdvX = 0, line.RealSdvY = v, line.RealSkewX = 0, line.RealSkewY = 0;
+      {
+        std::unique_ptr<SummaryStringsBatch> kept;
+        if (batch) kept = std::make_unique<SummaryStringsBatch>();
+        line.UpdateSummaries();
+      }
+      xCFStringHandler shortText, longText, scale, shift;
+      // (A line by its end points states its length.)
+      FormatParameterValue(&shortText, kSummaryLength, kSummarySeparatorIfText, std::hypot(v * 3 - v, 1e30 + v));
+      for (double p : {v, -v, v * 3, 1e30}) FormatParameterValue(&longText, kSummaryLength, kSummarySeparatorIfText, p);
+      FormatParameterValue(&scale, kSummaryPlain, kSummarySeparatorIfText, v);
+      if (v != 100) FormatParameterValue(&scale, kSummaryPlain, kSummarySeparatorIfText, 100);
+      scale.AppendResString(kSummaryStringList, kSummaryPercentItem);
+      if (v != 0) FormatParameterValue(&scale, kSummaryDegrees, kSummarySeparatorIfText, v);
+      if (v != 0) {
+        FormatParameterValue(&shift, kSummaryLength, kSummarySeparatorIfText, 0);
+        FormatParameterValue(&shift, kSummaryLength, kSummarySeparatorIfText, v);
+      }
+      SCOPED_TRACE(v);
+      EXPECT_TRUE(line.ShortSummary->GetCFString().Equals(shortText.GetCFString()));
+      EXPECT_TRUE(line.LongSummary->GetCFString().Equals(longText.GetCFString()));
+      EXPECT_TRUE(line.ExtraSummaryA->GetCFString().Equals(scale.GetCFString()));
+      EXPECT_TRUE(line.ExtraSummaryB->GetCFString().Equals(shift.GetCFString()));
+    }
+  }
+  // A long text by hand: four lengths of 2^100 (exact in a double, 31
+  // digits), the separator between them.
+  XBase line;
+  line.SetKindCode(kKindBaseLine);
+  line.LineDefinedAs = kLineByEndPoints;
+  line.StartX = line.StartY = line.EndX = line.EndY = std::ldexp(1.0, 100);
+  line.UpdateLongSummary();
+  const std::string big = "1267650600228229401496703205376";
+  EXPECT_EQ(Text(line.LongSummary), big + Sep() + big + Sep() + big + Sep() + big);
+}
+
+// Many elements summarised in one batch (as a layer read from a file):
+// texts that repeat, that begin another text, or that differ in one code
+// unit each come out as stated, whatever was made before them.
+TEST_F(Summaries, ElementsSummarisedInOneBatchEachGetTheirOwnTexts) {
+  struct Case {
+    double freq, phase, rastY;
+    std::string shortText, longText;
+  };
+  const std::string s = Sep(), d = Deg();
+  const Case cases[] = {
+      {12, 0, 5, "12", "5"},        {12, 30, 5, "12" + s + "30" + d, "5"}, {12, 0, 5, "12", "5"},
+      {13, 0, 15, "13", "15"},      {1, 0, 1.5, "1", "1.5"},               {12, 30, 5, "12" + s + "30" + d, "5"},
+      {12, 31, 55, "12" + s + "31" + d, "55"}, {0.5, 0, 5, "0.5", "5"},
+  };
+  std::vector<std::unique_ptr<XCurve>> curves;
+  {
+    SummaryStringsBatch batch;
+    for (int round = 0; round < 3; ++round) {
+      for (const Case& c : cases) {
+        auto curve = std::make_unique<XCurve>();
+        curve->SetType(kKindCurveSin);
+        curve->Freq = c.freq;
+        curve->PhasaGrad = c.phase;
+        curve->RastY = c.rastY;
+        curve->UpdateSummaries();
+        curves.push_back(std::move(curve));
+      }
+    }
+  }
+  for (size_t i = 0; i < curves.size(); ++i) {
+    const Case& c = cases[i % std::size(cases)];
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Text(curves[i]->ShortSummary), c.shortText);
+    EXPECT_EQ(Text(curves[i]->LongSummary), c.longText);
+    EXPECT_EQ(Text(curves[i]->ExtraSummaryA), "100" + Pct());
+    EXPECT_TRUE(curves[i]->ExtraSummaryB->GetCFString().IsNull());
+  }
 }
 
 }  // namespace
