@@ -13,29 +13,17 @@
 #include "elements/BasePathServices.h"
 #include "elements/ElementAngles.h"
 #include "tests/canvas/CanvasTestSupport.h"
+#include "tests/canvas/HandleTestSupport.h"
 
 using namespace canvas_test;
 
 namespace {
 
-class KeyInspector : public DocInspectorSide {
+// The inspector of one element, with a transform centre it kept.
+class KeyInspector : public handle_test::OneElementInspector {
  public:
-  XElement* shown = nullptr;
-  int32_t current = -1;
+  KeyInspector() { current = -1; }
   double centre[2] = {0, 0};
-  XElement* GetInspectedElement() override { return shown; }
-  XElement* GetWorkingElement(int32_t which) override { return which == 0 ? shown : nullptr; }
-  int32_t InspectElement(XElement* e, int32_t) override {
-    shown = e;
-    return 1;
-  }
-  void EndInspection() override { shown = nullptr; }
-  void RefreshInspector() override {}
-  void UpdateTabControls() override {}
-  void SelectWindow() override {}
-  CBureaucrat* GetSupervisor() override { return nullptr; }
-  void SetSupervisor(CBureaucrat*) override {}
-  int32_t GetCurrentPathPoint() override { return current; }
   bool GetSavedFrame(double out[2]) override {
     out[0] = centre[0];
     out[1] = centre[1];
