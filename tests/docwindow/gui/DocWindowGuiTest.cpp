@@ -1204,9 +1204,17 @@ TEST_F(DocWindowGui, ThePlacardButtonSitsInTheCellsCornerWithItsCommand) {
     EXPECT_FALSE(placard->IsVisible());
     const Box scroll = FrameOf(p.cellsScroll);
     EXPECT_EQ(FrameOf(placard), (Box{scroll.left, scroll.top + scroll.height - 15, 15, 15})) << layersShown;
+    // Its help says what a click on it does: hide the list while it shows,
+    // show it while it is hidden.
+    xCFStringHandler hides, shows;
+    hides.SetCFString("Hides the layers list, giving its room to the element cells.");
+    shows.SetCFString("Shows the layers list beside the element cells.");
+    ASSERT_NE(placard->GetHelpText(), nullptr);
+    EXPECT_TRUE(placard->GetHelpText()->IsEqualTo(layersShown != 0 ? &hides : &shows)) << layersShown;
     // The list shown or hidden by the command leaves it where it is.
     Send(document, 4203);
     EXPECT_EQ(document->itsDocInfo.LayersShown, 1 - layersShown);
+    EXPECT_TRUE(placard->GetHelpText()->IsEqualTo(layersShown != 0 ? &shows : &hides)) << layersShown;
     const Box moved = FrameOf(p.cellsScroll);
     EXPECT_EQ(FrameOf(placard), (Box{moved.left, moved.top + moved.height - 15, 15, 15})) << layersShown;
   }
