@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -121,6 +122,49 @@ TEST(ProgramStartUpTest, InstallsTheDocumentFileAndClipboardServices) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   PrepareChildEnvironment();
   EXPECT_EXIT(std::exit(RunProgramCheckingServices()), ::testing::ExitedWithCode(0), "");
+}
+
+// A document's background job still running when the loop ends: the program
+// waits for it before it returns (the job draws through services that go
+// with the process). The job is an export that takes half a second; the
+// program's loop ends as soon as it starts.
+std::atomic<int> gSlowExportEnded{0};
+
+int32_t SlowExport(XDoc*, CFileSystemObject*, int32_t, int32_t) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  gSlowExportEnded.store(1);
+  return 0;
+}
+
+int RunProgramQuittingDuringAJob() {
+  static XDoc* document = nullptr;
+  ProgramHooks hooks;
+  hooks.newDocumentAtStart = false;
+  hooks.beforeRun = [] {
+    DocumentFileServices files;
+    files.ExportToFile = &SlowExport;
+    InstallDocumentFileServices(files);
+    // The loop ends with the document still open, as a script ending the
+    // program's loop leaves it (quitting closes documents, which wait).
+    document = new XDoc();
+    document->StartExportJob(nullptr, 0);
+    auto* stop = new XEventTimer(false);
+    stop->SetCallback(nullptr, [](void*, int32_t, XEventTimer*) { host::StopMainLoop(); }, 0);
+    stop->Install(0, 0.05, -1);
+    gApplication->GetEventTimers()->Append(stop);
+  };
+  char name[] = "spirelle";
+  char* argv[] = {name, nullptr};
+  const int status = ProgramMain(1, argv, &hooks);
+  if (status != 0) return status;
+  if (gSlowExportEnded.load() != 1) return 20;
+  return document->IsExportJobBusy() ? 21 : 0;
+}
+
+TEST(ProgramStartUpTest, ABackgroundJobEndsBeforeTheProgramReturns) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  PrepareChildEnvironment();
+  EXPECT_EXIT(std::exit(RunProgramQuittingDuringAJob()), ::testing::ExitedWithCode(0), "");
 }
 
 // True once the process catches SIGTERM (its handler is installed).
