@@ -5,6 +5,7 @@
 // Header only: the test support library does not link the host layer.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "host/PngImage.h"
 #include "host/Platform.h"
@@ -37,14 +39,52 @@ inline int RequestedScale() {
   return s != nullptr && std::atoi(s) > 1 ? std::atoi(s) : 1;
 }
 
-// Pumps the main loop until the condition holds; false after 10 seconds.
-inline bool PumpUntil(host::Platform& platform, const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+// Pumps the main loop until the condition holds; false after the deadline
+// (10 seconds unless given).
+inline bool PumpUntil(host::Platform& platform, const std::function<bool()>& condition, double seconds = 10) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(int64_t(seconds * 1000));
   while (!condition()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     if (!platform.DispatchPending()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return true;
+}
+
+// Starts the command (looked up on the path) in a process of its own; -1
+// when it could not start.
+inline pid_t SpawnCommand(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  return pid;
+}
+
+// Runs the command while the loop keeps handling its events, until the
+// command has ended and the condition holds; a command still running at the
+// deadline is ended.
+inline bool RunCommandWhilePumping(host::Platform& platform, const std::vector<std::string>& args,
+                                   const std::function<bool()>& condition, double seconds = 20) {
+  const pid_t pid = SpawnCommand(args);
+  if (pid < 0) return false;
+  bool ended = false;
+  const bool ok = PumpUntil(
+      platform,
+      [&] {
+        if (!ended) {
+          int status = 0;
+          ended = waitpid(pid, &status, WNOHANG) == pid;
+        }
+        return ended && condition();
+      },
+      seconds);
+  if (!ended) {
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }
+  return ok;
 }
 
 // Captures the X window into the PNG file with ImageMagick's import.

@@ -40,7 +40,6 @@
 #include "tests/support/GuiWindow.h"
 #include "widgets/FloatingHelper.h"
 
-extern char** environ;
 
 namespace {
 
@@ -56,45 +55,16 @@ bool Check(bool ok, const std::string& what) {
 // Pumps the program's loop until the condition holds; false after the
 // deadline.
 bool Until(const std::function<bool()>& condition, double seconds = 20) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(int64_t(seconds * 1000));
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    if (!host::GetPlatform()->DispatchPending()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
+  return testsupport::PumpUntil(*host::GetPlatform(), condition, seconds);
 }
 
-pid_t Spawn(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  return pid;
-}
+pid_t Spawn(const std::vector<std::string>& args) { return testsupport::SpawnCommand(args); }
 
 // Runs the command while the program handles its events, until the command
 // has ended and the condition holds.
 bool RunWhilePumping(const std::vector<std::string>& args, const std::function<bool()>& condition,
                      double seconds = 20) {
-  const pid_t pid = Spawn(args);
-  if (pid < 0) return false;
-  bool ended = false;
-  const bool ok = Until(
-      [&] {
-        if (!ended) {
-          int status = 0;
-          ended = waitpid(pid, &status, WNOHANG) == pid;
-        }
-        return ended && condition();
-      },
-      seconds);
-  if (!ended) {
-    kill(pid, SIGTERM);
-    int status = 0;
-    waitpid(pid, &status, 0);
-  }
-  return ok;
+  return testsupport::RunCommandWhilePumping(*host::GetPlatform(), args, condition, seconds);
 }
 
 // The lines a command writes.
