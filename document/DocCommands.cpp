@@ -276,12 +276,21 @@ bool XDoc::DoCommand(CommandNumber command, void* argument) {
     case kDocCmdStoreMixerGradient:
       StoreMixerPaintAsSwatch(kGradientMixer);
       return true;
+    // The swatch list's views (choosing the shown one collapses the pane),
+    // the swatch nearest to the colour mixer's colour, and the pane's
+    // collapsed state from its height. The check marks follow in the
+    // mix-in.
     case kDocCmdSwatchGridView:
+      SetGridView();
+      return true;
     case kDocCmdSwatchListView:
+      SetListView();
+      return true;
     case kDocCmdClosestToMixer:
+      SelectClosestToMixerColor();
+      return true;
     case kDocCmdSwatchPaneHeight:
-      // The swatch list's grid and list views, the search by the mixer's
-      // colour and the pane height come with the swatch presentation.
+      UpdateForPaneHeight();
       return true;
     case kDocCmdCommitSwatchRename:
       CommitSwatchRename();

@@ -533,6 +533,8 @@ void XDoc::UpdateSwatchActionMenu() {
   for (int32_t c : {kDocCmdAddUsedPaints, kDocCmdAddUsedSpots, kDocCmdAddUsedGradients})
     menu->EnableMenuCommand(c, exported && layerUnlocked);
   menu->EnableMenuCommand(kDocCmdNewSwatch, layerUnlocked);
+  // 614 while there are swatches and the colour mixer exists.
+  UpdateClosestSwatchButton();
   xGradient_or_xColor* w = itsSelectedSwatch;
   if (w == nullptr) {
     for (int32_t c = kDocCmdCopySwatch; c <= kDocCmdSwatchToProcess; ++c) menu->EnableMenuCommand(c, false);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "canvas/Canvas.h"
+#include "colour/Paint.h"
 #include "docwindow/DocIconPane.h"
 #include "docwindow/DocSizeDPane.h"
 #include "canvas/GraphicsWindowDirector.h"
@@ -22,8 +23,11 @@
 #include "framework/Application.h"
 #include "framework/Decorator.h"
 #include "framework/EventTimer.h"
+#include "foundation/DataFile.h"
 #include "foundation/FileSystemObject.h"
+#include "output/PaletteImport.h"
 #include "framework/Director.h"
+#include "framework/DocumentBridge.h"
 #include "framework/Window.h"
 #include "widgets/Button.h"
 #include "widgets/DecorativePanes.h"
@@ -53,6 +57,17 @@ enum : int32_t {
 // window has no close box, 30).
 constexpr int32_t kDocWindowStyle = 31;
 constexpr int32_t kCanvasWindowStyle = 30;
+
+// The native document's file type: list 2006 item 14.
+constexpr int32_t kDocumentTypeNames = 2006;
+constexpr int32_t kNativeFileTypeName = 14;
+
+// The canvas window's title: the document's, a word separator (list 3002
+// item 5) and list 2022 item 1.
+constexpr int32_t kWordSeparatorList = 3002;
+constexpr int32_t kWordSeparator = 5;
+constexpr int32_t kCanvasWindowTitleList = 2022;
+constexpr int32_t kCanvasWindowTitle = 1;
 
 // The rulers' corner mode and scroll units of the canvas.
 constexpr int32_t kCanvasScrollUnit = 30;
@@ -191,9 +206,10 @@ void BuildLeftColumn(XDoc* doc, DocWindowPaneSet& p, int32_t w, int32_t h) {
   p.cellsSizer = MakeSizer(true, p.leftColumn, doc, kSizerThickness, h - B, Lw, B, kSizeFollowsLeft, kSizeStretches,
                            kCmdCellsSizer);
   doc->itsPanes.cellsSizer = p.cellsSizer;
-  // Its mark at the height of the swatch sizer.
-  p.cellsSizerMark = Sensitive(new XPane(p.cellsSizer, doc, 1, kSizerThickness, kSizerThickness / 2, Ls, kSizeFollowsLeft,
-                      kSizeFollowsTop));
+  // Its mark at the height of the swatch sizer: a grey line 7 high that
+  // the swatch area keeps at its sizer.
+  p.cellsSizerMark = Sensitive(GreyLine(true, p.cellsSizer, doc, 1, kSizerThickness, kSizerThickness / 2, Ls,
+                                        kSizeFollowsLeft, kSizeFollowsTop));
   p.cellsArea = Sensitive(new XPane(p.leftColumn, doc, Ew, h - B, Lw + kSizerThickness, B, kSizeStretches,
                                     kSizeStretches));
   p.cellsToolbar = Sensitive(new XGradientPane(p.cellsArea, doc, Ew, B, 0, 0, kSizeStretches, kSizeFollowsTop));
@@ -425,7 +441,40 @@ void PlaceWindows(XDoc* doc, DocWindowPaneSet& p, int32_t w) {
   ApplySizerLimits(p);
 }
 
-void BuildPanes(XDoc* doc, DocWindowPaneSet& p, const DocWindowOptions& options, CDataFile* reader) {
+// A new document's swatches: a copy of the paint list when there is one
+// (the palette file is then never opened), else what the palette file
+// holds. A file that is not there is passed over without a word, and what
+// the reading answers is not looked at: a palette it cannot read leaves the
+// list as it was.
+void TakeNewDocumentSwatches(XDoc* doc, CFileSystemObject* palette, const CPtrArray<xGradient_or_xColor>* paints) {
+  if (paints != nullptr) {
+    CopyPaintList(doc->itsSwatches, paints);
+  } else if (palette != nullptr && palette->Exists()) {
+    CDataFile file(palette);
+    (void)ReadSwatchesFromFile(&file, doc->itsSwatches, true);
+    file.Close();
+  }
+}
+
+// With the platform-document option the document is bound to the platform
+// document it was opened with, or to a new one; that object takes the
+// native file type.
+void BindPlatformDocument(XDoc* doc, const DocWindowPaneSet& p, NativeDocumentBridge* platformDocument) {
+  if (p.window == nullptr) return;
+  if (platformDocument != nullptr)
+    doc->AttachNSDocument(platformDocument);
+  else
+    doc->MakeNSDocument();
+  if (NativeDocumentBridge* bound = doc->GetPlatformDocument()) {
+    xCFStringHandler type;
+    type.SetResString(kDocumentTypeNames, kNativeFileTypeName);
+    bound->SetFileType(&type);
+  }
+}
+
+void BuildPanes(XDoc* doc, DocWindowPaneSet& p, const DocWindowOptions& options, CDataFile* reader,
+                CFileSystemObject* palette, const CPtrArray<xGradient_or_xColor>* paints,
+                NativeDocumentBridge* platformDocument) {
   p.layout = ComputeDocWindowLayout(doc->itsDocInfo, options.rememberWindowsSize);
 
   IntRect content;
@@ -455,11 +504,11 @@ void BuildPanes(XDoc* doc, DocWindowPaneSet& p, const DocWindowOptions& options,
   // The content. The new window's edited mark agrees with the document.
   // An opened document already holds its colours and layers (read before
   // the window, see bodyRead; the reader is the call site of reading it
-  // here); a new document takes its first layer. The swatches of the
-  // palette file come with the swatch list.
+  // here); a new document takes its swatches and its first layer.
   doc->UpdateEditorButtonIcon();
   doc->SetDirty(doc->IsDirty(), true, true);
   (void)reader;
+  if (reader == nullptr && !options.bodyRead) TakeNewDocumentSwatches(doc, palette, paints);
   // A file holding no layer gets one too: every edit needs a current layer.
   if (reader == nullptr && (!options.bodyRead || doc->itsLayers->GetCount() == 0)) AddFirstLayer(doc);
   // Every element read before the window draws on its canvas and shows in
@@ -474,6 +523,18 @@ void BuildPanes(XDoc* doc, DocWindowPaneSet& p, const DocWindowOptions& options,
   doc->RefreshViews();
 
   PlaceWindows(doc, p, w);
+  // Beside the document window: the place is worked out while the windows
+  // are not yet shown (the document window's frame is then the one asked
+  // for) and asked for again once they are.
+  int32_t canvasLeft = 0, canvasTop = 0;
+  const bool canvasBeside = options.canvasBesideWindow && p.canvasWindow != nullptr && gDecorator != nullptr;
+  if (canvasBeside) {
+    gDecorator->PlaceRelativeTo(p.canvasWindow, p.window, 0, false);
+    IntRect placed;
+    p.canvasWindow->GetContentRect(&placed);
+    canvasLeft = placed.left;
+    canvasTop = placed.top;
+  }
 
   const DocInfoRecord& info = doc->itsDocInfo;
   if (p.layout.stored) {
@@ -483,6 +544,7 @@ void BuildPanes(XDoc* doc, DocWindowPaneSet& p, const DocWindowOptions& options,
     p.canvas->ClampScrollPosition(0, true);
   }
   doc->RefreshViews();
+  if (options.platformDocument) BindPlatformDocument(doc, p, platformDocument);
 
   p.window->ShowWindow();
   if (p.canvasWindow != nullptr) p.canvasWindow->ShowWindow();
@@ -491,31 +553,41 @@ void BuildPanes(XDoc* doc, DocWindowPaneSet& p, const DocWindowOptions& options,
   if (p.layout.stored && info.OpenToView_Window_Width > 0) {
     p.window->MoveWindowTo(static_cast<int32_t>(info.OpenToView_Window_Left),
                            static_cast<int32_t>(info.OpenToView_Window_Top));
-    if (p.canvasWindow != nullptr)
+    if (p.canvasWindow != nullptr && !canvasBeside)
       p.canvasWindow->MoveWindowTo(static_cast<int32_t>(info.OpenToView_GWindow_Left),
                                    static_cast<int32_t>(info.OpenToView_GWindow_Top));
   }
+  if (canvasBeside) p.canvasWindow->MoveWindowTo(canvasLeft, canvasTop);
   p.window->Select();
 }
 
 }  // namespace
 
 DocWindowPaneSet BuildDocumentWindow(XDoc* doc, const DocWindowOptions& options, CDataFile* reader,
-                                   CFileSystemObject* palette) {
-  // The palette file's swatches come with the swatch list's file reading.
-  (void)palette;
+                                   CFileSystemObject* palette, const CPtrArray<xGradient_or_xColor>* paints,
+                                   NativeDocumentBridge* platformDocument) {
   // Panes kept for an earlier document at this address are stale. The set
   // is the document's from the start: the swatch list's area and the size
   // limits reach the panes through it while the window is being built.
   Registry().erase(doc);
   DocWindowPaneSet& p = Registry()[doc];
   try {
-    BuildPanes(doc, p, options, reader);
+    BuildPanes(doc, p, options, reader, palette, paints, platformDocument);
   } catch (...) {
     Registry().erase(doc);
     throw;
   }
   return p;
+}
+
+void TitleCanvasWindow(XDoc* doc) {
+  DocWindowPaneSet* p = FindDocumentWindowPanes(doc);
+  if (p == nullptr || p->window == nullptr || p->canvasWindow == nullptr) return;
+  xCFStringHandler title;
+  p->window->GetTitle(&title);
+  title.AppendResString(kWordSeparatorList, kWordSeparator);
+  title.AppendResString(kCanvasWindowTitleList, kCanvasWindowTitle);
+  p->canvasWindow->SetTitle(&title);
 }
 
 DocWindowPaneSet* FindDocumentWindowPanes(const XDoc* document) {
@@ -530,6 +602,10 @@ DocWindowPaneSet* FindDocumentWindowPanes(const XDoc* document) {
 
 void ForgetDocumentWindowPanes(const XDoc* document) { Registry().erase(document); }
 
+namespace {
+void PlaceCanvasWindowOnceFramed(XDoc* doc);
+}  // namespace
+
 void RebuildDocumentWindows(XDoc* doc, bool own) {
   DocWindowPaneSet* found = FindDocumentWindowPanes(doc);
   if (found == nullptr || found->canvas == nullptr || own == (found->canvasWindow != nullptr)) return;
@@ -540,6 +616,9 @@ void RebuildDocumentWindows(XDoc* doc, bool own) {
   old.canvas->GetVisibleDocumentRect(&left, &top, nullptr, nullptr);
   doc->itsDocInfo.PageZoom = old.canvas->GetZoom();
   doc->itsDocInfo.TwoWindowsOn = own ? 1 : 0;
+  // The windows made again keep the document window's title.
+  xCFStringHandler title;
+  old.window->GetTitle(&title);
   CDirector* canvasDirector = old.canvasWindow != nullptr ? old.canvasWindow->GetDirector() : nullptr;
   ForgetDocumentWindowPanes(doc);
   doc->DetachWindowPanes();
@@ -551,16 +630,24 @@ void RebuildDocumentWindows(XDoc* doc, bool own) {
   delete old.window;
   DocWindowOptions options;
   options.bodyRead = true;
+  options.canvasBesideWindow = own;
   const DocWindowPaneSet made = BuildDocumentWindow(doc, options, nullptr, nullptr);
-  if (CFileSystemObject* file = doc->GetFile()) {
+  CFileSystemObject* file = doc->GetFile();
+  if (file != nullptr)
     made.window->SetTitleFrom(file, true);
-    if (made.canvasWindow != nullptr) made.canvasWindow->SetTitleFrom(file, true);
-  }
+  else
+    made.window->SetTitle(&title);
   made.canvas->ScrollToDocumentPoint(left, top);
   made.canvas->ClampScrollPosition(1, true);
   doc->MarkAllLayersForRecalc();
   doc->RefreshViews();
-  if (made.canvasWindow != nullptr) made.canvasWindow->Select();
+  if (made.canvasWindow != nullptr) {
+    // The canvas's own window: the document's title and the word for the
+    // drawing (placed beside the document window by the building).
+    TitleCanvasWindow(doc);
+    if (file != nullptr) made.canvasWindow->SetRepresentedFile(file);
+    PlaceCanvasWindowOnceFramed(doc);
+  }
   made.window->Select();
 }
 
@@ -582,6 +669,49 @@ bool IsOpenDocument(const XDoc* doc) {
   for (int32_t i = 1; directors != nullptr && i <= directors->GetCount(); ++i)
     if (directors->GetItem(i) == doc) return true;
   return false;
+}
+
+// The document window's frame is known only once the window manager has
+// put its border around the shown window: until then the frame is the
+// content's, and a window placed beside it would overlap the border. The
+// canvas's window is placed beside it again once the border is there (or
+// after a second without one: a window manager that draws none).
+struct FramedPlacement {
+  XEventTimer timer{false};
+  XDoc* doc = nullptr;
+  int32_t ticks = 0;
+};
+constexpr double kFramedPlacementInterval = 0.05;
+constexpr int32_t kFramedPlacementTicks = 20;
+
+FramedPlacement& Framed() {
+  // Made once and kept to the end of the process.
+  static auto* framed = new FramedPlacement;
+  return *framed;
+}
+
+void RunFramedPlacement(void*, int32_t, XEventTimer*) {
+  FramedPlacement& f = Framed();
+  DocWindowPaneSet* p = f.doc != nullptr && IsOpenDocument(f.doc) ? FindDocumentWindowPanes(f.doc) : nullptr;
+  if (p == nullptr || p->window == nullptr || p->canvasWindow == nullptr || gDecorator == nullptr) {
+    f.timer.Stop();
+    f.doc = nullptr;
+    return;
+  }
+  IntPoint border{0, 0};
+  p->window->GetFrameInsetSize(&border);
+  if (border.h == 0 && border.v == 0 && ++f.ticks < kFramedPlacementTicks) return;
+  gDecorator->PlaceRelativeTo(p->canvasWindow, p->window, 0, false);
+  f.timer.Stop();
+  f.doc = nullptr;
+}
+
+void PlaceCanvasWindowOnceFramed(XDoc* doc) {
+  FramedPlacement& f = Framed();
+  f.doc = doc;
+  f.ticks = 0;
+  f.timer.SetCallback(nullptr, &RunFramedPlacement, 0);
+  f.timer.Install(0, kFramedPlacementInterval, kFramedPlacementInterval);
 }
 
 void RunPlacements(void*, int32_t, XEventTimer*) {

@@ -16,6 +16,10 @@
 
 class CDataFile;
 class CFileSystemObject;
+class NativeDocumentBridge;
+class xGradient_or_xColor;
+template <class T>
+class CPtrArray;
 class CPane;
 class CScrollPane;
 class CWindow;
@@ -34,9 +38,16 @@ struct DocWindowOptions {
   bool rememberWindowsSize = true;  // "%RememberWindowsSize:"
   int32_t rulerUnits = 0;           // "%RulerUnits:"
   bool fullScreen = false;          // the application's full-screen option
+  // The application's platform-document option: the document is bound to
+  // a platform document object once its window exists (off by default).
+  bool platformDocument = false;
   // The document's body was read before its window was made: opening reads
   // the whole file through the file layer, which sits below the windows.
   bool bodyRead = false;
+  // The canvas's own window is made by the command that moves the canvas
+  // there: it goes beside the document window, tops aligned, wherever a
+  // stored layout put it.
+  bool canvasBesideWindow = false;
 };
 
 // Every pane the building makes, by its role. The window owns them.
@@ -84,10 +95,15 @@ struct DocWindowPaneSet {
 
 // Builds the window of the document and shows it. With a reader the body of
 // the file is read into the document; without one the document gets its
-// swatches from the palette file (when it exists) and its first layer.
+// swatches (a copy of the paint list when one is given, else the colours of
+// the palette file when it exists; a missing file is passed over quietly)
+// and its first layer. With the platform-document option the given platform
+// document is bound to the document, or one is made.
 // A pane that cannot be made throws; the panes made stay with the window.
 DocWindowPaneSet BuildDocumentWindow(XDoc* document, const DocWindowOptions& options, CDataFile* reader,
-                                   CFileSystemObject* palette);
+                                   CFileSystemObject* palette,
+                                   const CPtrArray<xGradient_or_xColor>* paints = nullptr,
+                                   NativeDocumentBridge* platformDocument = nullptr);
 
 // The panes last built for the document, or null.
 DocWindowPaneSet* FindDocumentWindowPanes(const XDoc* document);
@@ -117,7 +133,11 @@ void ForgetDocumentWindowPanes(const XDoc* document);
 // command may come from the window that goes). Nothing without a canvas or
 // when the canvas already is where it is asked to be.
 void PlaceCanvasWindow(XDoc* document, bool own);
-// The same at once.
+// The same at once. The canvas's new window is titled (TitleCanvasWindow)
+// and placed beside the document window, which is selected.
 void RebuildDocumentWindows(XDoc* document, bool ownCanvasWindow);
+// The canvas's own window takes the document window's title followed by
+// the word for the drawing; nothing with one window.
+void TitleCanvasWindow(XDoc* document);
 
 }  // namespace docwindow

@@ -6,6 +6,7 @@
 class CDocument;
 class CFileSystemObject;
 class CWindow;
+class xCFStringHandler;
 
 class NativeDocumentBridge {
  public:
@@ -20,6 +21,9 @@ class NativeDocumentBridge {
   // The document's file (cleared when it has none).
   virtual void GetFileFSObj(CFileSystemObject* file) = 0;
   virtual void SetHasUndoManager(bool has) = 0;
+  // The type of the document's file (the native type's name); nothing by
+  // default.
+  virtual void SetFileType(const xCFStringHandler* type) { (void)type; }
   // The document's change count: 0 a change was made, 2 the changes were
   // cleared (saved or reverted).
   virtual void UpdateChangeCount(int change) = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/FileSystemObject.h"
+#include "foundation/StringHandler.h"
 #include "framework/Application.h"
 #include "framework/Document.h"
 #include "framework/Window.h"
@@ -21,6 +22,10 @@ XNSDocument::XNSDocument(CDocument* document) : XNSDocument() { SetCDocument(doc
 XNSDocument::~XNSDocument() { std::erase(List(), this); }
 
 const std::vector<XNSDocument*>& XNSDocument::Documents() { return List(); }
+
+void XNSDocument::SetFileType(const xCFStringHandler* type) {
+  itsFileType = type != nullptr ? type->GetCFString().ToUTF8() : std::string();
+}
 
 void XNSDocument::AddWindowController(CWindow* controller) {
   if (controller != nullptr && std::find(itsControllers.begin(), itsControllers.end(), controller) == itsControllers.end())

@@ -33,6 +33,8 @@ class XNSDocument : public NativeDocumentBridge {
   void SetFileFSObj(CFileSystemObject* file) override;
   void GetFileFSObj(CFileSystemObject* file) override;
   void SetHasUndoManager(bool has) override { itsHasUndoManager = has; }
+  void SetFileType(const xCFStringHandler* type) override;
+  const std::string& GetFileType() const { return itsFileType; }
   void Release() override;
 
   // ---- The document machinery.
@@ -83,6 +85,7 @@ class XNSDocument : public NativeDocumentBridge {
   std::string itsFileURL;
   int itsFileURLChanges = 0;
   std::string itsDisplayName;
+  std::string itsFileType;
   std::vector<CWindow*> itsControllers;
   bool itsHasUndoManager = true;
   bool itsLocked = false;

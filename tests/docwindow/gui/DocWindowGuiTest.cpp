@@ -8,12 +8,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "canvas/Canvas.h"
+#include "colour/ColorObj.h"
+#include "colour/Paint.h"
 #include "colour/SwatchList.h"
 #include "docwindow/DocIconPane.h"
 #include "docwindow/DocSizeDPane.h"
@@ -29,9 +32,11 @@
 #include "host/gtk/GtkPlatform.h"
 #include "host/gtk/GtkWindow.h"
 #include "platform/XNSView.h"
+#include "platform/XNSDocument.h"
 #include "platform/XNSWindow.h"
 #include "tests/framework/AppFixture.h"
 #include "tests/support/GuiWindow.h"
+#include "tests/support/TempDir.h"
 #include "widgets/Appearance.h"
 #include "widgets/DecorativePanes.h"
 #include "widgets/Rulers.h"
@@ -1273,6 +1278,253 @@ TEST_F(DocWindowGui, ARightClickOnTheSwatchListOffersItsCommands) {
     if (command == 0 || command == 4203) continue;
     EXPECT_GT(actions->GetMenu()->FindItemByCommand(command), 0) << command;
   }
+}
+
+}  // namespace
+
+namespace {
+
+std::string SwatchName(const xGradient_or_xColor* paint) {
+  xCFStringHandler name;
+  paint->GetName(&name);
+  return name.GetCFString().ToUTF8();
+}
+
+// A new document's swatches: a paint list is copied and the palette file is
+// never read (its colour does not come in); without a paint list the
+// palette file's colour is added; a palette file that is not there changes
+// nothing (an alert would hold the building in its modal loop).
+TEST_F(DocWindowGui, ANewDocumentTakesItsPaintListOrItsPaletteFile) {
+  testsupport::TempDir dir;
+  {
+    std::ofstream(dir / "palette.csv", std::ios::binary) << "Name,R,G,B\nRed,255,0,51\n";
+  }
+  CFileSystemObject palette;
+  palette.SetFromPOSIXPath((dir / "palette.csv").string().c_str());
+  CFileSystemObject missing;
+  missing.SetFromPOSIXPath((dir / "missing.csv").string().c_str());
+  CPtrArray<xGradient_or_xColor> paints(4, true);
+  {
+    xColorObj ink;
+    ink.SetCMYK(0, nullptr, nullptr, 1, 0, 0, 0);
+    auto* paint = new xGradient_or_xColor();
+    paint->SetColor(&ink);
+    xCFStringHandler name;
+    name.AppendCString("Ink");
+    paint->SetName(&name);
+    paints.Append(paint);
+  }
+  struct Case {
+    const char* what;
+    CFileSystemObject* palette;
+    bool withPaints;
+    std::vector<std::string> added;  // the names after the swatches there were
+    bool replaced;                   // the paint list replaces the swatches
+  };
+  const Case cases[] = {
+      {"a paint list and a palette file", &palette, true, {"Ink"}, true},
+      {"a palette file", &palette, false, {"Red"}, false},
+      {"a missing palette file", &missing, false, {}, false},
+      {"neither", nullptr, false, {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (document != nullptr) {
+      ForgetDocumentWindowPanes(document);
+      document->CloseDocument();
+    }
+    document = new XDoc();
+    const int32_t before = c.replaced ? 0 : document->itsSwatches->GetCount();
+    const DocWindowPaneSet p = BuildDocumentWindow(document, DocWindowOptions{}, nullptr, c.palette,
+                                                   c.withPaints ? &paints : nullptr);
+    ASSERT_NE(p.window, nullptr);
+    ASSERT_EQ(document->itsSwatches->GetCount(), before + static_cast<int32_t>(c.added.size()));
+    for (size_t i = 0; i < c.added.size(); ++i)
+      EXPECT_EQ(SwatchName(document->itsSwatches->GetItem(before + 1 + static_cast<int32_t>(i))), c.added[i]);
+    // The first layer comes in every case.
+    EXPECT_EQ(document->itsLayers->GetCount(), 1);
+  }
+  paints.DeleteAll();
+}
+
+// Command 4107 makes the canvas's window again: titled with the document
+// window's title, a space and the word for the drawing, beside the
+// document window with their tops aligned (frames touching, once the window
+// manager has framed the document window), and the document window is the
+// one selected.
+TEST_F(DocWindowGui, TheCanvasGoesIntoAWindowBesideTheDocumentsWithItsTitle) {
+  // A stored layout well inside the screen, whose canvas window would stand
+  // elsewhere (900, 300): the command's placement beside the document
+  // window is what is seen.
+  DocInfoRecord& info = document->itsDocInfo;
+  info.OpenToView_Has = 1;
+  info.OpenToView_Window_Width = 600;
+  info.OpenToView_Window_Height = 500;
+  info.OpenToView_Window_Left = 20;
+  info.OpenToView_Window_Top = 60;
+  info.OpenToView_GWindow_Width = 300;
+  info.OpenToView_GWindow_Height = 400;
+  info.OpenToView_GWindow_Left = 900;
+  info.OpenToView_GWindow_Top = 300;
+  const DocWindowPaneSet first = Build();
+  xCFStringHandler title;
+  title.AppendCString("Rosette");
+  first.window->SetTitle(&title);
+  ASSERT_TRUE(testsupport::PumpUntil(*platform, [&] { return first.window->IsShownOnScreen(); }));
+  RebuildDocumentWindows(document, true);
+  DocWindowPaneSet* p = FindDocumentWindowPanes(document);
+  ASSERT_NE(p, nullptr);
+  ASSERT_NE(p->canvasWindow, nullptr);
+  xCFStringHandler got;
+  p->window->GetTitle(&got);
+  EXPECT_EQ(got.GetCFString().ToUTF8(), "Rosette");
+  p->canvasWindow->GetTitle(&got);
+  EXPECT_EQ(got.GetCFString().ToUTF8(), "Rosette Drawing");
+  CWindow* window = p->window;
+  CWindow* canvasWindow = p->canvasWindow;
+  ASSERT_TRUE(testsupport::PumpUntil(*platform, [&] { return canvasWindow->IsShownOnScreen(); }));
+  ASSERT_TRUE(WaitUntilSettled(*platform, canvasWindow));
+  IntRect frame, canvasFrame;
+  const bool beside = testsupport::PumpUntil(*platform, [&] {
+    window->GetWindowFrame(&frame);
+    canvasWindow->GetWindowFrame(&canvasFrame);
+    return canvasFrame.left == frame.right && canvasFrame.top == frame.top;
+  });
+  IntPoint insets{0, 0}, canvasInsets{0, 0};
+  window->GetFrameInsetSize(&insets);
+  canvasWindow->GetFrameInsetSize(&canvasInsets);
+  IntRect content, canvasContent;
+  window->GetContentRect(&content);
+  canvasWindow->GetContentRect(&canvasContent);
+  EXPECT_TRUE(beside) << "document window (" << frame.left << ", " << frame.top << ", " << frame.right << ", "
+                      << frame.bottom << "), canvas window (" << canvasFrame.left << ", " << canvasFrame.top << ")"
+                      << " insets " << insets.h << "," << insets.v << " / " << canvasInsets.h << "," << canvasInsets.v
+                      << " content " << content.left << "," << content.top << "," << content.right << " / "
+                      << canvasContent.left << "," << canvasContent.top;
+  EXPECT_TRUE(testsupport::PumpUntil(*platform, [&] { return window->IsActive(); }));
+}
+
+// The view buttons of the swatch header clicked with xdotool: the grid
+// button shows the grid, the list button the list again, each with its
+// button on and the other off.
+TEST_F(DocWindowGui, TheViewButtonsSwitchTheSwatchListsView) {
+  const DocWindowPaneSet p = Build();
+  auto* list = dynamic_cast<XIconTextButton*>(document->itsListViewButton);
+  auto* grid = dynamic_cast<XIconTextButton*>(document->itsGridViewButton);
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(grid, nullptr);
+  ASSERT_EQ(document->itsListOptions.ViewType, kSwatchListView);
+  ASSERT_TRUE(testsupport::PumpUntil(*platform, [&] { return p.window->IsShownOnScreen(); }));
+  p.window->Select();
+  ASSERT_TRUE(testsupport::PumpUntil(*platform, [&] { return p.window->IsActive(); }));
+  ASSERT_TRUE(WaitUntilSettled(*platform, p.window));
+  auto click = [&](XIconTextButton* button) {
+    IntRect frame;
+    button->GetFrame(&frame);
+    const IntPoint at =
+        button->PaneToGlobalPoint(IntPoint{(frame.top + frame.bottom) / 2, (frame.left + frame.right) / 2});
+    return testsupport::RunCommandWhilePumping(
+        *platform, {"xdotool", "mousemove", std::to_string(at.h), std::to_string(at.v), "click", "1"},
+        [] { return true; });
+  };
+  ASSERT_TRUE(click(grid));
+  EXPECT_TRUE(testsupport::PumpUntil(*platform, [&] { return document->itsListOptions.ViewType == kSwatchGridView; }));
+  EXPECT_EQ(grid->GetValue(), 1);
+  EXPECT_EQ(list->GetValue(), 0);
+  EXPECT_EQ(document->itsListOptions.IsCollapsed, 0);
+  ASSERT_TRUE(click(list));
+  EXPECT_TRUE(testsupport::PumpUntil(*platform, [&] { return document->itsListOptions.ViewType == kSwatchListView; }));
+  EXPECT_EQ(grid->GetValue(), 0);
+  EXPECT_EQ(list->GetValue(), 1);
+  EXPECT_EQ(document->itsListOptions.IsCollapsed, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The cells sizer carries a grey line 7 high at the swatch sizer's height
+// (black at a quarter over the light sizer, white at a tenth over the dark
+// one): in a capture its pixel differs from the sizer's own 20 pixels
+// above it, and after a drag of the swatch sizer the line is found at the
+// new height.
+TEST_F(DocWindowGui, TheCellsSizerShowsTheSwatchSizersLine) {
+  const DocWindowPaneSet p = Build();
+  ASSERT_TRUE(testsupport::PumpUntil(*platform, [&] { return p.window->IsShownOnScreen(); }));
+  ASSERT_TRUE(WaitUntilSettled(*platform, p.window));
+  const bool dark = p.window->IsDarkAppearance();
+  const int32_t bar = static_cast<int32_t>(Host(p.window)->GetMenuBarHeight());
+  const std::string shotPath = "docwindow_sizer_line.png";
+  std::unique_ptr<host::RasterImage> shot;
+  testsupport::Rgb mark{}, above{};
+  auto lineShows = [&] {
+    const Box cells = FrameOf(p.cellsSizer);
+    const Box swatch = FrameOf(p.swatchSizer);
+    const int32_t x = cells.left + 3;
+    p.window->DisplayWindow(false);
+    for (int i = 0; i < 20; ++i) platform->DispatchPending();
+    if (!testsupport::Capture(Host(p.window)->GetXWindowId(), shotPath)) return false;
+    shot = host::ReadPngFile(shotPath);
+    if (!shot || swatch.top - 20 < cells.top) return false;
+    mark = testsupport::PixelAt(*shot, x, swatch.top + 3 + bar);
+    above = testsupport::PixelAt(*shot, x, swatch.top - 20 + bar);
+    return dark ? mark.r >= above.r + 8 : mark.r + 20 <= above.r;
+  };
+  EXPECT_TRUE(testsupport::PumpUntil(*platform, lineShows))
+      << "line " << mark.r << ", sizer " << above.r << (dark ? " (dark)" : " (light)");
+  int32_t up = -60;
+  document->DoCommand(4214, &up);
+  EXPECT_TRUE(testsupport::PumpUntil(*platform, lineShows))
+      << "after the drag: line " << mark.r << ", sizer " << above.r;
+}
+
+}  // namespace
+
+namespace {
+
+// The application's platform-document option: off, the document has no
+// platform document; on, it is bound to the one it was opened with, or to
+// a new one, which joins the window and takes the native file type (list
+// 2006 item 14).
+TEST_F(DocWindowGui, ThePlatformDocumentOptionBindsTheDocumentWithTheNativeType) {
+  InstallDocumentBridge();
+  struct Case {
+    const char* what;
+    bool option;
+    bool given;
+  };
+  const Case cases[] = {{"off, an object given", false, true}, {"on, none given", true, false}, {"on, one given", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (document != nullptr) {
+      ForgetDocumentWindowPanes(document);
+      document->CloseDocument();
+    }
+    document = new XDoc();
+    XNSDocument* given = c.given ? new XNSDocument : nullptr;
+    DocWindowOptions options;
+    options.platformDocument = c.option;
+    const DocWindowPaneSet p = BuildDocumentWindow(document, options, nullptr, nullptr, nullptr, given);
+    if (!c.option) {
+      EXPECT_EQ(document->GetPlatformDocument(), nullptr);
+      given->Release();
+      continue;
+    }
+    auto* bound = static_cast<XNSDocument*>(document->GetPlatformDocument());
+    ASSERT_NE(bound, nullptr);
+    if (given != nullptr) {
+      EXPECT_EQ(bound, given);
+    }
+    EXPECT_EQ(bound->GetCDocument(), document);
+    EXPECT_EQ(bound->GetFileType(), "spirelle");
+    EXPECT_FALSE(bound->HasUndoManager());
+    EXPECT_FALSE(bound->GetWindowControllers().empty());
+    EXPECT_EQ(bound->GetWindowControllers().front(), p.window);
+  }
+  ForgetDocumentWindowPanes(document);
+  document->CloseDocument();
+  document = nullptr;
+  InstallDocumentBridgeServices(nullptr);
 }
 
 }  // namespace
