@@ -415,16 +415,6 @@ void XDocSizeDPane::CommitTypedSize() {
   if (CBureaucrat* up = GetSupervisor()) up->DoCommand(kSizePaneDescription, nullptr);
 }
 
-void XDocSizeDPane::Show() {
-  XPane::Show();
-  if (itsDescriptionField != nullptr) itsDescriptionField->UpdateNativeVisibility();
-}
-
-void XDocSizeDPane::Hide() {
-  XPane::Hide();
-  if (itsDescriptionField != nullptr) itsDescriptionField->UpdateNativeVisibility();
-}
-
 // ---------------------------------------------------------------------------
 // Drawing
 

@@ -86,8 +86,6 @@ class XDocSizeDPane : public XPane {
   virtual void CommitTypedSize();
 
   bool DoCommand(CommandNumber command, void* argument) override;
-  void Show() override;
-  void Hide() override;
   void DrawContent(const IntRect& rect) override;
   bool GetDrawBounds(IntRect* bounds) override;
 

@@ -22,6 +22,8 @@
 #include "host/Graphics.h"
 #include "host/PngImage.h"
 #include "host/ResourcesDir.h"
+#include "host/TextEntry.h"
+#include "platform/XNSView.h"
 #include "widgets/PopupPanes.h"
 
 namespace {
@@ -299,6 +301,36 @@ TEST_F(DocSizeDPaneTest, OrientationButtonsShowTheirPicturesByState) {
   root->dark = false;
   EXPECT_TRUE(ShowsPicture(*shot, *darkPortrait, pane->GetOrientationButton(0)->PaneToWindowRect(frame)));
   EXPECT_FALSE(ShowsPicture(*shot, *pictures[0][0], pane->GetOrientationButton(0)->PaneToWindowRect(frame)));
+}
+
+// The description's native entry shows only while the pane shows: hiding
+// and showing the pane reach the field inside its group box.
+TEST_F(DocSizeDPaneTest, TheDescriptionsEntryFollowsThePanesVisibility) {
+  // A root with a native view, where the fields have native entries.
+  InstallViewBridge();
+  struct Restore {
+    ~Restore() { InstallViewBridgeServices(nullptr); }
+  } restore;
+  auto viewRoot = std::make_unique<TestRootView>(600, 600);
+  viewRoot->CreateNSView();
+  delete pane;
+  pane = new XDocSizeDPane(true, viewRoot.get(), &document, 300, 480, 0, 0, 0, 0);
+  host::TextEntry* entry = pane->GetDescriptionField()->GetNativeEntry();
+  ASSERT_NE(entry, nullptr);
+  EXPECT_TRUE(entry->IsVisible());
+  pane->Hide();
+  EXPECT_FALSE(entry->IsVisible());
+  pane->Show();
+  EXPECT_TRUE(entry->IsVisible());
+  pane->GetDescriptionBox()->Hide();
+  EXPECT_FALSE(entry->IsVisible());
+  pane->Hide();
+  pane->Show();
+  EXPECT_FALSE(entry->IsVisible()) << "its box is still hidden";
+  pane->GetDescriptionBox()->Show();
+  EXPECT_TRUE(entry->IsVisible());
+  delete pane;
+  pane = nullptr;
 }
 
 // The description is held in a titled group box, the pane's last row: the
