@@ -523,9 +523,10 @@ void BuildPanes(XDoc* doc, DocWindowPaneSet& p, const DocWindowOptions& options,
   doc->RefreshViews();
 
   PlaceWindows(doc, p, w);
-  // Beside the document window: the place is worked out while the windows
-  // are not yet shown (the document window's frame is then the one asked
-  // for) and asked for again once they are.
+  // Beside the document window: a first place while the windows are not
+  // yet shown, asked for again once they are (the window manager's border
+  // around the document window is allowed for when it is known, see
+  // PlaceCanvasWindowOnceFramed).
   int32_t canvasLeft = 0, canvasTop = 0;
   const bool canvasBeside = options.canvasBesideWindow && p.canvasWindow != nullptr && gDecorator != nullptr;
   if (canvasBeside) {
