@@ -32,7 +32,7 @@
 // Now the row geometry keeps that table (the layer information notes its
 // expansion; the layers array has a change count of its own) and the
 // drawing finds its first layer in it by a binary search: over the whole
-// length 1.01-1.04x (was 1.25-1.26x in the same minutes); a step 1.05-1.14x
+// length 1.01-1.04x (was 1.19-1.26x in the same minutes); a step 1.05-1.14x
 // and 10,000 against 1,000 at the same places 1.02-1.03x, as before.
 // A step got cheaper from kept name layouts that are really kept (the text
 // engine renewed every layout at each draw) and each row's bar, cell edges
