@@ -7,7 +7,10 @@
 // services). The offsets are now kept per layer and renewed only when the
 // element row stamp moves (or a group's expansion or the row heights
 // change): a row top is one table look-up, the item at a height a binary
-// search, about 0.03x and 0.04x the anchor's scan.
+// search, about 0.03x and 0.04x the anchor's scan. With the table of layer
+// tops in front (checked at each lookup: the stamp, the layers array's
+// change count, the measures and the groups), 0.041-0.054x (0.026-0.042x
+// before it, old and new binaries taking turns).
 //
 // Ratios runs each side beside its anchor pass by pass and reports the
 // median ratio.

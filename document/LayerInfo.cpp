@@ -2,6 +2,7 @@
 
 #include "colour/ColorObj.h"
 #include "document/StandardColors.h"
+#include "elements/ListRowsStamp.h"
 #include "foundation/StringHandler.h"
 
 SPIRELLE_REGISTER_CLASS(XLayerInfoObj)
@@ -51,6 +52,9 @@ XLayerInfoObj::~XLayerInfoObj() {
 }
 
 void XLayerInfoObj::Reset() {
+  // A layer's expansion lays out its list rows: kept row tables follow the
+  // counter (noted here always: the constructor comes here first).
+  NoteListRowsChanged();
   itsExpanded = 0;
   itsVisible = 1;
   itsPreview = 1;
@@ -69,6 +73,7 @@ void XLayerInfoObj::Reset() {
 
 void XLayerInfoObj::CopyFrom(const XLayerInfoObj* other) {
   if (other == nullptr || other == this) return;
+  if (itsExpanded != other->itsExpanded) NoteListRowsChanged();
   itsExpanded = other->itsExpanded;
   itsVisible = other->itsVisible;
   itsPreview = other->itsPreview;
@@ -107,7 +112,10 @@ uint8_t XLayerInfoObj::IsPreview() const { return itsPreview; }
 uint8_t XLayerInfoObj::IsPrinting() const { return itsPrinting; }
 uint8_t XLayerInfoObj::IsDimmed() const { return itsDimmed; }
 uint8_t XLayerInfoObj::HasMultiLayerMasks() const { return itsHasMultiLayerMasks; }
-void XLayerInfoObj::SetExpanded(uint8_t flag) { itsExpanded = flag; }
+void XLayerInfoObj::SetExpanded(uint8_t flag) {
+  if (itsExpanded != flag) NoteListRowsChanged();
+  itsExpanded = flag;
+}
 void XLayerInfoObj::SetEnabled(uint8_t flag) { itsEnabled = flag; }
 void XLayerInfoObj::SetVisible(uint8_t flag) { itsVisible = flag; }
 void XLayerInfoObj::SetPreview(uint8_t flag) { itsPreview = flag; }

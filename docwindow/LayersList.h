@@ -105,12 +105,10 @@ class XLayersList : public CPanorama, public CDragObject {
   // The bounds follow the rows' total height and the pane's width; true
   // when they changed.
   bool UpdateBoundsFromRows();
-  // The rows changed (the document refreshed the list): the heights kept
-  // for drawing are measured again.
-  void RowsChanged() {
-    itsLayerHeights.clear();
-    itsWalkStart = WalkStart{};
-  }
+  // The rows changed (the document refreshed the list): the row tops kept
+  // for the lookups and the drawing are laid out again (they also follow
+  // every change by themselves; this is the document's word for it).
+  void RowsChanged() { docwindow::ForgetLayerTops(itsDoc, this); }
 
   // ---- Drawing.
   void DrawContent(const IntRect& rect) override;
@@ -284,18 +282,6 @@ class XLayersList : public CPanorama, public CDragObject {
   int32_t itsControlSize = 0;
   int32_t itsRowsDrawn = 0;
   IntRect itsDrawArea{};     // the area of the drawing under way
-  // The height of each layer's element rows, by the layer's place in the
-  // document's list (empty: to be measured); kept between drawings so that
-  // the layers above the area are passed over without walking their chains.
-  std::vector<int32_t> itsLayerHeights;
-  // Where the last drawing's walk could begin: the layer (by place) whose
-  // row starts at or above the area, and that row's top. The layers above
-  // it end there, so an area starting no higher begins its walk at it.
-  struct WalkStart {
-    int32_t index = 0;  // 0: none
-    int32_t top = 0;
-  };
-  WalkStart itsWalkStart;
   const XElement* itsKnownRowItem = nullptr;  // the row being drawn by the walk, and its top
   int32_t itsKnownRowTop = 0;
   IntRect itsLastNameBox{};  // the name box of the last row drawn

@@ -173,34 +173,18 @@ void XLayersList::DrawVisibleRows(ListRowColors* record) {
   if (itsDoc == nullptr || itsDoc->itsLayers == nullptr) return;
   const int32_t from = itsDrawArea.top, to = itsDrawArea.bottom;
   CPtrArray<XGodFather>* layers = itsDoc->itsLayers;
-  const int32_t count = layers->GetCount();
-  if (itsLayerHeights.size() != size_t(count) + 1) {
-    itsLayerHeights.assign(size_t(count) + 1, -1);
-    itsWalkStart = WalkStart{};
-  }
-  int32_t top = 0;
-  int32_t start = count;
-  if (itsWalkStart.index >= 1 && itsWalkStart.index <= count && itsWalkStart.top <= from) {
-    start = itsWalkStart.index;
-    top = itsWalkStart.top;
-  }
+  // The layers above the area are passed over by the row geometry's kept
+  // table of layer tops: the walk starts at the first layer reaching the
+  // area.
+  int32_t start = 0, top = 0;
+  if (!FindFirstLayerReaching(itsDoc, GetMeasures(), this, from, &start, &top)) return;
   std::vector<XElement*> rows;
   for (int32_t i = start; i >= 1 && top < to; --i) {
     XGodFather* layer = layers->GetItem(i);
     if (layer == nullptr) continue;
-    if (top <= from) itsWalkStart = WalkStart{i, top};
     if (top + itsLayerRowHeight > from) DrawItemRowAt(layer, top, record);
     top += itsLayerRowHeight;
     if (!layer->IsLayerExpanded() || top >= to) continue;
-    // A layer whose rows end above the area is passed over whole (its
-    // height measured once until the rows change).
-    int32_t& kept = itsLayerHeights[size_t(i)];
-    if (kept < 0) kept = layer->GetListRowHeightsBetween(this, nullptr);
-    if (top + kept <= from) {
-      top += kept;
-      continue;
-    }
-    kept = -1;  // drawn rows are measured afresh next time
     // The rows run from the chain's end up.
     rows.clear();
     const XElement* last = layer->GetLastDrawn();

@@ -162,14 +162,35 @@ bool GroupsUnchanged(const LayerRows& rows) {
   return true;
 }
 
+// The tops of a document's layer rows, top layer first, with each layer's
+// element rows under it. Valid while the element row stamp stands still
+// (chains, groups, element and layer expansion), the layers array has not
+// changed (its change count), the measures are the same and every group
+// parent met keeps its expansion (checked by value, as for one layer's
+// rows).
+struct LayerTops {
+  const CPtrArray<XGodFather>* layers = nullptr;
+  uint64_t layersChange = 0;
+  int32_t count = 0;
+  int32_t layerRow = 0;
+  RowHeights heights;
+  // count + 1 tops: tops[k] the row top of the k-th layer from the top
+  // (the layers array's item count - k); tops[count] the total height.
+  std::vector<int32_t> tops;
+  std::vector<std::pair<const XElement*, int32_t>> groups;
+  // Each layer's first place from the top, made on first need.
+  std::unordered_map<const XElement*, int32_t> places;
+  bool placesMade = false;
+};
+
 struct RowsKey {
-  const XElement* layer;
+  const void* owner;  // a layer, or the document of a table of tops
   const XLayersList* list;
   bool operator==(const RowsKey&) const = default;
 };
 struct RowsKeyHash {
   size_t operator()(const RowsKey& k) const {
-    return std::hash<const void*>()(k.layer) * 31 + std::hash<const void*>()(k.list);
+    return std::hash<const void*>()(k.owner) * 31 + std::hash<const void*>()(k.list);
   }
 };
 
@@ -178,8 +199,19 @@ struct RowsKeyHash {
 struct RowsCache {
   uint64_t stamp = 0;
   std::unordered_map<RowsKey, LayerRows, RowsKeyHash> layers;
+  std::unordered_map<RowsKey, LayerTops, RowsKeyHash> tops;
 };
 thread_local RowsCache tRows;
+
+// Everything kept goes when the element row stamp moved.
+void FollowStamp() {
+  const uint64_t stamp = GetListRowsStamp();
+  if (tRows.stamp != stamp) {
+    tRows.layers.clear();
+    tRows.tops.clear();
+    tRows.stamp = stamp;
+  }
+}
 
 void LayOut(const XElement* layer, const RowHeights& heights, LayerRows* rows) {
   rows->heights = heights;
@@ -211,11 +243,7 @@ void LayOut(const XElement* layer, const RowHeights& heights, LayerRows* rows) {
 // The layer's rows, laid out again when anything they depend on changed;
 // null for a chain the element walks answer.
 const LayerRows* RowsOf(const XElement* layer, const XLayersList* list) {
-  const uint64_t stamp = GetListRowsStamp();
-  if (tRows.stamp != stamp) {
-    tRows.layers.clear();
-    tRows.stamp = stamp;
-  }
+  FollowStamp();
   const RowHeights heights = HeightsOf(list);
   auto [it, made] = tRows.layers.try_emplace(RowsKey{layer, list});
   LayerRows& rows = it->second;
@@ -251,48 +279,149 @@ XElement* ElementAtOffset(const XGodFather* layer, const XLayersList* list, int3
   return const_cast<XElement*>(rows->chain[static_cast<size_t>(after - sums.begin()) - 1]);
 }
 
+// The height of an expanded layer's element rows, as RowHeightsAfter
+// answers it, noting the group parents met. One walk along the chain as the
+// element walks take it; a chain that is not plain (it meets a layer, or
+// ends in a loop) is answered by RowHeightsAfter.
+int32_t LayerRowsHeight(const XGodFather* layer, const XLayersList* list, const RowHeights& heights,
+                        LayerTops* tops, std::unordered_set<const XElement*>* seenGroups) {
+  int32_t sum = 0;
+  bool plain = true;
+  const XElement* last = nullptr;
+  WalkLink(layer->itsNextDrawn, &XElement::itsNextDrawn, [&](const XElement* x) {
+    if (x->IsLayer()) plain = false;
+    sum += ElementRowHeight(x, heights);
+    WalkLink(x->itsGroupParent, &XElement::itsGroupParent, [&](const XElement* group) {
+      if (!seenGroups->insert(group).second) return false;  // its parents are noted already
+      tops->groups.emplace_back(group, group->Expanded);
+      return true;
+    });
+    last = x;
+    return true;
+  });
+  if (last != nullptr && last->itsNextDrawn != nullptr) plain = false;  // the walk stopped on a loop
+  return plain ? sum : RowHeightsAfter(layer, list, nullptr);
+}
+
+bool TopsUnchanged(const LayerTops& t, const CPtrArray<XGodFather>* layers, int32_t layerRow,
+                   const RowHeights& heights) {
+  if (t.layers != layers || t.layersChange != layers->GetChangeCount() || t.count != layers->GetCount() ||
+      t.layerRow != layerRow || !(t.heights == heights))
+    return false;
+  for (const auto& [group, expanded] : t.groups) {
+    if (group->Expanded != expanded) return false;
+  }
+  return true;
+}
+
+// The document's table of layer tops for the list, laid out again when
+// anything it depends on changed. A null layer in the array has no rows.
+LayerTops& TopsOf(const XDoc* doc, const RowMeasures& m, const XLayersList* list) {
+  FollowStamp();
+  const CPtrArray<XGodFather>* layers = doc->itsLayers;
+  const RowHeights heights = HeightsOf(list);
+  auto [it, made] = tRows.tops.try_emplace(RowsKey{doc, list});
+  LayerTops& t = it->second;
+  if (!made && TopsUnchanged(t, layers, m.layerRow, heights)) return t;
+  t = LayerTops{};
+  t.layers = layers;
+  t.layersChange = layers->GetChangeCount();
+  t.count = layers->GetCount();
+  t.layerRow = m.layerRow;
+  t.heights = heights;
+  t.tops.reserve(size_t(t.count) + 1);
+  std::unordered_set<const XElement*> seenGroups;
+  int32_t top = 0;
+  for (int32_t i = t.count; i >= 1; --i) {
+    t.tops.push_back(top);
+    const XGodFather* layer = layers->GetItem(i);
+    if (layer == nullptr) continue;
+    top += m.layerRow;
+    if (layer->IsLayerExpanded()) top += LayerRowsHeight(layer, list, heights, &t, &seenGroups);
+  }
+  t.tops.push_back(top);
+  return t;
+}
+
+// The layer's first place from the top in the table, or -1.
+int32_t PlaceOf(LayerTops& t, const XElement* layer) {
+  if (layer == nullptr) return -1;
+  if (!t.placesMade) {
+    t.places.reserve(size_t(t.count));
+    for (int32_t k = 0; k < t.count; ++k) {
+      const XGodFather* l = t.layers->GetItem(t.count - k);
+      if (l != nullptr) t.places.try_emplace(l, k);
+    }
+    t.placesMade = true;
+  }
+  const auto found = t.places.find(layer);
+  return found != t.places.end() ? found->second : -1;
+}
+
 }  // namespace
 
 int32_t GetRowTop(XDoc* doc, const RowMeasures& m, const XLayersList* list, const XElement* item) {
-  int32_t top = 0;
-  CPtrArray<XGodFather>* layers = doc->itsLayers;
-  const XElement* itemLayer = item != nullptr ? item->GetLayer() : nullptr;
-  for (int32_t i = layers->GetCount(); i >= 1; --i) {
-    XGodFather* layer = layers->GetItem(i);
-    if (layer == item) return top;
-    if (layer == itemLayer) {
-      if (!layer->IsLayerExpanded()) return top + m.layerRow;
-      // The rows run from the chain's end up: above the item are the rows of
-      // the elements drawn after it.
-      return top + m.layerRow + RowHeightsAfter(layer, list, item);
-    }
-    top += m.layerRow;
-    if (layer->IsLayerExpanded()) top += RowHeightsAfter(layer, list, nullptr);
-  }
-  return top;
+  LayerTops& t = TopsOf(doc, m, list);
+  if (item == nullptr) return t.tops.back();
+  const XElement* itemLayer = item->GetLayer();
+  const int32_t own = item->IsLayer() ? PlaceOf(t, item) : -1;  // only layers stand in the array
+  const int32_t layerPlace = itemLayer != item ? PlaceOf(t, itemLayer) : own;
+  // The first of the two from the top answers: the item's own layer row, or
+  // the rows of its layer.
+  if (own >= 0 && (layerPlace < 0 || own <= layerPlace)) return t.tops[size_t(own)];
+  if (layerPlace < 0) return t.tops.back();
+  auto* layer = t.layers->GetItem(t.count - layerPlace);
+  const int32_t top = t.tops[size_t(layerPlace)] + m.layerRow;
+  if (!layer->IsLayerExpanded()) return top;
+  // The rows run from the chain's end up: above the item are the rows of
+  // the elements drawn after it.
+  return top + RowHeightsAfter(layer, list, item);
 }
 
 XElement* GetItemAtRowY(XDoc* doc, const RowMeasures& m, const XLayersList* list, int32_t y, bool clamp,
                         bool layersOnly) {
-  CPtrArray<XGodFather>* layers = doc->itsLayers;
-  for (int32_t i = layers->GetCount(); i >= 1; --i) {
-    XGodFather* layer = layers->GetItem(i);
-    const bool bottom = i == 1;
-    y -= m.layerRow;
-    if (y <= 0) return layer;
-    if (layer->IsLayerExpanded()) {
-      const int32_t e = RowHeightsAfter(layer, list, nullptr);
-      if (!layersOnly) {
-        if (y <= e) return ElementAtOffset(layer, list, y);
-        // The last shown row: the element at the end of the rows.
-        if (bottom && clamp && e > 0) return ElementAtOffset(layer, list, e);
-      }
-      y -= e;
-    } else if (bottom && clamp) {
-      return layer;
+  LayerTops& t = TopsOf(doc, m, list);
+  if (t.count == 0) return nullptr;
+  const std::vector<int32_t>& tops = t.tops;
+  if (!layersOnly) {
+    // The first layer whose rows (its own and its elements') reach down to
+    // y; a y at or above the top answers the top layer.
+    const auto end = std::lower_bound(tops.begin() + 1, tops.end(), y);
+    if (end != tops.end()) {
+      const int32_t k = static_cast<int32_t>(end - tops.begin()) - 1;
+      XGodFather* layer = t.layers->GetItem(t.count - k);
+      const int32_t offset = y - tops[size_t(k)] - m.layerRow;
+      if (offset <= 0 || layer == nullptr) return layer;
+      return ElementAtOffset(layer, list, offset);
     }
+  } else {
+    // The first layer whose own row reaches down to y (a y among a layer's
+    // element rows answers the layer below).
+    const auto row = std::lower_bound(tops.begin(), tops.end() - 1, y - m.layerRow);
+    if (row != tops.end() - 1) return t.layers->GetItem(t.count - static_cast<int32_t>(row - tops.begin()));
   }
-  return nullptr;
+  // Below every row.
+  XGodFather* bottom = t.layers->GetItem(1);
+  if (!clamp || bottom == nullptr) return nullptr;
+  if (!bottom->IsLayerExpanded()) return bottom;
+  if (layersOnly) return nullptr;
+  // The last shown row: the element at the end of the rows.
+  const int32_t e = tops[size_t(t.count)] - tops[size_t(t.count) - 1] - m.layerRow;
+  return e > 0 ? ElementAtOffset(bottom, list, e) : nullptr;
 }
+
+bool FindFirstLayerReaching(XDoc* doc, const RowMeasures& m, const XLayersList* list, int32_t y, int32_t* index,
+                            int32_t* top) {
+  const LayerTops& t = TopsOf(doc, m, list);
+  // The first layer whose rows end below y.
+  const auto end = std::upper_bound(t.tops.begin() + 1, t.tops.end(), y);
+  if (end == t.tops.end()) return false;
+  const int32_t k = static_cast<int32_t>(end - t.tops.begin()) - 1;
+  *index = t.count - k;
+  *top = t.tops[size_t(k)];
+  return true;
+}
+
+void ForgetLayerTops(const XDoc* doc, const XLayersList* list) { tRows.tops.erase(RowsKey{doc, list}); }
 
 }  // namespace docwindow

@@ -62,5 +62,15 @@ int32_t GetRowTop(XDoc* doc, const RowMeasures& m, const XLayersList* list, cons
 // element; layersOnly never answers an element.
 XElement* GetItemAtRowY(XDoc* doc, const RowMeasures& m, const XLayersList* list, int32_t y, bool clamp,
                         bool layersOnly);
+// The first layer (by its index in the document's list, the top layer being
+// the last) whose rows, its own and its elements', end below y, and its
+// row's top; false when every row ends at or above y.
+bool FindFirstLayerReaching(XDoc* doc, const RowMeasures& m, const XLayersList* list, int32_t y, int32_t* index,
+                            int32_t* top);
+// The lookups above keep a table of the layers' row tops per document and
+// list, checked at each lookup against what it was laid out from (the
+// element row stamp, the layers array's change count, the measures, the
+// groups' expansion); this drops it, for a list told that its rows changed.
+void ForgetLayerTops(const XDoc* doc, const XLayersList* list);
 
 }  // namespace docwindow

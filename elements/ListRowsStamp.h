@@ -1,8 +1,8 @@
 #pragma once
 // A change counter over everything a layer's list rows are laid out from:
 // every element's drawing-chain link (itsNextDrawn), group parent
-// (itsGroupParent) and expansion (Expanded), and the making and deleting of
-// elements. The element cells pane's kept cell extents read it too, so it
+// (itsGroupParent) and expansion (Expanded), each layer's expansion (its
+// layer information's), and the making and deleting of elements. The element cells pane's kept cell extents read it too, so it
 // also covers the dependants lists (their members and order), the cell
 // numbers (CellColumn, CellRow) and the second-ancestor and directive links.
 // Whoever writes one of those fields notes it here; row offsets and cell

@@ -173,6 +173,7 @@ void CVoidPtrArray::Swap(int32_t index1, int32_t index2) {
   void* item = itsItems[index1 - 1];
   itsItems[index1 - 1] = itsItems[index2 - 1];
   itsItems[index2 - 1] = item;
+  NoteChanged();
 }
 
 void CVoidPtrArray::SwapItems(const void* item1, const void* item2) {
@@ -183,6 +184,7 @@ void CVoidPtrArray::SwapItems(const void* item1, const void* item2) {
   void* item = itsItems[offset1];
   itsItems[offset1] = itsItems[offset2];
   itsItems[offset2] = item;
+  NoteChanged();
 }
 
 void CVoidPtrArray::MoveItemUnlocked(int32_t from, int32_t to) {
@@ -198,6 +200,7 @@ void CVoidPtrArray::MoveItemUnlocked(int32_t from, int32_t to) {
   else
     std::memmove(itsItems + to, itsItems + to - 1, size_t(from - to) * sizeof(void*));
   itsItems[to - 1] = item;
+  NoteChanged();
 }
 
 void CVoidPtrArray::MoveItem(int32_t from, int32_t to) {
@@ -248,11 +251,14 @@ void CVoidPtrArray::ReplaceItem(const void* oldItem, void* newItem) {
   int32_t count = GetCount();
   for (int32_t i = 0; i < count; ++i)
     if (itsItems[i] == oldItem) itsItems[i] = newItem;
+  NoteChanged();
 }
 
 void CVoidPtrArray::SetItem(int32_t index, void* item) {
   WriteLockScope lock(this);
-  if (index >= 1 && index <= GetCount()) itsItems[index - 1] = item;
+  if (index < 1 || index > GetCount()) return;
+  itsItems[index - 1] = item;
+  NoteChanged();
 }
 
 void CVoidPtrArray::SetCapacity(int32_t n) {
@@ -269,6 +275,7 @@ void* CVoidPtrArray::TakeSlot(int32_t index) {
   if (index < 1 || index > GetCount()) return nullptr;
   void* item = itsItems[index - 1];
   itsItems[index - 1] = nullptr;
+  NoteChanged();
   return item;
 }
 

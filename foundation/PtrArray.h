@@ -139,6 +139,10 @@ class CVoidPtrArray {
   int32_t GetCapacity() const { return itsCapacity; }
   int16_t GetBlockSize() const { return itsBlockSize; }
   bool IsThreadSafe() const { return itsThreadSafe; }
+  // A number that moves at every change of the entries (insertion, removal,
+  // reordering, replacement): whoever keeps something worked out from the
+  // array checks it instead of comparing the entries again.
+  uint64_t GetChangeCount() const { return itsChanges.load(std::memory_order_relaxed); }
 
   // --- Iteration and search, under the read lock for the whole walk. An
   // exception from the callback releases the lock and passes on.
@@ -201,10 +205,16 @@ class CVoidPtrArray {
   void InsertUnlocked(int32_t* index, void* item);
   void RemoveAtUnlocked(int32_t index);
   void MoveItemUnlocked(int32_t from, int32_t to);
-  void SetCountStored(int32_t n) { itsCount.store(n, std::memory_order_relaxed); }
+  void SetCountStored(int32_t n) {
+    itsCount.store(n, std::memory_order_relaxed);
+    NoteChanged();
+  }
+  // Writers are alone (the write lock, or one thread): no read-modify-write.
+  void NoteChanged() { itsChanges.store(itsChanges.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
 
   void** itsItems = nullptr;  // a SizedBlock: slot k-1 holds item k
   std::atomic<int32_t> itsCount{0};
+  std::atomic<uint64_t> itsChanges{0};
   int16_t itsBlockSize = 10;
   int32_t itsCapacity = 0;
   const bool itsThreadSafe;

@@ -224,6 +224,50 @@ TEST_P(PtrArrayModes, SetCapacityChecksAndCuts) {
   EXPECT_EQ(odd.GetCapacity(), 20);
 }
 
+// Every change of the entries moves the change count (what keeps tables
+// worked out from an array honest); reads and calls that change nothing
+// leave it.
+TEST_P(PtrArrayModes, ChangeCountMovesWithEveryChangeOfTheEntries) {
+  const struct {
+    const char* name;
+    void (*op)(CVoidPtrArray&);
+    bool changes;
+  } cases[] = {
+      {"append", [](CVoidPtrArray& a) { a.Append(Item(9)); }, true},
+      {"insert at", [](CVoidPtrArray& a) { a.InsertAt(Item(9), 2); }, true},
+      {"insert after", [](CVoidPtrArray& a) { a.InsertAfter(Item(9), Item(1)); }, true},
+      {"remove at", [](CVoidPtrArray& a) { a.RemoveAt(3); }, true},
+      {"remove", [](CVoidPtrArray& a) { a.Remove(Item(2)); }, true},
+      {"swap", [](CVoidPtrArray& a) { a.Swap(1, 4); }, true},
+      {"swap items", [](CVoidPtrArray& a) { a.SwapItems(Item(1), Item(3)); }, true},
+      {"move", [](CVoidPtrArray& a) { a.MoveItem(4, 1); }, true},
+      {"move to", [](CVoidPtrArray& a) { a.MoveItemTo(Item(1), 3); }, true},
+      {"move to first", [](CVoidPtrArray& a) { a.MoveToFirst(Item(3)); }, true},
+      {"move to last", [](CVoidPtrArray& a) { a.MoveToLast(Item(1)); }, true},
+      {"move after", [](CVoidPtrArray& a) { a.MoveItemAfter(Item(1), Item(3)); }, true},
+      {"move before", [](CVoidPtrArray& a) { a.MoveItemBefore(Item(4), Item(2)); }, true},
+      {"replace", [](CVoidPtrArray& a) { a.ReplaceItem(Item(2), Item(9)); }, true},
+      {"set", [](CVoidPtrArray& a) { a.SetItem(2, Item(9)); }, true},
+      {"capacity cut", [](CVoidPtrArray& a) { a.SetCapacity(2); }, true},
+      {"reads", [](CVoidPtrArray& a) {
+         a.GetItem(2);
+         a.FindOffset(Item(3));
+         a.ForEach([](void*) {});
+       }, false},
+      {"remove absent", [](CVoidPtrArray& a) { a.Remove(Item(9)); }, false},
+      {"move in place", [](CVoidPtrArray& a) { a.MoveItem(2, 2); }, false},
+      {"set out of range", [](CVoidPtrArray& a) { a.SetItem(7, Item(9)); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CVoidPtrArray a(10, GetParam());
+    Fill(a, 4);
+    const uint64_t before = a.GetChangeCount();
+    c.op(a);
+    EXPECT_EQ(a.GetChangeCount() != before, c.changes);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(PlainAndThreadSafe, PtrArrayModes, ::testing::Bool());
 
 struct Counted {
@@ -237,7 +281,9 @@ TEST(PtrArray, DeleteAllDeletesItemsAndReturnsToOneBlock) {
   CPtrArray<Counted> list(10, true);
   for (int k = 0; k < 25; ++k) list.Append(new Counted(&deaths));
   EXPECT_EQ(list.GetCapacity(), 30);
+  const uint64_t before = list.GetChangeCount();
   list.DeleteAll();
+  EXPECT_NE(list.GetChangeCount(), before);
   EXPECT_EQ(deaths, 25);
   EXPECT_EQ(list.GetCount(), 0);
   EXPECT_EQ(list.GetCapacity(), 10);
