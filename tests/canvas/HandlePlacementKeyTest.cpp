@@ -191,6 +191,22 @@ std::vector<Row> ChangeRows() {
        [](HandlePlacementKeyTest* t, XElement*) { t->Pane()->GetHandle(15)->x += 40; }, false},
       {"a handle hidden by someone else", circle, 5,
        [](HandlePlacementKeyTest* t, XElement*) { t->Pane()->GetHandle(15)->shown = 0; }, false},
+      // The placement puts handle 1 on the set's rotation centre and hides
+      // it under handle 2 (the centre): placing again puts it back.
+      {"a hidden handle the placement wrote, moved by someone else", tiles, 21,
+       [](HandlePlacementKeyTest* t, XElement*) {
+         EXPECT_EQ(t->Pane()->GetHandle(1)->shown, 0) << "handle 1 is meant to be placed hidden";
+         t->Pane()->GetHandle(1)->x += 40;
+       },
+       false},
+      // A circle's layout never places handle 30; placing hides it again.
+      {"a handle the layout does not use, shown by someone else", circle, 5,
+       [](HandlePlacementKeyTest* t, XElement*) {
+         xBooper* h = t->Pane()->GetHandle(30);
+         h->x = h->y = 5;
+         h->SetShown(1);
+       },
+       false},
       // Last: the pane keeps the handle put in place of its own (it deletes
       // it), and the key then compares the handles one by one.
       {"a handle put in place of the pane's own", circle, 5,
