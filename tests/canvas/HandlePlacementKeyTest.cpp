@@ -199,10 +199,11 @@ std::vector<Row> ChangeRows() {
          t->Pane()->GetHandle(1)->x += 40;
        },
        false},
-      // A circle's layout never places handle 30; placing hides it again.
+      // A circle's layout places handles 11 to 33, never 35; placing hides
+      // it again.
       {"a handle the layout does not use, shown by someone else", circle, 5,
        [](HandlePlacementKeyTest* t, XElement*) {
-         xBooper* h = t->Pane()->GetHandle(30);
+         xBooper* h = t->Pane()->GetHandle(35);
          h->x = h->y = 5;
          h->SetShown(1);
        },
