@@ -93,7 +93,7 @@ uint64_t Word(const void* p) {
 // Equal bytes of a small record made of whole words, compared word by word
 // in place (a NaN compares equal to itself).
 template <class T>
-bool SameWords(const T& a, const T& b) {
+[[maybe_unused]] bool SameWords(const T& a, const T& b) {
   static_assert(std::is_trivially_copyable_v<T> && sizeof(T) % sizeof(uint64_t) == 0);
   const auto* pa = reinterpret_cast<const unsigned char*>(&a);
   const auto* pb = reinterpret_cast<const unsigned char*>(&b);
@@ -107,65 +107,75 @@ bool SameWords(const T& a, const T& b) {
 // The records compared as words have no padding.
 static_assert(sizeof(BasePathState) == 3 * sizeof(uint64_t));
 
+// Words read one after another: kept (kKeep), or compared with those kept,
+// every difference gathered in one word (a NaN compares equal to itself).
+template <bool kKeep>
+struct HandlePlacementKey::Words {
+  std::conditional_t<kKeep, uint64_t*, const uint64_t*> kept;
+  size_t n = 0;
+  uint64_t differ = 0;
+  void Put(uint64_t v) {
+    // Never past the kept words: a read that goes on further than the kept
+    // one already differs in its count.
+    if (n == kMostWords) {
+      differ = 1;
+      return;
+    }
+    if constexpr (kKeep)
+      kept[n] = v;
+    else
+      differ |= v ^ kept[n];
+    ++n;
+  }
+  void Put(const void* p) { Put(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p))); }
+  void Put(int32_t v) { Put(static_cast<uint64_t>(static_cast<uint32_t>(v))); }
+  void Put(bool v) { Put(uint64_t{v ? 1u : 0u}); }
+  void Put(double v) { Put(Word(&v)); }
+};
+
 // The inputs read before anything else, in the placement's own order: when
 // there is no element, or it is locked or waits for an update, nothing
-// further is read (stage 0 and 1); otherwise the element to place (stage 2).
-XElement* HandlePlacementKey::ReadScalars(XGPane* pane, Scalars* s) {
-  static_assert(sizeof(Scalars) == 18 * sizeof(uint64_t) && sizeof(Computed) == 13 * sizeof(uint64_t),
-                "the records compared as words have no padding");
+// further is read; otherwise the element to place.
+template <bool kKeep>
+XElement* HandlePlacementKey::ReadScalars(XGPane* pane, Words<kKeep>* w, int32_t* tool) {
   DocInspectorSide* inspector = GetDocInspectorSide();
   XElement* edited = pane->GetEditedElementHere();
   XElement* working = edited != nullptr ? pane->GetWorkingCopyHere() : nullptr;
   XElement* e = working != nullptr ? working : edited;
   XDoc* doc = pane->GetDocument();
-  s->inspector = inspector;
-  s->edited = edited;
-  s->working = working;
-  s->doc = doc;
-  // Every field is written on every path (no clearing of the whole record
-  // first: the library's fill starts slowly).
-  auto rest = [s](int64_t stage) {
-    s->stage = stage;
-    for (double& v : s->view) v = 0;
-  };
-  if (e == nullptr || doc == nullptr) {
-    s->fixed = s->moving = nullptr;
-    s->tool = s->point = s->creating = s->locked = s->pending = 0;
-    rest(0);
-    return nullptr;
-  }
-  s->tool = doc->GetTool();
-  s->point = inspector != nullptr ? inspector->GetCurrentPathPoint() : -1;
-  s->creating = pane->itsCreatingElement;
-  s->fixed = pane->itsCreationFixedHandle;
-  s->moving = pane->itsCreationMovingHandle;
-  s->locked = e->IsEditLocked() ? 1 : 0;
-  s->pending = e->NeedsUpdate(true, true, true) ? 1 : 0;
-  if (s->locked != 0 || s->pending != 0) {
-    rest(1);
-    return nullptr;
-  }
-  s->stage = 2;
-  pane->DocumentToView(&s->view[0], &s->view[1], 0, 0);
-  pane->DocumentToView(&s->view[2], &s->view[3], 1, 0);
-  pane->DocumentToView(&s->view[4], &s->view[5], 0, 1);
+  w->Put(inspector);
+  w->Put(edited);
+  w->Put(working);
+  w->Put(doc);
+  if (e == nullptr || doc == nullptr) return nullptr;
+  *tool = doc->GetTool();
+  w->Put(*tool);
+  w->Put(inspector != nullptr ? inspector->GetCurrentPathPoint() : -1);
+  w->Put(pane->itsCreatingElement);
+  w->Put(pane->itsCreationFixedHandle);
+  w->Put(pane->itsCreationMovingHandle);
+  const bool locked = e->IsEditLocked(), pending = e->NeedsUpdate(true, true, true);
+  w->Put(locked);
+  w->Put(pending);
+  if (locked || pending) return nullptr;
+  double view[6];
+  pane->DocumentToView(&view[0], &view[1], 0, 0);
+  pane->DocumentToView(&view[2], &view[3], 1, 0);
+  pane->DocumentToView(&view[4], &view[5], 0, 1);
+  for (double v : view) w->Put(v);
   return e;
 }
 
 // What the placement takes from computed paths, as it reads it.
-void HandlePlacementKey::ReadComputed(XGPane* pane, XElement* e, int32_t tool, bool ownGeometry, Computed* c) {
-  (void)pane;
-  // Every field written on every path, as in ReadScalars.
-  c->saved = c->hasMarker = c->hasBasePath = 0;
-  c->frame[0] = c->frame[1] = 0;
-  for (double& v : c->bounds) v = 0;
-  for (double& v : c->marker) v = 0;
+template <bool kKeep>
+void HandlePlacementKey::ReadComputed(XElement* e, int32_t tool, bool ownGeometry, Words<kKeep>* w) {
   if (IsTransformTool(tool)) {
     if (IsTileSetCutKind(e->TypeC)) return;
     DocInspectorSide* inspector = GetDocInspectorSide();
     double frame[2] = {0, 0};
-    c->saved = inspector != nullptr && inspector->GetSavedFrame(frame) ? 1 : 0;
-    c->frame[0] = frame[0], c->frame[1] = frame[1];
+    w->Put(inspector != nullptr && inspector->GetSavedFrame(frame));
+    w->Put(frame[0]);
+    w->Put(frame[1]);
     xBoundsRect b{1, 1, -1, -1};
     CompoundSplineObject* compound = nullptr;
     for (SplinePoints* path = e->FindNextPathOfCategory(kOutlineSplineKind, nullptr, &compound); path != nullptr;
@@ -173,7 +183,10 @@ void HandlePlacementKey::ReadComputed(XGPane* pane, XElement* e, int32_t tool, b
       const xBoundsRect* r = path->GetTransformedBounds(0);
       if (r != nullptr) UnionBoundsRects(&b, r, &b);
     }
-    c->bounds[0] = b.top, c->bounds[1] = b.left, c->bounds[2] = b.bottom, c->bounds[3] = b.right;
+    w->Put(b.top);
+    w->Put(b.left);
+    w->Put(b.bottom);
+    w->Put(b.right);
     return;
   }
   // A base's and a cut's direction marker and curve ends are worked out
@@ -182,12 +195,12 @@ void HandlePlacementKey::ReadComputed(XGPane* pane, XElement* e, int32_t tool, b
   // already. Other kinds answer no marker unless they say otherwise: asked.
   if (!ownGeometry) {
     double marker[4] = {0, 0, 0, 0};
-    c->hasMarker = e->GetDirectionMarker(marker, marker + 2) ? 1 : 0;
-    std::memcpy(c->marker, marker, sizeof marker);
+    w->Put(e->GetDirectionMarker(marker, marker + 2));
+    for (double v : marker) w->Put(v);
   }
   if (e->IsBasePath()) {
     CompoundSplineObject* compound = nullptr;
-    c->hasBasePath = e->FindNextPathOfCategory(kBasePathSplineKind, nullptr, &compound) != nullptr ? 1 : 0;
+    w->Put(e->FindNextPathOfCategory(kBasePathSplineKind, nullptr, &compound) != nullptr);
   }
 }
 
@@ -265,12 +278,18 @@ bool HandlePlacementKey::ChainMatches() const {
 bool HandlePlacementKey::Take(XGPane* pane) {
   itsValid = false;
   itsReaching = 0;
-  XElement* e = ReadScalars(pane, &itsScalars);
   itsChain.clear();
-  itsTaken = true;
-  if (e == nullptr) return true;
-  itsTaken = TakeChain(e);
-  if (itsTaken) ReadComputed(pane, e, itsScalars.tool, itsOwnGeometry, &itsComputed);
+  Words<true> w{itsWords};
+  int32_t tool = 0;
+  XElement* e = ReadScalars(pane, &w, &tool);
+  itsScalarWords = w.n;
+  itsTaken = w.differ == 0;
+  if (e != nullptr && itsTaken) {
+    itsTaken = TakeChain(e);
+    if (itsTaken) ReadComputed(e, tool, itsOwnGeometry, &w);
+  }
+  itsWordCount = w.n;
+  itsTaken = itsTaken && w.differ == 0;
   return itsTaken;
 }
 
@@ -298,8 +317,9 @@ void HandlePlacementKey::Finish(const XGPane* pane) {
       itsReached[itsReachedCount++] = static_cast<uint8_t>(i);
       std::memcpy(itsHandleBytes[i], &h->kind, kHandleBytes);
     } else {
+      itsOthersAt[itsOthersCount] = reinterpret_cast<const unsigned char*>(&h->shown);
       itsOthersShown[itsOthersCount] = Word(&h->shown);
-      itsOthers[itsOthersCount++] = static_cast<uint8_t>(i);
+      ++itsOthersCount;
     }
   }
   itsBlock = nullptr;
@@ -316,14 +336,14 @@ void HandlePlacementKey::Finish(const XGPane* pane) {
 
 bool HandlePlacementKey::Matches(XGPane* pane) const {
   if (!itsValid) return false;
-  Scalars now;
-  XElement* e = ReadScalars(pane, &now);
-  if (!SameWords(now, itsScalars)) return false;
-  if (e == nullptr) return true;
+  Words<false> w{itsWords};
+  int32_t tool = 0;
+  XElement* e = ReadScalars(pane, &w, &tool);
+  if (w.differ != 0 || w.n != itsScalarWords) return false;
+  if (e == nullptr) return itsChain.empty();
   if (itsChain.empty() || itsChain.front().node.element != e || !ChainMatches()) return false;
-  Computed computed;
-  ReadComputed(pane, e, now.tool, itsOwnGeometry, &computed);
-  return SameWords(computed, itsComputed);
+  ReadComputed(e, tool, itsOwnGeometry, &w);
+  return w.differ == 0 && w.n == itsWordCount;
 }
 
 bool HandlePlacementKey::HandlesMatch(const XGPane* pane) const {
@@ -332,7 +352,8 @@ bool HandlePlacementKey::HandlesMatch(const XGPane* pane) const {
   // Every difference gathered in one word, without a branch per handle;
   // compared as bits (a NaN left in a handle compares equal to itself).
   uint64_t differ = 0;
-  for (int32_t k = 0; k < itsOthersCount; ++k) differ |= Word(&itsPointers[itsOthers[k]]->shown) ^ itsOthersShown[k];
+  // (The handles are the ones kept: their flags sit where they were.)
+  for (int32_t k = 0; k < itsOthersCount; ++k) differ |= Word(itsOthersAt[k]) ^ itsOthersShown[k];
   if (itsBlock != nullptr) {
     // The reached handles side by side in the block: one run.
     return differ == 0 && std::memcmp(itsBlock + itsRunFrom, itsRun.data(), itsRun.size()) == 0;

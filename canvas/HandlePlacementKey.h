@@ -86,25 +86,13 @@ class HandlePlacementKey {
   void NoteHandleReached(int32_t number) { itsReaching |= uint64_t{1} << (number - 1); }
 
  private:
-  // What every check reads first, every field a whole word (no padding:
-  // compared word by word), each filled on every read.
-  struct Scalars {
-    const void* inspector;
-    const XElement* edited;
-    const XElement* working;
-    const void* doc;
-    const xBooper* fixed;
-    const xBooper* moving;
-    int64_t stage, tool, point, creating, locked, pending;
-    double view[6];
-  };
-  // What the placement takes from computed paths (same form).
-  struct Computed {
-    int64_t saved, hasMarker, hasBasePath;
-    double frame[2];
-    double bounds[4];
-    double marker[4];
-  };
+  // What every check reads besides the elements' bytes (the pointers, the
+  // tool and the path point, the creation state, the lock and update
+  // answers, the view mapping, what is taken from computed paths), one word
+  // each in the order read: kept, or compared as they are read.
+  static constexpr size_t kMostWords = 32;
+  template <bool kKeep>
+  struct Words;
   // The bytes of a handle the key compares: from its kind to its last
   // direction (64 bytes, its padding included).
   static constexpr size_t kHandleBytes = 64;
@@ -113,8 +101,10 @@ class HandlePlacementKey {
     ChainNode node;
     uint32_t at = 0, size = 0;
   };
-  static XElement* ReadScalars(XGPane* pane, Scalars* s);
-  static void ReadComputed(XGPane* pane, XElement* e, int32_t tool, bool ownGeometry, Computed* c);
+  template <bool kKeep>
+  static XElement* ReadScalars(XGPane* pane, Words<kKeep>* w, int32_t* tool);
+  template <bool kKeep>
+  static void ReadComputed(XElement* e, int32_t tool, bool ownGeometry, Words<kKeep>* w);
   bool TakeChain(const XElement* e);
   bool ChainMatches() const;
 
@@ -124,16 +114,16 @@ class HandlePlacementKey {
   bool itsOwnGeometry = false;
   int32_t itsPlaced = 0;
   IntRect itsArea{1, 1, -1, -1};
-  Scalars itsScalars{};
-  Computed itsComputed{};
+  uint64_t itsWords[kMostWords] = {};
+  size_t itsScalarWords = 0, itsWordCount = 0;
   std::vector<unsigned char> itsBytes;
   std::vector<KeptNode> itsChain;
   // The handles as the placement left them.
   uint64_t itsReaching = 0;
   const xBooper* itsPointers[kHandles] = {};
-  // Slot indexes of the handles the placement reached and of the others
-  // (null slots in neither).
-  uint8_t itsReached[kHandles] = {}, itsOthers[kHandles] = {};
+  // Slot indexes of the handles the placement reached, and how many others
+  // there are (null slots in neither).
+  uint8_t itsReached[kHandles] = {};
   int32_t itsReachedCount = 0, itsOthersCount = 0;
   alignas(8) unsigned char itsHandleBytes[kHandles][kHandleBytes] = {};
   // While every handle is the one at its place in the pane's block of
@@ -142,6 +132,8 @@ class HandlePlacementKey {
   const unsigned char* itsBlock = nullptr;
   size_t itsRunFrom = 0;
   std::vector<unsigned char> itsRun;
-  // The others' shown and enabled flags, in itsOthers' order.
+  // The others' shown and enabled flags, where they sit and as they were,
+  // in itsOthers' order.
+  const unsigned char* itsOthersAt[kHandles] = {};
   uint64_t itsOthersShown[kHandles] = {};
 };
