@@ -302,9 +302,14 @@ void HandlePlacementKey::Finish(const XGPane* pane) {
   itsReachedCount = itsOthersCount = 0;
   const xBooper* block = pane->itsHandleBlock;
   bool inBlock = block != nullptr;
+  for (int32_t i = 0; i < kHandles && inBlock; ++i) inBlock = itsPointers[i] == block + i;
+  // The pane's own handles are plain xBooper, whose SetShown writes the two
+  // flags only: an unreached one is changed by placing in its flags alone.
+  // A handle put in place of one of them may hide itself otherwise: then
+  // every handle is compared whole.
+  const uint64_t reached = inBlock ? itsReaching : ~uint64_t{0};
   for (int32_t i = 0; i < kHandles; ++i) {
     const xBooper* h = itsPointers[i];
-    inBlock = inBlock && h == block + i;
     if (h == nullptr) continue;
     // The compared run, from the kind to the last direction, is the size
     // kept (a changed handle class holds no key).
@@ -313,7 +318,7 @@ void HandlePlacementKey::Finish(const XGPane* pane) {
       itsValid = false;
       return;
     }
-    if ((itsReaching >> i & 1) != 0) {
+    if ((reached >> i & 1) != 0) {
       itsReached[itsReachedCount++] = static_cast<uint8_t>(i);
       std::memcpy(itsHandleBytes[i], &h->kind, kHandleBytes);
     } else {

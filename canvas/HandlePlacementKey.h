@@ -29,7 +29,9 @@
 //    handle's shown and enabled flags (placing hides every handle first),
 //    and the whole placed state of each handle the placement wrote (it notes
 //    each one it reaches). A handle it did not reach keeps whatever else it
-//    holds whether or not the placement is made again.
+//    holds whether or not the placement is made again. (Once a handle other
+//    than the pane's own is in place, whose hiding may write more, every
+//    handle is compared whole.)
 // Equal keys give equal placements: the placement is a function of these.
 #include <cstdint>
 #include <vector>

@@ -109,6 +109,16 @@ class HandlePlacementKeyTest : public CanvasTest {
   XGodFather* layer = nullptr;
 };
 
+// Hidden, this handle also moves itself far off.
+class HidingHandle : public xBooper {
+ public:
+  explicit HidingHandle(const xBooper& from) : xBooper(from) {}
+  void SetShown(int32_t flag) override {
+    xBooper::SetShown(flag);
+    if (flag == 0) x = -1000;
+  }
+};
+
 struct Row {
   std::string name;
   // Builds the shown element and chooses the tool.
@@ -218,6 +228,17 @@ std::vector<Row> ChangeRows() {
          slot = other;
        },
        false},
+      // A handle of another class that, hidden, also moves itself away, put
+      // in place of one the circle's layout does not use before placing:
+      // placing again moves it away again, though the layout never reaches
+      // it.
+      {"an unused handle of another class moved by someone else",
+       [](HandlePlacementKeyTest* t) -> XElement* {
+         xBooper*& slot = t->Pane()->itsHandles[35 - 1];
+         slot = new HidingHandle(*slot);
+         return t->Circle(10, 20, 80);
+       },
+       5, [](HandlePlacementKeyTest* t, XElement*) { t->Pane()->GetHandle(35)->x = 7; }, false},
   };
 }
 
