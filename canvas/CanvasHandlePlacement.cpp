@@ -151,7 +151,12 @@ class Placer {
     const Point ta = T(a), tb = T(b);
     return SafeAtan2(tb.y - ta.y, tb.x - ta.x);
   }
-  xBooper* H(int32_t number) const { return pane->GetHandle(number); }
+  // Every handle the placement writes is reached through here: the key
+  // compares the whole state of those it was told of.
+  xBooper* H(int32_t number) const {
+    if (number >= 1 && number <= kCanvasHandleCount) pane->itsPlacementKey.NoteHandleReached(number);
+    return pane->GetHandle(number);
+  }
   // Handle number as kind at the parameter point p.
   xBooper* Place(int32_t number, int32_t kind, Point p, double d1, double d2 = kNoDirection) const {
     xBooper* h = H(number);

@@ -2,6 +2,7 @@
 #include "canvas/HandlePlacementKey.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <type_traits>
 
@@ -27,60 +28,6 @@ constexpr size_t kMostChainElements = 64;
 constexpr int32_t kOutlineSplineKind = 2;
 constexpr int32_t kBasePathSplineKind = 3;
 
-// Element copies are of a size known when compiling, which the compiler
-// copies in place with a slow-starting string instruction; through a pointer
-// they take the library's vector copy.
-constexpr size_t kLargeCopy = 256;
-void* (*volatile gLargeCopy)(void*, const void*, size_t) = &std::memcpy;
-
-// Writes the key's bytes into a buffer, or compares them with a buffer
-// written before, stopping at the first difference.
-class Writer {
- public:
-  // Writing into out (kept between calls: no allocation once it has grown).
-  explicit Writer(std::vector<unsigned char>* out) : out(out) {}
-  // Comparing with kept.
-  explicit Writer(const std::vector<unsigned char>& kept) : kept(&kept) {}
-  ~Writer() {
-    if (out != nullptr) out->resize(at);
-  }
-  void Bytes(const void* p, size_t n) {
-    if (out != nullptr) {
-      if (at + n > out->size()) out->resize(std::max(2 * out->size(), at + n));
-      if (n >= kLargeCopy)
-        gLargeCopy(out->data() + at, p, n);
-      else
-        std::memcpy(out->data() + at, p, n);
-    } else if (same && (at + n > kept->size() || std::memcmp(kept->data() + at, p, n) != 0)) {
-      same = false;
-    }
-    at += n;
-  }
-  // Called a few dozen times a comparison: inlined at each, where the
-  // size is known.
-  template <class T>
-  [[gnu::always_inline]] void Value(const T& v) {
-    static_assert(std::is_trivially_copyable_v<T>);
-    // Of a size known here: copied or compared in place, without a call.
-    if (out == nullptr && at + sizeof v <= kept->size()) {
-      if (same) same = std::memcmp(kept->data() + at, &v, sizeof v) == 0;
-      at += sizeof v;
-      return;
-    }
-    Bytes(&v, sizeof v);
-  }
-  // Comparing: every byte so far equal, and all of the kept ones read.
-  bool Same() const { return same && at == kept->size(); }
-  // Comparing and already different: the rest need not be read.
-  bool Differs() const { return out == nullptr && !same; }
-
- private:
-  std::vector<unsigned char>* out = nullptr;
-  const std::vector<unsigned char>* kept = nullptr;
-  size_t at = 0;
-  bool same = true;
-};
-
 bool IsTransformTool(int32_t tool) { return tool >= 21 && tool <= 25; }
 
 bool IsTileSetCutKind(int32_t kind) {
@@ -89,119 +36,146 @@ bool IsTileSetCutKind(int32_t kind) {
          (kind >= kKindCutFrameFirst && kind <= kKindCutFrameLast);
 }
 
-void WriteNode(Writer* w, const HandlePlacementKey::ChainNode& node) {
-  const XElement* x = node.element;
-  w->Value(x);
-  if (node.kind == HandlePlacementKey::ChainNode::kLinks) {
-    w->Value(x->itsAncestor);
-    w->Value(x->itsAncestor2);
-    w->Value(x->itsDirective);
-    return;
-  }
-  w->Bytes(x, sizeof(XElement));
-  if (node.kind == HandlePlacementKey::ChainNode::kBase) {
-    const auto* base = static_cast<const XBase*>(x);
-    w->Bytes(reinterpret_cast<const unsigned char*>(base) + sizeof(XElement), sizeof(XBase) - sizeof(XElement));
-    w->Value(base->GetBasePointsStamp());
-    w->Value(base->GetBasePointCount());
-    w->Value(base->IsBasePathClosed());
-  } else if (node.kind == HandlePlacementKey::ChainNode::kCut) {
-    const auto* cut = static_cast<const XCut*>(x);
-    w->Bytes(reinterpret_cast<const unsigned char*>(cut) + sizeof(XElement), sizeof(XCut) - sizeof(XElement));
-  }
-}
+// The bytes kept of an element of the chain: the element part, a base's or
+// a cut's whole object, or (above a base or a cut) its links only.
+struct NodeBytes {
+  const void* from;
+  size_t size;
+};
 
-// The element and every element it is made from, each once, breadth first:
-// its bytes (the element part and a base's or a cut's own fields) and a base
-// path's points stamp, count and closing. A base or a cut reads nothing of the
-// elements above it but their links (its global centre, transform, marker
-// and curve are its own; its evaluation only counts the ways up through the
-// links, refusing loops): above one of those, only the links are kept. Writing, the elements are found
-// through the links and kept in nodes; false when there are more than are
-// followed. Comparing, the kept elements are gone through in their order:
-// each was found through a link of one before it whose bytes (links
-// included) have just compared equal, so it is the same element and its
-// class is the one kept (its virtual table is among its bytes).
-bool WriteChain(Writer* w, const XElement* e, std::vector<HandlePlacementKey::ChainNode>* nodes,
-                const std::vector<HandlePlacementKey::ChainNode>* kept) {
+NodeBytes BytesOf(const HandlePlacementKey::ChainNode& node) {
   using Node = HandlePlacementKey::ChainNode;
-  if (kept != nullptr) {
-    if (kept->empty() || kept->front().element != e) {
-      w->Value(static_cast<const XElement*>(nullptr));
-      return true;
-    }
-    for (const Node& node : *kept) {
-      if (w->Differs()) return true;
-      WriteNode(w, node);
-    }
-    w->Value(kept->size());
-    return true;
+  const XElement* x = node.element;
+  switch (node.kind) {
+    case Node::kLinks:
+      break;  // kept as Links
+    case Node::kBase:
+      return {static_cast<const void*>(static_cast<const XBase*>(x)), sizeof(XBase)};
+    case Node::kCut:
+      return {static_cast<const void*>(static_cast<const XCut*>(x)), sizeof(XCut)};
+    case Node::kElement:
+      break;
   }
-  nodes->clear();
-  auto add = [&](const XElement* x) {
-    if (x == nullptr) return true;
-    for (const Node& n : *nodes)
-      if (n.element == x) return true;
-    if (nodes->size() == kMostChainElements) return false;
-    Node n;
-    n.element = x;
-    if (dynamic_cast<const XBase*>(x) != nullptr)
-      n.kind = Node::kBase;
-    else if (dynamic_cast<const XCut*>(x) != nullptr)
-      n.kind = Node::kCut;
-    nodes->push_back(n);
-    return true;
-  };
-  if (!add(e)) return false;
-  const bool ownGeometry = nodes->front().kind != Node::kElement;
-  for (size_t next = 0; next < nodes->size(); ++next) {
-    if (next > 0 && ownGeometry) (*nodes)[next].kind = Node::kLinks;
-    const Node node = (*nodes)[next];
-    WriteNode(w, node);
-    const XElement* x = node.element;
-    if (!add(x->itsAncestor) || !add(x->itsAncestor2) || !add(x->itsDirective)) return false;
-  }
-  w->Value(nodes->size());
-  return true;
+  return {static_cast<const void*>(x), sizeof(XElement)};
 }
 
-bool Write(XGPane* pane, Writer* w, std::vector<HandlePlacementKey::ChainNode>* nodes,
-           const std::vector<HandlePlacementKey::ChainNode>* kept) {
+// Above a base or a cut: the element's three links.
+struct Links {
+  const XElement* ancestor;
+  const XElement* ancestor2;
+  const XElement* directive;
+};
+
+Links LinksOf(const XElement* x) { return {x->itsAncestor, x->itsAncestor2, x->itsDirective}; }
+
+// A base path's points live outside the element: their stamp, count and
+// closing stand for them.
+struct BasePathState {
+  uint64_t stamp;
+  int64_t count, closed;
+};
+
+BasePathState BasePathOf(const XElement* x) {
+  const auto* base = static_cast<const XBase*>(x);
+  BasePathState s;
+  s.stamp = base->GetBasePointsStamp();
+  s.count = base->GetBasePointCount();
+  s.closed = base->IsBasePathClosed() ? 1 : 0;
+  return s;
+}
+
+uint64_t Word(const void* p) {
+  uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+// Equal bytes of a small record made of whole words, compared word by word
+// in place (a NaN compares equal to itself).
+template <class T>
+[[maybe_unused]] bool SameWords(const T& a, const T& b) {
+  static_assert(std::is_trivially_copyable_v<T> && sizeof(T) % sizeof(uint64_t) == 0);
+  const auto* pa = reinterpret_cast<const unsigned char*>(&a);
+  const auto* pb = reinterpret_cast<const unsigned char*>(&b);
+  uint64_t differ = 0;
+  for (size_t i = 0; i < sizeof(T); i += sizeof(uint64_t)) differ |= Word(pa + i) ^ Word(pb + i);
+  return differ == 0;
+}
+
+}  // namespace
+
+// The records compared as words have no padding.
+static_assert(sizeof(BasePathState) == 3 * sizeof(uint64_t));
+
+// Words read one after another: kept (kKeep), or compared with those kept,
+// every difference gathered in one word (a NaN compares equal to itself).
+template <bool kKeep>
+struct HandlePlacementKey::Words {
+  std::conditional_t<kKeep, uint64_t*, const uint64_t*> kept;
+  size_t n = 0;
+  uint64_t differ = 0;
+  void Put(uint64_t v) {
+    // Never past the kept words: a read that goes on further than the kept
+    // one already differs in its count.
+    if (n == kMostWords) {
+      differ = 1;
+      return;
+    }
+    if constexpr (kKeep)
+      kept[n] = v;
+    else
+      differ |= v ^ kept[n];
+    ++n;
+  }
+  void Put(const void* p) { Put(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p))); }
+  void Put(int32_t v) { Put(static_cast<uint64_t>(static_cast<uint32_t>(v))); }
+  void Put(bool v) { Put(uint64_t{v ? 1u : 0u}); }
+  void Put(double v) { Put(Word(&v)); }
+};
+
+// The inputs read before anything else, in the placement's own order: when
+// there is no element, or it is locked or waits for an update, nothing
+// further is read; otherwise the element to place.
+template <bool kKeep>
+XElement* HandlePlacementKey::ReadScalars(XGPane* pane, Words<kKeep>* w, int32_t* tool) {
   DocInspectorSide* inspector = GetDocInspectorSide();
   XElement* edited = pane->GetEditedElementHere();
   XElement* working = edited != nullptr ? pane->GetWorkingCopyHere() : nullptr;
   XElement* e = working != nullptr ? working : edited;
   XDoc* doc = pane->GetDocument();
-  w->Value(inspector);
-  w->Value(edited);
-  w->Value(working);
-  w->Value(doc);
-  if (e == nullptr || doc == nullptr) return true;
-  const int32_t tool = doc->GetTool();
-  w->Value(tool);
-  w->Value(inspector != nullptr ? inspector->GetCurrentPathPoint() : -1);
-  w->Value(pane->itsCreatingElement);
-  w->Value(pane->itsCreationFixedHandle);
-  w->Value(pane->itsCreationMovingHandle);
+  w->Put(inspector);
+  w->Put(edited);
+  w->Put(working);
+  w->Put(doc);
+  if (e == nullptr || doc == nullptr) return nullptr;
+  *tool = doc->GetTool();
+  w->Put(*tool);
+  w->Put(inspector != nullptr ? inspector->GetCurrentPathPoint() : -1);
+  w->Put(pane->itsCreatingElement);
+  w->Put(pane->itsCreationFixedHandle);
+  w->Put(pane->itsCreationMovingHandle);
   const bool locked = e->IsEditLocked(), pending = e->NeedsUpdate(true, true, true);
-  w->Value(locked);
-  w->Value(pending);
-  if (locked || pending) return true;
+  w->Put(locked);
+  w->Put(pending);
+  if (locked || pending) return nullptr;
   double view[6];
   pane->DocumentToView(&view[0], &view[1], 0, 0);
   pane->DocumentToView(&view[2], &view[3], 1, 0);
   pane->DocumentToView(&view[4], &view[5], 0, 1);
-  w->Value(view);
-  if (w->Differs() || !WriteChain(w, e, nodes, kept)) return false;
-  // Already different: the computed values need not be evaluated.
-  if (w->Differs()) return true;
-  // What the placement takes from computed paths, as it reads it.
+  for (double v : view) w->Put(v);
+  return e;
+}
+
+// What the placement takes from computed paths, as it reads it.
+template <bool kKeep>
+void HandlePlacementKey::ReadComputed(XElement* e, int32_t tool, bool ownGeometry, Words<kKeep>* w) {
   if (IsTransformTool(tool)) {
-    if (IsTileSetCutKind(e->TypeC)) return true;
+    if (IsTileSetCutKind(e->TypeC)) return;
+    DocInspectorSide* inspector = GetDocInspectorSide();
     double frame[2] = {0, 0};
-    const bool saved = inspector != nullptr && inspector->GetSavedFrame(frame);
-    w->Value(saved);
-    w->Value(frame);
+    w->Put(inspector != nullptr && inspector->GetSavedFrame(frame));
+    w->Put(frame[0]);
+    w->Put(frame[1]);
     xBoundsRect b{1, 1, -1, -1};
     CompoundSplineObject* compound = nullptr;
     for (SplinePoints* path = e->FindNextPathOfCategory(kOutlineSplineKind, nullptr, &compound); path != nullptr;
@@ -209,52 +183,113 @@ bool Write(XGPane* pane, Writer* w, std::vector<HandlePlacementKey::ChainNode>* 
       const xBoundsRect* r = path->GetTransformedBounds(0);
       if (r != nullptr) UnionBoundsRects(&b, r, &b);
     }
-    w->Value(b);
-    return true;
+    w->Put(b.top);
+    w->Put(b.left);
+    w->Put(b.bottom);
+    w->Put(b.right);
+    return;
   }
   // A base's and a cut's direction marker and curve ends are worked out
   // from their own fields and a base path's points (a base's formula reads no
   // other element; the transform reads the chain), all of them in the key
   // already. Other kinds answer no marker unless they say otherwise: asked.
-  // The element's class as the chain found it (comparing: kept, and the
-  // element's bytes, its class's table among them, have just compared equal).
-  const std::vector<HandlePlacementKey::ChainNode>* chain = kept != nullptr ? kept : nodes;
-  const bool ownGeometry =
-      !chain->empty() && chain->front().element == e
-          ? chain->front().kind != HandlePlacementKey::ChainNode::kElement
-          : dynamic_cast<const XBase*>(e) != nullptr || dynamic_cast<const XCut*>(e) != nullptr;
   if (!ownGeometry) {
-      double marker[4] = {0, 0, 0, 0};
-    const bool hasMarker = e->GetDirectionMarker(marker, marker + 2);
-    w->Value(hasMarker);
-    w->Value(marker);
+    double marker[4] = {0, 0, 0, 0};
+    w->Put(e->GetDirectionMarker(marker, marker + 2));
+    for (double v : marker) w->Put(v);
   }
   if (e->IsBasePath()) {
     CompoundSplineObject* compound = nullptr;
-    w->Value(e->FindNextPathOfCategory(kBasePathSplineKind, nullptr, &compound) != nullptr);
+    w->Put(e->FindNextPathOfCategory(kBasePathSplineKind, nullptr, &compound) != nullptr);
+  }
+}
+
+// The element and every element it is made from, each once, breadth first
+// through the links. A base or a cut reads nothing of the elements above it
+// but their links (its global centre, transform, marker and curve are its
+// own; its evaluation only counts the ways up through the links, refusing
+// loops): above one of those, only the links are kept. False when there are
+// more than are followed.
+bool HandlePlacementKey::TakeChain(const XElement* e) {
+  using Node = ChainNode;
+  itsChain.clear();
+  auto add = [&](const XElement* x) {
+    if (x == nullptr) return true;
+    for (const KeptNode& n : itsChain)
+      if (n.node.element == x) return true;
+    if (itsChain.size() == kMostChainElements) return false;
+    KeptNode n;
+    n.node.element = x;
+    if (dynamic_cast<const XBase*>(x) != nullptr)
+      n.node.kind = Node::kBase;
+    else if (dynamic_cast<const XCut*>(x) != nullptr)
+      n.node.kind = Node::kCut;
+    itsChain.push_back(n);
+    return true;
+  };
+  if (!add(e)) return false;
+  itsOwnGeometry = itsChain.front().node.kind != Node::kElement;
+  size_t at = 0;
+  for (size_t next = 0; next < itsChain.size(); ++next) {
+    if (next > 0 && itsOwnGeometry) itsChain[next].node.kind = Node::kLinks;
+    const Node node = itsChain[next].node;
+    const Links links = LinksOf(node.element);
+    const NodeBytes bytes = node.kind == Node::kLinks ? NodeBytes{&links, sizeof links} : BytesOf(node);
+    const size_t size = bytes.size + (node.kind == Node::kBase ? sizeof(BasePathState) : 0);
+    if (itsBytes.size() < at + size) itsBytes.resize(std::max(2 * itsBytes.size(), at + size));
+    std::memcpy(itsBytes.data() + at, bytes.from, bytes.size);
+    if (node.kind == Node::kBase) {
+      const BasePathState state = BasePathOf(node.element);
+      std::memcpy(itsBytes.data() + at + bytes.size, &state, sizeof state);
+    }
+    itsChain[next].at = static_cast<uint32_t>(at);
+    itsChain[next].size = static_cast<uint32_t>(size);
+    at += size;
+    const XElement* x = node.element;
+    if (!add(x->itsAncestor) || !add(x->itsAncestor2) || !add(x->itsDirective)) return false;
   }
   return true;
 }
 
-}  // namespace
-
-void HandlePlacementKey::ReadHandles(const XGPane* pane, HandleState out[]) {
-  for (int32_t i = 0; i < kCanvasHandleCount; ++i) {
-    const xBooper* h = pane->itsHandles[i];
-    HandleState& s = out[i];
-    s.handle = h;
-    if (h == nullptr) continue;
-    s.kind = h->kind, s.shown = h->shown, s.enabled = h->enabled;
-    s.x = h->x, s.y = h->y;
-    s.values[0] = h->values[0], s.values[1] = h->values[1];
-    s.extra[0] = h->extra[0], s.extra[1] = h->extra[1];
+// The kept elements gone through in their order: each was found through a
+// link of one before it whose bytes (links included) have just compared
+// equal, so it is the same element and its class is the one kept (its
+// virtual table is among its bytes).
+bool HandlePlacementKey::ChainMatches() const {
+  for (const KeptNode& kept : itsChain) {
+    const unsigned char* at = itsBytes.data() + kept.at;
+    if (kept.node.kind == ChainNode::kLinks) {
+      Links was;
+      std::memcpy(&was, at, sizeof was);
+      if (!SameWords(LinksOf(kept.node.element), was)) return false;
+      continue;
+    }
+    const NodeBytes bytes = BytesOf(kept.node);
+    if (std::memcmp(at, bytes.from, bytes.size) != 0) return false;
+    if (kept.node.kind == ChainNode::kBase) {
+      BasePathState was;
+      std::memcpy(&was, at + bytes.size, sizeof was);
+      if (!SameWords(BasePathOf(kept.node.element), was)) return false;
+    }
   }
+  return true;
 }
 
 bool HandlePlacementKey::Take(XGPane* pane) {
   itsValid = false;
-  Writer w(&itsBytes);
-  itsTaken = Write(pane, &w, &itsChain, nullptr);
+  itsReaching = 0;
+  itsChain.clear();
+  Words<true> w{itsWords};
+  int32_t tool = 0;
+  XElement* e = ReadScalars(pane, &w, &tool);
+  itsScalarWords = w.n;
+  itsTaken = w.differ == 0;
+  if (e != nullptr && itsTaken) {
+    itsTaken = TakeChain(e);
+    if (itsTaken) ReadComputed(e, tool, itsOwnGeometry, &w);
+  }
+  itsWordCount = w.n;
+  itsTaken = itsTaken && w.differ == 0;
   return itsTaken;
 }
 
@@ -264,51 +299,74 @@ void HandlePlacementKey::Finish(const XGPane* pane) {
   itsAreaKnown = false;
   itsPlaced = pane->itsHandleState[0];
   std::memcpy(itsPointers, pane->itsHandles, sizeof itsPointers);
+  itsReachedCount = itsOthersCount = 0;
   const xBooper* block = pane->itsHandleBlock;
   bool inBlock = block != nullptr;
   for (int32_t i = 0; i < kHandles && inBlock; ++i) inBlock = itsPointers[i] == block + i;
-  itsBlock = inBlock ? block : nullptr;
-  if (inBlock) {
-    // The whole block as it stands (the handles' class and padding
-    // included: a difference there only places again).
-    itsBlockBytes.resize(sizeof(xBooper) * kHandles);
-    std::memcpy(itsBlockBytes.data(), static_cast<const void*>(block), itsBlockBytes.size());
-  } else {
-    ReadHandles(pane, itsHandles);
+  // The pane's own handles are plain xBooper, whose SetShown writes the two
+  // flags only: an unreached one is changed by placing in its flags alone.
+  // A handle put in place of one of them may hide itself otherwise: then
+  // every handle is compared whole.
+  const uint64_t reached = inBlock ? itsReaching : ~uint64_t{0};
+  for (int32_t i = 0; i < kHandles; ++i) {
+    const xBooper* h = itsPointers[i];
+    if (h == nullptr) continue;
+    // The compared run, from the kind to the last direction, is the size
+    // kept (a changed handle class holds no key).
+    if (reinterpret_cast<const unsigned char*>(h->extra + 2) - reinterpret_cast<const unsigned char*>(&h->kind) !=
+        static_cast<std::ptrdiff_t>(kHandleBytes)) {
+      itsValid = false;
+      return;
+    }
+    if ((reached >> i & 1) != 0) {
+      itsReached[itsReachedCount++] = static_cast<uint8_t>(i);
+      std::memcpy(itsHandleBytes[i], &h->kind, kHandleBytes);
+    } else {
+      itsOthersAt[itsOthersCount] = reinterpret_cast<const unsigned char*>(&h->shown);
+      itsOthersShown[itsOthersCount] = Word(&h->shown);
+      ++itsOthersCount;
+    }
+  }
+  itsBlock = nullptr;
+  if (inBlock && itsReachedCount > 0) {
+    // From the first reached handle's kind to the last one's last
+    // direction: the handles between (reached or not) come whole.
+    const auto* from = reinterpret_cast<const unsigned char*>(&block[itsReached[0]].kind);
+    const auto* to = reinterpret_cast<const unsigned char*>(&block[itsReached[itsReachedCount - 1]].kind) + kHandleBytes;
+    itsBlock = reinterpret_cast<const unsigned char*>(block);
+    itsRunFrom = static_cast<size_t>(from - itsBlock);
+    itsRun.assign(from, to);
   }
 }
 
 bool HandlePlacementKey::Matches(XGPane* pane) const {
   if (!itsValid) return false;
-  Writer w(itsBytes);
-  return Write(pane, &w, nullptr, &itsChain) && w.Same();
+  Words<false> w{itsWords};
+  int32_t tool = 0;
+  XElement* e = ReadScalars(pane, &w, &tool);
+  if (w.differ != 0 || w.n != itsScalarWords) return false;
+  if (e == nullptr) return itsChain.empty();
+  if (itsChain.empty() || itsChain.front().node.element != e || !ChainMatches()) return false;
+  ReadComputed(e, tool, itsOwnGeometry, &w);
+  return w.differ == 0 && w.n == itsWordCount;
 }
 
 bool HandlePlacementKey::HandlesMatch(const XGPane* pane) const {
   if (!itsValid || pane->itsHandleState[0] != itsPlaced) return false;
-  if (std::memcmp(itsPointers, pane->itsHandles, sizeof itsPointers) != 0) return false;
-  // The same handles, all in the block kept: its bytes compared at once.
-  if (itsBlock != nullptr)
-    return std::memcmp(static_cast<const void*>(itsBlock), itsBlockBytes.data(), itsBlockBytes.size()) == 0;
-  // Every difference gathered in one word, without a branch per field (the
-  // handles are read side by side). Compared as bits: a NaN left in a
-  // handle compares equal to itself.
-  auto bits = [](double v) {
-    uint64_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-  };
+  if (std::memcmp(pane->itsHandles, itsPointers, sizeof itsPointers) != 0) return false;
+  // Every difference gathered in one word, without a branch per handle;
+  // compared as bits (a NaN left in a handle compares equal to itself).
   uint64_t differ = 0;
-  for (int32_t i = 0; i < kHandles; ++i) {
-    const xBooper* h = pane->itsHandles[i];
-    const HandleState& s = itsHandles[i];
-    if (h != s.handle) return false;
-    if (h == nullptr) continue;
-    differ |= static_cast<uint64_t>(static_cast<uint32_t>(h->kind ^ s.kind) | static_cast<uint32_t>(h->shown ^ s.shown) |
-                                    static_cast<uint32_t>(h->enabled ^ s.enabled));
-    differ |= (bits(h->x) ^ bits(s.x)) | (bits(h->y) ^ bits(s.y));
-    differ |= (bits(h->values[0]) ^ bits(s.values[0])) | (bits(h->values[1]) ^ bits(s.values[1]));
-    differ |= (bits(h->extra[0]) ^ bits(s.extra[0])) | (bits(h->extra[1]) ^ bits(s.extra[1]));
+  // (The handles are the ones kept: their flags sit where they were.)
+  for (int32_t k = 0; k < itsOthersCount; ++k) differ |= Word(itsOthersAt[k]) ^ itsOthersShown[k];
+  if (itsBlock != nullptr) {
+    // The reached handles side by side in the block: one run.
+    return differ == 0 && std::memcmp(itsBlock + itsRunFrom, itsRun.data(), itsRun.size()) == 0;
+  }
+  for (int32_t k = 0; k < itsReachedCount; ++k) {
+    const int32_t i = itsReached[k];
+    const auto* now = reinterpret_cast<const unsigned char*>(&itsPointers[i]->kind);
+    for (size_t b = 0; b < kHandleBytes; b += sizeof(uint64_t)) differ |= Word(now + b) ^ Word(itsHandleBytes[i] + b);
   }
   return differ == 0;
 }

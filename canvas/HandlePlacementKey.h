@@ -25,7 +25,13 @@
 //    bases and cuts (a base's or a cut's marker and curve ends come from its
 //    own fields and points, which the byte copy holds);
 //  - the handles as the placement left them, so that a handle moved by
-//    anyone else (a creation drag's fixed corner, a subclass) is seen.
+//    anyone else (a creation drag's fixed corner, a subclass) is seen: every
+//    handle's shown and enabled flags (placing hides every handle first),
+//    and the whole placed state of each handle the placement wrote (it notes
+//    each one it reaches). A handle it did not reach keeps whatever else it
+//    holds whether or not the placement is made again. (Once a handle other
+//    than the pane's own is in place, whose hiding may write more, every
+//    handle is compared whole.)
 // Equal keys give equal placements: the placement is a function of these.
 #include <cstdint>
 #include <vector>
@@ -76,28 +82,60 @@ class HandlePlacementKey {
     Kind kind = kElement;
   };
 
+  // The placement notes each handle it reaches (by number, 1 to kHandles)
+  // between Take and Finish: those are the handles whose whole state the
+  // key compares.
+  void NoteHandleReached(int32_t number) { itsReaching |= uint64_t{1} << (number - 1); }
+
  private:
-  // A handle's placed state, packed without padding holes that would make
-  // equal states compare unequal.
-  struct HandleState {
-    const xBooper* handle = nullptr;
-    int32_t kind = 0, shown = 0, enabled = 0, unused = 0;
-    double x = 0, y = 0, values[2] = {0, 0}, extra[2] = {0, 0};
+  // What every check reads besides the elements' bytes (the pointers, the
+  // tool and the path point, the creation state, the lock and update
+  // answers, the view mapping, what is taken from computed paths), one word
+  // each in the order read: kept, or compared as they are read.
+  static constexpr size_t kMostWords = 32;
+  template <bool kKeep>
+  struct Words;
+  // The bytes of a handle the key compares: from its kind to its last
+  // direction (64 bytes, its padding included).
+  static constexpr size_t kHandleBytes = 64;
+  // An element of the chain: where its bytes sit in itsBytes, and how many.
+  struct KeptNode {
+    ChainNode node;
+    uint32_t at = 0, size = 0;
   };
-  static void ReadHandles(const XGPane* pane, HandleState out[]);
+  template <bool kKeep>
+  static XElement* ReadScalars(XGPane* pane, Words<kKeep>* w, int32_t* tool);
+  template <bool kKeep>
+  static void ReadComputed(XElement* e, int32_t tool, bool ownGeometry, Words<kKeep>* w);
+  bool TakeChain(const XElement* e);
+  bool ChainMatches() const;
 
   bool itsValid = false;
   bool itsTaken = false;
   bool itsAreaKnown = false;
+  bool itsOwnGeometry = false;
   int32_t itsPlaced = 0;
   IntRect itsArea{1, 1, -1, -1};
+  uint64_t itsWords[kMostWords] = {};
+  size_t itsScalarWords = 0, itsWordCount = 0;
   std::vector<unsigned char> itsBytes;
-  std::vector<ChainNode> itsChain;
-  // The handles where the placement left them. While every handle is the
-  // one in the pane's block of handles (as the pane makes them), the block is
-  // kept as bytes and compared in one go; otherwise handle by handle.
+  std::vector<KeptNode> itsChain;
+  // The handles as the placement left them.
+  uint64_t itsReaching = 0;
   const xBooper* itsPointers[kHandles] = {};
-  const xBooper* itsBlock = nullptr;
-  std::vector<unsigned char> itsBlockBytes;
-  HandleState itsHandles[kHandles];
+  // Slot indexes of the handles the placement reached, and how many others
+  // there are (null slots in neither).
+  uint8_t itsReached[kHandles] = {};
+  int32_t itsReachedCount = 0, itsOthersCount = 0;
+  alignas(8) unsigned char itsHandleBytes[kHandles][kHandleBytes] = {};
+  // While every handle is the one at its place in the pane's block of
+  // handles (as the pane makes them): the block, and the run of it from the
+  // first handle reached to the last, kept whole (compared at once).
+  const unsigned char* itsBlock = nullptr;
+  size_t itsRunFrom = 0;
+  std::vector<unsigned char> itsRun;
+  // The others' shown and enabled flags, where they sit and as they were,
+  // in itsOthers' order.
+  const unsigned char* itsOthersAt[kHandles] = {};
+  uint64_t itsOthersShown[kHandles] = {};
 };

@@ -109,6 +109,16 @@ class HandlePlacementKeyTest : public CanvasTest {
   XGodFather* layer = nullptr;
 };
 
+// Hidden, this handle also moves itself far off.
+class HidingHandle : public xBooper {
+ public:
+  explicit HidingHandle(const xBooper& from) : xBooper(from) {}
+  void SetShown(int32_t flag) override {
+    xBooper::SetShown(flag);
+    if (flag == 0) x = -1000;
+  }
+};
+
 struct Row {
   std::string name;
   // Builds the shown element and chooses the tool.
@@ -191,6 +201,23 @@ std::vector<Row> ChangeRows() {
        [](HandlePlacementKeyTest* t, XElement*) { t->Pane()->GetHandle(15)->x += 40; }, false},
       {"a handle hidden by someone else", circle, 5,
        [](HandlePlacementKeyTest* t, XElement*) { t->Pane()->GetHandle(15)->shown = 0; }, false},
+      // The placement puts handle 1 on the set's rotation centre and hides
+      // it under handle 2 (the centre): placing again puts it back.
+      {"a hidden handle the placement wrote, moved by someone else", tiles, 21,
+       [](HandlePlacementKeyTest* t, XElement*) {
+         EXPECT_EQ(t->Pane()->GetHandle(1)->shown, 0) << "handle 1 is meant to be placed hidden";
+         t->Pane()->GetHandle(1)->x += 40;
+       },
+       false},
+      // A circle's layout places handles 11 to 33, never 35; placing hides
+      // it again.
+      {"a handle the layout does not use, shown by someone else", circle, 5,
+       [](HandlePlacementKeyTest* t, XElement*) {
+         xBooper* h = t->Pane()->GetHandle(35);
+         h->x = h->y = 5;
+         h->SetShown(1);
+       },
+       false},
       // Last: the pane keeps the handle put in place of its own (it deletes
       // it), and the key then compares the handles one by one.
       {"a handle put in place of the pane's own", circle, 5,
@@ -201,6 +228,17 @@ std::vector<Row> ChangeRows() {
          slot = other;
        },
        false},
+      // A handle of another class that, hidden, also moves itself away, put
+      // in place of one the circle's layout does not use before placing:
+      // placing again moves it away again, though the layout never reaches
+      // it.
+      {"an unused handle of another class moved by someone else",
+       [](HandlePlacementKeyTest* t) -> XElement* {
+         xBooper*& slot = t->Pane()->itsHandles[35 - 1];
+         slot = new HidingHandle(*slot);
+         return t->Circle(10, 20, 80);
+       },
+       5, [](HandlePlacementKeyTest* t, XElement*) { t->Pane()->GetHandle(35)->x = 7; }, false},
   };
 }
 
