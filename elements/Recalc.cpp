@@ -573,8 +573,10 @@ int32_t XElement::RecalcCurveItself(const XElement* imageElement, int32_t mode, 
         last = true;
       }
       const double h = (t1 - t0) / 3;
-      // Built here, cleared as a whole, and stored once its end is known.
-      PathSegment segment;
+      // Written in place, cleared as a whole first (padding included); it
+      // counts as written once its end is known.
+      PathSegment* to = scratch != nullptr ? scratch : sampled.curve->GetSegments();
+      PathSegment& segment = to[i];
       std::memcpy(&segment, kClearedSegment, sizeof segment);
 
       if (reuseEnds && i > 0)
@@ -590,8 +592,6 @@ int32_t XElement::RecalcCurveItself(const XElement* imageElement, int32_t mode, 
       segment.p2 = {d3[0] - h * d3[2], d3[1] - h * d3[3]};
       if (withWidths) ModulatedHalfWidths(record, false, t1, &segment.endWidth1, &segment.endWidth2);
       segment.noWidth = 0;
-      PathSegment* to = scratch != nullptr ? scratch : sampled.curve->GetSegments();
-      std::memcpy(&to[i], &segment, sizeof segment);  // padding included
       sampled.written = i + 1;
 
       if (i > 0 && !gap &&
