@@ -568,7 +568,9 @@ int32_t XElement::RecalcCurveItself(const XElement* imageElement, int32_t mode, 
         break;
       }
       bool last = false;
-      if (t1 >= 1 || IsGreaterOrNearlyEqual(t1, 1)) {
+      // (IsGreaterOrNearlyEqual(t1, 1) written out: it is asked once a
+      // segment.)
+      if (t1 >= 1 || std::fabs(t1 - 1) <= kNearlyEqualTolerance) {
         t1 = 1;
         last = true;
       }

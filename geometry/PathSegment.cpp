@@ -9,6 +9,10 @@
 #include "geometry/BoundsRect.h"
 #include "geometry/KernelServices.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Length of a vector. Plain sqrt: document coordinates are far from the
@@ -182,13 +186,26 @@ double TurnAngle(double x1, double y1, double x2, double y2) {
     // The cosines fall as the angle grows, and so do the products with the
     // positive root: the thresholds the angle lies beyond are the first
     // ones, and counting them all is the band (without a branch per band).
+    // (An eighth bound of minus infinity, below every product, pads the
+    // pairs.)
     static const double* const below = [thresholds] {
-      static double values[7];
+      alignas(16) static double values[8];
       for (int32_t k = 0; k < 7; ++k) values[k] = thresholds[k] - 1e-9;
+      values[7] = -std::numeric_limits<double>::infinity();
       return values;
     }();
+#if defined(__SSE2__)
+    const __m128d d = _mm_set1_pd(dot), r = _mm_set1_pd(root);
+    const int beyond =
+        _mm_movemask_pd(_mm_cmplt_pd(d, _mm_mul_pd(_mm_load_pd(below), r))) |
+        (_mm_movemask_pd(_mm_cmplt_pd(d, _mm_mul_pd(_mm_load_pd(below + 2), r))) << 2) |
+        (_mm_movemask_pd(_mm_cmplt_pd(d, _mm_mul_pd(_mm_load_pd(below + 4), r))) << 4) |
+        (_mm_movemask_pd(_mm_cmplt_pd(d, _mm_mul_pd(_mm_load_pd(below + 6), r))) << 6);
+    const int32_t band = __builtin_popcount(static_cast<unsigned>(beyond));
+#else
     int32_t band = 0;
     for (int32_t k = 0; k < 7; ++k) band += dot < below[k] * root ? 1 : 0;
+#endif
     if (band == 7 || dot > (thresholds[band] + 1e-9) * root) return kTurnStandIns[band];
   }
   return AngleBetweenVectors(true, x1, y1, x2, y2);
@@ -281,15 +298,19 @@ bool LocalBoundsMap::ImagesInside(const PathSegment* s, double left, double top,
           _mm_sub_pd(turned, _mm_mul_pd(tangents, _mm_shuffle_pd(turned, turned, 1)));
       return _mm_add_pd(_mm_mul_pd(_mm_mul_pd(unskew, unsheared), inverse), centre);
     };
-    __m128d lo = image(s->p0), hi = lo;
-    for (const PathPoint* q : {&s->p1, &s->p2, &s->p3}) {
-      const __m128d i = image(*q);
-      lo = _mm_min_pd(i, lo);
-      hi = _mm_max_pd(i, hi);
-    }
+    const __m128d i0 = image(s->p0), i1 = image(s->p1), i2 = image(s->p2), i3 = image(s->p3);
+    __m128d lo = i0, hi = i0;
+    lo = _mm_min_pd(i1, lo);
+    hi = _mm_max_pd(i1, hi);
+    lo = _mm_min_pd(i2, lo);
+    hi = _mm_max_pd(i2, hi);
+    lo = _mm_min_pd(i3, lo);
+    hi = _mm_max_pd(i3, hi);
     double reach = 0;
-    for (const PathPoint* q : {&s->p0, &s->p1, &s->p2, &s->p3})
-      reach = larger(reach, larger(std::fabs(q->x), std::fabs(q->y)));
+    reach = larger(reach, larger(std::fabs(s->p0.x), std::fabs(s->p0.y)));
+    reach = larger(reach, larger(std::fabs(s->p1.x), std::fabs(s->p1.y)));
+    reach = larger(reach, larger(std::fabs(s->p2.x), std::fabs(s->p2.y)));
+    reach = larger(reach, larger(std::fabs(s->p3.x), std::fabs(s->p3.y)));
     const double magnitude =
         reach + larger(std::fabs(cx), std::fabs(cy)) + larger(std::fabs(t.shiftX), std::fabs(t.shiftY));
     const double d = itsMarginFactor * (magnitude + 1) + 1e-9 * larger(std::fabs(cx), std::fabs(cy));
@@ -361,10 +382,13 @@ struct KeepPoints {
   FlattenedPoints* kept;
   void operator()(double x, double y) const { kept->points[kept->count++] = PathPoint{x, y}; }
 #if defined(__SSE2__)
-  void Put(__m128d p) const {
+  // Where the next point goes (each one stored as a register, (x, y)), and
+  // the points up to a cursor kept.
+  PathPoint* Cursor() const {
     static_assert(sizeof(PathPoint) == 2 * sizeof(double));
-    _mm_storeu_pd(&kept->points[kept->count++].x, p);
+    return kept->points + kept->count;
   }
+  void PutUpTo(const PathPoint* to) const { kept->count = static_cast<int32_t>(to - kept->points); }
   void PutBox(__m128d boxMin, __m128d boxMax) const {
     _mm_storeu_pd(kept->box, boxMin);
     _mm_storeu_pd(kept->box + 2, boxMax);
@@ -416,12 +440,28 @@ void PrepareSegmentKeeping(PathSegment* s, xBoundsRect* pathBounds, xBoundsRect*
         // The rectangle of the segment's own points comes along (the stroke
         // tests its body against it).
         __m128d boxMin = _mm_loadu_pd(&s->p3.x), boxMax = boxMin;
-        FlattenForBoundsPacked(s, [&](__m128d p) {
-          keep.Put(p);
-          path.Add(p);
-          boxMin = _mm_min_pd(p, boxMin);
-          boxMax = _mm_max_pd(p, boxMax);
-        });
+        PathPoint* to = keep.Cursor();
+        if (path.empty) {
+          FlattenForBoundsPacked(s, [&](__m128d p) {
+            _mm_storeu_pd(&(to++)->x, p);
+            path.Add(p);
+            boxMin = _mm_min_pd(p, boxMin);
+            boxMax = _mm_max_pd(p, boxMax);
+          });
+        } else {
+          // (The rectangle is not empty: each point only grows it.)
+          __m128d pathMin = path.mins, pathMax = path.maxs;
+          FlattenForBoundsPacked(s, [&](__m128d p) {
+            _mm_storeu_pd(&(to++)->x, p);
+            pathMin = _mm_min_pd(p, pathMin);
+            pathMax = _mm_max_pd(p, pathMax);
+            boxMin = _mm_min_pd(p, boxMin);
+            boxMax = _mm_max_pd(p, boxMax);
+          });
+          path.mins = pathMin;
+          path.maxs = pathMax;
+        }
+        keep.PutUpTo(to);
         keep.PutBox(boxMin, boxMax);
       } else {
         FlattenForBounds(s, [&](double x, double y) {
