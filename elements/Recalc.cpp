@@ -579,6 +579,15 @@ int32_t XElement::RecalcCurveItself(const XElement* imageElement, int32_t mode, 
       // counts as written once its end is known.
       PathSegment* to = scratch != nullptr ? scratch : sampled.curve->GetSegments();
       PathSegment& segment = to[i];
+      // The room a few segments on is asked for now, while the curve
+      // functions run (it is seldom in the cache: a whole rosette's paths
+      // are far larger). A prefetch never faults, past the room's end too.
+      {
+        const char* ahead = reinterpret_cast<const char*>(to + i + 3);
+        __builtin_prefetch(ahead, 1);
+        __builtin_prefetch(ahead + 64, 1);
+        __builtin_prefetch(ahead + 128, 1);
+      }
       std::memcpy(&segment, kClearedSegment, sizeof segment);
 
       if (reuseEnds && i > 0)

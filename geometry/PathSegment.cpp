@@ -196,12 +196,13 @@ double TurnAngle(double x1, double y1, double x2, double y2) {
     }();
 #if defined(__SSE2__)
     const __m128d d = _mm_set1_pd(dot), r = _mm_set1_pd(root);
-    const int beyond =
-        _mm_movemask_pd(_mm_cmplt_pd(d, _mm_mul_pd(_mm_load_pd(below), r))) |
-        (_mm_movemask_pd(_mm_cmplt_pd(d, _mm_mul_pd(_mm_load_pd(below + 2), r))) << 2) |
-        (_mm_movemask_pd(_mm_cmplt_pd(d, _mm_mul_pd(_mm_load_pd(below + 4), r))) << 4) |
-        (_mm_movemask_pd(_mm_cmplt_pd(d, _mm_mul_pd(_mm_load_pd(below + 6), r))) << 6);
-    const int32_t band = __builtin_popcount(static_cast<unsigned>(beyond));
+    // (Each pair's mask counted as two bits: no population count
+    // instruction is assumed.)
+    auto count = [&](const double* pair) {
+      const int m = _mm_movemask_pd(_mm_cmplt_pd(d, _mm_mul_pd(_mm_load_pd(pair), r)));
+      return (m & 1) + (m >> 1);
+    };
+    const int32_t band = count(below) + count(below + 2) + count(below + 4) + count(below + 6);
 #else
     int32_t band = 0;
     for (int32_t k = 0; k < 7; ++k) band += dot < below[k] * root ? 1 : 0;
