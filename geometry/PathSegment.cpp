@@ -606,28 +606,30 @@ void FlattenForBoundsPacked(PathSegment* s, Add add) {
   __m128d p = _mm_loadu_pd(&s->p0.x), last = p;
   __m128d d1 = _mm_loadu_pd(&s->diff1.x), d2 = _mm_loadu_pd(&s->diff2.x);
   const __m128d d3 = _mm_loadu_pd(&s->diff3.x);
-  // The chords' squared lengths (x * x + y * y, as Length takes them), at
-  // most 32 of them.
-  alignas(16) double squares[32];
-  add(p);
-  for (int32_t i = 0; i < n; ++i) {
+  // Each step answers its chord's squared length (x * x + y * y, as Length
+  // takes it) in the low lane; the roots are taken two steps at a time as
+  // the walk goes and added in order.
+  auto step = [&] {
     last = p;
     p = _mm_add_pd(p, d1);
     add(p);
     const __m128d chord = _mm_sub_pd(p, last);
     const __m128d both = _mm_mul_pd(chord, chord);
-    squares[i] = _mm_cvtsd_f64(_mm_add_sd(both, _mm_unpackhi_pd(both, both)));
     d1 = _mm_add_pd(d1, d2);
     d2 = _mm_add_pd(d2, d3);
-  }
+    return _mm_add_sd(both, _mm_unpackhi_pd(both, both));
+  };
+  add(p);
   double length = 0;
   int32_t i = 0;
   for (; i + 1 < n; i += 2) {
-    const __m128d roots = _mm_sqrt_pd(_mm_load_pd(squares + i));
+    const __m128d first = step();
+    const __m128d second = step();
+    const __m128d roots = _mm_sqrt_pd(_mm_unpacklo_pd(first, second));
     length += _mm_cvtsd_f64(roots);
     length += _mm_cvtsd_f64(_mm_unpackhi_pd(roots, roots));
   }
-  if (i < n) length += std::sqrt(squares[i]);
+  if (i < n) length += std::sqrt(_mm_cvtsd_f64(step()));
   s->polylineLength = length;
   double lastPoint[2];
   _mm_storeu_pd(lastPoint, last);
