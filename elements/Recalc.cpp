@@ -568,13 +568,26 @@ int32_t XElement::RecalcCurveItself(const XElement* imageElement, int32_t mode, 
         break;
       }
       bool last = false;
-      if (t1 >= 1 || IsGreaterOrNearlyEqual(t1, 1)) {
+      // (IsGreaterOrNearlyEqual(t1, 1) written out: it is asked once a
+      // segment.)
+      if (t1 >= 1 || std::fabs(t1 - 1) <= kNearlyEqualTolerance) {
         t1 = 1;
         last = true;
       }
       const double h = (t1 - t0) / 3;
-      // Built here, cleared as a whole, and stored once its end is known.
-      PathSegment segment;
+      // Written in place, cleared as a whole first (padding included); it
+      // counts as written once its end is known.
+      PathSegment* to = scratch != nullptr ? scratch : sampled.curve->GetSegments();
+      PathSegment& segment = to[i];
+      // The room a few segments on is asked for now, while the curve
+      // functions run (it is seldom in the cache: a whole rosette's paths
+      // are far larger). A prefetch never faults, past the room's end too.
+      {
+        const char* ahead = reinterpret_cast<const char*>(to + i + 3);
+        __builtin_prefetch(ahead, 1);
+        __builtin_prefetch(ahead + 64, 1);
+        __builtin_prefetch(ahead + 128, 1);
+      }
       std::memcpy(&segment, kClearedSegment, sizeof segment);
 
       if (reuseEnds && i > 0)
@@ -590,8 +603,6 @@ int32_t XElement::RecalcCurveItself(const XElement* imageElement, int32_t mode, 
       segment.p2 = {d3[0] - h * d3[2], d3[1] - h * d3[3]};
       if (withWidths) ModulatedHalfWidths(record, false, t1, &segment.endWidth1, &segment.endWidth2);
       segment.noWidth = 0;
-      PathSegment* to = scratch != nullptr ? scratch : sampled.curve->GetSegments();
-      std::memcpy(&to[i], &segment, sizeof segment);  // padding included
       sampled.written = i + 1;
 
       if (i > 0 && !gap &&

@@ -58,6 +58,16 @@ struct PackedBounds {
     mins = _mm_min_pd(p, mins);
     maxs = _mm_max_pd(p, maxs);
   }
+  // The point as one register, (x, y).
+  void Add(__m128d p) {
+    if (empty) {
+      mins = maxs = p;
+      empty = false;
+      return;
+    }
+    mins = _mm_min_pd(p, mins);
+    maxs = _mm_max_pd(p, maxs);
+  }
   void Store(xBoundsRect* r) const {
     double lo[2], hi[2];
     _mm_storeu_pd(lo, mins);

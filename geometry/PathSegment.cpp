@@ -9,6 +9,10 @@
 #include "geometry/BoundsRect.h"
 #include "geometry/KernelServices.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Length of a vector. Plain sqrt: document coordinates are far from the
@@ -48,7 +52,7 @@ inline bool NearlyParallel(const PathPoint& a, const PathPoint& b, const PathPoi
 
 }  // namespace
 
-bool IsSegmentDefined(const PathSegment* s) {
+bool IsSegmentDefinedSlow(const PathSegment* s) {
   if (!s) return false;
   const double v[8] = {s->p0.x, s->p0.y, s->p1.x, s->p1.y, s->p2.x, s->p2.y, s->p3.x, s->p3.y};
   for (double c : v)
@@ -109,8 +113,12 @@ void ExtendBoundsBySegmentControlPoints(const PathSegment* s, xBoundsRect* r) {
   ExtendBoundsByPoint(r, s->p3.x, s->p3.y);
 }
 
-bool SegmentIntersection(const PathPoint& A, const PathPoint& B, const PathPoint& C, const PathPoint& D, double* sOut,
-                         double* uOut, PathPoint* point) {
+namespace {
+
+// SegmentIntersection's body, inline where the step count asks it (twice a
+// segment) with what that needs of it.
+inline bool Intersect(const PathPoint& A, const PathPoint& B, const PathPoint& C, const PathPoint& D, double* sOut,
+                      double* uOut, PathPoint* point) {
   double s, u;
   if (D.x != C.x) {
     const double k = (D.y - C.y) / (D.x - C.x);
@@ -134,6 +142,13 @@ bool SegmentIntersection(const PathPoint& A, const PathPoint& B, const PathPoint
   if (uOut) *uOut = u;
   if (point) *point = PathPoint{A.x + s * (B.x - A.x), A.y + s * (B.y - A.y)};
   return s > 0 && s < 1 && u > 0 && u < 1;
+}
+
+}  // namespace
+
+bool SegmentIntersection(const PathPoint& A, const PathPoint& B, const PathPoint& C, const PathPoint& D, double* sOut,
+                         double* uOut, PathPoint* point) {
+  return Intersect(A, B, C, D, sOut, uOut, point);
 }
 
 namespace {
@@ -168,8 +183,30 @@ double TurnAngle(double x1, double y1, double x2, double y2) {
     // a few units of the last place, far inside the 1e-9.
     const double dot = x1 * x2 + y1 * y2, root = std::sqrt(lengths);
     const double* thresholds = TurnThresholdCosines();
-    int32_t band = 0;  // the cosines fall as the angle grows
-    while (band < 7 && dot < (thresholds[band] - 1e-9) * root) ++band;
+    // The cosines fall as the angle grows, and so do the products with the
+    // positive root: the thresholds the angle lies beyond are the first
+    // ones, and counting them all is the band (without a branch per band).
+    // (An eighth bound of minus infinity, below every product, pads the
+    // pairs.)
+    static const double* const below = [thresholds] {
+      alignas(16) static double values[8];
+      for (int32_t k = 0; k < 7; ++k) values[k] = thresholds[k] - 1e-9;
+      values[7] = -std::numeric_limits<double>::infinity();
+      return values;
+    }();
+#if defined(__SSE2__)
+    const __m128d d = _mm_set1_pd(dot), r = _mm_set1_pd(root);
+    // (Each pair's mask counted as two bits: no population count
+    // instruction is assumed.)
+    auto count = [&](const double* pair) {
+      const int m = _mm_movemask_pd(_mm_cmplt_pd(d, _mm_mul_pd(_mm_load_pd(pair), r)));
+      return (m & 1) + (m >> 1);
+    };
+    const int32_t band = count(below) + count(below + 2) + count(below + 4) + count(below + 6);
+#else
+    int32_t band = 0;
+    for (int32_t k = 0; k < 7; ++k) band += dot < below[k] * root ? 1 : 0;
+#endif
     if (band == 7 || dot > (thresholds[band] + 1e-9) * root) return kTurnStandIns[band];
   }
   return AngleBetweenVectors(true, x1, y1, x2, y2);
@@ -193,12 +230,12 @@ int32_t ChooseFlatteningSteps(const PathPoint& p0, const PathPoint& p1, const Pa
     // parallel are taken as parallel.
     double s = std::numeric_limits<double>::quiet_NaN(), u = s;
     if (!NearlyParallel(p0, a, p3, b)) {
-      if (SegmentIntersection(p0, a, p3, b, &s, &u, nullptr)) return 32;
+      if (Intersect(p0, a, p3, b, &s, &u, nullptr)) return 32;
       if ((std::isfinite(s) && s < 0) || (std::isfinite(u) && u < 0)) return 32;
     }
     if (!NearlyParallel(p0, p3, a, b)) {
       u = std::numeric_limits<double>::quiet_NaN();
-      if (SegmentIntersection(p0, p3, a, b, nullptr, &u, nullptr)) return 20;
+      if (Intersect(p0, p3, a, b, nullptr, &u, nullptr)) return 20;
       if ((u > -0.5 && u < 0) || (u > 1 && u < 1.5)) return 20;
     }
   }
@@ -244,6 +281,46 @@ bool LocalBoundsMap::ImagesInside(const PathSegment* s, double left, double top,
   const RealTransformSteps& t = itsSteps;
   const double cx = itsCentreValue[0], cy = itsCentreValue[1];
   auto larger = [](double a, double b) { return a > b ? a : b; };
+#if defined(__SSE2__)
+  // The inverse's steps with products for its quotients, within the margin
+  // of the steps themselves, with each point as one register (x, y): the
+  // same operations lane by lane and the rectangle of the images growing
+  // with the same comparisons as the scalar form below.
+  {
+    const __m128d centre = _mm_set_pd(cy, cx), shift = _mm_set_pd(t.shiftY, t.shiftX);
+    const __m128d cosine = _mm_set1_pd(t.cosine), sine = _mm_set1_pd(t.sine), flip = _mm_set_pd(-1.0, 1.0);
+    const __m128d tangents = _mm_set_pd(t.tanY, t.tanX), unskew = _mm_set1_pd(t.unskew);
+    const __m128d inverse = _mm_set_pd(itsInverseScale[1], itsInverseScale[0]);
+    auto image = [&](const PathPoint& q) {
+      const __m128d w = _mm_sub_pd(_mm_sub_pd(_mm_loadu_pd(&q.x), centre), shift);  // (u, v)
+      const __m128d turned = _mm_add_pd(_mm_mul_pd(cosine, w),
+                                        _mm_mul_pd(_mm_mul_pd(sine, _mm_shuffle_pd(w, w, 1)), flip));  // (ux, uy)
+      const __m128d unsheared =
+          _mm_sub_pd(turned, _mm_mul_pd(tangents, _mm_shuffle_pd(turned, turned, 1)));
+      return _mm_add_pd(_mm_mul_pd(_mm_mul_pd(unskew, unsheared), inverse), centre);
+    };
+    const __m128d i0 = image(s->p0), i1 = image(s->p1), i2 = image(s->p2), i3 = image(s->p3);
+    __m128d lo = i0, hi = i0;
+    lo = _mm_min_pd(i1, lo);
+    hi = _mm_max_pd(i1, hi);
+    lo = _mm_min_pd(i2, lo);
+    hi = _mm_max_pd(i2, hi);
+    lo = _mm_min_pd(i3, lo);
+    hi = _mm_max_pd(i3, hi);
+    double reach = 0;
+    reach = larger(reach, larger(std::fabs(s->p0.x), std::fabs(s->p0.y)));
+    reach = larger(reach, larger(std::fabs(s->p1.x), std::fabs(s->p1.y)));
+    reach = larger(reach, larger(std::fabs(s->p2.x), std::fabs(s->p2.y)));
+    reach = larger(reach, larger(std::fabs(s->p3.x), std::fabs(s->p3.y)));
+    const double magnitude =
+        reach + larger(std::fabs(cx), std::fabs(cy)) + larger(std::fabs(t.shiftX), std::fabs(t.shiftY));
+    const double d = itsMarginFactor * (magnitude + 1) + 1e-9 * larger(std::fabs(cx), std::fabs(cy));
+    double l[2], h[2];
+    _mm_storeu_pd(l, lo);
+    _mm_storeu_pd(h, hi);
+    return l[0] - d > left && h[0] + d < right && l[1] - d > top && h[1] + d < bottom;
+  }
+#else
   // The inverse's steps with products for its quotients: within the margin
   // of the steps themselves.
   auto image = [&](const PathPoint& q, double* x, double* y) {
@@ -271,11 +348,20 @@ bool LocalBoundsMap::ImagesInside(const PathSegment* s, double left, double top,
   const double d = itsMarginFactor * (magnitude + 1) + 1e-9 * larger(std::fabs(cx), std::fabs(cy));
   // (Written so that a NaN anywhere answers false.)
   return minX - d > left && maxX + d < right && minY - d > top && maxY + d < bottom;
+#endif
 }
 
 // The flattening of a defined segment, each flattened point handed to add.
 template <class Add>
 void FlattenForBounds(PathSegment* s, Add add);
+
+#if defined(__SSE2__)
+// FlattenForBounds with each point as one register (x, y): the same
+// operations lane by lane, so the same points, differences and length to
+// the bit (the chords' square roots two at a time, added in order).
+template <class Add>
+void FlattenForBoundsPacked(PathSegment* s, Add add);
+#endif
 
 void PrepareSegment(PathSegment* s, const XElement* element, xBoundsRect* pathBounds, xBoundsRect* localBounds,
                     const PathPoint* centre) {
@@ -287,13 +373,29 @@ namespace {
 
 // Nothing kept of the flattened points.
 struct KeepNothing {
+  static constexpr bool kPacked = false;
   void operator()(double, double) const {}
 };
 
 // Each flattened point written to the next place of a segment's record.
 struct KeepPoints {
+  static constexpr bool kPacked = true;
   FlattenedPoints* kept;
   void operator()(double x, double y) const { kept->points[kept->count++] = PathPoint{x, y}; }
+#if defined(__SSE2__)
+  // Where the next point goes (each one stored as a register, (x, y)), and
+  // the points up to a cursor kept.
+  PathPoint* Cursor() const {
+    static_assert(sizeof(PathPoint) == 2 * sizeof(double));
+    return kept->points + kept->count;
+  }
+  void PutUpTo(const PathPoint* to) const { kept->count = static_cast<int32_t>(to - kept->points); }
+  void PutBox(__m128d boxMin, __m128d boxMax) const {
+    _mm_storeu_pd(kept->box, boxMin);
+    _mm_storeu_pd(kept->box + 2, boxMax);
+    kept->hasBox = true;
+  }
+#endif
 };
 
 // PrepareSegment, each flattened point also handed to keep before it goes
@@ -335,10 +437,39 @@ void PrepareSegmentKeeping(PathSegment* s, xBoundsRect* pathBounds, xBoundsRect*
       test.bottom = localSeed->bottom > test.bottom ? localSeed->bottom : test.bottom;
     }
     if (!local.empty && map.ImagesInside(s, test.left, test.top, test.right, test.bottom)) {
-      FlattenForBounds(s, [&](double x, double y) {
-        keep(x, y);
-        path.Add(x, y);
-      });
+      if constexpr (Keep::kPacked) {
+        // The rectangle of the segment's own points comes along (the stroke
+        // tests its body against it).
+        __m128d boxMin = _mm_loadu_pd(&s->p3.x), boxMax = boxMin;
+        PathPoint* to = keep.Cursor();
+        if (path.empty) {
+          FlattenForBoundsPacked(s, [&](__m128d p) {
+            _mm_storeu_pd(&(to++)->x, p);
+            path.Add(p);
+            boxMin = _mm_min_pd(p, boxMin);
+            boxMax = _mm_max_pd(p, boxMax);
+          });
+        } else {
+          // (The rectangle is not empty: each point only grows it.)
+          __m128d pathMin = path.mins, pathMax = path.maxs;
+          FlattenForBoundsPacked(s, [&](__m128d p) {
+            _mm_storeu_pd(&(to++)->x, p);
+            pathMin = _mm_min_pd(p, pathMin);
+            pathMax = _mm_max_pd(p, pathMax);
+            boxMin = _mm_min_pd(p, boxMin);
+            boxMax = _mm_max_pd(p, boxMax);
+          });
+          path.mins = pathMin;
+          path.maxs = pathMax;
+        }
+        keep.PutUpTo(to);
+        keep.PutBox(boxMin, boxMax);
+      } else {
+        FlattenForBounds(s, [&](double x, double y) {
+          keep(x, y);
+          path.Add(x, y);
+        });
+      }
       path.Store(pathBounds);
       return;
     }
@@ -374,6 +505,7 @@ void PrepareSegment(PathSegment* s, xBoundsRect* pathBounds, xBoundsRect* localB
 void PrepareSegment(PathSegment* s, xBoundsRect* pathBounds, xBoundsRect* localBounds, const LocalBoundsMap& map,
                     FlattenedPoints* kept, const xBoundsRect* localSeed) {
   kept->count = 0;
+  kept->hasBox = false;
   PrepareSegmentKeeping(s, pathBounds, localBounds, map, KeepPoints{kept}, localSeed);
 }
 
@@ -445,6 +577,65 @@ void FlattenForBounds(PathSegment* s, Add add) {
   s->polylineLength = length;
   s->endStep = PathPoint{s->p3.x - lastX, s->p3.y - lastY};
 }
+
+#if defined(__SSE2__)
+template <class Add>
+void FlattenForBoundsPacked(PathSegment* s, Add add) {
+  const int32_t n = ChooseFlatteningSteps(s->p0, s->p1, s->p2, s->p3);
+  if (n == 1 && HandlesAtThirds(s)) {
+    s->kind = kSegmentLine;
+    s->stepCount = 1;
+    s->diff1 = s->endStep = PathPoint{s->p3.x - s->p0.x, s->p3.y - s->p0.y};
+    s->diff2 = s->diff3 = PathPoint{0, 0};
+    s->polylineLength = Length(s->diff1.x, s->diff1.y);
+    add(_mm_loadu_pd(&s->p0.x));
+    add(_mm_loadu_pd(&s->p3.x));
+    return;
+  }
+
+  s->kind = kSegmentCubic;
+  s->stepCount = n;
+  const double h = 1.0 / n, h2 = h * h, h3 = h2 * h;
+  const double cx = 3 * (s->p1.x - s->p0.x), cy = 3 * (s->p1.y - s->p0.y);
+  const double bx = 3 * (s->p2.x - 2 * s->p1.x + s->p0.x), by = 3 * (s->p2.y - 2 * s->p1.y + s->p0.y);
+  const double ax = s->p3.x - s->p0.x + 3 * (s->p1.x - s->p2.x), ay = s->p3.y - s->p0.y + 3 * (s->p1.y - s->p2.y);
+  s->diff1 = PathPoint{ax * h3 + bx * h2 + cx * h, ay * h3 + by * h2 + cy * h};
+  s->diff2 = PathPoint{6 * ax * h3 + 2 * bx * h2, 6 * ay * h3 + 2 * by * h2};
+  s->diff3 = PathPoint{6 * ax * h3, 6 * ay * h3};
+
+  __m128d p = _mm_loadu_pd(&s->p0.x), last = p;
+  __m128d d1 = _mm_loadu_pd(&s->diff1.x), d2 = _mm_loadu_pd(&s->diff2.x);
+  const __m128d d3 = _mm_loadu_pd(&s->diff3.x);
+  // Each step answers its chord's squared length (x * x + y * y, as Length
+  // takes it) in the low lane; the roots are taken two steps at a time as
+  // the walk goes and added in order.
+  auto step = [&] {
+    last = p;
+    p = _mm_add_pd(p, d1);
+    add(p);
+    const __m128d chord = _mm_sub_pd(p, last);
+    const __m128d both = _mm_mul_pd(chord, chord);
+    d1 = _mm_add_pd(d1, d2);
+    d2 = _mm_add_pd(d2, d3);
+    return _mm_add_sd(both, _mm_unpackhi_pd(both, both));
+  };
+  add(p);
+  double length = 0;
+  int32_t i = 0;
+  for (; i + 1 < n; i += 2) {
+    const __m128d first = step();
+    const __m128d second = step();
+    const __m128d roots = _mm_sqrt_pd(_mm_unpacklo_pd(first, second));
+    length += _mm_cvtsd_f64(roots);
+    length += _mm_cvtsd_f64(_mm_unpackhi_pd(roots, roots));
+  }
+  if (i < n) length += std::sqrt(_mm_cvtsd_f64(step()));
+  s->polylineLength = length;
+  double lastPoint[2];
+  _mm_storeu_pd(lastPoint, last);
+  s->endStep = PathPoint{s->p3.x - lastPoint[0], s->p3.y - lastPoint[1]};
+}
+#endif
 
 double BisectCubicRoot(double a, double b, double c, double d, double low, double fLow, double high, double fHigh) {
   // The interval halves each turn; the cap only matters for coefficients so

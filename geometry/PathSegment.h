@@ -50,7 +50,19 @@ inline constexpr double kUndefinedCoordinate = 2147483647.0;
 // The growth limit of path building.
 inline constexpr int32_t kMaxPathSegments = 16000;
 
-bool IsSegmentDefined(const PathSegment* segment);
+// (Inline: every walk over a path asks it of each segment. Only a
+// coordinate of magnitude 2147483647 or more, or NaN, needs the full test.)
+bool IsSegmentDefinedSlow(const PathSegment* segment);
+inline bool IsSegmentDefined(const PathSegment* segment) {
+  if (!segment) return false;
+  const PathSegment& s = *segment;
+  constexpr double kLimit = 2147483647.0;
+  const bool allSmall = __builtin_fabs(s.p0.x) < kLimit && __builtin_fabs(s.p0.y) < kLimit &&
+                        __builtin_fabs(s.p1.x) < kLimit && __builtin_fabs(s.p1.y) < kLimit &&
+                        __builtin_fabs(s.p2.x) < kLimit && __builtin_fabs(s.p2.y) < kLimit &&
+                        __builtin_fabs(s.p3.x) < kLimit && __builtin_fabs(s.p3.y) < kLimit;
+  return allSmall || IsSegmentDefinedSlow(segment);
+}
 bool IsSegmentWidthless(const PathSegment* segment, double penThickness);
 bool HasZeroStartWidth(const PathSegment* segment, double penThickness);
 bool HasZeroEndWidth(const PathSegment* segment, double penThickness);
@@ -110,6 +122,11 @@ void PrepareSegment(PathSegment* segment, xBoundsRect* pathBounds, xBoundsRect* 
 struct FlattenedPoints {
   PathPoint points[33];
   int32_t count;
+  // When hasBox: the rectangle of p3 and the points, grown from p3 through
+  // them in order, a coordinate below a minimum (or above a maximum)
+  // replacing it: (least x, least y, greatest x, greatest y).
+  bool hasBox = false;
+  double box[4];
 };
 
 // PrepareSegment with the map that also keeps the flattened points (for the

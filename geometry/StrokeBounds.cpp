@@ -431,6 +431,24 @@ void StrokeJoin(Sink& sink, const PathSegment* s, const PathSegment* next, const
   }
 }
 
+#if defined(__SSE2__)
+// The rectangle of p3 and a segment's flattened points, grown from p3
+// through them in order: (least x, least y) and (greatest x, greatest y).
+template <class ForEachPoint>
+void BoxOfPoints(const PathSegment* s, ForEachPoint forEachPoint, double lo[2], double hi[2]) {
+  __m128d boxMin = _mm_set_pd(s->p3.y, s->p3.x), boxMax = boxMin;
+  int32_t count = 0;
+  forEachPoint([&](const PathPoint& p) {
+    if (count++ >= 33) return;
+    const __m128d q = _mm_set_pd(p.y, p.x);
+    boxMin = _mm_min_pd(q, boxMin);
+    boxMax = _mm_max_pd(q, boxMax);
+  });
+  _mm_storeu_pd(lo, boxMin);
+  _mm_storeu_pd(hi, boxMax);
+}
+#endif
+
 // Whether every point the body of a defined segment would add lies strictly
 // inside the rectangle grown so far: then none of them can move an edge, and
 // the body may be passed over (the rectangle is the same to the bit). Each
@@ -438,7 +456,9 @@ void StrokeJoin(Sink& sink, const PathSegment* s, const PathSegment* next, const
 // half-width; the test takes the flattened points themselves and a
 // half-width and margin above any that rounding could give. False for an
 // empty rectangle, and wherever a NaN takes part.
-// The flattened points are those forEachPoint(visit) hands to visit.
+// The flattened points are those forEachPoint(visit) hands to visit, or
+// those kept of the segment's preparation (with their rectangle, when it
+// came along).
 template <class Sink, class ForEachPoint>
 bool BodyInsideBoundsOf(const Sink& sink, const PathSegment* s, const StrokePen& pen, ForEachPoint forEachPoint) {
 #if defined(__SSE2__)
@@ -448,17 +468,22 @@ bool BodyInsideBoundsOf(const Sink& sink, const PathSegment* s, const StrokePen&
     _mm_storeu_pd(lo, sink.mins);
     _mm_storeu_pd(hi, sink.maxs);
     // (A NaN point is passed over here as the rectangle passes over it.)
-    __m128d boxMin = _mm_set_pd(s->p3.y, s->p3.x), boxMax = boxMin;
-    int32_t count = 0;
-    forEachPoint([&](const PathPoint& p) {
-      if (count++ >= 33) return;
-      const __m128d q = _mm_set_pd(p.y, p.x);
-      boxMin = _mm_min_pd(q, boxMin);
-      boxMax = _mm_max_pd(q, boxMax);
-    });
     double bl[2], bh[2];
-    _mm_storeu_pd(bl, boxMin);
-    _mm_storeu_pd(bh, boxMax);
+    if constexpr (std::is_same_v<ForEachPoint, const FlattenedPoints*>) {
+      if (forEachPoint->hasBox) {
+        // Grown as the points were made, the same way.
+        bl[0] = forEachPoint->box[0];
+        bl[1] = forEachPoint->box[1];
+        bh[0] = forEachPoint->box[2];
+        bh[1] = forEachPoint->box[3];
+      } else {
+        BoxOfPoints(s, [forEachPoint](auto visit) {
+          for (int32_t k = 0; k < forEachPoint->count; ++k) visit(forEachPoint->points[k]);
+        }, bl, bh);
+      }
+    } else {
+      BoxOfPoints(s, forEachPoint, bl, bh);
+    }
     const double minX = bl[0], minY = bl[1], maxX = bh[0], maxY = bh[1];
     auto larger = [](double a, double b) { return a > b ? a : b; };
     const double sides = larger(larger(std::fabs(s->startWidth1), std::fabs(s->endWidth1)),
@@ -674,9 +699,8 @@ void CurveDataObject::ComputeBoundsAndStrokeBounds(const LocalBoundsMap& map, co
       const bool nextDefined = i + 1 < n && IsSegmentDefined(&segs[i + 1]);
       if (defined) {
         FlattenedPoints& points = kept[current];
-        const bool inside = BodyInsideBoundsOf(TestRect(sink, seed), &segs[i], strokePen, [&points](auto visit) {
-          for (int32_t k = 0; k < points.count; ++k) visit(points.points[k]);
-        });
+        const FlattenedPoints* kept = &points;
+        const bool inside = BodyInsideBoundsOf(TestRect(sink, seed), &segs[i], strokePen, kept);
         if (!inside) StrokeBodyFromPoints(sink, &segs[i], strokePen, points.points, points.count);
         if (nextDefined && !JoinInsideBounds(TestRect(sink, seed), &segs[i], strokePen))
           StrokeJoin(sink, &segs[i], &segs[i + 1], strokePen);

@@ -312,3 +312,45 @@ TEST_F(BoundsOneWalkTest, ValidRectanglesAreKept) {
   EXPECT_NEAR(curve.GetCurveData()->pathBounds.left, 0, 1e-12);
   EXPECT_NEAR(curve.GetCurveData()->pathBounds.right, 13, 1e-9);
 }
+
+// The local rectangle's quick test answers from the images of a segment's
+// control points (whose hull holds its flattened points) through the
+// inverse transform: inside a rectangle that holds those images with room
+// to spare, and not inside one that leaves any of them out, on every side.
+TEST_F(BoundsOneWalkTest, QuickLocalTestAnswersFromTheControlPointsImages) {
+  KernelServices services = GetKernelServices();
+  services.GetRealTransformSteps = [](const XElement*, RealTransformSteps* steps) { *steps = TestSteps(); };
+  InstallKernelServices(services);
+  const RealTransformSteps steps = TestSteps();
+  FakeElement element;
+  element.globalCentre = PathPoint{-6, 9};
+  const LocalBoundsMap map(AsElement(&element), nullptr);
+  const double g[2] = {element.globalCentre.x, element.globalCentre.y};
+  std::mt19937 random(7741);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  int32_t checked = 0;
+  for (double scale : {1.0, 1e-3, 1e4}) {
+    for (int32_t i = 0; i < 400; ++i) {
+      PathSegment s{};
+      PathPoint* points[4] = {&s.p0, &s.p1, &s.p2, &s.p3};
+      for (PathPoint* p : points) *p = PathPoint{scale * unit(random), scale * unit(random)};
+      xBoundsRect box{1, 1, -1, -1};
+      for (PathPoint* p : points) {
+        double v[2] = {p->x, p->y};
+        steps.Remove(v, g);
+        ExtendBoundsByPoint(&box, v[0], v[1]);
+      }
+      // Far more room than the test's margin (a billionth or so of the
+      // coordinates, the centre and the shift, of some tens here).
+      const double room = 1e-5 * (scale + 100);
+      EXPECT_TRUE(map.ImagesInside(&s, box.left - room, box.top - room, box.right + room, box.bottom + room))
+          << scale << " " << i;
+      EXPECT_FALSE(map.ImagesInside(&s, box.left + room, box.top - room, box.right + room, box.bottom + room));
+      EXPECT_FALSE(map.ImagesInside(&s, box.left - room, box.top + room, box.right + room, box.bottom + room));
+      EXPECT_FALSE(map.ImagesInside(&s, box.left - room, box.top - room, box.right - room, box.bottom + room));
+      EXPECT_FALSE(map.ImagesInside(&s, box.left - room, box.top - room, box.right + room, box.bottom - room));
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, 1200);
+}
