@@ -22,14 +22,17 @@ double CanvasBackingScaleOf(CView* view) {
 void XGPane::SetupLayerCache(bool allocate, const IntRect* rect, XCachedGraphics* target, XCachedGraphics* source,
                              bool drawPage, bool composite) {
   if (target == nullptr) return;
-  target->ReleaseAll();
-  if (!allocate) return;
   IntRect r{1, 1, -1, -1};
-  if (rect != nullptr)
+  if (allocate && rect != nullptr)
     r = *rect;
-  else if (source != nullptr)
+  else if (allocate && source != nullptr && source != target)
     source->GetIntBounds(&r);
-  if (r.top >= r.bottom || r.left >= r.right) return;
+  if (!allocate || r.top >= r.bottom || r.left >= r.right) {
+    target->ReleaseAll();
+    return;
+  }
+  // Allocate releases what the cache holds (it keeps a world of the same
+  // size, cleared).
   target->Allocate(&r, CanvasBackingScaleOf(this));
   if (drawPage) RenderPageLayer(target);
   if (source != nullptr && composite) target->CompositeCache(source, false);

@@ -26,6 +26,15 @@
 //
 // A world belongs to one thread at a time; its contexts and snapshots are
 // independent objects (a snapshot never changes when the world does).
+//
+// A world keeps the bitmap of its last context for the next one, so that
+// drawing it again takes no new allocation and no fresh pages. A
+// premultiplied world's context gives its pixels back by handing over its
+// bitmap: the bytes come into the world's buffer only when something reads
+// them (any pixel access, a copy, a new context), and a snapshot is taken
+// from the bitmap itself (the round trip is exact in that layout). A
+// context over a world known to be blank (cleared and not handed out since)
+// is filled with the blank without reading the buffer.
 #pragma once
 
 #include <cstdint>
@@ -167,14 +176,23 @@ class u_XGWorld {
   int32_t GetRowBytes() const { return itsRowBytes; }
   double GetScale() const { return itsScale; }
   bool HasPixels() const { return itsPixels != nullptr; }
-  uint8_t* GetPixels() { return static_cast<uint8_t*>(itsPixels); }
-  const uint8_t* GetPixels() const { return static_cast<const uint8_t*>(itsPixels); }
+  uint8_t* GetPixels() {
+    BringPixelsIn();
+    itsKnownBlank = false;
+    return static_cast<uint8_t*>(itsPixels);
+  }
+  const uint8_t* GetPixels() const {
+    BringPixelsIn();
+    return static_cast<const uint8_t*>(itsPixels);
+  }
   // Whether the world has its pixels, as 32-bit words a context's bitmap
   // holds byte swapped (skip or alpha byte first, then red, green, blue).
   bool HasWordLayout() const;
   // Hands the pixel block to the caller, who owns it from then on; the
   // world keeps its sizes and has no pixels.
   SizedBlock TakePixels() {
+    BringPixelsIn();
+    itsKnownBlank = false;
     SizedBlock block = itsPixels;
     itsPixels = nullptr;
     return block;
@@ -187,11 +205,26 @@ class u_XGWorld {
   // and back (only the pixels that differ from what the world would give).
   void CopyToBitmap(host::Bitmap* bitmap) const;
   void CopyFromBitmap(const host::Bitmap* bitmap);
-  std::unique_ptr<host::Bitmap> MakeBitmap(const XColorSpace* space) const;
+  // forContext: the kept bitmap may be taken (it then leaves the world).
+  std::unique_ptr<host::Bitmap> MakeBitmap(const XColorSpace* space, bool forContext) const;
+  // The kept bitmap's pixels into the buffer when it holds them.
+  void BringPixelsIn() const {
+    if (itsKeptHoldsPixels) BringKeptPixelsIn();
+  }
+  void BringKeptPixelsIn() const;
+  // An ended context's bitmap back to the world (its drawing with it).
+  void TakeBackBitmap(std::unique_ptr<host::Bitmap> bitmap);
+  uint8_t* Bytes() const { return static_cast<uint8_t*>(itsPixels); }
 
   SizedBlock itsPixels = nullptr;
   int32_t itsRowBytes = 0;
   int32_t itsFormat = kPixelRGBSkipFirstZero;
   IntRect itsBounds;
   double itsScale = 1;
+  // The last context's bitmap, and whether it holds the world's current
+  // pixels (the buffer's bytes are then stale).
+  mutable std::unique_ptr<host::Bitmap> itsKeptBitmap;
+  mutable bool itsKeptHoldsPixels = false;
+  // The buffer is blank: cleared, and not handed out or drawn into since.
+  bool itsKnownBlank = false;
 };
