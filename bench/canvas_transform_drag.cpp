@@ -135,7 +135,9 @@ struct World {
     handle->values[0] = cut->CenterX + 200;
     handle->values[1] = cut->CenterY + 200;
     handle->SetShown(1);
-    cache = canvas->NewCache(3);
+    // A cache of the kind the pane keeps for the inspected element
+    // (transparent, premultiplied), as the anchor's surface is.
+    cache = canvas->NewCache(canvas->GetCache(kCacheEdited)->GetKind());
 
     // The anchor's paths: the tile outlines after one step, and the rosette.
     Step();

@@ -93,6 +93,13 @@ inline void Write16BE(uint8_t* p, uint32_t v) {
 
 // Formats whose pixels are one 32-bit word of the host's layout read
 // big-endian (skip or alpha, red, green, blue).
+// Formats whose blank comes to the host as all-zero words (bytes for the
+// alpha format): a new bitmap, which is all zero, already shows it.
+bool HasZeroHostBlank(int32_t format) {
+  return format == kPixelARGBPremultiplied || format == kPixelAlpha8 || format == kPixelGrayAlpha8 ||
+         format == kPixelGrayAlpha16;
+}
+
 bool IsWordLayout(int32_t format) {
   return format == kPixelRGBSkipFirst || format == kPixelRGBSkipFirstZero || format == kPixelARGBPremultiplied;
 }
@@ -319,9 +326,16 @@ void u_XGWorld::Allocate(int32_t kind, bool slack) {
     ThrowErrorCode(kMissingObjectError);
   }
   itsRowBytes = int32_t(rowBytes);
-  itsPixels = NewBlock(rows * rowBytes, slack ? layout.slack : 0);
+  // A blank of zero bytes is what a cleared block holds already (and its
+  // pages are then had only where something is written).
+  const bool zeroBlank = GetPixelFormatBlank(itsFormat) == 0;
+  itsPixels = zeroBlank ? NewClearedBlock(rows * rowBytes, slack ? layout.slack : 0)
+                        : NewBlock(rows * rowBytes, slack ? layout.slack : 0);
   if (itsPixels == nullptr) ThrowErrorCode(kMissingObjectError);
-  ClearToBlank();
+  if (zeroBlank)
+    itsKnownBlank = true;
+  else
+    ClearToBlank();
 }
 
 // ---------------------------------------------------------------------------
@@ -480,11 +494,13 @@ std::unique_ptr<host::Bitmap> u_XGWorld::MakeBitmap(const XColorSpace* space, bo
     bitmap = std::move(itsKeptBitmap);
   } else {
     bitmap = host::Bitmap::Create(width, rows, BitmapLayoutOf(itsFormat));
+    holdsPixels = itsKnownBlank && HasZeroHostBlank(itsFormat);
   }
   if (!bitmap) return nullptr;
   const host::PlatformColorSpace* given = space != nullptr ? space->GetCGColorSpace() : nullptr;
   bitmap->SetColorSpace(given != nullptr ? *given : DeviceSpaceOf(itsFormat));
-  // A bitmap that held the pixels already is what the copy would give.
+  // A bitmap that held the pixels already, or a new one (all zero) over a
+  // blank that is zero, is what the copy would give.
   if (!holdsPixels) CopyToBitmap(bitmap.get());
   return bitmap;
 }
