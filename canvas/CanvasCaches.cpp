@@ -2,6 +2,7 @@
 // written straight into the pixels behind a draw context.
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "canvas/Canvas.h"
 #include "document/Doc.h"
@@ -58,7 +59,14 @@ class OpenedPixels {
  public:
   explicit OpenedPixels(XGDrawContext* ctx) : itsContext(ctx), itsWasOpen(ctx->worldContext != nullptr) {
     XGDrawContext::CloseWorldContext(ctx);
-    ctx->world->GetPixelInfo(&itsInfo);
+    // Under a cache's lock: the world may bring its pixels in from the
+    // bitmap its context handed back, and a snapshot may be taken meanwhile.
+    if (ctx->cache != nullptr) {
+      std::lock_guard lock(ctx->cache->GetLock());
+      ctx->world->GetPixelInfo(&itsInfo);
+    } else {
+      ctx->world->GetPixelInfo(&itsInfo);
+    }
   }
   ~OpenedPixels() {
     itsContext->world->EndPixelAccess(&itsInfo);
