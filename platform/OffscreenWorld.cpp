@@ -326,28 +326,34 @@ void u_XGWorld::Allocate(int32_t kind, bool slack) {
     ThrowErrorCode(kMissingObjectError);
   }
   itsRowBytes = int32_t(rowBytes);
-  // A blank of zero bytes is what a cleared block holds already (and its
-  // pages are then had only where something is written).
-  const bool zeroBlank = GetPixelFormatBlank(itsFormat) == 0;
-  itsPixels = zeroBlank ? NewClearedBlock(rows * rowBytes, slack ? layout.slack : 0)
-                        : NewBlock(rows * rowBytes, slack ? layout.slack : 0);
+  itsPixels = NewBlock(rows * rowBytes, slack ? layout.slack : 0);
   if (itsPixels == nullptr) ThrowErrorCode(kMissingObjectError);
-  if (zeroBlank)
-    itsKnownBlank = true;
-  else
-    ClearToBlank();
+  // Blank, written when the bytes are first read (nobody holds a pointer
+  // into a new buffer): a drawing handed back whole never needs it.
+  itsKnownBlank = true;
+  itsBlankPending = true;
 }
 
 // ---------------------------------------------------------------------------
 // Pixels
 
 void u_XGWorld::ClearToBlank() {
-  if (itsPixels == nullptr) return;
-  const int64_t length = std::min<int64_t>(int64_t(itsRowBytes) * GetRows(), GetBlockSize(itsPixels));
+  itsBlankPending.store(false, std::memory_order_relaxed);
+  const int64_t length = BlankLength();
   if (length <= 0) return;
   // Every pixel is written below: what the kept bitmap held is gone.
-  itsKeptHoldsPixels = false;
-  itsKnownBlank = length == int64_t(itsRowBytes) * GetRows();
+  itsKeptHoldsPixels.store(false, std::memory_order_relaxed);
+  FillBlank(length);
+  itsKnownBlank.store(length == int64_t(itsRowBytes) * GetRows(), std::memory_order_relaxed);
+}
+
+int64_t u_XGWorld::BlankLength() const {
+  if (itsPixels == nullptr) return 0;
+  return std::min<int64_t>(int64_t(itsRowBytes) * GetRows(), GetBlockSize(itsPixels));
+}
+
+void u_XGWorld::FillBlank(int64_t length) {
+  if (length <= 0) return;
   const uint32_t blank = GetPixelFormatBlank(itsFormat);
   const uint8_t pattern[4] = {uint8_t(blank), uint8_t(blank >> 8), uint8_t(blank >> 16),
                               uint8_t(blank >> 24)};
@@ -381,7 +387,7 @@ void u_XGWorld::GetBounds(IntRect* out) const {
 void u_XGWorld::GetPixelInfo(xPixelBufferInfo* info) {
   if (info == nullptr) return;
   BringPixelsIn();
-  itsKnownBlank = false;
+  ForgetBlank();
   info->data = itsPixels;
   info->bitsPerPixel = GetPixelFormatBits(itsFormat);
   info->rowBytes = itsRowBytes;
@@ -443,7 +449,11 @@ void u_XGWorld::CopyToBitmap(host::Bitmap* bitmap) const {
 
 void u_XGWorld::CopyFromBitmap(const host::Bitmap* bitmap) {
   BringPixelsIn();
-  itsKnownBlank = false;
+  ForgetBlank();
+  CopyRowsFromBitmap(bitmap);
+}
+
+void u_XGWorld::CopyRowsFromBitmap(const host::Bitmap* bitmap) {
   const int32_t width = GetWidth();
   const int32_t rows = GetRows();
   const int32_t bytes = GetPixelFormatBits(itsFormat) / 8;
@@ -506,12 +516,21 @@ std::unique_ptr<host::Bitmap> u_XGWorld::MakeBitmap(const XColorSpace* space, bo
 }
 
 void u_XGWorld::BringKeptPixelsIn() const {
-  itsKeptHoldsPixels = false;
-  if (itsKeptBitmap && itsPixels != nullptr) const_cast<u_XGWorld*>(this)->CopyFromBitmap(itsKeptBitmap.get());
+  std::lock_guard lock(itsSyncLock);
+  u_XGWorld* self = const_cast<u_XGWorld*>(this);
+  // The flags drop only once the bytes are written.
+  if (itsBlankPending.load(std::memory_order_relaxed)) {
+    self->FillBlank(BlankLength());
+    itsBlankPending.store(false, std::memory_order_release);
+  }
+  if (itsKeptHoldsPixels.load(std::memory_order_relaxed)) {
+    if (itsKeptBitmap && itsPixels != nullptr) self->CopyRowsFromBitmap(itsKeptBitmap.get());
+    itsKeptHoldsPixels.store(false, std::memory_order_release);
+  }
 }
 
 void u_XGWorld::TakeBackBitmap(std::unique_ptr<host::Bitmap> bitmap) {
-  itsKnownBlank = false;
+  ForgetBlank();
   // Premultiplied words come back byte for byte and every byte of the
   // buffer is written: the bitmap can stand for the buffer until it is
   // read.
@@ -520,6 +539,7 @@ void u_XGWorld::TakeBackBitmap(std::unique_ptr<host::Bitmap> bitmap) {
       int64_t(GetWidth()) * 4 == itsRowBytes) {
     itsKeptBitmap = std::move(bitmap);
     itsKeptHoldsPixels = true;
+    itsBlankPending = false;  // the bitmap's bytes replace every byte
     return;
   }
   CopyFromBitmap(bitmap.get());

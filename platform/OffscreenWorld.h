@@ -34,11 +34,14 @@
 // them (any pixel access, a copy, a new context), and a snapshot is taken
 // from the bitmap itself (the round trip is exact in that layout). A
 // context over a world known to be blank (cleared and not handed out since)
-// is filled with the blank without reading the buffer.
+// is filled with the blank without reading the buffer, and a new world's
+// buffer is blanked only when its bytes are first read.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "foundation/ClassInfo.h"
 #include "foundation/MemBlock.h"
@@ -178,7 +181,7 @@ class u_XGWorld {
   bool HasPixels() const { return itsPixels != nullptr; }
   uint8_t* GetPixels() {
     BringPixelsIn();
-    itsKnownBlank = false;
+    ForgetBlank();
     return static_cast<uint8_t*>(itsPixels);
   }
   const uint8_t* GetPixels() const {
@@ -192,7 +195,7 @@ class u_XGWorld {
   // world keeps its sizes and has no pixels.
   SizedBlock TakePixels() {
     BringPixelsIn();
-    itsKnownBlank = false;
+    ForgetBlank();
     SizedBlock block = itsPixels;
     itsPixels = nullptr;
     return block;
@@ -208,10 +211,22 @@ class u_XGWorld {
   // forContext: the kept bitmap may be taken (it then leaves the world).
   std::unique_ptr<host::Bitmap> MakeBitmap(const XColorSpace* space, bool forContext) const;
   // The kept bitmap's pixels into the buffer when it holds them.
+  // Threads that read or write rows of their own at once may each call
+  // it: the first brings the bytes in under the world's lock, the others
+  // wait for it.
   void BringPixelsIn() const {
-    if (itsKeptHoldsPixels) BringKeptPixelsIn();
+    if (itsKeptHoldsPixels.load(std::memory_order_acquire) || itsBlankPending.load(std::memory_order_acquire))
+      BringKeptPixelsIn();
   }
   void BringKeptPixelsIn() const;
+  void ForgetBlank() {
+    if (itsKnownBlank.load(std::memory_order_relaxed)) itsKnownBlank.store(false, std::memory_order_relaxed);
+  }
+  // The bytes a clear writes (0 without a buffer), and writing them.
+  int64_t BlankLength() const;
+  void FillBlank(int64_t length);
+  // CopyFromBitmap's rows, with the buffer's bytes up to date.
+  void CopyRowsFromBitmap(const host::Bitmap* bitmap);
   // An ended context's bitmap back to the world (its drawing with it).
   void TakeBackBitmap(std::unique_ptr<host::Bitmap> bitmap);
   uint8_t* Bytes() const { return static_cast<uint8_t*>(itsPixels); }
@@ -224,7 +239,10 @@ class u_XGWorld {
   // The last context's bitmap, and whether it holds the world's current
   // pixels (the buffer's bytes are then stale).
   mutable std::unique_ptr<host::Bitmap> itsKeptBitmap;
-  mutable bool itsKeptHoldsPixels = false;
+  mutable std::atomic<bool> itsKeptHoldsPixels{false};
   // The buffer is blank: cleared, and not handed out or drawn into since.
-  bool itsKnownBlank = false;
+  std::atomic<bool> itsKnownBlank{false};
+  // A new buffer's blank is not written yet (BringPixelsIn writes it).
+  mutable std::atomic<bool> itsBlankPending{false};
+  mutable std::mutex itsSyncLock;
 };
