@@ -12,6 +12,8 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -135,7 +137,9 @@ struct World {
     handle->values[0] = cut->CenterX + 200;
     handle->values[1] = cut->CenterY + 200;
     handle->SetShown(1);
-    cache = canvas->NewCache(3);
+    // A cache of the kind the pane keeps for the inspected element
+    // (transparent, premultiplied), as the anchor's surface is.
+    cache = canvas->NewCache(canvas->GetCache(kCacheEdited)->GetKind());
 
     // The anchor's paths: the tile outlines after one step, and the rosette.
     Step();
@@ -230,10 +234,28 @@ void BM_CairoStrokeRegion(benchmark::State& state) {
 }
 BENCHMARK(BM_CairoStrokeRegion)->Unit(benchmark::kMillisecond);
 
+// The median of the times taken, in milliseconds.
+double MedianMilliseconds(std::vector<double> times) {
+  if (times.empty()) return 0;
+  std::sort(times.begin(), times.end());
+  return 1000 * times[times.size() / 2];
+}
+
 void BM_ScaleStepRatio(benchmark::State& state) {
   World& w = GetWorld();
+  // Each side's own time in the alternating run as well, so that a side
+  // slowed by the other's memory use shows.
+  std::vector<double> ours, anchor;
+  auto timed = [](std::vector<double>* times, const auto& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    times->push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  };
   state.counters["median_ratio"] = benchsupport::MedianRatio(
-      state, [&] { w.Step(); }, [&] { benchmark::DoNotOptimize(w.CairoStroke()); });
+      state, [&] { timed(&ours, [&] { w.Step(); }); },
+      [&] { timed(&anchor, [&] { benchmark::DoNotOptimize(w.CairoStroke()); }); });
+  state.counters["ours_ms"] = MedianMilliseconds(ours);
+  state.counters["anchor_ms"] = MedianMilliseconds(anchor);
 }
 BENCHMARK(BM_ScaleStepRatio)->Unit(benchmark::kMillisecond)->Iterations(15);
 

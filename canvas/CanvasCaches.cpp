@@ -2,6 +2,7 @@
 // written straight into the pixels behind a draw context.
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "canvas/Canvas.h"
 #include "document/Doc.h"
@@ -22,14 +23,17 @@ double CanvasBackingScaleOf(CView* view) {
 void XGPane::SetupLayerCache(bool allocate, const IntRect* rect, XCachedGraphics* target, XCachedGraphics* source,
                              bool drawPage, bool composite) {
   if (target == nullptr) return;
-  target->ReleaseAll();
-  if (!allocate) return;
   IntRect r{1, 1, -1, -1};
-  if (rect != nullptr)
+  if (allocate && rect != nullptr)
     r = *rect;
-  else if (source != nullptr)
+  else if (allocate && source != nullptr && source != target)
     source->GetIntBounds(&r);
-  if (r.top >= r.bottom || r.left >= r.right) return;
+  if (!allocate || r.top >= r.bottom || r.left >= r.right) {
+    target->ReleaseAll();
+    return;
+  }
+  // Allocate releases what the cache holds (it keeps a world of the same
+  // size, cleared).
   target->Allocate(&r, CanvasBackingScaleOf(this));
   if (drawPage) RenderPageLayer(target);
   if (source != nullptr && composite) target->CompositeCache(source, false);
@@ -55,7 +59,14 @@ class OpenedPixels {
  public:
   explicit OpenedPixels(XGDrawContext* ctx) : itsContext(ctx), itsWasOpen(ctx->worldContext != nullptr) {
     XGDrawContext::CloseWorldContext(ctx);
-    ctx->world->GetPixelInfo(&itsInfo);
+    // Under a cache's lock: the world may bring its pixels in from the
+    // bitmap its context handed back, and a snapshot may be taken meanwhile.
+    if (ctx->cache != nullptr) {
+      std::lock_guard lock(ctx->cache->GetLock());
+      ctx->world->GetPixelInfo(&itsInfo);
+    } else {
+      ctx->world->GetPixelInfo(&itsInfo);
+    }
   }
   ~OpenedPixels() {
     itsContext->world->EndPixelAccess(&itsInfo);

@@ -87,6 +87,7 @@ bool XCachedGraphics::HasStorage() const {
 }
 
 void XCachedGraphics::Allocate(const IntRect* rect, double scale) {
+  if (rect != nullptr && !IsEmpty(*rect) && ReuseWorld(*rect, scale)) return;
   ReleaseAll();
   itsScale = scale;
   if (rect == nullptr || IsEmpty(*rect)) return;
@@ -94,6 +95,24 @@ void XCachedGraphics::Allocate(const IntRect* rect, double scale) {
   itsWorld = new u_XGWorld(rect->right - rect->left, rect->bottom - rect->top, itsKind, true, scale);
   itsBounds = *rect;
   if (itsUseLayer) CreateLayer();
+}
+
+bool XCachedGraphics::ReuseWorld(const IntRect& rect, double scale) {
+  // A world of the same pixel size, format and scale, cleared, is what a
+  // new one would be; its buffer and the bitmap it keeps for drawing are
+  // then had without a new allocation and fresh pages.
+  if (itsWorld == nullptr || !itsWorld->HasPixels() || scale != itsScale || itsWorld->GetScale() != scale)
+    return false;
+  if (itsWorld->GetFormat() != GetWorldKindLayout(itsKind).format) return false;
+  const double width = std::trunc(double(rect.right - rect.left) * scale);
+  const double rows = std::trunc(double(rect.bottom - rect.top) * scale);
+  if (width != itsWorld->GetWidth() || rows != itsWorld->GetRows()) return false;
+  ReleaseImage();
+  ReleaseLayer();
+  itsWorld->ClearToBlank();
+  itsBounds = rect;
+  if (itsUseLayer) CreateLayer();
+  return true;
 }
 
 void XCachedGraphics::Clear() {
@@ -178,7 +197,12 @@ void XCachedGraphics::DrawToContext(host::GraphicsContext* context, const host::
 }
 
 u_XGWorldContext* XCachedGraphics::GetContext() {
-  if (!itsUseLayer) return itsWorld != nullptr ? itsWorld->CreateContext(nullptr) : nullptr;
+  if (!itsUseLayer) {
+    // Under the lock: the world hands its kept bitmap to the context, and
+    // a snapshot taken meanwhile reads the world.
+    std::lock_guard lock(itsLock);
+    return itsWorld != nullptr ? itsWorld->CreateContext(nullptr) : nullptr;
+  }
   if (itsLayerWorld == nullptr) CreateLayer();
   return itsLayerContext;
 }

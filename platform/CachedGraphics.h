@@ -55,6 +55,7 @@ class XCachedGraphics {
   virtual bool HasStorage() const;
   // Releases everything, then a world of the rectangle at the scale (none
   // for an empty rectangle). Throws 'nilP' when the world cannot be had.
+  // A world of the same pixel size and scale is cleared and kept.
   virtual void Allocate(const IntRect* rect, double scale);
   // Blank: white for kind 2, transparent for kind 4; the snapshot dirty.
   virtual void Clear();
@@ -113,4 +114,6 @@ class XCachedGraphics {
   // drawing's words, without a context over the whole world. False when
   // that does not apply.
   bool CompositeWordsDirectly(XCachedGraphics* source, const host::Rect& rect, bool plusDarker);
+  // Allocate's reuse of the world it has; false when a new one is needed.
+  bool ReuseWorld(const IntRect& rect, double scale);
 };

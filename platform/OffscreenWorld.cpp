@@ -93,6 +93,13 @@ inline void Write16BE(uint8_t* p, uint32_t v) {
 
 // Formats whose pixels are one 32-bit word of the host's layout read
 // big-endian (skip or alpha, red, green, blue).
+// Formats whose blank comes to the host as all-zero words (bytes for the
+// alpha format): a new bitmap, which is all zero, already shows it.
+bool HasZeroHostBlank(int32_t format) {
+  return format == kPixelARGBPremultiplied || format == kPixelAlpha8 || format == kPixelGrayAlpha8 ||
+         format == kPixelGrayAlpha16;
+}
+
 bool IsWordLayout(int32_t format) {
   return format == kPixelRGBSkipFirst || format == kPixelRGBSkipFirstZero || format == kPixelARGBPremultiplied;
 }
@@ -287,6 +294,7 @@ u_XGWorld::u_XGWorld(const u_XGWorld* source, int32_t mode) {
   itsBounds = source->itsBounds;
   itsScale = source->itsScale;
   if (source->itsPixels == nullptr) return;
+  source->BringPixelsIn();
   if (mode == 1) {
     itsPixels = DuplicateBlock(source->itsPixels);
     if (itsPixels == nullptr && GetBlockSize(source->itsPixels) > 0) ThrowErrorCode(kMissingObjectError);
@@ -298,6 +306,8 @@ u_XGWorld::u_XGWorld(const u_XGWorld* source, int32_t mode) {
 }
 
 u_XGWorld::~u_XGWorld() {
+  itsKeptBitmap.reset();
+  itsKeptHoldsPixels = false;
   DisposeBlock(itsPixels);
   itsPixels = nullptr;
   itsRowBytes = 0;
@@ -318,20 +328,36 @@ void u_XGWorld::Allocate(int32_t kind, bool slack) {
   itsRowBytes = int32_t(rowBytes);
   itsPixels = NewBlock(rows * rowBytes, slack ? layout.slack : 0);
   if (itsPixels == nullptr) ThrowErrorCode(kMissingObjectError);
-  ClearToBlank();
+  // Blank, written when the bytes are first read (nobody holds a pointer
+  // into a new buffer): a drawing handed back whole never needs it.
+  itsKnownBlank = true;
+  itsBlankPending = true;
 }
 
 // ---------------------------------------------------------------------------
 // Pixels
 
 void u_XGWorld::ClearToBlank() {
-  if (itsPixels == nullptr) return;
-  const int64_t length = std::min<int64_t>(int64_t(itsRowBytes) * GetRows(), GetBlockSize(itsPixels));
+  itsBlankPending.store(false, std::memory_order_relaxed);
+  const int64_t length = BlankLength();
+  if (length <= 0) return;
+  // Every pixel is written below: what the kept bitmap held is gone.
+  itsKeptHoldsPixels.store(false, std::memory_order_relaxed);
+  FillBlank(length);
+  itsKnownBlank.store(length == int64_t(itsRowBytes) * GetRows(), std::memory_order_relaxed);
+}
+
+int64_t u_XGWorld::BlankLength() const {
+  if (itsPixels == nullptr) return 0;
+  return std::min<int64_t>(int64_t(itsRowBytes) * GetRows(), GetBlockSize(itsPixels));
+}
+
+void u_XGWorld::FillBlank(int64_t length) {
   if (length <= 0) return;
   const uint32_t blank = GetPixelFormatBlank(itsFormat);
   const uint8_t pattern[4] = {uint8_t(blank), uint8_t(blank >> 8), uint8_t(blank >> 16),
                               uint8_t(blank >> 24)};
-  uint8_t* p = GetPixels();
+  uint8_t* p = Bytes();
   if (pattern[0] == pattern[1] && pattern[0] == pattern[2] && pattern[0] == pattern[3]) {
     std::memset(p, pattern[0], size_t(length));
     return;
@@ -360,6 +386,8 @@ void u_XGWorld::GetBounds(IntRect* out) const {
 
 void u_XGWorld::GetPixelInfo(xPixelBufferInfo* info) {
   if (info == nullptr) return;
+  BringPixelsIn();
+  ForgetBlank();
   info->data = itsPixels;
   info->bitsPerPixel = GetPixelFormatBits(itsFormat);
   info->rowBytes = itsRowBytes;
@@ -389,11 +417,16 @@ void u_XGWorld::ConvertToGray() {
 // Contexts and snapshots
 
 void u_XGWorld::CopyToBitmap(host::Bitmap* bitmap) const {
+  BringPixelsIn();
   const int32_t width = GetWidth();
   const int32_t rows = GetRows();
   const int32_t bytes = GetPixelFormatBits(itsFormat) / 8;
-  for (int32_t r = 0; r < rows; ++r) {
-    const uint8_t* in = GetPixels() + int64_t(r) * itsRowBytes;
+  // A blank buffer repeats its pattern from the start of every row (the
+  // row bytes are whole pixels, and the patterns of the narrower pixels are
+  // one byte repeated): every row of the bitmap is the first one.
+  const int32_t convertedRows = itsKnownBlank ? std::min(rows, 1) : rows;
+  for (int32_t r = 0; r < convertedRows; ++r) {
+    const uint8_t* in = Bytes() + int64_t(r) * itsRowBytes;
     uint8_t* out = bitmap->GetData() + int64_t(r) * bitmap->GetStride();
     if (itsFormat == kPixelAlpha8) {
       std::memcpy(out, in, size_t(width));
@@ -408,16 +441,25 @@ void u_XGWorld::CopyToBitmap(host::Bitmap* bitmap) const {
     }
     for (int32_t c = 0; c < width; ++c) words[c] = ToHostWord(itsFormat, in + int64_t(c) * bytes);
   }
+  for (int32_t r = convertedRows; r < rows; ++r)
+    std::memcpy(bitmap->GetData() + int64_t(r) * bitmap->GetStride(), bitmap->GetData(),
+                size_t(itsFormat == kPixelAlpha8 ? width : 4 * int64_t(width)));
   bitmap->MarkDirty();
 }
 
 void u_XGWorld::CopyFromBitmap(const host::Bitmap* bitmap) {
+  BringPixelsIn();
+  ForgetBlank();
+  CopyRowsFromBitmap(bitmap);
+}
+
+void u_XGWorld::CopyRowsFromBitmap(const host::Bitmap* bitmap) {
   const int32_t width = GetWidth();
   const int32_t rows = GetRows();
   const int32_t bytes = GetPixelFormatBits(itsFormat) / 8;
   const bool opaque = bitmap->GetLayout() == host::PixelLayout::kOpaqueRGB;
   for (int32_t r = 0; r < rows; ++r) {
-    uint8_t* out = GetPixels() + int64_t(r) * itsRowBytes;
+    uint8_t* out = Bytes() + int64_t(r) * itsRowBytes;
     const uint8_t* in = bitmap->GetData() + int64_t(r) * bitmap->GetStride();
     if (itsFormat == kPixelAlpha8) {
       std::memcpy(out, in, size_t(width));
@@ -446,21 +488,66 @@ bool u_XGWorld::HasWordLayout() const {
          int64_t(GetRows()) * itsRowBytes <= GetBlockSize(itsPixels) && int64_t(GetWidth()) * 4 <= itsRowBytes;
 }
 
-std::unique_ptr<host::Bitmap> u_XGWorld::MakeBitmap(const XColorSpace* space) const {
+std::unique_ptr<host::Bitmap> u_XGWorld::MakeBitmap(const XColorSpace* space, bool forContext) const {
   if (itsPixels == nullptr || !HasContextLayout(itsFormat)) return nullptr;
   const int32_t width = GetWidth();
   const int32_t rows = GetRows();
   if (int64_t(rows) * itsRowBytes > GetBlockSize(itsPixels)) return nullptr;
-  std::unique_ptr<host::Bitmap> bitmap = host::Bitmap::Create(width, rows, BitmapLayoutOf(itsFormat));
+  std::unique_ptr<host::Bitmap> bitmap;
+  bool holdsPixels = false;
+  if (forContext && itsKeptBitmap && itsKeptBitmap->GetWidth() == width && itsKeptBitmap->GetHeight() == rows &&
+      itsKeptBitmap->GetLayout() == BitmapLayoutOf(itsFormat)) {
+    // The buffer takes the kept drawing first: it stays the world's pixels
+    // while the context is open (a snapshot may be taken meanwhile).
+    holdsPixels = itsKeptHoldsPixels;
+    BringPixelsIn();
+    bitmap = std::move(itsKeptBitmap);
+  } else {
+    bitmap = host::Bitmap::Create(width, rows, BitmapLayoutOf(itsFormat));
+    holdsPixels = itsKnownBlank && HasZeroHostBlank(itsFormat);
+  }
   if (!bitmap) return nullptr;
   const host::PlatformColorSpace* given = space != nullptr ? space->GetCGColorSpace() : nullptr;
   bitmap->SetColorSpace(given != nullptr ? *given : DeviceSpaceOf(itsFormat));
-  CopyToBitmap(bitmap.get());
+  // A bitmap that held the pixels already, or a new one (all zero) over a
+  // blank that is zero, is what the copy would give.
+  if (!holdsPixels) CopyToBitmap(bitmap.get());
   return bitmap;
 }
 
+void u_XGWorld::BringKeptPixelsIn() const {
+  std::lock_guard lock(itsSyncLock);
+  u_XGWorld* self = const_cast<u_XGWorld*>(this);
+  // The flags drop only once the bytes are written.
+  if (itsBlankPending.load(std::memory_order_relaxed)) {
+    self->FillBlank(BlankLength());
+    itsBlankPending.store(false, std::memory_order_release);
+  }
+  if (itsKeptHoldsPixels.load(std::memory_order_relaxed)) {
+    if (itsKeptBitmap && itsPixels != nullptr) self->CopyRowsFromBitmap(itsKeptBitmap.get());
+    itsKeptHoldsPixels.store(false, std::memory_order_release);
+  }
+}
+
+void u_XGWorld::TakeBackBitmap(std::unique_ptr<host::Bitmap> bitmap) {
+  ForgetBlank();
+  // Premultiplied words come back byte for byte and every byte of the
+  // buffer is written: the bitmap can stand for the buffer until it is
+  // read.
+  if (itsFormat == kPixelARGBPremultiplied && HasWordLayout() && bitmap->GetWidth() == GetWidth() &&
+      bitmap->GetHeight() == GetRows() && bitmap->GetLayout() == host::PixelLayout::kPremultipliedARGB &&
+      int64_t(GetWidth()) * 4 == itsRowBytes) {
+    itsKeptBitmap = std::move(bitmap);
+    itsKeptHoldsPixels = true;
+    itsBlankPending = false;  // the bitmap's bytes replace every byte
+    return;
+  }
+  CopyFromBitmap(bitmap.get());
+  if (!itsKeptBitmap) itsKeptBitmap = std::move(bitmap);
+}
+
 u_XGWorldContext* u_XGWorld::CreateContext(const XColorSpace* space) {
-  std::unique_ptr<host::Bitmap> bitmap = MakeBitmap(space);
+  std::unique_ptr<host::Bitmap> bitmap = MakeBitmap(space, true);
   if (!bitmap) return nullptr;
   auto graphics = std::make_unique<host::GraphicsContext>(*bitmap);
   if (!graphics->IsValid()) return nullptr;
@@ -478,7 +565,14 @@ void u_XGWorld::ReleaseContext(u_XGWorldContext** context) {
 }
 
 host::Image u_XGWorld::CreateImage(const XColorSpace* space) const {
-  std::unique_ptr<host::Bitmap> bitmap = MakeBitmap(space);
+  if (itsKeptHoldsPixels && itsKeptBitmap && HasContextLayout(itsFormat)) {
+    // The kept bitmap is what a copy of the buffer would give.
+    const host::PlatformColorSpace* given = space != nullptr ? space->GetCGColorSpace() : nullptr;
+    const host::Image image = itsKeptBitmap->Snapshot();
+    if (!image) return image;
+    return image.WithColorSpace(given != nullptr ? *given : DeviceSpaceOf(itsFormat));
+  }
+  std::unique_ptr<host::Bitmap> bitmap = MakeBitmap(space, false);
   if (!bitmap) return host::Image();
   return bitmap->Snapshot();
 }
@@ -516,7 +610,9 @@ void u_XGWorldContext::Commit() {
 }
 
 u_XGWorldContext::~u_XGWorldContext() {
-  Commit();
+  if (itsGraphics) itsGraphics->Flush();
+  if (itsWorld != nullptr && itsWorld->itsPixels != nullptr && itsBitmap)
+    itsWorld->TakeBackBitmap(std::move(itsBitmap));
   itsGraphics.reset();
   itsBitmap.reset();
 }

@@ -26,10 +26,22 @@
 //
 // A world belongs to one thread at a time; its contexts and snapshots are
 // independent objects (a snapshot never changes when the world does).
+//
+// A world keeps the bitmap of its last context for the next one, so that
+// drawing it again takes no new allocation and no fresh pages. A
+// premultiplied world's context gives its pixels back by handing over its
+// bitmap: the bytes come into the world's buffer only when something reads
+// them (any pixel access, a copy, a new context), and a snapshot is taken
+// from the bitmap itself (the round trip is exact in that layout). A
+// context over a world known to be blank (cleared and not handed out since)
+// is filled with the blank without reading the buffer, and a new world's
+// buffer is blanked only when its bytes are first read.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "foundation/ClassInfo.h"
 #include "foundation/MemBlock.h"
@@ -167,14 +179,23 @@ class u_XGWorld {
   int32_t GetRowBytes() const { return itsRowBytes; }
   double GetScale() const { return itsScale; }
   bool HasPixels() const { return itsPixels != nullptr; }
-  uint8_t* GetPixels() { return static_cast<uint8_t*>(itsPixels); }
-  const uint8_t* GetPixels() const { return static_cast<const uint8_t*>(itsPixels); }
+  uint8_t* GetPixels() {
+    BringPixelsIn();
+    ForgetBlank();
+    return static_cast<uint8_t*>(itsPixels);
+  }
+  const uint8_t* GetPixels() const {
+    BringPixelsIn();
+    return static_cast<const uint8_t*>(itsPixels);
+  }
   // Whether the world has its pixels, as 32-bit words a context's bitmap
   // holds byte swapped (skip or alpha byte first, then red, green, blue).
   bool HasWordLayout() const;
   // Hands the pixel block to the caller, who owns it from then on; the
   // world keeps its sizes and has no pixels.
   SizedBlock TakePixels() {
+    BringPixelsIn();
+    ForgetBlank();
     SizedBlock block = itsPixels;
     itsPixels = nullptr;
     return block;
@@ -187,11 +208,41 @@ class u_XGWorld {
   // and back (only the pixels that differ from what the world would give).
   void CopyToBitmap(host::Bitmap* bitmap) const;
   void CopyFromBitmap(const host::Bitmap* bitmap);
-  std::unique_ptr<host::Bitmap> MakeBitmap(const XColorSpace* space) const;
+  // forContext: the kept bitmap may be taken (it then leaves the world).
+  std::unique_ptr<host::Bitmap> MakeBitmap(const XColorSpace* space, bool forContext) const;
+  // The kept bitmap's pixels into the buffer when it holds them.
+  // Threads that read or write rows of their own at once may each call
+  // it: the first brings the bytes in under the world's lock, the others
+  // wait for it.
+  void BringPixelsIn() const {
+    if (itsKeptHoldsPixels.load(std::memory_order_acquire) || itsBlankPending.load(std::memory_order_acquire))
+      BringKeptPixelsIn();
+  }
+  void BringKeptPixelsIn() const;
+  void ForgetBlank() {
+    if (itsKnownBlank.load(std::memory_order_relaxed)) itsKnownBlank.store(false, std::memory_order_relaxed);
+  }
+  // The bytes a clear writes (0 without a buffer), and writing them.
+  int64_t BlankLength() const;
+  void FillBlank(int64_t length);
+  // CopyFromBitmap's rows, with the buffer's bytes up to date.
+  void CopyRowsFromBitmap(const host::Bitmap* bitmap);
+  // An ended context's bitmap back to the world (its drawing with it).
+  void TakeBackBitmap(std::unique_ptr<host::Bitmap> bitmap);
+  uint8_t* Bytes() const { return static_cast<uint8_t*>(itsPixels); }
 
   SizedBlock itsPixels = nullptr;
   int32_t itsRowBytes = 0;
   int32_t itsFormat = kPixelRGBSkipFirstZero;
   IntRect itsBounds;
   double itsScale = 1;
+  // The last context's bitmap, and whether it holds the world's current
+  // pixels (the buffer's bytes are then stale).
+  mutable std::unique_ptr<host::Bitmap> itsKeptBitmap;
+  mutable std::atomic<bool> itsKeptHoldsPixels{false};
+  // The buffer is blank: cleared, and not handed out or drawn into since.
+  std::atomic<bool> itsKnownBlank{false};
+  // A new buffer's blank is not written yet (BringPixelsIn writes it).
+  mutable std::atomic<bool> itsBlankPending{false};
+  mutable std::mutex itsSyncLock;
 };

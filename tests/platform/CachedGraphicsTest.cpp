@@ -195,4 +195,47 @@ TEST(CachedGraphics, ThroughALayer) {
   EXPECT_EQ(after.At(0, 1).green, 255);
 }
 
+// Allocating again at the same pixel size keeps the world, cleared: what was
+// drawn before never shows, the bounds are the new rectangle and the
+// snapshot is made again. Another size or scale gets a world of its own.
+TEST(CachedGraphics, AllocatingTheSameSizeAgainShowsNothingOfTheLastDrawing) {
+  for (const bool layer : {false, true}) {
+    for (const int32_t kind : {kWorldOpaqueRGB, kWorldPremultipliedRGB}) {
+      SCOPED_TRACE(testing::Message() << "kind " << kind << " layer " << layer);
+      XCachedGraphics cache(kind, layer, 2);
+      const IntRect first{0, 0, 2, 2}, moved{10, 20, 12, 22};
+      cache.Allocate(&first, 2);
+      Paint(&cache, host::RGBA{1, 0, 0, 1}, host::Rect{0, 0, 4, 4});
+      Canvas before(4, 4);
+      cache.DrawToContext(before.context.get(), host::Rect{0, 0, 4, 4});
+      EXPECT_EQ(before.At(1, 1).green, 0);  // the red took
+
+      const u_XGWorld* world = cache.GetWorld();
+      cache.Allocate(&moved, 2);
+      EXPECT_EQ(cache.GetWorld(), world);
+      EXPECT_EQ(cache.CompareBounds(&moved), 1);
+      EXPECT_EQ(cache.IsImageDirty(), 1);
+      // Blue on the right half only: the left half is blank (white on the
+      // white canvas for both kinds), nothing red anywhere.
+      Paint(&cache, host::RGBA{0, 0, 1, 1}, host::Rect{2, 0, 2, 4});
+      Canvas after(4, 4);
+      cache.DrawToContext(after.context.get(), host::Rect{0, 0, 4, 4});
+      for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+          const host::Pixel8 p = after.At(x, y);
+          EXPECT_EQ(p.blue, 255) << x << "," << y;
+          EXPECT_EQ(p.red, x < 2 ? 255 : 0) << x << "," << y;
+        }
+
+      const IntRect larger{0, 0, 3, 2};
+      cache.Allocate(&larger, 2);
+      ASSERT_NE(cache.GetWorld(), nullptr);
+      EXPECT_EQ(cache.GetWorld()->GetWidth(), 4);
+      EXPECT_EQ(cache.GetWorld()->GetRows(), 6);
+      cache.Allocate(&larger, 1);
+      EXPECT_EQ(cache.GetWorld()->GetRows(), 3);
+    }
+  }
+}
+
 }  // namespace

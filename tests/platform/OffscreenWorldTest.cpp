@@ -335,3 +335,106 @@ TEST(OffscreenWorld, APNGOfAnOpaqueWorldIsTheFileOfItsPicture) {
     EXPECT_EQ(direct, expected);
   }
 }
+
+namespace {
+
+std::vector<uint8_t> BytesOf(u_XGWorld& world) {
+  return std::vector<uint8_t>(world.GetPixels(), world.GetPixels() + int64_t(world.GetRowBytes()) * world.GetRows());
+}
+
+// Every pixel of a snapshot as 0xAARRGGBB words, rows from the top.
+std::vector<uint32_t> PixelsOf(const host::Image& image) {
+  std::vector<uint32_t> out;
+  for (int y = 0; y < image.GetHeight(); ++y)
+    for (int x = 0; x < image.GetWidth(); ++x) {
+      const host::Pixel8 p = image.ReadPixel(x, y);
+      out.push_back(uint32_t(p.alpha) << 24 | uint32_t(p.red) << 16 | uint32_t(p.green) << 8 | p.blue);
+    }
+  return out;
+}
+
+}  // namespace
+
+// A world keeps its last context's bitmap for the next one (a premultiplied
+// world even lets it stand for its bytes until they are read). Whatever the
+// kind, drawing again after a clear, or over what was drawn, gives the bytes
+// and the snapshot of a fresh world drawn the same way, and nothing of the
+// earlier drawing shows through.
+TEST(OffscreenWorld, ContextsOverAKeptBitmapGiveWhatAFreshWorldGives) {
+  const int32_t kinds[] = {kWorldOpaqueRGB,  kWorldOpaqueRGBSkipZero, kWorldPremultipliedRGB, kWorldGray8White,
+                           kWorldGray16Black, kWorldAlpha8,           kWorldGrayAlpha8,       0};
+  const host::Rect left{0, 0, 2, 3}, right{3, 1, 2, 2};
+  const host::RGBA red{1, 0, 0, 1}, halfBlue{0, 0, 1, 0.5};
+  for (const int32_t kind : kinds) {
+    SCOPED_TRACE(kind);
+    u_XGWorld reused(5, 3, kind, true, 1.0);
+    FillRect(reused, left, red);
+    // Cleared and drawn again: only the second drawing.
+    reused.ClearToBlank();
+    FillRect(reused, right, halfBlue);
+    u_XGWorld fresh(5, 3, kind, true, 1.0);
+    FillRect(fresh, right, halfBlue);
+    EXPECT_EQ(PixelsOf(reused.CreateImage(nullptr)), PixelsOf(fresh.CreateImage(nullptr)));
+    EXPECT_EQ(BytesOf(reused), BytesOf(fresh));
+    // Drawn over without a clear: both drawings, as on a fresh world.
+    FillRect(reused, left, red);
+    FillRect(fresh, left, red);
+    EXPECT_EQ(PixelsOf(reused.CreateImage(nullptr)), PixelsOf(fresh.CreateImage(nullptr)));
+    EXPECT_EQ(BytesOf(reused), BytesOf(fresh));
+    // Pixels written directly after a clear are drawn over, not a blank.
+    reused.ClearToBlank();
+    fresh.ClearToBlank();
+    reused.GetPixels()[0] = fresh.GetPixels()[0] = 0x80;
+    FillRect(reused, right, red);
+    FillRect(fresh, right, red);
+    EXPECT_EQ(BytesOf(reused), BytesOf(fresh));
+    EXPECT_EQ(reused.GetPixels()[0], 0x80);
+  }
+}
+
+// The premultiplied world, whose bytes may wait in the kept bitmap: each way
+// of reading them sees the last drawing handed back (values by hand: alpha
+// first, then the premultiplied colour), and a snapshot taken while a
+// context is open shows what was there before it.
+TEST(OffscreenWorld, APremultipliedWorldsBytesFollowTheLastContextEnded) {
+  u_XGWorld world(2, 1, kWorldPremultipliedRGB, true, 1.0);
+  FillRect(world, {0, 0, 1, 1}, {1, 0, 0, 1});
+  const host::Pixel8 drawn = world.CreateImage(nullptr).ReadPixel(0, 0);
+  EXPECT_EQ(drawn.red, 255);
+  EXPECT_EQ(drawn.alpha, 255);
+  EXPECT_TRUE(world.CreateImage(nullptr).GetColorSpace() == host::PlatformColorSpace::DeviceRGB());
+
+  // A copy takes the drawing.
+  u_XGWorld copy(&world, 1);
+  const uint8_t red[8] = {0xFF, 0xFF, 0x00, 0x00, 0, 0, 0, 0};
+  EXPECT_EQ(std::memcmp(copy.GetPixels(), red, 8), 0);
+
+  // Green beside the red (handed back into the kept bitmap again), then a
+  // context open over both with blue drawn but not yet handed back.
+  FillRect(world, {1, 0, 1, 1}, {0, 1, 0, 1});
+  u_XGWorldContext* context = world.CreateContext(nullptr);
+  ASSERT_NE(context, nullptr);
+  context->GetGraphics()->SetFillColor({0, 0, 1, 1});
+  context->GetGraphics()->FillRect({0, 0, 2, 1});
+  context->GetGraphics()->Flush();
+  const host::Image meanwhile = world.CreateImage(nullptr);
+  EXPECT_EQ(meanwhile.ReadPixel(0, 0).red, 255);
+  EXPECT_EQ(meanwhile.ReadPixel(1, 0).green, 255);
+  EXPECT_EQ(meanwhile.ReadPixel(1, 0).blue, 0);
+  u_XGWorld::ReleaseContext(&context);
+  const host::Image after = world.CreateImage(nullptr);
+  EXPECT_EQ(after.ReadPixel(0, 0).blue, 255);
+  EXPECT_EQ(after.ReadPixel(1, 0).blue, 255);
+  EXPECT_EQ(meanwhile.ReadPixel(0, 0).red, 255);  // a snapshot does not follow
+  xPixelBufferInfo info;
+  world.GetPixelInfo(&info);
+  const uint8_t blue[8] = {0xFF, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0xFF};
+  EXPECT_EQ(std::memcmp(info.data, blue, 8), 0);
+
+  // The bytes taken away carry the drawing too.
+  FillRect(world, {1, 0, 1, 1}, {0, 1, 0, 1});
+  SizedBlock taken = world.TakePixels();
+  const uint8_t blueGreen[8] = {0xFF, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0xFF, 0x00};
+  EXPECT_EQ(std::memcmp(taken, blueGreen, 8), 0);
+  DisposeBlock(taken);
+}
