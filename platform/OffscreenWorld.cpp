@@ -316,9 +316,14 @@ void u_XGWorld::Allocate(int32_t kind, bool slack) {
     ThrowErrorCode(kMissingObjectError);
   }
   itsRowBytes = int32_t(rowBytes);
-  itsPixels = NewBlock(rows * rowBytes, slack ? layout.slack : 0);
+  // A blank of zero bytes comes cleared from the allocator: a large block is
+  // then fresh pages that are zero already, touched first by whoever draws
+  // into them (on many threads for a banded job) instead of here.
+  const bool zeroBlank = GetPixelFormatBlank(itsFormat) == 0;
+  const int64_t slackBytes = slack ? layout.slack : 0;
+  itsPixels = zeroBlank ? NewClearedBlock(rows * rowBytes, slackBytes) : NewBlock(rows * rowBytes, slackBytes);
   if (itsPixels == nullptr) ThrowErrorCode(kMissingObjectError);
-  ClearToBlank();
+  if (!zeroBlank) ClearToBlank();
 }
 
 // ---------------------------------------------------------------------------
