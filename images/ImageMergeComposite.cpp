@@ -132,7 +132,9 @@ template <int Mode, bool CompositeWide, bool StepWide, bool Masked>
     cache->slots[slot] = key << 16 | result;
     return result;
   };
-  auto onePixel = [&](int64_t memoryColumn) {
+  // Every capture by value: a byte written through the rows could otherwise
+  // alias the captured locals, and each would be read again after it.
+  auto onePixel = [=](int64_t memoryColumn) {
     const int32_t sc = stepColumns[memoryColumn - stepColumnOffset];
     uint8_t* cp = out + memoryColumn * bytesPerValue;
     uint32_t value = 0;
