@@ -280,6 +280,10 @@ u_XGWorld::u_XGWorld(const IntRect& rect, int32_t kind, bool slack) : itsBounds(
   Allocate(kind, slack);
 }
 
+u_XGWorld::u_XGWorld(const IntRect& rect, int32_t kind, bool slack, Uncleared) : itsBounds(rect) {
+  Allocate(kind, slack, false);
+}
+
 u_XGWorld::u_XGWorld(const u_XGWorld* source, int32_t mode) {
   if (source == nullptr) return;
   itsRowBytes = source->itsRowBytes;
@@ -306,7 +310,7 @@ u_XGWorld::~u_XGWorld() {
   itsScale = 1;
 }
 
-void u_XGWorld::Allocate(int32_t kind, bool slack) {
+void u_XGWorld::Allocate(int32_t kind, bool slack, bool clear) {
   const WorldKindLayout layout = GetWorldKindLayout(kind);
   itsFormat = layout.format;
   const int64_t width = int64_t(itsBounds.right) - itsBounds.left;
@@ -319,11 +323,11 @@ void u_XGWorld::Allocate(int32_t kind, bool slack) {
   // A blank of zero bytes comes cleared from the allocator: a large block is
   // then fresh pages that are zero already, touched first by whoever draws
   // into them (on many threads for a banded job) instead of here.
-  const bool zeroBlank = GetPixelFormatBlank(itsFormat) == 0;
+  const bool zeroBlank = clear && GetPixelFormatBlank(itsFormat) == 0;
   const int64_t slackBytes = slack ? layout.slack : 0;
   itsPixels = zeroBlank ? NewClearedBlock(rows * rowBytes, slackBytes) : NewBlock(rows * rowBytes, slackBytes);
   if (itsPixels == nullptr) ThrowErrorCode(kMissingObjectError);
-  if (!zeroBlank) ClearToBlank();
+  if (clear && !zeroBlank) ClearToBlank();
 }
 
 // ---------------------------------------------------------------------------
