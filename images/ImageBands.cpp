@@ -108,6 +108,9 @@ void Launch(XImage_DrawPieceStatus* status, Job* job, ThreadFunction body) {
   }
 }
 
+// Bands per processor when a merge composites a step.
+constexpr int32_t kMergeBandsPerProcessor = 4;
+
 bool StopRequested(const XElement* element) {
   return IsDocumentStopRequested(element->GetDocument());
 }
@@ -269,10 +272,14 @@ int32_t XImageCommon::DrawRowsThreaded(int64_t first, int64_t end, const ImageMe
   int32_t result = 0;
   const int32_t firstColumn = GetBandColumn(first);
   const int32_t endColumn = GetBandColumn(end);
+  // Each row is composited on its own, so the bands only share the work out:
+  // a few per processor, so that a processor that is slower (or busy with
+  // other work) holds the merge up by a smaller band.
+  const int32_t processors = GetProcessorCount();
+  const int32_t bandCount = processors > 1 ? processors * kMergeBandsPerProcessor : processors;
   for (int32_t i = 1; i <= graySteps->GetCount(); ++i) {
     const XImage_GraySRStep* step = graySteps->GetItem(i);
-    const std::vector<ImageBand> bands =
-        SplitImageBands(GetBandRow(first), GetBandRow(end), GetProcessorCount());
+    const std::vector<ImageBand> bands = SplitImageBands(GetBandRow(first), GetBandRow(end), bandCount);
     bool failed;
     if (bands.empty()) {
       int32_t inlineResult = 0;

@@ -1,9 +1,11 @@
 #include "images/ImageMerge.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "elements/ElementKinds.h"
 #include "elements/ElementServices.h"
@@ -14,6 +16,8 @@
 #include "foundation/Numbers.h"
 #include "foundation/PtrArray.h"
 #include "foundation/StringHandler.h"
+#include "foundation/Threads.h"
+#include "foundation/WorkerPool.h"
 #include "geometry/BoundsRect.h"
 #include "images/ImageGroup.h"
 #include "images/PixelAccess.h"
@@ -59,7 +63,55 @@ void MergeResolutionUpdater(XElement* merge) {
   if (XImageMerge* m = CheckedCast<XImageMerge>(merge)) m->UpdateResolution();
 }
 
+// One band of bytes blanked by a worker; the caller waits for every band
+// and owns the jobs throughout.
+struct ClearJob {
+  uint8_t* first = nullptr;
+  int64_t length = 0;
+  uint8_t blank = 0;
+  std::atomic<bool> done{false};
+};
+
+void* ClearJobBody(void* argument) {
+  auto* job = static_cast<ClearJob*>(argument);
+  std::memset(job->first, job->blank, size_t(job->length));
+  job->done.store(true, std::memory_order_release);
+  return nullptr;
+}
+
 }  // namespace
+
+void ClearWorldInBands(u_XGWorld* world) {
+  if (world == nullptr || !world->HasPixels()) return;
+  const uint32_t blank = GetPixelFormatBlank(world->GetFormat());
+  const bool oneByte = (blank & 0xFF) * 0x01010101u == blank;
+  // The bytes ClearToBlank blanks: the rows, within the block.
+  const int64_t length =
+      std::min<int64_t>(int64_t(world->GetRowBytes()) * world->GetRows(), GetBlockSize(world->GetPixels()));
+  const int32_t processors = GetProcessorCount();
+  if (!oneByte || length < kBandClearMinimum || processors < 2) {
+    world->ClearToBlank();
+    return;
+  }
+  std::vector<std::unique_ptr<ClearJob>> jobs;
+  for (int32_t b = 0; b < processors; ++b) {
+    auto job = std::make_unique<ClearJob>();
+    const int64_t from = length * b / processors;
+    job->first = world->GetPixels() + from;
+    job->length = length * (b + 1) / processors - from;
+    job->blank = uint8_t(blank);
+    jobs.push_back(std::move(job));
+  }
+  // A band that could not be queued is blanked here.
+  for (size_t b = 1; b < jobs.size(); ++b) {
+    if (QueueWorkerTask(&ClearJobBody, jobs[b].get()) != 0) ClearJobBody(jobs[b].get());
+  }
+  ClearJobBody(jobs[0].get());
+  XJobWait wait;
+  for (const auto& job : jobs) {
+    while (!job->done.load(std::memory_order_acquire)) wait.Step();
+  }
+}
 
 // ---------------------------------------------------------------------------
 // Targets
@@ -338,8 +390,10 @@ int32_t XImageMerge::MergeImages(bool cancel) {
   target.scale = S;
   target.bounds = rect;
   std::unique_ptr<u_XGWorld> composite = std::make_unique<u_XGWorld>(rect, kWorldGray16Black, true);
-  std::unique_ptr<u_XGWorld> mask = std::make_unique<u_XGWorld>(rect, kWorldGray8White, true);
-  // A new world is blank already (its constructor clears it).
+  // The composite comes blank (zero) from its constructor; the transparency
+  // world is blanked here in bands.
+  auto mask = std::make_unique<u_XGWorld>(rect, kWorldGray8White, true, u_XGWorld::Uncleared{});
+  ClearWorldInBands(mask.get());
   target.composite = composite.get();
   target.mask = mask.get();
   if (CollectSources(&target, cancel) != 0) return 1;

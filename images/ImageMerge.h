@@ -72,6 +72,13 @@ class XImageMerge : public XImageCommon {
   bool itsWorldTooLarge = false;
 };
 
+// Blanks every row of the world (as u_XGWorld::ClearToBlank does) with its
+// format's blank byte: a world of at least kBandClearMinimum bytes whose
+// blank is one byte repeated is blanked in bands of rows on the worker pool,
+// so that its fresh pages are first touched on several processors at once.
+inline constexpr int64_t kBandClearMinimum = int64_t(1) << 22;
+void ClearWorldInBands(u_XGWorld* world);
+
 // The worlds of a merge target.
 // Forgets both worlds (sets them to none without deleting them).
 void ClearMergeTargetWorlds(ImageMergeTarget* target);

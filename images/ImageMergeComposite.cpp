@@ -32,14 +32,31 @@ template <int Mode, bool CompositeWide>
 }
 
 // Results of covered pixels by backdrop and source value (see
-// CompositeColumns); one per thread and kind of row.
+// CompositeColumns); one per thread and kind of row. Each slot holds the
+// pair (backdrop << 16 | source) above its 16-bit result, one load per
+// lookup; an empty slot holds all ones, which no pair matches.
 struct PairCache {
   static constexpr uint32_t kSlotBits = 12;
-  uint64_t keys[1u << kSlotBits];
-  uint16_t results[1u << kSlotBits];
+  static constexpr uint64_t kEmpty = ~uint64_t(0);
+  uint64_t slots[1u << kSlotBits];
   uint64_t factorBits = 0;
   bool valid = false;
 };
+
+inline uint64_t Load8(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+inline void Store8(uint8_t* p, uint64_t v) { std::memcpy(p, &v, sizeof v); }
+
+// Eight pixels at a time within the run of consecutive step columns: when
+// all eight are opaque and uncovered (or all opaque and covered) they take
+// the shortcut of that case together, with one test of their eight
+// transparency and eight mask bytes; any other group goes pixel by pixel.
+inline constexpr int64_t kGroup = 8;
+inline constexpr uint64_t kAllOnes = ~uint64_t(0);
 
 template <int Mode, bool CompositeWide, bool StepWide, bool Masked>
 [[gnu::always_inline]] inline void CompositeColumns(const MergeCompositeRow& a, int64_t from, int64_t to) {
@@ -48,7 +65,8 @@ template <int Mode, bool CompositeWide, bool StepWide, bool Masked>
   // could alias the record, which would make every field a reload.
   uint8_t* const out = a.out;
   uint8_t* const maskRow = a.maskRow;
-  const int32_t* const stepColumns = a.stepColumns + (from - a.stepColumnOffset);
+  const int32_t* const stepColumns = a.stepColumns;
+  const int64_t stepColumnOffset = a.stepColumnOffset;
   const int32_t stepColumnCount = a.stepColumnCount;
   const uint8_t* const grayRow = a.grayRow;
   const uint8_t* const alphaRow = a.alphaRow;
@@ -82,51 +100,59 @@ template <int Mode, bool CompositeWide, bool StepWide, bool Masked>
       uint64_t factorBits;
       std::memcpy(&factorBits, &coveredF, sizeof factorBits);
       if (!cache->valid || cache->factorBits != factorBits) {
-        std::fill(std::begin(cache->keys), std::end(cache->keys), ~uint64_t(0));
+        std::fill(std::begin(cache->slots), std::end(cache->slots), PairCache::kEmpty);
         cache->factorBits = factorBits;
         cache->valid = true;
       }
     }
   }
-  for (int64_t memoryColumn = from; memoryColumn < to; ++memoryColumn) {
-    const int32_t sc = stepColumns[memoryColumn - from];
+  // The step's value in the world's depth.
+  auto worldValue = [](uint32_t v) -> uint32_t {
+    return StepWide == CompositeWide ? v : (StepWide ? v >> 8 : v * 257);
+  };
+  auto readStep = [grayRow](int64_t sc) -> uint32_t {
+    return StepWide ? ReadLE16(grayRow + 2 * sc) : grayRow[sc];
+  };
+  auto write = [out](int64_t memoryColumn, uint32_t result) {
+    uint8_t* cp = out + memoryColumn * bytesPerValue;
+    if constexpr (CompositeWide) {
+      WriteLE16(cp, result);
+    } else {
+      *cp = uint8_t(result);
+    }
+  };
+  // The covered result of backdrop current and source value.
+  auto coveredResult = [cache, oneMinus, coveredF](uint32_t current, uint32_t value) -> uint32_t {
+    const uint64_t key = uint64_t(current) << 16 | value;
+    const uint32_t slot = (current * 0x9E3779B1u ^ value * 0x85EBCA77u) >> (32 - PairCache::kSlotBits);
+    const uint64_t entry = cache->slots[slot];
+    if (entry >> 16 == key) return uint32_t(entry & 0xFFFF);
+    const uint32_t result =
+        PixelResult<Mode, CompositeWide>(oneMinus[current], oneMinus[value], coveredF, 1.0, coveredF);
+    cache->slots[slot] = key << 16 | result;
+    return result;
+  };
+  // Every capture by value: a byte written through the rows could otherwise
+  // alias the captured locals, and each would be read again after it.
+  auto onePixel = [=](int64_t memoryColumn) {
+    const int32_t sc = stepColumns[memoryColumn - stepColumnOffset];
     uint8_t* cp = out + memoryColumn * bytesPerValue;
     uint32_t value = 0;
     double f = 0;
     if (grayRow != nullptr && sc >= 0 && sc < stepColumnCount) {
-      const uint32_t v = StepWide ? ReadLE16(grayRow + 2 * int64_t(sc)) : grayRow[sc];
+      const uint32_t v = readStep(sc);
       if (uncovered != nullptr && (alphaRow == nullptr || alphaRow[sc] == 0) &&
           (!Masked || maskRow[memoryColumn] == 255)) {
         if constexpr (Masked) maskRow[memoryColumn] = uncoveredMask;
-        if constexpr (CompositeWide) {
-          WriteLE16(cp, uncovered[v]);
-        } else {
-          *cp = uint8_t(uncovered[v]);
-        }
-        continue;
+        write(memoryColumn, uncovered[v]);
+        return;
       }
-      // The step's value in the world's depth.
-      value = StepWide == CompositeWide ? v : (StepWide ? v >> 8 : v * 257);
+      value = worldValue(v);
       if constexpr (Masked) {
         if (covered && maskRow[memoryColumn] == 0 && (alphaRow == nullptr || alphaRow[sc] == 0)) {
           maskRow[memoryColumn] = coveredMask;
-          const uint32_t current = CompositeWide ? ReadLE16(cp) : *cp;
-          const uint64_t key = uint64_t(current) << 32 | value;
-          const uint32_t slot = (current * 0x9E3779B1u ^ value * 0x85EBCA77u) >> (32 - PairCache::kSlotBits);
-          uint32_t result;
-          if (cache->keys[slot] == key) {
-            result = cache->results[slot];
-          } else {
-            result = PixelResult<Mode, CompositeWide>(oneMinus[current], oneMinus[value], coveredF, 1.0, coveredF);
-            cache->keys[slot] = key;
-            cache->results[slot] = uint16_t(result);
-          }
-          if constexpr (CompositeWide) {
-            WriteLE16(cp, result);
-          } else {
-            *cp = uint8_t(result);
-          }
-          continue;
+          write(memoryColumn, coveredResult(CompositeWide ? ReadLE16(cp) : *cp, value));
+          return;
         }
       }
       f = alphaRow != nullptr ? fOf[alphaRow[sc]] : fOpaque;
@@ -141,13 +167,43 @@ template <int Mode, bool CompositeWide, bool StepWide, bool Masked>
       *maskByte = int64_t((1 - F) * 255) == 255 ? 255 : 0;
     }
     const uint32_t current = CompositeWide ? ReadLE16(cp) : *cp;
-    const uint32_t result = PixelResult<Mode, CompositeWide>(oneMinus[current], oneMinus[value], f, ab, F);
-    if constexpr (CompositeWide) {
-      WriteLE16(cp, result);
-    } else {
-      *cp = uint8_t(result);
+    write(memoryColumn, PixelResult<Mode, CompositeWide>(oneMinus[current], oneMinus[value], f, ab, F));
+  };
+
+  int64_t memoryColumn = from;
+  // The run of consecutive step columns inside the step, within [from, to).
+  const int64_t runFrom = std::max(from, a.runFrom);
+  const int64_t runTo = std::min(to, a.runTo);
+  if (grayRow != nullptr && runTo - runFrom >= kGroup) {
+    for (; memoryColumn < runFrom; ++memoryColumn) onePixel(memoryColumn);
+    // Step column of memory column m: m + shift.
+    const int64_t shift = int64_t(stepColumns[runFrom - stepColumnOffset]) - runFrom;
+    const uint64_t uncoveredMask8 = uint64_t(uncoveredMask) * 0x0101010101010101u;
+    const uint64_t coveredMask8 = uint64_t(coveredMask) * 0x0101010101010101u;
+    for (; memoryColumn + kGroup <= runTo; memoryColumn += kGroup) {
+      const int64_t sc = memoryColumn + shift;
+      const uint64_t alpha8 = alphaRow != nullptr ? Load8(alphaRow + sc) : 0;
+      const uint64_t mask8 = Masked ? Load8(maskRow + memoryColumn) : kAllOnes;
+      if (uncovered != nullptr && alpha8 == 0 && mask8 == kAllOnes) {
+        if constexpr (Masked) Store8(maskRow + memoryColumn, uncoveredMask8);
+        for (int64_t k = 0; k < kGroup; ++k) write(memoryColumn + k, uncovered[readStep(sc + k)]);
+        continue;
+      }
+      if constexpr (Masked) {
+        if (covered && alpha8 == 0 && mask8 == 0) {
+          Store8(maskRow + memoryColumn, coveredMask8);
+          for (int64_t k = 0; k < kGroup; ++k) {
+            const uint8_t* cp = out + (memoryColumn + k) * bytesPerValue;
+            write(memoryColumn + k,
+                  coveredResult(CompositeWide ? ReadLE16(cp) : *cp, worldValue(readStep(sc + k))));
+          }
+          continue;
+        }
+      }
+      for (int64_t k = 0; k < kGroup; ++k) onePixel(memoryColumn + k);
     }
   }
+  for (; memoryColumn < to; ++memoryColumn) onePixel(memoryColumn);
 }
 
 template <int Mode, bool CompositeWide, bool StepWide>

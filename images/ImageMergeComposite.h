@@ -18,7 +18,11 @@ struct MergeCompositeRow {
   const uint8_t* alphaRow = nullptr;     // the step's transparency row, or none
   const int32_t* stepColumns = nullptr;  // step column of memory column m: [m - stepColumnOffset]
   int64_t stepColumnOffset = 0;
-  int32_t stepColumnCount = 0;       // the step's columns
+  int32_t stepColumnCount = 0;  // the step's columns
+  // Memory columns [runFrom, runTo) map to consecutive step columns inside
+  // the step (the step column of runFrom + k is that of runFrom plus k);
+  // an empty run when none do.
+  int64_t runFrom = 0, runTo = 0;
   const double* fOf = nullptr;       // opacity factor by transparency byte
   const double* abOf = nullptr;      // mask factor by mask byte
   double fOpaque = 0;                // opacity factor without transparency

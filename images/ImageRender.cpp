@@ -698,6 +698,24 @@ int32_t XImageCommon::RenderToWorld(const XImage_GraySRStep* step, int64_t first
   const int64_t rowBytes = composite->GetRowBytes();
   // The step column of memory column m is stepColumns[m - stepColumnOffset].
   const int64_t stepColumnOffset = int64_t(columnFirst) - bounds.left;
+  // The longest run of band columns on consecutive step columns inside the
+  // step (at one step pixel per world pixel, the whole band but its edges).
+  int64_t runFrom = 0, runTo = 0;
+  for (size_t i = 0; i < stepColumns.size();) {
+    if (stepColumns[i] < 0 || stepColumns[i] >= step->columns) {
+      ++i;
+      continue;
+    }
+    size_t j = i + 1;
+    while (j < stepColumns.size() && stepColumns[j] == stepColumns[j - 1] + 1 &&
+           stepColumns[j] < step->columns)
+      ++j;
+    if (int64_t(j - i) > runTo - runFrom) {
+      runFrom = int64_t(i) + stepColumnOffset;
+      runTo = int64_t(j) + stepColumnOffset;
+    }
+    i = j;
+  }
 
   for (int32_t r = rowFirst; r < rowEnd; ++r) {
     if (cancel && IsDocumentStopRequested(document)) return 1;
@@ -732,6 +750,8 @@ int32_t XImageCommon::RenderToWorld(const XImage_GraySRStep* step, int64_t first
     row.stepColumns = stepColumns.data();
     row.stepColumnOffset = stepColumnOffset;
     row.stepColumnCount = step->columns;
+    row.runFrom = runFrom;
+    row.runTo = runTo;
     row.fOf = fOf;
     row.abOf = abOf;
     row.fOpaque = fOpaque;

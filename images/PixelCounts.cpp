@@ -10,28 +10,38 @@
 
 namespace {
 
-// Adds the counts of rows [rowFirst, rowEnd) to counts (size entries).
+// Adds the counts of rows [rowFirst, rowEnd) to counts (size entries). The
+// four tables taken in turn hold 32-bit counts (half the cache room of the
+// totals), added into the totals after every chunk of rows (a chunk is far
+// too small to overflow them).
 template <bool Wide>
 void CountRows(const uint8_t* base, int32_t rowFirst, int32_t rowEnd, int32_t columns, int64_t rowBytes,
                uint64_t* counts, size_t size) {
-  std::vector<uint64_t> spare(3 * size, 0);
-  uint64_t* t0 = counts;
-  uint64_t* t1 = spare.data();
-  uint64_t* t2 = t1 + size;
-  uint64_t* t3 = t2 + size;
+  std::vector<uint32_t> tables(4 * size, 0);
+  uint32_t* t0 = tables.data();
+  uint32_t* t1 = t0 + size;
+  uint32_t* t2 = t1 + size;
+  uint32_t* t3 = t2 + size;
+  const int64_t chunkRows = std::max<int64_t>(1, kPixelCountChunk / std::max(columns, 1));
   auto at = [](const uint8_t* row, int32_t c) -> uint32_t { return Wide ? ReadLE16(row + 2 * c) : row[c]; };
-  for (int32_t r = rowFirst; r < rowEnd; ++r) {
-    const uint8_t* row = base + int64_t(r) * rowBytes;
-    int32_t c = 0;
-    for (; c + 4 <= columns; c += 4) {
-      ++t0[at(row, c)];
-      ++t1[at(row, c + 1)];
-      ++t2[at(row, c + 2)];
-      ++t3[at(row, c + 3)];
+  for (int64_t chunk = rowFirst; chunk < rowEnd; chunk += chunkRows) {
+    const int64_t chunkEnd = std::min<int64_t>(rowEnd, chunk + chunkRows);
+    for (int64_t r = chunk; r < chunkEnd; ++r) {
+      const uint8_t* row = base + r * rowBytes;
+      int32_t c = 0;
+      for (; c + 4 <= columns; c += 4) {
+        ++t0[at(row, c)];
+        ++t1[at(row, c + 1)];
+        ++t2[at(row, c + 2)];
+        ++t3[at(row, c + 3)];
+      }
+      for (; c < columns; ++c) ++t0[at(row, c)];
     }
-    for (; c < columns; ++c) ++t0[at(row, c)];
+    for (size_t k = 0; k < size; ++k) {
+      counts[k] += uint64_t(t0[k]) + t1[k] + t2[k] + t3[k];
+      t0[k] = t1[k] = t2[k] = t3[k] = 0;
+    }
   }
-  for (size_t k = 0; k < size; ++k) t0[k] += t1[k] + t2[k] + t3[k];
 }
 
 void CountBand(const uint8_t* base, int32_t rowFirst, int32_t rowEnd, int32_t columns, int64_t rowBytes,

@@ -13,6 +13,10 @@
 // on the worker pool (each band into its own table, added up at the end).
 inline constexpr int64_t kPixelCountBandMinimum = int64_t(1) << 21;
 
+// Rows are counted in chunks of about this many pixels (at least one row)
+// into 32-bit tables, which are added into the totals after each chunk.
+inline constexpr int64_t kPixelCountChunk = int64_t(1) << 24;
+
 // counts gets 256 entries (depth 1) or 65536 (depth 2), each the number of
 // pixels of that value over rows x columns starting at base.
 void CountPixelValues(const uint8_t* base, int32_t rows, int32_t columns, int64_t rowBytes, int32_t depth,

@@ -287,6 +287,10 @@ u_XGWorld::u_XGWorld(const IntRect& rect, int32_t kind, bool slack) : itsBounds(
   Allocate(kind, slack);
 }
 
+u_XGWorld::u_XGWorld(const IntRect& rect, int32_t kind, bool slack, Uncleared) : itsBounds(rect) {
+  Allocate(kind, slack, false);
+}
+
 u_XGWorld::u_XGWorld(const u_XGWorld* source, int32_t mode) {
   if (source == nullptr) return;
   itsRowBytes = source->itsRowBytes;
@@ -316,7 +320,7 @@ u_XGWorld::~u_XGWorld() {
   itsScale = 1;
 }
 
-void u_XGWorld::Allocate(int32_t kind, bool slack) {
+void u_XGWorld::Allocate(int32_t kind, bool slack, bool clear) {
   const WorldKindLayout layout = GetWorldKindLayout(kind);
   itsFormat = layout.format;
   const int64_t width = int64_t(itsBounds.right) - itsBounds.left;
@@ -326,12 +330,18 @@ void u_XGWorld::Allocate(int32_t kind, bool slack) {
     ThrowErrorCode(kMissingObjectError);
   }
   itsRowBytes = int32_t(rowBytes);
-  itsPixels = NewBlock(rows * rowBytes, slack ? layout.slack : 0);
+  // A blank of zero bytes comes cleared from the allocator: a large block is
+  // then fresh pages that are zero already, touched first by whoever draws
+  // into them (on many threads for a banded job) instead of here.
+  const bool zeroBlank = clear && GetPixelFormatBlank(itsFormat) == 0;
+  const int64_t slackBytes = slack ? layout.slack : 0;
+  itsPixels = zeroBlank ? NewClearedBlock(rows * rowBytes, slackBytes) : NewBlock(rows * rowBytes, slackBytes);
   if (itsPixels == nullptr) ThrowErrorCode(kMissingObjectError);
-  // Blank, written when the bytes are first read (nobody holds a pointer
-  // into a new buffer): a drawing handed back whole never needs it.
-  itsKnownBlank = true;
-  itsBlankPending = true;
+  // A blank other than zero is written when the bytes are first read (nobody
+  // holds a pointer into a new buffer): a drawing handed back whole never
+  // needs it. An uncleared world is written whole by its maker.
+  itsKnownBlank = clear;
+  itsBlankPending = clear && !zeroBlank;
 }
 
 // ---------------------------------------------------------------------------

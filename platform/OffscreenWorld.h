@@ -141,6 +141,10 @@ class u_XGWorld {
   u_XGWorld(int32_t width, int32_t height, int32_t kind, bool slack, double scale);
   // By rectangle: bounds = rect, scale 1.
   u_XGWorld(const IntRect& rect, int32_t kind, bool slack);
+  // By rectangle, the pixels left as the allocator gives them: the caller
+  // blanks them (for a large world, on several threads at once).
+  struct Uncleared {};
+  u_XGWorld(const IntRect& rect, int32_t kind, bool slack, Uncleared);
   // Copy: the source's row bytes, format, bounds and scale; with pixels,
   // mode 1 duplicates them, mode 2 gives a blank buffer of the same length,
   // any other mode none. A null source gives the empty world.
@@ -203,7 +207,7 @@ class u_XGWorld {
 
  private:
   friend class u_XGWorldContext;
-  void Allocate(int32_t kind, bool slack);
+  void Allocate(int32_t kind, bool slack, bool clear = true);
   // The world's pixels into the host bitmap (which has the world's size),
   // and back (only the pixels that differ from what the world would give).
   void CopyToBitmap(host::Bitmap* bitmap) const;

@@ -67,7 +67,12 @@ void ExpectedComposite(const XImageCommon& image, const XImage_GraySRStep& step,
 }
 
 // levels: how many values the steps and the backdrop take (256: any byte).
-void CompositeEqualsTheFormula(uint32_t levels) {
+// runs: transparency and mask bytes come in runs of one value (1 to 40
+// long), so that whole groups of neighbouring pixels are opaque and
+// uncovered, or opaque and covered, beside groups that are mixed.
+// stepScale: step pixels per world pixel (1: neighbouring world pixels on
+// neighbouring step pixels).
+void CompositeEqualsTheFormula(uint32_t levels, bool runs = false, double stepScale = 1) {
   uint32_t seed = 11;
   auto next = [&seed] {
     seed = seed * 1664525u + 1013904223u;
@@ -79,15 +84,26 @@ void CompositeEqualsTheFormula(uint32_t levels) {
   ASSERT_GE(int64_t(columns) * rows, kUncoveredTableMinimum);
   // The world reaches past the step on every side; the mask is narrower.
   const IntRect bounds{-3, -2, rows + 2, columns + 4};  // top, left, bottom, right
+  // The next transparency or mask byte: one at a time, or the same one for
+  // a run of random length.
+  uint8_t held = 0;
+  uint32_t left = 0;
+  auto byteOf = [&](uint32_t zeroBelow, uint32_t fullBelow) -> uint8_t {
+    if (runs && left > 0) {
+      --left;
+      return held;
+    }
+    const uint32_t k = next();
+    held = uint8_t(k < zeroBelow ? 0 : k < fullBelow ? 255 : k);
+    if (runs) left = next() % 40;
+    return held;
+  };
   for (int32_t stepDepth : {1, 2}) {
     for (bool withAlpha : {false, true}) {
-      XImage_GraySRStep step(columns, rows, stepDepth, withAlpha, 0, 0, 1);
+      XImage_GraySRStep step(columns, rows, stepDepth, withAlpha, 0, 0, stepScale);
       for (int32_t i = 0; i < step.grayLength; ++i) static_cast<uint8_t*>(step.gray)[i] = uint8_t(level());
       // Transparency mostly 0 (opaque), some 255 and some between.
-      for (int32_t i = 0; i < step.alphaLength; ++i) {
-        const uint32_t k = next();
-        static_cast<uint8_t*>(step.alpha)[i] = uint8_t(k < 150 ? 0 : k < 200 ? 255 : k);
-      }
+      for (int32_t i = 0; i < step.alphaLength; ++i) static_cast<uint8_t*>(step.alpha)[i] = byteOf(150, 200);
       for (int32_t worldKind : {kWorldGray8Black, kWorldGray16Black}) {
         for (int32_t mode : {0, 2, 3, 7, 10, 12, 19, 25}) {
           for (double opacity : {1.0, 0.37, 0.0}) {
@@ -101,10 +117,8 @@ void CompositeEqualsTheFormula(uint32_t levels) {
             for (int64_t i = 0; i < bytes; ++i)
               composite.GetPixels()[i] = expected.GetPixels()[i] = uint8_t(level());
             const int64_t maskBytes = int64_t(mask.GetRowBytes()) * mask.GetRows();
-            for (int64_t i = 0; i < maskBytes; ++i) {
-              const uint32_t k = next();
-              mask.GetPixels()[i] = expectedMask.GetPixels()[i] = uint8_t(k < 60 ? 0 : k < 220 ? 255 : k);
-            }
+            for (int64_t i = 0; i < maskBytes; ++i)
+              mask.GetPixels()[i] = expectedMask.GetPixels()[i] = byteOf(60, 220);
             ImageMergeTarget target;
             target.scale = 1;
             target.bounds = bounds;
@@ -134,6 +148,18 @@ TEST(MergeCompositing, StepsOfFewLevelsOverAFewBackdropsWriteTheFormulasBytes) {
   for (uint32_t levels : {2u, 5u, 64u}) {
     SCOPED_TRACE(levels);
     CompositeEqualsTheFormula(levels);
+  }
+}
+
+TEST(MergeCompositing, RunsOfOpaqueUncoveredAndCoveredPixelsWriteTheFormulasBytes) {
+  // Groups of neighbouring pixels that are all opaque and uncovered, or all
+  // opaque and covered, take their shortcut together; groups mixing them
+  // (and steps whose pixels are not one per world pixel) go pixel by pixel.
+  for (double stepScale : {1.0, 0.5}) {
+    for (uint32_t levels : {5u, 256u}) {
+      SCOPED_TRACE(std::to_string(stepScale) + " " + std::to_string(levels));
+      CompositeEqualsTheFormula(levels, true, stepScale);
+    }
   }
 }
 

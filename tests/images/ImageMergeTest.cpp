@@ -18,6 +18,7 @@
 #include "foundation/MemBlock.h"
 #include "foundation/PtrArray.h"
 #include "foundation/StringHandler.h"
+#include "foundation/Threads.h"
 #include "images/ImageMerge.h"
 #include "images/ImageStackSampling.h"
 #include "images/PixelAccess.h"
@@ -335,6 +336,44 @@ TEST_F(ImageMergeSampling, APNGAndAPDFPageMergedAreOneImageBelow) {
   CPtrArray<XElement>* inside = CollectImagesBelowElement(left);
   EXPECT_EQ(inside, nullptr);
   delete inside;
+}
+
+}  // namespace
+
+namespace {
+
+// Blanking a merge's world in bands leaves every row byte at the format's
+// blank, whatever the allocator gave: worlds below and above the size that
+// is shared out, on one processor and several, and a blank of more than one
+// byte value (blanked in one piece).
+TEST(MergeWorldClearing, BandsBlankEveryRowByte) {
+  struct Case {
+    int32_t kind;
+    int32_t columns, rows;
+    std::vector<uint8_t> pixel;  // the blank pixel's bytes
+  };
+  const int32_t side = 2053;  // 8-bit rows of 2053 bytes: above the minimum
+  ASSERT_GE(int64_t(side) * side, kBandClearMinimum);
+  const std::vector<Case> cases = {
+      {kWorldGray8White, side, side, {255}},
+      {kWorldGray8White, 37, 11, {255}},
+      {kWorldGray16White, side, side / 2 + 1, {255, 255}},
+      {kWorldOpaqueRGBSkipZero, 1031, 1029, {0, 255, 255, 255}},
+  };
+  for (const Case& c : cases) {
+    for (int32_t processors : {1, 3, 8}) {
+      SetProcessorCountOverride(processors);
+      u_XGWorld world(IntRect{0, 0, c.rows, c.columns}, c.kind, true, u_XGWorld::Uncleared{});
+      const int64_t bytes = int64_t(world.GetRowBytes()) * world.GetRows();
+      for (int64_t i = 0; i < bytes; ++i) world.GetPixels()[i] = uint8_t(i * 7 + 3);
+      ClearWorldInBands(&world);
+      SetProcessorCountOverride(0);
+      const size_t n = c.pixel.size();
+      int64_t wrong = 0;
+      for (int64_t i = 0; i < bytes; ++i) wrong += world.GetPixels()[i] != c.pixel[size_t(i) % n] ? 1 : 0;
+      EXPECT_EQ(wrong, 0) << c.kind << " " << c.columns << " " << processors;
+    }
+  }
 }
 
 }  // namespace

@@ -80,4 +80,25 @@ TEST(PixelCounts, BandsOnTheWorkersCountWhatOnePixelAtATimeCounts) {
   }
 }
 
+// A picture of more pixels than a chunk of the 32-bit tables, counted on one
+// thread: the counts of every chunk reach the totals once (one value fills
+// whole rows, so a chunk counted twice or lost shows).
+TEST(PixelCounts, ChunksOfRowsAddUpToTheCountsOfOnePixelAtATime) {
+  const int32_t columns = 4099;
+  const auto rows = int32_t(kPixelCountChunk / columns * 2 + 17);  // two whole chunks and some rows
+  const int64_t rowBytes = columns + 1;
+  std::vector<uint8_t> picture(size_t(rowBytes * rows));
+  std::vector<uint64_t> expected(256, 0);
+  for (int32_t r = 0; r < rows; ++r) {
+    const auto value = uint8_t(r % 251);
+    for (int64_t c = 0; c < rowBytes; ++c) picture[size_t(r * rowBytes + c)] = value;
+    expected[value] += uint64_t(columns);
+  }
+  SetProcessorCountOverride(1);
+  std::vector<uint64_t> counts;
+  CountPixelValues(picture.data(), rows, columns, rowBytes, 1, &counts);
+  SetProcessorCountOverride(0);
+  EXPECT_EQ(counts, expected);
+}
+
 }  // namespace
