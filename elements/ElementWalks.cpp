@@ -33,16 +33,52 @@ constexpr int32_t kBaseLinks = 3;
 bool BasesReach(const XElement* from, const XElement* target) {
   if (from == nullptr || target == nullptr) return false;
   // Depth first with a list of its own: a chain of any length is walked
-  // without recursion, and each element once.
-  std::unordered_set<const XElement*> seen{from};
-  std::vector<const XElement*> pending{from};
-  while (!pending.empty()) {
-    const XElement* x = pending.back();
-    pending.pop_back();
+  // without recursion, and each element once. The elements met stay in
+  // arrays on the stack while they are few (a base on the layer, the usual
+  // case: every link resolved while a layer is read asks this), and move to
+  // a hash set and a growing list past that.
+  constexpr size_t kFew = 16;
+  const XElement* seenFew[kFew];
+  size_t seenCount = 0;
+  std::unordered_set<const XElement*> seenMore;
+  auto firstMeeting = [&](const XElement* x) {
+    if (seenMore.empty()) {
+      for (size_t i = 0; i < seenCount; ++i) {
+        if (seenFew[i] == x) return false;
+      }
+      if (seenCount < kFew) {
+        seenFew[seenCount++] = x;
+        return true;
+      }
+      seenMore.insert(seenFew, seenFew + seenCount);
+    }
+    return seenMore.insert(x).second;
+  };
+  // (The pending elements are never more than those met: the list outgrows
+  // its array only once the set has.)
+  const XElement* pendingFew[kFew];
+  size_t pendingCount = 0;
+  std::vector<const XElement*> pendingMore;
+  auto push = [&](const XElement* x) {
+    if (pendingMore.empty() && pendingCount < kFew)
+      pendingFew[pendingCount++] = x;
+    else
+      pendingMore.push_back(x);
+  };
+  firstMeeting(from);
+  push(from);
+  while (pendingCount > 0 || !pendingMore.empty()) {
+    const XElement* x = nullptr;
+    if (!pendingMore.empty()) {
+      x = pendingMore.back();
+      pendingMore.pop_back();
+    } else {
+      x = pendingFew[--pendingCount];
+    }
     if (x == target) return true;
     for (int32_t k = 0; k < kBaseLinks; ++k) {
       const XElement* base = BaseOf(x, k);
-      if (base != nullptr && seen.insert(base).second) pending.push_back(base);
+      if (base != nullptr && firstMeeting(base)) push(base);
     }
   }
   return false;

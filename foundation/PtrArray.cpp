@@ -40,7 +40,6 @@ int32_t XThreadLocker::Unlock() {
 namespace {
 
 constexpr int16_t kDefaultBlockSize = 10;
-constexpr int32_t kInitialSlots = 10;
 
 class WriteLockScope {
  public:
@@ -55,12 +54,11 @@ class WriteLockScope {
 
 }  // namespace
 
+// The storage is made by the first insertion (SetCapacity on no block makes
+// one): most lists of an element stay empty for its whole life, and a
+// document opens thousands of elements.
 CVoidPtrArray::CVoidPtrArray(int16_t blockSize, bool threadSafe)
-    : itsBlockSize(blockSize > 0 ? blockSize : kDefaultBlockSize), itsThreadSafe(threadSafe) {
-  SizedBlock block = NewBlock(int64_t(kInitialSlots) * int64_t(sizeof(void*)));
-  ThrowIfNull(block);
-  itsItems = static_cast<void**>(block);
-}
+    : itsBlockSize(blockSize > 0 ? blockSize : kDefaultBlockSize), itsThreadSafe(threadSafe) {}
 
 CVoidPtrArray::~CVoidPtrArray() {
   LockForWriting(true);

@@ -72,7 +72,8 @@ class CVoidPtrArray {
   using ItemPredicateWith = bool (*)(void* item, void* value);
 
   // blockSize is the growth and shrink step in items (the program passes 10;
-  // a value below 1 is taken as 10). Throws -108 when memory runs out.
+  // a value below 1 is taken as 10). No storage is made until the first
+  // insertion (which throws -108 when memory runs out).
   explicit CVoidPtrArray(int16_t blockSize = 10, bool threadSafe = false);
   virtual ~CVoidPtrArray();
 
@@ -212,7 +213,7 @@ class CVoidPtrArray {
   // Writers are alone (the write lock, or one thread): no read-modify-write.
   void NoteChanged() { itsChanges.store(itsChanges.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
 
-  void** itsItems = nullptr;  // a SizedBlock: slot k-1 holds item k
+  void** itsItems = nullptr;  // a SizedBlock (none before the first insertion): slot k-1 holds item k
   std::atomic<int32_t> itsCount{0};
   std::atomic<uint64_t> itsChanges{0};
   int16_t itsBlockSize = 10;

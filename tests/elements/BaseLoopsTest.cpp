@@ -5,7 +5,10 @@
 // end; the walks over the bases are bounded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -238,6 +241,60 @@ TEST(BaseChains, ShallowAndDeeperGraphsAreCountedByHand) {
     if (c.deeper) x[1].itsAncestor = &x[4];
     EXPECT_EQ(CountBasePaths(&x[0], c.limit), c.expected);
     for (XElement& e : x) e.itsAncestor = e.itsAncestor2 = e.itsDirective = nullptr;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Whether the bases of from lead to target, walked the plain way: recursion
+// with a set of those met (no element is met twice, so loops end).
+bool ReachesByRecursion(const XElement* from, const XElement* target, std::set<const XElement*>* met) {
+  if (from == nullptr || !met->insert(from).second) return false;
+  if (from == target) return true;
+  const XElement* bases[] = {from->itsAncestor, from->itsAncestor2,
+                             from->itsDirective != from->itsAncestor ? from->itsDirective : nullptr};
+  for (const XElement* base : bases) {
+    if (ReachesByRecursion(base, target, met)) return true;
+  }
+  return false;
+}
+
+// Random graphs of bases around the size where the walk leaves its arrays
+// on the stack for a hash set (chains, ladders of shared bases, loops, a
+// directive equal to the ancestor): every pair of elements is answered as
+// the plain recursive walk answers it.
+TEST(BaseChains, BasesReachAnswersAsAPlainWalkForGraphsOfEverySize) {
+  std::mt19937 random(40);
+  for (int size : {1, 2, 3, 8, 15, 16, 17, 18, 31, 33, 60}) {
+    for (int round = 0; round < 12; ++round) {
+      std::vector<XElement> x(static_cast<size_t>(size));
+      auto pick = [&](int from) -> XElement* {
+        // Mostly bases further down the list (chains and ladders), some
+        // anywhere (loops), some none.
+        const int roll = static_cast<int>(random() % 10);
+        if (roll < 3) return nullptr;
+        if (roll < 9 && from + 1 < size) return &x[static_cast<size_t>(from + 1 + static_cast<int>(random() % std::min(size - from - 1, 3)))];
+        return &x[random() % static_cast<size_t>(size)];
+      };
+      for (int i = 0; i < size; ++i) {
+        XElement& e = x[static_cast<size_t>(i)];
+        e.itsAncestor = pick(i);
+        e.itsAncestor2 = round % 3 == 0 ? nullptr : pick(i);
+        e.itsDirective = round % 4 == 1 ? e.itsAncestor : pick(i);
+      }
+      for (int a = 0; a < size; ++a) {
+        for (int b = 0; b < size; ++b) {
+          std::set<const XElement*> met;
+          const XElement* from = &x[static_cast<size_t>(a)];
+          const XElement* target = &x[static_cast<size_t>(b)];
+          ASSERT_EQ(BasesReach(from, target), ReachesByRecursion(from, target, &met))
+              << "size " << size << " round " << round << " from " << a << " to " << b;
+        }
+      }
+      for (XElement& e : x) e.itsAncestor = e.itsAncestor2 = e.itsDirective = nullptr;
+    }
   }
 }
 

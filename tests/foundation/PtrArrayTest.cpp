@@ -268,6 +268,68 @@ TEST_P(PtrArrayModes, ChangeCountMovesWithEveryChangeOfTheEntries) {
   }
 }
 
+// A list that never held an item has no storage: every reading, walk,
+// removal and move answers as for an empty list, and each way in makes the
+// storage on its first insertion.
+TEST_P(PtrArrayModes, AListNeverFilledAnswersAsEmptyAndEveryInsertionStartsIt) {
+  CVoidPtrArray empty(10, GetParam());
+  EXPECT_EQ(empty.GetItem(1), nullptr);
+  EXPECT_EQ(empty.FindOffset(Item(1)), -1);
+  EXPECT_EQ(empty.GetNextItem(Item(1)), nullptr);
+  EXPECT_EQ(empty.FindFirst([](void*) { return true; }), nullptr);
+  EXPECT_EQ(empty.FindLastMatching([](void*, void*) { return true; }, nullptr), nullptr);
+  int walked = 0;
+  empty.ForEach([&](void*) { ++walked; });
+  EXPECT_EQ(walked, 0);
+  empty.RemoveAt(1);
+  empty.Remove(Item(1));
+  empty.MoveItem(1, 2);
+  empty.MoveToLast(Item(1));
+  empty.Swap(1, 1);
+  empty.SetItem(1, Item(1));
+  empty.ReplaceItem(Item(1), Item(2));
+  empty.SetCapacity(0);
+  EXPECT_EQ(empty.GetCount(), 0);
+  EXPECT_EQ(empty.GetCapacity(), 0);
+
+  using Insert = void (*)(CVoidPtrArray*);
+  const Insert ways[] = {
+      [](CVoidPtrArray* a) { a->Append(Item(7)); },
+      [](CVoidPtrArray* a) { a->InsertAt(Item(7), 1); },
+      [](CVoidPtrArray* a) { a->InsertAt(Item(7), 5); },
+      [](CVoidPtrArray* a) { a->InsertAfter(Item(7), Item(3)); },
+      [](CVoidPtrArray* a) {
+        int32_t index = 1;
+        a->InsertAtIndex(&index, Item(7));
+      },
+  };
+  for (const Insert insert : ways) {
+    CVoidPtrArray a(4, GetParam());
+    insert(&a);
+    EXPECT_EQ(Contents(a), (std::vector<int>{7}));
+    EXPECT_EQ(a.GetCapacity(), 4);
+    a.Append(Item(8));
+    a.MoveItem(2, 1);
+    EXPECT_EQ(Contents(a), (std::vector<int>{8, 7}));
+  }
+
+  // Storage asked for before any item holds what it was asked for.
+  CVoidPtrArray sized(10, GetParam());
+  sized.SetCapacity(25);
+  EXPECT_EQ(sized.GetCapacity(), 25);
+  Fill(sized, 25);
+  EXPECT_EQ(sized.GetCapacity(), 25);
+  EXPECT_EQ(sized.GetItem(25), Item(25));
+
+  // A typed list deleted empty, or emptied by DeleteAll before any item, is
+  // whole.
+  CPtrArray<int> typed(10, GetParam());
+  typed.DeleteAll();
+  EXPECT_EQ(typed.GetCount(), 0);
+  typed.Append(&gItems[2]);
+  EXPECT_EQ(typed.GetItem(1), &gItems[2]);
+}
+
 INSTANTIATE_TEST_SUITE_P(PlainAndThreadSafe, PtrArrayModes, ::testing::Bool());
 
 struct Counted {
