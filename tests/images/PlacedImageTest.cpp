@@ -30,6 +30,7 @@
 #include "images/PlacedPDF.h"
 #include "images/TIFFWriter.h"
 #include "platform/OffscreenWorld.h"
+#include "tests/support/PdfFixture.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -622,27 +623,11 @@ std::string QuadrantPage(int side) {
   const std::string h = std::to_string(half);
   const std::string content = "0.2 g 0 0 " + h + " " + h + " re f 0.5 g " + h + " 0 " + h + " " + h + " re f 0.8 g " +
                               h + " " + h + " " + h + " " + h + " re f";
-  std::vector<std::string> objects = {
-      "<< /Type /Catalog /Pages 2 0 R >>",
-      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(side) + " " + std::to_string(side) +
-          "] /Contents 4 0 R >>",
-      "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream"};
-  std::string text = "%PDF-1.4\n";
-  std::vector<size_t> offsets;
-  for (size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(text.size());
-    text += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  const size_t xref = text.size();
-  text += "xref\n0 5\n0000000000 65535 f \n";
-  for (size_t at : offsets) {
-    char line[32];
-    std::snprintf(line, sizeof line, "%010zu 00000 n \n", at);
-    text += line;
-  }
-  text += "trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-  return text;
+  return testsupport::AssemblePDF(
+      {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(side) + " " + std::to_string(side) +
+           "] /Contents 4 0 R >>",
+       "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream"});
 }
 
 // The picture: a placed PNG (a black bar and a grey ramp) and a placed PDF
