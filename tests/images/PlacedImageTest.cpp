@@ -111,6 +111,17 @@ bool AllTransparencyZero(const XImage& image) {
 class PlacedImageTest : public ::testing::Test {
  protected:
   std::string PathOf(const std::string& name) const { return (dir / name).string(); }
+  // A plain grey picture of the size, written by ImageMagick at 72 pixels
+  // per inch under the name and placed in the image at 72 dpi; its path.
+  void PlaceGrey(XImage* image, const std::string& name, int width, int height, const char* grey,
+                 std::string* path) {
+    *path = PathOf(name);
+    ASSERT_TRUE(RunTool("convert -size " + std::to_string(width) + "x" + std::to_string(height) + " xc:" + grey +
+                        " -density 72 -units PixelsPerInch " + *path));
+    const CFileSystemObject file = FileAt(*path);
+    image->Resolution = 72;
+    ASSERT_EQ(image->SetFileReference(&file, false), 0);
+  }
   // The application core gives the file-name extensions of the file kinds.
   CApplicationCore app;
   testsupport::TempDir dir;
@@ -348,12 +359,9 @@ TEST_F(PlacedImageTest, StoredBuffersThatDoNotHoldTheirPixelsDecodeToNothing) {
 }
 
 TEST_F(PlacedImageTest, RecordsCarryTheDataAndTheFile) {
-  const std::string path = PathOf("page.jpg");
-  ASSERT_TRUE(RunTool("convert -size 40x20 xc:gray30 -density 72 -units PixelsPerInch " + path));
-  const CFileSystemObject file = FileAt(path);
   XImage original;
-  original.Resolution = 72;
-  ASSERT_EQ(original.SetFileReference(&file, false), 0);
+  std::string path;
+  ASSERT_NO_FATAL_FAILURE(PlaceGrey(&original, "page.jpg", 40, 20, "gray30", &path));
   ImageTransferRecord record;
   InitImageTransferRecord(&record);
   ASSERT_EQ(original.GetDataBuffers(&record), 0);
@@ -391,12 +399,9 @@ TEST_F(PlacedImageTest, RecordsCarryTheDataAndTheFile) {
 }
 
 TEST_F(PlacedImageTest, CopiesByKind) {
-  const std::string path = PathOf("copy.png");
-  ASSERT_TRUE(RunTool("convert -size 8x6 xc:gray40 -density 72 -units PixelsPerInch " + path));
-  const CFileSystemObject file = FileAt(path);
   XImage original;
-  original.Resolution = 72;
-  ASSERT_EQ(original.SetFileReference(&file, false), 0);
+  std::string copyPath;
+  ASSERT_NO_FATAL_FAILURE(PlaceGrey(&original, "copy.png", 8, 6, "gray40", &copyPath));
   XImage none;
   none.CopyImageFrom(&original, 4);
   EXPECT_EQ(none.imageFile, nullptr);
@@ -685,12 +690,9 @@ std::string TextOf(const xCFStringHandler& string) {
 }
 
 TEST_F(PlacedImageTest, TheFileIsFoundAgainFromItsStoredPaths) {
-  const std::string path = PathOf("kept.png");
-  ASSERT_TRUE(RunTool("convert -size 12x8 xc:gray20 -density 72 -units PixelsPerInch " + path));
-  const CFileSystemObject file = FileAt(path);
   XImage original;
-  original.Resolution = 72;
-  ASSERT_EQ(original.SetFileReference(&file, false), 0);
+  std::string path;
+  ASSERT_NO_FATAL_FAILURE(PlaceGrey(&original, "kept.png", 12, 8, "gray20", &path));
   ImageTransferRecord record;
   InitImageTransferRecord(&record);
   ASSERT_EQ(original.GetDataBuffers(&record), 0);
