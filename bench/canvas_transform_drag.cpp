@@ -59,15 +59,6 @@ class BenchRoot : public CView {
   CView* GetWindowView() override { return this; }
 };
 
-void Attach(XGodFather* layer, XElement* e, XGPane* canvas) {
-  e->AttachToAncestor(layer, nullptr);
-  XElement* last = layer;
-  while (last->itsNextDrawn != nullptr && last->itsNextDrawn != e) last = last->itsNextDrawn;
-  last->itsNextDrawn = e;
-  e->itsNextDrawn = nullptr;
-  e->itsCanvas = canvas;
-}
-
 // Every segment run of the element's computed paths.
 void CollectPaths(const XElement* e, std::vector<std::vector<PathSegment>>* out) {
   for (CompoundSplineObject* c = e->itsSplines.head; c != nullptr; c = c->itsNext)
@@ -102,18 +93,19 @@ struct World {
     doc->itsLayers->Append(layer);
     doc->itsCurrentLayer = layer;
 
-    // The rosette on a hidden circle base.
+    // Each element is attached once, as the document's own creation does:
+    // attaching puts it into the drawing chain and gives it the layer's
+    // canvas. The rosette on a hidden circle base.
     auto* base = new XBase();
     base->SetKindCode(kKindBaseCircle);
     base->Width = base->Height = 200;
     base->visible = 0;
-    Attach(layer, base, canvas.get());
+    base->AttachToAncestor(layer, nullptr);
     rosette = new XCurve();
     rosette->SetKindCode(kKindCurveCycl);
     rosette->Freq = 48;
     rosette->RastX = rosette->RastY = 12;
     rosette->AttachToAncestor(base, nullptr);
-    Attach(layer, rosette, canvas.get());
     rosette->RecalcCurveItself(rosette, 1, false);
 
     // The cut: 20 x 20 square tiles over the rosette.
@@ -124,7 +116,7 @@ struct World {
     cut->TilesActive = 1;
     cut->TilesActionTile = 1;
     cut->TilesActionClip = 1;
-    Attach(layer, cut, canvas.get());
+    cut->AttachToAncestor(layer, nullptr);
     cut->RecalcCurveItself(cut, 1, false);
     base->NeedsRecalc = base->NeedsRebuild = base->NeedsRedraw = 0;
     rosette->NeedsRecalc = rosette->NeedsRebuild = rosette->NeedsRedraw = 0;
@@ -150,7 +142,7 @@ struct World {
   ~World() {
     inspector.reset();
     delete cache;
-    doc->itsPanes.canvas = nullptr;
+    doc->DetachWindowPanes();
     canvas.reset();
     doc.reset();
     root.reset();
@@ -211,11 +203,8 @@ struct World {
 };
 
 World& GetWorld() {
-  // Left to the end of the process: the bench links its elements into the
-  // drawing chain by hand, and tearing that document down at exit crashed
-  // after every run.
-  static World* world = new World();
-  return *world;
+  static World world;
+  return world;
 }
 
 void BM_ScaleStep(benchmark::State& state) {

@@ -21,6 +21,7 @@
 #include "foundation/AppCore.h"
 #include "foundation/FileSystemObject.h"
 #include "images/PlacedImage.h"
+#include "tests/support/PdfFixture.h"
 
 namespace {
 
@@ -116,24 +117,10 @@ const std::string& PagePath() {
     for (int i = 0; i < 40; ++i)
       content += std::to_string(0.02 * i) + " g " + std::to_string(15 * i) + " 0 15 792 re f ";
     content += "0 g 100 100 m 500 700 l 300 50 l h f";
-    const std::vector<std::string> objects = {
-        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>",
-        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream"};
-    std::string text = "%PDF-1.4\n";
-    std::vector<size_t> offsets;
-    for (size_t i = 0; i < objects.size(); ++i) {
-      offsets.push_back(text.size());
-      text += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const size_t xref = text.size();
-    text += "xref\n0 5\n0000000000 65535 f \n";
-    for (size_t at : offsets) {
-      char line[32];
-      std::snprintf(line, sizeof line, "%010zu 00000 n \n", at);
-      text += line;
-    }
-    text += "trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    const std::string text = testsupport::AssemblePDF(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>",
+         "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream"});
     std::string p = benchsupport::TempPath("placed-page");
     p.replace(p.size() - 4, 4, ".pdf");
     std::ofstream(p, std::ios::binary) << text;

@@ -7,7 +7,9 @@
 #
 # seconds (default 60) is the time of each fuzzing process. FUZZ_JOBS=N runs N
 # processes per target (libFuzzer -jobs/-workers), so a target gets N times the
-# seconds of CPU time. FUZZ_ARGS adds libFuzzer options.
+# seconds of CPU time. FUZZ_ARGS adds libFuzzer options. JOBS=N limits the
+# build to N parallel compiles (default: every processor), for a shared
+# machine.
 #
 # Each target starts from its seeds, fuzz/corpus/<name>, with its dictionary
 # fuzz/dict/<name>.dict when there is one, and keeps what it learns in
@@ -18,6 +20,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+build_jobs="${JOBS:-$(nproc)}"
+case "$build_jobs" in
+  '' | *[!0-9]* | 0) echo "JOBS must be a whole number above 0, not '$build_jobs'" >&2; exit 2 ;;
+esac
 
 bash scripts/install-deps.sh fuzz
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
@@ -41,7 +47,7 @@ fi
 cmake --preset fuzz >/dev/null
 build_targets=()
 for t in "${targets[@]}"; do build_targets+=("fuzz_$t"); done
-cmake --build build/fuzz -j "$(nproc)" --target "${build_targets[@]}"
+cmake --build build/fuzz -j "$build_jobs" --target "${build_targets[@]}"
 
 summary=()
 for t in "${targets[@]}"; do

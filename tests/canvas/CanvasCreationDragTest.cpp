@@ -19,12 +19,10 @@ namespace {
 // An inspector with a working copy of the base it shows, outside the
 // document (the document's jobs recalculate the shown element meanwhile);
 // it records the rows made current and the commands sent.
-class RecordingInspector : public DocInspectorSide {
+class RecordingInspector : public OneElementInspector {
  public:
-  XElement* shown = nullptr;
   std::unique_ptr<XBase> working;
   std::vector<int32_t> rows, commands, removed;
-  XElement* GetInspectedElement() override { return shown; }
   XElement* GetWorkingElement(int32_t which) override { return which == 0 ? working.get() : nullptr; }
   int32_t InspectElement(XElement* e, int32_t) override {
     Show(e);
@@ -38,28 +36,13 @@ class RecordingInspector : public DocInspectorSide {
     working->CopyParametersFrom(e, 5);
   }
   void EndInspection() override { Show(nullptr); }
-  void RefreshInspector() override {}
-  void UpdateTabControls() override {}
-  void SelectWindow() override {}
-  CBureaucrat* GetSupervisor() override { return nullptr; }
-  void SetSupervisor(CBureaucrat*) override {}
   void SelectParameterRow(int32_t row, int32_t, int32_t, int32_t) override { rows.push_back(row); }
   void DoInspectorCommand(int32_t command) override { commands.push_back(command); }
   void RemovePathPoint(int32_t index) override { removed.push_back(index); }
 };
 
-class CanvasCreationDragTest : public CanvasTest {
+class CanvasCreationDragTest : public OneLayerTest<RecordingInspector> {
  protected:
-  void SetUp() override {
-    CanvasTest::SetUp();
-    InstallDocInspectorSide(&inspector);
-    layer = AddLayer("one");
-    doc->itsCurrentLayer = layer;
-  }
-  void TearDown() override {
-    InstallDocInspectorSide(nullptr);
-    CanvasTest::TearDown();
-  }
   IntPoint FrameOf(double x, double y) {
     IntPoint p;
     pane->DocumentToFramePoint(&p, x, y);
@@ -84,9 +67,6 @@ class CanvasCreationDragTest : public CanvasTest {
     pane->BeginTracking(FrameOf(x, y), m);
     pane->EndTracking(FrameOf(x, y), m, false);
   }
-
-  RecordingInspector inspector;
-  XGodFather* layer = nullptr;
 };
 
 TEST_F(CanvasCreationDragTest, APathDrawnClickByClickClosesOnItsFirstPoint) {

@@ -246,24 +246,10 @@ constexpr double kBoundsCentre[2][2] = {{150, 50}, {112.18558375929477, 113.6935
 
 // An inspector that shows one element (its own working copy) at a current
 // path point with a transform centre.
-class PlacementInspector : public DocInspectorSide {
+class PlacementInspector : public OneElementInspector {
  public:
-  XElement* shown = nullptr;
-  int32_t current = -1;
+  PlacementInspector() { current = -1; }
   double centre[2] = {0, 0};
-  XElement* GetInspectedElement() override { return shown; }
-  XElement* GetWorkingElement(int32_t which) override { return which == 0 ? shown : nullptr; }
-  int32_t InspectElement(XElement* e, int32_t) override {
-    shown = e;
-    return 1;
-  }
-  void EndInspection() override { shown = nullptr; }
-  void RefreshInspector() override {}
-  void UpdateTabControls() override {}
-  void SelectWindow() override {}
-  CBureaucrat* GetSupervisor() override { return nullptr; }
-  void SetSupervisor(CBureaucrat*) override {}
-  int32_t GetCurrentPathPoint() override { return current; }
   bool GetSavedFrame(double out[2]) override {
     if (shown == nullptr) return false;
     out[0] = centre[0];
@@ -272,18 +258,8 @@ class PlacementInspector : public DocInspectorSide {
   }
 };
 
-class HandlePlacementTest : public CanvasTest {
+class HandlePlacementTest : public OneLayerTest<PlacementInspector> {
  protected:
-  void SetUp() override {
-    CanvasTest::SetUp();
-    InstallDocInspectorSide(&inspector);
-    layer = AddLayer("one");
-    doc->itsCurrentLayer = layer;
-  }
-  void TearDown() override {
-    InstallDocInspectorSide(nullptr);
-    CanvasTest::TearDown();
-  }
 
   // Rotated 30 degrees, skewed 10 and -5, scaled 80 % and 125 %, shifted by
   // (7, -3), about its own global centre (5, 8).
@@ -400,8 +376,6 @@ class HandlePlacementTest : public CanvasTest {
     return e;
   }
 
-  PlacementInspector inspector;
-  XGodFather* layer = nullptr;
 };
 
 TEST_F(HandlePlacementTest, LayoutsAndTransformHandlesMatchTheComputedTable) {

@@ -15,6 +15,7 @@
 #include "colour/Paint.h"
 #include "colour/PaintStyle.h"
 #include "document/Doc.h"
+#include "document/DocPanels.h"
 #include "document/DocSetup.h"
 #include "document/GodFather.h"
 #include "elements/Base.h"
@@ -192,6 +193,47 @@ class CanvasTest : public AppTest {
   std::unique_ptr<TestRootView> root;
   std::unique_ptr<XDoc> doc;
   std::unique_ptr<XGPane> pane;
+};
+
+// An inspector that shows one element, its own working copy, at a current
+// path point; the tests' inspectors build on it.
+class OneElementInspector : public DocInspectorSide {
+ public:
+  XElement* shown = nullptr;
+  int32_t current = 0;
+  XElement* GetInspectedElement() override { return shown; }
+  XElement* GetWorkingElement(int32_t which) override { return which == 0 ? shown : nullptr; }
+  int32_t InspectElement(XElement* e, int32_t) override {
+    shown = e;
+    return 1;
+  }
+  void EndInspection() override { shown = nullptr; }
+  void RefreshInspector() override {}
+  void UpdateTabControls() override {}
+  void SelectWindow() override {}
+  CBureaucrat* GetSupervisor() override { return nullptr; }
+  void SetSupervisor(CBureaucrat*) override {}
+  int32_t GetCurrentPathPoint() override { return current; }
+};
+
+// A canvas over a document whose one layer ("one") is current, with the
+// test's inspector installed while the test runs.
+template <class Inspector>
+class OneLayerTest : public CanvasTest {
+ protected:
+  void SetUp() override {
+    CanvasTest::SetUp();
+    InstallDocInspectorSide(&inspector);
+    layer = AddLayer("one");
+    doc->itsCurrentLayer = layer;
+  }
+  void TearDown() override {
+    InstallDocInspectorSide(nullptr);
+    CanvasTest::TearDown();
+  }
+
+  Inspector inspector;
+  XGodFather* layer = nullptr;
 };
 
 // Darkness 0 (paper) to 255 (black) of a pixel of an opaque RGB world.

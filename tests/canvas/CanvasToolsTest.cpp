@@ -29,25 +29,10 @@ void SpaceKeyboard(KeyboardState& state) {
 
 // An inspector that shows one element whose working copy is itself, and
 // records what the tools ask of it.
-class FakeInspector : public DocInspectorSide {
+class FakeInspector : public OneElementInspector {
  public:
-  XElement* shown = nullptr;
-  int32_t current = 0;
   std::vector<int32_t> selectedRows, removed, commands;
   std::vector<int32_t> inserts;  // segments
-  XElement* GetInspectedElement() override { return shown; }
-  XElement* GetWorkingElement(int32_t which) override { return which == 0 ? shown : nullptr; }
-  int32_t InspectElement(XElement* e, int32_t) override {
-    shown = e;
-    return 1;
-  }
-  void EndInspection() override { shown = nullptr; }
-  void RefreshInspector() override {}
-  void UpdateTabControls() override {}
-  void SelectWindow() override {}
-  CBureaucrat* GetSupervisor() override { return nullptr; }
-  void SetSupervisor(CBureaucrat*) override {}
-  int32_t GetCurrentPathPoint() override { return current; }
   void SelectParameterRow(int32_t row, int32_t, int32_t, int32_t) override { selectedRows.push_back(row); }
   void RemovePathPoint(int32_t index) override { removed.push_back(index); }
   void InsertPathPoint(double, int32_t segment, int32_t) override { inserts.push_back(segment); }
@@ -73,21 +58,17 @@ EventModifiers Mods(bool option, bool shift, bool command) {
   return m;
 }
 
-class CanvasToolsTest : public CanvasTest {
+class CanvasToolsTest : public OneLayerTest<FakeInspector> {
  protected:
   void SetUp() override {
-    CanvasTest::SetUp();
+    OneLayerTest::SetUp();
     gSpaceDown = false;
     SetKeyboardStateProvider(SpaceKeyboard);
-    InstallDocInspectorSide(&inspector);
-    layer = AddLayer("one");
-    doc->itsCurrentLayer = layer;
   }
   void TearDown() override {
-    InstallDocInspectorSide(nullptr);
     SetKeyboardStateProvider(nullptr);
     gSpaceDown = false;
-    CanvasTest::TearDown();
+    OneLayerTest::TearDown();
   }
   IntPoint FrameOf(double x, double y) {
     IntPoint p;
@@ -116,9 +97,6 @@ class CanvasToolsTest : public CanvasTest {
     pane->GetFrame(&f);
     return IntPoint{f.top + v, f.left + h};
   }
-
-  FakeInspector inspector;
-  XGodFather* layer = nullptr;
 };
 
 TEST_F(CanvasToolsTest, EffectiveToolFollowsCommandAndTheSpaceBarsState) {

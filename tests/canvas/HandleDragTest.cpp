@@ -25,9 +25,8 @@ using canvas_test::CanvasTest;
 using F = InspectorField;
 
 // The fields as the drags write them, and an inspector that applies them.
-class RecordingInspector : public DocInspectorSide, public InspectorFields {
+class RecordingInspector : public canvas_test::OneElementInspector, public InspectorFields {
  public:
-  XElement* shown = nullptr;
   std::map<F, double> values;
   std::vector<std::pair<F, bool>> writes;  // field, refreshed
   std::vector<int32_t> commands;
@@ -39,18 +38,6 @@ class RecordingInspector : public DocInspectorSide, public InspectorFields {
   // Called after each 401 so that the test can place handles again.
   std::function<void()> afterApply;
 
-  XElement* GetInspectedElement() override { return shown; }
-  XElement* GetWorkingElement(int32_t which) override { return which == 0 ? shown : nullptr; }
-  int32_t InspectElement(XElement* e, int32_t) override {
-    shown = e;
-    return 1;
-  }
-  void EndInspection() override { shown = nullptr; }
-  void RefreshInspector() override {}
-  void UpdateTabControls() override {}
-  void SelectWindow() override {}
-  CBureaucrat* GetSupervisor() override { return nullptr; }
-  void SetSupervisor(CBureaucrat*) override {}
   InspectorFields* GetInspectorFields() override { return this; }
   void DoInspectorCommand(int32_t command) override {
     commands.push_back(command);
@@ -92,18 +79,8 @@ class RecordingInspector : public DocInspectorSide, public InspectorFields {
   }
 };
 
-class HandleDragTest : public CanvasTest {
+class HandleDragTest : public canvas_test::OneLayerTest<RecordingInspector> {
  protected:
-  void SetUp() override {
-    CanvasTest::SetUp();
-    InstallDocInspectorSide(&inspector);
-    layer = AddLayer("one");
-    doc->itsCurrentLayer = layer;
-  }
-  void TearDown() override {
-    InstallDocInspectorSide(nullptr);
-    CanvasTest::TearDown();
-  }
   // A base of the kind, computed, shown in the inspector.
   XBase* AddBase(int32_t kind, double width, double height) {
     auto* base = Add(layer, new XBase());
@@ -139,8 +116,6 @@ class HandleDragTest : public CanvasTest {
     return h;
   }
 
-  RecordingInspector inspector;
-  XGodFather* layer = nullptr;
 };
 
 TEST(HandleDragArithmetic, ArcStartAndDeltaWrapIntoAFullTurn) {

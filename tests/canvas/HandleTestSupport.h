@@ -41,24 +41,7 @@ class TestMixer : public CanvasGradientMixer {
   void SelectColorMixerWindow() override { ++selected; }
 };
 
-class OneElementInspector : public DocInspectorSide {
- public:
-  XElement* shown = nullptr;
-  int32_t current = 0;
-  XElement* GetInspectedElement() override { return shown; }
-  XElement* GetWorkingElement(int32_t which) override { return which == 0 ? shown : nullptr; }
-  int32_t InspectElement(XElement* e, int32_t) override {
-    shown = e;
-    return 1;
-  }
-  void EndInspection() override { shown = nullptr; }
-  void RefreshInspector() override {}
-  void UpdateTabControls() override {}
-  void SelectWindow() override {}
-  CBureaucrat* GetSupervisor() override { return nullptr; }
-  void SetSupervisor(CBureaucrat*) override {}
-  int32_t GetCurrentPathPoint() override { return current; }
-};
+using OneElementInspector = canvas_test::OneElementInspector;
 
 inline xColorObj RGB(double r, double g, double b) {
   xColorObj c;

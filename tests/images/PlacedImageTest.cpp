@@ -30,6 +30,7 @@
 #include "images/PlacedPDF.h"
 #include "images/TIFFWriter.h"
 #include "platform/OffscreenWorld.h"
+#include "tests/support/PdfFixture.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -110,6 +111,17 @@ bool AllTransparencyZero(const XImage& image) {
 class PlacedImageTest : public ::testing::Test {
  protected:
   std::string PathOf(const std::string& name) const { return (dir / name).string(); }
+  // A plain grey picture of the size, written by ImageMagick at 72 pixels
+  // per inch under the name and placed in the image at 72 dpi; its path.
+  void PlaceGrey(XImage* image, const std::string& name, int width, int height, const char* grey,
+                 std::string* path) {
+    *path = PathOf(name);
+    ASSERT_TRUE(RunTool("convert -size " + std::to_string(width) + "x" + std::to_string(height) + " xc:" + grey +
+                        " -density 72 -units PixelsPerInch " + *path));
+    const CFileSystemObject file = FileAt(*path);
+    image->Resolution = 72;
+    ASSERT_EQ(image->SetFileReference(&file, false), 0);
+  }
   // The application core gives the file-name extensions of the file kinds.
   CApplicationCore app;
   testsupport::TempDir dir;
@@ -347,12 +359,9 @@ TEST_F(PlacedImageTest, StoredBuffersThatDoNotHoldTheirPixelsDecodeToNothing) {
 }
 
 TEST_F(PlacedImageTest, RecordsCarryTheDataAndTheFile) {
-  const std::string path = PathOf("page.jpg");
-  ASSERT_TRUE(RunTool("convert -size 40x20 xc:gray30 -density 72 -units PixelsPerInch " + path));
-  const CFileSystemObject file = FileAt(path);
   XImage original;
-  original.Resolution = 72;
-  ASSERT_EQ(original.SetFileReference(&file, false), 0);
+  std::string path;
+  ASSERT_NO_FATAL_FAILURE(PlaceGrey(&original, "page.jpg", 40, 20, "gray30", &path));
   ImageTransferRecord record;
   InitImageTransferRecord(&record);
   ASSERT_EQ(original.GetDataBuffers(&record), 0);
@@ -390,12 +399,9 @@ TEST_F(PlacedImageTest, RecordsCarryTheDataAndTheFile) {
 }
 
 TEST_F(PlacedImageTest, CopiesByKind) {
-  const std::string path = PathOf("copy.png");
-  ASSERT_TRUE(RunTool("convert -size 8x6 xc:gray40 -density 72 -units PixelsPerInch " + path));
-  const CFileSystemObject file = FileAt(path);
   XImage original;
-  original.Resolution = 72;
-  ASSERT_EQ(original.SetFileReference(&file, false), 0);
+  std::string copyPath;
+  ASSERT_NO_FATAL_FAILURE(PlaceGrey(&original, "copy.png", 8, 6, "gray40", &copyPath));
   XImage none;
   none.CopyImageFrom(&original, 4);
   EXPECT_EQ(none.imageFile, nullptr);
@@ -622,27 +628,11 @@ std::string QuadrantPage(int side) {
   const std::string h = std::to_string(half);
   const std::string content = "0.2 g 0 0 " + h + " " + h + " re f 0.5 g " + h + " 0 " + h + " " + h + " re f 0.8 g " +
                               h + " " + h + " " + h + " " + h + " re f";
-  std::vector<std::string> objects = {
-      "<< /Type /Catalog /Pages 2 0 R >>",
-      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(side) + " " + std::to_string(side) +
-          "] /Contents 4 0 R >>",
-      "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream"};
-  std::string text = "%PDF-1.4\n";
-  std::vector<size_t> offsets;
-  for (size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(text.size());
-    text += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  const size_t xref = text.size();
-  text += "xref\n0 5\n0000000000 65535 f \n";
-  for (size_t at : offsets) {
-    char line[32];
-    std::snprintf(line, sizeof line, "%010zu 00000 n \n", at);
-    text += line;
-  }
-  text += "trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-  return text;
+  return testsupport::AssemblePDF(
+      {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(side) + " " + std::to_string(side) +
+           "] /Contents 4 0 R >>",
+       "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream"});
 }
 
 // The picture: a placed PNG (a black bar and a grey ramp) and a placed PDF
@@ -700,12 +690,9 @@ std::string TextOf(const xCFStringHandler& string) {
 }
 
 TEST_F(PlacedImageTest, TheFileIsFoundAgainFromItsStoredPaths) {
-  const std::string path = PathOf("kept.png");
-  ASSERT_TRUE(RunTool("convert -size 12x8 xc:gray20 -density 72 -units PixelsPerInch " + path));
-  const CFileSystemObject file = FileAt(path);
   XImage original;
-  original.Resolution = 72;
-  ASSERT_EQ(original.SetFileReference(&file, false), 0);
+  std::string path;
+  ASSERT_NO_FATAL_FAILURE(PlaceGrey(&original, "kept.png", 12, 8, "gray20", &path));
   ImageTransferRecord record;
   InitImageTransferRecord(&record);
   ASSERT_EQ(original.GetDataBuffers(&record), 0);

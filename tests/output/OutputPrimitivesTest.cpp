@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "OutputTestSupport.h"
 #include "foundation/StringHandler.h"
@@ -11,6 +13,14 @@
 using namespace output_test;
 
 namespace {
+
+// The pieces appended one by one: g++ 12's -Warray-bounds misreads a chain
+// of operator+ on temporaries under the thread sanitizer.
+std::string Joined(std::initializer_list<std::string_view> pieces) {
+  std::string out;
+  for (std::string_view piece : pieces) out += piece;
+  return out;
+}
 
 std::string Number(double value, int32_t blank = 0) {
   MemoryStream s;
@@ -97,7 +107,7 @@ TEST(OutputPrimitives, EscapedTextKeepsItsLimitWithoutCuttingAnEscape) {
     int32_t limit;
     std::string written;
   };
-  const std::string x1024(1024, 'x');
+  const std::string x1024(1024, 'x'), x1023(1023, 'x');
   const Row rows[] = {
       {"a(b)", true, true, 1024, "(a\\(b\\))"},
       {"a(b)", true, true, 3, "(a\\()"},  // the b would pass the limit
@@ -106,9 +116,9 @@ TEST(OutputPrimitives, EscapedTextKeepsItsLimitWithoutCuttingAnEscape) {
       {"\v", true, true, 100, "(\v)"},  // copied as it is
       {"\xE9", true, true, 100, "(\\351)"},
       {"\xE9", true, true, 3, "()"},                                  // an octal escape needs four bytes
-      {std::string(2000, 'x'), true, true, 0, "(" + x1024 + ")"},     // 0 means 1024
-      {std::string(2000, 'x'), true, true, 5000, "(" + x1024 + ")"},  // so does anything above
-      {std::string(1023, 'x') + "(", true, true, 1024, "(" + std::string(1023, 'x') + ")"},
+      {std::string(2000, 'x'), true, true, 0, Joined({"(", x1024, ")"})},     // 0 means 1024
+      {std::string(2000, 'x'), true, true, 5000, Joined({"(", x1024, ")"})},  // so does anything above
+      {Joined({x1023, "("}), true, true, 1024, Joined({"(", x1023, ")"})},
       {"", true, true, 10, "()"},
   };
   for (const Row& r : rows) EXPECT_EQ(Escaped(r.text, r.open, r.close, r.limit), r.written) << r.text.size();
@@ -127,7 +137,7 @@ TEST(OutputPrimitives, NamesFromDocumentsCannotEndTheirLiteral) {
     EXPECT_LE(cut.size(), size_t(limit) + 2) << limit;
   }
   // A name ending in a backslash right at the limit.
-  const std::string tail = std::string(1023, 'n') + "\\";
+  const std::string tail = Joined({std::string(1023, 'n'), "\\"});
   const std::string atLimit = Escaped(tail, true, true, 1024);
   EXPECT_EQ(LiteralEnd(atLimit), atLimit.size() - 1);
 }

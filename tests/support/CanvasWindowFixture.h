@@ -17,8 +17,21 @@
 #include <thread>
 
 #include "canvas/Canvas.h"
+#include "colour/ColorObj.h"
+#include "colour/Paint.h"
+#include "colour/PaintStyle.h"
 #include "document/Doc.h"
 #include "document/DocSetup.h"
+#include "document/GodFather.h"
+#include "elements/Base.h"
+#include "elements/CurveElement.h"
+#include "elements/ElementKinds.h"
+#include "elements/Recalc.h"
+#include "foundation/PtrArray.h"
+#include "foundation/StringHandler.h"
+#include "geometry/CompoundSpline.h"
+#include "geometry/CurveData.h"
+#include "geometry/SplinePoints.h"
 #include "framework/Application.h"
 #include "host/App.h"
 #include "host/Bundle.h"
@@ -36,6 +49,80 @@ class CanvasWindowApp : public CApplication {
  public:
   void StartUp() override {}
 };
+
+// A black, round-joined and round-capped pen of the width, stroking and
+// knocking out.
+inline xPaintStyleObject BlackPen(double width) {
+  xPaintStyleObject pen;
+  pen.itsThickness = width;
+  pen.itsPaintType = kPaintStroke;
+  pen.itsLineJoin = 1;
+  pen.itsLineCap = 1;
+  pen.itsOverprintStroke = pen.itsOverprintFill = 0;
+  xColorObj black;
+  black.SetCMYK(0, nullptr, nullptr, 0, 0, 0, 1);
+  pen.itsStrokePaint->SetColor(&black);
+  pen.itsFillPaint->SetColor(&black);
+  return pen;
+}
+
+// A visible, enabled and previewed layer of the name drawing on the canvas,
+// appended to the document, with no pending update.
+inline XGodFather* AddCanvasLayer(XDoc* doc, XGPane* canvas, const std::string& name) {
+  auto* layer = new XGodFather();
+  layer->SetDocument(doc);
+  xCFStringHandler text;
+  text.AppendCString(name.c_str());
+  layer->SetLayerName(&text);
+  layer->itsCanvas = canvas;
+  layer->SetLayerVisible(1);
+  layer->SetLayerEnabled(1);
+  layer->SetLayerPreview(1);
+  doc->itsLayers->Append(layer);
+  layer->NeedsRecalc = layer->NeedsRebuild = layer->NeedsRedraw = 0;
+  return layer;
+}
+
+// A circle base of the width on the layer (hidden when not visible).
+inline XBase* AddCircleBase(XGodFather* layer, double width, bool visible) {
+  auto* base = new XBase();
+  base->AttachToAncestor(layer, nullptr);
+  base->SetKindCode(kKindBaseCircle);
+  base->Width = base->Height = width;
+  if (!visible) base->visible = 0;
+  return base;
+}
+
+// A rosette of the frequency on the base, computed once by its curve and
+// kept as a plain path stroked by a black pen of the width, with no pending
+// update; its computed curve is copied out when asked. Check with
+// ASSERT_NO_FATAL_FAILURE.
+inline XCurve* AddStrokedRosette(XBase* base, int32_t frequency, double penWidth,
+                                 CurveDataObject* computedOut = nullptr) {
+  auto* rosette = new XCurve();
+  rosette->SetKindCode(kKindCurveCycl);
+  rosette->Freq = frequency;
+  rosette->RastX = rosette->RastY = 12;
+  rosette->AttachToAncestor(base, nullptr);
+  EXPECT_EQ(rosette->RecalcCurveItself(rosette, 1, false), kRecalcDone);
+  if (rosette->itsSplines.head == nullptr) {
+    ADD_FAILURE() << "the rosette computed no path";
+    return rosette;
+  }
+  CurveDataObject computed;
+  computed.CopyFrom(rosette->itsSplines.head->itsFirstPath->GetCurveDataObject(1));
+  rosette->DeleteSplines(false);
+  const xPaintStyleObject pen = BlackPen(penWidth);
+  *rosette->itsPaintStyle = pen;
+  auto* path = new SplinePoints(rosette, 0, 1, &pen);
+  path->SetMainCurve(&computed, true);
+  path->UpdateBounds(rosette, nullptr);
+  rosette->NewSplineFromPoints(path);
+  rosette->NeedsRecalc = rosette->NeedsRebuild = rosette->NeedsRedraw = 0;
+  rosette->DrawState = 0;
+  if (computedOut != nullptr) computedOut->CopyFrom(&computed);
+  return rosette;
+}
 
 // Runs a shell command on another thread while the window keeps handling
 // its events, until the command is done and the condition holds.

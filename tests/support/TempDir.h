@@ -1,5 +1,10 @@
 #pragma once
-// A temporary folder for one test, removed with everything in it afterwards.
+// A temporary folder for one test, removed with everything in it afterwards:
+// when it goes out of scope, or at exit for a folder still open then (a
+// death test's child ends with std::exit, which runs no destructors of the
+// test body, and would leave its folder behind).
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string>
 
@@ -18,6 +23,7 @@ class TempDir {
 
  private:
   std::filesystem::path path_;
+  pid_t maker_ = 0;  // the process that made the folder
 };
 
 // Folder where a test may leave files for a person to look at.

@@ -66,20 +66,6 @@ using testsupport::Rgb;
 constexpr int kWinW = 460, kWinH = 360;
 constexpr double kPageW = 300, kPageH = 200, kMargin = 20;
 
-xPaintStyleObject Pen(double width) {
-  xPaintStyleObject pen;
-  pen.itsThickness = width;
-  pen.itsPaintType = kPaintStroke;
-  pen.itsLineJoin = 1;
-  pen.itsLineCap = 1;
-  pen.itsOverprintStroke = pen.itsOverprintFill = 0;
-  xColorObj black;
-  black.SetCMYK(0, nullptr, nullptr, 0, 0, 0, 1);
-  pen.itsStrokePaint->SetColor(&black);
-  pen.itsFillPaint->SetColor(&black);
-  return pen;
-}
-
 class CanvasToolsWindow : public testing::Test, protected testsupport::CanvasWindowHarness {
  protected:
   void SetUp() override {
@@ -95,55 +81,18 @@ class CanvasToolsWindow : public testing::Test, protected testsupport::CanvasWin
   }
 
   void BuildRosette() {
-    layer = new XGodFather();
-    layer->SetDocument(doc.get());
-    xCFStringHandler name;
-    name.AppendCString("Layer 1");
-    layer->SetLayerName(&name);
-    layer->itsCanvas = canvas;
-    layer->SetLayerVisible(1);
-    layer->SetLayerEnabled(1);
-    layer->SetLayerPreview(1);
-    doc->itsLayers->Append(layer);
+    layer = testsupport::AddCanvasLayer(doc.get(), canvas, "Layer 1");
     doc->itsCurrentLayer = layer;
-    layer->NeedsRecalc = layer->NeedsRebuild = layer->NeedsRedraw = 0;
-    auto* base = new XBase();
-    base->AttachToAncestor(layer, nullptr);
-    base->SetKindCode(kKindBaseCircle);
-    base->Width = base->Height = 60;
-    base->visible = 0;
-    base->itsCanvas = canvas;
-    rosette = new XCurve();
-    rosette->SetKindCode(kKindCurveCycl);
-    rosette->Freq = 12;
-    rosette->RastX = rosette->RastY = 12;
-    rosette->AttachToAncestor(base, nullptr);
-    XElement* last = layer;
-    while (last->itsNextDrawn != nullptr && last->itsNextDrawn != rosette) last = last->itsNextDrawn;
-    if (last->itsNextDrawn != rosette) {
-      last->itsNextDrawn = rosette;
-      rosette->itsNextDrawn = nullptr;
-    }
-    rosette->itsCanvas = canvas;
-    ASSERT_EQ(rosette->RecalcCurveItself(rosette, 1, false), kRecalcDone);
-    ASSERT_NE(rosette->itsSplines.head, nullptr);
+    XBase* base = testsupport::AddCircleBase(layer, 60, false);
     CurveDataObject computed;
-    computed.CopyFrom(rosette->itsSplines.head->itsFirstPath->GetCurveDataObject(1));
-    rosette->DeleteSplines(false);
-    const xPaintStyleObject pen = Pen(1.5);
-    *rosette->itsPaintStyle = pen;
-    auto* path = new SplinePoints(rosette, 0, 1, &pen);
-    path->SetMainCurve(&computed, true);
-    path->UpdateBounds(rosette, nullptr);
-    rosette->NewSplineFromPoints(path);
+    rosette = testsupport::AddStrokedRosette(base, 12, 1.5, &computed);
+    ASSERT_GT(computed.GetSegmentCount(), 0);
     // A point on the curve: the first segment's start.
     const PathSegment& s = computed.GetSegments()[0];
     onCurve[0] = s.p0.x;
     onCurve[1] = s.p0.y;
-    for (XElement* e : {static_cast<XElement*>(base), static_cast<XElement*>(rosette)}) {
-      e->NeedsRecalc = e->NeedsRebuild = e->NeedsRedraw = 0;
-      e->DrawState = 0;
-    }
+    base->NeedsRecalc = base->NeedsRebuild = base->NeedsRedraw = 0;
+    base->DrawState = 0;
   }
 
   // A window pixel of the visible area by its offset from the canvas's

@@ -41,6 +41,7 @@
 #include "platform/OffscreenWorld.h"
 #include "platform/XNSView.h"
 #include "tests/framework/ViewTestSupport.h"
+#include "tests/support/CanvasWindowFixture.h"
 #include "tests/support/GuiWindow.h"
 #include "widgets/Appearance.h"
 #include "widgets/Rulers.h"
@@ -74,20 +75,6 @@ class KeyCanvas : public XGPane {
   int keys = 0;
   std::atomic<int> keysWhileJobRan{0};
 };
-
-xPaintStyleObject Pen(double width) {
-  xPaintStyleObject pen;
-  pen.itsThickness = width;
-  pen.itsPaintType = kPaintStroke;
-  pen.itsLineJoin = 1;
-  pen.itsLineCap = 1;
-  pen.itsOverprintStroke = pen.itsOverprintFill = 0;
-  xColorObj black;
-  black.SetCMYK(0, nullptr, nullptr, 0, 0, 0, 1);
-  pen.itsStrokePaint->SetColor(&black);
-  pen.itsFillPaint->SetColor(&black);
-  return pen;
-}
 
 class CanvasWindow : public testing::TestWithParam<bool> {
  protected:
@@ -159,55 +146,16 @@ class CanvasWindow : public testing::TestWithParam<bool> {
   // 20 layers of 18 rosettes of 360 loops: 20 x 18 x 2,880 segments.
   void BuildRosettes() {
     for (int l = 0; l < 20; ++l) {
-      auto* layer = new XGodFather();
-      layer->SetDocument(doc.get());
-      xCFStringHandler name;
-      name.AppendCString(("Layer " + std::to_string(l + 1)).c_str());
-      layer->SetLayerName(&name);
-      layer->itsCanvas = canvas;
-      layer->SetLayerVisible(1);
-      layer->SetLayerEnabled(1);
-      layer->SetLayerPreview(1);
-      doc->itsLayers->Append(layer);
-      layer->NeedsRecalc = layer->NeedsRebuild = layer->NeedsRedraw = 0;
+      XGodFather* layer = testsupport::AddCanvasLayer(doc.get(), canvas, "Layer " + std::to_string(l + 1));
       for (int r = 0; r < 18; ++r) AddRosette(layer, 20 + 4 * r + l * 0.2, 360);
     }
   }
 
   void AddRosette(XGodFather* layer, double radius, int32_t frequency) {
-    auto* base = new XBase();
-    base->AttachToAncestor(layer, nullptr);
-    base->SetKindCode(kKindBaseCircle);
-    base->Width = base->Height = radius;
-    base->visible = 0;
-    base->itsCanvas = canvas;
-    auto* rosette = new XCurve();
-    rosette->SetKindCode(kKindCurveCycl);
-    rosette->Freq = frequency;
-    rosette->RastX = rosette->RastY = 12;
-    rosette->AttachToAncestor(base, nullptr);
-    XElement* last = layer;
-    while (last->itsNextDrawn != nullptr && last->itsNextDrawn != rosette) last = last->itsNextDrawn;
-    if (last->itsNextDrawn != rosette) {
-      last->itsNextDrawn = rosette;
-      rosette->itsNextDrawn = nullptr;
-    }
-    rosette->itsCanvas = canvas;
-    ASSERT_EQ(rosette->RecalcCurveItself(rosette, 1, false), kRecalcDone);
-    ASSERT_NE(rosette->itsSplines.head, nullptr);
-    CurveDataObject computed;
-    computed.CopyFrom(rosette->itsSplines.head->itsFirstPath->GetCurveDataObject(1));
-    rosette->DeleteSplines(false);
-    const xPaintStyleObject pen = Pen(0.25);
-    *rosette->itsPaintStyle = pen;
-    auto* path = new SplinePoints(rosette, 0, 1, &pen);
-    path->SetMainCurve(&computed, true);
-    path->UpdateBounds(rosette, nullptr);
-    rosette->NewSplineFromPoints(path);
-    for (XElement* e : {static_cast<XElement*>(base), static_cast<XElement*>(rosette)}) {
-      e->NeedsRecalc = e->NeedsRebuild = e->NeedsRedraw = 0;
-      e->DrawState = 0;
-    }
+    XBase* base = testsupport::AddCircleBase(layer, radius, false);
+    testsupport::AddStrokedRosette(base, frequency, 0.25);
+    base->NeedsRecalc = base->NeedsRebuild = base->NeedsRedraw = 0;
+    base->DrawState = 0;
   }
 
   std::unique_ptr<host::RasterImage> Shot(const std::string& name) {

@@ -217,9 +217,16 @@ int RunProgram(const std::string& rosette, const std::string& junk) {
     }, 0);
     answer->Install(0, 0.1, 0.1);
     auto* deadline = new XEventTimer(false);
+    // The end, from wherever the program is: a modal loop (the chooser's)
+    // would not end at the main loop's stop, and the run would wait for the
+    // test's timeout without its log. The screen is kept for a person to
+    // look at.
     deadline->SetCallback(nullptr, [](void*, int32_t, XEventTimer*) {
       Check(false, "the script ran out of time at step " + std::to_string(gScript.step));
-      host::StopMainLoop();
+      Check(std::system("import -window root png:openfile_timeout.png >/dev/null 2>&1") == 0,
+            "captured the screen in openfile_timeout.png");
+      for (const std::string& line : gLog) std::fprintf(stderr, "%s\n", line.c_str());
+      std::exit(1);
     }, 0);
     deadline->Install(0, 60, -1);
     for (XEventTimer* t : {steps, answer, deadline}) gApplication->GetEventTimers()->Append(t);
@@ -241,6 +248,12 @@ TEST(OpenFileGui, ANativeDocumentOpensIntoItsWindowAndAJunkFileGivesItsAlert) {
   const std::string rosette = (dir.Path() / "rosette.spl").string();
   const std::string junk = (dir.Path() / "junk.spl").string();
   std::ofstream(junk) << "not a document\n";
+  // The toolkit's recent files, which the chooser opens on, and the
+  // program's stored data are this run's own: the machine's recent list had
+  // grown to hundreds of other runs' documents.
+  const std::filesystem::path data = dir.Path() / "data";
+  std::filesystem::create_directories(data);
+  setenv("XDG_DATA_HOME", data.c_str(), 1);
   setenv("LSAN_OPTIONS", "suppressions=" SPIRELLE_LSAN_SUPPRESSIONS, 0);
   setenv("NO_AT_BRIDGE", "1", 0);
   GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -143,7 +143,7 @@ TEST_F(HandleDragWindow, ThePathEditorShowsAClickedPathPoint) {
   }
   path->DeleteBasePoint(0);
   path->UpdateBasePathLengths();
-  *path->itsPaintStyle = Pen(1);
+  *path->itsPaintStyle = BlackPen(1);
   ASSERT_EQ(path->RecalcCurveItself(path, 1, false), kRecalcDone);
   path->NeedsRecalc = path->NeedsRebuild = path->NeedsRedraw = 0;
   XElement* last = layer;

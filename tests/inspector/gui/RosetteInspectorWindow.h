@@ -64,19 +64,7 @@ using testsupport::Rgb;
 constexpr int kWinW = 460, kWinH = 360;
 constexpr double kPageW = 300, kPageH = 200, kMargin = 20;
 
-xPaintStyleObject Pen(double width) {
-  xPaintStyleObject pen;
-  pen.itsThickness = width;
-  pen.itsPaintType = kPaintStroke;
-  pen.itsLineJoin = 1;
-  pen.itsLineCap = 1;
-  pen.itsOverprintStroke = pen.itsOverprintFill = 0;
-  xColorObj black;
-  black.SetCMYK(0, nullptr, nullptr, 0, 0, 0, 1);
-  pen.itsStrokePaint->SetColor(&black);
-  pen.itsFillPaint->SetColor(&black);
-  return pen;
-}
+using testsupport::BlackPen;
 
 class RosetteInspectorWindow : public testing::Test, protected testsupport::CanvasWindowHarness {
  protected:
@@ -98,48 +86,13 @@ class RosetteInspectorWindow : public testing::Test, protected testsupport::Canv
   }
 
   void BuildRosette() {
-    layer = new XGodFather();
-    layer->SetDocument(doc.get());
-    xCFStringHandler name;
-    name.AppendCString("Layer 1");
-    layer->SetLayerName(&name);
-    layer->itsCanvas = canvas;
-    layer->SetLayerVisible(1);
-    layer->SetLayerEnabled(1);
-    layer->SetLayerPreview(1);
-    doc->itsLayers->Append(layer);
+    layer = testsupport::AddCanvasLayer(doc.get(), canvas, "Layer 1");
     doc->itsCurrentLayer = layer;
-    layer->NeedsRecalc = layer->NeedsRebuild = layer->NeedsRedraw = 0;
-    base = new XBase();
-    base->AttachToAncestor(layer, nullptr);
-    base->SetKindCode(kKindBaseCircle);
-    base->itsCanvas = canvas;
+    base = testsupport::AddCircleBase(layer, 2 * kRadius, true);
     SetCircle(kRadius);
-    auto* rosette = new XCurve();
-    rosette->SetKindCode(kKindCurveCycl);
-    rosette->Freq = 12;
-    rosette->RastX = rosette->RastY = 12;
-    rosette->AttachToAncestor(base, nullptr);
-    XElement* last = layer;
-    while (last->itsNextDrawn != nullptr && last->itsNextDrawn != rosette) last = last->itsNextDrawn;
-    if (last->itsNextDrawn != rosette) {
-      last->itsNextDrawn = rosette;
-      rosette->itsNextDrawn = nullptr;
-    }
-    rosette->itsCanvas = canvas;
-    ASSERT_EQ(rosette->RecalcCurveItself(rosette, 1, false), kRecalcDone);
-    ASSERT_NE(rosette->itsSplines.head, nullptr);
     CurveDataObject computed;
-    computed.CopyFrom(rosette->itsSplines.head->itsFirstPath->GetCurveDataObject(1));
-    rosette->DeleteSplines(false);
-    const xPaintStyleObject pen = Pen(1.5);
-    *rosette->itsPaintStyle = pen;
-    auto* path = new SplinePoints(rosette, 0, 1, &pen);
-    path->SetMainCurve(&computed, true);
-    path->UpdateBounds(rosette, nullptr);
-    rosette->NewSplineFromPoints(path);
-    rosette->NeedsRecalc = rosette->NeedsRebuild = rosette->NeedsRedraw = 0;
-    rosette->DrawState = 0;
+    testsupport::AddStrokedRosette(base, 12, 1.5, &computed);
+    ASSERT_GT(computed.GetSegmentCount(), 0);
     // The point of the circle farthest from the rosette's curve: a click
     // there hits the circle alone.
     double best = -1;
@@ -173,7 +126,7 @@ class RosetteInspectorWindow : public testing::Test, protected testsupport::Canv
     }
     curve->SetSegmentCount(n);
     curve->SetClosed(1);
-    const xPaintStyleObject pen = Pen(1);
+    const xPaintStyleObject pen = BlackPen(1);
     *base->itsPaintStyle = pen;
     auto* path = new SplinePoints(base, 0, 1, &pen);
     path->SetMainCurve(curve.get(), true);
