@@ -3,6 +3,7 @@
 // transform that places the set in the document, and the corner lines of the
 // tiled third frame kind.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <utility>
 
@@ -158,22 +159,131 @@ XCut::TileConstants XCut::MakeTileConstants(int32_t column) const {
 
 namespace {
 
+// A point as one pair of lanes: every step below is the scalar step of
+// TileToLocal and LocalToTile done on x and y at once. Each lane performs
+// the same IEEE operation on the same operands in the same order (a
+// product negated is the product of the negated factor, x + (-y) is x - y,
+// a sign flip is a flip of the sign bit), so the points come out to the bit
+// as through the scalar steps.
+typedef double Pair __attribute__((vector_size(16)));
+typedef long long PairBits __attribute__((vector_size(16)));
+
+inline Pair Swapped(Pair p) {
+  return __builtin_shuffle(p, PairBits{1, 0});
+}
+
+inline PairBits Mask(bool x, bool y) {
+  return PairBits{x ? -1LL : 0, y ? -1LL : 0};
+}
+
+// Which lanes a conditional step applies to: a step on neither lane is
+// skipped, one on both done plainly, one on a single lane blended (adding
+// zero instead would turn -0 into +0).
+class Lanes {
+ public:
+  Lanes(bool x, bool y) : itsMask(Mask(x, y)), itsKind(x && y ? kBoth : (x || y ? kOne : kNone)) {}
+  // a where the step does not apply, b where it does.
+  Pair Select(Pair a, Pair b) const {
+    if (itsKind == kBoth) return b;
+    if (itsKind == kNone) return a;
+    return Pair((PairBits(a) & ~itsMask) | (PairBits(b) & itsMask));
+  }
+  bool Any() const { return itsKind != kNone; }
+
+ private:
+  enum Kind { kNone, kOne, kBoth };
+  PairBits itsMask;
+  Kind itsKind;
+};
+
+// The constants of a tile's frame, read once from the cut into locals: the
+// run writes through pointers the compiler cannot tell from the cut's own
+// fields, which it would otherwise load again for every point.
+struct TileFrame {
+  Pair centre, originalCentre;
+  bool reference;
+  // (c, c) and (s, -s): the rotation undone; (c, c) and (-s, s) done.
+  Pair rotationCos, unrotateSin, rotateSin;
+  Lanes originLanes, setCentreLanes;
+  Pair origin, setCentre;
+  Pair tileCos, tileSin, scale, hundredth, skew, shift;
+
+  TileFrame(const XCut& cut, const XCut::TileConstants& k)
+      : originLanes(cut.TilesCenterTypeX == 0, cut.TilesCenterTypeY == 0),
+        setCentreLanes(cut.TilesCenterTypeX == 1, cut.TilesCenterTypeY == 1) {
+    centre = Pair{cut.CenterX, cut.CenterY};
+    originalCentre = Pair{cut.originalCenterX, cut.originalCenterY};
+    reference = k.reference;
+    rotationCos = Pair{cut.RotationCos, cut.RotationCos};
+    unrotateSin = Pair{cut.RotationSin, -cut.RotationSin};
+    rotateSin = Pair{-cut.RotationSin, cut.RotationSin};
+    origin = Pair{k.tileOrigin[0], k.tileOrigin[1]};
+    setCentre = Pair{k.setCentre[0], k.setCentre[1]};
+    tileCos = Pair{cut.RealPovorotCos, cut.RealPovorotCos};
+    tileSin = Pair{-cut.RealPovorotSin, cut.RealPovorotSin};
+    scale = Pair{cut.RealRastX, cut.RealRastY};
+    hundredth = Pair{0.01, 0.01};
+    skew = Pair{k.skewTanX, k.skewTanY};
+    shift = Pair{cut.RealSdvX, cut.RealSdvY};
+  }
+
+  // TileToLocal.
+  Pair ToLocal(Pair p) const {
+    p -= centre;
+    if (reference) p -= originalCentre;
+    p = rotationCos * p + unrotateSin * Swapped(p);
+    if (reference) p += originalCentre;
+    return p;
+  }
+
+  // LocalToTile.
+  Pair ToTile(Pair p) const {
+    if (reference) p -= originalCentre;
+    p = rotationCos * p + rotateSin * Swapped(p);
+    if (reference) p += originalCentre;
+    if (reference) p -= originalCentre;
+    p += centre;
+    if (originLanes.Any()) p = originLanes.Select(p, p - origin);
+    if (setCentreLanes.Any()) p = setCentreLanes.Select(p, p - setCentre);
+    p = tileCos * p + tileSin * Swapped(p);
+    p = p * scale * hundredth;
+    p = p + skew * Swapped(p);
+    p += shift;
+    if (originLanes.Any()) p = originLanes.Select(p, p + origin);
+    return p;
+  }
+};
+
+inline Pair Load(const PathPoint& q) {
+  return Pair{q.x, q.y};
+}
+
+inline void Store(PathPoint* q, Pair p) {
+  q->x = p[0];
+  q->y = p[1];
+}
+
 // Every point of a run through the element's frame, the kind's mapping and
 // back; the kind's mapping chosen once for the run.
 template <class KindMapping>
-void MapRun(const XCut& cut, const XCut::TileConstants& k, PathSegment* segments, int32_t count,
-            KindMapping mapping) {
+void MapRun(const TileFrame& frame, PathSegment* segments, int32_t count, KindMapping mapping) {
   for (int32_t i = 0; i < count; ++i) {
-    PathPoint* points[4] = {&segments[i].p0, &segments[i].p1, &segments[i].p2, &segments[i].p3};
-    for (PathPoint* point : points) {
-      double p[2] = {point->x, point->y};
-      cut.TileToLocal(k, p);
-      mapping(p);
-      cut.LocalToTile(k, p);
-      point->x = p[0];
-      point->y = p[1];
-    }
+    PathSegment& s = segments[i];
+    Store(&s.p0, frame.ToTile(mapping(frame.ToLocal(Load(s.p0)))));
+    Store(&s.p1, frame.ToTile(mapping(frame.ToLocal(Load(s.p1)))));
+    Store(&s.p2, frame.ToTile(mapping(frame.ToLocal(Load(s.p2)))));
+    Store(&s.p3, frame.ToTile(mapping(frame.ToLocal(Load(s.p3)))));
   }
+}
+
+// A kind's scalar mapping on a pair.
+template <class Scalar>
+auto OnPair(Scalar scalar) {
+  return [scalar](Pair p) {
+    double q[2] = {p[0], p[1]};
+    scalar(q);
+    return Pair{q[0], q[1]};
+  };
 }
 
 }  // namespace
@@ -182,25 +292,26 @@ void XCut::MapSegmentsToTile(PathSegment* segments, int32_t count, int32_t side,
                              int32_t row) const {
   if (segments == nullptr || count <= 0) return;
   const TileConstants k = MakeTileConstants(column);
+  const TileFrame frame(*this, k);
   switch (CutShapeOf(TypeC)) {
     case CutShape::kSquare: {
-      // MapPointToTileInternal_Square with the tile's offsets taken once.
+      // MapPointToTileInternal_Square with the tile's offsets taken once:
+      // the odd directions flip the sign, then the offset is added.
       const int64_t c = Directed(column, ColumnsReversed());
       const int64_t r = Directed(row, RowsReversed());
-      const double across = double(c) * Width, down = double(r) * EffectiveHeight();
-      const bool evenColumn = IsEven(c), evenRow = IsEven(r);
-      MapRun(*this, k, segments, count, [&](double p[2]) {
-        p[0] = across + (evenColumn ? p[0] : -p[0]);
-        p[1] = down + (evenRow ? p[1] : -p[1]);
-      });
+      const Pair offset{double(c) * Width, double(r) * EffectiveHeight()};
+      const PairBits flip = Mask(!IsEven(c), !IsEven(r)) & PairBits{LLONG_MIN, LLONG_MIN};
+      MapRun(frame, segments, count, [offset, flip](Pair p) { return offset + Pair(PairBits(p) ^ flip); });
       break;
     }
     case CutShape::kTriangle60:
-      MapRun(*this, k, segments, count,
-             [&](double p[2]) { MapTriangle60(k.triangleSine, k.triangleCosine, p, column, row); });
+      MapRun(frame, segments, count, OnPair([&](double p[2]) {
+               MapTriangle60(k.triangleSine, k.triangleCosine, p, column, row);
+             }));
       break;
     default:
-      MapRun(*this, k, segments, count, [&](double p[2]) { MapInLocalFrame(k, p, side, column, row); });
+      MapRun(frame, segments, count,
+             OnPair([&](double p[2]) { MapInLocalFrame(k, p, side, column, row); }));
       break;
   }
 }

@@ -66,6 +66,26 @@ void ReverseSegments(PathSegment* segments, int32_t count, bool exchangeSides) {
   for (int32_t i = 0; i < count; ++i) TurnSegment(&segments[i], exchangeSides);
 }
 
+void CopySegmentsReversed(PathSegment* to, const PathSegment* from, int32_t count, bool exchangeSides) {
+  if (!to || !from || count <= 0) return;
+  for (int32_t i = 0; i < count; ++i) {
+    to[i] = from[count - 1 - i];
+    TurnSegment(&to[i], exchangeSides);
+  }
+}
+
+void MapSegmentsToCutTile(const XCut* cut, PathSegment* segments, int32_t count, int32_t side, int32_t along,
+                          int32_t across) {
+  if (!cut || !segments || count <= 0) return;
+  const KernelServices& k = GetKernelServices();
+  if (k.MapSegmentsToTile != nullptr) {
+    k.MapSegmentsToTile(cut, segments, count, side, along, across);
+  } else {
+    auto map = RequireKernelService(k.MapSegmentToTile);
+    for (int32_t i = 0; i < count; ++i) map(cut, &segments[i], side, along, across);
+  }
+}
+
 CurveDataObject::CurveDataObject() {
   itsData.segments = nullptr;
   ResetCurveDataBlock(&itsData);
@@ -196,12 +216,7 @@ void CurveDataObject::Reverse() { ReverseSegments(itsData.segments, itsData.coun
 void CurveDataObject::ApplyCutTransform(const XCut* cut, int32_t side, int32_t along, int32_t across) {
   if (!cut || !HasSegments()) return;
   const KernelServices& k = GetKernelServices();
-  if (k.MapSegmentsToTile != nullptr) {
-    k.MapSegmentsToTile(cut, itsData.segments, itsData.count, side, along, across);
-  } else {
-    auto map = RequireKernelService(k.MapSegmentToTile);
-    for (int32_t i = 0; i < itsData.count; ++i) map(cut, &itsData.segments[i], side, along, across);
-  }
+  MapSegmentsToCutTile(cut, itsData.segments, itsData.count, side, along, across);
   if (RequireKernelService(k.NeedsPathInvertion)(cut, side, along, across)) Reverse();
   ClearFlags(&itsData);
 }

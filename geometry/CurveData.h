@@ -115,3 +115,11 @@ PathSegment* BridgeSegmentBreaks(const PathSegment* segments, int32_t count, int
 // Reverses a chain in place: segment order, p0/p3, p1/p2 and the start and end
 // widths; exchangeSides also swaps side 1 and side 2 within each width pair.
 void ReverseSegments(PathSegment* segments, int32_t count, bool exchangeSides);
+// The segments copied into to[0 .. count) as ReverseSegments leaves them
+// reversed in place; the arrays must not overlap.
+void CopySegmentsReversed(PathSegment* to, const PathSegment* from, int32_t count, bool exchangeSides);
+
+// The points of the segments through the cut's mapping into tile (side,
+// along, across), as ApplyCutTransform maps them (without its reversal).
+void MapSegmentsToCutTile(const XCut* cut, PathSegment* segments, int32_t count, int32_t side, int32_t along,
+                          int32_t across);

@@ -231,20 +231,24 @@ int32_t CollectSideCrossings(const CutRequest* request, int32_t side, bool tiled
 
 // A chain of curves joined end to end, each part possibly turned round
 // (segment order, ends, handles and width pairs, the sides of each pair
-// kept, as joining turns a curve).
+// kept, as joining turns a curve). A part is known by its index, its
+// segment count and its ends; its segments are written only once the
+// chains are made.
 class Chain {
  public:
-  static Chain Of(CurveDataObject* curve) {
+  struct Part {
+    int32_t index;
+    bool turned;
+  };
+
+  // An empty chain for a curve without segments.
+  static Chain Of(int32_t index, int32_t count, const PathPoint& start, const PathPoint& end) {
     Chain c;
-    c.itsOwner = curve;
-    c.itsCount = curve->GetSegmentCount();
-    if (c.itsCount > 0 && curve->GetSegments()) {
-      c.itsParts.push_back(Part{curve, false});
-      c.itsStart = curve->GetSegments()[0].p0;
-      c.itsEnd = curve->GetSegments()[c.itsCount - 1].p3;
-    } else {
-      c.itsCount = 0;
-    }
+    if (count <= 0) return c;
+    c.itsCount = count;
+    c.itsParts.push_back(Part{index, false});
+    c.itsStart = start;
+    c.itsEnd = end;
     return c;
   }
 
@@ -256,34 +260,22 @@ class Chain {
     return AppendOnce(other, 1e-10) || AppendOnce(other, 0.001);
   }
 
-  // Writes a joined chain into the curve it started from, as joining leaves
-  // it: all rectangles empty, all flags clear, closed when its ends meet
-  // within 0.05.
-  void Write() {
-    if (!itsJoined) return;
-    CurveDataObject* first = itsOwner;
+  bool Joined() const { return itsJoined; }
+  int32_t Count() const { return itsCount; }
+  const std::deque<Part>& Parts() const { return itsParts; }
+
+  // The joined segments in one new block: write(to, part) writes each part.
+  template <class WritePart>
+  PathSegment* NewJoined(WritePart write) const {
     PathSegment* joined =
         static_cast<PathSegment*>(NewBlock(int64_t(itsCount) * int64_t(sizeof(PathSegment)), 0));
     ThrowIfNull(joined);
     int32_t at = 0;
-    for (const Part& part : itsParts) {
-      const int32_t m = part.curve->GetSegmentCount();
-      std::memcpy(joined + at, part.curve->GetSegments(), sizeof(PathSegment) * size_t(m));
-      if (part.turned) ReverseSegments(joined + at, m, false);
-      at += m;
-    }
-    first->Clear();
-    first->AdoptSegments(joined);
-    first->SetSegmentCount(itsCount);
-    first->CloseCurve(-1, 0.05);
+    for (const Part& part : itsParts) at += write(joined + at, part);
+    return joined;
   }
 
  private:
-  struct Part {
-    CurveDataObject* curve;
-    bool turned;
-  };
-
   static bool Meet(const PathPoint& a, const PathPoint& b, double tolerance) {
     return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance;
   }
@@ -325,13 +317,117 @@ class Chain {
     other.itsCount = 0;
   }
 
-  CurveDataObject* itsOwner = nullptr;
   std::deque<Part> itsParts;
   PathPoint itsStart{0, 0};
   PathPoint itsEnd{0, 0};
   int32_t itsCount = 0;
   bool itsJoined = false;
 };
+
+// The walk of the list: each chain takes every later one that joins it,
+// starting the scan again after each join. Answers which chains were taken.
+std::vector<bool> JoinChains(std::vector<Chain>* chains) {
+  const int32_t n = int32_t(chains->size());
+  std::vector<bool> taken(size_t(n), false);
+  int32_t left = n;
+  for (int32_t i = 0; i < n && left > 1; ++i) {
+    if (taken[size_t(i)]) continue;
+    bool joined = true;
+    while (joined && left > 1) {
+      joined = false;
+      for (int32_t j = i + 1; j < n; ++j) {
+        if (taken[size_t(j)] || !(*chains)[size_t(i)].Append((*chains)[size_t(j)])) continue;
+        taken[size_t(j)] = true;
+        --left;
+        joined = true;
+        break;
+      }
+    }
+  }
+  return taken;
+}
+
+// Makes a joined chain's curve as joining leaves it: all rectangles empty,
+// all flags clear, closed when its ends meet within 0.05.
+void WriteJoined(CurveDataObject* curve, PathSegment* joined, int32_t count) {
+  curve->Clear();
+  curve->AdoptSegments(joined);
+  curve->SetSegmentCount(count);
+  curve->CloseCurve(-1, 0.05);
+}
+
+// One copy of a curve in a tile, described until it is written: the ends
+// it will have, and whether the cut's mapping mirrors it.
+struct TileCopy {
+  int32_t along;
+  int32_t across;
+  bool inverted;
+  PathPoint start;
+  PathPoint end;
+};
+
+// The copies of a curve in every tile of one side joined where they meet,
+// each chain written once: the same curves, to the bit, as copying the curve
+// into each tile (mapped, mirrored copies reversed, closed when their ends
+// meet) and joining the list of copies, without writing each copy twice.
+// 1 when stopped.
+int32_t ReplicateSide(const CurveDataObject* curve, const CutRequest* request, int32_t side, CurveList* out) {
+  const KernelServices& k = GetKernelServices();
+  const XCut* cut = request->cut;
+  const int32_t rows = RequireKernelService(k.GetCutTileCountAcrossSide)(cut, side);
+  const int32_t columns = RequireKernelService(k.GetCutTileCountOnSide)(cut, side);
+  auto invertion = RequireKernelService(k.NeedsPathInvertion);
+  const PathSegment* source = curve->GetSegments();
+  const int32_t n = curve->GetSegmentCount();
+
+  std::vector<TileCopy> copies;
+  std::vector<Chain> chains;
+  if (rows > 0 && columns > 0) copies.reserve(size_t(rows) * size_t(columns));
+  for (int32_t i = 0; i < rows; ++i) {
+    for (int32_t j = 0; j < columns; ++j) {
+      // The ends alone through the mapping: it maps every point by itself.
+      PathSegment ends = source[0];
+      ends.p3 = source[n - 1].p3;
+      MapSegmentsToCutTile(cut, &ends, 1, side, j, i);
+      TileCopy copy{j, i, invertion(cut, side, j, i), ends.p0, ends.p3};
+      if (copy.inverted) std::swap(copy.start, copy.end);
+      chains.push_back(Chain::Of(int32_t(copies.size()), n, copy.start, copy.end));
+      copies.push_back(copy);
+      if (StopRequested(request)) return 1;
+    }
+  }
+  const std::vector<bool> taken = JoinChains(&chains);
+
+  // A copy written into place: the source in the order and turn it ends in
+  // (the mapping turns with it, point by point), then mapped.
+  auto write = [&](PathSegment* to, const Chain::Part& part) {
+    const TileCopy& copy = copies[size_t(part.index)];
+    if (copy.inverted) {
+      CopySegmentsReversed(to, source, n, true);
+      if (part.turned) ReverseSegments(to, n, false);
+    } else if (part.turned) {
+      CopySegmentsReversed(to, source, n, false);
+    } else {
+      std::memcpy(to, source, sizeof(PathSegment) * size_t(n));
+    }
+    MapSegmentsToCutTile(cut, to, n, side, copy.along, copy.across);
+    return n;
+  };
+  for (size_t c = 0; c < chains.size(); ++c) {
+    if (taken[c]) continue;
+    auto made = std::make_unique<CurveDataObject>();
+    if (chains[c].Joined()) {
+      WriteJoined(made.get(), chains[c].NewJoined(write), chains[c].Count());
+    } else {
+      made->AllocateSegments(n);
+      write(made->GetSegments(), Chain::Part{int32_t(c), false});
+      made->SetSegmentCount(n);
+      made->CloseCurve(-1, 1e-10);
+    }
+    out->Append(made.release());
+  }
+  return 0;
+}
 
 }  // namespace
 
@@ -458,17 +554,7 @@ int32_t SplinePoints::ReplicateByCutTiles(const CurveDataObject* curve, const Cu
     const bool corners = k.IsCornerCutFrame && k.IsCornerCutFrame(cut);
     for (int32_t s = 0; s < sides; ++s) {
       OwnedCurves side;
-      const int32_t rows = across(cut, s), columns = along(cut, s);
-      for (int32_t i = 0; i < rows; ++i) {
-        for (int32_t j = 0; j < columns; ++j) {
-          CurveDataObject* copy = NewCopyOf(curve);
-          side.list.Append(copy);
-          copy->ApplyCutTransform(cut, s, j, i);
-          copy->CloseCurve(-1, 1e-10);
-          if (StopRequested(request)) return 1;
-        }
-      }
-      JoinCurvesInList(&side.list);
+      if (ReplicateSide(curve, request, s, &side.list) == 1) return 1;
       if (corners && SplitCurvesAtLines(request, &side.list, s) == 1) return 1;
       MoveCurvesToList(&all.list, &side.list);
     }
@@ -508,27 +594,21 @@ int32_t SplinePoints::JoinCurvesInList(CurveList* list) {
   const int32_t n = list->GetCount();
   std::vector<Chain> chains;
   chains.reserve(size_t(n));
-  for (int32_t i = 1; i <= n; ++i) chains.push_back(Chain::Of(list->GetItem(i)));
-
-  // The walk of the list: each chain takes every later one that joins it,
-  // starting the scan again after each join.
-  std::vector<bool> taken(size_t(n), false);
-  int32_t left = n;
-  for (int32_t i = 0; i < n && left > 1; ++i) {
-    if (taken[size_t(i)]) continue;
-    bool joined = true;
-    while (joined && left > 1) {
-      joined = false;
-      for (int32_t j = i + 1; j < n; ++j) {
-        if (taken[size_t(j)] || !chains[size_t(i)].Append(chains[size_t(j)])) continue;
-        taken[size_t(j)] = true;
-        --left;
-        joined = true;
-        break;
-      }
-    }
+  for (int32_t i = 1; i <= n; ++i) {
+    const CurveDataObject* curve = list->GetItem(i);
+    const int32_t count = curve->GetSegments() ? curve->GetSegmentCount() : 0;
+    const PathSegment* s = curve->GetSegments();
+    chains.push_back(count > 0 ? Chain::Of(i - 1, count, s[0].p0, s[count - 1].p3) : Chain{});
   }
+  const std::vector<bool> taken = JoinChains(&chains);
 
+  auto write = [&](PathSegment* to, const Chain::Part& part) {
+    const CurveDataObject* curve = list->GetItem(part.index + 1);
+    const int32_t m = curve->GetSegmentCount();
+    std::memcpy(to, curve->GetSegments(), sizeof(PathSegment) * size_t(m));
+    if (part.turned) ReverseSegments(to, m, false);
+    return m;
+  };
   CurveList joined(10, false);
   OwnedCurves dropped;
   for (int32_t i = 0; i < n; ++i) {
@@ -536,7 +616,8 @@ int32_t SplinePoints::JoinCurvesInList(CurveList* list) {
       dropped.list.Append(list->GetItem(i + 1));
       continue;
     }
-    chains[size_t(i)].Write();
+    if (chains[size_t(i)].Joined())
+      WriteJoined(list->GetItem(i + 1), chains[size_t(i)].NewJoined(write), chains[size_t(i)].Count());
     joined.Append(list->GetItem(i + 1));
   }
   while (list->GetCount() > 0) list->RemoveAt(list->GetCount());

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <iterator>
 #include <climits>
 #include <cmath>
 #include <random>
@@ -581,6 +584,120 @@ TEST(CutTiling, RunsOfSegmentsMapExactlyAsPointByPointThroughTheSteps) {
         for (int j = 0; j < 4; ++j) {
           EXPECT_EQ(got[j].x, want[j].x) << kind << " column " << column << " segment " << i << " point " << j;
           EXPECT_EQ(got[j].y, want[j].y) << kind << " column " << column << " segment " << i << " point " << j;
+        }
+      }
+    }
+  }
+}
+
+TEST(CutTiling, RunsMapToTheBitAsThePlainStepsOverAwkwardFrames) {
+  // Every kind, with turned, mirrored, skewed and scaled sets, each centre
+  // type, huge, tiny and signed-zero coordinates: a run of segments must
+  // give every point bit for bit as the plain steps one point at a time (a
+  // lost -0 or a step taken in another order shows here, not in a picture).
+  struct Frame {
+    double rotation, tileRotation, skewX, skewY, scaleX, scaleY, centreX, centreY;
+    int32_t centreTypeX, centreTypeY;
+  };
+  const Frame frames[] = {
+      {0, 0, 0, 0, 100, 100, 0, 0, 0, 0},
+      {17, 33, 12.5, -7, 80, 130, 30, -10, 1, 0},
+      {-90, 180, 0, 45, -100, 100, -1e-300, 5e-324, 0, 1},
+      {180, -45, -30, 0, 100, -250, 1e15, -3e14, 1, 1},
+      {0.001, 90, 89, -89, 1e-3, 1e5, -0.0, 0.0, 2, 0},
+  };
+  const PathPoint points[] = {{-0.0, 0.0}, {0.0, -0.0}, {1e-310, -5e-324}, {1e150, -3e149},
+                              {-7.25, 1e-12}, {4.999999999999999, -5.000000000000001}};
+  struct Kind {
+    ElementTypeCode kind;
+    int32_t sides;
+  };
+  const Kind kinds[] = {{kKindCutSquare, 1}, {kKindCutSquare2, 1},    {kKindCutLine, 1},
+                        {kKindCutTriangle60, 1}, {kKindCutTriangle90, 1}, {kKindCutHex, 1},
+                        {kKindCutFrame1, 1}, {kKindCutFrame2, 1},     {kKindCutFrame3, 4}};
+  auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+  for (const Kind& kind : kinds) {
+    for (int32_t reversed = 0; reversed <= 1; ++reversed) {
+      for (const Frame& f : frames) {
+        XCut cut;
+        cut_test::Apply(&cut, {kind.kind, 10, 4, 3, 3, reversed, 1 - reversed});
+        cut.CenterX = f.centreX;
+        cut.CenterY = f.centreY;
+        cut.TilesCenterTypeX = f.centreTypeX;
+        cut.TilesCenterTypeY = f.centreTypeY;
+        SetElementAngle(&cut, ElementAngle::kRotation, f.rotation);
+        SetElementAngle(&cut, ElementAngle::kRealPovorot, f.tileRotation);
+        cut.RealSkewX = f.skewX;
+        cut.RealSkewY = f.skewY;
+        cut.RealRastX = f.scaleX;
+        cut.RealRastY = f.scaleY;
+        cut.RealSdvX = -2.5;
+        cut.RealSdvY = 1e-9;
+        // The plain steps: into the local frame, the kind's own mapping,
+        // out through the element's and the tile transform.
+        auto plain = [&](PathPoint q, int32_t side, int32_t column, int32_t row) {
+          double p[2] = {q.x, q.y};
+          cut.SubtractCenter(p);
+          cut.UnrotateAroundCenter(p);
+          switch (kind.kind) {
+            case kKindCutSquare:
+            case kKindCutSquare2:
+              cut.MapPointToTileInternal_Square(p, side, column, row);
+              break;
+            case kKindCutLine:
+              cut.MapPointToTileInternal_Line(p, side, column, row);
+              break;
+            case kKindCutTriangle60:
+              cut.MapPointToTileInternal_Triangle_60(p, side, column, row);
+              break;
+            case kKindCutTriangle90:
+              cut.MapPointToTileInternal_Triangle_90(p, side, column, row);
+              break;
+            case kKindCutHex:
+              cut.MapPointToTileInternal_Hex(p, side, column, row);
+              break;
+            case kKindCutFrame1:
+              cut.MapPointToTileInternal_Frame1(p, side, column, row);
+              break;
+            case kKindCutFrame2:
+              cut.MapPointToTileInternal_Frame2(p, side, column, row);
+              break;
+            default:
+              cut.MapPointToTileInternal_Frame3(p, side, column, row);
+              break;
+          }
+          cut.ElementToTileSpace(p);
+          return PathPoint{p[0], p[1]};
+        };
+        for (int32_t side = 0; side < kind.sides; ++side) {
+          for (int32_t column : {-1001, -7, -6, -5, -3, -2, -1, 0, 1, 2, 3, 4, 5, 6, 7, 1000}) {
+            for (int32_t row : {-3, -1, 0, 1, 2}) {
+              // Each point of the table in each of the four places of a
+              // segment, the run three segments long.
+              PathSegment run[3];
+              for (int i = 0; i < 3; ++i) {
+                run[i] = PathSegment{};
+                PathPoint* q[4] = {&run[i].p0, &run[i].p1, &run[i].p2, &run[i].p3};
+                for (int j = 0; j < 4; ++j) *q[j] = points[(i * 4 + j + size_t(column + 2000)) % std::size(points)];
+              }
+              PathSegment expected[3];
+              std::copy(run, run + 3, expected);
+              cut.MapSegmentsToTile(run, 3, side, column, row);
+              for (int i = 0; i < 3; ++i) {
+                const PathPoint got[4] = {run[i].p0, run[i].p1, run[i].p2, run[i].p3};
+                const PathPoint from[4] = {expected[i].p0, expected[i].p1, expected[i].p2, expected[i].p3};
+                for (int j = 0; j < 4; ++j) {
+                  const PathPoint want = plain(from[j], side, column, row);
+                  ASSERT_EQ(bits(got[j].x), bits(want.x))
+                      << kind.kind << " frame " << (&f - frames) << " reversed " << reversed << " tile " << side
+                      << "," << column << "," << row << " point " << from[j].x << "," << from[j].y;
+                  ASSERT_EQ(bits(got[j].y), bits(want.y))
+                      << kind.kind << " frame " << (&f - frames) << " reversed " << reversed << " tile " << side
+                      << "," << column << "," << row << " point " << from[j].x << "," << from[j].y;
+                }
+              }
+            }
+          }
         }
       }
     }

@@ -5,13 +5,17 @@
 // worked out from the plane geometry of the shapes.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <memory>
 #include <vector>
 
 #include "colour/PaintStyle.h"
 #include "element_kinds/Cut.h"
 #include "elements/CurveElement.h"
+#include "elements/ElementAngles.h"
 #include "elements/ElementServices.h"
 #include "foundation/PtrArray.h"
 #include "geometry/CompoundSpline.h"
@@ -295,6 +299,136 @@ TEST_F(CuttingTest, JoiningJoinsCurvesWhoseEndsMeet) {
   EXPECT_EQ(list.At(0)->GetSegmentCount(), 3);
   ExpectPoint(Start(list.At(0)), 0, -1, 0);
   ExpectPoint(End(list.At(0)), 2, 0, 0);
+}
+
+TEST_F(CuttingTest, ReplicatingGivesToTheBitTheCopiesOfEachTileJoined) {
+  // The plain way, written out here: the curve copied into every tile
+  // (mapped, mirrored copies reversed, closed when the ends meet), the
+  // copies of a side joined, the corner cells cut and all joined again.
+  // Replicating must give the same curves, every field of every segment to
+  // the bit, the closed flags and the order. The pieces are chosen to meet
+  // across tile edges (joined, some turned round), to close on themselves
+  // and to stay apart; widths differ at every end and side and the derived
+  // fields are set, so that a turn or a copy of the wrong kind shows.
+  // Corners about the cuts' centre (3, -2).
+  auto piece = [](const std::vector<PathPoint>& corners, bool closed) {
+    std::vector<PathSegment> segments;
+    for (size_t i = 0; i + 1 < corners.size(); ++i) {
+      const PathPoint a{corners[i].x + 3, corners[i].y - 2}, b{corners[i + 1].x + 3, corners[i + 1].y - 2};
+      PathSegment s = Straight(a, b);
+      s.p1.x += 0.125;
+      s.startWidth1 = 1 + double(i), s.startWidth2 = 2 + double(i);
+      s.endWidth1 = 3 + double(i), s.endWidth2 = 4 + double(i);
+      s.noWidth = int32_t(i % 2);
+      s.diff1 = {0.5 + double(i), -0.5}, s.diff2 = {1e-3, 7}, s.diff3 = {-0.0, 9};
+      s.endStep = {11, 13}, s.polylineLength = 17.5 + double(i);
+      s.stepCount = int32_t(i) + 3, s.kind = 2;
+      segments.push_back(s);
+    }
+    return CurveOf(segments, closed);
+  };
+  struct Case {
+    CutSetup setup;
+    double tileRotation, skew;
+  };
+  const Case cases[] = {
+      {CutSetup{kKindCutSquare, 10, 0, 4, 3, 0, 0, true, true}, 0, 0},
+      {CutSetup{kKindCutSquare, 10, 6, 3, 4, 1, 0, true, true}, 30, 10},
+      {CutSetup{kKindCutSquare, 10, 0, 2, 2, 1, 1, true, false}, -90, 0},
+      {CutSetup{kKindCutTriangle60, 10, 0, 6, 2, 0, 1, true, true}, 0, 0},
+      {CutSetup{kKindCutTriangle90, 10, 0, 5, 2, 1, 0, true, true}, 15, -5},
+      {CutSetup{kKindCutLine, 10, 0, 1, 1, 0, 0, true, true}, 0, 0},
+      {CutSetup{kKindCutFrame1, 10, 3, 1, 1, 0, 0, true, true}, 0, 0},
+      {CutSetup{kKindCutFrame2, 10, 3, 1, 1, 0, 0, true, true}, 0, 0},
+      {CutSetup{kKindCutFrame3, 10, 4, 4, 3, 0, 0, true, true}, 0, 0},
+      {CutSetup{kKindCutFrame3, 10, 4, 3, 3, 1, 1, true, true}, 45, 0},
+  };
+  std::vector<std::unique_ptr<CurveDataObject>> pieces;
+  pieces.push_back(piece({{-5, 1}, {0, 1.5}, {5, 2}}, false));            // edge to edge
+  pieces.push_back(piece({{-5, -5}, {0, 0}, {5, 5}}, false));             // corner to corner
+  pieces.push_back(piece({{1, 1}, {2, 1}, {2, 2}, {1, 1}}, true));        // a loop
+  pieces.push_back(piece({{-4.5, 1}, {0, 1}, {4.5, 1}}, false));          // across, cut at mitres
+  pieces.push_back(piece({{0.5, -5}, {0.5, 0}, {0.25, 3}, {0.5, 5}}, false));  // bottom to top
+  auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+  auto same = [&](const PathSegment& a, const PathSegment& b) {
+    const double da[] = {a.p0.x, a.p0.y, a.p1.x, a.p1.y, a.p2.x, a.p2.y, a.p3.x, a.p3.y, a.diff1.x, a.diff1.y,
+                         a.diff2.x, a.diff2.y, a.diff3.x, a.diff3.y, a.endStep.x, a.endStep.y, a.startWidth1,
+                         a.startWidth2, a.endWidth1, a.endWidth2, a.polylineLength};
+    const double db[] = {b.p0.x, b.p0.y, b.p1.x, b.p1.y, b.p2.x, b.p2.y, b.p3.x, b.p3.y, b.diff1.x, b.diff1.y,
+                         b.diff2.x, b.diff2.y, b.diff3.x, b.diff3.y, b.endStep.x, b.endStep.y, b.startWidth1,
+                         b.startWidth2, b.endWidth1, b.endWidth2, b.polylineLength};
+    for (size_t i = 0; i < std::size(da); ++i)
+      if (bits(da[i]) != bits(db[i])) return false;
+    return a.stepCount == b.stepCount && a.kind == b.kind && a.noWidth == b.noWidth;
+  };
+  for (const Case& c : cases) {
+    XCut cut;
+    cut_test::Apply(&cut, c.setup);
+    cut.CenterX = 3;
+    cut.CenterY = -2;
+    SetElementAngle(&cut, ElementAngle::kRealPovorot, c.tileRotation);
+    cut.RealSkewX = c.skew;
+    for (size_t k = 0; k < pieces.size(); ++k) {
+      SCOPED_TRACE(testing::Message() << "kind " << c.setup.kind << " hd " << c.setup.hd << " vd " << c.setup.vd
+                                      << " piece " << k);
+      const CurveDataObject* curve = pieces[k].get();
+      SplinePoints path(nullptr, 0, 0, nullptr);
+      CutRequest request;
+      request.curve = pieces[k].get();
+      request.element = &itsMember;
+      request.cut = &cut;
+      Curves made;
+      request.output = &made.list;
+      ASSERT_EQ(path.ReplicateByCutTiles(curve, &request), 0);
+
+      Curves all;
+      for (int32_t side = 0; side < cut.GetTiledSideCount(); ++side) {
+        Curves copies;
+        for (int32_t row = 0; row < cut.GetTileCountAcrossSide(side); ++row) {
+          for (int32_t column = 0; column < cut.GetTileCountOnSide(side); ++column) {
+            auto copy = std::make_unique<CurveDataObject>();
+            const int32_t n = curve->GetSegmentCount();
+            copy->AllocateSegments(n);
+            for (int32_t i = 0; i < n; ++i) copy->GetSegments()[i] = curve->GetSegments()[i];
+            copy->SetSegmentCount(n);
+            for (int32_t i = 0; i < n; ++i) {
+              PathSegment& s = copy->GetSegments()[i];
+              for (PathPoint* q : {&s.p0, &s.p1, &s.p2, &s.p3}) {
+                double p[2] = {q->x, q->y};
+                cut.MapPointToTile(p, side, column, row);
+                *q = PathPoint{p[0], p[1]};
+              }
+            }
+            if (cut.NeedsPathInvertion(side, column, row)) copy->Reverse();
+            copy->CloseCurve(-1, 1e-10);
+            copies.list.Append(copy.release());
+          }
+        }
+        SplinePoints::JoinCurvesInList(&copies.list);
+        if (c.setup.kind == kKindCutFrame3) {
+          ASSERT_EQ(path.SplitCurvesAtLines(&request, &copies.list, side), 0);
+        }
+        for (int32_t i = 1; i <= copies.Count(); ++i) all.list.Append(copies.list.GetItem(i));
+        while (copies.Count() > 0) copies.list.RemoveAt(copies.Count());
+      }
+      if (c.setup.kind == kKindCutFrame3) SplinePoints::JoinCurvesInList(&all.list);
+
+      ASSERT_EQ(made.Count(), all.Count());
+      bool joined = false;
+      for (int32_t i = 0; i < made.Count(); ++i) {
+        const CurveDataObject* a = made.At(i);
+        const CurveDataObject* b = all.At(i);
+        ASSERT_EQ(a->GetSegmentCount(), b->GetSegmentCount()) << "curve " << i;
+        EXPECT_EQ(a->IsClosed(), b->IsClosed()) << "curve " << i;
+        joined = joined || a->GetSegmentCount() > curve->GetSegmentCount();
+        for (int32_t j = 0; j < a->GetSegmentCount(); ++j)
+          EXPECT_TRUE(same(a->GetSegments()[j], b->GetSegments()[j])) << "curve " << i << " segment " << j;
+      }
+      if (k == 0 && c.setup.kind == kKindCutSquare) {
+        EXPECT_TRUE(joined);
+      }
+    }
+  }
 }
 
 }  // namespace
