@@ -25,6 +25,23 @@
 // 0.60x the same frames (before: the same bench with the frame drawn
 // directly). What is left against the plain frames is the swatch border,
 // the view walk and the clip per well.
+//
+// A profile (callgrind, instructions) then showed otherwise: the 56 wells on
+// the window's edge never used the kept frame (its picture reached a pixel
+// past the bitmap), and the gradient swatches' 101-stop patterns cost more
+// than the rest of the well. With the picture cut to the bitmap and the
+// gradient swatch kept as a picture as well, instructions per redraw went
+// from 3.4 to 1.08 times the plain-frames anchor's (50.4M -> 16.0M against
+// 14.9M); CPU time per iteration (both sides) 6.1-6.8 ms -> 2.8-3.2 ms in
+// three alternated runs on a heavily loaded machine, where the wall-clock
+// ratios swing too widely to quote (plain frames 17.9-24.2x -> 2.4-14.6x,
+// same frames 0.62-0.76x -> 0.27-0.44x).
+// Note that the plain-frames anchor is not the same work: its frames are
+// plain rectangles, its gradients run white to the colour with two stops
+// across the whole well (the wells': the colour to white across the swatch,
+// 101 samples), and its colours are the raw values where the wells show
+// their screen values. The same-frames anchor is the one that paints what the wells
+// show (to the rounded corners and the stops).
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
