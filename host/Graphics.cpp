@@ -1721,6 +1721,15 @@ bool GraphicsContext::DrawKeptOverOpaque(KeptOpaqueDrawing* kept, const Rect& ar
   for (double v : {area.x, area.y, area.width, area.height, pm.xx, pm.yy, pm.x0, pm.y0, double(w), double(h),
                    double(colour), double(format)})
     full.push_back(v);
+  // The state the picture is drawn in, so that a picture made under another
+  // alpha, blend mode or pen never serves.
+  const GState& st = impl_->state;
+  for (double v : {st.fill.red, st.fill.green, st.fill.blue, st.fill.alpha, st.stroke.red, st.stroke.green,
+                   st.stroke.blue, st.stroke.alpha, st.alpha, double(int(st.blend)), st.lineWidth, double(int(st.cap)),
+                   double(int(st.join)), st.miterLimit, st.dashPhase, st.flatness, double(st.antialias),
+                   double(int(st.interpolation)), double(st.dashes.size())})
+    full.push_back(v);
+  full.insert(full.end(), st.dashes.begin(), st.dashes.end());
   if (kept->surface_ == nullptr || kept->key_ != full) {
     kept->Clear();
     cairo_surface_t* picture = cairo_image_surface_create(format, w, h);

@@ -74,10 +74,7 @@ ThemeRGBA FillPaintSwatch(host::GraphicsContext* c, const xGradient_or_xColor* p
     const double x0 = std::floor(rect.x), y0 = std::floor(rect.y);
     c->SaveGState();
     c->ClipToRect(host::Rect{x0, y0, std::ceil(rect.x + rect.width) - x0, std::ceil(rect.y + rect.height) - y0});
-    c->DrawKeptOverOpaque(kept.get(), rect,
-                          std::vector<double>{rect.x, rect.y, rect.width, rect.height, c->GetAlpha(),
-                                              double(static_cast<int>(c->GetBlendMode()))},
-                          draw);
+    c->DrawKeptOverOpaque(kept.get(), rect, std::vector<double>{rect.x, rect.y, rect.width, rect.height}, draw);
     c->RestoreGState();
   }
   return filled;
