@@ -31,11 +31,12 @@
 // past the bitmap), and the gradient swatches' 101-stop patterns cost more
 // than the rest of the well. With the picture cut to the bitmap and the
 // gradient swatch kept as a picture as well, instructions per redraw went
-// from 3.4 to 1.08 times the plain-frames anchor's (50.4M -> 16.0M against
-// 14.9M); CPU time per iteration (both sides) 6.1-6.8 ms -> 2.8-3.2 ms in
-// three alternated runs on a heavily loaded machine, where the wall-clock
-// ratios swing too widely to quote (plain frames 17.9-24.2x -> 2.4-14.6x,
-// same frames 0.62-0.76x -> 0.27-0.44x).
+// from 3.4 to 1.10 times the plain-frames anchor's (50.4M -> 16.3M against
+// 14.9M); in three alternated runs on a loaded machine (wall clock) the
+// plain-frames ratio went from 8.0-9.6x to 2.1-2.6x and the same-frames
+// ratio from 0.58-0.73x to 0.15-0.37x. What is left per well: the kept
+// pictures' checks of the pixels under them and their copies, the border's
+// stroke, the clips.
 // Note that the plain-frames anchor is not the same work: its frames are
 // plain rectangles, its gradients run white to the colour with two stops
 // across the whole well (the wells': the colour to white across the swatch,
