@@ -25,6 +25,24 @@
 // 0.60x the same frames (before: the same bench with the frame drawn
 // directly). What is left against the plain frames is the swatch border,
 // the view walk and the clip per well.
+//
+// A profile (callgrind, instructions) then showed otherwise: the 56 wells on
+// the window's edge never used the kept frame (its picture reached a pixel
+// past the bitmap), and the gradient swatches' 101-stop patterns cost more
+// than the rest of the well. With the picture cut to the bitmap and the
+// gradient swatch kept as a picture as well, instructions per redraw went
+// from 3.4 to 1.10 times the plain-frames anchor's (50.4M -> 16.3M against
+// 14.9M); in three alternated runs on a loaded machine (wall clock) the
+// plain-frames ratio went from 8.0-9.6x to 2.1-2.6x and the same-frames
+// ratio from 0.58-0.73x to 0.15-0.37x. What is left per well: the kept
+// pictures' checks of the pixels under them and their copies, the border's
+// stroke, the clips.
+// Note that the plain-frames anchor is not the same work: its frames are
+// plain rectangles, its gradients run white to the colour with two stops
+// across the whole well (the wells': the colour to white across the swatch,
+// 101 samples), and its colours are the raw values where the wells show
+// their screen values. The same-frames anchor is the one that paints what the wells
+// show (to the rounded corners and the stops).
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 

@@ -12,6 +12,7 @@
 struct xBoundsRect;
 namespace host {
 class GraphicsContext;
+class KeptOpaqueDrawing;
 class KeptShadingPattern;
 struct Point;
 struct Rect;
@@ -32,6 +33,10 @@ struct ShadingCache {
   // The drawing pattern made from the samples, kept with them and dropped
   // whenever they are cleared or rebuilt.
   std::shared_ptr<host::KeptShadingPattern> pattern;
+  // A swatch filled with the samples, kept as its pixels by the caller
+  // (see FillPaintSwatch); dropped with the samples, so that a picture of
+  // older samples is never served.
+  std::shared_ptr<host::KeptOpaqueDrawing> swatch;
 };
 
 // The colour function of a gradient's shading: the samples interpolated
@@ -116,6 +121,9 @@ class xGradientObj {
   virtual void GetPageBounds(xBoundsRect* out) const;
   // Clears the cache and fills it with the display colours at t = i / 100.
   virtual void BuildShadingSamples(ShadingCache* cache) const;
+  // Rebuilds the cache's samples unless they came from a gradient equal to
+  // this one (what Draw does first with a caller's cache).
+  void KeepShadingSamplesCurrent(ShadingCache* cache) const;
   virtual void SortStops();
   virtual void ReverseStops();
   virtual xGradientObj* FindEqualInList(const CPtrArray<xGradientObj>* list) const;

@@ -67,6 +67,7 @@ void ClearShadingCache(ShadingCache* cache) {
   delete cache->gradient;
   cache->gradient = nullptr;
   cache->pattern.reset();
+  cache->swatch.reset();
 }
 
 void FreeShadingCache(ShadingCache* cache) {
@@ -89,6 +90,16 @@ void xGradientObj::BuildShadingSamples(ShadingCache* cache) const {
   }
   cache->samples = block;
   cache->count = kShadingSampleCount;
+}
+
+void xGradientObj::KeepShadingSamplesCurrent(ShadingCache* cache) const {
+  if (cache == nullptr) return;
+  if (cache->samples != nullptr && cache->count > 0 && cache->gradient != nullptr &&
+      cache->gradient->IsEqual(this, false))
+    return;
+  BuildShadingSamples(cache);
+  if (cache->gradient == nullptr) cache->gradient = new xGradientObj;
+  cache->gradient->CopyFrom(this, false);
 }
 
 void xGradientObj::GetLinearAxis(const host::Rect& rect, bool axis, host::Point* start, host::Point* end) const {
@@ -143,12 +154,7 @@ void xGradientObj::Draw(const host::Rect& rect, bool axis, host::GraphicsContext
   // 1. The samples: kept while the cache's copy equals this gradient.
   ShadingCache* samples = cache;
   if (cache != nullptr) {
-    if (cache->samples == nullptr || cache->count <= 0 || cache->gradient == nullptr ||
-        !cache->gradient->IsEqual(this, false)) {
-      BuildShadingSamples(cache);
-      if (cache->gradient == nullptr) cache->gradient = new xGradientObj;
-      cache->gradient->CopyFrom(this, false);
-    }
+    KeepShadingSamplesCurrent(cache);
   } else {
     samples = new ShadingCache;
     BuildShadingSamples(samples);

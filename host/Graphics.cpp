@@ -1667,15 +1667,18 @@ bool GraphicsContext::DrawKeptOverOpaque(KeptOpaqueDrawing* kept, const Rect& ar
   if (scaleX != 1 || scaleY != 1 || m.xy != 0 || m.yx != 0 || offsetX != std::floor(offsetX) ||
       offsetY != std::floor(offsetY))
     return direct();
-  // The area's pixels on the target, a pixel wider on each side.
+  // The area's pixels on the target, a pixel wider on each side, cut to the
+  // target: pixels past its edges are never shown, and a pixel's value does
+  // not depend on how far the picture reaches (a drawing near the window's
+  // edge is kept too).
   const double ax0 = m.xx * area.x + m.x0 + offsetX, ax1 = m.xx * (area.x + area.width) + m.x0 + offsetX;
   const double ay0 = m.yy * area.y + m.y0 + offsetY, ay1 = m.yy * (area.y + area.height) + m.y0 + offsetY;
-  const double fx0 = std::floor(std::min(ax0, ax1)) - 1, fx1 = std::ceil(std::max(ax0, ax1)) + 1;
-  const double fy0 = std::floor(std::min(ay0, ay1)) - 1, fy1 = std::ceil(std::max(ay0, ay1)) + 1;
   const int surfaceWidth = cairo_image_surface_get_width(target), surfaceHeight = cairo_image_surface_get_height(target);
-  if (!(fx0 >= 0 && fy0 >= 0 && fx1 <= surfaceWidth && fy1 <= surfaceHeight && fx1 - fx0 <= 4096 &&
-        fy1 - fy0 <= 4096))
-    return direct();
+  const double fx0 = std::max(0.0, std::floor(std::min(ax0, ax1)) - 1);
+  const double fx1 = std::min(double(surfaceWidth), std::ceil(std::max(ax0, ax1)) + 1);
+  const double fy0 = std::max(0.0, std::floor(std::min(ay0, ay1)) - 1);
+  const double fy1 = std::min(double(surfaceHeight), std::ceil(std::max(ay0, ay1)) + 1);
+  if (!(fx1 > fx0 && fy1 > fy0 && fx1 - fx0 <= 4096 && fy1 - fy0 <= 4096)) return direct();
   const int x0 = int(fx0), y0 = int(fy0), w = int(fx1 - fx0), h = int(fy1 - fy0);
   // The clip: rectangles on pixel edges; the pixels of the area inside it
   // all one opaque colour.
@@ -1718,6 +1721,15 @@ bool GraphicsContext::DrawKeptOverOpaque(KeptOpaqueDrawing* kept, const Rect& ar
   for (double v : {area.x, area.y, area.width, area.height, pm.xx, pm.yy, pm.x0, pm.y0, double(w), double(h),
                    double(colour), double(format)})
     full.push_back(v);
+  // The state the picture is drawn in, so that a picture made under another
+  // alpha, blend mode or pen never serves.
+  const GState& st = impl_->state;
+  for (double v : {st.fill.red, st.fill.green, st.fill.blue, st.fill.alpha, st.stroke.red, st.stroke.green,
+                   st.stroke.blue, st.stroke.alpha, st.alpha, double(int(st.blend)), st.lineWidth, double(int(st.cap)),
+                   double(int(st.join)), st.miterLimit, st.dashPhase, st.flatness, double(st.antialias),
+                   double(int(st.interpolation)), double(st.dashes.size())})
+    full.push_back(v);
+  full.insert(full.end(), st.dashes.begin(), st.dashes.end());
   if (kept->surface_ == nullptr || kept->key_ != full) {
     kept->Clear();
     cairo_surface_t* picture = cairo_image_surface_create(format, w, h);

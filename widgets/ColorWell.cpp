@@ -1,6 +1,9 @@
 #include "widgets/ColorWell.h"
 
+#include <cmath>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "colour/ColorObj.h"
 #include "colour/Gradient.h"
@@ -43,10 +46,35 @@ ThemeRGBA FillPaintSwatch(host::GraphicsContext* c, const xGradient_or_xColor* p
     c->SetFillColor(ToRGBA(filled));
     c->FillRect(rect);
   } else if (paint->itsGradient != nullptr) {
+    const xGradientObj* gradient = paint->itsGradient;
+    auto draw = [&](host::GraphicsContext& into) {
+      into.SaveGState();
+      into.BeginPath();
+      into.AddRect(rect);
+      gradient->Draw(rect, false, &into, kEvenOddFill, cache);
+      into.RestoreGState();
+    };
+    // A gradient's many stops make each pixel dear; a well redraws the same
+    // swatch over the same face again and again, so its pixels are kept with
+    // the samples they came from and served while the swatch lies on whole
+    // pixels of a plain face.
+    const host::AffineTransform t = c->GetUserSpaceToDeviceTransform();
+    const bool wholePixels = t.b == 0 && t.c == 0 && std::fabs(t.a) == 1 && std::fabs(t.d) == 1 &&
+                             t.tx == std::floor(t.tx) && t.ty == std::floor(t.ty);
+    if (cache == nullptr || !wholePixels) {
+      draw(*c);
+      return filled;
+    }
+    gradient->KeepShadingSamplesCurrent(cache);
+    if (cache->swatch == nullptr) cache->swatch = std::make_shared<host::KeptOpaqueDrawing>();
+    const std::shared_ptr<host::KeptOpaqueDrawing> kept = cache->swatch;
+    // The clip is cut to the whole pixels the swatch marks (under a unit
+    // scale and a whole-pixel shift they lie on whole user units), so that
+    // only they must be plain: the swatch's border just outside is not.
+    const double x0 = std::floor(rect.x), y0 = std::floor(rect.y);
     c->SaveGState();
-    c->BeginPath();
-    c->AddRect(rect);
-    paint->itsGradient->Draw(rect, false, c, kEvenOddFill, cache);
+    c->ClipToRect(host::Rect{x0, y0, std::ceil(rect.x + rect.width) - x0, std::ceil(rect.y + rect.height) - y0});
+    c->DrawKeptOverOpaque(kept.get(), rect, std::vector<double>{rect.x, rect.y, rect.width, rect.height}, draw);
     c->RestoreGState();
   }
   return filled;
