@@ -361,6 +361,7 @@ void InstallDocumentElementFactory() {
 void ElementsFromRecords::Add(XDoc* document, const ElementTransferRecord& record, bool recordUndo) {
   if (itsMade.empty()) InstallDocumentElementFactory();
   if (itsStrings == nullptr) itsStrings = std::make_unique<SummaryStringsBatch>();
+  if (itsRows == nullptr) itsRows = std::make_unique<ListRowsBatch>();
   // (The summaries a constructor makes for its defaults are made once,
   // in Finish, from the record's values.)
   XElement* element = nullptr;
@@ -402,6 +403,7 @@ void ElementsFromRecords::Reserve(size_t count) { itsMade.reserve(count); }
 ElementsFromRecords::~ElementsFromRecords() {
   // Elements never finished: each stands alone (no link was resolved).
   for (XElement* element : itsMade) delete element;
+  itsRows.reset();
 }
 
 XElement* CreateElementsFromRecords(XDoc* document, std::span<const ElementTransferRecord> elements,
@@ -514,5 +516,6 @@ XElement* ElementsFromRecords::Finish(std::span<const SetkaTransferRecord> setka
   if (first != nullptr) *first = firstMade;
   if (last != nullptr) *last = lastMade;
   itsStrings.reset();
+  itsRows.reset();
   return result;
 }

@@ -17,6 +17,7 @@
 
 #include "elements/DeferredSummaries.h"
 #include "elements/ElementKinds.h"
+#include "elements/ListRowsStamp.h"
 
 class XDoc;
 class XGodFather;
@@ -95,4 +96,7 @@ class ElementsFromRecords {
   // The summary strings kept from the first Add to the end of Finish (the
   // same thread builds and finishes).
   std::unique_ptr<SummaryStringsBatch> itsStrings;
+  // The list-row changes of the elements made, noted once, when Finish ends
+  // (or the builder goes): until then no list holds them.
+  std::unique_ptr<ListRowsBatch> itsRows;
 };

@@ -27,6 +27,7 @@
 #include "elements/ElementAngles.h"
 #include "elements/ElementDifference.h"
 #include "elements/ElementTrees.h"
+#include "elements/ListRowsStamp.h"
 #include "elements/Recalc.h"
 #include "elements/Setka.h"
 #include "foundation/AppCore.h"
@@ -200,10 +201,13 @@ TEST(ElementsFromRecords, ALayerOfEveryKindWithSetkasComesBackAndRecalculatesThe
   ASSERT_EQ(ReadElementsBlock(&in.stream, elements, 5.5), static_cast<int32_t>(elements.size()));
   ASSERT_EQ(ReadSetkasBlock(&in.stream, setkas, 5.5), static_cast<int32_t>(setkas.size()));
   ASSERT_FALSE(HasUnknownElementKind(elements));
+  const uint64_t rowsBefore = GetListRowsStamp();
   std::unique_ptr<XElement> copy(
       CreateElementsFromRecords(nullptr, elements, setkas, {}, false, false, kResultFirstElement, nullptr, nullptr));
   ASSERT_NE(copy, nullptr);
   ASSERT_TRUE(copy->IsLayer());
+  // The rows kept by the lists are renewed, once for the whole layer built.
+  EXPECT_EQ(GetListRowsStamp(), rowsBefore + 1);
 
   std::vector<XElement*> fresh;
   ElementExportLists freshLists;

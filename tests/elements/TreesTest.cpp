@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ElementTestKinds.h"
@@ -12,6 +13,7 @@
 #include "elements/ElementServices.h"
 #include "elements/ElementTrees.h"
 #include "elements/ImageRef.h"
+#include "elements/ListRowsStamp.h"
 #include "foundation/PtrArray.h"
 
 using namespace element_test_kinds;
@@ -414,6 +416,31 @@ TEST_F(TreesTest, CountingAndListingForTheFileWriter) {
   EXPECT_EQ(backward.elements[0], b);
   EXPECT_EQ(backward.images, (std::vector<XElement*>{image}));
   layer.ClearAllMarks();
+}
+
+// Changes noted inside batches of a thread move the list-rows counter once,
+// when the outermost batch closes, and only when something was noted; the
+// notes of another thread meanwhile move it at once.
+TEST(ListRowsBatchTest, NotesInsideBatchesMoveTheCounterOnceAtTheOutermostClose) {
+  const uint64_t start = GetListRowsStamp();
+  { ListRowsBatch quiet; }
+  EXPECT_EQ(GetListRowsStamp(), start);
+  {
+    ListRowsBatch outer;
+    NoteListRowsChanged();
+    {
+      ListRowsBatch inner;
+      NoteListRowsChanged();
+      NoteListRowsChanged();
+    }
+    EXPECT_EQ(GetListRowsStamp(), start);
+    std::thread([] { NoteListRowsChanged(); }).join();
+    EXPECT_EQ(GetListRowsStamp(), start + 1);
+    NoteListRowsChanged();
+  }
+  EXPECT_EQ(GetListRowsStamp(), start + 2);
+  NoteListRowsChanged();  // outside any batch again: at once
+  EXPECT_EQ(GetListRowsStamp(), start + 3);
 }
 
 }  // namespace
