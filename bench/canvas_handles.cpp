@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/BenchInspector.h"
 #include "bench/support/BenchSupport.h"
 #include "canvas/Canvas.h"
 #include "canvas/CanvasHandles.h"
@@ -53,22 +54,7 @@ class BenchRoot : public CView {
   CView* GetWindowView() override { return this; }
 };
 
-class BenchInspector : public DocInspectorSide {
- public:
-  XElement* shown = nullptr;
-  XElement* GetInspectedElement() override { return shown; }
-  XElement* GetWorkingElement(int32_t which) override { return which == 0 ? shown : nullptr; }
-  int32_t InspectElement(XElement* e, int32_t) override {
-    shown = e;
-    return 1;
-  }
-  void EndInspection() override {}
-  void RefreshInspector() override {}
-  void UpdateTabControls() override {}
-  void SelectWindow() override {}
-  CBureaucrat* GetSupervisor() override { return nullptr; }
-  void SetSupervisor(CBureaucrat*) override {}
-};
+using BenchInspector = benchsupport::ShownElementInspector;
 
 // One box-blur pass of radius r along rows (step 1) or columns (step the
 // stride) of an 8-bit mask.

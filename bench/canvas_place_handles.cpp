@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/BenchInspector.h"
 #include "bench/support/BenchSupport.h"
 #include "canvas/Canvas.h"
 #include "document/Doc.h"
@@ -54,23 +55,8 @@ class BenchRoot : public CView {
   CView* GetWindowView() override { return this; }
 };
 
-class BenchInspector : public DocInspectorSide {
+class BenchInspector : public benchsupport::ShownElementInspector {
  public:
-  XElement* shown = nullptr;
-  int32_t current = 0;
-  XElement* GetInspectedElement() override { return shown; }
-  XElement* GetWorkingElement(int32_t which) override { return which == 0 ? shown : nullptr; }
-  int32_t InspectElement(XElement* e, int32_t) override {
-    shown = e;
-    return 1;
-  }
-  void EndInspection() override {}
-  void RefreshInspector() override {}
-  void UpdateTabControls() override {}
-  void SelectWindow() override {}
-  CBureaucrat* GetSupervisor() override { return nullptr; }
-  void SetSupervisor(CBureaucrat*) override {}
-  int32_t GetCurrentPathPoint() override { return current; }
   bool GetSavedFrame(double out[2]) override {
     out[0] = out[1] = 0;
     return true;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/BenchInspector.h"
 #include "bench/support/BenchSupport.h"
 #include "canvas/Canvas.h"
 #include "document/Doc.h"
@@ -50,22 +51,7 @@ class BenchRoot : public CView {
 };
 
 // The inspector showing the path, its own working copy.
-class BenchInspector : public DocInspectorSide {
- public:
-  XElement* shown = nullptr;
-  XElement* GetInspectedElement() override { return shown; }
-  XElement* GetWorkingElement(int32_t which) override { return which == 0 ? shown : nullptr; }
-  int32_t InspectElement(XElement* e, int32_t) override {
-    shown = e;
-    return 1;
-  }
-  void EndInspection() override {}
-  void RefreshInspector() override {}
-  void UpdateTabControls() override {}
-  void SelectWindow() override {}
-  CBureaucrat* GetSupervisor() override { return nullptr; }
-  void SetSupervisor(CBureaucrat*) override {}
-};
+using BenchInspector = benchsupport::ShownElementInspector;
 
 struct World {
   World() {

@@ -606,8 +606,13 @@ void XGPane::EndTrackingWithCode(const IntPoint*, const EventModifiers* modifier
                        : tool == 42 ? &itsNewRefractionFont
                                     : &itsNewScreenObject;
     if (*field != nullptr && itsDocument != nullptr) {
+      // The record copies the new element: the recalculation its sizing
+      // started is still writing it, so the copy waits inside the change
+      // bracket (which restarts the recalculation after it).
+      const int32_t state = itsDocument->BeginChange();
       itsDocument->RecordUndoForElement(*field, kUndoKindInserted, kUndoNameList, CreationUndoItem(tool), *field, 0,
                                         0, 0, 0);
+      itsDocument->EndChange(kChangeRefreshNone, state);
       *field = nullptr;
     }
   }

@@ -560,8 +560,9 @@ void XDoc::UndoSplit(XUndoObject* head) {
   XUndoObject* piece = under[0];
   XUndoObject* former = under[1];
   if (IsSelected(piece->itsElement)) SelectNone(nullptr);
-  UndoElementState(piece);
+  // The piece is copied and deleted: no job may still be reading it.
   const int32_t state = BeginChange();
+  UndoElementState(piece);
   former->SwapSavedState();
   if (former->itsElement != nullptr) {
     CommitInspectorAndMarkChanged(former->itsElement);

@@ -2,6 +2,7 @@
 // its first point or finished by a command-click (the sizing drags through
 // the real inspector are in tests/inspector).
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "canvas/CanvasSizing.h"
@@ -132,6 +133,74 @@ TEST_F(CanvasCreationDragTest, ACommandClickFinishesThePathOpen) {
   EXPECT_FALSE(path->IsBasePathClosed());
   EXPECT_EQ(path->GetBasePointCount(), 3);
   EXPECT_EQ(inspector.removed, std::vector<int32_t>{2});
+}
+
+// A document that notes, for every undo record that copies an element,
+// whether the copy was taken inside a change with no job running: the
+// recalculation the creation started writes the new element meanwhile.
+class RecordWatchingDoc : public XDoc {
+ public:
+  int32_t copies = 0, copiesOutsideChange = 0, copiesWhileBusy = 0;
+  void RecordUndo(const XElement* state, const xGradient_or_xColor* paint, const XDocSetup* setup, int32_t kind,
+                  XElement* element, int64_t extra1, int64_t extra2, int64_t extra3, int64_t extra4,
+                  int32_t nameList, int32_t nameItem) override {
+    if (state != nullptr) {
+      ++copies;
+      if (!IsChangeInProgress()) ++copiesOutsideChange;
+      if (IsBusy()) ++copiesWhileBusy;
+    }
+    XDoc::RecordUndo(state, paint, setup, kind, element, extra1, extra2, extra3, extra4, nameList, nameItem);
+  }
+};
+
+class CanvasCreationRecordTest : public CanvasCreationDragTest {
+ protected:
+  void SetUp() override {
+    CanvasCreationDragTest::SetUp();
+    doc->itsPanes.canvas = nullptr;
+    pane.reset();
+    watching = new RecordWatchingDoc();
+    doc.reset(watching);
+    MakeCanvas(300, 200, 20, 10);
+    layer = AddLayer("one");
+    doc->itsCurrentLayer = layer;
+  }
+  RecordWatchingDoc* watching = nullptr;
+};
+
+// The creation's undo record copies the element its recalculation job is
+// writing: the copy waits for the job (the tsan preset sees the race
+// otherwise), and undo then takes the element away again.
+TEST_F(CanvasCreationRecordTest, TheCreationRecordCopiesTheElementWithNoJobRunning) {
+  doc->SetTool(kToolNewPath);
+  ASSERT_TRUE(pane->BeginTracking(FrameOf(0, 0), nullptr));
+  auto* made = dynamic_cast<XBase*>(pane->itsNewBase);
+  ASSERT_NE(made, nullptr);
+  if (inspector.shown != made) inspector.Show(made);
+  pane->EndTracking(FrameOf(0, 0), nullptr, false);
+  for (const auto& c : {std::pair{80.0, 0.0}, std::pair{80.0, 50.0}}) {
+    MoveTo(c.first, c.second);
+    Click(c.first, c.second);
+  }
+  MoveTo(0, 50);
+  EventModifiers command;
+  command.command = 1;
+  command.clickCount = 1;
+  pane->BeginTracking(FrameOf(0, 50), &command);
+  ASSERT_FALSE(pane->IsTracking());
+  EXPECT_EQ(watching->copies, 1);
+  EXPECT_EQ(watching->copiesOutsideChange, 0);
+  EXPECT_EQ(watching->copiesWhileBusy, 0);
+  EXPECT_FALSE(doc->IsChangeInProgress());
+
+  auto inLayer = [&] {
+    for (XElement* x = layer->itsNextDrawn; x != nullptr; x = x->itsNextDrawn)
+      if (x == made) return true;
+    return false;
+  };
+  ASSERT_TRUE(inLayer());
+  doc->Undo();
+  EXPECT_FALSE(inLayer());
 }
 
 }  // namespace

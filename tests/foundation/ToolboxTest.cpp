@@ -148,7 +148,11 @@ TEST(PascalStrings, CopyAppendAndConvert) {
   MakeP(b, "0123456789");
   PStrAppend(a, b);
   EXPECT_EQ(a[0], 255);
-  EXPECT_EQ(PText(a), std::string(250, 'a') + "01234");
+  // Built in place: GCC 12 with -fsanitize=thread misreads a temporary's
+  // operator+ as an out-of-bounds copy (-Warray-bounds).
+  std::string full(250, 'a');
+  full.append("01234");
+  EXPECT_EQ(PText(a), full);
   PStrCat(a, b);  // already full
   EXPECT_EQ(a[0], 255);
 
