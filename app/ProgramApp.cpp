@@ -200,6 +200,10 @@ int32_t ProgramApp::OpenFile(CFileSystemObject* file, int32_t, void*) {
     options.bodyRead = true;
     const docwindow::DocWindowPaneSet panes = docwindow::BuildDocumentWindow(document, options, nullptr, nullptr);
     panes.window->SetTitleFrom(file, true);
+    // A document saved with its canvas in a window of its own: that window
+    // is titled and represents the file as when the canvas is moved there.
+    docwindow::TitleCanvasWindow(document);
+    if (panes.canvasWindow != nullptr) panes.canvasWindow->SetRepresentedFile(file);
     document->SelectNone(nullptr);
     const int32_t state = document->BeginChange();
     document->MarkAllLayersForRecalc();

@@ -841,13 +841,25 @@ int32_t AIReader::ReadAIGradients(CPtrArray<xGradient_or_xColor>* list) {
 }
 
 int32_t AIReader::ReadAIPalette(CPtrArray<xGradient_or_xColor>* list) {
-  SwitchScope scope(this, {true, true, false});
+  // Comments are read to see where the palette's section ends: a palette
+  // cut short of its "PB" would otherwise run on through the whole file,
+  // taking any "Pc" of the artwork for a swatch.
+  SwitchScope scope(this, {true, true, true});
   ClearAIOperandStack();
   ResetAIPaintStyle();
   int32_t appended = 0;
   char swatch[kAIOperandLimit + 1];
   for (;;) {
     if (ReadAIToken() < 0 && itsToken[0] == 0) return -1;
+    if (itsToken[0] == '%') {
+      if (StartsWith(itsToken, "%%EOF")) return -1;
+      if (StartsWith(itsToken, "%AI5_EndPalette") || StartsWith(itsToken, "%%EndSetup"))
+        return appended > 0 ? 1 : 0;
+      // Any other comment is passed over and never becomes an operand.
+      itsSwitches.push = false;
+      continue;
+    }
+    itsSwitches.push = true;
     if (Is(itsToken, "PB")) return appended > 0 ? 1 : 0;
     if (!Is(itsToken, "Pc")) continue;
     swatch[0] = 0;

@@ -151,7 +151,9 @@ class AIReader {
   // ended, else 0.
   int32_t ReadAIGradients(CPtrArray<xGradient_or_xColor>* list);
   // Palette swatches into the list (or, without one, 1 at the first fill
-  // colour): -1 the data ended; at "PB" 1 when a swatch was appended, else 0.
+  // colour), up to the end of the palette's section: at "PB",
+  // "%AI5_EndPalette" or "%%EndSetup" 1 when a swatch was appended, else 0;
+  // -1 at "%%EOF" or when the data ended.
   int32_t ReadAIPalette(CPtrArray<xGradient_or_xColor>* list);
 
  private:

@@ -150,6 +150,36 @@ TEST_F(PaletteImportTest, AnIllustratorPaletteIsReadPlainOrInADOSContainer) {
   EXPECT_EQ(Read(Write("outside.eps", outside), &paints), kPaletteNotRecognised);
 }
 
+// A palette that lacks its "PB" ends with its section: the artwork after it
+// (a layer that sets a colour and carries a "Pc" of its own, as a damaged or
+// cut file may) gives no swatch. Without the section's end, the end of the
+// setup ends it; the end of the file ends it as the end of the data does.
+TEST_F(PaletteImportTest, AnIllustratorPaletteEndsWithItsSection) {
+  const std::string head =
+      "%!PS-Adobe-3.0\r%%EndComments\r%%BeginSetup\r%AI5_BeginPalette\r0 0 Pb\rPn\rPc\r0 0 0 1 k\r(Black) Pc\r"
+      "% a note between the colour and its swatch\r1 0 0 0 k\r% another\r(Cyan) Pc\r";
+  const std::string artwork = "%AI5_BeginLayer\r0 1 0 0 k\r(Magenta) Pc\r0 0 1 0 k\rPc\rPB\rLB\r%AI5_EndLayer--\r";
+  struct Case {
+    const char* what;
+    std::string text;
+    int32_t result;
+  };
+  const Case cases[] = {
+      {"the palette's end", head + "%AI5_EndPalette\r%%EndSetup\r" + artwork + "%%EOF\r", kPaletteRead},
+      {"the setup's end", head + "%%EndSetup\r" + artwork + "%%EOF\r", kPaletteRead},
+      {"the file's end", head + "%%EOF\r" + artwork, kPaletteNothingRead},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    paints.DeleteAll();
+    EXPECT_EQ(Read(Write("cut.ai", c.text), &paints), c.result);
+    ASSERT_EQ(paints.GetCount(), 2);
+    EXPECT_EQ(Name(paints.GetItem(1)), "Black");
+    EXPECT_EQ(Name(paints.GetItem(2)), "Cyan");
+    EXPECT_EQ(paints.GetItem(2)->itsColor->itsComponents[0], 1);
+  }
+}
+
 TEST_F(PaletteImportTest, SetupGradientsCountOnlyWhenGradientsAreWanted) {
   const CFileSystemObject file = Write(
       "gradients.eps",

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -95,16 +96,68 @@ host::gtk::GtkHostWindow* Host(CWindow* window) {
 }
 
 // The user's part, run beside the program: the rosette's window to the front,
-// Ctrl+O, then the path typed into the chooser's location field.
+// Ctrl+O, then the path typed into the chooser's location field. Each key
+// waits until the window it is meant for is shown, active and holds the
+// keyboard (the chooser is made and shown only once the program handles
+// Ctrl+O, which on a loaded machine takes seconds). On a loaded machine the
+// location field can drop the first keys typed while it is being shown
+// (the path then starts in mid-name and the chooser stays open): the path
+// is typed over again, at most three times. Each step is noted in keys.log
+// beside the documents.
+std::string gKeysLog;
 void ChooseFromTheOpenCommand(const std::string& path) {
-  const std::string script =
-      "xdotool search --sync --onlyvisible --name 'rosette' windowactivate --sync >/dev/null 2>&1; "
-      "xdotool key --clearmodifiers ctrl+o; "
-      "xdotool search --sync --onlyvisible --name '^Open$' windowactivate --sync >/dev/null 2>&1; "
-      "sleep 0.5; xdotool key --clearmodifiers ctrl+l; sleep 0.3; "
-      "xdotool type --delay 20 '" + path + "'; sleep 0.5; xdotool key --clearmodifiers Return";
-  const std::string command = "sh -c \"" + script + "\" &";
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  gKeysLog = (folder / "keys.log").string();
+  const std::string script = (folder / "keys.sh").string();
+  std::ofstream(script) << "say() { echo \"$*\" >> '" << gKeysLog << "'; }\n"
+                        << R"sh(# Up to 30 s until a shown window titled so is active and focused.
+front() {
+  i=0
+  while [ $i -lt 300 ]; do
+    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+    if [ -n "$w" ]; then
+      [ "$(xdotool getactivewindow 2>/dev/null)" = "$w" ] || timeout 5 xdotool windowactivate --sync "$w" >/dev/null 2>&1
+      if [ "$(xdotool getwindowfocus 2>/dev/null)" = "$w" ]; then say "in front: $1"; return 0; fi
+    fi
+    i=$((i + 1))
+    sleep 0.1
+  done
+  say "never in front: $1"
+  return 1
+}
+front 'rosette\.spl' || exit 1
+xdotool key --clearmodifiers ctrl+o
+front '^Open$' || exit 1
+xdotool key --clearmodifiers ctrl+l
+sleep 0.3
+)sh" << "for attempt in 1 2 3; do\n"
+                        << "  xdotool key --clearmodifiers ctrl+a\n"
+                        << "  xdotool type --delay 20 '" << path << "'\n"
+                        << "  sleep 0.5\n  xdotool key --clearmodifiers Return\n  sleep 3\n"
+                        << "  xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1 || { say keys done; exit 0; }\n"
+                        << "  say \"the chooser stayed: the path typed again\"\ndone\n";
+  const std::string command = "sh '" + script + "' >/dev/null 2>&1 &";
   Check(std::system(command.c_str()) == 0, "the user's keys started");
+}
+
+// What the screen held when the script ran out of time: the keys' progress,
+// the focused window and the windows shown.
+void LogScreen() {
+  std::string text;
+  if (!gKeysLog.empty()) {
+    std::ifstream in(gKeysLog);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  gLog.push_back("keys: " + text);
+  if (FILE* p = popen("xdotool getwindowfocus getwindowname 2>&1; echo shown:; "
+                      "for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do "
+                      "echo \"$w $(xdotool getwindowname $w)\"; done", "r")) {
+    char buffer[256];
+    std::string out;
+    while (std::fgets(buffer, sizeof buffer, p) != nullptr) out += buffer;
+    pclose(p);
+    gLog.push_back("focus: " + out);
+  }
 }
 
 struct Script {
@@ -223,6 +276,7 @@ int RunProgram(const std::string& rosette, const std::string& junk) {
     // look at.
     deadline->SetCallback(nullptr, [](void*, int32_t, XEventTimer*) {
       Check(false, "the script ran out of time at step " + std::to_string(gScript.step));
+      LogScreen();
       Check(std::system("import -window root png:openfile_timeout.png >/dev/null 2>&1") == 0,
             "captured the screen in openfile_timeout.png");
       for (const std::string& line : gLog) std::fprintf(stderr, "%s\n", line.c_str());
