@@ -104,6 +104,10 @@ struct Script {
         made = documents[0];
         made->itsPanes.canvas->itsShowGrid = 1;
         made->itsPanes.rulers->HideRightRuler();
+        // A size that fits the screen where it is put: the window manager
+        // shrinks a window reaching past the screen when it is mapped, so a
+        // larger one would open smaller than it was saved.
+        made->GetWindow()->SizeWindow(1600, 1100, false, 0, -1, -1);
         made->GetWindow()->MoveWindowTo(180, 140);
         waitUntil = host::MonotonicSeconds() + 3;
         ++step;
@@ -111,8 +115,14 @@ struct Script {
       }
       case 1: {  // placed: saved, and the file opened again
         const IntRect r = Content(made->GetWindow());
-        if (!Mapped(made->GetWindow()) || ((r.left != 180 || r.top != 140) && host::MonotonicSeconds() < waitUntil))
-          return;
+        // Placed, and the window manager's last word on the size has reached
+        // the panes: the window may be shrunk to the screen after it is shown,
+        // and the canvas area follows the content when that change arrives.
+        IntRect area{};
+        made->itsPanes.canvasArea->GetFrame(&area);
+        const bool settled = r.left == 180 && r.top == 140 && r.bottom - r.top == 1100 &&
+                             area.bottom - area.top == r.bottom - r.top;
+        if (!Mapped(made->GetWindow()) || (!settled && host::MonotonicSeconds() < waitUntil)) return;
         Check(r.left == 180 && r.top == 140,
               "the window's content went where it was moved: " + std::to_string(r.left) + "," + std::to_string(r.top));
         Check(Save(made, first), "saved");
