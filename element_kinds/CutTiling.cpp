@@ -169,7 +169,7 @@ typedef double Pair __attribute__((vector_size(16)));
 typedef long long PairBits __attribute__((vector_size(16)));
 
 inline Pair Swapped(Pair p) {
-  return __builtin_shuffle(p, PairBits{1, 0});
+  return __builtin_shufflevector(p, p, 1, 0);
 }
 
 inline PairBits Mask(bool x, bool y) {
