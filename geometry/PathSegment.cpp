@@ -532,9 +532,11 @@ bool SeedLocalBounds(const PathSegment* segments, int32_t n, const LocalBoundsMa
   return any;
 }
 
-template <class Add>
-void FlattenForBounds(PathSegment* s, Add add) {
-
+// The segment's flattening fields for its chosen step count: a line when
+// one step does and the handles sit at the thirds (answers false: its two
+// end points are all there is to walk), else a cubic with its forward
+// differences (answers true). Both walks of the bounds start from these.
+static bool SetUpFlattening(PathSegment* s) {
   const int32_t n = ChooseFlatteningSteps(s->p0, s->p1, s->p2, s->p3);
   if (n == 1 && HandlesAtThirds(s)) {
     s->kind = kSegmentLine;
@@ -542,11 +544,8 @@ void FlattenForBounds(PathSegment* s, Add add) {
     s->diff1 = s->endStep = PathPoint{s->p3.x - s->p0.x, s->p3.y - s->p0.y};
     s->diff2 = s->diff3 = PathPoint{0, 0};
     s->polylineLength = Length(s->diff1.x, s->diff1.y);
-    add(s->p0.x, s->p0.y);
-    add(s->p3.x, s->p3.y);
-    return;
+    return false;
   }
-
   s->kind = kSegmentCubic;
   s->stepCount = n;
   const double h = 1.0 / n, h2 = h * h, h3 = h2 * h;
@@ -556,6 +555,17 @@ void FlattenForBounds(PathSegment* s, Add add) {
   s->diff1 = PathPoint{ax * h3 + bx * h2 + cx * h, ay * h3 + by * h2 + cy * h};
   s->diff2 = PathPoint{6 * ax * h3 + 2 * bx * h2, 6 * ay * h3 + 2 * by * h2};
   s->diff3 = PathPoint{6 * ax * h3, 6 * ay * h3};
+  return true;
+}
+
+template <class Add>
+void FlattenForBounds(PathSegment* s, Add add) {
+  if (!SetUpFlattening(s)) {
+    add(s->p0.x, s->p0.y);
+    add(s->p3.x, s->p3.y);
+    return;
+  }
+  const int32_t n = s->stepCount;
 
   double x = s->p0.x, y = s->p0.y;
   double d1x = s->diff1.x, d1y = s->diff1.y, d2x = s->diff2.x, d2y = s->diff2.y;
@@ -581,27 +591,12 @@ void FlattenForBounds(PathSegment* s, Add add) {
 #if defined(__SSE2__)
 template <class Add>
 void FlattenForBoundsPacked(PathSegment* s, Add add) {
-  const int32_t n = ChooseFlatteningSteps(s->p0, s->p1, s->p2, s->p3);
-  if (n == 1 && HandlesAtThirds(s)) {
-    s->kind = kSegmentLine;
-    s->stepCount = 1;
-    s->diff1 = s->endStep = PathPoint{s->p3.x - s->p0.x, s->p3.y - s->p0.y};
-    s->diff2 = s->diff3 = PathPoint{0, 0};
-    s->polylineLength = Length(s->diff1.x, s->diff1.y);
+  if (!SetUpFlattening(s)) {
     add(_mm_loadu_pd(&s->p0.x));
     add(_mm_loadu_pd(&s->p3.x));
     return;
   }
-
-  s->kind = kSegmentCubic;
-  s->stepCount = n;
-  const double h = 1.0 / n, h2 = h * h, h3 = h2 * h;
-  const double cx = 3 * (s->p1.x - s->p0.x), cy = 3 * (s->p1.y - s->p0.y);
-  const double bx = 3 * (s->p2.x - 2 * s->p1.x + s->p0.x), by = 3 * (s->p2.y - 2 * s->p1.y + s->p0.y);
-  const double ax = s->p3.x - s->p0.x + 3 * (s->p1.x - s->p2.x), ay = s->p3.y - s->p0.y + 3 * (s->p1.y - s->p2.y);
-  s->diff1 = PathPoint{ax * h3 + bx * h2 + cx * h, ay * h3 + by * h2 + cy * h};
-  s->diff2 = PathPoint{6 * ax * h3 + 2 * bx * h2, 6 * ay * h3 + 2 * by * h2};
-  s->diff3 = PathPoint{6 * ax * h3, 6 * ay * h3};
+  const int32_t n = s->stepCount;
 
   __m128d p = _mm_loadu_pd(&s->p0.x), last = p;
   __m128d d1 = _mm_loadu_pd(&s->diff1.x), d2 = _mm_loadu_pd(&s->diff2.x);
