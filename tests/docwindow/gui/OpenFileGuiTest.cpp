@@ -133,8 +133,11 @@ sleep 0.3
 )sh" << "for attempt in 1 2 3; do\n"
                         << "  xdotool key --clearmodifiers ctrl+a\n"
                         << "  xdotool type --delay 20 '" << path << "'\n"
-                        << "  sleep 0.5\n  xdotool key --clearmodifiers Return\n  sleep 3\n"
-                        << "  xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1 || { say keys done; exit 0; }\n"
+                        << "  sleep 0.5\n  xdotool key --clearmodifiers Return\n"
+                        // Up to 3 s for the chooser to go, asked every tenth of a second.
+                        << "  j=0\n  while [ $j -lt 30 ]; do\n"
+                        << "    xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1 || { say keys done; exit 0; }\n"
+                        << "    j=$((j + 1))\n    sleep 0.1\n  done\n"
                         << "  say \"the chooser stayed: the path typed again\"\ndone\n";
   const std::string command = "sh '" + script + "' >/dev/null 2>&1 &";
   Check(std::system(command.c_str()) == 0, "the user's keys started");
