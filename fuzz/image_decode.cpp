@@ -5,7 +5,6 @@
 // PNG and read back unchanged in size.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -36,13 +35,6 @@ void CheckPicture(const host::Image& image) {
   FUZZ_CHECK(back && back.GetWidth() == w && back.GetHeight() == h);
 }
 
-bool WriteFile(const std::string& path, const void* data, size_t size) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return false;
-  const bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
-  return std::fclose(f) == 0 && ok;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -70,8 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   DisposeBlock(block);
 
-  static const std::string path = fuzzsupport::ScratchDir() + "/thumbnail";
-  if (!WriteFile(path, data, size)) return 0;
+  const std::string path = fuzzsupport::ScratchFile("thumbnail", data, size);
   CFileSystemObject file;
   file.SetFromPOSIXPath(path.c_str());
   for (int32_t mode : {1, 0}) {

@@ -6,7 +6,6 @@
 // colour list read is written again and read back until the text settles.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -127,11 +126,7 @@ size_t Occurrences(const uint8_t* data, size_t size, const char* word) {
 }
 
 void CheckFile(const uint8_t* data, size_t size) {
-  static const std::string path = fuzzsupport::ScratchDir() + "/input.native";
-  FILE* f = std::fopen(path.c_str(), "wb");
-  FUZZ_CHECK(f != nullptr);
-  if (size > 0) std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  const std::string path = fuzzsupport::ScratchFile("input.native", data, size);
   CFileSystemObject object;
   object.SetFromPOSIXPath(path.c_str());
   CDataFile file(&object);

@@ -4,7 +4,6 @@
 // a list with and without gradients and examined only: the answer is one of
 // the entry's results, the file is closed again, and examining stores
 // nothing.
-#include <cstdio>
 #include <string>
 
 #include "colour/Paint.h"
@@ -29,11 +28,7 @@ void Guarded(Step step) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = fuzzsupport::ScratchDir() + "/palette";
-  FILE* f = std::fopen(path.c_str(), "wb");
-  FUZZ_CHECK(f != nullptr);
-  if (size > 0) std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  const std::string path = fuzzsupport::ScratchFile("palette", data, size);
   CFileSystemObject object;
   object.SetFromPOSIXPath(path.c_str());
   for (const bool gradients : {true, false}) {

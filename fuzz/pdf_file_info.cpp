@@ -5,7 +5,6 @@
 // renderer and the decoding of its bitmap).
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -17,13 +16,6 @@
 #include "images/PlacedPDF.h"
 
 namespace {
-
-bool WriteFile(const std::string& path, const uint8_t* data, size_t size) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return false;
-  const bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
-  return std::fclose(f) == 0 && ok;
-}
 
 bool Same(const PDFPageInfo& a, const PDFPageInfo& b) {
   return std::memcmp(a.mediaBox, b.mediaBox, sizeof a.mediaBox) == 0 &&
@@ -50,8 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
              memoryResult == -4);
   if (memoryResult == 1) FUZZ_CHECK(fromMemory.rotate >= 0 && fromMemory.rotate <= 360);
 
-  static const std::string path = fuzzsupport::ScratchDir() + "/placed.pdf";
-  if (!WriteFile(path, data, size)) return 0;
+  const std::string path = fuzzsupport::ScratchFile("placed.pdf", data, size);
   CFileSystemObject file;
   file.SetFromPOSIXPath(path.c_str());
   PDFPageInfo fromFile;

@@ -38,11 +38,7 @@ struct MemorySource {
 
 struct FileSource {
   explicit FileSource(std::string_view bytes) {
-    const std::string path = fuzzsupport::ScratchDir() + "/stream.txt";
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    FUZZ_CHECK(f != nullptr);
-    if (!bytes.empty()) FUZZ_CHECK(std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size());
-    std::fclose(f);
+    const std::string path = fuzzsupport::ScratchFile("stream.txt", bytes.data(), bytes.size());
     FUZZ_CHECK(file.SetFromPOSIXPath(path.c_str()) == 0);
     FUZZ_CHECK(file.Open(kOpenRead) == 0);
     reader.AttachFile(&file);

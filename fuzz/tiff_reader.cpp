@@ -6,7 +6,6 @@
 // written by the program's own writer and read back unchanged.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -25,13 +24,6 @@ namespace {
 // Sizes the run affords: source pixels decoded and target pixels made.
 constexpr double kMaxSourcePixels = double(1 << 22);
 constexpr double kMaxTargetPixels = double(1 << 20);
-
-bool WriteFile(const std::string& path, const void* data, size_t size) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return false;
-  const bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
-  return std::fclose(f) == 0 && ok;
-}
 
 CFileSystemObject FileAt(const std::string& path) {
   CFileSystemObject file;
@@ -92,7 +84,7 @@ void RoundTrip(const XImageCommon& image, const ImageDataBuffers& data, const st
   }
   SizedBlock written = WriteTIFFDataWithTexts(&params, "Spirelle", "fuzz", "2026:01:01 00:00:00");
   FUZZ_CHECK(written != nullptr);
-  const bool saved = WriteFile(path, written, size_t(GetBlockSize(written)));
+  const bool saved = fuzzsupport::WriteWholeFile(path, written, size_t(GetBlockSize(written)));
   DisposeBlock(written);
   FUZZ_CHECK(saved);
   // A resolution the rationals cannot carry (0/1 is written) makes no
@@ -114,9 +106,8 @@ void RoundTrip(const XImageCommon& image, const ImageDataBuffers& data, const st
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string input = fuzzsupport::ScratchDir() + "/input.tif";
   static const std::string output = fuzzsupport::ScratchDir() + "/written.tif";
-  if (!WriteFile(input, data, size)) return 0;
+  const std::string input = fuzzsupport::ScratchFile("input.tif", data, size);
   const CFileSystemObject file = FileAt(input);
 
   const bool readable = IsReadableTIFFFile(&file);

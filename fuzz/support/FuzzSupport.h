@@ -78,6 +78,24 @@ inline const std::string& ScratchDir() {
   return dir;
 }
 
+// Writes the bytes as the whole of the file at path; false when the file
+// cannot be written in full.
+inline bool WriteWholeFile(const std::string& path, const void* data, size_t size) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return false;
+  const bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
+  return std::fclose(f) == 0 && ok;
+}
+
+// Puts the bytes in a file of the scratch folder for the readers that take
+// real files, and answers its path. A scratch file that cannot be written
+// is the machine's fault, not the input's: the run stops.
+inline std::string ScratchFile(const char* name, const void* data, size_t size) {
+  std::string path = ScratchDir() + "/" + name;
+  if (!WriteWholeFile(path, data, size)) CheckFailed("cannot write a scratch file", __FILE__, __LINE__);
+  return path;
+}
+
 }  // namespace fuzzsupport
 
 // Stops the run when a property of the code under test does not hold.
