@@ -11,6 +11,7 @@
 #include "elements/ElementDifference.h"
 #include "elements/ElementRecord.h"
 #include "elements/Recalc.h"
+#include "elements/SplineList.h"
 #include "foundation/Errors.h"
 #include "geometry/CompoundSpline.h"
 #include "geometry/KernelServices.h"
@@ -334,16 +335,7 @@ CompoundSplineObject* XCut::NewSplineFromPointsReusing(SplinePoints* path) {
   compound->itsJobArgument = 0;
   compound->itsEmitted = 0;
   compound->itsPen->SetUnlockedCopies(false);
-  compound->AppendPath(path);
-  try {
-    compound->TakePaintStyleOf(path);
-  } catch (...) {
-    compound->RemovePath(path, false);  // the path stays the caller's
-    throw;
-  }
-  CompoundSplineObject* made = compound.release();
-  AppendSpline(made);
-  return made;
+  return AppendSplineTakingPath(this, std::move(compound), path);
 }
 
 int32_t XCut::RecalcCurveItself(const XElement* /*imageElement*/, int32_t /*mode*/, bool /*stopAllowed*/) {

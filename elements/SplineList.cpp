@@ -106,9 +106,8 @@ void XElement::RemoveSpline(CompoundSplineObject* compound) {
   delete compound;
 }
 
-CompoundSplineObject* XElement::NewSplineFromPoints(SplinePoints* path) {
-  if (!path) return nullptr;
-  auto compound = std::make_unique<CompoundSplineObject>();
+CompoundSplineObject* AppendSplineTakingPath(XElement* element, std::unique_ptr<CompoundSplineObject> compound,
+                                             SplinePoints* path) {
   compound->AppendPath(path);
   try {
     compound->TakePaintStyleOf(path);
@@ -117,8 +116,13 @@ CompoundSplineObject* XElement::NewSplineFromPoints(SplinePoints* path) {
     throw;
   }
   CompoundSplineObject* made = compound.release();
-  AppendSpline(made);
+  element->AppendSpline(made);
   return made;
+}
+
+CompoundSplineObject* XElement::NewSplineFromPoints(SplinePoints* path) {
+  if (!path) return nullptr;
+  return AppendSplineTakingPath(this, std::make_unique<CompoundSplineObject>(), path);
 }
 
 CompoundSplineObject* XElement::AddSplinePoints(SplinePoints* path, const PathPoint* centre) {

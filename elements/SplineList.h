@@ -10,13 +10,22 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 class CompoundSplineObject;
+class SplinePoints;
 class XElement;
 
 // A new empty compound of the mode appended to the element's list (used for
 // the save and restore markers). Null for a null element.
 CompoundSplineObject* AppendNewCompoundSpline(XElement* element, int32_t mode);
+
+// The compound (new, or emptied and set as new for reuse) takes the path and
+// the path's pen and is appended to the element's list; answers it. When the
+// pen cannot be taken the path stays the caller's and the compound is
+// deleted with the exception.
+CompoundSplineObject* AppendSplineTakingPath(XElement* element, std::unique_ptr<CompoundSplineObject> compound,
+                                             SplinePoints* path);
 
 // What XElement::UpdateKeyedSpline reads of the group kinds: whether the
 // element's join-open-paths switch is on, with its join type and close
