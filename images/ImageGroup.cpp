@@ -313,12 +313,14 @@ std::vector<int32_t> PaintModesOf(const ImageGroupOutlines* outlines) {
 // such fills leave each pixel either untouched or fully covered by the
 // colour of the last fill over it, in any layout of the target.
 bool AreAllPlainColourFills(const ImageGroupOutlines* outlines, const std::vector<int32_t>& modes) {
-  if (outlines == nullptr || outlines->GetCount() < 1 || modes.size() != size_t(outlines->GetCount())) return false;
+  if (outlines == nullptr || outlines->GetCount() < 1 || modes.size() != size_t(outlines->GetCount()))
+    return false;
   for (int32_t i = 1; i <= outlines->GetCount(); ++i) {
     const CompoundSplineObject* o = outlines->GetItem(i);
     const xPaintStyleObject* pen = o->itsPen;
     if (o->itsMode != kCompoundPlain || modes[size_t(i - 1)] != 0 || pen == nullptr ||
-        pen->itsPaintType != kPaintFill || pen->itsFillPaint == nullptr || pen->itsFillPaint->itsGradient != nullptr) {
+        pen->itsPaintType != kPaintFill || pen->itsFillPaint == nullptr ||
+        pen->itsFillPaint->itsGradient != nullptr) {
       return false;
     }
   }
@@ -437,7 +439,8 @@ std::unique_ptr<u_XGWorld> TakeDrawingWorld(int32_t w, int32_t h) {
 }
 
 void KeepDrawingWorld(std::unique_ptr<u_XGWorld> world) {
-  if (int64_t(world->GetWidth()) * world->GetRows() <= kKeptDrawingWorldPixels) tKeptDrawingWorld = std::move(world);
+  if (int64_t(world->GetWidth()) * world->GetRows() <= kKeptDrawingWorldPixels)
+    tKeptDrawingWorld = std::move(world);
 }
 
 bool CanDraw(const ElementCanvasServices& s) {

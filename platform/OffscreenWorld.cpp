@@ -497,8 +497,9 @@ bool u_XGWorld::ReadHostWordRows(const std::function<void(int32_t row, const uin
   if (itsFormat != kPixelARGBPremultiplied || !HasWordLayout()) return false;
   const int32_t width = GetWidth();
   const int32_t rows = GetRows();
-  if (itsKeptHoldsPixels.load(std::memory_order_acquire) && itsKeptBitmap && itsKeptBitmap->GetWidth() == width &&
-      itsKeptBitmap->GetHeight() == rows && itsKeptBitmap->GetLayout() == host::PixelLayout::kPremultipliedARGB) {
+  if (itsKeptHoldsPixels.load(std::memory_order_acquire) && itsKeptBitmap &&
+      itsKeptBitmap->GetWidth() == width && itsKeptBitmap->GetHeight() == rows &&
+      itsKeptBitmap->GetLayout() == host::PixelLayout::kPremultipliedARGB) {
     const uint8_t* data = itsKeptBitmap->GetData();
     for (int32_t r = 0; r < rows; ++r)
       read(r, reinterpret_cast<const uint32_t*>(data + int64_t(r) * itsKeptBitmap->GetStride()));

@@ -415,14 +415,16 @@ TEST(GraphicsContext, FillsWithoutAntialiasingCoverTheSamePixelsInEveryLayout) {
       for (int i = 0, n = 2 + int(random() * 6); i < n; ++i)
         g.CurveTo(random() * kW, random() * kH, random() * kW, random() * kH, random() * kW, random() * kH);
     } else if (kind == 1) {
-      const double x = random() * kW, y = random() * kH, dx = (random() - 0.5) * kW, dy = (random() - 0.5) * kH;
+      const double x = random() * kW, y = random() * kH, dx = (random() - 0.5) * kW,
+                   dy = (random() - 0.5) * kH;
       const double t = random() * 0.8;
       g.MoveTo(x, y);
       g.LineTo(x + dx, y + dy);
       g.LineTo(x + dx + t, y + dy + 0.3 * t);
       g.LineTo(x + t, y + 0.3 * t);
     } else if (kind == 2) {
-      const double cx = kW / 2.0 + random(), cy = kH / 2.0 + random(), r = random() * kH / 2, depth = random() * 8;
+      const double cx = kW / 2.0 + random(), cy = kH / 2.0 + random(), r = random() * kH / 2,
+                   depth = random() * 8;
       const int lobes = 1 + int(random() * 9);
       for (int i = 0; i < 96; ++i) {
         const double a = 2 * std::numbers::pi * i / 96, radius = r + depth * std::cos(lobes * a);
@@ -434,7 +436,8 @@ TEST(GraphicsContext, FillsWithoutAntialiasingCoverTheSamePixelsInEveryLayout) {
       const int points = 5 + 2 * int(random() * 4);
       for (int i = 0; i < points; ++i) {
         const double a = 2 * std::numbers::pi * (i * 2 % points) / points;
-        i == 0 ? g.MoveTo(cx + r * std::cos(a), cy + r * std::sin(a)) : g.LineTo(cx + r * std::cos(a), cy + r * std::sin(a));
+        i == 0 ? g.MoveTo(cx + r * std::cos(a), cy + r * std::sin(a))
+               : g.LineTo(cx + r * std::cos(a), cy + r * std::sin(a));
       }
     }
     g.ClosePath();
@@ -465,13 +468,15 @@ TEST(GraphicsContext, FillsWithoutAntialiasingCoverTheSamePixelsInEveryLayout) {
     }
     for (int y = 0; y < kH; ++y) {
       const uint8_t* c = coverage->GetData() + int64_t(y) * coverage->GetStride();
-      const auto* p = reinterpret_cast<const uint32_t*>(premultiplied->GetData() + int64_t(y) * premultiplied->GetStride());
+      const auto* p = reinterpret_cast<const uint32_t*>(premultiplied->GetData() +
+                                                        int64_t(y) * premultiplied->GetStride());
       const auto* o = reinterpret_cast<const uint32_t*>(opaque->GetData() + int64_t(y) * opaque->GetStride());
       for (int x = 0; x < kW; ++x) {
         const uint32_t alpha = p[x] >> 24;
         ASSERT_EQ(alpha, c[x]) << "trial " << trial << " at " << x << ", " << y;
         ASSERT_TRUE(alpha == 0 || alpha == 255) << trial;
-        ASSERT_EQ(alpha == 0 ? 0xFFFFFFu : p[x] & 0xFFFFFFu, o[x] & 0xFFFFFFu) << "trial " << trial << " at " << x << ", " << y;
+        ASSERT_EQ(alpha == 0 ? 0xFFFFFFu : p[x] & 0xFFFFFFu, o[x] & 0xFFFFFFu)
+            << "trial " << trial << " at " << x << ", " << y;
         ++(alpha == 0 ? untouched : covered);
       }
     }
