@@ -308,6 +308,141 @@ std::vector<int32_t> PaintModesOf(const ImageGroupOutlines* outlines) {
   return modes;
 }
 
+// Whether every outline is a fill of a plain colour: no marker, mask,
+// stroke or gradient. Drawn without anti-aliasing (as outlines always are),
+// such fills leave each pixel either untouched or fully covered by the
+// colour of the last fill over it, in any layout of the target.
+bool AreAllPlainColourFills(const ImageGroupOutlines* outlines, const std::vector<int32_t>& modes) {
+  if (outlines == nullptr || outlines->GetCount() < 1 || modes.size() != size_t(outlines->GetCount()))
+    return false;
+  for (int32_t i = 1; i <= outlines->GetCount(); ++i) {
+    const CompoundSplineObject* o = outlines->GetItem(i);
+    const xPaintStyleObject* pen = o->itsPen;
+    if (o->itsMode != kCompoundPlain || modes[size_t(i - 1)] != 0 || pen == nullptr ||
+        pen->itsPaintType != kPaintFill || pen->itsFillPaint == nullptr ||
+        pen->itsFillPaint->itsGradient != nullptr) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A rendering's two pictures as the image keeps them: 16-bit densities (the
+// grey world's values inverted, low byte first) with three cleared bytes
+// after them, and transparencies (the alpha inverted).
+struct GroupPictures {
+  bool made = false;  // drawn, with pixels (the blocks may still be missing)
+  int32_t rows = 0;
+  int32_t columns = 0;
+  int32_t greyRowBytes = 0;
+  SizedBlock grey = nullptr;
+  int32_t alphaRowBytes = 0;
+  SizedBlock alpha = nullptr;
+
+  GroupPictures() = default;
+  GroupPictures(const GroupPictures&) = delete;
+  GroupPictures& operator=(const GroupPictures&) = delete;
+  ~GroupPictures() {
+    DisposeBlock(grey);
+    DisposeBlock(alpha);
+  }
+};
+
+// The pictures of the grey world and the transparency world drawn apart.
+void ReadTwoDrawings(u_XGWorld* grey, u_XGWorld* alpha, GroupPictures* out) {
+  out->made = true;
+  out->rows = grey->GetRows();
+  out->columns = grey->GetWidth();
+  out->greyRowBytes = grey->GetRowBytes();
+  const int64_t length = int64_t(out->rows) * out->greyRowBytes;
+  if (length < 1) return;
+  out->grey = NewClearedBlock(length + 3);
+  if (out->grey == nullptr) return;
+  InvertSwapBytes16To(grey->GetPixels(), out->grey, length);
+  if (alpha != nullptr && alpha->HasPixels()) {
+    const int64_t alphaLength = int64_t(alpha->GetRows()) * alpha->GetRowBytes();
+    out->alpha = NewClearedBlock(alphaLength);
+    if (out->alpha != nullptr) {
+      InvertBytesTo(alpha->GetPixels(), out->alpha, alphaLength);
+      out->alphaRowBytes = alpha->GetRowBytes();
+    }
+  }
+}
+
+// The pictures of plain colour fills drawn once into a premultiplied world:
+// a covered pixel (alpha 255, so its colour is not scaled) has the grey the
+// grey world's drawing keeps of that colour and the transparency world's
+// full alpha; an untouched one is transparent, and the grey world's blank
+// white. False, with nothing made, when a pixel is partly covered or a
+// block cannot be had: the two drawings are then made.
+bool SplitPlainFills(const u_XGWorld* world, GroupPictures* out) {
+  const int32_t rows = world->GetRows();
+  const int32_t columns = world->GetWidth();
+  if (rows < 1 || columns < 1) return false;
+  // The row bytes of the grey and the transparency worlds of the same size.
+  const int32_t greyRowBytes = GetWorldKindLayout(kWorldGray16White).bytesPerPixel * columns;
+  const int32_t alphaRowBytes = GetWorldKindLayout(kWorldAlpha8).bytesPerPixel * columns;
+  SizedBlock grey = NewClearedBlock(int64_t(rows) * greyRowBytes + 3);
+  SizedBlock alpha = NewClearedBlock(int64_t(rows) * alphaRowBytes);
+  bool whole = grey != nullptr && alpha != nullptr;
+  if (whole) {
+    const bool read = world->ReadHostWordRows([&](int32_t r, const uint32_t* words) {
+      uint8_t* g = static_cast<uint8_t*>(grey) + int64_t(r) * greyRowBytes;
+      uint8_t* t = static_cast<uint8_t*>(alpha) + int64_t(r) * alphaRowBytes;
+      uint32_t partial = 0;
+      for (int32_t c = 0; c < columns; ++c) {
+        const uint32_t a = words[c] >> 24;
+        partial |= uint32_t(a != 0 && a != 255);
+        // The density of the grey, 16 bits of two equal bytes; of the white
+        // where nothing was drawn.
+        const uint32_t lightness = a != 0 ? WorldGreyOfHostWord(words[c]) : 255;
+        g[2 * c] = g[2 * c + 1] = uint8_t(255 - lightness);
+        t[c] = uint8_t(255 - a);
+      }
+      if (partial != 0) whole = false;
+    });
+    whole = whole && read;
+  }
+  if (!whole) {
+    DisposeBlock(grey);
+    DisposeBlock(alpha);
+    return false;
+  }
+  out->made = true;
+  out->rows = rows;
+  out->columns = columns;
+  out->greyRowBytes = greyRowBytes;
+  out->grey = grey;
+  out->alphaRowBytes = alphaRowBytes;
+  out->alpha = alpha;
+  return true;
+}
+
+// The premultiplied world of the last one-pass rendering on this thread,
+// kept for the next rendering of the same size (a group edited member by
+// member is rendered again and again at one size). A world of fresh memory
+// takes a page fault at every page it touches first, and a freed world of
+// this size goes back to the system whenever it lies at the end of the
+// heap, so that each rendering would start from fresh memory again. Worlds
+// beyond kKeptDrawingWorldPixels are not kept.
+constexpr int64_t kKeptDrawingWorldPixels = int64_t(4) << 20;
+thread_local std::unique_ptr<u_XGWorld> tKeptDrawingWorld;
+
+std::unique_ptr<u_XGWorld> TakeDrawingWorld(int32_t w, int32_t h) {
+  std::unique_ptr<u_XGWorld> world = std::move(tKeptDrawingWorld);
+  if (world && world->GetWidth() == w && world->GetRows() == h && world->HasPixels()) {
+    world->ClearToBlank();
+    return world;
+  }
+  world.reset();
+  return std::make_unique<u_XGWorld>(w, h, kWorldPremultipliedRGB, true, 1);
+}
+
+void KeepDrawingWorld(std::unique_ptr<u_XGWorld> world) {
+  if (int64_t(world->GetWidth()) * world->GetRows() <= kKeptDrawingWorldPixels)
+    tKeptDrawingWorld = std::move(world);
+}
+
 bool CanDraw(const ElementCanvasServices& s) {
   return s.InitDrawContext != nullptr && s.ReleaseDrawContext != nullptr && s.DocumentRectToView != nullptr;
 }
@@ -611,50 +746,52 @@ int32_t XImageGroup::RenderGroup(bool interruptible) {
   const int32_t h = rect.bottom - rect.top;
   const std::vector<int32_t> modes = PaintModesOf(outlines.get());
 
-  // New worlds are blank already (their constructor clears them).
-  auto grey = std::make_unique<u_XGWorld>(w, h, kWorldGray16White, true, 1);
+  GroupPictures pictures;
   bool drawn = false;
-  bool stopped = DrawInto(grey.get(), rect, outlines.get(), &modes, interruptible, &drawn);
-  std::unique_ptr<u_XGWorld> alpha;
-  if (!stopped && drawn) {
-    alpha = std::make_unique<u_XGWorld>(w, h, kWorldAlpha8, true, 1);
-    bool alphaDrawn = false;
-    stopped = DrawInto(alpha.get(), rect, outlines.get(), &modes, interruptible, &alphaDrawn);
-    if (!alphaDrawn) alpha.reset();
+  if (itsDrawsPlainFillsOnce && AreAllPlainColourFills(outlines.get(), modes)) {
+    std::unique_ptr<u_XGWorld> world = TakeDrawingWorld(w, h);
+    const bool stopped = DrawInto(world.get(), rect, outlines.get(), &modes, interruptible, &drawn);
+    drawn = !stopped && drawn && SplitPlainFills(world.get(), &pictures);
+    KeepDrawingWorld(std::move(world));
+    if (stopped) return 1;
   }
-  if (stopped) return 1;
+  if (!drawn) {
+    // New worlds are blank already (their constructor clears them).
+    auto grey = std::make_unique<u_XGWorld>(w, h, kWorldGray16White, true, 1);
+    bool stopped = DrawInto(grey.get(), rect, outlines.get(), &modes, interruptible, &drawn);
+    std::unique_ptr<u_XGWorld> alpha;
+    if (!stopped && drawn) {
+      alpha = std::make_unique<u_XGWorld>(w, h, kWorldAlpha8, true, 1);
+      bool alphaDrawn = false;
+      stopped = DrawInto(alpha.get(), rect, outlines.get(), &modes, interruptible, &alphaDrawn);
+      if (!alphaDrawn) alpha.reset();
+    }
+    if (stopped) return 1;
+    if (drawn && grey->HasPixels()) ReadTwoDrawings(grey.get(), alpha.get(), &pictures);
+  }
 
-  if (drawn && grey->HasPixels()) {
+  if (pictures.made) {
     sourceResolution = Resolution;
-    pixelBounds = IntRect{0, 0, grey->GetRows(), grey->GetWidth()};
-    pixelRowBytes = grey->GetRowBytes();
-    const int64_t length = int64_t(grey->GetRows()) * grey->GetRowBytes();
+    pixelBounds = IntRect{0, 0, pictures.rows, pictures.columns};
+    pixelRowBytes = pictures.greyRowBytes;
+    const int64_t length = int64_t(pictures.rows) * pictures.greyRowBytes;
     if (length < 1) {
       FreePixels();
-    } else {
-      SizedBlock block = NewClearedBlock(length + 3);
-      if (block != nullptr) {
-        InvertSwapBytes16To(grey->GetPixels(), block, length);
-        DisposeBlock(pixels);
-        pixels = block;
-        pixelLength = int32_t(length);
-        depth = 2;
-        if (alpha != nullptr && alpha->HasPixels()) {
-          const int64_t alphaLength = int64_t(alpha->GetRows()) * alpha->GetRowBytes();
-          SizedBlock t = NewClearedBlock(alphaLength);
-          if (t != nullptr) {
-            InvertBytesTo(alpha->GetPixels(), t, alphaLength);
-            DisposeBlock(transparency);
-            transparency = t;
-            transparencyRowBytes = alpha->GetRowBytes();
-            transparencyLength = int32_t(alphaLength);
-          }
-        }
-        DetectLevelsFromPixels();
-        BuildToneTableAndHistogram();
-        DetectLevels(1);
-        if (AutoLevels == kAutoLevelsDetected) Levels = CountGraySteps();
+    } else if (pictures.grey != nullptr) {
+      DisposeBlock(pixels);
+      pixels = std::exchange(pictures.grey, nullptr);
+      pixelLength = int32_t(length);
+      depth = 2;
+      if (pictures.alpha != nullptr) {
+        DisposeBlock(transparency);
+        transparency = std::exchange(pictures.alpha, nullptr);
+        transparencyRowBytes = pictures.alphaRowBytes;
+        transparencyLength = int32_t(int64_t(pictures.rows) * pictures.alphaRowBytes);
       }
+      DetectLevelsFromPixels();
+      BuildToneTableAndHistogram();
+      DetectLevels(1);
+      if (AutoLevels == kAutoLevelsDetected) Levels = CountGraySteps();
     }
   }
   InvalidateImages(true, true);

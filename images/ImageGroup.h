@@ -112,6 +112,13 @@ class XImageGroup : public XImageCommon {
   // size limits.
   bool IsWorldTooLarge() const { return itsWorldTooLarge; }
 
+  // Outlines that are all fills of plain colours are drawn once, into a
+  // premultiplied world whose colour gives the grey picture and whose alpha
+  // the transparency (the same bytes as the two drawings); off, every
+  // rendering draws the grey and the transparency apart (the tests compare
+  // the two).
+  void SetDrawsPlainFillsOnce(bool once) { itsDrawsPlainFillsOnce = once; }
+
  private:
   void SetGroupDefaults();
   // Draws the outlines (or, without them, the members) into the world
@@ -123,6 +130,7 @@ class XImageGroup : public XImageCommon {
   int32_t ViewRectOf(const xBoundsRect& bounds, IntRect* rect) const;
 
   bool itsWorldTooLarge = false;
+  bool itsDrawsPlainFillsOnce = true;
 };
 
 void DeleteImageGroupOutlines(ImageGroupOutlines* outlines);

@@ -80,10 +80,10 @@ inline uint32_t GreyWord(uint32_t a, uint32_t g) {
   return Word(a, g, g, g);
 }
 
-// Grey of an RGB word: 0.30 R + 0.59 G + 0.11 B in 1/256 steps (the weights
-// sum to 256, so a grey pixel comes back unchanged).
+// Grey of an RGB word (the weights sum to 256, so a grey pixel comes back
+// unchanged).
 inline uint32_t Luminance(uint32_t word) {
-  return ((word >> 16 & 255) * 77 + (word >> 8 & 255) * 151 + (word & 255) * 28) >> 8;
+  return WorldGreyOfHostWord(word);
 }
 
 inline void Write16BE(uint8_t* p, uint32_t v) {
@@ -491,6 +491,27 @@ void u_XGWorld::CopyRowsFromBitmap(const host::Bitmap* bitmap) {
       FromHostWord(itsFormat, words[c] | (opaque ? 0xFF000000u : 0), p);
     }
   }
+}
+
+bool u_XGWorld::ReadHostWordRows(const std::function<void(int32_t row, const uint32_t* words)>& read) const {
+  if (itsFormat != kPixelARGBPremultiplied || !HasWordLayout()) return false;
+  const int32_t width = GetWidth();
+  const int32_t rows = GetRows();
+  if (itsKeptHoldsPixels.load(std::memory_order_acquire) && itsKeptBitmap &&
+      itsKeptBitmap->GetWidth() == width && itsKeptBitmap->GetHeight() == rows &&
+      itsKeptBitmap->GetLayout() == host::PixelLayout::kPremultipliedARGB) {
+    const uint8_t* data = itsKeptBitmap->GetData();
+    for (int32_t r = 0; r < rows; ++r)
+      read(r, reinterpret_cast<const uint32_t*>(data + int64_t(r) * itsKeptBitmap->GetStride()));
+    return true;
+  }
+  BringPixelsIn();
+  std::vector<uint32_t> words(size_t(std::max(width, 0)));
+  for (int32_t r = 0; r < rows; ++r) {
+    WorldRowToHost(Bytes() + int64_t(r) * itsRowBytes, words.data(), width, 0);
+    read(r, words.data());
+  }
+  return true;
 }
 
 bool u_XGWorld::HasWordLayout() const {

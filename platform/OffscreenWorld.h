@@ -40,6 +40,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -94,6 +95,13 @@ int32_t GetPixelFormatBits(int32_t format);
 // The 32-bit blank pattern of a format (0xFFFFFFFF outside 1..13), stored
 // little-endian and repeated over the pixels.
 uint32_t GetPixelFormatBlank(int32_t format);
+
+// The grey a grey world keeps of a pixel drawn as the host word 0xXXRRGGBB
+// (0.30 R + 0.59 G + 0.11 B in 1/256 steps; a grey pixel keeps its value).
+// 16-bit grey worlds hold it times 257.
+inline uint32_t WorldGreyOfHostWord(uint32_t word) {
+  return ((word >> 16 & 255) * 77 + (word >> 8 & 255) * 151 + (word & 255) * 28) >> 8;
+}
 
 // Direct access to the pixels of a world, valid while the world lives.
 struct xPixelBufferInfo {
@@ -195,6 +203,12 @@ class u_XGWorld {
   // Whether the world has its pixels, as 32-bit words a context's bitmap
   // holds byte swapped (skip or alpha byte first, then red, green, blue).
   bool HasWordLayout() const;
+  // A premultiplied world's pixels as the host's premultiplied words
+  // (0xAARRGGBB), a row at a time from the top: straight from the last
+  // context's bitmap while it holds them (the buffer is not brought up to
+  // date for it), else converted from the buffer. False, with no call, for
+  // another format or a world without its pixels.
+  bool ReadHostWordRows(const std::function<void(int32_t row, const uint32_t* words)>& read) const;
   // Hands the pixel block to the caller, who owns it from then on; the
   // world keeps its sizes and has no pixels.
   SizedBlock TakePixels() {

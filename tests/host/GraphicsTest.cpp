@@ -392,3 +392,96 @@ TEST(Path, TangentArcsArcsAndBounds) {
   EXPECT_EQ(r.height, 12);
   EXPECT_EQ(box.GetCurrentPoint()->x, 1) << "after a close, the start of the subpath";
 }
+
+// An image group draws its plain fills once into a premultiplied bitmap and
+// takes the grey picture from its colour and the transparency from its
+// alpha, in place of an opaque drawing over white and a coverage drawing:
+// without anti-aliasing, opaque fills must cover the same pixels in all
+// three layouts, and leave the same colour where they do. Paths of every
+// kind the group meets: curves crossing themselves, slivers thinner than a
+// pixel, rosettes and stars at sub-pixel offsets, both fill rules, two
+// flatnesses, several overlapping fills.
+TEST(GraphicsContext, FillsWithoutAntialiasingCoverTheSamePixelsInEveryLayout) {
+  constexpr int kW = 97, kH = 73;
+  uint64_t seed = 12345;
+  auto random = [&seed] {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    return double(seed >> 11) / double(uint64_t(1) << 53);
+  };
+  auto addPath = [&](GraphicsContext& g, int kind) {
+    g.BeginPath();
+    if (kind == 0) {
+      g.MoveTo(random() * kW, random() * kH);
+      for (int i = 0, n = 2 + int(random() * 6); i < n; ++i)
+        g.CurveTo(random() * kW, random() * kH, random() * kW, random() * kH, random() * kW, random() * kH);
+    } else if (kind == 1) {
+      const double x = random() * kW, y = random() * kH, dx = (random() - 0.5) * kW,
+                   dy = (random() - 0.5) * kH;
+      const double t = random() * 0.8;
+      g.MoveTo(x, y);
+      g.LineTo(x + dx, y + dy);
+      g.LineTo(x + dx + t, y + dy + 0.3 * t);
+      g.LineTo(x + t, y + 0.3 * t);
+    } else if (kind == 2) {
+      const double cx = kW / 2.0 + random(), cy = kH / 2.0 + random(), r = random() * kH / 2,
+                   depth = random() * 8;
+      const int lobes = 1 + int(random() * 9);
+      for (int i = 0; i < 96; ++i) {
+        const double a = 2 * std::numbers::pi * i / 96, radius = r + depth * std::cos(lobes * a);
+        i == 0 ? g.MoveTo(cx + radius * std::cos(a), cy + radius * std::sin(a))
+               : g.LineTo(cx + radius * std::cos(a), cy + radius * std::sin(a));
+      }
+    } else {
+      const double cx = random() * kW, cy = random() * kH, r = random() * 30;
+      const int points = 5 + 2 * int(random() * 4);
+      for (int i = 0; i < points; ++i) {
+        const double a = 2 * std::numbers::pi * (i * 2 % points) / points;
+        i == 0 ? g.MoveTo(cx + r * std::cos(a), cy + r * std::sin(a))
+               : g.LineTo(cx + r * std::cos(a), cy + r * std::sin(a));
+      }
+    }
+    g.ClosePath();
+  };
+
+  int covered = 0, untouched = 0;
+  for (int trial = 0; trial < 240; ++trial) {
+    auto coverage = Bitmap::Create(kW, kH, PixelLayout::kAlpha8);
+    auto premultiplied = Bitmap::Create(kW, kH, PixelLayout::kPremultipliedARGB);
+    auto opaque = WhiteBitmap(kW, kH);
+    const FillRule rule = trial % 3 == 0 ? FillRule::kEvenOdd : FillRule::kWinding;
+    const double flatness = trial % 5 == 0 ? 0.6 : 0;
+    const int fills = 1 + trial % 3;
+    std::vector<RGBA> colours;
+    for (int f = 0; f < fills; ++f) colours.push_back(RGBA{random(), random(), random(), 1});
+    const uint64_t pathSeed = seed;
+    for (Bitmap* b : {coverage.get(), premultiplied.get(), opaque.get()}) {
+      seed = pathSeed;
+      GraphicsContext g(*b);
+      g.SetShouldAntialias(false);
+      g.SetFlatness(flatness);
+      g.TranslateCTM((trial % 7) / 7.0, (trial % 11) / 11.0);
+      for (int f = 0; f < fills; ++f) {
+        addPath(g, (trial + f) % 4);
+        g.SetFillColor(colours[size_t(f)]);
+        g.FillPath(rule);
+      }
+    }
+    for (int y = 0; y < kH; ++y) {
+      const uint8_t* c = coverage->GetData() + int64_t(y) * coverage->GetStride();
+      const auto* p = reinterpret_cast<const uint32_t*>(premultiplied->GetData() +
+                                                        int64_t(y) * premultiplied->GetStride());
+      const auto* o = reinterpret_cast<const uint32_t*>(opaque->GetData() + int64_t(y) * opaque->GetStride());
+      for (int x = 0; x < kW; ++x) {
+        const uint32_t alpha = p[x] >> 24;
+        ASSERT_EQ(alpha, c[x]) << "trial " << trial << " at " << x << ", " << y;
+        ASSERT_TRUE(alpha == 0 || alpha == 255) << trial;
+        ASSERT_EQ(alpha == 0 ? 0xFFFFFFu : p[x] & 0xFFFFFFu, o[x] & 0xFFFFFFu)
+            << "trial " << trial << " at " << x << ", " << y;
+        ++(alpha == 0 ? untouched : covered);
+      }
+    }
+  }
+  // Both kinds of pixel were met in numbers.
+  EXPECT_GT(covered, 100000);
+  EXPECT_GT(untouched, 100000);
+}

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <thread>
 #include <vector>
@@ -94,8 +95,12 @@ class ImageGroupTest : public NamedLayer {
   // A stroked curve member of the container with the path.
   XCurve* Member(const std::string& name, XElement* container, const std::vector<PathSegment>& segments,
                  bool closed, double width = 0.5) {
+    return PaintedMember(name, container, segments, closed, StrokePen(width));
+  }
+  // A curve member painted with the pen.
+  XCurve* PaintedMember(const std::string& name, XElement* container,
+                        const std::vector<PathSegment>& segments, bool closed, const xPaintStyleObject& pen) {
     XCurve* e = MakeIn<XCurve>(name, container);
-    const xPaintStyleObject pen = StrokePen(width);
     e->itsPaintStyle->CopyFrom(&pen);
     auto* compound = new CompoundSplineObject(&pen);
     SplinePoints* path = MakePath(segments, closed, pen).release();
@@ -398,6 +403,121 @@ TEST_F(ImageGroupTest, AStoppedRenderingKeepsNothing) {
   offscreen_canvas::gStop = false;
   EXPECT_EQ(group->RecalcContainer(true), 0);
   EXPECT_TRUE(group->HasPixels());
+}
+
+// The segments moved by (dx, dy).
+std::vector<PathSegment> Shifted(std::vector<PathSegment> segments, double dx, double dy) {
+  for (PathSegment& s : segments)
+    for (PathPoint* p : {&s.p0, &s.p1, &s.p2, &s.p3}) p->x += dx, p->y += dy;
+  return segments;
+}
+
+// A closed line through the points.
+std::vector<PathSegment> Polygon(const std::vector<PathPoint>& points) {
+  std::vector<PathSegment> s;
+  for (size_t i = 0; i < points.size(); ++i) s.push_back(Line(points[i], points[(i + 1) % points.size()]));
+  return s;
+}
+
+// Groups whose outlines are all plain colour fills are drawn once, into a
+// premultiplied world; every byte of the pictures, their sizes and the levels
+// must be those of the grey and the transparency drawn apart.
+TEST_F(ImageGroupTest, PlainFillsDrawnOnceGiveTheBytesOfTheTwoDrawings) {
+  auto filledPen = [](double r, double g, double b, int32_t rule) {
+    xPaintStyleObject pen = Pen(0, kPaintFill);
+    xColorObj colour;
+    colour.SetRGB(0, nullptr, nullptr, r, g, b);
+    pen.itsFillPaint->SetColor(&colour);
+    pen.itsFillRule = rule;
+    return pen;
+  };
+  auto star = [](double cx, double cy, double r, int points) {
+    std::vector<PathPoint> p;
+    for (int i = 0; i < points; ++i) {
+      const double a = 2 * M_PI * (i * 2 % points) / points;
+      p.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+    }
+    return Polygon(p);
+  };
+  struct Case {
+    const char* name;
+    double resolution;
+    std::function<void(XImageGroup*)> members;
+  };
+  const std::vector<Case> cases = {
+      {"rosettes off the pixel grid", 300.7,
+       [&](XImageGroup* g) {
+         for (int i = 1; i <= 12; ++i)
+           Member("r" + std::to_string(i), g, Shifted(Rosette(4 + 3 * i, 1.5, 0.02 * i), 0.137, -0.291),
+                  true);
+       }},
+      {"slivers thinner than a pixel", 144,
+       [&](XImageGroup* g) {
+         Member("frame", g, Circle(30), true);
+         for (int i = 0; i < 6; ++i) {
+           const double t = 0.05 + 0.07 * i, x = -25 + 9 * i + 0.31 * i;
+           Member("s" + std::to_string(i), g, Polygon({{x, -20}, {x + 4, 22}, {x + 4 + t, 22}, {x + t, -20}}),
+                  true);
+         }
+       }},
+      {"lines crossing themselves", 217,
+       [&](XImageGroup* g) {
+         Member("star", g, star(0.21, 0.43, 18, 7), true);
+         Member("eight", g,
+                {Cubic({0, 0}, {25, 25}, {25, -25}, {0, 0}), Cubic({0, 0}, {-25, 25}, {-25, -25}, {0, 0})},
+                true);
+         Member("small star", g, star(-3.3, 2.7, 6.5, 5), true);
+       }},
+      {"filled members in colour, both fill rules", 288,
+       [&](XImageGroup* g) {
+         PaintedMember("red", g, Circle(20), true, filledPen(0.9, 0.1, 0.2, 0));
+         PaintedMember("star", g, star(0.4, -0.2, 17, 9), true, filledPen(0.2, 0.7, 0.3, 1));
+         PaintedMember("wound", g, star(-0.6, 0.3, 11, 7), true, filledPen(0.1, 0.3, 0.8, 0));
+         Member("line", g, Circle(24), true);
+       }},
+  };
+  for (const Case& c : cases) {
+    XImageGroup* g = Make<XImageGroup>(c.name);
+    g->itsCanvas = offscreen_canvas::kCanvas;
+    g->Resolution = c.resolution;
+    c.members(g);
+    Settle();
+    struct Picture {
+      std::vector<uint8_t> grey, transparency;
+      int32_t greyRowBytes, transparencyRowBytes, levels, columns, rows;
+    };
+    Picture pictures[2];
+    for (int once = 0; once <= 1; ++once) {
+      g->SetDrawsPlainFillsOnce(once == 1);
+      g->MarkForRecalc();
+      ASSERT_EQ(g->RecalcContainer(false), 0) << c.name;
+      ASSERT_TRUE(g->HasPixels()) << c.name;
+      ASSERT_NE(g->transparency, nullptr) << c.name;
+      const auto* grey = static_cast<const uint8_t*>(g->pixels);
+      const auto* transparency = static_cast<const uint8_t*>(g->transparency);
+      Picture& p = pictures[once];
+      p.grey.assign(grey, grey + GetBlockSize(g->pixels));
+      p.transparency.assign(transparency, transparency + GetBlockSize(g->transparency));
+      p.greyRowBytes = g->pixelRowBytes;
+      p.transparencyRowBytes = g->transparencyRowBytes;
+      p.levels = g->Levels;
+      p.columns = g->GetColumns();
+      p.rows = g->GetRows();
+      EXPECT_EQ(g->pixelLength, int64_t(p.rows) * p.greyRowBytes) << c.name;
+      EXPECT_EQ(g->transparencyLength, int64_t(p.rows) * p.transparencyRowBytes) << c.name;
+    }
+    EXPECT_GT(pictures[0].rows, 20) << c.name;
+    EXPECT_EQ(pictures[1].columns, pictures[0].columns) << c.name;
+    EXPECT_EQ(pictures[1].rows, pictures[0].rows) << c.name;
+    EXPECT_EQ(pictures[1].greyRowBytes, pictures[0].greyRowBytes) << c.name;
+    EXPECT_EQ(pictures[1].transparencyRowBytes, pictures[0].transparencyRowBytes) << c.name;
+    EXPECT_EQ(pictures[1].levels, pictures[0].levels) << c.name;
+    EXPECT_TRUE(pictures[1].grey == pictures[0].grey) << c.name;
+    EXPECT_TRUE(pictures[1].transparency == pictures[0].transparency) << c.name;
+    // Both pictures hold paper and drawing.
+    const std::set<uint8_t> alphas(pictures[1].transparency.begin(), pictures[1].transparency.end());
+    EXPECT_TRUE(alphas.count(0) == 1 && alphas.count(255) == 1) << c.name;
+  }
 }
 
 TEST_F(ImageGroupTest, AResolutionBeyondTheWorldLimitKeepsNoPixelsAndSaysSo) {

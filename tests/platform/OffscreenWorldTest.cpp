@@ -438,3 +438,43 @@ TEST(OffscreenWorld, APremultipliedWorldsBytesFollowTheLastContextEnded) {
   EXPECT_EQ(std::memcmp(taken, blueGreen, 8), 0);
   DisposeBlock(taken);
 }
+
+namespace {
+
+std::vector<uint32_t> HostWordRows(const u_XGWorld& world) {
+  std::vector<uint32_t> words;
+  std::vector<int32_t> order;
+  const bool read = world.ReadHostWordRows([&](int32_t row, const uint32_t* w) {
+    order.push_back(row);
+    words.insert(words.end(), w, w + world.GetWidth());
+  });
+  EXPECT_TRUE(read);
+  for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(order[i], int32_t(i));
+  return words;
+}
+
+}  // namespace
+
+TEST(OffscreenWorld, HostWordsOfAPremultipliedWorldFromTheKeptBitmapOrTheBuffer) {
+  u_XGWorld world(3, 2, kWorldPremultipliedRGB, true, 1.0);
+  // Half-covered and whole pixels; y up, so the bottom row is drawn.
+  FillRect(world, {0, 0, 2, 1}, {1, 0, 0, 0.5});
+  FillRect(world, {2, 0, 1, 2}, {0, 0.2, 1, 1});
+  // From the kept bitmap, then (once the bytes were read) from the buffer:
+  // the same words, those the buffer's A R G B bytes spell.
+  const std::vector<uint32_t> fromBitmap = HostWordRows(world);
+  std::vector<uint32_t> fromBytes;
+  for (int32_t r = 0; r < 2; ++r)
+    for (int32_t c = 0; c < 3; ++c) {
+      const uint8_t* p = Pixel(world, c, r, 4);
+      fromBytes.push_back(uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]);
+    }
+  EXPECT_EQ(fromBitmap, fromBytes);
+  EXPECT_EQ(HostWordRows(world), fromBytes);
+  EXPECT_NEAR(double(fromBytes[3] >> 24), 127.5, 0.5);
+  EXPECT_EQ(fromBytes[5], 0xFF0033FFu);
+  EXPECT_EQ(fromBytes[0], 0u);
+  // Other layouts have no host words to give.
+  u_XGWorld grey(2, 2, kWorldGrayAlpha8, true, 1.0);
+  EXPECT_FALSE(grey.ReadHostWordRows([](int32_t, const uint32_t*) { ADD_FAILURE(); }));
+}
