@@ -7,8 +7,10 @@
 //
 // Anchor: cairo stroking the same region's paths (the cut's tile outlines
 // and the rosette, taken once) into a surface of the region's size
-// (BM_CairoStrokeRegion). BM_ScaleStepRatio alternates the two and reports
-// the median ratio of our time per step to the anchor's (goal: 2).
+// (BM_CairoStrokeRegion). BM_ScaleStepRatio times blocks of each side on
+// its own, in turn, and reports the median ratio of our time per step to
+// the anchor's (goal: 2); how, and why not single runs alternated, is said
+// above it.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
@@ -223,28 +225,34 @@ void BM_CairoStrokeRegion(benchmark::State& state) {
 }
 BENCHMARK(BM_CairoStrokeRegion)->Unit(benchmark::kMillisecond);
 
-// The median of the times taken, in milliseconds.
-double MedianMilliseconds(std::vector<double> times) {
-  if (times.empty()) return 0;
-  std::sort(times.begin(), times.end());
-  return 1000 * times[times.size() / 2];
-}
+// How the ratio is measured. Run one after the other, each side pays for
+// what the other left behind (memory handed back to the system by one is
+// taken again with fresh pages by the other), so a ratio of single runs
+// alternated moves cost from one side to the other. Each pass therefore
+// times a block of kBlock runs of each side on its own, each block after one
+// untimed run of the same side, and takes the ratio of the two blocks' sums
+// (the same number of runs of both); the figure is the median over the
+// passes, beside each side's median time per run.
+constexpr int kBlock = 10;
 
 void BM_ScaleStepRatio(benchmark::State& state) {
   World& w = GetWorld();
-  // Each side's own time in the alternating run as well, so that a side
-  // slowed by the other's memory use shows.
-  std::vector<double> ours, anchor;
-  auto timed = [](std::vector<double>* times, const auto& work) {
-    const auto start = std::chrono::steady_clock::now();
+  using Clock = std::chrono::steady_clock;
+  auto block = [](const auto& work) {
     work();
-    times->push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    const auto start = Clock::now();
+    for (int i = 0; i < kBlock; ++i) work();
+    return std::chrono::duration<double>(Clock::now() - start).count() / kBlock;
   };
-  state.counters["median_ratio"] = benchsupport::MedianRatio(
-      state, [&] { timed(&ours, [&] { w.Step(); }); },
-      [&] { timed(&anchor, [&] { benchmark::DoNotOptimize(w.CairoStroke()); }); });
-  state.counters["ours_ms"] = MedianMilliseconds(ours);
-  state.counters["anchor_ms"] = MedianMilliseconds(anchor);
+  std::vector<double> ratios, ours, anchor;
+  for (auto _ : state) {
+    ours.push_back(block([&] { w.Step(); }));
+    anchor.push_back(block([&] { benchmark::DoNotOptimize(w.CairoStroke()); }));
+    ratios.push_back(ours.back() / anchor.back());
+  }
+  state.counters["median_ratio"] = benchsupport::Median(ratios);
+  state.counters["ours_ms"] = 1000 * benchsupport::Median(ours);
+  state.counters["anchor_ms"] = 1000 * benchsupport::Median(anchor);
 }
 BENCHMARK(BM_ScaleStepRatio)->Unit(benchmark::kMillisecond)->Iterations(15);
 

@@ -1,4 +1,5 @@
 #include "foundation/MemBlock.h"
+#include "foundation/MemBlockInPlace.h"
 
 #include <zlib.h>
 
@@ -85,6 +86,12 @@ int64_t GetBlockSize(const void* block) {
   int64_t length;
   std::memcpy(&length, Base(block) + kLengthOffset, sizeof length);
   return length;
+}
+
+bool SetBlockLengthInPlace(SizedBlock block, int64_t length) {
+  if (!block || length < 0 || length > kMaxBlockLength) return false;
+  FromBase(Base(block), length);
+  return true;
 }
 
 bool ReallocBlock(SizedBlock* variable, int64_t length, int64_t slack) {

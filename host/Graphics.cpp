@@ -15,6 +15,7 @@
 #define SPIRELLE_WIDE_COMPOSITING 1
 #endif
 
+#include "host/BitmapRenew.h"
 #include "host/GraphicsInternal.h"
 #include "host/PictureCompositing.h"
 #include "host/PngImage.h"
@@ -822,6 +823,63 @@ std::unique_ptr<Bitmap> Bitmap::Wrap(void* data, int width, int height, int stri
   b->stride_ = stride;
   b->layout_ = layout;
   return b;
+}
+
+namespace {
+
+// On a renewed bitmap's surface: the first surface over the memory, which
+// owns it (or was made over the caller's), kept until the renewed one ends.
+const cairo_user_data_key_t kStorageOwnerKey{};
+
+void DestroyStorageOwner(void* surface) {
+  cairo_surface_destroy(static_cast<cairo_surface_t*>(surface));
+}
+
+cairo_surface_t* StorageOwnerOf(const Bitmap& bitmap) {
+  auto* surface = static_cast<cairo_surface_t*>(bitmap.Surface());
+  auto* owner = static_cast<cairo_surface_t*>(cairo_surface_get_user_data(surface, &kStorageOwnerKey));
+  return owner != nullptr ? owner : surface;
+}
+
+}  // namespace
+
+int64_t BitmapStorageBytes(const Bitmap& bitmap) {
+  if (bitmap.Surface() == nullptr) return 0;
+  cairo_surface_t* owner = StorageOwnerOf(bitmap);
+  return int64_t(cairo_image_surface_get_stride(owner)) * cairo_image_surface_get_height(owner);
+}
+
+bool RenewBitmap(std::unique_ptr<Bitmap>* bitmap, int width, int height) {
+  if (bitmap == nullptr || !*bitmap || (*bitmap)->Surface() == nullptr) return false;
+  Bitmap& old = **bitmap;
+  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return false;
+  const int stride = Bitmap::MinimumStride(width, old.GetLayout());
+  if (stride == 0 || int64_t(stride) * height > BitmapStorageBytes(old)) return false;
+  cairo_surface_flush(static_cast<cairo_surface_t*>(old.Surface()));
+  if (width != old.GetWidth() || height != old.GetHeight()) {
+    // A surface of the new sides over the same memory, holding the surface
+    // that owns it.
+    std::unique_ptr<Bitmap> renewed = Bitmap::Wrap(old.GetData(), width, height, stride, old.GetLayout());
+    if (!renewed) return false;
+    cairo_surface_t* owner = cairo_surface_reference(StorageOwnerOf(old));
+    if (cairo_surface_set_user_data(static_cast<cairo_surface_t*>(renewed->Surface()), &kStorageOwnerKey, owner,
+                                    DestroyStorageOwner) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(owner);
+      return false;
+    }
+    renewed->SetColorSpace(old.GetColorSpace());
+    *bitmap = std::move(renewed);
+  }
+  // Every byte zero (the rows' padding too), then cleared by the drawing
+  // as well, so that the surface is known clear as a new one is: drawing
+  // over a known-clear surface takes another way that rounds differently.
+  std::memset((*bitmap)->GetData(), 0, size_t(stride) * size_t(height));
+  (*bitmap)->MarkDirty();
+  cairo_t* cr = cairo_create(static_cast<cairo_surface_t*>((*bitmap)->Surface()));
+  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  return true;
 }
 
 void Bitmap::MarkDirty() { cairo_surface_mark_dirty(static_cast<cairo_surface_t*>(surface_)); }

@@ -98,20 +98,19 @@ void XCachedGraphics::Allocate(const IntRect* rect, double scale) {
 }
 
 bool XCachedGraphics::ReuseWorld(const IntRect& rect, double scale) {
-  // A world of the same pixel size, format and scale, cleared, is what a
-  // new one would be; its buffer and the bitmap it keeps for drawing are
-  // then had without a new allocation and fresh pages.
-  if (itsWorld == nullptr || !itsWorld->HasPixels() || scale != itsScale || itsWorld->GetScale() != scale)
+  // The world made again over its own block (and the bitmap it keeps for
+  // drawing over that bitmap's memory) is what a new one would be: a drag
+  // that changes the cache's size at every step then takes no new
+  // allocation and no fresh pages.
+  if (itsWorld == nullptr || !itsWorld->ReuseFor(rect.right - rect.left, rect.bottom - rect.top, itsKind, true, scale))
     return false;
-  if (itsWorld->GetFormat() != GetWorldKindLayout(itsKind).format) return false;
-  const double width = std::trunc(double(rect.right - rect.left) * scale);
-  const double rows = std::trunc(double(rect.bottom - rect.top) * scale);
-  if (width != itsWorld->GetWidth() || rows != itsWorld->GetRows()) return false;
   ReleaseImage();
-  ReleaseLayer();
-  itsWorld->ClearToBlank();
+  itsScale = scale;
   itsBounds = rect;
-  if (itsUseLayer) CreateLayer();
+  if (itsUseLayer)
+    CreateLayer();
+  else
+    ReleaseLayer();
   return true;
 }
 
@@ -219,13 +218,22 @@ void XCachedGraphics::ReleaseContext(u_XGWorldContext** context) {
 }
 
 void XCachedGraphics::CreateLayer() {
-  ReleaseLayer();
-  if (itsWorld == nullptr) return;
-  // Transparent, of the world's pixel size.
+  if (itsWorld == nullptr) {
+    ReleaseLayer();
+    return;
+  }
+  // Transparent, of the world's pixel size; a layer world there is already
+  // is made again over its own memory when it can be.
   IntRect pixels;
   itsWorld->GetBounds(&pixels);
-  itsLayerWorld = new u_XGWorld(IntRect{0, 0, pixels.bottom - pixels.top, pixels.right - pixels.left},
-                                kWorldPremultipliedRGB, true);
+  const int32_t width = pixels.right - pixels.left, rows = pixels.bottom - pixels.top;
+  u_XGWorld::ReleaseContext(&itsLayerContext);
+  if (itsLayerWorld != nullptr && !itsLayerWorld->ReuseFor(width, rows, kWorldPremultipliedRGB, true, 1.0)) {
+    delete itsLayerWorld;
+    itsLayerWorld = nullptr;
+  }
+  if (itsLayerWorld == nullptr)
+    itsLayerWorld = new u_XGWorld(IntRect{0, 0, rows, width}, kWorldPremultipliedRGB, true);
   itsLayerContext = itsLayerWorld->CreateContext(nullptr);
   if (itsLayerContext == nullptr) {
     delete itsLayerWorld;

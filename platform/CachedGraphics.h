@@ -55,7 +55,8 @@ class XCachedGraphics {
   virtual bool HasStorage() const;
   // Releases everything, then a world of the rectangle at the scale (none
   // for an empty rectangle). Throws 'nilP' when the world cannot be had.
-  // A world of the same pixel size and scale is cleared and kept.
+  // A world whose block holds the new one's pixels (and not four times
+  // more) is kept, made what a new world of the rectangle would be.
   virtual void Allocate(const IntRect* rect, double scale);
   // Blank: white for kind 2, transparent for kind 4; the snapshot dirty.
   virtual void Clear();

@@ -9,6 +9,8 @@
 
 #include "colour/ColorManagement.h"
 #include "foundation/Errors.h"
+#include "foundation/MemBlockInPlace.h"
+#include "host/BitmapRenew.h"
 #include "host/ImageFile.h"
 #include "platform/ImageFiles.h"
 
@@ -307,6 +309,7 @@ u_XGWorld::u_XGWorld(const u_XGWorld* source, int32_t mode) {
     if (itsPixels == nullptr) ThrowErrorCode(kMissingObjectError);
     ClearToBlank();
   }
+  itsRoom = GetBlockSize(itsPixels);
 }
 
 u_XGWorld::~u_XGWorld() {
@@ -314,6 +317,7 @@ u_XGWorld::~u_XGWorld() {
   itsKeptHoldsPixels = false;
   DisposeBlock(itsPixels);
   itsPixels = nullptr;
+  itsRoom = 0;
   itsRowBytes = 0;
   itsFormat = kPixelRGBSkipFirstZero;
   itsBounds = IntRect{};
@@ -337,11 +341,53 @@ void u_XGWorld::Allocate(int32_t kind, bool slack, bool clear) {
   const int64_t slackBytes = slack ? layout.slack : 0;
   itsPixels = zeroBlank ? NewClearedBlock(rows * rowBytes, slackBytes) : NewBlock(rows * rowBytes, slackBytes);
   if (itsPixels == nullptr) ThrowErrorCode(kMissingObjectError);
+  itsRoom = rows * rowBytes + slackBytes;
   // A blank other than zero is written when the bytes are first read (nobody
   // holds a pointer into a new buffer): a drawing handed back whole never
   // needs it. An uncleared world is written whole by its maker.
   itsKnownBlank = clear;
   itsBlankPending = clear && !zeroBlank;
+}
+
+namespace {
+
+// Whether a block of `room` bytes is kept for `needed`: it must hold them,
+// and more than four times too much goes back to the allocator.
+bool KeepsRoomFor(int64_t needed, int64_t room) {
+  return needed <= room && needed >= room / 4;
+}
+
+}  // namespace
+
+bool u_XGWorld::ReuseFor(int32_t width, int32_t height, int32_t kind, bool slack, double scale) {
+  if (itsPixels == nullptr) return false;
+  // The sizes the constructor by size takes.
+  const double w = std::trunc(double(width) * scale);
+  const double h = std::trunc(double(height) * scale);
+  constexpr double kLimit = std::numeric_limits<int32_t>::max();
+  if (!(w >= 0 && h >= 0 && w <= kLimit && h <= kLimit)) return false;
+  const WorldKindLayout layout = GetWorldKindLayout(kind);
+  const int64_t rowBytes = int64_t(w) * layout.bytesPerPixel;
+  if (rowBytes > std::numeric_limits<int32_t>::max()) return false;
+  const int64_t length = int64_t(h) * rowBytes;
+  const int64_t slackBytes = slack ? layout.slack : 0;
+  if (!KeepsRoomFor(length + slackBytes, itsRoom)) return false;
+  // Packed rows as a new world has them: every reader of the row bytes,
+  // the block's length and the word layout sees a new world's.
+  itsKeptHoldsPixels = false;
+  itsFormat = layout.format;
+  itsBounds = IntRect{0, 0, int32_t(h), int32_t(w)};
+  itsRowBytes = int32_t(rowBytes);
+  itsScale = scale;
+  SetBlockLengthInPlace(itsPixels, length);
+  // A new world of a zero blank comes cleared, its slack too.
+  if (GetPixelFormatBlank(itsFormat) == 0 && slackBytes > 0) std::memset(Bytes() + length, 0, size_t(slackBytes));
+  // The blank is written when the bytes are first read, as for a new world
+  // (a drawing handed back whole never needs it).
+  itsKnownBlank = true;
+  itsBlankPending = true;
+  if (itsKeptBitmap && itsKeptBitmap->GetLayout() != BitmapLayoutOf(itsFormat)) itsKeptBitmap.reset();
+  return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -526,16 +572,30 @@ std::unique_ptr<host::Bitmap> u_XGWorld::MakeBitmap(const XColorSpace* space, bo
   if (int64_t(rows) * itsRowBytes > GetBlockSize(itsPixels)) return nullptr;
   std::unique_ptr<host::Bitmap> bitmap;
   bool holdsPixels = false;
-  if (forContext && itsKeptBitmap && itsKeptBitmap->GetWidth() == width && itsKeptBitmap->GetHeight() == rows &&
-      itsKeptBitmap->GetLayout() == BitmapLayoutOf(itsFormat)) {
+  // A new bitmap (all zero) over a blank that is zero is what the copy
+  // would give.
+  const bool zeroBlank = itsKnownBlank && HasZeroHostBlank(itsFormat);
+  const host::PixelLayout layout = BitmapLayoutOf(itsFormat);
+  const bool keptSides = forContext && itsKeptBitmap && itsKeptBitmap->GetLayout() == layout &&
+                         itsKeptBitmap->GetWidth() == width && itsKeptBitmap->GetHeight() == rows;
+  if (keptSides && itsKeptHoldsPixels) {
     // The buffer takes the kept drawing first: it stays the world's pixels
     // while the context is open (a snapshot may be taken meanwhile).
-    holdsPixels = itsKeptHoldsPixels;
+    holdsPixels = true;
     BringPixelsIn();
     bitmap = std::move(itsKeptBitmap);
-  } else {
-    bitmap = host::Bitmap::Create(width, rows, BitmapLayoutOf(itsFormat));
-    holdsPixels = itsKnownBlank && HasZeroHostBlank(itsFormat);
+  } else if (forContext && itsKeptBitmap && itsKeptBitmap->GetLayout() == layout &&
+             (keptSides || KeepsRoomFor(int64_t(host::Bitmap::MinimumStride(width, layout)) * rows,
+                                        host::BitmapStorageBytes(*itsKeptBitmap)))) {
+    // The kept bitmap's memory, made all zero at the new sides as a new
+    // bitmap is (at the same sides only where nothing is copied over it).
+    bitmap = std::move(itsKeptBitmap);
+    holdsPixels = zeroBlank;
+    if ((holdsPixels || !keptSides) && !host::RenewBitmap(&bitmap, width, rows)) bitmap.reset();
+  }
+  if (!bitmap) {
+    bitmap = host::Bitmap::Create(width, rows, layout);
+    holdsPixels = zeroBlank;
   }
   if (!bitmap) return nullptr;
   const host::PlatformColorSpace* given = space != nullptr ? space->GetCGColorSpace() : nullptr;
@@ -574,7 +634,9 @@ void u_XGWorld::TakeBackBitmap(std::unique_ptr<host::Bitmap> bitmap) {
     return;
   }
   CopyFromBitmap(bitmap.get());
-  if (!itsKeptBitmap) itsKeptBitmap = std::move(bitmap);
+  // The last bitmap is kept (the one kept before holds no pixels now): it
+  // has the world's present sides.
+  itsKeptBitmap = std::move(bitmap);
 }
 
 u_XGWorldContext* u_XGWorld::CreateContext(const XColorSpace* space) {

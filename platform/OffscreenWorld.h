@@ -28,7 +28,10 @@
 // independent objects (a snapshot never changes when the world does).
 //
 // A world keeps the bitmap of its last context for the next one, so that
-// drawing it again takes no new allocation and no fresh pages. A
+// drawing it again takes no new allocation and no fresh pages; a world
+// reused at another size (ReuseFor) keeps its block and that bitmap's
+// memory, with the new size's rows packed from the start of each, as a new
+// world of that size has them. A
 // premultiplied world's context gives its pixels back by handing over its
 // bitmap: the bytes come into the world's buffer only when something reads
 // them (any pixel access, a copy, a new context), and a snapshot is taken
@@ -162,6 +165,16 @@ class u_XGWorld {
   // Frees the buffer and returns to the empty state.
   virtual ~u_XGWorld();
 
+  // The world becomes what u_XGWorld(width, height, kind, slack, scale)
+  // makes (its bounds, row bytes, format and scale, blank, the block's
+  // length that of the new pixels) over the block it has, when the new
+  // pixels and slack fit in it and take at least a quarter of it; the kept
+  // bitmap is drawn again at the new size over its own memory on the same
+  // terms. Nothing drawn before shows. False, and the world unchanged,
+  // otherwise (the caller then makes a new world). No context may be open
+  // over the world, and no pixel pointer taken from it is kept across.
+  bool ReuseFor(int32_t width, int32_t height, int32_t kind, bool slack, double scale);
+
   // Every row byte of every row set to the format's blank pattern.
   void ClearToBlank();
   void GetBounds(IntRect* out) const;
@@ -216,6 +229,7 @@ class u_XGWorld {
     ForgetBlank();
     SizedBlock block = itsPixels;
     itsPixels = nullptr;
+    itsRoom = 0;
     return block;
   }
 
@@ -250,6 +264,9 @@ class u_XGWorld {
   uint8_t* Bytes() const { return static_cast<uint8_t*>(itsPixels); }
 
   SizedBlock itsPixels = nullptr;
+  // The bytes the block was made with (its first length and slack): a
+  // reused world may use less of it.
+  int64_t itsRoom = 0;
   int32_t itsRowBytes = 0;
   int32_t itsFormat = kPixelRGBSkipFirstZero;
   IntRect itsBounds;

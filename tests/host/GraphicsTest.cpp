@@ -7,13 +7,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <numbers>
+#include <utility>
 #include <vector>
 
+#include "host/BitmapRenew.h"
 #include "host/Graphics.h"
 
 using host::BlendMode;
 using host::Bitmap;
+using host::BitmapStorageBytes;
 using host::FillRule;
 using host::GraphicsContext;
 using host::Image;
@@ -22,6 +26,7 @@ using host::Pixel8;
 using host::PixelLayout;
 using host::Point;
 using host::Rect;
+using host::RenewBitmap;
 using host::RGBA;
 
 namespace {
@@ -79,6 +84,71 @@ TEST(Bitmap, CreatingWrappingFillingAndSnapshots) {
   uint32_t word;
   std::memcpy(&word, memory.data(), 4);
   EXPECT_EQ(word & 0xFFFFFF, 0xFF0000u) << "native-endian 0xXXRRGGBB";
+}
+
+// A bitmap renewed at other sides over its memory is a new bitmap of those
+// sides: stride, every byte zero, and a drawing lands byte for byte as on a
+// bitmap made for it; rows the memory cannot hold are refused with the
+// bitmap unchanged.
+TEST(Bitmap, RenewingGivesANewBitmapOverTheSameMemory) {
+  auto draw = [](Bitmap& b) {
+    GraphicsContext g(b);
+    g.SetStrokeColor(RGBA{0.2, 0.6, 1, 0.7});
+    g.SetLineWidth(1.5);
+    g.BeginPath();
+    g.MoveTo(0.3, 0.7);
+    g.LineTo(b.GetWidth() - 0.4, b.GetHeight() - 1.1);
+    g.StrokePath();
+    g.SetFillColor(RGBA{1, 0, 0, 0.5});
+    g.FillRect(Rect{1, 1, 2, 2});
+  };
+  auto bytes = [](const Bitmap& b) {
+    return std::vector<uint8_t>(b.GetData(), b.GetData() + size_t(b.GetStride()) * size_t(b.GetHeight()));
+  };
+  for (const PixelLayout layout : {PixelLayout::kPremultipliedARGB, PixelLayout::kOpaqueRGB, PixelLayout::kAlpha8}) {
+    SCOPED_TRACE(int(layout));
+    auto b = Bitmap::Create(13, 9, layout);
+    ASSERT_NE(b, nullptr);
+    const int64_t storage = BitmapStorageBytes(*b);
+    EXPECT_EQ(storage, int64_t(b->GetStride()) * 9);
+    const uint8_t* memory = b->GetData();
+    for (const auto& [w, h] : std::initializer_list<std::pair<int, int>>{{13, 9}, {5, 7}, {3, 2}, {11, 9}, {13, 9}}) {
+      SCOPED_TRACE(testing::Message() << w << " x " << h);
+      draw(*b);
+      ASSERT_TRUE(RenewBitmap(&b, w, h));
+      auto fresh = Bitmap::Create(w, h, layout);
+      EXPECT_EQ(b->GetData(), memory);
+      EXPECT_EQ(b->GetWidth(), w);
+      EXPECT_EQ(b->GetHeight(), h);
+      EXPECT_EQ(b->GetStride(), fresh->GetStride());
+      EXPECT_EQ(bytes(*b), bytes(*fresh));
+      draw(*b);
+      draw(*fresh);
+      EXPECT_EQ(bytes(*b), bytes(*fresh));
+      const Image renewed = b->Snapshot(), made = fresh->Snapshot();
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          const Pixel8 p = renewed.ReadPixel(x, y), q = made.ReadPixel(x, y);
+          EXPECT_TRUE(p.red == q.red && p.green == q.green && p.blue == q.blue && p.alpha == q.alpha) << x << "," << y << " " << int(p.red) << " " << int(p.green) << " " << int(p.blue) << " " << int(p.alpha) << " vs " << int(q.red) << " " << int(q.green) << " " << int(q.blue) << " " << int(q.alpha);
+        }
+    }
+    const std::vector<uint8_t> before = bytes(*b);
+    EXPECT_FALSE(RenewBitmap(&b, 17, 9));
+    EXPECT_FALSE(RenewBitmap(&b, 0, 3));
+    EXPECT_EQ(b->GetWidth(), 13);
+    EXPECT_EQ(bytes(*b), before);
+    EXPECT_EQ(BitmapStorageBytes(*b), storage);
+  }
+  // Over the caller's memory: its rows stay in it.
+  std::vector<uint8_t> memory(64, 0x77);
+  auto wrapped = Bitmap::Wrap(memory.data(), 2, 2, 8, PixelLayout::kOpaqueRGB);
+  ASSERT_NE(wrapped, nullptr);
+  EXPECT_EQ(BitmapStorageBytes(*wrapped), 16);
+  EXPECT_FALSE(RenewBitmap(&wrapped, 3, 2));
+  ASSERT_TRUE(RenewBitmap(&wrapped, 1, 3));
+  EXPECT_EQ(wrapped->GetData(), memory.data());
+  EXPECT_EQ(std::vector<uint8_t>(memory.begin(), memory.begin() + 13),
+            (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x77}));
 }
 
 TEST(GraphicsContext, YUpAndYDownUserSpaces) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "platform/CachedGraphics.h"
 #include "platform/OffscreenWorld.h"
@@ -197,7 +198,8 @@ TEST(CachedGraphics, ThroughALayer) {
 
 // Allocating again at the same pixel size keeps the world, cleared: what was
 // drawn before never shows, the bounds are the new rectangle and the
-// snapshot is made again. Another size or scale gets a world of its own.
+// snapshot is made again. Another size or scale gets the sizes of its own
+// (whether over the same block is the next test's).
 TEST(CachedGraphics, AllocatingTheSameSizeAgainShowsNothingOfTheLastDrawing) {
   for (const bool layer : {false, true}) {
     for (const int32_t kind : {kWorldOpaqueRGB, kWorldPremultipliedRGB}) {
@@ -234,6 +236,90 @@ TEST(CachedGraphics, AllocatingTheSameSizeAgainShowsNothingOfTheLastDrawing) {
       EXPECT_EQ(cache.GetWorld()->GetRows(), 6);
       cache.Allocate(&larger, 1);
       EXPECT_EQ(cache.GetWorld()->GetRows(), 3);
+    }
+  }
+}
+
+// Every pixel of a cache as it draws into a white context of its pixel size.
+std::vector<uint32_t> ShownPixels(XCachedGraphics* cache, int w, int h) {
+  Canvas canvas(w, h);
+  cache->DrawToContext(canvas.context.get(), host::Rect{0, 0, double(w), double(h)});
+  std::vector<uint32_t> out;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const host::Pixel8 p = canvas.At(x, y);
+      out.push_back(uint32_t(p.alpha) << 24 | uint32_t(p.red) << 16 | uint32_t(p.green) << 8 | p.blue);
+    }
+  return out;
+}
+
+std::vector<uint8_t> WorldBytes(XCachedGraphics* cache) {
+  u_XGWorld* world = cache->GetWorld();
+  const uint8_t* p = world->GetPixels();
+  return std::vector<uint8_t>(p, p + int64_t(world->GetRowBytes()) * world->GetRows());
+}
+
+// A cache allocated again at another size or scale (smaller, the same,
+// larger within its world's block) keeps its world and shows what a new
+// cache of that rectangle drawn the same way shows, bit for bit: its bytes,
+// drawn into a context, composited into another cache, and with another
+// cache composited into it; nothing of the last drawing. Sizes beyond the
+// block, or far under it, get a new world with the same results.
+TEST(CachedGraphics, ReallocatingAtAnotherSizeShowsWhatANewCacheShows) {
+  const struct {
+    IntRect rect;
+    double scale;
+    bool kept;
+  } steps[] = {{{3, 4, 9, 9}, 1, true},   {{3, 4, 9, 9}, 1, true},   {{0, 0, 8, 10}, 1, true},
+               {{2, 1, 6, 6}, 2, true},   {{1, 1, 9, 11}, 1, true},  {{0, 0, 12, 14}, 1, false},
+               {{5, 5, 10, 10}, 1, false}, {{5, 5, 9, 10}, 1, true}};
+  for (const bool layer : {false, true}) {
+    for (const int32_t kind : {kWorldOpaqueRGB, kWorldPremultipliedRGB}) {
+      SCOPED_TRACE(testing::Message() << "kind " << kind << " layer " << layer);
+      XCachedGraphics cache(kind, layer, 1);
+      const IntRect first{0, 0, 8, 10};
+      cache.Allocate(&first, 1);
+      Paint(&cache, host::RGBA{1, 0, 0, 1}, host::Rect{0, 0, 10, 8});
+      for (const auto& step : steps) {
+        const IntRect& r = step.rect;
+        SCOPED_TRACE(testing::Message() << r.left << "," << r.top << " - " << r.right << "," << r.bottom << " at "
+                                        << step.scale);
+        const u_XGWorld* world = cache.GetWorld();
+        cache.Allocate(&r, step.scale);
+        if (step.kept) {
+          EXPECT_EQ(cache.GetWorld(), world);
+        }
+        XCachedGraphics fresh(kind, layer, step.scale);
+        fresh.Allocate(&r, step.scale);
+        const int w = int(step.scale * (r.right - r.left)), h = int(step.scale * (r.bottom - r.top));
+        EXPECT_EQ(cache.CompareBounds(&r), 1);
+        EXPECT_EQ(cache.GetScale(), step.scale);
+        EXPECT_EQ(cache.IsImageDirty(), 1);
+        EXPECT_EQ(ShownPixels(&cache, w, h), ShownPixels(&fresh, w, h));
+        for (XCachedGraphics* c : {&cache, &fresh}) {
+          Paint(c, host::RGBA{0, 0, 1, 0.5}, host::Rect{0.5, 0.25, 2.5, 1.5});
+          Paint(c, host::RGBA{0, 1, 0, 1}, host::Rect{double(w) - 1, double(h) - 1, 1, 1});
+        }
+        EXPECT_EQ(WorldBytes(&cache), WorldBytes(&fresh));
+        EXPECT_EQ(ShownPixels(&cache, w, h), ShownPixels(&fresh, w, h));
+        // As the source of a composite, then as its target.
+        const IntRect around{r.top - 1, r.left - 2, r.bottom + 1, r.right + 1};
+        XCachedGraphics intoReused(kWorldOpaqueRGB, false, step.scale), intoFresh(kWorldOpaqueRGB, false, step.scale);
+        intoReused.Allocate(&around, step.scale);
+        intoFresh.Allocate(&around, step.scale);
+        intoReused.CompositeCache(&cache, false);
+        intoFresh.CompositeCache(&fresh, false);
+        EXPECT_EQ(WorldBytes(&intoReused), WorldBytes(&intoFresh));
+        XCachedGraphics source(kWorldPremultipliedRGB, false, step.scale);
+        source.Allocate(&around, step.scale);
+        Paint(&source, host::RGBA{1, 1, 0, 0.5}, host::Rect{0, 0, 3, 3});
+        cache.CompositeCache(&source, true);
+        fresh.CompositeCache(&source, true);
+        EXPECT_EQ(WorldBytes(&cache), WorldBytes(&fresh));
+        EXPECT_EQ(ShownPixels(&cache, w, h), ShownPixels(&fresh, w, h));
+        // Red everywhere for the next size to hide.
+        Paint(&cache, host::RGBA{1, 0, 0, 1}, host::Rect{0, 0, double(w), double(h)});
+      }
     }
   }
 }

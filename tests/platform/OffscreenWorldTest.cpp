@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "foundation/Errors.h"
@@ -453,6 +454,55 @@ std::vector<uint32_t> HostWordRows(const u_XGWorld& world) {
   return words;
 }
 
+std::vector<uint8_t> EncodedPNG(const u_XGWorld& world) {
+  SizedBlock block = world.EncodeToData(kImageFileTypePNG, 72);
+  std::vector<uint8_t> bytes;
+  if (block != nullptr) bytes.assign(static_cast<const uint8_t*>(block), static_cast<const uint8_t*>(block) + GetBlockSize(block));
+  DisposeBlock(block);
+  return bytes;
+}
+
+// Every way the pixels of two worlds are read gives the same.
+void ExpectSameWorlds(u_XGWorld& reused, u_XGWorld& fresh) {
+  IntRect a, b;
+  reused.GetBounds(&a);
+  fresh.GetBounds(&b);
+  EXPECT_TRUE(a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right);
+  EXPECT_EQ(reused.GetRowBytes(), fresh.GetRowBytes());
+  EXPECT_EQ(reused.GetFormat(), fresh.GetFormat());
+  EXPECT_EQ(reused.GetScale(), fresh.GetScale());
+  EXPECT_EQ(reused.HasWordLayout(), fresh.HasWordLayout());
+  EXPECT_EQ(GetBlockSize(reused.GetPixels()), GetBlockSize(fresh.GetPixels()));
+  EXPECT_EQ(BytesOf(reused), BytesOf(fresh));
+  EXPECT_EQ(PixelsOf(reused.CreateImage(nullptr)), PixelsOf(fresh.CreateImage(nullptr)));
+  EXPECT_EQ(EncodedPNG(reused), EncodedPNG(fresh));
+  u_XGWorld copyOfReused(&reused, 1), copyOfFresh(&fresh, 1);
+  EXPECT_EQ(GetBlockSize(copyOfReused.GetPixels()), GetBlockSize(copyOfFresh.GetPixels()));
+  EXPECT_EQ(BytesOf(copyOfReused), BytesOf(copyOfFresh));
+  xPixelBufferInfo x, y;
+  reused.GetPixelInfo(&x);
+  fresh.GetPixelInfo(&y);
+  EXPECT_TRUE(x.bitsPerPixel == y.bitsPerPixel && x.rowBytes == y.rowBytes && x.rows == y.rows &&
+              x.format == y.format);
+}
+
+// Drawing that covers every kind of pixel: antialiased edges, a
+// half-transparent fill, and an opaque one.
+void Draw(u_XGWorld& world) {
+  u_XGWorldContext* context = world.CreateContext(nullptr);
+  ASSERT_NE(context, nullptr);
+  host::GraphicsContext* g = context->GetGraphics();
+  g->SetStrokeColor({0.2, 0.6, 1, 0.7});
+  g->SetLineWidth(1.5);
+  g->BeginPath();
+  g->MoveTo(0.3, 0.7);
+  g->LineTo(world.GetWidth() - 0.4, world.GetRows() - 1.1);
+  g->StrokePath();
+  g->SetFillColor({0, 0, 1, 0.5});
+  g->FillRect({1, 1, 2, 2});
+  u_XGWorld::ReleaseContext(&context);
+}
+
 }  // namespace
 
 TEST(OffscreenWorld, HostWordsOfAPremultipliedWorldFromTheKeptBitmapOrTheBuffer) {
@@ -477,4 +527,87 @@ TEST(OffscreenWorld, HostWordsOfAPremultipliedWorldFromTheKeptBitmapOrTheBuffer)
   // Other layouts have no host words to give.
   u_XGWorld grey(2, 2, kWorldGrayAlpha8, true, 1.0);
   EXPECT_FALSE(grey.ReadHostWordRows([](int32_t, const uint32_t*) { ADD_FAILURE(); }));
+}
+
+// A world reused at another size or scale over its block (smaller, the
+// same, larger again within it) is a new world of that size: its sizes,
+// blank, block length, and every reader of its rows (bytes, snapshot, PNG,
+// copy, pixel access) give a new world's, before and after drawing, with
+// nothing of the earlier drawing showing. A size beyond the block, or under
+// a quarter of it, is refused with the world unchanged.
+TEST(OffscreenWorld, AWorldReusedAtAnotherSizeIsANewWorldOfThatSize) {
+  const int32_t kinds[] = {kWorldOpaqueRGB,  kWorldOpaqueRGBSkipZero, kWorldPremultipliedRGB, kWorldGray8White,
+                           kWorldGray16Black, kWorldAlpha8,           kWorldGrayAlpha8,       0};
+  const struct {
+    int32_t width, rows;
+    double scale;
+  } sizes[] = {{6, 5, 1}, {6, 5, 1}, {11, 9, 1}, {4, 3, 2}, {9, 11, 1}, {11, 9, 1}};
+  for (const int32_t kind : kinds) {
+    for (const bool slack : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "kind " << kind << " slack " << slack);
+      u_XGWorld reused(11, 9, kind, slack, 1.0);
+      FillRect(reused, {0, 0, 11, 9}, {1, 0, 0, 1});
+      for (const auto& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.width << " x " << size.rows << " at " << size.scale);
+        const uint8_t* block = reused.GetPixels();
+        ASSERT_TRUE(reused.ReuseFor(size.width, size.rows, kind, slack, size.scale));
+        EXPECT_EQ(reused.GetPixels(), block);
+        u_XGWorld fresh(size.width, size.rows, kind, slack, size.scale);
+        ExpectSameWorlds(reused, fresh);
+        Draw(reused);
+        Draw(fresh);
+        ExpectSameWorlds(reused, fresh);
+        // Drawn again without reading between, the drawing handed back
+        // whole (the premultiplied world's bytes wait in its bitmap).
+        ASSERT_TRUE(reused.ReuseFor(size.width, size.rows, kind, slack, size.scale));
+        u_XGWorld again(size.width, size.rows, kind, slack, size.scale);
+        Draw(reused);
+        Draw(again);
+        ExpectSameWorlds(reused, again);
+        // Something everywhere for the next size to hide.
+        FillRect(reused, {0, 0, double(reused.GetWidth()), double(reused.GetRows())}, {1, 0, 0, 1});
+      }
+      const int32_t width = reused.GetWidth();
+      const std::vector<uint8_t> before = BytesOf(reused);
+      EXPECT_FALSE(reused.ReuseFor(12, 9, kind, slack, 1.0));
+      EXPECT_FALSE(reused.ReuseFor(2, 2, kind, slack, 1.0));
+      EXPECT_EQ(reused.GetWidth(), width);
+      EXPECT_EQ(BytesOf(reused), before);
+      // The bytes taken away are a new world's block.
+      ASSERT_TRUE(reused.ReuseFor(6, 5, kind, slack, 1.0));
+      u_XGWorld fresh(6, 5, kind, slack, 1.0);
+      Draw(reused);
+      Draw(fresh);
+      SizedBlock taken = reused.TakePixels(), made = fresh.TakePixels();
+      ASSERT_EQ(GetBlockSize(taken), GetBlockSize(made));
+      EXPECT_EQ(std::memcmp(taken, made, size_t(GetBlockSize(made))), 0);
+      DisposeBlock(taken);
+      DisposeBlock(made);
+      EXPECT_FALSE(reused.ReuseFor(6, 5, kind, slack, 1.0));  // no block now
+    }
+  }
+}
+
+// Threads that each write rows of their own into a reused world (as the
+// band jobs of a page do) each ask for its pixels at once: the pending blank
+// is written once, before any of their rows.
+TEST(OffscreenWorld, ThreadsWritingRowsOfAReusedWorldFindItBlank) {
+  for (const int32_t kind : {kWorldOpaqueRGB, kWorldPremultipliedRGB}) {
+    SCOPED_TRACE(kind);
+    u_XGWorld world(16, 12, kind, true, 1.0);
+    FillRect(world, {0, 0, 16, 12}, {1, 0, 0, 1});
+    ASSERT_TRUE(world.ReuseFor(16, 8, kind, true, 1.0));
+    std::vector<std::thread> threads;
+    for (int32_t t = 0; t < 4; ++t)
+      threads.emplace_back([&world, t] {
+        xPixelBufferInfo info;
+        world.GetPixelInfo(&info);
+        uint8_t* row = static_cast<uint8_t*>(info.data) + int64_t(2 * t) * info.rowBytes;
+        std::memset(row + 4, 0x5A, 8);
+      });
+    for (std::thread& t : threads) t.join();
+    u_XGWorld fresh(16, 8, kind, true, 1.0);
+    for (int32_t t = 0; t < 4; ++t) std::memset(fresh.GetPixels() + int64_t(2 * t) * fresh.GetRowBytes() + 4, 0x5A, 8);
+    EXPECT_EQ(BytesOf(world), BytesOf(fresh));
+  }
 }
