@@ -419,8 +419,9 @@ bool SplitPlainFills(const u_XGWorld* world, GroupPictures* out) {
 }
 
 // The premultiplied world of the last one-pass rendering on this thread,
-// kept for the next rendering of the same size (a group edited member by
-// member is rendered again and again at one size). A world of fresh memory
+// kept for the next rendering of a size its block holds (a group edited
+// member by member is rendered again and again at one size or near it; the
+// reused world is what a new one of the size would be). A world of fresh memory
 // takes a page fault at every page it touches first, and a freed world of
 // this size goes back to the system whenever it lies at the end of the
 // heap, so that each rendering would start from fresh memory again. Worlds
@@ -430,10 +431,7 @@ thread_local std::unique_ptr<u_XGWorld> tKeptDrawingWorld;
 
 std::unique_ptr<u_XGWorld> TakeDrawingWorld(int32_t w, int32_t h) {
   std::unique_ptr<u_XGWorld> world = std::move(tKeptDrawingWorld);
-  if (world && world->GetWidth() == w && world->GetRows() == h && world->HasPixels()) {
-    world->ClearToBlank();
-    return world;
-  }
+  if (world && world->ReuseFor(w, h, kWorldPremultipliedRGB, true, 1)) return world;
   world.reset();
   return std::make_unique<u_XGWorld>(w, h, kWorldPremultipliedRGB, true, 1);
 }
