@@ -8,8 +8,11 @@
 // speed-up. BM_AnchorStdFormat formats the same numbers with std::to_chars
 // into a std::string on one thread: the standard library's own speed for
 // the text. The pool's own figure beside it: the same EmitPaths calls on one
-// plain thread per processor made once (plain_threads_speedup).
+// plain thread per processor made once (plain_threads_speedup), each text in
+// memory reserved as a task's, by the thread that writes it, the texts
+// appended in order once every thread is done.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <charconv>
@@ -25,6 +28,7 @@
 #include "colour/PaintStyle.h"
 #include "elements/CurveElement.h"
 #include "elements/ElementServices.h"
+#include "elements/ExportSplineTask.h"
 #include "foundation/FileReader.h"
 #include "foundation/MemBlock.h"
 #include "foundation/Threads.h"
@@ -181,14 +185,11 @@ class PlainThreads {
     for (CompoundSplineObject* c = s.owner.itsSplines.head; c; c = c->itsNext) compounds.push_back(c);
     std::vector<SizedBlock> blocks(compounds.size(), nullptr);
     std::vector<std::unique_ptr<XFileReader>> texts(compounds.size());
-    for (size_t i = 0; i < compounds.size(); ++i) {
-      blocks[i] = NewBlock(0);
-      texts[i] = std::make_unique<XFileReader>();
-      texts[i]->AttachHandle(&blocks[i], 65536);
-    }
+    for (size_t i = 0; i < compounds.size(); ++i) texts[i] = std::make_unique<XFileReader>();
     {
       std::unique_lock<std::mutex> lock(itsMutex);
       itsCompounds = &compounds;
+      itsBlocks = &blocks;
       itsTexts = &texts;
       itsNext = 0;
       itsBusy = int32_t(itsThreads.size());
@@ -222,6 +223,12 @@ class PlainThreads {
         const size_t i = itsNext++;
         if (i >= itsCompounds->size()) break;
         lock.unlock();
+        // The text's memory is reserved as a task's (kExportTaskBytesPerSegment
+        // per segment) by the thread that writes it, from its own heap.
+        CompoundSplineObject* c = (*itsCompounds)[i];
+        SizedBlock& block = (*itsBlocks)[i];
+        block = NewBlock(int64_t(c->GetTotalSegmentCount(kSelectWidthPainted, nullptr)) * kExportTaskBytesPerSegment);
+        (*itsTexts)[i]->AttachHandle(&block, kExportTaskGrowthStep);
         TextEmitter target((*itsTexts)[i].get());
         (*itsCompounds)[i]->EmitPaths(&target, kCanvas, kOutputIllustrator, kSelectWidthPainted, nullptr, 0);
         lock.lock();
@@ -238,6 +245,7 @@ class PlainThreads {
   size_t itsNext = 0;
   int32_t itsBusy = 0;
   std::vector<CompoundSplineObject*>* itsCompounds = nullptr;
+  std::vector<SizedBlock>* itsBlocks = nullptr;
   std::vector<std::unique_ptr<XFileReader>>* itsTexts = nullptr;
 };
 
@@ -266,13 +274,22 @@ void BM_OutputRatio(benchmark::State& state) {
   Setup& s = Shared();
   PlainThreads plain(GetProcessorCount());
   if (plain.WriteOnce(s) != WriteOnce(s, 0)) return state.SkipWithError("the plain threads wrote other text");
-  std::vector<double> ratios, anchor, plainRatios;
+  std::vector<double> ratios, anchor, plainRatios, faultsOne, faultsEvery;
+  auto faults = [] {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_minflt);
+  };
   for (auto _ : state) {
+    const double f0 = faults();
     const auto a = Clock::now();
     benchmark::DoNotOptimize(WriteOnce(s, 1));
     const auto b = Clock::now();
+    const double f1 = faults();
     benchmark::DoNotOptimize(WriteOnce(s, 0));
     const auto c = Clock::now();
+    faultsOne.push_back(f1 - f0);
+    faultsEvery.push_back(faults() - f1);
     benchmark::DoNotOptimize(AnchorOnce(s));
     const auto d = Clock::now();
     benchmark::DoNotOptimize(plain.WriteOnce(s));
@@ -286,7 +303,12 @@ void BM_OutputRatio(benchmark::State& state) {
   state.counters["median_speedup"] = benchsupport::Median(ratios);
   state.counters["plain_threads_speedup"] = benchsupport::Median(plainRatios);
   state.counters["one_over_std_format"] = benchsupport::Median(anchor);
+  // Pages first touched in a pass (a fresh page's fault costs more than
+  // formatting it on some machines): one processor, every processor.
+  state.counters["faults_one"] = benchsupport::Median(faultsOne);
+  state.counters["faults_every"] = benchsupport::Median(faultsEvery);
 }
 BENCHMARK(BM_OutputRatio)->Unit(benchmark::kMillisecond)->Iterations(11)->UseRealTime();
 
 }  // namespace
+

@@ -26,8 +26,40 @@ inline constexpr int32_t kExportTaskMinSegments = 500;
 // task's memory stream.
 inline constexpr int64_t kExportTaskBytesPerSegment = 300;
 inline constexpr int64_t kExportTaskGrowthStep = 65536;
+// Tasks queued ahead per processor, while their reserved buffers together
+// stay within the budget (bytes).
+inline constexpr int32_t kExportTasksAheadPerProcessor = 4;
+inline constexpr int64_t kExportTasksAheadBudget = int64_t(256) << 20;
 // Thread kind of the tasks.
 inline constexpr int32_t kExportTaskThreadKind = 2;
+
+// Buffers of flushed tasks kept by one output call for its later tasks: a
+// buffer that has been written once has its pages in memory, so a long run
+// of tasks formats into the same few buffers instead of fresh ones (each
+// fresh page costs a fault when first written), and the calling thread's
+// heap sees no allocation between two appends. Used on the calling thread
+// only; frees what it still holds.
+class XExportBufferSpares {
+ public:
+  XExportBufferSpares() = default;
+  XExportBufferSpares(const XExportBufferSpares&) = delete;
+  XExportBufferSpares& operator=(const XExportBufferSpares&) = delete;
+  ~XExportBufferSpares();
+  // A buffer of at least length bytes: a kept one when one is long enough;
+  // else the shortest kept one is freed and, with make, a new one is made
+  // (null when memory runs out), without make null is answered.
+  SizedBlock Take(int64_t length, bool make = true);
+  // Keeps the buffer (frees it when it cannot be kept).
+  void Give(SizedBlock buffer);
+  int32_t GetCount() const { return itsCount; }
+
+ private:
+  SizedBlock Remove(int32_t i);
+
+  static constexpr int32_t kMaxKept = 256;
+  SizedBlock itsBuffers[kMaxKept] = {};
+  int32_t itsCount = 0;
+};
 
 class XExportSplineTask {
   SPIRELLE_ROOT_CLASS_INFO
@@ -35,9 +67,11 @@ class XExportSplineTask {
   // The buffer (300 bytes per segment), its memory writer and the task's
   // own emitter (the caller's target's stream emitter, over the writer) are
   // made here; allocation failures throw. Without a stream emitter the task
-  // cannot format (HasOwnTarget is false) and is not started.
+  // cannot format (HasOwnTarget is false) and is not started. With spares
+  // the buffer is taken from them and given back when the task is deleted.
   XExportSplineTask(CompoundSplineObject* compound, int32_t segmentCount, PathEmitter* target, XGPane* canvas,
-                    int32_t mode, int32_t selector, const XElement* selectingElement, int32_t pass);
+                    int32_t mode, int32_t selector, const XElement* selectingElement, int32_t pass,
+                    XExportBufferSpares* spares = nullptr);
   XExportSplineTask(const XExportSplineTask&) = delete;
   XExportSplineTask& operator=(const XExportSplineTask&) = delete;
   // Deletes the writer and frees the buffer. Never while the worker runs.
@@ -79,4 +113,8 @@ class XExportSplineTask {
   // The caller's target, through which a failed task's compound is written.
   PathEmitter* itsCallerTarget = nullptr;
   std::atomic<int32_t> itsFailed{0};
+  // Where the buffer goes back (not owned; null: it is freed).
+  XExportBufferSpares* itsSpares = nullptr;
+  // The length of the buffer the worker makes when it was given none.
+  int64_t itsBufferLength = 0;
 };

@@ -125,10 +125,27 @@ class ExportTaskList {
   ExportTaskList(const ExportTaskList&) = delete;
   ExportTaskList& operator=(const ExportTaskList&) = delete;
   CPtrArray<XExportSplineTask>* Get() { return &itsTasks; }
+  XExportBufferSpares* Spares() { return &itsSpares; }
 
  private:
+  // Declared first, so destroyed last: a task deleted here gives its
+  // buffer back to them.
+  XExportBufferSpares itsSpares;
   CPtrArray<XExportSplineTask> itsTasks;
 };
+
+// How many tasks may be queued or running when the next one is made. A
+// worker that ends a task takes the next queued one at once, without
+// waiting for the calling thread to be woken and to make it: with only as
+// many tasks as processors, every task end left a processor idle for two
+// wake-ups (the caller's, then the worker's), a good part of a task of a few
+// thousand segments, and more on a busy machine. Compounds whose reserved
+// buffers would together pass the budget keep one task per processor.
+int32_t ExportTasksAhead(int32_t segments, int32_t processors) {
+  const int64_t ahead = int64_t(processors) * kExportTasksAheadPerProcessor;
+  if (int64_t(segments) * kExportTaskBytesPerSegment * ahead > kExportTasksAheadBudget) return processors;
+  return int32_t(ahead);
+}
 
 void* ExportTaskThread(void* argument) {
   XExportSplineTask::Run(static_cast<XExportSplineTask*>(argument));
@@ -140,19 +157,67 @@ void* ExportTaskThread(void* argument) {
 // ---------------------------------------------------------------------------
 // The export task
 
+XExportBufferSpares::~XExportBufferSpares() {
+  for (int32_t i = 0; i < itsCount; ++i) DisposeBlock(itsBuffers[i]);
+}
+
+SizedBlock XExportBufferSpares::Take(int64_t length, bool make) {
+  // The most recently kept buffer first: its pages are the likeliest to be
+  // in the caches still.
+  int32_t shortest = -1;
+  for (int32_t i = itsCount - 1; i >= 0; --i) {
+    if (GetBlockSize(itsBuffers[i]) < length) {
+      if (shortest < 0 || GetBlockSize(itsBuffers[i]) < GetBlockSize(itsBuffers[shortest])) shortest = i;
+      continue;
+    }
+    return Remove(i);
+  }
+  // None is long enough: the new buffer takes the shortest one's place, so
+  // that growing compounds do not pile up buffers no later task fits.
+  if (shortest >= 0) DisposeBlock(Remove(shortest));
+  return make ? NewBlock(length) : nullptr;
+}
+
+SizedBlock XExportBufferSpares::Remove(int32_t i) {
+  SizedBlock buffer = itsBuffers[i];
+  for (int32_t j = i + 1; j < itsCount; ++j) itsBuffers[j - 1] = itsBuffers[j];
+  --itsCount;
+  return buffer;
+}
+
+void XExportBufferSpares::Give(SizedBlock buffer) {
+  if (buffer == nullptr) return;
+  if (itsCount == kMaxKept) {
+    DisposeBlock(buffer);
+    return;
+  }
+  itsBuffers[itsCount++] = buffer;
+}
+
 XExportSplineTask::XExportSplineTask(CompoundSplineObject* compound, int32_t segmentCount, PathEmitter* target,
                                      XGPane* canvas, int32_t mode, int32_t selector,
-                                     const XElement* selectingElement, int32_t pass)
+                                     const XElement* selectingElement, int32_t pass, XExportBufferSpares* spares)
     : itsCompound(compound),
       itsCanvas(canvas),
       itsMode(mode),
       itsSelector(selector),
       itsPass(pass),
       itsSelectingElement(selectingElement),
-      itsCallerTarget(target) {
+      itsCallerTarget(target),
+      itsSpares(spares) {
   const int64_t segments = segmentCount > 0 ? segmentCount : 0;
-  itsBuffer = NewBlock(segments * kExportTaskBytesPerSegment);
-  if (itsBuffer == nullptr) throw std::bad_alloc();
+  const int64_t length = segments * kExportTaskBytesPerSegment;
+  if (spares == nullptr) {
+    itsBuffer = NewBlock(length);
+    if (itsBuffer == nullptr) throw std::bad_alloc();
+  } else {
+    // Without a kept buffer long enough the worker makes it (Run): memory
+    // a worker writes comes from its own heap, and the calling thread's
+    // heap holds nothing beside the output, which then grows in place
+    // rather than being moved past the buffers (into fresh pages).
+    itsBuffer = spares->Take(length, false);
+    itsBufferLength = length;
+  }
   itsWriter = std::make_unique<XFileReader>();
   itsWriter->AttachHandle(&itsBuffer, kExportTaskGrowthStep);
   if (target != nullptr) {
@@ -164,7 +229,10 @@ XExportSplineTask::XExportSplineTask(CompoundSplineObject* compound, int32_t seg
 XExportSplineTask::~XExportSplineTask() {
   itsOwnTarget.reset();
   itsWriter.reset();
-  DisposeBlock(itsBuffer);
+  if (itsSpares != nullptr)
+    itsSpares->Give(itsBuffer);
+  else
+    DisposeBlock(itsBuffer);
   itsBuffer = nullptr;
 }
 
@@ -196,7 +264,13 @@ void XExportSplineTask::RunHere() {
 
 void XExportSplineTask::Run(XExportSplineTask* task) {
   bool failed = false;
-  if (task->itsCompound != nullptr) {
+  if (task->itsBuffer == nullptr && task->itsBufferLength > 0) {
+    // Made here, on the worker's heap (see the constructor); a task that
+    // gets no memory fails and its compound is written by the caller.
+    task->itsBuffer = NewBlock(task->itsBufferLength);
+    failed = task->itsBuffer == nullptr;
+  }
+  if (task->itsCompound != nullptr && !failed) {
     try {
       task->itsCompound->EmitPaths(task->itsOwnTarget.get(), task->itsCanvas, task->itsMode, task->itsSelector,
                                    task->itsSelectingElement, task->itsPass);
@@ -271,9 +345,9 @@ int32_t XElement::EmitPathsParallel(PathEmitter* target, int32_t mode, int32_t s
       c->EmitPaths(target, canvas, mode, selector, nullptr, pass);
       continue;
     }
-    if (!small) CollectExportTasks(tasks.Get(), processors);
-    auto task =
-        std::make_unique<XExportSplineTask>(c, segments, target, canvas, mode, selector, nullptr, pass);
+    if (!small) CollectExportTasks(tasks.Get(), ExportTasksAhead(segments, processors));
+    auto task = std::make_unique<XExportSplineTask>(c, segments, target, canvas, mode, selector, nullptr, pass,
+                                                    tasks.Spares());
     tasks.Get()->Append(task.get());
     // A small compound behind running tasks is written into its own buffer
     // here and waits for their texts: the output keeps the compounds' order

@@ -329,6 +329,80 @@ TEST_F(SplineOutputTest, CollectingKeepsTheOrderAndTheNumberRunning) {
   EXPECT_EQ(tasks.GetCount(), 0);
 }
 
+// An output call keeps the buffers of flushed tasks for its later tasks: a
+// kept buffer serves a task it is long enough for, whose text then starts at
+// the buffer's beginning (nothing of the earlier text follows it); a task
+// no kept buffer fits gets its buffer from its worker, in place of the
+// shortest kept one.
+TEST_F(SplineOutputTest, KeptBuffersServeLaterTasksTheyAreLongEnoughFor) {
+  ProcessorCount processors(4);
+  AddCompounds({600, 500, 900});
+  CompoundSplineObject* const c1 = itsOwner.itsSplines.head;
+  CompoundSplineObject* const c2 = c1->itsNext;
+  CompoundSplineObject* const c3 = c2->itsNext;
+  RecordingEmitter target(&itsRecording, &itsWriter, false);
+  XExportBufferSpares spares;
+  CPtrArray<XExportSplineTask> tasks(10, false);
+  auto make = [&](CompoundSplineObject* c, int32_t segments) {
+    auto* task =
+        new XExportSplineTask(c, segments, &target, kCanvas, kOutputPDF, kSelectKind1, nullptr, 0, &spares);
+    tasks.Append(task);
+    return task;
+  };
+
+  XExportSplineTask* first = make(c1, 600);
+  EXPECT_EQ(first->itsBuffer, nullptr);
+  first->Start();
+  itsOwner.CollectExportTasks(&tasks, 0);
+  EXPECT_EQ(Written(), "c1;");
+  ASSERT_EQ(spares.GetCount(), 1);
+
+  XExportSplineTask* second = make(c2, 500);
+  ASSERT_NE(second->itsBuffer, nullptr);
+  EXPECT_GE(GetBlockSize(second->itsBuffer), 600 * kExportTaskBytesPerSegment);
+  EXPECT_EQ(spares.GetCount(), 0);
+  second->itsWriter->WriteCString("t;");
+  second->itsFinished = 1;
+  itsOwner.CollectExportTasks(&tasks, 0);
+  EXPECT_EQ(Written(), "c1;t;");
+  ASSERT_EQ(spares.GetCount(), 1);
+
+  // 900 segments: the kept buffer is too short; the worker's new one takes
+  // its place.
+  XExportSplineTask* third = make(c3, 900);
+  EXPECT_EQ(third->itsBuffer, nullptr);
+  EXPECT_EQ(spares.GetCount(), 0);
+  third->Start();
+  itsOwner.CollectExportTasks(&tasks, 0);
+  EXPECT_EQ(Written(), "c1;t;c3;");
+  ASSERT_EQ(spares.GetCount(), 1);
+  SizedBlock kept = spares.Take(900 * kExportTaskBytesPerSegment);
+  EXPECT_GE(GetBlockSize(kept), 900 * kExportTaskBytesPerSegment);
+  EXPECT_EQ(spares.GetCount(), 0);
+  DisposeBlock(kept);
+  EXPECT_EQ(itsRecording.tasked, (std::set<int>{1, 3}));
+}
+
+// A worker that cannot get its buffer fails its task, whose compound is then
+// written here in its place.
+TEST_F(SplineOutputTest, ATaskWhoseWorkerGetsNoBufferIsWrittenHere) {
+  ProcessorCount processors(4);
+  AddCompounds({600, 700});
+  RecordingEmitter target(&itsRecording, &itsWriter, false);
+  XExportBufferSpares spares;
+  CPtrArray<XExportSplineTask> tasks(10, false);
+  for (CompoundSplineObject* c = itsOwner.itsSplines.head; c; c = c->itsNext) {
+    auto* task = new XExportSplineTask(c, 600, &target, kCanvas, kOutputIllustrator, kSelectKind1, nullptr, 0,
+                                       &spares);
+    if (c == itsOwner.itsSplines.head) task->itsBufferLength = kMaxBlockLength + 1;  // no block is that long
+    tasks.Append(task);
+    task->Start();
+  }
+  itsOwner.CollectExportTasks(&tasks, 0);
+  EXPECT_EQ(Written(), "c1;c2;");
+  EXPECT_EQ(itsRecording.tasked, (std::set<int>{2}));
+}
+
 TEST_F(SplineOutputTest, ResumableDrawingStopsAndLaterDrawsOnlyTheRest) {
   gResumable = true;
   AddCompounds({3, 3, 3, 3, 3});

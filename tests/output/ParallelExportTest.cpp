@@ -149,3 +149,43 @@ TEST(ParallelExport, SmallCompoundsKeepTheirPlaceAmongTheTasks) {
   }
   InstallElementDocumentServices(ElementDocumentServices{});
 }
+
+// More compounds than the tasks queued at once, of sizes that now fit a kept
+// buffer and now need a longer one: one worker, two and eight write the same
+// bytes, every large compound through a task, with no new thread.
+TEST(ParallelExport, ManyTasksReusingBuffersWriteTheBytesOfOneWorker) {
+  ElementDocumentServices documents;
+  documents.GetCanvasDocument = [](const XGPane* canvas) { return canvas == kCanvas ? kDocument : nullptr; };
+  InstallElementDocumentServices(documents);
+  xPaintStyleObject pen = Pen(0.5, kPaintStroke);
+  XCurve owner;
+  owner.itsCanvas = kCanvas;
+  constexpr int32_t kCompounds = 48;  // above the 32 queued at once on eight processors
+  int32_t tasked = 0;
+  for (int32_t i = 0; i < kCompounds; ++i) {
+    // Mostly large (500 to 1,499 segments, in no order), every seventh small.
+    const int32_t n = i % 7 == 3 ? 40 + i : 500 + (i * 797) % 1000;
+    tasked += n >= 500 ? 1 : 0;
+    owner.AppendSpline(Stroke(pen, n, 0.125 * i));
+  }
+
+  RecordingPane pane(400, 400);
+  for (PathOutputMode mode : {PathOutIllustrator, PathOutPDF}) {
+    auto run = [&](int32_t workers) {
+      ProcessorCount processors(workers);
+      MemoryStream s;
+      PathOutputTarget target(mode, s.get(), &pane);
+      EXPECT_EQ(owner.EmitPaths(&target, mode, kSelectUnclipped, false, 0), 0);
+      return s.Text();
+    };
+    const std::string one = run(1);
+    EXPECT_EQ(run(2), one) << mode;
+    run(8);
+    const WorkerPoolStatistics before = GetWorkerPoolStatistics();
+    EXPECT_EQ(run(8), one) << mode;
+    const WorkerPoolStatistics after = GetWorkerPoolStatistics();
+    EXPECT_EQ(after.threadsCreated, before.threadsCreated) << mode;
+    EXPECT_EQ(after.tasksQueued - before.tasksQueued, tasked) << mode;
+  }
+  InstallElementDocumentServices(ElementDocumentServices{});
+}
