@@ -125,7 +125,7 @@ XGodFather* ReadLayerContent(XDoc* document, XFileReader* reader, const NativeLa
     constexpr int64_t kSmallestRecord = 20;
     build.Reserve(static_cast<size_t>(std::min<int64_t>(entry.counts.elements, reader->BytesLeft() / kSmallestRecord)));
     ReadElementsBlockEach(reader, entry.counts.elements, entry.version, &surplus,
-                          [&](int32_t index, const ElementTransferRecord& record) {
+                          [&](int32_t index, ElementTransferRecord& record) {
                             ++taken;
                             if (record.TypeC == kKindLayer) ++layerRecords;
                             // The layer's record comes first and stands on nothing: a layer with an
@@ -138,7 +138,7 @@ XGodFather* ReadLayerContent(XDoc* document, XFileReader* reader, const NativeLa
                             }
                             if (!IsFactoryElementKind(record.TypeC)) unknownKind = true;
                             // A layer holding a kind not known is refused: nothing more is made.
-                            if (!unknownKind) build.Add(document, record, false);
+                            if (!unknownKind) build.AddTakingPen(document, &record, false);
                           });
   }
   if (surplus > 0) ThrowErrorCode(kMalformedDataError);

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -647,64 +648,90 @@ std::unordered_map<std::string_view, KeyEntry> MakeKeyMap() {
 }
 
 // Every key of a record in one open-addressed table: a token is found (or
-// found missing) by one hash of its bytes and one comparison.
+// found missing) by one hash of its bytes and a comparison of two words.
+// The places hold two bytes each (the key's row, 0 for none), so that they
+// stay in the cache whatever else the reading touches; each row holds its
+// key's first and last eight bytes, which settle keys of up to 16 bytes
+// without reading the key's text.
 class KeyTable {
  public:
   KeyTable() {
     for (const auto& [key, entry] : MakeKeyMap()) {
-      uint32_t slot = Hash(key.data(), key.size()) & kMask;
-      while (itsSlots[slot].key != nullptr) slot = (slot + 1) & kMask;
-      itsSlots[slot] = Slot{key.data(), static_cast<uint32_t>(key.size()), entry};
+      Row row;
+      row.key = key.data();
+      row.length = static_cast<uint32_t>(key.size());
+      row.entry = entry;
+      // (The key is copied to room of its own first: a literal shorter than
+      // eight bytes cannot be read as a word.)
+      std::string padded(key);
+      padded.resize(key.size() + kShortest, '\0');
+      Words(padded.data(), key.size(), &row.head, &row.tail);
+      itsRows.push_back(row);
+    }
+    for (size_t i = 0; i < itsRows.size(); ++i) {
+      uint32_t place = Place(itsRows[i].head, itsRows[i].tail, itsRows[i].length);
+      while (itsPlaces[place] != 0) place = (place + 1) & kMask;
+      itsPlaces[place] = static_cast<uint16_t>(i + 1);
     }
   }
 
+  // The token's bytes from its start, at least eight of them readable
+  // whatever its length.
   const KeyEntry* Find(const char* token, size_t length) const {
-    uint32_t slot = Hash(token, length) & kMask;
+    uint64_t head;
+    uint64_t tail;
+    Words(token, length, &head, &tail);
+    uint32_t place = Place(head, tail, length);
     for (;;) {
-      const Slot& s = itsSlots[slot];
-      if (s.key == nullptr) return nullptr;
-      if (s.length == length && std::memcmp(s.key, token, length) == 0) return &s.entry;
-      slot = (slot + 1) & kMask;
+      const uint16_t at = itsPlaces[place];
+      if (at == 0) return nullptr;
+      const Row& row = itsRows[at - 1];
+      if (row.head == head && row.tail == tail && row.length == length &&
+          (length <= 2 * kShortest ||
+           std::memcmp(row.key + kShortest, token + kShortest, length - 2 * kShortest) == 0))
+        return &row.entry;
+      place = (place + 1) & kMask;
     }
   }
 
  private:
-  // Well over three times the keys: the probes stay short.
+  // Well over twice the keys: the probes stay short.
   static constexpr uint32_t kSize = 512;
   static constexpr uint32_t kMask = kSize - 1;
+  static constexpr size_t kShortest = 8;
 
-  struct Slot {
+  struct Row {
+    uint64_t head = 0;
+    uint64_t tail = 0;
     const char* key = nullptr;  // the literal of the key table
     uint32_t length = 0;
     KeyEntry entry{};
   };
 
-  // The first and the last eight bytes (the bytes there are, for a shorter
-  // token) and the length, mixed: two loads instead of a step per byte. The
-  // keys differ within those bytes or in length, and a probe settles the
-  // rest.
-  static uint32_t Hash(const char* s, size_t n) {
-    uint64_t head = 0;
-    uint64_t tail = 0;
-    if (n >= 8) {
-      std::memcpy(&head, s, 8);
-      std::memcpy(&tail, s + n - 8, 8);
+  // The first and the last eight bytes (for a shorter text its bytes, the
+  // rest zero): with the length they are the text of up to 16 bytes.
+  static void Words(const char* s, size_t n, uint64_t* head, uint64_t* tail) {
+    std::memcpy(head, s, kShortest);
+    if (n >= kShortest) {
+      std::memcpy(tail, s + n - kShortest, kShortest);
     } else {
-      for (size_t i = 0; i < n; ++i) head = head << 8 | static_cast<unsigned char>(s[i]);
+      *head &= n == 0 ? 0 : ~uint64_t{0} >> (64 - 8 * n);
+      *tail = 0;
     }
-    uint64_t h = (head * 0x9E3779B97F4A7C15ull) ^ ((tail + n) * 0xC2B2AE3D27D4EB4Full);
-    h ^= h >> 29;
-    h *= 0xBF58476D1CE4E5B9ull;
-    return static_cast<uint32_t>(h ^ (h >> 32));
   }
 
-  Slot itsSlots[kSize];
+  static uint32_t Place(uint64_t head, uint64_t tail, size_t n) {
+    const uint64_t h = (head ^ std::rotl(tail, 29) ^ n) * 0x9E3779B97F4A7C15ull;
+    return static_cast<uint32_t>(h >> 55) & kMask;
+  }
+
+  std::vector<Row> itsRows;
+  uint16_t itsPlaces[kSize] = {};
 };
 
-const KeyTable& Keys() {
-  static const KeyTable table;
-  return table;
-}
+const KeyTable kKeyTable;
+
+const KeyTable& Keys() { return kKeyTable; }
 
 bool StartsWith(const char* token, const char* prefix) {
   return std::strncmp(token, prefix, std::strlen(prefix)) == 0;
@@ -1117,8 +1144,11 @@ bool EndsTheLayer(const char* token) {
 // The block's records, each read into the place that slotFor gives for its
 // index (a scratch record where it gives none). Answers the number of
 // records read; *surplus gets the number of those that had no place.
+// Records start without a pen when withoutPen is set (the reader makes the
+// default pen when a pen or paint key comes).
 template <class SlotFor, class Taken>
-int32_t ReadElementRecords(XFileReader* reader, double version, int32_t* surplus, SlotFor&& slotFor, Taken&& taken) {
+int32_t ReadElementRecords(XFileReader* reader, double version, int32_t* surplus, bool withoutPen, SlotFor&& slotFor,
+                           Taken&& taken) {
   if (surplus != nullptr) *surplus = 0;
   if (reader == nullptr) return 0;
   char token[XFileReader::kTokenLimit + 1];
@@ -1145,7 +1175,10 @@ int32_t ReadElementRecords(XFileReader* reader, double version, int32_t* surplus
     ElementTransferRecord* record = slotFor(read);
     const bool placed = record != nullptr;
     if (!placed) record = &extra;
-    InitElementTransferRecord(record);
+    if (withoutPen)
+      InitElementTransferRecordWithoutPen(record);
+    else
+      InitElementTransferRecord(record);
     while (ReadElementKey(reader, record) != 0) {
     }
     UpgradeElementRecord(record, version);
@@ -1163,11 +1196,11 @@ int32_t ReadElementRecords(XFileReader* reader, double version, int32_t* surplus
 int32_t ReadElementsBlock(XFileReader* reader, std::span<ElementTransferRecord> records, double version,
                           int32_t* surplus) {
   return ReadElementRecords(
-      reader, version, surplus,
+      reader, version, surplus, false,
       [&](int32_t index) -> ElementTransferRecord* {
         return static_cast<size_t>(index) < records.size() ? &records[static_cast<size_t>(index)] : nullptr;
       },
-      [](int32_t, const ElementTransferRecord&) {});
+      [](int32_t, ElementTransferRecord&) {});
 }
 
 int32_t ReadElementsBlock(XFileReader* reader, int32_t announced, std::vector<ElementTransferRecord>* records,
@@ -1182,19 +1215,19 @@ int32_t ReadElementsBlock(XFileReader* reader, int32_t announced, std::vector<El
   if (records != nullptr && reader != nullptr && announced > 0)
     records->reserve(static_cast<size_t>(std::min<int64_t>(announced, reader->BytesLeft() / kSmallestRecord)));
   return ReadElementRecords(
-      reader, version, surplus,
+      reader, version, surplus, false,
       [&](int32_t index) -> ElementTransferRecord* {
         if (records == nullptr || index >= announced) return nullptr;
         records->emplace_back();
         return &records->back();
       },
-      [](int32_t, const ElementTransferRecord&) {});
+      [](int32_t, ElementTransferRecord&) {});
 }
 
 int32_t ReadElementsBlockEach(XFileReader* reader, int32_t announced, double version, int32_t* surplus,
-                              FunctionRef<void(int32_t, const ElementTransferRecord&)> take) {
+                              FunctionRef<void(int32_t, ElementTransferRecord&)> take) {
   ElementTransferRecord record;
   return ReadElementRecords(
-      reader, version, surplus, [&](int32_t index) { return index < announced ? &record : nullptr; },
-      [&](int32_t index, const ElementTransferRecord& r) { take(index, r); });
+      reader, version, surplus, true, [&](int32_t index) { return index < announced ? &record : nullptr; },
+      [&](int32_t index, ElementTransferRecord& r) { take(index, r); });
 }

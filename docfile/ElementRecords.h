@@ -86,8 +86,12 @@ int32_t ReadElementsBlock(XFileReader* reader, int32_t announced, std::vector<El
 // of the block goes through one reused record, handed to take with its
 // position once it is read and brought up (at most announced of them; the
 // rest are read and counted in *surplus). Answers the number handed over.
+// The record holds a pen only when its text gave a pen or paint key (the
+// pen is then DefaultRecordPen with those keys read into it); none stands
+// for DefaultRecordPen. The taker may take what the record owns: the next
+// record starts from the defaults all the same.
 int32_t ReadElementsBlockEach(XFileReader* reader, int32_t announced, double version, int32_t* surplus,
-                              FunctionRef<void(int32_t, const ElementTransferRecord&)> take);
+                              FunctionRef<void(int32_t, ElementTransferRecord&)> take);
 
 // Reads one token of a record and handles it: 0 at "%ElementEnd", at the end
 // of the data and when a paint's gradient record cannot be found; 1

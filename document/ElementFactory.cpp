@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
+#include "colour/PaintStyle.h"
 #include "document/Doc.h"
 #include "document/GodFather.h"
 #include "document/UndoObject.h"
@@ -359,6 +361,22 @@ void InstallDocumentElementFactory() {
 }
 
 void ElementsFromRecords::Add(XDoc* document, const ElementTransferRecord& record, bool recordUndo) {
+  AddRecord(document, record, recordUndo, nullptr);
+}
+
+void ElementsFromRecords::AddTakingPen(XDoc* document, ElementTransferRecord* record, bool recordUndo) {
+  if (record == nullptr) return;
+  std::unique_ptr<xPaintStyleObject> pen = std::move(record->itsPaintStyle);
+  AddRecord(document, *record, recordUndo, &pen);
+}
+
+// With pen given, the record holds no pen and *pen is the record's own (null
+// for DefaultRecordPen): the element takes it before its values are set,
+// which then copy no pen. That is the pen copying the record's would have
+// given: every field of a pen is copied, and the paints and colours the
+// record's reading made copy to equal ones.
+void ElementsFromRecords::AddRecord(XDoc* document, const ElementTransferRecord& record, bool recordUndo,
+                                    std::unique_ptr<xPaintStyleObject>* pen) {
   if (itsMade.empty()) InstallDocumentElementFactory();
   if (itsStrings == nullptr) itsStrings = std::make_unique<SummaryStringsBatch>();
   if (itsRows == nullptr) itsRows = std::make_unique<ListRowsBatch>();
@@ -372,6 +390,17 @@ void ElementsFromRecords::Add(XDoc* document, const ElementTransferRecord& recor
   itsMade.push_back(element);
   if (element == nullptr) return;
   if (record.TypeC == kKindLayer && document != nullptr) static_cast<XGodFather*>(element)->SetDocument(document);
+  if (pen != nullptr) {
+    if (*pen != nullptr) {
+      delete element->itsPaintStyle;
+      element->itsPaintStyle = pen->release();
+    } else {
+      // The class's own pen stays when it is the default one already (most
+      // classes), so no pen is made or copied for most records.
+      if (element->itsPaintStyle == nullptr) element->itsPaintStyle = new xPaintStyleObject();
+      if (!IsDefaultRecordPen(*element->itsPaintStyle)) element->itsPaintStyle->CopyFrom(&DefaultRecordPen());
+    }
+  }
   element->SetFromElementRecord(&record);
   // What SetType does but the summaries, which are made once every link is
   // resolved (Finish); no element class changes SetType.

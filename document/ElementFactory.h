@@ -22,6 +22,7 @@
 class XDoc;
 class XGodFather;
 class XElement;
+class xPaintStyleObject;
 struct ElementTransferRecord;
 struct SetkaTransferRecord;
 struct ImageTransferRecord;
@@ -87,10 +88,19 @@ class ElementsFromRecords {
 
   void Reserve(size_t count);
   void Add(XDoc* document, const ElementTransferRecord& record, bool recordUndo);
+  // Add for a record whose pen may be taken: the element takes the record's
+  // pen itself (the record is left without one) instead of a copy of it,
+  // and a record without a pen stands for DefaultRecordPen. The element is
+  // the one Add makes of the same record holding its pen (or
+  // DefaultRecordPen), field for field.
+  void AddTakingPen(XDoc* document, ElementTransferRecord* record, bool recordUndo);
   XElement* Finish(std::span<const SetkaTransferRecord> setkas, std::span<const ImageTransferRecord> images,
                    bool skipImages, int32_t resultMode, XElement** first, XElement** last);
 
  private:
+  void AddRecord(XDoc* document, const ElementTransferRecord& record, bool recordUndo,
+                 std::unique_ptr<xPaintStyleObject>* pen);
+
   std::vector<XElement*> itsMade;  // by record position; null for a kind not known
   XGodFather* itsLayer = nullptr;  // the last layer made
   // The summary strings kept from the first Add to the end of Finish (the

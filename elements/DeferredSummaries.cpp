@@ -1,5 +1,7 @@
 #include "elements/DeferredSummaries.h"
 
+#include <bit>
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -25,9 +27,24 @@ struct RecentTexts {
   std::unordered_map<std::u16string_view, host::UnicodeString> texts;
 };
 
+// Number texts by their value's bits, one place per hash (a new text takes
+// the place of an older one), and the last transform summaries.
+struct KeptNumbers {
+  static constexpr size_t kPlaces = 512;
+  SummaryNumberText places[kPlaces];
+  SummaryTransformTexts transform;
+  bool hasTransform = false;
+};
+
 thread_local int tBatchDepth = 0;
 thread_local std::vector<KeptString>* tKept = nullptr;
 thread_local RecentTexts* tRecent = nullptr;
+thread_local KeptNumbers* tNumbers = nullptr;
+
+size_t PlaceOf(uint64_t bits) {
+  const uint64_t h = bits * 0x9E3779B97F4A7C15ull;
+  return static_cast<size_t>(h >> 55) & (KeptNumbers::kPlaces - 1);
+}
 
 }  // namespace
 
@@ -41,6 +58,7 @@ SummaryStringsBatch::SummaryStringsBatch() {
   if (tBatchDepth++ == 0) {
     tKept = new std::vector<KeptString>();
     tRecent = new RecentTexts();
+    tNumbers = new KeptNumbers();
   }
 }
 
@@ -50,6 +68,8 @@ SummaryStringsBatch::~SummaryStringsBatch() {
     tKept = nullptr;
     delete tRecent;
     tRecent = nullptr;
+    delete tNumbers;
+    tNumbers = nullptr;
   }
 }
 
@@ -91,4 +111,40 @@ host::UnicodeString SummaryTextOfUnits(const char16_t* units, size_t count) {
     tRecent->texts.emplace(own, made);
   }
   return made;
+}
+
+const SummaryNumberText* FindSummaryNumber(double value, char separator) {
+  if (tNumbers == nullptr) return nullptr;
+  const uint64_t bits = std::bit_cast<uint64_t>(value);
+  const SummaryNumberText& place = tNumbers->places[PlaceOf(bits)];
+  return place.count != 0 && place.bits == bits && place.separator == separator ? &place : nullptr;
+}
+
+void KeepSummaryNumber(double value, char separator, const char16_t* units, size_t count) {
+  if (tNumbers == nullptr || count == 0 || count > SummaryNumberText::kMostUnits) return;
+  const uint64_t bits = std::bit_cast<uint64_t>(value);
+  SummaryNumberText& place = tNumbers->places[PlaceOf(bits)];
+  place.bits = bits;
+  place.separator = separator;
+  place.count = static_cast<uint8_t>(count);
+  std::memcpy(place.units, units, count * sizeof(char16_t));
+}
+
+const SummaryTransformTexts* FindSummaryTransformTexts(const double (&inputs)[SummaryTransformTexts::kInputs]) {
+  if (tNumbers == nullptr || !tNumbers->hasTransform) return nullptr;
+  const SummaryTransformTexts& kept = tNumbers->transform;
+  for (size_t i = 0; i < SummaryTransformTexts::kInputs; ++i) {
+    if (kept.inputs[i] != std::bit_cast<uint64_t>(inputs[i])) return nullptr;
+  }
+  return &kept;
+}
+
+void KeepSummaryTransformTexts(const double (&inputs)[SummaryTransformTexts::kInputs], const host::UnicodeString& a,
+                               const host::UnicodeString& b) {
+  if (tNumbers == nullptr) return;
+  SummaryTransformTexts& kept = tNumbers->transform;
+  for (size_t i = 0; i < SummaryTransformTexts::kInputs; ++i) kept.inputs[i] = std::bit_cast<uint64_t>(inputs[i]);
+  kept.texts[0] = a;
+  kept.texts[1] = b;
+  tNumbers->hasTransform = true;
 }

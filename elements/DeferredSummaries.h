@@ -50,3 +50,37 @@ host::UnicodeString SummaryResString(int32_t listId, int32_t index);
 // changed in place): thousands of elements read in a row state the same few
 // values.
 host::UnicodeString SummaryTextOfUnits(const char16_t* units, size_t count);
+
+// The code units of a number's summary text (what FormatNumberPStr gives
+// with the default decimals and the locale's separator, in ASCII), kept
+// while a batch is open on this thread: the elements of a layer state the
+// same few values again and again. A text is kept for its value's bits and
+// the separator it was made with.
+struct SummaryNumberText {
+  static constexpr size_t kMostUnits = 32;
+  uint64_t bits = 0;
+  char separator = 0;
+  uint8_t count = 0;  // 0: nothing kept here
+  char16_t units[kMostUnits];
+};
+// The text kept for the value and separator; null when none is or no batch
+// is open on this thread.
+const SummaryNumberText* FindSummaryNumber(double value, char separator);
+// Keeps the text (count code units, 1 to kMostUnits) while the batch is
+// open; nothing without one.
+void KeepSummaryNumber(double value, char separator, const char16_t* units, size_t count);
+
+// The two extra summaries (scale and rotation, shift and skew) are made
+// from the element's real transform alone: while a batch is open the last
+// texts made are kept with the values they came from. A text is null where
+// the summary got nothing appended.
+struct SummaryTransformTexts {
+  static constexpr size_t kInputs = 7;
+  uint64_t inputs[kInputs] = {};
+  host::UnicodeString texts[2];
+};
+// The texts kept for these inputs (their bits compared); null when none are
+// or no batch is open on this thread.
+const SummaryTransformTexts* FindSummaryTransformTexts(const double (&inputs)[SummaryTransformTexts::kInputs]);
+void KeepSummaryTransformTexts(const double (&inputs)[SummaryTransformTexts::kInputs], const host::UnicodeString& a,
+                               const host::UnicodeString& b);

@@ -86,6 +86,13 @@ constexpr ElementAngle kAllAngles[] = {
 }  // namespace
 
 void SinCosOfDegrees(double degrees, double* sine, double* cosine) {
+  if (degrees == 0) {
+    // Most angles of a document are 0: the sine of +-0 is +-0 and snaps to
+    // 0, the cosine is exactly 1; no call is needed for them.
+    if (sine != nullptr) *sine = 0.0;
+    if (cosine != nullptr) *cosine = 1.0;
+    return;
+  }
   const double radians = degrees * kDegToRad;
   if (sine != nullptr) *sine = SnapToUnitValues(std::sin(radians));
   if (cosine != nullptr) *cosine = SnapToUnitValues(std::cos(radians));

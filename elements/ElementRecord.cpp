@@ -2,9 +2,13 @@
 #include "elements/ListRowsStamp.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <memory>
 #include <utility>
 
+#include "colour/ColorObj.h"
+#include "colour/Paint.h"
 #include "colour/PaintStyle.h"
 #include "elements/Base.h"
 #include "elements/Element.h"
@@ -22,6 +26,52 @@ ElementTransferRecord::~ElementTransferRecord() = default;
 ElementTransferRecord::ElementTransferRecord(ElementTransferRecord&&) noexcept = default;
 ElementTransferRecord& ElementTransferRecord::operator=(ElementTransferRecord&&) noexcept = default;
 
+namespace {
+
+const ElementRecordFields& DefaultRecordFields() {
+  static const ElementRecordFields kDefaults{};
+  return kDefaults;
+}
+
+bool SameBits(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
+
+// A paint as a new pen makes it: a grey black colour (no gradient, no spot,
+// no names).
+bool IsDefaultPaint(const xGradient_or_xColor* paint) {
+  if (paint == nullptr || paint->itsGradient != nullptr || paint->itsColor == nullptr) return false;
+  const xColorObj& c = *paint->itsColor;
+  return c.itsModel == kColorModelGray && c.itsIsSpot == 0 && SameBits(c.itsTint, 0) && SameBits(c.itsComponents[0], 0) &&
+         SameBits(c.itsComponents[1], 0) && SameBits(c.itsComponents[2], 0) && SameBits(c.itsComponents[3], 0) &&
+         c.itsSpotName == nullptr && c.itsSwatchName == nullptr;
+}
+
+}  // namespace
+
+const xPaintStyleObject& DefaultRecordPen() {
+  static const xPaintStyleObject* const kDefaultPen = [] {
+    auto* pen = new xPaintStyleObject();
+    pen->itsThickness = 0.1;
+    return pen;
+  }();
+  return *kDefaultPen;
+}
+
+bool IsDefaultRecordPen(const xPaintStyleObject& pen) {
+  const xPaintStyleObject& d = DefaultRecordPen();
+  return SameBits(pen.itsFlatness, d.itsFlatness) && pen.itsFlag == d.itsFlag && pen.itsLineJoin == d.itsLineJoin &&
+         pen.itsLineCap == d.itsLineCap && SameBits(pen.itsMiterLimit, d.itsMiterLimit) &&
+         pen.itsOverprintStroke == d.itsOverprintStroke && pen.itsOverprintFill == d.itsOverprintFill &&
+         pen.itsFillRule == d.itsFillRule && pen.itsPaintType == d.itsPaintType &&
+         SameBits(pen.itsThickness, d.itsThickness) && IsDefaultPaint(pen.itsStrokePaint) &&
+         IsDefaultPaint(pen.itsFillPaint);
+}
+
+void InitElementTransferRecordWithoutPen(ElementTransferRecord* record) {
+  if (record == nullptr) return;
+  static_cast<ElementRecordFields&>(*record) = DefaultRecordFields();
+  FreeElementTransferRecord(record);
+}
+
 void InitElementTransferRecord(ElementTransferRecord* record) {
   if (record == nullptr) return;
   // In place: the value fields from one default copy (the lists keep their
@@ -29,17 +79,11 @@ void InitElementTransferRecord(ElementTransferRecord* record) {
   // The pen a record holds already is reused: the default pen copied into
   // it (the copy keeps its paint objects when neither side holds a
   // gradient) equals a new one field for field.
-  static const ElementRecordFields kDefaults{};
-  static const xPaintStyleObject* const kDefaultPen = [] {
-    auto* pen = new xPaintStyleObject();
-    pen->itsThickness = 0.1;
-    return pen;
-  }();
-  static_cast<ElementRecordFields&>(*record) = kDefaults;
+  static_cast<ElementRecordFields&>(*record) = DefaultRecordFields();
   std::unique_ptr<xPaintStyleObject> pen = std::move(record->itsPaintStyle);
   FreeElementTransferRecord(record);
   if (pen != nullptr && !pen->itsUnlockedCopies) {
-    pen->CopyFrom(kDefaultPen);
+    pen->CopyFrom(&DefaultRecordPen());
   } else {
     pen = std::make_unique<xPaintStyleObject>();
     pen->itsThickness = 0.1;

@@ -411,6 +411,15 @@ struct ElementTransferRecord : ElementRecordFields {
 // Every field to its default, and a new paint style of its own defaults with
 // thickness 0.1. Whatever the record held is released. Nothing for null.
 void InitElementTransferRecord(ElementTransferRecord* record);
+// The same without the paint style: the record holds none (a reader makes
+// it when the text gives a pen or paint key, see DefaultRecordPen). Nothing
+// for null.
+void InitElementTransferRecordWithoutPen(ElementTransferRecord* record);
+// The paint style a new record holds: its own defaults with thickness 0.1.
+const xPaintStyleObject& DefaultRecordPen();
+// Whether the pen equals DefaultRecordPen field for field (numbers by their
+// bits, both paints black grey colours with no gradient, spot or names).
+bool IsDefaultRecordPen(const xPaintStyleObject& pen);
 // Releases what the record owns (lists, paint style, path, tone curves,
 // texts, stripes, dot types); the value fields
 // stay as they are. Nothing for null.

@@ -98,9 +98,14 @@ class SummaryUnits {
   }
   // What xCFStringHandler::AppendNumber(-1, true, value) appends.
   void Number(double value) {
+    itsNull = false;
+    const char separator = GetDecimalSeparator();
+    if (const SummaryNumberText* kept = FindSummaryNumber(value, separator)) {
+      Append(kept->units, kept->count);
+      return;
+    }
     Str255 bytes;
     FormatNumberPStr(bytes, -1, true, value);
-    itsNull = false;
     char16_t units[256];
     for (int32_t i = 1; i <= bytes[0]; ++i) {
       if (bytes[i] >= 0x80) {
@@ -112,6 +117,8 @@ class SummaryUnits {
       units[i - 1] = static_cast<char16_t>(bytes[i]);
     }
     Append(units, bytes[0]);
+    // (Kept only when the separator did not change meanwhile.)
+    if (GetDecimalSeparator() == separator) KeepSummaryNumber(value, separator, units, bytes[0]);
   }
   // What AppendSummaryLength appends (xCFStringHandler::AppendMeasure with
   // no unit word).
@@ -119,10 +126,14 @@ class SummaryUnits {
     if (kSummaryLengthUnit > 0) value = ConvertLength(kLengthPoint, kSummaryLengthUnit, value);
     Number(value);
   }
+  // The text made: null when nothing was appended.
+  host::UnicodeString Text() const {
+    return itsNull ? host::UnicodeString() : SummaryTextOfUnits(Data(), Size());
+  }
   // The field (made on first use) holds the text.
-  void StoreIn(xCFStringHandler** field) const {
-    xCFStringHandler& text = ClearedSummary(field);
-    if (!itsNull) text.SetCFString(SummaryTextOfUnits(Data(), Size()));
+  void StoreIn(xCFStringHandler** field) const { StoreSummary(field, Text()); }
+  static void StoreSummary(xCFStringHandler** field, const host::UnicodeString& text) {
+    ClearedSummary(field).SetCFString(text);
   }
 
  private:
@@ -266,6 +277,15 @@ void XElement::UpdateLongSummary() {
 }
 
 void XElement::UpdateExtraSummaries() {
+  // The two texts follow from these values alone; a batch keeps the last
+  // ones made (most elements of a layer share their real transform).
+  const double inputs[SummaryTransformTexts::kInputs] = {RealRastX, RealRastY, RealPovorotGrad, RealSdvX,
+                                                         RealSdvY,  RealSkewX, RealSkewY};
+  if (const SummaryTransformTexts* kept = FindSummaryTransformTexts(inputs)) {
+    SummaryUnits::StoreSummary(&ExtraSummaryA, kept->texts[0]);
+    SummaryUnits::StoreSummary(&ExtraSummaryB, kept->texts[1]);
+    return;
+  }
   SummaryUnits scale;
   FormatValue(scale, kSummaryPlain, kSummarySeparatorIfText, RealRastX);
   if (RealRastY != RealRastX) FormatValue(scale, kSummaryPlain, kSummarySeparatorIfText, RealRastY);
@@ -273,14 +293,17 @@ void XElement::UpdateExtraSummaries() {
   scale.Res(kSummaryStringList, kSummaryPercentItem);
   if (RealPovorotGrad != 0) FormatValue(scale, kSummaryDegrees, kSummarySeparatorIfText, RealPovorotGrad);
 
-  scale.StoreIn(&ExtraSummaryA);
+  const host::UnicodeString scaleText = scale.Text();
+  SummaryUnits::StoreSummary(&ExtraSummaryA, scaleText);
 
   SummaryUnits shift;
   AppendCascade(shift, {CascadeValue{kSummaryLength, kSummarySeparatorIfText, RealSdvX},
                          CascadeValue{kSummaryLength, kSummarySeparatorIfText, RealSdvY},
                          CascadeValue{kSummaryDegrees, kSummarySeparatorIfText, RealSkewX},
                          CascadeValue{kSummaryDegrees, kSummarySeparatorIfText, RealSkewY}});
-  shift.StoreIn(&ExtraSummaryB);
+  const host::UnicodeString shiftText = shift.Text();
+  SummaryUnits::StoreSummary(&ExtraSummaryB, shiftText);
+  KeepSummaryTransformTexts(inputs, scaleText, shiftText);
 }
 
 void XBase::UpdateShortSummary() {

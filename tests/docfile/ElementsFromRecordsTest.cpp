@@ -5,11 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "DocfileTestSupport.h"
+#include "colour/ColorObj.h"
+#include "colour/Paint.h"
 #include "colour/PaintStyle.h"
 #include "docfile/ElementRecords.h"
 #include "docfile/ImageRecords.h"
@@ -299,6 +304,147 @@ TEST(ElementsFromRecords, ALayerOfEveryKindWithSetkasComesBackAndRecalculatesThe
   const size_t sinAt = static_cast<size_t>(std::find(order.begin(), order.end(), sin) - order.begin());
   EXPECT_EQ(compounds(fresh[sinAt]), compounds(sin));
   EXPECT_GT(compounds(sin), 1);
+}
+
+// Every field of a pen, numbers by their bits: its values, then each paint
+// (a colour's model, spot flag, components, tint and names; a gradient's
+// presence, compared whole below).
+std::string PenBits(const xPaintStyleObject* pen) {
+  if (pen == nullptr) return "(no pen)";
+  std::string out;
+  auto number = [&](double v) { out += std::to_string(std::bit_cast<uint64_t>(v)) + " "; };
+  auto whole = [&](int64_t v) { out += std::to_string(v) + " "; };
+  auto name = [&](const xCFStringHandler* h) {
+    out += h == nullptr ? "(none) " : h->GetCFString().IsNull() ? "(null) " : "'" + h->GetCFString().ToUTF8() + "' ";
+  };
+  number(pen->itsFlatness);
+  whole(pen->itsFlag), whole(pen->itsLineJoin), whole(pen->itsLineCap);
+  number(pen->itsMiterLimit);
+  whole(pen->itsOverprintStroke), whole(pen->itsOverprintFill), whole(pen->itsFillRule), whole(pen->itsPaintType);
+  number(pen->itsThickness);
+  whole(pen->itsUnlockedCopies);
+  for (const xGradient_or_xColor* paint : {pen->itsStrokePaint, pen->itsFillPaint}) {
+    out += "| ";
+    if (paint == nullptr) {
+      out += "(no paint) ";
+      continue;
+    }
+    out += paint->itsGradient != nullptr ? "gradient " : "";
+    if (const xColorObj* c = paint->itsColor) {
+      whole(c->itsModel), whole(c->itsIsSpot);
+      for (double v : c->itsComponents) number(v);
+      number(c->itsTint);
+      name(c->itsSpotName), name(c->itsSwatchName);
+    }
+  }
+  return out;
+}
+
+// A layer's reader builds each element taking its record's pen, or none for
+// a record that gave no pen key: the element is the one made from the same
+// record read whole and copied (CreateElementsFromRecords), field for field,
+// for pens of their defaults, with some keys, with named, spot and gradient
+// paints, on classes whose own pen is the default one and on those whose
+// own pen is not (texts, line sets, refraction fonts).
+TEST(ElementsFromRecords, AnElementTakingItsRecordsPenIsTheOneMadeFromACopy) {
+  CApplicationCore app;
+  InstallCustomBasePathServices();
+  using PenChange = void (*)(xPaintStyleObject*);
+  struct Case {
+    ElementTypeCode kind;
+    PenChange change;
+  };
+  const PenChange none = [](xPaintStyleObject*) {};
+  const PenChange someKeys = [](xPaintStyleObject* pen) {
+    pen->itsThickness = 2.5;
+    pen->itsLineCap = 1;
+    pen->itsFillRule = 0;
+  };
+  const PenChange namedColours = [](xPaintStyleObject* pen) {
+    pen->itsPaintType = kPaintFillAndStroke;
+    pen->itsStrokePaint->itsColor->SetRGB(0, nullptr, nullptr, 0.25, 0.5, 1.0 / 3.0);
+    pen->itsStrokePaint->itsColor->SetSwatchNameC("Swatch one");
+    pen->itsFillPaint->itsColor->SetCMYK(1, "Spot ink", nullptr, 0, 0.5, 1, 0.125);
+    pen->itsFillPaint->itsColor->itsTint = 0.75;
+  };
+  const PenChange gradients = [](xPaintStyleObject* pen) {
+    pen->itsPaintType = kPaintFill;
+    pen->itsMiterLimit = 7;
+    xColorObj colour;
+    colour.SetLab(0, nullptr, nullptr, 50, 10, -20);
+    pen->itsFillPaint->ResetGradient(&colour, false);
+    pen->itsOverprintStroke = 0;
+  };
+  const PenChange blackAgain = [](xPaintStyleObject* pen) {
+    // Keys that give the default values all the same.
+    pen->itsStrokePaint->itsColor->SetRGB(0, nullptr, nullptr, 0, 0, 0);
+    pen->itsStrokePaint->itsColor->SetStandardColor(kPresetGrayBlack);
+    pen->itsThickness = 0.1000000001;
+  };
+  std::vector<Case> cases;
+  for (ElementTypeCode kind : {kKindCurveSin, kKindBaseCircle, kKindBasePath, kKindCutHex, kKindGroup, kKindText,
+                               kKindTextOnCurve, kKindLinesSet, kKindRefractionFont, kKindLayer}) {
+    for (PenChange change : {none, someKeys, namedColours, gradients, blackAgain}) cases.push_back({kind, change});
+  }
+  for (size_t n = 0; n < cases.size(); ++n) {
+    SCOPED_TRACE(n);
+    ElementTransferRecord written;
+    InitElementTransferRecord(&written);
+    written.TypeC = cases[n].kind;
+    written.Freq = 3;
+    written.RotationGrad = 30;
+    cases[n].change(written.itsPaintStyle.get());
+    MemoryText out;
+    WriteElementsBlock(&out.stream, std::span<const ElementTransferRecord>(&written, 1));
+    const std::string text = out.Written();
+
+    MemoryText whole(text);
+    std::vector<ElementTransferRecord> records(1);
+    ASSERT_EQ(ReadElementsBlock(&whole.stream, records, 5.5), 1);
+    std::unique_ptr<XElement> copied(
+        CreateElementsFromRecords(nullptr, records, {}, {}, false, false, kResultFirstElement, nullptr, nullptr));
+
+    MemoryText each(text);
+    ElementsFromRecords build;
+    int32_t surplus = -1;
+    bool hadPen = false;
+    ASSERT_EQ(ReadElementsBlockEach(&each.stream, 1, 5.5, &surplus,
+                                    [&](int32_t, ElementTransferRecord& r) {
+                                      hadPen = r.itsPaintStyle != nullptr;
+                                      build.AddTakingPen(nullptr, &r, false);
+                                      EXPECT_EQ(r.itsPaintStyle, nullptr);
+                                    }),
+              1);
+    std::unique_ptr<XElement> taken(build.Finish({}, {}, false, kResultFirstElement, nullptr, nullptr));
+    ASSERT_NE(copied, nullptr);
+    ASSERT_NE(taken, nullptr);
+    // (A record gives a pen exactly when its text holds a pen or paint key.)
+    EXPECT_EQ(hadPen, cases[n].change != none);
+    EXPECT_TRUE(taken->GetClassInfo() == copied->GetClassInfo());
+    EXPECT_EQ(PenBits(taken->itsPaintStyle), PenBits(copied->itsPaintStyle));
+    for (auto paint : {&xPaintStyleObject::itsStrokePaint, &xPaintStyleObject::itsFillPaint}) {
+      const xGradient_or_xColor* a = taken->itsPaintStyle->*paint;
+      const xGradient_or_xColor* b = copied->itsPaintStyle->*paint;
+      if (a != nullptr && b != nullptr && b->itsGradient != nullptr) {
+        EXPECT_TRUE(a->IsEqual(b, true));
+      }
+    }
+    // The rest of the element, as its record states it.
+    ElementTransferRecord fromTaken, fromCopied;
+    taken->FillElementRecord(&fromTaken, true);
+    copied->FillElementRecord(&fromCopied, true);
+    MemoryText a, b;
+    WriteElementRecord(&a.stream, fromTaken);
+    WriteElementRecord(&b.stream, fromCopied);
+    EXPECT_EQ(a.Written(), b.Written());
+    ElementDifference report;
+    if (!copied->IsText()) {
+      EXPECT_TRUE(copied->CompareParameters(taken.get(), &report));
+    }
+    if (cases[n].change == none) {
+      EXPECT_TRUE(IsDefaultRecordPen(*taken->itsPaintStyle));
+    }
+  }
 }
 
 TEST(ElementsFromRecords, TheSelfAncestorTextLoadsAsNoLinkAndRecalculates) {

@@ -2,7 +2,9 @@
 // angle companions.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -498,6 +500,25 @@ TEST(Angles, OneWayInKeepsEveryCompanion) {
   EXPECT_EQ(e.PovorotSin, -1.0);
   EXPECT_EQ(e.PovorotCos, 0.0);
   EXPECT_DOUBLE_EQ(e.NumismaticParams.NumAngleRad, 3.14159265358979323846 / 4);
+}
+
+// The sine and cosine of an angle are the snapped library values, the
+// angles of 0 and -0 (answered without a call) included.
+TEST(Angles, SineAndCosineAreTheSnappedLibraryValues) {
+  auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+  auto snapped = [](double v) {
+    if (std::fabs(v + 1.0) <= 1e-10) return -1.0;
+    if (std::fabs(v) <= 1e-10) return 0.0;
+    if (std::fabs(v - 1.0) <= 1e-10) return 1.0;
+    return v;
+  };
+  for (double degrees : {0.0, -0.0, 5e-324, -1e-300, 1e-9, 30.0, 90.0, -180.0, 359.999, 1e17}) {
+    double sine = 7, cosine = 7;
+    SinCosOfDegrees(degrees, &sine, &cosine);
+    SCOPED_TRACE(degrees);
+    EXPECT_EQ(bits(sine), bits(snapped(std::sin(degrees * kDegToRad))));
+    EXPECT_EQ(bits(cosine), bits(snapped(std::cos(degrees * kDegToRad))));
+  }
 }
 
 }  // namespace

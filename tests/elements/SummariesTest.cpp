@@ -13,6 +13,7 @@
 #include "elements/Element.h"
 #include "elements/Summaries.h"
 #include "foundation/AppCore.h"
+#include "foundation/Numbers.h"
 #include "foundation/StringHandler.h"
 
 namespace {
@@ -329,6 +330,66 @@ TEST_F(Summaries, ElementsSummarisedInOneBatchEachGetTheirOwnTexts) {
     EXPECT_EQ(Text(curves[i]->ExtraSummaryA), "100" + Pct());
     EXPECT_TRUE(curves[i]->ExtraSummaryB->GetCFString().IsNull());
   }
+}
+
+// A batch keeps the texts of the numbers it states (by their bits) and the
+// last extra summaries (by the real transform's bits): every element's four
+// texts are those made value by value with no batch, for values that repeat,
+// that differ in their last bit or only in their sign (-0), for more values
+// than the batch has places, and across a change of the decimal separator.
+TEST_F(Summaries, TextsKeptByABatchAreThoseMadeWithoutOne) {
+  std::vector<double> values = {0.0, -0.0, 0.1, std::nextafter(0.1, 1.0), 100, std::nextafter(100.0, 0.0), -7.25};
+  for (int i = 0; i < 1500; ++i) values.push_back(i % 3 == 0 ? i : i * 0.37);
+  const char separator = GetDecimalSeparator();
+  std::vector<std::unique_ptr<XCurve>> curves;
+  {
+    SummaryStringsBatch batch;
+    for (size_t i = 0; i < values.size() * 2; ++i) {
+      // Halfway through, the values come again under another separator.
+      if (i == values.size()) UpdateDecimalSeparator(',');
+      const double v = values[i % values.size()];
+      auto curve = std::make_unique<XCurve>();
+      curve->SetType(i % 2 == 0 ? kKindCurveSin : kKindCurveCycl);
+      curve->Freq = v;
+      curve->PhasaGrad = values[(i + 1) % values.size()];
+      curve->RastY = v;
+      curve->RastX = -v;
+      curve->SdvY = values[(i + 2) % values.size()];
+      // Runs of equal transforms, each broken by one value off in its
+      // last bit or its sign.
+      const double t = i % 5 == 4 ? std::nextafter(100.0, 200.0) : i % 7 == 6 ? -0.0 : 0.0;
+      curve->RealRastX = i % 5 == 4 ? t : 100;
+      curve->RealRastY = 100;
+      curve->RealPovorotGrad = i % 7 == 6 ? t : 0;
+      curve->RealSdvX = i % 11 == 10 ? v : 0;
+      curve->RealSdvY = 0;
+      curve->RealSkewX = i % 13 == 12 ? -0.0 : 0;
+      curve->RealSkewY = i % 17 == 16 ? v : 0;
+      curve->UpdateSummaries();
+      curves.push_back(std::move(curve));
+    }
+  }
+  for (size_t i = 0; i < curves.size(); ++i) {
+    UpdateDecimalSeparator(i < values.size() ? separator : ',');
+    XCurve& kept = *curves[i];
+    XCurve plain;
+    plain.SetType(kept.TypeC);
+    for (double XElement::*field : {&XElement::Freq, &XElement::PhasaGrad, &XElement::RastY, &XElement::RastX,
+                                    &XElement::SdvY, &XElement::RealRastX, &XElement::RealRastY,
+                                    &XElement::RealPovorotGrad, &XElement::RealSdvX, &XElement::RealSdvY,
+                                    &XElement::RealSkewX, &XElement::RealSkewY})
+      plain.*field = kept.*field;
+    plain.UpdateSummaries();
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(kept.ShortSummary->GetCFString().Equals(plain.ShortSummary->GetCFString()));
+    EXPECT_TRUE(kept.LongSummary->GetCFString().Equals(plain.LongSummary->GetCFString()));
+    EXPECT_TRUE(kept.ExtraSummaryA->GetCFString().Equals(plain.ExtraSummaryA->GetCFString()));
+    EXPECT_EQ(kept.ExtraSummaryB->GetCFString().IsNull(), plain.ExtraSummaryB->GetCFString().IsNull());
+    EXPECT_TRUE(kept.ExtraSummaryB->GetCFString().Equals(plain.ExtraSummaryB->GetCFString()));
+  }
+  UpdateDecimalSeparator(separator);
+  // (Made under the other separator, a text states it.)
+  EXPECT_NE(Text(curves[values.size() + 2]->ShortSummary).find(','), std::string::npos);
 }
 
 }  // namespace
