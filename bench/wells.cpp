@@ -47,10 +47,14 @@
 // equal rows once, the keys are compared in place (no vectors built per
 // draw), and a colour well keeps its whole content (the swatch's border,
 // the colour or gradient, the drop ring) as one picture over the frame's
-// face in place of a stroke, a fill or a second picture. In runs
+// face in place of a stroke, a fill or a second picture. In 12 runs
 // alternated with the previous binary on a machine loaded by other builds
-// (load average 13 to 33): plain-frames ratio 2.2-8.7x before (mostly
-// 2.5-2.7x) -> 1.33-1.42x, same-frames ratio 0.08-0.39x -> 0.05-0.06x.
+// (load average 13 to 33): plain-frames ratio 2.1-2.8x before (with
+// outliers at 6.0-8.7x) -> 1.17-1.47x (the last five 1.17-1.30x), the
+// same-frames ratio 0.08-0.39x -> 0.05-0.25x. Counted (callgrind, 41
+// redraws): the views' drawing per redraw 16.1M -> 9.3M instructions, its
+// simulated first-level instruction misses 336K -> 125K and data read
+// misses 87K -> 55K.
 //
 // Which anchor is which: the goal is written against cairo painting the
 // same swatches, gradients and frames; BM_WellsRatioSameFrames is that
