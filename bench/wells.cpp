@@ -37,12 +37,37 @@
 // ratio from 0.58-0.73x to 0.15-0.37x. What is left per well: the kept
 // pictures' checks of the pixels under them and their copies, the border's
 // stroke, the clips.
-// Note that the plain-frames anchor is not the same work: its frames are
-// plain rectangles, its gradients run white to the colour with two stops
-// across the whole well (the wells': the colour to white across the swatch,
-// 101 samples), and its colours are the raw values where the wells show
-// their screen values. The same-frames anchor is the one that paints what the wells
-// show (to the rounded corners and the stops).
+// Wall clock against counted instructions (nearly equal, yet twice the
+// time) pointed at memory: each well copied in two pictures (the frame's
+// and, at the time, the gradient swatch's) through the drawing library
+// after checking the pixels under them one word at a time, and the frame
+// pictures alone were about 1.5 MB, read at every redraw. Now the check
+// compares four words at a time without a branch per word, the picture's
+// rows are copied straight into the bitmap, a picture holds each run of
+// equal rows once, the keys are compared in place (no vectors built per
+// draw), and a colour well keeps its whole content (the swatch's border,
+// the colour or gradient, the drop ring) as one picture over the frame's
+// face in place of a stroke, a fill or a second picture. In 12 runs
+// alternated with the previous binary on a machine loaded by other builds
+// (load average 13 to 33): plain-frames ratio 2.1-2.8x before (with
+// outliers at 6.0-8.7x) -> 1.17-1.47x (the last five 1.17-1.30x), the
+// same-frames ratio 0.08-0.39x -> 0.05-0.25x. Counted (callgrind, 41
+// redraws): the views' drawing per redraw 16.1M -> 9.3M instructions, its
+// simulated first-level instruction misses 336K -> 125K and data read
+// misses 87K -> 55K.
+//
+// Which anchor is which: the goal is written against cairo painting the
+// same swatches, gradients and frames; BM_WellsRatioSameFrames is that
+// anchor (the same rounded themed frames, rings and face in the same
+// colours, the swatch's border, the colour or the gradient's colour to
+// white across the swatch; its pixels differ from the wells' on the
+// rounded corners' smoothing and the gradients' stops, reported as
+// pixels_off). BM_WellsRatio's anchor is plainer and does less: its frames
+// are two plain rectangles stroked, its gradients run white to the colour
+// with two stops across the whole well (the wells': 101 samples across
+// the swatch), and its colours are the raw values where the wells show
+// their screen values. The notes have tracked the 1.3 goal against it, as
+// the harder of the two.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 

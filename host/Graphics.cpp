@@ -1705,7 +1705,87 @@ void KeptOpaqueDrawing::Clear() {
   key_.clear();
 }
 
-bool GraphicsContext::DrawKeptOverOpaque(KeptOpaqueDrawing* kept, const Rect& area, const std::vector<double>& key,
+namespace {
+
+// Whether the count words from row all equal word: the words' differences
+// gathered without a branch per word, four lanes at a time.
+bool WordsAllEqual(const uint32_t* row, int count, uint32_t word) {
+  int x = 0;
+  uint32_t differ = 0;
+#if defined(__SSE2__)
+  const __m128i expected = _mm_set1_epi32(int32_t(word));
+  __m128i gathered = _mm_setzero_si128();
+  for (; x + 16 <= count; x += 16) {
+    const auto* at = reinterpret_cast<const __m128i*>(row + x);
+    const __m128i a = _mm_or_si128(_mm_xor_si128(_mm_loadu_si128(at), expected),
+                                   _mm_xor_si128(_mm_loadu_si128(at + 1), expected));
+    const __m128i b = _mm_or_si128(_mm_xor_si128(_mm_loadu_si128(at + 2), expected),
+                                   _mm_xor_si128(_mm_loadu_si128(at + 3), expected));
+    gathered = _mm_or_si128(gathered, _mm_or_si128(a, b));
+  }
+  for (; x + 4 <= count; x += 4)
+    gathered = _mm_or_si128(gathered,
+                            _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)), expected));
+  if (_mm_movemask_epi8(_mm_cmpeq_epi8(gathered, _mm_setzero_si128())) != 0xFFFF) return false;
+#endif
+  for (; x < count; ++x) differ |= row[x] ^ word;
+  return differ == 0;
+}
+
+// The values a kept picture depends on besides its caller's key: the
+// placement, the colour under it, the layout, and the state it is drawn in
+// (so that a picture made under another alpha, blend mode or pen never
+// serves). The dashes follow these in the kept key.
+constexpr size_t kKeptPlacementValues = 12, kKeptStateValues = 19;
+using KeptSuffix = std::array<double, kKeptPlacementValues + kKeptStateValues>;
+
+// A kept picture holds each run of equal rows once (a frame's or a
+// swatch's middle rows are mostly alike), so that the pictures of many
+// drawings stay small and a copy reads the same row again: the picture's
+// surface has the distinct rows, and its row table (user data under this
+// key) gives each row of the drawing its row there.
+const cairo_user_data_key_t kKeptRowsKey{};
+
+// The picture of w x h pixels made into its distinct rows; the picture is
+// released. Null when that fails.
+cairo_surface_t* KeepDistinctRows(cairo_surface_t* picture, int w, int h) {
+  const cairo_format_t format = cairo_image_surface_get_format(picture);
+  const uint8_t* pd = cairo_image_surface_get_data(picture);
+  const int ps = cairo_image_surface_get_stride(picture);
+  auto rows = std::make_unique<std::vector<int32_t>>(size_t(h));
+  std::vector<int32_t> distinct;
+  for (int y = 0; y < h; ++y) {
+    if (distinct.empty() ||
+        std::memcmp(pd + int64_t(y) * ps, pd + int64_t(distinct.back()) * ps, size_t(w) * 4) != 0)
+      distinct.push_back(y);
+    (*rows)[size_t(y)] = int32_t(distinct.size()) - 1;
+  }
+  cairo_surface_t* kept = cairo_image_surface_create(format, w, int(distinct.size()));
+  if (cairo_surface_status(kept) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(kept);
+    cairo_surface_destroy(picture);
+    return nullptr;
+  }
+  cairo_surface_flush(kept);
+  uint8_t* kd = cairo_image_surface_get_data(kept);
+  const int ks = cairo_image_surface_get_stride(kept);
+  for (size_t i = 0; i < distinct.size(); ++i)
+    std::memcpy(kd + int64_t(i) * ks, pd + int64_t(distinct[i]) * ps, size_t(w) * 4);
+  cairo_surface_mark_dirty(kept);
+  cairo_surface_destroy(picture);
+  if (cairo_surface_set_user_data(kept, &kKeptRowsKey, rows.get(),
+                                  [](void* table) { delete static_cast<std::vector<int32_t>*>(table); }) !=
+      CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(kept);
+    return nullptr;
+  }
+  rows.release();
+  return kept;
+}
+
+}  // namespace
+
+bool GraphicsContext::DrawKeptOverOpaque(KeptOpaqueDrawing* kept, const Rect& area, std::span<const double> key,
                                          const std::function<void(GraphicsContext&)>& draw) {
   cairo_t* cr = impl_->cr;
   auto direct = [&] {
@@ -1739,10 +1819,14 @@ bool GraphicsContext::DrawKeptOverOpaque(KeptOpaqueDrawing* kept, const Rect& ar
   if (!(fx1 > fx0 && fy1 > fy0 && fx1 - fx0 <= 4096 && fy1 - fy0 <= 4096)) return direct();
   const int x0 = int(fx0), y0 = int(fy0), w = int(fx1 - fx0), h = int(fy1 - fy0);
   // The clip: rectangles on pixel edges; the pixels of the area inside it
-  // all one opaque colour.
+  // all one opaque colour. A clip is nearly always one rectangle or a few:
+  // they are held in place, a longer list on the heap.
   cairo_rectangle_list_t* clips = cairo_copy_clip_rectangle_list(cr);
   const bool rectangles = clips != nullptr && clips->status == CAIRO_STATUS_SUCCESS;
-  std::vector<std::array<int, 4>> boxes;
+  using Box = std::array<int, 4>;
+  std::array<Box, 8> held{};
+  std::vector<Box> spilled;
+  int boxCount = 0;
   bool aligned = rectangles;
   for (int i = 0; aligned && i < clips->num_rectangles; ++i) {
     const cairo_rectangle_t& r = clips->rectangles[i];
@@ -1753,42 +1837,54 @@ bool GraphicsContext::DrawKeptOverOpaque(KeptOpaqueDrawing* kept, const Rect& ar
     if (!aligned) break;
     const int bx0 = std::max(x0, int(std::min(cx0, cx1))), bx1 = std::min(x0 + w, int(std::max(cx0, cx1)));
     const int by0 = std::max(y0, int(std::min(cy0, cy1))), by1 = std::min(y0 + h, int(std::max(cy0, cy1)));
-    if (bx0 < bx1 && by0 < by1) boxes.push_back({bx0, by0, bx1, by1});
+    if (bx0 < bx1 && by0 < by1) {
+      const Box b{bx0, by0, bx1, by1};
+      if (boxCount < int(held.size())) {
+        held[size_t(boxCount)] = b;
+      } else {
+        if (spilled.empty()) spilled.assign(held.begin(), held.end());
+        spilled.push_back(b);
+      }
+      ++boxCount;
+    }
   }
   if (clips != nullptr) cairo_rectangle_list_destroy(clips);
-  if (!aligned || boxes.empty()) return direct();
+  if (!aligned || boxCount == 0) return direct();
+  const std::span<const Box> boxes = spilled.empty() ? std::span<const Box>(held.data(), size_t(boxCount))
+                                                     : std::span<const Box>(spilled);
   cairo_surface_flush(target);
-  const uint8_t* data = cairo_image_surface_get_data(target);
+  uint8_t* data = cairo_image_surface_get_data(target);
   const int stride = cairo_image_surface_get_stride(target);
   if (data == nullptr) return direct();
   // Whole words, the unused byte of an opaque layout too: the picture
   // starts from the very word, so the pixels the drawing leaves keep it.
   const uint32_t colour = *reinterpret_cast<const uint32_t*>(data + int64_t(boxes[0][1]) * stride + 4 * boxes[0][0]);
   if (format == CAIRO_FORMAT_ARGB32 && (colour >> 24) != 0xFF) return direct();
-  for (const auto& b : boxes)
-    for (int y = b[1]; y < b[3]; ++y) {
-      const auto* row = reinterpret_cast<const uint32_t*>(data + int64_t(y) * stride);
-      for (int x = b[0]; x < b[2]; ++x)
-        if (row[x] != colour) return direct();
-    }
+  for (const Box& b : boxes)
+    for (int y = b[1]; y < b[3]; ++y)
+      if (!WordsAllEqual(reinterpret_cast<const uint32_t*>(data + int64_t(y) * stride) + b[0], b[2] - b[0], colour))
+        return direct();
   // The picture's transform: this one moved so the area's pixels start at 0.
   cairo_matrix_t pm = m;
   pm.x0 += offsetX - x0;
   pm.y0 += offsetY - y0;
-  std::vector<double> full = key;
-  for (double v : {area.x, area.y, area.width, area.height, pm.xx, pm.yy, pm.x0, pm.y0, double(w), double(h),
-                   double(colour), double(format)})
-    full.push_back(v);
-  // The state the picture is drawn in, so that a picture made under another
-  // alpha, blend mode or pen never serves.
   const GState& st = impl_->state;
-  for (double v : {st.fill.red, st.fill.green, st.fill.blue, st.fill.alpha, st.stroke.red, st.stroke.green,
-                   st.stroke.blue, st.stroke.alpha, st.alpha, double(int(st.blend)), st.lineWidth, double(int(st.cap)),
-                   double(int(st.join)), st.miterLimit, st.dashPhase, st.flatness, double(st.antialias),
-                   double(int(st.interpolation)), double(st.dashes.size())})
-    full.push_back(v);
-  full.insert(full.end(), st.dashes.begin(), st.dashes.end());
-  if (kept->surface_ == nullptr || kept->key_ != full) {
+  const KeptSuffix suffix{area.x, area.y, area.width, area.height, pm.xx, pm.yy, pm.x0, pm.y0, double(w), double(h),
+                          double(colour), double(format),
+                          st.fill.red, st.fill.green, st.fill.blue, st.fill.alpha, st.stroke.red, st.stroke.green,
+                          st.stroke.blue, st.stroke.alpha, st.alpha, double(int(st.blend)), st.lineWidth,
+                          double(int(st.cap)), double(int(st.join)), st.miterLimit, st.dashPhase, st.flatness,
+                          double(st.antialias), double(int(st.interpolation)), double(st.dashes.size())};
+  // The kept key is the caller's key, the suffix and the dashes; compared
+  // in place, and written only when a picture is made.
+  const std::vector<double>& keptKey = kept->key_;
+  const size_t keyLength = key.size() + suffix.size() + st.dashes.size();
+  const bool same = kept->surface_ != nullptr && keptKey.size() == keyLength &&
+                    std::equal(key.begin(), key.end(), keptKey.begin()) &&
+                    std::equal(suffix.begin(), suffix.end(), keptKey.begin() + std::ptrdiff_t(key.size())) &&
+                    std::equal(st.dashes.begin(), st.dashes.end(),
+                               keptKey.begin() + std::ptrdiff_t(key.size() + suffix.size()));
+  if (!same) {
     kept->Clear();
     cairo_surface_t* picture = cairo_image_surface_create(format, w, h);
     if (cairo_surface_status(picture) != CAIRO_STATUS_SUCCESS) {
@@ -1806,18 +1902,27 @@ bool GraphicsContext::DrawKeptOverOpaque(KeptOpaqueDrawing* kept, const Rect& ar
     pictureContext.impl_->state = impl_->state;
     draw(pictureContext);
     pictureContext.Flush();
-    kept->surface_ = picture;
-    kept->key_ = std::move(full);
+    kept->surface_ = KeepDistinctRows(picture, w, h);
+    if (kept->surface_ == nullptr) return direct();
+    kept->key_.reserve(keyLength);
+    kept->key_.assign(key.begin(), key.end());
+    kept->key_.insert(kept->key_.end(), suffix.begin(), suffix.end());
+    kept->key_.insert(kept->key_.end(), st.dashes.begin(), st.dashes.end());
   }
-  // The picture's pixels on the target, inside the clip.
-  cairo_save(cr);
-  cairo_identity_matrix(cr);
+  // The picture's pixels on the target, inside the clip: both are of one
+  // layout and the picture sits on whole pixels, so its rows are the very
+  // words a copy through the drawing library would give; they are copied
+  // straight in and the target told of the change.
+  auto* picture = static_cast<cairo_surface_t*>(kept->surface_);
+  const auto* rows = static_cast<const std::vector<int32_t>*>(cairo_surface_get_user_data(picture, &kKeptRowsKey));
+  const uint8_t* pd = cairo_image_surface_get_data(picture);
+  const int ps = cairo_image_surface_get_stride(picture);
+  for (const Box& b : boxes)
+    for (int y = b[1]; y < b[3]; ++y)
+      std::memcpy(data + int64_t(y) * stride + 4 * int64_t(b[0]),
+                  pd + int64_t((*rows)[size_t(y - y0)]) * ps + 4 * int64_t(b[0] - x0), size_t(b[2] - b[0]) * 4);
+  cairo_surface_mark_dirty_rectangle(target, int(x0 - offsetX), int(y0 - offsetY), w, h);
   cairo_new_path(cr);
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_surface(cr, static_cast<cairo_surface_t*>(kept->surface_), x0 - offsetX, y0 - offsetY);
-  cairo_rectangle(cr, x0 - offsetX, y0 - offsetY, w, h);
-  cairo_fill(cr);
-  cairo_restore(cr);
   impl_->pathEmpty = true;
   return true;
 }

@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "host/PlatformColor.h"
@@ -482,7 +483,7 @@ class GraphicsContext {
   // when the key (every value the drawing depends on besides this
   // context's state), the colour, the area or the transform differ. The
   // drawing must leave no path behind. Answers whether the picture served.
-  bool DrawKeptOverOpaque(KeptOpaqueDrawing* kept, const Rect& area, const std::vector<double>& key,
+  bool DrawKeptOverOpaque(KeptOpaqueDrawing* kept, const Rect& area, std::span<const double> key,
                           const std::function<void(GraphicsContext&)>& draw);
 
   // Host code only: the cairo context.

@@ -1,7 +1,9 @@
 #include "widgets/Appearance.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "foundation/AppCore.h"
@@ -1202,17 +1204,19 @@ void DrawImageWellFrame(host::GraphicsContext* context, const host::Rect& rect, 
   // Every value the shape is drawn from: a kept picture of it serves while
   // they stay the same.
   const double thickness = GetImageWellThickness(0);
-  std::vector<double> key{rect.x, rect.y, rect.width, rect.height, record.lineWidth, double(record.cornerStyle),
-                          record.startAmount, record.endAmount, record.backingScale, thickness};
+  std::array<double, 10 + 4 * 5> key{rect.x, rect.y, rect.width, rect.height, record.lineWidth,
+                                      double(record.cornerStyle), record.startAmount, record.endAmount,
+                                      record.backingScale, thickness};
+  size_t length = 10;
   for (const ThemeRGBA* c : {record.ring1, record.ring2, record.ring3, record.face}) {
-    key.push_back(c != nullptr ? 1 : 0);
+    key[length++] = c != nullptr ? 1 : 0;
     if (c != nullptr)
-      for (double v : {c->red, c->green, c->blue, c->alpha}) key.push_back(v);
+      for (double v : {c->red, c->green, c->blue, c->alpha}) key[length++] = v;
   }
   // The outer ring's stroke reaches half the widest line past the grown
   // rectangle; a pixel more for its smoothed edge.
   const host::Rect area = Grown(rect, thickness + record.lineWidth + 1);
-  context->DrawKeptOverOpaque(kept, area, key,
+  context->DrawKeptOverOpaque(kept, area, std::span<const double>(key.data(), length),
                               [&](host::GraphicsContext& into) { DrawImageWellShape(&into, &record); });
 }
 

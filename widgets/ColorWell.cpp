@@ -1,5 +1,6 @@
 #include "widgets/ColorWell.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -74,7 +75,8 @@ ThemeRGBA FillPaintSwatch(host::GraphicsContext* c, const xGradient_or_xColor* p
     const double x0 = std::floor(rect.x), y0 = std::floor(rect.y);
     c->SaveGState();
     c->ClipToRect(host::Rect{x0, y0, std::ceil(rect.x + rect.width) - x0, std::ceil(rect.y + rect.height) - y0});
-    c->DrawKeptOverOpaque(kept.get(), rect, std::vector<double>{rect.x, rect.y, rect.width, rect.height}, draw);
+    const std::array<double, 4> key{rect.x, rect.y, rect.width, rect.height};
+    c->DrawKeptOverOpaque(kept.get(), rect, key, draw);
     c->RestoreGState();
   }
   return filled;
@@ -167,27 +169,58 @@ void XColorWell::DrawWellContent() {
   const bool dark = table.dark != 0;
   const bool live = IsEnabled() && IsActive();
   const bool pressedOrHighlighted = IsHighlighted() || IsWellHighlighted();
-  host::Rect r = Inset(GetFrameCGRect(), GetWellContentInset() - 0.5);
+  const bool ringed = IsWellHighlighted();
+  const host::Rect r = Inset(GetFrameCGRect(), GetWellContentInset() - 0.5);
   const ThemeRGBA border = SwatchBorderColour(look, dark, live);
-  c->SetLineWidth(1);
-  c->SetStrokeColor(ToRGBA(border));
-  c->StrokeRect(r);
-  r = Inset(r, 1);
-  itsLastFill = ThemeRGBA{0, 0, 0, 0};
-  if (live) {
-    itsLastFill = FillPaintSwatch(c, itsPaint, r, pressedOrHighlighted ? 0.5 : 0, &itsShading);
-  } else {
-    // Disabled or inactive: the empty swatch, whatever the paint.
-    itsLastFill = dark ? itsEmptyDark : itsEmptyLight;
-    c->SetFillColor(ToRGBA(itsLastFill));
-    c->FillRect(r);
+  // The swatch's fill as the drawing gives it: a colour's screen value,
+  // darkened while pressed or offered a drop; none for a gradient.
+  ThemeRGBA fill{0, 0, 0, 0};
+  if (!live) {
+    fill = dark ? itsEmptyDark : itsEmptyLight;
+  } else if (itsPaint->itsColor != nullptr) {
+    RGBAColor screen{0, 0, 0, 1};
+    itsPaint->itsColor->GetScreenRGBA(&screen, false);
+    fill = screen;
+    if (pressedOrHighlighted) DarkenColor(&fill, screen, 0.5);
   }
-  if (IsWellHighlighted()) {
-    c->SetLineWidth(2);
-    c->SetStrokeColor(ToRGBA(table.theme535));
-    c->StrokeRect(Inset(r, 0.5));
-    c->SetLineWidth(1);
-  }
+  const bool gradient = live && itsPaint->itsColor == nullptr && itsPaint->itsGradient != nullptr;
+  // The border, the swatch and the drop ring. On a kept picture's context
+  // the gradient is drawn from its own samples (the same pixels as the
+  // kept ones); on the window's, through the kept samples and swatch.
+  auto draw = [&](host::GraphicsContext& into) {
+    into.SetLineWidth(1);
+    into.SetStrokeColor(ToRGBA(border));
+    into.StrokeRect(r);
+    const host::Rect s = Inset(r, 1);
+    if (live)
+      FillPaintSwatch(&into, itsPaint, s, pressedOrHighlighted ? 0.5 : 0, &into == c ? &itsShading : nullptr);
+    else {
+      // Disabled or inactive: the empty swatch, whatever the paint.
+      into.SetFillColor(ToRGBA(fill));
+      into.FillRect(s);
+    }
+    if (ringed) {
+      into.SetLineWidth(2);
+      into.SetStrokeColor(ToRGBA(table.theme535));
+      into.StrokeRect(Inset(s, 0.5));
+      into.SetLineWidth(1);
+    }
+  };
+  // A well redraws the same content over the same face again and again:
+  // it is kept as a picture of its pixels (served while the face under it
+  // is one opaque colour). The picture is held in the shading cache, which
+  // drops it with the gradient's samples, so that a picture of an older
+  // gradient never serves; every other value it is drawn from is its key.
+  if (gradient) itsPaint->itsGradient->KeepShadingSamplesCurrent(&itsShading);
+  if (itsShading.swatch == nullptr) itsShading.swatch = std::make_shared<host::KeptOpaqueDrawing>();
+  const std::shared_ptr<host::KeptOpaqueDrawing> kept = itsShading.swatch;
+  const std::array<double, 20> key{r.x,          r.y,          r.width,          r.height,         border.red,
+                                   border.green, border.blue,  border.alpha,     double(live),     double(gradient),
+                                   fill.red,     fill.green,   fill.blue,        fill.alpha,       double(ringed),
+                                   table.theme535.red, table.theme535.green, table.theme535.blue, table.theme535.alpha,
+                                   double(pressedOrHighlighted)};
+  c->DrawKeptOverOpaque(kept.get(), Inset(r, -1), key, draw);
+  itsLastFill = gradient ? ThemeRGBA{0, 0, 0, 0} : fill;
   EndDrawing(c);
 }
 

@@ -107,6 +107,7 @@ class XColorWell : public XThemeImageWell, public CDragObject {
   CommandNumber itsDoubleClickCommand = 0;
   PaintDragRecord itsDragRecord{};
   ThemeRGBA itsLastFill{0, 0, 0, 0};
-  // The samples of the gradient last drawn.
+  // The samples of the gradient last drawn; its kept swatch is this well's
+  // kept content (border, swatch and ring), dropped with the samples.
   ShadingCache itsShading{};
 };

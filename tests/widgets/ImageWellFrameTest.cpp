@@ -251,3 +251,50 @@ TEST(ImageWellFrameTest, AKeptFramePictureGivesTheDirectBytes) {
     }
   }
 }
+
+namespace {
+
+// A kept picture drawn into a group that starts away from the target's
+// origin (painting through a stroke inside a clip that does not start at
+// 0): its pixels are laid on the group's own pixels, so the result is that
+// of drawing directly, when the picture is made and when it serves.
+TEST(ImageWellFrameTest, AKeptPictureInsideAnOffsetGroupGivesTheDirectBytes) {
+  ThemeRGBA ring1{0.2, 0.2, 0.2, 0.8}, ring2{1, 1, 1, 0.6}, ring3{0.1, 0.1, 0.2, 0.45}, face{0.85, 0.9, 0.8, 1};
+  BevelRecord b;
+  b.rect = {14, 11, 30, 22};
+  b.ring1 = &ring1;
+  b.ring2 = &ring2;
+  b.ring3 = &ring3;
+  b.face = &face;
+  const double reach = GetImageWellThickness(0) + 2;
+  const host::Rect area{b.rect.x - reach, b.rect.y - reach, b.rect.width + 2 * reach, b.rect.height + 2 * reach};
+  auto draw = [&](host::GraphicsContext* c, host::KeptOpaqueDrawing* kept) {
+    c->SaveGState();
+    c->ClipToRect(host::Rect{9, 4, 45, 38});
+    c->SetLineWidth(14);
+    c->BeginPath();
+    c->AddRect(host::Rect{13, 10, 34, 26});
+    c->BeginStrokeMaskedPainting();
+    c->SetFillColor(host::RGBA{0.3, 0.6, 0.9, 1});
+    c->FillRect(host::Rect{0, 0, 60, 45});
+    bool served = false;
+    if (kept != nullptr)
+      served = c->DrawKeptOverOpaque(kept, area, std::vector<double>{1},
+                                     [&](host::GraphicsContext& into) { DrawImageWellShape(&into, &b); });
+    else
+      DrawImageWellShape(c, &b);
+    c->EndStrokeMaskedPainting();
+    c->RestoreGState();
+    return served;
+  };
+  host::KeptOpaqueDrawing kept;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    Surface viaPicture(60, 45, 1, 0), direct(60, 45, 1, 0);
+    EXPECT_TRUE(draw(viaPicture.context.get(), &kept));
+    draw(direct.context.get(), nullptr);
+    EXPECT_TRUE(viaPicture.SameBytes(direct));
+  }
+}
+
+}  // namespace

@@ -256,4 +256,88 @@ TEST_F(WellDrawingTest, TwoPaintWellsGiveThePlainDrawingsBytes) {
   }
 }
 
+// A well drawn once (its content kept as a picture) and then changed: the
+// next drawings show the change, byte for byte as the plain drawing of the
+// new state; a picture of the old paint, look or state never serves.
+TEST_F(WellDrawingTest, AWellDrawnAgainShowsWhatChangedSinceItsLastDrawing) {
+  enum Change { kOtherColour, kOtherGradient, kTurnedGradient, kAngle, kTurnedColour, kDisabled, kDark, kPressed,
+                kDrop };
+  struct Case {
+    bool gradient;
+    Change change;
+  };
+  const Case cases[] = {
+      {false, kOtherColour}, {true, kOtherGradient}, {false, kTurnedGradient}, {true, kAngle},  {true, kTurnedColour},
+      {false, kDisabled},    {true, kDisabled},      {false, kDark},           {true, kDark},   {false, kPressed},
+      {false, kDrop},        {true, kDrop},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& k = cases[i];
+    SCOPED_TRACE(i);
+    root = std::make_unique<TestRootView>(kWidth, kHeight);
+    auto* corner = new XColorWell(root.get(), nullptr, 46, 36, 0, 0, 0, 0, 0);
+    auto* inside = new XColorWell(root.get(), nullptr, 61, 41, 70, 30, 0, 0, 0);
+    const xColorObj before = RGB(0.2, 0.55, 0.8), after = RGB(0.7, 0.25, 0.1);
+    for (XColorWell* well : {corner, inside}) {
+      well->itsGradientMode = k.gradient ? 1 : 0;
+      well->SetColor(&before, 0);
+    }
+    // Drawn over the opaque background, the one the check draws over first:
+    // a picture kept from this drawing would serve there unless the change
+    // reaches its key or drops it.
+    ThroughViews(true);
+    for (XColorWell* well : {corner, inside}) {
+      switch (k.change) {
+        case kOtherColour:
+        case kOtherGradient:
+          well->SetColor(&after, 0);
+          break;
+        case kTurnedGradient:
+        case kAngle: {
+          xGradientObj g;
+          g.SetDefaultFromColor(&after, false);
+          if (k.change == kAngle) {
+            well->GetGradient(&g);
+            g.itsAngle = 90;
+          }
+          well->SetGradient(&g, 0);
+          break;
+        }
+        case kTurnedColour:
+          well->itsGradientMode = 0;
+          well->SetColor(&after, 0);
+          break;
+        case kDisabled:
+          well->SetEnabled(false);
+          break;
+        case kDark:
+          root->dark = true;
+          break;
+        case kPressed:
+          well->SetHighlighted(true);
+          break;
+        case kDrop:
+          well->SetWellHighlighted(true);
+          break;
+      }
+    }
+    ASSERT_EQ(corner->IsGradient(), k.change == kTurnedGradient || (k.gradient && k.change != kTurnedColour));
+    const bool live = k.change != kDisabled, dark = k.change == kDark;
+    const bool darken = k.change == kPressed || k.change == kDrop;
+    Check([&](host::GraphicsContext* c) {
+      for (XColorWell* well : {corner, inside}) {
+        ThemeRGBA border, ring;
+        c->SaveGState();
+        c->ClipToRect(InWindow(well, well->GetDrawableRect()));
+        const host::Rect b = PlainFrame(c, well, live, &border, &ring);
+        PlainBorder(c, border, b, false);
+        const host::Rect s = Inset(b, 1);
+        PlainSwatch(c, well->GetPaintObject(), s, live, darken, dark);
+        if (k.change == kDrop) PlainRing(c, ring, s);
+        c->RestoreGState();
+      }
+    });
+  }
+}
+
 }  // namespace
