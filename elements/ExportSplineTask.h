@@ -45,10 +45,9 @@ class XExportBufferSpares {
   XExportBufferSpares(const XExportBufferSpares&) = delete;
   XExportBufferSpares& operator=(const XExportBufferSpares&) = delete;
   ~XExportBufferSpares();
-  // A buffer of at least length bytes: a kept one when one is long enough;
-  // else the shortest kept one is freed and, with make, a new one is made
-  // (null when memory runs out), without make null is answered.
-  SizedBlock Take(int64_t length, bool make = true);
+  // A kept buffer of at least length bytes; else the shortest kept one is
+  // freed and null answered (the task's worker makes its buffer).
+  SizedBlock Take(int64_t length);
   // Keeps the buffer (frees it when it cannot be kept).
   void Give(SizedBlock buffer);
   int32_t GetCount() const { return itsCount; }

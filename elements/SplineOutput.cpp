@@ -161,7 +161,7 @@ XExportBufferSpares::~XExportBufferSpares() {
   for (int32_t i = 0; i < itsCount; ++i) DisposeBlock(itsBuffers[i]);
 }
 
-SizedBlock XExportBufferSpares::Take(int64_t length, bool make) {
+SizedBlock XExportBufferSpares::Take(int64_t length) {
   // The most recently kept buffer first: its pages are the likeliest to be
   // in the caches still.
   int32_t shortest = -1;
@@ -175,7 +175,7 @@ SizedBlock XExportBufferSpares::Take(int64_t length, bool make) {
   // None is long enough: the new buffer takes the shortest one's place, so
   // that growing compounds do not pile up buffers no later task fits.
   if (shortest >= 0) DisposeBlock(Remove(shortest));
-  return make ? NewBlock(length) : nullptr;
+  return nullptr;
 }
 
 SizedBlock XExportBufferSpares::Remove(int32_t i) {
@@ -215,7 +215,7 @@ XExportSplineTask::XExportSplineTask(CompoundSplineObject* compound, int32_t seg
     // a worker writes comes from its own heap, and the calling thread's
     // heap holds nothing beside the output, which then grows in place
     // rather than being moved past the buffers (into fresh pages).
-    itsBuffer = spares->Take(length, false);
+    itsBuffer = spares->Take(length);
     itsBufferLength = length;
   }
   itsWriter = std::make_unique<XFileReader>();
