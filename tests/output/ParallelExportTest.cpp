@@ -41,6 +41,15 @@ CompoundSplineObject* Stroke(const xPaintStyleObject& pen, int32_t n, double row
   return c;
 }
 
+// The owner's paths written in the mode by that many workers, as text.
+std::string EmitWithWorkers(XCurve& owner, PathOutputMode mode, RecordingPane* pane, int32_t workers) {
+  ProcessorCount processors(workers);
+  MemoryStream s;
+  PathOutputTarget target(mode, s.get(), pane);
+  EXPECT_EQ(owner.EmitPaths(&target, mode, kSelectUnclipped, false, 0), 0);
+  return s.Text();
+}
+
 }  // namespace
 
 TEST(ParallelExport, TaskTextsLandInTheOrderOfTheirCompounds) {
@@ -105,13 +114,7 @@ TEST(ParallelExport, OneAndEightWorkersWriteTheSameBytesWithoutNewThreads) {
 
   RecordingPane pane(400, 400);
   for (PathOutputMode mode : {PathOutIllustrator, PathOutPDF}) {
-    auto run = [&](int32_t workers) {
-      ProcessorCount processors(workers);
-      MemoryStream s;
-      PathOutputTarget target(mode, s.get(), &pane);
-      EXPECT_EQ(owner.EmitPaths(&target, mode, kSelectUnclipped, false, 0), 0);
-      return s.Text();
-    };
+    auto run = [&](int32_t workers) { return EmitWithWorkers(owner, mode, &pane, workers); };
     const std::string one = run(1);
     run(8);
     const WorkerPoolStatistics before = GetWorkerPoolStatistics();
@@ -137,13 +140,7 @@ TEST(ParallelExport, SmallCompoundsKeepTheirPlaceAmongTheTasks) {
 
   RecordingPane pane(400, 400);
   for (PathOutputMode mode : {PathOutIllustrator, PathOutPDF}) {
-    auto run = [&](int32_t workers) {
-      ProcessorCount processors(workers);
-      MemoryStream s;
-      PathOutputTarget target(mode, s.get(), &pane);
-      EXPECT_EQ(owner.EmitPaths(&target, mode, kSelectUnclipped, false, 0), 0);
-      return s.Text();
-    };
+    auto run = [&](int32_t workers) { return EmitWithWorkers(owner, mode, &pane, workers); };
     const std::string one = run(1);
     for (int round = 0; round < 3; ++round) EXPECT_EQ(run(8), one) << mode;
   }
@@ -171,13 +168,7 @@ TEST(ParallelExport, ManyTasksReusingBuffersWriteTheBytesOfOneWorker) {
 
   RecordingPane pane(400, 400);
   for (PathOutputMode mode : {PathOutIllustrator, PathOutPDF}) {
-    auto run = [&](int32_t workers) {
-      ProcessorCount processors(workers);
-      MemoryStream s;
-      PathOutputTarget target(mode, s.get(), &pane);
-      EXPECT_EQ(owner.EmitPaths(&target, mode, kSelectUnclipped, false, 0), 0);
-      return s.Text();
-    };
+    auto run = [&](int32_t workers) { return EmitWithWorkers(owner, mode, &pane, workers); };
     const std::string one = run(1);
     EXPECT_EQ(run(2), one) << mode;
     run(8);
