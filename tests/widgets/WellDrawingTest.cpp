@@ -117,6 +117,19 @@ class WellDrawingTest : public AppTest {
     GetThemeColor(root->dark ? 401 : 400, border, &look);
     return Inset(frame, GetWellContentInset() - 0.5);
   }
+  // A colour well as the plain drawing gives it: frame, border, swatch and,
+  // when ringed, the drop ring, inside the well's drawable rectangle.
+  void PlainColourWell(host::GraphicsContext* c, XColorWell* well, bool live, bool darken, bool dark, bool ringed) {
+    ThemeRGBA border, ring;
+    c->SaveGState();
+    c->ClipToRect(InWindow(well, well->GetDrawableRect()));
+    const host::Rect b = PlainFrame(c, well, live, &border, &ring);
+    PlainBorder(c, border, b, false);
+    const host::Rect s = Inset(b, 1);
+    PlainSwatch(c, well->GetPaintObject(), s, live, darken, dark);
+    if (ringed) PlainRing(c, ring, s);
+    c->RestoreGState();
+  }
   static bool SameBytes(const host::Bitmap& a, const host::Bitmap& b) {
     for (int y = 0; y < kHeight; ++y)
       if (std::memcmp(a.GetData() + y * a.GetStride(), b.GetData() + y * b.GetStride(), size_t(kWidth) * 4) != 0)
@@ -182,17 +195,8 @@ TEST_F(WellDrawingTest, ColourWellsInEveryStateGiveThePlainDrawingsBytes) {
     ASSERT_EQ(corner->IsGradient(), k.gradient);
     const bool live = k.state != kDisabled && k.state != kInactive;
     Check([&](host::GraphicsContext* c) {
-      for (XColorWell* well : {corner, inside}) {
-        ThemeRGBA border, ring;
-        c->SaveGState();
-        c->ClipToRect(InWindow(well, well->GetDrawableRect()));
-        const host::Rect b = PlainFrame(c, well, live, &border, &ring);
-        PlainBorder(c, border, b, false);
-        const host::Rect s = Inset(b, 1);
-        PlainSwatch(c, well->GetPaintObject(), s, live, k.state == kPressed || k.state == kDrop, k.dark);
-        if (k.state == kDrop) PlainRing(c, ring, s);
-        c->RestoreGState();
-      }
+      for (XColorWell* well : {corner, inside})
+        PlainColourWell(c, well, live, k.state == kPressed || k.state == kDrop, k.dark, k.state == kDrop);
     });
   }
 }
@@ -325,17 +329,7 @@ TEST_F(WellDrawingTest, AWellDrawnAgainShowsWhatChangedSinceItsLastDrawing) {
     const bool live = k.change != kDisabled, dark = k.change == kDark;
     const bool darken = k.change == kPressed || k.change == kDrop;
     Check([&](host::GraphicsContext* c) {
-      for (XColorWell* well : {corner, inside}) {
-        ThemeRGBA border, ring;
-        c->SaveGState();
-        c->ClipToRect(InWindow(well, well->GetDrawableRect()));
-        const host::Rect b = PlainFrame(c, well, live, &border, &ring);
-        PlainBorder(c, border, b, false);
-        const host::Rect s = Inset(b, 1);
-        PlainSwatch(c, well->GetPaintObject(), s, live, darken, dark);
-        if (k.change == kDrop) PlainRing(c, ring, s);
-        c->RestoreGState();
-      }
+      for (XColorWell* well : {corner, inside}) PlainColourWell(c, well, live, darken, dark, k.change == kDrop);
     });
   }
 }
