@@ -162,6 +162,14 @@ int32_t XGPane::AddPointToEditedPath(const double d[2], XElement* element, const
   };
   int32_t result = kPathGoOn;
   const int32_t count = path != nullptr ? path->GetBasePointCount() : 0;
+  // The last point onto the mouse; true when the editor previewed it (its
+  // fields then hold the point until the inspector applies them).
+  auto followMouse = [&] {
+    if (count >= 1) inspector->SelectParameterRow(count - 1, 0, 0, 0);
+    if (preview(PathEditorPreview::kPointMoveAlt, 0)) return true;
+    if (path != nullptr) MoveLastPointTo(path, d);
+    return false;
+  };
   if (previous == itsPathClickState) {
     if (itsPathClickState == 1) {
       // The button is still held on the point just placed: the last point
@@ -180,10 +188,7 @@ int32_t XGPane::AddPointToEditedPath(const double d[2], XElement* element, const
       else
         preview(PathEditorPreview::kHandleAPull, 0);
     } else {
-      if (count >= 1) inspector->SelectParameterRow(count - 1, 0, 0, 0);
-      // The editor previews the moving point; without it the last point
-      // follows the mouse here.
-      if (!preview(PathEditorPreview::kPointMoveAlt, 0) && path != nullptr) MoveLastPointTo(path, d);
+      followMouse();
     }
   } else if (itsPathClickState == 1) {
     if (Held(modifiers, &EventModifiers::command)) {
@@ -192,8 +197,12 @@ int32_t XGPane::AddPointToEditedPath(const double d[2], XElement* element, const
       if (path != nullptr) path->CloseBasePathBySnapping();
       inspector->SelectParameterRow(0, 0, 0, 0);
       result = kPathClosed;
-    } else if (path != nullptr && path->AppendBasePoint(d)) {
-      inspector->SelectParameterRow(path->GetBasePointCount() - 2, 0, 1, 1);
+    } else if (path != nullptr) {
+      // The press fixes the point where it is made. Moves arrive merged
+      // while the main loop is busy: when none came since the button went
+      // up, the point that follows the mouse still sits where it was left.
+      if (followMouse()) inspector->DoInspectorCommand(kInspectorApply);
+      if (path->AppendBasePoint(d)) inspector->SelectParameterRow(path->GetBasePointCount() - 2, 0, 1, 1);
     }
   }
   if (previous == 0 && itsPathClickState == 0)

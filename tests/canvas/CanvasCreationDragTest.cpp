@@ -112,6 +112,34 @@ TEST_F(CanvasCreationDragTest, APathDrawnClickByClickClosesOnItsFirstPoint) {
   EXPECT_EQ(doc->itsUndoStack->GetCount(), undoBefore + 1);
 }
 
+// A busy main loop merges moves: a single move after each release (it only
+// turns the click state) and the press must still fix the point under it.
+TEST_F(CanvasCreationDragTest, APressAfterOneMergedMoveFixesThePointWhereItIsMade) {
+  doc->SetTool(kToolNewPath);
+  ASSERT_TRUE(pane->BeginTracking(FrameOf(0, 0), nullptr));
+  auto* path = dynamic_cast<XBase*>(pane->itsNewBase);
+  ASSERT_NE(path, nullptr);
+  if (inspector.shown != path) inspector.Show(path);
+  path = inspector.working.get();
+  pane->EndTracking(FrameOf(0, 0), nullptr, false);
+  const double corners[3][2] = {{60, 0}, {60, 40}, {0, 40}};
+  for (const auto& c : corners) {
+    pane->DoMouseMoved(FrameOf(c[0], c[1]), 0, nullptr);
+    Click(c[0], c[1]);
+    ASSERT_TRUE(pane->IsTracking());
+  }
+  // The three fixed points and the one that follows the mouse.
+  ASSERT_EQ(path->GetBasePointCount(), 5);
+  const double expected[4][2] = {{0, 0}, {60, 0}, {60, 40}, {0, 40}};
+  const double reach = 3 * 100 / pane->GetZoom();
+  for (int32_t i = 0; i < 4; ++i) {
+    double d[2];
+    PointOf(path, i, d);
+    EXPECT_NEAR(d[0], expected[i][0], reach) << i;
+    EXPECT_NEAR(d[1], expected[i][1], reach) << i;
+  }
+}
+
 TEST_F(CanvasCreationDragTest, ACommandClickFinishesThePathOpen) {
   doc->SetTool(kToolNewPath);
   ASSERT_TRUE(pane->BeginTracking(FrameOf(0, 0), nullptr));
