@@ -244,7 +244,11 @@ TEST_P(ControlsWindow, WaitSheetArrowsStepOnTheMainLoop) {
     watch();
     return times.size() >= 5;
   }));
-  for (size_t i = 1; i < times.size(); ++i) EXPECT_GE(times[i] - times[i - 1], 0.15) << "frame " << i;
+  // The pump notices a frame when it next runs, late by however long the
+  // machine kept it: the span of the frames is what the timer sets (a late
+  // notice shortens one gap and lengthens the next). Ticks added by the
+  // second show, or frames at every dispatch, would halve it or less.
+  EXPECT_GE(times.back() - times.front(), 0.2 * double(times.size() - 1) - 0.1) << "frames came too fast";
   // Busy: no frame for half a second of pumping.
   app.SetMouseTracking(true);
   const size_t before = times.size();
