@@ -189,10 +189,9 @@ class Placer {
 void XGPane::PlaceHandles() {
   // Nothing the last placement read has changed and no handle has moved
   // since: placing again would give the handles as they stand.
-  if (itsPlacementKey.Matches(this) && itsPlacementKey.HandlesMatch(this)) return;
-  // The key is read before placing (placing changes none of its inputs but
-  // the handles) and the handles after.
-  itsPlacementKey.Take(this);
+  // Otherwise the key is read anew before placing (placing changes none of
+  // its inputs but the handles) and the handles after.
+  if (itsPlacementKey.HoldsOrTake(this)) return;
   PlaceHandlesNow();
   itsPlacementKey.Finish(this);
 }
@@ -527,7 +526,10 @@ void XGPane::PlaceHandlesNow() {
           base->GetBasePoint(j, &record);
           return record;
         };
-        const Point anchorI = mapped(point(i).p);
+        // Each point's record read once (the current one serves as q and k
+        // but at the closing wrap).
+        const XBasePathPoint current = point(i);
+        const Point anchorI = mapped(current.p);
         p.Place(29, 29, anchorI, kNoDirection);
         p.Show(29);
         const bool closed = base->IsBasePathClosed();
@@ -537,7 +539,8 @@ void XGPane::PlaceHandlesNow() {
         else if (closed)
           prev = n - 2, q = n - 1;
         if (prev >= 0) {
-          const Point anchorP = mapped(point(prev).p), outP = mapped(point(prev).out), inQ = mapped(point(q).in);
+          const XBasePathPoint before = point(prev);
+          const Point anchorP = mapped(before.p), outP = mapped(before.out), inQ = mapped((q == i ? current : point(q)).in);
           p.Place(26, 26, anchorP, kNoDirection);
           p.Place(27, 27, outP, p.AngleFromTo(anchorP, outP));
           p.Place(28, 28, inQ, p.AngleFromTo(anchorI, inQ));
@@ -545,8 +548,9 @@ void XGPane::PlaceHandlesNow() {
         }
         if (i < n - 1 || closed) {
           const int32_t k = closed && i == n - 1 ? 0 : i;
-          const Point outK = mapped(point(k).out);
-          const Point anchorNext = mapped(point(k + 1).p), inNext = mapped(point(k + 1).in);
+          const Point outK = mapped((k == i ? current : point(k)).out);
+          const XBasePathPoint next = point(k + 1);
+          const Point anchorNext = mapped(next.p), inNext = mapped(next.in);
           p.Place(30, 30, outK, p.AngleFromTo(anchorI, outK));
           p.Place(32, 32, anchorNext, kNoDirection);
           p.Place(31, 31, inNext, p.AngleFromTo(anchorNext, inNext));

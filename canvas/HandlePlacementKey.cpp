@@ -109,22 +109,30 @@ static_assert(sizeof(BasePathState) == 3 * sizeof(uint64_t));
 
 // Words read one after another: kept (kKeep), or compared with those kept,
 // every difference gathered in one word (a NaN compares equal to itself).
-template <bool kKeep>
+template <bool kKeep, bool kRecord>
 struct HandlePlacementKey::Words {
   std::conditional_t<kKeep, uint64_t*, const uint64_t*> kept;
+  // With kRecord, compared words are also written here, so that a key found
+  // not to hold is taken from them without reading again.
+  uint64_t* seen = nullptr;
   size_t n = 0;
   uint64_t differ = 0;
+  // More were read than are kept (the key is never taken from such a read).
+  bool over = false;
   void Put(uint64_t v) {
     // Never past the kept words: a read that goes on further than the kept
     // one already differs in its count.
     if (n == kMostWords) {
       differ = 1;
+      over = true;
       return;
     }
-    if constexpr (kKeep)
+    if constexpr (kKeep) {
       kept[n] = v;
-    else
+    } else {
+      if constexpr (kRecord) seen[n] = v;
       differ |= v ^ kept[n];
+    }
     ++n;
   }
   void Put(const void* p) { Put(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p))); }
@@ -136,8 +144,8 @@ struct HandlePlacementKey::Words {
 // The inputs read before anything else, in the placement's own order: when
 // there is no element, or it is locked or waits for an update, nothing
 // further is read; otherwise the element to place.
-template <bool kKeep>
-XElement* HandlePlacementKey::ReadScalars(XGPane* pane, Words<kKeep>* w, int32_t* tool) {
+template <class W>
+XElement* HandlePlacementKey::ReadScalars(XGPane* pane, W* w, int32_t* tool) {
   DocInspectorSide* inspector = GetDocInspectorSide();
   XElement* edited = pane->GetEditedElementHere();
   XElement* working = edited != nullptr ? pane->GetWorkingCopyHere() : nullptr;
@@ -167,8 +175,8 @@ XElement* HandlePlacementKey::ReadScalars(XGPane* pane, Words<kKeep>* w, int32_t
 }
 
 // What the placement takes from computed paths, as it reads it.
-template <bool kKeep>
-void HandlePlacementKey::ReadComputed(XElement* e, int32_t tool, bool ownGeometry, Words<kKeep>* w) {
+template <class W>
+void HandlePlacementKey::ReadComputed(XElement* e, int32_t tool, bool ownGeometry, W* w) {
   if (IsTransformTool(tool)) {
     if (IsTileSetCutKind(e->TypeC)) return;
     DocInspectorSide* inspector = GetDocInspectorSide();
@@ -220,10 +228,7 @@ bool HandlePlacementKey::TakeChain(const XElement* e) {
     if (itsChain.size() == kMostChainElements) return false;
     KeptNode n;
     n.node.element = x;
-    if (dynamic_cast<const XBase*>(x) != nullptr)
-      n.node.kind = Node::kBase;
-    else if (dynamic_cast<const XCut*>(x) != nullptr)
-      n.node.kind = Node::kCut;
+    n.node.kind = KindOf(x);
     itsChain.push_back(n);
     return true;
   };
@@ -275,13 +280,45 @@ bool HandlePlacementKey::ChainMatches() const {
   return true;
 }
 
+// Whether an element is a base, a cut or neither is a matter of its class
+// alone, and its class of the table pointer at its start (the same for every
+// object of one class, different for each class): the answers for the
+// classes met last are kept, so that a drag step, which takes the key over
+// the same elements again, asks the type system nothing.
+HandlePlacementKey::ChainNode::Kind HandlePlacementKey::KindOf(const XElement* x) {
+  using Node = ChainNode;
+  uint64_t table;
+  std::memcpy(&table, static_cast<const void*>(x), sizeof table);
+  for (const KnownClass& known : itsKnownClasses)
+    if (known.table == table && known.table != 0) return known.kind;
+  Node::Kind kind = Node::kElement;
+  if (dynamic_cast<const XBase*>(x) != nullptr)
+    kind = Node::kBase;
+  else if (dynamic_cast<const XCut*>(x) != nullptr)
+    kind = Node::kCut;
+  itsKnownClasses[itsNextKnownClass] = KnownClass{table, kind};
+  itsNextKnownClass = (itsNextKnownClass + 1) % kKnownClasses;
+  return kind;
+}
+
 bool HandlePlacementKey::Take(XGPane* pane) {
+  uint64_t words[kMostWords];
+  Words<true, false> w{words};
+  int32_t tool = 0;
+  XElement* e = ReadScalars(pane, &w, &tool);
+  return TakeRead(e, tool, words, w.n, w.over);
+}
+
+// The key taken from the n scalars just read (nothing has been written
+// since).
+bool HandlePlacementKey::TakeRead(XElement* e, int32_t tool, const uint64_t* words, size_t n, bool over) {
   itsValid = false;
   itsReaching = 0;
   itsChain.clear();
-  Words<true> w{itsWords};
-  int32_t tool = 0;
-  XElement* e = ReadScalars(pane, &w, &tool);
+  std::memcpy(itsWords, words, n * sizeof(uint64_t));
+  Words<true, false> w{itsWords};
+  w.n = n;
+  w.differ = over ? 1 : 0;
   itsScalarWords = w.n;
   itsTaken = w.differ == 0;
   if (e != nullptr && itsTaken) {
@@ -291,6 +328,27 @@ bool HandlePlacementKey::Take(XGPane* pane) {
   itsWordCount = w.n;
   itsTaken = itsTaken && w.differ == 0;
   return itsTaken;
+}
+
+bool HandlePlacementKey::HoldsOrTake(XGPane* pane) {
+  // The scalars are read once: compared with the kept ones and, when the
+  // key does not hold, kept (reading changes nothing).
+  uint64_t seen[kMostWords];
+  Words<false, true> w{itsWords, seen};
+  int32_t tool = 0;
+  XElement* e = ReadScalars(pane, &w, &tool);
+  if (itsValid && w.differ == 0 && w.n == itsScalarWords) {
+    if (e == nullptr) {
+      if (itsChain.empty() && HandlesMatch(pane)) return true;
+    } else if (!itsChain.empty() && itsChain.front().node.element == e && ChainMatches()) {
+      Words<false, false> c{itsWords};
+      c.n = w.n;
+      ReadComputed(e, tool, itsOwnGeometry, &c);
+      if (c.differ == 0 && c.n == itsWordCount && HandlesMatch(pane)) return true;
+    }
+  }
+  TakeRead(e, tool, seen, w.n, w.over);
+  return false;
 }
 
 void HandlePlacementKey::Finish(const XGPane* pane) {
@@ -320,7 +378,8 @@ void HandlePlacementKey::Finish(const XGPane* pane) {
     }
     if ((reached >> i & 1) != 0) {
       itsReached[itsReachedCount++] = static_cast<uint8_t>(i);
-      std::memcpy(itsHandleBytes[i], &h->kind, kHandleBytes);
+      // In the pane's block the run below holds them.
+      if (!inBlock) std::memcpy(itsHandleBytes[i], &h->kind, kHandleBytes);
     } else {
       itsOthersAt[itsOthersCount] = reinterpret_cast<const unsigned char*>(&h->shown);
       itsOthersShown[itsOthersCount] = Word(&h->shown);
@@ -341,7 +400,7 @@ void HandlePlacementKey::Finish(const XGPane* pane) {
 
 bool HandlePlacementKey::Matches(XGPane* pane) const {
   if (!itsValid) return false;
-  Words<false> w{itsWords};
+  Words<false, false> w{itsWords};
   int32_t tool = 0;
   XElement* e = ReadScalars(pane, &w, &tool);
   if (w.differ != 0 || w.n != itsScalarWords) return false;

@@ -54,6 +54,10 @@ class HandlePlacementKey {
   // placement left them. (A placement that throws leaves no key.)
   void Finish(const XGPane* pane);
   bool Matches(XGPane* pane) const;
+  // Matches and HandlesMatch together, reading the inputs once: true when
+  // the kept placement holds; otherwise the key is taken anew as Take takes
+  // it (the caller places and then calls Finish) and the answer is false.
+  bool HoldsOrTake(XGPane* pane);
   bool HandlesMatch(const XGPane* pane) const;
   void Clear() {
     itsValid = false;
@@ -93,7 +97,7 @@ class HandlePlacementKey {
   // answers, the view mapping, what is taken from computed paths), one word
   // each in the order read: kept, or compared as they are read.
   static constexpr size_t kMostWords = 32;
-  template <bool kKeep>
+  template <bool kKeep, bool kRecord>
   struct Words;
   // The bytes of a handle the key compares: from its kind to its last
   // direction (64 bytes, its padding included).
@@ -103,11 +107,13 @@ class HandlePlacementKey {
     ChainNode node;
     uint32_t at = 0, size = 0;
   };
-  template <bool kKeep>
-  static XElement* ReadScalars(XGPane* pane, Words<kKeep>* w, int32_t* tool);
-  template <bool kKeep>
-  static void ReadComputed(XElement* e, int32_t tool, bool ownGeometry, Words<kKeep>* w);
+  template <class W>
+  static XElement* ReadScalars(XGPane* pane, W* w, int32_t* tool);
+  template <class W>
+  static void ReadComputed(XElement* e, int32_t tool, bool ownGeometry, W* w);
+  bool TakeRead(XElement* e, int32_t tool, const uint64_t* words, size_t n, bool over);
   bool TakeChain(const XElement* e);
+  ChainNode::Kind KindOf(const XElement* x);
   bool ChainMatches() const;
 
   bool itsValid = false;
@@ -120,6 +126,14 @@ class HandlePlacementKey {
   size_t itsScalarWords = 0, itsWordCount = 0;
   std::vector<unsigned char> itsBytes;
   std::vector<KeptNode> itsChain;
+  // The kinds of the classes met last, by their table pointer.
+  struct KnownClass {
+    uint64_t table = 0;
+    ChainNode::Kind kind = ChainNode::kElement;
+  };
+  static constexpr size_t kKnownClasses = 4;
+  KnownClass itsKnownClasses[kKnownClasses] = {};
+  size_t itsNextKnownClass = 0;
   // The handles as the placement left them.
   uint64_t itsReaching = 0;
   const xBooper* itsPointers[kHandles] = {};

@@ -6,6 +6,7 @@
 
 #include "document/DocPanels.h"
 #include "elements/ElementAngles.h"
+#include "foundation/Numbers.h"
 #include "tests/canvas/CanvasTestSupport.h"
 
 using namespace canvas_test;
@@ -129,6 +130,47 @@ TEST_F(CanvasHandlesTest, DrawingAreasByKindRoundHalvesDownAndGatherEveryHandle)
   EXPECT_EQ(r.bottom, 252);
   EXPECT_EQ(r.right, 302);
   // The canvas deletes its extra handles with it (the leak checker watches).
+}
+
+// A handle's area is centred on its position rounded as RoundToInt rounds
+// (halves down), for positions near zero, near the largest the area takes
+// its plain way and beyond, and for NaN.
+TEST_F(CanvasHandlesTest, DrawingAreasRoundEveryPositionAsRoundToIntDoes) {
+  const double positions[] = {0.0,
+                              -0.0,
+                              0.5,
+                              -0.5,
+                              1.5,
+                              -1.5,
+                              2.4999999999999996,
+                              -2.5000000000000004,
+                              0.49999999999999994,
+                              -0.49999999999999994,
+                              -7.0,
+                              -7.25,
+                              123456.5,
+                              -123456.5,
+                              999999999.5,
+                              -999999999.5,
+                              1e9,
+                              -1e9,
+                              1e9 + 0.5,
+                              -1e9 - 0.5,
+                              2147483000.5,
+                              -2147483000.75,
+                              std::numeric_limits<double>::quiet_NaN()};
+  for (double x : positions) {
+    xBooper h(33);
+    h.Set(33, x, -x, 0, 0, -100, -100);
+    IntRect r{1, 1, -1, -1};
+    pane->GetHandleRect(&h, &r);
+    // Kind 33 reaches 7 pixels each way.
+    const int32_t rx = RoundToInt(x), ry = RoundToInt(-x);
+    EXPECT_EQ(r.top, ry - 7) << x;
+    EXPECT_EQ(r.left, rx - 7) << x;
+    EXPECT_EQ(r.bottom, ry + 7) << x;
+    EXPECT_EQ(r.right, rx + 7) << x;
+  }
 }
 
 TEST_F(CanvasHandlesTest, ExtraHandlesAreDeletedUnderOneWriteLock) {
