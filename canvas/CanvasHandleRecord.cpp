@@ -3,6 +3,7 @@
 // angle constraints of the tools' drags (45 degrees, grid).
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <emmintrin.h>
 
@@ -234,7 +235,13 @@ void XGPane::GetHandleRect(const xBooper* handle, IntRect* rect) {
   const int32_t r = k == 33                                        ? kMarkerAreaHalf
                     : (k >= 22 && k <= 25) || k == 0 || k > 35 ? kSplinePointAreaHalf
                                                                    : kHandleAreaHalf;
-  const IntRect area{y - r, x - r, y + r, x + r};
+  // A handle rounded to the integers' ends keeps its area inside them
+  // rather than wrapping around to the other side.
+  auto edge = [](int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+  };
+  const IntRect area{edge(int64_t(y) - r), edge(int64_t(x) - r), edge(int64_t(y) + r), edge(int64_t(x) + r)};
   UnionIntRects(*rect, area, *rect);
 }
 

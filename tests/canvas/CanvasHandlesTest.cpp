@@ -173,6 +173,22 @@ TEST_F(CanvasHandlesTest, DrawingAreasRoundEveryPositionAsRoundToIntDoes) {
   }
 }
 
+// Past the integers' ends the position rounds to the end and the area
+// stops there (a wrapped area would reach to the other side).
+TEST_F(CanvasHandlesTest, DrawingAreasAtTheIntegersEndsStopThere) {
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max(), kMin = std::numeric_limits<int32_t>::min();
+  for (double x : {3e9, 2147483647.0, std::numeric_limits<double>::infinity()}) {
+    xBooper h(33);
+    h.Set(33, x, -x, 0, 0, -100, -100);
+    IntRect r{1, 1, -1, -1};
+    pane->GetHandleRect(&h, &r);
+    EXPECT_EQ(r.left, kMax - 7) << x;
+    EXPECT_EQ(r.right, kMax) << x;
+    EXPECT_EQ(r.top, kMin) << x;
+    EXPECT_EQ(r.bottom, RoundToInt(-x) + 7) << x;
+  }
+}
+
 TEST_F(CanvasHandlesTest, ExtraHandlesAreDeletedUnderOneWriteLock) {
   CPtrArray<xBooper> list(2, true);
   for (int32_t i = 0; i < 5; ++i) list.Append(new xBooper(i));
