@@ -228,25 +228,31 @@ bool ChainHoldsEveryElement(const XElement* layer, const std::vector<XElement*>&
 // were resolved to (no walk from element to element, each far from the last
 // in memory), once every element is seen to hold exactly the link resolved
 // for it. False when it cannot tell (a link set another way): the full test
-// decides then.
-bool ChainOfPositionsHoldsEveryElement(const XElement* layer, const std::vector<XElement*>& made,
-                                       const ChainEnds& chains) {
-  size_t count = 0;
-  size_t layerPosition = ChainEnds::kNone;
-  for (size_t i = 0; i < made.size(); ++i) {
-    if (made[i] == nullptr) continue;
-    ++count;
-    if (made[i] == layer) layerPosition = i;
+// decides then. The elements are looked at one by one (Look, in any order)
+// in the pass over them that Finish makes anyway; Holds then walks the
+// positions alone.
+class ChainOfPositionsCheck {
+ public:
+  void Look(const std::vector<XElement*>& made, const ChainEnds& chains, size_t i, const XElement* layer) {
+    ++itsCount;
+    if (made[i] == layer) itsLayerPosition = i;
     const size_t next = chains.NextOf(i);
-    if (made[i]->itsNextDrawn != (next != ChainEnds::kNone ? made[next] : nullptr)) return false;
+    if (made[i]->itsNextDrawn != (next != ChainEnds::kNone ? made[next] : nullptr)) itsLinksMatch = false;
   }
-  if (layerPosition == ChainEnds::kNone) return false;
-  size_t reached = 0;
-  for (size_t p = layerPosition; p != ChainEnds::kNone; p = chains.NextOf(p)) {
-    if (++reached > count) return false;
+  bool Holds(const ChainEnds& chains) const {
+    if (!itsLinksMatch || itsLayerPosition == ChainEnds::kNone) return false;
+    size_t reached = 0;
+    for (size_t p = itsLayerPosition; p != ChainEnds::kNone; p = chains.NextOf(p)) {
+      if (++reached > itsCount) return false;
+    }
+    return reached == itsCount;
   }
-  return reached == count;
-}
+
+ private:
+  size_t itsCount = 0;
+  size_t itsLayerPosition = ChainEnds::kNone;
+  bool itsLinksMatch = true;
+};
 
 // What the layer's AppendMissingToChain does (every element of its tree not
 // in its drawing chain appended, in the tree's order), with the chain walked
@@ -480,26 +486,36 @@ XElement* ElementsFromRecords::Finish(std::span<const SetkaTransferRecord> setka
   JoinDependants(made, dependants);
   // The numbers that named no element are dropped, then the summaries made,
   // in one pass over the elements (each drop touches its own element only).
+  // The same pass notes what the steps after it need of each element (the
+  // first and last made, the elements left without an ancestor, the drawing
+  // chain's check): nothing until the end of Finish changes those, and each
+  // pass over the elements fetches most of them from memory again.
   SummaryStringsBatch strings;
   const bool summaries = !AreSummariesDeferred();
+  XElement* firstMade = nullptr;
+  XElement* lastMade = nullptr;
+  std::vector<XElement*> orphans;
+  ChainOfPositionsCheck chainCheck;
   for (size_t i = made.size(); i-- > 0;) {
-    if (made[i] == nullptr) continue;
-    made[i]->ClearLinkPointers();
+    XElement* element = made[i];
+    if (element == nullptr) continue;
+    element->ClearLinkPointers();
     // (The extra summaries, and a curve's or base's short one, were made as
     // each element was added.)
     if (summaries) {
-      if (!ShortSummaryAtHand(made[i]->TypeC)) made[i]->UpdateShortSummary();
-      made[i]->UpdateLongSummary();
+      if (!ShortSummaryAtHand(element->TypeC)) element->UpdateShortSummary();
+      element->UpdateLongSummary();
+    }
+    if (lastMade == nullptr) lastMade = element;
+    firstMade = element;
+    if (layer != nullptr) {
+      if (element != layer && element->itsAncestor == nullptr) orphans.push_back(element);
+      chainCheck.Look(made, chains, i, layer);
     }
   }
+  // (Gathered from the last element back.)
+  std::reverse(orphans.begin(), orphans.end());
 
-  XElement* firstMade = nullptr;
-  XElement* lastMade = nullptr;
-  for (XElement* element : made) {
-    if (element == nullptr) continue;
-    if (firstMade == nullptr) firstMade = element;
-    lastMade = element;
-  }
   XElement* result = nullptr;
   if (layer != nullptr) {
     // An element whose ancestor loaded as no link stays in the layer as one
@@ -507,22 +523,19 @@ XElement* ElementsFromRecords::Finish(std::span<const SetkaTransferRecord> setka
     // with.
     // (They stand in no dependants list: each joins the layer's at its end
     // without a search of it.)
-    std::vector<XElement*> orphans;
-    for (XElement* element : made) {
-      if (element == nullptr || element == layer || element->itsAncestor != nullptr) continue;
+    for (XElement* element : orphans) {
       CPtrArray<XElement>* kept = layer->itsDependants;
       layer->itsDependants = &scratch;
       element->SetAncestor(layer);
       layer->itsDependants = kept;
       if (scratch.GetCount() > 0) scratch.RemoveAt(1);
-      orphans.push_back(element);
     }
     if (!orphans.empty()) {
       if (layer->itsDependants == nullptr) layer->itsDependants = new CPtrArray<XElement>(10, true);
       layer->itsDependants->SetCapacity(layer->itsDependants->GetCount() + static_cast<int32_t>(orphans.size()));
       for (XElement* element : orphans) layer->itsDependants->Append(element);
     }
-    if (!ChainOfPositionsHoldsEveryElement(layer, made, chains) && !ChainHoldsEveryElement(layer, made))
+    if (!chainCheck.Holds(chains) && !ChainHoldsEveryElement(layer, made))
       AppendMissingToLayerChain(layer);
     result = layer;
   } else if (resultMode == kResultFirstElement) {

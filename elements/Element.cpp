@@ -1,6 +1,8 @@
 #include "elements/Element.h"
 #include "elements/ListRowsStamp.h"
 
+#include <initializer_list>
+
 #include "colour/ColorObj.h"
 #include "colour/Paint.h"
 #include "colour/PaintStyle.h"
@@ -86,8 +88,7 @@ void XElement::ReleaseOwnedObjects() {
       itsDependants->RemoveAt(last);
       delete dependant;
     }
-    delete itsDependants;
-    itsDependants = nullptr;
+    DisposeList(&itsDependants, &itsDependantsRoom);
   }
   DeleteSetkas();
   delete itsDirectedElements;
@@ -105,14 +106,14 @@ void XElement::ReleaseOwnedObjects() {
   PreviewImage = nullptr;
   delete ListThumbnail;
   ListThumbnail = nullptr;
-  delete ShortSummary;
-  ShortSummary = nullptr;
-  delete LongSummary;
-  LongSummary = nullptr;
-  delete ExtraSummaryA;
-  ExtraSummaryA = nullptr;
-  delete ExtraSummaryB;
-  ExtraSummaryB = nullptr;
+  for (xCFStringHandler** field : {&ShortSummary, &LongSummary, &ExtraSummaryA, &ExtraSummaryB}) {
+    xCFStringHandler* room = SummaryRoomFor(field);
+    if (*field == room)
+      room->Clear();
+    else
+      delete *field;
+    *field = nullptr;
+  }
   delete itsUpdateLock;
   itsUpdateLock = nullptr;
   delete itsLinkNumbers;
@@ -164,8 +165,8 @@ void XElement::SetDefaults() {
   CellColumn = CellRow = 0;
   TypeC = kKindNone;
   UndoCopy = 0;
-  itsSetkas = new CPtrArray<GSetka>(10, true);
-  itsDependants = new CPtrArray<XElement>(10, true);
+  itsSetkas = &itsSetkasRoom;
+  itsDependants = &itsDependantsRoom;
   itsClippingMask = nullptr;
   IsClippingMask = 0;
   itsKeyObject = nullptr;

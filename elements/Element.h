@@ -23,6 +23,8 @@
 #include "elements/ElementKinds.h"
 #include "elements/ElementWalks.h"
 #include "framework/Bureaucrat.h"
+#include "foundation/PtrArray.h"
+#include "foundation/StringHandler.h"
 #include "geometry/NumismaticParams.h"
 
 template <class T>
@@ -1204,6 +1206,23 @@ class XElement : public CBureaucrat {
   CPtrArray<XElement>* itsDirectedElements;           // null until needed
   CPtrArray<XElement>* itsImageExceptions;            // null when empty
   CPtrArray<XImageReference>* itsImageReferences;     // null when empty; owns the references
+  // The setka and dependants lists SetDefaults gives the element: they come
+  // with it, not as allocations of their own. A list made elsewhere is owned
+  // as before; these are emptied, never deleted (DisposeList).
+  CPtrArray<GSetka> itsSetkasRoom{10, true};
+  CPtrArray<XElement> itsDependantsRoom{10, true};
+  // Leaves a list field null: a list of its own is deleted, the element's
+  // room emptied (the items are the caller's to have dealt with).
+  template <class T>
+  static void DisposeList(CPtrArray<T>** field, CPtrArray<T>* room) {
+    if (*field == room) {
+      while (room->GetCount() > 0) room->RemoveAt(room->GetCount());
+      room->SetCapacity(0);
+    } else {
+      delete *field;
+    }
+    *field = nullptr;
+  }
 
   // Masks.
   XElement* itsClippingMask;
@@ -1335,6 +1354,19 @@ class XElement : public CBureaucrat {
   xCFStringHandler* LongSummary;     // owned
   xCFStringHandler* ExtraSummaryA;   // owned
   xCFStringHandler* ExtraSummaryB;   // owned
+  // The strings the four summary fields above point into when the element
+  // makes them itself (SummaryRoomFor): they come with the element, not as
+  // four allocations of their own. A field given a string made elsewhere
+  // owns that one as before.
+  xCFStringHandler itsSummaryRoom[4];
+  // The room of one of the four summary fields (null for any other field).
+  xCFStringHandler* SummaryRoomFor(xCFStringHandler* const* field) {
+    if (field == &ShortSummary) return &itsSummaryRoom[0];
+    if (field == &LongSummary) return &itsSummaryRoom[1];
+    if (field == &ExtraSummaryA) return &itsSummaryRoom[2];
+    if (field == &ExtraSummaryB) return &itsSummaryRoom[3];
+    return nullptr;
+  }
 
   // Curve functions and run-time flags.
   CurveFunctionSet itsCurveFunctionSet;

@@ -218,7 +218,7 @@ void XElement::CopyParametersFrom(const XElement* other, int32_t /*copyMode*/) {
   PointCount = other->PointCount;
   // The setkas: copies of the other's, in order, driving this element.
   DeleteSetkas();
-  itsSetkas = new CPtrArray<GSetka>(10, true);
+  itsSetkas = &itsSetkasRoom;
   if (other->itsSetkas != nullptr) {
     for (int32_t i = 1; i <= other->itsSetkas->GetCount(); ++i) {
       auto* copy = new GSetka(*other->itsSetkas->GetItem(i));
@@ -300,7 +300,7 @@ void XElement::AssignFrom(const XElement* other, int32_t dependantsMode, int32_t
     if (dependantsMode == kDependantsCopy) {
       for (XElement* x : ItemsOf(other->itsDependants)) list->Append(x);
     }
-    delete itsDependants;
+    DisposeList(&itsDependants, &itsDependantsRoom);
     itsDependants = list;
   }
   switch (copyMode) {

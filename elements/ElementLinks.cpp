@@ -118,13 +118,11 @@ void XElement::DeleteSetkas() {
     itsSetkas->RemoveAt(last);
     delete setka;
   }
-  delete itsSetkas;
-  itsSetkas = nullptr;
+  DisposeList(&itsSetkas, &itsSetkasRoom);
 }
 
 void XElement::DeleteDependantsList() {
-  delete itsDependants;
-  itsDependants = nullptr;
+  DisposeList(&itsDependants, &itsDependantsRoom);
 }
 
 void XElement::ClearLinks() {

@@ -23,9 +23,11 @@ namespace {
 // length unit.
 constexpr int32_t kSummaryLengthUnit = kLengthPoint;
 
-// The summary field emptied, made on first use: a summary is built in its
-// own field (what building a text and assigning it gives, without the copy).
-xCFStringHandler& ClearedSummary(xCFStringHandler** field) {
+// The summary field emptied, made on first use (in the element's own room
+// for it): a summary is built in its own field (what building a text and
+// assigning it gives, without the copy).
+xCFStringHandler& ClearedSummary(XElement* element, xCFStringHandler** field) {
+  if (*field == nullptr) *field = element->SummaryRoomFor(field);
   if (*field == nullptr) *field = new xCFStringHandler();
   (*field)->Clear();
   return **field;
@@ -131,9 +133,9 @@ class SummaryUnits {
     return itsNull ? host::UnicodeString() : SummaryTextOfUnits(Data(), Size());
   }
   // The field (made on first use) holds the text.
-  void StoreIn(xCFStringHandler** field) const { StoreSummary(field, Text()); }
-  static void StoreSummary(xCFStringHandler** field, const host::UnicodeString& text) {
-    ClearedSummary(field).SetCFString(text);
+  void StoreIn(XElement* element, xCFStringHandler** field) const { StoreSummary(element, field, Text()); }
+  static void StoreSummary(XElement* element, xCFStringHandler** field, const host::UnicodeString& text) {
+    ClearedSummary(element, field).SetCFString(text);
   }
 
  private:
@@ -225,7 +227,7 @@ void XElement::UpdateShortSummary() {
   } else if (kind == kKindCutLine || kind == kKindCutTriangle60 || kind == kKindCutTriangle90) {
     FormatValue(text, kSummaryLength, kSummarySeparatorIfText, Width);
   }
-  text.StoreIn(&ShortSummary);
+  text.StoreIn(this, &ShortSummary);
 }
 
 void XElement::UpdateLongSummary() {
@@ -273,7 +275,7 @@ void XElement::UpdateLongSummary() {
     FormatValue(text, kSummaryDegrees, kSummarySeparatorAlways, RotationGrad);
     AppendLengths(text, {CenterX, CenterY});
   }
-  text.StoreIn(&LongSummary);
+  text.StoreIn(this, &LongSummary);
 }
 
 void XElement::UpdateExtraSummaries() {
@@ -282,8 +284,8 @@ void XElement::UpdateExtraSummaries() {
   const double inputs[SummaryTransformTexts::kInputs] = {RealRastX, RealRastY, RealPovorotGrad, RealSdvX,
                                                          RealSdvY,  RealSkewX, RealSkewY};
   if (const SummaryTransformTexts* kept = FindSummaryTransformTexts(inputs)) {
-    SummaryUnits::StoreSummary(&ExtraSummaryA, kept->texts[0]);
-    SummaryUnits::StoreSummary(&ExtraSummaryB, kept->texts[1]);
+    SummaryUnits::StoreSummary(this, &ExtraSummaryA, kept->texts[0]);
+    SummaryUnits::StoreSummary(this, &ExtraSummaryB, kept->texts[1]);
     return;
   }
   SummaryUnits scale;
@@ -294,7 +296,7 @@ void XElement::UpdateExtraSummaries() {
   if (RealPovorotGrad != 0) FormatValue(scale, kSummaryDegrees, kSummarySeparatorIfText, RealPovorotGrad);
 
   const host::UnicodeString scaleText = scale.Text();
-  SummaryUnits::StoreSummary(&ExtraSummaryA, scaleText);
+  SummaryUnits::StoreSummary(this, &ExtraSummaryA, scaleText);
 
   SummaryUnits shift;
   AppendCascade(shift, {CascadeValue{kSummaryLength, kSummarySeparatorIfText, RealSdvX},
@@ -302,7 +304,7 @@ void XElement::UpdateExtraSummaries() {
                          CascadeValue{kSummaryDegrees, kSummarySeparatorIfText, RealSkewX},
                          CascadeValue{kSummaryDegrees, kSummarySeparatorIfText, RealSkewY}});
   const host::UnicodeString shiftText = shift.Text();
-  SummaryUnits::StoreSummary(&ExtraSummaryB, shiftText);
+  SummaryUnits::StoreSummary(this, &ExtraSummaryB, shiftText);
   KeepSummaryTransformTexts(inputs, scaleText, shiftText);
 }
 
@@ -340,5 +342,5 @@ void XBase::UpdateShortSummary() {
       XElement::UpdateShortSummary();
       return;
   }
-  text.StoreIn(&ShortSummary);
+  text.StoreIn(this, &ShortSummary);
 }

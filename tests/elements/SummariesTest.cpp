@@ -332,6 +332,32 @@ TEST_F(Summaries, ElementsSummarisedInOneBatchEachGetTheirOwnTexts) {
   }
 }
 
+// The four fields come with the element: a reset leaves them null, the next
+// summaries make them again, and a field given a string made elsewhere keeps
+// that one (deleted with the element: the leak check sees it).
+TEST_F(Summaries, SummaryFieldsAreMadeAgainAfterAResetAndKeepAStringGivenThem) {
+  XCurve curve;
+  curve.SetType(kKindCurveSin);
+  curve.Freq = 12;
+  curve.RastY = 5;
+  curve.UpdateSummaries();
+  EXPECT_EQ(Text(curve.ShortSummary), "12");
+  EXPECT_EQ(Text(curve.LongSummary), "5");
+  curve.SetDefaults();
+  for (const xCFStringHandler* field : {curve.ShortSummary, curve.LongSummary, curve.ExtraSummaryA, curve.ExtraSummaryB})
+    EXPECT_EQ(field, nullptr);
+  auto* given = new xCFStringHandler();
+  curve.LongSummary = given;
+  curve.SetType(kKindCurveSin);
+  curve.Freq = 13;
+  curve.RastY = 15;
+  curve.UpdateSummaries();
+  EXPECT_EQ(curve.LongSummary, given);
+  EXPECT_EQ(Text(curve.LongSummary), "15");
+  EXPECT_EQ(Text(curve.ShortSummary), "13");
+  EXPECT_EQ(Text(curve.ExtraSummaryA), "100" + Pct());
+}
+
 // A batch keeps the texts of the numbers it states (by their bits) and the
 // last extra summaries (by the real transform's bits): every element's four
 // texts are those made value by value with no batch, for values that repeat,
