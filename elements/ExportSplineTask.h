@@ -26,9 +26,9 @@ inline constexpr int32_t kExportTaskMinSegments = 500;
 // task's memory stream.
 inline constexpr int64_t kExportTaskBytesPerSegment = 300;
 inline constexpr int64_t kExportTaskGrowthStep = 65536;
-// Tasks queued ahead per processor, while their reserved buffers together
-// stay within the budget (bytes).
-inline constexpr int32_t kExportTasksAheadPerProcessor = 4;
+// Tasks queued ahead (at most this many per processor, at least one), while
+// their reserved buffers together stay within the budget (bytes).
+inline constexpr int32_t kExportTasksAheadPerProcessor = 16;
 inline constexpr int64_t kExportTasksAheadBudget = int64_t(256) << 20;
 // Thread kind of the tasks.
 inline constexpr int32_t kExportTaskThreadKind = 2;
@@ -90,15 +90,23 @@ class XExportSplineTask {
   void RunHere();
 
   bool HasOwnTarget() const { return itsOwnTarget != nullptr; }
-  bool IsFinished() const { return itsFinished.load(std::memory_order_acquire) != 0; }
+  bool IsFinished() const { return itsFinished.load(std::memory_order_acquire) == kExportTaskFinished; }
+  // On the calling thread: true while the task runs, the task then knowing
+  // it is waited for (its end calls SignalWorkerProgress, which ends a
+  // signalled-only XJobWait step); false once it has finished.
+  bool AwaitEnd();
   bool HasFailed() const { return itsFailed.load(std::memory_order_acquire) != 0; }
   // The worker body.
   static void Run(XExportSplineTask* task);
 
   // Fields, in order. finished and failed are written by the worker
   // (release) before anything else of the task may be touched by the
-  // calling thread, which reads them with acquire.
-  std::atomic<int32_t> itsFinished{0};
+  // calling thread, which reads them with acquire. finished holds one of
+  // the states below.
+  static constexpr int32_t kExportTaskRunning = 0;
+  static constexpr int32_t kExportTaskFinished = 1;
+  static constexpr int32_t kExportTaskAwaited = 2;  // running, the caller waiting for its end
+  std::atomic<int32_t> itsFinished{kExportTaskRunning};
   SizedBlock itsBuffer = nullptr;                // owned
   std::unique_ptr<XFileReader> itsWriter;        // over itsBuffer
   std::unique_ptr<PathEmitter> itsOwnTarget;     // no draw context; writes to itsWriter

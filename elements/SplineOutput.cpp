@@ -3,6 +3,7 @@
 // compounds that another element clipped or owns), their point budgets, hit
 // tests, and Illustrator and PDF output in which large compounds are
 // formatted by export tasks on worker threads.
+#include <algorithm>
 #include <new>
 
 #include "elements/Element.h"
@@ -134,17 +135,47 @@ class ExportTaskList {
   CPtrArray<XExportSplineTask> itsTasks;
 };
 
-// How many tasks may be queued or running when the next one is made. A
-// worker that ends a task takes the next queued one at once, without
-// waiting for the calling thread to be woken and to make it: with only as
-// many tasks as processors, every task end left a processor idle for two
-// wake-ups (the caller's, then the worker's), a good part of a task of a few
-// thousand segments, and more on a busy machine. Compounds whose reserved
-// buffers would together pass the budget keep one task per processor.
+// How many tasks may be unfinished when the next one is made: as many as
+// their reserved buffers fit in the budget, at least one per processor, at
+// most kExportTasksAheadPerProcessor per processor. A worker that ends a
+// task takes the next queued one at once, without waiting for the calling
+// thread to be woken and to queue it: with a queue a few tasks deep per
+// processor, the workers sat idle whenever the caller was slow to be woken
+// (on a loaded machine, milliseconds), half the pass in the worst case.
 int32_t ExportTasksAhead(int32_t segments, int32_t processors) {
-  const int64_t ahead = int64_t(processors) * kExportTasksAheadPerProcessor;
-  if (int64_t(segments) * kExportTaskBytesPerSegment * ahead > kExportTasksAheadBudget) return processors;
-  return int32_t(ahead);
+  const int64_t perTask = int64_t(std::max(segments, 1)) * kExportTaskBytesPerSegment;
+  const int64_t fit = kExportTasksAheadBudget / perTask;
+  return int32_t(std::clamp<int64_t>(fit, processors, int64_t(processors) * kExportTasksAheadPerProcessor));
+}
+
+// The tasks that have to end before the caller queues more: half the tasks
+// queued beyond one per processor, at most a processor's worth, at least
+// one. The caller is then woken once per batch rather than once per task (a
+// wake-up takes a processor from a worker), and the queue never runs dry
+// while it sleeps.
+int32_t ExportRefillBatch(int32_t ahead, int32_t processors) {
+  return std::clamp((ahead - processors) / 2, 1, processors);
+}
+
+// Flushes the finished tasks at the front of the list, in order (a
+// finished task behind an unfinished one waits, so that no text overtakes
+// an earlier task's); answers the number of unfinished tasks.
+int32_t FlushFinishedExportTasks(CPtrArray<XExportSplineTask>* tasks) {
+  int32_t unfinished = 0;
+  for (int32_t i = 1; i <= tasks->GetCount();) {
+    XExportSplineTask* task = tasks->GetItem(i);
+    if (!task->IsFinished()) {
+      ++unfinished;
+    } else if (unfinished == 0) {
+      // The first unflushed task: its text is next in the output.
+      task->AppendOutput();
+      tasks->RemoveAt(i);
+      delete task;
+      continue;
+    }
+    ++i;
+  }
+  return unfinished;
 }
 
 void* ExportTaskThread(void* argument) {
@@ -253,6 +284,14 @@ void XExportSplineTask::Start() {
   }
 }
 
+bool XExportSplineTask::AwaitEnd() {
+  int32_t state = kExportTaskRunning;
+  if (itsFinished.compare_exchange_strong(state, kExportTaskAwaited, std::memory_order_acq_rel,
+                                          std::memory_order_acquire))
+    return true;
+  return state != kExportTaskFinished;
+}
+
 void XExportSplineTask::RunHere() {
   if (itsOwnTarget == nullptr) {
     itsFailed.store(1, std::memory_order_release);
@@ -280,8 +319,9 @@ void XExportSplineTask::Run(XExportSplineTask* task) {
   }
   if (failed) task->itsFailed.store(1, std::memory_order_release);
   // The last touch: once finished is out, the calling thread may append and
-  // delete the task.
-  task->itsFinished.store(1, std::memory_order_release);
+  // delete the task. A caller that waits for this task is woken.
+  if (task->itsFinished.exchange(kExportTaskFinished, std::memory_order_acq_rel) == kExportTaskAwaited)
+    SignalWorkerProgress();
 }
 
 // ---------------------------------------------------------------------------
@@ -345,7 +385,11 @@ int32_t XElement::EmitPathsParallel(PathEmitter* target, int32_t mode, int32_t s
       c->EmitPaths(target, canvas, mode, selector, nullptr, pass);
       continue;
     }
-    if (!small) CollectExportTasks(tasks.Get(), ExportTasksAhead(segments, processors));
+    if (!small) {
+      const int32_t ahead = ExportTasksAhead(segments, processors);
+      if (FlushFinishedExportTasks(tasks.Get()) >= ahead)
+        CollectExportTasks(tasks.Get(), ahead - ExportRefillBatch(ahead, processors));
+    }
     auto task = std::make_unique<XExportSplineTask>(c, segments, target, canvas, mode, selector, nullptr, pass,
                                                     tasks.Spares());
     tasks.Get()->Append(task.get());
@@ -363,34 +407,22 @@ int32_t XElement::EmitPathsParallel(PathEmitter* target, int32_t mode, int32_t s
 
 void XElement::CollectExportTasks(CPtrArray<XExportSplineTask>* tasks, int32_t maxRunning) {
   if (tasks == nullptr) return;
-  XJobWait pacer;
+  // The wait is for one task, whose end alone wakes the caller: the one
+  // whose end (tasks end about in the order they were queued) leaves at most
+  // maxRunning running, yet at most a processor's worth of tasks on, so that
+  // finished texts go out in batches while the others still run.
+  XJobWait pacer(true);
+  const int32_t batch = GetProcessorCount();
   for (;;) {
-    int32_t running = 0;
-    bool allFinishedSoFar = true;
-    bool abandoned = false;
-    for (int32_t i = 1; i <= tasks->GetCount();) {
+    const int32_t unfinished = FlushFinishedExportTasks(tasks);
+    if (unfinished <= maxRunning) return;
+    int32_t k = std::min(unfinished - maxRunning, batch);
+    XExportSplineTask* awaited = nullptr;
+    for (int32_t i = 1; i <= tasks->GetCount() && awaited == nullptr; ++i) {
       XExportSplineTask* task = tasks->GetItem(i);
-      if (task->IsFinished()) {
-        if (allFinishedSoFar) {
-          // The first unflushed task: its text is next in the output.
-          task->AppendOutput();
-          tasks->RemoveAt(i);
-          delete task;
-          continue;
-        }
-        ++i;  // waits for the earlier tasks' texts
-        continue;
-      }
-      if (running >= maxRunning) {
-        abandoned = true;
-        break;
-      }
-      ++running;
-      allFinishedSoFar = false;
-      ++i;
+      if (!task->IsFinished() && --k == 0) awaited = task;
     }
-    if (!abandoned) return;
-    pacer.Step();
+    while (awaited->AwaitEnd()) pacer.Step();
   }
 }
 

@@ -137,12 +137,21 @@ void SetProcessorCountOverride(int32_t count) {
   gProcessorCountOverride.store(count > 0 ? count : 0, std::memory_order_relaxed);
 }
 
+int32_t GetMachineProcessorCount() {
+  // Read once: the count comes from a file of the system's, opened and read
+  // at each ask, and the export path asks for every task it queues.
+  static const int32_t count = [] {
+    long n = sysconf(_SC_NPROCESSORS_ONLN);
+    if (n < 1) return 1;
+    return n > INT32_MAX ? INT32_MAX : static_cast<int32_t>(n);
+  }();
+  return count;
+}
+
 int32_t GetProcessorCount() {
   const int32_t forced = gProcessorCountOverride.load(std::memory_order_relaxed);
   if (forced > 0) return forced;
-  long n = sysconf(_SC_NPROCESSORS_ONLN);
-  if (n < 1) return 1;
-  return n > INT32_MAX ? INT32_MAX : static_cast<int32_t>(n);
+  return GetMachineProcessorCount();
 }
 
 // --- The retry step

@@ -82,6 +82,9 @@ int32_t LaunchDetachedThread(ThreadFunction function, void* argument, int32_t ki
 
 // Number of online processors, at least 1 (or the count set below).
 int32_t GetProcessorCount();
+// Number of processors online when first asked, at least 1, whatever the
+// count set below.
+int32_t GetMachineProcessorCount();
 // Makes GetProcessorCount answer count (at least 1) from now on; 0 goes back
 // to the machine's count. For tests and benchmarks that compare one worker
 // with several.

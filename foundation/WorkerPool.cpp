@@ -1,7 +1,6 @@
 #include "foundation/WorkerPool.h"
 
-#include <unistd.h>
-
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -62,24 +61,34 @@ class WorkerPool {
     return s;
   }
 
-  // --- Progress: a counter bumped at each task end and each signalled status.
-  uint64_t Generation() {
+  // --- Progress: a counter bumped at each task end and each signalled
+  // status, and one bumped at signalled statuses only, each with its
+  // condition.
+  uint64_t Generation(bool signalledOnly) {
     std::lock_guard<std::mutex> lock(itsProgressMutex);
-    return itsGeneration;
+    return signalledOnly ? itsSignalGeneration : itsGeneration;
   }
 
-  void Signal() {
+  // A task's end (signalled false) wakes the waits on every progress; a
+  // signalled status wakes both kinds of wait.
+  void Signal(bool signalled) {
     {
       std::lock_guard<std::mutex> lock(itsProgressMutex);
       ++itsGeneration;
+      if (signalled) ++itsSignalGeneration;
     }
     itsProgress.notify_all();
+    if (signalled) itsSignalled.notify_all();
   }
 
   // Waits until the counter differs from seen or the slice has passed;
   // answers the counter.
-  uint64_t WaitProgress(uint64_t seen, std::chrono::milliseconds slice) {
+  uint64_t WaitProgress(uint64_t seen, std::chrono::milliseconds slice, bool signalledOnly) {
     std::unique_lock<std::mutex> lock(itsProgressMutex);
+    if (signalledOnly) {
+      itsSignalled.wait_for(lock, slice, [&] { return itsSignalGeneration != seen; });
+      return itsSignalGeneration;
+    }
     itsProgress.wait_for(lock, slice, [&] { return itsGeneration != seen; });
     return itsGeneration;
   }
@@ -99,11 +108,7 @@ class WorkerPool {
  private:
   WorkerPool() = default;
 
-  static int32_t MachineProcessors() {
-    long n = sysconf(_SC_NPROCESSORS_ONLN);
-    if (n < 1) return 1;
-    return n > 4096 ? 4096 : static_cast<int32_t>(n);
-  }
+  static int32_t MachineProcessors() { return std::min(GetMachineProcessorCount(), 4096); }
 
   // The core threads: one per processor, or as many as a forced processor
   // count asks for when that is more.
@@ -157,7 +162,7 @@ class WorkerPool {
         task.function(task.argument);
       } catch (...) {
       }
-      Signal();
+      Signal(false);
       lock.lock();
       ++itsTasksRun;
     }
@@ -176,7 +181,9 @@ class WorkerPool {
 
   std::mutex itsProgressMutex;
   std::condition_variable itsProgress;
+  std::condition_variable itsSignalled;
   uint64_t itsGeneration = 0;
+  uint64_t itsSignalGeneration = 0;
 };
 
 }  // namespace
@@ -194,24 +201,25 @@ bool IsWorkerPoolThread() {
 }
 
 void SignalWorkerProgress() {
-  WorkerPool::Get().Signal();
+  WorkerPool::Get().Signal(true);
 }
 
-XJobWait::XJobWait() : itsSeen(WorkerPool::Get().Generation()) {}
+XJobWait::XJobWait(bool signalledOnly)
+    : itsSeen(WorkerPool::Get().Generation(signalledOnly)), itsSignalledOnly(signalledOnly) {}
 
 void XJobWait::Step() {
   WorkerPool& pool = WorkerPool::Get();
   if (IsMainThread() && GetMainThreadPumpHook() != nullptr) {
     // Events first: a job may be waiting for the main loop.
     if (MainThreadPumpHook hook = GetMainThreadPumpHook()) hook();
-    itsSeen = pool.WaitProgress(itsSeen, kMainLoopSlice);
+    itsSeen = pool.WaitProgress(itsSeen, kMainLoopSlice, itsSignalledOnly);
     return;
   }
   if (tIsPoolThread) {
     pool.EnterBlocked();
-    itsSeen = pool.WaitProgress(itsSeen, kSafetySlice);
+    itsSeen = pool.WaitProgress(itsSeen, kSafetySlice, itsSignalledOnly);
     pool.LeaveBlocked();
     return;
   }
-  itsSeen = pool.WaitProgress(itsSeen, kSafetySlice);
+  itsSeen = pool.WaitProgress(itsSeen, kSafetySlice, itsSignalledOnly);
 }

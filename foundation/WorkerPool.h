@@ -54,11 +54,17 @@ void SignalWorkerProgress();
 // since the previous step (or since the wait was made); otherwise it blocks
 // until one is, or until a safety timeout passes (statuses written by threads
 // that are not the pool's and not signalled are then still seen).
+//
+// A wait made with signalledOnly is ended by SignalWorkerProgress alone, not
+// by the end of every task: for a wait on one job that signals its own end
+// when it sees it is waited for, among many short tasks whose ends would
+// each wake the waiter for nothing (and take a processor from a worker).
 class XJobWait {
  public:
-  XJobWait();
+  explicit XJobWait(bool signalledOnly = false);
   void Step();
 
  private:
   uint64_t itsSeen;
+  bool itsSignalledOnly;
 };

@@ -157,7 +157,7 @@ TEST(ParallelExport, ManyTasksReusingBuffersWriteTheBytesOfOneWorker) {
   xPaintStyleObject pen = Pen(0.5, kPaintStroke);
   XCurve owner;
   owner.itsCanvas = kCanvas;
-  constexpr int32_t kCompounds = 48;  // above the 32 queued at once on eight processors
+  constexpr int32_t kCompounds = 48;  // above the 32 queued at once on two processors
   int32_t tasked = 0;
   for (int32_t i = 0; i < kCompounds; ++i) {
     // Mostly large (500 to 1,499 segments, in no order), every seventh small.
