@@ -68,6 +68,18 @@ class CanvasCreationDragTest : public OneLayerTest<RecordingInspector> {
     pane->BeginTracking(FrameOf(x, y), m);
     pane->EndTracking(FrameOf(x, y), m, false);
   }
+  // A path started by a click at the origin with the path tool: the
+  // inspector's working copy, the path being drawn (null when none was made).
+  XBase* StartPathAtOrigin() {
+    doc->SetTool(kToolNewPath);
+    if (!pane->BeginTracking(FrameOf(0, 0), nullptr)) return nullptr;
+    auto* made = dynamic_cast<XBase*>(pane->itsNewBase);
+    if (made == nullptr) return nullptr;
+    if (inspector.shown != made) inspector.Show(made);
+    XBase* working = inspector.working.get();
+    pane->EndTracking(FrameOf(0, 0), nullptr, false);
+    return working;
+  }
 };
 
 TEST_F(CanvasCreationDragTest, APathDrawnClickByClickClosesOnItsFirstPoint) {
@@ -115,13 +127,8 @@ TEST_F(CanvasCreationDragTest, APathDrawnClickByClickClosesOnItsFirstPoint) {
 // A busy main loop merges moves: a single move after each release (it only
 // turns the click state) and the press must still fix the point under it.
 TEST_F(CanvasCreationDragTest, APressAfterOneMergedMoveFixesThePointWhereItIsMade) {
-  doc->SetTool(kToolNewPath);
-  ASSERT_TRUE(pane->BeginTracking(FrameOf(0, 0), nullptr));
-  auto* path = dynamic_cast<XBase*>(pane->itsNewBase);
+  XBase* path = StartPathAtOrigin();
   ASSERT_NE(path, nullptr);
-  if (inspector.shown != path) inspector.Show(path);
-  path = inspector.working.get();
-  pane->EndTracking(FrameOf(0, 0), nullptr, false);
   const double corners[3][2] = {{60, 0}, {60, 40}, {0, 40}};
   for (const auto& c : corners) {
     pane->DoMouseMoved(FrameOf(c[0], c[1]), 0, nullptr);
@@ -141,13 +148,8 @@ TEST_F(CanvasCreationDragTest, APressAfterOneMergedMoveFixesThePointWhereItIsMad
 }
 
 TEST_F(CanvasCreationDragTest, ACommandClickFinishesThePathOpen) {
-  doc->SetTool(kToolNewPath);
-  ASSERT_TRUE(pane->BeginTracking(FrameOf(0, 0), nullptr));
-  auto* path = dynamic_cast<XBase*>(pane->itsNewBase);
+  XBase* path = StartPathAtOrigin();
   ASSERT_NE(path, nullptr);
-  if (inspector.shown != path) inspector.Show(path);
-  path = inspector.working.get();
-  pane->EndTracking(FrameOf(0, 0), nullptr, false);
   MoveTo(50, 0);
   Click(50, 0);
   MoveTo(50, 50);
