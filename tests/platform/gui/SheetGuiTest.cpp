@@ -190,14 +190,28 @@ TEST_F(SheetGui, ATypedNameComesBackExactlyAndAnExistingFileAsksNothing) {
   host::Rect where;
   EXPECT_TRUE(accessory->GetOwnNSView()->GetHostView()->GetScreenRect(&where));  // shown in the chooser
   const std::string name = "Grüne Rosette 2.spirelle";
-  Xdotool("key --clearmodifiers ctrl+a");
-  Xdotool("type --delay 40 '" + name + "'");
-  Xdotool("key --clearmodifiers Return");
-  const bool answered = PumpUntil([&] { return !owner.log.empty() && owner.log.back() == "pending"; });
+  const std::string saved = "save [" + folder + "] [" + name + "]";
+  // xdotool types a character the keyboard map lacks by mapping a spare key
+  // to it for the moment: on a busy display server the key may reach the
+  // chooser before the new map does, and the character is lost on the way
+  // in. Such a run is typed again in a new sheet, at most three times; a
+  // name the sheet did not give back exactly fails every run.
+  bool answered = false;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (attempt > 0) {
+      owner.log.clear();
+      RunSaveSheet(&owner, &request, &proposed, nullptr);
+      ASSERT_TRUE(WaitForSheet());
+    }
+    Xdotool("key --clearmodifiers ctrl+a");
+    Xdotool("type --delay 40 '" + name + "'");
+    Xdotool("key --clearmodifiers Return");
+    answered = PumpUntil([&] { return !owner.log.empty() && owner.log.back() == "pending"; });
+    if (!answered || owner.log.front() == saved) break;
+  }
   if (!answered && std::getenv("SHEET_SHOT")) RunCommand("import -window root /tmp/i54shot.png");
   ASSERT_TRUE(answered);
-  EXPECT_EQ(owner.log, (std::vector<std::string>{"save [" + folder + "] [" + name + "]",
-                                                 "file " + folder + "/" + name, "end", "hook 11", "pending"}));
+  EXPECT_EQ(owner.log, (std::vector<std::string>{saved, "file " + folder + "/" + name, "end", "hook 11", "pending"}));
 
   // Over an existing file, the replace question turned off: no question.
   std::ofstream(folder + "/Existing.spirelle") << "x";
