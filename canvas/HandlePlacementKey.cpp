@@ -301,17 +301,9 @@ HandlePlacementKey::ChainNode::Kind HandlePlacementKey::KindOf(const XElement* x
   return kind;
 }
 
-bool HandlePlacementKey::Take(XGPane* pane) {
-  uint64_t words[kMostWords];
-  Words<true, false> w{words};
-  int32_t tool = 0;
-  XElement* e = ReadScalars(pane, &w, &tool);
-  return TakeRead(e, tool, words, w.n, w.over);
-}
-
 // The key taken from the n scalars just read (nothing has been written
 // since).
-bool HandlePlacementKey::TakeRead(XElement* e, int32_t tool, const uint64_t* words, size_t n, bool over) {
+void HandlePlacementKey::TakeRead(XElement* e, int32_t tool, const uint64_t* words, size_t n, bool over) {
   itsValid = false;
   itsReaching = 0;
   itsChain.clear();
@@ -327,7 +319,6 @@ bool HandlePlacementKey::TakeRead(XElement* e, int32_t tool, const uint64_t* wor
   }
   itsWordCount = w.n;
   itsTaken = itsTaken && w.differ == 0;
-  return itsTaken;
 }
 
 bool HandlePlacementKey::HoldsOrTake(XGPane* pane) {
@@ -337,16 +328,8 @@ bool HandlePlacementKey::HoldsOrTake(XGPane* pane) {
   Words<false, true> w{itsWords, seen};
   int32_t tool = 0;
   XElement* e = ReadScalars(pane, &w, &tool);
-  if (itsValid && w.differ == 0 && w.n == itsScalarWords) {
-    if (e == nullptr) {
-      if (itsChain.empty() && HandlesMatch(pane)) return true;
-    } else if (!itsChain.empty() && itsChain.front().node.element == e && ChainMatches()) {
-      Words<false, false> c{itsWords};
-      c.n = w.n;
-      ReadComputed(e, tool, itsOwnGeometry, &c);
-      if (c.differ == 0 && c.n == itsWordCount && HandlesMatch(pane)) return true;
-    }
-  }
+  if (itsValid && w.differ == 0 && w.n == itsScalarWords && RestMatches(e, tool, w.n) && HandlesMatch(pane))
+    return true;
   TakeRead(e, tool, seen, w.n, w.over);
   return false;
 }
@@ -403,9 +386,16 @@ bool HandlePlacementKey::Matches(XGPane* pane) const {
   Words<false, false> w{itsWords};
   int32_t tool = 0;
   XElement* e = ReadScalars(pane, &w, &tool);
-  if (w.differ != 0 || w.n != itsScalarWords) return false;
+  return w.differ == 0 && w.n == itsScalarWords && RestMatches(e, tool, w.n);
+}
+
+// With the scalars read the same: whether the element's chain and what the
+// placement takes from computed paths (read after the scalars) are too.
+bool HandlePlacementKey::RestMatches(XElement* e, int32_t tool, size_t scalars) const {
   if (e == nullptr) return itsChain.empty();
   if (itsChain.empty() || itsChain.front().node.element != e || !ChainMatches()) return false;
+  Words<false, false> w{itsWords};
+  w.n = scalars;
   ReadComputed(e, tool, itsOwnGeometry, &w);
   return w.differ == 0 && w.n == itsWordCount;
 }

@@ -46,18 +46,16 @@ class HandlePlacementKey {
  public:
   // The canvas's handle count (checked where both are known).
   static constexpr int32_t kHandles = 35;
-  // Reads the inputs of a placement on the pane now, before placing; the
-  // key holds nothing until Finish. False (and the key will never match)
-  // when the element chain is longer than the key follows.
-  bool Take(XGPane* pane);
+  // Matches and HandlesMatch together, reading the inputs once: true when
+  // the kept placement holds; otherwise the inputs of a placement on the
+  // pane now are taken, before placing (the caller places and then calls
+  // Finish; the key holds nothing until then, and never when the element
+  // chain is longer than the key follows), and the answer is false.
+  bool HoldsOrTake(XGPane* pane);
   // After the placement has finished: the key holds, with the handles as the
   // placement left them. (A placement that throws leaves no key.)
   void Finish(const XGPane* pane);
   bool Matches(XGPane* pane) const;
-  // Matches and HandlesMatch together, reading the inputs once: true when
-  // the kept placement holds; otherwise the key is taken anew as Take takes
-  // it (the caller places and then calls Finish) and the answer is false.
-  bool HoldsOrTake(XGPane* pane);
   bool HandlesMatch(const XGPane* pane) const;
   void Clear() {
     itsValid = false;
@@ -87,7 +85,7 @@ class HandlePlacementKey {
   };
 
   // The placement notes each handle it reaches (by number, 1 to kHandles)
-  // between Take and Finish: those are the handles whose whole state the
+  // between HoldsOrTake and Finish: those are the handles whose whole state the
   // key compares.
   void NoteHandleReached(int32_t number) { itsReaching |= uint64_t{1} << (number - 1); }
 
@@ -111,7 +109,8 @@ class HandlePlacementKey {
   static XElement* ReadScalars(XGPane* pane, W* w, int32_t* tool);
   template <class W>
   static void ReadComputed(XElement* e, int32_t tool, bool ownGeometry, W* w);
-  bool TakeRead(XElement* e, int32_t tool, const uint64_t* words, size_t n, bool over);
+  void TakeRead(XElement* e, int32_t tool, const uint64_t* words, size_t n, bool over);
+  bool RestMatches(XElement* e, int32_t tool, size_t scalars) const;
   bool TakeChain(const XElement* e);
   ChainNode::Kind KindOf(const XElement* x);
   bool ChainMatches() const;
