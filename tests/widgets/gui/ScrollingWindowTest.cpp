@@ -200,9 +200,13 @@ TEST_F(ScrollingGui, WheelAndThumbScrollATenThousandRowPanorama) {
   }));
   const int scale = RequestedScale();
 
+  // The pointer is placed relative to the window itself (its menu bar above
+  // the content), never from a screen position the window manager may have
+  // changed since it was last reported.
+  const std::string xid = std::to_string(Host(window.get())->GetXWindowId());
+  const int bar = static_cast<int>(Host(window.get())->GetMenuBarHeight());
   // Five wheel clicks down over the rows: one line each, 16 pixels.
-  const int x = content.left + 100, y = content.top + 150;
-  ASSERT_TRUE(Xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)}));
+  ASSERT_TRUE(Xdotool({"mousemove", "--sync", "--window", xid, "100", std::to_string(bar + 150)}));
   for (int i = 0; i < 5; ++i) ASSERT_TRUE(Xdotool({"click", "5"}));
   ASSERT_TRUE(PumpUntil(*platform, [&] { return rows->GetPosition().v >= 5 * kUnit; }));
   // Nothing more arrives.
@@ -219,7 +223,6 @@ TEST_F(ScrollingGui, WheelAndThumbScrollATenThousandRowPanorama) {
   const std::unique_ptr<host::RasterImage> image = host::ReadPngFile(shot);
   ASSERT_TRUE(image);
   // The capture holds the window's menu bar above the content.
-  const int bar = static_cast<int>(Host(window.get())->GetMenuBarHeight());
   EXPECT_TRUE(
       testsupport::Within(PixelAt(*image, 50 * scale, (bar + 5) * scale), kPalette[(80 + 5) / kRowHeight % 5], 8));
   EXPECT_TRUE(
@@ -229,11 +232,11 @@ TEST_F(ScrollingGui, WheelAndThumbScrollATenThousandRowPanorama) {
   // end of the content.
   IntRect frame;
   rows->GetFrame(&frame);
-  const int barX = content.left + interior.right + 7;
-  const int barY = content.top + 4;
-  ASSERT_TRUE(Xdotool({"mousemove", "--sync", std::to_string(barX), std::to_string(barY), "mousedown", "1"}));
+  const std::string barX = std::to_string(interior.right + 7);
+  const int barY = bar + 4;
+  ASSERT_TRUE(Xdotool({"mousemove", "--sync", "--window", xid, barX, std::to_string(barY), "mousedown", "1"}));
   for (int step = 1; step <= 4; ++step)
-    ASSERT_TRUE(Xdotool({"mousemove", "--sync", std::to_string(barX), std::to_string(barY + step * 150)}));
+    ASSERT_TRUE(Xdotool({"mousemove", "--sync", "--window", xid, barX, std::to_string(barY + step * 150)}));
   ASSERT_TRUE(Xdotool({"mouseup", "1"}));
   const int32_t end = kRows * kRowHeight - (frame.bottom - frame.top);
   ASSERT_TRUE(PumpUntil(*platform, [&] { return rows->GetPosition().v == end; })) << rows->GetPosition().v;
