@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 #include <type_traits>
+#include <typeinfo>
 
 #include "canvas/Canvas.h"
 #include "document/Doc.h"
@@ -147,8 +148,22 @@ struct HandlePlacementKey::Words {
 template <class W>
 XElement* HandlePlacementKey::ReadScalars(XGPane* pane, W* w, int32_t* tool) {
   DocInspectorSide* inspector = GetDocInspectorSide();
-  XElement* edited = pane->GetEditedElementHere();
-  XElement* working = edited != nullptr ? pane->GetWorkingCopyHere() : nullptr;
+  // A pane of the canvas's own class answers the edited element and its
+  // working copy from the inspector as below, and maps a document point by
+  // its zoom and origin alone (XGPane::DocumentToView): those are read
+  // without going through its calls. A pane of another class may answer
+  // otherwise: it is asked.
+  const bool ownClass = typeid(*pane) == typeid(XGPane);
+  XElement* edited = nullptr;
+  XElement* working = nullptr;
+  if (ownClass) {
+    XElement* inspected = inspector != nullptr ? inspector->GetInspectedElement() : nullptr;
+    edited = inspected != nullptr && inspected->GetCanvas() == pane ? inspected : nullptr;
+    working = edited != nullptr ? inspector->GetWorkingElement(0) : nullptr;
+  } else {
+    edited = pane->GetEditedElementHere();
+    working = edited != nullptr ? pane->GetWorkingCopyHere() : nullptr;
+  }
   XElement* e = working != nullptr ? working : edited;
   XDoc* doc = pane->GetDocument();
   w->Put(inspector);
@@ -166,6 +181,12 @@ XElement* HandlePlacementKey::ReadScalars(XGPane* pane, W* w, int32_t* tool) {
   w->Put(locked);
   w->Put(pending);
   if (locked || pending) return nullptr;
+  if (ownClass) {
+    w->Put(pane->itsZoom);
+    w->Put(pane->itsOriginX);
+    w->Put(pane->itsOriginY);
+    return e;
+  }
   double view[6];
   pane->DocumentToView(&view[0], &view[1], 0, 0);
   pane->DocumentToView(&view[2], &view[3], 1, 0);

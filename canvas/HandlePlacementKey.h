@@ -12,7 +12,12 @@
 //    working copy, the document and its tool, the current path point, the
 //    creation state and its two handles, the lock and pending-update
 //    answers;
-//  - the view mapping (three probe points through DocumentToView);
+//  - the view mapping: on a pane of the canvas's own class its zoom and
+//    origin, the only inputs of its DocumentToView (and the inspector's
+//    answers read directly, as its GetEditedElementHere and
+//    GetWorkingCopyHere read them); on a pane of any other class, which may
+//    map and answer in its own way, three probe points through its
+//    DocumentToView and its own answers;
 //  - a byte copy of the element and of every element it is made from
 //    (ancestor, second ancestor, directive, up the chains): parameters,
 //    transforms, links and curve functions, with a base's and a cut's own

@@ -24,6 +24,11 @@ class KeyInspector : public handle_test::OneElementInspector {
  public:
   KeyInspector() { current = -1; }
   double centre[2] = {0, 0};
+  // The working copy, when it is not the shown element itself.
+  XElement* working = nullptr;
+  XElement* GetWorkingElement(int32_t which) override {
+    return which == 0 && working != nullptr ? working : OneElementInspector::GetWorkingElement(which);
+  }
   bool GetSavedFrame(double out[2]) override {
     out[0] = centre[0];
     out[1] = centre[1];
@@ -107,6 +112,8 @@ class HandlePlacementKeyTest : public CanvasTest {
 
   KeyInspector inspector;
   XGodFather* layer = nullptr;
+  // An element a row makes before the shown one.
+  XElement* spare = nullptr;
 };
 
 // Hidden, this handle also moves itself far off.
@@ -178,6 +185,17 @@ std::vector<Row> ChangeRows() {
        [](HandlePlacementKeyTest* t, XElement*) { t->Pane()->GetDocument()->itsTool = 23; }},
       {"zoom", circle, 5, [](HandlePlacementKeyTest* t, XElement*) { t->Pane()->itsZoom = 150; }},
       {"scroll", circle, 5, [](HandlePlacementKeyTest* t, XElement*) { t->Pane()->itsOriginX += 30; }},
+      {"scroll down", circle, 5, [](HandlePlacementKeyTest* t, XElement*) { t->Pane()->itsOriginY -= 30; }},
+      // The copy is made first: adding an element after the shown one
+      // writes the shown one's drawing link.
+      {"a working copy of its own",
+       [](HandlePlacementKeyTest* t) -> XElement* {
+         t->spare = t->Circle(-30, 0, 40);
+         return t->Circle(10, 20, 80);
+       },
+       5, [](HandlePlacementKeyTest* t, XElement*) { t->inspector.working = t->spare; }},
+      {"the shown element taken off the canvas", circle, 5,
+       [](HandlePlacementKeyTest*, XElement* e) { e->itsCanvas = nullptr; }},
       {"transform centre", rosette, 21,
        [](HandlePlacementKeyTest* t, XElement*) { t->inspector.centre[0] = 33; }},
       {"outline", rosette, 21,
@@ -249,6 +267,7 @@ TEST_F(HandlePlacementKeyTest, EveryKindOfChangeMovesTheHandlesAndTheirArea) {
     layer->SetLayerEnabled(1);
     pane->itsZoom = 100;
     inspector.centre[0] = inspector.centre[1] = 0;
+    inspector.working = nullptr;
     XElement* e = row.build(this);
     inspector.shown = e;
     doc->itsTool = row.tool;
@@ -304,6 +323,7 @@ TEST_F(HandlePlacementKeyTest, TheKeptAreaIsDroppedByEveryKindOfChange) {
     layer->SetLayerEnabled(1);
     pane->itsZoom = 100;
     inspector.centre[0] = inspector.centre[1] = 0;
+    inspector.working = nullptr;
     XElement* e = row.build(this);
     inspector.shown = e;
     doc->itsTool = row.tool;
@@ -335,6 +355,37 @@ TEST_F(HandlePlacementKeyTest, TheKeptAreaIsDroppedByEveryKindOfChange) {
   IntRect wide{handles.top - 5, handles.left + 3, handles.bottom + 7, handles.right - 2};
   pane->GetHandlesArea(&wide);
   expectSame(wide, IntRect{handles.top - 5, handles.left, handles.bottom + 7, handles.right});
+}
+
+// A pane of another class may map document points in its own way: the key
+// asks it, and a change of its own mapping moves the handles.
+class ShiftedPane : public XGPane {
+ public:
+  using XGPane::XGPane;
+  double shift = 0;
+  void DocumentToView(double* vx, double* vy, double x, double y) const override {
+    XGPane::DocumentToView(vx, vy, x, y);
+    *vx += shift;
+  }
+};
+
+TEST_F(HandlePlacementKeyTest, APaneOfAnotherClassIsAskedForItsMapping) {
+  ShiftedPane shifted(root.get(), nullptr, 400, 300, 0, 0, 0, 0, 300, 200, 20, 10, doc.get(), nullptr);
+  XElement* e = Circle(10, 20, 80);
+  e->itsCanvas = &shifted;
+  inspector.shown = e;
+  doc->itsTool = 5;
+  shifted.PlaceHandles();
+  ASSERT_EQ(shifted.itsHandlesPlaced, 1);
+  const Placed before = Read(&shifted);
+  shifted.shift = 25;
+  shifted.PlaceHandles();
+  const Placed now = Read(&shifted);
+  shifted.PlaceHandlesNow();
+  const Placed fresh = Read(&shifted);
+  EXPECT_FALSE(fresh == before) << "the shift moves no handle: the test proves nothing";
+  EXPECT_TRUE(now == fresh);
+  e->itsCanvas = pane.get();
 }
 
 TEST_F(HandlePlacementKeyTest, TheKeyHoldsWhileNothingChangesAndAgainWhenAValueIsBack) {
