@@ -28,7 +28,9 @@
 #include "elements/Element.h"
 #include "foundation/Errors.h"
 #include "foundation/FileReader.h"
+#include "foundation/FileReaderChars.h"
 #include "foundation/MemBlock.h"
+#include "foundation/Numbers.h"
 #include "images/CorrectionSpline.h"
 
 namespace {
@@ -789,59 +791,122 @@ int32_t ReadGradientInto(XFileReader* reader, xGradient_or_xColor** slot) {
   return 1;
 }
 
-void ReadPenValue(XFileReader* reader, xPaintStyleObject* pen, int16_t field) {
+// The numbers after a key. While the key lies in the reader's buffer, a
+// plain number right after it whose end lies there too is parsed where it
+// is, as ReadDouble would find and parse it; anything else (and every value
+// after the first that is not) is left to the reader's own number reading,
+// from the cursor the key's reading leaves. Reader() hands the reader over
+// with its cursor past what was taken in place.
+class KeyValues {
+ public:
+  explicit KeyValues(XFileReader* reader) : itsReader(reader) {}
+  KeyValues(XFileReader* reader, const char* data, const char* at, const char* end)
+      : itsReader(reader), itsData(data), itsAt(at), itsEnd(end) {}
+  KeyValues(const KeyValues&) = delete;
+  KeyValues& operator=(const KeyValues&) = delete;
+  ~KeyValues() { Sync(); }
+
+  double Double() {
+    double value;
+    if (InPlace(&value)) return value;
+    return Reader()->ReadDouble(0);
+  }
+  int32_t Int() {
+    double value;
+    if (InPlace(&value)) return XFileReader::IntOfNumber(value);
+    return Reader()->ReadInt(0);
+  }
+  int64_t Long() {
+    double value;
+    if (InPlace(&value)) return XFileReader::LongOfNumber(value);
+    return Reader()->ReadLong();
+  }
+  XFileReader* Reader() {
+    Sync();
+    return itsReader;
+  }
+
+ private:
+  // PlainNumberInBuffer of the reader, on the bytes from itsAt.
+  bool InPlace(double* value) {
+    using namespace filereader_chars;
+    if (itsAt == nullptr) return false;
+    const char* p = itsAt;
+    while (p < itsEnd && (kCharClass[static_cast<unsigned char>(*p)] & kWhite)) ++p;
+    const char* after = p < itsEnd ? ParsePlainNumber(p, itsEnd, value) : nullptr;
+    if (after == nullptr || after >= itsEnd || !(kCharClass[static_cast<unsigned char>(*after)] & kWhite)) {
+      Sync();
+      return false;
+    }
+    itsAt = after + 1;
+    return true;
+  }
+  void Sync() {
+    if (itsAt == nullptr) return;
+    itsReader->SkipBuffered(itsAt - itsData);
+    itsAt = nullptr;
+  }
+
+  XFileReader* itsReader;
+  const char* itsData = nullptr;  // the cursor's byte when the key was found
+  const char* itsAt = nullptr;    // the next byte to take in place (null: none)
+  const char* itsEnd = nullptr;   // the end of the buffered bytes
+};
+
+void ReadPenValue(KeyValues& values, xPaintStyleObject* pen, int16_t field) {
   switch (field) {
     case kPenFlatness:
-      pen->itsFlatness = reader->ReadDouble(0);
+      pen->itsFlatness = values.Double();
       break;
     case kPenFlag:
-      pen->itsFlag = reader->ReadInt(0);
+      pen->itsFlag = values.Int();
       break;
     case kPenLineJoin:
-      pen->itsLineJoin = reader->ReadInt(0);
+      pen->itsLineJoin = values.Int();
       break;
     case kPenLineCap:
-      pen->itsLineCap = reader->ReadInt(0);
+      pen->itsLineCap = values.Int();
       break;
     case kPenMiterLimit:
-      pen->itsMiterLimit = reader->ReadDouble(0);
+      pen->itsMiterLimit = values.Double();
       break;
     case kPenOverprintStroke:
-      pen->itsOverprintStroke = reader->ReadInt(0);
+      pen->itsOverprintStroke = values.Int();
       break;
     case kPenOverprintFill:
-      pen->itsOverprintFill = reader->ReadInt(0);
+      pen->itsOverprintFill = values.Int();
       break;
     case kPenFillRule:
-      pen->itsFillRule = reader->ReadInt(0);
+      pen->itsFillRule = values.Int();
       break;
     case kPenPaintType:
-      pen->itsPaintType = static_cast<PenPaintType>(reader->ReadInt(0));
+      pen->itsPaintType = static_cast<PenPaintType>(values.Int());
       break;
     case kPenThick:
-      pen->itsThickness = reader->ReadDouble(0);
+      pen->itsThickness = values.Double();
       break;
     default:
       break;
   }
 }
 
-void ReadValue(XFileReader* reader, const ValueKey& k, ElementRecordFields* r) {
+// A value key's field set from the number after the key. (The reader's
+// ReadInt gives the integer of the number ReadDouble gives, so every kind
+// of value is read as a number.)
+inline void StoreValue(const ValueKey& k, ElementRecordFields* r, double value) {
   switch (k.type) {
     case ValueType::kInt:
-      r->*k.i = reader->ReadInt(0);
+      r->*k.i = XFileReader::IntOfNumber(value);
       break;
     case ValueType::kIntAsNumber:
-      r->*k.i = TruncateToInt32(reader->ReadDouble(0));
+      r->*k.i = TruncateToInt32(value);
       break;
-    case ValueType::kNumber: {
-      const double value = reader->ReadDouble(0);
+    case ValueType::kNumber:
       r->*k.d = value;
       if (k.companion != nullptr) r->*k.companion = k.divisor != 0 ? value / k.divisor : value * k.factor;
       break;
-    }
     case ValueType::kFlag:
-      r->*k.f = static_cast<uint8_t>(reader->ReadInt(0) & 0xFF);
+      r->*k.f = static_cast<uint8_t>(XFileReader::IntOfNumber(value) & 0xFF);
       break;
   }
 }
@@ -964,24 +1029,18 @@ void WriteElementsBlock(XFileReader* w, size_t count,
   w->WriteText("%ElementsEnd", kCR, kCR);
 }
 
-int32_t ReadElementKey(XFileReader* reader, ElementTransferRecord* r) {
-  if (reader == nullptr || r == nullptr) return 0;
-  char token[XFileReader::kTokenLimit + 1];
-  int length = 0;
-  if (reader->ReadTokenCounted(token, 0, &length) != 0) return 0;
-  if (token[0] != '%') return 1;  // a value of a key not known, skipped
-  // (A NUL inside the token ends the key, as it ends a C string. No key
-  // holds a NUL, so a token found whole holds none and is its own key; only
-  // a token not found is measured again.)
-  const KeyEntry* found = Keys().Find(token, static_cast<size_t>(length));
-  if (found == nullptr && std::memchr(token, 0, static_cast<size_t>(length)) != nullptr)
-    found = Keys().Find(token, strnlen(token, static_cast<size_t>(length)));
+namespace {
+
+// The action of a key, its value read through values. A token not in the
+// table (token, NUL-terminated, in a buffer of kTokenLimit + 1 bytes that
+// the colour run may reuse) is skipped or starts a run of colour keys.
+int32_t TakeKey(ElementTransferRecord* r, const KeyEntry* found, KeyValues& values, char* token) {
   if (found == nullptr) {
     // No key of the table starts as a paint's colour keys do.
     if (StartsWith(token, "%StrokeColor")) {
-      ReadColorRun(reader, "%StrokeColor", token, &PenOf(r)->itsStrokePaint);
+      ReadColorRun(values.Reader(), "%StrokeColor", token, &PenOf(r)->itsStrokePaint);
     } else if (StartsWith(token, "%FillColor")) {
-      ReadColorRun(reader, "%FillColor", token, &PenOf(r)->itsFillPaint);
+      ReadColorRun(values.Reader(), "%FillColor", token, &PenOf(r)->itsFillPaint);
     }
     return 1;
   }
@@ -990,49 +1049,49 @@ int32_t ReadElementKey(XFileReader* reader, ElementTransferRecord* r) {
     case KeyAction::kEnd:
       return 0;
     case KeyAction::kValue:
-      ReadValue(reader, kValueKeys[entry.index], r);
+      StoreValue(kValueKeys[entry.index], r, values.Double());
       break;
     case KeyAction::kLink:
-      r->*kLinks[entry.index] = ElementRecordLink{nullptr, reader->ReadLong()};
+      r->*kLinks[entry.index] = ElementRecordLink{nullptr, values.Long()};
       break;
     case KeyAction::kImageException:
-      r->itsImageExceptions.push_back(ElementRecordLink{nullptr, reader->ReadLong()});
+      r->itsImageExceptions.push_back(ElementRecordLink{nullptr, values.Long()});
       break;
     case KeyAction::kImageReference: {
-      const int64_t number = reader->ReadLong();
-      const int32_t referenceNumber = reader->ReadInt(0);
+      const int64_t number = values.Long();
+      const int32_t referenceNumber = values.Int();
       r->itsImageReferences.push_back(ElementRecordImageReference{ElementRecordLink{nullptr, number}, referenceNumber});
       break;
     }
     case KeyAction::kStripe: {
       RefractionFontStripeRecord stripe;
-      ReadStripeRecord(reader, &stripe);
+      ReadStripeRecord(values.Reader(), &stripe);
       r->itsStripes.push_back(std::move(stripe));
       break;
     }
     case KeyAction::kDotType: {
       ScreenDotTypeRecord dot;
-      ReadScreenDotRecord(reader, &dot);
+      ReadScreenDotRecord(values.Reader(), &dot);
       r->itsDotTypes.push_back(std::move(dot));
       break;
     }
     case KeyAction::kPathClosed: {
-      const int32_t closed = reader->ReadInt(0);
+      const int32_t closed = values.Int();
       PathOf(r)->SetClosed(closed);
       break;
     }
     case KeyAction::kPathPoints: {
-      const int32_t count = std::max(reader->ReadInt(0), 0);
-      XBasePathPoint* points = ReadPathPoints(reader, count);
+      const int32_t count = std::max(values.Int(), 0);
+      XBasePathPoint* points = ReadPathPoints(values.Reader(), count);
       if (points == nullptr && count > 0) break;  // no memory for them: the path stays as it was
       PathOf(r)->AdoptPoints(points, count);
       break;
     }
     case KeyAction::kText:
-      reader->ReadUnicodeValue(TextSlot(&r->itsText), 0);
+      values.Reader()->ReadUnicodeValue(TextSlot(&r->itsText), 0);
       break;
     case KeyAction::kFontName:
-      reader->ReadUnicodeValue(TextSlot(&r->itsFontName), 0);
+      values.Reader()->ReadUnicodeValue(TextSlot(&r->itsFontName), 0);
       break;
     case KeyAction::kCurveOriginal:
     case KeyAction::kCurvePostLevels:
@@ -1042,27 +1101,103 @@ int32_t ReadElementKey(XFileReader* reader, ElementTransferRecord* r) {
                                                      ? &r->CorrectionSpline_PostLevels
                                                      : &r->Screen_CorrectionSpline;
       XCorrectionSpline* curve = CurveSlot(slot);
-      ReadCorrectionSpline(reader, curve, reader->ReadInt(0));
+      const int32_t count = values.Int();
+      ReadCorrectionSpline(values.Reader(), curve, count);
       break;
     }
     case KeyAction::kStrokeGradient:
-      return ReadGradientInto(reader, &PenOf(r)->itsStrokePaint);
+      return ReadGradientInto(values.Reader(), &PenOf(r)->itsStrokePaint);
     case KeyAction::kFillGradient:
-      return ReadGradientInto(reader, &PenOf(r)->itsFillPaint);
+      return ReadGradientInto(values.Reader(), &PenOf(r)->itsFillPaint);
     case KeyAction::kPen:
-      ReadPenValue(reader, PenOf(r), entry.index);
+      ReadPenValue(values, PenOf(r), entry.index);
       break;
     case KeyAction::kTilesLineAction:
-      ReadLegacyTilesLineAction(r, reader->ReadInt(0));
+      ReadLegacyTilesLineAction(r, values.Int());
       break;
     case KeyAction::kGroupHasSameColor:
-      ReadLegacyGroupHasSameColor(r, reader->ReadInt(0));
+      ReadLegacyGroupHasSameColor(r, values.Int());
       break;
     case KeyAction::kDropValue:
-      reader->ReadInt(0);
+      values.Int();
       break;
   }
   return 1;
+}
+
+// A key found in the table where it lies (at least eight bytes from its
+// start readable), or a token measured again up to a NUL inside it.
+const KeyEntry* FindKey(const char* token, int length) {
+  // (A NUL inside the token ends the key, as it ends a C string. No key
+  // holds a NUL, so a token found whole holds none and is its own key; only
+  // a token not found is measured again.)
+  const KeyEntry* found = Keys().Find(token, static_cast<size_t>(length));
+  if (found == nullptr && std::memchr(token, 0, static_cast<size_t>(length)) != nullptr)
+    found = Keys().Find(token, strnlen(token, static_cast<size_t>(length)));
+  return found;
+}
+
+}  // namespace
+
+int32_t ReadElementKey(XFileReader* reader, ElementTransferRecord* r) {
+  if (reader == nullptr || r == nullptr) return 0;
+  char token[XFileReader::kTokenLimit + 1];
+  // The common case: the key lies in the reader's buffer with the white
+  // space that ends it, and is looked up where it lies (the reader's own
+  // token reading would take it from there just so), its number after it
+  // read in place as well.
+  int64_t count = 0;
+  const char* data = reader->BufferedAhead(&count);
+  if (count > 0) {
+    using namespace filereader_chars;
+    int64_t begin = 0;
+    while (begin < count && (kCharClass[static_cast<unsigned char>(data[begin])] & kWhite)) ++begin;
+    if (begin < count) {
+      const int64_t stop = FindWhiteSpace(data, begin + 1, count);
+      const int64_t length = stop - begin;
+      if (stop < count && length <= XFileReader::kTokenLimit) {
+        const char* inPlace = data + begin;
+        if (inPlace[0] != '%') {  // a value of a key not known, skipped
+          reader->SkipBuffered(stop + 1);
+          return 1;
+        }
+        const KeyEntry* found = Keys().Find(inPlace, static_cast<size_t>(length));
+        // Most keys of a record hold a plain number or a link: taken here in
+        // one step, the number as ReadDouble would take it where it lies.
+        if (found != nullptr && (found->action == KeyAction::kValue || found->action == KeyAction::kLink)) {
+          int64_t at = stop + 1;
+          while (at < count && (kCharClass[static_cast<unsigned char>(data[at])] & kWhite)) ++at;
+          double value;
+          const char* after = at < count ? ParsePlainNumber(data + at, data + count, &value) : nullptr;
+          if (after != nullptr && after < data + count && (kCharClass[static_cast<unsigned char>(*after)] & kWhite)) {
+            if (found->action == KeyAction::kValue)
+              StoreValue(kValueKeys[found->index], r, value);
+            else
+              r->*kLinks[found->index] = ElementRecordLink{nullptr, XFileReader::LongOfNumber(value)};
+            reader->SkipBuffered(after + 1 - data);
+            return 1;
+          }
+        }
+        if (found != nullptr && found->action == KeyAction::kEnd) {
+          reader->SkipBuffered(stop + 1);
+          return 0;
+        }
+        if (found == nullptr && std::memchr(inPlace, 0, static_cast<size_t>(length)) != nullptr)
+          found = Keys().Find(inPlace, strnlen(inPlace, static_cast<size_t>(length)));  // see FindKey
+        if (found == nullptr) {
+          std::memcpy(token, inPlace, static_cast<size_t>(length));
+          token[length] = 0;
+        }
+        KeyValues values(reader, data, data + stop + 1, data + count);
+        return TakeKey(r, found, values, token);
+      }
+    }
+  }
+  int length = 0;
+  if (reader->ReadTokenCounted(token, 0, &length) != 0) return 0;
+  if (token[0] != '%') return 1;  // a value of a key not known, skipped
+  KeyValues values(reader);
+  return TakeKey(r, FindKey(token, length), values, token);
 }
 
 void UpgradeElementRecord(ElementTransferRecord* r, double version) {
