@@ -1139,65 +1139,110 @@ const KeyEntry* FindKey(const char* token, int length) {
 
 }  // namespace
 
-int32_t ReadElementKey(XFileReader* reader, ElementTransferRecord* r) {
-  if (reader == nullptr || r == nullptr) return 0;
+namespace {
+
+// The token from 'from' on when it lies whole in the buffer's count bytes
+// with the white space that ends it, as the reader's token reading would
+// take it there: *begin and *stop bound it.
+inline bool KeyInBuffer(const char* data, int64_t count, int64_t from, int64_t* begin, int64_t* stop) {
+  using namespace filereader_chars;
+  int64_t b = from;
+  while (b < count && (kCharClass[static_cast<unsigned char>(data[b])] & kWhite)) ++b;
+  if (b >= count) return false;
+  const int64_t e = FindWhiteSpace(data, b + 1, count);
+  if (e >= count || e - b > XFileReader::kTokenLimit) return false;
+  *begin = b;
+  *stop = e;
+  return true;
+}
+
+// Most keys of a record hold a plain number or a link, and each record ends
+// with its end key: those are taken here in one step where they lie, the
+// key looked up in place and the number parsed as ReadDouble would parse it
+// there. Answers the buffer position after what was taken (*ended set for
+// the record's end), or -1 with nothing taken for any other key, a number
+// of another form, or what does not lie whole in the buffer.
+inline int64_t TakeCommonKey(const char* data, int64_t count, int64_t from, ElementTransferRecord* r, bool* ended) {
+  using namespace filereader_chars;
+  int64_t begin;
+  int64_t stop;
+  if (!KeyInBuffer(data, count, from, &begin, &stop) || data[begin] != '%') return -1;
+  const KeyEntry* found = Keys().Find(data + begin, static_cast<size_t>(stop - begin));
+  if (found == nullptr) return -1;
+  if (found->action == KeyAction::kEnd) {
+    *ended = true;
+    return stop + 1;
+  }
+  if (found->action != KeyAction::kValue && found->action != KeyAction::kLink) return -1;
+  int64_t at = stop + 1;
+  while (at < count && (kCharClass[static_cast<unsigned char>(data[at])] & kWhite)) ++at;
+  if (at >= count) return -1;
+  double value;
+  const char* after = ParsePlainNumber(data + at, data + count, &value);
+  if (after == nullptr || after >= data + count || !(kCharClass[static_cast<unsigned char>(*after)] & kWhite))
+    return -1;
+  if (found->action == KeyAction::kValue)
+    StoreValue(kValueKeys[found->index], r, value);
+  else
+    r->*kLinks[found->index] = ElementRecordLink{nullptr, XFileReader::LongOfNumber(value)};
+  return after + 1 - data;
+}
+
+// A key that TakeCommonKey did not take, read with its value.
+int32_t ReadOtherKey(XFileReader* reader, ElementTransferRecord* r) {
   char token[XFileReader::kTokenLimit + 1];
-  // The common case: the key lies in the reader's buffer with the white
-  // space that ends it, and is looked up where it lies (the reader's own
-  // token reading would take it from there just so), its number after it
-  // read in place as well.
+  // A key lying whole in the buffer is looked up where it lies (the
+  // reader's own token reading would take it from there just so).
   int64_t count = 0;
   const char* data = reader->BufferedAhead(&count);
-  if (count > 0) {
-    using namespace filereader_chars;
-    int64_t begin = 0;
-    while (begin < count && (kCharClass[static_cast<unsigned char>(data[begin])] & kWhite)) ++begin;
-    if (begin < count) {
-      const int64_t stop = FindWhiteSpace(data, begin + 1, count);
-      const int64_t length = stop - begin;
-      if (stop < count && length <= XFileReader::kTokenLimit) {
-        const char* inPlace = data + begin;
-        if (inPlace[0] != '%') {  // a value of a key not known, skipped
-          reader->SkipBuffered(stop + 1);
-          return 1;
-        }
-        const KeyEntry* found = Keys().Find(inPlace, static_cast<size_t>(length));
-        // Most keys of a record hold a plain number or a link: taken here in
-        // one step, the number as ReadDouble would take it where it lies.
-        if (found != nullptr && (found->action == KeyAction::kValue || found->action == KeyAction::kLink)) {
-          int64_t at = stop + 1;
-          while (at < count && (kCharClass[static_cast<unsigned char>(data[at])] & kWhite)) ++at;
-          double value;
-          const char* after = at < count ? ParsePlainNumber(data + at, data + count, &value) : nullptr;
-          if (after != nullptr && after < data + count && (kCharClass[static_cast<unsigned char>(*after)] & kWhite)) {
-            if (found->action == KeyAction::kValue)
-              StoreValue(kValueKeys[found->index], r, value);
-            else
-              r->*kLinks[found->index] = ElementRecordLink{nullptr, XFileReader::LongOfNumber(value)};
-            reader->SkipBuffered(after + 1 - data);
-            return 1;
-          }
-        }
-        if (found != nullptr && found->action == KeyAction::kEnd) {
-          reader->SkipBuffered(stop + 1);
-          return 0;
-        }
-        if (found == nullptr && std::memchr(inPlace, 0, static_cast<size_t>(length)) != nullptr)
-          found = Keys().Find(inPlace, strnlen(inPlace, static_cast<size_t>(length)));  // see FindKey
-        if (found == nullptr) {
-          std::memcpy(token, inPlace, static_cast<size_t>(length));
-          token[length] = 0;
-        }
-        KeyValues values(reader, data, data + stop + 1, data + count);
-        return TakeKey(r, found, values, token);
-      }
+  int64_t begin;
+  int64_t stop;
+  if (KeyInBuffer(data, count, 0, &begin, &stop)) {
+    const char* inPlace = data + begin;
+    const int length = static_cast<int>(stop - begin);
+    if (inPlace[0] != '%') {  // a value of a key not known, skipped
+      reader->SkipBuffered(stop + 1);
+      return 1;
     }
+    const KeyEntry* found = FindKey(inPlace, length);
+    if (found == nullptr) {
+      std::memcpy(token, inPlace, static_cast<size_t>(length));
+      token[length] = 0;
+    }
+    KeyValues values(reader, data, data + stop + 1, data + count);
+    return TakeKey(r, found, values, token);
   }
   int length = 0;
   if (reader->ReadTokenCounted(token, 0, &length) != 0) return 0;
   if (token[0] != '%') return 1;  // a value of a key not known, skipped
   KeyValues values(reader);
   return TakeKey(r, FindKey(token, length), values, token);
+}
+
+// Every key of a record up to its end (or the end of data).
+void ReadRecordKeys(XFileReader* reader, ElementTransferRecord* r) {
+  for (;;) {
+    int64_t count = 0;
+    const char* data = reader->BufferedAhead(&count);
+    int64_t at = 0;
+    bool ended = false;
+    for (int64_t next; !ended && (next = TakeCommonKey(data, count, at, r, &ended)) >= 0;) at = next;
+    reader->SkipBuffered(at);
+    if (ended || ReadOtherKey(reader, r) == 0) return;
+  }
+}
+
+}  // namespace
+
+int32_t ReadElementKey(XFileReader* reader, ElementTransferRecord* r) {
+  if (reader == nullptr || r == nullptr) return 0;
+  int64_t count = 0;
+  const char* data = reader->BufferedAhead(&count);
+  bool ended = false;
+  const int64_t after = TakeCommonKey(data, count, 0, r, &ended);
+  if (after < 0) return ReadOtherKey(reader, r);
+  reader->SkipBuffered(after);
+  return ended ? 0 : 1;
 }
 
 void UpgradeElementRecord(ElementTransferRecord* r, double version) {
@@ -1314,8 +1359,7 @@ int32_t ReadElementRecords(XFileReader* reader, double version, int32_t* surplus
       InitElementTransferRecordWithoutPen(record);
     else
       InitElementTransferRecord(record);
-    while (ReadElementKey(reader, record) != 0) {
-    }
+    ReadRecordKeys(reader, record);
     UpgradeElementRecord(record, version);
     if (placed)
       taken(read++, *record);
