@@ -697,8 +697,11 @@ class KeyTable {
   }
 
  private:
-  // Well over twice the keys: the probes stay short.
-  static constexpr uint32_t kSize = 512;
+  // Some eight times the keys: nearly every key sits at its own place, so
+  // that a look-up is mostly one probe (4 KB of places; only those of the
+  // keys in use are touched).
+  static constexpr int kBits = 11;
+  static constexpr uint32_t kSize = uint32_t{1} << kBits;
   static constexpr uint32_t kMask = kSize - 1;
   static constexpr size_t kShortest = 8;
 
@@ -724,7 +727,7 @@ class KeyTable {
 
   static uint32_t Place(uint64_t head, uint64_t tail, size_t n) {
     const uint64_t h = (head ^ std::rotl(tail, 29) ^ n) * 0x9E3779B97F4A7C15ull;
-    return static_cast<uint32_t>(h >> 55) & kMask;
+    return static_cast<uint32_t>(h >> (64 - kBits)) & kMask;
   }
 
   std::vector<Row> itsRows;
