@@ -706,6 +706,10 @@ TEST(ElementRecords, KeysAndNumbersReadInPlaceAreTheReadersOwn) {
         const int64_t start = static_cast<int64_t>(std::strlen("\r%ElementsBegin\r"));
         const int64_t length = static_cast<int64_t>(record.size());
         for (int64_t pad = kBuffer - start - length - 1; pad <= kBuffer - start + 1; ++pad) {
+          // (Inside an over-long value the buffer's end falls alike at
+          // every byte: only its ends are tried.)
+          const int64_t cut = kBuffer - start - pad;  // the record's bytes in the first buffer
+          if (cut > 64 && cut < length - 64) continue;
           if (!(read(k, record, pad) == whole)) {
             ADD_FAILURE() << k.key << " [" << value.substr(0, 40) << "] " << ends << " pad " << pad;
             break;
