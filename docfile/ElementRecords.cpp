@@ -1165,7 +1165,8 @@ inline bool KeyInBuffer(const char* data, int64_t count, int64_t from, int64_t* 
 // there. Answers the buffer position after what was taken (*ended set for
 // the record's end), or -1 with nothing taken for any other key, a number
 // of another form, or what does not lie whole in the buffer.
-inline int64_t TakeCommonKey(const char* data, int64_t count, int64_t from, ElementTransferRecord* r, bool* ended) {
+[[gnu::always_inline]] inline int64_t TakeCommonKey(const char* data, int64_t count, int64_t from, ElementTransferRecord* r,
+                                                   bool* ended) {
   using namespace filereader_chars;
   int64_t begin;
   int64_t stop;
