@@ -1140,10 +1140,6 @@ const KeyEntry* FindKey(const char* token, int length) {
   return found;
 }
 
-}  // namespace
-
-namespace {
-
 // The token from 'from' on when it lies whole in the buffer's count bytes
 // with the white space that ends it, as the reader's token reading would
 // take it there: *begin and *stop bound it.
