@@ -28,7 +28,9 @@
 #include "elements/Element.h"
 #include "foundation/Errors.h"
 #include "foundation/FileReader.h"
+#include "foundation/FileReaderChars.h"
 #include "foundation/MemBlock.h"
+#include "foundation/Numbers.h"
 #include "images/CorrectionSpline.h"
 
 namespace {
@@ -695,8 +697,11 @@ class KeyTable {
   }
 
  private:
-  // Well over twice the keys: the probes stay short.
-  static constexpr uint32_t kSize = 512;
+  // Some eight times the keys: nearly every key sits at its own place, so
+  // that a look-up is mostly one probe (4 KB of places; only those of the
+  // keys in use are touched).
+  static constexpr int kBits = 11;
+  static constexpr uint32_t kSize = uint32_t{1} << kBits;
   static constexpr uint32_t kMask = kSize - 1;
   static constexpr size_t kShortest = 8;
 
@@ -722,7 +727,7 @@ class KeyTable {
 
   static uint32_t Place(uint64_t head, uint64_t tail, size_t n) {
     const uint64_t h = (head ^ std::rotl(tail, 29) ^ n) * 0x9E3779B97F4A7C15ull;
-    return static_cast<uint32_t>(h >> 55) & kMask;
+    return static_cast<uint32_t>(h >> (64 - kBits)) & kMask;
   }
 
   std::vector<Row> itsRows;
@@ -789,59 +794,122 @@ int32_t ReadGradientInto(XFileReader* reader, xGradient_or_xColor** slot) {
   return 1;
 }
 
-void ReadPenValue(XFileReader* reader, xPaintStyleObject* pen, int16_t field) {
+// The numbers after a key. While the key lies in the reader's buffer, a
+// plain number right after it whose end lies there too is parsed where it
+// is, as ReadDouble would find and parse it; anything else (and every value
+// after the first that is not) is left to the reader's own number reading,
+// from the cursor the key's reading leaves. Reader() hands the reader over
+// with its cursor past what was taken in place.
+class KeyValues {
+ public:
+  explicit KeyValues(XFileReader* reader) : itsReader(reader) {}
+  KeyValues(XFileReader* reader, const char* data, const char* at, const char* end)
+      : itsReader(reader), itsData(data), itsAt(at), itsEnd(end) {}
+  KeyValues(const KeyValues&) = delete;
+  KeyValues& operator=(const KeyValues&) = delete;
+  ~KeyValues() { Sync(); }
+
+  double Double() {
+    double value;
+    if (InPlace(&value)) return value;
+    return Reader()->ReadDouble(0);
+  }
+  int32_t Int() {
+    double value;
+    if (InPlace(&value)) return XFileReader::IntOfNumber(value);
+    return Reader()->ReadInt(0);
+  }
+  int64_t Long() {
+    double value;
+    if (InPlace(&value)) return XFileReader::LongOfNumber(value);
+    return Reader()->ReadLong();
+  }
+  XFileReader* Reader() {
+    Sync();
+    return itsReader;
+  }
+
+ private:
+  // PlainNumberInBuffer of the reader, on the bytes from itsAt.
+  bool InPlace(double* value) {
+    using namespace filereader_chars;
+    if (itsAt == nullptr) return false;
+    const char* p = itsAt;
+    while (p < itsEnd && (kCharClass[static_cast<unsigned char>(*p)] & kWhite)) ++p;
+    const char* after = p < itsEnd ? ParsePlainNumber(p, itsEnd, value) : nullptr;
+    if (after == nullptr || after >= itsEnd || !(kCharClass[static_cast<unsigned char>(*after)] & kWhite)) {
+      Sync();
+      return false;
+    }
+    itsAt = after + 1;
+    return true;
+  }
+  void Sync() {
+    if (itsAt == nullptr) return;
+    itsReader->SkipBuffered(itsAt - itsData);
+    itsAt = nullptr;
+  }
+
+  XFileReader* itsReader;
+  const char* itsData = nullptr;  // the cursor's byte when the key was found
+  const char* itsAt = nullptr;    // the next byte to take in place (null: none)
+  const char* itsEnd = nullptr;   // the end of the buffered bytes
+};
+
+void ReadPenValue(KeyValues& values, xPaintStyleObject* pen, int16_t field) {
   switch (field) {
     case kPenFlatness:
-      pen->itsFlatness = reader->ReadDouble(0);
+      pen->itsFlatness = values.Double();
       break;
     case kPenFlag:
-      pen->itsFlag = reader->ReadInt(0);
+      pen->itsFlag = values.Int();
       break;
     case kPenLineJoin:
-      pen->itsLineJoin = reader->ReadInt(0);
+      pen->itsLineJoin = values.Int();
       break;
     case kPenLineCap:
-      pen->itsLineCap = reader->ReadInt(0);
+      pen->itsLineCap = values.Int();
       break;
     case kPenMiterLimit:
-      pen->itsMiterLimit = reader->ReadDouble(0);
+      pen->itsMiterLimit = values.Double();
       break;
     case kPenOverprintStroke:
-      pen->itsOverprintStroke = reader->ReadInt(0);
+      pen->itsOverprintStroke = values.Int();
       break;
     case kPenOverprintFill:
-      pen->itsOverprintFill = reader->ReadInt(0);
+      pen->itsOverprintFill = values.Int();
       break;
     case kPenFillRule:
-      pen->itsFillRule = reader->ReadInt(0);
+      pen->itsFillRule = values.Int();
       break;
     case kPenPaintType:
-      pen->itsPaintType = static_cast<PenPaintType>(reader->ReadInt(0));
+      pen->itsPaintType = static_cast<PenPaintType>(values.Int());
       break;
     case kPenThick:
-      pen->itsThickness = reader->ReadDouble(0);
+      pen->itsThickness = values.Double();
       break;
     default:
       break;
   }
 }
 
-void ReadValue(XFileReader* reader, const ValueKey& k, ElementRecordFields* r) {
+// A value key's field set from the number after the key. (The reader's
+// ReadInt gives the integer of the number ReadDouble gives, so every kind
+// of value is read as a number.)
+inline void StoreValue(const ValueKey& k, ElementRecordFields* r, double value) {
   switch (k.type) {
     case ValueType::kInt:
-      r->*k.i = reader->ReadInt(0);
+      r->*k.i = XFileReader::IntOfNumber(value);
       break;
     case ValueType::kIntAsNumber:
-      r->*k.i = TruncateToInt32(reader->ReadDouble(0));
+      r->*k.i = TruncateToInt32(value);
       break;
-    case ValueType::kNumber: {
-      const double value = reader->ReadDouble(0);
+    case ValueType::kNumber:
       r->*k.d = value;
       if (k.companion != nullptr) r->*k.companion = k.divisor != 0 ? value / k.divisor : value * k.factor;
       break;
-    }
     case ValueType::kFlag:
-      r->*k.f = static_cast<uint8_t>(reader->ReadInt(0) & 0xFF);
+      r->*k.f = static_cast<uint8_t>(XFileReader::IntOfNumber(value) & 0xFF);
       break;
   }
 }
@@ -964,24 +1032,18 @@ void WriteElementsBlock(XFileReader* w, size_t count,
   w->WriteText("%ElementsEnd", kCR, kCR);
 }
 
-int32_t ReadElementKey(XFileReader* reader, ElementTransferRecord* r) {
-  if (reader == nullptr || r == nullptr) return 0;
-  char token[XFileReader::kTokenLimit + 1];
-  int length = 0;
-  if (reader->ReadTokenCounted(token, 0, &length) != 0) return 0;
-  if (token[0] != '%') return 1;  // a value of a key not known, skipped
-  // (A NUL inside the token ends the key, as it ends a C string. No key
-  // holds a NUL, so a token found whole holds none and is its own key; only
-  // a token not found is measured again.)
-  const KeyEntry* found = Keys().Find(token, static_cast<size_t>(length));
-  if (found == nullptr && std::memchr(token, 0, static_cast<size_t>(length)) != nullptr)
-    found = Keys().Find(token, strnlen(token, static_cast<size_t>(length)));
+namespace {
+
+// The action of a key, its value read through values. A token not in the
+// table (token, NUL-terminated, in a buffer of kTokenLimit + 1 bytes that
+// the colour run may reuse) is skipped or starts a run of colour keys.
+int32_t TakeKey(ElementTransferRecord* r, const KeyEntry* found, KeyValues& values, char* token) {
   if (found == nullptr) {
     // No key of the table starts as a paint's colour keys do.
     if (StartsWith(token, "%StrokeColor")) {
-      ReadColorRun(reader, "%StrokeColor", token, &PenOf(r)->itsStrokePaint);
+      ReadColorRun(values.Reader(), "%StrokeColor", token, &PenOf(r)->itsStrokePaint);
     } else if (StartsWith(token, "%FillColor")) {
-      ReadColorRun(reader, "%FillColor", token, &PenOf(r)->itsFillPaint);
+      ReadColorRun(values.Reader(), "%FillColor", token, &PenOf(r)->itsFillPaint);
     }
     return 1;
   }
@@ -990,49 +1052,49 @@ int32_t ReadElementKey(XFileReader* reader, ElementTransferRecord* r) {
     case KeyAction::kEnd:
       return 0;
     case KeyAction::kValue:
-      ReadValue(reader, kValueKeys[entry.index], r);
+      StoreValue(kValueKeys[entry.index], r, values.Double());
       break;
     case KeyAction::kLink:
-      r->*kLinks[entry.index] = ElementRecordLink{nullptr, reader->ReadLong()};
+      r->*kLinks[entry.index] = ElementRecordLink{nullptr, values.Long()};
       break;
     case KeyAction::kImageException:
-      r->itsImageExceptions.push_back(ElementRecordLink{nullptr, reader->ReadLong()});
+      r->itsImageExceptions.push_back(ElementRecordLink{nullptr, values.Long()});
       break;
     case KeyAction::kImageReference: {
-      const int64_t number = reader->ReadLong();
-      const int32_t referenceNumber = reader->ReadInt(0);
+      const int64_t number = values.Long();
+      const int32_t referenceNumber = values.Int();
       r->itsImageReferences.push_back(ElementRecordImageReference{ElementRecordLink{nullptr, number}, referenceNumber});
       break;
     }
     case KeyAction::kStripe: {
       RefractionFontStripeRecord stripe;
-      ReadStripeRecord(reader, &stripe);
+      ReadStripeRecord(values.Reader(), &stripe);
       r->itsStripes.push_back(std::move(stripe));
       break;
     }
     case KeyAction::kDotType: {
       ScreenDotTypeRecord dot;
-      ReadScreenDotRecord(reader, &dot);
+      ReadScreenDotRecord(values.Reader(), &dot);
       r->itsDotTypes.push_back(std::move(dot));
       break;
     }
     case KeyAction::kPathClosed: {
-      const int32_t closed = reader->ReadInt(0);
+      const int32_t closed = values.Int();
       PathOf(r)->SetClosed(closed);
       break;
     }
     case KeyAction::kPathPoints: {
-      const int32_t count = std::max(reader->ReadInt(0), 0);
-      XBasePathPoint* points = ReadPathPoints(reader, count);
+      const int32_t count = std::max(values.Int(), 0);
+      XBasePathPoint* points = ReadPathPoints(values.Reader(), count);
       if (points == nullptr && count > 0) break;  // no memory for them: the path stays as it was
       PathOf(r)->AdoptPoints(points, count);
       break;
     }
     case KeyAction::kText:
-      reader->ReadUnicodeValue(TextSlot(&r->itsText), 0);
+      values.Reader()->ReadUnicodeValue(TextSlot(&r->itsText), 0);
       break;
     case KeyAction::kFontName:
-      reader->ReadUnicodeValue(TextSlot(&r->itsFontName), 0);
+      values.Reader()->ReadUnicodeValue(TextSlot(&r->itsFontName), 0);
       break;
     case KeyAction::kCurveOriginal:
     case KeyAction::kCurvePostLevels:
@@ -1042,27 +1104,145 @@ int32_t ReadElementKey(XFileReader* reader, ElementTransferRecord* r) {
                                                      ? &r->CorrectionSpline_PostLevels
                                                      : &r->Screen_CorrectionSpline;
       XCorrectionSpline* curve = CurveSlot(slot);
-      ReadCorrectionSpline(reader, curve, reader->ReadInt(0));
+      const int32_t count = values.Int();
+      ReadCorrectionSpline(values.Reader(), curve, count);
       break;
     }
     case KeyAction::kStrokeGradient:
-      return ReadGradientInto(reader, &PenOf(r)->itsStrokePaint);
+      return ReadGradientInto(values.Reader(), &PenOf(r)->itsStrokePaint);
     case KeyAction::kFillGradient:
-      return ReadGradientInto(reader, &PenOf(r)->itsFillPaint);
+      return ReadGradientInto(values.Reader(), &PenOf(r)->itsFillPaint);
     case KeyAction::kPen:
-      ReadPenValue(reader, PenOf(r), entry.index);
+      ReadPenValue(values, PenOf(r), entry.index);
       break;
     case KeyAction::kTilesLineAction:
-      ReadLegacyTilesLineAction(r, reader->ReadInt(0));
+      ReadLegacyTilesLineAction(r, values.Int());
       break;
     case KeyAction::kGroupHasSameColor:
-      ReadLegacyGroupHasSameColor(r, reader->ReadInt(0));
+      ReadLegacyGroupHasSameColor(r, values.Int());
       break;
     case KeyAction::kDropValue:
-      reader->ReadInt(0);
+      values.Int();
       break;
   }
   return 1;
+}
+
+// A key found in the table where it lies (at least eight bytes from its
+// start readable), or a token measured again up to a NUL inside it.
+const KeyEntry* FindKey(const char* token, int length) {
+  // (A NUL inside the token ends the key, as it ends a C string. No key
+  // holds a NUL, so a token found whole holds none and is its own key; only
+  // a token not found is measured again.)
+  const KeyEntry* found = Keys().Find(token, static_cast<size_t>(length));
+  if (found == nullptr && std::memchr(token, 0, static_cast<size_t>(length)) != nullptr)
+    found = Keys().Find(token, strnlen(token, static_cast<size_t>(length)));
+  return found;
+}
+
+// The token from 'from' on when it lies whole in the buffer's count bytes
+// with the white space that ends it, as the reader's token reading would
+// take it there: *begin and *stop bound it.
+inline bool KeyInBuffer(const char* data, int64_t count, int64_t from, int64_t* begin, int64_t* stop) {
+  using namespace filereader_chars;
+  int64_t b = from;
+  while (b < count && (kCharClass[static_cast<unsigned char>(data[b])] & kWhite)) ++b;
+  if (b >= count) return false;
+  const int64_t e = FindWhiteSpace(data, b + 1, count);
+  if (e >= count || e - b > XFileReader::kTokenLimit) return false;
+  *begin = b;
+  *stop = e;
+  return true;
+}
+
+// Most keys of a record hold a plain number or a link, and each record ends
+// with its end key: those are taken here in one step where they lie, the
+// key looked up in place and the number parsed as ReadDouble would parse it
+// there. Answers the buffer position after what was taken (*ended set for
+// the record's end), or -1 with nothing taken for any other key, a number
+// of another form, or what does not lie whole in the buffer.
+[[gnu::always_inline]] inline int64_t TakeCommonKey(const char* data, int64_t count, int64_t from, ElementTransferRecord* r,
+                                                   bool* ended) {
+  using namespace filereader_chars;
+  int64_t begin;
+  int64_t stop;
+  if (!KeyInBuffer(data, count, from, &begin, &stop) || data[begin] != '%') return -1;
+  const KeyEntry* found = Keys().Find(data + begin, static_cast<size_t>(stop - begin));
+  if (found == nullptr) return -1;
+  if (found->action == KeyAction::kEnd) {
+    *ended = true;
+    return stop + 1;
+  }
+  if (found->action != KeyAction::kValue && found->action != KeyAction::kLink) return -1;
+  int64_t at = stop + 1;
+  while (at < count && (kCharClass[static_cast<unsigned char>(data[at])] & kWhite)) ++at;
+  if (at >= count) return -1;
+  double value;
+  const char* after = ParsePlainNumber(data + at, data + count, &value);
+  if (after == nullptr || after >= data + count || !(kCharClass[static_cast<unsigned char>(*after)] & kWhite))
+    return -1;
+  if (found->action == KeyAction::kValue)
+    StoreValue(kValueKeys[found->index], r, value);
+  else
+    r->*kLinks[found->index] = ElementRecordLink{nullptr, XFileReader::LongOfNumber(value)};
+  return after + 1 - data;
+}
+
+// A key that TakeCommonKey did not take, read with its value.
+int32_t ReadOtherKey(XFileReader* reader, ElementTransferRecord* r) {
+  char token[XFileReader::kTokenLimit + 1];
+  // A key lying whole in the buffer is looked up where it lies (the
+  // reader's own token reading would take it from there just so).
+  int64_t count = 0;
+  const char* data = reader->BufferedAhead(&count);
+  int64_t begin;
+  int64_t stop;
+  if (KeyInBuffer(data, count, 0, &begin, &stop)) {
+    const char* inPlace = data + begin;
+    const int length = static_cast<int>(stop - begin);
+    if (inPlace[0] != '%') {  // a value of a key not known, skipped
+      reader->SkipBuffered(stop + 1);
+      return 1;
+    }
+    const KeyEntry* found = FindKey(inPlace, length);
+    if (found == nullptr) {
+      std::memcpy(token, inPlace, static_cast<size_t>(length));
+      token[length] = 0;
+    }
+    KeyValues values(reader, data, data + stop + 1, data + count);
+    return TakeKey(r, found, values, token);
+  }
+  int length = 0;
+  if (reader->ReadTokenCounted(token, 0, &length) != 0) return 0;
+  if (token[0] != '%') return 1;  // a value of a key not known, skipped
+  KeyValues values(reader);
+  return TakeKey(r, FindKey(token, length), values, token);
+}
+
+// Every key of a record up to its end (or the end of data).
+void ReadRecordKeys(XFileReader* reader, ElementTransferRecord* r) {
+  for (;;) {
+    int64_t count = 0;
+    const char* data = reader->BufferedAhead(&count);
+    int64_t at = 0;
+    bool ended = false;
+    for (int64_t next; !ended && (next = TakeCommonKey(data, count, at, r, &ended)) >= 0;) at = next;
+    reader->SkipBuffered(at);
+    if (ended || ReadOtherKey(reader, r) == 0) return;
+  }
+}
+
+}  // namespace
+
+int32_t ReadElementKey(XFileReader* reader, ElementTransferRecord* r) {
+  if (reader == nullptr || r == nullptr) return 0;
+  int64_t count = 0;
+  const char* data = reader->BufferedAhead(&count);
+  bool ended = false;
+  const int64_t after = TakeCommonKey(data, count, 0, r, &ended);
+  if (after < 0) return ReadOtherKey(reader, r);
+  reader->SkipBuffered(after);
+  return ended ? 0 : 1;
 }
 
 void UpgradeElementRecord(ElementTransferRecord* r, double version) {
@@ -1179,8 +1359,7 @@ int32_t ReadElementRecords(XFileReader* reader, double version, int32_t* surplus
       InitElementTransferRecordWithoutPen(record);
     else
       InitElementTransferRecord(record);
-    while (ReadElementKey(reader, record) != 0) {
-    }
+    ReadRecordKeys(reader, record);
     UpgradeElementRecord(record, version);
     if (placed)
       taken(read++, *record);

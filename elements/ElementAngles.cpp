@@ -76,13 +76,6 @@ void UpdateCompanion(XElement* e, ElementAngle angle) {
   }
 }
 
-constexpr ElementAngle kAllAngles[] = {
-    ElementAngle::kRotation,        ElementAngle::kPovorot,          ElementAngle::kRealPovorot,
-    ElementAngle::kPhasa,           ElementAngle::kFrequencyPhase,   ElementAngle::kLineWidthPhase,
-    ElementAngle::kLineWidthPhaseBottom, ElementAngle::kNumismaticAngle, ElementAngle::kSymmetryPhase1,
-    ElementAngle::kSymmetryPhase2,  ElementAngle::kSymmetryPhase3,
-};
-
 }  // namespace
 
 void SinCosOfDegrees(double degrees, double* sine, double* cosine) {
@@ -111,5 +104,18 @@ double GetElementAngle(const XElement* element, ElementAngle angle) {
 
 void SyncAngleCompanions(XElement* element) {
   if (element == nullptr) return;
-  for (ElementAngle angle : kAllAngles) UpdateCompanion(element, angle);
+  // UpdateCompanion of every angle, written out: every element read or
+  // copied comes here.
+  XElement* e = element;
+  SinCosOfDegrees(e->RotationGrad, &e->RotationSin, &e->RotationCos);
+  SinCosOfDegrees(e->PovorotGrad, &e->PovorotSin, &e->PovorotCos);
+  SinCosOfDegrees(e->RealPovorotGrad, &e->RealPovorotSin, &e->RealPovorotCos);
+  e->PhasaRad = e->PhasaGrad * kDegToRad;
+  e->FMpPhRad = e->FMpPhGrad * kDegToRad;
+  e->LineWidthModParams.LWpPhRad = e->LineWidthModParams.LWpPhGrad * kDegToRad;
+  e->LineWidthModParams.LWpPhRad_Bottom = e->LineWidthModParams.LWpPhGrad_Bottom * kDegToRad;
+  e->NumismaticParams.NumAngleRad = e->NumismaticParams.NumAngleGrad * kDegToRad;
+  e->SymmetryParams.SymPhasaTurns = e->SymmetryParams.SymPhasaGrad / 360;
+  e->SymmetryParams.SymPhasaTurns_2 = e->SymmetryParams.SymPhasaGrad_2 / 360;
+  e->SymmetryParams.SymPhasaTurns_3 = e->SymmetryParams.SymPhasaGrad_3 / 360;
 }

@@ -32,6 +32,11 @@ constexpr int32_t kBaseLinks = 3;
 
 bool BasesReach(const XElement* from, const XElement* target) {
   if (from == nullptr || target == nullptr) return false;
+  // An element that stands on no base reaches itself alone (the usual
+  // case: a base on the layer, asked about as each link to it is resolved
+  // while a layer is read).
+  if (from == target) return true;
+  if (BaseOf(from, 0) == nullptr && BaseOf(from, 1) == nullptr && BaseOf(from, 2) == nullptr) return false;
   // Depth first with a list of its own: a chain of any length is walked
   // without recursion, and each element once. The elements met stay in
   // arrays on the stack while they are few (a base on the layer, the usual

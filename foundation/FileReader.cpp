@@ -23,21 +23,8 @@ using namespace filereader_chars;
 namespace {
 
 // Saturating conversions: a number token may hold any magnitude.
-int32_t ClampToInt32(double v) {
-  if (std::isnan(v)) return 0;
-  v = std::trunc(v);
-  if (v >= 2147483647.0) return std::numeric_limits<int32_t>::max();
-  if (v <= -2147483648.0) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(v);
-}
-
-int64_t ClampToInt64(double v) {
-  if (std::isnan(v)) return 0;
-  v = std::trunc(v);
-  if (v >= 9223372036854775807.0) return std::numeric_limits<int64_t>::max();
-  if (v <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
-  return static_cast<int64_t>(v);
-}
+int32_t ClampToInt32(double v) { return XFileReader::IntOfNumber(v); }
+int64_t ClampToInt64(double v) { return XFileReader::LongOfNumber(v); }
 
 // In-place conversion of a token we own (the parse rewrites ',' to '.').
 double ParseOwnedToken(char* token, size_t length) {
@@ -205,7 +192,9 @@ int64_t XFileReader::ReadSource(char* into, int64_t count) {
 
 bool XFileReader::EnsureBuffer() {
   if (!itsBuffer) {
-    itsBuffer = NewClearedBlock(itsBufferSize, 0);
+    // (The slack past the buffer's room lets in-place scanners load whole
+    // words near its end.)
+    itsBuffer = NewClearedBlock(itsBufferSize + kReadSlack, 0);
     if (!itsBuffer) return false;
     itsBufferData = static_cast<char*>(itsBuffer);
   }

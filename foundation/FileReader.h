@@ -24,8 +24,10 @@
 // moves the file's position behind the stream's back attaches the file again
 // (or starts a new read) before it uses the stream on.
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "foundation/ClassInfo.h"
@@ -87,7 +89,10 @@ class XFileReader {
   }
   // The bytes already in the buffer from the cursor on (*count of them; none
   // at the buffer's end), for a reader that scans them in place, and moving
-  // the cursor over n of them (n at most that count).
+  // the cursor over n of them (n at most that count). Once the buffer is
+  // made, kReadSlack bytes past the last of them may be read too (they are
+  // stale or zero): a scanner may load a word that starts on any of them.
+  static constexpr int64_t kReadSlack = 16;
   const char* BufferedAhead(int64_t* count) const {
     *count = itsFill - itsCursor;
     return itsBufferData + itsCursor;
@@ -114,6 +119,11 @@ class XFileReader {
   double ReadDouble(int mode);
   int32_t ReadInt(int mode);
   int64_t ReadLong();
+  // The integers ReadInt and ReadLong make of a number token's value:
+  // truncated toward zero, saturated, NaN gives 0. A reader that parses
+  // numbers in place converts them with these to give the same integers.
+  static int32_t IntOfNumber(double value);
+  static int64_t LongOfNumber(double value);
   int ReadLine(char* buffer, int64_t n);             // buffer holds n + 1 bytes
   int ReadRestOfLine(char* buffer);
   int ReadLineToString(xCFStringHandler* string);
@@ -314,4 +324,18 @@ inline double XFileReader::ReadDouble(int mode) {
   double value;
   if (PlainNumberInBuffer(mode, &value)) return value;
   return ReadDoubleSlow(mode);
+}
+
+// (A cast truncates toward zero itself for the values whose truncation fits;
+// only the others need the checks.)
+inline int32_t XFileReader::IntOfNumber(double v) {
+  if (v > -2147483649.0 && v < 2147483648.0) return static_cast<int32_t>(v);
+  if (std::isnan(v)) return 0;
+  return v > 0 ? std::numeric_limits<int32_t>::max() : std::numeric_limits<int32_t>::min();
+}
+
+inline int64_t XFileReader::LongOfNumber(double v) {
+  if (v >= -9223372036854775808.0 && v < 9223372036854775808.0) return static_cast<int64_t>(v);
+  if (std::isnan(v)) return 0;
+  return v > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Character classes of the text stream's lexical readers (internal to the
-// XFileReader sources and the fast paths its header holds).
+// Character classes of the text stream's lexical readers (the XFileReader
+// sources, the fast paths its header holds, and readers that scan its
+// buffer in place with the same rules).
 #include <array>
 #include <bit>
 #include <cstdint>

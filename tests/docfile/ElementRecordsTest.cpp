@@ -3,6 +3,7 @@
 // upgrades of older versions, the block's bounds and the sub-records.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -618,6 +619,123 @@ TEST(ElementRecords, AKeyTokenEndsAtANul) {
   const ElementTransferRecord s = ReadOne(std::string("\r%Element\r%Fre") + '\0' + "q: 7\r%Ratio: 9\r%ElementEnd");
   EXPECT_EQ(s.Freq, Fresh().Freq);  // "%Fre" is no key: its value is skipped
   EXPECT_EQ(s.Ratio, 9);
+}
+
+// Keys and their numbers are read in one step where they lie whole in the
+// reader's buffer, and by the reader's token and number reading where they
+// cross its end. Each row's record is read whole in the buffer and sliding
+// across the buffer's end a byte at a time: every reading gives the same
+// record, and the field holds what the reader's own number reading makes of
+// the text after the key.
+TEST(ElementRecords, KeysAndNumbersReadInPlaceAreTheReadersOwn) {
+  constexpr int64_t kBuffer = XFileReader::kBufferSize;
+  enum class As { kInt, kNumber, kFlag, kIntAsNumber, kLink };
+  struct Key {
+    const char* key;
+    As as;
+  };
+  const Key keys[] = {{"%TypeC:", As::kInt},  {"%Freq:", As::kNumber},           {"%SymPhasaGrad:", As::kNumber},
+                      {"%IsSym:", As::kFlag}, {"%TextHorAlignment:", As::kIntAsNumber}, {"%itsAncestor:", As::kLink}};
+  const std::string values[] = {"7", "0", "-0", "+5", "--3", "-+4", "+-4", "007", "42.", "1e5", "1E-3", "2e", "0x10",
+                                "1,5", "-1,25", ".5", "-.5", "1.5.2", "5x", "x5", "12345678901234567890",
+                                "1234567890123456789", "9007199254740992", "9007199254740993",
+                                "0.1234567890123456789", "3000000000", "-3000000000", "2147483647.5",
+                                "-2147483648.9", "9223372036854775808", "1e400", "nan", "inf", "%", "(7)", "[7]",
+                                std::string("1\0" "2", 3), std::string("\0" "5", 2), "\t\n\f 8", "",
+                                std::string(XFileReader::kTokenLimit, '1'), std::string(XFileReader::kTokenLimit + 1, '2')};
+
+  // The record of the text with pad blanks before it, and the field's bits.
+  struct Read {
+    std::string written;
+    uint64_t field = 0;
+    double ratio = 0;
+    double turns = 0;
+    bool operator==(const Read&) const = default;
+  };
+  auto read = [&](const Key& k, const std::string& record, int64_t pad) {
+    MemoryText in(std::string(static_cast<size_t>(pad), ' ') + "\r%ElementsBegin\r" + record);
+    std::vector<ElementTransferRecord> records(1);
+    EXPECT_EQ(ReadElementsBlock(&in.stream, records, 5.5), 1);
+    const ElementTransferRecord& r = records[0];
+    Read out{Written(r), 0, r.Ratio, r.SymPhasaTurns};
+    switch (k.as) {
+      case As::kInt:
+        out.field = static_cast<uint32_t>(r.TypeC);
+        break;
+      case As::kNumber:
+        out.field = std::bit_cast<uint64_t>(k.key[1] == 'F' ? r.Freq : r.SymPhasaGrad);
+        break;
+      case As::kFlag:
+        out.field = r.IsSym;
+        break;
+      case As::kIntAsNumber:
+        out.field = static_cast<uint32_t>(r.TextHorAlignment);
+        break;
+      case As::kLink:
+        out.field = static_cast<uint64_t>(r.itsAncestor.number);
+        break;
+    }
+    return out;
+  };
+  // What the reader's number reading gives for the text after the key.
+  auto expected = [&](const Key& k, const std::string& after) -> uint64_t {
+    MemoryText ref(after);
+    switch (k.as) {
+      case As::kNumber:
+        return std::bit_cast<uint64_t>(ref.stream.ReadDouble(0));
+      case As::kFlag:
+        return static_cast<uint64_t>(ref.stream.ReadInt(0) & 0xFF);
+      case As::kLink:
+        return static_cast<uint64_t>(ref.stream.ReadLong());
+      default:
+        return static_cast<uint32_t>(ref.stream.ReadInt(0));
+    }
+  };
+
+  for (const Key& k : keys) {
+    for (const std::string& value : values) {
+      // The record goes on after the value, or the data ends right after it.
+      for (const bool ends : {false, true}) {
+        const std::string after = value + (ends ? "" : "\r%Ratio: 9\r%ElementEnd\r%ElementsEnd\r");
+        const std::string record = std::string("%Element\r%Ratio: 3\r") + k.key + " " + after;
+        const Read whole = read(k, record, 0);
+        EXPECT_EQ(whole.field, expected(k, after)) << k.key << " [" << value.substr(0, 40) << "] " << ends;
+        if (k.as == As::kNumber && k.key[1] == 'S') {
+          EXPECT_EQ(whole.turns, std::bit_cast<double>(whole.field) / 360) << value.substr(0, 40);
+        }
+        const int64_t start = static_cast<int64_t>(std::strlen("\r%ElementsBegin\r"));
+        const int64_t length = static_cast<int64_t>(record.size());
+        for (int64_t pad = kBuffer - start - length - 1; pad <= kBuffer - start + 1; ++pad) {
+          // (Inside an over-long value the buffer's end falls alike at
+          // every byte: only its ends are tried.)
+          const int64_t cut = kBuffer - start - pad;  // the record's bytes in the first buffer
+          if (cut > 64 && cut < length - 64) continue;
+          if (!(read(k, record, pad) == whole)) {
+            ADD_FAILURE() << k.key << " [" << value.substr(0, 40) << "] " << ends << " pad " << pad;
+            break;
+          }
+        }
+      }
+    }
+  }
+
+  // Odd key texts: a NUL inside, near misses, a colour run; the record is
+  // the same wherever the buffer ends.
+  const std::string oddKeys[] = {std::string("%Freq:\0tail 7", 13), std::string("%Fre\0q: 7", 9), "%freq: 7",
+                                 "Freq: 7", "%Freq 7", "%Freq:: 7", "%StrokeColorGray: 0.5", "%FillColorGray: 0.25",
+                                 "%PenThick: 2.5", "%itsImageReference: 3 4", "%ElementEnd 7"};
+  for (const std::string& key : oddKeys) {
+    const std::string record = "%Element\r%Ratio: 3\r" + key + "\r%Freq: 9\r%ElementEnd\r%ElementsEnd\r";
+    const Read whole = read(keys[1], record, 0);
+    const int64_t start = static_cast<int64_t>(std::strlen("\r%ElementsBegin\r"));
+    const int64_t length = static_cast<int64_t>(record.size());
+    for (int64_t pad = kBuffer - start - length - 1; pad <= kBuffer - start + 1; ++pad) {
+      if (!(read(keys[1], record, pad) == whole)) {
+        ADD_FAILURE() << key << " pad " << pad;
+        break;
+      }
+    }
+  }
 }
 
 // Records taken one at a time through one reused record are the records

@@ -11,6 +11,7 @@
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "ElementTestKinds.h"
 #include "colour/ColorObj.h"
@@ -500,6 +501,53 @@ TEST(Angles, OneWayInKeepsEveryCompanion) {
   EXPECT_EQ(e.PovorotSin, -1.0);
   EXPECT_EQ(e.PovorotCos, 0.0);
   EXPECT_DOUBLE_EQ(e.NumismaticParams.NumAngleRad, 3.14159265358979323846 / 4);
+}
+
+// The companions of every angle synced at once are those each angle gets
+// when it is set on its own, bit for bit.
+TEST(Angles, SyncingAllIsSettingEachOnItsOwn) {
+  const ElementAngle angles[] = {ElementAngle::kRotation,          ElementAngle::kPovorot,
+                                 ElementAngle::kRealPovorot,       ElementAngle::kPhasa,
+                                 ElementAngle::kFrequencyPhase,    ElementAngle::kLineWidthPhase,
+                                 ElementAngle::kLineWidthPhaseBottom, ElementAngle::kNumismaticAngle,
+                                 ElementAngle::kSymmetryPhase1,    ElementAngle::kSymmetryPhase2,
+                                 ElementAngle::kSymmetryPhase3};
+  auto companions = [](const XElement& e) {
+    return std::vector<uint64_t>{
+        std::bit_cast<uint64_t>(e.RotationSin),        std::bit_cast<uint64_t>(e.RotationCos),
+        std::bit_cast<uint64_t>(e.PovorotSin),         std::bit_cast<uint64_t>(e.PovorotCos),
+        std::bit_cast<uint64_t>(e.RealPovorotSin),     std::bit_cast<uint64_t>(e.RealPovorotCos),
+        std::bit_cast<uint64_t>(e.PhasaRad),           std::bit_cast<uint64_t>(e.FMpPhRad),
+        std::bit_cast<uint64_t>(e.LineWidthModParams.LWpPhRad),
+        std::bit_cast<uint64_t>(e.LineWidthModParams.LWpPhRad_Bottom),
+        std::bit_cast<uint64_t>(e.NumismaticParams.NumAngleRad),
+        std::bit_cast<uint64_t>(e.SymmetryParams.SymPhasaTurns),
+        std::bit_cast<uint64_t>(e.SymmetryParams.SymPhasaTurns_2),
+        std::bit_cast<uint64_t>(e.SymmetryParams.SymPhasaTurns_3)};
+  };
+  XElement each;
+  double degrees = 17.25;
+  for (ElementAngle angle : angles) {
+    SetElementAngle(&each, angle, degrees);
+    degrees = degrees * -1.5 + 3;
+  }
+  // The degrees written straight into the fields, every companion left as
+  // a new element has it: the sync computes them all.
+  XElement all;
+  all.RotationGrad = each.RotationGrad;
+  all.PovorotGrad = each.PovorotGrad;
+  all.RealPovorotGrad = each.RealPovorotGrad;
+  all.PhasaGrad = each.PhasaGrad;
+  all.FMpPhGrad = each.FMpPhGrad;
+  all.LineWidthModParams.LWpPhGrad = each.LineWidthModParams.LWpPhGrad;
+  all.LineWidthModParams.LWpPhGrad_Bottom = each.LineWidthModParams.LWpPhGrad_Bottom;
+  all.NumismaticParams.NumAngleGrad = each.NumismaticParams.NumAngleGrad;
+  all.SymmetryParams.SymPhasaGrad = each.SymmetryParams.SymPhasaGrad;
+  all.SymmetryParams.SymPhasaGrad_2 = each.SymmetryParams.SymPhasaGrad_2;
+  all.SymmetryParams.SymPhasaGrad_3 = each.SymmetryParams.SymPhasaGrad_3;
+  ASSERT_NE(companions(all), companions(each));
+  SyncAngleCompanions(&all);
+  EXPECT_EQ(companions(all), companions(each));
 }
 
 // The sine and cosine of an angle are the snapped library values, the

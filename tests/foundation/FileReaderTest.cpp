@@ -234,6 +234,50 @@ TEST(FileReaderLexical, NumbersFromTokens) {
   EXPECT_EQ(r->ReadInt(0), -1);  // end of data
 }
 
+// The integers of numbers: truncated toward zero, saturated at the type's
+// ends, NaN 0; the values around each end of both types.
+TEST(FileReaderLexical, IntegersOfNumbers) {
+  constexpr int32_t kMax32 = std::numeric_limits<int32_t>::max();
+  constexpr int32_t kMin32 = std::numeric_limits<int32_t>::min();
+  constexpr int64_t kMax64 = std::numeric_limits<int64_t>::max();
+  constexpr int64_t kMin64 = std::numeric_limits<int64_t>::min();
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    double value;
+    int32_t int32;
+    int64_t int64;
+  };
+  const Case cases[] = {
+      {0.0, 0, 0},
+      {-0.0, 0, 0},
+      {2.9, 2, 2},
+      {-2.9, -2, -2},
+      {-0.5, 0, 0},
+      {2147483646.9, 2147483646, 2147483646},
+      {2147483647.0, kMax32, 2147483647},
+      {2147483647.5, kMax32, 2147483647},
+      {2147483648.0, kMax32, 2147483648},
+      {-2147483648.0, kMin32, -2147483648LL},
+      {-2147483648.9, kMin32, -2147483648LL},
+      {-2147483649.0, kMin32, -2147483649LL},
+      {9007199254740993.0, kMax32, 9007199254740992LL},
+      {9223372036854774784.0, kMax32, 9223372036854774784LL},  // the last double below 2^63
+      {9223372036854775808.0, kMax32, kMax64},
+      {-9223372036854775808.0, kMin32, kMin64},
+      {-9223372036854777856.0, kMin32, kMin64},
+      {1e300, kMax32, kMax64},
+      {-1e300, kMin32, kMin64},
+      {inf, kMax32, kMax64},
+      {-inf, kMin32, kMin64},
+      {nan, 0, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(XFileReader::IntOfNumber(c.value), c.int32) << c.value;
+    EXPECT_EQ(XFileReader::LongOfNumber(c.value), c.int64) << c.value;
+  }
+}
+
 TEST(FileReaderLexical, Values) {
   struct Case {
     const char* text;
