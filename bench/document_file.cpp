@@ -212,7 +212,7 @@ std::vector<Piece> Pieces(const std::string& text) {
   return out;
 }
 
-double WriteAnchor(const std::vector<Piece>& pieces, std::string* out) {
+[[gnu::noinline]] double WriteAnchor(const std::vector<Piece>& pieces, std::string* out) {
   const Clock::time_point t0 = Clock::now();
   out->clear();
   char buffer[80];
@@ -226,7 +226,9 @@ double WriteAnchor(const std::vector<Piece>& pieces, std::string* out) {
   return Seconds(t0, t1);
 }
 
-double ReadAnchor(const std::string& text) {
+// Kept out of line: inlined into its caller, the loop's speed followed
+// wherever the caller's code happened to fall (up to 15% between builds).
+[[gnu::noinline]] double ReadAnchor(const std::string& text) {
   const Clock::time_point t0 = Clock::now();
   double sum = 0;
   const char* p = text.data();
