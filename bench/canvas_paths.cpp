@@ -82,8 +82,7 @@ struct World {
     black.SetRGB(0, nullptr, nullptr, 0, 0, 0);
     white.SetRGB(0, nullptr, nullptr, 1, 1, 1);
     pen.itsStrokePaint->SetColor(&black);
-    delete pen.itsFillPaint->itsColor;
-    pen.itsFillPaint->itsColor = nullptr;
+    pen.itsFillPaint->DisposeColor();
     pen.itsFillPaint->itsGradient = new xGradientObj();
     pen.itsFillPaint->itsGradient->SetDefaultFromColor(&black, false);
     pen.itsFillPaint->itsGradient->itsType = kGradientLinear;

@@ -17,16 +17,25 @@ constexpr int32_t kTintSign = 7;
 constexpr int32_t kLabelSeparator = 12;
 constexpr int32_t kLabelCyan = 20;
 
-// Replaces an owned optional name: null or empty removes it.
-void SetOwnedName(xCFStringHandler*& slot, const xCFStringHandler* name) {
-  if (IsNameEmpty(name)) {
+// Leaves an optional name field null: a string of its own is deleted, the
+// colour's room emptied.
+void DisposeName(xCFStringHandler*& slot, xCFStringHandler* room) {
+  if (slot == room)
+    room->Clear();
+  else
     delete slot;
-    slot = nullptr;
-  } else if (slot != nullptr) {
-    slot->Assign(name);
-  } else {
-    slot = new xCFStringHandler(name);
+  slot = nullptr;
+}
+
+// Replaces an optional name: null or empty removes it; a new one goes into
+// the colour's room.
+void SetOwnedName(xCFStringHandler*& slot, xCFStringHandler* room, const xCFStringHandler* name) {
+  if (IsNameEmpty(name)) {
+    DisposeName(slot, room);
+    return;
   }
+  if (slot == nullptr) slot = room;
+  slot->Assign(name);
 }
 
 // Names match when both are empty (missing or empty) or both equal.
@@ -63,8 +72,8 @@ xColorObj& xColorObj::operator=(const xColorObj& other) {
 }
 
 xColorObj::~xColorObj() {
-  delete itsSpotName;
-  delete itsSwatchName;
+  DisposeName(itsSpotName, &itsSpotNameRoom);
+  DisposeName(itsSwatchName, &itsSwatchNameRoom);
 }
 
 void xColorObj::SetStandardColor(PresetColor index) {
@@ -219,9 +228,13 @@ void xColorObj::SetSwatchNameFromValues(bool keep) {
   SetSwatchName(&text);
 }
 
-void xColorObj::SetSwatchName(const xCFStringHandler* name) { SetOwnedName(itsSwatchName, name); }
+void xColorObj::SetSwatchName(const xCFStringHandler* name) {
+  SetOwnedName(itsSwatchName, &itsSwatchNameRoom, name);
+}
 
-void xColorObj::SetSpotName(const xCFStringHandler* name) { SetOwnedName(itsSpotName, name); }
+void xColorObj::SetSpotName(const xCFStringHandler* name) {
+  SetOwnedName(itsSpotName, &itsSpotNameRoom, name);
+}
 
 void xColorObj::SetSwatchNameC(const char* name) {
   xCFStringHandler text;

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "foundation/ClassInfo.h"
+#include "foundation/StringHandler.h"
 
-class xCFStringHandler;
 template <class T>
 class CPtrArray;
 struct ColorSpaceSet;
@@ -141,8 +141,15 @@ class xColorObj {
   int32_t itsIsSpot = 0;
   double itsComponents[4] = {0, 0, 0, 0};
   double itsTint = 0;
-  xCFStringHandler* itsSpotName = nullptr;    // owned; never empty when set by the setters
-  xCFStringHandler* itsSwatchName = nullptr;  // owned
+  // Each name points at its room below when the colour made it itself, or at
+  // a string made elsewhere, owned; never empty when set by the setters.
+  xCFStringHandler* itsSpotName = nullptr;
+  xCFStringHandler* itsSwatchName = nullptr;
+  // The strings the two names live in when the colour makes them: copying a
+  // colour with names makes no blocks for them. A name field pointing here
+  // is emptied, never deleted.
+  xCFStringHandler itsSpotNameRoom;
+  xCFStringHandler itsSwatchNameRoom;
 
  private:
   void SetNames(const char* cName, const xCFStringHandler* name);

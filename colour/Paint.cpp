@@ -27,7 +27,25 @@ xGradient_or_xColor::xGradient_or_xColor(const xGradient_or_xColor* other, bool 
 
 xGradient_or_xColor::~xGradient_or_xColor() {
   delete itsGradient;
-  delete itsColor;
+  if (itsColor != &itsColorRoom) delete itsColor;
+}
+
+xColorObj* xGradient_or_xColor::EnsureColor() {
+  if (itsColor == nullptr) itsColor = &itsColorRoom;
+  return itsColor;
+}
+
+void xGradient_or_xColor::DisposeColor() {
+  if (itsColor == &itsColorRoom)
+    itsColorRoom.SetStandardColor(kPresetGrayBlack);  // lets go of the names
+  else
+    delete itsColor;
+  itsColor = nullptr;
+}
+
+void xGradient_or_xColor::DisposeGradient() {
+  delete itsGradient;
+  itsGradient = nullptr;
 }
 
 void xGradient_or_xColor::CopyFrom(const xGradient_or_xColor* other, bool unlocked) {
@@ -36,16 +54,12 @@ void xGradient_or_xColor::CopyFrom(const xGradient_or_xColor* other, bool unlock
     if (itsGradient == nullptr) itsGradient = new xGradientObj();
     itsGradient->CopyFrom(other->itsGradient, !unlocked);
   } else {
-    delete itsGradient;
-    itsGradient = nullptr;
+    DisposeGradient();
   }
-  if (other != nullptr && other->itsColor != nullptr) {
-    if (itsColor == nullptr) itsColor = new xColorObj();
-    itsColor->CopyFrom(other->itsColor);
-  } else {
-    delete itsColor;
-    itsColor = nullptr;
-  }
+  if (other != nullptr && other->itsColor != nullptr)
+    EnsureColor()->CopyFrom(other->itsColor);
+  else
+    DisposeColor();
 }
 
 bool xGradient_or_xColor::IsEqual(const xGradient_or_xColor* other, bool compareNames) const {
@@ -60,22 +74,16 @@ bool xGradient_or_xColor::IsEqual(const xGradient_or_xColor* other, bool compare
 }
 
 void xGradient_or_xColor::SetStandardColor(PresetColor index) {
-  delete itsGradient;
-  itsGradient = nullptr;
-  if (itsColor == nullptr) itsColor = new xColorObj();
-  itsColor->SetStandardColor(index);
+  DisposeGradient();
+  EnsureColor()->SetStandardColor(index);
 }
 
 void xGradient_or_xColor::SetColor(const xColorObj* color) {
-  delete itsGradient;
-  itsGradient = nullptr;
-  if (color != nullptr) {
-    if (itsColor == nullptr) itsColor = new xColorObj();
-    itsColor->CopyFrom(color);
-  } else {
-    delete itsColor;
-    itsColor = nullptr;
-  }
+  DisposeGradient();
+  if (color != nullptr)
+    EnsureColor()->CopyFrom(color);
+  else
+    DisposeColor();
 }
 
 void xGradient_or_xColor::CopyColorTo(xColorObj* color) const {
@@ -87,11 +95,9 @@ void xGradient_or_xColor::SetGradient(const xGradientObj* gradient) {
     if (itsGradient == nullptr) itsGradient = new xGradientObj();
     itsGradient->CopyFrom(gradient, true);
   } else {
-    delete itsGradient;
-    itsGradient = nullptr;
+    DisposeGradient();
   }
-  delete itsColor;
-  itsColor = nullptr;
+  DisposeColor();
 }
 
 void xGradient_or_xColor::CopyGradientTo(xGradientObj* gradient) const {
@@ -101,8 +107,7 @@ void xGradient_or_xColor::CopyGradientTo(xGradientObj* gradient) const {
 void xGradient_or_xColor::ResetGradient(const xColorObj* color, bool keep) {
   if (itsGradient == nullptr) itsGradient = new xGradientObj();
   itsGradient->ResetStops(color, keep);  // before the colour goes: it may be ours
-  delete itsColor;
-  itsColor = nullptr;
+  DisposeColor();
 }
 
 void xGradient_or_xColor::MakeReplacementSpot(xColorObj* color) const {

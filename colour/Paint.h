@@ -48,7 +48,20 @@ class xGradient_or_xColor {
 
   // Fields, in order.
   xGradientObj* itsGradient = nullptr;  // owned
-  xColorObj* itsColor = nullptr;        // owned
+  // Points at itsColorRoom when the paint made its colour itself, or at a
+  // colour made elsewhere, owned.
+  xColorObj* itsColor = nullptr;
+  // The colour lives here when the paint makes it: a paint and its colour
+  // are one block. itsColor pointing here is emptied, never deleted.
+  xColorObj itsColorRoom;
+
+  // itsColor, pointing at the room when it was null.
+  xColorObj* EnsureColor();
+  // Leaves itsColor null: a colour of its own is deleted, the room emptied.
+  void DisposeColor();
+
+ private:
+  void DisposeGradient();
 };
 
 // Lists of paints.

@@ -26,9 +26,7 @@ int32_t KindOfChange(const xGradient_or_xColor* old, const xGradient_or_xColor* 
 }
 
 // The common part of setting the stroke or the fill paint.
-int32_t SetPaint(xGradient_or_xColor*& slot, const xGradient_or_xColor* paint, bool applies) {
-  if (paint == nullptr || !applies) return 0;
-  if (slot == nullptr) slot = new xGradient_or_xColor();
+int32_t SetPaint(xGradient_or_xColor* slot, const xGradient_or_xColor* paint) {
   if (slot->IsEqual(paint, true)) return 0;
   const int32_t answer = KindOfChange(slot, paint);
   slot->CopyFrom(paint, false);
@@ -48,10 +46,8 @@ bool GetIfNamed(const xGradient_or_xColor* slot, const xCFStringHandler* name, x
 }  // namespace
 
 xPaintStyleObject::xPaintStyleObject() {
-  itsStrokePaint = new xGradient_or_xColor();
-  itsStrokePaint->SetStandardColor(kPresetGrayBlack);
-  itsFillPaint = new xGradient_or_xColor();
-  itsFillPaint->SetStandardColor(kPresetGrayBlack);
+  EnsurePaint(&itsStrokePaint)->SetStandardColor(kPresetGrayBlack);
+  EnsurePaint(&itsFillPaint)->SetStandardColor(kPresetGrayBlack);
 }
 
 xPaintStyleObject::xPaintStyleObject(const xPaintStyleObject* other) {
@@ -64,28 +60,52 @@ xPaintStyleObject& xPaintStyleObject::operator=(const xPaintStyleObject& other) 
 }
 
 xPaintStyleObject::~xPaintStyleObject() {
-  delete itsStrokePaint;
-  delete itsFillPaint;
+  if (itsStrokePaint != &itsStrokeRoom) delete itsStrokePaint;
+  if (itsFillPaint != &itsFillRoom) delete itsFillPaint;
 }
 
-void xPaintStyleObject::SetUnlockedCopies(bool flag) { itsUnlockedCopies = flag; }
+xGradient_or_xColor* xPaintStyleObject::EnsurePaint(xGradient_or_xColor** field) {
+  if (*field == nullptr) *field = RoomFor(field);
+  return *field;
+}
 
-namespace {
+void xPaintStyleObject::DisposePaint(xGradient_or_xColor** field) {
+  xGradient_or_xColor* room = RoomFor(field);
+  if (*field == room)
+    room->CopyFrom(nullptr, false);
+  else
+    delete *field;
+  *field = nullptr;
+}
 
-// A paint slot takes the copy of a source paint. A slot and a source that
-// both hold no gradient reuse the slot's objects (a colour assigned in
-// place equals a new copy field for field); anything else is made anew.
-void CopyPaintSlot(xGradient_or_xColor*& slot, const xGradient_or_xColor* source, bool unlocked) {
+void xPaintStyleObject::TakePaint(xGradient_or_xColor** field, xGradient_or_xColor* made) {
+  if (made == *field) return;
+  DisposePaint(field);
+  *field = made;
+}
+
+void xPaintStyleObject::ReplacePaint(xGradient_or_xColor** field, const xGradient_or_xColor* source) {
+  if (source == *field) return;
+  DisposePaint(field);
+  if (source != nullptr) EnsurePaint(field)->CopyFrom(source, itsUnlockedCopies);
+}
+
+void xPaintStyleObject::SetUnlockedCopies(bool flag) {
+  itsUnlockedCopies = flag;
+}
+
+// A slot and a source that both hold no gradient reuse the slot's objects (a
+// colour assigned in place equals a new copy field for field); anything else
+// is made anew, in the room (an emptied room takes a copy as a new paint
+// does).
+void xPaintStyleObject::CopyPaintSlot(xGradient_or_xColor** field, const xGradient_or_xColor* source) {
+  xGradient_or_xColor* slot = *field;
   if (slot != nullptr && source != nullptr && slot->itsGradient == nullptr && source->itsGradient == nullptr) {
-    slot->CopyFrom(source, unlocked);
+    slot->CopyFrom(source, itsUnlockedCopies);
     return;
   }
-  delete slot;
-  slot = nullptr;
-  if (source != nullptr) slot = new xGradient_or_xColor(source, unlocked);
+  ReplacePaint(field, source);
 }
-
-}  // namespace
 
 void xPaintStyleObject::CopyFrom(const xPaintStyleObject* other) {
   if (other == nullptr || other == this) return;
@@ -99,8 +119,8 @@ void xPaintStyleObject::CopyFrom(const xPaintStyleObject* other) {
   itsFillRule = other->itsFillRule;
   itsPaintType = other->itsPaintType;
   itsThickness = other->itsThickness;
-  CopyPaintSlot(itsStrokePaint, other->itsStrokePaint, itsUnlockedCopies);
-  CopyPaintSlot(itsFillPaint, other->itsFillPaint, itsUnlockedCopies);
+  CopyPaintSlot(&itsStrokePaint, other->itsStrokePaint);
+  CopyPaintSlot(&itsFillPaint, other->itsFillPaint);
 }
 
 bool xPaintStyleObject::PaintsOnlyPaper() const {
@@ -125,11 +145,13 @@ bool xPaintStyleObject::IsFillEqual(const xGradient_or_xColor* paint, bool force
 }
 
 int32_t xPaintStyleObject::SetStrokePaint(const xGradient_or_xColor* paint, bool force) {
-  return SetPaint(itsStrokePaint, paint, PaintsStroke() || force);
+  if (paint == nullptr || !(PaintsStroke() || force)) return 0;
+  return SetPaint(EnsurePaint(&itsStrokePaint), paint);
 }
 
 int32_t xPaintStyleObject::SetFillPaint(const xGradient_or_xColor* paint, bool force) {
-  return SetPaint(itsFillPaint, paint, PaintsFill() || force);
+  if (paint == nullptr || !(PaintsFill() || force)) return 0;
+  return SetPaint(EnsurePaint(&itsFillPaint), paint);
 }
 
 bool xPaintStyleObject::GetStrokeIfNamed(const xCFStringHandler* name, xGradient_or_xColor* paint,

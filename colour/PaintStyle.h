@@ -3,10 +3,8 @@
 // is painted, and the stroke and fill paints.
 #include <cstdint>
 
+#include "colour/Paint.h"
 #include "foundation/ClassInfo.h"
-
-class xCFStringHandler;
-class xGradient_or_xColor;
 
 // "%PenPaintType:": what is painted. 4 to 6 are used by compound paths.
 using PenPaintType = int32_t;
@@ -57,7 +55,41 @@ class xPaintStyleObject {
   int32_t itsFillRule = 1;
   PenPaintType itsPaintType = kPaintStroke;
   double itsThickness = 1;
-  xGradient_or_xColor* itsStrokePaint = nullptr;  // owned
-  xGradient_or_xColor* itsFillPaint = nullptr;    // owned
+  // Each paint is null, points at its room below (made by the pen itself),
+  // or points at a paint made elsewhere, which the pen owns. Change them
+  // through the paint operations below, which know the room.
+  xGradient_or_xColor* itsStrokePaint = nullptr;
+  xGradient_or_xColor* itsFillPaint = nullptr;
   bool itsUnlockedCopies = false;  // not stored; not copied
+
+  // The paints live here when the pen makes them: a pen with its paints and
+  // their colours is one block, and copying a pen reuses them. A paint field
+  // pointing here is emptied, never deleted. Pens are never copied bytewise,
+  // so no field points into another pen's room.
+  xGradient_or_xColor itsStrokeRoom;
+  xGradient_or_xColor itsFillRoom;
+
+  // The paint operations take a paint field of this pen (&itsStrokePaint or
+  // &itsFillPaint).
+  // The room of a paint field (null for any other pointer).
+  xGradient_or_xColor* RoomFor(xGradient_or_xColor* const* field) {
+    if (field == &itsStrokePaint) return &itsStrokeRoom;
+    if (field == &itsFillPaint) return &itsFillRoom;
+    return nullptr;
+  }
+  // The field's paint; one that holds nothing is made in the room when the
+  // field was null.
+  xGradient_or_xColor* EnsurePaint(xGradient_or_xColor** field);
+  // Leaves the field null: a paint of its own is deleted, the room emptied.
+  void DisposePaint(xGradient_or_xColor** field);
+  // The field takes a paint made elsewhere (owned from now on; null leaves
+  // the field null) after letting go of the one it held.
+  void TakePaint(xGradient_or_xColor** field, xGradient_or_xColor* made);
+  // The field becomes a new copy of source, made as the pen makes its copies
+  // (none for a null source), in the room.
+  void ReplacePaint(xGradient_or_xColor** field, const xGradient_or_xColor* source);
+
+ private:
+  // A field takes the copy of a source paint, reusing what it holds.
+  void CopyPaintSlot(xGradient_or_xColor** field, const xGradient_or_xColor* source);
 };

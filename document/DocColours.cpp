@@ -484,11 +484,9 @@ void XDoc::AddColorFromPanel(XElement* element, int32_t side) {
   }
   xPaintStyleObject* pen = element->itsPaintStyle;
   if (pen == nullptr) return;
-  xGradient_or_xColor*& slot = side == 1 ? pen->itsFillPaint : pen->itsStrokePaint;
-  if (slot == nullptr)
-    slot = new xGradient_or_xColor(&paint, pen->itsUnlockedCopies);
-  else
-    slot->CopyFrom(&paint, pen->itsUnlockedCopies);
+  // A new paint copies as CopyFrom into an empty one does.
+  pen->EnsurePaint(side == 1 ? &pen->itsFillPaint : &pen->itsStrokePaint)
+      ->CopyFrom(&paint, pen->itsUnlockedCopies);
   if (itsDocSetup != nullptr) pen->itsThickness = itsDocSetup->itsDefaultStrokeWeight;
 }
 

@@ -147,9 +147,8 @@ void XTextCommon::InitTextDefaults() {
   TextBaselineOffset = 0;
   if (itsPaintStyle != nullptr) {
     itsPaintStyle->itsPaintType = kPaintFill;
-    if (itsPaintStyle->itsFillPaint == nullptr) itsPaintStyle->itsFillPaint = new xGradient_or_xColor();
-    delete itsPaintStyle->itsStrokePaint;
-    itsPaintStyle->itsStrokePaint = nullptr;
+    itsPaintStyle->EnsurePaint(&itsPaintStyle->itsFillPaint);
+    itsPaintStyle->DisposePaint(&itsPaintStyle->itsStrokePaint);
     itsPaintStyle->itsThickness = 0.1;
   }
 }

@@ -44,14 +44,6 @@ bool GroupParentShares(const XElement* element, PaintSharing what) {
                   [&](const XElement* p) { return !SharesPart(p, what); }) != nullptr;
 }
 
-// A new copy of the group's paint (made as the style makes its copies), or
-// none when the group has none.
-void ReplacePaint(xGradient_or_xColor** slot, const xGradient_or_xColor* source, bool unlocked) {
-  xGradient_or_xColor* copy = source != nullptr ? new xGradient_or_xColor(source, unlocked) : nullptr;
-  delete *slot;
-  *slot = copy;
-}
-
 bool IsStroking(PenPaintType type) {
   return type == kPaintStroke || type == kPaintFillAndStroke;
 }
@@ -101,10 +93,10 @@ void MergeOneGroup(xPaintStyleObject* style, const XElement* group) {
   }
   if (strokeAttributes) style->itsOverprintStroke = own->itsOverprintStroke;
   if (SharesPart(group, PaintSharing::kFillColor)) {
-    ReplacePaint(&style->itsFillPaint, own->itsFillPaint, style->itsUnlockedCopies);
+    style->ReplacePaint(&style->itsFillPaint, own->itsFillPaint);
   }
   if (SharesPart(group, PaintSharing::kStrokeColor)) {
-    ReplacePaint(&style->itsStrokePaint, own->itsStrokePaint, style->itsUnlockedCopies);
+    style->ReplacePaint(&style->itsStrokePaint, own->itsStrokePaint);
   }
   if (SharesPart(group, PaintSharing::kStrokeStyle)) {
     style->itsFlatness = own->itsFlatness;

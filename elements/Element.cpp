@@ -222,7 +222,7 @@ void XElement::SetDefaults() {
   // Paint style: thickness 0.1 and always a stroke paint.
   itsPaintStyle = new xPaintStyleObject();
   itsPaintStyle->itsThickness = 0.1;
-  if (itsPaintStyle->itsStrokePaint == nullptr) itsPaintStyle->itsStrokePaint = new xGradient_or_xColor();
+  itsPaintStyle->EnsurePaint(&itsPaintStyle->itsStrokePaint);
 
   // Range.
   Closed = -1;

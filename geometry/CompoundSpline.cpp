@@ -529,8 +529,7 @@ int32_t CompoundSplineObject::EmitPaths(PathEmitter* target, XGPane* pane, int32
     if (outlinePass) {
       xColorObj black;
       black.SetGray(0, nullptr, nullptr, 0);
-      if (!pen.itsStrokePaint) pen.itsStrokePaint = new xGradient_or_xColor();
-      pen.itsStrokePaint->SetColor(&black);
+      pen.EnsurePaint(&pen.itsStrokePaint)->SetColor(&black);
       pen.itsThickness = 0.001;
       if (itsMode == kCompoundOutlineFill)
         pen.itsPaintType = kPaintFill;

@@ -272,10 +272,9 @@ void OrderClosedOutlines(Outlines* list) {
 void SetFillGrey(CompoundSplineObject* o, double grey) {
   xPaintStyleObject* pen = o->itsPen;
   pen->itsPaintType = kPaintFill;
-  if (pen->itsFillPaint == nullptr) pen->itsFillPaint = new xGradient_or_xColor();
   xColorObj colour;
   colour.SetGray(0, nullptr, nullptr, grey);
-  pen->itsFillPaint->SetColor(&colour);
+  pen->EnsurePaint(&pen->itsFillPaint)->SetColor(&colour);
 }
 
 // The paint mode of EmitPaths by an outline's category; the categories that

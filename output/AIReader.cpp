@@ -490,9 +490,7 @@ void AIReader::ResetAIPaintStyle() { itsStyle = std::make_unique<xPaintStyleObje
 
 void AIReader::SetColour(bool fill, const xColorObj& colour) {
   if (!itsStyle) ResetAIPaintStyle();
-  xGradient_or_xColor*& paint = fill ? itsStyle->itsFillPaint : itsStyle->itsStrokePaint;
-  if (paint == nullptr) paint = new xGradient_or_xColor();
-  paint->SetColor(&colour);
+  itsStyle->EnsurePaint(fill ? &itsStyle->itsFillPaint : &itsStyle->itsStrokePaint)->SetColor(&colour);
 }
 
 int32_t AIReader::ApplyAIPaintOperator() {
@@ -752,8 +750,7 @@ bool AIReader::ReadAIPath(AIImportResult* result, AIImportItem* item) {
   // is short-lived, and shrinking would copy every point once more.
   item->style = std::make_unique<xPaintStyleObject>(itsStyle.get());
   if (gradient) {
-    delete item->style->itsFillPaint;
-    item->style->itsFillPaint = gradient.release();
+    item->style->TakePaint(&item->style->itsFillPaint, gradient.release());
   }
   item->kind = closed ? kAIItemClosedPath : kAIItemPath;
   return true;

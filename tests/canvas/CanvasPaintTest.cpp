@@ -426,8 +426,7 @@ TEST_F(CanvasPaintTest, AGradientStrokePaintsTheStrokeNotTheInterior) {
   pen.itsStrokePaint->itsGradient = new xGradientObj();
   xColorObj black = Grey(1);
   pen.itsStrokePaint->itsGradient->SetDefaultFromColor(&black, false);
-  delete pen.itsStrokePaint->itsColor;
-  pen.itsStrokePaint->itsColor = nullptr;
+  pen.itsStrokePaint->DisposeColor();
   ASSERT_NE(pen.itsStrokePaint->GetGradientPlacement(), 0);
   XGodFather* layer = AddLayer("S");
   auto* e = AddCircle(layer, 0, 0, 60, pen);

@@ -2,6 +2,8 @@
 // paper-only test.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "colour/Gradient.h"
 #include "colour/Paint.h"
 #include "colour/PaintStyle.h"
@@ -132,8 +134,7 @@ TEST(PaintStyle, CopyingBetweenElements) {
   source.itsPaintType = kPaintFill;
   source.itsFlag = 7;
   Gradient(source.itsStrokePaint, kGradientRadial, 0, 0);
-  delete source.itsFillPaint;
-  source.itsFillPaint = nullptr;
+  source.DisposePaint(&source.itsFillPaint);
 
   xPaintStyleObject copy;
   copy.SetUnlockedCopies(true);
@@ -153,4 +154,189 @@ TEST(PaintStyle, CopyingBetweenElements) {
   EXPECT_TRUE(constructed.itsStrokePaint->itsGradient->itsStops->IsThreadSafe());
   constructed.CopyFrom(&constructed);  // onto itself: unchanged
   EXPECT_NE(constructed.itsStrokePaint, nullptr);
+}
+
+namespace {
+
+// Every stored field and both paints (names included) of two pens agree.
+void ExpectSamePen(const xPaintStyleObject& a, const xPaintStyleObject& b) {
+  EXPECT_EQ(a.itsFlatness, b.itsFlatness);
+  EXPECT_EQ(a.itsFlag, b.itsFlag);
+  EXPECT_EQ(a.itsLineJoin, b.itsLineJoin);
+  EXPECT_EQ(a.itsLineCap, b.itsLineCap);
+  EXPECT_EQ(a.itsMiterLimit, b.itsMiterLimit);
+  EXPECT_EQ(a.itsOverprintStroke, b.itsOverprintStroke);
+  EXPECT_EQ(a.itsOverprintFill, b.itsOverprintFill);
+  EXPECT_EQ(a.itsFillRule, b.itsFillRule);
+  EXPECT_EQ(a.itsPaintType, b.itsPaintType);
+  EXPECT_EQ(a.itsThickness, b.itsThickness);
+  for (auto [pa, pb] :
+       {std::pair{a.itsStrokePaint, b.itsStrokePaint}, std::pair{a.itsFillPaint, b.itsFillPaint}}) {
+    ASSERT_EQ(pa == nullptr, pb == nullptr);
+    if (pa != nullptr) {
+      EXPECT_NE(pa, pb);  // never shared
+      EXPECT_TRUE(pa->IsEqual(pb, true));
+    }
+  }
+}
+
+// A pen whose paints were made elsewhere: a named spot stroke and a gradient
+// fill.
+void GiveMadePaints(xPaintStyleObject* pen) {
+  auto* stroke = new xGradient_or_xColor();
+  xColorObj spot;
+  spot.SetCMYK(1, "Gold", nullptr, 0, 0.2, 0.9, 0.1);
+  spot.SetSwatchNameC("Gold swatch");
+  stroke->SetColor(&spot);
+  pen->TakePaint(&pen->itsStrokePaint, stroke);
+  auto* fill = new xGradient_or_xColor();
+  Gradient(fill, kGradientLinear, 1, 30);
+  pen->TakePaint(&pen->itsFillPaint, fill);
+  pen->itsPaintType = kPaintFillAndStroke;
+  pen->itsThickness = 2.5;
+  pen->itsLineCap = 1;
+}
+
+}  // namespace
+
+// A new pen's paints and their colours live inside it; copies between pens
+// whose paints sit in room and pens whose paints were made elsewhere agree
+// field for field, never share a paint, and go without a leak or a double
+// delete (ASan).
+TEST(PaintStyle, CopiesBetweenPaintsInRoomAndPaintsMadeElsewhere) {
+  xPaintStyleObject roomy;
+  EXPECT_EQ(roomy.itsStrokePaint, &roomy.itsStrokeRoom);
+  EXPECT_EQ(roomy.itsFillPaint, &roomy.itsFillRoom);
+  EXPECT_EQ(roomy.itsStrokePaint->itsColor, &roomy.itsStrokeRoom.itsColorRoom);
+
+  xPaintStyleObject made;
+  GiveMadePaints(&made);
+  const xGradient_or_xColor* madeStroke = made.itsStrokePaint;
+  const xGradient_or_xColor* madeFill = made.itsFillPaint;
+
+  roomy = made;  // into the room
+  ExpectSamePen(roomy, made);
+  EXPECT_EQ(roomy.itsStrokePaint, &roomy.itsStrokeRoom);
+  EXPECT_EQ(roomy.itsFillPaint, &roomy.itsFillRoom);
+  ASSERT_NE(roomy.itsFillPaint->itsGradient, nullptr);
+  EXPECT_EQ(roomy.itsFillPaint->GetGradientPlacement(), 1);
+  EXPECT_EQ(roomy.itsFillPaint->itsGradient->itsAngle, 30);
+
+  // Changing the copy leaves the original.
+  roomy.itsStrokePaint->itsColor->SetSwatchNameC("Other");
+  roomy.itsFillPaint->itsGradient->itsAngle = 60;
+  EXPECT_FALSE(made.itsStrokePaint->IsEqual(roomy.itsStrokePaint, true));
+  EXPECT_EQ(made.itsFillPaint->itsGradient->itsAngle, 30);
+
+  // And back: the colour paint made elsewhere is reused in place, the
+  // gradient paint is made anew in the room.
+  made.CopyFrom(&roomy);
+  ExpectSamePen(made, roomy);
+  EXPECT_EQ(made.itsStrokePaint, madeStroke);
+  EXPECT_NE(made.itsFillPaint, madeFill);
+  EXPECT_EQ(made.itsFillPaint, &made.itsFillRoom);
+
+  // A default pen into both: black colours in place again.
+  const xPaintStyleObject plain;
+  roomy.CopyFrom(&plain);
+  made.CopyFrom(&plain);
+  ExpectSamePen(roomy, plain);
+  ExpectSamePen(made, plain);
+  EXPECT_EQ(roomy.itsFillPaint, &roomy.itsFillRoom);
+  EXPECT_EQ(roomy.itsFillPaint->itsGradient, nullptr);
+
+  // Copies constructed from each.
+  xPaintStyleObject fromMade(made), fromNothing(static_cast<const xPaintStyleObject*>(nullptr));
+  ExpectSamePen(fromMade, made);
+  EXPECT_EQ(fromNothing.itsStrokePaint, nullptr);
+  EXPECT_EQ(fromNothing.itsFillPaint, nullptr);
+  fromNothing = made;
+  ExpectSamePen(fromNothing, made);
+  EXPECT_EQ(fromNothing.itsStrokePaint, &fromNothing.itsStrokeRoom);
+}
+
+// Replacing, taking and disposing a paint that sits in the room, and a
+// gradient in the room taking the place of a colour.
+TEST(PaintStyle, ReplacingAPaintThatSitsInTheRoom) {
+  xPaintStyleObject pen;
+  pen.itsPaintType = kPaintFillAndStroke;
+
+  xGradient_or_xColor gradient;
+  Gradient(&gradient, kGradientRadial, 0, 0);
+  pen.ReplacePaint(&pen.itsFillPaint, &gradient);
+  EXPECT_EQ(pen.itsFillPaint, &pen.itsFillRoom);
+  EXPECT_EQ(pen.itsFillPaint->itsColor, nullptr);
+  EXPECT_TRUE(pen.itsFillPaint->IsEqual(&gradient, true));
+  EXPECT_TRUE(pen.itsFillPaint->itsGradient->itsStops->IsThreadSafe());  // locked, as copies are
+  EXPECT_EQ(pen.SetFillPaint(&gradient, false), 0);
+
+  // A colour replaces it in place; the kind of change is told.
+  xGradient_or_xColor red;
+  Colour(&red, 0.3, "Thirty");
+  EXPECT_EQ(pen.SetFillPaint(&red, false), 2);
+  EXPECT_EQ(pen.itsFillPaint, &pen.itsFillRoom);
+  EXPECT_EQ(pen.itsFillPaint->itsGradient, nullptr);
+  EXPECT_TRUE(pen.itsFillPaint->IsEqual(&red, true));
+
+  // A paint made elsewhere takes the room's place; the room is emptied.
+  auto* made = new xGradient_or_xColor(&gradient, false);
+  pen.TakePaint(&pen.itsStrokePaint, made);
+  EXPECT_EQ(pen.itsStrokePaint, made);
+  EXPECT_EQ(pen.itsStrokeRoom.itsColor, nullptr);
+  EXPECT_EQ(pen.itsStrokeRoom.itsGradient, nullptr);
+  pen.TakePaint(&pen.itsStrokePaint, made);  // itself: kept, not deleted
+  EXPECT_EQ(pen.itsStrokePaint, made);
+  pen.ReplacePaint(&pen.itsStrokePaint, &red);  // the made one goes, a copy in the room
+  EXPECT_EQ(pen.itsStrokePaint, &pen.itsStrokeRoom);
+  EXPECT_TRUE(pen.itsStrokePaint->IsEqual(&red, true));
+
+  // Disposed: null and an empty room; setting a paint brings the room back.
+  pen.DisposePaint(&pen.itsFillPaint);
+  EXPECT_EQ(pen.itsFillPaint, nullptr);
+  EXPECT_EQ(pen.itsFillRoom.itsColor, nullptr);
+  EXPECT_FALSE(pen.IsFillEqual(&red, true));
+  EXPECT_EQ(pen.SetFillPaint(&gradient, true), 2);
+  EXPECT_EQ(pen.itsFillPaint, &pen.itsFillRoom);
+  EXPECT_TRUE(pen.IsFillEqual(&gradient, false));
+  pen.ReplacePaint(&pen.itsFillPaint, nullptr);
+  EXPECT_EQ(pen.itsFillPaint, nullptr);
+  EXPECT_EQ(pen.EnsurePaint(&pen.itsFillPaint), &pen.itsFillRoom);
+  EXPECT_FALSE(pen.itsFillPaint->IsColor());
+  EXPECT_EQ(pen.itsFillPaint->itsGradient, nullptr);
+
+  // A made paint left in the field goes with the pen.
+  pen.TakePaint(&pen.itsFillPaint, new xGradient_or_xColor(&gradient, true));
+}
+
+// A pen assigned, copied and constructed onto itself keeps what it holds,
+// whether its paints sit in the room or were made elsewhere.
+TEST(PaintStyle, APenOntoItself) {
+  for (bool madeElsewhere : {false, true}) {
+    xPaintStyleObject pen;
+    if (madeElsewhere) {
+      GiveMadePaints(&pen);
+    } else {
+      Colour(pen.itsStrokePaint, 0.7, "Seventy");
+      Gradient(pen.itsFillPaint, kGradientLinear, 0, 45);
+    }
+    const xPaintStyleObject before(pen);
+    const xGradient_or_xColor* stroke = pen.itsStrokePaint;
+    const xGradient_or_xColor* fill = pen.itsFillPaint;
+
+    xPaintStyleObject& alias = pen;
+    pen = alias;
+    pen.CopyFrom(&pen);
+    pen = std::move(alias);
+    pen.ReplacePaint(&pen.itsFillPaint, pen.itsFillPaint);
+    pen.TakePaint(&pen.itsStrokePaint, pen.itsStrokePaint);
+    EXPECT_EQ(pen.itsStrokePaint, stroke) << madeElsewhere;
+    EXPECT_EQ(pen.itsFillPaint, fill) << madeElsewhere;
+    ExpectSamePen(pen, before);
+
+    // Moved into a new pen: a copy, the source as it was.
+    xPaintStyleObject moved(std::move(pen));
+    ExpectSamePen(moved, before);
+    ExpectSamePen(pen, before);
+    EXPECT_EQ(moved.itsFillPaint, &moved.itsFillRoom);
+  }
 }

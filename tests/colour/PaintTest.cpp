@@ -94,6 +94,67 @@ TEST(Paint, HoldsExactlyOneOfColourAndGradient) {
   EXPECT_EQ(fromOwn.itsGradient->GetStop(1)->itsComponents[3], 0.5);
 }
 
+// A paint's colour and the colour's names live inside the paint; a colour
+// made elsewhere is owned as before. ASan sees a room deleted or a name
+// left behind.
+TEST(Paint, ColourAndItsNamesLiveInsideThePaint) {
+  xColorObj spot;
+  spot.SetCMYK(1, "Gold", nullptr, 0, 0.2, 0.9, 0.1);
+  spot.SetSwatchNameC("Gold swatch");
+  spot.itsTint = 0.4;
+
+  xGradient_or_xColor paint;
+  paint.SetColor(&spot);
+  ASSERT_EQ(paint.itsColor, &paint.itsColorRoom);
+  EXPECT_EQ(paint.itsColor->itsSpotName, &paint.itsColorRoom.itsSpotNameRoom);
+  EXPECT_EQ(paint.itsColor->itsSwatchName, &paint.itsColorRoom.itsSwatchNameRoom);
+  EXPECT_TRUE(paint.itsColor->IsEqual(&spot, true));
+  EXPECT_EQ(Text(*paint.itsColor->itsSpotName), "Gold");
+
+  // An empty name goes; the next one comes back into the room.
+  paint.itsColor->SetSwatchName(nullptr);
+  EXPECT_EQ(paint.itsColor->itsSwatchName, nullptr);
+  EXPECT_TRUE(paint.itsColorRoom.itsSwatchNameRoom.IsEmpty());
+  paint.itsColor->SetSwatchNameC("Again");
+  EXPECT_EQ(Text(*paint.itsColor->itsSwatchName), "Again");
+
+  // A copy holds its own colour and names: changing one leaves the other.
+  xGradient_or_xColor copy(&paint, false);
+  EXPECT_EQ(copy.itsColor, &copy.itsColorRoom);
+  EXPECT_TRUE(copy.IsEqual(&paint, true));
+  copy.itsColor->SetSwatchNameC("Changed");
+  copy.itsColor->itsTint = 0.5;
+  EXPECT_EQ(Text(*paint.itsColor->itsSwatchName), "Again");
+  EXPECT_EQ(paint.itsColor->itsTint, 0.4);
+
+  // A gradient empties the room (no names kept); a colour comes back into it
+  // equal to a colour copied into a new paint.
+  GradientPaint(&paint, "Ramp");
+  EXPECT_EQ(paint.itsColor, nullptr);
+  EXPECT_EQ(paint.itsColorRoom.itsSpotName, nullptr);
+  EXPECT_EQ(paint.itsColorRoom.itsSwatchName, nullptr);
+  paint.CopyFrom(&copy, false);
+  EXPECT_EQ(paint.itsColor, &paint.itsColorRoom);
+  EXPECT_EQ(paint.itsGradient, nullptr);
+  EXPECT_TRUE(paint.IsEqual(&copy, true));
+
+  // A colour made elsewhere is owned: replaced in place, deleted when it goes.
+  xGradient_or_xColor owning;
+  owning.itsColor = new xColorObj(spot);
+  xColorObj* made = owning.itsColor;
+  owning.SetStandardColor(kPresetRGBWhite);
+  EXPECT_EQ(owning.itsColor, made);
+  owning.CopyFrom(&copy, false);
+  EXPECT_EQ(owning.itsColor, made);
+  EXPECT_TRUE(owning.IsEqual(&copy, true));
+  owning.DisposeColor();  // deletes it
+  EXPECT_EQ(owning.itsColor, nullptr);
+  owning.itsColor = new xColorObj(spot);  // and the destructor deletes this one
+  paint.DisposeColor();
+  EXPECT_EQ(paint.itsColor, nullptr);
+  EXPECT_FALSE(paint.IsColor());
+}
+
 TEST(Paint, NamesAndLabels) {
   CApplicationCore app;
   xGradient_or_xColor paint;

@@ -315,8 +315,7 @@ TEST(ElementModel, CurrentColourGoesToTheChosenPaint) {
   EXPECT_TRUE(e.itsPaintStyle->itsFillPaint->itsColor->IsEqual(&expected, false));
 
   // A style without a fill paint is left so.
-  delete e.itsPaintStyle->itsFillPaint;
-  e.itsPaintStyle->itsFillPaint = nullptr;
+  e.itsPaintStyle->DisposePaint(&e.itsPaintStyle->itsFillPaint);
   e.ApplyCurrentColorToPaint(2);
   EXPECT_EQ(e.itsPaintStyle->itsFillPaint, nullptr);
 }

@@ -176,8 +176,7 @@ TEST(PathPaint, OverprintPenAndPaintingOperatorsByPaintType) {
   // A missing paint leaves the path unpainted.
   xPaintStyleObject bare;
   bare.itsPaintType = kPaintFill;
-  delete bare.itsFillPaint;
-  bare.itsFillPaint = nullptr;
+  bare.DisposePaint(&bare.itsFillPaint);
   EXPECT_EQ(paint(PathOutIllustrator, bare), "1 O\r" + kPenAI + "1 XR\r");
 
   // On screen the pane paints.
