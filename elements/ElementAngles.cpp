@@ -7,8 +7,9 @@
 
 namespace {
 
-// The degree field of an angle.
-double* DegreesOf(XElement* e, ElementAngle angle) {
+// The degree field of an angle. (Inlined, so that for an angle known where
+// it is called the switch folds away.)
+[[gnu::always_inline]] inline double* DegreesOf(XElement* e, ElementAngle angle) {
   switch (angle) {
     case ElementAngle::kRotation:
       return &e->RotationGrad;
@@ -37,7 +38,7 @@ double* DegreesOf(XElement* e, ElementAngle angle) {
 }
 
 // Writes the companion of the angle from its degree field.
-void UpdateCompanion(XElement* e, ElementAngle angle) {
+[[gnu::always_inline]] inline void UpdateCompanion(XElement* e, ElementAngle angle) {
   const double degrees = *DegreesOf(e, angle);
   switch (angle) {
     case ElementAngle::kRotation:
@@ -76,6 +77,13 @@ void UpdateCompanion(XElement* e, ElementAngle angle) {
   }
 }
 
+// The companions of the angles given, each set as UpdateCompanion sets it,
+// without a switch at run time.
+template <ElementAngle... kAngles>
+void UpdateCompanions(XElement* e) {
+  (UpdateCompanion(e, kAngles), ...);
+}
+
 }  // namespace
 
 void SinCosOfDegrees(double degrees, double* sine, double* cosine) {
@@ -104,18 +112,10 @@ double GetElementAngle(const XElement* element, ElementAngle angle) {
 
 void SyncAngleCompanions(XElement* element) {
   if (element == nullptr) return;
-  // UpdateCompanion of every angle, written out: every element read or
-  // copied comes here.
-  XElement* e = element;
-  SinCosOfDegrees(e->RotationGrad, &e->RotationSin, &e->RotationCos);
-  SinCosOfDegrees(e->PovorotGrad, &e->PovorotSin, &e->PovorotCos);
-  SinCosOfDegrees(e->RealPovorotGrad, &e->RealPovorotSin, &e->RealPovorotCos);
-  e->PhasaRad = e->PhasaGrad * kDegToRad;
-  e->FMpPhRad = e->FMpPhGrad * kDegToRad;
-  e->LineWidthModParams.LWpPhRad = e->LineWidthModParams.LWpPhGrad * kDegToRad;
-  e->LineWidthModParams.LWpPhRad_Bottom = e->LineWidthModParams.LWpPhGrad_Bottom * kDegToRad;
-  e->NumismaticParams.NumAngleRad = e->NumismaticParams.NumAngleGrad * kDegToRad;
-  e->SymmetryParams.SymPhasaTurns = e->SymmetryParams.SymPhasaGrad / 360;
-  e->SymmetryParams.SymPhasaTurns_2 = e->SymmetryParams.SymPhasaGrad_2 / 360;
-  e->SymmetryParams.SymPhasaTurns_3 = e->SymmetryParams.SymPhasaGrad_3 / 360;
+  // Every angle, each known here: every element read or copied comes here.
+  UpdateCompanions<ElementAngle::kRotation, ElementAngle::kPovorot, ElementAngle::kRealPovorot, ElementAngle::kPhasa,
+                   ElementAngle::kFrequencyPhase, ElementAngle::kLineWidthPhase,
+                   ElementAngle::kLineWidthPhaseBottom, ElementAngle::kNumismaticAngle,
+                   ElementAngle::kSymmetryPhase1, ElementAngle::kSymmetryPhase2, ElementAngle::kSymmetryPhase3>(
+      element);
 }
