@@ -28,6 +28,12 @@ const XElement* BaseOf(const XElement* x, int32_t k) {
 
 constexpr int32_t kBaseLinks = 3;
 
+bool HasABase(const XElement* x) {
+  for (int32_t k = 0; k < kBaseLinks; ++k)
+    if (BaseOf(x, k) != nullptr) return true;
+  return false;
+}
+
 }  // namespace
 
 bool BasesReach(const XElement* from, const XElement* target) {
@@ -36,7 +42,7 @@ bool BasesReach(const XElement* from, const XElement* target) {
   // case: a base on the layer, asked about as each link to it is resolved
   // while a layer is read).
   if (from == target) return true;
-  if (BaseOf(from, 0) == nullptr && BaseOf(from, 1) == nullptr && BaseOf(from, 2) == nullptr) return false;
+  if (!HasABase(from)) return false;
   // Depth first with a list of its own: a chain of any length is walked
   // without recursion, and each element once. The elements met stay in
   // arrays on the stack while they are few (a base on the layer, the usual
