@@ -148,17 +148,17 @@ struct HandlePlacementKey::Words {
 template <class W>
 XElement* HandlePlacementKey::ReadScalars(XGPane* pane, W* w, int32_t* tool) {
   DocInspectorSide* inspector = GetDocInspectorSide();
-  // A pane of the canvas's own class answers the edited element and its
-  // working copy from the inspector as below, and maps a document point by
-  // its zoom and origin alone (XGPane::DocumentToView): those are read
-  // without going through its calls. A pane of another class may answer
-  // otherwise: it is asked.
+  // A pane of the canvas's own class is asked for its edited element without
+  // a virtual call, and its working copy is then the inspector's (as its
+  // GetWorkingCopyHere answers once the element is edited here, asking for
+  // that element a second time); it maps a document point by its zoom and
+  // origin alone (XGPane::DocumentToView), which are read below. A pane of
+  // another class may answer otherwise: it is asked.
   const bool ownClass = typeid(*pane) == typeid(XGPane);
   XElement* edited = nullptr;
   XElement* working = nullptr;
   if (ownClass) {
-    XElement* inspected = inspector != nullptr ? inspector->GetInspectedElement() : nullptr;
-    edited = inspected != nullptr && inspected->GetCanvas() == pane ? inspected : nullptr;
+    edited = pane->XGPane::GetEditedElementHere();
     working = edited != nullptr ? inspector->GetWorkingElement(0) : nullptr;
   } else {
     edited = pane->GetEditedElementHere();
