@@ -305,18 +305,11 @@ inline bool XFileReader::PlainNumberInBuffer(int mode, double* value) {
   using namespace filereader_chars;
   const uint8_t skip = mode == 1 ? (kWhite | kDelimiter) : kWhite;
   const char* data = itsBufferData;
-  const int64_t fill = itsFill;
-  int64_t i = itsCursor;
-  while (i < fill && (kCharClass[static_cast<unsigned char>(data[i])] & skip)) ++i;
-  itsCursor = i;
-  if (i >= fill) return false;
-  double v;
-  const char* after = ParsePlainNumber(data + i, data + fill, &v);
-  if (after == nullptr || after >= data + fill) return false;
-  const uint8_t k = kCharClass[static_cast<unsigned char>(*after)];
-  if (!(k & skip)) return false;
-  itsCursor = (after - data) + ((k & kWhite) ? 1 : 0);
-  *value = v;
+  const char* p = data + itsCursor;
+  const char* after = PlainNumberFrom(&p, data + itsFill, skip, value);
+  itsCursor = p - data;
+  if (after == nullptr) return false;
+  itsCursor = (after - data) + ((kCharClass[static_cast<unsigned char>(*after)] & kWhite) ? 1 : 0);
   return true;
 }
 

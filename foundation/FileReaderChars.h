@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "foundation/Numbers.h"
+
 namespace filereader_chars {
 
 enum : uint8_t {
@@ -59,6 +61,23 @@ inline int64_t FindWhiteSpace(const char* data, int64_t from, int64_t fill) {
   }
   while (from < fill && !(kCharClass[static_cast<unsigned char>(data[from])] & kWhite)) ++from;
   return from;
+}
+
+// A plain number (ParsePlainNumber's form) whose token starts at the first
+// byte from *p on that is not of the classes skip and ends, before fill,
+// with a byte of those classes: its value, and that ending byte. *p is moved
+// over the skipped bytes whether or not such a number follows; null (the
+// value untouched) when none does.
+inline const char* PlainNumberFrom(const char** p, const char* fill, uint8_t skip, double* value) {
+  const char* at = *p;
+  while (at < fill && (kCharClass[static_cast<unsigned char>(*at)] & skip)) ++at;
+  *p = at;
+  if (at >= fill) return nullptr;
+  double v;
+  const char* after = ParsePlainNumber(at, fill, &v);
+  if (after == nullptr || after >= fill || !(kCharClass[static_cast<unsigned char>(*after)] & skip)) return nullptr;
+  *value = v;
+  return after;
 }
 
 }  // namespace filereader_chars
