@@ -835,9 +835,8 @@ class KeyValues {
     using namespace filereader_chars;
     if (itsAt == nullptr) return false;
     const char* p = itsAt;
-    while (p < itsEnd && (kCharClass[static_cast<unsigned char>(*p)] & kWhite)) ++p;
-    const char* after = p < itsEnd ? ParsePlainNumber(p, itsEnd, value) : nullptr;
-    if (after == nullptr || after >= itsEnd || !(kCharClass[static_cast<unsigned char>(*after)] & kWhite)) {
+    const char* after = PlainNumberFrom(&p, itsEnd, kWhite, value);
+    if (after == nullptr) {
       Sync();
       return false;
     }
@@ -1140,12 +1139,12 @@ const KeyEntry* FindKey(const char* token, int length) {
   return found;
 }
 
-// The token from 'from' on when it lies whole in the buffer's count bytes
-// with the white space that ends it, as the reader's token reading would
-// take it there: *begin and *stop bound it.
-inline bool KeyInBuffer(const char* data, int64_t count, int64_t from, int64_t* begin, int64_t* stop) {
+// The next token when it lies whole in the buffer's count bytes with the
+// white space that ends it, as the reader's token reading would take it
+// there: *begin and *stop bound it.
+inline bool KeyInBuffer(const char* data, int64_t count, int64_t* begin, int64_t* stop) {
   using namespace filereader_chars;
-  int64_t b = from;
+  int64_t b = 0;
   while (b < count && (kCharClass[static_cast<unsigned char>(data[b])] & kWhite)) ++b;
   if (b >= count) return false;
   const int64_t e = FindWhiteSpace(data, b + 1, count);
@@ -1161,12 +1160,12 @@ inline bool KeyInBuffer(const char* data, int64_t count, int64_t from, int64_t* 
 // there. Answers the buffer position after what was taken (*ended set for
 // the record's end), or -1 with nothing taken for any other key, a number
 // of another form, or what does not lie whole in the buffer.
-[[gnu::always_inline]] inline int64_t TakeCommonKey(const char* data, int64_t count, int64_t from, ElementTransferRecord* r,
+[[gnu::always_inline]] inline int64_t TakeCommonKey(const char* data, int64_t count, ElementTransferRecord* r,
                                                    bool* ended) {
   using namespace filereader_chars;
   int64_t begin;
   int64_t stop;
-  if (!KeyInBuffer(data, count, from, &begin, &stop) || data[begin] != '%') return -1;
+  if (!KeyInBuffer(data, count, &begin, &stop) || data[begin] != '%') return -1;
   const KeyEntry* found = Keys().Find(data + begin, static_cast<size_t>(stop - begin));
   if (found == nullptr) return -1;
   if (found->action == KeyAction::kEnd) {
@@ -1174,13 +1173,10 @@ inline bool KeyInBuffer(const char* data, int64_t count, int64_t from, int64_t* 
     return stop + 1;
   }
   if (found->action != KeyAction::kValue && found->action != KeyAction::kLink) return -1;
-  int64_t at = stop + 1;
-  while (at < count && (kCharClass[static_cast<unsigned char>(data[at])] & kWhite)) ++at;
-  if (at >= count) return -1;
+  const char* p = data + stop + 1;
   double value;
-  const char* after = ParsePlainNumber(data + at, data + count, &value);
-  if (after == nullptr || after >= data + count || !(kCharClass[static_cast<unsigned char>(*after)] & kWhite))
-    return -1;
+  const char* after = PlainNumberFrom(&p, data + count, kWhite, &value);
+  if (after == nullptr) return -1;
   if (found->action == KeyAction::kValue)
     StoreValue(kValueKeys[found->index], r, value);
   else
@@ -1197,7 +1193,7 @@ int32_t ReadOtherKey(XFileReader* reader, ElementTransferRecord* r) {
   const char* data = reader->BufferedAhead(&count);
   int64_t begin;
   int64_t stop;
-  if (KeyInBuffer(data, count, 0, &begin, &stop)) {
+  if (KeyInBuffer(data, count, &begin, &stop)) {
     const char* inPlace = data + begin;
     const int length = static_cast<int>(stop - begin);
     if (inPlace[0] != '%') {  // a value of a key not known, skipped
@@ -1219,19 +1215,6 @@ int32_t ReadOtherKey(XFileReader* reader, ElementTransferRecord* r) {
   return TakeKey(r, FindKey(token, length), values, token);
 }
 
-// Every key of a record up to its end (or the end of data).
-void ReadRecordKeys(XFileReader* reader, ElementTransferRecord* r) {
-  for (;;) {
-    int64_t count = 0;
-    const char* data = reader->BufferedAhead(&count);
-    int64_t at = 0;
-    bool ended = false;
-    for (int64_t next; !ended && (next = TakeCommonKey(data, count, at, r, &ended)) >= 0;) at = next;
-    reader->SkipBuffered(at);
-    if (ended || ReadOtherKey(reader, r) == 0) return;
-  }
-}
-
 }  // namespace
 
 int32_t ReadElementKey(XFileReader* reader, ElementTransferRecord* r) {
@@ -1239,7 +1222,7 @@ int32_t ReadElementKey(XFileReader* reader, ElementTransferRecord* r) {
   int64_t count = 0;
   const char* data = reader->BufferedAhead(&count);
   bool ended = false;
-  const int64_t after = TakeCommonKey(data, count, 0, r, &ended);
+  const int64_t after = TakeCommonKey(data, count, r, &ended);
   if (after < 0) return ReadOtherKey(reader, r);
   reader->SkipBuffered(after);
   return ended ? 0 : 1;
@@ -1359,7 +1342,8 @@ int32_t ReadElementRecords(XFileReader* reader, double version, int32_t* surplus
       InitElementTransferRecordWithoutPen(record);
     else
       InitElementTransferRecord(record);
-    ReadRecordKeys(reader, record);
+    while (ReadElementKey(reader, record) != 0) {
+    }
     UpgradeElementRecord(record, version);
     if (placed)
       taken(read++, *record);
