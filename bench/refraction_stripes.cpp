@@ -4,7 +4,9 @@
 // a plain loop that makes the same clipped segments into a vector (the
 // anchor: the arithmetic no construction can avoid). Goal: at most 3 times
 // the anchor. Ratios runs each side beside its anchor pass by pass and
-// reports the median ratio.
+// reports the median ratio. Each pass ends with DeleteSplines(false), as a
+// recalculation starts with it: from the second pass on the font makes its
+// lines over the compounds and paths it kept.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -123,6 +123,14 @@ void xPaintStyleObject::CopyFrom(const xPaintStyleObject* other) {
   CopyPaintSlot(&itsFillPaint, other->itsFillPaint);
 }
 
+bool xPaintStyleObject::HoldsOnlyOwnPaints() const {
+  auto own = [](const xGradient_or_xColor* paint, const xGradient_or_xColor* room) {
+    return paint == nullptr ||
+           (paint == room && (paint->itsColor == nullptr || paint->itsColor == &room->itsColorRoom));
+  };
+  return own(itsStrokePaint, &itsStrokeRoom) && own(itsFillPaint, &itsFillRoom);
+}
+
 bool xPaintStyleObject::PaintsOnlyPaper() const {
   switch (itsPaintType) {
     case kPaintStroke:

@@ -41,6 +41,11 @@ class xPaintStyleObject {
   virtual bool GetStrokeIfNamed(const xCFStringHandler* name, xGradient_or_xColor* paint, bool force) const;
   virtual bool GetFillIfNamed(const xCFStringHandler* name, xGradient_or_xColor* paint, bool force) const;
 
+  // Each paint is none or lives in its room with its colour (none, or in
+  // the paint's own room), as in every pen the constructors make; copying
+  // into such a pen gives what the copying constructor gives.
+  bool HoldsOnlyOwnPaints() const;
+
   bool PaintsStroke() const { return itsPaintType == kPaintStroke || itsPaintType == kPaintFillAndStroke; }
   bool PaintsFill() const { return itsPaintType == kPaintFill || itsPaintType == kPaintFillAndStroke; }
 

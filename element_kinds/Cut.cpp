@@ -4,7 +4,6 @@
 #include "element_kinds/Cut.h"
 
 #include <memory>
-#include <typeinfo>
 #include <utility>
 
 #include "colour/PaintStyle.h"
@@ -293,7 +292,7 @@ void XCut::AddTileOutlines(const SplinePoints* shape, const xPaintStyleObject* p
           path->CloseCurve(-1, 1, 1e-10);
         }
         path->UpdateBounds(this, nullptr);
-        NewSplineFromPointsReusing(path.get());
+        itsSpares.NewSplineFromPoints(this, path.get());
         path.release();  // the compound's now
       }
     }
@@ -305,37 +304,7 @@ void XCut::DeleteSplines(bool selective) {
     XElement::DeleteSplines(true);
     return;
   }
-  CompoundSplineObject* next = nullptr;
-  for (CompoundSplineObject* c = itsSplines.head; c != nullptr; c = next) {
-    next = c->itsNext;
-    itsSplines.head = next;
-    if (next != nullptr) next->itsPrevious = nullptr;
-    c->itsNext = c->itsPrevious = nullptr;
-    std::unique_ptr<CompoundSplineObject> owned(c);
-    if (typeid(*c) != typeid(CompoundSplineObject) || c->itsPen == nullptr) continue;  // deleted
-    owned->DeleteAllPaths();
-    owned->SetDataBlock(nullptr);
-    itsSpareCompounds.push_back(std::move(owned));
-  }
-  itsSplines.tail = nullptr;
-}
-
-CompoundSplineObject* XCut::NewSplineFromPointsReusing(SplinePoints* path) {
-  if (path == nullptr || itsSpareCompounds.empty()) return NewSplineFromPoints(path);
-  std::unique_ptr<CompoundSplineObject> compound = std::move(itsSpareCompounds.back());
-  itsSpareCompounds.pop_back();
-  // As the compound constructor leaves it (the pen's fields all come from
-  // the path's pen below).
-  compound->itsMode = kCompoundPlain;
-  compound->itsKey = 0;
-  compound->itsOwner = nullptr;
-  compound->itsSourceElement = nullptr;
-  compound->itsClipper = nullptr;
-  compound->itsJobState = kCompoundJobRunning;
-  compound->itsJobArgument = 0;
-  compound->itsEmitted = 0;
-  compound->itsPen->SetUnlockedCopies(false);
-  return AppendSplineTakingPath(this, std::move(compound), path);
+  itsSpares.KeepSplinesOf(this);
 }
 
 int32_t XCut::RecalcCurveItself(const XElement* /*imageElement*/, int32_t /*mode*/, bool /*stopAllowed*/) {
@@ -353,7 +322,7 @@ int32_t XCut::RecalcCurveItself(const XElement* /*imageElement*/, int32_t /*mode
     shape->SetPaintStyle(&pen);
     shape->UpdateBounds(this, nullptr);
     // The element takes the shape; the tile copies are made from it.
-    NewSplineFromPointsReusing(shape.get());
+    itsSpares.NewSplineFromPoints(this, shape.get());
     shapePath = shape.release();
   }
 

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "elements/Element.h"
+#include "elements/SplineList.h"
 #include "geometry/KernelServices.h"
 
 class CompoundSplineObject;
@@ -62,9 +63,9 @@ class XCut : public XElement {
 
   bool IsContainer() const override;
   bool IsCut() const override;
-  // Selective: the base deletion. Otherwise every compound leaves the list;
-  // plain ones are emptied and kept for the next recalculation's outlines
-  // (a drag recalculates the cut at every step), any other is deleted.
+  // Selective: the base deletion. Otherwise every compound leaves the list
+  // and is kept for the next recalculation's outlines (a drag recalculates
+  // the cut at every step); one that cannot serve is deleted when reached.
   void DeleteSplines(bool selective) override;
   // Kinds 3001, 3002, 3010 and 3011.
   bool IsSimpleCut() const override;
@@ -352,12 +353,8 @@ class XCut : public XElement {
   // Path kind 12 copies of the shape outline, one per tile, and the corner
   // cells of the third frame kind.
   void AddTileOutlines(const SplinePoints* shape, const xPaintStyleObject* pen);
-  // NewSplineFromPoints, on a kept compound when there is one: reset to
-  // what a new one is (mode, key, links, job fields and data block zero,
-  // its pen's copies locked) before it takes the path and its pen.
-  CompoundSplineObject* NewSplineFromPointsReusing(SplinePoints* path);
-  // The compounds DeleteSplines kept, each without paths.
-  std::vector<std::unique_ptr<CompoundSplineObject>> itsSpareCompounds;
+  // The compounds DeleteSplines kept (their paths are not reused).
+  SpareSplines itsSpares;
   // The union of the triangle tiles as one closed path (Triangle60 when
   // sixty is set, else Triangle90).
   int32_t CreateTriangleBorder(CompoundSplineObject* border, int32_t mode, bool sixty);

@@ -749,6 +749,12 @@ int32_t XRefractionFontObject::CreateStripeLines(const StripeLineRequest* r) {
   const PathPoint centre{g[0], g[1]};
   const LocalBoundsMap boundsMap(this, &centre);
 
+  const bool widths = r->noWidth == 0 && r->widthMode != 0;
+  // The element's parameters that every path takes: asked of the element
+  // for the first path, copied from it for the others (unless the width
+  // source's replace them).
+  const SplinePoints* first = nullptr;
+
   auto makeLine = [&](double k) {
     clip.hx = hx;
     clip.hy = hy;
@@ -756,19 +762,28 @@ int32_t XRefractionFontObject::CreateStripeLines(const StripeLineRequest* r) {
     clip.py = k * sy;
     if (!ClipLineToCenteredRect(&clip)) return false;
     if (r->full == 0 && !ClipLineToBand(&clip, r->bandTop, r->bandBottom)) return true;
-    auto path = std::make_unique<SplinePoints>(this, 1, r->pathKind, pen);
+    std::unique_ptr<SplinePoints> path;
+    std::unique_ptr<CompoundSplineObject> compound = itsSpares.TakeCompound(&path);
+    if (path != nullptr)
+      path->Renew(this, 1, r->pathKind, pen, first);
+    else
+      path = std::make_unique<SplinePoints>(this, 1, r->pathKind, pen);
     PathSegment* segment = path->GetSegments(1);
     writer.Write(segment, &clip);  // WriteClippedLineSegment's segment
     segment->startWidth1 = segment->startWidth2 = segment->endWidth1 = segment->endWidth2 = 0;
     segment->noWidth = 0;
     path->SetSegmentCount(1, 1);
     path->SetClosed(0, 1);
-    if (r->noWidth == 0 && r->widthMode != 0) {
+    if (widths) {
       path->SetWidthMode(kWidthModeSidesGaps);
       path->SetParametersFromElement(r->widthSource, nullptr);
     }
     path->UpdateBounds(boundsMap);
-    NewSplineFromPoints(path.get());
+    if (compound != nullptr)
+      AppendSplineTakingPath(this, std::move(compound), path.get());
+    else
+      NewSplineFromPoints(path.get());
+    if (first == nullptr && !widths) first = path.get();
     path.release();
     return true;
   };
@@ -779,6 +794,14 @@ int32_t XRefractionFontObject::CreateStripeLines(const StripeLineRequest* r) {
     if (!makeLine(-static_cast<double>(k))) break;
   }
   return 0;
+}
+
+void XRefractionFontObject::DeleteSplines(bool selective) {
+  if (selective) {
+    XElement::DeleteSplines(true);
+    return;
+  }
+  itsSpares.KeepSplinesOf(this);
 }
 
 CompoundSplineObject* XRefractionFontObject::MakeStripeFrames(const StripeLineRequest* r, int32_t paintType,
@@ -799,7 +822,7 @@ CompoundSplineObject* XRefractionFontObject::MakeStripeFrames(const StripeLineRe
     SplinePoints* path = NewRectanglePath(this, r->context, r->pathKind, false, r->pen1, paintType, -r->hx - c,
                                           r->hx + c, y + c, std::fmax(-r->hy, y - r->frameHeight) - c, 1);
     if (compound == nullptr) {
-      compound = NewSplineFromPoints(path);
+      compound = itsSpares.NewSplineFromPoints(this, path);
       if (compound != nullptr) compound->SetMode(3);
     } else {
       compound->AppendPath(path);

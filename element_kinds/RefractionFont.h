@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "elements/Element.h"
+#include "elements/SplineList.h"
 
 struct ElementTransferRecord;
 struct RefractionFontStripeRecord;
@@ -99,6 +100,10 @@ class XRefractionFontObject : public XElement {
   ~XRefractionFontObject() override;
 
   // --- XElement operations the refraction font answers for itself
+  // Selective: the base deletion. Otherwise every compound leaves the list
+  // and is kept, with its paths, for the next stripe lines (a recalculation
+  // makes thousands of one-segment lines).
+  void DeleteSplines(bool selective) override;
   void SetFromElementRecord(const ElementTransferRecord* record) override;
   void FillElementRecord(ElementTransferRecord* record, bool all) const override;
   // Each stripe mask that is still usable is referenced again; the others
@@ -169,6 +174,12 @@ class XRefractionFontObject : public XElement {
   double LinesDetails;
   int32_t DoCropStripe;
   StripeList* itsStripes;  // owned; null after ClearLinks
+
+  // What DeleteSplines kept for the next stripe lines (never copied).
+  const SpareSplines& GetSpareSplines() const { return itsSpares; }
+
+ private:
+  SpareSplines itsSpares;
 };
 
 // Replaces *slot by a new list copied from source; a source that is absent

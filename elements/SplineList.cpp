@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <memory>
+#include <typeinfo>
+#include <utility>
 
 #include "colour/PaintStyle.h"
 #include "elements/EffectivePaint.h"
@@ -118,6 +120,72 @@ CompoundSplineObject* AppendSplineTakingPath(XElement* element, std::unique_ptr<
   CompoundSplineObject* made = compound.release();
   element->AppendSpline(made);
   return made;
+}
+
+SpareSplines::~SpareSplines() { Clear(); }
+
+void SpareSplines::KeepSplinesOf(XElement* element) {
+  if (element == nullptr) return;
+  XElementSplineList& list = element->itsSplines;
+  if (list.head == nullptr) return;
+  list.tail->itsNext = itsHead;  // (the back links are set again when taken)
+  itsHead = list.head;
+  list = XElementSplineList{};
+}
+
+std::unique_ptr<CompoundSplineObject> SpareSplines::TakeCompound(std::unique_ptr<SplinePoints>* path) {
+  if (path != nullptr) path->reset();
+  while (CompoundSplineObject* c = itsHead) {
+    itsHead = c->itsNext;
+    c->itsNext = c->itsPrevious = nullptr;
+    std::unique_ptr<CompoundSplineObject> compound(c);
+    if (typeid(*c) != typeid(CompoundSplineObject) || c->itsPen == nullptr) continue;  // deleted
+    SplinePoints* first = c->itsFirstPath;
+    if (path != nullptr && first != nullptr && typeid(*first) == typeid(SplinePoints)) {
+      c->RemovePath(first, false);
+      path->reset(first);
+    }
+    c->DeleteAllPaths();
+    c->SetDataBlock(nullptr);
+    c->itsMode = kCompoundPlain;
+    c->itsKey = 0;
+    c->itsOwner = nullptr;
+    c->itsSourceElement = nullptr;
+    c->itsClipper = nullptr;
+    c->itsJobState = kCompoundJobRunning;
+    c->itsJobArgument = 0;
+    c->itsEmitted = 0;
+    if (!c->itsPen->HoldsOnlyOwnPaints()) {
+      // A pen that took paints made elsewhere: a new default pen, as a new
+      // compound has.
+      auto pen = std::make_unique<xPaintStyleObject>();
+      delete c->itsPen;
+      c->itsPen = pen.release();
+    }
+    c->itsPen->SetUnlockedCopies(false);
+    return compound;
+  }
+  return nullptr;
+}
+
+CompoundSplineObject* SpareSplines::NewSplineFromPoints(XElement* element, SplinePoints* path) {
+  if (element == nullptr) return nullptr;
+  std::unique_ptr<CompoundSplineObject> compound = path != nullptr ? TakeCompound() : nullptr;
+  if (compound == nullptr) return element->NewSplineFromPoints(path);
+  return AppendSplineTakingPath(element, std::move(compound), path);
+}
+
+void SpareSplines::Clear() {
+  while (CompoundSplineObject* c = itsHead) {
+    itsHead = c->itsNext;
+    delete c;
+  }
+}
+
+size_t SpareSplines::Count() const {
+  size_t n = 0;
+  for (const CompoundSplineObject* c = itsHead; c != nullptr; c = c->itsNext) ++n;
+  return n;
 }
 
 CompoundSplineObject* XElement::NewSplineFromPoints(SplinePoints* path) {

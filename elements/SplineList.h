@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <memory>
 
 class CompoundSplineObject;
@@ -26,6 +27,50 @@ CompoundSplineObject* AppendNewCompoundSpline(XElement* element, int32_t mode);
 // deleted with the exception.
 CompoundSplineObject* AppendSplineTakingPath(XElement* element, std::unique_ptr<CompoundSplineObject> compound,
                                              SplinePoints* path);
+
+// What an element keeps of its computed geometry from one computation to the
+// next, so that the next one fills kept compounds and paths instead of
+// freeing and allocating them all again: a computation of many small paths
+// spent most of its time in the allocator, and a freed heap of that size was
+// handed back to the system and faulted in again each time. Nothing kept
+// shows in the element's spline list, and an element made as a copy starts
+// with nothing kept: the spares are the element's own, never copied.
+//
+// Keeping takes the whole list as it is; each compound is looked at only
+// when it is taken again (a computation of thousands of paths would
+// otherwise walk all their memory once more only to set it aside).
+class SpareSplines {
+ public:
+  SpareSplines() = default;
+  SpareSplines(const SpareSplines&) = delete;
+  SpareSplines& operator=(const SpareSplines&) = delete;
+  ~SpareSplines();
+
+  // Empties the element's spline list as XElement::DeleteSplines(false)
+  // does, keeping every compound, with its paths, ahead of those kept
+  // already.
+  void KeepSplinesOf(XElement* element);
+  // The next kept compound of the plain class that has a pen, made what a
+  // new compound is (mode, key, links and job fields zero, no data block,
+  // no paths, its pen's copies locked); null when none is left. Kept
+  // compounds of another class or without a pen are deleted on the way.
+  // With path given, the compound's first path when it is of the plain class
+  // goes there (to be renewed by SplinePoints::Renew), else null; every
+  // other path of the compound is deleted.
+  std::unique_ptr<CompoundSplineObject> TakeCompound(std::unique_ptr<SplinePoints>* path = nullptr);
+  // XElement::NewSplineFromPoints on a kept compound (every field of its
+  // pen then comes from the path's pen); the element's own operation when
+  // none is kept.
+  CompoundSplineObject* NewSplineFromPoints(XElement* element, SplinePoints* path);
+  // Frees everything kept.
+  void Clear();
+  // The compounds kept, of any class.
+  size_t Count() const;
+
+ private:
+  // Linked through their forward list links, in the order they are taken.
+  CompoundSplineObject* itsHead = nullptr;
+};
 
 // What XElement::UpdateKeyedSpline reads of the group kinds: whether the
 // element's join-open-paths switch is on, with its join type and close

@@ -4,10 +4,13 @@
 // a bounded rectangle with any angle, distance, band, pen and flags. The
 // construction must end, with at most the lines that fit the rectangle at
 // that distance; a distance or step that is not above 0 makes at most one
-// line or frame.
+// line or frame. One font makes every stripe's lines again over what it kept
+// of the last stripe's lines and frames: they must be those of a new font,
+// to the bit.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -19,6 +22,7 @@
 #include "foundation/PtrArray.h"
 #include "fuzz/support/FuzzSupport.h"
 #include "geometry/CompoundSpline.h"
+#include "geometry/CurveData.h"
 #include "geometry/SplinePoints.h"
 
 namespace {
@@ -30,6 +34,33 @@ double Bounded(double v, double limit, double fallback) {
   if (!std::isfinite(v)) return fallback;
   v = std::fabs(v);
   return std::min(v, limit);
+}
+
+// The lines of two fonts: the same count and, path by path, the same
+// segments, bounds, kind, width mode and pen thickness.
+bool SameLines(const XElement& a, const XElement& b) {
+  const CompoundSplineObject* c = a.itsSplines.head;
+  const CompoundSplineObject* d = b.itsSplines.head;
+  for (; c != nullptr && d != nullptr; c = c->itsNext, d = d->itsNext) {
+    const SplinePoints* p = c->itsFirstPath;
+    const SplinePoints* q = d->itsFirstPath;
+    if (p == nullptr || q == nullptr || p->itsNext != nullptr || q->itsNext != nullptr) return false;
+    if (c->itsMode != d->itsMode || p->GetPathKind() != q->GetPathKind() ||
+        p->GetWidthMode() != q->GetWidthMode() ||
+        std::memcmp(&c->itsPen->itsThickness, &d->itsPen->itsThickness, sizeof(double)) != 0)
+      return false;
+    const CurveDataObject* u = p->GetCurveDataObject(1);
+    const CurveDataObject* v = q->GetCurveDataObject(1);
+    if (u == nullptr || v == nullptr || u->GetSegmentCount() != v->GetSegmentCount()) return false;
+    const CurveDataBlock& x = *u->GetCurveData();
+    const CurveDataBlock& y = *v->GetCurveData();
+    if (std::memcmp(x.segments, y.segments, sizeof(PathSegment) * static_cast<size_t>(x.count)) != 0 ||
+        std::memcmp(&x.pathBounds, &y.pathBounds, sizeof(xBoundsRect)) != 0 ||
+        std::memcmp(&x.strokeBounds, &y.strokeBounds, sizeof(xBoundsRect)) != 0 ||
+        std::memcmp(&x.localBounds, &y.localBounds, sizeof(xBoundsRect)) != 0)
+      return false;
+  }
+  return c == nullptr && d == nullptr;
 }
 
 int32_t CountPaths(const XElement& element) {
@@ -84,6 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const double hy = Bounded(in.Double(), 100, 10);
   const double diagonal = std::hypot(hx + pen.itsThickness / 2, hy + pen.itsThickness / 2);
   double top = hy;
+  XRefractionFontObject kept;
+  kept.CenterX = kept.CenterY = 0;
   for (int32_t i = 1; i <= font.itsStripes->GetCount(); ++i) {
     const XRefractionFontStripe* s = font.GetStripe(i);
     StripeLineRequest r;
@@ -110,6 +143,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
       FUZZ_CHECK(made <= 2 * static_cast<int32_t>(std::ceil(diagonal / distance)) + 1);
     }
+    kept.DeleteSplines(false);
+    kept.CreateStripeLines(&r);
+    FUZZ_CHECK(SameLines(kept, lines));
 
     r.frameHeight = in.Double();
     double step = in.Double();
@@ -117,8 +153,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     r.frameStep = step;
     XRefractionFontObject frames;
     frames.CenterX = frames.CenterY = 0;
-    (void)frames.MakeStripeFrames(&r, 1, in.Byte() % 2);
+    const int32_t margin = in.Byte() % 2;
+    (void)frames.MakeStripeFrames(&r, 1, margin);
     FUZZ_CHECK(CountPaths(frames) <= 1000);
+    (void)kept.MakeStripeFrames(&r, 1, margin);  // kept with the lines for the next stripe
     if (std::isfinite(s->StripeHeight)) top -= s->StripeHeight;
   }
   return 0;

@@ -6,6 +6,7 @@
 
 #include "colour/PaintStyle.h"
 #include "foundation/Errors.h"
+#include "foundation/MemBlock.h"
 #include "foundation/PtrArray.h"
 #include "geometry/KernelServices.h"
 
@@ -134,6 +135,57 @@ SplinePoints::SplinePoints(const SplinePoints* other, CurveDataObject* curve, bo
 }
 
 SplinePoints::~SplinePoints() { ReleaseOwned(); }
+
+namespace {
+
+const xPaintStyleObject& DefaultPen() {
+  static const xPaintStyleObject pen;
+  return pen;
+}
+
+}  // namespace
+
+void SplinePoints::Renew(const XElement* element, int32_t capacity, int32_t pathKind,
+                         const xPaintStyleObject* pen, const SplinePoints* like) {
+  itsNext = itsPrevious = nullptr;
+  delete itsWorkCurve;
+  itsWorkCurve = nullptr;
+  if (capacity <= 0) {
+    delete itsMainCurve;
+    itsMainCurve = nullptr;
+  } else if (itsMainCurve == nullptr) {
+    AllocateBuffer(1, capacity);
+  } else if (GetBlockSize(itsMainCurve->GetSegments()) == int64_t(capacity) * int64_t(sizeof(PathSegment))) {
+    itsMainCurve->AdoptSegments(itsMainCurve->GetSegments());  // emptied as new, the array kept
+  } else {
+    itsMainCurve->AllocateSegments(capacity);
+  }
+  if (itsPen != nullptr && !itsPen->HoldsOnlyOwnPaints()) {
+    delete itsPen;
+    itsPen = nullptr;
+  }
+  if (itsPen == nullptr) {
+    itsPen = pen ? new xPaintStyleObject(pen) : new xPaintStyleObject();
+  } else {
+    itsPen->SetUnlockedCopies(false);
+    itsPen->CopyFrom(pen ? pen : &DefaultPen());
+  }
+  itsPathKind = pathKind;
+  itsWidthMode = kWidthModeUniform;
+  itsPenThickness = itsPen->itsThickness;
+  if (itsRange.ranges) {
+    itsRange.ranges->DeleteAll();
+    delete itsRange.ranges;
+  }
+  ResetRangeRecord();
+  if (like != nullptr && like != this) {
+    itsNumismatics = like->itsNumismatics;
+    itsAngleSin = like->itsAngleSin;
+    itsAngleCos = like->itsAngleCos;
+  } else {
+    SetParametersFromElement(element, nullptr);
+  }
+}
 
 void SplinePoints::ReleaseOwned() {
   delete itsMainCurve;

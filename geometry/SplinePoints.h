@@ -74,6 +74,17 @@ class SplinePoints {
   SplinePoints& operator=(const SplinePoints&) = delete;
   virtual ~SplinePoints();
 
+  // Makes a path kept from an earlier computation what the first constructor
+  // makes of the same arguments, reusing what it holds: no links, no work
+  // buffer, the main buffer emptied as a new one is (its segment array kept
+  // when it holds exactly capacity segments; not cleared, as a new one is
+  // not), the pen copied into the kept pen, no grey-value ranges. With
+  // `like`, a path made or renewed for the same element while the element
+  // has not changed since, the element's parameters are copied from it
+  // rather than asked again (the same values, to the bit).
+  void Renew(const XElement* element, int32_t capacity, int32_t pathKind, const xPaintStyleObject* pen,
+             const SplinePoints* like = nullptr);
+
   // --- construction, styles and bounds
   virtual void SetMainCurve(CurveDataObject* curve, bool copy);
   virtual void SetParametersFromElement(const XElement* element, const ZRangeRecord* range);
