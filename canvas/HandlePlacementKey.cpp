@@ -413,18 +413,23 @@ void HandlePlacementKey::Finish(const XGPane* pane) {
   itsTaken = false;
   itsAreaKnown = false;
   itsPlaced = pane->itsHandleState[0];
-  std::memcpy(itsPointers, pane->itsHandles, sizeof itsPointers);
+  static_assert(sizeof pane->itsHandles == kHandles * sizeof(const xBooper*));
+  itsPointersAt = (InStep(reinterpret_cast<uintptr_t>(itsPointerSlots), pane->itsHandles) -
+                   reinterpret_cast<uintptr_t>(itsPointerSlots)) /
+                  sizeof(const xBooper*);
+  const xBooper** pointers = itsPointerSlots + itsPointersAt;
+  std::memcpy(pointers, pane->itsHandles, sizeof pane->itsHandles);
   itsReachedCount = itsOthersCount = 0;
   const xBooper* block = pane->itsHandleBlock;
   bool inBlock = block != nullptr;
-  for (int32_t i = 0; i < kHandles && inBlock; ++i) inBlock = itsPointers[i] == block + i;
+  for (int32_t i = 0; i < kHandles && inBlock; ++i) inBlock = pointers[i] == block + i;
   // The pane's own handles are plain xBooper, whose SetShown writes the two
   // flags only: an unreached one is changed by placing in its flags alone.
   // A handle put in place of one of them may hide itself otherwise: then
   // every handle is compared whole.
   const uint64_t reached = inBlock ? itsReaching : ~uint64_t{0};
   for (int32_t i = 0; i < kHandles; ++i) {
-    const xBooper* h = itsPointers[i];
+    const xBooper* h = pointers[i];
     if (h == nullptr) continue;
     // The compared run, from the kind to the last direction, is the size
     // kept (a changed handle class holds no key).
@@ -498,7 +503,8 @@ bool HandlePlacementKey::RestMatches(XElement* e, int32_t tool, size_t scalars) 
 
 bool HandlePlacementKey::HandlesMatch(const XGPane* pane) const {
   if (!itsValid || pane->itsHandleState[0] != itsPlaced) return false;
-  if (std::memcmp(pane->itsHandles, itsPointers, sizeof itsPointers) != 0) return false;
+  const xBooper* const* pointers = Pointers();
+  if (std::memcmp(pane->itsHandles, pointers, sizeof pane->itsHandles) != 0) return false;
   // Every difference gathered in one word, without a branch per handle;
   // compared as bits (a NaN left in a handle compares equal to itself).
   uint64_t differ = 0;
@@ -522,7 +528,7 @@ bool HandlePlacementKey::HandlesMatch(const XGPane* pane) const {
   for (int32_t k = 0; k < itsOthersCount; ++k) differ |= Word(itsOthersAt[k]) ^ itsOthersShown[k];
   for (int32_t k = 0; k < itsReachedCount; ++k) {
     const int32_t i = itsReached[k];
-    const auto* now = reinterpret_cast<const unsigned char*>(&itsPointers[i]->kind);
+    const auto* now = reinterpret_cast<const unsigned char*>(&pointers[i]->kind);
     for (size_t b = 0; b < kHandleBytes; b += sizeof(uint64_t)) differ |= Word(now + b) ^ Word(itsHandleBytes[i] + b);
   }
   return differ == 0;

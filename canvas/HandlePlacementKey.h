@@ -160,7 +160,12 @@ class HandlePlacementKey {
   size_t itsNextKnownClass = 0;
   // The handles as the placement left them.
   uint64_t itsReaching = 0;
-  const xBooper* itsPointers[kHandles] = {};
+  // The pane's handle pointers, kept from itsPointerSlots[itsPointersAt] on,
+  // in step with the pane's array (see Line).
+  static constexpr size_t kPointerSlack = kLine / sizeof(void*) - 1;
+  const xBooper* itsPointerSlots[kHandles + kPointerSlack] = {};
+  size_t itsPointersAt = 0;
+  const xBooper* const* Pointers() const { return itsPointerSlots + itsPointersAt; }
   // Slot indexes of the handles the placement reached, and how many others
   // there are (null slots in neither).
   uint8_t itsReached[kHandles] = {};
