@@ -250,9 +250,14 @@ void XGPane::GetHandlesArea(IntRect* rect) {
   // Placing again gives the handles as they stand when nothing the last
   // placement read has changed and nobody has moved a handle since; then
   // their area is the one worked out for them before.
-  const bool current = itsPlacementKey.Matches(this) && itsPlacementKey.HandlesMatch(this);
-  if (!current) PlaceHandles();
-  XElement* shown = GetEditedElementHere();
+  // (While the key holds, the element it read as edited here is the one
+  // asked for below; nothing has been written since.)
+  XElement* shown = nullptr;
+  const bool current = itsPlacementKey.Matches(this, &shown) && itsPlacementKey.HandlesMatch(this);
+  if (!current) {
+    PlaceHandles();
+    shown = GetEditedElementHere();
+  }
   if (shown != nullptr && shown->TypeC == kKindCutLine) {
     // A line cut's handles may lie anywhere it reaches: the whole visible
     // area is taken.

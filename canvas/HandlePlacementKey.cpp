@@ -103,6 +103,22 @@ template <class T>
   return differ == 0;
 }
 
+// The flags of the handles from to end of a block, every bit set in any
+// of them gathered, four at a time (four separate gatherings, not one
+// long chain of them).
+uint64_t FlagsOf(const unsigned char* flags, int32_t from, int32_t end) {
+  uint64_t a = 0, b = 0, c = 0, d = 0;
+  int32_t i = from;
+  for (; i + 4 <= end; i += 4) {
+    a |= Word(flags + i * sizeof(xBooper));
+    b |= Word(flags + (i + 1) * sizeof(xBooper));
+    c |= Word(flags + (i + 2) * sizeof(xBooper));
+    d |= Word(flags + (i + 3) * sizeof(xBooper));
+  }
+  for (; i < end; ++i) a |= Word(flags + i * sizeof(xBooper));
+  return (a | b) | (c | d);
+}
+
 }  // namespace
 
 // The records compared as words have no padding.
@@ -110,12 +126,9 @@ static_assert(sizeof(BasePathState) == 3 * sizeof(uint64_t));
 
 // Words read one after another: kept (kKeep), or compared with those kept,
 // every difference gathered in one word (a NaN compares equal to itself).
-template <bool kKeep, bool kRecord>
+template <bool kKeep>
 struct HandlePlacementKey::Words {
   std::conditional_t<kKeep, uint64_t*, const uint64_t*> kept;
-  // With kRecord, compared words are also written here, so that a key found
-  // not to hold is taken from them without reading again.
-  uint64_t* seen = nullptr;
   size_t n = 0;
   uint64_t differ = 0;
   // More were read than are kept (the key is never taken from such a read).
@@ -131,9 +144,28 @@ struct HandlePlacementKey::Words {
     if constexpr (kKeep) {
       kept[n] = v;
     } else {
-      if constexpr (kRecord) seen[n] = v;
       differ |= v ^ kept[n];
     }
+    ++n;
+  }
+  void Put(const void* p) { Put(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p))); }
+  void Put(int32_t v) { Put(static_cast<uint64_t>(static_cast<uint32_t>(v))); }
+  void Put(bool v) { Put(uint64_t{v ? 1u : 0u}); }
+  void Put(double v) { Put(Word(&v)); }
+};
+
+// The scalars as words, written one after another into an array of the
+// caller's and compared with the kept ones as they come, every difference
+// gathered in one word (they are fewer than kMostScalarWords, and the kept
+// words more: no bound is checked).
+struct HandlePlacementKey::ScalarWords {
+  uint64_t* out;
+  const uint64_t* kept;
+  size_t n = 0;
+  uint64_t differ = 0;
+  void Put(uint64_t v) {
+    out[n] = v;
+    differ |= v ^ kept[n];
     ++n;
   }
   void Put(const void* p) { Put(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p))); }
@@ -145,8 +177,18 @@ struct HandlePlacementKey::Words {
 // The inputs read before anything else, in the placement's own order: when
 // there is no element, or it is locked or waits for an update, nothing
 // further is read; otherwise the element to place.
-template <class W>
-XElement* HandlePlacementKey::ReadScalars(XGPane* pane, W* w, int32_t* tool) {
+XElement* HandlePlacementKey::ReadScalars(XGPane* pane, const uint64_t* kept, uint64_t* out, size_t* count,
+                                          uint64_t* differ, int32_t* tool, XElement** shown) {
+  // The count and the difference are kept apart from the calls made
+  // between the reads (which might otherwise write them): they stay in
+  // registers.
+  ScalarWords words{out, kept};
+  ScalarWords* w = &words;
+  auto done = [&](XElement* e) {
+    *count = words.n;
+    *differ = words.differ;
+    return e;
+  };
   DocInspectorSide* inspector = GetDocInspectorSide();
   // A pane of the canvas's own class is asked for its edited element without
   // a virtual call, and its working copy is then the inspector's (as its
@@ -165,12 +207,13 @@ XElement* HandlePlacementKey::ReadScalars(XGPane* pane, W* w, int32_t* tool) {
     working = edited != nullptr ? pane->GetWorkingCopyHere() : nullptr;
   }
   XElement* e = working != nullptr ? working : edited;
+  *shown = edited;
   XDoc* doc = pane->GetDocument();
   w->Put(inspector);
   w->Put(edited);
   w->Put(working);
   w->Put(doc);
-  if (e == nullptr || doc == nullptr) return nullptr;
+  if (e == nullptr || doc == nullptr) return done(nullptr);
   *tool = doc->GetTool();
   w->Put(*tool);
   w->Put(inspector != nullptr ? inspector->GetCurrentPathPoint() : -1);
@@ -180,19 +223,19 @@ XElement* HandlePlacementKey::ReadScalars(XGPane* pane, W* w, int32_t* tool) {
   const bool locked = e->IsEditLocked(), pending = e->NeedsUpdate(true, true, true);
   w->Put(locked);
   w->Put(pending);
-  if (locked || pending) return nullptr;
+  if (locked || pending) return done(nullptr);
   if (ownClass) {
     w->Put(pane->itsZoom);
     w->Put(pane->itsOriginX);
     w->Put(pane->itsOriginY);
-    return e;
+    return done(e);
   }
   double view[6];
   pane->DocumentToView(&view[0], &view[1], 0, 0);
   pane->DocumentToView(&view[2], &view[3], 1, 0);
   pane->DocumentToView(&view[4], &view[5], 0, 1);
   for (double v : view) w->Put(v);
-  return e;
+  return done(e);
 }
 
 // What the placement takes from computed paths, as it reads it.
@@ -262,11 +305,16 @@ bool HandlePlacementKey::TakeChain(const XElement* e) {
     const Links links = LinksOf(node.element);
     const NodeBytes bytes = node.kind == Node::kLinks ? NodeBytes{&links, sizeof links} : BytesOf(node);
     const size_t size = bytes.size + (node.kind == Node::kBase ? sizeof(BasePathState) : 0);
-    if (itsBytes.size() < at + size) itsBytes.resize(std::max(2 * itsBytes.size(), at + size));
-    std::memcpy(itsBytes.data() + at, bytes.from, bytes.size);
+    // Links are compared word by word: only an element's bytes are put in
+    // step with it.
+    if (node.kind != Node::kLinks) at = InStep(at, bytes.from);
+    const size_t lines = (at + size + kLine - 1) / kLine;
+    if (itsBytes.size() < lines) itsBytes.resize(std::max(2 * itsBytes.size(), lines));
+    unsigned char* kept = itsBytes.front().bytes;
+    std::memcpy(kept + at, bytes.from, bytes.size);
     if (node.kind == Node::kBase) {
       const BasePathState state = BasePathOf(node.element);
-      std::memcpy(itsBytes.data() + at + bytes.size, &state, sizeof state);
+      std::memcpy(kept + at + bytes.size, &state, sizeof state);
     }
     itsChain[next].at = static_cast<uint32_t>(at);
     itsChain[next].size = static_cast<uint32_t>(size);
@@ -282,12 +330,17 @@ bool HandlePlacementKey::TakeChain(const XElement* e) {
 // equal, so it is the same element and its class is the one kept (its
 // virtual table is among its bytes).
 bool HandlePlacementKey::ChainMatches() const {
+  const unsigned char* bytes0 = itsBytes.empty() ? nullptr : itsBytes.front().bytes;
   for (const KeptNode& kept : itsChain) {
-    const unsigned char* at = itsBytes.data() + kept.at;
+    const unsigned char* at = bytes0 + kept.at;
     if (kept.node.kind == ChainNode::kLinks) {
-      Links was;
-      std::memcpy(&was, at, sizeof was);
-      if (!SameWords(LinksOf(kept.node.element), was)) return false;
+      // Each link against its kept word in place (a copy of the links made
+      // first would be read back before its writing has settled).
+      const XElement* x = kept.node.element;
+      const uint64_t differ = (Word(at + offsetof(Links, ancestor)) ^ reinterpret_cast<uintptr_t>(x->itsAncestor)) |
+                              (Word(at + offsetof(Links, ancestor2)) ^ reinterpret_cast<uintptr_t>(x->itsAncestor2)) |
+                              (Word(at + offsetof(Links, directive)) ^ reinterpret_cast<uintptr_t>(x->itsDirective));
+      if (differ != 0) return false;
       continue;
     }
     const NodeBytes bytes = BytesOf(kept.node);
@@ -324,14 +377,13 @@ HandlePlacementKey::ChainNode::Kind HandlePlacementKey::KindOf(const XElement* x
 
 // The key taken from the n scalars just read (nothing has been written
 // since).
-void HandlePlacementKey::TakeRead(XElement* e, int32_t tool, const uint64_t* words, size_t n, bool over) {
+void HandlePlacementKey::TakeRead(XElement* e, int32_t tool, const uint64_t* words, size_t n) {
   itsValid = false;
   itsReaching = 0;
   itsChain.clear();
   std::memcpy(itsWords, words, n * sizeof(uint64_t));
-  Words<true, false> w{itsWords};
+  Words<true> w{itsWords};
   w.n = n;
-  w.differ = over ? 1 : 0;
   itsScalarWords = w.n;
   itsTaken = w.differ == 0;
   if (e != nullptr && itsTaken) {
@@ -345,13 +397,14 @@ void HandlePlacementKey::TakeRead(XElement* e, int32_t tool, const uint64_t* wor
 bool HandlePlacementKey::HoldsOrTake(XGPane* pane) {
   // The scalars are read once: compared with the kept ones and, when the
   // key does not hold, kept (reading changes nothing).
-  uint64_t seen[kMostWords];
-  Words<false, true> w{itsWords, seen};
+  uint64_t seen[kMostScalarWords];
+  size_t n = 0;
+  uint64_t differ = 0;
   int32_t tool = 0;
-  XElement* e = ReadScalars(pane, &w, &tool);
-  if (itsValid && w.differ == 0 && w.n == itsScalarWords && RestMatches(e, tool, w.n) && HandlesMatch(pane))
-    return true;
-  TakeRead(e, tool, seen, w.n, w.over);
+  XElement* shown = nullptr;
+  XElement* e = ReadScalars(pane, itsWords, seen, &n, &differ, &tool, &shown);
+  if (itsValid && differ == 0 && n == itsScalarWords && RestMatches(e, tool, n) && HandlesMatch(pane)) return true;
+  TakeRead(e, tool, seen, n);
   return false;
 }
 
@@ -360,18 +413,23 @@ void HandlePlacementKey::Finish(const XGPane* pane) {
   itsTaken = false;
   itsAreaKnown = false;
   itsPlaced = pane->itsHandleState[0];
-  std::memcpy(itsPointers, pane->itsHandles, sizeof itsPointers);
+  static_assert(sizeof pane->itsHandles == kHandles * sizeof(const xBooper*));
+  itsPointersAt = (InStep(reinterpret_cast<uintptr_t>(itsPointerSlots), pane->itsHandles) -
+                   reinterpret_cast<uintptr_t>(itsPointerSlots)) /
+                  sizeof(const xBooper*);
+  const xBooper** pointers = itsPointerSlots + itsPointersAt;
+  std::memcpy(pointers, pane->itsHandles, sizeof pane->itsHandles);
   itsReachedCount = itsOthersCount = 0;
   const xBooper* block = pane->itsHandleBlock;
   bool inBlock = block != nullptr;
-  for (int32_t i = 0; i < kHandles && inBlock; ++i) inBlock = itsPointers[i] == block + i;
+  for (int32_t i = 0; i < kHandles && inBlock; ++i) inBlock = pointers[i] == block + i;
   // The pane's own handles are plain xBooper, whose SetShown writes the two
   // flags only: an unreached one is changed by placing in its flags alone.
   // A handle put in place of one of them may hide itself otherwise: then
   // every handle is compared whole.
   const uint64_t reached = inBlock ? itsReaching : ~uint64_t{0};
   for (int32_t i = 0; i < kHandles; ++i) {
-    const xBooper* h = itsPointers[i];
+    const xBooper* h = pointers[i];
     if (h == nullptr) continue;
     // The compared run, from the kind to the last direction, is the size
     // kept (a changed handle class holds no key).
@@ -384,6 +442,8 @@ void HandlePlacementKey::Finish(const XGPane* pane) {
       itsReached[itsReachedCount++] = static_cast<uint8_t>(i);
       // In the pane's block the run below holds them.
       if (!inBlock) std::memcpy(itsHandleBytes[i], &h->kind, kHandleBytes);
+    } else if (inBlock) {
+      itsBlockFlags[i] = Word(&h->shown);
     } else {
       itsOthersAt[itsOthersCount] = reinterpret_cast<const unsigned char*>(&h->shown);
       itsOthersShown[itsOthersCount] = Word(&h->shown);
@@ -391,23 +451,43 @@ void HandlePlacementKey::Finish(const XGPane* pane) {
     }
   }
   itsBlock = nullptr;
-  if (inBlock && itsReachedCount > 0) {
+  if (inBlock) {
     // From the first reached handle's kind to the last one's last
-    // direction: the handles between (reached or not) come whole.
-    const auto* from = reinterpret_cast<const unsigned char*>(&block[itsReached[0]].kind);
-    const auto* to = reinterpret_cast<const unsigned char*>(&block[itsReached[itsReachedCount - 1]].kind) + kHandleBytes;
+    // direction: the handles between (reached or not) come whole. The
+    // handles before and after it are the others, their flags at one
+    // stride from the first handle's (with none reached, all of them).
     itsBlock = reinterpret_cast<const unsigned char*>(block);
-    itsRunFrom = static_cast<size_t>(from - itsBlock);
-    itsRun.assign(from, to);
+    itsRunFirst = itsReachedCount > 0 ? itsReached[0] : kHandles;
+    itsRunEnd = itsReachedCount > 0 ? itsReached[itsReachedCount - 1] + 1 : kHandles;
+    uint64_t others = 0;
+    for (int32_t i = 0; i < itsRunFirst; ++i) others |= itsBlockFlags[i];
+    for (int32_t i = itsRunEnd; i < kHandles; ++i) others |= itsBlockFlags[i];
+    itsBlockFlagsZero = others == 0;
+    itsRunFrom = itsRunAt = itsRunSize = 0;
+    if (itsReachedCount > 0) {
+      const auto* from = reinterpret_cast<const unsigned char*>(&block[itsRunFirst].kind);
+      const auto* to = reinterpret_cast<const unsigned char*>(&block[itsRunEnd - 1].kind) + kHandleBytes;
+      itsRunFrom = static_cast<size_t>(from - itsBlock);
+      itsRunAt = InStep(0, from);
+      itsRunSize = static_cast<size_t>(to - from);
+      const size_t lines = (itsRunAt + itsRunSize + kLine - 1) / kLine;
+      if (itsRun.size() < lines) itsRun.resize(lines);
+      std::memcpy(itsRun.front().bytes + itsRunAt, from, itsRunSize);
+    }
   }
 }
 
-bool HandlePlacementKey::Matches(XGPane* pane) const {
+bool HandlePlacementKey::Matches(XGPane* pane, XElement** shown) const {
+  XElement* edited = nullptr;
+  if (shown == nullptr) shown = &edited;
+  *shown = nullptr;
   if (!itsValid) return false;
-  Words<false, false> w{itsWords};
+  uint64_t seen[kMostScalarWords];
+  size_t n = 0;
+  uint64_t differ = 0;
   int32_t tool = 0;
-  XElement* e = ReadScalars(pane, &w, &tool);
-  return w.differ == 0 && w.n == itsScalarWords && RestMatches(e, tool, w.n);
+  XElement* e = ReadScalars(pane, itsWords, seen, &n, &differ, &tool, shown);
+  return differ == 0 && n == itsScalarWords && RestMatches(e, tool, n);
 }
 
 // With the scalars read the same: whether the element's chain and what the
@@ -415,7 +495,7 @@ bool HandlePlacementKey::Matches(XGPane* pane) const {
 bool HandlePlacementKey::RestMatches(XElement* e, int32_t tool, size_t scalars) const {
   if (e == nullptr) return itsChain.empty();
   if (itsChain.empty() || itsChain.front().node.element != e || !ChainMatches()) return false;
-  Words<false, false> w{itsWords};
+  Words<false> w{itsWords};
   w.n = scalars;
   ReadComputed(e, tool, itsOwnGeometry, &w);
   return w.differ == 0 && w.n == itsWordCount;
@@ -423,19 +503,32 @@ bool HandlePlacementKey::RestMatches(XElement* e, int32_t tool, size_t scalars) 
 
 bool HandlePlacementKey::HandlesMatch(const XGPane* pane) const {
   if (!itsValid || pane->itsHandleState[0] != itsPlaced) return false;
-  if (std::memcmp(pane->itsHandles, itsPointers, sizeof itsPointers) != 0) return false;
+  const xBooper* const* pointers = Pointers();
+  if (std::memcmp(pane->itsHandles, pointers, sizeof pane->itsHandles) != 0) return false;
   // Every difference gathered in one word, without a branch per handle;
   // compared as bits (a NaN left in a handle compares equal to itself).
   uint64_t differ = 0;
   // (The handles are the ones kept: their flags sit where they were.)
-  for (int32_t k = 0; k < itsOthersCount; ++k) differ |= Word(itsOthersAt[k]) ^ itsOthersShown[k];
   if (itsBlock != nullptr) {
+    // The others before and after the run, their flags where the block
+    // puts them.
+    const auto* flags = reinterpret_cast<const unsigned char*>(&reinterpret_cast<const xBooper*>(itsBlock)->shown);
+    if (itsBlockFlagsZero) {
+      // All of them were hidden (as placing leaves them): none may be
+      // anything but zero now.
+      differ = FlagsOf(flags, 0, itsRunFirst) | FlagsOf(flags, itsRunEnd, kHandles);
+    } else {
+      for (int32_t i = 0; i < itsRunFirst; ++i) differ |= Word(flags + i * sizeof(xBooper)) ^ itsBlockFlags[i];
+      for (int32_t i = itsRunEnd; i < kHandles; ++i) differ |= Word(flags + i * sizeof(xBooper)) ^ itsBlockFlags[i];
+    }
     // The reached handles side by side in the block: one run.
-    return differ == 0 && std::memcmp(itsBlock + itsRunFrom, itsRun.data(), itsRun.size()) == 0;
+    return differ == 0 &&
+           (itsRunSize == 0 || std::memcmp(itsBlock + itsRunFrom, itsRun.front().bytes + itsRunAt, itsRunSize) == 0);
   }
+  for (int32_t k = 0; k < itsOthersCount; ++k) differ |= Word(itsOthersAt[k]) ^ itsOthersShown[k];
   for (int32_t k = 0; k < itsReachedCount; ++k) {
     const int32_t i = itsReached[k];
-    const auto* now = reinterpret_cast<const unsigned char*>(&itsPointers[i]->kind);
+    const auto* now = reinterpret_cast<const unsigned char*>(&pointers[i]->kind);
     for (size_t b = 0; b < kHandleBytes; b += sizeof(uint64_t)) differ |= Word(now + b) ^ Word(itsHandleBytes[i] + b);
   }
   return differ == 0;

@@ -38,6 +38,7 @@
 //    than the pane's own is in place, whose hiding may write more, every
 //    handle is compared whole.)
 // Equal keys give equal placements: the placement is a function of these.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -60,7 +61,9 @@ class HandlePlacementKey {
   // After the placement has finished: the key holds, with the handles as the
   // placement left them. (A placement that throws leaves no key.)
   void Finish(const XGPane* pane);
-  bool Matches(XGPane* pane) const;
+  // With shown, also the element edited on the pane as it was read (null
+  // when the key has nothing to compare).
+  bool Matches(XGPane* pane, XElement** shown = nullptr) const;
   bool HandlesMatch(const XGPane* pane) const;
   void Clear() {
     itsValid = false;
@@ -100,21 +103,38 @@ class HandlePlacementKey {
   // answers, the view mapping, what is taken from computed paths), one word
   // each in the order read: kept, or compared as they are read.
   static constexpr size_t kMostWords = 32;
-  template <bool kKeep, bool kRecord>
+  // Of those the scalars (ReadScalars), read before the rest: 17 at most.
+  static constexpr size_t kMostScalarWords = 20;
+  template <bool kKeep>
   struct Words;
+  struct ScalarWords;
   // The bytes of a handle the key compares: from its kind to its last
   // direction (64 bytes, its padding included).
   static constexpr size_t kHandleBytes = 64;
+  // Kept bytes sit in whole 64-byte lines, each copy at the same place
+  // within a line as the bytes it is compared with: a compare then reads
+  // both sides in step (half as many of its loads straddle two lines).
+  struct alignas(64) Line {
+    unsigned char bytes[64];
+  };
+  static constexpr size_t kLine = sizeof(Line);
+  // The first place from at where a copy of the bytes at from sits as they
+  // do within a line.
+  static size_t InStep(size_t at, const void* from) {
+    return at + ((reinterpret_cast<uintptr_t>(from) - at) & (kLine - 1));
+  }
   // An element of the chain: where its bytes sit in itsBytes, and how many.
   struct KeptNode {
     ChainNode node;
     uint32_t at = 0, size = 0;
   };
-  template <class W>
-  static XElement* ReadScalars(XGPane* pane, W* w, int32_t* tool);
+  // The scalars into out, compared with kept: their count and every
+  // difference gathered.
+  static XElement* ReadScalars(XGPane* pane, const uint64_t* kept, uint64_t* out, size_t* count, uint64_t* differ,
+                               int32_t* tool, XElement** shown);
   template <class W>
   static void ReadComputed(XElement* e, int32_t tool, bool ownGeometry, W* w);
-  void TakeRead(XElement* e, int32_t tool, const uint64_t* words, size_t n, bool over);
+  void TakeRead(XElement* e, int32_t tool, const uint64_t* words, size_t n);
   bool RestMatches(XElement* e, int32_t tool, size_t scalars) const;
   bool TakeChain(const XElement* e);
   ChainNode::Kind KindOf(const XElement* x);
@@ -128,7 +148,7 @@ class HandlePlacementKey {
   IntRect itsArea{1, 1, -1, -1};
   uint64_t itsWords[kMostWords] = {};
   size_t itsScalarWords = 0, itsWordCount = 0;
-  std::vector<unsigned char> itsBytes;
+  std::vector<Line> itsBytes;
   std::vector<KeptNode> itsChain;
   // The kinds of the classes met last, by their table pointer.
   struct KnownClass {
@@ -140,7 +160,12 @@ class HandlePlacementKey {
   size_t itsNextKnownClass = 0;
   // The handles as the placement left them.
   uint64_t itsReaching = 0;
-  const xBooper* itsPointers[kHandles] = {};
+  // The pane's handle pointers, kept from itsPointerSlots[itsPointersAt] on,
+  // in step with the pane's array (see Line).
+  static constexpr size_t kPointerSlack = kLine / sizeof(void*) - 1;
+  const xBooper* itsPointerSlots[kHandles + kPointerSlack] = {};
+  size_t itsPointersAt = 0;
+  const xBooper* const* Pointers() const { return itsPointerSlots + itsPointersAt; }
   // Slot indexes of the handles the placement reached, and how many others
   // there are (null slots in neither).
   uint8_t itsReached[kHandles] = {};
@@ -148,12 +173,18 @@ class HandlePlacementKey {
   alignas(8) unsigned char itsHandleBytes[kHandles][kHandleBytes] = {};
   // While every handle is the one at its place in the pane's block of
   // handles (as the pane makes them): the block, and the run of it from the
-  // first handle reached to the last, kept whole (compared at once).
+  // first handle reached to the last, kept whole (compared at once), from
+  // itsRunAt in itsRun.
   const unsigned char* itsBlock = nullptr;
-  size_t itsRunFrom = 0;
-  std::vector<unsigned char> itsRun;
-  // The others' shown and enabled flags, where they sit and as they were,
-  // in itsOthers' order.
+  size_t itsRunFrom = 0, itsRunAt = 0, itsRunSize = 0;
+  std::vector<Line> itsRun;
+  // In the pane's block: the slots of the run's first handle and of the one
+  // after its last, and the others' flags as they were, by slot.
+  int32_t itsRunFirst = 0, itsRunEnd = 0;
+  uint64_t itsBlockFlags[kHandles] = {};
+  bool itsBlockFlagsZero = false;
+  // Otherwise the others' shown and enabled flags, where they sit and as
+  // they were.
   const unsigned char* itsOthersAt[kHandles] = {};
   uint64_t itsOthersShown[kHandles] = {};
 };

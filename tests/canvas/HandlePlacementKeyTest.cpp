@@ -77,9 +77,10 @@ class HandlePlacementKeyTest : public CanvasTest {
     return e;
   }
 
-  // A base path of four points, the current one the second.
-  XBase* Path() {
-    auto* b = Add(layer, new XBase());
+  // A base path of four points, the current one the second (of the class
+  // given, a base by default).
+  XBase* Path(XBase* made = nullptr) {
+    auto* b = Add(layer, made != nullptr ? made : new XBase());
     b->SetKindCode(kKindBasePath);
     const double pts[4][2] = {{0, 0}, {40, 10}, {60, -20}, {20, -40}};
     for (const auto& p : pts) b->AppendBasePoint(p);
@@ -124,6 +125,14 @@ class HidingHandle : public xBooper {
     xBooper::SetShown(flag);
     if (flag == 0) x = -1000;
   }
+};
+
+// A base that answers whether its path is closed in its own way (its
+// answer is not among the base's own fields).
+class OwnClosingBase : public XBase {
+ public:
+  bool IsBasePathClosed() const override { return closedHere != 0; }
+  int64_t closedHere = 0;
 };
 
 struct Row {
@@ -180,6 +189,15 @@ std::vector<Row> ChangeRows() {
       // At its first point a closed path shows the segment before it.
       {"path closed", pathAtStart, 5,
        [base](HandlePlacementKeyTest*, XElement* e) { base(e)->SetBasePathClosed(true); }},
+      // The key reads a base's count and closing at once only when the
+      // base is of the class itself.
+      {"a base subclass's own closing",
+       [](HandlePlacementKeyTest* t) -> XElement* {
+         XElement* e = t->Path(new OwnClosingBase());
+         t->inspector.current = 0;
+         return e;
+       },
+       5, [](HandlePlacementKeyTest*, XElement* e) { static_cast<OwnClosingBase*>(e)->closedHere = 1; }},
       {"current path point", path, 5, [](HandlePlacementKeyTest* t, XElement*) { t->inspector.current = 2; }},
       {"tool", circle, 5,
        [](HandlePlacementKeyTest* t, XElement*) { t->Pane()->GetDocument()->itsTool = 23; }},
@@ -227,6 +245,16 @@ std::vector<Row> ChangeRows() {
          t->Pane()->GetHandle(1)->x += 40;
        },
        false},
+      // Before the first handle the layout reaches, and after the last.
+      {"a handle before those the layout uses, shown by someone else", circle, 5,
+       [](HandlePlacementKeyTest* t, XElement*) {
+         xBooper* h = t->Pane()->GetHandle(3);
+         h->x = h->y = 5;
+         h->SetShown(1);
+       },
+       false},
+      {"a handle before those the layout uses, enabled by someone else", circle, 5,
+       [](HandlePlacementKeyTest* t, XElement*) { t->Pane()->GetHandle(1)->enabled = 1; }, false},
       // A circle's layout places handles 11 to 33, never 35; placing hides
       // it again.
       {"a handle the layout does not use, shown by someone else", circle, 5,
@@ -355,6 +383,72 @@ TEST_F(HandlePlacementKeyTest, TheKeptAreaIsDroppedByEveryKindOfChange) {
   IntRect wide{handles.top - 5, handles.left + 3, handles.bottom + 7, handles.right - 2};
   pane->GetHandlesArea(&wide);
   expectSame(wide, IntRect{handles.top - 5, handles.left, handles.bottom + 7, handles.right});
+}
+
+// With nothing placed (the element locked) every handle is one the
+// placement did not reach: one shown by someone else is hidden again.
+TEST_F(HandlePlacementKeyTest, WithNothingPlacedAHandleShownBySomeoneElseIsHiddenAgain) {
+  XElement* e = Circle(10, 20, 80);
+  inspector.shown = e;
+  doc->itsTool = 5;
+  layer->SetLayerEnabled(0);
+  pane->PlaceHandles();
+  ASSERT_EQ(pane->itsHandlesPlaced, 0);
+  for (int32_t k : {1, 20, 35}) {
+    SCOPED_TRACE(k);
+    pane->GetHandle(k)->SetShown(1);
+    pane->PlaceHandles();
+    EXPECT_EQ(pane->GetHandle(k)->shown, 0);
+    EXPECT_EQ(pane->GetHandle(k)->enabled, 0);
+  }
+}
+
+// The handles' area follows the element edited on the pane, not its working
+// copy: a line cut shown takes the whole visible area whatever copy is
+// worked on, a circle shown with a line cut as its copy only its handles'
+// areas. Each asked twice: placing, then with the key held.
+TEST_F(HandlePlacementKeyTest, TheAreaFollowsTheShownElementNotItsWorkingCopy) {
+  auto* cut = new XCut();
+  cut->SetKindCode(kKindCutLine);
+  cut->Width = cut->Height = 40;
+  cut->LineDefinedAs = 0;
+  Add(layer, cut);
+  Settle(cut);
+  XElement* circle = Circle(10, 20, 80);
+  IntRect aperture;
+  pane->GetAperture(&aperture);
+  const IntRect visible = pane->FrameToPanoramaRect(aperture);
+  doc->itsTool = 5;
+  auto expectArea = [&](const IntRect& want) {
+    for (int i = 0; i < 2; ++i) {
+      IntRect r{1, 1, -1, -1};
+      pane->GetHandlesArea(&r);
+      EXPECT_EQ(r.top, want.top);
+      EXPECT_EQ(r.left, want.left);
+      EXPECT_EQ(r.bottom, want.bottom);
+      EXPECT_EQ(r.right, want.right);
+    }
+  };
+  inspector.shown = cut;
+  inspector.working = circle;
+  pane->itsHandlesPlaced = 1;
+  expectArea(visible);
+
+  inspector.shown = circle;
+  inspector.working = cut;
+  pane->PlaceHandlesNow();
+  ASSERT_EQ(pane->itsHandlesPlaced, 1);
+  IntRect handles{1, 1, -1, -1};
+  for (int32_t k = 1; k <= kCanvasHandleCount; ++k) pane->GetHandleRect(pane->GetHandle(k), &handles);
+  ASSERT_FALSE(IsIntRectEmpty(handles));
+  ASSERT_FALSE(handles.top == visible.top && handles.left == visible.left && handles.bottom == visible.bottom &&
+               handles.right == visible.right);
+  expectArea(handles);
+
+  // Back to the line cut: the area kept for the circle is not answered.
+  inspector.shown = cut;
+  inspector.working = circle;
+  expectArea(visible);
 }
 
 // A pane of another class may map document points in its own way: the key
