@@ -466,7 +466,8 @@ void WriteClippedLineSegment(const XElement* element, PathSegment* segment, cons
   StraightSegment(segment, a, b);
 }
 
-ClippedLineWriter::ClippedLineWriter(const XElement* element) : itsElement(element) {
+void ClippedLineWriter::Init(const XElement* element) {
+  GetElementParentSteps(element, &itsParentSteps);
   GetRealTransformSteps(element, &itsSteps);
   element->GetGlobalCenter(itsCentre);
 }
@@ -475,7 +476,7 @@ void ClippedLineWriter::Write(PathSegment* segment, const LineClipRecord* c) con
   double a[2] = {c->px + c->t0 * c->dx, c->py + c->t0 * c->dy};
   double b[2] = {c->px + c->t1 * c->dx, c->py + c->t1 * c->dy};
   for (double* p : {a, b}) {
-    itsElement->ElementToParent(p);
+    itsParentSteps.Apply(p);
     itsSteps.Apply(p, itsCentre);
   }
   StraightSegment(segment, a, b);

@@ -8,8 +8,10 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "elements/Element.h"
+#include "elements/ElementTransforms.h"
 #include "geometry/RealTransformSteps.h"
 
 struct ElementTransferRecord;
@@ -98,16 +100,34 @@ bool ClipLineToCenteredRect(LineClipRecord* record);
 // element (ElementToParent, then its real transform), into *segment.
 void WriteClippedLineSegment(const XElement* element, PathSegment* segment, const LineClipRecord* record,
                              XGDrawContext* context);
-// The same mapping for many lines of one element: its real transform's
-// steps (the skew tangents above all) and its global centre asked once;
-// every segment written is the one WriteClippedLineSegment writes.
+// The same mapping for many lines of one element: the steps of its
+// ElementToParent and of its real transform (the skew tangents above all)
+// and its global centre asked once, so that no point asks the element
+// anything; every segment written is the one WriteClippedLineSegment writes.
+// The element's kind must keep XElement's ElementToParent and its steps
+// (checked where the writer is made), and the element must not change while
+// the writer is in use.
 class ClippedLineWriter {
  public:
-  explicit ClippedLineWriter(const XElement* element);
+  template <class Kind>
+  explicit ClippedLineWriter(const Kind* element) {
+    static_assert(KeepsElementParentSteps<Kind>(), "the writer maps by XElement's ElementToParent");
+    Init(element);
+  }
   void Write(PathSegment* segment, const LineClipRecord* record) const;
 
  private:
-  const XElement* itsElement;
+  template <class Kind>
+  static constexpr bool KeepsElementParentSteps() {
+    using Step = void (XElement::*)(double*) const;
+    return std::is_same_v<decltype(&Kind::ElementToParent), Step> &&
+           std::is_same_v<decltype(&Kind::ApplySizeScale), Step> &&
+           std::is_same_v<decltype(&Kind::RotateAroundCenter), Step> &&
+           std::is_same_v<decltype(&Kind::AddCenterOffset), Step>;
+  }
+  void Init(const XElement* element);
+
+  ElementParentSteps itsParentSteps;
   RealTransformSteps itsSteps;
   double itsCentre[2] = {0, 0};
 };

@@ -245,6 +245,22 @@ void XElement::ElementToParent(double p[2]) const {
   AddCenterOffset(p);
 }
 
+void GetElementParentSteps(const XElement* element, ElementParentSteps* steps) {
+  const bool reference = IsReferenceKind(element);
+  steps->scaled = !(element->IsOriginalWidth != 0 && element->IsOriginalHeight != 0) && reference;
+  steps->reference = reference;
+  steps->kx =
+      element->IsOriginalWidth == 0 && element->originalWidth != 0 ? element->Width / element->originalWidth : 1;
+  steps->ky =
+      element->IsOriginalHeight == 0 && element->originalHeight != 0 ? element->Height / element->originalHeight : 1;
+  steps->originX = element->originalCenterX;
+  steps->originY = element->originalCenterY;
+  steps->cosine = element->RotationCos;
+  steps->sine = element->RotationSin;
+  steps->centreX = element->CenterX;
+  steps->centreY = element->CenterY;
+}
+
 void XElement::ElementToGlobal(double p[2]) const {
   ElementToParent(p);
   ApplyRealTransform(p, nullptr);

@@ -13,3 +13,45 @@ class XElement;
 void GetRealTransformSteps(const XElement* element, RealTransformSteps* steps);
 // Whether the steps are those of the element's present fields.
 bool AreRealTransformStepsOf(const XElement* element, const RealTransformSteps& steps);
+
+// ElementToParent's three steps (size scale about the reference centre,
+// rotation about it, move to the centre) as the element's fields stand, asked
+// once, for code that maps many points of one element that does not change
+// meanwhile. Apply makes the very operations of XElement's steps in their
+// order, with the quotients of the size scale worked out once (the same
+// quotients), so every point comes out the same to the last bit; it stands
+// for ElementToParent only for a kind that keeps XElement's (no kind
+// overrides it or its steps).
+struct ElementParentSteps {
+  bool scaled = false;     // ApplySizeScale takes part
+  bool reference = false;  // the geometry lies about the reference centre
+  double kx = 1, ky = 1;
+  double originX = 0, originY = 0;  // originalCenterX, originalCenterY
+  double cosine = 1, sine = 0;      // RotationCos, RotationSin
+  double centreX = 0, centreY = 0;  // CenterX, CenterY
+
+  void Apply(double p[2]) const {
+    if (scaled) {
+      p[0] = originX + (p[0] - originX) * kx;
+      p[1] = originY + (p[1] - originY) * ky;
+    }
+    if (reference) {
+      p[0] -= originX;
+      p[1] -= originY;
+    }
+    const double x = p[0], y = p[1];
+    p[0] = cosine * x - sine * y;
+    p[1] = sine * x + cosine * y;
+    if (reference) {
+      p[0] += originX;
+      p[1] += originY;
+      // (The move to the centre starts from the reference centre again.)
+      p[0] -= originX;
+      p[1] -= originY;
+    }
+    p[0] += centreX;
+    p[1] += centreY;
+  }
+};
+
+void GetElementParentSteps(const XElement* element, ElementParentSteps* steps);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -447,6 +449,86 @@ TEST(StripeLines, LinesOfAMovedFontAreTheClippedSegmentsWrittenOneByOne) {
                           std::pair{made.strokeBounds, again.strokeBounds}}) {
         EXPECT_TRUE(a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom)
             << "full " << full << " line " << i;
+      }
+    }
+  }
+}
+
+// The writer asks the element's steps once; each segment it writes is the
+// one WriteClippedLineSegment writes, to the last bit, whatever the kind (a
+// group keeps its geometry about its reference centre, the font does not),
+// the size scale (on either axis, or none, or a reference size of 0), the
+// rotation, the centres, the real transform and the line (at 0, 90, 45 and
+// -45 degrees, of no length, tiny and huge).
+TEST(ClippedLineWriter, WritesTheSegmentsWriteClippedLineSegmentWrites) {
+  constexpr double kDegreesToRadians = 0.017453292519943295;
+  struct Placement {
+    int32_t keepWidth, keepHeight;
+    double width, originalWidth, height, originalHeight;
+    double rotation;  // degrees
+    double centreX, centreY, originalCentreX, originalCentreY;
+    double rastX, rastY, skewX, skewY, povorot, shiftX, shiftY;
+    double globalX, globalY;
+  };
+  const Placement placements[] = {
+      {1, 1, 150, 100, 100, 100, 0, 0, 0, 3.3, -1.7, 100, 100, 0, 0, 0, 0, 0, 0, 0},
+      {0, 1, 150, 100, 80, 80, 30, 12.5, -7, 3, 4, 120, 80, 10, -5, 45, 2, 3, 10, -20},
+      {1, 0, 150, 100, 80, 30, 90, -1e-7, 3e-9, 0.1, -0.3, 100, 100, 0, 0, 90, 0, 0, 0.7, 0.3},
+      {0, 0, 150, 0, 80, 40, -45, 1e9, -2e9, 1e8, 5e8, 3e-3, 250, 60, -60, -135, -1e6, 1e7, 3e8, -4e8},
+      {0, 0, 1e-12, 3e-300, 7e12, 1e-9, 179, 1e-300, -1e-300, 0, 0, 1e5, 1e-5, 89, 0, 1, 0, 0, 0, 0},
+  };
+  struct Line {
+    double angle, hx, hy, px, py;
+  };
+  const Line lines[] = {
+      {0, 50, 50, 0, 3.5},       {90, 50, 20, -7.25, 0},   {45, 50, 50, 1e-7, -2e-7},
+      {-45, 1e9, 1e9, 3e8, 1e8}, {45, 1e-9, 1e-9, 0, 0},   {30, 0, 0, 0, 0},
+      {-45, 12, 0, 0, -1},       {0, 1e-300, 1e300, 0, 0}, {135, 50, 50, -0.0, 0.0},
+  };
+  XRefractionFontObject font;
+  XGroupObject group;
+  for (XElement* element : {static_cast<XElement*>(&font), static_cast<XElement*>(&group)}) {
+    for (const Placement& p : placements) {
+      element->IsOriginalWidth = p.keepWidth;
+      element->IsOriginalHeight = p.keepHeight;
+      element->Width = p.width;
+      element->originalWidth = p.originalWidth;
+      element->Height = p.height;
+      element->originalHeight = p.originalHeight;
+      element->RotationCos = std::cos(p.rotation * kDegreesToRadians);
+      element->RotationSin = std::sin(p.rotation * kDegreesToRadians);
+      element->CenterX = p.centreX;
+      element->CenterY = p.centreY;
+      element->originalCenterX = p.originalCentreX;
+      element->originalCenterY = p.originalCentreY;
+      element->RealRastX = p.rastX;
+      element->RealRastY = p.rastY;
+      element->RealSkewX = p.skewX;
+      element->RealSkewY = p.skewY;
+      element->RealPovorotCos = std::cos(p.povorot * kDegreesToRadians);
+      element->RealPovorotSin = std::sin(p.povorot * kDegreesToRadians);
+      element->RealSdvX = p.shiftX;
+      element->RealSdvY = p.shiftY;
+      element->GlobCenterType = 1;
+      element->GlobCenterX = p.globalX;
+      element->GlobCenterY = p.globalY;
+      const ClippedLineWriter writer(element);
+      for (const Line& l : lines) {
+        LineClipRecord c;
+        c.dx = SnapToUnitValues(std::cos(l.angle * kDegreesToRadians));
+        c.dy = SnapToUnitValues(std::sin(l.angle * kDegreesToRadians));
+        c.hx = l.hx;
+        c.hy = l.hy;
+        c.px = l.px;
+        c.py = l.py;
+        if (!ClipLineToCenteredRect(&c)) c.t0 = c.t1 = 0.5;  // a line of no length
+        PathSegment expected, written;
+        std::memset(&expected, 0x5a, sizeof expected);
+        std::memset(&written, 0xa5, sizeof written);
+        WriteClippedLineSegment(element, &expected, &c, nullptr);
+        writer.Write(&written, &c);
+        EXPECT_EQ(std::memcmp(&expected, &written, offsetof(PathSegment, noWidth) + sizeof(int32_t)), 0)
+            << element->IsGroup() << " " << p.rotation << " " << l.angle << " " << l.hx;
       }
     }
   }
