@@ -1,7 +1,9 @@
 #include "elements/Element.h"
+
 #include "elements/ListRowsStamp.h"
 
 #include <initializer_list>
+#include <new>
 
 #include "colour/ColorObj.h"
 #include "colour/Paint.h"
@@ -70,7 +72,8 @@ XElement::XElement()
       itsUpdateLock(nullptr),
       itsLinkNumbers(nullptr) {
   (void)sKernelServicesInstalled;
-  XElement::SetDefaults();
+  // (ReleaseOwnedObjects would find every owned pointer null here.)
+  SetDefaultValues();
 }
 
 XElement::~XElement() {
@@ -100,8 +103,7 @@ void XElement::ReleaseOwnedObjects() {
     delete itsImageReferences;
     itsImageReferences = nullptr;
   }
-  delete itsPaintStyle;
-  itsPaintStyle = nullptr;
+  DisposePen();
   delete PreviewImage;
   PreviewImage = nullptr;
   delete ListThumbnail;
@@ -116,10 +118,21 @@ void XElement::ReleaseOwnedObjects() {
   }
   delete itsUpdateLock;
   itsUpdateLock = nullptr;
-  delete itsLinkNumbers;
-  itsLinkNumbers = nullptr;
+  DisposeLinkNumbers();
   // The computed geometry is the element's own.
   DeleteSplines(false);
+}
+
+void XElement::DisposePen() {
+  if (itsPaintStyle == &itsPenRoom) {
+    // Made anew in place: a room is left as a new pen, whatever the element
+    // did to it.
+    itsPenRoom.~xPaintStyleObject();
+    new (&itsPenRoom) xPaintStyleObject();
+  } else {
+    delete itsPaintStyle;
+  }
+  itsPaintStyle = nullptr;
 }
 
 void XElement::ResetRadiusLawAndCorners() {
@@ -151,7 +164,10 @@ void XElement::InitNumismaticParams(XNumismaticParams* params) { ::InitNumismati
 
 void XElement::SetDefaults() {
   ReleaseOwnedObjects();
+  SetDefaultValues();
+}
 
+void XElement::SetDefaultValues() {
   // Links and lists.
   itsAncestor = nullptr;
   itsAncestor2 = nullptr;
@@ -219,8 +235,9 @@ void XElement::SetDefaults() {
   InitLineWidthModParams(&LineWidthModParams);
   InitNumismaticParams(&NumismaticParams);
 
-  // Paint style: thickness 0.1 and always a stroke paint.
-  itsPaintStyle = new xPaintStyleObject();
+  // Paint style: thickness 0.1 and always a stroke paint (the room holds a
+  // new pen: no pen field points at it here).
+  itsPaintStyle = &itsPenRoom;
   itsPaintStyle->itsThickness = 0.1;
   itsPaintStyle->EnsurePaint(&itsPaintStyle->itsStrokePaint);
 

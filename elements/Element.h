@@ -19,8 +19,10 @@
 
 #include <cstdint>
 
+#include "colour/PaintStyle.h"
 #include "elements/CurveFunctions.h"
 #include "elements/ElementKinds.h"
+#include "elements/ElementLinkNumbers.h"
 #include "elements/ElementWalks.h"
 #include "framework/Bureaucrat.h"
 #include "foundation/PtrArray.h"
@@ -1334,7 +1336,15 @@ class XElement : public CBureaucrat {
   XNumismaticParams NumismaticParams;
 
   // Paint and range.
-  xPaintStyleObject* itsPaintStyle;  // owned
+  // Owned; points at itsPenRoom when the element made its pen itself.
+  xPaintStyleObject* itsPaintStyle;
+  // The pen SetDefaults gives the element: it comes with the element, not
+  // as an allocation of its own (one per element of a file opened). Whenever
+  // itsPaintStyle points elsewhere the room holds a new pen, as made.
+  xPaintStyleObject itsPenRoom;
+  // Leaves itsPaintStyle null: a pen of its own is deleted, the room made a
+  // new pen again.
+  void DisposePen();
   int32_t Closed;
   int32_t Reversed;
   double StartT;
@@ -1373,8 +1383,17 @@ class XElement : public CBureaucrat {
   XThreadLocker* itsUpdateLock;  // owned
   int32_t IsolatedRecalc;
   // The link numbers of an element read from a record, until they are
-  // resolved (ResolveLinkNumber, ClearLinkPointers); owned, null otherwise.
+  // resolved (ResolveLinkNumber, ClearLinkPointers); null otherwise. They
+  // live in the element's room (TakeLinkNumbersRoom): every element read
+  // from a file holds some until its links are resolved, and a block of
+  // their own made and freed per element was a good part of opening.
   ElementLinkNumbers* itsLinkNumbers;
+  ElementLinkNumbers itsLinkNumbersRoom;
+  // Points itsLinkNumbers at the room, emptied (every number -1, no list
+  // entries), and answers it.
+  ElementLinkNumbers* TakeLinkNumbersRoom();
+  // Leaves itsLinkNumbers null.
+  void DisposeLinkNumbers();
   // Outcome of the last curve recalculation: 0, or the code of an incomplete
   // curve (an error while sampling, the segment limit) that the canvas and the
   // exporters report. Set by every recalculation.
@@ -1388,4 +1407,7 @@ class XElement : public CBureaucrat {
   // Releases what SetDefaults replaces (paint style, lists, references,
   // caches, lock) and leaves the pointers null.
   void ReleaseOwnedObjects();
+  // The values SetDefaults gives, over fields that own nothing (the
+  // constructor's, all null: there is nothing to release).
+  void SetDefaultValues();
 };
