@@ -1338,10 +1338,6 @@ class XElement : public CBureaucrat {
   // Paint and range.
   // Owned; points at itsPenRoom when the element made its pen itself.
   xPaintStyleObject* itsPaintStyle;
-  // The pen SetDefaults gives the element: it comes with the element, not
-  // as an allocation of its own (one per element of a file opened). Whenever
-  // itsPaintStyle points elsewhere the room holds a new pen, as made.
-  xPaintStyleObject itsPenRoom;
   // Leaves itsPaintStyle null: a pen of its own is deleted, the room made a
   // new pen again.
   void DisposePen();
@@ -1398,6 +1394,10 @@ class XElement : public CBureaucrat {
   // curve (an error while sampling, the segment limit) that the canvas and the
   // exporters report. Set by every recalculation.
   int32_t RecalcError = 0;
+  // The pen SetDefaults gives the element: it comes with the element, not
+  // as an allocation of its own (one per element of a file opened). Whenever
+  // itsPaintStyle points elsewhere the room holds a new pen, as made.
+  xPaintStyleObject itsPenRoom;  // (last: the fields a save reads stay together)
 
  private:
   // The first steps of the destructor: masks released, the drawing chain and
