@@ -398,7 +398,7 @@ void ElementsFromRecords::AddRecord(XDoc* document, const ElementTransferRecord&
   if (record.TypeC == kKindLayer && document != nullptr) static_cast<XGodFather*>(element)->SetDocument(document);
   if (pen != nullptr) {
     if (*pen != nullptr) {
-      element->DisposePen();
+      delete element->itsPaintStyle;
       element->itsPaintStyle = pen->release();
     } else {
       // The class's own pen stays when it is the default one already (most

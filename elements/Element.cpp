@@ -1,9 +1,7 @@
 #include "elements/Element.h"
-
 #include "elements/ListRowsStamp.h"
 
 #include <initializer_list>
-#include <new>
 
 #include "colour/ColorObj.h"
 #include "colour/Paint.h"
@@ -103,7 +101,8 @@ void XElement::ReleaseOwnedObjects() {
     delete itsImageReferences;
     itsImageReferences = nullptr;
   }
-  DisposePen();
+  delete itsPaintStyle;
+  itsPaintStyle = nullptr;
   delete PreviewImage;
   PreviewImage = nullptr;
   delete ListThumbnail;
@@ -121,18 +120,6 @@ void XElement::ReleaseOwnedObjects() {
   DisposeLinkNumbers();
   // The computed geometry is the element's own.
   DeleteSplines(false);
-}
-
-void XElement::DisposePen() {
-  if (itsPaintStyle == &itsPenRoom) {
-    // Made anew in place: a room is left as a new pen, whatever the element
-    // did to it.
-    itsPenRoom.~xPaintStyleObject();
-    new (&itsPenRoom) xPaintStyleObject();
-  } else {
-    delete itsPaintStyle;
-  }
-  itsPaintStyle = nullptr;
 }
 
 void XElement::ResetRadiusLawAndCorners() {
@@ -235,9 +222,8 @@ void XElement::SetDefaultValues() {
   InitLineWidthModParams(&LineWidthModParams);
   InitNumismaticParams(&NumismaticParams);
 
-  // Paint style: thickness 0.1 and always a stroke paint (the room holds a
-  // new pen: no pen field points at it here).
-  itsPaintStyle = &itsPenRoom;
+  // Paint style: thickness 0.1 and always a stroke paint.
+  itsPaintStyle = new xPaintStyleObject();
   itsPaintStyle->itsThickness = 0.1;
   itsPaintStyle->EnsurePaint(&itsPaintStyle->itsStrokePaint);
 

@@ -19,7 +19,6 @@
 
 #include <cstdint>
 
-#include "colour/PaintStyle.h"
 #include "elements/CurveFunctions.h"
 #include "elements/ElementKinds.h"
 #include "elements/ElementLinkNumbers.h"
@@ -1336,11 +1335,7 @@ class XElement : public CBureaucrat {
   XNumismaticParams NumismaticParams;
 
   // Paint and range.
-  // Owned; points at itsPenRoom when the element made its pen itself.
-  xPaintStyleObject* itsPaintStyle;
-  // Leaves itsPaintStyle null: a pen of its own is deleted, the room made a
-  // new pen again.
-  void DisposePen();
+  xPaintStyleObject* itsPaintStyle;  // owned
   int32_t Closed;
   int32_t Reversed;
   double StartT;
@@ -1394,10 +1389,6 @@ class XElement : public CBureaucrat {
   // curve (an error while sampling, the segment limit) that the canvas and the
   // exporters report. Set by every recalculation.
   int32_t RecalcError = 0;
-  // The pen SetDefaults gives the element: it comes with the element, not
-  // as an allocation of its own (one per element of a file opened). Whenever
-  // itsPaintStyle points elsewhere the room holds a new pen, as made.
-  xPaintStyleObject itsPenRoom;  // (last: the fields a save reads stay together)
 
  private:
   // The first steps of the destructor: masks released, the drawing chain and

@@ -447,45 +447,6 @@ TEST(ElementsFromRecords, AnElementTakingItsRecordsPenIsTheOneMadeFromACopy) {
   }
 }
 
-// An element makes its pen in a room of its own: SetDefaults leaves the
-// pen a new element has there again, whatever was done to the pen in the
-// room or whichever pen the element took in its place (as a layer's reader
-// gives an element its record's pen).
-TEST(ElementsFromRecords, SetDefaultsLeavesTheNewElementsPenWhateverThePenHeld) {
-  CApplicationCore app;
-  const XCurve fresh;
-  const std::string newElementPen = PenBits(fresh.itsPaintStyle);
-  const xPaintStyleObject plain;
-  auto change = [](xPaintStyleObject* pen) {
-    pen->itsThickness = 2.5;
-    pen->itsLineCap = 1;
-    pen->itsPaintType = kPaintFillAndStroke;
-    pen->itsStrokePaint->itsColor->SetRGB(0, nullptr, nullptr, 0.25, 0.5, 1.0 / 3.0);
-    pen->itsStrokePaint->itsColor->SetSwatchNameC("Swatch one");
-    xColorObj colour;
-    colour.SetLab(0, nullptr, nullptr, 50, 10, -20);
-    pen->itsFillPaint->ResetGradient(&colour, false);
-    pen->SetUnlockedCopies(true);
-  };
-
-  XCurve e;
-  change(e.itsPaintStyle);
-  ASSERT_NE(PenBits(e.itsPaintStyle), newElementPen);
-  e.SetDefaults();
-  EXPECT_EQ(PenBits(e.itsPaintStyle), newElementPen);
-  EXPECT_EQ(e.itsPaintStyle->itsFillPaint->itsGradient, nullptr);
-
-  change(e.itsPaintStyle);
-  e.DisposePen();
-  EXPECT_EQ(e.itsPaintStyle, nullptr);
-  EXPECT_EQ(PenBits(&e.itsPenRoom), PenBits(&plain));  // the room holds a new pen
-  auto* taken = new xPaintStyleObject();
-  change(taken);
-  e.itsPaintStyle = taken;
-  e.SetDefaults();
-  EXPECT_EQ(PenBits(e.itsPaintStyle), newElementPen);
-}
-
 TEST(ElementsFromRecords, TheSelfAncestorTextLoadsAsNoLinkAndRecalculates) {
   // A layer, then a Curve-Cycl that names itself as its ancestor.
   MemoryText in(
