@@ -70,7 +70,8 @@ XElement::XElement()
       itsUpdateLock(nullptr),
       itsLinkNumbers(nullptr) {
   (void)sKernelServicesInstalled;
-  XElement::SetDefaults();
+  // (ReleaseOwnedObjects would find every owned pointer null here.)
+  SetDefaultValues();
 }
 
 XElement::~XElement() {
@@ -116,8 +117,7 @@ void XElement::ReleaseOwnedObjects() {
   }
   delete itsUpdateLock;
   itsUpdateLock = nullptr;
-  delete itsLinkNumbers;
-  itsLinkNumbers = nullptr;
+  DisposeLinkNumbers();
   // The computed geometry is the element's own.
   DeleteSplines(false);
 }
@@ -151,7 +151,10 @@ void XElement::InitNumismaticParams(XNumismaticParams* params) { ::InitNumismati
 
 void XElement::SetDefaults() {
   ReleaseOwnedObjects();
+  SetDefaultValues();
+}
 
+void XElement::SetDefaultValues() {
   // Links and lists.
   itsAncestor = nullptr;
   itsAncestor2 = nullptr;

@@ -140,8 +140,7 @@ void XElement::ClearLinks() {
   delete itsImageExceptions;
   itsImageExceptions = nullptr;
   DeleteImageReferenceList(&itsImageReferences);
-  delete itsLinkNumbers;
-  itsLinkNumbers = nullptr;
+  DisposeLinkNumbers();
 }
 
 void XElement::ClearCanvasLinks() {

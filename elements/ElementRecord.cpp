@@ -238,16 +238,33 @@ void XElement::ResolveLinkNumber(int64_t number, XElement* element) {
     references = true;
   }
   if (references) RebuildImageReferences(this);
-  if (!HasPendingNumbers(n)) {
-    delete itsLinkNumbers;
-    itsLinkNumbers = nullptr;
-  }
+  if (!HasPendingNumbers(n)) DisposeLinkNumbers();
 }
 
 void XElement::ClearLinkPointers() {
   // The links whose numbers named no element were never set: dropping the
   // numbers leaves them empty for good.
-  delete itsLinkNumbers;
+  DisposeLinkNumbers();
+}
+
+ElementLinkNumbers* XElement::TakeLinkNumbersRoom() {
+  DisposeLinkNumbers();
+  itsLinkNumbers = &itsLinkNumbersRoom;
+  return itsLinkNumbers;
+}
+
+// The room is left as a new one (nothing in it names an element any more);
+// its lists keep their capacity.
+void XElement::DisposeLinkNumbers() {
+  if (itsLinkNumbers == &itsLinkNumbersRoom) {
+    ElementLinkNumbers& n = itsLinkNumbersRoom;
+    n.itsAncestor = n.itsAncestor2 = n.itsDirective = n.itsNextDrawn = n.itsGroupParent = -1;
+    n.itsImageExceptions.clear();
+    n.itsImageReferences.clear();
+    n.itsKindNumbers.clear();
+  } else {
+    delete itsLinkNumbers;
+  }
   itsLinkNumbers = nullptr;
 }
 
@@ -256,9 +273,9 @@ void XElement::ClearLinkPointers() {
 
 void XElement::SetFromElementRecord(const ElementTransferRecord* r) {
   if (r == nullptr) return;
-  delete itsLinkNumbers;
-  itsLinkNumbers = nullptr;
-  auto numbers = std::make_unique<ElementLinkNumbers>();
+  // (The numbers are gathered in the room, which the lists' rebuilding below
+  // reads through itsLinkNumbers; they stay only while some are pending.)
+  ElementLinkNumbers* numbers = TakeLinkNumbersRoom();
   bool pending = false;
   itsAncestor = TakeLink(r->itsAncestor, &numbers->itsAncestor, &pending);
   SetSupervisor(itsAncestor);
@@ -286,11 +303,9 @@ void XElement::SetFromElementRecord(const ElementTransferRecord* r) {
     delete itsImageReferences;
     itsImageReferences = nullptr;
   }
-  itsLinkNumbers = numbers.get();
   RebuildImageExceptions(this);
   RebuildImageReferences(this);
-  itsLinkNumbers = nullptr;
-  if (pending) itsLinkNumbers = numbers.release();
+  if (!pending) DisposeLinkNumbers();
 
   IsClippingMask = r->IsClippingMask;
   IsKeyObject = r->IsKeyObject;
