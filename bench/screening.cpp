@@ -4,8 +4,10 @@
 //   every processor, beside a plain single-threaded loop over the same
 //   samples (the anchor; goal: the pool ahead by 0.6 x the processor count)
 //   and a memory-bandwidth pass reading the samples and writing the weights.
-// - Relaxation: one round (growth and the move to the centres) at cell size 4
-//   beside one plain pass over the weight and owner grids (goal: at most 10x).
+// - Relaxation: one round (growth and the move to the centres) at cell size 4,
+//   with the growth's scratch kept as the pass keeps it and fresh as in a
+//   pass's first round, beside one plain pass over the weight and owner grids
+//   (goal: at most 10x).
 // - The whole pass with spread 2 and error diffusion, and EmitDots of its dots.
 #include <benchmark/benchmark.h>
 
@@ -88,20 +90,37 @@ struct RoundFixture {
   }
 };
 
+// A round as the pass runs it after the first of a cell size: the growth's
+// scratch kept from the round before.
 void BM_RelaxationRound(benchmark::State& state) {
+  static RoundFixture fixture;
+  std::vector<ScreenDotSeed> seeds;
+  ScreenGrowthScratch scratch;
+  for (auto _ : state) {
+    state.PauseTiming();
+    seeds = fixture.seeds;
+    state.ResumeTiming();
+    RelaxSeeds(&fixture.grid, &seeds, &scratch);
+    benchmark::DoNotOptimize(seeds.data());
+  }
+  state.counters["dots"] = static_cast<double>(fixture.seeds.size());
+}
+BENCHMARK(BM_RelaxationRound)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The first round of a pass: a fresh scratch, its pages faulted in.
+void BM_RelaxationFirstRound(benchmark::State& state) {
   static RoundFixture fixture;
   std::vector<ScreenDotSeed> seeds;
   for (auto _ : state) {
     state.PauseTiming();
     seeds = fixture.seeds;
     state.ResumeTiming();
-    GrowRegions(&fixture.grid, &seeds);
-    MoveSeedsToCentres(&seeds);
+    RelaxSeeds(&fixture.grid, &seeds, nullptr);
     benchmark::DoNotOptimize(seeds.data());
   }
   state.counters["dots"] = static_cast<double>(fixture.seeds.size());
 }
-BENCHMARK(BM_RelaxationRound)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RelaxationFirstRound)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The anchor: one pass over the weight and owner grids.
 void BM_RelaxationGridPass(benchmark::State& state) {

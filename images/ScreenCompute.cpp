@@ -130,6 +130,8 @@ int32_t XScreenObject::ComputeScreen(int32_t mode, bool checkStop) {
   std::vector<ScreenDotSeed> seeds = SeedScreenDots(&grid, &settings);
   if (checkStop && StopRequested(this)) return 1;
   double current = s0;
+  // The growth's working memory, kept from round to round.
+  ScreenGrowthScratch scratch;
   for (double size : rounds) {
     if (size != current) {
       BuildCellGrid(&grid, samples, columns, rows, itsGridInfo.stepX, itsGridInfo.stepY, itsGridInfo.originX,
@@ -137,8 +139,7 @@ int32_t XScreenObject::ComputeScreen(int32_t mode, bool checkStop) {
       ScaleDotSeeds(&seeds, current / size);
       current = size;
     }
-    GrowRegions(&grid, &seeds);
-    MoveSeedsToCentres(&seeds);
+    RelaxSeeds(&grid, &seeds, &scratch);
     if (checkStop && StopRequested(this)) return 1;
   }
   if (current != 1) ScaleDotSeeds(&seeds, current);

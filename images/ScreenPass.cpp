@@ -392,26 +392,49 @@ void ForEachSeedRange(size_t count, const std::function<void(int64_t, int64_t, i
   if (failed) body(0, static_cast<int64_t>(count), 0);
 }
 
+}  // namespace
+
+struct ScreenGrowthScratch::Parts {
+  std::vector<GrowthDot> dots;
+  std::vector<uint32_t> active, still;
+  // One bit per cell, set while the cell is free: a ring that cannot claim
+  // and whose failures can no longer change a flag is known from it alone.
+  std::vector<uint64_t> freeBits;
+  // The tries of each ring walked so far, as flat offsets for a grid of
+  // ringColumns columns (made again for another width).
+  std::vector<std::vector<RingTry>> rings;
+  int64_t ringColumns = -1;
+};
+
+ScreenGrowthScratch::ScreenGrowthScratch() : parts(std::make_unique<Parts>()) {}
+ScreenGrowthScratch::~ScreenGrowthScratch() = default;
+
+namespace {
+
 struct Grower {
   int64_t claims = 0;
   int32_t* owners = nullptr;
   const int32_t* weights = nullptr;  // null: every cell weighs 1
   int64_t columns = 0, rows = 0;
   ScreenDotSeed* seeds = nullptr;  // indexed like the dots
-  // One bit per cell, set while the cell is free: a ring that cannot claim
-  // and whose failures can no longer change a flag is known from it alone.
-  std::vector<uint64_t> freeBits;
+  std::vector<uint64_t>& freeBits;
   int64_t wordsPerRow = 0;
-  // The tries of each ring walked so far (flat offsets for this grid).
-  std::vector<std::vector<RingTry>> rings;
+  std::vector<std::vector<RingTry>>& rings;
 
-  explicit Grower(ScreenCellGrid* g)
+  Grower(ScreenCellGrid* g, ScreenGrowthScratch::Parts* scratch)
       : owners(g->owners.data()),
         weights(g->weights.empty() ? nullptr : g->weights.data()),
         columns(g->columns),
-        rows(g->rows) {
+        rows(g->rows),
+        freeBits(scratch->freeBits),
+        rings(scratch->rings) {
     wordsPerRow = (columns + 63) / 64;
+    // Same size: written in place, no fresh pages.
     freeBits.assign(static_cast<size_t>(wordsPerRow * rows), ~uint64_t{0});
+    if (scratch->ringColumns != columns) {
+      rings.clear();
+      scratch->ringColumns = columns;
+    }
   }
 
   const std::vector<RingTry>& RingTries(int64_t r) {
@@ -572,14 +595,21 @@ struct Grower {
 
 }  // namespace
 
-int64_t GrowRegions(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds) {
+namespace {
+
+// One round of growth in the scratch's memory. The flags go back to the seeds
+// only when writeFlags is set: a move to the centres right after resets them.
+int64_t Grow(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrowthScratch::Parts* scratch,
+             bool writeFlags) {
   if (grid == nullptr || seeds == nullptr) return 0;
   std::fill(grid->owners.begin(), grid->owners.end(), 0);
   if (grid->columns <= 0 || grid->rows <= 0) return 0;
   const size_t count = seeds->size();
   if (count > UINT32_MAX) return 0;  // the active list holds 32-bit indices
-  Grower grower(grid);
-  std::vector<GrowthDot> dots(count);
+  Grower grower(grid, scratch);
+  // Every field of every dot is written by the packing below.
+  std::vector<GrowthDot>& dots = scratch->dots;
+  dots.resize(count);
   ScreenDotSeed* all = seeds->data();
   // Packing and unpacking touch each dot alone: row jobs on the pool.
   ForEachSeedRange(
@@ -599,7 +629,10 @@ int64_t GrowRegions(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds) {
         }
       });
   grower.seeds = all;
-  std::vector<uint32_t> active, still;
+  std::vector<uint32_t>& active = scratch->active;
+  std::vector<uint32_t>& still = scratch->still;
+  active.clear();
+  still.clear();
   active.reserve(count);
   still.reserve(count);
   for (size_t k = 0; k < count; ++k) active.push_back(static_cast<uint32_t>(k));
@@ -630,6 +663,7 @@ int64_t GrowRegions(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds) {
       break;
     }
   }
+  if (!writeFlags) return r;
   ForEachSeedRange(
       count,
       [&](int64_t first, int64_t end, int32_t) {
@@ -647,14 +681,45 @@ int64_t GrowRegions(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds) {
   return r;
 }
 
+}  // namespace
+
+int64_t GrowRegions(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds) {
+  ScreenGrowthScratch scratch;
+  return Grow(grid, seeds, scratch.parts.get(), true);
+}
+
+int64_t GrowRegions(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrowthScratch* scratch) {
+  if (scratch == nullptr) return GrowRegions(grid, seeds);
+  return Grow(grid, seeds, scratch->parts.get(), true);
+}
+
+int64_t RelaxSeeds(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrowthScratch* scratch) {
+  ScreenGrowthScratch fresh;
+  if (scratch == nullptr) scratch = &fresh;
+  const int64_t rings = Grow(grid, seeds, scratch->parts.get(), false);
+  MoveSeedsToCentres(seeds);
+  return rings;
+}
+
 namespace {
+
+// RoundToLong inline for the centres, which lie on the grid: from 0 below
+// 2^53 the truncation is the floor and x - floor is exact, so an exact half
+// goes down as there. Anything else takes RoundToLong itself.
+inline int64_t RoundCentre(double x) {
+  if (x >= 0 && x < 9007199254740992.0) {
+    const int64_t f = static_cast<int64_t>(x);
+    return x - static_cast<double>(f) > 0.5 ? f + 1 : f;
+  }
+  return RoundToLong(x);
+}
 
 void MoveSeedToCentre(ScreenDotSeed* s) {
   if (s->sumW > 0) {
     s->x = static_cast<double>(s->sumX) / static_cast<double>(s->sumW);
     s->y = static_cast<double>(s->sumY) / static_cast<double>(s->sumW);
-    s->ix = RoundToLong(s->x);
-    s->iy = RoundToLong(s->y);
+    s->ix = RoundCentre(s->x);
+    s->iy = RoundCentre(s->y);
   }
   s->sumX = s->sumY = s->sumW = 0;
   s->width = s->maxX - s->minX;

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 // ---------------------------------------------------------------------------
@@ -190,12 +191,34 @@ void OctantToCell(int32_t octant, int64_t x, int64_t y, int64_t* dx, int64_t* dy
 // of the first octant, each standing for its symmetric cells.
 std::vector<std::pair<int64_t, int64_t>> RingWalk(int64_t r);
 
+// The working memory of the growth: the packed dots, the active lists, the
+// free-cell bits and the ring tables. A pass keeps one across its rounds so
+// that a round writes memory already in place instead of fresh pages (about
+// a hundred bytes a dot). Nothing in it carries from one round to the next
+// except the ring tables, and those only for a grid of the same width: a kept
+// scratch and a fresh one give the same rounds, whatever grids come between.
+class ScreenGrowthScratch {
+ public:
+  ScreenGrowthScratch();
+  ~ScreenGrowthScratch();
+  ScreenGrowthScratch(const ScreenGrowthScratch&) = delete;
+  ScreenGrowthScratch& operator=(const ScreenGrowthScratch&) = delete;
+
+  struct Parts;
+  std::unique_ptr<Parts> parts;
+};
+
 // Grows every seed's region over the grid (owners cleared first). Answers
-// the number of rounds.
+// the number of rounds. Without a scratch the round makes its own.
 int64_t GrowRegions(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds);
+int64_t GrowRegions(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrowthScratch* scratch);
 // Moves every seed with a positive weight sum to its weighted centre and
 // resets it for the next round.
 void MoveSeedsToCentres(std::vector<ScreenDotSeed>* seeds);
+// GrowRegions then MoveSeedsToCentres in one: the growth's flags are not
+// written back to the seeds, as the move resets them all anyway. The seeds
+// and owners come out as from the two calls.
+int64_t RelaxSeeds(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrowthScratch* scratch);
 // Scales seeds from one cell size to another (factor current/new).
 void ScaleDotSeeds(std::vector<ScreenDotSeed>* seeds, double factor);
 

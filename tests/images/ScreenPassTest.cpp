@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <set>
 #include <thread>
 
+#include "foundation/Numbers.h"
 #include "foundation/Threads.h"
 #include "images/ScreenPass.h"
 
@@ -627,6 +630,92 @@ TEST(ScreenGrowth, OneWorkerAndFourGiveTheSameRounds) {
       ASSERT_EQ(one[k].y, four[k].y) << k;
       ASSERT_EQ(one[k].width, four[k].width) << k;
       ASSERT_EQ(one[k].height, four[k].height) << k;
+    }
+  }
+}
+
+// Every field of a seed as integers, the doubles by their bits.
+std::array<int64_t, 45> SeedFields(const ScreenDotSeed& s) {
+  std::array<int64_t, 45> f{};
+  size_t n = 0;
+  for (double v : {s.x, s.y, s.angle, s.radius}) f[n++] = std::bit_cast<int64_t>(v);
+  for (int64_t v : {s.column, s.line, s.ix, s.iy, int64_t{s.id}, s.sumX, s.sumY, s.sumW, s.width, s.height, s.minX,
+                    s.maxX, s.minY, s.maxY})
+    f[n++] = v;
+  for (uint8_t v : {s.done, s.nextDone, s.freeGrowth}) f[n++] = v;
+  for (int o = 0; o < 8; ++o) {
+    f[n++] = s.closed[o];
+    f[n++] = s.nextClosed[o];
+    f[n++] = s.octantFree[o];
+  }
+  return f;
+}
+
+// Two seed lists field by field; the first seed that differs is reported.
+void ExpectSameSeedFields(const std::vector<ScreenDotSeed>& a, const std::vector<ScreenDotSeed>& b) {
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t k = 0; k < a.size(); ++k) {
+    const auto fa = SeedFields(a[k]), fb = SeedFields(b[k]);
+    if (fa != fb) {
+      EXPECT_EQ(fa, fb) << "seed " << k;
+      return;
+    }
+  }
+}
+
+// One scratch kept through rounds over grids of other sizes one after
+// another (the ring tables hold flat offsets for one width; the dot list
+// shrinks and grows), on one worker and on four, against the plain calls
+// with a fresh scratch each round: the same rings, owners and seeds after
+// the growth and after the move, and the same again from RelaxSeeds. The
+// moved cells are checked against RoundToLong of the centres (uniform
+// weights put many on exact halves).
+TEST(ScreenGrowth, KeptScratchGivesTheSameRoundsAsFresh) {
+  struct Size {
+    int64_t columns, rows;
+    bool uniform;
+  };
+  const Size sizes[] = {{620, 400, false}, {97, 41, true}, {300, 220, false}, {41, 97, false}, {300, 220, true}};
+  for (int32_t workers : {1, 4}) {
+    SCOPED_TRACE(workers);
+    ProcessorCount n(workers);
+    ScreenGrowthScratch scratch;
+    for (const Size& z : sizes) {
+      // The large grid splits the packing and the move into jobs; on one
+      // worker it adds nothing the small ones do not.
+      if (workers == 1 && z.columns * z.rows > 100000) continue;
+      SCOPED_TRACE(z.columns * 1000 + z.rows);
+      ScreenCellGrid g = UniformGrid(z.columns, z.rows, 60000);
+      if (!z.uniform) {
+        for (int64_t i = 0; i < z.rows; ++i)
+          for (int64_t j = 0; j < z.columns; ++j)
+            g.weights[static_cast<size_t>(i * z.columns + j)] =
+                (i * 13 + j * 7) % 23 == 0 ? 0 : static_cast<int32_t>((1000 + 37 * j * j + 211 * i + 7 * i * j) % 100001);
+      }
+      ScreenSeedSettings s;
+      s.errorDiffusion = 1;
+      s.threshold = 50;
+      const std::vector<ScreenDotSeed> start = SeedScreenDots(&g, &s);
+      ASSERT_GE(start.size(), 3u);
+      std::vector<ScreenDotSeed> kept = start, fresh = start, fused = start;
+      ScreenCellGrid h = g, f = g;
+      for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const int64_t rings = GrowRegions(&h, &fresh);
+        EXPECT_EQ(GrowRegions(&g, &kept, &scratch), rings);
+        EXPECT_EQ(g.owners, h.owners);
+        ExpectSameSeedFields(kept, fresh);
+        MoveSeedsToCentres(&kept);
+        MoveSeedsToCentres(&fresh);
+        ExpectSameSeedFields(kept, fresh);
+        for (const ScreenDotSeed& d : fresh) {
+          ASSERT_EQ(d.ix, RoundToLong(d.x));
+          ASSERT_EQ(d.iy, RoundToLong(d.y));
+        }
+        EXPECT_EQ(RelaxSeeds(&f, &fused, &scratch), rings);
+        EXPECT_EQ(f.owners, h.owners);
+        ExpectSameSeedFields(fused, fresh);
+      }
     }
   }
 }
