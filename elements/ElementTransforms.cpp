@@ -16,11 +16,7 @@ namespace {
 // walks up such chains stop after this many steps.
 constexpr int32_t kMaxChainSteps = 100000;
 
-inline void Rotate(double p[2], double c, double s) {
-  const double x = p[0], y = p[1];
-  p[0] = c * x - s * y;
-  p[1] = s * x + c * y;
-}
+using element_steps::Rotate;
 
 inline void Unrotate(double p[2], double c, double s) {
   const double x = p[0], y = p[1];
@@ -249,10 +245,8 @@ void GetElementParentSteps(const XElement* element, ElementParentSteps* steps) {
   const bool reference = IsReferenceKind(element);
   steps->scaled = !(element->IsOriginalWidth != 0 && element->IsOriginalHeight != 0) && reference;
   steps->reference = reference;
-  steps->kx =
-      element->IsOriginalWidth == 0 && element->originalWidth != 0 ? element->Width / element->originalWidth : 1;
-  steps->ky =
-      element->IsOriginalHeight == 0 && element->originalHeight != 0 ? element->Height / element->originalHeight : 1;
+  steps->kx = element_steps::SizeQuotient(element->IsOriginalWidth, element->Width, element->originalWidth);
+  steps->ky = element_steps::SizeQuotient(element->IsOriginalHeight, element->Height, element->originalHeight);
   steps->originX = element->originalCenterX;
   steps->originY = element->originalCenterY;
   steps->cosine = element->RotationCos;
@@ -285,10 +279,9 @@ void XElement::ScaleVectorBySize(double v[2]) const {
 
 void XElement::ApplySizeScale(double p[2]) const {
   if ((IsOriginalWidth != 0 && IsOriginalHeight != 0) || !IsReferenceKind(this)) return;
-  const double kx = IsOriginalWidth == 0 && originalWidth != 0 ? Width / originalWidth : 1;
-  const double ky = IsOriginalHeight == 0 && originalHeight != 0 ? Height / originalHeight : 1;
-  p[0] = originalCenterX + (p[0] - originalCenterX) * kx;
-  p[1] = originalCenterY + (p[1] - originalCenterY) * ky;
+  element_steps::ScaleAbout(p, originalCenterX, originalCenterY,
+                            element_steps::SizeQuotient(IsOriginalWidth, Width, originalWidth),
+                            element_steps::SizeQuotient(IsOriginalHeight, Height, originalHeight));
 }
 
 void XElement::RemoveSizeScale(double p[2]) const {
@@ -300,16 +293,7 @@ void XElement::RemoveSizeScale(double p[2]) const {
 }
 
 void XElement::RotateAroundCenter(double p[2]) const {
-  const bool reference = IsReferenceKind(this);
-  if (reference) {
-    p[0] -= originalCenterX;
-    p[1] -= originalCenterY;
-  }
-  Rotate(p, RotationCos, RotationSin);
-  if (reference) {
-    p[0] += originalCenterX;
-    p[1] += originalCenterY;
-  }
+  element_steps::RotateAbout(p, IsReferenceKind(this), originalCenterX, originalCenterY, RotationCos, RotationSin);
 }
 
 void XElement::UnrotateAroundCenter(double p[2]) const {
@@ -328,12 +312,7 @@ void XElement::UnrotateAroundCenter(double p[2]) const {
 void XElement::UnrotateByRotation(double v[2]) const { Unrotate(v, RotationCos, RotationSin); }
 
 void XElement::AddCenterOffset(double p[2]) const {
-  if (IsReferenceKind(this)) {
-    p[0] -= originalCenterX;
-    p[1] -= originalCenterY;
-  }
-  p[0] += CenterX;
-  p[1] += CenterY;
+  element_steps::MoveToCentre(p, IsReferenceKind(this), originalCenterX, originalCenterY, CenterX, CenterY);
 }
 
 void XElement::RemoveCenterOffset(double p[2]) const {

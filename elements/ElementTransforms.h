@@ -3,6 +3,8 @@
 // kernel bounding a path (through its service table).
 #pragma once
 
+#include <cstdint>
+
 #include "geometry/RealTransformSteps.h"
 
 class XElement;
@@ -13,6 +15,53 @@ class XElement;
 void GetRealTransformSteps(const XElement* element, RealTransformSteps* steps);
 // Whether the steps are those of the element's present fields.
 bool AreRealTransformStepsOf(const XElement* element, const RealTransformSteps& steps);
+
+// The formulas of the element's steps from its own frame to its parent's,
+// written once: XElement's steps and ElementParentSteps both make them.
+namespace element_steps {
+
+// The size scale's quotient along one side: size over its original unless
+// the original is kept (or is 0).
+inline double SizeQuotient(int32_t kept, double size, double original) {
+  return kept == 0 && original != 0 ? size / original : 1;
+}
+
+inline void ScaleAbout(double p[2], double originX, double originY, double kx, double ky) {
+  p[0] = originX + (p[0] - originX) * kx;
+  p[1] = originY + (p[1] - originY) * ky;
+}
+
+inline void Rotate(double p[2], double c, double s) {
+  const double x = p[0], y = p[1];
+  p[0] = c * x - s * y;
+  p[1] = s * x + c * y;
+}
+
+// The rotation, about the reference centre for a reference kind.
+inline void RotateAbout(double p[2], bool reference, double originX, double originY, double c, double s) {
+  if (reference) {
+    p[0] -= originX;
+    p[1] -= originY;
+  }
+  Rotate(p, c, s);
+  if (reference) {
+    p[0] += originX;
+    p[1] += originY;
+  }
+}
+
+// The move to the centre, from the reference centre for a reference kind.
+inline void MoveToCentre(double p[2], bool reference, double originX, double originY, double centreX,
+                         double centreY) {
+  if (reference) {
+    p[0] -= originX;
+    p[1] -= originY;
+  }
+  p[0] += centreX;
+  p[1] += centreY;
+}
+
+}  // namespace element_steps
 
 // ElementToParent's three steps (size scale about the reference centre,
 // rotation about it, move to the centre) as the element's fields stand, asked
@@ -31,26 +80,9 @@ struct ElementParentSteps {
   double centreX = 0, centreY = 0;  // CenterX, CenterY
 
   void Apply(double p[2]) const {
-    if (scaled) {
-      p[0] = originX + (p[0] - originX) * kx;
-      p[1] = originY + (p[1] - originY) * ky;
-    }
-    if (reference) {
-      p[0] -= originX;
-      p[1] -= originY;
-    }
-    const double x = p[0], y = p[1];
-    p[0] = cosine * x - sine * y;
-    p[1] = sine * x + cosine * y;
-    if (reference) {
-      p[0] += originX;
-      p[1] += originY;
-      // (The move to the centre starts from the reference centre again.)
-      p[0] -= originX;
-      p[1] -= originY;
-    }
-    p[0] += centreX;
-    p[1] += centreY;
+    if (scaled) element_steps::ScaleAbout(p, originX, originY, kx, ky);
+    element_steps::RotateAbout(p, reference, originX, originY, cosine, sine);
+    element_steps::MoveToCentre(p, reference, originX, originY, centreX, centreY);
   }
 };
 
