@@ -25,6 +25,7 @@
 #include "geometry/CompoundSpline.h"
 #include "geometry/CurveData.h"
 #include "geometry/SplinePoints.h"
+#include "tests/element_kinds/KeptSplineChecks.h"
 
 namespace {
 
@@ -34,32 +35,12 @@ std::vector<CompoundSplineObject*> Compounds(const XElement& element) {
   return out;
 }
 
-void ExpectSamePaint(const xGradient_or_xColor* a, const xGradient_or_xColor* b) {
-  ASSERT_EQ(a == nullptr, b == nullptr);
-  if (a == nullptr) return;
-  EXPECT_EQ(a->itsColor == nullptr, b->itsColor == nullptr);
-  EXPECT_EQ(a->itsGradient == nullptr, b->itsGradient == nullptr);
-  EXPECT_TRUE(a->IsEqual(b, true));
-}
-
+// A kept pen is also left holding only paints of its own, as a new one does.
 void ExpectSamePen(const xPaintStyleObject* a, const xPaintStyleObject* b) {
-  ASSERT_NE(a, nullptr);
-  ASSERT_NE(b, nullptr);
-  EXPECT_EQ(a->itsFlatness, b->itsFlatness);
-  EXPECT_EQ(a->itsFlag, b->itsFlag);
-  EXPECT_EQ(a->itsLineJoin, b->itsLineJoin);
-  EXPECT_EQ(a->itsLineCap, b->itsLineCap);
-  EXPECT_EQ(a->itsMiterLimit, b->itsMiterLimit);
-  EXPECT_EQ(a->itsOverprintStroke, b->itsOverprintStroke);
-  EXPECT_EQ(a->itsOverprintFill, b->itsOverprintFill);
-  EXPECT_EQ(a->itsFillRule, b->itsFillRule);
-  EXPECT_EQ(a->itsPaintType, b->itsPaintType);
-  EXPECT_EQ(a->itsThickness, b->itsThickness);
-  EXPECT_EQ(a->itsUnlockedCopies, b->itsUnlockedCopies);
+  kept_splines::ExpectSamePen(a, b);
+  if (a == nullptr || b == nullptr) return;
   EXPECT_TRUE(a->HoldsOnlyOwnPaints());
   EXPECT_TRUE(b->HoldsOnlyOwnPaints());
-  ExpectSamePaint(a->itsStrokePaint, b->itsStrokePaint);
-  ExpectSamePaint(a->itsFillPaint, b->itsFillPaint);
 }
 
 bool SameRect(const xBoundsRect& a, const xBoundsRect& b) {
