@@ -119,6 +119,19 @@ uint64_t FlagsOf(const unsigned char* flags, int32_t from, int32_t end) {
   return (a | b) | (c | d);
 }
 
+// How each value read is written as a word, for both kinds of word record
+// below (each gives Put(uint64_t)).
+template <class Record>
+struct PutsAsWords {
+  void Put(const void* p) { Self().Put(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p))); }
+  void Put(int32_t v) { Self().Put(static_cast<uint64_t>(static_cast<uint32_t>(v))); }
+  void Put(bool v) { Self().Put(uint64_t{v ? 1u : 0u}); }
+  void Put(double v) { Self().Put(Word(&v)); }
+
+ private:
+  Record& Self() { return static_cast<Record&>(*this); }
+};
+
 }  // namespace
 
 // The records compared as words have no padding.
@@ -127,7 +140,7 @@ static_assert(sizeof(BasePathState) == 3 * sizeof(uint64_t));
 // Words read one after another: kept (kKeep), or compared with those kept,
 // every difference gathered in one word (a NaN compares equal to itself).
 template <bool kKeep>
-struct HandlePlacementKey::Words {
+struct HandlePlacementKey::Words : PutsAsWords<HandlePlacementKey::Words<kKeep>> {
   std::conditional_t<kKeep, uint64_t*, const uint64_t*> kept;
   size_t n = 0;
   uint64_t differ = 0;
@@ -148,17 +161,14 @@ struct HandlePlacementKey::Words {
     }
     ++n;
   }
-  void Put(const void* p) { Put(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p))); }
-  void Put(int32_t v) { Put(static_cast<uint64_t>(static_cast<uint32_t>(v))); }
-  void Put(bool v) { Put(uint64_t{v ? 1u : 0u}); }
-  void Put(double v) { Put(Word(&v)); }
+  using PutsAsWords<Words>::Put;
 };
 
 // The scalars as words, written one after another into an array of the
 // caller's and compared with the kept ones as they come, every difference
 // gathered in one word (they are fewer than kMostScalarWords, and the kept
 // words more: no bound is checked).
-struct HandlePlacementKey::ScalarWords {
+struct HandlePlacementKey::ScalarWords : PutsAsWords<HandlePlacementKey::ScalarWords> {
   uint64_t* out;
   const uint64_t* kept;
   size_t n = 0;
@@ -168,10 +178,7 @@ struct HandlePlacementKey::ScalarWords {
     differ |= v ^ kept[n];
     ++n;
   }
-  void Put(const void* p) { Put(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p))); }
-  void Put(int32_t v) { Put(static_cast<uint64_t>(static_cast<uint32_t>(v))); }
-  void Put(bool v) { Put(uint64_t{v ? 1u : 0u}); }
-  void Put(double v) { Put(Word(&v)); }
+  using PutsAsWords<ScalarWords>::Put;
 };
 
 // The inputs read before anything else, in the placement's own order: when
@@ -182,7 +189,7 @@ XElement* HandlePlacementKey::ReadScalars(XGPane* pane, const uint64_t* kept, ui
   // The count and the difference are kept apart from the calls made
   // between the reads (which might otherwise write them): they stay in
   // registers.
-  ScalarWords words{out, kept};
+  ScalarWords words{{}, out, kept};
   ScalarWords* w = &words;
   auto done = [&](XElement* e) {
     *count = words.n;
@@ -382,7 +389,7 @@ void HandlePlacementKey::TakeRead(XElement* e, int32_t tool, const uint64_t* wor
   itsReaching = 0;
   itsChain.clear();
   std::memcpy(itsWords, words, n * sizeof(uint64_t));
-  Words<true> w{itsWords};
+  Words<true> w{{}, itsWords};
   w.n = n;
   itsScalarWords = w.n;
   itsTaken = w.differ == 0;
@@ -495,7 +502,7 @@ bool HandlePlacementKey::Matches(XGPane* pane, XElement** shown) const {
 bool HandlePlacementKey::RestMatches(XElement* e, int32_t tool, size_t scalars) const {
   if (e == nullptr) return itsChain.empty();
   if (itsChain.empty() || itsChain.front().node.element != e || !ChainMatches()) return false;
-  Words<false> w{itsWords};
+  Words<false> w{{}, itsWords};
   w.n = scalars;
   ReadComputed(e, tool, itsOwnGeometry, &w);
   return w.differ == 0 && w.n == itsWordCount;
