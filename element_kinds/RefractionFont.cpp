@@ -339,7 +339,7 @@ void XRefractionFontObject::SetFromElementRecord(const ElementTransferRecord* r)
     auto stripe = std::make_unique<XRefractionFontStripe>();
     stripe->SetFromRecord(sr);
     if (stripe->MaskNumber > 0) {
-      if (itsLinkNumbers == nullptr) TakeLinkNumbersRoom();
+      if (itsLinkNumbers == nullptr) itsLinkNumbers = new ElementLinkNumbers();
       itsLinkNumbers->itsKindNumbers.push_back(stripe->MaskNumber);
     }
     itsStripes->Append(stripe.release());

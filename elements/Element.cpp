@@ -70,8 +70,7 @@ XElement::XElement()
       itsUpdateLock(nullptr),
       itsLinkNumbers(nullptr) {
   (void)sKernelServicesInstalled;
-  // (ReleaseOwnedObjects would find every owned pointer null here.)
-  SetDefaultValues();
+  XElement::SetDefaults();
 }
 
 XElement::~XElement() {
@@ -117,7 +116,8 @@ void XElement::ReleaseOwnedObjects() {
   }
   delete itsUpdateLock;
   itsUpdateLock = nullptr;
-  DisposeLinkNumbers();
+  delete itsLinkNumbers;
+  itsLinkNumbers = nullptr;
   // The computed geometry is the element's own.
   DeleteSplines(false);
 }
@@ -151,10 +151,7 @@ void XElement::InitNumismaticParams(XNumismaticParams* params) { ::InitNumismati
 
 void XElement::SetDefaults() {
   ReleaseOwnedObjects();
-  SetDefaultValues();
-}
 
-void XElement::SetDefaultValues() {
   // Links and lists.
   itsAncestor = nullptr;
   itsAncestor2 = nullptr;

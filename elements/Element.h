@@ -21,7 +21,6 @@
 
 #include "elements/CurveFunctions.h"
 #include "elements/ElementKinds.h"
-#include "elements/ElementLinkNumbers.h"
 #include "elements/ElementWalks.h"
 #include "framework/Bureaucrat.h"
 #include "foundation/PtrArray.h"
@@ -1374,17 +1373,8 @@ class XElement : public CBureaucrat {
   XThreadLocker* itsUpdateLock;  // owned
   int32_t IsolatedRecalc;
   // The link numbers of an element read from a record, until they are
-  // resolved (ResolveLinkNumber, ClearLinkPointers); null otherwise. They
-  // live in the element's room (TakeLinkNumbersRoom): every element read
-  // from a file holds some until its links are resolved, and a block of
-  // their own made and freed per element was a good part of opening.
+  // resolved (ResolveLinkNumber, ClearLinkPointers); owned, null otherwise.
   ElementLinkNumbers* itsLinkNumbers;
-  ElementLinkNumbers itsLinkNumbersRoom;
-  // Points itsLinkNumbers at the room, emptied (every number -1, no list
-  // entries), and answers it.
-  ElementLinkNumbers* TakeLinkNumbersRoom();
-  // Leaves itsLinkNumbers null.
-  void DisposeLinkNumbers();
   // Outcome of the last curve recalculation: 0, or the code of an incomplete
   // curve (an error while sampling, the segment limit) that the canvas and the
   // exporters report. Set by every recalculation.
@@ -1398,7 +1388,4 @@ class XElement : public CBureaucrat {
   // Releases what SetDefaults replaces (paint style, lists, references,
   // caches, lock) and leaves the pointers null.
   void ReleaseOwnedObjects();
-  // The values SetDefaults gives, over fields that own nothing (the
-  // constructor's, all null: there is nothing to release).
-  void SetDefaultValues();
 };

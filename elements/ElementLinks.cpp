@@ -140,7 +140,8 @@ void XElement::ClearLinks() {
   delete itsImageExceptions;
   itsImageExceptions = nullptr;
   DeleteImageReferenceList(&itsImageReferences);
-  DisposeLinkNumbers();
+  delete itsLinkNumbers;
+  itsLinkNumbers = nullptr;
 }
 
 void XElement::ClearCanvasLinks() {

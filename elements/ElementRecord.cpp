@@ -238,33 +238,16 @@ void XElement::ResolveLinkNumber(int64_t number, XElement* element) {
     references = true;
   }
   if (references) RebuildImageReferences(this);
-  if (!HasPendingNumbers(n)) DisposeLinkNumbers();
+  if (!HasPendingNumbers(n)) {
+    delete itsLinkNumbers;
+    itsLinkNumbers = nullptr;
+  }
 }
 
 void XElement::ClearLinkPointers() {
   // The links whose numbers named no element were never set: dropping the
   // numbers leaves them empty for good.
-  DisposeLinkNumbers();
-}
-
-ElementLinkNumbers* XElement::TakeLinkNumbersRoom() {
-  DisposeLinkNumbers();
-  itsLinkNumbers = &itsLinkNumbersRoom;
-  return itsLinkNumbers;
-}
-
-// The room is left as a new one (nothing in it names an element any more);
-// its lists keep their capacity.
-void XElement::DisposeLinkNumbers() {
-  if (itsLinkNumbers == &itsLinkNumbersRoom) {
-    ElementLinkNumbers& n = itsLinkNumbersRoom;
-    n.itsAncestor = n.itsAncestor2 = n.itsDirective = n.itsNextDrawn = n.itsGroupParent = -1;
-    n.itsImageExceptions.clear();
-    n.itsImageReferences.clear();
-    n.itsKindNumbers.clear();
-  } else {
-    delete itsLinkNumbers;
-  }
+  delete itsLinkNumbers;
   itsLinkNumbers = nullptr;
 }
 
@@ -273,9 +256,9 @@ void XElement::DisposeLinkNumbers() {
 
 void XElement::SetFromElementRecord(const ElementTransferRecord* r) {
   if (r == nullptr) return;
-  // (The numbers are gathered in the room, which the lists' rebuilding below
-  // reads through itsLinkNumbers; they stay only while some are pending.)
-  ElementLinkNumbers* numbers = TakeLinkNumbersRoom();
+  delete itsLinkNumbers;
+  itsLinkNumbers = nullptr;
+  auto numbers = std::make_unique<ElementLinkNumbers>();
   bool pending = false;
   itsAncestor = TakeLink(r->itsAncestor, &numbers->itsAncestor, &pending);
   SetSupervisor(itsAncestor);
@@ -303,9 +286,11 @@ void XElement::SetFromElementRecord(const ElementTransferRecord* r) {
     delete itsImageReferences;
     itsImageReferences = nullptr;
   }
+  itsLinkNumbers = numbers.get();
   RebuildImageExceptions(this);
   RebuildImageReferences(this);
-  if (!pending) DisposeLinkNumbers();
+  itsLinkNumbers = nullptr;
+  if (pending) itsLinkNumbers = numbers.release();
 
   IsClippingMask = r->IsClippingMask;
   IsKeyObject = r->IsKeyObject;
