@@ -400,6 +400,47 @@ TEST_F(LinkNumbers, ANumberThatNamesNoElementLeavesNoLink) {
   known->AddImageReference(e, 2);
 }
 
+// An element read again from a record holds that record's numbers alone,
+// whatever an earlier one left pending.
+TEST_F(LinkNumbers, ARecordReadAgainLeavesNoEarlierNumberPending) {
+  XCurve* known = Make("K");
+  ElementTransferRecord pending;
+  InitElementTransferRecord(&pending);
+  pending.itsAncestor.number = 5;
+  pending.itsGroupParent.number = 7;
+  pending.itsNextDrawn.number = 8;
+  pending.itsImageExceptions = {ElementRecordLink{nullptr, 9}};
+  pending.itsImageReferences = {ElementRecordImageReference{ElementRecordLink{nullptr, 9}, 3}};
+  ElementTransferRecord none;
+  InitElementTransferRecord(&none);
+  ElementTransferRecord ancestorOnly;
+  InitElementTransferRecord(&ancestorOnly);
+  ancestorOnly.itsAncestor.number = 0;
+
+  auto* e = new XCurve();
+  e->SetFromElementRecord(&pending);
+  ASSERT_NE(e->itsLinkNumbers, nullptr);
+  e->SetFromElementRecord(&none);
+  EXPECT_EQ(e->itsLinkNumbers, nullptr);
+  e->SetFromElementRecord(&pending);
+  e->SetFromElementRecord(&ancestorOnly);
+  for (int64_t position : {5, 7, 8, 9}) e->ResolveLinkNumber(position, known);
+  EXPECT_EQ(e->itsAncestor, nullptr);
+  EXPECT_EQ(e->itsGroupParent, nullptr);
+  EXPECT_EQ(e->itsNextDrawn, nullptr);
+  EXPECT_EQ(e->itsImageExceptions, nullptr);
+  EXPECT_EQ(e->FindImageReference(3), nullptr);
+  ASSERT_NE(e->itsLinkNumbers, nullptr);  // the ancestor's is still to come
+  EXPECT_EQ(e->itsLinkNumbers->itsAncestor, 0);
+  EXPECT_EQ(e->itsLinkNumbers->itsGroupParent, -1);
+  EXPECT_TRUE(e->itsLinkNumbers->itsImageExceptions.empty());
+  EXPECT_TRUE(e->itsLinkNumbers->itsImageReferences.empty());
+  e->ResolveLinkNumber(0, &layer);
+  EXPECT_EQ(e->itsAncestor, &layer);
+  EXPECT_EQ(e->itsLinkNumbers, nullptr);
+  e->InsertIntoDrawingChain(&layer, nullptr, false);
+}
+
 TEST_F(LinkNumbers, ListsKeepTheRecordsOrderWhateverTheOrderOfResolution) {
   XCurve* first = Make("1");
   XCurve* second = Make("2");
