@@ -72,6 +72,18 @@ void CopyZRange(ZRangeRecord* destination, const ZRangeRecord* source) {
   ResetRangeCache(destination);
 }
 
+namespace {
+
+// Frees a range record's list and its ranges (the record still points at it).
+void DeleteRangeList(ZRangeRecord* range) {
+  if (range->ranges) {
+    range->ranges->DeleteAll();
+    delete range->ranges;
+  }
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------
 // Construction
 
@@ -173,10 +185,7 @@ void SplinePoints::Renew(const XElement* element, int32_t capacity, int32_t path
   itsPathKind = pathKind;
   itsWidthMode = kWidthModeUniform;
   itsPenThickness = itsPen->itsThickness;
-  if (itsRange.ranges) {
-    itsRange.ranges->DeleteAll();
-    delete itsRange.ranges;
-  }
+  DeleteRangeList(&itsRange);
   ResetRangeRecord();
   if (like != nullptr && like != this) {
     itsNumismatics = like->itsNumismatics;
@@ -191,10 +200,7 @@ void SplinePoints::ReleaseOwned() {
   delete itsMainCurve;
   delete itsWorkCurve;
   delete itsPen;
-  if (itsRange.ranges) {
-    itsRange.ranges->DeleteAll();
-    delete itsRange.ranges;
-  }
+  DeleteRangeList(&itsRange);
 }
 
 void SplinePoints::SetMainCurve(CurveDataObject* curve, bool copy) {
