@@ -694,8 +694,10 @@ int64_t GrowRegions(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, Scr
 }
 
 int64_t RelaxSeeds(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrowthScratch* scratch) {
-  ScreenGrowthScratch fresh;
-  if (scratch == nullptr) scratch = &fresh;
+  if (scratch == nullptr) {
+    ScreenGrowthScratch fresh;
+    return RelaxSeeds(grid, seeds, &fresh);
+  }
   const int64_t rings = Grow(grid, seeds, scratch->parts.get(), false);
   MoveSeedsToCentres(seeds);
   return rings;
