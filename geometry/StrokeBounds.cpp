@@ -675,18 +675,26 @@ bool IsOneStraightStep(const CurveDataBlock* d, const StrokePen& pen) {
 // The body is added without the test whether it lies inside what the start
 // cap added: a point strictly inside moves no edge, so the rectangle is the
 // same either way. The three directions are p0 - q, p3 - p0 and
-// p3 - (p3 - (p3 - p0)); where a cap's vector has the body's magnitudes on
-// both axes (as most do) its length is the body's and its unit vector the
-// body's with the cap's signs, to the bit (a square and a root see no sign;
-// a quotient's sign is the numerator's), so one root and two quotients serve
-// all three.
+// p3 - (p3 - (p3 - p0)); where a cap's vector (or the step's chord q - p0,
+// whose length is the polyline length) has the body's magnitudes on both
+// axes (as most do) its length is the body's and its unit vector the body's
+// with the cap's signs, to the bit (a square and a root see no sign; a
+// quotient's sign is the numerator's), so one root and two quotients serve
+// all of them.
 void OneStraightStepBounds(CurveDataBlock* d, const LocalBoundsMap& map, const StrokePen& pen) {
   PathSegment* s = d->segments;
   SetCubicDifferences(s, 1);
   const PathPoint p0 = s->p0, p3 = s->p3;
   const PathPoint q{p0.x + s->diff1.x, p0.y + s->diff1.y};
+  // The body's direction, as StepDirections works it out.
+  const double dx = p3.x - p0.x, dy = p3.y - p0.y;
+  const double bodyLength = Length(dx, dy);
+  const double ux = dx / bodyLength, uy = dy / bodyLength;
+  auto likeBody = [&](double x, double y) { return std::fabs(x) == std::fabs(dx) && std::fabs(y) == std::fabs(dy); };
+  // The step's chord, q - p0, mostly has the body's magnitudes too.
+  const double chordX = q.x - p0.x, chordY = q.y - p0.y;
   double length = 0;
-  length += Length(q.x - p0.x, q.y - p0.y);
+  length += likeBody(chordX, chordY) ? bodyLength : Length(chordX, chordY);
   s->polylineLength = length;
   s->endStep = PathPoint{p3.x - p0.x, p3.y - p0.y};
 
@@ -703,12 +711,8 @@ void OneStraightStepBounds(CurveDataBlock* d, const LocalBoundsMap& map, const S
   path.Store(&d->pathBounds);
   local.Store(&d->localBounds);
 
-  // The body's direction, as StepDirections works it out.
-  const double dx = p3.x - p0.x, dy = p3.y - p0.y;
-  const double bodyLength = Length(dx, dy);
-  const double ux = dx / bodyLength, uy = dy / bodyLength;
   auto capDirection = [&](const PathPoint& u, double* capLength, PathPoint* unit) {
-    if (std::fabs(u.x) == std::fabs(dx) && std::fabs(u.y) == std::fabs(dy)) {
+    if (likeBody(u.x, u.y)) {
       *capLength = bodyLength;
       *unit = PathPoint{std::copysign(ux, u.x), std::copysign(uy, u.y)};
     } else {
