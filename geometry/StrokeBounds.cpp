@@ -9,6 +9,7 @@
 #endif
 
 #include "colour/PaintStyle.h"
+#include "foundation/Numbers.h"
 #include "geometry/BoundsRect.h"
 #include "geometry/CurveData.h"
 #include "geometry/KernelServices.h"
@@ -663,7 +664,10 @@ bool IsOneStraightStep(const CurveDataBlock* d, const StrokePen& pen) {
       !std::isfinite(s->endWidth1) || !std::isfinite(s->endWidth2))
     return false;
   // Within 1e-10 of no length the handles count as at the thirds: a line.
-  return !HandlesAtThirds(s);
+  // (HandlesAtThirds, with each handle's offset from its anchor a zero: the
+  // chord's own coordinates against the tolerance.)
+  return !(std::fabs(s->p3.x - s->p0.x) <= kNearlyEqualTolerance &&
+           std::fabs(s->p3.y - s->p0.y) <= kNearlyEqualTolerance);
 }
 
 // The walk of ComputeBoundsAndStrokeBounds over such a path through a map
