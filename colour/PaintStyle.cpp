@@ -112,7 +112,9 @@ void xPaintStyleObject::CopyPaintSlot(xGradient_or_xColor** field, const xGradie
 
 namespace {
 
-bool SameBits(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
+bool SameBits(double a, double b) {
+  return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+}
 
 // Whether copying the source paint into the field of a pen would leave the
 // field and what it holds as they are: both null; or the field's paint in
@@ -131,7 +133,8 @@ bool CopyLeavesPaint(const xGradient_or_xColor* slot, const xGradient_or_xColor*
   if (mine->itsSpotName != nullptr || mine->itsSwatchName != nullptr || !IsNameEmpty(theirs->itsSpotName) ||
       !IsNameEmpty(theirs->itsSwatchName))
     return false;
-  if (mine->itsModel != theirs->itsModel || mine->itsIsSpot != theirs->itsIsSpot || !SameBits(mine->itsTint, theirs->itsTint))
+  if (mine->itsModel != theirs->itsModel || mine->itsIsSpot != theirs->itsIsSpot ||
+      !SameBits(mine->itsTint, theirs->itsTint))
     return false;
   for (int i = 0; i < 4; ++i)
     if (!SameBits(mine->itsComponents[i], theirs->itsComponents[i])) return false;

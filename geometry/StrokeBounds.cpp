@@ -304,8 +304,8 @@ inline void StrokeEndWith(Sink& sink, const PathPoint& e, bool atStart, double w
 
 // The same with u = e - from, its length and direction worked out here.
 template <class Sink>
-inline void StrokeEndFrom(Sink& sink, const PathPoint& e, const PathPoint& from, bool atStart, double w1, double w2,
-                          const StrokePen& pen) {
+inline void StrokeEndFrom(Sink& sink, const PathPoint& e, const PathPoint& from, bool atStart, double w1,
+                          double w2, const StrokePen& pen) {
   const PathPoint u{e.x - from.x, e.y - from.y};
   const double length = Length(u.x, u.y);
   const PathPoint unit = length == 0 ? u : PathPoint{u.x / length, u.y / length};
@@ -656,8 +656,9 @@ bool IsOneStraightStep(const CurveDataBlock* d, const StrokePen& pen) {
   if (d->count != 1 || d->closed != 0) return false;
   const PathSegment* s = d->segments;
   constexpr double kLimit = 2147483647.0;
-  const bool small = std::fabs(s->p0.x) < kLimit && std::fabs(s->p0.y) < kLimit && std::fabs(s->p3.x) < kLimit &&
-                     std::fabs(s->p3.y) < kLimit && std::fabs(s->p1.x) < kLimit && std::fabs(s->p1.y) < kLimit &&
+  const bool small = std::fabs(s->p0.x) < kLimit && std::fabs(s->p0.y) < kLimit &&
+                     std::fabs(s->p3.x) < kLimit && std::fabs(s->p3.y) < kLimit &&
+                     std::fabs(s->p1.x) < kLimit && std::fabs(s->p1.y) < kLimit &&
                      std::fabs(s->p2.x) < kLimit && std::fabs(s->p2.y) < kLimit;
   if (!small || !Same(s->p1, s->p0) || !Same(s->p2, s->p3)) return false;
   if (!std::isfinite(pen.thickness) || !std::isfinite(s->startWidth1) || !std::isfinite(s->startWidth2) ||
@@ -694,7 +695,9 @@ void OneStraightStepBounds(CurveDataBlock* d, const LocalBoundsMap& map, const S
   const double dx = p3.x - p0.x, dy = p3.y - p0.y;
   const double bodyLength = Length(dx, dy);
   const double ux = dx / bodyLength, uy = dy / bodyLength;
-  auto likeBody = [&](double x, double y) { return std::fabs(x) == std::fabs(dx) && std::fabs(y) == std::fabs(dy); };
+  auto likeBody = [&](double x, double y) {
+    return std::fabs(x) == std::fabs(dx) && std::fabs(y) == std::fabs(dy);
+  };
   // The step's chord, q - p0, mostly has the body's magnitudes too.
   const double chordX = q.x - p0.x, chordY = q.y - p0.y;
   double length = 0;

@@ -346,7 +346,9 @@ TEST(PaintStyle, APenOntoItself) {
 
 namespace {
 
-bool SameDouble(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameDouble(double a, double b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 bool SameName(const xCFStringHandler* a, const xCFStringHandler* b) {
   if (IsNameEmpty(a) || IsNameEmpty(b)) return IsNameEmpty(a) && IsNameEmpty(b);
@@ -370,12 +372,12 @@ bool SamePaint(const xGradient_or_xColor* a, const xGradient_or_xColor* b) {
 
 // Every stored field of two pens to the bit.
 bool SamePenBits(const xPaintStyleObject& a, const xPaintStyleObject& b) {
-  return SameDouble(a.itsFlatness, b.itsFlatness) && a.itsFlag == b.itsFlag && a.itsLineJoin == b.itsLineJoin &&
-         a.itsLineCap == b.itsLineCap && SameDouble(a.itsMiterLimit, b.itsMiterLimit) &&
-         a.itsOverprintStroke == b.itsOverprintStroke && a.itsOverprintFill == b.itsOverprintFill &&
-         a.itsFillRule == b.itsFillRule && a.itsPaintType == b.itsPaintType &&
-         SameDouble(a.itsThickness, b.itsThickness) && SamePaint(a.itsStrokePaint, b.itsStrokePaint) &&
-         SamePaint(a.itsFillPaint, b.itsFillPaint);
+  return SameDouble(a.itsFlatness, b.itsFlatness) && a.itsFlag == b.itsFlag &&
+         a.itsLineJoin == b.itsLineJoin && a.itsLineCap == b.itsLineCap &&
+         SameDouble(a.itsMiterLimit, b.itsMiterLimit) && a.itsOverprintStroke == b.itsOverprintStroke &&
+         a.itsOverprintFill == b.itsOverprintFill && a.itsFillRule == b.itsFillRule &&
+         a.itsPaintType == b.itsPaintType && SameDouble(a.itsThickness, b.itsThickness) &&
+         SamePaint(a.itsStrokePaint, b.itsStrokePaint) && SamePaint(a.itsFillPaint, b.itsFillPaint);
 }
 
 }  // namespace

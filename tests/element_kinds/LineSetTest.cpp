@@ -382,11 +382,16 @@ TEST(LineClip, ClipsAnswerAsWithTheLibrarysMinimaAndMaxima) {
   std::uniform_real_distribution<double> unit(-1, 1);
   for (int i = 0; i < 2000; ++i) {
     const double a = unit(random) * 3.2;
-    records.push_back(LineClipRecord{.hx = 150 * (unit(random) + 1), .hy = 150 * (unit(random) + 1),
-                                     .dx = std::cos(a), .dy = std::sin(a), .px = 200 * unit(random),
+    records.push_back(LineClipRecord{.hx = 150 * (unit(random) + 1),
+                                     .hy = 150 * (unit(random) + 1),
+                                     .dx = std::cos(a),
+                                     .dy = std::sin(a),
+                                     .px = 200 * unit(random),
                                      .py = 200 * unit(random)});
   }
-  auto same = [](const LineClipRecord& a, const LineClipRecord& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  auto same = [](const LineClipRecord& a, const LineClipRecord& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+  };
   int32_t met = 0;
   for (const LineClipRecord& r : records) {
     LineClipRecord mine = r, library = r;
