@@ -275,7 +275,7 @@ PathPoint LastStepPoint(const PathSegment* s) {
 // the stroke (e minus the point before it), length its length and unit its
 // direction (u over length; unused when length is 0).
 template <class Sink>
-inline void StrokeEndWith(Sink& sink, const PathPoint& e, bool atStart, double w1, double w2, double length,
+[[gnu::always_inline]] inline void StrokeEndWith(Sink& sink, const PathPoint& e, bool atStart, double w1, double w2, double length,
                           PathPoint u, const StrokePen& pen) {
   if (length == 0) {
     sink.Add(e.x + w2, e.y);
