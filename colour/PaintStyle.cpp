@@ -1,5 +1,8 @@
 #include "colour/PaintStyle.h"
 
+#include <bit>
+#include <cstdint>
+
 #include "colour/Gradient.h"
 #include "colour/Paint.h"
 #include "foundation/StringHandler.h"
@@ -107,8 +110,54 @@ void xPaintStyleObject::CopyPaintSlot(xGradient_or_xColor** field, const xGradie
   ReplacePaint(field, source);
 }
 
+namespace {
+
+bool SameBits(double a, double b) {
+  return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+}
+
+// Whether copying the source paint into the field of a pen would leave the
+// field and what it holds as they are: both null; or the field's paint in
+// its room, neither paint with a gradient, and the colours both none or the
+// field's in its own room with the source's values to the bit and no names
+// on either side (a name is assigned anew, and an emptied name's room
+// cleared). Anything else is left to the copy.
+bool CopyLeavesPaint(const xGradient_or_xColor* slot, const xGradient_or_xColor* room,
+                     const xGradient_or_xColor* source) {
+  if (slot == nullptr || source == nullptr) return slot == nullptr && source == nullptr;
+  if (slot != room || slot->itsGradient != nullptr || source->itsGradient != nullptr) return false;
+  const xColorObj* mine = slot->itsColor;
+  const xColorObj* theirs = source->itsColor;
+  if (mine == nullptr || theirs == nullptr) return mine == nullptr && theirs == nullptr;
+  if (mine != &slot->itsColorRoom) return false;
+  if (mine->itsSpotName != nullptr || mine->itsSwatchName != nullptr || !IsNameEmpty(theirs->itsSpotName) ||
+      !IsNameEmpty(theirs->itsSwatchName))
+    return false;
+  if (mine->itsModel != theirs->itsModel || mine->itsIsSpot != theirs->itsIsSpot ||
+      !SameBits(mine->itsTint, theirs->itsTint))
+    return false;
+  for (int i = 0; i < 4; ++i)
+    if (!SameBits(mine->itsComponents[i], theirs->itsComponents[i])) return false;
+  return true;
+}
+
+}  // namespace
+
+bool xPaintStyleObject::CopyLeavesAsIs(const xPaintStyleObject* other) const {
+  return SameBits(itsFlatness, other->itsFlatness) && itsFlag == other->itsFlag &&
+         itsLineJoin == other->itsLineJoin && itsLineCap == other->itsLineCap &&
+         SameBits(itsMiterLimit, other->itsMiterLimit) && itsOverprintStroke == other->itsOverprintStroke &&
+         itsOverprintFill == other->itsOverprintFill && itsFillRule == other->itsFillRule &&
+         itsPaintType == other->itsPaintType && SameBits(itsThickness, other->itsThickness) &&
+         CopyLeavesPaint(itsStrokePaint, &itsStrokeRoom, other->itsStrokePaint) &&
+         CopyLeavesPaint(itsFillPaint, &itsFillRoom, other->itsFillPaint);
+}
+
 void xPaintStyleObject::CopyFrom(const xPaintStyleObject* other) {
   if (other == nullptr || other == this) return;
+  // A pen kept from the last computation mostly holds what it is given
+  // again: then nothing is written (its memory stays clean).
+  if (CopyLeavesAsIs(other)) return;
   itsFlatness = other->itsFlatness;
   itsFlag = other->itsFlag;
   itsLineJoin = other->itsLineJoin;

@@ -45,6 +45,10 @@ class xPaintStyleObject {
   // the paint's own room), as in every pen the constructors make; copying
   // into such a pen gives what the copying constructor gives.
   bool HoldsOnlyOwnPaints() const;
+  // Whether CopyFrom(other) would leave this pen exactly as it is (every
+  // field to the bit, the paints in their rooms with the same colours, no
+  // names); false wherever that is not plain from the fields.
+  bool CopyLeavesAsIs(const xPaintStyleObject* other) const;
 
   bool PaintsStroke() const { return itsPaintType == kPaintStroke || itsPaintType == kPaintFillAndStroke; }
   bool PaintsFill() const { return itsPaintType == kPaintFill || itsPaintType == kPaintFillAndStroke; }

@@ -93,6 +93,22 @@ struct LineClipRecord {
   double t0 = 0, t1 = 0;
 };
 
+// std::fmin and std::fmax as the system's C library answers them for any
+// two numbers that are not signalling NaNs (the tests compare them): the
+// smaller (larger) of two numbers, the second one of two equal ones (so the
+// zeros keep the library's order), the other one beside a NaN, and the first
+// of two NaNs. Inline: the clips below take four of them for every line.
+inline double ClipMin(double a, double b) {
+  if (b != b) return a;
+  if (a != a) return b;
+  return a < b ? a : b;
+}
+inline double ClipMax(double a, double b) {
+  if (b != b) return a;
+  if (a != a) return b;
+  return a > b ? a : b;
+}
+
 // Clips p + t d against the rectangle (-hx, -hy)..(hx, hy): true with t0 and
 // t1 written, false when the line misses. A zero direction is not allowed.
 bool ClipLineToCenteredRect(LineClipRecord* record);

@@ -701,11 +701,11 @@ bool ClipLineToBand(LineClipRecord* c, double top, double bottom) {
   if (c->dx != 0 && c->dy != 0) {
     const double xa = (c->hx - c->px) / c->dx, xb = (-c->hx - c->px) / c->dx;
     const double ya = (top - c->py) / c->dy, yb = (bottom - c->py) / c->dy;
-    const double xmin = std::fmin(xa, xb), xmax = std::fmax(xa, xb);
-    const double ymin = std::fmin(ya, yb), ymax = std::fmax(ya, yb);
+    const double xmin = ClipMin(xa, xb), xmax = ClipMax(xa, xb);
+    const double ymin = ClipMin(ya, yb), ymax = ClipMax(ya, yb);
     if (!(ymax > xmin && xmax > ymin)) return false;
-    c->t0 = std::fmax(xmin, ymin);
-    c->t1 = std::fmin(xmax, ymax);
+    c->t0 = ClipMax(xmin, ymin);
+    c->t1 = ClipMin(xmax, ymax);
     return true;
   }
   if (c->dx != 0) {

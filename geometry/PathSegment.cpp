@@ -546,15 +546,7 @@ static bool SetUpFlattening(PathSegment* s) {
     s->polylineLength = Length(s->diff1.x, s->diff1.y);
     return false;
   }
-  s->kind = kSegmentCubic;
-  s->stepCount = n;
-  const double h = 1.0 / n, h2 = h * h, h3 = h2 * h;
-  const double cx = 3 * (s->p1.x - s->p0.x), cy = 3 * (s->p1.y - s->p0.y);
-  const double bx = 3 * (s->p2.x - 2 * s->p1.x + s->p0.x), by = 3 * (s->p2.y - 2 * s->p1.y + s->p0.y);
-  const double ax = s->p3.x - s->p0.x + 3 * (s->p1.x - s->p2.x), ay = s->p3.y - s->p0.y + 3 * (s->p1.y - s->p2.y);
-  s->diff1 = PathPoint{ax * h3 + bx * h2 + cx * h, ay * h3 + by * h2 + cy * h};
-  s->diff2 = PathPoint{6 * ax * h3 + 2 * bx * h2, 6 * ay * h3 + 2 * by * h2};
-  s->diff3 = PathPoint{6 * ax * h3, 6 * ay * h3};
+  SetCubicDifferences(s, n);
   return true;
 }
 

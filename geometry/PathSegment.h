@@ -150,6 +150,22 @@ int32_t ChooseFlatteningSteps(const PathPoint& p0, const PathPoint& p1, const Pa
 // True when the handles lie at the thirds of the chord within 1e-10.
 bool HandlesAtThirds(const PathSegment* segment);
 
+// The flattening fields of a cubic of n steps (1 to 32): kind, step count
+// and its forward differences. (Inline: the bounds of a path of one straight
+// step set them up without the general walk, with the very same operations.)
+inline void SetCubicDifferences(PathSegment* s, int32_t n) {
+  s->kind = kSegmentCubic;
+  s->stepCount = n;
+  const double h = 1.0 / n, h2 = h * h, h3 = h2 * h;
+  const double cx = 3 * (s->p1.x - s->p0.x), cy = 3 * (s->p1.y - s->p0.y);
+  const double bx = 3 * (s->p2.x - 2 * s->p1.x + s->p0.x), by = 3 * (s->p2.y - 2 * s->p1.y + s->p0.y);
+  const double ax = s->p3.x - s->p0.x + 3 * (s->p1.x - s->p2.x),
+               ay = s->p3.y - s->p0.y + 3 * (s->p1.y - s->p2.y);
+  s->diff1 = PathPoint{ax * h3 + bx * h2 + cx * h, ay * h3 + by * h2 + cy * h};
+  s->diff2 = PathPoint{6 * ax * h3 + 2 * bx * h2, 6 * ay * h3 + 2 * by * h2};
+  s->diff3 = PathPoint{6 * ax * h3, 6 * ay * h3};
+}
+
 // Angle in degrees from the first vector to the second, 0 <= a < 360, or
 // folded into 0..180.
 double AngleBetweenVectors(bool fold, double x1, double y1, double x2, double y2);

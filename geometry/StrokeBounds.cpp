@@ -9,6 +9,7 @@
 #endif
 
 #include "colour/PaintStyle.h"
+#include "foundation/Numbers.h"
 #include "geometry/BoundsRect.h"
 #include "geometry/CurveData.h"
 #include "geometry/KernelServices.h"
@@ -270,22 +271,12 @@ PathPoint LastStepPoint(const PathSegment* s) {
   return PathPoint{s->p3.x - step.x, s->p3.y - step.y};
 }
 
+// The end of a stroke at e with the half-widths w1 and w2, u pointing out of
+// the stroke (e minus the point before it), length its length and unit its
+// direction (u over length; unused when length is 0).
 template <class Sink>
-void StrokeEnd(Sink& sink, const PathSegment* s, bool atStart, const StrokePen& pen) {
-  double w1, w2;
-  PathPoint e, u;
-  if (atStart) {
-    HalfWidths(s, pen.thickness, s->startWidth1, s->startWidth2, &w1, &w2);
-    e = s->p0;
-    const PathPoint from = Same(s->p1, s->p0) ? FirstStepPoint(s) : s->p1;
-    u = PathPoint{e.x - from.x, e.y - from.y};
-  } else {
-    HalfWidths(s, pen.thickness, s->endWidth1, s->endWidth2, &w1, &w2);
-    e = s->p3;
-    const PathPoint from = Same(s->p2, s->p3) ? LastStepPoint(s) : s->p2;
-    u = PathPoint{e.x - from.x, e.y - from.y};
-  }
-  const double length = Length(u.x, u.y);
+[[gnu::always_inline]] inline void StrokeEndWith(Sink& sink, const PathPoint& e, bool atStart, double w1, double w2, double length,
+                          PathPoint u, const StrokePen& pen) {
   if (length == 0) {
     sink.Add(e.x + w2, e.y);
     sink.Add(e.x - w1, e.y);
@@ -293,7 +284,6 @@ void StrokeEnd(Sink& sink, const PathSegment* s, bool atStart, const StrokePen& 
     sink.Add(e.x, e.y - w1);
     return;
   }
-  u = PathPoint{u.x / length, u.y / length};
   // Side 1 lies to the left of the direction of travel, which runs against u
   // at the start and along it at the end.
   const PathPoint n = atStart ? PathPoint{u.y, -u.x} : PathPoint{-u.y, u.x};
@@ -309,6 +299,30 @@ void StrokeEnd(Sink& sink, const PathSegment* s, bool atStart, const StrokePen& 
   } else if (pen.cap == kCapRound) {
     sink.Add(m.x + a * SignOf(u.x), m.y);
     sink.Add(m.x, m.y + a * SignOf(u.y));
+  }
+}
+
+// The same with u = e - from, its length and direction worked out here.
+template <class Sink>
+inline void StrokeEndFrom(Sink& sink, const PathPoint& e, const PathPoint& from, bool atStart, double w1,
+                          double w2, const StrokePen& pen) {
+  const PathPoint u{e.x - from.x, e.y - from.y};
+  const double length = Length(u.x, u.y);
+  const PathPoint unit = length == 0 ? u : PathPoint{u.x / length, u.y / length};
+  StrokeEndWith(sink, e, atStart, w1, w2, length, unit, pen);
+}
+
+template <class Sink>
+void StrokeEnd(Sink& sink, const PathSegment* s, bool atStart, const StrokePen& pen) {
+  double w1, w2;
+  if (atStart) {
+    HalfWidths(s, pen.thickness, s->startWidth1, s->startWidth2, &w1, &w2);
+    const PathPoint from = Same(s->p1, s->p0) ? FirstStepPoint(s) : s->p1;
+    StrokeEndFrom(sink, s->p0, from, true, w1, w2, pen);
+  } else {
+    HalfWidths(s, pen.thickness, s->endWidth1, s->endWidth2, &w1, &w2);
+    const PathPoint from = Same(s->p2, s->p3) ? LastStepPoint(s) : s->p2;
+    StrokeEndFrom(sink, s->p3, from, false, w1, w2, pen);
   }
 }
 
@@ -632,6 +646,118 @@ PackedBounds SeedStrokeRect(const PathSegment* segs, int32_t n, bool closed, con
   return seed;
 }
 
+// A path of one open segment that runs straight from p0 to p3 with both
+// handles on their anchors (as a line written from its two ends is) and
+// numbers of ordinary size (below the undefined marker, so defined, and none
+// of them NaN or infinite, nor its widths and the pen's thickness): the
+// general walk takes it as a cubic of one flattening step, since its handles
+// do not lie at the thirds. Answers whether the path is one.
+bool IsOneStraightStep(const CurveDataBlock* d, const StrokePen& pen) {
+  if (d->count != 1 || d->closed != 0) return false;
+  const PathSegment* s = d->segments;
+  constexpr double kLimit = 2147483647.0;
+  const bool small = std::fabs(s->p0.x) < kLimit && std::fabs(s->p0.y) < kLimit &&
+                     std::fabs(s->p3.x) < kLimit && std::fabs(s->p3.y) < kLimit &&
+                     std::fabs(s->p1.x) < kLimit && std::fabs(s->p1.y) < kLimit &&
+                     std::fabs(s->p2.x) < kLimit && std::fabs(s->p2.y) < kLimit;
+  if (!small || !Same(s->p1, s->p0) || !Same(s->p2, s->p3)) return false;
+  if (!std::isfinite(pen.thickness) || !std::isfinite(s->startWidth1) || !std::isfinite(s->startWidth2) ||
+      !std::isfinite(s->endWidth1) || !std::isfinite(s->endWidth2))
+    return false;
+  // Within 1e-10 of no length the handles count as at the thirds: a line.
+  // (HandlesAtThirds, with each handle's offset from its anchor a zero: the
+  // chord's own coordinates against the tolerance.)
+  return !(std::fabs(s->p3.x - s->p0.x) <= kNearlyEqualTolerance &&
+           std::fabs(s->p3.y - s->p0.y) <= kNearlyEqualTolerance);
+}
+
+// The walk of ComputeBoundsAndStrokeBounds over such a path through a map
+// with steps, its operations written out for the one step: the segment's
+// flattening fields (ChooseFlatteningSteps answers one step for handles on
+// their anchors), the path and local rectangles of p0 and the step's point
+// q = p0 + diff1, and the stroke: the start cap from q, the body from p0 to
+// p3 (the walk's last point is p3 itself) and the end cap from p3 - endStep.
+// The body is added without the test whether it lies inside what the start
+// cap added: a point strictly inside moves no edge, so the rectangle is the
+// same either way. The three directions are p0 - q, p3 - p0 and
+// p3 - (p3 - (p3 - p0)); where a cap's vector (or the step's chord q - p0,
+// whose length is the polyline length) has the body's magnitudes on both
+// axes (as most do) its length is the body's and its unit vector the body's
+// with the cap's signs, to the bit (a square and a root see no sign; a
+// quotient's sign is the numerator's), so one root and two quotients serve
+// all of them.
+void OneStraightStepBounds(CurveDataBlock* d, const LocalBoundsMap& map, const StrokePen& pen) {
+  PathSegment* s = d->segments;
+  SetCubicDifferences(s, 1);
+  const PathPoint p0 = s->p0, p3 = s->p3;
+  const PathPoint q{p0.x + s->diff1.x, p0.y + s->diff1.y};
+  // The body's direction, as StepDirections works it out.
+  const double dx = p3.x - p0.x, dy = p3.y - p0.y;
+  const double bodyLength = Length(dx, dy);
+  const double ux = dx / bodyLength, uy = dy / bodyLength;
+  auto likeBody = [&](double x, double y) {
+    return std::fabs(x) == std::fabs(dx) && std::fabs(y) == std::fabs(dy);
+  };
+  // The step's chord, q - p0, mostly has the body's magnitudes too.
+  const double chordX = q.x - p0.x, chordY = q.y - p0.y;
+  double length = 0;
+  length += likeBody(chordX, chordY) ? bodyLength : Length(chordX, chordY);
+  s->polylineLength = length;
+  s->endStep = PathPoint{p3.x - p0.x, p3.y - p0.y};
+
+  PackedBounds path(d->pathBounds), local(d->localBounds);
+  path.Add(p0.x, p0.y);
+  double image[2] = {p0.x, p0.y};
+  map.Remove(image);
+  local.Add(image[0], image[1]);
+  path.Add(q.x, q.y);
+  image[0] = q.x;
+  image[1] = q.y;
+  map.Remove(image);
+  local.Add(image[0], image[1]);
+  path.Store(&d->pathBounds);
+  local.Store(&d->localBounds);
+
+  auto capDirection = [&](const PathPoint& u, double* capLength, PathPoint* unit) {
+    if (likeBody(u.x, u.y)) {
+      *capLength = bodyLength;
+      *unit = PathPoint{std::copysign(ux, u.x), std::copysign(uy, u.y)};
+    } else {
+      *capLength = Length(u.x, u.y);
+      *unit = *capLength == 0 ? u : PathPoint{u.x / *capLength, u.y / *capLength};
+    }
+  };
+
+  PackedBounds sink(d->strokeBounds);
+  double w1, w2;
+  HalfWidths(s, pen.thickness, s->startWidth1, s->startWidth2, &w1, &w2);
+  const PathPoint startU{p0.x - q.x, p0.y - q.y};
+  double capLength;
+  PathPoint unit;
+  capDirection(startU, &capLength, &unit);
+  StrokeEndWith(sink, p0, true, w1, w2, capLength, unit, pen);
+
+  // StrokeBodyFromPoints over p0 and p3: one step, its widths at f = 1.
+  {
+    const double f = 1.0;
+    double b1, b2;
+    HalfWidths(s, pen.thickness, s->startWidth1 + f * (s->endWidth1 - s->startWidth1),
+               s->startWidth2 + f * (s->endWidth2 - s->startWidth2), &b1, &b2);
+    if (!Same(p0, p3)) {
+      const PathPoint nl = bodyLength != 0 ? PathPoint{-uy, ux} : LeftNormal(dx, dy);
+      sink.Add(p0.x + b1 * nl.x, p0.y + b1 * nl.y);
+      sink.Add(p0.x - b2 * nl.x, p0.y - b2 * nl.y);
+    }
+  }
+
+  HalfWidths(s, pen.thickness, s->endWidth1, s->endWidth2, &w1, &w2);
+  const PathPoint before{p3.x - s->endStep.x, p3.y - s->endStep.y};
+  const PathPoint endU{p3.x - before.x, p3.y - before.y};
+  capDirection(endU, &capLength, &unit);
+  StrokeEndWith(sink, p3, false, w1, w2, capLength, unit, pen);
+  sink.Store(&d->strokeBounds);
+}
+
 // The rectangle the pieces are tested against: the one grown so far with
 // the seed's points, only once the walk has added a point (so that the
 // first point of the walk stays the first of the two passes). A lane where
@@ -683,6 +809,12 @@ void CurveDataObject::ComputeBoundsAndStrokeBounds(const LocalBoundsMap& map, co
     const int32_t n = d->count;
     const bool closed = d->closed != 0;
     const StrokePen strokePen = PenOf(pen);
+    if (map.HasSteps() && IsOneStraightStep(d, strokePen)) {
+      OneStraightStepBounds(d, map, strokePen);
+      d->pathBoundsValid = 1;
+      d->strokeBoundsValid = 1;
+      return;
+    }
     PackedBounds sink(d->strokeBounds);
     const PackedBounds seed = SeedStrokeRect(segs, n, closed, strokePen);
     xBoundsRect localSeedRect;

@@ -2,8 +2,11 @@
 // paper-only test.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <iterator>
 #include <utility>
 
+#include "colour/ColorObj.h"
 #include "colour/Gradient.h"
 #include "colour/Paint.h"
 #include "colour/PaintStyle.h"
@@ -339,4 +342,111 @@ TEST(PaintStyle, APenOntoItself) {
     ExpectSamePen(pen, before);
     EXPECT_EQ(moved.itsFillPaint, &moved.itsFillRoom);
   }
+}
+
+namespace {
+
+bool SameDouble(double a, double b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool SameName(const xCFStringHandler* a, const xCFStringHandler* b) {
+  if (IsNameEmpty(a) || IsNameEmpty(b)) return IsNameEmpty(a) && IsNameEmpty(b);
+  return a->IsEqualTo(b);
+}
+
+// Two paints agree to the bit: both none, or the same kind with the same
+// colour values (zeros' signs included) and names, or equal gradients.
+bool SamePaint(const xGradient_or_xColor* a, const xGradient_or_xColor* b) {
+  if (a == nullptr || b == nullptr) return a == nullptr && b == nullptr;
+  if ((a->itsGradient == nullptr) != (b->itsGradient == nullptr)) return false;
+  if (a->itsGradient != nullptr && !a->itsGradient->IsEqual(b->itsGradient, true)) return false;
+  const xColorObj* x = a->itsColor;
+  const xColorObj* y = b->itsColor;
+  if (x == nullptr || y == nullptr) return x == nullptr && y == nullptr;
+  for (int i = 0; i < 4; ++i)
+    if (!SameDouble(x->itsComponents[i], y->itsComponents[i])) return false;
+  return x->itsModel == y->itsModel && x->itsIsSpot == y->itsIsSpot && SameDouble(x->itsTint, y->itsTint) &&
+         SameName(x->itsSpotName, y->itsSpotName) && SameName(x->itsSwatchName, y->itsSwatchName);
+}
+
+// Every stored field of two pens to the bit.
+bool SamePenBits(const xPaintStyleObject& a, const xPaintStyleObject& b) {
+  return SameDouble(a.itsFlatness, b.itsFlatness) && a.itsFlag == b.itsFlag &&
+         a.itsLineJoin == b.itsLineJoin && a.itsLineCap == b.itsLineCap &&
+         SameDouble(a.itsMiterLimit, b.itsMiterLimit) && a.itsOverprintStroke == b.itsOverprintStroke &&
+         a.itsOverprintFill == b.itsOverprintFill && a.itsFillRule == b.itsFillRule &&
+         a.itsPaintType == b.itsPaintType && SameDouble(a.itsThickness, b.itsThickness) &&
+         SamePaint(a.itsStrokePaint, b.itsStrokePaint) && SamePaint(a.itsFillPaint, b.itsFillPaint);
+}
+
+}  // namespace
+
+// A pen that already holds what it is given (as pens kept from the last
+// computation mostly do) is left unwritten; one that differs from the source
+// in any field, on either side, takes the source whole: each case against a
+// pen constructed as a copy of the source.
+TEST(PaintStyle, CopyingOntoAPenThatDiffersInAnyFieldTakesTheSource) {
+  using Change = void (*)(xPaintStyleObject*);
+  auto strokeColour = [](xPaintStyleObject* p) { return p->itsStrokePaint->itsColor; };
+  const Change changes[] = {
+      [](xPaintStyleObject* p) { p->itsFlatness = 0.5; },
+      [](xPaintStyleObject* p) { p->itsFlatness = -0.0; },
+      [](xPaintStyleObject* p) { p->itsFlag = 1; },
+      [](xPaintStyleObject* p) { p->itsLineJoin = 2; },
+      [](xPaintStyleObject* p) { p->itsLineCap = 1; },
+      [](xPaintStyleObject* p) { p->itsMiterLimit = 10; },
+      [](xPaintStyleObject* p) { p->itsOverprintStroke = 0; },
+      [](xPaintStyleObject* p) { p->itsOverprintFill = 0; },
+      [](xPaintStyleObject* p) { p->itsFillRule = 0; },
+      [](xPaintStyleObject* p) { p->itsPaintType = kPaintFillAndStroke; },
+      [](xPaintStyleObject* p) { p->itsThickness = 0.15000000000000002; },
+      [](xPaintStyleObject* p) { p->itsThickness = -0.0; },
+      [](xPaintStyleObject* p) { p->itsStrokePaint->itsColor->itsModel = kColorModelCMYK; },
+      [](xPaintStyleObject* p) { p->itsStrokePaint->itsColor->itsIsSpot = 1; },
+      [](xPaintStyleObject* p) { p->itsStrokePaint->itsColor->itsComponents[0] = 0.25; },
+      [](xPaintStyleObject* p) { p->itsStrokePaint->itsColor->itsComponents[1] = -0.0; },
+      [](xPaintStyleObject* p) { p->itsStrokePaint->itsColor->itsComponents[2] = 1; },
+      [](xPaintStyleObject* p) { p->itsStrokePaint->itsColor->itsComponents[3] = 0.5; },
+      [](xPaintStyleObject* p) { p->itsStrokePaint->itsColor->itsTint = 0.3; },
+      [](xPaintStyleObject* p) { p->itsStrokePaint->itsColor->SetSpotNameC("Gold"); },
+      [](xPaintStyleObject* p) { p->itsStrokePaint->itsColor->SetSwatchNameC("Ink"); },
+      [](xPaintStyleObject* p) { Gradient(p->itsStrokePaint, kGradientLinear, 0, 45); },
+      [](xPaintStyleObject* p) { p->DisposePaint(&p->itsStrokePaint); },
+      [](xPaintStyleObject* p) { p->itsStrokePaint->DisposeColor(); },
+      [](xPaintStyleObject* p) { p->itsFillPaint->itsColor->itsModel = kColorModelRGB; },
+      [](xPaintStyleObject* p) { p->itsFillPaint->itsColor->itsComponents[3] = 0.75; },
+      [](xPaintStyleObject* p) { p->itsFillPaint->itsColor->itsTint = -0.0; },
+      [](xPaintStyleObject* p) { p->itsFillPaint->itsColor->SetSwatchNameC("Paper"); },
+      [](xPaintStyleObject* p) { Gradient(p->itsFillPaint, kGradientLinear, 1, 30); },
+      [](xPaintStyleObject* p) { p->DisposePaint(&p->itsFillPaint); },
+      [](xPaintStyleObject* p) { p->itsFillPaint->DisposeColor(); },
+  };
+  xPaintStyleObject base;
+  base.itsThickness = 0.15;
+  int32_t checked = 0;
+  for (const Change change : changes) {
+    for (bool onKept : {false, true}) {
+      xPaintStyleObject source(base), kept(base);
+      change(onKept ? &kept : &source);
+      ASSERT_FALSE(SamePenBits(kept, source)) << checked;
+      EXPECT_FALSE(kept.CopyLeavesAsIs(&source)) << checked;
+      kept.CopyFrom(&source);
+      const xPaintStyleObject fresh(source);
+      EXPECT_TRUE(SamePenBits(kept, fresh)) << checked << (onKept ? " on the kept pen" : " on the source");
+      // The kept pen's paints in its rooms, as the fresh copy's.
+      EXPECT_EQ(kept.itsStrokePaint == &kept.itsStrokeRoom, fresh.itsStrokePaint == &fresh.itsStrokeRoom);
+      EXPECT_EQ(kept.itsFillPaint == &kept.itsFillRoom, fresh.itsFillPaint == &fresh.itsFillRoom);
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, static_cast<int32_t>(2 * std::size(changes)));
+  // The same values: nothing written, the paints stay in their rooms.
+  xPaintStyleObject kept(base);
+  const xPaintStyleObject source(base);
+  EXPECT_TRUE(kept.CopyLeavesAsIs(&source));
+  kept.CopyFrom(&source);
+  EXPECT_TRUE(SamePenBits(kept, source));
+  EXPECT_EQ(kept.itsStrokePaint, &kept.itsStrokeRoom);
+  EXPECT_EQ(strokeColour(&kept), &kept.itsStrokeRoom.itsColorRoom);
 }

@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "colour/PaintStyle.h"
 #include "element_kinds/LineSet.h"
+#include "element_kinds/RefractionFont.h"
 #include "elements/ElementKinds.h"
 #include "elements/ElementRecord.h"
 #include "elements/Setka.h"
@@ -300,6 +305,110 @@ TEST(LineClip, VerticalAndDiagonalLines) {
 
   LineClipRecord none{.hx = 1, .hy = 1};
   EXPECT_FALSE(ClipLineToCenteredRect(&none));
+}
+
+// The clips take their smaller and larger values inline; every answer and
+// parameter must be the one of the C library's fmin and fmax to the bit:
+// the two against each other over zeros of both signs, infinities, NaNs and
+// ordinary numbers, and both clips against their forms with the library's
+// functions over random lines and the edges (no half-size, the line through
+// the centre, zeros of either sign, huge and tiny values, NaN and infinity).
+namespace {
+
+// The library's functions called at run time, as the clips called them (the
+// compiler would fold a call with known arguments by its own rules).
+double (*volatile gLibraryMin)(double, double) = static_cast<double (*)(double, double)>(std::fmin);
+double (*volatile gLibraryMax)(double, double) = static_cast<double (*)(double, double)>(std::fmax);
+
+}  // namespace
+
+TEST(LineClip, InlineMinimaAndMaximaAnswerAsTheLibrary) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const double values[] = {0.0, -0.0, 1, -1, 2.5, 1e-310, -1e-310, 1e308, inf, -inf, nan, -nan};
+  auto bits = [](double v) {
+    uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+  };
+  for (double a : values) {
+    for (double b : values) {
+      EXPECT_EQ(bits(ClipMin(a, b)), bits(gLibraryMin(a, b))) << a << " " << b;
+      EXPECT_EQ(bits(ClipMax(a, b)), bits(gLibraryMax(a, b))) << a << " " << b;
+    }
+  }
+}
+
+namespace {
+
+bool LibraryClipToRect(LineClipRecord* c) {
+  if (c->dx != 0 && c->dy != 0) {
+    double xa = (c->hx - c->px) / c->dx, xb = (-c->hx - c->px) / c->dx;
+    double ya = (c->hy - c->py) / c->dy, yb = (-c->hy - c->py) / c->dy;
+    const double xmin = gLibraryMin(xa, xb), xmax = gLibraryMax(xa, xb);
+    const double ymin = gLibraryMin(ya, yb), ymax = gLibraryMax(ya, yb);
+    if (!(ymax > xmin) || !(xmax > ymin)) return false;
+    c->t0 = gLibraryMax(xmin, ymin);
+    c->t1 = gLibraryMin(xmax, ymax);
+    return true;
+  }
+  return ClipLineToCenteredRect(c);  // (no minima there)
+}
+
+bool LibraryClipToBand(LineClipRecord* c, double top, double bottom) {
+  if (c->dx != 0 && c->dy != 0) {
+    const double xa = (c->hx - c->px) / c->dx, xb = (-c->hx - c->px) / c->dx;
+    const double ya = (top - c->py) / c->dy, yb = (bottom - c->py) / c->dy;
+    const double xmin = gLibraryMin(xa, xb), xmax = gLibraryMax(xa, xb);
+    const double ymin = gLibraryMin(ya, yb), ymax = gLibraryMax(ya, yb);
+    if (!(ymax > xmin && xmax > ymin)) return false;
+    c->t0 = gLibraryMax(xmin, ymin);
+    c->t1 = gLibraryMin(xmax, ymax);
+    return true;
+  }
+  return ClipLineToBand(c, top, bottom);
+}
+
+}  // namespace
+
+TEST(LineClip, ClipsAnswerAsWithTheLibrarysMinimaAndMaxima) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  std::vector<LineClipRecord> records;
+  const double edges[] = {0.0, -0.0, 1, -1, 0.5, 1e-300, 1e300, inf, nan};
+  for (double h : edges)
+    for (double p : edges)
+      for (double d : {1.0, -1.0, 0.7071067811865476, -1e-300, inf, nan})
+        records.push_back(LineClipRecord{.hx = h, .hy = h, .dx = d, .dy = -d, .px = p, .py = -p});
+  std::mt19937 random(4620);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  for (int i = 0; i < 2000; ++i) {
+    const double a = unit(random) * 3.2;
+    records.push_back(LineClipRecord{.hx = 150 * (unit(random) + 1),
+                                     .hy = 150 * (unit(random) + 1),
+                                     .dx = std::cos(a),
+                                     .dy = std::sin(a),
+                                     .px = 200 * unit(random),
+                                     .py = 200 * unit(random)});
+  }
+  auto same = [](const LineClipRecord& a, const LineClipRecord& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+  };
+  int32_t met = 0;
+  for (const LineClipRecord& r : records) {
+    LineClipRecord mine = r, library = r;
+    mine.t0 = library.t0 = 7;
+    mine.t1 = library.t1 = -7;
+    const bool answer = ClipLineToCenteredRect(&mine);
+    ASSERT_EQ(answer, LibraryClipToRect(&library));
+    ASSERT_TRUE(same(mine, library)) << r.hx << " " << r.px << " " << r.dx;
+    met += answer;
+    for (double top : {r.hy / 2, 0.0, -0.0, r.py}) {
+      LineClipRecord inBand = mine, libraryBand = mine;
+      ASSERT_EQ(ClipLineToBand(&inBand, top, top - 0.5 * r.hy - 1e-3),
+                LibraryClipToBand(&libraryBand, top, top - 0.5 * r.hy - 1e-3));
+      ASSERT_TRUE(same(inBand, libraryBand)) << r.hx << " " << r.px << " " << top;
+    }
+  }
+  EXPECT_GT(met, 1000);
 }
 
 TEST(LineClip, SegmentsAndRectanglesAreMappedThroughTheElement) {
