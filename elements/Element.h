@@ -147,8 +147,8 @@ class XElement : public CBureaucrat {
   // A subclass aligned beyond the global allocator's own: the global
   // allocator.
   static void* operator new(std::size_t size, std::align_val_t alignment) { return ::operator new(size, alignment); }
-  static void operator delete(void* block, std::size_t size, std::align_val_t alignment) noexcept {
-    ::operator delete(block, size, alignment);
+  static void operator delete(void* block, std::size_t, std::align_val_t alignment) noexcept {
+    ::operator delete(block, alignment);
   }
 
   // Sets one block (a caller's copy) to the defaults of a new element.

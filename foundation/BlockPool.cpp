@@ -126,7 +126,15 @@ bool DocumentBlocksPooled() { return false; }
 
 void* PooledNew(size_t size) { return ::operator new(size); }
 
-void PooledDelete(void* block, size_t size) noexcept { ::operator delete(block, size); }
+void PooledDelete(void* block, size_t size) noexcept {
+#if defined(__cpp_sized_deallocation)
+  // (The sanitizer checks the size against the block's.)
+  ::operator delete(block, size);
+#else
+  (void)size;
+  ::operator delete(block);
+#endif
+}
 
 #else
 

@@ -66,15 +66,15 @@ TEST(ElementBlocks, EveryClassGivesBackItsOwnSize) {
   }
 }
 
-// Kinds of nearly one size share a class: a layer's block serves a base.
+// Kinds of nearly one size share a class: a curve's block serves a base.
 TEST(ElementBlocks, KindsOfOneClassShareBlocks) {
   if (!DocumentBlocksPooled()) GTEST_SKIP() << "the global allocator serves elements here";
   const BlockPool& pool = DocumentBlocks();
-  ASSERT_NE(sizeof(XGodFather), sizeof(XCurve));
-  ASSERT_EQ(pool.ClassSize(sizeof(XGodFather)), pool.ClassSize(sizeof(XBase)));
-  auto* layer = new XGodFather();
-  void* where = layer;
-  delete layer;
+  ASSERT_NE(sizeof(XCurve), sizeof(XBase));
+  ASSERT_EQ(pool.ClassSize(sizeof(XCurve)), pool.ClassSize(sizeof(XBase)));
+  auto* curve = new XCurve();
+  void* where = curve;
+  delete curve;
   auto* base = new XBase();
   EXPECT_EQ(static_cast<void*>(base), where);
   delete base;
