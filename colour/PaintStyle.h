@@ -1,10 +1,12 @@
 #pragma once
 // The pen and paint of an element: pen settings, overprint, fill rule, what
 // is painted, and the stroke and fill paints.
+#include <cstddef>
 #include <cstdint>
 
 #include "colour/Paint.h"
 #include "foundation/ClassInfo.h"
+#include "foundation/PooledBlocks.h"
 
 // "%PenPaintType:": what is painted. 4 to 6 are used by compound paths.
 using PenPaintType = int32_t;
@@ -29,6 +31,11 @@ class xPaintStyleObject {
   xPaintStyleObject& operator=(const xPaintStyleObject& other);
 
   virtual ~xPaintStyleObject();
+
+  // Every element has a pen: pens come from the document pool as the
+  // elements do (PooledBlocks.h), sized by the class deleted.
+  static void* operator new(std::size_t size) { return PooledNew(size); }
+  static void operator delete(void* block, std::size_t size) noexcept { PooledDelete(block, size); }
 
   virtual void SetUnlockedCopies(bool flag);
   virtual void CopyFrom(const xPaintStyleObject* other);

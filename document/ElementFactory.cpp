@@ -185,6 +185,41 @@ void ResolveLinks(size_t position, const std::vector<XElement*>& made, Dependant
   }
 }
 
+// The passes over the elements made walk thousands of them, each far from
+// the last in memory and long out of the cache: each step asks for the
+// lines of the fields its pass reads of the element kAhead steps before
+// (walking from the last position back), so that they are at hand when its
+// turn comes. (Hints only: nothing is read through them.)
+constexpr size_t kAhead = 6;
+
+template <class... Fields>
+inline void PrefetchFields(const Fields*... fields) {
+  (__builtin_prefetch(fields, 1, 3), ...);
+}
+
+// Resolving the links: the links themselves, the lists, the numbers.
+inline void PrefetchForLinks(const std::vector<XElement*>& made, size_t i) {
+  if (i < kAhead || made[i - kAhead] == nullptr) return;
+  const XElement* e = made[i - kAhead];
+  PrefetchFields(&e->itsAncestor, &e->itsDependants, &e->itsImageExceptions, &e->itsLinkNumbers);
+}
+
+// Dropping the numbers and making the summaries (the kind's values, the
+// summaries' rooms).
+inline void PrefetchForSummaries(const std::vector<XElement*>& made, size_t i) {
+  if (i < kAhead || made[i - kAhead] == nullptr) return;
+  const XElement* e = made[i - kAhead];
+  PrefetchFields(&e->itsAncestor, &e->TypeC, &e->OffsetBase1, &e->Freq, &e->SdvY, &e->ShortSummary,
+                 &e->itsLinkNumbers);
+}
+
+// Restoring the back links.
+inline void PrefetchForBackLinks(const std::vector<XElement*>& made, size_t i) {
+  if (i < kAhead || made[i - kAhead] == nullptr) return;
+  const XElement* e = made[i - kAhead];
+  PrefetchFields(&e->itsAncestor, &e->itsImageExceptions, &e->IsClippingMask, &e->IsKeyObject);
+}
+
 // Each element of the array gets the dependants that resolved to it, in the
 // order that putting each at the front as it was resolved gives: the reverse
 // of the resolution, before any the element had already.
@@ -480,6 +515,12 @@ XElement* ElementsFromRecords::Finish(std::span<const SetkaTransferRecord> setka
   ChainEnds chains(made.size());
   std::vector<int64_t> numbersScratch;
   for (size_t i = made.size(); i-- > 0;) {
+    PrefetchForLinks(made, i);
+    // (The link numbers of the element half as many steps ahead, read from
+    // the element asked for then.)
+    constexpr size_t kHalf = kAhead / 2;
+    if (i >= kHalf && made[i - kHalf] != nullptr && made[i - kHalf]->itsLinkNumbers != nullptr)
+      __builtin_prefetch(made[i - kHalf]->itsLinkNumbers, 0, 3);
     if (made[i] != nullptr) ResolveLinks(i, made, &dependants, &scratch, &chains, &numbersScratch);
   }
   NoteListRowsChanged();
@@ -497,6 +538,7 @@ XElement* ElementsFromRecords::Finish(std::span<const SetkaTransferRecord> setka
   std::vector<XElement*> orphans;
   ChainOfPositionsCheck chainCheck;
   for (size_t i = made.size(); i-- > 0;) {
+    PrefetchForSummaries(made, i);
     XElement* element = made[i];
     if (element == nullptr) continue;
     element->ClearLinkPointers();
@@ -553,6 +595,7 @@ XElement* ElementsFromRecords::Finish(std::span<const SetkaTransferRecord> setka
     result = lastMade;
   }
   for (size_t i = made.size(); i-- > 0;) {
+    PrefetchForBackLinks(made, i);
     if (made[i] != nullptr) made[i]->RestoreBackLinks();
   }
   if (first != nullptr) *first = firstMade;

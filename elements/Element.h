@@ -17,12 +17,15 @@
 // extend the table after its end.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 #include "elements/CurveFunctions.h"
 #include "elements/ElementKinds.h"
 #include "elements/ElementWalks.h"
 #include "framework/Bureaucrat.h"
+#include "foundation/PooledBlocks.h"
 #include "foundation/PtrArray.h"
 #include "foundation/StringHandler.h"
 #include "geometry/NumismaticParams.h"
@@ -136,6 +139,17 @@ class XElement : public CBureaucrat {
 
   XElement(const XElement&) = delete;
   XElement& operator=(const XElement&) = delete;
+
+  // Every element's block comes from the document pool (PooledBlocks.h) and
+  // goes back to it, sized by the class deleted (the destructor is virtual).
+  static void* operator new(std::size_t size) { return PooledNew(size); }
+  static void operator delete(void* block, std::size_t size) noexcept { PooledDelete(block, size); }
+  // A subclass aligned beyond the global allocator's own: the global
+  // allocator.
+  static void* operator new(std::size_t size, std::align_val_t alignment) { return ::operator new(size, alignment); }
+  static void operator delete(void* block, std::size_t, std::align_val_t alignment) noexcept {
+    ::operator delete(block, alignment);
+  }
 
   // Sets one block (a caller's copy) to the defaults of a new element.
   static void InitSymmetryParams(XSymmetryParams* params);

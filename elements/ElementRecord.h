@@ -19,12 +19,14 @@
 // its own; the native file stores every field.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "colour/Paint.h"
 #include "elements/ElementKinds.h"
+#include "foundation/PooledBlocks.h"
 #include "foundation/StringHandler.h"
 
 class XCorrectionSpline;
@@ -430,6 +432,11 @@ void FreeElementTransferRecord(ElementTransferRecord* record);
 // The list entries keep the record's order; an entry holds its element once
 // it is known (entries that came as elements hold it from the start).
 struct ElementLinkNumbers {
+  // Every element read from records keeps one until its links are resolved:
+  // they come from the document pool as the elements do (PooledBlocks.h).
+  static void* operator new(std::size_t size) { return PooledNew(size); }
+  static void operator delete(void* block, std::size_t size) noexcept { PooledDelete(block, size); }
+
   int64_t itsAncestor = -1;
   int64_t itsAncestor2 = -1;
   int64_t itsDirective = -1;

@@ -36,7 +36,9 @@
 #include "elements/ElementDifference.h"
 #include "elements/ElementTrees.h"
 #include "elements/Setka.h"
+#include "foundation/BlockPool.h"
 #include "foundation/Errors.h"
+#include "foundation/PooledBlocks.h"
 #include "foundation/PtrArray.h"
 #include "geometry/CompoundSpline.h"
 #include "geometry/SplinePoints.h"
@@ -252,6 +254,59 @@ TEST_F(DocumentFileTest, ThreeLayersComeBackElementByElementAndSaveToTheSameByte
     }
   }
   EXPECT_EQ(Text(&again), text);
+}
+
+// A document opened into the blocks that the one closed just before gave
+// back (pens and link numbers included, each still holding the old one's
+// bytes) is the document a fresh opening gives: parameters, links, and the
+// bytes it saves to.
+TEST_F(DocumentFileTest, ADocumentOpenedIntoBlocksJustGivenBackIsTheSame) {
+  XDoc original;
+  for (int n = 0; n < 3; ++n) {
+    XGodFather* layer = MakeLayer(n * 5 + 1);
+    layer->SetDocument(&original);
+    original.itsLayers->Append(layer);
+  }
+  const std::string text = Text(&original);
+  XDoc fresh;
+  ASSERT_EQ(Read(&fresh, text).layersRead, 3);
+  {
+    // Another document of other values first fills the blocks.
+    XDoc other;
+    for (int n = 0; n < 3; ++n) {
+      XGodFather* layer = MakeLayer(n * 11 + 4);
+      layer->SetDocument(&other);
+      other.itsLayers->Append(layer);
+    }
+    XDoc closed;
+    ASSERT_EQ(Read(&closed, Text(&other)).layersRead, 3);
+  }
+  const int64_t reusedBefore = DocumentBlocks().GetStatistics().reused;
+  XDoc reopened;
+  ASSERT_EQ(Read(&reopened, text).layersRead, 3);
+  if (DocumentBlocksPooled()) {
+    EXPECT_GT(DocumentBlocks().GetStatistics().reused, reusedBefore + 90);
+  }
+  EXPECT_EQ(Text(&reopened), text);
+  for (int32_t l = 1; l <= 3; ++l) {
+    SCOPED_TRACE(l);
+    const std::vector<XElement*> a = Collected(fresh.itsLayers->GetItem(l));
+    const std::vector<XElement*> b = Collected(reopened.itsLayers->GetItem(l));
+    ASSERT_EQ(b.size(), a.size());
+    auto position = [](const std::vector<XElement*>& in, const XElement* x) {
+      return std::find(in.begin(), in.end(), x) - in.begin();
+    };
+    for (size_t n = 1; n < a.size(); ++n) {
+      SCOPED_TRACE(n);
+      ElementDifference report;
+      EXPECT_TRUE(b[n]->GetClassInfo() == a[n]->GetClassInfo());
+      EXPECT_TRUE(a[n]->CompareParameters(b[n], &report));
+      EXPECT_EQ(position(b, b[n]->itsAncestor), position(a, a[n]->itsAncestor));
+      EXPECT_EQ(position(b, b[n]->itsDirective), position(a, a[n]->itsDirective));
+      EXPECT_EQ(position(b, b[n]->itsNextDrawn), position(a, a[n]->itsNextDrawn));
+      EXPECT_EQ(position(b, b[n]->itsGroupParent), position(a, a[n]->itsGroupParent));
+    }
+  }
 }
 
 TEST_F(DocumentFileTest, ALinkToTheLayersFirstRecordIsNumberedZeroAndComesBack) {
