@@ -348,7 +348,7 @@ std::vector<RingTry> MakeRingTries(int64_t r, int64_t columns) {
 }
 
 // What the growth reads at every visit of a dot, packed so that a ring over
-// two million dots streams 24 bytes a dot. Flags are bit sets, bit o for
+// two million dots streams 32 bytes a dot. Flags are bit sets, bit o for
 // octant o.
 struct GrowthDot {
   int64_t ix, iy;
@@ -356,20 +356,26 @@ struct GrowthDot {
   uint8_t closed;
   uint8_t nextClosed;
   uint8_t octantFree;
-  uint8_t state;  // kFreeGrowth | kDone | kNextDone | kDormant | kCentre | kSummed
+  uint8_t state;  // kFreeGrowth | kDone | kNextDone | kDormant | kCentre
+  // The dot's entry in the round's sums, kNoEntry until its first claim
+  // that goes there.
+  uint32_t sums;
+  // The cells ring 1 claimed from the table, as cells of the 3 x 3 block
+  // (see RingOneTable): summed at the fold, not written at the claim.
+  uint16_t near;
 };
+constexpr uint32_t kNoEntry = UINT32_MAX;
 constexpr uint8_t kFreeGrowth = 1, kDone = 2, kNextDone = 4;
 // Set aside before ring 4 with nothing left to do (see Grow): done at ring 4.
 constexpr uint8_t kDormant = 8;
 // Ring 0 claimed the dot's own cell: its sums are added at the fold, not
 // written for two million dots at ring 0.
 constexpr uint8_t kCentre = 16;
-// The dot's entry of the sums holds claims of this round (written, not
-// added to, by the first).
-constexpr uint8_t kSummed = 32;
 
-// A dot's claims of the round: the sums and the box (-1: none), 56 bytes a
-// dot, folded into the seed once after the round.
+// A dot's claims of the round: the sums and the box (-1: none), folded into
+// the seed once after the round. Only dots with claims past the centre and
+// the table's ring 1 have an entry, made at their first such claim: a fresh
+// scratch faults in pages for those alone.
 struct GrowthSums {
   int64_t sumX, sumY, sumW;
   int64_t minX, maxX, minY, maxY;
@@ -388,11 +394,16 @@ inline void FoldSums(ScreenDotSeed* s, const GrowthSums& g) {
   if (s->maxY < 0 || g.maxY > s->maxY) s->maxY = g.maxY;
 }
 
-// A dot's claims of the round: its entry of the sums and its own cell.
-GrowthSums RoundSums(const GrowthDot& d, const GrowthSums& entry, const ScreenCellGrid& grid) {
-  GrowthSums t = (d.state & kSummed) ? entry : kNoSums;
-  if (d.state & kCentre) {
-    const int64_t x = d.ix, y = d.iy;
+// A dot's claims of the round: its entry of the sums, its own cell and the
+// cells of ring 1 from the table.
+GrowthSums RoundSums(const GrowthDot& d, const GrowthSums* entries, const ScreenCellGrid& grid) {
+  GrowthSums t = d.sums != kNoEntry ? entries[d.sums] : kNoSums;
+  uint32_t cells = d.near;
+  if (d.state & kCentre) cells |= 1u << 4;
+  while (cells != 0) {
+    const int32_t c = std::countr_zero(cells);
+    cells &= cells - 1;
+    const int64_t x = d.ix + c % 3 - 1, y = d.iy + c / 3 - 1;
     const int64_t w = grid.weights.empty() ? 1 : grid.weights[static_cast<size_t>(y * grid.columns + x)];
     t.sumX += x * w;
     t.sumY += y * w;
@@ -447,7 +458,7 @@ void ForEachSeedRange(size_t count, const std::function<void(int64_t, int64_t, i
 
 struct ScreenGrowthScratch::Parts {
   std::vector<GrowthDot> dots;
-  std::vector<GrowthSums> sums;  // indexed like the dots
+  std::vector<GrowthSums> sums;  // by GrowthDot::sums
   std::vector<uint32_t> active, still;
   // One bit per cell, set while the cell is free: a ring that cannot claim
   // and whose failures can no longer change a flag is known from it alone.
@@ -472,7 +483,8 @@ struct DotWalk {
   uint32_t closed, nextClosed, octantFree;
   uint32_t freeGrowth;  // 0xFF while the dot grows freely, else 0
   bool nextDone;
-  bool claimed = false;
+  bool claimed = false;  // claims to add to the sums
+  uint32_t near = 0;      // cells claimed by ring 1 from the table
   int64_t sumX = 0, sumY = 0, sumW = 0;
   int64_t minX = INT64_MAX, maxX = -1, minY = INT64_MAX, maxY = -1;
 
@@ -493,15 +505,16 @@ struct DotWalk {
                                     (nextDone ? kNextDone : 0));
   }
 
-  // The claims into the dot's entry of the sums, the first of the round
-  // written over whatever the entry held.
-  void AddTo(GrowthDot* dot, GrowthSums* s) const {
+  // The claims into the dot's entry of the sums, made by the first.
+  void AddTo(GrowthDot* dot, std::vector<GrowthSums>* entries) const {
+    dot->near = static_cast<uint16_t>(dot->near | near);
     if (!claimed) return;
-    if (!(dot->state & kSummed)) {
-      dot->state |= kSummed;
-      *s = GrowthSums{sumX, sumY, sumW, minX, maxX, minY, maxY};
+    if (dot->sums == kNoEntry) {
+      dot->sums = static_cast<uint32_t>(entries->size());
+      entries->push_back(GrowthSums{sumX, sumY, sumW, minX, maxX, minY, maxY});
       return;
     }
+    GrowthSums* s = &(*entries)[dot->sums];
     s->sumX += sumX;
     s->sumY += sumY;
     s->sumW += sumW;
@@ -855,7 +868,6 @@ struct Grower {
 
   // Ring 1 from the table (see RingOneTable); false when the dot's flags
   // are not one of the table's two states.
-  template <bool kWeighted>
   bool RingOneFromTable(DotWalk* d) {
     int32_t base;
     if (d->closed != 0) return false;
@@ -885,23 +897,13 @@ struct Grower {
     if (claimed == 0) return true;
     d->nextClosed &= ~(e >> 18) & 0xFF;
     d->nextDone = false;
-    d->claimed = true;
+    d->near |= claimed;  // summed at the fold
     while (claimed != 0) {
       const int32_t c = std::countr_zero(claimed);
       claimed &= claimed - 1;
-      const int64_t dx = c % 3 - 1, dy = c / 3 - 1;
-      const int64_t x = ix + dx, y = iy + dy;
-      const int64_t at = y * columns + x;
-      owners[at] = id;
+      const int64_t x = ix + c % 3 - 1, y = iy + c / 3 - 1;
+      owners[y * columns + x] = id;
       freeBits[static_cast<size_t>(y * wordsPerRow + (x >> 6))] &= ~(uint64_t{1} << (x & 63));
-      const int64_t w = kWeighted ? weights[at] : 1;
-      d->sumX += x * w;
-      d->sumY += y * w;
-      d->sumW += w;
-      d->minX = std::min(d->minX, x);
-      d->maxX = std::max(d->maxX, x);
-      d->minY = std::min(d->minY, y);
-      d->maxY = std::max(d->maxY, y);
       ++claims;
     }
     return true;
@@ -929,9 +931,9 @@ struct Grower {
       if (r >= kFirstMaskedRing && r <= kLastMaskedRing && !d->freeGrowth)
         take = TriesToTake(*d, r, GetRingMaskTable().rings[r]);
       if (weights != nullptr) {
-        if (r != 1 || !RingOneFromTable<true>(d)) WalkRingInside<true>(d, tries, take);
+        if (r != 1 || !RingOneFromTable(d)) WalkRingInside<true>(d, tries, take);
       } else {
-        if (r != 1 || !RingOneFromTable<false>(d)) WalkRingInside<false>(d, tries, take);
+        if (r != 1 || !RingOneFromTable(d)) WalkRingInside<false>(d, tries, take);
       }
     } else {
       WalkRingChecked(d, r);
@@ -968,7 +970,7 @@ int64_t Grow(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrow
   std::vector<GrowthDot>& dots = scratch->dots;
   std::vector<GrowthSums>& sums = scratch->sums;
   dots.resize(count);
-  sums.resize(count);
+  sums.clear();
   ScreenDotSeed* all = seeds->data();
   // Packing and unpacking touch each dot alone: row jobs on the pool.
   ForEachSeedRange(count, [&](int64_t first, int64_t end, int32_t) {
@@ -983,6 +985,8 @@ int64_t Grow(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrow
       d.octantFree = PackFlags(s.octantFree);
       d.state = static_cast<uint8_t>((s.freeGrowth ? kFreeGrowth : 0) | (s.done ? kDone : 0) |
                                      (s.nextDone ? kNextDone : 0));
+      d.sums = kNoEntry;
+      d.near = 0;
     }
   });
   std::vector<uint32_t>& active = scratch->active;
@@ -1030,7 +1034,7 @@ int64_t Grow(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrow
         continue;
       }
       d.StoreFlags(&dot);
-      d.AddTo(&dot, &sums[k]);
+      d.AddTo(&dot, &sums);
       if (visit == Visit::kDormantAfter) {
         dot.state |= kDormant;
         ++dormant;
@@ -1058,7 +1062,7 @@ int64_t Grow(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrow
         d.state |= kDone | kNextDone;
         d.closed = d.nextClosed = 0xFF;
       }
-      FoldSums(&s, RoundSums(d, sums[static_cast<size_t>(k)], *grid));
+      FoldSums(&s, RoundSums(d, sums.data(), *grid));
       UnpackFlags(d.closed, s.closed);
       UnpackFlags(d.nextClosed, s.nextClosed);
       UnpackFlags(d.octantFree, s.octantFree);
@@ -1113,7 +1117,7 @@ int64_t RelaxSeeds(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, Scre
   const GrowthSums* sums = parts->sums.data();
   ForEachSeedRange(seeds->size(), [&](int64_t first, int64_t end, int32_t) {
     for (int64_t k = first; k < end; ++k) {
-      if (summed) FoldSums(&all[k], RoundSums(dots[k], sums[k], *grid));
+      if (summed) FoldSums(&all[k], RoundSums(dots[k], sums, *grid));
       MoveSeedToCentre(&all[k]);
     }
   });
