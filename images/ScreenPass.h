@@ -195,9 +195,9 @@ std::vector<std::pair<int64_t, int64_t>> RingWalk(int64_t r);
 // active lists, the free-cell bits and the ring tables. A pass keeps one
 // across its rounds so that a round writes memory already in place instead
 // of fresh pages (about a hundred bytes a dot). Nothing in it carries from
-// one round to the next
-// except the ring tables, and those only for a grid of the same width: a kept
-// scratch and a fresh one give the same rounds, whatever grids come between.
+// one round to the next except the ring tables, and those only for a grid of
+// the same width: a kept scratch and a fresh one give the same rounds,
+// whatever grids come between.
 class ScreenGrowthScratch {
  public:
   ScreenGrowthScratch();
