@@ -436,7 +436,7 @@ int32_t RoundToInt(double value) {
   return ClampToInt<int32_t>(RoundHalfDown(value));
 }
 
-int64_t RoundToLong(double value) {
+int64_t RoundLargeToLong(double value) {
   return ClampToInt<int64_t>(RoundHalfDown(value));
 }
 

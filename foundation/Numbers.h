@@ -134,7 +134,20 @@ inline bool IsDigitChar(int c) {
 // -0.5 -> -1). Results outside the integer type are clamped; NaN gives 0.
 
 int32_t RoundToInt(double value);
-int64_t RoundToLong(double value);
+// Values off the inline path of RoundToLong: NaN, infinities, magnitudes of
+// 2^53 and more (all integral already), clamped.
+int64_t RoundLargeToLong(double value);
+// Inline, as the growth of screen dots rounds two million centres a round:
+// below 2^53 in magnitude the truncation fits and the floor is exact, and so
+// is value - floor.
+inline int64_t RoundToLong(double value) {
+  if (value > -9007199254740992.0 && value < 9007199254740992.0) {
+    int64_t f = static_cast<int64_t>(value);
+    if (static_cast<double>(f) > value) --f;
+    return value - static_cast<double>(f) > 0.5 ? f + 1 : f;
+  }
+  return RoundLargeToLong(value);
+}
 int64_t RoundNonNegativeToLong(double value);
 // Nearest multiple of 0.5, exact quarters going down.
 double RoundToHalfStep(double value);

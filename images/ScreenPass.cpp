@@ -305,15 +305,22 @@ constexpr OctantMap kOctants[8] = {
     {0, 1, 1, 0}, {0, -1, 1, 0}, {0, 1, -1, 0}, {0, -1, -1, 0},
 };
 
-// One try of a ring, in the walk's order: the octant, the cell and the two
-// cells nearer the centre that connect it, as offsets from the dot's cell
-// (dx, dy) and as flat offsets into the owner grid.
+// One try of a ring, in the walk's order: the octant's bit, the cell as an
+// offset from the dot's cell, and flat offsets into the owner grid of the
+// cell and of the two cells nearer the centre that connect it. On an axis
+// (x = 0) there is no diagonal cell: its offset repeats the parent's, which
+// only asks the same question twice.
 struct RingTry {
-  int64_t off, parentOff, diagonalOff;
-  int32_t dx, dy;
-  uint8_t octant;
-  uint8_t hasDiagonal;  // x != 0
+  int32_t off, parentOff, diagonalOff;
+  int16_t dx, dy;
+  uint8_t bit;
 };
+
+// Rings up to this radius walk from tables (about 1.8 MB for all of them);
+// wider rings, met only by sparse dots, walk cell by cell.
+constexpr int64_t kTabledRings = 128;
+// The widest grid whose tabled offsets fit in 32 bits.
+constexpr int64_t kTabledColumns = INT32_MAX / (kTabledRings + 2) - 1;
 
 // The tries of ring r exactly as the midpoint walk and the eight symmetric
 // claims make them, one after another.
@@ -323,36 +330,91 @@ std::vector<RingTry> MakeRingTries(int64_t r, int64_t columns) {
     for (int32_t o = 0; o < 8; ++o) {
       if (x == 0 && (o == 1 || o == 3 || o == 7)) continue;
       const OctantMap& m = kOctants[o];
+      const int64_t dx = m.xx * x + m.xy * y, dy = m.yx * x + m.yy * y;
+      const int64_t parent = (m.yx * x + m.yy * (y - 1)) * columns + (m.xx * x + m.xy * (y - 1));
+      const int64_t diagonal =
+          x == 0 ? parent : (m.yx * (x - 1) + m.yy * (y - 1)) * columns + (m.xx * (x - 1) + m.xy * (y - 1));
       RingTry t{};
-      t.dx = static_cast<int32_t>(m.xx * x + m.xy * y);
-      t.dy = static_cast<int32_t>(m.yx * x + m.yy * y);
-      t.off = t.dy * columns + t.dx;
-      t.parentOff = (m.yx * x + m.yy * (y - 1)) * columns + (m.xx * x + m.xy * (y - 1));
-      t.diagonalOff = (m.yx * (x - 1) + m.yy * (y - 1)) * columns + (m.xx * (x - 1) + m.xy * (y - 1));
-      t.octant = static_cast<uint8_t>(o);
-      t.hasDiagonal = x != 0 ? 1 : 0;
+      t.off = static_cast<int32_t>(dy * columns + dx);
+      t.parentOff = static_cast<int32_t>(parent);
+      t.diagonalOff = static_cast<int32_t>(diagonal);
+      t.dx = static_cast<int16_t>(dx);
+      t.dy = static_cast<int16_t>(dy);
+      t.bit = static_cast<uint8_t>(1u << o);
       tries.push_back(t);
     }
   }
   return tries;
 }
 
-// Rings up to this radius walk from tables (about 3.5 MB for all of them);
-// wider rings, met only by sparse dots, walk cell by cell.
-constexpr int64_t kTabledRings = 128;
-
-// What the growth reads at every try of a dot, packed so that a ring over
-// two million dots streams 24 bytes a dot; the sums and the box, touched
-// only by a claim, stay in the seed. Flags are bit sets, bit o for octant o.
+// What the growth reads at every visit of a dot, packed so that a ring over
+// two million dots streams 32 bytes a dot. Flags are bit sets, bit o for
+// octant o.
 struct GrowthDot {
   int64_t ix, iy;
   int32_t id;
   uint8_t closed;
   uint8_t nextClosed;
   uint8_t octantFree;
-  uint8_t state;  // kFreeGrowth | kDone | kNextDone
+  uint8_t state;  // kFreeGrowth | kDone | kNextDone | kDormant | kCentre
+  // The dot's entry in the round's sums, kNoEntry until its first claim
+  // that goes there.
+  uint32_t sums;
+  // The cells ring 1 claimed from the table, as cells of the 3 x 3 block
+  // (see RingOneTable): summed at the fold, not written at the claim.
+  uint16_t near;
 };
+constexpr uint32_t kNoEntry = UINT32_MAX;
 constexpr uint8_t kFreeGrowth = 1, kDone = 2, kNextDone = 4;
+// Set aside before ring 4 with nothing left to do (see Grow): done at ring 4.
+constexpr uint8_t kDormant = 8;
+// Ring 0 claimed the dot's own cell: its sums are added at the fold, not
+// written for two million dots at ring 0.
+constexpr uint8_t kCentre = 16;
+
+// A dot's claims of the round: the sums and the box (-1: none), folded into
+// the seed once after the round. Only dots with claims past the centre and
+// the table's ring 1 have an entry, made at their first such claim: a fresh
+// scratch faults in pages for those alone.
+struct GrowthSums {
+  int64_t sumX, sumY, sumW;
+  int64_t minX, maxX, minY, maxY;
+};
+constexpr GrowthSums kNoSums = {0, 0, 0, -1, -1, -1, -1};
+
+// Adds a round's claims to the seed as claim by claim would.
+inline void FoldSums(ScreenDotSeed* s, const GrowthSums& g) {
+  s->sumX += g.sumX;
+  s->sumY += g.sumY;
+  s->sumW += g.sumW;
+  if (g.maxX < 0) return;  // no claim
+  if (s->minX < 0 || g.minX < s->minX) s->minX = g.minX;
+  if (s->maxX < 0 || g.maxX > s->maxX) s->maxX = g.maxX;
+  if (s->minY < 0 || g.minY < s->minY) s->minY = g.minY;
+  if (s->maxY < 0 || g.maxY > s->maxY) s->maxY = g.maxY;
+}
+
+// A dot's claims of the round: its entry of the sums, its own cell and the
+// cells of ring 1 from the table.
+GrowthSums RoundSums(const GrowthDot& d, const GrowthSums* entries, const ScreenCellGrid& grid) {
+  GrowthSums t = d.sums != kNoEntry ? entries[d.sums] : kNoSums;
+  uint32_t cells = d.near;
+  if (d.state & kCentre) cells |= 1u << 4;
+  while (cells != 0) {
+    const int32_t c = std::countr_zero(cells);
+    cells &= cells - 1;
+    const int64_t x = d.ix + c % 3 - 1, y = d.iy + c / 3 - 1;
+    const int64_t w = grid.weights.empty() ? 1 : grid.weights[static_cast<size_t>(y * grid.columns + x)];
+    t.sumX += x * w;
+    t.sumY += y * w;
+    t.sumW += w;
+    t.minX = t.minX < 0 ? x : std::min(t.minX, x);
+    t.maxX = std::max(t.maxX, x);
+    t.minY = t.minY < 0 ? y : std::min(t.minY, y);
+    t.maxY = std::max(t.maxY, y);
+  }
+  return t;
+}
 
 // Each byte of v that is not 0 becomes 1, every other 0.
 uint64_t BytesSetToOne(uint64_t v) {
@@ -396,6 +458,7 @@ void ForEachSeedRange(size_t count, const std::function<void(int64_t, int64_t, i
 
 struct ScreenGrowthScratch::Parts {
   std::vector<GrowthDot> dots;
+  std::vector<GrowthSums> sums;  // by GrowthDot::sums
   std::vector<uint32_t> active, still;
   // One bit per cell, set while the cell is free: a ring that cannot claim
   // and whose failures can no longer change a flag is known from it alone.
@@ -411,15 +474,181 @@ ScreenGrowthScratch::~ScreenGrowthScratch() = default;
 
 namespace {
 
+// A dot's flags and its claims while one ring of it is walked, in locals.
+// free is the set of octants still in free growth: all of them while the dot
+// is (freeGrowth), else octantFree.
+struct DotWalk {
+  int32_t id;
+  int64_t ix, iy;
+  uint32_t closed, nextClosed, octantFree;
+  uint32_t freeGrowth;  // 0xFF while the dot grows freely, else 0
+  bool nextDone;
+  bool claimed = false;  // claims to add to the sums
+  uint32_t near = 0;      // cells claimed by ring 1 from the table
+  int64_t sumX = 0, sumY = 0, sumW = 0;
+  int64_t minX = INT64_MAX, maxX = -1, minY = INT64_MAX, maxY = -1;
+
+  explicit DotWalk(const GrowthDot& d)
+      : id(d.id),
+        ix(d.ix),
+        iy(d.iy),
+        closed(d.closed),
+        nextClosed(d.nextClosed),
+        octantFree(d.octantFree),
+        freeGrowth((d.state & kFreeGrowth) ? 0xFFu : 0u),
+        nextDone((d.state & kNextDone) != 0) {}
+
+  void StoreFlags(GrowthDot* d) const {
+    d->nextClosed = static_cast<uint8_t>(nextClosed);
+    d->octantFree = static_cast<uint8_t>(octantFree);
+    d->state = static_cast<uint8_t>((d->state & ~(kFreeGrowth | kNextDone)) | (freeGrowth ? kFreeGrowth : 0) |
+                                    (nextDone ? kNextDone : 0));
+  }
+
+  // The claims into the dot's entry of the sums, made by the first.
+  void AddTo(GrowthDot* dot, std::vector<GrowthSums>* entries) const {
+    dot->near = static_cast<uint16_t>(dot->near | near);
+    if (!claimed) return;
+    if (dot->sums == kNoEntry) {
+      dot->sums = static_cast<uint32_t>(entries->size());
+      entries->push_back(GrowthSums{sumX, sumY, sumW, minX, maxX, minY, maxY});
+      return;
+    }
+    GrowthSums* s = &(*entries)[dot->sums];
+    s->sumX += sumX;
+    s->sumY += sumY;
+    s->sumW += sumW;
+    s->minX = s->minX < 0 ? minX : std::min(s->minX, minX);
+    s->maxX = std::max(s->maxX, maxX);
+    s->minY = s->minY < 0 ? minY : std::min(s->minY, minY);
+    s->maxY = std::max(s->maxY, maxY);
+  }
+
+  // A cell outside or held by another dot ends free growth.
+  void Blocked(uint32_t bit) {
+    freeGrowth = 0;
+    octantFree &= ~bit;
+  }
+};
+
+// What one visit of a dot came to.
+// kDormantAfter: walked, with nothing left for the rings after this one.
+enum class Visit { kWalked, kDormant, kDormantAfter };
+
+// Ring 1 of a dot as a table. The ring's tries reach only the dot's 3 x 3
+// block, so for the two flag states a dot has after ring 0 (its own cell
+// claimed: every octant free; taken by another: octant 0 blocked) what the
+// ring does follows from what each of the nine cells is: the dot's own,
+// free or another's (or outside). The table is made by running the ring's
+// tries over every such block, so it is the walk itself.
+//
+// Cell c of the block is (c % 3 - 1, c / 3 - 1) from the dot's cell; a
+// block's index is the sum of class(c) 3^c, class 0 own, 1 free, 2 other;
+// state 1 (octant 0 blocked) adds kRingOneBlocks.
+constexpr int32_t kRingOneBlocks = 19683;  // 3^9
+// An entry: bits 0-8 the cells claimed, 9-16 the free octants after the
+// ring, 17 free growth after it, 18-25 the octants that claimed.
+struct RingOneTable {
+  std::vector<uint32_t> entries;
+  RingOneTable() : entries(2 * kRingOneBlocks) {
+    struct Try {
+      int32_t cell, parent, diagonal;
+      uint32_t bit;
+    };
+    std::vector<Try> tries;
+    auto cellOf = [](int64_t dx, int64_t dy) { return static_cast<int32_t>((dy + 1) * 3 + (dx + 1)); };
+    for (const auto& [x, y] : RingWalk(1)) {
+      for (int32_t o = 0; o < 8; ++o) {
+        if (x == 0 && (o == 1 || o == 3 || o == 7)) continue;
+        const OctantMap& m = kOctants[o];
+        Try t{};
+        t.cell = cellOf(m.xx * x + m.xy * y, m.yx * x + m.yy * y);
+        t.parent = cellOf(m.xx * x + m.xy * (y - 1), m.yx * x + m.yy * (y - 1));
+        t.diagonal = x == 0 ? t.parent : cellOf(m.xx * (x - 1) + m.xy * (y - 1), m.yx * (x - 1) + m.yy * (y - 1));
+        t.bit = 1u << o;
+        tries.push_back(t);
+      }
+    }
+    for (int32_t state = 0; state < 2; ++state) {
+      for (int32_t block = 0; block < kRingOneBlocks; ++block) {
+        int32_t cls[9];
+        for (int32_t c = 0, b = block; c < 9; ++c, b /= 3) cls[c] = b % 3;
+        uint32_t freeGrowth = state == 0 ? 1u : 0u, octantFree = state == 0 ? 0xFFu : 0xFEu;
+        uint32_t claimed = 0, claimedOctants = 0;
+        for (const Try& t : tries) {
+          if (cls[t.cell] == 2) {
+            freeGrowth = 0;
+            octantFree &= ~t.bit;
+            continue;
+          }
+          if (cls[t.cell] == 0) continue;
+          if (!freeGrowth && !(octantFree & t.bit) && cls[t.parent] != 0 && cls[t.diagonal] != 0) continue;
+          cls[t.cell] = 0;
+          claimed |= 1u << t.cell;
+          claimedOctants |= t.bit;
+        }
+        entries[static_cast<size_t>(state * kRingOneBlocks + block)] =
+            claimed | (octantFree << 9) | (freeGrowth << 17) | (claimedOctants << 18);
+      }
+    }
+  }
+};
+
+const RingOneTable& GetRingOneTable() {
+  static const RingOneTable table;
+  return table;
+}
+
+// Which tries of a ring can do anything. A try in an octant that has lost
+// free growth (the dot too) changes nothing unless its cell is free: a cell
+// of the dot's is passed over and one of another's would block what is
+// blocked already. Cells only go from free to taken within a ring, so the
+// tries worth taking are those of the open octants and those whose cell was
+// free when the ring began, in their order; the rest are skipped unseen.
+// Kept for rings 2 to 5 (at most 64 tries each).
+constexpr int64_t kFirstMaskedRing = 2, kLastMaskedRing = 5;
+struct RingMasks {
+  int64_t side = 0;               // 2 r + 1
+  uint64_t octantTries[256] = {};  // the tries of any octant in the set
+  std::vector<uint64_t> cellTries;  // by cell (dy + r) side + dx + r
+};
+
+struct RingMaskTable {
+  RingMasks rings[kLastMaskedRing + 1];
+  RingMaskTable() {
+    for (int64_t r = kFirstMaskedRing; r <= kLastMaskedRing; ++r) {
+      RingMasks& m = rings[r];
+      m.side = 2 * r + 1;
+      m.cellTries.assign(static_cast<size_t>(m.side * m.side), 0);
+      const std::vector<RingTry> tries = MakeRingTries(r, m.side);
+      uint64_t byOctant[8] = {};
+      for (size_t i = 0; i < tries.size(); ++i) {
+        const uint64_t bit = uint64_t{1} << i;
+        byOctant[std::countr_zero(static_cast<uint32_t>(tries[i].bit))] |= bit;
+        m.cellTries[static_cast<size_t>((tries[i].dy + r) * m.side + tries[i].dx + r)] |= bit;
+      }
+      for (uint32_t set = 0; set < 256; ++set)
+        for (int32_t o = 0; o < 8; ++o)
+          if (set & (1u << o)) m.octantTries[set] |= byOctant[o];
+    }
+  }
+};
+
+const RingMaskTable& GetRingMaskTable() {
+  static const RingMaskTable table;
+  return table;
+}
+
 struct Grower {
   int64_t claims = 0;
   int32_t* owners = nullptr;
   const int32_t* weights = nullptr;  // null: every cell weighs 1
   int64_t columns = 0, rows = 0;
-  ScreenDotSeed* seeds = nullptr;  // indexed like the dots
   std::vector<uint64_t>& freeBits;
   int64_t wordsPerRow = 0;
   std::vector<std::vector<RingTry>>& rings;
+  bool tabled = false;
+  const uint32_t* ringOne = GetRingOneTable().entries.data();
 
   Grower(ScreenCellGrid* g, ScreenGrowthScratch::Parts* scratch)
       : owners(g->owners.data()),
@@ -429,6 +658,7 @@ struct Grower {
         freeBits(scratch->freeBits),
         rings(scratch->rings) {
     wordsPerRow = (columns + 63) / 64;
+    tabled = columns <= kTabledColumns;
     // Same size: written in place, no fresh pages.
     freeBits.assign(static_cast<size_t>(wordsPerRow * rows), ~uint64_t{0});
     if (scratch->ringColumns != columns) {
@@ -446,8 +676,8 @@ struct Grower {
   // Unsigned comparisons take the negative side too.
   bool Inside(int64_t x, int64_t y) const { return uint64_t(x) < uint64_t(columns) && uint64_t(y) < uint64_t(rows); }
 
-  bool IsOwnCellAt(const GrowthDot& dot, int64_t x, int64_t y) const {
-    return Inside(x, y) && owners[y * columns + x] == dot.id;
+  bool IsOwnCellAt(int32_t id, int64_t x, int64_t y) const {
+    return Inside(x, y) && owners[y * columns + x] == id;
   }
 
   // Whether any cell of the square of radius r about (cx, cy) is free.
@@ -458,12 +688,14 @@ struct Grower {
     const int64_t w0 = x0 >> 6, w1 = x1 >> 6;
     const uint64_t first = ~uint64_t{0} << (x0 & 63);
     const uint64_t last = ~uint64_t{0} >> (63 - (x1 & 63));
-    for (int64_t y = y0; y <= y1; ++y) {
-      const uint64_t* row = freeBits.data() + y * wordsPerRow;
-      if (w0 == w1) {
-        if (row[w0] & first & last) return true;
-        continue;
-      }
+    const uint64_t* row = freeBits.data() + y0 * wordsPerRow;
+    if (w0 == w1) {
+      const uint64_t mask = first & last;
+      for (int64_t y = y0; y <= y1; ++y, row += wordsPerRow)
+        if (row[w0] & mask) return true;
+      return false;
+    }
+    for (int64_t y = y0; y <= y1; ++y, row += wordsPerRow) {
       if (row[w0] & first) return true;
       for (int64_t w = w0 + 1; w < w1; ++w)
         if (row[w]) return true;
@@ -472,191 +704,349 @@ struct Grower {
     return false;
   }
 
-  void Claim(GrowthDot* dot, size_t index, uint8_t octantBit, int64_t x, int64_t y, int64_t at) {
-    owners[at] = dot->id;
+  void Claim(DotWalk* d, uint32_t octantBit, int64_t x, int64_t y, int64_t at) {
+    owners[at] = d->id;
     freeBits[static_cast<size_t>(y * wordsPerRow + (x >> 6))] &= ~(uint64_t{1} << (x & 63));
     const int64_t w = weights == nullptr ? 1 : weights[at];
-    ScreenDotSeed& s = seeds[index];
-    s.sumX += x * w;
-    s.sumY += y * w;
-    s.sumW += w;
-    if (s.minX < 0 || x < s.minX) s.minX = x;
-    if (s.maxX < 0 || x > s.maxX) s.maxX = x;
-    if (s.minY < 0 || y < s.minY) s.minY = y;
-    if (s.maxY < 0 || y > s.maxY) s.maxY = y;
-    dot->state = static_cast<uint8_t>(dot->state & ~kNextDone);
-    dot->nextClosed = static_cast<uint8_t>(dot->nextClosed & ~octantBit);
+    d->sumX += x * w;
+    d->sumY += y * w;
+    d->sumW += w;
+    d->minX = std::min(d->minX, x);
+    d->maxX = std::max(d->maxX, x);
+    d->minY = std::min(d->minY, y);
+    d->maxY = std::max(d->maxY, y);
+    d->claimed = true;
+    d->nextDone = false;
+    d->nextClosed &= ~octantBit;
     ++claims;
   }
 
-  // A cell outside or held by another dot ends free growth.
-  static void Blocked(GrowthDot* dot, uint8_t octantBit) {
-    dot->state = static_cast<uint8_t>(dot->state & ~kFreeGrowth);
-    dot->octantFree = static_cast<uint8_t>(dot->octantFree & ~octantBit);
-  }
-
   // Claims a free cell.
-  void TryClaimCellAt(GrowthDot* dot, size_t index, int32_t octant, int64_t x, int64_t y) {
-    const uint8_t bit = static_cast<uint8_t>(1u << octant);
+  void TryClaimCellAt(DotWalk* d, uint32_t bit, int64_t x, int64_t y) {
     if (!Inside(x, y)) {
-      Blocked(dot, bit);
+      d->Blocked(bit);
       return;
     }
     const int64_t at = y * columns + x;
     const int32_t owner = owners[at];
-    if (owner == dot->id) return;
+    if (owner == d->id) return;
     if (owner != 0) {
-      Blocked(dot, bit);
+      d->Blocked(bit);
       return;
     }
-    Claim(dot, index, bit, x, y, at);
+    Claim(d, bit, x, y, at);
   }
 
   // The eight symmetric cells of (x, y) in the ring walk, four when x is 0.
-  void SpreadCells(GrowthDot* dot, size_t index, int64_t x, int64_t y) {
-    const int64_t ix = dot->ix, iy = dot->iy;
+  void SpreadCells(DotWalk* d, int64_t x, int64_t y) {
     for (int32_t o = 0; o < 8; ++o) {
       // On the axes -0 repeats +0: octants 1, 3 and 7 repeat 0, 2 and 5.
       if (x == 0 && (o == 1 || o == 3 || o == 7)) continue;
-      const uint8_t bit = static_cast<uint8_t>(1u << o);
-      if (dot->closed & bit) continue;
+      const uint32_t bit = 1u << o;
+      if (d->closed & bit) continue;
       const OctantMap& m = kOctants[o];
-      if (!((dot->state & kFreeGrowth) || (dot->octantFree & bit))) {
+      if (!((d->freeGrowth | d->octantFree) & bit)) {
         // The cell one step nearer the centre, then the diagonal one.
-        bool connected = IsOwnCellAt(*dot, ix + m.xx * x + m.xy * (y - 1), iy + m.yx * x + m.yy * (y - 1));
+        bool connected = IsOwnCellAt(d->id, d->ix + m.xx * x + m.xy * (y - 1), d->iy + m.yx * x + m.yy * (y - 1));
         if (!connected && x != 0)
-          connected = IsOwnCellAt(*dot, ix + m.xx * (x - 1) + m.xy * (y - 1), iy + m.yx * (x - 1) + m.yy * (y - 1));
+          connected = IsOwnCellAt(d->id, d->ix + m.xx * (x - 1) + m.xy * (y - 1),
+                                  d->iy + m.yx * (x - 1) + m.yy * (y - 1));
         if (!connected) continue;
       }
-      TryClaimCellAt(dot, index, o, ix + m.xx * x + m.xy * y, iy + m.yx * x + m.yy * y);
+      TryClaimCellAt(d, bit, d->ix + m.xx * x + m.xy * y, d->iy + m.yx * x + m.yy * y);
     }
   }
 
   // The ring walked cell by cell with the grid's bounds checked at each try
-  // (a dot near the edge, or a ring wider than the tables).
-  void WalkRingChecked(GrowthDot* dot, size_t index, int64_t r) {
-    SpreadCells(dot, index, 0, r);
-    int64_t d = 3 - 2 * r;
+  // (a dot near the edge, a ring wider than the tables, a dot of id 0).
+  void WalkRingChecked(DotWalk* d, int64_t r) {
+    SpreadCells(d, 0, r);
+    int64_t e = 3 - 2 * r;
     int64_t y = r;
     for (int64_t x = 0; y > x; ++x) {
-      if (d > 0) {
+      if (e > 0) {
         --y;
-        d += 4 * (x - y) + 10;
-        SpreadCells(dot, index, x, y);
+        e += 4 * (x - y) + 10;
+        SpreadCells(d, x, y);
       } else {
-        d += 4 * x + 6;
+        e += 4 * x + 6;
       }
-      SpreadCells(dot, index, x + 1, y);
+      SpreadCells(d, x + 1, y);
     }
   }
 
   // The same tries from the ring's table when the whole square of radius r
-  // lies inside the grid: no bounds to check, flat offsets.
-  void WalkRingInside(GrowthDot* dot, size_t index, const std::vector<RingTry>& tries) {
-    const int64_t ix = dot->ix, iy = dot->iy;
-    const int64_t centre = iy * columns + ix;
-    const int32_t id = dot->id;
-    const int32_t* at = owners + centre;
-    for (const RingTry& t : tries) {
-      const uint8_t bit = static_cast<uint8_t>(1u << t.octant);
-      if (dot->closed & bit) continue;
-      if (!((dot->state & kFreeGrowth) || (dot->octantFree & bit))) {
-        if (at[t.parentOff] != id && !(t.hasDiagonal && at[t.diagonalOff] == id)) continue;
+  // lies inside the grid: no bounds to check, flat offsets. The tries are
+  // taken in another order of tests with the same outcome: a cell held by
+  // the dot changes nothing; one held by another blocks its octant, which
+  // changes nothing either once the octant has lost free growth (so the
+  // connection need not be known); only a free cell needs the connection.
+  // The one branch left that the data decides is "free", rare after ring 1.
+  // A free cell is owner 0, which is why a dot of id 0 walks checked.
+  // The tries worth taking of ring r for the dot (see RingMasks).
+  uint64_t TriesToTake(const DotWalk& d, int64_t r, const RingMasks& m) const {
+    const uint32_t open = (d.freeGrowth | d.octantFree) & ~d.closed & 0xFF;
+    uint64_t take = m.octantTries[open];
+    // Free cells of the square, row by row.
+    const int64_t x0 = d.ix - r;
+    const int64_t w0 = x0 >> 6, shift = x0 & 63;
+    const uint64_t rowMask = (uint64_t{1} << m.side) - 1;
+    const uint64_t* row = freeBits.data() + (d.iy - r) * wordsPerRow + w0;
+    for (int64_t y = 0; y < m.side; ++y, row += wordsPerRow) {
+      uint64_t bits = row[0] >> shift;
+      if (shift + m.side > 64) bits |= row[1] << (64 - shift);
+      bits &= rowMask;
+      while (bits != 0) {
+        take |= m.cellTries[static_cast<size_t>(y * m.side + std::countr_zero(bits))];
+        bits &= bits - 1;
       }
-      const int32_t owner = at[t.off];
-      if (owner == id) continue;
-      if (owner != 0) {
-        Blocked(dot, bit);
-        continue;
-      }
-      Claim(dot, index, bit, ix + t.dx, iy + t.dy, centre + t.off);
     }
+    return take & ~m.octantTries[d.closed & 0xFF];
   }
 
-  void FillCellFrom(GrowthDot* dot, size_t index, int64_t r) {
-    if (r == 0) {
-      TryClaimCellAt(dot, index, 0, dot->ix, dot->iy);  // MarkCell
-      return;
+  template <bool kWeighted>
+  void WalkRingInside(DotWalk* d, const std::vector<RingTry>& tries, uint64_t take) {
+    const int64_t ix = d->ix, iy = d->iy;
+    const int64_t centre = iy * columns + ix;
+    const int32_t id = d->id;
+    int32_t* const at = owners + centre;
+    const int32_t* const weightAt = kWeighted ? weights + centre : nullptr;
+    uint64_t* const freeRows = freeBits.data();
+    const int64_t words = wordsPerRow;
+    // Everything the tries change stays in locals; the sums as offsets from
+    // the dot's cell (sum of x w = ix sum w + sum of dx w, exactly).
+    uint32_t octantFree = d->octantFree, freeGrowth = d->freeGrowth, nextClosed = d->nextClosed;
+    const uint32_t closed = d->closed;
+    int64_t sumDX = 0, sumDY = 0, sumW = 0, n = 0;
+    int32_t minDX = INT32_MAX, maxDX = INT32_MIN, minDY = INT32_MAX, maxDY = INT32_MIN;
+    const bool all = tries.size() > 64;
+    for (size_t i = 0; all ? i < tries.size() : take != 0; ++i) {
+      if (!all) {
+        i = static_cast<size_t>(std::countr_zero(take));
+        take &= take - 1;
+      }
+      const RingTry& t = tries[i];
+      const uint32_t bit = t.bit;
+      if (closed & bit) continue;
+      const int32_t owner = at[t.off];
+      if (owner != 0) {
+        const uint32_t keep = owner == id ? 0xFFu : 0u;
+        freeGrowth &= keep;
+        octantFree &= ~bit | keep;
+        continue;
+      }
+      if (!((freeGrowth | octantFree) & bit) && at[t.parentOff] != id && at[t.diagonalOff] != id) continue;
+      at[t.off] = id;
+      const int64_t x = ix + t.dx, y = iy + t.dy;
+      freeRows[y * words + (x >> 6)] &= ~(uint64_t{1} << (x & 63));
+      const int64_t w = kWeighted ? weightAt[t.off] : 1;
+      sumDX += t.dx * w;
+      sumDY += t.dy * w;
+      sumW += w;
+      minDX = std::min<int32_t>(minDX, t.dx);
+      maxDX = std::max<int32_t>(maxDX, t.dx);
+      minDY = std::min<int32_t>(minDY, t.dy);
+      maxDY = std::max<int32_t>(maxDY, t.dy);
+      nextClosed &= ~bit;
+      ++n;
     }
+    d->octantFree = octantFree;
+    d->freeGrowth = freeGrowth;
+    if (n == 0) return;
+    claims += n;
+    d->claimed = true;
+    d->nextDone = false;
+    d->nextClosed = nextClosed;
+    d->sumX += ix * sumW + sumDX;
+    d->sumY += iy * sumW + sumDY;
+    d->sumW += sumW;
+    d->minX = std::min(d->minX, ix + minDX);
+    d->maxX = std::max(d->maxX, ix + maxDX);
+    d->minY = std::min(d->minY, iy + minDY);
+    d->maxY = std::max(d->maxY, iy + maxDY);
+  }
+
+  // Ring 1 from the table (see RingOneTable); false when the dot's flags
+  // are not one of the table's two states.
+  bool RingOneFromTable(DotWalk* d) {
+    int32_t base;
+    if (d->closed != 0) return false;
+    if (d->freeGrowth && d->octantFree == 0xFF) {
+      base = 0;
+    } else if (!d->freeGrowth && d->octantFree == 0xFE) {
+      base = kRingOneBlocks;
+    } else {
+      return false;
+    }
+    const int64_t ix = d->ix, iy = d->iy;
+    const int32_t id = d->id;
+    int32_t* const centre = owners + iy * columns + ix;
+    const int32_t* rows3[3] = {centre - columns - 1, centre - 1, centre + columns - 1};
+    int32_t block = 0, scale = 1;
+    for (int32_t ry = 0; ry < 3; ++ry) {
+      for (int32_t rx = 0; rx < 3; ++rx, scale *= 3) {
+        const int32_t owner = rows3[ry][rx];
+        const int32_t cls = owner == id ? 0 : (owner == 0 ? 1 : 2);
+        block += cls * scale;
+      }
+    }
+    const uint32_t e = ringOne[static_cast<size_t>(base + block)];
+    d->octantFree = (e >> 9) & 0xFF;
+    d->freeGrowth = (e >> 17) & 1 ? 0xFFu : 0u;
+    uint32_t claimed = e & 0x1FF;
+    if (claimed == 0) return true;
+    d->nextClosed &= ~(e >> 18) & 0xFF;
+    d->nextDone = false;
+    d->near |= claimed;  // summed at the fold
+    while (claimed != 0) {
+      const int32_t c = std::countr_zero(claimed);
+      claimed &= claimed - 1;
+      const int64_t x = ix + c % 3 - 1, y = iy + c / 3 - 1;
+      owners[y * columns + x] = id;
+      freeBits[static_cast<size_t>(y * wordsPerRow + (x >> 6))] &= ~(uint64_t{1} << (x & 63));
+      ++claims;
+    }
+    return true;
+  }
+
+  // Ring r (r >= 1) of one dot.
+  Visit FillCellFrom(DotWalk* d, int64_t r) {
     // Once the dot and every open octant have lost free growth, a try can
     // only claim a free cell and a failed one changes nothing: with no free
-    // cell within the ring's square the ring does nothing at all.
-    if (!(dot->state & kFreeGrowth) && (dot->octantFree & ~dot->closed & 0xFF) == 0 &&
-        !AnyFreeWithin(dot->ix, dot->iy, r))
-      return;
-    const int64_t ix = dot->ix, iy = dot->iy;
-    if (r <= kTabledRings && ix - r >= 0 && iy - r >= 0 && ix + r < columns && iy + r < rows) {
-      WalkRingInside(dot, index, RingTries(r));
-    } else {
-      WalkRingChecked(dot, index, r);
+    // cell within the ring's square the ring does nothing at all. Before
+    // ring 4 the same holds out to ring 4 (cells only ever get taken and the
+    // flags only cleared until then), so such a dot has nothing left to do
+    // but be done at ring 4.
+    if (!d->freeGrowth && (d->octantFree & ~d->closed & 0xFF) == 0) {
+      if (r < 4 && !AnyFreeWithin(d->ix, d->iy, 4)) return Visit::kDormant;
+      if (!AnyFreeWithin(d->ix, d->iy, r)) return Visit::kWalked;
     }
+    const int64_t ix = d->ix, iy = d->iy;
+    if (tabled && d->id != 0 && r <= kTabledRings && ix - r >= 0 && iy - r >= 0 && ix + r < columns &&
+        iy + r < rows) {
+      const std::vector<RingTry>& tries = RingTries(r);
+      // Every try, unless the ring has masks (and the dot has lost free
+      // growth: with it every try is worth taking).
+      uint64_t take = tries.size() >= 64 ? ~uint64_t{0} : (uint64_t{1} << tries.size()) - 1;
+      if (r >= kFirstMaskedRing && r <= kLastMaskedRing && !d->freeGrowth)
+        take = TriesToTake(*d, r, GetRingMaskTable().rings[r]);
+      if (weights != nullptr) {
+        if (r != 1 || !RingOneFromTable(d)) WalkRingInside<true>(d, tries, take);
+      } else {
+        if (r != 1 || !RingOneFromTable(d)) WalkRingInside<false>(d, tries, take);
+      }
+    } else {
+      WalkRingChecked(d, r);
+    }
+    // The same test for the rings to come, after this one: saves a visit
+    // (not after ring 1, which leaves most dots with free cells near).
+    if (r >= 2 && r < 4 && !d->freeGrowth && (d->octantFree & ~d->closed & 0xFF) == 0 && !AnyFreeWithin(ix, iy, 4))
+      return Visit::kDormantAfter;
+    return Visit::kWalked;
   }
 };
 
-}  // namespace
-
-namespace {
-
-// One round of growth in the scratch's memory. The flags go back to the seeds
-// only when writeFlags is set: a move to the centres right after resets them.
+// One round of growth in the scratch's memory: the owners, the claims' sums
+// in the scratch (not yet in the seeds) and, when writeFlags is set, the
+// flags back in the seeds (a move to the centres right after resets them).
+//
+// The rings go out in order, every dot once a ring in the seeds' order, as
+// the claims depend on that order. A dot whose visit shows that every ring
+// up to 4 will do nothing for it (see FillCellFrom) is set aside instead of
+// being visited again: it claims nothing, so the round runs the same, and at
+// ring 4 it would have become done and left. Until ring 4 has run the set
+// aside count as still growing, so the round ends after the same ring.
 int64_t Grow(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrowthScratch::Parts* scratch,
-             bool writeFlags) {
+             bool writeFlags, bool* summed) {
+  *summed = false;
   if (grid == nullptr || seeds == nullptr) return 0;
   std::fill(grid->owners.begin(), grid->owners.end(), 0);
   if (grid->columns <= 0 || grid->rows <= 0) return 0;
   const size_t count = seeds->size();
   if (count > UINT32_MAX) return 0;  // the active list holds 32-bit indices
   Grower grower(grid, scratch);
-  // Every field of every dot is written by the packing below.
+  // Every field of every dot is written by the packing below, and every
+  // dot's sums by ring 0.
   std::vector<GrowthDot>& dots = scratch->dots;
+  std::vector<GrowthSums>& sums = scratch->sums;
   dots.resize(count);
+  sums.clear();
   ScreenDotSeed* all = seeds->data();
   // Packing and unpacking touch each dot alone: row jobs on the pool.
-  ForEachSeedRange(
-      count,
-      [&](int64_t first, int64_t end, int32_t) {
-        for (int64_t k = first; k < end; ++k) {
-          const ScreenDotSeed& s = all[k];
-          GrowthDot& d = dots[static_cast<size_t>(k)];
-          d.ix = s.ix;
-          d.iy = s.iy;
-          d.id = s.id;
-          d.closed = PackFlags(s.closed);
-          d.nextClosed = PackFlags(s.nextClosed);
-          d.octantFree = PackFlags(s.octantFree);
-          d.state = static_cast<uint8_t>((s.freeGrowth ? kFreeGrowth : 0) | (s.done ? kDone : 0) |
-                                         (s.nextDone ? kNextDone : 0));
-        }
-      });
-  grower.seeds = all;
+  ForEachSeedRange(count, [&](int64_t first, int64_t end, int32_t) {
+    for (int64_t k = first; k < end; ++k) {
+      const ScreenDotSeed& s = all[k];
+      GrowthDot& d = dots[static_cast<size_t>(k)];
+      d.ix = s.ix;
+      d.iy = s.iy;
+      d.id = s.id;
+      d.closed = PackFlags(s.closed);
+      d.nextClosed = PackFlags(s.nextClosed);
+      d.octantFree = PackFlags(s.octantFree);
+      d.state = static_cast<uint8_t>((s.freeGrowth ? kFreeGrowth : 0) | (s.done ? kDone : 0) |
+                                     (s.nextDone ? kNextDone : 0));
+      d.sums = kNoEntry;
+      d.near = 0;
+    }
+  });
   std::vector<uint32_t>& active = scratch->active;
   std::vector<uint32_t>& still = scratch->still;
   active.clear();
   still.clear();
   active.reserve(count);
   still.reserve(count);
-  for (size_t k = 0; k < count; ++k) active.push_back(static_cast<uint32_t>(k));
   int64_t r = 0;
+  if (count == 0) return r;
+  *summed = true;
+  // Ring 0 over every dot in order: the cell of the dot itself.
+  for (size_t k = 0; k < count; ++k) {
+    GrowthDot& dot = dots[k];
+    if (dot.state & kDone) continue;
+    DotWalk d(dot);
+    grower.TryClaimCellAt(&d, 1u, d.ix, d.iy);
+    d.StoreFlags(&dot);
+    if (d.claimed) dot.state |= kCentre;
+    active.push_back(static_cast<uint32_t>(k));
+  }
+  ++r;
+  size_t dormant = 0;
+  bool ringFourRan = false;
   // A ring can never reach past the grid's diagonal; the bound only guards
   // against a round that keeps claiming through some fault.
   const int64_t limit = grid->columns + grid->rows + 2;
-  for (; r <= limit && !active.empty(); ++r) {
+  // A ring 0 without claims ends the round.
+  const bool ringZeroClaimed = grower.claims != 0;
+  for (; ringZeroClaimed && r <= limit && (!active.empty() || (dormant > 0 && r <= 4)); ++r) {
     grower.claims = 0;
     still.clear();
+    const bool late = r >= 4;
     for (uint32_t k : active) {
-      GrowthDot* dot = &dots[k];
-      if (dot->state & kDone) continue;
-      if (r >= 4) {
-        dot->state |= kNextDone;
-        dot->nextClosed = 0xFF;
+      GrowthDot& dot = dots[k];
+      if (late) {
+        dot.state |= kNextDone;
+        dot.nextClosed = 0xFF;
       }
-      grower.FillCellFrom(dot, k, r);
-      if (r >= 4) {
-        dot->state = static_cast<uint8_t>((dot->state & ~kDone) | ((dot->state & kNextDone) ? kDone : 0));
-        dot->closed = dot->nextClosed;
+      DotWalk d(dot);
+      const Visit visit = grower.FillCellFrom(&d, r);
+      if (visit == Visit::kDormant) {
+        dot.state |= kDormant;
+        ++dormant;
+        continue;
       }
-      if (!(dot->state & kDone)) still.push_back(k);
+      d.StoreFlags(&dot);
+      d.AddTo(&dot, &sums);
+      if (visit == Visit::kDormantAfter) {
+        dot.state |= kDormant;
+        ++dormant;
+        continue;
+      }
+      if (late) {
+        dot.state = static_cast<uint8_t>((dot.state & ~kDone) | ((dot.state & kNextDone) ? kDone : 0));
+        dot.closed = dot.nextClosed;
+      }
+      if (!(dot.state & kDone)) still.push_back(k);
     }
+    if (r == 4) ringFourRan = true;
     active.swap(still);
     if (grower.claims == 0) {
       ++r;
@@ -664,64 +1054,32 @@ int64_t Grow(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrow
     }
   }
   if (!writeFlags) return r;
-  ForEachSeedRange(
-      count,
-      [&](int64_t first, int64_t end, int32_t) {
-        for (int64_t k = first; k < end; ++k) {
-          ScreenDotSeed& s = all[k];
-          const GrowthDot& d = dots[static_cast<size_t>(k)];
-          UnpackFlags(d.closed, s.closed);
-          UnpackFlags(d.nextClosed, s.nextClosed);
-          UnpackFlags(d.octantFree, s.octantFree);
-          s.freeGrowth = (d.state & kFreeGrowth) ? 1 : 0;
-          s.done = (d.state & kDone) ? 1 : 0;
-          s.nextDone = (d.state & kNextDone) ? 1 : 0;
-        }
-      });
+  ForEachSeedRange(count, [&](int64_t first, int64_t end, int32_t) {
+    for (int64_t k = first; k < end; ++k) {
+      ScreenDotSeed& s = all[k];
+      GrowthDot d = dots[static_cast<size_t>(k)];
+      if ((d.state & kDormant) && ringFourRan) {
+        d.state |= kDone | kNextDone;
+        d.closed = d.nextClosed = 0xFF;
+      }
+      FoldSums(&s, RoundSums(d, sums.data(), *grid));
+      UnpackFlags(d.closed, s.closed);
+      UnpackFlags(d.nextClosed, s.nextClosed);
+      UnpackFlags(d.octantFree, s.octantFree);
+      s.freeGrowth = (d.state & kFreeGrowth) ? 1 : 0;
+      s.done = (d.state & kDone) ? 1 : 0;
+      s.nextDone = (d.state & kNextDone) ? 1 : 0;
+    }
+  });
   return r;
-}
-
-}  // namespace
-
-int64_t GrowRegions(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds) {
-  ScreenGrowthScratch scratch;
-  return Grow(grid, seeds, scratch.parts.get(), true);
-}
-
-int64_t GrowRegions(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrowthScratch* scratch) {
-  if (scratch == nullptr) return GrowRegions(grid, seeds);
-  return Grow(grid, seeds, scratch->parts.get(), true);
-}
-
-int64_t RelaxSeeds(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrowthScratch* scratch) {
-  if (scratch == nullptr) {
-    ScreenGrowthScratch fresh;
-    return RelaxSeeds(grid, seeds, &fresh);
-  }
-  const int64_t rings = Grow(grid, seeds, scratch->parts.get(), false);
-  MoveSeedsToCentres(seeds);
-  return rings;
-}
-
-namespace {
-
-// RoundToLong inline for the centres, which lie on the grid: from 0 below
-// 2^53 the truncation is the floor and x - floor is exact, so an exact half
-// goes down as there. Anything else takes RoundToLong itself.
-inline int64_t RoundCentre(double x) {
-  if (x >= 0 && x < 9007199254740992.0) {
-    const int64_t f = static_cast<int64_t>(x);
-    return x - static_cast<double>(f) > 0.5 ? f + 1 : f;
-  }
-  return RoundToLong(x);
 }
 
 void MoveSeedToCentre(ScreenDotSeed* s) {
   if (s->sumW > 0) {
     s->x = static_cast<double>(s->sumX) / static_cast<double>(s->sumW);
     s->y = static_cast<double>(s->sumY) / static_cast<double>(s->sumW);
-    s->ix = RoundCentre(s->x);
-    s->iy = RoundCentre(s->y);
+    s->ix = RoundToLong(s->x);
+    s->iy = RoundToLong(s->y);
   }
   s->sumX = s->sumY = s->sumW = 0;
   s->width = s->maxX - s->minX;
@@ -731,6 +1089,40 @@ void MoveSeedToCentre(ScreenDotSeed* s) {
 }
 
 }  // namespace
+
+int64_t GrowRegions(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds) {
+  ScreenGrowthScratch scratch;
+  return GrowRegions(grid, seeds, &scratch);
+}
+
+int64_t GrowRegions(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrowthScratch* scratch) {
+  if (scratch == nullptr) return GrowRegions(grid, seeds);
+  bool summed = false;
+  return Grow(grid, seeds, scratch->parts.get(), true, &summed);
+}
+
+int64_t RelaxSeeds(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrowthScratch* scratch) {
+  if (scratch == nullptr) {
+    ScreenGrowthScratch fresh;
+    return RelaxSeeds(grid, seeds, &fresh);
+  }
+  ScreenGrowthScratch::Parts* parts = scratch->parts.get();
+  bool summed = false;
+  const int64_t rings = Grow(grid, seeds, parts, false, &summed);
+  if (seeds == nullptr) return rings;
+  // The round's sums go into the seeds on the way to the centres: each seed
+  // alone, row jobs on the pool.
+  ScreenDotSeed* all = seeds->data();
+  const GrowthDot* dots = parts->dots.data();
+  const GrowthSums* sums = parts->sums.data();
+  ForEachSeedRange(seeds->size(), [&](int64_t first, int64_t end, int32_t) {
+    for (int64_t k = first; k < end; ++k) {
+      if (summed) FoldSums(&all[k], RoundSums(dots[k], sums, *grid));
+      MoveSeedToCentre(&all[k]);
+    }
+  });
+  return rings;
+}
 
 void MoveSeedsToCentres(std::vector<ScreenDotSeed>* seeds) {
   if (seeds == nullptr) return;

@@ -191,12 +191,13 @@ void OctantToCell(int32_t octant, int64_t x, int64_t y, int64_t* dx, int64_t* dy
 // of the first octant, each standing for its symmetric cells.
 std::vector<std::pair<int64_t, int64_t>> RingWalk(int64_t r);
 
-// The working memory of the growth: the packed dots, the active lists, the
-// free-cell bits and the ring tables. A pass keeps one across its rounds so
-// that a round writes memory already in place instead of fresh pages (about
-// a hundred bytes a dot). Nothing in it carries from one round to the next
-// except the ring tables, and those only for a grid of the same width: a kept
-// scratch and a fresh one give the same rounds, whatever grids come between.
+// The working memory of the growth: the packed dots, the claims' sums, the
+// active lists, the free-cell bits and the ring tables. A pass keeps one
+// across its rounds so that a round writes memory already in place instead
+// of fresh pages (about a hundred bytes a dot). Nothing in it carries from
+// one round to the next except the ring tables, and those only for a grid of
+// the same width: a kept scratch and a fresh one give the same rounds,
+// whatever grids come between.
 class ScreenGrowthScratch {
  public:
   ScreenGrowthScratch();

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "foundation/AppCore.h"
 #include "foundation/Numbers.h"
@@ -232,6 +233,64 @@ TEST(Rounding, HalvesGoDown) {
   EXPECT_EQ(RoundToPixelCenter(3.0), 2.5);
   EXPECT_EQ(RoundToPixelCenter(3.2), 3.5);
   EXPECT_EQ(RoundToPixelCenter(-0.1), -0.5);
+}
+
+// RoundToLong takes an inline path for most values: the same results as the
+// rule written plainly (the floor, up past an exact half, clamped, NaN 0)
+// for halves of both signs, values about 2^52, 2^53 and 2^63, tiny ones,
+// infinities and NaN, and a spread of values of every size.
+TEST(Rounding, RoundToLongAsThePlainRule) {
+  auto plain = [](double v) -> int64_t {
+    if (std::isnan(v)) return 0;
+    double f = std::floor(v);
+    if (v - f > 0.5) f += 1;
+    if (f <= -9223372036854775808.0) return INT64_MIN;
+    if (f >= 9223372036854775808.0) return INT64_MAX;
+    return static_cast<int64_t>(f);
+  };
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                0.5,
+                                -0.5,
+                                1.5,
+                                -1.5,
+                                2.5,
+                                -2.5,
+                                0.49999999999999994,
+                                -0.49999999999999994,
+                                0.5000000000000001,
+                                -0.5000000000000001,
+                                4503599627370495.5,
+                                -4503599627370495.5,
+                                4503599627370496.0,
+                                4503599627370497.0,
+                                9007199254740991.0,
+                                -9007199254740991.0,
+                                9007199254740992.0,
+                                -9007199254740992.0,
+                                9007199254740994.0,
+                                -9007199254740994.0,
+                                9223372036854774784.0,
+                                -9223372036854775808.0,
+                                9223372036854775808.0,
+                                1e300,
+                                -1e300,
+                                4.9e-324,
+                                -4.9e-324,
+                                HUGE_VAL,
+                                -HUGE_VAL,
+                                NAN,
+                                -NAN};
+  for (int e = -30; e <= 70; ++e) {
+    const double p = std::ldexp(1.0, e);
+    for (double m : {1.0, 1.25, 1.5, 1.75, 1.9999999999999998, 1.0000000000000002})
+      for (double sign : {1.0, -1.0}) {
+        values.push_back(sign * m * p);
+        values.push_back(sign * (m * p + 0.5));
+        values.push_back(std::nextafter(sign * (m * p + 0.5), 0.0));
+      }
+  }
+  for (double v : values) EXPECT_EQ(RoundToLong(v), plain(v)) << v;
 }
 
 TEST(Rounding, ByModeAndQuarterOff) {

@@ -720,6 +720,77 @@ TEST(ScreenGrowth, KeptScratchGivesTheSameRoundsAsFresh) {
   }
 }
 
+// Seeds as a caller may hand them over: flags left by an earlier growth
+// (free growth lost in some octants, octants closed, done, next-ring flags),
+// sums and boxes already there (a box edge below 0 counts as none), dots
+// sharing a cell (the later one finds its own cell taken at ring 0), dots of
+// id 0 (whose claims leave their cells looking free) and of a repeated id,
+// dots near the edges and off the grid. The growth must do exactly what the
+// plain rules do with them, and the fused round exactly the growth and the
+// move.
+TEST(ScreenGrowth, SeedsWithAnyFlagsGrowAsThePlainRingWalk) {
+  ScreenCellGrid g = UniformGrid(90, 70, 0);
+  for (int64_t i = 0; i < 70; ++i)
+    for (int64_t j = 0; j < 90; ++j)
+      g.weights[static_cast<size_t>(i * 90 + j)] =
+          (i * 5 + j * 3) % 19 == 0 ? 0 : static_cast<int32_t>((700 + 53 * j * j + 97 * i + 11 * i * j) % 100001);
+  ScreenSeedSettings s;
+  s.errorDiffusion = 1;
+  s.threshold = 45;
+  std::vector<ScreenDotSeed> seeds = SeedScreenDots(&g, &s);
+  ASSERT_GT(seeds.size(), 1000u);
+  for (size_t k = 0; k < seeds.size(); ++k) {
+    ScreenDotSeed& d = seeds[k];
+    const uint32_t bits = static_cast<uint32_t>((k * 2654435761u) >> 7);
+    if (k % 5 == 1) {
+      d.freeGrowth = 0;
+      for (int o = 0; o < 8; ++o) d.octantFree[o] = (bits >> o) & 1;
+    }
+    if (k % 7 == 2)
+      for (int o = 0; o < 8; ++o) d.closed[o] = (bits >> (o + 8)) & (bits >> (o + 16)) & 1;
+    if (k % 11 == 3) d.done = 1;
+    if (k % 13 == 4) {
+      d.nextDone = 1;
+      for (int o = 0; o < 8; ++o) d.nextClosed[o] = (bits >> (o + 3)) & 1;
+    }
+    if (k % 17 == 5) {
+      d.sumX = 1234;
+      d.sumY = 567;
+      d.sumW = 89;
+      d.minX = k % 2 == 0 ? 40 : -7;
+      d.maxX = 3;
+      d.minY = 60;
+      d.maxY = k % 2 == 0 ? 2 : -1;
+    }
+    if (k % 19 == 6) {
+      d.ix = seeds[k - 1].ix;
+      d.iy = seeds[k - 1].iy;
+    }
+    if (k % 23 == 7) d.id = 0;
+    if (k % 29 == 8) d.id = seeds[k - 3].id;
+  }
+  seeds[10].ix = -40;  // rings reach the grid only from afar
+  seeds[20].iy = 75;
+  seeds[30].ix = 89;
+  seeds[30].iy = 0;
+  for (int32_t workers : {1, 4}) {
+    SCOPED_TRACE(workers);
+    ProcessorCount n(workers);
+    ScreenGrowthScratch scratch;
+    ScreenCellGrid a = g, b = g, c = g;
+    std::vector<ScreenDotSeed> grown = seeds, expected = seeds, fused = seeds;
+    const int64_t rings = ReferenceGrowth(&b, &expected);
+    EXPECT_EQ(GrowRegions(&a, &grown, &scratch), rings);
+    EXPECT_EQ(a.owners, b.owners);
+    ExpectSameSeeds(grown, expected);
+    ExpectSameSeedFields(grown, expected);
+    MoveSeedsToCentres(&expected);
+    EXPECT_EQ(RelaxSeeds(&c, &fused, &scratch), rings);
+    EXPECT_EQ(c.owners, b.owners);
+    ExpectSameSeedFields(fused, expected);
+  }
+}
+
 TEST(ScreenGrowth, Schedule) {
   EXPECT_TRUE(ScreenRoundSchedule(0, 16, false).empty());
   EXPECT_EQ(ScreenRoundSchedule(1, 16, false), (std::vector<double>{4, 4, 4, 2, 2, 2}));
