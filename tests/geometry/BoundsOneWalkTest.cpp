@@ -184,8 +184,17 @@ void ExpectOneWalkEqualsBoth(CurveDataObject& curve, const xPaintStyleObject& pe
       << plain.stroke.top;
 }
 
+RealTransformSteps TestSteps();
+
 class BoundsOneWalkTest : public ::testing::Test {
  protected:
+  // Every element answers TestSteps for its transform steps; returns them.
+  static RealTransformSteps InstallTestSteps() {
+    KernelServices services = GetKernelServices();
+    services.GetRealTransformSteps = [](const XElement*, RealTransformSteps* steps) { *steps = TestSteps(); };
+    InstallKernelServices(services);
+    return TestSteps();
+  }
   void SetUp() override {
     saved_ = GetKernelServices();
     InstallFakeServices();
@@ -246,10 +255,7 @@ TEST_F(BoundsOneWalkTest, RandomAndAwkwardPathsGiveTheRectanglesOfBothDefinition
 // With the element's transform as steps (as the elements give it), the local
 // rectangle takes its quick test of points that cannot move an edge.
 TEST_F(BoundsOneWalkTest, ThroughTransformStepsBothFormsGiveTheRectanglesOfBothDefinitions) {
-  KernelServices services = GetKernelServices();
-  services.GetRealTransformSteps = [](const XElement*, RealTransformSteps* steps) { *steps = TestSteps(); };
-  InstallKernelServices(services);
-  const RealTransformSteps steps = TestSteps();
+  const RealTransformSteps steps = InstallTestSteps();
   FakeElement element;
   element.globalCentre = PathPoint{-6, 9};
   const PathPoint centre{1.5, 2.5};
@@ -318,10 +324,7 @@ TEST_F(BoundsOneWalkTest, ValidRectanglesAreKept) {
 // inverse transform: inside a rectangle that holds those images with room
 // to spare, and not inside one that leaves any of them out, on every side.
 TEST_F(BoundsOneWalkTest, QuickLocalTestAnswersFromTheControlPointsImages) {
-  KernelServices services = GetKernelServices();
-  services.GetRealTransformSteps = [](const XElement*, RealTransformSteps* steps) { *steps = TestSteps(); };
-  InstallKernelServices(services);
-  const RealTransformSteps steps = TestSteps();
+  const RealTransformSteps steps = InstallTestSteps();
   FakeElement element;
   element.globalCentre = PathPoint{-6, 9};
   const LocalBoundsMap map(AsElement(&element), nullptr);
@@ -365,10 +368,7 @@ TEST_F(BoundsOneWalkTest, QuickLocalTestAnswersFromTheControlPointsImages) {
 // equal to its anchor though of the other zero), with the widths, caps,
 // joins and thicknesses of lines and more.
 TEST_F(BoundsOneWalkTest, OneStraightStepGivesTheRectanglesOfBothDefinitions) {
-  KernelServices services = GetKernelServices();
-  services.GetRealTransformSteps = [](const XElement*, RealTransformSteps* steps) { *steps = TestSteps(); };
-  InstallKernelServices(services);
-  const RealTransformSteps steps = TestSteps();
+  const RealTransformSteps steps = InstallTestSteps();
   FakeElement element;
   element.globalCentre = PathPoint{-6, 9};
   const LocalBoundsMap map(AsElement(&element), nullptr);
