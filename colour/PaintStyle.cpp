@@ -155,9 +155,6 @@ bool xPaintStyleObject::CopyLeavesAsIs(const xPaintStyleObject* other) const {
 
 void xPaintStyleObject::CopyFrom(const xPaintStyleObject* other) {
   if (other == nullptr || other == this) return;
-  // A pen kept from the last computation mostly holds what it is given
-  // again: then nothing is written (its memory stays clean).
-  if (CopyLeavesAsIs(other)) return;
   itsFlatness = other->itsFlatness;
   itsFlag = other->itsFlag;
   itsLineJoin = other->itsLineJoin;
@@ -170,6 +167,11 @@ void xPaintStyleObject::CopyFrom(const xPaintStyleObject* other) {
   itsThickness = other->itsThickness;
   CopyPaintSlot(&itsStrokePaint, other->itsStrokePaint);
   CopyPaintSlot(&itsFillPaint, other->itsFillPaint);
+}
+
+void xPaintStyleObject::RenewFrom(const xPaintStyleObject* other) {
+  if (other == nullptr || other == this || CopyLeavesAsIs(other)) return;
+  CopyFrom(other);
 }
 
 bool xPaintStyleObject::HoldsOnlyOwnPaints() const {

@@ -56,6 +56,10 @@ class xPaintStyleObject {
   // field to the bit, the paints in their rooms with the same colours, no
   // names); false wherever that is not plain from the fields.
   bool CopyLeavesAsIs(const xPaintStyleObject* other) const;
+  // CopyFrom for a pen kept from the last computation, which mostly holds
+  // what it is given again: then nothing is written (its memory stays
+  // clean). Plain copies, mostly of pens that differ, skip the comparison.
+  void RenewFrom(const xPaintStyleObject* other);
 
   bool PaintsStroke() const { return itsPaintType == kPaintStroke || itsPaintType == kPaintFillAndStroke; }
   bool PaintsFill() const { return itsPaintType == kPaintFill || itsPaintType == kPaintFillAndStroke; }

@@ -197,7 +197,8 @@ void CompoundSplineObject::TakePaintStyleOf(const SplinePoints* path) {
   if (!path) path = itsFirstPath;
   if (!path) return;
   if (!itsPen) itsPen = new xPaintStyleObject();
-  if (path->GetPen()) itsPen->CopyFrom(path->GetPen());
+  // (A kept compound mostly holds its path's pen already.)
+  if (path->GetPen()) itsPen->RenewFrom(path->GetPen());
   itsMode = path->GetPathKind() == kPathKindCutBorder ? kCompoundCutBorder : kCompoundPlain;
 }
 

@@ -180,7 +180,7 @@ void SplinePoints::Renew(const XElement* element, int32_t capacity, int32_t path
     itsPen = pen ? new xPaintStyleObject(pen) : new xPaintStyleObject();
   } else {
     itsPen->SetUnlockedCopies(false);
-    itsPen->CopyFrom(pen ? pen : &DefaultPen());
+    itsPen->RenewFrom(pen ? pen : &DefaultPen());
   }
   itsPathKind = pathKind;
   itsWidthMode = kWidthModeUniform;

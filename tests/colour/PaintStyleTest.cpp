@@ -431,7 +431,7 @@ TEST(PaintStyle, CopyingOntoAPenThatDiffersInAnyFieldTakesTheSource) {
       change(onKept ? &kept : &source);
       ASSERT_FALSE(SamePenBits(kept, source)) << checked;
       EXPECT_FALSE(kept.CopyLeavesAsIs(&source)) << checked;
-      kept.CopyFrom(&source);
+      kept.RenewFrom(&source);
       const xPaintStyleObject fresh(source);
       EXPECT_TRUE(SamePenBits(kept, fresh)) << checked << (onKept ? " on the kept pen" : " on the source");
       // The kept pen's paints in its rooms, as the fresh copy's.
@@ -445,7 +445,7 @@ TEST(PaintStyle, CopyingOntoAPenThatDiffersInAnyFieldTakesTheSource) {
   xPaintStyleObject kept(base);
   const xPaintStyleObject source(base);
   EXPECT_TRUE(kept.CopyLeavesAsIs(&source));
-  kept.CopyFrom(&source);
+  kept.RenewFrom(&source);
   EXPECT_TRUE(SamePenBits(kept, source));
   EXPECT_EQ(kept.itsStrokePaint, &kept.itsStrokeRoom);
   EXPECT_EQ(strokeColour(&kept), &kept.itsStrokeRoom.itsColorRoom);
