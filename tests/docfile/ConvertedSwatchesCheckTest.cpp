@@ -84,7 +84,9 @@ TEST_F(ConvertedSwatchesCheck, ThePythonReaderFindsTheRoundedValues) {
   testsupport::TempDir dir;
   const std::string file = (dir / "swatches.txt").string();
   std::ofstream(file, std::ios::binary) << out.Written();
-  const std::string script = std::string(DOCFILE_FIXTURES) + "/../check_converted_swatches.py";
+  // Appended in place (see Fixture).
+  std::string script = DOCFILE_FIXTURES;
+  script += "/../check_converted_swatches.py";
   const std::string command = "python3 '" + script + "' '" + file + "'";
   EXPECT_EQ(std::system(command.c_str()), 0) << command;
 }

@@ -60,7 +60,12 @@ inline void WriteFileBytes(const std::string& path, const std::string& bytes) {
 }
 
 inline std::string Fixture(const char* name) {
-  const std::string bytes = ReadFileBytes(std::string(DOCFILE_FIXTURES) + "/" + name);
+  // Appended in place: GCC 12 takes the moves of a chain of string sums for
+  // writes out of bounds under some optimisation levels (a false warning).
+  std::string path = DOCFILE_FIXTURES;
+  path += '/';
+  path += name;
+  const std::string bytes = ReadFileBytes(path);
   EXPECT_FALSE(bytes.empty()) << "fixture " << name << " is missing";
   return bytes;
 }

@@ -466,7 +466,9 @@ TEST_F(NativeFileTest, SavingOverALongerFileLeavesNothingBehindTheTrailer) {
   const std::string expected = Fixture("one_empty_layer.native");
   for (bool useTemporary : {true, false}) {
     const std::string path = Path(useTemporary ? "through temporary.native" : "in place.native");
-    WriteFileBytes(path, std::string(200000, 'Z') + "%%EOF trailing junk");
+    std::string longer(200000, 'Z');
+    longer += "%%EOF trailing junk";  // appended in place (see Fixture)
+    WriteFileBytes(path, longer);
     const CFileSystemObject target = FileObject(path);
     EXPECT_EQ(WriteDocumentFile(&target, doc.get(), nullptr, 0, 0, useTemporary, nullptr), kDocumentWritten);
     EXPECT_EQ(Visible(ReadFileBytes(path)), Visible(expected)) << (useTemporary ? "temporary" : "in place");
