@@ -9,6 +9,10 @@
 #include <cmath>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "colour/ColorObj.h"
 #include "colour/Gradient.h"
 #include "colour/Paint.h"
@@ -720,6 +724,34 @@ bool ClipLineToBand(LineClipRecord* c, double top, double bottom) {
   return true;
 }
 
+StripeLineClip ClipStripeLine(LineClipRecord* c, double top, double bottom) {
+#if defined(__SSE2__)
+  if (c->dx != 0 && c->dy != 0) {
+    // The quotients of both clips, each lane the division of the plain form.
+    const __m128d px = _mm_set1_pd(c->px), py = _mm_set1_pd(c->py);
+    const __m128d dx = _mm_set1_pd(c->dx), dy = _mm_set1_pd(c->dy);
+    const __m128d x = _mm_div_pd(_mm_sub_pd(_mm_set_pd(-c->hx, c->hx), px), dx);
+    const __m128d y = _mm_div_pd(_mm_sub_pd(_mm_set_pd(-c->hy, c->hy), py), dy);
+    const __m128d band = _mm_div_pd(_mm_sub_pd(_mm_set_pd(bottom, top), py), dy);
+    const double xa = _mm_cvtsd_f64(x), xb = _mm_cvtsd_f64(_mm_unpackhi_pd(x, x));
+    const double ya = _mm_cvtsd_f64(y), yb = _mm_cvtsd_f64(_mm_unpackhi_pd(y, y));
+    const double xmin = ClipMin(xa, xb), xmax = ClipMax(xa, xb);
+    const double ymin = ClipMin(ya, yb), ymax = ClipMax(ya, yb);
+    if (!(ymax > xmin) || !(xmax > ymin)) return kStripeLineMissesRect;
+    c->t0 = ClipMax(xmin, ymin);
+    c->t1 = ClipMin(xmax, ymax);
+    const double ba = _mm_cvtsd_f64(band), bb = _mm_cvtsd_f64(_mm_unpackhi_pd(band, band));
+    const double bmin = ClipMin(ba, bb), bmax = ClipMax(ba, bb);
+    if (!(bmax > xmin && xmax > bmin)) return kStripeLineMissesBand;
+    c->t0 = ClipMax(xmin, bmin);
+    c->t1 = ClipMin(xmax, bmax);
+    return kStripeLineInBand;
+  }
+#endif
+  if (!ClipLineToCenteredRect(c)) return kStripeLineMissesRect;
+  return ClipLineToBand(c, top, bottom) ? kStripeLineInBand : kStripeLineMissesBand;
+}
+
 namespace {
 
 const xPaintStyleObject* ChosenPen(const StripeLineRequest* r) {
@@ -760,23 +792,30 @@ int32_t XRefractionFontObject::CreateStripeLines(const StripeLineRequest* r) {
     clip.hy = hy;
     clip.px = k * sx;
     clip.py = k * sy;
-    if (!ClipLineToCenteredRect(&clip)) return false;
-    if (r->full == 0 && !ClipLineToBand(&clip, r->bandTop, r->bandBottom)) return true;
+    if (r->full != 0) {
+      if (!ClipLineToCenteredRect(&clip)) return false;
+    } else if (const StripeLineClip met = ClipStripeLine(&clip, r->bandTop, r->bandBottom);
+               met != kStripeLineInBand) {
+      return met == kStripeLineMissesBand;
+    }
     std::unique_ptr<SplinePoints> path;
     std::unique_ptr<CompoundSplineObject> compound = itsSpares.TakeCompound(&path);
     if (path != nullptr)
       path->Renew(this, 1, r->pathKind, pen, first);
     else
       path = std::make_unique<SplinePoints>(this, 1, r->pathKind, pen);
-    PathSegment* segment = path->GetSegments(1);
+    // The path is of the plain class (a kept one only when it is, see
+    // TakeCompound): its own operations are called directly, which are the
+    // ones a virtual call finds.
+    PathSegment* segment = path->SplinePoints::GetSegments(1);
     writer.Write(segment, &clip);  // WriteClippedLineSegment's segment
     segment->startWidth1 = segment->startWidth2 = segment->endWidth1 = segment->endWidth2 = 0;
     segment->noWidth = 0;
-    path->SetSegmentCount(1, 1);
-    path->SetClosed(0, 1);
+    path->SplinePoints::SetSegmentCount(1, 1);
+    path->SplinePoints::SetClosed(0, 1);
     if (widths) {
-      path->SetWidthMode(kWidthModeSidesGaps);
-      path->SetParametersFromElement(r->widthSource, nullptr);
+      path->SplinePoints::SetWidthMode(kWidthModeSidesGaps);
+      path->SplinePoints::SetParametersFromElement(r->widthSource, nullptr);
     }
     path->UpdateBounds(boundsMap);
     if (compound != nullptr)
