@@ -724,6 +724,41 @@ bool ClipLineToBand(LineClipRecord* c, double top, double bottom) {
   return true;
 }
 
+#if defined(__SSE2__)
+namespace {
+
+// The smaller and larger of two numbers neither of which is a NaN, as
+// ClipMin and ClipMax answer them there (the second of two equal ones).
+inline double NumberMin(double a, double b) {
+  return a < b ? a : b;
+}
+inline double NumberMax(double a, double b) {
+  return a > b ? a : b;
+}
+
+// The slanted line's clips from the quotients x (rectangle sides), y
+// (rectangle top and bottom) and band (band top and bottom), each pair as
+// (lower lane, upper lane) = (a, b) of the plain clips.
+template <double (*Min)(double, double), double (*Max)(double, double)>
+inline StripeLineClip ClipSlantedStripeLine(LineClipRecord* c, __m128d x, __m128d y, __m128d band) {
+  const double xa = _mm_cvtsd_f64(x), xb = _mm_cvtsd_f64(_mm_unpackhi_pd(x, x));
+  const double ya = _mm_cvtsd_f64(y), yb = _mm_cvtsd_f64(_mm_unpackhi_pd(y, y));
+  const double xmin = Min(xa, xb), xmax = Max(xa, xb);
+  const double ymin = Min(ya, yb), ymax = Max(ya, yb);
+  if (!(ymax > xmin) || !(xmax > ymin)) return kStripeLineMissesRect;
+  c->t0 = Max(xmin, ymin);
+  c->t1 = Min(xmax, ymax);
+  const double ba = _mm_cvtsd_f64(band), bb = _mm_cvtsd_f64(_mm_unpackhi_pd(band, band));
+  const double bmin = Min(ba, bb), bmax = Max(ba, bb);
+  if (!(bmax > xmin && xmax > bmin)) return kStripeLineMissesBand;
+  c->t0 = Max(xmin, bmin);
+  c->t1 = Min(xmax, bmax);
+  return kStripeLineInBand;
+}
+
+}  // namespace
+#endif
+
 StripeLineClip ClipStripeLine(LineClipRecord* c, double top, double bottom) {
 #if defined(__SSE2__)
   if (c->dx != 0 && c->dy != 0) {
@@ -733,19 +768,12 @@ StripeLineClip ClipStripeLine(LineClipRecord* c, double top, double bottom) {
     const __m128d x = _mm_div_pd(_mm_sub_pd(_mm_set_pd(-c->hx, c->hx), px), dx);
     const __m128d y = _mm_div_pd(_mm_sub_pd(_mm_set_pd(-c->hy, c->hy), py), dy);
     const __m128d band = _mm_div_pd(_mm_sub_pd(_mm_set_pd(bottom, top), py), dy);
-    const double xa = _mm_cvtsd_f64(x), xb = _mm_cvtsd_f64(_mm_unpackhi_pd(x, x));
-    const double ya = _mm_cvtsd_f64(y), yb = _mm_cvtsd_f64(_mm_unpackhi_pd(y, y));
-    const double xmin = ClipMin(xa, xb), xmax = ClipMax(xa, xb);
-    const double ymin = ClipMin(ya, yb), ymax = ClipMax(ya, yb);
-    if (!(ymax > xmin) || !(xmax > ymin)) return kStripeLineMissesRect;
-    c->t0 = ClipMax(xmin, ymin);
-    c->t1 = ClipMin(xmax, ymax);
-    const double ba = _mm_cvtsd_f64(band), bb = _mm_cvtsd_f64(_mm_unpackhi_pd(band, band));
-    const double bmin = ClipMin(ba, bb), bmax = ClipMax(ba, bb);
-    if (!(bmax > xmin && xmax > bmin)) return kStripeLineMissesBand;
-    c->t0 = ClipMax(xmin, bmin);
-    c->t1 = ClipMin(xmax, bmax);
-    return kStripeLineInBand;
+    // Without a NaN among them (as for every line of a real font) the
+    // smaller and larger need no NaN tests.
+    const __m128d nan =
+        _mm_or_pd(_mm_or_pd(_mm_cmpunord_pd(x, x), _mm_cmpunord_pd(y, y)), _mm_cmpunord_pd(band, band));
+    if (_mm_movemask_pd(nan) == 0) return ClipSlantedStripeLine<NumberMin, NumberMax>(c, x, y, band);
+    return ClipSlantedStripeLine<ClipMin, ClipMax>(c, x, y, band);
   }
 #endif
   if (!ClipLineToCenteredRect(c)) return kStripeLineMissesRect;
