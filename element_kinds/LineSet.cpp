@@ -456,8 +456,8 @@ void MapPoint(const XElement* element, double p[2]) {
 
 // A new segment (every byte after the points zero, as PathSegment{} leaves
 // them) running straight from a to b. The zeros are written as a plain run
-// of stores: the string store a whole-segment assignment became costs more
-// than the rest of a stripe line's segment.
+// of stores: the whole-segment assignment became a string store, whose
+// start-up every stripe line paid.
 void StraightSegment(PathSegment* s, const double a[2], const double b[2]) {
   static_assert(std::is_standard_layout_v<PathSegment> && std::is_trivially_copyable_v<PathSegment>);
   constexpr size_t kAfterPoints = offsetof(PathSegment, diff1);
