@@ -776,6 +776,16 @@ StripeLineClip ClipStripeLine(LineClipRecord* c, double top, double bottom) {
     return ClipSlantedStripeLine<ClipMin, ClipMax>(c, x, y, band);
   }
 #endif
+  if (c->dx != 0 && c->dy == 0) {
+    // A horizontal line: both clips decide by its height alone and then
+    // divide out the same two quotients, worked out once and only for a line
+    // in the band (most lines of a horizontal stripe's rectangle are not).
+    if (!(-c->hy < c->py && c->py < c->hy)) return kStripeLineMissesRect;
+    if (!(bottom < c->py && c->py < top)) return kStripeLineMissesBand;
+    c->t0 = (-c->hx - c->px) / c->dx;
+    c->t1 = (c->hx - c->px) / c->dx;
+    return kStripeLineInBand;
+  }
   if (!ClipLineToCenteredRect(c)) return kStripeLineMissesRect;
   return ClipLineToBand(c, top, bottom) ? kStripeLineInBand : kStripeLineMissesBand;
 }
