@@ -112,8 +112,19 @@ void xPaintStyleObject::CopyPaintSlot(xGradient_or_xColor** field, const xGradie
 
 namespace {
 
-bool SameBits(double a, double b) {
-  return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+// The bits in which two numbers differ (none when they are the same to the
+// bit): the field comparisons below or them together rather than branch on
+// each, as almost every kept pen holds what it is given.
+uint64_t BitsApart(double a, double b) {
+  return std::bit_cast<uint64_t>(a) ^ std::bit_cast<uint64_t>(b);
+}
+uint64_t BitsApart(int32_t a, int32_t b) {
+  return static_cast<uint32_t>(a ^ b);
+}
+
+// IsNameEmpty, its call made only for a name that is there.
+bool NoName(const xCFStringHandler* name) {
+  return name == nullptr || IsNameEmpty(name);
 }
 
 // Whether copying the source paint into the field of a pen would leave the
@@ -125,31 +136,35 @@ bool SameBits(double a, double b) {
 bool CopyLeavesPaint(const xGradient_or_xColor* slot, const xGradient_or_xColor* room,
                      const xGradient_or_xColor* source) {
   if (slot == nullptr || source == nullptr) return slot == nullptr && source == nullptr;
-  if (slot != room || slot->itsGradient != nullptr || source->itsGradient != nullptr) return false;
-  const xColorObj* mine = slot->itsColor;
+  // From here the slot is its room: its fields are read through the room,
+  // whose address is the pen's own, so that they need not wait for the
+  // slot's pointer to come in.
+  if (slot != room || room->itsGradient != nullptr || source->itsGradient != nullptr) return false;
+  const xColorObj* mine = room->itsColor;
   const xColorObj* theirs = source->itsColor;
   if (mine == nullptr || theirs == nullptr) return mine == nullptr && theirs == nullptr;
-  if (mine != &slot->itsColorRoom) return false;
-  if (mine->itsSpotName != nullptr || mine->itsSwatchName != nullptr || !IsNameEmpty(theirs->itsSpotName) ||
-      !IsNameEmpty(theirs->itsSwatchName))
+  if (mine != &room->itsColorRoom) return false;
+  mine = &room->itsColorRoom;
+  if (mine->itsSpotName != nullptr || mine->itsSwatchName != nullptr || !NoName(theirs->itsSpotName) ||
+      !NoName(theirs->itsSwatchName))
     return false;
-  if (mine->itsModel != theirs->itsModel || mine->itsIsSpot != theirs->itsIsSpot ||
-      !SameBits(mine->itsTint, theirs->itsTint))
-    return false;
-  for (int i = 0; i < 4; ++i)
-    if (!SameBits(mine->itsComponents[i], theirs->itsComponents[i])) return false;
-  return true;
+  uint64_t apart = BitsApart(mine->itsModel, theirs->itsModel) |
+                   BitsApart(mine->itsIsSpot, theirs->itsIsSpot) | BitsApart(mine->itsTint, theirs->itsTint);
+  for (int i = 0; i < 4; ++i) apart |= BitsApart(mine->itsComponents[i], theirs->itsComponents[i]);
+  return apart == 0;
 }
 
 }  // namespace
 
 bool xPaintStyleObject::CopyLeavesAsIs(const xPaintStyleObject* other) const {
-  return SameBits(itsFlatness, other->itsFlatness) && itsFlag == other->itsFlag &&
-         itsLineJoin == other->itsLineJoin && itsLineCap == other->itsLineCap &&
-         SameBits(itsMiterLimit, other->itsMiterLimit) && itsOverprintStroke == other->itsOverprintStroke &&
-         itsOverprintFill == other->itsOverprintFill && itsFillRule == other->itsFillRule &&
-         itsPaintType == other->itsPaintType && SameBits(itsThickness, other->itsThickness) &&
-         CopyLeavesPaint(itsStrokePaint, &itsStrokeRoom, other->itsStrokePaint) &&
+  const uint64_t apart =
+      BitsApart(itsFlatness, other->itsFlatness) | BitsApart(itsFlag, other->itsFlag) |
+      BitsApart(itsLineJoin, other->itsLineJoin) | BitsApart(itsLineCap, other->itsLineCap) |
+      BitsApart(itsMiterLimit, other->itsMiterLimit) |
+      BitsApart(itsOverprintStroke, other->itsOverprintStroke) |
+      BitsApart(itsOverprintFill, other->itsOverprintFill) | BitsApart(itsFillRule, other->itsFillRule) |
+      BitsApart(itsPaintType, other->itsPaintType) | BitsApart(itsThickness, other->itsThickness);
+  return apart == 0 && CopyLeavesPaint(itsStrokePaint, &itsStrokeRoom, other->itsStrokePaint) &&
          CopyLeavesPaint(itsFillPaint, &itsFillRoom, other->itsFillPaint);
 }
 
@@ -175,9 +190,11 @@ void xPaintStyleObject::RenewFrom(const xPaintStyleObject* other) {
 }
 
 bool xPaintStyleObject::HoldsOnlyOwnPaints() const {
+  // A paint in its room is read through the room (the pen's own address),
+  // so that its colour pointer need not wait for the paint's pointer.
   auto own = [](const xGradient_or_xColor* paint, const xGradient_or_xColor* room) {
-    return paint == nullptr ||
-           (paint == room && (paint->itsColor == nullptr || paint->itsColor == &room->itsColorRoom));
+    const xColorObj* colour = room->itsColor;
+    return paint == nullptr || (paint == room && (colour == nullptr || colour == &room->itsColorRoom));
   };
   return own(itsStrokePaint, &itsStrokeRoom) && own(itsFillPaint, &itsFillRoom);
 }

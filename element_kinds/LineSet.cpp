@@ -5,8 +5,15 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "colour/PaintStyle.h"
 #include "elements/ElementKinds.h"
@@ -447,8 +454,29 @@ void MapPoint(const XElement* element, double p[2]) {
   element->ApplyRealTransform(p, nullptr);
 }
 
+// A new segment (every byte after the points zero, as PathSegment{} leaves
+// them) running straight from a to b. The zeros are written as a plain run
+// of stores: the whole-segment assignment became a string store, whose
+// start-up every stripe line paid.
 void StraightSegment(PathSegment* s, const double a[2], const double b[2]) {
-  *s = PathSegment{};
+  static_assert(std::is_standard_layout_v<PathSegment> && std::is_trivially_copyable_v<PathSegment>);
+  constexpr size_t kAfterPoints = offsetof(PathSegment, diff1);
+  static_assert(kAfterPoints == 4 * sizeof(PathPoint));
+  unsigned char* zeros = reinterpret_cast<unsigned char*>(s) + kAfterPoints;
+  constexpr size_t kZeros = sizeof(PathSegment) - kAfterPoints;
+#if defined(__SSE2__)
+  static_assert(kZeros % 8 == 0);
+  // (A register the compiler cannot see to be zero, so that it keeps the
+  // stores instead of making them a string store again.)
+  __m128i zero = _mm_setzero_si128();
+  asm("" : "+x"(zero));
+  size_t i = 0;
+#pragma GCC unroll 8
+  for (; i + 16 <= kZeros; i += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(zeros + i), zero);
+  if (i < kZeros) _mm_storel_epi64(reinterpret_cast<__m128i*>(zeros + i), zero);
+#else
+  std::memset(zeros, 0, kZeros);
+#endif
   s->p0 = {a[0], a[1]};
   s->p1 = s->p0;
   s->p3 = {b[0], b[1]};

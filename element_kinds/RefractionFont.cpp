@@ -9,6 +9,10 @@
 #include <cmath>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "colour/ColorObj.h"
 #include "colour/Gradient.h"
 #include "colour/Paint.h"
@@ -720,6 +724,72 @@ bool ClipLineToBand(LineClipRecord* c, double top, double bottom) {
   return true;
 }
 
+#if defined(__SSE2__)
+namespace {
+
+// The smaller and larger of two numbers neither of which is a NaN, as
+// ClipMin and ClipMax answer them there (the second of two equal ones).
+inline double NumberMin(double a, double b) {
+  return a < b ? a : b;
+}
+inline double NumberMax(double a, double b) {
+  return a > b ? a : b;
+}
+
+// The slanted line's clips from the quotients x (rectangle sides), y
+// (rectangle top and bottom) and band (band top and bottom), each pair as
+// (lower lane, upper lane) = (a, b) of the plain clips.
+template <double (*Min)(double, double), double (*Max)(double, double)>
+inline StripeLineClip ClipSlantedStripeLine(LineClipRecord* c, __m128d x, __m128d y, __m128d band) {
+  const double xa = _mm_cvtsd_f64(x), xb = _mm_cvtsd_f64(_mm_unpackhi_pd(x, x));
+  const double ya = _mm_cvtsd_f64(y), yb = _mm_cvtsd_f64(_mm_unpackhi_pd(y, y));
+  const double xmin = Min(xa, xb), xmax = Max(xa, xb);
+  const double ymin = Min(ya, yb), ymax = Max(ya, yb);
+  if (!(ymax > xmin) || !(xmax > ymin)) return kStripeLineMissesRect;
+  c->t0 = Max(xmin, ymin);
+  c->t1 = Min(xmax, ymax);
+  const double ba = _mm_cvtsd_f64(band), bb = _mm_cvtsd_f64(_mm_unpackhi_pd(band, band));
+  const double bmin = Min(ba, bb), bmax = Max(ba, bb);
+  if (!(bmax > xmin && xmax > bmin)) return kStripeLineMissesBand;
+  c->t0 = Max(xmin, bmin);
+  c->t1 = Min(xmax, bmax);
+  return kStripeLineInBand;
+}
+
+}  // namespace
+#endif
+
+StripeLineClip ClipStripeLine(LineClipRecord* c, double top, double bottom) {
+#if defined(__SSE2__)
+  if (c->dx != 0 && c->dy != 0) {
+    // The quotients of both clips, each lane the division of the plain form.
+    const __m128d px = _mm_set1_pd(c->px), py = _mm_set1_pd(c->py);
+    const __m128d dx = _mm_set1_pd(c->dx), dy = _mm_set1_pd(c->dy);
+    const __m128d x = _mm_div_pd(_mm_sub_pd(_mm_set_pd(-c->hx, c->hx), px), dx);
+    const __m128d y = _mm_div_pd(_mm_sub_pd(_mm_set_pd(-c->hy, c->hy), py), dy);
+    const __m128d band = _mm_div_pd(_mm_sub_pd(_mm_set_pd(bottom, top), py), dy);
+    // Without a NaN among them (as for every line of a real font) the
+    // smaller and larger need no NaN tests.
+    const __m128d nan =
+        _mm_or_pd(_mm_or_pd(_mm_cmpunord_pd(x, x), _mm_cmpunord_pd(y, y)), _mm_cmpunord_pd(band, band));
+    if (_mm_movemask_pd(nan) == 0) return ClipSlantedStripeLine<NumberMin, NumberMax>(c, x, y, band);
+    return ClipSlantedStripeLine<ClipMin, ClipMax>(c, x, y, band);
+  }
+#endif
+  if (c->dx != 0 && c->dy == 0) {
+    // A horizontal line: both clips decide by its height alone and then
+    // divide out the same two quotients, worked out once and only for a line
+    // in the band (most lines of a horizontal stripe's rectangle are not).
+    if (!(-c->hy < c->py && c->py < c->hy)) return kStripeLineMissesRect;
+    if (!(bottom < c->py && c->py < top)) return kStripeLineMissesBand;
+    c->t0 = (-c->hx - c->px) / c->dx;
+    c->t1 = (c->hx - c->px) / c->dx;
+    return kStripeLineInBand;
+  }
+  if (!ClipLineToCenteredRect(c)) return kStripeLineMissesRect;
+  return ClipLineToBand(c, top, bottom) ? kStripeLineInBand : kStripeLineMissesBand;
+}
+
 namespace {
 
 const xPaintStyleObject* ChosenPen(const StripeLineRequest* r) {
@@ -760,23 +830,30 @@ int32_t XRefractionFontObject::CreateStripeLines(const StripeLineRequest* r) {
     clip.hy = hy;
     clip.px = k * sx;
     clip.py = k * sy;
-    if (!ClipLineToCenteredRect(&clip)) return false;
-    if (r->full == 0 && !ClipLineToBand(&clip, r->bandTop, r->bandBottom)) return true;
+    if (r->full != 0) {
+      if (!ClipLineToCenteredRect(&clip)) return false;
+    } else if (const StripeLineClip met = ClipStripeLine(&clip, r->bandTop, r->bandBottom);
+               met != kStripeLineInBand) {
+      return met == kStripeLineMissesBand;
+    }
     std::unique_ptr<SplinePoints> path;
     std::unique_ptr<CompoundSplineObject> compound = itsSpares.TakeCompound(&path);
     if (path != nullptr)
       path->Renew(this, 1, r->pathKind, pen, first);
     else
       path = std::make_unique<SplinePoints>(this, 1, r->pathKind, pen);
-    PathSegment* segment = path->GetSegments(1);
+    // The path is of the plain class (a kept one only when it is, see
+    // TakeCompound): its own operations are called directly, which are the
+    // ones a virtual call finds.
+    PathSegment* segment = path->SplinePoints::GetSegments(1);
     writer.Write(segment, &clip);  // WriteClippedLineSegment's segment
     segment->startWidth1 = segment->startWidth2 = segment->endWidth1 = segment->endWidth2 = 0;
     segment->noWidth = 0;
-    path->SetSegmentCount(1, 1);
-    path->SetClosed(0, 1);
+    path->SplinePoints::SetSegmentCount(1, 1);
+    path->SplinePoints::SetClosed(0, 1);
     if (widths) {
-      path->SetWidthMode(kWidthModeSidesGaps);
-      path->SetParametersFromElement(r->widthSource, nullptr);
+      path->SplinePoints::SetWidthMode(kWidthModeSidesGaps);
+      path->SplinePoints::SetParametersFromElement(r->widthSource, nullptr);
     }
     path->UpdateBounds(boundsMap);
     if (compound != nullptr)

@@ -195,3 +195,13 @@ CPtrArray<XElement>* GetStripeMaskList(const XElement* element, int32_t stripe);
 // top]; new t0 and t1, or false.
 struct LineClipRecord;
 bool ClipLineToBand(LineClipRecord* record, double top, double bottom);
+// ClipLineToCenteredRect and then, when it meets, ClipLineToBand, as one
+// step for the many lines of a stripe: kStripeLineMissesRect when the first
+// misses, kStripeLineMissesBand when only the second does, else
+// kStripeLineInBand with t0 and t1 as the two leave them, to the bit (after
+// a miss t0 and t1 are left undefined; nothing else is written). A slanted
+// line's quotients of the x range are the same in both clips and are worked
+// out once, and the others two at a time; a horizontal line's only when it
+// lies in the band.
+enum StripeLineClip : int32_t { kStripeLineMissesRect = 0, kStripeLineMissesBand = 1, kStripeLineInBand = 2 };
+StripeLineClip ClipStripeLine(LineClipRecord* record, double top, double bottom);

@@ -450,3 +450,62 @@ TEST(PaintStyle, CopyingOntoAPenThatDiffersInAnyFieldTakesTheSource) {
   EXPECT_EQ(kept.itsStrokePaint, &kept.itsStrokeRoom);
   EXPECT_EQ(strokeColour(&kept), &kept.itsStrokeRoom.itsColorRoom);
 }
+
+namespace {
+
+// A paint field that takes a paint made elsewhere with the same values.
+void PaintElsewhere(xPaintStyleObject* p, xGradient_or_xColor** field) {
+  auto* made = new xGradient_or_xColor();
+  made->CopyFrom(*field, false);
+  p->TakePaint(field, made);
+}
+
+// A paint in its room whose colour is made elsewhere with the same values.
+void ColourElsewhere(xGradient_or_xColor* paint) {
+  auto* made = new xColorObj();
+  made->CopyFrom(paint->itsColor);
+  paint->DisposeColor();
+  paint->itsColor = made;
+}
+
+}  // namespace
+
+// Which pens hold only their own paints, and that a pen whose paint or colour
+// was made elsewhere is never taken as left as it is by a copy, even where
+// the values are the source's: each state by hand, against the definitions
+// (a paint none or in its room, its colour none or in the paint's room).
+TEST(PaintStyle, OnlyPaintsAndColoursInTheirRoomsAreOwnAndLeftAsTheyAre) {
+  using Change = void (*)(xPaintStyleObject*);
+  struct Case {
+    Change change;
+    bool own;       // HoldsOnlyOwnPaints
+    bool leftAsIs;  // CopyLeavesAsIs of the unchanged base
+  };
+  const Case cases[] = {
+      {[](xPaintStyleObject*) {}, true, true},
+      {[](xPaintStyleObject* p) { PaintElsewhere(p, &p->itsStrokePaint); }, false, false},
+      {[](xPaintStyleObject* p) { PaintElsewhere(p, &p->itsFillPaint); }, false, false},
+      {[](xPaintStyleObject* p) { ColourElsewhere(p->itsStrokePaint); }, false, false},
+      {[](xPaintStyleObject* p) { ColourElsewhere(p->itsFillPaint); }, false, false},
+      {[](xPaintStyleObject* p) { p->itsStrokePaint->DisposeColor(); }, true, false},
+      {[](xPaintStyleObject* p) { p->DisposePaint(&p->itsFillPaint); }, true, false},
+      {[](xPaintStyleObject* p) {
+         p->DisposePaint(&p->itsStrokePaint);
+         p->DisposePaint(&p->itsFillPaint);
+       },
+       true, false},
+  };
+  xPaintStyleObject base;
+  base.itsThickness = 0.15;
+  int32_t checked = 0;
+  for (const Case& c : cases) {
+    xPaintStyleObject kept(base);
+    c.change(&kept);
+    EXPECT_EQ(kept.HoldsOnlyOwnPaints(), c.own) << checked;
+    EXPECT_EQ(kept.CopyLeavesAsIs(&base), c.leftAsIs) << checked;
+    kept.RenewFrom(&base);
+    const xPaintStyleObject fresh(base);
+    EXPECT_TRUE(SamePenBits(kept, fresh)) << checked;
+    ++checked;
+  }
+}

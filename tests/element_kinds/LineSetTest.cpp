@@ -20,6 +20,7 @@
 #include "elements/Setka.h"
 #include "foundation/AppCore.h"
 #include "foundation/ClassInfo.h"
+#include "foundation/Numbers.h"
 #include "foundation/StringHandler.h"
 #include "geometry/CompoundSpline.h"
 #include "geometry/ImageSampling.h"
@@ -409,6 +410,91 @@ TEST(LineClip, ClipsAnswerAsWithTheLibrarysMinimaAndMaxima) {
     }
   }
   EXPECT_GT(met, 1000);
+}
+
+// The one-step clip of a stripe's lines against the rectangle clip followed
+// by the band clip: the same answer and the same record to the bit (t0 and
+// t1 where the line is in the band), over
+// zeros of both signs, lines along an axis, no direction, NaNs and
+// infinities, lines that miss the rectangle or only the band, and bands
+// that are empty or upside down.
+TEST(LineClip, TheStripeClipIsTheRectangleClipThenTheBandClip) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  std::vector<LineClipRecord> records;
+  const double edges[] = {0.0, -0.0, 1, -1, 0.5, 1e-300, 1e300, inf, nan};
+  const double directions[][2] = {{1, 0},     {-1, 0},     {0, 1},      {0, -1},  {0, 0},   {-0.0, 0.0},
+                                  {0.6, 0.8}, {-0.6, 0.8}, {1e-300, 1}, {inf, 1}, {nan, 1}, {0.6, nan}};
+  for (double h : edges)
+    for (double p : edges)
+      for (const auto& d : directions)
+        records.push_back(LineClipRecord{.hx = h, .hy = 2 * h, .dx = d[0], .dy = d[1], .px = p, .py = -p});
+  std::mt19937 random(4621);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  for (int i = 0; i < 3000; ++i) {
+    const double a = unit(random) * 3.2;
+    records.push_back(LineClipRecord{.hx = 150 * (unit(random) + 1),
+                                     .hy = 150 * (unit(random) + 1),
+                                     .dx = SnapToUnitValues(std::cos(a)),
+                                     .dy = SnapToUnitValues(std::sin(a)),
+                                     .px = 200 * unit(random),
+                                     .py = 200 * unit(random)});
+  }
+  int32_t seen[3] = {0, 0, 0};
+  for (const LineClipRecord& r : records) {
+    const double bands[][2] = {{r.hy / 2, 0.0}, {0.0, -0.0},           {-0.0, -r.hy}, {r.py, r.py - 1},
+                               {r.hy, -r.hy},   {-r.hy / 3, r.hy / 3}, {nan, 0.0},    {inf, -inf}};
+    for (const auto& band : bands) {
+      LineClipRecord mine = r, plain = r;
+      mine.t0 = plain.t0 = 7;
+      mine.t1 = plain.t1 = -7;
+      StripeLineClip expected = kStripeLineMissesRect;
+      if (ClipLineToCenteredRect(&plain))
+        expected = ClipLineToBand(&plain, band[0], band[1]) ? kStripeLineInBand : kStripeLineMissesBand;
+      const StripeLineClip answer = ClipStripeLine(&mine, band[0], band[1]);
+      ASSERT_EQ(answer, expected) << r.hx << " " << r.px << " " << r.dx << " " << r.dy << " " << band[0];
+      // t0 and t1 count only for a line in the band; nothing else moves.
+      if (answer != kStripeLineInBand) {
+        mine.t0 = plain.t0;
+        mine.t1 = plain.t1;
+      }
+      ASSERT_EQ(std::memcmp(&mine, &plain, sizeof mine), 0)
+          << r.hx << " " << r.px << " " << r.dx << " " << band[0];
+      ++seen[answer];
+    }
+  }
+  for (int32_t n : seen) EXPECT_GT(n, 1000);
+}
+
+// A written line segment is a new segment with its two ends: every byte
+// after the points zero (as PathSegment{} leaves them, padding included)
+// whatever the memory held, the handles on their ends; by both writers.
+TEST(LineClip, AWrittenSegmentIsANewSegmentWithItsEnds) {
+  XLineSetObject lines;
+  lines.CenterX = 10;
+  lines.CenterY = -20;
+  lines.originalCenterX = 0;
+  lines.originalCenterY = 0;
+  const ClippedLineWriter writer(&lines);
+  const LineClipRecord records[] = {
+      {.hx = 2, .hy = 1, .dx = 1, .dy = 0, .px = 0, .py = 0.5, .t0 = -2, .t1 = 2},
+      {.hx = 2, .hy = 1, .dx = 0.6, .dy = -0.8, .px = -0.0, .py = 0.0, .t0 = -0.0, .t1 = 0.0},
+      {.hx = 2, .hy = 1, .dx = -0.0, .dy = 1, .px = 1e-300, .py = -3, .t0 = 1e300, .t1 = -1e300},
+  };
+  for (const LineClipRecord& c : records) {
+    for (unsigned char fill : {0x00, 0xa5, 0xff}) {
+      PathSegment byWriter, plain;
+      std::memset(&byWriter, fill, sizeof byWriter);
+      std::memset(&plain, fill ^ 0x5a, sizeof plain);
+      writer.Write(&byWriter, &c);
+      WriteClippedLineSegment(&lines, &plain, &c, nullptr);
+      PathSegment expected;
+      std::memset(&expected, 0, sizeof expected);
+      expected.p0 = expected.p1 = plain.p0;
+      expected.p2 = expected.p3 = plain.p3;
+      EXPECT_EQ(std::memcmp(&plain, &expected, sizeof plain), 0) << int(fill);
+      EXPECT_EQ(std::memcmp(&byWriter, &expected, sizeof byWriter), 0) << int(fill);
+    }
+  }
 }
 
 TEST(LineClip, SegmentsAndRectanglesAreMappedThroughTheElement) {
