@@ -2,7 +2,7 @@
 
 #include <bit>
 #include <cstring>
-#include <string_view>
+#include <string>
 #include <vector>
 
 #include "foundation/AppCore.h"
@@ -21,21 +21,24 @@ struct KeptString {
 
 // The texts the open batch made, by their code units, up to a bound: an
 // open-addressed table of twice the bound's places, each holding the hash
-// of its text's units (0: an empty place), their count (beside the hash, so
-// that passing a place reads no text) and the text. A look-up is mostly one
-// hash of a few dozen units and one comparison: thousands of summaries are
-// looked up as a layer is read, and a node-based map spent more on its
-// nodes and its hashing than on the texts.
+// of its text's units (0: an empty place), their count, where a copy of
+// them starts in one run of units kept beside the table, and the text. A
+// look-up is mostly one hash of a few dozen units and one comparison with
+// the copy: thousands of summaries are looked up as a layer is read, and
+// neither a node-based map (its nodes and its hashing) nor comparing with
+// the texts themselves (two reads far apart each) keeps up with that.
 struct RecentTexts {
   static constexpr size_t kMostTexts = 4096;
   static constexpr size_t kPlaces = 2 * kMostTexts;
   struct Place {
     uint64_t hash = 0;
     size_t count = 0;
+    size_t start = 0;  // in units
     host::UnicodeString text;
   };
   size_t count = 0;
   std::vector<Place> places = std::vector<Place>(kPlaces);
+  std::u16string units;
 };
 
 // A hash of the code units, never 0 (0 marks an empty place).
@@ -143,12 +146,15 @@ host::UnicodeString SummaryTextOfUnits(const char16_t* units, size_t count) {
     RecentTexts::Place& place = tRecent->places[at];
     if (place.hash == 0) break;
     if (place.hash != hash || place.count != count) continue;
-    if (count == 0 || std::memcmp(place.text.Units(), units, count * sizeof(char16_t)) == 0) return place.text;
+    if (count == 0 || std::memcmp(tRecent->units.data() + place.start, units, count * sizeof(char16_t)) == 0)
+      return place.text;
   }
   host::UnicodeString made = host::UnicodeString::FromUTF16(units, count);
   // (The places never fill: at most half of them are taken.)
   if (tRecent->count < RecentTexts::kMostTexts) {
     RecentTexts::Place& place = tRecent->places[at];
+    place.start = tRecent->units.size();
+    if (count > 0) tRecent->units.append(units, count);
     place.hash = hash;
     place.count = count;
     place.text = made;
