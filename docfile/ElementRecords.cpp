@@ -683,17 +683,35 @@ class KeyTable {
     uint64_t head;
     uint64_t tail;
     Words(token, length, &head, &tail);
-    uint32_t place = Place(head, tail, length);
-    for (;;) {
-      const uint16_t at = itsPlaces[place];
-      if (at == 0) return nullptr;
-      const Row& row = itsRows[at - 1];
-      if (row.head == head && row.tail == tail && row.length == length &&
-          (length <= 2 * kShortest ||
-           std::memcmp(row.key + kShortest, token + kShortest, length - 2 * kShortest) == 0))
-        return &row.entry;
-      place = (place + 1) & kMask;
+    const uint16_t at = FindRow(token, length, head, tail);
+    return at != 0 ? &itsRows[at - 1].entry : nullptr;
+  }
+
+  // Find, trying first the key that followed the last key found this way on
+  // this thread the last time that one was found: a file's records write
+  // their keys in one order, so the guess mostly holds and the look-up is
+  // one comparison with a row at hand. The guess is tested as Find tests a
+  // row (the whole key), so the answer is Find's.
+  const KeyEntry* FindFollowing(const char* token, size_t length) const {
+    uint64_t head;
+    uint64_t tail;
+    Words(token, length, &head, &tail);
+    Following& f = tFollowing;
+    const uint16_t guess = f.last != 0 ? f.next[f.last - 1] : 0;
+    if (guess != 0 && Matches(itsRows[guess - 1], token, length, head, tail)) {
+      f.last = guess;
+      return &itsRows[guess - 1].entry;
     }
+    const uint16_t at = FindRow(token, length, head, tail);
+    if (at == 0) return nullptr;
+    // (Rows beyond the room for guesses are found but never guessed.)
+    if (at <= kMostRows) {
+      if (f.last != 0) f.next[f.last - 1] = at;
+      f.last = at;
+    } else {
+      f.last = 0;
+    }
+    return &itsRows[at - 1].entry;
   }
 
  private:
@@ -725,6 +743,22 @@ class KeyTable {
     }
   }
 
+  static bool Matches(const Row& row, const char* token, size_t length, uint64_t head, uint64_t tail) {
+    return row.head == head && row.tail == tail && row.length == length &&
+           (length <= 2 * kShortest ||
+            std::memcmp(row.key + kShortest, token + kShortest, length - 2 * kShortest) == 0);
+  }
+
+  // The key's row + 1, 0 for a token that is no key.
+  uint16_t FindRow(const char* token, size_t length, uint64_t head, uint64_t tail) const {
+    uint32_t place = Place(head, tail, length);
+    for (;;) {
+      const uint16_t at = itsPlaces[place];
+      if (at == 0 || Matches(itsRows[at - 1], token, length, head, tail)) return at;
+      place = (place + 1) & kMask;
+    }
+  }
+
   static uint32_t Place(uint64_t head, uint64_t tail, size_t n) {
     const uint64_t h = (head ^ std::rotl(tail, 29) ^ n) * 0x9E3779B97F4A7C15ull;
     return static_cast<uint32_t>(h >> (64 - kBits)) & kMask;
@@ -732,7 +766,20 @@ class KeyTable {
 
   std::vector<Row> itsRows;
   uint16_t itsPlaces[kSize] = {};
+
+ public:
+  // The rows' room for FindFollowing's guesses (rows + 1, 0 for none).
+  static constexpr size_t kMostRows = 512;
+
+ private:
+  struct Following {
+    uint16_t last = 0;
+    uint16_t next[kMostRows] = {};
+  };
+  static thread_local Following tFollowing;
 };
+
+thread_local KeyTable::Following KeyTable::tFollowing;
 
 const KeyTable kKeyTable;
 
@@ -1166,7 +1213,7 @@ inline bool KeyInBuffer(const char* data, int64_t count, int64_t* begin, int64_t
   int64_t begin;
   int64_t stop;
   if (!KeyInBuffer(data, count, &begin, &stop) || data[begin] != '%') return -1;
-  const KeyEntry* found = Keys().Find(data + begin, static_cast<size_t>(stop - begin));
+  const KeyEntry* found = Keys().FindFollowing(data + begin, static_cast<size_t>(stop - begin));
   if (found == nullptr) return -1;
   if (found->action == KeyAction::kEnd) {
     *ended = true;

@@ -205,10 +205,16 @@ inline void PrefetchForLinks(const std::vector<XElement*>& made, size_t i) {
 }
 
 // Dropping the numbers and making the summaries (the kind's values, the
-// summaries' rooms).
-inline void PrefetchForSummaries(const std::vector<XElement*>& made, size_t i) {
+// summaries' rooms); of an element whose summaries were all made as it was
+// added, only what the pass reads besides.
+inline void PrefetchForSummaries(const std::vector<XElement*>& made, const std::vector<uint8_t>& longMade,
+                                 size_t i) {
   if (i < kAhead || made[i - kAhead] == nullptr) return;
   const XElement* e = made[i - kAhead];
+  if (i - kAhead < longMade.size() && longMade[i - kAhead] != 0) {
+    PrefetchFields(&e->itsAncestor, &e->TypeC, &e->itsLinkNumbers);
+    return;
+  }
   PrefetchFields(&e->itsAncestor, &e->TypeC, &e->OffsetBase1, &e->Freq, &e->SdvY, &e->ShortSummary,
                  &e->itsLinkNumbers);
 }
@@ -363,6 +369,17 @@ bool ShortSummaryAtHand(ElementTypeCode kind) {
   return make == &Make<XCurve> || make == &Make<XBase>;
 }
 
+// Whether the element (just set from its record) states in its long
+// summary only what it holds already and keeps through Finish: a curve or a
+// base (their class's long summary: their own values, and for a wave
+// whether it has a second base) whose second base is settled, being no link
+// number waiting to be resolved. Its own values are the record's, and
+// nothing in Finish changes them or a link that is not waiting.
+bool LongSummaryAtHand(const XElement* element) {
+  return ShortSummaryAtHand(element->TypeC) &&
+         (element->itsLinkNumbers == nullptr || element->itsLinkNumbers->itsAncestor2 < 0);
+}
+
 }  // namespace
 
 XElement* NewElementOfKind(ElementTypeCode kind) {
@@ -429,6 +446,7 @@ void ElementsFromRecords::AddRecord(XDoc* document, const ElementTransferRecord&
     element = NewElementOfKind(record.TypeC);
   }
   itsMade.push_back(element);
+  itsLongSummaryMade.push_back(0);
   if (element == nullptr) return;
   if (record.TypeC == kKindLayer && document != nullptr) static_cast<XGodFather*>(element)->SetDocument(document);
   if (pen != nullptr) {
@@ -465,10 +483,17 @@ void ElementsFromRecords::AddRecord(XDoc* document, const ElementTransferRecord&
   if (!AreSummariesDeferred()) {
     element->UpdateExtraSummaries();
     if (ShortSummaryAtHand(record.TypeC)) element->UpdateShortSummary();
+    if (LongSummaryAtHand(element)) {
+      element->UpdateLongSummary();
+      itsLongSummaryMade.back() = 1;
+    }
   }
 }
 
-void ElementsFromRecords::Reserve(size_t count) { itsMade.reserve(count); }
+void ElementsFromRecords::Reserve(size_t count) {
+  itsMade.reserve(count);
+  itsLongSummaryMade.reserve(count);
+}
 
 ElementsFromRecords::~ElementsFromRecords() {
   // Elements never finished: each stands alone (no link was resolved).
@@ -495,6 +520,10 @@ XElement* ElementsFromRecords::Finish(std::span<const SetkaTransferRecord> setka
   // The elements are linked from here on: they are the result's now.
   std::vector<XElement*> made = std::move(itsMade);
   itsMade.clear();
+  // (Read with its bound checked: it may fall short of made where an
+  // element was added but not noted here, its room wanting.)
+  const std::vector<uint8_t> longMade = std::move(itsLongSummaryMade);
+  itsLongSummaryMade.clear();
   XGodFather* layer = itsLayer;
   itsLayer = nullptr;
   for (const SetkaTransferRecord& record : setkas) {
@@ -538,15 +567,15 @@ XElement* ElementsFromRecords::Finish(std::span<const SetkaTransferRecord> setka
   std::vector<XElement*> orphans;
   ChainOfPositionsCheck chainCheck;
   for (size_t i = made.size(); i-- > 0;) {
-    PrefetchForSummaries(made, i);
+    PrefetchForSummaries(made, longMade, i);
     XElement* element = made[i];
     if (element == nullptr) continue;
     element->ClearLinkPointers();
     // (The extra summaries, and a curve's or base's short one, were made as
-    // each element was added.)
+    // each element was added; so was the long one where it was at hand.)
     if (summaries) {
       if (!ShortSummaryAtHand(element->TypeC)) element->UpdateShortSummary();
-      element->UpdateLongSummary();
+      if (i >= longMade.size() || longMade[i] == 0) element->UpdateLongSummary();
     }
     if (lastMade == nullptr) lastMade = element;
     firstMade = element;

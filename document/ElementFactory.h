@@ -102,6 +102,9 @@ class ElementsFromRecords {
                  std::unique_ptr<xPaintStyleObject>* pen);
 
   std::vector<XElement*> itsMade;  // by record position; null for a kind not known
+  // By record position: whether the element's long summary was made as it
+  // was added (Finish makes the others).
+  std::vector<uint8_t> itsLongSummaryMade;
   XGodFather* itsLayer = nullptr;  // the last layer made
   // The summary strings kept from the first Add to the end of Finish (the
   // same thread builds and finishes).

@@ -2,8 +2,7 @@
 
 #include <bit>
 #include <cstring>
-#include <string_view>
-#include <unordered_map>
+#include <string>
 #include <vector>
 
 #include "foundation/AppCore.h"
@@ -20,12 +19,50 @@ struct KeptString {
   host::UnicodeString text;  // null for a string that is missing
 };
 
-// The texts the open batch made, by their code units (each key views the
-// units of its own text, which never change), up to a bound.
+// The texts the open batch made, by their code units, up to a bound: an
+// open-addressed table of twice the bound's places, each holding the hash
+// of its text's units (0: an empty place), their count, where a copy of
+// them starts in one run of units kept beside the table, and the text. A
+// look-up is mostly one hash of a few dozen units and one comparison with
+// the copy: thousands of summaries are looked up as a layer is read, and
+// neither a node-based map (its nodes and its hashing) nor comparing with
+// the texts themselves (two reads far apart each) keeps up with that.
 struct RecentTexts {
   static constexpr size_t kMostTexts = 4096;
-  std::unordered_map<std::u16string_view, host::UnicodeString> texts;
+  static constexpr size_t kPlaces = 2 * kMostTexts;
+  struct Place {
+    uint64_t hash = 0;
+    size_t count = 0;
+    size_t start = 0;  // in units
+    host::UnicodeString text;
+  };
+  size_t count = 0;
+  std::vector<Place> places = std::vector<Place>(kPlaces);
+  std::u16string units;
 };
+
+// A hash of the code units, never 0 (0 marks an empty place).
+uint64_t HashOfUnits(const char16_t* units, size_t count) {
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ count;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(units);
+  const size_t n = count * sizeof(char16_t);
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + i, 8);
+    h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 32;
+  }
+  if (i < n) {
+    uint64_t word = 0;
+    std::memcpy(&word, bytes + i, n - i);
+    h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 32;
+  }
+  h *= 0xC4CEB9FE1A85EC53ull;
+  h ^= h >> 29;
+  return h == 0 ? 1 : h;
+}
 
 // Number texts by their value's bits, one place per hash (a new text takes
 // the place of an older one), and the last transform summaries.
@@ -101,14 +138,27 @@ void AppendSummaryResString(xCFStringHandler* text, int32_t listId, int32_t inde
 
 host::UnicodeString SummaryTextOfUnits(const char16_t* units, size_t count) {
   if (tRecent == nullptr) return host::UnicodeString::FromUTF16(units, count);
-  const std::u16string_view key = count > 0 ? std::u16string_view(units, count) : std::u16string_view();
-  const auto found = tRecent->texts.find(key);
-  if (found != tRecent->texts.end()) return found->second;
+  if (units == nullptr) count = 0;
+  const uint64_t hash = HashOfUnits(units, count);
+  constexpr size_t kMask = RecentTexts::kPlaces - 1;
+  size_t at = static_cast<size_t>(hash >> 32) & kMask;
+  for (;; at = (at + 1) & kMask) {
+    RecentTexts::Place& place = tRecent->places[at];
+    if (place.hash == 0) break;
+    if (place.hash != hash || place.count != count) continue;
+    if (count == 0 || std::memcmp(tRecent->units.data() + place.start, units, count * sizeof(char16_t)) == 0)
+      return place.text;
+  }
   host::UnicodeString made = host::UnicodeString::FromUTF16(units, count);
-  if (tRecent->texts.size() < RecentTexts::kMostTexts) {
-    const std::u16string_view own =
-        made.Length() > 0 ? std::u16string_view(made.Units(), static_cast<size_t>(made.Length())) : std::u16string_view();
-    tRecent->texts.emplace(own, made);
+  // (The places never fill: at most half of them are taken.)
+  if (tRecent->count < RecentTexts::kMostTexts) {
+    RecentTexts::Place& place = tRecent->places[at];
+    place.start = tRecent->units.size();
+    if (count > 0) tRecent->units.append(units, count);
+    place.hash = hash;
+    place.count = count;
+    place.text = made;
+    ++tRecent->count;
   }
   return made;
 }

@@ -1038,3 +1038,70 @@ TEST(ElementRecords, StripeAndDotBlocks) {
 }
 
 }  // namespace
+
+// The reader tries the key that followed the last one before it looks a
+// key up: every key of the table is found in the writer's order (read
+// twice, so that each guess holds), in the reverse order (each guess
+// fails), and after near misses of itself where it is guessed (a byte
+// changed at its end or in its middle, one byte fewer or more, its case),
+// which are no keys: the record is the one written each time.
+TEST(ElementRecords, KeysFoundInAnyOrderAfterTheirNearMissesAreTheTablesKeys) {
+  ElementTransferRecord record = Fresh();
+  int n = 0;
+  for (const TableKey& k : TableKeys()) {
+    ++n;
+    switch (k.kind) {
+      case Kind::kInt:
+        record.*k.i = 100 + n;
+        break;
+      case Kind::kNumber:
+        record.*k.d = 100.25 + n;
+        break;
+      case Kind::kFlag:
+        record.*k.f = static_cast<uint8_t>(n % 200 + 2);
+        break;
+    }
+  }
+  for (const char* key : kOnlyZeroKeys) {
+    for (const TableKey& k : TableKeys()) {
+      if (k.key == key) record.*k.i = 0;
+    }
+  }
+  record.itsAncestor = ElementRecordLink{nullptr, 7};
+  const std::string text = Written(record);
+  // The lines between "%Element" and "%ElementEnd".
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = text.find('\r', at);
+    const std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    if (!line.empty() && line != "%Element" && line != "%ElementEnd") lines.push_back(line);
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  ASSERT_GE(lines.size(), TableKeys().size());
+  auto join = [](const std::vector<std::string>& body) {
+    std::string out = "%Element\r";
+    for (const std::string& line : body) out += line + "\r";
+    return out + "%ElementEnd";
+  };
+  EXPECT_EQ(Written(ReadOne(join(lines))), text);
+  EXPECT_EQ(Written(ReadOne(join(lines))), text);
+  const std::vector<std::string> reversed(lines.rbegin(), lines.rend());
+  EXPECT_EQ(Written(ReadOne(join(reversed))), text);
+  EXPECT_EQ(Written(ReadOne(join(lines))), text);
+  std::vector<std::string> missed;
+  for (const std::string& line : lines) {
+    const std::string key = line.substr(0, line.find(' '));
+    std::string changedEnd = key;
+    changedEnd.back() = changedEnd.back() == ':' ? ';' : '#';
+    std::string changedMiddle = key;
+    changedMiddle[key.size() / 2] ^= 0x20;
+    std::string otherCase = key;
+    otherCase[1] ^= 0x20;
+    for (const std::string& miss :
+         {changedEnd, changedMiddle, otherCase, key.substr(0, key.size() - 1), key + ":", key + "x"})
+      missed.push_back(miss + " 5");
+    missed.push_back(line);
+  }
+  EXPECT_EQ(Written(ReadOne(join(missed))), text);
+}

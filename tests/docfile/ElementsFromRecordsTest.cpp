@@ -482,3 +482,63 @@ TEST(ElementsFromRecords, ImageRecordsOfOwnersOutsideTheArrayAreSkipped) {
 }
 
 }  // namespace
+
+// The long summaries are made as each element is added where they are at
+// hand, the others once the links are resolved: every curve kind with no
+// second base, a second base that resolves, one whose number names no
+// element and one that names the curve itself (a loop: no link), and the
+// base kinds, each states what it states made afresh after the build.
+TEST(ElementsFromRecords, LongSummariesMadeAsAddedOrOnceLinkedAreThoseMadeAfresh) {
+  CApplicationCore app;
+  std::vector<ElementTransferRecord> records;
+  auto add = [&](ElementTypeCode kind, int64_t ancestor, int64_t second) {
+    ElementTransferRecord& r = records.emplace_back();
+    InitElementTransferRecord(&r);
+    r.TypeC = kind;
+    r.itsAncestor = ElementRecordLink{nullptr, ancestor};
+    r.itsAncestor2 = ElementRecordLink{nullptr, second};
+    const double k = static_cast<double>(records.size());
+    r.RastX = 2 + k;
+    r.RastY = 1.5 + k / 4;
+    r.SdvX = k / 8;
+    r.SdvY = k == 7 ? 0 : -k;
+    r.PovorotGrad = static_cast<int64_t>(k) % 3 == 0 ? 0 : 15 + k;
+    r.OffsetBase1 = static_cast<int64_t>(k) % 2 == 0 ? 0 : 3 + k;
+    r.OffsetBase1Type = static_cast<int32_t>(k) % 4;
+    r.IsOffsetBase2 = 1;
+    r.OffsetBase2 = k / 2;
+    r.RotationGrad = 10 + k;
+    r.CenterX = k;
+    r.CenterY = -k;
+    r.StartArc = static_cast<int64_t>(k) % 2 == 0 ? 0 : 30;
+  };
+  add(kKindLayer, -1, -1);
+  for (ElementTypeCode kind : {kKindBaseLine, kKindBaseCircle, kKindBaseSpiral, kKindBaseSquare, kKindBaseSpline})
+    add(kind, 0, -1);
+  for (ElementTypeCode kind = kKindCurveSin; kind <= kKindCurveZtar; ++kind) {
+    add(kind, 2, -1);
+    add(kind, 2, 1);
+    add(kind, 2, 999);
+    add(kind, 2, static_cast<int64_t>(records.size()));
+  }
+  std::unique_ptr<XElement> layer(
+      CreateElementsFromRecords(nullptr, records, {}, {}, false, false, kResultFirstElement, nullptr, nullptr));
+  ASSERT_NE(layer, nullptr);
+  std::vector<XElement*> made;
+  layer->ForEachDependantThenSelf([&](XElement* x) { made.push_back(x); });
+  ASSERT_EQ(made.size(), records.size());
+  int32_t withSecond = 0;
+  for (XElement* e : made) {
+    SCOPED_TRACE(e->TypeC);
+    auto text = [](const xCFStringHandler* h) {
+      return h == nullptr ? std::string("(none)") : h->GetCFString().IsNull() ? "(null)" : h->GetCFString().ToUTF8();
+    };
+    const std::string built = text(e->LongSummary);
+    const std::string shortBuilt = text(e->ShortSummary);
+    e->UpdateSummaries();
+    EXPECT_EQ(built, text(e->LongSummary));
+    EXPECT_EQ(shortBuilt, text(e->ShortSummary));
+    if (e->itsAncestor2 != nullptr) ++withSecond;
+  }
+  EXPECT_EQ(withSecond, kKindCurveZtar - kKindCurveSin + 1);  // the resolving ones only
+}

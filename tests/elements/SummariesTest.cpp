@@ -419,3 +419,28 @@ TEST_F(Summaries, TextsKeptByABatchAreThoseMadeWithoutOne) {
 }
 
 }  // namespace
+
+// The texts a batch keeps by their code units: a text asked for again (in
+// its own buffer) is the one kept, equal unit by unit; texts that differ in
+// one unit, in their length by a trailing zero unit, or that are empty stay
+// apart; past the batch's bound texts are still made, equal to the units.
+TEST_F(Summaries, TextsOfUnitsKeptByABatchAreTheirUnits) {
+  std::vector<std::u16string> texts = {u"", std::u16string(1, u'\0'), std::u16string(2, u'\0'), u"a", u"b", u"ab",
+                                       u"ba", u"12.5 pt", u"12.6 pt", u"12.5 pt\u00B0"};
+  for (int i = 0; i < 6000; ++i) {
+    std::u16string t = u"value ";
+    for (int k = i; k > 0; k /= 7) t.push_back(static_cast<char16_t>(u'0' + k % 7));
+    if (i % 3 == 0) t.append(static_cast<size_t>(i % 40), u'x');
+    texts.push_back(t);
+  }
+  SummaryStringsBatch batch;
+  for (int round = 0; round < 2; ++round) {
+    for (const std::u16string& t : texts) {
+      const std::u16string copy = t;  // units in a buffer of their own
+      const host::UnicodeString made = SummaryTextOfUnits(copy.data(), copy.size());
+      ASSERT_FALSE(made.IsNull());
+      ASSERT_EQ(static_cast<size_t>(made.Length()), t.size());
+      EXPECT_TRUE(t.empty() || std::u16string(made.Units(), t.size()) == t) << round;
+    }
+  }
+}
