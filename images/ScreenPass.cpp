@@ -505,7 +505,6 @@ struct DotWalk {
   uint32_t freeGrowth;  // 0xFF while the dot grows freely, else 0
   bool nextDone;
   bool claimed = false;  // claims to add to the sums
-  uint32_t near = 0;      // cells claimed by ring 1 from the table
   GrowthSums sums;
 
   explicit DotWalk(const GrowthDot& d)
@@ -527,7 +526,6 @@ struct DotWalk {
 
   // The claims into the dot's entry of the sums, made by the first.
   void AddTo(GrowthDot* dot, std::vector<GrowthSums>* entries) const {
-    dot->near = static_cast<uint16_t>(dot->near | near);
     if (!claimed) return;
     if (dot->sums == kNoEntry) {
       dot->sums = static_cast<uint32_t>(entries->size());
@@ -858,19 +856,22 @@ struct Grower {
     d->sums.Merge(sums);
   }
 
-  // Ring 1 from the table (see RingOneTable); false when the dot's flags
-  // are not one of the table's two states.
-  bool RingOneFromTable(DotWalk* d) {
+  // Ring 1 from the table (see RingOneTable), straight on the packed dot;
+  // false when the table does not cover the dot (its flags not one of the
+  // table's two states, its block not wholly inside, id 0): it walks then.
+  bool RingOneFromTable(GrowthDot* d) {
     int32_t base;
-    if (d->closed != 0) return false;
-    if (d->freeGrowth && d->octantFree == 0xFF) {
+    if (d->closed != 0 || !tabled || d->id == 0) return false;
+    const bool freeGrowth = (d->state & kFreeGrowth) != 0;
+    if (freeGrowth && d->octantFree == 0xFF) {
       base = 0;
-    } else if (!d->freeGrowth && d->octantFree == 0xFE) {
+    } else if (!freeGrowth && d->octantFree == 0xFE) {
       base = kRingOneBlocks;
     } else {
       return false;
     }
     const int64_t ix = d->ix, iy = d->iy;
+    if (ix < 1 || iy < 1 || ix + 1 >= columns || iy + 1 >= rows) return false;
     const int32_t id = d->id;
     int32_t* const centre = owners + iy * columns + ix;
     const int32_t* rows3[3] = {centre - columns - 1, centre - 1, centre + columns - 1};
@@ -883,13 +884,13 @@ struct Grower {
       }
     }
     const uint32_t e = ringOne[static_cast<size_t>(base + block)];
-    d->octantFree = (e >> 9) & 0xFF;
-    d->freeGrowth = (e >> 17) & 1 ? 0xFFu : 0u;
+    d->octantFree = static_cast<uint8_t>(e >> 9);
+    d->state = static_cast<uint8_t>((d->state & ~kFreeGrowth) | ((e >> 17) & 1 ? kFreeGrowth : 0));
     uint32_t claimed = e & 0x1FF;
     if (claimed == 0) return true;
-    d->nextClosed &= ~(e >> 18) & 0xFF;
-    d->nextDone = false;
-    d->near |= claimed;  // summed at the fold
+    d->nextClosed = static_cast<uint8_t>(d->nextClosed & ~(e >> 18));
+    d->state = static_cast<uint8_t>(d->state & ~kNextDone);
+    d->near = static_cast<uint16_t>(d->near | claimed);  // summed at the fold
     while (claimed != 0) {
       const int32_t c = std::countr_zero(claimed);
       claimed &= claimed - 1;
@@ -923,9 +924,9 @@ struct Grower {
       if (r >= kFirstMaskedRing && r <= kLastMaskedRing && !d->freeGrowth)
         take = TriesToTake(*d, r, GetRingMaskTable().rings[r]);
       if (weights != nullptr) {
-        if (r != 1 || !RingOneFromTable(d)) WalkRingInside<true>(d, tries, take);
+        WalkRingInside<true>(d, tries, take);
       } else {
-        if (r != 1 || !RingOneFromTable(d)) WalkRingInside<false>(d, tries, take);
+        WalkRingInside<false>(d, tries, take);
       }
     } else {
       WalkRingChecked(d, r);
@@ -1017,6 +1018,12 @@ int64_t Grow(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrow
       if (late) {
         dot.state |= kNextDone;
         dot.nextClosed = 0xFF;
+      }
+      // Ring 1 of most dots from the table, with no walk to set up (a dot
+      // in the list is not done before ring 4).
+      if (r == 1 && grower.RingOneFromTable(&dot)) {
+        still.push_back(k);
+        continue;
       }
       DotWalk d(dot);
       const Visit visit = grower.FillCellFrom(&d, r);
