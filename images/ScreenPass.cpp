@@ -364,7 +364,6 @@ struct GrowthDot {
   // (see RingOneTable): summed at the fold, not written at the claim.
   uint16_t near;
 };
-constexpr uint32_t kNoEntry = UINT32_MAX;
 constexpr uint8_t kFreeGrowth = 1, kDone = 2, kNextDone = 4;
 // Set aside before ring 4 with nothing left to do (see Grow): done at ring 4.
 constexpr uint8_t kDormant = 8;
@@ -372,46 +371,68 @@ constexpr uint8_t kDormant = 8;
 // written for two million dots at ring 0.
 constexpr uint8_t kCentre = 16;
 
-// A dot's claims of the round: the sums and the box (-1: none), folded into
-// the seed once after the round. Only dots with claims past the centre and
-// the table's ring 1 have an entry, made at their first such claim: a fresh
-// scratch faults in pages for those alone.
+// Claims summed: the weighted coordinates, the weight and the box of the
+// cells. A box edge below 0 counts as none (claimed cells are never below
+// 0); Add and Merge are the one place that rule lives, for the walk's
+// claims, the round's entries and the seeds alike.
 struct GrowthSums {
-  int64_t sumX, sumY, sumW;
-  int64_t minX, maxX, minY, maxY;
+  int64_t sumX = 0, sumY = 0, sumW = 0;
+  int64_t minX = -1, maxX = -1, minY = -1, maxY = -1;
+
+  // A claim of cell (x, y), x and y >= 0, weighing w.
+  void Add(int64_t x, int64_t y, int64_t w) {
+    sumX += x * w;
+    sumY += y * w;
+    sumW += w;
+    minX = minX < 0 ? x : std::min(minX, x);
+    maxX = std::max(maxX, x);
+    minY = minY < 0 ? y : std::min(minY, y);
+    maxY = std::max(maxY, y);
+  }
+
+  // Claims summed elsewhere, as if added one by one after these.
+  void Merge(const GrowthSums& g) {
+    sumX += g.sumX;
+    sumY += g.sumY;
+    sumW += g.sumW;
+    if (g.maxX < 0) return;  // no claim
+    if (minX < 0 || g.minX < minX) minX = g.minX;
+    if (maxX < 0 || g.maxX > maxX) maxX = g.maxX;
+    if (minY < 0 || g.minY < minY) minY = g.minY;
+    if (maxY < 0 || g.maxY > maxY) maxY = g.maxY;
+  }
 };
-constexpr GrowthSums kNoSums = {0, 0, 0, -1, -1, -1, -1};
+
+// A dot's claims of the round are folded into its seed once after the
+// round. Only dots with claims past the centre and the table's ring 1 have
+// an entry of GrowthSums, made at their first such claim: a fresh scratch
+// faults in pages for those alone.
+constexpr uint32_t kNoEntry = UINT32_MAX;
 
 // Adds a round's claims to the seed as claim by claim would.
 inline void FoldSums(ScreenDotSeed* s, const GrowthSums& g) {
-  s->sumX += g.sumX;
-  s->sumY += g.sumY;
-  s->sumW += g.sumW;
-  if (g.maxX < 0) return;  // no claim
-  if (s->minX < 0 || g.minX < s->minX) s->minX = g.minX;
-  if (s->maxX < 0 || g.maxX > s->maxX) s->maxX = g.maxX;
-  if (s->minY < 0 || g.minY < s->minY) s->minY = g.minY;
-  if (s->maxY < 0 || g.maxY > s->maxY) s->maxY = g.maxY;
+  GrowthSums t{s->sumX, s->sumY, s->sumW, s->minX, s->maxX, s->minY, s->maxY};
+  t.Merge(g);
+  s->sumX = t.sumX;
+  s->sumY = t.sumY;
+  s->sumW = t.sumW;
+  s->minX = t.minX;
+  s->maxX = t.maxX;
+  s->minY = t.minY;
+  s->maxY = t.maxY;
 }
 
 // A dot's claims of the round: its entry of the sums, its own cell and the
 // cells of ring 1 from the table.
 GrowthSums RoundSums(const GrowthDot& d, const GrowthSums* entries, const ScreenCellGrid& grid) {
-  GrowthSums t = d.sums != kNoEntry ? entries[d.sums] : kNoSums;
+  GrowthSums t = d.sums != kNoEntry ? entries[d.sums] : GrowthSums{};
   uint32_t cells = d.near;
   if (d.state & kCentre) cells |= 1u << 4;
   while (cells != 0) {
     const int32_t c = std::countr_zero(cells);
     cells &= cells - 1;
     const int64_t x = d.ix + c % 3 - 1, y = d.iy + c / 3 - 1;
-    const int64_t w = grid.weights.empty() ? 1 : grid.weights[static_cast<size_t>(y * grid.columns + x)];
-    t.sumX += x * w;
-    t.sumY += y * w;
-    t.sumW += w;
-    t.minX = t.minX < 0 ? x : std::min(t.minX, x);
-    t.maxX = std::max(t.maxX, x);
-    t.minY = t.minY < 0 ? y : std::min(t.minY, y);
-    t.maxY = std::max(t.maxY, y);
+    t.Add(x, y, grid.weights.empty() ? 1 : grid.weights[static_cast<size_t>(y * grid.columns + x)]);
   }
   return t;
 }
@@ -484,9 +505,7 @@ struct DotWalk {
   uint32_t freeGrowth;  // 0xFF while the dot grows freely, else 0
   bool nextDone;
   bool claimed = false;  // claims to add to the sums
-  uint32_t near = 0;      // cells claimed by ring 1 from the table
-  int64_t sumX = 0, sumY = 0, sumW = 0;
-  int64_t minX = INT64_MAX, maxX = -1, minY = INT64_MAX, maxY = -1;
+  GrowthSums sums;
 
   explicit DotWalk(const GrowthDot& d)
       : id(d.id),
@@ -507,21 +526,13 @@ struct DotWalk {
 
   // The claims into the dot's entry of the sums, made by the first.
   void AddTo(GrowthDot* dot, std::vector<GrowthSums>* entries) const {
-    dot->near = static_cast<uint16_t>(dot->near | near);
     if (!claimed) return;
     if (dot->sums == kNoEntry) {
       dot->sums = static_cast<uint32_t>(entries->size());
-      entries->push_back(GrowthSums{sumX, sumY, sumW, minX, maxX, minY, maxY});
+      entries->push_back(sums);
       return;
     }
-    GrowthSums* s = &(*entries)[dot->sums];
-    s->sumX += sumX;
-    s->sumY += sumY;
-    s->sumW += sumW;
-    s->minX = s->minX < 0 ? minX : std::min(s->minX, minX);
-    s->maxX = std::max(s->maxX, maxX);
-    s->minY = s->minY < 0 ? minY : std::min(s->minY, minY);
-    s->maxY = std::max(s->maxY, maxY);
+    (*entries)[dot->sums].Merge(sums);
   }
 
   // A cell outside or held by another dot ends free growth.
@@ -707,14 +718,7 @@ struct Grower {
   void Claim(DotWalk* d, uint32_t octantBit, int64_t x, int64_t y, int64_t at) {
     owners[at] = d->id;
     freeBits[static_cast<size_t>(y * wordsPerRow + (x >> 6))] &= ~(uint64_t{1} << (x & 63));
-    const int64_t w = weights == nullptr ? 1 : weights[at];
-    d->sumX += x * w;
-    d->sumY += y * w;
-    d->sumW += w;
-    d->minX = std::min(d->minX, x);
-    d->maxX = std::max(d->maxX, x);
-    d->minY = std::min(d->minY, y);
-    d->maxY = std::max(d->maxY, y);
+    d->sums.Add(x, y, weights == nullptr ? 1 : weights[at]);
     d->claimed = true;
     d->nextDone = false;
     d->nextClosed &= ~octantBit;
@@ -813,12 +817,11 @@ struct Grower {
     const int32_t* const weightAt = kWeighted ? weights + centre : nullptr;
     uint64_t* const freeRows = freeBits.data();
     const int64_t words = wordsPerRow;
-    // Everything the tries change stays in locals; the sums as offsets from
-    // the dot's cell (sum of x w = ix sum w + sum of dx w, exactly).
+    // Everything the tries change stays in locals.
     uint32_t octantFree = d->octantFree, freeGrowth = d->freeGrowth, nextClosed = d->nextClosed;
     const uint32_t closed = d->closed;
-    int64_t sumDX = 0, sumDY = 0, sumW = 0, n = 0;
-    int32_t minDX = INT32_MAX, maxDX = INT32_MIN, minDY = INT32_MAX, maxDY = INT32_MIN;
+    GrowthSums sums;
+    int64_t n = 0;
     const bool all = tries.size() > 64;
     for (size_t i = 0; all ? i < tries.size() : take != 0; ++i) {
       if (!all) {
@@ -839,14 +842,7 @@ struct Grower {
       at[t.off] = id;
       const int64_t x = ix + t.dx, y = iy + t.dy;
       freeRows[y * words + (x >> 6)] &= ~(uint64_t{1} << (x & 63));
-      const int64_t w = kWeighted ? weightAt[t.off] : 1;
-      sumDX += t.dx * w;
-      sumDY += t.dy * w;
-      sumW += w;
-      minDX = std::min<int32_t>(minDX, t.dx);
-      maxDX = std::max<int32_t>(maxDX, t.dx);
-      minDY = std::min<int32_t>(minDY, t.dy);
-      maxDY = std::max<int32_t>(maxDY, t.dy);
+      sums.Add(x, y, kWeighted ? weightAt[t.off] : 1);
       nextClosed &= ~bit;
       ++n;
     }
@@ -857,28 +853,25 @@ struct Grower {
     d->claimed = true;
     d->nextDone = false;
     d->nextClosed = nextClosed;
-    d->sumX += ix * sumW + sumDX;
-    d->sumY += iy * sumW + sumDY;
-    d->sumW += sumW;
-    d->minX = std::min(d->minX, ix + minDX);
-    d->maxX = std::max(d->maxX, ix + maxDX);
-    d->minY = std::min(d->minY, iy + minDY);
-    d->maxY = std::max(d->maxY, iy + maxDY);
+    d->sums.Merge(sums);
   }
 
-  // Ring 1 from the table (see RingOneTable); false when the dot's flags
-  // are not one of the table's two states.
-  bool RingOneFromTable(DotWalk* d) {
+  // Ring 1 from the table (see RingOneTable), straight on the packed dot;
+  // false when the table does not cover the dot (its flags not one of the
+  // table's two states, its block not wholly inside, id 0): it walks then.
+  bool RingOneFromTable(GrowthDot* d) {
     int32_t base;
-    if (d->closed != 0) return false;
-    if (d->freeGrowth && d->octantFree == 0xFF) {
+    if (d->closed != 0 || !tabled || d->id == 0) return false;
+    const bool freeGrowth = (d->state & kFreeGrowth) != 0;
+    if (freeGrowth && d->octantFree == 0xFF) {
       base = 0;
-    } else if (!d->freeGrowth && d->octantFree == 0xFE) {
+    } else if (!freeGrowth && d->octantFree == 0xFE) {
       base = kRingOneBlocks;
     } else {
       return false;
     }
     const int64_t ix = d->ix, iy = d->iy;
+    if (ix < 1 || iy < 1 || ix + 1 >= columns || iy + 1 >= rows) return false;
     const int32_t id = d->id;
     int32_t* const centre = owners + iy * columns + ix;
     const int32_t* rows3[3] = {centre - columns - 1, centre - 1, centre + columns - 1};
@@ -891,13 +884,13 @@ struct Grower {
       }
     }
     const uint32_t e = ringOne[static_cast<size_t>(base + block)];
-    d->octantFree = (e >> 9) & 0xFF;
-    d->freeGrowth = (e >> 17) & 1 ? 0xFFu : 0u;
+    d->octantFree = static_cast<uint8_t>(e >> 9);
+    d->state = static_cast<uint8_t>((d->state & ~kFreeGrowth) | ((e >> 17) & 1 ? kFreeGrowth : 0));
     uint32_t claimed = e & 0x1FF;
     if (claimed == 0) return true;
-    d->nextClosed &= ~(e >> 18) & 0xFF;
-    d->nextDone = false;
-    d->near |= claimed;  // summed at the fold
+    d->nextClosed = static_cast<uint8_t>(d->nextClosed & ~(e >> 18));
+    d->state = static_cast<uint8_t>(d->state & ~kNextDone);
+    d->near = static_cast<uint16_t>(d->near | claimed);  // summed at the fold
     while (claimed != 0) {
       const int32_t c = std::countr_zero(claimed);
       claimed &= claimed - 1;
@@ -931,9 +924,9 @@ struct Grower {
       if (r >= kFirstMaskedRing && r <= kLastMaskedRing && !d->freeGrowth)
         take = TriesToTake(*d, r, GetRingMaskTable().rings[r]);
       if (weights != nullptr) {
-        if (r != 1 || !RingOneFromTable(d)) WalkRingInside<true>(d, tries, take);
+        WalkRingInside<true>(d, tries, take);
       } else {
-        if (r != 1 || !RingOneFromTable(d)) WalkRingInside<false>(d, tries, take);
+        WalkRingInside<false>(d, tries, take);
       }
     } else {
       WalkRingChecked(d, r);
@@ -1025,6 +1018,12 @@ int64_t Grow(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrow
       if (late) {
         dot.state |= kNextDone;
         dot.nextClosed = 0xFF;
+      }
+      // Ring 1 of most dots from the table, with no walk to set up (a dot
+      // in the list is not done before ring 4).
+      if (r == 1 && grower.RingOneFromTable(&dot)) {
+        still.push_back(k);
+        continue;
       }
       DotWalk d(dot);
       const Visit visit = grower.FillCellFrom(&d, r);

@@ -773,6 +773,14 @@ TEST(ScreenGrowth, SeedsWithAnyFlagsGrowAsThePlainRingWalk) {
   seeds[20].iy = 75;
   seeds[30].ix = 89;
   seeds[30].iy = 0;
+  // Ring 1's 3 x 3 block just inside each edge and just past it, and two
+  // dots sharing a cell there (the table's second state).
+  const std::pair<int64_t, int64_t> edges[] = {{1, 1}, {88, 68}, {0, 35}, {45, 69}, {45, 69}, {1, 1}};
+  for (size_t e = 0; e < std::size(edges); ++e) {
+    const size_t k = size_t{40} + 6 * e;
+    seeds[k].ix = edges[e].first;
+    seeds[k].iy = edges[e].second;
+  }
   for (int32_t workers : {1, 4}) {
     SCOPED_TRACE(workers);
     ProcessorCount n(workers);
