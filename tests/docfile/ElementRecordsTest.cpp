@@ -162,7 +162,9 @@ TEST(ElementRecords, ADefaultRecordIsItsTwoLines) {
   EXPECT_EQ(block.Written(), "\r%ElementsBegin\r\r%ElementsEnd\r");
 }
 
-TEST(ElementRecords, EveryKeyOfTheTableComesBackFieldForField) {
+// A fresh record with every key of the table set to a value of its own
+// (the keys of their own rules to the one value they are written for).
+ElementTransferRecord EveryKeySet() {
   ElementTransferRecord record = Fresh();
   int n = 0;
   for (const TableKey& k : TableKeys()) {
@@ -179,12 +181,16 @@ TEST(ElementRecords, EveryKeyOfTheTableComesBackFieldForField) {
         break;
     }
   }
-  // The keys of their own rules take the one value they are written for.
   for (const char* key : kOnlyZeroKeys) {
     for (const TableKey& k : TableKeys()) {
       if (k.key == key) record.*k.i = 0;
     }
   }
+  return record;
+}
+
+TEST(ElementRecords, EveryKeyOfTheTableComesBackFieldForField) {
+  ElementTransferRecord record = EveryKeySet();
   record.AutoContrast = 1;
   const std::string text = Written(record);
   for (const TableKey& k : TableKeys()) EXPECT_EQ(Occurrences(text, "\r" + k.key + " "), 1) << k.key;
@@ -1046,27 +1052,7 @@ TEST(ElementRecords, StripeAndDotBlocks) {
 // changed at its end or in its middle, one byte fewer or more, its case),
 // which are no keys: the record is the one written each time.
 TEST(ElementRecords, KeysFoundInAnyOrderAfterTheirNearMissesAreTheTablesKeys) {
-  ElementTransferRecord record = Fresh();
-  int n = 0;
-  for (const TableKey& k : TableKeys()) {
-    ++n;
-    switch (k.kind) {
-      case Kind::kInt:
-        record.*k.i = 100 + n;
-        break;
-      case Kind::kNumber:
-        record.*k.d = 100.25 + n;
-        break;
-      case Kind::kFlag:
-        record.*k.f = static_cast<uint8_t>(n % 200 + 2);
-        break;
-    }
-  }
-  for (const char* key : kOnlyZeroKeys) {
-    for (const TableKey& k : TableKeys()) {
-      if (k.key == key) record.*k.i = 0;
-    }
-  }
+  ElementTransferRecord record = EveryKeySet();
   record.itsAncestor = ElementRecordLink{nullptr, 7};
   const std::string text = Written(record);
   // The lines between "%Element" and "%ElementEnd".
