@@ -799,6 +799,73 @@ TEST(ScreenGrowth, SeedsWithAnyFlagsGrowAsThePlainRingWalk) {
   }
 }
 
+// Dots without free growth are set aside or take only some tries from the
+// free bits about them. Dots scattered at uneven spacings about the grid's
+// edges (their squares just inside and just past them) and about the
+// 64-cell words of the free bits (a square within one word or across two),
+// many of them without free growth from the start, leave free cells just
+// inside and just past radius 4 and 2 or 3 of one another: the same claims
+// as the plain growth, round after round, on one worker and four.
+TEST(ScreenGrowth, FreeCellsNearRadiusFourAcrossWordsAndEdges) {
+  const int64_t columns = 140, rows = 40;
+  ScreenCellGrid g = UniformGrid(columns, rows, 0);
+  for (int64_t i = 0; i < rows; ++i)
+    for (int64_t j = 0; j < columns; ++j)
+      g.weights[static_cast<size_t>(i * columns + j)] = static_cast<int32_t>((300 + 71 * j + 157 * i * i) % 100001);
+  // Columns by the left and right edges and by the words' edges at 64 and 128.
+  std::vector<int64_t> near;
+  for (int64_t x = 0; x < columns; ++x)
+    if (x < 10 || (x >= 54 && x < 74) || x >= 118) near.push_back(x);
+  std::vector<ScreenDotSeed> seeds;
+  uint32_t state = 12345;
+  auto next = [&state]() { return state = state * 1103515245u + 12345u, (state >> 16) & 0x7FFF; };
+  for (int64_t y = 0; y < rows; ++y)
+    for (int64_t x : near) {
+      if (next() % 11 != 0) continue;
+      ScreenDotSeed d{};
+      d.ix = x;
+      d.iy = y;
+      d.x = static_cast<double>(x);
+      d.y = static_cast<double>(y);
+      d.id = static_cast<int32_t>(seeds.size() + 1);
+      d.minX = d.maxX = d.minY = d.maxY = -1;
+      ResetSeedFlags(&d);
+      const uint32_t bits = next();
+      if (bits % 3 == 0) {
+        d.freeGrowth = 0;
+        for (int o = 0; o < 8; ++o) d.octantFree[o] = bits % 2 == 0 ? 0 : (bits >> (o + 2)) & 1;
+      }
+      seeds.push_back(d);
+    }
+  ASSERT_GT(seeds.size(), 150u);
+  for (int32_t workers : {1, 4}) {
+    SCOPED_TRACE(workers);
+    ProcessorCount n(workers);
+    ScreenGrowthScratch scratch;
+    ScreenCellGrid a = g, b = g, c = g;
+    std::vector<ScreenDotSeed> grown = seeds, expected = seeds, fused = seeds;
+    for (int round = 0; round < 3; ++round) {
+      SCOPED_TRACE(round);
+      const int64_t rings = ReferenceGrowth(&b, &expected);
+      EXPECT_EQ(GrowRegions(&a, &grown, &scratch), rings);
+      EXPECT_EQ(a.owners, b.owners);
+      ExpectSameSeedFields(grown, expected);
+      MoveSeedsToCentres(&grown);
+      MoveSeedsToCentres(&expected);
+      EXPECT_EQ(RelaxSeeds(&c, &fused, &scratch), rings);
+      EXPECT_EQ(c.owners, b.owners);
+      ExpectSameSeedFields(fused, expected);
+      // Free growth lost again for some, so later rounds test free bits too.
+      for (size_t k = 0; k < expected.size(); k += 3) {
+        for (auto* list : {&grown, &expected, &fused}) {
+          (*list)[k].freeGrowth = 0;
+          for (int o = 0; o < 8; ++o) (*list)[k].octantFree[o] = 0;
+        }
+      }
+    }
+  }
+}
+
 TEST(ScreenGrowth, Schedule) {
   EXPECT_TRUE(ScreenRoundSchedule(0, 16, false).empty());
   EXPECT_EQ(ScreenRoundSchedule(1, 16, false), (std::vector<double>{4, 4, 4, 2, 2, 2}));
