@@ -663,6 +663,25 @@ void ExpectSameSeedFields(const std::vector<ScreenDotSeed>& a, const std::vector
   }
 }
 
+// One round three ways from the same seeds, each on its own grid: the plain
+// ring walk (expected, on b), the growth with the kept scratch (grown, on a)
+// and the fused round (fused, on c). The same rings, owners, sums, boxes and
+// every seed field; the walk's seeds are then moved to their centres, as the
+// fused round moves its own.
+void ExpectRoundAsTheRingWalk(ScreenCellGrid* a, ScreenCellGrid* b, ScreenCellGrid* c,
+                              std::vector<ScreenDotSeed>* grown, std::vector<ScreenDotSeed>* expected,
+                              std::vector<ScreenDotSeed>* fused, ScreenGrowthScratch* scratch) {
+  const int64_t rings = ReferenceGrowth(b, expected);
+  EXPECT_EQ(GrowRegions(a, grown, scratch), rings);
+  EXPECT_EQ(a->owners, b->owners);
+  ExpectSameSeeds(*grown, *expected);
+  ExpectSameSeedFields(*grown, *expected);
+  MoveSeedsToCentres(expected);
+  EXPECT_EQ(RelaxSeeds(c, fused, scratch), rings);
+  EXPECT_EQ(c->owners, b->owners);
+  ExpectSameSeedFields(*fused, *expected);
+}
+
 // One scratch kept through rounds over grids of other sizes one after
 // another (the ring tables hold flat offsets for one width; the dot list
 // shrinks and grows), on one worker and on four, against the plain calls
@@ -787,15 +806,7 @@ TEST(ScreenGrowth, SeedsWithAnyFlagsGrowAsThePlainRingWalk) {
     ScreenGrowthScratch scratch;
     ScreenCellGrid a = g, b = g, c = g;
     std::vector<ScreenDotSeed> grown = seeds, expected = seeds, fused = seeds;
-    const int64_t rings = ReferenceGrowth(&b, &expected);
-    EXPECT_EQ(GrowRegions(&a, &grown, &scratch), rings);
-    EXPECT_EQ(a.owners, b.owners);
-    ExpectSameSeeds(grown, expected);
-    ExpectSameSeedFields(grown, expected);
-    MoveSeedsToCentres(&expected);
-    EXPECT_EQ(RelaxSeeds(&c, &fused, &scratch), rings);
-    EXPECT_EQ(c.owners, b.owners);
-    ExpectSameSeedFields(fused, expected);
+    ExpectRoundAsTheRingWalk(&a, &b, &c, &grown, &expected, &fused, &scratch);
   }
 }
 
@@ -846,15 +857,8 @@ TEST(ScreenGrowth, FreeCellsNearRadiusFourAcrossWordsAndEdges) {
     std::vector<ScreenDotSeed> grown = seeds, expected = seeds, fused = seeds;
     for (int round = 0; round < 3; ++round) {
       SCOPED_TRACE(round);
-      const int64_t rings = ReferenceGrowth(&b, &expected);
-      EXPECT_EQ(GrowRegions(&a, &grown, &scratch), rings);
-      EXPECT_EQ(a.owners, b.owners);
-      ExpectSameSeedFields(grown, expected);
+      ExpectRoundAsTheRingWalk(&a, &b, &c, &grown, &expected, &fused, &scratch);
       MoveSeedsToCentres(&grown);
-      MoveSeedsToCentres(&expected);
-      EXPECT_EQ(RelaxSeeds(&c, &fused, &scratch), rings);
-      EXPECT_EQ(c.owners, b.owners);
-      ExpectSameSeedFields(fused, expected);
       // Free growth lost again for some, so later rounds test free bits too.
       for (size_t k = 0; k < expected.size(); k += 3) {
         for (auto* list : {&grown, &expected, &fused}) {
