@@ -12,6 +12,7 @@
 #include <cmath>
 #include <tuple>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -137,15 +138,19 @@ class DocumentFileTest : public AppTest {
     MemoryText in(text);
     return ReadDocumentBody(doc, &in.stream);
   }
+  // Layers of the given seeds (MakeLayer) appended to the document.
+  static void AddLayers(XDoc* doc, std::initializer_list<int> seeds) {
+    for (int seed : seeds) {
+      XGodFather* layer = MakeLayer(seed);
+      layer->SetDocument(doc);
+      doc->itsLayers->Append(layer);
+    }
+  }
 };
 
 TEST_F(DocumentFileTest, ThreeLayersComeBackElementByElementAndSaveToTheSameBytes) {
   XDoc original;
-  for (int n = 0; n < 3; ++n) {
-    XGodFather* layer = MakeLayer(n * 7);
-    layer->SetDocument(&original);
-    original.itsLayers->Append(layer);
-  }
+  AddLayers(&original, {0, 7, 14});
   const std::string text = Text(&original);
   // The layer's own record opens its element block; the first curve's
   // directive names the layer's first base, record 1.
@@ -262,22 +267,14 @@ TEST_F(DocumentFileTest, ThreeLayersComeBackElementByElementAndSaveToTheSameByte
 // bytes it saves to.
 TEST_F(DocumentFileTest, ADocumentOpenedIntoBlocksJustGivenBackIsTheSame) {
   XDoc original;
-  for (int n = 0; n < 3; ++n) {
-    XGodFather* layer = MakeLayer(n * 5 + 1);
-    layer->SetDocument(&original);
-    original.itsLayers->Append(layer);
-  }
+  AddLayers(&original, {1, 6, 11});
   const std::string text = Text(&original);
   XDoc fresh;
   ASSERT_EQ(Read(&fresh, text).layersRead, 3);
   {
     // Another document of other values first fills the blocks.
     XDoc other;
-    for (int n = 0; n < 3; ++n) {
-      XGodFather* layer = MakeLayer(n * 11 + 4);
-      layer->SetDocument(&other);
-      other.itsLayers->Append(layer);
-    }
+    AddLayers(&other, {4, 15, 26});
     XDoc closed;
     ASSERT_EQ(Read(&closed, Text(&other)).layersRead, 3);
   }
@@ -335,11 +332,7 @@ TEST_F(DocumentFileTest, RecordsWrittenOneAtATimeAreTheBytesOfTheWholeArray) {
   // the bytes must be those of the array that FillLayerRecords makes, for
   // layers of every kind, and the saved document must hold that block.
   XDoc original;
-  for (int n = 0; n < 3; ++n) {
-    XGodFather* layer = MakeLayer(n * 5 + 1);
-    layer->SetDocument(&original);
-    original.itsLayers->Append(layer);
-  }
+  AddLayers(&original, {1, 6, 11});
   const std::string document = Text(&original);
   for (int32_t l = 1; l <= 3; ++l) {
     SCOPED_TRACE(l);
