@@ -197,10 +197,16 @@ inline void PrefetchFields(const Fields*... fields) {
   (__builtin_prefetch(fields, 1, 3), ...);
 }
 
+// The element kAhead steps before position i (null at the front, or where
+// the position holds none).
+inline const XElement* AheadOf(const std::vector<XElement*>& made, size_t i) {
+  return i < kAhead ? nullptr : made[i - kAhead];
+}
+
 // Resolving the links: the links themselves, the lists, the numbers.
 inline void PrefetchForLinks(const std::vector<XElement*>& made, size_t i) {
-  if (i < kAhead || made[i - kAhead] == nullptr) return;
-  const XElement* e = made[i - kAhead];
+  const XElement* e = AheadOf(made, i);
+  if (e == nullptr) return;
   PrefetchFields(&e->itsAncestor, &e->itsDependants, &e->itsImageExceptions, &e->itsLinkNumbers);
 }
 
@@ -209,8 +215,8 @@ inline void PrefetchForLinks(const std::vector<XElement*>& made, size_t i) {
 // added, only what the pass reads besides.
 inline void PrefetchForSummaries(const std::vector<XElement*>& made, const std::vector<uint8_t>& longMade,
                                  size_t i) {
-  if (i < kAhead || made[i - kAhead] == nullptr) return;
-  const XElement* e = made[i - kAhead];
+  const XElement* e = AheadOf(made, i);
+  if (e == nullptr) return;
   if (i - kAhead < longMade.size() && longMade[i - kAhead] != 0) {
     PrefetchFields(&e->itsAncestor, &e->TypeC, &e->itsLinkNumbers);
     return;
@@ -221,8 +227,8 @@ inline void PrefetchForSummaries(const std::vector<XElement*>& made, const std::
 
 // Restoring the back links.
 inline void PrefetchForBackLinks(const std::vector<XElement*>& made, size_t i) {
-  if (i < kAhead || made[i - kAhead] == nullptr) return;
-  const XElement* e = made[i - kAhead];
+  const XElement* e = AheadOf(made, i);
+  if (e == nullptr) return;
   PrefetchFields(&e->itsAncestor, &e->itsImageExceptions, &e->IsClippingMask, &e->IsKeyObject);
 }
 
