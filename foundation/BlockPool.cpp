@@ -35,13 +35,13 @@ BlockPool::~BlockPool() { ReleaseKept(); }
 
 size_t BlockPool::ClassSize(size_t size) const noexcept {
   if (size > itsLargest) return size;
-  const size_t index = ClassOf(size == 0 ? 1 : size);
+  const size_t index = ClassOf(size);
   return index * itsStep;
 }
 
 void* BlockPool::Allocate(size_t size) {
   if (size > itsLargest) return ::operator new(size);
-  const size_t index = ClassOf(size == 0 ? 1 : size);
+  const size_t index = ClassOf(size);
   {
     std::lock_guard<std::mutex> hold(itsLock);
     std::vector<void*>& kept = itsKept[index];
@@ -74,7 +74,7 @@ void BlockPool::Free(void* block, size_t size) noexcept {
     ::operator delete(block);
     return;
   }
-  const size_t index = ClassOf(size == 0 ? 1 : size);
+  const size_t index = ClassOf(size);
   const size_t bytes = index * itsStep;
   {
     std::lock_guard<std::mutex> hold(itsLock);

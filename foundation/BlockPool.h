@@ -59,8 +59,9 @@ class BlockPool {
   Statistics GetStatistics() const;
 
  private:
-  // The class index of a size no larger than the largest class.
-  size_t ClassOf(size_t size) const noexcept { return (size + itsStep - 1) / itsStep; }
+  // The class index of a size no larger than the largest class (a request
+  // of no bytes takes the smallest class: index 0 is unused).
+  size_t ClassOf(size_t size) const noexcept { return size == 0 ? 1 : (size + itsStep - 1) / itsStep; }
 
   const size_t itsStep;
   const size_t itsLargest;

@@ -33,6 +33,7 @@ TEST(BlockPoolTest, SizesShareTheirClassAndNothingElse) {
   EXPECT_EQ(pool.ClassSize(kBaseSize), 1568u);
   EXPECT_EQ(pool.ClassSize(kCutSize), 1632u);
   EXPECT_EQ(pool.ClassSize(1), 32u);
+  EXPECT_EQ(pool.ClassSize(0), 32u);  // no bytes: the smallest class
   EXPECT_EQ(pool.ClassSize(4096), 4096u);
   EXPECT_EQ(pool.ClassSize(4097), 4097u);
 
