@@ -24,6 +24,7 @@
 #include "elements/ElementFactory.h"
 #include "elements/ElementRecord.h"
 #include "elements/ElementWalks.h"
+#include "elements/ImageRef.h"
 #include "elements/Setka.h"
 #include "foundation/PtrArray.h"
 #include "images/ImageCommon.h"
