@@ -218,17 +218,19 @@ inline void PrefetchForSummaries(const std::vector<XElement*>& made, const std::
   const XElement* e = AheadOf(made, i);
   if (e == nullptr) return;
   if (i - kAhead < longMade.size() && longMade[i - kAhead] != 0) {
-    PrefetchFields(&e->itsAncestor, &e->TypeC, &e->itsLinkNumbers);
+    PrefetchFields(&e->itsAncestor, &e->TypeC, &e->itsImageExceptions, &e->IsClippingMask, &e->IsKeyObject,
+                   &e->itsLinkNumbers);
     return;
   }
-  PrefetchFields(&e->itsAncestor, &e->TypeC, &e->OffsetBase1, &e->Freq, &e->SdvY, &e->ShortSummary,
-                 &e->itsLinkNumbers);
+  PrefetchFields(&e->itsAncestor, &e->TypeC, &e->itsImageExceptions, &e->IsClippingMask, &e->IsKeyObject,
+                 &e->OffsetBase1, &e->Freq, &e->SdvY, &e->ShortSummary, &e->itsLinkNumbers);
 }
 
-// Restoring the back links.
-inline void PrefetchForBackLinks(const std::vector<XElement*>& made, size_t i) {
-  const XElement* e = AheadOf(made, i);
-  if (e == nullptr) return;
+// Restoring the back links (of the elements that have some, walked from
+// the front: the one kAhead steps after position k).
+inline void PrefetchForBackLinks(const std::vector<XElement*>& restoring, size_t k) {
+  if (k + kAhead >= restoring.size()) return;
+  const XElement* e = restoring[k + kAhead];
   PrefetchFields(&e->itsAncestor, &e->itsImageExceptions, &e->IsClippingMask, &e->IsKeyObject);
 }
 
@@ -571,12 +573,16 @@ XElement* ElementsFromRecords::Finish(std::span<const SetkaTransferRecord> setka
   XElement* firstMade = nullptr;
   XElement* lastMade = nullptr;
   std::vector<XElement*> orphans;
+  std::vector<XElement*> restoring;
   ChainOfPositionsCheck chainCheck;
   for (size_t i = made.size(); i-- > 0;) {
     PrefetchForSummaries(made, longMade, i);
     XElement* element = made[i];
     if (element == nullptr) continue;
     element->ClearLinkPointers();
+    // Whether its back links are restored at the end (in this order, last
+    // element first; see there).
+    if (element->HasBackLinksToRestore()) restoring.push_back(element);
     // (The extra summaries, and a curve's or base's short one, were made as
     // each element was added; so was the long one where it was at hand.)
     if (summaries) {
@@ -629,9 +635,24 @@ XElement* ElementsFromRecords::Finish(std::span<const SetkaTransferRecord> setka
     }
     result = lastMade;
   }
-  for (size_t i = made.size(); i-- > 0;) {
-    PrefetchForBackLinks(made, i);
-    if (made[i] != nullptr) made[i]->RestoreBackLinks();
+  // Every element's back links, last element first, as if each were asked;
+  // those with none to restore when the summaries' pass looked are passed
+  // over, for nothing since then gives them any that would change anything.
+  // The steps after that pass (the orphans, the chain, the dependants) touch
+  // none of the lists, links or modes RestoreBackLinks reads. The
+  // restorations before an element's turn only ever add to another's image
+  // exceptions (an element X tells each of its own, Y, about itself) or
+  // image references (X tells each Y of its own, a refraction font or one
+  // that is not told by a font, with X's number); they remove nothing, and
+  // set a mask mode only on the element restoring (or clear the one it
+  // replaces). So a passed-over Y, which is no screen or refraction font
+  // (those always restore), could then only tell X of Y again: X has Y among
+  // its exceptions, and (Y, the number) among its references, already, and
+  // adding either again changes nothing (and Y, no font, tells no font of
+  // its references at all).
+  for (size_t k = 0; k < restoring.size(); ++k) {
+    PrefetchForBackLinks(restoring, k);
+    restoring[k]->RestoreBackLinks();
   }
   if (first != nullptr) *first = firstMade;
   if (last != nullptr) *last = lastMade;

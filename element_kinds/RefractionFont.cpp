@@ -372,6 +372,9 @@ void XRefractionFontObject::FillElementRecord(ElementTransferRecord* r, bool all
   }
 }
 
+// (The stripes' masks are referenced again or dropped whatever the links.)
+bool XRefractionFontObject::HasBackLinksToRestore() const { return true; }
+
 void XRefractionFontObject::RestoreBackLinks() {
   if (itsStripes != nullptr) {
     for (int32_t i = 1; i <= itsStripes->GetCount(); ++i) {

@@ -109,6 +109,7 @@ class XRefractionFontObject : public XElement {
   // Each stripe mask that is still usable is referenced again; the others
   // are dropped. Then the base operation.
   void RestoreBackLinks() override;
+  bool HasBackLinksToRestore() const override;
   void CopyParametersFrom(const XElement* other, int32_t copyMode) override;
   bool CompareParameters(const XElement* other, ElementDifference* report) const override;
   // The base operation, then the stripes and their list are deleted.

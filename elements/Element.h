@@ -198,6 +198,11 @@ class XElement : public CBureaucrat {
   // out and put back (undo): image exceptions, image references, the
   // directive, and the clipping-mask and key-object modes.
   virtual void RestoreBackLinks();
+  // False where RestoreBackLinks would change nothing now (nothing in the
+  // lists, links or modes it tells the others about), so that building
+  // thousands of elements need not visit each again for it. A class that
+  // overrides RestoreBackLinks answers true (or its own exact test).
+  virtual bool HasBackLinksToRestore() const;
   // Copies every link, the canvas and panes, and copies of the image
   // exceptions and references; nothing is registered with the linked
   // elements.

@@ -337,6 +337,13 @@ void XElement::AssignFrom(const XElement* other, int32_t dependantsMode, int32_t
   if (itsImageReferences != nullptr && itsImageReferences->GetCount() == 0) DeleteReferences(&itsImageReferences);
 }
 
+bool XElement::HasBackLinksToRestore() const {
+  // (A list left empty tells no one anything; an empty one kept counts as
+  // something to restore, which is only a needless call.)
+  return itsImageExceptions != nullptr || itsImageReferences != nullptr || itsDirective != nullptr ||
+         IsClippingMask != 0 || IsKeyObject != 0;
+}
+
 void XElement::RestoreBackLinks() {
   TellImageExceptions(this);
   const bool font = IsRefractionFont();

@@ -23,13 +23,10 @@ namespace {
 // length unit.
 constexpr int32_t kSummaryLengthUnit = kLengthPoint;
 
-// The summary field emptied, made on first use (in the element's own room
-// for it): a summary is built in its own field (what building a text and
-// assigning it gives, without the copy).
-xCFStringHandler& ClearedSummary(XElement* element, xCFStringHandler** field) {
+// The summary field, made on first use (in the element's own room for it).
+xCFStringHandler& SummaryField(XElement* element, xCFStringHandler** field) {
   if (*field == nullptr) *field = element->SummaryRoomFor(field);
   if (*field == nullptr) *field = new xCFStringHandler();
-  (*field)->Clear();
   return **field;
 }
 
@@ -135,7 +132,8 @@ class SummaryUnits {
   // The field (made on first use) holds the text.
   void StoreIn(XElement* element, xCFStringHandler** field) const { StoreSummary(element, field, Text()); }
   static void StoreSummary(XElement* element, xCFStringHandler** field, const host::UnicodeString& text) {
-    ClearedSummary(element, field).SetCFString(text);
+    // (Setting the text lets the one held go: no clearing first.)
+    SummaryField(element, field).SetCFString(text);
   }
 
  private:

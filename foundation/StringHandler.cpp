@@ -92,8 +92,14 @@ void xCFStringHandler::SetEmptyString() {
 }
 
 void xCFStringHandler::SetCFString(const UnicodeString& text) {
-  Clear();
-  if (text) itsText = text;
+  // The text held is let go as Clear lets it go, in the assignment itself
+  // (nothing at all where both share one text, as the summaries mostly do
+  // when made again). Its own text given back leaves none, as clearing it
+  // first did.
+  if (text && &text != &itsText)
+    itsText = text;
+  else
+    Clear();
 }
 
 const UnicodeString& xCFStringHandler::GetCFString() const { return itsText; }

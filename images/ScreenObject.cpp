@@ -519,6 +519,9 @@ void XScreenObject::FillElementRecord(ElementTransferRecord* r, bool all) const 
   for (size_t i = 0; i < itsDotTypes.size(); ++i) itsDotTypes[i]->ToRecord(&r->itsDotTypes[i]);
 }
 
+// (The tone table is built again whatever the links.)
+bool XScreenObject::HasBackLinksToRestore() const { return true; }
+
 void XScreenObject::RestoreBackLinks() {
   BuildToneTable();
   XElement::RestoreBackLinks();

@@ -155,6 +155,7 @@ class XScreenObject : public XElement {
   void SetFromElementRecord(const ElementTransferRecord* record) override;
   void FillElementRecord(ElementTransferRecord* record, bool all) const override;
   void RestoreBackLinks() override;
+  bool HasBackLinksToRestore() const override;
   void CopyParametersFrom(const XElement* other, int32_t copyMode) override;
   bool CompareParameters(const XElement* other, ElementDifference* report) const override;
   bool IsScreenObject() const override;

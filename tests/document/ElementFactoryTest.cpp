@@ -4,6 +4,7 @@
 // a loop, owners outside the array, the undo steps).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -23,6 +24,7 @@
 #include "elements/ElementFactory.h"
 #include "elements/ElementRecord.h"
 #include "elements/ElementWalks.h"
+#include "elements/ImageRef.h"
 #include "elements/Setka.h"
 #include "foundation/PtrArray.h"
 #include "images/ImageCommon.h"
@@ -444,6 +446,123 @@ TEST(ElementFactory, TheLayersChainWholeOrNotEqualsEveryPositionOfferedToEveryEl
     for (const XElement* x = layer.get(); x != nullptr && chained <= made.size(); x = x->itsNextDrawn) ++chained;
     EXPECT_EQ(chained, made.size());
   }
+}
+
+// Each element's back links as positions in the array: its image
+// exceptions, its image references (position and number), the elements it
+// directs, its clipping mask and key object with their modes.
+std::vector<std::vector<int64_t>> BackLinkPositions(const std::vector<XElement*>& made) {
+  auto at = [&](const XElement* x) -> int64_t {
+    if (x == nullptr) return -1;
+    for (size_t i = 0; i < made.size(); ++i)
+      if (made[i] == x) return static_cast<int64_t>(i);
+    return -2;
+  };
+  std::vector<std::vector<int64_t>> out;
+  for (const XElement* e : made) {
+    std::vector<int64_t> row = {-100};
+    for (int32_t k = 1; e->itsImageExceptions != nullptr && k <= e->itsImageExceptions->GetCount(); ++k)
+      row.push_back(at(e->itsImageExceptions->GetItem(k)));
+    row.push_back(-101);
+    for (int32_t k = 1; e->itsImageReferences != nullptr && k <= e->itsImageReferences->GetCount(); ++k) {
+      row.push_back(at(e->itsImageReferences->GetItem(k)->element));
+      row.push_back(e->itsImageReferences->GetItem(k)->number);
+    }
+    row.push_back(-102);
+    for (int32_t k = 1; e->itsDirectedElements != nullptr && k <= e->itsDirectedElements->GetCount(); ++k)
+      row.push_back(at(e->itsDirectedElements->GetItem(k)));
+    row.insert(row.end(), {-103, at(e->itsClippingMask), e->IsClippingMask, at(e->itsKeyObject), e->IsKeyObject});
+    out.push_back(std::move(row));
+  }
+  return out;
+}
+
+// The factory restores the back links of only the elements that have some
+// when their links are resolved; every other one could gain, from the
+// others' restoring, only what changes nothing. Random layers whose curves
+// name image exceptions, image references (numbers shared or not, pairs
+// both ways), directives and mask modes, each on few elements: the back
+// links equal those of every element restored.
+TEST(ElementFactory, BackLinksRestoredWhereThereAreSomeEqualEveryElementRestored) {
+  std::mt19937 random(23);
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    const int n = 2 + static_cast<int>(random() % 30);
+    std::vector<ElementTransferRecord> records;
+    records.push_back(Record(kKindLayer));
+    auto position = [&] { return static_cast<int64_t>(random() % static_cast<uint32_t>(n + 2)); };
+    auto rarely = [&] { return random() % 5 == 0; };
+    for (int i = 1; i <= n; ++i) {
+      ElementTransferRecord r = Record(i % 3 == 1 ? kKindBaseCircle : kKindCurveSin, random() % 3 == 0 ? 0 : position());
+      r.Width = i;
+      r.itsNextDrawn.number = i < n ? i + 1 : -1;
+      if (rarely()) r.itsDirective.number = position();
+      if (rarely()) {
+        for (int k = static_cast<int>(random() % 3); k >= 0; --k) r.itsImageExceptions.push_back({nullptr, position()});
+      }
+      if (rarely()) {
+        for (int k = static_cast<int>(random() % 3); k >= 0; --k)
+          r.itsImageReferences.push_back({{nullptr, position()}, 1 + static_cast<int32_t>(random() % 2)});
+      }
+      if (rarely()) r.IsClippingMask = 1 + static_cast<int32_t>(random() % 2);
+      if (rarely()) r.IsKeyObject = 1 + static_cast<int32_t>(random() % 2);
+      records.push_back(std::move(r));
+    }
+    records[0].itsNextDrawn.number = 1;
+    std::vector<XElement*> reference = BuildByEveryPosition(records);
+    std::unique_ptr<XElement> referenceLayer(reference[0]);
+    std::unique_ptr<XElement> layer(Build(records, {}, kResultFirstElement, nullptr, nullptr));
+    ASSERT_TRUE(layer->IsLayer());
+    std::vector<XElement*> made(records.size(), nullptr);
+    made[0] = layer.get();
+    std::vector<XElement*> all;
+    layer->ForEachDependantThenSelf([&](XElement* x) { all.push_back(x); });
+    ASSERT_EQ(all.size(), records.size());
+    for (XElement* x : all) {
+      if (x != layer.get()) made[static_cast<size_t>(x->Width)] = x;
+    }
+    EXPECT_EQ(BackLinkPositions(made), BackLinkPositions(reference));
+  }
+}
+
+// An element with none of the lists, links or modes has no back links to
+// restore, and restoring them changes nothing; each one alone is some, as
+// are a screen's and a refraction font's whatever their links.
+TEST(ElementFactory, AnElementHasBackLinksToRestoreExactlyWhereRestoringThemTellsSomeone) {
+  XGodFather layer;
+  auto* plain = new XCurve();
+  auto* other = new XCurve();
+  plain->SetAncestor(&layer);
+  other->SetAncestor(&layer);
+  EXPECT_FALSE(plain->HasBackLinksToRestore());
+  const auto before = BackLinkPositions({&layer, plain, other});
+  plain->RestoreBackLinks();
+  EXPECT_EQ(BackLinkPositions({&layer, plain, other}), before);
+
+  const std::vector<std::function<void(XElement*, XElement*)>> alone = {
+      [](XElement* e, XElement* o) { e->AddImageException(o); },
+      [](XElement* e, XElement* o) { e->AddImageReference(o, 1); },
+      [](XElement* e, XElement* o) { e->itsDirective = o; },
+      [](XElement* e, XElement*) { e->IsClippingMask = 1; },
+      [](XElement* e, XElement*) { e->IsKeyObject = 2; },
+  };
+  for (size_t k = 0; k < alone.size(); ++k) {
+    SCOPED_TRACE(k);
+    XGodFather host;
+    auto* e = new XCurve();
+    auto* o = new XCurve();
+    e->SetAncestor(&host);
+    o->SetAncestor(&host);
+    alone[k](e, o);
+    EXPECT_TRUE(e->HasBackLinksToRestore());
+    const auto unrestored = BackLinkPositions({&host, e, o});
+    e->RestoreBackLinks();
+    EXPECT_NE(BackLinkPositions({&host, e, o}), unrestored);  // it told someone
+  }
+  XScreenObject screen;
+  XRefractionFontObject font;
+  EXPECT_TRUE(screen.HasBackLinksToRestore());
+  EXPECT_TRUE(font.HasBackLinksToRestore());
 }
 
 class ElementFactoryDocTest : public DocTest {};

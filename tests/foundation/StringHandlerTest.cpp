@@ -390,6 +390,38 @@ TEST_F(StringHandlerTest, ExpandTokensFromTheApplicationsList) {
   }
 }
 
+// Setting a text gives the handler that text, whatever it held (none, an
+// empty one, another, the same shared one); its own text given back leaves
+// none, as clearing it first and then taking what is left does.
+TEST(StringHandlerSetText, TakesTheTextGivenAndItsOwnTextLeavesNone) {
+  const UnicodeString none;
+  const UnicodeString empty = UnicodeString::Empty();
+  const UnicodeString b = UnicodeString::FromUTF8("b");
+  struct Held {
+    const char* name;
+    UnicodeString text;
+  };
+  const Held helds[] = {{"none", none}, {"empty", empty}, {"a", UnicodeString::FromUTF8("a")}, {"b shared", b}};
+  for (const Held& held : helds) {
+    SCOPED_TRACE(held.name);
+    for (const UnicodeString* given : {&none, &empty, &b}) {
+      xCFStringHandler s;
+      s.SetCFString(held.text);
+      s.SetCFString(*given);
+      EXPECT_EQ(static_cast<bool>(s.GetCFString()), static_cast<bool>(*given));
+      EXPECT_EQ(s.GetCFString().ToUTF8(), given->ToUTF8());
+    }
+    xCFStringHandler own;
+    own.SetCFString(held.text);
+    own.SetCFString(own.GetCFString());
+    EXPECT_FALSE(own.GetCFString());
+    EXPECT_TRUE(own.IsEmpty());
+  }
+  // The texts given are untouched.
+  EXPECT_EQ(b.ToUTF8(), "b");
+  EXPECT_TRUE(static_cast<bool>(empty));
+}
+
 TEST(StringHandlerWithoutApplication, ResourceOperationsDoNothing) {
   ASSERT_EQ(gApplicationCore, nullptr);
   xCFStringHandler s;
