@@ -650,6 +650,24 @@ const RingMaskTable& GetRingMaskTable() {
   return table;
 }
 
+// The index of a dot's 3 x 3 block in the ring 1 table (see RingOneTable)
+// from four cells of each of its rows, the fourth weighing 0: a cell not
+// the dot's adds its power of 3 once, and once more when not free. Every
+// row must have its four cells inside the grid.
+using Lanes4 = int32_t __attribute__((vector_size(16)));
+inline int32_t RingOneBlockByRows(const int32_t* const (&rows3)[3], int32_t id) {
+  const Lanes4 ids = {id, id, id, id}, none = {0, 0, 0, 0};
+  Lanes4 sum = none;
+  Lanes4 scale = {1, 3, 9, 0};
+  for (int32_t ry = 0; ry < 3; ++ry, scale *= 27) {
+    Lanes4 cells;
+    std::memcpy(&cells, rows3[ry], sizeof cells);
+    const Lanes4 notOwn = (cells != ids) & scale;
+    sum += notOwn + (notOwn & (cells != none));
+  }
+  return sum[0] + sum[1] + sum[2] + sum[3];
+}
+
 struct Grower {
   int64_t claims = 0;
   int32_t* owners = nullptr;
@@ -875,12 +893,18 @@ struct Grower {
     const int32_t id = d->id;
     int32_t* const centre = owners + iy * columns + ix;
     const int32_t* rows3[3] = {centre - columns - 1, centre - 1, centre + columns - 1};
-    int32_t block = 0, scale = 1;
-    for (int32_t ry = 0; ry < 3; ++ry) {
-      for (int32_t rx = 0; rx < 3; ++rx, scale *= 3) {
-        const int32_t owner = rows3[ry][rx];
-        const int32_t cls = owner == id ? 0 : (owner == 0 ? 1 : 2);
-        block += cls * scale;
+    int32_t block = 0;
+    if (ix + 2 < columns) {
+      // Four cells a row at once (the fourth, inside the grid, weighs 0).
+      block = RingOneBlockByRows(rows3, id);
+    } else {
+      int32_t scale = 1;
+      for (int32_t ry = 0; ry < 3; ++ry) {
+        for (int32_t rx = 0; rx < 3; ++rx, scale *= 3) {
+          const int32_t owner = rows3[ry][rx];
+          const int32_t cls = owner == id ? 0 : (owner == 0 ? 1 : 2);
+          block += cls * scale;
+        }
       }
     }
     const uint32_t e = ringOne[static_cast<size_t>(base + block)];

@@ -810,6 +810,48 @@ TEST(ScreenGrowth, SeedsWithAnyFlagsGrowAsThePlainRingWalk) {
   }
 }
 
+// Ring 1 reads a dot's 3 x 3 block four cells a row where the fourth cell is
+// still inside the grid, and cell by cell where it is not. Small grids with
+// random dots, one always first at the block that ends on the grid's last
+// cell and others along the last columns and rows (some sharing a cell, so
+// the table's second state): the same claims as the plain growth.
+TEST(ScreenGrowth, RingOneBlocksByTheLastColumnsAndRows) {
+  const std::pair<int64_t, int64_t> sizes[] = {{3, 3}, {4, 3}, {5, 6}, {7, 7}, {9, 4}, {66, 5}, {130, 6}};
+  uint32_t state = 777;
+  auto next = [&state]() { return state = state * 1103515245u + 12345u, (state >> 16) & 0x7FFF; };
+  for (const auto& [columns, rows] : sizes) {
+    for (int32_t trial = 0; trial < 12; ++trial) {
+      SCOPED_TRACE(testing::Message() << columns << " x " << rows << " trial " << trial);
+      ScreenCellGrid g = UniformGrid(columns, rows, 0);
+      for (size_t i = 0; i < g.weights.size(); ++i) g.weights[i] = static_cast<int32_t>(next() * 3);
+      std::vector<ScreenDotSeed> seeds;
+      auto add = [&seeds](int64_t x, int64_t y) {
+        ScreenDotSeed d{};
+        d.ix = x;
+        d.iy = y;
+        d.x = static_cast<double>(x);
+        d.y = static_cast<double>(y);
+        d.id = static_cast<int32_t>(seeds.size() + 1);
+        d.minX = d.maxX = d.minY = d.maxY = -1;
+        ResetSeedFlags(&d);
+        seeds.push_back(d);
+      };
+      add(columns - 2, rows - 2);
+      const int64_t count = 1 + static_cast<int64_t>(next()) % (columns * rows / 2 + 1);
+      for (int64_t k = 0; k < count; ++k) {
+        const uint32_t where = next() % 4;
+        const int64_t x = where == 0 ? columns - 1 - next() % 3 : next() % columns;
+        const int64_t y = where == 1 ? rows - 1 - next() % 3 : next() % rows;
+        add(x, y);
+      }
+      ScreenGrowthScratch scratch;
+      ScreenCellGrid a = g, b = g, c = g;
+      std::vector<ScreenDotSeed> grown = seeds, expected = seeds, fused = seeds;
+      ExpectRoundAsTheRingWalk(&a, &b, &c, &grown, &expected, &fused, &scratch);
+    }
+  }
+}
+
 // Dots without free growth are set aside or take only some tries from the
 // free bits about them. Dots scattered at uneven spacings about the grid's
 // edges (their squares just inside and just past them) and about the
