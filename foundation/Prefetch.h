@@ -3,12 +3,16 @@
 // A hint reads nothing and changes nothing; a null object is passed over.
 #pragma once
 
-#include <cstdint>
+#include <cstddef>
 
 template <class T>
 inline void PrefetchObject(const T* object) {
   if (object == nullptr) return;
-  const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(object);
-  for (std::uintptr_t line = start & ~std::uintptr_t{63}; line < start + sizeof(T); line += 64)
-    __builtin_prefetch(reinterpret_cast<const void*>(line), 0, 3);
+  // Points no more than a line apart from the first byte to the last: one
+  // in every line the object spans, however it lies (a count known here,
+  // so no loop is left).
+  const char* bytes = reinterpret_cast<const char*>(object);
+  constexpr std::size_t kSteps = (sizeof(T) + 63) / 64;
+  for (std::size_t i = 0; i < kSteps; ++i) __builtin_prefetch(bytes + 64 * i, 0, 3);
+  __builtin_prefetch(bytes + sizeof(T) - 1, 0, 3);
 }
