@@ -493,6 +493,11 @@ TEST_F(SplineListTest, KeptCompoundsComeBackInOrderWhateverFollowsThem) {
         ASSERT_EQ(taken.get(), expected[k]);
         EXPECT_EQ(path.get(), paths[k]);
         EXPECT_TRUE(taken->IsEmpty());
+        EXPECT_EQ(taken->itsLastPath, nullptr);
+        if (path != nullptr) {
+          EXPECT_EQ(path->itsNext, nullptr);
+          EXPECT_EQ(path->itsPrevious, nullptr);
+        }
         EXPECT_NE(taken->itsPen, nullptr);
       }
       std::unique_ptr<SplinePoints> none;
