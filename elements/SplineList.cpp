@@ -8,7 +8,6 @@
 #include "colour/PaintStyle.h"
 #include "elements/EffectivePaint.h"
 #include "elements/Element.h"
-#include "foundation/Prefetch.h"
 #include "geometry/BoundsRect.h"
 #include "geometry/CompoundSpline.h"
 #include "geometry/ImageWidths.h"
@@ -134,35 +133,10 @@ void SpareSplines::KeepSplinesOf(XElement* element) {
   list = XElementSplineList{};
 }
 
-namespace {
-
-// Kept compounds are taken one after another, and each is a chain of
-// objects apart in memory: the compound, its pen and first path, that
-// path's pen and buffer, the buffer's segments. Waited for one by one they
-// cost more than the work done on them, so each taking asks memory for the
-// compounds ahead, one link of the chain deeper the nearer the compound is:
-// each link is then read from the cache when the next step asks for what it
-// points to. (Hints only: nothing is changed.)
-void PrefetchAhead(const CompoundSplineObject* next) {
-  if (next == nullptr) return;
-  if (const SplinePoints* path = next->itsFirstPath) path->PrefetchSegmentsForRenew();
-  const CompoundSplineObject* second = next->itsNext;
-  if (second == nullptr) return;
-  if (const SplinePoints* path = second->itsFirstPath) path->PrefetchForRenew();
-  const CompoundSplineObject* third = second->itsNext;
-  if (third == nullptr) return;
-  PrefetchObject(third->itsPen);
-  PrefetchObject(third->itsFirstPath);
-  PrefetchObject(third->itsNext);
-}
-
-}  // namespace
-
 std::unique_ptr<CompoundSplineObject> SpareSplines::TakeCompound(std::unique_ptr<SplinePoints>* path) {
   if (path != nullptr) path->reset();
   while (CompoundSplineObject* c = itsHead) {
     itsHead = c->itsNext;
-    PrefetchAhead(itsHead);
     c->itsNext = c->itsPrevious = nullptr;
     std::unique_ptr<CompoundSplineObject> compound(c);
     if (typeid(*c) != typeid(CompoundSplineObject) || c->itsPen == nullptr) continue;  // deleted

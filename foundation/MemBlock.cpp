@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -80,16 +79,6 @@ SizedBlock NewClearedBlock(int64_t length, int64_t slack) {
 
 void DisposeBlock(SizedBlock block) {
   if (block) std::free(Base(block));
-}
-
-void PrefetchBlock(const void* block, int64_t bytes) {
-  if (block == nullptr) return;
-  // (Addresses as numbers: a hint past a shorter block's end is harmless,
-  // a pointer made there would not be.)
-  const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(Base(block));
-  const std::uintptr_t end = base + static_cast<std::uintptr_t>(kHeaderBytes + std::max<int64_t>(bytes, 0));
-  for (std::uintptr_t line = base & ~std::uintptr_t{63}; line < end; line += 64)
-    __builtin_prefetch(reinterpret_cast<const void*>(line), 0, 3);
 }
 
 int64_t GetBlockSize(const void* block) {

@@ -25,9 +25,6 @@ SizedBlock NewBlock(int64_t length, int64_t slack = 0);
 SizedBlock NewClearedBlock(int64_t length, int64_t slack = 0);
 void DisposeBlock(SizedBlock block);
 int64_t GetBlockSize(const void* block);
-// A hint that asks memory early for a block's length and its first bytes
-// (up to the given count); nothing for null.
-void PrefetchBlock(const void* block, int64_t bytes);
 
 // Changes the block held by *variable through the allocator (it may move).
 // False when variable or block is null, when the length is unchanged, or when

@@ -7,7 +7,6 @@
 #include "colour/PaintStyle.h"
 #include "foundation/Errors.h"
 #include "foundation/MemBlock.h"
-#include "foundation/Prefetch.h"
 #include "foundation/PtrArray.h"
 #include "geometry/KernelServices.h"
 
@@ -157,15 +156,6 @@ const xPaintStyleObject& DefaultPen() {
 }
 
 }  // namespace
-
-void SplinePoints::PrefetchForRenew() const {
-  PrefetchObject(itsPen);
-  PrefetchObject(itsMainCurve);
-}
-
-void SplinePoints::PrefetchSegmentsForRenew() const {
-  if (itsMainCurve != nullptr) PrefetchBlock(itsMainCurve->GetCurveData()->segments, sizeof(PathSegment));
-}
 
 void SplinePoints::Renew(const XElement* element, int32_t capacity, int32_t pathKind,
                          const xPaintStyleObject* pen, const SplinePoints* like) {

@@ -302,12 +302,6 @@ class SplinePoints {
   void SetPathKind(int32_t kind) { itsPathKind = kind; }
   double GetPenThickness() const { return itsPenThickness; }
   const xPaintStyleObject* GetPen() const { return itsPen; }
-  // Asks memory early for what renewing a kept path reads first: its pen
-  // and its main buffer (a hint only; nothing is read or changed).
-  void PrefetchForRenew() const;
-  // The same for its main buffer's segment array (the buffer itself asked
-  // for by the call above a while before).
-  void PrefetchSegmentsForRenew() const;
   const XNumismaticParams& GetNumismaticParams() const { return itsNumismatics; }
   const ZRangeRecord& GetRangeRecord() const { return itsRange; }
   ZRangeRecord& GetRangeRecord() { return itsRange; }

@@ -451,14 +451,13 @@ TEST_F(SplineListTest, CurvesWithoutACollectorBecomeCompoundsOfTheTarget) {
   ExpectConsistent(b);
 }
 
-// Taking kept compounds one by one looks at the compounds ahead of the one
-// taken (their pens, first paths, buffers and segment arrays): through lists
-// that end one, two and three compounds after it, and kept compounds without
+// Taking kept compounds one by one, the first path unlinked in place:
+// through lists of every length up to seven, and kept compounds without
 // paths, with a path that has no buffer, with a second path and without a
-// pen (deleted on the way), every compound comes back in order with its
-// first path, and nothing is read that is gone (the sanitizer run sees to
-// that).
-TEST_F(SplineListTest, KeptCompoundsComeBackInOrderWhateverFollowsThem) {
+// pen (deleted on the way), every compound comes back in order, empty and
+// with no path at either end, with its first path unlinked, and nothing is
+// read that is gone (the sanitizer run sees to that).
+TEST_F(SplineListTest, KeptCompoundsComeBackInOrderWithTheirFirstPathUnlinked) {
   enum Shape { kOnePath, kNoPath, kPathWithoutBuffer, kNoPen, kTwoPaths, kShapes };
   for (int32_t n = 0; n <= 7; ++n) {
     for (int32_t first = 0; first < kShapes; ++first) {
