@@ -142,7 +142,17 @@ std::unique_ptr<CompoundSplineObject> SpareSplines::TakeCompound(std::unique_ptr
     if (typeid(*c) != typeid(CompoundSplineObject) || c->itsPen == nullptr) continue;  // deleted
     SplinePoints* first = c->itsFirstPath;
     if (path != nullptr && first != nullptr && typeid(*first) == typeid(SplinePoints)) {
-      c->RemovePath(first, false);
+      // RemovePath(first, false) without its search of the list for the
+      // path: the compound is of the plain class and the path its first.
+      if (first->itsPrevious)
+        first->itsPrevious->itsNext = first->itsNext;
+      else
+        c->itsFirstPath = first->itsNext;
+      if (first->itsNext)
+        first->itsNext->itsPrevious = first->itsPrevious;
+      else
+        c->itsLastPath = first->itsPrevious;
+      first->itsNext = first->itsPrevious = nullptr;
       path->reset(first);
     }
     c->DeleteAllPaths();

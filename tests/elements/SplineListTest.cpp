@@ -450,3 +450,59 @@ TEST_F(SplineListTest, CurvesWithoutACollectorBecomeCompoundsOfTheTarget) {
   }
   ExpectConsistent(b);
 }
+
+// Taking kept compounds one by one, the first path unlinked in place:
+// through lists of every length up to seven, and kept compounds without
+// paths, with a path that has no buffer, with a second path and without a
+// pen (deleted on the way), every compound comes back in order, empty and
+// with no path at either end, with its first path unlinked, and nothing is
+// read that is gone (the sanitizer run sees to that).
+TEST_F(SplineListTest, KeptCompoundsComeBackInOrderWithTheirFirstPathUnlinked) {
+  enum Shape { kOnePath, kNoPath, kPathWithoutBuffer, kNoPen, kTwoPaths, kShapes };
+  for (int32_t n = 0; n <= 7; ++n) {
+    for (int32_t first = 0; first < kShapes; ++first) {
+      SCOPED_TRACE(testing::Message() << n << " compounds from shape " << first);
+      XElement owner;
+      std::vector<CompoundSplineObject*> expected;
+      std::vector<SplinePoints*> paths;
+      for (int32_t i = 0; i < n; ++i) {
+        const auto shape = static_cast<Shape>((first + i) % kShapes);
+        auto* c = new CompoundSplineObject(nullptr);
+        SplinePoints* path = nullptr;
+        if (shape == kOnePath || shape == kNoPen || shape == kTwoPaths) path = MakePath(1);
+        if (shape == kPathWithoutBuffer) path = new SplinePoints(nullptr, 0, 1, nullptr);
+        if (path != nullptr) c->AppendPath(path);
+        if (shape == kTwoPaths) c->AppendPath(MakePath(2));
+        if (shape == kNoPen) {
+          delete c->itsPen;
+          c->itsPen = nullptr;
+        } else {
+          expected.push_back(c);
+          paths.push_back(path);
+        }
+        owner.AppendSpline(c);
+      }
+      SpareSplines spares;
+      spares.KeepSplinesOf(&owner);
+      EXPECT_EQ(owner.itsSplines.head, nullptr);
+      EXPECT_EQ(spares.Count(), static_cast<size_t>(n));
+      for (size_t k = 0; k < expected.size(); ++k) {
+        std::unique_ptr<SplinePoints> path;
+        std::unique_ptr<CompoundSplineObject> taken = spares.TakeCompound(&path);
+        ASSERT_EQ(taken.get(), expected[k]);
+        EXPECT_EQ(path.get(), paths[k]);
+        EXPECT_TRUE(taken->IsEmpty());
+        EXPECT_EQ(taken->itsLastPath, nullptr);
+        if (path != nullptr) {
+          EXPECT_EQ(path->itsNext, nullptr);
+          EXPECT_EQ(path->itsPrevious, nullptr);
+        }
+        EXPECT_NE(taken->itsPen, nullptr);
+      }
+      std::unique_ptr<SplinePoints> none;
+      EXPECT_EQ(spares.TakeCompound(&none), nullptr);
+      EXPECT_EQ(none, nullptr);
+      EXPECT_EQ(spares.Count(), 0u);
+    }
+  }
+}
