@@ -144,15 +144,7 @@ std::unique_ptr<CompoundSplineObject> SpareSplines::TakeCompound(std::unique_ptr
     if (path != nullptr && first != nullptr && typeid(*first) == typeid(SplinePoints)) {
       // RemovePath(first, false) without its search of the list for the
       // path: the compound is of the plain class and the path its first.
-      if (first->itsPrevious)
-        first->itsPrevious->itsNext = first->itsNext;
-      else
-        c->itsFirstPath = first->itsNext;
-      if (first->itsNext)
-        first->itsNext->itsPrevious = first->itsPrevious;
-      else
-        c->itsLastPath = first->itsPrevious;
-      first->itsNext = first->itsPrevious = nullptr;
+      c->UnlinkPath(first);
       path->reset(first);
     }
     c->DeleteAllPaths();

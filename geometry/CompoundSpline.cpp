@@ -272,6 +272,11 @@ void CompoundSplineObject::AppendPath(SplinePoints* path) {
 void CompoundSplineObject::RemovePath(SplinePoints* path, bool deletePath) {
   // Unlinking a path of another compound would break that compound's list.
   if (!path || !ContainsPath(path)) return;
+  UnlinkPath(path);
+  if (deletePath) delete path;
+}
+
+void CompoundSplineObject::UnlinkPath(SplinePoints* path) {
   if (path->itsPrevious)
     path->itsPrevious->itsNext = path->itsNext;
   else
@@ -281,7 +286,6 @@ void CompoundSplineObject::RemovePath(SplinePoints* path, bool deletePath) {
   else
     itsLastPath = path->itsPrevious;
   path->itsNext = path->itsPrevious = nullptr;
-  if (deletePath) delete path;
 }
 
 bool CompoundSplineObject::ContainsPath(const SplinePoints* path) const {

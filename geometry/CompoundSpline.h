@@ -160,6 +160,9 @@ class CompoundSplineObject {
   virtual void AppendPath(SplinePoints* path);
   // Unlinks the path when it is in this compound; deletes it when asked.
   virtual void RemovePath(SplinePoints* path, bool deletePath);
+  // Unlinks a path known to be in this compound's list (what RemovePath does
+  // once it has found it), for callers that hold one without searching.
+  void UnlinkPath(SplinePoints* path);
   virtual bool ContainsPath(const SplinePoints* path) const;
   virtual bool IsEmpty() const;
   // Some path has a width-painted kind.
