@@ -663,6 +663,20 @@ void ExpectSameSeedFields(const std::vector<ScreenDotSeed>& a, const std::vector
   }
 }
 
+// A dot about to grow for the first time at cell (x, y): its centre on the
+// cell, no sums yet (box edges -1, none), every flag as a new seed has it.
+ScreenDotSeed FreshSeedAt(int64_t x, int64_t y, int32_t id) {
+  ScreenDotSeed d{};
+  d.ix = x;
+  d.iy = y;
+  d.x = static_cast<double>(x);
+  d.y = static_cast<double>(y);
+  d.id = id;
+  d.minX = d.maxX = d.minY = d.maxY = -1;
+  ResetSeedFlags(&d);
+  return d;
+}
+
 // One round three ways from the same seeds, each on its own grid: the plain
 // ring walk (expected, on b), the growth with the kept scratch (grown, on a)
 // and the fused round (fused, on c). The same rings, owners, sums, boxes and
@@ -826,15 +840,7 @@ TEST(ScreenGrowth, RingOneBlocksByTheLastColumnsAndRows) {
       for (size_t i = 0; i < g.weights.size(); ++i) g.weights[i] = static_cast<int32_t>(next() * 3);
       std::vector<ScreenDotSeed> seeds;
       auto add = [&seeds](int64_t x, int64_t y) {
-        ScreenDotSeed d{};
-        d.ix = x;
-        d.iy = y;
-        d.x = static_cast<double>(x);
-        d.y = static_cast<double>(y);
-        d.id = static_cast<int32_t>(seeds.size() + 1);
-        d.minX = d.maxX = d.minY = d.maxY = -1;
-        ResetSeedFlags(&d);
-        seeds.push_back(d);
+        seeds.push_back(FreshSeedAt(x, y, static_cast<int32_t>(seeds.size() + 1)));
       };
       add(columns - 2, rows - 2);
       const int64_t count = 1 + static_cast<int64_t>(next()) % (columns * rows / 2 + 1);
@@ -875,14 +881,7 @@ TEST(ScreenGrowth, FreeCellsNearRadiusFourAcrossWordsAndEdges) {
   for (int64_t y = 0; y < rows; ++y)
     for (int64_t x : near) {
       if (next() % 11 != 0) continue;
-      ScreenDotSeed d{};
-      d.ix = x;
-      d.iy = y;
-      d.x = static_cast<double>(x);
-      d.y = static_cast<double>(y);
-      d.id = static_cast<int32_t>(seeds.size() + 1);
-      d.minX = d.maxX = d.minY = d.maxY = -1;
-      ResetSeedFlags(&d);
+      ScreenDotSeed d = FreshSeedAt(x, y, static_cast<int32_t>(seeds.size() + 1));
       const uint32_t bits = next();
       if (bits % 3 == 0) {
         d.freeGrowth = 0;
