@@ -341,15 +341,36 @@ std::vector<XElement*> BuildByEveryPosition(const std::vector<ElementTransferRec
   return made;
 }
 
-// Each element's links and dependants as positions in the array (-1 none,
-// -2 an element not in it).
+// An element's position in the array (-1 none, -2 an element not in it).
+int64_t PositionIn(const std::vector<XElement*>& made, const XElement* x) {
+  if (x == nullptr) return -1;
+  for (size_t i = 0; i < made.size(); ++i)
+    if (made[i] == x) return static_cast<int64_t>(i);
+  return -2;
+}
+
+// The factory's elements by record position: the layer holds every one
+// (the test's records number them in their widths); the layer first.
+std::vector<XElement*> MadeByRecordPosition(XElement* layer, size_t count) {
+  std::vector<XElement*> made(count, nullptr);
+  made[0] = layer;
+  size_t held = 0;
+  layer->ForEachDependantThenSelf([&](XElement* x) {
+    ++held;
+    if (x == layer) return;
+    const auto position = static_cast<size_t>(x->Width);
+    if (position < count)
+      made[position] = x;
+    else
+      ADD_FAILURE() << "an element of width " << x->Width;
+  });
+  EXPECT_EQ(held, count);
+  return made;
+}
+
+// Each element's links and dependants as positions in the array.
 std::vector<std::vector<int64_t>> LinkPositions(const std::vector<XElement*>& made) {
-  auto at = [&](const XElement* x) -> int64_t {
-    if (x == nullptr) return -1;
-    for (size_t i = 0; i < made.size(); ++i)
-      if (made[i] == x) return static_cast<int64_t>(i);
-    return -2;
-  };
+  auto at = [&](const XElement* x) { return PositionIn(made, x); };
   std::vector<std::vector<int64_t>> out;
   for (const XElement* e : made) {
     std::vector<int64_t> row = {at(e->itsAncestor), at(e->itsAncestor2), at(e->itsDirective), at(e->itsNextDrawn),
@@ -392,19 +413,7 @@ TEST(ElementFactory, LinksResolvedFromTheNumbersEqualEveryPositionOfferedToEvery
     XElement* last = nullptr;
     std::unique_ptr<XElement> layer(Build(records, {}, kResultFirstElement, nullptr, &last));
     ASSERT_TRUE(layer->IsLayer());
-    // The factory's elements by record position: the layer's chain holds
-    // every one; their kinds and widths name their records.
-    std::vector<XElement*> made(records.size(), nullptr);
-    made[0] = layer.get();
-    std::vector<XElement*> all;
-    layer->ForEachDependantThenSelf([&](XElement* x) { all.push_back(x); });
-    ASSERT_EQ(all.size(), records.size());
-    for (XElement* x : all) {
-      if (x == layer.get()) continue;
-      const auto position = static_cast<size_t>(x->Width);
-      ASSERT_LT(position, made.size());
-      made[position] = x;
-    }
+    const std::vector<XElement*> made = MadeByRecordPosition(layer.get(), records.size());
     EXPECT_EQ(LinkPositions(made), LinkPositions(reference));
   }
 }
@@ -436,11 +445,7 @@ TEST(ElementFactory, TheLayersChainWholeOrNotEqualsEveryPositionOfferedToEveryEl
     std::unique_ptr<XElement> referenceLayer(reference[0]);
     std::unique_ptr<XElement> layer(Build(records, {}, kResultFirstElement, nullptr, nullptr));
     ASSERT_TRUE(layer->IsLayer());
-    std::vector<XElement*> made(records.size(), nullptr);
-    made[0] = layer.get();
-    layer->ForEachDependantThenSelf([&](XElement* x) {
-      if (x != layer.get()) made[static_cast<size_t>(x->Width)] = x;
-    });
+    const std::vector<XElement*> made = MadeByRecordPosition(layer.get(), records.size());
     EXPECT_EQ(LinkPositions(made), LinkPositions(reference));
     size_t chained = 0;
     for (const XElement* x = layer.get(); x != nullptr && chained <= made.size(); x = x->itsNextDrawn) ++chained;
@@ -452,12 +457,7 @@ TEST(ElementFactory, TheLayersChainWholeOrNotEqualsEveryPositionOfferedToEveryEl
 // exceptions, its image references (position and number), the elements it
 // directs, its clipping mask and key object with their modes.
 std::vector<std::vector<int64_t>> BackLinkPositions(const std::vector<XElement*>& made) {
-  auto at = [&](const XElement* x) -> int64_t {
-    if (x == nullptr) return -1;
-    for (size_t i = 0; i < made.size(); ++i)
-      if (made[i] == x) return static_cast<int64_t>(i);
-    return -2;
-  };
+  auto at = [&](const XElement* x) { return PositionIn(made, x); };
   std::vector<std::vector<int64_t>> out;
   for (const XElement* e : made) {
     std::vector<int64_t> row = {-100};
@@ -513,14 +513,7 @@ TEST(ElementFactory, BackLinksRestoredWhereThereAreSomeEqualEveryElementRestored
     std::unique_ptr<XElement> referenceLayer(reference[0]);
     std::unique_ptr<XElement> layer(Build(records, {}, kResultFirstElement, nullptr, nullptr));
     ASSERT_TRUE(layer->IsLayer());
-    std::vector<XElement*> made(records.size(), nullptr);
-    made[0] = layer.get();
-    std::vector<XElement*> all;
-    layer->ForEachDependantThenSelf([&](XElement* x) { all.push_back(x); });
-    ASSERT_EQ(all.size(), records.size());
-    for (XElement* x : all) {
-      if (x != layer.get()) made[static_cast<size_t>(x->Width)] = x;
-    }
+    const std::vector<XElement*> made = MadeByRecordPosition(layer.get(), records.size());
     EXPECT_EQ(BackLinkPositions(made), BackLinkPositions(reference));
   }
 }
