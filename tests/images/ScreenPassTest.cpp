@@ -663,6 +663,13 @@ void ExpectSameSeedFields(const std::vector<ScreenDotSeed>& a, const std::vector
   }
 }
 
+// A small repeatable random source for the tests' layouts: 15 bits a draw
+// from a linear congruential state.
+struct SmallRandom {
+  uint32_t state;
+  uint32_t operator()() { return state = state * 1103515245u + 12345u, (state >> 16) & 0x7FFF; }
+};
+
 // A dot about to grow for the first time at cell (x, y): its centre on the
 // cell, no sums yet (box edges -1, none), every flag as a new seed has it.
 ScreenDotSeed FreshSeedAt(int64_t x, int64_t y, int32_t id) {
@@ -831,8 +838,7 @@ TEST(ScreenGrowth, SeedsWithAnyFlagsGrowAsThePlainRingWalk) {
 // the table's second state): the same claims as the plain growth.
 TEST(ScreenGrowth, RingOneBlocksByTheLastColumnsAndRows) {
   const std::pair<int64_t, int64_t> sizes[] = {{3, 3}, {4, 3}, {5, 6}, {7, 7}, {9, 4}, {66, 5}, {130, 6}};
-  uint32_t state = 777;
-  auto next = [&state]() { return state = state * 1103515245u + 12345u, (state >> 16) & 0x7FFF; };
+  SmallRandom next{777};
   for (const auto& [columns, rows] : sizes) {
     for (int32_t trial = 0; trial < 12; ++trial) {
       SCOPED_TRACE(testing::Message() << columns << " x " << rows << " trial " << trial);
@@ -876,8 +882,7 @@ TEST(ScreenGrowth, FreeCellsNearRadiusFourAcrossWordsAndEdges) {
   for (int64_t x = 0; x < columns; ++x)
     if (x < 10 || (x >= 54 && x < 74) || x >= 118) near.push_back(x);
   std::vector<ScreenDotSeed> seeds;
-  uint32_t state = 12345;
-  auto next = [&state]() { return state = state * 1103515245u + 12345u, (state >> 16) & 0x7FFF; };
+  SmallRandom next{12345};
   for (int64_t y = 0; y < rows; ++y)
     for (int64_t x : near) {
       if (next() % 11 != 0) continue;
