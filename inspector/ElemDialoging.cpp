@@ -1,10 +1,12 @@
 #include "inspector/ElemDialoging.h"
 
 #include "canvas/Canvas.h"
+#include "document/Doc.h"
 #include "document/UndoObject.h"
 #include "elements/Base.h"
 #include "elements/Element.h"
 #include "elements/ElementCopy.h"
+#include "foundation/WorkerPool.h"
 #include "geometry/KernelServices.h"
 
 SPIRELLE_REGISTER_CLASS(XElemDialoging, CBureaucrat)
@@ -62,6 +64,19 @@ void XElemDialoging::MakeWorkingCopy() {
   DeleteWorkingCopy();
   XElement* source = itsInspectedElement;
   if (source == nullptr) return;
+  // A recalculation running in the background rewrites the element's
+  // splines and flags: the copy waits for it to finish (stopping it would
+  // lose the canvas refresh it ends with). The wait dispatches events, which
+  // may inspect another element or make a copy of their own, so the copy is
+  // made afresh once it is over. Jobs start only on this thread: none begins
+  // while the copy is taken. (Inside a change the jobs are stopped already.)
+  auto* document = dynamic_cast<XDoc*>(source->GetDocument());
+  if (document != nullptr && document->IsRecalcJobBusy()) {
+    XJobWait wait;
+    while (document->IsRecalcJobBusy()) wait.Step();
+    MakeWorkingCopy();
+    return;
+  }
   XElement* copy = NewElementOfSameClass(source);
   if (copy == nullptr) return;
   copy->AssignFrom(source, kDependantsNone, kCopyWithLinks);

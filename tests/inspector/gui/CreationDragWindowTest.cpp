@@ -186,8 +186,10 @@ TEST_F(CreationDragWindow, TheCircleToolDragsOutACircleByTheBoxRule) {
   EXPECT_LT(made->CenterX, s[0]);
   EXPECT_GT(made->CenterY, s[1]);
   // Its outline is inked at the ends of both axes.
+  // (Inside a change: the canvas's job reads the marks while it runs.)
+  const int32_t state = doc->BeginChange();
   made->MarkForRecalc();
-  doc->WaitUntilIdle();
+  doc->EndChange(kChangeRefreshChanged, state);
   const IntPoint right = WindowPixel(made->CenterX + made->Width / 2, made->CenterY);
   auto shot = ShotUntil("circle", [&](const host::RasterImage& i) { return InkedNear(i, right); });
   ASSERT_NE(shot, nullptr);
@@ -226,13 +228,16 @@ TEST_F(CreationDragWindow, TheScaleToolDoublesACircleByItsCorner) {
   // A circle 60 across at the origin, computed and inspected.
   XElement* circle = doc->CreateBaseInRect(12, 0, 0);
   ASSERT_NE(circle, nullptr);
+  // Sized as the document's own commands change an element: inside a
+  // change, which stops the recalculation its creation started (that job
+  // writes the circle's splines) and starts it again after.
+  const int32_t state = doc->BeginChange();
   circle->Width = circle->Height = 60;
   circle->IsHeight = 1;
   circle->RecalcCurveItself(circle, 1, false);
   circle->MarkForRecalcAndPropagate();
-  // Changed behind the document's back: its layers are brought up to date
-  // here, as the document's own commands would, rather than left to a job.
-  canvas->RecalcAllAndRefresh(3);
+  doc->EndChange(kChangeRefreshChanged, state);
+  ASSERT_TRUE(PumpUntil(*platform, [&] { return !doc->IsRecalcJobBusy() && !doc->AnyLayerNeedsUpdate(); }));
   // The document showed it in the inspector when it was made; its working
   // copy is taken again with the computed circle.
   inspector->InspectElement(circle, 0);
