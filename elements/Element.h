@@ -27,6 +27,7 @@
 #include "framework/Bureaucrat.h"
 #include "foundation/PooledBlocks.h"
 #include "foundation/PtrArray.h"
+#include "foundation/SharedInt.h"
 #include "foundation/StringHandler.h"
 #include "geometry/NumismaticParams.h"
 
@@ -1208,10 +1209,11 @@ class XElement : public CBureaucrat {
 
   // State.
   int32_t Expanded;
-  int32_t NeedsRecalc;
-  int32_t NeedsRebuild;
-  int32_t NeedsRedraw;
-  int32_t DrawState;
+  // The update state: the drawing reads it while the recalculation writes it.
+  SharedInt32 NeedsRecalc;
+  SharedInt32 NeedsRebuild;
+  SharedInt32 NeedsRedraw;
+  SharedInt32 DrawState;
   int32_t Mark;
   int32_t JobState;  // a worker copy: 0 running, 1 stopped or failed, 2 done (atomic access while it runs)
   int32_t CellColumn;
