@@ -582,10 +582,9 @@ void XGPane::DrawContent(const IntRect& rect) {
   const bool editedReady = working != nullptr && !working->NeedsUpdate(true, true, true) &&
                            !(working->IsGroup() && working->AnyMemberNeedsUpdate(true, true, true));
   int32_t level = 0;
-  if (itsDocumentCache != nullptr && itsDocumentCache->NeedsRedraw() != 0 && free) {
-    level = itsDocumentCache->NeedsRedraw();
-    itsDocumentCache->SetNeedsRedraw(0);
-  }
+  // (The recalculation's worker may raise the level while this runs.)
+  if (itsDocumentCache != nullptr && itsDocumentCache->NeedsRedraw() != 0 && free)
+    level = itsDocumentCache->TakeNeedsRedraw();
   report.takenLevel = level;
   const bool full = level == 3;
   const bool reuse = level == 2;

@@ -75,11 +75,15 @@ void XCachedGraphics::GetIntBounds(IntRect* rect) const {
 }
 
 void XCachedGraphics::SetNeedsRedraw(int32_t flag) {
-  itsNeedsRedraw = flag;
+  itsNeedsRedraw.store(flag, std::memory_order_release);
 }
 
 int32_t XCachedGraphics::NeedsRedraw() const {
-  return itsNeedsRedraw;
+  return itsNeedsRedraw.load(std::memory_order_acquire);
+}
+
+int32_t XCachedGraphics::TakeNeedsRedraw() {
+  return itsNeedsRedraw.exchange(0, std::memory_order_acq_rel);
 }
 
 bool XCachedGraphics::HasStorage() const {

@@ -15,6 +15,7 @@
 // a snapshot while another draws into the cache.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -49,8 +50,12 @@ class XCachedGraphics {
   // gives the other).
   virtual void UnionBoundsInto(IntRect* rect) const;
   virtual void GetIntBounds(IntRect* rect) const;
+  // The redraw level is set by the recalculation's worker as well as the
+  // main thread, which reads it when it draws.
   virtual void SetNeedsRedraw(int32_t flag);
   virtual int32_t NeedsRedraw() const;
+  // The level, left 0 in the same step: a level set meanwhile is not lost.
+  int32_t TakeNeedsRedraw();
   // A world or a layer exists.
   virtual bool HasStorage() const;
   // Releases everything, then a world of the rectangle at the scale (none
@@ -106,7 +111,7 @@ class XCachedGraphics {
   // context, drawn through in place of the snapshot.
   u_XGWorld* itsLayerWorld = nullptr;             // owned
   u_XGWorldContext* itsLayerContext = nullptr;  // owned
-  int32_t itsNeedsRedraw = 1;
+  std::atomic<int32_t> itsNeedsRedraw{1};
   bool itsCompositesDirectly = true;
   mutable std::recursive_mutex itsLock;
   // CompositeCache where both caches are plain worlds of word layouts and
