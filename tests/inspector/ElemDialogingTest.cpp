@@ -99,6 +99,29 @@ TEST_F(ElemDialogingTest, InstallsItselfAndShowsAWorkingCopyOfTheElement) {
   EXPECT_FALSE(GetKernelServices().IsInspectedElement(circle));
 }
 
+// Inspecting an element while the document's recalculation runs: the copy
+// is taken once the job has finished with the element, not from splines the
+// job is still rewriting. (Many circles keep the job busy a while; where it
+// is done already, the copy is plain.)
+TEST_F(ElemDialogingTest, TheWorkingCopyWaitsForARunningRecalculation) {
+  XBase* last = nullptr;
+  for (int32_t i = 0; i < 1500; ++i) {
+    last = AddCircle(i % 100, i / 100, 20 + i % 7);
+    last->MarkForRecalcAndPropagate();
+  }
+  doc->StartRecalcJob(0);
+  RecordingInspector inspector(nullptr);
+  inspector.InspectElement(last, 0);
+  EXPECT_FALSE(doc->IsRecalcJobBusy());
+  XElement* copy = inspector.GetWorkingElement(0);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_FALSE(last->NeedsUpdate(true, true, true));
+  EXPECT_FALSE(copy->NeedsUpdate(true, true, true));
+  EXPECT_GT(last->GetSplineCount(), 0);
+  EXPECT_EQ(copy->GetSplineCount(), last->GetSplineCount());
+  doc->WaitUntilIdle();
+}
+
 TEST_F(ElemDialogingTest, SelectingAPathPointShowsItOnceUnlessForced) {
   RecordingInspector inspector(nullptr);
   auto* path = Add(layer, new XBase());
