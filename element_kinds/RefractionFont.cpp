@@ -7,7 +7,11 @@
 #include "elements/ElementReplacements.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -799,6 +803,86 @@ const xPaintStyleObject* ChosenPen(const StripeLineRequest* r) {
   return r->secondPen != 0 ? r->pen2 : r->pen1;
 }
 
+constexpr std::size_t kCacheLine = 64;
+
+// A hint for the cache line at the address. (Written out where it can be:
+// the compiler takes a loop of its built-in hints down to the first one.)
+inline void PrefetchLine(std::uintptr_t at) {
+#if defined(__x86_64__) || defined(__i386__)
+  asm volatile("prefetcht0 %0" : : "m"(*reinterpret_cast<const char*>(at)));
+#else
+  __builtin_prefetch(reinterpret_cast<const void*>(at), 0, 3);
+#endif
+}
+
+// The cache lines from the first one on, each asked for (written out: no
+// loop is left to count).
+template <std::size_t... kLine>
+inline void PrefetchLines(std::uintptr_t first, std::index_sequence<kLine...>) {
+  (PrefetchLine(first + kLine * kCacheLine), ...);
+}
+
+// The cache lines that an object of the size starting at the address spans
+// (it may start anywhere in a line), asked for.
+template <std::size_t kBytes>
+inline void PrefetchObjectAt(std::uintptr_t at) {
+  constexpr std::size_t kLines = (kBytes + 2 * kCacheLine - 2) / kCacheLine;
+  PrefetchLines(at & ~std::uintptr_t{kCacheLine - 1}, std::make_index_sequence<kLines>{});
+}
+
+// The lines were made one after another, each as a compound with its pen
+// and a path with its pen, buffer and segments; the heap hands such runs
+// out alike, so that each object of a kept line mostly lies as far from its
+// compound as the same object of the line before. Those distances, taken
+// from the first kept line of a request, say where the objects of each next
+// kept compound lie, and they are asked of memory as a line is taken: the
+// next line then finds them in the cache instead of waiting for each in turn
+// along the pointers to it. Where a line lies otherwise the hints only miss.
+// (Hints only: nothing is read or changed.)
+class KeptLineLayout {
+ public:
+  // The layout of a kept line (its compound and first path).
+  KeptLineLayout(const CompoundSplineObject* compound, const SplinePoints* path) {
+    const CurveDataObject* curve = path->SplinePoints::GetCurveDataObject(1);
+    itsPen = From(compound, compound->itsPen);
+    itsPath = From(compound, path);
+    itsPathPen = From(compound, path->GetPen());
+    itsCurve = From(compound, curve);
+    const PathSegment* segments = curve != nullptr ? curve->CurveDataObject::GetSegments() : nullptr;
+    // (With the length their block keeps just before them.)
+    if (segments != nullptr) itsSegments = From(compound, segments) - kBlockHead;
+  }
+
+  // Asks for the objects of the compound as if laid out alike.
+  void Prefetch(const CompoundSplineObject* compound) const {
+    if (compound == nullptr) return;
+    const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(compound);
+    PrefetchObjectAt<sizeof(CompoundSplineObject)>(base);
+    PrefetchObjectAt<sizeof(xPaintStyleObject)>(base + itsPen);
+    PrefetchObjectAt<sizeof(SplinePoints)>(base + itsPath);
+    PrefetchObjectAt<sizeof(xPaintStyleObject)>(base + itsPathPen);
+    PrefetchObjectAt<sizeof(CurveDataObject)>(base + itsCurve);
+    PrefetchObjectAt<kBlockHead + sizeof(PathSegment)>(base + itsSegments);
+  }
+
+ private:
+  static constexpr std::size_t kBlockHead = 16;
+
+  // How far the object lies from the compound (an unsigned difference: the
+  // sum wraps back to the object's place); a missing one is taken as the
+  // compound itself.
+  static std::uintptr_t From(const CompoundSplineObject* compound, const void* object) {
+    if (object == nullptr) return 0;
+    return reinterpret_cast<std::uintptr_t>(object) - reinterpret_cast<std::uintptr_t>(compound);
+  }
+
+  std::uintptr_t itsPen = 0;
+  std::uintptr_t itsPath = 0;
+  std::uintptr_t itsPathPen = 0;
+  std::uintptr_t itsCurve = 0;
+  std::uintptr_t itsSegments = 0;
+};
+
 }  // namespace
 
 int32_t XRefractionFontObject::CreateStripeLines(const StripeLineRequest* r) {
@@ -827,6 +911,8 @@ int32_t XRefractionFontObject::CreateStripeLines(const StripeLineRequest* r) {
   // for the first path, copied from it for the others (unless the width
   // source's replace them).
   const SplinePoints* first = nullptr;
+  // How the kept lines lie, from the first one taken.
+  std::optional<KeptLineLayout> layout;
 
   auto makeLine = [&](double k) {
     clip.hx = hx;
@@ -841,6 +927,10 @@ int32_t XRefractionFontObject::CreateStripeLines(const StripeLineRequest* r) {
     }
     std::unique_ptr<SplinePoints> path;
     std::unique_ptr<CompoundSplineObject> compound = itsSpares.TakeCompound(&path);
+    if (compound != nullptr && path != nullptr) {
+      if (!layout.has_value()) layout.emplace(compound.get(), path.get());
+      layout->Prefetch(itsSpares.Next());
+    }
     if (path != nullptr)
       path->Renew(this, 1, r->pathKind, pen, first);
     else

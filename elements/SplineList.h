@@ -62,6 +62,9 @@ class SpareSplines {
   // pen then comes from the path's pen); the element's own operation when
   // none is kept.
   CompoundSplineObject* NewSplineFromPoints(XElement* element, SplinePoints* path);
+  // The kept compound that TakeCompound looks at first; null when none is
+  // kept.
+  const CompoundSplineObject* Next() const { return itsHead; }
   // Frees everything kept.
   void Clear();
   // The compounds kept, of any class.

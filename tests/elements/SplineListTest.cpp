@@ -456,7 +456,8 @@ TEST_F(SplineListTest, CurvesWithoutACollectorBecomeCompoundsOfTheTarget) {
 // paths, with a path that has no buffer, with a second path and without a
 // pen (deleted on the way), every compound comes back in order, empty and
 // with no path at either end, with its first path unlinked, and nothing is
-// read that is gone (the sanitizer run sees to that).
+// read that is gone (the sanitizer run sees to that). Next names the kept
+// compound that a taking looks at first, pen-less ones included.
 TEST_F(SplineListTest, KeptCompoundsComeBackInOrderWithTheirFirstPathUnlinked) {
   enum Shape { kOnePath, kNoPath, kPathWithoutBuffer, kNoPen, kTwoPaths, kShapes };
   for (int32_t n = 0; n <= 7; ++n) {
@@ -465,6 +466,7 @@ TEST_F(SplineListTest, KeptCompoundsComeBackInOrderWithTheirFirstPathUnlinked) {
       XElement owner;
       std::vector<CompoundSplineObject*> expected;
       std::vector<SplinePoints*> paths;
+      std::vector<const CompoundSplineObject*> kept;  // every one, in order
       for (int32_t i = 0; i < n; ++i) {
         const auto shape = static_cast<Shape>((first + i) % kShapes);
         auto* c = new CompoundSplineObject(nullptr);
@@ -481,15 +483,22 @@ TEST_F(SplineListTest, KeptCompoundsComeBackInOrderWithTheirFirstPathUnlinked) {
           paths.push_back(path);
         }
         owner.AppendSpline(c);
+        kept.push_back(c);
       }
       SpareSplines spares;
+      EXPECT_EQ(spares.Next(), nullptr);
       spares.KeepSplinesOf(&owner);
       EXPECT_EQ(owner.itsSplines.head, nullptr);
       EXPECT_EQ(spares.Count(), static_cast<size_t>(n));
+      EXPECT_EQ(spares.Next(), n > 0 ? kept[0] : nullptr);
+      size_t looked = 0;  // kept compounds looked at so far
       for (size_t k = 0; k < expected.size(); ++k) {
         std::unique_ptr<SplinePoints> path;
         std::unique_ptr<CompoundSplineObject> taken = spares.TakeCompound(&path);
         ASSERT_EQ(taken.get(), expected[k]);
+        while (kept[looked] != expected[k]) ++looked;
+        ++looked;
+        EXPECT_EQ(spares.Next(), looked < kept.size() ? kept[looked] : nullptr);
         EXPECT_EQ(path.get(), paths[k]);
         EXPECT_TRUE(taken->IsEmpty());
         EXPECT_EQ(taken->itsLastPath, nullptr);
