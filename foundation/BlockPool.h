@@ -14,9 +14,9 @@
 // block that would take what is kept beyond the bound. Blocks come from and
 // go back to ::operator new and ::operator delete, aligned as they align.
 //
-// Any thread may take and give back blocks (one lock guards the lists). A
-// block is given back with the size it was asked for (or any size of the same
-// class).
+// Any thread may take and give back blocks (one lock, a spinning flag,
+// guards the lists). A block is given back with the size it was asked for
+// (or any size of the same class).
 //
 // Under AddressSanitizer a kept block is poisoned while it waits, so that a
 // use of it after it was given back is reported until it is handed out again.
