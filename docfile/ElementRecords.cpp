@@ -692,7 +692,7 @@ class KeyTable {
   // their keys in one order, so the guess mostly holds and the look-up is
   // one comparison with a row at hand. The guess is tested as Find tests a
   // row (the whole key), so the answer is Find's.
-  const KeyEntry* FindFollowing(const char* token, size_t length) const {
+  [[gnu::always_inline]] const KeyEntry* FindFollowing(const char* token, size_t length) const {
     uint64_t head;
     uint64_t tail;
     Words(token, length, &head, &tail);
@@ -1222,7 +1222,7 @@ inline bool KeyInBuffer(const char* data, int64_t count, int64_t* begin, int64_t
   if (found->action != KeyAction::kValue && found->action != KeyAction::kLink) return -1;
   const char* p = data + stop + 1;
   double value;
-  const char* after = PlainNumberFrom(&p, data + count, kWhite, &value);
+  const char* after = PlainNumberFromInlined(&p, data + count, kWhite, &value);
   if (after == nullptr) return -1;
   if (found->action == KeyAction::kValue)
     StoreValue(kValueKeys[found->index], r, value);
@@ -1274,6 +1274,34 @@ int32_t ReadElementKey(XFileReader* reader, ElementTransferRecord* r) {
   reader->SkipBuffered(after);
   return ended ? 0 : 1;
 }
+
+namespace {
+
+// ReadElementKey until it answers 0, the keys that TakeCommonKey takes taken
+// one after another from the buffer as it stands: the reader's cursor is
+// moved once for the run of them, before any other key is read (by the
+// reader's own reading) and at the end. (The reader and its buffer are
+// untouched in between, so each key is taken from where ReadElementKey
+// would find it.)
+void ReadElementKeys(XFileReader* reader, ElementTransferRecord* r) {
+  int64_t count = 0;
+  const char* data = reader->BufferedAhead(&count);
+  for (;;) {
+    bool ended = false;
+    const int64_t after = TakeCommonKey(data, count, r, &ended);
+    if (after < 0) {
+      if (ReadOtherKey(reader, r) == 0) return;
+      data = reader->BufferedAhead(&count);
+      continue;
+    }
+    reader->SkipBuffered(after);
+    if (ended) return;
+    data += after;
+    count -= after;
+  }
+}
+
+}  // namespace
 
 void UpgradeElementRecord(ElementTransferRecord* r, double version) {
   if (r == nullptr) return;
@@ -1389,8 +1417,7 @@ int32_t ReadElementRecords(XFileReader* reader, double version, int32_t* surplus
       InitElementTransferRecordWithoutPen(record);
     else
       InitElementTransferRecord(record);
-    while (ReadElementKey(reader, record) != 0) {
-    }
+    ReadElementKeys(reader, record);
     UpgradeElementRecord(record, version);
     if (placed)
       taken(read++, *record);

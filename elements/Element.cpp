@@ -70,7 +70,9 @@ XElement::XElement()
       itsUpdateLock(nullptr),
       itsLinkNumbers(nullptr) {
   (void)sKernelServicesInstalled;
-  XElement::SetDefaults();
+  // (Nothing is owned yet, every owned pointer null from the list above:
+  // there is nothing for SetDefaults to release first.)
+  SetDefaultFields();
 }
 
 XElement::~XElement() {
@@ -151,7 +153,10 @@ void XElement::InitNumismaticParams(XNumismaticParams* params) { ::InitNumismati
 
 void XElement::SetDefaults() {
   ReleaseOwnedObjects();
+  SetDefaultFields();
+}
 
+void XElement::SetDefaultFields() {
   // Links and lists.
   itsAncestor = nullptr;
   itsAncestor2 = nullptr;

@@ -1409,4 +1409,7 @@ class XElement : public CBureaucrat {
   // Releases what SetDefaults replaces (paint style, lists, references,
   // caches, lock) and leaves the pointers null.
   void ReleaseOwnedObjects();
+  // SetDefaults once what the element owned is released (or, new, while it
+  // owns nothing).
+  void SetDefaultFields();
 };

@@ -2,6 +2,7 @@
 #include "foundation/BlockPool.h"
 
 #include <algorithm>
+#include <bit>
 #include <new>
 
 #include "foundation/PooledBlocks.h"
@@ -29,7 +30,11 @@ constexpr size_t kPrefetchedBytes = 2048;
 }  // namespace
 
 BlockPool::BlockPool(size_t step, size_t largest, size_t keepLimit)
-    : itsStep(step), itsLargest(largest), itsKeepLimit(keepLimit), itsKept(largest / step + 1) {}
+    : itsStep(step),
+      itsStepShift(std::has_single_bit(step) ? std::countr_zero(step) : -1),
+      itsLargest(largest),
+      itsKeepLimit(keepLimit),
+      itsKept(largest / step + 1) {}
 
 BlockPool::~BlockPool() { ReleaseKept(); }
 
@@ -43,7 +48,7 @@ void* BlockPool::Allocate(size_t size) {
   if (size > itsLargest) return ::operator new(size);
   const size_t index = ClassOf(size);
   {
-    std::lock_guard<std::mutex> hold(itsLock);
+    std::lock_guard<SpinLock> hold(itsLock);
     std::vector<void*>& kept = itsKept[index];
     if (!kept.empty()) {
       void* block = kept.back();
@@ -77,7 +82,7 @@ void BlockPool::Free(void* block, size_t size) noexcept {
   const size_t index = ClassOf(size);
   const size_t bytes = index * itsStep;
   {
-    std::lock_guard<std::mutex> hold(itsLock);
+    std::lock_guard<SpinLock> hold(itsLock);
     if (itsStatistics.keptBytes + bytes <= itsKeepLimit) {
       try {
         itsKept[index].push_back(block);
@@ -96,7 +101,7 @@ void BlockPool::Free(void* block, size_t size) noexcept {
 
 void BlockPool::ReleaseKept() noexcept {
   // (Rare: the blocks go back while the lock is held.)
-  std::lock_guard<std::mutex> hold(itsLock);
+  std::lock_guard<SpinLock> hold(itsLock);
   for (size_t index = 0; index < itsKept.size(); ++index) {
     for (void* block : itsKept[index]) {
       SPIRELLE_POOL_UNPOISON(block, index * itsStep);
@@ -111,7 +116,7 @@ void BlockPool::ReleaseKept() noexcept {
 }
 
 BlockPool::Statistics BlockPool::GetStatistics() const {
-  std::lock_guard<std::mutex> hold(itsLock);
+  std::lock_guard<SpinLock> hold(itsLock);
   return itsStatistics;
 }
 

@@ -14,9 +14,9 @@
 // block that would take what is kept beyond the bound. Blocks come from and
 // go back to ::operator new and ::operator delete, aligned as they align.
 //
-// Any thread may take and give back blocks (one lock guards the lists). A
-// block is given back with the size it was asked for (or any size of the same
-// class).
+// Any thread may take and give back blocks (one lock, a spinning flag,
+// guards the lists). A block is given back with the size it was asked for
+// (or any size of the same class).
 //
 // Under AddressSanitizer a kept block is poisoned while it waits, so that a
 // use of it after it was given back is reported until it is handed out again.
@@ -24,7 +24,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <atomic>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 class BlockPool {
@@ -61,12 +63,36 @@ class BlockPool {
  private:
   // The class index of a size no larger than the largest class (a request
   // of no bytes takes the smallest class: index 0 is unused).
-  size_t ClassOf(size_t size) const noexcept { return size == 0 ? 1 : (size + itsStep - 1) / itsStep; }
+  // (A step of a power of two, as the document pool's, divides by a shift:
+  // a division of its own on every request and every block given back costs
+  // more than the rest of the count.)
+  size_t ClassOf(size_t size) const noexcept {
+    if (size == 0) return 1;
+    return itsStepShift >= 0 ? (size + itsStep - 1) >> itsStepShift : (size + itsStep - 1) / itsStep;
+  }
+
+  // A lock of one flag: a request holds it for a few instructions (a list's
+  // last block taken or one added), so that a waiting thread spins, giving
+  // its turn away, rather than sleep; uncontended it is one exchange and
+  // one store where a mutex takes two library calls.
+  class SpinLock {
+   public:
+    void lock() noexcept {
+      while (itsHeld.exchange(true, std::memory_order_acquire)) {
+        while (itsHeld.load(std::memory_order_relaxed)) std::this_thread::yield();
+      }
+    }
+    void unlock() noexcept { itsHeld.store(false, std::memory_order_release); }
+
+   private:
+    std::atomic<bool> itsHeld{false};
+  };
 
   const size_t itsStep;
+  const int itsStepShift;  // log2 of the step when it is a power of two, else -1
   const size_t itsLargest;
   const size_t itsKeepLimit;
-  mutable std::mutex itsLock;
+  mutable SpinLock itsLock;
   // The kept blocks of each class (index 0 unused), last given back last:
   // a block is handed out without being read (the lists of freed objects
   // threaded through the blocks themselves cost a miss on a cold block for

@@ -68,7 +68,11 @@ inline int64_t FindWhiteSpace(const char* data, int64_t from, int64_t fill) {
 // with a byte of those classes: its value, and that ending byte. *p is moved
 // over the skipped bytes whether or not such a number follows; null (the
 // value untouched) when none does.
-inline const char* PlainNumberFrom(const char** p, const char* fill, uint8_t skip, double* value) {
+// (PlainNumberFromInlined is the same, inlined wherever it is called: for a
+// loop that takes a number on nearly every turn, where the call costs a
+// good part of the number.)
+[[gnu::always_inline]] inline const char* PlainNumberFromInlined(const char** p, const char* fill, uint8_t skip,
+                                                                 double* value) {
   const char* at = *p;
   while (at < fill && (kCharClass[static_cast<unsigned char>(*at)] & skip)) ++at;
   *p = at;
@@ -78,6 +82,9 @@ inline const char* PlainNumberFrom(const char** p, const char* fill, uint8_t ski
   if (after == nullptr || after >= fill || !(kCharClass[static_cast<unsigned char>(*after)] & skip)) return nullptr;
   *value = v;
   return after;
+}
+inline const char* PlainNumberFrom(const char** p, const char* fill, uint8_t skip, double* value) {
+  return PlainNumberFromInlined(p, fill, skip, value);
 }
 
 }  // namespace filereader_chars

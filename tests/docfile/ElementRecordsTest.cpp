@@ -744,6 +744,62 @@ TEST(ElementRecords, KeysAndNumbersReadInPlaceAreTheReadersOwn) {
   }
 }
 
+// A block of many records reads as each record's keys read one call of
+// ReadElementKey at a time, wherever the reader's buffer ends fall: the runs
+// of plain keys are broken by keys the reader reads itself (pen keys, colour
+// runs, image links, an unknown key, numbers of other forms) and by the
+// buffer's refills, and the reader is left just after the block either way.
+TEST(ElementRecords, ABlockReadsAsItsKeysOneByOne) {
+  constexpr int64_t kBuffer = XFileReader::kBufferSize;
+  const std::string lines[] = {"%Freq: 7",        "%Ratio: 1.5",          "%RastX: -2.25",      "%TypeC: 3",
+                               "%itsAncestor: 4", "%itsNextDrawn: 12",    "%IsSym: 1",          "%SymPhasaGrad: 45",
+                               "%Freq: 1e2",      "%Ratio: 007",          "%RastY: .5",         "%Unknown: 5",
+                               "%PenThick: 2.5",  "%StrokeColorGray: 0.5", "%FillColorGray: 0.25",
+                               "%itsImageReference: 3 4", "%itsImageException: 2"};
+  constexpr size_t kLines = sizeof lines / sizeof lines[0];
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  std::string body;
+  int32_t records = 0;
+  while (body.size() < 3 * static_cast<size_t>(kBuffer)) {
+    body += "\r%Element";
+    // Mostly plain keys, as a file's records hold them.
+    const uint32_t keys = next() % 14;
+    for (uint32_t i = 0; i < keys; ++i) body += "\r" + lines[next() % 4 == 0 ? next() % kLines : next() % 8];
+    body += "\r%ElementEnd";
+    ++records;
+  }
+  body += "\r%ElementsEnd\r%After\r";
+
+  for (int pad = 0; pad < 200; ++pad) {
+    const std::string text = std::string(static_cast<size_t>(pad), ' ') + "\r%ElementsBegin" + body;
+    MemoryText block(text);
+    std::vector<ElementTransferRecord> read;
+    ASSERT_EQ(ReadElementsBlock(&block.stream, records, &read, 5.5), records) << "pad " << pad;
+
+    MemoryText keys(text);
+    char token[XFileReader::kTokenLimit + 1];
+    int32_t k = 0;
+    while (keys.stream.ReadToken(token, 0) == 0 && std::strcmp(token, "%ElementsEnd") != 0) {
+      if (std::strcmp(token, "%Element") != 0) continue;
+      ElementTransferRecord r;
+      InitElementTransferRecord(&r);
+      while (ReadElementKey(&keys.stream, &r) != 0) {
+      }
+      UpgradeElementRecord(&r, 5.5);
+      ASSERT_LT(k, records) << "pad " << pad;
+      ASSERT_EQ(Written(read[static_cast<size_t>(k)]), Written(r)) << "pad " << pad << " record " << k;
+      ++k;
+    }
+    EXPECT_EQ(k, records);
+    ASSERT_EQ(block.stream.ReadToken(token, 0), 0);
+    EXPECT_STREQ(token, "%After") << "pad " << pad;
+  }
+}
+
 // Records taken one at a time through one reused record are the records
 // the array reader reads: owned lists and objects of one record never leak
 // into the next.

@@ -66,6 +66,33 @@ TEST(BlockPoolTest, SizesShareTheirClassAndNothingElse) {
   EXPECT_EQ(pool.GetStatistics().keptBlocks, 2u);
 }
 
+// A request takes the class of the next multiple of the step up from its
+// size (a size beyond the largest class its own), for a step of a power of
+// two (the document's) as for any other; a block freed at one size of a
+// class serves the class's smallest size.
+TEST(BlockPoolTest, ClassesAreTheMultiplesOfTheStep) {
+  struct Row {
+    size_t step;
+    size_t largest;
+    size_t size;
+    size_t classSize;
+  };
+  const Row rows[] = {{32, 4096, 31, 32},   {32, 4096, 32, 32},   {32, 4096, 33, 64},   {32, 4096, 4065, 4096},
+                      {16, 4096, 1, 16},    {16, 4096, 17, 32},   {48, 480, 1, 48},     {48, 480, 48, 48},
+                      {48, 480, 49, 96},    {48, 480, 95, 96},    {48, 480, 97, 144},   {48, 480, 479, 480},
+                      {48, 480, 481, 481},  {80, 480, 161, 240},  {80, 480, 480, 480}};
+  for (const Row& row : rows) {
+    BlockPool pool(row.step, row.largest, size_t{1} << 20);
+    EXPECT_EQ(pool.ClassSize(row.size), row.classSize) << row.step << " " << row.size;
+    if (row.size > row.largest) continue;
+    void* block = pool.Allocate(row.size);
+    std::memset(block, 0x5A, row.classSize);
+    pool.Free(block, row.size);
+    EXPECT_EQ(pool.Allocate(row.classSize - row.step + 1), block) << row.step << " " << row.size;
+    pool.Free(block, row.classSize);
+  }
+}
+
 TEST(BlockPoolTest, KeepsNoMoreThanItsBound) {
   // Room for three curve blocks.
   BlockPool pool(32, 4096, 3 * 1568 + 100);
