@@ -484,6 +484,9 @@ struct ScreenGrowthScratch::Parts {
   // One bit per cell, set while the cell is free: a ring that cannot claim
   // and whose failures can no longer change a flag is known from it alone.
   std::vector<uint64_t> freeBits;
+  // The free bits widened by 4 cells every way (see Grower::MarkNearFree),
+  // and the rows widened across alone on the way there.
+  std::vector<uint64_t> nearFree, freeAcross;
   // The tries of each ring walked so far, as flat offsets for a grid of
   // ringColumns columns (made again for another width).
   std::vector<std::vector<RingTry>> rings;
@@ -693,6 +696,44 @@ struct Grower {
     if (scratch->ringColumns != columns) {
       rings.clear();
       scratch->ringColumns = columns;
+    }
+  }
+
+  // Marks every cell with a free cell in its square of radius 4, as the
+  // cells are now: nearFree holds the free bits widened by 4 across, then
+  // down and up. Cells are only ever taken within a round, so a cell not
+  // marked has no free cell within 4 from now on to the round's end (the
+  // bits past the last column, never taken, are not counted as free).
+  void MarkNearFree(std::vector<uint64_t>* across, std::vector<uint64_t>* nearFree) const {
+    const size_t words = static_cast<size_t>(wordsPerRow);
+    across->resize(freeBits.size());
+    nearFree->resize(freeBits.size());
+    const uint64_t lastWord = (columns & 63) == 0 ? ~uint64_t{0} : (uint64_t{1} << (columns & 63)) - 1;
+    for (int64_t y = 0; y < rows; ++y) {
+      const uint64_t* in = freeBits.data() + static_cast<size_t>(y) * words;
+      uint64_t* out = across->data() + static_cast<size_t>(y) * words;
+      uint64_t before = 0;
+      uint64_t here = words == 1 ? in[0] & lastWord : in[0];
+      for (size_t w = 0; w < words; ++w) {
+        const uint64_t after = w + 1 >= words ? 0 : (w + 2 == words ? in[w + 1] & lastWord : in[w + 1]);
+        uint64_t m = here;
+        // Bit i of a word is column 64 w + i: a free cell k columns to the
+        // left lifts bit i - k up to i, one to the right brings i + k down.
+        for (int k = 1; k <= 4; ++k) m |= (here << k) | (before >> (64 - k)) | (here >> k) | (after << (64 - k));
+        out[w] = m;
+        before = here;
+        here = after;
+      }
+    }
+    for (int64_t y = 0; y < rows; ++y) {
+      const int64_t y0 = std::max<int64_t>(0, y - 4), y1 = std::min(rows - 1, y + 4);
+      uint64_t* out = nearFree->data() + static_cast<size_t>(y) * words;
+      const uint64_t* first = across->data() + static_cast<size_t>(y0) * words;
+      std::copy(first, first + words, out);
+      for (int64_t yy = y0 + 1; yy <= y1; ++yy) {
+        const uint64_t* row = across->data() + static_cast<size_t>(yy) * words;
+        for (size_t w = 0; w < words; ++w) out[w] |= row[w];
+      }
     }
   }
 
@@ -1012,6 +1053,7 @@ int64_t Grow(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrow
   still.clear();
   active.reserve(count);
   still.reserve(count);
+  std::vector<uint64_t>& nearFree = scratch->nearFree;
   int64_t r = 0;
   if (count == 0) return r;
   *summed = true;
@@ -1037,11 +1079,26 @@ int64_t Grow(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrow
     grower.claims = 0;
     still.clear();
     const bool late = r >= 4;
+    // When the flags are not kept, what a dot does until ring 4 (where it
+    // would be done) matters only through its claims: one with no free cell
+    // within 4 is set aside whatever its flags. From ring 2 on most dots
+    // have none, and a map of the cells near a free one, made once a ring,
+    // tells them apart at a look.
+    const bool byPosition = !writeFlags && r >= 2 && r < 4;
+    if (byPosition) grower.MarkNearFree(&scratch->freeAcross, &nearFree);
+    const uint64_t* near = nearFree.data();
+    const int64_t nearWords = grower.wordsPerRow;
     for (uint32_t k : active) {
       GrowthDot& dot = dots[k];
       if (late) {
         dot.state |= kNextDone;
         dot.nextClosed = 0xFF;
+      }
+      // (Its state is left as it is: only the kept flags read kDormant.)
+      if (byPosition && grower.Inside(dot.ix, dot.iy) &&
+          !((near[dot.iy * nearWords + (dot.ix >> 6)] >> (dot.ix & 63)) & 1)) {
+        ++dormant;
+        continue;
       }
       // Ring 1 of most dots from the table, with no walk to set up (a dot
       // in the list is not done before ring 4).
