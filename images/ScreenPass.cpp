@@ -658,16 +658,18 @@ const RingMaskTable& GetRingMaskTable() {
 // the dot's adds its power of 3 once, and once more when not free. Every
 // row must have its four cells inside the grid.
 using Lanes4 = int32_t __attribute__((vector_size(16)));
-inline int32_t RingOneBlockByRows(const int32_t* const (&rows3)[3], int32_t id) {
+inline int32_t RingOneBlockByRows(const int32_t* top, int64_t columns, int32_t id) {
   const Lanes4 ids = {id, id, id, id}, none = {0, 0, 0, 0};
   Lanes4 sum = none;
-  Lanes4 scale = {1, 3, 9, 0};
-  for (int32_t ry = 0; ry < 3; ++ry, scale *= 27) {
+  const auto addRow = [&](const int32_t* row, Lanes4 scale) {
     Lanes4 cells;
-    std::memcpy(&cells, rows3[ry], sizeof cells);
+    std::memcpy(&cells, row, sizeof cells);
     const Lanes4 notOwn = (cells != ids) & scale;
     sum += notOwn + (notOwn & (cells != none));
-  }
+  };
+  addRow(top, Lanes4{1, 3, 9, 0});
+  addRow(top + columns, Lanes4{27, 81, 243, 0});
+  addRow(top + 2 * columns, Lanes4{729, 2187, 6561, 0});
   return sum[0] + sum[1] + sum[2] + sum[3];
 }
 
@@ -933,12 +935,12 @@ struct Grower {
     if (ix < 1 || iy < 1 || ix + 1 >= columns || iy + 1 >= rows) return false;
     const int32_t id = d->id;
     int32_t* const centre = owners + iy * columns + ix;
-    const int32_t* rows3[3] = {centre - columns - 1, centre - 1, centre + columns - 1};
     int32_t block = 0;
     if (ix + 2 < columns) {
       // Four cells a row at once (the fourth, inside the grid, weighs 0).
-      block = RingOneBlockByRows(rows3, id);
+      block = RingOneBlockByRows(centre - columns - 1, columns, id);
     } else {
+      const int32_t* rows3[3] = {centre - columns - 1, centre - 1, centre + columns - 1};
       int32_t scale = 1;
       for (int32_t ry = 0; ry < 3; ++ry) {
         for (int32_t rx = 0; rx < 3; ++rx, scale *= 3) {
@@ -956,12 +958,16 @@ struct Grower {
     d->nextClosed = static_cast<uint8_t>(d->nextClosed & ~(e >> 18));
     d->state = static_cast<uint8_t>(d->state & ~kNextDone);
     d->near = static_cast<uint16_t>(d->near | claimed);  // summed at the fold
+    // Cell c of the block is c % 3 - 1 across and c / 3 - 1 down.
+    static constexpr int8_t kAcross[9] = {-1, 0, 1, -1, 0, 1, -1, 0, 1};
+    static constexpr int8_t kDown[9] = {-1, -1, -1, 0, 0, 0, 1, 1, 1};
+    uint64_t* const freeRow = freeBits.data() + iy * wordsPerRow;
     while (claimed != 0) {
       const int32_t c = std::countr_zero(claimed);
       claimed &= claimed - 1;
-      const int64_t x = ix + c % 3 - 1, y = iy + c / 3 - 1;
-      owners[y * columns + x] = id;
-      freeBits[static_cast<size_t>(y * wordsPerRow + (x >> 6))] &= ~(uint64_t{1} << (x & 63));
+      const int64_t x = ix + kAcross[c], down = kDown[c];
+      centre[down * columns + kAcross[c]] = id;
+      freeRow[down * wordsPerRow + (x >> 6)] &= ~(uint64_t{1} << (x & 63));
       ++claims;
     }
     return true;
