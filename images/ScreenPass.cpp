@@ -484,6 +484,9 @@ struct ScreenGrowthScratch::Parts {
   // One bit per cell, set while the cell is free: a ring that cannot claim
   // and whose failures can no longer change a flag is known from it alone.
   std::vector<uint64_t> freeBits;
+  // The free bits widened by 4 cells every way (see Grower::MarkNearFree),
+  // and the rows widened across alone on the way there.
+  std::vector<uint64_t> nearFree, freeAcross;
   // The tries of each ring walked so far, as flat offsets for a grid of
   // ringColumns columns (made again for another width).
   std::vector<std::vector<RingTry>> rings;
@@ -655,16 +658,18 @@ const RingMaskTable& GetRingMaskTable() {
 // the dot's adds its power of 3 once, and once more when not free. Every
 // row must have its four cells inside the grid.
 using Lanes4 = int32_t __attribute__((vector_size(16)));
-inline int32_t RingOneBlockByRows(const int32_t* const (&rows3)[3], int32_t id) {
+inline int32_t RingOneBlockByRows(const int32_t* top, int64_t columns, int32_t id) {
   const Lanes4 ids = {id, id, id, id}, none = {0, 0, 0, 0};
   Lanes4 sum = none;
-  Lanes4 scale = {1, 3, 9, 0};
-  for (int32_t ry = 0; ry < 3; ++ry, scale *= 27) {
+  const auto addRow = [&](const int32_t* row, Lanes4 scale) {
     Lanes4 cells;
-    std::memcpy(&cells, rows3[ry], sizeof cells);
+    std::memcpy(&cells, row, sizeof cells);
     const Lanes4 notOwn = (cells != ids) & scale;
     sum += notOwn + (notOwn & (cells != none));
-  }
+  };
+  addRow(top, Lanes4{1, 3, 9, 0});
+  addRow(top + columns, Lanes4{27, 81, 243, 0});
+  addRow(top + 2 * columns, Lanes4{729, 2187, 6561, 0});
   return sum[0] + sum[1] + sum[2] + sum[3];
 }
 
@@ -693,6 +698,44 @@ struct Grower {
     if (scratch->ringColumns != columns) {
       rings.clear();
       scratch->ringColumns = columns;
+    }
+  }
+
+  // Marks every cell with a free cell in its square of radius 4, as the
+  // cells are now: nearFree holds the free bits widened by 4 across, then
+  // down and up. Cells are only ever taken within a round, so a cell not
+  // marked has no free cell within 4 from now on to the round's end (the
+  // bits past the last column, never taken, are not counted as free).
+  void MarkNearFree(std::vector<uint64_t>* across, std::vector<uint64_t>* nearFree) const {
+    const size_t words = static_cast<size_t>(wordsPerRow);
+    across->resize(freeBits.size());
+    nearFree->resize(freeBits.size());
+    const uint64_t lastWord = (columns & 63) == 0 ? ~uint64_t{0} : (uint64_t{1} << (columns & 63)) - 1;
+    for (int64_t y = 0; y < rows; ++y) {
+      const uint64_t* in = freeBits.data() + static_cast<size_t>(y) * words;
+      uint64_t* out = across->data() + static_cast<size_t>(y) * words;
+      uint64_t before = 0;
+      uint64_t here = words == 1 ? in[0] & lastWord : in[0];
+      for (size_t w = 0; w < words; ++w) {
+        const uint64_t after = w + 1 >= words ? 0 : (w + 2 == words ? in[w + 1] & lastWord : in[w + 1]);
+        uint64_t m = here;
+        // Bit i of a word is column 64 w + i: a free cell k columns to the
+        // left lifts bit i - k up to i, one to the right brings i + k down.
+        for (int k = 1; k <= 4; ++k) m |= (here << k) | (before >> (64 - k)) | (here >> k) | (after << (64 - k));
+        out[w] = m;
+        before = here;
+        here = after;
+      }
+    }
+    for (int64_t y = 0; y < rows; ++y) {
+      const int64_t y0 = std::max<int64_t>(0, y - 4), y1 = std::min(rows - 1, y + 4);
+      uint64_t* out = nearFree->data() + static_cast<size_t>(y) * words;
+      const uint64_t* first = across->data() + static_cast<size_t>(y0) * words;
+      std::copy(first, first + words, out);
+      for (int64_t yy = y0 + 1; yy <= y1; ++yy) {
+        const uint64_t* row = across->data() + static_cast<size_t>(yy) * words;
+        for (size_t w = 0; w < words; ++w) out[w] |= row[w];
+      }
     }
   }
 
@@ -892,12 +935,12 @@ struct Grower {
     if (ix < 1 || iy < 1 || ix + 1 >= columns || iy + 1 >= rows) return false;
     const int32_t id = d->id;
     int32_t* const centre = owners + iy * columns + ix;
-    const int32_t* rows3[3] = {centre - columns - 1, centre - 1, centre + columns - 1};
     int32_t block = 0;
     if (ix + 2 < columns) {
       // Four cells a row at once (the fourth, inside the grid, weighs 0).
-      block = RingOneBlockByRows(rows3, id);
+      block = RingOneBlockByRows(centre - columns - 1, columns, id);
     } else {
+      const int32_t* rows3[3] = {centre - columns - 1, centre - 1, centre + columns - 1};
       int32_t scale = 1;
       for (int32_t ry = 0; ry < 3; ++ry) {
         for (int32_t rx = 0; rx < 3; ++rx, scale *= 3) {
@@ -915,12 +958,16 @@ struct Grower {
     d->nextClosed = static_cast<uint8_t>(d->nextClosed & ~(e >> 18));
     d->state = static_cast<uint8_t>(d->state & ~kNextDone);
     d->near = static_cast<uint16_t>(d->near | claimed);  // summed at the fold
+    // Cell c of the block is c % 3 - 1 across and c / 3 - 1 down.
+    static constexpr int8_t kAcross[9] = {-1, 0, 1, -1, 0, 1, -1, 0, 1};
+    static constexpr int8_t kDown[9] = {-1, -1, -1, 0, 0, 0, 1, 1, 1};
+    uint64_t* const freeRow = freeBits.data() + iy * wordsPerRow;
     while (claimed != 0) {
       const int32_t c = std::countr_zero(claimed);
       claimed &= claimed - 1;
-      const int64_t x = ix + c % 3 - 1, y = iy + c / 3 - 1;
-      owners[y * columns + x] = id;
-      freeBits[static_cast<size_t>(y * wordsPerRow + (x >> 6))] &= ~(uint64_t{1} << (x & 63));
+      const int64_t x = ix + kAcross[c], down = kDown[c];
+      centre[down * columns + kAcross[c]] = id;
+      freeRow[down * wordsPerRow + (x >> 6)] &= ~(uint64_t{1} << (x & 63));
       ++claims;
     }
     return true;
@@ -1012,6 +1059,7 @@ int64_t Grow(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrow
   still.clear();
   active.reserve(count);
   still.reserve(count);
+  std::vector<uint64_t>& nearFree = scratch->nearFree;
   int64_t r = 0;
   if (count == 0) return r;
   *summed = true;
@@ -1037,11 +1085,26 @@ int64_t Grow(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrow
     grower.claims = 0;
     still.clear();
     const bool late = r >= 4;
+    // When the flags are not kept, what a dot does until ring 4 (where it
+    // would be done) matters only through its claims: one with no free cell
+    // within 4 is set aside whatever its flags. From ring 2 on most dots
+    // have none, and a map of the cells near a free one, made once a ring,
+    // tells them apart at a look.
+    const bool byPosition = !writeFlags && r >= 2 && r < 4;
+    if (byPosition) grower.MarkNearFree(&scratch->freeAcross, &nearFree);
+    const uint64_t* near = nearFree.data();
+    const int64_t nearWords = grower.wordsPerRow;
     for (uint32_t k : active) {
       GrowthDot& dot = dots[k];
       if (late) {
         dot.state |= kNextDone;
         dot.nextClosed = 0xFF;
+      }
+      // (Its state is left as it is: only the kept flags read kDormant.)
+      if (byPosition && grower.Inside(dot.ix, dot.iy) &&
+          !((near[dot.iy * nearWords + (dot.ix >> 6)] >> (dot.ix & 63)) & 1)) {
+        ++dormant;
+        continue;
       }
       // Ring 1 of most dots from the table, with no walk to set up (a dot
       // in the list is not done before ring 4).

@@ -916,6 +916,67 @@ TEST(ScreenGrowth, FreeCellsNearRadiusFourAcrossWordsAndEdges) {
   }
 }
 
+// A fused round does not keep the growth's flags, so from ring 2 it sets
+// aside every dot with no free cell within 4, whatever its flags say, by a
+// map of the cells near a free one (free cells widened by 4 each way across
+// the free bits' words, down and up). Dense dots with empty holes of many
+// sizes, some across the words' edges at 64 and 128, some at the grid's
+// edges, on widths that end inside a word and on one: free cells outlive
+// ring 1 at every distance from dots keeping free growth, open octants or
+// neither (and dots sharing an id, which reach farther through each
+// other's cells), and the rounds claim as the plain ring walk.
+TEST(ScreenGrowth, FusedRoundsSetAsideDotsFarFromFreeCells) {
+  const std::pair<int64_t, int64_t> sizes[] = {{64, 19}, {65, 12}, {100, 23}, {128, 15}, {131, 21}, {197, 9}};
+  SmallRandom next{2024};
+  for (const auto& [columns, rows] : sizes) {
+    for (int32_t trial = 0; trial < 4; ++trial) {
+      SCOPED_TRACE(testing::Message() << columns << " x " << rows << " trial " << trial);
+      ScreenCellGrid g = UniformGrid(columns, rows, 0);
+      for (size_t i = 0; i < g.weights.size(); ++i) g.weights[i] = static_cast<int32_t>(next() * 3);
+      // Holes: rectangles 3 to 9 cells a side with no dot, placed anywhere
+      // and about the words' edges.
+      std::vector<uint8_t> hole(static_cast<size_t>(columns * rows), 0);
+      for (int32_t h = 0; h < 6; ++h) {
+        const int64_t w = 3 + next() % 7, d = 3 + next() % 7;
+        int64_t x0 = static_cast<int64_t>(next() % columns) - 2;
+        if (h % 3 == 0 && columns > 64) x0 = 64 - w / 2 - 1 + static_cast<int64_t>(next() % 3);
+        if (h % 3 == 1 && columns > 128) x0 = 128 - w / 2 - 1 + static_cast<int64_t>(next() % 3);
+        const int64_t y0 = static_cast<int64_t>(next() % rows) - 2;
+        for (int64_t y = std::max<int64_t>(0, y0); y < std::min(rows, y0 + d); ++y)
+          for (int64_t x = std::max<int64_t>(0, x0); x < std::min(columns, x0 + w); ++x)
+            hole[static_cast<size_t>(y * columns + x)] = 1;
+      }
+      std::vector<ScreenDotSeed> seeds;
+      for (int64_t y = 0; y < rows; ++y)
+        for (int64_t x = 0; x < columns; ++x) {
+          if (hole[static_cast<size_t>(y * columns + x)] || next() % 5 < 2) continue;
+          ScreenDotSeed d = FreshSeedAt(x, y, static_cast<int32_t>(seeds.size() + 1));
+          const uint32_t bits = next();
+          // Some share the id of a dot two or three before: cells won by one
+          // connect the other to cells farther out than its own region.
+          if (bits % 7 == 3 && seeds.size() > 3) d.id = seeds[seeds.size() - 2 - (bits >> 5) % 2].id;
+          if (bits % 4 == 1) {
+            d.freeGrowth = 0;
+            for (int o = 0; o < 8; ++o) d.octantFree[o] = (bits >> (o + 2)) & 1;
+          } else if (bits % 4 == 2) {
+            d.freeGrowth = 0;
+            for (int o = 0; o < 8; ++o) d.octantFree[o] = 0;
+          }
+          seeds.push_back(d);
+        }
+      ASSERT_GT(seeds.size(), 50u);
+      ScreenGrowthScratch scratch;
+      ScreenCellGrid a = g, b = g, c = g;
+      std::vector<ScreenDotSeed> grown = seeds, expected = seeds, fused = seeds;
+      for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        ExpectRoundAsTheRingWalk(&a, &b, &c, &grown, &expected, &fused, &scratch);
+        MoveSeedsToCentres(&grown);
+      }
+    }
+  }
+}
+
 TEST(ScreenGrowth, Schedule) {
   EXPECT_TRUE(ScreenRoundSchedule(0, 16, false).empty());
   EXPECT_EQ(ScreenRoundSchedule(1, 16, false), (std::vector<double>{4, 4, 4, 2, 2, 2}));
