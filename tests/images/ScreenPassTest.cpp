@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 #include <thread>
@@ -703,6 +704,24 @@ void ExpectRoundAsTheRingWalk(ScreenCellGrid* a, ScreenCellGrid* b, ScreenCellGr
   ExpectSameSeedFields(*fused, *expected);
 }
 
+// Rounds three ways as above from the seeds, on copies of the grid, with one
+// scratch kept through them: after each round the growth's seeds are moved
+// to their centres and then `between` (where given) changes the three lists
+// alike.
+void ExpectRoundsAsTheRingWalk(const ScreenCellGrid& g, const std::vector<ScreenDotSeed>& seeds, int32_t rounds,
+                               const std::function<void(std::vector<ScreenDotSeed>*)>& between = nullptr) {
+  ScreenGrowthScratch scratch;
+  ScreenCellGrid a = g, b = g, c = g;
+  std::vector<ScreenDotSeed> grown = seeds, expected = seeds, fused = seeds;
+  for (int32_t round = 0; round < rounds; ++round) {
+    SCOPED_TRACE(round);
+    ExpectRoundAsTheRingWalk(&a, &b, &c, &grown, &expected, &fused, &scratch);
+    MoveSeedsToCentres(&grown);
+    if (between)
+      for (auto* list : {&grown, &expected, &fused}) between(list);
+  }
+}
+
 // One scratch kept through rounds over grids of other sizes one after
 // another (the ring tables hold flat offsets for one width; the dot list
 // shrinks and grows), on one worker and on four, against the plain calls
@@ -824,10 +843,7 @@ TEST(ScreenGrowth, SeedsWithAnyFlagsGrowAsThePlainRingWalk) {
   for (int32_t workers : {1, 4}) {
     SCOPED_TRACE(workers);
     ProcessorCount n(workers);
-    ScreenGrowthScratch scratch;
-    ScreenCellGrid a = g, b = g, c = g;
-    std::vector<ScreenDotSeed> grown = seeds, expected = seeds, fused = seeds;
-    ExpectRoundAsTheRingWalk(&a, &b, &c, &grown, &expected, &fused, &scratch);
+    ExpectRoundsAsTheRingWalk(g, seeds, 1);
   }
 }
 
@@ -856,10 +872,7 @@ TEST(ScreenGrowth, RingOneBlocksByTheLastColumnsAndRows) {
         const int64_t y = where == 1 ? rows - 1 - next() % 3 : next() % rows;
         add(x, y);
       }
-      ScreenGrowthScratch scratch;
-      ScreenCellGrid a = g, b = g, c = g;
-      std::vector<ScreenDotSeed> grown = seeds, expected = seeds, fused = seeds;
-      ExpectRoundAsTheRingWalk(&a, &b, &c, &grown, &expected, &fused, &scratch);
+      ExpectRoundsAsTheRingWalk(g, seeds, 1);
     }
   }
 }
@@ -898,21 +911,13 @@ TEST(ScreenGrowth, FreeCellsNearRadiusFourAcrossWordsAndEdges) {
   for (int32_t workers : {1, 4}) {
     SCOPED_TRACE(workers);
     ProcessorCount n(workers);
-    ScreenGrowthScratch scratch;
-    ScreenCellGrid a = g, b = g, c = g;
-    std::vector<ScreenDotSeed> grown = seeds, expected = seeds, fused = seeds;
-    for (int round = 0; round < 3; ++round) {
-      SCOPED_TRACE(round);
-      ExpectRoundAsTheRingWalk(&a, &b, &c, &grown, &expected, &fused, &scratch);
-      MoveSeedsToCentres(&grown);
-      // Free growth lost again for some, so later rounds test free bits too.
-      for (size_t k = 0; k < expected.size(); k += 3) {
-        for (auto* list : {&grown, &expected, &fused}) {
-          (*list)[k].freeGrowth = 0;
-          for (int o = 0; o < 8; ++o) (*list)[k].octantFree[o] = 0;
-        }
+    // Free growth lost again for some, so later rounds test free bits too.
+    ExpectRoundsAsTheRingWalk(g, seeds, 3, [](std::vector<ScreenDotSeed>* list) {
+      for (size_t k = 0; k < list->size(); k += 3) {
+        (*list)[k].freeGrowth = 0;
+        for (int o = 0; o < 8; ++o) (*list)[k].octantFree[o] = 0;
       }
-    }
+    });
   }
 }
 
@@ -965,14 +970,7 @@ TEST(ScreenGrowth, FusedRoundsSetAsideDotsFarFromFreeCells) {
           seeds.push_back(d);
         }
       ASSERT_GT(seeds.size(), 50u);
-      ScreenGrowthScratch scratch;
-      ScreenCellGrid a = g, b = g, c = g;
-      std::vector<ScreenDotSeed> grown = seeds, expected = seeds, fused = seeds;
-      for (int round = 0; round < 3; ++round) {
-        SCOPED_TRACE(round);
-        ExpectRoundAsTheRingWalk(&a, &b, &c, &grown, &expected, &fused, &scratch);
-        MoveSeedsToCentres(&grown);
-      }
+      ExpectRoundsAsTheRingWalk(g, seeds, 3);
     }
   }
 }
