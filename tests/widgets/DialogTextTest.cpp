@@ -139,16 +139,23 @@ TEST_F(DialogTextTest, ReadingEntries) {
     field->ParseEntry(&value, &ok);
     return std::pair<double, bool>{value, ok};
   };
+  // Blanks then a text. (Appended to a named string: GCC 12 wrongly reports
+  // bounds in a temporary's operator+ under some sanitizers.)
+  auto blanksThen = [](size_t blanks, const char* text) {
+    std::string s(blanks, ' ');
+    s.append(text);
+    return s;
+  };
   EXPECT_EQ(set("8\r\n"), (std::pair<double, bool>{8, true}));
   EXPECT_EQ(set(std::string(2, '\0') + "9 "), (std::pair<double, bool>{9, true}));
-  EXPECT_EQ(set(std::string(254, ' ') + "42"), (std::pair<double, bool>{42, true}));
+  EXPECT_EQ(set(blanksThen(254, "42")), (std::pair<double, bool>{42, true}));
   EXPECT_EQ(set("1" + std::string(255, '0')), (std::pair<double, bool>{-12345, false}));
   // The number ends at a NUL, whether the entry is short or is long only
   // through blanks around it.
   EXPECT_EQ(set(std::string("12\0" "5", 4)), (std::pair<double, bool>{12, true}));
   EXPECT_EQ(set(std::string(300, ' ') + std::string("-3\0" "7", 4) + std::string(10, ' ')),
             (std::pair<double, bool>{-3, true}));
-  EXPECT_EQ(set(std::string(300, ' ') + "--61"), (std::pair<double, bool>{-61, true}));
+  EXPECT_EQ(set(blanksThen(300, "--61")), (std::pair<double, bool>{-61, true}));
   // An empty entry stands for the empty value once one is set.
   field->SetEmptyValue(3);
   EXPECT_EQ(Parse(field, "  ").first, 3);
