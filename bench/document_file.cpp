@@ -228,7 +228,10 @@ std::vector<Piece> Pieces(const std::string& text) {
 
 // Kept out of line: inlined into its caller, the loop's speed followed
 // wherever the caller's code happened to fall (up to 15% between builds).
-[[gnu::noinline]] double ReadAnchor(const std::string& text) {
+// Out of line it still followed where its own start fell (about 6 ms or
+// about 7 ms from one build to the next, the code unchanged): it starts on a
+// cache line, so its loops lie alike in every build.
+[[gnu::noinline, gnu::aligned(64)]] double ReadAnchor(const std::string& text) {
   const Clock::time_point t0 = Clock::now();
   double sum = 0;
   const char* p = text.data();
