@@ -805,8 +805,9 @@ const xPaintStyleObject* ChosenPen(const StripeLineRequest* r) {
 
 constexpr std::size_t kCacheLine = 64;
 
-// A hint for the cache line at the address. (Written out where it can be:
-// the compiler takes a loop of its built-in hints down to the first one.)
+// A hint for the cache line at the address. (The instruction written out
+// where it can be: GCC 12 dropped all but a few of the built-in hints at
+// these addresses, computed from the compound's, here.)
 inline void PrefetchLine(std::uintptr_t at) {
 #if defined(__x86_64__) || defined(__i386__)
   asm volatile("prefetcht0 %0" : : "m"(*reinterpret_cast<const char*>(at)));
