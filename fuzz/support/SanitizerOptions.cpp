@@ -8,3 +8,9 @@ extern "C" const char* __lsan_default_options() {
 extern "C" const char* __ubsan_default_options() {
   return "print_stacktrace=1";
 }
+
+// Under the thread checker (the replay in the tsan build): the system
+// libraries' own synchronisation, which it does not see, as in the tests.
+extern "C" const char* __tsan_default_options() {
+  return "suppressions=" SPIRELLE_TSAN_SUPPRESSIONS;
+}

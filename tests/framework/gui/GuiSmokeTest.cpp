@@ -33,10 +33,12 @@
 namespace {
 
 // The environment of the child processes: the sanitizers' suppressions of
-// the system libraries' one-time allocations, and no accessibility bridge (a
-// virtual display has no session bus).
+// the system libraries' one-time allocations (and, under the thread checker,
+// of their own synchronisation, which it does not see), and no
+// accessibility bridge (a virtual display has no session bus).
 void PrepareChildEnvironment() {
   setenv("LSAN_OPTIONS", "suppressions=" SPIRELLE_LSAN_SUPPRESSIONS, 0);
+  setenv("TSAN_OPTIONS", "suppressions=" SPIRELLE_TSAN_SUPPRESSIONS, 0);
   setenv("NO_AT_BRIDGE", "1", 0);
 }
 
