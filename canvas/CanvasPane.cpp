@@ -283,6 +283,10 @@ double XGPane::ZoomOut(bool keepPoint, const double* point) {
 }
 
 void XGPane::SetZoom(double zoom, bool keepPoint, const double* point, const IntRect* rect) {
+  // The canvas job reads the zoom while it draws the document layer: it is
+  // stopped first (the layer is drawn again at the new zoom below). The wait
+  // dispatches events, so nothing is read before it.
+  if (itsDocument != nullptr && zoom != itsZoom) itsDocument->WaitCanvasJob();
   if (zoom == itsZoom) return;
   // The frame centre in panorama coordinates, scaled to the new zoom: the
   // same document point.
