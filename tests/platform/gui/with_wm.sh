@@ -5,7 +5,20 @@
 set -euo pipefail
 log=$(mktemp)
 wm=""
-trap '[ -n "$wm" ] && { kill "$wm" 2>/dev/null || true; wait "$wm" 2>/dev/null || true; }; rm -f "$log"' EXIT
+# Ends the window manager: asked first, then, if it has not gone within five
+# seconds (once, after a test had passed, it sat in its loop for minutes and
+# the test timed out), made to.
+stop_wm() {
+  [ -n "$wm" ] || return 0
+  kill "$wm" 2>/dev/null || true
+  for _ in $(seq 1 100); do
+    kill -0 "$wm" 2>/dev/null || break
+    sleep 0.05
+  done
+  kill -KILL "$wm" 2>/dev/null || true
+  wait "$wm" 2>/dev/null || true
+}
+trap 'stop_wm; rm -f "$log"' EXIT
 # The window manager is running once it names itself on its check window; one
 # that ended before that is started again (at most three times).
 ready=0
@@ -24,8 +37,7 @@ for attempt in 1 2 3; do
   [ "$ready" = 1 ] && break
   echo "with_wm.sh: openbox did not start (attempt $attempt):" >&2
   cat "$log" >&2
-  kill "$wm" 2>/dev/null || true
-  wait "$wm" 2>/dev/null || true
+  stop_wm
   wm=""
 done
 if [ "$ready" != 1 ]; then exit 1; fi
