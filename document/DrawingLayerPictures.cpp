@@ -26,8 +26,7 @@ void DrawingLayerPictures::DeleteWorld(u_XGWorld* world) {
 
 void DrawingLayerPictures::SetListThumbnail(XElement* element, u_XGWorld* world) {
   if (element == nullptr || world == nullptr) return;
-  if (element->ListThumbnail == nullptr) element->ListThumbnail = new XThumbnailCGImage();
-  element->ListThumbnail->SetFromWorld(world, 0, nullptr);
+  element->ListThumbnail.GetOrMake()->SetFromWorld(world, 0, nullptr);
 }
 
 void DrawingLayerPictures::DeleteLayerCache(XCachedGraphics* cache) {

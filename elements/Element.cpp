@@ -314,8 +314,9 @@ bool XElement::IsOpenPath() const {
 }
 
 void XElement::InvalidateImages(bool preview, bool thumbnail) {
-  if (preview && PreviewImage != nullptr) PreviewImage->Clear();
-  if (thumbnail && ListThumbnail != nullptr) ListThumbnail->Clear();
+  // (A picture job may make a picture while this runs: each is read once.)
+  if (XThumbnailCGImage* image = PreviewImage; preview && image != nullptr) image->Clear();
+  if (XThumbnailCGImage* image = ListThumbnail; thumbnail && image != nullptr) image->Clear();
 }
 
 

@@ -28,6 +28,7 @@
 #include "foundation/PooledBlocks.h"
 #include "foundation/PtrArray.h"
 #include "foundation/SharedInt.h"
+#include "foundation/SharedPointer.h"
 #include "foundation/StringHandler.h"
 #include "geometry/NumismaticParams.h"
 
@@ -1369,8 +1370,10 @@ class XElement : public CBureaucrat {
   XGPane* itsCanvas;
   XSPane* itsCellsPane;
   XLayersList* itsLayersList;
-  XThumbnailCGImage* PreviewImage;   // owned
-  XThumbnailCGImage* ListThumbnail;  // owned
+  // The pictures, made by the picture jobs the first time they draw them
+  // while the main thread reads them.
+  SharedPointer<XThumbnailCGImage> PreviewImage;   // owned
+  SharedPointer<XThumbnailCGImage> ListThumbnail;  // owned
   xCFStringHandler* ShortSummary;    // owned
   xCFStringHandler* LongSummary;     // owned
   xCFStringHandler* ExtraSummaryA;   // owned

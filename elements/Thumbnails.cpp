@@ -94,11 +94,8 @@ void RenderPicture(XElement* e, bool preview) {
   XGPane* canvas = e->itsCanvas;
   if (canvas == nullptr) return;
 
-  XThumbnailCGImage*& holder = preview ? e->PreviewImage : e->ListThumbnail;
-  auto keep = [&]() {
-    if (holder == nullptr) holder = new XThumbnailCGImage();
-    holder->SetFromWorld(world.get(), 0, nullptr);
-  };
+  SharedPointer<XThumbnailCGImage>& holder = preview ? e->PreviewImage : e->ListThumbnail;
+  auto keep = [&]() { holder.GetOrMake()->SetFromWorld(world.get(), 0, nullptr); };
 
   xBoundsRect bounds;
   SetBoundsRectEmpty(&bounds);

@@ -326,8 +326,7 @@ void XImageCommon::CopyImageStateFrom(const XElement* element, int32_t copyKind)
 
   InvalidateImages(true, true);
   if (other->PreviewImage != nullptr && other->PreviewImage->HasImage()) {
-    if (PreviewImage == nullptr) PreviewImage = new XThumbnailCGImage();
-    PreviewImage->SetFromSource(other->PreviewImage);
+    PreviewImage.GetOrMake()->SetFromSource(other->PreviewImage);
   }
   if (copyKind != 7 && (changed || firstCurveChanged)) BuildToneTableAndHistogram();
 }

@@ -116,8 +116,7 @@ void XImageCommon::RenderPreviewImage() {
     RunScreenRowJobs(target->GetRows(), std::max<int64_t>(1, (int64_t(1) << 18) / pixelsPerRow), previewRows, &failed);
     if (failed) previewRows(0, target->GetRows(), 0);
   }
-  if (PreviewImage == nullptr) PreviewImage = new XThumbnailCGImage();
-  PreviewImage->SetFromWorld(world.get(), 0, nullptr);
+  PreviewImage.GetOrMake()->SetFromWorld(world.get(), 0, nullptr);
 }
 
 u_XGWorld* XImageCommon::MakeWorld(bool withTransparency) const {
