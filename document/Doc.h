@@ -20,6 +20,7 @@
 
 #include "colour/SwatchList.h"
 #include "foundation/MemBlock.h"
+#include "foundation/PtrArray.h"
 #include "document/CanvasJob.h"
 #include "document/DocMenuStates.h"
 #include "document/DocInfoRecord.h"
@@ -1101,7 +1102,11 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   DocReadout itsPositionReadout;  // x and y
   DocReadout itsSizeReadout;      // width and height
   DocReadout itsLengthAngleReadout;
-  xBoundsRect itsBounds{1, 1, -1, -1};  // painted bounds of the visible layers
+  // The painted bounds of the visible layers: the recalculation's worker
+  // sets them while the main thread reads them (menu states), so both hold
+  // the lock.
+  xBoundsRect itsBounds{1, 1, -1, -1};
+  mutable XThreadLocker itsBoundsLock;
   XGodFather* itsLayerInNameEdit = nullptr;
   XGodFather* itsCurrentLayer = nullptr;
   CPtrArray<XGodFather>* itsLayers = nullptr;       // owned with its layers; item 1 the bottom layer

@@ -34,26 +34,34 @@ void XDoc::MarkAllLayersForRecalc() {
 }
 
 bool XDoc::RecalcBounds() {
-  SetBoundsRectEmpty(&itsBounds);
+  // Worked out aside: a reader meanwhile sees the bounds as they were.
+  xBoundsRect bounds;
+  SetBoundsRectEmpty(&bounds);
   if (itsLayers != nullptr) {
-    itsLayers->ForEach([this](XGodFather* layer) {
-      if (layer->IsLayerVisible()) layer->UnionLayerPaintedBounds(&itsBounds);
+    itsLayers->ForEach([&bounds](XGodFather* layer) {
+      if (layer->IsLayerVisible()) layer->UnionLayerPaintedBounds(&bounds);
     });
   }
-  return !IsBoundsRectEmpty(&itsBounds, 0);
+  XThreadLockerScope lock(&itsBoundsLock);
+  itsBounds = bounds;
+  return !IsBoundsRectEmpty(&bounds, 0);
 }
 
 void XDoc::GetBounds(xBoundsRect* bounds) const {
-  if (bounds != nullptr) *bounds = itsBounds;
+  if (bounds == nullptr) return;
+  XThreadLockerScope lock(&itsBoundsLock);
+  *bounds = itsBounds;
 }
 
 bool XDoc::GetBoundsSize(double* width, double* height, double* centre) const {
-  if (IsBoundsRectEmpty(&itsBounds, 0)) return false;
-  if (width != nullptr) *width = itsBounds.right - itsBounds.left;
-  if (height != nullptr) *height = itsBounds.bottom - itsBounds.top;
+  xBoundsRect bounds;
+  GetBounds(&bounds);
+  if (IsBoundsRectEmpty(&bounds, 0)) return false;
+  if (width != nullptr) *width = bounds.right - bounds.left;
+  if (height != nullptr) *height = bounds.bottom - bounds.top;
   if (centre != nullptr) {
-    centre[0] = (itsBounds.left + itsBounds.right) / 2;
-    centre[1] = (itsBounds.top + itsBounds.bottom) / 2;
+    centre[0] = (bounds.left + bounds.right) / 2;
+    centre[1] = (bounds.top + bounds.bottom) / 2;
   }
   return true;
 }
