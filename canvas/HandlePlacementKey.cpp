@@ -2,6 +2,7 @@
 #include "canvas/HandlePlacementKey.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstring>
 #include <type_traits>
@@ -83,6 +84,67 @@ BasePathState BasePathOf(const XElement* x) {
   s.count = base->GetBasePointCount();
   s.closed = base->IsBasePathClosed() ? 1 : 0;
   return s;
+}
+
+// Words of an element that other threads write while the canvas places
+// handles, and so are not read as plain bytes: the update state, which the
+// recalculation's worker clears over the whole layer (its four words are
+// read one by one as the atomics they are), and the lock words of the lists
+// the element holds in itself, which every reader of a list changes (left
+// out: they say nothing of the element).
+struct UpdateState {
+  int32_t words[4];
+};
+static_assert(sizeof(SharedInt32) == sizeof(int32_t));
+
+UpdateState UpdateStateOf(const XElement* x) {
+  return {{x->NeedsRecalc, x->NeedsRebuild, x->NeedsRedraw, x->DrawState}};
+}
+
+// Where those words lie in an element's kept bytes, in order: the update
+// state (its four fields follow one another) and the two lock words.
+struct SharedWords {
+  size_t state, setkasLock, dependantsLock;
+};
+
+SharedWords SharedWordsOf(const XElement* x, const NodeBytes& bytes) {
+  const auto at = [&bytes](const void* p) {
+    return static_cast<size_t>(static_cast<const unsigned char*>(p) - static_cast<const unsigned char*>(bytes.from));
+  };
+  SharedWords w{at(&x->NeedsRecalc), at(x->itsSetkasRoom.LockWord()), at(x->itsDependantsRoom.LockWord())};
+  assert(w.state + sizeof(UpdateState) <= w.setkasLock && w.setkasLock < w.dependantsLock &&
+         w.dependantsLock + CVoidPtrArray::kLockWordSize <= bytes.size);
+  return w;
+}
+
+// The runs of plain bytes between those words: from each start to each end.
+struct PlainRuns {
+  size_t from[4], to[4];
+};
+
+PlainRuns PlainRunsOf(const SharedWords& w, size_t size) {
+  constexpr size_t kLock = CVoidPtrArray::kLockWordSize;
+  return {{0, w.state + sizeof(UpdateState), w.setkasLock + kLock, w.dependantsLock + kLock},
+          {w.state, w.setkasLock, w.dependantsLock, size}};
+}
+
+void KeepElementBytes(unsigned char* kept, const XElement* x, const NodeBytes& bytes) {
+  const auto* from = static_cast<const unsigned char*>(bytes.from);
+  const SharedWords w = SharedWordsOf(x, bytes);
+  const PlainRuns runs = PlainRunsOf(w, bytes.size);
+  for (int i = 0; i < 4; ++i) std::memcpy(kept + runs.from[i], from + runs.from[i], runs.to[i] - runs.from[i]);
+  const UpdateState state = UpdateStateOf(x);
+  std::memcpy(kept + w.state, &state, sizeof state);
+}
+
+bool SameElementBytes(const unsigned char* kept, const XElement* x, const NodeBytes& bytes) {
+  const auto* from = static_cast<const unsigned char*>(bytes.from);
+  const SharedWords w = SharedWordsOf(x, bytes);
+  const PlainRuns runs = PlainRunsOf(w, bytes.size);
+  for (int i = 0; i < 4; ++i)
+    if (std::memcmp(kept + runs.from[i], from + runs.from[i], runs.to[i] - runs.from[i]) != 0) return false;
+  const UpdateState state = UpdateStateOf(x);
+  return std::memcmp(kept + w.state, &state, sizeof state) == 0;
 }
 
 uint64_t Word(const void* p) {
@@ -318,7 +380,10 @@ bool HandlePlacementKey::TakeChain(const XElement* e) {
     const size_t lines = (at + size + kLine - 1) / kLine;
     if (itsBytes.size() < lines) itsBytes.resize(std::max(2 * itsBytes.size(), lines));
     unsigned char* kept = itsBytes.front().bytes;
-    std::memcpy(kept + at, bytes.from, bytes.size);
+    if (node.kind == Node::kLinks)
+      std::memcpy(kept + at, bytes.from, bytes.size);
+    else
+      KeepElementBytes(kept + at, node.element, bytes);
     if (node.kind == Node::kBase) {
       const BasePathState state = BasePathOf(node.element);
       std::memcpy(kept + at + bytes.size, &state, sizeof state);
@@ -351,7 +416,7 @@ bool HandlePlacementKey::ChainMatches() const {
       continue;
     }
     const NodeBytes bytes = BytesOf(kept.node);
-    if (std::memcmp(at, bytes.from, bytes.size) != 0) return false;
+    if (!SameElementBytes(at, kept.node.element, bytes)) return false;
     if (kept.node.kind == ChainNode::kBase) {
       BasePathState was;
       std::memcpy(&was, at + bytes.size, sizeof was);

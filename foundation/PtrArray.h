@@ -144,6 +144,10 @@ class CVoidPtrArray {
   // reordering, replacement): whoever keeps something worked out from the
   // array checks it instead of comparing the entries again.
   uint64_t GetChangeCount() const { return itsChanges.load(std::memory_order_relaxed); }
+  // The lock word, which readers change too (code that compares the bytes of
+  // an object holding an array leaves it out: it says nothing of the items).
+  const void* LockWord() const { return &itsLockState; }
+  static constexpr size_t kLockWordSize = sizeof(std::atomic<int32_t>);
 
   // --- Iteration and search, under the read lock for the whole walk. An
   // exception from the callback releases the lock and passes on.
