@@ -322,6 +322,9 @@ struct Script {
       case 0: {  // the document's window is up and its rosette computed
         doc = TheDocument();
         if (doc == nullptr || doc->GetWindow() == nullptr || !Host(doc->GetWindow())->IsMapped()) return;
+        // The splines are read once the recalculation (started from here,
+        // on the main thread) has finished making them.
+        if (doc->IsRecalcJobBusy()) return;
         XElement* base = doc->itsLayers->GetCount() > 0 ? doc->itsLayers->GetItem(1)->itsNextDrawn : nullptr;
         XElement* rosette = base != nullptr ? base->itsNextDrawn : nullptr;
         if (rosette == nullptr || rosette->itsSplines.head == nullptr) return;

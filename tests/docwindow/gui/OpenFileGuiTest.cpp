@@ -196,6 +196,7 @@ struct Script {
         return;
       }
       case 1: {  // the rosette computed again for the canvas
+        if (opened->IsRecalcJobBusy()) return;  // the splines are read once made
         XElement* base = opened->itsLayers->GetItem(1)->itsNextDrawn;
         XElement* rosette = base != nullptr ? base->itsNextDrawn : nullptr;
         if (rosette == nullptr || rosette->itsSplines.head == nullptr || host::MonotonicSeconds() < waitUntil) return;

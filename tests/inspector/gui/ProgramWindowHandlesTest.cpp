@@ -215,6 +215,7 @@ bool OpenWindow(Window* w) {
   if (!Until([&] {
         XDoc* doc = TheDocument();
         if (doc == nullptr || doc->GetWindow() == nullptr || !Host(doc->GetWindow())->IsMapped()) return false;
+        if (doc->IsRecalcJobBusy()) return false;  // the splines are read once made
         XElement* base = doc->itsLayers->GetCount() > 0 ? doc->itsLayers->GetItem(1)->itsNextDrawn : nullptr;
         XElement* rosette = base != nullptr ? base->itsNextDrawn : nullptr;
         if (rosette == nullptr || rosette->itsSplines.head == nullptr || doc->IsCanvasJobBusy()) return false;
