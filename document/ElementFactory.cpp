@@ -446,6 +446,7 @@ void ElementsFromRecords::AddRecord(XDoc* document, const ElementTransferRecord&
   if (itsMade.empty()) InstallDocumentElementFactory();
   if (itsStrings == nullptr) itsStrings = std::make_unique<SummaryStringsBatch>();
   if (itsRows == nullptr) itsRows = std::make_unique<ListRowsBatch>();
+  if (itsNumbers == nullptr) itsNumbers = std::make_unique<LinkNumbersRoom>();
   // (The summaries a constructor makes for its defaults are made once,
   // in Finish, from the record's values.)
   XElement* element = nullptr;
@@ -468,7 +469,10 @@ void ElementsFromRecords::AddRecord(XDoc* document, const ElementTransferRecord&
       if (!IsDefaultRecordPen(*element->itsPaintStyle)) element->itsPaintStyle->CopyFrom(&DefaultRecordPen());
     }
   }
-  element->SetFromElementRecord(&record);
+  {
+    LinkNumbersRoom::Use numbers(itsNumbers.get());
+    element->SetFromElementRecord(&record);
+  }
   // What SetType does but the summaries, which are made once every link is
   // resolved (Finish); no element class changes SetType.
   element->TypeC = record.TypeC;
@@ -552,12 +556,10 @@ XElement* ElementsFromRecords::Finish(std::span<const SetkaTransferRecord> setka
   ChainEnds chains(made.size());
   std::vector<int64_t> numbersScratch;
   for (size_t i = made.size(); i-- > 0;) {
+    // (The link numbers lie one after another in the builder's room, in the
+    // order of the positions: they need no asking ahead through their
+    // elements, whose lines the asking would wait for.)
     PrefetchForLinks(made, i);
-    // (The link numbers of the element half as many steps ahead, read from
-    // the element asked for then.)
-    constexpr size_t kHalf = kAhead / 2;
-    if (i >= kHalf && made[i - kHalf] != nullptr && made[i - kHalf]->itsLinkNumbers != nullptr)
-      __builtin_prefetch(made[i - kHalf]->itsLinkNumbers, 0, 3);
     if (made[i] != nullptr) ResolveLinks(i, made, &dependants, &scratch, &chains, &numbersScratch);
   }
   NoteListRowsChanged();

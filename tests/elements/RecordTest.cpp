@@ -2,6 +2,7 @@
 // angle companions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -457,6 +458,73 @@ TEST_F(LinkNumbers, ListsKeepTheRecordsOrderWhateverTheOrderOfResolution) {
   EXPECT_EQ(e->itsImageExceptions->GetItem(2), second);
   first->AddImageException(e);
   second->AddImageException(e);
+}
+
+// Link numbers made while a builder's room is in use lie in the room, the
+// others in blocks of their own; each is deleted alike wherever it came from
+// and whether or not the room is still in use, and the room in use before a
+// nested one is in use again after it.
+TEST_F(LinkNumbers, NumbersFromARoomAndFromThePoolAreDeletedAlike) {
+  XCurve* known = Make("K");
+  ElementTransferRecord record;
+  InitElementTransferRecord(&record);
+  record.itsAncestor.number = 3;
+  record.itsImageExceptions = {ElementRecordLink{nullptr, 3}};
+  std::vector<XCurve*> read;  // read in turn outside, inside and in the nested room
+  std::vector<ElementLinkNumbers*> numbers;
+  auto readOne = [&] {
+    auto* e = new XCurve();
+    e->SetFromElementRecord(&record);
+    read.push_back(e);
+    numbers.push_back(e->itsLinkNumbers);
+  };
+  {
+    LinkNumbersRoom outer;
+    LinkNumbersRoom inner;
+    readOne();
+    {
+      LinkNumbersRoom::Use useOuter(&outer);
+      // More than one block of the room's.
+      for (int i = 0; i < 70; ++i) readOne();
+      {
+        LinkNumbersRoom::Use useInner(&inner);
+        readOne();
+      }
+      readOne();
+    }
+    readOne();
+    for (ElementLinkNumbers* n : numbers) ASSERT_NE(n, nullptr);
+    // Each its own numbers, none sharing its place with another.
+    std::vector<ElementLinkNumbers*> sorted = numbers;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+    // Resolved (the numbers deleted once none is pending), read again over
+    // (deleted and made anew) or deleted with the element, in and out of use.
+    for (size_t i = 0; i < read.size(); ++i) {
+      XCurve* e = read[i];
+      EXPECT_EQ(e->itsLinkNumbers->itsAncestor, 3);
+      LinkNumbersRoom::Use use(i % 2 == 0 ? &outer : &inner);
+      if (i % 3 == 0) {
+        e->ResolveLinkNumber(3, known);
+        EXPECT_EQ(e->itsLinkNumbers, nullptr);
+        EXPECT_EQ(e->itsAncestor, known);
+        ASSERT_NE(e->itsImageExceptions, nullptr);
+        EXPECT_EQ(e->itsImageExceptions->GetItem(1), known);
+        known->RemoveDependant(e);
+        known->AddImageException(e);
+        delete e;
+      } else if (i % 3 == 1) {
+        e->SetFromElementRecord(&record);
+        ASSERT_NE(e->itsLinkNumbers, nullptr);
+        EXPECT_EQ(e->itsLinkNumbers->itsImageExceptions.size(), 1u);
+        e->ClearLinkPointers();
+        EXPECT_EQ(e->itsLinkNumbers, nullptr);
+        delete e;
+      } else {
+        delete e;
+      }
+    }
+  }
 }
 
 TEST(Compare, GroupsPenAndReport) {
