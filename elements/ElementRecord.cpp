@@ -64,6 +64,26 @@ bool IsDefaultPaint(const xGradient_or_xColor* paint) {
          c.itsSpotName == nullptr && c.itsSwatchName == nullptr;
 }
 
+// Every value field to its default, the lists emptied (keeping their room).
+// A reader resets its record for every element it reads: the plain values,
+// every field from IsClippingMask to the end of the fields, go as one block
+// of bytes (the assignment copies them one by one, some 1,700 bytes). (The
+// record's own members start past the fields' last whole word, so the
+// block's few bytes of padding at the end hold none of them.)
+void ResetRecordFields(ElementRecordFields* record) {
+  const ElementRecordFields& d = DefaultRecordFields();
+  record->itsAncestor = d.itsAncestor;
+  record->itsAncestor2 = d.itsAncestor2;
+  record->itsDirective = d.itsDirective;
+  record->itsNextDrawn = d.itsNextDrawn;
+  record->itsGroupParent = d.itsGroupParent;
+  record->itsImageExceptions.clear();
+  record->itsImageReferences.clear();
+  const auto* first = reinterpret_cast<const char*>(&d.IsClippingMask);
+  const auto* end = reinterpret_cast<const char*>(&d) + sizeof(ElementRecordFields);
+  std::memcpy(reinterpret_cast<char*>(&record->IsClippingMask), first, static_cast<size_t>(end - first));
+}
+
 }  // namespace
 
 const xPaintStyleObject& DefaultRecordPen() {
@@ -87,7 +107,7 @@ bool IsDefaultRecordPen(const xPaintStyleObject& pen) {
 
 void InitElementTransferRecordWithoutPen(ElementTransferRecord* record) {
   if (record == nullptr) return;
-  static_cast<ElementRecordFields&>(*record) = DefaultRecordFields();
+  ResetRecordFields(record);
   FreeElementTransferRecord(record);
 }
 
@@ -98,7 +118,7 @@ void InitElementTransferRecord(ElementTransferRecord* record) {
   // The pen a record holds already is reused: the default pen copied into
   // it (the copy keeps its paint objects when neither side holds a
   // gradient) equals a new one field for field.
-  static_cast<ElementRecordFields&>(*record) = DefaultRecordFields();
+  ResetRecordFields(record);
   std::unique_ptr<xPaintStyleObject> pen = std::move(record->itsPaintStyle);
   FreeElementTransferRecord(record);
   if (pen != nullptr && !pen->itsUnlockedCopies) {

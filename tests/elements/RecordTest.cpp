@@ -527,6 +527,40 @@ TEST_F(LinkNumbers, NumbersFromARoomAndFromThePoolAreDeletedAlike) {
   }
 }
 
+// Resetting a record gives every field its default and empties the lists,
+// whatever the record held.
+TEST(Records, ResettingARecordLeavesEveryFieldAtItsDefault) {
+  for (bool withPen : {false, true}) {
+    SCOPED_TRACE(withPen);
+    ElementTransferRecord record;
+    record.itsAncestor = ElementRecordLink{nullptr, 4};
+    record.itsGroupParent = ElementRecordLink{nullptr, 9};
+    record.itsImageExceptions = {ElementRecordLink{nullptr, 2}};
+    record.itsImageReferences = {ElementRecordImageReference{ElementRecordLink{nullptr, 2}, 5}};
+    // Every value field (and padding) from the mask mode on holds other
+    // bytes than any default.
+    auto* bytes = reinterpret_cast<unsigned char*>(&record.IsClippingMask);
+    const auto* end = reinterpret_cast<unsigned char*>(static_cast<ElementRecordFields*>(&record)) +
+                      sizeof(ElementRecordFields);
+    std::fill(bytes, const_cast<unsigned char*>(end), static_cast<unsigned char>(0x5A));
+    ASSERT_NE(record.Width, 0);
+    ASSERT_NE(record.UseImageTransparency, 0);
+    ASSERT_NE(record.Screen_RandomSeed, -1);
+    if (withPen)
+      InitElementTransferRecord(&record);
+    else
+      InitElementTransferRecordWithoutPen(&record);
+    EXPECT_TRUE(static_cast<const ElementRecordFields&>(record) == ElementRecordFields{});
+    EXPECT_EQ(record.TypeC, 0);
+    EXPECT_EQ(record.Screen_MinDotSize, 1);
+    EXPECT_EQ(record.CompensateDotSize, 1);
+    EXPECT_EQ(record.Screen_RandomSeed, -1);
+    EXPECT_EQ(record.itsAncestor.number, -1);
+    EXPECT_TRUE(record.itsImageExceptions.empty());
+    EXPECT_EQ(record.itsPaintStyle != nullptr, withPen);
+  }
+}
+
 TEST(Compare, GroupsPenAndReport) {
   XCurve a;
   XCurve b;
