@@ -712,4 +712,38 @@ TEST(Angles, SineAndCosineAreTheSnappedLibraryValues) {
   }
 }
 
+// The pairs of many angles asked again and again, in changing orders and
+// one of them at a time: each is the pair of the angle asked, never one
+// kept for another.
+TEST(Angles, ThePairOfAnAngleAskedAgainIsItsOwn) {
+  auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+  auto snapped = [](double v) {
+    if (std::fabs(v + 1.0) <= 1e-10) return -1.0;
+    if (std::fabs(v) <= 1e-10) return 0.0;
+    if (std::fabs(v - 1.0) <= 1e-10) return 1.0;
+    return v;
+  };
+  std::vector<double> angles;
+  for (int k = 1; k <= 400; ++k) angles.push_back(k * 0.37 - 90);
+  for (double a : {45.0, -45.0, 1e-300, -5e-324, 720.0}) angles.push_back(a);
+  for (int round = 0; round < 3; ++round) {
+    for (size_t n = 0; n < angles.size(); ++n) {
+      const double degrees = angles[round == 1 ? angles.size() - 1 - n : (n * 7 + round) % angles.size()];
+      SCOPED_TRACE(degrees);
+      double sine = 7, cosine = 7;
+      if (n % 5 == 1) {
+        SinCosOfDegrees(degrees, &sine, nullptr);
+      } else if (n % 5 == 2) {
+        SinCosOfDegrees(degrees, nullptr, &cosine);
+      } else {
+        SinCosOfDegrees(degrees, &sine, &cosine);
+      }
+      const uint64_t wantSine = n % 5 == 2 ? bits(7) : bits(snapped(std::sin(degrees * kDegToRad)));
+      const uint64_t wantCosine = n % 5 == 1 ? bits(7) : bits(snapped(std::cos(degrees * kDegToRad)));
+      EXPECT_EQ(bits(sine), wantSine);
+      EXPECT_EQ(bits(cosine), wantCosine);
+    }
+  }
+}
+
 }  // namespace
