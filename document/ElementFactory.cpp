@@ -203,27 +203,21 @@ inline const XElement* AheadOf(const std::vector<XElement*>& made, size_t i) {
   return i < kAhead ? nullptr : made[i - kAhead];
 }
 
-// Resolving the links: the links themselves, the lists, the numbers.
+// Resolving the links (the links themselves, the lists, the numbers) and
+// what the same pass reads besides (the kind, the mask modes).
 inline void PrefetchForLinks(const std::vector<XElement*>& made, size_t i) {
   const XElement* e = AheadOf(made, i);
   if (e == nullptr) return;
-  PrefetchFields(&e->itsAncestor, &e->itsDependants, &e->itsImageExceptions, &e->itsLinkNumbers);
+  PrefetchFields(&e->itsAncestor, &e->itsDependants, &e->itsImageExceptions, &e->itsLinkNumbers, &e->TypeC,
+                 &e->IsClippingMask, &e->IsKeyObject);
 }
 
-// Dropping the numbers and making the summaries (the kind's values, the
-// summaries' rooms); of an element whose summaries were all made as it was
-// added, only what the pass reads besides.
-inline void PrefetchForSummaries(const std::vector<XElement*>& made, const std::vector<uint8_t>& longMade,
-                                 size_t i) {
-  const XElement* e = AheadOf(made, i);
-  if (e == nullptr) return;
-  if (i - kAhead < longMade.size() && longMade[i - kAhead] != 0) {
-    PrefetchFields(&e->itsAncestor, &e->TypeC, &e->itsImageExceptions, &e->IsClippingMask, &e->IsKeyObject,
-                   &e->itsLinkNumbers);
-    return;
-  }
-  PrefetchFields(&e->itsAncestor, &e->TypeC, &e->itsImageExceptions, &e->IsClippingMask, &e->IsKeyObject,
-                 &e->OffsetBase1, &e->Freq, &e->SdvY, &e->ShortSummary, &e->itsLinkNumbers);
+// Making the summaries still to make (the kind's values, the summaries'
+// rooms), of the element kAhead entries after k in the positions left.
+inline void PrefetchForSummaries(const std::vector<XElement*>& made, const std::vector<size_t>& left, size_t k) {
+  if (k + kAhead >= left.size()) return;
+  const XElement* e = made[left[k + kAhead]];
+  PrefetchFields(&e->TypeC, &e->OffsetBase1, &e->Freq, &e->SdvY, &e->ShortSummary);
 }
 
 // Restoring the back links (of the elements that have some, walked from
@@ -446,6 +440,7 @@ void ElementsFromRecords::AddRecord(XDoc* document, const ElementTransferRecord&
   if (itsMade.empty()) InstallDocumentElementFactory();
   if (itsStrings == nullptr) itsStrings = std::make_unique<SummaryStringsBatch>();
   if (itsRows == nullptr) itsRows = std::make_unique<ListRowsBatch>();
+  if (itsNumbers == nullptr) itsNumbers = std::make_unique<LinkNumbersRoom>();
   // (The summaries a constructor makes for its defaults are made once,
   // in Finish, from the record's values.)
   XElement* element = nullptr;
@@ -468,7 +463,10 @@ void ElementsFromRecords::AddRecord(XDoc* document, const ElementTransferRecord&
       if (!IsDefaultRecordPen(*element->itsPaintStyle)) element->itsPaintStyle->CopyFrom(&DefaultRecordPen());
     }
   }
-  element->SetFromElementRecord(&record);
+  {
+    LinkNumbersRoom::Use numbers(itsNumbers.get());
+    element->SetFromElementRecord(&record);
+  }
   // What SetType does but the summaries, which are made once every link is
   // resolved (Finish); no element class changes SetType.
   element->TypeC = record.TypeC;
@@ -551,50 +549,57 @@ XElement* ElementsFromRecords::Finish(std::span<const SetkaTransferRecord> setka
   CPtrArray<XElement> scratch(1);
   ChainEnds chains(made.size());
   std::vector<int64_t> numbersScratch;
-  for (size_t i = made.size(); i-- > 0;) {
-    PrefetchForLinks(made, i);
-    // (The link numbers of the element half as many steps ahead, read from
-    // the element asked for then.)
-    constexpr size_t kHalf = kAhead / 2;
-    if (i >= kHalf && made[i - kHalf] != nullptr && made[i - kHalf]->itsLinkNumbers != nullptr)
-      __builtin_prefetch(made[i - kHalf]->itsLinkNumbers, 0, 3);
-    if (made[i] != nullptr) ResolveLinks(i, made, &dependants, &scratch, &chains, &numbersScratch);
-  }
-  NoteListRowsChanged();
-  JoinDependants(made, dependants);
-  // The numbers that named no element are dropped, then the summaries made,
-  // in one pass over the elements (each drop touches its own element only).
-  // The same pass notes what the steps after it need of each element (the
-  // first and last made, the elements left without an ancestor, the drawing
-  // chain's check): nothing until the end of Finish changes those, and each
-  // pass over the elements fetches most of them from memory again.
+  // Each element's links are resolved, then the numbers of its that named
+  // no element are dropped, in one pass over the elements: a resolution
+  // reads and changes the links, lists and numbers of its own element alone
+  // (and the dependants of the element it resolves to, which nothing here
+  // reads), so once an element's own are resolved nothing after changes
+  // them. The same pass notes what the steps after it need of each element
+  // (its back links to restore, the first and last made, the elements left
+  // without an ancestor, the drawing chain's check): nothing until the end
+  // of Finish changes those either, and each pass over the elements fetches
+  // most of them from memory again. The summaries that are still to make
+  // (of the kinds whose summaries may state what the others give them) are
+  // made once every element is linked and in its ancestor's list.
   SummaryStringsBatch strings;
   const bool summaries = !AreSummariesDeferred();
   XElement* firstMade = nullptr;
   XElement* lastMade = nullptr;
   std::vector<XElement*> orphans;
   std::vector<XElement*> restoring;
+  std::vector<size_t> summariesLeft;  // from the last position back
   ChainOfPositionsCheck chainCheck;
   for (size_t i = made.size(); i-- > 0;) {
-    PrefetchForSummaries(made, longMade, i);
+    // (The link numbers lie one after another in the builder's room, in the
+    // order of the positions: they need no asking ahead through their
+    // elements, whose lines the asking would wait for.)
+    PrefetchForLinks(made, i);
     XElement* element = made[i];
     if (element == nullptr) continue;
+    ResolveLinks(i, made, &dependants, &scratch, &chains, &numbersScratch);
     element->ClearLinkPointers();
     // Whether its back links are restored at the end (in this order, last
     // element first; see there).
     if (element->HasBackLinksToRestore()) restoring.push_back(element);
     // (The extra summaries, and a curve's or base's short one, were made as
     // each element was added; so was the long one where it was at hand.)
-    if (summaries) {
-      if (!ShortSummaryAtHand(element->TypeC)) element->UpdateShortSummary();
-      if (i >= longMade.size() || longMade[i] == 0) element->UpdateLongSummary();
-    }
+    if (summaries && (!ShortSummaryAtHand(element->TypeC) || i >= longMade.size() || longMade[i] == 0))
+      summariesLeft.push_back(i);
     if (lastMade == nullptr) lastMade = element;
     firstMade = element;
     if (layer != nullptr) {
       if (element != layer && element->itsAncestor == nullptr) orphans.push_back(element);
       chainCheck.Look(made, chains, i, layer);
     }
+  }
+  NoteListRowsChanged();
+  JoinDependants(made, dependants);
+  for (size_t k = 0; k < summariesLeft.size(); ++k) {
+    PrefetchForSummaries(made, summariesLeft, k);
+    const size_t i = summariesLeft[k];
+    XElement* element = made[i];
+    if (!ShortSummaryAtHand(element->TypeC)) element->UpdateShortSummary();
+    if (i >= longMade.size() || longMade[i] == 0) element->UpdateLongSummary();
   }
   // (Gathered from the last element back.)
   std::reverse(orphans.begin(), orphans.end());

@@ -23,6 +23,7 @@ class XDoc;
 class XGodFather;
 class XElement;
 class xPaintStyleObject;
+class LinkNumbersRoom;
 struct ElementTransferRecord;
 struct SetkaTransferRecord;
 struct ImageTransferRecord;
@@ -112,4 +113,7 @@ class ElementsFromRecords {
   // The list-row changes of the elements made, noted once, when Finish ends
   // (or the builder goes): until then no list holds them.
   std::unique_ptr<ListRowsBatch> itsRows;
+  // The link numbers of the elements made, kept until Finish resolves or
+  // drops them all (or the builder deletes the elements it never finished).
+  std::unique_ptr<LinkNumbersRoom> itsNumbers;
 };

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/AppCore.h"
@@ -110,7 +111,7 @@ SummaryStringsBatch::~SummaryStringsBatch() {
   }
 }
 
-host::UnicodeString SummaryResString(int32_t listId, int32_t index) {
+const host::UnicodeString& SummaryResStringRef(int32_t listId, int32_t index, host::UnicodeString* scratch) {
   if (tKept != nullptr) {
     for (const KeptString& k : *tKept) {
       if (k.listId == listId && k.index == index) return k.text;
@@ -122,8 +123,17 @@ host::UnicodeString SummaryResString(int32_t listId, int32_t index) {
   if (gApplicationCore != nullptr) {
     if (const xCFStringHandler* s = gApplicationCore->GetResString(listId, index)) found = s->GetCFString();
   }
-  if (tKept != nullptr) tKept->push_back(KeptString{listId, index, found});
-  return found;
+  if (tKept == nullptr) {
+    *scratch = std::move(found);
+    return *scratch;
+  }
+  tKept->push_back(KeptString{listId, index, std::move(found)});
+  return tKept->back().text;
+}
+
+host::UnicodeString SummaryResString(int32_t listId, int32_t index) {
+  host::UnicodeString scratch;
+  return SummaryResStringRef(listId, index, &scratch);
 }
 
 void AppendSummaryResString(xCFStringHandler* text, int32_t listId, int32_t index) {
@@ -132,12 +142,16 @@ void AppendSummaryResString(xCFStringHandler* text, int32_t listId, int32_t inde
     text->AppendResString(listId, index);
     return;
   }
-  const host::UnicodeString kept = SummaryResString(listId, index);
+  host::UnicodeString scratch;
+  const host::UnicodeString& kept = SummaryResStringRef(listId, index, &scratch);
   if (kept) text->AppendCFString(kept);
 }
 
-host::UnicodeString SummaryTextOfUnits(const char16_t* units, size_t count) {
-  if (tRecent == nullptr) return host::UnicodeString::FromUTF16(units, count);
+const host::UnicodeString& SummaryTextOfUnitsRef(const char16_t* units, size_t count, host::UnicodeString* scratch) {
+  if (tRecent == nullptr) {
+    *scratch = host::UnicodeString::FromUTF16(units, count);
+    return *scratch;
+  }
   if (units == nullptr) count = 0;
   const uint64_t hash = HashOfUnits(units, count);
   constexpr size_t kMask = RecentTexts::kPlaces - 1;
@@ -157,10 +171,17 @@ host::UnicodeString SummaryTextOfUnits(const char16_t* units, size_t count) {
     if (count > 0) tRecent->units.append(units, count);
     place.hash = hash;
     place.count = count;
-    place.text = made;
+    place.text = std::move(made);
     ++tRecent->count;
+    return place.text;
   }
-  return made;
+  *scratch = std::move(made);
+  return *scratch;
+}
+
+host::UnicodeString SummaryTextOfUnits(const char16_t* units, size_t count) {
+  host::UnicodeString scratch;
+  return SummaryTextOfUnitsRef(units, count, &scratch);
 }
 
 const SummaryNumberText* FindSummaryNumber(double value, char separator) {

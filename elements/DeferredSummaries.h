@@ -44,12 +44,22 @@ void AppendSummaryResString(xCFStringHandler* text, int32_t listId, int32_t inde
 // The text AppendSummaryResString appends (null: nothing), from the batch's
 // strings when one is open on this thread.
 host::UnicodeString SummaryResString(int32_t listId, int32_t index);
+// The same text without a copy of its own: the batch's kept text, or, with
+// no batch open, *scratch set to it. (Every copy of a text counts it once
+// more, and the count is shared between threads: a summary asks for a few
+// such texts, and a layer read makes the summaries of thousands.) The
+// answer is good until the next call on this thread.
+const host::UnicodeString& SummaryResStringRef(int32_t listId, int32_t index, host::UnicodeString* scratch);
 
 // The text of these code units. While a batch is open on this thread a text
 // equal to one it made before is that same text, shared (texts are never
 // changed in place): thousands of elements read in a row state the same few
 // values.
 host::UnicodeString SummaryTextOfUnits(const char16_t* units, size_t count);
+// The same text without a copy of its own: the one the batch keeps, or
+// *scratch set to the text made (no batch open, or one that keeps no more).
+// The answer is good until the batch closes or *scratch changes.
+const host::UnicodeString& SummaryTextOfUnitsRef(const char16_t* units, size_t count, host::UnicodeString* scratch);
 
 // The code units of a number's summary text (what FormatNumberPStr gives
 // with the default decimals and the locale's separator, in ASCII), kept

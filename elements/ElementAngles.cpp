@@ -1,6 +1,9 @@
 #include "elements/ElementAngles.h"
 
+#include <bit>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 
 #include "elements/Element.h"
 #include "foundation/Numbers.h"
@@ -94,9 +97,27 @@ void SinCosOfDegrees(double degrees, double* sine, double* cosine) {
     if (cosine != nullptr) *cosine = 1.0;
     return;
   }
-  const double radians = degrees * kDegToRad;
-  if (sine != nullptr) *sine = SnapToUnitValues(std::sin(radians));
-  if (cosine != nullptr) *cosine = SnapToUnitValues(std::cos(radians));
+  // The pairs made last on this thread, by the angle's bits: the elements
+  // of a document (thousands read in a row) share a few angles, and a sine
+  // and a cosine cost far more than a look. (The pair kept is the one the
+  // same angle makes again, to the bit.)
+  struct KeptPair {
+    uint64_t bits = 0;  // 0: nothing kept (0 degrees never comes here)
+    double sine = 0;
+    double cosine = 0;
+  };
+  static constexpr int kKeptBits = 6;
+  static thread_local KeptPair tKept[size_t{1} << kKeptBits];
+  const uint64_t bits = std::bit_cast<uint64_t>(degrees);
+  KeptPair& kept = tKept[(bits * 0x9E3779B97F4A7C15ull) >> (64 - kKeptBits)];
+  if (kept.bits != bits) {
+    const double radians = degrees * kDegToRad;
+    kept.sine = SnapToUnitValues(std::sin(radians));
+    kept.cosine = SnapToUnitValues(std::cos(radians));
+    kept.bits = bits;
+  }
+  if (sine != nullptr) *sine = kept.sine;
+  if (cosine != nullptr) *cosine = kept.cosine;
 }
 
 void SetElementAngle(XElement* element, ElementAngle angle, double degrees) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -17,7 +18,25 @@
 #include "elements/ElementWalks.h"
 #include "elements/ImageRef.h"
 #include "elements/Setka.h"
+#include "foundation/PooledBlocks.h"
 #include "foundation/PtrArray.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SPIRELLE_NUMBERS_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SPIRELLE_NUMBERS_ASAN 1
+#endif
+#endif
+
+#if defined(SPIRELLE_NUMBERS_ASAN)
+#include <sanitizer/asan_interface.h>
+#define SPIRELLE_NUMBERS_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define SPIRELLE_NUMBERS_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define SPIRELLE_NUMBERS_POISON(p, n) ((void)(p), (void)(n))
+#define SPIRELLE_NUMBERS_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
 
 void CustomBasePathDeleter::operator()(XCustomBasePath* path) const { DeleteCustomBasePath(path); }
 
@@ -45,6 +64,26 @@ bool IsDefaultPaint(const xGradient_or_xColor* paint) {
          c.itsSpotName == nullptr && c.itsSwatchName == nullptr;
 }
 
+// Every value field to its default, the lists emptied (keeping their room).
+// A reader resets its record for every element it reads: the plain values,
+// every field from IsClippingMask to the end of the fields, go as one block
+// of bytes (the assignment copies them one by one, some 1,700 bytes). (The
+// record's own members start past the fields' last whole word, so the
+// block's few bytes of padding at the end hold none of them.)
+void ResetRecordFields(ElementRecordFields* record) {
+  const ElementRecordFields& d = DefaultRecordFields();
+  record->itsAncestor = d.itsAncestor;
+  record->itsAncestor2 = d.itsAncestor2;
+  record->itsDirective = d.itsDirective;
+  record->itsNextDrawn = d.itsNextDrawn;
+  record->itsGroupParent = d.itsGroupParent;
+  record->itsImageExceptions.clear();
+  record->itsImageReferences.clear();
+  const auto* first = reinterpret_cast<const char*>(&d.IsClippingMask);
+  const auto* end = reinterpret_cast<const char*>(&d) + sizeof(ElementRecordFields);
+  std::memcpy(reinterpret_cast<char*>(&record->IsClippingMask), first, static_cast<size_t>(end - first));
+}
+
 }  // namespace
 
 const xPaintStyleObject& DefaultRecordPen() {
@@ -68,7 +107,7 @@ bool IsDefaultRecordPen(const xPaintStyleObject& pen) {
 
 void InitElementTransferRecordWithoutPen(ElementTransferRecord* record) {
   if (record == nullptr) return;
-  static_cast<ElementRecordFields&>(*record) = DefaultRecordFields();
+  ResetRecordFields(record);
   FreeElementTransferRecord(record);
 }
 
@@ -79,7 +118,7 @@ void InitElementTransferRecord(ElementTransferRecord* record) {
   // The pen a record holds already is reused: the default pen copied into
   // it (the copy keeps its paint objects when neither side holds a
   // gradient) equals a new one field for field.
-  static_cast<ElementRecordFields&>(*record) = DefaultRecordFields();
+  ResetRecordFields(record);
   std::unique_ptr<xPaintStyleObject> pen = std::move(record->itsPaintStyle);
   FreeElementTransferRecord(record);
   if (pen != nullptr && !pen->itsUnlockedCopies) {
@@ -105,6 +144,78 @@ void FreeElementTransferRecord(ElementTransferRecord* record) {
   record->Screen_CorrectionSpline.reset();
   record->itsDotTypes.clear();
 }
+
+// ---------------------------------------------------------------------------
+// Where link numbers are kept.
+
+namespace {
+
+// Before each ElementLinkNumbers lies a header of 16 bytes (keeping the
+// alignment of a new block) whose first word tells where its place came
+// from, so that it is deleted the same way from wherever it came.
+constexpr size_t kNumbersHeader = 16;
+constexpr uint32_t kNumbersPooled = 0x504E4B4C;  // a block of its own from the pool
+constexpr uint32_t kNumbersInRoom = 0x524E4B4C;  // a place in a LinkNumbersRoom
+// A place in a room: the header and the numbers, 16-byte aligned.
+constexpr size_t kNumbersPlace = (kNumbersHeader + sizeof(ElementLinkNumbers) + 15) / 16 * 16;
+// A room's block: the largest the pool keeps.
+constexpr size_t kNumbersRoomBlock = kDocumentBlockLargest;
+static_assert(kNumbersPlace <= kNumbersRoomBlock);
+
+thread_local LinkNumbersRoom* tNumbersRoom = nullptr;
+
+}  // namespace
+
+void* ElementLinkNumbers::operator new(std::size_t size) {
+  char* place;
+  uint32_t tag;
+  if (tNumbersRoom != nullptr && size == sizeof(ElementLinkNumbers)) {
+    place = static_cast<char*>(tNumbersRoom->Take());
+    tag = kNumbersInRoom;
+  } else {
+    place = static_cast<char*>(PooledNew(size + kNumbersHeader));
+    tag = kNumbersPooled;
+  }
+  std::memcpy(place, &tag, sizeof tag);
+  return place + kNumbersHeader;
+}
+
+void ElementLinkNumbers::operator delete(void* block, std::size_t size) noexcept {
+  if (block == nullptr) return;
+  char* place = static_cast<char*>(block) - kNumbersHeader;
+  uint32_t tag;
+  std::memcpy(&tag, place, sizeof tag);
+  if (tag == kNumbersInRoom) {
+    // (Given back with the room; a use of it until then is reported.)
+    SPIRELLE_NUMBERS_POISON(place, kNumbersPlace);
+    return;
+  }
+  PooledDelete(place, size + kNumbersHeader);
+}
+
+LinkNumbersRoom::~LinkNumbersRoom() {
+  for (void* block : itsBlocks) {
+    SPIRELLE_NUMBERS_UNPOISON(block, kNumbersRoomBlock);
+    PooledDelete(block, kNumbersRoomBlock);
+  }
+}
+
+void* LinkNumbersRoom::Take() {
+  if (itsNext == nullptr || static_cast<size_t>(itsEnd - itsNext) < kNumbersPlace) {
+    itsBlocks.reserve(itsBlocks.size() + 1);  // (so that the block is never lost)
+    char* block = static_cast<char*>(PooledNew(kNumbersRoomBlock));
+    itsBlocks.push_back(block);
+    itsNext = block;
+    itsEnd = block + kNumbersRoomBlock;
+  }
+  char* place = itsNext;
+  itsNext += kNumbersPlace;
+  return place;
+}
+
+LinkNumbersRoom::Use::Use(LinkNumbersRoom* room) : itsKept(tNumbersRoom) { tNumbersRoom = room; }
+
+LinkNumbersRoom::Use::~Use() { tNumbersRoom = itsKept; }
 
 // ---------------------------------------------------------------------------
 // Link numbers of an element read from a record.

@@ -433,9 +433,11 @@ void FreeElementTransferRecord(ElementTransferRecord* record);
 // it is known (entries that came as elements hold it from the start).
 struct ElementLinkNumbers {
   // Every element read from records keeps one until its links are resolved:
-  // they come from the document pool as the elements do (PooledBlocks.h).
-  static void* operator new(std::size_t size) { return PooledNew(size); }
-  static void operator delete(void* block, std::size_t size) noexcept { PooledDelete(block, size); }
+  // they come from the document pool as the elements do (PooledBlocks.h),
+  // or, while a LinkNumbersRoom is in use on the thread, from that room.
+  // Each is deleted the same way wherever it came from.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block, std::size_t size) noexcept;
 
   int64_t itsAncestor = -1;
   int64_t itsAncestor2 = -1;
@@ -456,4 +458,43 @@ struct ElementLinkNumbers {
   // Numbers of links a kind keeps itself (a refraction font's stripe
   // masks), resolved like the others through ResolveLinkNumber.
   std::vector<int64_t> itsKindNumbers;
+};
+
+// Room for the link numbers of the elements a builder makes in bulk (a
+// layer read from its records: thousands of elements, each keeping its
+// numbers from its record until Finish resolves them). While a Use of a
+// room is alive on a thread, the ElementLinkNumbers made on that thread are
+// placed in the room, many to one pooled block, one after another, instead
+// of taking a block of their own from the shared pool and giving it back
+// (each of those a pass through the pool's lock). Deleting numbers placed in
+// a room gives nothing back; the room's blocks go back to the pool with the
+// room. The room must outlive every ElementLinkNumbers placed in it (the
+// builder deletes them all, resolving or dropping them, or with the
+// elements it never finished).
+class LinkNumbersRoom {
+ public:
+  LinkNumbersRoom() = default;
+  ~LinkNumbersRoom();
+  LinkNumbersRoom(const LinkNumbersRoom&) = delete;
+  LinkNumbersRoom& operator=(const LinkNumbersRoom&) = delete;
+
+  class Use {
+   public:
+    explicit Use(LinkNumbersRoom* room);
+    ~Use();
+    Use(const Use&) = delete;
+    Use& operator=(const Use&) = delete;
+
+   private:
+    LinkNumbersRoom* itsKept;  // the room in use before (nested uses)
+  };
+
+ private:
+  friend struct ElementLinkNumbers;
+  // A place for one ElementLinkNumbers, header included.
+  void* Take();
+
+  std::vector<void*> itsBlocks;  // pooled blocks, each given back whole
+  char* itsNext = nullptr;       // the next free place in the last block
+  char* itsEnd = nullptr;
 };

@@ -90,7 +90,8 @@ class SummaryUnits {
  public:
   bool IsEmpty() const { return Size() == 0; }
   void Res(int32_t listId, int32_t index) {
-    const host::UnicodeString text = SummaryResString(listId, index);
+    host::UnicodeString scratch;
+    const host::UnicodeString& text = SummaryResStringRef(listId, index, &scratch);
     if (text.IsNull()) return;
     itsNull = false;
     Append(text.Units(), static_cast<size_t>(text.Length()));
@@ -129,8 +130,12 @@ class SummaryUnits {
   host::UnicodeString Text() const {
     return itsNull ? host::UnicodeString() : SummaryTextOfUnits(Data(), Size());
   }
-  // The field (made on first use) holds the text.
-  void StoreIn(XElement* element, xCFStringHandler** field) const { StoreSummary(element, field, Text()); }
+  // The field (made on first use) holds the text (the batch's own where it
+  // keeps it: no copy of the text is made to be handed over).
+  void StoreIn(XElement* element, xCFStringHandler** field) const {
+    host::UnicodeString scratch;
+    StoreSummary(element, field, itsNull ? scratch : SummaryTextOfUnitsRef(Data(), Size(), &scratch));
+  }
   static void StoreSummary(XElement* element, xCFStringHandler** field, const host::UnicodeString& text) {
     // (Setting the text lets the one held go: no clearing first.)
     SummaryField(element, field).SetCFString(text);

@@ -2,6 +2,7 @@
 // angle companions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -459,6 +460,107 @@ TEST_F(LinkNumbers, ListsKeepTheRecordsOrderWhateverTheOrderOfResolution) {
   second->AddImageException(e);
 }
 
+// Link numbers made while a builder's room is in use lie in the room, the
+// others in blocks of their own; each is deleted alike wherever it came from
+// and whether or not the room is still in use, and the room in use before a
+// nested one is in use again after it.
+TEST_F(LinkNumbers, NumbersFromARoomAndFromThePoolAreDeletedAlike) {
+  XCurve* known = Make("K");
+  ElementTransferRecord record;
+  InitElementTransferRecord(&record);
+  record.itsAncestor.number = 3;
+  record.itsImageExceptions = {ElementRecordLink{nullptr, 3}};
+  std::vector<XCurve*> read;  // read in turn outside, inside and in the nested room
+  std::vector<ElementLinkNumbers*> numbers;
+  auto readOne = [&] {
+    auto* e = new XCurve();
+    e->SetFromElementRecord(&record);
+    read.push_back(e);
+    numbers.push_back(e->itsLinkNumbers);
+  };
+  {
+    LinkNumbersRoom outer;
+    LinkNumbersRoom inner;
+    readOne();
+    {
+      LinkNumbersRoom::Use useOuter(&outer);
+      // More than one block of the room's.
+      for (int i = 0; i < 70; ++i) readOne();
+      {
+        LinkNumbersRoom::Use useInner(&inner);
+        readOne();
+      }
+      readOne();
+    }
+    readOne();
+    for (ElementLinkNumbers* n : numbers) ASSERT_NE(n, nullptr);
+    // Each its own numbers, none sharing its place with another.
+    std::vector<ElementLinkNumbers*> sorted = numbers;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+    // Resolved (the numbers deleted once none is pending), read again over
+    // (deleted and made anew) or deleted with the element, in and out of use.
+    for (size_t i = 0; i < read.size(); ++i) {
+      XCurve* e = read[i];
+      EXPECT_EQ(e->itsLinkNumbers->itsAncestor, 3);
+      LinkNumbersRoom::Use use(i % 2 == 0 ? &outer : &inner);
+      if (i % 3 == 0) {
+        e->ResolveLinkNumber(3, known);
+        EXPECT_EQ(e->itsLinkNumbers, nullptr);
+        EXPECT_EQ(e->itsAncestor, known);
+        ASSERT_NE(e->itsImageExceptions, nullptr);
+        EXPECT_EQ(e->itsImageExceptions->GetItem(1), known);
+        known->RemoveDependant(e);
+        known->AddImageException(e);
+        delete e;
+      } else if (i % 3 == 1) {
+        e->SetFromElementRecord(&record);
+        ASSERT_NE(e->itsLinkNumbers, nullptr);
+        EXPECT_EQ(e->itsLinkNumbers->itsImageExceptions.size(), 1u);
+        e->ClearLinkPointers();
+        EXPECT_EQ(e->itsLinkNumbers, nullptr);
+        delete e;
+      } else {
+        delete e;
+      }
+    }
+  }
+}
+
+// Resetting a record gives every field its default and empties the lists,
+// whatever the record held.
+TEST(Records, ResettingARecordLeavesEveryFieldAtItsDefault) {
+  for (bool withPen : {false, true}) {
+    SCOPED_TRACE(withPen);
+    ElementTransferRecord record;
+    record.itsAncestor = ElementRecordLink{nullptr, 4};
+    record.itsGroupParent = ElementRecordLink{nullptr, 9};
+    record.itsImageExceptions = {ElementRecordLink{nullptr, 2}};
+    record.itsImageReferences = {ElementRecordImageReference{ElementRecordLink{nullptr, 2}, 5}};
+    // Every value field (and padding) from the mask mode on holds other
+    // bytes than any default.
+    auto* bytes = reinterpret_cast<unsigned char*>(&record.IsClippingMask);
+    const auto* end = reinterpret_cast<unsigned char*>(static_cast<ElementRecordFields*>(&record)) +
+                      sizeof(ElementRecordFields);
+    std::fill(bytes, const_cast<unsigned char*>(end), static_cast<unsigned char>(0x5A));
+    ASSERT_NE(record.Width, 0);
+    ASSERT_NE(record.UseImageTransparency, 0);
+    ASSERT_NE(record.Screen_RandomSeed, -1);
+    if (withPen)
+      InitElementTransferRecord(&record);
+    else
+      InitElementTransferRecordWithoutPen(&record);
+    EXPECT_TRUE(static_cast<const ElementRecordFields&>(record) == ElementRecordFields{});
+    EXPECT_EQ(record.TypeC, 0);
+    EXPECT_EQ(record.Screen_MinDotSize, 1);
+    EXPECT_EQ(record.CompensateDotSize, 1);
+    EXPECT_EQ(record.Screen_RandomSeed, -1);
+    EXPECT_EQ(record.itsAncestor.number, -1);
+    EXPECT_TRUE(record.itsImageExceptions.empty());
+    EXPECT_EQ(record.itsPaintStyle != nullptr, withPen);
+  }
+}
+
 TEST(Compare, GroupsPenAndReport) {
   XCurve a;
   XCurve b;
@@ -607,6 +709,40 @@ TEST(Angles, SineAndCosineAreTheSnappedLibraryValues) {
     SCOPED_TRACE(degrees);
     EXPECT_EQ(bits(sine), bits(snapped(std::sin(degrees * kDegToRad))));
     EXPECT_EQ(bits(cosine), bits(snapped(std::cos(degrees * kDegToRad))));
+  }
+}
+
+// The pairs of many angles asked again and again, in changing orders and
+// one of them at a time: each is the pair of the angle asked, never one
+// kept for another.
+TEST(Angles, ThePairOfAnAngleAskedAgainIsItsOwn) {
+  auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+  auto snapped = [](double v) {
+    if (std::fabs(v + 1.0) <= 1e-10) return -1.0;
+    if (std::fabs(v) <= 1e-10) return 0.0;
+    if (std::fabs(v - 1.0) <= 1e-10) return 1.0;
+    return v;
+  };
+  std::vector<double> angles;
+  for (int k = 1; k <= 400; ++k) angles.push_back(k * 0.37 - 90);
+  for (double a : {45.0, -45.0, 1e-300, -5e-324, 720.0}) angles.push_back(a);
+  for (int round = 0; round < 3; ++round) {
+    for (size_t n = 0; n < angles.size(); ++n) {
+      const double degrees = angles[round == 1 ? angles.size() - 1 - n : (n * 7 + round) % angles.size()];
+      SCOPED_TRACE(degrees);
+      double sine = 7, cosine = 7;
+      if (n % 5 == 1) {
+        SinCosOfDegrees(degrees, &sine, nullptr);
+      } else if (n % 5 == 2) {
+        SinCosOfDegrees(degrees, nullptr, &cosine);
+      } else {
+        SinCosOfDegrees(degrees, &sine, &cosine);
+      }
+      const uint64_t wantSine = n % 5 == 2 ? bits(7) : bits(snapped(std::sin(degrees * kDegToRad)));
+      const uint64_t wantCosine = n % 5 == 1 ? bits(7) : bits(snapped(std::cos(degrees * kDegToRad)));
+      EXPECT_EQ(bits(sine), wantSine);
+      EXPECT_EQ(bits(cosine), wantCosine);
+    }
   }
 }
 
