@@ -693,22 +693,26 @@ TEST(Angles, SyncingAllIsSettingEachOnItsOwn) {
   EXPECT_EQ(companions(all), companions(each));
 }
 
+uint64_t AngleBits(double v) { return std::bit_cast<uint64_t>(v); }
+
+// A sine or cosine as the angles give it: within 1e-10 of -1, 0 or 1 it is
+// that value.
+double SnappedUnitValue(double v) {
+  if (std::fabs(v + 1.0) <= 1e-10) return -1.0;
+  if (std::fabs(v) <= 1e-10) return 0.0;
+  if (std::fabs(v - 1.0) <= 1e-10) return 1.0;
+  return v;
+}
+
 // The sine and cosine of an angle are the snapped library values, the
 // angles of 0 and -0 (answered without a call) included.
 TEST(Angles, SineAndCosineAreTheSnappedLibraryValues) {
-  auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
-  auto snapped = [](double v) {
-    if (std::fabs(v + 1.0) <= 1e-10) return -1.0;
-    if (std::fabs(v) <= 1e-10) return 0.0;
-    if (std::fabs(v - 1.0) <= 1e-10) return 1.0;
-    return v;
-  };
   for (double degrees : {0.0, -0.0, 5e-324, -1e-300, 1e-9, 30.0, 90.0, -180.0, 359.999, 1e17}) {
     double sine = 7, cosine = 7;
     SinCosOfDegrees(degrees, &sine, &cosine);
     SCOPED_TRACE(degrees);
-    EXPECT_EQ(bits(sine), bits(snapped(std::sin(degrees * kDegToRad))));
-    EXPECT_EQ(bits(cosine), bits(snapped(std::cos(degrees * kDegToRad))));
+    EXPECT_EQ(AngleBits(sine), AngleBits(SnappedUnitValue(std::sin(degrees * kDegToRad))));
+    EXPECT_EQ(AngleBits(cosine), AngleBits(SnappedUnitValue(std::cos(degrees * kDegToRad))));
   }
 }
 
@@ -716,13 +720,6 @@ TEST(Angles, SineAndCosineAreTheSnappedLibraryValues) {
 // one of them at a time: each is the pair of the angle asked, never one
 // kept for another.
 TEST(Angles, ThePairOfAnAngleAskedAgainIsItsOwn) {
-  auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
-  auto snapped = [](double v) {
-    if (std::fabs(v + 1.0) <= 1e-10) return -1.0;
-    if (std::fabs(v) <= 1e-10) return 0.0;
-    if (std::fabs(v - 1.0) <= 1e-10) return 1.0;
-    return v;
-  };
   std::vector<double> angles;
   for (int k = 1; k <= 400; ++k) angles.push_back(k * 0.37 - 90);
   for (double a : {45.0, -45.0, 1e-300, -5e-324, 720.0}) angles.push_back(a);
@@ -738,10 +735,11 @@ TEST(Angles, ThePairOfAnAngleAskedAgainIsItsOwn) {
       } else {
         SinCosOfDegrees(degrees, &sine, &cosine);
       }
-      const uint64_t wantSine = n % 5 == 2 ? bits(7) : bits(snapped(std::sin(degrees * kDegToRad)));
-      const uint64_t wantCosine = n % 5 == 1 ? bits(7) : bits(snapped(std::cos(degrees * kDegToRad)));
-      EXPECT_EQ(bits(sine), wantSine);
-      EXPECT_EQ(bits(cosine), wantCosine);
+      const double radians = degrees * kDegToRad;
+      const uint64_t wantSine = n % 5 == 2 ? AngleBits(7) : AngleBits(SnappedUnitValue(std::sin(radians)));
+      const uint64_t wantCosine = n % 5 == 1 ? AngleBits(7) : AngleBits(SnappedUnitValue(std::cos(radians)));
+      EXPECT_EQ(AngleBits(sine), wantSine);
+      EXPECT_EQ(AngleBits(cosine), wantCosine);
     }
   }
 }
