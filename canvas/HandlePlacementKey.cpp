@@ -143,8 +143,13 @@ bool SameElementBytes(const unsigned char* kept, const XElement* x, const NodeBy
   const PlainRuns runs = PlainRunsOf(w, bytes.size);
   for (int i = 0; i < 4; ++i)
     if (std::memcmp(kept + runs.from[i], from + runs.from[i], runs.to[i] - runs.from[i]) != 0) return false;
+  // The state's two words compared in place (no call for so few bytes).
   const UpdateState state = UpdateStateOf(x);
-  return std::memcmp(kept + w.state, &state, sizeof state) == 0;
+  uint64_t now[2], was[2];
+  static_assert(sizeof now == sizeof state);
+  std::memcpy(now, &state, sizeof now);
+  std::memcpy(was, kept + w.state, sizeof was);
+  return ((now[0] ^ was[0]) | (now[1] ^ was[1])) == 0;
 }
 
 uint64_t Word(const void* p) {
