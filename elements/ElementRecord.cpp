@@ -18,25 +18,9 @@
 #include "elements/ElementWalks.h"
 #include "elements/ImageRef.h"
 #include "elements/Setka.h"
+#include "foundation/AddressSanitizer.h"
 #include "foundation/PooledBlocks.h"
 #include "foundation/PtrArray.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define SPIRELLE_NUMBERS_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SPIRELLE_NUMBERS_ASAN 1
-#endif
-#endif
-
-#if defined(SPIRELLE_NUMBERS_ASAN)
-#include <sanitizer/asan_interface.h>
-#define SPIRELLE_NUMBERS_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
-#define SPIRELLE_NUMBERS_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
-#else
-#define SPIRELLE_NUMBERS_POISON(p, n) ((void)(p), (void)(n))
-#define SPIRELLE_NUMBERS_UNPOISON(p, n) ((void)(p), (void)(n))
-#endif
 
 void CustomBasePathDeleter::operator()(XCustomBasePath* path) const { DeleteCustomBasePath(path); }
 
@@ -187,7 +171,7 @@ void ElementLinkNumbers::operator delete(void* block, std::size_t size) noexcept
   std::memcpy(&tag, place, sizeof tag);
   if (tag == kNumbersInRoom) {
     // (Given back with the room; a use of it until then is reported.)
-    SPIRELLE_NUMBERS_POISON(place, kNumbersPlace);
+    SPIRELLE_POISON(place, kNumbersPlace);
     return;
   }
   PooledDelete(place, size + kNumbersHeader);
@@ -195,7 +179,7 @@ void ElementLinkNumbers::operator delete(void* block, std::size_t size) noexcept
 
 LinkNumbersRoom::~LinkNumbersRoom() {
   for (void* block : itsBlocks) {
-    SPIRELLE_NUMBERS_UNPOISON(block, kNumbersRoomBlock);
+    SPIRELLE_UNPOISON(block, kNumbersRoomBlock);
     PooledDelete(block, kNumbersRoomBlock);
   }
 }

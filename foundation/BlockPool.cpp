@@ -5,24 +5,8 @@
 #include <bit>
 #include <new>
 
+#include "foundation/AddressSanitizer.h"
 #include "foundation/PooledBlocks.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define SPIRELLE_BLOCKS_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SPIRELLE_BLOCKS_ASAN 1
-#endif
-#endif
-
-#if defined(SPIRELLE_BLOCKS_ASAN)
-#include <sanitizer/asan_interface.h>
-#define SPIRELLE_POOL_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
-#define SPIRELLE_POOL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
-#else
-#define SPIRELLE_POOL_POISON(p, n) ((void)(p), (void)(n))
-#define SPIRELLE_POOL_UNPOISON(p, n) ((void)(p), (void)(n))
-#endif
 
 namespace {
 // At most this much of a block is asked for ahead (an element's fields).
@@ -62,7 +46,7 @@ void* BlockPool::Allocate(size_t size) {
         const size_t lines = std::min(index * itsStep, kPrefetchedBytes);
         for (size_t at = 0; at < lines; at += 64) __builtin_prefetch(next + at, 1, 3);
       }
-      SPIRELLE_POOL_UNPOISON(block, index * itsStep);
+      SPIRELLE_UNPOISON(block, index * itsStep);
       itsStatistics.keptBytes -= index * itsStep;
       --itsStatistics.keptBlocks;
       ++itsStatistics.reused;
@@ -88,7 +72,7 @@ void BlockPool::Free(void* block, size_t size) noexcept {
         itsKept[index].push_back(block);
         itsStatistics.keptBytes += bytes;
         ++itsStatistics.keptBlocks;
-        SPIRELLE_POOL_POISON(block, bytes);
+        SPIRELLE_POISON(block, bytes);
         return;
       } catch (const std::bad_alloc&) {
         // No room to note it: the block goes back.
@@ -104,7 +88,7 @@ void BlockPool::ReleaseKept() noexcept {
   std::lock_guard<SpinLock> hold(itsLock);
   for (size_t index = 0; index < itsKept.size(); ++index) {
     for (void* block : itsKept[index]) {
-      SPIRELLE_POOL_UNPOISON(block, index * itsStep);
+      SPIRELLE_UNPOISON(block, index * itsStep);
       ::operator delete(block);
     }
     // (The lists' own room goes too.)
@@ -125,7 +109,7 @@ BlockPool& DocumentBlocks() {
   return *pool;
 }
 
-#if defined(SPIRELLE_BLOCKS_ASAN)
+#if defined(SPIRELLE_ASAN)
 
 bool DocumentBlocksPooled() { return false; }
 

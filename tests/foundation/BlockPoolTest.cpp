@@ -7,17 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/AddressSanitizer.h"
 #include "foundation/PooledBlocks.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define BLOCK_POOL_TEST_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#include <sanitizer/asan_interface.h>
-#define BLOCK_POOL_TEST_ASAN 1
-#endif
-#endif
 
 namespace {
 
@@ -175,7 +166,7 @@ TEST(BlockPoolTest, ThreadsShareThePool) {
   EXPECT_EQ(s.fresh, static_cast<int64_t>(s.keptBlocks) + s.returned);
 }
 
-#if defined(BLOCK_POOL_TEST_ASAN)
+#if defined(SPIRELLE_ASAN)
 // A kept block cannot be touched unnoticed until it is handed out again.
 TEST(BlockPoolTest, KeptBlocksArePoisoned) {
   BlockPool pool(32, 4096, size_t{1} << 20);
