@@ -11,12 +11,7 @@
 #include "host/DragData.h"
 #include "host/gtk/GtkPlatform.h"
 
-// The toolkit's own caches outlive main; their leaks are not this
-// program's answer.
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
-// Nor is the toolkit's own synchronisation, which the thread checker does
-// not see (the tests' suppressions).
-extern "C" const char* __tsan_default_options() { return "suppressions=" SPIRELLE_TSAN_SUPPRESSIONS; }
+// (Its sanitizers' options: tests/support/programs/ToolkitProgramOptions.cpp.)
 
 int main(int argc, char** argv) {
   if (argc < 7) {
