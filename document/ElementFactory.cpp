@@ -28,6 +28,7 @@
 #include "elements/ElementRecord.h"
 #include "elements/ElementWalks.h"
 #include "elements/Setka.h"
+#include "foundation/Prefetch.h"
 #include "foundation/PtrArray.h"
 #include "images/ImageGroup.h"
 #include "images/ImageMerge.h"
@@ -194,7 +195,7 @@ constexpr size_t kAhead = 6;
 
 template <class... Fields>
 inline void PrefetchFields(const Fields*... fields) {
-  (__builtin_prefetch(fields, 1, 3), ...);
+  (PrefetchLine(fields), ...);
 }
 
 // The element kAhead steps before position i (null at the front, or where

@@ -28,6 +28,7 @@
 #include "elements/Marks.h"
 #include "elements/Summaries.h"
 #include "foundation/Numbers.h"
+#include "foundation/Prefetch.h"
 #include "foundation/PtrArray.h"
 #include "foundation/StringHandler.h"
 #include "geometry/CompoundSpline.h"
@@ -804,17 +805,6 @@ const xPaintStyleObject* ChosenPen(const StripeLineRequest* r) {
 }
 
 constexpr std::size_t kCacheLine = 64;
-
-// A hint for the cache line at the address. (The instruction written out
-// where it can be: GCC 12 dropped all but a few of the built-in hints at
-// these addresses, computed from the compound's, here.)
-inline void PrefetchLine(std::uintptr_t at) {
-#if defined(__x86_64__) || defined(__i386__)
-  asm volatile("prefetcht0 %0" : : "m"(*reinterpret_cast<const char*>(at)));
-#else
-  __builtin_prefetch(reinterpret_cast<const void*>(at), 0, 3);
-#endif
-}
 
 // The cache lines from the first one on, each asked for (written out: no
 // loop is left to count).
