@@ -55,8 +55,11 @@ uint64_t HashOfUnits(const char16_t* units, size_t count) {
     h ^= h >> 32;
   }
   if (i < n) {
+    // The last one to three units, as the bytes of one word little end
+    // first (a copy of their varying length would be a library call).
     uint64_t word = 0;
-    std::memcpy(&word, bytes + i, n - i);
+    for (size_t u = i / sizeof(char16_t), shift = 0; u < count; ++u, shift += 16)
+      word |= uint64_t{units[u]} << shift;
     h = (h ^ word) * 0xFF51AFD7ED558CCDull;
     h ^= h >> 32;
   }
