@@ -209,7 +209,10 @@ TEST_F(ElemDialogingTest, PathPointsAreRemovedAndInsertedOnTheWorkingCopyAndAppl
   copy->GetBasePoint(1, &made);
   EXPECT_NEAR(made.p.x, 20, 1e-6);
   EXPECT_NEAR(made.p.y, 0, 1e-9);
-  // Without a free path nothing happens.
+  // Without a free path nothing happens. (The circle is added with no job
+  // running, as the program adds one inside a change, which stops the jobs
+  // first: the recalculation the edits above started walks the layer.)
+  doc->WaitRecalcJob();
   XBase* circle = AddCircle(0, 0, 10);
   inspector.InspectElement(circle, 0);
   inspector.InsertPathPoint(0.5, 1, 2);
