@@ -21,6 +21,7 @@
 #include "foundation/Errors.h"
 #include "foundation/MemBlock.h"
 #include "foundation/Numbers.h"
+#include "foundation/Prefetch.h"
 #include "geometry/CurveData.h"
 #include "geometry/PathSegment.h"
 #include "geometry/SplinePoints.h"
@@ -584,9 +585,9 @@ int32_t XElement::RecalcCurveItself(const XElement* imageElement, int32_t mode, 
       // are far larger). A prefetch never faults, past the room's end too.
       {
         const char* ahead = reinterpret_cast<const char*>(to + i + 3);
-        __builtin_prefetch(ahead, 1);
-        __builtin_prefetch(ahead + 64, 1);
-        __builtin_prefetch(ahead + 128, 1);
+        PrefetchLine(ahead);
+        PrefetchLine(ahead + 64);
+        PrefetchLine(ahead + 128);
       }
       std::memcpy(&segment, kClearedSegment, sizeof segment);
 

@@ -7,6 +7,7 @@
 
 #include "foundation/AddressSanitizer.h"
 #include "foundation/PooledBlocks.h"
+#include "foundation/Prefetch.h"
 
 namespace {
 // At most this much of a block is asked for ahead (an element's fields).
@@ -44,7 +45,7 @@ void* BlockPool::Allocate(size_t size) {
       if (!kept.empty()) {
         const char* next = static_cast<const char*>(kept.back());
         const size_t lines = std::min(index * itsStep, kPrefetchedBytes);
-        for (size_t at = 0; at < lines; at += 64) __builtin_prefetch(next + at, 1, 3);
+        for (size_t at = 0; at < lines; at += 64) PrefetchLine(next + at);
       }
       SPIRELLE_UNPOISON(block, index * itsStep);
       itsStatistics.keptBytes -= index * itsStep;
