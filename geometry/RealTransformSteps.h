@@ -10,6 +10,10 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "foundation/Numbers.h"
 
 struct RealTransformSteps {
@@ -91,6 +95,27 @@ struct RealTransformSteps {
     p[0] = x + c[0];
     p[1] = y + c[1];
   }
+
+#if defined(__SSE2__)
+  // Remove for two points at once, x holding their x and y their y (one
+  // point in each lane): each lane takes Remove's operations in its order.
+  void RemoveTwo(__m128d* x, __m128d* y, const double c[2]) const {
+    const __m128d cx = _mm_set1_pd(c[0]), cy = _mm_set1_pd(c[1]);
+    __m128d px = _mm_sub_pd(_mm_sub_pd(*x, cx), _mm_set1_pd(shiftX));
+    __m128d py = _mm_sub_pd(_mm_sub_pd(*y, cy), _mm_set1_pd(shiftY));
+    const __m128d cosines = _mm_set1_pd(cosine), sines = _mm_set1_pd(sine);
+    const __m128d ux = _mm_add_pd(_mm_mul_pd(cosines, px), _mm_mul_pd(sines, py));
+    const __m128d uy = _mm_sub_pd(_mm_mul_pd(cosines, py), _mm_mul_pd(sines, px));
+    const __m128d factor = _mm_set1_pd(unskew);
+    px = _mm_mul_pd(factor, _mm_sub_pd(ux, _mm_mul_pd(_mm_set1_pd(tanX), uy)));
+    py = _mm_mul_pd(factor, _mm_sub_pd(uy, _mm_mul_pd(_mm_set1_pd(tanY), ux)));
+    const __m128d hundred = _mm_set1_pd(100);
+    px = scaleX != 0 ? _mm_mul_pd(_mm_div_pd(px, _mm_set1_pd(scaleX)), hundred) : _mm_setzero_pd();
+    py = scaleY != 0 ? _mm_mul_pd(_mm_div_pd(py, _mm_set1_pd(scaleY)), hundred) : _mm_setzero_pd();
+    *x = _mm_add_pd(px, cx);
+    *y = _mm_add_pd(py, cy);
+  }
+#endif
 
   // A vector: the element's ApplyRealLinearPart.
   void ApplyLinear(double v[2]) const {

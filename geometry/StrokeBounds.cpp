@@ -21,6 +21,22 @@ namespace {
 // range where the squares overflow, and this runs for every flattened step.
 inline double Length(double x, double y) { return std::sqrt(x * x + y * y); }
 
+#if defined(__SSE2__)
+// A point as one register, (x, y), and back.
+inline __m128d LoadPoint(const PathPoint& p) { return _mm_set_pd(p.y, p.x); }
+inline void StorePoint(PathPoint* p, __m128d v) {
+  p->x = _mm_cvtsd_f64(v);
+  p->y = _mm_cvtsd_f64(_mm_unpackhi_pd(v, v));
+}
+// |x| and |y|.
+inline __m128d Magnitudes(__m128d v) { return _mm_andnot_pd(_mm_set1_pd(-0.0), v); }
+// Length of the vector (x, y): Length's operations.
+inline double LengthOf(__m128d v) {
+  const __m128d squares = _mm_mul_pd(v, v);
+  return std::sqrt(_mm_cvtsd_f64(squares) + _mm_cvtsd_f64(_mm_unpackhi_pd(squares, squares)));
+}
+#endif
+
 // Where the stroke operations put their points: straight into a rectangle,
 // or rotated by -angle first (the frame of the numismatic angle). To() gives
 // the same sink over another rectangle: the operations grow a copy of theirs
@@ -651,30 +667,104 @@ PackedBounds SeedStrokeRect(const PathSegment* segs, int32_t n, bool closed, con
 // numbers of ordinary size (below the undefined marker, so defined, and none
 // of them NaN or infinite, nor its widths and the pen's thickness): the
 // general walk takes it as a cubic of one flattening step, since its handles
-// do not lie at the thirds. Answers whether the path is one.
+// do not lie at the thirds. Answers whether the path is one. (Every test is
+// made on both axes at once; a NaN fails each of them.)
 bool IsOneStraightStep(const CurveDataBlock* d, const StrokePen& pen) {
   if (d->count != 1 || d->closed != 0) return false;
   const PathSegment* s = d->segments;
-  constexpr double kLimit = 2147483647.0;
-  const bool small = std::fabs(s->p0.x) < kLimit && std::fabs(s->p0.y) < kLimit &&
-                     std::fabs(s->p3.x) < kLimit && std::fabs(s->p3.y) < kLimit &&
-                     std::fabs(s->p1.x) < kLimit && std::fabs(s->p1.y) < kLimit &&
-                     std::fabs(s->p2.x) < kLimit && std::fabs(s->p2.y) < kLimit;
-  if (!small || !Same(s->p1, s->p0) || !Same(s->p2, s->p3)) return false;
-  if (!std::isfinite(pen.thickness) || !std::isfinite(s->startWidth1) || !std::isfinite(s->startWidth2) ||
-      !std::isfinite(s->endWidth1) || !std::isfinite(s->endWidth2))
-    return false;
+  const __m128d p0 = LoadPoint(s->p0), p1 = LoadPoint(s->p1), p2 = LoadPoint(s->p2), p3 = LoadPoint(s->p3);
+  const __m128d limit = _mm_set1_pd(2147483647.0);
+  const __m128d small = _mm_and_pd(_mm_and_pd(_mm_cmplt_pd(Magnitudes(p0), limit), _mm_cmplt_pd(Magnitudes(p1), limit)),
+                                   _mm_and_pd(_mm_cmplt_pd(Magnitudes(p2), limit), _mm_cmplt_pd(Magnitudes(p3), limit)));
+  const __m128d onAnchors = _mm_and_pd(_mm_cmpeq_pd(p1, p0), _mm_cmpeq_pd(p2, p3));
+  const __m128d infinity = _mm_set1_pd(HUGE_VAL);
+  const __m128d finite =
+      _mm_and_pd(_mm_and_pd(_mm_cmplt_pd(Magnitudes(_mm_set_pd(s->startWidth2, s->startWidth1)), infinity),
+                            _mm_cmplt_pd(Magnitudes(_mm_set_pd(s->endWidth2, s->endWidth1)), infinity)),
+                 _mm_cmplt_pd(Magnitudes(_mm_set1_pd(pen.thickness)), infinity));
+  if (_mm_movemask_pd(_mm_and_pd(_mm_and_pd(small, onAnchors), finite)) != 3) return false;
   // Within 1e-10 of no length the handles count as at the thirds: a line.
   // (HandlesAtThirds, with each handle's offset from its anchor a zero: the
   // chord's own coordinates against the tolerance.)
-  return !(std::fabs(s->p3.x - s->p0.x) <= kNearlyEqualTolerance &&
-           std::fabs(s->p3.y - s->p0.y) <= kNearlyEqualTolerance);
+  const __m128d near = _mm_cmple_pd(Magnitudes(_mm_sub_pd(p3, p0)), _mm_set1_pd(kNearlyEqualTolerance));
+  return _mm_movemask_pd(near) != 3;
+}
+
+// The stroke rectangle of the one straight step, grown point by point as
+// PackedBounds grows an empty rectangle: the first point starts it.
+struct GrownFromFirst {
+  void Start(__m128d p) { mins = maxs = p; }
+  void Add(__m128d p) {
+    mins = _mm_min_pd(p, mins);
+    maxs = _mm_max_pd(p, maxs);
+  }
+  __m128d mins = _mm_setzero_pd(), maxs = _mm_setzero_pd();
+};
+
+// The rectangle of the lanes' least and greatest points into r.
+inline void StoreRect(xBoundsRect* r, __m128d mins, __m128d maxs) {
+  static_assert(sizeof(xBoundsRect) == 4 * sizeof(double));
+  double* out = &r->top;  // top, left, bottom, right: (y, x) of each corner
+  _mm_storeu_pd(out, _mm_shuffle_pd(mins, mins, 1));
+  _mm_storeu_pd(out + 2, _mm_shuffle_pd(maxs, maxs, 1));
+}
+
+// StrokeEndWith's points for the end e, its half-widths (w1, w2) as the
+// lanes of w, u its direction out of the stroke and length u's length (its
+// unit vector unit): the same operations, both axes at once. The start's
+// first point starts the rectangle.
+template <bool kAtStart>
+inline void StrokeEndPacked(GrownFromFirst* grown, __m128d e, __m128d w, double length, __m128d unit,
+                            const StrokePen& pen) {
+  const double w1 = _mm_cvtsd_f64(w), w2 = _mm_cvtsd_f64(_mm_unpackhi_pd(w, w));
+  bool first = kAtStart;
+  auto add = [grown, &first](__m128d p) {
+    if (first)
+      grown->Start(p);
+    else
+      grown->Add(p);
+    first = false;
+  };
+  if (length == 0) {
+    // (e.x + w2, e.y), (e.x - w1, e.y), (e.x, e.y + w2), (e.x, e.y - w1).
+    const __m128d plus = _mm_add_pd(e, _mm_set1_pd(w2)), minus = _mm_sub_pd(e, _mm_set1_pd(w1));
+    add(_mm_move_sd(e, plus));
+    add(_mm_move_sd(e, minus));
+    add(_mm_move_sd(plus, e));
+    add(_mm_move_sd(minus, e));
+    return;
+  }
+  // n = (u.y, -u.x) at the start, (-u.y, u.x) at the end.
+  const __m128d swapped = _mm_shuffle_pd(unit, unit, 1);
+  const __m128d n = _mm_xor_pd(swapped, kAtStart ? _mm_set_pd(-0.0, 0.0) : _mm_set_pd(0.0, -0.0));
+  const __m128d e1 = _mm_add_pd(e, _mm_mul_pd(_mm_set1_pd(w1), n));
+  const __m128d e2 = _mm_sub_pd(e, _mm_mul_pd(_mm_set1_pd(w2), n));
+  add(e1);
+  add(e2);
+  if (pen.cap != kCapSquare && pen.cap != kCapRound) return;
+  // (A halving is exact: the product by a half is the quotient by 2.)
+  const __m128d m = _mm_mul_pd(_mm_add_pd(e1, e2), _mm_set1_pd(0.5));
+  const __m128d a = _mm_set1_pd((w1 + w2) / 2);
+  if (pen.cap == kCapSquare) {
+    add(_mm_add_pd(m, _mm_mul_pd(a, _mm_add_pd(unit, n))));
+    add(_mm_add_pd(m, _mm_mul_pd(a, _mm_sub_pd(unit, n))));
+  } else {
+    // SignOf on each axis: 1 above 0, else -1.
+    const __m128d one = _mm_set1_pd(1);
+    const __m128d above = _mm_cmpgt_pd(unit, _mm_setzero_pd());
+    const __m128d sign = _mm_or_pd(_mm_and_pd(above, one), _mm_andnot_pd(above, _mm_set1_pd(-1)));
+    const __m128d reach = _mm_add_pd(m, _mm_mul_pd(a, sign));
+    add(_mm_move_sd(m, reach));  // (m.x + a SignOf(u.x), m.y)
+    add(_mm_move_sd(reach, m));  // (m.x, m.y + a SignOf(u.y))
+  }
 }
 
 // The walk of ComputeBoundsAndStrokeBounds over such a path through a map
-// with steps, its operations written out for the one step: the segment's
-// flattening fields (ChooseFlatteningSteps answers one step for handles on
-// their anchors), the path and local rectangles of p0 and the step's point
+// with steps, its operations written out for the one step, with the path's
+// rectangles empty (as the walk starts): the segment's flattening fields
+// (ChooseFlatteningSteps answers one step for handles on their anchors;
+// SetCubicDifferences' products by the step, 1, leave their factors as they
+// are), the path and local rectangles of p0 and the step's point
 // q = p0 + diff1, and the stroke: the start cap from q, the body from p0 to
 // p3 (the walk's last point is p3 itself) and the end cap from p3 - endStep.
 // The body is added without the test whether it lies inside what the start
@@ -685,77 +775,90 @@ bool IsOneStraightStep(const CurveDataBlock* d, const StrokePen& pen) {
 // axes (as most do) its length is the body's and its unit vector the body's
 // with the cap's signs, to the bit (a square and a root see no sign; a
 // quotient's sign is the numerator's), so one root and two quotients serve
-// all of them.
+// all of them. Each operation works on both axes at once (a point's x and
+// y, or two points' x and their y, in the two lanes), which gives each
+// coordinate the very operation of the plain walk.
 void OneStraightStepBounds(CurveDataBlock* d, const LocalBoundsMap& map, const StrokePen& pen) {
   PathSegment* s = d->segments;
-  SetCubicDifferences(s, 1);
-  const PathPoint p0 = s->p0, p3 = s->p3;
-  const PathPoint q{p0.x + s->diff1.x, p0.y + s->diff1.y};
-  // The body's direction, as StepDirections works it out.
-  const double dx = p3.x - p0.x, dy = p3.y - p0.y;
-  const double bodyLength = Length(dx, dy);
-  const double ux = dx / bodyLength, uy = dy / bodyLength;
-  auto likeBody = [&](double x, double y) {
-    return std::fabs(x) == std::fabs(dx) && std::fabs(y) == std::fabs(dy);
-  };
-  // The step's chord, q - p0, mostly has the body's magnitudes too.
-  const double chordX = q.x - p0.x, chordY = q.y - p0.y;
-  double length = 0;
-  length += likeBody(chordX, chordY) ? bodyLength : Length(chordX, chordY);
-  s->polylineLength = length;
-  s->endStep = PathPoint{p3.x - p0.x, p3.y - p0.y};
-
-  PackedBounds path(d->pathBounds), local(d->localBounds);
-  path.Add(p0.x, p0.y);
-  double image[2] = {p0.x, p0.y};
-  map.Remove(image);
-  local.Add(image[0], image[1]);
-  path.Add(q.x, q.y);
-  image[0] = q.x;
-  image[1] = q.y;
-  map.Remove(image);
-  local.Add(image[0], image[1]);
-  path.Store(&d->pathBounds);
-  local.Store(&d->localBounds);
-
-  auto capDirection = [&](const PathPoint& u, double* capLength, PathPoint* unit) {
-    if (likeBody(u.x, u.y)) {
-      *capLength = bodyLength;
-      *unit = PathPoint{std::copysign(ux, u.x), std::copysign(uy, u.y)};
-    } else {
-      *capLength = Length(u.x, u.y);
-      *unit = *capLength == 0 ? u : PathPoint{u.x / *capLength, u.y / *capLength};
-    }
-  };
-
-  PackedBounds sink(d->strokeBounds);
-  double w1, w2;
-  HalfWidths(s, pen.thickness, s->startWidth1, s->startWidth2, &w1, &w2);
-  const PathPoint startU{p0.x - q.x, p0.y - q.y};
-  double capLength;
-  PathPoint unit;
-  capDirection(startU, &capLength, &unit);
-  StrokeEndWith(sink, p0, true, w1, w2, capLength, unit, pen);
-
-  // StrokeBodyFromPoints over p0 and p3: one step, its widths at f = 1.
+  const __m128d p0 = LoadPoint(s->p0), p1 = LoadPoint(s->p1), p2 = LoadPoint(s->p2), p3 = LoadPoint(s->p3);
+  // SetCubicDifferences(s, 1).
   {
-    const double f = 1.0;
-    double b1, b2;
-    HalfWidths(s, pen.thickness, s->startWidth1 + f * (s->endWidth1 - s->startWidth1),
-               s->startWidth2 + f * (s->endWidth2 - s->startWidth2), &b1, &b2);
-    if (!Same(p0, p3)) {
-      const PathPoint nl = bodyLength != 0 ? PathPoint{-uy, ux} : LeftNormal(dx, dy);
-      sink.Add(p0.x + b1 * nl.x, p0.y + b1 * nl.y);
-      sink.Add(p0.x - b2 * nl.x, p0.y - b2 * nl.y);
+    const __m128d three = _mm_set1_pd(3);
+    const __m128d c = _mm_mul_pd(three, _mm_sub_pd(p1, p0));
+    const __m128d b = _mm_mul_pd(three, _mm_add_pd(_mm_sub_pd(p2, _mm_mul_pd(_mm_set1_pd(2), p1)), p0));
+    const __m128d a = _mm_add_pd(_mm_sub_pd(p3, p0), _mm_mul_pd(three, _mm_sub_pd(p1, p2)));
+    const __m128d a6 = _mm_mul_pd(_mm_set1_pd(6), a);
+    s->kind = kSegmentCubic;
+    s->stepCount = 1;
+    StorePoint(&s->diff1, _mm_add_pd(_mm_add_pd(a, b), c));
+    StorePoint(&s->diff2, _mm_add_pd(a6, _mm_mul_pd(_mm_set1_pd(2), b)));
+    StorePoint(&s->diff3, a6);
+  }
+  const __m128d q = _mm_add_pd(p0, LoadPoint(s->diff1));
+  // The body's direction, as StepDirections works it out.
+  const __m128d body = _mm_sub_pd(p3, p0);
+  const double bodyLength = LengthOf(body);
+  const __m128d bodyUnit = _mm_div_pd(body, _mm_set1_pd(bodyLength));
+  const __m128d bodyMagnitudes = Magnitudes(body);
+  auto likeBody = [&](__m128d v) { return _mm_movemask_pd(_mm_cmpeq_pd(Magnitudes(v), bodyMagnitudes)) == 3; };
+  // The step's chord, q - p0, mostly has the body's magnitudes too.
+  const __m128d chord = _mm_sub_pd(q, p0);
+  double length = 0;
+  length += likeBody(chord) ? bodyLength : LengthOf(chord);
+  s->polylineLength = length;
+  StorePoint(&s->endStep, body);
+
+  // The path rectangle of p0 and q; the local one of their images, both
+  // points through the map at once.
+  StoreRect(&d->pathBounds, _mm_min_pd(q, p0), _mm_max_pd(q, p0));
+  __m128d xs = _mm_unpacklo_pd(p0, q), ys = _mm_unpackhi_pd(p0, q);
+  map.RemoveTwo(&xs, &ys);
+  const __m128d image0 = _mm_unpacklo_pd(xs, ys), imageQ = _mm_unpackhi_pd(xs, ys);
+  StoreRect(&d->localBounds, _mm_min_pd(imageQ, image0), _mm_max_pd(imageQ, image0));
+
+  auto capDirection = [&](__m128d u, double* capLength, __m128d* unit) {
+    if (likeBody(u)) {
+      *capLength = bodyLength;
+      // copysign on each axis.
+      const __m128d sign = _mm_set1_pd(-0.0);
+      *unit = _mm_or_pd(_mm_andnot_pd(sign, bodyUnit), _mm_and_pd(sign, u));
+    } else {
+      *capLength = LengthOf(u);
+      *unit = *capLength == 0 ? u : _mm_div_pd(u, _mm_set1_pd(*capLength));
     }
+  };
+  // HalfWidths: (w1, w2) from the sides (side1, side2).
+  const __m128d halfPen = _mm_set1_pd(pen.thickness / 2);
+  auto halfWidths = [&](__m128d sides) { return _mm_add_pd(halfPen, s->noWidth ? _mm_setzero_pd() : sides); };
+
+  GrownFromFirst grown;
+  double capLength;
+  __m128d unit;
+  capDirection(_mm_sub_pd(p0, q), &capLength, &unit);
+  StrokeEndPacked<true>(&grown, p0, halfWidths(_mm_set_pd(s->startWidth2, s->startWidth1)), capLength, unit, pen);
+
+  // StrokeBodyFromPoints over p0 and p3: one step, its widths at f = 1 (the
+  // product by 1 leaves the difference as it is).
+  if (_mm_movemask_pd(_mm_cmpeq_pd(p0, p3)) != 3) {
+    const __m128d starts = _mm_set_pd(s->startWidth2, s->startWidth1);
+    const __m128d w = halfWidths(_mm_add_pd(starts, _mm_sub_pd(_mm_set_pd(s->endWidth2, s->endWidth1), starts)));
+    __m128d nl;
+    if (bodyLength != 0) {
+      const __m128d swapped = _mm_shuffle_pd(bodyUnit, bodyUnit, 1);  // (uy, ux)
+      nl = _mm_xor_pd(swapped, _mm_set_pd(0.0, -0.0));                  // (-uy, ux)
+    } else {
+      const PathPoint left = LeftNormal(_mm_cvtsd_f64(body), _mm_cvtsd_f64(_mm_unpackhi_pd(body, body)));
+      nl = LoadPoint(left);
+    }
+    const __m128d b1 = _mm_unpacklo_pd(w, w), b2 = _mm_unpackhi_pd(w, w);
+    grown.Add(_mm_add_pd(p0, _mm_mul_pd(b1, nl)));
+    grown.Add(_mm_sub_pd(p0, _mm_mul_pd(b2, nl)));
   }
 
-  HalfWidths(s, pen.thickness, s->endWidth1, s->endWidth2, &w1, &w2);
-  const PathPoint before{p3.x - s->endStep.x, p3.y - s->endStep.y};
-  const PathPoint endU{p3.x - before.x, p3.y - before.y};
-  capDirection(endU, &capLength, &unit);
-  StrokeEndWith(sink, p3, false, w1, w2, capLength, unit, pen);
-  sink.Store(&d->strokeBounds);
+  const __m128d before = _mm_sub_pd(p3, body);  // p3 - endStep
+  capDirection(_mm_sub_pd(p3, before), &capLength, &unit);
+  StrokeEndPacked<false>(&grown, p3, halfWidths(_mm_set_pd(s->endWidth2, s->endWidth1)), capLength, unit, pen);
+  StoreRect(&d->strokeBounds, grown.mins, grown.maxs);
 }
 
 // The rectangle the pieces are tested against: the one grown so far with
@@ -793,62 +896,73 @@ void CurveDataObject::ComputeBoundsAndStrokeBounds(const XElement* element, cons
   ComputeStrokeBounds(pen);
 }
 
+#if defined(__SSE2__)
+namespace {
+
+// The general walk of ComputeBoundsAndStrokeBounds over a path with segments
+// into its emptied rectangles: each segment is prepared (its flattened
+// points growing the path and local bounds, and kept) one segment ahead of
+// the stroke, which then takes the body from the kept points instead of
+// flattening again. The stroke reads a segment and the next one only, each
+// prepared by then: the rectangles are those of the two passes one after the
+// other. (Out of line: the one straight step is answered without its frame.)
+[[gnu::noinline]] void OneWalkBounds(CurveDataBlock* d, const LocalBoundsMap& map, const StrokePen& strokePen) {
+  PathSegment* segs = d->segments;
+  const int32_t n = d->count;
+  const bool closed = d->closed != 0;
+  PackedBounds sink(d->strokeBounds);
+  const PackedBounds seed = SeedStrokeRect(segs, n, closed, strokePen);
+  xBoundsRect localSeedRect;
+  const xBoundsRect* localSeed = SeedLocalBounds(segs, n, map, &localSeedRect) ? &localSeedRect : nullptr;
+  FlattenedPoints kept[2];
+  int32_t current = 0;
+  PrepareSegment(&segs[0], &d->pathBounds, &d->localBounds, map, &kept[current], localSeed);
+  const bool firstDefined = IsSegmentDefined(&segs[0]);
+  if (!closed && firstDefined) StrokeEnd(sink, &segs[0], true, strokePen);
+  bool defined = firstDefined;
+  for (int32_t i = 0; i < n; ++i) {
+    if (i + 1 < n)
+      PrepareSegment(&segs[i + 1], &d->pathBounds, &d->localBounds, map, &kept[1 - current], localSeed);
+    const bool nextDefined = i + 1 < n && IsSegmentDefined(&segs[i + 1]);
+    if (defined) {
+      FlattenedPoints& points = kept[current];
+      const FlattenedPoints* kept = &points;
+      const bool inside = BodyInsideBoundsOf(TestRect(sink, seed), &segs[i], strokePen, kept);
+      if (!inside) StrokeBodyFromPoints(sink, &segs[i], strokePen, points.points, points.count);
+      if (nextDefined && !JoinInsideBounds(TestRect(sink, seed), &segs[i], strokePen))
+        StrokeJoin(sink, &segs[i], &segs[i + 1], strokePen);
+    }
+    if (i + 1 < n) defined = nextDefined;
+    current = 1 - current;
+  }
+  if (defined) {
+    const PathSegment* last = &segs[n - 1];
+    if (closed) {
+      if (firstDefined) StrokeJoin(sink, last, &segs[0], strokePen);
+    } else {
+      StrokeEnd(sink, last, false, strokePen);
+    }
+  }
+  sink.Store(&d->strokeBounds);
+}
+
+}  // namespace
+#endif
+
 void CurveDataObject::ComputeBoundsAndStrokeBounds(const LocalBoundsMap& map, const xPaintStyleObject* pen) {
 #if defined(__SSE2__)
   CurveDataBlock* d = GetCurveData();
   if (!d->pathBoundsValid && !d->strokeBoundsValid && HasSegments()) {
-    // One walk: each segment is prepared (its flattened points growing the
-    // path and local bounds, and kept) one segment ahead of the stroke, which
-    // then takes the body from the kept points instead of flattening again.
-    // The stroke reads a segment and the next one only, each prepared by
-    // then: the rectangles are those of the two passes one after the other.
-    SetBoundsRectEmpty(&d->pathBounds);
-    SetBoundsRectEmpty(&d->localBounds);
-    SetBoundsRectEmpty(&d->strokeBounds);
-    PathSegment* segs = d->segments;
-    const int32_t n = d->count;
-    const bool closed = d->closed != 0;
     const StrokePen strokePen = PenOf(pen);
     if (map.HasSteps() && IsOneStraightStep(d, strokePen)) {
+      // (Writes all three rectangles, as from empty ones.)
       OneStraightStepBounds(d, map, strokePen);
-      d->pathBoundsValid = 1;
-      d->strokeBoundsValid = 1;
-      return;
+    } else {
+      SetBoundsRectEmpty(&d->pathBounds);
+      SetBoundsRectEmpty(&d->localBounds);
+      SetBoundsRectEmpty(&d->strokeBounds);
+      OneWalkBounds(d, map, strokePen);
     }
-    PackedBounds sink(d->strokeBounds);
-    const PackedBounds seed = SeedStrokeRect(segs, n, closed, strokePen);
-    xBoundsRect localSeedRect;
-    const xBoundsRect* localSeed = SeedLocalBounds(segs, n, map, &localSeedRect) ? &localSeedRect : nullptr;
-    FlattenedPoints kept[2];
-    int32_t current = 0;
-    PrepareSegment(&segs[0], &d->pathBounds, &d->localBounds, map, &kept[current], localSeed);
-    const bool firstDefined = IsSegmentDefined(&segs[0]);
-    if (!closed && firstDefined) StrokeEnd(sink, &segs[0], true, strokePen);
-    bool defined = firstDefined;
-    for (int32_t i = 0; i < n; ++i) {
-      if (i + 1 < n)
-        PrepareSegment(&segs[i + 1], &d->pathBounds, &d->localBounds, map, &kept[1 - current], localSeed);
-      const bool nextDefined = i + 1 < n && IsSegmentDefined(&segs[i + 1]);
-      if (defined) {
-        FlattenedPoints& points = kept[current];
-        const FlattenedPoints* kept = &points;
-        const bool inside = BodyInsideBoundsOf(TestRect(sink, seed), &segs[i], strokePen, kept);
-        if (!inside) StrokeBodyFromPoints(sink, &segs[i], strokePen, points.points, points.count);
-        if (nextDefined && !JoinInsideBounds(TestRect(sink, seed), &segs[i], strokePen))
-          StrokeJoin(sink, &segs[i], &segs[i + 1], strokePen);
-      }
-      if (i + 1 < n) defined = nextDefined;
-      current = 1 - current;
-    }
-    if (defined) {
-      const PathSegment* last = &segs[n - 1];
-      if (closed) {
-        if (firstDefined) StrokeJoin(sink, last, &segs[0], strokePen);
-      } else {
-        StrokeEnd(sink, last, false, strokePen);
-      }
-    }
-    sink.Store(&d->strokeBounds);
     d->pathBoundsValid = 1;
     d->strokeBoundsValid = 1;
     return;

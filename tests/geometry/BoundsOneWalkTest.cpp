@@ -189,11 +189,18 @@ RealTransformSteps TestSteps();
 class BoundsOneWalkTest : public ::testing::Test {
  protected:
   // Every element answers TestSteps for its transform steps; returns them.
-  static RealTransformSteps InstallTestSteps() {
+  static RealTransformSteps InstallTestSteps() { return InstallSteps(TestSteps()); }
+  // Every element answers the given steps.
+  static RealTransformSteps InstallSteps(const RealTransformSteps& steps) {
+    Installed() = steps;
     KernelServices services = GetKernelServices();
-    services.GetRealTransformSteps = [](const XElement*, RealTransformSteps* steps) { *steps = TestSteps(); };
+    services.GetRealTransformSteps = [](const XElement*, RealTransformSteps* out) { *out = Installed(); };
     InstallKernelServices(services);
-    return TestSteps();
+    return steps;
+  }
+  static RealTransformSteps& Installed() {
+    static RealTransformSteps steps{};
+    return steps;
   }
   void SetUp() override {
     saved_ = GetKernelServices();
@@ -368,85 +375,99 @@ TEST_F(BoundsOneWalkTest, QuickLocalTestAnswersFromTheControlPointsImages) {
 // equal to its anchor though of the other zero), with the widths, caps,
 // joins and thicknesses of lines and more.
 TEST_F(BoundsOneWalkTest, OneStraightStepGivesTheRectanglesOfBothDefinitions) {
-  const RealTransformSteps steps = InstallTestSteps();
-  FakeElement element;
-  element.globalCentre = PathPoint{-6, 9};
-  const LocalBoundsMap map(AsElement(&element), nullptr);
-  const double g[2] = {element.globalCentre.x, element.globalCentre.y};
-  auto toLocal = [&](PathPoint* p) {
-    double v[2] = {p->x, p->y};
-    steps.Remove(v, g);
-    *p = PathPoint{v[0], v[1]};
-  };
-  struct Ends {
-    PathPoint a, b;
-  };
-  std::vector<Ends> table = {
-      {{0, 0}, {0, 0}},
-      {{3, 4}, {3, 4}},
-      {{-0.0, 0}, {0, -0.0}},
-      {{-0.0, -0.0}, {-0.0, 5}},
-      {{5, -0.0}, {-0.0, -0.0}},
-      {{1, 2}, {1 + 1e-10, 2}},
-      {{1, 2}, {1 + 1.0000001e-10, 2}},
-      {{1, 2}, {1, 2 - 2e-10}},
-      {{0, 0}, {1e-10, 1e-10}},
-      {{0, 0}, {0, 1e-9}},
-      {{-141.73, 12.5}, {141.73, 12.5}},
-      {{12.5, -141.73}, {12.5, 141.73}},
-      {{-100.2, -100.2}, {100.2, 100.2}},
-      {{-100.2, 100.2}, {100.2, -100.2}},
-      {{2147483646.5, -2147483646.5}, {-2147483646.5, 2147483646.5}},
-      {{2147483000, 0}, {2147483646, 1}},
-      {{1e-160, 2e-160}, {3e-160, -1e-160}},
-      {{0, 0}, {1e-170, 1e-170}},
-      {{1e-300, 0}, {0, 1e-300}},
-  };
-  std::mt19937 random(4646);
-  std::uniform_real_distribution<double> unit(-1, 1);
-  for (double scale : {1.0, 1e-6, 1e6, 1e9, 283.46, 1e-150, 1e-170}) {
-    for (int32_t i = 0; i < 60; ++i) {
-      const PathPoint a{scale * unit(random), scale * unit(random)};
-      PathPoint b{scale * unit(random), scale * unit(random)};
-      if (i % 10 == 1) b.x = a.x;
-      if (i % 10 == 2) b.y = a.y;
-      if (i % 10 == 3) b = PathPoint{a.x + (b.y - a.y), b.y};  // 45 degrees, as far as rounding goes
-      table.push_back({a, b});
-    }
-  }
-  static const double kThickness[] = {0, 0.15, 0.7, 5, 1e-200};
-  static const int32_t kCaps[] = {kCapButt, kCapRound, kCapSquare};
-  static const int32_t kJoins[] = {kJoinMiter, kJoinRound, kJoinBevel};
+  // The test's transform; none (a font's lines as they are made); and one
+  // that scales x by 0 (whose images all lie on the centre's x).
+  RealTransformSteps none{}, flat{};
+  none.Set(100, 100, 0, 0, 1, 0, 0, 0);
+  flat.Set(0, 125, 10, -5, std::cos(0.3), std::sin(0.3), 7.5, -2.25);
   int32_t runs = 0;
-  for (size_t i = 0; i < table.size(); ++i) {
-    const Ends& ends = table[i];
-    for (int32_t variant = 0; variant < 6; ++variant) {
-      xPaintStyleObject pen;
-      pen.itsThickness = kThickness[(i + variant) % 5];
-      pen.itsLineCap = kCaps[(i + variant) % 3];
-      pen.itsLineJoin = kJoins[(i / 3 + variant) % 3];
-      PathSegment s = Cubic(ends.a, ends.a, ends.b, ends.b);
-      s.startWidth1 = s.startWidth2 = s.endWidth1 = s.endWidth2 = 0;
-      if (variant >= 3) {
-        s.startWidth1 = 0.3 * (unit(random) + 1);
-        s.endWidth1 = 0.2 * (unit(random) + 1);
-        s.startWidth2 = 0.1 * unit(random);
-        s.endWidth2 = 0.1 * unit(random);
-        s.noWidth = variant == 5 ? 1 : 0;
+  for (const RealTransformSteps& installed : {TestSteps(), none, flat}) {
+    const RealTransformSteps steps = InstallSteps(installed);
+    FakeElement element;
+    element.globalCentre = PathPoint{-6, 9};
+    const LocalBoundsMap map(AsElement(&element), nullptr);
+    const double g[2] = {element.globalCentre.x, element.globalCentre.y};
+    auto toLocal = [&](PathPoint* p) {
+      double v[2] = {p->x, p->y};
+      steps.Remove(v, g);
+      *p = PathPoint{v[0], v[1]};
+    };
+    struct Ends {
+      PathPoint a, b;
+    };
+    std::vector<Ends> table = {
+        {{0, 0}, {0, 0}},
+        {{3, 4}, {3, 4}},
+        {{-0.0, 0}, {0, -0.0}},
+        {{-0.0, -0.0}, {-0.0, 5}},
+        {{5, -0.0}, {-0.0, -0.0}},
+        {{1, 2}, {1 + 1e-10, 2}},
+        {{1, 2}, {1 + 1.0000001e-10, 2}},
+        {{1, 2}, {1, 2 - 2e-10}},
+        {{0, 0}, {1e-10, 1e-10}},
+        {{0, 0}, {0, 1e-9}},
+        {{-141.73, 12.5}, {141.73, 12.5}},
+        {{12.5, -141.73}, {12.5, 141.73}},
+        {{-100.2, -100.2}, {100.2, 100.2}},
+        {{-100.2, 100.2}, {100.2, -100.2}},
+        {{2147483646.5, -2147483646.5}, {-2147483646.5, 2147483646.5}},
+        {{2147483000, 0}, {2147483646, 1}},
+        {{1e-160, 2e-160}, {3e-160, -1e-160}},
+        {{0, 0}, {1e-170, 1e-170}},
+        {{1e-300, 0}, {0, 1e-300}},
+    };
+    std::mt19937 random(4646);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    for (double scale : {1.0, 1e-6, 1e6, 1e9, 283.46, 1e-150, 1e-170}) {
+      for (int32_t i = 0; i < 60; ++i) {
+        const PathPoint a{scale * unit(random), scale * unit(random)};
+        PathPoint b{scale * unit(random), scale * unit(random)};
+        if (i % 10 == 1) b.x = a.x;
+        if (i % 10 == 2) b.y = a.y;
+        if (i % 10 == 3) b = PathPoint{a.x + (b.y - a.y), b.y};  // 45 degrees, as far as rounding goes
+        table.push_back({a, b});
       }
-      // A handle holding the other zero than its anchor.
-      if (variant == 2) {
-        if (s.p1.x == 0) s.p1.x = std::signbit(s.p0.x) ? 0.0 : -0.0;
-        if (s.p2.y == 0) s.p2.y = std::signbit(s.p3.y) ? 0.0 : -0.0;
+    }
+    static const double kThickness[] = {0, 0.15, 0.7, 5, 1e-200};
+    static const int32_t kCaps[] = {kCapButt, kCapRound, kCapSquare};
+    static const int32_t kJoins[] = {kJoinMiter, kJoinRound, kJoinBevel};
+    for (size_t i = 0; i < table.size(); ++i) {
+      const Ends& ends = table[i];
+      for (int32_t variant = 0; variant < 7; ++variant) {
+        xPaintStyleObject pen;
+        pen.itsThickness = kThickness[(i + variant) % 5];
+        pen.itsLineCap = kCaps[(i + variant) % 3];
+        pen.itsLineJoin = kJoins[(i / 3 + variant) % 3];
+        PathSegment s = Cubic(ends.a, ends.a, ends.b, ends.b);
+        s.startWidth1 = s.startWidth2 = s.endWidth1 = s.endWidth2 = 0;
+        if (variant >= 3) {
+          s.startWidth1 = 0.3 * (unit(random) + 1);
+          s.endWidth1 = 0.2 * (unit(random) + 1);
+          s.startWidth2 = 0.1 * unit(random);
+          s.endWidth2 = 0.1 * unit(random);
+          s.noWidth = variant == 5 ? 1 : 0;
+        }
+        // Finite widths and thickness whose half-widths overflow: points of
+        // infinite and NaN coordinates, the first of them among them.
+        if (variant == 6) {
+          pen.itsThickness = 1.5e308;
+          s.startWidth1 = 1.7e308;
+          s.endWidth2 = i % 2 ? 1.7e308 : -1.7e308;
+        }
+        // A handle holding the other zero than its anchor.
+        if (variant == 2) {
+          if (s.p1.x == 0) s.p1.x = std::signbit(s.p0.x) ? 0.0 : -0.0;
+          if (s.p2.y == 0) s.p2.y = std::signbit(s.p3.y) ? 0.0 : -0.0;
+        }
+        CurveDataObject curve;
+        curve.AllocateSegments(1);
+        curve.GetSegments()[0] = s;
+        curve.SetSegmentCount(1);
+        curve.SetClosed(0);
+        ExpectOneWalkEqualsBoth(curve, pen, nullptr, nullptr, &map, toLocal, "one straight step");
+        ++runs;
       }
-      CurveDataObject curve;
-      curve.AllocateSegments(1);
-      curve.GetSegments()[0] = s;
-      curve.SetSegmentCount(1);
-      curve.SetClosed(0);
-      ExpectOneWalkEqualsBoth(curve, pen, nullptr, nullptr, &map, toLocal, "one straight step");
-      ++runs;
     }
   }
-  EXPECT_EQ(runs, static_cast<int32_t>((19 + 7 * 60) * 6));
+  EXPECT_EQ(runs, static_cast<int32_t>(3 * (19 + 7 * 60) * 7));
 }
