@@ -501,12 +501,25 @@ void ClippedLineWriter::Init(const XElement* element) {
 }
 
 void ClippedLineWriter::Write(PathSegment* segment, const LineClipRecord* c) const {
+#if defined(__SSE2__)
+  // Both ends at once: their x in one register and their y in another, each
+  // lane taking the operations of the plain form below.
+  const __m128d t = _mm_set_pd(c->t1, c->t0);
+  __m128d x = _mm_add_pd(_mm_set1_pd(c->px), _mm_mul_pd(t, _mm_set1_pd(c->dx)));
+  __m128d y = _mm_add_pd(_mm_set1_pd(c->py), _mm_mul_pd(t, _mm_set1_pd(c->dy)));
+  itsParentSteps.ApplyTwo(&x, &y);
+  itsSteps.ApplyTwo(&x, &y, itsCentre);
+  double a[2], b[2];
+  _mm_storeu_pd(a, _mm_unpacklo_pd(x, y));
+  _mm_storeu_pd(b, _mm_unpackhi_pd(x, y));
+#else
   double a[2] = {c->px + c->t0 * c->dx, c->py + c->t0 * c->dy};
   double b[2] = {c->px + c->t1 * c->dx, c->py + c->t1 * c->dy};
   for (double* p : {a, b}) {
     itsParentSteps.Apply(p);
     itsSteps.Apply(p, itsCentre);
   }
+#endif
   StraightSegment(segment, a, b);
 }
 

@@ -84,6 +84,33 @@ struct ElementParentSteps {
     element_steps::RotateAbout(p, reference, originX, originY, cosine, sine);
     element_steps::MoveToCentre(p, reference, originX, originY, centreX, centreY);
   }
+
+#if defined(__SSE2__)
+  // Apply for two points at once, x holding their x and y their y (one point
+  // in each lane): each lane takes Apply's operations in its order.
+  void ApplyTwo(__m128d* x, __m128d* y) const {
+    const __m128d ox = _mm_set1_pd(originX), oy = _mm_set1_pd(originY);
+    __m128d px = *x, py = *y;
+    if (scaled) {
+      px = _mm_add_pd(ox, _mm_mul_pd(_mm_sub_pd(px, ox), _mm_set1_pd(kx)));
+      py = _mm_add_pd(oy, _mm_mul_pd(_mm_sub_pd(py, oy), _mm_set1_pd(ky)));
+    }
+    if (reference) {
+      px = _mm_sub_pd(px, ox);
+      py = _mm_sub_pd(py, oy);
+    }
+    const __m128d c = _mm_set1_pd(cosine), s = _mm_set1_pd(sine);
+    __m128d rx = _mm_sub_pd(_mm_mul_pd(c, px), _mm_mul_pd(s, py));
+    __m128d ry = _mm_add_pd(_mm_mul_pd(s, px), _mm_mul_pd(c, py));
+    if (reference) {
+      // Back about the reference centre, then MoveToCentre's move from it.
+      rx = _mm_sub_pd(_mm_add_pd(rx, ox), ox);
+      ry = _mm_sub_pd(_mm_add_pd(ry, oy), oy);
+    }
+    *x = _mm_add_pd(rx, _mm_set1_pd(centreX));
+    *y = _mm_add_pd(ry, _mm_set1_pd(centreY));
+  }
+#endif
 };
 
 void GetElementParentSteps(const XElement* element, ElementParentSteps* steps);

@@ -97,6 +97,22 @@ struct RealTransformSteps {
   }
 
 #if defined(__SSE2__)
+  // Apply for two points at once, x holding their x and y their y (one point
+  // in each lane): each lane takes Apply's operations in its order.
+  void ApplyTwo(__m128d* x, __m128d* y, const double c[2]) const {
+    const __m128d cx = _mm_set1_pd(c[0]), cy = _mm_set1_pd(c[1]);
+    const __m128d hundredth = _mm_set1_pd(0.01);
+    const __m128d px = _mm_mul_pd(_mm_mul_pd(_mm_sub_pd(*x, cx), _mm_set1_pd(scaleX)), hundredth);
+    const __m128d py = _mm_mul_pd(_mm_mul_pd(_mm_sub_pd(*y, cy), _mm_set1_pd(scaleY)), hundredth);
+    const __m128d sx = _mm_add_pd(px, _mm_mul_pd(_mm_set1_pd(tanX), py));
+    const __m128d sy = _mm_add_pd(py, _mm_mul_pd(_mm_set1_pd(tanY), px));
+    const __m128d cosines = _mm_set1_pd(cosine), sines = _mm_set1_pd(sine);
+    const __m128d rx = _mm_add_pd(_mm_sub_pd(_mm_mul_pd(cosines, sx), _mm_mul_pd(sines, sy)), _mm_set1_pd(shiftX));
+    const __m128d ry = _mm_add_pd(_mm_add_pd(_mm_mul_pd(sines, sx), _mm_mul_pd(cosines, sy)), _mm_set1_pd(shiftY));
+    *x = _mm_add_pd(rx, cx);
+    *y = _mm_add_pd(ry, cy);
+  }
+
   // Remove for two points at once, x holding their x and y their y (one
   // point in each lane): each lane takes Remove's operations in its order.
   void RemoveTwo(__m128d* x, __m128d* y, const double c[2]) const {

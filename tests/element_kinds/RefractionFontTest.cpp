@@ -6,8 +6,10 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <memory>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -513,7 +515,15 @@ TEST(ClippedLineWriter, WritesTheSegmentsWriteClippedLineSegmentWrites) {
       element->GlobCenterX = p.globalX;
       element->GlobCenterY = p.globalY;
       const ClippedLineWriter writer(element);
-      for (const Line& l : lines) {
+      // And random lines about the centres, at every scale.
+      std::vector<Line> all(std::begin(lines), std::end(lines));
+      std::mt19937 random(4619);
+      std::uniform_real_distribution<double> unit(-1, 1);
+      for (double scale : {1.0, 283.46, 1e-6, 1e7})
+        for (int32_t i = 0; i < 50; ++i)
+          all.push_back({180 * unit(random), scale * (unit(random) + 1), scale * (unit(random) + 1),
+                         scale * unit(random), scale * unit(random)});
+      for (const Line& l : all) {
         LineClipRecord c;
         c.dx = SnapToUnitValues(std::cos(l.angle * kDegreesToRadians));
         c.dy = SnapToUnitValues(std::sin(l.angle * kDegreesToRadians));
