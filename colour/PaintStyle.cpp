@@ -189,6 +189,73 @@ void xPaintStyleObject::RenewFrom(const xPaintStyleObject* other) {
   CopyFrom(other);
 }
 
+bool xPaintStyleObject::RenewFrom(const PenRenewalSource& source) {
+  const xPaintStyleObject* other = source.Pen();
+  if (other == nullptr || other == this) return other == this && CopyLeavesAsIs(other);
+  if (source.LeavesAsIs(this)) return true;
+  CopyFrom(other);
+  return false;
+}
+
+PenRenewalSource::Paint PenRenewalSource::Take(const xGradient_or_xColor* paint) {
+  Paint taken;
+  if (paint == nullptr) return taken;
+  taken.none = false;
+  taken.gradient = paint->itsGradient != nullptr;
+  const xColorObj* colour = paint->itsColor;
+  if (colour == nullptr) return taken;
+  taken.noColour = false;
+  taken.named = !NoName(colour->itsSpotName) || !NoName(colour->itsSwatchName);
+  taken.model = colour->itsModel;
+  taken.isSpot = colour->itsIsSpot;
+  taken.tint = colour->itsTint;
+  for (int i = 0; i < 4; ++i) taken.components[i] = colour->itsComponents[i];
+  return taken;
+}
+
+PenRenewalSource::PenRenewalSource(const xPaintStyleObject* source)
+    : itsPen(source),
+      itsFlatness(source != nullptr ? source->itsFlatness : 0),
+      itsFlag(source != nullptr ? source->itsFlag : 0),
+      itsLineJoin(source != nullptr ? source->itsLineJoin : 0),
+      itsLineCap(source != nullptr ? source->itsLineCap : 0),
+      itsMiterLimit(source != nullptr ? source->itsMiterLimit : 0),
+      itsOverprintStroke(source != nullptr ? source->itsOverprintStroke : 0),
+      itsOverprintFill(source != nullptr ? source->itsOverprintFill : 0),
+      itsFillRule(source != nullptr ? source->itsFillRule : 0),
+      itsPaintType(source != nullptr ? source->itsPaintType : 0),
+      itsThickness(source != nullptr ? source->itsThickness : 0),
+      itsStroke(source != nullptr ? Take(source->itsStrokePaint) : Paint{}),
+      itsFill(source != nullptr ? Take(source->itsFillPaint) : Paint{}) {}
+
+// CopyLeavesPaint with the source's side as taken. (Inline: each kept pen
+// asks it twice.)
+[[gnu::always_inline]] inline bool PenRenewalSource::Leaves(const xGradient_or_xColor* slot, const xGradient_or_xColor* room, const Paint& source) {
+  if (slot == nullptr || source.none) return slot == nullptr && source.none;
+  if (slot != room || room->itsGradient != nullptr || source.gradient) return false;
+  const xColorObj* mine = room->itsColor;
+  if (mine == nullptr || source.noColour) return mine == nullptr && source.noColour;
+  if (mine != &room->itsColorRoom) return false;
+  mine = &room->itsColorRoom;
+  if (mine->itsSpotName != nullptr || mine->itsSwatchName != nullptr || source.named) return false;
+  uint64_t apart = BitsApart(mine->itsModel, source.model) | BitsApart(mine->itsIsSpot, source.isSpot) |
+                   BitsApart(mine->itsTint, source.tint);
+  for (int i = 0; i < 4; ++i) apart |= BitsApart(mine->itsComponents[i], source.components[i]);
+  return apart == 0;
+}
+
+bool PenRenewalSource::LeavesAsIs(const xPaintStyleObject* kept) const {
+  if (itsPen == nullptr) return false;
+  const uint64_t apart =
+      BitsApart(kept->itsFlatness, itsFlatness) | BitsApart(kept->itsFlag, itsFlag) |
+      BitsApart(kept->itsLineJoin, itsLineJoin) | BitsApart(kept->itsLineCap, itsLineCap) |
+      BitsApart(kept->itsMiterLimit, itsMiterLimit) | BitsApart(kept->itsOverprintStroke, itsOverprintStroke) |
+      BitsApart(kept->itsOverprintFill, itsOverprintFill) | BitsApart(kept->itsFillRule, itsFillRule) |
+      BitsApart(kept->itsPaintType, itsPaintType) | BitsApart(kept->itsThickness, itsThickness);
+  return apart == 0 && Leaves(kept->itsStrokePaint, &kept->itsStrokeRoom, itsStroke) &&
+         Leaves(kept->itsFillPaint, &kept->itsFillRoom, itsFill);
+}
+
 bool xPaintStyleObject::HoldsOnlyOwnPaints() const {
   // A paint in its room is read through the room (the pen's own address),
   // so that its colour pointer need not wait for the paint's pointer.

@@ -22,6 +22,8 @@ inline constexpr PenPaintType kPaintOutline = 6;
 
 inline constexpr double kDefaultMiterLimit = 3.863708;
 
+class PenRenewalSource;
+
 class xPaintStyleObject {
   SPIRELLE_ROOT_CLASS_INFO
 
@@ -60,6 +62,11 @@ class xPaintStyleObject {
   // what it is given again: then nothing is written (its memory stays
   // clean). Plain copies, mostly of pens that differ, skip the comparison.
   void RenewFrom(const xPaintStyleObject* other);
+
+  // RenewFrom for a source given by its taken values (see PenRenewalSource);
+  // answers whether the pen was left as it is (it then holds what the source
+  // gives, field for field and colour for colour).
+  bool RenewFrom(const PenRenewalSource& source);
 
   bool PaintsStroke() const { return itsPaintType == kPaintStroke || itsPaintType == kPaintFillAndStroke; }
   bool PaintsFill() const { return itsPaintType == kPaintFill || itsPaintType == kPaintFillAndStroke; }
@@ -112,4 +119,44 @@ class xPaintStyleObject {
  private:
   // A field takes the copy of a source paint, reusing what it holds.
   void CopyPaintSlot(xGradient_or_xColor** field, const xGradient_or_xColor* source);
+};
+
+// A source pen's values that CopyLeavesAsIs compares a kept pen with, taken
+// once for the many kept pens renewed from one source in a run (the stripe
+// lines of a request; the source must not change meanwhile): LeavesAsIs then
+// reads only the kept pen, and answers as kept->CopyLeavesAsIs(source).
+class PenRenewalSource {
+ public:
+  explicit PenRenewalSource(const xPaintStyleObject* source);
+  const xPaintStyleObject* Pen() const { return itsPen; }
+  bool LeavesAsIs(const xPaintStyleObject* kept) const;
+
+ private:
+  // What CopyLeavesAsIs reads of one of the source's paints.
+  struct Paint {
+    bool none = true;      // no paint
+    bool gradient = false;  // the paint holds a gradient
+    bool noColour = true;  // the paint holds no colour
+    bool named = false;    // the colour has a spot or swatch name that is not empty
+    int32_t model = 0;
+    int32_t isSpot = 0;
+    double tint = 0;
+    double components[4] = {0, 0, 0, 0};
+  };
+  static Paint Take(const xGradient_or_xColor* paint);
+  static bool Leaves(const xGradient_or_xColor* slot, const xGradient_or_xColor* room, const Paint& source);
+
+  const xPaintStyleObject* itsPen;
+  // The source's fields that a copy takes, in order.
+  double itsFlatness;
+  int32_t itsFlag;
+  int32_t itsLineJoin;
+  int32_t itsLineCap;
+  double itsMiterLimit;
+  int32_t itsOverprintStroke;
+  int32_t itsOverprintFill;
+  int32_t itsFillRule;
+  PenPaintType itsPaintType;
+  double itsThickness;
+  Paint itsStroke, itsFill;
 };

@@ -897,6 +897,11 @@ int32_t XRefractionFontObject::CreateStripeLines(const StripeLineRequest* r) {
   const PathPoint centre{g[0], g[1]};
   const LocalBoundsMap boundsMap(this, &centre);
 
+  // Every line's path takes the chosen pen: its values, which the kept pens
+  // are compared with, are taken once.
+  std::optional<PenRenewalSource> penSource;
+  if (pen != nullptr) penSource.emplace(pen);
+
   const bool widths = r->noWidth == 0 && r->widthMode != 0;
   // The element's parameters that every path takes: asked of the element
   // for the first path, copied from it for the others (unless the width
@@ -922,10 +927,14 @@ int32_t XRefractionFontObject::CreateStripeLines(const StripeLineRequest* r) {
       if (!layout.has_value()) layout.emplace(compound.get(), path.get());
       layout->Prefetch(itsSpares.Next());
     }
-    if (path != nullptr)
-      path->Renew(this, 1, r->pathKind, pen, first);
-    else
+    // Whether the path's pen was left holding the chosen pen's values.
+    bool penAsIs = false;
+    if (path == nullptr)
       path = std::make_unique<SplinePoints>(this, 1, r->pathKind, pen);
+    else if (penSource.has_value())
+      penAsIs = path->Renew(this, 1, r->pathKind, *penSource, first);
+    else
+      path->Renew(this, 1, r->pathKind, pen, first);
     // The path is of the plain class (a kept one only when it is, see
     // TakeCompound): its own operations are called directly, which are the
     // ones a virtual call finds.
@@ -940,7 +949,9 @@ int32_t XRefractionFontObject::CreateStripeLines(const StripeLineRequest* r) {
       path->SplinePoints::SetParametersFromElement(r->widthSource, nullptr);
     }
     path->UpdateBounds(boundsMap);
-    if (compound != nullptr)
+    if (compound != nullptr && penAsIs)
+      AppendSplineTakingPath(this, std::move(compound), path.get(), *penSource);
+    else if (compound != nullptr)
       AppendSplineTakingPath(this, std::move(compound), path.get());
     else
       NewSplineFromPoints(path.get());

@@ -108,11 +108,14 @@ void XElement::RemoveSpline(CompoundSplineObject* compound) {
   delete compound;
 }
 
-CompoundSplineObject* AppendSplineTakingPath(XElement* element, std::unique_ptr<CompoundSplineObject> compound,
-                                             SplinePoints* path) {
+namespace {
+
+template <class TakePen>
+CompoundSplineObject* AppendTakingPath(XElement* element, std::unique_ptr<CompoundSplineObject> compound,
+                                       SplinePoints* path, TakePen takePen) {
   compound->AppendPath(path);
   try {
-    compound->TakePaintStyleOf(path);
+    takePen(compound.get());
   } catch (...) {
     compound->RemovePath(path, false);  // the path stays the caller's
     throw;
@@ -120,6 +123,25 @@ CompoundSplineObject* AppendSplineTakingPath(XElement* element, std::unique_ptr<
   CompoundSplineObject* made = compound.release();
   element->AppendSpline(made);
   return made;
+}
+
+}  // namespace
+
+CompoundSplineObject* AppendSplineTakingPath(XElement* element, std::unique_ptr<CompoundSplineObject> compound,
+                                             SplinePoints* path) {
+  return AppendTakingPath(element, std::move(compound), path,
+                          [path](CompoundSplineObject* c) { c->TakePaintStyleOf(path); });
+}
+
+CompoundSplineObject* AppendSplineTakingPath(XElement* element, std::unique_ptr<CompoundSplineObject> compound,
+                                             SplinePoints* path, const PenRenewalSource& pathPen) {
+  return AppendTakingPath(element, std::move(compound), path, [path, &pathPen](CompoundSplineObject* c) {
+    // (Another class may take its pen otherwise.)
+    if (typeid(*c) == typeid(CompoundSplineObject))
+      c->CompoundSplineObject::TakePaintStyleOf(path, pathPen);
+    else
+      c->TakePaintStyleOf(path);
+  });
 }
 
 SpareSplines::~SpareSplines() { Clear(); }

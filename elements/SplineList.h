@@ -14,6 +14,7 @@
 #include <memory>
 
 class CompoundSplineObject;
+class PenRenewalSource;
 class SplinePoints;
 class XElement;
 
@@ -27,6 +28,11 @@ CompoundSplineObject* AppendNewCompoundSpline(XElement* element, int32_t mode);
 // deleted with the exception.
 CompoundSplineObject* AppendSplineTakingPath(XElement* element, std::unique_ptr<CompoundSplineObject> compound,
                                              SplinePoints* path);
+// The same for a path whose pen holds what the source gives (renewed from it
+// and left as it was): a compound of the plain class compares its pen with
+// the source's taken values.
+CompoundSplineObject* AppendSplineTakingPath(XElement* element, std::unique_ptr<CompoundSplineObject> compound,
+                                             SplinePoints* path, const PenRenewalSource& pathPen);
 
 // What an element keeps of its computed geometry from one computation to the
 // next, so that the next one fills kept compounds and paths instead of

@@ -202,6 +202,16 @@ void CompoundSplineObject::TakePaintStyleOf(const SplinePoints* path) {
   itsMode = path->GetPathKind() == kPathKindCutBorder ? kCompoundCutBorder : kCompoundPlain;
 }
 
+void CompoundSplineObject::TakePaintStyleOf(const SplinePoints* path, const PenRenewalSource& pathPen) {
+  if (!path) return;
+  if (!itsPen) itsPen = new xPaintStyleObject();
+  // RenewFrom(path's pen): the source's values answer CopyLeavesAsIs as the
+  // path's pen would, since that pen holds them.
+  const xPaintStyleObject* pen = path->GetPen();
+  if (pen && pen != itsPen && !pathPen.LeavesAsIs(itsPen)) itsPen->CopyFrom(pen);
+  itsMode = path->GetPathKind() == kPathKindCutBorder ? kCompoundCutBorder : kCompoundPlain;
+}
+
 void CompoundSplineObject::SetDataBlock(const void* block) {
   DisposeBlock(itsDataBlock);
   itsDataBlock = nullptr;

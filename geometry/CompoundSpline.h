@@ -17,6 +17,7 @@ class CDocument;
 class CompoundSplineObject;
 class CurveDataObject;
 class PathEmitter;
+class PenRenewalSource;
 class SplinePoints;
 class XElement;
 class XGPane;
@@ -148,6 +149,10 @@ class CompoundSplineObject {
   // The pen of the given path (default: the first path) becomes this
   // compound's pen; mode 1 when that path's kind is 13, else 0.
   virtual void TakePaintStyleOf(const SplinePoints* path = nullptr);
+  // This class's TakePaintStyleOf(path) for a path whose pen holds what the
+  // source gives (renewed from it and left as it was): the compound's pen is
+  // compared with the source's taken values, which answer as the path pen's.
+  void TakePaintStyleOf(const SplinePoints* path, const PenRenewalSource& pathPen);
   // Keeps a copy of the block (none for null).
   virtual void SetDataBlock(const void* block);
   virtual void SetMode(int32_t mode);

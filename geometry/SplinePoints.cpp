@@ -157,8 +157,8 @@ const xPaintStyleObject& DefaultPen() {
 
 }  // namespace
 
-void SplinePoints::Renew(const XElement* element, int32_t capacity, int32_t pathKind,
-                         const xPaintStyleObject* pen, const SplinePoints* like) {
+// (Inline: both forms of Renew take these steps for every kept path.)
+[[gnu::always_inline]] inline void SplinePoints::RenewBuffers(int32_t capacity) {
   itsNext = itsPrevious = nullptr;
   delete itsWorkCurve;
   itsWorkCurve = nullptr;
@@ -172,6 +172,9 @@ void SplinePoints::Renew(const XElement* element, int32_t capacity, int32_t path
   } else {
     itsMainCurve->AllocateSegments(capacity);
   }
+}
+
+void SplinePoints::RenewPen(const xPaintStyleObject* pen) {
   if (itsPen != nullptr && !itsPen->HoldsOnlyOwnPaints()) {
     delete itsPen;
     itsPen = nullptr;
@@ -182,6 +185,9 @@ void SplinePoints::Renew(const XElement* element, int32_t capacity, int32_t path
     itsPen->SetUnlockedCopies(false);
     itsPen->RenewFrom(pen ? pen : &DefaultPen());
   }
+}
+
+[[gnu::always_inline]] inline void SplinePoints::RenewAfterPen(const XElement* element, int32_t pathKind, const SplinePoints* like) {
   itsPathKind = pathKind;
   itsWidthMode = kWidthModeUniform;
   itsPenThickness = itsPen->itsThickness;
@@ -194,6 +200,28 @@ void SplinePoints::Renew(const XElement* element, int32_t capacity, int32_t path
   } else {
     SetParametersFromElement(element, nullptr);
   }
+}
+
+void SplinePoints::Renew(const XElement* element, int32_t capacity, int32_t pathKind,
+                         const xPaintStyleObject* pen, const SplinePoints* like) {
+  RenewBuffers(capacity);
+  RenewPen(pen);
+  RenewAfterPen(element, pathKind, like);
+}
+
+bool SplinePoints::Renew(const XElement* element, int32_t capacity, int32_t pathKind, const PenRenewalSource& pen,
+                         const SplinePoints* like) {
+  RenewBuffers(capacity);
+  bool asIs = false;
+  if (itsPen != nullptr) {
+    itsPen->SetUnlockedCopies(false);
+    // A pen left as it is holds only paints of its own (so RenewPen would
+    // keep it and find nothing to copy).
+    asIs = pen.LeavesAsIs(itsPen);
+  }
+  if (!asIs) RenewPen(pen.Pen());
+  RenewAfterPen(element, pathKind, like);
+  return asIs;
 }
 
 void SplinePoints::ReleaseOwned() {

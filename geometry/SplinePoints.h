@@ -18,6 +18,7 @@ class XCut;
 class XElement;
 class XGDrawContext;
 class XGPane;
+class PenRenewalSource;
 class xPaintStyleObject;
 template <class T>
 class CPtrArray;
@@ -83,6 +84,12 @@ class SplinePoints {
   // has not changed since, the element's parameters are copied from it
   // rather than asked again (the same values, to the bit).
   void Renew(const XElement* element, int32_t capacity, int32_t pathKind, const xPaintStyleObject* pen,
+             const SplinePoints* like = nullptr);
+  // The same with the pen given by its values taken once for many paths
+  // (PenRenewalSource, its pen not null): a kept pen that holds them is left
+  // unwritten. Answers whether the path's pen was left as it was (it then
+  // holds what the source gives, field for field and colour for colour).
+  bool Renew(const XElement* element, int32_t capacity, int32_t pathKind, const PenRenewalSource& pen,
              const SplinePoints* like = nullptr);
 
   // --- construction, styles and bounds
@@ -313,6 +320,11 @@ class SplinePoints {
   // The buffer that a (resolved) number names, or null.
   CurveDataObject* BufferFor(int32_t k) const;
   void ResetRangeRecord();
+  // Renew's steps before and after the pen's.
+  void RenewBuffers(int32_t capacity);
+  void RenewAfterPen(const XElement* element, int32_t pathKind, const SplinePoints* like);
+  // Renew's pen: a copy of the given one (a default one for none).
+  void RenewPen(const xPaintStyleObject* pen);
   // Frees the curves, the pen and the range list (destructor and failed construction).
   void ReleaseOwned();
 

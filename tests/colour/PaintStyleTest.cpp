@@ -509,3 +509,76 @@ TEST(PaintStyle, OnlyPaintsAndColoursInTheirRoomsAreOwnAndLeftAsTheyAre) {
     ++checked;
   }
 }
+
+// A source pen's values taken once answer for every kept pen as the kept
+// pen's own comparison with the source does, and a renewal from them leaves
+// the kept pen as a renewal from the source itself does: every change of the
+// tables above on the kept pen, on the source, or on both alike (equal pens
+// that a copy still writes, for names and gradients), a pen against itself,
+// and names that are set but empty.
+TEST(PaintStyle, TakenSourceValuesAnswerAsTheSourceItself) {
+  using Change = void (*)(xPaintStyleObject*);
+  const Change changes[] = {
+      [](xPaintStyleObject*) {},
+      [](xPaintStyleObject* p) { p->itsFlatness = -0.0; },
+      [](xPaintStyleObject* p) { p->itsFlag = 1; },
+      [](xPaintStyleObject* p) { p->itsLineJoin = 2; },
+      [](xPaintStyleObject* p) { p->itsLineCap = 1; },
+      [](xPaintStyleObject* p) { p->itsMiterLimit = 10; },
+      [](xPaintStyleObject* p) { p->itsOverprintStroke = 0; },
+      [](xPaintStyleObject* p) { p->itsOverprintFill = 0; },
+      [](xPaintStyleObject* p) { p->itsFillRule = 0; },
+      [](xPaintStyleObject* p) { p->itsPaintType = kPaintFillAndStroke; },
+      [](xPaintStyleObject* p) { p->itsThickness = -0.0; },
+      [](xPaintStyleObject* p) { p->itsStrokePaint->itsColor->itsModel = kColorModelCMYK; },
+      [](xPaintStyleObject* p) { p->itsStrokePaint->itsColor->itsIsSpot = 1; },
+      [](xPaintStyleObject* p) { p->itsStrokePaint->itsColor->itsComponents[0] = 0.25; },
+      [](xPaintStyleObject* p) { p->itsStrokePaint->itsColor->itsComponents[3] = -0.0; },
+      [](xPaintStyleObject* p) { p->itsStrokePaint->itsColor->itsTint = 0.3; },
+      [](xPaintStyleObject* p) { p->itsStrokePaint->itsColor->SetSpotNameC("Gold"); },
+      [](xPaintStyleObject* p) { p->itsStrokePaint->itsColor->SetSpotNameC(""); },
+      [](xPaintStyleObject* p) { p->itsFillPaint->itsColor->SetSwatchNameC("Ink"); },
+      [](xPaintStyleObject* p) { p->itsFillPaint->itsColor->SetSwatchNameC(""); },
+      [](xPaintStyleObject* p) { Gradient(p->itsStrokePaint, kGradientLinear, 0, 45); },
+      [](xPaintStyleObject* p) { Gradient(p->itsFillPaint, kGradientLinear, 1, 30); },
+      [](xPaintStyleObject* p) { p->DisposePaint(&p->itsStrokePaint); },
+      [](xPaintStyleObject* p) { p->itsStrokePaint->DisposeColor(); },
+      [](xPaintStyleObject* p) { p->DisposePaint(&p->itsFillPaint); },
+      [](xPaintStyleObject* p) { p->itsFillPaint->itsColor->itsComponents[2] = 1; },
+      [](xPaintStyleObject* p) { PaintElsewhere(p, &p->itsStrokePaint); },
+      [](xPaintStyleObject* p) { PaintElsewhere(p, &p->itsFillPaint); },
+      [](xPaintStyleObject* p) { ColourElsewhere(p->itsStrokePaint); },
+      [](xPaintStyleObject* p) { ColourElsewhere(p->itsFillPaint); },
+  };
+  xPaintStyleObject base;
+  base.itsThickness = 0.15;
+  int32_t checked = 0, leftAsIs = 0;
+  for (const Change change : changes) {
+    for (int32_t where = 0; where < 4; ++where) {  // on the kept pen, the source, both, one pen alone
+      xPaintStyleObject source(base), kept(base);
+      if (where != 1) change(&kept);
+      if (where == 1 || where == 2) change(&source);
+      xPaintStyleObject& from = where == 3 ? kept : source;
+      xPaintStyleObject plain(base);  // the same pen renewed from the source itself
+      if (where != 1) change(&plain);
+      xPaintStyleObject& plainFrom = where == 3 ? plain : source;
+      const bool expected = kept.CopyLeavesAsIs(&from);
+      const PenRenewalSource taken(&from);
+      EXPECT_EQ(taken.LeavesAsIs(&kept), expected) << checked;
+      plain.RenewFrom(&plainFrom);
+      EXPECT_EQ(kept.RenewFrom(taken), expected) << checked;
+      EXPECT_TRUE(SamePenBits(kept, plain)) << checked;
+      EXPECT_EQ(kept.itsStrokePaint == &kept.itsStrokeRoom, plain.itsStrokePaint == &plain.itsStrokeRoom);
+      EXPECT_EQ(kept.itsFillPaint == &kept.itsFillRoom, plain.itsFillPaint == &plain.itsFillRoom);
+      leftAsIs += expected ? 1 : 0;
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, static_cast<int32_t>(4 * std::size(changes)));
+  // Both answers occur.
+  EXPECT_GT(leftAsIs, 10);
+  EXPECT_GT(checked - leftAsIs, 30);
+  // No source: never left as it is.
+  xPaintStyleObject kept(base);
+  EXPECT_FALSE(PenRenewalSource(nullptr).LeavesAsIs(&kept));
+}
