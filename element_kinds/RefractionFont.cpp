@@ -910,17 +910,9 @@ int32_t XRefractionFontObject::CreateStripeLines(const StripeLineRequest* r) {
   // How the kept lines lie, from the first one taken.
   std::optional<KeptLineLayout> layout;
 
-  auto makeLine = [&](double k) {
-    clip.hx = hx;
-    clip.hy = hy;
-    clip.px = k * sx;
-    clip.py = k * sy;
-    if (r->full != 0) {
-      if (!ClipLineToCenteredRect(&clip)) return false;
-    } else if (const StripeLineClip met = ClipStripeLine(&clip, r->bandTop, r->bandBottom);
-               met != kStripeLineInBand) {
-      return met == kStripeLineMissesBand;
-    }
+  // The path of the line clipped into clip (out of line: most lines of a
+  // stripe's rectangle miss its band and need none of its frame).
+  auto makePath = [&]() __attribute__((noinline)) {
     std::unique_ptr<SplinePoints> path;
     std::unique_ptr<CompoundSplineObject> compound = itsSpares.TakeCompound(&path);
     if (compound != nullptr && path != nullptr) {
@@ -957,6 +949,20 @@ int32_t XRefractionFontObject::CreateStripeLines(const StripeLineRequest* r) {
       NewSplineFromPoints(path.get());
     if (first == nullptr && !widths) first = path.get();
     path.release();
+  };
+  // Whether the construction goes on after the line through k s.
+  auto makeLine = [&](double k) {
+    clip.hx = hx;
+    clip.hy = hy;
+    clip.px = k * sx;
+    clip.py = k * sy;
+    if (r->full != 0) {
+      if (!ClipLineToCenteredRect(&clip)) return false;
+    } else if (const StripeLineClip met = ClipStripeLine(&clip, r->bandTop, r->bandBottom);
+               met != kStripeLineInBand) {
+      return met == kStripeLineMissesBand;
+    }
+    makePath();
     return true;
   };
 
