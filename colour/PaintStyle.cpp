@@ -238,9 +238,13 @@ PenRenewalSource::PenRenewalSource(const xPaintStyleObject* source)
   if (mine != &room->itsColorRoom) return false;
   mine = &room->itsColorRoom;
   if (mine->itsSpotName != nullptr || mine->itsSwatchName != nullptr || source.named) return false;
-  uint64_t apart = BitsApart(mine->itsModel, source.model) | BitsApart(mine->itsIsSpot, source.isSpot) |
-                   BitsApart(mine->itsTint, source.tint);
-  for (int i = 0; i < 4; ++i) apart |= BitsApart(mine->itsComponents[i], source.components[i]);
+  // (Written out: as a loop it stayed one for the second paint.)
+  const uint64_t apart = BitsApart(mine->itsModel, source.model) | BitsApart(mine->itsIsSpot, source.isSpot) |
+                         BitsApart(mine->itsTint, source.tint) |
+                         BitsApart(mine->itsComponents[0], source.components[0]) |
+                         BitsApart(mine->itsComponents[1], source.components[1]) |
+                         BitsApart(mine->itsComponents[2], source.components[2]) |
+                         BitsApart(mine->itsComponents[3], source.components[3]);
   return apart == 0;
 }
 
