@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <typeinfo>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -32,6 +33,7 @@
 #include "foundation/PtrArray.h"
 #include "foundation/StringHandler.h"
 #include "geometry/CompoundSpline.h"
+#include "geometry/CurveData.h"
 #include "geometry/ImageSampling.h"
 #include "geometry/PathSegment.h"
 #include "geometry/SplinePoints.h"
@@ -930,12 +932,21 @@ int32_t XRefractionFontObject::CreateStripeLines(const StripeLineRequest* r) {
     // The path is of the plain class (a kept one only when it is, see
     // TakeCompound): its own operations are called directly, which are the
     // ones a virtual call finds.
-    PathSegment* segment = path->SplinePoints::GetSegments(1);
+    // So are those of its main buffer (buffer 1, which its operations on
+    // buffer 1 reach) when that is of the plain class, as every buffer is.
+    CurveDataObject* curve = path->SplinePoints::GetCurveDataObject(1);
+    const bool plainCurve = curve != nullptr && typeid(*curve) == typeid(CurveDataObject);
+    PathSegment* segment = plainCurve ? curve->CurveDataObject::GetSegments() : path->SplinePoints::GetSegments(1);
     writer.Write(segment, &clip);  // WriteClippedLineSegment's segment
     segment->startWidth1 = segment->startWidth2 = segment->endWidth1 = segment->endWidth2 = 0;
     segment->noWidth = 0;
-    path->SplinePoints::SetSegmentCount(1, 1);
-    path->SplinePoints::SetClosed(0, 1);
+    if (plainCurve) {
+      curve->CurveDataObject::SetSegmentCount(1);
+      curve->CurveDataObject::SetClosed(0);
+    } else {
+      path->SplinePoints::SetSegmentCount(1, 1);
+      path->SplinePoints::SetClosed(0, 1);
+    }
     if (widths) {
       path->SplinePoints::SetWidthMode(kWidthModeSidesGaps);
       path->SplinePoints::SetParametersFromElement(r->widthSource, nullptr);
