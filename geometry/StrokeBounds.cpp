@@ -1,6 +1,7 @@
 #include "geometry/StrokeBounds.h"
 
 #include <cmath>
+#include <cstddef>
 #include <numbers>
 #include <type_traits>
 
@@ -703,7 +704,8 @@ struct GrownFromFirst {
 
 // The rectangle of the lanes' least and greatest points into r.
 inline void StoreRect(xBoundsRect* r, __m128d mins, __m128d maxs) {
-  static_assert(sizeof(xBoundsRect) == 4 * sizeof(double));
+  static_assert(offsetof(xBoundsRect, left) == sizeof(double) && offsetof(xBoundsRect, bottom) == 2 * sizeof(double) &&
+                offsetof(xBoundsRect, right) == 3 * sizeof(double));
   double* out = &r->top;  // top, left, bottom, right: (y, x) of each corner
   _mm_storeu_pd(out, _mm_shuffle_pd(mins, mins, 1));
   _mm_storeu_pd(out + 2, _mm_shuffle_pd(maxs, maxs, 1));
