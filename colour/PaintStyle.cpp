@@ -189,14 +189,6 @@ void xPaintStyleObject::RenewFrom(const xPaintStyleObject* other) {
   CopyFrom(other);
 }
 
-bool xPaintStyleObject::RenewFrom(const PenRenewalSource& source) {
-  const xPaintStyleObject* other = source.Pen();
-  if (other == nullptr || other == this) return other == this && CopyLeavesAsIs(other);
-  if (source.LeavesAsIs(this)) return true;
-  CopyFrom(other);
-  return false;
-}
-
 PenRenewalSource::Paint PenRenewalSource::Take(const xGradient_or_xColor* paint) {
   Paint taken;
   if (paint == nullptr) return taken;

@@ -22,8 +22,6 @@ inline constexpr PenPaintType kPaintOutline = 6;
 
 inline constexpr double kDefaultMiterLimit = 3.863708;
 
-class PenRenewalSource;
-
 class xPaintStyleObject {
   SPIRELLE_ROOT_CLASS_INFO
 
@@ -62,11 +60,6 @@ class xPaintStyleObject {
   // what it is given again: then nothing is written (its memory stays
   // clean). Plain copies, mostly of pens that differ, skip the comparison.
   void RenewFrom(const xPaintStyleObject* other);
-
-  // RenewFrom for a source given by its taken values (see PenRenewalSource);
-  // answers whether the pen was left as it is (it then holds what the source
-  // gives, field for field and colour for colour).
-  bool RenewFrom(const PenRenewalSource& source);
 
   bool PaintsStroke() const { return itsPaintType == kPaintStroke || itsPaintType == kPaintFillAndStroke; }
   bool PaintsFill() const { return itsPaintType == kPaintFill || itsPaintType == kPaintFillAndStroke; }

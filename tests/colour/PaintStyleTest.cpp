@@ -511,11 +511,10 @@ TEST(PaintStyle, OnlyPaintsAndColoursInTheirRoomsAreOwnAndLeftAsTheyAre) {
 }
 
 // A source pen's values taken once answer for every kept pen as the kept
-// pen's own comparison with the source does, and a renewal from them leaves
-// the kept pen as a renewal from the source itself does: every change of the
-// tables above on the kept pen, on the source, or on both alike (equal pens
-// that a copy still writes, for names and gradients), a pen against itself,
-// and names that are set but empty.
+// pen's own comparison with the source does: every change of the tables
+// above on the kept pen, on the source, or on both alike (equal pens that a
+// copy still writes, for names and gradients), a pen against itself, and
+// names that are set but empty.
 TEST(PaintStyle, TakenSourceValuesAnswerAsTheSourceItself) {
   using Change = void (*)(xPaintStyleObject*);
   const Change changes[] = {
@@ -558,18 +557,9 @@ TEST(PaintStyle, TakenSourceValuesAnswerAsTheSourceItself) {
       xPaintStyleObject source(base), kept(base);
       if (where != 1) change(&kept);
       if (where == 1 || where == 2) change(&source);
-      xPaintStyleObject& from = where == 3 ? kept : source;
-      xPaintStyleObject plain(base);  // the same pen renewed from the source itself
-      if (where != 1) change(&plain);
-      xPaintStyleObject& plainFrom = where == 3 ? plain : source;
+      const xPaintStyleObject& from = where == 3 ? kept : source;
       const bool expected = kept.CopyLeavesAsIs(&from);
-      const PenRenewalSource taken(&from);
-      EXPECT_EQ(taken.LeavesAsIs(&kept), expected) << checked;
-      plain.RenewFrom(&plainFrom);
-      EXPECT_EQ(kept.RenewFrom(taken), expected) << checked;
-      EXPECT_TRUE(SamePenBits(kept, plain)) << checked;
-      EXPECT_EQ(kept.itsStrokePaint == &kept.itsStrokeRoom, plain.itsStrokePaint == &plain.itsStrokeRoom);
-      EXPECT_EQ(kept.itsFillPaint == &kept.itsFillRoom, plain.itsFillPaint == &plain.itsFillRoom);
+      EXPECT_EQ(PenRenewalSource(&from).LeavesAsIs(&kept), expected) << checked;
       leftAsIs += expected ? 1 : 0;
       ++checked;
     }
