@@ -222,7 +222,9 @@ PenRenewalSource::PenRenewalSource(const xPaintStyleObject* source)
 
 // CopyLeavesPaint with the source's side as taken. (Inline: each kept pen
 // asks it twice.)
-[[gnu::always_inline]] inline bool PenRenewalSource::Leaves(const xGradient_or_xColor* slot, const xGradient_or_xColor* room, const Paint& source) {
+[[gnu::always_inline]] inline bool PenRenewalSource::Leaves(const xGradient_or_xColor* slot,
+                                                            const xGradient_or_xColor* room,
+                                                            const Paint& source) {
   if (slot == nullptr || source.none) return slot == nullptr && source.none;
   if (slot != room || room->itsGradient != nullptr || source.gradient) return false;
   const xColorObj* mine = room->itsColor;
@@ -245,7 +247,8 @@ bool PenRenewalSource::LeavesAsIs(const xPaintStyleObject* kept) const {
   const uint64_t apart =
       BitsApart(kept->itsFlatness, itsFlatness) | BitsApart(kept->itsFlag, itsFlag) |
       BitsApart(kept->itsLineJoin, itsLineJoin) | BitsApart(kept->itsLineCap, itsLineCap) |
-      BitsApart(kept->itsMiterLimit, itsMiterLimit) | BitsApart(kept->itsOverprintStroke, itsOverprintStroke) |
+      BitsApart(kept->itsMiterLimit, itsMiterLimit) |
+      BitsApart(kept->itsOverprintStroke, itsOverprintStroke) |
       BitsApart(kept->itsOverprintFill, itsOverprintFill) | BitsApart(kept->itsFillRule, itsFillRule) |
       BitsApart(kept->itsPaintType, itsPaintType) | BitsApart(kept->itsThickness, itsThickness);
   return apart == 0 && Leaves(kept->itsStrokePaint, &kept->itsStrokeRoom, itsStroke) &&

@@ -127,10 +127,10 @@ class PenRenewalSource {
  private:
   // What CopyLeavesAsIs reads of one of the source's paints.
   struct Paint {
-    bool none = true;      // no paint
+    bool none = true;       // no paint
     bool gradient = false;  // the paint holds a gradient
-    bool noColour = true;  // the paint holds no colour
-    bool named = false;    // the colour has a spot or swatch name that is not empty
+    bool noColour = true;   // the paint holds no colour
+    bool named = false;     // the colour has a spot or swatch name that is not empty
     int32_t model = 0;
     int32_t isSpot = 0;
     double tint = 0;

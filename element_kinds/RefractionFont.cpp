@@ -936,7 +936,8 @@ int32_t XRefractionFontObject::CreateStripeLines(const StripeLineRequest* r) {
     // buffer 1 reach) when that is of the plain class, as every buffer is.
     CurveDataObject* curve = path->SplinePoints::GetCurveDataObject(1);
     const bool plainCurve = curve != nullptr && typeid(*curve) == typeid(CurveDataObject);
-    PathSegment* segment = plainCurve ? curve->CurveDataObject::GetSegments() : path->SplinePoints::GetSegments(1);
+    PathSegment* segment =
+        plainCurve ? curve->CurveDataObject::GetSegments() : path->SplinePoints::GetSegments(1);
     writer.Write(segment, &clip);  // WriteClippedLineSegment's segment
     segment->startWidth1 = segment->startWidth2 = segment->endWidth1 = segment->endWidth2 = 0;
     segment->noWidth = 0;

@@ -127,13 +127,15 @@ CompoundSplineObject* AppendTakingPath(XElement* element, std::unique_ptr<Compou
 
 }  // namespace
 
-CompoundSplineObject* AppendSplineTakingPath(XElement* element, std::unique_ptr<CompoundSplineObject> compound,
+CompoundSplineObject* AppendSplineTakingPath(XElement* element,
+                                             std::unique_ptr<CompoundSplineObject> compound,
                                              SplinePoints* path) {
   return AppendTakingPath(element, std::move(compound), path,
                           [path](CompoundSplineObject* c) { c->TakePaintStyleOf(path); });
 }
 
-CompoundSplineObject* AppendSplineTakingPath(XElement* element, std::unique_ptr<CompoundSplineObject> compound,
+CompoundSplineObject* AppendSplineTakingPath(XElement* element,
+                                             std::unique_ptr<CompoundSplineObject> compound,
                                              SplinePoints* path, const PenRenewalSource& pathPen) {
   return AppendTakingPath(element, std::move(compound), path, [path, &pathPen](CompoundSplineObject* c) {
     // (Another class may take its pen otherwise.)

@@ -31,7 +31,8 @@ CompoundSplineObject* AppendSplineTakingPath(XElement* element, std::unique_ptr<
 // The same for a path whose pen holds what the source gives (renewed from it
 // and left as it was): a compound of the plain class compares its pen with
 // the source's taken values.
-CompoundSplineObject* AppendSplineTakingPath(XElement* element, std::unique_ptr<CompoundSplineObject> compound,
+CompoundSplineObject* AppendSplineTakingPath(XElement* element,
+                                             std::unique_ptr<CompoundSplineObject> compound,
                                              SplinePoints* path, const PenRenewalSource& pathPen);
 
 // What an element keeps of its computed geometry from one computation to the

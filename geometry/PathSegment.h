@@ -85,7 +85,9 @@ class LocalBoundsMap {
   void Remove(double p[2]) const { itsSteps.Remove(p, itsCentreValue); }
 #if defined(__SSE2__)
   // Remove for two points, their x in x and their y in y (only with HasSteps).
-  void RemoveTwo(__m128d* x, __m128d* y) const { itsSteps.RemoveTwo(x, y, itsCentreValue); }
+  void RemoveTwo(__m128d* x, __m128d* y) const {
+    itsSteps.RemoveTwo(x, y, itsCentreValue);
+  }
 #endif
   // Whether every point of the segment's flattening, through the inverse,
   // lies strictly inside the rectangle (non-empty): the images of the control

@@ -107,8 +107,10 @@ struct RealTransformSteps {
     const __m128d sx = _mm_add_pd(px, _mm_mul_pd(_mm_set1_pd(tanX), py));
     const __m128d sy = _mm_add_pd(py, _mm_mul_pd(_mm_set1_pd(tanY), px));
     const __m128d cosines = _mm_set1_pd(cosine), sines = _mm_set1_pd(sine);
-    const __m128d rx = _mm_add_pd(_mm_sub_pd(_mm_mul_pd(cosines, sx), _mm_mul_pd(sines, sy)), _mm_set1_pd(shiftX));
-    const __m128d ry = _mm_add_pd(_mm_add_pd(_mm_mul_pd(sines, sx), _mm_mul_pd(cosines, sy)), _mm_set1_pd(shiftY));
+    const __m128d rx =
+        _mm_add_pd(_mm_sub_pd(_mm_mul_pd(cosines, sx), _mm_mul_pd(sines, sy)), _mm_set1_pd(shiftX));
+    const __m128d ry =
+        _mm_add_pd(_mm_add_pd(_mm_mul_pd(sines, sx), _mm_mul_pd(cosines, sy)), _mm_set1_pd(shiftY));
     *x = _mm_add_pd(rx, cx);
     *y = _mm_add_pd(ry, cy);
   }

@@ -187,7 +187,8 @@ void SplinePoints::RenewPen(const xPaintStyleObject* pen) {
   }
 }
 
-[[gnu::always_inline]] inline void SplinePoints::RenewAfterPen(const XElement* element, int32_t pathKind, const SplinePoints* like) {
+[[gnu::always_inline]] inline void SplinePoints::RenewAfterPen(const XElement* element, int32_t pathKind,
+                                                               const SplinePoints* like) {
   itsPathKind = pathKind;
   itsWidthMode = kWidthModeUniform;
   itsPenThickness = itsPen->itsThickness;
@@ -209,8 +210,8 @@ void SplinePoints::Renew(const XElement* element, int32_t capacity, int32_t path
   RenewAfterPen(element, pathKind, like);
 }
 
-bool SplinePoints::Renew(const XElement* element, int32_t capacity, int32_t pathKind, const PenRenewalSource& pen,
-                         const SplinePoints* like) {
+bool SplinePoints::Renew(const XElement* element, int32_t capacity, int32_t pathKind,
+                         const PenRenewalSource& pen, const SplinePoints* like) {
   RenewBuffers(capacity);
   bool asIs = false;
   if (itsPen != nullptr) {

@@ -24,13 +24,17 @@ inline double Length(double x, double y) { return std::sqrt(x * x + y * y); }
 
 #if defined(__SSE2__)
 // A point as one register, (x, y), and back.
-inline __m128d LoadPoint(const PathPoint& p) { return _mm_set_pd(p.y, p.x); }
+inline __m128d LoadPoint(const PathPoint& p) {
+  return _mm_set_pd(p.y, p.x);
+}
 inline void StorePoint(PathPoint* p, __m128d v) {
   p->x = _mm_cvtsd_f64(v);
   p->y = _mm_cvtsd_f64(_mm_unpackhi_pd(v, v));
 }
 // |x| and |y|.
-inline __m128d Magnitudes(__m128d v) { return _mm_andnot_pd(_mm_set1_pd(-0.0), v); }
+inline __m128d Magnitudes(__m128d v) {
+  return _mm_andnot_pd(_mm_set1_pd(-0.0), v);
+}
 // Length of the vector (x, y): Length's operations.
 inline double LengthOf(__m128d v) {
   const __m128d squares = _mm_mul_pd(v, v);
@@ -675,8 +679,9 @@ bool IsOneStraightStep(const CurveDataBlock* d, const StrokePen& pen) {
   const PathSegment* s = d->segments;
   const __m128d p0 = LoadPoint(s->p0), p1 = LoadPoint(s->p1), p2 = LoadPoint(s->p2), p3 = LoadPoint(s->p3);
   const __m128d limit = _mm_set1_pd(2147483647.0);
-  const __m128d small = _mm_and_pd(_mm_and_pd(_mm_cmplt_pd(Magnitudes(p0), limit), _mm_cmplt_pd(Magnitudes(p1), limit)),
-                                   _mm_and_pd(_mm_cmplt_pd(Magnitudes(p2), limit), _mm_cmplt_pd(Magnitudes(p3), limit)));
+  const __m128d small =
+      _mm_and_pd(_mm_and_pd(_mm_cmplt_pd(Magnitudes(p0), limit), _mm_cmplt_pd(Magnitudes(p1), limit)),
+                 _mm_and_pd(_mm_cmplt_pd(Magnitudes(p2), limit), _mm_cmplt_pd(Magnitudes(p3), limit)));
   const __m128d onAnchors = _mm_and_pd(_mm_cmpeq_pd(p1, p0), _mm_cmpeq_pd(p2, p3));
   const __m128d infinity = _mm_set1_pd(HUGE_VAL);
   const __m128d finite =
@@ -704,7 +709,8 @@ struct GrownFromFirst {
 
 // The rectangle of the lanes' least and greatest points into r.
 inline void StoreRect(xBoundsRect* r, __m128d mins, __m128d maxs) {
-  static_assert(offsetof(xBoundsRect, left) == sizeof(double) && offsetof(xBoundsRect, bottom) == 2 * sizeof(double) &&
+  static_assert(offsetof(xBoundsRect, left) == sizeof(double) &&
+                offsetof(xBoundsRect, bottom) == 2 * sizeof(double) &&
                 offsetof(xBoundsRect, right) == 3 * sizeof(double));
   double* out = &r->top;  // top, left, bottom, right: (y, x) of each corner
   _mm_storeu_pd(out, _mm_shuffle_pd(mins, mins, 1));
@@ -802,7 +808,9 @@ void OneStraightStepBounds(CurveDataBlock* d, const LocalBoundsMap& map, const S
   const double bodyLength = LengthOf(body);
   const __m128d bodyUnit = _mm_div_pd(body, _mm_set1_pd(bodyLength));
   const __m128d bodyMagnitudes = Magnitudes(body);
-  auto likeBody = [&](__m128d v) { return _mm_movemask_pd(_mm_cmpeq_pd(Magnitudes(v), bodyMagnitudes)) == 3; };
+  auto likeBody = [&](__m128d v) {
+    return _mm_movemask_pd(_mm_cmpeq_pd(Magnitudes(v), bodyMagnitudes)) == 3;
+  };
   // The step's chord, q - p0, mostly has the body's magnitudes too.
   const __m128d chord = _mm_sub_pd(q, p0);
   double length = 0;
@@ -837,17 +845,19 @@ void OneStraightStepBounds(CurveDataBlock* d, const LocalBoundsMap& map, const S
   double capLength;
   __m128d unit;
   capDirection(_mm_sub_pd(p0, q), &capLength, &unit);
-  StrokeEndPacked<true>(&grown, p0, halfWidths(_mm_set_pd(s->startWidth2, s->startWidth1)), capLength, unit, pen);
+  StrokeEndPacked<true>(&grown, p0, halfWidths(_mm_set_pd(s->startWidth2, s->startWidth1)), capLength, unit,
+                        pen);
 
   // StrokeBodyFromPoints over p0 and p3: one step, its widths at f = 1 (the
   // product by 1 leaves the difference as it is).
   if (_mm_movemask_pd(_mm_cmpeq_pd(p0, p3)) != 3) {
     const __m128d starts = _mm_set_pd(s->startWidth2, s->startWidth1);
-    const __m128d w = halfWidths(_mm_add_pd(starts, _mm_sub_pd(_mm_set_pd(s->endWidth2, s->endWidth1), starts)));
+    const __m128d w =
+        halfWidths(_mm_add_pd(starts, _mm_sub_pd(_mm_set_pd(s->endWidth2, s->endWidth1), starts)));
     __m128d nl;
     if (bodyLength != 0) {
       const __m128d swapped = _mm_shuffle_pd(bodyUnit, bodyUnit, 1);  // (uy, ux)
-      nl = _mm_xor_pd(swapped, _mm_set_pd(0.0, -0.0));                  // (-uy, ux)
+      nl = _mm_xor_pd(swapped, _mm_set_pd(0.0, -0.0));                // (-uy, ux)
     } else {
       const PathPoint left = LeftNormal(_mm_cvtsd_f64(body), _mm_cvtsd_f64(_mm_unpackhi_pd(body, body)));
       nl = LoadPoint(left);
@@ -859,7 +869,8 @@ void OneStraightStepBounds(CurveDataBlock* d, const LocalBoundsMap& map, const S
 
   const __m128d before = _mm_sub_pd(p3, body);  // p3 - endStep
   capDirection(_mm_sub_pd(p3, before), &capLength, &unit);
-  StrokeEndPacked<false>(&grown, p3, halfWidths(_mm_set_pd(s->endWidth2, s->endWidth1)), capLength, unit, pen);
+  StrokeEndPacked<false>(&grown, p3, halfWidths(_mm_set_pd(s->endWidth2, s->endWidth1)), capLength, unit,
+                         pen);
   StoreRect(&d->strokeBounds, grown.mins, grown.maxs);
 }
 
@@ -908,7 +919,8 @@ namespace {
 // flattening again. The stroke reads a segment and the next one only, each
 // prepared by then: the rectangles are those of the two passes one after the
 // other. (Out of line: the one straight step is answered without its frame.)
-[[gnu::noinline]] void OneWalkBounds(CurveDataBlock* d, const LocalBoundsMap& map, const StrokePen& strokePen) {
+[[gnu::noinline]] void OneWalkBounds(CurveDataBlock* d, const LocalBoundsMap& map,
+                                     const StrokePen& strokePen) {
   PathSegment* segs = d->segments;
   const int32_t n = d->count;
   const bool closed = d->closed != 0;
