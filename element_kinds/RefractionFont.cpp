@@ -952,7 +952,12 @@ int32_t XRefractionFontObject::CreateStripeLines(const StripeLineRequest* r) {
       path->SplinePoints::SetWidthMode(kWidthModeSidesGaps);
       path->SplinePoints::SetParametersFromElement(r->widthSource, nullptr);
     }
-    path->UpdateBounds(boundsMap);
+    // UpdateBounds over the path's buffers: a new or renewed path has no work
+    // buffer, so that is its main buffer's walk.
+    if (plainCurve)
+      curve->ComputeBoundsAndStrokeBounds(boundsMap, path->GetPen());
+    else
+      path->UpdateBounds(boundsMap);
     if (compound != nullptr && penAsIs)
       AppendSplineTakingPath(this, std::move(compound), path.get(), *penSource);
     else if (compound != nullptr)
