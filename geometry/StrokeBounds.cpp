@@ -679,10 +679,10 @@ bool IsOneStraightStep(const CurveDataBlock* d, const StrokePen& pen) {
   const PathSegment* s = d->segments;
   const __m128d p0 = LoadPoint(s->p0), p1 = LoadPoint(s->p1), p2 = LoadPoint(s->p2), p3 = LoadPoint(s->p3);
   const __m128d limit = _mm_set1_pd(2147483647.0);
-  const __m128d small =
-      _mm_and_pd(_mm_and_pd(_mm_cmplt_pd(Magnitudes(p0), limit), _mm_cmplt_pd(Magnitudes(p1), limit)),
-                 _mm_and_pd(_mm_cmplt_pd(Magnitudes(p2), limit), _mm_cmplt_pd(Magnitudes(p3), limit)));
+  // A handle equal to its anchor has the anchor's magnitudes (zeros of
+  // either sign alike), so the anchors' sizes stand for the handles'.
   const __m128d onAnchors = _mm_and_pd(_mm_cmpeq_pd(p1, p0), _mm_cmpeq_pd(p2, p3));
+  const __m128d small = _mm_and_pd(_mm_cmplt_pd(Magnitudes(p0), limit), _mm_cmplt_pd(Magnitudes(p3), limit));
   const __m128d infinity = _mm_set1_pd(HUGE_VAL);
   const __m128d finite =
       _mm_and_pd(_mm_and_pd(_mm_cmplt_pd(Magnitudes(_mm_set_pd(s->startWidth2, s->startWidth1)), infinity),
