@@ -14,11 +14,11 @@
 #include "geometry/PathSegment.h"
 
 class CDocument;
+class PenRenewalSource;
 class XCut;
 class XElement;
 class XGDrawContext;
 class XGPane;
-class PenRenewalSource;
 class xPaintStyleObject;
 template <class T>
 class CPtrArray;
