@@ -451,6 +451,11 @@ void HandlePlacementKey::TakePieces() {
       if (at + size >= to) break;
     }
   }
+  while (itsPiece16Count % 4 != 0 && itsPiece16Count > 0) {
+    assert(itsPiece16Count < kMostPieces);
+    itsPieces16[itsPiece16Count] = itsPieces16[itsPiece16Count - 1];
+    ++itsPiece16Count;
+  }
 }
 
 // The kept runs against the element's, piece by piece, every difference
@@ -458,11 +463,20 @@ void HandlePlacementKey::TakePieces() {
 bool HandlePlacementKey::SameFieldRuns(const unsigned char* kept, const XElement* x) const {
   const auto* now = reinterpret_cast<const unsigned char*>(x);
   auto load16 = [](const unsigned char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
-  __m128i differ = _mm_setzero_si128();
-  for (size_t i = 0; i < itsPiece16Count; ++i) {
+  auto piece = [&](size_t i) {
     const uint16_t b = itsPieces16[i];
-    differ = _mm_or_si128(differ, _mm_xor_si128(load16(now + b), load16(kept + b)));
+    return _mm_xor_si128(load16(now + b), load16(kept + b));
+  };
+  // Four at a time (the count is made a multiple of four by repeating the
+  // last piece), gathered apart.
+  __m128i d0 = _mm_setzero_si128(), d1 = d0, d2 = d0, d3 = d0;
+  for (size_t i = 0; i < itsPiece16Count; i += 4) {
+    d0 = _mm_or_si128(d0, piece(i));
+    d1 = _mm_or_si128(d1, piece(i + 1));
+    d2 = _mm_or_si128(d2, piece(i + 2));
+    d3 = _mm_or_si128(d3, piece(i + 3));
   }
+  const __m128i differ = _mm_or_si128(_mm_or_si128(d0, d1), _mm_or_si128(d2, d3));
   uint64_t rest = 0;
   for (size_t i = 0; i < itsPiece8Count; ++i) rest |= Word(now + itsPieces8[i]) ^ Word(kept + itsPieces8[i]);
   for (size_t i = 0; i < itsPiece4Count; ++i) {

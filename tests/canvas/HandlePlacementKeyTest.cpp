@@ -527,9 +527,9 @@ std::vector<size_t> PointerWords(const XElement* e) {
 // elements; a field it left out that the placement reads would leave the
 // handles where they were.) A word the twin, a second element made alike,
 // holds otherwise (the element's own objects) is left, and so is one that
-// may be a pointer; a zero pointer word becomes the twin's address, any
-// other zero word 1.5 (with its low half 1), any other word has the signs of
-// its halves turned. The count of words the key held over is the answer.
+// may be a pointer; a zero pointer word becomes the twin's address, and any
+// other word is changed in each of its halves in turn. The count of changes
+// the key held over is the answer.
 int ExpectNoOtherWordMovesTheHandles(XGPane* pane, XElement* e, const XElement* twin, size_t size) {
   auto* bytes = reinterpret_cast<unsigned char*>(e);
   const auto* twinBytes = reinterpret_cast<const unsigned char*>(twin);
@@ -547,17 +547,8 @@ int ExpectNoOtherWordMovesTheHandles(XGPane* pane, XElement* e, const XElement* 
   const Placed before = Read(pane);
   pane->PlaceHandles();
   int held = 0, changed = 0;
-  for (size_t b = 0; b + 8 <= size; b += 8) {
-    if (shared(b)) continue;
-    uint64_t was, other;
-    std::memcpy(&was, bytes + b, 8);
-    std::memcpy(&other, twinBytes + b, 8);
-    if (was != other || MayBePointer(was)) continue;
-    const bool pointer = std::find(pointers.begin(), pointers.end(), b) != pointers.end();
-    const uint64_t now = was != 0 ? was ^ 0x8000000080000000u
-                         : pointer ? reinterpret_cast<uintptr_t>(twin)
-                                   : 0x3FF8000000000001u;
-    SCOPED_TRACE(testing::Message() << "the word at byte " << b);
+  auto changeAndAsk = [&](size_t b, uint64_t was, uint64_t now) {
+    SCOPED_TRACE(testing::Message() << "the word at byte " << b << " made " << std::hex << now);
     std::memcpy(bytes + b, &now, 8);
     ++changed;
     IntRect area{1, 1, -1, -1};
@@ -581,8 +572,29 @@ int ExpectNoOtherWordMovesTheHandles(XGPane* pane, XElement* e, const XElement* 
     std::memcpy(bytes + b, &was, 8);
     pane->PlaceHandles();
     EXPECT_TRUE(Read(pane) == before);
+  };
+  for (size_t b = 0; b + 8 <= size; b += 8) {
+    if (shared(b)) continue;
+    uint64_t was, other;
+    std::memcpy(&was, bytes + b, 8);
+    std::memcpy(&other, twinBytes + b, 8);
+    if (was != other || MayBePointer(was)) continue;
+    if (std::find(pointers.begin(), pointers.end(), b) != pointers.end()) {
+      changeAndAsk(b, was, reinterpret_cast<uintptr_t>(twin));
+      continue;
+    }
+    // Each half on its own (two fields of four bytes may share the word): a
+    // zero half becomes 1 (low) or the high half of 1.5, any other has its
+    // sign turned.
+    for (int half = 0; half < 2; ++half) {
+      const int shift = 32 * half;
+      const uint64_t part = was >> shift & 0xFFFFFFFFu;
+      const uint64_t now = part == 0 ? was | (half == 0 ? uint64_t{1} : uint64_t{0x3FF80000u} << 32)
+                                     : was ^ (uint64_t{0x80000000u} << shift);
+      changeAndAsk(b, was, now);
+    }
   }
-  EXPECT_GT(changed, static_cast<int>(size / 8 / 2)) << "most of the element's words are changed";
+  EXPECT_GT(changed, static_cast<int>(size / 8)) << "most of the element's words are changed";
   return held;
 }
 
