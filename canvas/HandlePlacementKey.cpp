@@ -381,96 +381,120 @@ void HandlePlacementKey::ReadComputed(XElement* e, int32_t tool, bool ownGeometr
 //    shift, the centre types, the centre).
 // Everything else a placement reads of them is read again at every check:
 // the lock and pending-update answers, whether the element is edited here,
-// and its computed paths (ReadComputed). The runs are whole words (rounded
-// out, a neighbour field more is compared at no risk) and never reach the
-// words other threads write (the update state and the lists' lock words).
-size_t HandlePlacementKey::PlacementFieldRuns(const XElement* e, int32_t tool, FieldRun* runs) {
-  const auto* base = reinterpret_cast<const unsigned char*>(e);
-  size_t n = 0;
-  auto run = [&](const void* first, const void* last, size_t lastSize) {
-    runs[n].from = static_cast<uint32_t>(static_cast<const unsigned char*>(first) - base);
-    runs[n].to = static_cast<uint32_t>(static_cast<const unsigned char*>(last) - base + lastSize);
-    assert(runs[n].to > runs[n].from && n < kMostFieldRuns);
-    ++n;
+// and its computed paths (ReadComputed). The runs never reach the words
+// other threads write (the update state, the lists' lock words, the
+// recalculation's count, period and error). A placement that comes to read
+// more of these elements must have it added here; the key's field test
+// changes every other value word of them and fails on one left out.
+//
+// A form's runs: exactly the fields' bytes, from the element's start; and
+// the pieces of 16, 8 and 4 bytes they are compared in (a run's last piece
+// ends with it, overlapping the one before; the count of 16-byte pieces a
+// multiple of four, the last repeated): a fixed count of loads for the form.
+// The offsets are the class's, the same for every element of it.
+struct HandlePlacementKey::FieldForm {
+  struct Run {
+    uint32_t from = 0, to = 0;
   };
-  const bool path = tool == kToolParameterHandles && typeid(*e) == typeid(XBase) && e->TypeC == kKindBasePath &&
-                    e->itsCurveFunctionSet.ComposeDerivatives == &ComposeBasePath;
-  const int32_t kind = e->TypeC;
-  const bool cut = IsTransformTool(tool) && typeid(*e) == typeid(XCut) &&
-                   (kind == kKindCutSquare || kind == kKindCutSquare2 || kind == kKindCutTriangle60 ||
-                    kind == kKindCutTriangle90);
-  if (!path && !cut) return 0;
-  // The class (the table pointer at the object's start), the links (with
-  // the supervisor between them, which the main thread alone writes), the
-  // kind.
-  run(base, &e->itsDirective, sizeof e->itsDirective);
-  run(&e->TypeC, &e->TypeC, sizeof e->TypeC);
-  if (path) {
-    run(&e->Width, &e->EndY, sizeof e->EndY);
-    run(&e->RealPovorotGrad, &e->GlobCenterY, sizeof e->GlobCenterY);
-    run(&e->Closed, &e->LineDefinedAs, sizeof e->LineDefinedAs);
-    run(&e->itsCurveFunctionSet, &e->itsCurveFunctionSet, sizeof e->itsCurveFunctionSet);
-    const auto* b = static_cast<const XBase*>(e);
-    run(&b->itsBasePath, &b->itsBasePath, sizeof b->itsBasePath);
-  } else {
-    run(&e->Width, &e->RotationCos, sizeof e->RotationCos);
-    run(&e->RealPovorotGrad, &e->RealSkewY, sizeof e->RealSkewY);
-    const auto* c = static_cast<const XCut*>(e);
-    run(&c->TilesActive, &c->TilesRotateType, sizeof c->TilesRotateType);
-  }
-#ifndef NDEBUG
-  const NodeBytes bytes{e, typeid(*e) == typeid(XBase) ? sizeof(XBase) : sizeof(XCut)};
-  const SharedWords w = SharedWordsOf(e, bytes);
-  for (size_t i = 0; i < n; ++i) {
-    const size_t from = runs[i].from, to = runs[i].to;
-    assert(to <= bytes.size && (to - from) % 4 == 0);
-    assert(to <= w.state || from >= w.state + sizeof(UpdateState));
-    assert(to <= w.setkasLock || from >= w.setkasLock + CVoidPtrArray::kLockWordSize);
-    assert(to <= w.dependantsLock || from >= w.dependantsLock + CVoidPtrArray::kLockWordSize);
-  }
-#endif
-  return n;
-}
+  static constexpr size_t kMostRuns = 8, kMostPieces = 48;
+  size_t runCount = 0;
+  Run runs[kMostRuns] = {};
+  size_t count16 = 0, count8 = 0, count4 = 0;
+  uint16_t pieces16[kMostPieces] = {}, pieces8[2 * kMostRuns] = {}, pieces4[2 * kMostRuns] = {};
 
-void HandlePlacementKey::TakePieces() {
-  itsPiece16Count = itsPiece8Count = itsPiece4Count = 0;
-  for (size_t i = 0; i < itsFieldRunCount; ++i) {
-    const uint32_t from = itsFieldRuns[i].from, to = itsFieldRuns[i].to;
-    uint16_t* pieces = itsPieces4;
-    size_t* count = &itsPiece4Count;
-    uint32_t size = 4;
-    if (to - from >= 16) {
-      pieces = itsPieces16, count = &itsPiece16Count, size = 16;
-    } else if (to - from >= 8) {
-      pieces = itsPieces8, count = &itsPiece8Count, size = 8;
+  FieldForm(const XElement* e, bool path) {
+    const auto* base = reinterpret_cast<const unsigned char*>(e);
+    auto run = [&](const void* first, const void* last, size_t lastSize) {
+      assert(runCount < kMostRuns);
+      Run& r = runs[runCount++];
+      r.from = static_cast<uint32_t>(static_cast<const unsigned char*>(first) - base);
+      r.to = static_cast<uint32_t>(static_cast<const unsigned char*>(last) - base + lastSize);
+      assert(r.to > r.from && (r.to - r.from) % 4 == 0);
+    };
+    // The class (the table pointer at the object's start), the links (with
+    // the supervisor between them, which the main thread alone writes), the
+    // kind.
+    run(base, &e->itsDirective, sizeof e->itsDirective);
+    run(&e->TypeC, &e->TypeC, sizeof e->TypeC);
+    if (path) {
+      run(&e->Width, &e->EndY, sizeof e->EndY);
+      run(&e->RealPovorotGrad, &e->GlobCenterY, sizeof e->GlobCenterY);
+      run(&e->Closed, &e->LineDefinedAs, sizeof e->LineDefinedAs);
+      run(&e->itsCurveFunctionSet, &e->itsCurveFunctionSet, sizeof e->itsCurveFunctionSet);
+      const auto* b = static_cast<const XBase*>(e);
+      run(&b->itsBasePath, &b->itsBasePath, sizeof b->itsBasePath);
+    } else {
+      run(&e->Width, &e->RotationCos, sizeof e->RotationCos);
+      run(&e->RealPovorotGrad, &e->RealSkewY, sizeof e->RealSkewY);
+      const auto* c = static_cast<const XCut*>(e);
+      run(&c->TilesActive, &c->TilesRotateType, sizeof c->TilesRotateType);
     }
-    for (uint32_t b = from;; b += size) {
-      const uint32_t at = std::min(b, to - size);
-      assert(*count < (size == 16 ? kMostPieces : kMostFieldRuns * 2));
-      pieces[(*count)++] = static_cast<uint16_t>(at);
-      if (at + size >= to) break;
+#ifndef NDEBUG
+    const NodeBytes bytes{e, path ? sizeof(XBase) : sizeof(XCut)};
+    const SharedWords w = SharedWordsOf(e, bytes);
+    for (size_t i = 0; i < runCount; ++i) {
+      const size_t from = runs[i].from, to = runs[i].to;
+      assert(to <= bytes.size);
+      assert(to <= w.state || from >= w.state + sizeof(UpdateState));
+      assert(to <= w.setkasLock || from >= w.setkasLock + CVoidPtrArray::kLockWordSize);
+      assert(to <= w.dependantsLock || from >= w.dependantsLock + CVoidPtrArray::kLockWordSize);
+    }
+#endif
+    for (size_t i = 0; i < runCount; ++i) {
+      const uint32_t from = runs[i].from, to = runs[i].to;
+      uint16_t* pieces = pieces4;
+      size_t* count = &count4;
+      uint32_t size = 4;
+      if (to - from >= 16) {
+        pieces = pieces16, count = &count16, size = 16;
+      } else if (to - from >= 8) {
+        pieces = pieces8, count = &count8, size = 8;
+      }
+      for (uint32_t b = from;; b += size) {
+        const uint32_t at = std::min(b, to - size);
+        assert(*count < (size == 16 ? kMostPieces : 2 * kMostRuns));
+        pieces[(*count)++] = static_cast<uint16_t>(at);
+        if (at + size >= to) break;
+      }
+    }
+    while (count16 % 4 != 0) {
+      assert(count16 < kMostPieces);
+      pieces16[count16] = pieces16[count16 - 1];
+      ++count16;
     }
   }
-  while (itsPiece16Count % 4 != 0 && itsPiece16Count > 0) {
-    assert(itsPiece16Count < kMostPieces);
-    itsPieces16[itsPiece16Count] = itsPieces16[itsPiece16Count - 1];
-    ++itsPiece16Count;
+};
+
+const HandlePlacementKey::FieldForm* HandlePlacementKey::FieldFormOf(const XElement* e, int32_t tool) {
+  const int32_t kind = e->TypeC;
+  if (tool == kToolParameterHandles && kind == kKindBasePath && typeid(*e) == typeid(XBase) &&
+      e->itsCurveFunctionSet.ComposeDerivatives == &ComposeBasePath) {
+    static const FieldForm path(e, true);
+    return &path;
   }
+  if (IsTransformTool(tool) &&
+      (kind == kKindCutSquare || kind == kKindCutSquare2 || kind == kKindCutTriangle60 ||
+       kind == kKindCutTriangle90) &&
+      typeid(*e) == typeid(XCut)) {
+    static const FieldForm cut(e, false);
+    return &cut;
+  }
+  return nullptr;
 }
 
 // The kept runs against the element's, piece by piece, every difference
 // gathered (a NaN compares equal to itself).
 bool HandlePlacementKey::SameFieldRuns(const unsigned char* kept, const XElement* x) const {
+  const FieldForm& form = *itsFieldForm;
   const auto* now = reinterpret_cast<const unsigned char*>(x);
   auto load16 = [](const unsigned char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
   auto piece = [&](size_t i) {
-    const uint16_t b = itsPieces16[i];
+    const uint16_t b = form.pieces16[i];
     return _mm_xor_si128(load16(now + b), load16(kept + b));
   };
-  // Four at a time (the count is made a multiple of four by repeating the
-  // last piece), gathered apart.
+  // Four at a time, gathered apart.
   __m128i d0 = _mm_setzero_si128(), d1 = d0, d2 = d0, d3 = d0;
-  for (size_t i = 0; i < itsPiece16Count; i += 4) {
+  for (size_t i = 0; i < form.count16; i += 4) {
     d0 = _mm_or_si128(d0, piece(i));
     d1 = _mm_or_si128(d1, piece(i + 1));
     d2 = _mm_or_si128(d2, piece(i + 2));
@@ -478,11 +502,11 @@ bool HandlePlacementKey::SameFieldRuns(const unsigned char* kept, const XElement
   }
   const __m128i differ = _mm_or_si128(_mm_or_si128(d0, d1), _mm_or_si128(d2, d3));
   uint64_t rest = 0;
-  for (size_t i = 0; i < itsPiece8Count; ++i) rest |= Word(now + itsPieces8[i]) ^ Word(kept + itsPieces8[i]);
-  for (size_t i = 0; i < itsPiece4Count; ++i) {
+  for (size_t i = 0; i < form.count8; ++i) rest |= Word(now + form.pieces8[i]) ^ Word(kept + form.pieces8[i]);
+  for (size_t i = 0; i < form.count4; ++i) {
     uint32_t a, b;
-    std::memcpy(&a, now + itsPieces4[i], sizeof a);
-    std::memcpy(&b, kept + itsPieces4[i], sizeof b);
+    std::memcpy(&a, now + form.pieces4[i], sizeof a);
+    std::memcpy(&b, kept + form.pieces4[i], sizeof b);
     rest |= a ^ b;
   }
   return rest == 0 && _mm_movemask_epi8(_mm_cmpeq_epi8(differ, _mm_setzero_si128())) == 0xffff;
@@ -497,7 +521,7 @@ bool HandlePlacementKey::SameFieldRuns(const unsigned char* kept, const XElement
 bool HandlePlacementKey::TakeChain(const XElement* e, int32_t tool) {
   using Node = ChainNode;
   itsChain.clear();
-  itsFieldRunCount = 0;
+  itsFieldForm = nullptr;
   auto add = [&](const XElement* x) {
     if (x == nullptr) return true;
     for (const KeptNode& n : itsChain)
@@ -526,14 +550,13 @@ bool HandlePlacementKey::TakeChain(const XElement* e, int32_t tool) {
     unsigned char* kept = itsBytes.front().bytes;
     if (node.kind == Node::kLinks) {
       std::memcpy(kept + at, bytes.from, bytes.size);
-    } else if (next == 0 && (itsFieldRunCount = PlacementFieldRuns(node.element, tool, itsFieldRuns)) > 0) {
+    } else if (next == 0 && (itsFieldForm = FieldFormOf(node.element, tool)) != nullptr) {
       // The placed element read field by field: only those runs kept, each
       // where it sits in the element's bytes.
-      for (size_t i = 0; i < itsFieldRunCount; ++i) {
-        const FieldRun r = itsFieldRuns[i];
+      for (size_t i = 0; i < itsFieldForm->runCount; ++i) {
+        const FieldForm::Run r = itsFieldForm->runs[i];
         std::memcpy(kept + at + r.from, static_cast<const unsigned char*>(bytes.from) + r.from, r.to - r.from);
       }
-      TakePieces();
     } else {
       KeepElementBytes(kept + at, node.element, bytes);
     }
@@ -569,7 +592,7 @@ bool HandlePlacementKey::ChainMatches() const {
       continue;
     }
     const NodeBytes bytes = BytesOf(kept.node);
-    if (&kept == &itsChain.front() && itsFieldRunCount > 0) {
+    if (&kept == &itsChain.front() && itsFieldForm != nullptr) {
       if (!SameFieldRuns(at, kept.node.element)) return false;
     } else if (!SameElementBytes(at, kept.node.element, bytes)) {
       return false;

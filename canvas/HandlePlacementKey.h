@@ -26,7 +26,7 @@
 //    evaluation walks them to refuse loops); of the placed element only the
 //    fields the placement reads where that has been read through, for a
 //    base path under the parameter tool and a square or triangle tile set
-//    under the transform tools (PlacementFieldRuns names what each reads);
+//    under the transform tools (FieldFormOf names what each reads);
 //  - what the placement takes from computed paths, read again: the outline
 //    bounds and the saved transform centre (transform tools), whether a base
 //    path has its full path, and the direction marker of kinds other than
@@ -144,23 +144,11 @@ class HandlePlacementKey {
   bool ChainMatches() const;
 
   // The fields of the placed element that a placement of one of the forms
-  // read field by field reads (see PlacementFieldRuns): byte runs from the
-  // element's start, exactly the fields' bytes; none (a count of 0) when the
-  // key keeps the element's bytes whole.
-  struct FieldRun {
-    uint32_t from = 0, to = 0;
-  };
-  static constexpr size_t kMostFieldRuns = 8;
-  static size_t PlacementFieldRuns(const XElement* e, int32_t tool, FieldRun* runs);
-  size_t itsFieldRunCount = 0;
-  FieldRun itsFieldRuns[kMostFieldRuns] = {};
-  // The runs compared in pieces of 16, 8 and 4 bytes at these offsets (a
-  // run's last piece ends with it, overlapping the one before): a fixed
-  // count of loads for the form.
-  static constexpr size_t kMostPieces = 48;
-  uint16_t itsPieces16[kMostPieces] = {}, itsPieces8[kMostFieldRuns * 2] = {}, itsPieces4[kMostFieldRuns * 2] = {};
-  size_t itsPiece16Count = 0, itsPiece8Count = 0, itsPiece4Count = 0;
-  void TakePieces();
+  // read field by field reads (see FieldFormOf), with the pieces they are
+  // compared in; null when the key keeps the element's bytes whole.
+  struct FieldForm;
+  static const FieldForm* FieldFormOf(const XElement* e, int32_t tool);
+  const FieldForm* itsFieldForm = nullptr;
   bool SameFieldRuns(const unsigned char* kept, const XElement* x) const;
 
   bool itsValid = false;
