@@ -9,6 +9,7 @@
 #include <cstring>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 
 #include "canvas/Canvas.h"
 #include "document/Doc.h"
@@ -438,6 +439,14 @@ struct HandlePlacementKey::FieldForm {
       assert(to <= w.state || from >= w.state + sizeof(UpdateState));
       assert(to <= w.setkasLock || from >= w.setkasLock + CVoidPtrArray::kLockWordSize);
       assert(to <= w.dependantsLock || from >= w.dependantsLock + CVoidPtrArray::kLockWordSize);
+      // The recalculation's own fields.
+      for (const auto& [field, size] : {std::pair<const void*, size_t>{&e->PointCount, sizeof e->PointCount},
+                                        {&e->Period, sizeof e->Period},
+                                        {&e->itsSplines, sizeof e->itsSplines},
+                                        {&e->RecalcError, sizeof e->RecalcError}}) {
+        const size_t at = static_cast<size_t>(static_cast<const unsigned char*>(field) - base);
+        assert(to <= at || from >= at + size);
+      }
     }
 #endif
     for (size_t i = 0; i < runCount; ++i) {
