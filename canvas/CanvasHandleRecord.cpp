@@ -251,7 +251,11 @@ void XGPane::GetHandlesArea(IntRect* rect) {
   // placement read has changed and nobody has moved a handle since; then
   // their area is the one worked out for them before.
   // (While the key holds, the element it read as edited here is the one
-  // asked for below; nothing has been written since.)
+  // asked for below; nothing has been written since.) The key is checked
+  // here even right after PlaceHandles has checked it: in between the
+  // caller may have written any field (plain fields, written in many places
+  // with no notice), moved a handle or shown another element, and nothing
+  // short of the compare tells that it did not.
   XElement* shown = nullptr;
   const bool current = itsPlacementKey.Matches(this, &shown) && itsPlacementKey.HandlesMatch(this);
   if (!current) {

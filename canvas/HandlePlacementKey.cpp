@@ -1,18 +1,22 @@
 // The inputs of a handle placement, compared as they stand (see the header).
 #include "canvas/HandlePlacementKey.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
 #include <cstring>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 
 #include "canvas/Canvas.h"
 #include "document/Doc.h"
 #include "document/DocPanels.h"
 #include "element_kinds/Cut.h"
 #include "elements/Base.h"
+#include "elements/CurveFunctions.h"
 #include "elements/Element.h"
 #include "elements/ElementKinds.h"
 #include "geometry/BoundsRect.h"
@@ -350,15 +354,183 @@ void HandlePlacementKey::ReadComputed(XElement* e, int32_t tool, bool ownGeometr
   }
 }
 
+// The placements that read few of the element's fields, and those fields.
+// Each form is an exact class (its table pointer, the first word, is among
+// the runs), kinds and tools, all compared again at every check (the tool
+// among the scalars, the kind and the class in the runs), so a key taken
+// over a form is checked over the same form. Reading the placement for each:
+//  - a base path (XBase itself, kind Base-Path, evaluated by ComposeBasePath:
+//    the curve function set is in the runs) under tool 5: the zero-extent
+//    test (the kind alone), the rotation's sine and cosine, the global
+//    transform (the real fields; the base's global centre: GlobCenterType,
+//    GlobCenterX/Y, the kind, LineDefinedAs, StartX/Y, EndX/Y, CenterX/Y),
+//    the point mapping (ApplySizeScale, RotateAroundCenter, AddCenterOffset:
+//    Width, Height, their reference values and flags, the reference centre,
+//    the centre, the rotation), the points (the path's stamp, count and
+//    closing, kept after the element's bytes, and its pointer) and the
+//    direction marker, a curve evaluation at a fixed fraction: the links
+//    (the loop refusal counts the ways up through them), ComposeBasePath
+//    (Reversed, StartT, DeltaT, the points, ElementToParent, and
+//    ScaleAndRotateVector: RotationGrad with the size and rotation fields),
+//    then the real transform about the global centre;
+//  - a tile-set cut of the square or triangle shapes (XCut itself) under the
+//    transform tools: the zero-extent test (Width, Height), the rotation's
+//    sine and cosine, the cut's empty global transform, the tile set's
+//    frame points (the tile counts, directions and action, Width, Height,
+//    IsHeight, the centre, the reference centre, the rotation, the centre
+//    types) and the tile transform (the real rotation, scale, skew and
+//    shift, the centre types, the centre).
+// Everything else a placement reads of them is read again at every check:
+// the lock and pending-update answers, whether the element is edited here,
+// and its computed paths (ReadComputed). The runs never reach the words
+// other threads write (the update state, the lists' lock words, the
+// recalculation's count, period and error). A placement that comes to read
+// more of these elements must have it added here; the key's field test
+// changes every other value word of them and fails on one left out.
+//
+// A form's runs: exactly the fields' bytes, from the element's start; and
+// the pieces of 16, 8 and 4 bytes they are compared in (a run's last piece
+// ends with it, overlapping the one before; the count of 16-byte pieces a
+// multiple of four, the last repeated): a fixed count of loads for the form.
+// The offsets are the class's, the same for every element of it.
+struct HandlePlacementKey::FieldForm {
+  struct Run {
+    uint32_t from = 0, to = 0;
+  };
+  static constexpr size_t kMostRuns = 8, kMostPieces = 48;
+  size_t runCount = 0;
+  Run runs[kMostRuns] = {};
+  size_t count16 = 0, count8 = 0, count4 = 0;
+  uint16_t pieces16[kMostPieces] = {}, pieces8[2 * kMostRuns] = {}, pieces4[2 * kMostRuns] = {};
+
+  FieldForm(const XElement* e, bool path) {
+    const auto* base = reinterpret_cast<const unsigned char*>(e);
+    auto run = [&](const void* first, const void* last, size_t lastSize) {
+      assert(runCount < kMostRuns);
+      Run& r = runs[runCount++];
+      r.from = static_cast<uint32_t>(static_cast<const unsigned char*>(first) - base);
+      r.to = static_cast<uint32_t>(static_cast<const unsigned char*>(last) - base + lastSize);
+      assert(r.to > r.from && (r.to - r.from) % 4 == 0);
+    };
+    // The class (the table pointer at the object's start), the links (with
+    // the supervisor between them, which the main thread alone writes), the
+    // kind.
+    run(base, &e->itsDirective, sizeof e->itsDirective);
+    run(&e->TypeC, &e->TypeC, sizeof e->TypeC);
+    if (path) {
+      run(&e->Width, &e->EndY, sizeof e->EndY);
+      run(&e->RealPovorotGrad, &e->GlobCenterY, sizeof e->GlobCenterY);
+      run(&e->Closed, &e->LineDefinedAs, sizeof e->LineDefinedAs);
+      run(&e->itsCurveFunctionSet, &e->itsCurveFunctionSet, sizeof e->itsCurveFunctionSet);
+      const auto* b = static_cast<const XBase*>(e);
+      run(&b->itsBasePath, &b->itsBasePath, sizeof b->itsBasePath);
+    } else {
+      run(&e->Width, &e->RotationCos, sizeof e->RotationCos);
+      run(&e->RealPovorotGrad, &e->RealSkewY, sizeof e->RealSkewY);
+      const auto* c = static_cast<const XCut*>(e);
+      run(&c->TilesActive, &c->TilesRotateType, sizeof c->TilesRotateType);
+    }
+#ifndef NDEBUG
+    const NodeBytes bytes{e, path ? sizeof(XBase) : sizeof(XCut)};
+    const SharedWords w = SharedWordsOf(e, bytes);
+    for (size_t i = 0; i < runCount; ++i) {
+      const size_t from = runs[i].from, to = runs[i].to;
+      assert(to <= bytes.size);
+      assert(to <= w.state || from >= w.state + sizeof(UpdateState));
+      assert(to <= w.setkasLock || from >= w.setkasLock + CVoidPtrArray::kLockWordSize);
+      assert(to <= w.dependantsLock || from >= w.dependantsLock + CVoidPtrArray::kLockWordSize);
+      // The recalculation's own fields.
+      for (const auto& [field, size] : {std::pair<const void*, size_t>{&e->PointCount, sizeof e->PointCount},
+                                        {&e->Period, sizeof e->Period},
+                                        {&e->itsSplines, sizeof e->itsSplines},
+                                        {&e->RecalcError, sizeof e->RecalcError}}) {
+        const size_t at = static_cast<size_t>(static_cast<const unsigned char*>(field) - base);
+        assert(to <= at || from >= at + size);
+      }
+    }
+#endif
+    for (size_t i = 0; i < runCount; ++i) {
+      const uint32_t from = runs[i].from, to = runs[i].to;
+      uint16_t* pieces = pieces4;
+      size_t* count = &count4;
+      uint32_t size = 4;
+      if (to - from >= 16) {
+        pieces = pieces16, count = &count16, size = 16;
+      } else if (to - from >= 8) {
+        pieces = pieces8, count = &count8, size = 8;
+      }
+      for (uint32_t b = from;; b += size) {
+        const uint32_t at = std::min(b, to - size);
+        assert(*count < (size == 16 ? kMostPieces : 2 * kMostRuns));
+        pieces[(*count)++] = static_cast<uint16_t>(at);
+        if (at + size >= to) break;
+      }
+    }
+    while (count16 % 4 != 0) {
+      assert(count16 < kMostPieces);
+      pieces16[count16] = pieces16[count16 - 1];
+      ++count16;
+    }
+  }
+};
+
+const HandlePlacementKey::FieldForm* HandlePlacementKey::FieldFormOf(const XElement* e, int32_t tool) {
+  const int32_t kind = e->TypeC;
+  if (tool == kToolParameterHandles && kind == kKindBasePath && typeid(*e) == typeid(XBase) &&
+      e->itsCurveFunctionSet.ComposeDerivatives == &ComposeBasePath) {
+    static const FieldForm path(e, true);
+    return &path;
+  }
+  if (IsTransformTool(tool) &&
+      (kind == kKindCutSquare || kind == kKindCutSquare2 || kind == kKindCutTriangle60 ||
+       kind == kKindCutTriangle90) &&
+      typeid(*e) == typeid(XCut)) {
+    static const FieldForm cut(e, false);
+    return &cut;
+  }
+  return nullptr;
+}
+
+// The kept runs against the element's, piece by piece, every difference
+// gathered (a NaN compares equal to itself).
+bool HandlePlacementKey::SameFieldRuns(const unsigned char* kept, const XElement* x) const {
+  const FieldForm& form = *itsFieldForm;
+  const auto* now = reinterpret_cast<const unsigned char*>(x);
+  auto load16 = [](const unsigned char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+  auto piece = [&](size_t i) {
+    const uint16_t b = form.pieces16[i];
+    return _mm_xor_si128(load16(now + b), load16(kept + b));
+  };
+  // Four at a time, gathered apart.
+  __m128i d0 = _mm_setzero_si128(), d1 = d0, d2 = d0, d3 = d0;
+  for (size_t i = 0; i < form.count16; i += 4) {
+    d0 = _mm_or_si128(d0, piece(i));
+    d1 = _mm_or_si128(d1, piece(i + 1));
+    d2 = _mm_or_si128(d2, piece(i + 2));
+    d3 = _mm_or_si128(d3, piece(i + 3));
+  }
+  const __m128i differ = _mm_or_si128(_mm_or_si128(d0, d1), _mm_or_si128(d2, d3));
+  uint64_t rest = 0;
+  for (size_t i = 0; i < form.count8; ++i) rest |= Word(now + form.pieces8[i]) ^ Word(kept + form.pieces8[i]);
+  for (size_t i = 0; i < form.count4; ++i) {
+    uint32_t a, b;
+    std::memcpy(&a, now + form.pieces4[i], sizeof a);
+    std::memcpy(&b, kept + form.pieces4[i], sizeof b);
+    rest |= a ^ b;
+  }
+  return rest == 0 && _mm_movemask_epi8(_mm_cmpeq_epi8(differ, _mm_setzero_si128())) == 0xffff;
+}
+
 // The element and every element it is made from, each once, breadth first
 // through the links. A base or a cut reads nothing of the elements above it
 // but their links (its global centre, transform, marker and curve are its
 // own; its evaluation only counts the ways up through the links, refusing
 // loops): above one of those, only the links are kept. False when there are
 // more than are followed.
-bool HandlePlacementKey::TakeChain(const XElement* e) {
+bool HandlePlacementKey::TakeChain(const XElement* e, int32_t tool) {
   using Node = ChainNode;
   itsChain.clear();
+  itsFieldForm = nullptr;
   auto add = [&](const XElement* x) {
     if (x == nullptr) return true;
     for (const KeptNode& n : itsChain)
@@ -385,10 +557,18 @@ bool HandlePlacementKey::TakeChain(const XElement* e) {
     const size_t lines = (at + size + kLine - 1) / kLine;
     if (itsBytes.size() < lines) itsBytes.resize(std::max(2 * itsBytes.size(), lines));
     unsigned char* kept = itsBytes.front().bytes;
-    if (node.kind == Node::kLinks)
+    if (node.kind == Node::kLinks) {
       std::memcpy(kept + at, bytes.from, bytes.size);
-    else
+    } else if (next == 0 && (itsFieldForm = FieldFormOf(node.element, tool)) != nullptr) {
+      // The placed element read field by field: only those runs kept, each
+      // where it sits in the element's bytes.
+      for (size_t i = 0; i < itsFieldForm->runCount; ++i) {
+        const FieldForm::Run r = itsFieldForm->runs[i];
+        std::memcpy(kept + at + r.from, static_cast<const unsigned char*>(bytes.from) + r.from, r.to - r.from);
+      }
+    } else {
       KeepElementBytes(kept + at, node.element, bytes);
+    }
     if (node.kind == Node::kBase) {
       const BasePathState state = BasePathOf(node.element);
       std::memcpy(kept + at + bytes.size, &state, sizeof state);
@@ -421,7 +601,11 @@ bool HandlePlacementKey::ChainMatches() const {
       continue;
     }
     const NodeBytes bytes = BytesOf(kept.node);
-    if (!SameElementBytes(at, kept.node.element, bytes)) return false;
+    if (&kept == &itsChain.front() && itsFieldForm != nullptr) {
+      if (!SameFieldRuns(at, kept.node.element)) return false;
+    } else if (!SameElementBytes(at, kept.node.element, bytes)) {
+      return false;
+    }
     if (kept.node.kind == ChainNode::kBase) {
       BasePathState was;
       std::memcpy(&was, at + bytes.size, sizeof was);
@@ -464,7 +648,7 @@ void HandlePlacementKey::TakeRead(XElement* e, int32_t tool, const uint64_t* wor
   itsScalarWords = w.n;
   itsTaken = w.differ == 0;
   if (e != nullptr && itsTaken) {
-    itsTaken = TakeChain(e);
+    itsTaken = TakeChain(e, tool);
     if (itsTaken) ReadComputed(e, tool, itsOwnGeometry, &w);
   }
   itsWordCount = w.n;

@@ -23,7 +23,10 @@
 //    transforms, links and curve functions, with a base's and a cut's own
 //    fields, and a base path's points stamp, count and closing (above a base
 //    or a cut, whose geometry is all its own, only the links: its curve's
-//    evaluation walks them to refuse loops);
+//    evaluation walks them to refuse loops); of the placed element only the
+//    fields the placement reads where that has been read through, for a
+//    base path under the parameter tool and a square or triangle tile set
+//    under the transform tools (FieldFormOf names what each reads);
 //  - what the placement takes from computed paths, read again: the outline
 //    bounds and the saved transform centre (transform tools), whether a base
 //    path has its full path, and the direction marker of kinds other than
@@ -136,9 +139,17 @@ class HandlePlacementKey {
   static void ReadComputed(XElement* e, int32_t tool, bool ownGeometry, W* w);
   void TakeRead(XElement* e, int32_t tool, const uint64_t* words, size_t n);
   bool RestMatches(XElement* e, int32_t tool, size_t scalars) const;
-  bool TakeChain(const XElement* e);
+  bool TakeChain(const XElement* e, int32_t tool);
   ChainNode::Kind KindOf(const XElement* x);
   bool ChainMatches() const;
+
+  // The fields of the placed element that a placement of one of the forms
+  // read field by field reads (see FieldFormOf), with the pieces they are
+  // compared in; null when the key keeps the element's bytes whole.
+  struct FieldForm;
+  static const FieldForm* FieldFormOf(const XElement* e, int32_t tool);
+  const FieldForm* itsFieldForm = nullptr;
+  bool SameFieldRuns(const unsigned char* kept, const XElement* x) const;
 
   bool itsValid = false;
   bool itsTaken = false;

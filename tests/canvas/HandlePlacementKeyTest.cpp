@@ -4,6 +4,9 @@
 // (PlaceHandles) and for their area (GetHandlesArea) and compares both with
 // a placement made afresh. Each change moves at least one handle, so a key
 // that missed it would leave the old handles and fail the row.
+#include <algorithm>
+#include <cstring>
+#include <initializer_list>
 #include <functional>
 #include <string>
 #include <vector>
@@ -480,6 +483,191 @@ TEST_F(HandlePlacementKeyTest, APaneOfAnotherClassIsAskedForItsMapping) {
   EXPECT_FALSE(fresh == before) << "the shift moves no handle: the test proves nothing";
   EXPECT_TRUE(now == fresh);
   e->itsCanvas = pane.get();
+}
+
+// Whether a word of an element may be a pointer: near the heap, the stack,
+// the program's code or its data (the element's own objects, its links, its
+// class table, its function pointers). A pointer changed to anything else
+// could not be followed; such words are left as they are.
+bool MayBePointer(uint64_t w) {
+  static const int kData = 0;
+  static const auto* heap = new int(0);
+  int local = 0;
+  const uint64_t near[] = {reinterpret_cast<uintptr_t>(heap), reinterpret_cast<uintptr_t>(&local),
+                           reinterpret_cast<uintptr_t>(&MayBePointer), reinterpret_cast<uintptr_t>(&kData)};
+  constexpr uint64_t kReach = uint64_t{1} << 44;
+  for (uint64_t p : near)
+    if (w - p + kReach < 2 * kReach) return true;
+  return false;
+}
+
+// The words of an element that hold its pointers (its supervisor, links,
+// lists, pen, panes, pictures, summaries, lock and link numbers; a base's
+// path): a null one is changed into a pointer to an element, never into a
+// number.
+std::vector<size_t> PointerWords(const XElement* e) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(e);
+  std::vector<size_t> words{sizeof(void*)};  // the supervisor, after the class table
+  for (const void* p : std::initializer_list<const void*>{
+           &e->itsAncestor, &e->itsAncestor2, &e->itsDirective, &e->itsNextDrawn, &e->itsGroupParent,
+           &e->itsSetkas, &e->itsDependants, &e->itsDirectedElements, &e->itsImageExceptions,
+           &e->itsImageReferences, &e->itsClippingMask, &e->itsKeyObject, &e->itsPaintStyle, &e->itsCanvas,
+           &e->itsCellsPane, &e->itsLayersList, &e->PreviewImage, &e->ListThumbnail, &e->ShortSummary,
+           &e->LongSummary, &e->ExtraSummaryA, &e->ExtraSummaryB, &e->itsUpdateLock, &e->itsLinkNumbers})
+    words.push_back(static_cast<size_t>(static_cast<const unsigned char*>(p) - bytes));
+  if (const auto* base = dynamic_cast<const XBase*>(e))
+    words.push_back(static_cast<size_t>(reinterpret_cast<const unsigned char*>(&base->itsBasePath) - bytes));
+  return words;
+}
+
+// Every word of the shown element that is not written by other threads and
+// not one of its pointers, changed one at a time: the handles and their area
+// asked for again are those of a placement made afresh, whether the key
+// held or not. (The key keeps only what the placement reads of some
+// elements; a field it left out that the placement reads would leave the
+// handles where they were.) A word the twin, a second element made alike,
+// holds otherwise (the element's own objects) is left, and so is one that
+// may be a pointer; a zero pointer word becomes the twin's address, and any
+// other word is changed in each of its halves in turn. The count of changes
+// the key held over is the answer.
+int ExpectNoOtherWordMovesTheHandles(XGPane* pane, XElement* e, const XElement* twin, size_t size) {
+  auto* bytes = reinterpret_cast<unsigned char*>(e);
+  const auto* twinBytes = reinterpret_cast<const unsigned char*>(twin);
+  const std::vector<size_t> pointers = PointerWords(e);
+  const auto at = [bytes](const void* p) { return static_cast<size_t>(static_cast<const unsigned char*>(p) - bytes); };
+  const size_t state = at(&e->NeedsRecalc), stateEnd = at(&e->DrawState) + sizeof e->DrawState;
+  const size_t locks[2] = {at(e->itsSetkasRoom.LockWord()), at(e->itsDependantsRoom.LockWord())};
+  auto shared = [&](size_t b) {
+    if (b + 8 > state && b < stateEnd) return true;
+    for (size_t lock : locks)
+      if (b + 8 > lock && b < lock + CVoidPtrArray::kLockWordSize) return true;
+    return false;
+  };
+  pane->PlaceHandlesNow();
+  const Placed before = Read(pane);
+  pane->PlaceHandles();
+  int held = 0, changed = 0;
+  auto changeAndAsk = [&](size_t b, uint64_t was, uint64_t now) {
+    SCOPED_TRACE(testing::Message() << "the word at byte " << b << " made " << std::hex << now);
+    std::memcpy(bytes + b, &now, 8);
+    ++changed;
+    IntRect area{1, 1, -1, -1};
+    pane->GetHandlesArea(&area);
+    pane->PlaceHandles();
+    const bool holds = pane->itsPlacementKey.Matches(pane) && pane->itsPlacementKey.HandlesMatch(pane);
+    const Placed asked = Read(pane);
+    pane->PlaceHandlesNow();
+    const Placed fresh = Read(pane);
+    IntRect freshArea{1, 1, -1, -1};
+    if (fresh.placed != 0)
+      for (int32_t k = 1; k <= kCanvasHandleCount; ++k) pane->GetHandleRect(pane->GetHandle(k), &freshArea);
+    EXPECT_TRUE(asked == fresh);
+    if (asked.placed != 0) {
+      EXPECT_EQ(area.top, freshArea.top);
+      EXPECT_EQ(area.left, freshArea.left);
+      EXPECT_EQ(area.bottom, freshArea.bottom);
+      EXPECT_EQ(area.right, freshArea.right);
+    }
+    held += holds && fresh == before ? 1 : 0;
+    std::memcpy(bytes + b, &was, 8);
+    pane->PlaceHandles();
+    EXPECT_TRUE(Read(pane) == before);
+  };
+  for (size_t b = 0; b + 8 <= size; b += 8) {
+    if (shared(b)) continue;
+    uint64_t was, other;
+    std::memcpy(&was, bytes + b, 8);
+    std::memcpy(&other, twinBytes + b, 8);
+    if (was != other || MayBePointer(was)) continue;
+    if (std::find(pointers.begin(), pointers.end(), b) != pointers.end()) {
+      changeAndAsk(b, was, reinterpret_cast<uintptr_t>(twin));
+      continue;
+    }
+    // Each half on its own (two fields of four bytes may share the word): a
+    // zero half becomes 1 (low) or the high half of 1.5, any other has its
+    // sign turned.
+    for (int half = 0; half < 2; ++half) {
+      const int shift = 32 * half;
+      const uint64_t part = was >> shift & 0xFFFFFFFFu;
+      const uint64_t now = part == 0 ? was | (half == 0 ? uint64_t{1} : uint64_t{0x3FF80000u} << 32)
+                                     : was ^ (uint64_t{0x80000000u} << shift);
+      changeAndAsk(b, was, now);
+    }
+  }
+  EXPECT_GT(changed, static_cast<int>(size / 8)) << "most of the element's words are changed";
+  return held;
+}
+
+// The forms of placement the key keeps few fields for: a base path under
+// the parameter tool (at its first, a middle and its last point, open and
+// closed, read forwards and backwards, under a real transform about a
+// centre of its own) and the tile sets of the square and triangle cuts
+// under every transform tool (turned, under a real transform, with reversed
+// directions and either centre type).
+TEST_F(HandlePlacementKeyTest, NoFieldOutsideWhatTheKeyKeepsMovesTheHandles) {
+  auto fullPath = [](XBase* b) {
+    auto curve = canvas_test::Circle(0, 0, 30, 8);
+    auto* full = new SplinePoints(b, 0, kPathKindFullRange, b->itsPaintStyle);
+    full->SetMainCurve(curve.get(), true);
+    full->UpdateBounds(b, nullptr);
+    b->NewSplineFromPoints(full);
+  };
+  struct PathCase {
+    const char* name;
+    int32_t current;
+    bool closed, transformed;
+  };
+  for (const PathCase& c : {PathCase{"middle point", 1, false, false}, PathCase{"first point, closed", 0, true, true},
+                            PathCase{"last point", 2, false, true}}) {
+    SCOPED_TRACE(c.name);
+    XBase* twin = Path();
+    XBase* e = Path();
+    for (XBase* b : {twin, e}) {
+      fullPath(b);
+      if (c.closed) b->SetBasePathClosed(true);
+      if (c.transformed) {
+        SetElementAngle(b, ElementAngle::kRealPovorot, 30);
+        b->RealRastX = 120, b->RealSkewY = 10, b->RealSdvX = 4;
+        b->GlobCenterType = 1, b->GlobCenterX = 50, b->GlobCenterY = -20;
+        b->Reversed = 1, b->StartT = 10, b->DeltaT = 80;
+        b->IsOriginalWidth = 0, b->Width = 1.5 * b->originalWidth;
+        SetElementAngle(b, ElementAngle::kRotation, 20);
+      }
+      Settle(b);
+    }
+    inspector.shown = e;
+    inspector.current = c.current;
+    doc->itsTool = 5;
+    pane->PlaceHandlesNow();
+    ASSERT_EQ(pane->itsHandlesPlaced, 1);
+    ASSERT_EQ(pane->GetHandle(33)->shown, 1) << "the direction marker is placed";
+    EXPECT_GT(ExpectNoOtherWordMovesTheHandles(pane.get(), e, twin, sizeof(XBase)), 0)
+        << "the key keeps the path's fields, not its whole bytes";
+  }
+  for (ElementTypeCode kind : {kKindCutSquare, kKindCutSquare2, kKindCutTriangle60, kKindCutTriangle90}) {
+    for (int32_t tool = 21; tool <= 25; ++tool) {
+      SCOPED_TRACE(testing::Message() << "cut kind " << kind << ", tool " << tool);
+      XCut* cuts[2] = {TileSet(), TileSet()};
+      for (XCut* cut : cuts) {
+        cut->SetKindCode(kind);
+        cut->HorizontalTiles = 3, cut->VerticalTiles = 2;
+        cut->HorizontalTilesDirection = tool % 2;
+        cut->VerticalTilesDirection = 1 - tool % 2;
+        cut->TilesCenterTypeX = tool % 2, cut->TilesCenterTypeY = 1;
+        cut->IsHeight = 1, cut->Height = 20;
+        SetElementAngle(cut, ElementAngle::kRotation, 15);
+        SetElementAngle(cut, ElementAngle::kRealPovorot, 25);
+        cut->RealRastX = 110, cut->RealRastY = 90, cut->RealSkewX = 5, cut->RealSdvY = 3;
+        Settle(cut);
+      }
+      inspector.shown = cuts[1];
+      doc->itsTool = tool;
+      pane->PlaceHandlesNow();
+      ASSERT_EQ(pane->itsHandlesPlaced, 1);
+      EXPECT_GT(ExpectNoOtherWordMovesTheHandles(pane.get(), cuts[1], cuts[0], sizeof(XCut)), 0)
+          << "the key keeps the cut's fields, not its whole bytes";
+    }
+  }
 }
 
 TEST_F(HandlePlacementKeyTest, TheKeyHoldsWhileNothingChangesAndAgainWhenAValueIsBack) {

@@ -132,6 +132,10 @@ TEST_F(HandleDragWindow, DraggingTheRightSideHandleGrowsTheCircleAndTakingItBack
 
 TEST_F(HandleDragWindow, ThePathEditorShowsAClickedPathPoint) {
   XPathDirector director(nullptr);
+  // The path joins the layer with no job running, as the program adds an
+  // element inside a change, which stops the jobs first: the canvas's
+  // drawing job started for the window walks the layer's drawing chain.
+  doc->WaitUntilIdle();
   auto* path = new XBase();
   path->AttachToAncestor(layer, nullptr);
   path->SetKindCode(kKindBasePath);
