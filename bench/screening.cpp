@@ -1,9 +1,12 @@
 // The screening pass on an 8000 x 8000 grid, one sample per pixel.
 //
 // - Weights: the integer cell grid filled in row jobs with one worker and with
-//   every processor, beside a plain single-threaded loop over the same
-//   samples (the anchor; goal: the pool ahead by 0.6 x the processor count)
-//   and a memory-bandwidth pass reading the samples and writing the weights.
+//   every processor of the machine, beside a plain single-threaded loop over
+//   the same samples (the anchor; goal: the pool ahead by 0.6 x the
+//   processor count, read from the "ratio" and "goal" counters), into a
+//   fresh grid as a pass's rebuilds fill one, and a memory-bandwidth pass
+//   reading the samples and writing the weights with one worker and with
+//   every processor (the ceiling).
 // - Relaxation: one round (growth and the move to the centres) at cell size 4,
 //   with the growth's scratch kept as the pass keeps it and fresh as in a
 //   pass's first round, beside one plain pass over the weight and owner grids
@@ -11,8 +14,12 @@
 // - The whole pass with spread 2 and error diffusion, and EmitDots of its dots.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "colour/PaintStyle.h"
@@ -36,47 +43,126 @@ const std::vector<double>& Samples() {
   return samples;
 }
 
+// The anchor's work: the weights of the samples and their sum by a plain
+// loop on one thread, the cell grid's output at cell size 1.
+int64_t PlainLoopWeights(const std::vector<double>& samples, const ScreenToneMap& map, int32_t* weights) {
+  int64_t sum = 0;
+  for (size_t i = 0; i < samples.size(); ++i) {
+    const int32_t w = static_cast<int32_t>(MapToneToWeight(map, samples[i]) * 100000);
+    weights[i] = w;
+    sum += w;
+  }
+  return sum;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// One worker and every processor of the machine running the bench.
+void OneAndEveryProcessor(benchmark::internal::Benchmark* b) {
+  b->Arg(1);
+  if (GetMachineProcessorCount() > 1) b->Arg(GetMachineProcessorCount());
+}
+
+// The weights at cell size 1 with n workers. The grid is built once before
+// the timing, as the anchor's array is made before its timing, so both
+// write memory already in place; a first build checks that both give the
+// same weights and sum. After the timed builds the anchor runs as many times
+// (at least 3) in the same process, so that "ratio" (the anchor's median
+// time over the grid's median time) is read beside "goal" (0.6 x n).
 void BM_Weights(benchmark::State& state) {
-  SetProcessorCountOverride(static_cast<int32_t>(state.range(0)));
+  const int32_t workers = static_cast<int32_t>(state.range(0));
   const auto& samples = Samples();
   const ScreenToneMap map = MakeScreenToneMap(5, 5, 1);
+  std::vector<int32_t> plain(samples.size());
+  const int64_t plainSum = PlainLoopWeights(samples, map, plain.data());
+  SetProcessorCountOverride(workers);
   ScreenCellGrid grid;
+  BuildCellGrid(&grid, samples.data(), kSide, kSide, 1, 1, 0, 0, map, 1);
+  if (grid.totalWeight != static_cast<double>(plainSum) || grid.weights.size() != plain.size() ||
+      !std::equal(plain.begin(), plain.end(), grid.weights.begin())) {
+    SetProcessorCountOverride(0);
+    state.SkipWithError("the cell grid and the plain loop differ");
+    return;
+  }
+  std::vector<double> times;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     BuildCellGrid(&grid, samples.data(), kSide, kSide, 1, 1, 0, 0, map, 1);
     benchmark::DoNotOptimize(grid.totalWeight);
+    times.push_back(Seconds(start));
   }
   SetProcessorCountOverride(0);
-  state.counters["processors"] = static_cast<double>(state.range(0));
+  std::vector<double> anchor;
+  for (size_t i = 0; i < std::max<size_t>(3, times.size()); ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(PlainLoopWeights(samples, map, plain.data()));
+    anchor.push_back(Seconds(start));
+  }
+  state.counters["processors"] = workers;
+  state.counters["anchor_ms"] = Median(anchor) * 1000;
+  state.counters["ratio"] = Median(anchor) / Median(times);
+  state.counters["goal"] = 0.6 * workers;
 }
-BENCHMARK(BM_Weights)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Weights)->Apply(OneAndEveryProcessor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// As above, into a fresh grid each time, as every rebuild of a pass at a new
+// cell size fills one: its pages are touched first by the fill (no goal).
+void BM_WeightsFreshGrid(benchmark::State& state) {
+  const int32_t workers = static_cast<int32_t>(state.range(0));
+  const auto& samples = Samples();
+  const ScreenToneMap map = MakeScreenToneMap(5, 5, 1);
+  SetProcessorCountOverride(workers);
+  for (auto _ : state) {
+    auto grid = std::make_unique<ScreenCellGrid>();
+    BuildCellGrid(grid.get(), samples.data(), kSide, kSide, 1, 1, 0, 0, map, 1);
+    benchmark::DoNotOptimize(grid->totalWeight);
+    state.PauseTiming();
+    grid.reset();
+    state.ResumeTiming();
+  }
+  SetProcessorCountOverride(0);
+  state.counters["processors"] = workers;
+}
+BENCHMARK(BM_WeightsFreshGrid)->Apply(OneAndEveryProcessor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The anchor: the same weights by a plain loop on one thread.
 void BM_WeightsPlainLoop(benchmark::State& state) {
   const auto& samples = Samples();
   const ScreenToneMap map = MakeScreenToneMap(5, 5, 1);
-  std::vector<int32_t> weights(static_cast<size_t>(kSide * kSide));
+  std::vector<int32_t> weights(samples.size());
   for (auto _ : state) {
-    int64_t sum = 0;
-    for (size_t i = 0; i < weights.size(); ++i) {
-      const int32_t w = static_cast<int32_t>(MapToneToWeight(map, samples[i]) * 100000);
-      weights[i] = w;
-      sum += w;
-    }
-    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(PlainLoopWeights(samples, map, weights.data()));
   }
 }
 BENCHMARK(BM_WeightsPlainLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Memory bandwidth: read the samples, write an int32 each.
+// Memory bandwidth: read the samples, write an int32 each, in the row jobs
+// of the cell grid (one job on the calling thread with one worker): the
+// ceiling of the weights with as many workers.
 void BM_WeightsBandwidth(benchmark::State& state) {
+  const int32_t workers = static_cast<int32_t>(state.range(0));
   const auto& samples = Samples();
-  std::vector<int32_t> out(static_cast<size_t>(kSide * kSide));
+  std::vector<int32_t> out(samples.size());
+  SetProcessorCountOverride(workers);
+  const std::function<void(int64_t, int64_t, int32_t)> body = [&](int64_t first, int64_t end, int32_t) {
+    for (size_t i = static_cast<size_t>(first * kSide); i < static_cast<size_t>(end * kSide); ++i)
+      out[i] = static_cast<int32_t>(samples[i]);
+  };
   for (auto _ : state) {
-    for (size_t i = 0; i < out.size(); ++i) out[i] = static_cast<int32_t>(samples[i]);
+    RunScreenRowJobs(kSide, 1, body, nullptr);
     benchmark::DoNotOptimize(out.data());
   }
+  SetProcessorCountOverride(0);
+  state.counters["processors"] = workers;
 }
-BENCHMARK(BM_WeightsBandwidth)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WeightsBandwidth)->Apply(OneAndEveryProcessor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 struct RoundFixture {
   ScreenCellGrid grid;
