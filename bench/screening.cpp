@@ -23,7 +23,12 @@
 #include <vector>
 
 #include "colour/PaintStyle.h"
+#include "elements/Element.h"
+#include "foundation/PtrArray.h"
 #include "foundation/Threads.h"
+#include "geometry/BoundsRect.h"
+#include "images/GraySteps.h"
+#include "images/ImageCommon.h"
 #include "images/ScreenObject.h"
 #include "images/ScreenPass.h"
 
@@ -163,6 +168,130 @@ void BM_WeightsBandwidth(benchmark::State& state) {
   state.counters["processors"] = workers;
 }
 BENCHMARK(BM_WeightsBandwidth)->Apply(OneAndEveryProcessor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Sampling and weights: the screen object's sampling of an 8000 x 8000
+// 8-bit image below it, one sample per pixel, and the cell grid at cell
+// size 1 from those samples, with one worker and every processor, beside a
+// plain single-threaded box-window sampler of the same pixels that makes the
+// same tones and weights (the anchor; goal: ahead by 0.6 x the processor
+// count, read from "ratio" and "goal").
+class BenchLayer : public XElement {
+ public:
+  bool IsLayer() const override { return true; }
+  bool IsLayerLocked() const override { return false; }
+};
+
+uint8_t PixelDensity(int64_t row, int64_t column) {
+  return static_cast<uint8_t>(std::lround(255 * (0.5 + 0.45 * std::sin(0.002 * static_cast<double>(row)) *
+                                                          std::cos(0.003 * static_cast<double>(column)))));
+}
+
+struct SamplingFixture {
+  BenchLayer layer;
+  XImageCommon* image = nullptr;
+  XScreenObject* screen = nullptr;
+  const XImage_GraySRStep* step = nullptr;
+  SamplingFixture() {
+    image = new XImageCommon();
+    image->AttachToAncestor(&layer, nullptr);
+    auto* gray = new XImage_GraySRStep(kSide, kSide, 1, false, 0, 0, 1);
+    for (int64_t r = 0; r < kSide; ++r)
+      for (int64_t c = 0; c < kSide; ++c) static_cast<uint8_t*>(gray->gray)[r * gray->grayRowBytes + c] = PixelDensity(r, c);
+    image->graySteps = new CPtrArray<XImage_GraySRStep>(10, false);
+    image->graySteps->Append(gray);
+    image->stepRect = xBoundsRect{0, 0, kSide, kSide};
+    image->clipRect = image->stepRect;
+    step = gray;
+    // The screen over the image, one sample per pixel: sample (i, j) at the
+    // document point (j + 0.5, i + 0.5).
+    screen = new XScreenObject();
+    screen->AttachToAncestor(&layer, nullptr);
+    screen->Width = screen->originalWidth = kSide;
+    screen->Height = screen->originalHeight = kSide;
+    screen->CenterX = screen->CenterY = kSide / 2.0;
+  }
+  std::vector<double> Sample() const { return screen->SampleImageGrid(kSide, kSide, 1, 1, -kSide / 2.0, -kSide / 2.0); }
+};
+
+SamplingFixture& Sampling() {
+  static SamplingFixture fixture;
+  return fixture;
+}
+
+// The anchor: each sample the mean of the 2 x 2 pixel window centred on the
+// pixel's centre (its 3 x 3 pixels weighted 1/4, 1/2 and 1 by their
+// overlap, as far as they lie in the image), quantised to 1/256 with the
+// ends snapped and put through the tone table; then the weight of each.
+int64_t PlainBoxWindowSamplesAndWeights(const SamplingFixture& f, const ScreenToneMap& map, double* tones,
+                                        int32_t* weights) {
+  const uint8_t* pixels = static_cast<const uint8_t*>(f.step->gray);
+  const int64_t rowBytes = f.step->grayRowBytes;
+  constexpr double q = 1.0 / 256;
+  int64_t sum = 0;
+  for (int64_t i = 0; i < kSide; ++i) {
+    for (int64_t j = 0; j < kSide; ++j) {
+      double valueSum = 0;
+      for (int64_t r = std::max<int64_t>(0, i - 1); r <= std::min(kSide - 1, i + 1); ++r) {
+        const double wy = r == i ? 1 : 0.5;
+        for (int64_t c = std::max<int64_t>(0, j - 1); c <= std::min(kSide - 1, j + 1); ++c) {
+          const double wx = c == j ? 1 : 0.5;
+          valueSum += pixels[r * rowBytes + c] * (wx * wy);
+        }
+      }
+      double v = std::clamp(valueSum / 4, 0.0, 255.0) / 255;
+      v = std::ceil(v / q - 0.5) * q;
+      if (v < q) v = 0;
+      if (v > 1 - q) v = 1;
+      const double tone = f.screen->LookupTone(v);
+      tones[i * kSide + j] = tone;
+      const int32_t w = static_cast<int32_t>(MapToneToWeight(map, tone) * 100000);
+      weights[i * kSide + j] = w;
+      sum += w;
+    }
+  }
+  return sum;
+}
+
+void BM_SamplingAndWeights(benchmark::State& state) {
+  const int32_t workers = static_cast<int32_t>(state.range(0));
+  const SamplingFixture& f = Sampling();
+  const ScreenToneMap map = MakeScreenToneMap(5, 5, 1);
+  std::vector<double> plainTones(static_cast<size_t>(kSide * kSide));
+  std::vector<int32_t> plainWeights(plainTones.size());
+  const int64_t plainSum = PlainBoxWindowSamplesAndWeights(f, map, plainTones.data(), plainWeights.data());
+  SetProcessorCountOverride(workers);
+  ScreenCellGrid grid;
+  {
+    const std::vector<double> tones = f.Sample();
+    BuildCellGrid(&grid, tones.data(), kSide, kSide, 1, 1, 0, 0, map, 1);
+    if (tones != plainTones || grid.totalWeight != static_cast<double>(plainSum) ||
+        !std::equal(plainWeights.begin(), plainWeights.end(), grid.weights.begin())) {
+      SetProcessorCountOverride(0);
+      state.SkipWithError("the sampling and the plain box window differ");
+      return;
+    }
+  }
+  std::vector<double> times;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<double> tones = f.Sample();
+    BuildCellGrid(&grid, tones.data(), kSide, kSide, 1, 1, 0, 0, map, 1);
+    benchmark::DoNotOptimize(grid.totalWeight);
+    times.push_back(Seconds(start));
+  }
+  SetProcessorCountOverride(0);
+  std::vector<double> anchor;
+  for (size_t i = 0; i < std::max<size_t>(3, times.size()); ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(PlainBoxWindowSamplesAndWeights(f, map, plainTones.data(), plainWeights.data()));
+    anchor.push_back(Seconds(start));
+  }
+  state.counters["processors"] = workers;
+  state.counters["anchor_ms"] = Median(anchor) * 1000;
+  state.counters["ratio"] = Median(anchor) / Median(times);
+  state.counters["goal"] = 0.6 * workers;
+}
+BENCHMARK(BM_SamplingAndWeights)->Apply(OneAndEveryProcessor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 struct RoundFixture {
   ScreenCellGrid grid;
