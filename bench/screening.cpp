@@ -210,7 +210,7 @@ struct SamplingFixture {
     screen->Height = screen->originalHeight = kSide;
     screen->CenterX = screen->CenterY = kSide / 2.0;
   }
-  std::vector<double> Sample() const { return screen->SampleImageGrid(kSide, kSide, 1, 1, -kSide / 2.0, -kSide / 2.0); }
+  ScreenSampleGrid Sample() const { return screen->SampleImageGrid(kSide, kSide, 1, 1, -kSide / 2.0, -kSide / 2.0); }
 };
 
 SamplingFixture& Sampling() {
@@ -262,9 +262,9 @@ void BM_SamplingAndWeights(benchmark::State& state) {
   SetProcessorCountOverride(workers);
   ScreenCellGrid grid;
   {
-    const std::vector<double> tones = f.Sample();
+    const ScreenSampleGrid tones = f.Sample();
     BuildCellGrid(&grid, tones.data(), kSide, kSide, 1, 1, 0, 0, map, 1);
-    if (tones != plainTones || grid.totalWeight != static_cast<double>(plainSum) ||
+    if (!std::equal(plainTones.begin(), plainTones.end(), tones.begin(), tones.end()) || grid.totalWeight != static_cast<double>(plainSum) ||
         !std::equal(plainWeights.begin(), plainWeights.end(), grid.weights.begin())) {
       SetProcessorCountOverride(0);
       state.SkipWithError("the sampling and the plain box window differ");
@@ -274,7 +274,7 @@ void BM_SamplingAndWeights(benchmark::State& state) {
   std::vector<double> times;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    const std::vector<double> tones = f.Sample();
+    const ScreenSampleGrid tones = f.Sample();
     BuildCellGrid(&grid, tones.data(), kSide, kSide, 1, 1, 0, 0, map, 1);
     benchmark::DoNotOptimize(grid.totalWeight);
     times.push_back(Seconds(start));
@@ -353,7 +353,7 @@ BENCHMARK(BM_RelaxationGridPass)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_WholePassAndEmission(benchmark::State& state) {
   XScreenObject screen;
-  screen.itsSampleGrid = Samples();
+  screen.itsSampleGrid.assign(Samples().begin(), Samples().end());
   screen.itsGridInfo.columns = kSide;
   screen.itsGridInfo.rows = kSide;
   screen.itsGridInfo.cellFactor = 16;

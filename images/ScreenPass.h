@@ -55,12 +55,12 @@ double MapDotTone(const ScreenToneMap& map, double x);
 // ---------------------------------------------------------------------------
 // The cell grid
 
-// The allocator of the cell grid's arrays: a resize leaves new elements
-// unwritten. Every weight is written by the row jobs that fill the grid and
-// the growth clears the owners before it reads them, so the zeros a plain
-// resize writes would be a pass over the memory of its own, and for a fresh
-// block its first touch on the calling thread instead of on the workers that
-// fill it.
+// The allocator of the pass's grids: a resize leaves new elements
+// unwritten. Every weight (and every sample) is written by the row jobs that
+// fill the grid and the growth clears the owners before it reads them, so
+// the zeros a plain resize writes would be a pass over the memory of its
+// own, and for a fresh block its first touch on the calling thread instead
+// of on the workers that fill it.
 template <class T>
 struct ScreenGridAllocator : std::allocator<T> {
   using value_type = T;
@@ -86,6 +86,9 @@ bool operator==(const ScreenGridAllocator<T>&, const ScreenGridAllocator<U>&) no
 }
 
 using ScreenGridCells = std::vector<int32_t, ScreenGridAllocator<int32_t>>;
+// The sample grid: every sample is written by the sampling's row jobs, each
+// on the pages of its own rows.
+using ScreenSampleGrid = std::vector<double, ScreenGridAllocator<double>>;
 
 struct ScreenCellGrid {
   double size = 0;  // cell size in samples
