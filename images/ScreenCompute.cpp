@@ -4,9 +4,11 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <type_traits>
 
 #include "colour/PaintStyle.h"
 #include "elements/ElementServices.h"
+#include "elements/ElementTransforms.h"
 #include "foundation/Numbers.h"
 #include "foundation/PtrArray.h"
 #include "geometry/ImageSampling.h"
@@ -37,12 +39,22 @@ ScreenSampleGrid XScreenObject::SampleImageGrid(int64_t columns, int64_t rows, d
   if (images != nullptr) SampleImageStack(&stack, nullptr, originX, originY, kWidthSampleQuantum);
   double* out = grid.data();
   uint8_t* done = rowDone.data();
+  // The element's steps to its parent asked once, not at every point (the
+  // same formulas as ElementToParent's, which the screen object keeps).
+  using Step = void (XElement::*)(double*) const;
+  static_assert(std::is_same_v<decltype(&XScreenObject::ElementToParent), Step> &&
+                    std::is_same_v<decltype(&XScreenObject::ApplySizeScale), Step> &&
+                    std::is_same_v<decltype(&XScreenObject::RotateAroundCenter), Step> &&
+                    std::is_same_v<decltype(&XScreenObject::AddCenterOffset), Step>,
+                "the sampling maps by XElement's ElementToParent");
+  ElementParentSteps toParent;
+  GetElementParentSteps(this, &toParent);
   auto body = [&](int64_t first, int64_t end, int32_t /*slot*/) {
     ImageSampleStack own = stack;
     for (int64_t i = first; i < end; ++i) {
       for (int64_t j = 0; j < columns; ++j) {
         double p[2] = {originX + static_cast<double>(j) * stepX + 0.5, originY + static_cast<double>(i) * stepY + 0.5};
-        ElementToParent(p);
+        toParent.Apply(p);
         double v = 0;
         if (images != nullptr) v = SampleImageStack(&own, nullptr, p[0], p[1], kWidthSampleQuantum);
         if (!(v > 0)) v = 0;
