@@ -7,6 +7,11 @@
 //   fresh grid as a pass's rebuilds fill one, and a memory-bandwidth pass
 //   reading the samples and writing the weights with one worker and with
 //   every processor (the ceiling).
+// - Sampling and weights: the screen object's sampling of an 8000 x 8000
+//   image below it and the weights of those samples, with one worker and
+//   every processor, beside a plain single-threaded box-window sampler of the
+//   same pixels making the same tones and weights (the anchor; goal: ahead
+//   by 0.6 x the processor count, "ratio" against "goal").
 // - Relaxation: one round (growth and the move to the centres) at cell size 4,
 //   with the growth's scratch kept as the pass keeps it and fresh as in a
 //   pass's first round, beside one plain pass over the weight and owner grids
