@@ -1,9 +1,17 @@
 // The screening pass on an 8000 x 8000 grid, one sample per pixel.
 //
 // - Weights: the integer cell grid filled in row jobs with one worker and with
-//   every processor, beside a plain single-threaded loop over the same
-//   samples (the anchor; goal: the pool ahead by 0.6 x the processor count)
-//   and a memory-bandwidth pass reading the samples and writing the weights.
+//   every processor of the machine, beside a plain single-threaded loop over
+//   the same samples (the anchor; goal: the pool ahead by 0.6 x the
+//   processor count, read from the "ratio" and "goal" counters), into a
+//   fresh grid as a pass's rebuilds fill one, and a memory-bandwidth pass
+//   reading the samples and writing the weights with one worker and with
+//   every processor (the ceiling).
+// - Sampling and weights: the screen object's sampling of an 8000 x 8000
+//   image below it and the weights of those samples, with one worker and
+//   every processor, beside a plain single-threaded box-window sampler of the
+//   same pixels making the same tones and weights (the anchor; goal: ahead
+//   by 0.6 x the processor count, "ratio" against "goal").
 // - Relaxation: one round (growth and the move to the centres) at cell size 4,
 //   with the growth's scratch kept as the pass keeps it and fresh as in a
 //   pass's first round, beside one plain pass over the weight and owner grids
@@ -11,12 +19,21 @@
 // - The whole pass with spread 2 and error diffusion, and EmitDots of its dots.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "colour/PaintStyle.h"
+#include "elements/Element.h"
+#include "foundation/PtrArray.h"
 #include "foundation/Threads.h"
+#include "geometry/BoundsRect.h"
+#include "images/GraySteps.h"
+#include "images/ImageCommon.h"
 #include "images/ScreenObject.h"
 #include "images/ScreenPass.h"
 
@@ -36,47 +53,250 @@ const std::vector<double>& Samples() {
   return samples;
 }
 
+// The anchor's work: the weights of the samples and their sum by a plain
+// loop on one thread, the cell grid's output at cell size 1.
+int64_t PlainLoopWeights(const std::vector<double>& samples, const ScreenToneMap& map, int32_t* weights) {
+  int64_t sum = 0;
+  for (size_t i = 0; i < samples.size(); ++i) {
+    const int32_t w = static_cast<int32_t>(MapToneToWeight(map, samples[i]) * 100000);
+    weights[i] = w;
+    sum += w;
+  }
+  return sum;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// One worker and every processor of the machine running the bench.
+void OneAndEveryProcessor(benchmark::internal::Benchmark* b) {
+  b->Arg(1);
+  if (GetMachineProcessorCount() > 1) b->Arg(GetMachineProcessorCount());
+}
+
+// The weights at cell size 1 with n workers. The grid is built once before
+// the timing, as the anchor's array is made before its timing, so both
+// write memory already in place; a first build checks that both give the
+// same weights and sum. After the timed builds the anchor runs as many times
+// (at least 3) in the same process, so that "ratio" (the anchor's median
+// time over the grid's median time) is read beside "goal" (0.6 x n).
 void BM_Weights(benchmark::State& state) {
-  SetProcessorCountOverride(static_cast<int32_t>(state.range(0)));
+  const int32_t workers = static_cast<int32_t>(state.range(0));
   const auto& samples = Samples();
   const ScreenToneMap map = MakeScreenToneMap(5, 5, 1);
+  std::vector<int32_t> plain(samples.size());
+  const int64_t plainSum = PlainLoopWeights(samples, map, plain.data());
+  SetProcessorCountOverride(workers);
   ScreenCellGrid grid;
+  BuildCellGrid(&grid, samples.data(), kSide, kSide, 1, 1, 0, 0, map, 1);
+  if (grid.totalWeight != static_cast<double>(plainSum) || grid.weights.size() != plain.size() ||
+      !std::equal(plain.begin(), plain.end(), grid.weights.begin())) {
+    SetProcessorCountOverride(0);
+    state.SkipWithError("the cell grid and the plain loop differ");
+    return;
+  }
+  std::vector<double> times;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     BuildCellGrid(&grid, samples.data(), kSide, kSide, 1, 1, 0, 0, map, 1);
     benchmark::DoNotOptimize(grid.totalWeight);
+    times.push_back(Seconds(start));
   }
   SetProcessorCountOverride(0);
-  state.counters["processors"] = static_cast<double>(state.range(0));
+  std::vector<double> anchor;
+  for (size_t i = 0; i < std::max<size_t>(3, times.size()); ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(PlainLoopWeights(samples, map, plain.data()));
+    anchor.push_back(Seconds(start));
+  }
+  state.counters["processors"] = workers;
+  state.counters["anchor_ms"] = Median(anchor) * 1000;
+  state.counters["ratio"] = Median(anchor) / Median(times);
+  state.counters["goal"] = 0.6 * workers;
 }
-BENCHMARK(BM_Weights)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Weights)->Apply(OneAndEveryProcessor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// As above, into a fresh grid each time, as every rebuild of a pass at a new
+// cell size fills one: its pages are touched first by the fill (no goal).
+void BM_WeightsFreshGrid(benchmark::State& state) {
+  const int32_t workers = static_cast<int32_t>(state.range(0));
+  const auto& samples = Samples();
+  const ScreenToneMap map = MakeScreenToneMap(5, 5, 1);
+  SetProcessorCountOverride(workers);
+  for (auto _ : state) {
+    auto grid = std::make_unique<ScreenCellGrid>();
+    BuildCellGrid(grid.get(), samples.data(), kSide, kSide, 1, 1, 0, 0, map, 1);
+    benchmark::DoNotOptimize(grid->totalWeight);
+    state.PauseTiming();
+    grid.reset();
+    state.ResumeTiming();
+  }
+  SetProcessorCountOverride(0);
+  state.counters["processors"] = workers;
+}
+BENCHMARK(BM_WeightsFreshGrid)->Apply(OneAndEveryProcessor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The anchor: the same weights by a plain loop on one thread.
 void BM_WeightsPlainLoop(benchmark::State& state) {
   const auto& samples = Samples();
   const ScreenToneMap map = MakeScreenToneMap(5, 5, 1);
-  std::vector<int32_t> weights(static_cast<size_t>(kSide * kSide));
+  std::vector<int32_t> weights(samples.size());
   for (auto _ : state) {
-    int64_t sum = 0;
-    for (size_t i = 0; i < weights.size(); ++i) {
-      const int32_t w = static_cast<int32_t>(MapToneToWeight(map, samples[i]) * 100000);
-      weights[i] = w;
-      sum += w;
-    }
-    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(PlainLoopWeights(samples, map, weights.data()));
   }
 }
 BENCHMARK(BM_WeightsPlainLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Memory bandwidth: read the samples, write an int32 each.
+// Memory bandwidth: read the samples, write an int32 each, in the row jobs
+// of the cell grid (one job on the calling thread with one worker): the
+// ceiling of the weights with as many workers.
 void BM_WeightsBandwidth(benchmark::State& state) {
+  const int32_t workers = static_cast<int32_t>(state.range(0));
   const auto& samples = Samples();
-  std::vector<int32_t> out(static_cast<size_t>(kSide * kSide));
+  std::vector<int32_t> out(samples.size());
+  SetProcessorCountOverride(workers);
+  const std::function<void(int64_t, int64_t, int32_t)> body = [&](int64_t first, int64_t end, int32_t) {
+    for (size_t i = static_cast<size_t>(first * kSide); i < static_cast<size_t>(end * kSide); ++i)
+      out[i] = static_cast<int32_t>(samples[i]);
+  };
   for (auto _ : state) {
-    for (size_t i = 0; i < out.size(); ++i) out[i] = static_cast<int32_t>(samples[i]);
+    RunScreenRowJobs(kSide, 1, body, nullptr);
     benchmark::DoNotOptimize(out.data());
   }
+  SetProcessorCountOverride(0);
+  state.counters["processors"] = workers;
 }
-BENCHMARK(BM_WeightsBandwidth)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WeightsBandwidth)->Apply(OneAndEveryProcessor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Sampling and weights: the screen object's sampling of an 8000 x 8000
+// 8-bit image below it, one sample per pixel, and the cell grid at cell
+// size 1 from those samples, with one worker and every processor, beside a
+// plain single-threaded box-window sampler of the same pixels that makes the
+// same tones and weights (the anchor; goal: ahead by 0.6 x the processor
+// count, read from "ratio" and "goal").
+class BenchLayer : public XElement {
+ public:
+  bool IsLayer() const override { return true; }
+  bool IsLayerLocked() const override { return false; }
+};
+
+uint8_t PixelDensity(int64_t row, int64_t column) {
+  return static_cast<uint8_t>(std::lround(255 * (0.5 + 0.45 * std::sin(0.002 * static_cast<double>(row)) *
+                                                          std::cos(0.003 * static_cast<double>(column)))));
+}
+
+struct SamplingFixture {
+  BenchLayer layer;
+  XImageCommon* image = nullptr;
+  XScreenObject* screen = nullptr;
+  const XImage_GraySRStep* step = nullptr;
+  SamplingFixture() {
+    image = new XImageCommon();
+    image->AttachToAncestor(&layer, nullptr);
+    auto* gray = new XImage_GraySRStep(kSide, kSide, 1, false, 0, 0, 1);
+    for (int64_t r = 0; r < kSide; ++r)
+      for (int64_t c = 0; c < kSide; ++c) static_cast<uint8_t*>(gray->gray)[r * gray->grayRowBytes + c] = PixelDensity(r, c);
+    image->graySteps = new CPtrArray<XImage_GraySRStep>(10, false);
+    image->graySteps->Append(gray);
+    image->stepRect = xBoundsRect{0, 0, kSide, kSide};
+    image->clipRect = image->stepRect;
+    step = gray;
+    // The screen over the image, one sample per pixel: sample (i, j) at the
+    // document point (j + 0.5, i + 0.5).
+    screen = new XScreenObject();
+    screen->AttachToAncestor(&layer, nullptr);
+    screen->Width = screen->originalWidth = kSide;
+    screen->Height = screen->originalHeight = kSide;
+    screen->CenterX = screen->CenterY = kSide / 2.0;
+  }
+  ScreenSampleGrid Sample() const { return screen->SampleImageGrid(kSide, kSide, 1, 1, -kSide / 2.0, -kSide / 2.0); }
+};
+
+SamplingFixture& Sampling() {
+  static SamplingFixture fixture;
+  return fixture;
+}
+
+// The anchor: each sample the mean of the 2 x 2 pixel window centred on the
+// pixel's centre (its 3 x 3 pixels weighted 1/4, 1/2 and 1 by their
+// overlap, as far as they lie in the image), quantised to 1/256 with the
+// ends snapped and put through the tone table; then the weight of each.
+int64_t PlainBoxWindowSamplesAndWeights(const SamplingFixture& f, const ScreenToneMap& map, double* tones,
+                                        int32_t* weights) {
+  const uint8_t* pixels = static_cast<const uint8_t*>(f.step->gray);
+  const int64_t rowBytes = f.step->grayRowBytes;
+  constexpr double q = 1.0 / 256;
+  int64_t sum = 0;
+  for (int64_t i = 0; i < kSide; ++i) {
+    for (int64_t j = 0; j < kSide; ++j) {
+      double valueSum = 0;
+      for (int64_t r = std::max<int64_t>(0, i - 1); r <= std::min(kSide - 1, i + 1); ++r) {
+        const double wy = r == i ? 1 : 0.5;
+        for (int64_t c = std::max<int64_t>(0, j - 1); c <= std::min(kSide - 1, j + 1); ++c) {
+          const double wx = c == j ? 1 : 0.5;
+          valueSum += pixels[r * rowBytes + c] * (wx * wy);
+        }
+      }
+      double v = std::clamp(valueSum / 4, 0.0, 255.0) / 255;
+      v = std::ceil(v / q - 0.5) * q;
+      if (v < q) v = 0;
+      if (v > 1 - q) v = 1;
+      const double tone = f.screen->LookupTone(v);
+      tones[i * kSide + j] = tone;
+      const int32_t w = static_cast<int32_t>(MapToneToWeight(map, tone) * 100000);
+      weights[i * kSide + j] = w;
+      sum += w;
+    }
+  }
+  return sum;
+}
+
+void BM_SamplingAndWeights(benchmark::State& state) {
+  const int32_t workers = static_cast<int32_t>(state.range(0));
+  const SamplingFixture& f = Sampling();
+  const ScreenToneMap map = MakeScreenToneMap(5, 5, 1);
+  std::vector<double> plainTones(static_cast<size_t>(kSide * kSide));
+  std::vector<int32_t> plainWeights(plainTones.size());
+  const int64_t plainSum = PlainBoxWindowSamplesAndWeights(f, map, plainTones.data(), plainWeights.data());
+  SetProcessorCountOverride(workers);
+  ScreenCellGrid grid;
+  {
+    const ScreenSampleGrid tones = f.Sample();
+    BuildCellGrid(&grid, tones.data(), kSide, kSide, 1, 1, 0, 0, map, 1);
+    if (!std::equal(plainTones.begin(), plainTones.end(), tones.begin(), tones.end()) || grid.totalWeight != static_cast<double>(plainSum) ||
+        !std::equal(plainWeights.begin(), plainWeights.end(), grid.weights.begin())) {
+      SetProcessorCountOverride(0);
+      state.SkipWithError("the sampling and the plain box window differ");
+      return;
+    }
+  }
+  std::vector<double> times;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const ScreenSampleGrid tones = f.Sample();
+    BuildCellGrid(&grid, tones.data(), kSide, kSide, 1, 1, 0, 0, map, 1);
+    benchmark::DoNotOptimize(grid.totalWeight);
+    times.push_back(Seconds(start));
+  }
+  SetProcessorCountOverride(0);
+  std::vector<double> anchor;
+  for (size_t i = 0; i < std::max<size_t>(3, times.size()); ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(PlainBoxWindowSamplesAndWeights(f, map, plainTones.data(), plainWeights.data()));
+    anchor.push_back(Seconds(start));
+  }
+  state.counters["processors"] = workers;
+  state.counters["anchor_ms"] = Median(anchor) * 1000;
+  state.counters["ratio"] = Median(anchor) / Median(times);
+  state.counters["goal"] = 0.6 * workers;
+}
+BENCHMARK(BM_SamplingAndWeights)->Apply(OneAndEveryProcessor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 struct RoundFixture {
   ScreenCellGrid grid;
@@ -138,7 +358,7 @@ BENCHMARK(BM_RelaxationGridPass)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_WholePassAndEmission(benchmark::State& state) {
   XScreenObject screen;
-  screen.itsSampleGrid = Samples();
+  screen.itsSampleGrid.assign(Samples().begin(), Samples().end());
   screen.itsGridInfo.columns = kSide;
   screen.itsGridInfo.rows = kSide;
   screen.itsGridInfo.cellFactor = 16;

@@ -214,9 +214,32 @@ bool XImageCommon::SampleStepAt(const XImage_GraySRStep* step, ImageSampleStack*
   const int64_t r1 = int64_t(std::min(double(step->rows), std::ceil(bottom)));
   double valueSum = 0, coverageSum = 0;
   bool allClear = result->allTransparent != 0 && alpha;
+  // The columns' overlaps are the same on every row: for a window of a few
+  // pixels (the screening's two) they are worked out once, and an 8-bit
+  // step without transparency reads its row straight; the sums take the
+  // same terms in the same order.
+  constexpr int64_t kHeldOverlaps = 8;
+  double overlaps[kHeldOverlaps];
+  const bool plainRows = c1 - c0 <= kHeldOverlaps && step->depth != 2 && !alpha;
+  if (plainRows) {
+    for (int64_t col = c0; col < c1; ++col)
+      overlaps[col - c0] = std::min(double(col + 1), right) - std::max(double(col), left);
+  }
   for (int64_t row = r0; row < r1; ++row) {
     const double wy = std::min(double(row + 1), bottom) - std::max(double(row), top);
     if (!(wy > 0)) continue;
+    if (plainRows) {
+      // No pixel is clear: allClear, false from the start, stays so.
+      const uint8_t* p = static_cast<const uint8_t*>(step->gray) + row * step->grayRowBytes;
+      for (int64_t col = c0; col < c1; ++col) {
+        const double wx = overlaps[col - c0];
+        if (!(wx > 0)) continue;
+        const double weight = wx * wy;
+        valueSum += p[col] * weight;
+        coverageSum += 255 * weight;
+      }
+      continue;
+    }
     for (int64_t col = c0; col < c1; ++col) {
       const double wx = std::min(double(col + 1), right) - std::max(double(col), left);
       if (!(wx > 0)) continue;

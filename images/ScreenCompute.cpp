@@ -4,9 +4,11 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <type_traits>
 
 #include "colour/PaintStyle.h"
 #include "elements/ElementServices.h"
+#include "elements/ElementTransforms.h"
 #include "foundation/Numbers.h"
 #include "foundation/PtrArray.h"
 #include "geometry/ImageSampling.h"
@@ -15,12 +17,16 @@
 #include "images/LineSetLevels.h"
 #include "images/ScreenObject.h"
 
-std::vector<double> XScreenObject::SampleImageGrid(int64_t columns, int64_t rows, double stepX, double stepY,
-                                                   double originX, double originY) {
-  std::vector<double> grid;
+ScreenSampleGrid XScreenObject::SampleImageGrid(int64_t columns, int64_t rows, double stepX, double stepY,
+                                                double originX, double originY) {
+  ScreenSampleGrid grid;
   if (columns <= 0 || rows <= 0) return grid;
+  // Unwritten here: each job writes its rows, the first touch of their pages
+  // on its own worker; a row that no job finished is cleared below.
+  std::vector<uint8_t> rowDone;
   try {
-    grid.assign(static_cast<size_t>(columns * rows), 0.0);
+    grid.resize(static_cast<size_t>(columns * rows));
+    rowDone.assign(static_cast<size_t>(rows), 0);
   } catch (const std::bad_alloc&) {
     return {};
   }
@@ -32,21 +38,37 @@ std::vector<double> XScreenObject::SampleImageGrid(int64_t columns, int64_t rows
   // last answer it alone writes.
   if (images != nullptr) SampleImageStack(&stack, nullptr, originX, originY, kWidthSampleQuantum);
   double* out = grid.data();
+  uint8_t* done = rowDone.data();
+  // The element's steps to its parent asked once, not at every point (the
+  // same formulas as ElementToParent's, which the screen object keeps).
+  using Step = void (XElement::*)(double*) const;
+  static_assert(std::is_same_v<decltype(&XScreenObject::ElementToParent), Step> &&
+                    std::is_same_v<decltype(&XScreenObject::ApplySizeScale), Step> &&
+                    std::is_same_v<decltype(&XScreenObject::RotateAroundCenter), Step> &&
+                    std::is_same_v<decltype(&XScreenObject::AddCenterOffset), Step>,
+                "the sampling maps by XElement's ElementToParent");
+  ElementParentSteps toParent;
+  GetElementParentSteps(this, &toParent);
   auto body = [&](int64_t first, int64_t end, int32_t /*slot*/) {
     ImageSampleStack own = stack;
     for (int64_t i = first; i < end; ++i) {
       for (int64_t j = 0; j < columns; ++j) {
         double p[2] = {originX + static_cast<double>(j) * stepX + 0.5, originY + static_cast<double>(i) * stepY + 0.5};
-        ElementToParent(p);
+        toParent.Apply(p);
         double v = 0;
         if (images != nullptr) v = SampleImageStack(&own, nullptr, p[0], p[1], kWidthSampleQuantum);
         if (!(v > 0)) v = 0;
         out[i * columns + j] = LookupTone(std::min(v, 1.0));
       }
+      done[i] = 1;
     }
   };
   bool failed = false;
   RunScreenRowJobs(rows, ScreenMinRowsPerJob(250, columns), body, &failed);
+  if (failed) {
+    for (int64_t i = 0; i < rows; ++i)
+      if (done[i] == 0) std::fill(out + i * columns, out + (i + 1) * columns, 0.0);
+  }
   ReleaseImageSampleStack(&stack);
   delete images;
   return grid;
@@ -192,7 +214,7 @@ int32_t XScreenObject::RunScreeningPass(int64_t columns, int64_t rows, int32_t c
   const double stepY = Height / static_cast<double>(rows);
   const double originX = -Width / 2;
   const double originY = -Height / 2;
-  std::vector<double> grid = SampleImageGrid(columns, rows, stepX, stepY, originX, originY);
+  ScreenSampleGrid grid = SampleImageGrid(columns, rows, stepX, stepY, originX, originY);
   if (grid.empty()) return -1;
   itsSampleGrid.swap(grid);
   itsGridInfo = ScreenGridInfo();

@@ -183,7 +183,7 @@ class XScreenObject : public XElement {
   // --- the pass
   // A new sample grid (columns x rows tones), or empty; rows run in jobs on
   // the pool.
-  virtual std::vector<double> SampleImageGrid(int64_t columns, int64_t rows, double stepX, double stepY,
+  virtual ScreenSampleGrid SampleImageGrid(int64_t columns, int64_t rows, double stepX, double stepY,
                                               double originX, double originY);
   virtual ScreenToneMap GetScreenTransform() const;
   virtual void ApplyScreenTransform();
@@ -262,7 +262,7 @@ class XScreenObject : public XElement {
   std::unique_ptr<XCorrectionSpline> itsToneCurve;
   std::unique_ptr<double[]> itsToneTable;  // 256 entries, or null
   std::vector<std::unique_ptr<XScreenDotType>> itsDotTypes;
-  std::vector<double> itsSampleGrid;  // empty: none
+  ScreenSampleGrid itsSampleGrid;  // empty: none
   ScreenGridInfo itsGridInfo;
   std::vector<ScreenDotResult> itsDots;
   // The settings the dots were made with.

@@ -8,6 +8,10 @@
 #include <memory>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "foundation/Numbers.h"
 #include "foundation/PtrArray.h"
 #include "foundation/Threads.h"
@@ -173,6 +177,117 @@ double MapDotTone(const ScreenToneMap& map, double x) {
 // ---------------------------------------------------------------------------
 // The cell grid
 
+namespace {
+
+// MapToneToWeight with the case of the map chosen once: the four forms of
+// the map, each with the operations in the same order, so every value is the
+// same to the bit; the maps at a black of -1 (or below -1 - w) stay with the
+// general function.
+enum class ToneForm { kWhiteAndBlack, kWhite, kBlack, kNeither, kGeneral };
+
+struct ToneFormula {
+  ToneForm form = ToneForm::kGeneral;
+  double k = 1;  // the factor of the tone
+  double d = 1;  // the divisor
+  double w = 0;  // the white
+};
+
+ToneFormula GetToneFormula(const ScreenToneMap& map) {
+  const double w = map.white;
+  const double b = map.black;
+  ToneFormula f;
+  f.w = w;
+  if (w > 0) {
+    if (b > 0) {
+      f.form = ToneForm::kWhiteAndBlack;  // (1 - b - w)·a + w
+      f.k = 1 - b - w;
+    } else if (b + 1 > 0) {
+      f.form = ToneForm::kWhite;  // (1 - w)·a / (b + 1) + w
+      f.k = 1 - w;
+      f.d = b + 1;
+    }
+  } else if (b > 0) {
+    f.form = ToneForm::kBlack;  // (1 - b)·(a + w) / (w + 1)
+    f.k = 1 - b;
+    f.d = w + 1;
+  } else if (b + 1 + w > 0) {
+    f.form = ToneForm::kNeither;  // (a + w) / (b + 1 + w)
+    f.d = b + 1 + w;
+  }
+  return f;
+}
+
+#if defined(__SSE2__)
+template <ToneForm kForm>
+inline __m128d MapTwoTones(__m128d a, __m128d k, __m128d d, __m128d w) {
+  if constexpr (kForm == ToneForm::kWhiteAndBlack) return _mm_add_pd(_mm_mul_pd(k, a), w);
+  if constexpr (kForm == ToneForm::kWhite) return _mm_add_pd(_mm_div_pd(_mm_mul_pd(k, a), d), w);
+  if constexpr (kForm == ToneForm::kBlack) return _mm_div_pd(_mm_mul_pd(k, _mm_add_pd(a, w)), d);
+  return _mm_div_pd(_mm_add_pd(a, w), d);
+}
+
+// Two weights a step: the clamp as MapToneToWeight's (not above 0, NaN
+// included, gives 0; the minimum takes 1 for anything not below it), the
+// truncation as the integer conversion's (the values lie in 0..100000).
+// The sums in 64-bit lanes, the weights being non-negative.
+template <ToneForm kForm>
+int64_t MapTonesByForm(const ScreenToneMap& map, const ToneFormula& f, const double* tones, int64_t count,
+                       int32_t* out) {
+  const __m128d k = _mm_set1_pd(f.k), d = _mm_set1_pd(f.d), w = _mm_set1_pd(f.w);
+  const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd(1.0), full = _mm_set1_pd(double(kScreenFullWeight));
+  const __m128i none = _mm_setzero_si128();
+  __m128i sums = none;
+  int64_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m128d v0 = MapTwoTones<kForm>(_mm_loadu_pd(tones + i), k, d, w);
+    const __m128d v1 = MapTwoTones<kForm>(_mm_loadu_pd(tones + i + 2), k, d, w);
+    const __m128d c0 = _mm_and_pd(_mm_cmpgt_pd(v0, zero), _mm_min_pd(v0, one));
+    const __m128d c1 = _mm_and_pd(_mm_cmpgt_pd(v1, zero), _mm_min_pd(v1, one));
+    const __m128i w0 = _mm_cvttpd_epi32(_mm_mul_pd(c0, full));
+    const __m128i w1 = _mm_cvttpd_epi32(_mm_mul_pd(c1, full));
+    const __m128i four = _mm_unpacklo_epi64(w0, w1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), four);
+    sums = _mm_add_epi64(sums, _mm_unpacklo_epi32(four, none));
+    sums = _mm_add_epi64(sums, _mm_unpackhi_epi32(four, none));
+  }
+  int64_t lanes[2];
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), sums);
+  int64_t sum = lanes[0] + lanes[1];
+  for (; i < count; ++i) {
+    out[i] = static_cast<int32_t>(MapToneToWeight(map, tones[i]) * kScreenFullWeight);
+    sum += out[i];
+  }
+  return sum;
+}
+#endif
+
+}  // namespace
+
+int64_t MapTonesToWeights(const ScreenToneMap& map, const double* tones, int64_t count, int32_t* out) {
+  if (count <= 0) return 0;
+#if defined(__SSE2__)
+  const ToneFormula f = GetToneFormula(map);
+  switch (f.form) {
+    case ToneForm::kWhiteAndBlack:
+      return MapTonesByForm<ToneForm::kWhiteAndBlack>(map, f, tones, count, out);
+    case ToneForm::kWhite:
+      return MapTonesByForm<ToneForm::kWhite>(map, f, tones, count, out);
+    case ToneForm::kBlack:
+      return MapTonesByForm<ToneForm::kBlack>(map, f, tones, count, out);
+    case ToneForm::kNeither:
+      return MapTonesByForm<ToneForm::kNeither>(map, f, tones, count, out);
+    case ToneForm::kGeneral:
+      break;
+  }
+#endif
+  int64_t sum = 0;
+  for (int64_t i = 0; i < count; ++i) {
+    out[i] = static_cast<int32_t>(MapToneToWeight(map, tones[i]) * kScreenFullWeight);
+    sum += out[i];
+  }
+  return sum;
+}
+
 bool BuildCellGrid(ScreenCellGrid* grid, const double* samples, int64_t sampleColumns, int64_t sampleRows,
                    double stepX, double stepY, double originX, double originY, const ScreenToneMap& map, double s) {
   if (grid == nullptr) return false;
@@ -193,11 +308,20 @@ bool BuildCellGrid(ScreenCellGrid* grid, const double* samples, int64_t sampleCo
     grid->owners.clear();
     return false;
   }
-  // Every weight is written below and the growth clears the owners, so a
-  // grid of the same size is reused as it stands.
+  // Every weight is written below and the growth clears the owners, so the
+  // arrays are left unwritten here (see ScreenGridAllocator): a grid of the
+  // same size is reused as it stands, and one of another size drops its
+  // old contents first instead of copying them into a larger block.
   try {
-    grid->weights.resize(static_cast<size_t>(columns * rows));
-    grid->owners.resize(static_cast<size_t>(columns * rows));
+    const size_t cells = static_cast<size_t>(columns * rows);
+    if (grid->weights.size() != cells) {
+      grid->weights.clear();
+      grid->weights.resize(cells);
+    }
+    if (grid->owners.size() != cells) {
+      grid->owners.clear();
+      grid->owners.resize(cells);
+    }
   } catch (const std::bad_alloc&) {
     grid->weights.clear();
     grid->owners.clear();
@@ -224,17 +348,20 @@ bool BuildCellGrid(ScreenCellGrid* grid, const double* samples, int64_t sampleCo
         std::min(sampleColumns - 1, static_cast<int64_t>(static_cast<double>(c) * s));
   }
   const int64_t* sc = sampleColumn.data();
+  // At cell size 1 a row of cells is a row of samples; otherwise the row's
+  // tones are gathered first.
+  const bool sameColumns = s == 1;
   auto body = [&, sc](int64_t first, int64_t end, int32_t slot) {
+    std::vector<double> gathered(sameColumns ? 0 : static_cast<size_t>(columns));
     int64_t sum = 0;
     for (int64_t r = first; r < end; ++r) {
       const int64_t sr = std::min(sampleRows - 1, static_cast<int64_t>(static_cast<double>(r) * s));
       const double* row = samples + sr * sampleColumns;
-      int32_t* out = weights + r * columns;
-      for (int64_t c = 0; c < columns; ++c) {
-        const int32_t weight = static_cast<int32_t>(MapToneToWeight(map, row[sc[c]]) * kScreenFullWeight);
-        out[c] = weight;
-        sum += weight;
+      if (!sameColumns) {
+        for (int64_t c = 0; c < columns; ++c) gathered[static_cast<size_t>(c)] = row[sc[c]];
+        row = gathered.data();
       }
+      sum += MapTonesToWeights(map, row, columns, weights + r * columns);
     }
     sums[static_cast<size_t>(slot)] = sum;
   };

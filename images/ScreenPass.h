@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // ---------------------------------------------------------------------------
@@ -54,6 +55,41 @@ double MapDotTone(const ScreenToneMap& map, double x);
 // ---------------------------------------------------------------------------
 // The cell grid
 
+// The allocator of the pass's grids: a resize leaves new elements
+// unwritten. Every weight (and every sample) is written by the row jobs that
+// fill the grid and the growth clears the owners before it reads them, so
+// the zeros a plain resize writes would be a pass over the memory of its
+// own, and for a fresh block its first touch on the calling thread instead
+// of on the workers that fill it.
+template <class T>
+struct ScreenGridAllocator : std::allocator<T> {
+  using value_type = T;
+  ScreenGridAllocator() = default;
+  template <class U>
+  ScreenGridAllocator(const ScreenGridAllocator<U>&) noexcept {}
+  template <class U>
+  struct rebind {
+    using other = ScreenGridAllocator<U>;
+  };
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+template <class T, class U>
+bool operator==(const ScreenGridAllocator<T>&, const ScreenGridAllocator<U>&) noexcept {
+  return true;
+}
+
+using ScreenGridCells = std::vector<int32_t, ScreenGridAllocator<int32_t>>;
+// The sample grid: every sample is written by the sampling's row jobs, each
+// on the pages of its own rows.
+using ScreenSampleGrid = std::vector<double, ScreenGridAllocator<double>>;
+
 struct ScreenCellGrid {
   double size = 0;  // cell size in samples
   int64_t columns = 0;
@@ -64,11 +100,16 @@ struct ScreenCellGrid {
   double originY = 0;
   double totalWeight = 0;
   double meanWeight = 0;
-  std::vector<int32_t> weights;  // 0..100000, row-major
-  std::vector<int32_t> owners;   // 0 free, else a dot id
+  ScreenGridCells weights;  // 0..100000, row-major
+  ScreenGridCells owners;   // 0 free, else a dot id
 };
 
 inline constexpr int32_t kScreenFullWeight = 100000;
+
+// The weights of count tones: out[i] = MapToneToWeight(tones[i]) times
+// kScreenFullWeight, truncated, the same to the bit (a row of the grid at
+// cell size 1). Answers their sum.
+int64_t MapTonesToWeights(const ScreenToneMap& map, const double* tones, int64_t count, int32_t* out);
 
 // Fills the grid at cell size s over a sample grid of columns x rows tones;
 // the weights in row jobs. True when a job failed.

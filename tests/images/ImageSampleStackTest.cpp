@@ -110,11 +110,14 @@ TEST_F(ImageSampleStackTest, WindowsWeighByExactOverlapAndDivideByTheirArea) {
   XImageCommon image;
   auto density = [](int c, int r) { return (c * 37 + r * 91) % 256; };
   GiveStep(&image, MakeStep(6, 5, density));
+  XImageCommon opaque;
+  GiveStep(&opaque, MakeStep(6, 5, density, true, 0));
   // Windows inside, across an edge and across a corner, in step pixels
   // (negative) and document units (positive, scale 1).
   const struct {
     double window, x, y;
-  } cases[] = {{-2.5, 2.2, 2.7}, {-3, 3, 2.5}, {1.7, 1.1, 3.3}, {-2, 0.3, 2}, {-4, 5.5, 4.5}, {2.2, 0, 0}};
+  } cases[] = {{-2.5, 2.2, 2.7}, {-3, 3, 2.5}, {1.7, 1.1, 3.3}, {-2, 0.3, 2},
+               {-4, 5.5, 4.5}, {2.2, 0, 0},   {-2, 2.5, 2.5}, {-2.1, 3.05, 1.95}};
   for (const auto& c : cases) {
     const double w = std::fabs(c.window);
     double sum = 0, covered = 0;
@@ -127,7 +130,19 @@ TEST_F(ImageSampleStackTest, WindowsWeighByExactOverlapAndDivideByTheirArea) {
     const ImageSample s = SampleStep(image, c.window, c.x, c.y);
     EXPECT_NEAR(s.value, sum / (w * w) / 255, 1e-12) << c.x << "," << c.y;
     EXPECT_NEAR(s.coverage, covered / (w * w), 1e-12) << c.x << "," << c.y;
+    // An 8-bit step without transparency reads its rows straight; one with
+    // an opaque transparency buffer takes every pixel's own test: the same
+    // sums to the bit.
+    const ImageSample t = SampleStep(opaque, c.window, c.x, c.y);
+    EXPECT_EQ(s.value, t.value) << c.x << "," << c.y;
+    EXPECT_EQ(s.coverage, t.coverage) << c.x << "," << c.y;
   }
+  // The two paths over windows at uneven places, whose sums round.
+  for (const double window : {-2.0, -2.3, 1.9, -1.5, -2.9})
+    for (int k = 0; k < 40; ++k) {
+      const double x = 0.3 + 0.137 * k, y = 4.7 - 0.113 * k;
+      EXPECT_EQ(SampleStep(image, window, x, y).value, SampleStep(opaque, window, x, y).value) << window << " " << k;
+    }
   // Half over the step's edge: at most half covered.
   const ImageSample half = SampleStep(image, -2, 0, 2.5);
   EXPECT_LE(half.coverage, 0.5);

@@ -197,7 +197,7 @@ TEST_F(ScreenEndToEnd, SamplingGivesTheSameGridOnOneAndManyWorkers) {
   image->clipRect = image->stepRect;
   XScreenObject* screen = Make<XScreenObject>("screen");
   screen->CenterX = screen->CenterY = kSide / 2.0;
-  std::vector<double> one, many;
+  ScreenSampleGrid one, many;
   SetProcessorCountOverride(1);
   one = screen->SampleImageGrid(300, 200, 0.3, 0.45, -45, -45);
   SetProcessorCountOverride(8);

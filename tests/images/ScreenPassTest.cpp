@@ -89,28 +89,59 @@ TEST(ScreenRowJobs, AThrowingJobReportsFailure) {
   EXPECT_TRUE(failed);
 }
 
+// Every form of the tone map (white and black each above 0 or not, and a
+// black of -1), at cell size 1 (a row of cells is a row of samples) and 1.5
+// (gathered): one worker and eight give the same grid, and every weight is
+// the one of MapToneToWeight at the cell's sample, tones outside 0..1, ones
+// mapping to exactly 0 or 1, NaN and infinities included, and row lengths
+// that leave a tail after the pairs of tones.
 TEST(ScreenCellGrid, SameWeightsOnOneAndManyWorkers) {
-  const int64_t columns = 300, rows = 257;
-  std::vector<double> samples(static_cast<size_t>(columns * rows));
-  for (int64_t i = 0; i < rows; ++i)
-    for (int64_t j = 0; j < columns; ++j) samples[static_cast<size_t>(i * columns + j)] = std::fmod(0.013 * i + 0.007 * j, 1.0);
-  const ScreenToneMap map = MakeScreenToneMap(10, 5, 1);
-  ScreenCellGrid a, b;
-  {
-    ProcessorCount one(1);
-    EXPECT_FALSE(BuildCellGrid(&a, samples.data(), columns, rows, 1, 1, 0, 0, map, 1.5));
+  struct Map {
+    double white, black;
+  };
+  const Map maps[] = {{10, 5}, {5, 5}, {20, -10}, {-20, 10}, {-20, -10}, {0, 0}, {50, -100}, {-50, -60}};
+  const double special[] = {-0.5, -0.0, 0.0, 1.0, 1.5, 0.05, -0.05, 0.95, std::nan(""), INFINITY, -INFINITY};
+  for (const int64_t columns : {int64_t{301}, int64_t{300}}) {
+    const int64_t rows = 257;
+    std::vector<double> samples(static_cast<size_t>(columns * rows));
+    for (int64_t i = 0; i < rows; ++i)
+      for (int64_t j = 0; j < columns; ++j)
+        samples[static_cast<size_t>(i * columns + j)] = std::fmod(0.013 * i + 0.007 * j, 1.0);
+    for (size_t k = 0; k < std::size(special); ++k) samples[k * 37] = special[k];
+    for (const Map& m : maps) {
+      const ScreenToneMap map = MakeScreenToneMap(m.white, m.black, 1);
+      for (const double s : {1.0, 1.5}) {
+        SCOPED_TRACE(testing::Message() << columns << " columns, map " << m.white << "/" << m.black << ", size " << s);
+        ScreenCellGrid a, b;
+        {
+          ProcessorCount one(1);
+          EXPECT_FALSE(BuildCellGrid(&a, samples.data(), columns, rows, 1, 1, 0, 0, map, s));
+        }
+        {
+          ProcessorCount eight(8);
+          EXPECT_FALSE(BuildCellGrid(&b, samples.data(), columns, rows, 1, 1, 0, 0, map, s));
+        }
+        const int64_t cellColumns = static_cast<int64_t>(static_cast<double>(columns) / s);
+        const int64_t cellRows = static_cast<int64_t>(static_cast<double>(rows) / s);
+        ASSERT_EQ(a.columns, cellColumns);
+        ASSERT_EQ(a.rows, cellRows);
+        EXPECT_EQ(a.weights, b.weights);
+        EXPECT_EQ(a.totalWeight, b.totalWeight);
+        // Cell (r, c) samples (truncate(r s), truncate(c s)).
+        int64_t total = 0;
+        for (int64_t r = 0; r < cellRows; ++r) {
+          for (int64_t c = 0; c < cellColumns; ++c) {
+            const double tone = samples[static_cast<size_t>(static_cast<int64_t>(r * s) * columns +
+                                                            static_cast<int64_t>(c * s))];
+            const int32_t weight = static_cast<int32_t>(MapToneToWeight(map, tone) * 100000);
+            ASSERT_EQ(a.weights[static_cast<size_t>(r * cellColumns + c)], weight) << r << " " << c << " " << tone;
+            total += weight;
+          }
+        }
+        EXPECT_EQ(a.totalWeight, static_cast<double>(total));
+      }
+    }
   }
-  {
-    ProcessorCount eight(8);
-    EXPECT_FALSE(BuildCellGrid(&b, samples.data(), columns, rows, 1, 1, 0, 0, map, 1.5));
-  }
-  EXPECT_EQ(a.columns, 200);
-  EXPECT_EQ(a.rows, 171);
-  EXPECT_EQ(a.weights, b.weights);
-  EXPECT_EQ(a.totalWeight, b.totalWeight);
-  // Cell (row 3, column 5) samples (row 4, column 7).
-  const double tone = MapToneToWeight(map, samples[4 * columns + 7]);
-  EXPECT_EQ(a.weights[3 * 200 + 5], static_cast<int32_t>(tone * 100000));
 }
 
 TEST(ScreenCellGrid, CellLargerThanTheSamplesHasNoCells) {
