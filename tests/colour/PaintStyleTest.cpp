@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 #include <utility>
+#include <vector>
 
 #include "colour/ColorObj.h"
 #include "colour/Gradient.h"
@@ -380,6 +381,45 @@ bool SamePenBits(const xPaintStyleObject& a, const xPaintStyleObject& b) {
          SamePaint(a.itsStrokePaint, b.itsStrokePaint) && SamePaint(a.itsFillPaint, b.itsFillPaint);
 }
 
+using PenChange = void (*)(xPaintStyleObject*);
+
+// Changes of a pen that each make it differ from a pen it was copied from: every
+// field a copy takes, each paint's colour values and names, gradients, and
+// paints or colours disposed.
+const PenChange kPenChanges[] = {
+    [](xPaintStyleObject* p) { p->itsFlatness = 0.5; },
+    [](xPaintStyleObject* p) { p->itsFlatness = -0.0; },
+    [](xPaintStyleObject* p) { p->itsFlag = 1; },
+    [](xPaintStyleObject* p) { p->itsLineJoin = 2; },
+    [](xPaintStyleObject* p) { p->itsLineCap = 1; },
+    [](xPaintStyleObject* p) { p->itsMiterLimit = 10; },
+    [](xPaintStyleObject* p) { p->itsOverprintStroke = 0; },
+    [](xPaintStyleObject* p) { p->itsOverprintFill = 0; },
+    [](xPaintStyleObject* p) { p->itsFillRule = 0; },
+    [](xPaintStyleObject* p) { p->itsPaintType = kPaintFillAndStroke; },
+    [](xPaintStyleObject* p) { p->itsThickness = 0.15000000000000002; },
+    [](xPaintStyleObject* p) { p->itsThickness = -0.0; },
+    [](xPaintStyleObject* p) { p->itsStrokePaint->itsColor->itsModel = kColorModelCMYK; },
+    [](xPaintStyleObject* p) { p->itsStrokePaint->itsColor->itsIsSpot = 1; },
+    [](xPaintStyleObject* p) { p->itsStrokePaint->itsColor->itsComponents[0] = 0.25; },
+    [](xPaintStyleObject* p) { p->itsStrokePaint->itsColor->itsComponents[1] = -0.0; },
+    [](xPaintStyleObject* p) { p->itsStrokePaint->itsColor->itsComponents[2] = 1; },
+    [](xPaintStyleObject* p) { p->itsStrokePaint->itsColor->itsComponents[3] = 0.5; },
+    [](xPaintStyleObject* p) { p->itsStrokePaint->itsColor->itsTint = 0.3; },
+    [](xPaintStyleObject* p) { p->itsStrokePaint->itsColor->SetSpotNameC("Gold"); },
+    [](xPaintStyleObject* p) { p->itsStrokePaint->itsColor->SetSwatchNameC("Ink"); },
+    [](xPaintStyleObject* p) { Gradient(p->itsStrokePaint, kGradientLinear, 0, 45); },
+    [](xPaintStyleObject* p) { p->DisposePaint(&p->itsStrokePaint); },
+    [](xPaintStyleObject* p) { p->itsStrokePaint->DisposeColor(); },
+    [](xPaintStyleObject* p) { p->itsFillPaint->itsColor->itsModel = kColorModelRGB; },
+    [](xPaintStyleObject* p) { p->itsFillPaint->itsColor->itsComponents[3] = 0.75; },
+    [](xPaintStyleObject* p) { p->itsFillPaint->itsColor->itsTint = -0.0; },
+    [](xPaintStyleObject* p) { p->itsFillPaint->itsColor->SetSwatchNameC("Paper"); },
+    [](xPaintStyleObject* p) { Gradient(p->itsFillPaint, kGradientLinear, 1, 30); },
+    [](xPaintStyleObject* p) { p->DisposePaint(&p->itsFillPaint); },
+    [](xPaintStyleObject* p) { p->itsFillPaint->DisposeColor(); },
+};
+
 }  // namespace
 
 // A pen that already holds what it is given (as pens kept from the last
@@ -387,45 +427,11 @@ bool SamePenBits(const xPaintStyleObject& a, const xPaintStyleObject& b) {
 // in any field, on either side, takes the source whole: each case against a
 // pen constructed as a copy of the source.
 TEST(PaintStyle, CopyingOntoAPenThatDiffersInAnyFieldTakesTheSource) {
-  using Change = void (*)(xPaintStyleObject*);
   auto strokeColour = [](xPaintStyleObject* p) { return p->itsStrokePaint->itsColor; };
-  const Change changes[] = {
-      [](xPaintStyleObject* p) { p->itsFlatness = 0.5; },
-      [](xPaintStyleObject* p) { p->itsFlatness = -0.0; },
-      [](xPaintStyleObject* p) { p->itsFlag = 1; },
-      [](xPaintStyleObject* p) { p->itsLineJoin = 2; },
-      [](xPaintStyleObject* p) { p->itsLineCap = 1; },
-      [](xPaintStyleObject* p) { p->itsMiterLimit = 10; },
-      [](xPaintStyleObject* p) { p->itsOverprintStroke = 0; },
-      [](xPaintStyleObject* p) { p->itsOverprintFill = 0; },
-      [](xPaintStyleObject* p) { p->itsFillRule = 0; },
-      [](xPaintStyleObject* p) { p->itsPaintType = kPaintFillAndStroke; },
-      [](xPaintStyleObject* p) { p->itsThickness = 0.15000000000000002; },
-      [](xPaintStyleObject* p) { p->itsThickness = -0.0; },
-      [](xPaintStyleObject* p) { p->itsStrokePaint->itsColor->itsModel = kColorModelCMYK; },
-      [](xPaintStyleObject* p) { p->itsStrokePaint->itsColor->itsIsSpot = 1; },
-      [](xPaintStyleObject* p) { p->itsStrokePaint->itsColor->itsComponents[0] = 0.25; },
-      [](xPaintStyleObject* p) { p->itsStrokePaint->itsColor->itsComponents[1] = -0.0; },
-      [](xPaintStyleObject* p) { p->itsStrokePaint->itsColor->itsComponents[2] = 1; },
-      [](xPaintStyleObject* p) { p->itsStrokePaint->itsColor->itsComponents[3] = 0.5; },
-      [](xPaintStyleObject* p) { p->itsStrokePaint->itsColor->itsTint = 0.3; },
-      [](xPaintStyleObject* p) { p->itsStrokePaint->itsColor->SetSpotNameC("Gold"); },
-      [](xPaintStyleObject* p) { p->itsStrokePaint->itsColor->SetSwatchNameC("Ink"); },
-      [](xPaintStyleObject* p) { Gradient(p->itsStrokePaint, kGradientLinear, 0, 45); },
-      [](xPaintStyleObject* p) { p->DisposePaint(&p->itsStrokePaint); },
-      [](xPaintStyleObject* p) { p->itsStrokePaint->DisposeColor(); },
-      [](xPaintStyleObject* p) { p->itsFillPaint->itsColor->itsModel = kColorModelRGB; },
-      [](xPaintStyleObject* p) { p->itsFillPaint->itsColor->itsComponents[3] = 0.75; },
-      [](xPaintStyleObject* p) { p->itsFillPaint->itsColor->itsTint = -0.0; },
-      [](xPaintStyleObject* p) { p->itsFillPaint->itsColor->SetSwatchNameC("Paper"); },
-      [](xPaintStyleObject* p) { Gradient(p->itsFillPaint, kGradientLinear, 1, 30); },
-      [](xPaintStyleObject* p) { p->DisposePaint(&p->itsFillPaint); },
-      [](xPaintStyleObject* p) { p->itsFillPaint->DisposeColor(); },
-  };
   xPaintStyleObject base;
   base.itsThickness = 0.15;
   int32_t checked = 0;
-  for (const Change change : changes) {
+  for (const PenChange change : kPenChanges) {
     for (bool onKept : {false, true}) {
       xPaintStyleObject source(base), kept(base);
       change(onKept ? &kept : &source);
@@ -440,7 +446,7 @@ TEST(PaintStyle, CopyingOntoAPenThatDiffersInAnyFieldTakesTheSource) {
       ++checked;
     }
   }
-  EXPECT_EQ(checked, static_cast<int32_t>(2 * std::size(changes)));
+  EXPECT_EQ(checked, static_cast<int32_t>(2 * std::size(kPenChanges)));
   // The same values: nothing written, the paints stay in their rooms.
   xPaintStyleObject kept(base);
   const xPaintStyleObject source(base);
@@ -516,43 +522,23 @@ TEST(PaintStyle, OnlyPaintsAndColoursInTheirRoomsAreOwnAndLeftAsTheyAre) {
 // copy still writes, for names and gradients), a pen against itself, and
 // names that are set but empty.
 TEST(PaintStyle, TakenSourceValuesAnswerAsTheSourceItself) {
-  using Change = void (*)(xPaintStyleObject*);
-  const Change changes[] = {
+  // Besides the changes that make pens differ: none, names set but empty,
+  // and paints or colours made elsewhere with the same values.
+  const PenChange more[] = {
       [](xPaintStyleObject*) {},
-      [](xPaintStyleObject* p) { p->itsFlatness = -0.0; },
-      [](xPaintStyleObject* p) { p->itsFlag = 1; },
-      [](xPaintStyleObject* p) { p->itsLineJoin = 2; },
-      [](xPaintStyleObject* p) { p->itsLineCap = 1; },
-      [](xPaintStyleObject* p) { p->itsMiterLimit = 10; },
-      [](xPaintStyleObject* p) { p->itsOverprintStroke = 0; },
-      [](xPaintStyleObject* p) { p->itsOverprintFill = 0; },
-      [](xPaintStyleObject* p) { p->itsFillRule = 0; },
-      [](xPaintStyleObject* p) { p->itsPaintType = kPaintFillAndStroke; },
-      [](xPaintStyleObject* p) { p->itsThickness = -0.0; },
-      [](xPaintStyleObject* p) { p->itsStrokePaint->itsColor->itsModel = kColorModelCMYK; },
-      [](xPaintStyleObject* p) { p->itsStrokePaint->itsColor->itsIsSpot = 1; },
-      [](xPaintStyleObject* p) { p->itsStrokePaint->itsColor->itsComponents[0] = 0.25; },
-      [](xPaintStyleObject* p) { p->itsStrokePaint->itsColor->itsComponents[3] = -0.0; },
-      [](xPaintStyleObject* p) { p->itsStrokePaint->itsColor->itsTint = 0.3; },
-      [](xPaintStyleObject* p) { p->itsStrokePaint->itsColor->SetSpotNameC("Gold"); },
       [](xPaintStyleObject* p) { p->itsStrokePaint->itsColor->SetSpotNameC(""); },
-      [](xPaintStyleObject* p) { p->itsFillPaint->itsColor->SetSwatchNameC("Ink"); },
       [](xPaintStyleObject* p) { p->itsFillPaint->itsColor->SetSwatchNameC(""); },
-      [](xPaintStyleObject* p) { Gradient(p->itsStrokePaint, kGradientLinear, 0, 45); },
-      [](xPaintStyleObject* p) { Gradient(p->itsFillPaint, kGradientLinear, 1, 30); },
-      [](xPaintStyleObject* p) { p->DisposePaint(&p->itsStrokePaint); },
-      [](xPaintStyleObject* p) { p->itsStrokePaint->DisposeColor(); },
-      [](xPaintStyleObject* p) { p->DisposePaint(&p->itsFillPaint); },
-      [](xPaintStyleObject* p) { p->itsFillPaint->itsColor->itsComponents[2] = 1; },
       [](xPaintStyleObject* p) { PaintElsewhere(p, &p->itsStrokePaint); },
       [](xPaintStyleObject* p) { PaintElsewhere(p, &p->itsFillPaint); },
       [](xPaintStyleObject* p) { ColourElsewhere(p->itsStrokePaint); },
       [](xPaintStyleObject* p) { ColourElsewhere(p->itsFillPaint); },
   };
+  std::vector<PenChange> changes(std::begin(kPenChanges), std::end(kPenChanges));
+  changes.insert(changes.end(), std::begin(more), std::end(more));
   xPaintStyleObject base;
   base.itsThickness = 0.15;
   int32_t checked = 0, leftAsIs = 0;
-  for (const Change change : changes) {
+  for (const PenChange change : changes) {
     for (int32_t where = 0; where < 4; ++where) {  // on the kept pen, the source, both, one pen alone
       xPaintStyleObject source(base), kept(base);
       if (where != 1) change(&kept);
@@ -564,7 +550,7 @@ TEST(PaintStyle, TakenSourceValuesAnswerAsTheSourceItself) {
       ++checked;
     }
   }
-  EXPECT_EQ(checked, static_cast<int32_t>(4 * std::size(changes)));
+  EXPECT_EQ(checked, static_cast<int32_t>(4 * changes.size()));
   // Both answers occur.
   EXPECT_GT(leftAsIs, 10);
   EXPECT_GT(checked - leftAsIs, 30);
