@@ -80,12 +80,35 @@ void OneAndEveryProcessor(benchmark::internal::Benchmark* b) {
   if (GetMachineProcessorCount() > 1) b->Arg(GetMachineProcessorCount());
 }
 
+// Times `ours` (with the workers set) once per bench iteration, then the
+// anchor as many times (at least 3) in the same process after the workers
+// are put back, so that "ratio" (the anchor's median time over ours) is read
+// beside "goal" (0.6 x the workers).
+template <typename Ours, typename Anchor>
+void TimeBesideAnchor(benchmark::State& state, int32_t workers, Ours ours, Anchor anchorPass) {
+  std::vector<double> times;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    ours();
+    times.push_back(Seconds(start));
+  }
+  SetProcessorCountOverride(0);
+  std::vector<double> anchor;
+  for (size_t i = 0; i < std::max<size_t>(3, times.size()); ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    anchorPass();
+    anchor.push_back(Seconds(start));
+  }
+  state.counters["processors"] = workers;
+  state.counters["anchor_ms"] = Median(anchor) * 1000;
+  state.counters["ratio"] = Median(anchor) / Median(times);
+  state.counters["goal"] = 0.6 * workers;
+}
+
 // The weights at cell size 1 with n workers. The grid is built once before
 // the timing, as the anchor's array is made before its timing, so both
 // write memory already in place; a first build checks that both give the
-// same weights and sum. After the timed builds the anchor runs as many times
-// (at least 3) in the same process, so that "ratio" (the anchor's median
-// time over the grid's median time) is read beside "goal" (0.6 x n).
+// same weights and sum.
 void BM_Weights(benchmark::State& state) {
   const int32_t workers = static_cast<int32_t>(state.range(0));
   const auto& samples = Samples();
@@ -101,24 +124,13 @@ void BM_Weights(benchmark::State& state) {
     state.SkipWithError("the cell grid and the plain loop differ");
     return;
   }
-  std::vector<double> times;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    BuildCellGrid(&grid, samples.data(), kSide, kSide, 1, 1, 0, 0, map, 1);
-    benchmark::DoNotOptimize(grid.totalWeight);
-    times.push_back(Seconds(start));
-  }
-  SetProcessorCountOverride(0);
-  std::vector<double> anchor;
-  for (size_t i = 0; i < std::max<size_t>(3, times.size()); ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(PlainLoopWeights(samples, map, plain.data()));
-    anchor.push_back(Seconds(start));
-  }
-  state.counters["processors"] = workers;
-  state.counters["anchor_ms"] = Median(anchor) * 1000;
-  state.counters["ratio"] = Median(anchor) / Median(times);
-  state.counters["goal"] = 0.6 * workers;
+  TimeBesideAnchor(
+      state, workers,
+      [&] {
+        BuildCellGrid(&grid, samples.data(), kSide, kSide, 1, 1, 0, 0, map, 1);
+        benchmark::DoNotOptimize(grid.totalWeight);
+      },
+      [&] { benchmark::DoNotOptimize(PlainLoopWeights(samples, map, plain.data())); });
 }
 BENCHMARK(BM_Weights)->Apply(OneAndEveryProcessor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -276,25 +288,16 @@ void BM_SamplingAndWeights(benchmark::State& state) {
       return;
     }
   }
-  std::vector<double> times;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    const ScreenSampleGrid tones = f.Sample();
-    BuildCellGrid(&grid, tones.data(), kSide, kSide, 1, 1, 0, 0, map, 1);
-    benchmark::DoNotOptimize(grid.totalWeight);
-    times.push_back(Seconds(start));
-  }
-  SetProcessorCountOverride(0);
-  std::vector<double> anchor;
-  for (size_t i = 0; i < std::max<size_t>(3, times.size()); ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(PlainBoxWindowSamplesAndWeights(f, map, plainTones.data(), plainWeights.data()));
-    anchor.push_back(Seconds(start));
-  }
-  state.counters["processors"] = workers;
-  state.counters["anchor_ms"] = Median(anchor) * 1000;
-  state.counters["ratio"] = Median(anchor) / Median(times);
-  state.counters["goal"] = 0.6 * workers;
+  TimeBesideAnchor(
+      state, workers,
+      [&] {
+        const ScreenSampleGrid tones = f.Sample();
+        BuildCellGrid(&grid, tones.data(), kSide, kSide, 1, 1, 0, 0, map, 1);
+        benchmark::DoNotOptimize(grid.totalWeight);
+      },
+      [&] {
+        benchmark::DoNotOptimize(PlainBoxWindowSamplesAndWeights(f, map, plainTones.data(), plainWeights.data()));
+      });
 }
 BENCHMARK(BM_SamplingAndWeights)->Apply(OneAndEveryProcessor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
