@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "colour/PaintStyle.h"
 #include "elements/ElementWalks.h"
@@ -369,4 +371,368 @@ bool ImageStackHitsRect(ImageSampleStack* stack, const xBoundsRect* rect) {
     if (IntersectBoundsRects(&bounds, rect, &common, 0)) return true;
   }
   return false;
+}
+
+// --- The row sampler.
+
+namespace {
+
+// Whether dividing by v gives the same double as multiplying by 1 / v for
+// every dividend: so when v is a power of two whose reciprocal is a finite
+// double (both then round the same exact quotient).
+bool DividesAsReciprocal(double v) {
+  if (!(v > 0) || !std::isfinite(v)) return false;
+  int exponent = 0;
+  return std::frexp(v, &exponent) == 0.5 && std::isfinite(1 / v);
+}
+
+// The most columns and rows of a window the sampler works out itself; a
+// wider window goes through SampleStepAt.
+constexpr int64_t kRowWindow = 8;
+
+}  // namespace
+
+struct ImageStackRowSampler::Plan {
+  // One gray step sampled through a window: what SampleStepAt works out at
+  // every point that does not change from point to point.
+  struct Step {
+    const XImageCommon* image = nullptr;
+    const XImage_GraySRStep* step = nullptr;
+    bool plain = false;  // 8 bits without transparency: read here
+    double m = 0, originX = 0, originY = 0, w = 0, area = 0, full = 0;
+    bool areaByReciprocal = false;
+    double areaReciprocal = 0;
+    double columns = 0, rows = 0;
+    int64_t lastColumn = 0, lastRow = 0;  // columns, rows as integers
+    const uint8_t* gray = nullptr;
+    int64_t rowBytes = 0;
+    // The window's rows for the step row d last seen (they depend on d only).
+    bool rowsKnown = false;
+    uint64_t rowKey = 0;
+    double top = 0, bottom = 0;
+    int64_t r0 = 0, r1 = 0;
+    double wy[kRowWindow] = {};
+    // The coverage of the last window's overlaps (it depends on them only).
+    bool coverageKnown = false;
+    int64_t coverageColumns = 0, coverageRows = 0;
+    double coverageWx[kRowWindow] = {}, coverageWy[kRowWindow] = {};
+    double coverage = 0;
+    uint64_t coverageSumKey = 0;  // the one-step row's key instead: the sum's bits
+    // The window's columns at each point of the row, kept for the next row
+    // (they depend on the step column c only, the same from row to row of
+    // a grid that is not turned).
+    struct Columns {
+      bool known = false;
+      uint64_t key = 0;
+      bool inside = false;  // right > 0 and left < columns
+      double left = 0, right = 0;
+      int64_t c0 = 0, c1 = 0;
+      double wx[kRowWindow] = {};
+    };
+    std::vector<Columns> columnsAt;
+  };
+  struct Image {
+    size_t first = 0, end = 0;  // its steps
+  };
+
+  ImageSampleStack stack;  // a private copy: the fallbacks' own
+  double q = 0;
+  bool quantumByReciprocal = false;
+  double quantumReciprocal = 0;
+  double rangeTransparent = 0;
+  bool general = false;  // every point through SampleImageStack
+  std::vector<Step> steps;
+  std::vector<Image> images;
+  // The one-step row's answers by their value sum in quarters (up to a full
+  // 2 x 2 window of 8-bit pixels) and the coverage sum's bits.
+  struct Answer {
+    bool known = false;
+    uint64_t coverageSumKey = 0;
+    double answer = 0;
+  };
+  static constexpr int64_t kKeptAnswers = 4 * 255 * 4 + 1;
+  std::vector<Answer> answers;
+
+  double Quantised(double v) const {
+    if (!(q > 0)) return std::isfinite(v) ? v : 0;
+    const double r = std::ceil((quantumByReciprocal ? v * quantumReciprocal : v / q) - 0.5) * q;
+    return std::isfinite(r) ? r : 0;
+  }
+
+  // SampleStepAt's window sample of step s at (x, y), its value and
+  // coverage; false where it misses the step.
+  bool SampleStep(Step& s, double x, double y, double* value, double* coverage);
+  // SampleRow for a stack of one image of one plain step: the step's
+  // columns kept from row to row.
+  void SampleRowOfOneStep(Step& s, const double* x, const double* y, int64_t count, double* out);
+};
+
+void ImageStackRowSampler::Plan::SampleRowOfOneStep(Step& s, const double* x, const double* y, int64_t count,
+                                                    double* out) {
+  if (int64_t(s.columnsAt.size()) != count) s.columnsAt.assign(static_cast<size_t>(count), Step::Columns{});
+  if (answers.empty()) answers.resize(static_cast<size_t>(kKeptAnswers));
+  const double m = s.m, originX = s.originX, originY = s.originY, half = s.w / 2;
+  const double columns = s.columns, rows = s.rows, full = s.full;
+  const bool byReciprocal = s.areaByReciprocal;
+  const double area = s.area, reciprocal = s.areaReciprocal;
+  for (int64_t k = 0; k < count; ++k) {
+    out[k] = 0;
+    const double c = m * (x[k] - originX), d = m * (y[k] - originY);
+    if (!std::isfinite(c) || !std::isfinite(d)) continue;
+    uint64_t key;
+    std::memcpy(&key, &d, sizeof key);
+    if (!s.rowsKnown || key != s.rowKey) {
+      s.top = d - half;
+      s.bottom = d + half;
+      // Only a window that meets the step's rows has them.
+      const bool meets = s.bottom > 0 && s.top < rows;
+      s.r0 = meets ? int64_t(std::max(0.0, std::floor(s.top))) : 0;
+      s.r1 = meets ? int64_t(std::min(rows, std::ceil(s.bottom))) : 0;
+      if (meets && s.r1 - s.r0 <= kRowWindow) {
+        for (int64_t row = s.r0; row < s.r1; ++row)
+          s.wy[row - s.r0] = std::min(double(row + 1), s.bottom) - std::max(double(row), s.top);
+      }
+      s.rowKey = key;
+      s.rowsKnown = true;
+    }
+    if (!(s.bottom > 0 && s.top < rows)) continue;
+    Step::Columns& w = s.columnsAt[static_cast<size_t>(k)];
+    std::memcpy(&key, &c, sizeof key);
+    if (!w.known || key != w.key) {
+      w.left = c - half;
+      w.right = c + half;
+      w.inside = w.right > 0 && w.left < columns;
+      w.c0 = w.inside ? int64_t(std::max(0.0, std::floor(w.left))) : 0;
+      w.c1 = w.inside ? int64_t(std::min(columns, std::ceil(w.right))) : 0;
+      if (w.inside && w.c1 - w.c0 <= kRowWindow) {
+        for (int64_t col = w.c0; col < w.c1; ++col)
+          w.wx[col - w.c0] = std::min(double(col + 1), w.right) - std::max(double(col), w.left);
+      }
+      w.key = key;
+      w.known = true;
+    }
+    if (!w.inside) continue;
+    double value, stepCoverage;
+    uint64_t sumKey = 0;
+    Answer* kept = nullptr;
+    const int64_t c0 = w.c0, c1 = w.c1, r0 = s.r0, r1 = s.r1;
+    if (c1 - c0 > kRowWindow || r1 - r0 > kRowWindow) {
+      ImageSample one;
+      one.allTransparent = stack.rangeFlag != 0 ? 1 : 0;
+      if (!s.image->SampleStepAt(s.step, &stack, &one, x[k], y[k])) continue;
+      value = one.value;
+      stepCoverage = one.coverage;
+    } else {
+      // The terms and their order are SampleStepAt's.
+      double valueSum = 0, coverageSum = 0;
+      for (int64_t row = r0; row < r1; ++row) {
+        const double wyRow = s.wy[row - r0];
+        if (!(wyRow > 0)) continue;
+        const uint8_t* p = s.gray + row * s.rowBytes;
+        for (int64_t col = c0; col < c1; ++col) {
+          const double wxCol = w.wx[col - c0];
+          if (!(wxCol > 0)) continue;
+          const double weight = wxCol * wyRow;
+          valueSum += p[col] * weight;
+          coverageSum += 255 * weight;
+        }
+      }
+      // The answer depends on the two sums only. A window at half-pixel
+      // places weighs by quarters: those sums' answers are kept by the
+      // value sum in quarters, with the coverage sum they came with.
+      std::memcpy(&sumKey, &coverageSum, sizeof sumKey);
+      const double quarters = valueSum * 4;
+      if (quarters >= 0 && !std::signbit(quarters) && quarters < double(kKeptAnswers)) {
+        const int64_t index = int64_t(quarters);
+        if (double(index) == quarters) {
+          kept = &answers[static_cast<size_t>(index)];
+          if (kept->known && kept->coverageSumKey == sumKey) {
+            out[k] = kept->answer;
+            continue;
+          }
+        }
+      }
+      value = std::clamp(byReciprocal ? valueSum * reciprocal : valueSum / area, 0.0, full) / full;
+      // The coverage depends on its sum only: kept while that stays.
+      if (!s.coverageKnown || sumKey != s.coverageSumKey) {
+        s.coverageSumKey = sumKey;
+        s.coverage = std::clamp(byReciprocal ? coverageSum * reciprocal : coverageSum / area, 0.0, 255.0) / 255;
+        s.coverageKnown = true;
+      }
+      stepCoverage = s.coverage;
+    }
+    // SamplePixel's and SampleImageStack's laying over, from nothing.
+    const double coverage = 0 * (1 - stepCoverage) + stepCoverage;
+    const double topValue = 0 * (1 - stepCoverage) + value;
+    out[k] = SnapEnds(0 * (1 - coverage) + Quantised(topValue), q);
+    if (kept != nullptr) {
+      kept->known = true;
+      kept->coverageSumKey = sumKey;
+      kept->answer = out[k];
+    }
+  }
+}
+
+bool ImageStackRowSampler::Plan::SampleStep(Step& s, double x, double y, double* value, double* coverage) {
+  if (!s.plain) {
+    ImageSample one;
+    one.allTransparent = stack.rangeFlag != 0 ? 1 : 0;
+    if (!s.image->SampleStepAt(s.step, &stack, &one, x, y)) return false;
+    *value = one.value;
+    *coverage = one.coverage;
+    return true;
+  }
+  const double c = s.m * (x - s.originX), d = s.m * (y - s.originY);
+  if (!std::isfinite(c) || !std::isfinite(d)) return false;
+  const double left = c - s.w / 2, right = c + s.w / 2;
+  uint64_t key;
+  std::memcpy(&key, &d, sizeof key);
+  if (!s.rowsKnown || key != s.rowKey) {
+    s.top = d - s.w / 2;
+    s.bottom = d + s.w / 2;
+    // Only a window that meets the step's rows has them.
+    const bool meets = s.bottom > 0 && s.top < s.rows;
+    s.r0 = meets ? int64_t(std::max(0.0, std::floor(s.top))) : 0;
+    s.r1 = meets ? int64_t(std::min(s.rows, std::ceil(s.bottom))) : 0;
+    if (meets && s.r1 - s.r0 <= kRowWindow) {
+      for (int64_t row = s.r0; row < s.r1; ++row)
+        s.wy[row - s.r0] = std::min(double(row + 1), s.bottom) - std::max(double(row), s.top);
+    }
+    s.rowKey = key;
+    s.rowsKnown = true;
+  }
+  if (!(right > 0 && s.bottom > 0 && left < s.columns && s.top < s.rows)) return false;
+  const int64_t c0 = int64_t(std::max(0.0, std::floor(left)));
+  const int64_t c1 = int64_t(std::min(s.columns, std::ceil(right)));
+  const int64_t r0 = s.r0, r1 = s.r1;
+  if (c1 - c0 > kRowWindow || r1 - r0 > kRowWindow) {
+    ImageSample one;
+    one.allTransparent = stack.rangeFlag != 0 ? 1 : 0;
+    if (!s.image->SampleStepAt(s.step, &stack, &one, x, y)) return false;
+    *value = one.value;
+    *coverage = one.coverage;
+    return true;
+  }
+  double wx[kRowWindow];
+  for (int64_t col = c0; col < c1; ++col) wx[col - c0] = std::min(double(col + 1), right) - std::max(double(col), left);
+  const int64_t nc = c1 - c0, nr = r1 - r0;
+  bool sameCoverage = s.coverageKnown && s.coverageColumns == nc && s.coverageRows == nr;
+  for (int64_t k = 0; sameCoverage && k < nc; ++k) sameCoverage = wx[k] == s.coverageWx[k];
+  for (int64_t k = 0; sameCoverage && k < nr; ++k) sameCoverage = s.wy[k] == s.coverageWy[k];
+  // The terms and their order are SampleStepAt's.
+  double valueSum = 0, coverageSum = 0;
+  for (int64_t row = r0; row < r1; ++row) {
+    const double wyRow = s.wy[row - r0];
+    if (!(wyRow > 0)) continue;
+    const uint8_t* p = s.gray + row * s.rowBytes;
+    for (int64_t col = c0; col < c1; ++col) {
+      const double wxCol = wx[col - c0];
+      if (!(wxCol > 0)) continue;
+      const double weight = wxCol * wyRow;
+      valueSum += p[col] * weight;
+      coverageSum += 255 * weight;
+    }
+  }
+  const double v = s.areaByReciprocal ? valueSum * s.areaReciprocal : valueSum / s.area;
+  *value = std::clamp(v, 0.0, s.full) / s.full;
+  if (!sameCoverage) {
+    const double a = s.areaByReciprocal ? coverageSum * s.areaReciprocal : coverageSum / s.area;
+    s.coverage = std::clamp(a, 0.0, 255.0) / 255;
+    s.coverageColumns = nc;
+    s.coverageRows = nr;
+    std::copy(wx, wx + nc, s.coverageWx);
+    std::copy(s.wy, s.wy + nr, s.coverageWy);
+    s.coverageKnown = true;
+  }
+  *coverage = s.coverage;
+  return true;
+}
+
+ImageStackRowSampler::ImageStackRowSampler(const ImageSampleStack* stack, double q) : itsPlan(new Plan) {
+  Plan& plan = *itsPlan;
+  plan.q = q;
+  plan.quantumByReciprocal = q > 0 && DividesAsReciprocal(q);
+  plan.quantumReciprocal = plan.quantumByReciprocal ? 1 / q : 0;
+  if (stack == nullptr) return;  // no stack: every answer 0
+  plan.stack = *stack;
+  if (stack->images == nullptr) return;
+  for (int32_t i = 1; i <= stack->images->GetCount(); ++i) {
+    const XImageCommon* image = AsImage(stack->images->GetItem(i));
+    if (image == nullptr || image->graySteps == nullptr) continue;
+    Plan::Image entry;
+    entry.first = plan.steps.size();
+    for (int32_t k = 1; k <= image->graySteps->GetCount(); ++k) {
+      const XImage_GraySRStep* step = image->graySteps->GetItem(k);
+      if (step == nullptr || !HasGray(step)) continue;  // SampleStepAt's "misses"
+      Plan::Step s;
+      s.image = image;
+      s.step = step;
+      s.m = step->scale;
+      // SampleStepAt's window.
+      double w = stack->stepValue;
+      bool point = false;
+      if (!std::isfinite(w)) w = 0;
+      if (w < 0) {
+        w = -w;
+        point = w == 1;
+      } else if (w > 0 && s.m > 0) {
+        w *= s.m;
+      }
+      if (w == 0) {
+        w = image->SampleSize > 1 ? image->SampleSize : 1;
+        point = w == 1;
+      }
+      // Point samples are left to SampleImageStack whole.
+      if (point) plan.general = true;
+      s.w = w;
+      s.area = w * w;
+      s.areaByReciprocal = DividesAsReciprocal(s.area);
+      s.areaReciprocal = s.areaByReciprocal ? 1 / s.area : 0;
+      s.full = step->GetFullScale();
+      s.plain = step->depth != 2 && !HasAlpha(step);
+      s.originX = step->originX;
+      s.originY = step->originY;
+      s.columns = double(step->columns);
+      s.rows = double(step->rows);
+      s.gray = static_cast<const uint8_t*>(step->gray);
+      s.rowBytes = step->grayRowBytes;
+      plan.steps.push_back(s);
+    }
+    entry.end = plan.steps.size();
+    if (entry.end > entry.first) plan.images.push_back(entry);
+  }
+}
+
+ImageStackRowSampler::~ImageStackRowSampler() { delete itsPlan; }
+
+void ImageStackRowSampler::SampleRow(const double* x, const double* y, int64_t count, double* out) {
+  Plan& plan = *itsPlan;
+  if (count <= 0) return;
+  if (plan.general) {
+    for (int64_t k = 0; k < count; ++k) out[k] = SampleImageStack(&plan.stack, nullptr, x[k], y[k], plan.q);
+    return;
+  }
+  if (plan.stack.stepCount > 1) PrepareMultiStepSampling();
+  if (plan.images.size() == 1 && plan.images[0].end - plan.images[0].first == 1 && plan.steps[0].plain) {
+    plan.SampleRowOfOneStep(plan.steps[0], x, y, count, out);
+    return;
+  }
+  for (int64_t k = 0; k < count; ++k) {
+    double d = 0;
+    for (const Plan::Image& image : plan.images) {
+      // SamplePixel: the steps laid over each other in list order.
+      bool any = false;
+      double coverage = 0, topValue = 0;
+      for (size_t i = image.first; i < image.end; ++i) {
+        double value, stepCoverage;
+        if (!plan.SampleStep(plan.steps[i], x[k], y[k], &value, &stepCoverage)) continue;
+        any = true;
+        coverage = coverage * (1 - stepCoverage) + stepCoverage;
+        topValue = topValue * (1 - stepCoverage) + value;
+      }
+      if (!any) continue;
+      d = SnapEnds(d * (1 - coverage) + plan.Quantised(topValue), plan.q);
+    }
+    out[k] = d;
+  }
 }

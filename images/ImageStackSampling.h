@@ -25,3 +25,29 @@ double SampleImageStack(ImageSampleStack* stack, ImageSample* result, double x, 
 // True as soon as one image of the stack (brought up to date first, under
 // its update lock) reaches into the rectangle.
 bool ImageStackHitsRect(ImageSampleStack* stack, const xBoundsRect* rect);
+
+// SampleImageStack's answers for the points of a row, for a caller that
+// samples many points of one stack while nothing of it changes (the
+// screening's rows). What is the same at every point is worked out once: the
+// images of the stack and their gray steps, each step's window and scale,
+// and the quantum's reciprocal where that divides alike; what depends only
+// on a point's step row or on the overlaps of its window is kept from the
+// point before while it stays the same. Every answer is the stacked value
+// SampleImageStack gives at that point, to the last bit; the stack's result
+// is not written. It stands for XImageCommon's SamplePixel and SampleStepAt,
+// which no image kind overrides. One sampler per thread.
+class ImageStackRowSampler {
+ public:
+  ImageStackRowSampler(const ImageSampleStack* stack, double q);
+  ~ImageStackRowSampler();
+  ImageStackRowSampler(const ImageStackRowSampler&) = delete;
+  ImageStackRowSampler& operator=(const ImageStackRowSampler&) = delete;
+
+  // out[k] = SampleImageStack(stack, nullptr, x[k], y[k], q) for k < count.
+  void SampleRow(const double* x, const double* y, int64_t count, double* out);
+
+  struct Plan;
+
+ private:
+  Plan* itsPlan;
+};

@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 #include <type_traits>
+#include <vector>
 
 #include "colour/PaintStyle.h"
 #include "elements/ElementServices.h"
@@ -50,13 +51,20 @@ ScreenSampleGrid XScreenObject::SampleImageGrid(int64_t columns, int64_t rows, d
   ElementParentSteps toParent;
   GetElementParentSteps(this, &toParent);
   auto body = [&](int64_t first, int64_t end, int32_t /*slot*/) {
-    ImageSampleStack own = stack;
+    // Each job samples its rows through a sampler of its own: the points of
+    // a row are mapped first, then sampled together.
+    ImageStackRowSampler sampler(&stack, kWidthSampleQuantum);
+    std::vector<double> xs(static_cast<size_t>(columns)), ys(xs.size()), values(xs.size(), 0.0);
     for (int64_t i = first; i < end; ++i) {
       for (int64_t j = 0; j < columns; ++j) {
         double p[2] = {originX + static_cast<double>(j) * stepX + 0.5, originY + static_cast<double>(i) * stepY + 0.5};
         toParent.Apply(p);
-        double v = 0;
-        if (images != nullptr) v = SampleImageStack(&own, nullptr, p[0], p[1], kWidthSampleQuantum);
+        xs[static_cast<size_t>(j)] = p[0];
+        ys[static_cast<size_t>(j)] = p[1];
+      }
+      if (images != nullptr) sampler.SampleRow(xs.data(), ys.data(), columns, values.data());
+      for (int64_t j = 0; j < columns; ++j) {
+        double v = values[static_cast<size_t>(j)];
         if (!(v > 0)) v = 0;
         out[i * columns + j] = LookupTone(std::min(v, 1.0));
       }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "foundation/PtrArray.h"
 #include "images/ImageCommon.h"
@@ -361,4 +362,109 @@ TEST_F(ImageSampleStackTest, EvenStretchesReportWhereTheirValueStays) {
   SampleImageStack(&stack, &near, 31.5, 20.5, q);
   EXPECT_LT(near.sameRight - near.sameLeft, 1);
   while (images.GetCount() > 0) images.RemoveAt(1);
+}
+
+// The row sampler answers what SampleImageStack answers at every point, to
+// the bit: stacks of one plain step (its own road), of several steps and
+// images, with transparency and 16 bits (each step through SampleStepAt),
+// windows of two step pixels, in document units, wider than the sampler
+// works out itself and of one pixel (point samples); rows of a plain grid
+// at half-pixel places, of a turned grid, and scattered points, some outside
+// every step or not finite.
+TEST_F(ImageSampleStackTest, RowSamplerAnswersAsTheStackDoesAtEveryPoint) {
+  // Densities with stretches of 0 and 255 (the ends snap) and detail.
+  auto density = [](int c, int r) {
+    if (c < 6) return 0;
+    if (r > 30) return 255;
+    return (c * 37 + r * 91 + (c * r) % 7) % 256;
+  };
+  XImageCommon plain;
+  GiveStep(&plain, MakeStep(40, 36, density));
+  XImageCommon scaled;  // 2.5 step pixels a unit, off the origin, and a second step
+  auto* fine = new XImage_GraySRStep(60, 50, 1, false, 0.3, 0.7, 2.5);
+  for (int r = 0; r < 50; ++r)
+    for (int c = 0; c < 60; ++c) static_cast<uint8_t*>(fine->gray)[r * fine->grayRowBytes + c] = uint8_t(density(c, r));
+  GiveStep(&scaled, fine);
+  GiveStep(&scaled, MakeStep(20, 20, [](int c, int r) { return (c * 13 + r * 5) % 256; }));
+  XImageCommon holed;  // transparency in places
+  XImage_GraySRStep* holes = MakeStep(30, 30, density, true, 0);
+  for (int r = 0; r < 30; ++r)
+    for (int c = 0; c < 30; ++c)
+      static_cast<uint8_t*>(holes->alpha)[r * holes->alphaRowBytes + c] = (c + r) % 5 == 0 ? 255 : 0;
+  GiveStep(&holed, holes);
+  XImageCommon deep;  // 16 bits
+  auto* wide = new XImage_GraySRStep(25, 25, 2, false, 4, 3, 1);
+  for (int r = 0; r < 25; ++r)
+    for (int c = 0; c < 25; ++c) {
+      const int v = (c * 2719 + r * 1237) % 65536;
+      static_cast<uint8_t*>(wide->gray)[r * wide->grayRowBytes + 2 * c] = uint8_t(v & 0xFF);
+      static_cast<uint8_t*>(wide->gray)[r * wide->grayRowBytes + 2 * c + 1] = uint8_t(v >> 8);
+    }
+  GiveStep(&deep, wide);
+
+  const std::vector<std::vector<XImageCommon*>> stacks = {
+      {&plain}, {&scaled}, {&holed}, {&plain, &holed, &deep}, {&deep, &scaled, &plain}};
+  const double windows[] = {-2, 1.5, -2.6, -9, -1};  // the stack's window value
+  const double quanta[] = {1.0 / 256, 0.3};           // a power of two and not
+  // Rows of points: a plain grid at half-pixel places, one turned by 0.3
+  // radians about (20, 18), one at other places, and scattered points.
+  const int64_t kCount = 45;
+  std::vector<std::vector<double>> xs, ys;
+  for (int i = 0; i < 40; ++i) {
+    std::vector<double> x(kCount), y(kCount);
+    for (int64_t j = 0; j < kCount; ++j) {
+      double px = double(j) - 2 + 0.5, py = double(i % 20) - 1 + 0.5;
+      if (i >= 20 && i < 30) {
+        const double dx = px - 20, dy = py - 18;
+        px = 20 + std::cos(0.3) * dx - std::sin(0.3) * dy;
+        py = 18 + std::sin(0.3) * dx + std::cos(0.3) * dy;
+      } else if (i >= 30 && i < 35) {
+        px = double(j) * 0.7 + 0.13;
+        py = double(i) * 0.9 - 20.27;
+      } else if (i >= 35) {
+        px = std::fmod(double(j * 7919 + i * 104729) * 0.0137, 50) - 5;
+        py = std::fmod(double(j * 6271 + i * 3571) * 0.0291, 45) - 5;
+      }
+      x[size_t(j)] = px;
+      y[size_t(j)] = py;
+    }
+    xs.push_back(x);
+    ys.push_back(y);
+  }
+  xs.back()[3] = HUGE_VAL;
+  ys.back()[5] = std::nan("");
+
+  int compared = 0;
+  for (const auto& members : stacks) {
+    CPtrArray<XElement> images(10);
+    for (XImageCommon* image : members) images.Append(image);
+    for (double window : windows)
+      for (double q : quanta) {
+        ImageSampleStack stack;
+        InitImageSampleStack(&stack, &images, 2, 0, 2);
+        stack.stepValue = window;
+        ImageStackRowSampler sampler(&stack, q);
+        for (size_t i = 0; i < xs.size(); ++i) {
+          // A shorter row now and then: the sampler keeps nothing wrong.
+          const int64_t count = i % 11 == 10 ? kCount - 4 : kCount;
+          std::vector<double> row(size_t(count), -7);
+          sampler.SampleRow(xs[i].data(), ys[i].data(), count, row.data());
+          for (int64_t j = 0; j < count; ++j) {
+            ImageSampleStack own = stack;
+            const double want = SampleImageStack(&own, nullptr, xs[i][size_t(j)], ys[i][size_t(j)], q);
+            ASSERT_EQ(std::memcmp(&want, &row[size_t(j)], sizeof want), 0)
+                << "stack of " << members.size() << ", window " << window << ", q " << q << ", row " << i
+                << ", point " << j << ": " << want << " against " << row[size_t(j)];
+            ++compared;
+          }
+        }
+      }
+    while (images.GetCount() > 0) images.RemoveAt(1);
+  }
+  EXPECT_GT(compared, 15000);
+  // No stack: 0 everywhere, as SampleImageStack answers.
+  ImageStackRowSampler none(nullptr, 1.0 / 256);
+  std::vector<double> row(kCount, -7);
+  none.SampleRow(xs[0].data(), ys[0].data(), kCount, row.data());
+  for (double v : row) EXPECT_EQ(v, 0);
 }

@@ -6,10 +6,13 @@
 
 #include "tests/support/PdfFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,11 +22,13 @@
 #include "foundation/PtrArray.h"
 #include "foundation/Threads.h"
 #include "geometry/CompoundSpline.h"
+#include "geometry/ImageSampling.h"
 #include "geometry/PathSegment.h"
 #include "geometry/SplinePoints.h"
 #include "images/GraySteps.h"
 #include "images/ImageCommon.h"
 #include "images/ImageDataBuffers.h"
+#include "images/ImageStackSampling.h"
 #include "images/ScreenObject.h"
 #include "images/TIFFReader.h"
 #include "images/TIFFWriter.h"
@@ -207,6 +212,51 @@ TEST_F(ScreenEndToEnd, SamplingGivesTheSameGridOnOneAndManyWorkers) {
   EXPECT_EQ(one, many);
   // Row 0, column 0 samples the document point (3.5, 3.5): pixel (3, 3).
   EXPECT_NEAR(one[0], Density(3, 3) / 255.0, 1.0 / 256);
+
+  // Plain, then turned by 0.3 radians and sized, with two more images
+  // above (one at another scale): every sample is the stack's answer at its
+  // own mapped point, to the bit, on one worker and on many.
+  XImageCommon* finer = Make<XImageCommon>("finer");
+  auto* fine = new XImage_GraySRStep(kSide, kSide, 1, false, 10, 5, 1.7);
+  for (int32_t r = 0; r < kSide; ++r)
+    for (int32_t c = 0; c < kSide; ++c) static_cast<uint8_t*>(fine->gray)[r * fine->grayRowBytes + c] = Density(r, c);
+  finer->graySteps = new CPtrArray<XImage_GraySRStep>(10, false);
+  finer->graySteps->Append(fine);
+  finer->stepRect = xBoundsRect{5, 10, 5 + kSide / 1.7, 10 + kSide / 1.7};
+  finer->clipRect = finer->stepRect;
+  XScreenObject* over = Make<XScreenObject>("over");
+  over->CenterX = over->CenterY = kSide / 2.0;
+  over->Width = over->originalWidth = over->Height = over->originalHeight = kSide / 2.0;
+  for (int turn = 0; turn < 2; ++turn) {
+    if (turn == 1) {
+      over->RotationCos = std::cos(0.3);
+      over->RotationSin = std::sin(0.3);
+      over->Width = over->originalWidth * 1.3;
+      over->IsOriginalWidth = 0;
+    }
+    std::unique_ptr<CPtrArray<XElement>> images(CollectImagesBelowElement(over));
+    ASSERT_NE(images, nullptr);
+    ASSERT_EQ(images->GetCount(), 2);
+    ImageSampleStack stack;
+    InitImageSampleStack(&stack, images.get(), 2, 0, 2.0);
+    for (int32_t workers : {1, 8}) {
+      SetProcessorCountOverride(workers);
+      const ScreenSampleGrid grid = over->SampleImageGrid(150, 120, 0.5, 0.5, -40, -30);
+      SetProcessorCountOverride(0);
+      ASSERT_EQ(grid.size(), 18000u);
+      for (int64_t i = 0; i < 120; ++i)
+        for (int64_t j = 0; j < 150; ++j) {
+          double p[2] = {-40 + double(j) * 0.5 + 0.5, -30 + double(i) * 0.5 + 0.5};
+          over->ElementToParent(p);
+          double v = SampleImageStack(&stack, nullptr, p[0], p[1], kWidthSampleQuantum);
+          if (!(v > 0)) v = 0;
+          const double want = over->LookupTone(std::min(v, 1.0));
+          ASSERT_EQ(std::memcmp(&want, &grid[size_t(i * 150 + j)], sizeof want), 0)
+              << "turn " << turn << ", " << workers << " workers, sample " << i << ", " << j;
+        }
+    }
+    ReleaseImageSampleStack(&stack);
+  }
 }
 
 }  // namespace
