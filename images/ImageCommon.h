@@ -165,13 +165,16 @@ class XImageCommon : public XElement {
 
   // --- Image sampling (ImageSampling.cpp).
   // The value and coverage of the gray steps at a document point, laid over
-  // each other in list order; true when any step answered.
-  virtual bool SamplePixel(ImageSampleStack* stack, ImageSample* result, double x, double y) const;
+  // each other in list order; true when any step answered. Final, as is
+  // SampleStepAt: the screening's row sampler (ImageStackRowSampler) answers
+  // for both at every point, so a kind that samples otherwise must be
+  // sampled through it as well.
+  virtual bool SamplePixel(ImageSampleStack* stack, ImageSample* result, double x, double y) const final;
   // One step at a document point, through the stack's window (a point, or a
   // square weighted by each pixel's exact overlap and always divided by the
   // window's area); false when the window misses the step.
   virtual bool SampleStepAt(const XImage_GraySRStep* step, ImageSampleStack* stack, ImageSample* result, double x,
-                            double y) const;
+                            double y) const final;
 
   // Fills one band of the step from the pixels: 0, or -108 without pixels
   // or without the step's buffer.

@@ -35,7 +35,7 @@ bool ImageStackHitsRect(ImageSampleStack* stack, const xBoundsRect* rect);
 // point before while it stays the same. Every answer is the stacked value
 // SampleImageStack gives at that point, to the last bit; the stack's result
 // is not written. It stands for XImageCommon's SamplePixel and SampleStepAt,
-// which no image kind overrides. One sampler per thread.
+// which are final for that reason. One sampler per thread.
 class ImageStackRowSampler {
  public:
   ImageStackRowSampler(const ImageSampleStack* stack, double q);
