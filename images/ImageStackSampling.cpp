@@ -134,6 +134,20 @@ const bool sSamplingServicesInstalled = [] {
   return true;
 }();
 
+// One row of an 8-bit step without transparency into a window's sums: each
+// pixel's overlap weight (its column's times the row's), the terms in column
+// order, as the general walk adds them.
+inline void AddPlainRow(const uint8_t* p, int64_t c0, int64_t c1, const double* wx, double wy, double* valueSum,
+                        double* coverageSum) {
+  for (int64_t col = c0; col < c1; ++col) {
+    const double w = wx[col - c0];
+    if (!(w > 0)) continue;
+    const double weight = w * wy;
+    *valueSum += p[col] * weight;
+    *coverageSum += 255 * weight;
+  }
+}
+
 }  // namespace
 
 CPtrArray<XElement>* CollectImagesBelowElement(const XElement* element) {
@@ -232,14 +246,8 @@ bool XImageCommon::SampleStepAt(const XImage_GraySRStep* step, ImageSampleStack*
     if (!(wy > 0)) continue;
     if (plainRows) {
       // No pixel is clear: allClear, false from the start, stays so.
-      const uint8_t* p = static_cast<const uint8_t*>(step->gray) + row * step->grayRowBytes;
-      for (int64_t col = c0; col < c1; ++col) {
-        const double wx = overlaps[col - c0];
-        if (!(wx > 0)) continue;
-        const double weight = wx * wy;
-        valueSum += p[col] * weight;
-        coverageSum += 255 * weight;
-      }
+      AddPlainRow(static_cast<const uint8_t*>(step->gray) + row * step->grayRowBytes, c0, c1, overlaps, wy, &valueSum,
+                  &coverageSum);
       continue;
     }
     for (int64_t col = c0; col < c1; ++col) {
@@ -624,14 +632,7 @@ bool ImageStackRowSampler::Plan::SampleStep(Step& s, double x, double y, double*
   for (int64_t row = r0; row < r1; ++row) {
     const double wyRow = s.wy[row - r0];
     if (!(wyRow > 0)) continue;
-    const uint8_t* p = s.gray + row * s.rowBytes;
-    for (int64_t col = c0; col < c1; ++col) {
-      const double wxCol = wx[col - c0];
-      if (!(wxCol > 0)) continue;
-      const double weight = wxCol * wyRow;
-      valueSum += p[col] * weight;
-      coverageSum += 255 * weight;
-    }
+    AddPlainRow(s.gray + row * s.rowBytes, c0, c1, wx, wyRow, &valueSum, &coverageSum);
   }
   const double v = s.areaByReciprocal ? valueSum * s.areaReciprocal : valueSum / s.area;
   *value = std::clamp(v, 0.0, s.full) / s.full;
