@@ -134,6 +134,26 @@ const bool sSamplingServicesInstalled = [] {
   return true;
 }();
 
+// The side of a step's sampling window in step pixels, for a step of
+// scale m: negative sizes count in step pixels, positive ones in document
+// units; 0 takes the element's own sample size. *point: a one-pixel window.
+inline double StepWindow(double stepValue, double m, double sampleSize, bool* point) {
+  double w = stepValue;
+  *point = false;
+  if (!std::isfinite(w)) w = 0;
+  if (w < 0) {
+    w = -w;
+    *point = w == 1;
+  } else if (w > 0 && m > 0) {
+    w *= m;
+  }
+  if (w == 0) {
+    w = sampleSize > 1 ? sampleSize : 1;
+    *point = w == 1;
+  }
+  return w;
+}
+
 // One row of an 8-bit step without transparency into a window's sums: each
 // pixel's overlap weight (its column's times the row's), the terms in column
 // order, as the general walk adds them.
@@ -172,21 +192,8 @@ bool XImageCommon::SampleStepAt(const XImage_GraySRStep* step, ImageSampleStack*
   const double c = m * (x - step->originX), d = m * (y - step->originY);
   if (!std::isfinite(c) || !std::isfinite(d)) return false;
 
-  // The window: negative sizes count in step pixels, positive ones in
-  // document units; 0 takes the element's own sample size.
-  double w = stack->stepValue;
   bool point = false;
-  if (!std::isfinite(w)) w = 0;
-  if (w < 0) {
-    w = -w;
-    point = w == 1;
-  } else if (w > 0 && m > 0) {
-    w *= m;
-  }
-  if (w == 0) {
-    w = SampleSize > 1 ? SampleSize : 1;
-    point = w == 1;
-  }
+  const double w = StepWindow(stack->stepValue, m, SampleSize, &point);
   const double full = step->GetFullScale();
   const bool alpha = HasAlpha(step);
 
@@ -669,20 +676,8 @@ ImageStackRowSampler::ImageStackRowSampler(const ImageSampleStack* stack, double
       s.image = image;
       s.step = step;
       s.m = step->scale;
-      // SampleStepAt's window.
-      double w = stack->stepValue;
       bool point = false;
-      if (!std::isfinite(w)) w = 0;
-      if (w < 0) {
-        w = -w;
-        point = w == 1;
-      } else if (w > 0 && s.m > 0) {
-        w *= s.m;
-      }
-      if (w == 0) {
-        w = image->SampleSize > 1 ? image->SampleSize : 1;
-        point = w == 1;
-      }
+      const double w = StepWindow(stack->stepValue, s.m, image->SampleSize, &point);
       // Point samples are left to SampleImageStack whole.
       if (point) plan.general = true;
       s.w = w;
