@@ -127,46 +127,7 @@ bool NoName(const xCFStringHandler* name) {
   return name == nullptr || IsNameEmpty(name);
 }
 
-// Whether copying the source paint into the field of a pen would leave the
-// field and what it holds as they are: both null; or the field's paint in
-// its room, neither paint with a gradient, and the colours both none or the
-// field's in its own room with the source's values to the bit and no names
-// on either side (a name is assigned anew, and an emptied name's room
-// cleared). Anything else is left to the copy.
-bool CopyLeavesPaint(const xGradient_or_xColor* slot, const xGradient_or_xColor* room,
-                     const xGradient_or_xColor* source) {
-  if (slot == nullptr || source == nullptr) return slot == nullptr && source == nullptr;
-  // From here the slot is its room: its fields are read through the room,
-  // whose address is the pen's own, so that they need not wait for the
-  // slot's pointer to come in.
-  if (slot != room || room->itsGradient != nullptr || source->itsGradient != nullptr) return false;
-  const xColorObj* mine = room->itsColor;
-  const xColorObj* theirs = source->itsColor;
-  if (mine == nullptr || theirs == nullptr) return mine == nullptr && theirs == nullptr;
-  if (mine != &room->itsColorRoom) return false;
-  mine = &room->itsColorRoom;
-  if (mine->itsSpotName != nullptr || mine->itsSwatchName != nullptr || !NoName(theirs->itsSpotName) ||
-      !NoName(theirs->itsSwatchName))
-    return false;
-  uint64_t apart = BitsApart(mine->itsModel, theirs->itsModel) |
-                   BitsApart(mine->itsIsSpot, theirs->itsIsSpot) | BitsApart(mine->itsTint, theirs->itsTint);
-  for (int i = 0; i < 4; ++i) apart |= BitsApart(mine->itsComponents[i], theirs->itsComponents[i]);
-  return apart == 0;
-}
-
 }  // namespace
-
-bool xPaintStyleObject::CopyLeavesAsIs(const xPaintStyleObject* other) const {
-  const uint64_t apart =
-      BitsApart(itsFlatness, other->itsFlatness) | BitsApart(itsFlag, other->itsFlag) |
-      BitsApart(itsLineJoin, other->itsLineJoin) | BitsApart(itsLineCap, other->itsLineCap) |
-      BitsApart(itsMiterLimit, other->itsMiterLimit) |
-      BitsApart(itsOverprintStroke, other->itsOverprintStroke) |
-      BitsApart(itsOverprintFill, other->itsOverprintFill) | BitsApart(itsFillRule, other->itsFillRule) |
-      BitsApart(itsPaintType, other->itsPaintType) | BitsApart(itsThickness, other->itsThickness);
-  return apart == 0 && CopyLeavesPaint(itsStrokePaint, &itsStrokeRoom, other->itsStrokePaint) &&
-         CopyLeavesPaint(itsFillPaint, &itsFillRoom, other->itsFillPaint);
-}
 
 void xPaintStyleObject::CopyFrom(const xPaintStyleObject* other) {
   if (other == nullptr || other == this) return;
@@ -220,8 +181,15 @@ PenRenewalSource::PenRenewalSource(const xPaintStyleObject* source)
       itsStroke(source != nullptr ? Take(source->itsStrokePaint) : Paint{}),
       itsFill(source != nullptr ? Take(source->itsFillPaint) : Paint{}) {}
 
-// CopyLeavesPaint with the source's side as taken. (Inline: each kept pen
-// asks it twice.)
+// Whether copying the source paint (as taken) into the field of a pen would
+// leave the field and what it holds as they are: both null; or the field's
+// paint in its room, neither paint with a gradient, and the colours both
+// none or the field's in its own room with the source's values to the bit
+// and no names on either side (a name is assigned anew, and an emptied
+// name's room cleared). Anything else is left to the copy. Past the first
+// test the slot is its room, and its fields are read through the room, whose
+// address is the pen's own, so that they need not wait for the slot's
+// pointer. (Inline: each pen asks it twice.)
 [[gnu::always_inline]] inline bool PenRenewalSource::Leaves(const xGradient_or_xColor* slot,
                                                             const xGradient_or_xColor* room,
                                                             const Paint& source) {
@@ -253,6 +221,12 @@ bool PenRenewalSource::LeavesAsIs(const xPaintStyleObject* kept) const {
       BitsApart(kept->itsPaintType, itsPaintType) | BitsApart(kept->itsThickness, itsThickness);
   return apart == 0 && Leaves(kept->itsStrokePaint, &kept->itsStrokeRoom, itsStroke) &&
          Leaves(kept->itsFillPaint, &kept->itsFillRoom, itsFill);
+}
+
+// The one rule of what a copy would leave as it is, whether the source is
+// read at once or its values were taken for many pens.
+bool xPaintStyleObject::CopyLeavesAsIs(const xPaintStyleObject* other) const {
+  return PenRenewalSource(other).LeavesAsIs(this);
 }
 
 bool xPaintStyleObject::HoldsOnlyOwnPaints() const {
