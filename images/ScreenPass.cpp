@@ -132,57 +132,11 @@ ScreenToneMap MakeScreenToneMap(double whitePercent, double blackPercent, double
   return m;
 }
 
-double MapToneToWeight(const ScreenToneMap& map, double a) {
-  const double w = map.white;
-  const double b = map.black;
-  double v;
-  if (w > 0) {
-    if (b > 0) {
-      v = (1 - b - w) * a + w;
-    } else if (b + 1 > 0) {
-      v = (1 - w) * a / (b + 1) + w;
-    } else {
-      // A black of -1 stretches every tone above 0 to full weight.
-      v = a > 0 ? 1 : w;
-    }
-  } else if (b > 0) {
-    v = (1 - b) * (a + w) / (w + 1);
-  } else if (b + 1 + w > 0) {
-    v = (a + w) / (b + 1 + w);
-  } else {
-    v = a + w > 0 ? 1 : 0;
-  }
-  if (!(v > 0)) return 0;  // NaN included
-  return std::min(v, 1.0);
-}
-
-double MapDotTone(const ScreenToneMap& map, double x) {
-  const double w = map.white;
-  const double b = map.black;
-  if (!(map.range > 0)) return x <= w ? 0 : 1;
-  double v;
-  if (b > 0 && w > 0) {
-    v = (x - w) / (1 - b - w);
-  } else if (b > 0) {
-    v = (w + 1) * x / (1 - b) - w;
-  } else if (w > 0) {
-    v = (b + 1) * (x - w) / (1 - w);
-  } else {
-    v = (b + 1 + w) * x - w;
-  }
-  if (!(v > 0)) return 0;
-  return std::min(v, 1.0);
-}
-
-// ---------------------------------------------------------------------------
-// The cell grid
-
 namespace {
 
-// MapToneToWeight with the case of the map chosen once: the four forms of
-// the map, each with the operations in the same order, so every value is the
-// same to the bit; the maps at a black of -1 (or below -1 - w) stay with the
-// general function.
+// The form of a tone map, chosen once for all its tones: four formulas, and
+// the maps at a black of -1 (or below -1 - w), which stretch every tone
+// above 0 to full weight.
 enum class ToneForm { kWhiteAndBlack, kWhite, kBlack, kNeither, kGeneral };
 
 struct ToneFormula {
@@ -216,6 +170,57 @@ ToneFormula GetToneFormula(const ScreenToneMap& map) {
   }
   return f;
 }
+
+}  // namespace
+
+double MapToneToWeight(const ScreenToneMap& map, double a) {
+  const ToneFormula f = GetToneFormula(map);
+  double v;
+  switch (f.form) {
+    case ToneForm::kWhiteAndBlack:
+      v = f.k * a + f.w;
+      break;
+    case ToneForm::kWhite:
+      v = f.k * a / f.d + f.w;
+      break;
+    case ToneForm::kBlack:
+      v = f.k * (a + f.w) / f.d;
+      break;
+    case ToneForm::kNeither:
+      v = (a + f.w) / f.d;
+      break;
+    case ToneForm::kGeneral:
+    default:
+      // A black of -1 stretches every tone above 0 to full weight.
+      v = f.w > 0 ? (a > 0 ? 1 : f.w) : (a + f.w > 0 ? 1 : 0);
+      break;
+  }
+  if (!(v > 0)) return 0;  // NaN included
+  return std::min(v, 1.0);
+}
+
+double MapDotTone(const ScreenToneMap& map, double x) {
+  const double w = map.white;
+  const double b = map.black;
+  if (!(map.range > 0)) return x <= w ? 0 : 1;
+  double v;
+  if (b > 0 && w > 0) {
+    v = (x - w) / (1 - b - w);
+  } else if (b > 0) {
+    v = (w + 1) * x / (1 - b) - w;
+  } else if (w > 0) {
+    v = (b + 1) * (x - w) / (1 - w);
+  } else {
+    v = (b + 1 + w) * x - w;
+  }
+  if (!(v > 0)) return 0;
+  return std::min(v, 1.0);
+}
+
+// ---------------------------------------------------------------------------
+// The cell grid
+
+namespace {
 
 #if defined(__SSE2__)
 template <ToneForm kForm>
