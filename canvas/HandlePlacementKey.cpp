@@ -174,21 +174,61 @@ template <class T>
   return differ == 0;
 }
 
-// The flags of the handles from to end of a block, every bit set in any
-// of them gathered, four at a time (four separate gatherings, not one
+// The flags of the handles of a block before slot end, and from slot from
+// to the block's end, every bit set in any of them gathered. Each handle's
+// word sits at a fixed place from the first one's, so each is read by one
+// instruction of its own, the walk entered at the first handle wanted (no
+// count kept, no index worked out), into two gatherings in turn (not one
 // long chain of them).
-uint64_t FlagsOf(const unsigned char* flags, int32_t from, int32_t end) {
-  uint64_t a = 0, b = 0, c = 0, d = 0;
-  int32_t i = from;
-  for (; i + 4 <= end; i += 4) {
-    a |= Word(flags + i * sizeof(xBooper));
-    b |= Word(flags + (i + 1) * sizeof(xBooper));
-    c |= Word(flags + (i + 2) * sizeof(xBooper));
-    d |= Word(flags + (i + 3) * sizeof(xBooper));
+constexpr int32_t kBlockHandles = 35;
+static_assert(kBlockHandles == kCanvasHandleCount);
+
+#define SPIRELLE_BLOCK_FLAG(slot) \
+  gathered[(slot) & 1] |= Word(flags + (slot) * sizeof(xBooper))
+
+uint64_t FlagsBefore(const unsigned char* flags, int32_t end) {
+  uint64_t gathered[2] = {0, 0};
+  // From the last handle wanted down to the first.
+#define SPIRELLE_BEFORE(slot) \
+  case (slot) + 1:            \
+    SPIRELLE_BLOCK_FLAG(slot); \
+    [[fallthrough]]
+  switch (end) {
+    SPIRELLE_BEFORE(34); SPIRELLE_BEFORE(33); SPIRELLE_BEFORE(32); SPIRELLE_BEFORE(31); SPIRELLE_BEFORE(30);
+    SPIRELLE_BEFORE(29); SPIRELLE_BEFORE(28); SPIRELLE_BEFORE(27); SPIRELLE_BEFORE(26); SPIRELLE_BEFORE(25);
+    SPIRELLE_BEFORE(24); SPIRELLE_BEFORE(23); SPIRELLE_BEFORE(22); SPIRELLE_BEFORE(21); SPIRELLE_BEFORE(20);
+    SPIRELLE_BEFORE(19); SPIRELLE_BEFORE(18); SPIRELLE_BEFORE(17); SPIRELLE_BEFORE(16); SPIRELLE_BEFORE(15);
+    SPIRELLE_BEFORE(14); SPIRELLE_BEFORE(13); SPIRELLE_BEFORE(12); SPIRELLE_BEFORE(11); SPIRELLE_BEFORE(10);
+    SPIRELLE_BEFORE(9); SPIRELLE_BEFORE(8); SPIRELLE_BEFORE(7); SPIRELLE_BEFORE(6); SPIRELLE_BEFORE(5);
+    SPIRELLE_BEFORE(4); SPIRELLE_BEFORE(3); SPIRELLE_BEFORE(2); SPIRELLE_BEFORE(1); SPIRELLE_BEFORE(0);
+    default:
+      break;
   }
-  for (; i < end; ++i) a |= Word(flags + i * sizeof(xBooper));
-  return (a | b) | (c | d);
+#undef SPIRELLE_BEFORE
+  return gathered[0] | gathered[1];
 }
+
+uint64_t FlagsFrom(const unsigned char* flags, int32_t from) {
+  uint64_t gathered[2] = {0, 0};
+#define SPIRELLE_FROM(slot) \
+  case (slot):              \
+    SPIRELLE_BLOCK_FLAG(slot); \
+    [[fallthrough]]
+  switch (from) {
+    SPIRELLE_FROM(0); SPIRELLE_FROM(1); SPIRELLE_FROM(2); SPIRELLE_FROM(3); SPIRELLE_FROM(4);
+    SPIRELLE_FROM(5); SPIRELLE_FROM(6); SPIRELLE_FROM(7); SPIRELLE_FROM(8); SPIRELLE_FROM(9);
+    SPIRELLE_FROM(10); SPIRELLE_FROM(11); SPIRELLE_FROM(12); SPIRELLE_FROM(13); SPIRELLE_FROM(14);
+    SPIRELLE_FROM(15); SPIRELLE_FROM(16); SPIRELLE_FROM(17); SPIRELLE_FROM(18); SPIRELLE_FROM(19);
+    SPIRELLE_FROM(20); SPIRELLE_FROM(21); SPIRELLE_FROM(22); SPIRELLE_FROM(23); SPIRELLE_FROM(24);
+    SPIRELLE_FROM(25); SPIRELLE_FROM(26); SPIRELLE_FROM(27); SPIRELLE_FROM(28); SPIRELLE_FROM(29);
+    SPIRELLE_FROM(30); SPIRELLE_FROM(31); SPIRELLE_FROM(32); SPIRELLE_FROM(33); SPIRELLE_FROM(34);
+    default:
+      break;
+  }
+#undef SPIRELLE_FROM
+  return gathered[0] | gathered[1];
+}
+#undef SPIRELLE_BLOCK_FLAG
 
 // How each value read is written as a word, for both kinds of word record
 // below (each gives Put(uint64_t)).
@@ -777,7 +817,7 @@ bool HandlePlacementKey::HandlesMatch(const XGPane* pane) const {
     if (itsBlockFlagsZero) {
       // All of them were hidden (as placing leaves them): none may be
       // anything but zero now.
-      differ = FlagsOf(flags, 0, itsRunFirst) | FlagsOf(flags, itsRunEnd, kHandles);
+      differ = FlagsBefore(flags, itsRunFirst) | FlagsFrom(flags, itsRunEnd);
     } else {
       for (int32_t i = 0; i < itsRunFirst; ++i) differ |= Word(flags + i * sizeof(xBooper)) ^ itsBlockFlags[i];
       for (int32_t i = itsRunEnd; i < kHandles; ++i) differ |= Word(flags + i * sizeof(xBooper)) ^ itsBlockFlags[i];
