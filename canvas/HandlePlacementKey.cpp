@@ -162,18 +162,6 @@ uint64_t Word(const void* p) {
   return w;
 }
 
-// Equal bytes of a small record made of whole words, compared word by word
-// in place (a NaN compares equal to itself).
-template <class T>
-[[maybe_unused]] bool SameWords(const T& a, const T& b) {
-  static_assert(std::is_trivially_copyable_v<T> && sizeof(T) % sizeof(uint64_t) == 0);
-  const auto* pa = reinterpret_cast<const unsigned char*>(&a);
-  const auto* pb = reinterpret_cast<const unsigned char*>(&b);
-  uint64_t differ = 0;
-  for (size_t i = 0; i < sizeof(T); i += sizeof(uint64_t)) differ |= Word(pa + i) ^ Word(pb + i);
-  return differ == 0;
-}
-
 // The flags of the handles of a block before slot end, and from slot from
 // to the block's end, every bit set in any of them gathered. Each handle's
 // word sits at a fixed place from the first one's, so each is read by one
@@ -622,35 +610,49 @@ bool HandlePlacementKey::TakeChain(const XElement* e, int32_t tool) {
   return true;
 }
 
+namespace {
+
+// A base's path state against the one kept at at, word by word in place.
+bool SameBasePathAt(const unsigned char* at, const XElement* x) {
+  const BasePathState now = BasePathOf(x);
+  return ((now.stamp ^ Word(at + offsetof(BasePathState, stamp))) |
+          (static_cast<uint64_t>(now.count) ^ Word(at + offsetof(BasePathState, count))) |
+          (static_cast<uint64_t>(now.closed) ^ Word(at + offsetof(BasePathState, closed)))) == 0;
+}
+
+}  // namespace
+
 // The kept elements gone through in their order: each was found through a
 // link of one before it whose bytes (links included) have just compared
 // equal, so it is the same element and its class is the one kept (its
-// virtual table is among its bytes).
+// virtual table is among its bytes). The placed element, first, is read
+// field by field when it has a field form.
 bool HandlePlacementKey::ChainMatches() const {
   const unsigned char* bytes0 = itsBytes.empty() ? nullptr : itsBytes.front().bytes;
-  for (const KeptNode& kept : itsChain) {
-    const unsigned char* at = bytes0 + kept.at;
-    if (kept.node.kind == ChainNode::kLinks) {
+  const KeptNode* kept = itsChain.data();
+  const KeptNode* const end = kept + itsChain.size();
+  if (kept != end && itsFieldForm != nullptr) {
+    const unsigned char* at = bytes0 + kept->at;
+    if (!SameFieldRuns(at, kept->node.element)) return false;
+    if (kept->node.kind == ChainNode::kBase && !SameBasePathAt(at + sizeof(XBase), kept->node.element))
+      return false;
+    ++kept;
+  }
+  for (; kept != end; ++kept) {
+    const unsigned char* at = bytes0 + kept->at;
+    if (kept->node.kind == ChainNode::kLinks) {
       // Each link against its kept word in place (a copy of the links made
       // first would be read back before its writing has settled).
-      const XElement* x = kept.node.element;
+      const XElement* x = kept->node.element;
       const uint64_t differ = (Word(at + offsetof(Links, ancestor)) ^ reinterpret_cast<uintptr_t>(x->itsAncestor)) |
                               (Word(at + offsetof(Links, ancestor2)) ^ reinterpret_cast<uintptr_t>(x->itsAncestor2)) |
                               (Word(at + offsetof(Links, directive)) ^ reinterpret_cast<uintptr_t>(x->itsDirective));
       if (differ != 0) return false;
       continue;
     }
-    const NodeBytes bytes = BytesOf(kept.node);
-    if (&kept == &itsChain.front() && itsFieldForm != nullptr) {
-      if (!SameFieldRuns(at, kept.node.element)) return false;
-    } else if (!SameElementBytes(at, kept.node.element, bytes)) {
-      return false;
-    }
-    if (kept.node.kind == ChainNode::kBase) {
-      BasePathState was;
-      std::memcpy(&was, at + bytes.size, sizeof was);
-      if (!SameWords(BasePathOf(kept.node.element), was)) return false;
-    }
+    const NodeBytes bytes = BytesOf(kept->node);
+    if (!SameElementBytes(at, kept->node.element, bytes)) return false;
+    if (kept->node.kind == ChainNode::kBase && !SameBasePathAt(at + bytes.size, kept->node.element)) return false;
   }
   return true;
 }
