@@ -418,8 +418,8 @@ void HandlePlacementKey::ReadComputed(XElement* e, int32_t tool, bool ownGeometr
 //
 // A form's runs: exactly the fields' bytes, from the element's start; and
 // the pieces of 16, 8 and 4 bytes they are compared in (a run's last piece
-// ends with it, overlapping the one before; the count of 16-byte pieces a
-// multiple of four, the last repeated): a fixed count of loads for the form.
+// ends with it, overlapping the one before): a fixed count of loads for the
+// form.
 // The offsets are the class's, the same for every element of it.
 struct HandlePlacementKey::FieldForm {
   struct Run {
@@ -494,11 +494,6 @@ struct HandlePlacementKey::FieldForm {
         if (at + size >= to) break;
       }
     }
-    while (count16 % 4 != 0) {
-      assert(count16 < kMostPieces);
-      pieces16[count16] = pieces16[count16 - 1];
-      ++count16;
-    }
   }
 };
 
@@ -529,15 +524,32 @@ bool HandlePlacementKey::SameFieldRuns(const unsigned char* kept, const XElement
     const uint16_t b = form.pieces16[i];
     return _mm_xor_si128(load16(now + b), load16(kept + b));
   };
-  // Four at a time, gathered apart.
-  __m128i d0 = _mm_setzero_si128(), d1 = d0, d2 = d0, d3 = d0;
-  for (size_t i = 0; i < form.count16; i += 4) {
-    d0 = _mm_or_si128(d0, piece(i));
-    d1 = _mm_or_si128(d1, piece(i + 1));
-    d2 = _mm_or_si128(d2, piece(i + 2));
-    d3 = _mm_or_si128(d3, piece(i + 3));
+  // Entered at the last piece and down to the first (no count kept), into
+  // two gatherings in turn.
+  __m128i gathered[2] = {_mm_setzero_si128(), _mm_setzero_si128()};
+  static_assert(FieldForm::kMostPieces == 48);
+#define SPIRELLE_FIELD_PIECE(i)                                 \
+  case (i) + 1:                                                 \
+    gathered[(i) & 1] = _mm_or_si128(gathered[(i) & 1], piece(i)); \
+    [[fallthrough]]
+  switch (form.count16) {
+    SPIRELLE_FIELD_PIECE(47); SPIRELLE_FIELD_PIECE(46); SPIRELLE_FIELD_PIECE(45); SPIRELLE_FIELD_PIECE(44);
+    SPIRELLE_FIELD_PIECE(43); SPIRELLE_FIELD_PIECE(42); SPIRELLE_FIELD_PIECE(41); SPIRELLE_FIELD_PIECE(40);
+    SPIRELLE_FIELD_PIECE(39); SPIRELLE_FIELD_PIECE(38); SPIRELLE_FIELD_PIECE(37); SPIRELLE_FIELD_PIECE(36);
+    SPIRELLE_FIELD_PIECE(35); SPIRELLE_FIELD_PIECE(34); SPIRELLE_FIELD_PIECE(33); SPIRELLE_FIELD_PIECE(32);
+    SPIRELLE_FIELD_PIECE(31); SPIRELLE_FIELD_PIECE(30); SPIRELLE_FIELD_PIECE(29); SPIRELLE_FIELD_PIECE(28);
+    SPIRELLE_FIELD_PIECE(27); SPIRELLE_FIELD_PIECE(26); SPIRELLE_FIELD_PIECE(25); SPIRELLE_FIELD_PIECE(24);
+    SPIRELLE_FIELD_PIECE(23); SPIRELLE_FIELD_PIECE(22); SPIRELLE_FIELD_PIECE(21); SPIRELLE_FIELD_PIECE(20);
+    SPIRELLE_FIELD_PIECE(19); SPIRELLE_FIELD_PIECE(18); SPIRELLE_FIELD_PIECE(17); SPIRELLE_FIELD_PIECE(16);
+    SPIRELLE_FIELD_PIECE(15); SPIRELLE_FIELD_PIECE(14); SPIRELLE_FIELD_PIECE(13); SPIRELLE_FIELD_PIECE(12);
+    SPIRELLE_FIELD_PIECE(11); SPIRELLE_FIELD_PIECE(10); SPIRELLE_FIELD_PIECE(9); SPIRELLE_FIELD_PIECE(8);
+    SPIRELLE_FIELD_PIECE(7); SPIRELLE_FIELD_PIECE(6); SPIRELLE_FIELD_PIECE(5); SPIRELLE_FIELD_PIECE(4);
+    SPIRELLE_FIELD_PIECE(3); SPIRELLE_FIELD_PIECE(2); SPIRELLE_FIELD_PIECE(1); SPIRELLE_FIELD_PIECE(0);
+    default:
+      break;
   }
-  const __m128i differ = _mm_or_si128(_mm_or_si128(d0, d1), _mm_or_si128(d2, d3));
+#undef SPIRELLE_FIELD_PIECE
+  const __m128i differ = _mm_or_si128(gathered[0], gathered[1]);
   uint64_t rest = 0;
   for (size_t i = 0; i < form.count8; ++i) rest |= Word(now + form.pieces8[i]) ^ Word(kept + form.pieces8[i]);
   for (size_t i = 0; i < form.count4; ++i) {
@@ -546,7 +558,17 @@ bool HandlePlacementKey::SameFieldRuns(const unsigned char* kept, const XElement
     std::memcpy(&b, kept + form.pieces4[i], sizeof b);
     rest |= a ^ b;
   }
-  return rest == 0 && _mm_movemask_epi8(_mm_cmpeq_epi8(differ, _mm_setzero_si128())) == 0xffff;
+  const bool same = rest == 0 && _mm_movemask_epi8(_mm_cmpeq_epi8(differ, _mm_setzero_si128())) == 0xffff;
+#ifndef NDEBUG
+  // The pieces answer as the runs compared whole would (debug builds, where
+  // the key's tests change every word of the forms' elements).
+  bool plain = true;
+  for (size_t i = 0; i < form.runCount; ++i)
+    plain = plain && std::memcmp(now + form.runs[i].from, kept + form.runs[i].from,
+                                 form.runs[i].to - form.runs[i].from) == 0;
+  assert(same == plain);
+#endif
+  return same;
 }
 
 // The element and every element it is made from, each once, breadth first
