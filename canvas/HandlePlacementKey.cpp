@@ -162,33 +162,61 @@ uint64_t Word(const void* p) {
   return w;
 }
 
-// Equal bytes of a small record made of whole words, compared word by word
-// in place (a NaN compares equal to itself).
-template <class T>
-[[maybe_unused]] bool SameWords(const T& a, const T& b) {
-  static_assert(std::is_trivially_copyable_v<T> && sizeof(T) % sizeof(uint64_t) == 0);
-  const auto* pa = reinterpret_cast<const unsigned char*>(&a);
-  const auto* pb = reinterpret_cast<const unsigned char*>(&b);
-  uint64_t differ = 0;
-  for (size_t i = 0; i < sizeof(T); i += sizeof(uint64_t)) differ |= Word(pa + i) ^ Word(pb + i);
-  return differ == 0;
+// The flags of the handles of a block before slot end, and from slot from
+// to the block's end, every bit set in any of them gathered. Each handle's
+// word sits at a fixed place from the first one's, so each is read by one
+// instruction of its own, the walk entered at the first handle wanted (no
+// count kept, no index worked out), into two gatherings in turn (not one
+// long chain of them).
+constexpr int32_t kBlockHandles = 35;
+static_assert(kBlockHandles == kCanvasHandleCount);
+
+#define SPIRELLE_BLOCK_FLAG(slot) \
+  gathered[(slot) & 1] |= Word(flags + (slot) * sizeof(xBooper))
+
+uint64_t FlagsBefore(const unsigned char* flags, int32_t end) {
+  uint64_t gathered[2] = {0, 0};
+  // From the last handle wanted down to the first.
+#define SPIRELLE_BEFORE(slot) \
+  case (slot) + 1:            \
+    SPIRELLE_BLOCK_FLAG(slot); \
+    [[fallthrough]]
+  switch (end) {
+    SPIRELLE_BEFORE(34); SPIRELLE_BEFORE(33); SPIRELLE_BEFORE(32); SPIRELLE_BEFORE(31); SPIRELLE_BEFORE(30);
+    SPIRELLE_BEFORE(29); SPIRELLE_BEFORE(28); SPIRELLE_BEFORE(27); SPIRELLE_BEFORE(26); SPIRELLE_BEFORE(25);
+    SPIRELLE_BEFORE(24); SPIRELLE_BEFORE(23); SPIRELLE_BEFORE(22); SPIRELLE_BEFORE(21); SPIRELLE_BEFORE(20);
+    SPIRELLE_BEFORE(19); SPIRELLE_BEFORE(18); SPIRELLE_BEFORE(17); SPIRELLE_BEFORE(16); SPIRELLE_BEFORE(15);
+    SPIRELLE_BEFORE(14); SPIRELLE_BEFORE(13); SPIRELLE_BEFORE(12); SPIRELLE_BEFORE(11); SPIRELLE_BEFORE(10);
+    SPIRELLE_BEFORE(9); SPIRELLE_BEFORE(8); SPIRELLE_BEFORE(7); SPIRELLE_BEFORE(6); SPIRELLE_BEFORE(5);
+    SPIRELLE_BEFORE(4); SPIRELLE_BEFORE(3); SPIRELLE_BEFORE(2); SPIRELLE_BEFORE(1); SPIRELLE_BEFORE(0);
+    default:
+      break;
+  }
+#undef SPIRELLE_BEFORE
+  return gathered[0] | gathered[1];
 }
 
-// The flags of the handles from to end of a block, every bit set in any
-// of them gathered, four at a time (four separate gatherings, not one
-// long chain of them).
-uint64_t FlagsOf(const unsigned char* flags, int32_t from, int32_t end) {
-  uint64_t a = 0, b = 0, c = 0, d = 0;
-  int32_t i = from;
-  for (; i + 4 <= end; i += 4) {
-    a |= Word(flags + i * sizeof(xBooper));
-    b |= Word(flags + (i + 1) * sizeof(xBooper));
-    c |= Word(flags + (i + 2) * sizeof(xBooper));
-    d |= Word(flags + (i + 3) * sizeof(xBooper));
+uint64_t FlagsFrom(const unsigned char* flags, int32_t from) {
+  uint64_t gathered[2] = {0, 0};
+#define SPIRELLE_FROM(slot) \
+  case (slot):              \
+    SPIRELLE_BLOCK_FLAG(slot); \
+    [[fallthrough]]
+  switch (from) {
+    SPIRELLE_FROM(0); SPIRELLE_FROM(1); SPIRELLE_FROM(2); SPIRELLE_FROM(3); SPIRELLE_FROM(4);
+    SPIRELLE_FROM(5); SPIRELLE_FROM(6); SPIRELLE_FROM(7); SPIRELLE_FROM(8); SPIRELLE_FROM(9);
+    SPIRELLE_FROM(10); SPIRELLE_FROM(11); SPIRELLE_FROM(12); SPIRELLE_FROM(13); SPIRELLE_FROM(14);
+    SPIRELLE_FROM(15); SPIRELLE_FROM(16); SPIRELLE_FROM(17); SPIRELLE_FROM(18); SPIRELLE_FROM(19);
+    SPIRELLE_FROM(20); SPIRELLE_FROM(21); SPIRELLE_FROM(22); SPIRELLE_FROM(23); SPIRELLE_FROM(24);
+    SPIRELLE_FROM(25); SPIRELLE_FROM(26); SPIRELLE_FROM(27); SPIRELLE_FROM(28); SPIRELLE_FROM(29);
+    SPIRELLE_FROM(30); SPIRELLE_FROM(31); SPIRELLE_FROM(32); SPIRELLE_FROM(33); SPIRELLE_FROM(34);
+    default:
+      break;
   }
-  for (; i < end; ++i) a |= Word(flags + i * sizeof(xBooper));
-  return (a | b) | (c | d);
+#undef SPIRELLE_FROM
+  return gathered[0] | gathered[1];
 }
+#undef SPIRELLE_BLOCK_FLAG
 
 // How each value read is written as a word, for both kinds of word record
 // below (each gives Put(uint64_t)).
@@ -390,8 +418,8 @@ void HandlePlacementKey::ReadComputed(XElement* e, int32_t tool, bool ownGeometr
 //
 // A form's runs: exactly the fields' bytes, from the element's start; and
 // the pieces of 16, 8 and 4 bytes they are compared in (a run's last piece
-// ends with it, overlapping the one before; the count of 16-byte pieces a
-// multiple of four, the last repeated): a fixed count of loads for the form.
+// ends with it, overlapping the one before): a fixed count of loads for the
+// form.
 // The offsets are the class's, the same for every element of it.
 struct HandlePlacementKey::FieldForm {
   struct Run {
@@ -466,11 +494,6 @@ struct HandlePlacementKey::FieldForm {
         if (at + size >= to) break;
       }
     }
-    while (count16 % 4 != 0) {
-      assert(count16 < kMostPieces);
-      pieces16[count16] = pieces16[count16 - 1];
-      ++count16;
-    }
   }
 };
 
@@ -501,15 +524,32 @@ bool HandlePlacementKey::SameFieldRuns(const unsigned char* kept, const XElement
     const uint16_t b = form.pieces16[i];
     return _mm_xor_si128(load16(now + b), load16(kept + b));
   };
-  // Four at a time, gathered apart.
-  __m128i d0 = _mm_setzero_si128(), d1 = d0, d2 = d0, d3 = d0;
-  for (size_t i = 0; i < form.count16; i += 4) {
-    d0 = _mm_or_si128(d0, piece(i));
-    d1 = _mm_or_si128(d1, piece(i + 1));
-    d2 = _mm_or_si128(d2, piece(i + 2));
-    d3 = _mm_or_si128(d3, piece(i + 3));
+  // Entered at the last piece and down to the first (no count kept), into
+  // two gatherings in turn.
+  __m128i gathered[2] = {_mm_setzero_si128(), _mm_setzero_si128()};
+  static_assert(FieldForm::kMostPieces == 48);
+#define SPIRELLE_FIELD_PIECE(i)                                 \
+  case (i) + 1:                                                 \
+    gathered[(i) & 1] = _mm_or_si128(gathered[(i) & 1], piece(i)); \
+    [[fallthrough]]
+  switch (form.count16) {
+    SPIRELLE_FIELD_PIECE(47); SPIRELLE_FIELD_PIECE(46); SPIRELLE_FIELD_PIECE(45); SPIRELLE_FIELD_PIECE(44);
+    SPIRELLE_FIELD_PIECE(43); SPIRELLE_FIELD_PIECE(42); SPIRELLE_FIELD_PIECE(41); SPIRELLE_FIELD_PIECE(40);
+    SPIRELLE_FIELD_PIECE(39); SPIRELLE_FIELD_PIECE(38); SPIRELLE_FIELD_PIECE(37); SPIRELLE_FIELD_PIECE(36);
+    SPIRELLE_FIELD_PIECE(35); SPIRELLE_FIELD_PIECE(34); SPIRELLE_FIELD_PIECE(33); SPIRELLE_FIELD_PIECE(32);
+    SPIRELLE_FIELD_PIECE(31); SPIRELLE_FIELD_PIECE(30); SPIRELLE_FIELD_PIECE(29); SPIRELLE_FIELD_PIECE(28);
+    SPIRELLE_FIELD_PIECE(27); SPIRELLE_FIELD_PIECE(26); SPIRELLE_FIELD_PIECE(25); SPIRELLE_FIELD_PIECE(24);
+    SPIRELLE_FIELD_PIECE(23); SPIRELLE_FIELD_PIECE(22); SPIRELLE_FIELD_PIECE(21); SPIRELLE_FIELD_PIECE(20);
+    SPIRELLE_FIELD_PIECE(19); SPIRELLE_FIELD_PIECE(18); SPIRELLE_FIELD_PIECE(17); SPIRELLE_FIELD_PIECE(16);
+    SPIRELLE_FIELD_PIECE(15); SPIRELLE_FIELD_PIECE(14); SPIRELLE_FIELD_PIECE(13); SPIRELLE_FIELD_PIECE(12);
+    SPIRELLE_FIELD_PIECE(11); SPIRELLE_FIELD_PIECE(10); SPIRELLE_FIELD_PIECE(9); SPIRELLE_FIELD_PIECE(8);
+    SPIRELLE_FIELD_PIECE(7); SPIRELLE_FIELD_PIECE(6); SPIRELLE_FIELD_PIECE(5); SPIRELLE_FIELD_PIECE(4);
+    SPIRELLE_FIELD_PIECE(3); SPIRELLE_FIELD_PIECE(2); SPIRELLE_FIELD_PIECE(1); SPIRELLE_FIELD_PIECE(0);
+    default:
+      break;
   }
-  const __m128i differ = _mm_or_si128(_mm_or_si128(d0, d1), _mm_or_si128(d2, d3));
+#undef SPIRELLE_FIELD_PIECE
+  const __m128i differ = _mm_or_si128(gathered[0], gathered[1]);
   uint64_t rest = 0;
   for (size_t i = 0; i < form.count8; ++i) rest |= Word(now + form.pieces8[i]) ^ Word(kept + form.pieces8[i]);
   for (size_t i = 0; i < form.count4; ++i) {
@@ -518,7 +558,17 @@ bool HandlePlacementKey::SameFieldRuns(const unsigned char* kept, const XElement
     std::memcpy(&b, kept + form.pieces4[i], sizeof b);
     rest |= a ^ b;
   }
-  return rest == 0 && _mm_movemask_epi8(_mm_cmpeq_epi8(differ, _mm_setzero_si128())) == 0xffff;
+  const bool same = rest == 0 && _mm_movemask_epi8(_mm_cmpeq_epi8(differ, _mm_setzero_si128())) == 0xffff;
+#ifndef NDEBUG
+  // The pieces answer as the runs compared whole would (debug builds, where
+  // the key's tests change every word of the forms' elements).
+  bool plain = true;
+  for (size_t i = 0; i < form.runCount; ++i)
+    plain = plain && std::memcmp(now + form.runs[i].from, kept + form.runs[i].from,
+                                 form.runs[i].to - form.runs[i].from) == 0;
+  assert(same == plain);
+#endif
+  return same;
 }
 
 // The element and every element it is made from, each once, breadth first
@@ -582,35 +632,49 @@ bool HandlePlacementKey::TakeChain(const XElement* e, int32_t tool) {
   return true;
 }
 
+namespace {
+
+// A base's path state against the one kept at at, word by word in place.
+bool SameBasePathAt(const unsigned char* at, const XElement* x) {
+  const BasePathState now = BasePathOf(x);
+  return ((now.stamp ^ Word(at + offsetof(BasePathState, stamp))) |
+          (static_cast<uint64_t>(now.count) ^ Word(at + offsetof(BasePathState, count))) |
+          (static_cast<uint64_t>(now.closed) ^ Word(at + offsetof(BasePathState, closed)))) == 0;
+}
+
+}  // namespace
+
 // The kept elements gone through in their order: each was found through a
 // link of one before it whose bytes (links included) have just compared
 // equal, so it is the same element and its class is the one kept (its
-// virtual table is among its bytes).
+// virtual table is among its bytes). The placed element, first, is read
+// field by field when it has a field form.
 bool HandlePlacementKey::ChainMatches() const {
   const unsigned char* bytes0 = itsBytes.empty() ? nullptr : itsBytes.front().bytes;
-  for (const KeptNode& kept : itsChain) {
-    const unsigned char* at = bytes0 + kept.at;
-    if (kept.node.kind == ChainNode::kLinks) {
+  const KeptNode* kept = itsChain.data();
+  const KeptNode* const end = kept + itsChain.size();
+  if (kept != end && itsFieldForm != nullptr) {
+    const unsigned char* at = bytes0 + kept->at;
+    if (!SameFieldRuns(at, kept->node.element)) return false;
+    if (kept->node.kind == ChainNode::kBase && !SameBasePathAt(at + sizeof(XBase), kept->node.element))
+      return false;
+    ++kept;
+  }
+  for (; kept != end; ++kept) {
+    const unsigned char* at = bytes0 + kept->at;
+    if (kept->node.kind == ChainNode::kLinks) {
       // Each link against its kept word in place (a copy of the links made
       // first would be read back before its writing has settled).
-      const XElement* x = kept.node.element;
+      const XElement* x = kept->node.element;
       const uint64_t differ = (Word(at + offsetof(Links, ancestor)) ^ reinterpret_cast<uintptr_t>(x->itsAncestor)) |
                               (Word(at + offsetof(Links, ancestor2)) ^ reinterpret_cast<uintptr_t>(x->itsAncestor2)) |
                               (Word(at + offsetof(Links, directive)) ^ reinterpret_cast<uintptr_t>(x->itsDirective));
       if (differ != 0) return false;
       continue;
     }
-    const NodeBytes bytes = BytesOf(kept.node);
-    if (&kept == &itsChain.front() && itsFieldForm != nullptr) {
-      if (!SameFieldRuns(at, kept.node.element)) return false;
-    } else if (!SameElementBytes(at, kept.node.element, bytes)) {
-      return false;
-    }
-    if (kept.node.kind == ChainNode::kBase) {
-      BasePathState was;
-      std::memcpy(&was, at + bytes.size, sizeof was);
-      if (!SameWords(BasePathOf(kept.node.element), was)) return false;
-    }
+    const NodeBytes bytes = BytesOf(kept->node);
+    if (!SameElementBytes(at, kept->node.element, bytes)) return false;
+    if (kept->node.kind == ChainNode::kBase && !SameBasePathAt(at + bytes.size, kept->node.element)) return false;
   }
   return true;
 }
@@ -777,7 +841,7 @@ bool HandlePlacementKey::HandlesMatch(const XGPane* pane) const {
     if (itsBlockFlagsZero) {
       // All of them were hidden (as placing leaves them): none may be
       // anything but zero now.
-      differ = FlagsOf(flags, 0, itsRunFirst) | FlagsOf(flags, itsRunEnd, kHandles);
+      differ = FlagsBefore(flags, itsRunFirst) | FlagsFrom(flags, itsRunEnd);
     } else {
       for (int32_t i = 0; i < itsRunFirst; ++i) differ |= Word(flags + i * sizeof(xBooper)) ^ itsBlockFlags[i];
       for (int32_t i = itsRunEnd; i < kHandles; ++i) differ |= Word(flags + i * sizeof(xBooper)) ^ itsBlockFlags[i];

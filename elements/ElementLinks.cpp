@@ -373,7 +373,10 @@ bool XElement::IsDocumentLocked() const {
 }
 
 bool XElement::IsEditLocked() const {
-  return IsInsideArtwork() || IsInsidePathsCollection() || IsLayerLocked() || IsDocumentLocked();
+  // Both group walks start at the group parent: without one, the element is
+  // inside neither an artwork nor a paths collection.
+  return (itsGroupParent != nullptr && (IsInsideArtwork() || IsInsidePathsCollection())) || IsLayerLocked() ||
+         IsDocumentLocked();
 }
 
 // ---------------------------------------------------------------------------

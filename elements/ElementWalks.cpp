@@ -166,6 +166,11 @@ int64_t CountBasePaths(const XElement* element, int64_t limit) {
 
 XElement* GetTreeRoot(const XElement* element) {
   if (element == nullptr) return nullptr;
+  // The usual trees are short (a layer, an element on its layer): a chain
+  // that ends within two steps runs into no loop, and its end is the root.
+  XElement* up = element->itsAncestor;
+  if (up == nullptr) return const_cast<XElement*>(element);
+  if (up->itsAncestor == nullptr) return up;
   return LastAlongLink(const_cast<XElement*>(element), &XElement::itsAncestor);
 }
 

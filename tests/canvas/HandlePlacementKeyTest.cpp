@@ -406,6 +406,63 @@ TEST_F(HandlePlacementKeyTest, WithNothingPlacedAHandleShownBySomeoneElseIsHidde
   }
 }
 
+// Every handle, whether the layout uses it or not, shown or hidden by
+// someone else after a placement: asked for again, the handles and their
+// area are those of a placement made afresh. The layouts reach different
+// runs of handles (a circle's 11 to 33, a path's 26 to 33, a tile set's 1
+// to 10, none for a locked element), so that every handle is in turn before
+// the run, in it and after it.
+TEST_F(HandlePlacementKeyTest, EveryHandleShownOrHiddenBySomeoneElseIsPutBack) {
+  struct Layout {
+    const char* name;
+    std::function<XElement*()> build;
+    int32_t tool;
+    bool locked;
+  } layouts[] = {{"circle", [&] { return static_cast<XElement*>(Circle(10, 20, 80)); }, 5, false},
+                 {"path", [&] { return static_cast<XElement*>(Path()); }, 5, false},
+                 {"tile set", [&] { return static_cast<XElement*>(TileSet()); }, 21, false},
+                 {"locked circle", [&] { return static_cast<XElement*>(Circle(10, 20, 80)); }, 5, true}};
+  for (const Layout& layout : layouts) {
+    SCOPED_TRACE(layout.name);
+    layer->SetLayerEnabled(1);
+    inspector.shown = layout.build();
+    doc->itsTool = layout.tool;
+    layer->SetLayerEnabled(layout.locked ? 0 : 1);
+    for (int32_t k = 1; k <= kCanvasHandleCount; ++k) {
+      SCOPED_TRACE(k);
+      pane->PlaceHandles();
+      IntRect kept{1, 1, -1, -1};
+      pane->GetHandlesArea(&kept);
+      xBooper* h = pane->GetHandle(k);
+      const int32_t shown = h->shown, enabled = h->enabled;
+      if (h->shown != 0) {
+        h->shown = 0;
+      } else {
+        h->x = h->y = 5;
+        h->SetShown(1);
+      }
+      IntRect area{1, 1, -1, -1};
+      pane->GetHandlesArea(&area);
+      pane->PlaceHandles();
+      const Placed now = Read(pane.get());
+      pane->PlaceHandlesNow();
+      const Placed fresh = Read(pane.get());
+      IntRect freshArea{1, 1, -1, -1};
+      if (fresh.placed != 0)
+        for (int32_t j = 1; j <= kCanvasHandleCount; ++j) pane->GetHandleRect(pane->GetHandle(j), &freshArea);
+      EXPECT_TRUE(now == fresh);
+      // (A handle the placement does not reach keeps the place it was
+      // given: only its flags are put back.)
+      EXPECT_EQ(h->shown, shown);
+      EXPECT_EQ(h->enabled, enabled);
+      EXPECT_EQ(area.top, freshArea.top);
+      EXPECT_EQ(area.left, freshArea.left);
+      EXPECT_EQ(area.bottom, freshArea.bottom);
+      EXPECT_EQ(area.right, freshArea.right);
+    }
+  }
+}
+
 // The handles' area follows the element edited on the pane, not its working
 // copy: a line cut shown takes the whole visible area whatever copy is
 // worked on, a circle shown with a line cut as its copy only its handles'

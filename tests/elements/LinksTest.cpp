@@ -289,6 +289,19 @@ TEST_F(LinksTest, EditLocks) {
   XCurve* inside = MakeIn("i", artwork);
   EXPECT_TRUE(inside->IsEditLocked());
   EXPECT_FALSE(artwork->IsEditLocked());
+  // A paths collection locks what it holds however deep; a plain group
+  // locks nothing.
+  struct PathsCollection : Group {
+    bool IsPlainGroup() const override { return false; }
+    bool IsPathsCollection() const override { return true; }
+  };
+  auto* collection = Make<PathsCollection>("p");
+  Group* group = MakeIn<Group>("g", collection);
+  XCurve* deep = MakeIn("d", group);
+  EXPECT_TRUE(deep->IsEditLocked());
+  EXPECT_FALSE(collection->IsEditLocked());
+  Group* plain = Make<Group>("q");
+  EXPECT_FALSE(MakeIn("e", plain)->IsEditLocked());
   EXPECT_FALSE(free->IsDocumentLocked());  // no document
 }
 

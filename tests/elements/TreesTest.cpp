@@ -12,6 +12,7 @@
 #include "elements/ElementReplacements.h"
 #include "elements/ElementServices.h"
 #include "elements/ElementTrees.h"
+#include "elements/ElementWalks.h"
 #include "elements/ImageRef.h"
 #include "elements/ListRowsStamp.h"
 #include "foundation/PtrArray.h"
@@ -44,6 +45,40 @@ TEST_F(TreesTest, VisitsOverTheAncestorTreeAndTheChain) {
   EXPECT_EQ(layer.GetSubtreeHeight(), 2);
   EXPECT_EQ(a2->GetSubtreeHeight(), 0);
   EXPECT_EQ(a2->GetAncestorDepth(), 2);
+}
+
+// The root is where the ancestor links end, however many steps up; on a
+// loop (links set by hand), the element at which the walk stops: the start
+// itself for a curve that is its own ancestor, and for two that are each
+// other's.
+TEST_F(TreesTest, TheTreeRootIsWhereTheAncestorLinksEnd) {
+  XCurve* a = Make("a");
+  XCurve* b = Make("b", a);
+  XCurve* c = Make("c", b);
+  XCurve* d = Make("d", c);
+  EXPECT_EQ(GetTreeRoot(nullptr), nullptr);
+  for (const XElement* x : {static_cast<const XElement*>(&layer), static_cast<const XElement*>(a),
+                            static_cast<const XElement*>(b), static_cast<const XElement*>(c),
+                            static_cast<const XElement*>(d)}) {
+    SCOPED_TRACE(Name(x));
+    EXPECT_EQ(GetTreeRoot(x), &layer);
+    EXPECT_EQ(x->GetLayer(), &layer);
+  }
+  XCurve* e = Make("e");
+  XCurve* f = Make("f");
+  e->itsAncestor = e;
+  EXPECT_EQ(GetTreeRoot(e), e);
+  e->itsAncestor = f;
+  f->itsAncestor = e;
+  EXPECT_EQ(GetTreeRoot(e), e);
+  EXPECT_EQ(GetTreeRoot(f), f);
+  // Three steps round.
+  XCurve* g = Make("g");
+  e->itsAncestor = f;
+  f->itsAncestor = g;
+  g->itsAncestor = e;
+  EXPECT_EQ(GetTreeRoot(e), g);
+  e->itsAncestor = f->itsAncestor = g->itsAncestor = &layer;
 }
 
 TEST_F(TreesTest, ForEachUnderAGroupAndFromTheGroupItself) {
