@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "elements/Element.h"
 #include "elements/SplineList.h"
@@ -21,6 +22,7 @@ class XGDrawContext;
 class xGradient_or_xColor;
 class xPaintStyleObject;
 class CompoundSplineObject;
+struct StripeLineRecords;
 
 class XRefractionFontStripe {
   SPIRELLE_ROOT_CLASS_INFO
@@ -181,6 +183,9 @@ class XRefractionFontObject : public XElement {
 
  private:
   SpareSplines itsSpares;
+  // What each line made since the spline list was last empty was written
+  // from and came to (never copied).
+  std::unique_ptr<StripeLineRecords> itsLineRecords;
 };
 
 // Replaces *slot by a new list copied from source; a source that is absent
