@@ -416,6 +416,12 @@ TEST(RefractionFontReuse, LinesMadeAgainFollowEveryValueTheyAreMadeFrom) {
     MakeLines(&reused, base);
     ASSERT_GT(reused.GetSplineCount(), 100);
     for (const LineInputs* in : {static_cast<const LineInputs*>(&changed), &base}) {
+      // Whatever the kept segments hold, every byte of them (padding too)
+      // must come out as a new font's.
+      for (CompoundSplineObject* k : Compounds(reused)) {
+        PathSegment* segments = k->itsFirstPath->GetSegments(1);
+        std::memset(static_cast<void*>(segments), 0x5a, sizeof(PathSegment));
+      }
       reused.DeleteSplines(false);
       MakeLines(&reused, *in);
       XRefractionFontObject fresh;
