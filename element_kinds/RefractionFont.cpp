@@ -332,15 +332,17 @@ struct StripeLineRecords {
     double direction[2];
     StrokeBoundsPen pen;
   };
-  // A line: the clip (px, py, t0, t1) under a mapping, and what it came to:
-  // the segment as it lies in memory (its padding too) and three of the
-  // rectangles. The rest of the buffer is the same for every recorded line
-  // (the other three rectangles and the control flag as a new buffer has
-  // them): a line that came to anything else is not recorded.
+  // A line: the clip (px, py, t0, t1) under a mapping, and what it came to.
+  // The rest of what it came to is the same for every recorded line (the
+  // straight segment's handles on its ends, no widths, zeros past its last
+  // field; the other three rectangles and the control flag as a new buffer
+  // has them): a line that came to anything else is not recorded.
   struct Line {
     uint64_t mapping = 0;  // 0: none
     double clip[4];
-    PathSegment segment;
+    PathPoint p0, p3, diff1, diff2, diff3, endStep;
+    double polylineLength;
+    int32_t stepCount, kind;
     xBoundsRect pathBounds, localBounds, strokeBounds;
   };
   static constexpr size_t kMappings = 16;  // (then all are forgotten)
@@ -367,13 +369,23 @@ struct StripeLineRecords {
 
 namespace {
 
-// Whether the line's buffer after the bounds walk is what a record holds
-// (see StripeLineRecords::Line).
-bool Recordable(const CurveDataBlock& d) {
+// The segment's bytes from its no-width flag to its end (the flag and the
+// padding after it).
+constexpr size_t kSegmentTail = offsetof(PathSegment, noWidth);
+static_assert(offsetof(PathSegment, endWidth2) == offsetof(PathSegment, startWidth1) + 3 * sizeof(double));
+
+// Whether the line's segment and buffer after the bounds walk are what a
+// record holds (see StripeLineRecords::Line).
+bool Recordable(const PathSegment& s, const CurveDataBlock& d) {
   xBoundsRect empty;
   SetBoundsRectEmpty(&empty);
   const auto same = [](const void* a, const void* b, size_t n) { return std::memcmp(a, b, n) == 0; };
-  return same(&d.rotatedPathBounds, &empty, sizeof empty) && same(&d.rotatedOutlineBounds, &empty, sizeof empty) &&
+  const unsigned char zeros[4 * sizeof(double)] = {};
+  static_assert(sizeof(PathSegment) - kSegmentTail <= sizeof zeros);
+  return same(&s.p1, &s.p0, sizeof(PathPoint)) && same(&s.p2, &s.p3, sizeof(PathPoint)) &&
+         same(&s.startWidth1, zeros, 4 * sizeof(double)) &&
+         same(reinterpret_cast<const unsigned char*>(&s) + kSegmentTail, zeros, sizeof(PathSegment) - kSegmentTail) &&
+         same(&d.rotatedPathBounds, &empty, sizeof empty) && same(&d.rotatedOutlineBounds, &empty, sizeof empty) &&
          same(&d.controlBounds, &empty, sizeof empty) && d.count == 1 && d.closed == 0 &&
          d.pathBoundsValid == 1 && d.strokeBoundsValid == 1 && d.controlBoundsValid == 0;
 }
@@ -382,15 +394,34 @@ void Record(StripeLineRecords::Line* line, uint64_t mapping, const double clip[4
             const CurveDataBlock& d) {
   line->mapping = mapping;
   std::memcpy(line->clip, clip, sizeof line->clip);
-  std::memcpy(&line->segment, &s, sizeof s);
+  line->p0 = s.p0;
+  line->p3 = s.p3;
+  line->diff1 = s.diff1;
+  line->diff2 = s.diff2;
+  line->diff3 = s.diff3;
+  line->endStep = s.endStep;
+  line->polylineLength = s.polylineLength;
+  line->stepCount = s.stepCount;
+  line->kind = s.kind;
   line->pathBounds = d.pathBounds;
   line->localBounds = d.localBounds;
   line->strokeBounds = d.strokeBounds;
 }
 
-// The recorded segment and rectangles into a renewed buffer.
+// The recorded segment, every byte of it, and rectangles into a renewed
+// buffer.
 void Restore(const StripeLineRecords::Line& line, PathSegment* s, CurveDataBlock* d) {
-  std::memcpy(s, &line.segment, sizeof *s);
+  s->p0 = s->p1 = line.p0;
+  s->p2 = s->p3 = line.p3;
+  s->diff1 = line.diff1;
+  s->diff2 = line.diff2;
+  s->diff3 = line.diff3;
+  s->endStep = line.endStep;
+  s->startWidth1 = s->startWidth2 = s->endWidth1 = s->endWidth2 = 0;
+  s->polylineLength = line.polylineLength;
+  s->stepCount = line.stepCount;
+  s->kind = line.kind;
+  std::memset(reinterpret_cast<unsigned char*>(s) + kSegmentTail, 0, sizeof(PathSegment) - kSegmentTail);
   d->pathBounds = line.pathBounds;
   d->localBounds = line.localBounds;
   d->strokeBounds = line.strokeBounds;
@@ -1075,7 +1106,7 @@ int32_t XRefractionFontObject::CreateStripeLines(const StripeLineRequest* r) {
       curve->ComputeBoundsAndStrokeBounds(boundsMap, path->GetPen());
       if (record != nullptr) {
         const CurveDataBlock& d = *curve->GetCurveData();
-        if (Recordable(d))
+        if (Recordable(*segment, d))
           Record(record, mapping->number, clipValues, *segment, d);
         else
           record->mapping = 0;
