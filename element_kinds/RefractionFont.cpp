@@ -929,18 +929,21 @@ const xPaintStyleObject* ChosenPen(const StripeLineRequest* r) {
 constexpr std::size_t kCacheLine = 64;
 
 // The cache lines from the first one on, each asked for (written out: no
-// loop is left to count).
-template <std::size_t... kLine>
+// loop is left to count), to be written or only read.
+template <bool kWrite, std::size_t... kLine>
 inline void PrefetchLines(std::uintptr_t first, std::index_sequence<kLine...>) {
-  (PrefetchLine(first + kLine * kCacheLine), ...);
+  if constexpr (kWrite)
+    (PrefetchLineForWrite(first + kLine * kCacheLine), ...);
+  else
+    (PrefetchLine(first + kLine * kCacheLine), ...);
 }
 
 // The cache lines that an object of the size starting at the address spans
 // (it may start anywhere in a line), asked for.
-template <std::size_t kBytes>
+template <std::size_t kBytes, bool kWrite>
 inline void PrefetchObjectAt(std::uintptr_t at) {
   constexpr std::size_t kLines = (kBytes + 2 * kCacheLine - 2) / kCacheLine;
-  PrefetchLines(at & ~std::uintptr_t{kCacheLine - 1}, std::make_index_sequence<kLines>{});
+  PrefetchLines<kWrite>(at & ~std::uintptr_t{kCacheLine - 1}, std::make_index_sequence<kLines>{});
 }
 
 // The lines were made one after another, each as a compound with its pen
@@ -970,12 +973,14 @@ class KeptLineLayout {
   void Prefetch(const CompoundSplineObject* compound) const {
     if (compound == nullptr) return;
     const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(compound);
-    PrefetchObjectAt<sizeof(CompoundSplineObject)>(base);
-    PrefetchObjectAt<sizeof(xPaintStyleObject)>(base + itsPen);
-    PrefetchObjectAt<sizeof(SplinePoints)>(base + itsPath);
-    PrefetchObjectAt<sizeof(xPaintStyleObject)>(base + itsPathPen);
-    PrefetchObjectAt<sizeof(CurveDataObject)>(base + itsCurve);
-    PrefetchObjectAt<kBlockHead + sizeof(PathSegment)>(base + itsSegments);
+    // (The pens are compared and mostly left as they are; the rest is
+    // written.)
+    PrefetchObjectAt<sizeof(CompoundSplineObject), true>(base);
+    PrefetchObjectAt<sizeof(xPaintStyleObject), false>(base + itsPen);
+    PrefetchObjectAt<sizeof(SplinePoints), true>(base + itsPath);
+    PrefetchObjectAt<sizeof(xPaintStyleObject), false>(base + itsPathPen);
+    PrefetchObjectAt<sizeof(CurveDataObject), true>(base + itsCurve);
+    PrefetchObjectAt<kBlockHead + sizeof(PathSegment), true>(base + itsSegments);
   }
 
  private:
