@@ -1053,8 +1053,14 @@ int32_t XRefractionFontObject::CreateStripeLines(const StripeLineRequest* r) {
     std::unique_ptr<SplinePoints> path;
     std::unique_ptr<CompoundSplineObject> compound = itsSpares.TakeCompound(&path);
     if (compound != nullptr && path != nullptr) {
-      if (!layout.has_value()) layout.emplace(compound.get(), path.get());
-      layout->Prefetch(itsSpares.Next());
+      const CompoundSplineObject* next = itsSpares.Next();
+      if (!layout.has_value()) {
+        layout.emplace(compound.get(), path.get());
+        layout->Prefetch(next);
+      }
+      // Two lines ahead: the next compound was asked for one line ago, so
+      // its link is mostly at hand by now.
+      if (next != nullptr) layout->Prefetch(next->itsNext);
     }
     // Whether the path's pen was left holding the chosen pen's values.
     bool penAsIs = false;
