@@ -950,10 +950,11 @@ inline void PrefetchObjectAt(std::uintptr_t at) {
 // and a path with its pen, buffer and segments; the heap hands such runs
 // out alike, so that each object of a kept line mostly lies as far from its
 // compound as the same object of the line before. Those distances, taken
-// from the first kept line of a request, say where the objects of each next
-// kept compound lie, and they are asked of memory as a line is taken: the
-// next line then finds them in the cache instead of waiting for each in turn
-// along the pointers to it. Where a line lies otherwise the hints only miss.
+// from the first kept line of a request, say where the objects of each
+// kept compound to come lie, and they are asked of memory two lines ahead
+// as a line is taken: those lines then find them in the cache instead of
+// waiting for each in turn along the pointers to it. Where a line lies
+// otherwise the hints only miss.
 // (Hints only: nothing is read or changed.)
 class KeptLineLayout {
  public:
