@@ -314,9 +314,9 @@ CPtrArray<XElement>* GetStripeMaskList(const XElement* /*element*/, int32_t /*st
 }
 
 // What the font's stripe lines were made from and came to, line by line, in
-// the order they were made since its spline list was last empty (a
-// recalculation empties it and makes the same lines again, mostly from the
-// same values). A line whose clip, pen and mapping are those of its record
+// the order they were made since its splines were last deleted or its
+// spline list was last empty (a recalculation empties it and makes the same
+// lines again, mostly from the same values). A line whose clip, pen and mapping are those of its record
 // takes the record's segment and rectangles instead of writing the segment
 // and walking its bounds again: they are what that walk gives for those
 // values from a new buffer's state, which a kept path's buffer was renewed
@@ -1159,7 +1159,14 @@ int32_t XRefractionFontObject::CreateStripeLines(const StripeLineRequest* r) {
   return 0;
 }
 
+size_t XRefractionFontObject::GetLineRecordCount() const {
+  return itsLineRecords != nullptr ? itsLineRecords->lines.size() : 0;
+}
+
 void XRefractionFontObject::DeleteSplines(bool selective) {
+  // The next lines are made from the first record on: however many lines
+  // are made without a deletion, the records are never more than them.
+  if (itsLineRecords != nullptr) itsLineRecords->next = 0;
   if (selective) {
     XElement::DeleteSplines(true);
     return;

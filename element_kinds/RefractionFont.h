@@ -10,6 +10,7 @@
 // and replacements.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -180,11 +181,13 @@ class XRefractionFontObject : public XElement {
 
   // What DeleteSplines kept for the next stripe lines (never copied).
   const SpareSplines& GetSpareSplines() const { return itsSpares; }
+  // How many lines' records the font holds.
+  size_t GetLineRecordCount() const;
 
  private:
   SpareSplines itsSpares;
-  // What each line made since the spline list was last empty was written
-  // from and came to (never copied).
+  // What each line made since the splines were last deleted (or the list
+  // was last empty) was written from and came to (never copied).
   std::unique_ptr<StripeLineRecords> itsLineRecords;
 };
 

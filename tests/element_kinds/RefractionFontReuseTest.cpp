@@ -471,6 +471,14 @@ TEST(RefractionFontReuse, KeptLinesStayTheFontsOwnThroughCopiesAndOtherDeletions
   font.DeleteSplines(true);
   EXPECT_EQ(font.GetSplineCount(), 4);
   EXPECT_EQ(font.GetSpareSplines().Count(), 14u);
+  // Lines made again and again after deletions that leave a compound in the
+  // list never hold more records than the most lines one construction made.
+  EXPECT_EQ(font.GetLineRecordCount(), 19u);
+  for (int i = 0; i < 4; ++i) {
+    font.CreateStripeLines(&r);
+    font.DeleteSplines(true);
+  }
+  EXPECT_EQ(font.GetLineRecordCount(), 19u);
   // Everything goes when the font does (the leak check sees to it).
 }
 
