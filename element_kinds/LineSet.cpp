@@ -500,6 +500,17 @@ void ClippedLineWriter::Init(const XElement* element) {
   element->GetGlobalCenter(itsCentre);
 }
 
+bool ClippedLineWriter::SameMapping(const ClippedLineWriter& other) const {
+  const ElementParentSteps& a = itsParentSteps;
+  const ElementParentSteps& b = other.itsParentSteps;
+  const double an[] = {a.kx, a.ky, a.originX, a.originY, a.cosine, a.sine, a.centreX, a.centreY};
+  const double bn[] = {b.kx, b.ky, b.originX, b.originY, b.cosine, b.sine, b.centreX, b.centreY};
+  static_assert(sizeof(RealTransformSteps) == 11 * sizeof(double));  // no padding to compare
+  return a.scaled == b.scaled && a.reference == b.reference && std::memcmp(an, bn, sizeof an) == 0 &&
+         std::memcmp(&itsSteps, &other.itsSteps, sizeof itsSteps) == 0 &&
+         std::memcmp(itsCentre, other.itsCentre, sizeof itsCentre) == 0;
+}
+
 void ClippedLineWriter::Write(PathSegment* segment, const LineClipRecord* c) const {
 #if defined(__SSE2__)
   // Both ends at once: their x in one register and their y in another, each

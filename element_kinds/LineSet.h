@@ -131,6 +131,9 @@ class ClippedLineWriter {
     Init(element);
   }
   void Write(PathSegment* segment, const LineClipRecord* record) const;
+  // Whether the other writer maps by the same numbers, to the bit (then it
+  // writes every line alike).
+  bool SameMapping(const ClippedLineWriter& other) const;
 
  private:
   template <class Kind>

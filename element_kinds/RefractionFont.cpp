@@ -9,10 +9,12 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <typeinfo>
 #include <utility>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -310,6 +312,124 @@ void RetargetStripeMasks(StripeList* list, const XElement* oldElement, XElement*
 CPtrArray<XElement>* GetStripeMaskList(const XElement* /*element*/, int32_t /*stripe*/) {
   return nullptr;
 }
+
+// What the font's stripe lines were made from and came to, line by line, in
+// the order they were made since its splines were last deleted or its
+// spline list was last empty (a recalculation empties it and makes the same
+// lines again, mostly from the same values). A line whose clip, pen and mapping are those of its record
+// takes the record's segment and rectangles instead of writing the segment
+// and walking its bounds again: they are what that walk gives for those
+// values from a new buffer's state, which a kept path's buffer was renewed
+// to. Values are compared, never the objects' addresses.
+struct StripeLineRecords {
+  // What the segment and bounds of every line of a request are made with
+  // besides its own clip: the line writer's mapping, the bounds' mapping,
+  // the direction and the stroke values of the path's pen.
+  struct Mapping {
+    uint64_t number;  // never 0, never used again
+    ClippedLineWriter writer;
+    LocalBoundsMap map;
+    double direction[2];
+    StrokeBoundsPen pen;
+  };
+  // A line: the clip (px, py, t0, t1) under a mapping, and what it came to.
+  // The rest of what it came to is the same for every recorded line (the
+  // straight segment's handles on its ends, no widths, zeros past its last
+  // field; the other three rectangles and the control flag as a new buffer
+  // has them): a line that came to anything else is not recorded.
+  struct Line {
+    uint64_t mapping = 0;  // 0: none
+    double clip[4];
+    PathPoint p0, p3, diff1, diff2, diff3, endStep;
+    double polylineLength;
+    int32_t stepCount, kind;
+    xBoundsRect pathBounds, localBounds, strokeBounds;
+  };
+  static constexpr size_t kMappings = 16;  // (then all are forgotten)
+
+  // The mapping of the values given, found or added.
+  const Mapping* MappingFor(const ClippedLineWriter& writer, const LocalBoundsMap& map, double dx, double dy,
+                            const StrokeBoundsPen& pen) {
+    const double direction[2] = {dx, dy};
+    for (const Mapping& m : mappings) {
+      if (m.writer.SameMapping(writer) && m.map.SameStepsAs(map) &&
+          std::memcmp(m.direction, direction, sizeof direction) == 0 && SameStrokeBoundsPen(m.pen, pen))
+        return &m;
+    }
+    if (mappings.size() == kMappings) mappings.clear();
+    mappings.push_back(Mapping{++lastNumber, writer, map, {dx, dy}, pen});
+    return &mappings.back();
+  }
+
+  std::vector<Mapping> mappings;
+  uint64_t lastNumber = 0;
+  std::vector<Line> lines;
+  size_t next = 0;  // the record of the next line made
+};
+
+namespace {
+
+// The segment's bytes from its no-width flag to its end (the flag and the
+// padding after it).
+constexpr size_t kSegmentTail = offsetof(PathSegment, noWidth);
+static_assert(offsetof(PathSegment, endWidth2) == offsetof(PathSegment, startWidth1) + 3 * sizeof(double));
+
+// Whether the line's segment and buffer after the bounds walk are what a
+// record holds (see StripeLineRecords::Line).
+bool Recordable(const PathSegment& s, const CurveDataBlock& d) {
+  xBoundsRect empty;
+  SetBoundsRectEmpty(&empty);
+  const auto same = [](const void* a, const void* b, size_t n) { return std::memcmp(a, b, n) == 0; };
+  const unsigned char zeros[4 * sizeof(double)] = {};
+  static_assert(sizeof(PathSegment) - kSegmentTail <= sizeof zeros);
+  return same(&s.p1, &s.p0, sizeof(PathPoint)) && same(&s.p2, &s.p3, sizeof(PathPoint)) &&
+         same(&s.startWidth1, zeros, 4 * sizeof(double)) &&
+         same(reinterpret_cast<const unsigned char*>(&s) + kSegmentTail, zeros, sizeof(PathSegment) - kSegmentTail) &&
+         same(&d.rotatedPathBounds, &empty, sizeof empty) && same(&d.rotatedOutlineBounds, &empty, sizeof empty) &&
+         same(&d.controlBounds, &empty, sizeof empty) && d.count == 1 && d.closed == 0 &&
+         d.pathBoundsValid == 1 && d.strokeBoundsValid == 1 && d.controlBoundsValid == 0;
+}
+
+void Record(StripeLineRecords::Line* line, uint64_t mapping, const double clip[4], const PathSegment& s,
+            const CurveDataBlock& d) {
+  line->mapping = mapping;
+  std::memcpy(line->clip, clip, sizeof line->clip);
+  line->p0 = s.p0;
+  line->p3 = s.p3;
+  line->diff1 = s.diff1;
+  line->diff2 = s.diff2;
+  line->diff3 = s.diff3;
+  line->endStep = s.endStep;
+  line->polylineLength = s.polylineLength;
+  line->stepCount = s.stepCount;
+  line->kind = s.kind;
+  line->pathBounds = d.pathBounds;
+  line->localBounds = d.localBounds;
+  line->strokeBounds = d.strokeBounds;
+}
+
+// The recorded segment, every byte of it, and rectangles into a renewed
+// buffer.
+void Restore(const StripeLineRecords::Line& line, PathSegment* s, CurveDataBlock* d) {
+  s->p0 = s->p1 = line.p0;
+  s->p2 = s->p3 = line.p3;
+  s->diff1 = line.diff1;
+  s->diff2 = line.diff2;
+  s->diff3 = line.diff3;
+  s->endStep = line.endStep;
+  s->startWidth1 = s->startWidth2 = s->endWidth1 = s->endWidth2 = 0;
+  s->polylineLength = line.polylineLength;
+  s->stepCount = line.stepCount;
+  s->kind = line.kind;
+  std::memset(reinterpret_cast<unsigned char*>(s) + kSegmentTail, 0, sizeof(PathSegment) - kSegmentTail);
+  d->pathBounds = line.pathBounds;
+  d->localBounds = line.localBounds;
+  d->strokeBounds = line.strokeBounds;
+  d->pathBoundsValid = 1;
+  d->strokeBoundsValid = 1;
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // The element
@@ -809,28 +929,32 @@ const xPaintStyleObject* ChosenPen(const StripeLineRequest* r) {
 constexpr std::size_t kCacheLine = 64;
 
 // The cache lines from the first one on, each asked for (written out: no
-// loop is left to count).
-template <std::size_t... kLine>
+// loop is left to count), to be written or only read.
+template <bool kWrite, std::size_t... kLine>
 inline void PrefetchLines(std::uintptr_t first, std::index_sequence<kLine...>) {
-  (PrefetchLine(first + kLine * kCacheLine), ...);
+  if constexpr (kWrite)
+    (PrefetchLineForWrite(first + kLine * kCacheLine), ...);
+  else
+    (PrefetchLine(first + kLine * kCacheLine), ...);
 }
 
 // The cache lines that an object of the size starting at the address spans
 // (it may start anywhere in a line), asked for.
-template <std::size_t kBytes>
+template <std::size_t kBytes, bool kWrite>
 inline void PrefetchObjectAt(std::uintptr_t at) {
   constexpr std::size_t kLines = (kBytes + 2 * kCacheLine - 2) / kCacheLine;
-  PrefetchLines(at & ~std::uintptr_t{kCacheLine - 1}, std::make_index_sequence<kLines>{});
+  PrefetchLines<kWrite>(at & ~std::uintptr_t{kCacheLine - 1}, std::make_index_sequence<kLines>{});
 }
 
 // The lines were made one after another, each as a compound with its pen
 // and a path with its pen, buffer and segments; the heap hands such runs
 // out alike, so that each object of a kept line mostly lies as far from its
 // compound as the same object of the line before. Those distances, taken
-// from the first kept line of a request, say where the objects of each next
-// kept compound lie, and they are asked of memory as a line is taken: the
-// next line then finds them in the cache instead of waiting for each in turn
-// along the pointers to it. Where a line lies otherwise the hints only miss.
+// from the first kept line of a request, say where the objects of each
+// kept compound to come lie, and they are asked of memory two lines ahead
+// as a line is taken: those lines then find them in the cache instead of
+// waiting for each in turn along the pointers to it. Where a line lies
+// otherwise the hints only miss.
 // (Hints only: nothing is read or changed.)
 class KeptLineLayout {
  public:
@@ -850,12 +974,14 @@ class KeptLineLayout {
   void Prefetch(const CompoundSplineObject* compound) const {
     if (compound == nullptr) return;
     const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(compound);
-    PrefetchObjectAt<sizeof(CompoundSplineObject)>(base);
-    PrefetchObjectAt<sizeof(xPaintStyleObject)>(base + itsPen);
-    PrefetchObjectAt<sizeof(SplinePoints)>(base + itsPath);
-    PrefetchObjectAt<sizeof(xPaintStyleObject)>(base + itsPathPen);
-    PrefetchObjectAt<sizeof(CurveDataObject)>(base + itsCurve);
-    PrefetchObjectAt<kBlockHead + sizeof(PathSegment)>(base + itsSegments);
+    // (The pens are compared and mostly left as they are; the rest is
+    // written.)
+    PrefetchObjectAt<sizeof(CompoundSplineObject), true>(base);
+    PrefetchObjectAt<sizeof(xPaintStyleObject), false>(base + itsPen);
+    PrefetchObjectAt<sizeof(SplinePoints), true>(base + itsPath);
+    PrefetchObjectAt<sizeof(xPaintStyleObject), false>(base + itsPathPen);
+    PrefetchObjectAt<sizeof(CurveDataObject), true>(base + itsCurve);
+    PrefetchObjectAt<kBlockHead + sizeof(PathSegment), true>(base + itsSegments);
   }
 
  private:
@@ -912,14 +1038,30 @@ int32_t XRefractionFontObject::CreateStripeLines(const StripeLineRequest* r) {
   // How the kept lines lie, from the first one taken.
   std::optional<KeptLineLayout> layout;
 
+  // The records, for a mapping by numbers alone (an element that maps its
+  // points itself is asked again for every line).
+  if (itsLineRecords == nullptr) itsLineRecords = std::make_unique<StripeLineRecords>();
+  StripeLineRecords& records = *itsLineRecords;
+  if (itsSplines.head == nullptr) records.next = 0;
+  const bool recorded = boundsMap.HasSteps();
+  // The mapping of this request's lines so far (its pen is the first
+  // line's path's; a line whose path's pen differs looks its own up).
+  const StripeLineRecords::Mapping* mapping = nullptr;
+
   // The path of the line clipped into clip (out of line: most lines of a
   // stripe's rectangle miss its band and need none of its frame).
   auto makePath = [&]() __attribute__((noinline)) {
     std::unique_ptr<SplinePoints> path;
     std::unique_ptr<CompoundSplineObject> compound = itsSpares.TakeCompound(&path);
     if (compound != nullptr && path != nullptr) {
-      if (!layout.has_value()) layout.emplace(compound.get(), path.get());
-      layout->Prefetch(itsSpares.Next());
+      const CompoundSplineObject* next = itsSpares.Next();
+      if (!layout.has_value()) {
+        layout.emplace(compound.get(), path.get());
+        layout->Prefetch(next);
+      }
+      // Two lines ahead: the next compound was asked for one line ago, so
+      // its link is mostly at hand by now.
+      if (next != nullptr) layout->Prefetch(next->itsNext);
     }
     // Whether the path's pen was left holding the chosen pen's values.
     bool penAsIs = false;
@@ -938,9 +1080,25 @@ int32_t XRefractionFontObject::CreateStripeLines(const StripeLineRequest* r) {
     const bool plainCurve = curve != nullptr && typeid(*curve) == typeid(CurveDataObject);
     PathSegment* segment =
         plainCurve ? curve->CurveDataObject::GetSegments() : path->SplinePoints::GetSegments(1);
-    writer.Write(segment, &clip);  // WriteClippedLineSegment's segment
-    segment->startWidth1 = segment->startWidth2 = segment->endWidth1 = segment->endWidth2 = 0;
-    segment->noWidth = 0;
+    // The line's record: a plain buffer's segment and rectangles are those
+    // of the bounds walk over that one segment from a new buffer's state.
+    StripeLineRecords::Line* record = nullptr;
+    bool asRecorded = false;
+    const double clipValues[4] = {clip.px, clip.py, clip.t0, clip.t1};
+    if (recorded && plainCurve) {
+      const StrokeBoundsPen penValues = StrokeBoundsPenOf(path->GetPen());
+      if (mapping == nullptr || !SameStrokeBoundsPen(mapping->pen, penValues))
+        mapping = records.MappingFor(writer, boundsMap, clip.dx, clip.dy, penValues);
+      if (records.next == records.lines.size()) records.lines.emplace_back();
+      record = &records.lines[records.next++];
+      asRecorded = record->mapping == mapping->number &&
+                   std::memcmp(record->clip, clipValues, sizeof clipValues) == 0;
+    }
+    if (!asRecorded) {
+      writer.Write(segment, &clip);  // WriteClippedLineSegment's segment
+      segment->startWidth1 = segment->startWidth2 = segment->endWidth1 = segment->endWidth2 = 0;
+      segment->noWidth = 0;
+    }
     if (plainCurve) {
       curve->CurveDataObject::SetSegmentCount(1);
       curve->CurveDataObject::SetClosed(0);
@@ -954,10 +1112,20 @@ int32_t XRefractionFontObject::CreateStripeLines(const StripeLineRequest* r) {
     }
     // UpdateBounds over the path's buffers: a new or renewed path has no work
     // buffer, so that is its main buffer's walk.
-    if (plainCurve)
+    if (asRecorded) {
+      Restore(*record, segment, curve->GetCurveData());
+    } else if (plainCurve) {
       curve->ComputeBoundsAndStrokeBounds(boundsMap, path->GetPen());
-    else
+      if (record != nullptr) {
+        const CurveDataBlock& d = *curve->GetCurveData();
+        if (Recordable(*segment, d))
+          Record(record, mapping->number, clipValues, *segment, d);
+        else
+          record->mapping = 0;
+      }
+    } else {
       path->UpdateBounds(boundsMap);
+    }
     if (compound != nullptr && penAsIs)
       AppendSplineTakingPath(this, std::move(compound), path.get(), *penSource);
     else if (compound != nullptr)
@@ -991,7 +1159,14 @@ int32_t XRefractionFontObject::CreateStripeLines(const StripeLineRequest* r) {
   return 0;
 }
 
+size_t XRefractionFontObject::GetLineRecordCount() const {
+  return itsLineRecords != nullptr ? itsLineRecords->lines.size() : 0;
+}
+
 void XRefractionFontObject::DeleteSplines(bool selective) {
+  // The next lines are made from the first record on: however many lines
+  // are made without a deletion, the records are never more than them.
+  if (itsLineRecords != nullptr) itsLineRecords->next = 0;
   if (selective) {
     XElement::DeleteSplines(true);
     return;

@@ -10,7 +10,9 @@
 // and replacements.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "elements/Element.h"
 #include "elements/SplineList.h"
@@ -21,6 +23,7 @@ class XGDrawContext;
 class xGradient_or_xColor;
 class xPaintStyleObject;
 class CompoundSplineObject;
+struct StripeLineRecords;
 
 class XRefractionFontStripe {
   SPIRELLE_ROOT_CLASS_INFO
@@ -178,9 +181,14 @@ class XRefractionFontObject : public XElement {
 
   // What DeleteSplines kept for the next stripe lines (never copied).
   const SpareSplines& GetSpareSplines() const { return itsSpares; }
+  // How many lines' records the font holds.
+  size_t GetLineRecordCount() const;
 
  private:
   SpareSplines itsSpares;
+  // What each line made since the splines were last deleted (or the list
+  // was last empty) was written from and came to (never copied).
+  std::unique_ptr<StripeLineRecords> itsLineRecords;
 };
 
 // Replaces *slot by a new list copied from source; a source that is absent

@@ -17,3 +17,16 @@ inline void PrefetchLine(const void* at) {
 }
 
 inline void PrefetchLine(std::uintptr_t at) { PrefetchLine(reinterpret_cast<const void*>(at)); }
+
+// The same for a line that will soon be written: asked for to be owned, so
+// that the writes need not wait for it again. (A processor without the
+// instruction takes it as doing nothing.)
+inline void PrefetchLineForWrite(const void* at) {
+#if defined(__x86_64__) || defined(__i386__)
+  asm volatile("prefetchw %0" : : "m"(*static_cast<const char*>(at)));
+#else
+  __builtin_prefetch(at, 1, 3);
+#endif
+}
+
+inline void PrefetchLineForWrite(std::uintptr_t at) { PrefetchLineForWrite(reinterpret_cast<const void*>(at)); }

@@ -5,8 +5,8 @@
 // construction must end, with at most the lines that fit the rectangle at
 // that distance; a distance or step that is not above 0 makes at most one
 // line or frame. One font makes every stripe's lines again over what it kept
-// of the last stripe's lines and frames: they must be those of a new font,
-// to the bit.
+// of the last stripe's lines and frames, and once more over those lines:
+// they must be those of a new font, to the bit.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -143,6 +143,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
       FUZZ_CHECK(made <= 2 * static_cast<int32_t>(std::ceil(diagonal / distance)) + 1);
     }
+    kept.DeleteSplines(false);
+    kept.CreateStripeLines(&r);
+    FUZZ_CHECK(SameLines(kept, lines));
+    // The same request once more, over lines made from the very same values.
     kept.DeleteSplines(false);
     kept.CreateStripeLines(&r);
     FUZZ_CHECK(SameLines(kept, lines));

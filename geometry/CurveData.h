@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "foundation/ClassInfo.h"
 #include "geometry/BoundsRect.h"
@@ -29,6 +30,22 @@ struct CurveDataBlock {
   int32_t controlBoundsValid;
   int32_t closed;
 };
+
+// What the stroke rectangles read of a pen: its thickness, join, cap and
+// miter limit; for no pen 0, a miter join, a butt cap and the default limit.
+struct StrokeBoundsPen {
+  double thickness;
+  int32_t join;
+  int32_t cap;
+  double miterLimit;
+};
+StrokeBoundsPen StrokeBoundsPenOf(const xPaintStyleObject* pen);
+// The same values, the numbers compared bit for bit (-0 and 0 apart, a NaN
+// never the same).
+inline bool SameStrokeBoundsPen(const StrokeBoundsPen& a, const StrokeBoundsPen& b) {
+  return std::memcmp(&a.thickness, &b.thickness, sizeof(double)) == 0 && a.join == b.join && a.cap == b.cap &&
+         std::memcmp(&a.miterLimit, &b.miterLimit, sizeof(double)) == 0;
+}
 
 // Empties all six rectangles and clears count and the four flags; the segment
 // pointer is left alone.

@@ -1,6 +1,7 @@
 #include "geometry/PathSegment.h"
 
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <limits>
 #include <numbers>
@@ -274,6 +275,14 @@ LocalBoundsMap::LocalBoundsMap(const XElement* element, const PathPoint* centre)
     const double smaller = std::fabs(t.scaleX) < std::fabs(t.scaleY) ? std::fabs(t.scaleX) : std::fabs(t.scaleY);
     itsMarginFactor = (std::fabs(t.unskew) * (1 + std::fabs(t.tanX) + std::fabs(t.tanY)) * 100 / smaller + 1) * 1e-9;
   }
+}
+
+bool LocalBoundsMap::SameStepsAs(const LocalBoundsMap& other) const {
+  static_assert(sizeof(RealTransformSteps) == 11 * sizeof(double));  // no padding to compare
+  return itsHasSteps && other.itsHasSteps && std::memcmp(&itsSteps, &other.itsSteps, sizeof itsSteps) == 0 &&
+         std::memcmp(itsCentreValue, other.itsCentreValue, sizeof itsCentreValue) == 0 &&
+         std::memcmp(itsInverseScale, other.itsInverseScale, sizeof itsInverseScale) == 0 &&
+         std::memcmp(&itsMarginFactor, &other.itsMarginFactor, sizeof itsMarginFactor) == 0;
 }
 
 bool LocalBoundsMap::ImagesInside(const PathSegment* s, double left, double top, double right, double bottom) const {

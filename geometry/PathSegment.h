@@ -94,6 +94,10 @@ class LocalBoundsMap {
   // points, whose hull holds the curve, with a margin far above rounding.
   // False without steps, for a scale of 0, and wherever a NaN takes part.
   bool ImagesInside(const PathSegment* s, double left, double top, double right, double bottom) const;
+  // Whether both maps have steps and every number they map by is the same
+  // to the bit (then they map every point alike: with steps nothing else
+  // is asked of the element).
+  bool SameStepsAs(const LocalBoundsMap& other) const;
   void Extend(xBoundsRect* r, double x, double y) const {
     if (itsHasSteps) {
       double p[2] = {x, y};

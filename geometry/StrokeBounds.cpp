@@ -95,17 +95,10 @@ inline void OnLocalRect(Sink& sink, Work work) {
   }
 }
 
-struct StrokePen {
-  double thickness;
-  int32_t join;
-  int32_t cap;
-  double miterLimit;
-};
+using StrokePen = StrokeBoundsPen;
 
-StrokePen PenOf(const xPaintStyleObject* pen) {
-  if (!pen) return StrokePen{0, kJoinMiter, kCapButt, kDefaultMiterLimit};
-  return StrokePen{pen->itsThickness, pen->itsLineJoin, pen->itsLineCap, pen->itsMiterLimit};
-}
+// (Every stroke rectangle reads its pen through this one function.)
+StrokePen PenOf(const xPaintStyleObject* pen) { return StrokeBoundsPenOf(pen); }
 
 // Half-widths on side 1 and side 2 from a segment's side widths.
 inline void HalfWidths(const PathSegment* s, double pen, double side1, double side2, double* w1, double* w2) {
@@ -592,6 +585,11 @@ void StrokeWholeBuffer(Sink& sink, const PathSegment* segs, int32_t n, bool clos
 }
 
 }  // namespace
+
+StrokeBoundsPen StrokeBoundsPenOf(const xPaintStyleObject* pen) {
+  if (!pen) return StrokeBoundsPen{0, kJoinMiter, kCapButt, kDefaultMiterLimit};
+  return StrokeBoundsPen{pen->itsThickness, pen->itsLineJoin, pen->itsLineCap, pen->itsMiterLimit};
+}
 
 void ExtendBoundsByOffsetPoint(xBoundsRect* bounds, double x, double y, double dx, double dy, double distance) {
   ExtendBoundsByPoint(bounds, x + dx * distance, y + dy * distance);

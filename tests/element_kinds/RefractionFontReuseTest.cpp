@@ -314,6 +314,123 @@ TEST(RefractionFontReuse, LinesMadeOverKeptOnesAreTheLinesOfAFirstRequest) {
   EXPECT_GT(reusedCompounds, 0u);
 }
 
+// The values a line's segment and bounds are made from: the element's
+// placement and real transform, the global centre, the clip (distance,
+// band, rectangle, angle) and the pen. Three stripes make a recalculation's
+// lines, as a caller makes them.
+struct LineInputs {
+  double centreX = 1, centreY = -2, rotation = 0.2;
+  double rastX = 110, rastY = 95, skewX = 5, skewY = 0, povorot = 0.1, sdvX = 3, sdvY = -1;
+  int32_t globType = 0;
+  double globX = 0, globY = 0;
+  double distance = 0.3, bandShift = 0, hx = 10, angleNudge = 0;
+  double thickness = 0.15, miterLimit = kDefaultMiterLimit, flatness = 0;
+  int32_t join = 0, cap = 0, overprint = 1;
+  bool pen = true;
+};
+
+void MakeLines(XRefractionFontObject* font, const LineInputs& in) {
+  font->CenterX = in.centreX;
+  font->CenterY = in.centreY;
+  font->RotationCos = std::cos(in.rotation);
+  font->RotationSin = std::sin(in.rotation);
+  font->RealRastX = in.rastX;
+  font->RealRastY = in.rastY;
+  font->RealSkewX = in.skewX;
+  font->RealSkewY = in.skewY;
+  font->RealPovorotCos = std::cos(in.povorot);
+  font->RealPovorotSin = std::sin(in.povorot);
+  font->RealSdvX = in.sdvX;
+  font->RealSdvY = in.sdvY;
+  font->GlobCenterType = in.globType;
+  font->GlobCenterX = in.globX;
+  font->GlobCenterY = in.globY;
+  xPaintStyleObject pen;
+  pen.itsThickness = in.thickness;
+  pen.itsLineJoin = in.join;
+  pen.itsLineCap = in.cap;
+  pen.itsMiterLimit = in.miterLimit;
+  pen.itsFlatness = in.flatness;
+  pen.itsOverprintStroke = in.overprint;
+  const double angles[3] = {45, -45, 0};
+  for (int i = 0; i < 3; ++i) {
+    StripeLineRequest r;
+    r.pathKind = 1;
+    r.hx = in.hx;
+    r.hy = 9;
+    r.bandTop = 9 - 6 * i + in.bandShift;
+    r.bandBottom = r.bandTop - 6;
+    r.angle = angles[i] + in.angleNudge;
+    r.distance = in.distance;
+    r.pen1 = in.pen ? &pen : nullptr;
+    font->CreateStripeLines(&r);
+  }
+}
+
+// A recalculation over the lines of the last one takes, for a line made
+// from the very values of the last one, what that line came to; a line of
+// which any value differs is made anew. Each case changes one value (most
+// of them slightly, so that only some lines' ends move), makes the lines
+// over those of the base values, then the base lines again over those.
+TEST(RefractionFontReuse, LinesMadeAgainFollowEveryValueTheyAreMadeFrom) {
+  struct Case {
+    const char* name;
+    void (*change)(LineInputs*);
+  };
+  const Case cases[] = {
+      {"the same values", [](LineInputs*) {}},
+      {"distance", [](LineInputs* in) { in->distance = 0.3000001; }},
+      {"band", [](LineInputs* in) { in->bandShift = 1e-7; }},
+      {"rectangle", [](LineInputs* in) { in->hx = 10.5; }},
+      {"angle", [](LineInputs* in) { in->angleNudge = 1e-7; }},
+      {"centre x", [](LineInputs* in) { in->centreX = 1.25; }},
+      {"centre y", [](LineInputs* in) { in->centreY = -2.5; }},
+      {"rotation", [](LineInputs* in) { in->rotation = 0.21; }},
+      {"real scale x", [](LineInputs* in) { in->rastX = 111; }},
+      {"real scale y", [](LineInputs* in) { in->rastY = 96; }},
+      {"real skew x", [](LineInputs* in) { in->skewX = 6; }},
+      {"real skew y", [](LineInputs* in) { in->skewY = 2; }},
+      {"real rotation", [](LineInputs* in) { in->povorot = 0.12; }},
+      {"real shift x", [](LineInputs* in) { in->sdvX = 3.5; }},
+      {"real shift y", [](LineInputs* in) { in->sdvY = -1.5; }},
+      {"global centre", [](LineInputs* in) {
+         in->globType = 1;
+         in->globX = 4;
+         in->globY = 5;
+       }},
+      {"pen thickness", [](LineInputs* in) { in->thickness = 0.2; }},
+      {"pen join", [](LineInputs* in) { in->join = 1; }},
+      {"pen cap square", [](LineInputs* in) { in->cap = 2; }},
+      {"pen cap round", [](LineInputs* in) { in->cap = 1; }},
+      {"pen miter limit", [](LineInputs* in) { in->miterLimit = 2; }},
+      {"pen flatness", [](LineInputs* in) { in->flatness = 0.5; }},
+      {"pen overprint", [](LineInputs* in) { in->overprint = 0; }},
+      {"no pen", [](LineInputs* in) { in->pen = false; }},
+  };
+  const LineInputs base;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LineInputs changed = base;
+    c.change(&changed);
+    XRefractionFontObject reused;
+    MakeLines(&reused, base);
+    ASSERT_GT(reused.GetSplineCount(), 100);
+    for (const LineInputs* in : {static_cast<const LineInputs*>(&changed), &base}) {
+      // Whatever the kept segments hold, every byte of them (padding too)
+      // must come out as a new font's.
+      for (CompoundSplineObject* k : Compounds(reused)) {
+        PathSegment* segments = k->itsFirstPath->GetSegments(1);
+        std::memset(static_cast<void*>(segments), 0x5a, sizeof(PathSegment));
+      }
+      reused.DeleteSplines(false);
+      MakeLines(&reused, *in);
+      XRefractionFontObject fresh;
+      MakeLines(&fresh, *in);
+      ExpectSameLines(reused, fresh);
+    }
+  }
+}
+
 TEST(RefractionFontReuse, KeptLinesStayTheFontsOwnThroughCopiesAndOtherDeletions) {
   XRefractionFontObject font;
   font.CenterX = font.CenterY = 0;
@@ -354,6 +471,14 @@ TEST(RefractionFontReuse, KeptLinesStayTheFontsOwnThroughCopiesAndOtherDeletions
   font.DeleteSplines(true);
   EXPECT_EQ(font.GetSplineCount(), 4);
   EXPECT_EQ(font.GetSpareSplines().Count(), 14u);
+  // Lines made again and again after deletions that leave a compound in the
+  // list never hold more records than the most lines one construction made.
+  EXPECT_EQ(font.GetLineRecordCount(), 19u);
+  for (int i = 0; i < 4; ++i) {
+    font.CreateStripeLines(&r);
+    font.DeleteSplines(true);
+  }
+  EXPECT_EQ(font.GetLineRecordCount(), 19u);
   // Everything goes when the font does (the leak check sees to it).
 }
 
