@@ -3,9 +3,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "colour/Paint.h"
+#include "colour/PaintStyle.h"
 #include "elements/Element.h"
 #include "elements/ImageRef.h"
 #include "foundation/ClassInfo.h"
+#include "foundation/Prefetch.h"
 #include "images/PlacedImage.h"
 
 namespace {
@@ -94,6 +97,39 @@ int64_t NumberNear(const PlaceTable& places, ElementRecordLink* link, size_t gue
   return place;
 }
 
+// The records are filled in the collection's order from elements far apart
+// in memory and long out of the cache, each reached through the one before
+// it in a chain (the element, its pen, the pen's paints): a record filled
+// without asking ahead waits for each link of the chain in turn. Each fill
+// asks for the element kElementAhead places on, the pen of the one
+// kPenAhead places on (its element asked for before) and the paints of the
+// one kPaintAhead places on. (Hints only: nothing is read through them but
+// the pointers that lead to the next.)
+constexpr size_t kElementAhead = 8;
+constexpr size_t kPenAhead = 4;
+constexpr size_t kPaintAhead = 2;
+
+void PrefetchBlock(const void* at, size_t bytes) {
+  const char* p = static_cast<const char*>(at);
+  for (size_t offset = 0; offset < bytes; offset += 64) PrefetchLine(p + offset);
+}
+
+void PrefetchAhead(const std::vector<XElement*>& elements, size_t i) {
+  const size_t n = elements.size();
+  if (i + kElementAhead < n && elements[i + kElementAhead] != nullptr)
+    PrefetchBlock(elements[i + kElementAhead], sizeof(XElement));
+  if (i + kPenAhead < n && elements[i + kPenAhead] != nullptr) {
+    if (const xPaintStyleObject* pen = elements[i + kPenAhead]->itsPaintStyle)
+      PrefetchBlock(pen, sizeof(xPaintStyleObject));
+  }
+  if (i + kPaintAhead < n && elements[i + kPaintAhead] != nullptr) {
+    if (const xPaintStyleObject* pen = elements[i + kPaintAhead]->itsPaintStyle) {
+      for (const xGradient_or_xColor* paint : {pen->itsStrokePaint, pen->itsFillPaint})
+        if (paint != nullptr) PrefetchBlock(paint, sizeof(xGradient_or_xColor));
+    }
+  }
+}
+
 }  // namespace
 
 struct LayerRecordSource::Places {
@@ -120,6 +156,7 @@ ElementExportCounts LayerRecordSource::Counts() const {
 void LayerRecordSource::FillElement(size_t i, ElementTransferRecord* record) const {
   ElementTransferRecord& r = *record;
   const Places& places = *itsPlaces;
+  PrefetchAhead(itsLists.elements, i);
   InitElementTransferRecord(&r);
   itsLists.elements[i]->FillElementRecord(&r, itsFillAll);
   // (The next drawn is mostly the element written next; an element's
