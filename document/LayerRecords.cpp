@@ -3,9 +3,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "colour/Paint.h"
+#include "colour/PaintStyle.h"
 #include "elements/Element.h"
 #include "elements/ImageRef.h"
 #include "foundation/ClassInfo.h"
+#include "foundation/Prefetch.h"
 #include "images/PlacedImage.h"
 
 namespace {
@@ -16,7 +19,7 @@ namespace {
 // place.
 class PlaceTable {
  public:
-  explicit PlaceTable(const std::vector<XElement*>& elements) {
+  explicit PlaceTable(const std::vector<XElement*>& elements) : itsElements(elements) {
     size_t size = 16;
     while (size < 2 * elements.size()) size <<= 1;
     itsSlots.assign(size, Slot{});
@@ -26,8 +29,24 @@ class PlaceTable {
       if (e == nullptr) continue;
       size_t slot = Hash(e) & itsMask;
       while (itsSlots[slot].element != nullptr && itsSlots[slot].element != e) slot = (slot + 1) & itsMask;
-      if (itsSlots[slot].element == nullptr) itsSlots[slot] = Slot{e, static_cast<int64_t>(i)};
+      if (itsSlots[slot].element == nullptr)
+        itsSlots[slot] = Slot{e, static_cast<int64_t>(i)};
+      else
+        itsRepeats = true;
     }
+  }
+
+  // Find, asking first whether the element is the one at the place guessed:
+  // the links of a layer's elements mostly name the element written next or
+  // one written just before, which the list (read in order) has at hand,
+  // where a probe of the table is a miss in memory of its own. With an
+  // element listed twice only the table knows which place is its first.
+  int64_t FindNear(const XElement* e, size_t guess, size_t otherGuess) const {
+    if (e != nullptr && !itsRepeats) {
+      if (guess < itsElements.size() && itsElements[guess] == e) return static_cast<int64_t>(guess);
+      if (otherGuess < itsElements.size() && itsElements[otherGuess] == e) return static_cast<int64_t>(otherGuess);
+    }
+    return Find(e);
   }
 
   // The element's place; -1 for one not written (and for null).
@@ -54,8 +73,10 @@ class PlaceTable {
     return static_cast<size_t>(x);
   }
 
+  const std::vector<XElement*>& itsElements;
   std::vector<Slot> itsSlots;
   size_t itsMask = 0;
+  bool itsRepeats = false;  // some element is listed more than once
 };
 
 void Number(const PlaceTable& places, ElementRecordLink* link) {
@@ -66,11 +87,57 @@ void Number(const PlaceTable& places, ElementRecordLink* link) {
   link->element = nullptr;
 }
 
+// The same, guessing the place first; answers the place found (-1: none).
+int64_t NumberNear(const PlaceTable& places, ElementRecordLink* link, size_t guess, size_t otherGuess) {
+  if (link->element == nullptr) return -1;
+  const int64_t place = places.FindNear(link->element, guess, otherGuess);
+  if (place < 0) return -1;
+  link->number = place;
+  link->element = nullptr;
+  return place;
+}
+
+// The records are filled in the collection's order from elements far apart
+// in memory and long out of the cache, each reached through the one before
+// it in a chain (the element, its pen, the pen's paints): a record filled
+// without asking ahead waits for each link of the chain in turn. Each fill
+// asks for the element kElementAhead places on, the pen of the one
+// kPenAhead places on (its element asked for before) and the paints of the
+// one kPaintAhead places on. (Hints only: nothing is read through them but
+// the pointers that lead to the next.)
+constexpr size_t kElementAhead = 8;
+constexpr size_t kPenAhead = 4;
+constexpr size_t kPaintAhead = 2;
+
+void PrefetchBlock(const void* at, size_t bytes) {
+  const char* p = static_cast<const char*>(at);
+  for (size_t offset = 0; offset < bytes; offset += 64) PrefetchLine(p + offset);
+}
+
+void PrefetchAhead(const std::vector<XElement*>& elements, size_t i) {
+  const size_t n = elements.size();
+  if (i + kElementAhead < n && elements[i + kElementAhead] != nullptr)
+    PrefetchBlock(elements[i + kElementAhead], sizeof(XElement));
+  if (i + kPenAhead < n && elements[i + kPenAhead] != nullptr) {
+    if (const xPaintStyleObject* pen = elements[i + kPenAhead]->itsPaintStyle)
+      PrefetchBlock(pen, sizeof(xPaintStyleObject));
+  }
+  if (i + kPaintAhead < n && elements[i + kPaintAhead] != nullptr) {
+    if (const xPaintStyleObject* pen = elements[i + kPaintAhead]->itsPaintStyle) {
+      for (const xGradient_or_xColor* paint : {pen->itsStrokePaint, pen->itsFillPaint})
+        if (paint != nullptr) PrefetchBlock(paint, sizeof(xGradient_or_xColor));
+    }
+  }
+}
+
 }  // namespace
 
 struct LayerRecordSource::Places {
   explicit Places(const std::vector<XElement*>& elements) : map(elements) {}
   PlaceTable map;
+  // The place the last record's ancestor was found at: the guess for the
+  // next record's ancestor and the other links (a base's curves follow it).
+  mutable size_t lastAncestor = 0;
 };
 
 LayerRecordSource::LayerRecordSource(const XElement* from, int32_t collectMode, bool fillAll)
@@ -89,11 +156,18 @@ ElementExportCounts LayerRecordSource::Counts() const {
 void LayerRecordSource::FillElement(size_t i, ElementTransferRecord* record) const {
   ElementTransferRecord& r = *record;
   const Places& places = *itsPlaces;
+  PrefetchAhead(itsLists.elements, i);
   InitElementTransferRecord(&r);
   itsLists.elements[i]->FillElementRecord(&r, itsFillAll);
-  for (ElementRecordLink* link :
-       {&r.itsAncestor, &r.itsAncestor2, &r.itsDirective, &r.itsNextDrawn, &r.itsGroupParent})
-    Number(places.map, link);
+  // (The next drawn is mostly the element written next; an element's
+  // ancestor is mostly the last one's, or the last one itself for its
+  // first dependant.)
+  const size_t before = i > 0 ? i - 1 : 0;
+  const int64_t ancestor = NumberNear(places.map, &r.itsAncestor, places.lastAncestor, before);
+  if (ancestor >= 0) places.lastAncestor = static_cast<size_t>(ancestor);
+  NumberNear(places.map, &r.itsNextDrawn, i + 1, before);
+  for (ElementRecordLink* link : {&r.itsAncestor2, &r.itsDirective, &r.itsGroupParent})
+    NumberNear(places.map, link, places.lastAncestor, before);
   for (ElementRecordLink& link : r.itsImageExceptions) Number(places.map, &link);
   for (ElementRecordImageReference& ref : r.itsImageReferences) Number(places.map, &ref.element);
   // A refraction font's stripe masks: the element becomes its place (a

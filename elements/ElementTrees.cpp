@@ -15,6 +15,7 @@
 #include "elements/ImageRef.h"
 #include "elements/ListRowsStamp.h"
 #include "elements/Setka.h"
+#include "foundation/Prefetch.h"
 #include "foundation/PtrArray.h"
 
 namespace {
@@ -720,5 +721,28 @@ void XElement::CollectForExport(ElementExportLists* lists, int32_t mode) const {
   if (guard.TooDeep()) return;
   CollectOne(const_cast<XElement*>(this), lists);
   // (Collecting changes no list: the dependants are walked where they stand.)
-  ForEachListedDependant(this, [&](const XElement* d) { d->CollectForExport(lists, mode); });
+  // The dependants lie far apart in memory and long out of the cache: each
+  // is taken from the list kCollectAhead steps before its turn and its
+  // lines that its collection reads (its class, its setkas and dependants)
+  // asked for then, so that the walk does not wait for each in turn.
+  // (Each entry is still read from the list once, in order.)
+  constexpr int32_t kCollectAhead = 4;
+  const CPtrArray<XElement>* list = itsDependants;
+  if (list == nullptr) return;
+  const XElement* taken[kCollectAhead] = {};
+  auto take = [&](int32_t i) {
+    const XElement* d = list->GetItem(i);
+    if (d != nullptr) {
+      PrefetchLine(d);
+      PrefetchLine(&d->itsSetkas);
+      PrefetchLine(&d->itsDependants);
+    }
+    taken[i % kCollectAhead] = d;
+  };
+  for (int32_t i = 1; i <= kCollectAhead && i <= list->GetCount(); ++i) take(i);
+  for (int32_t i = 1; i <= list->GetCount(); ++i) {
+    const XElement* d = taken[i % kCollectAhead];
+    if (i + kCollectAhead <= list->GetCount()) take(i + kCollectAhead);
+    if (d != nullptr) d->CollectForExport(lists, mode);
+  }
 }

@@ -327,6 +327,49 @@ TEST_F(DocumentFileTest, ALinkToTheLayersFirstRecordIsNumberedZeroAndComesBack) 
   }
 }
 
+TEST_F(DocumentFileTest, EveryLinkIsNumberedWithThePlaceOfTheElementItNames) {
+  // Each link's number is the place of the element it names in the
+  // collection, found here by a search of the collection. The layers hold
+  // links of every kind: ancestors that are and are not the last record's
+  // (or the last record's ancestor), next-drawn links that are and are not
+  // the next record (members drawn before their group), second ancestors,
+  // directives and group parents.
+  XDoc original;
+  AddLayers(&original, {1, 6});
+  for (int32_t l = 1; l <= 2; ++l) {
+    SCOPED_TRACE(l);
+    const XGodFather* layer = original.itsLayers->GetItem(l);
+    const std::vector<XElement*> order = Collected(layer);
+    LayerTransferRecords records;
+    FillLayerRecords(layer, kExportTree, false, &records);
+    ASSERT_EQ(records.elements.size(), order.size());
+    auto place = [&](const XElement* x) -> int64_t {
+      const auto at = std::find(order.begin(), order.end(), x);
+      return x == nullptr || at == order.end() ? -1 : at - order.begin();
+    };
+    size_t nextIsNext = 0, nextElsewhere = 0, linksChecked = 0;
+    for (size_t n = 0; n < order.size(); ++n) {
+      SCOPED_TRACE(n);
+      const XElement* e = order[n];
+      const ElementTransferRecord& r = records.elements[n];
+      const std::pair<const ElementRecordLink*, const XElement*> links[] = {
+          {&r.itsAncestor, e->itsAncestor}, {&r.itsAncestor2, e->itsAncestor2}, {&r.itsDirective, e->itsDirective},
+          {&r.itsNextDrawn, e->itsNextDrawn}, {&r.itsGroupParent, e->itsGroupParent}};
+      for (const auto& [link, target] : links) {
+        if (place(target) < 0) continue;
+        EXPECT_EQ(link->number, place(target));
+        EXPECT_EQ(link->element, nullptr);
+        ++linksChecked;
+      }
+      if (const int64_t next = place(e->itsNextDrawn); next >= 0)
+        ++(next == static_cast<int64_t>(n) + 1 ? nextIsNext : nextElsewhere);
+    }
+    EXPECT_GT(nextIsNext, 0u);
+    EXPECT_GT(nextElsewhere, 0u);
+    EXPECT_GT(linksChecked, 2 * order.size() - 4);
+  }
+}
+
 TEST_F(DocumentFileTest, RecordsWrittenOneAtATimeAreTheBytesOfTheWholeArray) {
   // The save fills and writes each record in turn into one reused record;
   // the bytes must be those of the array that FillLayerRecords makes, for

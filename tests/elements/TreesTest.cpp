@@ -421,6 +421,36 @@ TEST_F(TreesTest, ABatchOfReplacementsActsLikeEachPairInTurn) {
   e->itsGroupParent = nullptr;
 }
 
+TEST_F(TreesTest, ListingForTheFileWriterTakesEveryTreeInOrderWhateverItsWidth) {
+  // The listing walks each dependants list taking its entries ahead of
+  // their turn: lists shorter than, as long as and longer than the steps it
+  // takes ahead, nested, must still give each element once, in the tree's
+  // order (each element, then its dependants' trees in list order).
+  std::vector<std::string> expected = {"L"};
+  const int widths[] = {0, 1, 3, 4, 5, 9, 2};
+  for (int t = 0; t < 7; ++t) {
+    const std::string top(1, static_cast<char>('A' + t));
+    XCurve* parent = Make(top);
+    expected.push_back(top);
+    for (int k = 0; k < widths[t]; ++k) {
+      const std::string child = top + std::to_string(k);
+      XCurve* made = Make(child, parent);
+      expected.push_back(child);
+      if (t == 5 && k == 0) {
+        for (int g = 0; g < 6; ++g) {
+          Make(child + "g" + std::to_string(g), made);
+          expected.push_back(child + "g" + std::to_string(g));
+        }
+      }
+    }
+  }
+  ElementExportLists lists;
+  layer.CollectForExport(&lists, kExportTree);
+  std::vector<std::string> names;
+  for (const XElement* x : lists.elements) names.push_back(Name(x));
+  EXPECT_EQ(names, expected);
+}
+
 TEST_F(TreesTest, CountingAndListingForTheFileWriter) {
   XCurve* a = Make("A");
   Make("a", a);
