@@ -114,6 +114,27 @@ class HandlePlacementKeyTest : public CanvasTest {
 
   XGPane* Pane() { return pane.get(); }
 
+  // Asked again after a change: the area first (it places when the
+  // placement is stale), then the handles; both must be those of a
+  // placement made afresh, which is answered.
+  Placed ExpectAskedAgainAsMadeAfresh() {
+    IntRect area{1, 1, -1, -1};
+    pane->GetHandlesArea(&area);
+    pane->PlaceHandles();
+    const Placed now = Read(pane.get());
+    pane->PlaceHandlesNow();
+    const Placed fresh = Read(pane.get());
+    IntRect freshArea{1, 1, -1, -1};
+    if (fresh.placed != 0)
+      for (int32_t k = 1; k <= kCanvasHandleCount; ++k) pane->GetHandleRect(pane->GetHandle(k), &freshArea);
+    EXPECT_TRUE(now == fresh);
+    EXPECT_EQ(area.top, freshArea.top);
+    EXPECT_EQ(area.left, freshArea.left);
+    EXPECT_EQ(area.bottom, freshArea.bottom);
+    EXPECT_EQ(area.right, freshArea.right);
+    return fresh;
+  }
+
   KeyInspector inspector;
   XGodFather* layer = nullptr;
   // An element a row makes before the shown one.
@@ -307,28 +328,10 @@ TEST_F(HandlePlacementKeyTest, EveryKindOfChangeMovesTheHandlesAndTheirArea) {
     ASSERT_EQ(pane->itsHandlesPlaced, 1);
 
     row.change(this, e);
-    // Asked again: the area first (it places when the placement is stale),
-    // then the handles.
-    IntRect area{1, 1, -1, -1};
-    pane->GetHandlesArea(&area);
-    pane->PlaceHandles();
-    const Placed now = Read(pane.get());
-
-    // Made afresh.
-    pane->PlaceHandlesNow();
-    const Placed fresh = Read(pane.get());
-    IntRect freshArea{1, 1, -1, -1};
-    if (fresh.placed != 0) {
-      for (int32_t k = 1; k <= kCanvasHandleCount; ++k) pane->GetHandleRect(pane->GetHandle(k), &freshArea);
-    }
+    const Placed fresh = ExpectAskedAgainAsMadeAfresh();
     if (row.movesPlacement) {
       EXPECT_FALSE(fresh == before) << "the change moves no handle: the row proves nothing";
     }
-    EXPECT_TRUE(now == fresh);
-    EXPECT_EQ(area.top, freshArea.top);
-    EXPECT_EQ(area.left, freshArea.left);
-    EXPECT_EQ(area.bottom, freshArea.bottom);
-    EXPECT_EQ(area.right, freshArea.right);
   }
 }
 
@@ -441,24 +444,11 @@ TEST_F(HandlePlacementKeyTest, EveryHandleShownOrHiddenBySomeoneElseIsPutBack) {
         h->x = h->y = 5;
         h->SetShown(1);
       }
-      IntRect area{1, 1, -1, -1};
-      pane->GetHandlesArea(&area);
-      pane->PlaceHandles();
-      const Placed now = Read(pane.get());
-      pane->PlaceHandlesNow();
-      const Placed fresh = Read(pane.get());
-      IntRect freshArea{1, 1, -1, -1};
-      if (fresh.placed != 0)
-        for (int32_t j = 1; j <= kCanvasHandleCount; ++j) pane->GetHandleRect(pane->GetHandle(j), &freshArea);
-      EXPECT_TRUE(now == fresh);
+      ExpectAskedAgainAsMadeAfresh();
       // (A handle the placement does not reach keeps the place it was
       // given: only its flags are put back.)
       EXPECT_EQ(h->shown, shown);
       EXPECT_EQ(h->enabled, enabled);
-      EXPECT_EQ(area.top, freshArea.top);
-      EXPECT_EQ(area.left, freshArea.left);
-      EXPECT_EQ(area.bottom, freshArea.bottom);
-      EXPECT_EQ(area.right, freshArea.right);
     }
   }
 }
