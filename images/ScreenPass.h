@@ -12,11 +12,15 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
+
+#include "host/PageMemory.h"
 
 // ---------------------------------------------------------------------------
 // Row jobs on the pool
@@ -55,12 +59,20 @@ double MapDotTone(const ScreenToneMap& map, double x);
 // ---------------------------------------------------------------------------
 // The cell grid
 
+// Grid blocks from this size up are taken from the system's pages.
+inline constexpr size_t kScreenGridPagedBytes = size_t(4) << 20;
+
 // The allocator of the pass's grids: a resize leaves new elements
 // unwritten. Every weight (and every sample) is written by the row jobs that
 // fill the grid and the growth clears the owners before it reads them, so
 // the zeros a plain resize writes would be a pass over the memory of its
 // own, and for a fresh block its first touch on the calling thread instead
 // of on the workers that fill it.
+//
+// A large block (kScreenGridPagedBytes and up) is its own mapping of large
+// pages: a grid of hundreds of megabytes first touched in small pages
+// spends more time in the faults than its fill takes, and giving it back
+// page by page is a serial pass of its own.
 template <class T>
 struct ScreenGridAllocator : std::allocator<T> {
   using value_type = T;
@@ -71,6 +83,21 @@ struct ScreenGridAllocator : std::allocator<T> {
   struct rebind {
     using other = ScreenGridAllocator<U>;
   };
+  static bool IsPaged(size_t n) noexcept { return n >= kScreenGridPagedBytes / sizeof(T); }
+  T* allocate(size_t n) {
+    if (!IsPaged(n)) return std::allocator<T>::allocate(n);
+    if (n > SIZE_MAX / sizeof(T)) throw std::bad_array_new_length();
+    void* block = host::AllocatePageBlock(n * sizeof(T), true);
+    if (block == nullptr) throw std::bad_alloc();
+    return static_cast<T*>(block);
+  }
+  void deallocate(T* p, size_t n) noexcept {
+    if (!IsPaged(n)) {
+      std::allocator<T>::deallocate(p, n);
+      return;
+    }
+    host::FreePageBlock(p, n * sizeof(T));
+  }
   template <class U>
   void construct(U* p) noexcept {
     ::new (static_cast<void*>(p)) U;

@@ -11,9 +11,11 @@
 #include <map>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "foundation/Numbers.h"
 #include "foundation/Threads.h"
+#include "host/PageMemory.h"
 #include "images/ScreenPass.h"
 
 namespace {
@@ -87,6 +89,45 @@ TEST(ScreenRowJobs, AThrowingJobReportsFailure) {
   RunScreenRowJobs(
       40, 1, [&](int64_t f, int64_t, int32_t) { if (f == 0) throw 1; }, &failed);
   EXPECT_TRUE(failed);
+}
+
+// Grid blocks from kScreenGridPagedBytes up are mappings of their own,
+// aligned to a large page: grown into, copied and shrunk across that size
+// they hold what a plain vector holds.
+TEST(ScreenGridAllocator, PagedBlocksHoldWhatAPlainVectorHolds) {
+  const size_t paged = kScreenGridPagedBytes / sizeof(double);
+  ScreenSampleGrid grid;
+  std::vector<double> plain;
+  for (const size_t n : {size_t{1000}, paged - 1, paged, paged + 12345, size_t{1000}, 3 * paged + 7}) {
+    SCOPED_TRACE(n);
+    const size_t kept = std::min(n, grid.size());
+    grid.resize(n);
+    plain.resize(n);
+    for (size_t i = kept; i < n; ++i) grid[i] = plain[i] = std::sin(0.001 * static_cast<double>(i));
+    if (n >= paged) {
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(grid.data()) % host::kLargePageBytes, 0u);
+    }
+    ASSERT_TRUE(std::equal(grid.begin(), grid.end(), plain.begin(), plain.end()));
+    const ScreenSampleGrid copy = grid;
+    ASSERT_TRUE(std::equal(copy.begin(), copy.end(), plain.begin(), plain.end()));
+    grid.shrink_to_fit();
+    ASSERT_TRUE(std::equal(grid.begin(), grid.end(), plain.begin(), plain.end()));
+  }
+  // The page blocks themselves, with large pages asked for and not: zeroed,
+  // aligned, writable to the last byte asked for.
+  for (const bool large : {true, false})
+    for (const size_t bytes : {size_t{1}, host::kLargePageBytes, host::kLargePageBytes + 1, size_t{9} << 20}) {
+      SCOPED_TRACE(testing::Message() << bytes << (large ? " large" : " small"));
+      auto* block = static_cast<uint8_t*>(host::AllocatePageBlock(bytes, large));
+      ASSERT_NE(block, nullptr);
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % host::kLargePageBytes, 0u);
+      EXPECT_EQ(block[0], 0);
+      EXPECT_EQ(block[bytes - 1], 0);
+      block[0] = block[bytes - 1] = 7;
+      EXPECT_EQ(block[bytes - 1], 7);
+      host::FreePageBlock(block, bytes);
+    }
+  EXPECT_EQ(host::AllocatePageBlock(0, true), nullptr);
 }
 
 // Every form of the tone map (white and black each above 0 or not, and a
