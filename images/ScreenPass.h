@@ -25,12 +25,17 @@
 // ---------------------------------------------------------------------------
 // Row jobs on the pool
 
-// Runs body(firstRow, endRow, slot) over rows [0, rows) in consecutive ranges.
-// The job count follows the processor count: with n >= 2 processors the
-// smallest range is minRows (at least 1), the ranges q = rows / n rows each,
-// the last taking the remainder; with fewer processors, or when q would be
-// below 1, one job runs on the calling thread. Answers the number of jobs
-// (slots 0 .. jobs-1); *failed becomes true when a job could not run or threw.
+// Runs body(firstRow, endRow, slot) over rows [0, rows), every row once. The
+// job count follows the processor count: with n >= 2 processors, n jobs
+// (fewer when rows / n would be below minRows, at least 1: then about
+// rows / minRows); with fewer processors, or when a job would have no row,
+// one job runs on the calling thread as body(0, rows, 0). The jobs are the
+// calling thread (slot 0) and n - 1 tasks of the pool (slots 1 .. n-1);
+// each takes the next chunk of rows in row order (at least minRows, about
+// 16 a job) until none is left, so a slot's calls run on one thread, one
+// after another, at increasing rows. Answers the number of jobs (slots
+// 0 .. jobs-1); *failed becomes true when a call threw (the other chunks
+// still run).
 int32_t RunScreenRowJobs(int64_t rows, int64_t minRows, const std::function<void(int64_t, int64_t, int32_t)>& body,
                          bool* failed);
 

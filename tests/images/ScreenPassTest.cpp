@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <set>
 #include <thread>
 #include <vector>
@@ -89,6 +90,56 @@ TEST(ScreenRowJobs, AThrowingJobReportsFailure) {
   RunScreenRowJobs(
       40, 1, [&](int64_t f, int64_t, int32_t) { if (f == 0) throw 1; }, &failed);
   EXPECT_TRUE(failed);
+}
+
+// The rows go out in chunks, several to a job: each slot's calls come on one
+// thread (slot 0 the calling one) at increasing rows, and every row comes
+// once. A chunk that throws reports failure and leaves the others to run.
+TEST(ScreenRowJobs, ChunksGoInRowOrderToOneThreadPerSlot) {
+  ProcessorCount four(4);
+  struct Call {
+    int64_t first, end;
+    int32_t slot;
+    std::thread::id thread;
+  };
+  for (const bool throwing : {false, true}) {
+    SCOPED_TRACE(throwing ? "a chunk throws" : "no chunk throws");
+    std::mutex lock;
+    std::vector<Call> calls;
+    bool failed = !throwing;
+    const int32_t jobs = RunScreenRowJobs(
+        1000, 1,
+        [&](int64_t f, int64_t e, int32_t slot) {
+          {
+            std::lock_guard<std::mutex> hold(lock);
+            calls.push_back({f, e, slot, std::this_thread::get_id()});
+          }
+          if (throwing && f <= 500 && 500 < e) throw 1;
+        },
+        &failed);
+    EXPECT_EQ(jobs, 4);
+    EXPECT_EQ(failed, throwing);
+    EXPECT_GT(calls.size(), size_t(4 * 8));  // far more chunks than jobs
+    std::vector<int32_t> hits(1000, 0);
+    std::map<int32_t, std::thread::id> threadOf;
+    std::map<int32_t, int64_t> lastFirst;
+    for (const Call& c : calls) {
+      ASSERT_GE(c.slot, 0);
+      ASSERT_LT(c.slot, jobs);
+      ASSERT_LT(c.first, c.end);
+      for (int64_t r = c.first; r < c.end; ++r) hits[static_cast<size_t>(r)]++;
+      if (threadOf.count(c.slot) != 0) {
+        EXPECT_EQ(threadOf[c.slot], c.thread) << "slot " << c.slot;
+        EXPECT_GT(c.first, lastFirst[c.slot]) << "slot " << c.slot;
+      }
+      threadOf[c.slot] = c.thread;
+      lastFirst[c.slot] = c.first;
+    }
+    if (threadOf.count(0) != 0) {
+      EXPECT_EQ(threadOf[0], std::this_thread::get_id());
+    }
+    for (size_t r = 0; r < hits.size(); ++r) ASSERT_EQ(hits[r], 1) << "row " << r;
+  }
 }
 
 // Grid blocks from kScreenGridPagedBytes up are mappings of their own,
