@@ -578,11 +578,21 @@ void ImageStackRowSampler::Plan::SampleRowOfOneStep(Step& s, const double* x, co
         // Exact sums (see kExactOverlapBits): SampleStepAt's to the bit,
         // in whole numbers.
         int64_t units = 0;
-        for (int64_t row = r0; row < r1; ++row) {
-          const uint8_t* p = s.gray + row * s.rowBytes;
-          int32_t rowUnits = 0;
-          for (int64_t col = c0; col < c1; ++col) rowUnits += int32_t(p[col]) * w.wxUnits[col - c0];
-          units += int64_t(rowUnits) * s.wyUnits[row - r0];
+        if (c1 - c0 == 3 && r1 - r0 == 3) {
+          // The window of two step pixels at a pixel's centre, unrolled.
+          const uint8_t* p = s.gray + r0 * s.rowBytes + c0;
+          const int64_t rb = s.rowBytes;
+          const int32_t a = w.wxUnits[0], b = w.wxUnits[1], c = w.wxUnits[2];
+          units = int64_t(p[0] * a + p[1] * b + p[2] * c) * s.wyUnits[0] +
+                  int64_t(p[rb] * a + p[rb + 1] * b + p[rb + 2] * c) * s.wyUnits[1] +
+                  int64_t(p[2 * rb] * a + p[2 * rb + 1] * b + p[2 * rb + 2] * c) * s.wyUnits[2];
+        } else {
+          for (int64_t row = r0; row < r1; ++row) {
+            const uint8_t* p = s.gray + row * s.rowBytes;
+            int32_t rowUnits = 0;
+            for (int64_t col = c0; col < c1; ++col) rowUnits += int32_t(p[col]) * w.wxUnits[col - c0];
+            units += int64_t(rowUnits) * s.wyUnits[row - r0];
+          }
         }
         constexpr double kUnit = 1.0 / (kExactOverlapScale * kExactOverlapScale);
         valueSum = double(units) * kUnit;
