@@ -98,14 +98,16 @@ int32_t RunScreenRowJobs(int64_t rows, int64_t minRows, const std::function<void
     }
     return 1;
   }
-  // n jobs: the calling thread is slot 0, the pool's tasks 1 .. n-1. A task
-  // that cannot be queued leaves its chunks to the others.
+  // n jobs on the pool (slots 0 .. n-1) while the calling thread waits as
+  // for any job. A task that cannot be queued leaves its chunks to the
+  // others; rows that no task took (none could be queued) are run here
+  // after the wait, when no slot is in use.
   RowChunks chunks;
   chunks.body = &body;
   chunks.rows = rows;
   chunks.chunk = std::max(m, (rows + n * kRowChunksPerJob - 1) / (n * kRowChunksPerJob));
   CPtrArray<XThreadStatus> statuses(10);
-  for (int32_t slot = 1; slot < n; ++slot) {
+  for (int32_t slot = 0; slot < n; ++slot) {
     auto* status = new XThreadStatus();
     status->SetStatus(XThreadStatus::kRunning);
     auto* job = new RowJob{&chunks, slot, status};
@@ -115,8 +117,8 @@ int32_t RunScreenRowJobs(int64_t rows, int64_t minRows, const std::function<void
     }
     statuses.Append(status);
   }
-  bool anyFailed = !RunRowChunks(&chunks, 0);
-  if (WaitForWorkerThreads(&statuses)) anyFailed = true;
+  bool anyFailed = WaitForWorkerThreads(&statuses);
+  if (!RunRowChunks(&chunks, 0)) anyFailed = true;
   if (failed != nullptr) *failed = anyFailed;
   return static_cast<int32_t>(n);
 }

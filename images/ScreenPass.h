@@ -29,13 +29,13 @@
 // job count follows the processor count: with n >= 2 processors, n jobs
 // (fewer when rows / n would be below minRows, at least 1: then about
 // rows / minRows); with fewer processors, or when a job would have no row,
-// one job runs on the calling thread as body(0, rows, 0). The jobs are the
-// calling thread (slot 0) and n - 1 tasks of the pool (slots 1 .. n-1);
-// each takes the next chunk of rows in row order (at least minRows, about
-// 16 a job) until none is left, so a slot's calls run on one thread, one
-// after another, at increasing rows. Answers the number of jobs (slots
-// 0 .. jobs-1); *failed becomes true when a call threw (the other chunks
-// still run).
+// one job runs on the calling thread as body(0, rows, 0). The jobs are
+// tasks of the pool (slots 0 .. n-1; the calling thread waits, and runs
+// whatever rows no task could take); each takes the next chunk of rows in
+// row order (at least minRows, about 16 a job) until none is left, so a
+// slot's calls never overlap and come at increasing rows. Answers the
+// number of jobs (slots 0 .. jobs-1); *failed becomes true when a call
+// threw (the other chunks still run).
 int32_t RunScreenRowJobs(int64_t rows, int64_t minRows, const std::function<void(int64_t, int64_t, int32_t)>& body,
                          bool* failed);
 

@@ -93,8 +93,8 @@ TEST(ScreenRowJobs, AThrowingJobReportsFailure) {
 }
 
 // The rows go out in chunks, several to a job: each slot's calls come on one
-// thread (slot 0 the calling one) at increasing rows, and every row comes
-// once. A chunk that throws reports failure and leaves the others to run.
+// thread at increasing rows, and every row comes once. A chunk that throws
+// reports failure and leaves the others to run.
 TEST(ScreenRowJobs, ChunksGoInRowOrderToOneThreadPerSlot) {
   ProcessorCount four(4);
   struct Call {
@@ -134,9 +134,6 @@ TEST(ScreenRowJobs, ChunksGoInRowOrderToOneThreadPerSlot) {
       }
       threadOf[c.slot] = c.thread;
       lastFirst[c.slot] = c.first;
-    }
-    if (threadOf.count(0) != 0) {
-      EXPECT_EQ(threadOf[0], std::this_thread::get_id());
     }
     for (size_t r = 0; r < hits.size(); ++r) ASSERT_EQ(hits[r], 1) << "row " << r;
   }
