@@ -405,6 +405,30 @@ bool DividesAsReciprocal(double v) {
 // wider window goes through SampleStepAt.
 constexpr int64_t kRowWindow = 8;
 
+// Overlaps with at most this many fractional bits (a window at half-pixel
+// or quarter-pixel places has one or two) make every term of a window's
+// sums a whole multiple of 2^-2k no larger than 255 x 64 in magnitude, so
+// each sum and partial sum is exact in a double: it is the same in any order
+// and equals its integer sum scaled.
+constexpr int kExactOverlapBits = 8;
+constexpr double kExactOverlapScale = 1 << kExactOverlapBits;
+
+// The overlaps w[0 .. n) as whole multiples of 2^-kExactOverlapBits, and
+// their sum; false when one is not such a multiple in 0..1.
+bool ExactOverlaps(const double* w, int64_t n, int32_t* units, int32_t* sum) {
+  int32_t total = 0;
+  for (int64_t i = 0; i < n; ++i) {
+    const double scaled = w[i] * kExactOverlapScale;  // exact: a power of two
+    if (!(scaled >= 0 && scaled <= kExactOverlapScale)) return false;
+    const int32_t u = int32_t(scaled);
+    if (double(u) != scaled) return false;
+    units[i] = u;
+    total += u;
+  }
+  *sum = total;
+  return true;
+}
+
 }  // namespace
 
 struct ImageStackRowSampler::Plan {
@@ -427,6 +451,10 @@ struct ImageStackRowSampler::Plan {
     double top = 0, bottom = 0;
     int64_t r0 = 0, r1 = 0;
     double wy[kRowWindow] = {};
+    // The row overlaps as exact units (rowsExact), for the integer sums.
+    bool rowsExact = false;
+    int32_t wyUnits[kRowWindow] = {};
+    int32_t wyUnitSum = 0;
     // The coverage of the last window's overlaps (it depends on them only).
     bool coverageKnown = false;
     int64_t coverageColumns = 0, coverageRows = 0;
@@ -443,6 +471,9 @@ struct ImageStackRowSampler::Plan {
       double left = 0, right = 0;
       int64_t c0 = 0, c1 = 0;
       double wx[kRowWindow] = {};
+      bool exact = false;  // wx as exact units
+      int32_t wxUnits[kRowWindow] = {};
+      int32_t wxUnitSum = 0;
     };
     std::vector<Columns> columnsAt;
   };
@@ -503,9 +534,11 @@ void ImageStackRowSampler::Plan::SampleRowOfOneStep(Step& s, const double* x, co
       const bool meets = s.bottom > 0 && s.top < rows;
       s.r0 = meets ? int64_t(std::max(0.0, std::floor(s.top))) : 0;
       s.r1 = meets ? int64_t(std::min(rows, std::ceil(s.bottom))) : 0;
+      s.rowsExact = false;
       if (meets && s.r1 - s.r0 <= kRowWindow) {
         for (int64_t row = s.r0; row < s.r1; ++row)
           s.wy[row - s.r0] = std::min(double(row + 1), s.bottom) - std::max(double(row), s.top);
+        s.rowsExact = ExactOverlaps(s.wy, s.r1 - s.r0, s.wyUnits, &s.wyUnitSum);
       }
       s.rowKey = key;
       s.rowsKnown = true;
@@ -519,9 +552,11 @@ void ImageStackRowSampler::Plan::SampleRowOfOneStep(Step& s, const double* x, co
       w.inside = w.right > 0 && w.left < columns;
       w.c0 = w.inside ? int64_t(std::max(0.0, std::floor(w.left))) : 0;
       w.c1 = w.inside ? int64_t(std::min(columns, std::ceil(w.right))) : 0;
+      w.exact = false;
       if (w.inside && w.c1 - w.c0 <= kRowWindow) {
         for (int64_t col = w.c0; col < w.c1; ++col)
           w.wx[col - w.c0] = std::min(double(col + 1), w.right) - std::max(double(col), w.left);
+        w.exact = ExactOverlaps(w.wx, w.c1 - w.c0, w.wxUnits, &w.wxUnitSum);
       }
       w.key = key;
       w.known = true;
@@ -538,18 +573,43 @@ void ImageStackRowSampler::Plan::SampleRowOfOneStep(Step& s, const double* x, co
       value = one.value;
       stepCoverage = one.coverage;
     } else {
-      // The terms and their order are SampleStepAt's.
       double valueSum = 0, coverageSum = 0;
-      for (int64_t row = r0; row < r1; ++row) {
-        const double wyRow = s.wy[row - r0];
-        if (!(wyRow > 0)) continue;
-        const uint8_t* p = s.gray + row * s.rowBytes;
-        for (int64_t col = c0; col < c1; ++col) {
-          const double wxCol = w.wx[col - c0];
-          if (!(wxCol > 0)) continue;
-          const double weight = wxCol * wyRow;
-          valueSum += p[col] * weight;
-          coverageSum += 255 * weight;
+      if (w.exact && s.rowsExact) {
+        // Exact sums (see kExactOverlapBits): SampleStepAt's to the bit,
+        // in whole numbers.
+        int64_t units = 0;
+        if (c1 - c0 == 3 && r1 - r0 == 3) {
+          // The window of two step pixels at a pixel's centre, unrolled.
+          const uint8_t* p = s.gray + r0 * s.rowBytes + c0;
+          const int64_t rb = s.rowBytes;
+          const int32_t a = w.wxUnits[0], b = w.wxUnits[1], c = w.wxUnits[2];
+          units = int64_t(p[0] * a + p[1] * b + p[2] * c) * s.wyUnits[0] +
+                  int64_t(p[rb] * a + p[rb + 1] * b + p[rb + 2] * c) * s.wyUnits[1] +
+                  int64_t(p[2 * rb] * a + p[2 * rb + 1] * b + p[2 * rb + 2] * c) * s.wyUnits[2];
+        } else {
+          for (int64_t row = r0; row < r1; ++row) {
+            const uint8_t* p = s.gray + row * s.rowBytes;
+            int32_t rowUnits = 0;
+            for (int64_t col = c0; col < c1; ++col) rowUnits += int32_t(p[col]) * w.wxUnits[col - c0];
+            units += int64_t(rowUnits) * s.wyUnits[row - r0];
+          }
+        }
+        constexpr double kUnit = 1.0 / (kExactOverlapScale * kExactOverlapScale);
+        valueSum = double(units) * kUnit;
+        coverageSum = double(255 * int64_t(w.wxUnitSum) * s.wyUnitSum) * kUnit;
+      } else {
+        // The terms and their order are SampleStepAt's.
+        for (int64_t row = r0; row < r1; ++row) {
+          const double wyRow = s.wy[row - r0];
+          if (!(wyRow > 0)) continue;
+          const uint8_t* p = s.gray + row * s.rowBytes;
+          for (int64_t col = c0; col < c1; ++col) {
+            const double wxCol = w.wx[col - c0];
+            if (!(wxCol > 0)) continue;
+            const double weight = wxCol * wyRow;
+            valueSum += p[col] * weight;
+            coverageSum += 255 * weight;
+          }
         }
       }
       // The answer depends on the two sums only. A window at half-pixel

@@ -12,6 +12,7 @@
 #include "elements/ElementTransforms.h"
 #include "foundation/Numbers.h"
 #include "foundation/PtrArray.h"
+#include "foundation/Threads.h"
 #include "geometry/ImageSampling.h"
 #include "images/ImageLevels.h"
 #include "images/ImageStackSampling.h"
@@ -50,21 +51,40 @@ ScreenSampleGrid XScreenObject::SampleImageGrid(int64_t columns, int64_t rows, d
                 "the sampling maps by XElement's ElementToParent");
   ElementParentSteps toParent;
   GetElementParentSteps(this, &toParent);
-  auto body = [&](int64_t first, int64_t end, int32_t /*slot*/) {
-    // Each job samples its rows through a sampler of its own: the points of
-    // a row are mapped first, then sampled together.
-    ImageStackRowSampler sampler(&stack, kWidthSampleQuantum);
-    std::vector<double> xs(static_cast<size_t>(columns)), ys(xs.size()), values(xs.size(), 0.0);
+  // Each job samples its rows through a sampler of its own, kept over its
+  // chunks (what it keeps from row to row stays): the points of a row are
+  // mapped first, then sampled together.
+  struct JobState {
+    ImageStackRowSampler sampler;
+    std::vector<double> xs, ys, values;
+    JobState(const ImageSampleStack* stack, size_t columns)
+        : sampler(stack, kWidthSampleQuantum), xs(columns), ys(columns), values(columns, 0.0) {}
+  };
+  std::vector<std::unique_ptr<JobState>> jobStates(static_cast<size_t>(std::max(2, GetProcessorCount()) + 1));
+  auto body = [&](int64_t first, int64_t end, int32_t slot) {
+    std::unique_ptr<JobState> own;
+    JobState* state = nullptr;
+    if (slot >= 0 && static_cast<size_t>(slot) < jobStates.size()) {
+      auto& kept = jobStates[static_cast<size_t>(slot)];
+      if (kept == nullptr) kept = std::make_unique<JobState>(&stack, static_cast<size_t>(columns));
+      state = kept.get();
+    } else {
+      own = std::make_unique<JobState>(&stack, static_cast<size_t>(columns));
+      state = own.get();
+    }
+    double* xs = state->xs.data();
+    double* ys = state->ys.data();
+    double* values = state->values.data();
     for (int64_t i = first; i < end; ++i) {
       for (int64_t j = 0; j < columns; ++j) {
         double p[2] = {originX + static_cast<double>(j) * stepX + 0.5, originY + static_cast<double>(i) * stepY + 0.5};
         toParent.Apply(p);
-        xs[static_cast<size_t>(j)] = p[0];
-        ys[static_cast<size_t>(j)] = p[1];
+        xs[j] = p[0];
+        ys[j] = p[1];
       }
-      if (images != nullptr) sampler.SampleRow(xs.data(), ys.data(), columns, values.data());
+      if (images != nullptr) state->sampler.SampleRow(xs, ys, columns, values);
       for (int64_t j = 0; j < columns; ++j) {
-        double v = values[static_cast<size_t>(j)];
+        double v = values[j];
         if (!(v > 0)) v = 0;
         out[i * columns + j] = LookupTone(std::min(v, 1.0));
       }
@@ -73,6 +93,7 @@ ScreenSampleGrid XScreenObject::SampleImageGrid(int64_t columns, int64_t rows, d
   };
   bool failed = false;
   RunScreenRowJobs(rows, ScreenMinRowsPerJob(250, columns), body, &failed);
+  jobStates.clear();  // the samplers before the stack they copied
   if (failed) {
     for (int64_t i = 0; i < rows; ++i)
       if (done[i] == 0) std::fill(out + i * columns, out + (i + 1) * columns, 0.0);

@@ -2,6 +2,7 @@
 #include "images/ScreenPass.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -22,27 +23,50 @@
 
 namespace {
 
+// The rows of one RunScreenRowJobs, handed out in chunks in row order to
+// whichever of its jobs asks next: a job slowed by another process takes
+// fewer chunks instead of holding up the end.
+struct RowChunks {
+  const std::function<void(int64_t, int64_t, int32_t)>* body = nullptr;
+  int64_t rows = 0;
+  int64_t chunk = 1;
+  std::atomic<int64_t> next{0};
+};
+
+// Runs chunks as slot until none is left; false when a chunk threw (the
+// others still run).
+bool RunRowChunks(RowChunks* chunks, int32_t slot) {
+  bool ok = true;
+  for (;;) {
+    const int64_t first = chunks->next.fetch_add(chunks->chunk, std::memory_order_relaxed);
+    if (first >= chunks->rows) break;
+    try {
+      (*chunks->body)(first, std::min(chunks->rows, first + chunks->chunk), slot);
+    } catch (...) {
+      ok = false;
+    }
+  }
+  return ok;
+}
+
 struct RowJob {
-  const std::function<void(int64_t, int64_t, int32_t)>* body;
-  int64_t first;
-  int64_t end;
+  RowChunks* chunks;
   int32_t slot;
   XThreadStatus* status;
 };
 
 void* RowJobMain(void* argument) {
   auto* job = static_cast<RowJob*>(argument);
-  int32_t result = XThreadStatus::kFinished;
-  try {
-    (*job->body)(job->first, job->end, job->slot);
-  } catch (...) {
-    result = XThreadStatus::kFailed;
-  }
+  const int32_t result = RunRowChunks(job->chunks, job->slot) ? XThreadStatus::kFinished : XThreadStatus::kFailed;
   XThreadStatus* status = job->status;
   delete job;
   status->SetStatus(result);
   return nullptr;
 }
+
+// The chunks a job takes in the mean: enough that the chunks of a slowed
+// job are taken over by the others with little left at the end.
+constexpr int64_t kRowChunksPerJob = 16;
 
 }  // namespace
 
@@ -58,8 +82,8 @@ int32_t RunScreenRowJobs(int64_t rows, int64_t minRows, const std::function<void
   if (rows <= 0) return 0;
   int64_t n = GetProcessorCount();
   int64_t q = rows;
+  const int64_t m = std::max<int64_t>(1, minRows);
   if (n >= 2) {
-    const int64_t m = std::max<int64_t>(1, minRows);
     q = rows / n;
     if (q < m) {
       n = std::max<int64_t>(1, RoundToInt(static_cast<double>(rows) / static_cast<double>(m)));
@@ -74,27 +98,29 @@ int32_t RunScreenRowJobs(int64_t rows, int64_t minRows, const std::function<void
     }
     return 1;
   }
+  // n jobs on the pool (slots 0 .. n-1) while the calling thread waits as
+  // for any job. A task that cannot be queued leaves its chunks to the
+  // others; rows that no task took (none could be queued) are run here
+  // after the wait, when no slot is in use.
+  RowChunks chunks;
+  chunks.body = &body;
+  chunks.rows = rows;
+  chunks.chunk = std::max(m, (rows + n * kRowChunksPerJob - 1) / (n * kRowChunksPerJob));
   CPtrArray<XThreadStatus> statuses(10);
-  bool anyFailed = false;
-  int32_t slot = 0;
-  for (int64_t first = 0; first < rows; first += q, ++slot) {
-    const int64_t end = (slot == n - 1) ? rows : std::min(rows, first + q);
+  for (int32_t slot = 0; slot < n; ++slot) {
     auto* status = new XThreadStatus();
     status->SetStatus(XThreadStatus::kRunning);
-    auto* job = new RowJob{&body, first, end, slot, status};
+    auto* job = new RowJob{&chunks, slot, status};
     if (QueueWorkerTask(&RowJobMain, job) != 0) {
       delete job;
-      status->SetStatus(XThreadStatus::kFailed);
+      status->SetStatus(XThreadStatus::kFinished);
     }
     statuses.Append(status);
-    if (end == rows) {
-      ++slot;
-      break;
-    }
   }
-  anyFailed = WaitForWorkerThreads(&statuses);
+  bool anyFailed = WaitForWorkerThreads(&statuses);
+  if (!RunRowChunks(&chunks, 0)) anyFailed = true;
   if (failed != nullptr) *failed = anyFailed;
-  return slot;
+  return static_cast<int32_t>(n);
 }
 
 // ---------------------------------------------------------------------------
@@ -368,7 +394,7 @@ bool BuildCellGrid(ScreenCellGrid* grid, const double* samples, int64_t sampleCo
       }
       sum += MapTonesToWeights(map, row, columns, weights + r * columns);
     }
-    sums[static_cast<size_t>(slot)] = sum;
+    sums[static_cast<size_t>(slot)] += sum;  // a slot's chunks run one after another
   };
   bool failed = false;
   const int32_t jobs = RunScreenRowJobs(rows, ScreenMinRowsPerJob(1000, columns), body, &failed);

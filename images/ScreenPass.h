@@ -12,21 +12,30 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
+
+#include "host/PageMemory.h"
 
 // ---------------------------------------------------------------------------
 // Row jobs on the pool
 
-// Runs body(firstRow, endRow, slot) over rows [0, rows) in consecutive ranges.
-// The job count follows the processor count: with n >= 2 processors the
-// smallest range is minRows (at least 1), the ranges q = rows / n rows each,
-// the last taking the remainder; with fewer processors, or when q would be
-// below 1, one job runs on the calling thread. Answers the number of jobs
-// (slots 0 .. jobs-1); *failed becomes true when a job could not run or threw.
+// Runs body(firstRow, endRow, slot) over rows [0, rows), every row once. The
+// job count follows the processor count: with n >= 2 processors, n jobs
+// (fewer when rows / n would be below minRows, at least 1: then about
+// rows / minRows); with fewer processors, or when a job would have no row,
+// one job runs on the calling thread as body(0, rows, 0). The jobs are
+// tasks of the pool (slots 0 .. n-1; the calling thread waits, and runs
+// whatever rows no task could take); each takes the next chunk of rows in
+// row order (at least minRows, about 16 a job) until none is left, so a
+// slot's calls never overlap and come at increasing rows. Answers the
+// number of jobs (slots 0 .. jobs-1); *failed becomes true when a call
+// threw (the other chunks still run).
 int32_t RunScreenRowJobs(int64_t rows, int64_t minRows, const std::function<void(int64_t, int64_t, int32_t)>& body,
                          bool* failed);
 
@@ -55,12 +64,20 @@ double MapDotTone(const ScreenToneMap& map, double x);
 // ---------------------------------------------------------------------------
 // The cell grid
 
+// Grid blocks from this size up are taken from the system's pages.
+inline constexpr size_t kScreenGridPagedBytes = size_t(4) << 20;
+
 // The allocator of the pass's grids: a resize leaves new elements
 // unwritten. Every weight (and every sample) is written by the row jobs that
 // fill the grid and the growth clears the owners before it reads them, so
 // the zeros a plain resize writes would be a pass over the memory of its
 // own, and for a fresh block its first touch on the calling thread instead
 // of on the workers that fill it.
+//
+// A large block (kScreenGridPagedBytes and up) is its own mapping of large
+// pages: a grid of hundreds of megabytes first touched in small pages
+// spends more time in the faults than its fill takes, and giving it back
+// page by page is a serial pass of its own.
 template <class T>
 struct ScreenGridAllocator : std::allocator<T> {
   using value_type = T;
@@ -71,6 +88,21 @@ struct ScreenGridAllocator : std::allocator<T> {
   struct rebind {
     using other = ScreenGridAllocator<U>;
   };
+  static bool IsPaged(size_t n) noexcept { return n >= kScreenGridPagedBytes / sizeof(T); }
+  T* allocate(size_t n) {
+    if (!IsPaged(n)) return std::allocator<T>::allocate(n);
+    if (n > SIZE_MAX / sizeof(T)) throw std::bad_array_new_length();
+    void* block = host::AllocatePageBlock(n * sizeof(T), true);
+    if (block == nullptr) throw std::bad_alloc();
+    return static_cast<T*>(block);
+  }
+  void deallocate(T* p, size_t n) noexcept {
+    if (!IsPaged(n)) {
+      std::allocator<T>::deallocate(p, n);
+      return;
+    }
+    host::FreePageBlock(p, n * sizeof(T));
+  }
   template <class U>
   void construct(U* p) noexcept {
     ::new (static_cast<void*>(p)) U;

@@ -9,11 +9,14 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "foundation/Numbers.h"
 #include "foundation/Threads.h"
+#include "host/PageMemory.h"
 #include "images/ScreenPass.h"
 
 namespace {
@@ -87,6 +90,92 @@ TEST(ScreenRowJobs, AThrowingJobReportsFailure) {
   RunScreenRowJobs(
       40, 1, [&](int64_t f, int64_t, int32_t) { if (f == 0) throw 1; }, &failed);
   EXPECT_TRUE(failed);
+}
+
+// The rows go out in chunks, several to a job: each slot's calls come on one
+// thread at increasing rows, and every row comes once. A chunk that throws
+// reports failure and leaves the others to run.
+TEST(ScreenRowJobs, ChunksGoInRowOrderToOneThreadPerSlot) {
+  ProcessorCount four(4);
+  struct Call {
+    int64_t first, end;
+    int32_t slot;
+    std::thread::id thread;
+  };
+  for (const bool throwing : {false, true}) {
+    SCOPED_TRACE(throwing ? "a chunk throws" : "no chunk throws");
+    std::mutex lock;
+    std::vector<Call> calls;
+    bool failed = !throwing;
+    const int32_t jobs = RunScreenRowJobs(
+        1000, 1,
+        [&](int64_t f, int64_t e, int32_t slot) {
+          {
+            std::lock_guard<std::mutex> hold(lock);
+            calls.push_back({f, e, slot, std::this_thread::get_id()});
+          }
+          if (throwing && f <= 500 && 500 < e) throw 1;
+        },
+        &failed);
+    EXPECT_EQ(jobs, 4);
+    EXPECT_EQ(failed, throwing);
+    EXPECT_GT(calls.size(), size_t(4 * 8));  // far more chunks than jobs
+    std::vector<int32_t> hits(1000, 0);
+    std::map<int32_t, std::thread::id> threadOf;
+    std::map<int32_t, int64_t> lastFirst;
+    for (const Call& c : calls) {
+      ASSERT_GE(c.slot, 0);
+      ASSERT_LT(c.slot, jobs);
+      ASSERT_LT(c.first, c.end);
+      for (int64_t r = c.first; r < c.end; ++r) hits[static_cast<size_t>(r)]++;
+      if (threadOf.count(c.slot) != 0) {
+        EXPECT_EQ(threadOf[c.slot], c.thread) << "slot " << c.slot;
+        EXPECT_GT(c.first, lastFirst[c.slot]) << "slot " << c.slot;
+      }
+      threadOf[c.slot] = c.thread;
+      lastFirst[c.slot] = c.first;
+    }
+    for (size_t r = 0; r < hits.size(); ++r) ASSERT_EQ(hits[r], 1) << "row " << r;
+  }
+}
+
+// Grid blocks from kScreenGridPagedBytes up are mappings of their own,
+// aligned to a large page: grown into, copied and shrunk across that size
+// they hold what a plain vector holds.
+TEST(ScreenGridAllocator, PagedBlocksHoldWhatAPlainVectorHolds) {
+  const size_t paged = kScreenGridPagedBytes / sizeof(double);
+  ScreenSampleGrid grid;
+  std::vector<double> plain;
+  for (const size_t n : {size_t{1000}, paged - 1, paged, paged + 12345, size_t{1000}, 3 * paged + 7}) {
+    SCOPED_TRACE(n);
+    const size_t kept = std::min(n, grid.size());
+    grid.resize(n);
+    plain.resize(n);
+    for (size_t i = kept; i < n; ++i) grid[i] = plain[i] = std::sin(0.001 * static_cast<double>(i));
+    if (n >= paged) {
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(grid.data()) % host::kLargePageBytes, 0u);
+    }
+    ASSERT_TRUE(std::equal(grid.begin(), grid.end(), plain.begin(), plain.end()));
+    const ScreenSampleGrid copy = grid;
+    ASSERT_TRUE(std::equal(copy.begin(), copy.end(), plain.begin(), plain.end()));
+    grid.shrink_to_fit();
+    ASSERT_TRUE(std::equal(grid.begin(), grid.end(), plain.begin(), plain.end()));
+  }
+  // The page blocks themselves, with large pages asked for and not: zeroed,
+  // aligned, writable to the last byte asked for.
+  for (const bool large : {true, false})
+    for (const size_t bytes : {size_t{1}, host::kLargePageBytes, host::kLargePageBytes + 1, size_t{9} << 20}) {
+      SCOPED_TRACE(testing::Message() << bytes << (large ? " large" : " small"));
+      auto* block = static_cast<uint8_t*>(host::AllocatePageBlock(bytes, large));
+      ASSERT_NE(block, nullptr);
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % host::kLargePageBytes, 0u);
+      EXPECT_EQ(block[0], 0);
+      EXPECT_EQ(block[bytes - 1], 0);
+      block[0] = block[bytes - 1] = 7;
+      EXPECT_EQ(block[bytes - 1], 7);
+      host::FreePageBlock(block, bytes);
+    }
+  EXPECT_EQ(host::AllocatePageBlock(0, true), nullptr);
 }
 
 // Every form of the tone map (white and black each above 0 or not, and a
