@@ -41,7 +41,8 @@ struct StrokeBoundsPen {
 };
 StrokeBoundsPen StrokeBoundsPenOf(const xPaintStyleObject* pen);
 // The same values, the numbers compared bit for bit (-0 and 0 apart, a NaN
-// never the same).
+// the same only as a NaN of the same bits: the same bits give the same
+// rectangles).
 inline bool SameStrokeBoundsPen(const StrokeBoundsPen& a, const StrokeBoundsPen& b) {
   return std::memcmp(&a.thickness, &b.thickness, sizeof(double)) == 0 && a.join == b.join && a.cap == b.cap &&
          std::memcmp(&a.miterLimit, &b.miterLimit, sizeof(double)) == 0;

@@ -12,7 +12,6 @@
 #include "elements/ElementTransforms.h"
 #include "foundation/Numbers.h"
 #include "foundation/PtrArray.h"
-#include "foundation/Threads.h"
 #include "geometry/ImageSampling.h"
 #include "images/ImageLevels.h"
 #include "images/ImageStackSampling.h"
@@ -60,7 +59,7 @@ ScreenSampleGrid XScreenObject::SampleImageGrid(int64_t columns, int64_t rows, d
     JobState(const ImageSampleStack* stack, size_t columns)
         : sampler(stack, kWidthSampleQuantum), xs(columns), ys(columns), values(columns, 0.0) {}
   };
-  std::vector<std::unique_ptr<JobState>> jobStates(static_cast<size_t>(std::max(2, GetProcessorCount()) + 1));
+  std::vector<std::unique_ptr<JobState>> jobStates(ScreenRowJobSlotCount());
   auto body = [&](int64_t first, int64_t end, int32_t slot) {
     std::unique_ptr<JobState> own;
     JobState* state = nullptr;

@@ -184,7 +184,7 @@ class XScreenObject : public XElement {
   // A new sample grid (columns x rows tones), or empty; rows run in jobs on
   // the pool.
   virtual ScreenSampleGrid SampleImageGrid(int64_t columns, int64_t rows, double stepX, double stepY,
-                                              double originX, double originY);
+                                           double originX, double originY);
   virtual ScreenToneMap GetScreenTransform() const;
   virtual void ApplyScreenTransform();
   // 0 completed (the dots replaced), 1 stopped (the dots untouched). Mode 4

@@ -76,6 +76,8 @@ int64_t ScreenMinRowsPerJob(int64_t perJob, int64_t columns) {
   return std::max<int64_t>(1, m);
 }
 
+size_t ScreenRowJobSlotCount() { return static_cast<size_t>(std::max(2, GetProcessorCount()) + 1); }
+
 int32_t RunScreenRowJobs(int64_t rows, int64_t minRows, const std::function<void(int64_t, int64_t, int32_t)>& body,
                          bool* failed) {
   if (failed != nullptr) *failed = false;
@@ -362,7 +364,7 @@ bool BuildCellGrid(ScreenCellGrid* grid, const double* samples, int64_t sampleCo
   grid->rows = rows;
   // One sum slot per possible job; integer sums, so the split does not
   // change the total.
-  std::vector<int64_t> sums(static_cast<size_t>(std::max(2, GetProcessorCount()) + 1), 0);
+  std::vector<int64_t> sums(ScreenRowJobSlotCount(), 0);
   int32_t* weights = grid->weights.data();
   // The sample column of every cell column, worked out once.
   std::vector<int64_t> sampleColumn;

@@ -43,6 +43,10 @@ int32_t RunScreenRowJobs(int64_t rows, int64_t minRows, const std::function<void
 // at least 1 (250 for sampling, 1000 for the cell grid).
 int64_t ScreenMinRowsPerJob(int64_t perJob, int64_t columns);
 
+// How many slots state kept per slot needs, sized before a RunScreenRowJobs
+// (more than the jobs it runs on the processors there are now).
+size_t ScreenRowJobSlotCount();
+
 // ---------------------------------------------------------------------------
 // Tone maps
 
