@@ -422,6 +422,9 @@ void XElement::CollectExportTasks(CPtrArray<XExportSplineTask>* tasks, int32_t m
       XExportSplineTask* task = tasks->GetItem(i);
       if (!task->IsFinished() && --k == 0) awaited = task;
     }
+    // Tasks go on finishing after the count: fewer than counted may be left,
+    // and then the count is taken again.
+    if (awaited == nullptr) continue;
     while (awaited->AwaitEnd()) pacer.Step();
   }
 }
