@@ -85,6 +85,33 @@ struct ElementParentSteps {
     element_steps::MoveToCentre(p, reference, originX, originY, centreX, centreY);
   }
 
+  // Apply split for a grid of points whose x depends on the column only and
+  // whose y on the row only: the rotation's products of a column's x and of
+  // a row's y are each worked out once, and Combine makes the rest of
+  // Apply's operations in its order, so a point comes out as Apply makes
+  // it, to the last bit.
+  void ColumnParts(double x, double* cosineX, double* sineX) const {
+    if (scaled) x = originX + (x - originX) * kx;
+    if (reference) x -= originX;
+    *cosineX = cosine * x;
+    *sineX = sine * x;
+  }
+  void RowParts(double y, double* sineY, double* cosineY) const {
+    if (scaled) y = originY + (y - originY) * ky;
+    if (reference) y -= originY;
+    *sineY = sine * y;
+    *cosineY = cosine * y;
+  }
+  void Combine(double cosineX, double sineX, double sineY, double cosineY, double* x, double* y) const {
+    double px = cosineX - sineY, py = sineX + cosineY;
+    if (reference) {
+      px = px + originX - originX;
+      py = py + originY - originY;
+    }
+    *x = px + centreX;
+    *y = py + centreY;
+  }
+
 #if defined(__SSE2__)
   // Apply for two points at once, x holding their x and y their y (one point
   // in each lane): each lane takes Apply's operations in its order.
