@@ -463,20 +463,25 @@ struct ImageStackRowSampler::Plan {
     uint64_t coverageSumKey = 0;  // the one-step row's key instead: the sum's bits
     // The window's columns at each point of the row, kept for the next row
     // (they depend on the step column c only, the same from row to row of
-    // a grid that is not turned). What the common point reads comes first.
-    struct Columns {
+    // a grid that is not turned). What every point reads fills one cache
+    // line, so that a long row's columns stay in the core's own cache from
+    // one row to the next; the overlaps as doubles, which only windows with
+    // overlaps that are not exact read, lie apart.
+    struct alignas(64) Columns {
       uint64_t key = 0;
       int64_t c0 = 0, c1 = 0;
+      int32_t wxUnits[kRowWindow] = {};  // the overlaps as exact units
+      int32_t wxUnitSum = 0;
       bool known = false;
       bool three = false;   // exact, three pixels wide
       bool inside = false;  // right > 0 and left < columns
-      bool exact = false;   // wx as exact units
-      int32_t wxUnits[kRowWindow] = {};
-      int32_t wxUnitSum = 0;
-      double left = 0, right = 0;
+      bool exact = false;   // the overlaps as exact units
+    };
+    struct Overlaps {
       double wx[kRowWindow] = {};
     };
     std::vector<Columns> columnsAt;
+    std::vector<Overlaps> overlapsAt;
   };
   struct Image {
     size_t first = 0, end = 0;  // its steps
@@ -516,7 +521,10 @@ struct ImageStackRowSampler::Plan {
 
 void ImageStackRowSampler::Plan::SampleRowOfOneStep(Step& s, const double* x, const double* y, int64_t count,
                                                     double* out) {
-  if (int64_t(s.columnsAt.size()) != count) s.columnsAt.assign(static_cast<size_t>(count), Step::Columns{});
+  if (int64_t(s.columnsAt.size()) != count) {
+    s.columnsAt.assign(static_cast<size_t>(count), Step::Columns{});
+    s.overlapsAt.assign(static_cast<size_t>(count), Step::Overlaps{});
+  }
   if (answers.empty()) answers.resize(static_cast<size_t>(kKeptAnswers));
   const double m = s.m, originX = s.originX, originY = s.originY, half = s.w / 2;
   const double columns = s.columns, rows = s.rows, full = s.full;
@@ -599,16 +607,16 @@ void ImageStackRowSampler::Plan::SampleRowOfOneStep(Step& s, const double* x, co
     Step::Columns& w = columnsAt[k];
     std::memcpy(&key, &c, sizeof key);
     if (!w.known || key != w.key) {
-      w.left = c - half;
-      w.right = c + half;
-      w.inside = w.right > 0 && w.left < columns;
-      w.c0 = w.inside ? int64_t(std::max(0.0, std::floor(w.left))) : 0;
-      w.c1 = w.inside ? int64_t(std::min(columns, std::ceil(w.right))) : 0;
+      const double left = c - half, right = c + half;
+      double* const wx = s.overlapsAt[static_cast<size_t>(k)].wx;
+      w.inside = right > 0 && left < columns;
+      w.c0 = w.inside ? int64_t(std::max(0.0, std::floor(left))) : 0;
+      w.c1 = w.inside ? int64_t(std::min(columns, std::ceil(right))) : 0;
       w.exact = false;
       if (w.inside && w.c1 - w.c0 <= kRowWindow) {
         for (int64_t col = w.c0; col < w.c1; ++col)
-          w.wx[col - w.c0] = std::min(double(col + 1), w.right) - std::max(double(col), w.left);
-        w.exact = ExactOverlaps(w.wx, w.c1 - w.c0, w.wxUnits, &w.wxUnitSum);
+          wx[col - w.c0] = std::min(double(col + 1), right) - std::max(double(col), left);
+        w.exact = ExactOverlaps(wx, w.c1 - w.c0, w.wxUnits, &w.wxUnitSum);
       }
       w.three = w.exact && w.c1 - w.c0 == 3;
       w.key = key;
@@ -657,7 +665,7 @@ void ImageStackRowSampler::Plan::SampleRowOfOneStep(Step& s, const double* x, co
           if (!(wyRow > 0)) continue;
           const uint8_t* p = s.gray + row * s.rowBytes;
           for (int64_t col = c0; col < c1; ++col) {
-            const double wxCol = w.wx[col - c0];
+            const double wxCol = s.overlapsAt[static_cast<size_t>(k)].wx[col - c0];
             if (!(wxCol > 0)) continue;
             const double weight = wxCol * wyRow;
             valueSum += p[col] * weight;
