@@ -111,6 +111,32 @@ struct ElementParentSteps {
     *x = px + centreX;
     *y = py + centreY;
   }
+  // Combine for the n points of a row: x[j] and y[j] from column j's parts
+  // and the row's; each point (two at once where the lanes allow) takes
+  // Combine's operations in its order.
+  void CombineRow(const double* cosineX, const double* sineX, double sineY, double cosineY, int64_t n, double* x,
+                  double* y) const {
+    int64_t j = 0;
+#if defined(__SSE2__)
+    const __m128d sy = _mm_set1_pd(sineY), cy = _mm_set1_pd(cosineY);
+    const __m128d ox = _mm_set1_pd(originX), oy = _mm_set1_pd(originY);
+    const __m128d mx = _mm_set1_pd(centreX), my = _mm_set1_pd(centreY);
+    if (reference) {
+      for (; j + 2 <= n; j += 2) {
+        const __m128d px = _mm_sub_pd(_mm_add_pd(_mm_sub_pd(_mm_loadu_pd(cosineX + j), sy), ox), ox);
+        const __m128d py = _mm_sub_pd(_mm_add_pd(_mm_add_pd(_mm_loadu_pd(sineX + j), cy), oy), oy);
+        _mm_storeu_pd(x + j, _mm_add_pd(px, mx));
+        _mm_storeu_pd(y + j, _mm_add_pd(py, my));
+      }
+    } else {
+      for (; j + 2 <= n; j += 2) {
+        _mm_storeu_pd(x + j, _mm_add_pd(_mm_sub_pd(_mm_loadu_pd(cosineX + j), sy), mx));
+        _mm_storeu_pd(y + j, _mm_add_pd(_mm_add_pd(_mm_loadu_pd(sineX + j), cy), my));
+      }
+    }
+#endif
+    for (; j < n; ++j) Combine(cosineX[j], sineX[j], sineY, cosineY, &x[j], &y[j]);
+  }
 
 #if defined(__SSE2__)
   // Apply for two points at once, x holding their x and y their y (one point

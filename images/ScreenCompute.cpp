@@ -94,7 +94,7 @@ ScreenSampleGrid XScreenObject::SampleImageGrid(int64_t columns, int64_t rows, d
     for (int64_t i = first; i < end; ++i) {
       double sineY, cosineY;
       steps.RowParts(originY + static_cast<double>(i) * stepY + 0.5, &sineY, &cosineY);
-      for (int64_t j = 0; j < n; ++j) steps.Combine(cosineX[j], sineX[j], sineY, cosineY, &xs[j], &ys[j]);
+      steps.CombineRow(cosineX, sineX, sineY, cosineY, n, xs, ys);
       if (images != nullptr) state->sampler.SampleRow(xs, ys, n, state->values.data());
       double* const row = out + i * n;
       for (int64_t j = 0; j < n; ++j) {
