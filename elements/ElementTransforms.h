@@ -85,6 +85,59 @@ struct ElementParentSteps {
     element_steps::MoveToCentre(p, reference, originX, originY, centreX, centreY);
   }
 
+  // Apply split for a grid of points whose x depends on the column only and
+  // whose y on the row only: the rotation's products of a column's x and of
+  // a row's y are each worked out once, and Combine makes the rest of
+  // Apply's operations in its order, so a point comes out as Apply makes
+  // it, to the last bit.
+  void ColumnParts(double x, double* cosineX, double* sineX) const {
+    if (scaled) x = originX + (x - originX) * kx;
+    if (reference) x -= originX;
+    *cosineX = cosine * x;
+    *sineX = sine * x;
+  }
+  void RowParts(double y, double* sineY, double* cosineY) const {
+    if (scaled) y = originY + (y - originY) * ky;
+    if (reference) y -= originY;
+    *sineY = sine * y;
+    *cosineY = cosine * y;
+  }
+  void Combine(double cosineX, double sineX, double sineY, double cosineY, double* x, double* y) const {
+    double px = cosineX - sineY, py = sineX + cosineY;
+    if (reference) {
+      px = px + originX - originX;
+      py = py + originY - originY;
+    }
+    *x = px + centreX;
+    *y = py + centreY;
+  }
+  // Combine for the n points of a row: x[j] and y[j] from column j's parts
+  // and the row's; each point (two at once where the lanes allow) takes
+  // Combine's operations in its order.
+  void CombineRow(const double* cosineX, const double* sineX, double sineY, double cosineY, int64_t n, double* x,
+                  double* y) const {
+    int64_t j = 0;
+#if defined(__SSE2__)
+    const __m128d sy = _mm_set1_pd(sineY), cy = _mm_set1_pd(cosineY);
+    const __m128d ox = _mm_set1_pd(originX), oy = _mm_set1_pd(originY);
+    const __m128d mx = _mm_set1_pd(centreX), my = _mm_set1_pd(centreY);
+    if (reference) {
+      for (; j + 2 <= n; j += 2) {
+        const __m128d px = _mm_sub_pd(_mm_add_pd(_mm_sub_pd(_mm_loadu_pd(cosineX + j), sy), ox), ox);
+        const __m128d py = _mm_sub_pd(_mm_add_pd(_mm_add_pd(_mm_loadu_pd(sineX + j), cy), oy), oy);
+        _mm_storeu_pd(x + j, _mm_add_pd(px, mx));
+        _mm_storeu_pd(y + j, _mm_add_pd(py, my));
+      }
+    } else {
+      for (; j + 2 <= n; j += 2) {
+        _mm_storeu_pd(x + j, _mm_add_pd(_mm_sub_pd(_mm_loadu_pd(cosineX + j), sy), mx));
+        _mm_storeu_pd(y + j, _mm_add_pd(_mm_add_pd(_mm_loadu_pd(sineX + j), cy), my));
+      }
+    }
+#endif
+    for (; j < n; ++j) Combine(cosineX[j], sineX[j], sineY, cosineY, &x[j], &y[j]);
+  }
+
 #if defined(__SSE2__)
   // Apply for two points at once, x holding their x and y their y (one point
   // in each lane): each lane takes Apply's operations in its order.

@@ -463,19 +463,25 @@ struct ImageStackRowSampler::Plan {
     uint64_t coverageSumKey = 0;  // the one-step row's key instead: the sum's bits
     // The window's columns at each point of the row, kept for the next row
     // (they depend on the step column c only, the same from row to row of
-    // a grid that is not turned).
-    struct Columns {
-      bool known = false;
+    // a grid that is not turned). What every point reads fills one cache
+    // line, so that a long row's columns stay in the core's own cache from
+    // one row to the next; the overlaps as doubles, which only windows with
+    // overlaps that are not exact read, lie apart.
+    struct alignas(64) Columns {
       uint64_t key = 0;
-      bool inside = false;  // right > 0 and left < columns
-      double left = 0, right = 0;
       int64_t c0 = 0, c1 = 0;
-      double wx[kRowWindow] = {};
-      bool exact = false;  // wx as exact units
-      int32_t wxUnits[kRowWindow] = {};
+      int32_t wxUnits[kRowWindow] = {};  // the overlaps as exact units
       int32_t wxUnitSum = 0;
+      bool known = false;
+      bool three = false;   // exact, three pixels wide
+      bool inside = false;  // right > 0 and left < columns
+      bool exact = false;   // the overlaps as exact units
+    };
+    struct Overlaps {
+      double wx[kRowWindow] = {};
     };
     std::vector<Columns> columnsAt;
+    std::vector<Overlaps> overlapsAt;
   };
   struct Image {
     size_t first = 0, end = 0;  // its steps
@@ -515,18 +521,72 @@ struct ImageStackRowSampler::Plan {
 
 void ImageStackRowSampler::Plan::SampleRowOfOneStep(Step& s, const double* x, const double* y, int64_t count,
                                                     double* out) {
-  if (int64_t(s.columnsAt.size()) != count) s.columnsAt.assign(static_cast<size_t>(count), Step::Columns{});
+  if (int64_t(s.columnsAt.size()) != count) {
+    s.columnsAt.assign(static_cast<size_t>(count), Step::Columns{});
+    s.overlapsAt.assign(static_cast<size_t>(count), Step::Overlaps{});
+  }
   if (answers.empty()) answers.resize(static_cast<size_t>(kKeptAnswers));
   const double m = s.m, originX = s.originX, originY = s.originY, half = s.w / 2;
   const double columns = s.columns, rows = s.rows, full = s.full;
   const bool byReciprocal = s.areaByReciprocal;
   const double area = s.area, reciprocal = s.areaReciprocal;
+  Step::Columns* const columnsAt = s.columnsAt.data();
+  const Answer* const keptAnswers = answers.data();
+  // The common point: the row's window and the column's as points before
+  // left them, both exact and three pixels wide, and the answer of its
+  // sums kept. It takes the same answer as the walk below in fewer steps:
+  // keys that match were made from finite c and d, a window with exact
+  // overlaps meets the step, and the value sum is a whole number of
+  // quarters exactly when its units are a multiple of 2^14. The row's part
+  // is held here for the row key it was taken for (it depends on that
+  // alone), so that the loop need not read it back from the step.
+  constexpr int64_t kQuarterUnits = int64_t(1) << (2 * kExactOverlapBits - 2);
+  constexpr double kUnit = 1.0 / (kExactOverlapScale * kExactOverlapScale);
+  bool fastRow = false;
+  uint64_t fastKey = 0;
+  const uint8_t *p0 = nullptr, *p1 = nullptr, *p2 = nullptr;
+  int64_t wy0 = 0, wy1 = 0, wy2 = 0, rowCoverage = 0;
   for (int64_t k = 0; k < count; ++k) {
-    out[k] = 0;
     const double c = m * (x[k] - originX), d = m * (y[k] - originY);
-    if (!std::isfinite(c) || !std::isfinite(d)) continue;
     uint64_t key;
     std::memcpy(&key, &d, sizeof key);
+    if (!fastRow || key != fastKey) {
+      fastRow = s.rowsKnown && key == s.rowKey && s.rowsExact && s.r1 - s.r0 == 3;
+      if (fastRow) {
+        fastKey = key;
+        p0 = s.gray + s.r0 * s.rowBytes;
+        p1 = p0 + s.rowBytes;
+        p2 = p1 + s.rowBytes;
+        wy0 = s.wyUnits[0];
+        wy1 = s.wyUnits[1];
+        wy2 = s.wyUnits[2];
+        rowCoverage = 255 * int64_t(s.wyUnitSum);
+      }
+    }
+    if (fastRow) {
+      const Step::Columns& w = columnsAt[k];
+      uint64_t columnKey;
+      std::memcpy(&columnKey, &c, sizeof columnKey);
+      if (w.three && columnKey == w.key) {
+        const int64_t c0 = w.c0;
+        const int32_t a = w.wxUnits[0], b = w.wxUnits[1], e = w.wxUnits[2];
+        const int64_t units = int64_t(p0[c0] * a + p0[c0 + 1] * b + p0[c0 + 2] * e) * wy0 +
+                              int64_t(p1[c0] * a + p1[c0 + 1] * b + p1[c0 + 2] * e) * wy1 +
+                              int64_t(p2[c0] * a + p2[c0 + 1] * b + p2[c0 + 2] * e) * wy2;
+        if ((units & (kQuarterUnits - 1)) == 0 && units < kKeptAnswers * kQuarterUnits) {
+          const Answer& known = keptAnswers[units / kQuarterUnits];
+          const double coverageSum = double(rowCoverage * w.wxUnitSum) * kUnit;
+          uint64_t sumKey;
+          std::memcpy(&sumKey, &coverageSum, sizeof sumKey);
+          if (known.known && known.coverageSumKey == sumKey) {
+            out[k] = known.answer;
+            continue;
+          }
+        }
+      }
+    }
+    out[k] = 0;
+    if (!std::isfinite(c) || !std::isfinite(d)) continue;
     if (!s.rowsKnown || key != s.rowKey) {
       s.top = d - half;
       s.bottom = d + half;
@@ -544,20 +604,21 @@ void ImageStackRowSampler::Plan::SampleRowOfOneStep(Step& s, const double* x, co
       s.rowsKnown = true;
     }
     if (!(s.bottom > 0 && s.top < rows)) continue;
-    Step::Columns& w = s.columnsAt[static_cast<size_t>(k)];
+    Step::Columns& w = columnsAt[k];
     std::memcpy(&key, &c, sizeof key);
     if (!w.known || key != w.key) {
-      w.left = c - half;
-      w.right = c + half;
-      w.inside = w.right > 0 && w.left < columns;
-      w.c0 = w.inside ? int64_t(std::max(0.0, std::floor(w.left))) : 0;
-      w.c1 = w.inside ? int64_t(std::min(columns, std::ceil(w.right))) : 0;
+      const double left = c - half, right = c + half;
+      double* const wx = s.overlapsAt[static_cast<size_t>(k)].wx;
+      w.inside = right > 0 && left < columns;
+      w.c0 = w.inside ? int64_t(std::max(0.0, std::floor(left))) : 0;
+      w.c1 = w.inside ? int64_t(std::min(columns, std::ceil(right))) : 0;
       w.exact = false;
       if (w.inside && w.c1 - w.c0 <= kRowWindow) {
         for (int64_t col = w.c0; col < w.c1; ++col)
-          w.wx[col - w.c0] = std::min(double(col + 1), w.right) - std::max(double(col), w.left);
-        w.exact = ExactOverlaps(w.wx, w.c1 - w.c0, w.wxUnits, &w.wxUnitSum);
+          wx[col - w.c0] = std::min(double(col + 1), right) - std::max(double(col), left);
+        w.exact = ExactOverlaps(wx, w.c1 - w.c0, w.wxUnits, &w.wxUnitSum);
       }
+      w.three = w.exact && w.c1 - w.c0 == 3;
       w.key = key;
       w.known = true;
     }
@@ -604,7 +665,7 @@ void ImageStackRowSampler::Plan::SampleRowOfOneStep(Step& s, const double* x, co
           if (!(wyRow > 0)) continue;
           const uint8_t* p = s.gray + row * s.rowBytes;
           for (int64_t col = c0; col < c1; ++col) {
-            const double wxCol = w.wx[col - c0];
+            const double wxCol = s.overlapsAt[static_cast<size_t>(k)].wx[col - c0];
             if (!(wxCol > 0)) continue;
             const double weight = wxCol * wyRow;
             valueSum += p[col] * weight;

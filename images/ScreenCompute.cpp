@@ -25,9 +25,13 @@ ScreenSampleGrid XScreenObject::SampleImageGrid(int64_t columns, int64_t rows, d
   // Unwritten here: each job writes its rows, the first touch of their pages
   // on its own worker; a row that no job finished is cleared below.
   std::vector<uint8_t> rowDone;
+  // A column's share of its points' mapping, the same for every row.
+  std::vector<double> columnCosine, columnSine;
   try {
     grid.resize(static_cast<size_t>(columns * rows));
     rowDone.assign(static_cast<size_t>(rows), 0);
+    columnCosine.resize(static_cast<size_t>(columns));
+    columnSine.resize(static_cast<size_t>(columns));
   } catch (const std::bad_alloc&) {
     return {};
   }
@@ -50,6 +54,15 @@ ScreenSampleGrid XScreenObject::SampleImageGrid(int64_t columns, int64_t rows, d
                 "the sampling maps by XElement's ElementToParent");
   ElementParentSteps toParent;
   GetElementParentSteps(this, &toParent);
+  for (int64_t j = 0; j < columns; ++j)
+    toParent.ColumnParts(originX + static_cast<double>(j) * stepX + 0.5, &columnCosine[static_cast<size_t>(j)],
+                         &columnSine[static_cast<size_t>(j)]);
+  // The tone of every sample that is a whole number of quanta, looked up
+  // once: with one plain image below nearly every sample is one.
+  constexpr int32_t kQuanta = 256;
+  static_assert(kWidthSampleQuantum * kQuanta == 1, "the tones kept are those of the samples' quanta");
+  double quantumTones[kQuanta + 1];
+  for (int32_t k = 0; k <= kQuanta; ++k) quantumTones[k] = LookupTone(k * kWidthSampleQuantum);
   // Each job samples its rows through a sampler of its own, kept over its
   // chunks (what it keeps from row to row stays): the points of a row are
   // mapped first, then sampled together.
@@ -71,21 +84,26 @@ ScreenSampleGrid XScreenObject::SampleImageGrid(int64_t columns, int64_t rows, d
       own = std::make_unique<JobState>(&stack, static_cast<size_t>(columns));
       state = own.get();
     }
-    double* xs = state->xs.data();
-    double* ys = state->ys.data();
-    double* values = state->values.data();
+    double* const xs = state->xs.data();
+    double* const ys = state->ys.data();
+    const double* const values = state->values.data();
+    const double* const cosineX = columnCosine.data();
+    const double* const sineX = columnSine.data();
+    const ElementParentSteps steps = toParent;
+    const int64_t n = columns;
     for (int64_t i = first; i < end; ++i) {
-      for (int64_t j = 0; j < columns; ++j) {
-        double p[2] = {originX + static_cast<double>(j) * stepX + 0.5, originY + static_cast<double>(i) * stepY + 0.5};
-        toParent.Apply(p);
-        xs[j] = p[0];
-        ys[j] = p[1];
-      }
-      if (images != nullptr) state->sampler.SampleRow(xs, ys, columns, values);
-      for (int64_t j = 0; j < columns; ++j) {
+      double sineY, cosineY;
+      steps.RowParts(originY + static_cast<double>(i) * stepY + 0.5, &sineY, &cosineY);
+      steps.CombineRow(cosineX, sineX, sineY, cosineY, n, xs, ys);
+      if (images != nullptr) state->sampler.SampleRow(xs, ys, n, state->values.data());
+      double* const row = out + i * n;
+      for (int64_t j = 0; j < n; ++j) {
         double v = values[j];
         if (!(v > 0)) v = 0;
-        out[i * columns + j] = LookupTone(std::min(v, 1.0));
+        const double x = std::min(v, 1.0);
+        const double scaled = x * kQuanta;  // exact: a power of two
+        const int32_t k = static_cast<int32_t>(scaled);
+        row[j] = static_cast<double>(k) == scaled ? quantumTones[k] : LookupTone(x);
       }
       done[i] = 1;
     }

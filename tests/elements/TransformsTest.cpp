@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "elements/Base.h"
 #include "elements/CurveElement.h"
 #include "elements/Element.h"
+#include "elements/ElementTransforms.h"
 #include "foundation/Numbers.h"
 
 namespace {
@@ -458,4 +460,41 @@ TEST(Transforms, ZeroExtentByKind) {
   EXPECT_TRUE(e.HasZeroExtent());
   e.RastY = 1;
   EXPECT_FALSE(e.HasZeroExtent());
+}
+
+// A grid of points split into columns' and rows' parts maps as Apply maps
+// each point, to the bit, for a plain kind and a reference kind (turned,
+// sized, off its reference centre), over rows of an odd length so that the
+// pairs and the last point alone are both walked.
+TEST(Transforms, ParentStepsOfAGridMapAsApply) {
+  XElement plain;
+  GroupStub group;
+  for (XElement* e : {&plain, static_cast<XElement*>(&group)}) {
+    SetRotation(*e, 37.3);
+    e->CenterX = 101.7;
+    e->CenterY = -13.9;
+    e->originalCenterX = 3.3;
+    e->originalCenterY = 7.1;
+    e->Width = 30.7;
+    e->originalWidth = 11.3;
+    e->IsOriginalWidth = 0;
+    e->Height = e->originalHeight = 5;
+    ElementParentSteps steps;
+    GetElementParentSteps(e, &steps);
+    constexpr int64_t kColumns = 7;
+    double cosineX[kColumns], sineX[kColumns], xs[kColumns], ys[kColumns];
+    for (int64_t j = 0; j < kColumns; ++j) steps.ColumnParts(-4.1 + 0.37 * double(j), &cosineX[j], &sineX[j]);
+    for (int64_t i = 0; i < 5; ++i) {
+      const double y = 2.9 - 1.13 * double(i);
+      double sineY, cosineY;
+      steps.RowParts(y, &sineY, &cosineY);
+      steps.CombineRow(cosineX, sineX, sineY, cosineY, kColumns, xs, ys);
+      for (int64_t j = 0; j < kColumns; ++j) {
+        double p[2] = {-4.1 + 0.37 * double(j), y};
+        e->ElementToParent(p);
+        EXPECT_EQ(std::memcmp(&p[0], &xs[j], sizeof p[0]), 0) << (e == &plain ? "plain" : "group") << " " << i << ", " << j;
+        EXPECT_EQ(std::memcmp(&p[1], &ys[j], sizeof p[1]), 0) << (e == &plain ? "plain" : "group") << " " << i << ", " << j;
+      }
+    }
+  }
 }

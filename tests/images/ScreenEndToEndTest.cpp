@@ -213,9 +213,10 @@ TEST_F(ScreenEndToEnd, SamplingGivesTheSameGridOnOneAndManyWorkers) {
   // Row 0, column 0 samples the document point (3.5, 3.5): pixel (3, 3).
   EXPECT_NEAR(one[0], Density(3, 3) / 255.0, 1.0 / 256);
 
-  // Plain, then turned by 0.3 radians and sized, with two more images
-  // above (one at another scale): every sample is the stack's answer at its
-  // own mapped point, to the bit, on one worker and on many.
+  // Plain, then turned by 0.3 radians and sized, then through a tone
+  // table as well, with two more images above (one at another scale):
+  // every sample is the tone of the stack's answer at its own mapped point,
+  // to the bit, on one worker and on many.
   XImageCommon* finer = Make<XImageCommon>("finer");
   auto* fine = new XImage_GraySRStep(kSide, kSide, 1, false, 10, 5, 1.7);
   for (int32_t r = 0; r < kSide; ++r)
@@ -227,12 +228,18 @@ TEST_F(ScreenEndToEnd, SamplingGivesTheSameGridOnOneAndManyWorkers) {
   XScreenObject* over = Make<XScreenObject>("over");
   over->CenterX = over->CenterY = kSide / 2.0;
   over->Width = over->originalWidth = over->Height = over->originalHeight = kSide / 2.0;
-  for (int turn = 0; turn < 2; ++turn) {
+  for (int turn = 0; turn < 3; ++turn) {
     if (turn == 1) {
       over->RotationCos = std::cos(0.3);
       over->RotationSin = std::sin(0.3);
       over->Width = over->originalWidth * 1.3;
       over->IsOriginalWidth = 0;
+    }
+    if (turn == 2) {
+      // A curve that bends, so that the table's steps and the points
+      // between them give tones of their own.
+      over->itsToneTable.reset(new double[256]);
+      for (int i = 0; i < 256; ++i) over->itsToneTable[i] = std::sqrt(i / 255.0) * 0.9 + 0.05;
     }
     std::unique_ptr<CPtrArray<XElement>> images(CollectImagesBelowElement(over));
     ASSERT_NE(images, nullptr);
