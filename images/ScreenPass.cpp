@@ -1331,16 +1331,15 @@ struct PooledRings {
     d->octantFree = static_cast<uint8_t>(d->octantFree & ~bit);
   }
 
-  // Ring 0 of every dot; the dots not done into *active, in order. Answers
-  // whether any dot claimed.
+  // Ring 0's want of a packed dot: its own cell (made with the packing).
+  void WantOwnCell(const GrowthDot& d, uint32_t k) {
+    if ((d.state & kDone) || d.id == 0 || !grower.Inside(d.ix, d.iy)) return;
+    LowerTo(wanted + d.iy * grower.columns + d.ix, k);
+  }
+
+  // Ring 0 of every dot, its wants made (WantOwnCell); the dots not done
+  // into *active, in order. Answers whether any dot claimed.
   bool RingZero(std::vector<uint32_t>* active) {
-    ForEachDotRange(count, [&](int64_t first, int64_t end, int32_t) {
-      for (int64_t k = first; k < end; ++k) {
-        const GrowthDot& d = dots[k];
-        if ((d.state & kDone) || d.id == 0 || !grower.Inside(d.ix, d.iy)) continue;
-        LowerTo(wanted + d.iy * grower.columns + d.ix, static_cast<uint32_t>(k));
-      }
-    });
     std::atomic<bool> claimed{false}, anyDone{false};
     ForEachDotRange(count, [&](int64_t first, int64_t end, int32_t) {
       bool any = false;
@@ -1397,6 +1396,7 @@ struct PooledRings {
   static constexpr int8_t kAcross[9] = {-1, 0, 1, -1, 0, 1, -1, 0, 1};
   static constexpr int8_t kDown[9] = {-1, -1, -1, 0, 0, 0, 1, 1, 1};
   static constexpr int kNeighbours[4] = {1, 3, 5, 7};
+  static constexpr int32_t kPowersOfThree[9] = {1, 3, 9, 27, 81, 243, 729, 2187, 6561};
 
   // Ring 1 of the active dots; those that stay into *still, in order.
   // `visit` is the ring's visit in turn of one dot (what Grow does with it,
@@ -1466,9 +1466,13 @@ struct PooledRings {
         GrowthDot& d = dots[k];
         if (kind[i] != kGreedy) continue;
         const int64_t centre = d.iy * columns + d.ix;
-        int32_t block = 0, scale = 1;
+        // Ring 1 tries the centre and the four neighbours alone, and a
+        // greedy dot finds no free cell left when a try would ask for a
+        // connection, so the corners weigh nothing: they count as its own,
+        // as does its centre.
+        int32_t block = 0;
         uint32_t mine = 0;
-        for (int c = 0; c < 9; ++c, scale *= 3) {
+        for (int c : kNeighbours) {
           const int64_t at = centre + kDown[c] * columns + kAcross[c];
           const uint32_t w = wanted[at];
           int32_t cls;
@@ -1478,10 +1482,9 @@ struct PooledRings {
           } else if (w != kNobody) {
             cls = 2;
           } else {
-            const int32_t owner = owners[at];
-            cls = owner == d.id ? 0 : (owner == 0 ? 1 : 2);
+            cls = owners[at] == d.id ? 0 : 2;  // not free: every free one is wanted
           }
-          block += cls * scale;
+          block += cls * kPowersOfThree[c];
         }
         const uint32_t e = table[block];
         const uint32_t took = e & 0x1FF;
@@ -1656,14 +1659,20 @@ struct PooledRings {
         if ((kind[i] & kGreedy) == 0) continue;
         const uint32_t k = list[i];
         GrowthDot& d = dots[k];
-        // Free at this dot's turn (after its walk when `after`).
+        // Whether a cell within 4 is free at this dot's turn, before its
+        // walk and after it (the cells it is first wanter of are free
+        // before and its own after): one look answers both.
+        bool looked = false, freeBeforeWalk = false, freeAfterWalk = false;
         const auto anyFreeWithin = [&](int64_t radius, bool after) {
-          bool found = false;
-          ForFreeAtStartWithin(d.ix, d.iy, radius, freeBefore, [&](int64_t at, int64_t, int64_t) {
-            const uint32_t w = wanted[at];
-            found |= w == kNobody || (after ? w > k : w >= k);
-          });
-          return found;
+          if (!looked) {
+            looked = true;
+            ForFreeAtStartWithin(d.ix, d.iy, radius, freeBefore, [&](int64_t at, int64_t, int64_t) {
+              const uint32_t w = wanted[at];
+              freeBeforeWalk |= w >= k;  // kNobody too
+              freeAfterWalk |= w > k;
+            });
+          }
+          return after ? freeAfterWalk : freeBeforeWalk;
         };
         uint32_t freeGrowth = (d.state & kFreeGrowth) ? 0xFFu : 0u, octantFree = d.octantFree;
         uint32_t nextClosed = d.nextClosed;
@@ -1849,6 +1858,7 @@ int64_t Grow(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrow
                                      (s.nextDone ? kNextDone : 0));
       d.sums = kNoEntry;
       d.near = 0;
+      if (pooled) pool.WantOwnCell(d, static_cast<uint32_t>(k));
     }
   });
   std::vector<uint32_t>& active = scratch->active;
