@@ -1277,9 +1277,9 @@ struct Grower {
 //   visit the cells within its reach that an earlier greedy dot wants are
 //   given to that dot (they are its when this one's turn comes), and after
 //   it the cells it took are no longer anyone's to be first wanter of.
-// - Rings 2 and 3 (as the pass runs them, flags not kept) set most dots
-//   aside by position alone (see Grow), on the pool; the dots left go as in
-//   ring 1, with a wider test of which dots are greedy (RingByPosition).
+// - Rings 2 to kWidestPooledRing go as ring 1, with a wider test of which
+//   dots are greedy (RingOnPool); rings 2 and 3 as the pass runs them (flags
+//   not kept) first set most dots aside by position alone (see Grow).
 // Every pass writes only its own dots' fields and the cells its dots are
 // first wanters of, so a pass that runs again writes the same. Where a ring
 // does not pay on the pool (few dots) it runs in turn as before.
@@ -1294,6 +1294,17 @@ inline void LowerTo(uint32_t* cell, uint32_t k) {
   while (now > k && !a.compare_exchange_weak(now, k, std::memory_order_relaxed)) {
   }
 }
+
+// The widest ring grown on the pool: its square's cells, one bit each, fit
+// in SquareBits.
+constexpr int64_t kWidestPooledRing = 7;
+// At least the tries of any such ring (61 for the widest).
+constexpr size_t kMostPooledTries = 8 * (kWidestPooledRing + 2);
+struct SquareBits {
+  uint64_t words[(2 * kWidestPooledRing + 1) * (2 * kWidestPooledRing + 1) / 64 + 1] = {};
+  bool Has(int32_t place) const { return (words[place >> 6] >> (place & 63)) & 1; }
+  void Add(int32_t place) { words[place >> 6] |= uint64_t{1} << (place & 63); }
+};
 
 struct PooledRings {
   Grower& grower;
@@ -1324,6 +1335,26 @@ struct PooledRings {
   void ClearFreeBit(int64_t x, int64_t y) {
     std::atomic_ref<uint64_t>(grower.freeBits[static_cast<size_t>(y * grower.wordsPerRow + (x >> 6))])
         .fetch_and(~(uint64_t{1} << (x & 63)), std::memory_order_relaxed);
+  }
+
+  // The free bits made again from the owners, a cell free when it has none
+  // (no dot of id 0 claims), rows on the pool; the bits past the last
+  // column stay as they were made.
+  void FreeBitsFromOwners() {
+    const int64_t columns = grower.columns, words = grower.wordsPerRow;
+    const int32_t* owners = grower.owners;
+    uint64_t* bits = grower.freeBits.data();
+    ForEachDotRange(static_cast<size_t>(grower.rows), [&](int64_t first, int64_t end, int32_t) {
+      for (int64_t y = first; y < end; ++y) {
+        const int32_t* row = owners + y * columns;
+        for (int64_t w = 0; w < words; ++w) {
+          const int64_t x0 = w * 64, n = std::min<int64_t>(64, columns - x0);
+          uint64_t word = n == 64 ? 0 : bits[y * words + w] & (~uint64_t{0} << n);
+          for (int64_t i = 0; i < n; ++i) word |= uint64_t{row[x0 + i] == 0} << i;
+          bits[y * words + w] = word;
+        }
+      }
+    });
   }
 
   static void Block(GrowthDot* d, uint32_t bit) {
@@ -1529,8 +1560,9 @@ struct PooledRings {
     }
   }
 
-  // Rings 2 and 3 of the dots that passed the test by position (walkers),
-  // in the same way as ring 1: a dot whose every try of a cell free when the
+  // Ring r (2 to kWidestPooledRing) of the walkers (the active dots, less
+  // those set aside by position in rings 2 and 3 as the pass runs them), in
+  // the same way as ring 1: a dot whose every try of a cell free when the
   // ring began is let through even were every such cell before it taken by
   // another (by a cell of its own next to it nearer the centre, or by flags
   // no such block could clear) claims exactly those cells that are still
@@ -1540,16 +1572,20 @@ struct PooledRings {
   // ring 1, and every cell one of them takes names it as its first wanter.
   // Answers whether any dot claimed; the dots that stay into *still.
   template <class Visit>
-  bool RingByPosition(int64_t r, const std::vector<uint32_t>& walkers, std::vector<uint32_t>* still,
-                      size_t* dormant, std::vector<GrowthSums>* sums, const Visit& visit) {
+  bool RingOnPool(int64_t r, const std::vector<uint32_t>& walkers, std::vector<uint32_t>* still, size_t* dormant,
+                  std::vector<GrowthSums>* sums, const Visit& visit) {
+    // From ring 4 on a ring makes its dots done unless they claim, and closes
+    // the octants that do not (Grow); before it, a dot may be set aside.
+    const bool late = r >= 4;
     const int64_t columns = grower.columns, rows = grower.rows;
     int32_t* const owners = grower.owners;
     const std::vector<RingTry>& tries = grower.RingTries(r);
-    // Cells of the ring's square by place, one bit each (at most 49): for
-    // each try its cell's, and where its nearer cells lie.
+    assert(tries.size() <= kMostPooledTries);
+    // Cells of the ring's square by place (SquareBits): for each try its
+    // cell's, and where its nearer cells lie.
     const int64_t side = 2 * r + 1;
     struct TryPlaces {
-      uint64_t cell, parent, diagonal;
+      int32_t cell, parent, diagonal;
       int32_t parentX, parentY, diagonalX, diagonalY;
     };
     std::vector<TryPlaces> places(tries.size());
@@ -1558,7 +1594,7 @@ struct PooledRings {
         // off = dy columns + dx with |dx|, |dy| <= r
         *dy = static_cast<int32_t>((off + r * columns + r) / columns - r);
         *dx = static_cast<int32_t>(off - *dy * columns);
-        return uint64_t{1} << ((*dy + r) * side + *dx + r);
+        return static_cast<int32_t>((*dy + r) * side + *dx + r);
       };
       TryPlaces& p = places[n];
       int32_t dx, dy;
@@ -1576,11 +1612,17 @@ struct PooledRings {
     std::vector<GrowthSums>& walkSums = scratch.walkSums;
     walkSums.resize(walkers.size());
     // Greedy dots and their wants.
+    std::atomic<size_t> wantsMade{0};
     ForEachDotRange(walkers.size(), [&](int64_t first, int64_t end, int32_t) {
+      size_t made = 0;
       for (int64_t i = first; i < end; ++i) {
         PrefetchWalker(list, static_cast<size_t>(end), static_cast<size_t>(i), r, freeBefore);
         const uint32_t k = list[i];
-        const GrowthDot& d = dots[k];
+        GrowthDot& d = dots[k];
+        if (late) {
+          d.state |= kNextDone;
+          d.nextClosed = 0xFF;
+        }
         if (d.id == 0 || d.ix - r < 0 || d.iy - r < 0 || d.ix + r >= columns || d.iy + r >= rows) continue;
         const int64_t centre = d.iy * columns + d.ix;
         // The walk at worst (every cell free now taken by this dot's turn)
@@ -1589,7 +1631,9 @@ struct PooledRings {
         // claims; a try let through in one alone makes the dot walk in turn.
         bool worstGrowth = (d.state & kFreeGrowth) != 0, bestGrowth = worstGrowth;
         uint32_t worstOctants = d.octantFree, bestOctants = worstOctants;
-        uint64_t bestTaken = 0, wants = 0;  // by place in the square; by try
+        SquareBits bestTaken;
+        uint16_t wants[kMostPooledTries];
+        size_t wanting = 0;
         bool greedy = true;
         for (size_t n = 0; n < tries.size(); ++n) {
           const RingTry& t = tries[n];
@@ -1602,16 +1646,16 @@ struct PooledRings {
             bestOctants &= ~uint32_t{t.bit};
             continue;
           }
-          const uint64_t here = places[n].cell;
+          const int32_t here = places[n].cell;
           const bool ownNearer = owners[centre + t.parentOff] == d.id || owners[centre + t.diagonalOff] == d.id;
-          if (bestTaken & here) {
+          if (bestTaken.Has(here)) {
             worstGrowth = false;
             worstOctants &= ~uint32_t{t.bit};
             continue;
           }
           const bool worst = worstGrowth || (worstOctants & t.bit) != 0 || ownNearer;
           const bool best = bestGrowth || (bestOctants & t.bit) != 0 || ownNearer ||
-                            (bestTaken & (places[n].parent | places[n].diagonal)) != 0;
+                            bestTaken.Has(places[n].parent) || bestTaken.Has(places[n].diagonal);
           if (worst != best) {
             greedy = false;
             break;
@@ -1619,15 +1663,21 @@ struct PooledRings {
           worstGrowth = false;
           worstOctants &= ~uint32_t{t.bit};
           if (best) {
-            bestTaken |= here;
-            wants |= uint64_t{1} << n;
+            bestTaken.Add(here);
+            wants[wanting++] = static_cast<uint16_t>(n);
           }
         }
         if (!greedy) continue;
         kind[i] = kGreedy;
-        for (uint64_t w = wants; w != 0; w &= w - 1) LowerTo(wanted + centre + tries[std::countr_zero(w)].off, k);
+        for (size_t w = 0; w < wanting; ++w) LowerTo(wanted + centre + tries[wants[w]].off, k);
+        made += wanting;
       }
+      wantsMade.fetch_add(made, std::memory_order_relaxed);
     });
+    // Many claims to come (dots growing freely): the free bits are made
+    // again from the owners after the claims rather than cleared one by one
+    // (each an atomic change of a word other threads change too).
+    const bool remakeFreeBits = wantsMade.load(std::memory_order_relaxed) * 8 > static_cast<size_t>(columns * rows);
     // The others in turn: first the free cells near that an earlier greedy
     // dot is first wanter of go to it, and every cell this one takes names
     // it as their first wanter.
@@ -1678,7 +1728,7 @@ struct PooledRings {
         uint32_t nextClosed = d.nextClosed;
         const uint32_t closed = d.closed;
         uint8_t outcome = kGreedy;
-        if (!freeGrowth && (octantFree & ~closed & 0xFF) == 0) {
+        if (!late && !freeGrowth && (octantFree & ~closed & 0xFF) == 0) {
           if (!anyFreeWithin(4, false)) {
             kind[i] = kGreedy | kSetAside;  // the flags stay as they are
             continue;
@@ -1690,13 +1740,13 @@ struct PooledRings {
         // The cells taken in this walk, by place in the ring's square (a
         // cell may already hold this dot's id from a dot that walked in
         // turn, given it ahead of this one's turn).
-        uint64_t taken = 0;
+        SquareBits taken;
         const auto freeAtStart = [&](int64_t x, int64_t y) {
           return ((freeBefore[y * words + (x >> 6)] >> (x & 63)) & 1) != 0;
         };
         // A cell nearer the centre, at (dx, dy) from it with this place.
-        const auto own = [&](int32_t dx, int32_t dy, uint64_t at) {
-          return freeAtStart(d.ix + dx, d.iy + dy) ? (taken & at) != 0 : owners[centre + dy * columns + dx] == d.id;
+        const auto own = [&](int32_t dx, int32_t dy, int32_t place) {
+          return freeAtStart(d.ix + dx, d.iy + dy) ? taken.Has(place) : owners[centre + dy * columns + dx] == d.id;
         };
         for (size_t n = 0; n < tries.size(); ++n) {
           const RingTry& t = tries[n];
@@ -1711,7 +1761,7 @@ struct PooledRings {
             octantFree &= ~bit;
             continue;
           }
-          if (taken & p.cell) continue;
+          if (taken.Has(p.cell)) continue;
           if (wanted[at] < k) {  // taken by an earlier dot
             freeGrowth = 0;
             octantFree &= ~bit;
@@ -1721,9 +1771,9 @@ struct PooledRings {
               !own(p.diagonalX, p.diagonalY, p.diagonal))
             continue;
           assert(wanted[at] == k);
-          taken |= p.cell;
+          taken.Add(p.cell);
           owners[at] = d.id;
-          ClearFreeBit(x, y);
+          if (!remakeFreeBits) ClearFreeBit(x, y);
           s.Add(x, y, grower.weights == nullptr ? 1 : grower.weights[at]);
           nextClosed &= ~bit;
           took = true;
@@ -1737,7 +1787,12 @@ struct PooledRings {
           walkSums[static_cast<size_t>(i)] = s;
           outcome |= kClaimed;
         }
-        if (!freeGrowth && (octantFree & ~closed & 0xFF) == 0 && !anyFreeWithin(4, true)) {
+        if (late) {
+          // Done unless it claimed; the octants that did not claim close.
+          d.state = static_cast<uint8_t>((d.state & ~kDone) | ((d.state & kNextDone) ? kDone : 0));
+          d.closed = d.nextClosed;
+          if (!(d.state & kDone)) outcome |= kStays;
+        } else if (!freeGrowth && (octantFree & ~closed & 0xFF) == 0 && !anyFreeWithin(4, true)) {
           outcome |= kSetAside;
         } else {
           outcome |= kStays;
@@ -1746,6 +1801,7 @@ struct PooledRings {
       }
       if (any) claimed.store(true, std::memory_order_relaxed);
     });
+    if (remakeFreeBits) FreeBitsFromOwners();
     // The greedy dots' claims into the round's sums: into a dot's entry when
     // it has one, else into a new one at the end, made in the walkers' order.
     std::atomic<size_t> setAside{0};
@@ -1942,17 +1998,23 @@ int64_t Grow(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrow
     bool claimed = false;
     if (pooled && r == 1) {
       claimed = pool.RingOne(active, &still, visit);
-    } else if (pooled && byPosition) {
-      // The test by position on the pool (it reads the map and the dots
-      // alone), then the dots left in turn.
+    } else if (pooled && r <= kWidestPooledRing &&
+               active.size() >= gPooledGrowthMinDots.load(std::memory_order_relaxed) / 4) {
+      // Rings 2 and 3 as the pass runs them set dots aside by position on
+      // the pool first (the test reads the map and the dots alone).
       std::vector<uint32_t>& walkers = scratch->positions;
-      const uint32_t* list = active.data();
-      KeepInOrder(active.size(), [&](size_t i) { return !farFromFree(dots[list[i]]); },
-                  [list](size_t i) { return list[i]; }, &walkers);
-      dormant += active.size() - walkers.size();
-      if (walkers.size() >= gPooledGrowthMinDots.load(std::memory_order_relaxed) / 4) {
-        claimed = pool.RingByPosition(r, walkers, &still, &dormant, &sums, visit);
+      if (byPosition) {
+        const uint32_t* list = active.data();
+        KeepInOrder(active.size(), [&](size_t i) { return !farFromFree(dots[list[i]]); },
+                    [list](size_t i) { return list[i]; }, &walkers);
+        dormant += active.size() - walkers.size();
       } else {
+        walkers = active;
+      }
+      if (walkers.size() >= gPooledGrowthMinDots.load(std::memory_order_relaxed) / 4) {
+        claimed = pool.RingOnPool(r, walkers, &still, &dormant, &sums, visit);
+      } else {
+        // (Before ring 4, where no dot is made ready to be done.)
         for (uint32_t k : walkers)
           if (visit(k)) still.push_back(k);
         claimed = grower.claims != 0;
