@@ -1297,11 +1297,14 @@ inline void LowerTo(uint32_t* cell, uint32_t k) {
 
 // The widest ring grown on the pool: its square's cells, one bit each, fit
 // in SquareBits.
-constexpr int64_t kWidestPooledRing = 7;
-// At least the tries of any such ring (61 for the widest).
+constexpr int64_t kWidestPooledRing = 31;
+// At least the tries of any such ring (8 (r + 2) holds for every r to 63).
 constexpr size_t kMostPooledTries = 8 * (kWidestPooledRing + 2);
+// A set of the cells of a ring's square, cleared for as many words as the
+// ring's square needs.
 struct SquareBits {
-  uint64_t words[(2 * kWidestPooledRing + 1) * (2 * kWidestPooledRing + 1) / 64 + 1] = {};
+  uint64_t words[(2 * kWidestPooledRing + 1) * (2 * kWidestPooledRing + 1) / 64 + 1];
+  explicit SquareBits(size_t used) { std::fill_n(words, used, uint64_t{0}); }
   bool Has(int32_t place) const { return (words[place >> 6] >> (place & 63)) & 1; }
   void Add(int32_t place) { words[place >> 6] |= uint64_t{1} << (place & 63); }
 };
@@ -1545,6 +1548,7 @@ struct PooledRings {
   // `near` (its dot already asked for).
   void PrefetchWalker(const uint32_t* list, size_t n, size_t i, int64_t r, const uint64_t* freeBefore) const {
     constexpr size_t kNear = 4, kFar = 8;
+    if (r > 4) return;  // wider squares: the walk itself takes long enough
     if (i + kFar < n) PrefetchLine(dots + list[i + kFar]);
     if (i + kNear >= n) return;
     const GrowthDot& d = dots[list[i + kNear]];
@@ -1584,6 +1588,7 @@ struct PooledRings {
     // Cells of the ring's square by place (SquareBits): for each try its
     // cell's, and where its nearer cells lie.
     const int64_t side = 2 * r + 1;
+    const size_t squareWords = static_cast<size_t>(side * side / 64 + 1);
     struct TryPlaces {
       int32_t cell, parent, diagonal;
       int32_t parentX, parentY, diagonalX, diagonalY;
@@ -1631,7 +1636,7 @@ struct PooledRings {
         // claims; a try let through in one alone makes the dot walk in turn.
         bool worstGrowth = (d.state & kFreeGrowth) != 0, bestGrowth = worstGrowth;
         uint32_t worstOctants = d.octantFree, bestOctants = worstOctants;
-        SquareBits bestTaken;
+        SquareBits bestTaken(squareWords);
         uint16_t wants[kMostPooledTries];
         size_t wanting = 0;
         bool greedy = true;
@@ -1740,7 +1745,7 @@ struct PooledRings {
         // The cells taken in this walk, by place in the ring's square (a
         // cell may already hold this dot's id from a dot that walked in
         // turn, given it ahead of this one's turn).
-        SquareBits taken;
+        SquareBits taken(squareWords);
         const auto freeAtStart = [&](int64_t x, int64_t y) {
           return ((freeBefore[y * words + (x >> 6)] >> (x & 63)) & 1) != 0;
         };
