@@ -648,7 +648,7 @@ bool RunGrowthJobs(int64_t count, int64_t minimum, const std::function<void(int6
   RowChunks chunks;
   chunks.body = &body;
   chunks.rows = count;
-  chunks.chunk = std::max(m, (count + n * 4 - 1) / (n * 4));
+  chunks.chunk = std::max(m, (count + n * 16 - 1) / (n * 16));
   CPtrArray<XThreadStatus> statuses(10);
   for (int32_t slot = 1; slot < n; ++slot) {
     auto* status = new XThreadStatus();
