@@ -954,12 +954,21 @@ struct Grower {
   // down and up. Cells are only ever taken within a round, so a cell not
   // marked has no free cell within 4 from now on to the round's end (the
   // bits past the last column, never taken, are not counted as free).
-  void MarkNearFree(std::vector<uint64_t>* across, std::vector<uint64_t>* nearFree) const {
+  // Rows on the pool when `pooled` (each row is made alone in each pass).
+  void MarkNearFree(std::vector<uint64_t>* across, std::vector<uint64_t>* nearFree, bool pooled) const {
     const size_t words = static_cast<size_t>(wordsPerRow);
     across->resize(freeBits.size());
     nearFree->resize(freeBits.size());
     const uint64_t lastWord = (columns & 63) == 0 ? ~uint64_t{0} : (uint64_t{1} << (columns & 63)) - 1;
-    for (int64_t y = 0; y < rows; ++y) {
+    const auto forRows = [&](const std::function<void(int64_t, int64_t, int32_t)>& body) {
+      if (pooled) {
+        ForEachDotRange(static_cast<size_t>(rows), body);
+      } else {
+        body(0, rows, 0);
+      }
+    };
+    forRows([&](int64_t firstRow, int64_t endRow, int32_t) {
+    for (int64_t y = firstRow; y < endRow; ++y) {
       const uint64_t* in = freeBits.data() + static_cast<size_t>(y) * words;
       uint64_t* out = across->data() + static_cast<size_t>(y) * words;
       uint64_t before = 0;
@@ -975,7 +984,9 @@ struct Grower {
         here = after;
       }
     }
-    for (int64_t y = 0; y < rows; ++y) {
+    });
+    forRows([&](int64_t firstRow, int64_t endRow, int32_t) {
+    for (int64_t y = firstRow; y < endRow; ++y) {
       const int64_t y0 = std::max<int64_t>(0, y - 4), y1 = std::min(rows - 1, y + 4);
       uint64_t* out = nearFree->data() + static_cast<size_t>(y) * words;
       const uint64_t* first = across->data() + static_cast<size_t>(y0) * words;
@@ -985,6 +996,7 @@ struct Grower {
         for (size_t w = 0; w < words; ++w) out[w] |= row[w];
       }
     }
+    });
   }
 
   const std::vector<RingTry>& RingTries(int64_t r) {
@@ -1470,17 +1482,15 @@ struct PooledRings {
     for (uint32_t i : others) {
       const uint32_t k = list[i];
       const GrowthDot& d = dots[k];
-      const int64_t x0 = std::max<int64_t>(0, d.ix - 4), x1 = std::min(columns - 1, d.ix + 4);
-      const int64_t y0 = std::max<int64_t>(0, d.iy - 4), y1 = std::min(rows - 1, d.iy + 4);
-      for (int64_t y = y0; y <= y1; ++y)
-        for (int64_t x = x0; x <= x1; ++x) {
-          const int64_t at = y * columns + x;
-          const uint32_t w = wanted[at];
-          if (w < k && owners[at] == 0) {
-            owners[at] = dots[w].id;
-            grower.freeBits[static_cast<size_t>(y * grower.wordsPerRow + (x >> 6))] &= ~(uint64_t{1} << (x & 63));
-          }
+      // (The free cells are those of the free bits: a cell taken here
+      // leaves them at once.)
+      ForFreeAtStartWithin(d.ix, d.iy, 4, grower.freeBits.data(), [&](int64_t at, int64_t x, int64_t y) {
+        const uint32_t w = wanted[at];
+        if (w < k) {
+          owners[at] = dots[w].id;
+          grower.freeBits[static_cast<size_t>(y * grower.wordsPerRow + (x >> 6))] &= ~(uint64_t{1} << (x & 63));
         }
+      });
       if (visit(k)) kind[i] = kStays;
       const int64_t bx0 = std::max<int64_t>(0, d.ix - 1), bx1 = std::min(columns - 1, d.ix + 1);
       const int64_t by0 = std::max<int64_t>(0, d.iy - 1), by1 = std::min(rows - 1, d.iy + 1);
@@ -1966,7 +1976,7 @@ int64_t Grow(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrow
     // have none, and a map of the cells near a free one, made once a ring,
     // tells them apart at a look.
     const bool byPosition = !writeFlags && r >= 2 && r < 4;
-    if (byPosition) grower.MarkNearFree(&scratch->freeAcross, &nearFree);
+    if (byPosition) grower.MarkNearFree(&scratch->freeAcross, &nearFree, pooled);
     const uint64_t* near = nearFree.data();
     const int64_t nearWords = grower.wordsPerRow;
     const auto farFromFree = [&](const GrowthDot& dot) {
