@@ -10,6 +10,7 @@
 #include "elements/ElementRecord.h"
 #include "fuzz/support/FuzzSupport.h"
 #include "images/ScreenObject.h"
+#include "images/ScreenPass.h"
 
 namespace {
 
@@ -76,6 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   screen.itsGridInfo.originY = 0;
   screen.itsSampleGrid.resize(static_cast<size_t>(columns * rows));
   for (double& v : screen.itsSampleGrid) v = in.Byte() / 255.0;
+  // The growth's first rings on the pool however few the dots, or only
+  // where they pay (the bytes past the grid choose).
+  SetScreenGrowthPoolMinimum(in.Byte() & 1 ? 1 : 0);
   FUZZ_CHECK(screen.ComputeScreen(0, false) == 0);
   // Nothing beyond the cap; lattices have fewer than two candidates a cell
   // (hexagonal rows step 0.866 lines).

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -14,6 +15,7 @@
 #endif
 
 #include "foundation/Numbers.h"
+#include "foundation/Prefetch.h"
 #include "foundation/PtrArray.h"
 #include "foundation/Threads.h"
 #include "foundation/WorkerPool.h"
@@ -626,13 +628,90 @@ void UnpackFlags(uint8_t bits, uint8_t (&flags)[8]) {
   for (int o = 0; o < 8; ++o) flags[o] = (bits >> o) & 1u;
 }
 
+// Runs body over [0, count) in chunks of at least minimum, in order, on the
+// pool's threads and on the calling thread at once: the growth's passes are
+// a few milliseconds each, about what waking the workers takes, so the
+// caller does not wait idle for them to start. Answers false when a chunk
+// threw (the others still ran).
+bool RunGrowthJobs(int64_t count, int64_t minimum, const std::function<void(int64_t, int64_t, int32_t)>& body) {
+  if (count <= 0) return true;
+  const int64_t m = std::max<int64_t>(1, minimum);
+  const int64_t n = std::min<int64_t>(GetProcessorCount(), count / m);
+  if (n < 2) {
+    try {
+      body(0, count, 0);
+    } catch (...) {
+      return false;
+    }
+    return true;
+  }
+  RowChunks chunks;
+  chunks.body = &body;
+  chunks.rows = count;
+  chunks.chunk = std::max(m, (count + n * 16 - 1) / (n * 16));
+  CPtrArray<XThreadStatus> statuses(10);
+  for (int32_t slot = 1; slot < n; ++slot) {
+    auto* status = new XThreadStatus();
+    status->SetStatus(XThreadStatus::kRunning);
+    auto* job = new RowJob{&chunks, slot, status};
+    if (QueueWorkerTask(&RowJobMain, job) != 0) {
+      delete job;
+      status->SetStatus(XThreadStatus::kFinished);
+    }
+    statuses.Append(status);
+  }
+  bool ok = RunRowChunks(&chunks, 0);
+  if (WaitForWorkerThreads(&statuses)) ok = false;
+  return ok;
+}
+
 // Runs body over [0, count) in row jobs on the pool; a job that could not run
 // is made up for on the calling thread (the bodies touch each item alone, so
 // running one again changes nothing).
 void ForEachSeedRange(size_t count, const std::function<void(int64_t, int64_t, int32_t)>& body) {
-  bool failed = false;
-  RunScreenRowJobs(static_cast<int64_t>(count), int64_t{1} << 16, body, &failed);
-  if (failed) body(0, static_cast<int64_t>(count), 0);
+  if (!RunGrowthJobs(static_cast<int64_t>(count), int64_t{1} << 16, body)) body(0, static_cast<int64_t>(count), 0);
+}
+
+// The fewest dots whose rings 0 to 3 grow on the pool (see PooledRings).
+std::atomic<size_t> gPooledGrowthMinDots{size_t{1} << 16};
+
+// Runs body over [0, count) in row jobs of at least a sixteenth of the pooled
+// minimum. The bodies write what they write however often they run, so a
+// job that could not run is made up for by running them all again here.
+void ForEachDotRange(size_t count, const std::function<void(int64_t, int64_t, int32_t)>& body) {
+  const int64_t minimum = static_cast<int64_t>(gPooledGrowthMinDots.load(std::memory_order_relaxed) / 16);
+  if (!RunGrowthJobs(static_cast<int64_t>(count), minimum, body)) body(0, static_cast<int64_t>(count), 0);
+}
+
+// value(i) for the positions i in [0, n) with keep(i), in order, into *out:
+// counted in fixed pieces on the pool, then written at each piece's start.
+template <class Keep, class Value>
+void KeepInOrder(size_t n, const Keep& keep, const Value& value, std::vector<uint32_t>* out) {
+  constexpr int64_t kPieces = 128;
+  const int64_t total = static_cast<int64_t>(n);
+  std::vector<size_t> starts(kPieces + 1, 0);
+  // Pieces one by one to the jobs, however few the positions.
+  const auto forEachPiece = [](const std::function<void(int64_t, int64_t, int32_t)>& body) {
+    if (!RunGrowthJobs(kPieces, 1, body)) body(0, kPieces, 0);
+  };
+  forEachPiece([&](int64_t first, int64_t end, int32_t) {
+    for (int64_t p = first; p < end; ++p) {
+      size_t kept = 0;
+      for (int64_t i = total * p / kPieces; i < total * (p + 1) / kPieces; ++i)
+        kept += keep(static_cast<size_t>(i)) ? 1 : 0;
+      starts[static_cast<size_t>(p + 1)] = kept;
+    }
+  });
+  for (size_t p = 0; p < kPieces; ++p) starts[p + 1] += starts[p];
+  out->resize(starts[kPieces]);
+  uint32_t* to = out->data();
+  forEachPiece([&](int64_t first, int64_t end, int32_t) {
+    for (int64_t p = first; p < end; ++p) {
+      size_t at = starts[static_cast<size_t>(p)];
+      for (int64_t i = total * p / kPieces; i < total * (p + 1) / kPieces; ++i)
+        if (keep(static_cast<size_t>(i))) to[at++] = value(static_cast<size_t>(i));
+    }
+  });
 }
 
 }  // namespace
@@ -651,6 +730,15 @@ struct ScreenGrowthScratch::Parts {
   // ringColumns columns (made again for another width).
   std::vector<std::vector<RingTry>> rings;
   int64_t ringColumns = -1;
+  // Rings grown on the pool (see PooledRings): for each cell the first dot
+  // in the seeds' order that wants it in the ring, kNobody when none does.
+  std::vector<uint32_t, ScreenGridAllocator<uint32_t>> wanted;
+  // Positions in the active list, and what each visit came to.
+  std::vector<uint32_t> positions;
+  std::vector<uint8_t> stays;
+  std::vector<uint64_t> freeAtStart;
+  std::vector<GrowthSums> walkSums;
+  std::vector<uint32_t> fresh;
 };
 
 ScreenGrowthScratch::ScreenGrowthScratch() : parts(std::make_unique<Parts>()) {}
@@ -866,12 +954,21 @@ struct Grower {
   // down and up. Cells are only ever taken within a round, so a cell not
   // marked has no free cell within 4 from now on to the round's end (the
   // bits past the last column, never taken, are not counted as free).
-  void MarkNearFree(std::vector<uint64_t>* across, std::vector<uint64_t>* nearFree) const {
+  // Rows on the pool when `pooled` (each row is made alone in each pass).
+  void MarkNearFree(std::vector<uint64_t>* across, std::vector<uint64_t>* nearFree, bool pooled) const {
     const size_t words = static_cast<size_t>(wordsPerRow);
     across->resize(freeBits.size());
     nearFree->resize(freeBits.size());
     const uint64_t lastWord = (columns & 63) == 0 ? ~uint64_t{0} : (uint64_t{1} << (columns & 63)) - 1;
-    for (int64_t y = 0; y < rows; ++y) {
+    const auto forRows = [&](const std::function<void(int64_t, int64_t, int32_t)>& body) {
+      if (pooled) {
+        ForEachDotRange(static_cast<size_t>(rows), body);
+      } else {
+        body(0, rows, 0);
+      }
+    };
+    forRows([&](int64_t firstRow, int64_t endRow, int32_t) {
+    for (int64_t y = firstRow; y < endRow; ++y) {
       const uint64_t* in = freeBits.data() + static_cast<size_t>(y) * words;
       uint64_t* out = across->data() + static_cast<size_t>(y) * words;
       uint64_t before = 0;
@@ -887,7 +984,9 @@ struct Grower {
         here = after;
       }
     }
-    for (int64_t y = 0; y < rows; ++y) {
+    });
+    forRows([&](int64_t firstRow, int64_t endRow, int32_t) {
+    for (int64_t y = firstRow; y < endRow; ++y) {
       const int64_t y0 = std::max<int64_t>(0, y - 4), y1 = std::min(rows - 1, y + 4);
       uint64_t* out = nearFree->data() + static_cast<size_t>(y) * words;
       const uint64_t* first = across->data() + static_cast<size_t>(y0) * words;
@@ -897,6 +996,7 @@ struct Grower {
         for (size_t w = 0; w < words; ++w) out[w] |= row[w];
       }
     }
+    });
   }
 
   const std::vector<RingTry>& RingTries(int64_t r) {
@@ -1170,6 +1270,612 @@ struct Grower {
   }
 };
 
+// The first rings of a round on the pool's threads, with the claims, flags
+// and active lists the rings make in turn. A cell goes to the first dot in
+// the seeds' order that tries it while it is free, so where each dot's tries
+// do not hang on what the dots before it took, the cell's first wanter can
+// be found for all dots at once (`wanted`, lowered atomically) and each dot
+// then knows its outcome alone:
+// - Ring 0: a dot tries its own cell only, so each cell goes to its first
+//   wanter of nonzero id (a dot of id 0 never claims: a free cell is owner 0
+//   and looks its own), and every other dot there finds that one's id.
+// - Ring 1: a dot that still grows freely in every octant with its own cell
+//   held tries its four neighbours, each first in an octant not yet blocked,
+//   so it claims each that is free when its turn comes and nothing else,
+//   whatever blocks it meets (a greedy dot). Its outcome follows from which
+//   neighbours it is the first wanter of, through the ring 1 table. Every
+//   other dot (a shared centre, kept flags, the edges) walks in turn in the
+//   seeds' order between the two passes over the greedy ones: before its
+//   visit the cells within its reach that an earlier greedy dot wants are
+//   given to that dot (they are its when this one's turn comes), and after
+//   it the cells it took are no longer anyone's to be first wanter of.
+// - Rings 2 to kWidestPooledRing go as ring 1, with a wider test of which
+//   dots are greedy (RingOnPool); rings 2 and 3 as the pass runs them (flags
+//   not kept) first set most dots aside by position alone (see Grow).
+// Every pass writes only its own dots' fields and the cells its dots are
+// first wanters of, so a pass that runs again writes the same. Where a ring
+// does not pay on the pool (few dots) it runs in turn as before.
+constexpr uint32_t kNobody = UINT32_MAX;
+constexpr uint32_t kTakenInTurn = UINT32_MAX - 1;  // taken by a dot that walked
+// What a ring's visit of a dot came to, in the pooled rings 2 and 3.
+constexpr uint8_t kGreedy = 1, kStays = 2, kSetAside = 4, kClaimed = 8;
+
+inline void LowerTo(uint32_t* cell, uint32_t k) {
+  std::atomic_ref<uint32_t> a(*cell);
+  uint32_t now = a.load(std::memory_order_relaxed);
+  while (now > k && !a.compare_exchange_weak(now, k, std::memory_order_relaxed)) {
+  }
+}
+
+// The widest ring grown on the pool: its square's cells, one bit each, fit
+// in SquareBits.
+constexpr int64_t kWidestPooledRing = 31;
+// At least the tries of any such ring (8 (r + 2) holds for every r to 63).
+constexpr size_t kMostPooledTries = 8 * (kWidestPooledRing + 2);
+// A set of the cells of a ring's square, cleared for as many words as the
+// ring's square needs.
+struct SquareBits {
+  uint64_t words[(2 * kWidestPooledRing + 1) * (2 * kWidestPooledRing + 1) / 64 + 1];
+  explicit SquareBits(size_t used) { std::fill_n(words, used, uint64_t{0}); }
+  bool Has(int32_t place) const { return (words[place >> 6] >> (place & 63)) & 1; }
+  void Add(int32_t place) { words[place >> 6] |= uint64_t{1} << (place & 63); }
+};
+
+struct PooledRings {
+  Grower& grower;
+  GrowthDot* dots;
+  size_t count;
+  ScreenGrowthScratch::Parts& scratch;
+  uint32_t* wanted = nullptr;
+
+  // Whether the round's first rings go on the pool: several processors, many
+  // dots, a grid the tables cover, and indices below the two markers.
+  static bool Pays(const Grower& g, size_t count) {
+    return GetProcessorCount() >= 2 && count >= gPooledGrowthMinDots.load(std::memory_order_relaxed) &&
+           count < kTakenInTurn && g.tabled && g.columns >= 3 && g.rows >= 3;
+  }
+
+  // The owners cleared and no cell wanted, row jobs on the pool.
+  void ClearGrid(ScreenCellGrid* grid) {
+    const size_t cells = grid->owners.size();
+    scratch.wanted.resize(cells);
+    wanted = scratch.wanted.data();
+    int32_t* owners = grid->owners.data();
+    ForEachDotRange(cells, [&](int64_t first, int64_t end, int32_t) {
+      std::fill(owners + first, owners + end, 0);
+      std::fill(wanted + first, wanted + end, kNobody);
+    });
+  }
+
+  void ClearFreeBit(int64_t x, int64_t y) {
+    std::atomic_ref<uint64_t>(grower.freeBits[static_cast<size_t>(y * grower.wordsPerRow + (x >> 6))])
+        .fetch_and(~(uint64_t{1} << (x & 63)), std::memory_order_relaxed);
+  }
+
+  // The free bits made again from the owners, a cell free when it has none
+  // (no dot of id 0 claims), rows on the pool; the bits past the last
+  // column stay as they were made.
+  void FreeBitsFromOwners() {
+    const int64_t columns = grower.columns, words = grower.wordsPerRow;
+    const int32_t* owners = grower.owners;
+    uint64_t* bits = grower.freeBits.data();
+    ForEachDotRange(static_cast<size_t>(grower.rows), [&](int64_t first, int64_t end, int32_t) {
+      for (int64_t y = first; y < end; ++y) {
+        const int32_t* row = owners + y * columns;
+        for (int64_t w = 0; w < words; ++w) {
+          const int64_t x0 = w * 64, n = std::min<int64_t>(64, columns - x0);
+          uint64_t word = n == 64 ? 0 : bits[y * words + w] & (~uint64_t{0} << n);
+          for (int64_t i = 0; i < n; ++i) word |= uint64_t{row[x0 + i] == 0} << i;
+          bits[y * words + w] = word;
+        }
+      }
+    });
+  }
+
+  static void Block(GrowthDot* d, uint32_t bit) {
+    d->state = static_cast<uint8_t>(d->state & ~kFreeGrowth);
+    d->octantFree = static_cast<uint8_t>(d->octantFree & ~bit);
+  }
+
+  // Ring 0's want of a packed dot: its own cell (made with the packing).
+  void WantOwnCell(const GrowthDot& d, uint32_t k) {
+    if ((d.state & kDone) || d.id == 0 || !grower.Inside(d.ix, d.iy)) return;
+    LowerTo(wanted + d.iy * grower.columns + d.ix, k);
+  }
+
+  // Ring 0 of every dot, its wants made (WantOwnCell); the dots not done
+  // into *active, in order. Answers whether any dot claimed.
+  bool RingZero(std::vector<uint32_t>* active) {
+    std::atomic<bool> claimed{false}, anyDone{false};
+    ForEachDotRange(count, [&](int64_t first, int64_t end, int32_t) {
+      bool any = false;
+      for (int64_t k = first; k < end; ++k) {
+        GrowthDot& d = dots[k];
+        if (d.state & kDone) {
+          anyDone.store(true, std::memory_order_relaxed);
+          continue;
+        }
+        if (!grower.Inside(d.ix, d.iy)) {
+          Block(&d, 1u);
+          continue;
+        }
+        const int64_t at = d.iy * grower.columns + d.ix;
+        const uint32_t firstWanter = wanted[at];
+        if (d.id == 0) {
+          // Its cell looks its own while free; held by an earlier dot, it blocks.
+          if (firstWanter < static_cast<uint32_t>(k)) Block(&d, 1u);
+          continue;
+        }
+        if (firstWanter == static_cast<uint32_t>(k)) {
+          grower.owners[at] = d.id;
+          ClearFreeBit(d.ix, d.iy);
+          d.state = static_cast<uint8_t>((d.state | kCentre) & ~kNextDone);
+          d.nextClosed = static_cast<uint8_t>(d.nextClosed & ~1u);
+          any = true;
+          continue;
+        }
+        if (dots[firstWanter].id != d.id) Block(&d, 1u);
+      }
+      if (any) claimed.store(true, std::memory_order_relaxed);
+    });
+    // The dots not done, in order; the ring's first wanters given up, as the
+    // cells they took are no longer free.
+    if (anyDone.load(std::memory_order_relaxed)) {
+      KeepInOrder(count, [&](size_t k) { return (dots[k].state & kDone) == 0; },
+                  [](size_t k) { return static_cast<uint32_t>(k); }, active);
+    } else {
+      active->resize(count);
+      uint32_t* to = active->data();
+      ForEachDotRange(count, [to](int64_t first, int64_t end, int32_t) {
+        for (int64_t k = first; k < end; ++k) to[k] = static_cast<uint32_t>(k);
+      });
+    }
+    return claimed.load(std::memory_order_relaxed);
+  }
+
+  bool Greedy(const GrowthDot& d) const {
+    return d.closed == 0 && d.id != 0 && (d.state & kFreeGrowth) != 0 && d.octantFree == 0xFF && d.ix >= 1 &&
+           d.iy >= 1 && d.ix + 1 < grower.columns && d.iy + 1 < grower.rows;
+  }
+
+  // The cells of a dot's 3 x 3 block, as the ring 1 table numbers them.
+  static constexpr int8_t kAcross[9] = {-1, 0, 1, -1, 0, 1, -1, 0, 1};
+  static constexpr int8_t kDown[9] = {-1, -1, -1, 0, 0, 0, 1, 1, 1};
+  static constexpr int kNeighbours[4] = {1, 3, 5, 7};
+  static constexpr int32_t kPowersOfThree[9] = {1, 3, 9, 27, 81, 243, 729, 2187, 6561};
+
+  // Ring 1 of the active dots; those that stay into *still, in order.
+  // `visit` is the ring's visit in turn of one dot (what Grow does with it,
+  // counting the dots it sets aside), answering whether it stays. Answers
+  // whether any dot claimed.
+  template <class Visit>
+  bool RingOne(const std::vector<uint32_t>& active, std::vector<uint32_t>* still, const Visit& visit) {
+    const int64_t columns = grower.columns, rows = grower.rows;
+    int32_t* const owners = grower.owners;
+    const uint32_t* list = active.data();
+    // The greedy dots' wants (kGreedy; the others 0, kStays once they have
+    // walked and stay).
+    std::vector<uint8_t>& kind = scratch.stays;
+    kind.resize(active.size());
+    ForEachDotRange(active.size(), [&](int64_t first, int64_t end, int32_t) {
+      for (int64_t i = first; i < end; ++i) {
+        const uint32_t k = list[i];
+        const GrowthDot& d = dots[k];
+        const int64_t centre = d.iy * columns + d.ix;
+        // Ring 0's first wanters given up: the cells they took are no
+        // longer free (the ring's wants are only of free cells).
+        if ((d.state & kCentre) != 0) wanted[centre] = kNobody;
+        kind[i] = Greedy(d) ? kGreedy : 0;
+        if (kind[i] == 0) continue;
+        for (int c : kNeighbours) {
+          const int64_t at = centre + kDown[c] * columns + kAcross[c];
+          if (owners[at] == 0) LowerTo(wanted + at, k);
+        }
+      }
+    });
+    std::vector<uint32_t>& others = scratch.positions;
+    KeepInOrder(
+        active.size(), [&](size_t i) { return kind[i] == 0; }, [](size_t i) { return static_cast<uint32_t>(i); },
+        &others);
+    grower.claims = 0;
+    // The others in turn.
+    for (uint32_t i : others) {
+      const uint32_t k = list[i];
+      const GrowthDot& d = dots[k];
+      // (The free cells are those of the free bits: a cell taken here
+      // leaves them at once.)
+      ForFreeAtStartWithin(d.ix, d.iy, 4, grower.freeBits.data(), [&](int64_t at, int64_t x, int64_t y) {
+        const uint32_t w = wanted[at];
+        if (w < k) {
+          owners[at] = dots[w].id;
+          grower.freeBits[static_cast<size_t>(y * grower.wordsPerRow + (x >> 6))] &= ~(uint64_t{1} << (x & 63));
+        }
+      });
+      if (visit(k)) kind[i] = kStays;
+      const int64_t bx0 = std::max<int64_t>(0, d.ix - 1), bx1 = std::min(columns - 1, d.ix + 1);
+      const int64_t by0 = std::max<int64_t>(0, d.iy - 1), by1 = std::min(rows - 1, d.iy + 1);
+      for (int64_t y = by0; y <= by1; ++y)
+        for (int64_t x = bx0; x <= bx1; ++x) {
+          const int64_t at = y * columns + x;
+          if (wanted[at] != kNobody && wanted[at] > k && owners[at] != 0) wanted[at] = kTakenInTurn;
+        }
+    }
+    // The greedy dots, each from the cells it is first wanter of.
+    const uint32_t* table = GetRingOneTable().entries.data();
+    std::atomic<bool> claimed{false};
+    ForEachDotRange(active.size(), [&](int64_t first, int64_t end, int32_t) {
+      bool any = false;
+      for (int64_t i = first; i < end; ++i) {
+        const uint32_t k = list[i];
+        GrowthDot& d = dots[k];
+        if (kind[i] != kGreedy) continue;
+        const int64_t centre = d.iy * columns + d.ix;
+        // Ring 1 tries the centre and the four neighbours alone, and a
+        // greedy dot finds no free cell left when a try would ask for a
+        // connection, so the corners weigh nothing: they count as its own,
+        // as does its centre.
+        int32_t block = 0;
+        uint32_t mine = 0;
+        for (int c : kNeighbours) {
+          const int64_t at = centre + kDown[c] * columns + kAcross[c];
+          const uint32_t w = wanted[at];
+          int32_t cls;
+          if (w == k) {
+            cls = 1;
+            mine |= 1u << c;
+          } else if (w != kNobody) {
+            cls = 2;
+          } else {
+            cls = owners[at] == d.id ? 0 : 2;  // not free: every free one is wanted
+          }
+          block += cls * kPowersOfThree[c];
+        }
+        const uint32_t e = table[block];
+        const uint32_t took = e & 0x1FF;
+        assert(took == mine);
+        d.octantFree = static_cast<uint8_t>(e >> 9);
+        d.state = static_cast<uint8_t>((d.state & ~kFreeGrowth) | ((e >> 17) & 1 ? kFreeGrowth : 0));
+        if (took == 0) continue;
+        any = true;
+        d.nextClosed = static_cast<uint8_t>(d.nextClosed & ~(e >> 18));
+        d.state = static_cast<uint8_t>(d.state & ~kNextDone);
+        d.near = static_cast<uint16_t>(d.near | took);
+        for (uint32_t cells = took; cells != 0; cells &= cells - 1) {
+          const int c = std::countr_zero(cells);
+          owners[centre + kDown[c] * columns + kAcross[c]] = d.id;
+          ClearFreeBit(d.ix + kAcross[c], d.iy + kDown[c]);
+        }
+      }
+      if (any) claimed.store(true, std::memory_order_relaxed);
+    });
+    const bool any = claimed.load(std::memory_order_relaxed) || grower.claims != 0;
+    KeepInOrder(active.size(), [&](size_t i) { return kind[i] != 0; }, [list](size_t i) { return list[i]; }, still);
+    return any;
+  }
+
+  // Asks memory for what a walker's visit reads, ahead of it: the dot two
+  // lists on (at `far`) and the rows of the ring's square of the one at
+  // `near` (its dot already asked for).
+  void PrefetchWalker(const uint32_t* list, size_t n, size_t i, int64_t r, const uint64_t* freeBefore) const {
+    constexpr size_t kNear = 4, kFar = 8;
+    if (r > 4) return;  // wider squares: the walk itself takes long enough
+    if (i + kFar < n) PrefetchLine(dots + list[i + kFar]);
+    if (i + kNear >= n) return;
+    const GrowthDot& d = dots[list[i + kNear]];
+    const int64_t y0 = std::max<int64_t>(0, d.iy - r), y1 = std::min(grower.rows - 1, d.iy + r);
+    const int64_t x0 = std::max<int64_t>(0, d.ix - r), x1 = std::min(grower.columns - 1, d.ix + r);
+    for (int64_t y = y0; y <= y1; ++y) {
+      const int64_t row = y * grower.columns;
+      PrefetchLine(grower.owners + row + x0);
+      PrefetchLine(grower.owners + row + x1);
+      PrefetchLine(wanted + row + x0);
+      PrefetchLine(wanted + row + x1);
+      PrefetchLine(freeBefore + y * grower.wordsPerRow + (x0 >> 6));
+    }
+  }
+
+  // Ring r (2 to kWidestPooledRing) of the walkers (the active dots, less
+  // those set aside by position in rings 2 and 3 as the pass runs them), in
+  // the same way as ring 1: a dot whose every try of a cell free when the
+  // ring began is let through even were every such cell before it taken by
+  // another (by a cell of its own next to it nearer the centre, or by flags
+  // no such block could clear) claims exactly those cells that are still
+  // free at its turn, and the cells free at its turn near it are those free
+  // at the ring's start that no earlier dot is first wanter of. Such dots
+  // grow on the pool; the others walk in turn between the passes, as in
+  // ring 1, and every cell one of them takes names it as its first wanter.
+  // Answers whether any dot claimed; the dots that stay into *still.
+  template <class Visit>
+  bool RingOnPool(int64_t r, const std::vector<uint32_t>& walkers, std::vector<uint32_t>* still, size_t* dormant,
+                  std::vector<GrowthSums>* sums, const Visit& visit) {
+    // From ring 4 on a ring makes its dots done unless they claim, and closes
+    // the octants that do not (Grow); before it, a dot may be set aside.
+    const bool late = r >= 4;
+    const int64_t columns = grower.columns, rows = grower.rows;
+    int32_t* const owners = grower.owners;
+    const std::vector<RingTry>& tries = grower.RingTries(r);
+    assert(tries.size() <= kMostPooledTries);
+    // Cells of the ring's square by place (SquareBits): for each try its
+    // cell's, and where its nearer cells lie.
+    const int64_t side = 2 * r + 1;
+    const size_t squareWords = static_cast<size_t>(side * side / 64 + 1);
+    struct TryPlaces {
+      int32_t cell, parent, diagonal;
+      int32_t parentX, parentY, diagonalX, diagonalY;
+    };
+    std::vector<TryPlaces> places(tries.size());
+    for (size_t n = 0; n < tries.size(); ++n) {
+      const auto across = [&](int32_t off, int32_t* dx, int32_t* dy) {
+        // off = dy columns + dx with |dx|, |dy| <= r
+        *dy = static_cast<int32_t>((off + r * columns + r) / columns - r);
+        *dx = static_cast<int32_t>(off - *dy * columns);
+        return static_cast<int32_t>((*dy + r) * side + *dx + r);
+      };
+      TryPlaces& p = places[n];
+      int32_t dx, dy;
+      p.cell = across(tries[n].off, &dx, &dy);
+      p.parent = across(tries[n].parentOff, &p.parentX, &p.parentY);
+      p.diagonal = across(tries[n].diagonalOff, &p.diagonalX, &p.diagonalY);
+    }
+    std::vector<uint64_t>& atStart = scratch.freeAtStart;
+    atStart.assign(grower.freeBits.begin(), grower.freeBits.end());
+    const uint64_t* freeBefore = atStart.data();
+    const int64_t words = grower.wordsPerRow;
+    const uint32_t* list = walkers.data();
+    std::vector<uint8_t>& kind = scratch.stays;
+    kind.assign(walkers.size(), 0);
+    std::vector<GrowthSums>& walkSums = scratch.walkSums;
+    walkSums.resize(walkers.size());
+    // Greedy dots and their wants.
+    std::atomic<size_t> wantsMade{0};
+    ForEachDotRange(walkers.size(), [&](int64_t first, int64_t end, int32_t) {
+      size_t made = 0;
+      for (int64_t i = first; i < end; ++i) {
+        PrefetchWalker(list, static_cast<size_t>(end), static_cast<size_t>(i), r, freeBefore);
+        const uint32_t k = list[i];
+        GrowthDot& d = dots[k];
+        if (late) {
+          d.state |= kNextDone;
+          d.nextClosed = 0xFF;
+        }
+        if (d.id == 0 || d.ix - r < 0 || d.iy - r < 0 || d.ix + r >= columns || d.iy + r >= rows) continue;
+        const int64_t centre = d.iy * columns + d.ix;
+        // The walk at worst (every cell free now taken by this dot's turn)
+        // and at best (none): a try of a free cell let through in both
+        // claims it when it is still free, one let through in neither never
+        // claims; a try let through in one alone makes the dot walk in turn.
+        bool worstGrowth = (d.state & kFreeGrowth) != 0, bestGrowth = worstGrowth;
+        uint32_t worstOctants = d.octantFree, bestOctants = worstOctants;
+        SquareBits bestTaken(squareWords);
+        uint16_t wants[kMostPooledTries];
+        size_t wanting = 0;
+        bool greedy = true;
+        for (size_t n = 0; n < tries.size(); ++n) {
+          const RingTry& t = tries[n];
+          if (d.closed & t.bit) continue;
+          const int32_t owner = owners[centre + t.off];
+          if (owner == d.id) continue;
+          if (owner != 0) {
+            worstGrowth = bestGrowth = false;
+            worstOctants &= ~uint32_t{t.bit};
+            bestOctants &= ~uint32_t{t.bit};
+            continue;
+          }
+          const int32_t here = places[n].cell;
+          const bool ownNearer = owners[centre + t.parentOff] == d.id || owners[centre + t.diagonalOff] == d.id;
+          if (bestTaken.Has(here)) {
+            worstGrowth = false;
+            worstOctants &= ~uint32_t{t.bit};
+            continue;
+          }
+          const bool worst = worstGrowth || (worstOctants & t.bit) != 0 || ownNearer;
+          const bool best = bestGrowth || (bestOctants & t.bit) != 0 || ownNearer ||
+                            bestTaken.Has(places[n].parent) || bestTaken.Has(places[n].diagonal);
+          if (worst != best) {
+            greedy = false;
+            break;
+          }
+          worstGrowth = false;
+          worstOctants &= ~uint32_t{t.bit};
+          if (best) {
+            bestTaken.Add(here);
+            wants[wanting++] = static_cast<uint16_t>(n);
+          }
+        }
+        if (!greedy) continue;
+        kind[i] = kGreedy;
+        for (size_t w = 0; w < wanting; ++w) LowerTo(wanted + centre + tries[wants[w]].off, k);
+        made += wanting;
+      }
+      wantsMade.fetch_add(made, std::memory_order_relaxed);
+    });
+    // Many claims to come (dots growing freely): the free bits are made
+    // again from the owners after the claims rather than cleared one by one
+    // (each an atomic change of a word other threads change too).
+    const bool remakeFreeBits = wantsMade.load(std::memory_order_relaxed) * 8 > static_cast<size_t>(columns * rows);
+    // The others in turn: first the free cells near that an earlier greedy
+    // dot is first wanter of go to it, and every cell this one takes names
+    // it as their first wanter.
+    const int64_t reach = std::max<int64_t>(4, r);
+    grower.claims = 0;
+    for (size_t i = 0; i < walkers.size(); ++i) {
+      if (kind[i] == kGreedy) continue;
+      const uint32_t k = list[i];
+      const GrowthDot& d = dots[k];
+      ForFreeAtStartWithin(d.ix, d.iy, reach, freeBefore, [&](int64_t at, int64_t x, int64_t y) {
+        const uint32_t w = wanted[at];
+        if (w < k && owners[at] == 0) {
+          owners[at] = dots[w].id;
+          grower.freeBits[static_cast<size_t>(y * words + (x >> 6))] &= ~(uint64_t{1} << (x & 63));
+        }
+      });
+      if (visit(k)) kind[i] = kStays;
+      ForFreeAtStartWithin(d.ix, d.iy, r, freeBefore, [&](int64_t at, int64_t, int64_t) {
+        if (owners[at] != 0 && (wanted[at] == kNobody || wanted[at] > k)) wanted[at] = k;
+      });
+    }
+    const bool claimedInTurn = grower.claims != 0;
+    // The greedy dots, each from the cells it is first wanter of.
+    std::atomic<bool> claimed{false};
+    ForEachDotRange(walkers.size(), [&](int64_t first, int64_t end, int32_t) {
+      bool any = false;
+      for (int64_t i = first; i < end; ++i) {
+        PrefetchWalker(list, static_cast<size_t>(end), static_cast<size_t>(i), std::max<int64_t>(4, r), freeBefore);
+        if ((kind[i] & kGreedy) == 0) continue;
+        const uint32_t k = list[i];
+        GrowthDot& d = dots[k];
+        // Whether a cell within 4 is free at this dot's turn, before its
+        // walk and after it (the cells it is first wanter of are free
+        // before and its own after): one look answers both.
+        bool looked = false, freeBeforeWalk = false, freeAfterWalk = false;
+        const auto anyFreeWithin = [&](int64_t radius, bool after) {
+          if (!looked) {
+            looked = true;
+            ForFreeAtStartWithin(d.ix, d.iy, radius, freeBefore, [&](int64_t at, int64_t, int64_t) {
+              const uint32_t w = wanted[at];
+              freeBeforeWalk |= w >= k;  // kNobody too
+              freeAfterWalk |= w > k;
+            });
+          }
+          return after ? freeAfterWalk : freeBeforeWalk;
+        };
+        uint32_t freeGrowth = (d.state & kFreeGrowth) ? 0xFFu : 0u, octantFree = d.octantFree;
+        uint32_t nextClosed = d.nextClosed;
+        const uint32_t closed = d.closed;
+        uint8_t outcome = kGreedy;
+        if (!late && !freeGrowth && (octantFree & ~closed & 0xFF) == 0) {
+          if (!anyFreeWithin(4, false)) {
+            kind[i] = kGreedy | kSetAside;  // the flags stay as they are
+            continue;
+          }
+        }
+        const int64_t centre = d.iy * columns + d.ix;
+        GrowthSums s;
+        bool took = false;
+        // The cells taken in this walk, by place in the ring's square (a
+        // cell may already hold this dot's id from a dot that walked in
+        // turn, given it ahead of this one's turn).
+        SquareBits taken(squareWords);
+        const auto freeAtStart = [&](int64_t x, int64_t y) {
+          return ((freeBefore[y * words + (x >> 6)] >> (x & 63)) & 1) != 0;
+        };
+        // A cell nearer the centre, at (dx, dy) from it with this place.
+        const auto own = [&](int32_t dx, int32_t dy, int32_t place) {
+          return freeAtStart(d.ix + dx, d.iy + dy) ? taken.Has(place) : owners[centre + dy * columns + dx] == d.id;
+        };
+        for (size_t n = 0; n < tries.size(); ++n) {
+          const RingTry& t = tries[n];
+          const TryPlaces& p = places[n];
+          const uint32_t bit = t.bit;
+          if (closed & bit) continue;
+          const int64_t at = centre + t.off;
+          const int64_t x = d.ix + t.dx, y = d.iy + t.dy;
+          if (!freeAtStart(x, y)) {
+            if (owners[at] == d.id) continue;
+            freeGrowth = 0;
+            octantFree &= ~bit;
+            continue;
+          }
+          if (taken.Has(p.cell)) continue;
+          if (wanted[at] < k) {  // taken by an earlier dot
+            freeGrowth = 0;
+            octantFree &= ~bit;
+            continue;
+          }
+          if (!((freeGrowth | octantFree) & bit) && !own(p.parentX, p.parentY, p.parent) &&
+              !own(p.diagonalX, p.diagonalY, p.diagonal))
+            continue;
+          assert(wanted[at] == k);
+          taken.Add(p.cell);
+          owners[at] = d.id;
+          if (!remakeFreeBits) ClearFreeBit(x, y);
+          s.Add(x, y, grower.weights == nullptr ? 1 : grower.weights[at]);
+          nextClosed &= ~bit;
+          took = true;
+        }
+        d.octantFree = static_cast<uint8_t>(octantFree);
+        d.state = static_cast<uint8_t>((d.state & ~kFreeGrowth) | (freeGrowth ? kFreeGrowth : 0));
+        if (took) {
+          any = true;
+          d.nextClosed = static_cast<uint8_t>(nextClosed);
+          d.state = static_cast<uint8_t>(d.state & ~kNextDone);
+          walkSums[static_cast<size_t>(i)] = s;
+          outcome |= kClaimed;
+        }
+        if (late) {
+          // Done unless it claimed; the octants that did not claim close.
+          d.state = static_cast<uint8_t>((d.state & ~kDone) | ((d.state & kNextDone) ? kDone : 0));
+          d.closed = d.nextClosed;
+          if (!(d.state & kDone)) outcome |= kStays;
+        } else if (!freeGrowth && (octantFree & ~closed & 0xFF) == 0 && !anyFreeWithin(4, true)) {
+          outcome |= kSetAside;
+        } else {
+          outcome |= kStays;
+        }
+        kind[i] = outcome;
+      }
+      if (any) claimed.store(true, std::memory_order_relaxed);
+    });
+    if (remakeFreeBits) FreeBitsFromOwners();
+    // The greedy dots' claims into the round's sums: into a dot's entry when
+    // it has one, else into a new one at the end, made in the walkers' order.
+    std::atomic<size_t> setAside{0};
+    ForEachDotRange(walkers.size(), [&](int64_t first, int64_t end, int32_t) {
+      size_t n = 0;
+      for (int64_t i = first; i < end; ++i) {
+        if ((kind[i] & kGreedy) == 0) continue;
+        GrowthDot& dot = dots[list[i]];
+        if (kind[i] & kSetAside) {
+          dot.state |= kDormant;
+          ++n;
+        }
+        if ((kind[i] & kClaimed) != 0 && dot.sums != kNoEntry)
+          (*sums)[dot.sums].Merge(walkSums[static_cast<size_t>(i)]);
+      }
+      setAside.fetch_add(n, std::memory_order_relaxed);
+    });
+    *dormant += setAside.load(std::memory_order_relaxed);
+    std::vector<uint32_t>& fresh = scratch.fresh;
+    KeepInOrder(walkers.size(), [&](size_t i) { return (kind[i] & kClaimed) != 0 && dots[list[i]].sums == kNoEntry; },
+                [](size_t i) { return static_cast<uint32_t>(i); }, &fresh);
+    const size_t base = sums->size();
+    sums->resize(base + fresh.size());
+    GrowthSums* entries = sums->data();
+    ForEachDotRange(fresh.size(), [&](int64_t first, int64_t end, int32_t) {
+      for (int64_t j = first; j < end; ++j) {
+        const uint32_t i = fresh[static_cast<size_t>(j)];
+        entries[base + static_cast<size_t>(j)] = walkSums[i];
+        dots[list[i]].sums = static_cast<uint32_t>(base + static_cast<size_t>(j));
+      }
+    });
+    KeepInOrder(walkers.size(), [&](size_t i) { return (kind[i] & kStays) != 0; }, [list](size_t i) { return list[i]; },
+                still);
+    return claimedInTurn || claimed.load(std::memory_order_relaxed);
+  }
+
+  // f(at, x, y) for each cell of the square of the given radius about
+  // (cx, cy), inside the grid, that was free when the ring began.
+  template <class F>
+  void ForFreeAtStartWithin(int64_t cx, int64_t cy, int64_t radius, const uint64_t* bits, const F& f) const {
+    const int64_t x0 = std::max<int64_t>(0, cx - radius), x1 = std::min(grower.columns - 1, cx + radius);
+    const int64_t y0 = std::max<int64_t>(0, cy - radius), y1 = std::min(grower.rows - 1, cy + radius);
+    if (x0 > x1 || y0 > y1) return;
+    const int64_t words = grower.wordsPerRow;
+    for (int64_t y = y0; y <= y1; ++y) {
+      for (int64_t w = x0 >> 6; w <= (x1 >> 6); ++w) {
+        uint64_t b = bits[y * words + w];
+        const int64_t lo = std::max(x0, w * 64), hi = std::min(x1, w * 64 + 63);
+        b &= (~uint64_t{0} << (lo & 63)) & (~uint64_t{0} >> (63 - (hi & 63)));
+        while (b != 0) {
+          const int64_t x = w * 64 + std::countr_zero(b);
+          b &= b - 1;
+          f(y * grower.columns + x, x, y);
+        }
+      }
+    }
+  }
+};
+
 // One round of growth in the scratch's memory: the owners, the claims' sums
 // in the scratch (not yet in the seeds) and, when writeFlags is set, the
 // flags back in the seeds (a move to the centres right after resets them).
@@ -1184,11 +1890,23 @@ int64_t Grow(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrow
              bool writeFlags, bool* summed) {
   *summed = false;
   if (grid == nullptr || seeds == nullptr) return 0;
-  std::fill(grid->owners.begin(), grid->owners.end(), 0);
-  if (grid->columns <= 0 || grid->rows <= 0) return 0;
+  if (grid->columns <= 0 || grid->rows <= 0) {
+    std::fill(grid->owners.begin(), grid->owners.end(), 0);
+    return 0;
+  }
   const size_t count = seeds->size();
-  if (count > UINT32_MAX) return 0;  // the active list holds 32-bit indices
+  if (count > UINT32_MAX) {  // the active list holds 32-bit indices
+    std::fill(grid->owners.begin(), grid->owners.end(), 0);
+    return 0;
+  }
   Grower grower(grid, scratch);
+  const bool pooled = PooledRings::Pays(grower, count);
+  PooledRings pool{grower, nullptr, count, *scratch};
+  if (pooled) {
+    pool.ClearGrid(grid);
+  } else {
+    std::fill(grid->owners.begin(), grid->owners.end(), 0);
+  }
   // Every field of every dot is written by the packing below, and every
   // dot's sums by ring 0.
   std::vector<GrowthDot>& dots = scratch->dots;
@@ -1211,6 +1929,7 @@ int64_t Grow(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrow
                                      (s.nextDone ? kNextDone : 0));
       d.sums = kNoEntry;
       d.near = 0;
+      if (pooled) pool.WantOwnCell(d, static_cast<uint32_t>(k));
     }
   });
   std::vector<uint32_t>& active = scratch->active;
@@ -1223,15 +1942,22 @@ int64_t Grow(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrow
   int64_t r = 0;
   if (count == 0) return r;
   *summed = true;
+  pool.dots = dots.data();
   // Ring 0 over every dot in order: the cell of the dot itself.
-  for (size_t k = 0; k < count; ++k) {
-    GrowthDot& dot = dots[k];
-    if (dot.state & kDone) continue;
-    DotWalk d(dot);
-    grower.TryClaimCellAt(&d, 1u, d.ix, d.iy);
-    d.StoreFlags(&dot);
-    if (d.claimed) dot.state |= kCentre;
-    active.push_back(static_cast<uint32_t>(k));
+  bool ringZeroClaimed = false;
+  if (pooled) {
+    ringZeroClaimed = pool.RingZero(&active);
+  } else {
+    for (size_t k = 0; k < count; ++k) {
+      GrowthDot& dot = dots[k];
+      if (dot.state & kDone) continue;
+      DotWalk d(dot);
+      grower.TryClaimCellAt(&d, 1u, d.ix, d.iy);
+      d.StoreFlags(&dot);
+      if (d.claimed) dot.state |= kCentre;
+      active.push_back(static_cast<uint32_t>(k));
+    }
+    ringZeroClaimed = grower.claims != 0;
   }
   ++r;
   size_t dormant = 0;
@@ -1240,7 +1966,6 @@ int64_t Grow(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrow
   // against a round that keeps claiming through some fault.
   const int64_t limit = grid->columns + grid->rows + 2;
   // A ring 0 without claims ends the round.
-  const bool ringZeroClaimed = grower.claims != 0;
   for (; ringZeroClaimed && r <= limit && (!active.empty() || (dormant > 0 && r <= 4)); ++r) {
     grower.claims = 0;
     still.clear();
@@ -1251,50 +1976,83 @@ int64_t Grow(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrow
     // have none, and a map of the cells near a free one, made once a ring,
     // tells them apart at a look.
     const bool byPosition = !writeFlags && r >= 2 && r < 4;
-    if (byPosition) grower.MarkNearFree(&scratch->freeAcross, &nearFree);
+    if (byPosition) grower.MarkNearFree(&scratch->freeAcross, &nearFree, pooled);
     const uint64_t* near = nearFree.data();
     const int64_t nearWords = grower.wordsPerRow;
-    for (uint32_t k : active) {
+    const auto farFromFree = [&](const GrowthDot& dot) {
+      return byPosition && grower.Inside(dot.ix, dot.iy) &&
+             !((near[dot.iy * nearWords + (dot.ix >> 6)] >> (dot.ix & 63)) & 1);
+    };
+    // One dot's visit of the ring, past the test by position; whether it
+    // stays for the next ring.
+    const auto visit = [&](uint32_t k) {
       GrowthDot& dot = dots[k];
-      if (late) {
-        dot.state |= kNextDone;
-        dot.nextClosed = 0xFF;
-      }
-      // (Its state is left as it is: only the kept flags read kDormant.)
-      if (byPosition && grower.Inside(dot.ix, dot.iy) &&
-          !((near[dot.iy * nearWords + (dot.ix >> 6)] >> (dot.ix & 63)) & 1)) {
-        ++dormant;
-        continue;
-      }
       // Ring 1 of most dots from the table, with no walk to set up (a dot
       // in the list is not done before ring 4).
-      if (r == 1 && grower.RingOneFromTable(&dot)) {
-        still.push_back(k);
-        continue;
-      }
+      if (r == 1 && grower.RingOneFromTable(&dot)) return true;
       DotWalk d(dot);
-      const Visit visit = grower.FillCellFrom(&d, r);
-      if (visit == Visit::kDormant) {
+      const Visit visited = grower.FillCellFrom(&d, r);
+      if (visited == Visit::kDormant) {
         dot.state |= kDormant;
         ++dormant;
-        continue;
+        return false;
       }
       d.StoreFlags(&dot);
       d.AddTo(&dot, &sums);
-      if (visit == Visit::kDormantAfter) {
+      if (visited == Visit::kDormantAfter) {
         dot.state |= kDormant;
         ++dormant;
-        continue;
+        return false;
       }
       if (late) {
         dot.state = static_cast<uint8_t>((dot.state & ~kDone) | ((dot.state & kNextDone) ? kDone : 0));
         dot.closed = dot.nextClosed;
       }
-      if (!(dot.state & kDone)) still.push_back(k);
+      return (dot.state & kDone) == 0;
+    };
+    bool claimed = false;
+    if (pooled && r == 1) {
+      claimed = pool.RingOne(active, &still, visit);
+    } else if (pooled && r <= kWidestPooledRing &&
+               active.size() >= gPooledGrowthMinDots.load(std::memory_order_relaxed) / 4) {
+      // Rings 2 and 3 as the pass runs them set dots aside by position on
+      // the pool first (the test reads the map and the dots alone).
+      std::vector<uint32_t>& walkers = scratch->positions;
+      if (byPosition) {
+        const uint32_t* list = active.data();
+        KeepInOrder(active.size(), [&](size_t i) { return !farFromFree(dots[list[i]]); },
+                    [list](size_t i) { return list[i]; }, &walkers);
+        dormant += active.size() - walkers.size();
+      } else {
+        walkers = active;
+      }
+      if (walkers.size() >= gPooledGrowthMinDots.load(std::memory_order_relaxed) / 4) {
+        claimed = pool.RingOnPool(r, walkers, &still, &dormant, &sums, visit);
+      } else {
+        // (Before ring 4, where no dot is made ready to be done.)
+        for (uint32_t k : walkers)
+          if (visit(k)) still.push_back(k);
+        claimed = grower.claims != 0;
+      }
+    } else {
+      for (uint32_t k : active) {
+        GrowthDot& dot = dots[k];
+        if (late) {
+          dot.state |= kNextDone;
+          dot.nextClosed = 0xFF;
+        }
+        // (Its state is left as it is: only the kept flags read kDormant.)
+        if (farFromFree(dot)) {
+          ++dormant;
+          continue;
+        }
+        if (visit(k)) still.push_back(k);
+      }
+      claimed = grower.claims != 0;
     }
     if (r == 4) ringFourRan = true;
     active.swap(still);
-    if (grower.claims == 0) {
+    if (!claimed) {
       ++r;
       break;
     }
@@ -1335,6 +2093,10 @@ void MoveSeedToCentre(ScreenDotSeed* s) {
 }
 
 }  // namespace
+
+void SetScreenGrowthPoolMinimum(size_t dots) {
+  gPooledGrowthMinDots.store(dots == 0 ? size_t{1} << 16 : dots, std::memory_order_relaxed);
+}
 
 int64_t GrowRegions(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds) {
   ScreenGrowthScratch scratch;

@@ -297,6 +297,10 @@ void MoveSeedsToCentres(std::vector<ScreenDotSeed>* seeds);
 // written back to the seeds, as the move resets them all anyway. The seeds
 // and owners come out as from the two calls.
 int64_t RelaxSeeds(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrowthScratch* scratch);
+// The fewest dots for which the growth's first rings run on the pool (with
+// more than one processor; the same claims as in turn); 0 goes back to the
+// usual minimum. Lets tests reach the pooled rings on small grids.
+void SetScreenGrowthPoolMinimum(size_t dots);
 // Scales seeds from one cell size to another (factor current/new).
 void ScaleDotSeeds(std::vector<ScreenDotSeed>* seeds, double factor);
 

@@ -21,9 +21,19 @@
 
 namespace {
 
+// A processor count for the test's span. With several, the growth's first
+// rings go on the pool however few the dots, so that every test grown on
+// several workers takes the pooled rings, against the plain walk or the
+// rings in turn on one.
 struct ProcessorCount {
-  explicit ProcessorCount(int32_t n) { SetProcessorCountOverride(n); }
-  ~ProcessorCount() { SetProcessorCountOverride(0); }
+  explicit ProcessorCount(int32_t n) {
+    SetProcessorCountOverride(n);
+    SetScreenGrowthPoolMinimum(1);
+  }
+  ~ProcessorCount() {
+    SetProcessorCountOverride(0);
+    SetScreenGrowthPoolMinimum(0);
+  }
 };
 
 ScreenCellGrid UniformGrid(int64_t columns, int64_t rows, int32_t weight) {
@@ -684,8 +694,15 @@ TEST(ScreenGrowth, SameClaimsAsThePlainRingWalk) {
       {"every 97th", 260, 230, 97, 50},
       {"three dots, rings past the tables", 420, 300, 0, 50},
   };
-  for (const Case& c : cases) {
+  for (const auto& [c, workers] : [&] {
+         std::vector<std::pair<Case, int32_t>> runs;
+         for (const Case& c : cases)
+           for (int32_t w : {1, 4}) runs.emplace_back(c, w);
+         return runs;
+       }()) {
     SCOPED_TRACE(c.name);
+    SCOPED_TRACE(workers);
+    ProcessorCount n(workers);
     ScreenCellGrid g = UniformGrid(c.columns, c.rows, 0);
     for (int64_t i = 0; i < c.rows; ++i)
       for (int64_t j = 0; j < c.columns; ++j) {
@@ -781,6 +798,41 @@ void ExpectSameSeedFields(const std::vector<ScreenDotSeed>& a, const std::vector
       EXPECT_EQ(fa, fb) << "seed " << k;
       return;
     }
+  }
+}
+
+// Rounds as the pass runs them (the growth and the move in one, its scratch
+// kept), over enough dots for every pooled ring to run on the pool's own
+// minimum: four workers give every field, owner and ring count of one.
+TEST(ScreenGrowth, PassRoundsOnOneWorkerAndFourAreTheSame) {
+  ScreenCellGrid g = UniformGrid(620, 500, 0);
+  for (int64_t i = 0; i < 500; ++i)
+    for (int64_t j = 0; j < 620; ++j)
+      g.weights[static_cast<size_t>(i * 620 + j)] =
+          (i * 7 + j * 3) % 29 == 0 ? 0 : static_cast<int32_t>((30000 + 70 * j + 90 * i + 13 * i * j) % 100001);
+  ScreenSeedSettings s;
+  s.errorDiffusion = 1;
+  s.threshold = 50;
+  const std::vector<ScreenDotSeed> start = SeedScreenDots(&g, &s);
+  ASSERT_GT(start.size(), size_t{2} << 16);
+  std::vector<ScreenDotSeed> one = start, four = start;
+  ScreenCellGrid h = g;
+  ScreenGrowthScratch oneScratch, fourScratch;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    int64_t ringsOne = 0, ringsFour = 0;
+    {
+      ProcessorCount n(1);
+      ringsOne = RelaxSeeds(&g, &one, &oneScratch);
+    }
+    {
+      ProcessorCount n(4);
+      SetScreenGrowthPoolMinimum(0);
+      ringsFour = RelaxSeeds(&h, &four, &fourScratch);
+    }
+    EXPECT_EQ(ringsOne, ringsFour);
+    EXPECT_EQ(g.owners, h.owners);
+    ExpectSameSeedFields(one, four);
   }
 }
 
@@ -1090,7 +1142,11 @@ TEST(ScreenGrowth, FusedRoundsSetAsideDotsFarFromFreeCells) {
           seeds.push_back(d);
         }
       ASSERT_GT(seeds.size(), 50u);
-      ExpectRoundsAsTheRingWalk(g, seeds, 3);
+      for (int32_t workers : {1, 4}) {
+        SCOPED_TRACE(workers);
+        ProcessorCount n(workers);
+        ExpectRoundsAsTheRingWalk(g, seeds, 3);
+      }
     }
   }
 }
