@@ -70,6 +70,22 @@ void* RowJobMain(void* argument) {
 // job are taken over by the others with little left at the end.
 constexpr int64_t kRowChunksPerJob = 16;
 
+// Queues a job on the pool for each slot from firstSlot to end - 1, each
+// status into *statuses (one that cannot be queued counts as finished: its
+// chunks go to the others).
+void QueueRowJobs(RowChunks* chunks, int32_t firstSlot, int32_t end, CPtrArray<XThreadStatus>* statuses) {
+  for (int32_t slot = firstSlot; slot < end; ++slot) {
+    auto* status = new XThreadStatus();
+    status->SetStatus(XThreadStatus::kRunning);
+    auto* job = new RowJob{chunks, slot, status};
+    if (QueueWorkerTask(&RowJobMain, job) != 0) {
+      delete job;
+      status->SetStatus(XThreadStatus::kFinished);
+    }
+    statuses->Append(status);
+  }
+}
+
 }  // namespace
 
 int64_t ScreenMinRowsPerJob(int64_t perJob, int64_t columns) {
@@ -111,16 +127,7 @@ int32_t RunScreenRowJobs(int64_t rows, int64_t minRows, const std::function<void
   chunks.rows = rows;
   chunks.chunk = std::max(m, (rows + n * kRowChunksPerJob - 1) / (n * kRowChunksPerJob));
   CPtrArray<XThreadStatus> statuses(10);
-  for (int32_t slot = 0; slot < n; ++slot) {
-    auto* status = new XThreadStatus();
-    status->SetStatus(XThreadStatus::kRunning);
-    auto* job = new RowJob{&chunks, slot, status};
-    if (QueueWorkerTask(&RowJobMain, job) != 0) {
-      delete job;
-      status->SetStatus(XThreadStatus::kFinished);
-    }
-    statuses.Append(status);
-  }
+  QueueRowJobs(&chunks, 0, static_cast<int32_t>(n), &statuses);
   bool anyFailed = WaitForWorkerThreads(&statuses);
   if (!RunRowChunks(&chunks, 0)) anyFailed = true;
   if (failed != nullptr) *failed = anyFailed;
@@ -648,18 +655,9 @@ bool RunGrowthJobs(int64_t count, int64_t minimum, const std::function<void(int6
   RowChunks chunks;
   chunks.body = &body;
   chunks.rows = count;
-  chunks.chunk = std::max(m, (count + n * 16 - 1) / (n * 16));
+  chunks.chunk = std::max(m, (count + n * kRowChunksPerJob - 1) / (n * kRowChunksPerJob));
   CPtrArray<XThreadStatus> statuses(10);
-  for (int32_t slot = 1; slot < n; ++slot) {
-    auto* status = new XThreadStatus();
-    status->SetStatus(XThreadStatus::kRunning);
-    auto* job = new RowJob{&chunks, slot, status};
-    if (QueueWorkerTask(&RowJobMain, job) != 0) {
-      delete job;
-      status->SetStatus(XThreadStatus::kFinished);
-    }
-    statuses.Append(status);
-  }
+  QueueRowJobs(&chunks, 1, static_cast<int32_t>(n), &statuses);
   bool ok = RunRowChunks(&chunks, 0);
   if (WaitForWorkerThreads(&statuses)) ok = false;
   return ok;

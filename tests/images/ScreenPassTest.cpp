@@ -736,6 +736,14 @@ TEST(ScreenGrowth, SameClaimsAsThePlainRingWalk) {
   }
 }
 
+// The seeds of error diffusion at threshold 50 over the grid.
+std::vector<ScreenDotSeed> HalfToneSeeds(ScreenCellGrid* g) {
+  ScreenSeedSettings s;
+  s.errorDiffusion = 1;
+  s.threshold = 50;
+  return SeedScreenDots(g, &s);
+}
+
 // Enough dots for the packing and the move to split into row jobs: one
 // worker and four give the same rounds.
 TEST(ScreenGrowth, OneWorkerAndFourGiveTheSameRounds) {
@@ -743,10 +751,7 @@ TEST(ScreenGrowth, OneWorkerAndFourGiveTheSameRounds) {
   for (int64_t i = 0; i < 500; ++i)
     for (int64_t j = 0; j < 620; ++j)
       g.weights[static_cast<size_t>(i * 620 + j)] = static_cast<int32_t>((40000 + 90 * j + 50 * i) % 100001);
-  ScreenSeedSettings s;
-  s.errorDiffusion = 1;
-  s.threshold = 50;
-  const std::vector<ScreenDotSeed> start = SeedScreenDots(&g, &s);
+  const std::vector<ScreenDotSeed> start = HalfToneSeeds(&g);
   ASSERT_GT(start.size(), size_t{2} << 16);
   std::vector<ScreenDotSeed> one = start, four = start;
   ScreenCellGrid h = g;
@@ -810,10 +815,7 @@ TEST(ScreenGrowth, PassRoundsOnOneWorkerAndFourAreTheSame) {
     for (int64_t j = 0; j < 620; ++j)
       g.weights[static_cast<size_t>(i * 620 + j)] =
           (i * 7 + j * 3) % 29 == 0 ? 0 : static_cast<int32_t>((30000 + 70 * j + 90 * i + 13 * i * j) % 100001);
-  ScreenSeedSettings s;
-  s.errorDiffusion = 1;
-  s.threshold = 50;
-  const std::vector<ScreenDotSeed> start = SeedScreenDots(&g, &s);
+  const std::vector<ScreenDotSeed> start = HalfToneSeeds(&g);
   ASSERT_GT(start.size(), size_t{2} << 16);
   std::vector<ScreenDotSeed> one = start, four = start;
   ScreenCellGrid h = g;
