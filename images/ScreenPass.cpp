@@ -1334,15 +1334,22 @@ struct PooledRings {
   }
 
   // The owners cleared and no cell wanted, row jobs on the pool.
-  void ClearGrid(ScreenCellGrid* grid) {
+  // False, with nothing done, when the cell grid of first wanters cannot be
+  // had: the round then grows in turn, as it would without the pool.
+  bool ClearGrid(ScreenCellGrid* grid) {
     const size_t cells = grid->owners.size();
-    scratch.wanted.resize(cells);
+    try {
+      scratch.wanted.resize(cells);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
     wanted = scratch.wanted.data();
     int32_t* owners = grid->owners.data();
     ForEachDotRange(cells, [&](int64_t first, int64_t end, int32_t) {
       std::fill(owners + first, owners + end, 0);
       std::fill(wanted + first, wanted + end, kNobody);
     });
+    return true;
   }
 
   void ClearFreeBit(int64_t x, int64_t y) {
@@ -1898,13 +1905,9 @@ int64_t Grow(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrow
     return 0;
   }
   Grower grower(grid, scratch);
-  const bool pooled = PooledRings::Pays(grower, count);
   PooledRings pool{grower, nullptr, count, *scratch};
-  if (pooled) {
-    pool.ClearGrid(grid);
-  } else {
-    std::fill(grid->owners.begin(), grid->owners.end(), 0);
-  }
+  const bool pooled = PooledRings::Pays(grower, count) && pool.ClearGrid(grid);
+  if (!pooled) std::fill(grid->owners.begin(), grid->owners.end(), 0);
   // Every field of every dot is written by the packing below, and every
   // dot's sums by ring 0.
   std::vector<GrowthDot>& dots = scratch->dots;
