@@ -670,8 +670,10 @@ void ForEachSeedRange(size_t count, const std::function<void(int64_t, int64_t, i
   if (!RunGrowthJobs(static_cast<int64_t>(count), int64_t{1} << 16, body)) body(0, static_cast<int64_t>(count), 0);
 }
 
-// The fewest dots whose rings 0 to 3 grow on the pool (see PooledRings).
-std::atomic<size_t> gPooledGrowthMinDots{size_t{1} << 16};
+// The fewest dots whose first rings grow on the pool (see PooledRings), and
+// the fewest of a ring past ring 1 (a quarter of them).
+constexpr size_t kPooledGrowthMinDots = size_t{1} << 16;
+std::atomic<size_t> gPooledGrowthMinDots{kPooledGrowthMinDots};
 
 // Runs body over [0, count) in row jobs of at least a sixteenth of the pooled
 // minimum. The bodies write what they write however often they run, so a
@@ -1285,8 +1287,8 @@ struct Grower {
 //   other dot (a shared centre, kept flags, the edges) walks in turn in the
 //   seeds' order between the two passes over the greedy ones: before its
 //   visit the cells within its reach that an earlier greedy dot wants are
-//   given to that dot (they are its when this one's turn comes), and after
-//   it the cells it took are no longer anyone's to be first wanter of.
+//   given to that dot (they are its when this one's turn comes), and every
+//   cell it took names it as first wanter (no greedy dot after it has it).
 // - Rings 2 to kWidestPooledRing go as ring 1, with a wider test of which
 //   dots are greedy (RingOnPool); rings 2 and 3 as the pass runs them (flags
 //   not kept) first set most dots aside by position alone (see Grow).
@@ -1294,8 +1296,7 @@ struct Grower {
 // first wanters of, so a pass that runs again writes the same. Where a ring
 // does not pay on the pool (few dots) it runs in turn as before.
 constexpr uint32_t kNobody = UINT32_MAX;
-constexpr uint32_t kTakenInTurn = UINT32_MAX - 1;  // taken by a dot that walked
-// What a ring's visit of a dot came to, in the pooled rings 2 and 3.
+// What a ring's visit of a dot came to (ring 1 keeps kGreedy and kStays).
 constexpr uint8_t kGreedy = 1, kStays = 2, kSetAside = 4, kClaimed = 8;
 
 inline void LowerTo(uint32_t* cell, uint32_t k) {
@@ -1327,10 +1328,10 @@ struct PooledRings {
   uint32_t* wanted = nullptr;
 
   // Whether the round's first rings go on the pool: several processors, many
-  // dots, a grid the tables cover, and indices below the two markers.
+  // dots, a grid the tables cover, and indices below kNobody.
   static bool Pays(const Grower& g, size_t count) {
     return GetProcessorCount() >= 2 && count >= gPooledGrowthMinDots.load(std::memory_order_relaxed) &&
-           count < kTakenInTurn && g.tabled && g.columns >= 3 && g.rows >= 3;
+           count < kNobody && g.tabled && g.columns >= 3 && g.rows >= 3;
   }
 
   // The owners cleared and no cell wanted, row jobs on the pool.
@@ -1502,7 +1503,7 @@ struct PooledRings {
       for (int64_t y = by0; y <= by1; ++y)
         for (int64_t x = bx0; x <= bx1; ++x) {
           const int64_t at = y * columns + x;
-          if (wanted[at] != kNobody && wanted[at] > k && owners[at] != 0) wanted[at] = kTakenInTurn;
+          if (wanted[at] != kNobody && wanted[at] > k && owners[at] != 0) wanted[at] = k;
         }
     }
     // The greedy dots, each from the cells it is first wanter of.
@@ -1558,9 +1559,9 @@ struct PooledRings {
     return any;
   }
 
-  // Asks memory for what a walker's visit reads, ahead of it: the dot two
-  // lists on (at `far`) and the rows of the ring's square of the one at
-  // `near` (its dot already asked for).
+  // Asks memory for what a walker's visit reads, ahead of it: the dot kFar
+  // places on in the list, and the rows of the square of radius r about the
+  // one kNear places on (its dot asked for before).
   void PrefetchWalker(const uint32_t* list, size_t n, size_t i, int64_t r, const uint64_t* freeBefore) const {
     constexpr size_t kNear = 4, kFar = 8;
     if (r > 4) return;  // wider squares: the walk itself takes long enough
@@ -1895,12 +1896,9 @@ int64_t Grow(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrow
              bool writeFlags, bool* summed) {
   *summed = false;
   if (grid == nullptr || seeds == nullptr) return 0;
-  if (grid->columns <= 0 || grid->rows <= 0) {
-    std::fill(grid->owners.begin(), grid->owners.end(), 0);
-    return 0;
-  }
   const size_t count = seeds->size();
-  if (count > UINT32_MAX) {  // the active list holds 32-bit indices
+  // (The active list holds 32-bit indices.)
+  if (grid->columns <= 0 || grid->rows <= 0 || count > UINT32_MAX) {
     std::fill(grid->owners.begin(), grid->owners.end(), 0);
     return 0;
   }
@@ -1966,6 +1964,7 @@ int64_t Grow(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrow
   // A ring can never reach past the grid's diagonal; the bound only guards
   // against a round that keeps claiming through some fault.
   const int64_t limit = grid->columns + grid->rows + 2;
+  const size_t ringMinimum = gPooledGrowthMinDots.load(std::memory_order_relaxed) / 4;
   // A ring 0 without claims ends the round.
   for (; ringZeroClaimed && r <= limit && (!active.empty() || (dormant > 0 && r <= 4)); ++r) {
     grower.claims = 0;
@@ -2014,8 +2013,7 @@ int64_t Grow(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrow
     bool claimed = false;
     if (pooled && r == 1) {
       claimed = pool.RingOne(active, &still, visit);
-    } else if (pooled && r <= kWidestPooledRing &&
-               active.size() >= gPooledGrowthMinDots.load(std::memory_order_relaxed) / 4) {
+    } else if (pooled && r <= kWidestPooledRing && active.size() >= ringMinimum) {
       // Rings 2 and 3 as the pass runs them set dots aside by position on
       // the pool first (the test reads the map and the dots alone).
       std::vector<uint32_t>& walkers = scratch->positions;
@@ -2027,7 +2025,7 @@ int64_t Grow(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrow
       } else {
         walkers = active;
       }
-      if (walkers.size() >= gPooledGrowthMinDots.load(std::memory_order_relaxed) / 4) {
+      if (walkers.size() >= ringMinimum) {
         claimed = pool.RingOnPool(r, walkers, &still, &dormant, &sums, visit);
       } else {
         // (Before ring 4, where no dot is made ready to be done.)
@@ -2096,7 +2094,7 @@ void MoveSeedToCentre(ScreenDotSeed* s) {
 }  // namespace
 
 void SetScreenGrowthPoolMinimum(size_t dots) {
-  gPooledGrowthMinDots.store(dots == 0 ? size_t{1} << 16 : dots, std::memory_order_relaxed);
+  gPooledGrowthMinDots.store(dots == 0 ? kPooledGrowthMinDots : dots, std::memory_order_relaxed);
 }
 
 int64_t GrowRegions(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds) {
