@@ -13,9 +13,10 @@
 //   same pixels making the same tones and weights (the anchor; goal: ahead
 //   by 0.6 x the processor count, "ratio" against "goal").
 // - Relaxation: one round (growth and the move to the centres) at cell size 4,
-//   with the growth's scratch kept as the pass keeps it and fresh as in a
-//   pass's first round, beside one plain pass over the weight and owner grids
-//   (goal: at most 10x).
+//   as the pass runs its rounds after the first (the seeds kept packed, the
+//   growth's scratch kept) and as its first (packed on the way, a fresh
+//   scratch), beside one plain pass over the weight and owner grids (goal: at
+//   most 10x); and RelaxSeeds's one round over the seeds themselves.
 // - The whole pass with spread 2 and error diffusion, and EmitDots of its dots.
 #include <benchmark/benchmark.h>
 
@@ -25,6 +26,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "colour/PaintStyle.h"
@@ -313,9 +315,47 @@ struct RoundFixture {
   }
 };
 
-// A round as the pass runs it after the first of a cell size: the growth's
-// scratch kept from the round before.
+// A round as the pass runs it after its first: the seeds kept packed and the
+// growth's scratch kept from the round before (the first round, from the
+// seeding, runs untimed before each).
 void BM_RelaxationRound(benchmark::State& state) {
+  static RoundFixture fixture;
+  std::vector<ScreenDotSeed> seeds;
+  std::optional<ScreenRelaxation> relaxation;
+  for (auto _ : state) {
+    state.PauseTiming();
+    relaxation.reset();
+    seeds = fixture.seeds;
+    relaxation.emplace(&seeds);
+    relaxation->Round(&fixture.grid);
+    state.ResumeTiming();
+    relaxation->Round(&fixture.grid);
+    benchmark::DoNotOptimize(seeds.data());
+  }
+  state.counters["dots"] = static_cast<double>(fixture.seeds.size());
+}
+BENCHMARK(BM_RelaxationRound)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The first round of a pass: the seeds packed on the way, a fresh scratch,
+// its pages faulted in.
+void BM_RelaxationFirstRound(benchmark::State& state) {
+  static RoundFixture fixture;
+  std::vector<ScreenDotSeed> seeds;
+  for (auto _ : state) {
+    state.PauseTiming();
+    seeds = fixture.seeds;
+    state.ResumeTiming();
+    ScreenRelaxation relaxation(&seeds);
+    relaxation.Round(&fixture.grid);
+    benchmark::DoNotOptimize(seeds.data());
+  }
+  state.counters["dots"] = static_cast<double>(fixture.seeds.size());
+}
+BENCHMARK(BM_RelaxationFirstRound)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One round on its own over seeds from the seeding (RelaxSeeds: the seeds
+// read and written whole), the growth's scratch kept.
+void BM_RelaxSeedsRound(benchmark::State& state) {
   static RoundFixture fixture;
   std::vector<ScreenDotSeed> seeds;
   ScreenGrowthScratch scratch;
@@ -328,22 +368,7 @@ void BM_RelaxationRound(benchmark::State& state) {
   }
   state.counters["dots"] = static_cast<double>(fixture.seeds.size());
 }
-BENCHMARK(BM_RelaxationRound)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The first round of a pass: a fresh scratch, its pages faulted in.
-void BM_RelaxationFirstRound(benchmark::State& state) {
-  static RoundFixture fixture;
-  std::vector<ScreenDotSeed> seeds;
-  for (auto _ : state) {
-    state.PauseTiming();
-    seeds = fixture.seeds;
-    state.ResumeTiming();
-    RelaxSeeds(&fixture.grid, &seeds, nullptr);
-    benchmark::DoNotOptimize(seeds.data());
-  }
-  state.counters["dots"] = static_cast<double>(fixture.seeds.size());
-}
-BENCHMARK(BM_RelaxationFirstRound)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RelaxSeedsRound)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The anchor: one pass over the weight and owner grids.
 void BM_RelaxationGridPass(benchmark::State& state) {

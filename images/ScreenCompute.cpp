@@ -198,19 +198,21 @@ int32_t XScreenObject::ComputeScreen(int32_t mode, bool checkStop) {
   std::vector<ScreenDotSeed> seeds = SeedScreenDots(&grid, &settings);
   if (checkStop && StopRequested(this)) return 1;
   double current = s0;
-  // The growth's working memory, kept from round to round.
-  ScreenGrowthScratch scratch;
+  // The rounds keep the seeds packed, with the growth's working memory, from
+  // round to round.
+  ScreenRelaxation relaxation(&seeds);
   for (double size : rounds) {
     if (size != current) {
       BuildCellGrid(&grid, samples, columns, rows, itsGridInfo.stepX, itsGridInfo.stepY, itsGridInfo.originX,
                     itsGridInfo.originY, map, size);
-      ScaleDotSeeds(&seeds, current / size);
+      relaxation.Scale(current / size);
       current = size;
     }
-    RelaxSeeds(&grid, &seeds, &scratch);
+    relaxation.Round(&grid);
     if (checkStop && StopRequested(this)) return 1;
   }
-  if (current != 1) ScaleDotSeeds(&seeds, current);
+  if (current != 1) relaxation.Scale(current);
+  relaxation.Finish();
   std::vector<ScreenDotResult> dots;
   try {
     dots.reserve(seeds.size());

@@ -607,6 +607,47 @@ GrowthSums RoundSums(const GrowthDot& d, const GrowthSums* entries, const Screen
 }
 
 // Each byte of v that is not 0 becomes 1, every other 0.
+uint64_t BytesSetToOne(uint64_t v);
+uint8_t PackFlags(const uint8_t (&flags)[8]);
+void UnpackFlags(uint8_t bits, uint8_t (&flags)[8]);
+
+// A seed's dot as a round starts it: no entry of sums, no cell of ring 1.
+GrowthDot PackedDot(const ScreenDotSeed& s) {
+  GrowthDot d;
+  d.ix = s.ix;
+  d.iy = s.iy;
+  d.id = s.id;
+  d.closed = PackFlags(s.closed);
+  d.nextClosed = PackFlags(s.nextClosed);
+  d.octantFree = PackFlags(s.octantFree);
+  d.state =
+      static_cast<uint8_t>((s.freeGrowth ? kFreeGrowth : 0) | (s.done ? kDone : 0) | (s.nextDone ? kNextDone : 0));
+  d.sums = kNoEntry;
+  d.near = 0;
+  return d;
+}
+
+// The flags of a dot as ResetSeedFlags leaves a seed's, ready for a round.
+void RestDot(GrowthDot* d) {
+  d->closed = 0;
+  d->nextClosed = 0;
+  d->octantFree = 0xFF;
+  d->state = kFreeGrowth;
+  d->sums = kNoEntry;
+  d->near = 0;
+}
+
+// The dot's flags into the seed.
+void UnpackDotFlags(const GrowthDot& d, ScreenDotSeed* s) {
+  UnpackFlags(d.closed, s->closed);
+  UnpackFlags(d.nextClosed, s->nextClosed);
+  UnpackFlags(d.octantFree, s->octantFree);
+  s->freeGrowth = (d.state & kFreeGrowth) ? 1 : 0;
+  s->done = (d.state & kDone) ? 1 : 0;
+  s->nextDone = (d.state & kNextDone) ? 1 : 0;
+}
+
+// Each byte of v that is not 0 becomes 1, every other 0.
 uint64_t BytesSetToOne(uint64_t v) {
   constexpr uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fULL, kHigh = 0x8080808080808080ULL;
   return ((((v & kLow7) + kLow7) | v) & kHigh) >> 7;
@@ -1892,11 +1933,15 @@ struct PooledRings {
 // being visited again: it claims nothing, so the round runs the same, and at
 // ring 4 it would have become done and left. Until ring 4 has run the set
 // aside count as still growing, so the round ends after the same ring.
+//
+// With seeds null the dots are those already packed in the scratch (a
+// relaxation's, as its last move left them), and the flags are not written.
 int64_t Grow(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrowthScratch::Parts* scratch,
              bool writeFlags, bool* summed) {
   *summed = false;
-  if (grid == nullptr || seeds == nullptr) return 0;
-  const size_t count = seeds->size();
+  if (grid == nullptr) return 0;
+  const size_t count = seeds != nullptr ? seeds->size() : scratch->dots.size();
+  writeFlags = writeFlags && seeds != nullptr;
   // (The active list holds 32-bit indices.)
   if (grid->columns <= 0 || grid->rows <= 0 || count > UINT32_MAX) {
     std::fill(grid->owners.begin(), grid->owners.end(), 0);
@@ -1912,25 +1957,24 @@ int64_t Grow(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrow
   std::vector<GrowthSums>& sums = scratch->sums;
   dots.resize(count);
   sums.clear();
-  ScreenDotSeed* all = seeds->data();
+  ScreenDotSeed* all = seeds != nullptr ? seeds->data() : nullptr;
+  if (all == nullptr) {
+    // Packed already: ring 0's wants alone.
+    if (pooled) {
+      ForEachDotRange(count, [&](int64_t first, int64_t end, int32_t) {
+        for (int64_t k = first; k < end; ++k) pool.WantOwnCell(dots[static_cast<size_t>(k)], static_cast<uint32_t>(k));
+      });
+    }
+  } else {
   // Packing and unpacking touch each dot alone: row jobs on the pool.
   ForEachSeedRange(count, [&](int64_t first, int64_t end, int32_t) {
     for (int64_t k = first; k < end; ++k) {
-      const ScreenDotSeed& s = all[k];
       GrowthDot& d = dots[static_cast<size_t>(k)];
-      d.ix = s.ix;
-      d.iy = s.iy;
-      d.id = s.id;
-      d.closed = PackFlags(s.closed);
-      d.nextClosed = PackFlags(s.nextClosed);
-      d.octantFree = PackFlags(s.octantFree);
-      d.state = static_cast<uint8_t>((s.freeGrowth ? kFreeGrowth : 0) | (s.done ? kDone : 0) |
-                                     (s.nextDone ? kNextDone : 0));
-      d.sums = kNoEntry;
-      d.near = 0;
+      d = PackedDot(all[k]);
       if (pooled) pool.WantOwnCell(d, static_cast<uint32_t>(k));
     }
   });
+  }
   std::vector<uint32_t>& active = scratch->active;
   std::vector<uint32_t>& still = scratch->still;
   active.clear();
@@ -2066,12 +2110,7 @@ int64_t Grow(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrow
         d.closed = d.nextClosed = 0xFF;
       }
       FoldSums(&s, RoundSums(d, sums.data(), *grid));
-      UnpackFlags(d.closed, s.closed);
-      UnpackFlags(d.nextClosed, s.nextClosed);
-      UnpackFlags(d.octantFree, s.octantFree);
-      s.freeGrowth = (d.state & kFreeGrowth) ? 1 : 0;
-      s.done = (d.state & kDone) ? 1 : 0;
-      s.nextDone = (d.state & kNextDone) ? 1 : 0;
+      UnpackDotFlags(d, &s);
     }
   });
   return r;
@@ -2104,6 +2143,7 @@ int64_t GrowRegions(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds) {
 
 int64_t GrowRegions(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrowthScratch* scratch) {
   if (scratch == nullptr) return GrowRegions(grid, seeds);
+  if (seeds == nullptr) return 0;
   bool summed = false;
   return Grow(grid, seeds, scratch->parts.get(), true, &summed);
 }
@@ -2113,10 +2153,10 @@ int64_t RelaxSeeds(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, Scre
     ScreenGrowthScratch fresh;
     return RelaxSeeds(grid, seeds, &fresh);
   }
+  if (seeds == nullptr) return 0;
   ScreenGrowthScratch::Parts* parts = scratch->parts.get();
   bool summed = false;
   const int64_t rings = Grow(grid, seeds, parts, false, &summed);
-  if (seeds == nullptr) return rings;
   // The round's sums go into the seeds on the way to the centres: each seed
   // alone, row jobs on the pool.
   ScreenDotSeed* all = seeds->data();
@@ -2155,6 +2195,120 @@ void ScaleDotSeeds(std::vector<ScreenDotSeed>* seeds, double factor) {
     s.ix = RoundToLong(s.x);
     s.iy = RoundToLong(s.y);
   }
+}
+
+// A seed's position and extent while its relaxation keeps it packed (its
+// cell, id and flags are its dot's; its sums are 0 and its box none, as a
+// move leaves them).
+struct ScreenRelaxation::Packed {
+  struct Place {
+    double x, y;
+    int64_t width, height;
+  };
+  std::vector<Place> places;
+};
+
+ScreenRelaxation::ScreenRelaxation(std::vector<ScreenDotSeed>* seeds) : itsSeeds(seeds) {}
+ScreenRelaxation::~ScreenRelaxation() = default;
+
+int64_t ScreenRelaxation::Round(ScreenCellGrid* grid) {
+  if (itsSeeds == nullptr) return 0;
+  std::vector<GrowthDot>& dots = itsScratch.parts->dots;
+  const size_t count = itsSeeds->size();
+  if (!itsPacked) {
+    // Packed on the way: the dots as a round's packing makes them. Seeds
+    // with sums or a box of their own (which the fold would add to) take
+    // this round as they are.
+    auto packed = std::make_unique<Packed>();
+    dots.resize(count);
+    packed->places.resize(count);
+    const ScreenDotSeed* all = itsSeeds->data();
+    Packed::Place* places = packed->places.data();
+    std::atomic<bool> atRest{true};
+    ForEachSeedRange(count, [&](int64_t first, int64_t end, int32_t) {
+      bool rest = true;
+      for (int64_t k = first; k < end; ++k) {
+        const ScreenDotSeed& s = all[k];
+        rest = rest && s.sumX == 0 && s.sumY == 0 && s.sumW == 0 && s.minX == -1 && s.maxX == -1 && s.minY == -1 &&
+               s.maxY == -1;
+        dots[static_cast<size_t>(k)] = PackedDot(s);
+        places[k] = Packed::Place{s.x, s.y, s.width, s.height};
+      }
+      if (!rest) atRest.store(false, std::memory_order_relaxed);
+    });
+    if (!atRest.load(std::memory_order_relaxed)) return RelaxSeeds(grid, itsSeeds, &itsScratch);
+    itsPacked = std::move(packed);
+  }
+  ScreenGrowthScratch::Parts* parts = itsScratch.parts.get();
+  bool summed = false;
+  const int64_t rings = Grow(grid, nullptr, parts, false, &summed);
+  // The move to the centres of MoveSeedToCentre, of a seed whose only sums
+  // and box are the round's, and the dots at rest for the next round.
+  GrowthDot* d = dots.data();
+  const GrowthSums* sums = parts->sums.data();
+  Packed::Place* places = itsPacked->places.data();
+  ForEachSeedRange(count, [&](int64_t first, int64_t end, int32_t) {
+    for (int64_t k = first; k < end; ++k) {
+      GrowthDot& dot = d[k];
+      Packed::Place& p = places[k];
+      const GrowthSums g = summed ? RoundSums(dot, sums, *grid) : GrowthSums{};
+      if (g.sumW > 0) {
+        p.x = static_cast<double>(g.sumX) / static_cast<double>(g.sumW);
+        p.y = static_cast<double>(g.sumY) / static_cast<double>(g.sumW);
+        dot.ix = RoundToLong(p.x);
+        dot.iy = RoundToLong(p.y);
+      }
+      p.width = g.maxX - g.minX;
+      p.height = g.maxY - g.minY;
+      RestDot(&dot);
+    }
+  });
+  return rings;
+}
+
+void ScreenRelaxation::Scale(double factor) {
+  if (!itsPacked) {
+    ScaleDotSeeds(itsSeeds, factor);
+    return;
+  }
+  // As ScaleDotSeeds: the sums are 0 and the box none already.
+  GrowthDot* dots = itsScratch.parts->dots.data();
+  Packed::Place* places = itsPacked->places.data();
+  ForEachSeedRange(itsPacked->places.size(), [&](int64_t first, int64_t end, int32_t) {
+    for (int64_t k = first; k < end; ++k) {
+      Packed::Place& p = places[k];
+      p.x *= factor;
+      p.y *= factor;
+      p.width = static_cast<int64_t>(static_cast<double>(p.width) * factor);
+      p.height = static_cast<int64_t>(static_cast<double>(p.height) * factor);
+      dots[k].ix = RoundToLong(p.x);
+      dots[k].iy = RoundToLong(p.y);
+    }
+  });
+}
+
+void ScreenRelaxation::Finish() {
+  if (!itsPacked) return;
+  ScreenDotSeed* all = itsSeeds->data();
+  const GrowthDot* dots = itsScratch.parts->dots.data();
+  const Packed::Place* places = itsPacked->places.data();
+  ForEachSeedRange(itsSeeds->size(), [&](int64_t first, int64_t end, int32_t) {
+    for (int64_t k = first; k < end; ++k) {
+      ScreenDotSeed& s = all[k];
+      const GrowthDot& d = dots[k];
+      const Packed::Place& p = places[k];
+      s.x = p.x;
+      s.y = p.y;
+      s.ix = d.ix;
+      s.iy = d.iy;
+      s.width = p.width;
+      s.height = p.height;
+      s.sumX = s.sumY = s.sumW = 0;
+      s.minX = s.maxX = s.minY = s.maxY = -1;
+      UnpackDotFlags(d, &s);
+    }
+  });
+  itsPacked.reset();
 }
 
 std::vector<double> ScreenRoundSchedule(int32_t spread, double s0, bool firstStageOnly) {

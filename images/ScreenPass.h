@@ -297,6 +297,39 @@ void MoveSeedsToCentres(std::vector<ScreenDotSeed>* seeds);
 // written back to the seeds, as the move resets them all anyway. The seeds
 // and owners come out as from the two calls.
 int64_t RelaxSeeds(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrowthScratch* scratch);
+// Rounds one after another over one list of seeds, as a pass runs them
+// through its cell sizes. A seed is 176 bytes, of which a round reads a few
+// and a move writes a few more; read and written whole each round, the seeds
+// alone would cost a round several times its work on the grid. So from the
+// first round on the seeds are kept packed (a dot's cell, id and flags; its
+// position and extent) in the relaxation's own memory, each round and each
+// scaling works on that, and Finish writes the seeds back: the same seeds,
+// owners and ring counts as RelaxSeeds and ScaleDotSeeds called in the same
+// order on the seeds themselves. Seeds that hold sums or a box (not as a
+// move leaves them) take their first round through RelaxSeeds, and are
+// packed from the next. Until Finish the list must not change or move.
+class ScreenRelaxation {
+ public:
+  explicit ScreenRelaxation(std::vector<ScreenDotSeed>* seeds);
+  ~ScreenRelaxation();
+  ScreenRelaxation(const ScreenRelaxation&) = delete;
+  ScreenRelaxation& operator=(const ScreenRelaxation&) = delete;
+
+  // RelaxSeeds over the seeds; answers its ring count.
+  int64_t Round(ScreenCellGrid* grid);
+  // ScaleDotSeeds over the seeds.
+  void Scale(double factor);
+  // The seeds as the rounds and scalings so far leave them.
+  void Finish();
+
+  struct Packed;
+
+ private:
+  std::vector<ScreenDotSeed>* itsSeeds;
+  ScreenGrowthScratch itsScratch;
+  std::unique_ptr<Packed> itsPacked;  // null while the seeds hold it all
+};
+
 // The fewest dots for which the growth's first rings run on the pool (with
 // more than one processor; the same claims as in turn); 0 goes back to the
 // usual minimum. Lets tests reach the pooled rings on small grids.

@@ -838,6 +838,77 @@ TEST(ScreenGrowth, PassRoundsOnOneWorkerAndFourAreTheSame) {
   }
 }
 
+// Weights in bands with a few empty cells, for a grid of any size.
+ScreenCellGrid BandedGrid(int64_t columns, int64_t rows) {
+  ScreenCellGrid g = UniformGrid(columns, rows, 0);
+  for (int64_t i = 0; i < rows; ++i)
+    for (int64_t j = 0; j < columns; ++j)
+      g.weights[static_cast<size_t>(i * columns + j)] =
+          (i * 7 + j * 3) % 29 == 0 ? 0 : static_cast<int32_t>((30000 + 70 * j + 90 * i + 13 * i * j) % 100001);
+  return g;
+}
+
+// A relaxation's rounds and scalings in a pass's order, across two cell
+// sizes and a Finish in the middle (packed again after it), against
+// RelaxSeeds and ScaleDotSeeds on the seeds themselves: every field of every
+// seed, the owners and the ring counts, on one worker and on four. The seeds
+// come from the seeding, some with flags of their own (packed as they are),
+// and some with sums and boxes (their first round goes through RelaxSeeds).
+TEST(ScreenRelaxation, RoundsAndScalingsAreThoseOfTheSeedsThemselves) {
+  const ScreenCellGrid coarse = BandedGrid(160, 120), fine = BandedGrid(320, 240);
+  ScreenCellGrid seeding = coarse;
+  const std::vector<ScreenDotSeed> fresh = HalfToneSeeds(&seeding);
+  ASSERT_GT(fresh.size(), 5000u);
+  std::vector<ScreenDotSeed> flagged = fresh, summed = fresh;
+  for (size_t k = 0; k < fresh.size(); k += 7) {
+    flagged[k].freeGrowth = 0;
+    for (int o = 0; o < 8; ++o) flagged[k].octantFree[o] = (k >> o) & 1;
+    flagged[k].closed[k % 8] = 1;
+  }
+  // Sums that pull a dot far off, and a box edge past a dot's region.
+  ScreenDotSeed& pulled = summed[summed.size() / 2];
+  pulled.sumW = int64_t{1} << 40;
+  pulled.sumX = 5 * pulled.sumW;
+  pulled.sumY = 7 * pulled.sumW;
+  summed[1].maxY = 40;
+  struct Case {
+    const char* name;
+    const std::vector<ScreenDotSeed>* seeds;
+  };
+  for (const Case& c : {Case{"fresh", &fresh}, Case{"flagged", &flagged}, Case{"summed", &summed}}) {
+    for (int32_t workers : {1, 4}) {
+      SCOPED_TRACE(testing::Message() << c.name << " on " << workers);
+      ProcessorCount n(workers);
+      std::vector<ScreenDotSeed> packed = *c.seeds, plain = *c.seeds;
+      ScreenCellGrid a = coarse, b = coarse;
+      ScreenGrowthScratch scratch;
+      ScreenRelaxation relaxation(&packed);
+      // (step, what): 'r' a round, 's' a scaling to the other size, 'f' Finish.
+      const char steps[] = "rfrsrrfrsrf";
+      bool onFine = false;
+      for (size_t i = 0; steps[i] != 0; ++i) {
+        SCOPED_TRACE(i);
+        switch (steps[i]) {
+          case 'r':
+            EXPECT_EQ(relaxation.Round(&a), RelaxSeeds(&b, &plain, &scratch));
+            EXPECT_EQ(a.owners, b.owners);
+            break;
+          case 's':
+            onFine = !onFine;
+            a = b = onFine ? fine : coarse;
+            relaxation.Scale(onFine ? 2 : 0.5);
+            ScaleDotSeeds(&plain, onFine ? 2 : 0.5);
+            break;
+          default:
+            relaxation.Finish();
+            ExpectSameSeedFields(packed, plain);
+            break;
+        }
+      }
+    }
+  }
+}
+
 // A small repeatable random source for the tests' layouts: 15 bits a draw
 // from a linear congruential state.
 struct SmallRandom {
