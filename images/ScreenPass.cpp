@@ -2247,7 +2247,9 @@ int64_t ScreenRelaxation::Round(ScreenCellGrid* grid) {
   GrowthDot* d = dots.data();
   const GrowthSums* sums = parts->sums.data();
   Packed::Place* places = itsPacked->places.data();
-  ForEachSeedRange(count, [&](int64_t first, int64_t end, int32_t) {
+  // (The dots packed, which the list kept as it was also has.)
+  assert(itsPacked->places.size() == count && dots.size() == count);
+  ForEachSeedRange(itsPacked->places.size(), [&](int64_t first, int64_t end, int32_t) {
     for (int64_t k = first; k < end; ++k) {
       GrowthDot& dot = d[k];
       Packed::Place& p = places[k];
@@ -2292,7 +2294,8 @@ void ScreenRelaxation::Finish() {
   ScreenDotSeed* all = itsSeeds->data();
   const GrowthDot* dots = itsScratch.parts->dots.data();
   const Packed::Place* places = itsPacked->places.data();
-  ForEachSeedRange(itsSeeds->size(), [&](int64_t first, int64_t end, int32_t) {
+  assert(itsPacked->places.size() == itsSeeds->size());
+  ForEachSeedRange(std::min(itsSeeds->size(), itsPacked->places.size()), [&](int64_t first, int64_t end, int32_t) {
     for (int64_t k = first; k < end; ++k) {
       ScreenDotSeed& s = all[k];
       const GrowthDot& d = dots[k];
