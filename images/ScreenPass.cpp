@@ -758,7 +758,9 @@ void KeepInOrder(size_t n, const Keep& keep, const Value& value, std::vector<uin
 }  // namespace
 
 struct ScreenGrowthScratch::Parts {
-  std::vector<GrowthDot> dots;
+  // (Left unfilled when made: every field is written by the packing, whose
+  // row jobs then take the pages' first touches apart.)
+  std::vector<GrowthDot, ScreenGridAllocator<GrowthDot>> dots;
   std::vector<GrowthSums> sums;  // by GrowthDot::sums
   std::vector<uint32_t> active, still;
   // One bit per cell, set while the cell is free: a ring that cannot claim
@@ -1700,6 +1702,14 @@ struct PooledRings {
         for (size_t n = 0; n < tries.size(); ++n) {
           const RingTry& t = tries[n];
           if (d.closed & t.bit) continue;
+          // A cell that was not free when the ring began, in an octant whose
+          // free growth is gone at worst and at best, changes nothing whoever
+          // holds it: its owner need not be read (no claim is made before
+          // this pass ends, so the free bits are the owners').
+          if (!bestGrowth && !worstGrowth && ((worstOctants | bestOctants) & t.bit) == 0) {
+            const int64_t x = d.ix + t.dx, y = d.iy + t.dy;
+            if (((freeBefore[y * words + (x >> 6)] >> (x & 63)) & 1) == 0) continue;
+          }
           const int32_t owner = owners[centre + t.off];
           if (owner == d.id) continue;
           if (owner != 0) {
@@ -1818,7 +1828,9 @@ struct PooledRings {
           const int64_t at = centre + t.off;
           const int64_t x = d.ix + t.dx, y = d.iy + t.dy;
           if (!freeAtStart(x, y)) {
-            if (owners[at] == d.id) continue;
+            // (Owned or not, a cell of an octant without free growth changes
+            // nothing.)
+            if (((freeGrowth | octantFree) & bit) == 0 || owners[at] == d.id) continue;
             freeGrowth = 0;
             octantFree &= ~bit;
             continue;
@@ -1953,7 +1965,7 @@ int64_t Grow(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrow
   if (!pooled) std::fill(grid->owners.begin(), grid->owners.end(), 0);
   // Every field of every dot is written by the packing below, and every
   // dot's sums by ring 0.
-  std::vector<GrowthDot>& dots = scratch->dots;
+  auto& dots = scratch->dots;
   std::vector<GrowthSums>& sums = scratch->sums;
   dots.resize(count);
   sums.clear();
@@ -2205,7 +2217,8 @@ struct ScreenRelaxation::Packed {
     double x, y;
     int64_t width, height;
   };
-  std::vector<Place> places;
+  // (Unfilled when made, as the dots: the packing writes every place.)
+  std::vector<Place, ScreenGridAllocator<Place>> places;
 };
 
 ScreenRelaxation::ScreenRelaxation(std::vector<ScreenDotSeed>* seeds) : itsSeeds(seeds) {}
@@ -2213,7 +2226,7 @@ ScreenRelaxation::~ScreenRelaxation() = default;
 
 int64_t ScreenRelaxation::Round(ScreenCellGrid* grid) {
   if (itsSeeds == nullptr) return 0;
-  std::vector<GrowthDot>& dots = itsScratch.parts->dots;
+  auto& dots = itsScratch.parts->dots;
   const size_t count = itsSeeds->size();
   if (!itsPacked) {
     // Packed on the way: the dots as a round's packing makes them. Seeds
