@@ -1602,15 +1602,44 @@ struct PooledRings {
     return any;
   }
 
-  // Asks memory for what a walker's visit reads, ahead of it: the dot kFar
-  // places on in the list, and the rows of the square of radius r about the
-  // one kNear places on (its dot asked for before).
-  void PrefetchWalker(const uint32_t* list, size_t n, size_t i, int64_t r, const uint64_t* freeBefore) const {
+  // Asks memory for what a walker's visit reads, ahead of it (hints only):
+  // the dot kFar places on in the list and, about the one kNear places on
+  // (its dot asked for before), up to radius 4 the rows of the square of
+  // radius r, and wider the lines the ring's tries read: each try's owner,
+  // first wanter and free bit and, with claimsToo, its weight and the owner
+  // of its cell nearer the centre. A line is asked for once while the tries
+  // of its octant stay on it.
+  void PrefetchWalker(const uint32_t* list, size_t n, size_t i, int64_t r, const uint64_t* freeBefore,
+                      const std::vector<RingTry>& tries, bool claimsToo) const {
     constexpr size_t kNear = 4, kFar = 8;
-    if (r > 4) return;  // wider squares: the walk itself takes long enough
     if (i + kFar < n) PrefetchLine(dots + list[i + kFar]);
     if (i + kNear >= n) return;
     const GrowthDot& d = dots[list[i + kNear]];
+    if (r > 4) {
+      if (d.ix - r < 0 || d.iy - r < 0 || d.ix + r >= grower.columns || d.iy + r >= grower.rows) return;
+      const int64_t centre = d.iy * grower.columns + d.ix;
+      const int32_t* weights = claimsToo ? grower.weights : nullptr;
+      // The last line asked for of each array, by octant.
+      std::uintptr_t last[8][5] = {};
+      const auto ask = [&](std::uintptr_t* lastLine, const void* at) {
+        const std::uintptr_t line = reinterpret_cast<std::uintptr_t>(at) >> 6;
+        if (line == *lastLine) return;
+        *lastLine = line;
+        PrefetchLine(at);
+      };
+      for (const RingTry& t : tries) {
+        if (d.closed & t.bit) continue;
+        std::uintptr_t* seen = last[std::countr_zero(static_cast<unsigned>(t.bit))];
+        const int64_t at = centre + t.off;
+        ask(seen + 0, grower.owners + at);
+        ask(seen + 1, wanted + at);
+        ask(seen + 2, freeBefore + (d.iy + t.dy) * grower.wordsPerRow + ((d.ix + t.dx) >> 6));
+        if (!claimsToo) continue;
+        ask(seen + 3, grower.owners + centre + t.parentOff);
+        if (weights != nullptr) ask(seen + 4, weights + at);
+      }
+      return;
+    }
     const int64_t y0 = std::max<int64_t>(0, d.iy - r), y1 = std::min(grower.rows - 1, d.iy + r);
     const int64_t x0 = std::max<int64_t>(0, d.ix - r), x1 = std::min(grower.columns - 1, d.ix + r);
     for (int64_t y = y0; y <= y1; ++y) {
@@ -1680,7 +1709,7 @@ struct PooledRings {
     ForEachDotRange(walkers.size(), [&](int64_t first, int64_t end, int32_t) {
       size_t made = 0;
       for (int64_t i = first; i < end; ++i) {
-        PrefetchWalker(list, static_cast<size_t>(end), static_cast<size_t>(i), r, freeBefore);
+        PrefetchWalker(list, static_cast<size_t>(end), static_cast<size_t>(i), r, freeBefore, tries, false);
         const uint32_t k = list[i];
         GrowthDot& d = dots[k];
         if (late) {
@@ -1777,7 +1806,8 @@ struct PooledRings {
     ForEachDotRange(walkers.size(), [&](int64_t first, int64_t end, int32_t) {
       bool any = false;
       for (int64_t i = first; i < end; ++i) {
-        PrefetchWalker(list, static_cast<size_t>(end), static_cast<size_t>(i), std::max<int64_t>(4, r), freeBefore);
+        PrefetchWalker(list, static_cast<size_t>(end), static_cast<size_t>(i), std::max<int64_t>(4, r), freeBefore, tries,
+                       true);
         if ((kind[i] & kGreedy) == 0) continue;
         const uint32_t k = list[i];
         GrowthDot& d = dots[k];
