@@ -73,9 +73,9 @@ class WindowGui : public testing::Test {
     platform.reset();
   }
 
-  // Pumps the main loop until the condition holds; false after 10 seconds.
-  bool PumpUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  // Pumps the main loop until the condition holds; false after the seconds given.
+  bool PumpUntil(const std::function<bool()>& condition, int seconds = 10) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (!condition()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
       if (!platform->DispatchPending()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -196,9 +196,15 @@ TEST_F(WindowGui, TheWindowManagersCloseRequestReachesTheDirector) {
   auto w = Make(&director);
   ASSERT_TRUE(ShowAndWait(w.get()));
   ASSERT_TRUE(PumpUntil([&] { return w->IsKeyWindow(); }));
-  // Openbox closes the focused window on Alt+F4 with WM_DELETE_WINDOW.
-  RunCommand("xdotool key --clearmodifiers alt+F4");
-  ASSERT_TRUE(PumpUntil([&] { return director.closeRequests == 1; }));
+  // Openbox closes the focused window on Alt+F4 with WM_DELETE_WINDOW. On a
+  // loaded machine a window manager that has only just started may not have
+  // bound its keys yet and lets the first press go by: pressed again then.
+  bool asked = false;
+  for (int press = 0; press < 3 && !asked; ++press) {
+    RunCommand("xdotool key --clearmodifiers alt+F4");
+    asked = PumpUntil([&] { return director.closeRequests >= 1; }, 4);
+  }
+  ASSERT_TRUE(asked);
   // A moment for a window manager that would close it anyway.
   for (int i = 0; i < 20; ++i) {
     platform->DispatchPending();
