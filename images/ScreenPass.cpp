@@ -724,6 +724,15 @@ void ForEachDotRange(size_t count, const std::function<void(int64_t, int64_t, in
   if (!RunGrowthJobs(static_cast<int64_t>(count), minimum, body)) body(0, static_cast<int64_t>(count), 0);
 }
 
+// Runs body over the rows [0, rows) of a grid of the given width as
+// ForEachDotRange runs dots, a job's least share counted in cells, not rows
+// (a grid of a few thousand rows would otherwise go whole to one job).
+void ForEachGridRowRange(int64_t rows, int64_t columns, const std::function<void(int64_t, int64_t, int32_t)>& body) {
+  const int64_t cells = static_cast<int64_t>(gPooledGrowthMinDots.load(std::memory_order_relaxed) / 16);
+  const int64_t minimum = std::max<int64_t>(1, cells / std::max<int64_t>(1, columns));
+  if (!RunGrowthJobs(rows, minimum, body)) body(0, rows, 0);
+}
+
 // value(i) for the positions i in [0, n) with keep(i), in order, into *out:
 // counted in fixed pieces on the pool, then written at each piece's start.
 template <class Keep, class Value>
@@ -1005,7 +1014,7 @@ struct Grower {
     const uint64_t lastWord = (columns & 63) == 0 ? ~uint64_t{0} : (uint64_t{1} << (columns & 63)) - 1;
     const auto forRows = [&](const std::function<void(int64_t, int64_t, int32_t)>& body) {
       if (pooled) {
-        ForEachDotRange(static_cast<size_t>(rows), body);
+        ForEachGridRowRange(rows, columns, body);
       } else {
         body(0, rows, 0);
       }
@@ -1408,7 +1417,7 @@ struct PooledRings {
     const int64_t columns = grower.columns, words = grower.wordsPerRow;
     const int32_t* owners = grower.owners;
     uint64_t* bits = grower.freeBits.data();
-    ForEachDotRange(static_cast<size_t>(grower.rows), [&](int64_t first, int64_t end, int32_t) {
+    ForEachGridRowRange(grower.rows, columns, [&](int64_t first, int64_t end, int32_t) {
       for (int64_t y = first; y < end; ++y) {
         const int32_t* row = owners + y * columns;
         for (int64_t w = 0; w < words; ++w) {
