@@ -733,10 +733,15 @@ void ForEachGridRowRange(int64_t rows, int64_t columns, const std::function<void
   if (!RunGrowthJobs(rows, minimum, body)) body(0, rows, 0);
 }
 
+// A list of dots by index. Its growth leaves the new entries unwritten
+// (ScreenGridAllocator): every list is written whole by the jobs that make it,
+// and a serial zeroing of two million entries first cost as much as they.
+using DotList = std::vector<uint32_t, ScreenGridAllocator<uint32_t>>;
+
 // value(i) for the positions i in [0, n) with keep(i), in order, into *out:
 // counted in fixed pieces on the pool, then written at each piece's start.
 template <class Keep, class Value>
-void KeepInOrder(size_t n, const Keep& keep, const Value& value, std::vector<uint32_t>* out) {
+void KeepInOrder(size_t n, const Keep& keep, const Value& value, DotList* out) {
   constexpr int64_t kPieces = 128;
   const int64_t total = static_cast<int64_t>(n);
   std::vector<size_t> starts(kPieces + 1, 0);
@@ -771,7 +776,7 @@ struct ScreenGrowthScratch::Parts {
   // row jobs then take the pages' first touches apart.)
   std::vector<GrowthDot, ScreenGridAllocator<GrowthDot>> dots;
   std::vector<GrowthSums> sums;  // by GrowthDot::sums
-  std::vector<uint32_t> active, still;
+  DotList active, still;
   // One bit per cell, set while the cell is free: a ring that cannot claim
   // and whose failures can no longer change a flag is known from it alone.
   std::vector<uint64_t> freeBits;
@@ -786,11 +791,11 @@ struct ScreenGrowthScratch::Parts {
   // in the seeds' order that wants it in the ring, kNobody when none does.
   std::vector<uint32_t, ScreenGridAllocator<uint32_t>> wanted;
   // Positions in the active list, and what each visit came to.
-  std::vector<uint32_t> positions;
+  DotList positions;
   std::vector<uint8_t> stays;
   std::vector<uint64_t> freeAtStart;
   std::vector<GrowthSums> walkSums;
-  std::vector<uint32_t> fresh;
+  DotList fresh;
 };
 
 ScreenGrowthScratch::ScreenGrowthScratch() : parts(std::make_unique<Parts>()) {}
@@ -1443,7 +1448,7 @@ struct PooledRings {
 
   // Ring 0 of every dot, its wants made (WantOwnCell); the dots not done
   // into *active, in order. Answers whether any dot claimed.
-  bool RingZero(std::vector<uint32_t>* active) {
+  bool RingZero(DotList* active) {
     std::atomic<bool> claimed{false}, anyDone{false};
     ForEachDotRange(count, [&](int64_t first, int64_t end, int32_t) {
       bool any = false;
@@ -1507,7 +1512,7 @@ struct PooledRings {
   // counting the dots it sets aside), answering whether it stays. Answers
   // whether any dot claimed.
   template <class Visit>
-  bool RingOne(const std::vector<uint32_t>& active, std::vector<uint32_t>* still, const Visit& visit) {
+  bool RingOne(const DotList& active, DotList* still, const Visit& visit) {
     const int64_t columns = grower.columns, rows = grower.rows;
     int32_t* const owners = grower.owners;
     const uint32_t* list = active.data();
@@ -1531,7 +1536,7 @@ struct PooledRings {
         }
       }
     });
-    std::vector<uint32_t>& others = scratch.positions;
+    DotList& others = scratch.positions;
     KeepInOrder(
         active.size(), [&](size_t i) { return kind[i] == 0; }, [](size_t i) { return static_cast<uint32_t>(i); },
         &others);
@@ -1673,7 +1678,7 @@ struct PooledRings {
   // ring 1, and every cell one of them takes names it as its first wanter.
   // Answers whether any dot claimed; the dots that stay into *still.
   template <class Visit>
-  bool RingOnPool(int64_t r, const std::vector<uint32_t>& walkers, std::vector<uint32_t>* still, size_t* dormant,
+  bool RingOnPool(int64_t r, const DotList& walkers, DotList* still, size_t* dormant,
                   std::vector<GrowthSums>* sums, const Visit& visit) {
     // From ring 4 on a ring makes its dots done unless they claim, and closes
     // the octants that do not (Grow); before it, a dot may be set aside.
@@ -1933,7 +1938,7 @@ struct PooledRings {
       setAside.fetch_add(n, std::memory_order_relaxed);
     });
     *dormant += setAside.load(std::memory_order_relaxed);
-    std::vector<uint32_t>& fresh = scratch.fresh;
+    DotList& fresh = scratch.fresh;
     KeepInOrder(walkers.size(), [&](size_t i) { return (kind[i] & kClaimed) != 0 && dots[list[i]].sums == kNoEntry; },
                 [](size_t i) { return static_cast<uint32_t>(i); }, &fresh);
     const size_t base = sums->size();
@@ -2026,8 +2031,8 @@ int64_t Grow(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrow
     }
   });
   }
-  std::vector<uint32_t>& active = scratch->active;
-  std::vector<uint32_t>& still = scratch->still;
+  DotList& active = scratch->active;
+  DotList& still = scratch->still;
   active.clear();
   still.clear();
   active.reserve(count);
@@ -2111,7 +2116,7 @@ int64_t Grow(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrow
     } else if (pooled && r <= kWidestPooledRing && active.size() >= ringMinimum) {
       // Rings 2 and 3 as the pass runs them set dots aside by position on
       // the pool first (the test reads the map and the dots alone).
-      std::vector<uint32_t>& walkers = scratch->positions;
+      DotList& walkers = scratch->positions;
       if (byPosition) {
         const uint32_t* list = active.data();
         KeepInOrder(active.size(), [&](size_t i) { return !farFromFree(dots[list[i]]); },
