@@ -737,24 +737,36 @@ void ForEachGridRowRange(int64_t rows, int64_t columns, const std::function<void
 // (ScreenGridAllocator): every list is written whole by the jobs that make it,
 // and a serial zeroing of two million entries first cost as much as they.
 using DotList = std::vector<uint32_t, ScreenGridAllocator<uint32_t>>;
+// What a keep answered for each position (KeepInOrder), left unwritten alike.
+using KeptFlags = std::vector<uint8_t, ScreenGridAllocator<uint8_t>>;
 
 // value(i) for the positions i in [0, n) with keep(i), in order, into *out:
 // counted in fixed pieces on the pool, then written at each piece's start.
+// With `kept`, keep is asked once a position and its answers kept there for
+// the writing (for a keep that reads the dots themselves).
 template <class Keep, class Value>
-void KeepInOrder(size_t n, const Keep& keep, const Value& value, DotList* out) {
+void KeepInOrder(size_t n, const Keep& keep, const Value& value, DotList* out, KeptFlags* kept = nullptr) {
   constexpr int64_t kPieces = 128;
   const int64_t total = static_cast<int64_t>(n);
   std::vector<size_t> starts(kPieces + 1, 0);
+  uint8_t* flags = nullptr;
+  if (kept != nullptr) {
+    kept->resize(n);
+    flags = kept->data();
+  }
   // Pieces one by one to the jobs, however few the positions.
   const auto forEachPiece = [](const std::function<void(int64_t, int64_t, int32_t)>& body) {
     if (!RunGrowthJobs(kPieces, 1, body)) body(0, kPieces, 0);
   };
   forEachPiece([&](int64_t first, int64_t end, int32_t) {
     for (int64_t p = first; p < end; ++p) {
-      size_t kept = 0;
-      for (int64_t i = total * p / kPieces; i < total * (p + 1) / kPieces; ++i)
-        kept += keep(static_cast<size_t>(i)) ? 1 : 0;
-      starts[static_cast<size_t>(p + 1)] = kept;
+      size_t count = 0;
+      for (int64_t i = total * p / kPieces; i < total * (p + 1) / kPieces; ++i) {
+        const bool k = keep(static_cast<size_t>(i));
+        if (flags != nullptr) flags[i] = k ? 1 : 0;
+        count += k ? 1 : 0;
+      }
+      starts[static_cast<size_t>(p + 1)] = count;
     }
   });
   for (size_t p = 0; p < kPieces; ++p) starts[p + 1] += starts[p];
@@ -764,7 +776,7 @@ void KeepInOrder(size_t n, const Keep& keep, const Value& value, DotList* out) {
     for (int64_t p = first; p < end; ++p) {
       size_t at = starts[static_cast<size_t>(p)];
       for (int64_t i = total * p / kPieces; i < total * (p + 1) / kPieces; ++i)
-        if (keep(static_cast<size_t>(i))) to[at++] = value(static_cast<size_t>(i));
+        if (flags != nullptr ? flags[i] != 0 : keep(static_cast<size_t>(i))) to[at++] = value(static_cast<size_t>(i));
     }
   });
 }
@@ -796,6 +808,7 @@ struct ScreenGrowthScratch::Parts {
   std::vector<uint64_t> freeAtStart;
   std::vector<GrowthSums> walkSums;
   DotList fresh;
+  KeptFlags kept;
 };
 
 ScreenGrowthScratch::ScreenGrowthScratch() : parts(std::make_unique<Parts>()) {}
@@ -1940,7 +1953,7 @@ struct PooledRings {
     *dormant += setAside.load(std::memory_order_relaxed);
     DotList& fresh = scratch.fresh;
     KeepInOrder(walkers.size(), [&](size_t i) { return (kind[i] & kClaimed) != 0 && dots[list[i]].sums == kNoEntry; },
-                [](size_t i) { return static_cast<uint32_t>(i); }, &fresh);
+                [](size_t i) { return static_cast<uint32_t>(i); }, &fresh, &scratch.kept);
     const size_t base = sums->size();
     sums->resize(base + fresh.size());
     GrowthSums* entries = sums->data();
@@ -2120,7 +2133,7 @@ int64_t Grow(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrow
       if (byPosition) {
         const uint32_t* list = active.data();
         KeepInOrder(active.size(), [&](size_t i) { return !farFromFree(dots[list[i]]); },
-                    [list](size_t i) { return list[i]; }, &walkers);
+                    [list](size_t i) { return list[i]; }, &walkers, &scratch->kept);
         dormant += active.size() - walkers.size();
       } else {
         walkers = active;
