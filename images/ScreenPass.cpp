@@ -991,6 +991,32 @@ inline int32_t RingOneBlockByRows(const int32_t* top, int64_t columns, int32_t i
   return sum[0] + sum[1] + sum[2] + sum[3];
 }
 
+// Whether any bit of a grid's bits, a row of wordsPerRow words for each of
+// its rows, is set in the square of radius r about (cx, cy) inside the grid.
+bool AnyBitWithin(const uint64_t* bits, int64_t wordsPerRow, int64_t columns, int64_t rows, int64_t cx, int64_t cy,
+                  int64_t r) {
+  const int64_t x0 = std::max<int64_t>(0, cx - r), x1 = std::min(columns - 1, cx + r);
+  const int64_t y0 = std::max<int64_t>(0, cy - r), y1 = std::min(rows - 1, cy + r);
+  if (x0 > x1 || y0 > y1) return false;
+  const int64_t w0 = x0 >> 6, w1 = x1 >> 6;
+  const uint64_t first = ~uint64_t{0} << (x0 & 63);
+  const uint64_t last = ~uint64_t{0} >> (63 - (x1 & 63));
+  const uint64_t* row = bits + y0 * wordsPerRow;
+  if (w0 == w1) {
+    const uint64_t mask = first & last;
+    for (int64_t y = y0; y <= y1; ++y, row += wordsPerRow)
+      if (row[w0] & mask) return true;
+    return false;
+  }
+  for (int64_t y = y0; y <= y1; ++y, row += wordsPerRow) {
+    if (row[w0] & first) return true;
+    for (int64_t w = w0 + 1; w < w1; ++w)
+      if (row[w]) return true;
+    if (row[w1] & last) return true;
+  }
+  return false;
+}
+
 struct Grower {
   int64_t claims = 0;
   int32_t* owners = nullptr;
@@ -1084,26 +1110,7 @@ struct Grower {
 
   // Whether any cell of the square of radius r about (cx, cy) is free.
   bool AnyFreeWithin(int64_t cx, int64_t cy, int64_t r) const {
-    const int64_t x0 = std::max<int64_t>(0, cx - r), x1 = std::min(columns - 1, cx + r);
-    const int64_t y0 = std::max<int64_t>(0, cy - r), y1 = std::min(rows - 1, cy + r);
-    if (x0 > x1 || y0 > y1) return false;
-    const int64_t w0 = x0 >> 6, w1 = x1 >> 6;
-    const uint64_t first = ~uint64_t{0} << (x0 & 63);
-    const uint64_t last = ~uint64_t{0} >> (63 - (x1 & 63));
-    const uint64_t* row = freeBits.data() + y0 * wordsPerRow;
-    if (w0 == w1) {
-      const uint64_t mask = first & last;
-      for (int64_t y = y0; y <= y1; ++y, row += wordsPerRow)
-        if (row[w0] & mask) return true;
-      return false;
-    }
-    for (int64_t y = y0; y <= y1; ++y, row += wordsPerRow) {
-      if (row[w0] & first) return true;
-      for (int64_t w = w0 + 1; w < w1; ++w)
-        if (row[w]) return true;
-      if (row[w1] & last) return true;
-    }
-    return false;
+    return AnyBitWithin(freeBits.data(), wordsPerRow, columns, rows, cx, cy, r);
   }
 
   void Claim(DotWalk* d, uint32_t octantBit, int64_t x, int64_t y, int64_t at) {
@@ -1629,6 +1636,14 @@ struct PooledRings {
     return any;
   }
 
+  // Whether a walk of ring r can neither claim nor change a flag: the dot
+  // has no free growth in an open octant, and no cell of the ring's square
+  // was free when the ring began.
+  bool NothingToTry(const GrowthDot& d, int64_t r, const uint64_t* freeBefore) const {
+    return (d.state & kFreeGrowth) == 0 && (d.octantFree & ~d.closed & 0xFF) == 0 &&
+           !AnyBitWithin(freeBefore, grower.wordsPerRow, grower.columns, grower.rows, d.ix, d.iy, r);
+  }
+
   // Asks memory for what a walker's visit reads, ahead of it (hints only):
   // the dot kFar places on in the list and, about the one kNear places on
   // (its dot asked for before), up to radius 4 the rows of the square of
@@ -1744,6 +1759,13 @@ struct PooledRings {
           d.nextClosed = 0xFF;
         }
         if (d.id == 0 || d.ix - r < 0 || d.iy - r < 0 || d.ix + r >= columns || d.iy + r >= rows) continue;
+        // Without free growth in any open octant a try can only take a cell
+        // that was free when the ring began: with none in the ring's square
+        // the dot wants nothing and meets nothing, at worst as at best.
+        if (NothingToTry(d, r, freeBefore)) {
+          kind[i] = kGreedy;
+          continue;
+        }
         const int64_t centre = d.iy * columns + d.ix;
         // The walk at worst (every cell free now taken by this dot's turn)
         // and at best (none): a try of a free cell let through in both
@@ -1877,7 +1899,10 @@ struct PooledRings {
         const auto own = [&](int32_t dx, int32_t dy, int32_t place) {
           return freeAtStart(d.ix + dx, d.iy + dy) ? taken.Has(place) : owners[centre + dy * columns + dx] == d.id;
         };
-        for (size_t n = 0; n < tries.size(); ++n) {
+        // (As in the wants: a dot with nothing to try takes nothing and its
+        // flags stay.)
+        const size_t triesToWalk = NothingToTry(d, r, freeBefore) ? 0 : tries.size();
+        for (size_t n = 0; n < triesToWalk; ++n) {
           const RingTry& t = tries[n];
           const TryPlaces& p = places[n];
           const uint32_t bit = t.bit;
