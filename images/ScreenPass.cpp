@@ -1373,8 +1373,10 @@ struct Grower {
 // first wanters of, so a pass that runs again writes the same. Where a ring
 // does not pay on the pool (few dots) it runs in turn as before.
 constexpr uint32_t kNobody = UINT32_MAX;
-// What a ring's visit of a dot came to (ring 1 keeps kGreedy and kStays).
-constexpr uint8_t kGreedy = 1, kStays = 2, kSetAside = 4, kClaimed = 8;
+// What a ring's visit of a dot came to (ring 1 keeps kGreedy and kStays);
+// kNothingToTry marks a greedy dot whose wants found it had nothing to try
+// (see NothingToTry), for its claims.
+constexpr uint8_t kGreedy = 1, kStays = 2, kSetAside = 4, kClaimed = 8, kNothingToTry = 16;
 
 inline void LowerTo(uint32_t* cell, uint32_t k) {
   std::atomic_ref<uint32_t> a(*cell);
@@ -1763,7 +1765,7 @@ struct PooledRings {
         // that was free when the ring began: with none in the ring's square
         // the dot wants nothing and meets nothing, at worst as at best.
         if (NothingToTry(d, r, freeBefore)) {
-          kind[i] = kGreedy;
+          kind[i] = kGreedy | kNothingToTry;
           continue;
         }
         const int64_t centre = d.iy * columns + d.ix;
@@ -1834,7 +1836,7 @@ struct PooledRings {
     const int64_t reach = std::max<int64_t>(4, r);
     grower.claims = 0;
     for (size_t i = 0; i < walkers.size(); ++i) {
-      if (kind[i] == kGreedy) continue;
+      if (kind[i] & kGreedy) continue;
       const uint32_t k = list[i];
       const GrowthDot& d = dots[k];
       ForFreeAtStartWithin(d.ix, d.iy, reach, freeBefore, [&](int64_t at, int64_t x, int64_t y) {
@@ -1899,9 +1901,10 @@ struct PooledRings {
         const auto own = [&](int32_t dx, int32_t dy, int32_t place) {
           return freeAtStart(d.ix + dx, d.iy + dy) ? taken.Has(place) : owners[centre + dy * columns + dx] == d.id;
         };
-        // (As in the wants: a dot with nothing to try takes nothing and its
-        // flags stay.)
-        const size_t triesToWalk = NothingToTry(d, r, freeBefore) ? 0 : tries.size();
+        // (A dot the wants found with nothing to try takes nothing and its
+        // flags stay: nothing between the passes changes its flags or the
+        // free bits at the ring's start.)
+        const size_t triesToWalk = (kind[i] & kNothingToTry) ? 0 : tries.size();
         for (size_t n = 0; n < triesToWalk; ++n) {
           const RingTry& t = tries[n];
           const TryPlaces& p = places[n];
