@@ -114,8 +114,8 @@ struct ElementParentSteps {
   // Combine for the n points of a row: x[j] and y[j] from column j's parts
   // and the row's; each point (two at once where the lanes allow) takes
   // Combine's operations in its order.
-  void CombineRow(const double* cosineX, const double* sineX, double sineY, double cosineY, int64_t n, double* x,
-                  double* y) const {
+  void CombineRow(const double* cosineX, const double* sineX, double sineY, double cosineY, int64_t n,
+                  double* x, double* y) const {
     int64_t j = 0;
 #if defined(__SSE2__)
     const __m128d sy = _mm_set1_pd(sineY), cy = _mm_set1_pd(cosineY);

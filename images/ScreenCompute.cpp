@@ -55,8 +55,8 @@ ScreenSampleGrid XScreenObject::SampleImageGrid(int64_t columns, int64_t rows, d
   ElementParentSteps toParent;
   GetElementParentSteps(this, &toParent);
   for (int64_t j = 0; j < columns; ++j)
-    toParent.ColumnParts(originX + static_cast<double>(j) * stepX + 0.5, &columnCosine[static_cast<size_t>(j)],
-                         &columnSine[static_cast<size_t>(j)]);
+    toParent.ColumnParts(originX + static_cast<double>(j) * stepX + 0.5,
+                         &columnCosine[static_cast<size_t>(j)], &columnSine[static_cast<size_t>(j)]);
   // The tone of every sample that is a whole number of quanta, looked up
   // once: with one plain image below nearly every sample is one.
   constexpr int32_t kQuanta = 256;

@@ -606,7 +606,7 @@ GrowthSums RoundSums(const GrowthDot& d, const GrowthSums* entries, const Screen
   return t;
 }
 
-// Each byte of v that is not 0 becomes 1, every other 0.
+// (Defined below, with what they mean.)
 uint64_t BytesSetToOne(uint64_t v);
 uint8_t PackFlags(const uint8_t (&flags)[8]);
 void UnpackFlags(uint8_t bits, uint8_t (&flags)[8]);
@@ -620,8 +620,8 @@ GrowthDot PackedDot(const ScreenDotSeed& s) {
   d.closed = PackFlags(s.closed);
   d.nextClosed = PackFlags(s.nextClosed);
   d.octantFree = PackFlags(s.octantFree);
-  d.state =
-      static_cast<uint8_t>((s.freeGrowth ? kFreeGrowth : 0) | (s.done ? kDone : 0) | (s.nextDone ? kNextDone : 0));
+  d.state = static_cast<uint8_t>((s.freeGrowth ? kFreeGrowth : 0) | (s.done ? kDone : 0) |
+                                 (s.nextDone ? kNextDone : 0));
   d.sums = kNoEntry;
   d.near = 0;
   return d;
@@ -727,7 +727,8 @@ void ForEachDotRange(size_t count, const std::function<void(int64_t, int64_t, in
 // Runs body over the rows [0, rows) of a grid of the given width as
 // ForEachDotRange runs dots, a job's least share counted in cells, not rows
 // (a grid of a few thousand rows would otherwise go whole to one job).
-void ForEachGridRowRange(int64_t rows, int64_t columns, const std::function<void(int64_t, int64_t, int32_t)>& body) {
+void ForEachGridRowRange(int64_t rows, int64_t columns,
+                         const std::function<void(int64_t, int64_t, int32_t)>& body) {
   const int64_t cells = static_cast<int64_t>(gPooledGrowthMinDots.load(std::memory_order_relaxed) / 16);
   const int64_t minimum = std::max<int64_t>(1, cells / std::max<int64_t>(1, columns));
   if (!RunGrowthJobs(rows, minimum, body)) body(0, rows, 0);
@@ -776,7 +777,8 @@ void KeepInOrder(size_t n, const Keep& keep, const Value& value, DotList* out, K
     for (int64_t p = first; p < end; ++p) {
       size_t at = starts[static_cast<size_t>(p)];
       for (int64_t i = total * p / kPieces; i < total * (p + 1) / kPieces; ++i)
-        if (flags != nullptr ? flags[i] != 0 : keep(static_cast<size_t>(i))) to[at++] = value(static_cast<size_t>(i));
+        if (flags != nullptr ? flags[i] != 0 : keep(static_cast<size_t>(i)))
+          to[at++] = value(static_cast<size_t>(i));
     }
   });
 }
@@ -993,8 +995,8 @@ inline int32_t RingOneBlockByRows(const int32_t* top, int64_t columns, int32_t i
 
 // Whether any bit of a grid's bits, a row of wordsPerRow words for each of
 // its rows, is set in the square of radius r about (cx, cy) inside the grid.
-bool AnyBitWithin(const uint64_t* bits, int64_t wordsPerRow, int64_t columns, int64_t rows, int64_t cx, int64_t cy,
-                  int64_t r) {
+bool AnyBitWithin(const uint64_t* bits, int64_t wordsPerRow, int64_t columns, int64_t rows, int64_t cx,
+                  int64_t cy, int64_t r) {
   const int64_t x0 = std::max<int64_t>(0, cx - r), x1 = std::min(columns - 1, cx + r);
   const int64_t y0 = std::max<int64_t>(0, cy - r), y1 = std::min(rows - 1, cy + r);
   if (x0 > x1 || y0 > y1) return false;
@@ -1064,34 +1066,35 @@ struct Grower {
       }
     };
     forRows([&](int64_t firstRow, int64_t endRow, int32_t) {
-    for (int64_t y = firstRow; y < endRow; ++y) {
-      const uint64_t* in = freeBits.data() + static_cast<size_t>(y) * words;
-      uint64_t* out = across->data() + static_cast<size_t>(y) * words;
-      uint64_t before = 0;
-      uint64_t here = words == 1 ? in[0] & lastWord : in[0];
-      for (size_t w = 0; w < words; ++w) {
-        const uint64_t after = w + 1 >= words ? 0 : (w + 2 == words ? in[w + 1] & lastWord : in[w + 1]);
-        uint64_t m = here;
-        // Bit i of a word is column 64 w + i: a free cell k columns to the
-        // left lifts bit i - k up to i, one to the right brings i + k down.
-        for (int k = 1; k <= 4; ++k) m |= (here << k) | (before >> (64 - k)) | (here >> k) | (after << (64 - k));
-        out[w] = m;
-        before = here;
-        here = after;
+      for (int64_t y = firstRow; y < endRow; ++y) {
+        const uint64_t* in = freeBits.data() + static_cast<size_t>(y) * words;
+        uint64_t* out = across->data() + static_cast<size_t>(y) * words;
+        uint64_t before = 0;
+        uint64_t here = words == 1 ? in[0] & lastWord : in[0];
+        for (size_t w = 0; w < words; ++w) {
+          const uint64_t after = w + 1 >= words ? 0 : (w + 2 == words ? in[w + 1] & lastWord : in[w + 1]);
+          uint64_t m = here;
+          // Bit i of a word is column 64 w + i: a free cell k columns to the
+          // left lifts bit i - k up to i, one to the right brings i + k down.
+          for (int k = 1; k <= 4; ++k)
+            m |= (here << k) | (before >> (64 - k)) | (here >> k) | (after << (64 - k));
+          out[w] = m;
+          before = here;
+          here = after;
+        }
       }
-    }
     });
     forRows([&](int64_t firstRow, int64_t endRow, int32_t) {
-    for (int64_t y = firstRow; y < endRow; ++y) {
-      const int64_t y0 = std::max<int64_t>(0, y - 4), y1 = std::min(rows - 1, y + 4);
-      uint64_t* out = nearFree->data() + static_cast<size_t>(y) * words;
-      const uint64_t* first = across->data() + static_cast<size_t>(y0) * words;
-      std::copy(first, first + words, out);
-      for (int64_t yy = y0 + 1; yy <= y1; ++yy) {
-        const uint64_t* row = across->data() + static_cast<size_t>(yy) * words;
-        for (size_t w = 0; w < words; ++w) out[w] |= row[w];
+      for (int64_t y = firstRow; y < endRow; ++y) {
+        const int64_t y0 = std::max<int64_t>(0, y - 4), y1 = std::min(rows - 1, y + 4);
+        uint64_t* out = nearFree->data() + static_cast<size_t>(y) * words;
+        const uint64_t* first = across->data() + static_cast<size_t>(y0) * words;
+        std::copy(first, first + words, out);
+        for (int64_t yy = y0 + 1; yy <= y1; ++yy) {
+          const uint64_t* row = across->data() + static_cast<size_t>(yy) * words;
+          for (size_t w = 0; w < words; ++w) out[w] |= row[w];
+        }
       }
-    }
     });
   }
 
@@ -1573,7 +1576,8 @@ struct PooledRings {
         const uint32_t w = wanted[at];
         if (w < k) {
           owners[at] = dots[w].id;
-          grower.freeBits[static_cast<size_t>(y * grower.wordsPerRow + (x >> 6))] &= ~(uint64_t{1} << (x & 63));
+          grower.freeBits[static_cast<size_t>(y * grower.wordsPerRow + (x >> 6))] &=
+              ~(uint64_t{1} << (x & 63));
         }
       });
       if (visit(k)) kind[i] = kStays;
@@ -1829,7 +1833,8 @@ struct PooledRings {
     // Many claims to come (dots growing freely): the free bits are made
     // again from the owners after the claims rather than cleared one by one
     // (each an atomic change of a word other threads change too).
-    const bool remakeFreeBits = wantsMade.load(std::memory_order_relaxed) * 8 > static_cast<size_t>(columns * rows);
+    const bool remakeFreeBits =
+        wantsMade.load(std::memory_order_relaxed) * 8 > static_cast<size_t>(columns * rows);
     // The others in turn: first the free cells near that an earlier greedy
     // dot is first wanter of go to it, and every cell this one takes names
     // it as their first wanter.
@@ -1857,8 +1862,8 @@ struct PooledRings {
     ForEachDotRange(walkers.size(), [&](int64_t first, int64_t end, int32_t) {
       bool any = false;
       for (int64_t i = first; i < end; ++i) {
-        PrefetchWalker(list, static_cast<size_t>(end), static_cast<size_t>(i), std::max<int64_t>(4, r), freeBefore, tries,
-                       true);
+        PrefetchWalker(list, static_cast<size_t>(end), static_cast<size_t>(i), std::max<int64_t>(4, r),
+                       freeBefore, tries, true);
         if ((kind[i] & kGreedy) == 0) continue;
         const uint32_t k = list[i];
         GrowthDot& d = dots[k];
@@ -1899,7 +1904,8 @@ struct PooledRings {
         };
         // A cell nearer the centre, at (dx, dy) from it with this place.
         const auto own = [&](int32_t dx, int32_t dy, int32_t place) {
-          return freeAtStart(d.ix + dx, d.iy + dy) ? taken.Has(place) : owners[centre + dy * columns + dx] == d.id;
+          return freeAtStart(d.ix + dx, d.iy + dy) ? taken.Has(place)
+                                                   : owners[centre + dy * columns + dx] == d.id;
         };
         // (A dot the wants found with nothing to try takes nothing and its
         // flags stay: nothing between the passes changes its flags or the
@@ -1980,8 +1986,9 @@ struct PooledRings {
     });
     *dormant += setAside.load(std::memory_order_relaxed);
     DotList& fresh = scratch.fresh;
-    KeepInOrder(walkers.size(), [&](size_t i) { return (kind[i] & kClaimed) != 0 && dots[list[i]].sums == kNoEntry; },
-                [](size_t i) { return static_cast<uint32_t>(i); }, &fresh, &scratch.kept);
+    KeepInOrder(
+        walkers.size(), [&](size_t i) { return (kind[i] & kClaimed) != 0 && dots[list[i]].sums == kNoEntry; },
+        [](size_t i) { return static_cast<uint32_t>(i); }, &fresh, &scratch.kept);
     const size_t base = sums->size();
     sums->resize(base + fresh.size());
     GrowthSums* entries = sums->data();
@@ -2059,18 +2066,19 @@ int64_t Grow(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrow
     // Packed already: ring 0's wants alone.
     if (pooled) {
       ForEachDotRange(count, [&](int64_t first, int64_t end, int32_t) {
-        for (int64_t k = first; k < end; ++k) pool.WantOwnCell(dots[static_cast<size_t>(k)], static_cast<uint32_t>(k));
+        for (int64_t k = first; k < end; ++k)
+          pool.WantOwnCell(dots[static_cast<size_t>(k)], static_cast<uint32_t>(k));
       });
     }
   } else {
-  // Packing and unpacking touch each dot alone: row jobs on the pool.
-  ForEachSeedRange(count, [&](int64_t first, int64_t end, int32_t) {
-    for (int64_t k = first; k < end; ++k) {
-      GrowthDot& d = dots[static_cast<size_t>(k)];
-      d = PackedDot(all[k]);
-      if (pooled) pool.WantOwnCell(d, static_cast<uint32_t>(k));
-    }
-  });
+    // Packing and unpacking touch each dot alone: row jobs on the pool.
+    ForEachSeedRange(count, [&](int64_t first, int64_t end, int32_t) {
+      for (int64_t k = first; k < end; ++k) {
+        GrowthDot& d = dots[static_cast<size_t>(k)];
+        d = PackedDot(all[k]);
+        if (pooled) pool.WantOwnCell(d, static_cast<uint32_t>(k));
+      }
+    });
   }
   DotList& active = scratch->active;
   DotList& still = scratch->still;
@@ -2160,8 +2168,9 @@ int64_t Grow(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrow
       DotList& walkers = scratch->positions;
       if (byPosition) {
         const uint32_t* list = active.data();
-        KeepInOrder(active.size(), [&](size_t i) { return !farFromFree(dots[list[i]]); },
-                    [list](size_t i) { return list[i]; }, &walkers, &scratch->kept);
+        KeepInOrder(
+            active.size(), [&](size_t i) { return !farFromFree(dots[list[i]]); },
+            [list](size_t i) { return list[i]; }, &walkers, &scratch->kept);
         dormant += active.size() - walkers.size();
       } else {
         walkers = active;
@@ -2327,8 +2336,8 @@ int64_t ScreenRelaxation::Round(ScreenCellGrid* grid) {
       bool rest = true;
       for (int64_t k = first; k < end; ++k) {
         const ScreenDotSeed& s = all[k];
-        rest = rest && s.sumX == 0 && s.sumY == 0 && s.sumW == 0 && s.minX == -1 && s.maxX == -1 && s.minY == -1 &&
-               s.maxY == -1;
+        rest = rest && s.sumX == 0 && s.sumY == 0 && s.sumW == 0 && s.minX == -1 && s.maxX == -1 &&
+               s.minY == -1 && s.maxY == -1;
         dots[static_cast<size_t>(k)] = PackedDot(s);
         places[k] = Packed::Place{s.x, s.y, s.width, s.height};
       }
@@ -2393,22 +2402,23 @@ void ScreenRelaxation::Finish() {
   const GrowthDot* dots = itsScratch.parts->dots.data();
   const Packed::Place* places = itsPacked->places.data();
   assert(itsPacked->places.size() == itsSeeds->size());
-  ForEachSeedRange(std::min(itsSeeds->size(), itsPacked->places.size()), [&](int64_t first, int64_t end, int32_t) {
-    for (int64_t k = first; k < end; ++k) {
-      ScreenDotSeed& s = all[k];
-      const GrowthDot& d = dots[k];
-      const Packed::Place& p = places[k];
-      s.x = p.x;
-      s.y = p.y;
-      s.ix = d.ix;
-      s.iy = d.iy;
-      s.width = p.width;
-      s.height = p.height;
-      s.sumX = s.sumY = s.sumW = 0;
-      s.minX = s.maxX = s.minY = s.maxY = -1;
-      UnpackDotFlags(d, &s);
-    }
-  });
+  ForEachSeedRange(std::min(itsSeeds->size(), itsPacked->places.size()),
+                   [&](int64_t first, int64_t end, int32_t) {
+                     for (int64_t k = first; k < end; ++k) {
+                       ScreenDotSeed& s = all[k];
+                       const GrowthDot& d = dots[k];
+                       const Packed::Place& p = places[k];
+                       s.x = p.x;
+                       s.y = p.y;
+                       s.ix = d.ix;
+                       s.iy = d.iy;
+                       s.width = p.width;
+                       s.height = p.height;
+                       s.sumX = s.sumY = s.sumW = 0;
+                       s.minX = s.maxX = s.minY = s.maxY = -1;
+                       UnpackDotFlags(d, &s);
+                     }
+                   });
   itsPacked.reset();
 }
 

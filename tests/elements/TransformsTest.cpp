@@ -492,8 +492,10 @@ TEST(Transforms, ParentStepsOfAGridMapAsApply) {
       for (int64_t j = 0; j < kColumns; ++j) {
         double p[2] = {-4.1 + 0.37 * double(j), y};
         e->ElementToParent(p);
-        EXPECT_EQ(std::memcmp(&p[0], &xs[j], sizeof p[0]), 0) << (e == &plain ? "plain" : "group") << " " << i << ", " << j;
-        EXPECT_EQ(std::memcmp(&p[1], &ys[j], sizeof p[1]), 0) << (e == &plain ? "plain" : "group") << " " << i << ", " << j;
+        EXPECT_EQ(std::memcmp(&p[0], &xs[j], sizeof p[0]), 0)
+            << (e == &plain ? "plain" : "group") << " " << i << ", " << j;
+        EXPECT_EQ(std::memcmp(&p[1], &ys[j], sizeof p[1]), 0)
+            << (e == &plain ? "plain" : "group") << " " << i << ", " << j;
       }
     }
   }

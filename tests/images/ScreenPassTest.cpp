@@ -844,7 +844,8 @@ ScreenCellGrid BandedGrid(int64_t columns, int64_t rows) {
   for (int64_t i = 0; i < rows; ++i)
     for (int64_t j = 0; j < columns; ++j)
       g.weights[static_cast<size_t>(i * columns + j)] =
-          (i * 7 + j * 3) % 29 == 0 ? 0 : static_cast<int32_t>((30000 + 70 * j + 90 * i + 13 * i * j) % 100001);
+          (i * 7 + j * 3) % 29 == 0 ? 0
+                                    : static_cast<int32_t>((30000 + 70 * j + 90 * i + 13 * i * j) % 100001);
   return g;
 }
 
