@@ -210,6 +210,8 @@ TEST_F(WindowGui, TheWindowManagersCloseRequestReachesTheDirector) {
     platform->DispatchPending();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  // One request for the press that reached it, and the window still there.
+  EXPECT_EQ(director.closeRequests, 1);
   EXPECT_TRUE(w->IsVisible());
   EXPECT_TRUE(Host(w.get())->IsMapped());
 }
