@@ -806,15 +806,22 @@ void ExpectSameSeedFields(const std::vector<ScreenDotSeed>& a, const std::vector
   }
 }
 
+// Weights in bands with a few empty cells, for a grid of any size.
+ScreenCellGrid BandedGrid(int64_t columns, int64_t rows) {
+  ScreenCellGrid g = UniformGrid(columns, rows, 0);
+  for (int64_t i = 0; i < rows; ++i)
+    for (int64_t j = 0; j < columns; ++j)
+      g.weights[static_cast<size_t>(i * columns + j)] =
+          (i * 7 + j * 3) % 29 == 0 ? 0
+                                    : static_cast<int32_t>((30000 + 70 * j + 90 * i + 13 * i * j) % 100001);
+  return g;
+}
+
 // Rounds as the pass runs them (the growth and the move in one, its scratch
 // kept), over enough dots for every pooled ring to run on the pool's own
 // minimum: four workers give every field, owner and ring count of one.
 TEST(ScreenGrowth, PassRoundsOnOneWorkerAndFourAreTheSame) {
-  ScreenCellGrid g = UniformGrid(620, 500, 0);
-  for (int64_t i = 0; i < 500; ++i)
-    for (int64_t j = 0; j < 620; ++j)
-      g.weights[static_cast<size_t>(i * 620 + j)] =
-          (i * 7 + j * 3) % 29 == 0 ? 0 : static_cast<int32_t>((30000 + 70 * j + 90 * i + 13 * i * j) % 100001);
+  ScreenCellGrid g = BandedGrid(620, 500);
   const std::vector<ScreenDotSeed> start = HalfToneSeeds(&g);
   ASSERT_GT(start.size(), size_t{2} << 16);
   std::vector<ScreenDotSeed> one = start, four = start;
@@ -836,17 +843,6 @@ TEST(ScreenGrowth, PassRoundsOnOneWorkerAndFourAreTheSame) {
     EXPECT_EQ(g.owners, h.owners);
     ExpectSameSeedFields(one, four);
   }
-}
-
-// Weights in bands with a few empty cells, for a grid of any size.
-ScreenCellGrid BandedGrid(int64_t columns, int64_t rows) {
-  ScreenCellGrid g = UniformGrid(columns, rows, 0);
-  for (int64_t i = 0; i < rows; ++i)
-    for (int64_t j = 0; j < columns; ++j)
-      g.weights[static_cast<size_t>(i * columns + j)] =
-          (i * 7 + j * 3) % 29 == 0 ? 0
-                                    : static_cast<int32_t>((30000 + 70 * j + 90 * i + 13 * i * j) % 100001);
-  return g;
 }
 
 // A relaxation's rounds and scalings in a pass's order, across two cell
