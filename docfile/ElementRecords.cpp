@@ -714,6 +714,29 @@ class KeyTable {
     return &itsRows[at - 1].entry;
   }
 
+  // FindFollowing's guess alone, tried before the token's end is looked for:
+  // when the bytes at token are the guessed key and the byte after it, within
+  // room, is white space, that key is the whole token (no key holds white
+  // space), and is answered as FindFollowing would, with its length in
+  // *length. Null with nothing changed otherwise.
+  [[gnu::always_inline]] const KeyEntry* GuessAt(const char* token, int64_t room, size_t* length) const {
+    using namespace filereader_chars;
+    Following& f = tFollowing;
+    const uint16_t guess = f.last != 0 ? f.next[f.last - 1] : 0;
+    if (guess == 0) return nullptr;
+    const Row& row = itsRows[guess - 1];
+    if (static_cast<int64_t>(row.length) >= room ||
+        !(kCharClass[static_cast<unsigned char>(token[row.length])] & kWhite))
+      return nullptr;
+    uint64_t head;
+    uint64_t tail;
+    Words(token, row.length, &head, &tail);
+    if (!Matches(row, token, row.length, head, tail)) return nullptr;
+    f.last = guess;
+    *length = row.length;
+    return &row.entry;
+  }
+
  private:
   // Some eight times the keys: nearly every key sits at its own place, so
   // that a look-up is mostly one probe (4 KB of places; only those of the
@@ -1210,11 +1233,19 @@ inline bool KeyInBuffer(const char* data, int64_t count, int64_t* begin, int64_t
 [[gnu::always_inline]] inline int64_t TakeCommonKey(const char* data, int64_t count, ElementTransferRecord* r,
                                                    bool* ended) {
   using namespace filereader_chars;
-  int64_t begin;
-  int64_t stop;
-  if (!KeyInBuffer(data, count, &begin, &stop) || data[begin] != '%') return -1;
-  const KeyEntry* found = Keys().FindFollowing(data + begin, static_cast<size_t>(stop - begin));
-  if (found == nullptr) return -1;
+  // (The key that followed the last one the last time is looked for first,
+  // where it would lie: a record's keys mostly come in that order, and then
+  // the token's end need not be searched for.)
+  int64_t begin = 0;
+  while (begin < count && (kCharClass[static_cast<unsigned char>(data[begin])] & kWhite)) ++begin;
+  size_t length = 0;
+  const KeyEntry* found = begin < count ? Keys().GuessAt(data + begin, count - begin, &length) : nullptr;
+  int64_t stop = begin + static_cast<int64_t>(length);
+  if (found == nullptr) {
+    if (!KeyInBuffer(data, count, &begin, &stop) || data[begin] != '%') return -1;
+    found = Keys().FindFollowing(data + begin, static_cast<size_t>(stop - begin));
+    if (found == nullptr) return -1;
+  }
   if (found->action == KeyAction::kEnd) {
     *ended = true;
     return stop + 1;

@@ -1147,3 +1147,21 @@ TEST(ElementRecords, KeysFoundInAnyOrderAfterTheirNearMissesAreTheTablesKeys) {
   }
   EXPECT_EQ(Written(ReadOne(join(missed))), text);
 }
+
+// A key guessed to follow the last one is taken only as a whole token: a
+// token that starts with the guessed key's bytes and goes on is no key (its
+// value is skipped as an unknown key's), whatever follows in the record.
+TEST(ElementRecords, AGuessedKeyIsTakenOnlyAsAWholeToken) {
+  const double defaultRatio = Fresh().Ratio;
+  // (Read twice: the key after "%Freq:" is guessed to be "%Ratio:".)
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(ReadOne("%Element\r%Freq: 7\r%Ratio: 3\r%ElementEnd").Ratio, 3);
+  const std::string tokens[] = {"%Ratio:x", "%Ratio::", "%Ratio:%Freq:", std::string("%Ratio:\x01", 8),
+                                "%Ratio:3"};
+  for (const std::string& token : tokens) {
+    const ElementTransferRecord read = ReadOne("%Element\r%Freq: 8\r" + token + " 4\r%ElementEnd");
+    EXPECT_EQ(read.Freq, 8) << token;
+    EXPECT_EQ(read.Ratio, defaultRatio) << token;
+    // The guess holds again for the whole key.
+    EXPECT_EQ(ReadOne("%Element\r%Freq: 7\r%Ratio: 3\r%ElementEnd").Ratio, 3) << token;
+  }
+}
