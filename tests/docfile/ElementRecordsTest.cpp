@@ -1165,3 +1165,57 @@ TEST(ElementRecords, AGuessedKeyIsTakenOnlyAsAWholeToken) {
     EXPECT_EQ(ReadOne("%Element\r%Freq: 7\r%Ratio: 3\r%ElementEnd").Ratio, 3) << token;
   }
 }
+
+// Records read one after another through the one reused record are each the
+// record of their own text read alone: a record of a few keys after one of
+// many (the fields the last one wrote put back, companions among them), one
+// with a pen or an image link between them, and a block of a version that
+// the upgrades change.
+TEST(ElementRecords, EachRecordOfABlockIsItsTextReadAlone) {
+  ElementTransferRecord every = EveryKeySet();
+  every.itsAncestor = ElementRecordLink{nullptr, 7};
+  every.itsNextDrawn = ElementRecordLink{nullptr, 3};
+  const std::string text = Written(every);
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = text.find('\r', at);
+    const std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    if (!line.empty() && line != "%Element" && line != "%ElementEnd") lines.push_back(line);
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  ASSERT_GT(lines.size(), 20u);
+  uint32_t seed = 2024;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  std::vector<std::string> records;
+  records.push_back("%Element\r" + [&] {
+    std::string all;
+    for (const std::string& line : lines) all += line + "\r";
+    return all;
+  }() + "%ElementEnd");
+  for (int n = 0; n < 40; ++n) {
+    std::string record = "%Element\r";
+    const size_t keep = n % 3 == 0 ? lines.size() : 1 + next() % 6;
+    for (size_t k = 0; k < keep; ++k) record += lines[next() % lines.size()] + "\r";
+    if (n % 7 == 3) record += "%PenThick: 2.5\r";
+    if (n % 11 == 5) record += "%itsImageException: 2\r";
+    records.push_back(record + "%ElementEnd");
+  }
+  records.push_back("%Element\r%TypeC: 3\r%ElementEnd");
+  for (const double version : {5.5, 5.0, 4.2}) {
+    std::string block = "\r%ElementsBegin\r";
+    for (const std::string& record : records) block += record + "\r";
+    MemoryText each(block + "%ElementsEnd\r");
+    std::vector<std::string> taken;
+    int32_t surplus = -1;
+    EXPECT_EQ(ReadElementsBlockEach(&each.stream, static_cast<int32_t>(records.size()), version, &surplus,
+                                    [&](int32_t, const ElementTransferRecord& r) { taken.push_back(Written(r)); }),
+              static_cast<int32_t>(records.size()));
+    ASSERT_EQ(taken.size(), records.size());
+    for (size_t i = 0; i < records.size(); ++i)
+      EXPECT_EQ(taken[i], Written(ReadOne(records[i], version))) << version << " record " << i;
+  }
+}
