@@ -697,9 +697,9 @@ class KeyTable {
     uint64_t tail;
     Words(token, length, &head, &tail);
     Following& f = tFollowing;
-    const uint16_t guess = f.guess;
+    const uint16_t guess = f.last != 0 ? f.next[f.last - 1] : 0;
     if (guess != 0 && Matches(itsRows[guess - 1], token, length, head, tail)) {
-      f.Take(guess);
+      f.last = guess;
       return &itsRows[guess - 1].entry;
     }
     const uint16_t at = FindRow(token, length, head, tail);
@@ -707,10 +707,9 @@ class KeyTable {
     // (Rows beyond the room for guesses are found but never guessed.)
     if (at <= kMostRows) {
       if (f.last != 0) f.next[f.last - 1] = at;
-      f.Take(at);
+      f.last = at;
     } else {
       f.last = 0;
-      f.guess = 0;
     }
     return &itsRows[at - 1].entry;
   }
@@ -723,7 +722,7 @@ class KeyTable {
   [[gnu::always_inline]] const KeyEntry* GuessAt(const char* token, int64_t room, size_t* length) const {
     using namespace filereader_chars;
     Following& f = tFollowing;
-    const uint16_t guess = f.guess;
+    const uint16_t guess = f.last != 0 ? f.next[f.last - 1] : 0;
     if (guess == 0) return nullptr;
     const Row& row = itsRows[guess - 1];
     if (static_cast<int64_t>(row.length) >= room ||
@@ -733,7 +732,7 @@ class KeyTable {
     uint64_t tail;
     Words(token, row.length, &head, &tail);
     if (!Matches(row, token, row.length, head, tail)) return nullptr;
-    f.Take(guess);
+    f.last = guess;
     *length = row.length;
     return &row.entry;
   }
@@ -798,14 +797,7 @@ class KeyTable {
  private:
   struct Following {
     uint16_t last = 0;
-    // next[last - 1] (0 with no last): the guess at hand, so that a look-up
-    // need not wait for last before it reads the guess.
-    uint16_t guess = 0;
     uint16_t next[kMostRows] = {};
-    void Take(uint16_t at) {
-      last = at;
-      guess = next[at - 1];
-    }
   };
   static thread_local Following tFollowing;
 };
