@@ -1209,19 +1209,30 @@ const KeyEntry* FindKey(const char* token, int length) {
   return found;
 }
 
-// The next token when it lies whole in the buffer's count bytes with the
-// white space that ends it, as the reader's token reading would take it
-// there: *begin and *stop bound it.
-inline bool KeyInBuffer(const char* data, int64_t count, int64_t* begin, int64_t* stop) {
+// Where the next token starts among the buffer's count bytes (count when
+// only white space is left).
+inline int64_t TokenStartInBuffer(const char* data, int64_t count) {
   using namespace filereader_chars;
   int64_t b = 0;
   while (b < count && (kCharClass[static_cast<unsigned char>(data[b])] & kWhite)) ++b;
-  if (b >= count) return false;
-  const int64_t e = FindWhiteSpace(data, b + 1, count);
-  if (e >= count || e - b > XFileReader::kTokenLimit) return false;
-  *begin = b;
+  return b;
+}
+
+// The token starting at begin (from TokenStartInBuffer) when it lies whole in
+// the buffer's count bytes with the white space that ends it, as the
+// reader's token reading would take it there: *stop ends it.
+inline bool TokenEndInBuffer(const char* data, int64_t count, int64_t begin, int64_t* stop) {
+  if (begin >= count) return false;
+  const int64_t e = filereader_chars::FindWhiteSpace(data, begin + 1, count);
+  if (e >= count || e - begin > XFileReader::kTokenLimit) return false;
   *stop = e;
   return true;
+}
+
+// The next token when it lies whole in the buffer: *begin and *stop bound it.
+inline bool KeyInBuffer(const char* data, int64_t count, int64_t* begin, int64_t* stop) {
+  *begin = TokenStartInBuffer(data, count);
+  return TokenEndInBuffer(data, count, *begin, stop);
 }
 
 // Most keys of a record hold a plain number or a link, and each record ends
@@ -1236,13 +1247,12 @@ inline bool KeyInBuffer(const char* data, int64_t count, int64_t* begin, int64_t
   // (The key that followed the last one the last time is looked for first,
   // where it would lie: a record's keys mostly come in that order, and then
   // the token's end need not be searched for.)
-  int64_t begin = 0;
-  while (begin < count && (kCharClass[static_cast<unsigned char>(data[begin])] & kWhite)) ++begin;
+  const int64_t begin = TokenStartInBuffer(data, count);
   size_t length = 0;
   const KeyEntry* found = begin < count ? Keys().GuessAt(data + begin, count - begin, &length) : nullptr;
   int64_t stop = begin + static_cast<int64_t>(length);
   if (found == nullptr) {
-    if (!KeyInBuffer(data, count, &begin, &stop) || data[begin] != '%') return -1;
+    if (!TokenEndInBuffer(data, count, begin, &stop) || data[begin] != '%') return -1;
     found = Keys().FindFollowing(data + begin, static_cast<size_t>(stop - begin));
     if (found == nullptr) return -1;
   }
