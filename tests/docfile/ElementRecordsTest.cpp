@@ -37,6 +37,19 @@ std::string Written(const ElementTransferRecord& record) {
 
 // The record read from a text of one record ("%Element" ... "%ElementEnd"),
 // upgraded from the version.
+// The lines of a written record between "%Element" and "%ElementEnd".
+std::vector<std::string> KeyLinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = text.find('\r', at);
+    const std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    if (!line.empty() && line != "%Element" && line != "%ElementEnd") lines.push_back(line);
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  return lines;
+}
+
 ElementTransferRecord ReadOne(const std::string& text, double version = 5.5) {
   MemoryText in("\r%ElementsBegin\r" + text + "\r%ElementsEnd\r");
   std::vector<ElementTransferRecord> records(1);
@@ -1111,15 +1124,7 @@ TEST(ElementRecords, KeysFoundInAnyOrderAfterTheirNearMissesAreTheTablesKeys) {
   ElementTransferRecord record = EveryKeySet();
   record.itsAncestor = ElementRecordLink{nullptr, 7};
   const std::string text = Written(record);
-  // The lines between "%Element" and "%ElementEnd".
-  std::vector<std::string> lines;
-  for (size_t at = 0; at < text.size();) {
-    const size_t end = text.find('\r', at);
-    const std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
-    if (!line.empty() && line != "%Element" && line != "%ElementEnd") lines.push_back(line);
-    if (end == std::string::npos) break;
-    at = end + 1;
-  }
+  const std::vector<std::string> lines = KeyLinesOf(text);
   ASSERT_GE(lines.size(), TableKeys().size());
   auto join = [](const std::vector<std::string>& body) {
     std::string out = "%Element\r";
@@ -1176,14 +1181,7 @@ TEST(ElementRecords, EachRecordOfABlockIsItsTextReadAlone) {
   every.itsAncestor = ElementRecordLink{nullptr, 7};
   every.itsNextDrawn = ElementRecordLink{nullptr, 3};
   const std::string text = Written(every);
-  std::vector<std::string> lines;
-  for (size_t at = 0; at < text.size();) {
-    const size_t end = text.find('\r', at);
-    const std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
-    if (!line.empty() && line != "%Element" && line != "%ElementEnd") lines.push_back(line);
-    if (end == std::string::npos) break;
-    at = end + 1;
-  }
+  const std::vector<std::string> lines = KeyLinesOf(text);
   ASSERT_GT(lines.size(), 20u);
   uint32_t seed = 2024;
   auto next = [&seed] {
