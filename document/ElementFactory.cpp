@@ -213,14 +213,6 @@ inline void PrefetchForLinks(const std::vector<XElement*>& made, size_t i) {
                  &e->IsClippingMask, &e->IsKeyObject);
 }
 
-// Making the summaries still to make (the kind's values, the summaries'
-// rooms), of the element kAhead entries after k in the positions left.
-inline void PrefetchForSummaries(const std::vector<XElement*>& made, const std::vector<size_t>& left, size_t k) {
-  if (k + kAhead >= left.size()) return;
-  const XElement* e = made[left[k + kAhead]];
-  PrefetchFields(&e->TypeC, &e->OffsetBase1, &e->Freq, &e->SdvY, &e->ShortSummary);
-}
-
 // Restoring the back links (of the elements that have some, walked from
 // the front: the one kAhead steps after position k).
 inline void PrefetchForBackLinks(const std::vector<XElement*>& restoring, size_t k) {
@@ -365,24 +357,6 @@ XElement* (*MakerOfKind(ElementTypeCode kind))() {
   return nullptr;
 }
 
-// Whether the kind's class (exactly XCurve or XBase) states in its short
-// summary only what its record gives it.
-bool ShortSummaryAtHand(ElementTypeCode kind) {
-  XElement* (*make)() = MakerOfKind(kind);
-  return make == &Make<XCurve> || make == &Make<XBase>;
-}
-
-// Whether the element (just set from its record) states in its long
-// summary only what it holds already and keeps through Finish: a curve or a
-// base (their class's long summary: their own values, and for a wave
-// whether it has a second base) whose second base is settled, being no link
-// number waiting to be resolved. Its own values are the record's, and
-// nothing in Finish changes them or a link that is not waiting.
-bool LongSummaryAtHand(const XElement* element) {
-  return ShortSummaryAtHand(element->TypeC) &&
-         (element->itsLinkNumbers == nullptr || element->itsLinkNumbers->itsAncestor2 < 0);
-}
-
 }  // namespace
 
 XElement* NewElementOfKind(ElementTypeCode kind) {
@@ -439,18 +413,16 @@ void ElementsFromRecords::AddTakingPen(XDoc* document, ElementTransferRecord* re
 void ElementsFromRecords::AddRecord(XDoc* document, const ElementTransferRecord& record, bool recordUndo,
                                     std::unique_ptr<xPaintStyleObject>* pen) {
   if (itsMade.empty()) InstallDocumentElementFactory();
-  if (itsStrings == nullptr) itsStrings = std::make_unique<SummaryStringsBatch>();
   if (itsRows == nullptr) itsRows = std::make_unique<ListRowsBatch>();
   if (itsNumbers == nullptr) itsNumbers = std::make_unique<LinkNumbersRoom>();
-  // (The summaries a constructor makes for its defaults are made once,
-  // in Finish, from the record's values.)
+  // (The summaries a constructor makes for its defaults would be thrown
+  // away: they are made from the record's values when first asked for.)
   XElement* element = nullptr;
   {
     DeferSummariesScope deferred;
     element = NewElementOfKind(record.TypeC);
   }
   itsMade.push_back(element);
-  itsLongSummaryMade.push_back(0);
   if (element == nullptr) return;
   if (record.TypeC == kKindLayer && document != nullptr) static_cast<XGodFather*>(element)->SetDocument(document);
   if (pen != nullptr) {
@@ -468,8 +440,8 @@ void ElementsFromRecords::AddRecord(XDoc* document, const ElementTransferRecord&
     LinkNumbersRoom::Use numbers(itsNumbers.get());
     element->SetFromElementRecord(&record);
   }
-  // What SetType does but the summaries, which are made once every link is
-  // resolved (Finish); no element class changes SetType.
+  // What SetType does but the summaries, which are left to be made when
+  // first asked for; no element class changes SetType.
   element->TypeC = record.TypeC;
   InstallCurveFunctionSet(&element->itsCurveFunctionSet, record.TypeC);
   if (document != nullptr) {
@@ -482,24 +454,14 @@ void ElementsFromRecords::AddRecord(XDoc* document, const ElementTransferRecord&
     }
   }
   if (record.TypeC == kKindLayer) itsLayer = static_cast<XGodFather*>(element);
-  // The real scale, rotation, shift and skew are the record's, and nothing
-  // in Finish changes them: their summaries are made now, while the element
-  // is still at hand (Finish makes the two that depend on links). So is a
-  // curve's or a base's short summary (its own fields and free path only;
-  // other classes may state what Finish gives them, such as image data).
-  if (!AreSummariesDeferred()) {
-    element->UpdateExtraSummaries();
-    if (ShortSummaryAtHand(record.TypeC)) element->UpdateShortSummary();
-    if (LongSummaryAtHand(element)) {
-      element->UpdateLongSummary();
-      itsLongSummaryMade.back() = 1;
-    }
-  }
+  // (The summaries state links, members and image data that Finish gives
+  // the element; a document's elements are thousands, and a cells pane
+  // shows a few of them at a time.)
+  element->MarkSummariesPending();
 }
 
 void ElementsFromRecords::Reserve(size_t count) {
   itsMade.reserve(count);
-  itsLongSummaryMade.reserve(count);
 }
 
 ElementsFromRecords::~ElementsFromRecords() {
@@ -527,10 +489,6 @@ XElement* ElementsFromRecords::Finish(std::span<const SetkaTransferRecord> setka
   // The elements are linked from here on: they are the result's now.
   std::vector<XElement*> made = std::move(itsMade);
   itsMade.clear();
-  // (Read with its bound checked: it may fall short of made where an
-  // element was added but not noted here, its room wanting.)
-  const std::vector<uint8_t> longMade = std::move(itsLongSummaryMade);
-  itsLongSummaryMade.clear();
   XGodFather* layer = itsLayer;
   itsLayer = nullptr;
   for (const SetkaTransferRecord& record : setkas) {
@@ -559,16 +517,11 @@ XElement* ElementsFromRecords::Finish(std::span<const SetkaTransferRecord> setka
   // (its back links to restore, the first and last made, the elements left
   // without an ancestor, the drawing chain's check): nothing until the end
   // of Finish changes those either, and each pass over the elements fetches
-  // most of them from memory again. The summaries that are still to make
-  // (of the kinds whose summaries may state what the others give them) are
-  // made once every element is linked and in its ancestor's list.
-  SummaryStringsBatch strings;
-  const bool summaries = !AreSummariesDeferred();
+  // most of them from memory again.
   XElement* firstMade = nullptr;
   XElement* lastMade = nullptr;
   std::vector<XElement*> orphans;
   std::vector<XElement*> restoring;
-  std::vector<size_t> summariesLeft;  // from the last position back
   ChainOfPositionsCheck chainCheck;
   for (size_t i = made.size(); i-- > 0;) {
     // (The link numbers lie one after another in the builder's room, in the
@@ -582,10 +535,6 @@ XElement* ElementsFromRecords::Finish(std::span<const SetkaTransferRecord> setka
     // Whether its back links are restored at the end (in this order, last
     // element first; see there).
     if (element->HasBackLinksToRestore()) restoring.push_back(element);
-    // (The extra summaries, and a curve's or base's short one, were made as
-    // each element was added; so was the long one where it was at hand.)
-    if (summaries && (!ShortSummaryAtHand(element->TypeC) || i >= longMade.size() || longMade[i] == 0))
-      summariesLeft.push_back(i);
     if (lastMade == nullptr) lastMade = element;
     firstMade = element;
     if (layer != nullptr) {
@@ -595,13 +544,6 @@ XElement* ElementsFromRecords::Finish(std::span<const SetkaTransferRecord> setka
   }
   NoteListRowsChanged();
   JoinDependants(made, dependants);
-  for (size_t k = 0; k < summariesLeft.size(); ++k) {
-    PrefetchForSummaries(made, summariesLeft, k);
-    const size_t i = summariesLeft[k];
-    XElement* element = made[i];
-    if (!ShortSummaryAtHand(element->TypeC)) element->UpdateShortSummary();
-    if (i >= longMade.size() || longMade[i] == 0) element->UpdateLongSummary();
-  }
   // (Gathered from the last element back.)
   std::reverse(orphans.begin(), orphans.end());
 
@@ -642,7 +584,7 @@ XElement* ElementsFromRecords::Finish(std::span<const SetkaTransferRecord> setka
     result = lastMade;
   }
   // Every element's back links, last element first, as if each were asked;
-  // those with none to restore when the summaries' pass looked are passed
+  // those with none to restore when the links' pass looked are passed
   // over, for nothing since then gives them any that would change anything.
   // The steps after that pass (the orphans, the chain, the dependants) touch
   // none of the lists, links or modes RestoreBackLinks reads. The
@@ -662,7 +604,6 @@ XElement* ElementsFromRecords::Finish(std::span<const SetkaTransferRecord> setka
   }
   if (first != nullptr) *first = firstMade;
   if (last != nullptr) *last = lastMade;
-  itsStrings.reset();
   itsRows.reset();
   return result;
 }

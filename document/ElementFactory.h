@@ -15,7 +15,6 @@
 #include <span>
 #include <vector>
 
-#include "elements/DeferredSummaries.h"
 #include "elements/ElementKinds.h"
 #include "elements/ListRowsStamp.h"
 
@@ -63,11 +62,13 @@ inline constexpr int32_t kResultLastElement = 2;
 //  - every stored link number is resolved to the element of that position;
 //    a number that names no element, and a link that would close a loop of
 //    ancestors and directives, load as no link;
-//  - summaries, then the result: the layer when one was built (every
-//    element of its tree in its drawing chain; an element left without an
-//    ancestor becomes one of its top-level elements), else the first element
+//  - then the result: the layer when one was built (every element of its
+//    tree in its drawing chain; an element left without an ancestor becomes
+//    one of its top-level elements), else the first element
 //    (kResultFirstElement) or, after every element joined its ancestor's
 //    dependants, the last one; then every element's back links.
+// Every element made leaves its summaries pending (made when first asked
+// for: XElement::MakeSummariesIfPending).
 // *first and *last (when given) get the first and the last element made.
 XElement* CreateElementsFromRecords(XDoc* document, std::span<const ElementTransferRecord> elements,
                                     std::span<const SetkaTransferRecord> setkas,
@@ -103,13 +104,7 @@ class ElementsFromRecords {
                  std::unique_ptr<xPaintStyleObject>* pen);
 
   std::vector<XElement*> itsMade;  // by record position; null for a kind not known
-  // By record position: whether the element's long summary was made as it
-  // was added (Finish makes the others).
-  std::vector<uint8_t> itsLongSummaryMade;
   XGodFather* itsLayer = nullptr;  // the last layer made
-  // The summary strings kept from the first Add to the end of Finish (the
-  // same thread builds and finishes).
-  std::unique_ptr<SummaryStringsBatch> itsStrings;
   // The list-row changes of the elements made, noted once, when Finish ends
   // (or the builder goes): until then no list holds them.
   std::unique_ptr<ListRowsBatch> itsRows;

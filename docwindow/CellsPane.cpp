@@ -473,6 +473,7 @@ void XSPane::DrawCell(ElementCell cell) {
     c->SetLineWidth(1);
   }
   const int32_t W = r.right - r.left;
+  e->MakeSummariesIfPending();
   // The short summary under the top edge.
   if (e->ShortSummary != nullptr && !e->ShortSummary->IsEmpty() && W > 42) {
     static const host::Font font = host::Font::System(9);
@@ -743,6 +744,7 @@ bool XSPane::GetCellPartRect(IntRect* out, int32_t part, const XElement* e) cons
   e->GetEffectivePaintStyle(&style);
   cell.paintType = style.itsPaintType;
   cell.shortShown = itsDoc->itsDocInfo.LocalDetails != 0;
+  e->MakeSummariesIfPending();
   cell.shortEmpty = e->LongSummary == nullptr || e->LongSummary->IsEmpty();
   cell.longShown = itsDoc->itsDocInfo.GlobalDetails != 0;
   cell.longEmpty = e->ExtraSummaryA == nullptr || e->ExtraSummaryA->IsEmpty();

@@ -116,6 +116,7 @@ void XElement::ReleaseOwnedObjects() {
       delete *field;
     *field = nullptr;
   }
+  itsSummariesPending = 0;
   delete itsUpdateLock;
   itsUpdateLock = nullptr;
   delete itsLinkNumbers;

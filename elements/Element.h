@@ -381,6 +381,19 @@ class XElement : public CBureaucrat {
   // (elements/Summaries.cpp). Each builds its text afresh and assigns it to
   // its field, making the field's string on first use.
   virtual void UpdateSummaries();
+  // The summaries of an element made in bulk from records (a document
+  // opened, elements pasted or put back) are made the first time they are
+  // asked for: a document of thousands of elements opens without making
+  // the texts only its visible cells show. MarkSummariesPending leaves them
+  // to be made; MakeSummariesIfPending makes them then (UpdateSummaries from
+  // the values the element has when asked), and whoever reads the four
+  // fields of such an element calls it first. UpdateSummaries, and a reset
+  // to the defaults, leave nothing pending. (A cache of the element's own
+  // values, made on the main thread as every summary is: asking for it
+  // through a const element changes nothing else.)
+  void MarkSummariesPending() noexcept { itsSummariesPending = 1; }
+  bool AreSummariesPending() const noexcept { return itsSummariesPending != 0; }
+  void MakeSummariesIfPending() const;
   // The kind's main parameter into ShortSummary.
   virtual void UpdateShortSummary();
   // The kind's geometry into LongSummary.
@@ -1365,6 +1378,8 @@ class XElement : public CBureaucrat {
   double DeltaArc;
   int32_t LineDefinedAs;
   uint8_t visible;
+  // 1 while the summaries are to be made when first asked for.
+  uint8_t itsSummariesPending = 0;
 
   // User-interface links and caches (not written to files).
   XGPane* itsCanvas;
@@ -1374,10 +1389,12 @@ class XElement : public CBureaucrat {
   // while the main thread reads them.
   SharedPointer<XThumbnailCGImage> PreviewImage;   // owned
   SharedPointer<XThumbnailCGImage> ListThumbnail;  // owned
-  xCFStringHandler* ShortSummary;    // owned
-  xCFStringHandler* LongSummary;     // owned
-  xCFStringHandler* ExtraSummaryA;   // owned
-  xCFStringHandler* ExtraSummaryB;   // owned
+  // The summaries (owned); of an element made from records, read only
+  // after MakeSummariesIfPending.
+  xCFStringHandler* ShortSummary;
+  xCFStringHandler* LongSummary;
+  xCFStringHandler* ExtraSummaryA;
+  xCFStringHandler* ExtraSummaryB;
   // The strings the four summary fields above point into when the element
   // makes them itself (SummaryRoomFor): they come with the element, not as
   // four allocations of their own. A field given a string made elsewhere

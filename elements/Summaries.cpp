@@ -205,9 +205,15 @@ void AssignSummary(xCFStringHandler** field, const xCFStringHandler& text) {
 
 void XElement::UpdateSummaries() {
   if (AreSummariesDeferred()) return;
+  itsSummariesPending = 0;
   UpdateShortSummary();
   UpdateLongSummary();
   UpdateExtraSummaries();
+}
+
+void XElement::MakeSummariesIfPending() const {
+  // (Every element is made by new, never as a const object.)
+  if (itsSummariesPending != 0) const_cast<XElement*>(this)->UpdateSummaries();
 }
 
 void XElement::UpdateShortSummary() {

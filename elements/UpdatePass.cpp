@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "elements/DeferredSummaries.h"
 #include "elements/Element.h"
 #include "elements/ElementCopy.h"
 #include "elements/ElementFactory.h"
@@ -579,7 +580,11 @@ int32_t XElement::UpdateImageGroupIfNeeded(bool stopAllowed) {
 
 void XElement::UpdateSummariesInLayer() {
   XElement* layer = GetLayer();
-  if (layer != nullptr) layer->ForEachFromHereInDrawingOrder([](XElement* x) { x->UpdateSummaries(); });
+  if (layer == nullptr) return;
+  // (A layer's elements state the same few values and strings again and
+  // again: the batch makes each text once.)
+  SummaryStringsBatch batch;
+  layer->ForEachFromHereInDrawingOrder([](XElement* x) { x->UpdateSummaries(); });
 }
 
 void XElement::UpdateGroupSummariesUpwards() {

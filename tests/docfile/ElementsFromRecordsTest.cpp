@@ -242,18 +242,22 @@ TEST(ElementsFromRecords, ALayerOfEveryKindWithSetkasComesBackAndRecalculatesThe
     EXPECT_EQ(fresh[n]->itsAncestor2, counterpart(order[n]->itsAncestor2));
     EXPECT_EQ(fresh[n]->itsNextDrawn, counterpart(order[n]->itsNextDrawn));
     EXPECT_EQ(fresh[n]->itsGroupParent, counterpart(order[n]->itsGroupParent));
-    // The summaries made while the layer was built (some as each element
-    // was added, some once its links were resolved) are those the element
-    // makes afresh now.
+    // The summaries are left to be made when first asked for; those made
+    // then are the ones the element makes afresh, and the ones its original
+    // states.
     auto summaries = [](const XElement* e) {
       std::vector<std::string> out;
       for (const xCFStringHandler* h : {e->ShortSummary, e->LongSummary, e->ExtraSummaryA, e->ExtraSummaryB})
         out.push_back(h == nullptr ? "(none)" : h->GetCFString().IsNull() ? "(null)" : h->GetCFString().ToUTF8());
       return out;
     };
+    EXPECT_TRUE(fresh[n]->AreSummariesPending());
+    fresh[n]->MakeSummariesIfPending();
     const std::vector<std::string> built = summaries(fresh[n]);
     fresh[n]->UpdateSummaries();
     EXPECT_EQ(built, summaries(fresh[n]));
+    order[n]->UpdateSummaries();
+    EXPECT_EQ(built, summaries(order[n]));
   }
 
   // Both layers recalculate, setka series included, to the same segments.
@@ -483,12 +487,12 @@ TEST(ElementsFromRecords, ImageRecordsOfOwnersOutsideTheArrayAreSkipped) {
 
 }  // namespace
 
-// The long summaries are made as each element is added where they are at
-// hand, the others once the links are resolved: every curve kind with no
-// second base, a second base that resolves, one whose number names no
-// element and one that names the curve itself (a loop: no link), and the
-// base kinds, each states what it states made afresh after the build.
-TEST(ElementsFromRecords, LongSummariesMadeAsAddedOrOnceLinkedAreThoseMadeAfresh) {
+// No summary is made while the elements are built: each is made when first
+// asked for, once the links are resolved, and states what the element
+// states made afresh: every curve kind with no second base, a second base
+// that resolves, one whose number names no element and one that names the
+// curve itself (a loop: no link), and the base kinds.
+TEST(ElementsFromRecords, SummariesAreMadeWhenFirstAskedForOnceLinked) {
   CApplicationCore app;
   std::vector<ElementTransferRecord> records;
   auto add = [&](ElementTypeCode kind, int64_t ancestor, int64_t second) {
@@ -533,6 +537,10 @@ TEST(ElementsFromRecords, LongSummariesMadeAsAddedOrOnceLinkedAreThoseMadeAfresh
     auto text = [](const xCFStringHandler* h) {
       return h == nullptr ? std::string("(none)") : h->GetCFString().IsNull() ? "(null)" : h->GetCFString().ToUTF8();
     };
+    EXPECT_TRUE(e->AreSummariesPending());
+    for (const xCFStringHandler* h : {e->ShortSummary, e->LongSummary, e->ExtraSummaryA, e->ExtraSummaryB})
+      EXPECT_EQ(h, nullptr);
+    e->MakeSummariesIfPending();
     const std::string built = text(e->LongSummary);
     const std::string shortBuilt = text(e->ShortSummary);
     e->UpdateSummaries();

@@ -11,11 +11,12 @@
 #include "colour/Paint.h"
 #include "colour/PaintStyle.h"
 #include "colour/SwatchWidgets.h"
-#include "docwindow/CellsPane.h"
 #include "document/Doc.h"
 #include "document/DocPanels.h"
 #include "document/GodFather.h"
+#include "docwindow/CellsPane.h"
 #include "elements/CurveElement.h"
+#include "elements/ElementKinds.h"
 #include "elements/ElementTrees.h"
 #include "foundation/PtrArray.h"
 #include "foundation/StringHandler.h"
@@ -237,6 +238,36 @@ TEST_F(CellsPanePartsTest, DetailRowsAreDrawnInTheirBands) {
   blank = Draw();
   e->LongSummary->SetEmptyString();
   EXPECT_EQ(inked(*blank, *Draw(), 20, 60), 0) << "rows off: the texts are not drawn";
+}
+
+// An element whose summaries were left pending (one made from a record)
+// gets them as its cell is drawn, and the cell shows them.
+TEST_F(CellsPanePartsTest, PendingSummariesAreMadeAsTheCellIsDrawn) {
+  Metrics(0, true, false);
+  e->itsPaintStyle->itsPaintType = kPaintNothing;
+  const IntRect cell = pane->CellRect(e);
+  auto inked = [&](const host::Bitmap& with, const host::Bitmap& without, int32_t top, int32_t bottom) {
+    int32_t n = 0;
+    for (int32_t y = cell.top + top; y < cell.top + bottom; ++y)
+      for (int32_t x = cell.left + 18; x < cell.right - 5; ++x) {
+        const host::Pixel8 a = with.ReadPixel(x, y), b = without.ReadPixel(x, y);
+        if (a.red != b.red || a.green != b.green || a.blue != b.blue) ++n;
+      }
+    return n;
+  };
+  e->SetType(kKindCurveSin);
+  e->Freq = 7;
+  e->RastY = 5;
+  e->ShortSummary->SetEmptyString();
+  e->LongSummary->SetEmptyString();
+  auto blank = Draw();
+  e->MarkSummariesPending();
+  auto drawn = Draw();
+  EXPECT_FALSE(e->AreSummariesPending());
+  EXPECT_EQ(e->ShortSummary->GetCFString().ToUTF8(), "7");
+  EXPECT_EQ(e->LongSummary->GetCFString().ToUTF8(), "5");
+  EXPECT_GT(inked(*drawn, *blank, 6, 19), 0) << "the short summary under the top edge";
+  EXPECT_GT(inked(*drawn, *blank, 26, 36), 0) << "the local row";
 }
 
 // Between the cells lies the pane's light grey in the light appearance; the

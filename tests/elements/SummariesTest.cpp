@@ -358,6 +358,53 @@ TEST_F(Summaries, SummaryFieldsAreMadeAgainAfterAResetAndKeepAStringGivenThem) {
   EXPECT_EQ(Text(curve.ExtraSummaryA), "100" + Pct());
 }
 
+// Summaries left pending are made the first time they are asked for, from
+// the values the element has then, once: a later change is stated only by
+// the next UpdateSummaries. UpdateSummaries and a reset leave nothing
+// pending; while summaries are deferred on the thread, asking makes nothing.
+TEST_F(Summaries, PendingSummariesAreMadeOnceWhenFirstAskedFor) {
+  XCurve curve;
+  curve.SetType(kKindCurveSin);
+  EXPECT_FALSE(curve.AreSummariesPending());
+  curve.Freq = 12;
+  curve.RastY = 5;
+  curve.MarkSummariesPending();
+  EXPECT_TRUE(curve.AreSummariesPending());
+  static_cast<const XCurve&>(curve).MakeSummariesIfPending();
+  EXPECT_FALSE(curve.AreSummariesPending());
+  EXPECT_EQ(Text(curve.ShortSummary), "12");
+  EXPECT_EQ(Text(curve.LongSummary), "5");
+  EXPECT_EQ(Text(curve.ExtraSummaryA), "100" + Pct());
+  curve.Freq = 13;
+  curve.MakeSummariesIfPending();
+  EXPECT_EQ(Text(curve.ShortSummary), "12");
+
+  curve.MarkSummariesPending();
+  curve.UpdateSummaries();
+  EXPECT_FALSE(curve.AreSummariesPending());
+  EXPECT_EQ(Text(curve.ShortSummary), "13");
+
+  curve.MarkSummariesPending();
+  curve.SetDefaults();
+  EXPECT_FALSE(curve.AreSummariesPending());
+  curve.MakeSummariesIfPending();
+  for (const xCFStringHandler* field :
+       {curve.ShortSummary, curve.LongSummary, curve.ExtraSummaryA, curve.ExtraSummaryB})
+    EXPECT_EQ(field, nullptr);
+
+  {
+    DeferSummariesScope deferred;
+    curve.SetType(kKindCurveSin);
+    curve.Freq = 14;
+    curve.MarkSummariesPending();
+    curve.MakeSummariesIfPending();
+    EXPECT_TRUE(curve.AreSummariesPending());
+    EXPECT_EQ(curve.ShortSummary, nullptr);
+  }
+  curve.MakeSummariesIfPending();
+  EXPECT_EQ(Text(curve.ShortSummary), "14");
+}
+
 // A batch keeps the texts of the numbers it states (by their bits) and the
 // last extra summaries (by the real transform's bits): every element's four
 // texts are those made value by value with no batch, for values that repeat,
