@@ -75,7 +75,10 @@ void WriteWhole(const std::string& path, const std::string& text) {
 double Resolution() { return kDpi; }
 
 // state.range(0): the processors the export may use (0: every one; the
-// page is drawn in that many bands). Ghostscript draws on one thread.
+// page is drawn in that many bands). Ghostscript is given as many rendering
+// threads: with more than one it draws the page in bands of 128 rows (its
+// quickest here of 16 to 600 rows, and than its own band height), which
+// gives the same pixels as its whole-page bitmap.
 void BM_RasterExportRatio(benchmark::State& state) {
   SetProcessorCountOverride(int32_t(state.range(0)));
   World& w = TheWorld();
@@ -108,6 +111,17 @@ void BM_RasterExportRatio(benchmark::State& state) {
   CFileSystemObject file;
   file.SetFromPOSIXPath(ours.c_str());
   const std::string output = "-sOutputFile=" + theirs;
+  const int32_t threads = GetProcessorCount();
+  std::vector<std::string> command = {"gs", "-dSAFER", "-dBATCH",        "-dNOPAUSE",
+                                      "-q", "-r1200",  "-sDEVICE=png16m"};
+  if (threads > 1) {
+    command.push_back("-dNumRenderingThreads=" + std::to_string(threads));
+    command.push_back("-dBandHeight=128");
+    command.push_back("-dMaxBitmap=1000000");  // below the page's bitmap: banded
+  }
+  command.push_back(output);
+  command.push_back(ps);
+  state.counters["threads"] = threads;
   bool ran = true;
   state.counters["median_ratio"] = benchsupport::MedianRatio(
       state,
@@ -115,10 +129,7 @@ void BM_RasterExportRatio(benchmark::State& state) {
         if (ExportDocumentToFile(w.doc.get(), &file, kExportPNG, 0) != kExportWritten) ran = false;
       },
       [&] {
-        if (!benchsupport::RunProgram({"gs", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-q", "-r1200", "-sDEVICE=png16m",
-                                       output.c_str(), ps.c_str()},
-                                      true))
-          ran = false;
+        if (!benchsupport::RunProgram(command, true)) ran = false;
       });
   if (!ran) state.SkipWithError("an export or Ghostscript failed");
   std::remove(ours.c_str());

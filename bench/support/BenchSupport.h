@@ -28,9 +28,9 @@ inline std::string TempPath(const char* what) {
 
 // Runs a program found on PATH with its arguments and waits for it; its
 // standard output goes to /dev/null when quiet. True when it ran and exited 0.
-inline bool RunProgram(std::initializer_list<const char*> args, bool quiet) {
+inline bool RunProgram(const std::vector<std::string>& args, bool quiet) {
   std::vector<char*> argv;
-  for (const char* a : args) argv.push_back(const_cast<char*>(a));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -42,6 +42,9 @@ inline bool RunProgram(std::initializer_list<const char*> args, bool quiet) {
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+inline bool RunProgram(std::initializer_list<const char*> args, bool quiet) {
+  return RunProgram(std::vector<std::string>(args.begin(), args.end()), quiet);
 }
 
 // The middle value (the upper of the two middle ones for an even count); 0
