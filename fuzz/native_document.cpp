@@ -2,7 +2,8 @@
 // info blocks, the colour list and every layer's element, setka and image
 // blocks, elements built by the document's factory with their links
 // resolved. A text opens whole or not at all (a damaged layer, one holding
-// records beyond its count, leaves no layer behind). What opened is saved
+// records beyond its count, leaves no layer behind), and every element's
+// summaries made as a cells pane makes them. What opened is saved
 // and opened again; from there the text settles: saving the reopened
 // document gives the same bytes.
 //
@@ -57,6 +58,17 @@ int32_t Open(XDoc* doc, const void* bytes, size_t size, int32_t mode) {
   return result;
 }
 
+// Makes every element's summaries, as the cells pane does when it shows
+// the element (opening leaves them pending).
+void MakeSummaries(const XDoc* doc) {
+  doc->itsLayers->ForEach([](XGodFather* layer) {
+    layer->ForEachDependantThenSelf([](XElement* e) {
+      e->MakeSummariesIfPending();
+      FUZZ_CHECK(!e->AreSummariesPending());
+    });
+  });
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -79,6 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(doc.itsLayers->GetCount() == 0);
     return 0;
   }
+  MakeSummaries(&doc);
   const std::string first = TextOf(&doc);
   if (first.empty()) return 0;
   XDoc again;
