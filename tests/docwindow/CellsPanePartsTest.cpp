@@ -147,6 +147,18 @@ class CellsPanePartsTest : public AppTest {
     pane->EndTracking(p, &m, false);
     EXPECT_EQ(pane->GetHotPart(), 0);
   }
+  // The pixels that differ between two drawings in the text columns of the
+  // cell's rows top to bottom (below its top edge).
+  static int32_t InkedInCell(const host::Bitmap& with, const host::Bitmap& without, const IntRect& cell,
+                             int32_t top, int32_t bottom) {
+    int32_t n = 0;
+    for (int32_t y = cell.top + top; y < cell.top + bottom; ++y)
+      for (int32_t x = cell.left + 18; x < cell.right - 5; ++x) {
+        const host::Pixel8 a = with.ReadPixel(x, y), b = without.ReadPixel(x, y);
+        if (a.red != b.red || a.green != b.green || a.blue != b.blue) ++n;
+      }
+    return n;
+  }
   // The whole root view (the context's y axis is flipped over its height).
   std::unique_ptr<host::Bitmap> Draw() {
     auto bitmap = host::Bitmap::Create(600, 600, host::PixelLayout::kPremultipliedARGB);
@@ -196,13 +208,7 @@ TEST_F(CellsPanePartsTest, DetailRowsAreDrawnInTheirBands) {
   e->itsPaintStyle->itsPaintType = kPaintNothing;
   const IntRect cell = pane->CellRect(e);
   auto inked = [&](const host::Bitmap& with, const host::Bitmap& without, int32_t top, int32_t bottom) {
-    int32_t n = 0;
-    for (int32_t y = cell.top + top; y < cell.top + bottom; ++y)
-      for (int32_t x = cell.left + 18; x < cell.right - 5; ++x) {
-        const host::Pixel8 a = with.ReadPixel(x, y), b = without.ReadPixel(x, y);
-        if (a.red != b.red || a.green != b.green || a.blue != b.blue) ++n;
-      }
-    return n;
+    return InkedInCell(with, without, cell, top, bottom);
   };
   e->LongSummary->SetEmptyString();
   e->ExtraSummaryA->SetEmptyString();
@@ -247,13 +253,7 @@ TEST_F(CellsPanePartsTest, PendingSummariesAreMadeAsTheCellIsDrawn) {
   e->itsPaintStyle->itsPaintType = kPaintNothing;
   const IntRect cell = pane->CellRect(e);
   auto inked = [&](const host::Bitmap& with, const host::Bitmap& without, int32_t top, int32_t bottom) {
-    int32_t n = 0;
-    for (int32_t y = cell.top + top; y < cell.top + bottom; ++y)
-      for (int32_t x = cell.left + 18; x < cell.right - 5; ++x) {
-        const host::Pixel8 a = with.ReadPixel(x, y), b = without.ReadPixel(x, y);
-        if (a.red != b.red || a.green != b.green || a.blue != b.blue) ++n;
-      }
-    return n;
+    return InkedInCell(with, without, cell, top, bottom);
   };
   e->SetType(kKindCurveSin);
   e->Freq = 7;
