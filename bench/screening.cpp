@@ -15,7 +15,8 @@
 // - Relaxation: one round (growth and the move to the centres) at cell size 4,
 //   as the pass runs its rounds after the first (the seeds kept packed, the
 //   growth's scratch kept) and as its first (packed on the way, a fresh
-//   scratch), beside one plain pass over the weight and owner grids (goal: at
+//   scratch), beside one plain pass over the weight and owner grids on one
+//   thread and in row jobs on every processor, as the round runs (goal: at
 //   most 10x); and RelaxSeeds's one round over the seeds themselves.
 // - The whole pass with spread 2 and error diffusion, and EmitDots of its dots.
 #include <benchmark/benchmark.h>
@@ -383,6 +384,29 @@ void BM_RelaxationGridPass(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RelaxationGridPass)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same pass in the grid's row jobs on every processor, as many as a
+// round's passes use: the anchor at the round's thread count.
+void BM_RelaxationGridPassEveryProcessor(benchmark::State& state) {
+  static RoundFixture fixture;
+  ScreenCellGrid& grid = fixture.grid;
+  std::vector<int64_t> sums(ScreenRowJobSlotCount());
+  const std::function<void(int64_t, int64_t, int32_t)> body = [&](int64_t first, int64_t end, int32_t slot) {
+    int64_t sum = 0;
+    for (size_t i = static_cast<size_t>(first * grid.columns); i < static_cast<size_t>(end * grid.columns);
+         ++i) {
+      grid.owners[i] = static_cast<int32_t>(i & 1023);
+      sum += grid.weights[i];
+    }
+    sums[static_cast<size_t>(slot)] += sum;
+  };
+  for (auto _ : state) {
+    RunScreenRowJobs(grid.rows, 1, body, nullptr);
+    benchmark::DoNotOptimize(sums.data());
+  }
+  state.counters["processors"] = GetProcessorCount();
+}
+BENCHMARK(BM_RelaxationGridPassEveryProcessor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_WholePassAndEmission(benchmark::State& state) {
   XScreenObject screen;
