@@ -74,6 +74,10 @@ void WriteWhole(const std::string& path, const std::string& text) {
 
 double Resolution() { return kDpi; }
 
+// Ghostscript smooths its edges as the export does (four bits of alpha for
+// lines and text; without them it draws every pixel fully in or out, a
+// different picture in less than half the bytes of PNG).
+//
 // state.range(0): the processors the export may use (0: every one; the
 // page is drawn in that many bands). Ghostscript is given as many rendering
 // threads: with more than one it draws the page in bands of 128 rows (its
@@ -114,6 +118,8 @@ void BM_RasterExportRatio(benchmark::State& state) {
   const int32_t threads = GetProcessorCount();
   std::vector<std::string> command = {"gs", "-dSAFER", "-dBATCH",        "-dNOPAUSE",
                                       "-q", "-r1200",  "-sDEVICE=png16m"};
+  command.push_back("-dGraphicsAlphaBits=4");
+  command.push_back("-dTextAlphaBits=4");
   if (threads > 1) {
     command.push_back("-dNumRenderingThreads=" + std::to_string(threads));
     command.push_back("-dBandHeight=128");
