@@ -389,7 +389,7 @@ class XElement : public CBureaucrat {
   // the values the element has when asked), and whoever reads the four
   // fields of such an element calls it first. UpdateSummaries, and a reset
   // to the defaults, leave nothing pending. (A cache of the element's own
-  // values, made on the main thread as every summary is: asking for it
+  // values, asked for by the cells pane on the main thread: asking for it
   // through a const element changes nothing else.)
   void MarkSummariesPending() noexcept { itsSummariesPending = 1; }
   bool AreSummariesPending() const noexcept { return itsSummariesPending != 0; }
