@@ -116,10 +116,15 @@ void BM_RasterExportRatio(benchmark::State& state) {
   file.SetFromPOSIXPath(ours.c_str());
   const std::string output = "-sOutputFile=" + theirs;
   const int32_t threads = GetProcessorCount();
-  std::vector<std::string> command = {"gs", "-dSAFER", "-dBATCH",        "-dNOPAUSE",
-                                      "-q", "-r1200",  "-sDEVICE=png16m"};
-  command.push_back("-dGraphicsAlphaBits=4");
-  command.push_back("-dTextAlphaBits=4");
+  std::vector<std::string> command = {"gs",
+                                      "-dSAFER",
+                                      "-dBATCH",
+                                      "-dNOPAUSE",
+                                      "-q",
+                                      "-r1200",
+                                      "-sDEVICE=png16m",
+                                      "-dGraphicsAlphaBits=4",
+                                      "-dTextAlphaBits=4"};
   if (threads > 1) {
     command.push_back("-dNumRenderingThreads=" + std::to_string(threads));
     command.push_back("-dBandHeight=128");
