@@ -642,6 +642,16 @@ bool SameBasePathAt(const unsigned char* at, const XElement* x) {
           (static_cast<uint64_t>(now.closed) ^ Word(at + offsetof(BasePathState, closed)))) == 0;
 }
 
+// The same for a base of the class XBase itself (the placed element of a
+// field form, whose class the form has just compared): its state asked in
+// one call, as its own count and closing answer.
+bool SamePlainBasePathAt(const unsigned char* at, const XElement* x) {
+  const XBasePathState now = static_cast<const XBase*>(x)->GetBasePathState();
+  return ((now.stamp ^ Word(at + offsetof(BasePathState, stamp))) |
+          (static_cast<uint64_t>(int64_t{now.count}) ^ Word(at + offsetof(BasePathState, count))) |
+          (uint64_t{now.closed ? 1u : 0u} ^ Word(at + offsetof(BasePathState, closed)))) == 0;
+}
+
 }  // namespace
 
 // The kept elements gone through in their order: each was found through a
@@ -656,7 +666,7 @@ bool HandlePlacementKey::ChainMatches() const {
   if (kept != end && itsFieldForm != nullptr) {
     const unsigned char* at = bytes0 + kept->at;
     if (!SameFieldRuns(at, kept->node.element)) return false;
-    if (kept->node.kind == ChainNode::kBase && !SameBasePathAt(at + sizeof(XBase), kept->node.element))
+    if (kept->node.kind == ChainNode::kBase && !SamePlainBasePathAt(at + sizeof(XBase), kept->node.element))
       return false;
     ++kept;
   }

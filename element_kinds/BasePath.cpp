@@ -334,6 +334,9 @@ const bool sServicesInstalled = [] {
   s.GetPointsStamp = [](const XCustomBasePath* path) { return path->GetPointsStamp(); };
   s.GetCount = [](const XCustomBasePath* path) { return path->GetCount(); };
   s.IsClosed = [](const XCustomBasePath* path) { return path->IsClosed(); };
+  s.GetState = [](const XCustomBasePath* path) {
+    return XBasePathState{path->GetPointsStamp(), path->GetCount(), path->IsClosed()};
+  };
   s.SetClosed = [](XCustomBasePath* path, int32_t closed) { path->SetClosed(closed); };
   s.GetTotalLength = [](const XCustomBasePath* path) { return path->GetTotalLength(); };
   s.GetMaxSegmentLength = [](const XCustomBasePath* path) { return path->GetMaxSegmentLength(); };

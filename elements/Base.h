@@ -175,6 +175,10 @@ class XBase : public XElement {
   // never given before at every change of them, so that what is derived from
   // the records may be kept under it.
   uint64_t GetBasePointsStamp() const;
+  // The stamp, the point count and the closing of the free path at once (all
+  // zero without a path), as XBase itself answers them: GetBasePointCount
+  // and IsBasePathClosed of a class that answers otherwise are not asked.
+  XBasePathState GetBasePathState() const;
 
   // The free path of a Base-Path, owned; null for the other kinds.
   XCustomBasePath* itsBasePath = nullptr;

@@ -94,6 +94,10 @@ uint64_t XBase::GetBasePointsStamp() const {
   return itsBasePath != nullptr ? BasePathCall(&S::GetPointsStamp, itsBasePath) : 0;
 }
 
+XBasePathState XBase::GetBasePathState() const {
+  return itsBasePath != nullptr ? BasePathCall(&S::GetState, itsBasePath) : XBasePathState{};
+}
+
 int32_t XBase::GetBasePointCount() const {
   return itsBasePath != nullptr ? BasePathCall(&S::GetCount, itsBasePath) : 0;
 }

@@ -25,6 +25,7 @@ void InstallBasePathServices(const BasePathServices& s) {
   Take(&gServices.GetPointsStamp, s.GetPointsStamp);
   Take(&gServices.GetCount, s.GetCount);
   Take(&gServices.IsClosed, s.IsClosed);
+  Take(&gServices.GetState, s.GetState);
   Take(&gServices.SetClosed, s.SetClosed);
   Take(&gServices.GetTotalLength, s.GetTotalLength);
   Take(&gServices.GetMaxSegmentLength, s.GetMaxSegmentLength);

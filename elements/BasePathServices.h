@@ -30,6 +30,14 @@ struct XBasePathPoint {
 
 class XCustomBasePath;
 
+// The records' change stamp, count and closing, asked for together by a
+// reader that keeps all three.
+struct XBasePathState {
+  uint64_t stamp = 0;
+  int32_t count = 0;
+  bool closed = false;
+};
+
 // Each member stands for the path operation of the same name (XCustomBasePath
 // in the element kinds); the first argument is the path. Points arrays handed
 // over are SizedBlocks that the path owns from then on.
@@ -55,6 +63,8 @@ struct BasePathServices {
   uint64_t (*GetPointsStamp)(const XCustomBasePath* path) = nullptr;
   int32_t (*GetCount)(const XCustomBasePath* path) = nullptr;
   bool (*IsClosed)(const XCustomBasePath* path) = nullptr;
+  // GetPointsStamp, GetCount and IsClosed in one.
+  XBasePathState (*GetState)(const XCustomBasePath* path) = nullptr;
   void (*SetClosed)(XCustomBasePath* path, int32_t closed) = nullptr;
   double (*GetTotalLength)(const XCustomBasePath* path) = nullptr;
   double (*GetMaxSegmentLength)(const XCustomBasePath* path) = nullptr;

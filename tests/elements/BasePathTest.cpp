@@ -324,6 +324,10 @@ TEST(BasePathElement, AnotherKindDropsThePath) {
   EXPECT_EQ(base->itsBasePath, nullptr);
   EXPECT_EQ(base->GetBasePointCount(), 0);
   EXPECT_FALSE(base->HasMoreBasePointsThan(0));
+  const XBasePathState none = base->GetBasePathState();
+  EXPECT_EQ(none.stamp, 0u);
+  EXPECT_EQ(none.count, 0);
+  EXPECT_FALSE(none.closed);
   EXPECT_EQ(base->InsertBasePoint(1, 0.5), -1);
   EXPECT_FALSE(base->DeleteBasePoint(0));
   EXPECT_EQ(base->FindBasePointIndexAtLength(0.5), -1);
@@ -692,6 +696,14 @@ TEST(BasePathElement, BakingTheTransformKeepsTheCurve) {
 
 TEST(BasePathElement, PointsByPositionAndEdits) {
   auto base = PathBase(Thirds({{0, 0}, {50, 0}, {100, 0}}));
+  // The state asked at once answers as its three parts asked alone.
+  auto expectState = [&base](const char* when) {
+    const XBasePathState state = base->GetBasePathState();
+    EXPECT_EQ(state.stamp, base->GetBasePointsStamp()) << when;
+    EXPECT_EQ(state.count, base->GetBasePointCount()) << when;
+    EXPECT_EQ(state.closed, base->IsBasePathClosed()) << when;
+  };
+  expectState("made");
   EXPECT_EQ(base->FindBasePointIndexAtLength(0.5), 1);
   EXPECT_EQ(base->FindBasePointIndexAtLength(0), -1);
   EXPECT_NEAR(base->GetBasePathPointAt(1, 0.3), 0.3, 1e-9);
@@ -710,13 +722,18 @@ TEST(BasePathElement, PointsByPositionAndEdits) {
   EXPECT_TRUE(base->IsBasePathClosed());
   EXPECT_EQ(base->GetBasePointCount(), 6);
   EXPECT_NEAR(base->GetBasePathLength(), 200, 1e-9);
+  expectState("closed by appending");
   base->SetBasePathClosed(false);
   EXPECT_FALSE(base->IsBasePathClosed());
+  expectState("opened");
+  const uint64_t before = base->GetBasePathState().stamp;
   XBasePathPoint r{};
   base->GetBasePoint(1, &r);
   r.p.y = 5;
   base->SetBasePoint(1, &r);
   EXPECT_EQ(Pt(*base, 1).p.y, 5);
+  EXPECT_NE(base->GetBasePathState().stamp, before);
+  expectState("a point set");
 }
 
 // ---------------------------------------------------------------------------
