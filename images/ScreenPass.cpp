@@ -5,10 +5,14 @@
 #include <atomic>
 #include <bit>
 #include <cassert>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
+#include <optional>
+#include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -676,6 +680,169 @@ void UnpackFlags(uint8_t bits, uint8_t (&flags)[8]) {
   for (int o = 0; o < 8; ++o) flags[o] = (bits >> o) & 1u;
 }
 
+// The pool's threads kept through one round of growth. A round is a few
+// dozen passes of a millisecond or two, each with its barrier; queueing a
+// pass's jobs and waking the threads for it, then waking the caller at each
+// job's end, cost about a quarter of a millisecond of every thread's time a
+// pass. A team's members are queued once: they take the chunks of each pass
+// the caller publishes, and between passes wait for the next, spinning a
+// little before they sleep. A pass is over when every one of its chunks has
+// run, whoever ran it: the caller takes chunks too, so a member the pool
+// cannot start (or starts late) only leaves its share to the others. The
+// state is shared with the members, so one that starts after the team is
+// gone finds it over and returns.
+class GrowthTeam {
+ public:
+  GrowthTeam();
+  ~GrowthTeam();
+  GrowthTeam(const GrowthTeam&) = delete;
+  GrowthTeam& operator=(const GrowthTeam&) = delete;
+
+  // Runs body over [0, count) in chunks of `chunk` on the members and the
+  // calling thread; false when a chunk threw (the others still ran).
+  bool Run(int64_t count, int64_t chunk, const std::function<void(int64_t, int64_t, int32_t)>& body);
+
+  // The team of the calling thread's round, null outside one.
+  static GrowthTeam* Current() { return tCurrent; }
+
+ private:
+  struct State {
+    // The pass's number, its chunk count and its next chunk in one word: a
+    // chunk is taken by changing the word of its own pass, so a member late
+    // from the pass before can take none of this one's.
+    std::atomic<uint64_t> ticket{0};
+    // Written before the pass's word and read only after a chunk of it is
+    // taken; not changed until all its chunks are done.
+    const std::function<void(int64_t, int64_t, int32_t)>* body = nullptr;
+    int64_t count = 0, chunk = 1;
+    std::atomic<uint64_t> done{0};
+    std::atomic<bool> failed{false};
+    std::atomic<bool> over{false};
+    // Bumped at each pass and at the end, for the members asleep.
+    std::atomic<uint32_t> wake{0};
+    std::atomic<int32_t> sleepers{0};
+  };
+  struct Member {
+    std::shared_ptr<State> state;
+    int32_t slot;
+  };
+  static constexpr int kPassShift = 40, kChunksShift = 20;
+  static constexpr uint64_t kMostChunks = (uint64_t{1} << kChunksShift) - 1;
+  static uint64_t PassOf(uint64_t ticket) { return ticket >> kPassShift; }
+  static uint64_t ChunksOf(uint64_t ticket) { return (ticket >> kChunksShift) & kMostChunks; }
+  static uint64_t TakenOf(uint64_t ticket) { return ticket & kMostChunks; }
+  static void* MemberMain(void* argument);
+  // Takes and runs the chunks of the pass in `ticket` until none is left.
+  static void RunChunks(State* state, uint64_t ticket, int32_t slot);
+
+  std::shared_ptr<State> itsState;
+  GrowthTeam* itsOuter;
+  static thread_local GrowthTeam* tCurrent;
+};
+
+thread_local GrowthTeam* GrowthTeam::tCurrent = nullptr;
+
+inline void SpinPause() {
+#if defined(__SSE2__)
+  _mm_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
+
+GrowthTeam::GrowthTeam() : itsState(std::make_shared<State>()), itsOuter(tCurrent) {
+  tCurrent = this;
+  for (int32_t slot = 1; slot < GetProcessorCount(); ++slot) {
+    auto* member = new Member{itsState, slot};
+    if (QueueWorkerTask(&MemberMain, member) != 0) {
+      delete member;
+      break;
+    }
+  }
+}
+
+GrowthTeam::~GrowthTeam() {
+  tCurrent = itsOuter;
+  State& s = *itsState;
+  s.over.store(true);
+  s.wake.fetch_add(1);
+  if (s.sleepers.load() > 0) s.wake.notify_all();
+}
+
+void GrowthTeam::RunChunks(State* state, uint64_t ticket, int32_t slot) {
+  const uint64_t pass = PassOf(ticket);
+  for (;;) {
+    const uint64_t taken = TakenOf(ticket);
+    if (PassOf(ticket) != pass || taken >= ChunksOf(ticket)) return;
+    if (!state->ticket.compare_exchange_weak(ticket, ticket + 1, std::memory_order_acq_rel,
+                                             std::memory_order_acquire))
+      continue;
+    const int64_t first = static_cast<int64_t>(taken) * state->chunk;
+    try {
+      (*state->body)(first, std::min(state->count, first + state->chunk), slot);
+    } catch (...) {
+      state->failed.store(true, std::memory_order_relaxed);
+    }
+    state->done.fetch_add(1, std::memory_order_acq_rel);
+    ticket = state->ticket.load(std::memory_order_acquire);
+  }
+}
+
+void* GrowthTeam::MemberMain(void* argument) {
+  std::unique_ptr<Member> member(static_cast<Member*>(argument));
+  State* s = member->state.get();
+  // Spinning this long between passes covers the caller's short stretches
+  // alone; past it the member sleeps until the next pass.
+  constexpr auto kSpin = std::chrono::microseconds(200);
+  uint64_t seenPass = UINT64_MAX;
+  while (!s->over.load(std::memory_order_acquire)) {
+    uint64_t ticket = s->ticket.load(std::memory_order_acquire);
+    if (PassOf(ticket) != seenPass) {
+      seenPass = PassOf(ticket);
+      RunChunks(s, ticket, member->slot);
+      continue;
+    }
+    const auto spinStart = std::chrono::steady_clock::now();
+    bool moved = false;
+    while (!moved && std::chrono::steady_clock::now() - spinStart < kSpin) {
+      for (int i = 0; i < 64 && !moved; ++i) {
+        SpinPause();
+        moved = PassOf(s->ticket.load(std::memory_order_acquire)) != seenPass ||
+                s->over.load(std::memory_order_acquire);
+      }
+    }
+    if (moved) continue;
+    const uint32_t w = s->wake.load();
+    s->sleepers.fetch_add(1);
+    if (PassOf(s->ticket.load()) == seenPass && !s->over.load()) s->wake.wait(w);
+    s->sleepers.fetch_sub(1);
+  }
+  return nullptr;
+}
+
+bool GrowthTeam::Run(int64_t count, int64_t chunk,
+                     const std::function<void(int64_t, int64_t, int32_t)>& body) {
+  State& s = *itsState;
+  // (Chunks of any size give the same passes.)
+  if (static_cast<uint64_t>((count + chunk - 1) / chunk) > kMostChunks)
+    chunk = static_cast<int64_t>((static_cast<uint64_t>(count) + kMostChunks - 1) / kMostChunks);
+  s.body = &body;
+  s.count = count;
+  s.chunk = chunk;
+  const uint64_t chunks = static_cast<uint64_t>((count + chunk - 1) / chunk);
+  s.done.store(0, std::memory_order_relaxed);
+  s.failed.store(false, std::memory_order_relaxed);
+  const uint64_t pass =
+      (PassOf(s.ticket.load(std::memory_order_relaxed)) + 1) & ((uint64_t{1} << (64 - kPassShift)) - 1);
+  const uint64_t ticket = (pass << kPassShift) | (chunks << kChunksShift);
+  s.ticket.store(ticket, std::memory_order_release);
+  s.wake.fetch_add(1);
+  if (s.sleepers.load() > 0) s.wake.notify_all();
+  RunChunks(&s, ticket, 0);
+  while (s.done.load(std::memory_order_acquire) != chunks) SpinPause();
+  return !s.failed.load(std::memory_order_relaxed);
+}
+
 // Runs body over [0, count) in chunks of at least minimum, in order, on the
 // pool's threads and on the calling thread at once: the growth's passes are
 // a few milliseconds each, about what waking the workers takes, so the
@@ -693,10 +860,12 @@ bool RunGrowthJobs(int64_t count, int64_t minimum, const std::function<void(int6
     }
     return true;
   }
+  const int64_t chunk = std::max(m, (count + n * kRowChunksPerJob - 1) / (n * kRowChunksPerJob));
+  if (GrowthTeam* team = GrowthTeam::Current()) return team->Run(count, chunk, body);
   RowChunks chunks;
   chunks.body = &body;
   chunks.rows = count;
-  chunks.chunk = std::max(m, (count + n * kRowChunksPerJob - 1) / (n * kRowChunksPerJob));
+  chunks.chunk = chunk;
   CPtrArray<XThreadStatus> statuses(10);
   QueueRowJobs(&chunks, 1, static_cast<int32_t>(n), &statuses);
   bool ok = RunRowChunks(&chunks, 0);
@@ -732,6 +901,15 @@ void ForEachGridRowRange(int64_t rows, int64_t columns,
   const int64_t cells = static_cast<int64_t>(gPooledGrowthMinDots.load(std::memory_order_relaxed) / 16);
   const int64_t minimum = std::max<int64_t>(1, cells / std::max<int64_t>(1, columns));
   if (!RunGrowthJobs(rows, minimum, body)) body(0, rows, 0);
+}
+
+// A team for a round over count dots when its passes would run on the pool
+// (and no team of an enclosing round runs them already).
+void StartTeamFor(size_t count, std::optional<GrowthTeam>* team) {
+  const size_t minimum = gPooledGrowthMinDots.load(std::memory_order_relaxed) / 16;
+  if (GrowthTeam::Current() == nullptr && GetProcessorCount() >= 2 &&
+      count >= 2 * std::max<size_t>(1, minimum))
+    team->emplace();
 }
 
 // A list of dots by index. Its growth leaves the new entries unwritten
@@ -1567,28 +1745,33 @@ struct PooledRings {
         &others);
     grower.claims = 0;
     // The others in turn.
-    for (uint32_t i : others) {
-      const uint32_t k = list[i];
-      const GrowthDot& d = dots[k];
-      // (The free cells are those of the free bits: a cell taken here
-      // leaves them at once.)
-      ForFreeAtStartWithin(d.ix, d.iy, 4, grower.freeBits.data(), [&](int64_t at, int64_t x, int64_t y) {
-        const uint32_t w = wanted[at];
-        if (w < k) {
-          owners[at] = dots[w].id;
-          grower.freeBits[static_cast<size_t>(y * grower.wordsPerRow + (x >> 6))] &=
-              ~(uint64_t{1} << (x & 63));
-        }
-      });
-      if (visit(k)) kind[i] = kStays;
-      const int64_t bx0 = std::max<int64_t>(0, d.ix - 1), bx1 = std::min(columns - 1, d.ix + 1);
-      const int64_t by0 = std::max<int64_t>(0, d.iy - 1), by1 = std::min(rows - 1, d.iy + 1);
-      for (int64_t y = by0; y <= by1; ++y)
-        for (int64_t x = bx0; x <= bx1; ++x) {
-          const int64_t at = y * columns + x;
-          if (wanted[at] != kNobody && wanted[at] > k && owners[at] != 0) wanted[at] = k;
-        }
-    }
+    const uint32_t* otherAt = others.data();
+    ForEachWalkInTurn(
+        others.size(), [](size_t) { return true; }, [&](size_t j) { return list[otherAt[j]]; }, 4,
+        grower.freeBits.data(),
+        [&](size_t j) {
+          const uint32_t i = otherAt[j];
+          const uint32_t k = list[i];
+          const GrowthDot& d = dots[k];
+          // (The free cells are those of the free bits: a cell taken here
+          // leaves them at once.)
+          ForFreeAtStartWithin(d.ix, d.iy, 4, grower.freeBits.data(), [&](int64_t at, int64_t x, int64_t y) {
+            const uint32_t w = wanted[at];
+            if (w < k) {
+              owners[at] = dots[w].id;
+              grower.freeBits[static_cast<size_t>(y * grower.wordsPerRow + (x >> 6))] &=
+                  ~(uint64_t{1} << (x & 63));
+            }
+          });
+          if (visit(k)) kind[i] = kStays;
+          const int64_t bx0 = std::max<int64_t>(0, d.ix - 1), bx1 = std::min(columns - 1, d.ix + 1);
+          const int64_t by0 = std::max<int64_t>(0, d.iy - 1), by1 = std::min(rows - 1, d.iy + 1);
+          for (int64_t y = by0; y <= by1; ++y)
+            for (int64_t x = bx0; x <= bx1; ++x) {
+              const int64_t at = y * columns + x;
+              if (wanted[at] != kNobody && wanted[at] > k && owners[at] != 0) wanted[at] = k;
+            }
+        });
     // The greedy dots, each from the cells it is first wanter of.
     const uint32_t* table = GetRingOneTable().entries.data();
     std::atomic<bool> claimed{false};
@@ -1688,6 +1871,12 @@ struct PooledRings {
       }
       return;
     }
+    PrefetchSquare(d, r, freeBefore);
+  }
+
+  // Asks memory for the rows of the square of radius r about a dot (hints
+  // only): its owners, first wanters and bits.
+  void PrefetchSquare(const GrowthDot& d, int64_t r, const uint64_t* bits) const {
     const int64_t y0 = std::max<int64_t>(0, d.iy - r), y1 = std::min(grower.rows - 1, d.iy + r);
     const int64_t x0 = std::max<int64_t>(0, d.ix - r), x1 = std::min(grower.columns - 1, d.ix + r);
     for (int64_t y = y0; y <= y1; ++y) {
@@ -1696,7 +1885,32 @@ struct PooledRings {
       PrefetchLine(grower.owners + row + x1);
       PrefetchLine(wanted + row + x0);
       PrefetchLine(wanted + row + x1);
-      PrefetchLine(freeBefore + y * grower.wordsPerRow + (x0 >> 6));
+      PrefetchLine(bits + y * grower.wordsPerRow + (x0 >> 6));
+    }
+  }
+
+  // The dots that walk in turn between a ring's passes, one by one, with
+  // what their visits read asked for ahead (kAhead of them), the dots
+  // themselves twice as far: a few thousand dots spread over the whole grid,
+  // each of whose visits would otherwise wait on memory alone. f(i) for
+  // the positions i in [0, n) with walks(i), in order; dotOf(i) the index
+  // of the dot at i.
+  template <class Walks, class DotOf, class F>
+  void ForEachWalkInTurn(size_t n, const Walks& walks, const DotOf& dotOf, int64_t reach,
+                         const uint64_t* bits, const F& f) const {
+    constexpr int kAhead = 4;
+    size_t near = 0, far = 0;
+    const auto next = [&](size_t* at) {
+      while (*at < n && !walks(*at)) ++*at;
+      return *at < n;
+    };
+    for (int t = 0; t < 2 * kAhead && next(&far); ++t, ++far) PrefetchLine(dots + dotOf(far));
+    for (int t = 0; t < kAhead && next(&near); ++t, ++near) PrefetchSquare(dots[dotOf(near)], reach, bits);
+    for (size_t i = 0; i < n; ++i) {
+      if (!walks(i)) continue;
+      if (next(&far)) PrefetchLine(dots + dotOf(far++));
+      if (next(&near)) PrefetchSquare(dots[dotOf(near++)], reach, bits);
+      f(i);
     }
   }
 
@@ -1840,22 +2054,24 @@ struct PooledRings {
     // it as their first wanter.
     const int64_t reach = std::max<int64_t>(4, r);
     grower.claims = 0;
-    for (size_t i = 0; i < walkers.size(); ++i) {
-      if (kind[i] & kGreedy) continue;
-      const uint32_t k = list[i];
-      const GrowthDot& d = dots[k];
-      ForFreeAtStartWithin(d.ix, d.iy, reach, freeBefore, [&](int64_t at, int64_t x, int64_t y) {
-        const uint32_t w = wanted[at];
-        if (w < k && owners[at] == 0) {
-          owners[at] = dots[w].id;
-          grower.freeBits[static_cast<size_t>(y * words + (x >> 6))] &= ~(uint64_t{1} << (x & 63));
-        }
-      });
-      if (visit(k)) kind[i] = kStays;
-      ForFreeAtStartWithin(d.ix, d.iy, r, freeBefore, [&](int64_t at, int64_t, int64_t) {
-        if (owners[at] != 0 && (wanted[at] == kNobody || wanted[at] > k)) wanted[at] = k;
-      });
-    }
+    ForEachWalkInTurn(
+        walkers.size(), [&](size_t i) { return (kind[i] & kGreedy) == 0; },
+        [list](size_t i) { return list[i]; }, reach, freeBefore,
+        [&](size_t i) {
+          const uint32_t k = list[i];
+          const GrowthDot& d = dots[k];
+          ForFreeAtStartWithin(d.ix, d.iy, reach, freeBefore, [&](int64_t at, int64_t x, int64_t y) {
+            const uint32_t w = wanted[at];
+            if (w < k && owners[at] == 0) {
+              owners[at] = dots[w].id;
+              grower.freeBits[static_cast<size_t>(y * words + (x >> 6))] &= ~(uint64_t{1} << (x & 63));
+            }
+          });
+          if (visit(k)) kind[i] = kStays;
+          ForFreeAtStartWithin(d.ix, d.iy, r, freeBefore, [&](int64_t at, int64_t, int64_t) {
+            if (owners[at] != 0 && (wanted[at] == kNobody || wanted[at] > k)) wanted[at] = k;
+          });
+        });
     const bool claimedInTurn = grower.claims != 0;
     // The greedy dots, each from the cells it is first wanter of.
     std::atomic<bool> claimed{false};
@@ -2250,6 +2466,8 @@ int64_t GrowRegions(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds) {
 int64_t GrowRegions(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrowthScratch* scratch) {
   if (scratch == nullptr) return GrowRegions(grid, seeds);
   if (seeds == nullptr) return 0;
+  std::optional<GrowthTeam> team;
+  StartTeamFor(seeds->size(), &team);
   bool summed = false;
   return Grow(grid, seeds, scratch->parts.get(), true, &summed);
 }
@@ -2260,6 +2478,8 @@ int64_t RelaxSeeds(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, Scre
     return RelaxSeeds(grid, seeds, &fresh);
   }
   if (seeds == nullptr) return 0;
+  std::optional<GrowthTeam> team;
+  StartTeamFor(seeds->size(), &team);
   ScreenGrowthScratch::Parts* parts = scratch->parts.get();
   bool summed = false;
   const int64_t rings = Grow(grid, seeds, parts, false, &summed);
@@ -2322,6 +2542,8 @@ int64_t ScreenRelaxation::Round(ScreenCellGrid* grid) {
   if (itsSeeds == nullptr) return 0;
   auto& dots = itsScratch.parts->dots;
   const size_t count = itsSeeds->size();
+  std::optional<GrowthTeam> team;
+  StartTeamFor(count, &team);
   if (!itsPacked) {
     // Packed on the way: the dots as a round's packing makes them. Seeds
     // with sums or a box of their own (which the fold would add to) take

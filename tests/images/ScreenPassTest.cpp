@@ -4,18 +4,22 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 #include <vector>
 
 #include "foundation/Numbers.h"
 #include "foundation/Threads.h"
+#include "foundation/WorkerPool.h"
 #include "host/PageMemory.h"
 #include "images/ScreenPass.h"
 
@@ -842,6 +846,87 @@ TEST(ScreenGrowth, PassRoundsOnOneWorkerAndFourAreTheSame) {
     EXPECT_EQ(ringsOne, ringsFour);
     EXPECT_EQ(g.owners, h.owners);
     ExpectSameSeedFields(one, four);
+  }
+}
+
+// Holds every thread of the worker pool in a task of its own until released,
+// so that tasks queued meanwhile wait for one to end.
+class PoolHeld {
+ public:
+  PoolHeld() {
+    // (A first task makes the pool: its size is known from then on.)
+    Hold(1);
+    Hold(GetWorkerPoolStatistics().threadsCreated - 1);
+  }
+  ~PoolHeld() { Release(); }
+  void Release() {
+    itsReleased.store(true);
+    while (itsRunning.load() > 0) std::this_thread::yield();
+  }
+
+ private:
+  void Hold(int64_t tasks) {
+    const int64_t target = itsHeld + tasks;
+    for (int64_t i = 0; i < tasks; ++i)
+      if (QueueWorkerTask(&HoldMain, this) == 0) ++itsHeld;
+    while (itsStarted.load() < std::min(target, itsHeld)) std::this_thread::yield();
+  }
+  static void* HoldMain(void* argument) {
+    auto* self = static_cast<PoolHeld*>(argument);
+    ++self->itsRunning;
+    ++self->itsStarted;
+    while (!self->itsReleased.load()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    --self->itsRunning;
+    return nullptr;
+  }
+  int64_t itsHeld = 0;
+  std::atomic<int64_t> itsStarted{0}, itsRunning{0};
+  std::atomic<bool> itsReleased{false};
+};
+
+// The pass's rounds through a relaxation on several workers, each pass of a
+// round run by the pool's threads kept for the round: the same seeds, owners
+// and ring counts as one worker, with fewer workers than the processors and
+// more, and with every thread of the pool busy elsewhere through the rounds
+// (the calling thread then runs every chunk, the members starting only
+// after the rounds are over).
+TEST(ScreenGrowth, RelaxationRoundsOnAnyWorkersAsOnOne) {
+  ScreenCellGrid g = BandedGrid(400, 300);
+  const std::vector<ScreenDotSeed> start = HalfToneSeeds(&g);
+  ASSERT_GT(start.size(), 20000u);
+  struct Case {
+    int32_t workers;
+    bool poolBusy;
+  };
+  const Case cases[] = {{2, false}, {3, false}, {4, true}, {16, false}, {24, true}};
+  std::vector<ScreenDotSeed> one = start;
+  ScreenCellGrid plain = g;
+  std::vector<int64_t> ringsOne;
+  {
+    ProcessorCount n(1);
+    ScreenRelaxation relaxation(&one);
+    for (int round = 0; round < 3; ++round) ringsOne.push_back(relaxation.Round(&plain));
+    relaxation.Finish();
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.workers << " workers" << (c.poolBusy ? ", the pool busy" : ""));
+    std::vector<ScreenDotSeed> many = start;
+    ScreenCellGrid h = g;
+    std::vector<int64_t> rings;
+    {
+      ProcessorCount n(c.workers);
+      ScreenRelaxation relaxation(&many);
+      {
+        std::optional<PoolHeld> held;
+        if (c.poolBusy) held.emplace();
+        for (int round = 0; round < 3; ++round) rings.push_back(relaxation.Round(&h));
+      }
+      // (Its row jobs wait for the pool's threads.)
+      relaxation.Finish();
+    }
+    EXPECT_EQ(ringsOne, rings);
+    EXPECT_EQ(plain.owners, h.owners);
+    ExpectSameSeedFields(one, many);
   }
 }
 
