@@ -1890,26 +1890,41 @@ struct PooledRings {
   }
 
   // The dots that walk in turn between a ring's passes, one by one, with
-  // what their visits read asked for ahead (kAhead of them), the dots
-  // themselves twice as far: a few thousand dots spread over the whole grid,
-  // each of whose visits would otherwise wait on memory alone. f(i) for
-  // the positions i in [0, n) with walks(i), in order; dotOf(i) the index
-  // of the dot at i.
+  // what their visits read asked for ahead: a few thousand dots spread over
+  // the whole grid, each of whose visits would otherwise wait on memory
+  // alone. The dots themselves are asked for kAhead walks ahead, the rows of
+  // their squares half as far, and a quarter as far, read from those rows,
+  // the earlier dots that want the free cells near (whose ids the visit
+  // gives them). f(i) for the positions i in [0, n) with walks(i), in
+  // order; dotOf(i) the index of the dot at i.
   template <class Walks, class DotOf, class F>
   void ForEachWalkInTurn(size_t n, const Walks& walks, const DotOf& dotOf, int64_t reach,
                          const uint64_t* bits, const F& f) const {
-    constexpr int kAhead = 4;
-    size_t near = 0, far = 0;
+    constexpr int kAhead = 8;
+    size_t far = 0, near = 0, nearest = 0;
     const auto next = [&](size_t* at) {
       while (*at < n && !walks(*at)) ++*at;
       return *at < n;
     };
-    for (int t = 0; t < 2 * kAhead && next(&far); ++t, ++far) PrefetchLine(dots + dotOf(far));
-    for (int t = 0; t < kAhead && next(&near); ++t, ++near) PrefetchSquare(dots[dotOf(near)], reach, bits);
+    const auto askWanters = [&](size_t at) {
+      const uint32_t k = dotOf(at);
+      const GrowthDot& d = dots[k];
+      uint32_t last = kNobody;
+      ForFreeAtStartWithin(d.ix, d.iy, reach, bits, [&](int64_t cell, int64_t, int64_t) {
+        const uint32_t w = wanted[cell];
+        if (w < k && w != last) PrefetchLine(dots + w);
+        last = w;
+      });
+    };
+    for (int t = 0; t < kAhead && next(&far); ++t, ++far) PrefetchLine(dots + dotOf(far));
+    for (int t = 0; t < kAhead / 2 && next(&near); ++t, ++near)
+      PrefetchSquare(dots[dotOf(near)], reach, bits);
+    for (int t = 0; t < kAhead / 4 && next(&nearest); ++t, ++nearest) askWanters(nearest);
     for (size_t i = 0; i < n; ++i) {
       if (!walks(i)) continue;
       if (next(&far)) PrefetchLine(dots + dotOf(far++));
       if (next(&near)) PrefetchSquare(dots[dotOf(near++)], reach, bits);
+      if (next(&nearest)) askWanters(nearest++);
       f(i);
     }
   }
