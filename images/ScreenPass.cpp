@@ -1541,8 +1541,9 @@ struct Grower {
 //   held tries its four neighbours, each first in an octant not yet blocked,
 //   so it claims each that is free when its turn comes and nothing else,
 //   whatever blocks it meets (a greedy dot). Its outcome follows from which
-//   neighbours it is the first wanter of, through the ring 1 table. Every
-//   other dot (a shared centre, kept flags, the edges) walks in turn in the
+//   neighbours it is the first wanter of, through the ring 1 table (a
+//   neighbour outside the grid counting as another's, so the grid's edges
+//   too). Every other dot (a shared centre, kept flags) walks in turn in the
 //   seeds' order between the two passes over the greedy ones: before its
 //   visit the cells within its reach that an earlier greedy dot wants are
 //   given to that dot (they are its when this one's turn comes), and every
@@ -1699,9 +1700,11 @@ struct PooledRings {
     return claimed.load(std::memory_order_relaxed);
   }
 
+  // (A dot on the grid's edge too: a neighbour outside blocks its octants
+  // as one held by another dot does, in the walk as in the table.)
   bool Greedy(const GrowthDot& d) const {
-    return d.closed == 0 && d.id != 0 && (d.state & kFreeGrowth) != 0 && d.octantFree == 0xFF && d.ix >= 1 &&
-           d.iy >= 1 && d.ix + 1 < grower.columns && d.iy + 1 < grower.rows;
+    return d.closed == 0 && d.id != 0 && (d.state & kFreeGrowth) != 0 && d.octantFree == 0xFF &&
+           grower.Inside(d.ix, d.iy);
   }
 
   // The cells of a dot's 3 x 3 block, as the ring 1 table numbers them.
@@ -1734,6 +1737,7 @@ struct PooledRings {
         kind[i] = Greedy(d) ? kGreedy : 0;
         if (kind[i] == 0) continue;
         for (int c : kNeighbours) {
+          if (!grower.Inside(d.ix + kAcross[c], d.iy + kDown[c])) continue;
           const int64_t at = centre + kDown[c] * columns + kAcross[c];
           if (owners[at] == 0) LowerTo(wanted + at, k);
         }
@@ -1785,10 +1789,14 @@ struct PooledRings {
         // Ring 1 tries the centre and the four neighbours alone, and a
         // greedy dot finds no free cell left when a try would ask for a
         // connection, so the corners weigh nothing: they count as its own,
-        // as does its centre.
+        // as does its centre. A neighbour outside the grid is another's.
         int32_t block = 0;
         uint32_t mine = 0;
         for (int c : kNeighbours) {
+          if (!grower.Inside(d.ix + kAcross[c], d.iy + kDown[c])) {
+            block += 2 * kPowersOfThree[c];
+            continue;
+          }
           const int64_t at = centre + kDown[c] * columns + kAcross[c];
           const uint32_t w = wanted[at];
           int32_t cls;

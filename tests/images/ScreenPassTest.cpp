@@ -1204,6 +1204,42 @@ TEST(ScreenGrowth, RingOneBlocksByTheLastColumnsAndRows) {
   }
 }
 
+// Ring 1 on the pool takes the dots on the grid's edges with the others: a
+// neighbour outside blocks as one held by another dot. Dots along all four
+// edges at several spacings, on the corners twice (a shared centre), with a
+// few inside and the edges taken in turn, so that edge dots meet free cells,
+// each other and the inner dots: the same claims and flags as the plain ring
+// walk, round after round, on four workers.
+TEST(ScreenGrowth, DotsOnTheEdgesGrowOnThePoolAsTheRingWalk) {
+  struct Case {
+    int64_t columns, rows, spacing;
+  };
+  const Case cases[] = {{3, 3, 1}, {12, 9, 3}, {40, 7, 2}, {7, 40, 5}, {66, 66, 4}, {130, 12, 7}};
+  SmallRandom next{4242};
+  ProcessorCount n(4);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.columns << " x " << c.rows << " every " << c.spacing);
+    ScreenCellGrid g = UniformGrid(c.columns, c.rows, 0);
+    for (size_t i = 0; i < g.weights.size(); ++i) g.weights[i] = static_cast<int32_t>(1 + next() * 3);
+    std::vector<ScreenDotSeed> seeds;
+    auto add = [&seeds](int64_t x, int64_t y) {
+      seeds.push_back(FreshSeedAt(x, y, static_cast<int32_t>(seeds.size() + 1)));
+    };
+    const int64_t right = c.columns - 1, bottom = c.rows - 1;
+    for (int64_t t = 0; t < std::max(c.columns, c.rows); t += c.spacing) {
+      if (t < c.columns) add(t, 0);
+      if (t < c.rows) add(right, t);
+      if (t < c.columns) add(right - t, bottom);
+      if (t < c.rows) add(0, bottom - t);
+      if (t % (3 * c.spacing) == 0)
+        add(static_cast<int64_t>(next()) % c.columns, static_cast<int64_t>(next()) % c.rows);
+    }
+    for (const auto& [x, y] : {std::pair{int64_t{0}, int64_t{0}}, {right, 0}, {0, bottom}, {right, bottom}})
+      add(x, y);
+    ExpectRoundsAsTheRingWalk(g, seeds, 3);
+  }
+}
+
 // Dots without free growth are set aside or take only some tries from the
 // free bits about them. Dots scattered at uneven spacings about the grid's
 // edges (their squares just inside and just past them) and about the
