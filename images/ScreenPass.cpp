@@ -2417,9 +2417,16 @@ int64_t Grow(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrow
       if (walkers.size() >= ringMinimum) {
         claimed = pool.RingOnPool(r, walkers, &still, &dormant, &sums, visit);
       } else {
-        // (Before ring 4, where no dot is made ready to be done.)
-        for (uint32_t k : walkers)
-          if (visit(k)) still.push_back(k);
+        // (Before ring 4, where no dot is made ready to be done.) A few
+        // thousand dots over the whole grid: what each visit reads is asked
+        // for a few visits ahead.
+        const size_t n = walkers.size();
+        const int64_t reach = std::max<int64_t>(4, r);
+        for (size_t i = 0; i < n; ++i) {
+          if (i + 8 < n) PrefetchLine(&dots[walkers[i + 8]]);
+          if (i + 4 < n) pool.PrefetchSquare(dots[walkers[i + 4]], reach, grower.freeBits.data());
+          if (visit(walkers[i])) still.push_back(walkers[i]);
+        }
         claimed = grower.claims != 0;
       }
     } else {
