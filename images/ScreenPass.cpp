@@ -742,6 +742,10 @@ class GrowthTeam {
 
 thread_local GrowthTeam* GrowthTeam::tCurrent = nullptr;
 
+// How long a team's threads spin for the next pass, or the caller for a
+// pass's last chunks, before they sleep.
+constexpr auto kTeamSpin = std::chrono::microseconds(200);
+
 inline void SpinPause() {
 #if defined(__SSE2__)
   _mm_pause();
@@ -783,7 +787,8 @@ void GrowthTeam::RunChunks(State* state, uint64_t ticket, int32_t slot) {
     } catch (...) {
       state->failed.store(true, std::memory_order_relaxed);
     }
-    state->done.fetch_add(1, std::memory_order_acq_rel);
+    // The pass's last chunk wakes a caller gone to sleep waiting for it.
+    if (state->done.fetch_add(1, std::memory_order_acq_rel) + 1 == ChunksOf(ticket)) state->done.notify_all();
     ticket = state->ticket.load(std::memory_order_acquire);
   }
 }
@@ -791,9 +796,6 @@ void GrowthTeam::RunChunks(State* state, uint64_t ticket, int32_t slot) {
 void* GrowthTeam::MemberMain(void* argument) {
   std::unique_ptr<Member> member(static_cast<Member*>(argument));
   State* s = member->state.get();
-  // Spinning this long between passes covers the caller's short stretches
-  // alone; past it the member sleeps until the next pass.
-  constexpr auto kSpin = std::chrono::microseconds(200);
   uint64_t seenPass = UINT64_MAX;
   while (!s->over.load(std::memory_order_acquire)) {
     uint64_t ticket = s->ticket.load(std::memory_order_acquire);
@@ -802,9 +804,11 @@ void* GrowthTeam::MemberMain(void* argument) {
       RunChunks(s, ticket, member->slot);
       continue;
     }
+    // Spinning a while between passes covers the caller's short stretches
+    // alone; past it the member sleeps until the next pass.
     const auto spinStart = std::chrono::steady_clock::now();
     bool moved = false;
-    while (!moved && std::chrono::steady_clock::now() - spinStart < kSpin) {
+    while (!moved && std::chrono::steady_clock::now() - spinStart < kTeamSpin) {
       for (int i = 0; i < 64 && !moved; ++i) {
         SpinPause();
         moved = PassOf(s->ticket.load(std::memory_order_acquire)) != seenPass ||
@@ -839,7 +843,21 @@ bool GrowthTeam::Run(int64_t count, int64_t chunk,
   s.wake.fetch_add(1);
   if (s.sleepers.load() > 0) s.wake.notify_all();
   RunChunks(&s, ticket, 0);
-  while (s.done.load(std::memory_order_acquire) != chunks) SpinPause();
+  // The chunks still running elsewhere are waited for, spinning as long as
+  // they usually take and then asleep (a member taken off its processor
+  // mid-chunk would otherwise keep the caller spinning for it).
+  const auto spinStart = std::chrono::steady_clock::now();
+  uint64_t done = s.done.load(std::memory_order_acquire);
+  while (done != chunks && std::chrono::steady_clock::now() - spinStart < kTeamSpin) {
+    for (int i = 0; i < 64 && done != chunks; ++i) {
+      SpinPause();
+      done = s.done.load(std::memory_order_acquire);
+    }
+  }
+  while (done != chunks) {
+    s.done.wait(done, std::memory_order_acquire);
+    done = s.done.load(std::memory_order_acquire);
+  }
   return !s.failed.load(std::memory_order_relaxed);
 }
 
