@@ -634,22 +634,21 @@ bool HandlePlacementKey::TakeChain(const XElement* e, int32_t tool) {
 
 namespace {
 
-// A base's path state against the one kept at at, word by word in place.
-bool SameBasePathAt(const unsigned char* at, const XElement* x) {
-  const BasePathState now = BasePathOf(x);
+// A path state against the one kept at at, word by word in place.
+bool SameStateAt(const unsigned char* at, const BasePathState& now) {
   return ((now.stamp ^ Word(at + offsetof(BasePathState, stamp))) |
           (static_cast<uint64_t>(now.count) ^ Word(at + offsetof(BasePathState, count))) |
           (static_cast<uint64_t>(now.closed) ^ Word(at + offsetof(BasePathState, closed)))) == 0;
 }
+
+bool SameBasePathAt(const unsigned char* at, const XElement* x) { return SameStateAt(at, BasePathOf(x)); }
 
 // The same for a base of the class XBase itself (the placed element of a
 // field form, whose class the form has just compared): its state asked in
 // one call, as its own count and closing answer.
 bool SamePlainBasePathAt(const unsigned char* at, const XElement* x) {
   const XBasePathState now = static_cast<const XBase*>(x)->GetBasePathState();
-  return ((now.stamp ^ Word(at + offsetof(BasePathState, stamp))) |
-          (static_cast<uint64_t>(int64_t{now.count}) ^ Word(at + offsetof(BasePathState, count))) |
-          (uint64_t{now.closed ? 1u : 0u} ^ Word(at + offsetof(BasePathState, closed)))) == 0;
+  return SameStateAt(at, BasePathState{now.stamp, now.count, now.closed ? 1 : 0});
 }
 
 }  // namespace
