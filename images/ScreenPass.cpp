@@ -754,6 +754,19 @@ inline void SpinPause() {
 #endif
 }
 
+// Spins until ready() holds or kTeamSpin has passed; answers ready().
+template <class Ready>
+bool SpinAWhileFor(const Ready& ready) {
+  const auto spinStart = std::chrono::steady_clock::now();
+  do {
+    for (int i = 0; i < 64; ++i) {
+      if (ready()) return true;
+      SpinPause();
+    }
+  } while (std::chrono::steady_clock::now() - spinStart < kTeamSpin);
+  return ready();
+}
+
 GrowthTeam::GrowthTeam() : itsState(std::make_shared<State>()), itsOuter(tCurrent) {
   tCurrent = this;
   for (int32_t slot = 1; slot < GetProcessorCount(); ++slot) {
@@ -806,16 +819,11 @@ void* GrowthTeam::MemberMain(void* argument) {
     }
     // Spinning a while between passes covers the caller's short stretches
     // alone; past it the member sleeps until the next pass.
-    const auto spinStart = std::chrono::steady_clock::now();
-    bool moved = false;
-    while (!moved && std::chrono::steady_clock::now() - spinStart < kTeamSpin) {
-      for (int i = 0; i < 64 && !moved; ++i) {
-        SpinPause();
-        moved = PassOf(s->ticket.load(std::memory_order_acquire)) != seenPass ||
-                s->over.load(std::memory_order_acquire);
-      }
-    }
-    if (moved) continue;
+    if (SpinAWhileFor([&] {
+          return PassOf(s->ticket.load(std::memory_order_acquire)) != seenPass ||
+                 s->over.load(std::memory_order_acquire);
+        }))
+      continue;
     const uint32_t w = s->wake.load();
     s->sleepers.fetch_add(1);
     if (PassOf(s->ticket.load()) == seenPass && !s->over.load()) s->wake.wait(w);
@@ -846,14 +854,11 @@ bool GrowthTeam::Run(int64_t count, int64_t chunk,
   // The chunks still running elsewhere are waited for, spinning as long as
   // they usually take and then asleep (a member taken off its processor
   // mid-chunk would otherwise keep the caller spinning for it).
-  const auto spinStart = std::chrono::steady_clock::now();
-  uint64_t done = s.done.load(std::memory_order_acquire);
-  while (done != chunks && std::chrono::steady_clock::now() - spinStart < kTeamSpin) {
-    for (int i = 0; i < 64 && done != chunks; ++i) {
-      SpinPause();
-      done = s.done.load(std::memory_order_acquire);
-    }
-  }
+  uint64_t done = 0;
+  SpinAWhileFor([&] {
+    done = s.done.load(std::memory_order_acquire);
+    return done == chunks;
+  });
   while (done != chunks) {
     s.done.wait(done, std::memory_order_acquire);
     done = s.done.load(std::memory_order_acquire);
