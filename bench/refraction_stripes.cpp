@@ -7,17 +7,27 @@
 // reports the median ratio. Each pass ends with DeleteSplines(false), as a
 // recalculation starts with it: from the second pass on the font makes its
 // lines over the compounds and paths it kept.
+// StripeLineObjectBytes is a reference figure beside the same anchor (no
+// goal): one read and write of each cache line of the objects the lines are
+// made of (compound, its pen, path, its pen, buffer, segment block), walked
+// in the font's order after the same deletion and plain loop, with nothing
+// worked out; what any construction keeping those objects pays in memory
+// alone.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "bench/support/BenchSupport.h"
 #include "colour/PaintStyle.h"
 #include "element_kinds/RefractionFont.h"
 #include "foundation/Numbers.h"
+#include "geometry/CompoundSpline.h"
+#include "geometry/CurveData.h"
+#include "geometry/SplinePoints.h"
 
 namespace {
 
@@ -128,6 +138,81 @@ void StripeLineRatios(benchmark::State& state) {
   state.counters["lines_over_plain"] = benchsupport::Median(ratio);
 }
 
+// The bytes of each object of a line: where it starts and how long it is
+// (a segment block with the length kept just before its segments).
+struct ObjectBytes {
+  std::uintptr_t at;
+  std::size_t size;
+};
+
+void CollectObjectBytes(const XRefractionFontObject& font, std::vector<ObjectBytes>* out) {
+  out->clear();
+  auto add = [&](const void* object, std::size_t size) {
+    if (object != nullptr) out->push_back({reinterpret_cast<std::uintptr_t>(object), size});
+  };
+  for (const CompoundSplineObject* c = font.itsSplines.head; c != nullptr; c = c->itsNext) {
+    add(c, sizeof(CompoundSplineObject));
+    add(c->itsPen, sizeof(xPaintStyleObject));
+    for (const SplinePoints* p = c->itsFirstPath; p != nullptr; p = p->itsNext) {
+      add(p, sizeof(SplinePoints));
+      add(p->GetPen(), sizeof(xPaintStyleObject));
+      const CurveDataObject* curve = p->GetCurveDataObject(1);
+      if (curve == nullptr) continue;
+      add(curve, sizeof(CurveDataObject));
+      if (const PathSegment* s = curve->GetSegments(); s != nullptr)
+        add(reinterpret_cast<const unsigned char*>(s) - 16, 16 + sizeof(PathSegment));
+    }
+  }
+}
+
+// Each cache line of the objects read and written back once.
+double TouchObjectBytes(const std::vector<ObjectBytes>& objects) {
+  constexpr std::uintptr_t kLine = 64;
+  const auto t0 = Clock::now();
+  for (const ObjectBytes& o : objects) {
+    for (std::uintptr_t at = o.at; at < o.at + o.size; at = (at & ~(kLine - 1)) + kLine) {
+      auto* byte = reinterpret_cast<volatile unsigned char*>(at);
+      *byte = *byte;
+    }
+  }
+  const auto t1 = Clock::now();
+  return Seconds(t0, t1);
+}
+
+void StripeLineObjectBytes(benchmark::State& state) {
+  XRefractionFontObject font;
+  font.CenterX = font.CenterY = 0;
+  std::vector<Segment> segments;
+  std::vector<ObjectBytes> objects;
+  size_t paths = 0;
+  std::vector<double> ratio, touched, bytes;
+  for (auto _ : state) {
+    // The lines made and deleted as a ratio pass makes them (untimed), the
+    // plain loop, then the kept objects' bytes.
+    xPaintStyleObject pen;
+    pen.itsThickness = 0.15;
+    for (int i = 0; i < kStripes; ++i) {
+      const StripeLineRequest r = Request(i, &pen);
+      font.CreateStripeLines(&r);
+    }
+    paths = static_cast<size_t>(font.GetSplineCount());
+    CollectObjectBytes(font, &objects);
+    double n = 0;
+    for (const ObjectBytes& o : objects) n += static_cast<double>(o.size);
+    bytes.push_back(n);
+    font.DeleteSplines(false);
+    const double b = PlainLoop(&segments);
+    const double a = TouchObjectBytes(objects);
+    touched.push_back(a * 1e3);
+    ratio.push_back(a / b);
+  }
+  state.counters["paths"] = static_cast<double>(paths);
+  state.counters["object_bytes"] = benchsupport::Median(bytes);
+  state.counters["touch_ms"] = benchsupport::Median(touched);
+  state.counters["touch_over_plain"] = benchsupport::Median(ratio);
+}
+
 }  // namespace
 
 BENCHMARK(StripeLineRatios)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(StripeLineObjectBytes)->Iterations(20)->Unit(benchmark::kMillisecond);
