@@ -25,6 +25,7 @@
 #include "colour/PaintStyle.h"
 #include "element_kinds/RefractionFont.h"
 #include "foundation/Numbers.h"
+#include "foundation/Prefetch.h"
 #include "geometry/CompoundSpline.h"
 #include "geometry/CurveData.h"
 #include "geometry/SplinePoints.h"
@@ -168,8 +169,17 @@ void CollectObjectBytes(const XRefractionFontObject& font, std::vector<ObjectByt
 // Each cache line of the objects read and written back once.
 double TouchObjectBytes(const std::vector<ObjectBytes>& objects) {
   constexpr std::uintptr_t kLine = 64;
+  // Asked for a few objects ahead, as the construction asks for its lines
+  // ahead: the walk then waits on memory's rate, not on each line in turn.
+  constexpr std::size_t kAhead = 24;
   const auto t0 = Clock::now();
-  for (const ObjectBytes& o : objects) {
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    if (i + kAhead < objects.size()) {
+      const ObjectBytes& next = objects[i + kAhead];
+      for (std::uintptr_t at = next.at; at < next.at + next.size; at = (at & ~(kLine - 1)) + kLine)
+        PrefetchLineForWrite(at);
+    }
+    const ObjectBytes& o = objects[i];
     for (std::uintptr_t at = o.at; at < o.at + o.size; at = (at & ~(kLine - 1)) + kLine) {
       auto* byte = reinterpret_cast<volatile unsigned char*>(at);
       *byte = *byte;
