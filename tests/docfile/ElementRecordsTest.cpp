@@ -35,8 +35,6 @@ std::string Written(const ElementTransferRecord& record) {
   return text.Written();
 }
 
-// The record read from a text of one record ("%Element" ... "%ElementEnd"),
-// upgraded from the version.
 // The lines of a written record between "%Element" and "%ElementEnd".
 std::vector<std::string> KeyLinesOf(const std::string& text) {
   std::vector<std::string> lines;
@@ -50,6 +48,8 @@ std::vector<std::string> KeyLinesOf(const std::string& text) {
   return lines;
 }
 
+// The record read from a text of one record ("%Element" ... "%ElementEnd"),
+// upgraded from the version.
 ElementTransferRecord ReadOne(const std::string& text, double version = 5.5) {
   MemoryText in("\r%ElementsBegin\r" + text + "\r%ElementsEnd\r");
   std::vector<ElementTransferRecord> records(1);
