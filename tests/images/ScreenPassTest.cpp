@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -850,7 +851,9 @@ TEST(ScreenGrowth, PassRoundsOnOneWorkerAndFourAreTheSame) {
 }
 
 // Holds every thread of the worker pool in a task of its own until released,
-// so that tasks queued meanwhile wait for one to end.
+// so that tasks queued meanwhile wait for one to end. The tasks share their
+// state with the holder, so that one the pool starts late (after a wait
+// here has given up) finds it released and ends.
 class PoolHeld {
  public:
   PoolHeld() {
@@ -860,28 +863,44 @@ class PoolHeld {
   }
   ~PoolHeld() { Release(); }
   void Release() {
-    itsReleased.store(true);
-    while (itsRunning.load() > 0) std::this_thread::yield();
+    itsShared->released.store(true);
+    if (!WaitFor([&] { return itsShared->running.load() == 0; })) ADD_FAILURE() << "a held task did not end";
   }
 
  private:
+  struct Shared {
+    std::atomic<int64_t> started{0}, running{0};
+    std::atomic<bool> released{false};
+  };
+  // Waits for the condition, ten seconds at most; answers it.
+  template <class Condition>
+  static bool WaitFor(const Condition& holds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!holds() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    return holds();
+  }
   void Hold(int64_t tasks) {
-    const int64_t target = itsHeld + tasks;
-    for (int64_t i = 0; i < tasks; ++i)
-      if (QueueWorkerTask(&HoldMain, this) == 0) ++itsHeld;
-    while (itsStarted.load() < std::min(target, itsHeld)) std::this_thread::yield();
+    for (int64_t i = 0; i < tasks; ++i) {
+      auto* shared = new std::shared_ptr<Shared>(itsShared);
+      if (QueueWorkerTask(&HoldMain, shared) == 0)
+        ++itsHeld;
+      else
+        delete shared;
+    }
+    if (!WaitFor([&] { return itsShared->started.load() >= itsHeld; }))
+      ADD_FAILURE() << "the pool did not start every held task";
   }
   static void* HoldMain(void* argument) {
-    auto* self = static_cast<PoolHeld*>(argument);
-    ++self->itsRunning;
-    ++self->itsStarted;
-    while (!self->itsReleased.load()) std::this_thread::sleep_for(std::chrono::microseconds(200));
-    --self->itsRunning;
+    const std::unique_ptr<std::shared_ptr<Shared>> owned(static_cast<std::shared_ptr<Shared>*>(argument));
+    Shared& s = **owned;
+    ++s.running;
+    ++s.started;
+    while (!s.released.load()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    --s.running;
     return nullptr;
   }
+  std::shared_ptr<Shared> itsShared = std::make_shared<Shared>();
   int64_t itsHeld = 0;
-  std::atomic<int64_t> itsStarted{0}, itsRunning{0};
-  std::atomic<bool> itsReleased{false};
 };
 
 // The pass's rounds through a relaxation on several workers, each pass of a
