@@ -321,7 +321,7 @@ SplinePoints* XCut::CreateShapeOutline() {
   auto path = std::make_unique<SplinePoints>(this, sides, 11, &pen);
   PathSegment* segments = path->GetSegments(1);
   int32_t written = 0;
-  for (int32_t n = 0; n < sides; ++n) {
+  for (int32_t n = 0; n < sides && segments != nullptr; ++n) {
     double start[2] = {0, 0}, end[2] = {0, 0};
     if (GetSide(n, start, end, nullptr, nullptr) <= 0) continue;
     SetStraightSegment(&segments[written++], start, end);
@@ -366,8 +366,9 @@ SplinePoints* XCut::CreateTiledOutline(int32_t side, int32_t column, int32_t row
     // one pitch in from the corner.
     const int32_t second = single ? GetTiledSide(side, part == 0 ? 1 : 0, p2, p3, nullptr, nullptr)
                                   : GetTiledSideExtent(side, part, p2, p3);
-    if (second != 0) {
-      PathSegment* s = path->GetSegments(1);
+    // (A path whose buffer could not be made has no segments to write.)
+    PathSegment* s = second != 0 ? path->GetSegments(1) : nullptr;
+    if (s != nullptr) {
       SetStraightSegment(&s[0], p0, p1);
       SetStraightSegment(&s[1], p1, p2);
       SetStraightSegment(&s[2], p2, p3);
