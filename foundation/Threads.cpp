@@ -140,8 +140,15 @@ void SetProcessorCountOverride(int32_t count) {
 int32_t GetMachineProcessorCount() {
   // Read once: the count comes from a file of the system's, opened and read
   // at each ask, and the export path asks for every task it queues.
+  // The processors this process may run on: a process confined to some of
+  // the machine's (a container's CPU set, taskset) that made a worker for
+  // every one online would crowd its own processors with them.
   static const int32_t count = [] {
-    long n = sysconf(_SC_NPROCESSORS_ONLN);
+    long n = 0;
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) n = CPU_COUNT(&allowed);
+    if (n < 1) n = sysconf(_SC_NPROCESSORS_ONLN);
     if (n < 1) return 1;
     return n > INT32_MAX ? INT32_MAX : static_cast<int32_t>(n);
   }();

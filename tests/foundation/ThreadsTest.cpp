@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -163,6 +165,34 @@ TEST(Threads, VersionFromToolkitNumber) {
   EXPECT_DOUBLE_EQ(GetOSVersionExtra(), 0.0);
   EXPECT_GE(GetOSVersion(), 11.0);
   EXPECT_GE(GetProcessorCount(), 1);
+}
+
+// The processors the system lets this process run on, read from its status
+// file ("Cpus_allowed_list:\t0-3,8,10-11").
+int32_t AllowedProcessorsFromStatus() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    const std::string key = "Cpus_allowed_list:";
+    if (line.compare(0, key.size(), key) != 0) continue;
+    std::istringstream list(line.substr(key.size()));
+    int32_t count = 0;
+    std::string range;
+    while (std::getline(list, range, ',')) {
+      const size_t dash = range.find('-');
+      const int32_t first = std::stoi(range.substr(0, dash));
+      const int32_t last = dash == std::string::npos ? first : std::stoi(range.substr(dash + 1));
+      count += last - first + 1;
+    }
+    return count;
+  }
+  return 0;
+}
+
+TEST(Threads, MachineProcessorsAreThoseTheProcessMayRunOn) {
+  const int32_t allowed = AllowedProcessorsFromStatus();
+  if (allowed == 0) GTEST_SKIP() << "no processor list in /proc/self/status";
+  EXPECT_EQ(GetMachineProcessorCount(), allowed);
 }
 
 TEST(Threads, ProcessorCountCanBeForcedAndGivenBack) {
