@@ -1611,11 +1611,17 @@ struct PooledRings {
   ScreenGrowthScratch::Parts& scratch;
   uint32_t* wanted = nullptr;
 
-  // Whether the round's first rings go on the pool: several processors, many
-  // dots, a grid the tables cover, and indices below kNobody.
+  // Whether the round's first rings go on the pool: three processors or
+  // more, many dots, a grid the tables cover, and indices below kNobody.
+  // The pooled rings do about twice the plain walk's work (each cell's first
+  // wanter is found for all dots, then each dot's outcome read back): on two
+  // processors a round took a third longer than with the walk in turn, on
+  // three about as long, on four and more less.
+  static constexpr int32_t kFewestProcessors = 3;
   static bool Pays(const Grower& g, size_t count) {
-    return GetProcessorCount() >= 2 && count >= gPooledGrowthMinDots.load(std::memory_order_relaxed) &&
-           count < kNobody && g.tabled && g.columns >= 3 && g.rows >= 3;
+    return GetProcessorCount() >= kFewestProcessors &&
+           count >= gPooledGrowthMinDots.load(std::memory_order_relaxed) && count < kNobody && g.tabled &&
+           g.columns >= 3 && g.rows >= 3;
   }
 
   // The owners cleared and no cell wanted, row jobs on the pool.

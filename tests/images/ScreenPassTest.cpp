@@ -26,10 +26,10 @@
 
 namespace {
 
-// A processor count for the test's span. With several, the growth's first
-// rings go on the pool however few the dots, so that every test grown on
-// several workers takes the pooled rings, against the plain walk or the
-// rings in turn on one.
+// A processor count for the test's span. With three or more, the growth's
+// first rings go on the pool however few the dots, so that every test grown
+// on that many workers takes the pooled rings, against the plain walk or the
+// rings in turn on fewer.
 struct ProcessorCount {
   explicit ProcessorCount(int32_t n) {
     SetProcessorCountOverride(n);
