@@ -307,6 +307,10 @@ class CApplication : public CBureaucrat, public CApplicationCore {
   // The installed documentation folder (share/doc/spirelle of the program's
   // prefix); empty when the program's place is unknown.
   static std::string GetDocumentationFolder();
+  // Tests: another folder taken for it (empty: the prefix's again), so that
+  // a test that installs a help document does not install it for every
+  // other program run from the same folder meanwhile.
+  static void SetDocumentationFolder(const std::string& folder);
 
   // ---- Accessors.
   // Clears the remembered command target when it is that object.

@@ -1,16 +1,18 @@
 // The application's own commands, its menus at start-up and their enabling:
 // quitting, help and web pages, the window commands of the Window menu,
 // hiding, and the menu bar built from the "Menus" description.
+#include "framework/ApplicationCommands.h"
+
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "foundation/AppServices.h"
 #include "foundation/StringHandler.h"
 #include "framework/AboutBoxHook.h"
 #include "framework/Application.h"
-#include "framework/ApplicationCommands.h"
 #include "framework/Bartender.h"
 #include "framework/Desktop.h"
 #include "framework/MacMenu.h"
@@ -253,7 +255,16 @@ void CApplication::UpdateMenus() {
 // ---------------------------------------------------------------------------
 // Help and the shell's hooks
 
+namespace {
+std::string gDocumentationFolder;
+}  // namespace
+
+void CApplication::SetDocumentationFolder(const std::string& folder) {
+  gDocumentationFolder = folder;
+}
+
 std::string CApplication::GetDocumentationFolder() {
+  if (!gDocumentationFolder.empty()) return gDocumentationFolder;
   const std::string bin = host::BundlePath();
   if (bin.empty()) return std::string();
   std::filesystem::path prefix = std::filesystem::path(bin).parent_path();

@@ -209,16 +209,23 @@ int RecordFile(const std::string& path, const std::string&) {
   return 0;
 }
 
-// An installed help document: the documentation folder of the program's
-// prefix (here the test's own), made for the test and removed after it.
+// The documentation folder is share/doc/spirelle of the prefix the program
+// runs from (its own folder's parent).
+TEST(DocumentationFolder, IsThatOfTheProgramsPrefix) {
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe");
+  EXPECT_EQ(CApplication::GetDocumentationFolder(),
+            (exe.parent_path().parent_path() / "share" / "doc" / "spirelle").string());
+}
+
+// An installed help document, in a documentation folder of the test's own
+// (the prefix's is the same for every test run from this folder, and the
+// programs of those running meanwhile would find the document in it).
 class HelpDocumentTest : public testing::Test {
  protected:
   void SetUp() override {
-    folder = CApplication::GetDocumentationFolder();
-    ASSERT_FALSE(folder.empty());
-    ASSERT_FALSE(std::filesystem::exists(folder)) << "left from elsewhere: " << folder;
+    folder = (docs.Path() / "share" / "doc" / "spirelle").string();
     std::filesystem::create_directories(folder);
-    made = true;
+    CApplication::SetDocumentationFolder(folder);
     std::filesystem::copy(host::ResourcesDir() + "/strings", dir.Path() / "strings",
                           std::filesystem::copy_options::recursive);
     gFilesOpened.clear();
@@ -230,8 +237,7 @@ class HelpDocumentTest : public testing::Test {
     host::SetFileOpener(nullptr);
     host::SetWebAddressOpener(nullptr);
     host::SetMainBundleDir(host::ResourcesDir());
-    // The share folder of the test's prefix, made by SetUp.
-    if (made) std::filesystem::remove_all(std::filesystem::path(folder).parent_path().parent_path());
+    CApplication::SetDocumentationFolder("");
   }
   // Starts the application with the program's tables plus the lines given.
   std::unique_ptr<TestApp> Start(const std::string& lines) {
@@ -247,13 +253,13 @@ class HelpDocumentTest : public testing::Test {
     host::InstallPlatform(nullptr);
   }
 
+  testsupport::TempDir docs;
   std::string folder;
-  bool made = false;
   testsupport::TempDir dir;
   host::headless::HeadlessPlatform platform;
 };
 
-// One test: the cases share the one documentation folder of the prefix.
+// One test: the cases share its one documentation folder.
 TEST_F(HelpDocumentTest, OnlyARegularFileOfTheDocumentationFolderIsTheHelp) {
   std::ofstream(folder + "/index.html") << "<html></html>";
   auto app = Start("");
