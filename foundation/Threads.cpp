@@ -138,11 +138,11 @@ void SetProcessorCountOverride(int32_t count) {
 }
 
 int32_t GetMachineProcessorCount() {
-  // Read once: the count comes from a file of the system's, opened and read
-  // at each ask, and the export path asks for every task it queues.
   // The processors this process may run on: a process confined to some of
   // the machine's (a container's CPU set, taskset) that made a worker for
-  // every one online would crowd its own processors with them.
+  // every one online would crowd its own processors with them. Read once:
+  // the system is asked anew at each ask, and the export path asks for every
+  // task it queues.
   static const int32_t count = [] {
     long n = 0;
     cpu_set_t allowed;
