@@ -141,8 +141,8 @@ int32_t GetMachineProcessorCount() {
   // The processors this process may run on: a process confined to some of
   // the machine's (a container's CPU set, taskset) that made a worker for
   // every one online would crowd its own processors with them. Read once:
-  // the system is asked anew at each ask, and the export path asks for every
-  // task it queues.
+  // each reading is a system call, and the export path asks for the count
+  // for every task it queues.
   static const int32_t count = [] {
     long n = 0;
     cpu_set_t allowed;
