@@ -1602,7 +1602,25 @@ struct SquareBits {
   explicit SquareBits(size_t used) { std::fill_n(words, used, uint64_t{0}); }
   bool Has(int32_t place) const { return (words[place >> 6] >> (place & 63)) & 1; }
   void Add(int32_t place) { words[place >> 6] |= uint64_t{1} << (place & 63); }
+  // The cells of the square of radius r about (cx, cy), which lies inside
+  // the grid, that are set in bits (one bit per cell, wordsPerRow a row)
+  // added: a row's cells come out of one or two words at once.
+  void AddFromRows(const uint64_t* bits, int64_t wordsPerRow, int64_t cx, int64_t cy, int64_t r) {
+    const int64_t side = 2 * r + 1, x0 = cx - r;
+    const int64_t word = x0 >> 6, shift = x0 & 63;
+    const uint64_t rowMask = (uint64_t{1} << side) - 1;
+    for (int64_t j = 0; j < side; ++j) {
+      const uint64_t* row = bits + (cy - r + j) * wordsPerRow + word;
+      uint64_t v = row[0] >> shift;
+      if (shift + side > 64) v |= row[1] << (64 - shift);
+      v &= rowMask;
+      const int64_t at = j * side, bit = at & 63;
+      words[at >> 6] |= v << bit;
+      if (bit + side > 64) words[(at >> 6) + 1] |= v >> (64 - bit);
+    }
+  }
 };
+static_assert(2 * kWidestPooledRing + 1 < 64, "a row of a pooled ring's square fits in one word");
 
 struct PooledRings {
   Grower& grower;
@@ -2167,18 +2185,19 @@ struct PooledRings {
         // cell may already hold this dot's id from a dot that walked in
         // turn, given it ahead of this one's turn).
         SquareBits taken(squareWords);
-        const auto freeAtStart = [&](int64_t x, int64_t y) {
-          return ((freeBefore[y * words + (x >> 6)] >> (x & 63)) & 1) != 0;
-        };
-        // A cell nearer the centre, at (dx, dy) from it with this place.
-        const auto own = [&](int32_t dx, int32_t dy, int32_t place) {
-          return freeAtStart(d.ix + dx, d.iy + dy) ? taken.Has(place)
-                                                   : owners[centre + dy * columns + dx] == d.id;
-        };
         // (A dot the wants found with nothing to try takes nothing and its
         // flags stay: nothing between the passes changes its flags or the
         // free bits at the ring's start.)
         const size_t triesToWalk = (kind[i] & kNothingToTry) ? 0 : tries.size();
+        // The cells of the ring's square free when the ring began, by place,
+        // read from the bits a row at a time rather than a try at a time (a
+        // greedy dot's square lies inside the grid).
+        SquareBits freeAtStart(triesToWalk > 0 ? squareWords : 0);
+        if (triesToWalk > 0) freeAtStart.AddFromRows(freeBefore, words, d.ix, d.iy, r);
+        // A cell nearer the centre, at (dx, dy) from it with this place.
+        const auto own = [&](int32_t dx, int32_t dy, int32_t place) {
+          return freeAtStart.Has(place) ? taken.Has(place) : owners[centre + dy * columns + dx] == d.id;
+        };
         for (size_t n = 0; n < triesToWalk; ++n) {
           const RingTry& t = tries[n];
           const TryPlaces& p = places[n];
@@ -2186,7 +2205,7 @@ struct PooledRings {
           if (closed & bit) continue;
           const int64_t at = centre + t.off;
           const int64_t x = d.ix + t.dx, y = d.iy + t.dy;
-          if (!freeAtStart(x, y)) {
+          if (!freeAtStart.Has(p.cell)) {
             // (Owned or not, a cell of an octant without free growth changes
             // nothing.)
             if (((freeGrowth | octantFree) & bit) == 0 || owners[at] == d.id) continue;
