@@ -2605,13 +2605,34 @@ void ScaleDotSeeds(std::vector<ScreenDotSeed>* seeds, double factor) {
 // cell, id and flags are its dot's; its sums are 0 and its box none, as a
 // move leaves them).
 struct ScreenRelaxation::Packed {
-  struct Place {
+  // (Two 16-byte halves, for the move's stores past the caches.)
+  struct alignas(16) Place {
     double x, y;
     int64_t width, height;
   };
   // (Unfilled when made, as the dots: the packing writes every place.)
   std::vector<Place, ScreenGridAllocator<Place>> places;
 };
+
+namespace {
+
+void WritePlacePastCaches(ScreenRelaxation::Packed::Place* p, double x, double y, int64_t width,
+                          int64_t height) {
+#if defined(__SSE2__)
+  _mm_stream_pd(&p->x, _mm_set_pd(y, x));
+  _mm_stream_si128(reinterpret_cast<__m128i*>(&p->width), _mm_set_epi64x(height, width));
+#else
+  *p = {x, y, width, height};
+#endif
+}
+
+void FencePlaceWrites() {
+#if defined(__SSE2__)
+  _mm_sfence();
+#endif
+}
+
+}  // namespace
 
 ScreenRelaxation::ScreenRelaxation(std::vector<ScreenDotSeed>* seeds) : itsSeeds(seeds) {}
 ScreenRelaxation::~ScreenRelaxation() = default;
@@ -2662,15 +2683,22 @@ int64_t ScreenRelaxation::Round(ScreenCellGrid* grid) {
       Packed::Place& p = places[k];
       const GrowthSums g = summed ? RoundSums(dot, sums, *grid) : GrowthSums{};
       if (g.sumW > 0) {
-        p.x = static_cast<double>(g.sumX) / static_cast<double>(g.sumW);
-        p.y = static_cast<double>(g.sumY) / static_cast<double>(g.sumW);
-        dot.ix = RoundToLong(p.x);
-        dot.iy = RoundToLong(p.y);
+        const double x = static_cast<double>(g.sumX) / static_cast<double>(g.sumW);
+        const double y = static_cast<double>(g.sumY) / static_cast<double>(g.sumW);
+        dot.ix = RoundToLong(x);
+        dot.iy = RoundToLong(y);
+        // A moved dot's place is written whole and not read on the way: its
+        // lines go to memory without being fetched first (two million places
+        // are twice the caches).
+        WritePlacePastCaches(&p, x, y, g.maxX - g.minX, g.maxY - g.minY);
+      } else {
+        p.width = g.maxX - g.minX;
+        p.height = g.maxY - g.minY;
       }
-      p.width = g.maxX - g.minX;
-      p.height = g.maxY - g.minY;
       RestDot(&dot);
     }
+    // (Stores past the caches are ordered before the job says it is done.)
+    FencePlaceWrites();
   });
   return rings;
 }
