@@ -960,26 +960,46 @@ void KeepInOrder(size_t n, const Keep& keep, const Value& value, DotList* out, K
   const auto forEachPiece = [](const std::function<void(int64_t, int64_t, int32_t)>& body) {
     if (!RunGrowthJobs(kPieces, 1, body)) body(0, kPieces, 0);
   };
+  // Each piece's loops run on copies of what they read (the bounds, the
+  // pointers, the keep and value themselves): a byte written through flags
+  // may alias anything in memory, which would have every one of them read
+  // again at each position.
+  size_t* const counts = starts.data();
   forEachPiece([&](int64_t first, int64_t end, int32_t) {
+    const auto keepHere = keep;
+    uint8_t* const flagsHere = flags;
     for (int64_t p = first; p < end; ++p) {
+      const int64_t from = total * p / kPieces, to = total * (p + 1) / kPieces;
       size_t count = 0;
-      for (int64_t i = total * p / kPieces; i < total * (p + 1) / kPieces; ++i) {
-        const bool k = keep(static_cast<size_t>(i));
-        if (flags != nullptr) flags[i] = k ? 1 : 0;
-        count += k ? 1 : 0;
+      if (flagsHere != nullptr) {
+        for (int64_t i = from; i < to; ++i) {
+          const bool k = keepHere(static_cast<size_t>(i));
+          flagsHere[i] = k ? 1 : 0;
+          count += k ? 1 : 0;
+        }
+      } else {
+        for (int64_t i = from; i < to; ++i) count += keepHere(static_cast<size_t>(i)) ? 1 : 0;
       }
-      starts[static_cast<size_t>(p + 1)] = count;
+      counts[p + 1] = count;
     }
   });
   for (size_t p = 0; p < kPieces; ++p) starts[p + 1] += starts[p];
   out->resize(starts[kPieces]);
-  uint32_t* to = out->data();
+  uint32_t* const written = out->data();
   forEachPiece([&](int64_t first, int64_t end, int32_t) {
+    const auto keepHere = keep;
+    const auto valueHere = value;
+    const uint8_t* const flagsHere = flags;
     for (int64_t p = first; p < end; ++p) {
-      size_t at = starts[static_cast<size_t>(p)];
-      for (int64_t i = total * p / kPieces; i < total * (p + 1) / kPieces; ++i)
-        if (flags != nullptr ? flags[i] != 0 : keep(static_cast<size_t>(i)))
-          to[at++] = value(static_cast<size_t>(i));
+      const int64_t from = total * p / kPieces, to = total * (p + 1) / kPieces;
+      uint32_t* at = written + counts[p];
+      if (flagsHere != nullptr) {
+        for (int64_t i = from; i < to; ++i)
+          if (flagsHere[i] != 0) *at++ = valueHere(static_cast<size_t>(i));
+      } else {
+        for (int64_t i = from; i < to; ++i)
+          if (keepHere(static_cast<size_t>(i))) *at++ = valueHere(static_cast<size_t>(i));
+      }
     }
   });
 }
