@@ -1681,10 +1681,7 @@ struct PooledRings {
     return true;
   }
 
-  void ClearFreeBit(int64_t x, int64_t y) {
-    std::atomic_ref<uint64_t>(grower.freeBits[static_cast<size_t>(y * grower.wordsPerRow + (x >> 6))])
-        .fetch_and(~(uint64_t{1} << (x & 63)), std::memory_order_relaxed);
-  }
+  void ClearFreeBit(int64_t x, int64_t y) { Local().ClearFreeBit(x, y); }
 
   // The free bits made again from the owners, a cell free when it has none
   // (no dot of id 0 claims), rows on the pool; the bits past the last
@@ -1722,34 +1719,36 @@ struct PooledRings {
   bool RingZero(DotList* active) {
     std::atomic<bool> claimed{false}, anyDone{false};
     ForEachDotRange(count, [&](int64_t first, int64_t end, int32_t) {
-      bool any = false;
+      const Here h = Local();
+      bool any = false, done = false;
       for (int64_t k = first; k < end; ++k) {
-        GrowthDot& d = dots[k];
+        GrowthDot& d = h.dots[k];
         if (d.state & kDone) {
-          anyDone.store(true, std::memory_order_relaxed);
+          done = true;
           continue;
         }
-        if (!grower.Inside(d.ix, d.iy)) {
+        if (!h.Inside(d.ix, d.iy)) {
           Block(&d, 1u);
           continue;
         }
-        const int64_t at = d.iy * grower.columns + d.ix;
-        const uint32_t firstWanter = wanted[at];
+        const int64_t at = d.iy * h.columns + d.ix;
+        const uint32_t firstWanter = h.wanted[at];
         if (d.id == 0) {
           // Its cell looks its own while free; held by an earlier dot, it blocks.
           if (firstWanter < static_cast<uint32_t>(k)) Block(&d, 1u);
           continue;
         }
         if (firstWanter == static_cast<uint32_t>(k)) {
-          grower.owners[at] = d.id;
-          ClearFreeBit(d.ix, d.iy);
+          h.owners[at] = d.id;
+          h.ClearFreeBit(d.ix, d.iy);
           d.state = static_cast<uint8_t>((d.state | kCentre) & ~kNextDone);
           d.nextClosed = static_cast<uint8_t>(d.nextClosed & ~1u);
           any = true;
           continue;
         }
-        if (dots[firstWanter].id != d.id) Block(&d, 1u);
+        if (h.dots[firstWanter].id != d.id) Block(&d, 1u);
       }
+      if (done) anyDone.store(true, std::memory_order_relaxed);
       if (any) claimed.store(true, std::memory_order_relaxed);
     });
     // The dots not done, in order; the ring's first wanters given up, as the
@@ -1767,12 +1766,35 @@ struct PooledRings {
     return claimed.load(std::memory_order_relaxed);
   }
 
-  // (A dot on the grid's edge too: a neighbour outside blocks its octants
-  // as one held by another dot does, in the walk as in the table.)
-  bool Greedy(const GrowthDot& d) const {
-    return d.closed == 0 && d.id != 0 && (d.state & kFreeGrowth) != 0 && d.octantFree == 0xFF &&
-           grower.Inside(d.ix, d.iy);
+  // What a pass reads of the dots and the grid, as a job copies it into
+  // its own locals before its loop: the dots' flags and the kinds are bytes,
+  // and a byte written may alias anything in memory, so every field reached
+  // through this object or the grower would be read again after each.
+  struct Here {
+    GrowthDot* dots;
+    int32_t* owners;
+    uint32_t* wanted;
+    uint64_t* freeBits;
+    int64_t columns, rows, wordsPerRow;
+    bool Inside(int64_t x, int64_t y) const {
+      return uint64_t(x) < uint64_t(columns) && uint64_t(y) < uint64_t(rows);
+    }
+    void ClearFreeBit(int64_t x, int64_t y) const {
+      std::atomic_ref<uint64_t>(freeBits[y * wordsPerRow + (x >> 6)])
+          .fetch_and(~(uint64_t{1} << (x & 63)), std::memory_order_relaxed);
+    }
+    // (A dot on the grid's edge too: a neighbour outside blocks its octants
+    // as one held by another dot does, in the walk as in the table.)
+    bool Greedy(const GrowthDot& d) const {
+      return d.closed == 0 && d.id != 0 && (d.state & kFreeGrowth) != 0 && d.octantFree == 0xFF &&
+             Inside(d.ix, d.iy);
+    }
+  };
+  Here Local() const {
+    return {dots,        grower.owners,     wanted, grower.freeBits.data(), grower.columns,
+            grower.rows, grower.wordsPerRow};
   }
+  bool Greedy(const GrowthDot& d) const { return Local().Greedy(d); }
 
   // The cells of a dot's 3 x 3 block, as the ring 1 table numbers them.
   static constexpr int8_t kAcross[9] = {-1, 0, 1, -1, 0, 1, -1, 0, 1};
@@ -1794,19 +1816,23 @@ struct PooledRings {
     std::vector<uint8_t>& kind = scratch.stays;
     kind.resize(active.size());
     ForEachDotRange(active.size(), [&](int64_t first, int64_t end, int32_t) {
+      const Here h = Local();
+      const uint32_t* const at0 = list;
+      uint8_t* const kinds = kind.data();
       for (int64_t i = first; i < end; ++i) {
-        const uint32_t k = list[i];
-        const GrowthDot& d = dots[k];
-        const int64_t centre = d.iy * columns + d.ix;
+        const uint32_t k = at0[i];
+        const GrowthDot& d = h.dots[k];
+        const int64_t centre = d.iy * h.columns + d.ix;
         // Ring 0's first wanters given up: the cells they took are no
         // longer free (the ring's wants are only of free cells).
-        if ((d.state & kCentre) != 0) wanted[centre] = kNobody;
-        kind[i] = Greedy(d) ? kGreedy : 0;
-        if (kind[i] == 0) continue;
+        if ((d.state & kCentre) != 0) h.wanted[centre] = kNobody;
+        const bool greedy = h.Greedy(d);
+        kinds[i] = greedy ? kGreedy : 0;
+        if (!greedy) continue;
         for (int c : kNeighbours) {
-          if (!grower.Inside(d.ix + kAcross[c], d.iy + kDown[c])) continue;
-          const int64_t at = centre + kDown[c] * columns + kAcross[c];
-          if (owners[at] == 0) LowerTo(wanted + at, k);
+          if (!h.Inside(d.ix + kAcross[c], d.iy + kDown[c])) continue;
+          const int64_t at = centre + kDown[c] * h.columns + kAcross[c];
+          if (h.owners[at] == 0) LowerTo(h.wanted + at, k);
         }
       }
     });
@@ -1847,12 +1873,16 @@ struct PooledRings {
     const uint32_t* table = GetRingOneTable().entries.data();
     std::atomic<bool> claimed{false};
     ForEachDotRange(active.size(), [&](int64_t first, int64_t end, int32_t) {
+      const Here h = Local();
+      const uint32_t* const at0 = list;
+      const uint8_t* const kinds = kind.data();
+      const uint32_t* const entries = table;
       bool any = false;
       for (int64_t i = first; i < end; ++i) {
-        const uint32_t k = list[i];
-        GrowthDot& d = dots[k];
-        if (kind[i] != kGreedy) continue;
-        const int64_t centre = d.iy * columns + d.ix;
+        if (kinds[i] != kGreedy) continue;
+        const uint32_t k = at0[i];
+        GrowthDot& d = h.dots[k];
+        const int64_t centre = d.iy * h.columns + d.ix;
         // Ring 1 tries the centre and the four neighbours alone, and a
         // greedy dot finds no free cell left when a try would ask for a
         // connection, so the corners weigh nothing: they count as its own,
@@ -1860,12 +1890,12 @@ struct PooledRings {
         int32_t block = 0;
         uint32_t mine = 0;
         for (int c : kNeighbours) {
-          if (!grower.Inside(d.ix + kAcross[c], d.iy + kDown[c])) {
+          if (!h.Inside(d.ix + kAcross[c], d.iy + kDown[c])) {
             block += 2 * kPowersOfThree[c];
             continue;
           }
-          const int64_t at = centre + kDown[c] * columns + kAcross[c];
-          const uint32_t w = wanted[at];
+          const int64_t at = centre + kDown[c] * h.columns + kAcross[c];
+          const uint32_t w = h.wanted[at];
           int32_t cls;
           if (w == k) {
             cls = 1;
@@ -1873,11 +1903,11 @@ struct PooledRings {
           } else if (w != kNobody) {
             cls = 2;
           } else {
-            cls = owners[at] == d.id ? 0 : 2;  // not free: every free one is wanted
+            cls = h.owners[at] == d.id ? 0 : 2;  // not free: every free one is wanted
           }
           block += cls * kPowersOfThree[c];
         }
-        const uint32_t e = table[block];
+        const uint32_t e = entries[block];
         const uint32_t took = e & 0x1FF;
         assert(took == mine);
         d.octantFree = static_cast<uint8_t>(e >> 9);
@@ -1889,8 +1919,8 @@ struct PooledRings {
         d.near = static_cast<uint16_t>(d.near | took);
         for (uint32_t cells = took; cells != 0; cells &= cells - 1) {
           const int c = std::countr_zero(cells);
-          owners[centre + kDown[c] * columns + kAcross[c]] = d.id;
-          ClearFreeBit(d.ix + kAcross[c], d.iy + kDown[c]);
+          h.owners[centre + kDown[c] * h.columns + kAcross[c]] = d.id;
+          h.ClearFreeBit(d.ix + kAcross[c], d.iy + kDown[c]);
         }
       }
       if (any) claimed.store(true, std::memory_order_relaxed);
