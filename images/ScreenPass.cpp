@@ -597,7 +597,8 @@ inline void FoldSums(ScreenDotSeed* s, const GrowthSums& g) {
 
 // A dot's claims of the round: its entry of the sums, its own cell and the
 // cells of ring 1 from the table.
-GrowthSums RoundSums(const GrowthDot& d, const GrowthSums* entries, const ScreenCellGrid& grid) {
+// (weights null: every cell weighs 1.)
+GrowthSums RoundSums(const GrowthDot& d, const GrowthSums* entries, const int32_t* weights, int64_t columns) {
   GrowthSums t = d.sums != kNoEntry ? entries[d.sums] : GrowthSums{};
   uint32_t cells = d.near;
   if (d.state & kCentre) cells |= 1u << 4;
@@ -605,9 +606,13 @@ GrowthSums RoundSums(const GrowthDot& d, const GrowthSums* entries, const Screen
     const int32_t c = std::countr_zero(cells);
     cells &= cells - 1;
     const int64_t x = d.ix + c % 3 - 1, y = d.iy + c / 3 - 1;
-    t.Add(x, y, grid.weights.empty() ? 1 : grid.weights[static_cast<size_t>(y * grid.columns + x)]);
+    t.Add(x, y, weights == nullptr ? 1 : weights[y * columns + x]);
   }
   return t;
+}
+
+GrowthSums RoundSums(const GrowthDot& d, const GrowthSums* entries, const ScreenCellGrid& grid) {
+  return RoundSums(d, entries, grid.weights.empty() ? nullptr : grid.weights.data(), grid.columns);
 }
 
 // (Defined below, with what they mean.)
@@ -1754,8 +1759,9 @@ struct PooledRings {
     // The dots not done, in order; the ring's first wanters given up, as the
     // cells they took are no longer free.
     if (anyDone.load(std::memory_order_relaxed)) {
-      KeepInOrder(count, [&](size_t k) { return (dots[k].state & kDone) == 0; },
-                  [](size_t k) { return static_cast<uint32_t>(k); }, active);
+      KeepInOrder(
+          count, [all = dots](size_t k) { return (all[k].state & kDone) == 0; },
+          [](size_t k) { return static_cast<uint32_t>(k); }, active);
     } else {
       active->resize(count);
       uint32_t* to = active->data();
@@ -1838,8 +1844,8 @@ struct PooledRings {
     });
     DotList& others = scratch.positions;
     KeepInOrder(
-        active.size(), [&](size_t i) { return kind[i] == 0; }, [](size_t i) { return static_cast<uint32_t>(i); },
-        &others);
+        active.size(), [kinds = kind.data()](size_t i) { return kinds[i] == 0; },
+        [](size_t i) { return static_cast<uint32_t>(i); }, &others);
     grower.claims = 0;
     // The others in turn.
     const uint32_t* otherAt = others.data();
@@ -1926,7 +1932,9 @@ struct PooledRings {
       if (any) claimed.store(true, std::memory_order_relaxed);
     });
     const bool any = claimed.load(std::memory_order_relaxed) || grower.claims != 0;
-    KeepInOrder(active.size(), [&](size_t i) { return kind[i] != 0; }, [list](size_t i) { return list[i]; }, still);
+    KeepInOrder(
+        active.size(), [kinds = kind.data()](size_t i) { return kinds[i] != 0; },
+        [list](size_t i) { return list[i]; }, still);
     return any;
   }
 
@@ -2324,7 +2332,10 @@ struct PooledRings {
     *dormant += setAside.load(std::memory_order_relaxed);
     DotList& fresh = scratch.fresh;
     KeepInOrder(
-        walkers.size(), [&](size_t i) { return (kind[i] & kClaimed) != 0 && dots[list[i]].sums == kNoEntry; },
+        walkers.size(),
+        [kinds = kind.data(), all = dots, list](size_t i) {
+          return (kinds[i] & kClaimed) != 0 && all[list[i]].sums == kNoEntry;
+        },
         [](size_t i) { return static_cast<uint32_t>(i); }, &fresh, &scratch.kept);
     const size_t base = sums->size();
     sums->resize(base + fresh.size());
@@ -2336,8 +2347,9 @@ struct PooledRings {
         dots[list[i]].sums = static_cast<uint32_t>(base + static_cast<size_t>(j));
       }
     });
-    KeepInOrder(walkers.size(), [&](size_t i) { return (kind[i] & kStays) != 0; }, [list](size_t i) { return list[i]; },
-                still);
+    KeepInOrder(
+        walkers.size(), [kinds = kind.data()](size_t i) { return (kinds[i] & kStays) != 0; },
+        [list](size_t i) { return list[i]; }, still);
     return claimedInTurn || claimed.load(std::memory_order_relaxed);
   }
 
@@ -2504,9 +2516,18 @@ int64_t Grow(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrow
       // the pool first (the test reads the map and the dots alone).
       DotList& walkers = scratch->positions;
       if (byPosition) {
+        // (By value: the test's reads stay in registers while the kept
+        // answers, bytes, are written.)
         const uint32_t* list = active.data();
+        const GrowthDot* all = dots.data();
+        const int64_t columns = grower.columns, rows = grower.rows;
         KeepInOrder(
-            active.size(), [&](size_t i) { return !farFromFree(dots[list[i]]); },
+            active.size(),
+            [list, all, near, nearWords, columns, rows](size_t i) {
+              const GrowthDot& dot = all[list[i]];
+              const bool inside = uint64_t(dot.ix) < uint64_t(columns) && uint64_t(dot.iy) < uint64_t(rows);
+              return !inside || ((near[dot.iy * nearWords + (dot.ix >> 6)] >> (dot.ix & 63)) & 1) != 0;
+            },
             [list](size_t i) { return list[i]; }, &walkers, &scratch->kept);
         dormant += active.size() - walkers.size();
       } else {
@@ -2727,11 +2748,21 @@ int64_t ScreenRelaxation::Round(ScreenCellGrid* grid) {
   Packed::Place* places = itsPacked->places.data();
   // (The dots packed, which the list kept as it was also has.)
   assert(itsPacked->places.size() == count && dots.size() == count);
+  const int32_t* const weights = grid->weights.empty() ? nullptr : grid->weights.data();
+  const int64_t columns = grid->columns;
   ForEachSeedRange(itsPacked->places.size(), [&](int64_t first, int64_t end, int32_t) {
+    // (Copies: the dots' flags written below are bytes, which may alias
+    // anything the job would otherwise read through its captures.)
+    GrowthDot* const all = d;
+    Packed::Place* const at = places;
+    const GrowthSums* const entries = sums;
+    const int32_t* const cellWeights = weights;
+    const int64_t across = columns;
+    const bool any = summed;
     for (int64_t k = first; k < end; ++k) {
-      GrowthDot& dot = d[k];
-      Packed::Place& p = places[k];
-      const GrowthSums g = summed ? RoundSums(dot, sums, *grid) : GrowthSums{};
+      GrowthDot& dot = all[k];
+      Packed::Place& p = at[k];
+      const GrowthSums g = any ? RoundSums(dot, entries, cellWeights, across) : GrowthSums{};
       if (g.sumW > 0) {
         const double x = static_cast<double>(g.sumX) / static_cast<double>(g.sumW);
         const double y = static_cast<double>(g.sumY) / static_cast<double>(g.sumW);
