@@ -921,15 +921,6 @@ void ForEachDotRange(size_t count, const std::function<void(int64_t, int64_t, in
   if (!RunGrowthJobs(static_cast<int64_t>(count), minimum, body)) body(0, static_cast<int64_t>(count), 0);
 }
 
-// The same for the walkers of a ring past ring 1 (see PooledRings), whose
-// visits cost a hundred times a plain pass's: in jobs of at least a
-// sixteenth as many, so that the pass does not wait at its end on the last
-// few jobs of thousands of walkers each.
-void ForEachWalkerRange(size_t count, const std::function<void(int64_t, int64_t, int32_t)>& body) {
-  const int64_t minimum = static_cast<int64_t>(gPooledGrowthMinDots.load(std::memory_order_relaxed) / 256);
-  if (!RunGrowthJobs(static_cast<int64_t>(count), minimum, body)) body(0, static_cast<int64_t>(count), 0);
-}
-
 // Runs body over the rows [0, rows) of a grid of the given width as
 // ForEachDotRange runs dots, a job's least share counted in cells, not rows
 // (a grid of a few thousand rows would otherwise go whole to one job).
@@ -2105,7 +2096,7 @@ struct PooledRings {
     walkSums.resize(walkers.size());
     // Greedy dots and their wants.
     std::atomic<size_t> wantsMade{0};
-    ForEachWalkerRange(walkers.size(), [&](int64_t first, int64_t end, int32_t) {
+    ForEachDotRange(walkers.size(), [&](int64_t first, int64_t end, int32_t) {
       size_t made = 0;
       for (int64_t i = first; i < end; ++i) {
         PrefetchWalker(list, static_cast<size_t>(end), static_cast<size_t>(i), r, freeBefore, tries, false);
@@ -2212,7 +2203,7 @@ struct PooledRings {
     const bool claimedInTurn = grower.claims != 0;
     // The greedy dots, each from the cells it is first wanter of.
     std::atomic<bool> claimed{false};
-    ForEachWalkerRange(walkers.size(), [&](int64_t first, int64_t end, int32_t) {
+    ForEachDotRange(walkers.size(), [&](int64_t first, int64_t end, int32_t) {
       bool any = false;
       for (int64_t i = first; i < end; ++i) {
         PrefetchWalker(list, static_cast<size_t>(end), static_cast<size_t>(i), std::max<int64_t>(4, r),
