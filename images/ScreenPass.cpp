@@ -1245,6 +1245,23 @@ bool AnyBitWithin(const uint64_t* bits, int64_t wordsPerRow, int64_t columns, in
   return false;
 }
 
+// Whether (x, y) is a cell of a grid of the given size (unsigned
+// comparisons take the negative side too).
+inline bool InsideGrid(int64_t x, int64_t y, int64_t columns, int64_t rows) {
+  return uint64_t(x) < uint64_t(columns) && uint64_t(y) < uint64_t(rows);
+}
+
+// The cells within 4 of a free one, one bit each (Grower::MarkNearFree), as
+// a value a job can copy: a dot inside the grid and not on one of them is
+// far from every free cell.
+struct NearFreeMap {
+  const uint64_t* bits;
+  int64_t wordsPerRow, columns, rows;
+  bool FarFromFree(const GrowthDot& d) const {
+    return InsideGrid(d.ix, d.iy, columns, rows) && !((bits[d.iy * wordsPerRow + (d.ix >> 6)] >> (d.ix & 63)) & 1);
+  }
+};
+
 struct Grower {
   int64_t claims = 0;
   int32_t* owners = nullptr;
@@ -1330,8 +1347,7 @@ struct Grower {
     return rings[static_cast<size_t>(r)];
   }
 
-  // Unsigned comparisons take the negative side too.
-  bool Inside(int64_t x, int64_t y) const { return uint64_t(x) < uint64_t(columns) && uint64_t(y) < uint64_t(rows); }
+  bool Inside(int64_t x, int64_t y) const { return InsideGrid(x, y, columns, rows); }
 
   bool IsOwnCellAt(int32_t id, int64_t x, int64_t y) const {
     return Inside(x, y) && owners[y * columns + x] == id;
@@ -1782,9 +1798,7 @@ struct PooledRings {
     uint32_t* wanted;
     uint64_t* freeBits;
     int64_t columns, rows, wordsPerRow;
-    bool Inside(int64_t x, int64_t y) const {
-      return uint64_t(x) < uint64_t(columns) && uint64_t(y) < uint64_t(rows);
-    }
+    bool Inside(int64_t x, int64_t y) const { return InsideGrid(x, y, columns, rows); }
     void ClearFreeBit(int64_t x, int64_t y) const {
       std::atomic_ref<uint64_t>(freeBits[y * wordsPerRow + (x >> 6)])
           .fetch_and(~(uint64_t{1} << (x & 63)), std::memory_order_relaxed);
@@ -2475,12 +2489,8 @@ int64_t Grow(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrow
     // tells them apart at a look.
     const bool byPosition = !writeFlags && r >= 2 && r < 4;
     if (byPosition) grower.MarkNearFree(&scratch->freeAcross, &nearFree, pooled);
-    const uint64_t* near = nearFree.data();
-    const int64_t nearWords = grower.wordsPerRow;
-    const auto farFromFree = [&](const GrowthDot& dot) {
-      return byPosition && grower.Inside(dot.ix, dot.iy) &&
-             !((near[dot.iy * nearWords + (dot.ix >> 6)] >> (dot.ix & 63)) & 1);
-    };
+    const NearFreeMap nearMap{nearFree.data(), grower.wordsPerRow, grower.columns, grower.rows};
+    const auto farFromFree = [&](const GrowthDot& dot) { return byPosition && nearMap.FarFromFree(dot); };
     // One dot's visit of the ring, past the test by position; whether it
     // stays for the next ring.
     const auto visit = [&](uint32_t k) {
@@ -2520,14 +2530,8 @@ int64_t Grow(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrow
         // answers, bytes, are written.)
         const uint32_t* list = active.data();
         const GrowthDot* all = dots.data();
-        const int64_t columns = grower.columns, rows = grower.rows;
         KeepInOrder(
-            active.size(),
-            [list, all, near, nearWords, columns, rows](size_t i) {
-              const GrowthDot& dot = all[list[i]];
-              const bool inside = uint64_t(dot.ix) < uint64_t(columns) && uint64_t(dot.iy) < uint64_t(rows);
-              return !inside || ((near[dot.iy * nearWords + (dot.ix >> 6)] >> (dot.ix & 63)) & 1) != 0;
-            },
+            active.size(), [list, all, nearMap](size_t i) { return !nearMap.FarFromFree(all[list[i]]); },
             [list](size_t i) { return list[i]; }, &walkers, &scratch->kept);
         dormant += active.size() - walkers.size();
       } else {
