@@ -1814,7 +1814,6 @@ struct PooledRings {
     return {dots,        grower.owners,     wanted, grower.freeBits.data(), grower.columns,
             grower.rows, grower.wordsPerRow};
   }
-  bool Greedy(const GrowthDot& d) const { return Local().Greedy(d); }
 
   // The cells of a dot's 3 x 3 block, as the ring 1 table numbers them.
   static constexpr int8_t kAcross[9] = {-1, 0, 1, -1, 0, 1, -1, 0, 1};
