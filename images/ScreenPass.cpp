@@ -1798,6 +1798,7 @@ struct PooledRings {
     uint32_t* wanted;
     uint64_t* freeBits;
     int64_t columns, rows, wordsPerRow;
+    const int32_t* weights;
     bool Inside(int64_t x, int64_t y) const { return InsideGrid(x, y, columns, rows); }
     void ClearFreeBit(int64_t x, int64_t y) const {
       std::atomic_ref<uint64_t>(freeBits[y * wordsPerRow + (x >> 6)])
@@ -1809,10 +1810,97 @@ struct PooledRings {
       return d.closed == 0 && d.id != 0 && (d.state & kFreeGrowth) != 0 && d.octantFree == 0xFF &&
              Inside(d.ix, d.iy);
     }
+
+    // Whether a walk of ring r can neither claim nor change a flag: the dot
+    // has no free growth in an open octant, and no cell of the ring's square
+    // was free when the ring began.
+    bool NothingToTry(const GrowthDot& d, int64_t r, const uint64_t* freeBefore) const {
+      return (d.state & kFreeGrowth) == 0 && (d.octantFree & ~d.closed & 0xFF) == 0 &&
+             !AnyBitWithin(freeBefore, wordsPerRow, columns, rows, d.ix, d.iy, r);
+    }
+
+    // Asks memory for what a walker's visit reads, ahead of it (hints only):
+    // the dot kFar places on in the list and, about the one kNear places on
+    // (its dot asked for before), up to radius 4 the rows of the square of
+    // radius r, and wider the lines the ring's tries read: each try's owner,
+    // first wanter and free bit and, with claimsToo, its weight and the owner
+    // of its cell nearer the centre. A line is asked for once while the tries
+    // of its octant stay on it.
+    void PrefetchWalker(const uint32_t* list, size_t n, size_t i, int64_t r, const uint64_t* freeBefore,
+                        const RingTry* tries, size_t tryCount, bool claimsToo) const {
+      constexpr size_t kNear = 4, kFar = 8;
+      if (i + kFar < n) PrefetchLine(dots + list[i + kFar]);
+      if (i + kNear >= n) return;
+      const GrowthDot& d = dots[list[i + kNear]];
+      if (r > 4) {
+        if (d.ix - r < 0 || d.iy - r < 0 || d.ix + r >= columns || d.iy + r >= rows) return;
+        const int64_t centre = d.iy * columns + d.ix;
+        const int32_t* weights = claimsToo ? weights : nullptr;
+        // The last line asked for of each array, by octant.
+        std::uintptr_t last[8][5] = {};
+        const auto ask = [&](std::uintptr_t* lastLine, const void* at) {
+          const std::uintptr_t line = reinterpret_cast<std::uintptr_t>(at) >> 6;
+          if (line == *lastLine) return;
+          *lastLine = line;
+          PrefetchLine(at);
+        };
+        for (const RingTry* t = tries; t != tries + tryCount; ++t) {
+          if (d.closed & t->bit) continue;
+          std::uintptr_t* seen = last[std::countr_zero(static_cast<unsigned>(t->bit))];
+          const int64_t at = centre + t->off;
+          ask(seen + 0, owners + at);
+          ask(seen + 1, wanted + at);
+          ask(seen + 2, freeBefore + (d.iy + t->dy) * wordsPerRow + ((d.ix + t->dx) >> 6));
+          if (!claimsToo) continue;
+          ask(seen + 3, owners + centre + t->parentOff);
+          if (weights != nullptr) ask(seen + 4, weights + at);
+        }
+        return;
+      }
+      PrefetchSquare(d, r, freeBefore);
+    }
+
+    // Asks memory for the rows of the square of radius r about a dot (hints
+    // only): its owners, first wanters and bits.
+    void PrefetchSquare(const GrowthDot& d, int64_t r, const uint64_t* bits) const {
+      const int64_t y0 = std::max<int64_t>(0, d.iy - r), y1 = std::min(rows - 1, d.iy + r);
+      const int64_t x0 = std::max<int64_t>(0, d.ix - r), x1 = std::min(columns - 1, d.ix + r);
+      for (int64_t y = y0; y <= y1; ++y) {
+        const int64_t row = y * columns;
+        PrefetchLine(owners + row + x0);
+        PrefetchLine(owners + row + x1);
+        PrefetchLine(wanted + row + x0);
+        PrefetchLine(wanted + row + x1);
+        PrefetchLine(bits + y * wordsPerRow + (x0 >> 6));
+      }
+    }
+
+    // f(at, x, y) for each cell of the square of the given radius about
+    // (cx, cy), inside the grid, that was free when the ring began.
+    template <class F>
+    void ForFreeAtStartWithin(int64_t cx, int64_t cy, int64_t radius, const uint64_t* bits,
+                              const F& f) const {
+      const int64_t x0 = std::max<int64_t>(0, cx - radius), x1 = std::min(columns - 1, cx + radius);
+      const int64_t y0 = std::max<int64_t>(0, cy - radius), y1 = std::min(rows - 1, cy + radius);
+      if (x0 > x1 || y0 > y1) return;
+      const int64_t words = wordsPerRow;
+      for (int64_t y = y0; y <= y1; ++y) {
+        for (int64_t w = x0 >> 6; w <= (x1 >> 6); ++w) {
+          uint64_t b = bits[y * words + w];
+          const int64_t lo = std::max(x0, w * 64), hi = std::min(x1, w * 64 + 63);
+          b &= (~uint64_t{0} << (lo & 63)) & (~uint64_t{0} >> (63 - (hi & 63)));
+          while (b != 0) {
+            const int64_t x = w * 64 + std::countr_zero(b);
+            b &= b - 1;
+            f(y * columns + x, x, y);
+          }
+        }
+      }
+    }
   };
   Here Local() const {
-    return {dots,        grower.owners,     wanted, grower.freeBits.data(), grower.columns,
-            grower.rows, grower.wordsPerRow};
+    return {dots,        grower.owners,      wanted,        grower.freeBits.data(), grower.columns,
+            grower.rows, grower.wordsPerRow, grower.weights};
   }
 
   // The cells of a dot's 3 x 3 block, as the ring 1 table numbers them.
@@ -1951,70 +2039,6 @@ struct PooledRings {
     return any;
   }
 
-  // Whether a walk of ring r can neither claim nor change a flag: the dot
-  // has no free growth in an open octant, and no cell of the ring's square
-  // was free when the ring began.
-  bool NothingToTry(const GrowthDot& d, int64_t r, const uint64_t* freeBefore) const {
-    return (d.state & kFreeGrowth) == 0 && (d.octantFree & ~d.closed & 0xFF) == 0 &&
-           !AnyBitWithin(freeBefore, grower.wordsPerRow, grower.columns, grower.rows, d.ix, d.iy, r);
-  }
-
-  // Asks memory for what a walker's visit reads, ahead of it (hints only):
-  // the dot kFar places on in the list and, about the one kNear places on
-  // (its dot asked for before), up to radius 4 the rows of the square of
-  // radius r, and wider the lines the ring's tries read: each try's owner,
-  // first wanter and free bit and, with claimsToo, its weight and the owner
-  // of its cell nearer the centre. A line is asked for once while the tries
-  // of its octant stay on it.
-  void PrefetchWalker(const uint32_t* list, size_t n, size_t i, int64_t r, const uint64_t* freeBefore,
-                      const std::vector<RingTry>& tries, bool claimsToo) const {
-    constexpr size_t kNear = 4, kFar = 8;
-    if (i + kFar < n) PrefetchLine(dots + list[i + kFar]);
-    if (i + kNear >= n) return;
-    const GrowthDot& d = dots[list[i + kNear]];
-    if (r > 4) {
-      if (d.ix - r < 0 || d.iy - r < 0 || d.ix + r >= grower.columns || d.iy + r >= grower.rows) return;
-      const int64_t centre = d.iy * grower.columns + d.ix;
-      const int32_t* weights = claimsToo ? grower.weights : nullptr;
-      // The last line asked for of each array, by octant.
-      std::uintptr_t last[8][5] = {};
-      const auto ask = [&](std::uintptr_t* lastLine, const void* at) {
-        const std::uintptr_t line = reinterpret_cast<std::uintptr_t>(at) >> 6;
-        if (line == *lastLine) return;
-        *lastLine = line;
-        PrefetchLine(at);
-      };
-      for (const RingTry& t : tries) {
-        if (d.closed & t.bit) continue;
-        std::uintptr_t* seen = last[std::countr_zero(static_cast<unsigned>(t.bit))];
-        const int64_t at = centre + t.off;
-        ask(seen + 0, grower.owners + at);
-        ask(seen + 1, wanted + at);
-        ask(seen + 2, freeBefore + (d.iy + t.dy) * grower.wordsPerRow + ((d.ix + t.dx) >> 6));
-        if (!claimsToo) continue;
-        ask(seen + 3, grower.owners + centre + t.parentOff);
-        if (weights != nullptr) ask(seen + 4, weights + at);
-      }
-      return;
-    }
-    PrefetchSquare(d, r, freeBefore);
-  }
-
-  // Asks memory for the rows of the square of radius r about a dot (hints
-  // only): its owners, first wanters and bits.
-  void PrefetchSquare(const GrowthDot& d, int64_t r, const uint64_t* bits) const {
-    const int64_t y0 = std::max<int64_t>(0, d.iy - r), y1 = std::min(grower.rows - 1, d.iy + r);
-    const int64_t x0 = std::max<int64_t>(0, d.ix - r), x1 = std::min(grower.columns - 1, d.ix + r);
-    for (int64_t y = y0; y <= y1; ++y) {
-      const int64_t row = y * grower.columns;
-      PrefetchLine(grower.owners + row + x0);
-      PrefetchLine(grower.owners + row + x1);
-      PrefetchLine(wanted + row + x0);
-      PrefetchLine(wanted + row + x1);
-      PrefetchLine(bits + y * grower.wordsPerRow + (x0 >> 6));
-    }
-  }
-
   // The dots that walk in turn between a ring's passes, one by one, with
   // what their visits read asked for ahead: a few thousand dots spread over
   // the whole grid, each of whose visits would otherwise wait on memory
@@ -2110,36 +2134,51 @@ struct PooledRings {
     // Greedy dots and their wants.
     std::atomic<size_t> wantsMade{0};
     ForEachDotRange(walkers.size(), [&](int64_t first, int64_t end, int32_t) {
+      // (Copies, as in the first rings' jobs: the flags and kinds written
+      // below are bytes.)
+      const Here h = Local();
+      const uint32_t* const walking = list;
+      uint8_t* const kinds = kind.data();
+      const RingTry* const tryAt = tries.data();
+      const size_t tryCount = tries.size();
+      const TryPlaces* const placeAt = places.data();
+      const uint64_t* const before = freeBefore;
+      const int64_t radius = r, across = h.columns, rowWords = h.wordsPerRow;
+      const size_t squareSize = squareWords;
+      const bool lateRing = late;
       size_t made = 0;
       for (int64_t i = first; i < end; ++i) {
-        PrefetchWalker(list, static_cast<size_t>(end), static_cast<size_t>(i), r, freeBefore, tries, false);
-        const uint32_t k = list[i];
-        GrowthDot& d = dots[k];
-        if (late) {
+        h.PrefetchWalker(walking, static_cast<size_t>(end), static_cast<size_t>(i), radius, before, tryAt,
+                         tryCount, false);
+        const uint32_t k = walking[i];
+        GrowthDot& d = h.dots[k];
+        if (lateRing) {
           d.state |= kNextDone;
           d.nextClosed = 0xFF;
         }
-        if (d.id == 0 || d.ix - r < 0 || d.iy - r < 0 || d.ix + r >= columns || d.iy + r >= rows) continue;
+        if (d.id == 0 || d.ix - radius < 0 || d.iy - radius < 0 || d.ix + radius >= across ||
+            d.iy + radius >= h.rows)
+          continue;
         // Without free growth in any open octant a try can only take a cell
         // that was free when the ring began: with none in the ring's square
         // the dot wants nothing and meets nothing, at worst as at best.
-        if (NothingToTry(d, r, freeBefore)) {
-          kind[i] = kGreedy | kNothingToTry;
+        if (h.NothingToTry(d, radius, before)) {
+          kinds[i] = kGreedy | kNothingToTry;
           continue;
         }
-        const int64_t centre = d.iy * columns + d.ix;
+        const int64_t centre = d.iy * across + d.ix;
         // The walk at worst (every cell free now taken by this dot's turn)
         // and at best (none): a try of a free cell let through in both
         // claims it when it is still free, one let through in neither never
         // claims; a try let through in one alone makes the dot walk in turn.
         bool worstGrowth = (d.state & kFreeGrowth) != 0, bestGrowth = worstGrowth;
         uint32_t worstOctants = d.octantFree, bestOctants = worstOctants;
-        SquareBits bestTaken(squareWords);
+        SquareBits bestTaken(squareSize);
         uint16_t wants[kMostPooledTries];
         size_t wanting = 0;
         bool greedy = true;
-        for (size_t n = 0; n < tries.size(); ++n) {
-          const RingTry& t = tries[n];
+        for (size_t n = 0; n < tryCount; ++n) {
+          const RingTry& t = tryAt[n];
           if (d.closed & t.bit) continue;
           // A cell that was not free when the ring began, in an octant whose
           // free growth is gone at worst and at best, changes nothing whoever
@@ -2147,9 +2186,9 @@ struct PooledRings {
           // this pass ends, so the free bits are the owners').
           if (!bestGrowth && !worstGrowth && ((worstOctants | bestOctants) & t.bit) == 0) {
             const int64_t x = d.ix + t.dx, y = d.iy + t.dy;
-            if (((freeBefore[y * words + (x >> 6)] >> (x & 63)) & 1) == 0) continue;
+            if (((before[y * rowWords + (x >> 6)] >> (x & 63)) & 1) == 0) continue;
           }
-          const int32_t owner = owners[centre + t.off];
+          const int32_t owner = h.owners[centre + t.off];
           if (owner == d.id) continue;
           if (owner != 0) {
             worstGrowth = bestGrowth = false;
@@ -2157,8 +2196,9 @@ struct PooledRings {
             bestOctants &= ~uint32_t{t.bit};
             continue;
           }
-          const int32_t here = places[n].cell;
-          const bool ownNearer = owners[centre + t.parentOff] == d.id || owners[centre + t.diagonalOff] == d.id;
+          const int32_t here = placeAt[n].cell;
+          const bool ownNearer =
+              h.owners[centre + t.parentOff] == d.id || h.owners[centre + t.diagonalOff] == d.id;
           if (bestTaken.Has(here)) {
             worstGrowth = false;
             worstOctants &= ~uint32_t{t.bit};
@@ -2166,7 +2206,7 @@ struct PooledRings {
           }
           const bool worst = worstGrowth || (worstOctants & t.bit) != 0 || ownNearer;
           const bool best = bestGrowth || (bestOctants & t.bit) != 0 || ownNearer ||
-                            bestTaken.Has(places[n].parent) || bestTaken.Has(places[n].diagonal);
+                            bestTaken.Has(placeAt[n].parent) || bestTaken.Has(placeAt[n].diagonal);
           if (worst != best) {
             greedy = false;
             break;
@@ -2179,8 +2219,8 @@ struct PooledRings {
           }
         }
         if (!greedy) continue;
-        kind[i] = kGreedy;
-        for (size_t w = 0; w < wanting; ++w) LowerTo(wanted + centre + tries[wants[w]].off, k);
+        kinds[i] = kGreedy;
+        for (size_t w = 0; w < wanting; ++w) LowerTo(h.wanted + centre + tryAt[wants[w]].off, k);
         made += wanting;
       }
       wantsMade.fetch_add(made, std::memory_order_relaxed);
@@ -2217,22 +2257,34 @@ struct PooledRings {
     // The greedy dots, each from the cells it is first wanter of.
     std::atomic<bool> claimed{false};
     ForEachDotRange(walkers.size(), [&](int64_t first, int64_t end, int32_t) {
+      // (Copies, as in the wants' jobs.)
+      const Here h = Local();
+      const uint32_t* const walking = list;
+      uint8_t* const kinds = kind.data();
+      const RingTry* const tryAt = tries.data();
+      const size_t tryCount = tries.size();
+      const TryPlaces* const placeAt = places.data();
+      const uint64_t* const before = freeBefore;
+      const int64_t radius = r, across = h.columns, rowWords = h.wordsPerRow;
+      const size_t squareSize = squareWords;
+      const bool lateRing = late, clearBits = !remakeFreeBits;
+      GrowthSums* const claimSums = walkSums.data();
       bool any = false;
       for (int64_t i = first; i < end; ++i) {
-        PrefetchWalker(list, static_cast<size_t>(end), static_cast<size_t>(i), std::max<int64_t>(4, r),
-                       freeBefore, tries, true);
-        if ((kind[i] & kGreedy) == 0) continue;
-        const uint32_t k = list[i];
-        GrowthDot& d = dots[k];
+        h.PrefetchWalker(walking, static_cast<size_t>(end), static_cast<size_t>(i),
+                         std::max<int64_t>(4, radius), before, tryAt, tryCount, true);
+        if ((kinds[i] & kGreedy) == 0) continue;
+        const uint32_t k = walking[i];
+        GrowthDot& d = h.dots[k];
         // Whether a cell within 4 is free at this dot's turn, before its
         // walk and after it (the cells it is first wanter of are free
         // before and its own after): one look answers both.
         bool looked = false, freeBeforeWalk = false, freeAfterWalk = false;
-        const auto anyFreeWithin = [&](int64_t radius, bool after) {
+        const auto anyFreeWithin = [&](int64_t within, bool after) {
           if (!looked) {
             looked = true;
-            ForFreeAtStartWithin(d.ix, d.iy, radius, freeBefore, [&](int64_t at, int64_t, int64_t) {
-              const uint32_t w = wanted[at];
+            h.ForFreeAtStartWithin(d.ix, d.iy, within, before, [&](int64_t at, int64_t, int64_t) {
+              const uint32_t w = h.wanted[at];
               freeBeforeWalk |= w >= k;  // kNobody too
               freeAfterWalk |= w > k;
             });
@@ -2243,35 +2295,35 @@ struct PooledRings {
         uint32_t nextClosed = d.nextClosed;
         const uint32_t closed = d.closed;
         uint8_t outcome = kGreedy;
-        if (!late && !freeGrowth && (octantFree & ~closed & 0xFF) == 0) {
+        if (!lateRing && !freeGrowth && (octantFree & ~closed & 0xFF) == 0) {
           if (!anyFreeWithin(4, false)) {
-            kind[i] = kGreedy | kSetAside;  // the flags stay as they are
+            kinds[i] = kGreedy | kSetAside;  // the flags stay as they are
             continue;
           }
         }
-        const int64_t centre = d.iy * columns + d.ix;
+        const int64_t centre = d.iy * across + d.ix;
         GrowthSums s;
         bool took = false;
         // The cells taken in this walk, by place in the ring's square (a
         // cell may already hold this dot's id from a dot that walked in
         // turn, given it ahead of this one's turn).
-        SquareBits taken(squareWords);
+        SquareBits taken(squareSize);
         // (A dot the wants found with nothing to try takes nothing and its
         // flags stay: nothing between the passes changes its flags or the
         // free bits at the ring's start.)
-        const size_t triesToWalk = (kind[i] & kNothingToTry) ? 0 : tries.size();
+        const size_t triesToWalk = (kinds[i] & kNothingToTry) ? 0 : tryCount;
         // The cells of the ring's square free when the ring began, by place,
         // read from the bits a row at a time rather than a try at a time (a
         // greedy dot's square lies inside the grid).
-        SquareBits freeAtStart(triesToWalk > 0 ? squareWords : 0);
-        if (triesToWalk > 0) freeAtStart.AddFromRows(freeBefore, words, d.ix, d.iy, r);
+        SquareBits freeAtStart(triesToWalk > 0 ? squareSize : 0);
+        if (triesToWalk > 0) freeAtStart.AddFromRows(before, rowWords, d.ix, d.iy, radius);
         // A cell nearer the centre, at (dx, dy) from it with this place.
         const auto own = [&](int32_t dx, int32_t dy, int32_t place) {
-          return freeAtStart.Has(place) ? taken.Has(place) : owners[centre + dy * columns + dx] == d.id;
+          return freeAtStart.Has(place) ? taken.Has(place) : h.owners[centre + dy * across + dx] == d.id;
         };
         for (size_t n = 0; n < triesToWalk; ++n) {
-          const RingTry& t = tries[n];
-          const TryPlaces& p = places[n];
+          const RingTry& t = tryAt[n];
+          const TryPlaces& p = placeAt[n];
           const uint32_t bit = t.bit;
           if (closed & bit) continue;
           const int64_t at = centre + t.off;
@@ -2279,13 +2331,13 @@ struct PooledRings {
           if (!freeAtStart.Has(p.cell)) {
             // (Owned or not, a cell of an octant without free growth changes
             // nothing.)
-            if (((freeGrowth | octantFree) & bit) == 0 || owners[at] == d.id) continue;
+            if (((freeGrowth | octantFree) & bit) == 0 || h.owners[at] == d.id) continue;
             freeGrowth = 0;
             octantFree &= ~bit;
             continue;
           }
           if (taken.Has(p.cell)) continue;
-          if (wanted[at] < k) {  // taken by an earlier dot
+          if (h.wanted[at] < k) {  // taken by an earlier dot
             freeGrowth = 0;
             octantFree &= ~bit;
             continue;
@@ -2293,11 +2345,11 @@ struct PooledRings {
           if (!((freeGrowth | octantFree) & bit) && !own(p.parentX, p.parentY, p.parent) &&
               !own(p.diagonalX, p.diagonalY, p.diagonal))
             continue;
-          assert(wanted[at] == k);
+          assert(h.wanted[at] == k);
           taken.Add(p.cell);
-          owners[at] = d.id;
-          if (!remakeFreeBits) ClearFreeBit(x, y);
-          s.Add(x, y, grower.weights == nullptr ? 1 : grower.weights[at]);
+          h.owners[at] = d.id;
+          if (clearBits) h.ClearFreeBit(x, y);
+          s.Add(x, y, h.weights == nullptr ? 1 : h.weights[at]);
           nextClosed &= ~bit;
           took = true;
         }
@@ -2307,10 +2359,10 @@ struct PooledRings {
           any = true;
           d.nextClosed = static_cast<uint8_t>(nextClosed);
           d.state = static_cast<uint8_t>(d.state & ~kNextDone);
-          walkSums[static_cast<size_t>(i)] = s;
+          claimSums[i] = s;
           outcome |= kClaimed;
         }
-        if (late) {
+        if (lateRing) {
           // Done unless it claimed; the octants that did not claim close.
           d.state = static_cast<uint8_t>((d.state & ~kDone) | ((d.state & kNextDone) ? kDone : 0));
           d.closed = d.nextClosed;
@@ -2320,7 +2372,7 @@ struct PooledRings {
         } else {
           outcome |= kStays;
         }
-        kind[i] = outcome;
+        kinds[i] = outcome;
       }
       if (any) claimed.store(true, std::memory_order_relaxed);
     });
@@ -2366,26 +2418,13 @@ struct PooledRings {
     return claimedInTurn || claimed.load(std::memory_order_relaxed);
   }
 
-  // f(at, x, y) for each cell of the square of the given radius about
-  // (cx, cy), inside the grid, that was free when the ring began.
+  // (The walk in turn and the rings that ask from outside a pass's job.)
+  void PrefetchSquare(const GrowthDot& d, int64_t r, const uint64_t* bits) const {
+    Local().PrefetchSquare(d, r, bits);
+  }
   template <class F>
   void ForFreeAtStartWithin(int64_t cx, int64_t cy, int64_t radius, const uint64_t* bits, const F& f) const {
-    const int64_t x0 = std::max<int64_t>(0, cx - radius), x1 = std::min(grower.columns - 1, cx + radius);
-    const int64_t y0 = std::max<int64_t>(0, cy - radius), y1 = std::min(grower.rows - 1, cy + radius);
-    if (x0 > x1 || y0 > y1) return;
-    const int64_t words = grower.wordsPerRow;
-    for (int64_t y = y0; y <= y1; ++y) {
-      for (int64_t w = x0 >> 6; w <= (x1 >> 6); ++w) {
-        uint64_t b = bits[y * words + w];
-        const int64_t lo = std::max(x0, w * 64), hi = std::min(x1, w * 64 + 63);
-        b &= (~uint64_t{0} << (lo & 63)) & (~uint64_t{0} >> (63 - (hi & 63)));
-        while (b != 0) {
-          const int64_t x = w * 64 + std::countr_zero(b);
-          b &= b - 1;
-          f(y * grower.columns + x, x, y);
-        }
-      }
-    }
+    Local().ForFreeAtStartWithin(cx, cy, radius, bits, f);
   }
 };
 
