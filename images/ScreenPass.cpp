@@ -2233,12 +2233,22 @@ struct PooledRings {
     // The others in turn: first the free cells near that an earlier greedy
     // dot is first wanter of go to it, and every cell this one takes names
     // it as their first wanter.
+    // Their positions are listed on the pool first: they are a few hundred
+    // among hundreds of thousands, which the walk in turn would otherwise
+    // look through one by one. (The list of fresh entries made below is
+    // free until then.)
+    DotList& inTurn = scratch.fresh;
+    KeepInOrder(
+        walkers.size(), [kinds = kind.data()](size_t i) { return (kinds[i] & kGreedy) == 0; },
+        [](size_t i) { return static_cast<uint32_t>(i); }, &inTurn);
+    const uint32_t* const turnAt = inTurn.data();
     const int64_t reach = std::max<int64_t>(4, r);
     grower.claims = 0;
     ForEachWalkInTurn(
-        walkers.size(), [&](size_t i) { return (kind[i] & kGreedy) == 0; },
-        [list](size_t i) { return list[i]; }, reach, freeBefore,
-        [&](size_t i) {
+        inTurn.size(), [](size_t) { return true; }, [list, turnAt](size_t j) { return list[turnAt[j]]; },
+        reach, freeBefore,
+        [&](size_t j) {
+          const size_t i = turnAt[j];
           const uint32_t k = list[i];
           const GrowthDot& d = dots[k];
           ForFreeAtStartWithin(d.ix, d.iy, reach, freeBefore, [&](int64_t at, int64_t x, int64_t y) {
