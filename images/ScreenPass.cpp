@@ -1009,6 +1009,35 @@ void KeepInOrder(size_t n, const Keep& keep, const Value& value, DotList* out, K
   });
 }
 
+// The n entries of list but those at the positions in gone (ascending, a
+// few among many), in order, into *out: the runs between them copied whole,
+// pieces of the list on the pool (each finds the gaps within it).
+void KeepAllBut(const uint32_t* list, size_t n, const DotList& gone, DotList* out) {
+  constexpr int64_t kPieces = 128;
+  const int64_t total = static_cast<int64_t>(n);
+  assert(std::is_sorted(gone.begin(), gone.end()) && (gone.empty() || gone.back() < n));
+  out->resize(n - gone.size());
+  uint32_t* const written = out->data();
+  const uint32_t* const gaps = gone.data();
+  const size_t gapCount = gone.size();
+  const auto body = [&](int64_t first, int64_t end, int32_t) {
+    for (int64_t p = first; p < end; ++p) {
+      const size_t from = static_cast<size_t>(total * p / kPieces),
+                   to = static_cast<size_t>(total * (p + 1) / kPieces);
+      size_t g = static_cast<size_t>(std::lower_bound(gaps, gaps + gapCount, from) - gaps);
+      uint32_t* at = written + (from - g);
+      for (size_t i = from; i < to;) {
+        const size_t runEnd = g < gapCount && gaps[g] < to ? gaps[g] : to;
+        std::memcpy(at, list + i, (runEnd - i) * sizeof(uint32_t));
+        at += runEnd - i;
+        i = runEnd;
+        if (i < to) ++i, ++g;  // the gap itself
+      }
+    }
+  };
+  if (!RunGrowthJobs(kPieces, 1, body)) body(0, kPieces, 0);
+}
+
 }  // namespace
 
 struct ScreenGrowthScratch::Parts {
@@ -2033,9 +2062,22 @@ struct PooledRings {
       if (any) claimed.store(true, std::memory_order_relaxed);
     });
     const bool any = claimed.load(std::memory_order_relaxed) || grower.claims != 0;
+    // Every greedy dot stays (its kind is left as it was), and of the
+    // others those whose walk said so: the active dots less the few others
+    // that left.
+    DotList& gone = scratch.fresh;
+    gone.clear();
+    for (const uint32_t i : others)
+      if (kind[i] == 0) gone.push_back(i);
+    KeepAllBut(list, active.size(), gone, still);
+#ifndef NDEBUG
+    // The same as keeping every position whose kind is not 0 (debug builds).
+    DotList kept;
     KeepInOrder(
         active.size(), [kinds = kind.data()](size_t i) { return kinds[i] != 0; },
-        [list](size_t i) { return list[i]; }, still);
+        [list](size_t i) { return list[i]; }, &kept);
+    assert(kept == *still);
+#endif
     return any;
   }
 
