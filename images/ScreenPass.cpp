@@ -1692,6 +1692,29 @@ struct SquareBits {
 };
 static_assert(2 * kWidestPooledRing + 1 < 64, "a row of a pooled ring's square fits in one word");
 
+// The same for a ring whose square's cells fit in one word, which then stays
+// in a register through a dot's tries rather than being stored and read
+// back at each of them.
+constexpr int64_t kWidestOneWordRing = 3;
+static_assert((2 * kWidestOneWordRing + 1) * (2 * kWidestOneWordRing + 1) <= 64);
+struct SquareWord {
+  uint64_t word = 0;
+  explicit SquareWord(size_t) {}
+  bool Has(int32_t place) const { return (word >> place) & 1; }
+  void Add(int32_t place) { word |= uint64_t{1} << place; }
+  void AddFromRows(const uint64_t* bits, int64_t wordsPerRow, int64_t cx, int64_t cy, int64_t r) {
+    const int64_t side = 2 * r + 1, x0 = cx - r;
+    const int64_t first = x0 >> 6, shift = x0 & 63;
+    const uint64_t rowMask = (uint64_t{1} << side) - 1;
+    for (int64_t j = 0; j < side; ++j) {
+      const uint64_t* row = bits + (cy - r + j) * wordsPerRow + first;
+      uint64_t v = row[0] >> shift;
+      if (shift + side > 64) v |= row[1] << (64 - shift);
+      word |= (v & rowMask) << (j * side);
+    }
+  }
+};
+
 struct PooledRings {
   Grower& grower;
   GrowthDot* dots;
@@ -2132,7 +2155,9 @@ struct PooledRings {
   // grow on the pool; the others walk in turn between the passes, as in
   // ring 1, and every cell one of them takes names it as its first wanter.
   // Answers whether any dot claimed; the dots that stay into *still.
-  template <class Visit>
+  // (Square: SquareWord for the rings to kWidestOneWordRing, else
+  // SquareBits.)
+  template <class Square, class Visit>
   bool RingOnPool(int64_t r, const DotList& walkers, DotList* still, size_t* dormant,
                   std::vector<GrowthSums>* sums, const Visit& visit) {
     // From ring 4 on a ring makes its dots done unless they claim, and closes
@@ -2215,7 +2240,7 @@ struct PooledRings {
         // claims; a try let through in one alone makes the dot walk in turn.
         bool worstGrowth = (d.state & kFreeGrowth) != 0, bestGrowth = worstGrowth;
         uint32_t worstOctants = d.octantFree, bestOctants = worstOctants;
-        SquareBits bestTaken(squareSize);
+        Square bestTaken(squareSize);
         uint16_t wants[kMostPooledTries];
         size_t wanting = 0;
         bool greedy = true;
@@ -2359,7 +2384,7 @@ struct PooledRings {
         // The cells taken in this walk, by place in the ring's square (a
         // cell may already hold this dot's id from a dot that walked in
         // turn, given it ahead of this one's turn).
-        SquareBits taken(squareSize);
+        Square taken(squareSize);
         // (A dot the wants found with nothing to try takes nothing and its
         // flags stay: nothing between the passes changes its flags or the
         // free bits at the ring's start.)
@@ -2367,7 +2392,7 @@ struct PooledRings {
         // The cells of the ring's square free when the ring began, by place,
         // read from the bits a row at a time rather than a try at a time (a
         // greedy dot's square lies inside the grid).
-        SquareBits freeAtStart(triesToWalk > 0 ? squareSize : 0);
+        Square freeAtStart(triesToWalk > 0 ? squareSize : 0);
         if (triesToWalk > 0) freeAtStart.AddFromRows(before, rowWords, d.ix, d.iy, radius);
         // A cell nearer the centre, at (dx, dy) from it with this place.
         const auto own = [&](int32_t dx, int32_t dy, int32_t place) {
@@ -2628,7 +2653,9 @@ int64_t Grow(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrow
         walkers = active;
       }
       if (walkers.size() >= ringMinimum) {
-        claimed = pool.RingOnPool(r, walkers, &still, &dormant, &sums, visit);
+        claimed = r <= kWidestOneWordRing
+                      ? pool.RingOnPool<SquareWord>(r, walkers, &still, &dormant, &sums, visit)
+                      : pool.RingOnPool<SquareBits>(r, walkers, &still, &dormant, &sums, visit);
       } else {
         // (Before ring 4, where no dot is made ready to be done.) A few
         // thousand dots over the whole grid: what each visit reads is asked
