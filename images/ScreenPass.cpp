@@ -1754,8 +1754,6 @@ struct PooledRings {
     return true;
   }
 
-  void ClearFreeBit(int64_t x, int64_t y) { Local().ClearFreeBit(x, y); }
-
   // The free bits made again from the owners, a cell free when it has none
   // (no dot of id 0 claims), rows on the pool; the bits past the last
   // column stay as they were made.
@@ -1887,7 +1885,7 @@ struct PooledRings {
       if (r > 4) {
         if (d.ix - r < 0 || d.iy - r < 0 || d.ix + r >= columns || d.iy + r >= rows) return;
         const int64_t centre = d.iy * columns + d.ix;
-        const int32_t* weights = claimsToo ? weights : nullptr;
+        const int32_t* const claimWeights = claimsToo ? weights : nullptr;
         // The last line asked for of each array, by octant.
         std::uintptr_t last[8][5] = {};
         const auto ask = [&](std::uintptr_t* lastLine, const void* at) {
@@ -1905,7 +1903,7 @@ struct PooledRings {
           ask(seen + 2, freeBefore + (d.iy + t->dy) * wordsPerRow + ((d.ix + t->dx) >> 6));
           if (!claimsToo) continue;
           ask(seen + 3, owners + centre + t->parentOff);
-          if (weights != nullptr) ask(seen + 4, weights + at);
+          if (claimWeights != nullptr) ask(seen + 4, claimWeights + at);
         }
         return;
       }
