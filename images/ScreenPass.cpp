@@ -2196,21 +2196,29 @@ struct PooledRings {
     kind.assign(walkers.size(), 0);
     std::vector<GrowthSums>& walkSums = scratch.walkSums;
     walkSums.resize(walkers.size());
+    // What the wants' and the claims' jobs read, each job copying it into
+    // its own locals before its loop, as the first rings' jobs copy Here
+    // (the flags and kinds written are bytes).
+    struct WalkLocals {
+      Here h;
+      const uint32_t* walking;
+      uint8_t* kinds;
+      const RingTry* tryAt;
+      size_t tryCount;
+      const TryPlaces* placeAt;
+      const uint64_t* before;
+      int64_t radius;
+      size_t squareSize;
+      bool lateRing;
+    };
+    const WalkLocals walkLocals{Local(),       list,       kind.data(), tries.data(), tries.size(),
+                                places.data(), freeBefore, r,           squareWords,  late};
     // Greedy dots and their wants.
     std::atomic<size_t> wantsMade{0};
     ForEachDotRange(walkers.size(), [&](int64_t first, int64_t end, int32_t) {
-      // (Copies, as in the first rings' jobs: the flags and kinds written
-      // below are bytes.)
-      const Here h = Local();
-      const uint32_t* const walking = list;
-      uint8_t* const kinds = kind.data();
-      const RingTry* const tryAt = tries.data();
-      const size_t tryCount = tries.size();
-      const TryPlaces* const placeAt = places.data();
-      const uint64_t* const before = freeBefore;
-      const int64_t radius = r, across = h.columns, rowWords = h.wordsPerRow;
-      const size_t squareSize = squareWords;
-      const bool lateRing = late;
+      const auto [h, walking, kinds, tryAt, tryCount, placeAt, before, radius, squareSize, lateRing] =
+          walkLocals;
+      const int64_t across = h.columns, rowWords = h.wordsPerRow;
       size_t made = 0;
       for (int64_t i = first; i < end; ++i) {
         h.PrefetchWalker(walking, static_cast<size_t>(end), static_cast<size_t>(i), radius, before, tryAt,
@@ -2332,17 +2340,10 @@ struct PooledRings {
     // The greedy dots, each from the cells it is first wanter of.
     std::atomic<bool> claimed{false};
     ForEachDotRange(walkers.size(), [&](int64_t first, int64_t end, int32_t) {
-      // (Copies, as in the wants' jobs.)
-      const Here h = Local();
-      const uint32_t* const walking = list;
-      uint8_t* const kinds = kind.data();
-      const RingTry* const tryAt = tries.data();
-      const size_t tryCount = tries.size();
-      const TryPlaces* const placeAt = places.data();
-      const uint64_t* const before = freeBefore;
-      const int64_t radius = r, across = h.columns, rowWords = h.wordsPerRow;
-      const size_t squareSize = squareWords;
-      const bool lateRing = late, clearBits = !remakeFreeBits;
+      const auto [h, walking, kinds, tryAt, tryCount, placeAt, before, radius, squareSize, lateRing] =
+          walkLocals;
+      const int64_t across = h.columns, rowWords = h.wordsPerRow;
+      const bool clearBits = !remakeFreeBits;
       GrowthSums* const claimSums = walkSums.data();
       bool any = false;
       for (int64_t i = first; i < end; ++i) {
