@@ -1665,6 +1665,18 @@ inline void LowerTo(uint32_t* cell, uint32_t k) {
 constexpr int64_t kWidestPooledRing = 31;
 // At least the tries of any such ring (8 (r + 2) holds for every r to 63).
 constexpr size_t kMostPooledTries = 8 * (kWidestPooledRing + 2);
+// The side cells of row y from column x0 on (inside the grid) that are set
+// in bits (one bit per cell, wordsPerRow a row), from bit 0 on: out of one
+// word or two at once (side < 64).
+inline uint64_t SquareRowBits(const uint64_t* bits, int64_t wordsPerRow, int64_t x0, int64_t y,
+                              int64_t side) {
+  const uint64_t* row = bits + y * wordsPerRow + (x0 >> 6);
+  const int64_t shift = x0 & 63;
+  uint64_t v = row[0] >> shift;
+  if (shift + side > 64) v |= row[1] << (64 - shift);
+  return v & ((uint64_t{1} << side) - 1);
+}
+
 // A set of the cells of a ring's square, cleared for as many words as the
 // ring's square needs.
 struct SquareBits {
@@ -1676,14 +1688,9 @@ struct SquareBits {
   // the grid, that are set in bits (one bit per cell, wordsPerRow a row)
   // added: a row's cells come out of one or two words at once.
   void AddFromRows(const uint64_t* bits, int64_t wordsPerRow, int64_t cx, int64_t cy, int64_t r) {
-    const int64_t side = 2 * r + 1, x0 = cx - r;
-    const int64_t word = x0 >> 6, shift = x0 & 63;
-    const uint64_t rowMask = (uint64_t{1} << side) - 1;
+    const int64_t side = 2 * r + 1;
     for (int64_t j = 0; j < side; ++j) {
-      const uint64_t* row = bits + (cy - r + j) * wordsPerRow + word;
-      uint64_t v = row[0] >> shift;
-      if (shift + side > 64) v |= row[1] << (64 - shift);
-      v &= rowMask;
+      const uint64_t v = SquareRowBits(bits, wordsPerRow, cx - r, cy - r + j, side);
       const int64_t at = j * side, bit = at & 63;
       words[at >> 6] |= v << bit;
       if (bit + side > 64) words[(at >> 6) + 1] |= v >> (64 - bit);
@@ -1703,15 +1710,9 @@ struct SquareWord {
   bool Has(int32_t place) const { return (word >> place) & 1; }
   void Add(int32_t place) { word |= uint64_t{1} << place; }
   void AddFromRows(const uint64_t* bits, int64_t wordsPerRow, int64_t cx, int64_t cy, int64_t r) {
-    const int64_t side = 2 * r + 1, x0 = cx - r;
-    const int64_t first = x0 >> 6, shift = x0 & 63;
-    const uint64_t rowMask = (uint64_t{1} << side) - 1;
-    for (int64_t j = 0; j < side; ++j) {
-      const uint64_t* row = bits + (cy - r + j) * wordsPerRow + first;
-      uint64_t v = row[0] >> shift;
-      if (shift + side > 64) v |= row[1] << (64 - shift);
-      word |= (v & rowMask) << (j * side);
-    }
+    const int64_t side = 2 * r + 1;
+    for (int64_t j = 0; j < side; ++j)
+      word |= SquareRowBits(bits, wordsPerRow, cx - r, cy - r + j, side) << (j * side);
   }
 };
 
@@ -1850,6 +1851,10 @@ struct PooledRings {
     int64_t columns, rows, wordsPerRow;
     const int32_t* weights;
     bool Inside(int64_t x, int64_t y) const { return InsideGrid(x, y, columns, rows); }
+    // Whether the square of radius r about the dot lies inside the grid.
+    bool SquareInside(const GrowthDot& d, int64_t r) const {
+      return d.ix - r >= 0 && d.iy - r >= 0 && d.ix + r < columns && d.iy + r < rows;
+    }
     void ClearFreeBit(int64_t x, int64_t y) const {
       std::atomic_ref<uint64_t>(freeBits[y * wordsPerRow + (x >> 6)])
           .fetch_and(~(uint64_t{1} << (x & 63)), std::memory_order_relaxed);
@@ -1883,7 +1888,7 @@ struct PooledRings {
       if (i + kNear >= n) return;
       const GrowthDot& d = dots[list[i + kNear]];
       if (r > 4) {
-        if (d.ix - r < 0 || d.iy - r < 0 || d.ix + r >= columns || d.iy + r >= rows) return;
+        if (!SquareInside(d, r)) return;
         const int64_t centre = d.iy * columns + d.ix;
         const int32_t* const claimWeights = claimsToo ? weights : nullptr;
         // The last line asked for of each array, by octant.
@@ -2229,9 +2234,7 @@ struct PooledRings {
           d.state |= kNextDone;
           d.nextClosed = 0xFF;
         }
-        if (d.id == 0 || d.ix - radius < 0 || d.iy - radius < 0 || d.ix + radius >= across ||
-            d.iy + radius >= h.rows)
-          continue;
+        if (d.id == 0 || !h.SquareInside(d, radius)) continue;
         // Without free growth in any open octant a try can only take a cell
         // that was free when the ring began: with none in the ring's square
         // the dot wants nothing and meets nothing, at worst as at best.
