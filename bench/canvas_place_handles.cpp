@@ -4,9 +4,11 @@
 // 100,000 points: the placement must not grow with the path), and for
 // tool 21 on a square cut of 20 x 20 tiles.
 //
-// Anchor: a loop that maps the same handle points, prepared once in the
-// element's parameter space, to view pixels with one 2 x 3 matrix and unites
-// their areas. The ratio benches alternate ours and the anchor and report
+// Anchor: a loop that maps the same handle points (every shown handle, the
+// direction marker too), prepared once in the element's parameter space, to
+// view pixels with one 2 x 3 matrix and unites their areas, each as large as
+// the canvas makes a handle of its kind; each bench checks first that the
+// anchor's area is the placement's. The ratio benches alternate ours and the anchor and report
 // the median ratio (goal 2); BM_PathMovedRatio moves the path before each
 // call, so that the placement is made every time; BM_PathSizeRatio reports the 100,000-point
 // path's time over the 10,000-point one's (goal 1.2).
@@ -63,18 +65,28 @@ class BenchInspector : public benchsupport::ShownElementInspector {
   }
 };
 
+// A view position to a pixel, halves rounded down as the canvas rounds them
+// (positions well inside the integers: no library call).
+inline int32_t HalvesDown(double x) {
+  const double t = static_cast<double>(static_cast<int32_t>(x));
+  const double f = t > x ? t - 1 : t;
+  return static_cast<int32_t>(x - f > 0.5 ? f + 1 : f);
+}
+
 // The anchor's work: parameter points through one matrix to view pixels,
-// each handle's area united.
+// each handle's area (its half side prepared from its kind) united.
 struct Prepared {
   double m[6] = {1, 0, 0, 1, 0, 0};  // x' = m0 x + m2 y + m4, y' = m1 x + m3 y + m5
   std::vector<double> points;        // parameter space
+  std::vector<int32_t> halves;       // each point's half side
   IntRect Run() const {
     IntRect r{1, 1, -1, -1};
-    for (size_t i = 0; i < points.size(); i += 2) {
+    for (size_t i = 0, j = 0; i < points.size(); i += 2, ++j) {
       const double x = m[0] * points[i] + m[2] * points[i + 1] + m[4];
       const double y = m[1] * points[i] + m[3] * points[i + 1] + m[5];
-      const int32_t h = static_cast<int32_t>(std::floor(x + 0.5)), v = static_cast<int32_t>(std::floor(y + 0.5));
-      const IntRect a{v - 20, h - 20, v + 20, h + 20};
+      const int32_t h = HalvesDown(x), v = HalvesDown(y);
+      const int32_t s = halves[j];
+      const IntRect a{v - s, h - s, v + s, h + s};
       UnionIntRects(r, a, r);
     }
     return r;
@@ -201,11 +213,19 @@ struct World {
     toView(1, 0, &ax, &ay);
     toView(0, 1, &bx, &by);
     p.m[0] = ax - ox, p.m[1] = ay - oy, p.m[2] = bx - ox, p.m[3] = by - oy, p.m[4] = ox, p.m[5] = oy;
+    // Every shown handle, the direction marker among them: its parameter
+    // point is its view position taken back through the matrix, and its half
+    // side that of the area the canvas gives it.
+    const double det = p.m[0] * p.m[3] - p.m[1] * p.m[2];
     for (int32_t k = 1; k <= kCanvasHandleCount; ++k) {
       const xBooper* h = canvas->GetHandle(k);
-      if (h->shown == 0 || k == 33) continue;
-      p.points.push_back(h->values[0]);
-      p.points.push_back(h->values[1]);
+      if (h->shown == 0) continue;
+      const double dx = h->x - p.m[4], dy = h->y - p.m[5];
+      p.points.push_back((p.m[3] * dx - p.m[2] * dy) / det);
+      p.points.push_back((p.m[0] * dy - p.m[1] * dx) / det);
+      IntRect area{1, 1, -1, -1};
+      canvas->GetHandleRect(h, &area);
+      p.halves.push_back((area.right - area.left) / 2);
     }
     return p;
   }
@@ -228,6 +248,16 @@ World& GetWorld() {
 }
 
 constexpr int kRepeats = 200;
+
+// The anchor's area is the placement's: the same points, the same output.
+bool SameAsPlacement(World& w, const Prepared& p, benchmark::State& state) {
+  const IntRect ours = w.Place(), anchor = p.Run();
+  if (ours.top == anchor.top && ours.left == anchor.left && ours.bottom == anchor.bottom &&
+      ours.right == anchor.right)
+    return true;
+  state.SkipWithError("the anchor's area differs from the placement's");
+  return false;
+}
 
 void BM_PlaceTool5Path(benchmark::State& state) {
   World& w = GetWorld();
@@ -260,6 +290,7 @@ void BM_PreparedMatrix(benchmark::State& state) {
   World& w = GetWorld();
   w.Show(w.smallPath, 5);
   const Prepared p = w.Prepare();
+  if (!SameAsPlacement(w, p, state)) return;
   for (auto _ : state) benchmark::DoNotOptimize(p.Run());
 }
 BENCHMARK(BM_PreparedMatrix)->Unit(benchmark::kMicrosecond);
@@ -269,6 +300,7 @@ void RatioOf(benchmark::State& state, XElement* e, int32_t tool) {
   w.Show(e, tool);
   const Prepared p = w.Prepare();
   w.Show(e, tool);
+  if (!SameAsPlacement(w, p, state)) return;
   state.counters["median_ratio"] = benchsupport::MedianRatio(
       state,
       [&] {
@@ -290,6 +322,7 @@ void BM_PathMovedRatio(benchmark::State& state) {
   w.Show(path, 5);
   const Prepared p = w.Prepare();
   w.Show(path, 5);
+  if (!SameAsPlacement(w, p, state)) return;
   state.counters["median_ratio"] = benchsupport::MedianRatio(
       state,
       [&] {
