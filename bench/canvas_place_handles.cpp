@@ -30,6 +30,7 @@
 #include "elements/BasePathServices.h"
 #include "elements/ElementKinds.h"
 #include "foundation/MemBlock.h"
+#include "foundation/Numbers.h"
 #include "foundation/PtrArray.h"
 #include "framework/Application.h"
 #include "geometry/CompoundSpline.h"
@@ -65,14 +66,6 @@ class BenchInspector : public benchsupport::ShownElementInspector {
   }
 };
 
-// A view position to a pixel, halves rounded down as the canvas rounds them
-// (positions well inside the integers: no library call).
-inline int32_t HalvesDown(double x) {
-  const double t = static_cast<double>(static_cast<int32_t>(x));
-  const double f = t > x ? t - 1 : t;
-  return static_cast<int32_t>(x - f > 0.5 ? f + 1 : f);
-}
-
 // The anchor's work: parameter points through one matrix to view pixels,
 // each handle's area (its half side prepared from its kind) united.
 struct Prepared {
@@ -84,7 +77,8 @@ struct Prepared {
     for (size_t i = 0, j = 0; i < points.size(); i += 2, ++j) {
       const double x = m[0] * points[i] + m[2] * points[i + 1] + m[4];
       const double y = m[1] * points[i] + m[3] * points[i + 1] + m[5];
-      const int32_t h = HalvesDown(x), v = HalvesDown(y);
+      // (Halves rounded down, as the canvas rounds a position.)
+      const int32_t h = RoundToInt(x), v = RoundToInt(y);
       const int32_t s = halves[j];
       const IntRect a{v - s, h - s, v + s, h + s};
       UnionIntRects(r, a, r);
@@ -252,9 +246,7 @@ constexpr int kRepeats = 200;
 // The anchor's area is the placement's: the same points, the same output.
 bool SameAsPlacement(World& w, const Prepared& p, benchmark::State& state) {
   const IntRect ours = w.Place(), anchor = p.Run();
-  if (ours.top == anchor.top && ours.left == anchor.left && ours.bottom == anchor.bottom &&
-      ours.right == anchor.right)
-    return true;
+  if (IntRectsEqual(ours, anchor)) return true;
   state.SkipWithError("the anchor's area differs from the placement's");
   return false;
 }

@@ -213,24 +213,9 @@ int32_t XGPane::HitTestSplinePoint(XElement* element, const IntPoint& framePoint
   return -1;
 }
 
-namespace {
-
-// RoundToInt (halves down) without its calls for a position well inside the
-// integers, where its floor is the truncation less one below a negative
-// fraction and its clamping does nothing; anything else goes to it.
-int32_t RoundPosition(double value) {
-  constexpr double kPlain = 1e9;
-  if (!(value > -kPlain && value < kPlain)) return RoundToInt(value);
-  double f = static_cast<double>(static_cast<int32_t>(value));
-  if (f > value) f -= 1.0;
-  return static_cast<int32_t>(value - f > 0.5 ? f + 1.0 : f);
-}
-
-}  // namespace
-
 void XGPane::GetHandleRect(const xBooper* handle, IntRect* rect) {
   if (handle == nullptr || rect == nullptr || handle->shown == 0) return;
-  const int32_t x = RoundPosition(handle->x), y = RoundPosition(handle->y);
+  const int32_t x = RoundToInt(handle->x), y = RoundToInt(handle->y);
   const int32_t k = handle->kind;
   const int32_t r = k == 33                                        ? kMarkerAreaHalf
                     : (k >= 22 && k <= 25) || k == 0 || k > 35 ? kSplinePointAreaHalf

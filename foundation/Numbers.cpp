@@ -432,7 +432,7 @@ int64_t SetDecimalDigits(int64_t digits, int64_t value, int32_t position, int32_
 // ---------------------------------------------------------------------------
 // Rounding
 
-int32_t RoundToInt(double value) {
+int32_t RoundLargeToInt(double value) {
   return ClampToInt<int32_t>(RoundHalfDown(value));
 }
 

@@ -133,19 +133,29 @@ inline bool IsDigitChar(int c) {
 // Rounding: an exact half goes to the lower integer (2.5 -> 2, -2.5 -> -3,
 // -0.5 -> -1). Results outside the integer type are clamped; NaN gives 0.
 
-int32_t RoundToInt(double value);
+// The rule for a value whose truncation fits Int and is exact, as are the
+// floor and value - floor (the inline paths below check their ranges).
+template <class Int>
+inline Int RoundHalfDownWithin(double value) {
+  Int f = static_cast<Int>(value);
+  if (static_cast<double>(f) > value) --f;
+  return value - static_cast<double>(f) > 0.5 ? f + 1 : f;
+}
+// Values off the inline path of RoundToInt: NaN, infinities and magnitudes
+// of 2^31 - 1 and more, clamped.
+int32_t RoundLargeToInt(double value);
+// Inline, as the canvas rounds every handle position at each check.
+inline int32_t RoundToInt(double value) {
+  if (value > -2147483648.0 && value < 2147483647.0) return RoundHalfDownWithin<int32_t>(value);
+  return RoundLargeToInt(value);
+}
 // Values off the inline path of RoundToLong: NaN, infinities, magnitudes of
 // 2^53 and more (all integral already), clamped.
 int64_t RoundLargeToLong(double value);
-// Inline, as the growth of screen dots rounds two million centres a round:
-// below 2^53 in magnitude the truncation fits and the floor is exact, and so
-// is value - floor.
+// Inline, as the growth of screen dots rounds two million centres a round
+// (below 2^53 in magnitude).
 inline int64_t RoundToLong(double value) {
-  if (value > -9007199254740992.0 && value < 9007199254740992.0) {
-    int64_t f = static_cast<int64_t>(value);
-    if (static_cast<double>(f) > value) --f;
-    return value - static_cast<double>(f) > 0.5 ? f + 1 : f;
-  }
+  if (value > -9007199254740992.0 && value < 9007199254740992.0) return RoundHalfDownWithin<int64_t>(value);
   return RoundLargeToLong(value);
 }
 int64_t RoundNonNegativeToLong(double value);

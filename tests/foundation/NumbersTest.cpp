@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -235,19 +236,12 @@ TEST(Rounding, HalvesGoDown) {
   EXPECT_EQ(RoundToPixelCenter(-0.1), -0.5);
 }
 
-// RoundToLong takes an inline path for most values: the same results as the
-// rule written plainly (the floor, up past an exact half, clamped, NaN 0)
-// for halves of both signs, values about 2^52, 2^53 and 2^63, tiny ones,
-// infinities and NaN, and a spread of values of every size.
-TEST(Rounding, RoundToLongAsThePlainRule) {
-  auto plain = [](double v) -> int64_t {
-    if (std::isnan(v)) return 0;
-    double f = std::floor(v);
-    if (v - f > 0.5) f += 1;
-    if (f <= -9223372036854775808.0) return INT64_MIN;
-    if (f >= 9223372036854775808.0) return INT64_MAX;
-    return static_cast<int64_t>(f);
-  };
+// RoundToLong and RoundToInt take an inline path for most values: the same
+// results as the rule written plainly (the floor, up past an exact half,
+// clamped, NaN 0) for halves of both signs, values about 2^31, 2^52, 2^53
+// and 2^63, tiny ones, infinities and NaN, and a spread of values of every
+// size.
+std::vector<double> RoundingProbes() {
   std::vector<double> values = {0.0,
                                 -0.0,
                                 0.5,
@@ -280,7 +274,15 @@ TEST(Rounding, RoundToLongAsThePlainRule) {
                                 HUGE_VAL,
                                 -HUGE_VAL,
                                 NAN,
-                                -NAN};
+                                -NAN,
+                                2147483646.5,
+                                2147483646.5000002,
+                                2147483647.0,
+                                2147483647.5,
+                                -2147483647.5,
+                                -2147483648.0,
+                                -2147483648.5,
+                                -2147483648.0000005};
   for (int e = -30; e <= 70; ++e) {
     const double p = std::ldexp(1.0, e);
     for (double m : {1.0, 1.25, 1.5, 1.75, 1.9999999999999998, 1.0000000000000002})
@@ -290,7 +292,27 @@ TEST(Rounding, RoundToLongAsThePlainRule) {
         values.push_back(std::nextafter(sign * (m * p + 0.5), 0.0));
       }
   }
-  for (double v : values) EXPECT_EQ(RoundToLong(v), plain(v)) << v;
+  return values;
+}
+
+// The plain rule, clamped to the integer type Int.
+template <class Int>
+Int PlainRounding(double v) {
+  if (std::isnan(v)) return 0;
+  double f = std::floor(v);
+  if (v - f > 0.5) f += 1;
+  constexpr double kLow = static_cast<double>(std::numeric_limits<Int>::min());
+  if (f <= kLow) return std::numeric_limits<Int>::min();
+  if (f >= -kLow) return std::numeric_limits<Int>::max();
+  return static_cast<Int>(f);
+}
+
+TEST(Rounding, RoundToLongAsThePlainRule) {
+  for (double v : RoundingProbes()) EXPECT_EQ(RoundToLong(v), PlainRounding<int64_t>(v)) << v;
+}
+
+TEST(Rounding, RoundToIntAsThePlainRule) {
+  for (double v : RoundingProbes()) EXPECT_EQ(RoundToInt(v), PlainRounding<int32_t>(v)) << v;
 }
 
 TEST(Rounding, ByModeAndQuarterOff) {
