@@ -2006,8 +2006,7 @@ struct PooledRings {
     // The others in turn.
     const uint32_t* otherAt = others.data();
     ForEachWalkInTurn(
-        others.size(), [](size_t) { return true; }, [&](size_t j) { return list[otherAt[j]]; }, 4,
-        grower.freeBits.data(),
+        others.size(), [&](size_t j) { return list[otherAt[j]]; }, 4, grower.freeBits.data(),
         [&](size_t j) {
           const uint32_t i = otherAt[j];
           const uint32_t k = list[i];
@@ -2113,17 +2112,13 @@ struct PooledRings {
   // alone. The dots themselves are asked for kAhead walks ahead, the rows of
   // their squares half as far, and a quarter as far, read from those rows,
   // the earlier dots that want the free cells near (whose ids the visit
-  // gives them). f(i) for the positions i in [0, n) with walks(i), in
-  // order; dotOf(i) the index of the dot at i.
-  template <class Walks, class DotOf, class F>
-  void ForEachWalkInTurn(size_t n, const Walks& walks, const DotOf& dotOf, int64_t reach,
-                         const uint64_t* bits, const F& f) const {
+  // gives them). f(i) for the positions i in [0, n), in order; dotOf(i) the
+  // index of the dot at i.
+  template <class DotOf, class F>
+  void ForEachWalkInTurn(size_t n, const DotOf& dotOf, int64_t reach, const uint64_t* bits,
+                         const F& f) const {
     constexpr int kAhead = 8;
     size_t far = 0, near = 0, nearest = 0;
-    const auto next = [&](size_t* at) {
-      while (*at < n && !walks(*at)) ++*at;
-      return *at < n;
-    };
     const auto askWanters = [&](size_t at) {
       const uint32_t k = dotOf(at);
       const GrowthDot& d = dots[k];
@@ -2134,15 +2129,13 @@ struct PooledRings {
         last = w;
       });
     };
-    for (int t = 0; t < kAhead && next(&far); ++t, ++far) PrefetchLine(dots + dotOf(far));
-    for (int t = 0; t < kAhead / 2 && next(&near); ++t, ++near)
-      PrefetchSquare(dots[dotOf(near)], reach, bits);
-    for (int t = 0; t < kAhead / 4 && next(&nearest); ++t, ++nearest) askWanters(nearest);
+    for (int t = 0; t < kAhead && far < n; ++t, ++far) PrefetchLine(dots + dotOf(far));
+    for (int t = 0; t < kAhead / 2 && near < n; ++t, ++near) PrefetchSquare(dots[dotOf(near)], reach, bits);
+    for (int t = 0; t < kAhead / 4 && nearest < n; ++t, ++nearest) askWanters(nearest);
     for (size_t i = 0; i < n; ++i) {
-      if (!walks(i)) continue;
-      if (next(&far)) PrefetchLine(dots + dotOf(far++));
-      if (next(&near)) PrefetchSquare(dots[dotOf(near++)], reach, bits);
-      if (next(&nearest)) askWanters(nearest++);
+      if (far < n) PrefetchLine(dots + dotOf(far++));
+      if (near < n) PrefetchSquare(dots[dotOf(near++)], reach, bits);
+      if (nearest < n) askWanters(nearest++);
       f(i);
     }
   }
@@ -2321,8 +2314,7 @@ struct PooledRings {
     const int64_t reach = std::max<int64_t>(4, r);
     grower.claims = 0;
     ForEachWalkInTurn(
-        inTurn.size(), [](size_t) { return true; }, [list, turnAt](size_t j) { return list[turnAt[j]]; },
-        reach, freeBefore,
+        inTurn.size(), [list, turnAt](size_t j) { return list[turnAt[j]]; }, reach, freeBefore,
         [&](size_t j) {
           const size_t i = turnAt[j];
           const uint32_t k = list[i];
