@@ -17,7 +17,8 @@
 //   growth's scratch kept) and as its first (packed on the way, a fresh
 //   scratch), beside one plain pass over the weight and owner grids on one
 //   thread and in row jobs on every processor, as the round runs (goal: at
-//   most 10x); and RelaxSeeds's one round over the seeds themselves.
+//   most 10x), and the same taken in turn, round by round, for the ratios;
+//   and RelaxSeeds's one round over the seeds themselves.
 // - The whole pass with spread 2 and error diffusion, and EmitDots of its dots.
 #include <benchmark/benchmark.h>
 
@@ -407,6 +408,73 @@ void BM_RelaxationGridPassEveryProcessor(benchmark::State& state) {
   state.counters["processors"] = GetProcessorCount();
 }
 BENCHMARK(BM_RelaxationGridPassEveryProcessor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The round and its anchors taken in turn, each round between one pass on
+// one thread and one on every processor, so that a stretch of a busy host
+// weighs on both sides of a ratio alike: "ratio" is the median over the
+// iterations of the round's time over the single-threaded pass's beside it
+// (goal: at most 10), "ratio_every_processor" the same over the pass on
+// every processor (the round's thread count).
+void BM_RelaxationRoundInTurn(benchmark::State& state) {
+  static RoundFixture fixture;
+  ScreenCellGrid& grid = fixture.grid;
+  std::vector<int64_t> sums(ScreenRowJobSlotCount());
+  const std::function<void(int64_t, int64_t, int32_t)> body = [&](int64_t first, int64_t end, int32_t slot) {
+    int64_t sum = 0;
+    for (size_t i = static_cast<size_t>(first * grid.columns); i < static_cast<size_t>(end * grid.columns);
+         ++i) {
+      grid.owners[i] = static_cast<int32_t>(i & 1023);
+      sum += grid.weights[i];
+    }
+    sums[static_cast<size_t>(slot)] += sum;
+  };
+  const auto plainPass = [&] {
+    const auto start = std::chrono::steady_clock::now();
+    int64_t sum = 0;
+    for (size_t i = 0; i < grid.weights.size(); ++i) {
+      grid.owners[i] = static_cast<int32_t>(i & 1023);
+      sum += grid.weights[i];
+    }
+    benchmark::DoNotOptimize(sum);
+    return Seconds(start);
+  };
+  const auto everyProcessorPass = [&] {
+    const auto start = std::chrono::steady_clock::now();
+    RunScreenRowJobs(grid.rows, 1, body, nullptr);
+    benchmark::DoNotOptimize(sums.data());
+    return Seconds(start);
+  };
+  std::vector<ScreenDotSeed> seeds;
+  std::optional<ScreenRelaxation> relaxation;
+  std::vector<double> ratios, everyRatios, rounds, passes;
+  for (auto _ : state) {
+    relaxation.reset();
+    seeds = fixture.seeds;
+    relaxation.emplace(&seeds);
+    relaxation->Round(&grid);
+    const double before = plainPass();
+    const double everyBefore = everyProcessorPass();
+    const auto start = std::chrono::steady_clock::now();
+    relaxation->Round(&grid);
+    const double round = Seconds(start);
+    benchmark::DoNotOptimize(seeds.data());
+    const double everyAfter = everyProcessorPass();
+    const double after = plainPass();
+    state.SetIterationTime(round);
+    rounds.push_back(round);
+    passes.push_back((before + after) / 2);
+    ratios.push_back(round * 2 / (before + after));
+    everyRatios.push_back(round * 2 / (everyBefore + everyAfter));
+  }
+  state.counters["round_ms"] = Median(rounds) * 1000;
+  state.counters["pass_ms"] = Median(passes) * 1000;
+  state.counters["round_min_ms"] = *std::min_element(rounds.begin(), rounds.end()) * 1000;
+  state.counters["pass_min_ms"] = *std::min_element(passes.begin(), passes.end()) * 1000;
+  state.counters["ratio"] = Median(ratios);
+  state.counters["ratio_every_processor"] = Median(everyRatios);
+  state.counters["goal"] = 10;
+}
+BENCHMARK(BM_RelaxationRoundInTurn)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
 
 void BM_WholePassAndEmission(benchmark::State& state) {
   XScreenObject screen;

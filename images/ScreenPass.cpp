@@ -521,22 +521,29 @@ std::vector<RingTry> MakeRingTries(int64_t r, int64_t columns) {
 }
 
 // What the growth reads at every visit of a dot, packed so that a ring over
-// two million dots streams 32 bytes a dot. Flags are bit sets, bit o for
-// octant o.
+// two million dots streams 16 bytes a dot, four to a line. Flags are bit
+// sets, bit o for octant o. What only a few passes read of a dot (its entry
+// of the sums, its ring 1 cells) lies beside it in DotTallies.
 struct GrowthDot {
-  int64_t ix, iy;
+  // The cell, within kFarCell of 0 (see PackedCell).
+  int32_t ix, iy;
   int32_t id;
   uint8_t closed;
   uint8_t nextClosed;
   uint8_t octantFree;
   uint8_t state;  // kFreeGrowth | kDone | kNextDone | kDormant | kCentre
-  // The dot's entry in the round's sums, kNoEntry until its first claim
-  // that goes there.
-  uint32_t sums;
-  // The cells ring 1 claimed from the table, as cells of the 3 x 3 block
-  // (see RingOneTable): summed at the fold, not written at the claim.
-  uint16_t near;
 };
+static_assert(sizeof(GrowthDot) == 16);
+// A packed cell coordinate lies within kFarCell of 0: one farther (outside
+// any grid the growth takes, whose sides are below it) is packed as the
+// nearest of -kFarCell and kFarCell, still outside.
+constexpr int64_t kFarCell = int64_t{1} << 30;
+inline int32_t PackedCell(int64_t v) {
+  return static_cast<int32_t>(std::clamp(v, -kFarCell, kFarCell));
+}
+inline bool IsFarCell(int32_t v) {
+  return v <= -kFarCell || v >= kFarCell;
+}
 constexpr uint8_t kFreeGrowth = 1, kDone = 2, kNextDone = 4;
 // Set aside before ring 4 with nothing left to do (see Grow): done at ring 4.
 constexpr uint8_t kDormant = 8;
@@ -582,6 +589,20 @@ struct GrowthSums {
 // faults in pages for those alone.
 constexpr uint32_t kNoEntry = UINT32_MAX;
 
+// Per dot, beside the dots (the same index): its entry in the round's sums,
+// kNoEntry until its first claim that goes there, and the cells ring 1
+// claimed from the table, as cells of the 3 x 3 block (see RingOneTable),
+// summed at the fold, not written at the claim.
+struct DotTallies {
+  uint32_t* entry;
+  uint16_t* near;
+  // As a round starts a dot: no entry, no cell of ring 1.
+  void Rest(size_t k) const {
+    entry[k] = kNoEntry;
+    near[k] = 0;
+  }
+};
+
 // Adds a round's claims to the seed as claim by claim would.
 inline void FoldSums(ScreenDotSeed* s, const GrowthSums& g) {
   GrowthSums t{s->sumX, s->sumY, s->sumW, s->minX, s->maxX, s->minY, s->maxY};
@@ -598,9 +619,10 @@ inline void FoldSums(ScreenDotSeed* s, const GrowthSums& g) {
 // A dot's claims of the round: its entry of the sums, its own cell and the
 // cells of ring 1 from the table.
 // (weights null: every cell weighs 1.)
-GrowthSums RoundSums(const GrowthDot& d, const GrowthSums* entries, const int32_t* weights, int64_t columns) {
-  GrowthSums t = d.sums != kNoEntry ? entries[d.sums] : GrowthSums{};
-  uint32_t cells = d.near;
+GrowthSums RoundSums(const GrowthDot& d, uint32_t entry, uint32_t near, const GrowthSums* entries,
+                     const int32_t* weights, int64_t columns) {
+  GrowthSums t = entry != kNoEntry ? entries[entry] : GrowthSums{};
+  uint32_t cells = near;
   if (d.state & kCentre) cells |= 1u << 4;
   while (cells != 0) {
     const int32_t c = std::countr_zero(cells);
@@ -611,8 +633,10 @@ GrowthSums RoundSums(const GrowthDot& d, const GrowthSums* entries, const int32_
   return t;
 }
 
-GrowthSums RoundSums(const GrowthDot& d, const GrowthSums* entries, const ScreenCellGrid& grid) {
-  return RoundSums(d, entries, grid.weights.empty() ? nullptr : grid.weights.data(), grid.columns);
+GrowthSums RoundSums(const GrowthDot& d, uint32_t entry, uint32_t near, const GrowthSums* entries,
+                     const ScreenCellGrid& grid) {
+  return RoundSums(d, entry, near, entries, grid.weights.empty() ? nullptr : grid.weights.data(),
+                   grid.columns);
 }
 
 // (Defined below, with what they mean.)
@@ -620,19 +644,17 @@ uint64_t BytesSetToOne(uint64_t v);
 uint8_t PackFlags(const uint8_t (&flags)[8]);
 void UnpackFlags(uint8_t bits, uint8_t (&flags)[8]);
 
-// A seed's dot as a round starts it: no entry of sums, no cell of ring 1.
+// A seed's dot as a round starts it (its tallies rested apart).
 GrowthDot PackedDot(const ScreenDotSeed& s) {
   GrowthDot d;
-  d.ix = s.ix;
-  d.iy = s.iy;
+  d.ix = PackedCell(s.ix);
+  d.iy = PackedCell(s.iy);
   d.id = s.id;
   d.closed = PackFlags(s.closed);
   d.nextClosed = PackFlags(s.nextClosed);
   d.octantFree = PackFlags(s.octantFree);
   d.state = static_cast<uint8_t>((s.freeGrowth ? kFreeGrowth : 0) | (s.done ? kDone : 0) |
                                  (s.nextDone ? kNextDone : 0));
-  d.sums = kNoEntry;
-  d.near = 0;
   return d;
 }
 
@@ -642,8 +664,6 @@ void RestDot(GrowthDot* d) {
   d->nextClosed = 0;
   d->octantFree = 0xFF;
   d->state = kFreeGrowth;
-  d->sums = kNoEntry;
-  d->near = 0;
 }
 
 // The dot's flags into the seed.
@@ -1044,7 +1064,17 @@ struct ScreenGrowthScratch::Parts {
   // (Left unfilled when made: every field is written by the packing, whose
   // row jobs then take the pages' first touches apart.)
   std::vector<GrowthDot, ScreenGridAllocator<GrowthDot>> dots;
-  std::vector<GrowthSums> sums;  // by GrowthDot::sums
+  // The dots' tallies (DotTallies), left unfilled alike.
+  std::vector<uint32_t, ScreenGridAllocator<uint32_t>> dotEntries;
+  std::vector<uint16_t, ScreenGridAllocator<uint16_t>> dotNear;
+  std::vector<GrowthSums> sums;  // by a dot's entry
+  // The dots and their tallies made count long (their contents unwritten).
+  void ResizeDots(size_t count) {
+    dots.resize(count);
+    dotEntries.resize(count);
+    dotNear.resize(count);
+  }
+  DotTallies Tallies() { return {dotEntries.data(), dotNear.data()}; }
   DotList active, still;
   // One bit per cell, set while the cell is free: a ring that cannot claim
   // and whose failures can no longer change a flag is known from it alone.
@@ -1103,14 +1133,14 @@ struct DotWalk {
   }
 
   // The claims into the dot's entry of the sums, made by the first.
-  void AddTo(GrowthDot* dot, std::vector<GrowthSums>* entries) const {
+  void AddTo(uint32_t* entry, std::vector<GrowthSums>* entries) const {
     if (!claimed) return;
-    if (dot->sums == kNoEntry) {
-      dot->sums = static_cast<uint32_t>(entries->size());
+    if (*entry == kNoEntry) {
+      *entry = static_cast<uint32_t>(entries->size());
       entries->push_back(sums);
       return;
     }
-    (*entries)[dot->sums].Merge(sums);
+    (*entries)[*entry].Merge(sums);
   }
 
   // A cell outside or held by another dot ends free growth.
@@ -1531,7 +1561,7 @@ struct Grower {
   // Ring 1 from the table (see RingOneTable), straight on the packed dot;
   // false when the table does not cover the dot (its flags not one of the
   // table's two states, its block not wholly inside, id 0): it walks then.
-  bool RingOneFromTable(GrowthDot* d) {
+  bool RingOneFromTable(GrowthDot* d, uint16_t* near) {
     int32_t base;
     if (d->closed != 0 || !tabled || d->id == 0) return false;
     const bool freeGrowth = (d->state & kFreeGrowth) != 0;
@@ -1568,7 +1598,7 @@ struct Grower {
     if (claimed == 0) return true;
     d->nextClosed = static_cast<uint8_t>(d->nextClosed & ~(e >> 18));
     d->state = static_cast<uint8_t>(d->state & ~kNextDone);
-    d->near = static_cast<uint16_t>(d->near | claimed);  // summed at the fold
+    *near = static_cast<uint16_t>(*near | claimed);  // summed at the fold
     // Cell c of the block is c % 3 - 1 across and c / 3 - 1 down.
     static constexpr int8_t kAcross[9] = {-1, 0, 1, -1, 0, 1, -1, 0, 1};
     static constexpr int8_t kDown[9] = {-1, -1, -1, 0, 0, 0, 1, 1, 1};
@@ -2022,8 +2052,8 @@ struct PooledRings {
             }
           });
           if (visit(k)) kind[i] = kStays;
-          const int64_t bx0 = std::max<int64_t>(0, d.ix - 1), bx1 = std::min(columns - 1, d.ix + 1);
-          const int64_t by0 = std::max<int64_t>(0, d.iy - 1), by1 = std::min(rows - 1, d.iy + 1);
+          const int64_t bx0 = std::max<int64_t>(0, d.ix - 1), bx1 = std::min<int64_t>(columns - 1, d.ix + 1);
+          const int64_t by0 = std::max<int64_t>(0, d.iy - 1), by1 = std::min<int64_t>(rows - 1, d.iy + 1);
           for (int64_t y = by0; y <= by1; ++y)
             for (int64_t x = bx0; x <= bx1; ++x) {
               const int64_t at = y * columns + x;
@@ -2038,6 +2068,7 @@ struct PooledRings {
       const uint32_t* const at0 = list;
       const uint8_t* const kinds = kind.data();
       const uint32_t* const entries = table;
+      uint16_t* const nearOf = scratch.dotNear.data();
       bool any = false;
       for (int64_t i = first; i < end; ++i) {
         if (kinds[i] != kGreedy) continue;
@@ -2077,7 +2108,7 @@ struct PooledRings {
         any = true;
         d.nextClosed = static_cast<uint8_t>(d.nextClosed & ~(e >> 18));
         d.state = static_cast<uint8_t>(d.state & ~kNextDone);
-        d.near = static_cast<uint16_t>(d.near | took);
+        nearOf[k] = static_cast<uint16_t>(nearOf[k] | took);
         for (uint32_t cells = took; cells != 0; cells &= cells - 1) {
           const int c = std::countr_zero(cells);
           h.owners[centre + kDown[c] * h.columns + kAcross[c]] = d.id;
@@ -2451,6 +2482,7 @@ struct PooledRings {
     // The greedy dots' claims into the round's sums: into a dot's entry when
     // it has one, else into a new one at the end, made in the walkers' order.
     std::atomic<size_t> setAside{0};
+    uint32_t* const entryOf = scratch.dotEntries.data();
     ForEachDotRange(walkers.size(), [&](int64_t first, int64_t end, int32_t) {
       size_t n = 0;
       for (int64_t i = first; i < end; ++i) {
@@ -2460,8 +2492,8 @@ struct PooledRings {
           dot.state |= kDormant;
           ++n;
         }
-        if ((kind[i] & kClaimed) != 0 && dot.sums != kNoEntry)
-          (*sums)[dot.sums].Merge(walkSums[static_cast<size_t>(i)]);
+        if ((kind[i] & kClaimed) != 0 && entryOf[list[i]] != kNoEntry)
+          (*sums)[entryOf[list[i]]].Merge(walkSums[static_cast<size_t>(i)]);
       }
       setAside.fetch_add(n, std::memory_order_relaxed);
     });
@@ -2469,8 +2501,8 @@ struct PooledRings {
     DotList& fresh = scratch.fresh;
     KeepInOrder(
         walkers.size(),
-        [kinds = kind.data(), all = dots, list](size_t i) {
-          return (kinds[i] & kClaimed) != 0 && all[list[i]].sums == kNoEntry;
+        [kinds = kind.data(), entries = entryOf, list](size_t i) {
+          return (kinds[i] & kClaimed) != 0 && entries[list[i]] == kNoEntry;
         },
         [](size_t i) { return static_cast<uint32_t>(i); }, &fresh, &scratch.kept);
     const size_t base = sums->size();
@@ -2480,7 +2512,7 @@ struct PooledRings {
       for (int64_t j = first; j < end; ++j) {
         const uint32_t i = fresh[static_cast<size_t>(j)];
         entries[base + static_cast<size_t>(j)] = walkSums[i];
-        dots[list[i]].sums = static_cast<uint32_t>(base + static_cast<size_t>(j));
+        entryOf[list[i]] = static_cast<uint32_t>(base + static_cast<size_t>(j));
       }
     });
     KeepInOrder(
@@ -2518,8 +2550,10 @@ int64_t Grow(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrow
   if (grid == nullptr) return 0;
   const size_t count = seeds != nullptr ? seeds->size() : scratch->dots.size();
   writeFlags = writeFlags && seeds != nullptr;
-  // (The active list holds 32-bit indices.)
-  if (grid->columns <= 0 || grid->rows <= 0 || count > UINT32_MAX) {
+  // (The active list holds 32-bit indices, and a packed dot's cell 32-bit
+  // coordinates.)
+  if (grid->columns <= 0 || grid->rows <= 0 || count > UINT32_MAX || grid->columns >= kFarCell ||
+      grid->rows >= kFarCell) {
     std::fill(grid->owners.begin(), grid->owners.end(), 0);
     return 0;
   }
@@ -2531,7 +2565,8 @@ int64_t Grow(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrow
   // dot's sums by ring 0.
   auto& dots = scratch->dots;
   std::vector<GrowthSums>& sums = scratch->sums;
-  dots.resize(count);
+  scratch->ResizeDots(count);
+  const DotTallies tallies = scratch->Tallies();
   sums.clear();
   ScreenDotSeed* all = seeds != nullptr ? seeds->data() : nullptr;
   if (all == nullptr) {
@@ -2548,6 +2583,7 @@ int64_t Grow(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrow
       for (int64_t k = first; k < end; ++k) {
         GrowthDot& d = dots[static_cast<size_t>(k)];
         d = PackedDot(all[k]);
+        tallies.Rest(static_cast<size_t>(k));
         if (pooled) pool.WantOwnCell(d, static_cast<uint32_t>(k));
       }
     });
@@ -2606,7 +2642,7 @@ int64_t Grow(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrow
       GrowthDot& dot = dots[k];
       // Ring 1 of most dots from the table, with no walk to set up (a dot
       // in the list is not done before ring 4).
-      if (r == 1 && grower.RingOneFromTable(&dot)) return true;
+      if (r == 1 && grower.RingOneFromTable(&dot, tallies.near + k)) return true;
       DotWalk d(dot);
       const Visit visited = grower.FillCellFrom(&d, r);
       if (visited == Visit::kDormant) {
@@ -2615,7 +2651,7 @@ int64_t Grow(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrow
         return false;
       }
       d.StoreFlags(&dot);
-      d.AddTo(&dot, &sums);
+      d.AddTo(tallies.entry + k, &sums);
       if (visited == Visit::kDormantAfter) {
         dot.state |= kDormant;
         ++dormant;
@@ -2695,7 +2731,7 @@ int64_t Grow(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrow
         d.state |= kDone | kNextDone;
         d.closed = d.nextClosed = 0xFF;
       }
-      FoldSums(&s, RoundSums(d, sums.data(), *grid));
+      FoldSums(&s, RoundSums(d, tallies.entry[k], tallies.near[k], sums.data(), *grid));
       UnpackDotFlags(d, &s);
     }
   });
@@ -2751,10 +2787,11 @@ int64_t RelaxSeeds(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, Scre
   // alone, row jobs on the pool.
   ScreenDotSeed* all = seeds->data();
   const GrowthDot* dots = parts->dots.data();
+  const DotTallies tallies = parts->Tallies();
   const GrowthSums* sums = parts->sums.data();
   ForEachSeedRange(seeds->size(), [&](int64_t first, int64_t end, int32_t) {
     for (int64_t k = first; k < end; ++k) {
-      if (summed) FoldSums(&all[k], RoundSums(dots[k], sums, *grid));
+      if (summed) FoldSums(&all[k], RoundSums(dots[k], tallies.entry[k], tallies.near[k], sums, *grid));
       MoveSeedToCentre(&all[k]);
     }
   });
@@ -2798,6 +2835,9 @@ struct ScreenRelaxation::Packed {
   };
   // (Unfilled when made, as the dots: the packing writes every place.)
   std::vector<Place, ScreenGridAllocator<Place>> places;
+  // Whether a scaling has run: a dot's cell is then its place rounded (see
+  // Finish).
+  bool scaled = false;
 };
 
 namespace {
@@ -2834,7 +2874,8 @@ int64_t ScreenRelaxation::Round(ScreenCellGrid* grid) {
     // with sums or a box of their own (which the fold would add to) take
     // this round as they are.
     auto packed = std::make_unique<Packed>();
-    dots.resize(count);
+    itsScratch.parts->ResizeDots(count);
+    const DotTallies tallies = itsScratch.parts->Tallies();
     packed->places.resize(count);
     const ScreenDotSeed* all = itsSeeds->data();
     Packed::Place* places = packed->places.data();
@@ -2846,6 +2887,7 @@ int64_t ScreenRelaxation::Round(ScreenCellGrid* grid) {
         rest = rest && s.sumX == 0 && s.sumY == 0 && s.sumW == 0 && s.minX == -1 && s.maxX == -1 &&
                s.minY == -1 && s.maxY == -1;
         dots[static_cast<size_t>(k)] = PackedDot(s);
+        tallies.Rest(static_cast<size_t>(k));
         places[k] = Packed::Place{s.x, s.y, s.width, s.height};
       }
       if (!rest) atRest.store(false, std::memory_order_relaxed);
@@ -2859,6 +2901,7 @@ int64_t ScreenRelaxation::Round(ScreenCellGrid* grid) {
   // The move to the centres of MoveSeedToCentre, of a seed whose only sums
   // and box are the round's, and the dots at rest for the next round.
   GrowthDot* d = dots.data();
+  const DotTallies tallies = parts->Tallies();
   const GrowthSums* sums = parts->sums.data();
   Packed::Place* places = itsPacked->places.data();
   // (The dots packed, which the list kept as it was also has.)
@@ -2869,6 +2912,8 @@ int64_t ScreenRelaxation::Round(ScreenCellGrid* grid) {
     // (Copies: the dots' flags written below are bytes, which may alias
     // anything the job would otherwise read through its captures.)
     GrowthDot* const all = d;
+    uint32_t* const entryOf = tallies.entry;
+    uint16_t* const nearOf = tallies.near;
     Packed::Place* const at = places;
     const GrowthSums* const entries = sums;
     const int32_t* const cellWeights = weights;
@@ -2877,12 +2922,15 @@ int64_t ScreenRelaxation::Round(ScreenCellGrid* grid) {
     for (int64_t k = first; k < end; ++k) {
       GrowthDot& dot = all[k];
       Packed::Place& p = at[k];
-      const GrowthSums g = any ? RoundSums(dot, entries, cellWeights, across) : GrowthSums{};
+      const GrowthSums g =
+          any ? RoundSums(dot, entryOf[k], nearOf[k], entries, cellWeights, across) : GrowthSums{};
+      entryOf[k] = kNoEntry;
+      nearOf[k] = 0;
       if (g.sumW > 0) {
         const double x = static_cast<double>(g.sumX) / static_cast<double>(g.sumW);
         const double y = static_cast<double>(g.sumY) / static_cast<double>(g.sumW);
-        dot.ix = RoundToLong(x);
-        dot.iy = RoundToLong(y);
+        dot.ix = PackedCell(RoundToLong(x));
+        dot.iy = PackedCell(RoundToLong(y));
         // A moved dot's place is written whole and not read on the way: its
         // lines go to memory without being fetched first (two million places
         // are twice the caches).
@@ -2905,6 +2953,7 @@ void ScreenRelaxation::Scale(double factor) {
     return;
   }
   // As ScaleDotSeeds: the sums are 0 and the box none already.
+  itsPacked->scaled = true;
   GrowthDot* dots = itsScratch.parts->dots.data();
   Packed::Place* places = itsPacked->places.data();
   ForEachSeedRange(itsPacked->places.size(), [&](int64_t first, int64_t end, int32_t) {
@@ -2914,8 +2963,8 @@ void ScreenRelaxation::Scale(double factor) {
       p.y *= factor;
       p.width = static_cast<int64_t>(static_cast<double>(p.width) * factor);
       p.height = static_cast<int64_t>(static_cast<double>(p.height) * factor);
-      dots[k].ix = RoundToLong(p.x);
-      dots[k].iy = RoundToLong(p.y);
+      dots[k].ix = PackedCell(RoundToLong(p.x));
+      dots[k].iy = PackedCell(RoundToLong(p.y));
     }
   });
 }
@@ -2925,7 +2974,13 @@ void ScreenRelaxation::Finish() {
   ScreenDotSeed* all = itsSeeds->data();
   const GrowthDot* dots = itsScratch.parts->dots.data();
   const Packed::Place* places = itsPacked->places.data();
+  const bool scaled = itsPacked->scaled;
   assert(itsPacked->places.size() == itsSeeds->size());
+  // A cell packed far is the seed's own until a scaling, its place rounded
+  // after (a far dot claims nothing, so it never moves).
+  const auto cell = [scaled](int32_t packed, int64_t own, double place) {
+    return !IsFarCell(packed) ? int64_t{packed} : scaled ? RoundToLong(place) : own;
+  };
   ForEachSeedRange(std::min(itsSeeds->size(), itsPacked->places.size()),
                    [&](int64_t first, int64_t end, int32_t) {
                      for (int64_t k = first; k < end; ++k) {
@@ -2934,8 +2989,8 @@ void ScreenRelaxation::Finish() {
                        const Packed::Place& p = places[k];
                        s.x = p.x;
                        s.y = p.y;
-                       s.ix = d.ix;
-                       s.iy = d.iy;
+                       s.ix = cell(d.ix, s.ix, p.x);
+                       s.iy = cell(d.iy, s.iy, p.y);
                        s.width = p.width;
                        s.height = p.height;
                        s.sumX = s.sumY = s.sumW = 0;

@@ -954,7 +954,8 @@ TEST(ScreenGrowth, RelaxationRoundsOnAnyWorkersAsOnOne) {
 // RelaxSeeds and ScaleDotSeeds on the seeds themselves: every field of every
 // seed, the owners and the ring counts, on one worker and on four. The seeds
 // come from the seeding, some with flags of their own (packed as they are),
-// and some with sums and boxes (their first round goes through RelaxSeeds).
+// some with sums and boxes (their first round goes through RelaxSeeds), and
+// some with cells far outside the grid.
 TEST(ScreenRelaxation, RoundsAndScalingsAreThoseOfTheSeedsThemselves) {
   const ScreenCellGrid coarse = BandedGrid(160, 120), fine = BandedGrid(320, 240);
   ScreenCellGrid seeding = coarse;
@@ -972,11 +973,31 @@ TEST(ScreenRelaxation, RoundsAndScalingsAreThoseOfTheSeedsThemselves) {
   pulled.sumX = 5 * pulled.sumW;
   pulled.sumY = 7 * pulled.sumW;
   summed[1].maxY = 40;
+  // Cells beyond 32 bits, and at 2^30 and 2^31 (a cell a dot keeps, as
+  // nothing moves it, until a scaling rounds its place): one far cell with a
+  // place inside the grid, which the first scaling brings in to grow.
+  std::vector<ScreenDotSeed> far = fresh;
+  const int64_t farCells[][2] = {{int64_t{3} << 32, 7},
+                                 {-(int64_t{5} << 32), 9},
+                                 {11, int64_t{1} << 30},
+                                 {int64_t{1} << 31, 13},
+                                 {-(int64_t{1} << 30), -3}};
+  for (size_t i = 0; i < std::size(farCells); ++i) {
+    ScreenDotSeed& s = far[100 * i + 3];
+    s.ix = farCells[i][0];
+    s.iy = farCells[i][1];
+    s.x = static_cast<double>(s.ix);
+    s.y = static_cast<double>(s.iy);
+  }
+  far[700].ix = int64_t{1} << 33;
+  far[700].x = 5;
+  far[700].y = 6;
   struct Case {
     const char* name;
     const std::vector<ScreenDotSeed>* seeds;
   };
-  for (const Case& c : {Case{"fresh", &fresh}, Case{"flagged", &flagged}, Case{"summed", &summed}}) {
+  for (const Case& c :
+       {Case{"fresh", &fresh}, Case{"flagged", &flagged}, Case{"summed", &summed}, Case{"far", &far}}) {
     for (int32_t workers : {1, 4}) {
       SCOPED_TRACE(testing::Message() << c.name << " on " << workers);
       ProcessorCount n(workers);
