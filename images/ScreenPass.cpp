@@ -1683,6 +1683,18 @@ constexpr uint32_t kNobody = UINT32_MAX;
 // (see NothingToTry), for its claims.
 constexpr uint8_t kGreedy = 1, kStays = 2, kSetAside = 4, kClaimed = 8, kNothingToTry = 16;
 
+// Ring 1's wants are marked apart from ring 0's, which stay in the cells
+// ring 0 gave (see RingZero): a marked want is above every dot's index, so a
+// mark lowers no ring 0 wanter, and RingOneWanter reads a cell's ring 1
+// first wanter back (kNobody for a cell with none, or with ring 0's).
+constexpr uint32_t kRingOneMark = 0x80000000u;
+inline uint32_t RingOneWant(uint32_t k) {
+  return k | kRingOneMark;
+}
+inline uint32_t RingOneWanter(uint32_t w) {
+  return w >= kRingOneMark && w != kNobody ? w - kRingOneMark : kNobody;
+}
+
 inline void LowerTo(uint32_t* cell, uint32_t k) {
   std::atomic_ref<uint32_t> a(*cell);
   uint32_t now = a.load(std::memory_order_relaxed);
@@ -1754,7 +1766,7 @@ struct PooledRings {
   uint32_t* wanted = nullptr;
 
   // Whether the round's first rings go on the pool: three processors or
-  // more, many dots, a grid the tables cover, and indices below kNobody.
+  // more, many dots, a grid the tables cover, and indices below the mark of ring 1's wants.
   // The pooled rings do about twice the plain walk's work (each cell's first
   // wanter is found for all dots, then each dot's outcome read back): on two
   // processors a round took a third longer than with the walk in turn, on
@@ -1762,8 +1774,8 @@ struct PooledRings {
   static constexpr int32_t kFewestProcessors = 3;
   static bool Pays(const Grower& g, size_t count) {
     return GetProcessorCount() >= kFewestProcessors &&
-           count >= gPooledGrowthMinDots.load(std::memory_order_relaxed) && count < kNobody && g.tabled &&
-           g.columns >= 3 && g.rows >= 3;
+           count >= gPooledGrowthMinDots.load(std::memory_order_relaxed) && count < kRingOneMark - 1 &&
+           g.tabled && g.columns >= 3 && g.rows >= 3;
   }
 
   // The owners cleared and no cell wanted, row jobs on the pool.
@@ -1816,14 +1828,32 @@ struct PooledRings {
     LowerTo(wanted + d.iy * grower.columns + d.ix, k);
   }
 
-  // Ring 0 of every dot, its wants made (WantOwnCell); the dots not done
-  // into *active, in order. Answers whether any dot claimed.
+  // Ring 0 of every dot, its wants made (WantOwnCell), and with it ring 1's
+  // wants: the dots not done into *active, in order, and for each the kind
+  // RingOne starts from (kGreedy or 0) into the scratch's kinds at its
+  // place there. Answers whether any dot claimed.
+  //
+  // A dot's ring 0 reads only the first wanter of its own cell, which it
+  // wants itself, so ring 1's wants are made in the same pass: a greedy
+  // dot (as ring 0 leaves it) wants its four neighbours marked as ring 1's
+  // (RingOneWant), and a mark never lowers a cell's ring 0 wanter. A cell
+  // with one is just the cell ring 0 gives its first wanter, so the marks
+  // lower exactly the cells free after ring 0, which ring 1 wants.
   bool RingZero(DotList* active) {
     std::atomic<bool> claimed{false}, anyDone{false};
+    active->resize(count);
+    std::vector<uint8_t>& kind = scratch.stays;
+    kind.resize(count);
+    uint32_t* const placed = active->data();
+    uint8_t* const kinds = kind.data();
     ForEachDotRange(count, [&](int64_t first, int64_t end, int32_t) {
       const Here h = Local();
+      uint32_t* const list = placed;
+      uint8_t* const kindOf = kinds;
       bool any = false, done = false;
       for (int64_t k = first; k < end; ++k) {
+        list[k] = static_cast<uint32_t>(k);
+        kindOf[k] = 0;
         GrowthDot& d = h.dots[k];
         if (d.state & kDone) {
           done = true;
@@ -1834,7 +1864,9 @@ struct PooledRings {
           continue;
         }
         const int64_t at = d.iy * h.columns + d.ix;
-        const uint32_t firstWanter = h.wanted[at];
+        // (Read as the atomic it is: an id 0 dot's cell may have no ring 0
+        // wanter, and so take ring 1's wants meanwhile.)
+        const uint32_t firstWanter = std::atomic_ref<uint32_t>(h.wanted[at]).load(std::memory_order_relaxed);
         if (d.id == 0) {
           // Its cell looks its own while free; held by an earlier dot, it blocks.
           if (firstWanter < static_cast<uint32_t>(k)) Block(&d, 1u);
@@ -1846,25 +1878,30 @@ struct PooledRings {
           d.state = static_cast<uint8_t>((d.state | kCentre) & ~kNextDone);
           d.nextClosed = static_cast<uint8_t>(d.nextClosed & ~1u);
           any = true;
+        } else if (h.dots[firstWanter].id != d.id) {
+          Block(&d, 1u);
           continue;
         }
-        if (h.dots[firstWanter].id != d.id) Block(&d, 1u);
+        if (!h.Greedy(d)) continue;
+        kindOf[k] = kGreedy;
+        const uint32_t want = RingOneWant(static_cast<uint32_t>(k));
+        for (int c : kNeighbours) {
+          if (h.Inside(d.ix + kAcross[c], d.iy + kDown[c]))
+            LowerTo(h.wanted + at + kDown[c] * h.columns + kAcross[c], want);
+        }
       }
       if (done) anyDone.store(true, std::memory_order_relaxed);
       if (any) claimed.store(true, std::memory_order_relaxed);
     });
-    // The dots not done, in order; the ring's first wanters given up, as the
-    // cells they took are no longer free.
+    // The dots not done, in order, and their kinds by place (a done dot
+    // comes only from seeds, never in a relaxation's rounds).
     if (anyDone.load(std::memory_order_relaxed)) {
       KeepInOrder(
           count, [all = dots](size_t k) { return (all[k].state & kDone) == 0; },
           [](size_t k) { return static_cast<uint32_t>(k); }, active);
-    } else {
-      active->resize(count);
-      uint32_t* to = active->data();
-      ForEachDotRange(count, [to](int64_t first, int64_t end, int32_t) {
-        for (int64_t k = first; k < end; ++k) to[k] = static_cast<uint32_t>(k);
-      });
+      std::vector<uint8_t> byPlace(active->size());
+      for (size_t i = 0; i < byPlace.size(); ++i) byPlace[i] = kind[(*active)[i]];
+      kind.swap(byPlace);
     }
     return claimed.load(std::memory_order_relaxed);
   }
@@ -2003,31 +2040,10 @@ struct PooledRings {
     const int64_t columns = grower.columns, rows = grower.rows;
     int32_t* const owners = grower.owners;
     const uint32_t* list = active.data();
-    // The greedy dots' wants (kGreedy; the others 0, kStays once they have
-    // walked and stay).
+    // The greedy dots and their wants, made with ring 0 (kGreedy; the others
+    // 0, kStays once they have walked and stay).
     std::vector<uint8_t>& kind = scratch.stays;
-    kind.resize(active.size());
-    ForEachDotRange(active.size(), [&](int64_t first, int64_t end, int32_t) {
-      const Here h = Local();
-      const uint32_t* const at0 = list;
-      uint8_t* const kinds = kind.data();
-      for (int64_t i = first; i < end; ++i) {
-        const uint32_t k = at0[i];
-        const GrowthDot& d = h.dots[k];
-        const int64_t centre = d.iy * h.columns + d.ix;
-        // Ring 0's first wanters given up: the cells they took are no
-        // longer free (the ring's wants are only of free cells).
-        if ((d.state & kCentre) != 0) h.wanted[centre] = kNobody;
-        const bool greedy = h.Greedy(d);
-        kinds[i] = greedy ? kGreedy : 0;
-        if (!greedy) continue;
-        for (int c : kNeighbours) {
-          if (!h.Inside(d.ix + kAcross[c], d.iy + kDown[c])) continue;
-          const int64_t at = centre + kDown[c] * h.columns + kAcross[c];
-          if (h.owners[at] == 0) LowerTo(h.wanted + at, k);
-        }
-      }
-    });
+    assert(kind.size() == active.size());
     DotList& others = scratch.positions;
     KeepInOrder(
         active.size(), [kinds = kind.data()](size_t i) { return kinds[i] == 0; },
@@ -2044,7 +2060,7 @@ struct PooledRings {
           // (The free cells are those of the free bits: a cell taken here
           // leaves them at once.)
           ForFreeAtStartWithin(d.ix, d.iy, 4, grower.freeBits.data(), [&](int64_t at, int64_t x, int64_t y) {
-            const uint32_t w = wanted[at];
+            const uint32_t w = RingOneWanter(wanted[at]);
             if (w < k) {
               owners[at] = dots[w].id;
               grower.freeBits[static_cast<size_t>(y * grower.wordsPerRow + (x >> 6))] &=
@@ -2057,7 +2073,8 @@ struct PooledRings {
           for (int64_t y = by0; y <= by1; ++y)
             for (int64_t x = bx0; x <= bx1; ++x) {
               const int64_t at = y * columns + x;
-              if (wanted[at] != kNobody && wanted[at] > k && owners[at] != 0) wanted[at] = k;
+              const uint32_t w = RingOneWanter(wanted[at]);
+              if (w != kNobody && w > k && owners[at] != 0) wanted[at] = RingOneWant(k);
             }
         });
     // The greedy dots, each from the cells it is first wanter of.
@@ -2087,7 +2104,7 @@ struct PooledRings {
             continue;
           }
           const int64_t at = centre + kDown[c] * h.columns + kAcross[c];
-          const uint32_t w = h.wanted[at];
+          const uint32_t w = RingOneWanter(h.wanted[at]);
           int32_t cls;
           if (w == k) {
             cls = 1;
