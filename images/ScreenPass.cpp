@@ -619,8 +619,9 @@ inline void FoldSums(ScreenDotSeed* s, const GrowthSums& g) {
 // A dot's claims of the round: its entry of the sums, its own cell and the
 // cells of ring 1 from the table.
 // (weights null: every cell weighs 1.)
-GrowthSums RoundSums(const GrowthDot& d, uint32_t entry, uint32_t near, const GrowthSums* entries,
-                     const int32_t* weights, int64_t columns) {
+inline __attribute__((always_inline)) GrowthSums RoundSums(const GrowthDot& d, uint32_t entry, uint32_t near,
+                                                           const GrowthSums* entries, const int32_t* weights,
+                                                           int64_t columns) {
   GrowthSums t = entry != kNoEntry ? entries[entry] : GrowthSums{};
   uint32_t cells = near;
   if (d.state & kCentre) cells |= 1u << 4;
