@@ -2926,7 +2926,7 @@ int64_t ScreenRelaxation::Round(ScreenCellGrid* grid) {
   assert(itsPacked->places.size() == count && dots.size() == count);
   const int32_t* const weights = grid->weights.empty() ? nullptr : grid->weights.data();
   const int64_t columns = grid->columns;
-  ForEachSeedRange(itsPacked->places.size(), [&](int64_t first, int64_t end, int32_t) {
+  ForEachDotRange(itsPacked->places.size(), [&](int64_t first, int64_t end, int32_t) {
     // (Copies: the dots' flags written below are bytes, which may alias
     // anything the job would otherwise read through its captures.)
     GrowthDot* const all = d;
