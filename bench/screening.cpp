@@ -410,7 +410,8 @@ void BM_RelaxationGridPassEveryProcessor(benchmark::State& state) {
 BENCHMARK(BM_RelaxationGridPassEveryProcessor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The round and its anchors taken in turn, each round between one pass on
-// one thread and one on every processor, so that a stretch of a busy host
+// one thread just before and one just after (each of those between the
+// round and a pass on every processor), so that a stretch of a busy host
 // weighs on both sides of a ratio alike: "ratio" is the median over the
 // iterations of the round's time over the single-threaded pass's beside it
 // (goal: at most 10), "ratio_every_processor" the same over the pass on
@@ -446,29 +447,33 @@ void BM_RelaxationRoundInTurn(benchmark::State& state) {
   };
   std::vector<ScreenDotSeed> seeds;
   std::optional<ScreenRelaxation> relaxation;
-  std::vector<double> ratios, everyRatios, rounds, passes;
+  std::vector<double> ratios, everyRatios, rounds, passes, passesBefore, passesAfter;
   for (auto _ : state) {
     relaxation.reset();
     seeds = fixture.seeds;
     relaxation.emplace(&seeds);
     relaxation->Round(&grid);
-    const double before = plainPass();
     const double everyBefore = everyProcessorPass();
+    const double before = plainPass();
     const auto start = std::chrono::steady_clock::now();
     relaxation->Round(&grid);
     const double round = Seconds(start);
     benchmark::DoNotOptimize(seeds.data());
-    const double everyAfter = everyProcessorPass();
     const double after = plainPass();
+    const double everyAfter = everyProcessorPass();
     state.SetIterationTime(round);
     rounds.push_back(round);
     passes.push_back((before + after) / 2);
+    passesBefore.push_back(before);
+    passesAfter.push_back(after);
     ratios.push_back(round * 2 / (before + after));
     everyRatios.push_back(round * 2 / (everyBefore + everyAfter));
   }
   state.counters["round_ms"] = Median(rounds) * 1000;
   state.counters["pass_ms"] = Median(passes) * 1000;
   state.counters["round_min_ms"] = *std::min_element(rounds.begin(), rounds.end()) * 1000;
+  state.counters["pass_before_ms"] = Median(passesBefore) * 1000;
+  state.counters["pass_after_ms"] = Median(passesAfter) * 1000;
   state.counters["pass_min_ms"] = *std::min_element(passes.begin(), passes.end()) * 1000;
   state.counters["ratio"] = Median(ratios);
   state.counters["ratio_every_processor"] = Median(everyRatios);
