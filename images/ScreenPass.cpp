@@ -2200,11 +2200,16 @@ struct PooledRings {
   // grow on the pool; the others walk in turn between the passes, as in
   // ring 1, and every cell one of them takes names it as its first wanter.
   // Answers whether any dot claimed; the dots that stay into *still.
+  // With nextSetsAside the next ring sets aside by position every dot with
+  // no free cell within 4 (see Grow), so a greedy dot here is not looked at
+  // for that: it stays, and its next ring sets it aside at a look at the
+  // map (cells are only ever taken, so one with none free within 4 at its
+  // turn here has none then), claiming nothing meanwhile either way.
   // (Square: SquareWord for the rings to kWidestOneWordRing, else
   // SquareBits.)
   template <class Square, class Visit>
   bool RingOnPool(int64_t r, const DotList& walkers, DotList* still, size_t* dormant,
-                  std::vector<GrowthSums>* sums, const Visit& visit) {
+                  std::vector<GrowthSums>* sums, bool nextSetsAside, const Visit& visit) {
     // From ring 4 on a ring makes its dots done unless they claim, and closes
     // the octants that do not (Grow); before it, a dot may be set aside.
     const bool late = r >= 4;
@@ -2388,6 +2393,7 @@ struct PooledRings {
           walkLocals;
       const int64_t across = h.columns, rowWords = h.wordsPerRow;
       const bool clearBits = !remakeFreeBits;
+      const bool asideNext = nextSetsAside;
       GrowthSums* const claimSums = walkSums.data();
       bool any = false;
       for (int64_t i = first; i < end; ++i) {
@@ -2415,7 +2421,7 @@ struct PooledRings {
         uint32_t nextClosed = d.nextClosed;
         const uint32_t closed = d.closed;
         uint8_t outcome = kGreedy;
-        if (!lateRing && !freeGrowth && (octantFree & ~closed & 0xFF) == 0) {
+        if (!lateRing && !asideNext && !freeGrowth && (octantFree & ~closed & 0xFF) == 0) {
           if (!anyFreeWithin(4, false)) {
             kinds[i] = kGreedy | kSetAside;  // the flags stay as they are
             continue;
@@ -2487,7 +2493,8 @@ struct PooledRings {
           d.state = static_cast<uint8_t>((d.state & ~kDone) | ((d.state & kNextDone) ? kDone : 0));
           d.closed = d.nextClosed;
           if (!(d.state & kDone)) outcome |= kStays;
-        } else if (!freeGrowth && (octantFree & ~closed & 0xFF) == 0 && !anyFreeWithin(4, true)) {
+        } else if (!asideNext && !freeGrowth && (octantFree & ~closed & 0xFF) == 0 &&
+                   !anyFreeWithin(4, true)) {
           outcome |= kSetAside;
         } else {
           outcome |= kStays;
@@ -2651,6 +2658,7 @@ int64_t Grow(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrow
     // have none, and a map of the cells near a free one, made once a ring,
     // tells them apart at a look.
     const bool byPosition = !writeFlags && r >= 2 && r < 4;
+    const bool nextByPosition = !writeFlags && r + 1 >= 2 && r + 1 < 4;
     if (byPosition) grower.MarkNearFree(&scratch->freeAcross, &nearFree, pooled);
     const NearFreeMap nearMap{nearFree.data(), grower.wordsPerRow, grower.columns, grower.rows};
     const auto farFromFree = [&](const GrowthDot& dot) { return byPosition && nearMap.FarFromFree(dot); };
@@ -2701,9 +2709,10 @@ int64_t Grow(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrow
         walkers = active;
       }
       if (walkers.size() >= ringMinimum) {
-        claimed = r <= kWidestOneWordRing
-                      ? pool.RingOnPool<SquareWord>(r, walkers, &still, &dormant, &sums, visit)
-                      : pool.RingOnPool<SquareBits>(r, walkers, &still, &dormant, &sums, visit);
+        claimed =
+            r <= kWidestOneWordRing
+                ? pool.RingOnPool<SquareWord>(r, walkers, &still, &dormant, &sums, nextByPosition, visit)
+                : pool.RingOnPool<SquareBits>(r, walkers, &still, &dormant, &sums, nextByPosition, visit);
       } else {
         // (Before ring 4, where no dot is made ready to be done.) A few
         // thousand dots over the whole grid: what each visit reads is asked
