@@ -2406,7 +2406,9 @@ struct PooledRings {
         // walk and after it (the cells it is first wanter of are free
         // before and its own after): one look answers both.
         bool looked = false, freeBeforeWalk = false, freeAfterWalk = false;
-        const auto anyFreeWithin = [&](int64_t within, bool after) {
+        // (The job's locals go into its lambdas by name: a structured
+        // binding cannot be captured under every compiler the project takes.)
+        const auto anyFreeWithin = [&, &h = h, before = before](int64_t within, bool after) {
           if (!looked) {
             looked = true;
             h.ForFreeAtStartWithin(d.ix, d.iy, within, before, [&](int64_t at, int64_t, int64_t) {
@@ -2444,7 +2446,7 @@ struct PooledRings {
         Square freeAtStart(triesToWalk > 0 ? squareSize : 0);
         if (triesToWalk > 0) freeAtStart.AddFromRows(before, rowWords, d.ix, d.iy, radius);
         // A cell nearer the centre, at (dx, dy) from it with this place.
-        const auto own = [&](int32_t dx, int32_t dy, int32_t place) {
+        const auto own = [&, &h = h](int32_t dx, int32_t dy, int32_t place) {
           return freeAtStart.Has(place) ? taken.Has(place) : h.owners[centre + dy * across + dx] == d.id;
         };
         for (size_t n = 0; n < triesToWalk; ++n) {
