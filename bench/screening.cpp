@@ -372,39 +372,43 @@ void BM_RelaxSeedsRound(benchmark::State& state) {
 }
 BENCHMARK(BM_RelaxSeedsRound)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The anchor: one pass over the weight and owner grids.
+// The anchor: one pass over the weight and owner grids, the cells [from, to)
+// of it; the sum of their weights.
+int64_t GridPassOver(ScreenCellGrid* grid, size_t from, size_t to) {
+  int64_t sum = 0;
+  for (size_t i = from; i < to; ++i) {
+    grid->owners[i] = static_cast<int32_t>(i & 1023);
+    sum += grid->weights[i];
+  }
+  return sum;
+}
+
+// The whole pass on every processor: the grid's rows in row jobs, as many as
+// a round's passes use, each job's sums into its slot.
+struct GridPassOnEveryProcessor {
+  ScreenCellGrid* grid;
+  std::vector<int64_t> sums = std::vector<int64_t>(ScreenRowJobSlotCount());
+  std::function<void(int64_t, int64_t, int32_t)> body = [this](int64_t first, int64_t end, int32_t slot) {
+    sums[static_cast<size_t>(slot)] += GridPassOver(grid, static_cast<size_t>(first * grid->columns),
+                                                    static_cast<size_t>(end * grid->columns));
+  };
+  void Run() {
+    RunScreenRowJobs(grid->rows, 1, body, nullptr);
+    benchmark::DoNotOptimize(sums.data());
+  }
+};
+
 void BM_RelaxationGridPass(benchmark::State& state) {
   static RoundFixture fixture;
-  for (auto _ : state) {
-    int64_t sum = 0;
-    for (size_t i = 0; i < fixture.grid.weights.size(); ++i) {
-      fixture.grid.owners[i] = static_cast<int32_t>(i & 1023);
-      sum += fixture.grid.weights[i];
-    }
-    benchmark::DoNotOptimize(sum);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(GridPassOver(&fixture.grid, 0, fixture.grid.weights.size()));
 }
 BENCHMARK(BM_RelaxationGridPass)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same pass in the grid's row jobs on every processor, as many as a
-// round's passes use: the anchor at the round's thread count.
+// The same pass on every processor: the anchor at the round's thread count.
 void BM_RelaxationGridPassEveryProcessor(benchmark::State& state) {
   static RoundFixture fixture;
-  ScreenCellGrid& grid = fixture.grid;
-  std::vector<int64_t> sums(ScreenRowJobSlotCount());
-  const std::function<void(int64_t, int64_t, int32_t)> body = [&](int64_t first, int64_t end, int32_t slot) {
-    int64_t sum = 0;
-    for (size_t i = static_cast<size_t>(first * grid.columns); i < static_cast<size_t>(end * grid.columns);
-         ++i) {
-      grid.owners[i] = static_cast<int32_t>(i & 1023);
-      sum += grid.weights[i];
-    }
-    sums[static_cast<size_t>(slot)] += sum;
-  };
-  for (auto _ : state) {
-    RunScreenRowJobs(grid.rows, 1, body, nullptr);
-    benchmark::DoNotOptimize(sums.data());
-  }
+  GridPassOnEveryProcessor pass{&fixture.grid};
+  for (auto _ : state) pass.Run();
   state.counters["processors"] = GetProcessorCount();
 }
 BENCHMARK(BM_RelaxationGridPassEveryProcessor)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -419,30 +423,15 @@ BENCHMARK(BM_RelaxationGridPassEveryProcessor)->Unit(benchmark::kMillisecond)->U
 void BM_RelaxationRoundInTurn(benchmark::State& state) {
   static RoundFixture fixture;
   ScreenCellGrid& grid = fixture.grid;
-  std::vector<int64_t> sums(ScreenRowJobSlotCount());
-  const std::function<void(int64_t, int64_t, int32_t)> body = [&](int64_t first, int64_t end, int32_t slot) {
-    int64_t sum = 0;
-    for (size_t i = static_cast<size_t>(first * grid.columns); i < static_cast<size_t>(end * grid.columns);
-         ++i) {
-      grid.owners[i] = static_cast<int32_t>(i & 1023);
-      sum += grid.weights[i];
-    }
-    sums[static_cast<size_t>(slot)] += sum;
-  };
+  GridPassOnEveryProcessor onEvery{&grid};
   const auto plainPass = [&] {
     const auto start = std::chrono::steady_clock::now();
-    int64_t sum = 0;
-    for (size_t i = 0; i < grid.weights.size(); ++i) {
-      grid.owners[i] = static_cast<int32_t>(i & 1023);
-      sum += grid.weights[i];
-    }
-    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(GridPassOver(&grid, 0, grid.weights.size()));
     return Seconds(start);
   };
   const auto everyProcessorPass = [&] {
     const auto start = std::chrono::steady_clock::now();
-    RunScreenRowJobs(grid.rows, 1, body, nullptr);
-    benchmark::DoNotOptimize(sums.data());
+    onEvery.Run();
     return Seconds(start);
   };
   std::vector<ScreenDotSeed> seeds;
