@@ -1767,11 +1767,12 @@ struct PooledRings {
   uint32_t* wanted = nullptr;
 
   // Whether the round's first rings go on the pool: three processors or
-  // more, many dots, a grid the tables cover, and indices below the mark of ring 1's wants.
-  // The pooled rings do about twice the plain walk's work (each cell's first
-  // wanter is found for all dots, then each dot's outcome read back): on two
-  // processors a round took a third longer than with the walk in turn, on
-  // three about as long, on four and more less.
+  // more, many dots, a grid the tables cover, and indices below the mark of
+  // ring 1's wants (RingOneWant). The pooled rings do about twice the plain
+  // walk's work (each cell's first wanter is found for all dots, then each
+  // dot's outcome read back): on two processors a round took a third longer
+  // than with the walk in turn, on three about as long, on four and more
+  // less.
   static constexpr int32_t kFewestProcessors = 3;
   static bool Pays(const Grower& g, size_t count) {
     return GetProcessorCount() >= kFewestProcessors &&
@@ -1894,8 +1895,8 @@ struct PooledRings {
       if (done) anyDone.store(true, std::memory_order_relaxed);
       if (any) claimed.store(true, std::memory_order_relaxed);
     });
-    // The dots not done, in order, and their kinds by place (a done dot
-    // comes only from seeds, never in a relaxation's rounds).
+    // The dots not done, in order, and their kinds by place (a dot is done
+    // only by its seed's own flags: a move rests every dot).
     if (anyDone.load(std::memory_order_relaxed)) {
       KeepInOrder(
           count, [all = dots](size_t k) { return (all[k].state & kDone) == 0; },
@@ -2649,6 +2650,10 @@ int64_t Grow(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrow
   // against a round that keeps claiming through some fault.
   const int64_t limit = grid->columns + grid->rows + 2;
   const size_t ringMinimum = gPooledGrowthMinDots.load(std::memory_order_relaxed) / 4;
+  // The rings that first set aside by position (see below).
+  const auto setsAsideByPosition = [writeFlags](int64_t ring) {
+    return !writeFlags && ring >= 2 && ring < 4;
+  };
   // A ring 0 without claims ends the round.
   for (; ringZeroClaimed && r <= limit && (!active.empty() || (dormant > 0 && r <= 4)); ++r) {
     grower.claims = 0;
@@ -2659,8 +2664,7 @@ int64_t Grow(ScreenCellGrid* grid, std::vector<ScreenDotSeed>* seeds, ScreenGrow
     // within 4 is set aside whatever its flags. From ring 2 on most dots
     // have none, and a map of the cells near a free one, made once a ring,
     // tells them apart at a look.
-    const bool byPosition = !writeFlags && r >= 2 && r < 4;
-    const bool nextByPosition = !writeFlags && r + 1 >= 2 && r + 1 < 4;
+    const bool byPosition = setsAsideByPosition(r), nextByPosition = setsAsideByPosition(r + 1);
     if (byPosition) grower.MarkNearFree(&scratch->freeAcross, &nearFree, pooled);
     const NearFreeMap nearMap{nearFree.data(), grower.wordsPerRow, grower.columns, grower.rows};
     const auto farFromFree = [&](const GrowthDot& dot) { return byPosition && nearMap.FarFromFree(dot); };
@@ -2941,8 +2945,7 @@ int64_t ScreenRelaxation::Round(ScreenCellGrid* grid) {
     // (Copies: the dots' flags written below are bytes, which may alias
     // anything the job would otherwise read through its captures.)
     GrowthDot* const all = d;
-    uint32_t* const entryOf = tallies.entry;
-    uint16_t* const nearOf = tallies.near;
+    const DotTallies tally = tallies;
     Packed::Place* const at = places;
     const GrowthSums* const entries = sums;
     const int32_t* const cellWeights = weights;
@@ -2952,9 +2955,8 @@ int64_t ScreenRelaxation::Round(ScreenCellGrid* grid) {
       GrowthDot& dot = all[k];
       Packed::Place& p = at[k];
       const GrowthSums g =
-          any ? RoundSums(dot, entryOf[k], nearOf[k], entries, cellWeights, across) : GrowthSums{};
-      entryOf[k] = kNoEntry;
-      nearOf[k] = 0;
+          any ? RoundSums(dot, tally.entry[k], tally.near[k], entries, cellWeights, across) : GrowthSums{};
+      tally.Rest(static_cast<size_t>(k));
       if (g.sumW > 0) {
         const double x = static_cast<double>(g.sumX) / static_cast<double>(g.sumW);
         const double y = static_cast<double>(g.sumY) / static_cast<double>(g.sumW);
