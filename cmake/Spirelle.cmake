@@ -53,7 +53,9 @@ function(spirelle_library name)
     if(SPIRELLE_PCH)
       set(_pch ${SPIRELLE_STD_PCH})
       foreach(_h IN LISTS ARG_PCH)
-        list(APPEND _pch "${SPIRELLE_ROOT}/${_h}")
+        # By name through the include path, so the generated header list reads
+        # the same in every clone and ccache can share its precompiled form.
+        list(APPEND _pch "<${_h}>")
       endforeach()
       target_precompile_headers(spirelle_${name} PRIVATE ${_pch})
     endif()
