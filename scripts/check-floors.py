@@ -124,20 +124,16 @@ def includes(path):
 
 
 def cmake_libraries(folder):
-    """The spirelle_ libraries named in a folder's CMake files, by file."""
+    """The spirelle_ libraries a folder's CMake files name, by file: every
+    spirelle_ word but the names of calls (spirelle_library( and the like),
+    whatever function links them."""
     found = {}
     for base, dirs, files in os.walk(folder):
         if 'CMakeLists.txt' not in files:
             continue
         path = os.path.join(base, 'CMakeLists.txt')
         text = re.sub(r'#[^\n]*', '', open(path, encoding='utf-8').read())
-        names = set()
-        for call in re.finditer(r'\b(spirelle_library|spirelle_tests|target_link_libraries)\s*\(([^)]*)\)', text):
-            words = call.group(2).split()
-            if call.group(1) == 'spirelle_library':
-                words = words[1:]  # the library's own name
-            names.update(w for w in words if w.startswith('spirelle_'))
-        found[path] = names
+        found[path] = set(re.findall(r'\b(spirelle_\w+)\b(?!\s*\()', text))
     return found
 
 
