@@ -335,31 +335,48 @@ std::vector<std::pair<int, int>> TextRows(const host::RasterImage& image) {
   return rows;
 }
 
-void PickRow(int row, std::vector<std::string> before, MenuPick* pick) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-  std::string menu;
-  while (menu.empty() && std::chrono::steady_clock::now() < deadline) {
-    for (const std::string& id : VisibleWindows())
-      if (std::find(before.begin(), before.end(), id) == before.end()) menu = id;
-    if (menu.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+// A window's place on the screen.
+ScreenRect WindowGeometry(const std::string& id) {
+  ScreenRect r;
+  std::istringstream geometry(Output("xdotool getwindowgeometry --shell " + id + " 2>/dev/null"));
+  for (std::string line; std::getline(geometry, line);) {
+    if (line.rfind("X=", 0) == 0) r.x = std::atoi(line.c_str() + 2);
+    if (line.rfind("Y=", 0) == 0) r.y = std::atoi(line.c_str() + 2);
+    if (line.rfind("WIDTH=", 0) == 0) r.width = std::atoi(line.c_str() + 6);
+    if (line.rfind("HEIGHT=", 0) == 0) r.height = std::atoi(line.c_str() + 7);
   }
-  if (menu.empty()) {
-    pick->note = "no menu window appeared";
+  return r;
+}
+
+// A new window of the program's that is a menu by its kind (the floating
+// helper's window may come up over the pop-up too).
+std::string MenuWindow(const std::vector<std::string>& before) {
+  for (const std::string& id : VisibleWindows()) {
+    if (std::find(before.begin(), before.end(), id) != before.end()) continue;
+    if (Output("xprop -id " + id + " _NET_WM_WINDOW_TYPE 2>/dev/null").find("MENU") != std::string::npos) return id;
+  }
+  return {};
+}
+
+void PickRow(int row, std::vector<std::string> before, MenuPick* pick) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  auto give_up = [pick](const std::string& why) {
+    pick->note = why;
     std::system("xdotool key Escape");
     pick->done = true;
-    return;
+  };
+  std::string menu;
+  while (menu.empty() && std::chrono::steady_clock::now() < deadline) {
+    menu = MenuWindow(before);
+    if (menu.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  int x = 0, y = 0, width = 0, height = 0;
-  std::istringstream geometry(Output("xdotool getwindowgeometry --shell " + menu));
-  for (std::string line; std::getline(geometry, line);) {
-    if (line.rfind("X=", 0) == 0) x = std::atoi(line.c_str() + 2);
-    if (line.rfind("Y=", 0) == 0) y = std::atoi(line.c_str() + 2);
-    if (line.rfind("WIDTH=", 0) == 0) width = std::atoi(line.c_str() + 6);
-    if (line.rfind("HEIGHT=", 0) == 0) height = std::atoi(line.c_str() + 7);
-  }
+  if (menu.empty()) return give_up("no menu window appeared");
+  const ScreenRect where = WindowGeometry(menu);
   // The pointer off the menu, so that no row is highlighted; captured until
   // the rows are steady (the menu may still be drawing).
-  std::system(("xdotool mousemove " + std::to_string(x + width + 40) + " " + std::to_string(y + height / 2)).c_str());
+  std::system(("xdotool mousemove " + std::to_string(where.x + where.width + 40) + " " +
+               std::to_string(where.y + where.height / 2))
+                  .c_str());
   std::vector<std::pair<int, int>> rows, last;
   const std::string shotPath = gCaptures + "/export_chooser_menu.png";
   while (std::chrono::steady_clock::now() < deadline) {
@@ -369,16 +386,11 @@ void PickRow(int row, std::vector<std::string> before, MenuPick* pick) {
     last = rows;
   }
   pick->rows = int(rows.size());
-  for (auto [a, b] : rows) pick->note += " " + std::to_string(a) + "-" + std::to_string(b);
-  if (row < 1 || row > int(rows.size())) {
-    pick->note = "the menu shows " + std::to_string(rows.size()) + " rows of text";
-    std::system("xdotool key Escape");
-    pick->done = true;
-    return;
-  }
-  const int at = y + (rows[size_t(row - 1)].first + rows[size_t(row - 1)].second) / 2;
-  pick->clicked = std::system(("xdotool mousemove " + std::to_string(x + width / 2) + " " + std::to_string(at) +
-                               " sleep 0.1 click 1").c_str()) == 0;
+  if (row < 1 || row > int(rows.size())) return give_up("the menu shows " + std::to_string(rows.size()) + " rows");
+  const int at = where.y + (rows[size_t(row - 1)].first + rows[size_t(row - 1)].second) / 2;
+  pick->clicked = std::system(("xdotool mousemove " + std::to_string(where.x + where.width / 2) + " " +
+                               std::to_string(at) + " sleep 0.1 click 1")
+                                  .c_str()) == 0;
   pick->done = true;
 }
 
@@ -499,9 +511,11 @@ void ExportScript() {
   if (!Check(OpenChooser(doc, &c), "the chooser opened a third time")) return;
   const int32_t kept = doc->itsExportFormat;
   const auto third = dir / ("third.txt." + ExtensionOf(kept));
-  std::ofstream(third) << "the previous contents";
   RunWhilePumping({"xdotool", "key", "--clearmodifiers", "ctrl+a", "type", "third.txt"}, [] { return true; }, 20,
                   &status);
+  // Made once the name is typed, so that the name field has not offered to
+  // complete it.
+  std::ofstream(third) << "the previous contents";
   const int windows = int(VisibleWindows().size());
   // The question is a window more; Return in it replaces the file.
   const std::string question = "; for i in $(seq 300); do [ $(xdotool search --onlyvisible --pid " +
