@@ -294,14 +294,15 @@ TEST_F(NavDelegateTest, ASaveSheetsOwnerHearsTheAcceptedNameAndTheAllowedExtensi
   NavSheetRequest request = Request();
   xCFStringHandler type;
   type.AppendCString("spirelle");
-  for (const char* typed : {"Plate.pdf", "Plate.as-typed"}) {
+  struct Case {
+    std::string typed, saved;
+  };
+  for (const Case& c : {Case{"Plate.pdf", "Plate.pdf.spirelle"}, Case{"Plate.as-typed", "Plate.as-typed"}}) {
     accepting.log.clear();
     RunSaveSheet(&accepting, &request, nullptr, &type);
-    platform.AnswerFileSheet(0, Chosen({std::string("/tmp/plates/") + typed}));
+    platform.AnswerFileSheet(0, Chosen({"/tmp/plates/" + c.typed}));
     ASSERT_GE(accepting.log.size(), 2u);
-    EXPECT_EQ(accepting.log[1], "save [/tmp/plates] [" +
-                                    std::string(typed == std::string("Plate.pdf") ? "Plate.pdf.spirelle" : typed) +
-                                    "]");
+    EXPECT_EQ(accepting.log[1], "save [/tmp/plates] [" + c.saved + "]");
   }
   EXPECT_EQ(heard, (std::vector<std::string>{"accepted Plate.pdf 5", "accepted Plate.as-typed 5"}));
 
