@@ -175,21 +175,23 @@ inline constexpr int32_t kExportAlertFor[7] = {
 };
 
 // The export formats of the save panel's accessory: format number (the
-// index), the command of its pop-up item and the item of its file-name
-// extension in the extensions list.
+// index), the command of its pop-up item, the item of its file-name
+// extension in the extensions list and of a second extension a typed name
+// may name it by (0 none; both compared without case).
 struct ExportFormatEntry {
   int32_t command;
   int32_t extensionItem;
+  int32_t otherExtensionItem;
 };
 inline constexpr int32_t kExportFormatCount = 7;
 inline constexpr ExportFormatEntry kExportFormats[kExportFormatCount] = {
-    {30001, 11},  // 0 Illustrator
-    {30002, 7},   // 1 PDF
-    {30003, 3},   // 2 TIFF
-    {30004, 25},  // 3 JPEG
-    {30005, 39},  // 4 JPEG 2000
-    {30006, 19},  // 5 PNG
-    {30007, 29},  // 6 BMP
+    {30001, 11, 9},   // 0 Illustrator (an Illustrator 8 EPS file: "eps" names it too)
+    {30002, 7, 0},    // 1 PDF
+    {30003, 3, 4},    // 2 TIFF ("tiff")
+    {30004, 25, 26},  // 3 JPEG ("jpeg")
+    {30005, 39, 0},   // 4 JPEG 2000
+    {30006, 19, 0},   // 5 PNG
+    {30007, 29, 0},   // 6 BMP
 };
 inline constexpr int32_t kExtensionsList = 3008;
 inline constexpr int32_t kPanelTextsList = 2007;
@@ -918,6 +920,15 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   // The proposed name of an export file (request 11): a known extension is
   // replaced by the format's.
   bool PrepareOpenRequest(xCFStringHandler* name, int32_t requestId, int32_t formatIndex) override;
+  // The name accepted in the export's save panel (request 11): an extension
+  // that names a format (either of its extensions, without regard to case)
+  // chooses it, as a choice in the accessory does, and the name stands
+  // (true); with another the panel adds the chosen format's.
+  bool SaveNameAccepted(const xCFStringHandler* name, int32_t requestId) override;
+  // The export format (0 to 6) becomes the chosen one while the save panel
+  // is open: the panel allows its extension only and the accessory shows it
+  // when asked (a format the accessory did not send).
+  void ChooseExportFormat(int32_t format, bool showInAccessory);
 
   // The document's file name (or window title).
   void GetProposedFileName(xCFStringHandler* name) override;

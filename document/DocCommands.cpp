@@ -185,14 +185,7 @@ bool XDoc::DoCommand(CommandNumber command, void* argument) {
   // The export accessory's formats, while the save panel is open.
   for (int32_t format = 0; format < kExportFormatCount; ++format) {
     if (kExportFormats[format].command != command) continue;
-    if (itsSavePanel != nullptr) {
-      itsExportFormat = format;
-      if (windowSide != nullptr) {
-        xCFStringHandler extension;
-        extension.SetResString(kExtensionsList, kExportFormats[format].extensionItem);
-        windowSide->SetAllowedFileType(itsSavePanel, &extension);
-      }
-    }
+    ChooseExportFormat(format, false);
     return true;
   }
 

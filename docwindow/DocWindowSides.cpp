@@ -30,6 +30,7 @@
 #include "widgets/ArrowPopupPane.h"
 #include "widgets/DialogTextWButton.h"
 #include "widgets/IconTextButton.h"
+#include "widgets/PopupPanes.h"
 #include "widgets/Rulers.h"
 #include "widgets/StringText.h"
 #include "widgets/WaitSheet.h"
@@ -243,6 +244,10 @@ class WindowSide : public DocWindowSide {
     if (!panel->shown || panel->accessory == nullptr) return;
     NativeViewBridge* native = panel->accessory->GetOwnNSView();
     if (native != nullptr) host::RetypeSaveDialog(native->GetHostView(), panel->allowedTypes);
+  }
+  void ShowExportFormat(XSavePanel* panel, int32_t command) override {
+    XNoTitlePopupPane* popup = panel != nullptr ? GetExportFormatsPopup(panel->accessory) : nullptr;
+    if (popup != nullptr) popup->SelectItemByCommand(command);
   }
   // The wait sheet hangs on the window of the document that owns it; with
   // no window (or one no document directs) it is a raised window of its
