@@ -10,6 +10,7 @@
 
 #include "canvas/Canvas.h"
 #include "canvas/HandleDrag.h"
+#include "document/Doc.h"
 #include "document/DocPanels.h"
 #include "element_kinds/TextCommon.h"
 #include "element_kinds/TextObject.h"
@@ -533,17 +534,17 @@ bool XGPane::ApplyHandleDrag(const double p[2], const double anchor[2], const do
       else if (e->TypeC == kKindBasePath)
         result = handle_drag::ApplyRangeRules(s);
       break;
-    case 21:
-    case 22:
-    case 23:
-    case 24:
-    case 25:
+    case kToolScale:
+    case kToolSkew:
+    case kToolRotate:
+    case kToolMove:
+    case kToolTransformCentre:
       result = handle_drag::ApplyTransformRules(s, tool);
       break;
     default:
       break;
   }
   if (result == HandleDragResult::kNothing) return false;
-  if (result == HandleDragResult::kApply) inspector->DoInspectorCommand(401);
+  if (result == HandleDragResult::kApply) inspector->DoInspectorCommand(kInspectorApplyLive);
   return true;
 }

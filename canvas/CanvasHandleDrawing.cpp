@@ -767,15 +767,15 @@ void XGPane::DrawToolHandles(XGDrawContext* ctx, int32_t drawHandles, int32_t ha
             DrawPointHandle(ctx, h);
         }
         splineEnds();
-      } else if (tool >= 21 && tool <= 24) {
+      } else if (IsBoundsTransformTool(tool)) {
         DrawHandlePolygon(ctx, 2);
         for (int32_t k = 3; k <= 10; ++k) {
           xBooper* h = GetHandle(k);
-          if (tool == 21 || (tool == 22 && k <= 6))
+          if (tool == kToolScale || (tool == kToolSkew && k <= 6))
             DrawDoubleArrowHandle(ctx, h);
-          else if (tool == 22)
+          else if (tool == kToolSkew)
             DrawHandleGlyphB(ctx, h);
-          else if (tool == 23)
+          else if (tool == kToolRotate)
             DrawCurvedArrowHandle(ctx, h);
           else
             DrawHandleGlyphA(ctx, h);

@@ -26,6 +26,7 @@
 #include "document/DocInfoRecord.h"
 #include "elements/EffectivePaint.h"
 #include "elements/Marks.h"
+#include "document/ExportCodes.h"
 #include "framework/DocNavigation.h"
 #include "framework/Document.h"
 #include "framework/OpenFileType.h"
@@ -93,6 +94,17 @@ inline constexpr XGCanvasTool kToolEditPath = 17;
 inline constexpr XGCanvasTool kToolSplitPath = 18;
 // The tools of the document's 24 tool buttons, in button order: zoom,
 // measure, hand, select, the two parameter-handle tools, the drawing tools,
+// The transform tools: each drags the element's real transform (or, for the
+// last, its transform centre) by the bounding handles placed for it.
+inline constexpr XGCanvasTool kToolScale = 21;
+inline constexpr XGCanvasTool kToolSkew = 22;
+inline constexpr XGCanvasTool kToolRotate = 23;
+inline constexpr XGCanvasTool kToolMove = 24;
+inline constexpr XGCanvasTool kToolTransformCentre = 25;
+constexpr bool IsTransformTool(XGCanvasTool tool) { return tool >= kToolScale && tool <= kToolTransformCentre; }
+// The transform tools whose handles are the element's bounds (all but the
+// transform centre's).
+constexpr bool IsBoundsTransformTool(XGCanvasTool tool) { return tool >= kToolScale && tool <= kToolMove; }
 // the cut tools, the line set, refraction font and screen tools, and the
 // transform tools.
 inline constexpr int32_t kToolButtonCount = 24;
@@ -163,17 +175,6 @@ inline constexpr int32_t kUndoClippingMask = 40;
 inline constexpr int32_t kUndoKeyObject = 41;
 inline constexpr int32_t kUndoImageReference = 42;
 
-// Export result codes and the application alerts they show.
-inline constexpr int32_t kExportAlertFor[7] = {
-    0,    // 0: success, no alert
-    724,  // -1
-    704,  // -2
-    725,  // -3
-    704,  // -4
-    709,  // -5
-    711,  // -6
-};
-
 // The export formats of the save panel's accessory: format number (the
 // index), the command of its pop-up item and the item of its file-name
 // extension in the extensions list.
@@ -181,7 +182,7 @@ struct ExportFormatEntry {
   int32_t command;
   int32_t extensionItem;
 };
-inline constexpr int32_t kExportFormatCount = 7;
+inline constexpr int32_t kExportFormatCount = kExportBMP + 1;
 inline constexpr ExportFormatEntry kExportFormats[kExportFormatCount] = {
     {30001, 11},  // 0 Illustrator
     {30002, 7},   // 1 PDF
