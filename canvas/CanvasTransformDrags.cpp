@@ -19,7 +19,6 @@ namespace {
 
 // Ratios and skew angles are not taken from offsets this close to zero, nor
 // is a skew set this close to a right angle (its tangent is singular there).
-constexpr double kDragTolerance = 1e-10;
 
 double AngleOf(const double v[2]) { return std::atan2(v[1], v[0]) * kRadToDeg; }
 
@@ -56,7 +55,7 @@ double SkewAngle(double y, double x, bool cut) {
     if (r == -100.0) return std::nan("");
   }
   const double angle = FoldSkew(r * kRadToDeg);
-  if (std::fabs(std::fabs(angle) - 90) <= kDragTolerance) return std::nan("");
+  if (IsNearlyEqual(std::fabs(angle), 90)) return std::nan("");
   return angle;
 }
 
@@ -168,8 +167,8 @@ bool ComputeTransformDrag(const XElement* e, int32_t tool, int32_t kind, bool sh
     SetIfChanged(&out->shiftY, p[1] - f.h[1], e->RealSdvY);
   } else if (tool == kToolScale) {
     if (!corner && !leftRight && !topBottom) return false;
-    const bool hasX = std::fabs(f.ds[0]) > kDragTolerance;
-    const bool hasY = std::fabs(f.ds[1]) > kDragTolerance;
+    const bool hasX = std::fabs(f.ds[0]) > kNearlyEqualTolerance;
+    const bool hasY = std::fabs(f.ds[1]) > kNearlyEqualTolerance;
     double sx = hasX ? 100 * f.ms[0] / f.ds[0] : 0;
     double sy = hasY ? 100 * f.ms[1] / f.ds[1] : 0;
     const bool setX = hasX && (corner || leftRight);
