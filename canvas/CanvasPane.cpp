@@ -210,9 +210,9 @@ void XGPane::ChangeSize(const IntRect& change, bool refresh) {
   ClampScrollPosition(1, true);
 }
 
-void XGPane::BackingScaleChanged() { InvalidateDocumentLayer(3, 0); }
+void XGPane::BackingScaleChanged() { InvalidateDocumentLayer(kCanvasKindFull, 0); }
 
-void XGPane::AppearanceChanged() { InvalidateDocumentLayer(3, 0); }
+void XGPane::AppearanceChanged() { InvalidateDocumentLayer(kCanvasKindFull, 0); }
 
 void XGPane::GetVisibleViewRect(IntRect* rect) {
   if (rect != nullptr) *rect = GetVisibleRect();
@@ -312,7 +312,7 @@ void XGPane::SetZoom(double zoom, bool keepPoint, const double* point, const Int
   if (XRulerScrollPane* rulers = RulersOf(this)) rulers->SetRulersScale(zoom * 0.01);
   if (itsDocument != nullptr) itsDocument->ShowZoom(zoom);
   UpdatePanoramaBounds();
-  InvalidateDocumentLayer(3, 0);
+  InvalidateDocumentLayer(kCanvasKindFull, 0);
   if (!keepPoint) return;
   double th = centreH, tv = centreV;
   if (point != nullptr) DocumentToView(&th, &tv, point[0], point[1]);

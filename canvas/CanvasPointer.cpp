@@ -135,11 +135,11 @@ void XGPane::DoMouseMoved(const IntPoint& point, int32_t buttonDown, const Event
           cursor = kCursorSplitOnPath;
       }
     }
-  } else if (t >= 21 && t <= 24) {
+  } else if (IsBoundsTransformTool(t)) {
     bool found = hit(2);
     for (int32_t kind = 3; kind <= 10 && !found; ++kind) found = hit(kind);
     cursor = found ? kCursorCrosshair : kCursorArrow;
-  } else if (t == 25) {
+  } else if (t == kToolTransformCentre) {
     cursor = hit(1) || Held(modifiers, &EventModifiers::option) ? kCursorCrosshair : kCursorArrow;
   }
   if (cursor >= 0) SetCanvasCursor(cursor);

@@ -327,7 +327,8 @@ bool XDoc::DoCommand(CommandNumber command, void* argument) {
       PasteIllustratorClipboard();
       return true;
     case kDocCmdHandle12203:
-      // HandleCommand12203 comes with the native file.
+      // HandleCommand12203 (Save As template) waits for the templates: the
+      // map's pending rows.
       return true;
 
     // ---- Elements.

@@ -27,7 +27,7 @@ bool XDoc::Save() {
   OnPageSizePaneChanged();
   CFileSystemObject* file = GetFile();
   if (file == nullptr) return SaveAs();
-  StartExportJob(file, -1);
+  StartExportJob(file, kExportNativeOwnFile);
   return true;
 }
 

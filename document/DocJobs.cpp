@@ -545,9 +545,9 @@ void XDoc::UpdateWaitSheet() {
     const int32_t type = itsExportType.load(std::memory_order_acquire);
     CFileSystemObject* file = itsExportedFile;
     itsExportedFile = nullptr;
-    if (result >= -6 && result <= -1) {
+    if (IsExportFailure(result)) {
       RunApplicationAlert(kExportAlertFor[-result], nullptr, nullptr, nullptr, false, nullptr);
-    } else if (result == 0 && file != nullptr) {
+    } else if (result == kExportWritten && file != nullptr) {
       const DocumentShellServices& shell = GetDocumentShellServices();
       auto openAfter = [&](bool preview) { return shell.OpenAfterExport == nullptr || shell.OpenAfterExport(preview); };
       auto open = [&](bool preview) {
@@ -556,11 +556,11 @@ void XDoc::UpdateWaitSheet() {
         else
           OpenFileWithApplication(file, nullptr);
       };
-      if (type >= 2 && type <= 6) {
+      if (IsRasterExportType(type)) {
         if (openAfter(true)) open(true);
-      } else if (type == -2 || type == -1) {
+      } else if (type == kExportNativeChosen || type == kExportNativeOwnFile) {
         if (gFileServices.SaveCopyTo != nullptr) gFileServices.SaveCopyTo(this, file, 1);
-      } else if (type != -3) {
+      } else if (type != kExportNativeInPlace) {
         if (openAfter(false)) open(false);
       }
     }

@@ -177,10 +177,11 @@ bool XDoc::OpenChosenFile(CFileSystemObject* file, int32_t requestId) {
     if (HasPlatformDocument()) {
       const DocumentFileServices& services = GetDocumentFileServices();
       // Without the export the file is not written: that is a failure.
-      const int32_t result = services.ExportToFile != nullptr ? services.ExportToFile(this, file, -2, 0) : -1;
-      return result == 0;
+      const int32_t result = services.ExportToFile != nullptr ? services.ExportToFile(this, file, kExportNativeChosen, 0)
+                                                              : kExportCannotReplace;
+      return result == kExportWritten;
     }
-    StartExportJob(file, -2);
+    StartExportJob(file, kExportNativeChosen);
     return true;
   }
   if (requestId == kExportRequestId) {

@@ -153,7 +153,7 @@ void XElemDialoging::RemovePathPoint(int32_t index) {
     if (itsCurrentPathPoint > last) itsCurrentPathPoint = last < 0 ? -1 : last;
   }
   ApplyTabChange();
-  DoCommand(402);
+  DoCommand(kInspectorApply);
   RedrawOnCanvas();
 }
 
@@ -170,7 +170,7 @@ void XElemDialoging::InsertPathPoint(double position, int32_t segment, int32_t m
   if (made < 0) return;
   itsCurrentPathPoint = made;
   ApplyTabChange();
-  DoCommand(402);
+  DoCommand(kInspectorApply);
   RedrawOnCanvas();
 }
 

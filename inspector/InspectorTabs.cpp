@@ -22,11 +22,6 @@
 
 namespace {
 
-// The inspector's commands.
-constexpr CommandNumber kApply = 401;
-constexpr CommandNumber kApplyParameters = 402;
-constexpr CommandNumber kApplyParametersAlt = 403;
-constexpr CommandNumber kApplyFromField = 14002;
 // The undo step's name: "Change" (list 2022).
 constexpr int32_t kUndoNames = 2022;
 constexpr int32_t kUndoNameChange = 2;
@@ -199,16 +194,16 @@ bool XElemDialoging::ApplyParameterCommand() {
 
 bool XElemDialoging::DoCommand(CommandNumber command, void* argument) {
   switch (command) {
-    case kApply:
+    case kInspectorApplyLive:
       if (itsWorkingCopy != nullptr && ApplyToElement()) {
         RecalculateWorkingCopy();
         ApplyTabChange();
         RedrawOnCanvas();
       }
       return true;
-    case kApplyParameters:
-    case kApplyParametersAlt:
-    case kApplyFromField:
+    case kInspectorApply:
+    case kInspectorApplyAfterKindChange:
+    case kInspectorApplyFromField:
       ApplyParameterCommand();
       return true;
     default:

@@ -9,10 +9,8 @@
 
 #include <cstdint>
 
+#include "document/DocPanels.h"
 #include "widgets/DialogTextWButton.h"
-
-// The apply command of the inspector, which a live change sends.
-inline constexpr CommandNumber kInspectorApplyCommand = 401;
 
 class XLiveText : public XDialogTextWButton {
   SPIRELLE_CLASS_INFO
@@ -38,7 +36,7 @@ class XLiveText : public XDialogTextWButton {
   int32_t itsWrapsAround = 0;
 
  protected:
-  CommandNumber itsLiveCommand = kInspectorApplyCommand;
+  CommandNumber itsLiveCommand = kInspectorApplyLive;
   int32_t itsLiveTitleList = 0;
   int32_t itsLiveTitleItem = 0;
 };

@@ -263,13 +263,13 @@ bool XTabGeneral::DoCommand(CommandNumber command, void* argument) {
     ArrangeLineForm(command);
     line->LineDefinedAs = current;
     FillLineFormFields(line, form);
-    if (gElementInspector != nullptr) gElementInspector->DoCommand(kInspectorApplyCommand);
+    if (gElementInspector != nullptr) gElementInspector->DoCommand(kInspectorApplyLive);
     return true;
   }
   if (command == kFontSizeCommand || command == kFontSizeLiveCommand) {
     // The size reaches the text through the inspector's apply, which lays
     // it out again.
-    if (gElementInspector != nullptr) gElementInspector->DoCommand(kInspectorApplyCommand);
+    if (gElementInspector != nullptr) gElementInspector->DoCommand(kInspectorApplyLive);
     return true;
   }
   return XElTab::DoCommand(command, argument);

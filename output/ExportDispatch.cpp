@@ -347,11 +347,11 @@ int32_t ExportDocumentToFile(XDoc* document, CFileSystemObject* file, int32_t ty
       AdoptSavedFile(document, written, 0);
     } else if (!IsNativeType(type)) {
       const DocumentShellServices& shell = GetDocumentShellServices();
-      const bool preview = type >= kExportTIFF && type <= kExportBMP;
+      const bool preview = IsRasterExportType(type);
       if (shell.OpenAfterExport != nullptr && shell.OpenAfterExport(preview) && shell.OpenExportedFile != nullptr)
         shell.OpenExportedFile(file, preview);
     }
-  } else if (result >= -6 && result <= -1) {
+  } else if (IsExportFailure(result)) {
     RunApplicationAlert(kExportAlertFor[-result], nullptr, nullptr, nullptr, false, nullptr);
   }
   return result;
