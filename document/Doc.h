@@ -332,6 +332,9 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   // lowered to the maximum, is applied keeping the document point (when
   // given) in place.
   virtual void ZoomCanvas(bool withPoint, double x, double y, double zoom);
+  // The page (width alone, or all of it) fills the canvas's frame at the
+  // largest whole per cent, centred in it; nothing without a canvas.
+  void FitPage(bool widthOnly);
   // To come (native file): SetDocumentTitle, SetFileObject.
   // Whether the application clipboard's element can be pasted here now;
   // restricted (the contextual menus) refuses cuts, images, image groups and
