@@ -71,36 +71,47 @@ bool ReadFrameExtents(GdkWindow* gdk, double out[4]) {
 }
 
 // The frame a window manager will give the window before it is mapped: it
-// is asked (_NET_REQUEST_FRAME_EXTENTS) and answers by setting the window's
-// _NET_FRAME_EXTENTS, awaited with a deadline. False without a window
-// manager that offers it, for a window without decorations, or when no
-// answer came.
+// is asked (_NET_REQUEST_FRAME_EXTENTS) and answers by setting the asking
+// window's _NET_FRAME_EXTENTS, awaited with a deadline. False without a
+// window manager that offers it, for a window without decorations, or when
+// no answer came. The request needs an X window: a hidden stand-in of the
+// same kind asks, since making the window's own now would lay its content
+// out at the size it has yet (GTK sizes a window's content when it makes
+// its X window, and afterwards only when the window manager answers).
 bool EstimateFrameExtents(GtkWidget* window, double out[4]) {
-  if (!gtk_window_get_decorated(GTK_WINDOW(window))) return false;
+  GtkWindow* like = GTK_WINDOW(window);
+  if (!gtk_window_get_decorated(like)) return false;
   GdkScreen* screen = gtk_widget_get_screen(window);
   if (screen == nullptr || !GDK_IS_X11_SCREEN(screen) ||
       !gdk_x11_screen_supports_net_wm_hint(screen, gdk_atom_intern_static_string("_NET_REQUEST_FRAME_EXTENTS")))
     return false;
-  gtk_widget_realize(window);
-  GdkWindow* gdk = gtk_widget_get_window(window);
-  if (gdk == nullptr || !GDK_IS_X11_WINDOW(gdk)) return false;
-  if (ReadFrameExtents(gdk, out)) return true;
-  GdkDisplay* display = gdk_window_get_display(gdk);
-  Display* xdisplay = GDK_DISPLAY_XDISPLAY(display);
-  XEvent request{};
-  request.xclient.type = ClientMessage;
-  request.xclient.window = gdk_x11_window_get_xid(gdk);
-  request.xclient.message_type = gdk_x11_get_xatom_by_name_for_display(display, "_NET_REQUEST_FRAME_EXTENTS");
-  request.xclient.format = 32;
-  XSendEvent(xdisplay, gdk_x11_window_get_xid(gdk_screen_get_root_window(screen)), False,
-             SubstructureRedirectMask | SubstructureNotifyMask, &request);
-  const gint64 deadline = g_get_monotonic_time() + kFrameEstimateWait;
-  do {
-    XSync(xdisplay, False);
-    if (ReadFrameExtents(gdk, out)) return true;
-    g_usleep(kFrameEstimatePoll);
-  } while (g_get_monotonic_time() < deadline);
-  return false;
+  GtkWidget* standIn = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_type_hint(GTK_WINDOW(standIn), gtk_window_get_type_hint(like));
+  gtk_window_set_resizable(GTK_WINDOW(standIn), gtk_window_get_resizable(like));
+  gtk_window_set_deletable(GTK_WINDOW(standIn), gtk_window_get_deletable(like));
+  gtk_window_set_transient_for(GTK_WINDOW(standIn), gtk_window_get_transient_for(like));
+  gtk_widget_realize(standIn);
+  GdkWindow* gdk = gtk_widget_get_window(standIn);
+  bool answered = false;
+  if (gdk != nullptr && GDK_IS_X11_WINDOW(gdk)) {
+    GdkDisplay* display = gdk_window_get_display(gdk);
+    Display* xdisplay = GDK_DISPLAY_XDISPLAY(display);
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = gdk_x11_window_get_xid(gdk);
+    request.xclient.message_type = gdk_x11_get_xatom_by_name_for_display(display, "_NET_REQUEST_FRAME_EXTENTS");
+    request.xclient.format = 32;
+    XSendEvent(xdisplay, gdk_x11_window_get_xid(gdk_screen_get_root_window(screen)), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    const gint64 deadline = g_get_monotonic_time() + kFrameEstimateWait;
+    do {
+      XSync(xdisplay, False);
+      answered = ReadFrameExtents(gdk, out);
+      if (!answered) g_usleep(kFrameEstimatePoll);
+    } while (!answered && g_get_monotonic_time() < deadline);
+  }
+  gtk_widget_destroy(standIn);
+  return answered;
 }
 
 GdkWindowTypeHint HintOf(WindowTypeHint hint) {
