@@ -560,12 +560,9 @@ void XGPane::EndTrackingWithCode(const IntPoint*, const EventModifiers* modifier
       InvalidatePaneRect(r);
     }
     if (IsIntRectEmpty(itsTrackRect) || itsZoomOutMode != 0) {
-      double d[2];
-      FramePointToDocument(itsTrackLast, &d[0], &d[1]);
-      if (itsZoomOutMode != 0)
-        ZoomOut(true, d);
-      else
-        ZoomIn(true, d);
+      // A click steps the zoom about the point clicked, which stays under
+      // the pointer.
+      ZoomAboutFramePoint(SteppedZoom(itsZoomOutMode == 0), itsTrackLast);
     } else {
       const int32_t mw = itsTrackRect.right - itsTrackRect.left;
       const int32_t mh = itsTrackRect.bottom - itsTrackRect.top;

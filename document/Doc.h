@@ -337,6 +337,9 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   // lowered to the maximum, is applied keeping the document point (when
   // given) in place.
   virtual void ZoomCanvas(bool withPoint, double x, double y, double zoom);
+  // The page (width alone, or all of it) fills the canvas's frame at the
+  // largest whole per cent, centred in it; nothing without a canvas.
+  void FitPage(bool widthOnly);
   // The title that follows the file (SetDocumentTitle) is given by whoever
   // builds the window: ProgramApp::OpenFile, docwindow::RebuildDocumentWindows
   // and docwindow::TitleCanvasWindow. Untitled names and the title after a

@@ -48,11 +48,18 @@ class WindowViewSide : public DocViewSide {
   // A new tool draws the inspected element's layer again, its handles
   // placed for that tool.
   void InvalidateEditedElementLayer(XGPane* canvas) override { canvas->InvalidateEditedElementLayer(); }
-  void ZoomIn(XGPane* canvas) override { canvas->ZoomIn(false, nullptr); }
-  void ZoomOut(XGPane* canvas) override { canvas->ZoomOut(false, nullptr); }
+  // The point at the view's centre stays there.
+  void ZoomIn(XGPane* canvas) override { canvas->ZoomIn(true, nullptr); }
+  void ZoomOut(XGPane* canvas) override { canvas->ZoomOut(true, nullptr); }
+  // A given point comes to the centre, also when the zoom stays as it is
+  // (fitting what is already at its zoom brings it back into view);
+  // without one the view's centre stays.
   void SetZoom(XGPane* canvas, bool withPoint, double x, double y, double zoom) override {
     const double point[2] = {x, y};
-    canvas->SetZoom(zoom, withPoint, withPoint ? point : nullptr, nullptr);
+    if (withPoint && zoom == canvas->GetZoom())
+      canvas->CentreOnDocumentPoint(x, y);
+    else
+      canvas->SetZoom(zoom, true, withPoint ? point : nullptr, nullptr);
   }
   void GetCanvasSize(XGPane* canvas, double* width, double* height) override {
     canvas->GetCanvasSize(width, height);

@@ -238,6 +238,10 @@ host::MenuPtr XMacMenu::BuildNSMenu(int16_t id, bool popUp) {
         if (key.character != 0) item->SetKeyEquivalent(CharacterToUTF8(key.character));
         item->SetKeyMask(key.mask);
       }
+      if (LookUp(table, ItemKey(id, k, "key2"), &keyValue)) {
+        MenuKeyEquivalent key = ParseMenuKeyEquivalent(ToUTF8(&keyValue));
+        if (key.character != 0) item->SetSecondKeyEquivalent(CharacterToUTF8(key.character), key.mask);
+      }
       xCFStringHandler subValue;
       if (LookUp(table, ItemKey(id, k, "submenu"), &subValue)) {
         long sub = 0;

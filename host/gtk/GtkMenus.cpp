@@ -396,27 +396,34 @@ bool HandleMenuKeyPress(const GdkEventKey* key) {
   if (keymap != nullptr && gdk_keymap_translate_keyboard_state(keymap, key->hardware_keycode, GdkModifierType(0),
                                                                key->group, &base, nullptr, nullptr, nullptr))
     keyval = base;
-  uint32_t character = 0;
-  switch (keyval) {
-    case GDK_KEY_Up:
-      character = 0xF700;
-      break;
-    case GDK_KEY_Down:
-      character = 0xF701;
-      break;
-    case GDK_KEY_Tab:
-    case GDK_KEY_ISO_Left_Tab:
-      character = 9;
-      break;
-    case GDK_KEY_BackSpace:
-      character = 8;
-      break;
-    default:
-      character = gdk_keyval_to_unicode(gdk_keyval_to_lower(keyval));
-      break;
+  auto characterOf = [](guint value) -> uint32_t {
+    switch (value) {
+      case GDK_KEY_Up:
+        return 0xF700;
+      case GDK_KEY_Down:
+        return 0xF701;
+      case GDK_KEY_Tab:
+      case GDK_KEY_ISO_Left_Tab:
+        return 9;
+      case GDK_KEY_BackSpace:
+        return 8;
+      default:
+        return gdk_keyval_to_unicode(gdk_keyval_to_lower(value));
+    }
+  };
+  const uint32_t mask = MaskOfGdkState(key->state);
+  const uint32_t character = characterOf(keyval);
+  if (character != 0 && FindKeyEquivalent(main.get(), character, mask) != nullptr)
+    return PerformKeyEquivalent(main.get(), character, mask);
+  // A character typed with Shift on its key (Ctrl with Shift and the key of
+  // "=" types "+") is that character's key equivalent without Shift, as the
+  // desktop's programs take it, when no item has the key with Shift.
+  if ((mask & kModifierShift) != 0) {
+    const uint32_t typed = characterOf(key->keyval);
+    if (typed != 0 && typed != character && FindKeyEquivalent(main.get(), typed, mask & ~kModifierShift) != nullptr)
+      return PerformKeyEquivalent(main.get(), typed, mask & ~kModifierShift);
   }
-  if (character == 0) return false;
-  return PerformKeyEquivalent(main.get(), character, MaskOfGdkState(key->state));
+  return false;
 }
 
 namespace {
