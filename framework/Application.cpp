@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "foundation/AppServices.h"
 #include "foundation/FileSystemObject.h"
@@ -20,6 +21,7 @@
 #include "framework/Clipboard.h"
 #include "framework/Decorator.h"
 #include "framework/Desktop.h"
+#include "framework/DialogDirector.h"
 #include "framework/Director.h"
 #include "framework/OpenFileType.h"
 #include "framework/Pane.h"
@@ -365,6 +367,34 @@ void CApplication::ReleaseFloatingDirectors(CBureaucrat* document) {
   for (int32_t i = 1; i <= itsFloatingDirectors->GetCount(); ++i) {
     CDirector* d = itsFloatingDirectors->GetItem(i);
     if (d != nullptr && d->GetSupervisor() == document) d->SetSupervisor(this);
+  }
+}
+
+void CApplication::CloseSupervisedDialogs(CDirector* supervisor) {
+  if (itsDirectors == nullptr || supervisor == nullptr) return;
+  std::vector<CDirector*> dialogs;
+  for (int32_t i = 1; i <= itsDirectors->GetCount(); ++i) {
+    CDirector* d = itsDirectors->GetItem(i);
+    if (d != nullptr && d != supervisor && d->GetSupervisor() == supervisor &&
+        dynamic_cast<CDialogDirector*>(d) != nullptr)
+      dialogs.push_back(d);
+  }
+  for (CDirector* d : dialogs) {
+    // A dialog closed earlier may have taken another one with it.
+    if (itsDirectors == nullptr || itsDirectors->GetIndexOf(d) == 0) continue;
+    d->SetSupervisor(this);
+    d->Close(false, true);
+  }
+}
+
+void CApplication::ReleaseSupervisedDirectors(CBureaucrat* supervisor) {
+  if (supervisor == nullptr) return;
+  for (CPtrArray<CDirector>* list : {itsDirectors, itsFloatingDirectors}) {
+    if (list == nullptr) continue;
+    for (int32_t i = 1; i <= list->GetCount(); ++i) {
+      CDirector* d = list->GetItem(i);
+      if (d != nullptr && d != supervisor && d->GetSupervisor() == supervisor) d->SetSupervisor(this);
+    }
   }
 }
 
