@@ -10,10 +10,12 @@
 #include "foundation/PtrArray.h"
 #include "foundation/StringHandler.h"
 #include "foundation/AppServices.h"
-#include "framework/Window.h"
+#include "framework/Document.h"
 #include "framework/EventTimer.h"
+#include "framework/Window.h"
 #include "framework/FrameworkCommands.h"
 #include "framework/OpenFileType.h"
+#include "host/App.h"
 #include "inspector/ElemDialoging.h"
 #include "inspector/PathPane.h"
 #include "widgets/FloatingHelper.h"
@@ -67,15 +69,40 @@ ProgramApp::ProgramApp() {
   else
     itsDocumentFileTypes->Append(second);
   FinishStartUp();
+  itsLastWindowTimer = new XEventTimer(false);
+  itsLastWindowTimer->SetCallback(this, &ProgramApp::LastWindowTick, 0);
+  itsLastWindowTimer->Install(0, -1, -1);
+  DocumentShellServices shell;
+  shell.ForgetDocumentWindow = [](CWindow*) {
+    if (auto* app = dynamic_cast<ProgramApp*>(gApplication)) app->DocumentWindowGone();
+  };
+  InstallDocumentShellServices(shell);
 }
 
 ProgramApp::~ProgramApp() {
+  delete itsLastWindowTimer;
+  itsLastWindowTimer = nullptr;
   itsDocumentFileTypes->DeleteAll();
   delete itsDocumentFileTypes;
   delete gElementInspector;
   delete gFloatingHelper;
   delete GetApplicationClipboard();
   SetApplicationClipboard(nullptr);
+}
+
+void ProgramApp::DocumentWindowGone() {
+  // The document is still being deleted here: the count waits for the loop.
+  if (itsLastWindowTimer != nullptr) itsLastWindowTimer->SetNextFireTime(0);
+}
+
+void ProgramApp::LastWindowTick(void* data, int32_t, XEventTimer*) {
+  auto* app = static_cast<ProgramApp*>(data);
+  if (app == nullptr || !app->IsRunning()) return;
+  CPtrArray<CDirector>* directors = app->GetDirectorList();
+  for (int32_t i = 1; directors != nullptr && i <= directors->GetCount(); ++i)
+    if (dynamic_cast<CDocument*>(directors->GetItem(i)) != nullptr) return;
+  // The quit protocol closes what is left (tool windows) and ends the loop.
+  host::RequestTermination();
 }
 
 void ProgramApp::MakeDesktop() {
