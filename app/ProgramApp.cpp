@@ -90,6 +90,41 @@ ProgramApp::~ProgramApp() {
   SetApplicationClipboard(nullptr);
 }
 
+namespace {
+
+// An alert of list 1103: its message is the first item, then the first
+// value and the second item when there is one; its informative text the
+// third.
+struct ProgramAlertTexts {
+  int32_t alert, messageBefore, messageAfter, informative;
+};
+constexpr int32_t kProgramAlertList = 1103;
+constexpr ProgramAlertTexts kProgramAlerts[] = {
+    {kAlertDocumentPartlyRead, 61, 62, 63},
+};
+
+}  // namespace
+
+void ProgramApp::GetErrorMessageStrings(int16_t* kind, xCFStringHandler* message,
+                                        xCFStringHandler* informative, int32_t alertId,
+                                        const xCFStringHandler* value1, const xCFStringHandler* value2,
+                                        const xCFStringHandler* value3) {
+  for (const ProgramAlertTexts& texts : kProgramAlerts) {
+    if (texts.alert != alertId) continue;
+    if (kind != nullptr) *kind = 0;
+    if (message != nullptr) {
+      message->SetResString(kProgramAlertList, texts.messageBefore);
+      if (texts.messageAfter != 0) {
+        if (value1 != nullptr) message->Append(value1);
+        message->AppendResString(kProgramAlertList, texts.messageAfter);
+      }
+    }
+    if (informative != nullptr) informative->SetResString(kProgramAlertList, texts.informative);
+    return;
+  }
+  CApplication::GetErrorMessageStrings(kind, message, informative, alertId, value1, value2, value3);
+}
+
 void ProgramApp::DocumentWindowGone() {
   // The document is still being deleted here: the count waits for the loop.
   if (itsLastWindowTimer != nullptr) itsLastWindowTimer->SetNextFireTime(0);
@@ -226,11 +261,14 @@ int32_t ProgramApp::OpenFile(CFileSystemObject* file, int32_t, void*) {
     docwindow::DocWindowOptions options;
     options.bodyRead = true;
     const docwindow::DocWindowPaneSet panes = docwindow::BuildDocumentWindow(document, options, nullptr, nullptr);
-    panes.window->SetTitleFrom(file, true);
+    // A file read only in part opened without it (untitled): its window
+    // keeps the untitled name and represents nothing.
+    const bool asFile = document->GetFile() != nullptr;
+    if (asFile) panes.window->SetTitleFrom(file, true);
     // A document saved with its canvas in a window of its own: that window
     // is titled and represents the file as when the canvas is moved there.
     docwindow::TitleCanvasWindow(document);
-    if (panes.canvasWindow != nullptr) panes.canvasWindow->SetRepresentedFile(file);
+    if (asFile && panes.canvasWindow != nullptr) panes.canvasWindow->SetRepresentedFile(file);
     document->SelectNone(nullptr);
     const int32_t state = document->BeginChange();
     document->MarkAllLayersForRecalc();

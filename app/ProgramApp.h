@@ -67,6 +67,12 @@ class ProgramApp : public CApplication, public XDocNavigation {
   // one.
   CPtrArray<XOpenFileTypeItem>* GetDocumentFileTypes() const { return itsDocumentFileTypes; }
 
+  // The texts of the program's own alerts (list 1103); the rest go to the
+  // framework.
+  void GetErrorMessageStrings(int16_t* kind, xCFStringHandler* message, xCFStringHandler* informative,
+                              int32_t alertId, const xCFStringHandler* value1, const xCFStringHandler* value2,
+                              const xCFStringHandler* value3) override;
+
   // A document's window went away (its document is being deleted). The menu
   // bar lives in the document windows, so a program without one could not
   // be reached: once the deletion is over, when no document is left and
