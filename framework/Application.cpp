@@ -28,6 +28,7 @@
 #include "framework/Window.h"
 #include "host/App.h"
 #include "host/Bundle.h"
+#include "host/Menu.h"
 #include "host/Platform.h"
 #include "host/ResourcesDir.h"
 #include "host/SpecialFolders.h"
@@ -464,9 +465,11 @@ void CApplication::ForgetCommandTargetIf(const CBureaucrat* bureaucrat) {
 
 void CApplication::AppDidResignActive() {
   if (gAppInactive) return;
+  // An open pop-up (a value pop-up beside a field, a list's menu) closes,
+  // answering as dismissed: it would stay over the other program's windows.
   // The desktop settles: its windows resign and the floating helper closes
-  // its window. An open value-changer pop-up closes here once the widgets
-  // offer one.
+  // its window.
+  host::ClosePopUpMenus();
   if (gDesktop != nullptr) gDesktop->AppDeactivated();
   if (itsDirectors != nullptr) {
     for (int32_t i = 1; i <= itsDirectors->GetCount(); ++i)
