@@ -29,6 +29,8 @@ namespace {
 // (items of the panel text list).
 constexpr int32_t kRequestOpenDocument = 2;
 constexpr int32_t kOpenTitle = 2, kOpenMessage = 3, kOpenPrompt = 4;
+// How soon the last window's check comes again while a modal alert is up.
+constexpr double kLastWindowRecheckSeconds = 0.2;
 // What OpenFile is told when a chosen file is opened.
 constexpr int32_t kOpenChosen = 1;
 // The native document's type code and the list of its type names.
@@ -130,12 +132,18 @@ void ProgramApp::DocumentWindowGone() {
   if (itsLastWindowTimer != nullptr) itsLastWindowTimer->SetNextFireTime(0);
 }
 
-void ProgramApp::LastWindowTick(void* data, int32_t, XEventTimer*) {
+void ProgramApp::LastWindowTick(void* data, int32_t, XEventTimer* timer) {
   auto* app = static_cast<ProgramApp*>(data);
   if (app == nullptr || !app->IsRunning()) return;
   CPtrArray<CDirector>* directors = app->GetDirectorList();
   for (int32_t i = 1; directors != nullptr && i <= directors->GetCount(); ++i)
     if (dynamic_cast<CDocument*>(directors->GetItem(i)) != nullptr) return;
+  // A modal dialog still up would cancel the quit and leave nothing on
+  // screen: the check comes again once it has gone.
+  if (gDesktop != nullptr && gDesktop->IsModalRunning()) {
+    if (timer != nullptr) timer->SetNextFireTime(kLastWindowRecheckSeconds);
+    return;
+  }
   // The quit protocol closes what is left (tool windows) and ends the loop.
   host::RequestTermination();
 }

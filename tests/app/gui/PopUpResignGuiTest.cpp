@@ -53,9 +53,20 @@ XDoc* TheDocument() {
   return nullptr;
 }
 
+// The other program, ended once the script is over (or given up).
+void EndOther(pid_t* other) {
+  if (*other <= 0) return;
+  kill(*other, SIGTERM);
+  waitpid(*other, nullptr, 0);
+  *other = -1;
+}
+
 // A command in the background: the program's loops run while it works.
 void Background(const std::string& command) {
-  if (std::system((command + " >/dev/null 2>&1 &").c_str()) != 0) Check(false, "started: " + command);
+  // Bounded in time: a command still waiting (for a window that came and
+  // went) would hold the test's own output open.
+  if (std::system(("timeout 30 " + command + " >/dev/null 2>&1 &").c_str()) != 0)
+    Check(false, "started: " + command);
 }
 
 std::unique_ptr<host::RasterImage> Screen(const std::string& name) {
@@ -161,10 +172,6 @@ struct Script {
         if (differing == 0 && !Late()) return;
         Check(probes > 0 && differing > 0, "the menu's row is gone from the screen (" + std::to_string(differing) +
                                               " of " + std::to_string(probes) + " probes changed)");
-        if (other > 0) {
-          kill(other, SIGTERM);
-          waitpid(other, nullptr, 0);
-        }
         step = 9;
         host::StopMainLoop();
         return;
@@ -195,6 +202,7 @@ int RunProgram() {
   char name[] = "spirelle";
   char* argv[] = {name, nullptr};
   const int status = ProgramMain(1, argv, &hooks);
+  EndOther(&gScript.other);
   Check(status == 0, "program status");
   Check(gScript.step == 9, "all steps ran");
   for (const std::string& line : gLog) std::fprintf(stderr, "%s\n", line.c_str());

@@ -67,7 +67,10 @@ XDoc* DocumentTitled(const std::string& title) {
 }
 
 void Background(const std::string& command) {
-  if (std::system((command + " >/dev/null 2>&1 &").c_str()) != 0) Check(false, "started: " + command);
+  // Bounded in time: a command still waiting (for a window that came and
+  // went) would hold the test's own output open.
+  if (std::system(("timeout 30 " + command + " >/dev/null 2>&1 &").c_str()) != 0)
+    Check(false, "started: " + command);
 }
 
 std::string Xid(XDoc* doc) { return std::to_string(Host(doc->GetWindow())->GetXWindowId()); }
