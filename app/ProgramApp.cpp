@@ -10,10 +10,12 @@
 #include "foundation/PtrArray.h"
 #include "foundation/StringHandler.h"
 #include "foundation/AppServices.h"
-#include "framework/Window.h"
+#include "framework/Document.h"
 #include "framework/EventTimer.h"
+#include "framework/Window.h"
 #include "framework/FrameworkCommands.h"
 #include "framework/OpenFileType.h"
+#include "host/App.h"
 #include "inspector/ElemDialoging.h"
 #include "inspector/PathPane.h"
 #include "widgets/FloatingHelper.h"
@@ -27,6 +29,8 @@ namespace {
 // (items of the panel text list).
 constexpr int32_t kRequestOpenDocument = 2;
 constexpr int32_t kOpenTitle = 2, kOpenMessage = 3, kOpenPrompt = 4;
+// How soon the last window's check comes again while a modal alert is up.
+constexpr double kLastWindowRecheckSeconds = 0.2;
 // What OpenFile is told when a chosen file is opened.
 constexpr int32_t kOpenChosen = 1;
 // The native document's type code and the list of its type names.
@@ -67,15 +71,81 @@ ProgramApp::ProgramApp() {
   else
     itsDocumentFileTypes->Append(second);
   FinishStartUp();
+  itsLastWindowTimer = new XEventTimer(false);
+  itsLastWindowTimer->SetCallback(this, &ProgramApp::LastWindowTick, 0);
+  itsLastWindowTimer->Install(0, -1, -1);
+  DocumentShellServices shell;
+  shell.ForgetDocumentWindow = [](CWindow*) {
+    if (auto* app = dynamic_cast<ProgramApp*>(gApplication)) app->DocumentWindowGone();
+  };
+  InstallDocumentShellServices(shell);
 }
 
 ProgramApp::~ProgramApp() {
+  delete itsLastWindowTimer;
+  itsLastWindowTimer = nullptr;
   itsDocumentFileTypes->DeleteAll();
   delete itsDocumentFileTypes;
   delete gElementInspector;
   delete gFloatingHelper;
   delete GetApplicationClipboard();
   SetApplicationClipboard(nullptr);
+}
+
+namespace {
+
+// An alert of list 1103: its message is the first item, then the first
+// value and the second item when there is one; its informative text the
+// third.
+struct ProgramAlertTexts {
+  int32_t alert, messageBefore, messageAfter, informative;
+};
+constexpr int32_t kProgramAlertList = 1103;
+constexpr ProgramAlertTexts kProgramAlerts[] = {
+    {kAlertDocumentPartlyRead, 61, 62, 63},
+};
+
+}  // namespace
+
+void ProgramApp::GetErrorMessageStrings(int16_t* kind, xCFStringHandler* message,
+                                        xCFStringHandler* informative, int32_t alertId,
+                                        const xCFStringHandler* value1, const xCFStringHandler* value2,
+                                        const xCFStringHandler* value3) {
+  for (const ProgramAlertTexts& texts : kProgramAlerts) {
+    if (texts.alert != alertId) continue;
+    if (kind != nullptr) *kind = 0;
+    if (message != nullptr) {
+      message->SetResString(kProgramAlertList, texts.messageBefore);
+      if (texts.messageAfter != 0) {
+        if (value1 != nullptr) message->Append(value1);
+        message->AppendResString(kProgramAlertList, texts.messageAfter);
+      }
+    }
+    if (informative != nullptr) informative->SetResString(kProgramAlertList, texts.informative);
+    return;
+  }
+  CApplication::GetErrorMessageStrings(kind, message, informative, alertId, value1, value2, value3);
+}
+
+void ProgramApp::DocumentWindowGone() {
+  // The document is still being deleted here: the count waits for the loop.
+  if (itsLastWindowTimer != nullptr) itsLastWindowTimer->SetNextFireTime(0);
+}
+
+void ProgramApp::LastWindowTick(void* data, int32_t, XEventTimer* timer) {
+  auto* app = static_cast<ProgramApp*>(data);
+  if (app == nullptr || !app->IsRunning()) return;
+  CPtrArray<CDirector>* directors = app->GetDirectorList();
+  for (int32_t i = 1; directors != nullptr && i <= directors->GetCount(); ++i)
+    if (dynamic_cast<CDocument*>(directors->GetItem(i)) != nullptr) return;
+  // A modal dialog still up would cancel the quit and leave nothing on
+  // screen: the check comes again once it has gone.
+  if (gDesktop != nullptr && gDesktop->IsModalRunning()) {
+    if (timer != nullptr) timer->SetNextFireTime(kLastWindowRecheckSeconds);
+    return;
+  }
+  // The quit protocol closes what is left (tool windows) and ends the loop.
+  host::RequestTermination();
 }
 
 void ProgramApp::MakeDesktop() {
@@ -199,11 +269,14 @@ int32_t ProgramApp::OpenFile(CFileSystemObject* file, int32_t, void*) {
     docwindow::DocWindowOptions options;
     options.bodyRead = true;
     const docwindow::DocWindowPaneSet panes = docwindow::BuildDocumentWindow(document, options, nullptr, nullptr);
-    panes.window->SetTitleFrom(file, true);
+    // A file read only in part opened without it (untitled): its window
+    // keeps the untitled name and represents nothing.
+    const bool asFile = document->GetFile() != nullptr;
+    if (asFile) panes.window->SetTitleFrom(file, true);
     // A document saved with its canvas in a window of its own: that window
     // is titled and represents the file as when the canvas is moved there.
     docwindow::TitleCanvasWindow(document);
-    if (panes.canvasWindow != nullptr) panes.canvasWindow->SetRepresentedFile(file);
+    if (asFile && panes.canvasWindow != nullptr) panes.canvasWindow->SetRepresentedFile(file);
     document->SelectNone(nullptr);
     const int32_t state = document->BeginChange();
     document->MarkAllLayersForRecalc();

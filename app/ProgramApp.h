@@ -6,6 +6,7 @@
 #include "framework/Desktop.h"
 #include "framework/DocNavigation.h"
 
+class XEventTimer;
 class XOpenFileTypeItem;
 
 // The desktop of the program: when the program becomes active the floating
@@ -66,6 +67,24 @@ class ProgramApp : public CApplication, public XDocNavigation {
   // one.
   CPtrArray<XOpenFileTypeItem>* GetDocumentFileTypes() const { return itsDocumentFileTypes; }
 
+  // The texts of the program's own alerts (list 1103); the rest go to the
+  // framework.
+  void GetErrorMessageStrings(int16_t* kind, xCFStringHandler* message, xCFStringHandler* informative,
+                              int32_t alertId, const xCFStringHandler* value1, const xCFStringHandler* value2,
+                              const xCFStringHandler* value3) override;
+
+  // A document's window went away (its document is being deleted). The menu
+  // bar lives in the document windows, so a program without one could not
+  // be reached: once the deletion is over, when no document is left and
+  // the program runs normally (no quit under way), it asks to terminate,
+  // as the desktop's document programs do when their last window closes.
+  // The save questions came before the window closed.
+  void DocumentWindowGone();
+
  private:
+  static void LastWindowTick(void* app, int32_t tag, XEventTimer* timer);
+
   CPtrArray<XOpenFileTypeItem>* itsDocumentFileTypes = nullptr;
+  // Armed by DocumentWindowGone; fires at the next turn of the loop.
+  XEventTimer* itsLastWindowTimer = nullptr;
 };

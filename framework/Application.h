@@ -153,6 +153,13 @@ class CApplication : public CBureaucrat, public CApplicationCore {
   virtual void MoveDirectorToFront(CDirector* director);
   virtual void RetargetFloatingDirectors(CBureaucrat* newSupervisor);
   virtual void ReleaseFloatingDirectors(CBureaucrat* document);
+  // The dialogs of the director list that the director supervises are
+  // closed without asking, each first handed to the application as its
+  // supervisor (a modal dialog that stays with its maker keeps it).
+  void CloseSupervisedDialogs(CDirector* supervisor);
+  // Every director of both lists supervised by the bureaucrat gets the
+  // application as its supervisor (a supervisor going away).
+  void ReleaseSupervisedDirectors(CBureaucrat* supervisor);
   virtual void HideFloatingWindows();
   virtual void ShowFloatingWindows();
   virtual void UpdateInspectors();

@@ -209,6 +209,10 @@ std::vector<std::pair<MainMenuListener, void*>>& MainMenuListeners() {
 }
 }  // namespace
 
+void ClosePopUpMenus() {
+  if (Platform* platform = GetPlatform()) platform->ClosePopUpMenus();
+}
+
 void SetMainMenu(MenuPtr menu) {
   if (MainMenuSlot() == menu) return;
   MainMenuSlot() = std::move(menu);

@@ -205,6 +205,10 @@ bool PerformKeyEquivalent(Menu* menu, uint32_t character, uint32_t modifiers);
 // The matching item without any update; null when none.
 MenuItem* FindKeyEquivalent(Menu* menu, uint32_t character, uint32_t modifiers);
 
+// Closes the pop-up menus the platform shows now (each answers as
+// dismissed): the application does so when it stops being the active one.
+void ClosePopUpMenus();
+
 // A pop-up menu request for the backend.
 struct PopUpRequest {
   Menu* menu = nullptr;

@@ -463,6 +463,61 @@ void RecordPopUpShown(GtkWidget* menu) {
 
 PopUpShown LastPopUpShown() { return gPopUpShown; }
 
+namespace {
+// The pop-ups RunPopUpMenu runs now, the outermost first.
+std::vector<GtkWidget*> gRunningPopUps;
+
+// The picture of the item titled so in the menu shell, or null.
+GtkWidget* ItemPictureIn(GtkWidget* shell, const std::string& title) {
+  GtkWidget* found = nullptr;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(shell));
+  for (GList* c = children; c != nullptr && found == nullptr; c = c->next) {
+    auto* item = static_cast<GtkWidget*>(c->data);
+    GtkWidget* box = GTK_IS_MENU_ITEM(item) ? gtk_bin_get_child(GTK_BIN(item)) : nullptr;
+    if (box == nullptr || !GTK_IS_BOX(box) || !gtk_widget_get_mapped(item)) continue;
+    GtkWidget* image = nullptr;
+    bool titled = false;
+    GList* parts = gtk_container_get_children(GTK_CONTAINER(box));
+    for (GList* p = parts; p != nullptr; p = p->next) {
+      auto* part = static_cast<GtkWidget*>(p->data);
+      if (GTK_IS_IMAGE(part)) image = part;
+      if (GTK_IS_ACCEL_LABEL(part) && title == gtk_label_get_text(GTK_LABEL(part))) titled = true;
+    }
+    g_list_free(parts);
+    if (titled) found = image;
+  }
+  g_list_free(children);
+  return found;
+}
+}  // namespace
+
+void CancelPopUpMenus() {
+  const std::vector<GtkWidget*> running = gRunningPopUps;
+  for (auto it = running.rbegin(); it != running.rend(); ++it) gtk_menu_shell_cancel(GTK_MENU_SHELL(*it));
+}
+
+int32_t PopUpMenusShown() { return static_cast<int32_t>(gRunningPopUps.size()); }
+
+bool ShownMenuItemPicture(const std::string& title, ScreenBox* box) {
+  GtkWidget* image = nullptr;
+  GList* toplevels = gtk_window_list_toplevels();
+  for (GList* t = toplevels; t != nullptr && image == nullptr; t = t->next) {
+    GtkWidget* child = gtk_bin_get_child(GTK_BIN(t->data));
+    if (child != nullptr && GTK_IS_MENU(child) && gtk_widget_get_mapped(child))
+      image = ItemPictureIn(child, title);
+  }
+  g_list_free(toplevels);
+  if (image == nullptr || box == nullptr) return image != nullptr;
+  GtkWidget* top = gtk_widget_get_toplevel(image);
+  int x = 0, y = 0, originX = 0, originY = 0;
+  if (!gtk_widget_translate_coordinates(image, top, 0, 0, &x, &y)) return false;
+  gdk_window_get_origin(gtk_widget_get_window(top), &originX, &originY);
+  GtkAllocation allocation;
+  gtk_widget_get_allocation(image, &allocation);
+  *box = ScreenBox{originX + x, originY + y, allocation.width, allocation.height};
+  return true;
+}
+
 int32_t RunPopUpMenu(const PopUpRequest& request) {
   if (request.menu == nullptr || request.view == nullptr) return -1;
   auto* anchor = static_cast<GtkWidget*>(request.view->Handle());
@@ -493,7 +548,10 @@ int32_t RunPopUpMenu(const PopUpRequest& request) {
   }
   if (gtk_widget_get_visible(menu)) {
     RecordPopUpShown(menu);
+    gRunningPopUps.push_back(menu);
     g_main_loop_run(loop);
+    gRunningPopUps.erase(std::remove(gRunningPopUps.begin(), gRunningPopUps.end(), menu),
+                         gRunningPopUps.end());
   }
   g_signal_handler_disconnect(menu, done);
   g_main_loop_unref(loop);

@@ -822,6 +822,38 @@ def cartesian_mode():
             line(11, 5, 11, 13, 1.0, "soft"), line(2.5, 5, 11, 5, 1.0, "soft")]
 
 
+# ---------------------------------------------------------------------------
+# Menu item pictures: the Window menu's marks (styles 0 to 4 of a window's
+# item: plain, edited, miniaturised, current, current and edited) and a file
+# that cannot be found (a recent file gone, a placed file missing).
+
+def edited_mark():
+    return [disc(8, 8, 2.6)]
+
+
+def miniaturised_mark():
+    return [fill([(8, 3.5), (12.5, 8), (8, 12.5), (3.5, 8)])]
+
+
+def generic_file():
+    """A sheet with its top-right corner folded and three lines of text."""
+    outline = [(3.5, 1.5), (9.5, 1.5), (12.5, 4.5), (12.5, 14.5), (3.5, 14.5)]
+    return [fill(outline, "paper"), polyline(outline, 1.0, closed=True),
+            polyline([(9.5, 1.5), (9.5, 4.5), (12.5, 4.5)], 1.0),
+            line(5.5, 7.5, 10.5, 7.5, 1.0, "soft"), line(5.5, 9.8, 10.5, 9.8, 1.0, "soft"),
+            line(5.5, 12.1, 9, 12.1, 1.0, "soft")]
+
+
+# The current window's item is checked by its state (the menu draws the
+# check), so its pictures carry only what the check does not say: nothing,
+# or the dot of unsaved changes. The plain item's empty picture keeps the
+# titles aligned with the marked ones.
+MENU = [
+    (90, lambda: []), (91, edited_mark), (92, miniaturised_mark), (93, lambda: []), (94, edited_mark),
+    (815, generic_file),
+]
+
+
 EDITOR = [
     (15001, delete_point), (15011, lambda: insert_point(True)), (15021, lambda: insert_point(False)),
     (15031, subdivide), (15041, path_start), (15051, split_at_point), (15061, reverse_path),
@@ -856,4 +888,6 @@ def pictures():
     for number, shapes in kind_pictures():
         yield number, shapes, False, 16
     for number, make in EDITOR:
+        yield number, make(), False, 16
+    for number, make in MENU:
         yield number, make(), False, 16
