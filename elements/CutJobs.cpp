@@ -373,8 +373,8 @@ bool XElement::ClipSplinesBySetkaSteps(int32_t argument, XElement* clipper, XEle
   }
   setka->CaptureBaseValues();
   bool stopped = false;
-  for (int32_t j = 0; j <= setka->Num; ++j) {
-    const int32_t number = j + step * (setka->Num + 1);
+  for (int32_t j = 0; j < setka->GetStateCount(); ++j) {
+    const int32_t number = j + step * setka->GetStateCount();
     const bool answer = level == 1
                             ? ClipSplinesByParallel(argument, clipper, copy.get(), first, last, number) == 1
                             : ClipSplinesBySetkaSteps(argument, clipper, copy.get(), level - 1, first, last, number);

@@ -91,14 +91,14 @@ class SeriesScope {
   GSetka* itsSetka;
 };
 
-// Runs the Num + 1 states of the setka at the level, inner (mode) computing
-// each; 1 as soon as a state answers 1.
+// Runs the states of the setka at the level (Num + 1, bounded), inner (mode)
+// computing each; 1 as soon as a state answers 1.
 template <class Inner>
 int32_t RunSeries(GSetka* setka, int32_t mode, Inner inner) {
   SeriesScope scope(setka);
   int32_t answer = 0;
-  const int64_t runs = static_cast<int64_t>(setka->Num) + 1;
-  for (int64_t run = 0; run < runs; ++run) {
+  const int32_t runs = setka->GetStateCount();
+  for (int32_t run = 0; run < runs; ++run) {
     if (inner(mode) == 1) {
       answer = 1;
       break;

@@ -341,6 +341,36 @@ TEST(SetkaWorkers, OneAndEightWorkersGiveTheSameBytesWithoutNewThreads) {
   EXPECT_GE(after.tasksQueued - before.tasksQueued, 100);
 }
 
+// A setka of more steps than a setka makes (a count set elsewhere than
+// through a file, which refuses it) runs as many states as the steps field
+// allows, and no more: each state would be kept until memory ran out. The
+// states are counted, not computed; the count beyond stops the series.
+TEST(SetkaSeriesBound, AHugeStepCountRunsTheMostStatesASetkaMakes) {
+  ProcessorCount count(1);
+  struct CountingCurve : XCurve {
+    int32_t RecalcCurveItself(const XElement*, int32_t, bool) override {
+      return ++states > kMaxSetkaSteps ? kRecalcStopped : kRecalcDone;
+    }
+    int32_t states = 0;
+  } curve;
+  for (const int32_t num : {INT32_MAX, kMaxSetkaSteps, kMaxSetkaSteps - 1}) {
+    SCOPED_TRACE(num);
+    curve.itsSetkas->DeleteAll();
+    AddSetka(&curve, num, kSetkaLawPhasaGrad, 0.5);
+    EXPECT_EQ(curve.GetSetkaStepCount(), kMaxSetkaSteps);
+    curve.states = 0;
+    curve.MarkForRecalc();
+    EXPECT_EQ(curve.UpdateIfNeeded(false), 0);
+    EXPECT_EQ(curve.states, kMaxSetkaSteps);
+    EXPECT_EQ(curve.PhasaGrad, 0);
+  }
+  // Two setkas multiply their own bounded counts.
+  curve.itsSetkas->DeleteAll();
+  AddSetka(&curve, 4, kSetkaLawPhasaGrad, 0.5);
+  AddSetka(&curve, INT32_MAX, kSetkaLawFreq, 1);
+  EXPECT_EQ(curve.GetSetkaStepCount(), 5 * kMaxSetkaSteps);
+}
+
 TEST(SetkaWorkers, CopiesOnlyWhereThePassAllowsThem) {
   ProcessorCount count(4);
   CountingFactory factory;
