@@ -1089,13 +1089,15 @@ class XElement : public CBureaucrat {
   // compound appended during the call (null when none). 1 when stopped.
   virtual int32_t CutSplinesByCutParallel(int32_t argument, XElement* cut, CompoundSplineObject** position);
   // Without a list the compound is cut here; with one a job is started on a
-  // new copy and listed, then, once limit or more are listed, WaitCutJobs
-  // (jobs, limit). 1 when stopped.
+  // new copy and listed, then WaitCutJobs (jobs, limit) makes room for the
+  // next. 1 when stopped.
   virtual int32_t QueueCutJob(int32_t argument, XElement* cut, CompoundSplineObject* compound,
                               CPtrArray<XElement>* jobs, int32_t limit);
-  // While limit or more copies are listed, takes in those whose job has
-  // ended (their compounds move to this list, the copy is deleted). True
-  // when one of them stopped or failed.
+  // Takes in the copies at the front of the list whose job has ended (their
+  // compounds move to this list in the order the jobs were queued, the copy
+  // is deleted) until fewer than limit jobs run and a few times limit copies
+  // are listed; with limit 1 until every copy is in. True when a job stopped
+  // or failed (with limit above 1 as soon as one is seen).
   virtual bool WaitCutJobs(CPtrArray<XElement>* jobs, int32_t limit);
   // On this element (a copy): JobState 0 and a worker that cuts the compound
   // with this element as target; JobState 1 when no worker can start.
