@@ -775,13 +775,17 @@ class XElement : public CBureaucrat {
   // also kept in RecalcError.
   virtual int32_t RecalcCurveItself(const XElement* imageElement, int32_t mode, bool stopAllowed);
 
-  // Waits until fewer than limit worker copies run (limit 1: until none
-  // does). Finished copies hand their splines over in the order of their
-  // states, so the result does not depend on the number of threads. 1 when
-  // a copy was stopped or failed.
+  // Waits until there is room for the next state: fewer than limit worker
+  // copies run, or, with the update's own list, a few states per thread wait
+  // for its runners (limit 1: until every copy is in; the calling thread
+  // computes waiting states itself meanwhile where it may). Finished copies
+  // hand their splines over in the order of their states, so the result does
+  // not depend on the number of threads. 1 when a copy was stopped or failed
+  // (the states not begun are then dropped).
   virtual int32_t WaitRecalcTasks(CPtrArray<XElement>* copies, int32_t limit);
   // One state: computed here without a list; else on a new worker copy with
-  // private copies of its bases, started on a worker thread.
+  // private copies of its bases, handed to the runners of the update's list
+  // (or, with another list, started on a worker thread of its own).
   virtual int32_t RecalcStepCopy(int32_t mode, bool stopAllowed, CPtrArray<XElement>* copies,
                                  int32_t threads);
   // Called on a worker copy: computes it on a new thread, with owner as its

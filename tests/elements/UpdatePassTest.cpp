@@ -315,7 +315,10 @@ INSTANTIATE_TEST_SUITE_P(Threads, SetkaSeries, ::testing::Values(1, 4),
                          [](const auto& info) { return std::to_string(info.param) + "Threads"; });
 
 // One series on one worker and on eight: the same bytes, and the pool makes
-// no thread for the copies once it is there.
+// no thread for the copies once it is there. The states are shared with the
+// pool's workers: the calling thread evaluates fewer curve points than when
+// it computes every state (a runner of the pool computes state after state,
+// so there are fewer tasks than states).
 TEST(SetkaWorkers, OneAndEightWorkersGiveTheSameBytesWithoutNewThreads) {
   auto series = [](int32_t workers) {
     ProcessorCount count(workers);
@@ -332,13 +335,17 @@ TEST(SetkaWorkers, OneAndEightWorkersGiveTheSameBytesWithoutNewThreads) {
     }
     return bytes;
   };
+  const int64_t beforeOne = GetCurvePointEvaluationCount();
   const std::string one = series(1);
+  const int64_t allHere = GetCurvePointEvaluationCount() - beforeOne;
   series(8);  // the pool reaches its size
   const WorkerPoolStatistics before = GetWorkerPoolStatistics();
+  const int64_t beforeEight = GetCurvePointEvaluationCount();
   EXPECT_EQ(series(8), one);
+  EXPECT_LT(GetCurvePointEvaluationCount() - beforeEight, allHere);
   const WorkerPoolStatistics after = GetWorkerPoolStatistics();
   EXPECT_EQ(after.threadsCreated, before.threadsCreated);
-  EXPECT_GE(after.tasksQueued - before.tasksQueued, 100);
+  EXPECT_GE(after.tasksQueued - before.tasksQueued, 1);
 }
 
 // A setka of more steps than a setka makes (a count set elsewhere than
