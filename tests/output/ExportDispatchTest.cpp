@@ -90,6 +90,14 @@ class ExportDispatchTest : public ExportTest {
     CFileSystemObject file = FileAt(p);
     return ExportDocumentToFile(doc.get(), &file, type, 0);
   }
+  // Dispatches main-loop events until the export job's end has been handled
+  // (20 s at most); whether it was.
+  bool ExportHandled() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto handled = [&] { return doc->itsExportRunning.load() == 0 && !doc->IsExportJobBusy(); };
+    while (!handled() && std::chrono::steady_clock::now() < deadline) PumpEventsAndYield();
+    return handled();
+  }
   testsupport::TempDir dir;
 };
 
@@ -334,12 +342,7 @@ TEST_F(ExportDispatchTest, RasterExportsCarrySeventyTwoDotsPerInchWhenTheSetting
 // touches no timer (the debug build counts every main-loop call made off the
 // main thread) and leaves the file to adopt to the wait sheet's end.
 TEST_F(ExportDispatchTest, TheExportJobSavesOnItsWorkerAndAdoptsTheFileAtItsEnd) {
-  // Dispatches main-loop events until the export has been handled.
-  auto untilHandled = [&] {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (doc->itsExportRunning.load() != 0 && std::chrono::steady_clock::now() < deadline) PumpEventsAndYield();
-    return doc->itsExportRunning.load() == 0;
-  };
+  auto untilHandled = [&] { return ExportHandled(); };
   const int offMainBefore = host::GetOffMainThreadCallCount();
   const auto path = dir / "job.native";
   CFileSystemObject file = FileAt(path);
@@ -418,11 +421,8 @@ TEST_F(ExportDispatchTest, SaveWritesTheFileThePlatformDocumentNamesNow) {
   doc->itsDocSetup->itsWidth = 420;
   doc->SetDirty(true, false);
   ASSERT_TRUE(doc->Save());
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (doc->IsExportJobBusy() && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  ASSERT_FALSE(doc->IsExportJobBusy());
-  doc->UpdateWaitSheet();
+  // The job's end on the main thread: the main loop runs until it is handled.
+  ASSERT_TRUE(ExportHandled());
   EXPECT_FALSE(std::filesystem::exists(first));
   EXPECT_NE(ReadFile(renamed).find("%Width: 420"), std::string::npos);
   CFileSystemObject expected = FileAt(renamed);
