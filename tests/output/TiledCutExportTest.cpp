@@ -1,7 +1,7 @@
 // A tiled cut whose member's compounds differ widely in size, brought up to
 // date by the layer's update pass (the member's setka series and the cut's
-// jobs on worker copies) and exported: the file is the same, byte for byte,
-// on one worker and on eight, every time. The member's first state is the
+// jobs on worker copies) and exported: the files are the same, byte for
+// byte, on one worker and on eight, every time. The member's first state is the
 // largest, so on several workers its cut job ends after the jobs of the
 // states behind it.
 #include <gtest/gtest.h>
@@ -19,6 +19,7 @@
 #include "foundation/Threads.h"
 #include "geometry/CompoundSpline.h"
 #include "output/ExportDispatch.h"
+#include "output/LayerOutput.h"
 #include "tests/element_kinds/CutTestHelpers.h"
 
 using namespace output_test;
@@ -57,7 +58,8 @@ class TiledCutExportTest : public ExportTest {
   }
 
   // A new document of the cut and its member, updated and exported as an
-  // Illustrator file by that many workers; the member's compounds counted.
+  // Illustrator file and a PDF by that many workers; the member's compounds
+  // counted.
   std::string Export(int32_t workers, int32_t* memberCompounds) {
     ProcessorCount processors(workers);
     doc = std::make_unique<XDoc>();
@@ -106,14 +108,15 @@ class TiledCutExportTest : public ExportTest {
     XFileReader out;
     out.AttachHandle(&block, 65536);
     EXPECT_EQ(WriteIllustratorExport(doc.get(), &out), kExportWritten);
-    const std::string text(static_cast<const char*>(block), static_cast<size_t>(out.GetMemoryPosition()));
+    const std::string eps(static_cast<const char*>(block), static_cast<size_t>(out.GetMemoryPosition()));
     out.AttachHandle(nullptr);
     DisposeBlock(block);
-    return text;
+    // The PDF's page content (its file also carries the time of writing).
+    return eps + Written(PathOutPDF, [&](PathOutputTarget* target) { WriteLayersPDF(doc.get(), target); });
   }
 };
 
-TEST_F(TiledCutExportTest, OneWorkerAndEightWriteTheSameBytesEveryTime) {
+TEST_F(TiledCutExportTest, OneWorkerAndEightWriteTheSameFilesEveryTime) {
   int32_t compounds = 0;
   const std::string one = Export(1, &compounds);
   // Every state is cut into pieces in the tiles: more compounds than states.
