@@ -115,6 +115,13 @@ void RunPostedRequests(void*) {
     taken.swap(gPosted);
     gPostedCallQueued = false;
   }
+  // A file not handed over (a handler before it threw) goes with the call.
+  struct FilesLeft {
+    std::vector<PostedRequest>& requests;
+    ~FilesLeft() {
+      for (PostedRequest& r : requests) delete std::exchange(r.file, nullptr);
+    }
+  } left{taken};
   for (PostedRequest& r : taken) {
     switch (r.what) {
       case kPostedThumbnailWatch:
