@@ -16,11 +16,11 @@
 // state. When enough states wait, the calling thread computes the next one
 // itself (one runner fewer then runs), except on the main thread while it
 // dispatches events. It moves each finished copy's splines into the element.
-// Each copy gets
-// private copies of the elements its curve is built on, in their state of
-// that moment (XElement::CopyLinkedForThread), so that the laws can go on
-// changing the originals: a worker reads nothing that the calling thread
-// writes, and the element only as the image element of its copy. A copy's
+// Each copy gets private copies of the elements its curve is built on, in
+// their state of that moment (XElement::CopyLinkedForThread), so that the
+// laws can go on changing the originals: a worker reads nothing that the
+// calling thread writes, and the element only as the image element of its
+// copy. A copy's
 // JobState is its status word, written once by its worker (release) and
 // polled by the calling thread (acquire). The splines reach the element in
 // the order of the states, so the result is the same with one thread as with
