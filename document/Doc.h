@@ -1028,8 +1028,14 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   virtual void StartExportJob(const CFileSystemObject* file, int32_t exportType);
   virtual bool IsExportJobBusy() const;
   // Request n (1 to 3) shows the wait sheet (requests 1 and 3 after a
-  // second); 0 ends it and handles the export's result. Any thread.
+  // second); 0 ends it and handles the export's result. Any thread: off the
+  // main thread the request is handed to the main loop, which makes it.
   virtual void BeginEndWaitSheet(int32_t request);
+  // The end of an export job, on its worker: the result, the type and a copy
+  // of the file written (null: none) go to the main loop, which keeps them
+  // for the wait sheet and ends it (BeginEndWaitSheet(0)). On the main thread
+  // at once.
+  void EndExportJob(int32_t result, int32_t exportType, const CFileSystemObject* file);
   // The wait-sheet timer's action.
   virtual void UpdateWaitSheet();
 
@@ -1180,8 +1186,9 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   XWaitSheetDirector* itsWaitSheet = nullptr;
   XEventTimer* itsWaitSheetTimer = nullptr;  // owned
   std::atomic<int32_t> itsWaitSheetNesting{0};  // the wait request (set from the export too)
-  // Left by the export (on its worker) for the wait sheet: the result, the
-  // type and the file are written before the finished flag is stored.
+  // Left by the export's end (on the main thread, EndExportJob) for the wait
+  // sheet: the result, the type and the file are written before the finished
+  // flag is stored.
   std::atomic<int32_t> itsExportFinished{0};
   std::atomic<int32_t> itsExportResult{0};
   std::atomic<int32_t> itsExportType{0};
@@ -1234,8 +1241,9 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
 // call their operation of the background jobs; the thumbnail watch checks the
 // thumbnails every 0.5 s once armed.
 void DocTimerRefreshCallback(void* document, int32_t tag, XEventTimer* timer);
-// Refresh requests that worker threads posted for the document are dropped
-// (the document is going away; main thread).
+// Requests that worker threads posted for the document (refreshes, the wait
+// sheet, an export's end and its file) are dropped (the document is going
+// away; main thread).
 void ForgetPostedCanvasRefreshes(XDoc* document);
 void DocTimerThumbnailCallback(void* document, int32_t tag, XEventTimer* timer);
 void DocTimerThumbnailWatch(void* document, int32_t tag, XEventTimer* timer);
