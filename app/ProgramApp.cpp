@@ -131,6 +131,12 @@ void ProgramApp::DoNew(int32_t) {
     document->CloseDocument();
     throw;
   }
+  // Named as every untitled document: the string table's word, numbered
+  // from the second window on. The title is the name the Window menu, the
+  // questions and the save sheet use until the document has a file.
+  xCFStringHandler title;
+  if (gDesktop != nullptr) gDesktop->MakeUniqueWindowTitle(&title, nullptr);
+  document->SetDocumentTitle(&title);
 }
 
 namespace {
@@ -219,7 +225,9 @@ int32_t ProgramApp::OpenFile(CFileSystemObject* file, int32_t, void*) {
       else
         delete document;
     }
-    RunApplicationAlert(kAlertDocumentDamaged, nullptr, nullptr, nullptr, false, nullptr);
+    xCFStringHandler name;
+    file->GetNameForDisplay(&name);
+    RunApplicationAlert(kAlertDocumentDamaged, &name, nullptr, nullptr, false, nullptr);
     return 0;
   }
 }
