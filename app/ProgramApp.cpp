@@ -92,41 +92,6 @@ ProgramApp::~ProgramApp() {
   SetApplicationClipboard(nullptr);
 }
 
-namespace {
-
-// An alert of list 1103: its message is the first item, then the first
-// value and the second item when there is one; its informative text the
-// third.
-struct ProgramAlertTexts {
-  int32_t alert, messageBefore, messageAfter, informative;
-};
-constexpr int32_t kProgramAlertList = 1103;
-constexpr ProgramAlertTexts kProgramAlerts[] = {
-    {kAlertDocumentPartlyRead, 61, 62, 63},
-};
-
-}  // namespace
-
-void ProgramApp::GetErrorMessageStrings(int16_t* kind, xCFStringHandler* message,
-                                        xCFStringHandler* informative, int32_t alertId,
-                                        const xCFStringHandler* value1, const xCFStringHandler* value2,
-                                        const xCFStringHandler* value3) {
-  for (const ProgramAlertTexts& texts : kProgramAlerts) {
-    if (texts.alert != alertId) continue;
-    if (kind != nullptr) *kind = 0;
-    if (message != nullptr) {
-      message->SetResString(kProgramAlertList, texts.messageBefore);
-      if (texts.messageAfter != 0) {
-        if (value1 != nullptr) message->Append(value1);
-        message->AppendResString(kProgramAlertList, texts.messageAfter);
-      }
-    }
-    if (informative != nullptr) informative->SetResString(kProgramAlertList, texts.informative);
-    return;
-  }
-  CApplication::GetErrorMessageStrings(kind, message, informative, alertId, value1, value2, value3);
-}
-
 void ProgramApp::DocumentWindowGone() {
   // The document is still being deleted here: the count waits for the loop.
   if (itsLastWindowTimer != nullptr) itsLastWindowTimer->SetNextFireTime(0);
@@ -201,6 +166,12 @@ void ProgramApp::DoNew(int32_t) {
     document->CloseDocument();
     throw;
   }
+  // Named as every untitled document: the string table's word, numbered
+  // from the second window on. The title is the name the Window menu, the
+  // questions and the save sheet use until the document has a file.
+  xCFStringHandler title;
+  if (gDesktop != nullptr) gDesktop->MakeUniqueWindowTitle(&title, nullptr);
+  document->SetDocumentTitle(&title);
 }
 
 namespace {
@@ -292,7 +263,9 @@ int32_t ProgramApp::OpenFile(CFileSystemObject* file, int32_t, void*) {
       else
         delete document;
     }
-    RunApplicationAlert(kAlertDocumentDamaged, nullptr, nullptr, nullptr, false, nullptr);
+    xCFStringHandler name;
+    file->GetNameForDisplay(&name);
+    RunApplicationAlert(kAlertDocumentDamaged, &name, nullptr, nullptr, false, nullptr);
     return 0;
   }
 }

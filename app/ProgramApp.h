@@ -62,16 +62,18 @@ class ProgramApp : public CApplication, public XDocNavigation {
   // false.
   bool OpenChosenFile(CFileSystemObject* file, int32_t requestId) override;
 
+  // The texts of the program's alerts (the alert list 1103 by a table of
+  // alert numbers; "^1" in them is the first value, the file's name); any
+  // other number goes to the framework.
+  void GetErrorMessageStrings(int16_t* kind, xCFStringHandler* message, xCFStringHandler* informative,
+                              int32_t alertId, const xCFStringHandler* value1, const xCFStringHandler* value2,
+                              const xCFStringHandler* value3) override;
+
   // The file types the Open chooser offers: the native type code, the
   // native extension (2006/14) and the second one (2006/16) when there is
   // one.
   CPtrArray<XOpenFileTypeItem>* GetDocumentFileTypes() const { return itsDocumentFileTypes; }
 
-  // The texts of the program's own alerts (list 1103); the rest go to the
-  // framework.
-  void GetErrorMessageStrings(int16_t* kind, xCFStringHandler* message, xCFStringHandler* informative,
-                              int32_t alertId, const xCFStringHandler* value1, const xCFStringHandler* value2,
-                              const xCFStringHandler* value3) override;
 
   // A document's window went away (its document is being deleted). The menu
   // bar lives in the document windows, so a program without one could not

@@ -340,10 +340,6 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   // The page (width alone, or all of it) fills the canvas's frame at the
   // largest whole per cent, centred in it; nothing without a canvas.
   void FitPage(bool widthOnly);
-  // The title that follows the file (SetDocumentTitle) is given by whoever
-  // builds the window: ProgramApp::OpenFile, docwindow::RebuildDocumentWindows
-  // and docwindow::TitleCanvasWindow. Untitled names and the title after a
-  // save wait (the map's pending rows); SetFileObject stands with the saves.
   // Whether the application clipboard's element can be pasted here now;
   // restricted (the contextual menus) refuses cuts, images, image groups and
   // merges and text objects.
@@ -1131,9 +1127,14 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   // and the document is marked clean. -1, nothing changed, for a missing
   // file or one that does not exist; else 0.
   virtual int32_t AdoptSavedFile(const CFileSystemObject* file, int32_t value);
-  // The file object shown by the windows (their represented file); nothing
-  // for none. The windows come with the window building.
+  // The file object shown by the windows (their represented file) and
+  // given to the platform document; nothing for none.
   virtual void SetFileObject(const CFileSystemObject* file);
+  // The title of the document window (and so of its Window menu item) and,
+  // with the canvas in a window of its own, of that window: the title, a
+  // blank and 2022/1. Nothing for an empty title. The name of an untitled
+  // document is its window's title (CDocument::GetFileName).
+  virtual void SetDocumentTitle(const xCFStringHandler* title);
 
   // The elements' questions about the document's swatches.
   SwatchDocument* GetSwatchDocument() { return &itsSwatchDocument; }
