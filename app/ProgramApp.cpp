@@ -155,6 +155,19 @@ void ProgramApp::StartUp() {
   if (newDocumentAtStart) DoNew(0);
 }
 
+namespace {
+
+// Named as every untitled document: the string table's word, numbered from
+// the second window on. The title is the name the Window menu, the
+// questions and the save sheet use until the document has a file.
+void NameUntitled(XDoc* document) {
+  xCFStringHandler title;
+  if (gDesktop != nullptr) gDesktop->MakeUniqueWindowTitle(&title, nullptr);
+  document->SetDocumentTitle(&title);
+}
+
+}  // namespace
+
 void ProgramApp::DoNew(int32_t) {
   // The shell's preferences ("%RememberWindowsSize:", "%RulerUnits:") and
   // its templates come later; a new document has the default page set-up.
@@ -166,12 +179,7 @@ void ProgramApp::DoNew(int32_t) {
     document->CloseDocument();
     throw;
   }
-  // Named as every untitled document: the string table's word, numbered
-  // from the second window on. The title is the name the Window menu, the
-  // questions and the save sheet use until the document has a file.
-  xCFStringHandler title;
-  if (gDesktop != nullptr) gDesktop->MakeUniqueWindowTitle(&title, nullptr);
-  document->SetDocumentTitle(&title);
+  NameUntitled(document);
 }
 
 namespace {
@@ -240,10 +248,11 @@ int32_t ProgramApp::OpenFile(CFileSystemObject* file, int32_t, void*) {
     docwindow::DocWindowOptions options;
     options.bodyRead = true;
     const docwindow::DocWindowPaneSet panes = docwindow::BuildDocumentWindow(document, options, nullptr, nullptr);
-    // A file read only in part opened without it (untitled): its window
-    // keeps the untitled name and represents nothing.
+    // A file read only in part opened without it: it is named as a new
+    // untitled document and its window represents nothing.
     const bool asFile = document->GetFile() != nullptr;
     if (asFile) panes.window->SetTitleFrom(file, true);
+    else NameUntitled(document);
     // A document saved with its canvas in a window of its own: that window
     // is titled and represents the file as when the canvas is moved there.
     docwindow::TitleCanvasWindow(document);

@@ -23,6 +23,7 @@
 #include "foundation/PtrArray.h"
 #include "foundation/ResStrings.h"
 #include "foundation/StringHandler.h"
+#include "foundation/Threads.h"
 #include "framework/Bartender.h"
 #include "framework/FrameworkCommands.h"
 #include "framework/Window.h"
@@ -129,12 +130,14 @@ class ProgramNamesTest : public ::testing::Test {
     EXPECT_EQ(platform.OpenSheetCount(), 1);
     return platform.OpenSheet(platform.OpenSheetCount() - 1);
   }
+  // The job's end reaches the main thread through the main loop: events are
+  // dispatched until it has been handled.
   void FinishSave(XDoc* doc) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (doc->IsExportJobBusy() && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    auto handled = [&] { return doc->itsExportRunning.load() == 0 && !doc->IsExportJobBusy(); };
+    while (!handled() && std::chrono::steady_clock::now() < deadline) PumpEventsAndYield();
+    ASSERT_EQ(doc->itsExportRunning.load(), 0);
     ASSERT_FALSE(doc->IsExportJobBusy());
-    doc->UpdateWaitSheet();  // the job's end on the main thread
   }
 
   host::headless::HeadlessPlatform platform;
