@@ -163,14 +163,18 @@ bool DecodePNG(const uint8_t* data, size_t size, DecodedImage* out) {
 struct JpegError {
   jpeg_error_mgr manager;
   std::jmp_buf jump;
-  bool truncated = false;  // the data ended before the picture did
+  // The picture data ended before the picture did: cut off, or broken off
+  // at a marker or a code that cannot be (the library makes up the rest).
+  bool truncated = false;
 };
 
 void JpegFail(j_common_ptr info) {
   std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
 }
 void JpegQuiet(j_common_ptr info, int level) {
-  if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) reinterpret_cast<JpegError*>(info->err)->truncated = true;
+  const int code = info->err->msg_code;
+  if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER || code == JWRN_ARITH_BAD_CODE))
+    reinterpret_cast<JpegError*>(info->err)->truncated = true;
 }
 void JpegNoMessage(j_common_ptr) {}
 
@@ -280,8 +284,8 @@ bool DecodeJPEG(const uint8_t* data, size_t size, DecodedImage* out, DecodeWork*
   run.row.resize(size_t(width) * size_t(run.info.output_components));
   jpeg_start_decompress(&run.info);
   // The library makes up the rows past the end of the data (after its
-  // warning that the data ended): the reading stops at that warning, not at
-  // the last row the header declares.
+  // warning that the data ended or broke off): the reading stops at that
+  // warning, not at the last row the header declares.
   while (run.info.output_scanline < run.info.output_height && !run.error.truncated) {
     JSAMPROW rows[1] = {run.row.data()};
     if (jpeg_read_scanlines(&run.info, rows, 1) != 1) break;

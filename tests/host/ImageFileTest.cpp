@@ -49,31 +49,37 @@ void PutBE32(uint8_t* p, uint32_t v) {
   PutBE16(p + 2, v);
 }
 
-TEST(ImageFileTest, ACutJPEGIsReadToItsEndOnlyThenRefused) {
-  std::vector<uint8_t> jpeg;
-  ASSERT_TRUE(host::EncodeImageFile(Noise(64, 64), ImageFileKind::kJPEG, 0, &jpeg));
-  ASSERT_GT(jpeg.size(), 4000u);
-  // The frame header (SOF0: FF C0, length, precision, height, width) made
-  // to declare 8000 x 8000, and the file cut after 2,000 bytes.
+// A 64 x 64 picture of noise whose frame header (SOF0: FF C0, length,
+// precision, height, width) declares 8000 x 8000: cut after 2,000 bytes, or
+// whole, its data ending at the end marker. Either way the data holds some
+// hundreds of the 8x8 blocks of noise (tens of bytes each), where the first
+// band of 8 rows 8000 wide alone is 3,000 blocks: it ends within the first
+// band, and the reading goes no further than the band after it.
+TEST(ImageFileTest, AJPEGWhoseDataEndsEarlyIsReadToThatEndOnlyThenRefused) {
+  std::vector<uint8_t> whole8000;
+  ASSERT_TRUE(host::EncodeImageFile(Noise(64, 64), ImageFileKind::kJPEG, 0, &whole8000));
+  ASSERT_GT(whole8000.size(), 4000u);
   size_t sof = 2;
-  while (sof + 9 < jpeg.size() && !(jpeg[sof] == 0xFF && jpeg[sof + 1] == 0xC0)) ++sof;
-  ASSERT_LT(sof + 9, jpeg.size());
-  PutBE16(&jpeg[sof + 5], 8000);
-  PutBE16(&jpeg[sof + 7], 8000);
-  jpeg.resize(2000);
-  KeepAsSeed(jpeg, "jpeg_cut_declaring_8000x8000.jpg");
+  while (sof + 9 < whole8000.size() && !(whole8000[sof] == 0xFF && whole8000[sof + 1] == 0xC0)) ++sof;
+  ASSERT_LT(sof + 9, whole8000.size());
+  PutBE16(&whole8000[sof + 5], 8000);
+  PutBE16(&whole8000[sof + 7], 8000);
+  std::vector<uint8_t> cut(whole8000.begin(), whole8000.begin() + 2000);
+  KeepAsSeed(cut, "jpeg_cut_declaring_8000x8000.jpg");
+  KeepAsSeed(whole8000, "jpeg_64x64_declaring_8000x8000.jpg");
 
+  for (const std::vector<uint8_t>* jpeg : {&cut, &whole8000}) {
+    SCOPED_TRACE(jpeg == &cut ? "cut" : "whole");
+    host::DecodedImage out;
+    DecodeWork work;
+    EXPECT_FALSE(host::DecodeImageFile(jpeg->data(), jpeg->size(), ImageFileKind::kJPEG, &out, &work));
+    EXPECT_FALSE(out.image);
+    EXPECT_TRUE(work.headerRead);
+    EXPECT_GE(work.rowsDecoded, 1);
+    EXPECT_LE(work.rowsDecoded, 16);
+  }
   host::DecodedImage out;
   DecodeWork work;
-  EXPECT_FALSE(host::DecodeImageFile(jpeg.data(), jpeg.size(), ImageFileKind::kJPEG, &out, &work));
-  EXPECT_FALSE(out.image);
-  EXPECT_TRUE(work.headerRead);
-  // Some 1,400 bytes of picture data after the tables, where the first band
-  // of 8 rows 8000 wide alone is 3,000 blocks of noise (each of which took
-  // tens of bytes in the 64 x 64 file): the data ends within the first band,
-  // and the reading goes no further than the band after it.
-  EXPECT_GE(work.rowsDecoded, 1);
-  EXPECT_LE(work.rowsDecoded, 16);
 
   // The whole file (the same picture, declaring its own size) is read to its
   // last row.
