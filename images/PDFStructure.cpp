@@ -373,14 +373,14 @@ class PDFReader {
 
   // The search for the first page below the node: 2 the node is that page,
   // 1 a tree node (with or without a page below it), -1 a structural
-  // failure. A node met again on the path is a cycle (-1); one met again
-  // elsewhere was searched in full without a page (a page ends the search):
-  // it is passed over, so that a tree naming one node many times is walked
-  // once per node, not once per path to it.
+  // failure. A node met a second time, on the path (a cycle) or anywhere
+  // else in the search, is a structural failure: a page tree names each
+  // node once, so that the search reads each node once, never once per path
+  // to it (a chain of nodes each naming the next twice has 2^depth paths,
+  // and the page renderer, which walks the tree itself, would take each).
   int PageNode(PDFObjectRef ref, PDFPageInfo* info, int32_t* pageCount, int32_t depth,
                std::set<std::pair<int32_t, int32_t>>* path, std::set<std::pair<int32_t, int32_t>>* searched) {
-    if (depth > kMaxTreeDepth || path->count({ref.number, ref.generation}) != 0) return -1;
-    if (!searched->insert({ref.number, ref.generation}).second) return 1;
+    if (depth > kMaxTreeDepth || !searched->insert({ref.number, ref.generation}).second) return -1;
     path->insert({ref.number, ref.generation});
     const int type = NodeType(ref);
     int result = -1;

@@ -374,9 +374,11 @@ int32_t InfoWithin(const std::string& text, int64_t budget, PDFPageInfo* info) {
 // A page tree of a chain of 30 Pages nodes, each naming the next twice: 2^30
 // paths to the last node, which has no kids. Each node is looked up a couple
 // of times, a few reads of the file each: a walk of each node once takes a
-// few hundred reads, a walk of every path would take billions. With a page
-// after the chain, the search goes on to it.
-TEST_F(PlacedPDFTest, APageTreeNamingOneNodeManyTimesIsWalkedOncePerNode) {
+// few hundred reads, a walk of every path would take billions. A node named
+// twice is no tree: the file is refused as damaged at the second naming,
+// also when a page comes after the chain (the page renderer would walk every
+// path to reach it).
+TEST_F(PlacedPDFTest, APageTreeNamingOneNodeTwiceIsRefusedAfterOneWalk) {
   for (const bool pageAfter : {false, true}) {
     SCOPED_TRACE(pageAfter);
     PDFWriter pdf;
@@ -399,12 +401,18 @@ TEST_F(PlacedPDFTest, APageTreeNamingOneNodeManyTimesIsWalkedOncePerNode) {
     PDFPageInfo info;
     const int32_t result = InfoWithin(pdf.text, 33 * 100, &info);
     EXPECT_NE(result, -100) << "read the file more than a hundred times a node";
-    EXPECT_EQ(result, pageAfter ? 1 : 0);
-    if (pageAfter) {
-      EXPECT_EQ(info.mediaBox[2], 300);
-      EXPECT_EQ(info.page.number, 40);
-    }
+    EXPECT_EQ(result, -1);
   }
+  // A node named in two places of a tree is the same.
+  PDFWriter twice = OnePage("/MediaBox [0 0 612 792]");
+  twice.Object(2, "<< /Type /Pages /Kids [3 0 R 3 0 R] /Count 2 >>");
+  twice.Section({2});
+  PDFPageInfo info;
+  EXPECT_EQ(Info(Write(twice, "twice.pdf"), &info), 1);  // the first page ends the search before
+  twice.Object(2, "<< /Type /Pages /Kids [5 0 R 5 0 R 3 0 R] /Count 1 >>");
+  twice.Object(5, "<< /Type /Pages /Kids [] /Count 0 >>");
+  twice.Section({2, 5});
+  EXPECT_EQ(Info(Write(twice, "twice_empty.pdf"), &info), -1);
 }
 
 std::string Deflated(const std::string& text) {
