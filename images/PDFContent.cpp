@@ -147,22 +147,6 @@ class Lexer {
     return t;
   }
 
-  // Moves past an inline image's data: from just after "ID" to just after
-  // the "EI" that stands alone (white space before it, and white space, a
-  // delimiter or the end after it).
-  void SkipInlineImageData() {
-    if (itsAt < itsSize && IsWhite(itsData[itsAt])) ++itsAt;
-    while (itsAt + 1 < itsSize) {
-      if (itsData[itsAt] == 'E' && itsData[itsAt + 1] == 'I' && itsAt > 0 && IsWhite(itsData[itsAt - 1]) &&
-          (itsAt + 2 >= itsSize || IsWhite(itsData[itsAt + 2]) || IsDelimiter(itsData[itsAt + 2]))) {
-        itsAt += 2;
-        return;
-      }
-      ++itsAt;
-    }
-    itsAt = itsSize;
-  }
-
  private:
   void SkipWhiteAndComments() {
     while (itsAt < itsSize) {
@@ -249,26 +233,45 @@ class File {
         return SkipNested(lexer, Kind::kArrayClose);
       case Kind::kEnd:
         return false;
-      default:
+      case Kind::kString:
         out->type = Value::kOther;
+        return true;
+      case Kind::kKeyword:
+        out->type = Value::kOther;
+        if (t.text != "true" && t.text != "false" && t.text != "null") itsMalformed = true;
+        return true;
+      default:
+        out->type = Value::kOther;  // a stray delimiter
+        itsMalformed = true;
         return true;
     }
   }
 
-  // The value of key in the dictionary whose entries start at `at`.
+  // The value of key in the dictionary whose entries start at `at`. Read
+  // to its end: a dictionary that is not one (a key that is no name, a key
+  // twice, no end) marks the file malformed, since what the renderer makes
+  // of it (it passes over such tokens and reads on) is not known here.
   bool Get(size_t at, const char* key, Value* out) const {
     Lexer lexer(itsData, itsSize, at);
+    bool found = false;
     for (;;) {
       const Token name = lexer.Next();
-      if (name.kind != Kind::kName) return false;  // ">>", the end, or damage
+      if (name.kind == Kind::kDictClose) return found;
       Value value;
-      if (!Read(&lexer, &value)) return false;
+      if (name.kind != Kind::kName || !Read(&lexer, &value)) {
+        itsMalformed = true;
+        return found;
+      }
       if (name.text == key) {
+        if (found) itsMalformed = true;
         *out = value;
-        return true;
+        found = true;
       }
     }
   }
+
+  // Whether a dictionary or value read so far was not one.
+  bool Malformed() const { return itsMalformed; }
 
   // The entries of the array whose first entry starts at `at`.
   bool Items(size_t at, std::vector<Value>* items) const {
@@ -328,6 +331,7 @@ class File {
   size_t itsSize;
   XFileReader itsReader;
   std::map<RefKey, int64_t> itsFound;
+  mutable bool itsMalformed = false;
 };
 
 // ---------------------------------------------------------------------------
@@ -501,7 +505,85 @@ struct Summary {
   std::map<std::string, int64_t> drawn;
 };
 
-void CountOperators(const Bytes& content, Summary* summary) {
+// After "BI": the inline image's entries up to "ID", then its data, passed
+// over as the renderer passes it: the one byte after "ID", the bytes of
+// the image (rows of width x components x bits, rounded up to bytes, for
+// each of its height), and everything up to and including the first "EI"
+// after them. False for an image whose data length is not known here (a
+// filter, a length given, a colour space from the resources, sizes not
+// given): where the renderer goes on reading would be a guess.
+bool SkipInlineImage(const Bytes& content, Lexer* lexer) {
+  int64_t width = -1, height = -1, bits = -1, components = -1;
+  bool mask = false;
+  for (;;) {
+    const Token key = lexer->Next();
+    if (key.kind == Kind::kKeyword && key.text == "ID") break;
+    if (key.kind != Kind::kName) return false;
+    const size_t before = lexer->Position();
+    const Token value = lexer->Next();
+    const std::string& k = key.text;
+    if (k == "W" || k == "Width") {
+      width = value.kind == Kind::kNumber && value.integer ? value.value : -1;
+    } else if (k == "H" || k == "Height") {
+      height = value.kind == Kind::kNumber && value.integer ? value.value : -1;
+    } else if (k == "BPC" || k == "BitsPerComponent") {
+      bits = value.kind == Kind::kNumber && value.integer ? value.value : -1;
+    } else if (k == "IM" || k == "ImageMask") {
+      mask = value.kind == Kind::kKeyword && value.text == "true";
+    } else if (k == "CS" || k == "ColorSpace") {
+      if (value.kind == Kind::kName) {
+        const std::string& cs = value.text;
+        components = (cs == "G" || cs == "DeviceGray" || cs == "I" || cs == "Indexed")  ? 1
+                     : (cs == "RGB" || cs == "DeviceRGB")                                ? 3
+                     : (cs == "CMYK" || cs == "DeviceCMYK")                              ? 4
+                                                                                          : -1;
+      } else if (value.kind == Kind::kArrayOpen) {
+        const Token base = lexer->Next();
+        components = base.kind == Kind::kName && (base.text == "I" || base.text == "Indexed") ? 1 : -1;
+        int nesting = 1;
+        while (nesting > 0) {
+          const Token t = lexer->Next();
+          if (t.kind == Kind::kEnd) return false;
+          if (t.kind == Kind::kArrayOpen) ++nesting;
+          if (t.kind == Kind::kArrayClose) --nesting;
+        }
+      } else {
+        return false;
+      }
+    } else if (k == "F" || k == "Filter" || k == "L" || k == "Length") {
+      return false;
+    } else if (value.kind == Kind::kArrayOpen || value.kind == Kind::kDictOpen) {
+      // /D, /DP and others: passed over whole.
+      const Kind close = value.kind == Kind::kArrayOpen ? Kind::kArrayClose : Kind::kDictClose;
+      int nesting = 1;
+      while (nesting > 0) {
+        const Token t = lexer->Next();
+        if (t.kind == Kind::kEnd) return false;
+        if (t.kind == value.kind) ++nesting;
+        if (t.kind == close) --nesting;
+      }
+    } else if (value.kind == Kind::kEnd) {
+      return false;
+    } else if (value.kind == Kind::kKeyword && value.text == "ID") {
+      lexer->MoveTo(before);
+    }
+  }
+  if (mask) {
+    components = 1;
+    bits = 1;
+  }
+  if (width < 1 || height < 1 || components < 1 || !(bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16))
+    return false;
+  const uint64_t row = (uint64_t(width) * uint64_t(components) * uint64_t(bits) + 7) / 8;
+  const uint64_t bytes = row > content.size() || uint64_t(height) > content.size() ? content.size() : row * uint64_t(height);
+  size_t at = lexer->Position() + 1;
+  at = bytes >= content.size() - std::min(at, content.size()) ? content.size() : at + size_t(bytes);
+  while (at + 1 < content.size() && !(content[at] == 'E' && content[at + 1] == 'I')) ++at;
+  lexer->MoveTo(at + 2);
+  return true;
+}
+
+bool CountOperators(const Bytes& content, Summary* summary) {
   Lexer lexer(content.data(), content.size(), 0);
   std::string lastName;
   bool haveName = false;
@@ -529,13 +611,14 @@ void CountOperators(const Bytes& content, Summary* summary) {
         nesting = 0;
         summary->operators = SaturatingAdd(summary->operators, 1);
         if (t.text == "Do" && haveName) ++summary->drawn[lastName];
-        if (t.text == "ID") lexer.SkipInlineImageData();
+        if (t.text == "BI" && !SkipInlineImage(content, &lexer)) return false;
         haveName = false;
         break;
       default:
         break;
     }
   }
+  return true;
 }
 
 class Measure {
@@ -577,7 +660,7 @@ class Measure {
       work.drawnOperators = SaturatingAdd(work.drawnOperators, cost.operators);
       work.formDraws = SaturatingAdd(work.formDraws, cost.formDraws);
     }
-    work.readable = itsReadable;
+    work.readable = itsReadable && !itsFile.Malformed();
     work.streamOperators = itsStreamOperators;
     work.forms = int64_t(itsForms.size());
     return work;
@@ -732,8 +815,7 @@ class Measure {
       if (itsFile.Get(dict.at, "Resources", &resources)) summary.resourcesAt = Dictionary(resources);
     }
     Bytes data;
-    if (!RawData(dict, &lexer, &data) || !Decode(dict, &data)) return summary;
-    CountOperators(data, &summary);
+    if (!RawData(dict, &lexer, &data) || !Decode(dict, &data) || !CountOperators(data, &summary)) return summary;
     summary.readable = true;
     itsStreamOperators = SaturatingAdd(itsStreamOperators, summary.operators);
     return summary;

@@ -548,10 +548,20 @@ TEST_F(PlacedPDFTest, APagesDrawingWorkIsItsOperatorsWithEachFormAsOftenAsItIsDr
       {"two content streams", "/Contents [4 0 R 9 0 R]", StreamOf(stroke), {{9, StreamOf("q Q")}}, true, 5, 5},
       {"content as an array object", "/Contents 9 0 R", "",
        {{9, "[10 0 R 10 0 R]"}, {10, StreamOf(stroke)}}, true, 3, 6},
+      // The inline image's four bytes are passed over, and the "EI" after
+      // them.
       {"strings, arrays, inline images and comments", "/Contents 4 0 R",
-       StreamOf("BT (a Do \\) (b) Do) Tj [(x) 2 (Do)] TJ ET % Do Do\nBI /W 1 /H 1 /BPC 8 /CS /G ID \x01" "EI\x02 EI "
+       StreamOf("BT (a Do \\) (b) Do) Tj [(x) 2 (Do)] TJ ET % Do Do\nBI /W 4 /H 1 /BPC 8 /CS /G ID (/Do EI "
                 "<< /MCID 0 /Do true >> BDC EMC"),
-       {}, true, 8, 8},
+       {}, true, 7, 7},
+      {"an inline image of a filter", "/Contents 4 0 R",
+       StreamOf("BI /W 1 /H 1 /BPC 8 /CS /G /F /AHx ID 00> EI"), {}, false, 0, 0},
+      {"an inline image of a named colour space", "/Contents 4 0 R",
+       StreamOf("BI /W 1 /H 1 /BPC 8 /CS /Cs1 ID x EI"), {}, false, 0, 0},
+      {"a key that is no name", xobjects, StreamOf("/A Do"),
+       {{5, "<< /Length 17 x /Subtype /Form >>\nstream\n" + stroke + "\nendstream"}}, false, 0, 0},
+      {"a key twice", xobjects, StreamOf("/A Do"),
+       {{5, StreamOf(stroke, "/Subtype /Image /Subtype /Form")}}, false, 0, 0},
       {"a length that is wrong", "/Contents 4 0 R",
        "<< /Length 9999 >>\nstream\n" + stroke + "\nendstream", {}, true, 3, 3},
       {"deflated", "/Contents 4 0 R", StreamOf(Deflated(stroke), "/Filter /FlateDecode"), {}, true, 3, 3},
