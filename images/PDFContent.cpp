@@ -690,8 +690,8 @@ class Measure {
     return int64_t(resolved.at);
   }
 
-  // The stream's data as the file holds it, between "stream" and
-  // "endstream".
+  // The stream's data as the file holds it: /Length bytes after "stream",
+  // with "endstream" after them.
   bool RawData(const Value& dict, Lexer* after, Bytes* out) {
     const Token keyword = after->Next();
     if (keyword.kind != Kind::kKeyword || keyword.text != "stream") return false;
@@ -705,24 +705,14 @@ class Measure {
     if (itsFile.Get(dict.at, "Length", &length) && itsFile.Resolve(length, &resolved) &&
         resolved.type == Value::kNumber && resolved.integer && resolved.number >= 0)
       n = resolved.number;
-    static const char kEnd[] = "endstream";
-    size_t end = 0;
-    bool found = false;
-    if (n >= 0 && uint64_t(n) <= size - start) {
-      size_t at = start + size_t(n);
-      while (at < size && IsWhite(data[at])) ++at;
-      found = size - at >= 9 && std::memcmp(data + at, kEnd, 9) == 0;
-      end = start + size_t(n);
-    }
-    if (!found) {
-      // The length is wrong: the data ends before the first "endstream".
-      const uint8_t* hit = std::search(data + start, data + size, kEnd, kEnd + 9);
-      if (hit == data + size) return false;
-      end = size_t(hit - data);
-      if (end > start && data[end - 1] == '\n') --end;
-      if (end > start && data[end - 1] == '\r') --end;
-    }
-    out->assign(data + start, data + end);
+    // A length that does not end at "endstream" (or none) is a guess for
+    // the renderer too, which then reads thousands of bytes past it, into
+    // the objects after the stream: such a stream cannot be measured.
+    if (n < 0 || uint64_t(n) > size - start) return false;
+    size_t at = start + size_t(n);
+    while (at < size && IsWhite(data[at])) ++at;
+    if (size - at < 9 || std::memcmp(data + at, "endstream", 9) != 0) return false;
+    out->assign(data + start, data + start + size_t(n));
     return true;
   }
 

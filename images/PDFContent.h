@@ -14,14 +14,17 @@
 //
 // Read: the page's /Contents (one stream or an array of them), its
 // resources (inherited through the page tree), each stream's /Length
-// (direct or indirect, searched for its "endstream" when wrong, as the
-// renderer does), the filters FlateDecode, LZWDecode, ASCIIHexDecode,
+// (direct or indirect; one that does not end at "endstream" makes the
+// page unreadable: the renderer then reads on past it into the next
+// objects), the filters FlateDecode, LZWDecode, ASCIIHexDecode,
 // ASCII85Decode and RunLengthDecode (and their short names), the form
 // XObjects named by Do in the resources of the form (or of what draws it,
 // when it has none). What cannot be read (a missing object, another
 // filter, a predictor, a stream decoding to more than kMaxPDFStreamBytes, a
-// form that draws itself, forms nested deeper than kMaxPDFFormDepth) makes
-// the page unreadable, and it is not drawn. Patterns, glyph procedures of
+// form that draws itself, forms nested deeper than kMaxPDFFormDepth, a
+// dictionary that is not one, an inline image whose data length is not
+// known) makes the page unreadable, and it is not drawn: wherever the
+// renderer's reading could differ from this one, the page is not drawn. Patterns, glyph procedures of
 // Type 3 fonts and the appearances of annotations are not counted.
 #pragma once
 

@@ -562,8 +562,13 @@ TEST_F(PlacedPDFTest, APagesDrawingWorkIsItsOperatorsWithEachFormAsOftenAsItIsDr
        {{5, "<< /Length 17 x /Subtype /Form >>\nstream\n" + stroke + "\nendstream"}}, false, 0, 0},
       {"a key twice", xobjects, StreamOf("/A Do"),
        {{5, StreamOf(stroke, "/Subtype /Image /Subtype /Form")}}, false, 0, 0},
+      // The renderer reads thousands of bytes past a wrong length: what it
+      // draws then is not known here.
       {"a length that is wrong", "/Contents 4 0 R",
-       "<< /Length 9999 >>\nstream\n" + stroke + "\nendstream", {}, true, 3, 3},
+       "<< /Length 9999 >>\nstream\n" + stroke + "\nendstream", {}, false, 0, 0},
+      {"no length", "/Contents 4 0 R", "<< >>\nstream\n" + stroke + "\nendstream", {}, false, 0, 0},
+      {"a length short of endstream", "/Contents 4 0 R",
+       "<< /Length 5 >>\nstream\n" + stroke + "\nendstream", {}, false, 0, 0},
       {"deflated", "/Contents 4 0 R", StreamOf(Deflated(stroke), "/Filter /FlateDecode"), {}, true, 3, 3},
       {"hexadecimal of deflated", "/Contents 4 0 R",
        StreamOf(Hex(Deflated(stroke)), "/Filter [/AHx /Fl]"), {}, true, 3, 3},
