@@ -289,12 +289,22 @@ class File {
     }
   }
 
-  // Where an object's value starts; -1 when it cannot be found.
+  // Where an object's value starts; -1 when it cannot be found. The
+  // definition the cross-reference sections name must be the object's last
+  // in the file: the renderer takes the last one when it rebuilds a damaged
+  // file's cross-references, and a file where the two differ is marked
+  // malformed.
   int64_t Find(PDFObjectRef ref) {
     const auto found = itsFound.find({ref.number, ref.generation});
     if (found != itsFound.end()) return found->second;
     const int64_t at = FindPDFObject(&itsReader, ref);
     itsFound[{ref.number, ref.generation}] = at;
+    if (at >= 0) {
+      if (itsLastDefinitions.empty()) IndexDefinitions();
+      const auto last = itsLastDefinitions.find({ref.number, ref.generation});
+      // (The header reader takes the white space after "obj" too.)
+      if (last == itsLastDefinitions.end() || last->second + 1 != size_t(at)) itsMalformed = true;
+    }
     return at;
   }
 
@@ -326,11 +336,45 @@ class File {
     return true;
   }
 
+  // Every "n g obj" of the file: where the last of each object's ends.
+  void IndexDefinitions() {
+    itsLastDefinitions[{-1, -1}] = 0;  // (indexed)
+    static const char kObj[] = "obj";
+    for (const uint8_t* p = itsData; p + 3 <= itsData + itsSize; ++p) {
+      p = std::search(p, itsData + itsSize, kObj, kObj + 3);
+      if (p + 3 > itsData + itsSize) break;
+      const size_t end = size_t(p - itsData) + 3;
+      if (end < itsSize && !IsWhite(itsData[end]) && !IsDelimiter(itsData[end])) continue;
+      // Backwards: white space, the generation, white space, the number.
+      size_t i = size_t(p - itsData);
+      auto digitsBefore = [&](int64_t* value) {
+        size_t start = i;
+        while (start > 0 && itsData[start - 1] >= '0' && itsData[start - 1] <= '9' && i - start < 10) --start;
+        if (start == i) return false;
+        *value = 0;
+        for (size_t k = start; k < i; ++k) *value = *value * 10 + (itsData[k] - '0');
+        i = start;
+        return true;
+      };
+      auto whiteBefore = [&] {
+        const size_t from = i;
+        while (i > 0 && IsWhite(itsData[i - 1])) --i;
+        return i < from;
+      };
+      int64_t number = 0, generation = 0;
+      if (!whiteBefore() || !digitsBefore(&generation) || !whiteBefore() || !digitsBefore(&number)) continue;
+      if (i > 0 && !IsWhite(itsData[i - 1]) && !IsDelimiter(itsData[i - 1])) continue;
+      if (number > std::numeric_limits<int32_t>::max() || generation > std::numeric_limits<int32_t>::max()) continue;
+      itsLastDefinitions[{int32_t(number), int32_t(generation)}] = end;
+    }
+  }
+
   SizedBlock itsBlock;
   const uint8_t* itsData;
   size_t itsSize;
   XFileReader itsReader;
   std::map<RefKey, int64_t> itsFound;
+  std::map<RefKey, size_t> itsLastDefinitions;
   mutable bool itsMalformed = false;
 };
 
@@ -474,15 +518,19 @@ bool Lzw(const Bytes& in, bool earlyChange, Bytes* out) {
     if (previous < 0) {
       if (code > 255) return false;
       expand(code);
-    } else if (size_t(code) < table.size()) {
-      expand(code);
-      if (table.size() < 4096) table.push_back({previous, string.front()});
-    } else if (size_t(code) == table.size()) {
-      expand(previous);
-      string.push_back(string.front());
-      if (table.size() < 4096) table.push_back({previous, string.front()});
     } else {
-      return false;
+      // A full table needs a clear code (what else may follow is read
+      // differently by different decoders).
+      if (table.size() >= 4096) return false;
+      if (size_t(code) < table.size()) {
+        expand(code);
+      } else if (size_t(code) == table.size()) {
+        expand(previous);
+        string.push_back(string.front());
+      } else {
+        return false;
+      }
+      table.push_back({previous, string.front()});
     }
     if (!Room(*out, string.size())) return false;
     out->insert(out->end(), string.begin(), string.end());
@@ -629,7 +677,14 @@ class Measure {
     PDFDrawingWork work;
     Value dict;
     if (!Object(info.page, &dict) || dict.type != Value::kDict) return work;
-    const int64_t resources = info.resourcesAt >= 0 ? DictionaryAt(size_t(info.resourcesAt)) : -1;
+    // The resources as the node that holds them says, read strictly.
+    int64_t resources = -1;
+    if (info.resources.number >= 0) {
+      Value node, value;
+      if (!Object(info.resources, &node) || node.type != Value::kDict || !itsFile.Get(node.at, "Resources", &value))
+        return work;
+      resources = Dictionary(value);
+    }
     Value contents;
     std::vector<PDFObjectRef> streams;
     if (itsFile.Get(dict.at, "Contents", &contents)) {
@@ -675,15 +730,8 @@ class Measure {
     return itsFile.Read(&lexer, out);
   }
 
-  // The entries of the dictionary that the value at `at` is or refers to;
-  // -1 for anything else.
-  int64_t DictionaryAt(size_t at) {
-    Lexer lexer(itsFile.Data(), itsFile.Size(), at);
-    Value value, resolved;
-    if (!itsFile.Read(&lexer, &value) || !itsFile.Resolve(value, &resolved) || resolved.type != Value::kDict)
-      return -1;
-    return int64_t(resolved.at);
-  }
+  // The entries of the dictionary that the value is or refers to; -1 for
+  // anything else.
   int64_t Dictionary(const Value& value) {
     Value resolved;
     if (!itsFile.Resolve(value, &resolved) || resolved.type != Value::kDict) return -1;

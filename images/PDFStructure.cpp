@@ -344,17 +344,18 @@ class PDFReader {
     return -1;
   }
 
-  // Reads the boxes, Rotate, where Resources is and (when kids is given)
-  // Kids of the current dictionary into info until it ends.
-  void ReadNodeKeys(PDFPageInfo* info, std::vector<PDFObjectRef>* kids) {
+  // Reads the boxes, Rotate, whether it holds Resources and (when kids is
+  // given) Kids of the node's dictionary, the current one, into info until
+  // it ends.
+  void ReadNodeKeys(PDFObjectRef node, PDFPageInfo* info, std::vector<PDFObjectRef>* kids) {
     for (;;) {
       const int key =
           FindKey({"MediaBox", "CropBox", "BleedBox", "TrimBox", "ArtBox", "Rotate", "Kids", "Resources"});
       if (key <= 0) return;
       if (key == 8) {
-        // Its value is read when the page is drawn; the search goes on over
-        // it (an inline dictionary is passed as a nested one).
-        info->resourcesAt = r->GetReadPosition();
+        // Read when the page is drawn; the search goes on over the value (an
+        // inline dictionary is passed as a nested one).
+        info->resources = node;
         continue;
       }
       if (key <= 5) {
@@ -385,14 +386,14 @@ class PDFReader {
     const int type = NodeType(ref);
     int result = -1;
     if (type == 2) {
-      if (FindObject(ref) == 1 && SkipToDictStart() == 1) ReadNodeKeys(info, nullptr);
+      if (FindObject(ref) == 1 && SkipToDictStart() == 1) ReadNodeKeys(ref, info, nullptr);
       info->page = ref;
       result = 2;
     } else if (type == 1) {
       result = 1;
       std::vector<PDFObjectRef> kids;
       if (FindObject(ref) == 1 && SkipToDictStart() == 1) {
-        ReadNodeKeys(info, &kids);
+        ReadNodeKeys(ref, info, &kids);
         for (const PDFObjectRef& kid : kids) {
           PDFPageInfo kidInfo;
           InitPDFPageInfo(&kidInfo, info);
@@ -427,7 +428,7 @@ void InitPDFPageInfo(PDFPageInfo* info, const PDFPageInfo* parent) {
     std::memcpy(fresh.mediaBox, parent->mediaBox, sizeof fresh.mediaBox);
     std::memcpy(fresh.cropBox, parent->cropBox, sizeof fresh.cropBox);
     fresh.rotate = parent->rotate;
-    fresh.resourcesAt = parent->resourcesAt;
+    fresh.resources = parent->resources;
   }
   *info = fresh;
 }

@@ -29,10 +29,11 @@ struct PDFPageInfo {
   double trimBox[4] = {0, 0, 0, 0};
   double artBox[4] = {0, 0, 0, 0};
   int32_t rotate = 0;  // 0..360
-  // The first page's object, and where the value of its /Resources (its
-  // own or the nearest inherited one) starts in the data; -1 without.
+  // The first page's object, and the node of the page tree whose
+  // dictionary holds its /Resources (the page or its nearest ancestor with
+  // them; number -1 without).
   PDFObjectRef page;
-  int64_t resourcesAt = -1;
+  PDFObjectRef resources;
 };
 
 // The largest page bitmap side.

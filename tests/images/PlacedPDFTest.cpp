@@ -474,6 +474,22 @@ std::string RunLength(const std::string& text) {
   return out + char(128);
 }
 
+// The drawing work of the file's page.
+PDFDrawingWork WorkOfText(const std::string& text) {
+  SizedBlock block = NewBlock(int64_t(text.size()));
+  std::memcpy(block, text.data(), text.size());
+  PDFPageInfo info;
+  {
+    XFileReader reader;
+    reader.AttachHandle(&block);
+    EXPECT_EQ(ReadPDFFileInfo(&reader, &info), 1);
+    reader.AttachHandle(nullptr);
+  }
+  const PDFDrawingWork work = MeasurePDFPageDrawing(block, info);
+  DisposeBlock(block);
+  return work;
+}
+
 // A page (object 3, content object 4 as given whole) with resources, and the
 // other objects; its drawing work. With SPIRELLE_FUZZ_SEEDS set, the file is
 // kept there under the name given.
@@ -498,18 +514,7 @@ PDFDrawingWork WorkOf(const std::string& name, const std::string& pageKeys, cons
     for (char& c : file) c = c == ' ' || c == ',' ? '_' : c;
     pdf.Save(std::string(seeds) + "/" + file);
   }
-  SizedBlock block = NewBlock(int64_t(pdf.text.size()));
-  std::memcpy(block, pdf.text.data(), pdf.text.size());
-  PDFPageInfo info;
-  {
-    XFileReader reader;
-    reader.AttachHandle(&block);
-    EXPECT_EQ(ReadPDFFileInfo(&reader, &info), 1);
-    reader.AttachHandle(nullptr);
-  }
-  const PDFDrawingWork work = MeasurePDFPageDrawing(block, info);
-  DisposeBlock(block);
-  return work;
+  return WorkOfText(pdf.text);
 }
 std::string StreamOf(const std::string& data, const std::string& keys = "") {
   return "<< /Length " + std::to_string(data.size()) + " " + keys + " >>\nstream\n" + data + "\nendstream";
@@ -595,6 +600,19 @@ TEST_F(PlacedPDFTest, APagesDrawingWorkIsItsOperatorsWithEachFormAsOftenAsItIsDr
     EXPECT_EQ(work.formDraws, c.formDraws);
     EXPECT_TRUE(IsPDFPageDrawable(work));
   }
+  // A form defined a second time after the cross-reference table, which
+  // names the first: the renderer, rebuilding the table of a damaged file,
+  // takes the last definition; which one it draws is not known here.
+  PDFWriter twice;
+  twice.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  twice.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  twice.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] " + xobjects + " >>");
+  twice.Stream(4, "/A Do");
+  twice.Object(5, formA);
+  twice.Section({1, 2, 3, 4, 5});
+  EXPECT_TRUE(WorkOfText(twice.text).readable);
+  twice.text += "5 0 obj\n" + formB + "\nendobj\n";
+  EXPECT_FALSE(WorkOfText(twice.text).readable);
 }
 
 // Forms that draw the next one ten times a level, the last one stroking a
