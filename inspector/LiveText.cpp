@@ -69,6 +69,8 @@ bool XLiveText::DoCommand(CommandNumber command, void* argument) {
   if (!ValidateEntry()) return true;
   XDialogTextWButton::DoCommand(command, argument);
   if (gCommandTarget == this) {
+    // The entry becomes the stored value, shown in the field's styles.
+    GetValue(nullptr);
     SetAndShowValue();
     UpdateLiveWindow(true);
   }
