@@ -134,6 +134,9 @@ class XElemDialoging : public CDirector, public DocInspectorSide {
   // The front floating window is the inspector's or the live value
   // window's, shown and not miniaturised.
   bool IsFrontmost() override;
+  // A field of the window holding the target gives it back (to the
+  // supervisor); false when it refuses with an invalid entry.
+  bool CanCloseWindow() override;
   // Text entries of the window are validated only while a working copy
   // exists.
   bool ValidatesEntries() override;
@@ -160,6 +163,9 @@ class XElemDialoging : public CDirector, public DocInspectorSide {
   int32_t GetSpecialSection() const { return itsSpecialSection; }
   bool IsPreviewPending() const { return itsPreviewPending != 0; }
   bool GetAutoHideSetkaList() const { return itsAutoHideSetkaList != 0; }
+  // The icons the first two tab buttons show now.
+  int32_t GetGeneralIcon() const { return itsGeneralIcon; }
+  int32_t GetGlobCoordIcon() const { return itsGlobCoordIcon; }
   void SetAutoHideSetkaList(bool on) { itsAutoHideSetkaList = on ? 1 : 0; }
 
   // ---- the tabs and their commands (InspectorTabs.cpp)
@@ -295,6 +301,8 @@ class XElemDialoging : public CDirector, public DocInspectorSide {
   int32_t itsSetkaAreaShown = 0;
   int32_t itsSpecialSection = 1;
   int32_t itsAutoHideSetkaList = 0;
+  int32_t itsGeneralIcon = 0;
+  int32_t itsGlobCoordIcon = 0;
   // Counts the inspection steps, so that a step that waited (and let events
   // run) sees whether another one ran meanwhile.
   uint32_t itsInspectionSerial = 0;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "foundation/PtrArray.h"
 #include "foundation/StringHandler.h"
 #include "foundation/Toolbox.h"
 #include "framework/Application.h"
@@ -79,17 +80,14 @@ int32_t ScrollBarWidthFor(int32_t controlSize) {
   return GetScrollBarWidth(controlSize == kControlSizeMini ? kControlSizeMini : 0);
 }
 
-int32_t RightOf(const CView* view) {
-  IntRect r;
-  const_cast<CView*>(view)->GetFrame(&r);
-  return r.right;
+// The right edge of a pane in its encloser.
+int32_t RightOf(const CPane* pane) {
+  int32_t h = 0, v = 0;
+  pane->GetPosition(&h, &v);
+  return h + pane->GetWidth();
 }
 
-void MoveTo(CPane* pane, int32_t h, int32_t v) {
-  IntRect r;
-  pane->GetFrame(&r);
-  pane->Offset(h - r.left, v - r.top, true);
-}
+void MoveTo(CPane* pane, int32_t h, int32_t v) { pane->MoveTo(h, v, true); }
 
 void SetWidth(CPane* pane, int32_t width) {
   if (pane->GetWidth() != width) pane->ChangeSize(IntRect{0, 0, 0, width - pane->GetWidth()}, true);
@@ -294,7 +292,7 @@ void XElemDialoging::BuildWindow() {
   itsStepsIcon->Show();
   SetWidth(itsPathButton, itsPathButtonWideWidth);
   window->SetSizeLimits(10, 10, itsWideWidth, itsWindowHeight);
-  window->SizeWindow(itsWideWidth, itsWindowHeight, false, 0, -1, -1);
+  SizeWindowTo(itsWideWidth, itsWindowHeight);
   itsSetkaAreaShown = 1;
   itsCollapsed = 0;
   itsSpecialSection = kSpecialSectionFrequencyModulation;
@@ -307,7 +305,15 @@ void XElemDialoging::BuildWindow() {
 // Widths and the collapsed state
 
 void XElemDialoging::SizeWindowTo(int32_t width, int32_t height) {
-  if (CWindow* window = GetWindow()) window->SizeWindow(width, height, false, 0, -1, -1);
+  CWindow* window = GetWindow();
+  if (window == nullptr) return;
+  window->SizeWindow(width, height, false, 0, -1, -1);
+  // The panes clip to the window's new size at once, before the platform
+  // reports the resize of the content (it may never report it for a window
+  // that is not on screen).
+  if (CPtrArray<CView>* subviews = window->GetSubviews())
+    for (int32_t i = 1; i <= subviews->GetCount(); ++i)
+      if (auto* pane = CheckedCast<CPane>(subviews->GetItem(i))) pane->AdjustToEnclosure(IntRect{}, false);
 }
 
 void XElemDialoging::SetTabBarWide(bool wide) {
@@ -463,10 +469,12 @@ void XElemDialoging::UpdateTitleAndIcon() {
   const int32_t kind = gInspectedKind;
   const int32_t icon = inspecting ? InspectorKindIcon(kind, itsWorkingCopy->itsAncestor2 != nullptr) : kNoKindIcon;
   itsGeneralButton->SetIcons(icon, icon, icon, icon);
+  itsGeneralIcon = icon;
   const bool cut = inspecting && IsCutOrFrameKind(kind);
   itsGlobCoordButton->SetTextFromResource(kGlobCoordTexts, cut ? kGlobCoordCutTitle : kGlobCoordTitle);
   const int32_t globIcon = cut ? kGlobCoordCutIcon : kGlobCoordIcon;
   itsGlobCoordButton->SetIcons(globIcon, globIcon, globIcon, globIcon);
+  itsGlobCoordIcon = globIcon;
 }
 
 // The external-editor control of the General tab and the shell's search for
@@ -487,6 +495,16 @@ bool XElemDialoging::IsFrontmost() {
   CWindow* live = gLivePane != nullptr ? gLivePane->GetWindow() : nullptr;
   if (top == nullptr || (top != GetWindow() && top != live)) return false;
   return top->IsVisible() && !top->IsMiniaturized();
+}
+
+bool XElemDialoging::CanCloseWindow() {
+  // The window's panes answer to the inspector, not to the window: the
+  // framework's test of the window's chain does not see its fields.
+  auto* field = dynamic_cast<CView*>(gCommandTarget);
+  if (field == nullptr || field->GetWindow() != GetWindow() || !gCommandTarget->ChainContains(this))
+    return CDirector::CanCloseWindow();
+  CBureaucrat* next = itsSupervisor != nullptr ? itsSupervisor : this;
+  return next->BecomeTarget() && gCommandTarget != field;
 }
 
 bool XElemDialoging::ValidatesEntries() { return itsWorkingCopy != nullptr; }

@@ -97,6 +97,7 @@ class LiveFieldTest : public AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
+    platform.SetScreens({host::ScreenInfo{{0, 0, 1280, 1024}, {0, 24, 1280, 1000}}});
     InstallAppearanceModule();
     InstallViewBridge();
     InstallWindowBridge();
