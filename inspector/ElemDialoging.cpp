@@ -17,6 +17,8 @@
 #include "geometry/KernelServices.h"
 #include "images/ImageGroup.h"
 #include "images/ImageMerge.h"
+#include "widgets/IconTextButton.h"
+#include "inspector/LiveText.h"
 #include "inspector/SetkaList.h"
 #include "inspector/SetkaTabs.h"
 #include "inspector/TabGeneral.h"
@@ -335,6 +337,14 @@ void XElemDialoging::ResetInspector() {
   ApplyTabChange();
   ArrangeTabs();
   ShowSetkaTabs();
+  // Without a current setka the steps field and the setka buttons have
+  // nothing to act on (the setka management enables them for its setkas).
+  if (itsStepsField != nullptr) {
+    itsStepsField->SetValue(true, 1);
+    itsStepsField->SetEnabled(false);
+  }
+  for (XIconTextButton* b : {itsAddSetkaButton, itsRemoveSetkaButton, itsExpandSetkaButton})
+    if (b != nullptr) b->SetEnabled(false);
 }
 
 void XElemDialoging::UpdateTabControls() { ApplyTabChange(); }

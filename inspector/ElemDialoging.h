@@ -162,6 +162,8 @@ class XElemDialoging : public CDirector, public DocInspectorSide {
   bool IsSetkaAreaShown() const { return itsSetkaAreaShown != 0; }
   int32_t GetSpecialSection() const { return itsSpecialSection; }
   bool IsPreviewPending() const { return itsPreviewPending != 0; }
+  // How many live previews (401) reached the inspector, of any inspection.
+  uint32_t GetPreviewCommandCount() const { return itsPreviewCommands; }
   bool GetAutoHideSetkaList() const { return itsAutoHideSetkaList != 0; }
   // The icons the first two tab buttons show now.
   int32_t GetGeneralIcon() const { return itsGeneralIcon; }
@@ -306,6 +308,7 @@ class XElemDialoging : public CDirector, public DocInspectorSide {
   // Counts the inspection steps, so that a step that waited (and let events
   // run) sees whether another one ran meanwhile.
   uint32_t itsInspectionSerial = 0;
+  uint32_t itsPreviewCommands = 0;
 };
 
 // The one element inspector, or null.

@@ -218,6 +218,7 @@ bool XElemDialoging::ApplyParameterCommand() {
 bool XElemDialoging::DoCommand(CommandNumber command, void* argument) {
   switch (command) {
     case kApply:
+      ++itsPreviewCommands;
       if (itsWorkingCopy != nullptr && ApplyToElement()) {
         RecalculateWorkingCopy();
         itsPreviewPending = 1;
