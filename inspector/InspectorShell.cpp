@@ -76,12 +76,9 @@ bool DoWindowCommand(CommandNumber command) {
 void UpdateWindowCommands(CBartender* bar, bool enabled) {
   if (bar == nullptr) return;
   auto visible = [](CDirector* d) { return d != nullptr && d->GetWindow() != nullptr && d->GetWindow()->IsVisible(); };
-  for (CommandNumber c : {kShowInspector, kShowLiveWindow, kShowLiveWindowAlt}) {
-    if (enabled)
-      bar->EnableCommand(c);
-    else
-      bar->DisableCommand(c);
-  }
+  // The menu pass starts with every item off: only enabling is marked.
+  if (enabled)
+    for (CommandNumber c : {kShowInspector, kShowLiveWindow, kShowLiveWindowAlt}) bar->EnableCommand(c);
   bar->SetCommandChecked(kShowInspector, visible(gElementInspector));
   bar->SetCommandChecked(kShowLiveWindow, visible(gLiveDirector));
 }

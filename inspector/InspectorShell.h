@@ -32,8 +32,9 @@ void SetLiveWindowPlacement(CWindowPlacement* placement);
 // 5351, 5352 and 5355: the window brought forward (shown, in front, its
 // temporary hiding cleared); true for these commands, false for any other.
 bool DoWindowCommand(CommandNumber command);
-// Enables the window commands while the application is active and no modal
-// window runs, and checks 5351 and 5352 while their windows are visible.
+// Called in the application's menu pass: enables the window commands when
+// asked (the application is active and no modal window runs) and checks
+// 5351 and 5352 while their windows are visible.
 void UpdateWindowCommands(CBartender* bar, bool enabled);
 
 }  // namespace inspector

@@ -12,7 +12,11 @@
 #include "elements/ElementKinds.h"
 #include "foundation/PtrArray.h"
 #include "inspector/ElemDialoging.h"
+#include "framework/Bartender.h"
+#include "framework/MacMenu.h"
 #include "inspector/InspectorCommands.h"
+#include "inspector/InspectorShell.h"
+#include "inspector/LiveWindow.h"
 #include "inspector/LiveText.h"
 #include "inspector/TabGeneral.h"
 #include "inspector/TabGlobCoord.h"
@@ -298,6 +302,82 @@ TEST_F(InspectorWindowTest, LettingTheCopiesGoLeavesTheElementsTheyLinkToAsTheyW
   EXPECT_EQ(group->itsClippingMask, mask);
   EXPECT_EQ(mask->IsClippingMask, 1);
   EXPECT_EQ(mask->itsGroupParent, group);
+}
+
+}  // namespace
+
+namespace {
+
+bool Checked(int32_t command) {
+  int32_t index = 0;
+  XMacMenu* menu = gBartender->FindCommand(command, &index);
+  return menu != nullptr && menu->IsCommandChecked(command);
+}
+
+bool Enabled(int32_t command) {
+  int32_t index = 0;
+  XMacMenu* menu = gBartender->FindCommand(command, &index);
+  return menu != nullptr && menu->GetNSMenuItem(index)->IsEnabled();
+}
+
+TEST_F(InspectorWindowTest, TheWindowCommandsBringTheWindowsForwardAndTheMenuChecksThem) {
+  app->MakeMenuBar();
+  // The application's start-up makes what is missing, never a second one.
+  inspector::MakeInspectorWindows(nullptr, false);
+  inspector::MakeInspectorWindows(nullptr, false);
+  ASSERT_EQ(gElementInspector, inspector.get());
+  ASSERT_NE(gLiveDirector, nullptr);
+  std::unique_ptr<XLiveDirector> live(gLiveDirector);
+  CWindow* inspectorWindow = inspector->GetWindow();
+  CWindow* liveWindow = live->GetWindow();
+  inspectorWindow->HideWindow(0);
+  EXPECT_FALSE(inspectorWindow->IsVisible());
+  EXPECT_FALSE(liveWindow->IsVisible());
+  inspector::UpdateWindowCommands(gBartender, true);
+  EXPECT_FALSE(Checked(kShowInspector));
+  EXPECT_FALSE(Checked(kShowLiveWindow));
+  EXPECT_TRUE(Enabled(kShowInspector));
+  // Forward, and forward again: never a toggle. A collapsed inspector
+  // stays collapsed.
+  inspector->Collapse(false);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_TRUE(inspector::DoWindowCommand(kShowInspector));
+    EXPECT_TRUE(inspectorWindow->IsVisible());
+    EXPECT_TRUE(inspector->IsCollapsed());
+  }
+  for (CommandNumber c : {kShowLiveWindow, kShowLiveWindowAlt}) {
+    liveWindow->HideWindow(0);
+    EXPECT_TRUE(inspector::DoWindowCommand(c));
+    EXPECT_TRUE(liveWindow->IsVisible()) << c;
+  }
+  EXPECT_FALSE(inspector::DoWindowCommand(5363));
+  inspector::UpdateWindowCommands(gBartender, true);
+  EXPECT_TRUE(Checked(kShowInspector));
+  EXPECT_TRUE(Checked(kShowLiveWindow));
+
+  // The placement keeps the collapsed state and the list's setting.
+  CWindowPlacement placement;
+  bool autoHide = true;
+  inspector::GetInspectorPlacement(&placement, &autoHide);
+  EXPECT_TRUE(placement.collapsed);
+  EXPECT_FALSE(placement.hidden);
+  EXPECT_FALSE(autoHide);
+  placement.collapsed = false;
+  inspector::SetInspectorPlacement(&placement, true);
+  EXPECT_FALSE(inspector->IsCollapsed());
+  EXPECT_TRUE(inspector->GetAutoHideSetkaList());
+  int32_t w = 0, h = 0;
+  Size(&w, &h);
+  EXPECT_EQ(h, inspector->itsWindowHeight);
+  placement.collapsed = true;
+  placement.hidden = true;
+  inspector::SetInspectorPlacement(&placement, false);
+  EXPECT_TRUE(inspector->IsCollapsed());
+  EXPECT_FALSE(inspectorWindow->IsVisible());
+  // A double click on an element brings the inspector forward expanded.
+  inspector->SelectWindow();
+  EXPECT_TRUE(inspectorWindow->IsVisible());
+  EXPECT_FALSE(inspector->IsCollapsed());
 }
 
 }  // namespace
