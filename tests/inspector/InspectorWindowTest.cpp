@@ -11,12 +11,15 @@
 #include "element_kinds/Group.h"
 #include "elements/ElementKinds.h"
 #include "foundation/PtrArray.h"
+#include "inspector/ElTab.h"
 #include "inspector/ElemDialoging.h"
 #include "framework/Bartender.h"
+#include "framework/Desktop.h"
 #include "framework/MacMenu.h"
 #include "inspector/InspectorCommands.h"
 #include "inspector/InspectorShell.h"
 #include "inspector/LiveWindow.h"
+#include "inspector/SetkaTabs.h"
 #include "inspector/LiveText.h"
 #include "inspector/TabGeneral.h"
 #include "inspector/TabGlobCoord.h"
@@ -167,6 +170,14 @@ TEST_F(InspectorWindowTest, WidthsComeFromTheMetricsAndTheShownTabsButtonCollaps
   EXPECT_EQ(sum + inspector->itsPathButton->GetWidth(), 280 + s);
   EXPECT_TRUE(Shows(inspector->GetGeneralTab()));
   EXPECT_EQ(inspector->itsGeneralButton->GetValue(), 1);
+  // The drops the window takes, in their order: files, converted path
+  // names, setkas, paints, colours.
+  CPtrArray<xCFStringHandler>* types = inspector->GetWindow()->GetDragTypes();
+  ASSERT_NE(types, nullptr);
+  const char* expected[] = {"text/uri-list", "com.morvanta.converted-pathname", "com.morvanta.spirelle.gsetka",
+                            "com.morvanta.VUduriri.gradient-or-color", "application/x-color"};
+  ASSERT_EQ(types->GetCount(), 5);
+  for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(types->GetItem(i + 1)->GetCFString().ToUTF8(), expected[i]);
 
   // Clicking the shown tab's button collapses the window to its tab bar.
   inspector->itsGeneralButton->PerformClick();
@@ -214,6 +225,48 @@ TEST_F(InspectorWindowTest, WidthsComeFromTheMetricsAndTheShownTabsButtonCollaps
   Size(&w, &h);
   EXPECT_EQ(w, wide);
   EXPECT_EQ(h, height);
+}
+
+TEST_F(InspectorWindowTest, EachElementTabShowsAndHidesItsSetkaTab) {
+  struct Pair {
+    XButton* button;
+    CPane* tab;
+    CPane* setkaTab;
+  };
+  const Pair pairs[] = {
+      {inspector->itsGeneralButton, inspector->GetGeneralTab(), inspector->itsSetkaGeneralTab},
+      {inspector->itsGlobCoordButton, inspector->GetGlobCoordTab(), inspector->itsSetkaGlobCoordTab},
+      {inspector->itsSpecialButton, inspector->GetSpecialTab(), inspector->itsSetkaSpecialTab},
+      {inspector->itsPathButton, inspector->GetPathTab(), inspector->itsSetkaPathTab},
+  };
+  // Also while the setka area is not shown.
+  for (bool area : {true, false}) {
+    if (!area) inspector->HideSetkaArea();
+    for (const Pair& shown : pairs) {
+      shown.button->PerformClick();
+      for (const Pair& p : pairs) {
+        EXPECT_EQ(p.tab->IsVisible(), &p == &shown);
+        EXPECT_EQ(p.setkaTab->IsVisible(), &p == &shown);
+      }
+    }
+  }
+  // The tabs take the application's control size and the mouse.
+  for (const Pair& p : pairs) {
+    auto* tab = static_cast<XElTab*>(p.tab);
+    EXPECT_EQ(tab->GetControlSize(), app->GetControlSize());
+    EXPECT_TRUE(tab->IsMouseSensitive());
+  }
+  // A tab without a paired pane shows only itself; cleared, it shows no
+  // element.
+  XElTab lone(inspector->GetWindow(), inspector.get(), 50, 50, 0, 0, kSizeFollowsLeft, kSizeFollowsTop);
+  lone.Hide();
+  lone.Show();
+  EXPECT_TRUE(lone.IsVisible());
+  XBase* circle = AddBase(kKindBaseCircle, 50);
+  lone.SetElement(circle);
+  lone.ClearElement();
+  lone.ArrangeForElement();
+  EXPECT_EQ(lone.GetElement(), nullptr);
 }
 
 TEST_F(InspectorWindowTest, ABadEntryRefusesATabSwitchAndAnInspection) {
@@ -378,6 +431,20 @@ TEST_F(InspectorWindowTest, TheWindowCommandsBringTheWindowsForwardAndTheMenuChe
   inspector->SelectWindow();
   EXPECT_TRUE(inspectorWindow->IsVisible());
   EXPECT_FALSE(inspector->IsCollapsed());
+
+  // The inspector's chain is in front while its window or the live window
+  // is the front floating window.
+  ASSERT_NE(gDesktop, nullptr);
+  live->SelectWindow();
+  ASSERT_EQ(gDesktop->GetTopWindow(true), liveWindow);
+  EXPECT_TRUE(inspector->IsFrontmost());
+  inspector->CDirector::SelectWindow();
+  ASSERT_EQ(gDesktop->GetTopWindow(true), inspectorWindow);
+  EXPECT_TRUE(inspector->IsFrontmost());
+  live_test::FieldWindow other;
+  other.SelectWindow();
+  ASSERT_EQ(gDesktop->GetTopWindow(true), other.window);
+  EXPECT_FALSE(inspector->IsFrontmost());
 }
 
 }  // namespace
