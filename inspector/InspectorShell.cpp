@@ -11,6 +11,16 @@ using namespace inspector_commands;
 
 namespace inspector {
 
+namespace {
+void (*gCollapseFloatingWindows)() = nullptr;
+}  // namespace
+
+void SetFloatingWindowsCollapser(void (*collapse)()) { gCollapseFloatingWindows = collapse; }
+
+void CollapseFloatingWindows() {
+  if (gCollapseFloatingWindows != nullptr) gCollapseFloatingWindows();
+}
+
 void MakeInspectorWindows(CBureaucrat* application, bool autoHideSetkaList) {
   if (gLiveDirector == nullptr) new XLiveDirector(application);
   if (gElementInspector == nullptr) new XElemDialoging(application, autoHideSetkaList ? 1 : 0);

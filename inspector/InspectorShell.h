@@ -29,6 +29,12 @@ void SetInspectorPlacement(CWindowPlacement* placement, bool autoHideSetkaList);
 void GetLiveWindowPlacement(CWindowPlacement* placement);
 void SetLiveWindowPlacement(CWindowPlacement* placement);
 
+// The application's collapse of all its floating windows, which the
+// inspector asks for when its shown tab's button is clicked with the option
+// key held (null: none, the inspector collapses alone).
+void SetFloatingWindowsCollapser(void (*collapse)());
+void CollapseFloatingWindows();
+
 // 5351, 5352 and 5355: the window brought forward (shown, in front, its
 // temporary hiding cleared); true for these commands, false for any other.
 bool DoWindowCommand(CommandNumber command);

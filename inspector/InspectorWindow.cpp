@@ -18,6 +18,7 @@
 #include "elements/Element.h"
 #include "inspector/ElemDialoging.h"
 #include "inspector/InspectorCommands.h"
+#include "inspector/InspectorShell.h"
 #include "inspector/LiveText.h"
 #include "inspector/LiveWindow.h"
 #include "inspector/SetkaList.h"
@@ -371,9 +372,8 @@ void XElemDialoging::Collapse(bool applicationWide) {
   SizeWindowTo(itsNarrowWidth, itsTabBarBottom);
   itsCollapsed = 1;
   // With the option key the application collapses its other floating
-  // windows too; the shell's collapse of them is not there yet.
-  if (applicationWide && IsModifierDown(kOptionBit)) {
-  }
+  // windows too.
+  if (applicationWide && IsModifierDown(kOptionBit)) inspector::CollapseFloatingWindows();
 }
 
 void XElemDialoging::Expand() {

@@ -225,6 +225,24 @@ TEST_F(InspectorWindowTest, WidthsComeFromTheMetricsAndTheShownTabsButtonCollaps
   Size(&w, &h);
   EXPECT_EQ(w, wide);
   EXPECT_EQ(h, height);
+
+  // With the option key held, the click collapses the application's other
+  // floating windows too; the application's own collapse never does.
+  static int collapses = 0;
+  collapses = 0;
+  inspector::SetFloatingWindowsCollapser([] { ++collapses; });
+  const KeyboardStateProvider saved = GetKeyboardStateProvider();
+  live_test::gHeldModifiers = live_test::kOption;
+  SetKeyboardStateProvider(live_test::HeldKeys);
+  inspector->Collapse(false);
+  EXPECT_EQ(collapses, 0);
+  inspector->DoInspectorCommand(kShowGeneralTab);
+  inspector->itsGeneralButton->PerformClick();
+  EXPECT_TRUE(inspector->IsCollapsed());
+  EXPECT_EQ(collapses, 1);
+  SetKeyboardStateProvider(saved);
+  live_test::gHeldModifiers = 0;
+  inspector::SetFloatingWindowsCollapser(nullptr);
 }
 
 TEST_F(InspectorWindowTest, EachElementTabShowsAndHidesItsSetkaTab) {
