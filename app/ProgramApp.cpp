@@ -15,8 +15,11 @@
 #include "framework/Window.h"
 #include "framework/FrameworkCommands.h"
 #include "framework/OpenFileType.h"
+#include "framework/Bartender.h"
+#include "framework/Desktop.h"
 #include "host/App.h"
 #include "inspector/ElemDialoging.h"
+#include "inspector/InspectorShell.h"
 #include "inspector/PathPane.h"
 #include "widgets/FloatingHelper.h"
 
@@ -86,7 +89,7 @@ ProgramApp::~ProgramApp() {
   itsLastWindowTimer = nullptr;
   itsDocumentFileTypes->DeleteAll();
   delete itsDocumentFileTypes;
-  delete gElementInspector;
+  inspector::DeleteInspectorWindows();
   delete gFloatingHelper;
   delete GetApplicationClipboard();
   SetApplicationClipboard(nullptr);
@@ -138,9 +141,9 @@ void ProgramApp::StartUp() {
     helper->SetLengthFormat(kDefaultLengthUnit, kDefaultDecimals);
   }
   StartTimers();
-  // The element inspector (its window comes with its tabs) follows the
-  // selection from the start.
-  if (gElementInspector == nullptr) new XElemDialoging(this);
+  // The element inspector and the live value window, hidden until asked
+  // for; the inspector follows the selection from the start.
+  inspector::MakeInspectorWindows(this, false);
   // The path point editor's window, hidden until asked for.
   if (gPathDirector == nullptr) new XPathDirector(this);
   // The menus follow the chain of command twice a second (stopped while the
@@ -215,7 +218,15 @@ bool ProgramApp::DoCommand(CommandNumber command, void* argument) {
     RunOpenFilesSheet(this, &request, itsDocumentFileTypes, false);
     return true;
   }
+  if (inspector::DoWindowCommand(command)) return true;
   return CApplication::DoCommand(command, argument);
+}
+
+void ProgramApp::UpdateMenus() {
+  CApplication::UpdateMenus();
+  const bool modal = gDesktop != nullptr && gDesktop->IsModalRunning();
+  const bool active = gDesktop != nullptr ? gDesktop->IsAppActive() : true;
+  inspector::UpdateWindowCommands(gBartender, active && !modal);
 }
 
 bool ProgramApp::OpenChosenFile(CFileSystemObject* file, int32_t requestId) {

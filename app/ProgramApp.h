@@ -54,9 +54,13 @@ class ProgramApp : public CApplication, public XDocNavigation {
   // path), or null (also for no file or a file that does not exist).
   CWindow* FindDirectorForFile(CFileSystemObject* file) override;
 
-  // Open (3) runs the open chooser for documents (request 2); the rest goes
-  // to the framework.
+  // Open (3) runs the open chooser for documents (request 2); 5351, 5352
+  // and 5355 bring the inspector's and the live value window forward; the
+  // rest goes to the framework.
   bool DoCommand(CommandNumber command, void* argument) override;
+  // The framework's items, then the inspector's and the live value
+  // window's (enabled while active, checked while visible).
+  void UpdateMenus() override;
   // A file chosen in the application's open chooser: request 2 opens it as
   // a document (and notes it among the recent files when it opened). Always
   // false.
