@@ -6,6 +6,7 @@
 #include <iterator>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "element_kinds/TextCommon.h"
 #include "elements/Element.h"
@@ -1341,8 +1342,15 @@ void XTabGeneral::ApplyControlColors() {
   auto hand = [&](CPane* p) {
     if (const auto s = style(p)) inspector::StyleControl(*s, p);
   };
+  // A field's attached button is part of the field, styled with it.
+  std::vector<const CPane*> attached;
   for (int32_t i = 1; i <= views->GetCount(); ++i)
-    if (auto* p = dynamic_cast<CPane*>(views->GetItem(i))) hand(p);
+    if (auto* f = dynamic_cast<XDialogTextWButton*>(views->GetItem(i)); f != nullptr && f->GetAttachedButton())
+      attached.push_back(f->GetAttachedButton());
+  for (int32_t i = 1; i <= views->GetCount(); ++i) {
+    auto* p = dynamic_cast<CPane*>(views->GetItem(i));
+    if (p != nullptr && std::find(attached.begin(), attached.end(), p) == attached.end()) hand(p);
+  }
   // The font button stands inside the font well.
   hand(itsFontButton);
 }
