@@ -136,10 +136,12 @@ constexpr struct {
 
 // The titles the menus start each update from (the document re-titles
 // them by its state afterwards).
-constexpr struct {
+struct MenuTitle {
   CommandNumber command;
-  int32_t list, item;
-} kTitles[] = {
+  int32_t list;
+  int32_t item;
+};
+constexpr MenuTitle kTitles[] = {
     {4104, 2005, 8},  {4105, 2005, 32}, {4106, 2005, 34}, {4103, 2005, 25},
     {4201, 2005, 23}, {4107, 2005, 35}, {1004, 2022, 6},  {1003, 2022, 7},
     {1504, 2005, 13}, {1503, 2005, 15}, {1505, 2005, 11}, {5003, 2200, 43},
@@ -273,7 +275,7 @@ void XApp::UpdateMenus() {
   CBartender* bar = gBartender;
   if (bar == nullptr) return;
   const bool free = gDesktop != nullptr && !gDesktop->IsModalRunning() && gDesktop->IsAppActive();
-  for (const auto& t : kTitles) bar->SetCommandTitleFromResource(t.command, t.list, t.item);
+  for (const MenuTitle& t : kTitles) bar->SetCommandTitleFromResource(t.command, t.list, t.item);
   bar->SetCommandChecked(kUncheckedAtUpdate, false);
   if (free) {
     bar->EnableCommand(kCmdSwatchPalettesMenu);
