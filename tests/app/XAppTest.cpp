@@ -256,6 +256,27 @@ TEST_F(XAppTest, RestaggeringPlacesADocumentsCanvasWindowBesideItsDocumentWindow
       << "the canvas window is never staggered on its own";
 }
 
+TEST_F(XAppTest, AFileAlreadyOpenIsBroughtForwardWithItsWindowsNotOpenedAgain) {
+  CFileSystemObject pair = SaveDocument("pair.spirelle", true);
+  ASSERT_EQ(app->OpenFile(&pair, 0, nullptr), kOpenFileOpened);
+  ASSERT_EQ(Documents().size(), 1u);
+  XDoc* doc = Documents().front();
+  doc->GetWindow()->SetMiniaturized(true);
+  doc->itsPanes.canvasWindow->SetMiniaturized(true);
+  ASSERT_TRUE(doc->GetWindow()->IsMiniaturized());
+  // Another file object of the same path.
+  CFileSystemObject again;
+  again.SetFromPOSIXPath((dir / "pair.spirelle").string().c_str());
+  EXPECT_EQ(app->OpenFile(&again, kOpenFileFromOutside, nullptr), kOpenFileOpened);
+  EXPECT_EQ(Documents().size(), 1u);
+  EXPECT_FALSE(doc->GetWindow()->IsMiniaturized());
+  EXPECT_FALSE(doc->itsPanes.canvasWindow->IsMiniaturized());
+  EXPECT_EQ(app->FindDirectorForFile(&again), doc->GetWindow());
+  // A file that is gone is neither found nor opened.
+  std::filesystem::remove(dir / "pair.spirelle");
+  EXPECT_EQ(app->FindDirectorForFile(&again), nullptr);
+}
+
 TEST_F(XAppTest, DocumentViewCommandsAreTheApplicationsOnlyWhereTheyRedraw) {
   // With no document: the canvases (none) redraw and 9013 counts as
   // handled; 9005 and 9044 are not the application's.
