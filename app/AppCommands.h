@@ -3,13 +3,17 @@
 // and string lists its commands and menus use (named once, here).
 #include <cstdint>
 
+#include "inspector/InspectorCommands.h"
+
 enum AppCommand : int32_t {
   // The floating windows and their menu items.
   kCmdFloatingWindowsMenu = 5350,
-  kCmdShowInspector = 5351,
-  kCmdShowLiveWindow = 5352,
+  // (the inspector's and the live value window's items are the inspector's
+  // numbers)
+  kCmdShowInspector = inspector_commands::kShowInspector,
+  kCmdShowLiveWindow = inspector_commands::kShowLiveWindow,
   kCmdShowColorMixer = 5354,
-  kCmdShowLiveWindowToo = 5355,
+  kCmdShowLiveWindowToo = inspector_commands::kShowLiveWindowAlt,
   kCmdArrangeFloatingWindows = 5356,
   kCmdShowPathWindow = 5357,
   kCmdShowPathWindowToo = 5358,

@@ -29,6 +29,7 @@
 #include "framework/Window.h"
 #include "host/App.h"
 #include "inspector/ElemDialoging.h"
+#include "inspector/InspectorShell.h"
 #include "widgets/AboutBox.h"
 #include "widgets/Appearance.h"
 #include "widgets/FloatingHelper.h"
@@ -173,7 +174,8 @@ XApp::~XApp() {
   delete itsLastUsedTemplate;
   delete itsLastChosenFolder;
   delete itsDocSetup;
-  delete gElementInspector;
+  inspector::SetFloatingWindowsCollapser(nullptr);
+  inspector::DeleteInspectorWindows();
   delete gFloatingHelper;
   delete GetApplicationClipboard();
   SetApplicationClipboard(nullptr);
@@ -299,11 +301,13 @@ void XApp::StartUp() {
   InitBackgroundKinds();
   ShowStatus(kStrListSplash, kStatusImages);
   // 6. The tool windows. The element inspector follows the selection from
-  // the start (its window and the live value window come with the
-  // inspector's window); the path point editor's window is hidden until
-  // asked for. The refraction-font window, the image corrector and the
-  // screening expert join here with their issues.
-  if (gElementInspector == nullptr) new XElemDialoging(this);
+  // the start; its window and the live value window stay hidden until asked
+  // for, as does the path point editor's window. An option-click on the
+  // inspector's shown tab collapses every collapsible floating window. The
+  // refraction-font window, the image corrector and the screening expert
+  // join here with their issues.
+  inspector::MakeInspectorWindows(this, false);
+  inspector::SetFloatingWindowsCollapser(&XApp::CollapseFloatingWindowsOfTheApplication);
   if (gPathDirector == nullptr) {
     new XPathDirector(this);
     if (gPathDirector != nullptr) gPathDirector->SetPathSettings(itsPathInspectorSettings);
@@ -387,4 +391,8 @@ void XApp::LastWindowTick(void* data, int32_t, XEventTimer* timer) {
   }
   // The quit protocol closes what is left (tool windows) and ends the loop.
   host::RequestTermination();
+}
+
+void XApp::CollapseFloatingWindowsOfTheApplication() {
+  if (auto* app = dynamic_cast<XApp*>(gApplication)) app->UpdateInspectors();
 }

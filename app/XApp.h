@@ -220,6 +220,8 @@ class XApp : public CApplication, public XDocNavigation {
   }
 
  private:
+  // The inspector's way to the application's collapse (UpdateInspectors).
+  static void CollapseFloatingWindowsOfTheApplication();
   static void LastWindowTick(void* app, int32_t tag, XEventTimer* timer);
   static void StartupTick(void* app, int32_t tag, XEventTimer* timer);
   static void UpdateCheckTick(void* app, int32_t tag, XEventTimer* timer);

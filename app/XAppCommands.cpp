@@ -19,6 +19,8 @@
 #include "framework/MacMenu.h"
 #include "framework/Window.h"
 #include "inspector/ElemDialoging.h"
+#include "inspector/InspectorShell.h"
+#include "inspector/LiveWindow.h"
 #include "platform/PanelDelegates.h"
 
 namespace {
@@ -48,9 +50,7 @@ bool IsClassNamed(const CBureaucrat* object, const char* name) {
 }
 
 // The floating windows in the order every operation visits them. A row
-// whose window does not exist yet answers none; the inspector is not a
-// director of a window yet, so it has none either (bringing it forward
-// still goes to the inspector).
+// whose window does not exist yet answers none.
 enum FloatingRow : int32_t {
   kRowInspector = 0,
   kRowLiveWindow,
@@ -66,25 +66,31 @@ enum FloatingRow : int32_t {
 CDirector* FloatingDirector(int32_t row) {
   switch (row) {
     case kRowInspector:
-      return dynamic_cast<CDirector*>(gElementInspector);
+      return gElementInspector;
+    case kRowLiveWindow:
+      return gLiveDirector;
     case kRowPathWindow:
       return gPathDirector;
     default:
-      // The live value window, the mixers, the tool windows: with their
-      // issues. The loupe never exists.
+      // The mixers, the tool windows: with their issues. The loupe never
+      // exists.
       return nullptr;
   }
 }
 
 // The windows whose own collapsed state the placement's "Collapsed" flag
-// carries (the inspector and the two mixers); none of them has its collapse
-// operation yet.
-bool IsCollapsed(int32_t, CDirector*) { return false; }
+// carries (the inspector and the two mixers); of them only the inspector
+// has its collapse operation yet (the mixers' come with their issues).
+bool IsCollapsed(int32_t row, CDirector*) {
+  return row == kRowInspector && gElementInspector != nullptr && gElementInspector->IsCollapsed();
+}
 bool HasCollapsedState(int32_t row) {
   return row == kRowInspector || row == kRowColorMixer || row == kRowGradientMixer;
 }
-bool CanCollapse(int32_t, CDirector*) { return false; }
-void Collapse(int32_t, CDirector*) {}
+bool CanCollapse(int32_t row, CDirector*) { return row == kRowInspector && gElementInspector != nullptr; }
+void Collapse(int32_t row, CDirector*) {
+  if (row == kRowInspector && gElementInspector != nullptr) gElementInspector->Collapse(false);
+}
 
 bool IsShown(int32_t row) {
   CDirector* director = FloatingDirector(row);
@@ -93,21 +99,15 @@ bool IsShown(int32_t row) {
 }
 
 void BringToFront(int32_t row) {
-  if (row == kRowInspector) {
-    if (gElementInspector != nullptr) gElementInspector->SelectWindow();
-    return;
-  }
   if (CDirector* director = FloatingDirector(row)) director->SelectWindow();
 }
 
-// The rows the commands bring forward.
+// The rows the commands bring forward (5351, 5352 and 5355 are the
+// inspector's own, inspector::DoWindowCommand).
 constexpr struct {
   CommandNumber command;
   int32_t row;
 } kBringForward[] = {
-    {kCmdShowInspector, kRowInspector},
-    {kCmdShowLiveWindow, kRowLiveWindow},
-    {kCmdShowLiveWindowToo, kRowLiveWindow},
     {kCmdLiveWindowFromToolMenu, kRowLiveWindow},
     {kCmdShowColorMixer, kRowColorMixer},
     {kCmdShowPathWindow, kRowPathWindow},
@@ -214,7 +214,9 @@ bool XApp::DoCommand(CommandNumber command, void* argument) {
         if (XGPane* canvas = document->itsPanes.canvas) canvas->InvalidateEditedElementLayer();
     return true;
   }
-  // 3. The application's own commands.
+  // 3. The application's own commands. The inspector's and the live value
+  // window's items are the inspector's (forward, never a toggle).
+  if (inspector::DoWindowCommand(command)) return true;
   for (const auto& entry : kBringForward) {
     if (entry.command != command) continue;
     BringToFront(entry.row);
@@ -289,6 +291,7 @@ void XApp::UpdateMenus() {
   if (free)
     for (CommandNumber c : kFloatingWindowCommands) bar->EnableCommand(c);
   for (const auto& entry : kCheckedWhileShown) bar->SetCommandChecked(entry.command, IsShown(entry.row));
+  inspector::UpdateWindowCommands(bar, free);
   if (free) bar->EnableCommand(kCmdFloatingRelated4300);
   UpdateHelpMenuItems(free);
 }

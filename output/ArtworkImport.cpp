@@ -349,6 +349,12 @@ void PasteIllustratorClipboardInto(XDoc* document) {
 
 int32_t PlaceFileInto(XDoc* document, CFileSystemObject* file, int32_t placeKind) {
   if (document == nullptr || file == nullptr || !file->Exists()) return -1;
+  // A folder, a pipe or a device is never opened (a pipe would hold the
+  // reading until another process writes to it): it cannot be placed.
+  if (!IsRegularFile(file)) {
+    AlertCannotPlace();
+    return -1;
+  }
   if (IsArtworkFile(file)) return PlaceArtwork(document, file);
   uint32_t kind = ClassifyImageFile(file);
   if (kind != kImageKindNative) {

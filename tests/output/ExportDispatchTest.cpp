@@ -327,9 +327,7 @@ TEST_F(ExportDispatchTest, RasterExportsCarrySeventyTwoDotsPerInchWhenTheSetting
                                    (dir / row.name).string() + "'); print(im.size, im.info.get('dpi'))\"");
     ASSERT_EQ(pil.status, 0) << pil.output;
     EXPECT_NE(pil.output.find("(144, 108)"), std::string::npos) << pil.output;
-    if (row.type != kExportJPEG2000) {
-      EXPECT_NE(pil.output.find("72"), std::string::npos) << pil.output;
-    }
+    EXPECT_NE(pil.output.find("72"), std::string::npos) << pil.output;
   }
   const ToolResult tiff = RunTool("tiffinfo " + Quoted(dir / "page.tif"));
   EXPECT_NE(tiff.output.find("Resolution: 72, 72"), std::string::npos) << tiff.output;
