@@ -39,6 +39,9 @@
 #include "framework/Window.h"
 #include "host/Bundle.h"
 #include "host/headless/HeadlessPlatform.h"
+#include "inspector/ElemDialoging.h"
+#include "inspector/InspectorShell.h"
+#include "inspector/LiveWindow.h"
 #include "inspector/PathPane.h"
 #include "platform/NavDelegate.h"
 #include "platform/XNSView.h"
@@ -332,6 +335,50 @@ TEST_F(XAppTest, TheFloatingWindowsItemSaysWhetherOneIsHiddenAndOptionTabToggles
   EXPECT_TRUE(path->GetWindow()->IsNSWindowVisible());
   gBartender->UpdateMenuBar();
   EXPECT_EQ(ItemTitle(kCmdToggleFloatingWindows), Res(2005, 38));
+}
+
+TEST_F(XAppTest, TheInspectorAndTheLiveValueWindowAreAmongTheApplicationsFloatingWindows) {
+  app->StartUp();
+  ASSERT_NE(gElementInspector, nullptr);
+  ASSERT_NE(gLiveDirector, nullptr);
+  CWindow* inspector = gElementInspector->GetWindow();
+  CWindow* live = gLiveDirector->GetWindow();
+  ASSERT_TRUE(inspector != nullptr && live != nullptr);
+  EXPECT_FALSE(inspector->IsNSWindowVisible()) << "both start hidden";
+  EXPECT_FALSE(live->IsNSWindowVisible());
+  auto checked = [](int32_t command) {
+    XMacMenu* menu = gBartender->FindCommand(command, nullptr);
+    return menu != nullptr && menu->IsCommandChecked(command);
+  };
+  // Brought forward through the application, twice: never a toggle.
+  for (int pass = 0; pass < 2; ++pass) {
+    EXPECT_TRUE(app->DoCommand(kCmdShowInspector));
+    EXPECT_TRUE(app->DoCommand(kCmdShowLiveWindowToo));
+  }
+  EXPECT_TRUE(inspector->IsNSWindowVisible());
+  EXPECT_TRUE(live->IsNSWindowVisible());
+  gBartender->UpdateMenuBar();
+  EXPECT_TRUE(checked(kCmdShowInspector));
+  EXPECT_TRUE(checked(kCmdShowLiveWindow));
+  // Hiding the floating windows takes both; the item then says Show.
+  EXPECT_TRUE(app->DoCommand(kCmdToggleFloatingWindows));
+  EXPECT_FALSE(inspector->IsNSWindowVisible());
+  EXPECT_FALSE(live->IsNSWindowVisible());
+  gBartender->UpdateMenuBar();
+  EXPECT_EQ(ItemTitle(kCmdToggleFloatingWindows), Res(2005, 37));
+  EXPECT_TRUE(app->DoCommand(kCmdToggleFloatingWindows));
+  EXPECT_TRUE(inspector->IsNSWindowVisible() && live->IsNSWindowVisible());
+  // Collapsing the floating windows collapses the shown inspector and
+  // keeps its collapsed state in its placement.
+  ASSERT_FALSE(gElementInspector->IsCollapsed());
+  EXPECT_TRUE(app->DoCommand(kCmdCollapseFloatingWindows));
+  EXPECT_TRUE(gElementInspector->IsCollapsed());
+  EXPECT_TRUE(app->GetFloatingPlacement(0)->collapsed);
+  // The inspector's option-click reaches the same collapse.
+  gElementInspector->Expand();
+  ASSERT_FALSE(gElementInspector->IsCollapsed());
+  inspector::CollapseFloatingWindows();
+  EXPECT_TRUE(gElementInspector->IsCollapsed());
 }
 
 TEST_F(XAppTest, DuringAModalDialogTheFloatingWindowsItemsAreOffYetTitledAndChecked) {
