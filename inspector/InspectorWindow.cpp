@@ -16,6 +16,7 @@
 #include "colour/Paint.h"
 #include "document/DocWindowSide.h"
 #include "elements/Element.h"
+#include "elements/Setka.h"
 #include "inspector/ElemDialoging.h"
 #include "inspector/InspectorCommands.h"
 #include "inspector/InspectorShell.h"
@@ -258,7 +259,7 @@ void XElemDialoging::BuildWindow() {
 
   // The steps field and its icon, lined up with the setka tabs' values.
   itsStepsField = NewLiveText(itsTabBar, kStepsFieldWidth, kStepsTexts, kStepsTitle, cs);
-  itsStepsField->SetRange(0, 0, 1, 100000);
+  itsStepsField->SetRange(0, 0, 1, kMaxSetkaSteps);
   itsStepsField->SetIntegerOnly(true);
   itsStepsField->SetRequiresDigits(true);
   itsStepsField->SetButtonCommand(kSetkaSteps);
