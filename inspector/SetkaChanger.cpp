@@ -203,6 +203,7 @@ void XSeChanger::ShowLaw(const XSetkaLaw* law) {
 void XSeChanger::ShowTypeInPopup() {
   itsPopup->SelectItemByCommand(LawTypeItem(itsLawType));
   const int32_t icon = LawTypeIcon(itsLawType);
+  itsShownIcon = icon;
   itsPopup->SetIcons(icon, icon, icon, icon);
 }
 

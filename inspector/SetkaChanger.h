@@ -114,6 +114,8 @@ class XSeChanger : public XPane {
   bool IsLengthUnitMode() const { return itsLengthUnitMode != 0; }
   int32_t GetDisplayUnitSetting() const { return itsDisplayUnit; }
   int32_t GetStepCount() const { return itsStepCount; }
+  // The picture the pop-up shows now.
+  int32_t GetShownIcon() const { return itsShownIcon; }
   // The x of the first field of every row (the inspector lines its steps
   // field up with it).
   int32_t GetFirstFieldLeft() const { return itsFieldLeft; }
@@ -143,6 +145,7 @@ class XSeChanger : public XPane {
   int32_t TextWidth(int32_t item);
 
   int32_t itsLawType = 0;
+  int32_t itsShownIcon = setka_changer::kConstantIcon;
   int32_t itsPercentStyle = 0;
   int32_t itsDegreesStyle = 0;
   int32_t itsDisplayUnit = 0;
