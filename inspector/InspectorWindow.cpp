@@ -21,6 +21,7 @@
 #include "inspector/InspectorShell.h"
 #include "inspector/LiveText.h"
 #include "inspector/LiveWindow.h"
+#include "elements/Setka.h"
 #include "inspector/SetkaList.h"
 #include "inspector/SetkaTabs.h"
 #include "inspector/TabGeneral.h"
@@ -258,7 +259,7 @@ void XElemDialoging::BuildWindow() {
 
   // The steps field and its icon, lined up with the setka tabs' values.
   itsStepsField = NewLiveText(itsTabBar, kStepsFieldWidth, kStepsTexts, kStepsTitle, cs);
-  itsStepsField->SetRange(0, 0, 1, 100000);
+  itsStepsField->SetRange(0, 0, 1, kMaxSetkaSteps);
   itsStepsField->SetIntegerOnly(true);
   itsStepsField->SetRequiresDigits(true);
   itsStepsField->SetButtonCommand(kSetkaSteps);
