@@ -16,7 +16,12 @@
 #include "document/ElementFactory.h"
 #include "element_kinds/LineSet.h"
 #include "element_kinds/TextOnCurve.h"
+#include "elements/Base.h"
+#include "elements/CurveElement.h"
 #include "elements/Element.h"
+#include "elements/Recalc.h"
+#include "geometry/CompoundSpline.h"
+#include "geometry/SplinePoints.h"
 #include "elements/Setka.h"
 #include "images/ImageCommon.h"
 #include "inspector/ElemDialoging.h"
@@ -305,6 +310,50 @@ TEST_F(SetkaTabsTest, LinkedOffsetsStayEqualInTheCollectedSetkaAndTheSeries) {
   }
   series.RestoreBaseValues();
   EXPECT_EQ(curve->OffsetBase1, 1);
+}
+
+// The rosette (a Curve-Cycl of Freq 4, RastX = RastY = 10, on a Base-Circle
+// 80 wide): a Freq law of 1 typed into the General setka tab and collected
+// makes the engine's series of three steps build one compound per state,
+// with 8 segments per wave: 32, 40, 48 and 56.
+TEST_F(SetkaTabsTest, AFreqLawTypedOnTheRosetteGivesTheEnginesSeriesOfCompounds) {
+  auto* base = new XBase();
+  base->SetKindCode(kKindBaseCircle);
+  base->Width = base->Height = 80;
+  auto* curve = new XCurve();
+  curve->SetKindCode(kKindCurveCycl);
+  curve->Freq = 4;
+  curve->RastX = curve->RastY = 10;
+  curve->itsAncestor = base;
+  base->itsDependants->Append(curve);
+  curve->MarkForRecalc();
+  std::unique_ptr<XBase> owner(base);
+
+  auto* general = MakeTab<XSeTabGeneral>();
+  gInspectedKind = kKindCurveCycl;
+  auto* setka = new GSetka(curve);
+  setka->Num = 3;
+  curve->itsSetkas->Append(setka);
+  general->SetElement(curve);
+  general->ShowSetkaValues(setka);
+  general->ShowSetka();
+  XSeChanger* freq = general->Changer(GeneralChanger::kFreq);
+  ASSERT_EQ(StateOf(freq), 'E');
+  Type(freq->itsC0, "1");
+  Press(freq->itsC0, kCharReturn);
+  ASSERT_TRUE(general->CollectIntoSetka(setka));
+  EXPECT_EQ(setka->Laws[kSetkaLawFreq].T, kSetkaLawConstant);
+  EXPECT_EQ(setka->Laws[kSetkaLawFreq].Value, 1);
+
+  ASSERT_EQ(curve->UpdateIfNeeded(false), 0);
+  std::vector<int32_t> sizes;
+  for (const CompoundSplineObject* c = curve->itsSplines.head; c != nullptr; c = c->itsNext) {
+    int32_t n = 0;
+    for (const SplinePoints* p = c->itsFirstPath; p != nullptr; p = p->itsNext) n += p->GetSegmentCount(1);
+    sizes.push_back(n);
+  }
+  EXPECT_EQ(sizes, (std::vector<int32_t>{32, 40, 48, 56}));
+  EXPECT_EQ(curve->Freq, 4);  // the series gives the base values back
 }
 
 }  // namespace
