@@ -102,26 +102,33 @@ class SetkaTabsWindow : public ::testing::Test {
     return static_cast<host::gtk::GtkHostWindow*>(
         static_cast<XNSWindow*>(window->GetNSWindowBridge())->GetHostWindow());
   }
-  // The pane's top-left corner in the window's content (y down), from the
-  // positions of the pane and its enclosures up to the window.
-  static IntPoint InWindow(CPane* pane, CPane* top) {
-    IntPoint at{0, 0};
-    for (CPane* p = pane; p != nullptr; p = p == top ? nullptr : dynamic_cast<CPane*>(p->GetEnclosure())) {
-      int32_t h = 0, v = 0;
-      p->GetPosition(&h, &v);
-      at.h += h;
-      at.v += v;
-    }
-    return at;
+  // A pane's frame in the window pixels that xdotool and the capture take
+  // (y down, under the menu bar).
+  IntRect OnScreen(CPane* pane) {
+    IntRect frame;
+    pane->GetFrame(&frame);
+    IntRect r = pane->PaneToWindowRect(frame);
+    const int bar = static_cast<int>(Host()->GetMenuBarHeight());
+    OffsetIntRect(r, 0, bar);
+    return r;
   }
   // Runs the xdotool commands in the background (the loop keeps turning),
-  // after a click at the content point.
-  void ClickThen(IntPoint at, const std::string& then) {
-    const int bar = static_cast<int>(Host()->GetMenuBarHeight());
+  // after a click at the window pixel: the pointer comes from beside it
+  // first, so that the window sees it enter and move before the press.
+  void ClickThen(int x, int y, const std::string& then) {
     const std::string w = std::to_string(Host()->GetXWindowId());
-    const std::string command = "(xdotool mousemove --sync --window " + w + " " + std::to_string(at.h) + " " +
-                                std::to_string(at.v + bar) + " click 1 sleep 0.3; " + then + ") >/dev/null 2>&1 &";
+    const std::string command = "(xdotool mousemove --window " + w + " " + std::to_string(x + 40) + " " +
+                                std::to_string(y + 40) + " sleep 0.2 mousemove --sync --window " + w + " " +
+                                std::to_string(x) + " " + std::to_string(y) + " click 1 sleep 0.3; " + then +
+                                ") >/dev/null 2>&1 &";
     ASSERT_EQ(std::system(command.c_str()), 0);
+  }
+  // The window drawn again and the capture read back.
+  std::unique_ptr<host::RasterImage> Shot(const std::string& path) {
+    window->DisplayWindow(false);
+    for (int i = 0; i < 20; ++i) platform->DispatchPending();
+    if (!testsupport::Capture(Host()->GetXWindowId(), path)) return nullptr;
+    return host::ReadPngFile(path);
   }
 
   std::unique_ptr<host::gtk::GtkPlatform> platform;
@@ -134,9 +141,7 @@ class SetkaTabsWindow : public ::testing::Test {
   GSetka* setka = nullptr;
 };
 
-// Off for now: the pick from the pop-up works, the click on the c1 field
-// does not yet give it the keyboard (it keeps "0").
-TEST_F(SetkaTabsWindow, DISABLED_TheSquareRootLawPickedAndTypedIsCollected) {
+TEST_F(SetkaTabsWindow, TheSquareRootLawPickedAndTypedIsCollected) {
   window = std::make_unique<CWindow>(IntRect{60, 60, 360, 380}, kWindowKindDocument, false, 0, false, &director, 31);
   recorder = std::make_unique<Recorder>(window.get());
   auto* tab = new XSeTabGeneral(window.get(), recorder.get(), 200, 280, 0, 0, kSizeFollowsLeft, kSizeFollowsTop);
@@ -154,25 +159,33 @@ TEST_F(SetkaTabsWindow, DISABLED_TheSquareRootLawPickedAndTypedIsCollected) {
   // The pop-up lists constant, linear, square root, ...: two steps down.
   const int shown = testsupport::VisibleWindowCount();
   ASSERT_GE(shown, 1);
-  const IntPoint popup = InWindow(freq->itsPopup, tab);
-  ClickThen({popup.h + freq->itsPopup->GetWidth() / 2, popup.v + freq->itsPopup->GetHeight() / 2},
+  const IntRect popup = OnScreen(freq->itsPopup);
+  ClickThen((popup.left + popup.right) / 2, (popup.top + popup.bottom) / 2,
             testsupport::WaitForMoreWindows(shown) + "; xdotool key Down Down Return");
-  ASSERT_TRUE(testsupport::PumpUntil(*platform, [&] { return freq->GetLawType() == kSetkaLawRootFromBase; }))
-      << "the law type is " << freq->GetLawType();
-  // The square-root row: c1, c2 and c3 in that order from the left.
-  XLiveText* fields[] = {freq->itsC1, freq->itsC2, freq->itsC3};
-  const char* typed[] = {"2", "3", "0.5"};
+  ASSERT_TRUE(testsupport::PumpUntil(*platform, [&] {
+    return freq->GetLawType() == kSetkaLawRootFromBase && testsupport::VisibleWindowCount() == shown;
+  })) << "the law type is " << freq->GetLawType();
+  // The square-root row reads c3 × √|n × c2 + c1|: c3, c2 and c1 from the
+  // left.
+  XLiveText* fields[] = {freq->itsC3, freq->itsC2, freq->itsC1};
+  const char* typed[] = {"0.5", "3", "2"};
   for (int i = 0; i < 3; ++i) {
-    ASSERT_TRUE(fields[i]->IsVisible()) << i;
-    const IntPoint at = InWindow(fields[i], tab);
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(fields[i]->IsVisible());
+    const IntRect at = OnScreen(fields[i]);
     const size_t before = recorder->commands.size();
-    ClickThen({at.h + fields[i]->GetWidth() / 2, at.v + fields[i]->GetHeight() / 2},
-              std::string("xdotool key ctrl+a; xdotool type --delay 40 '") + typed[i] + "'; sleep 0.2; xdotool key Return");
+    ClickThen((at.left + at.right) / 2, (at.top + at.bottom) / 2, "");
+    ASSERT_TRUE(testsupport::PumpUntil(*platform, [&] { return fields[i]->GetNativeEntry()->HasFocus(); }))
+        << "the click did not give the field the keyboard";
+    ASSERT_EQ(std::system((std::string("(xdotool key ctrl+a; xdotool type --delay 40 '") + typed[i] +
+                           "'; sleep 0.2; xdotool key Return) >/dev/null 2>&1 &")
+                              .c_str()),
+              0);
     const double want = std::atof(typed[i]);
     ASSERT_TRUE(testsupport::PumpUntil(*platform, [&] {
       bool ok = false;
       return recorder->commands.size() > before && fields[i]->GetValue(&ok) == want && ok;
-    })) << "field " << i << " holds \"" << fields[i]->GetNativeEntry()->GetText() << "\" and sent "
+    })) << "the field holds \"" << fields[i]->GetNativeEntry()->GetText() << "\" and sent "
         << recorder->commands.size() - before << " commands";
   }
   ASSERT_TRUE(tab->CollectIntoSetka(setka));
@@ -182,37 +195,35 @@ TEST_F(SetkaTabsWindow, DISABLED_TheSquareRootLawPickedAndTypedIsCollected) {
   EXPECT_DOUBLE_EQ(law.Value2, 3);
   EXPECT_DOUBLE_EQ(law.Value3, 0.5);
 
-  window->DisplayWindow(false);
-  for (int i = 0; i < 20; ++i) platform->DispatchPending();
-  ASSERT_TRUE(testsupport::Capture(Host()->GetXWindowId(), "setka_tabs_sqrt.png"));
-  auto shot = host::ReadPngFile("setka_tabs_sqrt.png");
+  auto shot = Shot("setka_tabs_sqrt.png");
   ASSERT_NE(shot, nullptr);
-  const int bar = static_cast<int>(Host()->GetMenuBarHeight());
   int previousRight = -1;
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
-    const IntPoint at = InWindow(fields[i], tab);
-    EXPECT_GT(at.h, previousRight) << "the fields overlap or are out of order";
-    previousRight = at.h + fields[i]->GetWidth();
+    const IntRect at = OnScreen(fields[i]);
+    EXPECT_GT(at.left, previousRight) << "the fields overlap or are out of order";
+    previousRight = at.right;
     // A field's ground is light where no digit is drawn: its right part
     // (the text is short and starts at the left).
-    const Rgb ground = PixelAt(*shot, at.h + fields[i]->GetWidth() - 4, at.v + bar + fields[i]->GetHeight() / 2);
+    const Rgb ground = PixelAt(*shot, at.right - 4, (at.top + at.bottom) / 2);
     EXPECT_GT(ground.r + ground.g + ground.b, 3 * 200);
   }
-  // The formula labels between and beside the fields carry dark ink.
+  // The three formula labels between and beside the fields carry ink well
+  // darker than the window's light ground (the closing bar is a hairline,
+  // grey where it straddles two pixels).
   int labelsWithInk = 0;
   for (XStringText* label : freq->itsLabels) {
     if (label == nullptr || !label->IsVisible()) continue;
-    const IntPoint at = InWindow(label, tab);
+    const IntRect at = OnScreen(label);
     int dark = 0;
-    for (int y = at.v; y < at.v + label->GetHeight(); ++y)
-      for (int x = at.h; x < at.h + label->GetWidth(); ++x) {
-        const Rgb p = PixelAt(*shot, x, y + bar);
-        if (p.r + p.g + p.b < 3 * 110) ++dark;
+    for (int y = at.top; y < at.bottom; ++y)
+      for (int x = at.left; x < at.right; ++x) {
+        const Rgb p = PixelAt(*shot, x, y);
+        if (p.r + p.g + p.b < 3 * 170) ++dark;
       }
     if (dark > 3) ++labelsWithInk;
   }
-  EXPECT_GE(labelsWithInk, 2) << "the square-root row's formula texts are not drawn";
+  EXPECT_EQ(labelsWithInk, 3) << "the square-root row's formula texts are not drawn";
 }
 
 }  // namespace
