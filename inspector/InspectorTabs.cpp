@@ -150,7 +150,7 @@ void XElemDialoging::ShowSetkaTabs() {
   for (XSeTab* tab : {static_cast<XSeTab*>(itsSetkaGeneralTab), static_cast<XSeTab*>(itsSetkaGlobCoordTab),
                       static_cast<XSeTab*>(itsSetkaSpecialTab), static_cast<XSeTab*>(itsSetkaPathTab)}) {
     if (tab == nullptr) continue;
-    tab->SetSetka(itsCurrentSetka);
+    tab->ShowSetkaValues(itsCurrentSetka);
     tab->ShowSetka();
   }
 }
