@@ -30,6 +30,7 @@
 #include "output/LayerOutput.h"
 #include "output/PDFWriter.h"
 #include "tests/element_kinds/CutTestHelpers.h"
+#include "tests/support/SourcePaths.h"
 #include "tests/support/TempDir.h"
 
 using namespace output_test;
@@ -324,7 +325,7 @@ TEST_F(ExportEndToEndTest, PDFIllustratorAndScreenShowTheSameInk) {
   ASSERT_EQ(r.status, 0) << r.output;
   const Raster fromPDF = ReadPNM(dir / "pdf.pgm");
 
-  const std::string prolog = ReadFile(std::string(OUTPUT_FIXTURES) + "/illustrator-test-prolog.ps");
+  const std::string prolog = ReadFile(testsupport::SourcePath("tests/output/fixtures/illustrator-test-prolog.ps"));
   ASSERT_FALSE(prolog.empty());
   WriteFile(dir / "art.ps", "/PageWidth 300 def /PageHeight 300 def\n" + prolog + epsText);
   r = RunTool("gs -dSAFER -dBATCH -dNOPAUSE -q -r150 -sDEVICE=pgmraw -sOutputFile=" + Quoted(dir / "eps.pgm") +
