@@ -13,8 +13,11 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 jobs="${JOBS:-$(nproc)}"
 
+started=$SECONDS
 cmake --preset "$preset" -B "$build_dir" >/dev/null
 cmake --build "$build_dir" -j "$jobs"
+echo "test.sh: configured and built in $((SECONDS - started)) s on $jobs jobs"
+started=$SECONDS
 
 # Tests that open windows run under a virtual X server; the others ignore it.
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
@@ -22,3 +25,4 @@ if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
 else
   ctest --test-dir "$build_dir" --output-on-failure -j "$jobs"
 fi
+echo "test.sh: tested in $((SECONDS - started)) s"
