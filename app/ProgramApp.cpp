@@ -10,11 +10,16 @@
 #include "foundation/PtrArray.h"
 #include "foundation/StringHandler.h"
 #include "foundation/AppServices.h"
-#include "framework/Window.h"
+#include "framework/Document.h"
 #include "framework/EventTimer.h"
+#include "framework/Window.h"
 #include "framework/FrameworkCommands.h"
 #include "framework/OpenFileType.h"
+#include "framework/Bartender.h"
+#include "framework/Desktop.h"
+#include "host/App.h"
 #include "inspector/ElemDialoging.h"
+#include "inspector/InspectorShell.h"
 #include "inspector/PathPane.h"
 #include "widgets/FloatingHelper.h"
 
@@ -27,6 +32,8 @@ namespace {
 // (items of the panel text list).
 constexpr int32_t kRequestOpenDocument = 2;
 constexpr int32_t kOpenTitle = 2, kOpenMessage = 3, kOpenPrompt = 4;
+// How soon the last window's check comes again while a modal alert is up.
+constexpr double kLastWindowRecheckSeconds = 0.2;
 // What OpenFile is told when a chosen file is opened.
 constexpr int32_t kOpenChosen = 1;
 // The native document's type code and the list of its type names.
@@ -67,15 +74,46 @@ ProgramApp::ProgramApp() {
   else
     itsDocumentFileTypes->Append(second);
   FinishStartUp();
+  itsLastWindowTimer = new XEventTimer(false);
+  itsLastWindowTimer->SetCallback(this, &ProgramApp::LastWindowTick, 0);
+  itsLastWindowTimer->Install(0, -1, -1);
+  DocumentShellServices shell;
+  shell.ForgetDocumentWindow = [](CWindow*) {
+    if (auto* app = dynamic_cast<ProgramApp*>(gApplication)) app->DocumentWindowGone();
+  };
+  InstallDocumentShellServices(shell);
 }
 
 ProgramApp::~ProgramApp() {
+  delete itsLastWindowTimer;
+  itsLastWindowTimer = nullptr;
   itsDocumentFileTypes->DeleteAll();
   delete itsDocumentFileTypes;
-  delete gElementInspector;
+  inspector::DeleteInspectorWindows();
   delete gFloatingHelper;
   delete GetApplicationClipboard();
   SetApplicationClipboard(nullptr);
+}
+
+void ProgramApp::DocumentWindowGone() {
+  // The document is still being deleted here: the count waits for the loop.
+  if (itsLastWindowTimer != nullptr) itsLastWindowTimer->SetNextFireTime(0);
+}
+
+void ProgramApp::LastWindowTick(void* data, int32_t, XEventTimer* timer) {
+  auto* app = static_cast<ProgramApp*>(data);
+  if (app == nullptr || !app->IsRunning()) return;
+  CPtrArray<CDirector>* directors = app->GetDirectorList();
+  for (int32_t i = 1; directors != nullptr && i <= directors->GetCount(); ++i)
+    if (dynamic_cast<CDocument*>(directors->GetItem(i)) != nullptr) return;
+  // A modal dialog still up would cancel the quit and leave nothing on
+  // screen: the check comes again once it has gone.
+  if (gDesktop != nullptr && gDesktop->IsModalRunning()) {
+    if (timer != nullptr) timer->SetNextFireTime(kLastWindowRecheckSeconds);
+    return;
+  }
+  // The quit protocol closes what is left (tool windows) and ends the loop.
+  host::RequestTermination();
 }
 
 void ProgramApp::MakeDesktop() {
@@ -103,9 +141,9 @@ void ProgramApp::StartUp() {
     helper->SetLengthFormat(kDefaultLengthUnit, kDefaultDecimals);
   }
   StartTimers();
-  // The element inspector (its window comes with its tabs) follows the
-  // selection from the start.
-  if (gElementInspector == nullptr) new XElemDialoging(this);
+  // The element inspector and the live value window, hidden until asked
+  // for; the inspector follows the selection from the start.
+  inspector::MakeInspectorWindows(this, false);
   // The path point editor's window, hidden until asked for.
   if (gPathDirector == nullptr) new XPathDirector(this);
   // The menus follow the chain of command twice a second (stopped while the
@@ -120,6 +158,19 @@ void ProgramApp::StartUp() {
   if (newDocumentAtStart) DoNew(0);
 }
 
+namespace {
+
+// Named as every untitled document: the string table's word, numbered from
+// the second window on. The title is the name the Window menu, the
+// questions and the save sheet use until the document has a file.
+void NameUntitled(XDoc* document) {
+  xCFStringHandler title;
+  if (gDesktop != nullptr) gDesktop->MakeUniqueWindowTitle(&title, nullptr);
+  document->SetDocumentTitle(&title);
+}
+
+}  // namespace
+
 void ProgramApp::DoNew(int32_t) {
   // The shell's preferences ("%RememberWindowsSize:", "%RulerUnits:") and
   // its templates come later; a new document has the default page set-up.
@@ -131,6 +182,7 @@ void ProgramApp::DoNew(int32_t) {
     document->CloseDocument();
     throw;
   }
+  NameUntitled(document);
 }
 
 namespace {
@@ -166,7 +218,15 @@ bool ProgramApp::DoCommand(CommandNumber command, void* argument) {
     RunOpenFilesSheet(this, &request, itsDocumentFileTypes, false);
     return true;
   }
+  if (inspector::DoWindowCommand(command)) return true;
   return CApplication::DoCommand(command, argument);
+}
+
+void ProgramApp::UpdateMenus() {
+  CApplication::UpdateMenus();
+  const bool modal = gDesktop != nullptr && gDesktop->IsModalRunning();
+  const bool active = gDesktop != nullptr ? gDesktop->IsAppActive() : true;
+  inspector::UpdateWindowCommands(gBartender, active && !modal);
 }
 
 bool ProgramApp::OpenChosenFile(CFileSystemObject* file, int32_t requestId) {
@@ -199,11 +259,15 @@ int32_t ProgramApp::OpenFile(CFileSystemObject* file, int32_t, void*) {
     docwindow::DocWindowOptions options;
     options.bodyRead = true;
     const docwindow::DocWindowPaneSet panes = docwindow::BuildDocumentWindow(document, options, nullptr, nullptr);
-    panes.window->SetTitleFrom(file, true);
+    // A file read only in part opened without it: it is named as a new
+    // untitled document and its window represents nothing.
+    const bool asFile = document->GetFile() != nullptr;
+    if (asFile) panes.window->SetTitleFrom(file, true);
+    else NameUntitled(document);
     // A document saved with its canvas in a window of its own: that window
     // is titled and represents the file as when the canvas is moved there.
     docwindow::TitleCanvasWindow(document);
-    if (panes.canvasWindow != nullptr) panes.canvasWindow->SetRepresentedFile(file);
+    if (asFile && panes.canvasWindow != nullptr) panes.canvasWindow->SetRepresentedFile(file);
     document->SelectNone(nullptr);
     const int32_t state = document->BeginChange();
     document->MarkAllLayersForRecalc();
@@ -219,7 +283,9 @@ int32_t ProgramApp::OpenFile(CFileSystemObject* file, int32_t, void*) {
       else
         delete document;
     }
-    RunApplicationAlert(kAlertDocumentDamaged, nullptr, nullptr, nullptr, false, nullptr);
+    xCFStringHandler name;
+    file->GetNameForDisplay(&name);
+    RunApplicationAlert(kAlertDocumentDamaged, &name, nullptr, nullptr, false, nullptr);
     return 0;
   }
 }

@@ -266,6 +266,18 @@ class XGPane : public CPanorama, public CDragObject {
   virtual bool IsDocumentRectVisible(const xBoundsRect& rect);
   // The document point lies within a pixel of the frame's centre.
   virtual bool IsCentredOnDocumentPoint(double x, double y);
+  // Scrolls so that the point lies at the frame's centre, as near as the
+  // bounds allow (a canvas smaller than the frame is centred in it).
+  void CentreOnDocumentPoint(double x, double y);
+  void CentreOnViewPoint(double h, double v);
+  // The document/view mapping changed (zoom, page): every layer drawn in
+  // view pixels is drawn again and the handles are placed again.
+  void ViewMappingChanged();
+  // The page is fitted into the frame (the document's Fit Page) once the
+  // window's panes have the window's size, which a window placed before it
+  // is shown takes only when the window system grants it; a zoom or scroll
+  // asked for meanwhile takes the fit's place.
+  void FitPageOnceSized();
   // Inherited resizing, then the position kept inside and small content
   // centred.
   void ChangeSize(const IntRect& change, bool refresh) override;
@@ -606,6 +618,12 @@ class XGPane : public CPanorama, public CDragObject {
   // ---- pointer feedback, magnify and scrolling (CanvasPointer.cpp)
   void DoMouseMoved(const IntPoint& point, int32_t buttonDown, const EventModifiers* modifiers) override;
   void DoMagnify(const IntPoint& point, const EventModifiers* modifiers, double magnification) override;
+  // The wheel scrolls; with the command key it zooms about the pointer.
+  void DoScrollWheel(const IntPoint& point, const EventModifiers* modifiers, double deltaX, double deltaY) override;
+  // Zooms keeping the document point under the frame point where it is.
+  void ZoomAboutFramePoint(double zoom, const IntPoint& framePoint);
+  // The zoom one step in or out would give (the present one at a limit).
+  double SteppedZoom(bool in) const;
   virtual void ScrollByDelta(const IntPoint& delta);
   // The cursor last chosen by the canvas (a standard kind below 100, else
   // a cursor id); -1 when it left the cursor alone.
@@ -718,6 +736,11 @@ class XGPane : public CPanorama, public CDragObject {
   int32_t itsTrackTool = 0;
   IntRect itsTrackRect{0, 0, 0, 0};
   uint8_t itsZoomOutMode = 0;
+  // The wheel's turn with the command key not yet taken as zoom steps.
+  double itsWheelZoomTurn = 0;
+  // A Fit Page waits for the window's size (FitPageOnceSized).
+  bool itsFitPageWhenSized = false;
+  void FitPageIfSized();
   IntPoint itsTrackAnchor;
   IntPoint itsTrackLast;
   XElement* itsNewBase = nullptr;

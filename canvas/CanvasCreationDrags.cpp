@@ -15,9 +15,6 @@
 
 namespace {
 
-// The inspector's apply command.
-constexpr int32_t kInspectorApply = 401;
-
 bool Held(const EventModifiers* m, uint8_t EventModifiers::*key) { return m != nullptr && m->*key != 0; }
 
 XBase* AsPath(XElement* e) { return e != nullptr && e->IsBasePath() ? dynamic_cast<XBase*>(e) : nullptr; }
@@ -115,7 +112,7 @@ bool SizeNew(XGPane* pane, CreationSizing family, XElement* element, bool option
     pane->itsCreationFixedHandle = fixed;
   }
   WriteCreationValues(fields, values);
-  inspector->DoInspectorCommand(kInspectorApply);
+  inspector->DoInspectorCommand(kInspectorApplyLive);
   return true;
 }
 
@@ -201,7 +198,7 @@ int32_t XGPane::AddPointToEditedPath(const double d[2], XElement* element, const
       // The press fixes the point where it is made. Moves arrive merged
       // while the main loop is busy: when none came since the button went
       // up, the point that follows the mouse still sits where it was left.
-      if (followMouse()) inspector->DoInspectorCommand(kInspectorApply);
+      if (followMouse()) inspector->DoInspectorCommand(kInspectorApplyLive);
       if (path->AppendBasePoint(d)) inspector->SelectParameterRow(path->GetBasePointCount() - 2, 0, 1, 1);
     }
   }
@@ -209,6 +206,6 @@ int32_t XGPane::AddPointToEditedPath(const double d[2], XElement* element, const
     SetCanvasCursor(HitTestSplinePoint(working, point) == 0 ? kCursorClosePath : kCursorDrawPath);
   else
     SetCanvasCursor(kCursorDrawPath);
-  inspector->DoInspectorCommand(kInspectorApply);
+  inspector->DoInspectorCommand(kInspectorApplyLive);
   return result;
 }

@@ -451,7 +451,8 @@ void XGPane::GetSelectedElementSize(double* width, double* height, double* centr
 
 void XGPane::InvalidateDocumentLayer(int32_t kind, int32_t mode) {
   if (itsDocument != nullptr) itsDocument->WaitCanvasJob();
-  const int32_t level = kind == 0 || kind == 2 || kind == 3 ? kind : 1;
+  const int32_t level =
+      kind == kCanvasKindNone || kind == kCanvasKindLater || kind == kCanvasKindFull ? kind : kCanvasKindChanged;
   if (itsDocumentCache != nullptr) itsDocumentCache->SetNeedsRedraw(level);
   if (mode == 0)
     InvalidateWholeView();

@@ -10,6 +10,7 @@
 
 #include "canvas/Canvas.h"
 #include "canvas/HandleDrag.h"
+#include "document/Doc.h"
 #include "document/DocPanels.h"
 #include "element_kinds/TextCommon.h"
 #include "element_kinds/TextObject.h"
@@ -26,7 +27,6 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // A computed arc or range length this close to 0 is a full turn.
-constexpr double kFullTurnTolerance = 1e-10;
 // The pop-up items that make a reference value the element's own.
 constexpr int32_t kOwnCenterXItem = 6902;
 constexpr int32_t kOwnCenterYItem = 6904;
@@ -410,7 +410,7 @@ double ArcDeltaFromAngle(double a, double startArc) {
     d += 360;
   d = std::max(d, 0.0);
   // An arc never shrinks to nothing: the end on the start is a full turn.
-  if (std::fabs(d) <= kFullTurnTolerance) d = 360;
+  if (IsNearlyEqual(d, 0)) d = 360;
   return d;
 }
 
@@ -458,7 +458,7 @@ HandleDragResult ApplyRangeRules(HandleDragStep& s) {
     if (closed) return Result(s);
     s.fields->SetFieldLimits(InspectorField::kDeltaT, 0, 100 - t);
     // A range that reached the path's end keeps reaching it.
-    if (e->DeltaT > 100 - t || std::fabs(e->StartT + e->DeltaT - 100) <= kFullTurnTolerance)
+    if (e->DeltaT > 100 - t || IsNearlyEqual(e->StartT + e->DeltaT, 100))
       s.fields->WriteField(InspectorField::kDeltaT, 100 - t, true);
     // The limits changed: the apply command follows regardless.
     return HandleDragResult::kApply;
@@ -533,17 +533,17 @@ bool XGPane::ApplyHandleDrag(const double p[2], const double anchor[2], const do
       else if (e->TypeC == kKindBasePath)
         result = handle_drag::ApplyRangeRules(s);
       break;
-    case 21:
-    case 22:
-    case 23:
-    case 24:
-    case 25:
+    case kToolScale:
+    case kToolSkew:
+    case kToolRotate:
+    case kToolMove:
+    case kToolTransformCentre:
       result = handle_drag::ApplyTransformRules(s, tool);
       break;
     default:
       break;
   }
   if (result == HandleDragResult::kNothing) return false;
-  if (result == HandleDragResult::kApply) inspector->DoInspectorCommand(401);
+  if (result == HandleDragResult::kApply) inspector->DoInspectorCommand(kInspectorApplyLive);
   return true;
 }

@@ -626,12 +626,12 @@ void XGPane::DrawAngledLines(XGDrawContext* ctx, double angle, double px, double
       emit(pAlong, hi);
     }
   };
-  if (std::fabs(c) < 1e-10) {
+  if (std::fabs(c) < kNearlyEqualTolerance) {
     if (px < x0 || px > x1) return;
     straight(px, y0, y1, px, py, true);
     return;
   }
-  if (std::fabs(s) < 1e-10) {
+  if (std::fabs(s) < kNearlyEqualTolerance) {
     if (py < y0 || py > y1) return;
     straight(py, x0, x1, py, px, false);
     return;
@@ -674,9 +674,9 @@ void XGPane::DrawRotatedEllipse(XGDrawContext* ctx, double angle, double radius,
   // The scale across the axis; a degenerate side keeps a sliver so that the
   // path stays a path.
   double sx = 1, sy = 1;
-  if (std::fabs(height) < 1e-10)
-    sy = std::fabs(width) < 1e-10 ? 1 : 0.0001;
-  else if (std::fabs(width) < 1e-10)
+  if (std::fabs(height) < kNearlyEqualTolerance)
+    sy = std::fabs(width) < kNearlyEqualTolerance ? 1 : 0.0001;
+  else if (std::fabs(width) < kNearlyEqualTolerance)
     sx = 0.0001;
   else
     sy = height / width;
@@ -767,15 +767,15 @@ void XGPane::DrawToolHandles(XGDrawContext* ctx, int32_t drawHandles, int32_t ha
             DrawPointHandle(ctx, h);
         }
         splineEnds();
-      } else if (tool >= 21 && tool <= 24) {
+      } else if (IsBoundsTransformTool(tool)) {
         DrawHandlePolygon(ctx, 2);
         for (int32_t k = 3; k <= 10; ++k) {
           xBooper* h = GetHandle(k);
-          if (tool == 21 || (tool == 22 && k <= 6))
+          if (tool == kToolScale || (tool == kToolSkew && k <= 6))
             DrawDoubleArrowHandle(ctx, h);
-          else if (tool == 22)
+          else if (tool == kToolSkew)
             DrawHandleGlyphB(ctx, h);
-          else if (tool == 23)
+          else if (tool == kToolRotate)
             DrawCurvedArrowHandle(ctx, h);
           else
             DrawHandleGlyphA(ctx, h);

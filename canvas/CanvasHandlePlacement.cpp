@@ -243,7 +243,7 @@ void XGPane::PlaceHandlesNow() {
   }
 
   // ---- transform handles
-  if (tool >= 21 && tool <= 25) {
+  if (IsTransformTool(tool)) {
     if (e->HasZeroExtent()) return;
     if (IsTileSetCut(kind)) {
       auto* cut = dynamic_cast<XCut*>(e);
@@ -291,11 +291,11 @@ void XGPane::PlaceHandlesNow() {
       place(2, 2, 0, 0)->SetShown(1);
       overlap(place(1, 1, 9, kNoDirection, kNoDirection));
       static constexpr int32_t kCorners[4][3] = {{3, 5, 4}, {4, 6, 3}, {5, 4, 2}, {6, 3, 1}};
-      for (const auto& row : kCorners) overlap(place(row[0], row[1], row[2], tool == 24 ? M_PI : fromZ(row[2])));
-      const double side7 = tool == 22 || tool == 24 ? M_PI : fromZ(7);
-      const double side8 = tool == 22 ? -M_PI / 2 : tool == 24 ? M_PI : fromZ(6);
-      const double side9 = tool == 22 ? 0 : tool == 24 ? M_PI : fromZ(5);
-      const double side10 = tool == 22 ? M_PI / 2 : tool == 24 ? M_PI : fromZ(8);
+      for (const auto& row : kCorners) overlap(place(row[0], row[1], row[2], tool == kToolMove ? M_PI : fromZ(row[2])));
+      const double side7 = tool == kToolSkew || tool == kToolMove ? M_PI : fromZ(7);
+      const double side8 = tool == kToolSkew ? -M_PI / 2 : tool == kToolMove ? M_PI : fromZ(6);
+      const double side9 = tool == kToolSkew ? 0 : tool == kToolMove ? M_PI : fromZ(5);
+      const double side10 = tool == kToolSkew ? M_PI / 2 : tool == kToolMove ? M_PI : fromZ(8);
       overlap(place(7, 10, 7, side7));
       overlap(place(8, 8, 6, side8));
       overlap(place(9, 9, 5, side9));
@@ -360,9 +360,9 @@ void XGPane::PlaceHandlesNow() {
     };
     for (const Corner& k : corners) {
       double d = 0;
-      if (tool == 24)
+      if (tool == kToolMove)
         d = M_PI;
-      else if (tool == 22 && (onLine(k.at, k.next1) || onLine(k.at, k.next2)))
+      else if (tool == kToolSkew && (onLine(k.at, k.next1) || onLine(k.at, k.next2)))
         d = kNoDirection;
       else
         d = fromZ(k.at);
@@ -370,13 +370,13 @@ void XGPane::PlaceHandlesNow() {
     }
     for (const Side& k : sides) {
       double d = 0;
-      if (tool == 24)
+      if (tool == kToolMove)
         d = M_PI;
-      else if ((tool == 22 || tool == 21) && onLine(k.at, k.end1))
+      else if ((tool == kToolSkew || tool == kToolScale) && onLine(k.at, k.end1))
         d = kNoDirection;
-      else if (tool == 22)
+      else if (tool == kToolSkew)
         d = e->RealPovorotGrad * M_PI / 180 + k.turn;
-      else if (tool == 21)
+      else if (tool == kToolScale)
         d = fromCentre(k.at);
       else
         d = fromZ(k.at);

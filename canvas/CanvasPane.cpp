@@ -15,6 +15,7 @@
 #include "document/GodFather.h"
 #include "elements/Element.h"
 #include "foundation/PtrArray.h"
+#include "framework/Window.h"
 #include "images/ImageCommon.h"
 #include "platform/CachedGraphics.h"
 #include "platform/OffscreenWorld.h"
@@ -190,6 +191,7 @@ bool XGPane::SetCanvasGeometry(double pageWidth, double pageHeight, double margi
   itsOriginY = g.originY;
   UpdatePanoramaBounds();
   ClampScrollPosition(0, true);
+  if (changed) ViewMappingChanged();
   return changed;
 }
 
@@ -208,11 +210,35 @@ void XGPane::UpdatePanoramaBounds() {
 void XGPane::ChangeSize(const IntRect& change, bool refresh) {
   CPanorama::ChangeSize(change, refresh);
   ClampScrollPosition(1, true);
+  FitPageIfSized();
 }
 
-void XGPane::BackingScaleChanged() { InvalidateDocumentLayer(3, 0); }
+void XGPane::FitPageOnceSized() {
+  itsFitPageWhenSized = true;
+  FitPageIfSized();
+}
 
-void XGPane::AppearanceChanged() { InvalidateDocumentLayer(3, 0); }
+void XGPane::FitPageIfSized() {
+  if (!itsFitPageWhenSized || itsDocument == nullptr) return;
+  int32_t w = 0, h = 0;
+  GetFrameSize(&w, &h);
+  if (w <= 0 || h <= 0) return;
+  // The window's own view has the size the window system gives the window.
+  if (CWindow* window = GetWindow()) {
+    int32_t cw = 0, ch = 0;
+    window->GetWindowContentSize(&cw, &ch);
+    IntRect frame;
+    window->GetFrame(&frame);
+    if (frame.right - frame.left != cw || frame.bottom - frame.top != ch) return;
+  }
+  itsFitPageWhenSized = false;
+  itsDocument->FitPage(false);
+  ClampScrollPosition(0, true);
+}
+
+void XGPane::BackingScaleChanged() { InvalidateDocumentLayer(kCanvasKindFull, 0); }
+
+void XGPane::AppearanceChanged() { InvalidateDocumentLayer(kCanvasKindFull, 0); }
 
 void XGPane::GetVisibleViewRect(IntRect* rect) {
   if (rect != nullptr) *rect = GetVisibleRect();
@@ -235,6 +261,7 @@ void XGPane::GetVisibleDocumentRect(double* x, double* y, double* width, double*
 }
 
 void XGPane::ScrollToDocumentPoint(double x, double y) {
+  itsFitPageWhenSized = false;
   double vx, vy;
   DocumentToView(&vx, &vy, x, y);
   ScrollByAndCalibrate(IntPoint{static_cast<int32_t>(vy), static_cast<int32_t>(vx)}, true, true);
@@ -265,19 +292,13 @@ void XGPane::DocumentToFramePoint(IntPoint* out, double x, double y) {
 }
 
 double XGPane::ZoomIn(bool keepPoint, const double* point) {
-  const double minimum = itsDocument != nullptr ? itsDocument->itsMinZoom : kMinimumZoom;
-  const double maximum = itsDocument != nullptr ? itsDocument->itsMaxZoom : kMaximumZoom;
-  if (itsZoom == maximum) return maximum;
-  const double zoom = NextZoomIn(itsZoom, minimum, maximum);
+  const double zoom = SteppedZoom(true);
   SetZoom(zoom, keepPoint, point, nullptr);
   return zoom;
 }
 
 double XGPane::ZoomOut(bool keepPoint, const double* point) {
-  const double minimum = itsDocument != nullptr ? itsDocument->itsMinZoom : kMinimumZoom;
-  const double maximum = itsDocument != nullptr ? itsDocument->itsMaxZoom : kMaximumZoom;
-  if (itsZoom == minimum) return minimum;
-  const double zoom = NextZoomOut(itsZoom, minimum, maximum);
+  const double zoom = SteppedZoom(false);
   SetZoom(zoom, keepPoint, point, nullptr);
   return zoom;
 }
@@ -287,6 +308,7 @@ void XGPane::SetZoom(double zoom, bool keepPoint, const double* point, const Int
   // stopped first (the layer is drawn again at the new zoom below). The wait
   // dispatches events, so nothing is read before it.
   if (itsDocument != nullptr && zoom != itsZoom) itsDocument->WaitCanvasJob();
+  itsFitPageWhenSized = false;
   if (zoom == itsZoom) return;
   // The frame centre in panorama coordinates, scaled to the new zoom: the
   // same document point.
@@ -312,13 +334,33 @@ void XGPane::SetZoom(double zoom, bool keepPoint, const double* point, const Int
   if (XRulerScrollPane* rulers = RulersOf(this)) rulers->SetRulersScale(zoom * 0.01);
   if (itsDocument != nullptr) itsDocument->ShowZoom(zoom);
   UpdatePanoramaBounds();
-  InvalidateDocumentLayer(3, 0);
+  InvalidateDocumentLayer(kCanvasKindFull, 0);
+  ViewMappingChanged();
   if (!keepPoint) return;
   double th = centreH, tv = centreV;
   if (point != nullptr) DocumentToView(&th, &tv, point[0], point[1]);
+  CentreOnViewPoint(th, tv);
+}
+
+void XGPane::CentreOnViewPoint(double h, double v) {
   IntPoint origin;
-  GetScrollOriginForPoint(&origin, static_cast<int32_t>(th), static_cast<int32_t>(tv), true);
+  GetScrollOriginForPoint(&origin, static_cast<int32_t>(std::lround(h)), static_cast<int32_t>(std::lround(v)), true);
   ScrollByAndCalibrate(origin, true, false);
+}
+
+void XGPane::CentreOnDocumentPoint(double x, double y) {
+  double h = 0, v = 0;
+  DocumentToView(&h, &v, x, y);
+  CentreOnViewPoint(h, v);
+}
+
+void XGPane::ViewMappingChanged() {
+  // The highlight, the inspector's element and its handles were drawn (and
+  // the handles placed) in view pixels of the old mapping: all of them are
+  // drawn again, and the handles placed again now, so that a press finds
+  // them where they will be drawn.
+  InvalidateUpperLayers();
+  PlaceHandles();
 }
 
 // ---------------------------------------------------------------------------

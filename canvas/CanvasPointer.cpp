@@ -1,7 +1,8 @@
 // Pointer feedback between presses: the position readout, the coordinate
 // box while measuring, the cursor by effective tool and what lies under the
-// pointer; the magnify gesture zooming about the pointer; scrolling by a
-// pixel delta for the hand tool.
+// pointer; the magnify gesture and the wheel with the command key zooming
+// about the pointer; scrolling by a pixel delta for the hand tool.
+#include <algorithm>
 #include <cmath>
 
 #include "canvas/Canvas.h"
@@ -135,11 +136,11 @@ void XGPane::DoMouseMoved(const IntPoint& point, int32_t buttonDown, const Event
           cursor = kCursorSplitOnPath;
       }
     }
-  } else if (t >= 21 && t <= 24) {
+  } else if (IsBoundsTransformTool(t)) {
     bool found = hit(2);
     for (int32_t kind = 3; kind <= 10 && !found; ++kind) found = hit(kind);
     cursor = found ? kCursorCrosshair : kCursorArrow;
-  } else if (t == 25) {
+  } else if (t == kToolTransformCentre) {
     cursor = hit(1) || Held(modifiers, &EventModifiers::option) ? kCursorCrosshair : kCursorArrow;
   }
   if (cursor >= 0) SetCanvasCursor(cursor);
@@ -152,23 +153,57 @@ void XGPane::DoMagnify(const IntPoint& point, const EventModifiers*, double magn
   double z = std::trunc(magnification * 100 + z0);
   z = std::clamp(z, itsDocument->itsMinZoom, itsDocument->itsMaxZoom);
   if (z == z0) return;
+  ZoomAboutFramePoint(z, point);
+}
+
+void XGPane::ZoomAboutFramePoint(double zoom, const IntPoint& point) {
+  if (zoom == itsZoom) return;
   const IntPoint p = GetPosition();
   double d[2];
   FramePointToDocument(point, &d[0], &d[1]);
   // The pointer's offset from the visible area's corner stays.
   int32_t ph = point.h, pv = point.v;
   FrameToPanoramaPoint(&ph, &pv);
-  SetZoom(z, false, nullptr, nullptr);
+  SetZoom(zoom, false, nullptr, nullptr);
   double vx = 0, vy = 0;
   DocumentToView(&vx, &vy, d[0], d[1]);
-  const int32_t h = static_cast<int32_t>(std::trunc(vx - (ph - p.h)));
-  const int32_t v = static_cast<int32_t>(std::trunc(vy - (pv - p.v)));
+  const int32_t h = static_cast<int32_t>(std::lround(vx - (ph - p.h)));
+  const int32_t v = static_cast<int32_t>(std::lround(vy - (pv - p.v)));
   IntPoint origin;
   GetScrollOriginForPoint(&origin, h, v, false);
   ScrollByAndCalibrate(origin, true, false);
 }
 
+double XGPane::SteppedZoom(bool in) const {
+  const double minimum = itsDocument != nullptr ? itsDocument->itsMinZoom : kMinimumZoom;
+  const double maximum = itsDocument != nullptr ? itsDocument->itsMaxZoom : kMaximumZoom;
+  return in ? NextZoomIn(itsZoom, minimum, maximum) : NextZoomOut(itsZoom, minimum, maximum);
+}
+
+void XGPane::DoScrollWheel(const IntPoint& point, const EventModifiers* modifiers, double deltaX, double deltaY) {
+  if (!Held(modifiers, &EventModifiers::command) || itsDocument == nullptr) {
+    itsWheelZoomTurn = 0;
+    CPanorama::DoScrollWheel(point, modifiers, deltaX, deltaY);
+    return;
+  }
+  // With the command key the wheel zooms about the pointer, one step a
+  // notch: a wheel turned away (positive) zooms in. Fine-grained wheels add
+  // up to whole notches.
+  itsWheelZoomTurn += deltaY;
+  while (std::fabs(itsWheelZoomTurn) >= 1) {
+    const bool in = itsWheelZoomTurn > 0;
+    itsWheelZoomTurn += in ? -1 : 1;
+    const double z = SteppedZoom(in);
+    if (z == itsZoom) {
+      itsWheelZoomTurn = 0;
+      break;
+    }
+    ZoomAboutFramePoint(z, point);
+  }
+}
+
 void XGPane::ScrollByDelta(const IntPoint& delta) {
+  itsFitPageWhenSized = false;
   const IntRect b = GetBounds();
   int32_t fw = 0, fh = 0;
   GetFrameSize(&fw, &fh);

@@ -188,7 +188,7 @@ bool XGPane::BeginTracking(const IntPoint& pressed, const EventModifiers* modifi
   };
   // The handle tools hit the handles as they stand now: the element may
   // have changed since they were drawn.
-  if (itsTrackTool == 5 || itsTrackTool == 6 || (itsTrackTool >= 21 && itsTrackTool <= 25)) PlaceHandles();
+  if (itsTrackTool == 5 || itsTrackTool == 6 || IsTransformTool(itsTrackTool)) PlaceHandles();
   const bool placed = itsHandleState[0] != 0;
   const int32_t tool = itsTrackTool;
 
@@ -396,11 +396,11 @@ bool XGPane::BeginTracking(const IntPoint& pressed, const EventModifiers* modifi
       }
       answer = false;
     }
-  } else if (tool >= 21 && tool <= 24) {
+  } else if (IsBoundsTransformTool(tool)) {
     bool done = false;
     if (placed) {
       if (HitTestHandle(GetHandle(2), point)) {
-        StartHandleDrag(24, GetHandle(2), point, modifiers, 0);
+        StartHandleDrag(kToolMove, GetHandle(2), point, modifiers, 0);
         done = true;
       }
       for (int32_t kind : kTransformHandles) {
@@ -412,11 +412,11 @@ bool XGPane::BeginTracking(const IntPoint& pressed, const EventModifiers* modifi
       }
     }
     if (!done) clickSelect();
-  } else if (tool == 25) {
+  } else if (tool == kToolTransformCentre) {
     if (placed && HitTestHandle(GetHandle(1), point))
-      StartHandleDrag(25, GetHandle(1), point, modifiers, 0);
+      StartHandleDrag(kToolTransformCentre, GetHandle(1), point, modifiers, 0);
     else if (placed && Held(modifiers, &EventModifiers::option) && GetHandle(1) != nullptr)
-      StartHandleDrag(25, GetHandle(1), point, modifiers, 1);
+      StartHandleDrag(kToolTransformCentre, GetHandle(1), point, modifiers, 1);
     else
       clickSelect();
   } else {
@@ -542,7 +542,7 @@ void XGPane::EndTrackingWithCode(const IntPoint*, const EventModifiers* modifier
   DocInspectorSide* inspector = GetDocInspectorSide();
   if (itsDraggedHandle != nullptr) {
     if (measured) ShowDragReadout(itsMeasureStart[0], itsMeasureStart[1], itsMeasureEnd[0], itsMeasureEnd[1]);
-    if (itsHandleDragChanged != 0 && inspector != nullptr) inspector->DoInspectorCommand(402);
+    if (itsHandleDragChanged != 0 && inspector != nullptr) inspector->DoInspectorCommand(kInspectorApply);
     itsDraggedHandle = nullptr;
     return;
   }
@@ -560,12 +560,9 @@ void XGPane::EndTrackingWithCode(const IntPoint*, const EventModifiers* modifier
       InvalidatePaneRect(r);
     }
     if (IsIntRectEmpty(itsTrackRect) || itsZoomOutMode != 0) {
-      double d[2];
-      FramePointToDocument(itsTrackLast, &d[0], &d[1]);
-      if (itsZoomOutMode != 0)
-        ZoomOut(true, d);
-      else
-        ZoomIn(true, d);
+      // A click steps the zoom about the point clicked, which stays under
+      // the pointer.
+      ZoomAboutFramePoint(SteppedZoom(itsZoomOutMode == 0), itsTrackLast);
     } else {
       const int32_t mw = itsTrackRect.right - itsTrackRect.left;
       const int32_t mh = itsTrackRect.bottom - itsTrackRect.top;
@@ -597,7 +594,7 @@ void XGPane::EndTrackingWithCode(const IntPoint*, const EventModifiers* modifier
       }
     }
     if (inspector != nullptr) {
-      inspector->DoInspectorCommand(402);
+      inspector->DoInspectorCommand(kInspectorApply);
       inspector->SetInspectionFlag(1);
     }
     XElement** field = tool <= 17 ? &itsNewBase

@@ -9,6 +9,7 @@
 
 #include "canvas/Canvas.h"
 #include "canvas/HandleDrag.h"
+#include "document/Doc.h"
 #include "document/InspectorFields.h"
 #include "element_kinds/Cut.h"
 #include "elements/Element.h"
@@ -18,7 +19,6 @@ namespace {
 
 // Ratios and skew angles are not taken from offsets this close to zero, nor
 // is a skew set this close to a right angle (its tangent is singular there).
-constexpr double kDragTolerance = 1e-10;
 
 double AngleOf(const double v[2]) { return std::atan2(v[1], v[0]) * kRadToDeg; }
 
@@ -55,7 +55,7 @@ double SkewAngle(double y, double x, bool cut) {
     if (r == -100.0) return std::nan("");
   }
   const double angle = FoldSkew(r * kRadToDeg);
-  if (std::fabs(std::fabs(angle) - 90) <= kDragTolerance) return std::nan("");
+  if (IsNearlyEqual(std::fabs(angle), 90)) return std::nan("");
   return angle;
 }
 
@@ -150,7 +150,7 @@ bool ComputeTransformDrag(const XElement* e, int32_t tool, int32_t kind, bool sh
                           TransformDragValues* out) {
   *out = TransformDragValues{};
   if (e == nullptr || initial) return false;
-  const bool move = tool == 24 || ((tool == 21 || tool == 22 || tool == 23) && kind == kTransformHandleMove);
+  const bool move = tool == kToolMove || (IsBoundsTransformTool(tool) && kind == kTransformHandleMove);
   TransformDragFrame f;
   ComputeTransformDragFrame(e, c, H, Sv, &f);
   const XCut* cut = nullptr;
@@ -165,10 +165,10 @@ bool ComputeTransformDrag(const XElement* e, int32_t tool, int32_t kind, bool sh
     if (shift && constrain != nullptr) constrain(p, f.a[0], f.a[1]);
     SetIfChanged(&out->shiftX, p[0] - f.h[0], e->RealSdvX);
     SetIfChanged(&out->shiftY, p[1] - f.h[1], e->RealSdvY);
-  } else if (tool == 21) {
+  } else if (tool == kToolScale) {
     if (!corner && !leftRight && !topBottom) return false;
-    const bool hasX = std::fabs(f.ds[0]) > kDragTolerance;
-    const bool hasY = std::fabs(f.ds[1]) > kDragTolerance;
+    const bool hasX = std::fabs(f.ds[0]) > kNearlyEqualTolerance;
+    const bool hasY = std::fabs(f.ds[1]) > kNearlyEqualTolerance;
     double sx = hasX ? 100 * f.ms[0] / f.ds[0] : 0;
     double sy = hasY ? 100 * f.ms[1] / f.ds[1] : 0;
     const bool setX = hasX && (corner || leftRight);
@@ -189,7 +189,7 @@ bool ComputeTransformDrag(const XElement* e, int32_t tool, int32_t kind, bool sh
       if (cut != nullptr)
         SetIfChanged(&out->setHeight, sy * cut->GetXCutSetHeight() / 100, cut->TilesSetHeight, false);
     }
-  } else if (tool == 22) {
+  } else if (tool == kToolSkew) {
     if (!corner && !leftRight && !topBottom) return false;
     double p[2];
     Copy(p, f.mk);
@@ -198,7 +198,7 @@ bool ComputeTransformDrag(const XElement* e, int32_t tool, int32_t kind, bool sh
     const double skewY = SkewAngle(p[1] - f.hk[1], f.hk[0], cut != nullptr);
     if ((corner || topBottom) && !std::isnan(skewX)) SetIfChanged(&out->skewX, skewX, e->RealSkewX);
     if ((corner || leftRight) && !std::isnan(skewY)) SetIfChanged(&out->skewY, skewY, e->RealSkewY);
-  } else if (tool == 23) {
+  } else if (tool == kToolRotate) {
     double angle = AngleOf(f.mr) - AngleOf(f.hr);
     double shown = e->RealPovorotGrad;
     if (totalAngle) {
@@ -206,7 +206,7 @@ bool ComputeTransformDrag(const XElement* e, int32_t tool, int32_t kind, bool sh
       shown += e->RotationGrad;
     }
     SetIfChanged(&out->rotation, XGPane::SnapAngleTo45(angle, shift), shown);
-  } else if (tool == 25) {
+  } else if (tool == kToolTransformCentre) {
     if (kind != kTransformHandleCentre) return false;
     double C[2] = {0, 0};
     e->AddGlobalCenter(C, nullptr);

@@ -34,8 +34,6 @@ constexpr size_t kMostChainElements = 64;
 constexpr int32_t kOutlineSplineKind = 2;
 constexpr int32_t kBasePathSplineKind = 3;
 
-bool IsTransformTool(int32_t tool) { return tool >= 21 && tool <= 25; }
-
 bool IsTileSetCutKind(int32_t kind) {
   return kind == kKindCutSquare || kind == kKindCutLine || kind == kKindCutTriangle60 ||
          kind == kKindCutTriangle90 || kind == kKindCutHex || kind == kKindCutSquare2 ||

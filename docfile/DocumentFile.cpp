@@ -201,7 +201,7 @@ NativeBodyResult ReadDocumentBody(XDoc* document, XFileReader* reader) {
         document->itsLayers->Append(layer);
         document->SetCurrentLayer(layer);
       },
-      &result.version);
+      &result.version, &result.layersAnnounced);
   result.layersRead -= result.layersRejected;
   return result;
 }

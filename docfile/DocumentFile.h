@@ -39,6 +39,9 @@ XGodFather* ReadLayerContent(XDoc* document, XFileReader* reader, const NativeLa
 struct NativeBodyResult {
   int32_t layersRead = 0;
   int32_t layersRejected = 0;
+  // The layers the info block announced; read and rejected ones together
+  // fall short of it when the text lost layers.
+  int32_t layersAnnounced = 0;
   double version = 0;
 };
 

@@ -29,14 +29,18 @@ struct NameListDeleter {
   }
 };
 
-void Alert(int32_t alert, ErrorCode error = 0) {
+// With an error the alert's value is its number; otherwise the file's name,
+// when there is a file.
+void Alert(int32_t alert, ErrorCode error = 0, const CFileSystemObject* file = nullptr) {
   if (error != 0) {
     xCFStringHandler number;
     number.AppendCString(std::to_string(error).c_str());
     RunApplicationAlert(alert, &number, nullptr, nullptr, false, nullptr);
     return;
   }
-  RunApplicationAlert(alert, nullptr, nullptr, nullptr, false, nullptr);
+  xCFStringHandler name;
+  if (file != nullptr) file->GetNameForDisplay(&name);
+  RunApplicationAlert(alert, file != nullptr ? &name : nullptr, nullptr, nullptr, false, nullptr);
 }
 
 // Mode 1: the view state of a new document, the file's zoom, details,
@@ -86,8 +90,8 @@ void ReplaceColors(XDoc* document, const CPtrArray<xGradient_or_xColor>* colors)
   if (colors != nullptr) CopyPaintList(document->itsSwatches, colors);
 }
 
-// The text's colours and layers into the document; the current layer from
-// the record. Throws for a damaged layer.
+// The text's colours and layers into the document. Throws for a damaged
+// layer, the layers read before it staying in the document.
 NativeBodyResult ReadContent(XDoc* document, XFileReader* reader, const CPtrArray<xGradient_or_xColor>* colors) {
   if (colors != nullptr) {
     ReplaceColors(document, colors);
@@ -97,31 +101,59 @@ NativeBodyResult ReadContent(XDoc* document, XFileReader* reader, const CPtrArra
     ReadColorList(reader, document->itsSwatches, true);
   }
   reader->StartRead(0, 0, -1);
-  const NativeBodyResult result = ReadDocumentBody(document, reader);
-  const int32_t count = document->itsLayers->GetCount();
-  if (count > 0) {
-    const int32_t selected = document->itsDocInfo.SelectedLayer;
-    document->SetCurrentLayer(document->itsLayers->GetItem(selected >= 1 && selected <= count ? selected : 1));
-  }
-  return result;
+  return ReadDocumentBody(document, reader);
 }
 
-// Reads the text into the document; the answer and alert of a failure.
-int32_t ReadInto(XDoc* document, XFileReader* reader, const CPtrArray<xGradient_or_xColor>* colors, bool alerts) {
+// The current layer from the record (the first one when it names none).
+void SelectRecordedLayer(XDoc* document) {
+  const int32_t count = document->itsLayers->GetCount();
+  if (count <= 0) return;
+  const int32_t selected = document->itsDocInfo.SelectedLayer;
+  document->SetCurrentLayer(document->itsLayers->GetItem(selected >= 1 && selected <= count ? selected : 1));
+}
+
+// What reading a text gave.
+enum class TextRead { kWhole, kPart, kFailed };
+
+// Reads the text into the document; the alert of a failure. A text whose
+// end is missing (no trailer, or fewer layers than its info block
+// announced) gives the layers read before the damage as a part, when there
+// are any; a text that ends whole but throws is damaged and gives nothing.
+TextRead ReadInto(XDoc* document, XFileReader* reader, const CPtrArray<xGradient_or_xColor>* colors,
+                  bool alerts, int32_t* failure) {
+  *failure = -1;
+  NativeBodyResult result;
+  bool threw = false;
   try {
-    const NativeBodyResult result = ReadContent(document, reader, colors);
-    // A text whose every layer was refused (kinds not made yet) is not
-    // opened: saving the empty rest would shrink the file.
-    if (result.layersRejected > 0 && document->itsLayers->GetCount() == 0) {
-      if (alerts) Alert(kAlertNotNativeDocument);
-      return -1;
-    }
-    return 0;
+    result = ReadContent(document, reader, colors);
   } catch (...) {
+    threw = true;
+  }
+  bool ended = false;
+  try {
+    ended = EndsWithNativeFileTrailer(reader) &&
+            (threw || result.layersRead + result.layersRejected >= result.layersAnnounced);
+  } catch (...) {
+  }
+  if (threw && (ended || document->itsLayers->GetCount() == 0)) {
     DeleteLayers(document);
     if (alerts) Alert(kAlertDocumentDamaged);
-    return -1;
+    return TextRead::kFailed;
   }
+  // A text whose every layer was refused (kinds not made yet) is not
+  // opened: saving the empty rest would shrink the file.
+  if (result.layersRejected > 0 && document->itsLayers->GetCount() == 0) {
+    if (alerts) Alert(kAlertNotNativeDocument);
+    return TextRead::kFailed;
+  }
+  if (!ended && document->itsLayers->GetCount() == 0 && result.layersAnnounced > 0) {
+    // Cut before its first layer: nothing of the drawing could be read.
+    if (alerts) Alert(kAlertDocumentDamaged);
+    return TextRead::kFailed;
+  }
+  SelectRecordedLayer(document);
+  *failure = 0;
+  return ended ? TextRead::kWhole : TextRead::kPart;
 }
 
 class AttachedReader {
@@ -164,8 +196,18 @@ int32_t ProbeNativeDocument(CDataFile* file, ErrorCode* openError) {
 
 namespace {
 
+// The partly read alert, naming the file when there is one.
+void AlertPartlyRead(const CFileSystemObject* file) {
+  xCFStringHandler name;
+  if (file != nullptr) file->GetNameForDisplay(&name);
+  RunApplicationAlert(kAlertDocumentPartlyRead, &name, nullptr, nullptr, false, nullptr);
+}
+
+// wholeOnly: a text whose end is missing is refused as damaged (reverting)
+// rather than opened as an untitled part.
 int32_t OpenDocument(XDoc* document, const CFileSystemObject* file, SizedBlock memory, int32_t mode,
-                     const XDocSetup* setup, const CPtrArray<xGradient_or_xColor>* colors, const DocInfoRecord* info) {
+                     const XDocSetup* setup, const CPtrArray<xGradient_or_xColor>* colors,
+                     const DocInfoRecord* info, bool wholeOnly) {
   if (file == nullptr && memory == nullptr) {
     Alert(kAlertNotNativeDocument);
     return -1;
@@ -179,11 +221,11 @@ int32_t OpenDocument(XDoc* document, const CFileSystemObject* file, SizedBlock m
       if (openError != 0)
         Alert(kAlertCannotOpenFile, openError);
       else
-        Alert(kAlertNotNativeDocument);
+        Alert(kAlertNotNativeDocument, 0, file);
       return -1;
     }
     if (probe == -2) {
-      Alert(kAlertWrongVersion);
+      Alert(kAlertWrongVersion, 0, file);
       return -2;
     }
     // The set-up and the record of the file, unless both were given.
@@ -224,8 +266,22 @@ int32_t OpenDocument(XDoc* document, const CFileSystemObject* file, SizedBlock m
   } else {
     attached.ToMemory(&block);
   }
-  const int32_t read = ReadInto(document, attached.Reader(), colors, true);
-  if (read != 0) return read;
+  int32_t failure = 0;
+  const TextRead read = ReadInto(document, attached.Reader(), colors, true, &failure);
+  if (read == TextRead::kFailed) return failure;
+  if (read == TextRead::kPart) {
+    if (wholeOnly) {
+      DeleteLayers(document);
+      Alert(kAlertDocumentDamaged);
+      return -1;
+    }
+    // Only what came before the damage was read: it opens as a new untitled
+    // document, so that no save writes the part over the file.
+    AlertPartlyRead(file);
+    document->SetDirty(false, false);
+    document->MarkAllLayersForRecalc();
+    return 0;
+  }
 
   if (mode == kOpenAsItself && file != nullptr) {
     document->AdoptSavedFile(file, 0);
@@ -241,9 +297,15 @@ int32_t OpenDocument(XDoc* document, const CFileSystemObject* file, SizedBlock m
 int32_t OpenDocumentFromFile(XDoc* document, const CFileSystemObject* file, SizedBlock memory, int32_t mode,
                              const XDocSetup* setup, const CPtrArray<xGradient_or_xColor>* colors,
                              const DocInfoRecord* info) {
+  return OpenDocumentFromFile(document, file, memory, mode, setup, colors, info, false);
+}
+
+int32_t OpenDocumentFromFile(XDoc* document, const CFileSystemObject* file, SizedBlock memory, int32_t mode,
+                             const XDocSetup* setup, const CPtrArray<xGradient_or_xColor>* colors,
+                             const DocInfoRecord* info, bool wholeOnly) {
   if (document == nullptr) return -1;
   try {
-    return OpenDocument(document, file, memory, mode, setup, colors, info);
+    return OpenDocument(document, file, memory, mode, setup, colors, info, wholeOnly);
   } catch (...) {
     // A damaged header or info block: nothing opened.
     DeleteLayers(document);
@@ -260,7 +322,9 @@ int32_t RevertDocument(XDoc* document) {
   // unreadable or damaged leaves this one as it was.
   {
     XDoc scratch;
-    const int32_t probe = OpenDocumentFromFile(&scratch, file, nullptr, kOpenAsItself, nullptr, nullptr, nullptr);
+    // A file whose end is missing is damaged here: the document stays.
+    const int32_t probe =
+        OpenDocumentFromFile(&scratch, file, nullptr, kOpenAsItself, nullptr, nullptr, nullptr, true);
     if (probe != 0) return probe;
   }
   document->SelectNone(nullptr);
@@ -270,7 +334,8 @@ int32_t RevertDocument(XDoc* document) {
   DeleteLayers(document);
   const int32_t twoWindows = document->itsDocInfo.TwoWindowsOn;
   const CFileSystemObject copy(*file);
-  const int32_t result = OpenDocumentFromFile(document, &copy, nullptr, kOpenAsItself, nullptr, nullptr, nullptr);
+  const int32_t result =
+      OpenDocumentFromFile(document, &copy, nullptr, kOpenAsItself, nullptr, nullptr, nullptr, true);
   document->itsDocInfo.TwoWindowsOn = twoWindows;
   document->RefreshElementLayer(nullptr);
   document->RefreshLayersList(nullptr);

@@ -23,6 +23,9 @@ inline constexpr int32_t kAlertCannotOpenFile = 1001;    // the file cannot be o
 inline constexpr int32_t kAlertNotNativeDocument = 706;  // not a native document (or a kind not yet made)
 inline constexpr int32_t kAlertWrongVersion = 707;       // "%EFF:" missing, 0 or above 5.5
 inline constexpr int32_t kAlertDocumentDamaged = 735;    // the text is damaged
+// The text's end is missing: the part read opens untitled (the file's name
+// is the alert's value).
+inline constexpr int32_t kAlertDocumentPartlyRead = 738;
 
 // Open modes: the file as itself, or as a new untitled document.
 inline constexpr int32_t kOpenAsItself = 0;
@@ -39,15 +42,21 @@ int32_t ProbeNativeDocument(CDataFile* file, ErrorCode* openError);
 // (alert 1001 with the open error, else 706), -2 wrong version (707); a
 // text that turns out damaged, or that holds only layers of kinds that
 // cannot be made while it announced layers, answers -1 with its alert
-// (735, 706). Nothing is ever opened half: a failure leaves no layer in the
-// document. Opening leaves the document clean; mode 0 with a file keeps it
-// as the document's file.
+// (735, 706). A failure leaves no layer in the document. A text whose end
+// is missing (no trailer, or fewer layers than announced) opens with the
+// layers read before the damage after alert 738, untitled whatever the
+// mode (the document keeps no file, so no save writes the part over it),
+// unless wholeOnly refuses it as damaged (735, -1). Opening leaves the
+// document clean; mode 0 with a whole file keeps it as the document's file.
 int32_t OpenDocumentFromFile(XDoc* document, const CFileSystemObject* file, SizedBlock memory, int32_t mode,
                              const XDocSetup* setup, const CPtrArray<xGradient_or_xColor>* colors,
                              const DocInfoRecord* info);
+int32_t OpenDocumentFromFile(XDoc* document, const CFileSystemObject* file, SizedBlock memory, int32_t mode,
+                             const XDocSetup* setup, const CPtrArray<xGradient_or_xColor>* colors,
+                             const DocInfoRecord* info, bool wholeOnly);
 
-// Reverts the document to its file: the file is probed and read into a
-// scratch document first; only when that succeeds is the document emptied
+// Reverts the document to its file: the file is probed and read, whole,
+// into a scratch document first; only when that succeeds is the document emptied
 // (undo and redo cleared) and read again, and marked clean. On any failure
 // the document, its undo and its dirty state stay as they were and the
 // failure's alert is shown. Answers as OpenDocumentFromFile.

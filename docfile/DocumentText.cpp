@@ -127,7 +127,8 @@ int32_t WriteDocumentFile(const CFileSystemObject* target, const XDoc* document,
 }
 
 int32_t ReadDocumentLayers(XFileReader* reader, FunctionRef<void(XFileReader*, const NativeLayerEntry&)> readLayer,
-                           double* version) {
+                           double* version, int32_t* announced) {
+  if (announced != nullptr) *announced = 0;
   if (reader == nullptr) return 0;
   double fileVersion = 0;
   int32_t layerCount = -1;
@@ -135,6 +136,7 @@ int32_t ReadDocumentLayers(XFileReader* reader, FunctionRef<void(XFileReader*, c
   ReadInfoBlock(reader, &fileVersion, &layerCount, &infoCounts.elements, &infoCounts.setkas, &infoCounts.images,
                 nullptr, nullptr, nullptr, nullptr);
   if (version != nullptr) *version = fileVersion;
+  if (announced != nullptr) *announced = layerCount == -1 ? 1 : std::max(layerCount, 0);
   auto clamp = [](ElementExportCounts c) {
     c.elements = std::max(c.elements, 0);
     c.setkas = std::max(c.setkas, 0);

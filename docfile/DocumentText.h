@@ -86,6 +86,9 @@ struct NativeLayerEntry {
 // block (the info block for a file without layer blocks), where its record
 // blocks begin. The walk ends early where the data holds no further layer
 // information block, so a damaged layer count never runs on. Answers the
-// number of layers handed on; *version (when given) gets the file's version.
+// number of layers handed on; *version (when given) gets the file's version
+// and *announced (when given) the number of layers the info block announced
+// (1 for a file without layer blocks): a text handing on fewer has lost
+// some.
 int32_t ReadDocumentLayers(XFileReader* reader, FunctionRef<void(XFileReader*, const NativeLayerEntry&)> readLayer,
-                           double* version);
+                           double* version, int32_t* announced = nullptr);

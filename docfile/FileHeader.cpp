@@ -100,6 +100,12 @@ void WriteFileTrailer(XFileReader* writer) {
   writer->Truncate();
 }
 
+bool EndsWithNativeFileTrailer(XFileReader* reader) {
+  if (reader == nullptr || reader->StartReadBackward(0, 0, -1) != 0) return false;
+  char token[XFileReader::kTokenLimit + 1];
+  return reader->ReadTokenBackward(token) == 0 && std::strcmp(token, "%%EOF") == 0;
+}
+
 bool CheckNativeFileHeader(XFileReader* reader, CDataFile* file, ErrorCode* openError,
                            const CPtrArray<xCFStringHandler>* productNames) {
   if (reader == nullptr || file == nullptr) return false;

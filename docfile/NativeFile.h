@@ -65,6 +65,11 @@ void WriteFileHeader(XFileReader* writer);
 // older, longer text stays behind the trailer.
 void WriteFileTrailer(XFileReader* writer);
 
+// Whether the text's last token is the trailer's "%%EOF" (a text cut short
+// ends anywhere else). Reads backward from the end of the whole source; the
+// stream's position is left there.
+bool EndsWithNativeFileTrailer(XFileReader* reader);
+
 // Opens the file for reading and compares its first token, whole, with
 // "%%" + name + "FileFormat:" for each entry of the list in order (an empty
 // entry stands for "Spirelle"); true at the first match. A list without

@@ -162,6 +162,9 @@ int32_t ReadSetkaKey(XFileReader* reader, SetkaTransferRecord* record) {
   }
   if (Is(token, "%Num:")) {
     record->Num = reader->ReadInt(0);
+    // More states than a setka can make: the file is damaged (a series of
+    // them would grow until memory ran out).
+    if (record->Num > kMaxSetkaSteps - 1) ThrowErrorCode(kMalformedDataError);
     return 1;
   }
   if (Is(token, "%itsContur:")) {

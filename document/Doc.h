@@ -13,8 +13,10 @@
 // it once its information is read. Until a window exists every pane pointer
 // is null, and every operation that draws or updates a pane tests it.
 //
-// The virtual operations follow the document's table order; the operations of
-// parts not built yet stand as "To come" comments at their places.
+// The virtual operations follow the document's table order. Where one of that
+// order is done elsewhere (a free function of the floor that can do it,
+// reached through the services declared here, or a pane's own member), a
+// comment at its place says where.
 #include <atomic>
 #include <cstdint>
 
@@ -24,6 +26,7 @@
 #include "document/CanvasJob.h"
 #include "document/DocMenuStates.h"
 #include "document/DocInfoRecord.h"
+#include "document/ExportCodes.h"
 #include "elements/EffectivePaint.h"
 #include "elements/Marks.h"
 #include "framework/DocNavigation.h"
@@ -91,6 +94,17 @@ inline constexpr XGCanvasTool kToolPathHandles = 6;
 inline constexpr XGCanvasTool kToolNewPath = 16;
 inline constexpr XGCanvasTool kToolEditPath = 17;
 inline constexpr XGCanvasTool kToolSplitPath = 18;
+// The transform tools: each drags the element's real transform (or, for the
+// last, its transform centre) by the bounding handles placed for it.
+inline constexpr XGCanvasTool kToolScale = 21;
+inline constexpr XGCanvasTool kToolSkew = 22;
+inline constexpr XGCanvasTool kToolRotate = 23;
+inline constexpr XGCanvasTool kToolMove = 24;
+inline constexpr XGCanvasTool kToolTransformCentre = 25;
+constexpr bool IsTransformTool(XGCanvasTool tool) { return tool >= kToolScale && tool <= kToolTransformCentre; }
+// The transform tools whose handles are the element's bounds (all but the
+// transform centre's).
+constexpr bool IsBoundsTransformTool(XGCanvasTool tool) { return tool >= kToolScale && tool <= kToolMove; }
 // The tools of the document's 24 tool buttons, in button order: zoom,
 // measure, hand, select, the two parameter-handle tools, the drawing tools,
 // the cut tools, the line set, refraction font and screen tools, and the
@@ -163,33 +177,24 @@ inline constexpr int32_t kUndoClippingMask = 40;
 inline constexpr int32_t kUndoKeyObject = 41;
 inline constexpr int32_t kUndoImageReference = 42;
 
-// Export result codes and the application alerts they show.
-inline constexpr int32_t kExportAlertFor[7] = {
-    0,    // 0: success, no alert
-    724,  // -1
-    704,  // -2
-    725,  // -3
-    704,  // -4
-    709,  // -5
-    711,  // -6
-};
-
 // The export formats of the save panel's accessory: format number (the
-// index), the command of its pop-up item and the item of its file-name
-// extension in the extensions list.
+// index), the command of its pop-up item, the item of its file-name
+// extension in the extensions list and of a second extension a typed name
+// may name it by (0 none; both compared without case).
 struct ExportFormatEntry {
   int32_t command;
   int32_t extensionItem;
+  int32_t otherExtensionItem;
 };
-inline constexpr int32_t kExportFormatCount = 7;
+inline constexpr int32_t kExportFormatCount = kExportBMP + 1;
 inline constexpr ExportFormatEntry kExportFormats[kExportFormatCount] = {
-    {30001, 11},  // 0 Illustrator
-    {30002, 7},   // 1 PDF
-    {30003, 3},   // 2 TIFF
-    {30004, 25},  // 3 JPEG
-    {30005, 39},  // 4 JPEG 2000
-    {30006, 19},  // 5 PNG
-    {30007, 29},  // 6 BMP
+    {30001, 11, 9},   // 0 Illustrator (an Illustrator 8 EPS file: "eps" names it too)
+    {30002, 7, 0},    // 1 PDF
+    {30003, 3, 4},    // 2 TIFF ("tiff")
+    {30004, 25, 26},  // 3 JPEG ("jpeg")
+    {30005, 39, 0},   // 4 JPEG 2000
+    {30006, 19, 0},   // 5 PNG
+    {30007, 29, 0},   // 6 BMP
 };
 inline constexpr int32_t kExtensionsList = 3008;
 inline constexpr int32_t kPanelTextsList = 2007;
@@ -332,7 +337,9 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   // lowered to the maximum, is applied keeping the document point (when
   // given) in place.
   virtual void ZoomCanvas(bool withPoint, double x, double y, double zoom);
-  // To come (native file): SetDocumentTitle, SetFileObject.
+  // The page (width alone, or all of it) fills the canvas's frame at the
+  // largest whole per cent, centred in it; nothing without a canvas.
+  void FitPage(bool widthOnly);
   // Whether the application clipboard's element can be pasted here now;
   // restricted (the contextual menus) refuses cuts, images, image groups and
   // merges and text objects.
@@ -694,7 +701,7 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   // The spot colours of the exported layers' elements are added to the list
   // (gradients: their stops too; convert: as CMYK).
   virtual void CollectUsedSpotColors(CPtrArray<xColorObj>* list, int32_t gradients, int32_t convert);
-  // To come (vector output): WriteCustomColorsComment.
+  // WriteCustomColorsComment is the output's (output/IllustratorWriter.h).
   // For every gradient the spot colour that replaces it on export.
   virtual void AddGradientReplacementSpots(const CPtrArray<xGradientObj>* gradients, CPtrArray<xColorObj>* list,
                                            int32_t convert);
@@ -754,16 +761,27 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   virtual void RefreshViews();
   // The layers list's bounds follow its rows; true when they changed.
   virtual bool RefreshLayersAndSwatches();
-  // To come (native file): InitNewDocument, OpenFromFile.
-  // To come (window building): BuildWindow.
+  // A new document (InitNewDocument) is ProgramApp::DoNew over
+  // docwindow::BuildDocumentWindow (BuildWindow, docwindow/DocWindowBuilder.h);
+  // opening (OpenFromFile) is OpenDocumentFromFile (docfile/DocumentOpen.h),
+  // then ProgramApp::OpenFile builds the window.
   // The native file's copy of a layer (DocumentFileServices); null without
   // it.
   virtual XGodFather* InsertLayerRecords(XGodFather* layer);
-  // To come (native file): ReadBody, StoreWindowState, WriteBody, WriteLayerElements,
-  //   InsertImportedPaths, HandleCommand12203, WriteFile, SaveCopyTo, ClosePreviewWindow, UpdatePreviewWindow,
-  //   ForwardToPreviewWindow, PlaceFile.
-  // To come (vector output): PrepareExportName, ExportToFile, WriteIllustratorFile,
-  //   WritePDFFile, WriteImageFile.
+  // The native file's operations are free functions of docfile/ and output/:
+  // ReadBody is ReadDocumentBody (docfile/DocumentFile.h), WriteBody and
+  // WriteFile WriteDocumentBody and WriteDocumentFile (docfile/DocumentText.h),
+  // WriteLayerElements FillLayerRecords (document/LayerRecords.h) and
+  // InsertImportedPaths the output's (output/ArtworkImport.h). StoreWindowState,
+  // SaveCopyTo and the preview window's UpdatePreviewWindow, ClosePreviewWindow
+  // and ForwardToPreviewWindow are DocumentFileServices members, installed by
+  // docwindow/ and output/; PlaceFile is DocPanelServices::PlaceFile
+  // (document/DocColours.h), the output's PlaceFileInto. HandleCommand12203
+  // waits for the templates (the map's pending rows).
+  // PrepareExportName stands with the saves; ExportToFile is
+  // ExportDocumentToFile and WriteIllustratorFile, WritePDFFile and
+  // WriteImageFile are WriteIllustratorExport, WritePDFExport and
+  // WriteImageExport (output/ExportDispatch.h).
   // The primary selection (not a container) copied into the application
   // clipboard ('CURV', with its Illustrator text made from its own
   // gradients); nothing without a clipboard or a selection.
@@ -771,8 +789,11 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   // The clipboard's Illustrator text pasted as artwork into the current
   // layer (DocumentFileServices); nothing without it.
   virtual void PasteIllustratorClipboard();
-  // To come (vector output): WriteIllustratorHeader, WriteIllustratorGradients, WriteIllustratorPalette,
-  //   WritePDFDocument, WritePDFShadingColors, WritePDFContent.
+  // The writers are the output's: WriteIllustratorHeader,
+  // WriteIllustratorGradients and WriteIllustratorPalette
+  // (output/IllustratorWriter.h), WritePDFDocument (output/PDFWriter.h), which
+  // writes the shadings' colours itself (WritePDFShadingColors); the content
+  // (WritePDFContent) is WriteLayersPDF's, taken by WritePDFExport.
   // Some layer (every one, or only the exported ones when all is false) has
   // a top-level element.
   virtual bool HasLayerMatching(bool all);
@@ -794,7 +815,9 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   // False for empty bounds; else the given outputs: width, height, centre
   // (x, y).
   virtual bool GetBoundsSize(double* width, double* height, double* centre) const;
-  // To come (list rows): GetRowTop, GetItemAtRowY, GetItemAtRowPoint, DrawVisibleLayerRows.
+  // The layers list's rows are the list's (XLayersList, docwindow/LayersList.h,
+  // over docwindow/RowGeometry.h): GetRowTop, GetItemAtRowY, GetItemAtRowPoint
+  // (its GetItemAtRowIndex) and DrawVisibleLayerRows (its DrawVisibleRows).
   // A layer cache with storage waits to be brought up to date, or a layer
   // has elements waiting to be drawn.
   virtual bool AnyLayerCacheDirty();
@@ -834,7 +857,8 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   // cached state: both render caches dropped and every element of a
   // visible layer marked to be drawn again.
   virtual void ApplyToAllLayers(int32_t mode);
-  // To come (layer output): WriteLayersIllustrator, WriteLayersPDFProperties, WriteLayersPDF.
+  // WriteLayersIllustrator, WriteLayersPDFProperties and WriteLayersPDF are the
+  // output's (output/LayerOutput.h).
   // The layer name "Layer n" of the first n no layer has.
   virtual void MakeNewLayerName(xCFStringHandler* out);
   // The source name with the copy suffix, numbered from 2 when the name
@@ -860,8 +884,12 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   virtual XElement* HitLayerAt(double x, double y);
   // The same walk: the first path parameter under the point; -1 when none.
   virtual double HitPathParameterAt(int32_t mode, double x, double y);
-  // To come (list rows): GetRowPartRect, HitRowPart4, HitRowPart5, HitRowPart6, BeginLayerNameEdit,
-  //   GetCellPartRect, HitElementInCurrentLayer, GetCellOrigin, HitCellPaintSwatch.
+  // The row and cell parts are the lists': GetRowPartRect, HitRowPart4 to 6
+  // (its HitLayerSwatch) and BeginLayerNameEdit (its BeginLayerRename) of
+  // XLayersList (docwindow/LayersList.h); GetCellPartRect,
+  // HitElementInCurrentLayer, GetCellOrigin (its CellOrigin and TreeExtent)
+  // and HitCellPaintSwatch (the swatch parts of its tracking and help) of the
+  // cells pane XSPane (docwindow/CellsPane.h).
   // Every layer's tree numbered again; then RefreshElementLayer (null).
   virtual void RenumberAllLayers();
   // Renders the missing previews of every layer (the thumbnail job's work);
@@ -918,6 +946,15 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   // The proposed name of an export file (request 11): a known extension is
   // replaced by the format's.
   bool PrepareOpenRequest(xCFStringHandler* name, int32_t requestId, int32_t formatIndex) override;
+  // The name accepted in the export's save panel (request 11): an extension
+  // that names a format (either of its extensions, without regard to case)
+  // chooses it, as a choice in the accessory does, and the name stands
+  // (true); with another the panel adds the chosen format's.
+  bool SaveNameAccepted(const xCFStringHandler* name, int32_t requestId) override;
+  // The export format (0 to 6) becomes the chosen one while the save panel
+  // is open: the panel allows its extension only and the accessory shows it
+  // when asked (a format the accessory did not send).
+  void ChooseExportFormat(int32_t format, bool showInAccessory);
 
   // The document's file name (or window title).
   void GetProposedFileName(xCFStringHandler* name) override;
@@ -987,8 +1024,14 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   virtual void StartExportJob(const CFileSystemObject* file, int32_t exportType);
   virtual bool IsExportJobBusy() const;
   // Request n (1 to 3) shows the wait sheet (requests 1 and 3 after a
-  // second); 0 ends it and handles the export's result. Any thread.
+  // second); 0 ends it and handles the export's result. Any thread: off the
+  // main thread the request is handed to the main loop, which makes it.
   virtual void BeginEndWaitSheet(int32_t request);
+  // The end of an export job, on its worker: the result, the type and a copy
+  // of the file written (null: none) go to the main loop, which keeps them
+  // for the wait sheet and ends it (BeginEndWaitSheet(0)). On the main thread
+  // at once.
+  void EndExportJob(int32_t result, int32_t exportType, const CFileSystemObject* file);
   // The wait-sheet timer's action.
   virtual void UpdateWaitSheet();
 
@@ -1058,7 +1101,9 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
 
   // Any of the seven jobs runs.
   bool IsBusy() override;
-  // To come (native file): PrepareSavePanel, WriteToFile, SaveToURL.
+  // PrepareSavePanel, WriteToFile and SaveToURL keep CDocument's: only a
+  // document bound to a platform document reaches them, and nothing binds one
+  // yet (the map's pending row of DocWindowOptions::platformDocument).
   // Takes the file the platform document names and commits a size typed in
   // the page-size pane; then a document with a file starts the export job
   // saving into it (type -1), one without runs SaveAs.
@@ -1082,9 +1127,14 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   // and the document is marked clean. -1, nothing changed, for a missing
   // file or one that does not exist; else 0.
   virtual int32_t AdoptSavedFile(const CFileSystemObject* file, int32_t value);
-  // The file object shown by the windows (their represented file); nothing
-  // for none. The windows come with the window building.
+  // The file object shown by the windows (their represented file) and
+  // given to the platform document; nothing for none.
   virtual void SetFileObject(const CFileSystemObject* file);
+  // The title of the document window (and so of its Window menu item) and,
+  // with the canvas in a window of its own, of that window: the title, a
+  // blank and 2022/1. Nothing for an empty title. The name of an untitled
+  // document is its window's title (CDocument::GetFileName).
+  virtual void SetDocumentTitle(const xCFStringHandler* title);
 
   // The elements' questions about the document's swatches.
   SwatchDocument* GetSwatchDocument() { return &itsSwatchDocument; }
@@ -1137,8 +1187,9 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   XWaitSheetDirector* itsWaitSheet = nullptr;
   XEventTimer* itsWaitSheetTimer = nullptr;  // owned
   std::atomic<int32_t> itsWaitSheetNesting{0};  // the wait request (set from the export too)
-  // Left by the export (on its worker) for the wait sheet: the result, the
-  // type and the file are written before the finished flag is stored.
+  // Left by the export's end (on the main thread, EndExportJob) for the wait
+  // sheet: the result, the type and the file are written before the finished
+  // flag is stored.
   std::atomic<int32_t> itsExportFinished{0};
   std::atomic<int32_t> itsExportResult{0};
   std::atomic<int32_t> itsExportType{0};
@@ -1191,8 +1242,9 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
 // call their operation of the background jobs; the thumbnail watch checks the
 // thumbnails every 0.5 s once armed.
 void DocTimerRefreshCallback(void* document, int32_t tag, XEventTimer* timer);
-// Refresh requests that worker threads posted for the document are dropped
-// (the document is going away; main thread).
+// Requests that worker threads posted for the document (refreshes, the wait
+// sheet, an export's end and its file) are dropped (the document is going
+// away; main thread).
 void ForgetPostedCanvasRefreshes(XDoc* document);
 void DocTimerThumbnailCallback(void* document, int32_t tag, XEventTimer* timer);
 void DocTimerThumbnailWatch(void* document, int32_t tag, XEventTimer* timer);

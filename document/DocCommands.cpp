@@ -185,14 +185,7 @@ bool XDoc::DoCommand(CommandNumber command, void* argument) {
   // The export accessory's formats, while the save panel is open.
   for (int32_t format = 0; format < kExportFormatCount; ++format) {
     if (kExportFormats[format].command != command) continue;
-    if (itsSavePanel != nullptr) {
-      itsExportFormat = format;
-      if (windowSide != nullptr) {
-        xCFStringHandler extension;
-        extension.SetResString(kExtensionsList, kExportFormats[format].extensionItem);
-        windowSide->SetAllowedFileType(itsSavePanel, &extension);
-      }
-    }
+    ChooseExportFormat(format, false);
     return true;
   }
 
@@ -334,7 +327,8 @@ bool XDoc::DoCommand(CommandNumber command, void* argument) {
       PasteIllustratorClipboard();
       return true;
     case kDocCmdHandle12203:
-      // HandleCommand12203 comes with the native file.
+      // HandleCommand12203 (Save As template) waits for the templates: the
+      // map's pending rows.
       return true;
 
     // ---- Elements.
@@ -625,15 +619,7 @@ bool XDoc::DoCommand(CommandNumber command, void* argument) {
       return true;
     case kDocCmdFitPage:
     case kDocCmdFitWidth:
-      if (itsPanes.canvas != nullptr) {
-        double w = 0, h = 0, cw = 0, ch = 0;
-        view->GetFrameSize(itsPanes.canvas, &w, &h);
-        view->GetCanvasSize(itsPanes.canvas, &cw, &ch);
-        if (cw <= 0 || ch <= 0) return true;
-        double zoom = std::trunc(100 * w / cw);
-        if (command == kDocCmdFitPage) zoom = std::min(zoom, std::trunc(100 * h / ch));
-        if (zoom != view->GetZoom(itsPanes.canvas)) ZoomCanvas(false, 0, 0, zoom);
-      }
+      FitPage(command == kDocCmdFitWidth);
       return true;
     case kDocCmdFitElements:
     case kDocCmdFitSelection:
@@ -662,6 +648,21 @@ void XDoc::RedrawCanvas() {
 void XDoc::ToggleCanvasSwitch(CanvasSwitch which) {
   DocViewSide* view = GetDocViewSide();
   view->SetSwitch(itsPanes.canvas, which, view->GetSwitch(itsPanes.canvas, which) != 0 ? 0 : 1);
+}
+
+void XDoc::FitPage(bool widthOnly) {
+  if (itsPanes.canvas == nullptr) return;
+  DocViewSide* view = GetDocViewSide();
+  double w = 0, h = 0, cw = 0, ch = 0;
+  view->GetFrameSize(itsPanes.canvas, &w, &h);
+  view->GetCanvasSize(itsPanes.canvas, &cw, &ch);
+  if (cw <= 0 || ch <= 0 || w <= 0 || h <= 0) return;
+  double zoom = std::trunc(100 * w / cw);
+  if (!widthOnly) zoom = std::min(zoom, std::trunc(100 * h / ch));
+  // The page's centre is the document's origin. It comes to the view's
+  // centre also when the zoom is already the fitting one: a page scrolled
+  // out of sight is brought back.
+  ZoomCanvas(true, 0, 0, zoom);
 }
 
 void XDoc::FitToArea(bool selection) {

@@ -122,8 +122,9 @@ void XDoc::UpdateMenus() {
   ++itsMenuCache.depth;
   const bool active = IsActiveForCommands();
   CDocument::UpdateMenus();
-  // The title following the file's name and the recent files come with the
-  // native file (SetDocumentTitle).
+  // The title following the file's name and the recent file of a document
+  // bound to a platform document (SetDocumentTitle) wait: the map's pending
+  // rows.
   DocMenuStates states;
   DecideMenuStates(&states);
   ApplyMenuStates(states, gBartender);

@@ -10,6 +10,17 @@ class CBureaucrat;
 class InspectorFields;
 class XElement;
 
+// The inspector's apply commands, which its tabs, fields and the canvas's
+// drags send it: the tabs' values into the working copy, recalculated and
+// shown (a live step: a drag's move, a live-value change, the path being
+// drawn); the working copy carried into the inspected element with an undo
+// step; the same after a change of the element's kind; and the same from a
+// field that leaves.
+inline constexpr int32_t kInspectorApplyLive = 401;
+inline constexpr int32_t kInspectorApply = 402;
+inline constexpr int32_t kInspectorApplyAfterKindChange = 403;
+inline constexpr int32_t kInspectorApplyFromField = 14002;
+
 // The element inspector window.
 class DocInspectorSide {
  public:
@@ -46,8 +57,9 @@ class DocInspectorSide {
   // Inserts a point at a position on a segment of the working copy's path
   // and applies.
   virtual void InsertPathPoint(double position, int32_t segment, int32_t mode) { (void)position, (void)segment, (void)mode; }
-  // The inspector's own commands: 402 applies the working copy to the
-  // inspected element, 401 follows a change of the path being drawn.
+  // The inspector's own commands: kInspectorApply carries the working copy
+  // into the inspected element, kInspectorApplyLive follows a change of the
+  // path being drawn or a drag's step.
   virtual void DoInspectorCommand(int32_t command) { (void)command; }
   // 0 while the canvas creates an element (no undo copies while applying),
   // 1 afterwards.

@@ -58,6 +58,9 @@ class DocWindowSide {
   // The panel allows only files with the extension, and lets the user hide
   // it.
   virtual void SetAllowedFileType(XSavePanel* panel, const xCFStringHandler* extension) = 0;
+  // The panel's export accessory shows the format of the command as chosen
+  // (one the accessory did not send); nothing without an accessory.
+  virtual void ShowExportFormat(XSavePanel* panel, int32_t command) { (void)panel, (void)command; }
 
   // The wait sheet of an export: made on the window (centred on the screen
   // when none) with a message and a detail text; shown; its progress arrows

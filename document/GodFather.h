@@ -82,7 +82,8 @@ class XGodFather : public XElement {
   // Nothing for null; cleared first unless append is set.
   virtual void GetLayerName(xCFStringHandler* out, bool append) const;
 
-  // To come (layer output): WriteIllustratorLayer, WritePDFLayerProperties, WritePDFLayerContent.
+  // WriteIllustratorLayer, WritePDFLayerProperties and WritePDFLayerContent are
+  // the output's (output/LayerOutput.h), over the getters here.
 
   // Copies the information handed into the layer's own (made when missing);
   // nothing for null.

@@ -11,11 +11,13 @@
 #include "document/Doc.h"
 #include "document/DocColours.h"
 #include "document/DocSetup.h"
+#include "document/DocWindowSide.h"
 #include "document/UndoObject.h"
 #include "elements/EffectivePaint.h"
 #include "elements/Element.h"
 #include "foundation/FileSystemObject.h"
 #include "foundation/PtrArray.h"
+#include "foundation/ResStrings.h"
 #include "foundation/StringHandler.h"
 #include "framework/DocNavigation.h"
 
@@ -175,10 +177,11 @@ bool XDoc::OpenChosenFile(CFileSystemObject* file, int32_t requestId) {
     if (HasPlatformDocument()) {
       const DocumentFileServices& services = GetDocumentFileServices();
       // Without the export the file is not written: that is a failure.
-      const int32_t result = services.ExportToFile != nullptr ? services.ExportToFile(this, file, -2, 0) : -1;
-      return result == 0;
+      const int32_t result = services.ExportToFile != nullptr ? services.ExportToFile(this, file, kExportNativeChosen, 0)
+                                                              : kExportCannotReplace;
+      return result == kExportWritten;
     }
-    StartExportJob(file, -2);
+    StartExportJob(file, kExportNativeChosen);
     return true;
   }
   if (requestId == kExportRequestId) {
@@ -239,6 +242,45 @@ void XDoc::PrepareExportName() {
   NavSheetRequest request;
   InitNavSheetRequest(&request, kExportRequestId, 0, 1, kExportTitle, 0, kExportButton, nullptr, nullptr);
   RunSaveSheet(this, &request, &name, nullptr);
+}
+
+namespace {
+
+// The export format a file name's extension names, compared without case;
+// -1 when it names none (or the name is all extension).
+int32_t ExportFormatNamed(const xCFStringHandler* name) {
+  xCFStringHandler stem(name), extension;
+  if (!stem.SplitOffExtension(&extension) || stem.IsEmpty()) return -1;
+  for (int32_t format = 0; format < kExportFormatCount; ++format)
+    for (int32_t item : {kExportFormats[format].extensionItem, kExportFormats[format].otherExtensionItem}) {
+      if (item == 0) continue;
+      xCFStringHandler known;
+      known.SetResString(kResExtensionSeparator.listId, kResExtensionSeparator.index);
+      known.AppendResString(kExtensionsList, item);
+      if (extension.Compare(&known, host::kCompareCaseInsensitive) == 0) return format;
+    }
+  return -1;
+}
+
+}  // namespace
+
+bool XDoc::SaveNameAccepted(const xCFStringHandler* name, int32_t requestId) {
+  if (requestId != kExportRequestId || name == nullptr || itsSavePanel == nullptr) return false;
+  const int32_t format = ExportFormatNamed(name);
+  if (format < 0) return false;
+  if (format != itsExportFormat) ChooseExportFormat(format, true);
+  return true;
+}
+
+void XDoc::ChooseExportFormat(int32_t format, bool showInAccessory) {
+  if (format < 0 || format >= kExportFormatCount || itsSavePanel == nullptr) return;
+  itsExportFormat = format;
+  DocWindowSide* side = GetDocWindowSide();
+  if (side == nullptr) return;
+  xCFStringHandler extension;
+  extension.SetResString(kExtensionsList, kExportFormats[format].extensionItem);
+  side->SetAllowedFileType(itsSavePanel, &extension);
+  if (showInAccessory) side->ShowExportFormat(itsSavePanel, kExportFormats[format].command);
 }
 
 bool XDoc::PrepareOpenRequest(xCFStringHandler* name, int32_t requestId, int32_t formatIndex) {

@@ -7,6 +7,7 @@
 #include "colour/Gradient.h"
 #include "colour/Paint.h"
 #include "colour/PaintStyle.h"
+#include "docwindow/LayersList.h"
 #include "docwindow/RowGeometry.h"
 #include "colour/SwatchWidgets.h"
 #include "document/Doc.h"
@@ -474,12 +475,16 @@ void XSPane::DrawCell(ElementCell cell) {
   }
   const int32_t W = r.right - r.left;
   e->MakeSummariesIfPending();
+  // A text whose glyph layout did not find its font shows its summaries
+  // dimmed.
+  ThemeRGBA summaryColour = set.text;
+  if (docwindow::TextFontIsMissing(e)) FadeColor(&summaryColour, set.text, kDimmedTextFade);
   // The short summary under the top edge.
   if (e->ShortSummary != nullptr && !e->ShortSummary->IsEmpty() && W > 42) {
     static const host::Font font = host::Font::System(9);
     const host::Rect box{r.left + 21.0, r.top + 6.0, W - 42.0, 13};
     itsTextLayouts.Draw(*c, e->ShortSummary->GetCFString(), font, box.width, host::kTruncateMiddle, 1, box,
-                        host::kTextFlushCentre, host::kTextFlushMiddle, H(set.text));
+                        host::kTextFlushCentre, host::kTextFlushMiddle, H(summaryColour));
   }
   auto image = [&](int32_t id, int32_t left, int32_t top) {
     const XCachedCGImage* picture = CachedImage(id);
@@ -493,7 +498,8 @@ void XSPane::DrawCell(ElementCell cell) {
   const bool localShown = itsDoc->itsDocInfo.LocalDetails != 0;
   const CellDetailRows rows = DetailRowsOf(localShown, itsDoc->itsDocInfo.GlobalDetails != 0, hasSetkas, W);
   if (rows.local && e->LongSummary != nullptr && !e->LongSummary->IsEmpty() && rows.localWidth > 0)
-    DrawDetailText(&itsTextLayouts, c, e->LongSummary, r.left + kDetailLocalLeft, r.top + rows.localLine, rows.localWidth, set.text);
+    DrawDetailText(&itsTextLayouts, c, e->LongSummary, r.left + kDetailLocalLeft, r.top + rows.localLine,
+                   rows.localWidth, summaryColour);
   if (rows.global && e->ExtraSummaryA != nullptr && !e->ExtraSummaryA->IsEmpty()) {
     image(kImageGlobalDetails, r.left + kDetailLocalLeft, r.top + rows.globalLine - kDetailIconAbove);
     if (rows.globalWidth > 0)

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "document/DocSetup.h"
+#include "foundation/Numbers.h"
 #include "foundation/StringHandler.h"
 #include "framework/EventTimer.h"
 #include "framework/PopupMenu.h"
@@ -32,7 +33,6 @@ std::vector<PageSizePreset>& Presets() {
 constexpr int16_t kFormatMenuId = 54;
 constexpr int32_t kTextList = 2301;
 constexpr double kTypingInterval = 0.7;
-constexpr double kSameValue = 1e-10;
 constexpr int32_t kLabelWidth = 80;
 constexpr int32_t kColourLabelWidth = 100;
 constexpr int32_t kFieldWidth = 60;
@@ -63,7 +63,7 @@ void SetText(XDialogTextWButton* field, const xCFStringHandler* text) {
   }
 }
 
-bool Differs(double a, double b) { return std::fabs(a - b) > kSameValue; }
+bool Differs(double a, double b) { return std::fabs(a - b) > kNearlyEqualTolerance; }
 
 }  // namespace
 

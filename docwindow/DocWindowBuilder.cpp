@@ -543,6 +543,8 @@ void BuildPanes(XDoc* doc, DocWindowPaneSet& p, const DocWindowOptions& options,
     p.canvas->ClampScrollPosition(1, true);
   } else {
     p.canvas->ClampScrollPosition(0, true);
+    // A window placed afresh shows its whole page, centred.
+    p.canvas->FitPageOnceSized();
   }
   doc->RefreshViews();
   if (options.platformDocument) BindPlatformDocument(doc, p, platformDocument);

@@ -30,6 +30,7 @@
 #include "widgets/ArrowPopupPane.h"
 #include "widgets/DialogTextWButton.h"
 #include "widgets/IconTextButton.h"
+#include "widgets/PopupPanes.h"
 #include "widgets/Rulers.h"
 #include "widgets/StringText.h"
 #include "widgets/WaitSheet.h"
@@ -47,11 +48,18 @@ class WindowViewSide : public DocViewSide {
   // A new tool draws the inspected element's layer again, its handles
   // placed for that tool.
   void InvalidateEditedElementLayer(XGPane* canvas) override { canvas->InvalidateEditedElementLayer(); }
-  void ZoomIn(XGPane* canvas) override { canvas->ZoomIn(false, nullptr); }
-  void ZoomOut(XGPane* canvas) override { canvas->ZoomOut(false, nullptr); }
+  // The point at the view's centre stays there.
+  void ZoomIn(XGPane* canvas) override { canvas->ZoomIn(true, nullptr); }
+  void ZoomOut(XGPane* canvas) override { canvas->ZoomOut(true, nullptr); }
+  // A given point comes to the centre, also when the zoom stays as it is
+  // (fitting what is already at its zoom brings it back into view);
+  // without one the view's centre stays.
   void SetZoom(XGPane* canvas, bool withPoint, double x, double y, double zoom) override {
     const double point[2] = {x, y};
-    canvas->SetZoom(zoom, withPoint, withPoint ? point : nullptr, nullptr);
+    if (withPoint && zoom == canvas->GetZoom())
+      canvas->CentreOnDocumentPoint(x, y);
+    else
+      canvas->SetZoom(zoom, true, withPoint ? point : nullptr, nullptr);
   }
   void GetCanvasSize(XGPane* canvas, double* width, double* height) override {
     canvas->GetCanvasSize(width, height);
@@ -243,6 +251,10 @@ class WindowSide : public DocWindowSide {
     if (!panel->shown || panel->accessory == nullptr) return;
     NativeViewBridge* native = panel->accessory->GetOwnNSView();
     if (native != nullptr) host::RetypeSaveDialog(native->GetHostView(), panel->allowedTypes);
+  }
+  void ShowExportFormat(XSavePanel* panel, int32_t command) override {
+    XNoTitlePopupPane* popup = panel != nullptr ? GetExportFormatsPopup(panel->accessory) : nullptr;
+    if (popup != nullptr) popup->SelectItemByCommand(command);
   }
   // The wait sheet hangs on the window of the document that owns it; with
   // no window (or one no document directs) it is a raised window of its

@@ -11,6 +11,7 @@
 #include "document/Doc.h"
 #include "document/GodFather.h"
 #include "element_kinds/Cut.h"
+#include "element_kinds/TextCommon.h"
 #include "elements/Element.h"
 #include "elements/ElementServices.h"
 #include "foundation/PtrArray.h"
@@ -254,9 +255,12 @@ void GetElementRowName(const XElement* element, xCFStringHandler* out) {
   if (name != nullptr) out->SetCFString(host::UnicodeString::FromUTF8(name));
 }
 
-// The text kinds do not tell yet whether their font stands in for a missing
-// one; until they do every name takes the row's own colour.
-bool TextFontIsMissing(const XElement*) { return false; }
+// The text kinds tell it after each layout: the font was not found by its
+// name, so a stand-in drew the glyphs.
+bool TextFontIsMissing(const XElement* element) {
+  const auto* text = dynamic_cast<const XTextCommon*>(element);
+  return text != nullptr && text->FontFound == 0;
+}
 
 }  // namespace docwindow
 

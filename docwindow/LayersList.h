@@ -303,7 +303,9 @@ namespace docwindow {
 
 // The name a row shows for an element: its kind's name.
 void GetElementRowName(const XElement* element, xCFStringHandler* out);
-// A text element whose font is missing (a system font stands in).
+// A text element whose font is missing (a system font stands in): its last
+// glyph layout did not find the font by its name. The layers list draws its
+// name, the element cells its summaries, in the dimmed colour.
 bool TextFontIsMissing(const XElement* element);
 
 // The list of a document, when one is open (the open documents of the

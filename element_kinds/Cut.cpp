@@ -12,6 +12,7 @@
 #include "elements/Recalc.h"
 #include "elements/SplineList.h"
 #include "foundation/Errors.h"
+#include "foundation/Numbers.h"
 #include "geometry/CompoundSpline.h"
 #include "geometry/KernelServices.h"
 #include "geometry/PathSegment.h"
@@ -289,7 +290,7 @@ void XCut::AddTileOutlines(const SplinePoints* shape, const xPaintStyleObject* p
           CurveDataObject* curve = path->GetCurveDataObject(1);
           if (curve == nullptr || !curve->HasSegments()) continue;
           curve->ApplyCutTransform(this, s, j, i);
-          path->CloseCurve(-1, 1, 1e-10);
+          path->CloseCurve(-1, 1, kNearlyEqualTolerance);
         }
         path->UpdateBounds(this, nullptr);
         itsSpares.NewSplineFromPoints(this, path.get());

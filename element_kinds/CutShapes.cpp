@@ -11,6 +11,7 @@
 #include "element_kinds/Cut.h"
 #include "element_kinds/CutKinds.h"
 #include "foundation/Errors.h"
+#include "foundation/Numbers.h"
 #include "geometry/CompoundSpline.h"
 #include "geometry/CurveData.h"
 #include "geometry/PathSegment.h"
@@ -52,7 +53,7 @@ SplinePoints* NewStraightPath(const XCut* cut, int32_t kind, const xPaintStyleOb
   for (int32_t k = 0; k < count; ++k)
     SetStraightSegment(&segments[k], points[k].data(), points[k + 1].data());
   path->SetSegmentCount(std::max(count, 0), 1);
-  path->CloseCurve(closeMode, 1, 1e-10);
+  path->CloseCurve(closeMode, 1, kNearlyEqualTolerance);
   path->UpdateBounds(cut, nullptr);
   return path.release();
 }
@@ -329,7 +330,7 @@ SplinePoints* XCut::CreateShapeOutline() {
   if (written < sides) path->ResizeSegments(1, std::max(written, 1));
   PointCount = written;
   path->SetSegmentCount(written, 1);
-  path->CloseCurve(-1, 1, 1e-10);
+  path->CloseCurve(-1, 1, kNearlyEqualTolerance);
   return path.release();
 }
 
@@ -377,7 +378,7 @@ SplinePoints* XCut::CreateTiledOutline(int32_t side, int32_t column, int32_t row
     }
   }
   path->SetSegmentCount(written, 1);
-  path->CloseCurve(1, 1, 1e-10);
+  path->CloseCurve(1, 1, kNearlyEqualTolerance);
   return path.release();
 }
 
@@ -687,7 +688,7 @@ int32_t XCut::CreateTriangleBorder(CompoundSplineObject* border, int32_t mode, b
   auto add = [&](Point2 p) {
     if (overflow) return false;
     const auto& last = local.back();
-    if (std::fabs(p.x - last[0]) <= 1e-10 && std::fabs(p.y - last[1]) <= 1e-10) return true;
+    if (IsNearlyEqual(p.x, last[0]) && IsNearlyEqual(p.y, last[1])) return true;
     if (int64_t(local.size()) - 1 >= capacity) {
       overflow = true;
       return false;

@@ -6,6 +6,7 @@
 #include "element_kinds/OutlineFlattening.h"
 #include "foundation/Errors.h"
 #include "foundation/MemBlock.h"
+#include "foundation/Numbers.h"
 
 SPIRELLE_REGISTER_CLASS(XGlyphPath)
 
@@ -74,8 +75,7 @@ void XGlyphPath::MergeCoincidentPoints() {
   for (int32_t i = 1; i < n; ++i) {
     XOutlinePoint& last = itsPoints[kept];
     const XOutlinePoint& next = itsPoints[i];
-    if (std::fabs(last.anchor.x - next.anchor.x) <= 1e-10 &&
-        std::fabs(last.anchor.y - next.anchor.y) <= 1e-10) {
+    if (IsNearlyEqual(last.anchor.x, next.anchor.x) && IsNearlyEqual(last.anchor.y, next.anchor.y)) {
       last.anchor = next.anchor;
       last.out = next.out;
       last.steps = next.steps;

@@ -11,6 +11,7 @@
 #include "elements/ElementRecord.h"
 #include "elements/Recalc.h"
 #include "elements/Summaries.h"
+#include "foundation/Numbers.h"
 #include "foundation/StringHandler.h"
 #include "elements/SplineList.h"
 #include "geometry/BoundsRect.h"
@@ -282,7 +283,7 @@ int32_t XGroupObject::RecalcCurveItself(const XElement* /*imageElement*/, int32_
     s.p2 = s.p3;
   }
   path->SetSegmentCount(4, 1);
-  path->CloseCurve(1, 1, 1e-10);
+  path->CloseCurve(1, 1, kNearlyEqualTolerance);
   path->UpdateBounds(this, nullptr);
   NewSplineFromPoints(path.get());
   path.release();

@@ -40,7 +40,6 @@ SPIRELLE_REGISTER_CLASS(XLineSetIteration)
 
 namespace {
 
-constexpr double kLayoutTolerance = 1e-10;
 constexpr double kRectanglePenThickness = 0.001;
 
 std::atomic<CPtrArray<xImageLevel>* (*)(CPtrArray<XElement>*)> gGatherImageLevels{nullptr};
@@ -63,7 +62,7 @@ bool IsExactLineSet(const XElement* other) {
 }
 
 bool Near(double a, double b) {
-  return std::fabs(a - b) <= kLayoutTolerance;
+  return IsNearlyEqual(a, b);
 }
 
 }  // namespace
@@ -567,7 +566,7 @@ SplinePoints* NewRectanglePath(XElement* element, XGDrawContext* /*context*/, in
   PathSegment* segments = path->GetSegments(1);
   for (int32_t k = 0; k < 4; ++k) StraightSegment(&segments[k], corners[k], corners[(k + 1) % 4]);
   path->SetSegmentCount(4, 1);
-  path->CloseCurve(1, 1, 1e-10);
+  path->CloseCurve(1, 1, kNearlyEqualTolerance);
   path->UpdateBounds(element, nullptr);
   SplinePoints* result = path.get();
   if (addToElement) {

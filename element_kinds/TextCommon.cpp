@@ -18,6 +18,7 @@
 #include "foundation/AppServices.h"
 #include "foundation/Errors.h"
 #include "foundation/MemBlock.h"
+#include "foundation/Numbers.h"
 #include "foundation/PtrArray.h"
 #include "foundation/StringHandler.h"
 #include "geometry/CompoundSpline.h"
@@ -827,7 +828,7 @@ CompoundSplineObject* MakeGlyphSplines(int32_t m, int32_t* outFlag, const XGlyph
       seg.p3 = place(b.anchor);
     }
     path->SetSegmentCount(n, 1);
-    path->CloseCurve(-1, 1, 1e-10);
+    path->CloseCurve(-1, 1, kNearlyEqualTolerance);
     if (compound == nullptr) {
       compound = new CompoundSplineObject(path->GetPen());
       if (replaced) compound->SetMode(kReferenceGlyphCompoundMode);

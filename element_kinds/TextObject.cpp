@@ -9,6 +9,7 @@
 #include "colour/PaintStyle.h"
 #include "elements/ElementKinds.h"
 #include "foundation/ClassInfo.h"
+#include "foundation/Numbers.h"
 #include "geometry/CompoundSpline.h"
 #include "geometry/PathSegment.h"
 #include "geometry/SplinePoints.h"
@@ -158,7 +159,7 @@ int32_t XTextObject::RecalcCurveItself(const XElement* /*imageElement*/, int32_t
       seg.p0 = seg.p1 = PathPoint{ends[0][0], ends[0][1]};
       seg.p2 = seg.p3 = PathPoint{ends[1][0], ends[1][1]};
       guide->SetSegmentCount(1, 1);
-      guide->CloseCurve(-1, 1, 1e-10);
+      guide->CloseCurve(-1, 1, kNearlyEqualTolerance);
       guide->UpdateBounds(this, nullptr);
       NewSplineFromPoints(guide.release());
     }

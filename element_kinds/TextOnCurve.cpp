@@ -21,6 +21,7 @@
 #include "elements/Summaries.h"
 #include "foundation/Errors.h"
 #include "foundation/MemBlock.h"
+#include "foundation/Numbers.h"
 #include "foundation/StringHandler.h"
 #include "geometry/CompoundSpline.h"
 #include "geometry/CurveData.h"
@@ -31,7 +32,7 @@ SPIRELLE_REGISTER_CLASS(XTextOnCurve, XTextCommon)
 
 namespace {
 
-constexpr double kEnd = 1e-10;
+constexpr double kEnd = kNearlyEqualTolerance;
 constexpr int32_t kMaxBaselineSegments = 16000;
 constexpr int32_t kBaselinePathKind = 41;
 constexpr int32_t kBaselinePreviewPathKind = 42;

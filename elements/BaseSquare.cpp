@@ -7,6 +7,7 @@
 #include "elements/CurveFunctions.h"
 #include "elements/Element.h"
 #include "elements/Recalc.h"
+#include "foundation/Numbers.h"
 
 namespace {
 
@@ -144,7 +145,7 @@ void BuildCornerShapes(const XElement* e, SquareGeometry* g) {
     const int32_t before = (side + 3) % 4;  // the corner the side leaves
     const int32_t after = side;             // the corner the side leads into
     const double used = g->Corners[before].CutOut + g->Corners[after].CutIn;
-    if (used > 0 && sideLength[side] - used <= 1e-10) g->ZeroSide[side] = 1;
+    if (used > 0 && sideLength[side] - used <= kNearlyEqualTolerance) g->ZeroSide[side] = 1;
   }
 }
 
@@ -318,17 +319,17 @@ const SquarePiece* FindPiece(const SquareGeometry& g, double* u, int32_t side) {
   if (g.PieceCount == 0) return nullptr;
   const double first = g.Pieces[0].U0;
   const double last = g.Pieces[g.PieceCount - 1].U1;
-  if (*u < first - 1e-10) *u += 1;
-  if (*u > last + 1e-10) *u -= 1;
-  if (side == kSideEnd && std::fabs(*u - first) <= 1e-10) *u = last;
-  if (side != kSideEnd && std::fabs(*u - last) <= 1e-10) *u = first;
+  if (*u < first - kNearlyEqualTolerance) *u += 1;
+  if (*u > last + kNearlyEqualTolerance) *u -= 1;
+  if (side == kSideEnd && IsNearlyEqual(*u, first)) *u = last;
+  if (side != kSideEnd && IsNearlyEqual(*u, last)) *u = first;
   if (side == kSideEnd) {
     for (int32_t i = 0; i < g.PieceCount; ++i)
-      if (g.Pieces[i].U1 >= *u - 1e-10) return &g.Pieces[i];
+      if (g.Pieces[i].U1 >= *u - kNearlyEqualTolerance) return &g.Pieces[i];
     return &g.Pieces[g.PieceCount - 1];
   }
   for (int32_t i = g.PieceCount - 1; i >= 0; --i)
-    if (g.Pieces[i].U0 <= *u + 1e-10) return &g.Pieces[i];
+    if (g.Pieces[i].U0 <= *u + kNearlyEqualTolerance) return &g.Pieces[i];
   return &g.Pieces[0];
 }
 
@@ -395,8 +396,8 @@ void ComposeBaseSquare(XElement* e, XElement_RecalcMemoryBuffers* buffers, int32
   SquareArcRange(e, g, &start, &span);
   double u = span * t + start;
   u -= std::floor(u);
-  if (std::fabs(u) <= 1e-10) u = 0;
-  if (std::fabs(u - 1) <= 1e-10) u = 1;
+  if (IsNearlyEqual(u, 0)) u = 0;
+  if (IsNearlyEqual(u, 1)) u = 1;
   double m = span;
   if (e->Reversed) {
     u = 1 - u;
@@ -436,7 +437,7 @@ double NextParameterBaseSquare(const XElement* e, XElement_RecalcMemoryBuffers* 
   double u = span * t + start;
   double w = std::floor(u);
   u -= w;
-  if (u >= 1 - 1e-10) {  // the end of a turn is the start of the next
+  if (u >= 1 - kNearlyEqualTolerance) {  // the end of a turn is the start of the next
     u -= 1;
     w += 1;
   }
@@ -446,7 +447,7 @@ double NextParameterBaseSquare(const XElement* e, XElement_RecalcMemoryBuffers* 
   for (int32_t i = 0; i < n; ++i) stops[i] = e->Reversed ? 1 - g.Stops[n - 1 - i].U : g.Stops[i].U;
   double next = stops[0] + 1;
   for (int32_t i = 0; i < n; ++i)
-    if (stops[i] > u + 1e-10) {
+    if (stops[i] > u + kNearlyEqualTolerance) {
       next = stops[i];
       break;
     }

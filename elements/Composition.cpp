@@ -6,6 +6,7 @@
 #include "elements/Element.h"
 #include "elements/Recalc.h"
 #include "foundation/Errors.h"
+#include "foundation/Numbers.h"
 #include "geometry/PathSegment.h"
 
 namespace {
@@ -111,7 +112,7 @@ void ComposeInBaseFrame(int32_t order, double* out, const double* wave, const do
     q[i] = qi;
   }
   // An undefined frame leaves the point on the base.
-  if (std::fabs(q[0]) <= 1e-10) return;
+  if (IsNearlyEqual(q[0], 0)) return;
   // L = |F'| from L^2 = F'.F', then U = a / L from U L = a (Leibniz rule).
   double l[kPairs];
   l[0] = std::sqrt(q[0]);

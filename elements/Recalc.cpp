@@ -268,7 +268,7 @@ double LineWidthWaveValue(int32_t type, double amplitude, double frequency, doub
       const double g = y - j;
       // A point on the boundary between two halves belongs to the half on
       // which its segment lies.
-      const bool boundary = start ? std::fabs(g - 1) <= 1e-10 : std::fabs(g) <= 1e-10;
+      const bool boundary = start ? IsNearlyEqual(g, 1) : IsNearlyEqual(g, 0);
       if (IsOdd(j)) return boundary ? 0 : a;
       return boundary ? a : 0;
     }
@@ -276,8 +276,8 @@ double LineWidthWaveValue(int32_t type, double amplitude, double frequency, doub
     case 6: {
       if (!(f > 0)) return 0;
       double fraction = x - FloorWithTolerance(x);
-      if (start && std::fabs(fraction - 1) <= 1e-10) fraction = 0;
-      if (!start && std::fabs(fraction) <= 1e-10) fraction = 1;
+      if (start && IsNearlyEqual(fraction, 1)) fraction = 0;
+      if (!start && IsNearlyEqual(fraction, 0)) fraction = 1;
       return type == 5 ? fraction * a : (1 - fraction) * a;
     }
     default:

@@ -9,6 +9,7 @@
 #include "elements/Symmetry.h"
 #include "elements/Waves.h"
 #include "foundation/Errors.h"
+#include "foundation/Numbers.h"
 
 namespace {
 
@@ -18,9 +19,7 @@ constexpr double kTwoPi = 2 * std::numbers::pi;
 // range; more means damaged parameters, which must not hang the sampling.
 constexpr int64_t kMaxWalkSteps = 10000000;
 
-bool Nearly(double a, double b) {
-  return std::fabs(a - b) <= 1e-10;
-}
+bool Nearly(double a, double b) { return IsNearlyEqual(a, b); }
 
 void StoreInterval(CornerCache* c, double lo, double hi, double index) {
   c->Lo = lo;
@@ -198,7 +197,7 @@ void FindCornerInterval(const XElement* element, int32_t side, CornerCache* cach
 
 const CornerCache& CornerIntervalOf(const XElement* element, CornerCache* cache, double t,
                                     CornerCache* local) {
-  if (cache && cache->Valid && t >= cache->Lo - 1e-10 && t <= cache->Hi + 1e-10) return *cache;
+  if (cache && cache->Valid && t >= cache->Lo - kNearlyEqualTolerance && t <= cache->Hi + kNearlyEqualTolerance) return *cache;
   CornerCache* c = cache ? cache : local;
   FindCornerInterval(element, kSidePlain, c, t);
   return *c;

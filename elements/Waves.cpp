@@ -5,6 +5,7 @@
 
 #include "elements/Element.h"
 #include "elements/Symmetry.h"
+#include "foundation/Numbers.h"
 
 namespace {
 
@@ -143,7 +144,7 @@ double Triangle(double theta, int32_t side, double* slopeSign) {
   // piece after it.
   const double n = v >= 0 ? std::trunc(v + 1e-7) : std::trunc(v - 0.9999999);
   const double f = v - n;
-  if (std::fabs(f) <= 1e-10) {
+  if (IsNearlyEqual(f, 0)) {
     // Peak: side 1 takes the falling piece that follows, the others the
     // rising piece before.
     if (side == kSideStart) {
@@ -153,7 +154,7 @@ double Triangle(double theta, int32_t side, double* slopeSign) {
     *slopeSign = 1;
     return 1 + 4 * f;
   }
-  if (std::fabs(f - 0.5) <= 1e-10) {
+  if (IsNearlyEqual(f, 0.5)) {
     // Trough: side 1 takes the rising piece, the others the falling one.
     if (side == kSideStart) {
       *slopeSign = 1;

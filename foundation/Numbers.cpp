@@ -485,30 +485,28 @@ double KeepQuarterOffInteger(double value) {
 // Tolerances
 
 double SnapToUnitValues(double value) {
-  if (std::fabs(value + 1.0) <= kNearlyEqualTolerance) return -1.0;
-  if (std::fabs(value) <= kNearlyEqualTolerance) return 0.0;
-  if (std::fabs(value - 1.0) <= kNearlyEqualTolerance) return 1.0;
+  if (IsNearlyEqual(value, -1.0)) return -1.0;
+  if (IsNearlyEqual(value, 0.0)) return 0.0;
+  if (IsNearlyEqual(value, 1.0)) return 1.0;
   return value;
 }
 
-bool IsWithinTolerance(double a, double b, double tolerance) {
-  return std::fabs(a - b) <= tolerance;
-}
+bool IsWithinTolerance(double a, double b, double tolerance) { return IsNearlyEqual(a, b, tolerance); }
 
 bool IsGreaterOrNearlyEqual(double a, double b) {
-  return a >= b || std::fabs(a - b) <= kNearlyEqualTolerance;
+  return a >= b || IsNearlyEqual(a, b);
 }
 
 bool IsLessOrNearlyEqual(double a, double b) {
-  return a <= b || std::fabs(a - b) <= kNearlyEqualTolerance;
+  return a <= b || IsNearlyEqual(a, b);
 }
 
 bool IsClearlyGreater(double a, double b) {
-  return a >= b && std::fabs(a - b) > kNearlyEqualTolerance;
+  return a >= b && !IsNearlyEqual(a, b);
 }
 
 bool IsClearlyLess(double a, double b) {
-  return a <= b && std::fabs(a - b) > kNearlyEqualTolerance;
+  return a <= b && !IsNearlyEqual(a, b);
 }
 
 bool IsNearlyInteger(double* out, double value) {
@@ -516,9 +514,9 @@ bool IsNearlyInteger(double* out, double value) {
   const double away = value < 0 ? t - 1.0 : t + 1.0;
   double result = t;
   bool near = true;
-  if (std::fabs(value - t) <= kNearlyEqualTolerance) {
+  if (IsNearlyEqual(value, t)) {
     result = t;
-  } else if (std::fabs(value - away) <= kNearlyEqualTolerance) {
+  } else if (IsNearlyEqual(value, away)) {
     result = away;
   } else {
     near = false;
@@ -529,18 +527,18 @@ bool IsNearlyInteger(double* out, double value) {
 
 double NextIntegerAbove(double value) {
   const double r = std::round(value);
-  if (std::fabs(value - r) <= kNearlyEqualTolerance) return r + 1.0;
+  if (IsNearlyEqual(value, r)) return r + 1.0;
   return std::floor(value) + 1.0;
 }
 
 double NextIntegerBelow(double value) {
   const double r = std::round(value);
-  if (std::fabs(value - r) <= kNearlyEqualTolerance) return r - 1.0;
+  if (IsNearlyEqual(value, r)) return r - 1.0;
   return std::ceil(value) - 1.0;
 }
 
 double SafeAtan2(double y, double x) {
-  if (std::fabs(y) <= kNearlyEqualTolerance && std::fabs(x) <= kNearlyEqualTolerance) return -100.0;
+  if (IsNearlyEqual(y, 0.0) && IsNearlyEqual(x, 0.0)) return -100.0;
   return std::atan2(y, x);
 }
 
@@ -549,7 +547,7 @@ double SafeAtan2(double y, double x) {
 
 bool IsPointOnLine(double x1, double y1, double x2, double y2, double x3, double y3) {
   auto same = [](double ax, double ay, double bx, double by) {
-    return std::fabs(ax - bx) <= kNearlyEqualTolerance && std::fabs(ay - by) <= kNearlyEqualTolerance;
+    return IsNearlyEqual(ax, bx) && IsNearlyEqual(ay, by);
   };
   if (same(x1, y1, x2, y2) || same(x3, y3, x1, y1) || same(x3, y3, x2, y2)) return true;
   double d = std::atan2(y2 - y1, x2 - x1) - std::atan2(y3 - y1, x3 - x1);

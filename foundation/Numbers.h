@@ -9,11 +9,19 @@
 // locale.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
 // Tolerance under which two reals count as equal.
 inline constexpr double kNearlyEqualTolerance = 1e-10;
+
+// Whether the two reals lie within the tolerance of each other (at most
+// that far apart); false when either is not a number. Every near-equality
+// test of the program goes through it.
+inline bool IsNearlyEqual(double a, double b, double tolerance = kNearlyEqualTolerance) {
+  return std::fabs(a - b) <= tolerance;
+}
 
 // ---------------------------------------------------------------------------
 // Separator and number text
@@ -175,6 +183,7 @@ double KeepQuarterOffInteger(double value);
 
 // Exactly -1, 0 or 1 when within 1e-10 of it, else the value.
 double SnapToUnitValues(double value);
+// IsNearlyEqual with a tolerance of its own.
 bool IsWithinTolerance(double a, double b, double tolerance);
 bool IsGreaterOrNearlyEqual(double a, double b);
 bool IsLessOrNearlyEqual(double a, double b);

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "foundation/AppServices.h"
 #include "foundation/FileSystemObject.h"
@@ -20,12 +21,14 @@
 #include "framework/Clipboard.h"
 #include "framework/Decorator.h"
 #include "framework/Desktop.h"
+#include "framework/DialogDirector.h"
 #include "framework/Director.h"
 #include "framework/OpenFileType.h"
 #include "framework/Pane.h"
 #include "framework/Window.h"
 #include "host/App.h"
 #include "host/Bundle.h"
+#include "host/Menu.h"
 #include "host/Platform.h"
 #include "host/ResourcesDir.h"
 #include "host/SpecialFolders.h"
@@ -368,6 +371,34 @@ void CApplication::ReleaseFloatingDirectors(CBureaucrat* document) {
   }
 }
 
+void CApplication::CloseSupervisedDialogs(CDirector* supervisor) {
+  if (itsDirectors == nullptr || supervisor == nullptr) return;
+  std::vector<CDirector*> dialogs;
+  for (int32_t i = 1; i <= itsDirectors->GetCount(); ++i) {
+    CDirector* d = itsDirectors->GetItem(i);
+    if (d != nullptr && d != supervisor && d->GetSupervisor() == supervisor &&
+        dynamic_cast<CDialogDirector*>(d) != nullptr)
+      dialogs.push_back(d);
+  }
+  for (CDirector* d : dialogs) {
+    // A dialog closed earlier may have taken another one with it.
+    if (itsDirectors == nullptr || itsDirectors->GetIndexOf(d) == 0) continue;
+    d->SetSupervisor(this);
+    d->Close(false, true);
+  }
+}
+
+void CApplication::ReleaseSupervisedDirectors(CBureaucrat* supervisor) {
+  if (supervisor == nullptr) return;
+  for (CPtrArray<CDirector>* list : {itsDirectors, itsFloatingDirectors}) {
+    if (list == nullptr) continue;
+    for (int32_t i = 1; i <= list->GetCount(); ++i) {
+      CDirector* d = list->GetItem(i);
+      if (d != nullptr && d != supervisor && d->GetSupervisor() == supervisor) d->SetSupervisor(this);
+    }
+  }
+}
+
 void CApplication::HideFloatingWindows() {
   if (itsFloatingDirectors == nullptr) return;
   for (int32_t i = 1; i <= itsFloatingDirectors->GetCount(); ++i) {
@@ -434,9 +465,11 @@ void CApplication::ForgetCommandTargetIf(const CBureaucrat* bureaucrat) {
 
 void CApplication::AppDidResignActive() {
   if (gAppInactive) return;
+  // An open pop-up (a value pop-up beside a field, a list's menu) closes,
+  // answering as dismissed: it would stay over the other program's windows.
   // The desktop settles: its windows resign and the floating helper closes
-  // its window. An open value-changer pop-up closes here once the widgets
-  // offer one.
+  // its window.
+  host::ClosePopUpMenus();
   if (gDesktop != nullptr) gDesktop->AppDeactivated();
   if (itsDirectors != nullptr) {
     for (int32_t i = 1; i <= itsDirectors->GetCount(); ++i)

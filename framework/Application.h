@@ -153,6 +153,13 @@ class CApplication : public CBureaucrat, public CApplicationCore {
   virtual void MoveDirectorToFront(CDirector* director);
   virtual void RetargetFloatingDirectors(CBureaucrat* newSupervisor);
   virtual void ReleaseFloatingDirectors(CBureaucrat* document);
+  // The dialogs of the director list that the director supervises are
+  // closed without asking, each first handed to the application as its
+  // supervisor (a modal dialog that stays with its maker keeps it).
+  void CloseSupervisedDialogs(CDirector* supervisor);
+  // Every director of both lists supervised by the bureaucrat gets the
+  // application as its supervisor (a supervisor going away).
+  void ReleaseSupervisedDirectors(CBureaucrat* supervisor);
   virtual void HideFloatingWindows();
   virtual void ShowFloatingWindows();
   virtual void UpdateInspectors();
@@ -231,6 +238,11 @@ class CApplication : public CBureaucrat, public CApplicationCore {
 
   virtual bool UsesCustomLook();
   virtual int32_t GetLookVariant();
+  // The control size the inspector, its tabs and the tool windows give
+  // their controls (0 regular, 1 small, 2 mini): small unless the shell sets
+  // another.
+  int32_t GetControlSize() const { return itsControlSize; }
+  void SetControlSize(int32_t size) { itsControlSize = size; }
   virtual void ApplyLookToButton(void* button);
   virtual void ApplyCustomLook139(void* control);
   virtual void ApplyCustomLook140(void* control);
@@ -403,6 +415,7 @@ class CApplication : public CBureaucrat, public CApplicationCore {
 
   CPtrArray<CDirector>* itsDirectors = nullptr;
   CPtrArray<CDirector>* itsFloatingDirectors = nullptr;
+  int32_t itsControlSize = 1;
 
   xCFStringHandler* itsVersion = nullptr;
   xCFStringHandler* itsVersionWithPrefix = nullptr;

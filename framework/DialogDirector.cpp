@@ -33,11 +33,15 @@ bool CDialogDirector::DoCommand(CommandNumber command, void* argument) {
 int32_t CDialogDirector::Close(bool quitting, bool /*closeWithoutAsking*/) {
   if (itsWindow != nullptr && !itsWindow->IsActive()) itsWindow->Select();
   EndDialog();
-  const int32_t result = quitting ? kDialogCancel : kDialogClosedByBox;
-  itsResult = result;
+  itsResult = quitting ? kDialogCancel : kDialogClosedByBox;
   // Modal dialogs stay with their maker, which reads the result.
   if (itsWindow == nullptr || itsWindow->IsRaisedLevel()) return kCloseClosed;
-  return DeleteSelf() ? result : kCloseRefused;
+  // The dialog is gone, so the walk that closed it hears "closed": its own
+  // result 4 (the close box) would read as "busy with a sheet", and Close
+  // All would wait for a resume that no sheet ever sends. While quitting
+  // the quit pass takes the cancel result as closed.
+  const int32_t answer = quitting ? int32_t(kDialogCancel) : int32_t(kCloseClosed);
+  return DeleteSelf() ? answer : kCloseRefused;
 }
 
 int32_t CDialogDirector::RunModal(int32_t defaultButtonId, bool quitCommandEnds) {

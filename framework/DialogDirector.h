@@ -24,8 +24,8 @@ class CDialogDirector : public CDirector {
   bool DoCommand(CommandNumber command, void* argument = nullptr) override;
   // Ends the dialog with 101 while quitting, else 4. A dialog without window
   // or of a raised level (a modal dialog) answers 1 and stays; any other
-  // deletes itself and answers the result (0 when it is already being
-  // deleted).
+  // deletes itself and answers 101 while quitting, else 1 (closed), or 0
+  // when it is already being deleted.
   int32_t Close(bool quitting, bool closeWithoutAsking) override;
 
   // Shows and selects the window and runs the modal loop until the dialog

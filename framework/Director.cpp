@@ -31,7 +31,12 @@ CDirector::~CDirector() {
     itsWindow = nullptr;
     delete window;
   }
-  if (gApplication != nullptr) gApplication->UnregisterDirector(this);
+  if (gApplication != nullptr) {
+    // Whatever this director still supervised falls back to the
+    // application rather than keep a supervisor that is gone.
+    gApplication->ReleaseSupervisedDirectors(this);
+    gApplication->UnregisterDirector(this);
+  }
 }
 
 void CDirector::Notify(CBureaucrat*, NoticeCode, intptr_t, intptr_t, intptr_t) {}
@@ -160,6 +165,10 @@ int32_t CDirector::Close(bool /*quitting*/, bool /*closeWithoutAsking*/) {
 bool CDirector::DeleteSelf() {
   if (itsClosing) return false;
   itsClosing = true;
+  // The dialogs this director supervises close with it (a document's
+  // dialog acts on the document); they close first, while this director is
+  // still whole.
+  if (gApplication != nullptr) gApplication->CloseSupervisedDialogs(this);
   delete this;
   return true;
 }

@@ -43,7 +43,8 @@ class CDirector : public CBureaucrat {
   // director (windows that follow the active document) or in the director
   // list.
   CDirector(CBureaucrat* supervisor, bool floating);
-  // Unregisters from the application.
+  // Unregisters from the application; the directors it still supervises
+  // get the application as their supervisor.
   ~CDirector() override;
 
   // Notices stop at a director.
@@ -73,7 +74,8 @@ class CDirector : public CBureaucrat {
   // close results.
   virtual int32_t Close(bool quitting, bool closeWithoutAsking);
   // Deletes the object once: 0 when a deletion is already under way, else 1
-  // (the object is gone afterwards).
+  // (the object is gone afterwards). The dialogs it supervises are closed
+  // first (CApplication::CloseSupervisedDialogs).
   virtual bool DeleteSelf();
   // Stores the mark; with updateWindow the window shows it. New changes
   // while a document window shows a sheet cancel a pending quit.

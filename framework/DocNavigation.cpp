@@ -355,6 +355,8 @@ bool XDocNavigation::OpenChosenFile(CFileSystemObject*, int32_t) { return false;
 
 bool XDocNavigation::PrepareOpenRequest(xCFStringHandler*, int32_t, int32_t) { return false; }
 
+bool XDocNavigation::SaveNameAccepted(const xCFStringHandler*, int32_t) { return false; }
+
 void XDocNavigation::JobsAlertAnswered(int32_t, int32_t) {}
 
 bool XDocNavigation::ProceedAfterSheet() { return true; }
@@ -467,6 +469,11 @@ int32_t RunSaveSheet(XDocNavigation* owner, const NavSheetRequest* request, cons
   }
   owner->itsSavePanelRecord.accessory = accessory;
   owner->itsSavePanelRecord.shown = true;
+  spec.accepting = [owner, requestId = request->requestId](const std::string& typed) {
+    xCFStringHandler name;
+    name.SetCFString(host::UnicodeString::FromUTF8(typed));
+    return owner->SaveNameAccepted(&name, requestId);
+  };
   ShowPanel(owner, *request, kNavSaveSheet, std::move(spec), accessory);
   return 0;
 }

@@ -209,6 +209,11 @@ class XDocNavigation {
   // The owner prepares the proposed file name of a panel's request (the
   // format index chosen in it); false (nothing done) here.
   virtual bool PrepareOpenRequest(xCFStringHandler* name, int32_t requestId, int32_t formatIndex);
+  // The name the user accepts in a save panel of the request, before the
+  // panel holds it to its allowed types (a name without one of their
+  // extensions takes the first): the owner may change the panel's type by
+  // it, and answers true to take the name as it stands. False here.
+  virtual bool SaveNameAccepted(const xCFStringHandler* name, int32_t requestId);
 
   // A panel of the request ended with the result (kNavPanel...); nothing
   // here.

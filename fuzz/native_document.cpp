@@ -1,8 +1,9 @@
 // Fuzz target: whole native texts opened from memory as a document: the
 // info blocks, the colour list and every layer's element, setka and image
 // blocks, elements built by the document's factory with their links
-// resolved. A text opens whole or not at all (a damaged layer, one holding
-// records beyond its count, leaves no layer behind), and every element's
+// resolved. A text that fails leaves no layer behind (a damaged layer, one
+// holding records beyond its count); one whose end is missing opens the
+// layers read before the damage, clean and untitled; and every element's
 // summaries made as a cells pane makes them. What opened is saved
 // and opened again; from there the text settles: saving the reopened
 // document gives the same bytes.
@@ -91,6 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(doc.itsLayers->GetCount() == 0);
     return 0;
   }
+  FUZZ_CHECK(doc.GetFile() == nullptr && !doc.IsDirty());
   MakeSummaries(&doc);
   const std::string first = TextOf(&doc);
   if (first.empty()) return 0;

@@ -7,6 +7,7 @@
 #include "colour/PaintStyle.h"
 #include "foundation/Errors.h"
 #include "foundation/MemBlock.h"
+#include "foundation/Numbers.h"
 #include "foundation/PtrArray.h"
 #include "geometry/BoundsRect.h"
 #include "geometry/CurveData.h"
@@ -852,7 +853,7 @@ bool CompoundSplineObject::JoinOpenPaths(int32_t argument, bool close) {
   }
   if (!current) return joined;
   if (close)
-    current->CloseCurve(1, 1, 1e-10);
+    current->CloseCurve(1, 1, kNearlyEqualTolerance);
   else if (!joined)
     return false;
   RedoWidthsAndBounds(current, true, 0);
@@ -863,7 +864,7 @@ void CompoundSplineObject::JoinFirstPathWith(const CompoundSplineObject* other, 
                                              int32_t argument) {
   if (!other || !itsFirstPath || !other->itsFirstPath) return;
   itsFirstPath->JoinOpenPath(other->itsFirstPath, argument);
-  itsFirstPath->CloseCurve(1, 1, 1e-10);
+  itsFirstPath->CloseCurve(1, 1, kNearlyEqualTolerance);
   itsFirstPath->UpdateBounds(element ? element : itsOwner, nullptr);
 }
 

@@ -7,6 +7,7 @@
 
 #include "foundation/Errors.h"
 #include "foundation/MemBlock.h"
+#include "foundation/Numbers.h"
 #include "geometry/KernelServices.h"
 
 SPIRELLE_REGISTER_CLASS(CurveDataObject)
@@ -270,7 +271,7 @@ bool CurveDataObject::CloseCurve(int32_t mode, double tolerance) {
   } else if (mode == -1) {
     itsData.closed = EndsMeet(first, last, tolerance) ? 1 : 0;
   } else {
-    if (!EndsMeet(first, last, 1e-10)) {
+    if (!EndsMeet(first, last, kNearlyEqualTolerance)) {
       const int32_t n = itsData.count;
       if (ResizeSegments(n + 2)) {
         const PathSegment& a = itsData.segments[n - 1];
@@ -295,7 +296,7 @@ bool CurveDataObject::CloseCurve(int32_t mode, double tolerance) {
 bool CurveDataObject::AppendCurve(const CurveDataObject* other, double tolerance) {
   if (AppendCurveOnce(other, tolerance)) return true;
   // Ends computed separately rarely meet within 1e-10: one second try.
-  if (tolerance == 1e-10) return AppendCurveOnce(other, 0.001);
+  if (tolerance == kNearlyEqualTolerance) return AppendCurveOnce(other, 0.001);
   return false;
 }
 
@@ -371,7 +372,7 @@ PathSegment* BridgeSegmentBreaks(const PathSegment* segments, int32_t count, int
     if (j >= 1) {
       const PathSegment& prev = segments[j - 1];
       const PathSegment& cur = segments[j];
-      if (std::fabs(cur.p0.x - prev.p3.x) > 1e-10 || std::fabs(cur.p0.y - prev.p3.y) > 1e-10) {
+      if (std::fabs(cur.p0.x - prev.p3.x) > kNearlyEqualTolerance || std::fabs(cur.p0.y - prev.p3.y) > kNearlyEqualTolerance) {
         ensureRoom();
         PathSegment bridge{};
         bridge.p0 = bridge.p1 = prev.p3;

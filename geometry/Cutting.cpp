@@ -9,6 +9,7 @@
 
 #include "foundation/Errors.h"
 #include "foundation/MemBlock.h"
+#include "foundation/Numbers.h"
 #include "foundation/PtrArray.h"
 #include "geometry/CurveData.h"
 #include "geometry/KernelServices.h"
@@ -117,7 +118,7 @@ class PieceWriter {
     int32_t result = 0;
     if (itsTiled) {
       if (itsList) {
-        itsPiece.CloseCurve(-1, 1e-10);
+        itsPiece.CloseCurve(-1, kNearlyEqualTolerance);
         itsList->Append(NewCopyOf(&itsPiece));
       }
     } else {
@@ -257,7 +258,7 @@ class Chain {
   // 0.001. The other chain is left empty when joined.
   bool Append(Chain& other) {
     if (itsCount == 0 || other.itsCount == 0) return false;
-    return AppendOnce(other, 1e-10) || AppendOnce(other, 0.001);
+    return AppendOnce(other, kNearlyEqualTolerance) || AppendOnce(other, 0.001);
   }
 
   bool Joined() const { return itsJoined; }
@@ -422,7 +423,7 @@ int32_t ReplicateSide(const CurveDataObject* curve, const CutRequest* request, i
       made->AllocateSegments(n);
       write(made->GetSegments(), Chain::Part{int32_t(c), false});
       made->SetSegmentCount(n);
-      made->CloseCurve(-1, 1e-10);
+      made->CloseCurve(-1, kNearlyEqualTolerance);
     }
     out->Append(made.release());
   }
@@ -549,7 +550,7 @@ int32_t SplinePoints::ReplicateByCutTiles(const CurveDataObject* curve, const Cu
     DebugMessage("BWAHAHAHA!!! Too many points in SplinePoints::ReplicateByCutTiles()", 1, 1);
     CurveDataObject* copy = NewCopyOf(curve);
     all.list.Append(copy);
-    copy->CloseCurve(-1, 1e-10);
+    copy->CloseCurve(-1, kNearlyEqualTolerance);
   } else {
     const bool corners = k.IsCornerCutFrame && k.IsCornerCutFrame(cut);
     for (int32_t s = 0; s < sides; ++s) {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "colour/PaintStyle.h"
+#include "foundation/Numbers.h"
 #include "geometry/CurveData.h"
 #include "geometry/KernelServices.h"
 #include "geometry/SplinePoints.h"
@@ -327,7 +328,7 @@ bool SplinePoints::IsPointInJoin(const PathSegment* segment, const PathSegment* 
   const double outward = side < 0 ? a : -a;
   const PathPoint in = Plus(joint, Scaled(LeftNormal(Minus(joint, arrival)), outward));
   const PathPoint out = Plus(joint, Scaled(LeftNormal(Minus(departure, joint)), outward));
-  if (std::fabs(in.x - out.x) <= 1e-10 && std::fabs(in.y - out.y) <= 1e-10) return false;
+  if (IsNearlyEqual(in.x, out.x) && IsNearlyEqual(in.y, out.y)) return false;
   if (InTriangle(joint, in, out, point)) return true;
   switch (join) {
     case kJoinMiter:

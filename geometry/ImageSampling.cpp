@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "foundation/Numbers.h"
 #include "foundation/PtrArray.h"
 #include "geometry/ImageWidths.h"
 #include "geometry/KernelServices.h"
@@ -199,7 +200,7 @@ double StepAlong(const SplinePoints* path, const PathSegment* s, double t0, cons
       best = t;
     }
     if (distance < 0.8 * d) {
-      if (std::fabs(t - 1) <= 1e-10) {
+      if (IsNearlyEqual(t, 1)) {
         *haveAt = true;
         return t;
       }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "foundation/Errors.h"
+#include "foundation/Numbers.h"
 #include "geometry/KernelServices.h"
 #include "geometry/SplinePoints.h"
 
@@ -147,7 +148,7 @@ void WorkWriter::Write(PathSegment s, int32_t noWidth) {
 void WorkWriter::Finish(int32_t widthMode, bool close, int32_t mainClosed) {
   itsPath->SetSegmentCount(itsCount, 2);
   itsPath->SetWidthMode(widthMode);
-  itsPath->CloseCurve(close ? -1 : mainClosed, 2, 1e-10);
+  itsPath->CloseCurve(close ? -1 : mainClosed, 2, kNearlyEqualTolerance);
 }
 
 PathSegment ConstantPiece(const MainPath& path, const Shifter& shift, int32_t segment, double t0, double t1,
@@ -162,13 +163,13 @@ PathSegment ConstantPiece(const MainPath& path, const Shifter& shift, int32_t se
   // Where the two shift lines meet, the handles shrink or grow with the
   // distance from the meeting point, as an offset curve does.
   const double cross = n0.x * n3.y - n0.y * n3.x;
-  if (std::fabs(cross) > 1e-10 && s != 0) {
+  if (std::fabs(cross) > kNearlyEqualTolerance && s != 0) {
     const double dx = p3.x - p0.x, dy = p3.y - p0.y;
     const double u = (dx * n3.y - dy * n3.x) / cross;  // p0 + u n0 is the meeting point
     const double v = (dx * n0.y - dy * n0.x) / cross;  // p3 + v n3
     auto factor = [s](double along) {
       const double d = std::fabs(along);
-      if (!(d > 1e-10)) return 1.0;
+      if (!(d > kNearlyEqualTolerance)) return 1.0;
       const bool shiftSide = (along > 0) == (s > 0);
       return shiftSide ? (d - std::fabs(s)) / d : (d + std::fabs(s)) / d;
     };

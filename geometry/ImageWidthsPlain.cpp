@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "foundation/PtrArray.h"
+#include "foundation/Numbers.h"
 #include "geometry/ImageSampling.h"
 #include "geometry/ImageWidths.h"
 #include "geometry/ImageWidthsFrame.h"
@@ -20,9 +21,9 @@ void CubicExtremaParameters(const PathPoint p[4], double r[3]) {
   const double a = -y0 + 3 * y1 - 3 * y2 + y3;
   const double b = 3 * y0 - 6 * y1 + 3 * y2;
   const double c = -3 * y0 + 3 * y1;
-  auto inside = [](double t) { return t > 1e-10 && t < 1 - 1e-10 ? t : -1.0; };
-  if (std::fabs(a) <= 1e-10) {
-    if (std::fabs(b) > 1e-10) r[0] = inside(-c / (2 * b));
+  auto inside = [](double t) { return t > kNearlyEqualTolerance && t < 1 - kNearlyEqualTolerance ? t : -1.0; };
+  if (IsNearlyEqual(a, 0)) {
+    if (std::fabs(b) > kNearlyEqualTolerance) r[0] = inside(-c / (2 * b));
     return;
   }
   // 3a t^2 + 2b t + c = 0.

@@ -641,7 +641,7 @@ double BisectCubicRoot(double a, double b, double c, double d, double low, doubl
   for (int i = 0; i < 200; ++i) {
     const double m = (low + high) / 2;
     const double v = ((a * m + b) * m + c) * m + d;
-    if (std::fabs(v) <= 1e-10) return m;
+    if (IsNearlyEqual(v, 0)) return m;
     if (std::fabs(v) < bestValue) {
       bestValue = std::fabs(v);
       best = m;

@@ -8,6 +8,7 @@
 #include "colour/PaintStyle.h"
 #include "foundation/Errors.h"
 #include "foundation/MemBlock.h"
+#include "foundation/Numbers.h"
 #include "geometry/SplinePoints.h"
 
 int32_t SplinePoints::ResolveBuffer(int32_t k) const {
@@ -265,5 +266,5 @@ void SplinePoints::JoinOpenPath(const SplinePoints* other, int32_t pairing) {
     ++count;
   }
   AttachSegments(1, joined, count);
-  CloseCurve(-1, 1, 1e-10);
+  CloseCurve(-1, 1, kNearlyEqualTolerance);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/Numbers.h"
 #include "geometry/SplinePoints.h"
 
 namespace {
@@ -64,7 +65,7 @@ double SubSegmentLength(const PathSegment* parent, const PathPoint& s, const Pat
 }
 
 inline bool NearPoint(const PathPoint& a, const PathPoint& b) {
-  return std::fabs(a.x - b.x) <= 1e-10 && std::fabs(a.y - b.y) <= 1e-10;
+  return IsNearlyEqual(a.x, b.x) && IsNearlyEqual(a.y, b.y);
 }
 
 // Every search below halves or narrows an interval; this cap only ends those
@@ -161,7 +162,7 @@ double SplinePoints::ParameterAtLength(const PathSegment* s, double t0, double d
       best = t;
     }
     if (distance < 0.8 * d) {
-      if (std::fabs(t - 1) <= 1e-10) return t;
+      if (IsNearlyEqual(t, 1)) return t;
       low = step;
     } else if (distance > 1.2 * d) {
       high = step;
@@ -208,7 +209,7 @@ int32_t SplinePoints::LocateAtDistance(const XElement* element, double* tOut, in
     PathPoint start = s->p0, startDerivative = DerivativeAt(s, 0);
     measured = SubSegmentLength(s, start, startDerivative, low, t);
     for (int step = 0; step < kMaxSearchSteps && std::fabs(measured - e) > 0.1; ++step) {
-      if (high - low <= 1e-10) break;
+      if (high - low <= kNearlyEqualTolerance) break;
       if (measured > e) {
         high = t;
       } else {
@@ -263,7 +264,7 @@ double SplinePoints::NearestParameterOnSegment(const PathSegment* s, const PathP
       t = i == 9 ? high : std::min(high, t + h);
     }
     const double newLow = std::max(low, best - h), newHigh = std::min(high, best + h);
-    if (std::fabs((newHigh - newLow) / 10) <= 1e-10) return best;
+    if (IsNearlyEqual((newHigh - newLow) / 10, 0)) return best;
     if (newLow == low && newHigh == high) return best;  // no longer narrowing
     low = newLow;
     high = newHigh;

@@ -7,6 +7,7 @@
 #include "colour/PaintStyle.h"
 #include "foundation/Errors.h"
 #include "foundation/MemBlock.h"
+#include "foundation/Numbers.h"
 #include "foundation/PtrArray.h"
 #include "geometry/KernelServices.h"
 
@@ -404,7 +405,7 @@ bool SplinePoints::IsSamePath(const SplinePoints* one, const SplinePoints* other
   const PathSegment* s = a->GetSegments();
   const PathSegment* t = b->GetSegments();
   auto near = [](const PathPoint& p, const PathPoint& q) {
-    return std::fabs(p.x - q.x) <= 1e-10 && std::fabs(p.y - q.y) <= 1e-10;
+    return IsNearlyEqual(p.x, q.x) && IsNearlyEqual(p.y, q.y);
   };
   for (int32_t i = 0; i < n; ++i)
     if (!near(s[i].p0, t[i].p0) || !near(s[i].p1, t[i].p1) || !near(s[i].p2, t[i].p2) || !near(s[i].p3, t[i].p3))

@@ -31,6 +31,13 @@ struct FileDialogSpec {
   bool dontConfirmReplacement = false;  // save: no question over an existing file
   bool canCreateFolders = false;
   NativeView* accessory = nullptr;  // save: shown below the chooser (not owned)
+  // save: told the name accepted (its last component) first; it may retype
+  // the chooser by it (RetypeSaveDialog) and answers true when the name
+  // stands as typed. Otherwise, with allowed extensions, a name whose
+  // extension is none of them takes the first (NameWithAllowedExtension),
+  // and the chooser asks about replacing a file of that name before it
+  // answers.
+  std::function<bool(const std::string& name)> accepting;
 };
 
 struct FileDialogAnswer {
@@ -59,5 +66,10 @@ void RetypeSaveDialog(NativeView* accessory, const std::vector<std::string>& fil
 // unchanged. An empty newType changes nothing.
 std::string SwapNameExtension(const std::string& name, const std::vector<std::string>& oldTypes,
                               const std::string& newType);
+// The name when its extension (after the last dot, compared without case;
+// a leading dot starts no extension) is one of the types, or there are
+// none; else the name with the first type added after a dot (one dot when
+// the name ends with one).
+std::string NameWithAllowedExtension(const std::string& name, const std::vector<std::string>& types);
 
 }  // namespace host

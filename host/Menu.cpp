@@ -72,6 +72,11 @@ void MenuItem::SetKeyMask(uint32_t mask) {
   Changed();
 }
 
+void MenuItem::SetSecondKeyEquivalent(const std::string& key, uint32_t mask) {
+  secondKey_ = key;
+  secondKeyMask_ = mask;
+}
+
 void MenuItem::SetSubmenu(MenuPtr submenu) {
   if (submenu_ == submenu) return;
   submenu_ = std::move(submenu);
@@ -204,6 +209,10 @@ std::vector<std::pair<MainMenuListener, void*>>& MainMenuListeners() {
 }
 }  // namespace
 
+void ClosePopUpMenus() {
+  if (Platform* platform = GetPlatform()) platform->ClosePopUpMenus();
+}
+
 void SetMainMenu(MenuPtr menu) {
   if (MainMenuSlot() == menu) return;
   MainMenuSlot() = std::move(menu);
@@ -254,9 +263,12 @@ MenuItem* FindKeyEquivalent(Menu* menu, uint32_t character, uint32_t modifiers) 
       if (MenuItem* found = FindKeyEquivalent(sub.get(), character, modifiers)) return found;
       continue;
     }
-    if (item->GetKeyEquivalent().empty()) continue;
-    if ((item->GetKeyMask() & kMatchedModifiers) != modifiers) continue;
-    if (LowerFirstCharacter(item->GetKeyEquivalent()) == wanted) return item;
+    auto matches = [&](const std::string& key, uint32_t mask) {
+      return !key.empty() && (mask & kMatchedModifiers) == modifiers && LowerFirstCharacter(key) == wanted;
+    };
+    if (matches(item->GetKeyEquivalent(), item->GetKeyMask()) ||
+        matches(item->GetSecondKeyEquivalent(), item->GetSecondKeyMask()))
+      return item;
   }
   return nullptr;
 }

@@ -83,6 +83,11 @@ class MenuItem {
   // Host modifier bits (kModifierCommand, ...).
   uint32_t GetKeyMask() const { return keyMask_; }
   void SetKeyMask(uint32_t mask);
+  // A second key that runs the item too, never shown (Ctrl+= beside Ctrl++,
+  // as the desktop's programs take both); empty for none.
+  const std::string& GetSecondKeyEquivalent() const { return secondKey_; }
+  uint32_t GetSecondKeyMask() const { return secondKeyMask_; }
+  void SetSecondKeyEquivalent(const std::string& key, uint32_t mask);
   const MenuPtr& GetSubmenu() const { return submenu_; }
   void SetSubmenu(MenuPtr submenu);
   const Image& GetImage() const { return image_; }
@@ -112,6 +117,8 @@ class MenuItem {
   int32_t state_ = 0;
   std::string key_;
   uint32_t keyMask_ = 0;
+  std::string secondKey_;
+  uint32_t secondKeyMask_ = 0;
   MenuPtr submenu_;
   Image image_;
   bool alternate_ = false;
@@ -197,6 +204,10 @@ void PerformMenuItem(MenuItem* item);
 bool PerformKeyEquivalent(Menu* menu, uint32_t character, uint32_t modifiers);
 // The matching item without any update; null when none.
 MenuItem* FindKeyEquivalent(Menu* menu, uint32_t character, uint32_t modifiers);
+
+// Closes the pop-up menus the platform shows now (each answers as
+// dismissed): the application does so when it stops being the active one.
+void ClosePopUpMenus();
 
 // A pop-up menu request for the backend.
 struct PopUpRequest {

@@ -296,21 +296,37 @@ void RetypeSaveDialog(NativeView* accessory, const std::vector<std::string>& fil
   if (Platform* p = GetPlatform(); p != nullptr && accessory != nullptr) p->RetypeSaveDialog(accessory, fileTypes);
 }
 
+namespace {
+
+bool SameExtension(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+}  // namespace
+
 std::string SwapNameExtension(const std::string& name, const std::vector<std::string>& oldTypes,
                               const std::string& newType) {
   const size_t dot = name.rfind('.');
   if (newType.empty() || dot == std::string::npos || dot == 0) return name;
   const std::string extension = name.substr(dot + 1);
-  auto same = [](const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-      if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-        return false;
-    return true;
-  };
   for (const std::string& old : oldTypes)
-    if (same(extension, old)) return name.substr(0, dot + 1) + newType;
+    if (SameExtension(extension, old)) return name.substr(0, dot + 1) + newType;
   return name;
+}
+
+std::string NameWithAllowedExtension(const std::string& name, const std::vector<std::string>& types) {
+  if (types.empty() || types.front().empty() || name.empty()) return name;
+  const size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot != 0) {
+    const std::string extension = name.substr(dot + 1);
+    for (const std::string& type : types)
+      if (SameExtension(extension, type)) return name;
+  }
+  return name + (name.back() == '.' ? "" : ".") + types.front();
 }
 
 void Platform::ShowAlertSheet(const AlertSpec& alert, HostWindow*, AlertDone done) {

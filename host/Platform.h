@@ -102,6 +102,9 @@ class Platform {
     (void)request;
     return -1;
   }
+  // Closes every pop-up menu shown now (each PopUpMenu then answers -1, as
+  // dismissed); nothing when none is shown.
+  virtual void ClosePopUpMenus() {}
   // The height of the menu bar shown on the document windows; 0 without one.
   virtual double MenuBarHeight() { return 0; }
   // Hides the program (its windows iconified); nothing by default.

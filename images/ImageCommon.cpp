@@ -435,9 +435,9 @@ void XImageCommon::WidenResolutionRange(double* low, double* high) const {
   const double largest = GetGrayStepValue(&smallest) * 72;
   smallest *= 72;
   double l = Resolution;
-  if (smallest > 0 && Resolution - smallest > 1e-10) l = smallest;
+  if (smallest > 0 && Resolution - smallest > kNearlyEqualTolerance) l = smallest;
   double h = Resolution;
-  if (largest > 0 && largest - Resolution > 1e-10) h = largest;
+  if (largest > 0 && largest - Resolution > kNearlyEqualTolerance) h = largest;
   if (low != nullptr && (*low == 0 || *low > l)) *low = l;
   if (high != nullptr && (*high == 0 || *high < h)) *high = h;
 }

@@ -5,6 +5,7 @@
 
 #include "colour/Paint.h"
 #include "colour/PaintStyle.h"
+#include "foundation/Numbers.h"
 #include "geometry/PathSegment.h"
 #include "geometry/SplinePoints.h"
 #include "images/ScreenObject.h"
@@ -12,7 +13,6 @@
 namespace {
 
 constexpr double kArcHandle = 0.552284749831;
-constexpr double kCloseTolerance = 1e-10;
 
 void AddLine(std::vector<double>* out, double x0, double y0, double x1, double y1) {
   out->insert(out->end(), {x0, y0, x0, y0, x1, y1, x1, y1});
@@ -65,7 +65,7 @@ SplinePoints* PathFromPoints(const std::vector<double>& pts, XElement* element, 
     s.p3 = p[3];
   }
   path->SetSegmentCount(n, 1);
-  path->CloseCurve(1, 1, kCloseTolerance);
+  path->CloseCurve(1, 1, kNearlyEqualTolerance);
   return path.release();
 }
 

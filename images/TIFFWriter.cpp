@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/DataFile.h"
+#include "foundation/Numbers.h"
 #include "foundation/StringHandler.h"
 #include "framework/Application.h"
 #include "host/Bundle.h"
@@ -98,7 +99,7 @@ uint8_t* MakeTIFFRational(uint8_t* destination, double value) {
     double d = 1;
     for (;;) {
       const double n = std::nearbyint(a);
-      if (std::fabs(a - n) < 1e-10) {
+      if (std::fabs(a - n) < kNearlyEqualTolerance) {
         numerator = int64_t(n);
         denominator = int64_t(d);
         break;

@@ -33,10 +33,6 @@ using namespace path_commands;
 enum : CommandNumber {
   kOptionOff = 726,
   kOptionOn = 727,
-  kApplyLive = 401,
-  kApplyParameters = 402,
-  kApplyParametersAlt = 403,
-  kApplyFromField = 14002,
 };
 // The point operation buttons, left to right, with their icons and help.
 constexpr CommandNumber kPointCommands[7] = {kMakeStart,   kSplit,     kDeletePoint, kInsertBefore,
@@ -473,10 +469,10 @@ bool XPathPane::IsHandleField(bool second, const CView* view) const {
 
 bool XPathPane::DoCommand(CommandNumber command, void* argument) {
   switch (command) {
-    case kApplyLive:
-    case kApplyParameters:
-    case kApplyParametersAlt:
-    case kApplyFromField: {
+    case kInspectorApplyLive:
+    case kInspectorApply:
+    case kInspectorApplyAfterKindChange:
+    case kInspectorApplyFromField: {
       const auto* target = dynamic_cast<const CView*>(gCommandTarget);
       if (IsHandleField(false, target))
         ReadInHandleFields();
@@ -499,7 +495,7 @@ bool XPathPane::DoCommand(CommandNumber command, void* argument) {
       const int32_t value = itsCornerCheck->GetValue();
       if (value == itsPoint.C) return true;
       if (value == 0) ShowPointGeometry(path_point::AlignedOnMeanDirection(itsPoint));
-      if (gElementInspector != nullptr) gElementInspector->DoCommand(kApplyParameters);
+      if (gElementInspector != nullptr) gElementInspector->DoCommand(kInspectorApply);
       return true;
     }
     case kHandleAPolar:
@@ -518,7 +514,7 @@ bool XPathPane::DoCommand(CommandNumber command, void* argument) {
     case 750:
     case 751:
     case 752:
-      if (gElementInspector != nullptr) gElementInspector->DoCommand(kApplyFromField);
+      if (gElementInspector != nullptr) gElementInspector->DoCommand(kInspectorApplyFromField);
       return true;
     default:
       return XPane::DoCommand(command, argument);

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "elements/BasePathServices.h"
+#include "foundation/Numbers.h"
 
 class XElement;
 
@@ -27,7 +28,7 @@ struct PathPointFields {
 namespace path_point {
 
 // A handle this close to its point has no direction.
-inline constexpr double kNoDirection = 1e-10;
+inline constexpr double kNoDirection = kNearlyEqualTolerance;
 // Two records closer than this in every coordinate are the same point: a
 // round trip through the polar fields comes back within it.
 inline constexpr double kSamePoint = 1e-9;

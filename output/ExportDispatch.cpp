@@ -333,12 +333,8 @@ int32_t ExportDocumentToFile(XDoc* document, CFileSystemObject* file, int32_t ty
 
   const CFileSystemObject* written = type == kExportNativeOwnFile && file == nullptr ? document->GetFile() : file;
   if (background != 0) {
-    delete document->itsExportedFile;
-    document->itsExportedFile = written != nullptr ? new CFileSystemObject(*written) : nullptr;
-    document->itsExportResult.store(result, std::memory_order_release);
-    document->itsExportType.store(type, std::memory_order_release);
-    document->itsExportFinished.store(1, std::memory_order_release);
-    document->BeginEndWaitSheet(0);
+    // On the export job's worker: what follows belongs to the main thread.
+    document->EndExportJob(result, type, written);
     return result;
   }
 
@@ -347,11 +343,11 @@ int32_t ExportDocumentToFile(XDoc* document, CFileSystemObject* file, int32_t ty
       AdoptSavedFile(document, written, 0);
     } else if (!IsNativeType(type)) {
       const DocumentShellServices& shell = GetDocumentShellServices();
-      const bool preview = type >= kExportTIFF && type <= kExportBMP;
+      const bool preview = IsRasterExportType(type);
       if (shell.OpenAfterExport != nullptr && shell.OpenAfterExport(preview) && shell.OpenExportedFile != nullptr)
         shell.OpenExportedFile(file, preview);
     }
-  } else if (result >= -6 && result <= -1) {
+  } else if (IsExportFailure(result)) {
     RunApplicationAlert(kExportAlertFor[-result], nullptr, nullptr, nullptr, false, nullptr);
   }
   return result;

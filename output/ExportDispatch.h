@@ -9,32 +9,12 @@
 // target in one step when the writer succeeded, and is removed otherwise.
 #include <cstdint>
 
+#include "document/ExportCodes.h"
+
 class CFileSystemObject;
 class XDoc;
 class XFileReader;
 class u_XGWorld;
-
-// The export types of the dispatcher (any other non-negative type is written
-// as Illustrator EPS).
-inline constexpr int32_t kExportIllustrator = 0;
-inline constexpr int32_t kExportPDF = 1;
-inline constexpr int32_t kExportTIFF = 2;
-inline constexpr int32_t kExportJPEG = 3;
-inline constexpr int32_t kExportJPEG2000 = 4;
-inline constexpr int32_t kExportPNG = 5;
-inline constexpr int32_t kExportBMP = 6;
-inline constexpr int32_t kExportNativeOwnFile = -1;  // the document's own file
-inline constexpr int32_t kExportNativeChosen = -2;   // a file chosen in the save sheet
-inline constexpr int32_t kExportNativeInPlace = -3;  // written straight into the given file
-
-// The results (their alerts: kExportAlertFor in document/Doc.h).
-inline constexpr int32_t kExportWritten = 0;
-inline constexpr int32_t kExportCannotReplace = -1;  // the target cannot be replaced
-inline constexpr int32_t kExportTargetKept = -2;     // not written; the target is still there
-inline constexpr int32_t kExportNoTarget = -3;       // not written; no target
-inline constexpr int32_t kExportFailed = -4;         // the writer failed (or threw)
-inline constexpr int32_t kExportNoPage = -5;         // nothing rendered or encoded
-inline constexpr int32_t kExportPDFTooLarge = -6;    // the PDF content is too long
 
 // The longest PDF content written: ten digits of byte offsets less the room
 // of the file around it.

@@ -76,6 +76,12 @@ void XNSMyNavDelegate::ShowPanelSheet(XDocNavigation* owner, const host::FileDia
   host::FileDialogSpec shown = spec;
   shown.accessory = spec.kind == host::FileDialogKind::kSave ? HostViewOf(accessory) : nullptr;
   auto sheet = std::make_shared<Sheet>();
+  // The owner hears of the name only while it is there.
+  if (spec.accepting) {
+    shown.accepting = [sheet, accepting = spec.accepting](const std::string& name) {
+      return sheet->owner != nullptr && accepting(name);
+    };
+  }
   sheet->owner = owner;
   sheet->accessory = accessory;
   sheet->context = context;

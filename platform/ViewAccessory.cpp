@@ -27,6 +27,8 @@ void CView_Accessory::GetRootContentSize(int32_t* width, int32_t* height) {
 
 bool CView_Accessory::IsActive() { return true; }
 
+bool CView_Accessory::IsShownOnScreen() { return GetOwnNSView() != nullptr; }
+
 void CView_Accessory::SetAccessorySize(int32_t width, int32_t height) {
   const int32_t oldWidth = itsWidth;
   const int32_t oldHeight = itsHeight;

@@ -4,7 +4,8 @@
 // framework's panes inside a platform panel: a document places a pop-up of
 // export formats and its label in one and the save dialog shows it below
 // its chooser. With no window to ask, it answers a view's window questions
-// (frame, interior, aperture, content size, activity) from its own size.
+// (frame, interior, aperture, content size, activity) from its own size,
+// and counts as shown on the screen while it has its native view.
 //
 // The frame it keeps is the one the panel lays it out by, in the panel's
 // y-up coordinates: a new size keeps its top edge where it was.
@@ -23,6 +24,10 @@ class CView_Accessory : public CView {
   void GetAperture(IntRect* aperture) override;
   void GetRootContentSize(int32_t* width, int32_t* height) override;
   bool IsActive() override;
+  // Shown wherever its native view is: a view of a window asks the window,
+  // and without this answer none of the accessory's panes would draw or ask
+  // to be drawn again.
+  bool IsShownOnScreen() override;
 
   // Stores the size; when it differs and the native view exists, the frame
   // keeps its x, its y goes down by the growth in height (its top edge

@@ -6,6 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
+# The folder graph against the map in ARCHITECTURE.md, before anything is built.
+python3 scripts/check-floors.py
 
 preset="${PRESET:-ci}"
 build_dir="${BUILD_DIR:-build/$preset}"

@@ -2,33 +2,18 @@
 
 #include <iterator>
 
-#include "document/DocPanels.h"
-#include "elements/Element.h"
-#include "foundation/Errors.h"
 #include "foundation/Numbers.h"
-#include "foundation/PtrArray.h"
-#include "framework/MacMenu.h"
 #include "framework/PopupMenu.h"
 #include "widgets/DialogText.h"
 
-SPIRELLE_REGISTER_CLASS(XDegsPopupPane, XArrowPopupPane)
-SPIRELLE_REGISTER_CLASS(XPercentsPopupPane, XArrowPopupPane)
+SPIRELLE_REGISTER_CLASS(XValuePopupPane, XArrowPopupPane)
+SPIRELLE_REGISTER_CLASS(XDegsPopupPane, XValuePopupPane)
+SPIRELLE_REGISTER_CLASS(XPercentsPopupPane, XValuePopupPane)
 SPIRELLE_REGISTER_CLASS(XSpecialPercentsPopupPane, XPercentsPopupPane)
-SPIRELLE_REGISTER_CLASS(XFreq)
-SPIRELLE_REGISTER_CLASS(XFreqsPopupPane, XArrowPopupPane)
-SPIRELLE_REGISTER_CLASS(XFMFreqsPopupPane, XFreqsPopupPane)
-SPIRELLE_REGISTER_CLASS(XFMAmpPopupPane, XFreqsPopupPane)
-SPIRELLE_REGISTER_CLASS(XSymFreqsPopupPane, XFreqsPopupPane)
-SPIRELLE_REGISTER_CLASS(XMiterLimitPopupPane, XArrowPopupPane)
-SPIRELLE_REGISTER_CLASS(XStrokesPopupPane, XArrowPopupPane)
-SPIRELLE_REGISTER_CLASS(XFontPointsPopupPane, XArrowPopupPane)
-SPIRELLE_REGISTER_CLASS(XTextRepeatsPopUpPane, XArrowPopupPane)
-
-#define ARROW_POPUP_ARGS(menu, a)                                                                                 \
-  menu, a.menuPlacement, a.arrowOrientation, a.arrowSize, a.arrowPlacement, a.menuFont, a.enclosure,             \
-      a.supervisor, a.buttonKind, a.bezelMode, a.titleList, a.titleItem, a.command, a.icons[0], a.icons[1],       \
-      a.icons[2], a.icons[3], a.width, a.height, a.h, a.v, a.horizontalSizing, a.verticalSizing, a.themeCode,     \
-      a.adornment, a.rounded, a.iconAboveTitle, a.controlSize
+SPIRELLE_REGISTER_CLASS(XMiterLimitPopupPane, XValuePopupPane)
+SPIRELLE_REGISTER_CLASS(XStrokesPopupPane, XValuePopupPane)
+SPIRELLE_REGISTER_CLASS(XFontPointsPopupPane, XValuePopupPane)
+SPIRELLE_REGISTER_CLASS(XTextRepeatsPopUpPane, XValuePopupPane)
 
 namespace {
 
@@ -89,18 +74,6 @@ bool ValueOf(const Preset (&table)[N], int32_t command, double* value) {
 
 double StoredValue(const XDialogText* field) { return field->GetStoredValue(); }
 
-// Writes the value into the field and sends the command through the field's
-// chain.
-void WriteValue(XDialogText* field, double value, CommandNumber command) {
-  field->SetValue(true, value);
-  field->DoCommand(command);
-}
-
-CommandNumber ResolveValueCommand(CommandNumber command, XDialogText* field) {
-  if (command == -1 && field != nullptr) return field->GetFieldCommand();
-  return command;
-}
-
 StrokePresetsServices* gStrokePresets = nullptr;
 
 }  // namespace
@@ -118,17 +91,57 @@ bool MiterPresetValue(int32_t command, double* value) { return ValueOf(kMiters, 
 bool FontSizePresetValue(int32_t command, double* value) { return ValueOf(kFontSizes, command, value); }
 
 // ---------------------------------------------------------------------------
+// The base
+
+XValuePopupPane::XValuePopupPane(int16_t menuId, const ArrowPopupArgs& a)
+    : XArrowPopupPane(menuId, a.menuPlacement, a.arrowOrientation, a.arrowSize, a.arrowPlacement, a.menuFont,
+                      a.enclosure, a.supervisor, a.buttonKind, a.bezelMode, a.titleList, a.titleItem, a.command,
+                      a.icons[0], a.icons[1], a.icons[2], a.icons[3], a.width, a.height, a.h, a.v,
+                      a.horizontalSizing, a.verticalSizing, a.themeCode, a.adornment, a.rounded, a.iconAboveTitle,
+                      a.controlSize) {}
+
+XValuePopupPane::~XValuePopupPane() = default;
+
+void XValuePopupPane::SetValueField(XDialogText* field) { itsValueField = field; }
+
+void XValuePopupPane::SetValueCommand(CommandNumber command) {
+  itsValueCommand = command == -1 && itsValueField != nullptr ? itsValueField->GetFieldCommand() : command;
+}
+
+bool XValuePopupPane::PresetValue(CommandNumber, double*) const { return false; }
+
+void XValuePopupPane::WriteValue(double value) {
+  if (itsValueField == nullptr) return;
+  itsValueField->SetValue(true, value);
+  itsValueField->DoCommand(itsValueCommand);
+}
+
+bool XValuePopupPane::WritePreset(CommandNumber command) {
+  double value = 0;
+  if (itsValueField == nullptr || !PresetValue(command, &value)) return false;
+  WriteValue(value);
+  return true;
+}
+
+bool XValuePopupPane::DoCommand(CommandNumber command, void* argument) {
+  if (WritePreset(command)) return true;
+  return XArrowPopupPane::DoCommand(command, argument);
+}
+
+void XValuePopupPane::DoClick(const IntPoint& point, const EventModifiers* modifiers) {
+  SyncMenuWithValue();
+  XArrowPopupPane::DoClick(point, modifiers);
+}
+
+// ---------------------------------------------------------------------------
 // Degrees
 
-XDegsPopupPane::XDegsPopupPane(int16_t menuId, const ArrowPopupArgs& a)
-    : XArrowPopupPane(ARROW_POPUP_ARGS(menuId, a)) {}
+XDegsPopupPane::XDegsPopupPane(int16_t menuId, const ArrowPopupArgs& a) : XValuePopupPane(menuId, a) {}
 
 XDegsPopupPane::~XDegsPopupPane() = default;
 
-void XDegsPopupPane::SetValueField(XDialogText* field) { itsValueField = field; }
-
-void XDegsPopupPane::SetValueCommand(CommandNumber command) {
-  itsValueCommand = ResolveValueCommand(command, itsValueField);
+bool XDegsPopupPane::PresetValue(CommandNumber command, double* value) const {
+  return DegreePresetValue(command, value);
 }
 
 void XDegsPopupPane::SetRangeMode(bool on, CommandNumber range1, CommandNumber range2, CommandNumber range3) {
@@ -168,12 +181,8 @@ void XDegsPopupPane::SyncMenuWithValue() {
 }
 
 bool XDegsPopupPane::DoCommand(CommandNumber command, void* argument) {
+  if (WritePreset(command)) return true;
   if (itsValueField != nullptr) {
-    double value = 0;
-    if (DegreePresetValue(command, &value)) {
-      WriteValue(itsValueField, value, itsValueCommand);
-      return true;
-    }
     if (command != 0 && command == itsRangeCommands[0]) {
       if (itsRangeCommands[1] == 0)
         itsSelectedRange = itsSelectedRange == command ? 0 : command;
@@ -191,23 +200,15 @@ bool XDegsPopupPane::DoCommand(CommandNumber command, void* argument) {
   return XArrowPopupPane::DoCommand(command, argument);
 }
 
-void XDegsPopupPane::DoClick(const IntPoint& point, const EventModifiers* modifiers) {
-  SyncMenuWithValue();
-  XArrowPopupPane::DoClick(point, modifiers);
-}
-
 // ---------------------------------------------------------------------------
 // Percentages
 
-XPercentsPopupPane::XPercentsPopupPane(int16_t menuId, const ArrowPopupArgs& a)
-    : XArrowPopupPane(ARROW_POPUP_ARGS(menuId, a)) {}
+XPercentsPopupPane::XPercentsPopupPane(int16_t menuId, const ArrowPopupArgs& a) : XValuePopupPane(menuId, a) {}
 
 XPercentsPopupPane::~XPercentsPopupPane() = default;
 
-void XPercentsPopupPane::SetValueField(XDialogText* field) { itsValueField = field; }
-
-void XPercentsPopupPane::SetValueCommand(CommandNumber command) {
-  itsValueCommand = ResolveValueCommand(command, itsValueField);
+bool XPercentsPopupPane::PresetValue(CommandNumber command, double* value) const {
+  return PercentPresetValue(command, value);
 }
 
 void XPercentsPopupPane::SyncMenuWithValue() {
@@ -217,23 +218,6 @@ void XPercentsPopupPane::SyncMenuWithValue() {
     SelectItemByCommand(c);
   else
     SetCurrentItem(0);
-}
-
-bool XPercentsPopupPane::WritePreset(CommandNumber command) {
-  double value = 0;
-  if (itsValueField == nullptr || !PercentPresetValue(command, &value)) return false;
-  WriteValue(itsValueField, value, itsValueCommand);
-  return true;
-}
-
-bool XPercentsPopupPane::DoCommand(CommandNumber command, void* argument) {
-  if (WritePreset(command)) return true;
-  return XArrowPopupPane::DoCommand(command, argument);
-}
-
-void XPercentsPopupPane::DoClick(const IntPoint& point, const EventModifiers* modifiers) {
-  SyncMenuWithValue();
-  XArrowPopupPane::DoClick(point, modifiers);
 }
 
 XSpecialPercentsPopupPane::XSpecialPercentsPopupPane(int16_t menuId, const ArrowPopupArgs& a)
@@ -269,264 +253,30 @@ bool XSpecialPercentsPopupPane::DoCommand(CommandNumber command, void* argument)
 }
 
 // ---------------------------------------------------------------------------
-// Frequencies
-
-namespace {
-
-// Labels: numbers with the default decimals, trailing zeros dropped.
-void AppendLabelNumber(xCFStringHandler* label, double value) { label->AppendNumber(-1, true, value); }
-
-// The separators of the labels: brackets, times and divided by.
-constexpr int32_t kLabelList = 3002;
-constexpr int32_t kOpenBracket = 3, kCloseBracket = 4, kTimes = 10, kDividedBy = 17;
-
-// The curve kinds whose parameters the frequency pop-ups consult.
-bool IsConsultedKind(int32_t kind) {
-  return (kind >= 1 && kind <= 3) || (kind >= 5 && kind <= 8) || (kind >= 10 && kind <= 22) || kind == 99 ||
-         kind == 103;
-}
-
-}  // namespace
-
-XFreq::~XFreq() { delete itsLabel; }
-
-XFreqsPopupPane::XFreqsPopupPane(const ArrowPopupArgs& a)
-    : XArrowPopupPane(ARROW_POPUP_ARGS(kFrequencyMenuId, a)), itsMenuFont(a.menuFont) {
-  // The menu is made anew, empty, when suggestions come.
-  ReplaceMenu(nullptr, true);
-  itsSuggestions = new CPtrArray<XFreq>(10);
-}
-
-XFreqsPopupPane::~XFreqsPopupPane() {
-  if (itsSuggestions != nullptr) {
-    itsSuggestions->DeleteAll();
-    delete itsSuggestions;
-  }
-}
-
-XFMFreqsPopupPane::~XFMFreqsPopupPane() = default;
-XFMAmpPopupPane::~XFMAmpPopupPane() = default;
-XSymFreqsPopupPane::~XSymFreqsPopupPane() = default;
-
-void XFreqsPopupPane::SetValueField(XDialogText* field) { itsValueField = field; }
-
-bool XFreqsPopupPane::EnsureMenu() {
-  if (itsMenu == nullptr) {
-    try {
-      auto* menu = new CPopupMenu(kFrequencyMenuId, this, false);
-      if (itsMenuFont) menu->SetControlSize(GetThemeFont() == host::kThemeFontSystem ? 0 : 1);
-      ReplaceMenu(menu, true);
-    } catch (const CException&) {
-      return false;
-    }
-  }
-  return itsMenu != nullptr && itsSuggestions != nullptr;
-}
-
-void XFreqsPopupPane::ClearSuggestions() {
-  if (itsSuggestions != nullptr) {
-    itsSuggestions->DeleteAll();
-    delete itsSuggestions;
-  }
-  itsSuggestions = new CPtrArray<XFreq>(10);
-  if (itsMenu != nullptr) itsMenu->RemoveItemsFrom(1, -1);
-  itsCurrentItem = 0;
-}
-
-void XFreqsPopupPane::SeparateGroup() {
-  const int32_t n = itsMenu->CountItems();
-  if (n > 0) itsMenu->GetMacMenu()->AppendSeparator(n);
-}
-
-void XFreqsPopupPane::AddSuggestion(double value, const xCFStringHandler& label) {
-  auto* suggestion = new XFreq;
-  suggestion->itsValue = value;
-  suggestion->itsLabel = new xCFStringHandler(label);
-  itsSuggestions->Append(suggestion);
-  itsMenu->GetMacMenu()->InsertItem(kFrequencySuggestionCommand, &label, itsMenu->CountItems(), 0, nullptr,
-                                    nullptr);
-}
-
-void XFreqsPopupPane::AddMultiplesOf(double value) {
-  if (!EnsureMenu() || !(value > 1)) return;
-  SeparateGroup();
-  for (int32_t i = 1; i <= 5; ++i) {
-    xCFStringHandler label;
-    label.SetEmptyString();
-    AppendLabelNumber(&label, i * value);
-    if (i >= 2) {
-      label.AppendSpace();
-      label.AppendResString(kLabelList, kOpenBracket);
-      AppendLabelNumber(&label, value);
-      label.AppendResString(kLabelList, kTimes);
-      AppendLabelNumber(&label, i);
-      label.AppendResString(kLabelList, kCloseBracket);
-    }
-    AddSuggestion(i * value, label);
-  }
-  itsCurrentItem = 0;
-}
-
-void XFreqsPopupPane::AddSuggestionsFor(double value) {
-  if (!EnsureMenu() || !(value > 1)) return;
-  SeparateGroup();
-  int32_t last = 0;
-  for (int32_t d : {5, 4, 3, 2}) {
-    const int32_t g = RoundToInt(value / d);
-    if (g < 2 || g == last) continue;
-    last = g;
-    xCFStringHandler label;
-    label.SetEmptyString();
-    AppendLabelNumber(&label, g);
-    label.AppendSpace();
-    label.AppendResString(kLabelList, kOpenBracket);
-    AppendLabelNumber(&label, value);
-    label.AppendResString(kLabelList, kDividedBy);
-    AppendLabelNumber(&label, d);
-    label.AppendResString(kLabelList, kCloseBracket);
-    AddSuggestion(g, label);
-  }
-  // The multiples follow the divisors in the same group.
-  for (int32_t i = 1; i <= 5; ++i) {
-    xCFStringHandler label;
-    label.SetEmptyString();
-    AppendLabelNumber(&label, i * value);
-    if (i >= 2) {
-      label.AppendSpace();
-      label.AppendResString(kLabelList, kOpenBracket);
-      AppendLabelNumber(&label, value);
-      label.AppendResString(kLabelList, kTimes);
-      AppendLabelNumber(&label, i);
-      label.AppendResString(kLabelList, kCloseBracket);
-    }
-    AddSuggestion(i * value, label);
-  }
-  itsCurrentItem = 0;
-}
-
-void XFreqsPopupPane::AddWholeNumbers() {
-  if (!EnsureMenu()) return;
-  SeparateGroup();
-  for (int32_t n = 1; n <= 10; ++n) {
-    xCFStringHandler label;
-    label.SetEmptyString();
-    AppendLabelNumber(&label, n);
-    AddSuggestion(n, label);
-  }
-  itsCurrentItem = 0;
-}
-
-bool XFreqsPopupPane::AncestorValue(const XElement* ancestor, double* value) {
-  if (ancestor == nullptr || !IsConsultedKind(int32_t(ancestor->TypeC))) return false;
-  *value = ancestor->Freq;
-  return true;
-}
-
-bool XFMFreqsPopupPane::AncestorValue(const XElement* ancestor, double* value) {
-  if (ancestor == nullptr || !IsConsultedKind(int32_t(ancestor->TypeC))) return false;
-  *value = ancestor->FMpF;
-  return true;
-}
-
-bool XFMAmpPopupPane::AncestorValue(const XElement* ancestor, double* value) {
-  if (ancestor == nullptr || !IsConsultedKind(int32_t(ancestor->TypeC))) return false;
-  *value = ancestor->FMpA;
-  return true;
-}
-
-bool XSymFreqsPopupPane::AncestorValue(const XElement* ancestor, double* value) {
-  if (ancestor == nullptr || !IsConsultedKind(int32_t(ancestor->TypeC))) return false;
-  if (ancestor->SymmetryParams.IsSym == 0 || !(ancestor->SymmetryParams.SymFreq > 1)) return false;
-  *value = ancestor->SymmetryParams.SymFreq;
-  return true;
-}
-
-void XFreqsPopupPane::AddAncestorFrequencies(double value) {
-  DocInspectorSide* inspector = GetDocInspectorSide();
-  XElement* copy = inspector != nullptr ? inspector->GetWorkingElement(0) : nullptr;
-  if (copy == nullptr) return;
-  const XElement* a1 = copy->itsAncestor;
-  const XElement* a2 = copy->itsAncestor2;
-  double v1 = 0, v2 = 0;
-  const bool first = AncestorValue(a1, &v1);
-  if (first && v1 != value) AddMultiplesOf(v1);
-  if (AncestorValue(a2, &v2) && v2 != value && (a1 == nullptr || !first || v2 != v1)) AddMultiplesOf(v2);
-}
-
-bool XFreqsPopupPane::DoCommand(CommandNumber command, void* argument) {
-  if (command != kFrequencySuggestionCommand) return XArrowPopupPane::DoCommand(command, argument);
-  xCFStringHandler title;
-  const int32_t checked = GetCheckedItem();
-  if (checked > 0) itsMenu->GetItemTitle(checked, &title);
-  if (itsValueField != nullptr && itsSuggestions != nullptr && itsSuggestions->GetCount() > 0 &&
-      !title.IsEmpty()) {
-    for (int32_t i = 1; i <= itsSuggestions->GetCount(); ++i) {
-      XFreq* suggestion = itsSuggestions->GetItem(i);
-      if (suggestion != nullptr && suggestion->itsLabel != nullptr && suggestion->itsLabel->IsEqualTo(&title)) {
-        WriteValue(itsValueField, suggestion->itsValue, kValueCommandApply);
-        break;
-      }
-    }
-  }
-  return true;
-}
-
-void XFreqsPopupPane::DoClick(const IntPoint& point, const EventModifiers* modifiers) {
-  ClearSuggestions();
-  if (itsValueField != nullptr) {
-    const double v = StoredValue(itsValueField);
-    if (v > 1) AddSuggestionsFor(v);
-    AddAncestorFrequencies(v);
-    AddWholeNumbers();
-    const XFreq* current = nullptr;
-    for (int32_t i = 1; i <= itsSuggestions->GetCount() && current == nullptr; ++i) {
-      const XFreq* suggestion = itsSuggestions->GetItem(i);
-      if (suggestion != nullptr && IsWithinTolerance(suggestion->itsValue, v, 0.001)) current = suggestion;
-    }
-    if (current != nullptr)
-      SelectItemByTitle(current->itsLabel);
-    else
-      SetCurrentItem(0);
-  } else {
-    SetCurrentItem(0);
-  }
-  XArrowPopupPane::DoClick(point, modifiers);
-}
-
-// ---------------------------------------------------------------------------
 // Miter limits and stroke widths
 
 StrokePresetsServices::~StrokePresetsServices() = default;
 void InstallStrokePresetsServices(StrokePresetsServices* services) { gStrokePresets = services; }
 StrokePresetsServices* GetStrokePresetsServices() { return gStrokePresets; }
 
-XMiterLimitPopupPane::XMiterLimitPopupPane(const ArrowPopupArgs& a)
-    : XArrowPopupPane(ARROW_POPUP_ARGS(kMiterMenuId, a)) {}
+XMiterLimitPopupPane::XMiterLimitPopupPane(const ArrowPopupArgs& a) : XValuePopupPane(kMiterMenuId, a) {}
 
 XMiterLimitPopupPane::~XMiterLimitPopupPane() = default;
 
-void XMiterLimitPopupPane::SetValueField(XDialogText* field) { itsValueField = field; }
-
-bool XMiterLimitPopupPane::DoCommand(CommandNumber command, void* argument) {
-  double value = 0;
-  if (itsValueField != nullptr && MiterPresetValue(command, &value)) {
-    WriteValue(itsValueField, value, kValueCommandApply);
-    return true;
-  }
-  return XArrowPopupPane::DoCommand(command, argument);
+bool XMiterLimitPopupPane::PresetValue(CommandNumber command, double* value) const {
+  return MiterPresetValue(command, value);
 }
 
-void XMiterLimitPopupPane::DoClick(const IntPoint& point, const EventModifiers* modifiers) {
+void XMiterLimitPopupPane::SyncMenuWithValue() {
   const int32_t c = itsValueField != nullptr ? MiterPresetCommand(StoredValue(itsValueField)) : 0;
   if (c != 0)
     SelectItemByCommand(c);
   else
     SetCurrentItem(0);
-  XArrowPopupPane::DoClick(point, modifiers);
 }
 
 XStrokesPopupPane::XStrokesPopupPane(bool sharedMenu, bool withEditItem, const ArrowPopupArgs& a)
-    : XArrowPopupPane(ARROW_POPUP_ARGS(kStrokesMenuId, a)), itsSharedMenu(sharedMenu) {
+    : XValuePopupPane(kStrokesMenuId, a), itsSharedMenu(sharedMenu) {
   StrokePresetsServices* presets = GetStrokePresetsServices();
   if (presets != nullptr) {
     if (sharedMenu)
@@ -539,34 +289,30 @@ XStrokesPopupPane::XStrokesPopupPane(bool sharedMenu, bool withEditItem, const A
 
 XStrokesPopupPane::~XStrokesPopupPane() = default;  // the arrow pop-up deletes only an own menu
 
-void XStrokesPopupPane::SetValueField(XDialogText* field) { itsValueField = field; }
-
 void XStrokesPopupPane::FillStrokesMenu(bool withEditItem) {
   StrokePresetsServices* presets = GetStrokePresetsServices();
   if (itsMenu != nullptr && presets != nullptr) presets->BuildStrokesMenu(itsMenu, withEditItem);
 }
 
-void XStrokesPopupPane::DoClick(const IntPoint& point, const EventModifiers* modifiers) {
+void XStrokesPopupPane::SyncMenuWithValue() {
   StrokePresetsServices* presets = GetStrokePresetsServices();
-  bool found = false;
   if (itsValueField != nullptr && presets != nullptr && presets->CountStrokePresets() > 0) {
     const double v = StoredValue(itsValueField);
-    for (int32_t i = 1; i <= presets->CountStrokePresets() && !found; ++i) {
+    for (int32_t i = 1; i <= presets->CountStrokePresets(); ++i) {
       xCFStringHandler name;
       double width = 0;
       presets->GetStrokePreset(i, &name, &width);
       if (IsWithinTolerance(width, v, 0.001)) {
         SelectItemByTitle(&name);
-        found = true;
+        return;
       }
     }
   }
-  if (!found) SetCurrentItem(0);
-  XArrowPopupPane::DoClick(point, modifiers);
+  SetCurrentItem(0);
 }
 
 bool XStrokesPopupPane::DoCommand(CommandNumber command, void* argument) {
-  if (command != kStrokePresetCommand) return XArrowPopupPane::DoCommand(command, argument);
+  if (command != kStrokePresetCommand) return XValuePopupPane::DoCommand(command, argument);
   StrokePresetsServices* presets = GetStrokePresetsServices();
   xCFStringHandler title;
   const int32_t checked = GetCheckedItem();
@@ -577,7 +323,7 @@ bool XStrokesPopupPane::DoCommand(CommandNumber command, void* argument) {
       double width = 0;
       presets->GetStrokePreset(i, &name, &width);
       if (name.IsEqualTo(&title)) {
-        WriteValue(itsValueField, width, kValueCommandApply);
+        WriteValue(width);
         break;
       }
     }
@@ -588,15 +334,12 @@ bool XStrokesPopupPane::DoCommand(CommandNumber command, void* argument) {
 // ---------------------------------------------------------------------------
 // Font sizes and text repeats
 
-XFontPointsPopupPane::XFontPointsPopupPane(int16_t menuId, const ArrowPopupArgs& a)
-    : XArrowPopupPane(ARROW_POPUP_ARGS(menuId, a)) {}
+XFontPointsPopupPane::XFontPointsPopupPane(int16_t menuId, const ArrowPopupArgs& a) : XValuePopupPane(menuId, a) {}
 
 XFontPointsPopupPane::~XFontPointsPopupPane() = default;
 
-void XFontPointsPopupPane::SetValueField(XDialogText* field) { itsValueField = field; }
-
-void XFontPointsPopupPane::SetValueCommand(CommandNumber command) {
-  itsValueCommand = ResolveValueCommand(command, itsValueField);
+bool XFontPointsPopupPane::PresetValue(CommandNumber command, double* value) const {
+  return FontSizePresetValue(command, value);
 }
 
 void XFontPointsPopupPane::SyncMenuWithValue() {
@@ -610,30 +353,10 @@ void XFontPointsPopupPane::SyncMenuWithValue() {
   SelectItemByCommand(FindMenuCommand(c) ? c : kFontSizeOtherCommand);
 }
 
-bool XFontPointsPopupPane::DoCommand(CommandNumber command, void* argument) {
-  double size = 0;
-  if (itsValueField != nullptr && FontSizePresetValue(command, &size)) {
-    WriteValue(itsValueField, size, itsValueCommand);
-    return true;
-  }
-  return XArrowPopupPane::DoCommand(command, argument);
-}
-
-void XFontPointsPopupPane::DoClick(const IntPoint& point, const EventModifiers* modifiers) {
-  SyncMenuWithValue();
-  XArrowPopupPane::DoClick(point, modifiers);
-}
-
 XTextRepeatsPopUpPane::XTextRepeatsPopUpPane(int16_t menuId, const ArrowPopupArgs& a)
-    : XArrowPopupPane(ARROW_POPUP_ARGS(menuId, a)) {}
+    : XValuePopupPane(menuId, a) {}
 
 XTextRepeatsPopUpPane::~XTextRepeatsPopUpPane() = default;
-
-void XTextRepeatsPopUpPane::SetValueField(XDialogText* field) { itsValueField = field; }
-
-void XTextRepeatsPopUpPane::SetValueCommand(CommandNumber command) {
-  itsValueCommand = ResolveValueCommand(command, itsValueField);
-}
 
 void XTextRepeatsPopUpPane::SyncMenuWithValue() {
   if (itsValueField == nullptr) {
@@ -643,9 +366,4 @@ void XTextRepeatsPopUpPane::SyncMenuWithValue() {
   const CommandNumber current = GetCurrentCommand();
   if (current == kTextRepeatFirst || current == kTextRepeatLast) return;
   SelectItemByCommand(kTextRepeatDefault);
-}
-
-void XTextRepeatsPopUpPane::DoClick(const IntPoint& point, const EventModifiers* modifiers) {
-  SyncMenuWithValue();
-  XArrowPopupPane::DoClick(point, modifiers);
 }

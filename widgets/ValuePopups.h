@@ -6,17 +6,15 @@
 // holds (compared exactly, or within 0.001 where said). The field must
 // outlive the pop-up or be unlinked; the pop-up never deletes it.
 //
-// Degrees and percentages (with range items, and a special item), frequency
-// suggestions built at every opening (divisors, multiples, the inspected
-// element's ancestors, 1 to 10), stroke widths from the application's
-// presets and miter limits, font sizes and text repeats.
+// Degrees and percentages (with range items, and a special item), stroke
+// widths from the application's presets and miter limits, font sizes and
+// text repeats. The frequency pop-ups, which read the inspected element,
+// stand on this base in inspector/.
 #include <cstdint>
 
 #include "widgets/ArrowPopupPane.h"
 
 class XDialogText;
-template <class T>
-class CPtrArray;
 
 // The command sent to a field after a preset was written.
 inline constexpr CommandNumber kValueCommandApply = 402;
@@ -57,60 +55,86 @@ bool MiterPresetValue(int32_t command, double* value);
 bool FontSizePresetValue(int32_t command, double* value);
 
 // ---------------------------------------------------------------------------
-// Degrees and percentages
+// The base of every value pop-up
 
-class XDegsPopupPane : public XArrowPopupPane {
+// The linked field and the command sent to it, and the click: the menu is
+// brought in line with the field's value (SyncMenuWithValue) before it
+// opens. A pop-up whose items are presets of a table answers PresetValue;
+// its DoCommand then writes a chosen preset and sends the value command.
+class XValuePopupPane : public XArrowPopupPane {
   SPIRELLE_CLASS_INFO
  public:
-  XDegsPopupPane(int16_t menuId, const ArrowPopupArgs& args);
-  ~XDegsPopupPane() override;
+  XValuePopupPane(int16_t menuId, const ArrowPopupArgs& args);
+  ~XValuePopupPane() override;
 
-  virtual void SyncMenuWithValue();
+  // Marks the item that matches the field (or builds the items for it).
+  virtual void SyncMenuWithValue() = 0;
   virtual void SetValueField(XDialogText* field);
-  // -1: the linked field's own command.
-  virtual void SetValueCommand(CommandNumber command);
-  // Range items checked by this pane (multiple check); the commands up to
-  // the first 0 are kept. Nothing when the mode does not change.
-  virtual void SetRangeMode(bool on, CommandNumber range1, CommandNumber range2, CommandNumber range3);
 
   bool DoCommand(CommandNumber command, void* argument = nullptr) override;
   void DoClick(const IntPoint& point, const EventModifiers* modifiers) override;
 
   XDialogText* GetValueField() const { return itsValueField; }
   CommandNumber GetValueCommand() const { return itsValueCommand; }
+
+ protected:
+  // -1: the linked field's own command. Public in the pop-ups whose value
+  // command may change; the others always send 402.
+  virtual void SetValueCommand(CommandNumber command);
+  // The preset a command of this pop-up writes; false (the default) for a
+  // command that is none.
+  virtual bool PresetValue(CommandNumber command, double* value) const;
+  // Writes the preset of the command into the field and sends the value
+  // command; false for another command or without a field.
+  bool WritePreset(CommandNumber command);
+  // Writes the value into the field and sends the value command through the
+  // field's chain (nothing without a field).
+  void WriteValue(double value);
+
+  XDialogText* itsValueField = nullptr;
+  CommandNumber itsValueCommand = kValueCommandApply;
+};
+
+// ---------------------------------------------------------------------------
+// Degrees and percentages
+
+class XDegsPopupPane : public XValuePopupPane {
+  SPIRELLE_CLASS_INFO
+ public:
+  XDegsPopupPane(int16_t menuId, const ArrowPopupArgs& args);
+  ~XDegsPopupPane() override;
+
+  void SyncMenuWithValue() override;
+  using XValuePopupPane::SetValueCommand;
+  // Range items checked by this pane (multiple check); the commands up to
+  // the first 0 are kept. Nothing when the mode does not change.
+  virtual void SetRangeMode(bool on, CommandNumber range1, CommandNumber range2, CommandNumber range3);
+
+  bool DoCommand(CommandNumber command, void* argument = nullptr) override;
+
   CommandNumber GetSelectedRangeCommand() const { return itsSelectedRange; }
   bool IsRangeMode() const { return itsRangeMode != 0; }
 
+ protected:
+  bool PresetValue(CommandNumber command, double* value) const override;
+
  private:
-  XDialogText* itsValueField = nullptr;
-  CommandNumber itsValueCommand = kValueCommandApply;
   int32_t itsRangeMode = 0;
   CommandNumber itsSelectedRange = 0;
   CommandNumber itsRangeCommands[3] = {0, 0, 0};
 };
 
-class XPercentsPopupPane : public XArrowPopupPane {
+class XPercentsPopupPane : public XValuePopupPane {
   SPIRELLE_CLASS_INFO
  public:
   XPercentsPopupPane(int16_t menuId, const ArrowPopupArgs& args);
   ~XPercentsPopupPane() override;
 
-  virtual void SyncMenuWithValue();
-  virtual void SetValueField(XDialogText* field);
-  virtual void SetValueCommand(CommandNumber command);
-
-  bool DoCommand(CommandNumber command, void* argument = nullptr) override;
-  void DoClick(const IntPoint& point, const EventModifiers* modifiers) override;
-
-  XDialogText* GetValueField() const { return itsValueField; }
+  void SyncMenuWithValue() override;
+  using XValuePopupPane::SetValueCommand;
 
  protected:
-  // Writes the preset of a percentage command into the field and sends the
-  // value command; false for another command or without a field.
-  bool WritePreset(CommandNumber command);
-
-  XDialogText* itsValueField = nullptr;
-  CommandNumber itsValueCommand = kValueCommandApply;
+  bool PresetValue(CommandNumber command, double* value) const override;
 };
 
 class XSpecialPercentsPopupPane : public XPercentsPopupPane {
@@ -127,96 +151,6 @@ class XSpecialPercentsPopupPane : public XPercentsPopupPane {
  private:
   CommandNumber itsSpecialCommand = 0;
   CommandNumber itsLeaveCommand = 0;
-};
-
-// ---------------------------------------------------------------------------
-// Frequencies
-
-// One suggestion of a frequency pop-up.
-class XFreq {
-  SPIRELLE_ROOT_CLASS_INFO
- public:
-  XFreq() = default;
-  virtual ~XFreq();
-  XFreq(const XFreq&) = delete;
-  XFreq& operator=(const XFreq&) = delete;
-
-  double itsValue = 0;
-  xCFStringHandler* itsLabel = nullptr;  // owned
-};
-
-// The menu of the frequency pop-ups, and the command of every suggestion.
-inline constexpr int16_t kFrequencyMenuId = 217;
-inline constexpr CommandNumber kFrequencySuggestionCommand = 14100;
-
-class XFreqsPopupPane : public XArrowPopupPane {
-  SPIRELLE_CLASS_INFO
- public:
-  explicit XFreqsPopupPane(const ArrowPopupArgs& args);
-  ~XFreqsPopupPane() override;
-
-  virtual void SetValueField(XDialogText* field);
-  virtual void ClearSuggestions();
-  // The value times 1 to 5 (only for a value above 1).
-  virtual void AddMultiplesOf(double value);
-  // The divisors by 5, 4, 3 and 2 (rounded, at least 2, each once), then
-  // the multiples (only for a value above 1).
-  virtual void AddSuggestionsFor(double value);
-  virtual void AddWholeNumbers();
-  // The multiples of the inspected element's ancestors' parameter.
-  virtual void AddAncestorFrequencies(double value);
-
-  bool DoCommand(CommandNumber command, void* argument = nullptr) override;
-  void DoClick(const IntPoint& point, const EventModifiers* modifiers) override;
-
-  const CPtrArray<XFreq>* GetSuggestions() const { return itsSuggestions; }
-
- protected:
-  // The parameter of an ancestor this pop-up suggests multiples of; false
-  // when the ancestor does not qualify.
-  virtual bool AncestorValue(const class XElement* ancestor, double* value);
-
- private:
-  bool EnsureMenu();
-  // Appends one suggestion and its item.
-  void AddSuggestion(double value, const xCFStringHandler& label);
-  // A separator after the items there are, when there are any.
-  void SeparateGroup();
-
-  XDialogText* itsValueField = nullptr;
-  CPtrArray<XFreq>* itsSuggestions = nullptr;
-  bool itsMenuFont = false;
-};
-
-// The frequency-modulation frequency, amplitude, and the symmetry frequency.
-class XFMFreqsPopupPane : public XFreqsPopupPane {
-  SPIRELLE_CLASS_INFO
- public:
-  using XFreqsPopupPane::XFreqsPopupPane;
-  ~XFMFreqsPopupPane() override;
-
- protected:
-  bool AncestorValue(const XElement* ancestor, double* value) override;
-};
-
-class XFMAmpPopupPane : public XFreqsPopupPane {
-  SPIRELLE_CLASS_INFO
- public:
-  using XFreqsPopupPane::XFreqsPopupPane;
-  ~XFMAmpPopupPane() override;
-
- protected:
-  bool AncestorValue(const XElement* ancestor, double* value) override;
-};
-
-class XSymFreqsPopupPane : public XFreqsPopupPane {
-  SPIRELLE_CLASS_INFO
- public:
-  using XFreqsPopupPane::XFreqsPopupPane;
-  ~XSymFreqsPopupPane() override;
-
- protected:
-  bool AncestorValue(const XElement* ancestor, double* value) override;
 };
 
 // ---------------------------------------------------------------------------
@@ -244,37 +178,33 @@ inline constexpr int16_t kMiterMenuId = 214;
 inline constexpr CommandNumber kStrokePresetCommand = 12027;
 inline constexpr CommandNumber kStrokeEditCommand = 12028;
 
-class XMiterLimitPopupPane : public XArrowPopupPane {
+class XMiterLimitPopupPane : public XValuePopupPane {
   SPIRELLE_CLASS_INFO
  public:
   explicit XMiterLimitPopupPane(const ArrowPopupArgs& args);
   ~XMiterLimitPopupPane() override;
 
-  virtual void SetValueField(XDialogText* field);
+  void SyncMenuWithValue() override;
 
-  bool DoCommand(CommandNumber command, void* argument = nullptr) override;
-  void DoClick(const IntPoint& point, const EventModifiers* modifiers) override;
-
- private:
-  XDialogText* itsValueField = nullptr;
+ protected:
+  bool PresetValue(CommandNumber command, double* value) const override;
 };
 
-class XStrokesPopupPane : public XArrowPopupPane {
+class XStrokesPopupPane : public XValuePopupPane {
   SPIRELLE_CLASS_INFO
  public:
   XStrokesPopupPane(bool sharedMenu, bool withEditItem, const ArrowPopupArgs& args);
   ~XStrokesPopupPane() override;
 
-  virtual void SetValueField(XDialogText* field);
+  // Marks the first preset whose width lies within 0.001 of the field's.
+  void SyncMenuWithValue() override;
   virtual void FillStrokesMenu(bool withEditItem);
 
   bool DoCommand(CommandNumber command, void* argument = nullptr) override;
-  void DoClick(const IntPoint& point, const EventModifiers* modifiers) override;
 
   bool UsesSharedMenu() const { return itsSharedMenu; }
 
  private:
-  XDialogText* itsValueField = nullptr;
   bool itsSharedMenu = false;
 };
 
@@ -289,39 +219,25 @@ inline constexpr CommandNumber kTextRepeatFirst = 1082;
 inline constexpr CommandNumber kTextRepeatDefault = 1083;
 inline constexpr CommandNumber kTextRepeatLast = 1084;
 
-class XFontPointsPopupPane : public XArrowPopupPane {
+class XFontPointsPopupPane : public XValuePopupPane {
   SPIRELLE_CLASS_INFO
  public:
   XFontPointsPopupPane(int16_t menuId, const ArrowPopupArgs& args);
   ~XFontPointsPopupPane() override;
 
-  virtual void SyncMenuWithValue();
-  virtual void SetValueField(XDialogText* field);
-  virtual void SetValueCommand(CommandNumber command);
+  void SyncMenuWithValue() override;
+  using XValuePopupPane::SetValueCommand;
 
-  bool DoCommand(CommandNumber command, void* argument = nullptr) override;
-  void DoClick(const IntPoint& point, const EventModifiers* modifiers) override;
-
- private:
-  XDialogText* itsValueField = nullptr;
-  CommandNumber itsValueCommand = kValueCommandApply;
+ protected:
+  bool PresetValue(CommandNumber command, double* value) const override;
 };
 
-class XTextRepeatsPopUpPane : public XArrowPopupPane {
+class XTextRepeatsPopUpPane : public XValuePopupPane {
   SPIRELLE_CLASS_INFO
  public:
   XTextRepeatsPopUpPane(int16_t menuId, const ArrowPopupArgs& args);
   ~XTextRepeatsPopUpPane() override;
 
-  virtual void SyncMenuWithValue();
-  virtual void SetValueField(XDialogText* field);
-  virtual void SetValueCommand(CommandNumber command);
-
-  void DoClick(const IntPoint& point, const EventModifiers* modifiers) override;
-
-  CommandNumber GetValueCommand() const { return itsValueCommand; }
-
- private:
-  XDialogText* itsValueField = nullptr;
-  CommandNumber itsValueCommand = kValueCommandApply;
+  void SyncMenuWithValue() override;
+  using XValuePopupPane::SetValueCommand;
 };

@@ -28,6 +28,7 @@ GtkWindow* ParentOf(HostWindow* parent) {
 // answer here until then.
 struct FileSheet {
   FileDialogDone done;
+  std::function<bool(const std::string& name)> accepting;
   GtkWidget* accessory = nullptr;  // the native view shown, taken out before the dialog goes
   GtkWidget* accessoryBox = nullptr;
   GtkWidget* accessoryFocus = nullptr;  // the view's own widget, which could take the keyboard
@@ -76,6 +77,62 @@ void FinishFileDialog(GtkWidget* dialog, FileSheet* sheet, int response, bool de
   if (done) done(answer);
 }
 
+// The extensions a chooser allows now, kept on the dialog for a later
+// change of type.
+constexpr const char* kTypesKey = "spirelle-file-types";
+
+const std::vector<std::string>* KeptTypes(GtkWidget* dialog) {
+  return static_cast<const std::vector<std::string>*>(g_object_get_data(G_OBJECT(dialog), kTypesKey));
+}
+
+// Accepts the dialog again from the main loop, unless it has gone by then.
+void AcceptAgain(GtkWidget* dialog) {
+  auto** again = new GtkWidget*(dialog);
+  g_object_add_weak_pointer(G_OBJECT(dialog), reinterpret_cast<gpointer*>(again));
+  g_idle_add(
+      [](gpointer data) -> gboolean {
+        auto** again = static_cast<GtkWidget**>(data);
+        if (*again != nullptr) {
+          g_object_remove_weak_pointer(G_OBJECT(*again), reinterpret_cast<gpointer*>(again));
+          gtk_dialog_response(GTK_DIALOG(*again), GTK_RESPONSE_ACCEPT);
+        }
+        delete again;
+        return G_SOURCE_REMOVE;
+      },
+      again);
+}
+
+// A save chooser accepted: the owner hears the name first (it may retype
+// the chooser, or take the name as it stands), then a name without an
+// allowed extension takes the first one. The chooser has asked about
+// replacing a file of the name typed; for a new name the acceptance stops
+// here and is made again, so that it asks about that name.
+void OnSaveAccepted(GtkDialog* dialog, int response, gpointer data) {
+  if (response != GTK_RESPONSE_ACCEPT) return;
+  auto* sheet = static_cast<FileSheet*>(data);
+  GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+  GFile* file = gtk_file_chooser_get_file(chooser);
+  if (file == nullptr) return;
+  GFile* folder = g_file_get_parent(file);
+  char* base = g_file_get_basename(file);
+  const std::string name = base != nullptr ? base : "";
+  g_free(base);
+  g_object_unref(file);
+  const bool stands = sheet->accepting && sheet->accepting(name);
+  const std::vector<std::string>* types = KeptTypes(GTK_WIDGET(dialog));
+  const std::string allowed = types != nullptr && !stands ? NameWithAllowedExtension(name, *types) : name;
+  if (allowed != name && folder != nullptr) {
+    g_signal_stop_emission_by_name(dialog, "response");
+    GFile* shown = gtk_file_chooser_get_current_folder_file(chooser);
+    if (shown == nullptr || !g_file_equal(shown, folder))
+      gtk_file_chooser_set_current_folder_file(chooser, folder, nullptr);
+    if (shown != nullptr) g_object_unref(shown);
+    gtk_file_chooser_set_current_name(chooser, allowed.c_str());
+    AcceptAgain(GTK_WIDGET(dialog));
+  }
+  if (folder != nullptr) g_object_unref(folder);
+}
+
 void OnFileResponse(GtkDialog* dialog, int response, gpointer data) {
   FinishFileDialog(GTK_WIDGET(dialog), static_cast<FileSheet*>(data), response);
 }
@@ -113,10 +170,6 @@ void AddFilters(GtkFileChooser* chooser, const std::vector<std::string>& types) 
   gtk_file_filter_set_name(filter, name.c_str());
   gtk_file_chooser_add_filter(chooser, filter);
 }
-
-// The extensions a chooser allows now, kept on the dialog for a later
-// change of type.
-constexpr const char* kTypesKey = "spirelle-file-types";
 
 void KeepTypes(GtkWidget* dialog, const std::vector<std::string>& types) {
   g_object_set_data_full(G_OBJECT(dialog), kTypesKey, new std::vector<std::string>(types),
@@ -319,6 +372,11 @@ void GtkPlatform::ShowFileDialog(const FileDialogSpec& spec, HostWindow* parent,
 
   auto* sheet = new FileSheet;
   sheet->done = std::move(done);
+  // Before every other answer to the response, the modal run's included.
+  if (spec.kind == FileDialogKind::kSave) {
+    sheet->accepting = spec.accepting;
+    g_signal_connect(dialog, "response", G_CALLBACK(OnSaveAccepted), sheet);
+  }
   // The message above, the accessory below: one extra widget.
   GtkWidget* accessory =
       spec.accessory != nullptr ? static_cast<GtkWidget*>(spec.accessory->ContainerHandle()) : nullptr;
@@ -363,7 +421,7 @@ void GtkPlatform::RetypeSaveDialog(NativeView* accessory, const std::vector<std:
   if (dialog == nullptr || !GTK_IS_FILE_CHOOSER(dialog)) return;
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
   if (gtk_file_chooser_get_action(chooser) != GTK_FILE_CHOOSER_ACTION_SAVE) return;
-  const auto* kept = static_cast<const std::vector<std::string>*>(g_object_get_data(G_OBJECT(dialog), kTypesKey));
+  const std::vector<std::string>* kept = KeptTypes(dialog);
   const std::vector<std::string> old = kept != nullptr ? *kept : std::vector<std::string>{};
   GSList* filters = gtk_file_chooser_list_filters(chooser);
   for (GSList* f = filters; f != nullptr; f = f->next) gtk_file_chooser_remove_filter(chooser, GTK_FILE_FILTER(f->data));

@@ -362,15 +362,13 @@ GtkWidget* SubmenuOfItemTitled(GtkWidget* shell, const std::string& title) {
 
 }  // namespace
 
-std::vector<std::string> SubmenuItemTitles(void* gtkWindow, const std::string& barTitle,
-                                           const std::string& itemTitle) {
+namespace {
+
+// The texts of a menu's items ("-" for a separator).
+std::vector<std::string> ItemTitlesOf(GtkWidget* menu) {
   std::vector<std::string> titles;
-  if (gtkWindow == nullptr) return titles;
-  auto* bar = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(gtkWindow), "spirelle-menu-bar"));
-  GtkWidget* menu = bar != nullptr ? SubmenuOfItemTitled(bar, barTitle) : nullptr;
-  GtkWidget* submenu = menu != nullptr ? SubmenuOfItemTitled(menu, itemTitle) : nullptr;
-  if (submenu == nullptr) return titles;
-  GList* items = gtk_container_get_children(GTK_CONTAINER(submenu));
+  if (menu == nullptr) return titles;
+  GList* items = gtk_container_get_children(GTK_CONTAINER(menu));
   for (GList* l = items; l != nullptr; l = l->next) {
     std::string text;
     if (GTK_IS_SEPARATOR_MENU_ITEM(l->data))
@@ -381,6 +379,25 @@ std::vector<std::string> SubmenuItemTitles(void* gtkWindow, const std::string& b
   }
   g_list_free(items);
   return titles;
+}
+
+GtkWidget* MenuBarOf(void* gtkWindow) {
+  return gtkWindow != nullptr ? static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(gtkWindow), "spirelle-menu-bar"))
+                              : nullptr;
+}
+
+}  // namespace
+
+std::vector<std::string> SubmenuItemTitles(void* gtkWindow, const std::string& barTitle,
+                                           const std::string& itemTitle) {
+  GtkWidget* bar = MenuBarOf(gtkWindow);
+  GtkWidget* menu = bar != nullptr ? SubmenuOfItemTitled(bar, barTitle) : nullptr;
+  return ItemTitlesOf(menu != nullptr ? SubmenuOfItemTitled(menu, itemTitle) : nullptr);
+}
+
+std::vector<std::string> MenuItemTitles(void* gtkWindow, const std::string& barTitle) {
+  GtkWidget* bar = MenuBarOf(gtkWindow);
+  return ItemTitlesOf(bar != nullptr ? SubmenuOfItemTitled(bar, barTitle) : nullptr);
 }
 
 bool HandleMenuKeyPress(const GdkEventKey* key) {
@@ -396,27 +413,34 @@ bool HandleMenuKeyPress(const GdkEventKey* key) {
   if (keymap != nullptr && gdk_keymap_translate_keyboard_state(keymap, key->hardware_keycode, GdkModifierType(0),
                                                                key->group, &base, nullptr, nullptr, nullptr))
     keyval = base;
-  uint32_t character = 0;
-  switch (keyval) {
-    case GDK_KEY_Up:
-      character = 0xF700;
-      break;
-    case GDK_KEY_Down:
-      character = 0xF701;
-      break;
-    case GDK_KEY_Tab:
-    case GDK_KEY_ISO_Left_Tab:
-      character = 9;
-      break;
-    case GDK_KEY_BackSpace:
-      character = 8;
-      break;
-    default:
-      character = gdk_keyval_to_unicode(gdk_keyval_to_lower(keyval));
-      break;
+  auto characterOf = [](guint value) -> uint32_t {
+    switch (value) {
+      case GDK_KEY_Up:
+        return 0xF700;
+      case GDK_KEY_Down:
+        return 0xF701;
+      case GDK_KEY_Tab:
+      case GDK_KEY_ISO_Left_Tab:
+        return 9;
+      case GDK_KEY_BackSpace:
+        return 8;
+      default:
+        return gdk_keyval_to_unicode(gdk_keyval_to_lower(value));
+    }
+  };
+  const uint32_t mask = MaskOfGdkState(key->state);
+  const uint32_t character = characterOf(keyval);
+  if (character != 0 && FindKeyEquivalent(main.get(), character, mask) != nullptr)
+    return PerformKeyEquivalent(main.get(), character, mask);
+  // A character typed with Shift on its key (Ctrl with Shift and the key of
+  // "=" types "+") is that character's key equivalent without Shift, as the
+  // desktop's programs take it, when no item has the key with Shift.
+  if ((mask & kModifierShift) != 0) {
+    const uint32_t typed = characterOf(key->keyval);
+    if (typed != 0 && typed != character && FindKeyEquivalent(main.get(), typed, mask & ~kModifierShift) != nullptr)
+      return PerformKeyEquivalent(main.get(), typed, mask & ~kModifierShift);
   }
-  if (character == 0) return false;
-  return PerformKeyEquivalent(main.get(), character, MaskOfGdkState(key->state));
+  return false;
 }
 
 namespace {
@@ -456,6 +480,61 @@ void RecordPopUpShown(GtkWidget* menu) {
 
 PopUpShown LastPopUpShown() { return gPopUpShown; }
 
+namespace {
+// The pop-ups RunPopUpMenu runs now, the outermost first.
+std::vector<GtkWidget*> gRunningPopUps;
+
+// The picture of the item titled so in the menu shell, or null.
+GtkWidget* ItemPictureIn(GtkWidget* shell, const std::string& title) {
+  GtkWidget* found = nullptr;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(shell));
+  for (GList* c = children; c != nullptr && found == nullptr; c = c->next) {
+    auto* item = static_cast<GtkWidget*>(c->data);
+    GtkWidget* box = GTK_IS_MENU_ITEM(item) ? gtk_bin_get_child(GTK_BIN(item)) : nullptr;
+    if (box == nullptr || !GTK_IS_BOX(box) || !gtk_widget_get_mapped(item)) continue;
+    GtkWidget* image = nullptr;
+    bool titled = false;
+    GList* parts = gtk_container_get_children(GTK_CONTAINER(box));
+    for (GList* p = parts; p != nullptr; p = p->next) {
+      auto* part = static_cast<GtkWidget*>(p->data);
+      if (GTK_IS_IMAGE(part)) image = part;
+      if (GTK_IS_ACCEL_LABEL(part) && title == gtk_label_get_text(GTK_LABEL(part))) titled = true;
+    }
+    g_list_free(parts);
+    if (titled) found = image;
+  }
+  g_list_free(children);
+  return found;
+}
+}  // namespace
+
+void CancelPopUpMenus() {
+  const std::vector<GtkWidget*> running = gRunningPopUps;
+  for (auto it = running.rbegin(); it != running.rend(); ++it) gtk_menu_shell_cancel(GTK_MENU_SHELL(*it));
+}
+
+int32_t PopUpMenusShown() { return static_cast<int32_t>(gRunningPopUps.size()); }
+
+bool ShownMenuItemPicture(const std::string& title, ScreenBox* box) {
+  GtkWidget* image = nullptr;
+  GList* toplevels = gtk_window_list_toplevels();
+  for (GList* t = toplevels; t != nullptr && image == nullptr; t = t->next) {
+    GtkWidget* child = gtk_bin_get_child(GTK_BIN(t->data));
+    if (child != nullptr && GTK_IS_MENU(child) && gtk_widget_get_mapped(child))
+      image = ItemPictureIn(child, title);
+  }
+  g_list_free(toplevels);
+  if (image == nullptr || box == nullptr) return image != nullptr;
+  GtkWidget* top = gtk_widget_get_toplevel(image);
+  int x = 0, y = 0, originX = 0, originY = 0;
+  if (!gtk_widget_translate_coordinates(image, top, 0, 0, &x, &y)) return false;
+  gdk_window_get_origin(gtk_widget_get_window(top), &originX, &originY);
+  GtkAllocation allocation;
+  gtk_widget_get_allocation(image, &allocation);
+  *box = ScreenBox{originX + x, originY + y, allocation.width, allocation.height};
+  return true;
+}
+
 int32_t RunPopUpMenu(const PopUpRequest& request) {
   if (request.menu == nullptr || request.view == nullptr) return -1;
   auto* anchor = static_cast<GtkWidget*>(request.view->Handle());
@@ -486,7 +565,10 @@ int32_t RunPopUpMenu(const PopUpRequest& request) {
   }
   if (gtk_widget_get_visible(menu)) {
     RecordPopUpShown(menu);
+    gRunningPopUps.push_back(menu);
     g_main_loop_run(loop);
+    gRunningPopUps.erase(std::remove(gRunningPopUps.begin(), gRunningPopUps.end(), menu),
+                         gRunningPopUps.end());
   }
   g_signal_handler_disconnect(menu, done);
   g_main_loop_unref(loop);

@@ -38,6 +38,9 @@ std::vector<std::string> MenuBarTitles(void* gtkWindow);
 // removed); empty when either is missing. For tests.
 std::vector<std::string> SubmenuItemTitles(void* gtkWindow, const std::string& barTitle,
                                            const std::string& itemTitle);
+// The texts of the items of the bar menu titled barTitle ("-" for a
+// separator); empty when it is missing. For tests.
+std::vector<std::string> MenuItemTitles(void* gtkWindow, const std::string& barTitle);
 
 // True when the key press was a key equivalent of the main menu (and has
 // been handled: GTK must not see it).
@@ -46,6 +49,19 @@ bool HandleMenuKeyPress(const GdkEventKey* key);
 // Shows the request's menu as a pop-up and runs a nested loop until it
 // closes: the chosen 0-based index, -1 when dismissed.
 int32_t RunPopUpMenu(const PopUpRequest& request);
+// Cancels every pop-up RunPopUpMenu shows now, the innermost first: each
+// answers -1.
+void CancelPopUpMenus();
+// How many pop-ups RunPopUpMenu shows now. For tests.
+int32_t PopUpMenusShown();
+
+// Where the picture of an item of a menu on screen lies (the item whose
+// label is the title, in a menu of the menu bar or a pop-up that is mapped
+// now), in screen pixels: false when no such item is shown. For tests.
+struct ScreenBox {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+bool ShownMenuItemPicture(const std::string& title, ScreenBox* box);
 
 // What the last pop-up showed on screen, for tests: how many pop-ups have
 // been shown so far and the shown item titles of the last ("-" for a

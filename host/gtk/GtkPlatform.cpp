@@ -1,5 +1,6 @@
 #include "host/gtk/GtkPlatform.h"
 #include "host/gtk/GtkClipboardHost.h"
+#include "host/gtk/GtkGrabbedFocus.h"
 
 #include "host/gtk/GtkNativeView.h"
 #include "host/gtk/GtkTextEntry.h"
@@ -343,6 +344,9 @@ std::string ButtonLabel(const std::string& title) {
 GtkPlatform::GtkPlatform(bool withDisplay, int* argc, char*** argv) {
   if (withDisplay) hasDisplay_ = gtk_init_check(argc, argv) != FALSE;
   if (hasDisplay_) gdk_event_handler_set(&HandleEvent, nullptr, nullptr);
+  // A menu's grab hides the desktop's focus changes from GDK: they are read
+  // from the display, so the program hears when another takes the focus.
+  if (hasDisplay_) WatchGrabbedFocus(&ToplevelFocusChanged);
   if (hasDisplay_) InstallDesktopSystemColors();
   signalSources_[0] = g_unix_signal_add(SIGTERM, OnTerminationSignal, nullptr);
   signalSources_[1] = g_unix_signal_add(SIGINT, OnTerminationSignal, nullptr);
@@ -359,6 +363,7 @@ GtkPlatform::~GtkPlatform() {
   clipboard_.reset();
   if (hasDisplay_) InstallSystemColorReader(nullptr);
   if (hasDisplay_) gdk_event_handler_set(&PassEventToGtk, nullptr, nullptr);
+  if (hasDisplay_) WatchGrabbedFocus(nullptr);
   if (eventWindow_ != nullptr) gtk_widget_destroy(static_cast<GtkWidget*>(eventWindow_));
   for (unsigned id : signalSources_)
     if (id) g_source_remove(id);
@@ -685,6 +690,10 @@ TextEntry* GtkPlatform::CreateTextEntry(NativeView* view, bool multiLine, TextEn
 int32_t GtkPlatform::PopUpMenu(const PopUpRequest& request) {
   if (!hasDisplay_) return -1;
   return RunPopUpMenu(request);
+}
+
+void GtkPlatform::ClosePopUpMenus() {
+  if (hasDisplay_) CancelPopUpMenus();
 }
 
 double GtkPlatform::MenuBarHeight() { return hasDisplay_ ? MenuBarNaturalHeight() : 0; }

@@ -83,6 +83,8 @@ class GtkPlatform : public Platform {
   std::vector<ScreenInfo> GetScreens() override;
   // A GtkMenu popped up at the frame with a nested loop until it closes.
   int32_t PopUpMenu(const PopUpRequest& request) override;
+  // Cancels the pop-ups' GtkMenus (their nested loops end).
+  void ClosePopUpMenus() override;
   double MenuBarHeight() override;
   // Iconifies the program's visible toplevels.
   void HideApplication() override;

@@ -47,6 +47,73 @@ gboolean OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer self) {
   return FALSE;
 }
 
+// How long the window manager is given to answer a request for the frame
+// it will give a window (it answers within a round trip or two).
+constexpr gint64 kFrameEstimateWait = G_USEC_PER_SEC / 2;
+constexpr gulong kFrameEstimatePoll = 1000;  // microseconds
+
+// The window's _NET_FRAME_EXTENTS (left, right, top, bottom) as the window
+// manager set it; false while it has set none.
+bool ReadFrameExtents(GdkWindow* gdk, double out[4]) {
+  GdkAtom type = GDK_NONE;
+  gint format = 0, length = 0;
+  guchar* data = nullptr;
+  bool read = false;
+  if (gdk_property_get(gdk, gdk_atom_intern_static_string("_NET_FRAME_EXTENTS"), gdk_atom_intern_static_string("CARDINAL"),
+                       0, 4 * 4, FALSE, &type, &format, &length, &data) &&
+      data != nullptr && format == 32 && length >= int(4 * sizeof(long))) {
+    const long* v = reinterpret_cast<const long*>(data);
+    for (int i = 0; i < 4; ++i) out[i] = double(v[i]);
+    read = true;
+  }
+  g_free(data);
+  return read;
+}
+
+// The frame a window manager will give the window before it is mapped: it
+// is asked (_NET_REQUEST_FRAME_EXTENTS) and answers by setting the asking
+// window's _NET_FRAME_EXTENTS, awaited with a deadline. False without a
+// window manager that offers it, for a window without decorations, or when
+// no answer came. The request needs an X window: a hidden stand-in of the
+// same kind asks, since making the window's own now would lay its content
+// out at the size it has yet (GTK sizes a window's content when it makes
+// its X window, and afterwards only when the window manager answers).
+bool EstimateFrameExtents(GtkWidget* window, double out[4]) {
+  GtkWindow* like = GTK_WINDOW(window);
+  if (!gtk_window_get_decorated(like)) return false;
+  GdkScreen* screen = gtk_widget_get_screen(window);
+  if (screen == nullptr || !GDK_IS_X11_SCREEN(screen) ||
+      !gdk_x11_screen_supports_net_wm_hint(screen, gdk_atom_intern_static_string("_NET_REQUEST_FRAME_EXTENTS")))
+    return false;
+  GtkWidget* standIn = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_type_hint(GTK_WINDOW(standIn), gtk_window_get_type_hint(like));
+  gtk_window_set_resizable(GTK_WINDOW(standIn), gtk_window_get_resizable(like));
+  gtk_window_set_deletable(GTK_WINDOW(standIn), gtk_window_get_deletable(like));
+  gtk_window_set_transient_for(GTK_WINDOW(standIn), gtk_window_get_transient_for(like));
+  gtk_widget_realize(standIn);
+  GdkWindow* gdk = gtk_widget_get_window(standIn);
+  bool answered = false;
+  if (gdk != nullptr && GDK_IS_X11_WINDOW(gdk)) {
+    GdkDisplay* display = gdk_window_get_display(gdk);
+    Display* xdisplay = GDK_DISPLAY_XDISPLAY(display);
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = gdk_x11_window_get_xid(gdk);
+    request.xclient.message_type = gdk_x11_get_xatom_by_name_for_display(display, "_NET_REQUEST_FRAME_EXTENTS");
+    request.xclient.format = 32;
+    XSendEvent(xdisplay, gdk_x11_window_get_xid(gdk_screen_get_root_window(screen)), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    const gint64 deadline = g_get_monotonic_time() + kFrameEstimateWait;
+    do {
+      XSync(xdisplay, False);
+      answered = ReadFrameExtents(gdk, out);
+      if (!answered) g_usleep(kFrameEstimatePoll);
+    } while (!answered && g_get_monotonic_time() < deadline);
+  }
+  gtk_widget_destroy(standIn);
+  return answered;
+}
+
 GdkWindowTypeHint HintOf(WindowTypeHint hint) {
   switch (hint) {
     case WindowTypeHint::kUtility:
@@ -169,6 +236,7 @@ void GtkHostWindow::HandleMap() {
 void GtkHostWindow::Hide() {
   presentAtMap_ = false;
   extentsValid_ = false;
+  estimateAsked_ = false;
   movePending_ = false;
   gtk_widget_hide(W(window_));
   if (focused_) HandleFocus(false);
@@ -210,28 +278,26 @@ Rect GtkHostWindow::GetContentRect() const { return content_; }
 void GtkHostWindow::GetFrameExtents(double* left, double* top, double* right, double* bottom) const {
   // The answer is kept until the window is mapped or configured again.
   if (!extentsValid_) {
-    extents_[0] = extents_[1] = extents_[2] = extents_[3] = 0;
+    double lrtb[4] = {0, 0, 0, 0};
     GdkWindow* gdk = gtk_widget_get_window(W(window_));
     if (gdk != nullptr && gtk_widget_get_mapped(W(window_))) {
-      // The window manager's own statement (left, right, top, bottom), read
-      // in one request; none without a window manager.
-      GdkAtom type = GDK_NONE;
-      gint format = 0, length = 0;
-      guchar* data = nullptr;
-      if (gdk_property_get(gdk, gdk_atom_intern_static_string("_NET_FRAME_EXTENTS"),
-                           gdk_atom_intern_static_string("CARDINAL"), 0, 4 * 4, FALSE, &type, &format, &length, &data) &&
-          data != nullptr && format == 32 && length >= int(4 * sizeof(long))) {
-        const long* v = reinterpret_cast<const long*>(data);
-        extents_[0] = double(v[0]);
-        extents_[2] = double(v[1]);
-        extents_[1] = double(v[2]);
-        extents_[3] = double(v[3]);
-      }
-      g_free(data);
+      // The window manager's own statement, read in one request; none
+      // without a window manager.
+      ReadFrameExtents(gdk, lrtb);
       // Asked again once the server maps the window (a window manager has
       // framed it by then) or configures it.
       extentsValid_ = true;
+    } else if (!estimateAsked_) {
+      // Not shown yet: the window manager's estimate, so that a window is
+      // placed with its frame before it appears (asked once while hidden).
+      estimateAsked_ = true;
+      estimated_ = EstimateFrameExtents(W(window_), estimate_);
     }
+    if (!extentsValid_ && estimated_) std::copy(estimate_, estimate_ + 4, lrtb);
+    extents_[0] = lrtb[0];
+    extents_[2] = lrtb[1];
+    extents_[1] = lrtb[2];
+    extents_[3] = lrtb[3];
   }
   if (left != nullptr) *left = extents_[0];
   // The menu bar counts as part of the frame.

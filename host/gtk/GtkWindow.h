@@ -4,7 +4,8 @@
 // less the window manager's decorations (again once they are known, at
 // mapping); the content rectangle read back is the one the server reports
 // (gdk origin at each configure). The frame extents are the window
-// manager's _NET_FRAME_EXTENTS (zero without one). "delete-event"
+// manager's _NET_FRAME_EXTENTS (zero without one); before the window is
+// mapped, the window manager's estimate of them. "delete-event"
 // asks the client and is always stopped, focus changes and window-state
 // events (full screen, iconified) are reported as they arrive.
 #include <cstdint>
@@ -76,6 +77,11 @@ class GtkHostWindow : public HostWindow {
   mutable bool extentsValid_ = false;
   bool movePending_ = false;
   mutable double extents_[4] = {0, 0, 0, 0};
+  // The window manager's estimate of the frame while the window is hidden
+  // (left, right, top, bottom), asked once until it is hidden again.
+  mutable bool estimateAsked_ = false;
+  mutable bool estimated_ = false;
+  mutable double estimate_[4] = {0, 0, 0, 0};
   bool fullscreen_ = false;
   bool iconified_ = false;
   bool appModal_ = false;

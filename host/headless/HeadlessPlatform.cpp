@@ -219,6 +219,25 @@ int HeadlessPlatform::RunAlert(const AlertSpec& alert) {
   return answer;
 }
 
+namespace {
+
+// An accepted save chooser's answer as the chooser gives it: the owner told
+// the name first (it may retype the chooser, which is looked up again
+// after); unless the owner takes it as it stands, the name held to the
+// allowed extensions the chooser has then.
+void AcceptSaveName(const std::function<FileDialogSpec*()>& chooser, FileDialogAnswer* answer) {
+  if (chooser()->kind != FileDialogKind::kSave || answer->code != 1 || answer->paths.empty()) return;
+  std::string& path = answer->paths[0];
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  const std::string name = path.substr(folder.size());
+  const auto accepting = chooser()->accepting;
+  if (accepting && accepting(name)) return;
+  path = folder + NameWithAllowedExtension(name, chooser()->fileTypes);
+}
+
+}  // namespace
+
 void HeadlessPlatform::ShowFileDialog(const FileDialogSpec& spec, HostWindow* parent, FileDialogDone done) {
   fileDialogs_.push_back(spec);
   if (parent != nullptr) {
@@ -236,6 +255,7 @@ void HeadlessPlatform::ShowFileDialog(const FileDialogSpec& spec, HostWindow* pa
   modalFile_ = &live;
   FileDialogAnswer answer;
   if (fileDialogHandler) answer = fileDialogHandler(live);
+  AcceptSaveName([&live] { return &live; }, &answer);
   modalFile_ = outer;
   if (done) done(answer);
 }
@@ -268,6 +288,8 @@ void HeadlessPlatform::ShowAlertSheet(const AlertSpec& alert, HostWindow* parent
 }
 
 void HeadlessPlatform::AnswerFileSheet(int index, FileDialogAnswer answer) {
+  // Accepted while the sheet is still open, so that a retype reaches it.
+  AcceptSaveName([this, index] { return &sheets_.at(size_t(index)).file; }, &answer);
   Sheet sheet = sheets_.at(size_t(index));
   sheets_.erase(sheets_.begin() + index);
   if (sheet.fileDone) sheet.fileDone(answer);

@@ -137,6 +137,10 @@ class HeadlessPlatform : public Platform {
   // The pop-up answer: the 0-based index chosen, -1 to dismiss.
   std::function<int32_t(const PopUpRequest&)> popUpHandler;
   const std::vector<PopUpRequest>& PopUps() const { return popUps_; }
+  // Closing the shown pop-ups: counted (a scripted pop-up has ended by the
+  // time anything else runs).
+  void ClosePopUpMenus() override { ++popUpCloses_; }
+  int PopUpCloses() const { return popUpCloses_; }
   void SetMenuBarHeight(double height) { menuBarHeight_ = height; }
   int HideCount() const { return hides_; }
 
@@ -183,6 +187,7 @@ class HeadlessPlatform : public Platform {
   double frameExtents_[4] = {0, 0, 0, 0};
   int activations_ = 0;
   std::vector<PopUpRequest> popUps_;
+  int popUpCloses_ = 0;
   double menuBarHeight_ = 0;
   int hides_ = 0;
   bool panelVisible_[2] = {false, false};

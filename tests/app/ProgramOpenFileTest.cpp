@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/ProgramApp.h"
 #include "canvas/Canvas.h"
@@ -16,9 +17,11 @@
 #include "docwindow/DocWindowSides.h"
 #include "document/Doc.h"
 #include "document/GodFather.h"
+#include "foundation/AppServices.h"
 #include "foundation/FileSystemObject.h"
 #include "foundation/PtrArray.h"
 #include "foundation/StringHandler.h"
+#include "framework/FrameworkCommands.h"
 #include "framework/Window.h"
 #include "host/Bundle.h"
 #include "host/headless/HeadlessPlatform.h"
@@ -108,6 +111,31 @@ TEST_F(ProgramOpenFileTest, AnOpenedDocumentsCanvasWindowIsTitledAfterItsDocumen
   ASSERT_NE(single, nullptr);
   EXPECT_EQ(single->itsPanes.canvasWindow, nullptr);
   EXPECT_EQ(Title(single->GetWindow()), "single.spl");
+}
+
+// The native extension is one text wherever the program names it: the open
+// chooser's filter, the Save As proposal and the one type it allows, and
+// the type a file of that name is taken for.
+TEST_F(ProgramOpenFileTest, TheOpenFilterAndSaveAsTakeTheOneNativeExtension) {
+  std::vector<host::FileDialogSpec> shown;
+  platform.fileDialogHandler = [&](const host::FileDialogSpec& spec) {
+    shown.push_back(spec);
+    return host::FileDialogAnswer{};
+  };
+  ASSERT_TRUE(app->DoCommand(kCmdOpen, nullptr));
+  CFileSystemObject file = Save("Rosette.spirelle", false);
+  XDoc* doc = OpenedDocument(&file);
+  ASSERT_NE(doc, nullptr);
+  ASSERT_TRUE(doc->DoCommand(kCmdSaveAs));
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].kind, host::FileDialogKind::kOpen);
+  // The native type code (between quotes) names no extension; the filter is
+  // made of the rest.
+  EXPECT_EQ(shown[0].fileTypes, (std::vector<std::string>{"'SPF1'", "spirelle"}));
+  EXPECT_EQ(shown[1].kind, host::FileDialogKind::kSave);
+  EXPECT_EQ(shown[1].fileTypes, std::vector<std::string>{"spirelle"});
+  EXPECT_EQ(shown[1].proposedName, "Rosette.spirelle");
+  EXPECT_EQ(GetFileTypeCodeByExtension(&file), 0x53504631u);  // 'SPF1'
 }
 
 }  // namespace

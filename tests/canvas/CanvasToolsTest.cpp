@@ -199,13 +199,12 @@ TEST_F(CanvasToolsTest, ZoomToolClicksStepAndMarqueesNeedMoreThanTenPixels) {
   const IntPoint at = At(100, 150);
   double before[2];
   pane->FramePointToDocument(at, &before[0], &before[1]);
-  // A click zooms in one step; the clicked point comes to the frame's
-  // centre.
+  // A click zooms in one step; the clicked point stays under the pointer.
   ASSERT_TRUE(pane->BeginTracking(at, nullptr));
   pane->EndTracking(at, nullptr, false);
   EXPECT_EQ(pane->GetZoom(), 150);
   double after[2];
-  pane->FramePointToDocument(At(150, 200), &after[0], &after[1]);
+  pane->FramePointToDocument(At(100, 150), &after[0], &after[1]);
   EXPECT_NEAR(after[0], before[0], 100.0 / 150);
   EXPECT_NEAR(after[1], before[1], 100.0 / 150);
   // With option: out one step.

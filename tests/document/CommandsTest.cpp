@@ -227,9 +227,10 @@ TEST_F(DocCommandsTest, EveryCommandIsHandledEitherWayAndRunsOnlyWhenItsConditio
       {kDocCmdZoomActual, true, zoomAt(200, 100), "zoom 100"},
       {5123, true, zoomAt(100, 64000), "zoom 64000"},
       {5114, true, zoomAt(100, 3.125), "zoom 3.125"},
-      // Frame 800 by 600 over a canvas of 1000 by 400: the page fits at 80.
-      {kDocCmdFitPage, true, zoomAt(100, 80), "zoom 80"},
-      {kDocCmdFitWidth, true, zoomAt(100, 80), "zoom 80"},
+      // Frame 800 by 600 over a canvas of 1000 by 400: the page fits at 80,
+      // about its centre (also when the zoom is 80 already: see below).
+      {kDocCmdFitPage, false, zoomAt(100, 80), "zoom at 80"},
+      {kDocCmdFitWidth, false, zoomAt(100, 80), "zoom at 80"},
       // Bounds 200 wide and 100 high: 400 per cent, around their centre.
       {kDocCmdFitElements, true,
        [](T* t, bool on) {

@@ -527,6 +527,38 @@ TEST_F(ExportResultTest, ASuccessfulExportOpensTheFileByItsKind) {
   host::SetFileOpener(nullptr);
 }
 
+// A result beyond the failures the design names (or above success) shows no
+// alert and opens nothing; a successful export opens as a preview only for
+// the raster types TIFF to BMP, and a type past them is written (and
+// opened) as Illustrator.
+TEST_F(ExportResultTest, OnlyTheNamedFailuresAlertAndOnlyRasterTypesPreview) {
+  testsupport::TempDir dir;
+  const std::string path = (dir / "plate.out").string();
+  std::ofstream(path) << "x";
+  static std::vector<bool> shellOpened;
+  shellOpened.clear();
+  DocumentShellServices shell;
+  shell.OpenAfterExport = [](bool) { return true; };
+  shell.OpenExportedFile = [](CFileSystemObject*, bool preview) { shellOpened.push_back(preview); };
+  InstallDocumentShellServices(shell);
+  for (int32_t result : {-7, -1000, 1}) {
+    app->alertIds.clear();
+    Finish(result, 2, path);
+    EXPECT_TRUE(app->alertIds.empty()) << result;
+    EXPECT_EQ(doc->itsExportRunning.load(), 0) << result;
+  }
+  EXPECT_TRUE(shellOpened.empty());
+  struct Case {
+    int32_t type;
+    bool preview;
+  };
+  for (const Case& c : {Case{1, false}, Case{2, true}, Case{6, true}, Case{7, false}, Case{0, false}}) {
+    shellOpened.clear();
+    Finish(0, c.type, path);
+    EXPECT_EQ(shellOpened, (std::vector<bool>{c.preview})) << c.type;
+  }
+}
+
 TEST_F(ExportResultTest, TheWaitSheetComesAfterASecondAndGoesWithTheExport) {
   // The document's own window is looked into (its title names an unsaved
   // document): an inert one without native window.

@@ -20,6 +20,7 @@
 #include "document/Doc.h"
 #include "document/DocCommands.h"
 #include "foundation/StringHandler.h"
+#include "foundation/Threads.h"
 #include "framework/DocNavigation.h"
 #include "framework/EventModifiers.h"
 #include "framework/FrameworkCommands.h"
@@ -80,12 +81,14 @@ class SaveAsExportTest : public AppTest {
     answer.paths = {p.string()};
     platform.AnswerFileSheet(platform.OpenSheetCount() - 1, answer);
   }
+  // The job's end reaches the main thread through the main loop: events are
+  // dispatched until it has been handled.
   void FinishExportJob() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (doc->IsExportJobBusy() && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    auto handled = [&] { return doc->itsExportRunning.load() == 0 && !doc->IsExportJobBusy(); };
+    while (!handled() && std::chrono::steady_clock::now() < deadline) PumpEventsAndYield();
+    ASSERT_EQ(doc->itsExportRunning.load(), 0);
     ASSERT_FALSE(doc->IsExportJobBusy());
-    doc->UpdateWaitSheet();  // the job's end on the main thread
   }
 
   XAppStateSettings settings{};
@@ -169,3 +172,65 @@ TEST_F(SaveAsExportTest, AFormatChosenInTheAccessoryRetypesTheOpenChooserAndIsEx
 }
 
 }  // namespace
+
+// A name typed without the native extension is saved with it, so that the
+// open chooser's filter (the same extension) shows the file.
+TEST_F(SaveAsExportTest, SaveAsGivesATypedNameTheNativeExtension) {
+  for (const std::string typed : {"Plate", "Plate.pdf"}) {
+    ASSERT_TRUE(doc->DoCommand(kCmdSaveAs));
+    Answer(dir / typed);
+    FinishExportJob();
+    const auto saved = dir / (typed + ".spirelle");
+    EXPECT_EQ(ReadAll(saved).rfind("\r%%SpirelleFileFormat:", 0), 0u) << saved;
+    EXPECT_FALSE(std::filesystem::exists(dir / typed)) << typed;
+  }
+}
+
+// The name accepted in the export chooser: an extension that names a format
+// (either of its extensions, without regard to case) chooses it as the
+// accessory would, the chooser retyped and the pop-up showing it; one that
+// names none keeps the chosen format and takes its extension.
+TEST_F(SaveAsExportTest, ATypedExtensionChoosesItsFormatAndAnyOtherTakesTheChosenOnes) {
+  settings.LastUsedDocExportFormat = 0;
+  ASSERT_TRUE(doc->DoCommand(kDocCmdExport));
+  xCFStringHandler typed;
+  typed.AppendCString("Plate.Pdf");
+  doc->SaveNameAccepted(&typed, kExportRequestId);
+  EXPECT_EQ(doc->itsExportFormat, 1);
+  EXPECT_EQ(Chooser().fileTypes, std::vector<std::string>{"pdf"});
+  ASSERT_NE(doc->itsSavePanel, nullptr);
+  EXPECT_EQ(docwindow::GetExportFormatsPopup(doc->itsSavePanel->accessory)->GetCurrentCommand(),
+            kExportFormats[1].command);
+  platform.AnswerFileSheet(platform.OpenSheetCount() - 1, host::FileDialogAnswer{});  // cancelled
+
+  struct Case {
+    int32_t chosen;
+    const char* typed;
+    int32_t exported;
+    const char* written;  // vector formats: the file and its first bytes
+    const char* head;
+  };
+  const Case cases[] = {
+      {0, "second.pdf", 1, "second.pdf", "%PDF-"},
+      {1, "Second.EPS", 0, "Second.EPS", "%!PS-Adobe"},
+      {1, "plate", 1, "plate.pdf", "%PDF-"},
+      {0, "third.txt", 0, "third.txt.ai", "%!PS-Adobe"},
+      {1, "third.ai.txt", 1, "third.ai.txt.pdf", "%PDF-"},
+      {1, ".ai", 1, ".ai.pdf", "%PDF-"},  // all extension: a name, no format
+      {1, "scan.TIFF", 2, nullptr, nullptr},
+      {0, "photo.jpeg", 3, nullptr, nullptr},
+      {0, "page.jp2", 4, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    settings.LastUsedDocExportFormat = c.chosen;
+    ASSERT_TRUE(doc->DoCommand(kDocCmdExport));
+    Answer(dir / c.typed);
+    FinishExportJob();
+    EXPECT_EQ(settings.LastUsedDocExportFormat, c.exported) << c.typed;
+    if (c.written == nullptr) continue;
+    EXPECT_EQ(ReadAll(dir / c.written).rfind(c.head, 0), 0u) << c.written;
+    if (std::string(c.written) != c.typed) {
+      EXPECT_FALSE(std::filesystem::exists(dir / c.typed)) << c.typed;
+    }
+  }
+}

@@ -371,6 +371,29 @@ TEST(Tolerance, NearEqualityAndIntegers) {
   EXPECT_DOUBLE_EQ(SafeAtan2(1, 0), std::numbers::pi / 2);
 }
 
+// Two reals count as equal up to 1e-10 apart, that distance included; a
+// value that is not a number, or the difference of two equal infinities,
+// equals nothing.
+TEST(Tolerance, NearlyEqualWithTheSharedTolerance) {
+  EXPECT_EQ(kNearlyEqualTolerance, 1e-10);
+  const double t = kNearlyEqualTolerance;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    double a, b;
+    bool equal;
+  };
+  for (const Case& c : {Case{0, t, true}, Case{-t, 0, true}, Case{0, std::nextafter(t, 1.0), false},
+                        Case{1, 1 + 5e-11, true}, Case{1, 1 + 2e-10, false}, Case{-250, -250 - 5e-11, true},
+                        Case{nan, nan, false}, Case{nan, 0, false}, Case{inf, inf, false}}) {
+    EXPECT_EQ(IsNearlyEqual(c.a, c.b), c.equal) << c.a << " " << c.b;
+    EXPECT_EQ(IsNearlyEqual(c.b, c.a), c.equal) << c.b << " " << c.a;
+  }
+  // A tolerance of its own.
+  EXPECT_TRUE(IsNearlyEqual(1, 1.001, 0.001 + 1e-12));
+  EXPECT_FALSE(IsNearlyEqual(1, 1.0011, 0.001));
+}
+
 TEST(Angles, NormalisationAndCollinearity) {
   EXPECT_EQ(NormalizeAngle360(-30), 330);
   EXPECT_EQ(NormalizeAngle360(720), 0);

@@ -53,6 +53,13 @@ class TestApp : public CApplication {
     ++cancelledQuits;
     CApplication::CancelQuit();
   }
+  // The numbered alerts shown (RunApplicationAlert), in order.
+  std::vector<int32_t> alertIds;
+  void ErrorHook(int32_t alertId, int32_t answer, const xCFStringHandler* value1, const xCFStringHandler* value2,
+                 const xCFStringHandler* value3) override {
+    alertIds.push_back(alertId);
+    CApplication::ErrorHook(alertId, answer, value1, value2, value3);
+  }
   // Files asked to open ("path mode"), the answer given, and the files
   // added to the recent ones.
   std::vector<std::string> opened;

@@ -153,6 +153,7 @@ TEST_F(ApplicationTest, ActivityChangesRunOnceAndTellTheDirectors) {
   app->AppDidResignActive();
   app->AppDidResignActive();
   EXPECT_EQ(document.deactivated, 1);
+  EXPECT_EQ(platform.PopUpCloses(), 1);  // an open pop-up closes with the activity
   EXPECT_TRUE(gAppInactive);
   EXPECT_EQ(gCommandTarget, app.get());
   app->AppDidBecomeActive();

@@ -172,7 +172,9 @@ TEST_F(DialogTest, ClosingASheetByItsCloseBoxDeletesIt) {
   EXPECT_TRUE(parent->IsActive());
 }
 
-TEST_F(DialogTest, CloseAnswersFourOrWhileQuittingCancelAndModalDialogsStay) {
+// A dialog that deleted itself answers "closed" (1), or the cancel result
+// while quitting; its own result 4 would read as "busy with a sheet".
+TEST_F(DialogTest, CloseAnswersClosedOrWhileQuittingCancelAndModalDialogsStay) {
   struct Case {
     CWindowKind kind;
     bool quitting;
@@ -180,9 +182,9 @@ TEST_F(DialogTest, CloseAnswersFourOrWhileQuittingCancelAndModalDialogsStay) {
     bool deleted;
   };
   const Case cases[] = {
-      {kWindowKindSheet, false, kDialogClosedByBox, true},
+      {kWindowKindSheet, false, kCloseClosed, true},
       {kWindowKindSheet, true, kDialogCancel, true},
-      {kWindowKindDialogLike, false, kDialogClosedByBox, true},
+      {kWindowKindDialogLike, false, kCloseClosed, true},
       {kWindowKindModal, false, kCloseClosed, false},
       {kWindowKindModal, true, kCloseClosed, false},
   };

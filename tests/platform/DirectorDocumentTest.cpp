@@ -2,7 +2,8 @@
 // window commands, closing, placement, temporary hiding, the dirty mark
 // against a pending quit, the document commands and their enabling through
 // the menu bar, the platform document's lock and change count, and the quit
-// waiting for a document's question sheet.
+// waiting for a document's question sheet; Close All past a modeless dialog,
+// and the dialogs of a document closing with it.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -447,7 +448,7 @@ TEST_F(DirectorTest, NewChangesWhileTheQuestionSheetShowsCancelTheQuit) {
   doc->SetDirty(true, true);
   EXPECT_FALSE(host::IsTerminationPending());
   EXPECT_EQ(app->GetQuitFlags().windowNeedsAttention, 0);
-  EXPECT_EQ(question->Close(false, false), kDialogClosedByBox);
+  EXPECT_EQ(question->Close(false, false), kCloseClosed);
   doc->question = nullptr;
   delete doc;
 }
@@ -490,6 +491,88 @@ TEST_F(DirectorTest, ADocumentSheetBringsItsWindowForwardAndTheQuitDoesNotCloseI
   EXPECT_FALSE(deleted);
   sheet.EndDialog();
   delete doc;
+}
+
+}  // namespace
+
+namespace {
+
+// A dialog that counts its deletion and may be told a command.
+class CountedDialog : public CDialogDirector {
+ public:
+  CountedDialog(CBureaucrat* supervisor, bool* deleted) : CDialogDirector(supervisor), itsDeleted(deleted) {}
+  ~CountedDialog() override { *itsDeleted = true; }
+
+ private:
+  bool* itsDeleted;
+};
+
+// Close All meets a modeless dialog in front of two clean documents: the
+// dialog closes and so do the documents behind it, with nothing left to
+// wait for. (The dialog's close box result, 4, once read as "busy with a
+// sheet" stopped the walk at the dialog, the documents staying open for a
+// resume no sheet would send.)
+TEST_F(DirectorTest, CloseAllGoesOnPastAModelessDialog) {
+  bool firstGone = false, secondGone = false, dialogGone = false;
+  auto* first = new TestDocument(&firstGone);
+  MakeWindow(first)->Select();
+  auto* second = new TestDocument(&secondGone);
+  MakeWindow(second)->Select();
+  auto* dialog = new CountedDialog(app.get(), &dialogGone);
+  MakeWindow(dialog, kWindowKindDialogLike, false, kWindowFlagCloseBox);
+  dialog->ShowModeless();
+  ASSERT_EQ(app->GetActiveDirector(true), dialog);
+
+  app->CloseAllWindows(false, true);
+  EXPECT_TRUE(dialogGone);
+  EXPECT_TRUE(firstGone);
+  EXPECT_TRUE(secondGone);
+  EXPECT_EQ(app->GetCloseAllFlags().windowNeedsAttention, 0);
+  EXPECT_TRUE(app->GetCloseAllTimer()->IsStopped());
+}
+
+// A document's dialogs go with it: a modeless one closes, a modal one (which
+// stays with its maker) falls back to the application, so that a command it
+// sends afterwards reaches the application and nothing that is gone. Close
+// All with the document in front closes the document and its dialog behind
+// it.
+TEST_F(DirectorTest, ADocumentsDialogsDoNotOutliveItsSupervision) {
+  {
+    bool docGone = false, modelessGone = false, modalGone = false;
+    auto* doc = new TestDocument(&docGone);
+    CWindow* w = MakeWindow(doc);
+    auto* modeless = new CountedDialog(doc, &modelessGone);
+    MakeWindow(modeless, kWindowKindDialogLike, false, kWindowFlagCloseBox);
+    modeless->ShowModeless();
+    auto* modal = new CountedDialog(doc, &modalGone);
+    MakeWindow(modal, kWindowKindModal, false, kWindowFlagCloseBox);
+    w->Select();
+    EXPECT_EQ(doc->Close(false, false), kCloseDocumentClosed);
+    EXPECT_TRUE(docGone);
+    EXPECT_TRUE(modelessGone);
+    ASSERT_FALSE(modalGone);
+    EXPECT_EQ(modal->GetSupervisor(), app.get());
+    app->commands.clear();
+    EXPECT_FALSE(modal->DoCommand(9001));
+    EXPECT_EQ(app->commands, std::vector<CommandNumber>{9001});
+    delete modal;
+  }
+  {
+    bool firstGone = false, secondGone = false, dialogGone = false;
+    auto* first = new TestDocument(&firstGone);
+    CWindow* w = MakeWindow(first);
+    auto* dialog = new CountedDialog(first, &dialogGone);
+    MakeWindow(dialog, kWindowKindDialogLike, false, kWindowFlagCloseBox);
+    dialog->ShowModeless();
+    auto* second = new TestDocument(&secondGone);
+    MakeWindow(second)->Select();
+    w->Select();
+    ASSERT_EQ(app->GetActiveDirector(true), first);
+    app->CloseAllWindows(false, true);
+    EXPECT_TRUE(firstGone);
+    EXPECT_TRUE(dialogGone);
+    EXPECT_TRUE(secondGone);
+  }
 }
 
 }  // namespace

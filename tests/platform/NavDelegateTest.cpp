@@ -271,6 +271,51 @@ TEST_F(NavDelegateTest, ASheetWhoseOwnerWentAnswersNobody) {
   EXPECT_EQ(platform.OpenSheetCount(), 0);
 }
 
+// An owner that logs the names accepted in its save sheets, into a log that
+// outlives it.
+class AcceptingOwner : public Owner {
+ public:
+  explicit AcceptingOwner(std::vector<std::string>* heard) : heard(heard) {}
+  bool SaveNameAccepted(const xCFStringHandler* name, int32_t requestId) override {
+    heard->push_back("accepted " + name->GetCFString().ToUTF8() + " " + std::to_string(requestId));
+    return name->GetCFString().ToUTF8() == "Plate.as-typed";
+  }
+  std::vector<std::string>* heard;
+};
+
+// The owner hears the name accepted in its save sheet before the sheet holds
+// it to the allowed type: a name without that extension is chosen with it
+// added unless the owner takes it as it stands; an owner that went hears
+// nothing.
+TEST_F(NavDelegateTest, ASaveSheetsOwnerHearsTheAcceptedNameAndTheAllowedExtensionIsAdded) {
+  std::vector<std::string> heard;
+  AcceptingOwner accepting(&heard);
+  accepting.window = window.get();
+  NavSheetRequest request = Request();
+  xCFStringHandler type;
+  type.AppendCString("spirelle");
+  struct Case {
+    std::string typed, saved;
+  };
+  for (const Case& c : {Case{"Plate.pdf", "Plate.pdf.spirelle"}, Case{"Plate.as-typed", "Plate.as-typed"}}) {
+    accepting.log.clear();
+    RunSaveSheet(&accepting, &request, nullptr, &type);
+    platform.AnswerFileSheet(0, Chosen({"/tmp/plates/" + c.typed}));
+    ASSERT_GE(accepting.log.size(), 2u);
+    EXPECT_EQ(accepting.log[1], "save [/tmp/plates] [" + c.saved + "]");
+  }
+  EXPECT_EQ(heard, (std::vector<std::string>{"accepted Plate.pdf 5", "accepted Plate.as-typed 5"}));
+
+  heard.clear();
+  auto gone = std::make_unique<AcceptingOwner>(&heard);
+  gone->window = window.get();
+  RunSaveSheet(gone.get(), &request, nullptr, &type);
+  gone.reset();
+  platform.AnswerFileSheet(0, Chosen({"/tmp/plates/Plate"}));
+  EXPECT_TRUE(heard.empty());
+  EXPECT_EQ(platform.OpenSheetCount(), 0);
+}
+
 // The window side asks whether a window has a sheet: a chooser or an alert
 // on it counts while it is open, one run modally never does.
 TEST_F(NavDelegateTest, AWindowHasASheetWhileAChooserOrAlertHangsOnIt) {

@@ -443,6 +443,9 @@ TEST_F(DocWindowGui, AClickOnTheIconPanesThumbnailScrollsTheCanvasThere) {
   ASSERT_TRUE(testsupport::PumpUntil(*platform, [&] { return p.window->IsShownOnScreen(); }));
   p.window->Select();
   p.canvas->SetZoom(400, false, nullptr, nullptr);
+  // The view in the middle of the page, clear of the canvas's edges
+  // whatever zoom the window opened at.
+  p.canvas->CentreOnDocumentPoint(0, 0);
   // The document refreshes its thumbnail, as after a change of the page.
   ASSERT_NE(GetDocumentFileServices().UpdatePreviewWindow, nullptr);
   GetDocumentFileServices().UpdatePreviewWindow(document, -1);

@@ -4,7 +4,7 @@
 // positions read back with xdotool); a modal run keeps the main loop's
 // timers firing and returns the result a timer's command sets; miniaturising
 // all iconifies every window; a sheet dialog closed by its close box answers
-// 4 and is deleted. Skipped without a display.
+// "closed" and is deleted. Skipped without a display.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -205,7 +205,7 @@ TEST_F(DesktopGui, RunModalReturnsTheTimersCommandWhileTheParentsTimerFires) {
   EXPECT_FALSE(dialog.GetWindow()->IsNSWindowVisible());
 }
 
-TEST_F(DesktopGui, ASheetClosedByItsCloseBoxAnswersFourAndIsDeleted) {
+TEST_F(DesktopGui, ASheetClosedByItsCloseBoxAnswersClosedAndIsDeleted) {
   CWindow* parent = ShownDocumentWindow();
   ASSERT_NE(parent, nullptr);
   int32_t answer = -1;
@@ -229,6 +229,6 @@ TEST_F(DesktopGui, ASheetClosedByItsCloseBoxAnswersFourAndIsDeleted) {
       if (!platform->DispatchPending()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   ASSERT_TRUE(deleted);
-  EXPECT_EQ(answer, kDialogClosedByBox);
+  EXPECT_EQ(answer, kCloseClosed);
   EXPECT_FALSE(parent->HasSheet(false));
 }
