@@ -56,6 +56,15 @@ int64_t ReadyTimeAfter(int64_t us) { return us < 0 ? -1 : g_get_monotonic_time()
 
 gboolean DispatchTimer(GSource* source, GSourceFunc, gpointer) {
   auto* t = reinterpret_cast<PlatformTimer*>(source);
+  // GLib dispatches every source it found ready when the iteration began,
+  // even one that a source dispatched before it in the same iteration has
+  // since stopped (ready time -1) or put off: such a timer is not due. Fired
+  // and re-armed anyway, a stopped timer with interval 0 (a one-shot
+  // installed as repeating, which stops itself in its tick) stayed ready for
+  // ever, and at the default priority it starved the window's redraw and
+  // every posted call.
+  const int64_t ready = g_source_get_ready_time(source);
+  if (ready < 0 || ready > g_source_get_time(source)) return G_SOURCE_CONTINUE;
   int64_t interval = t->intervalUs.load();
   // Re-armed before the call so that the procedure may re-arm or remove it.
   g_source_set_ready_time(source, ReadyTimeAfter(interval));
