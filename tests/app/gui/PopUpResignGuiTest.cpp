@@ -76,6 +76,22 @@ std::unique_ptr<host::RasterImage> Screen(const std::string& name) {
   return host::ReadPngFile(path);
 }
 
+// How many of the probes along a menu row, from its picture rightwards,
+// differ between two captures (and how many fall on both).
+int DifferingAlongRow(const host::RasterImage& a, const host::RasterImage& b, const host::gtk::ScreenBox& item,
+                      int* probes) {
+  int differing = 0;
+  *probes = 0;
+  for (int dx = 0; dx < 60; dx += 6) {
+    const int x = item.x + dx, y = item.y + item.height / 2;
+    if (x >= a.width || y >= a.height || x >= b.width || y >= b.height) continue;
+    ++*probes;
+    const testsupport::Rgb pa = testsupport::PixelAt(a, x, y), pb = testsupport::PixelAt(b, x, y);
+    if (std::abs(pa.r - pb.r) + std::abs(pa.g - pb.g) + std::abs(pa.b - pb.b) > 30) ++differing;
+  }
+  return differing;
+}
+
 struct Script {
   XDoc* doc = nullptr;
   int step = 0;
@@ -83,6 +99,7 @@ struct Script {
   double zoomBefore = 0;
   int shownBefore = 0;
   host::gtk::ScreenBox item;  // the picture box of the pop-up's first item
+  std::unique_ptr<host::RasterImage> before;  // the screen before the click
   std::unique_ptr<host::RasterImage> open;
   pid_t other = -1;
 
@@ -115,6 +132,7 @@ struct Script {
         const int y = at.v + static_cast<int>(Host(doc->GetWindow())->GetMenuBarHeight());
         zoomBefore = doc->itsPanes.canvas != nullptr ? doc->itsPanes.canvas->GetZoom() : 0;
         shownBefore = host::gtk::LastPopUpShown().count;
+        before = Screen("popup_resign_before");
         gLog.push_back("zoom pop-up at " + std::to_string(at.h) + ", " + std::to_string(y));
         Background("xdotool mousemove --window " + std::to_string(Host(doc->GetWindow())->GetXWindowId()) + " " +
                    std::to_string(at.h) + " " + std::to_string(y) + " sleep 0.3 click 1");
@@ -136,9 +154,14 @@ struct Script {
           }
           return;
         }
+        // The menu is mapped before it is painted: the capture of the open
+        // menu is the first that shows its row over the window.
+        open = Screen("popup_resign_open");
+        int probes = 0;
+        if (open != nullptr && before != nullptr && DifferingAlongRow(*before, *open, item, &probes) == 0 && !Late())
+          return;
         Check(true, "the click opened the zoom pop-up");
         Check(!gAppInactive, "the program is the active one");
-        open = Screen("popup_resign_open");
         // Another program's window, given the focus by the window manager.
         other = testsupport::SpawnCommand({"xmessage", "-name", "otherprogram", "-geometry", "+700+200",
                                            "Another program"});
@@ -160,16 +183,8 @@ struct Script {
       case 4: {  // the capture shows no menu where its first item was
         auto closed = Screen("popup_resign_closed");
         int differing = 0, probes = 0;
-        if (open != nullptr && closed != nullptr) {
-          // Along the first item's row, from its picture rightwards.
-          for (int dx = 0; dx < 60; dx += 6) {
-            const int x = item.x + dx, y = item.y + item.height / 2;
-            if (x >= open->width || y >= open->height || x >= closed->width || y >= closed->height) continue;
-            ++probes;
-            const testsupport::Rgb a = testsupport::PixelAt(*open, x, y), b = testsupport::PixelAt(*closed, x, y);
-            if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 30) ++differing;
-          }
-        }
+        // Along the first item's row, from its picture rightwards.
+        if (open != nullptr && closed != nullptr) differing = DifferingAlongRow(*open, *closed, item, &probes);
         if (differing == 0 && !Late()) return;
         Check(probes > 0 && differing > 0, "the menu's row is gone from the screen (" + std::to_string(differing) +
                                               " of " + std::to_string(probes) + " probes changed)");
