@@ -4,6 +4,9 @@
 // document window.
 #include "app/XApp.h"
 
+#include "document/AppSettings.h"
+#include "document/Presets.h"
+
 #include <cmath>
 
 #include "app/AppCommands.h"
@@ -129,6 +132,11 @@ XApp::XApp() {
     placement.top = kNoStoredPosition;
     placement.left = kNoStoredPosition;
   }
+  if (gAppSettings == nullptr) {
+    gAppSettings = new AppSettings();
+    InitAppSettings(gAppSettings);
+  }
+  MakeDefaultPresets(&itsPageSizes, &itsStrokes);
   itsDocumentFileTypes = new CPtrArray<XOpenFileTypeItem>(10, true);
   itsDocumentFileTypes->Append(new XOpenFileTypeItem(kNativeTypeCode));
   itsDocumentFileTypes->Append(new XOpenFileTypeItem(kStrListAppNames, 14));
@@ -139,6 +147,10 @@ XApp::XApp() {
     itsDocumentFileTypes->Append(second);
   // "%RememberOpenedDocs:" (off by default) is the reopening's switch.
   SetRememberOpenDocuments(false);
+
+  // The preferences read, then written back at once in the current form.
+  ReadPreferences();
+  SaveSettings(1, 0);
 
   itsLastWindowTimer = new XEventTimer(false);
   itsLastWindowTimer->SetCallback(this, &XApp::LastWindowTick, 0);
@@ -174,6 +186,10 @@ XApp::~XApp() {
   delete itsLastUsedTemplate;
   delete itsLastChosenFolder;
   delete itsDocSetup;
+  itsPageSizes->DeleteAll();
+  delete itsPageSizes;
+  itsStrokes->DeleteAll();
+  delete itsStrokes;
   inspector::SetFloatingWindowsCollapser(nullptr);
   inspector::DeleteInspectorWindows();
   delete gFloatingHelper;

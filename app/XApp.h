@@ -14,12 +14,15 @@
 // the colour and tool windows (their rows in the floating-window table answer
 // none until their makers exist).
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "framework/Application.h"
 #include "framework/Desktop.h"
 #include "framework/Director.h"
 #include "framework/DocNavigation.h"
 #include "framework/LaunchStatistics.h"
+#include "docfile/Preferences.h"
 #include "inspector/PathPane.h"
 
 class CFileSystemObject;
@@ -28,6 +31,8 @@ class XDocSetup;
 class XEventTimer;
 class XFolderInfo;
 class XOpenFileTypeItem;
+class XPageSize;
+class XStroke;
 class xGradient_or_xColor;
 namespace docwindow {
 struct DocWindowOptions;
@@ -196,6 +201,29 @@ class XApp : public CApplication, public XDocNavigation {
                               int32_t alertId, const xCFStringHandler* value1, const xCFStringHandler* value2,
                               const xCFStringHandler* value3) override;
 
+  // ---- Preferences (XAppPreferences.cpp).
+  // Reads the preferences text from the newest key that holds one; a text
+  // refused by its header check is kept beside as "<key>.refused".
+  virtual void ReadPreferences();
+  // Writes the preferences under the last key (what 3 adds the documents to
+  // reopen), through a file replacer.
+  void SaveSettings(int32_t settingsKind, int32_t what) override;
+  // Flag 0: the floating windows' state into the records before a save.
+  void RefreshAuxiliary(int32_t flag) override;
+  // $XDG_CONFIG_HOME/spirelle (empty without a home folder).
+  std::string PreferencesFolder() const;
+  // The key names (list 2901, oldest first), or the ones given.
+  std::vector<std::string> DefaultsKeys() const;
+  void SetDefaultsKeys(std::vector<std::string> keys) {
+    itsDefaultsKeys = std::move(keys);
+    itsDefaultsKeysSet = true;
+  }
+  // Where the last refused text was kept; empty when none was refused.
+  const std::string& GetRefusedPreferences() const { return itsRefusedPreferences; }
+  CPtrArray<XPageSize>* GetPageSizes() const { return itsPageSizes; }
+  CPtrArray<XStroke>* GetStrokes() const { return itsStrokes; }
+  const PathEditorSettings& GetPathInspectorSettings() const { return itsPathInspectorSettings; }
+
   // ---- Fields the shell's parts read and write.
   // The file types the Open chooser offers: the native type code, the native
   // extension (2006/14) and the second one (2006/16) when there is one.
@@ -237,7 +265,19 @@ class XApp : public CApplication, public XDocNavigation {
   bool DoWindowMenuCommand(CommandNumber command);
   void UpdateHelpMenuItems(bool free);
 
+  void FillPreferencesContent(PreferencesContent& content);
+  // The settings record's values into the shell's settings and switches.
+  void ApplyPreferences();
+
   ShellSettings itsSettings;
+  CPtrArray<XPageSize>* itsPageSizes = nullptr;
+  CPtrArray<XStroke>* itsStrokes = nullptr;
+  PathInspectorSettings itsStoredPathSettings;
+  ScreeningExpertSettings itsStoredScreeningSettings;
+  CWindowPlacement itsPathAttributesPlacement;
+  std::vector<std::string> itsDefaultsKeys;
+  bool itsDefaultsKeysSet = false;
+  std::string itsRefusedPreferences;
   XDocSetup* itsDocSetup = nullptr;
   XFolderInfo* itsDefaultPalette = nullptr;
   XFolderInfo* itsLastUsedTemplate = nullptr;
@@ -245,7 +285,6 @@ class XApp : public CApplication, public XDocNavigation {
   CFileSystemObject* itsLastChosenFolder = nullptr;
   CWindowPlacement itsPlacements[kFloatingWindowCount];
   PathEditorSettings itsPathInspectorSettings;
-  int32_t itsScreeningExpertSettings[5] = {1, 0, 0, 0, 1};
   CPtrArray<XOpenFileTypeItem>* itsDocumentFileTypes = nullptr;
 
   XEventTimer* itsStartupTimer = nullptr;

@@ -201,21 +201,20 @@ void MakeDefaultPresets(CPtrArray<XPageSize>** pageSizes, CPtrArray<XStroke>** s
     if (*pageSizes != nullptr) (*pageSizes)->DeleteAll();
     delete *pageSizes;
     *pageSizes = NewPageSizeList();
-    struct Row {
-      int32_t unit;
-      double width, height;
-    };
-    static constexpr Row kRows[] = {
-        {kLengthPoint, 420, 596},     {kLengthPoint, 516, 729},     {kLengthPoint, 596, 842},
-        {kLengthPoint, 612, 792},     {kLengthPoint, 612, 1008},    {kLengthMillimetre, 86, 54},
-        {kLengthMillimetre, 83, 59},  {kLengthMillimetre, 89, 61},
-    };
-    int32_t item = 1;
-    for (const Row& row : kRows) {
+    CPtrArray<XPageSize>* list = *pageSizes;
+    auto add = [list] {
       auto* preset = new XPageSize();
-      preset->SetFromResource(kPageSizeNames, item++, row.unit, row.width, row.height);
-      (*pageSizes)->Append(preset);
-    }
+      list->Append(preset);
+      return preset;
+    };
+    add()->SetFromResource(kPageSizeNames, 1, kLengthPoint, 420, 596);
+    add()->SetFromResource(kPageSizeNames, 2, kLengthPoint, 516, 729);
+    add()->SetFromResource(kPageSizeNames, 3, kLengthPoint, 596, 842);
+    add()->SetFromResource(kPageSizeNames, 4, kLengthPoint, 612, 792);
+    add()->SetFromResource(kPageSizeNames, 5, kLengthPoint, 612, 1008);
+    add()->SetFromResource(kPageSizeNames, 6, kLengthMillimetre, 86, 54);
+    add()->SetFromResource(kPageSizeNames, 7, kLengthMillimetre, 83, 59);
+    add()->SetFromResource(kPageSizeNames, 8, kLengthMillimetre, 89, 61);
   }
   if (strokes != nullptr) {
     if (*strokes != nullptr) (*strokes)->DeleteAll();

@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -17,6 +20,7 @@
 #include "app/AppCommands.h"
 #include "app/TintTable.h"
 #include "app/XApp.h"
+#include "document/AppSettings.h"
 #include "canvas/Canvas.h"
 #include "docfile/DocumentText.h"
 #include "docwindow/DocSizeDPane.h"
@@ -588,6 +592,62 @@ TEST_F(XAppTest, TheMenusAreUpdatedByOneTickTwiceASecond) {
   platform.AdvanceTime(5);
   // Ten more half seconds: ten updates, not twenty.
   EXPECT_EQ(app->menuUpdates - first, 10);
+}
+
+// ---- The preferences in the configuration folder.
+
+std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class PreferencesStorage : public XAppTest {
+ protected:
+  void SetUp() override {
+    XAppTest::SetUp();
+    folder = std::filesystem::path(std::getenv("XDG_CONFIG_HOME")) / "spirelle";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(folder);
+    gAppSettings->Digits = 4;
+    XAppTest::TearDown();
+  }
+  void Put(const char* key, const std::string& text) {
+    std::ofstream(folder / key, std::ios::binary) << text;
+  }
+  std::filesystem::path folder;
+};
+
+TEST_F(PreferencesStorage, DataUnderTheOlderKeyIsReadAndTheSaveGoesUnderTheLast) {
+  const std::string digitsSix =
+      "\r%%SpirellePreferencesFormat: 1.9\r\r%SpirelleSettingsBegin\r%PrefVersion: 14032602\r%Digits: 6"
+      "\r%SpirelleSettingsEnd\r\r%%EOF\r";
+  Put("A", digitsSix);
+  app->SetDefaultsKeys({"A", "B"});
+  app->ReadPreferences();
+  EXPECT_EQ(gAppSettings->Digits, 6);
+  EXPECT_EQ(app->GetSettings().digits, 6);
+  app->SaveSettings(1, 0);
+  const std::string saved = ReadAll(folder / "B");
+  EXPECT_EQ(saved.rfind("\r%%SpirellePreferencesFormat: 1.9\r\r%SpirelleSettingsBegin\r%PrefVersion: 14032602"
+                        "\r%Digits: 6\r%SpirelleSettingsEnd\r", 0), 0u) << saved;
+  EXPECT_EQ(saved.substr(saved.size() - 7), "\r%%EOF\r");
+  EXPECT_EQ(ReadAll(folder / "A"), digitsSix);
+}
+
+TEST_F(PreferencesStorage, ARefusedTextIsKeptBesideAndNotOverwritten) {
+  const std::string newer = "\r%%SpirellePreferencesFormat: 2.0\r\r%SpirelleSettingsBegin\r%Digits: 1"
+                            "\r%SpirelleSettingsEnd\r\r%%EOF\r";
+  Put("preferences", newer);
+  // What the start-up does: read, then save at once.
+  app->ReadPreferences();
+  app->SaveSettings(1, 0);
+  EXPECT_EQ(gAppSettings->Digits, 4);
+  EXPECT_EQ(ReadAll(folder / "preferences.refused"), newer);
+  EXPECT_EQ(app->GetRefusedPreferences(), (folder / "preferences.refused").string());
+  EXPECT_NE(ReadAll(folder / "preferences").find("%PrefVersion: 14032602"), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,178 @@
+// The preferences in the user's configuration folder: each key name of list
+// 2901 is a file in $XDG_CONFIG_HOME/spirelle; the text is read from the
+// newest key that holds data and written under the last key. Every write
+// goes through a file replacer, so the old text stays until the new one is
+// whole.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "app/XApp.h"
+#include "docfile/Preferences.h"
+#include "document/AppSettings.h"
+#include "document/AppStateSettings.h"
+#include "document/DocSetup.h"
+#include "document/Presets.h"
+#include "document/SettingsText.h"
+#include "foundation/FileReader.h"
+#include "foundation/FileReplacer.h"
+#include "foundation/FileSystemObject.h"
+#include "foundation/MemBlock.h"
+#include "foundation/PtrArray.h"
+#include "foundation/ResStrings.h"
+#include "foundation/StringHandler.h"
+#include "framework/FolderInfo.h"
+#include "host/SpecialFolders.h"
+
+namespace {
+
+constexpr int32_t kDefaultsKeysList = 2901;
+
+std::string Utf8(const xCFStringHandler* s) {
+  SizedBlock block = s->GetEncodedBlock(false);
+  std::string out;
+  if (block != nullptr) {
+    out.assign(static_cast<const char*>(block), static_cast<size_t>(GetBlockSize(block)));
+    DisposeBlock(block);
+  }
+  return out;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::string();
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+std::string XApp::PreferencesFolder() const {
+  const std::string config = host::SpecialFolderPath(host::kSpecialFolderPreferences);
+  return config.empty() ? std::string() : config + "/spirelle";
+}
+
+std::vector<std::string> XApp::DefaultsKeys() const {
+  if (itsDefaultsKeysSet) return itsDefaultsKeys;
+  std::vector<std::string> keys;
+  std::unique_ptr<CPtrArray<xCFStringHandler>> list(GetResStringList(kDefaultsKeysList, false, false, 1));
+  if (list != nullptr) {
+    list->ForEach([&](xCFStringHandler* item) { keys.push_back(Utf8(item)); });
+    list->DeleteAll();
+  }
+  return keys;
+}
+
+void XApp::FillPreferencesContent(PreferencesContent& c) {
+  c.settings = gAppSettings;
+  c.docSetup = itsDocSetup;
+  c.appState = gAppStateSettings;
+  c.defaultPalette = itsDefaultPalette;
+  c.lastUsedTemplate = itsLastUsedTemplate;
+  c.pathSettings = &itsStoredPathSettings;
+  c.screeningExpertSettings = &itsStoredScreeningSettings;
+  // The table's rows in the order of the stored names.
+  static constexpr int32_t kRows[kPlacementCount] = {0, 1, 4, 5, 6, 7, -1, 2, 3, 8};
+  for (int32_t row = 0; row < kPlacementCount; ++row)
+    c.placements[row] = kRows[row] < 0 ? &itsPathAttributesPlacement : &itsPlacements[kRows[row]];
+  c.pageSizes = &itsPageSizes;
+  c.strokes = &itsStrokes;
+  c.readRecentFiles = [this](XFileReader* r) { return static_cast<int32_t>(ReadRecentFiles(r, true)); };
+  c.writeRecentFiles = [this](XFileReader* w) { WriteRecentFiles(w); };
+  c.readColorSyncPrefs = [this](XFileReader* r) { return static_cast<int32_t>(ReadColorSyncPrefs(r, true)); };
+  c.writeColorSyncPrefs = [this](XFileReader* w) { WriteColorSyncPrefs(w); };
+}
+
+void XApp::ReadPreferences() {
+  itsRefusedPreferences.clear();
+  const std::string folder = PreferencesFolder();
+  const std::vector<std::string> keys = DefaultsKeys();
+  if (folder.empty() || keys.empty()) return;
+  std::string data;
+  std::string source;
+  for (auto key = keys.rbegin(); key != keys.rend() && data.empty(); ++key) {
+    if (key->empty()) continue;
+    source = folder + "/" + *key;
+    data = ReadWholeFile(source);
+  }
+  if (data.empty()) return;
+  SizedBlock block = NewBlock(static_cast<int64_t>(data.size()));
+  if (block == nullptr) return;
+  std::memcpy(block, data.data(), data.size());
+  bool accepted = false;
+  {
+    XFileReader reader;
+    reader.AttachHandle(&block, 4096);
+    PreferencesContent content;
+    FillPreferencesContent(content);
+    try {
+      accepted = ReadPreferencesText(&reader, content);
+    } catch (...) {
+      accepted = true;  // what was read before the damage stays applied
+    }
+    reader.AttachHandle(nullptr);
+  }
+  DisposeBlock(block);
+  if (!accepted) {
+    // A text this program refuses (a newer version, no end, another
+    // product's) is kept beside, never overwritten by the next save.
+    const std::string kept = source + ".refused";
+    if (std::rename(source.c_str(), kept.c_str()) == 0) itsRefusedPreferences = kept;
+  }
+  ApplyPreferences();
+}
+
+void XApp::ApplyPreferences() {
+  const AppSettings& s = *gAppSettings;
+  itsSettings.showNewDocWindow = s.ShowNewDocWindow;
+  itsSettings.autoCheckForUpdate = s.AutoCheckForUpdate;
+  itsSettings.rememberWindowsSize = s.RememberWindowsSize;
+  itsSettings.rulerUnits = s.RulerUnits;
+  itsSettings.units = s.Units;
+  itsSettings.digits = s.Digits;
+  itsSettings.openAfterExport = s.OpenAfterExport;
+  itsSettings.openAfterExportPreview = s.OpenAfterExportPreview;
+  itsSettings.includeInvisibleLayers = s.IncludeInvisibleLayers;
+  SetRememberOpenDocuments(s.RememberOpenedDocs != 0);
+  itsPathInspectorSettings.handleAMode = itsStoredPathSettings.InType;
+  itsPathInspectorSettings.handleBMode = itsStoredPathSettings.OutType;
+  itsPathInspectorSettings.optionFlag = itsStoredPathSettings.In2Type;
+}
+
+void XApp::RefreshAuxiliary(int32_t flag) {
+  if (flag != 0) return;
+  if (gPathDirector != nullptr) {
+    gPathDirector->GetPathSettings(&itsPathInspectorSettings);
+  }
+  itsStoredPathSettings.InType = itsPathInspectorSettings.handleAMode;
+  itsStoredPathSettings.OutType = itsPathInspectorSettings.handleBMode;
+  itsStoredPathSettings.In2Type = itsPathInspectorSettings.optionFlag;
+}
+
+void XApp::SaveSettings(int32_t, int32_t what) {
+  const std::string folder = PreferencesFolder();
+  const std::vector<std::string> keys = DefaultsKeys();
+  if (folder.empty() || keys.empty() || keys.back().empty()) return;
+  ::mkdir(folder.c_str(), 0700);
+  CFileSystemObject folderObject;
+  folderObject.SetFromPOSIXPath(folder.c_str());
+  xCFStringHandler name;
+  name.SetCFString(host::UnicodeString::FromUTF8(keys.back()));
+  XFileReplacer replacer;
+  replacer.SetTarget(&folderObject, &name);
+  XFileReader writer;
+  if (!replacer.BeginWrite(&writer, false, true)) return;
+  bool written = true;
+  try {
+    PreferencesContent content;
+    FillPreferencesContent(content);
+    WritePreferencesText(&writer, content, what);
+    writer.FlushWrites();
+  } catch (...) {
+    written = false;
+  }
+  replacer.FinishWrite(written, true, nullptr);
+}
