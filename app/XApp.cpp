@@ -148,8 +148,11 @@ XApp::XApp() {
   // "%RememberOpenedDocs:" (off by default) is the reopening's switch.
   SetRememberOpenDocuments(false);
 
-  // The preferences read, then written back at once in the current form.
+  // The preferences read, then the preset files, then everything written
+  // back at once in the current form.
   ReadPreferences();
+  ReadPageSizesAndStrokes();
+  HandPresetsToPanes();
   SaveSettings(1, 0);
 
   itsLastWindowTimer = new XEventTimer(false);
@@ -167,6 +170,10 @@ XApp::XApp() {
     if (app == nullptr) return true;
     return (preview ? app->GetSettings().openAfterExportPreview : app->GetSettings().openAfterExport) != 0;
   };
+  shell.IsLiveRecalcDisplayOn = [] { return gAppSettings != nullptr && gAppSettings->LiveRecalcDisplay != 0; };
+  shell.GetDemoRecalcSpeed = [] {
+    return gAppSettings != nullptr ? static_cast<double>(gAppSettings->DemoRecalcSpeed) : 10.0;
+  };
   shell.IncludeInvisibleLayers = [] {
     XApp* app = TheApp();
     return app == nullptr || app->GetSettings().includeInvisibleLayers != 0;
@@ -176,6 +183,7 @@ XApp::XApp() {
 
 XApp::~XApp() {
   ResetDocumentShellServices();
+  ForgetPresetServices();
   delete itsLastWindowTimer;
   itsLastWindowTimer = nullptr;
   itsDocumentFileTypes->DeleteAll();

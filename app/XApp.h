@@ -26,6 +26,10 @@
 #include "inspector/PathPane.h"
 
 class CFileSystemObject;
+class CPopupMenu;
+struct AppSettings;
+class StrokePresetsServices;
+class XNoTitlePopupPane;
 struct ColorsListOptions;
 class XDocSetup;
 class XEventTimer;
@@ -220,6 +224,34 @@ class XApp : public CApplication, public XDocNavigation {
   }
   // Where the last refused text was kept; empty when none was refused.
   const std::string& GetRefusedPreferences() const { return itsRefusedPreferences; }
+  // ---- Page-size and stroke presets (XAppPresets.cpp).
+  // The two preset files of the settings folder: read when their header is
+  // accepted (a refused or missing file changes nothing), written through a
+  // file replacer.
+  void ReadPageSizesAndStrokes();
+  void WritePageSizesAndStrokes();
+  // The settings folder: written under the configuration folder; read from
+  // it, else from the installed data folder.
+  std::string SettingsFolder() const;
+  std::string InstalledSettingsFolder() const;
+  // The strokes menu (null: the shared menu 213, made on first use): one
+  // item 12027 per named stroke; complete adds a separator and 12028.
+  // Answers the number of stroke items.
+  int32_t BuildStrokesMenu(CPopupMenu* menu, bool complete);
+  CPopupMenu* GetSharedStrokesMenu();
+  // The page-size pop-up: one item 3008 per named preset, a separator, the
+  // free size 3009. Each item keeps the index of its preset, so an unnamed
+  // preset never shifts the choice.
+  void FillPageSizesPopup(XNoTitlePopupPane* popup);
+  // Selects the item of the last named preset the set-up does not differ
+  // from, else the free size; answers the item (1-based).
+  int32_t SyncPageSizesPopup(XNoTitlePopupPane* popup, const XDocSetup* setup);
+  // The 0-based index into the page sizes of a pop-up item (1-based); -1 for
+  // the free size, a separator or an item beyond the list.
+  int32_t PageSizeOfItem(int32_t item) const;
+  // The named presets as the set-up pane offers them, in list order.
+  void HandPresetsToPanes();
+  void ForgetPresetServices();
   CPtrArray<XPageSize>* GetPageSizes() const { return itsPageSizes; }
   CPtrArray<XStroke>* GetStrokes() const { return itsStrokes; }
   const PathEditorSettings& GetPathInspectorSettings() const { return itsPathInspectorSettings; }
@@ -268,10 +300,14 @@ class XApp : public CApplication, public XDocNavigation {
   void FillPreferencesContent(PreferencesContent& content);
   // The settings record's values into the shell's settings and switches.
   void ApplyPreferences();
+  void HandSettingsToParts(const AppSettings& settings);
 
   ShellSettings itsSettings;
   CPtrArray<XPageSize>* itsPageSizes = nullptr;
   CPtrArray<XStroke>* itsStrokes = nullptr;
+  CPopupMenu* itsStrokesPopupMenu = nullptr;
+  StrokePresetsServices* itsStrokeServices = nullptr;
+  std::vector<int32_t> itsPageSizeItems;  // item - 1 -> preset index (-1: none)
   PathInspectorSettings itsStoredPathSettings;
   ScreeningExpertSettings itsStoredScreeningSettings;
   CWindowPlacement itsPathAttributesPlacement;

@@ -13,6 +13,9 @@
 
 #include "app/XApp.h"
 #include "docfile/Preferences.h"
+#include "docwindow/WindowState.h"
+#include "canvas/Canvas.h"
+#include "colour/ColorObj.h"
 #include "document/AppSettings.h"
 #include "document/AppStateSettings.h"
 #include "document/DocSetup.h"
@@ -26,7 +29,15 @@
 #include "foundation/ResStrings.h"
 #include "foundation/StringHandler.h"
 #include "framework/FolderInfo.h"
+#include "elements/ElementServices.h"
+#include "elements/Summaries.h"
 #include "host/SpecialFolders.h"
+#include "inspector/PathPane.h"
+#include "inspector/SetkaChanger.h"
+#include "inspector/SetkaTabs.h"
+#include "output/ExportServices.h"
+#include "output/PathOutput.h"
+#include "widgets/FloatingHelper.h"
 
 namespace {
 
@@ -90,7 +101,10 @@ void XApp::ReadPreferences() {
   itsRefusedPreferences.clear();
   const std::string folder = PreferencesFolder();
   const std::vector<std::string> keys = DefaultsKeys();
-  if (folder.empty() || keys.empty()) return;
+  if (folder.empty() || keys.empty()) {
+    ApplyPreferences();
+    return;
+  }
   std::string data;
   std::string source;
   for (auto key = keys.rbegin(); key != keys.rend() && data.empty(); ++key) {
@@ -98,9 +112,11 @@ void XApp::ReadPreferences() {
     source = folder + "/" + *key;
     data = ReadWholeFile(source);
   }
-  if (data.empty()) return;
-  SizedBlock block = NewBlock(static_cast<int64_t>(data.size()));
-  if (block == nullptr) return;
+  SizedBlock block = data.empty() ? nullptr : NewBlock(static_cast<int64_t>(data.size()));
+  if (block == nullptr) {
+    ApplyPreferences();
+    return;
+  }
   std::memcpy(block, data.data(), data.size());
   bool accepted = false;
   {
@@ -140,6 +156,57 @@ void XApp::ApplyPreferences() {
   itsPathInspectorSettings.handleAMode = itsStoredPathSettings.InType;
   itsPathInspectorSettings.handleBMode = itsStoredPathSettings.OutType;
   itsPathInspectorSettings.optionFlag = itsStoredPathSettings.In2Type;
+  if (gPathDirector != nullptr) gPathDirector->SetPathSettings(itsPathInspectorSettings);
+  HandSettingsToParts(s);
+}
+
+// What the other folders read of the preferences, each through its own
+// setter: the canvas, the drawing loops, the export, the summaries, the
+// windows, the setka tabs and the floating helper.
+void XApp::HandSettingsToParts(const AppSettings& s) {
+  CanvasSettings& canvas = GetCanvasSettings();
+  canvas.progressiveDrawing = s.ProgressiveDrawing != 0;
+  canvas.continuousRefresh = s.ContinuousRefresh != 0;
+  canvas.gridOnTop = s.GridIsInFront != 0;
+  canvas.widerSelectionOutlines = s.ThickRetinaSelectedPaths != 0;
+  canvas.displayUnit = s.Units;
+  canvas.offerCommand1070 = s.OfferCanvasCommand1070 != 0;
+  auto rgba = [](const xColorObj* colour, host::RGBA* out) {
+    if (colour == nullptr) return false;
+    double r = 0, g = 0, b = 0;
+    colour->GetRGB(&r, &g, &b);
+    *out = host::RGBA{r, g, b, 1};
+    return true;
+  };
+  rgba(s.GridColor, &canvas.guideColour);
+  canvas.hasDarkGuideColour = rgba(s.GridDarkColor, &canvas.darkGuideColour);
+  rgba(s.BackgroundColor, &canvas.lightBackground);
+  canvas.hasDarkBackground = rgba(s.BackgroundDarkColor, &canvas.darkBackground);
+
+  ElementDrawingServices drawing;
+  drawing.IsResumableCanvasDrawing = [] { return gAppSettings != nullptr && gAppSettings->ResumableCanvasDrawing != 0; };
+  drawing.IsFlushedCanvasDrawing = [] { return gAppSettings != nullptr && gAppSettings->FlushedCanvasDrawing != 0; };
+  InstallElementDrawingServices(drawing);
+
+  OutputSettings output;
+  output.splitPaths = s.ExportSplitPaths != 0;
+  output.splitPathsLimit = s.ExportSplitPathsNum;
+  output.replaceGradientsWithSpots = s.ReplaceGradientsWithSpots != 0;
+  output.includeInvisiblePaths = s.IncludeInvisiblePaths;
+  output.exportClippingStrokeMasksAsPath = s.ExportClippingStrokeMasksAsPath;
+  SetDefaultOutputSettings(output);
+
+  ExportAppInfo info = GetExportAppInfo();
+  info.unitSetting = s.RulerUnits;
+  if (s.GridColor != nullptr) s.GridColor->GetRGB(&info.gridRGB[0], &info.gridRGB[1], &info.gridRGB[2]);
+  info.exportAllSwatches = s.IncludeUnusedSwatches != 0;
+  SetExportAppInfo(info);
+
+  SetSummaryLengthUnit(s.Units);
+  docwindow::SetRememberWindowsSize(s.RememberWindowsSize != 0);
+  setka_changer::SetChangerDecimals(s.Digits);
+  SetSetkaTabUnits(s.Units, s.StrokeUnits);
+  if (gFloatingHelper != nullptr) gFloatingHelper->SetLengthFormat(s.Units, s.Digits);
 }
 
 void XApp::RefreshAuxiliary(int32_t flag) {
@@ -175,4 +242,5 @@ void XApp::SaveSettings(int32_t, int32_t what) {
     written = false;
   }
   replacer.FinishWrite(written, true, nullptr);
+  WritePageSizesAndStrokes();
 }

@@ -55,7 +55,11 @@ struct AppSettings {
   int32_t LiveRecalcDisplay = 0;
   int32_t ProgressiveDrawing = 0;
   int32_t ContinuousRefresh = 0;
-  int32_t OfferCanvasCommand1070 = 1;  // the canvas's context-menu offer
+  int32_t OfferCanvasCommand1070 = 0;  // the canvas's context-menu offer with nothing selected
+  // The elements' drawing loops: resumable canvas drawing (draw mode 0) and
+  // drawing with intermediate display (draw modes 8, 9); plain when off.
+  int32_t ResumableCanvasDrawing = 0;
+  int32_t FlushedCanvasDrawing = 0;
 };
 
 extern AppSettings* gAppSettings;
