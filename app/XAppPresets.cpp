@@ -72,6 +72,7 @@ void ReadPresetText(const std::string& data, int32_t kind, CPtrArray<T>** list, 
     XFileReader reader;
     reader.AttachHandle(&block, 4096);
     try {
+      reader.StartRead(0, 0, -1);
       if (settings_text::CheckSettingsHeader(&reader, kind)) {
         CPtrArray<T>* fresh = make();
         try {

@@ -47,6 +47,16 @@
 #include "inspector/InspectorShell.h"
 #include "inspector/LiveWindow.h"
 #include "inspector/PathPane.h"
+#include "output/PathOutput.h"
+#include "output/ExportServices.h"
+#include "elements/Summaries.h"
+#include "docwindow/WindowState.h"
+#include "inspector/SetkaChanger.h"
+#include "inspector/SetkaTabs.h"
+#include "widgets/PopupPanes.h"
+#include "widgets/ValuePopups.h"
+#include "framework/PopupMenu.h"
+#include "document/Presets.h"
 #include "platform/NavDelegate.h"
 #include "platform/XNSView.h"
 #include "platform/XNSWindow.h"
@@ -648,6 +658,137 @@ TEST_F(PreferencesStorage, ARefusedTextIsKeptBesideAndNotOverwritten) {
   EXPECT_EQ(ReadAll(folder / "preferences.refused"), newer);
   EXPECT_EQ(app->GetRefusedPreferences(), (folder / "preferences.refused").string());
   EXPECT_NE(ReadAll(folder / "preferences").find("%PrefVersion: 14032602"), std::string::npos);
+}
+
+// What a preferences text holds reaches the parts that read it, each through
+// its own setter: a value off its default for each.
+TEST_F(PreferencesStorage, TheValuesReadReachThePartsThatUseThem) {
+  Put("preferences",
+      "\r%%SpirellePreferencesFormat: 1.9\r\r%SpirelleSettingsBegin\r%PrefVersion: 14032602\r%Units: 3"
+      "\r%RulerUnits: 4\r%StrokeUnits: 2\r%Digits: 2\r%GridIsInFront: 0\r%ThickRetinaSelectedPaths: 0"
+      "\r%RememberWindowsSize: 0\r%ReplaceGradientsWithSpots: 1\r%IncludeInvisiblePaths: 1"
+      "\r%IncludeInvisibleLayers: 0\r%OpenAfterExport: 0\r%DemoRecalcSpeed: 25\r%SpirelleSettingsEnd\r\r%%EOF\r");
+  app->ReadPreferences();
+  const CanvasSettings& canvas = GetCanvasSettings();
+  EXPECT_FALSE(canvas.gridOnTop);
+  EXPECT_FALSE(canvas.widerSelectionOutlines);
+  EXPECT_EQ(canvas.displayUnit, 3);
+  // Every export target made from now on starts from the settings read.
+  PathOutputTarget target(PathOutIllustrator, nullptr, nullptr);
+  EXPECT_TRUE(target.Settings().replaceGradientsWithSpots);
+  EXPECT_EQ(target.Settings().includeInvisiblePaths, 1);
+  EXPECT_EQ(GetExportAppInfo().unitSetting, 4);
+  EXPECT_EQ(GetSummaryLengthUnit(), 3);
+  EXPECT_FALSE(docwindow::RemembersWindowsSize());
+  EXPECT_EQ(setka_changer::GetChangerDecimals(), 2);
+  EXPECT_EQ(GetSetkaTabLengthUnit(), 3);
+  EXPECT_EQ(GetSetkaTabStrokeUnit(), 2);
+  const DocumentShellServices& shell = GetDocumentShellServices();
+  ASSERT_NE(shell.GetDemoRecalcSpeed, nullptr);
+  EXPECT_EQ(shell.GetDemoRecalcSpeed(), 25);
+  EXPECT_FALSE(shell.IncludeInvisibleLayers());
+  EXPECT_FALSE(shell.OpenAfterExport(false));
+  EXPECT_TRUE(shell.OpenAfterExport(true));
+
+  // Back to the defaults: a start without a text hands them on again.
+  std::filesystem::remove(folder / "preferences");
+  SetAppSettingsDefaults(gAppSettings);
+  app->ReadPreferences();
+  EXPECT_TRUE(GetCanvasSettings().gridOnTop);
+  EXPECT_EQ(GetSummaryLengthUnit(), 1);
+  EXPECT_TRUE(docwindow::RemembersWindowsSize());
+  EXPECT_FALSE(PathOutputTarget(PathOutIllustrator, nullptr, nullptr).Settings().replaceGradientsWithSpots);
+}
+
+// The two preset files: written with every save, read back by the next
+// start, the user's file replacing the lists; a refused file changes nothing.
+TEST_F(PreferencesStorage, PresetFilesGoRoundAndARefusedOneChangesNothing) {
+  const std::filesystem::path settings = folder / "Settings";
+  std::filesystem::create_directories(settings);
+  std::ofstream(settings / "Page Sizes", std::ios::binary)
+      << "\r%%SpirellePageSizesFormat: 1.0\r\r%PageSizesBegin\r%PageSize_Begin\r%Name: Poster\r%Width: 1000"
+         "\r%Height: 1400\r%PageSize_End\r%PageSize_Begin\r%PageSize_End\r%PageSizesEnd\r\r%%EOF\r";
+  std::ofstream(settings / "Strokes", std::ios::binary)
+      << "\r%%SpirelleStrokesFormat: 2.0\r\r%StrokesBegin\r%Stroke_Begin\r%Name: Thick\r%Weight: 5"
+         "\r%Stroke_End\r%StrokesEnd\r\r%%EOF\r";
+  const int32_t builtInStrokes = app->GetStrokes()->GetCount();
+  app->ReadPageSizesAndStrokes();
+  CPtrArray<XPageSize>* sizes = app->GetPageSizes();
+  ASSERT_EQ(sizes->GetCount(), 2);
+  EXPECT_EQ(sizes->GetItem(1)->itsWidth, 1000);
+  EXPECT_EQ(sizes->GetItem(1)->itsHeight, 1400);
+  EXPECT_FALSE(sizes->GetItem(2)->HasName());
+  EXPECT_EQ(app->GetStrokes()->GetCount(), builtInStrokes);  // version 2.0 refused
+
+  app->SaveSettings(1, 0);
+  const std::string written = ReadAll(settings / "Page Sizes");
+  EXPECT_EQ(written.rfind("\r%%SpirellePageSizesFormat: 1.9\r", 0), 0u) << written;
+  EXPECT_NE(written.find("\r%Width: 1000\r%Height: 1400\r"), std::string::npos) << written;
+  EXPECT_EQ(written.substr(written.size() - 7), "\r%%EOF\r");
+  EXPECT_EQ(ReadAll(settings / "Strokes").rfind("\r%%SpirelleStrokesFormat: 1.9\r", 0), 0u);
+
+  // The next start reads what was written.
+  app.reset();
+  app = std::make_unique<TestXApp>();
+  ASSERT_EQ(app->GetPageSizes()->GetCount(), 2);
+  EXPECT_EQ(app->GetPageSizes()->GetItem(1)->itsHeight, 1400);
+  EXPECT_EQ(app->GetStrokes()->GetCount(), builtInStrokes);
+  std::filesystem::remove_all(settings);
+}
+
+// The page-size pop-up and the strokes menu offer the named presets only;
+// each pop-up item keeps the index of its preset, so an unnamed preset
+// before a named one does not shift the choice.
+TEST_F(XAppTest, PresetPopUpsOfferNamedPresetsAndKeepTheirIndex) {
+  CPtrArray<XPageSize>* sizes = app->GetPageSizes();
+  ASSERT_GE(sizes->GetCount(), 3);
+  XPageSize* a4 = sizes->GetItem(3);
+  EXPECT_EQ(a4->itsWidth, 596);  // the built-in A4
+  EXPECT_EQ(a4->itsHeight, 842);
+  auto popup = std::make_unique<XNoTitlePopupPane>(54, nullptr, app.get(), 120, 20, 0, 0, 0, 0, 1, 0, 0);
+  XDocSetup setup;
+  struct Case {
+    double width;
+    int32_t item;  // 0: the free size, the last item
+  };
+  auto check = [&](const char* when, int32_t a4Item, int32_t a4Index) {
+    app->FillPageSizesPopup(popup.get());
+    const int32_t freeItem = popup->GetMenu()->CountItems();
+    EXPECT_EQ(popup->GetMenu()->GetItemCommand(freeItem), 3009) << when;
+    EXPECT_EQ(popup->GetMenu()->GetItemCommand(a4Item), 3008) << when;
+    for (const Case& c : {Case{596.5, a4Item}, Case{598, 0}}) {
+      setup.SetFormat("A4", -1, c.width, 842);
+      const int32_t item = app->SyncPageSizesPopup(popup.get(), &setup);
+      EXPECT_EQ(item, c.item == 0 ? freeItem : c.item) << when << " " << c.width;
+      EXPECT_EQ(popup->GetCurrentItem(), item) << when;
+    }
+    EXPECT_EQ(app->PageSizeOfItem(a4Item), a4Index) << when;
+  };
+  check("built-in list", 3, 2);
+  // An unnamed preset ahead of A4: no item of its own, A4 keeps its item.
+  auto* unnamed = new XPageSize();
+  sizes->InsertItemAt(unnamed, 1);
+  check("unnamed first", 3, 3);
+  app->HandPresetsToPanes();
+  EXPECT_EQ(static_cast<int32_t>(GetPageSizePresets().size()), sizes->GetCount() - 1);
+  EXPECT_EQ(GetPageSizePresets()[2].width, 596);
+
+  // Strokes: one item per named stroke, then a separator and the edit item.
+  CPtrArray<XStroke>* strokes = app->GetStrokes();
+  const int32_t named = strokes->GetCount();
+  strokes->Append(new XStroke());  // unnamed
+  StrokePresetsServices* services = GetStrokePresetsServices();
+  ASSERT_NE(services, nullptr);
+  EXPECT_EQ(services->CountStrokePresets(), named);
+  CPopupMenu* menu = services->GetSharedStrokesMenu();
+  EXPECT_EQ(app->BuildStrokesMenu(nullptr, true), named);
+  ASSERT_EQ(menu->CountItems(), named + 2);
+  EXPECT_EQ(menu->GetItemCommand(1), kStrokePresetCommand);
+  EXPECT_EQ(menu->GetItemCommand(named + 2), kStrokeEditCommand);
+  xCFStringHandler name;
+  double width = 0;
+  services->GetStrokePreset(1, &name, &width);
+  EXPECT_EQ(width, strokes->GetItem(1)->itsWeight);
 }
 
 }  // namespace
