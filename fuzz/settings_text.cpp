@@ -108,9 +108,18 @@ template <class T, class Read, class Write>
 void PresetFile(const uint8_t* data, size_t size, int32_t kind, Read read, Write write) {
   Text in(data, size);
   if (!settings_text::CheckSettingsHeader(&in.stream, kind, &kWords)) return;
-  CPtrArray<T> list;
-  const int32_t result = read(&in.stream, &list, false);
-  FUZZ_CHECK(result == 0 || result == 1);
+  // The list owns what was read, also when a malformed value throws.
+  struct Owned {
+    CPtrArray<T> list;
+    ~Owned() { list.DeleteAll(); }
+  } owned;
+  CPtrArray<T>& list = owned.list;
+  try {
+    const int32_t result = read(&in.stream, &list, false);
+    FUZZ_CHECK(result == 0 || result == 1);
+  } catch (int32_t) {
+  } catch (const CException&) {
+  }
   std::string previous;
   for (int pass = 0; pass < 3; ++pass) {
     Text out;
@@ -125,7 +134,6 @@ void PresetFile(const uint8_t* data, size_t size, int32_t kind, Read read, Write
     FUZZ_CHECK(settings_text::CheckSettingsHeader(&back.stream, kind, &kWords));
     FUZZ_CHECK(read(&back.stream, &list, false) == 0);
   }
-  list.DeleteAll();
 }
 
 }  // namespace
