@@ -48,6 +48,9 @@ struct DocWindowOptions;
 // again if it has none (before the front window is activated), and when it
 // resigns active the helper takes its window down (the desktop also resigns
 // around modal dialogs, so the tip never stays over one).
+// The alert naming the file a refused preferences text was kept in.
+inline constexpr int32_t kAlertPreferencesRefused = 739;
+
 class XDoubleDesktop : public CDesktop {
   SPIRELLE_CLASS_INFO
  public:
@@ -222,6 +225,9 @@ class XApp : public CApplication, public XDocNavigation {
     itsDefaultsKeys = std::move(keys);
     itsDefaultsKeysSet = true;
   }
+  // The one alert naming where a refused text was kept (after the start-up,
+  // once a run).
+  void AlertRefusedPreferences();
   // Where the last refused text was kept; empty when none was refused.
   const std::string& GetRefusedPreferences() const { return itsRefusedPreferences; }
   // ---- Page-size and stroke presets (XAppPresets.cpp).
@@ -314,6 +320,7 @@ class XApp : public CApplication, public XDocNavigation {
   std::vector<std::string> itsDefaultsKeys;
   bool itsDefaultsKeysSet = false;
   std::string itsRefusedPreferences;
+  bool itsRefusedPreferencesAlerted = false;
   XDocSetup* itsDocSetup = nullptr;
   XFolderInfo* itsDefaultPalette = nullptr;
   XFolderInfo* itsLastUsedTemplate = nullptr;

@@ -21,6 +21,7 @@
 #include "document/DocSetup.h"
 #include "document/Presets.h"
 #include "document/SettingsText.h"
+#include "foundation/AppServices.h"
 #include "foundation/FileReader.h"
 #include "foundation/FileReplacer.h"
 #include "foundation/FileSystemObject.h"
@@ -139,6 +140,14 @@ void XApp::ReadPreferences() {
     if (std::rename(source.c_str(), kept.c_str()) == 0) itsRefusedPreferences = kept;
   }
   ApplyPreferences();
+}
+
+void XApp::AlertRefusedPreferences() {
+  if (itsRefusedPreferences.empty() || itsRefusedPreferencesAlerted) return;
+  itsRefusedPreferencesAlerted = true;
+  xCFStringHandler kept;
+  kept.SetCFString(host::UnicodeString::FromUTF8(itsRefusedPreferences));
+  RunApplicationAlert(kAlertPreferencesRefused, &kept, nullptr, nullptr, false, nullptr);
 }
 
 void XApp::ApplyPreferences() {

@@ -93,6 +93,17 @@ class TestXApp : public XApp {
     ++menuUpdates;
     XApp::UpdateMenus();
   }
+  // The numbered alerts shown, with the message each showed.
+  std::vector<int32_t> alertIds;
+  std::vector<std::string> alertMessages;
+  void ErrorHook(int32_t alertId, int32_t answer, const xCFStringHandler* value1, const xCFStringHandler* value2,
+                 const xCFStringHandler* value3) override {
+    alertIds.push_back(alertId);
+    xCFStringHandler message;
+    GetErrorMessageStrings(nullptr, &message, nullptr, alertId, value1, value2, value3);
+    alertMessages.push_back(Utf8(message));
+    XApp::ErrorHook(alertId, answer, value1, value2, value3);
+  }
 };
 
 // The decorator's calls, as "stagger <title> h v" and "beside <title> <other> code fit".
@@ -658,6 +669,21 @@ TEST_F(PreferencesStorage, ARefusedTextIsKeptBesideAndNotOverwritten) {
   EXPECT_EQ(ReadAll(folder / "preferences.refused"), newer);
   EXPECT_EQ(app->GetRefusedPreferences(), (folder / "preferences.refused").string());
   EXPECT_NE(ReadAll(folder / "preferences").find("%PrefVersion: 14032602"), std::string::npos);
+}
+
+// A text refused at start-up brings one alert, after the start-up, naming
+// the file it was kept in; a text read without a fault brings none.
+TEST_F(PreferencesStorage, ARefusedTextBringsOneAlertNamingTheKeptFile) {
+  app->AlertRefusedPreferences();
+  EXPECT_TRUE(app->alertIds.empty());
+  Put("preferences", "\r%%SpirellePreferencesFormat: 1.9\r\r%SpirelleSettingsBegin\r%Digits: 1\r");  // no end
+  app->ReadPreferences();
+  app->AlertRefusedPreferences();
+  app->AlertRefusedPreferences();
+  ASSERT_EQ(app->alertIds, std::vector<int32_t>{kAlertPreferencesRefused});
+  const std::string kept = (folder / "preferences.refused").string();
+  EXPECT_NE(app->alertMessages[0].find("\u201c" + kept + "\u201d"), std::string::npos) << app->alertMessages[0];
+  EXPECT_TRUE(std::filesystem::exists(kept));
 }
 
 // What a preferences text holds reaches the parts that read it, each through
