@@ -221,6 +221,14 @@ class XApp : public CApplication, public XDocNavigation {
   std::string PreferencesFolder() const;
   // The key names (list 2901, oldest first), or the ones given.
   std::vector<std::string> DefaultsKeys() const;
+  // The read-only suite folders searched after the user's own: each suite
+  // name (list 2910, or the ones given) in each folder of $XDG_CONFIG_DIRS
+  // (/etc/xdg without it), in that order.
+  std::vector<std::string> DefaultsSuiteFolders() const;
+  void SetDefaultsSuites(std::vector<std::string> suites) {
+    itsDefaultsSuites = std::move(suites);
+    itsDefaultsSuitesSet = true;
+  }
   void SetDefaultsKeys(std::vector<std::string> keys) {
     itsDefaultsKeys = std::move(keys);
     itsDefaultsKeysSet = true;
@@ -319,6 +327,8 @@ class XApp : public CApplication, public XDocNavigation {
   CWindowPlacement itsPathAttributesPlacement;
   std::vector<std::string> itsDefaultsKeys;
   bool itsDefaultsKeysSet = false;
+  std::vector<std::string> itsDefaultsSuites;
+  bool itsDefaultsSuitesSet = false;
   std::string itsRefusedPreferences;
   bool itsRefusedPreferencesAlerted = false;
   XDocSetup* itsDocSetup = nullptr;

@@ -5,7 +5,9 @@
 // whole.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -43,6 +45,7 @@
 namespace {
 
 constexpr int32_t kDefaultsKeysList = 2901;
+constexpr int32_t kDefaultsSuitesList = 2910;
 
 std::string Utf8(const xCFStringHandler* s) {
   SizedBlock block = s->GetEncodedBlock(false);
@@ -65,6 +68,34 @@ std::string ReadWholeFile(const std::string& path) {
 std::string XApp::PreferencesFolder() const {
   const std::string config = host::SpecialFolderPath(host::kSpecialFolderPreferences);
   return config.empty() ? std::string() : config + "/spirelle";
+}
+
+std::vector<std::string> XApp::DefaultsSuiteFolders() const {
+  std::vector<std::string> suites = itsDefaultsSuites;
+  if (!itsDefaultsSuitesSet) {
+    suites.clear();
+    std::unique_ptr<CPtrArray<xCFStringHandler>> list(GetResStringList(kDefaultsSuitesList, false, false, 1));
+    if (list != nullptr) {
+      list->ForEach([&](xCFStringHandler* item) {
+        if (!item->IsEmpty()) suites.push_back(Utf8(item));
+      });
+      list->DeleteAll();
+    }
+  }
+  std::vector<std::string> folders;
+  if (suites.empty()) return folders;
+  const char* dirs = std::getenv("XDG_CONFIG_DIRS");
+  const std::string all = dirs != nullptr && *dirs != 0 ? dirs : "/etc/xdg";
+  size_t start = 0;
+  while (start <= all.size()) {
+    const size_t end = std::min(all.find(':', start), all.size());
+    const std::string dir = all.substr(start, end - start);
+    // Only absolute folders count; a relative entry is ignored.
+    if (!dir.empty() && dir[0] == '/')
+      for (const std::string& suite : suites) folders.push_back(dir + "/" + suite);
+    start = end + 1;
+  }
+  return folders;
 }
 
 std::vector<std::string> XApp::DefaultsKeys() const {
@@ -106,12 +137,21 @@ void XApp::ReadPreferences() {
     ApplyPreferences();
     return;
   }
+  // Newest key first: the user's own file, then the read-only suites of the
+  // configuration folders of the system.
   std::string data;
   std::string source;
+  bool userFile = false;
+  const std::vector<std::string> suites = DefaultsSuiteFolders();
   for (auto key = keys.rbegin(); key != keys.rend() && data.empty(); ++key) {
     if (key->empty()) continue;
     source = folder + "/" + *key;
     data = ReadWholeFile(source);
+    userFile = !data.empty();
+    for (size_t i = 0; i < suites.size() && data.empty(); ++i) {
+      source = suites[i] + "/" + *key;
+      data = ReadWholeFile(source);
+    }
   }
   SizedBlock block = data.empty() ? nullptr : NewBlock(static_cast<int64_t>(data.size()));
   if (block == nullptr) {
@@ -133,7 +173,7 @@ void XApp::ReadPreferences() {
     reader.AttachHandle(nullptr);
   }
   DisposeBlock(block);
-  if (!accepted) {
+  if (!accepted && userFile) {
     // A text this program refuses (a newer version, no end, another
     // product's) is kept beside, never overwritten by the next save.
     const std::string kept = source + ".refused";

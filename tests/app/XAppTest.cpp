@@ -671,6 +671,46 @@ TEST_F(PreferencesStorage, ARefusedTextIsKeptBesideAndNotOverwritten) {
   EXPECT_NE(ReadAll(folder / "preferences").find("%PrefVersion: 14032602"), std::string::npos);
 }
 
+// The system's suites are searched after the user's file, in the order of
+// $XDG_CONFIG_DIRS, and are only read: a refused suite text stays where it
+// is and the save goes to the user's folder.
+TEST_F(PreferencesStorage, TheSystemsSuitesAreReadAfterTheUsersFileAndNeverWritten) {
+  const std::filesystem::path system = folder.parent_path() / "system";
+  const auto text = [](const char* digits) {
+    return std::string("\r%%SpirellePreferencesFormat: 1.9\r\r%SpirelleSettingsBegin\r%Digits: ") + digits +
+           "\r%SpirelleSettingsEnd\r\r%%EOF\r";
+  };
+  for (const char* dir : {"a", "b"}) std::filesystem::create_directories(system / dir / "site");
+  std::ofstream(system / "a" / "site" / "preferences", std::ios::binary) << text("7");
+  std::ofstream(system / "b" / "site" / "preferences", std::ios::binary) << text("5");
+  const char* before = std::getenv("XDG_CONFIG_DIRS");
+  const std::string saved = before != nullptr ? before : "";
+  setenv("XDG_CONFIG_DIRS", ("relative:" + (system / "a").string() + ":" + (system / "b").string()).c_str(), 1);
+  app->SetDefaultsSuites({"site"});
+  struct Case {
+    const char* user;         // the user's file, none when null
+    const char* suiteA;       // the first folder's suite text, as written above when null
+    int32_t digits;
+  };
+  for (const Case& c : {Case{nullptr, nullptr, 7}, Case{"3", nullptr, 3}, Case{nullptr, "refused", 4}}) {
+    std::filesystem::remove(folder / "preferences");
+    if (c.user != nullptr) Put("preferences", text(c.user));
+    if (c.suiteA != nullptr)
+      std::ofstream(system / "a" / "site" / "preferences", std::ios::binary) << "\r%%SpirellePreferencesFormat: 2.0\r\r%%EOF\r";
+    gAppSettings->Digits = 4;
+    app->ReadPreferences();
+    EXPECT_EQ(gAppSettings->Digits, c.digits) << (c.user ? c.user : "-");
+    EXPECT_TRUE(app->GetRefusedPreferences().empty());
+  }
+  EXPECT_TRUE(std::filesystem::exists(system / "a" / "site" / "preferences"));
+  app->SaveSettings(1, 0);
+  EXPECT_TRUE(std::filesystem::exists(folder / "preferences"));
+  EXPECT_EQ(ReadAll(system / "b" / "site" / "preferences"), text("5"));
+  if (before != nullptr) setenv("XDG_CONFIG_DIRS", saved.c_str(), 1);
+  else unsetenv("XDG_CONFIG_DIRS");
+  std::filesystem::remove_all(system);
+}
+
 // A text refused at start-up brings one alert, after the start-up, naming
 // the file it was kept in; a text read without a fault brings none.
 TEST_F(PreferencesStorage, ARefusedTextBringsOneAlertNamingTheKeptFile) {
