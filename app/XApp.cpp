@@ -300,6 +300,9 @@ void XApp::StartUp() {
   // 1. Colour management from the preferences' choices (their defaults:
   // the generic profiles and intent 3).
   InitColorManagement();
+  // The settings' colours reach the canvas in screen terms only now that the
+  // colour spaces exist.
+  if (gAppSettings != nullptr) HandSettingsToParts(*gAppSettings);
   // 2. The floating helper first: every pane with a help text reaches it
   // through the services it installs.
   if (gFloatingHelper == nullptr) {

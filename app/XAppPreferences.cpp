@@ -223,7 +223,7 @@ void XApp::HandSettingsToParts(const AppSettings& s) {
   auto rgba = [](const xColorObj* colour, host::RGBA* out) {
     if (colour == nullptr) return false;
     double r = 0, g = 0, b = 0;
-    colour->GetRGB(&r, &g, &b);
+    colour->GetScreenRGB(&r, &g, &b, false);
     *out = host::RGBA{r, g, b, 1};
     return true;
   };
@@ -247,7 +247,7 @@ void XApp::HandSettingsToParts(const AppSettings& s) {
 
   ExportAppInfo info = GetExportAppInfo();
   info.unitSetting = s.RulerUnits;
-  if (s.GridColor != nullptr) s.GridColor->GetRGB(&info.gridRGB[0], &info.gridRGB[1], &info.gridRGB[2]);
+  if (s.GridColor != nullptr) s.GridColor->GetScreenRGB(&info.gridRGB[0], &info.gridRGB[1], &info.gridRGB[2], false);
   info.exportAllSwatches = s.IncludeUnusedSwatches != 0;
   SetExportAppInfo(info);
 

@@ -761,6 +761,10 @@ TEST_F(PreferencesStorage, TheValuesReadReachThePartsThatUseThem) {
   SetAppSettingsDefaults(gAppSettings);
   app->ReadPreferences();
   EXPECT_TRUE(GetCanvasSettings().gridOnTop);
+  // The canvas around the page: Lab 95/0/0 is sRGB 0.944 on each channel
+  // (Y = (111/116)^3 = 0.876, then the sRGB curve).
+  const host::RGBA around = GetCanvasSettings().lightBackground;
+  for (double channel : {around.red, around.green, around.blue}) EXPECT_NEAR(channel, 0.944, 0.02);
   EXPECT_EQ(GetSummaryLengthUnit(), 1);
   EXPECT_TRUE(docwindow::RemembersWindowsSize());
   EXPECT_FALSE(PathOutputTarget(PathOutIllustrator, nullptr, nullptr).Settings().replaceGradientsWithSpots);
