@@ -44,6 +44,7 @@ constexpr AlertTexts kAlertTexts[] = {
     {736, 31, 0, 0, 32},    // a palette already in the list
     {737, 49, 0, 0, 50},    // a template folder already in the list
     {738, 62, 0, 0, 63},    // a document whose end is missing, opened untitled
+    {739, 64, 0, 0, 65},    // a preferences text refused at start-up, kept beside
     {740, 37, 0, 0, 38},
     {741, 39, 0, 0, 40},
     {742, 41, 0, 0, 42},

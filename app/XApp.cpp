@@ -4,6 +4,9 @@
 // document window.
 #include "app/XApp.h"
 
+#include "document/AppSettings.h"
+#include "document/Presets.h"
+
 #include <cmath>
 
 #include "app/AppCommands.h"
@@ -129,6 +132,11 @@ XApp::XApp() {
     placement.top = kNoStoredPosition;
     placement.left = kNoStoredPosition;
   }
+  if (gAppSettings == nullptr) {
+    gAppSettings = new AppSettings();
+    InitAppSettings(gAppSettings);
+  }
+  MakeDefaultPresets(&itsPageSizes, &itsStrokes);
   itsDocumentFileTypes = new CPtrArray<XOpenFileTypeItem>(10, true);
   itsDocumentFileTypes->Append(new XOpenFileTypeItem(kNativeTypeCode));
   itsDocumentFileTypes->Append(new XOpenFileTypeItem(kStrListAppNames, 14));
@@ -139,6 +147,13 @@ XApp::XApp() {
     itsDocumentFileTypes->Append(second);
   // "%RememberOpenedDocs:" (off by default) is the reopening's switch.
   SetRememberOpenDocuments(false);
+
+  // The preferences read, then the preset files, then everything written
+  // back at once in the current form.
+  ReadPreferences();
+  ReadPageSizesAndStrokes();
+  HandPresetsToPanes();
+  SaveSettings(1, 0);
 
   itsLastWindowTimer = new XEventTimer(false);
   itsLastWindowTimer->SetCallback(this, &XApp::LastWindowTick, 0);
@@ -155,6 +170,10 @@ XApp::XApp() {
     if (app == nullptr) return true;
     return (preview ? app->GetSettings().openAfterExportPreview : app->GetSettings().openAfterExport) != 0;
   };
+  shell.IsLiveRecalcDisplayOn = [] { return gAppSettings != nullptr && gAppSettings->LiveRecalcDisplay != 0; };
+  shell.GetDemoRecalcSpeed = [] {
+    return gAppSettings != nullptr ? static_cast<double>(gAppSettings->DemoRecalcSpeed) : 10.0;
+  };
   shell.IncludeInvisibleLayers = [] {
     XApp* app = TheApp();
     return app == nullptr || app->GetSettings().includeInvisibleLayers != 0;
@@ -164,6 +183,7 @@ XApp::XApp() {
 
 XApp::~XApp() {
   ResetDocumentShellServices();
+  ForgetPresetServices();
   delete itsLastWindowTimer;
   itsLastWindowTimer = nullptr;
   itsDocumentFileTypes->DeleteAll();
@@ -174,6 +194,10 @@ XApp::~XApp() {
   delete itsLastUsedTemplate;
   delete itsLastChosenFolder;
   delete itsDocSetup;
+  itsPageSizes->DeleteAll();
+  delete itsPageSizes;
+  itsStrokes->DeleteAll();
+  delete itsStrokes;
   inspector::SetFloatingWindowsCollapser(nullptr);
   inspector::DeleteInspectorWindows();
   delete gFloatingHelper;
@@ -276,6 +300,9 @@ void XApp::StartUp() {
   // 1. Colour management from the preferences' choices (their defaults:
   // the generic profiles and intent 3).
   InitColorManagement();
+  // The settings' colours reach the canvas in screen terms only now that the
+  // colour spaces exist.
+  if (gAppSettings != nullptr) HandSettingsToParts(*gAppSettings);
   // 2. The floating helper first: every pane with a help text reaches it
   // through the services it installs.
   if (gFloatingHelper == nullptr) {

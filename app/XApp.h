@@ -14,20 +14,29 @@
 // the colour and tool windows (their rows in the floating-window table answer
 // none until their makers exist).
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "framework/Application.h"
 #include "framework/Desktop.h"
 #include "framework/Director.h"
 #include "framework/DocNavigation.h"
 #include "framework/LaunchStatistics.h"
+#include "docfile/Preferences.h"
 #include "inspector/PathPane.h"
 
 class CFileSystemObject;
+class CPopupMenu;
+struct AppSettings;
+class StrokePresetsServices;
+class XNoTitlePopupPane;
 struct ColorsListOptions;
 class XDocSetup;
 class XEventTimer;
 class XFolderInfo;
 class XOpenFileTypeItem;
+class XPageSize;
+class XStroke;
 class xGradient_or_xColor;
 namespace docwindow {
 struct DocWindowOptions;
@@ -39,6 +48,9 @@ struct DocWindowOptions;
 // again if it has none (before the front window is activated), and when it
 // resigns active the helper takes its window down (the desktop also resigns
 // around modal dialogs, so the tip never stays over one).
+// The alert naming the file a refused preferences text was kept in.
+inline constexpr int32_t kAlertPreferencesRefused = 739;
+
 class XDoubleDesktop : public CDesktop {
   SPIRELLE_CLASS_INFO
  public:
@@ -196,6 +208,68 @@ class XApp : public CApplication, public XDocNavigation {
                               int32_t alertId, const xCFStringHandler* value1, const xCFStringHandler* value2,
                               const xCFStringHandler* value3) override;
 
+  // ---- Preferences (XAppPreferences.cpp).
+  // Reads the preferences text from the newest key that holds one; a text
+  // refused by its header check is kept beside as "<key>.refused".
+  virtual void ReadPreferences();
+  // Writes the preferences under the last key (what 3 adds the documents to
+  // reopen), through a file replacer.
+  void SaveSettings(int32_t settingsKind, int32_t what) override;
+  // Flag 0: the floating windows' state into the records before a save.
+  void RefreshAuxiliary(int32_t flag) override;
+  // $XDG_CONFIG_HOME/spirelle (empty without a home folder).
+  std::string PreferencesFolder() const;
+  // The key names (list 2901, oldest first), or the ones given.
+  std::vector<std::string> DefaultsKeys() const;
+  // The read-only suite folders searched after the user's own: each suite
+  // name (list 2910, or the ones given) in each folder of $XDG_CONFIG_DIRS
+  // (/etc/xdg without it), in that order.
+  std::vector<std::string> DefaultsSuiteFolders() const;
+  void SetDefaultsSuites(std::vector<std::string> suites) {
+    itsDefaultsSuites = std::move(suites);
+    itsDefaultsSuitesSet = true;
+  }
+  void SetDefaultsKeys(std::vector<std::string> keys) {
+    itsDefaultsKeys = std::move(keys);
+    itsDefaultsKeysSet = true;
+  }
+  // The one alert naming where a refused text was kept (after the start-up,
+  // once a run).
+  void AlertRefusedPreferences();
+  // Where the last refused text was kept; empty when none was refused.
+  const std::string& GetRefusedPreferences() const { return itsRefusedPreferences; }
+  // ---- Page-size and stroke presets (XAppPresets.cpp).
+  // The two preset files of the settings folder: read when their header is
+  // accepted (a refused or missing file changes nothing), written through a
+  // file replacer.
+  void ReadPageSizesAndStrokes();
+  void WritePageSizesAndStrokes();
+  // The settings folder: written under the configuration folder; read from
+  // it, else from the installed data folder.
+  std::string SettingsFolder() const;
+  std::string InstalledSettingsFolder() const;
+  // The strokes menu (null: the shared menu 213, made on first use): one
+  // item 12027 per named stroke; complete adds a separator and 12028.
+  // Answers the number of stroke items.
+  int32_t BuildStrokesMenu(CPopupMenu* menu, bool complete);
+  CPopupMenu* GetSharedStrokesMenu();
+  // The page-size pop-up: one item 3008 per named preset, a separator, the
+  // free size 3009. Each item keeps the index of its preset, so an unnamed
+  // preset never shifts the choice.
+  void FillPageSizesPopup(XNoTitlePopupPane* popup);
+  // Selects the item of the last named preset the set-up does not differ
+  // from, else the free size; answers the item (1-based).
+  int32_t SyncPageSizesPopup(XNoTitlePopupPane* popup, const XDocSetup* setup);
+  // The 0-based index into the page sizes of a pop-up item (1-based); -1 for
+  // the free size, a separator or an item beyond the list.
+  int32_t PageSizeOfItem(int32_t item) const;
+  // The named presets as the set-up pane offers them, in list order.
+  void HandPresetsToPanes();
+  void ForgetPresetServices();
+  CPtrArray<XPageSize>* GetPageSizes() const { return itsPageSizes; }
+  CPtrArray<XStroke>* GetStrokes() const { return itsStrokes; }
+  const PathEditorSettings& GetPathInspectorSettings() const { return itsPathInspectorSettings; }
+
   // ---- Fields the shell's parts read and write.
   // The file types the Open chooser offers: the native type code, the native
   // extension (2006/14) and the second one (2006/16) when there is one.
@@ -237,7 +311,26 @@ class XApp : public CApplication, public XDocNavigation {
   bool DoWindowMenuCommand(CommandNumber command);
   void UpdateHelpMenuItems(bool free);
 
+  void FillPreferencesContent(PreferencesContent& content);
+  // The settings record's values into the shell's settings and switches.
+  void ApplyPreferences();
+  void HandSettingsToParts(const AppSettings& settings);
+
   ShellSettings itsSettings;
+  CPtrArray<XPageSize>* itsPageSizes = nullptr;
+  CPtrArray<XStroke>* itsStrokes = nullptr;
+  CPopupMenu* itsStrokesPopupMenu = nullptr;
+  StrokePresetsServices* itsStrokeServices = nullptr;
+  std::vector<int32_t> itsPageSizeItems;  // item - 1 -> preset index (-1: none)
+  PathInspectorSettings itsStoredPathSettings;
+  ScreeningExpertSettings itsStoredScreeningSettings;
+  CWindowPlacement itsPathAttributesPlacement;
+  std::vector<std::string> itsDefaultsKeys;
+  bool itsDefaultsKeysSet = false;
+  std::vector<std::string> itsDefaultsSuites;
+  bool itsDefaultsSuitesSet = false;
+  std::string itsRefusedPreferences;
+  bool itsRefusedPreferencesAlerted = false;
   XDocSetup* itsDocSetup = nullptr;
   XFolderInfo* itsDefaultPalette = nullptr;
   XFolderInfo* itsLastUsedTemplate = nullptr;
@@ -245,7 +338,6 @@ class XApp : public CApplication, public XDocNavigation {
   CFileSystemObject* itsLastChosenFolder = nullptr;
   CWindowPlacement itsPlacements[kFloatingWindowCount];
   PathEditorSettings itsPathInspectorSettings;
-  int32_t itsScreeningExpertSettings[5] = {1, 0, 0, 0, 1};
   CPtrArray<XOpenFileTypeItem>* itsDocumentFileTypes = nullptr;
 
   XEventTimer* itsStartupTimer = nullptr;

@@ -255,6 +255,7 @@ void XApp::OnStartupTimer() {
     if (itsStartupTimer != nullptr) itsStartupTimer->SetNextFireTime(kStartupRecheckSeconds);
     return;
   }
+  AlertRefusedPreferences();
   if (AnyDocumentOpen() || itsSettings.showNewDocWindow == 0) return;
   DoNew(0);
 }

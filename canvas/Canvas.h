@@ -100,6 +100,8 @@ struct CanvasSettings {
   bool widerSelectionOutlines = false;  // outlines of modes 4, 5, 8, 9, 12, 13 at the backing scale
   bool darkCanvas = false;
   int32_t displayUnit = 1;  // the length unit of readouts (1: points)
+  // The context menu offers command 1070 with nothing selected.
+  bool offerCommand1070 = false;
   // Whether the elements' own joins and caps are used on screen (else
   // round ones).
   bool elementJoinsAndCaps = true;

@@ -22,9 +22,6 @@ namespace {
 constexpr int32_t kAncestorTitleList = 2022;
 constexpr int32_t kSetAncestorTitle = 14;
 constexpr int32_t kSetDirectiveTitle = 15;
-// The application setting that offers command 1070 with nothing selected;
-// it comes with the preferences.
-constexpr bool kOfferCommand1070 = false;
 
 struct MenuBuild {
   std::vector<int32_t> commands;  // 0 a separator
@@ -96,7 +93,7 @@ bool XGPane::BuildContextMenu(bool option, int32_t* commands, bool* enabled, int
   };
   if (p == nullptr) {
     m.Add(1001);
-    if (kOfferCommand1070) m.Add(1070);
+    if (GetCanvasSettings().offerCommand1070) m.Add(1070);
     m.Add(1801);
     m.Add(1802);
     m.Add(1803);

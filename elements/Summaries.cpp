@@ -3,6 +3,7 @@
 #include "elements/Summaries.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <initializer_list>
 #include <iterator>
@@ -20,8 +21,8 @@
 namespace {
 
 // Lengths are stated in points until the shell gives the application's
-// length unit.
-constexpr int32_t kSummaryLengthUnit = kLengthPoint;
+// length unit (summaries are also made on workers, hence atomic).
+std::atomic<int32_t> gSummaryLengthUnit{kLengthPoint};
 
 // The summary field, made on first use (in the element's own room for it).
 xCFStringHandler& SummaryField(XElement* element, xCFStringHandler** field) {
@@ -123,7 +124,7 @@ class SummaryUnits {
   // What AppendSummaryLength appends (xCFStringHandler::AppendMeasure with
   // no unit word).
   void Length(double value) {
-    if (kSummaryLengthUnit > 0) value = ConvertLength(kLengthPoint, kSummaryLengthUnit, value);
+    if (const int32_t unit = GetSummaryLengthUnit(); unit > 0) value = ConvertLength(kLengthPoint, unit, value);
     Number(value);
   }
   // The text made: null when nothing was appended.
@@ -187,6 +188,9 @@ void FormatValue(Text& text, int32_t unitType, int32_t separatorMode, double val
 
 }  // namespace
 
+void SetSummaryLengthUnit(int32_t unit) { gSummaryLengthUnit.store(unit > 0 ? unit : kLengthPoint, std::memory_order_relaxed); }
+int32_t GetSummaryLengthUnit() { return gSummaryLengthUnit.load(std::memory_order_relaxed); }
+
 void FormatParameterValue(xCFStringHandler* text, int32_t unitType, int32_t separatorMode, double value) {
   if (text == nullptr) return;
   HandlerText handler{text};
@@ -194,7 +198,7 @@ void FormatParameterValue(xCFStringHandler* text, int32_t unitType, int32_t sepa
 }
 
 void AppendSummaryLength(xCFStringHandler* text, double value) {
-  if (text != nullptr) text->AppendMeasure(kSummaryLengthUnit, -1, true, false, value);
+  if (text != nullptr) text->AppendMeasure(GetSummaryLengthUnit(), -1, true, false, value);
 }
 
 void AssignSummary(xCFStringHandler** field, const xCFStringHandler& text) {

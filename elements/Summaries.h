@@ -40,5 +40,10 @@ void FormatParameterValue(xCFStringHandler* text, int32_t unitType, int32_t sepa
 // between a width and a height).
 void AppendSummaryLength(xCFStringHandler* text, double value);
 
+// The application's length unit of summaries (points until the shell sets
+// it from its preferences; 0 or less: points).
+void SetSummaryLengthUnit(int32_t unit);
+int32_t GetSummaryLengthUnit();
+
 // Assigns the text to the summary field, making its string on first use.
 void AssignSummary(xCFStringHandler** field, const xCFStringHandler& text);

@@ -50,9 +50,19 @@ double MiterLimitToAngle(double limit) {
   return angle;
 }
 
+namespace {
+OutputSettings& DefaultOutputSettings() {
+  static OutputSettings settings;
+  return settings;
+}
+}  // namespace
+
+void SetDefaultOutputSettings(const OutputSettings& settings) { DefaultOutputSettings() = settings; }
+const OutputSettings& GetDefaultOutputSettings() { return DefaultOutputSettings(); }
+
 PathOutputTarget::PathOutputTarget(PathOutputMode mode, XFileReader* stream, OutputPane* pane,
                                    XGDrawContext* context)
-    : itsMode(mode), itsStream(stream), itsPane(pane), itsContext(context) {}
+    : itsMode(mode), itsStream(stream), itsPane(pane), itsContext(context), itsSettings(GetDefaultOutputSettings()) {}
 
 PathOutputTarget::~PathOutputTarget() = default;
 

@@ -94,6 +94,11 @@ struct OutputSettings {
   int32_t exportClippingStrokeMasksAsPath = 0;  // "%ExportClippingStrokeMasksAsPath:"
 };
 
+// The settings every new output target starts from: the shell sets them
+// from its preferences (before exports start); these defaults until then.
+void SetDefaultOutputSettings(const OutputSettings& settings);
+const OutputSettings& GetDefaultOutputSettings();
+
 // The document's export lists, filled by the export before any path is
 // written: they number the PDF colour spaces "/CS" and shadings "/Sh" (from
 // 1) and name the Illustrator gradients.

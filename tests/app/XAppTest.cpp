@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -17,6 +20,7 @@
 #include "app/AppCommands.h"
 #include "app/TintTable.h"
 #include "app/XApp.h"
+#include "document/AppSettings.h"
 #include "canvas/Canvas.h"
 #include "docfile/DocumentText.h"
 #include "docwindow/DocSizeDPane.h"
@@ -43,6 +47,16 @@
 #include "inspector/InspectorShell.h"
 #include "inspector/LiveWindow.h"
 #include "inspector/PathPane.h"
+#include "output/PathOutput.h"
+#include "output/ExportServices.h"
+#include "elements/Summaries.h"
+#include "docwindow/WindowState.h"
+#include "inspector/SetkaChanger.h"
+#include "inspector/SetkaTabs.h"
+#include "widgets/PopupPanes.h"
+#include "widgets/ValuePopups.h"
+#include "framework/PopupMenu.h"
+#include "document/Presets.h"
 #include "platform/NavDelegate.h"
 #include "platform/XNSView.h"
 #include "platform/XNSWindow.h"
@@ -78,6 +92,17 @@ class TestXApp : public XApp {
   void UpdateMenus() override {
     ++menuUpdates;
     XApp::UpdateMenus();
+  }
+  // The numbered alerts shown, with the message each showed.
+  std::vector<int32_t> alertIds;
+  std::vector<std::string> alertMessages;
+  void ErrorHook(int32_t alertId, int32_t answer, const xCFStringHandler* value1, const xCFStringHandler* value2,
+                 const xCFStringHandler* value3) override {
+    alertIds.push_back(alertId);
+    xCFStringHandler message;
+    GetErrorMessageStrings(nullptr, &message, nullptr, alertId, value1, value2, value3);
+    alertMessages.push_back(Utf8(message));
+    XApp::ErrorHook(alertId, answer, value1, value2, value3);
   }
 };
 
@@ -588,6 +613,252 @@ TEST_F(XAppTest, TheMenusAreUpdatedByOneTickTwiceASecond) {
   platform.AdvanceTime(5);
   // Ten more half seconds: ten updates, not twenty.
   EXPECT_EQ(app->menuUpdates - first, 10);
+}
+
+// ---- The preferences in the configuration folder.
+
+std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class PreferencesStorage : public XAppTest {
+ protected:
+  void SetUp() override {
+    XAppTest::SetUp();
+    folder = std::filesystem::path(std::getenv("XDG_CONFIG_HOME")) / "spirelle";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(folder);
+    gAppSettings->Digits = 4;
+    XAppTest::TearDown();
+  }
+  void Put(const char* key, const std::string& text) {
+    std::ofstream(folder / key, std::ios::binary) << text;
+  }
+  std::filesystem::path folder;
+};
+
+TEST_F(PreferencesStorage, DataUnderTheOlderKeyIsReadAndTheSaveGoesUnderTheLast) {
+  const std::string digitsSix =
+      "\r%%SpirellePreferencesFormat: 1.9\r\r%SpirelleSettingsBegin\r%PrefVersion: 14032602\r%Digits: 6"
+      "\r%SpirelleSettingsEnd\r\r%%EOF\r";
+  Put("A", digitsSix);
+  app->SetDefaultsKeys({"A", "B"});
+  app->ReadPreferences();
+  EXPECT_EQ(gAppSettings->Digits, 6);
+  EXPECT_EQ(app->GetSettings().digits, 6);
+  app->SaveSettings(1, 0);
+  const std::string saved = ReadAll(folder / "B");
+  EXPECT_EQ(saved.rfind("\r%%SpirellePreferencesFormat: 1.9\r\r%SpirelleSettingsBegin\r%PrefVersion: 14032602"
+                        "\r%Digits: 6\r%SpirelleSettingsEnd\r", 0), 0u) << saved;
+  EXPECT_EQ(saved.substr(saved.size() - 7), "\r%%EOF\r");
+  EXPECT_EQ(ReadAll(folder / "A"), digitsSix);
+}
+
+TEST_F(PreferencesStorage, ARefusedTextIsKeptBesideAndNotOverwritten) {
+  const std::string newer = "\r%%SpirellePreferencesFormat: 2.0\r\r%SpirelleSettingsBegin\r%Digits: 1"
+                            "\r%SpirelleSettingsEnd\r\r%%EOF\r";
+  Put("preferences", newer);
+  // What the start-up does: read, then save at once.
+  app->ReadPreferences();
+  app->SaveSettings(1, 0);
+  EXPECT_EQ(gAppSettings->Digits, 4);
+  EXPECT_EQ(ReadAll(folder / "preferences.refused"), newer);
+  EXPECT_EQ(app->GetRefusedPreferences(), (folder / "preferences.refused").string());
+  EXPECT_NE(ReadAll(folder / "preferences").find("%PrefVersion: 14032602"), std::string::npos);
+}
+
+// The system's suites are searched after the user's file, in the order of
+// $XDG_CONFIG_DIRS, and are only read: a refused suite text stays where it
+// is and the save goes to the user's folder.
+TEST_F(PreferencesStorage, TheSystemsSuitesAreReadAfterTheUsersFileAndNeverWritten) {
+  const std::filesystem::path system = folder.parent_path() / "system";
+  const auto text = [](const char* digits) {
+    return std::string("\r%%SpirellePreferencesFormat: 1.9\r\r%SpirelleSettingsBegin\r%Digits: ") + digits +
+           "\r%SpirelleSettingsEnd\r\r%%EOF\r";
+  };
+  for (const char* dir : {"a", "b"}) std::filesystem::create_directories(system / dir / "site");
+  std::ofstream(system / "a" / "site" / "preferences", std::ios::binary) << text("7");
+  std::ofstream(system / "b" / "site" / "preferences", std::ios::binary) << text("5");
+  const char* before = std::getenv("XDG_CONFIG_DIRS");
+  const std::string saved = before != nullptr ? before : "";
+  setenv("XDG_CONFIG_DIRS", ("relative:" + (system / "a").string() + ":" + (system / "b").string()).c_str(), 1);
+  app->SetDefaultsSuites({"site"});
+  struct Case {
+    const char* user;         // the user's file, none when null
+    const char* suiteA;       // the first folder's suite text, as written above when null
+    int32_t digits;
+  };
+  for (const Case& c : {Case{nullptr, nullptr, 7}, Case{"3", nullptr, 3}, Case{nullptr, "refused", 4}}) {
+    std::filesystem::remove(folder / "preferences");
+    if (c.user != nullptr) Put("preferences", text(c.user));
+    if (c.suiteA != nullptr)
+      std::ofstream(system / "a" / "site" / "preferences", std::ios::binary) << "\r%%SpirellePreferencesFormat: 2.0\r\r%%EOF\r";
+    gAppSettings->Digits = 4;
+    app->ReadPreferences();
+    EXPECT_EQ(gAppSettings->Digits, c.digits) << (c.user ? c.user : "-");
+    EXPECT_TRUE(app->GetRefusedPreferences().empty());
+  }
+  EXPECT_TRUE(std::filesystem::exists(system / "a" / "site" / "preferences"));
+  app->SaveSettings(1, 0);
+  EXPECT_TRUE(std::filesystem::exists(folder / "preferences"));
+  EXPECT_EQ(ReadAll(system / "b" / "site" / "preferences"), text("5"));
+  if (before != nullptr) setenv("XDG_CONFIG_DIRS", saved.c_str(), 1);
+  else unsetenv("XDG_CONFIG_DIRS");
+  std::filesystem::remove_all(system);
+}
+
+// A text refused at start-up brings one alert, after the start-up, naming
+// the file it was kept in; a text read without a fault brings none.
+TEST_F(PreferencesStorage, ARefusedTextBringsOneAlertNamingTheKeptFile) {
+  app->AlertRefusedPreferences();
+  EXPECT_TRUE(app->alertIds.empty());
+  Put("preferences", "\r%%SpirellePreferencesFormat: 1.9\r\r%SpirelleSettingsBegin\r%Digits: 1\r");  // no end
+  app->ReadPreferences();
+  app->AlertRefusedPreferences();
+  app->AlertRefusedPreferences();
+  ASSERT_EQ(app->alertIds, std::vector<int32_t>{kAlertPreferencesRefused});
+  const std::string kept = (folder / "preferences.refused").string();
+  EXPECT_NE(app->alertMessages[0].find("\u201c" + kept + "\u201d"), std::string::npos) << app->alertMessages[0];
+  EXPECT_TRUE(std::filesystem::exists(kept));
+}
+
+// What a preferences text holds reaches the parts that read it, each through
+// its own setter: a value off its default for each.
+TEST_F(PreferencesStorage, TheValuesReadReachThePartsThatUseThem) {
+  Put("preferences",
+      "\r%%SpirellePreferencesFormat: 1.9\r\r%SpirelleSettingsBegin\r%PrefVersion: 14032602\r%Units: 3"
+      "\r%RulerUnits: 4\r%StrokeUnits: 2\r%Digits: 2\r%GridIsInFront: 0\r%ThickRetinaSelectedPaths: 0"
+      "\r%RememberWindowsSize: 0\r%ReplaceGradientsWithSpots: 1\r%IncludeInvisiblePaths: 1"
+      "\r%IncludeInvisibleLayers: 0\r%OpenAfterExport: 0\r%DemoRecalcSpeed: 25\r%SpirelleSettingsEnd\r\r%%EOF\r");
+  app->ReadPreferences();
+  const CanvasSettings& canvas = GetCanvasSettings();
+  EXPECT_FALSE(canvas.gridOnTop);
+  EXPECT_FALSE(canvas.widerSelectionOutlines);
+  EXPECT_EQ(canvas.displayUnit, 3);
+  // Every export target made from now on starts from the settings read.
+  PathOutputTarget target(PathOutIllustrator, nullptr, nullptr);
+  EXPECT_TRUE(target.Settings().replaceGradientsWithSpots);
+  EXPECT_EQ(target.Settings().includeInvisiblePaths, 1);
+  EXPECT_EQ(GetExportAppInfo().unitSetting, 4);
+  EXPECT_EQ(GetSummaryLengthUnit(), 3);
+  EXPECT_FALSE(docwindow::RemembersWindowsSize());
+  EXPECT_EQ(setka_changer::GetChangerDecimals(), 2);
+  EXPECT_EQ(GetSetkaTabLengthUnit(), 3);
+  EXPECT_EQ(GetSetkaTabStrokeUnit(), 2);
+  const DocumentShellServices& shell = GetDocumentShellServices();
+  ASSERT_NE(shell.GetDemoRecalcSpeed, nullptr);
+  EXPECT_EQ(shell.GetDemoRecalcSpeed(), 25);
+  EXPECT_FALSE(shell.IncludeInvisibleLayers());
+  EXPECT_FALSE(shell.OpenAfterExport(false));
+  EXPECT_TRUE(shell.OpenAfterExport(true));
+
+  // Back to the defaults: a start without a text hands them on again.
+  std::filesystem::remove(folder / "preferences");
+  SetAppSettingsDefaults(gAppSettings);
+  app->ReadPreferences();
+  EXPECT_TRUE(GetCanvasSettings().gridOnTop);
+  // The canvas around the page: Lab 95/0/0 is sRGB 0.944 on each channel
+  // (Y = (111/116)^3 = 0.876, then the sRGB curve).
+  const host::RGBA around = GetCanvasSettings().lightBackground;
+  for (double channel : {around.red, around.green, around.blue}) EXPECT_NEAR(channel, 0.944, 0.02);
+  EXPECT_EQ(GetSummaryLengthUnit(), 1);
+  EXPECT_TRUE(docwindow::RemembersWindowsSize());
+  EXPECT_FALSE(PathOutputTarget(PathOutIllustrator, nullptr, nullptr).Settings().replaceGradientsWithSpots);
+}
+
+// The two preset files: written with every save, read back by the next
+// start, the user's file replacing the lists; a refused file changes nothing.
+TEST_F(PreferencesStorage, PresetFilesGoRoundAndARefusedOneChangesNothing) {
+  const std::filesystem::path settings = folder / "Settings";
+  std::filesystem::create_directories(settings);
+  std::ofstream(settings / "Page Sizes", std::ios::binary)
+      << "\r%%SpirellePageSizesFormat: 1.0\r\r%PageSizesBegin\r%PageSize_Begin\r%Name: Poster\r%Width: 1000"
+         "\r%Height: 1400\r%PageSize_End\r%PageSize_Begin\r%PageSize_End\r%PageSizesEnd\r\r%%EOF\r";
+  std::ofstream(settings / "Strokes", std::ios::binary)
+      << "\r%%SpirelleStrokesFormat: 2.0\r\r%StrokesBegin\r%Stroke_Begin\r%Name: Thick\r%Weight: 5"
+         "\r%Stroke_End\r%StrokesEnd\r\r%%EOF\r";
+  const int32_t builtInStrokes = app->GetStrokes()->GetCount();
+  app->ReadPageSizesAndStrokes();
+  CPtrArray<XPageSize>* sizes = app->GetPageSizes();
+  ASSERT_EQ(sizes->GetCount(), 2);
+  EXPECT_EQ(sizes->GetItem(1)->itsWidth, 1000);
+  EXPECT_EQ(sizes->GetItem(1)->itsHeight, 1400);
+  EXPECT_FALSE(sizes->GetItem(2)->HasName());
+  EXPECT_EQ(app->GetStrokes()->GetCount(), builtInStrokes);  // version 2.0 refused
+
+  app->SaveSettings(1, 0);
+  const std::string written = ReadAll(settings / "Page Sizes");
+  EXPECT_EQ(written.rfind("\r%%SpirellePageSizesFormat: 1.9\r", 0), 0u) << written;
+  EXPECT_NE(written.find("\r%Width: 1000\r%Height: 1400\r"), std::string::npos) << written;
+  EXPECT_EQ(written.substr(written.size() - 7), "\r%%EOF\r");
+  EXPECT_EQ(ReadAll(settings / "Strokes").rfind("\r%%SpirelleStrokesFormat: 1.9\r", 0), 0u);
+
+  // The next start reads what was written.
+  app.reset();
+  app = std::make_unique<TestXApp>();
+  ASSERT_EQ(app->GetPageSizes()->GetCount(), 2);
+  EXPECT_EQ(app->GetPageSizes()->GetItem(1)->itsHeight, 1400);
+  EXPECT_EQ(app->GetStrokes()->GetCount(), builtInStrokes);
+  std::filesystem::remove_all(settings);
+}
+
+// The page-size pop-up and the strokes menu offer the named presets only;
+// each pop-up item keeps the index of its preset, so an unnamed preset
+// before a named one does not shift the choice.
+TEST_F(XAppTest, PresetPopUpsOfferNamedPresetsAndKeepTheirIndex) {
+  CPtrArray<XPageSize>* sizes = app->GetPageSizes();
+  ASSERT_GE(sizes->GetCount(), 3);
+  XPageSize* a4 = sizes->GetItem(3);
+  EXPECT_EQ(a4->itsWidth, 596);  // the built-in A4
+  EXPECT_EQ(a4->itsHeight, 842);
+  auto popup = std::make_unique<XNoTitlePopupPane>(54, nullptr, app.get(), 120, 20, 0, 0, 0, 0, 1, 0, 0);
+  XDocSetup setup;
+  struct Case {
+    double width;
+    int32_t item;  // 0: the free size, the last item
+  };
+  auto check = [&](const char* when, int32_t a4Item, int32_t a4Index) {
+    app->FillPageSizesPopup(popup.get());
+    const int32_t freeItem = popup->GetMenu()->CountItems();
+    EXPECT_EQ(popup->GetMenu()->GetItemCommand(freeItem), 3009) << when;
+    EXPECT_EQ(popup->GetMenu()->GetItemCommand(a4Item), 3008) << when;
+    for (const Case& c : {Case{596.5, a4Item}, Case{598, 0}}) {
+      setup.SetFormat("A4", -1, c.width, 842);
+      const int32_t item = app->SyncPageSizesPopup(popup.get(), &setup);
+      EXPECT_EQ(item, c.item == 0 ? freeItem : c.item) << when << " " << c.width;
+      EXPECT_EQ(popup->GetCurrentItem(), item) << when;
+    }
+    EXPECT_EQ(app->PageSizeOfItem(a4Item), a4Index) << when;
+  };
+  check("built-in list", 3, 2);
+  // An unnamed preset ahead of A4: no item of its own, A4 keeps its item.
+  auto* unnamed = new XPageSize();
+  sizes->InsertItemAt(unnamed, 1);
+  check("unnamed first", 3, 3);
+  app->HandPresetsToPanes();
+  EXPECT_EQ(static_cast<int32_t>(GetPageSizePresets().size()), sizes->GetCount() - 1);
+  EXPECT_EQ(GetPageSizePresets()[2].width, 596);
+
+  // Strokes: one item per named stroke, then a separator and the edit item.
+  CPtrArray<XStroke>* strokes = app->GetStrokes();
+  const int32_t named = strokes->GetCount();
+  strokes->Append(new XStroke());  // unnamed
+  StrokePresetsServices* services = GetStrokePresetsServices();
+  ASSERT_NE(services, nullptr);
+  EXPECT_EQ(services->CountStrokePresets(), named);
+  CPopupMenu* menu = services->GetSharedStrokesMenu();
+  EXPECT_EQ(app->BuildStrokesMenu(nullptr, true), named);
+  ASSERT_EQ(menu->CountItems(), named + 2);
+  EXPECT_EQ(menu->GetItemCommand(1), kStrokePresetCommand);
+  EXPECT_EQ(menu->GetItemCommand(named + 2), kStrokeEditCommand);
+  xCFStringHandler name;
+  double width = 0;
+  services->GetStrokePreset(1, &name, &width);
+  EXPECT_EQ(width, strokes->GetItem(1)->itsWeight);
 }
 
 }  // namespace

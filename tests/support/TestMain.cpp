@@ -33,6 +33,9 @@ int main(int argc, char** argv) {
   // when the test program ends.
   static const testsupport::TempDir stateFolder;
   setenv("XDG_STATE_HOME", stateFolder.Str().c_str(), 1);
+  // Preferences too: the program reads and writes them at every start.
+  static const testsupport::TempDir configFolder;
+  setenv("XDG_CONFIG_HOME", configFolder.Str().c_str(), 1);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
