@@ -43,6 +43,7 @@
 #include "host/gtk/GtkWindow.h"
 #include "platform/XNSWindow.h"
 #include "tests/support/GuiWindow.h"
+#include "tests/support/SourcePaths.h"
 
 extern char** environ;
 
@@ -251,7 +252,7 @@ int RunProgram(void (*script)(), const char* locale) {
 
 bool HaveDisplay() {
   if (!testsupport::DisplayForTests()) return false;
-  setenv("LSAN_OPTIONS", "suppressions=" SPIRELLE_LSAN_SUPPRESSIONS, 0);
+  setenv("LSAN_OPTIONS", testsupport::kLeakSanitizerOptions, 0);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   return true;
 }
