@@ -40,6 +40,8 @@ class XIconTextButton;
 class XLiveText;
 class XPane;
 class XSeStringTable;
+struct ListColorTable;
+struct ThemeColorTable;
 class XSeTabGeneral;
 class XSeTabGlobCoord;
 class XSeTabPath;
@@ -246,7 +248,8 @@ class XElemDialoging : public CDirector, public DocInspectorSide {
   GSetka* GetCurrentSetka() const { return itsCurrentSetka; }
   virtual bool ApplySetkaValues();
   virtual void ShowCurrentSetka();
-  virtual void DrawSetkaRows(int32_t first, int32_t last, host::GraphicsContext* context);
+  virtual void DrawSetkaRows(int32_t first, int32_t last, host::GraphicsContext* context, const ListColorTable* colours,
+                             const ThemeColorTable* table);
   virtual int32_t GetSetkaRowTop(const GSetka* setka) const;
   virtual GSetka* GetSetkaAt(int32_t y) const;
   virtual bool BeginSetkaRename(int32_t v, int32_t h);

@@ -82,25 +82,15 @@ GSetka* XElemDialoging::GetSetkaAt(int32_t y) const {
   return row < n ? itsSetkas->GetItem(n - row) : nullptr;
 }
 
-void XElemDialoging::DrawSetkaRows(int32_t first, int32_t last, host::GraphicsContext* context) {
+void XElemDialoging::DrawSetkaRows(int32_t first, int32_t last, host::GraphicsContext* context,
+                                   const ListColorTable* colours, const ThemeColorTable* table) {
   const int32_t n = itsSetkas != nullptr ? itsSetkas->GetCount() : 0;
   if ((first <= 0 && last <= 0) || itsSetkaList == nullptr || n == 0 || context == nullptr) return;
   if (last <= 0 || last > n) last = n;
   first = std::max(first, 1);
-  const int32_t width = itsSetkaList->GetContentWidth();
-  // From the bottom row up: rows are counted from 1 at the top.
-  for (int32_t row = last; row >= first; --row) {
-    GSetka* setka = itsSetkas->GetItem(n - row + 1);
-    const double top = (row - 1) * kSetkaRowHeight;
-    const bool current = setka == itsCurrentSetka;
-    context->SetFillColor(current ? host::RGBA{0.24, 0.46, 0.85, 1} : host::RGBA{1, 1, 1, 1});
-    context->FillRect(host::Rect{0, top, static_cast<double>(width), static_cast<double>(kSetkaRowHeight)});
-    // The cell's top edge, a faded line.
-    if (!current) {
-      context->SetFillColor(host::RGBA{0.85, 0.85, 0.85, 1});
-      context->FillRect(host::Rect{0, top, static_cast<double>(width), 1});
-    }
-  }
+  // Rows are counted from 1 at the top; the top row is the last setka.
+  for (int32_t row = first; row <= last; ++row)
+    itsSetkaList->DrawRow(itsSetkas->GetItem(n - row + 1), false, context, colours, table);
 }
 
 bool XElemDialoging::BeginSetkaRename(int32_t v, int32_t h) {

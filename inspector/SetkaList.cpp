@@ -9,7 +9,14 @@
 #include "host/Graphics.h"
 #include "inspector/ElemDialoging.h"
 #include "inspector/InspectorCommands.h"
+#include "foundation/StringHandler.h"
+#include "framework/PopupMenu.h"
+#include "host/Text.h"
+#include "widgets/Appearance.h"
+#include "widgets/ArrowPopupPane.h"
+#include "widgets/ControlMetrics.h"
 #include "widgets/DialogTextWButton.h"
+#include "widgets/PopupPanes.h"
 
 SPIRELLE_REGISTER_CLASS(XSeStringTable, CPanorama)
 
@@ -18,6 +25,7 @@ XSeStringTable::XSeStringTable(CView* enclosure, XElemDialoging* owner, int32_t 
   SetMouseSensitive(true);
   itsContentWidth = width;
   const int32_t cs = owner != nullptr ? owner->itsControlSize : 0;
+  itsControlSize = cs;
   const int32_t fieldHeight = GetEditTextHeight(cs);
   const int32_t fieldWidth = std::max(20, itsContentWidth - 2 * GetSmallGapH(cs) - 10);
   itsNameField = new XDialogTextWButton(this, this, fieldWidth, fieldHeight, GetSmallGapH(cs) + 5,
@@ -25,6 +33,10 @@ XSeStringTable::XSeStringTable(CView* enclosure, XElemDialoging* owner, int32_t 
   itsNameField->SetButtonCommand(kSetkaRenameDone);
   itsNameField->SetReturnSendsCommand(true);
   itsNameField->Hide();
+  itsContextPopup = new XContextualPopupPane(kSetkaContextMenuId, this, this);
+  itsContextPopup->SetCurrentItem(0);
+  if (CPopupMenu* menu = itsContextPopup->GetMenu()) menu->SetShowsChecks(false);
+  itsContextPopup->Hide();
 }
 
 XSeStringTable::~XSeStringTable() = default;
@@ -48,20 +60,122 @@ void XSeStringTable::ChangeSize(const IntRect& change, bool refresh) {
   itsContentWidth = GetWidth();
 }
 
+namespace {
+host::RGBA H(const ThemeRGBA& c) { return host::RGBA{c.red, c.green, c.blue, c.alpha}; }
+host::Rect R(const IntRect& r) {
+  return host::Rect{double(r.left), double(r.top), double(r.right - r.left), double(r.bottom - r.top)};
+}
+constexpr double kSetkaNameFontSize = 11;
+}  // namespace
+
 void XSeStringTable::DrawContent(const IntRect& rect) {
   host::GraphicsContext* context = BeginDrawing();
   if (context == nullptr) return;
-  context->SetFillColor(host::RGBA{1, 1, 1, 1});
-  context->FillRect(host::Rect{static_cast<double>(rect.left), static_cast<double>(rect.top),
-                               static_cast<double>(rect.right - rect.left), static_cast<double>(rect.bottom - rect.top)});
+  AppearanceState look{};
+  FillAppearanceStateForPane(&look, this);
+  ListColorTable colours;
+  ThemeColorTable table;
+  BuildListColors(&colours, &table, &look);
+  const host::Point p0 = PaneToCocoaPoint(IntPoint{0, 0});
+  const host::Point p1 = PaneToCocoaPoint(IntPoint{1, 1});
+  context->SaveGState();
+  context->TranslateCTM(p0.x, p0.y);
+  context->ScaleCTM(p1.x - p0.x, p1.y - p0.y);
+  IntRect area = rect;
+  IntRect visible;
+  if (IntersectIntRects(area, GetVisibleRect(), &visible)) area = visible;
+  context->ClipToRect(R(area));
+  context->SetFillColor(H(table.textBackground));
+  context->FillRect(R(area));
   if (itsOwner != nullptr)
-    itsOwner->DrawSetkaRows(rect.top / itsRowHeight + 1, (rect.bottom - 1) / itsRowHeight + 1, context);
+    itsOwner->DrawSetkaRows(std::max(0, area.top) / itsRowHeight + 1, std::max(0, area.bottom) / itsRowHeight + 1,
+                            context, &colours, &table);
   if (itsDropTarget != nullptr && itsOwner != nullptr) {
     const int32_t line = itsOwner->GetSetkaRowTop(itsDropTarget) + (itsDropAbove != 0 ? 0 : itsRowHeight) - 2;
-    context->SetFillColor(host::RGBA{0.1, 0.3, 0.9, 1});
+    context->SetFillColor(H(colours.selection));
     context->FillRect(host::Rect{3.0, static_cast<double>(line), static_cast<double>(itsContentWidth - 6), 2.0});
   }
+  context->RestoreGState();
   EndDrawing(context);
+}
+
+void XSeStringTable::DrawRow(GSetka* setka, bool dragImage, host::GraphicsContext* context,
+                             const ListColorTable* colours, const ThemeColorTable* table) {
+  if (setka == nullptr || context == nullptr || colours == nullptr || table == nullptr || itsOwner == nullptr) return;
+  if (!dragImage && !IsShownOnScreen()) return;
+  const int32_t top = dragImage ? 0 : itsOwner->GetSetkaRowTop(setka);
+  IntRect row;
+  SetIntRect(row, 0, top, itsContentWidth, top + itsRowHeight);
+  if (!dragImage && !IntersectsDrawable(row)) return;
+  const bool selected = !dragImage && setka == itsOwner->GetCurrentSetka();
+  ThemeRGBA ink = table->text;
+  if (selected) {
+    DrawShadedBar(context, &colours->selection, 1, 0, colours->selectionShade[0], colours->selectionShade[1], R(row));
+    ink = colours->selectedText;
+  } else {
+    context->SetFillColor(H(table->textBackground));
+    context->FillRect(R(row));
+    context->SetLineWidth(1);
+    if (dragImage) {
+      ThemeRGBA frame{0.5, 0.5, 0.5, 1};
+      context->SetStrokeColor(H(frame));
+      context->StrokeRect(host::Rect{row.left + 0.5, row.top + 0.5, row.right - row.left - 1.0, row.bottom - row.top - 1.0});
+    } else {
+      // The cell's top edge, the list's line faded.
+      ThemeRGBA line;
+      FadeColor(&line, ThemeRGBA{0.5, 0.5, 0.5, 1}, 0.75);
+      context->SetStrokeColor(H(line));
+      context->BeginPath();
+      context->MoveTo(row.left, row.top + 0.5);
+      context->LineTo(row.right, row.top + 0.5);
+      context->StrokePath();
+    }
+  }
+  xCFStringHandler name;
+  setka->GetName(&name);
+  const int32_t gap = GetSmallGapH(itsControlSize);
+  const int32_t width = itsContentWidth - 2 * gap - 10;
+  if (name.IsEmpty() || width < 11) return;
+  const host::Rect box{5.0 + gap, double(top), double(width), double(itsRowHeight)};
+  context->SaveGState();
+  context->ClipToRect(box);
+  host::DrawText(*context, name.GetCFString(), host::Font::System(kSetkaNameFontSize), width, host::kTruncateNone, 1,
+                 box, host::kTextFlushLeft, host::kTextFlushMiddle, H(ink));
+  context->RestoreGState();
+}
+
+void XSeStringTable::DoContextClick(const IntPoint& point, const EventModifiers& modifiers) {
+  if (itsOwner == nullptr || !IsActive() || !IsEnabled()) return;
+  GSetka* setka = itsOwner->GetSetkaAt(point.v);
+  if (setka != nullptr && setka != itsOwner->GetCurrentSetka()) itsOwner->SetCurrentSetka(setka, true);
+  XContextualPopupPane* popup = itsContextPopup;
+  CPopupMenu* setkaMenu = itsOwner->itsMenuPopup != nullptr ? itsOwner->itsMenuPopup->GetMenu() : nullptr;
+  if (popup == nullptr || setkaMenu == nullptr) return;
+  popup->Hide();
+  CPopupMenu* menu = popup->GetMenu();
+  if (menu == nullptr) return;
+  menu->RemoveItemsFrom(1, -1);
+  // The titles are those the inspector's setka pop-up gives the commands.
+  const CommandNumber commands[] = {inspector_commands::kAddSetka, inspector_commands::kRemoveSetka, 0,
+                                    inspector_commands::kExpandSetka};
+  for (CommandNumber command : commands) {
+    if (command == 0) {
+      menu->AppendSeparator(9999);
+      continue;
+    }
+    xCFStringHandler title;
+    setkaMenu->GetCommandTitle(command, &title);
+    if (!title.IsEmpty()) menu->InsertItem(command, &title, 9999, 0, nullptr);
+  }
+  const bool unlocked = itsLocked == 0;
+  const bool withSetka = unlocked && itsOwner->GetCurrentSetka() != nullptr;
+  popup->EnableMenuCommand(inspector_commands::kAddSetka, unlocked);
+  popup->EnableMenuCommand(inspector_commands::kRemoveSetka, withSetka);
+  popup->EnableMenuCommand(inspector_commands::kExpandSetka, withSetka);
+  popup->MoveTo(point.h, point.v, false);
+  popup->Show();
+  popup->DoClick(point, &modifiers);
+  if (gCommandTarget != popup && IsActive()) popup->BecomeTarget();
 }
 
 void XSeStringTable::DoClick(const IntPoint& point, const EventModifiers* modifiers) {

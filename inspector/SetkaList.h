@@ -14,6 +14,9 @@
 
 class GSetka;
 class XDialogTextWButton;
+class XContextualPopupPane;
+struct ListColorTable;
+struct ThemeColorTable;
 class XElemDialoging;
 
 // The drag type of one dragged setka (an offer record naming it), acted on
@@ -24,6 +27,9 @@ inline constexpr int32_t kSetkaRowHeight = 19;
 // The setka list's commands: 492 from the Delete and Backspace keys, 494
 // from the rename field.
 inline constexpr CommandNumber kSetkaRenameDone = 494;
+// The contextual menu of the list (rebuilt on every context click with the
+// setka pop-up's add, remove and expand).
+inline constexpr int16_t kSetkaContextMenuId = 93;
 
 class XSeStringTable : public CPanorama {
   SPIRELLE_CLASS_INFO
@@ -35,6 +41,10 @@ class XSeStringTable : public CPanorama {
   bool IsLocked() const { return itsLocked != 0; }
   // Called by the owner after the current setka changed.
   virtual void CurrentSetkaChanged() {}
+  // Draws one setka's row: the current one selected, its name; a drag
+  // image at the origin with a frame.
+  virtual void DrawRow(GSetka* setka, bool dragImage, host::GraphicsContext* context, const ListColorTable* colours,
+                       const ThemeColorTable* table);
   // Invalidates the setka's row while the list is on screen.
   virtual void InvalidateRow(const GSetka* setka);
   // Hides the inline name field of a setka being renamed.
@@ -63,6 +73,8 @@ class XSeStringTable : public CPanorama {
   void DrawContent(const IntRect& rect) override;
   void DoClick(const IntPoint& point, const EventModifiers* modifiers) override;
   void DoKeyDown(KeyEventRecord* key, EventModifiers* modifiers) override;
+  void DoContextClick(const IntPoint& point, const EventModifiers& modifiers) override;
+  XContextualPopupPane* GetContextPopup() const { return itsContextPopup; }
   void ChangeSize(const IntRect& change, bool refresh) override;
 
   XElemDialoging* GetOwner() const { return itsOwner; }
@@ -81,4 +93,6 @@ class XSeStringTable : public CPanorama {
   int32_t itsRowHeight = kSetkaRowHeight;
   int32_t itsContentWidth = 0;
   int32_t itsLocked = 0;
+  int32_t itsControlSize = 0;
+  XContextualPopupPane* itsContextPopup = nullptr;
 };
