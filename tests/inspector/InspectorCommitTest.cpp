@@ -5,6 +5,8 @@
 // the kind commands and the setka list's drop rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -12,14 +14,19 @@
 
 #include "canvas/Canvas.h"
 #include "document/UndoObject.h"
+#include "element_kinds/Cut.h"
+#include "element_kinds/TextObject.h"
 #include "elements/Base.h"
+#include "elements/BasePathServices.h"
 #include "elements/ElementKinds.h"
 #include "elements/Setka.h"
 #include "foundation/OfferedItems.h"
 #include "foundation/StringHandler.h"
 #include "inspector/ElemDialoging.h"
 #include "inspector/InspectorCommands.h"
+#include "framework/PopupMenu.h"
 #include "framework/Window.h"
+#include "widgets/ArrowPopupPane.h"
 #include "inspector/LiveText.h"
 #include "inspector/PathPane.h"
 #include "inspector/SetkaList.h"
@@ -308,6 +315,121 @@ TEST_F(InspectorCommitTest, AutoHideWidthsAndACutCannotAdd) {
   inspector->UpdateSetkaLayout();
   EXPECT_EQ(shown(), std::make_pair(true, true));
   EXPECT_TRUE(inspector->itsAddSetkaButton->IsEnabled());
+}
+
+// Expanding a setka makes elements of its steps (with their own undo
+// entry); one undo gives the element its setka back and takes the copies
+// away.
+TEST_F(InspectorCommitTest, ExpandingASetkaThenOneUndoRestoresTheElementWithItsSetka) {
+  XBase* circle = AddCircle(50);
+  inspector->InspectElement(circle, 0);
+  AddSetkas({"A"});
+  CPtrArray<GSetka>* s = inspector->GetSetkaCopies();
+  s->GetItem(1)->Num = 3;
+  inspector->ApplyChanges(kInspectorApply);
+  ASSERT_NE(circle->itsSetkas, nullptr);
+  ASSERT_EQ(circle->itsSetkas->GetCount(), 1);
+  auto members = [&] { return layer->itsDependants != nullptr ? layer->itsDependants->GetCount() : 0; };
+  const int32_t membersBefore = members();
+  const int32_t undoBefore = UndoCount(doc.get());
+  inspector->SetCurrentSetka(s->GetItem(1), false);
+  inspector->DoCommand(inspector_commands::kExpandSetka);
+  // Three copies for the repeat count 3, the expansion's entry on top.
+  EXPECT_EQ(members(), membersBefore + 3);
+  ASSERT_GT(UndoCount(doc.get()), undoBefore);
+  EXPECT_EQ(doc->itsUndoStack->GetItem(UndoCount(doc.get()))->itsKind, kUndoSetkaExpansion);
+  EXPECT_TRUE(circle->itsSetkas == nullptr || circle->itsSetkas->GetCount() == 0);
+  doc->Undo();
+  EXPECT_EQ(members(), membersBefore);
+  ASSERT_EQ(members(), 1);
+  XElement* restored = layer->itsDependants->GetItem(1);
+  EXPECT_EQ(restored, circle);
+  ASSERT_NE(restored->itsSetkas, nullptr);
+  ASSERT_EQ(restored->itsSetkas->GetCount(), 1);
+  EXPECT_EQ(NameOf(restored->itsSetkas->GetItem(1)), "A");
+  EXPECT_EQ(restored->itsSetkas->GetItem(1)->Num, 3);
+}
+
+// Item 499 of the setka pop-up offers the other state of the auto-hide.
+TEST_F(InspectorCommitTest, TheAutoHideItemIsTitledByItsState) {
+  XBase* circle = AddCircle(50);
+  inspector->InspectElement(circle, 0);
+  XArrowPopupPane* popup = inspector->itsMenuPopup;
+  ASSERT_NE(popup, nullptr);
+  ASSERT_NE(popup->GetMenu(), nullptr);
+  auto title = [&] {
+    inspector->UpdateMenu(popup->GetMenu()->GetMacMenu(), popup);
+    xCFStringHandler t;
+    popup->GetMenu()->GetCommandTitle(inspector_commands::kToggleSetkaListHiding, &t);
+    return t.GetCFString().ToUTF8();
+  };
+  inspector->SetAutoHideSetkaList(false);
+  EXPECT_EQ(title(), "Hide Setka List With One Setka");
+  inspector->DoCommand(inspector_commands::kToggleSetkaListHiding);
+  EXPECT_EQ(title(), "Always Show Setka List");
+}
+
+// A circle turned into a custom base path keeps its outline: every point
+// of the new path lies on the circle.
+TEST_F(InspectorCommitTest, ACustomBasePathKeepsTheShape) {
+  XBase* circle = AddCircle(50);
+  inspector->InspectElement(circle, 0);
+  EXPECT_TRUE(inspector->DoCommand(2106));
+  EXPECT_EQ(circle->TypeC, kKindBasePath);
+  const int32_t n = circle->GetBasePointCount();
+  ASSERT_GE(n, 4);
+  double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
+  std::vector<std::pair<double, double>> points;
+  for (int32_t i = 0; i < n; ++i) {
+    XBasePathPoint p{};
+    circle->GetBasePoint(i, &p);
+    points.emplace_back(p.p.x, p.p.y);
+    left = std::min(left, p.p.x), right = std::max(right, p.p.x);
+    top = std::min(top, p.p.y), bottom = std::max(bottom, p.p.y);
+  }
+  EXPECT_NEAR(right - left, 50, 0.5);
+  EXPECT_NEAR(bottom - top, 50, 0.5);
+  const double cx = (left + right) / 2, cy = (top + bottom) / 2;
+  for (auto [x, y] : points) EXPECT_NEAR(std::hypot(x - cx, y - cy), 25, 0.5) << x << ", " << y;
+}
+
+// The text glyph commands: 1077 previews the working copy, 1076 commits.
+TEST_F(InspectorCommitTest, TextGlyphsPreviewThenCommit) {
+  auto* text = Add(layer, new XTextObject());
+  text->TextFontSize = 10;
+  text->Width = 30;
+  text->Height = 12;
+  Settle(text);
+  inspector->InspectElement(text, 0);
+  const int32_t before = UndoCount(doc.get());
+  // The glyphs are built again from the working copy's size.
+  dynamic_cast<XTextCommon*>(Working())->TextFontSize = 14;
+  inspector->DoCommand(inspector_commands::kTextGlyphsPreview);
+  EXPECT_TRUE(inspector->IsPreviewPending());
+  EXPECT_EQ(text->TextFontSize, 10);
+  EXPECT_EQ(UndoCount(doc.get()), before);
+  inspector->DoCommand(inspector_commands::kTextGlyphsCommit);
+  EXPECT_EQ(text->TextFontSize, 14);
+  EXPECT_EQ(UndoCount(doc.get()), before + 1);
+}
+
+// A cut takes no setka: the add button and item are off and 491 adds
+// nothing, while a circle can.
+TEST_F(InspectorCommitTest, ACutCannotAddASetka) {
+  auto* cut = Add(layer, new XCut());
+  cut->SetKindCode(kKindCutSquare);
+  inspector->InspectElement(cut, 0);
+  inspector->UpdateSetkaControls();
+  EXPECT_FALSE(inspector->itsAddSetkaButton->IsEnabled());
+  inspector->DoCommand(inspector_commands::kAddSetka);
+  EXPECT_EQ(inspector->GetSetkaCopies()->GetCount(), 0);
+  EXPECT_TRUE(cut->itsSetkas == nullptr || cut->itsSetkas->GetCount() == 0);
+  XBase* circle = AddCircle(50);
+  inspector->InspectElement(circle, 0);
+  inspector->UpdateSetkaControls();
+  EXPECT_TRUE(inspector->itsAddSetkaButton->IsEnabled());
+  inspector->DoCommand(inspector_commands::kAddSetka);
+  EXPECT_EQ(inspector->GetSetkaCopies()->GetCount(), 1);
 }
 
 }  // namespace
