@@ -18,6 +18,7 @@
 #include "element_kinds/TextObject.h"
 #include "elements/Base.h"
 #include "elements/BasePathServices.h"
+#include "elements/CurveElement.h"
 #include "elements/ElementKinds.h"
 #include "elements/Setka.h"
 #include "foundation/OfferedItems.h"
@@ -176,6 +177,26 @@ TEST_F(InspectorCommitTest, KindCommandsChangeTheKindAndCommit) {
   EXPECT_EQ(XElemDialoging::KindOfCommand(2106), kKindBasePath);
   EXPECT_EQ(XElemDialoging::KindOfCommand(2163), 3203);
   EXPECT_EQ(XElemDialoging::KindOfCommand(2155), 0);
+}
+
+// The kind alone differing (every other parameter equal) still takes the
+// full path with recalculation and an undo entry.
+TEST_F(InspectorCommitTest, AKindAloneChangedTakesTheFullPath) {
+  XBase* circle = AddCircle(50);
+  auto* curve = Add(layer, new XCurve());
+  curve->AttachToAncestor(circle, nullptr);
+  curve->SetKindCode(kKindCurveCycl);
+  curve->Freq = 9;
+  curve->RastX = curve->RastY = 12;
+  Settle(curve);
+  inspector->InspectElement(curve, 0);
+  const int32_t before = UndoCount(doc.get());
+  Working()->TypeC = kKindCurveVos;
+  inspector->ApplyChanges(kInspectorApply);
+  EXPECT_EQ(inspector->GetLastCommit().path, 2);
+  EXPECT_TRUE(inspector->GetLastCommit().recalculated);
+  EXPECT_EQ(UndoCount(doc.get()), before + 1);
+  EXPECT_EQ(curve->TypeC, kKindCurveVos);
 }
 
 TEST_F(InspectorCommitTest, APreviewRecalculatesOnlyTheWorkingCopyAndNotForPaint) {
