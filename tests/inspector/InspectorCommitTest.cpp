@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "canvas/Canvas.h"
 #include "document/UndoObject.h"
@@ -25,9 +26,11 @@
 #include "foundation/StringHandler.h"
 #include "inspector/ElemDialoging.h"
 #include "inspector/InspectorCommands.h"
+#include "framework/EventModifiers.h"
 #include "framework/PopupMenu.h"
 #include "framework/Window.h"
 #include "widgets/ArrowPopupPane.h"
+#include "widgets/PopupPanes.h"
 #include "inspector/LiveText.h"
 #include "inspector/PathPane.h"
 #include "inspector/SetkaList.h"
@@ -451,6 +454,30 @@ TEST_F(InspectorCommitTest, ACutCannotAddASetka) {
   EXPECT_TRUE(inspector->itsAddSetkaButton->IsEnabled());
   inspector->DoCommand(inspector_commands::kAddSetka);
   EXPECT_EQ(inspector->GetSetkaCopies()->GetCount(), 1);
+}
+
+// A context click on a row makes its setka current and fills the list's
+// menu with the setka pop-up's titles: add, remove, a separator, expand.
+TEST_F(InspectorCommitTest, TheSetkaListsContextMenuCarriesTheSetkaCommands) {
+  XBase* circle = AddCircle(50);
+  inspector->InspectElement(circle, 0);
+  AddSetkas({"A", "B"});  // rows: B 0, A 19
+  XSeStringTable* list = inspector->itsSetkaList;
+  if (!list->IsActive() || !list->IsEnabled()) GTEST_SKIP() << "the list is not active without a window";
+  list->DoContextClick(IntPoint{kSetkaRowHeight + 4, 10}, EventModifiers{});
+  EXPECT_EQ(NameOf(inspector->GetCurrentSetka()), "A");
+  CPopupMenu* menu = list->GetContextPopup()->GetMenu();
+  ASSERT_NE(menu, nullptr);
+  std::vector<std::pair<int32_t, std::string>> items;
+  for (int32_t i = 1; i <= menu->CountItems(); ++i) {
+    xCFStringHandler t;
+    menu->GetItemTitle(i, &t);
+    items.emplace_back(menu->GetItemCommand(i), t.GetCFString().ToUTF8());
+  }
+  ASSERT_EQ(items.size(), 4u);
+  EXPECT_EQ(items[0], std::make_pair(491, std::string("Add Setka")));
+  EXPECT_EQ(items[1], std::make_pair(492, std::string("Remove Setka")));
+  EXPECT_EQ(items[3], std::make_pair(493, std::string("Expand Setka Into Elements")));
 }
 
 }  // namespace
