@@ -579,6 +579,16 @@ void XGPane::DrawContent(const IntRect& rect) {
   const bool overlayReady = overlay != nullptr && !overlay->AnyMemberNeedsUpdate(true, true, true);
 
   const bool editedHere = IsEditedElementHere();
+  // A screen object recalculated in the background: the inspector's working
+  // copy takes the finished splines before it is drawn.
+  if (doc != nullptr && doc->itsScreenSyncPending != 0 && editedHere) {
+    DocInspectorSide* inspector = GetDocInspectorSide();
+    XElement* inspected = inspector != nullptr ? inspector->GetInspectedElement() : nullptr;
+    if (inspected != nullptr && upToDate(inspected)) {
+      inspector->SyncInspectedElement();
+      doc->itsScreenSyncPending = 0;
+    }
+  }
   XElement* working = editedHere ? WorkingCopy(this) : nullptr;
   const bool editedReady = working != nullptr && !working->NeedsUpdate(true, true, true) &&
                            !(working->IsGroup() && working->AnyMemberNeedsUpdate(true, true, true));

@@ -1159,6 +1159,10 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   mutable XThreadLocker itsBoundsLock;
   XGodFather* itsLayerInNameEdit = nullptr;
   XGodFather* itsCurrentLayer = nullptr;
+  // A screen object of this document was recalculated for the inspector's
+  // working copy: the canvas has the inspector take the element's splines
+  // once the element is up to date, then clears it.
+  int32_t itsScreenSyncPending = 0;
   CPtrArray<XGodFather>* itsLayers = nullptr;       // owned with its layers; item 1 the bottom layer
   CPtrArray<XElement>* itsSelection = nullptr;      // owned, not its elements; item 1 the primary selection
   CPtrArray<XUndoObject>* itsUndoStack = nullptr;   // owned with its records

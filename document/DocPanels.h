@@ -61,6 +61,10 @@ class DocInspectorSide {
   // into the inspected element, kInspectorApplyLive follows a change of the
   // path being drawn or a drag's step.
   virtual void DoInspectorCommand(int32_t command) { (void)command; }
+  // The working copy takes the inspected element's splines again, after the
+  // document's recalculation of a screen object (the canvas asks while the
+  // document's itsScreenSyncPending is set).
+  virtual void SyncInspectedElement() {}
   // 0 while the canvas creates an element (no undo copies while applying),
   // 1 afterwards.
   virtual void SetInspectionFlag(int32_t flag) { (void)flag; }

@@ -20,6 +20,7 @@ enum class OfferedKind : int32_t {
   kElement = 3,
   kLayer = 4,
   kCell = 5,
+  kSetka = 6,
 };
 
 // The 16 bytes of a record on a drag board.

@@ -176,10 +176,14 @@ void XElemDialoging::ShowNewCopies() {
   itsSetkaPathTab->SetElement(working, itsClipMode);
   // The setka list's size and the current setka follow the setka
   // management; the last copy is the current one.
+  UpdateSetkaListSize();
   itsSetkaList->Refresh();
   ApplyTabChange();
+  // The last copy is the current one (nothing collected: the tabs show
+  // nothing of this element yet).
   itsCurrentSetka = itsSetkas->GetCount() > 0 ? itsSetkas->GetItem(itsSetkas->GetCount()) : nullptr;
   ArrangeTabs();
+  ShowCurrentSetka();
   ShowSetkaTabs();
 }
 
@@ -337,14 +341,10 @@ void XElemDialoging::ResetInspector() {
   ApplyTabChange();
   ArrangeTabs();
   ShowSetkaTabs();
-  // Without a current setka the steps field and the setka buttons have
-  // nothing to act on (the setka management enables them for its setkas).
-  if (itsStepsField != nullptr) {
-    itsStepsField->SetValue(true, 1);
-    itsStepsField->SetEnabled(false);
+  if (itsSetkaList != nullptr) {
+    UpdateSetkaListSize();
+    UpdateSetkaLayout();
   }
-  for (XIconTextButton* b : {itsAddSetkaButton, itsRemoveSetkaButton, itsExpandSetkaButton})
-    if (b != nullptr) b->SetEnabled(false);
 }
 
 void XElemDialoging::UpdateTabControls() { ApplyTabChange(); }
@@ -353,53 +353,6 @@ void XElemDialoging::RedrawOnCanvas() {
   XElement* e = itsWorkingCopy != nullptr ? itsWorkingCopy : itsInspectedElement;
   XGPane* canvas = e != nullptr ? e->GetCanvas() : nullptr;
   if (canvas != nullptr) canvas->InvalidateUpperLayers();
-}
-
-void XElemDialoging::SelectParameterRow(int32_t index, int32_t, int32_t extra, int32_t force) {
-  if (index == itsCurrentPathPoint && force == 0) return;
-  itsCurrentPathPoint = index;
-  if (itsWorkingCopy == nullptr || index < 0)
-    ShowPathRange(nullptr, -1, 0);
-  else
-    ShowPathRange(itsWorkingCopy, index, extra);
-  RedrawOnCanvas();
-}
-
-namespace {
-
-XBase* AsFreePath(XElement* e) { return e != nullptr && e->IsBasePath() ? dynamic_cast<XBase*>(e) : nullptr; }
-
-}  // namespace
-
-void XElemDialoging::RemovePathPoint(int32_t index) {
-  XBase* path = AsFreePath(itsWorkingCopy);
-  if (path == nullptr || index < 0) return;
-  path->DeleteBasePoint(index);
-  if (itsCurrentPathPoint >= 0) {
-    const int32_t n = path->GetBasePointCount();
-    const int32_t last = path->IsBasePathClosed() ? n - 2 : n - 1;
-    if (itsCurrentPathPoint > last) itsCurrentPathPoint = last < 0 ? -1 : last;
-  }
-  ApplyTabChange();
-  DoCommand(kInspectorApply);
-  RedrawOnCanvas();
-}
-
-void XElemDialoging::InsertPathPoint(double position, int32_t segment, int32_t mode) {
-  XBase* path = AsFreePath(itsWorkingCopy);
-  if (path == nullptr) return;
-  int32_t made = -1;
-  if (segment < 0) {
-    made = path->InsertBasePointAtPosition(position);
-  } else {
-    const double at = mode == 2 ? path->GetBasePathPointAt(segment, position) : position;
-    made = path->InsertBasePoint(segment, at);
-  }
-  if (made < 0) return;
-  itsCurrentPathPoint = made;
-  ApplyTabChange();
-  DoCommand(kInspectorApply);
-  RedrawOnCanvas();
 }
 
 void XElemDialoging::DoInspectorCommand(int32_t command) { DoCommand(command); }

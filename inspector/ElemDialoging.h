@@ -40,6 +40,8 @@ class XIconTextButton;
 class XLiveText;
 class XPane;
 class XSeStringTable;
+struct ListColorTable;
+struct ThemeColorTable;
 class XSeTabGeneral;
 class XSeTabGlobCoord;
 class XSeTabPath;
@@ -51,6 +53,11 @@ class XTabPath;
 class XTabSpecial;
 class XThemeListBox;
 class XThemeSeparator;
+class XMacMenu;
+class xCFStringHandler;
+namespace host {
+class GraphicsContext;
+}
 
 // The kind code the inspector shows while nothing is inspected.
 inline constexpr int32_t kNothingInspectedKind = 102;
@@ -188,11 +195,88 @@ class XElemDialoging : public CDirector, public DocInspectorSide {
   bool DoCommand(CommandNumber command, void* argument = nullptr) override;
   // The tabs' fields as the canvas's drags write them.
   InspectorFields* GetInspectorFields() override;
-  // The tabs write their values into the working copy; true when anything
-  // changed.
+  // The tabs write their values into the working copy, the setka tabs into
+  // the current setka, the setka copies go back into the working copy when
+  // they changed, and the two tab buttons are marked; true when a tab or
+  // the setkas changed anything.
   virtual bool ApplyToElement();
-  // 402: answers whether the inspected element changed.
+  // 402 (the drags' form): commits and answers whether the inspected
+  // element changed.
   virtual bool ApplyParameterCommand();
+  // ---- The commit (InspectorCommit.cpp)
+  // Commits the working copy into the element inside one document change
+  // (unless one is open already), choosing by what differs from the
+  // reference copy: the paint alone, a full recalculation, or nothing.
+  // Answers 1.
+  virtual int32_t ApplyChanges(CommandNumber command);
+  // A live preview (401): the working copy recalculated when it differs
+  // from the reference copy (or a preview is pending) and its paint is
+  // unchanged; the document element is not touched.
+  virtual void PreviewChanges();
+  // The working copy's splines computed afresh (with a canvas only).
+  virtual void RecalcWorkingCopy();
+  // RecalcWorkingCopy inside a change when layers wait, then the edited
+  // element's layer drawn again.
+  virtual void RecalcAndRefresh();
+  // The working copy takes the element's splines (a screen object also its
+  // screen parameters) after the document recalculated it.
+  void SyncInspectedElement() override;
+  void SetUndoRecording(int32_t flag) { itsInspectionFlag = flag; }
+  int32_t GetUndoRecording() const { return itsInspectionFlag; }
+  // What the last commit did, for the panels that follow it.
+  struct CommitReport {
+    int32_t path = 0;        // 0 nothing committed, 1 paint, 2 full, 3 no update
+    int32_t redrawKind = -1;  // what EndChange was given; -1 no change ended
+    bool recorded = false;    // an undo entry was recorded
+    bool recalculated = false;
+    int32_t undoKind = 0;
+  };
+  const CommitReport& GetLastCommit() const { return itsLastCommit; }
+  // The base-path point operations on the working copy's free path.
+  virtual void SelectPathPoint(int32_t index, bool applyPrevious, int32_t showMode, bool force);
+  virtual void DeletePathPoint(int32_t index);
+  // (index, mode, fraction): the new point's index or a negative value.
+  virtual int32_t InsertPathPointAt(int32_t index, int32_t mode, double fraction);
+  virtual bool SetPathStartPoint(int32_t index);
+  virtual void ReversePath();
+  virtual void SubdividePath();
+  virtual void SplitAtPathPoint(int32_t index);
+  int32_t GetSelectedPoint() const { return itsCurrentPathPoint; }
+
+  // ---- Setka management (InspectorSetkas.cpp)
+  virtual void SetCurrentSetka(GSetka* setka, bool collect);
+  GSetka* GetCurrentSetka() const { return itsCurrentSetka; }
+  virtual bool ApplySetkaValues();
+  virtual void ShowCurrentSetka();
+  virtual void DrawSetkaRows(int32_t first, int32_t last, host::GraphicsContext* context, const ListColorTable* colours,
+                             const ThemeColorTable* table);
+  virtual int32_t GetSetkaRowTop(const GSetka* setka) const;
+  virtual GSetka* GetSetkaAt(int32_t y) const;
+  virtual bool BeginSetkaRename(int32_t v, int32_t h);
+  virtual void RenameSetka();
+  virtual bool UpdateSetkaListSize();
+  virtual void MakeNewSetkaName(xCFStringHandler* out) const;
+  GSetka* GetPreviousSetka(const GSetka* setka) const;
+  GSetka* GetNextSetka(const GSetka* setka) const;
+  void MoveSetkaBefore(GSetka* setka, GSetka* other);
+  void MoveSetkaAfter(GSetka* setka, GSetka* other);
+  bool HasSetka(const GSetka* setka) const;
+  virtual void UpdateSetkaLayout();
+  virtual void UpdateSetkaControls();
+  // Ends a rename in progress (the name field gives up the target).
+  void EndSetkaRename();
+  // The setka commands 491 to 494, 499 and 7151; false for others.
+  bool DoSetkaCommand(CommandNumber command);
+  // Whether the working copy may take setkas (not a container, or a group,
+  // an image group or an image merge).
+  bool CanTakeSetkas() const;
+  GSetka* GetRenamedSetka() const { return itsRenamedSetka; }
+
+  // ---- The command table (InspectorCommandTable.cpp)
+  // The element kind of a kind command (2001 to 2199), 0 for none.
+  static int32_t KindOfCommand(CommandNumber command);
+  // Menu 304 before it opens.
+  void UpdateMenu(XMacMenu* menu, CPane* popupPane) override;
   XTabGeneral* GetGeneralTab() const { return itsGeneralTab; }
   XTabGlobCoord* GetGlobCoordTab() const { return itsGlobCoordTab; }
   XTabSpecial* GetSpecialTab() const { return itsSpecialTab; }
@@ -250,8 +334,6 @@ class XElemDialoging : public CDirector, public DocInspectorSide {
   // The fields the canvas's drags write (InspectorTabs.cpp).
   void MakeFieldAccess();
   void DeleteFieldAccess();
-  // Recalculates the working copy after a change.
-  void RecalculateWorkingCopy();
   // The path point editor's point operations (700 to 714) on the working
   // copy's free path, each followed by 402; false for other commands.
   bool DoPathCommand(CommandNumber command);
@@ -309,6 +391,15 @@ class XElemDialoging : public CDirector, public DocInspectorSide {
   // run) sees whether another one ran meanwhile.
   uint32_t itsInspectionSerial = 0;
   uint32_t itsPreviewCommands = 0;
+  CommitReport itsLastCommit;
+
+  // The kind commands (2001 to 2199), the text commands (1076 to 1079) and
+  // the mixer commands (559, 561); false for others.
+  bool DoKindCommand(CommandNumber command);
+  bool DoTextCommand(CommandNumber command);
+  bool DoMixerCommand(CommandNumber command);
+  // Apply-type commands: committed once the window gives back its entry.
+  bool IsApplyTypeCommand(CommandNumber command) const;
 };
 
 // The one element inspector, or null.

@@ -38,6 +38,20 @@ inline constexpr CommandNumber kAddSetka = 491;
 inline constexpr CommandNumber kRemoveSetka = 492;
 inline constexpr CommandNumber kExpandSetka = 493;
 inline constexpr CommandNumber kSetkaSteps = 7151;
+// The pop-up menu's toggle of the setka list's auto-hide.
+inline constexpr CommandNumber kToggleSetkaListHiding = 499;
+// The first and last element kind commands.
+inline constexpr CommandNumber kFirstKindCommand = 2001;
+inline constexpr CommandNumber kLastKindCommand = 2199;
+// The text glyph commands: 1076 and 1078 commit, 1077 and 1079 preview.
+inline constexpr CommandNumber kTextGlyphsCommit = 1076;
+inline constexpr CommandNumber kTextGlyphsPreview = 1077;
+inline constexpr CommandNumber kTextGlyphsCommitAlt = 1078;
+inline constexpr CommandNumber kTextGlyphsPreviewAlt = 1079;
+inline constexpr CommandNumber kRecalcAndRefresh = 1089;
+// The stroke and fill paints opened in their mixer.
+inline constexpr CommandNumber kEditStrokePaint = 559;
+inline constexpr CommandNumber kEditFillPaint = 561;
 
 // The application's window commands: 5351 brings the inspector forward,
 // 5352 and 5355 the live value window.

@@ -1,7 +1,7 @@
-// The inspector's tabs: shown after every change in their fixed order,
-// applied to the working copy on 401 and carried into the document with an
-// undo step on 402. The canvas's drags reach the General and
-// global-coordinates tabs' fields through InspectorFields.
+// The inspector's tabs: shown after every change in their fixed order (the
+// collecting and the commit are InspectorCommit.cpp). The canvas's drags
+// reach the General and global-coordinates tabs' fields through
+// InspectorFields.
 #include <algorithm>
 #include <cmath>
 
@@ -25,10 +25,6 @@
 #include "widgets/StringText.h"
 
 namespace {
-
-// The undo step's name: "Change" (list 2022).
-constexpr int32_t kUndoNames = 2022;
-constexpr int32_t kUndoNameChange = 2;
 
 // The fields of both tabs as the drags write them.
 class TabFieldAccess : public InspectorFields {
@@ -166,160 +162,3 @@ void XElemDialoging::ShowPathRange(XElement* element, int32_t index, int32_t ext
   if (pane != nullptr && !shown) pane->RefreshFromSelection(element, index, extra);
 }
 
-bool XElemDialoging::ApplyToElement() {
-  if (itsWorkingCopy == nullptr || itsGeneralTab == nullptr) return false;
-  gInspectedKind = itsWorkingCopy->TypeC;
-  bool changed = itsGeneralTab->ApplyValues(itsWorkingCopy, itsCurrentPathPoint);
-  changed |= itsGlobCoordTab->ApplyValues(itsWorkingCopy);
-  changed |= itsSpecialTab->ApplyToElement(itsWorkingCopy);
-  changed |= itsPathTab->ApplyToElement(itsWorkingCopy);
-  // The shown point of a free path.
-  XPathPane* pane = gPathDirector != nullptr ? gPathDirector->itsPathPane : nullptr;
-  if (pane != nullptr && itsWorkingCopy->IsBasePath() && pane->StorePoint(itsWorkingCopy, itsCurrentPathPoint)) {
-    UpdateEditedPath(itsWorkingCopy);
-    changed = true;
-  }
-  return changed;
-}
-
-void XElemDialoging::RecalculateWorkingCopy() {
-  if (itsWorkingCopy == nullptr) return;
-  itsWorkingCopy->MarkForRecalc();
-  itsWorkingCopy->UpdateIfNeeded(false);
-}
-
-bool XElemDialoging::ApplyParameterCommand() {
-  itsPreviewPending = 0;
-  if (itsWorkingCopy == nullptr || itsInspectedElement == nullptr) return false;
-  if (ApplyToElement()) RecalculateWorkingCopy();
-  // The live steps before (401) may already have changed the working copy:
-  // what counts is whether it now differs from the element.
-  ElementDifference report;
-  if (itsWorkingCopy->CompareParameters(itsInspectedElement, &report)) {
-    ApplyTabChange();
-    return false;
-  }
-  XElement* element = itsInspectedElement;
-  auto* document = dynamic_cast<XDoc*>(element->GetDocument());
-  const int32_t state = document != nullptr ? document->BeginChange() : 0;
-  if (document != nullptr && itsInspectionFlag != 0)
-    document->RecordUndoForElement(element, kUndoParameters, kUndoNames, kUndoNameChange, element, 0, 0, 0, 0);
-  element->AssignFrom(itsWorkingCopy, kDependantsKeep, kCopyRestoreParameters);
-  element->MarkForRecalcAndPropagate();
-  // The reference copy holds the committed state.
-  if (itsReferenceCopy != nullptr) itsReferenceCopy->AssignFrom(element, kDependantsNone, kCopyWithLinks);
-  if (document != nullptr) document->EndChange(kChangeRefreshChanged, state);
-  ApplyTabChange();
-  RedrawOnCanvas();
-  return true;
-}
-
-bool XElemDialoging::DoCommand(CommandNumber command, void* argument) {
-  switch (command) {
-    case kInspectorApplyLive:
-      ++itsPreviewCommands;
-      if (itsWorkingCopy != nullptr && ApplyToElement()) {
-        RecalculateWorkingCopy();
-        itsPreviewPending = 1;
-        ApplyTabChange();
-        RedrawOnCanvas();
-      }
-      return true;
-    case kInspectorApply:
-    case kInspectorApplyAfterKindChange:
-    case kInspectorApplyFromField:
-      ApplyParameterCommand();
-      return true;
-    default:
-      if (DoTabCommand(command)) return true;
-      if (DoPathCommand(command)) return true;
-      return CDirector::DoCommand(command, argument);
-  }
-}
-
-void XElemDialoging::UpdateEditedPath(XElement* element) {
-  auto* path = dynamic_cast<XBase*>(element);
-  if (path == nullptr) return;
-  path->UpdateBasePathLengths();
-  path->UpdateBasePathBounds();
-}
-
-bool XElemDialoging::DoPathCommand(CommandNumber command) {
-  using namespace path_commands;
-  switch (command) {
-    case kMakePointCurrent:
-    case kDeletePoint:
-    case kInsertBefore:
-    case kInsertAfter:
-    case kSubdivide:
-    case kReverse:
-    case kSplit:
-    case kMakeStart:
-      break;
-    default:
-      return false;
-  }
-  auto* path = dynamic_cast<XBase*>(itsWorkingCopy);
-  if (path == nullptr || !path->IsBasePath() || path->IsEditLocked()) return true;
-  XPathPane* pane = gPathDirector != nullptr ? gPathDirector->itsPathPane : nullptr;
-  const int32_t count = path->GetBasePointCount();
-  const bool closed = path->IsBasePathClosed();
-  int32_t current = itsCurrentPathPoint;
-  if (command == kMakePointCurrent) {
-    if (pane == nullptr) return true;
-    const int32_t index = static_cast<int32_t>(std::lround(pane->itsPointNumberText->GetValue(nullptr))) - 1;
-    if (index >= 0 && index < count) SelectParameterRow(index, 0, 0, 0);
-    return true;
-  }
-  if (current < 0 || current >= count) {
-    if (command != kSubdivide && command != kReverse) return true;
-    current = -1;
-  }
-  switch (command) {
-    case kDeletePoint:
-      if (!path->DeleteBasePoint(current)) return true;
-      current = std::min(current, path->GetBasePointCount() - 1);
-      break;
-    case kInsertBefore:
-    case kInsertAfter: {
-      // Halfway along the segment before (after) the point.
-      int32_t segmentEnd = command == kInsertBefore ? current : current + 1;
-      if (command == kInsertBefore && current == 0) {
-        if (!closed) return true;
-        segmentEnd = count - 1;
-      }
-      if (command == kInsertAfter && current == count - 1) {
-        if (!closed) return true;
-        segmentEnd = 1;
-      }
-      const int32_t made = path->InsertBasePoint(segmentEnd, path->GetBasePathPointAt(segmentEnd, 0.5));
-      if (made < 0) return true;
-      current = made;
-      break;
-    }
-    case kSubdivide:
-      path->SubdivideBasePath();
-      if (current >= 0) current *= 2;
-      break;
-    case kReverse:
-      path->ReverseBasePath();
-      if (current >= 0) current = path->GetBasePointCount() - 1 - current;
-      break;
-    case kSplit:
-      // Splitting makes two elements of the document's own; it waits for the
-      // document's split of a free path.
-      return true;
-    case kMakeStart:
-      if (!closed) return true;
-      path->SetBasePathStart(current);
-      current = 0;
-      break;
-    default:
-      return true;
-  }
-  UpdateEditedPath(path);
-  RecalculateWorkingCopy();
-  SelectParameterRow(current, 0, 0, 1);
-  ApplyParameterCommand();
-  return true;
-}
