@@ -238,9 +238,10 @@ int32_t ReadColorList(XFileReader* reader, CPtrArray<xGradient_or_xColor>* list,
       while (ReadColorRecordLine(reader, &colour)) {
       }
       if (list == nullptr) return kColorListWithRecords;
-      auto* entry = new xGradient_or_xColor();
+      auto entry = std::make_unique<xGradient_or_xColor>();
       entry->SetColor(&colour);
-      list->Append(entry);
+      list->Append(entry.get());
+      entry.release();  // the list's now
       result = kColorListWithRecords;
     } else if (IsToken(token, "%GradientBegin")) {
       gradient.Clear();
@@ -250,9 +251,10 @@ int32_t ReadColorList(XFileReader* reader, CPtrArray<xGradient_or_xColor>* list,
         if (list == nullptr) return kColorListWithRecords;
         // As ReadGradientRecord: stops of the default ramp, the rest as read.
         if (gradient.itsStops == nullptr) gradient.ResetStops(nullptr, true);
-        auto* entry = new xGradient_or_xColor();
+        auto entry = std::make_unique<xGradient_or_xColor>();
         entry->SetGradient(&gradient);
-        list->Append(entry);
+        list->Append(entry.get());
+        entry.release();  // the list's now
       }
       result = kColorListWithRecords;
     }

@@ -10,6 +10,7 @@
 #include "docfile/RecordKeys.h"
 #include "foundation/Errors.h"
 #include "foundation/FileReader.h"
+#include "foundation/MemBlock.h"
 #include "foundation/Threads.h"
 
 namespace {
@@ -26,15 +27,9 @@ int64_t RecordLength(int64_t length) { return length >= 0 && length <= kMaxImage
 void WritePixels(XFileReader* w, const char* zipKey, const char* hexKey, const void* block, int64_t length) {
   if (block == nullptr) return;
   const int64_t size = GetBlockSize(block);
-  if (SizedBlock zipped = CompressImageData(block, size)) {
+  if (const BlockHolder zipped{CompressImageData(block, size)}) {
     WriteKey(w, zipKey);
-    try {
-      w->WriteHexBytes(zipped, GetBlockSize(zipped), true);
-    } catch (...) {
-      DisposeBlock(zipped);
-      throw;
-    }
-    DisposeBlock(zipped);
+    w->WriteHexBytes(zipped.get(), GetBlockSize(zipped.get()), true);
     return;
   }
   WriteKey(w, hexKey);
@@ -67,13 +62,10 @@ void ReadPlainHex(XFileReader* r, PixelFields f) {
     r->ReadHexBytes(&none, 0);  // the text is skipped
     return;
   }
-  SizedBlock block = NewClearedBlock(room, 0);
-  ThrowIfNull(block);
-  if (r->ReadHexBytes(static_cast<uint8_t*>(block), room) <= 0) {
-    DisposeBlock(block);  // an empty text leaves no data
-    return;
-  }
-  *f.block = block;
+  BlockHolder block{NewClearedBlock(room, 0)};
+  ThrowIfNull(block.get());
+  if (r->ReadHexBytes(static_cast<uint8_t*>(block.get()), room) <= 0) return;  // an empty text leaves no data
+  *f.block = block.release();
 }
 
 // "%...HexZip:": the compressed text into a temporary block of the
@@ -84,26 +76,24 @@ void ReadZippedHex(XFileReader* r, PixelFields f) {
   DisposeBlock(*f.block);
   *f.block = nullptr;
   const int64_t room = std::min(*f.length + kImageZipReadSlack, r->BytesLeft() / 2 + 1);
-  SizedBlock text = NewBlock(room, 1);
-  ThrowIfNull(text);
-  const int64_t got = r->ReadHexBytes(static_cast<uint8_t*>(text), room);
-  if (got <= kTrailerBytes || !ResizeBlock(&text, got, 0)) {
-    DisposeBlock(text);
-    return;
-  }
-  const auto* bytes = static_cast<const uint8_t*>(text);
+  BlockHolder text{NewBlock(room, 1)};
+  ThrowIfNull(text.get());
+  const int64_t got = r->ReadHexBytes(static_cast<uint8_t*>(text.get()), room);
+  if (got <= kTrailerBytes) return;
+  SizedBlock resized = text.get();
+  const bool shrunk = ResizeBlock(&resized, got, 0);
+  text.release();
+  text.reset(resized);  // (the block may have moved)
+  if (!shrunk) return;
+  const auto* bytes = static_cast<const uint8_t*>(text.get());
   uint64_t expected = 0;
   for (int64_t i = got - kTrailerBytes; i < got; ++i) expected = (expected << 8) | bytes[i];
-  SizedBlock pixels = nullptr;
-  if (expected <= static_cast<uint64_t>(kMaxImageDataLength)) pixels = DecompressBlock(text, true, 0, 0);
-  DisposeBlock(text);
-  if (pixels != nullptr && GetBlockSize(pixels) > kMaxImageDataLength) {
-    DisposeBlock(pixels);
-    pixels = nullptr;
-  }
-  if (pixels == nullptr) return;
-  *f.block = pixels;
-  *f.length = GetBlockSize(pixels);
+  if (expected > static_cast<uint64_t>(kMaxImageDataLength)) return;
+  BlockHolder pixels{DecompressBlock(text.get(), true, 0, 0)};
+  text.reset();
+  if (pixels == nullptr || GetBlockSize(pixels.get()) > kMaxImageDataLength) return;
+  *f.length = GetBlockSize(pixels.get());
+  *f.block = pixels.release();
 }
 
 // "%DataBuffer:": right after the one separator that ends the key, the announced
@@ -114,10 +104,10 @@ void ReadRawBytes(XFileReader* r, PixelFields f) {
   // (ReadToken took the separator with the key.)
   const int64_t n = std::min(*f.length, r->BytesLeft());
   if (n <= 0) return;
-  SizedBlock block = NewBlock(n, 1);  // the stream closes what it reads with a 0
-  ThrowIfNull(block);
-  r->ReadBytesIgnoreEnd(block, n);
-  *f.block = block;
+  BlockHolder block{NewBlock(n, 1)};  // the stream closes what it reads with a 0
+  ThrowIfNull(block.get());
+  r->ReadBytesIgnoreEnd(block.get(), n);
+  *f.block = block.release();
 }
 
 // The hex text after a bookmark's length: read up to its ">" and dropped.

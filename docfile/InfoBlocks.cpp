@@ -14,6 +14,7 @@
 #include "document/StandardColors.h"
 #include "foundation/DataFile.h"
 #include "foundation/FileReader.h"
+#include "foundation/MemBlock.h"
 #include "foundation/StringHandler.h"
 #include "framework/Application.h"
 
@@ -136,20 +137,15 @@ constexpr ValueKey<ThumbnailFields> kThumbnailKeys[] = {
 void WriteLengthAndUnits(XFileReader* writer, const char* lengthKey, const char* unitsKey,
                          const xCFStringHandler* text) {
   if (text == nullptr || text->IsEmpty()) return;
-  SizedBlock units = nullptr;
-  text->GetUniCharBlock(&units);
-  const int64_t count = GetBlockSize(units) / 2;
-  try {
-    if (count > 0) {
-      WriteNumberKey(writer, lengthKey, static_cast<double>(count));
-      writer->WriteText(unitsKey, kCR, 0);
-      writer->WriteUnicodeHex(count, static_cast<const uint16_t*>(units), false);
-    }
-  } catch (...) {
-    DisposeBlock(units);
-    throw;
+  SizedBlock block = nullptr;
+  text->GetUniCharBlock(&block);
+  const BlockHolder units{block};
+  const int64_t count = GetBlockSize(units.get()) / 2;
+  if (count > 0) {
+    WriteNumberKey(writer, lengthKey, static_cast<double>(count));
+    writer->WriteText(unitsKey, kCR, 0);
+    writer->WriteUnicodeHex(count, static_cast<const uint16_t*>(units.get()), false);
   }
-  DisposeBlock(units);
 }
 
 // The bundle version without white space (one token, however it is spelt),
