@@ -15,8 +15,11 @@
 #include "framework/Window.h"
 #include "framework/FrameworkCommands.h"
 #include "framework/OpenFileType.h"
+#include "framework/Bartender.h"
+#include "framework/Desktop.h"
 #include "host/App.h"
 #include "inspector/ElemDialoging.h"
+#include "inspector/InspectorShell.h"
 #include "inspector/PathPane.h"
 #include "widgets/FloatingHelper.h"
 
@@ -86,45 +89,10 @@ ProgramApp::~ProgramApp() {
   itsLastWindowTimer = nullptr;
   itsDocumentFileTypes->DeleteAll();
   delete itsDocumentFileTypes;
-  delete gElementInspector;
+  inspector::DeleteInspectorWindows();
   delete gFloatingHelper;
   delete GetApplicationClipboard();
   SetApplicationClipboard(nullptr);
-}
-
-namespace {
-
-// An alert of list 1103: its message is the first item, then the first
-// value and the second item when there is one; its informative text the
-// third.
-struct ProgramAlertTexts {
-  int32_t alert, messageBefore, messageAfter, informative;
-};
-constexpr int32_t kProgramAlertList = 1103;
-constexpr ProgramAlertTexts kProgramAlerts[] = {
-    {kAlertDocumentPartlyRead, 61, 62, 63},
-};
-
-}  // namespace
-
-void ProgramApp::GetErrorMessageStrings(int16_t* kind, xCFStringHandler* message,
-                                        xCFStringHandler* informative, int32_t alertId,
-                                        const xCFStringHandler* value1, const xCFStringHandler* value2,
-                                        const xCFStringHandler* value3) {
-  for (const ProgramAlertTexts& texts : kProgramAlerts) {
-    if (texts.alert != alertId) continue;
-    if (kind != nullptr) *kind = 0;
-    if (message != nullptr) {
-      message->SetResString(kProgramAlertList, texts.messageBefore);
-      if (texts.messageAfter != 0) {
-        if (value1 != nullptr) message->Append(value1);
-        message->AppendResString(kProgramAlertList, texts.messageAfter);
-      }
-    }
-    if (informative != nullptr) informative->SetResString(kProgramAlertList, texts.informative);
-    return;
-  }
-  CApplication::GetErrorMessageStrings(kind, message, informative, alertId, value1, value2, value3);
 }
 
 void ProgramApp::DocumentWindowGone() {
@@ -173,9 +141,9 @@ void ProgramApp::StartUp() {
     helper->SetLengthFormat(kDefaultLengthUnit, kDefaultDecimals);
   }
   StartTimers();
-  // The element inspector (its window comes with its tabs) follows the
-  // selection from the start.
-  if (gElementInspector == nullptr) new XElemDialoging(this);
+  // The element inspector and the live value window, hidden until asked
+  // for; the inspector follows the selection from the start.
+  inspector::MakeInspectorWindows(this, false);
   // The path point editor's window, hidden until asked for.
   if (gPathDirector == nullptr) new XPathDirector(this);
   // The menus follow the chain of command twice a second (stopped while the
@@ -190,6 +158,19 @@ void ProgramApp::StartUp() {
   if (newDocumentAtStart) DoNew(0);
 }
 
+namespace {
+
+// Named as every untitled document: the string table's word, numbered from
+// the second window on. The title is the name the Window menu, the
+// questions and the save sheet use until the document has a file.
+void NameUntitled(XDoc* document) {
+  xCFStringHandler title;
+  if (gDesktop != nullptr) gDesktop->MakeUniqueWindowTitle(&title, nullptr);
+  document->SetDocumentTitle(&title);
+}
+
+}  // namespace
+
 void ProgramApp::DoNew(int32_t) {
   // The shell's preferences ("%RememberWindowsSize:", "%RulerUnits:") and
   // its templates come later; a new document has the default page set-up.
@@ -201,6 +182,7 @@ void ProgramApp::DoNew(int32_t) {
     document->CloseDocument();
     throw;
   }
+  NameUntitled(document);
 }
 
 namespace {
@@ -236,7 +218,15 @@ bool ProgramApp::DoCommand(CommandNumber command, void* argument) {
     RunOpenFilesSheet(this, &request, itsDocumentFileTypes, false);
     return true;
   }
+  if (inspector::DoWindowCommand(command)) return true;
   return CApplication::DoCommand(command, argument);
+}
+
+void ProgramApp::UpdateMenus() {
+  CApplication::UpdateMenus();
+  const bool modal = gDesktop != nullptr && gDesktop->IsModalRunning();
+  const bool active = gDesktop != nullptr ? gDesktop->IsAppActive() : true;
+  inspector::UpdateWindowCommands(gBartender, active && !modal);
 }
 
 bool ProgramApp::OpenChosenFile(CFileSystemObject* file, int32_t requestId) {
@@ -269,10 +259,11 @@ int32_t ProgramApp::OpenFile(CFileSystemObject* file, int32_t, void*) {
     docwindow::DocWindowOptions options;
     options.bodyRead = true;
     const docwindow::DocWindowPaneSet panes = docwindow::BuildDocumentWindow(document, options, nullptr, nullptr);
-    // A file read only in part opened without it (untitled): its window
-    // keeps the untitled name and represents nothing.
+    // A file read only in part opened without it: it is named as a new
+    // untitled document and its window represents nothing.
     const bool asFile = document->GetFile() != nullptr;
     if (asFile) panes.window->SetTitleFrom(file, true);
+    else NameUntitled(document);
     // A document saved with its canvas in a window of its own: that window
     // is titled and represents the file as when the canvas is moved there.
     docwindow::TitleCanvasWindow(document);
@@ -292,7 +283,9 @@ int32_t ProgramApp::OpenFile(CFileSystemObject* file, int32_t, void*) {
       else
         delete document;
     }
-    RunApplicationAlert(kAlertDocumentDamaged, nullptr, nullptr, nullptr, false, nullptr);
+    xCFStringHandler name;
+    file->GetNameForDisplay(&name);
+    RunApplicationAlert(kAlertDocumentDamaged, &name, nullptr, nullptr, false, nullptr);
     return 0;
   }
 }

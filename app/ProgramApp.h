@@ -54,24 +54,30 @@ class ProgramApp : public CApplication, public XDocNavigation {
   // path), or null (also for no file or a file that does not exist).
   CWindow* FindDirectorForFile(CFileSystemObject* file) override;
 
-  // Open (3) runs the open chooser for documents (request 2); the rest goes
-  // to the framework.
+  // Open (3) runs the open chooser for documents (request 2); 5351, 5352
+  // and 5355 bring the inspector's and the live value window forward; the
+  // rest goes to the framework.
   bool DoCommand(CommandNumber command, void* argument) override;
+  // The framework's items, then the inspector's and the live value
+  // window's (enabled while active, checked while visible).
+  void UpdateMenus() override;
   // A file chosen in the application's open chooser: request 2 opens it as
   // a document (and notes it among the recent files when it opened). Always
   // false.
   bool OpenChosenFile(CFileSystemObject* file, int32_t requestId) override;
+
+  // The texts of the program's alerts (the alert list 1103 by a table of
+  // alert numbers; "^1" in them is the first value, the file's name); any
+  // other number goes to the framework.
+  void GetErrorMessageStrings(int16_t* kind, xCFStringHandler* message, xCFStringHandler* informative,
+                              int32_t alertId, const xCFStringHandler* value1, const xCFStringHandler* value2,
+                              const xCFStringHandler* value3) override;
 
   // The file types the Open chooser offers: the native type code, the
   // native extension (2006/14) and the second one (2006/16) when there is
   // one.
   CPtrArray<XOpenFileTypeItem>* GetDocumentFileTypes() const { return itsDocumentFileTypes; }
 
-  // The texts of the program's own alerts (list 1103); the rest go to the
-  // framework.
-  void GetErrorMessageStrings(int16_t* kind, xCFStringHandler* message, xCFStringHandler* informative,
-                              int32_t alertId, const xCFStringHandler* value1, const xCFStringHandler* value2,
-                              const xCFStringHandler* value3) override;
 
   // A document's window went away (its document is being deleted). The menu
   // bar lives in the document windows, so a program without one could not

@@ -15,6 +15,7 @@
 #include "elements/ElementKinds.h"
 #include "foundation/PtrArray.h"
 #include "foundation/Threads.h"
+#include "bench/support/BenchSupport.h"
 
 namespace {
 
@@ -64,8 +65,33 @@ void BM_SetkaSeries(benchmark::State& state) {
   state.counters["processors"] = machine;
   state.counters["segments"] = benchmark::Counter(static_cast<double>(segments), benchmark::Counter::kIsRate);
 }
-// 1: the anchor, every state on the calling thread; 2 and 4 workers; 0: one
-// worker per processor.
-BENCHMARK(BM_SetkaSeries)->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+// 1: the anchor, every state on the calling thread; 2, 4 and 8 workers; 0:
+// one worker per processor.
+BENCHMARK(BM_SetkaSeries)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The speed-up on n workers: the series on n workers and on one in turn on
+// every pass, so that a machine whose load changes weighs on both alike; the
+// median of the time on one over the time on n, and that per worker.
+void BM_SetkaSpeedUp(benchmark::State& state) {
+  const int32_t threads = static_cast<int32_t>(state.range(0));
+  SetkaRosette rosette;
+  bool complete = true;
+  auto series = [&](int32_t workers) {
+    SetProcessorCountOverride(workers);
+    rosette.curve->MarkForRecalc();
+    if (rosette.curve->UpdateIfNeeded(false) != 0 || rosette.curve->GetSplineCount() != kStates) complete = false;
+  };
+  const double ratio = benchsupport::MedianRatio(state, [&] { series(threads); }, [&] { series(1); });
+  SetProcessorCountOverride(0);
+  rosette.curve->DeleteSplines(false);
+  if (!complete || ratio <= 0) {
+    state.SkipWithError("the series did not complete");
+    return;
+  }
+  state.counters["threads"] = threads;
+  state.counters["speed-up"] = 1 / ratio;
+  state.counters["per-worker"] = 1 / ratio / threads;
+}
+BENCHMARK(BM_SetkaSpeedUp)->Arg(2)->Arg(4)->Arg(8)->Iterations(21)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

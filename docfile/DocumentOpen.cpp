@@ -29,14 +29,18 @@ struct NameListDeleter {
   }
 };
 
-void Alert(int32_t alert, ErrorCode error = 0) {
+// With an error the alert's value is its number; otherwise the file's name,
+// when there is a file.
+void Alert(int32_t alert, ErrorCode error = 0, const CFileSystemObject* file = nullptr) {
   if (error != 0) {
     xCFStringHandler number;
     number.AppendCString(std::to_string(error).c_str());
     RunApplicationAlert(alert, &number, nullptr, nullptr, false, nullptr);
     return;
   }
-  RunApplicationAlert(alert, nullptr, nullptr, nullptr, false, nullptr);
+  xCFStringHandler name;
+  if (file != nullptr) file->GetNameForDisplay(&name);
+  RunApplicationAlert(alert, file != nullptr ? &name : nullptr, nullptr, nullptr, false, nullptr);
 }
 
 // Mode 1: the view state of a new document, the file's zoom, details,
@@ -217,11 +221,11 @@ int32_t OpenDocument(XDoc* document, const CFileSystemObject* file, SizedBlock m
       if (openError != 0)
         Alert(kAlertCannotOpenFile, openError);
       else
-        Alert(kAlertNotNativeDocument);
+        Alert(kAlertNotNativeDocument, 0, file);
       return -1;
     }
     if (probe == -2) {
-      Alert(kAlertWrongVersion);
+      Alert(kAlertWrongVersion, 0, file);
       return -2;
     }
     // The set-up and the record of the file, unless both were given.

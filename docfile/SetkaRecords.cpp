@@ -164,6 +164,9 @@ int32_t ReadSetkaKey(XFileReader* reader, SetkaTransferRecord* record) {
     switch (k->action) {
       case 0:
         ReadValue(reader, *k, record);
+        // More states than a setka can make: the file is damaged (a series of
+        // them would grow until memory ran out).
+        if (k->i == &R::Num && record->Num > kMaxSetkaSteps - 1) ThrowErrorCode(kMalformedDataError);
         break;
       case kHost:
         record->itsHost = ElementRecordLink{nullptr, static_cast<int64_t>(reader->ReadInt(0))};

@@ -46,7 +46,9 @@ void WriteSetkasBlock(XFileReader* writer, std::span<const SetkaTransferRecord> 
 int32_t ReadSetkasBlock(XFileReader* reader, std::span<SetkaTransferRecord> records, double version);
 
 // Reads one token of a record and stores its value: 0 at "%SetkaEnd" and at
-// the end of the data, 1 otherwise (an unknown token is skipped).
+// the end of the data, 1 otherwise (an unknown token is skipped). A "%Num:"
+// above kMaxSetkaSteps - 1 throws kMalformedDataError (the block and its
+// reader with it): the file is damaged.
 int32_t ReadSetkaKey(XFileReader* reader, SetkaTransferRecord* record);
 
 // The upgrade of a record from a file below version 4.3: the Ratio law's

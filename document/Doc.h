@@ -340,10 +340,6 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   // The page (width alone, or all of it) fills the canvas's frame at the
   // largest whole per cent, centred in it; nothing without a canvas.
   void FitPage(bool widthOnly);
-  // The title that follows the file (SetDocumentTitle) is given by whoever
-  // builds the window: ProgramApp::OpenFile, docwindow::RebuildDocumentWindows
-  // and docwindow::TitleCanvasWindow. Untitled names and the title after a
-  // save wait (the map's pending rows); SetFileObject stands with the saves.
   // Whether the application clipboard's element can be pasted here now;
   // restricted (the contextual menus) refuses cuts, images, image groups and
   // merges and text objects.
@@ -1028,8 +1024,14 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   virtual void StartExportJob(const CFileSystemObject* file, int32_t exportType);
   virtual bool IsExportJobBusy() const;
   // Request n (1 to 3) shows the wait sheet (requests 1 and 3 after a
-  // second); 0 ends it and handles the export's result. Any thread.
+  // second); 0 ends it and handles the export's result. Any thread: off the
+  // main thread the request is handed to the main loop, which makes it.
   virtual void BeginEndWaitSheet(int32_t request);
+  // The end of an export job, on its worker: the result, the type and a copy
+  // of the file written (null: none) go to the main loop, which keeps them
+  // for the wait sheet and ends it (BeginEndWaitSheet(0)). On the main thread
+  // at once.
+  void EndExportJob(int32_t result, int32_t exportType, const CFileSystemObject* file);
   // The wait-sheet timer's action.
   virtual void UpdateWaitSheet();
 
@@ -1125,9 +1127,14 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   // and the document is marked clean. -1, nothing changed, for a missing
   // file or one that does not exist; else 0.
   virtual int32_t AdoptSavedFile(const CFileSystemObject* file, int32_t value);
-  // The file object shown by the windows (their represented file); nothing
-  // for none. The windows come with the window building.
+  // The file object shown by the windows (their represented file) and
+  // given to the platform document; nothing for none.
   virtual void SetFileObject(const CFileSystemObject* file);
+  // The title of the document window (and so of its Window menu item) and,
+  // with the canvas in a window of its own, of that window: the title, a
+  // blank and 2022/1. Nothing for an empty title. The name of an untitled
+  // document is its window's title (CDocument::GetFileName).
+  virtual void SetDocumentTitle(const xCFStringHandler* title);
 
   // The elements' questions about the document's swatches.
   SwatchDocument* GetSwatchDocument() { return &itsSwatchDocument; }
@@ -1180,8 +1187,9 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   XWaitSheetDirector* itsWaitSheet = nullptr;
   XEventTimer* itsWaitSheetTimer = nullptr;  // owned
   std::atomic<int32_t> itsWaitSheetNesting{0};  // the wait request (set from the export too)
-  // Left by the export (on its worker) for the wait sheet: the result, the
-  // type and the file are written before the finished flag is stored.
+  // Left by the export's end (on the main thread, EndExportJob) for the wait
+  // sheet: the result, the type and the file are written before the finished
+  // flag is stored.
   std::atomic<int32_t> itsExportFinished{0};
   std::atomic<int32_t> itsExportResult{0};
   std::atomic<int32_t> itsExportType{0};
@@ -1234,8 +1242,9 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
 // call their operation of the background jobs; the thumbnail watch checks the
 // thumbnails every 0.5 s once armed.
 void DocTimerRefreshCallback(void* document, int32_t tag, XEventTimer* timer);
-// Refresh requests that worker threads posted for the document are dropped
-// (the document is going away; main thread).
+// Requests that worker threads posted for the document (refreshes, the wait
+// sheet, an export's end and its file) are dropped (the document is going
+// away; main thread).
 void ForgetPostedCanvasRefreshes(XDoc* document);
 void DocTimerThumbnailCallback(void* document, int32_t tag, XEventTimer* timer);
 void DocTimerThumbnailWatch(void* document, int32_t tag, XEventTimer* timer);

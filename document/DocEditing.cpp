@@ -233,7 +233,8 @@ void XDoc::CopyElementToLayer(XElement* element, int32_t k) {
     XElement* layer = element->GetLayer();
     setka->CaptureBaseValues();
     XElement* previous = element;
-    for (int32_t i = 0; i < setka->Num; ++i) {
+    const int32_t copies = setka->GetStateCount() - 1;
+    for (int32_t i = 0; i < copies; ++i) {
       setka->ApplyStep();
       setka->NextStep();
       XElement* first = nullptr;

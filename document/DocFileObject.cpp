@@ -1,7 +1,19 @@
-// The document's file object after a save.
+// The document's file object after a save, and the title its windows show.
 #include "document/Doc.h"
+#include "document/DocCommands.h"
 #include "foundation/FileSystemObject.h"
+#include "foundation/StringHandler.h"
 #include "framework/Application.h"
+#include "framework/DocumentBridge.h"
+#include "framework/Window.h"
+
+namespace {
+
+// The word after the document's title (and a blank) in the title of the
+// canvas's own window.
+constexpr int32_t kCanvasWindowWord = 1;
+
+}  // namespace
 
 int32_t XDoc::AdoptSavedFile(const CFileSystemObject* file, int32_t value) {
   if (file == nullptr || !file->Exists()) return -1;
@@ -11,14 +23,37 @@ int32_t XDoc::AdoptSavedFile(const CFileSystemObject* file, int32_t value) {
     itsFile = copy;
   }
   SetFileObject(itsFile);
-  // The saved file is the newest recent file. The title and the template
-  // records come with the windows and the shell.
+  // The windows, the Window menu and the questions name the file from now
+  // on. The saved file is the newest recent file; the template records come
+  // with the shell.
+  xCFStringHandler name;
+  itsFile->GetNameForDisplay(&name);
+  SetDocumentTitle(&name);
   if (gApplication != nullptr) gApplication->AddRecentFile(itsFile, 1);
   SetDirty(false, value != 0);
   return 0;
 }
 
-void XDoc::SetFileObject(const CFileSystemObject*) {}
+void XDoc::SetFileObject(const CFileSystemObject* file) {
+  if (file == nullptr) return;
+  CFileSystemObject shown(*file);
+  if (NativeDocumentBridge* platform = GetPlatformDocument()) platform->SetFileFSObj(&shown);
+  if (CWindow* window = GetWindow()) window->SetRepresentedFile(&shown);
+  if (itsPanes.canvasWindow != nullptr) itsPanes.canvasWindow->SetRepresentedFile(&shown);
+}
+
+void XDoc::SetDocumentTitle(const xCFStringHandler* title) {
+  if (title == nullptr || title->IsEmpty()) return;
+  // The document window's title is the name the Window menu lists and the
+  // questions and the save sheet use while the document has no file.
+  if (CWindow* window = GetWindow()) window->SetTitle(title);
+  if (itsPanes.canvasWindow != nullptr) {
+    xCFStringHandler canvasTitle(title);
+    canvasTitle.AppendSpace();
+    canvasTitle.AppendResString(kDocTitlesList, kCanvasWindowWord);
+    itsPanes.canvasWindow->SetTitle(&canvasTitle);
+  }
+}
 
 bool XDoc::Save() {
   // The file the platform document names now (renamed or moved through the

@@ -79,18 +79,34 @@ void SetStop(XDoc* d, DocJobKind k, int32_t value) {
 }
 
 // Worker threads never touch a timer or the main loop: what they ask of
-// the main thread (a canvas refresh, the thumbnail watch) waits in this
-// mailbox, and one posted call drains it on the main thread. A request
-// already waiting is not posted again, so progress refreshes cannot flood
-// the loop.
+// the main thread (a canvas refresh, the thumbnail watch, the wait sheet,
+// the end of an export) waits in this mailbox, and one posted call drains it
+// on the main thread, in the order asked. A refresh or watch already waiting
+// is not posted again, so progress refreshes cannot flood the loop.
 struct PostedRequest {
   XDoc* document;
-  int32_t what;  // a refresh mode, or kPostedThumbnailWatch
+  int32_t what;  // a refresh mode, or one of the kinds below
+  int32_t value = 0;                  // the wait sheet's request, the export's result
+  int32_t exportType = 0;
+  CFileSystemObject* file = nullptr;  // the export's file, owned until handed over
 };
 constexpr int32_t kPostedThumbnailWatch = 100;
+constexpr int32_t kPostedWaitSheet = 101;
+constexpr int32_t kPostedExportEnd = 102;
 std::mutex gPostedLock;
 std::vector<PostedRequest> gPosted;  // guarded by gPostedLock
 bool gPostedCallQueued = false;      // guarded by gPostedLock
+
+// The export's end on the main thread: its result for the wait sheet, which
+// it ends.
+void TakeExportEnd(XDoc* doc, int32_t result, int32_t type, CFileSystemObject* file) {
+  delete doc->itsExportedFile;
+  doc->itsExportedFile = file;
+  doc->itsExportResult.store(result, std::memory_order_release);
+  doc->itsExportType.store(type, std::memory_order_release);
+  doc->itsExportFinished.store(1, std::memory_order_release);
+  doc->BeginEndWaitSheet(0);
+}
 
 void RunPostedRequests(void*) {
   std::vector<PostedRequest> taken;
@@ -99,24 +115,60 @@ void RunPostedRequests(void*) {
     taken.swap(gPosted);
     gPostedCallQueued = false;
   }
-  for (const PostedRequest& r : taken) {
-    if (r.what == kPostedThumbnailWatch) {
-      if (r.document->itsThumbnailWatchTimer != nullptr) r.document->itsThumbnailWatchTimer->SetNextFireTime(0);
-    } else {
-      r.document->ScheduleCanvasRefresh(r.what);
+  // A file not handed over (a handler before it threw) goes with the call.
+  struct FilesLeft {
+    std::vector<PostedRequest>& requests;
+    ~FilesLeft() {
+      for (PostedRequest& r : requests) delete std::exchange(r.file, nullptr);
+    }
+  } left{taken};
+  for (PostedRequest& r : taken) {
+    switch (r.what) {
+      case kPostedThumbnailWatch:
+        if (r.document->itsThumbnailWatchTimer != nullptr) r.document->itsThumbnailWatchTimer->SetNextFireTime(0);
+        break;
+      case kPostedWaitSheet:
+        r.document->BeginEndWaitSheet(r.value);
+        break;
+      case kPostedExportEnd:
+        TakeExportEnd(r.document, r.value, r.exportType, std::exchange(r.file, nullptr));
+        break;
+      default:
+        r.document->ScheduleCanvasRefresh(r.what);
+        break;
     }
   }
 }
 
-void PostRequest(XDoc* doc, int32_t what) {
+// Answers whether the request was kept in the mailbox (the mailbox then owns
+// its file).
+bool PostRequest(const PostedRequest& request) {
   std::lock_guard lock(gPostedLock);
-  for (const PostedRequest& r : gPosted)
-    if (r.document == doc && r.what == what) return;
-  gPosted.push_back(PostedRequest{doc, what});
-  if (gPostedCallQueued) return;
-  gPostedCallQueued = host::PostToMainLoop(&RunPostedRequests, nullptr);
-  if (!gPostedCallQueued) gPosted.pop_back();
+  const bool mustArrive = request.what == kPostedWaitSheet || request.what == kPostedExportEnd;
+  if (!mustArrive) {
+    for (const PostedRequest& r : gPosted)
+      if (r.document == request.document && r.what == request.what) return false;
+  }
+  try {
+    gPosted.push_back(request);
+  } catch (...) {
+    return false;
+  }
+  if (gPostedCallQueued) return true;
+  try {
+    gPostedCallQueued = host::PostToMainLoop(&RunPostedRequests, nullptr);
+  } catch (...) {
+    gPostedCallQueued = false;
+  }
+  if (gPostedCallQueued || mustArrive) return true;
+  // A refresh that cannot be posted is dropped; the wait sheet and an
+  // export's end stay for the next call that is posted (or go with their
+  // document), since the export counts as running until they arrive.
+  gPosted.pop_back();
+  return false;
 }
+
+void PostRequest(XDoc* doc, int32_t what) { (void)PostRequest(PostedRequest{doc, what}); }
 
 void PostThumbnailWatch(XDoc* doc) { PostRequest(doc, kPostedThumbnailWatch); }
 
@@ -410,7 +462,11 @@ void XDoc::EndChange(int32_t refreshKind, int32_t state) {
 
 void ForgetPostedCanvasRefreshes(XDoc* document) {
   std::lock_guard lock(gPostedLock);
-  std::erase_if(gPosted, [document](const PostedRequest& r) { return r.document == document; });
+  std::erase_if(gPosted, [document](const PostedRequest& r) {
+    if (r.document != document) return false;
+    delete r.file;
+    return true;
+  });
   // With nothing waiting, the next request posts a call of its own: a call
   // posted to a main loop that has gone (a test's, or the program's at its
   // end) never runs, and waiting for it would leave every later request
@@ -507,6 +563,11 @@ void XDoc::OnPreviewJobTimer() {
 // The wait sheet and the export's result.
 
 void XDoc::BeginEndWaitSheet(int32_t request) {
+  // The wait sheet's timer belongs to the main thread.
+  if (!IsMainThread()) {
+    (void)PostRequest(PostedRequest{this, kPostedWaitSheet, request});
+    return;
+  }
   if (request != 0) {
     if (GetStopFlag() != 0) return;
     itsWaitSheetNesting.store(request, std::memory_order_release);
@@ -515,6 +576,15 @@ void XDoc::BeginEndWaitSheet(int32_t request) {
   }
   itsWaitSheetNesting.store(0, std::memory_order_release);
   FireTimer(itsWaitSheetTimer, 0);
+}
+
+void XDoc::EndExportJob(int32_t result, int32_t exportType, const CFileSystemObject* file) {
+  CFileSystemObject* copy = file != nullptr ? new CFileSystemObject(*file) : nullptr;
+  if (IsMainThread()) {
+    TakeExportEnd(this, result, exportType, copy);
+    return;
+  }
+  if (!PostRequest(PostedRequest{this, kPostedExportEnd, result, exportType, copy})) delete copy;
 }
 
 void XDoc::UpdateWaitSheet() {

@@ -1014,9 +1014,19 @@ int32_t XRefractionFontObject::CreateStripeLines(const StripeLineRequest* r) {
   const double grow = r->full != 0 && pen != nullptr ? pen->itsThickness / 2 : 0;
   const double hx = r->hx + grow, hy = r->hy + grow;
   const double sx = -r->distance * clip.dy, sy = r->distance * clip.dx;
-  // A distance that is not above 0 (or not a number) repeats the line
-  // through the centre without end: only that one is made.
-  const bool oneLine = !(r->distance > 0) || !std::isfinite(r->distance);
+  // A distance of 0 (or not a finite number) repeats the line through the
+  // centre without end: only that one is made. A negative one steps the
+  // other way and makes the lines of its magnitude.
+  const bool oneLine = r->distance == 0 || !std::isfinite(r->distance);
+  // The lines through k s that can meet the rectangle are those with
+  // |k| |distance| below its reach across the lines; beyond
+  // kMaxStripeLines of them nothing is made (a distance of 1e-300 would
+  // never end).
+  if (!oneLine) {
+    const double reach = std::fabs(hx * clip.dy) + std::fabs(hy * clip.dx);
+    const double lines = 2 * std::floor(reach / std::fabs(r->distance)) + 1;
+    if (!(lines <= double(kMaxStripeLines))) return kStripeLinesRefused;
+  }
   const ClippedLineWriter writer(this);
   // UpdateBounds(this, null) for every line: about the global centre, the
   // element's mapping made once.

@@ -78,6 +78,13 @@ class XRefractionFontStripe {
 
 using StripeList = CPtrArray<XRefractionFontStripe>;
 
+// The most lines one request may make: far more than any stripe of a
+// printed work holds (a metre of lines a hundredth of a millimetre apart).
+// CreateStripeLines makes nothing, and answers kStripeLinesRefused, for a
+// rectangle that holds more at the request's distance.
+inline constexpr int64_t kMaxStripeLines = 100000;
+inline constexpr int32_t kStripeLinesRefused = -1;
+
 // What a caller fills for CreateStripeLines and MakeStripeFrames.
 struct StripeLineRequest {
   XGDrawContext* context = nullptr;
@@ -162,7 +169,8 @@ class XRefractionFontObject : public XElement {
   virtual bool HasStrokeOverride() const;
   // The first stripe with a taking-part side of that paint; 0 for none.
   virtual int32_t FindStripeUsingColor(const xGradient_or_xColor* paint) const;
-  // One open straight path per line piece, added to the element. 0.
+  // One open straight path per line piece, added to the element. 0, or
+  // kStripeLinesRefused (nothing made) beyond kMaxStripeLines lines.
   virtual int32_t CreateStripeLines(const StripeLineRequest* request);
   // The frame rectangles as one compound spline of the element; null when
   // none was made.

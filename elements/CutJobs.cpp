@@ -32,6 +32,10 @@ enum : int32_t {
   kCutJobDone = 2,
 };
 
+// Copies listed per running job at most: those that ended wait for the
+// copies before them to be taken in (WaitCutJobs).
+constexpr int32_t kCutJobsWaitingPerWorker = 4;
+
 // Thread kind of the element's spline jobs.
 
 // The job state is written by the worker and polled by the calling thread.
@@ -213,47 +217,64 @@ int32_t XElement::QueueCutJob(int32_t argument, XElement* cut, CompoundSplineObj
                               CPtrArray<XElement>* jobs, int32_t limit) {
   if (compound == nullptr) return 0;
   if (jobs == nullptr) return compound->LinkToElements(cut, this, argument, GetDocument()) == 1 ? 1 : 0;
-  if (jobs->GetCount() < limit) {
-    std::unique_ptr<XElement, void (*)(XElement*)> copy(CreateElementOfSameClass(this), &DisposeCutCopy);
-    if (copy == nullptr) {
-      // No private copy of this class can be made: cut here.
-      return compound->LinkToElements(cut, this, argument, GetDocument()) == 1 ? 1 : 0;
-    }
-    copy->AssignFrom(this, kDependantsNone, kCopyWithLinks);
-    copy->IsolatedRecalc = NeedsIsolatedRecalc() ? 1 : 0;
-    // Counts as ended until its worker runs, so that no wait stays on a copy
-    // without a thread.
-    copy->JobState = kCutJobStopped;
-    jobs->Append(copy.get());
-    copy.release()->StartCutJobThread(argument, cut, compound);
+  // The wait after the previous job left room for this one.
+  std::unique_ptr<XElement, void (*)(XElement*)> copy(CreateElementOfSameClass(this), &DisposeCutCopy);
+  if (copy == nullptr) {
+    // No private copy of this class can be made: cut here, once the jobs
+    // before it are in, so that its pieces keep their place.
+    if (WaitCutJobs(jobs, 1)) return 1;
+    return compound->LinkToElements(cut, this, argument, GetDocument()) == 1 ? 1 : 0;
   }
-  if (jobs->GetCount() >= limit) return WaitCutJobs(jobs, limit) ? 1 : 0;
-  return 0;
+  copy->AssignFrom(this, kDependantsNone, kCopyWithLinks);
+  copy->IsolatedRecalc = NeedsIsolatedRecalc() ? 1 : 0;
+  // Counts as ended until its worker runs, so that no wait stays on a copy
+  // without a thread.
+  copy->JobState = kCutJobStopped;
+  jobs->Append(copy.get());
+  copy.release()->StartCutJobThread(argument, cut, compound);
+  return WaitCutJobs(jobs, limit) ? 1 : 0;
 }
 
 bool XElement::WaitCutJobs(CPtrArray<XElement>* jobs, int32_t limit) {
   if (jobs == nullptr) return false;
   if (limit < 1) limit = 1;
+  // Copies are taken in in the order their compounds were queued, whatever
+  // order their jobs end in, so that the list, and every file written from
+  // it, is the same on one processor or many. A copy that ended early waits
+  // for those before it but no longer holds a worker: limit jobs run while
+  // up to kCutJobsWaitingPerWorker times as many copies are listed.
+  const int32_t window = limit * kCutJobsWaitingPerWorker;
   bool stopped = false;
   XJobWait pacer;
-  while (jobs->GetCount() >= limit) {
-    bool tookOne = false;
-    for (int32_t i = 1; i <= jobs->GetCount();) {
-      XElement* copy = jobs->GetItem(i);
-      const int32_t state = LoadJobState(copy);
-      if (state == kCutJobRunning) {
-        ++i;
-        continue;
-      }
+  for (;;) {
+    while (jobs->GetCount() > 0) {
+      XElement* first = jobs->GetItem(1);
+      const int32_t state = LoadJobState(first);
+      if (state == kCutJobRunning) break;
       if (state == kCutJobStopped) stopped = true;
-      TakeSplinesFrom(copy);
-      jobs->RemoveAt(i);
-      DisposeCutCopy(copy);
-      tookOne = true;
+      TakeSplinesFrom(first);
+      jobs->RemoveAt(1);
+      DisposeCutCopy(first);
     }
-    if (!tookOne && jobs->GetCount() >= limit) pacer.Step();
+    const int32_t listed = jobs->GetCount();
+    if (listed == 0) return stopped;
+    int32_t running = 0;
+    bool failed = false;
+    for (int32_t i = 1; i <= listed; ++i) {
+      const int32_t state = LoadJobState(jobs->GetItem(i));
+      if (state == kCutJobRunning) {
+        ++running;
+      } else if (state == kCutJobStopped) {
+        failed = true;
+      }
+    }
+    if (running == 0) continue;  // every job has ended: take them all in
+    // A stopped or failed job ends the walk now; the final wait takes in
+    // what is left.
+    if (limit > 1 && (failed || stopped)) return true;
+    if (running < limit && listed < window) return stopped;
+    pacer.Step();
   }
-  return stopped;
 }
 
 void XElement::StartCutJobThread(int32_t argument, XElement* cut, CompoundSplineObject* compound) {
@@ -373,8 +394,8 @@ bool XElement::ClipSplinesBySetkaSteps(int32_t argument, XElement* clipper, XEle
   }
   setka->CaptureBaseValues();
   bool stopped = false;
-  for (int32_t j = 0; j <= setka->Num; ++j) {
-    const int32_t number = j + step * (setka->Num + 1);
+  for (int32_t j = 0; j < setka->GetStateCount(); ++j) {
+    const int32_t number = j + step * setka->GetStateCount();
     const bool answer = level == 1
                             ? ClipSplinesByParallel(argument, clipper, copy.get(), first, last, number) == 1
                             : ClipSplinesBySetkaSteps(argument, clipper, copy.get(), level - 1, first, last, number);
@@ -434,18 +455,17 @@ int32_t XElement::QueueClipJob(int32_t argument, XElement* clipper, XElement* st
     return compound->LinkToElementsForMode(this, clipper, stepCopy, argument, GetDocument()) ? 1 : 0;
   };
   if (jobs == nullptr) return here();
-  if (jobs->GetCount() < limit) {
-    std::unique_ptr<XElement, void (*)(XElement*)> copy(CreateElementOfSameClass(this), &DisposeCutCopy);
-    // No private copy of this class can be made: clipped here.
-    if (copy == nullptr) return here();
-    copy->AssignFrom(this, kDependantsNone, kCopyWithLinks);
-    copy->IsolatedRecalc = NeedsIsolatedRecalc() ? 1 : 0;
-    copy->JobState = kCutJobStopped;
-    jobs->Append(copy.get());
-    copy.release()->StartClipJobThread(argument, clipper, stepCopy, compound);
-  }
-  if (jobs->GetCount() >= limit) return WaitCutJobs(jobs, limit) ? 1 : 0;
-  return 0;
+  // The wait after the previous job left room for this one.
+  std::unique_ptr<XElement, void (*)(XElement*)> copy(CreateElementOfSameClass(this), &DisposeCutCopy);
+  // No private copy of this class can be made: clipped here, after the jobs
+  // before it.
+  if (copy == nullptr) return WaitCutJobs(jobs, 1) ? 1 : here();
+  copy->AssignFrom(this, kDependantsNone, kCopyWithLinks);
+  copy->IsolatedRecalc = NeedsIsolatedRecalc() ? 1 : 0;
+  copy->JobState = kCutJobStopped;
+  jobs->Append(copy.get());
+  copy.release()->StartClipJobThread(argument, clipper, stepCopy, compound);
+  return WaitCutJobs(jobs, limit) ? 1 : 0;
 }
 
 void XElement::StartClipJobThread(int32_t argument, XElement* clipper, XElement* stepCopy,

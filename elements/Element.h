@@ -775,13 +775,17 @@ class XElement : public CBureaucrat {
   // also kept in RecalcError.
   virtual int32_t RecalcCurveItself(const XElement* imageElement, int32_t mode, bool stopAllowed);
 
-  // Waits until fewer than limit worker copies run (limit 1: until none
-  // does). Finished copies hand their splines over in the order of their
-  // states, so the result does not depend on the number of threads. 1 when
-  // a copy was stopped or failed.
+  // Waits until there is room for the next state: fewer than limit worker
+  // copies run, or, with the update's own list, a few states per thread wait
+  // for its runners (limit 1: until every copy is in; the calling thread
+  // computes waiting states itself meanwhile where it may). Finished copies
+  // hand their splines over in the order of their states, so the result does
+  // not depend on the number of threads. 1 when a copy was stopped or failed
+  // (the states not begun are then dropped).
   virtual int32_t WaitRecalcTasks(CPtrArray<XElement>* copies, int32_t limit);
   // One state: computed here without a list; else on a new worker copy with
-  // private copies of its bases, started on a worker thread.
+  // private copies of its bases, handed to the runners of the update's list
+  // (or, with another list, started on a worker thread of its own).
   virtual int32_t RecalcStepCopy(int32_t mode, bool stopAllowed, CPtrArray<XElement>* copies,
                                  int32_t threads);
   // Called on a worker copy: computes it on a new thread, with owner as its
@@ -1089,13 +1093,15 @@ class XElement : public CBureaucrat {
   // compound appended during the call (null when none). 1 when stopped.
   virtual int32_t CutSplinesByCutParallel(int32_t argument, XElement* cut, CompoundSplineObject** position);
   // Without a list the compound is cut here; with one a job is started on a
-  // new copy and listed, then, once limit or more are listed, WaitCutJobs
-  // (jobs, limit). 1 when stopped.
+  // new copy and listed, then WaitCutJobs (jobs, limit) makes room for the
+  // next. 1 when stopped.
   virtual int32_t QueueCutJob(int32_t argument, XElement* cut, CompoundSplineObject* compound,
                               CPtrArray<XElement>* jobs, int32_t limit);
-  // While limit or more copies are listed, takes in those whose job has
-  // ended (their compounds move to this list, the copy is deleted). True
-  // when one of them stopped or failed.
+  // Takes in the copies at the front of the list whose job has ended (their
+  // compounds move to this list in the order the jobs were queued, the copy
+  // is deleted) until fewer than limit jobs run and a few times limit copies
+  // are listed; with limit 1 until every copy is in. True when a job stopped
+  // or failed (with limit above 1 as soon as one is seen).
   virtual bool WaitCutJobs(CPtrArray<XElement>* jobs, int32_t limit);
   // On this element (a copy): JobState 0 and a worker that cuts the compound
   // with this element as target; JobState 1 when no worker can start.

@@ -101,10 +101,8 @@ int32_t XElement::GetSetkaStepCount() const {
   int64_t count = 1;
   if (itsSetkas == nullptr) return 1;
   for (int32_t i = 1; i <= itsSetkas->GetCount(); ++i) {
-    const int32_t steps = itsSetkas->GetItem(i)->Num;
-    if (steps <= 0) continue;
-    // Step counts come from files: the product stays within the int range.
-    count *= static_cast<int64_t>(steps) + 1;
+    // Each setka's count is bounded; the product stays within the int range.
+    count *= itsSetkas->GetItem(i)->GetStateCount();
     if (count >= INT32_MAX) return INT32_MAX;
   }
   return static_cast<int32_t>(count);

@@ -580,6 +580,11 @@ void GSetka::ApplyImageLaws() {
   }
 }
 
+int32_t GSetka::GetStateCount() const {
+  if (Num <= 0) return 1;
+  return Num >= kMaxSetkaSteps ? kMaxSetkaSteps : Num + 1;
+}
+
 void GSetka::NextStep() {
   if (StepIndex < INT32_MAX) ++StepIndex;
 }

@@ -28,6 +28,12 @@
 class XElement;
 class xCFStringHandler;
 
+// The most states one setka makes: Num + 1 (the inspector's steps field takes 1
+// to this many). A file's setka that asks for more is damaged; a setka given a
+// larger Num otherwise makes this many states, in the update pass, the
+// clipping series and the expansion into copies alike.
+inline constexpr int32_t kMaxSetkaSteps = 100000;
+
 // The laws of a setka, by index; the file key of each law is its parameter's
 // key name (GetSetkaLawKey). Laws 52 and 53 drive image fields, 60 to 68 text
 // fields (67 and 68 only of a text on a curve), 69 and 70 line-set fields.
@@ -236,6 +242,9 @@ class GSetka {
   // Brightness and contrast of a raster image owner.
   virtual void ApplyImageLaws();
   virtual void NextStep();
+  // The states the setka's series runs: Num + 1, at least 1 (a Num of 0 or
+  // less adds none) and at most kMaxSetkaSteps.
+  int32_t GetStateCount() const;
   // The saved flags and every captured value back into the owner, with the
   // companions, the period and the image corrections they need.
   virtual void RestoreBaseValues();

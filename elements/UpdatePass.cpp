@@ -3,7 +3,9 @@
 #include "elements/UpdatePass.h"
 
 #include <atomic>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <new>
 
 #include "elements/DeferredSummaries.h"
@@ -91,14 +93,14 @@ class SeriesScope {
   GSetka* itsSetka;
 };
 
-// Runs the Num + 1 states of the setka at the level, inner (mode) computing
-// each; 1 as soon as a state answers 1.
+// Runs the states of the setka at the level (Num + 1, bounded), inner (mode)
+// computing each; 1 as soon as a state answers 1.
 template <class Inner>
 int32_t RunSeries(GSetka* setka, int32_t mode, Inner inner) {
   SeriesScope scope(setka);
   int32_t answer = 0;
-  const int64_t runs = static_cast<int64_t>(setka->Num) + 1;
-  for (int64_t run = 0; run < runs; ++run) {
+  const int32_t runs = setka->GetStateCount();
+  for (int32_t run = 0; run < runs; ++run) {
     if (inner(mode) == 1) {
       answer = 1;
       break;
@@ -138,8 +140,9 @@ struct RecalcJob {
   bool stopAllowed;
 };
 
-void* RecalcThreadBody(void* argument) {
-  auto* job = static_cast<RecalcJob*>(argument);
+// Computes the job's copy; the state stored is the last touch of the job and
+// the copy (after it the calling thread owns the copy).
+void RunRecalcJob(RecalcJob* job) {
   XElement* copy = job->copy;
   int32_t state = kJobStopped;
   try {
@@ -149,18 +152,158 @@ void* RecalcThreadBody(void* argument) {
     state = kJobStopped;
   }
   delete job;
-  // The last touch of the worker: after it the calling thread owns the copy.
   StoreJobState(copy, state);
+}
+
+void* RecalcThreadBody(void* argument) {
+  RunRecalcJob(static_cast<RecalcJob*>(argument));
   return nullptr;
 }
 
+// Whether the calling thread may compute states itself: not the main thread
+// while it dispatches the main loop's events as it waits (a state may take
+// long).
+bool CallerComputesStates() { return !IsMainThread() || GetMainThreadPumpHook() == nullptr; }
+
+// The worker copies of one update, in the order of their states, and the
+// runners that compute them: a copy's job waits in a queue of its own for
+// the first free runner, and a runner that ends one state takes the next at
+// once, so that no worker waits for the calling thread to wake and hand it a
+// copy (with one pool task per copy, every state began only after the
+// calling thread had seen the previous one end). The calling thread keeps a
+// few jobs per thread waiting and, when they are enough, computes the next
+// one itself rather than wait: then one runner fewer than threads runs.
+class SeriesCopies final : public CPtrArray<XElement> {
+ public:
+  SeriesCopies(int32_t threads, bool callerComputes)
+      : CPtrArray<XElement>(10, false),
+        itsMostRunners(callerComputes && threads > 1 ? threads - 1 : threads),
+        itsCallerComputes(callerComputes) {}
+  ~SeriesCopies() override { WaitForRunners(); }
+  SeriesCopies(const SeriesCopies&) = delete;
+  SeriesCopies& operator=(const SeriesCopies&) = delete;
+
+  // Queues the job (its copy already counts as running) and starts a runner
+  // when fewer than the most run. False when it could not be queued, or no
+  // runner runs or could start and the calling thread may not compute it:
+  // the job is then not kept.
+  bool Submit(RecalcJob* job) {
+    std::lock_guard lock(itsLock);
+    try {
+      itsWaiting.push_back(job);
+    } catch (...) {
+      return false;
+    }
+    if (itsRunners < itsMostRunners) {
+      ++itsRunners;
+      if (QueueWorkerTask(&RunnerBody, this) != 0) --itsRunners;
+    }
+    // Without a runner the calling thread computes what waits, when it may.
+    if (itsRunners > 0 || itsCallerComputes) return true;
+    itsWaiting.pop_back();
+    return false;
+  }
+
+  // The jobs queued that no runner has taken yet.
+  int32_t Waiting() const {
+    std::lock_guard lock(itsLock);
+    return static_cast<int32_t>(itsWaiting.size());
+  }
+
+  // The calling thread computes the next job waiting, when it may; false
+  // when it may not or none waits.
+  bool ComputeNextHere() {
+    if (!itsCallerComputes) return false;
+    RecalcJob* job = nullptr;
+    {
+      std::lock_guard lock(itsLock);
+      if (itsWaiting.empty()) return false;
+      job = itsWaiting.front();
+      itsWaiting.pop_front();
+    }
+    RunRecalcJob(job);
+    return true;
+  }
+
+  // The series ends early: every job not taken yet ends as stopped, without
+  // being computed. Answers how many.
+  int32_t CancelWaiting() noexcept {
+    std::deque<RecalcJob*> cancelled;
+    {
+      std::lock_guard lock(itsLock);
+      cancelled.swap(itsWaiting);
+    }
+    for (RecalcJob* job : cancelled) {
+      XElement* copy = job->copy;
+      delete job;
+      StoreJobState(copy, kJobStopped);
+    }
+    return static_cast<int32_t>(cancelled.size());
+  }
+
+  // Until every runner has left (each leaves when it finds no job waiting).
+  void WaitForRunners() noexcept {
+    XJobWait pacer;
+    for (;;) {
+      {
+        std::lock_guard lock(itsLock);
+        if (itsRunners == 0) return;
+      }
+      try {
+        pacer.Step();
+      } catch (...) {
+        // A failing event handler must not leave a runner on a deleted list.
+      }
+    }
+  }
+
+ private:
+  static void* RunnerBody(void* argument) {
+    static_cast<SeriesCopies*>(argument)->Run();
+    return nullptr;
+  }
+
+  void Run() {
+    for (;;) {
+      RecalcJob* job = nullptr;
+      {
+        std::lock_guard lock(itsLock);
+        if (itsWaiting.empty()) {
+          // The last touch of the list: once the count is 0 it may go.
+          --itsRunners;
+          return;
+        }
+        job = itsWaiting.front();
+        itsWaiting.pop_front();
+      }
+      RunRecalcJob(job);
+      // The calling thread waits on the pool's progress for the state.
+      SignalWorkerProgress();
+    }
+  }
+
+  mutable std::mutex itsLock;
+  std::deque<RecalcJob*> itsWaiting;  // guarded by itsLock
+  int32_t itsRunners = 0;             // guarded by itsLock
+  const int32_t itsMostRunners;
+  const bool itsCallerComputes;
+};
+
+// Jobs kept waiting per thread: enough that the runners never run dry while
+// the calling thread computes a state or waits to be scheduled.
+constexpr int32_t kSeriesJobsWaitingPerThread = 4;
+// Copies listed per thread at most: those that ended wait for the copies of
+// the states before them to be taken in.
+constexpr int32_t kSeriesCopiesListedPerThread = 8;
+
 // The worker copies of one update: made by UpdateIfNeeded and deleted at its
 // end. On the normal way WaitRecalcTasks has taken every copy before; on an
-// error the copies still running are waited for and every copy is deleted
-// without taking its result.
+// error the jobs not begun are dropped, the copies still running are waited
+// for and every copy is deleted without taking its result.
 class WorkerCopyList {
  public:
-  explicit WorkerCopyList(bool used) : itsList(used ? new CPtrArray<XElement>(10, false) : nullptr) {}
+  WorkerCopyList(bool used, int32_t threads)
+      : itsList(used ? new SeriesCopies(threads, CallerComputesStates()) : nullptr) {}
   ~WorkerCopyList() {
     if (itsList == nullptr) return;
     Discard();
@@ -173,6 +316,7 @@ class WorkerCopyList {
 
  private:
   void Discard() noexcept {
+    (void)itsList->CancelWaiting();
     XJobWait pacer;
     for (;;) {
       bool running = false;
@@ -186,11 +330,12 @@ class WorkerCopyList {
         // A failing event handler must not leave a worker on a deleted copy.
       }
     }
+    itsList->WaitForRunners();
     // The list itself goes with its owner; it does not own the copies.
     for (int32_t i = 1; i <= itsList->GetCount(); ++i) DisposeWorkerCopy(itsList->GetItem(i));
   }
 
-  CPtrArray<XElement>* itsList;
+  SeriesCopies* itsList;
 };
 
 // Applies the draw state of an element that is up to date.
@@ -344,7 +489,18 @@ int32_t XElement::RecalcStepCopy(int32_t mode, bool stopAllowed, CPtrArray<XElem
   copy->JobState = kJobStopped;
   copies->Append(copy.get());
   XElement* started = copy.release();
-  started->StartRecalcThread(this, mode, stopAllowed);
+  if (auto* series = dynamic_cast<SeriesCopies*>(copies)) {
+    auto* job = new (std::nothrow) RecalcJob{started, this, mode, stopAllowed};
+    if (job != nullptr) {
+      StoreJobState(started, kJobRunning);
+      if (!series->Submit(job)) {
+        delete job;
+        StoreJobState(started, kJobStopped);
+      }
+    }
+  } else {
+    started->StartRecalcThread(this, mode, stopAllowed);
+  }
   return WaitRecalcTasks(copies, threads);
 }
 
@@ -364,6 +520,7 @@ void XElement::StartRecalcThread(XElement* owner, int32_t mode, bool stopAllowed
 int32_t XElement::WaitRecalcTasks(CPtrArray<XElement>* copies, int32_t limit) {
   if (copies == nullptr) return 0;
   if (limit < 1) limit = 1;
+  auto* series = dynamic_cast<SeriesCopies*>(copies);
   int32_t answer = 0;
   XJobWait pacer;
   for (;;) {
@@ -392,13 +549,23 @@ int32_t XElement::WaitRecalcTasks(CPtrArray<XElement>* copies, int32_t limit) {
         failed = true;
       }
     }
+    // A stopped or failed copy ends the series now: the states not begun are
+    // dropped, and the final wait takes what is left.
+    const bool ended = failed || answer == 1;
+    if (ended && series != nullptr && series->CancelWaiting() > 0) continue;  // count again
     if (running == 0) continue;  // every copy has finished: take them all
     if (limit > 1) {
-      // A stopped or failed copy ends the series now; the final wait takes
-      // what is left.
-      if (failed || answer == 1) return 1;
-      if (running < limit) return 0;
+      if (ended) return 1;
+      if (series == nullptr) {
+        if (running < limit) return 0;
+      } else if (series->Waiting() < limit * kSeriesJobsWaitingPerThread &&
+                 copies->GetCount() < limit * kSeriesCopiesListedPerThread) {
+        return 0;  // room for the next state
+      }
     }
+    // Enough states wait (or this is the last wait): one of them here rather
+    // than wait for the runners.
+    if (series != nullptr && series->ComputeNextHere()) continue;
     pacer.Step();
   }
 }
@@ -434,7 +601,7 @@ int32_t XElement::UpdateIfNeeded(bool stopAllowed) {
       RecalcError = kRecalcDone;
       int32_t series = 0;
       {
-        WorkerCopyList copies(useCopies);
+        WorkerCopyList copies(useCopies, threads);
         if (holder == nullptr || holder == this) {
           series = RecalcSetkaStepsNoDependants(1, stopAllowed, SetkaCount(this), copies.Get(), threads);
         } else {

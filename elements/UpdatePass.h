@@ -8,14 +8,19 @@
 // setka on the way down to the element drives its owner through its states.
 //
 // Worker copies. With more than one processor the states of a curve, a base
-// or a text on a curve are computed on private copies of it, one worker
-// thread per copy and at most one running copy per processor; the calling
-// thread applies the laws, makes the next copy as soon as a worker is free,
-// and moves each finished copy's splines into the element. Each copy gets
-// private copies of the elements its curve is built on, in their state of
-// that moment (XElement::CopyLinkedForThread), so that the laws can go on
-// changing the originals: a worker reads nothing that the calling thread
-// writes, and the element only as the image element of its copy. A copy's
+// or a text on a curve are computed on private copies of it, at most one
+// running copy per processor. The calling thread applies the laws and makes
+// the copies a few states ahead; the copies wait in order for runners, tasks
+// of the worker pool that each compute state after state until none waits,
+// so that a worker never waits for the calling thread to hand it the next
+// state. When enough states wait, the calling thread computes the next one
+// itself (one runner fewer then runs), except on the main thread while it
+// dispatches events. It moves each finished copy's splines into the element.
+// Each copy gets private copies of the elements its curve is built on, in
+// their state of that moment (XElement::CopyLinkedForThread), so that the
+// laws can go on changing the originals: a worker reads nothing that the
+// calling thread writes, and the element only as the image element of its
+// copy. A copy's
 // JobState is its status word, written once by its worker (release) and
 // polled by the calling thread (acquire). The splines reach the element in
 // the order of the states, so the result is the same with one thread as with

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <new>
 #include <string>
 
+#include "foundation/Errors.h"
 #include "foundation/StringHandler.h"
 
 SPIRELLE_REGISTER_CLASS(CFile, CFileSystemObject)
@@ -75,9 +77,21 @@ ErrorCode CDataFile::Open(int32_t mode) {
   }
   ErrorCode last = 0;
   for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
-    // Never created and never truncated here: a file exists before it is opened.
-    const int fd = open(static_cast<const char*>(path), flags | O_CLOEXEC | O_NOCTTY);
+    // Never created and never truncated here: a file exists before it is
+    // opened. Opened without waiting, and kept only when it is a regular
+    // file: a pipe would hold the open (and every read after it) until some
+    // other process writes, a device or socket is no document, and a folder
+    // reads as an error.
+    const int fd = open(static_cast<const char*>(path), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd >= 0) {
+      struct stat st;
+      const int status = fcntl(fd, F_GETFL);
+      if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || status == -1 ||
+          fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+        close(fd);
+        DisposeBlock(path);
+        return kNotAFileError;
+      }
       // Waits until the lock is granted: readers share, a writer is alone.
       while (flock(fd, mode == kOpenRead ? LOCK_SH : LOCK_EX) != 0 && errno == EINTR) {
       }
@@ -86,6 +100,12 @@ ErrorCode CDataFile::Open(int32_t mode) {
       return 0;
     }
     last = errno;
+    // A pipe opened for writing without a reader answers ENXIO at once, a
+    // folder opened for writing EISDIR: no attempt changes that.
+    if (last == ENXIO || last == EISDIR) {
+      DisposeBlock(path);
+      return kNotAFileError;
+    }
     SyncVolume();
   }
   DisposeBlock(path);

@@ -45,8 +45,10 @@ class CDataFile : public CFile {
 
   // Opens an existing file (never creates or truncates it) and takes the
   // lock, waiting for it. Up to 50 attempts; answers the errno of the last
-  // one (ENOENT for a missing file). An open file answers 0 unchanged. A
-  // mode other than 1, 2, 3 throws -108.
+  // one (ENOENT for a missing file). A path that is no regular file (a
+  // folder, a pipe, a device) answers kNotAFileError at once, never waiting
+  // for a pipe's other end. An open file answers 0 unchanged. A mode other
+  // than 1, 2, 3 throws -108.
   ErrorCode Open(int32_t mode) override;
   void Close() override;
   bool IsOpen() const override;

@@ -36,6 +36,9 @@ inline constexpr ErrorCode kOutOfMemoryError = -108;
 inline constexpr ErrorCode kMissingObjectError = MakeFourCharCode("nilP");
 // Malformed or over-long data.
 inline constexpr ErrorCode kMalformedDataError = MakeFourCharCode("asrt");
+// The path names something other than a regular file (a folder, a pipe, a
+// device, a socket): it is never read or written as a file.
+inline constexpr ErrorCode kNotAFileError = -1302;
 // (errno values of POSIX file calls are passed on unchanged.)
 
 class CException {

@@ -1,5 +1,6 @@
 #include "foundation/PtrArray.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "foundation/Errors.h"
@@ -99,8 +100,12 @@ void CVoidPtrArray::InsertUnlocked(int32_t* index, void* item) {
   if (index == nullptr || *index <= 0) return;
   int32_t count = GetCount();
   if (count >= itsCapacity) {
+    // By half the capacity once that is more than a block: a list filled one
+    // item at a time is copied a bounded number of times per item, where
+    // growing by a block would copy it once per block.
     if (itsCapacity > INT32_MAX - itsBlockSize) ThrowException(0, kOutOfMemoryError, 0, 0);
-    SetCapacity(itsCapacity + itsBlockSize);
+    const int32_t step = std::max<int32_t>(itsBlockSize, std::min(itsCapacity / 2, INT32_MAX - itsCapacity));
+    SetCapacity(itsCapacity + step);
   }
   if (*index > count) {
     *index = count + 1;

@@ -71,9 +71,10 @@ class CVoidPtrArray {
   using ItemPredicate = bool (*)(void* item);
   using ItemPredicateWith = bool (*)(void* item, void* value);
 
-  // blockSize is the growth and shrink step in items (the program passes 10;
-  // a value below 1 is taken as 10). No storage is made until the first
-  // insertion (which throws -108 when memory runs out).
+  // blockSize is the shrink step in items and the least growth step (the
+  // program passes 10; a value below 1 is taken as 10): a full array grows by
+  // a block or by half its capacity, whichever is more. No storage is made
+  // until the first insertion (which throws -108 when memory runs out).
   explicit CVoidPtrArray(int16_t blockSize = 10, bool threadSafe = false);
   virtual ~CVoidPtrArray();
 

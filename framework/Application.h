@@ -238,6 +238,11 @@ class CApplication : public CBureaucrat, public CApplicationCore {
 
   virtual bool UsesCustomLook();
   virtual int32_t GetLookVariant();
+  // The control size the inspector, its tabs and the tool windows give
+  // their controls (0 regular, 1 small, 2 mini): small unless the shell sets
+  // another.
+  int32_t GetControlSize() const { return itsControlSize; }
+  void SetControlSize(int32_t size) { itsControlSize = size; }
   virtual void ApplyLookToButton(void* button);
   virtual void ApplyCustomLook139(void* control);
   virtual void ApplyCustomLook140(void* control);
@@ -410,6 +415,7 @@ class CApplication : public CBureaucrat, public CApplicationCore {
 
   CPtrArray<CDirector>* itsDirectors = nullptr;
   CPtrArray<CDirector>* itsFloatingDirectors = nullptr;
+  int32_t itsControlSize = 1;
 
   xCFStringHandler* itsVersion = nullptr;
   xCFStringHandler* itsVersionWithPrefix = nullptr;

@@ -56,7 +56,6 @@ bool ParseDecimal(const std::string& text, long* value) {
   return true;
 }
 
-constexpr int kMaxSubmenuDepth = 8;
 
 std::string Key(int32_t id, const char* part) { return "{" + std::to_string(id) + "-" + part + "}"; }
 std::string ItemKey(int32_t id, int32_t k, const char* part = nullptr) {
@@ -194,11 +193,22 @@ XMacMenu::~XMacMenu() {
 }
 
 host::MenuPtr XMacMenu::BuildNSMenu(int16_t id, bool popUp) {
+  MenuBuildBudget budget;
+  return BuildMenuWithin(id, popUp, &budget);
+}
+
+host::MenuPtr XMacMenu::BuildMenuWithin(int16_t id, bool popUp, MenuBuildBudget* budget) {
   const char* table = popUp ? kPopUpMenusTable : kMenusTable;
   xCFStringHandler value;
   if (!LookUp(table, Key(id, "items"), &value)) return nullptr;
   long count = 0;
   if (!ParseDecimal(ToUTF8(&value), &count) || count < 0) return nullptr;
+  // A count no menu reaches is a damaged description, and so is a menu
+  // whose items would take the build past its bound (submenus that name
+  // each other fan out: four items each naming their own menu again make
+  // hundreds of thousands of items eight levels down).
+  if (count > kMaxMenuItems || count > budget->itemsLeft) return nullptr;
+  budget->itemsLeft -= int32_t(count);
 
   xCFStringHandler title;
   LookUp(table, Key(id, "title"), &title);
@@ -247,17 +257,11 @@ host::MenuPtr XMacMenu::BuildNSMenu(int16_t id, bool popUp) {
         long sub = 0;
         // Submenus that name each other in a ring would never end: the
         // nesting is bounded.
-        static int depth = 0;
-        if (ParseDecimal(ToUTF8(&subValue), &sub) && sub > 0 && sub <= INT16_MAX && depth < kMaxSubmenuDepth) {
-          ++depth;
-          host::MenuPtr submenu;
-          try {
-            submenu = BuildNSMenu(int16_t(sub), false);
-          } catch (...) {
-            --depth;
-            throw;
-          }
-          --depth;
+        if (ParseDecimal(ToUTF8(&subValue), &sub) && sub > 0 && sub <= INT16_MAX &&
+            budget->depth < kMaxSubmenuDepth) {
+          ++budget->depth;
+          host::MenuPtr submenu = BuildMenuWithin(int16_t(sub), false, budget);
+          --budget->depth;
           if (submenu) item->SetSubmenu(std::move(submenu));
         }
       }

@@ -28,6 +28,13 @@ class NativeViewBridge;
 inline constexpr const char* kMenusTable = "Menus";
 inline constexpr const char* kPopUpMenusTable = "PopUpMenus";
 
+// What one description may build: the items of one menu, the items of one
+// menu with all its submenus, and how deep submenus nest. A menu beyond
+// either count is not built (the item naming it as a submenu has none).
+inline constexpr int32_t kMaxMenuItems = 1000;
+inline constexpr int32_t kMaxMenuBuildItems = 4000;
+inline constexpr int32_t kMaxSubmenuDepth = 8;
+
 // Application images of the item marks (styles 0 to 4) and of a missing
 // file's item.
 inline constexpr int32_t kMenuMarkImageBase = 90;
@@ -81,6 +88,8 @@ class XMacMenu {
   XMacMenu& operator=(const XMacMenu&) = delete;
 
   // ---- Building.
+  // Menu `id` with its submenus from the description, within the bounds
+  // above; null when the description has no usable count.
   virtual host::MenuPtr BuildNSMenu(int16_t id, bool popUp);
   virtual void BindItems();
   virtual void InsertResourceItem(int32_t command, int32_t listId, int32_t index, int32_t position, int32_t kind,
@@ -183,6 +192,12 @@ class XMacMenu {
   XMacMenuItem* GetItemRecord(int32_t index) const;
 
  private:
+  // What is left to one build of a menu and its submenus.
+  struct MenuBuildBudget {
+    int32_t itemsLeft = kMaxMenuBuildItems;
+    int32_t depth = 0;
+  };
+  host::MenuPtr BuildMenuWithin(int16_t id, bool popUp, MenuBuildBudget* budget);
   bool ValidIndex(int32_t index) const { return itsMenu != nullptr && index >= 1 && index <= CountItems(); }
   void BindNativeItem(host::MenuItem* item, int32_t command);
   void ShowApplicationImage(int32_t index, int32_t imageId, int32_t kind);

@@ -3,8 +3,10 @@
 // few elements, and the lines and frames of each stripe made from requests in
 // a bounded rectangle with any angle, distance, band, pen and flags. The
 // construction must end, with at most the lines that fit the rectangle at
-// that distance; a distance or step that is not above 0 makes at most one
-// line or frame. One font makes every stripe's lines again over what it kept
+// that distance (of either sign) and never more than the bound of one
+// request, making none beyond it; a distance of 0 or not finite, or a step
+// not above 0, makes at most one line or frame. One font makes every
+// stripe's lines again over what it kept
 // of the last stripe's lines and frames, and once more over those lines:
 // they must be those of a new font, to the bit.
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include "element_kinds/RefractionFont.h"
 #include "elements/CurveElement.h"
 #include "elements/ElementRecord.h"
+#include "foundation/Numbers.h"
 #include "foundation/PtrArray.h"
 #include "fuzz/support/FuzzSupport.h"
 #include "geometry/CompoundSpline.h"
@@ -129,19 +132,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     r.pen1 = &pen;
     r.secondPen = in.Byte() % 2;
     r.angle = in.Flag() ? s->Angle : in.Double();
-    // A distance above 0 keeps to what a bounded run can draw; any other
-    // value goes as it is.
+    // A distance keeps to what a bounded run can draw, unless the request
+    // holds more lines than one may make (it is then refused at once): its
+    // lines are those through k distance with |k distance| below the
+    // rectangle's reach across them. 0 and values that are not finite go as
+    // they are.
     double distance = in.Flag() ? s->DistanceBetween : in.Double();
-    if (std::isfinite(distance) && distance > 0) distance = std::max(distance, diagonal / 500);
+    bool refused = false;
+    if (std::isfinite(distance) && distance != 0) {
+      const double a = r.angle * 0.017453292519943295;
+      const double grow = r.full != 0 && r.secondPen == 0 ? pen.itsThickness / 2 : 0;
+      const double reach = std::fabs((hx + grow) * SnapToUnitValues(std::sin(a))) +
+                           std::fabs((hy + grow) * SnapToUnitValues(std::cos(a)));
+      refused = !(2 * std::floor(reach / std::fabs(distance)) + 1 <= double(kMaxStripeLines));
+      if (!refused && std::fabs(distance) < diagonal / 500) distance = std::copysign(diagonal / 500, distance);
+    }
     r.distance = distance;
     XRefractionFontObject lines;
     lines.CenterX = lines.CenterY = 0;
-    lines.CreateStripeLines(&r);
+    const int32_t answer = lines.CreateStripeLines(&r);
     const int32_t made = CountPaths(lines);
-    if (!(std::isfinite(distance) && distance > 0)) {
+    FUZZ_CHECK(answer == (refused ? kStripeLinesRefused : 0));
+    if (refused) {
+      FUZZ_CHECK(made == 0);
+    } else if (distance == 0 || !std::isfinite(distance)) {
       FUZZ_CHECK(made <= 1);
     } else {
-      FUZZ_CHECK(made <= 2 * static_cast<int32_t>(std::ceil(diagonal / distance)) + 1);
+      FUZZ_CHECK(made <= 2 * static_cast<int32_t>(std::ceil(diagonal / std::fabs(distance))) + 1);
     }
     kept.DeleteSplines(false);
     kept.CreateStripeLines(&r);

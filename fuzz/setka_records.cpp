@@ -1,7 +1,8 @@
 // Fuzz target: the setka block of a document layer, read into as many records
 // as a layer might announce (from 0 to 7), in a format version below or from
 // 4.3 (the Ratio upgrade). Records beyond those announced are read and
-// counted; nothing is stored past the records given. What was read is
+// counted; nothing is stored past the records given. A step count beyond what
+// a setka makes refuses the block as damaged; what is read stays within it. What was read is
 // written and read back until the text settles, and the records are handed
 // with a small layer of elements to the element factory, whose owners they
 // may name or miss.
@@ -16,6 +17,7 @@
 #include "document/ElementFactory.h"
 #include "elements/Element.h"
 #include "elements/ElementRecord.h"
+#include "foundation/Errors.h"
 #include "foundation/FileReader.h"
 #include "foundation/PtrArray.h"
 #include "fuzz/support/FuzzSupport.h"
@@ -56,11 +58,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   --size;
 
   std::vector<SetkaTransferRecord> records(announced);
-  const int32_t held = Read(data, size, records, version);
+  int32_t held = 0;
+  try {
+    held = Read(data, size, records, version);
+  } catch (int32_t code) {
+    FUZZ_CHECK(code == kMalformedDataError);
+    return 0;
+  }
   FUZZ_CHECK(held >= 0);
   const size_t stored = std::min(static_cast<size_t>(held), announced);
   records.resize(stored);
-  for (const SetkaTransferRecord& r : records) FUZZ_CHECK(r.Name != nullptr);
+  for (const SetkaTransferRecord& r : records) {
+    FUZZ_CHECK(r.Name != nullptr);
+    FUZZ_CHECK(r.Num < kMaxSetkaSteps);
+  }
 
   // Written and read back in the present version (no upgrade applies twice).
   const std::string first = Write(records);

@@ -3,9 +3,12 @@
 #include <dirent.h>
 #include <glib.h>
 #include <lcms2.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -357,20 +360,34 @@ std::shared_ptr<const ColorProfile> ColorProfile::FromData(const void* data, siz
 }
 
 std::shared_ptr<const ColorProfile> ColorProfile::FromFile(const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return nullptr;
+  // Opened without waiting and read only when it is a regular file: a pipe
+  // in a profile folder (or a link to one) would hold the reading for good.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return nullptr;
+  }
   std::vector<uint8_t> bytes;
   uint8_t chunk[65536];
-  size_t n;
-  bool tooLarge = false;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
-    if (bytes.size() + n > kMaxProfileBytes) {
+  ssize_t n;
+  bool tooLarge = false, failed = false;
+  for (;;) {
+    n = read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      failed = n < 0;
+      break;
+    }
+    if (bytes.size() + size_t(n) > kMaxProfileBytes) {
       tooLarge = true;
       break;
     }
     bytes.insert(bytes.end(), chunk, chunk + n);
   }
-  std::fclose(f);
+  close(fd);
+  if (failed) return nullptr;
   if (tooLarge || bytes.size() < 128) return nullptr;
   EnsureLibrary();
   return Adopt(cmsOpenProfileFromMem(bytes.data(), static_cast<cmsUInt32Number>(bytes.size())), path);

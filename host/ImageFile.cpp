@@ -163,14 +163,18 @@ bool DecodePNG(const uint8_t* data, size_t size, DecodedImage* out) {
 struct JpegError {
   jpeg_error_mgr manager;
   std::jmp_buf jump;
-  bool truncated = false;  // the data ended before the picture did
+  // The picture data ended before the picture did: cut off, or broken off
+  // at a marker or a code that cannot be (the library makes up the rest).
+  bool truncated = false;
 };
 
 void JpegFail(j_common_ptr info) {
   std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
 }
 void JpegQuiet(j_common_ptr info, int level) {
-  if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) reinterpret_cast<JpegError*>(info->err)->truncated = true;
+  const int code = info->err->msg_code;
+  if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER || code == JWRN_ARITH_BAD_CODE))
+    reinterpret_cast<JpegError*>(info->err)->truncated = true;
 }
 void JpegNoMessage(j_common_ptr) {}
 
@@ -247,7 +251,7 @@ struct JpegDecodeRun {
   std::vector<uint8_t> row;
 };
 
-bool DecodeJPEG(const uint8_t* data, size_t size, DecodedImage* out) {
+bool DecodeJPEG(const uint8_t* data, size_t size, DecodedImage* out, DecodeWork* work) {
   if (size == 0 || size > std::numeric_limits<unsigned long>::max()) return false;
   JpegDecodeRun run;
   InitJpegError(&run.error);
@@ -258,6 +262,7 @@ bool DecodeJPEG(const uint8_t* data, size_t size, DecodedImage* out) {
   }
   jpeg_create_decompress(&run.info);
   jpeg_mem_src(&run.info, data, static_cast<unsigned long>(size));
+  work->headerRead = true;
   if (jpeg_read_header(&run.info, TRUE) != JPEG_HEADER_OK) {
     jpeg_destroy_decompress(&run.info);
     return false;
@@ -272,13 +277,23 @@ bool DecodeJPEG(const uint8_t* data, size_t size, DecodedImage* out) {
   }
   // The library's own buffers stay bounded too.
   run.info.mem->max_memory_to_use = 512L << 20;
-  run.rgba.assign(size_t(width * height * 4), 255);
+  // Room for the whole picture is set aside, but only the rows decoded are
+  // written into it: a short file that declares a large picture costs the
+  // memory of what it holds.
+  run.rgba.reserve(size_t(width * height * 4));
   run.row.resize(size_t(width) * size_t(run.info.output_components));
   jpeg_start_decompress(&run.info);
-  while (run.info.output_scanline < run.info.output_height) {
-    uint8_t* to = run.rgba.data() + size_t(run.info.output_scanline) * size_t(width) * 4;
+  // The library makes up the rows past the end of the data (after its
+  // warning that the data ended or broke off): the reading stops at that
+  // warning, not at the last row the header declares.
+  while (run.info.output_scanline < run.info.output_height && !run.error.truncated) {
     JSAMPROW rows[1] = {run.row.data()};
-    if (jpeg_read_scanlines(&run.info, rows, 1) != 1) break;  // truncated: the rest stays white
+    if (jpeg_read_scanlines(&run.info, rows, 1) != 1) break;
+    ++work->rowsDecoded;
+    if (run.error.truncated) break;
+    const size_t at = run.rgba.size();
+    run.rgba.resize(at + size_t(width) * 4, 255);
+    uint8_t* to = run.rgba.data() + at;
     for (int64_t x = 0; x < width; ++x) {
       if (cmyk) {
         // Adobe's files store the inks inverted.
@@ -374,7 +389,206 @@ void QuietCodec(opj_codec_t* codec) {
   opj_set_error_handler(codec, OpjQuiet, nullptr);
 }
 
-bool EncodeJPEG2000(const std::vector<uint8_t>& rgba, int width, int height, bool opaque,
+// The boxes of a JP2 file or of a superbox's contents, one after another.
+struct JP2Box {
+  uint32_t type = 0;
+  size_t at = 0;        // where the box starts in the range
+  size_t header = 0;    // 8, or 16 with an extended length
+  size_t length = 0;    // the whole box
+  const uint8_t* contents = nullptr;
+  size_t ContentLength() const { return length - header; }
+};
+
+class JP2Boxes {
+ public:
+  JP2Boxes(const uint8_t* data, size_t size) : itsData(data), itsSize(size) {}
+  // The next box; false at the end of the range or at a box that does not
+  // fit in it (the boxes after it are not looked at).
+  bool Next(JP2Box* box) {
+    if (itsSize - itsAt < 8) return false;
+    const uint8_t* p = itsData + itsAt;
+    uint64_t length = GetBE32(p);
+    size_t header = 8;
+    if (length == 1) {
+      if (itsSize - itsAt < 16) return false;
+      length = uint64_t(GetBE32(p + 8)) << 32 | GetBE32(p + 12);
+      header = 16;
+    } else if (length == 0) {
+      length = itsSize - itsAt;  // to the end
+    }
+    if (length < header || length > itsSize - itsAt) return false;
+    box->type = GetBE32(p + 4);
+    box->at = itsAt;
+    box->header = header;
+    box->length = size_t(length);
+    box->contents = p + header;
+    itsAt += size_t(length);
+    return true;
+  }
+
+ private:
+  const uint8_t* itsData;
+  size_t itsSize;
+  size_t itsAt = 0;
+};
+
+constexpr uint32_t BoxType(const char (&name)[5]) {
+  return uint32_t(uint8_t(name[0])) << 24 | uint32_t(uint8_t(name[1])) << 16 | uint32_t(uint8_t(name[2])) << 8 |
+         uint8_t(name[3]);
+}
+
+// A resolution box's pixels per metre, N / D x 10^E, for a resolution: the
+// inch is 127 / 5000 metres, so dpi x 50 / 127 x 10^2 is exact for every
+// whole resolution up to 1310 dpi; others take the largest N below 2^16 at
+// a smaller exponent.
+struct JP2Resolution {
+  uint16_t numerator = 0;
+  uint16_t denominator = 127;
+  int8_t exponent = 2;
+};
+
+bool JP2ResolutionOf(double dpi, JP2Resolution* out) {
+  if (!(dpi > 0) || !std::isfinite(dpi)) return false;
+  double scaled = dpi * 50;
+  int exponent = 2;
+  while (scaled * 10 <= 65535 && exponent > -100) {
+    scaled *= 10;
+    --exponent;
+  }
+  while (std::round(scaled) > 65535 && exponent < 100) {
+    scaled /= 10;
+    ++exponent;
+  }
+  const double n = std::round(scaled);
+  if (n < 1 || n > 65535) return false;
+  out->numerator = uint16_t(n);
+  out->exponent = int8_t(exponent);
+  return true;
+}
+
+// The library writes no resolution boxes: the capture resolution goes into
+// the JP2 header box ("jp2h") afterwards, as a resolution superbox ("res ")
+// holding one capture box ("resc"), the same both ways. The boxes after
+// the header hold no offsets into the file, so they only move.
+void AddJP2CaptureResolution(std::vector<uint8_t>* file, double dpi) {
+  JP2Resolution r;
+  if (!JP2ResolutionOf(dpi, &r)) return;
+  JP2Boxes boxes(file->data(), file->size());
+  JP2Box box;
+  while (boxes.Next(&box)) {
+    if (box.type != BoxType("jp2h")) continue;
+    // Only a header box of a plain length is grown.
+    if (box.header != 8 || GetBE32(file->data() + box.at) != box.length) return;
+    uint8_t res[26];
+    PutBE32(res, sizeof res);
+    std::memcpy(res + 4, "res ", 4);
+    PutBE32(res + 8, 18);
+    std::memcpy(res + 12, "resc", 4);
+    for (int i = 0; i < 2; ++i) {  // vertical, then horizontal
+      res[16 + 4 * i] = uint8_t(r.numerator >> 8);
+      res[17 + 4 * i] = uint8_t(r.numerator);
+      res[18 + 4 * i] = uint8_t(r.denominator >> 8);
+      res[19 + 4 * i] = uint8_t(r.denominator);
+    }
+    res[24] = res[25] = uint8_t(r.exponent);
+    if (box.length + sizeof res > 0xFFFFFFFFu) return;
+    file->insert(file->begin() + std::ptrdiff_t(box.at + box.length), res, res + sizeof res);
+    PutBE32(file->data() + box.at, uint32_t(box.length + sizeof res));
+    return;
+  }
+}
+
+// The resolution of a JP2 file's header box: its capture resolution, else
+// its display one; 0 and 0 without.
+void ReadJP2Resolution(const uint8_t* data, size_t size, double* dpiX, double* dpiY) {
+  JP2Boxes top(data, size);
+  JP2Box header;
+  while (top.Next(&header)) {
+    if (header.type == BoxType("jp2c")) return;
+    if (header.type != BoxType("jp2h")) continue;
+    JP2Boxes inHeader(header.contents, header.ContentLength());
+    JP2Box res;
+    while (inHeader.Next(&res)) {
+      if (res.type != BoxType("res ")) continue;
+      const uint8_t* found[2] = {nullptr, nullptr};  // capture, display
+      JP2Boxes inRes(res.contents, res.ContentLength());
+      JP2Box one;
+      while (inRes.Next(&one)) {
+        const int which = one.type == BoxType("resc") ? 0 : one.type == BoxType("resd") ? 1 : -1;
+        if (which >= 0 && one.ContentLength() == 10 && found[which] == nullptr) found[which] = one.contents;
+      }
+      const uint8_t* p = found[0] != nullptr ? found[0] : found[1];
+      if (p == nullptr) return;
+      auto dpiOf = [](const uint8_t* q, int8_t exponent) {
+        const uint32_t n = uint32_t(q[0]) << 8 | q[1], d = uint32_t(q[2]) << 8 | q[3];
+        if (n == 0 || d == 0) return 0.0;
+        return CleanDpi(double(n) / double(d) * std::pow(10.0, exponent) * kMetresPerInch);
+      };
+      *dpiY = dpiOf(p, int8_t(p[8]));
+      *dpiX = dpiOf(p + 4, int8_t(p[9]));
+      return;
+    }
+    return;
+  }
+}
+
+constexpr int64_t kMaxJPEG2000Tiles = 1024;
+
+// Whether the tiles of a picture of the size are few enough or large
+// enough: each costs the decoder a fixed share of work and memory, so a few
+// hundred bytes declaring thousands of tiny tiles would keep it busy for
+// seconds. Past kMaxJPEG2000Tiles, tiles must average 4096 pixels.
+bool JPEG2000TilesAllowed(int64_t tiles, int64_t width, int64_t height) {
+  return tiles >= 1 && (tiles <= kMaxJPEG2000Tiles || tiles <= width * height / 4096);
+}
+
+// The size, components and tiles of the codestream's SIZ segment, asked by
+// the rules the decoded header is asked by, before the library reads the
+// header: the library sets up every tile and component the segment
+// declares (gigabytes and seconds for a header of a few hundred bytes)
+// before anyone could refuse them. The codestream is the data of a J2K
+// file, or the contents of a JP2 file's first codestream box.
+bool JPEG2000HeaderAllowed(const uint8_t* data, size_t size, bool jp2) {
+  const uint8_t* cs = data;
+  size_t length = size;
+  if (jp2) {
+    JP2Boxes boxes(data, size);
+    JP2Box box;
+    cs = nullptr;
+    while (boxes.Next(&box)) {
+      if (box.type == BoxType("jp2c")) {
+        cs = box.contents;
+        length = box.ContentLength();
+        break;
+      }
+    }
+    if (cs == nullptr) return false;
+  }
+  // SOC, then SIZ: Lsiz Rsiz Xsiz Ysiz XOsiz YOsiz XTsiz YTsiz XTOsiz YTOsiz
+  // Csiz, and Ssiz XRsiz YRsiz for each component.
+  if (length < 42 || cs[0] != 0xFF || cs[1] != 0x4F || cs[2] != 0xFF || cs[3] != 0x51) return false;
+  const uint32_t segment = uint32_t(cs[4]) << 8 | cs[5];
+  const int64_t x1 = GetBE32(cs + 8), y1 = GetBE32(cs + 12), x0 = GetBE32(cs + 16), y0 = GetBE32(cs + 20);
+  const int64_t tileWidth = GetBE32(cs + 24), tileHeight = GetBE32(cs + 28);
+  const int64_t tileX0 = GetBE32(cs + 32), tileY0 = GetBE32(cs + 36);
+  const uint32_t components = uint32_t(cs[40]) << 8 | cs[41];
+  if (components < 1 || components > 4 || segment != 38 + 3 * components || length < 4 + size_t(segment)) return false;
+  const int64_t width = x1 - x0, height = y1 - y0;
+  if (!SizeAllowed(width, height)) return false;
+  for (uint32_t c = 0; c < components; ++c) {
+    const uint8_t* p = cs + 42 + 3 * c;
+    const int precision = (p[0] & 0x7F) + 1;
+    if (p[1] != 1 || p[2] != 1 || precision > 16) return false;
+  }
+  // The first tile must hold the picture's first sample.
+  if (tileWidth < 1 || tileHeight < 1 || tileX0 > x0 || tileY0 > y0 || tileX0 + tileWidth <= x0 ||
+      tileY0 + tileHeight <= y0)
+    return false;
+  const int64_t across = (x1 - tileX0 + tileWidth - 1) / tileWidth, down = (y1 - tileY0 + tileHeight - 1) / tileHeight;
+  return JPEG2000TilesAllowed(across * down, width, height);
+}
+
+bool EncodeJPEG2000(const std::vector<uint8_t>& rgba, int width, int height, bool opaque, double dpi,
                     std::vector<uint8_t>* out) {
   const int components = opaque ? 3 : 4;
   opj_image_cmptparm_t parms[4];
@@ -425,6 +639,7 @@ bool EncodeJPEG2000(const std::vector<uint8_t>& rgba, int width, int height, boo
   if (codec != nullptr) opj_destroy_codec(codec);
   opj_image_destroy(image);
   if (!ok || bytes.empty()) return false;
+  AddJP2CaptureResolution(&bytes, dpi);
   *out = std::move(bytes);
   return true;
 }
@@ -440,11 +655,11 @@ uint8_t OpjSample(const opj_image_comp_t& comp, size_t i) {
   return uint8_t(std::clamp<int64_t>(v, 0, 255));
 }
 
-constexpr int64_t kMaxJPEG2000Tiles = 1024;
-
-bool DecodeJPEG2000(const uint8_t* data, size_t size, DecodedImage* out) {
+bool DecodeJPEG2000(const uint8_t* data, size_t size, DecodedImage* out, DecodeWork* work) {
   static const uint8_t kJP2[] = {0, 0, 0, 12, 'j', 'P', ' ', ' ', 13, 10, 0x87, 10};
   const bool jp2 = size >= sizeof kJP2 && std::memcmp(data, kJP2, sizeof kJP2) == 0;
+  if (!JPEG2000HeaderAllowed(data, size, jp2)) return false;
+  work->headerRead = true;
   OpjBuffer buffer;
   buffer.data = data;
   buffer.size = size;
@@ -467,14 +682,12 @@ bool DecodeJPEG2000(const uint8_t* data, size_t size, DecodedImage* out) {
     for (OPJ_UINT32 c = 0; ok && c < image->numcomps; ++c)
       ok = image->comps[c].dx == 1 && image->comps[c].dy == 1 && image->comps[c].prec >= 1 &&
            image->comps[c].prec <= 16;
-    // Each tile costs the decoder a fixed share of work: a few hundred bytes
-    // declaring thousands of tiny tiles would keep it busy for seconds. Past
-    // kMaxJPEG2000Tiles, tiles must average 4096 pixels.
+    // The tiles as the library counted them, by the same rule.
     if (ok) {
       opj_codestream_info_v2_t* info = opj_get_cstr_info(codec);
       const int64_t tiles = info != nullptr ? int64_t(info->tw) * int64_t(info->th) : -1;
       if (info != nullptr) opj_destroy_cstr_info(&info);
-      ok = tiles >= 1 && (tiles <= kMaxJPEG2000Tiles || tiles <= width * height / 4096);
+      ok = JPEG2000TilesAllowed(tiles, width, height);
     }
   }
   ok = ok && opj_decode(codec, stream, image) && opj_end_decompress(codec, stream);
@@ -504,6 +717,7 @@ bool DecodeJPEG2000(const uint8_t* data, size_t size, DecodedImage* out) {
   opj_destroy_codec(codec);
   if (!ok) return false;
   out->image = FromRGBA(rgba, int(width), int(height));
+  if (jp2) ReadJP2Resolution(data, size, &out->dpiX, &out->dpiY);
   return bool(out->image);
 }
 
@@ -774,7 +988,7 @@ bool EncodeImageFile(const Image& image, ImageFileKind kind, double dpi, std::ve
     case ImageFileKind::kJPEG:
       return EncodeJPEG(rgba, width, height, dpi, out);
     case ImageFileKind::kJPEG2000:
-      return EncodeJPEG2000(rgba, width, height, image.IsOpaque(), out);
+      return EncodeJPEG2000(rgba, width, height, image.IsOpaque(), dpi, out);
     case ImageFileKind::kTIFF:
       return EncodeTIFF(rgba, width, height, image.IsOpaque(), dpi, out);
     case ImageFileKind::kBMP:
@@ -793,7 +1007,10 @@ bool EncodeOpaquePNG(const uint8_t* rgb, int width, int height, double dpi, std:
   return WritePNG(rgb, width, height, true, dpi, out);
 }
 
-bool DecodeImageFile(const uint8_t* data, size_t size, ImageFileKind kind, DecodedImage* out) {
+bool DecodeImageFile(const uint8_t* data, size_t size, ImageFileKind kind, DecodedImage* out, DecodeWork* work) {
+  DecodeWork unasked;
+  if (work == nullptr) work = &unasked;
+  *work = DecodeWork();
   if (out == nullptr) return false;
   *out = DecodedImage();
   if (data == nullptr || size == 0) return false;
@@ -804,10 +1021,10 @@ bool DecodeImageFile(const uint8_t* data, size_t size, ImageFileKind kind, Decod
       ok = DecodePNG(data, size, out);
       break;
     case ImageFileKind::kJPEG:
-      ok = DecodeJPEG(data, size, out);
+      ok = DecodeJPEG(data, size, out, work);
       break;
     case ImageFileKind::kJPEG2000:
-      ok = DecodeJPEG2000(data, size, out);
+      ok = DecodeJPEG2000(data, size, out, work);
       break;
     case ImageFileKind::kTIFF:
       ok = DecodeTIFF(data, size, out);

@@ -10,10 +10,10 @@
 // for truncated or damaged data.
 //
 // Resolution: PNG carries it in its pHYs chunk (pixels per metre), JPEG in
-// the JFIF density, TIFF in its resolution tags and BMP in pixels per metre.
-// The JPEG 2000 library neither writes nor reports the file's resolution
-// boxes, so JPEG 2000 files are written without one and read as having
-// none.
+// the JFIF density, TIFF in its resolution tags, BMP in pixels per metre
+// and JPEG 2000 in the resolution box of its JP2 header (the library
+// neither writes nor reports those boxes: the program writes the capture
+// resolution box itself and reads the capture, else the display, one).
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -50,9 +50,20 @@ struct DecodedImage {
   double dpiY = 0;
 };
 
+// What a decoding cost, for whoever checks that a reader stops early (it is
+// filled whatever the answer): whether the bytes reached the library's
+// header read at all (a JPEG 2000 header whose size, components or tiles
+// the program refuses on its own never does), and the rows the JPEG
+// library decoded (which end where the data does).
+struct DecodeWork {
+  bool headerRead = false;
+  int64_t rowsDecoded = 0;
+};
+
 // Decodes the bytes as a file of the kind (kUnknown: the kind they start
 // as). False (out reset) when they are not such a file, are damaged or
 // truncated, or the picture is too large.
-bool DecodeImageFile(const uint8_t* data, size_t size, ImageFileKind kind, DecodedImage* out);
+bool DecodeImageFile(const uint8_t* data, size_t size, ImageFileKind kind, DecodedImage* out,
+                     DecodeWork* work = nullptr);
 
 }  // namespace host

@@ -154,6 +154,11 @@ bool StringBundle::Lookup(const std::string& table, const UnicodeString& key, Un
   return false;
 }
 
+void StringBundle::Forget() {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  impl_->tables.clear();
+}
+
 namespace {
 
 struct MainBundleState {
@@ -189,6 +194,13 @@ void SetMainBundleDir(const std::string& dir) {
   MainBundleState& state = MainState();
   std::lock_guard<std::mutex> lock(state.mutex);
   PointAt(state, dir);
+}
+
+void ForgetMainBundleTables() {
+  MainBundleState& state = MainState();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  for (const std::unique_ptr<StringBundle>& bundle : state.kept)
+    if (bundle.get() == state.current) bundle->Forget();
 }
 
 }  // namespace host

@@ -41,6 +41,8 @@ class StringBundle {
   // The text of key in the table; false (and out untouched) when the table
   // or the key is missing.
   bool Lookup(const std::string& table, const UnicodeString& key, UnicodeString* out) const;
+  // Drops the tables loaded so far: the next lookups read the files again.
+  void Forget();
 
  private:
   struct Impl;
@@ -54,5 +56,8 @@ const StringBundle* MainBundle();
 // Points MainBundle at another resources folder (an empty text: none), for
 // tests and for a program started with resources of its own.
 void SetMainBundleDir(const std::string& dir);
+// The main bundle forgets the tables it loaded (for tests and fuzzing that
+// write its files again); the bundle itself stays where it was.
+void ForgetMainBundleTables();
 
 }  // namespace host

@@ -344,12 +344,20 @@ class PDFReader {
     return -1;
   }
 
-  // Reads the boxes, Rotate and (when kids is given) Kids of the current
-  // dictionary into info until it ends.
-  void ReadNodeKeys(PDFPageInfo* info, std::vector<PDFObjectRef>* kids) {
+  // Reads the boxes, Rotate, whether it holds Resources and (when kids is
+  // given) Kids of the node's dictionary, the current one, into info until
+  // it ends.
+  void ReadNodeKeys(PDFObjectRef node, PDFPageInfo* info, std::vector<PDFObjectRef>* kids) {
     for (;;) {
-      const int key = FindKey({"MediaBox", "CropBox", "BleedBox", "TrimBox", "ArtBox", "Rotate", "Kids"});
+      const int key =
+          FindKey({"MediaBox", "CropBox", "BleedBox", "TrimBox", "ArtBox", "Rotate", "Kids", "Resources"});
       if (key <= 0) return;
+      if (key == 8) {
+        // Read when the page is drawn; the search goes on over the value (an
+        // inline dictionary is passed as a nested one).
+        info->resources = node;
+        continue;
+      }
       if (key <= 5) {
         double box[4] = {0, 0, 0, 0};
         double* target[5] = {info->mediaBox, info->cropBox, info->bleedBox, info->trimBox, info->artBox};
@@ -364,24 +372,33 @@ class PDFReader {
     }
   }
 
+  // The search for the first page below the node: 2 the node is that page,
+  // 1 a tree node (with or without a page below it), -1 a structural
+  // failure. A node met a second time, on the path (a cycle) or anywhere
+  // else in the search, is a structural failure: a page tree names each
+  // node once, so that the search reads each node once, never once per path
+  // to it (a chain of nodes each naming the next twice has 2^depth paths,
+  // and the page renderer, which walks the tree itself, would take each).
   int PageNode(PDFObjectRef ref, PDFPageInfo* info, int32_t* pageCount, int32_t depth,
-               std::set<std::pair<int32_t, int32_t>>* path) {
-    if (depth > kMaxTreeDepth || !path->insert({ref.number, ref.generation}).second) return -1;
+               std::set<std::pair<int32_t, int32_t>>* path, std::set<std::pair<int32_t, int32_t>>* searched) {
+    if (depth > kMaxTreeDepth || !searched->insert({ref.number, ref.generation}).second) return -1;
+    path->insert({ref.number, ref.generation});
     const int type = NodeType(ref);
     int result = -1;
     if (type == 2) {
-      if (FindObject(ref) == 1 && SkipToDictStart() == 1) ReadNodeKeys(info, nullptr);
+      if (FindObject(ref) == 1 && SkipToDictStart() == 1) ReadNodeKeys(ref, info, nullptr);
+      info->page = ref;
       result = 2;
     } else if (type == 1) {
       result = 1;
       std::vector<PDFObjectRef> kids;
       if (FindObject(ref) == 1 && SkipToDictStart() == 1) {
-        ReadNodeKeys(info, &kids);
+        ReadNodeKeys(ref, info, &kids);
         for (const PDFObjectRef& kid : kids) {
           PDFPageInfo kidInfo;
           InitPDFPageInfo(&kidInfo, info);
           const int32_t before = *pageCount;
-          const int kidResult = PageNode(kid, &kidInfo, pageCount, depth + 1, path);
+          const int kidResult = PageNode(kid, &kidInfo, pageCount, depth + 1, path, searched);
           if (kidResult == -1) {
             result = -1;
             break;
@@ -411,6 +428,7 @@ void InitPDFPageInfo(PDFPageInfo* info, const PDFPageInfo* parent) {
     std::memcpy(fresh.mediaBox, parent->mediaBox, sizeof fresh.mediaBox);
     std::memcpy(fresh.cropBox, parent->cropBox, sizeof fresh.cropBox);
     fresh.rotate = parent->rotate;
+    fresh.resources = parent->resources;
   }
   *info = fresh;
 }
@@ -445,9 +463,17 @@ int32_t ReadPDFFileInfo(XFileReader* reader, PDFPageInfo* info) {
     return -1;
   InitPDFPageInfo(info, nullptr);
   int32_t pageCount = 0;
-  std::set<std::pair<int32_t, int32_t>> path;
-  if (pdf.PageNode(PDFObjectRef{int32_t(number), int32_t(generation)}, info, &pageCount, 0, &path) == -1) return -1;
+  std::set<std::pair<int32_t, int32_t>> path, searched;
+  if (pdf.PageNode(PDFObjectRef{int32_t(number), int32_t(generation)}, info, &pageCount, 0, &path, &searched) == -1)
+    return -1;
   return pageCount > 0 ? 1 : 0;
+}
+
+int64_t FindPDFObject(XFileReader* reader, PDFObjectRef ref) {
+  if (reader == nullptr || ref.number < 0 || ref.generation < 0) return -1;
+  PDFReader pdf(reader);
+  if (pdf.FindObject(ref) != 1) return -1;
+  return reader->GetReadPosition();
 }
 
 bool ReadPDFInfoFromFile(const CFileSystemObject* file, PDFPageInfo* info) {

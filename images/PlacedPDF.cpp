@@ -10,6 +10,7 @@
 #include "foundation/Toolbox.h"
 #include "host/PDFPage.h"
 #include "host/PngImage.h"
+#include "images/PDFContent.h"
 #include "images/PlacedImage.h"
 #include "images/PlacedPDF.h"
 
@@ -128,6 +129,10 @@ int32_t ReadPDFPageImage(XImage* image) {
   Block bytes;
   bytes.block = ReadRegularFile(file, kMaxPDFFileBytes);
   if (bytes.block == nullptr) return -1;
+  // The renderer cannot be stopped once it draws: a page whose forms would
+  // draw millions of times more than the file holds is refused before it
+  // starts, and keeps its reference without pixels.
+  if (!IsPDFPageDrawable(MeasurePDFPageDrawing(bytes.block, info))) return -1;
 
   image->OriginalResolution = -1;
   const double s = image->Resolution > 0 ? image->Resolution / 72 : 1.0 / 72;

@@ -29,13 +29,18 @@ struct PDFPageInfo {
   double trimBox[4] = {0, 0, 0, 0};
   double artBox[4] = {0, 0, 0, 0};
   int32_t rotate = 0;  // 0..360
+  // The first page's object, and the node of the page tree whose
+  // dictionary holds its /Resources (the page or its nearest ancestor with
+  // them; number -1 without).
+  PDFObjectRef page;
+  PDFObjectRef resources;
 };
 
 // The largest page bitmap side.
 inline constexpr int32_t kMaxPDFPageSide = 32767;
 
-// Empty, or inheriting the parent's mediaBox, cropBox and rotate (the other
-// boxes zeroed); flag cleared.
+// Empty, or inheriting the parent's mediaBox, cropBox, rotate and
+// resources (the other boxes zeroed); flag cleared.
 void InitPDFPageInfo(PDFPageInfo* info, const PDFPageInfo* parent);
 // A box counts as present when any of its numbers is not 0.
 bool IsPDFBoxPresent(const double box[4]);
@@ -46,6 +51,10 @@ int32_t NormalizePDFRotation(int64_t rotate);
 // PDF with at least one page (info holds the first page's); 0: no page;
 // -1: a structural failure; -2: not a PDF; -4: encrypted.
 int32_t ReadPDFFileInfo(XFileReader* reader, PDFPageInfo* info);
+// Where the object's value starts in the data (just after "n g obj"),
+// found through the cross-reference sections and /Prev as the page tree's
+// nodes are; -1 when it cannot be found.
+int64_t FindPDFObject(XFileReader* reader, PDFObjectRef ref);
 // The file is a regular file that opens read-only and ReadPDFFileInfo
 // answers 1.
 bool ReadPDFInfoFromFile(const CFileSystemObject* file, PDFPageInfo* info);

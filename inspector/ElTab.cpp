@@ -1,15 +1,22 @@
 #include "inspector/ElTab.h"
 
+#include "framework/Application.h"
 #include "inspector/LiveText.h"
 
 SPIRELLE_REGISTER_CLASS(XElTab, XPane)
 
-XElTab::XElTab(CView* enclosure, CBureaucrat* supervisor, int32_t width, int32_t height, int32_t controlSize)
-    : XPane(enclosure, supervisor, width, height, 0, 0, kSizeFollowsLeft, kSizeFollowsTop), itsControlSize(controlSize) {}
+XElTab::XElTab(CView* enclosure, CBureaucrat* supervisor, int32_t width, int32_t height, int32_t h, int32_t v,
+               int32_t horizontalSizing, int32_t verticalSizing)
+    : XPane(enclosure, supervisor, width, height, h, v, horizontalSizing, verticalSizing),
+      itsControlSize(gApplication != nullptr ? gApplication->GetControlSize() : 0) {
+  SetMouseSensitive(true);
+}
 
 XElTab::~XElTab() = default;
 
 void XElTab::SetElement(XElement* element) { itsElement = element; }
+
+void XElTab::ClearElement() { itsElement = nullptr; }
 
 void XElTab::ArrangeForElement() {}
 

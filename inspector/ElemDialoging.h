@@ -1,48 +1,96 @@
-// XElemDialoging: the element inspector. It keeps the element shown
-// (the inspected element) and a working copy of it that the tabs read and
-// write and the canvas draws and places its handles on; the current point
-// of a free path; and the transform centre of the transform tools. There is
-// one for the application (gElementInspector); it reaches the document and
-// the canvas as their DocInspectorSide and tells the kernel's hit tests
-// which element it shows.
+// XElemDialoging: the element inspector, one floating window for the whole
+// program (gElementInspector). It follows the inspected element of the
+// active document (normally its primary selection) and never edits it
+// directly: it keeps a working copy that the tabs read and write and the
+// canvas draws and places its handles on, and a reference copy of the last
+// committed state; 402 carries the working copy into the element with an
+// undo step. It also keeps the current point of a free path and the
+// transform centre of the transform tools, reaches the document and the
+// canvas as their DocInspectorSide, and tells the kernel's hit tests which
+// element it shows.
 //
-// The window and its tabs join this object; until they do, the calls that
-// show, arrange and apply the tabs do nothing (see ShowPathRange and the
-// tab hooks below).
+// The window: a tab bar (four tab buttons, the setka steps field and
+// buttons, the pop-up menu), the four element tabs, each paired with its
+// setka tab, and the setka list. It is narrow (element tabs only), medium
+// (with the setka tabs) or wide (with the setka list), and may be collapsed
+// to its tab bar; clicking the shown tab's button collapses it.
+//
+// Landed names: itsInspectedElement is the inspected element,
+// itsCurrentPathPoint the selected point, itsSavedFrame the global centre,
+// itsInspectionFlag the undo-recording flag, DeleteWorkingCopy releases the
+// copies, ApplyTabChange shows the working copy's values and ShowValues of
+// the global-coordinates tab reads an element.
 #pragma once
 
 #include <cstdint>
 
 #include "document/DocPanels.h"
-#include "framework/Bureaucrat.h"
+#include "foundation/PtrArray.h"
+#include "framework/Director.h"
 
-class CView;
+class CDocument;
+class CScrollPane;
+class GSetka;
 class InspectorFields;
+class XArrowPopupPane;
+class XButton;
 class XElement;
+class XGPane;
+class XIconTextButton;
+class XLiveText;
+class XPane;
+class XSeStringTable;
+class XSeTabGeneral;
+class XSeTabGlobCoord;
+class XSeTabPath;
+class XSeTabSpecial;
+class XShadowedLine;
 class XTabGeneral;
 class XTabGlobCoord;
+class XTabPath;
+class XTabSpecial;
+class XThemeListBox;
+class XThemeSeparator;
 
-class XElemDialoging : public CBureaucrat, public DocInspectorSide {
+// The kind code the inspector shows while nothing is inspected.
+inline constexpr int32_t kNothingInspectedKind = 102;
+
+// The General button's icon for an element kind, with or without a second
+// ancestor (a curve between two bases); 5121 for the kinds without one of
+// their own.
+int32_t InspectorKindIcon(int32_t kind, bool hasSecondAncestor);
+// Cuts and frames (3001 to 3999) title the global-coordinates button for
+// their tiling.
+bool IsCutOrFrameKind(int32_t kind);
+
+class XElemDialoging : public CDirector, public DocInspectorSide {
   SPIRELLE_CLASS_INFO
  public:
-  // Becomes gElementInspector and installs itself as the document's
-  // inspector side and the kernel's inspected-element test.
-  explicit XElemDialoging(CBureaucrat* supervisor);
-  // Lets go of its element, deletes the working copy and uninstalls itself.
+  // Becomes gElementInspector with its window (hidden until brought
+  // forward), installs itself as the document's inspector side and the
+  // kernel's inspected-element test, and shows nothing. The flag hides the
+  // setka list while the element has at most one setka.
+  explicit XElemDialoging(CBureaucrat* supervisor, int32_t autoHideSetkaList = 0);
+  // Lets go of its element, deletes the copies and uninstalls itself.
   ~XElemDialoging() override;
 
   // ---- DocInspectorSide
   XElement* GetInspectedElement() override { return itsInspectedElement; }
   // 0: the working copy; there is no second working element.
   XElement* GetWorkingElement(int32_t which) override;
-  // Shows the element (null: nothing): a fresh working copy of it, the
-  // inspected kind, the tabs arranged and shown, the canvas asked to draw it
-  // again. Always accepts (answers 1).
-  int32_t InspectElement(XElement* element, int32_t flag) override;
+  // Shows the element (null or a layer: nothing). With the check flag the
+  // previous element is committed first (402); when the window cannot give
+  // up a pending invalid entry nothing changes and it answers 0. Otherwise
+  // fresh copies of the element, the inspected kind, the tabs arranged and
+  // shown, the canvases asked to draw again; answers 1.
+  int32_t InspectElement(XElement* element, int32_t checkEntries) override;
+  // Lets the element go without committing; the inspector shows nothing.
   void EndInspection() override;
-  // The working copy taken again from the inspected element, and shown.
+  // The copies taken again from the inspected element, and shown.
   void RefreshInspector() override;
   void UpdateTabControls() override;
+  // Brings the window forward and expands it (a double click on an
+  // element). The application's window command brings it forward only.
   void SelectWindow() override;
   CBureaucrat* GetSupervisor() override { return CBureaucrat::GetSupervisor(); }
   void SetSupervisor(CBureaucrat* supervisor) override { CBureaucrat::SetSupervisor(supervisor); }
@@ -60,7 +108,8 @@ class XElemDialoging : public CBureaucrat, public DocInspectorSide {
   // parameter), or, for a negative index, at that running position of the
   // whole path. It becomes the current point; then shown and applied (402).
   void InsertPathPoint(double position, int32_t segment, int32_t mode) override;
-  // The inspector's commands (401, 402 and the rest through DoCommand).
+  // The inspector's commands (401, 402, the tab commands and the rest
+  // through DoCommand).
   void DoInspectorCommand(int32_t command) override;
   void SetInspectionFlag(int32_t flag) override { itsInspectionFlag = flag; }
   bool GetSavedFrame(double out[2]) override;
@@ -73,19 +122,69 @@ class XElemDialoging : public CBureaucrat, public DocInspectorSide {
   bool IsInspectedElement(const XElement* element) const;
   // 0 while the canvas creates an element (no undo copies while applying).
   int32_t GetInspectionFlag() const { return itsInspectionFlag; }
+  // The document of the inspected element, or null.
+  virtual CDocument* GetInspectedDocument();
 
-  // ---- the tabs (the window and its tabs fill these in)
-  // Each tab chooses its layout for the working copy's kind.
+  // ---- The inspection (ElemDialoging.cpp)
+  // Resets every tab and the setka list to the empty state, the copies
+  // released.
+  virtual void ResetInspector();
+
+  // ---- The window (InspectorWindow.cpp)
+  // The front floating window is the inspector's or the live value
+  // window's, shown and not miniaturised.
+  bool IsFrontmost() override;
+  // A field of the window holding the target gives it back (to the
+  // supervisor); false when it refuses with an invalid entry.
+  bool CanCloseWindow() override;
+  // Text entries of the window are validated only while a working copy
+  // exists.
+  bool ValidatesEntries() override;
+  // The drag types the window accepts, in order: files, converted path
+  // names, setkas, paints, colours.
+  void PrepareWindow(CWindow* window) override;
+  // Shrinks the window to its tab bar; with the application-wide flag and
+  // the option key held the application collapses its other floating
+  // windows too.
+  virtual void Collapse(bool applicationWide);
+  virtual void Expand();
+  virtual void ShowSetkaArea();
+  virtual void HideSetkaArea();
+  virtual void ShowSetkaList();
+  virtual void HideSetkaList();
+  // The General and global-coordinates buttons' titles and icons by kind.
+  virtual void UpdateTitleAndIcon();
+  // Hands the General tab's external-editor control to the application.
+  virtual void UpdateExternalEditors();
+  // The tab commands 421 to 429; false for other commands.
+  virtual bool DoTabCommand(CommandNumber command);
+  bool IsCollapsed() const { return itsCollapsed != 0; }
+  bool IsSetkaAreaShown() const { return itsSetkaAreaShown != 0; }
+  int32_t GetSpecialSection() const { return itsSpecialSection; }
+  bool IsPreviewPending() const { return itsPreviewPending != 0; }
+  // How many live previews (401) reached the inspector, of any inspection.
+  uint32_t GetPreviewCommandCount() const { return itsPreviewCommands; }
+  bool GetAutoHideSetkaList() const { return itsAutoHideSetkaList != 0; }
+  // The icons the first two tab buttons show now.
+  int32_t GetGeneralIcon() const { return itsGeneralIcon; }
+  int32_t GetGlobCoordIcon() const { return itsGlobCoordIcon; }
+  void SetAutoHideSetkaList(bool on) { itsAutoHideSetkaList = on ? 1 : 0; }
+
+  // ---- the tabs and their commands (InspectorTabs.cpp)
+  // Each tab chooses its layout for the working copy's kind, after the
+  // buttons' titles and icons.
   virtual void ArrangeTabs();
-  // Each tab shows the working copy's values, in the fixed order.
+  // Each tab shows the working copy's values, in the fixed order; the
+  // global-coordinates and Special buttons are marked when those parts of
+  // the working copy are in use.
   virtual void ApplyTabChange();
+  // The setka tabs show the current setka, in the fixed order.
+  virtual void ShowSetkaTabs();
   // The General tab shows the path range of the point (none: null, -1, 0).
   virtual void ShowPathRange(XElement* element, int32_t index, int32_t extra);
-
-  // ---- the General and global coordinates tabs and their commands
-  // (InspectorTabs.cpp). 401 applies the tabs to the working copy and
-  // recalculates and shows it; 402 carries the working copy into the
-  // document with its undo step.
+  // 401 applies the tabs to the working copy and recalculates and shows it;
+  // 402 carries the working copy into the document with its undo step; the
+  // tab commands switch tabs.
   bool DoCommand(CommandNumber command, void* argument = nullptr) override;
   // The tabs' fields as the canvas's drags write them.
   InspectorFields* GetInspectorFields() override;
@@ -96,12 +195,61 @@ class XElemDialoging : public CBureaucrat, public DocInspectorSide {
   virtual bool ApplyParameterCommand();
   XTabGeneral* GetGeneralTab() const { return itsGeneralTab; }
   XTabGlobCoord* GetGlobCoordTab() const { return itsGlobCoordTab; }
+  XTabSpecial* GetSpecialTab() const { return itsSpecialTab; }
+  XTabPath* GetPathTab() const { return itsPathTab; }
+  XElement* GetReferenceCopy() const { return itsReferenceCopy; }
+  CPtrArray<GSetka>* GetSetkaCopies() const { return itsSetkas; }
+
+  // ---- The window's panes and sizes (read by tests and the shell).
+  XPane* itsTabBar = nullptr;
+  XShadowedLine* itsTabLine = nullptr;
+  XButton* itsGeneralButton = nullptr;
+  XButton* itsGlobCoordButton = nullptr;
+  XButton* itsSpecialButton = nullptr;
+  XButton* itsPathButton = nullptr;
+  XIconTextButton* itsStepsIcon = nullptr;
+  XThemeSeparator* itsSetkaSeparator = nullptr;
+  XSeTabGeneral* itsSetkaGeneralTab = nullptr;
+  XSeTabGlobCoord* itsSetkaGlobCoordTab = nullptr;
+  XSeTabSpecial* itsSetkaSpecialTab = nullptr;
+  XSeTabPath* itsSetkaPathTab = nullptr;
+  XSeStringTable* itsSetkaList = nullptr;
+  XThemeListBox* itsSetkaListBox = nullptr;
+  CScrollPane* itsSetkaScroller = nullptr;
+  XLiveText* itsStepsField = nullptr;
+  XArrowPopupPane* itsMenuPopup = nullptr;
+  XIconTextButton* itsAddSetkaButton = nullptr;
+  XIconTextButton* itsRemoveSetkaButton = nullptr;
+  XIconTextButton* itsExpandSetkaButton = nullptr;
+  int32_t itsTabBarBottom = 0;
+  int32_t itsWindowHeight = 0;
+  int32_t itsNarrowWidth = 0;
+  int32_t itsMediumWidth = 0;
+  int32_t itsWideWidth = 0;
+  int32_t itsPopupLeftWide = 0;
+  int32_t itsPopupLeftNarrow = 0;
+  int32_t itsPopupTop = 0;
+  int32_t itsPathButtonWideWidth = 0;
+  int32_t itsPathButtonNarrowWidth = 0;
+  int32_t itsControlSize = 0;
 
  protected:
-  // The tabs, made once in a pane of their own until the inspector's window
-  // holds them.
-  void MakeTabs();
-  void DeleteTabs();
+  // The window and its panes, in the order of their making.
+  void BuildWindow();
+  // One tab shown (with its setka tab), the other three hidden, its button
+  // on and the others off.
+  void ShowOnlyTab(XButton* button);
+  // The tab button of a tab command and the element tab it shows.
+  XButton* ButtonOfCommand(CommandNumber command) const;
+  CPane* TabOfButton(const XButton* button) const;
+  // The tab bar's own width changes: bar, line, Path button, pop-up, steps
+  // icon.
+  void SetTabBarWide(bool wide);
+  void SizeWindowTo(int32_t width, int32_t height);
+
+  // The fields the canvas's drags write (InspectorTabs.cpp).
+  void MakeFieldAccess();
+  void DeleteFieldAccess();
   // Recalculates the working copy after a change.
   void RecalculateWorkingCopy();
   // The path point editor's point operations (700 to 714) on the working
@@ -109,28 +257,62 @@ class XElemDialoging : public CBureaucrat, public DocInspectorSide {
   bool DoPathCommand(CommandNumber command);
   // A free path's lengths and bounds after its points changed.
   void UpdateEditedPath(XElement* element);
-  CView* itsTabsHolder = nullptr;  // owned; the tabs are its subviews
+
+  // Deletes the working and reference copies without touching anything
+  // they link to, and forgets the element.
+  void DeleteWorkingCopy();
+  // Takes the working and reference copies of the inspected element again
+  // (parameters, links without registering, computed paths); false when no
+  // copy could be made.
+  bool MakeWorkingCopy();
+  // After new copies: the inspected kind, the centre, the tabs and the
+  // setka copies.
+  void ShowNewCopies();
+  // The setka copies are deleted and replaced by an empty list.
+  void ClearSetkaCopies();
+  // The canvas showing the working copy (or the element) draws it and its
+  // handles again.
+  void RedrawOnCanvas();
+  // Waits for a recalculation of the element's document that is running
+  // (the copies are taken from finished splines); false when another
+  // inspection step ran during the wait.
+  bool WaitForRecalculation(XElement* element);
+  // Opens a change on the document of the element when one of its layers
+  // waits for an update and no change is open; answers whether it did.
+  bool BeginChangeIfLayersWait(XElement* element, int32_t* token);
+  void EndBegunChange(XElement* element, bool begun, int32_t token);
+
   XTabGeneral* itsGeneralTab = nullptr;
   XTabGlobCoord* itsGlobCoordTab = nullptr;
+  XTabPath* itsPathTab = nullptr;
+  XTabSpecial* itsSpecialTab = nullptr;
   InspectorFields* itsFieldAccess = nullptr;  // owned
 
-  // Deletes the working copy without touching anything it links to.
-  void DeleteWorkingCopy();
-  // A new working copy of the inspected element (parameters, links without
-  // registering, computed paths).
-  void MakeWorkingCopy();
-  // The canvas showing the inspected element draws it and its handles again.
-  void RedrawOnCanvas();
-
   XElement* itsInspectedElement = nullptr;
-  XElement* itsWorkingCopy = nullptr;
+  XElement* itsWorkingCopy = nullptr;    // owned
+  XElement* itsReferenceCopy = nullptr;  // owned
+  int32_t itsClipMode = 0;
+  CPtrArray<GSetka>* itsSetkas = nullptr;  // owned with its entries
+  GSetka* itsRenamedSetka = nullptr;
+  GSetka* itsCurrentSetka = nullptr;
   int32_t itsCurrentPathPoint = -1;
   int32_t itsInspectionFlag = 1;
   double itsSavedFrame[2] = {0, 0};
+  int32_t itsCollapsed = 0;
+  int32_t itsPreviewPending = 0;
+  int32_t itsSetkaAreaShown = 0;
+  int32_t itsSpecialSection = 1;
+  int32_t itsAutoHideSetkaList = 0;
+  int32_t itsGeneralIcon = 0;
+  int32_t itsGlobCoordIcon = 0;
+  // Counts the inspection steps, so that a step that waited (and let events
+  // run) sees whether another one ran meanwhile.
+  uint32_t itsInspectionSerial = 0;
+  uint32_t itsPreviewCommands = 0;
 };
 
 // The one element inspector, or null.
 extern XElemDialoging* gElementInspector;
-// The kind of the element handed to the tabs (set from the working copy
-// before they see it); 0 when nothing is inspected.
+// The kind the inspector shows (set from the working copy before the tabs
+// see it); kNothingInspectedKind while nothing is inspected.
 extern int32_t gInspectedKind;

@@ -1,7 +1,7 @@
-// The inspector's General and global coordinates tabs: made with the
-// inspector, shown after every change in their fixed order, applied to the
-// working copy on 401 and carried into the document with an undo step on
-// 402. The canvas's drags reach their fields through InspectorFields.
+// The inspector's tabs: shown after every change in their fixed order,
+// applied to the working copy on 401 and carried into the document with an
+// undo step on 402. The canvas's drags reach the General and
+// global-coordinates tabs' fields through InspectorFields.
 #include <algorithm>
 #include <cmath>
 
@@ -17,6 +17,10 @@
 #include "inspector/PathPane.h"
 #include "inspector/TabGeneral.h"
 #include "inspector/TabGlobCoord.h"
+#include "inspector/TabPath.h"
+#include "inspector/TabSpecial.h"
+#include "inspector/SetkaTabs.h"
+#include "widgets/Button.h"
 #include "widgets/PopupPanes.h"
 #include "widgets/StringText.h"
 
@@ -25,11 +29,6 @@ namespace {
 // The undo step's name: "Change" (list 2022).
 constexpr int32_t kUndoNames = 2022;
 constexpr int32_t kUndoNameChange = 2;
-// The tabs' size until the window places them.
-constexpr int32_t kTabWidth = 260;
-constexpr int32_t kTabHeight = 400;
-// The control size of the tabs' controls (regular).
-constexpr int32_t kRegularControlSize = 0;
 
 // The fields of both tabs as the drags write them.
 class TabFieldAccess : public InspectorFields {
@@ -108,40 +107,54 @@ class TabFieldAccess : public InspectorFields {
 
 }  // namespace
 
-void XElemDialoging::MakeTabs() {
-  itsTabsHolder = new CView(nullptr, nullptr);
-  itsGeneralTab = new XTabGeneral(itsTabsHolder, this, kTabWidth, kTabHeight, kRegularControlSize);
-  itsGlobCoordTab = new XTabGlobCoord(itsTabsHolder, this, kTabWidth, kTabHeight, kRegularControlSize);
-  itsFieldAccess = new TabFieldAccess(this);
-}
+void XElemDialoging::MakeFieldAccess() { itsFieldAccess = new TabFieldAccess(this); }
 
-void XElemDialoging::DeleteTabs() {
+void XElemDialoging::DeleteFieldAccess() {
   delete itsFieldAccess;
   itsFieldAccess = nullptr;
-  itsGeneralTab = nullptr;
-  itsGlobCoordTab = nullptr;
-  delete itsTabsHolder;
-  itsTabsHolder = nullptr;
 }
 
-InspectorFields* XElemDialoging::GetInspectorFields() { return itsFieldAccess; }
+InspectorFields* XElemDialoging::GetInspectorFields() { return itsGeneralTab != nullptr ? itsFieldAccess : nullptr; }
 
 void XElemDialoging::ArrangeTabs() {
   if (itsGeneralTab == nullptr) return;
+  UpdateTitleAndIcon();
+  // Every tab stays available for every kind; each lays out and enables its
+  // own controls for the kind.
   itsGeneralTab->SetElement(itsWorkingCopy);
   itsGeneralTab->ArrangeForElement();
   itsGlobCoordTab->SetElement(itsWorkingCopy);
   itsGlobCoordTab->ArrangeForElement();
+  itsSpecialTab->ArrangeForElement();
+  itsPathTab->ArrangeForElement();
 }
 
 void XElemDialoging::ApplyTabChange() {
   if (itsGeneralTab == nullptr) return;
-  CDocument* document = itsWorkingCopy != nullptr ? itsWorkingCopy->GetDocument() : nullptr;
-  itsGeneralTab->ShowAllValues(itsWorkingCopy, document, 0);
-  itsGlobCoordTab->ShowValues(itsWorkingCopy);
+  XElement* working = itsWorkingCopy;
+  CDocument* document = GetInspectedDocument();
+  itsGeneralTab->ShowAllValues(working, document, itsCurrentPathPoint);
+  itsGlobCoordTab->ShowValues(working);
+  itsSpecialTab->ReadElement(working);
+  itsPathTab->ReadElement(working, document, itsClipMode);
+  // The marks of the buttons whose tabs show parts in use.
+  const bool transformed = working != nullptr && working->HasRealTransform();
+  const bool special = working != nullptr && (working->IsFrequencyModulationOn() || working->IsSymmetryOn() ||
+                                              working->IsNumismaticsOn() || working->IsLineWidthModulationOn());
+  itsGlobCoordButton->SetTitleBackdrop(transformed);
+  itsSpecialButton->SetTitleBackdrop(special);
   // The path point editor follows the working copy's current point.
   XPathPane* pane = gPathDirector != nullptr ? gPathDirector->itsPathPane : nullptr;
-  if (pane != nullptr) pane->RefreshFromSelection(itsWorkingCopy, itsCurrentPathPoint, 0);
+  if (pane != nullptr) pane->RefreshFromSelection(working, itsCurrentPathPoint, 0);
+}
+
+void XElemDialoging::ShowSetkaTabs() {
+  for (XSeTab* tab : {static_cast<XSeTab*>(itsSetkaGeneralTab), static_cast<XSeTab*>(itsSetkaGlobCoordTab),
+                      static_cast<XSeTab*>(itsSetkaSpecialTab), static_cast<XSeTab*>(itsSetkaPathTab)}) {
+    if (tab == nullptr) continue;
+    tab->SetSetka(itsCurrentSetka);
+    tab->ShowSetka();
+  }
 }
 
 void XElemDialoging::ShowPathRange(XElement* element, int32_t index, int32_t extra) {
@@ -152,8 +165,10 @@ void XElemDialoging::ShowPathRange(XElement* element, int32_t index, int32_t ext
 bool XElemDialoging::ApplyToElement() {
   if (itsWorkingCopy == nullptr || itsGeneralTab == nullptr) return false;
   gInspectedKind = itsWorkingCopy->TypeC;
-  bool changed = itsGeneralTab->ApplyValues(itsWorkingCopy, 0);
+  bool changed = itsGeneralTab->ApplyValues(itsWorkingCopy, itsCurrentPathPoint);
   changed |= itsGlobCoordTab->ApplyValues(itsWorkingCopy);
+  changed |= itsSpecialTab->ApplyToElement(itsWorkingCopy);
+  changed |= itsPathTab->ApplyToElement(itsWorkingCopy);
   // The shown point of a free path.
   XPathPane* pane = gPathDirector != nullptr ? gPathDirector->itsPathPane : nullptr;
   if (pane != nullptr && itsWorkingCopy->IsBasePath() && pane->StorePoint(itsWorkingCopy, itsCurrentPathPoint)) {
@@ -170,6 +185,7 @@ void XElemDialoging::RecalculateWorkingCopy() {
 }
 
 bool XElemDialoging::ApplyParameterCommand() {
+  itsPreviewPending = 0;
   if (itsWorkingCopy == nullptr || itsInspectedElement == nullptr) return false;
   if (ApplyToElement()) RecalculateWorkingCopy();
   // The live steps before (401) may already have changed the working copy:
@@ -186,6 +202,8 @@ bool XElemDialoging::ApplyParameterCommand() {
     document->RecordUndoForElement(element, kUndoParameters, kUndoNames, kUndoNameChange, element, 0, 0, 0, 0);
   element->AssignFrom(itsWorkingCopy, kDependantsKeep, kCopyRestoreParameters);
   element->MarkForRecalcAndPropagate();
+  // The reference copy holds the committed state.
+  if (itsReferenceCopy != nullptr) itsReferenceCopy->AssignFrom(element, kDependantsNone, kCopyWithLinks);
   if (document != nullptr) document->EndChange(kChangeRefreshChanged, state);
   ApplyTabChange();
   RedrawOnCanvas();
@@ -195,8 +213,10 @@ bool XElemDialoging::ApplyParameterCommand() {
 bool XElemDialoging::DoCommand(CommandNumber command, void* argument) {
   switch (command) {
     case kInspectorApplyLive:
+      ++itsPreviewCommands;
       if (itsWorkingCopy != nullptr && ApplyToElement()) {
         RecalculateWorkingCopy();
+        itsPreviewPending = 1;
         ApplyTabChange();
         RedrawOnCanvas();
       }
@@ -207,8 +227,9 @@ bool XElemDialoging::DoCommand(CommandNumber command, void* argument) {
       ApplyParameterCommand();
       return true;
     default:
+      if (DoTabCommand(command)) return true;
       if (DoPathCommand(command)) return true;
-      return CBureaucrat::DoCommand(command, argument);
+      return CDirector::DoCommand(command, argument);
   }
 }
 

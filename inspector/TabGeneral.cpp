@@ -40,9 +40,10 @@ constexpr CommandNumber kFontSizeLiveCommand = 1091;
 
 }  // namespace
 
-XTabGeneral::XTabGeneral(CView* enclosure, CBureaucrat* supervisor, int32_t width, int32_t height,
-                         int32_t controlSize)
-    : XElTab(enclosure, supervisor, width, height, controlSize) {
+XTabGeneral::XTabGeneral(CView* enclosure, CBureaucrat* supervisor, int32_t width, int32_t height, int32_t h,
+                         int32_t v, int32_t horizontalSizing, int32_t verticalSizing)
+    : XElTab(enclosure, supervisor, width, height, h, v, horizontalSizing, verticalSizing) {
+  const int32_t controlSize = itsControlSize;
   auto field = [&](int32_t title, FieldFormat format) {
     XLiveText* f = NewLiveText(this, kFieldWidth, kGeneralTitles, title, 0, 0, controlSize);
     ApplyFieldFormat(f, format);

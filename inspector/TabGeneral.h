@@ -42,7 +42,8 @@ inline constexpr int32_t kGeneralRowCount = 8;
 class XTabGeneral : public XElTab {
   SPIRELLE_CLASS_INFO
  public:
-  XTabGeneral(CView* enclosure, CBureaucrat* supervisor, int32_t width, int32_t height, int32_t controlSize);
+  XTabGeneral(CView* enclosure, CBureaucrat* supervisor, int32_t width, int32_t height, int32_t h, int32_t v,
+                 int32_t horizontalSizing, int32_t verticalSizing);
   ~XTabGeneral() override;
 
   // Fills the fields from the element (none: fixed defaults).

@@ -21,9 +21,10 @@ constexpr int32_t kLabelAlignment = 4;
 
 }  // namespace
 
-XTabGlobCoord::XTabGlobCoord(CView* enclosure, CBureaucrat* supervisor, int32_t width, int32_t height,
-                             int32_t controlSize)
-    : XElTab(enclosure, supervisor, width, height, controlSize) {
+XTabGlobCoord::XTabGlobCoord(CView* enclosure, CBureaucrat* supervisor, int32_t width, int32_t height, int32_t h,
+                             int32_t v, int32_t horizontalSizing, int32_t verticalSizing)
+    : XElTab(enclosure, supervisor, width, height, h, v, horizontalSizing, verticalSizing) {
+  const int32_t controlSize = itsControlSize;
   itsGlobCenterTypePopup = new XNoTitlePopupPane(140, this, this, 20, 20, 0, 0, 0, 0, controlSize,
                                                  kSizeFollowsLeft, kSizeFollowsTop);
   auto field = [&](int32_t title, FieldFormat format) {

@@ -21,7 +21,8 @@ enum : int32_t {
 class XTabGlobCoord : public XElTab {
   SPIRELLE_CLASS_INFO
  public:
-  XTabGlobCoord(CView* enclosure, CBureaucrat* supervisor, int32_t width, int32_t height, int32_t controlSize);
+  XTabGlobCoord(CView* enclosure, CBureaucrat* supervisor, int32_t width, int32_t height, int32_t h, int32_t v,
+                   int32_t horizontalSizing, int32_t verticalSizing);
   ~XTabGlobCoord() override;
 
   virtual void ShowValues(XElement* element);

@@ -88,6 +88,14 @@ void RefreshAfterImport(XDoc* document, int32_t state) {
 
 void AlertCannotPlace() { RunApplicationAlert(kAlertCannotPlace, nullptr, nullptr, nullptr, false, nullptr); }
 
+// The alert of a file that cannot be placed, named by the file (the value
+// its texts take).
+void AlertAboutFile(int32_t alert, const CFileSystemObject* file) {
+  xCFStringHandler name;
+  if (file != nullptr) file->GetNameForDisplay(&name);
+  RunApplicationAlert(alert, file != nullptr ? &name : nullptr, nullptr, nullptr, false, nullptr);
+}
+
 int32_t PlaceArtwork(XDoc* document, CFileSystemObject* file) {
   AIImportResult result;
   ImportAIFromFile(file, &result);
@@ -98,7 +106,7 @@ int32_t PlaceArtwork(XDoc* document, CFileSystemObject* file) {
     return 0;
   }
   document->EndChange(1, state);
-  AlertCannotPlace();
+  AlertAboutFile(kAlertCannotPlace, file);
   return -1;
 }
 
@@ -122,14 +130,17 @@ void JoinPlacedLayer(XDoc* document, XGodFather* placed, XGodFather* target) {
 
 int32_t PlaceNativeDocument(XDoc* document, CFileSystemObject* file, int32_t placeKind) {
   if (placeKind == kPlaceKindNoDocuments) {
-    AlertCannotPlace();
+    AlertAboutFile(kAlertCannotPlace, file);
     return -1;
   }
   CDataFile data(file);
   ErrorCode openError = 0;
   const int32_t probe = ProbeNativeDocument(&data, &openError);
   if (probe != 0) {
-    RunApplicationAlert(probe == -2 ? 707 : (openError != 0 ? 1001 : 706), nullptr, nullptr, nullptr, false, nullptr);
+    if (openError != 0)
+      RunApplicationAlert(1001, nullptr, nullptr, nullptr, false, nullptr);
+    else
+      AlertAboutFile(probe == -2 ? 707 : 706, file);
     return -1;
   }
   document->SelectNone(nullptr);
@@ -338,6 +349,12 @@ void PasteIllustratorClipboardInto(XDoc* document) {
 
 int32_t PlaceFileInto(XDoc* document, CFileSystemObject* file, int32_t placeKind) {
   if (document == nullptr || file == nullptr || !file->Exists()) return -1;
+  // A folder, a pipe or a device is never opened (a pipe would hold the
+  // reading until another process writes to it): it cannot be placed.
+  if (!IsRegularFile(file)) {
+    AlertCannotPlace();
+    return -1;
+  }
   if (IsArtworkFile(file)) return PlaceArtwork(document, file);
   uint32_t kind = ClassifyImageFile(file);
   if (kind != kImageKindNative) {
@@ -356,7 +373,7 @@ int32_t PlaceFileInto(XDoc* document, CFileSystemObject* file, int32_t placeKind
     case kImageKindTIFF:
       return PlaceImage(document, file, kind, placeKind);
     default:
-      AlertCannotPlace();
+      AlertAboutFile(kAlertCannotPlace, file);
       return -1;
   }
 }

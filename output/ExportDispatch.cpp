@@ -333,12 +333,8 @@ int32_t ExportDocumentToFile(XDoc* document, CFileSystemObject* file, int32_t ty
 
   const CFileSystemObject* written = type == kExportNativeOwnFile && file == nullptr ? document->GetFile() : file;
   if (background != 0) {
-    delete document->itsExportedFile;
-    document->itsExportedFile = written != nullptr ? new CFileSystemObject(*written) : nullptr;
-    document->itsExportResult.store(result, std::memory_order_release);
-    document->itsExportType.store(type, std::memory_order_release);
-    document->itsExportFinished.store(1, std::memory_order_release);
-    document->BeginEndWaitSheet(0);
+    // On the export job's worker: what follows belongs to the main thread.
+    document->EndExportJob(result, type, written);
     return result;
   }
 

@@ -223,6 +223,12 @@ void XButton::SetTitleDot(bool on) {
   Refresh();
 }
 
+void XButton::SetTitleBackdrop(bool on) {
+  if (on == itsTitleBackdrop) return;
+  itsTitleBackdrop = on;
+  Refresh();
+}
+
 void XButton::PerformClick() {
   if (!IsActive()) return;
   Refresh();

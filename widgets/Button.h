@@ -99,6 +99,9 @@ class XButton : public XPane, public XStringHandler, public SwatchButton {
   virtual void SetDefaultHighlight();
   virtual void SetHighlightColor(bool on, const ThemeRGBA& colour);
   virtual void SetTitleDot(bool on);
+  // A rounded backdrop behind the title (a tab button marks a tab whose
+  // parts are in use).
+  virtual void SetTitleBackdrop(bool on);
   virtual void PerformClick();
   virtual void GetTitleInfo(host::ThemeTextInfo* info);
   virtual int32_t FitWidthToTitle(bool growOnly);
@@ -140,6 +143,7 @@ class XButton : public XPane, public XStringHandler, public SwatchButton {
   int32_t GetHighlightState() const { return itsHighlightState; }
   const ThemeRGBA& GetHighlightColor() const { return itsHighlightColor; }
   bool GetTitleDot() const { return itsTitleDot; }
+  bool HasTitleBackdrop() const { return itsTitleBackdrop; }
   bool GetSavedEnabled() const { return itsSavedEnabled; }
   bool IsCustomColorSetOn() const { return itsCustomColorSetOn; }
   const ThemeRGBA& GetCustomColor(int32_t index) const { return itsCustomColors[index]; }
@@ -156,6 +160,7 @@ class XButton : public XPane, public XStringHandler, public SwatchButton {
   int32_t itsHighlightState = kHighlightNone;
   ThemeRGBA itsHighlightColor{0, 0, 0, 1};
   bool itsTitleDot = false;
+  bool itsTitleBackdrop = false;
   ButtonFillSet itsNormalFill, itsPressedFill, itsDisabledFill;
   ButtonFrameSet itsOuterFrame, itsOutsetFrame, itsInsetFrame;
   ButtonMarkSet itsMarks;

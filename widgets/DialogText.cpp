@@ -304,6 +304,12 @@ void XDialogText::SetPercentStyle(bool on) {
 void XDialogText::SetSuffixStyleA(bool on) {
   if (StoreFlag(&itsSuffixStyleA, on ? 1 : 0)) SetValue(true, itsValue);
 }
+void XDialogText::SetPercentStyleKind(int32_t style) {
+  if (StoreFlag(&itsPercentStyle, style)) SetValue(true, itsValue);
+}
+void XDialogText::SetSuffixStyleAKind(int32_t kind) {
+  if (StoreFlag(&itsSuffixStyleA, kind)) SetValue(true, itsValue);
+}
 void XDialogText::SetUnitLabelMode(bool on) {
   itsUnitLabelMode = on ? 1 : 0;
   itsDisplayUnit = 0;

@@ -63,6 +63,12 @@ class XDialogText : public CMLTEText {
   virtual void SetShowMaximum(bool on);
   virtual void SetPercentStyle(bool on);
   virtual void SetSuffixStyleA(bool on);
+  // The style numbers the live value window chooses its range by: percent
+  // style 2 (-100 to 100), 3 (0 to 100) or any other non-zero one, and the
+  // angle kind 1 to 4 of suffix style A. 0 turns the style off; the plain
+  // setters above store 1.
+  virtual void SetPercentStyleKind(int32_t style);
+  virtual void SetSuffixStyleAKind(int32_t kind);
   virtual void SetUnitLabelMode(bool on);
   virtual void SetSuffixStyleB(bool on);
   virtual void SetSuffixStyleC(bool on);
@@ -110,6 +116,12 @@ class XDialogText : public CMLTEText {
   int32_t GetDisplayUnit() const { return itsDisplayUnit; }
   bool IsRangeInMessage() const { return itsRangeInMessage != 0; }
   bool IsPercentStyle() const { return itsPercentStyle != 0; }
+  int32_t GetPercentStyle() const { return itsPercentStyle; }
+  int32_t GetSuffixStyleA() const { return itsSuffixStyleA; }
+  bool IsSuffixStyleB() const { return itsSuffixStyleB != 0; }
+  bool IsSuffixStyleC() const { return itsSuffixStyleC != 0; }
+  bool IsShowMaximum() const { return itsShowMaximum != 0; }
+  bool IsIntegerOnly() const { return itsIntegerOnly != 0; }
   bool IsRequiresDigits() const { return itsRequiresDigits != 0; }
   bool GetSavedEnabled() const { return itsSavedEnabled != 0; }
   const xCFStringHandler* GetLastShownText() const { return itsLastShownText; }

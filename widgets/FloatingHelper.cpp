@@ -87,7 +87,8 @@ void XFloatingHelper::BuildHelpWindow() {
     itsMainLabel = nullptr;
   }
   // 2. The window.
-  itsWindow = new CWindow(IntRect{0, 0, 10, 10}, kWindowKindHelper, false, 0, false, this, 0);
+  // Borderless: a window manager frames nothing but the tip itself.
+  itsWindow = new CWindow(IntRect{0, 0, 10, 10}, kWindowKindHelper, false, 0, false, this, kWindowFlagNoTitleBar);
   if (itsLookMode == kLookOwn) itsWindow->SetHasShadow(true);
   // 3. The background: a plain colour and a frame line.
   itsBackground = new XGradientPane(itsWindow, this, 10, 10, 0, 0, kSizeStretches, kSizeStretches);

@@ -334,6 +334,13 @@ void XPlacardIconButton::DrawContent(const IntRect&) {
     }
     ty = std::round(ty);
     titleRect = host::Rect{tx, ty, tw, th};
+    if (itsTitleBackdrop) {
+      // The backdrop: the title's box grown a little, in a faint ink.
+      c->SetFillColor(dark ? host::RGBA{1, 1, 1, 0.18} : host::RGBA{0, 0, 0, 0.12});
+      c->BeginPath();
+      AddRoundedRectToPath(c, 1, 3, host::Rect{tx - 4, ty - 1, tw + 8, th + 2});
+      c->FillPath();
+    }
     c->SaveGState();
     if (pressed) {
       const ThemeRGBA shadow{colour.red, colour.green, colour.blue, colour.alpha / 2};

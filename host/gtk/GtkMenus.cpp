@@ -362,15 +362,13 @@ GtkWidget* SubmenuOfItemTitled(GtkWidget* shell, const std::string& title) {
 
 }  // namespace
 
-std::vector<std::string> SubmenuItemTitles(void* gtkWindow, const std::string& barTitle,
-                                           const std::string& itemTitle) {
+namespace {
+
+// The texts of a menu's items ("-" for a separator).
+std::vector<std::string> ItemTitlesOf(GtkWidget* menu) {
   std::vector<std::string> titles;
-  if (gtkWindow == nullptr) return titles;
-  auto* bar = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(gtkWindow), "spirelle-menu-bar"));
-  GtkWidget* menu = bar != nullptr ? SubmenuOfItemTitled(bar, barTitle) : nullptr;
-  GtkWidget* submenu = menu != nullptr ? SubmenuOfItemTitled(menu, itemTitle) : nullptr;
-  if (submenu == nullptr) return titles;
-  GList* items = gtk_container_get_children(GTK_CONTAINER(submenu));
+  if (menu == nullptr) return titles;
+  GList* items = gtk_container_get_children(GTK_CONTAINER(menu));
   for (GList* l = items; l != nullptr; l = l->next) {
     std::string text;
     if (GTK_IS_SEPARATOR_MENU_ITEM(l->data))
@@ -381,6 +379,25 @@ std::vector<std::string> SubmenuItemTitles(void* gtkWindow, const std::string& b
   }
   g_list_free(items);
   return titles;
+}
+
+GtkWidget* MenuBarOf(void* gtkWindow) {
+  return gtkWindow != nullptr ? static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(gtkWindow), "spirelle-menu-bar"))
+                              : nullptr;
+}
+
+}  // namespace
+
+std::vector<std::string> SubmenuItemTitles(void* gtkWindow, const std::string& barTitle,
+                                           const std::string& itemTitle) {
+  GtkWidget* bar = MenuBarOf(gtkWindow);
+  GtkWidget* menu = bar != nullptr ? SubmenuOfItemTitled(bar, barTitle) : nullptr;
+  return ItemTitlesOf(menu != nullptr ? SubmenuOfItemTitled(menu, itemTitle) : nullptr);
+}
+
+std::vector<std::string> MenuItemTitles(void* gtkWindow, const std::string& barTitle) {
+  GtkWidget* bar = MenuBarOf(gtkWindow);
+  return ItemTitlesOf(bar != nullptr ? SubmenuOfItemTitled(bar, barTitle) : nullptr);
 }
 
 bool HandleMenuKeyPress(const GdkEventKey* key) {

@@ -38,6 +38,9 @@ std::vector<std::string> MenuBarTitles(void* gtkWindow);
 // removed); empty when either is missing. For tests.
 std::vector<std::string> SubmenuItemTitles(void* gtkWindow, const std::string& barTitle,
                                            const std::string& itemTitle);
+// The texts of the items of the bar menu titled barTitle ("-" for a
+// separator); empty when it is missing. For tests.
+std::vector<std::string> MenuItemTitles(void* gtkWindow, const std::string& barTitle);
 
 // True when the key press was a key equivalent of the main menu (and has
 // been handled: GTK must not see it).

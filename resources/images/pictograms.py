@@ -612,6 +612,59 @@ def modulation():
     return [polyline(pts, 1.3, "accent")]
 
 
+
+# ---------------------------------------------------------------------------
+# The element inspector's tab bar and the live value window.
+
+def global_coordinates(tiled):
+    """Axes, with a turned square on them, or a block of tiles for cuts."""
+    shapes = [line(2, 14, 14, 14, 1.2), line(2, 14, 2, 2, 1.2)]
+    if tiled:
+        for x0 in (5, 10):
+            for y0 in (4, 9):
+                shapes.append(frame(x0, y0, x0 + 4, y0 + 4, 1.0, "accent"))
+    else:
+        shapes.append(polyline([(9, 4), (13, 8), (9, 12), (5, 8)], 1.2, "accent", closed=True))
+    return shapes
+
+
+def path_tab():
+    curve = bezier((2, 13), (4, 2), (12, 14), (14, 3))
+    return [polyline(curve, 2.2, "accent"), disc(2, 13, 1.3), disc(14, 3, 1.3)]
+
+
+def steps_icon():
+    """A staircase: the steps of a setka."""
+    return [polyline([(2, 14), (2, 11), (6, 11), (6, 7.5), (10, 7.5), (10, 4), (14, 4)], 1.4, "accent")]
+
+
+def setka_add():
+    return [frame(2, 4, 10, 12, 1.0, "soft"), frame(4, 2, 12, 10, 1.0, "soft")] + plus_badge(12, 12)
+
+
+def setka_remove():
+    return [frame(2, 4, 10, 12, 1.0, "soft"), frame(4, 2, 12, 10, 1.0, "soft"),
+            line(9, 12.5, 15, 12.5, 1.8, "red")]
+
+
+def setka_expand():
+    return [frame(1.5, 6, 6.5, 11, 1.0), frame(5.5, 6, 10.5, 11, 1.0, "soft"), frame(9.5, 6, 14.5, 11, 1.0, "accent"),
+            arrow_head(14.5, 3, 1, 0, 3, "accent"), line(2, 3, 12, 3, 1.2, "accent")]
+
+
+def live_arrow(pointing_left):
+    """A range button's arrow: widen toward that end, or narrow from it."""
+    if pointing_left:
+        return [arrow_head(3, 8, -1, 0, 6, "ink"), line(9, 8, 13, 8, 1.6)]
+    return [arrow_head(13, 8, 1, 0, 6, "ink"), line(3, 8, 7, 8, 1.6)]
+
+
+def live_step(up):
+    shapes = [line(4, 8, 12, 8, 1.8, "accent")]
+    if up:
+        shapes.append(line(8, 4, 8, 12, 1.8, "accent"))
+    return shapes
+
 # ---------------------------------------------------------------------------
 # The table: image id -> (pictogram, size). Buttons given as a pair make
 # their second id the pressed picture of the same drawing.
@@ -641,6 +694,8 @@ PAIRS = [
     (10001, new_swatch), (12001, list_view), (12011, grid_view),
     # information bar
     (4001, fit_page), (4011, fit_width), (4021, fit_elements), (4031, fit_selection),
+    # the element inspector's setka buttons
+    (13901, setka_add), (13911, setka_remove), (13921, setka_expand),
 ]
 
 SINGLES = [
@@ -657,6 +712,14 @@ SINGLES = [
     (13001, lambda: direction_mark(True, False)), (13011, lambda: direction_mark(True, True)),
     (13021, lambda: direction_mark(False, False)), (13031, lambda: direction_mark(False, True)),
     (6142, modulation),
+    # the element inspector's tab bar
+    # The General tab's button shows picture 815, the generic file of the
+    # menus and file lists (drawn with the menu pictures below).
+    (6121, lambda: global_coordinates(False)), (6122, lambda: global_coordinates(True)),
+    (6127, modulation), (6120, path_tab), (14001, steps_icon),
+    # the live value window's buttons: arrows left and right, step down and up
+    (4510, lambda: live_arrow(True)), (4520, lambda: live_arrow(False)),
+    (4530, lambda: live_step(False)), (4540, lambda: live_step(True)),
 ]
 
 

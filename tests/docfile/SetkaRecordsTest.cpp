@@ -285,6 +285,38 @@ TEST(SetkaRecords, AHostStillAnElementIsNotWritten) {
   }
 }
 
+// The steps field takes 1 to 100,000 steps, that is Num 0 to 99,999: a file
+// asking for more is damaged, whatever its number looks like; a Num of 0 or
+// less adds no states and is read as it stands.
+TEST(SetkaRecords, AStepCountBeyondWhatASetkaMakesIsDamage) {
+  const struct {
+    const char* num;
+    bool refused;
+    int32_t read;
+  } cases[] = {
+      {"99999", false, 99999}, {"99999.9", false, 99999}, {"-7", false, -7},      {"100000", true, 0},
+      {"2147483647", true, 0}, {"99999999999", true, 0},         {"100000.5", true, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.num);
+    std::vector<SetkaTransferRecord> records(1);
+    const std::string body = std::string("%Setka %itsHost: 1 %Num: ") + c.num + " %SetkaEnd";
+    int32_t code = 0;
+    try {
+      EXPECT_EQ(ReadBlock(body, &records), 1);
+    } catch (int32_t thrown) {
+      code = thrown;
+    }
+    if (c.refused) {
+      EXPECT_EQ(code, kMalformedDataError);
+    } else {
+      EXPECT_EQ(code, 0);
+      EXPECT_EQ(records[0].Num, c.read);
+    }
+  }
+  EXPECT_EQ(kMaxSetkaSteps, 100000);
+}
+
 TEST(SetkaRecords, InitialisingKeepsTheWorkingValuesAndFreeingDropsTheName) {
   SetkaTransferRecord record;
   XSetkaLaw& width = SetkaRecordLaw(record, kSetkaLawWidth);

@@ -20,6 +20,7 @@
 #include "document/Doc.h"
 #include "document/DocCommands.h"
 #include "foundation/StringHandler.h"
+#include "foundation/Threads.h"
 #include "framework/DocNavigation.h"
 #include "framework/EventModifiers.h"
 #include "framework/FrameworkCommands.h"
@@ -80,12 +81,14 @@ class SaveAsExportTest : public AppTest {
     answer.paths = {p.string()};
     platform.AnswerFileSheet(platform.OpenSheetCount() - 1, answer);
   }
+  // The job's end reaches the main thread through the main loop: events are
+  // dispatched until it has been handled.
   void FinishExportJob() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (doc->IsExportJobBusy() && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    auto handled = [&] { return doc->itsExportRunning.load() == 0 && !doc->IsExportJobBusy(); };
+    while (!handled() && std::chrono::steady_clock::now() < deadline) PumpEventsAndYield();
+    ASSERT_EQ(doc->itsExportRunning.load(), 0);
     ASSERT_FALSE(doc->IsExportJobBusy());
-    doc->UpdateWaitSheet();  // the job's end on the main thread
   }
 
   XAppStateSettings settings{};

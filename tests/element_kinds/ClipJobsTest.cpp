@@ -126,6 +126,22 @@ TEST(ClipJobs, EveryStateOfTwoSetkasIsOneNumberedRunAndTheRangeTakesTheClipper) 
   EXPECT_FALSE(once.copyIsGroup);  // the template, not a copy
 }
 
+// A clipper's setka of more steps than a setka makes clips the most states
+// a setka makes, numbered from 0: the run beyond them would stop.
+TEST(ClipJobs, AHugeStepCountClipsTheMostStatesASetkaMakes) {
+  XGroupObject clipper;
+  AddSetka(&clipper, INT32_MAX, kSetkaLawRealSdvX, 0.001);
+  RecordingCurve owner;
+  owner.stopAt = kMaxSetkaSteps;
+  CompoundSplineObject* c = CompoundOf(&owner, Pen(kPaintStroke), 0);
+  EXPECT_EQ(owner.ClipSplinesBy(0, &clipper, nullptr), 0);
+  ASSERT_EQ(owner.steps.size(), static_cast<size_t>(kMaxSetkaSteps));
+  EXPECT_EQ(owner.steps.front(), 0);
+  EXPECT_EQ(owner.steps.back(), kMaxSetkaSteps - 1);
+  EXPECT_EQ(c->itsClipper, &clipper);
+  EXPECT_EQ(clipper.RealSdvX, 0);
+}
+
 // The x of the first point of every compound appended after the originals.
 std::vector<double> AppendedStarts(const XElement& e, size_t originals) {
   std::vector<double> out;

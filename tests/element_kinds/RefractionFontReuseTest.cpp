@@ -211,7 +211,8 @@ TEST(RefractionFontReuse, LinesMadeOverKeptOnesAreTheLinesOfAFirstRequest) {
   const Step steps[] = {
       {45, 0.3, 0, 1, false, 10, false},   {0, 2.0, 0, 2, false, 10, true},   // fewer after more
       {90, 0.25, 1, 1, true, 8, false},    {-45, 0.5, 1, 2, false, 10, true},  // more after fewer
-      {30, 0.0, 1, 1, false, 10, false},   {-45, -1.0, 0, 0, false, 10, false},  // one line
+      {30, 0.0, 1, 1, false, 10, false},   // one line
+      {-45, -1.0, 0, 0, false, 10, false},  // the lines of 1, stepping the other way
       {60, nan, 1, 1, false, 10, false},   // none (the centre line's point is not a number)
       {0, 0.2, 0, 0, true, 12, false},     {45, 0.15, 1, 2, true, 6, false},
       {90, 3.0, 0, 1, false, 10, false},
@@ -296,8 +297,10 @@ TEST(RefractionFontReuse, LinesMadeOverKeptOnesAreTheLinesOfAFirstRequest) {
     ASSERT_GE(lines.size(), frames);
     if (std::isnan(step.distance)) {
       EXPECT_EQ(lines.size(), 0u);
-    } else if (step.distance <= 0) {
+    } else if (step.distance == 0) {
       EXPECT_EQ(lines.size(), 1u);
+    } else {
+      EXPECT_GT(lines.size(), 1u);
     }
     // The lines' compounds and paths.
     XRefractionFontObject* sides[2] = {&reused, &fresh};

@@ -3,6 +3,8 @@
 // operations over the stripe paints, and the lines and frames of a request.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -579,14 +581,77 @@ TEST(StripeLines, APenWidensTheFullRectangleAndADistanceOfZeroMakesOneLine) {
   font.CreateStripeLines(&r);
   EXPECT_EQ(LinesOf(font).size(), 43u);  // |k| <= 21 (|y| < 11)
 
-  for (double distance : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN(),
-                          std::numeric_limits<double>::infinity()}) {
+  for (double distance : {0.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
     XRefractionFontObject once;
     once.CenterX = once.CenterY = 0;
     StripeLineRequest z = Request(30, distance, 1);
     once.CreateStripeLines(&z);
     EXPECT_LE(LinesOf(once).size(), 1u) << distance;
   }
+}
+
+// A negative distance steps the other way: the line through k s comes
+// where that of -k comes for the distance's magnitude, so the same lines
+// are made, each pair k, -k in the other order (y = 0, -0.5, 0.5, -1, ...).
+TEST(StripeLines, ANegativeDistanceMakesTheLinesOfItsMagnitude) {
+  for (const int32_t full : {1, 0}) {
+    SCOPED_TRACE(full);
+    XRefractionFontObject positive, negative;
+    positive.CenterX = positive.CenterY = negative.CenterX = negative.CenterY = 0;
+    StripeLineRequest p = Request(0, 0.5, full), n = Request(0, -0.5, full);
+    if (full == 0) p.bandTop = n.bandTop = 4, p.bandBottom = n.bandBottom = -3;
+    positive.CreateStripeLines(&p);
+    negative.CreateStripeLines(&n);
+    const std::vector<Line> a = LinesOf(positive), b = LinesOf(negative);
+    // Full: |y| < 10, 39 lines; cut to the band: -3 < y < 4, 13 lines.
+    ASSERT_EQ(a.size(), full != 0 ? 39u : 13u);
+    ASSERT_EQ(b.size(), a.size());
+    std::vector<double> ya, yb;
+    for (size_t i = 0; i < a.size(); ++i) {
+      ya.push_back(a[i].y0);
+      yb.push_back(b[i].y0);
+      EXPECT_EQ(b[i].y0, b[i].y1);
+      EXPECT_EQ(b[i].x0, -10);
+      EXPECT_EQ(b[i].x1, 10);
+    }
+    if (full != 0) {
+      EXPECT_EQ(yb[1], -0.5);
+      EXPECT_EQ(yb[2], 0.5);
+    }
+    std::sort(ya.begin(), ya.end());
+    std::sort(yb.begin(), yb.end());
+    EXPECT_EQ(ya, yb);
+  }
+}
+
+// The lines of one request are bounded: a rectangle that holds more than
+// kMaxStripeLines at the distance (of either sign) makes none, at once; one
+// that holds tens of thousands is made whole. At angle 0 the lines are
+// y = k d with |y| < 10: 2 x 10 / d of them, about.
+TEST(StripeLines, ARequestOfMoreLinesThanTheBoundMakesNone) {
+  for (const double distance : {1e-300, -1e-300, 1e-6, 2e-4 - 1e-12}) {
+    SCOPED_TRACE(distance);
+    XRefractionFontObject font;
+    font.CenterX = font.CenterY = 0;
+    StripeLineRequest r = Request(0, distance, 1);
+    EXPECT_EQ(font.CreateStripeLines(&r), kStripeLinesRefused);
+    EXPECT_EQ(font.GetSplineCount(), 0);
+  }
+  // d = 1 / 256: |k| < 2560, 5119 lines; at 20 degrees the reach across the
+  // lines is 10 (cos 20 + sin 20) = 12.817, and a d of 12.817 / 20000 gives
+  // 40,001 candidates, all made that meet the rectangle.
+  XRefractionFontObject font;
+  font.CenterX = font.CenterY = 0;
+  StripeLineRequest r = Request(0, 1.0 / 256, 1);
+  EXPECT_EQ(font.CreateStripeLines(&r), 0);
+  EXPECT_EQ(LinesOf(font).size(), 5119u);
+  XRefractionFontObject many;
+  many.CenterX = many.CenterY = 0;
+  const double reach = 10 * (std::cos(20 * 0.017453292519943295) + std::sin(20 * 0.017453292519943295));
+  StripeLineRequest m = Request(20, reach / 20000, 1);
+  EXPECT_EQ(many.CreateStripeLines(&m), 0);
+  EXPECT_GT(many.GetSplineCount(), 39990);
+  EXPECT_LE(many.GetSplineCount(), 40001);
 }
 
 TEST(StripeFrames, OneRectangleWithoutTheFullFlag) {

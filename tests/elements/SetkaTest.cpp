@@ -518,7 +518,11 @@ TEST(SetkaElements, CopiesComparisonAndLinks) {
   EXPECT_EQ(a.GetSetkaStepCount(), 3);
   a.itsSetkas->GetItem(2)->Num = 3;
   EXPECT_EQ(a.GetSetkaStepCount(), 12);
-  a.itsSetkas->GetItem(2)->Num = INT32_MAX;  // from a damaged file
+  // A setka makes at most kMaxSetkaSteps states, whatever its Num; the
+  // product stays within the int range.
+  a.itsSetkas->GetItem(2)->Num = INT32_MAX;
+  EXPECT_EQ(a.GetSetkaStepCount(), 3 * kMaxSetkaSteps);
+  a.itsSetkas->GetItem(1)->Num = kMaxSetkaSteps;
   EXPECT_EQ(a.GetSetkaStepCount(), INT32_MAX);
 
   // Replacing an element replaces it as host; a read host number resolves.

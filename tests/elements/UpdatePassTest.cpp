@@ -315,7 +315,10 @@ INSTANTIATE_TEST_SUITE_P(Threads, SetkaSeries, ::testing::Values(1, 4),
                          [](const auto& info) { return std::to_string(info.param) + "Threads"; });
 
 // One series on one worker and on eight: the same bytes, and the pool makes
-// no thread for the copies once it is there.
+// no thread for the copies once it is there. The states are shared with the
+// pool's workers: the calling thread evaluates fewer curve points than when
+// it computes every state (a runner of the pool computes state after state,
+// so there are fewer tasks than states).
 TEST(SetkaWorkers, OneAndEightWorkersGiveTheSameBytesWithoutNewThreads) {
   auto series = [](int32_t workers) {
     ProcessorCount count(workers);
@@ -332,13 +335,47 @@ TEST(SetkaWorkers, OneAndEightWorkersGiveTheSameBytesWithoutNewThreads) {
     }
     return bytes;
   };
+  const int64_t beforeOne = GetCurvePointEvaluationCount();
   const std::string one = series(1);
+  const int64_t allHere = GetCurvePointEvaluationCount() - beforeOne;
   series(8);  // the pool reaches its size
   const WorkerPoolStatistics before = GetWorkerPoolStatistics();
+  const int64_t beforeEight = GetCurvePointEvaluationCount();
   EXPECT_EQ(series(8), one);
+  EXPECT_LT(GetCurvePointEvaluationCount() - beforeEight, allHere);
   const WorkerPoolStatistics after = GetWorkerPoolStatistics();
   EXPECT_EQ(after.threadsCreated, before.threadsCreated);
-  EXPECT_GE(after.tasksQueued - before.tasksQueued, 100);
+  EXPECT_GE(after.tasksQueued - before.tasksQueued, 1);
+}
+
+// A setka of more steps than a setka makes (a count set elsewhere than
+// through a file, which refuses it) runs as many states as the steps field
+// allows, and no more: each state would be kept until memory ran out. The
+// states are counted, not computed; the count beyond stops the series.
+TEST(SetkaSeriesBound, AHugeStepCountRunsTheMostStatesASetkaMakes) {
+  ProcessorCount count(1);
+  struct CountingCurve : XCurve {
+    int32_t RecalcCurveItself(const XElement*, int32_t, bool) override {
+      return ++states > kMaxSetkaSteps ? kRecalcStopped : kRecalcDone;
+    }
+    int32_t states = 0;
+  } curve;
+  for (const int32_t num : {INT32_MAX, kMaxSetkaSteps, kMaxSetkaSteps - 1}) {
+    SCOPED_TRACE(num);
+    curve.itsSetkas->DeleteAll();
+    AddSetka(&curve, num, kSetkaLawPhasaGrad, 0.5);
+    EXPECT_EQ(curve.GetSetkaStepCount(), kMaxSetkaSteps);
+    curve.states = 0;
+    curve.MarkForRecalc();
+    EXPECT_EQ(curve.UpdateIfNeeded(false), 0);
+    EXPECT_EQ(curve.states, kMaxSetkaSteps);
+    EXPECT_EQ(curve.PhasaGrad, 0);
+  }
+  // Two setkas multiply their own bounded counts.
+  curve.itsSetkas->DeleteAll();
+  AddSetka(&curve, 4, kSetkaLawPhasaGrad, 0.5);
+  AddSetka(&curve, INT32_MAX, kSetkaLawFreq, 1);
+  EXPECT_EQ(curve.GetSetkaStepCount(), 5 * kMaxSetkaSteps);
 }
 
 TEST(SetkaWorkers, CopiesOnlyWhereThePassAllowsThem) {

@@ -1,6 +1,9 @@
 #include "foundation/DataFile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -13,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "foundation/Errors.h"
 #include "foundation/StringHandler.h"
 #include "tests/support/TempDir.h"
 
@@ -206,6 +210,66 @@ TEST(DataFileTest, SecondWriterWaitsForTheFirst) {
   CDataFile reader2;
   SetPath(&reader2, dir / "shared");
   EXPECT_EQ(reader2.Open(kOpenRead), 0);
+}
+
+// A path that names no regular file is refused at once in every mode: a
+// pipe with no process at its other end, a folder, a device, and a link to
+// a pipe. The open runs on a thread of its own; should it block, the test
+// opens the pipe's other end itself (which lets the open return) and fails.
+TEST(DataFileTest, PathsOfNoRegularFileAreRefusedWithoutWaiting) {
+  testsupport::TempDir dir;
+  ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+  fs::create_directory(dir / "folder");
+  fs::create_symlink(dir / "pipe", dir / "link-to-pipe");
+  Touch(dir / "plain", "abc");
+  fs::create_symlink(dir / "plain", dir / "link-to-plain");
+  const struct {
+    fs::path path;
+    int32_t mode;
+  } cases[] = {
+      {dir / "pipe", kOpenRead},         {dir / "pipe", kOpenWrite},   {dir / "pipe", kOpenReadWrite},
+      {dir / "link-to-pipe", kOpenRead}, {dir / "folder", kOpenRead},  {dir / "folder", kOpenReadWrite},
+      {"/dev/null", kOpenRead},          {"/dev/zero", kOpenReadWrite},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.string() + " mode " + std::to_string(c.mode));
+    std::atomic<bool> done{false};
+    ErrorCode answer = 0;
+    bool wasOpen = true;
+    std::thread opener([&] {
+      CDataFile file;
+      file.SetFromPOSIXPath(c.path.c_str());
+      answer = file.Open(c.mode);
+      wasOpen = file.IsOpen();
+      done = true;
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done.load() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const bool blocked = !done.load();
+    if (blocked) {
+      // Both ends at once: the blocked open returns.
+      const int other = open(c.path.c_str(), O_RDWR | O_NONBLOCK);
+      opener.join();
+      if (other >= 0) close(other);
+    } else {
+      opener.join();
+    }
+    EXPECT_FALSE(blocked);
+    EXPECT_EQ(answer, kNotAFileError);
+    EXPECT_FALSE(wasOpen);
+  }
+  // Read whole, a pipe gives nothing (and does not wait either).
+  CDataFile pipe;
+  SetPath(&pipe, dir / "pipe");
+  EXPECT_EQ(pipe.ReadAll(), nullptr);
+  // A link to a regular file opens as the file.
+  CDataFile linked;
+  SetPath(&linked, dir / "link-to-plain");
+  ASSERT_EQ(linked.Open(kOpenRead), 0);
+  char bytes[3] = {};
+  EXPECT_EQ(linked.Read(bytes, 3), 3);
+  EXPECT_EQ(std::string(bytes, 3), "abc");
 }
 
 TEST(DataFileTest, DeleteClosesFirst) {

@@ -51,6 +51,25 @@ TEST_P(PtrArrayModes, GrowsAndShrinksByBlocks) {
   EXPECT_EQ(Contents(a), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
 }
 
+// A list filled one item at a time is resized a number of times that grows
+// with the logarithm of its length (by half the capacity past a block: from
+// 10, about log(10000) / log(1.5) = 23 times for 100,000 items; by blocks of
+// ten it would be 10,000 times), and never holds more than half its count
+// beyond a block free.
+TEST_P(PtrArrayModes, FillingOneByOneResizesLogarithmicallyOften) {
+  CVoidPtrArray a(10, GetParam());
+  int32_t resizes = 0, capacity = 0;
+  for (int k = 1; k <= 100000; ++k) {
+    a.Append(Item(k % 64));
+    if (a.GetCapacity() != capacity) ++resizes;
+    capacity = a.GetCapacity();
+    ASSERT_LE(capacity, k + k / 2 + 10);
+  }
+  EXPECT_LE(resizes, 30);
+  EXPECT_EQ(a.GetCount(), 100000);
+  EXPECT_EQ(a.GetItem(100000), Item(100000 % 64));
+}
+
 TEST_P(PtrArrayModes, InsertionIgnoresBadIndicesAndReportsAppends) {
   CVoidPtrArray a(10, GetParam());
   Fill(a, 3);

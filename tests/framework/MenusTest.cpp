@@ -85,6 +85,14 @@ constexpr const char* kMenus = R"(
 {14-items} = 1
 {14-1} = Back#82
 {14-1-submenu} = 13
+{15-items} = 1001
+{16-items} = 1000
+{17-items} = 4
+{17-1} = Fan#83
+{17-1-submenu} = 17
+{17-2-submenu} = 17
+{17-3-submenu} = 17
+{17-4-submenu} = 17
 )";
 
 constexpr const char* kPopUps = R"(
@@ -271,6 +279,31 @@ TEST_F(MenusTest, AbsentKeysAndCounts) {
     none.RemoveItem(1, 3);
     EXPECT_EQ(none.TrackPopUp(true, &view, false, frame), 0);
   }
+}
+
+int32_t ItemsWithSubmenus(const host::MenuPtr& menu) {
+  if (!menu) return 0;
+  int32_t n = menu->Count();
+  for (int32_t i = 0; i < menu->Count(); ++i) n += ItemsWithSubmenus(menu->ItemAt(i)->GetSubmenu());
+  return n;
+}
+
+// A description builds at most kMaxMenuItems items in one menu (a count
+// beyond it builds no menu; one of 10^9 would be built in full) and
+// kMaxMenuBuildItems in a menu with all its submenus: four items each
+// naming their own menu again would make 4 + 16 + ... + 4^9 = 349,524 items
+// eight levels down; depth first, the build takes menus of four until the
+// 4000 are used up.
+TEST_F(MenusTest, ItemCountsAreBoundedInOneMenuAndInOneBuild) {
+  XMacMenu refused(15, false);
+  EXPECT_EQ(refused.GetNSMenu(), nullptr);
+  EXPECT_EQ(refused.CountItems(), 0);
+  XMacMenu full(16, false);
+  EXPECT_EQ(full.CountItems(), kMaxMenuItems);
+  XMacMenu fan(17, false);
+  ASSERT_EQ(fan.CountItems(), 4);
+  EXPECT_EQ(ItemsWithSubmenus(fan.GetNSMenu()), kMaxMenuBuildItems);
+  EXPECT_EQ(fan.CommandAt(1), 83);
 }
 
 TEST_F(MenusTest, RemovalSeparatorRules) {

@@ -3,6 +3,7 @@
 // published sRGB and CIE values (sRGB red in D50 L*a*b* is 54.29, 80.81,
 // 69.89), not runs of this code.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -72,6 +73,13 @@ TEST(ColorProfile, InstalledProfilesAreFoundInTheProfileFolders) {
   WriteFile(dir / "user/deeper/gray.ICM", ColorProfile::CalibratedGray()->GetICCData());
   WriteFile(dir / "user/junk.icc", std::vector<uint8_t>(300, 7));
   WriteFile(dir / "user/notes.txt", ColorProfile::SRGB()->GetICCData());
+  // A pipe where the generic CMYK profile would be and a link to a pipe among
+  // the profiles: neither is read (nothing writes to them, so reading would
+  // wait for good), and neither is a profile.
+  std::filesystem::create_directories(dir / "user/ghostscript");
+  ASSERT_EQ(mkfifo((dir / "user/ghostscript/default_cmyk.icc").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+  std::filesystem::create_symlink(dir / "pipe", dir / "user/link.icc");
   host::SetProfileFolders({(dir / "user").string(), (dir / "missing").string()});
 
   auto rgb = host::ListInstalledProfiles(ColorSpaceModel::kRGB);

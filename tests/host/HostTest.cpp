@@ -3,12 +3,14 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "host/Alert.h"
 #include "host/App.h"
 #include "host/Bundle.h"
 #include "host/PngImage.h"
+#include "host/ResourcesDir.h"
 #include "host/SpecialFolders.h"
 #include "host/SystemInfo.h"
 #include "host/headless/HeadlessPlatform.h"
@@ -40,6 +42,28 @@ TEST(HostBundleTest, BundlePathIsTheExecutablesFolder) {
   std::string path = host::BundlePath();
   ASSERT_FALSE(path.empty());
   EXPECT_NE(path.back(), '/');
+}
+
+// The main bundle keeps a table once read, until it is told to forget it;
+// then the file is read again.
+TEST(HostBundleTest, TablesAreKeptUntilForgotten) {
+  testsupport::TempDir dir;
+  std::filesystem::create_directories(dir / "strings");
+  std::ofstream(dir / "strings" / "T.strings") << "a = one\n";
+  host::SetMainBundleDir(dir.Str());
+  const host::StringBundle* bundle = host::MainBundle();
+  ASSERT_NE(bundle, nullptr);
+  host::UnicodeString text;
+  ASSERT_TRUE(bundle->Lookup("T", host::UnicodeString::FromUTF8("a"), &text));
+  EXPECT_EQ(text.ToUTF8(), "one");
+  std::ofstream(dir / "strings" / "T.strings") << "a = two\n";
+  ASSERT_TRUE(bundle->Lookup("T", host::UnicodeString::FromUTF8("a"), &text));
+  EXPECT_EQ(text.ToUTF8(), "one");
+  host::ForgetMainBundleTables();
+  EXPECT_EQ(host::MainBundle(), bundle);
+  ASSERT_TRUE(bundle->Lookup("T", host::UnicodeString::FromUTF8("a"), &text));
+  EXPECT_EQ(text.ToUTF8(), "two");
+  host::SetMainBundleDir(host::ResourcesDir());
 }
 
 TEST(HostImageTest, PngRoundTripAndDamagedFiles) {

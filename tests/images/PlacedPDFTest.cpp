@@ -3,10 +3,12 @@
 // renderer's size, rotation, crop and art-box cut, checked against a mark in
 // the page's top-left corner and against pdftoppm's own grey rendering.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -16,7 +18,10 @@
 #include "foundation/AppCore.h"
 #include "foundation/DataFile.h"
 #include "foundation/FileReader.h"
+#include "foundation/Errors.h"
 #include "foundation/FileSystemObject.h"
+#include "foundation/MemBlock.h"
+#include "images/PDFContent.h"
 #include "images/PlacedImage.h"
 #include "images/PlacedPDF.h"
 #include "tests/support/TempDir.h"
@@ -329,6 +334,347 @@ TEST_F(PlacedPDFTest, DensitiesMatchPdftoppm) {
   for (const auto& [row, column] : std::vector<std::pair<int, int>>{{100, 100}, {100, 500}, {600, 100}, {600, 500}}) {
     const int reference = 255 - grey[size_t(row) * size_t(width) + size_t(column)];
     EXPECT_NEAR(int(Density(image, row, column)), reference, 2) << row << "," << column;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Work that could outgrow the file
+
+// How often the reader went to its source for bytes; past the budget the
+// walk is stopped (by throwing from the reader's progress hook).
+int64_t gFills = 0;
+int64_t gFillBudget = 0;
+void CountFill(int64_t, int64_t) {
+  if (++gFills > gFillBudget) throw CException(0, -1);
+}
+
+// ReadPDFFileInfo over the text in memory, counting the reader's fills; -100
+// when it needed more than the budget.
+int32_t InfoWithin(const std::string& text, int64_t budget, PDFPageInfo* info) {
+  SizedBlock block = NewBlock(int64_t(text.size()));
+  std::memcpy(block, text.data(), text.size());
+  gFills = 0;
+  gFillBudget = budget;
+  int32_t result = -100;
+  {
+    XFileReader reader;
+    reader.AttachHandle(&block);
+    reader.SetProgressHook(1, &CountFill, 0);
+    try {
+      result = ReadPDFFileInfo(&reader, info);
+    } catch (const CException&) {
+      result = -100;
+    }
+    reader.AttachHandle(nullptr);
+  }
+  DisposeBlock(block);
+  return result;
+}
+
+// A page tree of a chain of 30 Pages nodes, each naming the next twice: 2^30
+// paths to the last node, which has no kids. Each node is looked up a couple
+// of times, a few reads of the file each: a walk of each node once takes a
+// few hundred reads, a walk of every path would take billions. A node named
+// twice is no tree: the file is refused as damaged at the second naming,
+// also when a page comes after the chain (the page renderer would walk every
+// path to reach it).
+TEST_F(PlacedPDFTest, APageTreeNamingOneNodeTwiceIsRefusedAfterOneWalk) {
+  for (const bool pageAfter : {false, true}) {
+    SCOPED_TRACE(pageAfter);
+    PDFWriter pdf;
+    pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.Object(2, std::string("<< /Type /Pages /Kids [3 0 R") + (pageAfter ? " 40 0 R" : "") + "] /Count 1 >>");
+    std::vector<int> objects = {1, 2};
+    for (int n = 3; n <= 32; ++n) {
+      const std::string next = std::to_string(n + 1) + " 0 R";
+      pdf.Object(n, "<< /Type /Pages /Kids [" + next + " " + next + "] /Count 0 >>");
+      objects.push_back(n);
+    }
+    pdf.Object(33, "<< /Type /Pages /Kids [] /Count 0 >>");
+    objects.push_back(33);
+    if (pageAfter) {
+      pdf.Object(40, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] >>");
+      objects.push_back(40);
+    }
+    pdf.Section(objects);
+    Write(pdf, pageAfter ? "fan_then_page.pdf" : "fan.pdf");
+    PDFPageInfo info;
+    const int32_t result = InfoWithin(pdf.text, 33 * 100, &info);
+    EXPECT_NE(result, -100) << "read the file more than a hundred times a node";
+    EXPECT_EQ(result, -1);
+  }
+  // A node named in two places of a tree is the same.
+  PDFWriter twice = OnePage("/MediaBox [0 0 612 792]");
+  twice.Object(2, "<< /Type /Pages /Kids [3 0 R 3 0 R] /Count 2 >>");
+  twice.Section({2});
+  PDFPageInfo info;
+  EXPECT_EQ(Info(Write(twice, "twice.pdf"), &info), 1);  // the first page ends the search before
+  twice.Object(2, "<< /Type /Pages /Kids [5 0 R 5 0 R 3 0 R] /Count 1 >>");
+  twice.Object(5, "<< /Type /Pages /Kids [] /Count 0 >>");
+  twice.Section({2, 5});
+  EXPECT_EQ(Info(Write(twice, "twice_empty.pdf"), &info), -1);
+}
+
+std::string Deflated(const std::string& text) {
+  uLongf size = compressBound(uLong(text.size()));
+  std::string out(size, '\0');
+  EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
+                      uLong(text.size()), 9),
+            Z_OK);
+  out.resize(size);
+  return out;
+}
+std::string Hex(const std::string& bytes) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string out;
+  for (const unsigned char c : bytes) (out += kDigits[c >> 4]) += kDigits[c & 15];
+  return out + ">";
+}
+// ASCII85 of whole groups of four bytes (the text is padded with spaces).
+std::string Ascii85(std::string bytes) {
+  while (bytes.size() % 4 != 0) bytes += ' ';
+  std::string out;
+  for (size_t i = 0; i < bytes.size(); i += 4) {
+    uint32_t v = 0;
+    for (size_t k = 0; k < 4; ++k) v = v << 8 | static_cast<unsigned char>(bytes[i + k]);
+    char group[5];
+    for (int k = 4; k >= 0; --k, v /= 85) group[k] = char('!' + v % 85);
+    out.append(group, 5);
+  }
+  return out + "~>";
+}
+// LZW of a text whose bytes never repeat a pair: a clear code, each byte as
+// its own 9-bit code, the end code.
+std::string Lzw(const std::string& text) {
+  std::vector<int> codes = {256};
+  for (const unsigned char c : text) codes.push_back(c);
+  codes.push_back(257);
+  std::string out;
+  uint32_t buffer = 0;
+  int held = 0;
+  for (const int code : codes) {
+    buffer = buffer << 9 | uint32_t(code);
+    held += 9;
+    while (held >= 8) {
+      out += char(buffer >> (held - 8));
+      held -= 8;
+    }
+  }
+  if (held > 0) out += char(buffer << (8 - held));
+  return out;
+}
+// Run-length: the text as literal runs of at most 128 bytes, then the end.
+std::string RunLength(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); i += 128) {
+    const std::string run = text.substr(i, 128);
+    out += char(run.size() - 1);
+    out += run;
+  }
+  return out + char(128);
+}
+
+// The drawing work of the file's page.
+PDFDrawingWork WorkOfText(const std::string& text) {
+  SizedBlock block = NewBlock(int64_t(text.size()));
+  std::memcpy(block, text.data(), text.size());
+  PDFPageInfo info;
+  {
+    XFileReader reader;
+    reader.AttachHandle(&block);
+    EXPECT_EQ(ReadPDFFileInfo(&reader, &info), 1);
+    reader.AttachHandle(nullptr);
+  }
+  const PDFDrawingWork work = MeasurePDFPageDrawing(block, info);
+  DisposeBlock(block);
+  return work;
+}
+
+// A page (object 3, content object 4 as given whole) with resources, and the
+// other objects; its drawing work. With SPIRELLE_FUZZ_SEEDS set, the file is
+// kept there under the name given.
+PDFDrawingWork WorkOf(const std::string& name, const std::string& pageKeys, const std::string& content,
+                      const std::vector<std::pair<int, std::string>>& others, const std::string& pagesKeys = "") {
+  PDFWriter pdf;
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 " + pagesKeys + " >>");
+  pdf.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] " + pageKeys + " >>");
+  std::vector<int> objects = {1, 2, 3};
+  if (!content.empty()) {
+    pdf.Object(4, content);
+    objects.push_back(4);
+  }
+  for (const auto& [number, body] : others) {
+    pdf.Object(number, body);
+    objects.push_back(number);
+  }
+  pdf.Section(objects);
+  if (const char* seeds = std::getenv("SPIRELLE_FUZZ_SEEDS"); seeds != nullptr && *seeds != 0) {
+    std::string file = std::string("content_") + name + ".pdf";
+    for (char& c : file) c = c == ' ' || c == ',' ? '_' : c;
+    pdf.Save(std::string(seeds) + "/" + file);
+  }
+  return WorkOfText(pdf.text);
+}
+std::string StreamOf(const std::string& data, const std::string& keys = "") {
+  return "<< /Length " + std::to_string(data.size()) + " " + keys + " >>\nstream\n" + data + "\nendstream";
+}
+
+// The operators of the page's streams, each once, and those drawn, a form's
+// each time it is drawn; counted by hand for each case.
+TEST_F(PlacedPDFTest, APagesDrawingWorkIsItsOperatorsWithEachFormAsOftenAsItIsDrawn) {
+  const std::string stroke = "0 0 m 100 100 l S";  // 3 operators
+  const std::string xobjects = "/Resources << /XObject << /A 5 0 R /B 6 0 R /I 7 0 R >> >> /Contents 4 0 R";
+  const std::string formA = StreamOf(stroke, "/Type /XObject /Subtype /Form /BBox [0 0 1 1]");
+  // B draws A three times through the page's resources (it has none).
+  const std::string formB = StreamOf("/A Do /A Do /A Do", "/Subtype /Form");
+  const std::string image = StreamOf("\xff\x00", "/Subtype /Image /Width 1 /Height 1 /BitsPerComponent 8");
+  const std::vector<std::pair<int, std::string>> forms = {{5, formA}, {6, formB}, {7, image}};
+  const struct {
+    const char* name;
+    std::string pageKeys, content;
+    std::vector<std::pair<int, std::string>> others;
+    bool readable;
+    int64_t streamOperators, drawnOperators, formDraws = 0;
+    std::string pagesKeys = "";
+  } cases[] = {
+      {"plain", "/Contents 4 0 R", StreamOf(stroke), {}, true, 3, 3},
+      {"no content", "", "", {}, true, 0, 0},
+      {"a form twice", xobjects, StreamOf("/A Do q /A Do Q"), forms, true, 4 + 3, 4 + 2 * 3, 2},
+      {"forms in forms", xobjects, StreamOf("/B Do /B Do"), forms, true, 2 + 3 + 3, 2 + 2 * (3 + 3 * 3),
+       2 + 2 * 3},
+      {"an image and an unknown name", xobjects, StreamOf("/I Do /Nothing Do"), forms, true, 2, 2},
+      {"resources inherited", "/Contents 4 0 R", StreamOf("/A Do"), forms, true, 1 + 3, 1 + 3, 1,
+       "/Resources << /XObject << /A 5 0 R >> >>"},
+      {"resources of their own", "/Resources 8 0 R /Contents 4 0 R", StreamOf("/B Do"),
+       {{5, formA}, {6, StreamOf("/A Do /A Do", "/Subtype /Form /Resources << /XObject << /A 5 0 R >> >>")},
+        {8, "<< /XObject << /B 6 0 R >> >>"}},
+       true, 1 + 2 + 3, 1 + 2 + 2 * 3, 1 + 2},
+      {"two content streams", "/Contents [4 0 R 9 0 R]", StreamOf(stroke), {{9, StreamOf("q Q")}}, true, 5, 5},
+      {"content as an array object", "/Contents 9 0 R", "",
+       {{9, "[10 0 R 10 0 R]"}, {10, StreamOf(stroke)}}, true, 3, 6},
+      // The inline image's four bytes are passed over, and the "EI" after
+      // them.
+      {"strings, arrays, inline images and comments", "/Contents 4 0 R",
+       StreamOf("BT (a Do \\) (b) Do) Tj [(x) 2 (Do)] TJ ET % Do Do\nBI /W 4 /H 1 /BPC 8 /CS /G ID (/Do EI "
+                "<< /MCID 0 /Do true >> BDC EMC"),
+       {}, true, 7, 7},
+      {"an inline image of a filter", "/Contents 4 0 R",
+       StreamOf("BI /W 1 /H 1 /BPC 8 /CS /G /F /AHx ID 00> EI"), {}, false, 0, 0},
+      {"an inline image of a named colour space", "/Contents 4 0 R",
+       StreamOf("BI /W 1 /H 1 /BPC 8 /CS /Cs1 ID x EI"), {}, false, 0, 0},
+      {"a key that is no name", xobjects, StreamOf("/A Do"),
+       {{5, "<< /Length 17 x /Subtype /Form >>\nstream\n" + stroke + "\nendstream"}}, false, 0, 0},
+      {"a key twice", xobjects, StreamOf("/A Do"),
+       {{5, StreamOf(stroke, "/Subtype /Image /Subtype /Form")}}, false, 0, 0},
+      // The renderer reads thousands of bytes past a wrong length: what it
+      // draws then is not known here.
+      {"a length that is wrong", "/Contents 4 0 R",
+       "<< /Length 9999 >>\nstream\n" + stroke + "\nendstream", {}, false, 0, 0},
+      {"no length", "/Contents 4 0 R", "<< >>\nstream\n" + stroke + "\nendstream", {}, false, 0, 0},
+      {"a length short of endstream", "/Contents 4 0 R",
+       "<< /Length 5 >>\nstream\n" + stroke + "\nendstream", {}, false, 0, 0},
+      {"deflated", "/Contents 4 0 R", StreamOf(Deflated(stroke), "/Filter /FlateDecode"), {}, true, 3, 3},
+      {"hexadecimal of deflated", "/Contents 4 0 R",
+       StreamOf(Hex(Deflated(stroke)), "/Filter [/AHx /Fl]"), {}, true, 3, 3},
+      {"ASCII85", "/Contents 4 0 R", StreamOf(Ascii85(stroke), "/Filter /ASCII85Decode"), {}, true, 3, 3},
+      {"LZW", "/Contents 4 0 R", StreamOf(Lzw("0 m S"), "/Filter /LZWDecode"), {}, true, 2, 2},
+      {"run-length", "/Contents 4 0 R", StreamOf(RunLength(stroke), "/Filter /RunLengthDecode"), {}, true, 3, 3},
+      {"a filter not read", "/Contents 4 0 R", StreamOf(stroke, "/Filter /DCTDecode"), {}, false, 0, 0},
+      {"a predictor", "/Contents 4 0 R",
+       StreamOf(Deflated(stroke), "/Filter /FlateDecode /DecodeParms << /Predictor 12 >>"), {}, false, 0, 0},
+      {"a missing content object", "/Contents 9 0 R", "", {}, false, 0, 0},
+      {"a form that draws itself", "/Resources << /XObject << /A 5 0 R >> >> /Contents 4 0 R", StreamOf("/A Do"),
+       {{5, StreamOf("/A Do", "/Subtype /Form /Resources << /XObject << /A 5 0 R >> >>")}}, false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PDFDrawingWork work = WorkOf(c.name, c.pageKeys, c.content, c.others, c.pagesKeys);
+    EXPECT_EQ(work.readable, c.readable);
+    if (!c.readable) {
+      EXPECT_FALSE(IsPDFPageDrawable(work));
+      continue;
+    }
+    EXPECT_EQ(work.streamOperators, c.streamOperators);
+    EXPECT_EQ(work.drawnOperators, c.drawnOperators);
+    EXPECT_EQ(work.formDraws, c.formDraws);
+    EXPECT_TRUE(IsPDFPageDrawable(work));
+  }
+  // A form defined a second time after the cross-reference table, which
+  // names the first: the renderer, rebuilding the table of a damaged file,
+  // takes the last definition; which one it draws is not known here.
+  PDFWriter twice;
+  twice.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  twice.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  twice.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] " + xobjects + " >>");
+  twice.Stream(4, "/A Do");
+  twice.Object(5, formA);
+  twice.Section({1, 2, 3, 4, 5});
+  EXPECT_TRUE(WorkOfText(twice.text).readable);
+  twice.text += "5 0 obj\n" + formB + "\nendobj\n";
+  EXPECT_FALSE(WorkOfText(twice.text).readable);
+}
+
+// Forms that draw the next one ten times a level, the last one stroking a
+// line: six levels stroke a million lines, 1 + 10 + ... + 10^6 operators of
+// Do and 3 of each stroke, 4,111,111 drawn from 64 in the file, in
+// 1 + 10 + ... + 10^6 = 1,111,111 drawings of 7 forms; the page is refused
+// and the placed image keeps its file without pixels, as when a reload
+// fails. Four levels draw 41,111 operators in 11,111 drawings of 5 forms,
+// and are placed.
+TEST_F(PlacedPDFTest, APageWhoseFormsDrawMillionsOfTimesMoreThanTheFileIsRefused) {
+  for (const int levels : {6, 4}) {
+    SCOPED_TRACE(levels);
+    PDFWriter pdf;
+    pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /XObject << /F 5 0 R >> >> "
+                  "/Contents 4 0 R >>");
+    pdf.Stream(4, "/F Do");
+    std::vector<int> objects = {1, 2, 3, 4};
+    for (int level = 1; level <= levels + 1; ++level) {
+      const int n = 4 + level;
+      std::string content, keys = "/Subtype /Form /BBox [0 0 612 792]";
+      if (level <= levels) {
+        for (int k = 0; k < 10; ++k) content += "/F Do ";
+        keys += " /Resources << /XObject << /F " + std::to_string(n + 1) + " 0 R >> >>";
+      } else {
+        content = "0 0 m 612 792 l S";
+      }
+      pdf.Object(n, StreamOf(content, keys));
+      objects.push_back(n);
+    }
+    pdf.Section(objects);
+    const std::string path = Write(pdf, "forms" + std::to_string(levels) + ".pdf");
+
+    SizedBlock block = NewBlock(int64_t(pdf.text.size()));
+    std::memcpy(block, pdf.text.data(), pdf.text.size());
+    PDFPageInfo info;
+    {
+      XFileReader reader;
+      reader.AttachHandle(&block);
+      ASSERT_EQ(ReadPDFFileInfo(&reader, &info), 1);
+      reader.AttachHandle(nullptr);
+    }
+    const PDFDrawingWork work = MeasurePDFPageDrawing(block, info);
+    DisposeBlock(block);
+    EXPECT_TRUE(work.readable);
+    EXPECT_EQ(work.streamOperators, 1 + 10 * levels + 3);
+    EXPECT_EQ(work.drawnOperators, levels == 6 ? 4111111 : 41111);
+    EXPECT_EQ(work.formDraws, levels == 6 ? 1111111 : 11111);
+    EXPECT_EQ(work.forms, levels + 1);
+
+    XImage image;
+    const int32_t placed = Place(path, 9, &image);
+    EXPECT_NE(image.imageFile, nullptr);
+    if (levels == 6) {
+      EXPECT_EQ(placed, -1);
+      EXPECT_FALSE(image.HasPixels());
+      EXPECT_EQ(image.Data().dataBuffer, nullptr);
+    } else {
+      EXPECT_EQ(placed, 0);
+      EXPECT_TRUE(image.HasPixels());
+    }
   }
 }
 

@@ -88,7 +88,7 @@ TEST_F(ElemDialogingTest, InstallsItselfAndShowsAWorkingCopyOfTheElement) {
     inspector.EndInspection();
     EXPECT_EQ(inspector.GetInspectedElement(), nullptr);
     EXPECT_EQ(inspector.GetWorkingElement(0), nullptr);
-    EXPECT_EQ(gInspectedKind, 0);
+    EXPECT_EQ(gInspectedKind, kNothingInspectedKind);
     EXPECT_FALSE(pane->IsEditedElementHere());
     EXPECT_FALSE(kernel.IsInspectedElement(circle));
     inspector.InspectElement(circle, 1);
@@ -137,18 +137,22 @@ TEST_F(ElemDialogingTest, SelectingAPathPointShowsItOnceUnlessForced) {
   EXPECT_EQ(inspector.ranges[0].element, nullptr);
   EXPECT_EQ(inspector.ranges[0].index, -1);
   EXPECT_EQ(inspector.GetCurrentPathPoint(), 1);
+  // An inspection starts without a current point.
   inspector.InspectElement(path, 0);
-  inspector.SelectParameterRow(1, 0, 1, 0);  // already current
-  EXPECT_EQ(inspector.ranges.size(), 1u);
-  inspector.SelectParameterRow(1, 0, 1, 1);  // forced
+  EXPECT_EQ(inspector.GetCurrentPathPoint(), -1);
+  inspector.SelectParameterRow(1, 0, 1, 0);
   ASSERT_EQ(inspector.ranges.size(), 2u);
-  EXPECT_EQ(inspector.ranges[1].element, inspector.GetWorkingElement(0));
-  EXPECT_EQ(inspector.ranges[1].index, 1);
-  EXPECT_EQ(inspector.ranges[1].extra, 1);
-  inspector.SelectParameterRow(-1, 0, 1, 0);
+  inspector.SelectParameterRow(1, 0, 1, 0);  // already current
+  EXPECT_EQ(inspector.ranges.size(), 2u);
+  inspector.SelectParameterRow(1, 0, 1, 1);  // forced
   ASSERT_EQ(inspector.ranges.size(), 3u);
-  EXPECT_EQ(inspector.ranges[2].element, nullptr);
-  EXPECT_EQ(inspector.ranges[2].extra, 0);
+  EXPECT_EQ(inspector.ranges[2].element, inspector.GetWorkingElement(0));
+  EXPECT_EQ(inspector.ranges[2].index, 1);
+  EXPECT_EQ(inspector.ranges[2].extra, 1);
+  inspector.SelectParameterRow(-1, 0, 1, 0);
+  ASSERT_EQ(inspector.ranges.size(), 4u);
+  EXPECT_EQ(inspector.ranges[3].element, nullptr);
+  EXPECT_EQ(inspector.ranges[3].extra, 0);
   EXPECT_EQ(GetDocInspectorSide()->GetCurrentPathPoint(), -1);
 }
 
@@ -215,9 +219,10 @@ TEST_F(ElemDialogingTest, PathPointsAreRemovedAndInsertedOnTheWorkingCopyAndAppl
   doc->WaitRecalcJob();
   XBase* circle = AddCircle(0, 0, 10);
   inspector.InspectElement(circle, 0);
+  const int32_t current = inspector.GetCurrentPathPoint();
   inspector.InsertPathPoint(0.5, 1, 2);
   inspector.RemovePathPoint(0);
-  EXPECT_EQ(inspector.GetCurrentPathPoint(), 1);
+  EXPECT_EQ(inspector.GetCurrentPathPoint(), current);
 }
 
 }  // namespace

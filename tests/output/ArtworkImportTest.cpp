@@ -3,6 +3,7 @@
 // clipboard document and the application clipboard, and the round trips of
 // our own EPS export and clipboard text back through the reader.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -441,6 +442,27 @@ void SaveNativeDocument(const std::filesystem::path& path, int layers) {
   CFileSystemObject file;
   ASSERT_EQ(file.SetFromPOSIXPath(path.string().c_str()), 0);
   ASSERT_EQ(WriteDocumentFile(&file, &source, nullptr, 0, 0, true, nullptr), kDocumentWritten);
+}
+
+// A pipe named like artwork or a picture, or a folder, is refused with the
+// placing alert, whatever the place kind, and nothing joins the layer (the
+// pipe, with no process writing to it, would hold any reader for good).
+TEST_F(ArtworkImportTest, APipeOrAFolderIsRefusedWithThePlacingAlert) {
+  testsupport::TempDir dir;
+  ASSERT_EQ(mkfifo((dir / "art.eps").string().c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo((dir / "picture.png").string().c_str(), 0600), 0);
+  std::filesystem::create_directory(dir / "folder.spf");
+  for (const char* name : {"art.eps", "picture.png", "folder.spf"}) {
+    for (const int32_t kind : {0, kPlaceKindNoDocuments, kPlaceKindReplaceImage}) {
+      SCOPED_TRACE(std::string(name) + " kind " + std::to_string(kind));
+      CFileSystemObject file;
+      ASSERT_EQ(file.SetFromPOSIXPath((dir / name).string().c_str()), 0);
+      const size_t before = platform.Alerts().size();
+      EXPECT_EQ(PlaceFileInto(doc.get(), &file, kind), -1);
+      EXPECT_EQ(platform.Alerts().size(), before + 1);
+      EXPECT_TRUE(Chain().empty());
+    }
+  }
 }
 
 TEST_F(ArtworkImportTest, PlacingNativeDocuments) {

@@ -29,7 +29,9 @@
 #include "foundation/FileReplacer.h"
 #include "foundation/FileSystemObject.h"
 #include "foundation/MemBlock.h"
+#include "foundation/Threads.h"
 #include "framework/DocumentBridge.h"
+#include "host/App.h"
 #include "output/ExportDispatch.h"
 #include "platform/OffscreenWorld.h"
 #include "tests/docfile/RoundTripLayers.h"
@@ -87,6 +89,14 @@ class ExportDispatchTest : public ExportTest {
   int32_t Export(const std::filesystem::path& p, int32_t type) {
     CFileSystemObject file = FileAt(p);
     return ExportDocumentToFile(doc.get(), &file, type, 0);
+  }
+  // Dispatches main-loop events until the export job's end has been handled
+  // (20 s at most); whether it was.
+  bool ExportHandled() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto handled = [&] { return doc->itsExportRunning.load() == 0 && !doc->IsExportJobBusy(); };
+    while (!handled() && std::chrono::steady_clock::now() < deadline) PumpEventsAndYield();
+    return handled();
   }
   testsupport::TempDir dir;
 };
@@ -317,9 +327,7 @@ TEST_F(ExportDispatchTest, RasterExportsCarrySeventyTwoDotsPerInchWhenTheSetting
                                    (dir / row.name).string() + "'); print(im.size, im.info.get('dpi'))\"");
     ASSERT_EQ(pil.status, 0) << pil.output;
     EXPECT_NE(pil.output.find("(144, 108)"), std::string::npos) << pil.output;
-    if (row.type != kExportJPEG2000) {
-      EXPECT_NE(pil.output.find("72"), std::string::npos) << pil.output;
-    }
+    EXPECT_NE(pil.output.find("72"), std::string::npos) << pil.output;
   }
   const ToolResult tiff = RunTool("tiffinfo " + Quoted(dir / "page.tif"));
   EXPECT_NE(tiff.output.find("Resolution: 72, 72"), std::string::npos) << tiff.output;
@@ -328,36 +336,52 @@ TEST_F(ExportDispatchTest, RasterExportsCarrySeventyTwoDotsPerInchWhenTheSetting
   EXPECT_NE(jp2.output.find("x1=144, y1=108"), std::string::npos) << jp2.output;
 }
 
+// The job's end reaches the main thread through the main loop: the worker
+// touches no timer (the debug build counts every main-loop call made off the
+// main thread) and leaves the file to adopt to the wait sheet's end.
 TEST_F(ExportDispatchTest, TheExportJobSavesOnItsWorkerAndAdoptsTheFileAtItsEnd) {
+  auto untilHandled = [&] { return ExportHandled(); };
+  const int offMainBefore = host::GetOffMainThreadCallCount();
   const auto path = dir / "job.native";
   CFileSystemObject file = FileAt(path);
   doc->SetDirty(true, false);
   doc->StartExportJob(&file, kExportNativeChosen);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (doc->IsExportJobBusy() && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  ASSERT_FALSE(doc->IsExportJobBusy());
+  ASSERT_TRUE(untilHandled());
+  EXPECT_FALSE(doc->IsExportJobBusy());
   EXPECT_TRUE(std::filesystem::exists(path));
-  // The job's end on the main thread (the wait sheet's timer) adopts it.
-  doc->UpdateWaitSheet();
   ASSERT_NE(doc->GetFile(), nullptr);
   EXPECT_FALSE(doc->GetFile()->DiffersFrom(&file));
   EXPECT_FALSE(doc->IsDirty());
+  EXPECT_EQ(doc->itsExportedFile, nullptr);
 
   // Save: the job writes the document's own file (type -1) over the old one.
   const std::string before = ReadFile(path);
   doc->itsDocSetup->itsWidth = 400;
   doc->SetDirty(true, false);
   ASSERT_TRUE(doc->Save());
-  const auto again = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (doc->IsExportJobBusy() && std::chrono::steady_clock::now() < again)
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  ASSERT_FALSE(doc->IsExportJobBusy());
-  doc->UpdateWaitSheet();
+  ASSERT_TRUE(untilHandled());
   EXPECT_FALSE(doc->IsDirty());
   const std::string after = ReadFile(path);
   EXPECT_NE(after, before);
   EXPECT_NE(after.find("%Width: 400"), std::string::npos);
+  EXPECT_EQ(host::GetOffMainThreadCallCount(), offMainBefore);
+}
+
+// A document closed before the main loop took its export's end: the end and
+// its file go with it.
+TEST_F(ExportDispatchTest, AnExportsEndNotYetTakenGoesWithItsDocument) {
+  const auto path = dir / "gone.native";
+  CFileSystemObject file = FileAt(path);
+  doc->StartExportJob(&file, kExportNativeChosen);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (doc->IsExportJobBusy() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_FALSE(doc->IsExportJobBusy());
+  EXPECT_EQ(doc->itsExportRunning.load(), 1);  // the end waits in the main loop
+  doc.reset();
+  // The posted call runs and finds nothing of the document.
+  for (int i = 0; i < 5; ++i) PumpEventsAndYield();
+  EXPECT_TRUE(std::filesystem::exists(path));
 }
 
 // A platform document that names a file of its own choosing.
@@ -395,11 +419,8 @@ TEST_F(ExportDispatchTest, SaveWritesTheFileThePlatformDocumentNamesNow) {
   doc->itsDocSetup->itsWidth = 420;
   doc->SetDirty(true, false);
   ASSERT_TRUE(doc->Save());
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (doc->IsExportJobBusy() && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  ASSERT_FALSE(doc->IsExportJobBusy());
-  doc->UpdateWaitSheet();
+  // The job's end on the main thread: the main loop runs until it is handled.
+  ASSERT_TRUE(ExportHandled());
   EXPECT_FALSE(std::filesystem::exists(first));
   EXPECT_NE(ReadFile(renamed).find("%Width: 420"), std::string::npos);
   CFileSystemObject expected = FileAt(renamed);

@@ -3,7 +3,9 @@
 // tables), each reader's frame gives its result, and a file that is only
 // examined adds nothing.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -92,6 +94,19 @@ TEST_F(PaletteImportTest, EachKindOfFileGivesItsResult) {
   EXPECT_EQ(Name(paints.GetItem(1)), "Red");
   // Only examined: recognised, nothing stored.
   EXPECT_EQ(Read(File("palette"), nullptr), kPaletteRead);
+}
+
+// A pipe or a folder named as a palette is no palette: no reader waits on
+// the pipe or reads anything.
+TEST_F(PaletteImportTest, APipeOrAFolderIsNoPalette) {
+  ASSERT_EQ(mkfifo((dir / "pipe.csv").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir / "folder.csv");
+  for (const char* name : {"pipe.csv", "folder.csv"}) {
+    SCOPED_TRACE(name);
+    paints.DeleteAll();
+    EXPECT_EQ(Read(File(name), &paints), kPaletteNotRecognised);
+    EXPECT_EQ(paints.GetCount(), 0);
+  }
 }
 
 TEST_F(PaletteImportTest, ANativeFileGivesItsSwatchesAndItsGradientsWhenAsked) {

@@ -191,7 +191,7 @@ struct Encoding {
 const Encoding kEncodings[] = {
     {kImageFileTypePNG, "png", kImageTypePNG, 0, true},
     {kImageFileTypeJPEG, "jpg", kImageTypeJPEG, 24, true},
-    {kImageFileTypeJPEG2000, "jp2", kImageTypeJP2, 0, false},
+    {kImageFileTypeJPEG2000, "jp2", kImageTypeJP2, 0, true},
     {kImageFileTypeTIFF, "tif", kImageTypeTIFF, 0, true},
     {kImageFileTypeBMP, "bmp", 0x3F3F3F3F, 0, true},
 };
@@ -255,7 +255,7 @@ TEST(ImageFiles, ARedSquareSurvivesEveryTypeInOurLoaderAndInPIL) {
   SizedBlock tiff = EncodeCGImageToData(square, kImageFileTypeTIFF, 300);
   WriteFile((dir / "check.tif").string(), tiff);
   EXPECT_EQ(RunTool("tiffinfo " + (dir / "check.tif").string()), 0);
-  SizedBlock jp2 = EncodeCGImageToData(square, kImageFileTypeJPEG2000, 0);
+  SizedBlock jp2 = EncodeCGImageToData(square, kImageFileTypeJPEG2000, 300);
   WriteFile((dir / "check.jp2").string(), jp2);
   EXPECT_EQ(RunTool("opj_dump -i " + (dir / "check.jp2").string()), 0);
   DisposeBlock(tiff);

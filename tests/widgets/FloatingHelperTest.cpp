@@ -15,6 +15,7 @@
 #include "framework/Window.h"
 #include "host/Text.h"
 #include "host/headless/HeadlessPlatform.h"
+#include "host/headless/HeadlessWindow.h"
 #include "platform/XNSView.h"
 #include "platform/XNSWindow.h"
 #include "tests/framework/AppFixture.h"
@@ -219,4 +220,20 @@ TEST_F(FloatingHelperTest, PointLookupsPassThroughAShownTip) {
   ASSERT_TRUE(gDesktop->FindWindowAtPoint(inTip, nullptr, &found));
   EXPECT_EQ(found, below);
   EXPECT_EQ(gDesktop->FindNSWindowAtPoint(inTip, nullptr), below->GetNSWindowBridge());
+}
+
+// The tip is the program's own borderless window: a window manager puts no
+// frame or title bar around it (a framed tip covered the control beside
+// the pointer and took its click).
+TEST_F(FloatingHelperTest, TheTipsWindowHasNoFrame) {
+  const xCFStringHandler text = Text("Framed?");
+  helper->ShowText(&text, IntPoint{300, 400}, &source, nullptr);
+  platform.AdvanceTime(0.3);
+  ASSERT_TRUE(OnScreen());
+  auto* bridge = static_cast<XNSWindow*>(helper->GetWindow()->GetNSWindowBridge());
+  ASSERT_NE(bridge, nullptr);
+  auto* host = dynamic_cast<host::headless::HeadlessWindow*>(bridge->GetHostWindow());
+  ASSERT_NE(host, nullptr);
+  EXPECT_FALSE(host->GetSpec().decorated);
+  EXPECT_EQ(host->GetSpec().hint, host::WindowTypeHint::kTooltip);
 }

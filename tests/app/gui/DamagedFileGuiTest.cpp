@@ -26,6 +26,8 @@
 #include "colour/PaintStyle.h"
 #include "docfile/DocumentText.h"
 #include "document/Doc.h"
+#include "foundation/ResStrings.h"
+#include "foundation/StringHandler.h"
 #include "document/DocSetup.h"
 #include "document/GodFather.h"
 #include "elements/Base.h"
@@ -184,6 +186,13 @@ struct Script {
                                         [] { return true; });
     title = ReadBytes("window_title.txt");
     Check(title.find(name) == std::string::npos, "the window does not carry the file's name: " + title);
+    // It is named as a new document is: the string table's untitled word.
+    xCFStringHandler untitled;
+    LookUpResString(3001, 1, &untitled);
+    untitled.ExpandTokens();
+    while (!title.empty() && (title.back() == '\n' || title.back() == '\r')) title.pop_back();
+    Check(!untitled.IsEmpty() && title == untitled.GetCFString().ToUTF8(),
+          "the window is titled as an untitled document: " + title);
 
     // The first layer's circle is drawn: ink on it where the canvas puts it.
     XGPane* canvas = doc->itsPanes.canvas;
