@@ -1,7 +1,7 @@
 // The texts of the program's own alerts: every alert number the documents,
 // the swatches and the palettes show is one row of a table of items of the
 // alert list; numbers not in it are the framework's.
-#include "app/ProgramApp.h"
+#include "app/XApp.h"
 #include "foundation/StringHandler.h"
 
 namespace {
@@ -68,7 +68,7 @@ void PutInFirstValue(xCFStringHandler* text, const xCFStringHandler* value) {
 
 }  // namespace
 
-void ProgramApp::GetErrorMessageStrings(int16_t* kind, xCFStringHandler* message, xCFStringHandler* informative,
+void XApp::GetErrorMessageStrings(int16_t* kind, xCFStringHandler* message, xCFStringHandler* informative,
                                         int32_t alertId, const xCFStringHandler* value1,
                                         const xCFStringHandler* value2, const xCFStringHandler* value3) {
   for (const AlertTexts& row : kAlertTexts) {

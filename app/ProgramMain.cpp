@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/ProgramApp.h"
+#include "app/XApp.h"
 #include "canvas/Canvas.h"
 #include "docwindow/DocWindowSides.h"
 #include "framework/AboutBoxHook.h"
@@ -42,17 +42,7 @@ bool AsksForHelpOrVersion(int argc, char** argv) {
 
 struct HandedFiles {
   std::vector<std::string> paths;
-  // A new document when none of the files opened.
-  bool newDocumentOtherwise = true;
 };
-
-// Whether the application holds a document.
-bool AnyDocumentOpen() {
-  CPtrArray<CDirector>* directors = gApplication != nullptr ? gApplication->GetDirectorList() : nullptr;
-  for (int32_t i = 1; directors != nullptr && i <= directors->GetCount(); ++i)
-    if (dynamic_cast<CDocument*>(directors->GetItem(i)) != nullptr) return true;
-  return false;
-}
 
 std::vector<std::string> AbsolutePaths(const std::vector<std::string>& files) {
   std::vector<std::string> paths;
@@ -83,7 +73,7 @@ void HandOverFiles(void* data, int32_t, XEventTimer* timer) {
     }
     if (host::AppDelegate* delegate = host::GetAppDelegate()) delegate->OpenFile(path);
   }
-  if (handed->newDocumentOtherwise && !AnyDocumentOpen() && gApplication != nullptr) gApplication->DoNew(0);
+  // When none of them opened, the start-up timer makes a new document.
 }
 
 void WaitForDocumentJobs() {
@@ -164,13 +154,16 @@ int ProgramMain(int argc, char** argv, const ProgramHooks* hooks) {
   InstallNavDelegate();
 
   // The application object lives until the process ends.
-  auto* app = new ProgramApp;
-  app->newDocumentAtStart = (hooks == nullptr || hooks->newDocumentAtStart) && arguments.files.empty();
-  app->InitBackgroundKinds();
+  auto* app = new XApp;
+  if (hooks != nullptr) {
+    if (!hooks->newDocumentAtStart) app->GetSettings().showNewDocWindow = 0;
+    app->SetSplashMayComeToFront(hooks->splashMayComeToFront);
+  }
   if (hooks != nullptr && hooks->beforeRun) hooks->beforeRun();
   // The documents of the command line are handed over at the loop's first
-  // turn, once the program has started up.
-  HandedFiles handed{AbsolutePaths(arguments.files), hooks == nullptr || hooks->newDocumentAtStart};
+  // turn, once the program has started up and before its start-up timer
+  // (half a second later) looks whether anything is open.
+  HandedFiles handed{AbsolutePaths(arguments.files)};
   XEventTimer handOver(false);
   if (!handed.paths.empty()) {
     handOver.SetCallback(&handed, &HandOverFiles, 0);

@@ -5,12 +5,20 @@
 #include <string>
 #include <vector>
 
+// What a window test asks of the program it runs (main asks nothing).
 struct ProgramHooks {
   // Called once the application object is made, before its run loop.
   std::function<void()> beforeRun;
-  // The program starts with a new untitled document window (a test that
-  // makes its own document window turns it off).
+  // The start-up timer makes a new untitled document window when nothing is
+  // open half a second after the start (a test that makes its own document
+  // window turns it off, as "%ShowNewDocWindow:" 0 does).
   bool newDocumentAtStart = true;
+  // The splash screen comes to the front as the launch statistics' rule
+  // says (the first launch, slow start-ups, a read-only volume). Off, it is
+  // made but stays behind: a splash in front stands over what a test
+  // captures for its first two seconds and, as a raised window, holds back
+  // a quit asked meanwhile.
+  bool splashMayComeToFront = false;
 };
 
 // What the command line asks of the program: the lines it writes on standard
@@ -26,8 +34,9 @@ struct ProgramArguments {
 // Reads the arguments after the program's name. "--help" and "--version"
 // answer one line each and end the program; an option the program does not
 // know is named and ignored; every other argument is a document to open
-// (never run): once the program runs, each goes, as an absolute path, to the
-// application delegate's file opening, as a file the desktop hands over.
+// (never run): at the first turn of the program's loop, before its start-up
+// timer, each goes, as an absolute path, to the application delegate's file
+// opening, as a file the desktop hands over.
 // "--" ends the options. The toolkit's own options are taken
 // out before this is asked (see ProgramMain).
 ProgramArguments ReadProgramArguments(int argc, char** argv);

@@ -97,8 +97,10 @@ function(spirelle_tests name)
 endfunction()
 
 # spirelle_gui_test(<target> [NAME <name>] [CASES] [WM] [RESOURCES] [NO_DISPLAY] [SCREEN <WxH>]
-#                   [TIMEOUT <s>] [ENV <VAR=value>...])
-# Registers a window test executable with CTest. Without CASES it is one test,
+#                   [TIMEOUT <s>] [ENV <VAR=value>...] [COMMAND <program> <arg>...])
+# Registers a window test executable with CTest (with COMMAND, that command
+# in place of the target's executable: the first argument then only names
+# the test, no target is needed; not with CASES). Without CASES it is one test,
 # named NAME (the target's name without "test_" unless given), run on a
 # virtual display of its own (xvfb-run, SCREEN at 24 bits, 1280x1024 unless
 # given), or with NO_DISPLAY on the display the test run has (scripts/test.sh
@@ -112,7 +114,10 @@ endfunction()
 # (captures read the screen, so no other test's window may lie over this
 # one).
 function(spirelle_gui_test target)
-  cmake_parse_arguments(ARG "CASES;WM;RESOURCES;NO_DISPLAY" "NAME;SCREEN;TIMEOUT" "ENV" ${ARGN})
+  cmake_parse_arguments(ARG "CASES;WM;RESOURCES;NO_DISPLAY" "NAME;SCREEN;TIMEOUT" "ENV;COMMAND" ${ARGN})
+  if(ARG_CASES AND ARG_COMMAND)
+    message(FATAL_ERROR "spirelle_gui_test(${target}): CASES discovers a target's cases, not a COMMAND's")
+  endif()
   set(_env ${ARG_ENV})
   if(ARG_RESOURCES)
     list(APPEND _env SPIRELLE_RESOURCES=${SPIRELLE_RESOURCES_DIR})
@@ -140,7 +145,11 @@ function(spirelle_gui_test target)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 180)
   endif()
-  set(_command $<TARGET_FILE:${target}>)
+  if(ARG_COMMAND)
+    set(_command ${ARG_COMMAND})
+  else()
+    set(_command $<TARGET_FILE:${target}>)
+  endif()
   if(ARG_WM)
     set(_command ${SPIRELLE_ROOT}/tests/platform/gui/with_wm.sh ${_command})
   endif()

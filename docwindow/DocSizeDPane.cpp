@@ -6,6 +6,7 @@
 #include "document/DocSetup.h"
 #include "foundation/Numbers.h"
 #include "foundation/StringHandler.h"
+#include "framework/Application.h"
 #include "framework/EventTimer.h"
 #include "framework/PopupMenu.h"
 #include "host/Graphics.h"
@@ -75,6 +76,16 @@ XDocSizeDPane::XDocSizeDPane(bool bubble, CView* enclosure, CBureaucrat* supervi
     : XPane(enclosure, supervisor, width, height, h, v, horizontalSizing, verticalSizing), itsBubble(bubble) {
   itsSetup = new XDocSetup();
   itsHalfWidth = width / 2;
+  // The dark-appearance variant's shades, from the application's (its
+  // drawing is chosen by the application's appearance mode).
+  auto shade = [](double k) { return LightenRGBColor(RGBColor16{0, 0, 0}, k); };
+  if (CApplication* app = gApplication) {
+    itsDarkShades.background = shade(app->AppearanceShade02());
+    itsDarkShades.line = shade(app->AppearanceShade26());
+    itsDarkShades.panel = shade(app->AppearanceShade01());
+    itsDarkShades.stroke = shade(app->AppearanceShade26());
+  }
+  itsDarkShades.shadow = shade(0.25);
   if (bubble) {
     itsMarginH = GetDialogMarginH(0) / 2;
     itsMarginV = GetDialogMarginV(0) / 2;

@@ -61,6 +61,17 @@ struct SizePaneSettingsChange {
   bool strokesChanged = false;
 };
 
+// The shades of the pane's dark-appearance variant: black lightened by the
+// application's shades 2 (background), 26 (line and stroke) and 1 (panel),
+// and by 0.25 (shadow).
+struct SizePaneShades {
+  RGBColor16 background{0, 0, 0};
+  RGBColor16 line{0, 0, 0};
+  RGBColor16 shadow{0, 0, 0};
+  RGBColor16 panel{0, 0, 0};
+  RGBColor16 stroke{0, 0, 0};
+};
+
 class XDocSizeDPane : public XPane {
   SPIRELLE_CLASS_INFO
  public:
@@ -110,6 +121,7 @@ class XDocSizeDPane : public XPane {
     return orientation == 0 ? itsOrientation0 : itsOrientation1;
   }
   XEventTimer* GetTypingTimer() const { return itsTypingTimer; }
+  const SizePaneShades& GetDarkShades() const { return itsDarkShades; }
 
  private:
   static void TimerTick(void* userData, int32_t tag, XEventTimer* timer);
@@ -131,6 +143,7 @@ class XDocSizeDPane : public XPane {
   int32_t itsMarginH = 0;
   int32_t itsMarginV = 0;
   int32_t itsBottomInset = 9;
+  SizePaneShades itsDarkShades;
   XEventTimer* itsTypingTimer = nullptr;
   int32_t itsEditingLocked = 0;
   XNoTitlePopupPane* itsFormatPopup = nullptr;

@@ -207,7 +207,10 @@ class CApplication : public CBureaucrat, public CApplicationCore {
   virtual void BuildClientIdentification(xCFStringHandler* string, int32_t mode);
   // Starts a check reporting with the command (271 manual, 272 automatic);
   // nothing while one is held.
-  virtual void StartUpdateCheck(int32_t answerCommand);
+  // The request identifies the program by BuildClientIdentification unless
+  // identify is false (the shell's automatic check sends no identification:
+  // the request then carries no identification header).
+  virtual void StartUpdateCheck(int32_t answerCommand, bool identify = true);
   virtual void HandleUpdateReply(int32_t status, const xCFStringHandler* reply, bool quiet);
   virtual void DownloadHook();
   XNSWebDownloader* GetHeldDownload() const { return itsDownload; }
@@ -262,12 +265,63 @@ class CApplication : public CBureaucrat, public CApplicationCore {
   virtual void ApplyCustomLook154(void* control);
   virtual void ApplyCustomLook155(void* control);
   virtual void ApplyCustomLook156(void* control);
-  virtual void ApplyGradientPaneLook(void* gradientPane);
-  virtual void ApplyGradientPaneLookAlt(void* gradientPane);
+  // Shade a gradient pane (a widget's XGradientPane; any other pane is left
+  // alone).
+  virtual void ApplyGradientPaneLook(CPane* gradientPane);
+  virtual void ApplyGradientPaneLookAlt(CPane* gradientPane);
   virtual void ApplyCustomLook159(void* control);
   virtual void ApplyCustomLook160(void* control);
   virtual void ApplyCustomLook161(void* control);
   virtual void ApplyCustomLook162(void* control);
+  // The application's 45 grey shades (0 black to 1 white), which panes turn
+  // into colours by lightening black by them: the framework has no look of
+  // its own and answers 0 for each; the shell answers its light greys.
+  // Shades 43 to 45 take a pane, which they leave alone.
+  virtual double AppearanceShade01();
+  virtual double AppearanceShade02();
+  virtual double AppearanceShade03();
+  virtual double AppearanceShade04();
+  virtual double AppearanceShade05();
+  virtual double AppearanceShade06();
+  virtual double AppearanceShade07();
+  virtual double AppearanceShade08();
+  virtual double AppearanceShade09();
+  virtual double AppearanceShade10();
+  virtual double AppearanceShade11();
+  virtual double AppearanceShade12();
+  virtual double AppearanceShade13();
+  virtual double AppearanceShade14();
+  virtual double AppearanceShade15();
+  virtual double AppearanceShade16();
+  virtual double AppearanceShade17();
+  virtual double AppearanceShade18();
+  virtual double AppearanceShade19();
+  virtual double AppearanceShade20();
+  virtual double AppearanceShade21();
+  virtual double AppearanceShade22();
+  virtual double AppearanceShade23();
+  virtual double AppearanceShade24();
+  virtual double AppearanceShade25();
+  virtual double AppearanceShade26();
+  virtual double AppearanceShade27();
+  virtual double AppearanceShade28();
+  virtual double AppearanceShade29();
+  virtual double AppearanceShade30();
+  virtual double AppearanceShade31();
+  virtual double AppearanceShade32();
+  virtual double AppearanceShade33();
+  virtual double AppearanceShade34();
+  virtual double AppearanceShade35();
+  virtual double AppearanceShade36();
+  virtual double AppearanceShade37();
+  virtual double AppearanceShade38();
+  virtual double AppearanceShade39();
+  virtual double AppearanceShade40();
+  virtual double AppearanceShade41();
+  virtual double AppearanceShade42();
+  virtual double AppearanceShade43(CPane* pane = nullptr);
+  virtual double AppearanceShade44(CPane* pane = nullptr);
+  virtual double AppearanceShade45(CPane* pane = nullptr);
 
   // ---- Colour management (ColorManagementSetup.cpp): the device colour
   // spaces, the profiles the system offers for CMYK, RGB and Gray, the

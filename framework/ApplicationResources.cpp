@@ -244,13 +244,60 @@ void CApplication::ApplyCustomLook160(void*) {}
 void CApplication::ApplyCustomLook161(void*) {}
 void CApplication::ApplyCustomLook162(void*) {}
 
-void CApplication::ApplyGradientPaneLook(void* gradientPane) {
+void CApplication::ApplyGradientPaneLook(CPane* gradientPane) {
   // On a gradient pane: shade start and end at the light grey 0.93 (dark 0),
-  // band mode (0, 0, 0), shade flag off -- once gradient panes exist.
+  // band mode (0, 0, 0), shade flag off: the widgets' own look, which the
+  // shell hands on to (the framework knows no gradient pane).
   (void)gradientPane;
 }
 
-void CApplication::ApplyGradientPaneLookAlt(void* gradientPane) {
+void CApplication::ApplyGradientPaneLookAlt(CPane* gradientPane) {
   // The same with the light grey 0.90.
   (void)gradientPane;
 }
+
+double CApplication::AppearanceShade01() { return 0.0; }
+double CApplication::AppearanceShade02() { return 0.0; }
+double CApplication::AppearanceShade03() { return 0.0; }
+double CApplication::AppearanceShade04() { return 0.0; }
+double CApplication::AppearanceShade05() { return 0.0; }
+double CApplication::AppearanceShade06() { return 0.0; }
+double CApplication::AppearanceShade07() { return 0.0; }
+double CApplication::AppearanceShade08() { return 0.0; }
+double CApplication::AppearanceShade09() { return 0.0; }
+double CApplication::AppearanceShade10() { return 0.0; }
+double CApplication::AppearanceShade11() { return 0.0; }
+double CApplication::AppearanceShade12() { return 0.0; }
+double CApplication::AppearanceShade13() { return 0.0; }
+double CApplication::AppearanceShade14() { return 0.0; }
+double CApplication::AppearanceShade15() { return 0.0; }
+double CApplication::AppearanceShade16() { return 0.0; }
+double CApplication::AppearanceShade17() { return 0.0; }
+double CApplication::AppearanceShade18() { return 0.0; }
+double CApplication::AppearanceShade19() { return 0.0; }
+double CApplication::AppearanceShade20() { return 0.0; }
+double CApplication::AppearanceShade21() { return 0.0; }
+double CApplication::AppearanceShade22() { return 0.0; }
+double CApplication::AppearanceShade23() { return 0.0; }
+double CApplication::AppearanceShade24() { return 0.0; }
+double CApplication::AppearanceShade25() { return 0.0; }
+double CApplication::AppearanceShade26() { return 0.0; }
+double CApplication::AppearanceShade27() { return 0.0; }
+double CApplication::AppearanceShade28() { return 0.0; }
+double CApplication::AppearanceShade29() { return 0.0; }
+double CApplication::AppearanceShade30() { return 0.0; }
+double CApplication::AppearanceShade31() { return 0.0; }
+double CApplication::AppearanceShade32() { return 0.0; }
+double CApplication::AppearanceShade33() { return 0.0; }
+double CApplication::AppearanceShade34() { return 0.0; }
+double CApplication::AppearanceShade35() { return 0.0; }
+double CApplication::AppearanceShade36() { return 0.0; }
+double CApplication::AppearanceShade37() { return 0.0; }
+double CApplication::AppearanceShade38() { return 0.0; }
+double CApplication::AppearanceShade39() { return 0.0; }
+double CApplication::AppearanceShade40() { return 0.0; }
+double CApplication::AppearanceShade41() { return 0.0; }
+double CApplication::AppearanceShade42() { return 0.0; }
+double CApplication::AppearanceShade43(CPane*) { return 0.0; }
+double CApplication::AppearanceShade44(CPane*) { return 0.0; }
+double CApplication::AppearanceShade45(CPane*) { return 0.0; }

@@ -139,7 +139,9 @@ void CApplication::StartTimers() {
   if (itsEventTimers == nullptr) return;
   auto* timer = new XEventTimer(true);
   timer->SetCallback(this, &CApplication::StartUpTick, 0);
-  timer->Install(0, 0, 2.0);
+  // Two seconds after the start: a splash fired at the loop's first turn
+  // was hidden before it had ever reached the screen.
+  timer->Install(0, 2.0, 2.0);
   itsEventTimers->Append(timer);
   itsStartUpTimer = timer;
 }

@@ -130,16 +130,16 @@ void CApplication::BuildClientIdentification(xCFStringHandler* string, int32_t m
 
 void CApplication::DownloadHook() {}
 
-void CApplication::StartUpdateCheck(int32_t answerCommand) {
+void CApplication::StartUpdateCheck(int32_t answerCommand, bool identify) {
   if (itsDownload != nullptr) return;
   auto* download = new XNSWebDownloader(this, answerCommand, kUpdateTimeoutSeconds);
   itsDownload = download;
   xCFStringHandler address, identification;
   address.SetResString(kStrListProduct, kStrUpdateAddress);
-  BuildClientIdentification(&identification, 1);
+  if (identify) BuildClientIdentification(&identification, 1);
   // A request that cannot be made answers before this call returns; the
   // downloader then puts off its own release until it has left the call.
-  download->StartUpdateConnection(&address, &identification);
+  download->StartUpdateConnection(&address, identify ? &identification : nullptr);
 }
 
 bool CApplication::FinishUpdateCheck(int32_t command) {

@@ -29,6 +29,8 @@ std::string SpecialFolderPath(int kind) {
       if (docs && *docs) return Trimmed(docs);
       return BelowHome("Documents");
     }
+    case kSpecialFolderState:
+      return Trimmed(g_get_user_state_dir());
     default:
       return {};
   }

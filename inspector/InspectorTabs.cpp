@@ -56,12 +56,10 @@ class TabFieldAccess : public InspectorFields {
     f->SetDashedFrame(false);
   }
   void SelectPopupItem(InspectorPopup popup, int32_t command) override {
-    XNoTitlePopupPane* p = nullptr;
     if (popup == InspectorPopup::kGlobCenterType)
-      p = itsInspector->GetGlobCoordTab()->itsGlobCenterTypePopup;
+      itsInspector->GetGlobCoordTab()->itsGlobCenterTypePopup->SelectItemByCommand(command);
     else
-      p = itsInspector->GetGeneralTab()->GetModePopup(popup);
-    if (p != nullptr) p->SelectItemByCommand(command);
+      itsInspector->GetGeneralTab()->SelectModeItem(popup, command);
   }
   void SendFieldCommand(InspectorField field) override {
     const CommandNumber command = XTabGeneral::GetFieldCommand(field);
@@ -152,14 +150,20 @@ void XElemDialoging::ShowSetkaTabs() {
   for (XSeTab* tab : {static_cast<XSeTab*>(itsSetkaGeneralTab), static_cast<XSeTab*>(itsSetkaGlobCoordTab),
                       static_cast<XSeTab*>(itsSetkaSpecialTab), static_cast<XSeTab*>(itsSetkaPathTab)}) {
     if (tab == nullptr) continue;
-    tab->SetSetka(itsCurrentSetka);
+    tab->ShowSetkaValues(itsCurrentSetka);
     tab->ShowSetka();
   }
 }
 
 void XElemDialoging::ShowPathRange(XElement* element, int32_t index, int32_t extra) {
+  // The General tab shows the path's closed state and lets the path point
+  // editor show the point; without a free path it only turns the switch
+  // off, so the editor is told of no point here.
+  if (itsGeneralTab != nullptr) itsGeneralTab->ShowPathRange(element, index, extra);
+  auto* base = dynamic_cast<XBase*>(element);
+  const bool shown = base != nullptr && element->IsBasePath() && base->HasMoreBasePointsThan(0);
   XPathPane* pane = gPathDirector != nullptr ? gPathDirector->itsPathPane : nullptr;
-  if (pane != nullptr) pane->RefreshFromSelection(element, index, extra);
+  if (pane != nullptr && !shown) pane->RefreshFromSelection(element, index, extra);
 }
 
 bool XElemDialoging::ApplyToElement() {

@@ -16,11 +16,13 @@
 #include "colour/Paint.h"
 #include "document/DocWindowSide.h"
 #include "elements/Element.h"
+#include "elements/Setka.h"
 #include "inspector/ElemDialoging.h"
 #include "inspector/InspectorCommands.h"
 #include "inspector/InspectorShell.h"
 #include "inspector/LiveText.h"
 #include "inspector/LiveWindow.h"
+#include "elements/Setka.h"
 #include "inspector/SetkaList.h"
 #include "inspector/SetkaTabs.h"
 #include "inspector/TabGeneral.h"
@@ -219,18 +221,21 @@ void XElemDialoging::BuildWindow() {
   itsSetkaGeneralTab = setkaTab(new XSeTabGeneral(window, this, kSetkaTabWidth, tabHeight, setkaX, tabTop,
                                                   kSizeScrollsWithContent, kSizeScrollsWithContent),
                                 itsGeneralTab);
-  itsSetkaGlobCoordTab = setkaTab(new XSeTabGlobCoord(window, this, kSetkaTabWidth, tabHeight, setkaX, tabTop,
+  // The General setka tab widens itself to its widest changer; the other
+  // three, and the window's medium width, follow the width it turned out.
+  const int32_t setkaWidth = itsSetkaGeneralTab->GetWidth();
+  itsSetkaGlobCoordTab = setkaTab(new XSeTabGlobCoord(window, this, setkaWidth, tabHeight, setkaX, tabTop,
                                                       kSizeScrollsWithContent, kSizeScrollsWithContent),
                                   itsGlobCoordTab);
-  itsSetkaPathTab = setkaTab(new XSeTabPath(window, this, kSetkaTabWidth, tabHeight, setkaX, tabTop,
+  itsSetkaPathTab = setkaTab(new XSeTabPath(window, this, setkaWidth, tabHeight, setkaX, tabTop,
                                             kSizeScrollsWithContent, kSizeScrollsWithContent),
                              itsPathTab);
-  itsSetkaSpecialTab = setkaTab(new XSeTabSpecial(window, this, kSetkaTabWidth, tabHeight, setkaX, tabTop,
+  itsSetkaSpecialTab = setkaTab(new XSeTabSpecial(window, this, setkaWidth, tabHeight, setkaX, tabTop,
                                                   kSizeScrollsWithContent, kSizeScrollsWithContent),
                                 itsSpecialTab);
 
   // The bar and its line reach over the setka tabs.
-  const int32_t medium = separatorX + kSetkaTabWidth + kSeparatorWidth - 1;
+  const int32_t medium = separatorX + setkaWidth + kSeparatorWidth - 1;
   SetWidth(itsTabBar, medium);
   SetWidth(itsTabLine, medium);
 
@@ -258,7 +263,7 @@ void XElemDialoging::BuildWindow() {
 
   // The steps field and its icon, lined up with the setka tabs' values.
   itsStepsField = NewLiveText(itsTabBar, kStepsFieldWidth, kStepsTexts, kStepsTitle, cs);
-  itsStepsField->SetRange(0, 0, 1, 100000);
+  itsStepsField->SetRange(0, 0, 1, kMaxSetkaSteps);
   itsStepsField->SetIntegerOnly(true);
   itsStepsField->SetRequiresDigits(true);
   itsStepsField->SetButtonCommand(kSetkaSteps);

@@ -59,6 +59,8 @@ class XLiveText : public XDialogTextWButton {
   // the arrows step through a connected live window.
   void DoKeyDown(KeyEventRecord* key, EventModifiers* modifiers) override;
 
+  // Whether the field is framed with a dash (a value it shows, not edits).
+  bool HasDashedFrame() const { return itsDashedFrame != 0; }
   // Whether the live window shows this field now.
   bool IsLiveConnected() const;
   CommandNumber GetLiveCommand() const { return itsLiveCommand; }

@@ -10,10 +10,20 @@
 #include "inspector/ElTab.h"
 
 class CDocument;
+class XArrowPopupPane;
+class XCheckBox;
 class XDegsPopupPane;
+class XDialogTextWButton;
+class XFontPointsPopupPane;
+class XFontWell;
+class XFreqsPopupPane;
+class XIconTextButton;
 class XLiveText;
 class XNoTitlePopupPane;
+class XPercentsPopupPane;
 class XStringText;
+class XTextRepeatsPopUpPane;
+class XThemeImageWell;
 
 // The mode pop-up items: the reference value or the element's own.
 enum : int32_t {
@@ -34,6 +44,12 @@ enum : int32_t {
   kLineByEndPointItem = 2252,
   kLineByCenterItem = 2253,
   kLineByEndPointsItem = 2254,
+  // A round corner's type (0, or any other) and which corner the corner
+  // fields show (all alike, then top right, top left, bottom left, bottom
+  // right).
+  kCornerTypeZeroItem = 14201,
+  kCornerTypeOtherItem = 14202,
+  kCornerAllItem = 14220,
 };
 
 // The standard control rows of the tab.
@@ -65,55 +81,357 @@ class XTabGeneral : public XElTab {
   // The sub-layout of a line-form item (2251 to 2254); any other item
   // lays out nothing.
   virtual void ArrangeLineForm(int32_t item);
-  virtual void HideEndPointControls();
 
   // The field that shows the parameter, or null (the global coordinates
   // tab's fields are not here).
   XLiveText* GetField(InspectorField field) const;
-  XNoTitlePopupPane* GetModePopup(InspectorPopup popup) const;
+  // The mode pop-up of the parameter (the line form's is a pop-up without
+  // title, the others arrow pop-ups); null for another.
+  XArrowPopupPane* GetModePopup(InspectorPopup popup) const;
+  // Selects the item in the mode or line-form pop-up.
+  void SelectModeItem(InspectorPopup popup, int32_t command);
   // The command the field sends when edited; 0 for a field that sends the
   // tab's general one.
   static CommandNumber GetFieldCommand(InspectorField field);
 
-  XLiveText* itsCenterXText = nullptr;
-  XLiveText* itsCenterYText = nullptr;
-  XLiveText* itsStartXText = nullptr;
-  XLiveText* itsStartYText = nullptr;
-  XLiveText* itsEndXText = nullptr;
-  XLiveText* itsEndYText = nullptr;
-  XLiveText* itsRotationGradText = nullptr;
-  XLiveText* itsWidthText = nullptr;
-  XLiveText* itsHeightText = nullptr;
+  // The families of controls that the kinds' layouts hide before they show
+  // their own.
+  virtual void HideCommonControls();
+  virtual void HideCurveControls();
+  virtual void HideImageControls();
+  virtual void HideTextControls();
+  virtual void HidePathRangeControls();
+  virtual void HideShiftControls();
+  virtual void HideEndPointControls();
+  virtual void HideRadiusControls();
+  virtual void HideRangeControls(bool startT, bool deltaT, bool startArc, bool deltaArc);
+  virtual void HideSizeControls();
+  virtual void HideOffsetBaseControls();
+  virtual void HideCutControls();
+  virtual void HideGroupControls();
+  virtual void HideLineSetControls();
+  virtual void HideRefractionFontControls();
+  virtual void HideScreenControls();
+  // Places the round-corner rows for the element's corners and the type of
+  // the corner shown (the record's first member); shows or hides them only
+  // while the layout shows the check box. Answers what the last call
+  // answered (callers ignore it).
+  virtual int32_t ArrangeCornerRows(const XElement* element, const int32_t* cornerRecord);
+  virtual void HideCornerControls();
+  // Hands every control to the application's colour hook of its kind.
+  virtual void ApplyControlColors();
+  // The closed-path switch of a free path and the path point editor.
+  virtual int32_t ApplyPathRange(XElement* element, int32_t pointIndex);
+  virtual void ShowPathRange(XElement* element, int32_t pointIndex, int32_t extra);
+  // The refraction-font window's stripes of the element (0 without it).
+  virtual int32_t ApplyRefractionFontWindow(XElement* element);
+  virtual void ShowRefractionFontWindow();
+  // The element's position and size rows (the show operations fill them).
+  virtual void ShowPositionAndSize(XElement* element);
+
+  // The tab, its setka tab and the text-string field's native text view.
+  void Show() override;
+  void Hide() override;
+
+  // Kind pop-ups and their label.
+  XStringText* itsKindLabel = nullptr;
+  XArrowPopupPane* itsBaseKindPopup = nullptr;
+  XArrowPopupPane* itsCutKindPopup = nullptr;
+  XArrowPopupPane* itsGroupKindPopup = nullptr;
+  XArrowPopupPane* itsCurveKindPopup = nullptr;
+  XArrowPopupPane* itsCurveKindPopup2 = nullptr;
+
+  // Frequency, phase and ratio.
+  XStringText* itsFreqLabel2 = nullptr;
+  XStringText* itsFreqLabel = nullptr;
+  XLiveText* itsFreqText = nullptr;
+  XFreqsPopupPane* itsFreqPopup = nullptr;
+  XStringText* itsPhasaGradLabel = nullptr;
+  XLiveText* itsPhasaGradText = nullptr;
+  XDegsPopupPane* itsPhasaGradPopup = nullptr;
+  XStringText* itsRatioLabel = nullptr;
+  XLiveText* itsRatioText = nullptr;
+  XPercentsPopupPane* itsRatioPopup = nullptr;
+  XPercentsPopupPane* itsRatioPopup2 = nullptr;
+  XPercentsPopupPane* itsRatioPopup3 = nullptr;
+
+  // Radii.
+  XStringText* itsRBeginLabel = nullptr;
   XLiveText* itsRBeginText = nullptr;
+  XStringText* itsREndLabel = nullptr;
   XLiveText* itsREndText = nullptr;
-  XLiveText* itsStartTText = nullptr;
-  XLiveText* itsDeltaTText = nullptr;
-  XLiveText* itsStartArcText = nullptr;
-  XLiveText* itsDeltaArcText = nullptr;
-  XLiveText* itsSdvXText = nullptr;
-  XLiveText* itsSdvYText = nullptr;
-  XLiveText* itsRastXText = nullptr;
-  XLiveText* itsRastYText = nullptr;
-  XLiveText* itsFontSizeText = nullptr;
-  XNoTitlePopupPane* itsCenterXModePopup = nullptr;
-  XNoTitlePopupPane* itsCenterYModePopup = nullptr;
-  XNoTitlePopupPane* itsWidthModePopup = nullptr;
-  XNoTitlePopupPane* itsHeightModePopup = nullptr;
-  XNoTitlePopupPane* itsHeightLinkPopup = nullptr;
+  XStringText* itsRPowerLabel = nullptr;
+  XLiveText* itsRPowerText = nullptr;
+
+  // Round corners and square mode.
+  XCheckBox* itsRoundCornersCheck = nullptr;
+  XStringText* itsCornerWidthLabel = nullptr;
+  XLiveText* itsCornerWidthText = nullptr;
+  XStringText* itsCornerHeightLabel = nullptr;
+  XLiveText* itsCornerHeightText = nullptr;
+  XStringText* itsCornerCompLabel = nullptr;
+  XArrowPopupPane* itsCornerTypePopup = nullptr;
+  XArrowPopupPane* itsCornerPopup = nullptr;
+  XLiveText* itsCornerCompText = nullptr;
+  XLiveText* itsCornerAngleText = nullptr;
+  XIconTextButton* itsSquareAngularButton = nullptr;
+  XIconTextButton* itsSquareLinearButton = nullptr;
+
+  // Centre, end points, line form, rotation and direction.
+  XStringText* itsCenterXLabel = nullptr;
+  XLiveText* itsCenterXText = nullptr;
+  XArrowPopupPane* itsCenterXModePopup = nullptr;
+  XStringText* itsCenterYLabel = nullptr;
+  XLiveText* itsCenterYText = nullptr;
+  XArrowPopupPane* itsCenterYModePopup = nullptr;
+  XStringText* itsStartXLabel = nullptr;
+  XLiveText* itsStartXText = nullptr;
+  XStringText* itsStartYLabel = nullptr;
+  XLiveText* itsStartYText = nullptr;
+  XStringText* itsEndXLabel = nullptr;
+  XLiveText* itsEndXText = nullptr;
+  XStringText* itsEndYLabel = nullptr;
+  XLiveText* itsEndYText = nullptr;
+  XStringText* itsLineDefinedAsLabel = nullptr;
   XNoTitlePopupPane* itsLineDefinedAsPopup = nullptr;
+  XStringText* itsRotationGradLabel = nullptr;
+  XLiveText* itsRotationGradText = nullptr;
   XDegsPopupPane* itsRotationGradPopup = nullptr;
   XDegsPopupPane* itsRotationGradPopup2 = nullptr;
+  XStringText* itsDirectionLabel = nullptr;
+  XIconTextButton* itsForwardButton = nullptr;
+  XIconTextButton* itsReversedButton = nullptr;
 
+  // Path range.
+  XStringText* itsStartTLabel = nullptr;
+  XLiveText* itsStartTText = nullptr;
+  XPercentsPopupPane* itsStartTPopup = nullptr;
+  XStringText* itsDeltaTLabel = nullptr;
+  XLiveText* itsDeltaTText = nullptr;
+  // The time-length pop-up's own class comes with the inspector's pop-ups.
+  XPercentsPopupPane* itsDeltaTPopup = nullptr;
+  XStringText* itsStartArcLabel = nullptr;
+  XLiveText* itsStartArcText = nullptr;
+  XDegsPopupPane* itsStartArcPopup = nullptr;
+  XStringText* itsDeltaArcLabel = nullptr;
+  XLiveText* itsDeltaArcText = nullptr;
+  XDegsPopupPane* itsDeltaArcPopup = nullptr;
+  XCheckBox* itsTRangeCheck = nullptr;
+
+  // Width and height.
   XStringText* itsWidthLabel = nullptr;
+  XLiveText* itsWidthText = nullptr;
+  XArrowPopupPane* itsWidthModePopup = nullptr;
   XStringText* itsHeightLabel = nullptr;
-  XStringText* itsRotationGradLabel = nullptr;
-  XStringText* itsCenterXLabel = nullptr;
-  XStringText* itsCenterYLabel = nullptr;
-  XStringText* itsStartXLabel = nullptr;
-  XStringText* itsStartYLabel = nullptr;
-  XStringText* itsEndXLabel = nullptr;
-  XStringText* itsEndYLabel = nullptr;
-  XStringText* itsLineDefinedAsLabel = nullptr;
+  XLiveText* itsHeightText = nullptr;
+  XArrowPopupPane* itsHeightModePopup = nullptr;
+  XArrowPopupPane* itsHeightLinkPopup = nullptr;
+
+  // Offset bases.
+  XStringText* itsOffsetBase1Label = nullptr;
+  XLiveText* itsOffsetBase1Text = nullptr;
+  XArrowPopupPane* itsOffsetBase1TypePopup = nullptr;
+  XStringText* itsOffsetBase2Label = nullptr;
+  XLiveText* itsOffsetBase2Text = nullptr;
+  XArrowPopupPane* itsOffsetBase2TypePopup = nullptr;
+
+  // Shift, spacing and rotation of curves.
+  XStringText* itsRastXLabel = nullptr;
+  XLiveText* itsRastXText = nullptr;
+  XStringText* itsRastYLabel = nullptr;
+  XLiveText* itsRastYText = nullptr;
+  XStringText* itsSdvXLabel = nullptr;
+  XLiveText* itsSdvXText = nullptr;
+  XStringText* itsSdvYLabel = nullptr;
+  XLiveText* itsSdvYText = nullptr;
+  XStringText* itsSdvXEndLabel = nullptr;
+  XLiveText* itsSdvXEndText = nullptr;
+  XArrowPopupPane* itsSdvXEndPopup = nullptr;
+  XStringText* itsSdvYEndLabel = nullptr;
+  XLiveText* itsSdvYEndText = nullptr;
+  XArrowPopupPane* itsSdvYEndPopup = nullptr;
+  XStringText* itsPovorotGradLabel = nullptr;
+  XLiveText* itsPovorotGradText = nullptr;
+  XDegsPopupPane* itsPovorotGradPopup = nullptr;
+
+  // Image. The transparency, resolution, levels, sample and contrast
+  // pop-ups and the thumbnail stand on the toolkit's bases until their own
+  // classes come with the inspector's pop-ups.
+  XThemeImageWell* itsImagePicture = nullptr;
+  XStringText* itsTransparencyLabel = nullptr;
+  XIconTextButton* itsTransparencyIcon = nullptr;
+  XLiveText* itsTransparencyText = nullptr;
+  XPercentsPopupPane* itsTransparencyPopup = nullptr;
+  XStringText* itsResolutionLabel = nullptr;
+  XIconTextButton* itsResolutionIcon = nullptr;
+  XLiveText* itsResolutionText = nullptr;
+  XPercentsPopupPane* itsResolutionPopup = nullptr;
+  XStringText* itsLevelsLabel = nullptr;
+  XIconTextButton* itsLevelsIcon = nullptr;
+  XLiveText* itsLevelsText = nullptr;
+  XPercentsPopupPane* itsLevelsPopup = nullptr;
+  XStringText* itsSampleSizeLabel = nullptr;
+  XIconTextButton* itsSampleIcon = nullptr;
+  XLiveText* itsSampleSizeText = nullptr;
+  XPercentsPopupPane* itsSampleTypePopup = nullptr;
+  XStringText* itsBrightnessLabel = nullptr;
+  XIconTextButton* itsBrightnessIcon = nullptr;
+  XLiveText* itsBrightnessText = nullptr;
+  XPercentsPopupPane* itsBrightnessPopup = nullptr;
+  XStringText* itsContrastLabel = nullptr;
+  XIconTextButton* itsContrastIcon = nullptr;
+  XLiveText* itsContrastText = nullptr;
+  XLiveText* itsContrastAutoText = nullptr;
+  XPercentsPopupPane* itsContrastPopup = nullptr;
+  XIconTextButton* itsImageCommandButton1 = nullptr;
+  XIconTextButton* itsImageCommandButton2 = nullptr;
+  XIconTextButton* itsImageCommandButton3 = nullptr;
+  XCheckBox* itsAutoFillCheck = nullptr;
+  XNoTitlePopupPane* itsAutoFillPopup = nullptr;
+  XCheckBox* itsImageOptionCheck = nullptr;
+
+  // Text.
+  XFontWell* itsFontWell = nullptr;
+  XIconTextButton* itsFontButton = nullptr;
+  XStringText* itsTextStringLabel = nullptr;
+  XDialogTextWButton* itsTextStringField = nullptr;
+  XIconTextButton* itsTextStringButton = nullptr;
+  XIconTextButton* itsAlignLeftButton = nullptr;
+  XIconTextButton* itsAlignCenterButton = nullptr;
+  XIconTextButton* itsAlignRightButton = nullptr;
+  XIconTextButton* itsTextForwardButton = nullptr;
+  XIconTextButton* itsTextReversedButton = nullptr;
+  XStringText* itsFontSizeLabel = nullptr;
+  XLiveText* itsFontSizeText = nullptr;
+  XFontPointsPopupPane* itsFontSizePopup = nullptr;
+  XFontPointsPopupPane* itsFontSizePopup2 = nullptr;
+  XPercentsPopupPane* itsFontSizeScalePopup = nullptr;
+  XStringText* itsLineSpacingLabel = nullptr;
+  XLiveText* itsLineSpacingText = nullptr;
+  XFontPointsPopupPane* itsLineSpacingPopup = nullptr;
+  XArrowPopupPane* itsTextUnitsPopup1 = nullptr;
+  XArrowPopupPane* itsTextUnitsPopup2 = nullptr;
+  XArrowPopupPane* itsTextUnitsPopup3 = nullptr;
+  XStringText* itsTrackingLabel = nullptr;
+  XLiveText* itsTrackingText = nullptr;
+  XArrowPopupPane* itsTextUnitsPopup4 = nullptr;
+  XArrowPopupPane* itsTextUnitsPopup5 = nullptr;
+  XStringText* itsCharRotationLabel = nullptr;
+  XLiveText* itsCharRotationText = nullptr;
+  XDegsPopupPane* itsCharRotationPopup = nullptr;
+  XStringText* itsTextRepeatsLabel = nullptr;
+  XLiveText* itsTextRepeatsText = nullptr;
+  XTextRepeatsPopUpPane* itsTextRepeatsPopup = nullptr;
+  XStringText* itsBaselineLabel = nullptr;
+  XLiveText* itsBaselineText = nullptr;
+  XArrowPopupPane* itsTextUnitsPopup6 = nullptr;
+
+  // Cut tiling.
+  XCheckBox* itsTilesActiveCheck = nullptr;
+  XStringText* itsHorizontalTilesLabel = nullptr;
+  XLiveText* itsHorizontalTilesText = nullptr;
+  XStringText* itsVerticalTilesLabel = nullptr;
+  XLiveText* itsVerticalTilesText = nullptr;
+  XIconTextButton* itsTilesActionTileButton = nullptr;
+  XIconTextButton* itsTilesActionClipButton = nullptr;
+  XIconTextButton* itsFrame3CutsButton1 = nullptr;
+  XIconTextButton* itsFrame3CutsButton2 = nullptr;
+  XIconTextButton* itsHorizontalTilesDirButton2 = nullptr;
+  XIconTextButton* itsHorizontalTilesDirButton = nullptr;
+  XIconTextButton* itsVerticalTilesDirButton = nullptr;
+  XIconTextButton* itsVerticalTilesDirButton2 = nullptr;
+
+  // Group.
+  XStringText* itsGroupSameLabel = nullptr;
+  XCheckBox* itsGroupSameStroke1Check = nullptr;
+  XCheckBox* itsGroupSameStrokeColorCheck = nullptr;
+  XCheckBox* itsGroupSameFill1Check = nullptr;
+  XCheckBox* itsGroupSameFillColorCheck = nullptr;
+  XCheckBox* itsGroupSameStrokeCheck = nullptr;
+  XStringText* itsGroupJoinLabel = nullptr;
+  XCheckBox* itsGroupJoinPathsCheck = nullptr;
+  XNoTitlePopupPane* itsGroupJoinTypePopup = nullptr;
+  XCheckBox* itsGroupJoinCloseCheck = nullptr;
+
+  // Line set. The range and number pop-ups stand on the toolkit's bases
+  // until their own classes come with the inspector's pop-ups.
+  XStringText* itsLinesRotationLabel = nullptr;
+  XLiveText* itsLinesRotationText = nullptr;
+  XLiveText* itsLinesRotationAutoText = nullptr;
+  XDegsPopupPane* itsLinesRotationPopup = nullptr;
+  XStringText* itsLinesDistanceLabel = nullptr;
+  XLiveText* itsLinesDistanceText = nullptr;
+  XStringText* itsLinesGroupLabel = nullptr;
+  XStringText* itsLinesGroupTypeLabel = nullptr;
+  XNoTitlePopupPane* itsLinesGroupTypePopup = nullptr;
+  XStringText* itsLinesNumLabel = nullptr;
+  XLiveText* itsLinesNumText = nullptr;
+  XLiveText* itsLinesNumAutoText = nullptr;
+  XPercentsPopupPane* itsLinesNumPopup = nullptr;
+  XPercentsPopupPane* itsLinesNumPopup2 = nullptr;
+  XStringText* itsNextSetRotationLabel = nullptr;
+  XLiveText* itsNextSetRotationText = nullptr;
+  XLiveText* itsNextSetRotationAutoText = nullptr;
+  XDegsPopupPane* itsNextSetRotationPopup = nullptr;
+  XStringText* itsNextGroupRotationLabel = nullptr;
+  XLiveText* itsNextGroupRotationText = nullptr;
+  XLiveText* itsNextGroupRotationAutoText = nullptr;
+  XDegsPopupPane* itsNextGroupRotationPopup = nullptr;
+  XStringText* itsLinesDetailsLabel = nullptr;
+  XLiveText* itsLinesDetailsText = nullptr;
+
+  // Refraction font.
+  XStringText* itsRefractionValueLabel = nullptr;
+  XLiveText* itsRefractionValueText = nullptr;
+  XCheckBox* itsRefractionCheck = nullptr;
+  XStringText* itsRefractionModeLabel = nullptr;
+  XNoTitlePopupPane* itsRefractionModePopup = nullptr;
+  XIconTextButton* itsRefractionCommandButton = nullptr;
+
+  // Screen object.
+  XIconTextButton* itsScreenCommandButton = nullptr;
+  XStringText* itsScreenTypeLabel = nullptr;
+  XNoTitlePopupPane* itsScreenTypePopup = nullptr;
+  XStringText* itsScreenOptionLabel1 = nullptr;
+  XNoTitlePopupPane* itsScreenOptionPopup1 = nullptr;
+  XStringText* itsScreenOptionLabel2 = nullptr;
+  XNoTitlePopupPane* itsScreenOptionPopup2 = nullptr;
+  XStringText* itsScreenResolutionLabel = nullptr;
+  XLiveText* itsScreenResolutionText = nullptr;
+  XStringText* itsScreenIterationsLabel = nullptr;
+  XLiveText* itsScreenIterationsText = nullptr;
+  XStringText* itsScreenParam1Label = nullptr;
+  XLiveText* itsScreenParam1Text = nullptr;
+  XStringText* itsScreenParam2Label = nullptr;
+  XLiveText* itsScreenParam2Text = nullptr;
+  XStringText* itsScreenParam3Label = nullptr;
+  XLiveText* itsScreenParam3Text = nullptr;
+  XStringText* itsScreenParam4Label = nullptr;
+  XLiveText* itsScreenParam4Text = nullptr;
+  XStringText* itsScreenParam5Label = nullptr;
+  XLiveText* itsScreenParam5Text = nullptr;
+  XStringText* itsScreenParam6Label = nullptr;
+  XLiveText* itsScreenParam6Text = nullptr;
+  XStringText* itsScreenSeedLabel = nullptr;
+  XLiveText* itsScreenSeedText = nullptr;
+  XLiveText* itsScreenSeedAutoText = nullptr;
+  XArrowPopupPane* itsScreenOptionPopup3 = nullptr;
+  XStringText* itsScreenPercentLabel = nullptr;
+  XLiveText* itsScreenPercentText = nullptr;
+  XPercentsPopupPane* itsScreenPercentPopup = nullptr;
+  XStringText* itsScreenCellSizeLabel = nullptr;
+  XLiveText* itsScreenCellSizeText = nullptr;
+  XArrowPopupPane* itsScreenOptionPopup4 = nullptr;
+  XStringText* itsScreenMinDotLabel = nullptr;
+  XLiveText* itsScreenMinDotText = nullptr;
+  XStringText* itsScreenMaxDotLabel = nullptr;
+  XLiveText* itsScreenMaxDotText = nullptr;
+  XStringText* itsScreenWhiteLabel = nullptr;
+  XLiveText* itsScreenWhiteText = nullptr;
+  XPercentsPopupPane* itsScreenWhitePopup = nullptr;
+  XStringText* itsScreenBlackLabel = nullptr;
+  XLiveText* itsScreenBlackText = nullptr;
+  XPercentsPopupPane* itsScreenBlackPopup = nullptr;
 
   // The layout grid (pixels): the tops of the standard rows (row 1 first),
   // a preset pop-up's offset within its row, the left edges of the preset
@@ -123,10 +441,29 @@ class XTabGeneral : public XElTab {
   int32_t itsPopupLeft = 0;
   int32_t itsFieldLeft = 0;
   int32_t itsLabelLeft = 0;
+  // Icon buttons: their offset within a row, the corner style of a pair
+  // (999: the pair's own, 2 and 3) and the left edges of the three columns.
+  int32_t itsIconButtonTop = 0;
+  int32_t itsIconButtonStyle = 0;
+  int32_t itsModeButtonLeft = 0;
+  int32_t itsModeButtonLeft2 = 0;
+  int32_t itsModeButtonLeft3 = 0;
+  // The image command buttons beside the thumbnail (computed only while
+  // the shift is not 0).
+  int32_t itsImageRowShift = 0;
+  int32_t itsImageButtonsLeft = 0;
+  int32_t itsImageButtonsTop = 0;
+  int32_t itsImageButtonsGap = 0;
+  int32_t itsImageButtonsBottom = 0;
+  // Which round corner the corner fields show: 0 all alike, 1 top right,
+  // 2 top left, 3 bottom left, 4 bottom right.
+  int32_t itsCornerChoice = 0;
 
   CDocument* itsInspectedDocument = nullptr;
 
  private:
+  // Puts every field, label and preset pop-up on the default grid.
+  void PlaceDefaultGrid();
   // What a layout shows in one row.
   struct RowSpec {
     XStringText* label;

@@ -16,6 +16,7 @@ packages=(
   xvfb xauth locales imagemagick openbox xdotool x11-utils xclip
   qpdf poppler-utils python3 ghostscript libpoppler-glib-dev
   libcurl4-openssl-dev openssl curl
+  xdg-utils shared-mime-info desktop-file-utils libglib2.0-bin
 )
 if [ "${1:-}" = fuzz ]; then
   packages+=(clang libclang-rt-14-dev)

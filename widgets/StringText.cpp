@@ -118,7 +118,9 @@ void XStringHandler::MeasureText() {
   if (!itsDisplayText->IsEqualTo(itsText)) itsDisplayText->Assign(itsText);
   double height = 0;
   const double width = itsDisplayText->MeasureText(&info, nullptr, &height, itsWrap ? GetTextWidthLimit() : 0);
-  itsMeasuredWidth = Trunc(width);
+  // Rounded up: a label fitted to a width rounded down is narrower than its
+  // text, and the drawing shortens the text with an ellipsis.
+  itsMeasuredWidth = int32_t(std::ceil(width));
   itsMeasuredHeight = Trunc(height);
 }
 

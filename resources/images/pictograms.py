@@ -665,6 +665,38 @@ def live_step(up):
         shapes.append(line(8, 4, 8, 12, 1.8, "accent"))
     return shapes
 
+def law_axes():
+    """The corner of a graph: the step count runs right, the value up."""
+    return [line(2, 14, 14.5, 14, 1.0, "soft"), line(2, 14, 2, 1.5, 1.0, "soft")]
+
+
+def law_graph(value, from_start):
+    """A setka law's pictogram: the value it gives over the steps, on the
+    graph's corner; a law from the start marks the captured start value."""
+    pts = [(3 + 11 * k / 40, 13 - 10 * value(k / 40)) for k in range(41)]
+    shapes = law_axes() + [polyline(pts, 1.4, "accent")]
+    if from_start:
+        shapes.append(disc(pts[0][0], pts[0][1], 1.5, "ink"))
+    return shapes
+
+
+def constant_step():
+    """The same step added at every copy: a staircase of equal steps."""
+    pts = [(3, 13)]
+    for k in range(4):
+        x, y = 3 + 2.75 * (k + 1), 13 - 2.5 * (k + 1)
+        pts += [(x, pts[-1][1]), (x, y)]
+    return law_axes() + [polyline(pts, 1.3, "accent")]
+
+
+def sine_added_up():
+    """A sine added to the value at every copy: the running sum climbs in
+    waves."""
+    pts = [(3 + 11 * k / 40, 13 - 10 * (k / 40 * 0.7 + 0.15 * math.sin(2 * math.pi * 2 * k / 40)))
+           for k in range(41)]
+    return law_axes() + [polyline(pts, 1.4, "accent")]
+
+
 # ---------------------------------------------------------------------------
 # The table: image id -> (pictogram, size). Buttons given as a pair make
 # their second id the pressed picture of the same drawing.
@@ -720,6 +752,12 @@ SINGLES = [
     # the live value window's buttons: arrows left and right, step down and up
     (4510, lambda: live_arrow(True)), (4520, lambda: live_arrow(False)),
     (4530, lambda: live_step(False)), (4540, lambda: live_step(True)),
+    # the setka value changer's law types: constant step, linear, square
+    # root and sine from the start, sine added up
+    (14201, constant_step), (14211, lambda: law_graph(lambda t: t, True)),
+    (14221, lambda: law_graph(lambda t: math.sqrt(t), True)),
+    (14231, lambda: law_graph(lambda t: 0.5 + 0.42 * math.sin(2 * math.pi * 1.5 * t), True)),
+    (14241, sine_added_up),
 ]
 
 

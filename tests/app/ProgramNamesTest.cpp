@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/ProgramApp.h"
+#include "app/XApp.h"
 #include "canvas/Canvas.h"
 #include "docwindow/DocWindowBuilder.h"
 #include "docwindow/DocWindowSides.h"
@@ -71,7 +71,7 @@ class ProgramNamesTest : public ::testing::Test {
     InstallDocumentExport();
     docwindow::InstallDocumentWindowSides();
     InstallNavDelegate();
-    app = std::make_unique<ProgramApp>();
+    app = std::make_unique<XApp>();
   }
   void TearDown() override {
     for (XDoc* doc : Documents()) {
@@ -141,7 +141,7 @@ class ProgramNamesTest : public ::testing::Test {
   }
 
   host::headless::HeadlessPlatform platform;
-  std::unique_ptr<ProgramApp> app;
+  std::unique_ptr<XApp> app;
   testsupport::TempDir dir;
 };
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ProgramApp.h"
+#include "app/XApp.h"
 #include "canvas/Canvas.h"
 #include "docfile/DocumentText.h"
 #include "docwindow/DocWindowBuilder.h"
@@ -46,7 +46,7 @@ class ProgramOpenFileTest : public ::testing::Test {
     InstallAppearanceModule();
     InstallCanvasServices();
     docwindow::InstallDocumentWindowSides();
-    app = std::make_unique<ProgramApp>();
+    app = std::make_unique<XApp>();
   }
   void TearDown() override {
     CPtrArray<CDirector>* directors = app->GetDirectorList();
@@ -93,7 +93,7 @@ class ProgramOpenFileTest : public ::testing::Test {
   }
 
   host::headless::HeadlessPlatform platform;
-  std::unique_ptr<ProgramApp> app;
+  std::unique_ptr<XApp> app;
   testsupport::TempDir dir;
 };
 

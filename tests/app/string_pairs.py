@@ -70,6 +70,8 @@ WHOLE_LISTS = {
 OPTIONAL_ITEMS = {
     (2002, 10): "a credit line of the about box; empty ones are left out",
     (2006, 16): "the second native file type; empty when there is none",
+    (4001, 11): "the help menu's update-check item; empty while the item stays in the application menu",
+    (4001, 12): "the update service's address, a setting of the installation; empty when it has none",
 }
 
 # Calls whose pairs cannot be read from the call: (file, the call as written,

@@ -26,6 +26,7 @@
 #include "framework/FrameworkCommands.h"
 #include "framework/PopupMenu.h"
 #include "framework/Window.h"
+#include "host/Launch.h"
 #include "output/ExportDispatch.h"
 #include "platform/NavDelegate.h"
 #include "platform/XNSView.h"
@@ -35,6 +36,14 @@
 #include "widgets/PopupPanes.h"
 
 namespace {
+
+// What the export asked the desktop to open: nothing is launched from a test
+// (a viewer left running would hold the test's output open).
+std::vector<std::string> gOpened;
+int RecordOpening(const std::string& path, const std::string&) {
+  gOpened.push_back(path);
+  return 0;
+}
 
 std::string ReadAll(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -47,6 +56,8 @@ class SaveAsExportTest : public AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
+    gOpened.clear();
+    host::SetFileOpener(&RecordOpening);
     InstallViewBridge();
     InstallWindowBridge();
     InstallNavDelegate();
@@ -69,6 +80,7 @@ class SaveAsExportTest : public AppTest {
     AppTest::TearDown();
     InstallWindowBridgeServices(nullptr);
     InstallViewBridgeServices(nullptr);
+    host::SetFileOpener(nullptr);
   }
   // The one chooser hanging on the window now.
   const host::FileDialogSpec& Chooser() {

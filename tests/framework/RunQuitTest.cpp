@@ -202,7 +202,11 @@ TEST_F(RunQuitTest, SplashScreenIsRetiredByTheStartUpTimer) {
   app->SetSplashScreen(splash);
   app->StartTimers();
   ASSERT_NE(app->GetStartUpTimer(), nullptr);
-  platform.AdvanceTime(0.1);
+  // The splash stays its two seconds.
+  platform.AdvanceTime(1.9);
+  EXPECT_FALSE(deleted);
+  EXPECT_EQ(app->GetSplashScreen(), splash);
+  platform.AdvanceTime(0.2);
   EXPECT_TRUE(deleted);
   EXPECT_EQ(app->GetStartUpTimer(), nullptr);
   EXPECT_EQ(app->GetSplashScreen(), nullptr);

@@ -15,6 +15,7 @@
 #include "elements/ElementKinds.h"
 #include "framework/EventModifiers.h"
 #include "inspector/ElemDialoging.h"
+#include "widgets/ArrowPopupPane.h"
 #include "inspector/LiveText.h"
 #include "inspector/TabGeneral.h"
 #include "inspector/TabGlobCoord.h"

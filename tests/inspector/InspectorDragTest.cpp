@@ -18,6 +18,7 @@
 #include "inspector/TabGeneral.h"
 #include "inspector/TabGlobCoord.h"
 #include "tests/canvas/CanvasTestSupport.h"
+#include "widgets/ArrowPopupPane.h"
 #include "widgets/CheckBox.h"
 #include "widgets/PopupPanes.h"
 
@@ -136,7 +137,7 @@ TEST_F(InspectorDragTest, AGroupFollowingItsReferenceWidthTakesItsOwnWidthFirst)
   const xPaintStyleObject pen = Pen(1, kPaintStroke, Grey(1), Grey(0));
   GivePaths(group, curve.get(), pen);
   inspector->InspectElement(group, 0);
-  XNoTitlePopupPane* mode = General()->itsWidthModePopup;
+  XArrowPopupPane* mode = General()->itsWidthModePopup;
   EXPECT_EQ(mode->GetCurrentCommand(), kWidthOriginalItem);
   // The inspector's copy keeps the outline the drag needs.
   EXPECT_TRUE(Step(Handle(18, 50, 0), 70, 0));

@@ -5,6 +5,7 @@
 // and by the element lists' show-only commands, refused while a field holds
 // a bad entry; an inspection that commits the previous element's unsent
 // edits first; the copies let go without touching the document's elements.
+#include <initializer_list>
 #include <memory>
 
 #include "element_kinds/Cut.h"
@@ -19,6 +20,7 @@
 #include "inspector/InspectorCommands.h"
 #include "inspector/InspectorShell.h"
 #include "inspector/LiveWindow.h"
+#include "inspector/SetkaChanger.h"
 #include "inspector/SetkaTabs.h"
 #include "inspector/LiveText.h"
 #include "inspector/TabGeneral.h"
@@ -32,6 +34,7 @@
 #include "widgets/Appearance.h"
 #include "widgets/Button.h"
 #include "widgets/ControlMetrics.h"
+#include "widgets/DecorativePanes.h"
 
 using namespace canvas_test;
 using namespace inspector_commands;
@@ -149,7 +152,20 @@ TEST_F(InspectorWindowTest, WidthsComeFromTheMetricsAndTheShownTabsButtonCollaps
   const int32_t content = 7 * GetEditTextHeight(cs) + 6 * GetRowSpacing(cs) + GetPaneMarginV(cs) + 3;
   const int32_t height = bar - 1 + content + GetPaneMarginV(cs);
   const int32_t r = 3 + 280 + 1, tabWidth = r + s;
-  const int32_t medium = tabWidth - 1 + 200 + 3 - 1, wide = medium + 90;
+  // The General setka tab widens from 200 to its Freq changer and two
+  // margins; the other three setka tabs, the bar and the medium width follow
+  // it, so the setka list starts where the setka tabs end.
+  XSeTabGeneral* setkaGeneral = inspector->itsSetkaGeneralTab;
+  const int32_t setkaWidth = setkaGeneral->Changer(GeneralChanger::kFreq)->GetWidth() + 2 * GetPaneMarginH(cs);
+  EXPECT_EQ(setkaGeneral->GetWidth(), setkaWidth);
+  for (CPane* tab : std::initializer_list<CPane*>{inspector->itsSetkaGlobCoordTab, inspector->itsSetkaPathTab,
+                                                  inspector->itsSetkaSpecialTab})
+    EXPECT_EQ(tab->GetWidth(), setkaWidth);
+  const int32_t medium = tabWidth - 1 + setkaWidth + 3 - 1, wide = medium + 90;
+  EXPECT_EQ(inspector->itsTabBar->GetWidth(), medium);
+  int32_t listLeft = 0, listTop = 0;
+  inspector->itsSetkaListBox->GetPosition(&listLeft, &listTop);
+  EXPECT_EQ(listLeft, medium);
   EXPECT_EQ(inspector->itsNarrowWidth, tabWidth);
   EXPECT_EQ(inspector->itsMediumWidth, medium);
   EXPECT_EQ(inspector->itsWideWidth, wide);

@@ -5,6 +5,8 @@
 #include <clocale>
 #include <cstdlib>
 
+#include "tests/support/TempDir.h"
+
 // Sanitizer settings live here rather than in the test environment: CTest's
 // discovered tests keep only one environment variable. The suppressions file
 // lists only system libraries that keep one-time allocations until exit.
@@ -25,6 +27,11 @@ int main(int argc, char** argv) {
   // configuration (DejaVu Sans, with the families the program names
   // aliased to it), whatever the machine has installed.
   setenv("FONTCONFIG_FILE", SPIRELLE_TEST_FONTCONFIG, 1);
+  // What the program keeps of its own runs (its launch statistics) goes to
+  // a state folder of the test run's own, never the user's; the folder goes
+  // when the test program ends.
+  static const testsupport::TempDir stateFolder;
+  setenv("XDG_STATE_HOME", stateFolder.Str().c_str(), 1);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -285,7 +285,10 @@ TEST_F(AboutBoxTest, StartUpTimerHidesTheSplashThenDeletesIt) {
   ASSERT_TRUE(window->IsNSWindowVisible());
   app->SetSplashScreen(splash);
   app->StartTimers();
-  platform.AdvanceTime(0.1);  // the first tick comes at once: hidden
+  platform.AdvanceTime(1.9);  // the splash stays its two seconds
+  EXPECT_EQ(app->GetSplashScreen(), splash);
+  EXPECT_TRUE(window->IsNSWindowVisible());
+  platform.AdvanceTime(0.2);  // the first tick, at two seconds: hidden
   EXPECT_EQ(app->GetSplashScreen(), splash);
   EXPECT_FALSE(window->IsNSWindowVisible());
   platform.AdvanceTime(2.1);  // the next: deleted, and the timer with it

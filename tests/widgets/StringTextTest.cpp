@@ -226,6 +226,27 @@ TEST_F(StringTextTest, FittingTheSizeToTheText) {
   EXPECT_EQ(centred->GetWidth(), 300 - (dw / 2 - 1) + (1 - dw / 2));
 }
 
+// A label fitted to its text holds the whole text: measured at its own
+// width nothing is cut off (a width rounded down below the text's
+// fractional width had the drawing shorten it with an ellipsis).
+TEST_F(StringTextTest, ALabelFittedToItsTextIsNotShortened) {
+  for (const char* words : {"\u00d7 \u221a|n \u00d7", "Auto", "per step", "il"}) {
+    SCOPED_TRACE(words);
+    auto* label = new CountingLabel(root.get(), &supervisor, 300);
+    const xCFStringHandler text = Str(words);
+    label->SetText(&text);
+    label->FitSizeToText(false, -1);
+    host::ThemeTextInfo info;
+    label->GetThemeTextInfo(&info);
+    const double whole = text.MeasureText(&info, nullptr, nullptr, 0);
+    EXPECT_GE(label->GetWidth(), whole);
+    EXPECT_LT(label->GetWidth(), whole + 1);
+    bool truncated = true;
+    text.MeasureText(&info, &truncated, nullptr, label->GetWidth());
+    EXPECT_FALSE(truncated);
+  }
+}
+
 TEST_F(StringTextTest, TextColours) {
   InstallAppearanceModule();
   auto* label = new CountingLabel(root.get(), &supervisor, 200);

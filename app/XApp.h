@@ -1,0 +1,260 @@
+#pragma once
+// The application object of the program: the one object at the top of the
+// chain of command, over the framework's application. It starts the program
+// in its stages (the constructor, StartUp before the run loop,
+// WillFinishLaunching and StartTimers at its first turn), runs the
+// application commands and their menu state, opens documents and makes new
+// ones, hides, shows and collapses the floating windows, answers the
+// framework's look operations and its alerts' texts, and ends the program
+// when its last document window closes.
+//
+// What other parts of the shell add later keeps its place here: the
+// preferences and presets (their defaults stand in, ShellSettings), the
+// swatch palettes and templates, the new-document and preferences dialogs,
+// the colour and tool windows (their rows in the floating-window table answer
+// none until their makers exist).
+#include <cstdint>
+
+#include "framework/Application.h"
+#include "framework/Desktop.h"
+#include "framework/Director.h"
+#include "framework/DocNavigation.h"
+#include "framework/LaunchStatistics.h"
+#include "inspector/PathPane.h"
+
+class CFileSystemObject;
+struct ColorsListOptions;
+class XDocSetup;
+class XEventTimer;
+class XFolderInfo;
+class XOpenFileTypeItem;
+class xGradient_or_xColor;
+namespace docwindow {
+struct DocWindowOptions;
+}
+
+// The desktop of the program. Re-staggering keeps each document's pair of
+// windows together (a document window and its canvas's window of its own);
+// when the program becomes active the floating helper builds its window
+// again if it has none (before the front window is activated), and when it
+// resigns active the helper takes its window down (the desktop also resigns
+// around modal dialogs, so the tip never stays over one).
+class XDoubleDesktop : public CDesktop {
+  SPIRELLE_CLASS_INFO
+ public:
+  void AppActivated() override;
+  void AppDeactivated() override;
+  void StaggerWindows() override;
+};
+
+// The preferences the application reads, at the defaults of the settings
+// record until the preferences are stored and read.
+struct ShellSettings {
+  int32_t showNewDocWindow = 1;     // "%ShowNewDocWindow:"
+  int32_t autoCheckForUpdate = 1;   // "%AutoCheckForUpdate:"
+  int32_t rememberWindowsSize = 1;  // "%RememberWindowsSize:"
+  int32_t rulerUnits = 1;           // "%RulerUnits:"
+  int32_t units = 1;                // "%Units:"
+  int32_t digits = 4;               // "%Digits:"
+  int32_t openAfterExport = 1;      // "%OpenAfterExport:"
+  int32_t openAfterExportPreview = 1;  // "%OpenAfterExportPreview:"
+  int32_t includeInvisibleLayers = 1;  // "%IncludeInvisibleLayers:"
+};
+
+class XApp : public CApplication, public XDocNavigation {
+  SPIRELLE_CLASS_INFO
+ public:
+  // The framework's construction (desktop, clipboard, decorator and menu
+  // bar through the overrides below), then the shell's records, the
+  // application-state record and the document services.
+  XApp();
+  ~XApp() override;
+
+  // ---- Start-up (the three stages the framework calls).
+  // The floating helper, the splash screen (brought to the front by the
+  // launch statistics' rule), the images tinted, the tool windows, the
+  // statistics of this start-up, the menu-update tick, the stopped
+  // templates-reload timer.
+  void StartUp() override;
+  // Arranges the floating windows, then StartTimers, then the framework's.
+  void WillFinishLaunching() override;
+  // The remembered documents reopened, the 0.5 s start-up timer and the
+  // 1 s update-check timer, then the framework's splash timer.
+  void StartTimers() override;
+  // Called by StartTimers when the program lies on a read-only volume;
+  // nothing, 0.
+  virtual int32_t ReadOnlyVolumeHook();
+  // Whether StartUp may bring the splash screen to the front (the rule
+  // decides); off, it is made but stays behind (for window tests whose
+  // captures it must not stand in).
+  void SetSplashMayComeToFront(bool may) { itsSplashMayComeToFront = may; }
+  // The launch statistics as StartUp read and updated them.
+  const LaunchStatistics& GetLaunchStatistics() const { return itsLaunchStatistics; }
+
+  // ---- Framework overrides that shape it for the program.
+  void MakeDesktop() override;
+  // The desktop clipboard and the application clipboard: one XClipboard,
+  // gClipboard and the documents' application clipboard.
+  void MakeClipboard() override;
+  // The framework's menu bar from "Menus", then the application's
+  // adjustments (the inspector's title, the palettes menu's update mode,
+  // the element items' alternates and Option key).
+  void MakeMenuBar() override;
+  // The framework's tinting, then the application's images by colour set.
+  void InitBackgroundKinds() override;
+  void GetCursorHotSpot(int32_t cursorId, int32_t* x, int32_t* y) override;
+  bool IsFrontmost() override { return true; }
+  // Option-Tab (Alt+Tab) toggles the floating windows; every other key goes
+  // to the framework.
+  void DoKeyDown(KeyEventRecord* key, EventModifiers* modifiers) override;
+  // Fewer than two unsaved documents: 1 (go on quitting). Otherwise the
+  // review question: 1 review each, 0 cancel, 2 discard every change.
+  int32_t ConfirmQuit(int32_t dirtyDocuments) override;
+
+  // ---- Commands and menus (XAppCommands.cpp).
+  bool DoCommand(CommandNumber command, void* argument = nullptr) override;
+  void UpdateMenus() override;
+  void HideFloatingWindows() override;
+  void ShowFloatingWindows() override;
+  // Collapses the visible collapsible windows.
+  void UpdateInspectors() override;
+  virtual void ToggleFloatingWindows();
+  // True as soon as one floating window is temporarily hidden.
+  virtual bool AnyFloatingWindowHidden();
+  // The preferences dialog on the tab (its dialog comes with the preferences
+  // issue: until then nothing opens).
+  void OpenPreferences(int32_t tab) override;
+
+  // ---- Documents (XAppDocuments.cpp).
+  // 0 not opened (a missing file, a file its reader refused, or alert 735
+  // after a failure); 2 opened or brought forward (1 while the framework's
+  // shared window value is set).
+  int32_t OpenFile(CFileSystemObject* file, int32_t mode, void* nativeDocument) override;
+  // The window of the first open document whose file has the same POSIX
+  // path; none for no file or a missing one.
+  CWindow* FindDirectorForFile(CFileSystemObject* file) override;
+  // A new untitled document: the new-document dialog when it exists (with
+  // its issue), until then a blank document from the default set-up.
+  void DoNew(int32_t flag) override;
+  // A new document from the set-up (copied as the next default), named by
+  // the name (a fresh untitled name when empty), with the palette of the
+  // choice (3 and up: palette file choice - 2) or from the template file. A
+  // failure after the dialog has gone is reported as alert 735.
+  virtual void NewDocumentFromSetup(const XDocSetup* setup, const xCFStringHandler* name, int32_t paletteChoice,
+                                    const XFolderInfo* templateFile, const CPtrArray<xGradient_or_xColor>* swatches,
+                                    CWindow* tabHost);
+  // Request 2 opens a chosen document (and lists it among the recent files
+  // when it opened); request 6 opens a swatch palette. Always false.
+  bool OpenChosenFile(CFileSystemObject* file, int32_t requestId) override;
+  // A document's window is going away: no new-document dialog keeps it as
+  // its tab host, and once the deletion is over, when no document is left,
+  // the program ends (its menu bar lives in the document windows, so nothing
+  // could reach it otherwise).
+  virtual void ForgetDocumentWindow(CWindow* window);
+  // 0.5 s after StartTimers: with no document and "%ShowNewDocWindow:" on,
+  // DoNew. Waits while a modal dialog is up.
+  virtual void OnStartupTimer();
+  // 1 s after StartTimers: with "%AutoCheckForUpdate:" on, an address and no
+  // download running, one request without identification (command 272).
+  virtual void CheckForUpdatesAutomatically();
+  // The options new document windows are built with, from the settings.
+  docwindow::DocWindowOptions GetDocWindowOptions() const;
+
+  // ---- Swatch palettes (their windows come with the palettes issue).
+  // Opens or brings forward the palette's window: nothing yet.
+  virtual void OpenSwatchPalette(CFileSystemObject* file, int32_t show, CWindowPlacement* placement,
+                                 const ColorsListOptions* listOptions);
+  // The palette window of the file: none yet.
+  virtual CDirector* FindSwatchPaletteDirector(const CFileSystemObject* file);
+  // Places the floating windows from their placements: nothing yet.
+  virtual void ArrangeFloatingWindows(int32_t reset);
+  // The templates read again (armed by the templates' folders): nothing yet.
+  virtual void ReloadTemplates();
+
+  // ---- Look operations (XAppLook.cpp).
+  bool UsesCustomLook() override { return false; }
+  int32_t GetLookVariant() override { return 4; }
+  void ApplyGradientPaneLook(CPane* pane) override;
+  void ApplyGradientPaneLookAlt(CPane* pane) override;
+  double AppearanceShade01() override;
+  double AppearanceShade02() override;
+  double AppearanceShade25() override;
+  double AppearanceShade26() override;
+  double AppearanceShade27() override;
+  double AppearanceShade28() override;
+  double AppearanceShade34() override;
+  double AppearanceShade37() override;
+  double AppearanceShade38() override;
+  double AppearanceShade43(CPane* pane = nullptr) override;
+  double AppearanceShade44(CPane* pane = nullptr) override;
+  double AppearanceShade45(CPane* pane = nullptr) override;
+
+  // The texts of the program's alerts (ProgramAlerts.cpp): the alert list
+  // 1103 by a table of alert numbers; "^1" in them is the first value, the
+  // file's name. Any other number goes to the framework.
+  void GetErrorMessageStrings(int16_t* kind, xCFStringHandler* message, xCFStringHandler* informative,
+                              int32_t alertId, const xCFStringHandler* value1, const xCFStringHandler* value2,
+                              const xCFStringHandler* value3) override;
+
+  // ---- Fields the shell's parts read and write.
+  // The file types the Open chooser offers: the native type code, the native
+  // extension (2006/14) and the second one (2006/16) when there is one.
+  CPtrArray<XOpenFileTypeItem>* GetDocumentFileTypes() const { return itsDocumentFileTypes; }
+  ShellSettings& GetSettings() { return itsSettings; }
+  XDocSetup* GetDocSetup() const { return itsDocSetup; }
+  XFolderInfo* GetDefaultPalette() const { return itsDefaultPalette; }
+  XFolderInfo* GetLastUsedTemplate() const { return itsLastUsedTemplate; }
+  // The palette files in use: the items of menu 5380 and the palette
+  // choices of new documents.
+  CPtrArray<XFolderInfo>* GetSwatchPaletteFiles() const { return itsSwatchPaletteFiles; }
+  XEventTimer* GetStartupTimer() const { return itsStartupTimer; }
+  XEventTimer* GetUpdateCheckTimer() const { return itsUpdateCheckTimer; }
+  XEventTimer* GetMenuUpdateTimer() const { return itsMenuUpdateTimer; }
+
+  // The placements of the floating windows, in the table's order (inspector,
+  // live values, colour mixer, gradient mixer, path, refraction font, image
+  // corrector, screening expert, loupe).
+  static constexpr int32_t kFloatingWindowCount = 9;
+  CWindowPlacement* GetFloatingPlacement(int32_t row) {
+    return row >= 0 && row < kFloatingWindowCount ? &itsPlacements[row] : nullptr;
+  }
+
+ private:
+  // The inspector's way to the application's collapse (UpdateInspectors).
+  static void CollapseFloatingWindowsOfTheApplication();
+  static void LastWindowTick(void* app, int32_t tag, XEventTimer* timer);
+  static void StartupTick(void* app, int32_t tag, XEventTimer* timer);
+  static void UpdateCheckTick(void* app, int32_t tag, XEventTimer* timer);
+  static void TemplatesReloadTick(void* app, int32_t tag, XEventTimer* timer);
+  // A timer of the framework's list (deleted with it).
+  XEventTimer* MakeTimer(void (*callback)(void*, int32_t, XEventTimer*), bool skipWhileBusy);
+  void ShowStatus(int32_t listId, int32_t index);
+  // A modal window or run is up other than the splash screen's window.
+  bool ModalOtherThanTheSplash();
+  bool BundleOnReadOnlyVolume() const;
+  // The swatch-palette item (300001 and up) of the command.
+  bool DoSwatchPaletteCommand(CommandNumber command);
+  bool DoWindowMenuCommand(CommandNumber command);
+  void UpdateHelpMenuItems(bool free);
+
+  ShellSettings itsSettings;
+  XDocSetup* itsDocSetup = nullptr;
+  XFolderInfo* itsDefaultPalette = nullptr;
+  XFolderInfo* itsLastUsedTemplate = nullptr;
+  CPtrArray<XFolderInfo>* itsSwatchPaletteFiles = nullptr;
+  CFileSystemObject* itsLastChosenFolder = nullptr;
+  CWindowPlacement itsPlacements[kFloatingWindowCount];
+  PathEditorSettings itsPathInspectorSettings;
+  int32_t itsScreeningExpertSettings[5] = {1, 0, 0, 0, 1};
+  CPtrArray<XOpenFileTypeItem>* itsDocumentFileTypes = nullptr;
+
+  XEventTimer* itsStartupTimer = nullptr;
+  XEventTimer* itsUpdateCheckTimer = nullptr;
+  XEventTimer* itsMenuUpdateTimer = nullptr;
+  XEventTimer* itsTemplatesReloadTimer = nullptr;
+  // Armed by ForgetDocumentWindow; fires at the next turn of the loop.
+  XEventTimer* itsLastWindowTimer = nullptr;
+
+  LaunchStatistics itsLaunchStatistics;
+  bool itsSplashMayComeToFront = true;
+};
