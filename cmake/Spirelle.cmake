@@ -75,12 +75,18 @@ function(spirelle_test_pch target)
   endif()
 endfunction()
 
-# spirelle_tests(<folder> LIBS lib...)
+# spirelle_tests(<folder> [POOLED] LIBS lib...)
 # One GoogleTest executable per tests/<folder>, tests discovered by CTest.
 # Discovered tests keep a single environment variable, so sanitizer options
 # are compiled into the shared test main instead.
+# POOLED (folders whose tests make and free elements by the thousand): under
+# AddressSanitizer the document's objects come from the global allocator
+# (foundation/PooledBlocks.h), so no test would run them through the pool
+# that every other build uses. A twin executable, test_<folder>_pooled, links
+# the same objects with the pool's source compiled to keep the pool there
+# (its kept blocks marked for the sanitizer), and runs them all in one process.
 function(spirelle_tests name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "POOLED" "" "LIBS" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT _srcs)
     return()
@@ -94,6 +100,20 @@ function(spirelle_tests name)
     PROPERTIES
       ENVIRONMENT "SPIRELLE_RESOURCES=${SPIRELLE_RESOURCES_DIR}"
       TIMEOUT 300)
+  if(ARG_POOLED AND SPIRELLE_SANITIZE MATCHES "address")
+    if(NOT TARGET spirelle_pooled_blocks)
+      add_library(spirelle_pooled_blocks OBJECT ${SPIRELLE_ROOT}/foundation/BlockPool.cpp)
+      target_link_libraries(spirelle_pooled_blocks PRIVATE spirelle_options)
+      target_compile_definitions(spirelle_pooled_blocks PRIVATE SPIRELLE_POOLED_UNDER_ASAN=1)
+    endif()
+    # The pool's object comes first, so the library's own is never linked.
+    add_executable(test_${name}_pooled $<TARGET_OBJECTS:spirelle_pooled_blocks> $<TARGET_OBJECTS:test_${name}>)
+    # Whatever the folder links, also what its CMakeLists adds after this call.
+    target_link_libraries(test_${name}_pooled PRIVATE "$<TARGET_PROPERTY:test_${name},LINK_LIBRARIES>")
+    add_test(NAME ${name}_pooled COMMAND test_${name}_pooled)
+    set_tests_properties(${name}_pooled PROPERTIES
+      ENVIRONMENT "SPIRELLE_RESOURCES=${SPIRELLE_RESOURCES_DIR}" LABELS pooled TIMEOUT 600)
+  endif()
 endfunction()
 
 # spirelle_gui_test(<target> [NAME <name>] [CASES] [WM] [RESOURCES] [NO_DISPLAY] [SCREEN <WxH>]

@@ -110,7 +110,9 @@ BlockPool& DocumentBlocks() {
   return *pool;
 }
 
-#if defined(SPIRELLE_ASAN)
+// SPIRELLE_POOLED_UNDER_ASAN keeps the pool under the sanitizer too: the
+// tests' pooled twins (cmake/Spirelle.cmake) compile this source so.
+#if defined(SPIRELLE_ASAN) && !defined(SPIRELLE_POOLED_UNDER_ASAN)
 
 bool DocumentBlocksPooled() { return false; }
 

@@ -1,6 +1,8 @@
 #include "foundation/FileReplacer.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <vector>
 
 #include "foundation/DataFile.h"
 #include "foundation/FileReader.h"
@@ -59,19 +62,78 @@ void SyncFolder(const std::string& folder) {
   close(fd);
 }
 
+// A temporary beside the target is named "." + the target's name (at most
+// 200 bytes of it, to keep the whole name within the file system's limit of
+// 255) + ".saving-" + the six letters or digits mkostemp chooses.
+constexpr size_t kTemporaryNameLimit = 200;
+constexpr size_t kTemporaryRandomLength = 6;
+
+std::string TemporaryPrefix(std::string name) {
+  if (name.size() > kTemporaryNameLimit) name.resize(kTemporaryNameLimit);
+  return "." + name + ".saving-";
+}
+
+std::string InFolder(const std::string& folder, const std::string& name) {
+  return (folder == "/" ? std::string() : folder) + "/" + name;
+}
+
+// Whether the descriptor is the file that the path names now.
+bool IsNamedBy(int fd, const std::string& path) {
+  struct stat opened, named;
+  return fstat(fd, &opened) == 0 && lstat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+         opened.st_ino == named.st_ino;
+}
+
 // Creates a new, empty, uniquely named dot file beside the target; its path
 // goes to *path. False when none can be made.
 bool CreateTemporaryBeside(const std::string& targetPath, std::string* path) {
   std::string folder, name;
   if (!SplitPath(targetPath, &folder, &name)) return false;
-  // Keep the whole name within the file system's limit of 255 bytes.
-  if (name.size() > 200) name.resize(200);
-  std::string pattern = (folder == "/" ? std::string() : folder) + "/." + name + ".saving-XXXXXX";
+  std::string pattern = InFolder(folder, TemporaryPrefix(name)) + std::string(kTemporaryRandomLength, 'X');
   const int fd = mkostemp(pattern.data(), O_CLOEXEC);
   if (fd < 0) return false;
   close(fd);
   *path = pattern;
   return true;
+}
+
+bool IsTemporaryName(const std::string& entry, const std::string& prefix) {
+  if (entry.size() != prefix.size() + kTemporaryRandomLength || entry.compare(0, prefix.size(), prefix) != 0)
+    return false;
+  for (size_t i = prefix.size(); i < entry.size(); ++i) {
+    const char c = entry[i];
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+  }
+  return true;
+}
+
+// A save holds its temporary open, and locked (flock), from the moment it
+// opens it until the temporary has taken the target's place; the kernel
+// drops the lock when the process ends, however it ends. So a temporary of
+// the target's pattern that this process can lock is one a killed save left
+// behind, and nothing else would ever remove it. Only regular files of
+// exactly the pattern are looked at; on a file system without these locks
+// nothing is removed.
+void RemoveStaleTemporaries(const std::string& targetPath) {
+  std::string folder, name;
+  if (!SplitPath(targetPath, &folder, &name)) return;
+  const std::string prefix = TemporaryPrefix(name);
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return;
+  std::vector<std::string> stale;
+  while (const struct dirent* entry = readdir(dir))
+    if (IsTemporaryName(entry->d_name, prefix)) stale.emplace_back(entry->d_name);
+  closedir(dir);
+  for (const std::string& candidate : stale) {
+    const std::string path = InFolder(folder, candidate);
+    // Never blocks: not on a special file, not on a lock.
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 && IsNamedBy(fd, path))
+      unlink(path.c_str());
+    close(fd);
+  }
 }
 
 }  // namespace
@@ -147,15 +209,32 @@ bool XFileReplacer::BeginWrite(XFileReader* reader, bool /*hidden*/, bool useTem
   itsTargetPath = PathOf(itsTarget);
   if (itsTargetPath.empty()) return false;
   itsTemporary->CopyFrom(itsTarget);
+  RemoveStaleTemporaries(itsTargetPath);
 
   if (itsTarget->Exists() && useTemporary) {
-    std::string path;
-    if (Fails(FileReplacerStep::kCreate) || !CreateTemporaryBeside(itsTargetPath, &path)) return false;
-    itsTemporaryPath = path;
-    itsSeparate = true;
-    if (itsTemporary->SetFromPOSIXPath(path.c_str()) != 0 || !itsTemporary->Exists()) {
-      RemoveTemporaryFile();
-      return false;
+    // Open and locked from here until it takes the target's place (see
+    // RemoveStaleTemporaries). Until the lock is taken another save of the
+    // same target may take the new file for a stale one and remove it; a
+    // temporary that is not the file of its name once open is made again.
+    for (int attempt = 0;; ++attempt) {
+      std::string path;
+      if (Fails(FileReplacerStep::kCreate) || !CreateTemporaryBeside(itsTargetPath, &path)) return false;
+      itsTemporaryPath = path;
+      itsSeparate = true;
+      if (itsTemporary->SetFromPOSIXPath(path.c_str()) != 0 || !itsTemporary->Exists()) {
+        RemoveTemporaryFile();
+        return false;
+      }
+      itsState = kTemporaryCreated;
+      if (Fails(FileReplacerStep::kOpen) || itsTemporary->Open(kOpenReadWrite) != 0) return false;
+      const int fd = itsTemporary->GetFileDescriptor();
+      // The data file's Open takes this lock already; asked again on the
+      // same open file it is only confirmed, and taken should Open not.
+      static_cast<void>(flock(fd, LOCK_EX | LOCK_NB));
+      if (IsNamedBy(fd, path)) break;
+      itsTemporary->Close();
+      itsTemporaryPath.clear();
+      if (attempt == 3) return false;
     }
   } else if (!itsTemporary->Exists()) {
     // A first save writes the target directly; the file is created here.
@@ -200,9 +279,15 @@ bool XFileReplacer::FinishWrite(bool commit, bool keepAttributes, const host::Im
   if (itsTemporary->IsOpen()) {
     if (commit && durable)
       durable = !Fails(FileReplacerStep::kSync) && fsync(itsTemporary->GetFileDescriptor()) == 0;
-    itsTemporary->Close();
+    // A separate temporary about to be committed stays open, and so locked,
+    // until it has taken the target's place: no other save may take it for
+    // a stale one meanwhile.
+    if (!(itsSeparate && commit && durable)) itsTemporary->Close();
   }
-  if (!itsTemporary->Exists()) return false;
+  if (!itsTemporary->Exists()) {
+    itsTemporary->Close();
+    return false;
+  }
 
   if (!commit || !durable) {
     if (itsSeparate || itsCreatedTarget) RemoveTemporaryFile();
@@ -225,10 +310,10 @@ bool XFileReplacer::FinishWrite(bool commit, bool keepAttributes, const host::Im
   if (hadOld) chmod(itsTemporaryPath.c_str(), old.st_mode & 07777);
   if (keep) itsTemporary->SetAttributes(&attributes);
 
-  if (RenameInPlace(itsTemporaryPath.c_str(), itsTargetPath.c_str()) != 0) {
-    RemoveTemporaryFile();
-    return false;
-  }
+  const bool renamed = RenameInPlace(itsTemporaryPath.c_str(), itsTargetPath.c_str()) == 0;
+  if (!renamed) RemoveTemporaryFile();
+  itsTemporary->Close();
+  if (!renamed) return false;
   itsTemporaryPath.clear();
   std::string folder, name;
   if (SplitPath(itsTargetPath, &folder, &name)) SyncFolder(folder);

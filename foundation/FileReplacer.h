@@ -15,7 +15,10 @@
 //     ok = replacer.FinishWrite(true, true, nullptr);
 //   }
 //
-// Destroying the replacer before FinishWrite discards the temporary.
+// Destroying the replacer before FinishWrite discards the temporary. A save
+// that is killed cannot: its temporary stays behind, no longer locked, and
+// the next save of the same target removes it (BeginWrite); a temporary that
+// a save in progress holds is left alone.
 // FinishWrite also delivers what the attached stream still holds in its
 // buffer, so a forgotten Truncate never cuts the end off a committed file.
 #include <cstdint>

@@ -15,12 +15,19 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 jobs="${JOBS:-$(nproc)}"
 
+started=$SECONDS
 cmake --preset "$preset" -B "$build_dir" >/dev/null
 cmake --build "$build_dir" -j "$jobs"
+echo "test.sh: configured and built in $((SECONDS - started)) s on $jobs jobs"
+started=$SECONDS
 
 # Tests that open windows run under a virtual X server; the others ignore it.
+# The time is said whether or not every test passed; the status is ctest's.
+status=0
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$build_dir" --output-on-failure -j "$jobs"
+  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" || status=$?
 else
-  ctest --test-dir "$build_dir" --output-on-failure -j "$jobs"
+  ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" || status=$?
 fi
+echo "test.sh: tested in $((SECONDS - started)) s"
+exit "$status"

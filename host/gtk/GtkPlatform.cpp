@@ -29,6 +29,9 @@ namespace host {
 struct PlatformTimer {
   GSource base;  // first: GLib allocates the whole record
   std::atomic<int64_t> intervalUs;
+  // The ready time last set (-1: stopped), kept beside GLib's own so that
+  // the dispatch reads it without GLib's lock while a worker may arm it.
+  std::atomic<int64_t> readyUs;
   TimerProc proc;
   void* data;
 };
@@ -54,11 +57,30 @@ int64_t ToMicroseconds(double seconds) {
 // The ready time of a source that fires `us` microseconds from now (-1: never).
 int64_t ReadyTimeAfter(int64_t us) { return us < 0 ? -1 : g_get_monotonic_time() + us; }
 
+// Our copy and GLib's change together (a worker may arm a timer while the
+// main thread re-arms it in its dispatch).
+std::mutex gReadyTimeLock;
+
+void SetReadyTime(host::PlatformTimer* t, int64_t ready) {
+  std::lock_guard lock(gReadyTimeLock);
+  t->readyUs.store(ready);
+  g_source_set_ready_time(&t->base, ready);
+}
+
 gboolean DispatchTimer(GSource* source, GSourceFunc, gpointer) {
   auto* t = reinterpret_cast<PlatformTimer*>(source);
+  // GLib dispatches every source it found ready when the iteration began,
+  // even one that a source dispatched before it in the same iteration has
+  // since stopped (ready time -1) or put off: such a timer is not due. Fired
+  // and re-armed anyway, a stopped timer with interval 0 (a one-shot
+  // installed as repeating, which stops itself in its tick) stayed ready for
+  // ever, and at the default priority it starved the window's redraw and
+  // every posted call.
+  const int64_t ready = t->readyUs.load();
+  if (ready < 0 || ready > g_source_get_time(source)) return G_SOURCE_CONTINUE;
   int64_t interval = t->intervalUs.load();
   // Re-armed before the call so that the procedure may re-arm or remove it.
-  g_source_set_ready_time(source, ReadyTimeAfter(interval));
+  SetReadyTime(t, ReadyTimeAfter(interval));
   if (t->proc) t->proc(t->data);
   return G_SOURCE_CONTINUE;
 }
@@ -66,6 +88,7 @@ gboolean DispatchTimer(GSource* source, GSourceFunc, gpointer) {
 void FinalizeTimer(GSource* source) {
   auto* t = reinterpret_cast<PlatformTimer*>(source);
   t->intervalUs.~atomic<int64_t>();
+  t->readyUs.~atomic<int64_t>();
 }
 
 GSourceFuncs gTimerFuncs = {nullptr, nullptr, DispatchTimer, FinalizeTimer, nullptr, nullptr};
@@ -438,6 +461,7 @@ PlatformTimer* GtkPlatform::CreateTimer(TimerProc proc, void* data) {
   GSource* source = g_source_new(&gTimerFuncs, sizeof(PlatformTimer));
   auto* t = reinterpret_cast<PlatformTimer*>(source);
   new (&t->intervalUs) std::atomic<int64_t>(-1);
+  new (&t->readyUs) std::atomic<int64_t>(-1);
   t->proc = proc;
   t->data = data;
   g_source_set_ready_time(source, -1);
@@ -452,7 +476,7 @@ void GtkPlatform::ArmTimer(PlatformTimer* timer, double delay, double interval) 
 }
 
 void GtkPlatform::SetTimerDelay(PlatformTimer* timer, double delay) {
-  g_source_set_ready_time(&timer->base, ReadyTimeAfter(ToMicroseconds(delay)));
+  SetReadyTime(timer, ReadyTimeAfter(ToMicroseconds(delay)));
 }
 
 void GtkPlatform::DestroyTimer(PlatformTimer* timer) {

@@ -37,6 +37,20 @@ gboolean OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer data) {
   return static_cast<GtkTextEntry*>(data)->HandleButtonPress() ? FALSE : TRUE;
 }
 
+// The clipper's drawing, its children's included, bounded by its allocation.
+// Its window alone does not bound them: GTK draws a child without a window
+// of its own (the one-line GtkEntry) within the child's own clip, so the
+// part of the entry beyond the clipper's right and bottom edges would reach
+// the panes beside it.
+gboolean OnClipperDraw(GtkWidget* clipper, cairo_t* cr, gpointer) {
+  cairo_save(cr);
+  cairo_rectangle(cr, 0, 0, gtk_widget_get_allocated_width(clipper), gtk_widget_get_allocated_height(clipper));
+  cairo_clip(cr);
+  GTK_WIDGET_GET_CLASS(clipper)->draw(clipper, cr);
+  cairo_restore(cr);
+  return TRUE;
+}
+
 gboolean OnChildPosition(GtkOverlay*, GtkWidget* widget, GdkRectangle* allocation, gpointer data) {
   return static_cast<GtkTextEntry*>(data)->HandleChildPosition(widget, allocation) ? TRUE : FALSE;
 }
@@ -87,9 +101,11 @@ GtkTextEntry::GtkTextEntry(GtkNativeView* view, bool multiLine, TextEntryClient*
                                    GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
   ApplyStyle();
   // The layout has a window of its own: what of the entry lies outside it
-  // is neither drawn nor reached by the pointer.
+  // is not reached by the pointer; its drawing is bounded by its own draw
+  // handler.
   clipper_ = gtk_layout_new(nullptr, nullptr);
   g_object_ref_sink(clipper_);
+  g_signal_connect(clipper_, "draw", G_CALLBACK(OnClipperDraw), nullptr);
   gtk_layout_put(GTK_LAYOUT(clipper_), W(outer_), 0, 0);
   gtk_widget_show(W(outer_));
   positionHandler_ = g_signal_connect(overlay_, "get-child-position", G_CALLBACK(OnChildPosition), this);

@@ -2,8 +2,10 @@
 // The gtk native text entry: a GtkEntry (one line), or a GtkTextView in a
 // scrolled window (more lines), laid over a native view at the frame the
 // owner gives. The entry sits in a GtkLayout, the view's overlay child, that
-// covers only the clip: its window cuts away the rest of the entry, both
-// drawn and clicked, and the entry lies in it offset by the clip's corner. Its looks (font size,
+// covers only the clip: its window cuts away the rest of the entry from the
+// pointer, its draw handler bounds the entry's drawing to it (GTK draws a
+// windowless child within the child's own extent), and the entry lies in it
+// offset by the clip's corner. Its looks (font size,
 // colours, no frame or padding) come from a style sheet of its own.
 #include <string>
 

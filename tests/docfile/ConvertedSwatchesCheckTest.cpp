@@ -19,6 +19,7 @@
 #include "foundation/PtrArray.h"
 #include "tests/docfile/DocfileTestSupport.h"
 #include "tests/framework/AppFixture.h"
+#include "tests/support/SourcePaths.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -84,9 +85,7 @@ TEST_F(ConvertedSwatchesCheck, ThePythonReaderFindsTheRoundedValues) {
   testsupport::TempDir dir;
   const std::string file = (dir / "swatches.txt").string();
   std::ofstream(file, std::ios::binary) << out.Written();
-  // Appended in place (see Fixture).
-  std::string script = DOCFILE_FIXTURES;
-  script += "/../check_converted_swatches.py";
+  const std::string script = testsupport::SourcePath("tests/docfile/check_converted_swatches.py");
   const std::string command = "python3 '" + script + "' '" + file + "'";
   EXPECT_EQ(std::system(command.c_str()), 0) << command;
 }

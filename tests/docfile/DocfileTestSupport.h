@@ -14,6 +14,7 @@
 #include "foundation/MemBlock.h"
 #include "foundation/StringHandler.h"
 #include "host/UnicodeString.h"
+#include "tests/support/SourcePaths.h"
 
 namespace docfile_test {
 
@@ -62,7 +63,7 @@ inline void WriteFileBytes(const std::string& path, const std::string& bytes) {
 inline std::string Fixture(const char* name) {
   // Appended in place: GCC 12 takes the moves of a chain of string sums for
   // writes out of bounds under some optimisation levels (a false warning).
-  std::string path = DOCFILE_FIXTURES;
+  std::string path = testsupport::SourcePath("tests/docfile/fixtures");
   path += '/';
   path += name;
   const std::string bytes = ReadFileBytes(path);

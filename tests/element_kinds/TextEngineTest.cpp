@@ -21,6 +21,7 @@
 #include "foundation/StringHandler.h"
 #include "geometry/CompoundSpline.h"
 #include "geometry/SplinePoints.h"
+#include "tests/support/SourcePaths.h"
 
 namespace {
 
@@ -289,8 +290,8 @@ bool ReadReference(double size, const char* text, double* ascender, std::vector<
   // operator+ on temporaries under the thread sanitizer.
   std::string command = "/usr/bin/python3 ";
   for (const std::string& piece :
-       {std::string(SPIRELLE_GLYPH_REFERENCE_SCRIPT), std::string(" "), std::string(kDejaVu), std::string(" "),
-        std::to_string(size), std::string(" "), std::string(text)}) {
+       {testsupport::SourcePath("tests/support/glyph_reference.py"), std::string(" "), std::string(kDejaVu),
+        std::string(" "), std::to_string(size), std::string(" "), std::string(text)}) {
     command += piece;
   }
   FILE* p = popen(command.c_str(), "r");

@@ -194,16 +194,25 @@ std::vector<std::string> AllTokens(std::string_view text, int mode) {
 }
 
 TEST(FileReaderLexical, Tokens) {
-  struct Case {
-    std::string text;
+  // The long texts are made apart and appended in place: GCC 12 takes the
+  // move of a string sum (into the table, or into a variable) for a write
+  // out of bounds at some optimisation levels, a false -Warray-bounds that
+  // stopped the optimised builds.
+  const std::string limit(1024, 'Q');
+  std::string overLong(2000, 'Q');
+  overLong += " ABC ";
+  std::string atLimit = limit;
+  atLimit += " ABC ";
+  const struct Case {
+    std::string_view text;
     int mode;
     std::vector<std::string> tokens;
   } cases[] = {
       {" %Name:\nX ", 0, {"%Name:", "X"}},
       {"[12 34] ", 1, {"12", "34"}},
       {"/F1 12 Tf ", 1, {"F1", "12", "Tf"}},
-      {std::string(2000, 'Q') + " ABC ", 0, {"ABC"}},                    // over-long token dropped whole
-      {std::string(1024, 'Q') + " ABC ", 0, {std::string(1024, 'Q'), "ABC"}},  // the limit itself is kept
+      {overLong, 0, {"ABC"}},              // over-long token dropped whole
+      {atLimit, 0, {limit, "ABC"}},        // the limit itself is kept
       {"a\tb\fc\rd ", 0, {"a", "b", "c", "d"}},
       {"last", 0, {}},  // the data ends inside the token
   };

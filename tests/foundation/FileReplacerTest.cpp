@@ -3,7 +3,10 @@
 // left behind.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -189,6 +192,87 @@ TEST(FileReplacer, BufferedBytesAreCommittedAndTheStreamLetsGo) {
   }  // the replacer goes first; the stream must not touch its file afterwards
   EXPECT_EQ(ReadWholeFile(f.path), "no Truncate before the commit");
   EXPECT_EQ(FolderEntries(f.dir), std::vector<std::string>{"doc.spf"});
+}
+
+// The hidden entries of the folder whose names begin with the target's
+// temporary prefix.
+std::vector<std::string> Temporaries(const testsupport::TempDir& dir, const std::string& prefix) {
+  std::vector<std::string> names;
+  for (const std::string& name : FolderEntries(dir))
+    if (name.compare(0, prefix.size(), prefix) == 0) names.push_back(name);
+  return names;
+}
+
+// A save killed at any moment leaves its temporary beside the target, with
+// nothing holding it any more. The next save of that target removes exactly
+// those: a save in progress keeps its own, and names, files and folders that
+// only look alike stay.
+TEST(FileReplacer, TheNextSaveRemovesWhatKilledSavesLeftAndNothingElse) {
+  Fixture f;
+  WriteWholeFile(f.path, "first");
+  f.Aim();
+  GTEST_FLAG_SET(death_test_style, "fast");
+  EXPECT_EXIT(
+      {
+        XFileReader writer;
+        if (f.replacer.BeginWrite(&writer, true, true)) {
+          writer.WriteCString("half a save");
+          writer.Truncate();
+        }
+        std::raise(SIGKILL);
+      },
+      ::testing::KilledBySignal(SIGKILL), "");
+  const std::string prefix = ".doc.spf.saving-";
+  const std::vector<std::string> killed = Temporaries(f.dir, prefix);
+  ASSERT_EQ(killed.size(), 1u);
+  EXPECT_EQ(killed[0].size(), prefix.size() + 6);
+  // One of exactly the pattern made by hand, as an older killed save left it.
+  WriteWholeFile((f.dir / ".doc.spf.saving-Stale1").string(), "left behind");
+
+  // Alike but not of the pattern: too short, too long, a character mkostemp
+  // never chooses, another target's, not hidden, a suffix after it; and of
+  // the pattern but not a regular file: a folder, a link, a named pipe
+  // (which a blocking open would wait on for ever).
+  std::vector<std::string> kept = {".doc.spf.saving-abc12",  ".doc.spf.saving-abc1234", ".doc.spf.saving-ab_d12",
+                                   ".doc.spfX.saving-abc123", "doc.spf.saving-abc123",   ".doc.spf.saving-abc123.x",
+                                   "linked.txt"};
+  for (const std::string& name : kept) WriteWholeFile((f.dir / name).string(), "keep");
+  ASSERT_EQ(mkdir((f.dir / ".doc.spf.saving-Folder").c_str(), 0700), 0);
+  ASSERT_EQ(symlink((f.dir / "linked.txt").c_str(), (f.dir / ".doc.spf.saving-Linked").c_str()), 0);
+  ASSERT_EQ(mkfifo((f.dir / ".doc.spf.saving-Piped0").c_str(), 0600), 0);
+  kept.insert(kept.end(), {".doc.spf.saving-Folder", ".doc.spf.saving-Linked", ".doc.spf.saving-Piped0"});
+
+  // A save of the same target in progress, its temporary open.
+  XFileReplacer inProgress;
+  inProgress.SetTarget(&f.folder, &f.fileName);
+  XFileReader slowWriter;
+  ASSERT_TRUE(inProgress.BeginWrite(&slowWriter, true, true));
+  slowWriter.WriteCString("still writing");
+  std::string live;
+  for (const std::string& name : Temporaries(f.dir, prefix))
+    if (name != killed[0] && name != ".doc.spf.saving-Stale1" &&
+        std::find(kept.begin(), kept.end(), name) == kept.end())
+      live = name;
+  ASSERT_FALSE(live.empty());
+
+  XFileReplacer next;
+  next.SetTarget(&f.folder, &f.fileName);
+  XFileReader writer;
+  ASSERT_TRUE(next.BeginWrite(&writer, true, true));
+  writer.WriteCString("second");
+  ASSERT_TRUE(next.FinishWrite(true, false, nullptr));
+  EXPECT_EQ(ReadWholeFile(f.path), "second");
+
+  std::vector<std::string> expected = kept;
+  expected.push_back("doc.spf");
+  expected.push_back(live);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(FolderEntries(f.dir), expected);
+
+  // Once the save in progress is abandoned its temporary goes with it.
+  EXPECT_FALSE(inProgress.FinishWrite(false, false, nullptr));
+  expected.erase(std::find(expected.begin(), expected.end(), live));
+  EXPECT_EQ(FolderEntries(f.dir), expected);
 }
 
 TEST(FileReplacer, BeginWriteWithoutTargetFails) {

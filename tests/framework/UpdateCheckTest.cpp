@@ -26,6 +26,7 @@
 #include "host/OpenURL.h"
 #include "host/ResourcesDir.h"
 #include "tests/framework/AppFixture.h"
+#include "tests/support/SourcePaths.h"
 #include "tests/support/TempDir.h"
 
 extern char** environ;
@@ -72,7 +73,7 @@ struct Server {
         "-extfile ext.cnf) >/dev/null 2>&1";
     if (std::system(("(" + make).c_str()) != 0) return false;
     ca = (dir / "ca.pem").string();
-    const std::string script = SPIRELLE_UPDATE_SERVER;
+    const std::string script = testsupport::SourcePath("tests/framework/support/update_server.py");
     const std::string cert = (dir / "server.pem").string(), key = (dir / "server.key").string();
     const std::string portFile = (dir / "port").string(), agents = (dir / "agents").string();
     std::vector<char*> argv = {const_cast<char*>("python3"), const_cast<char*>(script.c_str()),

@@ -88,6 +88,30 @@ TEST_F(GlibTimerTest, NeverArmedTimerStaysSilentAndWorkerMayArmIt) {
   host::RemoveTimer(later);
 }
 
+// Two timers due in the same pass of the loop, the first one's tick stopping
+// the second or putting it off: the second does not tick in that pass, and
+// a stopped one that repeats at interval 0 does not stay ready (it kept the
+// loop busy at the default priority, and a window was never drawn again).
+TEST_F(GlibTimerTest, ATimerStoppedOrPutOffInTheSamePassDoesNotTick) {
+  for (double then : {-1.0, 30.0}) {
+    SCOPED_TRACE(then);
+    Ticks first, second;
+    host::PlatformTimer* other = nullptr;
+    first.then = [&] { host::SetNextFireTime(other, then); };
+    // Both due at once, the first attached first: GLib dispatches it first.
+    host::PlatformTimer* timer = host::InstallTimer(0, -1, &OnTick, &first);
+    other = host::InstallTimer(0, 0, &OnTick, &second);
+    const double deadline = host::MonotonicSeconds() + 5;
+    while (first.at.empty() && host::MonotonicSeconds() < deadline) platform.DispatchPending();
+    ASSERT_EQ(first.at.size(), 1u);
+    EXPECT_TRUE(second.at.empty());
+    EXPECT_FALSE(platform.DispatchPending()) << "a source is still ready";
+    EXPECT_TRUE(second.at.empty());
+    host::RemoveTimer(timer);
+    host::RemoveTimer(other);
+  }
+}
+
 // Answers termination requests: first later, then the reply ends the loop.
 class LaterDelegate : public host::AppDelegate {
  public:

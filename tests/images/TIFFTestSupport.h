@@ -141,7 +141,9 @@ inline std::vector<uint8_t> Build(const HandMade& h) {
     list.push_back({279, 4, n, countsValue});
   }
   std::sort(list.begin(), list.end(), [](const Entry& a, const Entry& b) { return a.tag < b.tag; });
-  std::vector<uint8_t> out;
+  // The header's bytes from the start: a vector grown from one insert of
+  // four trips GCC 12's false -Wstringop-overflow at -O2.
+  std::vector<uint8_t> out = {'I', 'I', 42, 0};
   auto put16 = [&](uint32_t v) {
     out.push_back(uint8_t(v));
     out.push_back(uint8_t(v >> 8));
@@ -150,7 +152,6 @@ inline std::vector<uint8_t> Build(const HandMade& h) {
     put16(v & 0xFFFF);
     put16(v >> 16);
   };
-  out.insert(out.end(), {'I', 'I', 42, 0});
   put32(directoryAt);
   put16(entries);
   for (const Entry& e : list) {

@@ -34,6 +34,7 @@
 #include "docfile/DocumentFile.h"
 #include "docfile/DocumentText.h"
 #include "docfile/NativeFile.h"
+#include "tests/support/SourcePaths.h"
 #include "tests/support/TempDir.h"
 
 using namespace output_test;
@@ -404,7 +405,7 @@ TEST_F(ArtworkImportTest, OurEPSExportReadsBack) {
 TEST_F(ArtworkImportTest, ForeignEPSImportsNothing) {
   // Written by Ghostscript's eps2write: PostScript that draws, but no
   // Illustrator layer.
-  std::ifstream in(std::string(OUTPUT_FIXTURES) + "/eps2write.eps", std::ios::binary);
+  std::ifstream in(testsupport::SourcePath("tests/output/fixtures") + "/eps2write.eps", std::ios::binary);
   ASSERT_TRUE(in.good());
   std::stringstream bytes;
   bytes << in.rdbuf();
@@ -414,7 +415,7 @@ TEST_F(ArtworkImportTest, ForeignEPSImportsNothing) {
   EXPECT_EQ(InsertImportedPaths(doc.get(), &r), 0);
   // Placed as a file, it changes nothing.
   CFileSystemObject file;
-  ASSERT_EQ(file.SetFromPOSIXPath((std::string(OUTPUT_FIXTURES) + "/eps2write.eps").c_str()), 0);
+  ASSERT_EQ(file.SetFromPOSIXPath((testsupport::SourcePath("tests/output/fixtures") + "/eps2write.eps").c_str()), 0);
   EXPECT_EQ(PlaceFileInto(doc.get(), &file, 0), -1);
   EXPECT_TRUE(Chain().empty());
 }

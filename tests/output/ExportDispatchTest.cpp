@@ -35,6 +35,7 @@
 #include "output/ExportDispatch.h"
 #include "platform/OffscreenWorld.h"
 #include "tests/docfile/RoundTripLayers.h"
+#include "tests/support/SourcePaths.h"
 #include "tests/support/TempDir.h"
 
 using namespace output_test;
@@ -282,7 +283,7 @@ TEST_F(ExportDispatchTest, TheRoundTripDocumentsEPSRunsInGhostscriptAndItsPDFPas
   // Every layer is written, with paths in it.
   for (int n = 0; n < 3; ++n) EXPECT_NE(eps.find("Round " + std::to_string(n)), std::string::npos) << n;
   EXPECT_GT(eps.size(), 20000u);
-  const std::string prolog = ReadFile(std::string(OUTPUT_FIXTURES) + "/illustrator-test-prolog.ps");
+  const std::string prolog = ReadFile(testsupport::SourcePath("tests/output/fixtures") + "/illustrator-test-prolog.ps");
   ASSERT_FALSE(prolog.empty());
   WriteFile(dir / "round.ps", "/PageWidth 612 def /PageHeight 792 def\n" + prolog + eps);
   const ToolResult gs = RunTool("gs -dSAFER -dBATCH -dNOPAUSE -q -r36 -sDEVICE=pgmraw -sOutputFile=" +

@@ -2,9 +2,11 @@
 // gradient exported both ways through the writers; the PDF rendered by
 // pdftoppm, the Illustrator file by Ghostscript over a hand-written reading
 // of its operators, and the same layer drawn on the screen into a bitmap
-// must show ink at the same places and nowhere else.
+// must show ink at the same places and nowhere else. A text, whose glyphs
+// with counters are compound paths, shows the same ink in both files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -16,6 +18,7 @@
 #include "colour/Paint.h"
 #include "element_kinds/Cut.h"
 #include "element_kinds/Group.h"
+#include "element_kinds/TextObject.h"
 #include "elements/Base.h"
 #include "elements/ElementKinds.h"
 #include "elements/ElementServices.h"
@@ -24,12 +27,14 @@
 #include "geometry/CurveData.h"
 #include "geometry/Cutting.h"
 #include "geometry/KernelServices.h"
+#include "geometry/SplinePoints.h"
 #include "host/Graphics.h"
 #include "output/GraphicsOutputPane.h"
 #include "output/IllustratorWriter.h"
 #include "output/LayerOutput.h"
 #include "output/PDFWriter.h"
 #include "tests/element_kinds/CutTestHelpers.h"
+#include "tests/support/SourcePaths.h"
 #include "tests/support/TempDir.h"
 
 using namespace output_test;
@@ -104,6 +109,19 @@ int Unmatched(const std::vector<char>& a, const std::vector<char>& b, int w, int
   return n;
 }
 
+// Whether the ink mask has ink within three pixels of the page point (x, y)
+// (points from the page's centre, y up).
+bool InkNear(const std::vector<char>& ink, double x, double y) {
+  const int px = static_cast<int>((x + kPage / 2) * kDpi / 72), py = static_cast<int>((kPage / 2 - y) * kDpi / 72);
+  for (int dy = -3; dy <= 3; ++dy)
+    for (int dx = -3; dx <= 3; ++dx) {
+      const int xx = px + dx, yy = py + dy;
+      if (xx >= 0 && yy >= 0 && xx < kPixels && yy < kPixels && ink[static_cast<size_t>(yy) * kPixels + xx])
+        return true;
+    }
+  return false;
+}
+
 class ExportEndToEndTest : public ExportTest {
  protected:
   void SetUp() override {
@@ -126,6 +144,58 @@ class ExportEndToEndTest : public ExportTest {
   // Every element of the layer draws on the stand-in canvas.
   void OnCanvas(XGodFather* layer) {
     for (XElement* e = layer; e != nullptr; e = e->itsNextDrawn) e->itsCanvas = kCanvas;
+  }
+
+  // The document's layers written by both writers: the PDF (checked by qpdf)
+  // rendered by pdftoppm, the Illustrator file by Ghostscript over the
+  // test's reading of its operators, both in grey at kDpi.
+  struct Renders {
+    std::string eps, pdfContent;
+    Raster fromPDF, fromEPS;
+  };
+  void RenderBoth(Renders* out) {
+    RecordingPane pagePane(kPage, kPage);
+    auto makeTarget = [&](PathOutputMode mode, XFileReader* stream) {
+      auto t = std::make_unique<PathOutputTarget>(mode, stream, &pagePane);
+      UseDocumentExportLists(doc.get(), t.get());
+      return t;
+    };
+    MemoryStream eps;
+    {
+      auto t = makeTarget(PathOutIllustrator, eps.get());
+      WriteIllustratorHeader(doc.get(), t.get());
+      WriteLayersIllustrator(doc.get(), t.get());
+      AIWriteTrailer(eps.get());
+    }
+    MemoryStream content, pdf;
+    {
+      auto t = makeTarget(PathOutPDF, content.get());
+      WriteLayersPDF(doc.get(), t.get());
+      const std::string bytes = content.Text();
+      auto f = makeTarget(PathOutPDF, pdf.get());
+      WritePDFDocument(doc.get(), bytes.data(), static_cast<int64_t>(bytes.size()), f.get());
+    }
+    out->eps = eps.Text();
+    out->pdfContent = content.Text();
+
+    WriteFile(dir / "art.pdf", pdf.Text());
+    ToolResult r = RunTool("qpdf --check " + Quoted(dir / "art.pdf"));
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output.find("WARNING"), std::string::npos) << r.output;
+    r = RunTool("pdftoppm -r 150 -gray -singlefile " + Quoted(dir / "art.pdf") + " " + Quoted(dir / "pdf"));
+    ASSERT_EQ(r.status, 0) << r.output;
+    out->fromPDF = ReadPNM(dir / "pdf.pgm");
+
+    const std::string prolog = ReadFile(testsupport::SourcePath("tests/output/fixtures/illustrator-test-prolog.ps"));
+    ASSERT_FALSE(prolog.empty());
+    WriteFile(dir / "art.ps", "/PageWidth 300 def /PageHeight 300 def\n" + prolog + out->eps);
+    r = RunTool("gs -dSAFER -dBATCH -dNOPAUSE -q -r150 -sDEVICE=pgmraw -sOutputFile=" + Quoted(dir / "eps.pgm") +
+                " " + Quoted(dir / "art.ps"));
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output, "");
+    out->fromEPS = ReadPNM(dir / "eps.pgm");
+    ASSERT_EQ(out->fromPDF.width, kPixels);
+    ASSERT_EQ(out->fromEPS.width, kPixels);
   }
   testsupport::TempDir dir;
 };
@@ -289,49 +359,15 @@ TEST_F(ExportEndToEndTest, PDFIllustratorAndScreenShowTheSameInk) {
   }
 
   // --- the two files
-  RecordingPane pagePane(kPage, kPage);
-  auto makeTarget = [&](PathOutputMode mode, XFileReader* stream) {
-    auto t = std::make_unique<PathOutputTarget>(mode, stream, &pagePane);
-    UseDocumentExportLists(doc.get(), t.get());
-    return t;
-  };
-  MemoryStream eps;
-  {
-    auto t = makeTarget(PathOutIllustrator, eps.get());
-    WriteIllustratorHeader(doc.get(), t.get());
-    WriteLayersIllustrator(doc.get(), t.get());
-    AIWriteTrailer(eps.get());
-  }
-  MemoryStream content, pdf;
-  {
-    auto t = makeTarget(PathOutPDF, content.get());
-    WriteLayersPDF(doc.get(), t.get());
-    const std::string bytes = content.Text();
-    auto f = makeTarget(PathOutPDF, pdf.get());
-    WritePDFDocument(doc.get(), bytes.data(), static_cast<int64_t>(bytes.size()), f.get());
-  }
-  const std::string epsText = eps.Text();
+  Renders files;
+  ASSERT_NO_FATAL_FAILURE(RenderBoth(&files));
+  const std::string& epsText = files.eps;
   EXPECT_NE(epsText.find("%%DocumentCustomColors: (Gold)\r"), std::string::npos);
   EXPECT_NE(epsText.find("%AI5_BeginGradient: (Deep)\r"), std::string::npos);
-  EXPECT_NE(content.Text().find("/CS1 CS 1 SCN\r"), std::string::npos);
-  EXPECT_NE(content.Text().find("BX /Sh1 sh EX Q\r"), std::string::npos);
-
-  WriteFile(dir / "art.pdf", pdf.Text());
-  ToolResult r = RunTool("qpdf --check " + Quoted(dir / "art.pdf"));
-  EXPECT_EQ(r.status, 0) << r.output;
-  EXPECT_EQ(r.output.find("WARNING"), std::string::npos) << r.output;
-  r = RunTool("pdftoppm -r 150 -gray -singlefile " + Quoted(dir / "art.pdf") + " " + Quoted(dir / "pdf"));
-  ASSERT_EQ(r.status, 0) << r.output;
-  const Raster fromPDF = ReadPNM(dir / "pdf.pgm");
-
-  const std::string prolog = ReadFile(std::string(OUTPUT_FIXTURES) + "/illustrator-test-prolog.ps");
-  ASSERT_FALSE(prolog.empty());
-  WriteFile(dir / "art.ps", "/PageWidth 300 def /PageHeight 300 def\n" + prolog + epsText);
-  r = RunTool("gs -dSAFER -dBATCH -dNOPAUSE -q -r150 -sDEVICE=pgmraw -sOutputFile=" + Quoted(dir / "eps.pgm") +
-              " " + Quoted(dir / "art.ps"));
-  ASSERT_EQ(r.status, 0) << r.output;
-  EXPECT_EQ(r.output, "");
-  const Raster fromEPS = ReadPNM(dir / "eps.pgm");
+  EXPECT_NE(files.pdfContent.find("/CS1 CS 1 SCN\r"), std::string::npos);
+  EXPECT_NE(files.pdfContent.find("BX /Sh1 sh EX Q\r"), std::string::npos);
+  const Raster& fromPDF = files.fromPDF;
+  const Raster& fromEPS = files.fromEPS;
 
   // --- the screen: the same walk drawn into a bitmap of the same pixels.
   auto bitmap = host::Bitmap::Create(kPixels, kPixels, host::PixelLayout::kOpaqueRGB);
@@ -361,8 +397,6 @@ TEST_F(ExportEndToEndTest, PDFIllustratorAndScreenShowTheSameInk) {
       fromScreen.pixels.insert(fromScreen.pixels.end(), {p.red, p.green, p.blue});
     }
 
-  ASSERT_EQ(fromPDF.width, kPixels);
-  ASSERT_EQ(fromEPS.width, kPixels);
   const auto pdfInk = InkOf(fromPDF), epsInk = InkOf(fromEPS), screenInk = InkOf(fromScreen);
 
   // Probes: ink on the rosette, the cut pieces, the star inside the circle,
@@ -409,6 +443,86 @@ TEST_F(ExportEndToEndTest, PDFIllustratorAndScreenShowTheSameInk) {
   EXPECT_LT(Unmatched(epsInk, pdfInk, kPixels, kPixels), 20);
   EXPECT_LT(Unmatched(pdfInk, screenInk, kPixels, kPixels), 20);
   EXPECT_LT(Unmatched(screenInk, pdfInk, kPixels, kPixels), 20);
+}
+
+// A text is written as the outlines of its glyphs; a glyph of two contours
+// (the O and its counter) as one compound path, painted once at its end.
+// Both files show ink on the glyphs' outlines and none in the counter.
+TEST_F(ExportEndToEndTest, TextAndItsCountersShowTheSameInkInBothFiles) {
+  XGodFather* layer = AddLayer("Text");
+  auto* text = new XTextObject();
+  text->itsFontName->SetCFString(host::UnicodeString("DejaVu Sans"));
+  text->itsText->SetCFString(host::UnicodeString("IO"));
+  text->TextFontSize = 100;
+  text->IsOriginalWidth = text->IsOriginalHeight = 1;
+  xColorObj black;
+  black.SetCMYK(0, nullptr, nullptr, 0, 0, 0, 1);
+  xPaintStyleObject fill = Pen(0, kPaintFill);
+  fill.itsFillPaint->SetColor(&black);
+  *text->itsPaintStyle = fill;
+  Fill(layer, {text});
+  OnCanvas(layer);
+  text->MarkForRecalc();
+  ASSERT_EQ(text->UpdateIfNeeded(false), 0);
+
+  // Each glyph's bounds and contours, from the text's own outlines.
+  struct Glyph {
+    double left = 1e300, right = -1e300, bottom = 1e300, top = -1e300;
+    int contours = 0;
+  };
+  std::vector<Glyph> glyphs;
+  for (const CompoundSplineObject* c = text->itsSplines.head; c != nullptr; c = c->itsNext) {
+    Glyph g;
+    for (const SplinePoints* p = c->itsFirstPath; p != nullptr; p = p->itsNext) {
+      if (p->GetSegmentCount(1) == 0) continue;
+      ++g.contours;
+      const PathSegment* s = p->GetSegments(1);
+      for (int32_t i = 0; i < p->GetSegmentCount(1); ++i)
+        for (const PathPoint& q : {s[i].p0, s[i].p1, s[i].p2, s[i].p3}) {
+          g.left = std::min(g.left, q.x), g.right = std::max(g.right, q.x);
+          g.bottom = std::min(g.bottom, q.y), g.top = std::max(g.top, q.y);
+        }
+    }
+    if (g.contours > 0) glyphs.push_back(g);
+  }
+  ASSERT_EQ(glyphs.size(), 2u);
+  std::sort(glyphs.begin(), glyphs.end(), [](const Glyph& a, const Glyph& b) { return a.left < b.left; });
+  const Glyph& stem = glyphs[0];
+  const Glyph& ring = glyphs[1];
+  ASSERT_EQ(stem.contours, 1);
+  ASSERT_EQ(ring.contours, 2);
+  for (const Glyph& g : glyphs) {
+    ASSERT_GT(g.left, -kPage / 2 + 10);
+    ASSERT_LT(g.right, kPage / 2 - 10);
+    ASSERT_GT(g.bottom, -kPage / 2 + 10);
+    ASSERT_LT(g.top, kPage / 2 - 10);
+  }
+
+  Renders files;
+  ASSERT_NO_FATAL_FAILURE(RenderBoth(&files));
+  EXPECT_NE(files.eps.find("*u\r"), std::string::npos);
+  EXPECT_NE(files.eps.find("*U\r"), std::string::npos);
+  const auto pdfInk = InkOf(files.fromPDF), epsInk = InkOf(files.fromEPS);
+
+  const double middle = (ring.bottom + ring.top) / 2;
+  struct Probe {
+    double x, y;
+    bool ink;
+    const char* what;
+  } probes[] = {
+      {(stem.left + stem.right) / 2, (stem.bottom + stem.top) / 2, true, "the I's stem"},
+      {ring.left + 2, middle, true, "the O's left side"},
+      {ring.right - 2, middle, true, "the O's right side"},
+      {(ring.left + ring.right) / 2, middle, false, "the O's counter"},
+      {(stem.left + ring.right) / 2, stem.top + 20, false, "above the text"},
+      {(stem.left + ring.right) / 2, stem.bottom - 20, false, "below the text"},
+  };
+  for (const Probe& p : probes) {
+    EXPECT_EQ(InkNear(pdfInk, p.x, p.y), p.ink) << "PDF " << p.what << " at " << p.x << "," << p.y;
+    EXPECT_EQ(InkNear(epsInk, p.x, p.y), p.ink) << "EPS " << p.what << " at " << p.x << "," << p.y;
+  }
+  EXPECT_LT(Unmatched(pdfInk, epsInk, kPixels, kPixels), 20);
+  EXPECT_LT(Unmatched(epsInk, pdfInk, kPixels, kPixels), 20);
 }
 
 }  // namespace

@@ -47,6 +47,8 @@ TempDir::TempDir() {
   gOpen->insert({maker_, path_});
 }
 
+std::filesystem::path TempDir::operator/(const std::string& name) const { return path_ / name; }
+
 TempDir::~TempDir() {
   {
     std::lock_guard<std::mutex> lock(gOpenMutex);

@@ -19,7 +19,7 @@ class TempDir {
 
   const std::filesystem::path& Path() const { return path_; }
   std::string Str() const { return path_.string(); }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+  std::filesystem::path operator/(const std::string& name) const;
 
  private:
   std::filesystem::path path_;

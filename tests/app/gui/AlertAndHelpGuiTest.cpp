@@ -35,6 +35,7 @@
 #include "host/gtk/GtkWindow.h"
 #include "platform/XNSWindow.h"
 #include "tests/support/GuiWindow.h"
+#include "tests/support/SourcePaths.h"
 #include "tests/support/TempDir.h"
 #include "widgets/FloatingHelper.h"
 #include "widgets/IconTextButton.h"
@@ -327,7 +328,7 @@ int RunProgram() {
 TEST(AlertAndHelpGui, Alert703ShowsItsTextsAndTheButtonsShowTheirHelp) {
   const char* display = std::getenv("DISPLAY");
   if (display == nullptr || *display == 0) GTEST_SKIP() << "no display";
-  setenv("LSAN_OPTIONS", "suppressions=" SPIRELLE_LSAN_SUPPRESSIONS, 0);
+  setenv("LSAN_OPTIONS", testsupport::kLeakSanitizerOptions, 0);
   setenv("NO_AT_BRIDGE", "1", 0);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(std::exit(RunProgram()), ::testing::ExitedWithCode(0), "");

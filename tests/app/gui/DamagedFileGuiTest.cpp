@@ -43,6 +43,7 @@
 #include "host/gtk/GtkWindow.h"
 #include "platform/XNSWindow.h"
 #include "tests/support/GuiWindow.h"
+#include "tests/support/SourcePaths.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -292,7 +293,7 @@ int RunProgram(const std::string& dir) {
 
 TEST(DamagedFile, HalfAFileOpensUntitledAfterItsAlertAndSaveAsksForANewFile) {
   if (!testsupport::DisplayForTests()) GTEST_SKIP() << "no display";
-  setenv("LSAN_OPTIONS", "suppressions=" SPIRELLE_LSAN_SUPPRESSIONS, 0);
+  setenv("LSAN_OPTIONS", testsupport::kLeakSanitizerOptions, 0);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   testsupport::TempDir dir;
   EXPECT_EXIT(std::exit(RunProgram(dir.Path().string())), ::testing::ExitedWithCode(0), "");

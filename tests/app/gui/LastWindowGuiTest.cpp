@@ -31,6 +31,7 @@
 #include "host/gtk/GtkWindow.h"
 #include "platform/XNSWindow.h"
 #include "tests/support/GuiWindow.h"
+#include "tests/support/SourcePaths.h"
 
 namespace {
 
@@ -338,7 +339,7 @@ int RunProgram(void (*script)()) {
 
 bool HaveDisplay() {
   if (!testsupport::DisplayForTests()) return false;
-  setenv("LSAN_OPTIONS", "suppressions=" SPIRELLE_LSAN_SUPPRESSIONS, 0);
+  setenv("LSAN_OPTIONS", testsupport::kLeakSanitizerOptions, 0);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   return true;
 }

@@ -29,6 +29,7 @@
 #include "host/gtk/GtkWindow.h"
 #include "platform/XNSWindow.h"
 #include "tests/support/GuiWindow.h"
+#include "tests/support/SourcePaths.h"
 #include "widgets/ArrowPopupPane.h"
 
 namespace {
@@ -211,7 +212,7 @@ int RunProgram() {
 
 TEST(PopUpResign, AnOpenPopUpClosesWhenTheProgramIsNoLongerActive) {
   if (!testsupport::DisplayForTests()) GTEST_SKIP() << "no display";
-  setenv("LSAN_OPTIONS", "suppressions=" SPIRELLE_LSAN_SUPPRESSIONS, 0);
+  setenv("LSAN_OPTIONS", testsupport::kLeakSanitizerOptions, 0);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(std::exit(RunProgram()), ::testing::ExitedWithCode(0), "");
 }

@@ -46,6 +46,7 @@
 #include "host/gtk/GtkWindow.h"
 #include "platform/XNSWindow.h"
 #include "tests/support/GuiWindow.h"
+#include "tests/support/SourcePaths.h"
 #include "tests/support/TempDir.h"
 
 extern char** environ;
@@ -99,7 +100,7 @@ struct Server {
         "-extfile ext.cnf) >/dev/null 2>&1";
     if (std::system(make.c_str()) != 0) return false;
     ca = (dir / "ca.pem").string();
-    const std::string script = SPIRELLE_UPDATE_SERVER;
+    const std::string script = testsupport::SourcePath("tests/framework/support/update_server.py");
     const std::string cert = (dir / "server.pem").string(), key = (dir / "server.key").string();
     const std::string portFile = (dir / "port").string(), agents = (dir / "agents").string();
     std::vector<char*> argv = {const_cast<char*>("python3"), const_cast<char*>(script.c_str()),
@@ -382,7 +383,7 @@ int RunProgram(void (*script)(), bool withDocument) {
 
 bool HaveDisplay() {
   if (!testsupport::DisplayForTests()) return false;
-  setenv("LSAN_OPTIONS", "suppressions=" SPIRELLE_LSAN_SUPPRESSIONS, 0);
+  setenv("LSAN_OPTIONS", testsupport::kLeakSanitizerOptions, 0);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   return true;
 }

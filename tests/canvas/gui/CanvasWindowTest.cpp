@@ -2,10 +2,13 @@
 // of 20 layers of rosettes (about a million segments): the picture builds
 // through the background canvas job while the window keeps handling events
 // (a key sent by xdotool while the job runs reaches the canvas before the
-// job ends), and the final capture taken by ImageMagick's import matches the
-// page bitmap rendered at the same zoom, outside the antialiased edges.
+// job ends), and the final capture taken by ImageMagick's import matches
+// cairo's own drawing of the same curves at the same zoom where that drawing
+// is solid ink or clear paper, and the page bitmap rendered at the same zoom
+// outside the antialiased edges.
 // Needs a display; skipped without one. The captures stay in the working
 // folder.
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "canvas/Canvas.h"
 #include "document/Doc.h"
@@ -153,9 +157,47 @@ class CanvasWindow : public testing::TestWithParam<bool> {
 
   void AddRosette(XGodFather* layer, double radius, int32_t frequency) {
     XBase* base = testsupport::AddCircleBase(layer, radius, false);
-    testsupport::AddStrokedRosette(base, frequency, 0.25);
+    curves.push_back(std::make_unique<CurveDataObject>());
+    testsupport::AddStrokedRosette(base, frequency, kPen, curves.back().get());
     base->NeedsRecalc = base->NeedsRebuild = base->NeedsRedraw = 0;
     base->DrawState = 0;
+  }
+
+  // The same curves drawn by cairo itself (not through the program's
+  // drawing) into a grey picture of the page at the scale given in pixels per
+  // point, the page's top-left corner at its origin: black round-joined
+  // strokes of the pen's width on white.
+  std::vector<uint8_t> CairoPage(int width, int rows, double scale) const {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, rows);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_translate(cr, kPageW / 2 * scale, kPageH / 2 * scale);
+    cairo_scale(cr, scale, -scale);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_set_line_width(cr, kPen);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    // Each curve stroked by itself, as each is its own path on the canvas
+    // (and one path of a million segments takes cairo minutes).
+    for (const auto& curve : curves) {
+      const PathSegment* s = curve->GetSegments();
+      for (int32_t i = 0; i < curve->GetSegmentCount(); ++i) {
+        if (i == 0 || s[i].p0.x != s[i - 1].p3.x || s[i].p0.y != s[i - 1].p3.y) cairo_move_to(cr, s[i].p0.x, s[i].p0.y);
+        cairo_curve_to(cr, s[i].p1.x, s[i].p1.y, s[i].p2.x, s[i].p2.y, s[i].p3.x, s[i].p3.y);
+      }
+      if (curve->IsClosed()) cairo_close_path(cr);
+      cairo_stroke(cr);
+    }
+    cairo_surface_flush(surface);
+    std::vector<uint8_t> grey(size_t(width) * rows);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < rows; ++y)
+      for (int x = 0; x < width; ++x) grey[size_t(y) * width + x] = data[size_t(y) * stride + size_t(x) * 4 + 1];
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    return grey;
   }
 
   std::unique_ptr<host::RasterImage> Shot(const std::string& name) {
@@ -175,9 +217,11 @@ class CanvasWindow : public testing::TestWithParam<bool> {
   XRulerScrollPane* scroll = nullptr;
   KeyCanvas* canvas = nullptr;
   int offMainBefore = 0;
+  static constexpr double kPen = 0.25;
+  std::vector<std::unique_ptr<CurveDataObject>> curves;  // every rosette's computed curve
 };
 
-TEST_P(CanvasWindow, ThePictureBuildsInTheBackgroundAndMatchesThePageBitmap) {
+TEST_P(CanvasWindow, ThePictureBuildsInTheBackgroundAndMatchesCairoAndThePageBitmap) {
   // The first drawing starts the canvas job.
   canvas->Refresh();
   ASSERT_TRUE(PumpUntil(*platform, [&] { return doc->IsCanvasJobBusy(); }));
@@ -233,6 +277,43 @@ TEST_P(CanvasWindow, ThePictureBuildsInTheBackgroundAndMatchesThePageBitmap) {
   const Rgb black = PixelAt(*shot, ox + w / 2, oy + rows / 2);
   ASSERT_EQ(pageRgb(5, 5).r, 255);
   ASSERT_EQ(pageRgb(w / 2, rows / 2).r, 0);
+
+  // Against cairo's drawing: wherever that drawing is solid black or clear
+  // white two pixels around (well inside the ink or the paper, whatever the
+  // antialiasing of either), the capture shows its own black or paper.
+  const double scale = canvas->GetZoom() / 100.0;
+  const std::vector<uint8_t> reference = CairoPage(w, rows, scale);
+  {
+    host::RasterImage out;
+    out.width = w;
+    out.height = rows;
+    out.rgba.resize(size_t(w) * rows * 4);
+    for (size_t i = 0; i < reference.size(); ++i) {
+      uint8_t* o = &out.rgba[i * 4];
+      o[0] = o[1] = o[2] = reference[i], o[3] = 255;
+    }
+    host::WritePngFile(GetParam() ? "canvas_window_cairo_dark.png" : "canvas_window_cairo_light.png", out);
+  }
+  int solid = 0, clear = 0, mismatched = 0;
+  for (int y = 2; y < rows - 2; ++y)
+    for (int x = 2; x < w - 2; ++x) {
+      if (ox + x >= shot->width || oy + y >= shot->height || ox + x < 0 || oy + y < 0) continue;
+      bool allInk = true, allPaper = true;
+      for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+          const uint8_t v = reference[size_t(y + dy) * w + size_t(x + dx)];
+          allInk = allInk && v <= 8;
+          allPaper = allPaper && v >= 247;
+        }
+      if (!allInk && !allPaper) continue;
+      const Rgb want = allInk ? black : paper;
+      const Rgb got = PixelAt(*shot, ox + x, oy + y);
+      (allInk ? solid : clear) += 1;
+      if (std::abs(got.r - want.r) > 24 || std::abs(got.g - want.g) > 24 || std::abs(got.b - want.b) > 24) ++mismatched;
+    }
+  EXPECT_GT(solid, w * rows / 20) << "cairo's drawing has little solid ink";
+  EXPECT_GT(clear, w * rows / 20) << "cairo's drawing has little clear paper";
+  EXPECT_EQ(mismatched, 0) << "of " << solid << " solid and " << clear << " clear pixels";
   int compared = 0, differing = 0;
   for (int y = 3; y < rows - 3; ++y)
     for (int x = 3; x < w - 3; ++x) {

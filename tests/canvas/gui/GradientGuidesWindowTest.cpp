@@ -52,6 +52,7 @@
 #include "tests/framework/ViewTestSupport.h"
 #include "tests/support/CanvasWindowFixture.h"
 #include "tests/support/GuiWindow.h"
+#include "tests/support/SourcePaths.h"
 #include "widgets/Appearance.h"
 #include "widgets/ColorWell.h"
 #include "widgets/PopupPanes.h"
@@ -228,9 +229,10 @@ TEST_F(GradientGuidesWindow, AColourDroppedFromAnotherProgramOnTheAxisAddsAStop)
     return target->itsHandleState[kGradientGuidesDrawn] == 1;
   })) << "the guides were not drawn";
 
-  const char* argv[] = {SPIRELLE_COLOUR_DRAG_SOURCE, "800", "600", "20", "0", "65535", "0", nullptr};
+  const std::string program = testsupport::BuildPath("tests/canvas/gui_colour_drag_source");
+  const char* argv[] = {program.c_str(), "800", "600", "20", "0", "65535", "0", nullptr};
   pid_t helper = 0;
-  ASSERT_EQ(posix_spawn(&helper, SPIRELLE_COLOUR_DRAG_SOURCE, nullptr, nullptr, const_cast<char**>(argv), environ),
+  ASSERT_EQ(posix_spawn(&helper, program.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ),
             0);
   auto shell = [](const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; };
   auto output = [](const std::string& command) {

@@ -57,6 +57,7 @@
 #include "platform/XNSWindow.h"
 #include "tests/support/GuiWindow.h"
 #include "tests/support/PdfFixture.h"
+#include "tests/support/SourcePaths.h"
 #include "tests/support/TempDir.h"
 #include "widgets/Rulers.h"
 #include "widgets/StringText.h"
@@ -447,7 +448,7 @@ TEST(CanvasWindowEndToEnd, ARosetteOpenedFromItsFileShowsOnTheCanvasAndTheCanvas
   const char* display = std::getenv("DISPLAY");
   if (display == nullptr || *display == 0) GTEST_SKIP() << "no display";
   testsupport::TempDir dir;
-  setenv("LSAN_OPTIONS", "suppressions=" SPIRELLE_LSAN_SUPPRESSIONS, 0);
+  setenv("LSAN_OPTIONS", testsupport::kLeakSanitizerOptions, 0);
   setenv("NO_AT_BRIDGE", "1", 0);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(std::exit(RunProgram(dir.Path().string())), ::testing::ExitedWithCode(0), "");

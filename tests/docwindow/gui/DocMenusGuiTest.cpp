@@ -31,6 +31,7 @@
 #include "host/gtk/GtkWindow.h"
 #include "platform/XNSWindow.h"
 #include "tests/support/GuiWindow.h"
+#include "tests/support/SourcePaths.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -178,7 +179,7 @@ TEST(DocMenusGui, UndoTitleAndTheLockedFileInTheRealMenuBar) {
   const std::string file = (dir.Path() / "document.spl").string();
   std::ofstream(file) << "\n";
   setenv("SPIRELLE_RESOURCES", (dir.Path() / "resources").c_str(), 1);
-  setenv("LSAN_OPTIONS", "suppressions=" SPIRELLE_LSAN_SUPPRESSIONS, 0);
+  setenv("LSAN_OPTIONS", testsupport::kLeakSanitizerOptions, 0);
   setenv("NO_AT_BRIDGE", "1", 0);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(std::exit(RunProgram(file)), ::testing::ExitedWithCode(0), "");

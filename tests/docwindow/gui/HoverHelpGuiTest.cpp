@@ -38,6 +38,7 @@
 #include "host/gtk/GtkWindow.h"
 #include "platform/XNSWindow.h"
 #include "tests/support/GuiWindow.h"
+#include "tests/support/SourcePaths.h"
 #include "widgets/FloatingHelper.h"
 
 
@@ -269,7 +270,7 @@ int RunProgram() {
 TEST(HoverHelpGui, TheLayersListsHelpShowsInTheFloatingHelperAndItsWindowFollowsActivation) {
   const char* display = std::getenv("DISPLAY");
   if (display == nullptr || *display == 0) GTEST_SKIP() << "no display";
-  setenv("LSAN_OPTIONS", "suppressions=" SPIRELLE_LSAN_SUPPRESSIONS, 0);
+  setenv("LSAN_OPTIONS", testsupport::kLeakSanitizerOptions, 0);
   setenv("NO_AT_BRIDGE", "1", 0);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(std::exit(RunProgram()), ::testing::ExitedWithCode(0), "");

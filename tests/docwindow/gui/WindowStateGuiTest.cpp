@@ -29,6 +29,7 @@
 #include "host/App.h"
 #include "host/gtk/GtkWindow.h"
 #include "platform/XNSWindow.h"
+#include "tests/support/SourcePaths.h"
 #include "tests/support/TempDir.h"
 #include "widgets/Rulers.h"
 
@@ -207,7 +208,7 @@ TEST(WindowStateGui, SavingAgainStoresTheSameViewToOpenTo) {
   testsupport::TempDir dir;
   const std::string first = (dir.Path() / "first.spirelle").string();
   const std::string second = (dir.Path() / "second.spirelle").string();
-  setenv("LSAN_OPTIONS", "suppressions=" SPIRELLE_LSAN_SUPPRESSIONS, 0);
+  setenv("LSAN_OPTIONS", testsupport::kLeakSanitizerOptions, 0);
   setenv("NO_AT_BRIDGE", "1", 0);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(std::exit(RunProgram(first, second)), ::testing::ExitedWithCode(0), "");

@@ -59,6 +59,7 @@
 #include "inspector/ElemDialoging.h"
 #include "platform/XNSWindow.h"
 #include "tests/support/GuiWindow.h"
+#include "tests/support/SourcePaths.h"
 #include "tests/support/TempDir.h"
 #include "widgets/DialogTextWButton.h"
 #include "widgets/IconTextButton.h"
@@ -704,7 +705,7 @@ int RunProgram(const std::string& dir, bool rosette, void (*script)()) {
 bool HaveDisplay() {
   const char* display = std::getenv("DISPLAY");
   if (display == nullptr || *display == 0) return false;
-  setenv("LSAN_OPTIONS", "suppressions=" SPIRELLE_LSAN_SUPPRESSIONS, 0);
+  setenv("LSAN_OPTIONS", testsupport::kLeakSanitizerOptions, 0);
   setenv("NO_AT_BRIDGE", "1", 0);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   return true;

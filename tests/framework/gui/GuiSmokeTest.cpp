@@ -28,6 +28,7 @@
 #include "framework/EventTimer.h"
 #include "host/App.h"
 #include "host/gtk/GtkPlatform.h"
+#include "tests/support/SourcePaths.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -37,8 +38,8 @@ namespace {
 // of their own synchronisation, which it does not see), and no
 // accessibility bridge (a virtual display has no session bus).
 void PrepareChildEnvironment() {
-  setenv("LSAN_OPTIONS", "suppressions=" SPIRELLE_LSAN_SUPPRESSIONS, 0);
-  setenv("TSAN_OPTIONS", "suppressions=" SPIRELLE_TSAN_SUPPRESSIONS, 0);
+  setenv("LSAN_OPTIONS", testsupport::kLeakSanitizerOptions, 0);
+  setenv("TSAN_OPTIONS", testsupport::kThreadSanitizerOptions, 0);
   setenv("NO_AT_BRIDGE", "1", 0);
 }
 
@@ -187,10 +188,10 @@ extern "C" char** environ;
 // loop and ends with status 0 when asked to terminate.
 TEST(ProgramProcessTest, ExecutableEndsWithStatusZeroOnSigterm) {
   PrepareChildEnvironment();
-  char path[] = SPIRELLE_PROGRAM_PATH;
-  char* argv[] = {path, nullptr};
+  std::string path = testsupport::BuildPath("app/spirelle");
+  char* argv[] = {path.data(), nullptr};
   pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, path, nullptr, nullptr, argv, environ), 0);
+  ASSERT_EQ(posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ), 0);
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!CatchesSigterm(pid) && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -206,7 +207,7 @@ TEST(ProgramProcessTest, ExecutableEndsWithStatusZeroOnSigterm) {
 // error going to the file named.
 pid_t SpawnProgram(std::vector<std::string> arguments, const std::string& errorFile) {
   PrepareChildEnvironment();
-  std::string path = SPIRELLE_PROGRAM_PATH;
+  std::string path = testsupport::BuildPath("app/spirelle");
   std::vector<char*> argv{path.data()};
   for (std::string& a : arguments) argv.push_back(a.data());
   argv.push_back(nullptr);

@@ -30,6 +30,7 @@
 #include "host/App.h"
 #include "host/ResourcesDir.h"
 #include "platform/XNSWindow.h"
+#include "tests/support/SourcePaths.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -210,7 +211,7 @@ TEST(MenuGui, TheProgramsMenusOnTheDesktop) {
   std::ofstream(dir.Path() / "resources" / "strings" / "PopUpMenus.strings", std::ios::app)
       << "\n{900-items} = 4\n{900-1} = One#9001\n{900-2} = Two#9002\n{900-3} = Three#9003\n{900-4} = Four#9004\n";
   setenv("SPIRELLE_RESOURCES", (dir.Path() / "resources").c_str(), 1);
-  setenv("LSAN_OPTIONS", "suppressions=" SPIRELLE_LSAN_SUPPRESSIONS, 0);
+  setenv("LSAN_OPTIONS", testsupport::kLeakSanitizerOptions, 0);
   setenv("NO_AT_BRIDGE", "1", 0);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(std::exit(RunProgram()), ::testing::ExitedWithCode(0), "");

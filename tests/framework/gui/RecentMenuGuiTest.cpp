@@ -24,6 +24,7 @@
 #include "host/gtk/GtkMenus.h"
 #include "host/gtk/GtkWindow.h"
 #include "platform/XNSWindow.h"
+#include "tests/support/SourcePaths.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -130,7 +131,7 @@ TEST(RecentMenuGui, TheSubmenuFollowsTheRecentFiles) {
   std::ofstream(file) << "x";
   // The desktop's recent store of the child goes into the test's folder.
   setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
-  setenv("LSAN_OPTIONS", "suppressions=" SPIRELLE_LSAN_SUPPRESSIONS, 0);
+  setenv("LSAN_OPTIONS", testsupport::kLeakSanitizerOptions, 0);
   setenv("NO_AT_BRIDGE", "1", 0);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(std::exit(RunProgram(file)), ::testing::ExitedWithCode(0), "");

@@ -7,6 +7,8 @@
 // their own (blue; the text-string field red) so that their pixels are
 // told apart from the panes'. Hiding the tab leaves no pixel of the
 // text-string field's native view; showing it again brings the view back.
+// The text-string view, wider than the part of the tab it lies in, leaves
+// the separator and the tab beside it as they are drawn without it.
 // Captures stay in the working folder. Skipped without a display.
 #include <gtest/gtest.h>
 
@@ -229,6 +231,34 @@ TEST_F(GeneralTabWindowTest, HidingTheTabLeavesNoPixelOfTheTextStringView) {
                            [&](const host::RasterImage& shot) { return CountRed(shot, 0, 0, w, h).all > 0; });
   ASSERT_NE(again, nullptr);
   EXPECT_GT(CountRed(*again, 0, 0, w, h).all, 0) << "the view did not come back with the tab";
+}
+
+TEST_F(GeneralTabWindowTest, TheTextStringViewDrawsNothingBesideTheTab) {
+  OpenInspector(0);
+  CMLTEText* field = tab->itsTextStringField;
+  ASSERT_NE(field->GetNativeEntry(), nullptr);
+  const int32_t w = tab->GetWidth(), h = tab->GetHeight();
+  // The view's rectangle in the window, and the part of it right of the tab.
+  const host::Rect frame = field->GetNativeFrame();
+  const int bar = static_cast<int>(Host(window)->GetMenuBarHeight());
+  const int left = At(w, 0).first;
+  const int right = static_cast<int>(frame.x + frame.width);
+  const int top = static_cast<int>(frame.y) + bar, bottom = static_cast<int>(frame.y + frame.height) + bar;
+  ASSERT_GT(right, left + 10) << "the text-string view does not reach past the tab";
+
+  auto shown = CaptureWhen("general_tab_text_beside",
+                           [&](const host::RasterImage& shot) { return CountRed(shot, 0, 0, w, h).all > 0; });
+  ASSERT_NE(shown, nullptr);
+  // The same window drawn whole without the view.
+  field->Hide();
+  window->Refresh();
+  auto bare = CaptureWhen("general_tab_text_beside_bare",
+                          [&](const host::RasterImage& shot) { return CountRed(shot, 0, 0, w, h).all == 0; });
+  ASSERT_NE(bare, nullptr);
+  int differing = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) differing += Distance(PixelAt(*shown, x, y), PixelAt(*bare, x, y)) > 9 ? 1 : 0;
+  EXPECT_EQ(differing, 0) << "the text-string view drew over the panes beside the tab";
 }
 
 }  // namespace

@@ -5,12 +5,17 @@
 // brings up the alert on Tab and the field stays the target with the
 // keyboard. The arrow pop-up, clicked and answered with keys inside the GTK
 // pop-up's loop, sends the item chosen. An entry in a scroll pane scrolled
-// half out of view draws only inside the pane and still takes typing.
+// half out of view draws only inside the pane and still takes typing; a
+// field, of one line or of more, wider and taller than the pane holding it
+// draws nothing beyond the pane, takes no click there, takes typing inside
+// it and shows whole once the pane is widened around it.
 // Skipped without a display. The captures stay in the working
 // folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -308,6 +313,126 @@ TEST_F(DialogTextGui, AnEntryScrolledHalfOutDrawsOnlyInsideItsPane) {
     return now.GetCFString().ToUTF8() == "abc";
   })) << "the entry holds \"" << entry->GetNativeEntry()->GetText() << "\"";
   EXPECT_EQ(gCommandTarget, entry);
+  gCommandTarget = nullptr;
+  window.reset();
+}
+
+// A field with a red ground in a plain pane narrower than it (and, with
+// more lines, shorter): left of the pane's right edge and above its bottom
+// the field's ground shows; beyond them every pixel of the field's
+// rectangle is the window's own ground, taken from the same row (or column)
+// clear of the field. A click there leaves the field alone, a click inside
+// gives it the keyboard for typing, and the pane widened and deepened
+// around it shows the field to its own edges.
+TEST_F(DialogTextGui, AFieldLargerThanItsPaneShowsAndTakesClicksOnlyInsideIt) {
+  struct Case {
+    const char* name;
+    int32_t lines;
+  };
+  for (const Case& c : {Case{"one_line", 1}, Case{"three_lines", 3}}) {
+    SCOPED_TRACE(c.name);
+    gCommandTarget = nullptr;
+    window.reset();
+    window = std::make_unique<CWindow>(IntRect{100, 100, 300, 400}, kWindowKindDocument, false, 0, false, &director,
+                                       31);
+    Recorder recorder;
+    auto* pane = new CPane(window.get(), &recorder, 100, 40, 30, 40, kSizeFollowsLeft, kSizeFollowsTop);
+    auto* field = new CMLTEText(pane, &recorder, 150, 10, 20, 20, kSizeFollowsLeft, kSizeFollowsTop, 0, c.lines);
+    field->SetBackgroundColor(RGBColor16{0xFFFF, 0, 0}, RGBColor16{0xFFFF, 0, 0}, true);
+    field->SetTextColor(RGBColor16{0xFFFF, 0, 0}, true);
+    window->Select();
+    ASSERT_TRUE(testsupport::PumpUntil(*platform, [&] {
+      return Host()->IsMapped() && Host()->GetXWindowId() != 0 && window->IsActive() &&
+             field->GetNativeEntry() != nullptr && field->GetNativeEntry()->IsVisible();
+    }));
+
+    // Window rectangles of the pane and of the field's entry (the field's
+    // frame widened by 2 on the left and the right).
+    IntRect frame;
+    pane->GetFrame(&frame);
+    const IntRect inPane = pane->PaneToWindowRect(frame);
+    field->GetFrame(&frame);
+    IntRect entry = field->PaneToWindowRect(frame);
+    entry.left -= 2;
+    entry.right += 2;
+    ASSERT_GT(entry.right, inPane.right + 20) << "the field does not reach past the pane";
+    // The more-line field reaches below the pane as well.
+    const bool deeper = entry.bottom > inPane.bottom + 4;
+    ASSERT_EQ(deeper, c.lines > 1);
+    const int32_t bottom = std::min(entry.bottom, inPane.bottom);
+
+    const int s = testsupport::RequestedScale();
+    const int bar = static_cast<int>(Host()->GetMenuBarHeight());
+    auto pixel = [&](const host::RasterImage& image, int32_t x, int32_t y) {
+      return testsupport::PixelAt(image, x * s + s / 2, (y + bar) * s + s / 2);
+    };
+    auto red = [](testsupport::Rgb p) { return p.r > 200 && p.g < 80 && p.b < 80; };
+    auto same = [](testsupport::Rgb a, testsupport::Rgb b) {
+      return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) <= 12;
+    };
+    auto capture = [&](const std::string& path, const std::function<bool(const host::RasterImage&)>& ready) {
+      std::unique_ptr<host::RasterImage> image;
+      testsupport::PumpUntil(*platform, [&] {
+        window->DisplayWindow(false);
+        platform->DispatchPending();
+        if (!testsupport::Capture(Host()->GetXWindowId(), path)) return false;
+        image = host::ReadPngFile(path);
+        return image != nullptr && ready(*image);
+      });
+      return image;
+    };
+
+    const std::string name = std::string("native_field_in_narrow_pane_") + c.name + ".png";
+    auto image = capture(name, [&](const host::RasterImage& shot) {
+      return red(pixel(shot, entry.left + 3, entry.top + 2)) && red(pixel(shot, inPane.right - 2, bottom - 2));
+    });
+    ASSERT_NE(image, nullptr);
+    int inside = 0, area = 0;
+    for (int32_t y = entry.top + 1; y < bottom - 1; ++y)
+      for (int32_t x = entry.left + 2; x < inPane.right - 1; ++x, ++area) inside += red(pixel(*image, x, y)) ? 1 : 0;
+    EXPECT_GT(inside, area * 9 / 10) << "the field's ground does not fill its visible part";
+    // Right of the pane: the window's ground, as right of the field.
+    int beyond = 0;
+    for (int32_t y = entry.top; y < entry.bottom; ++y) {
+      const testsupport::Rgb ground = pixel(*image, entry.right + 8, y);
+      for (int32_t x = inPane.right; x < entry.right; ++x)
+        if (!same(pixel(*image, x, y), ground)) ++beyond;
+    }
+    EXPECT_EQ(beyond, 0) << "pixels of the field drawn right of its pane";
+    // Below the pane: the window's ground, as below the field.
+    beyond = 0;
+    for (int32_t x = entry.left; x < inPane.right; ++x) {
+      const testsupport::Rgb ground = pixel(*image, x, std::max(entry.bottom, inPane.bottom) + 8);
+      for (int32_t y = inPane.bottom; y < entry.bottom; ++y)
+        if (!same(pixel(*image, x, y), ground)) ++beyond;
+    }
+    EXPECT_EQ(beyond, 0) << "pixels of the field drawn below its pane";
+
+    // A click where the field lies beyond the pane leaves it alone; one
+    // inside gives it the keyboard.
+    const std::filesystem::path done = dir.Path() / (std::string("clicked_") + c.name);
+    ClickThen(inPane.right + 30, (entry.top + bottom) / 2, "touch '" + done.string() + "'");
+    ASSERT_TRUE(testsupport::PumpUntil(*platform, [&] { return std::filesystem::exists(done); }));
+    for (int i = 0; i < 20; ++i) platform->DispatchPending();
+    EXPECT_FALSE(field->GetNativeEntry()->HasFocus()) << "a click beyond the pane reached the field";
+    EXPECT_NE(gCommandTarget, field);
+    ClickThen(entry.left + 20, (entry.top + bottom) / 2, "xdotool type --delay 60 'abc'");
+    ASSERT_TRUE(testsupport::PumpUntil(*platform, [&] {
+      xCFStringHandler now;
+      field->GetText(&now);
+      return now.GetCFString().ToUTF8() == "abc";
+    })) << "the field holds \"" << field->GetNativeEntry()->GetText() << "\"";
+    EXPECT_EQ(gCommandTarget, field);
+
+    // The pane grown around the field: the field shows to its own edges.
+    pane->ChangeSize(IntRect{0, 0, entry.bottom - inPane.bottom + 10, entry.right - inPane.right + 10}, true);
+    image = capture(std::string("native_field_pane_widened_") + c.name + ".png", [&](const host::RasterImage& shot) {
+      return red(pixel(shot, entry.right - 2, entry.bottom - 2));
+    });
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(red(pixel(*image, entry.right - 2, entry.top + 2)));
+    EXPECT_TRUE(red(pixel(*image, (inPane.right + entry.right) / 2, entry.bottom - 2)));
+  }
   gCommandTarget = nullptr;
   window.reset();
 }

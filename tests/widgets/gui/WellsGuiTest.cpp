@@ -32,6 +32,7 @@
 #include "platform/Cursors.h"
 #include "platform/XNSView.h"
 #include "platform/XNSWindow.h"
+#include "tests/support/SourcePaths.h"
 #include "widgets/Appearance.h"
 #include "widgets/ColorWell.h"
 #include "widgets/FileWell.h"
@@ -201,9 +202,10 @@ TEST_F(WellsGui, AFileFromAnotherProgramLandsInAFileWell) {
   Settle();
   const std::string path = std::string(std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp") +
                            "/dragged file.spl";
-  const char* argv[] = {SPIRELLE_FILE_DRAG_SOURCE, "700", "500", "20", path.c_str(), nullptr};
+  const std::string program = testsupport::BuildPath("tests/platform/gui_file_drag_source");
+  const char* argv[] = {program.c_str(), "700", "500", "20", path.c_str(), nullptr};
   pid_t helper = 0;
-  ASSERT_EQ(posix_spawn(&helper, SPIRELLE_FILE_DRAG_SOURCE, nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+  ASSERT_EQ(posix_spawn(&helper, program.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ), 0);
   ASSERT_TRUE(PumpUntil([&] { return Shell("xdotool search --onlyvisible --name 'file drag source' >/dev/null"); }));
   Settle(500);
   const std::string id = [] {
