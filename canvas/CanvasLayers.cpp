@@ -4,6 +4,8 @@
 // element that is not a raster image, clipping masks and cuts applied as
 // clips, and the raster walk draws the raster images; the walks fill the
 // selection-context caches as they pass the related elements.
+#include <memory>
+
 #include "canvas/Canvas.h"
 #include "colour/PaintStyle.h"
 #include "document/CanvasJob.h"
@@ -17,6 +19,7 @@
 #include "geometry/PathEmitter.h"
 #include "output/PathOutput.h"
 #include "platform/CachedGraphics.h"
+#include "platform/OffscreenWorld.h"
 
 namespace {
 
@@ -56,9 +59,43 @@ int32_t Emit(XElement* e, XGDrawContext* holder, int32_t inJob, int32_t step) {
   return e->EmitPaths(holder->GetTarget(), kOutputScreen, kWalkEmitSelector, inJob != 0, step);
 }
 
-// The raster pictures' blending and the kind of their temporary cache.
+// The raster pictures' blending and the kind of their temporary cache:
+// without layer blending they are composited plus-darker from an opaque
+// picture, with it in normal blending from a transparent one. Vector
+// pictures always come from a transparent one.
 bool RasterPlusDarker() { return !GetCanvasSettings().layerBlending; }
-int32_t RasterTemporaryKind() { return GetCanvasSettings().layerBlending ? 4 : 2; }
+int32_t RasterTemporaryKind() {
+  return GetCanvasSettings().layerBlending ? kWorldPremultipliedRGB : kWorldOpaqueRGB;
+}
+constexpr int32_t kVectorTemporaryKind = kWorldPremultipliedRGB;
+
+using CacheHolder = std::unique_ptr<XCachedGraphics>;
+using LayerWalk = int32_t (XGPane::*)(XElement*, XGDrawContext*, XGDrawWalkState*);
+
+// One of the walks over the layer in the background job. With a source
+// (the layer's render cache) that has storage, the walk draws into a
+// temporary cache of the kind, empty with the source's bounds, which is
+// handed back for the caller to composite; otherwise it draws into the
+// target, and nothing is handed back. Whatever the walk does, the temporary
+// cache is freed with its holder.
+CacheHolder WalkThroughTemporary(XGPane* pane, LayerWalk walk, XGodFather* layer, XGDrawContext* holder,
+                                 XGDrawWalkState* state, XCachedGraphics* target, int32_t kind) {
+  CacheHolder temporary;
+  XCachedGraphics* drawInto = target;
+  if (HasStorage(state->source)) {
+    temporary.reset(pane->NewCache(kind));
+    const IntRect sourceBounds = BoundsOf(state->source);
+    temporary->Allocate(&sourceBounds, state->source->GetScale());
+    drawInto = temporary.get();
+  }
+  if (drawInto != nullptr) {
+    XGDrawContext ctx;  // released by its destructor when the walk throws
+    pane->PrepareContextFrom(&ctx, drawInto, holder);
+    (pane->*walk)(layer, &ctx, state);
+    XGDrawContext::Release(&ctx);
+  }
+  return temporary;
+}
 
 }  // namespace
 
@@ -176,12 +213,13 @@ int32_t XGPane::ComposeLayers(XGDrawContext* holder, XGodFather* layer, int32_t 
   auto intoCache9 = [&](XCachedGraphics* picture) {
     if (itsContextDrawnByJob[0] == 0 && HasStorage(cache9)) cache9->CompositeCache(picture, false);
   };
+  // The layer's cache replaced by a copy cropped to the target.
   auto cropped = [&](XCachedGraphics* cache) {
-    XCachedGraphics* copy = NewCache(cache->GetKind());
+    CacheHolder copy(NewCache(cache->GetKind()));
     copy->Allocate(&targetBounds, cache->GetScale());
     copy->CompositeCache(cache, false);
     delete cache;
-    return copy;
+    return copy.release();
   };
 
   // --- the raster part
@@ -204,7 +242,7 @@ int32_t XGPane::ComposeLayers(XGDrawContext* holder, XGodFather* layer, int32_t 
     } else if (layer->FindPendingDrawRun(kFilterRasterImages, nullptr)) {
       composed = true;
       if (IsLiveDrawing() && layer->itsLayerCacheB == nullptr) {
-        XCachedGraphics* made = NewCache(4);
+        CacheHolder made(NewCache(kWorldPremultipliedRGB));
         if (LiesInLayer(itsContextShown[2], layer) && HasStorage(cache8)) {
           const IntRect from = BoundsOf(cache8);
           made->Allocate(&from, GetBackingScale());
@@ -212,36 +250,19 @@ int32_t XGPane::ComposeLayers(XGDrawContext* holder, XGodFather* layer, int32_t 
         } else {
           made->Allocate(&targetBounds, GetBackingScale());
         }
-        layer->itsLayerCacheB = made;
+        layer->itsLayerCacheB = made.release();
       }
       state.source = layer->itsLayerCacheB;
       state.contextA = cache8;
       state.contextB = cache11;
-      XCachedGraphics* temporary = nullptr;
-      XCachedGraphics* drawInto = target;
-      if (HasStorage(state.source)) {
-        temporary = NewCache(RasterTemporaryKind());
-        const IntRect sourceBounds = BoundsOf(state.source);
-        temporary->Allocate(&sourceBounds, state.source->GetScale());
-        drawInto = temporary;
-      }
-      try {
-        if (drawInto != nullptr) {
-          XGDrawContext ctx;
-          PrepareContextFrom(&ctx, drawInto, holder);
-          RasterWalk(layer, &ctx, &state);
-          XGDrawContext::Release(&ctx);
-        }
-      } catch (...) {
-        delete temporary;
-        throw;
-      }
+      const CacheHolder temporary =
+          WalkThroughTemporary(this, &XGPane::RasterWalk, layer, holder, &state, target, RasterTemporaryKind());
       result = state.result;
-      if (HasStorage(temporary)) {
-        state.source->CompositeCache(temporary, plusDarker);
+      if (HasStorage(temporary.get())) {
+        state.source->CompositeCache(temporary.get(), plusDarker);
         if (LiesInLayer(itsContextSnapshot[8], layer) && HasStorage(cache11)) {
           const bool flagged = itsContextDrawnByJob[2] != 0;
-          if (!flagged) cache11->CompositeCache(temporary, plusDarker);
+          if (!flagged) cache11->CompositeCache(temporary.get(), plusDarker);
           if (result == 0) {
             itsContextDrawnByJob[2] = 1;
           } else if (flagged && result == kWalkCompleteToContext) {
@@ -251,7 +272,6 @@ int32_t XGPane::ComposeLayers(XGDrawContext* holder, XGodFather* layer, int32_t 
         }
         if (result == 0 && target != nullptr) target->CompositeCache(state.source, plusDarker);
       }
-      delete temporary;
     }
     layer->itsLayerCacheBMark = 0;
     if (!composed && layer->AnyNeedsUpdateFromHere(kFilterRasterImages)) result = kWalkPending;
@@ -273,7 +293,7 @@ int32_t XGPane::ComposeLayers(XGDrawContext* holder, XGodFather* layer, int32_t 
   }
   if (!reused) {
     if (IsLiveDrawing() && layer->itsLayerCacheA == nullptr) {
-      XCachedGraphics* made = NewCache(4);
+      CacheHolder made(NewCache(kWorldPremultipliedRGB));
       if (LiesInLayer(itsContextSnapshot[3], layer) && HasStorage(cache7)) {
         const IntRect from = BoundsOf(cache7);
         made->Allocate(&from, GetBackingScale());
@@ -283,38 +303,21 @@ int32_t XGPane::ComposeLayers(XGDrawContext* holder, XGodFather* layer, int32_t 
       } else {
         made->Allocate(&targetBounds, GetBackingScale());
       }
-      layer->itsLayerCacheA = made;
+      layer->itsLayerCacheA = made.release();
     }
     state.source = layer->itsLayerCacheA;
     state.contextA = cache7;
     state.contextB = cache10;
-    XCachedGraphics* temporary = nullptr;
-    XCachedGraphics* drawInto = target;
-    if (HasStorage(state.source)) {
-      temporary = NewCache(4);
-      const IntRect sourceBounds = BoundsOf(state.source);
-      temporary->Allocate(&sourceBounds, state.source->GetScale());
-      drawInto = temporary;
-    }
-    try {
-      if (drawInto != nullptr) {
-        XGDrawContext ctx;
-        PrepareContextFrom(&ctx, drawInto, holder);
-        VectorWalk(layer, &ctx, &state);
-        XGDrawContext::Release(&ctx);
-      }
-    } catch (...) {
-      delete temporary;
-      throw;
-    }
+    const CacheHolder temporary =
+        WalkThroughTemporary(this, &XGPane::VectorWalk, layer, holder, &state, target, kVectorTemporaryKind);
     result = state.result;
-    if (HasStorage(temporary)) {
-      if (target != nullptr) target->CompositeCache(temporary, false);
-      state.source->CompositeCache(temporary, false);
-      intoCache9(temporary);
+    if (HasStorage(temporary.get())) {
+      if (target != nullptr) target->CompositeCache(temporary.get(), false);
+      state.source->CompositeCache(temporary.get(), false);
+      intoCache9(temporary.get());
       if (LiesInLayer(itsContextSnapshot[5], layer) && HasStorage(cache10)) {
         const bool flagged = itsContextDrawnByJob[1] != 0;
-        if (!flagged) cache10->CompositeCache(temporary, false);
+        if (!flagged) cache10->CompositeCache(temporary.get(), false);
         if (result == 0) {
           itsContextDrawnByJob[1] = 1;
         } else if (flagged && result == kWalkCompleteToContext) {
@@ -325,7 +328,6 @@ int32_t XGPane::ComposeLayers(XGDrawContext* holder, XGodFather* layer, int32_t 
         }
       }
     }
-    delete temporary;
   }
   layer->itsLayerCacheAMark = 0;
   return finish();

@@ -115,3 +115,70 @@ function(spirelle_tests name)
       ENVIRONMENT "SPIRELLE_RESOURCES=${SPIRELLE_RESOURCES_DIR}" LABELS pooled TIMEOUT 600)
   endif()
 endfunction()
+
+# spirelle_gui_test(<target> [NAME <name>] [CASES] [WM] [RESOURCES] [NO_DISPLAY] [SCREEN <WxH>]
+#                   [TIMEOUT <s>] [ENV <VAR=value>...] [COMMAND <program> <arg>...])
+# Registers a window test executable with CTest (with COMMAND, that command
+# in place of the target's executable: the first argument then only names
+# the test, no target is needed; not with CASES). Without CASES it is one test,
+# named NAME (the target's name without "test_" unless given), run on a
+# virtual display of its own (xvfb-run, SCREEN at 24 bits, 1280x1024 unless
+# given), or with NO_DISPLAY on the display the test run has (scripts/test.sh
+# runs CTest under xvfb-run); under the openbox window manager with WM
+# (frames, focus and placement need one: tests/platform/gui/with_wm.sh);
+# TIMEOUT 180 unless given. With CASES every GoogleTest case of it is a test
+# of its own, discovered before it runs, on the display the test run has;
+# TIMEOUT 120 unless given (a discovered case keeps one environment
+# variable: only RESOURCES). RESOURCES gives the program's resources, ENV
+# further variables. Every test is labelled gui and holds the display's lock
+# (captures read the screen, so no other test's window may lie over this
+# one).
+function(spirelle_gui_test target)
+  cmake_parse_arguments(ARG "CASES;WM;RESOURCES;NO_DISPLAY" "NAME;SCREEN;TIMEOUT" "ENV;COMMAND" ${ARGN})
+  if(ARG_CASES AND ARG_COMMAND)
+    message(FATAL_ERROR "spirelle_gui_test(${target}): CASES discovers a target's cases, not a COMMAND's")
+  endif()
+  set(_env ${ARG_ENV})
+  if(ARG_RESOURCES)
+    list(APPEND _env SPIRELLE_RESOURCES=${SPIRELLE_RESOURCES_DIR})
+  endif()
+  if(ARG_CASES)
+    if(NOT ARG_TIMEOUT)
+      set(ARG_TIMEOUT 120)
+    endif()
+    set(_properties LABELS gui RESOURCE_LOCK x_display TIMEOUT ${ARG_TIMEOUT})
+    if(_env)
+      list(APPEND _properties ENVIRONMENT "${_env}")
+    endif()
+    gtest_discover_tests(${target}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES ${_properties})
+    return()
+  endif()
+  if(NOT ARG_NAME)
+    string(REGEX REPLACE "^test_" "" ARG_NAME ${target})
+  endif()
+  if(NOT ARG_SCREEN)
+    set(ARG_SCREEN 1280x1024)
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 180)
+  endif()
+  if(ARG_COMMAND)
+    set(_command ${ARG_COMMAND})
+  else()
+    set(_command $<TARGET_FILE:${target}>)
+  endif()
+  if(ARG_WM)
+    set(_command ${SPIRELLE_ROOT}/tests/platform/gui/with_wm.sh ${_command})
+  endif()
+  if(NOT ARG_NO_DISPLAY)
+    set(_command xvfb-run -a -s "-screen 0 ${ARG_SCREEN}x24" ${_command})
+  endif()
+  add_test(NAME ${ARG_NAME} COMMAND ${_command})
+  set_tests_properties(${ARG_NAME} PROPERTIES LABELS gui RESOURCE_LOCK x_display TIMEOUT ${ARG_TIMEOUT})
+  if(_env)
+    set_tests_properties(${ARG_NAME} PROPERTIES ENVIRONMENT "${_env}")
+  endif()
+endfunction()

@@ -1,36 +1,76 @@
 #include "docfile/ColorRecords.h"
 
 #include <cstring>
+#include <memory>
+#include <span>
 
 #include "colour/ColorKeys.h"
 #include "colour/ColorObj.h"
 #include "colour/Gradient.h"
 #include "colour/Paint.h"
+#include "docfile/RecordKeys.h"
 #include "foundation/FileReader.h"
 #include "foundation/PtrArray.h"
 #include "foundation/StringHandler.h"
 
 namespace {
 
-constexpr char kCR = 13;
+using namespace recordkeys;
+using G = xGradientObj;
+using Stop = xGradientColorPoint;
 
-bool Is(const char* token, const char* key) { return std::strcmp(token, key) == 0; }
-
-// A value differs from the reset value unless it is equal (a NaN always
-// differs).
-bool Differs(double value, double reset) { return !(value == reset); }
-
-void WriteKey(XFileReader* reader, const char* key) { reader->WriteText(key, kCR, 0); }
 void WriteEndKey(XFileReader* reader, const char* key) { reader->WriteText(key, kCR, kCR); }
-
-void WriteNumberKeyIfDiffers(XFileReader* reader, const char* key, double value, double reset) {
-  if (!Differs(value, reset)) return;
-  WriteKey(reader, key);
-  reader->WriteNumber(' ', 0, 10, value);
-}
 
 // Reads one token; false at the end of the data.
 bool NextToken(XFileReader* reader, char* token) { return reader->ReadToken(token, 0) == 0; }
+
+enum GradientAction : int16_t { kName8 = 1, kNameText, kStop };
+
+// A gradient's keys in the order written, each when it differs from a new
+// gradient's: the common ones, then the geometry of the page-relative
+// placement and that of the placement on the object (only the placement in
+// use is written), the name; the stops and the 8-bit name of older files are
+// only read here.
+constexpr ValueKey<G> kGradientKeys[] = {
+    IntKey("%GradientType:", &G::itsType),
+    NumberKey("%GradientAngle:", &G::itsAngle),
+    IntKey("%GradientPage_Yes:", &G::itsIsPageRelative),
+    IntKey("%GradientHeightSameAsWidth:", &G::itsHeightSameAsWidth),
+    NumberKey("%GradientPage_Width:", &G::itsPageWidth),
+    NumberKey("%GradientPage_Height:", &G::itsPageHeight),
+    NumberKey("%GradientPage_CenterX:", &G::itsPageCenterX),
+    NumberKey("%GradientPage_CenterY:", &G::itsPageCenterY),
+    NumberKey("%GradientObject_Width:", &G::itsObjectWidth),
+    NumberKey("%GradientObject_Height:", &G::itsObjectHeight),
+    ActionKey<G>("%GradientNameUnicode:", kNameText),
+    ActionKey<G>("%GradientName:", kName8, WriteRule::kNever),
+    ActionKey<G>("%GradientPoint", kStop, WriteRule::kNever),
+};
+constexpr std::span<const ValueKey<G>> kGradientAll(kGradientKeys);
+constexpr std::span<const ValueKey<G>> kGradientCommon = kGradientAll.subspan(0, 4);
+constexpr std::span<const ValueKey<G>> kGradientOnPage = kGradientAll.subspan(4, 4);
+constexpr std::span<const ValueKey<G>> kGradientOnObject = kGradientAll.subspan(8, 2);
+constexpr std::span<const ValueKey<G>> kGradientName = kGradientAll.subspan(10, 1);
+
+const G& NewGradient() {
+  static const G gradient;
+  return gradient;
+}
+
+enum StopAction : int16_t { kStopColour = 1 };
+
+// A stop's keys in the order written, each when it differs from a new
+// stop's; its colour record follows.
+constexpr ValueKey<Stop> kStopKeys[] = {
+    NumberKey("%GradientPoint_Ramp:", &Stop::itsPosition),
+    NumberKey("%GradientPoint_Mid:", &Stop::itsMidpoint),
+    ActionKey<Stop>("%GradientColor", kStopColour, WriteRule::kNever),
+};
+
+const Stop& NewStop() {
+  static const Stop stop;
+  return stop;
+}
 
 }  // namespace
 
@@ -45,28 +85,18 @@ void WriteColorRecord(XFileReader* reader, const xColorObj* colour, bool gradien
 void WriteGradientRecord(XFileReader* reader, const xGradientObj* gradient) {
   if (reader == nullptr || gradient == nullptr) return;
   WriteKey(reader, "%GradientBegin");
-  WriteNumberKeyIfDiffers(reader, "%GradientType:", gradient->itsType, 0);
-  WriteNumberKeyIfDiffers(reader, "%GradientAngle:", gradient->itsAngle, 0);
-  WriteNumberKeyIfDiffers(reader, "%GradientPage_Yes:", gradient->itsIsPageRelative, 0);
-  WriteNumberKeyIfDiffers(reader, "%GradientHeightSameAsWidth:", gradient->itsHeightSameAsWidth, 0);
-  // Only the geometry of the placement in use.
-  if (gradient->itsIsPageRelative != 0) {
-    WriteNumberKeyIfDiffers(reader, "%GradientPage_Width:", gradient->itsPageWidth, 100);
-    WriteNumberKeyIfDiffers(reader, "%GradientPage_Height:", gradient->itsPageHeight, 100);
-    WriteNumberKeyIfDiffers(reader, "%GradientPage_CenterX:", gradient->itsPageCenterX, 0);
-    WriteNumberKeyIfDiffers(reader, "%GradientPage_CenterY:", gradient->itsPageCenterY, 0);
-  } else {
-    WriteNumberKeyIfDiffers(reader, "%GradientObject_Width:", gradient->itsObjectWidth, 1);
-    WriteNumberKeyIfDiffers(reader, "%GradientObject_Height:", gradient->itsObjectHeight, 1);
-  }
-  reader->WriteUnicodeKey("%GradientNameUnicode:", gradient->itsName);  // nothing for an empty name
+  WriteRecordKeys(reader, kGradientCommon, *gradient, NewGradient());
+  WriteRecordKeys(reader, gradient->itsIsPageRelative != 0 ? kGradientOnPage : kGradientOnObject, *gradient,
+                  NewGradient());
+  WriteRecordKeys<G>(reader, kGradientName, *gradient, NewGradient(), [&](const ValueKey<G>& k) {
+    reader->WriteUnicodeKey(k.key, gradient->itsName);  // nothing for an empty name
+  });
   const int32_t count = gradient->GetStopCount();
   for (int32_t i = 1; i <= count; ++i) {
     const xGradientColorPoint* stop = gradient->GetStop(i);
     if (stop == nullptr) continue;
     WriteKey(reader, "%GradientPoint");
-    WriteNumberKeyIfDiffers(reader, "%GradientPoint_Ramp:", stop->itsPosition, 0);
-    WriteNumberKeyIfDiffers(reader, "%GradientPoint_Mid:", stop->itsMidpoint, 0.5);
+    WriteRecordKeys<Stop>(reader, kStopKeys, *stop, NewStop());
     WriteColorRecord(reader, stop, true);
     WriteEndKey(reader, "%GradientPointEnd");
   }
@@ -90,70 +120,60 @@ void WriteColorList(XFileReader* reader, const CPtrArray<xGradient_or_xColor>* l
 
 bool ReadColorRecordLine(XFileReader* reader, xColorObj* colour) {
   char token[XFileReader::kTokenLimit + 1];
-  if (reader == nullptr || !NextToken(reader, token) || Is(token, "%ColorEnd")) return false;
+  if (reader == nullptr || !NextToken(reader, token) || IsToken(token, "%ColorEnd")) return false;
   ReadColorKey(reader, kColorRecordPrefix, token, colour);
   return true;
 }
 
 bool ReadGradientPoint(XFileReader* reader, xGradientColorPoint* stop) {
   char token[XFileReader::kTokenLimit + 1];
-  if (reader == nullptr || !NextToken(reader, token) || Is(token, "%GradientPointEnd")) return false;
-  if (Is(token, "%GradientColor")) {
+  if (reader == nullptr || !NextToken(reader, token) || IsToken(token, "%GradientPointEnd")) return false;
+  static const KeyIndex<Stop> index(kStopKeys);
+  const ValueKey<Stop>* k = index.Find(token);
+  if (k == nullptr) return true;
+  if (k->action == kStopColour) {
     while (ReadColorRecordLine(reader, stop)) {
     }
-  } else if (Is(token, "%GradientPoint_Ramp:")) {
-    const double value = reader->ReadDouble(0);
-    if (stop != nullptr) stop->itsPosition = value;
-  } else if (Is(token, "%GradientPoint_Mid:")) {
-    const double value = reader->ReadDouble(0);
-    if (stop != nullptr) stop->itsMidpoint = value;
+  } else if (stop != nullptr) {
+    ReadValue(reader, *k, stop);
+  } else {
+    reader->ReadDouble(0);  // read and dropped
   }
   return true;
 }
 
 bool ReadGradientRecordLine(XFileReader* reader, xGradientObj* gradient) {
   char token[XFileReader::kTokenLimit + 1];
-  if (reader == nullptr || !NextToken(reader, token) || Is(token, "%GradientEnd")) return false;
+  if (reader == nullptr || !NextToken(reader, token) || IsToken(token, "%GradientEnd")) return false;
+  static const KeyIndex<G> index(kGradientKeys);
+  const ValueKey<G>* k = index.Find(token);
+  if (k == nullptr) return true;
   // Names and stops are read whether or not there is a gradient to keep them.
   xGradientObj scratch;
   xGradientObj* target = gradient != nullptr ? gradient : &scratch;
-  if (Is(token, "%GradientName:") || Is(token, "%GradientNameUnicode:")) {
-    if (target->itsName == nullptr) target->itsName = new xCFStringHandler();
-    if (Is(token, "%GradientName:"))
-      reader->ReadValueToString(target->itsName);
-    else
-      reader->ReadUnicodeValue(target->itsName, 0);
-  } else if (Is(token, "%GradientPoint")) {
-    auto* stop = new xGradientColorPoint();
-    try {
-      while (ReadGradientPoint(reader, stop)) {
+  switch (k->action) {
+    case 0:
+      ReadValue(reader, *k, target);
+      break;
+    case kName8:
+    case kNameText:
+      if (target->itsName == nullptr) target->itsName = new xCFStringHandler();
+      if (k->action == kName8)
+        reader->ReadValueToString(target->itsName);
+      else
+        reader->ReadUnicodeValue(target->itsName, 0);
+      break;
+    case kStop: {
+      auto stop = std::make_unique<xGradientColorPoint>();
+      while (ReadGradientPoint(reader, stop.get())) {
       }
       if (target->itsStops == nullptr) target->itsStops = new CPtrArray<xGradientColorPoint>(10, true);
-      target->itsStops->Append(stop);
-    } catch (...) {
-      delete stop;
-      throw;
+      target->itsStops->Append(stop.get());
+      stop.release();  // the gradient's now
+      break;
     }
-  } else if (Is(token, "%GradientType:")) {
-    target->itsType = reader->ReadInt(0);
-  } else if (Is(token, "%GradientPage_Yes:")) {
-    target->itsIsPageRelative = reader->ReadInt(0);
-  } else if (Is(token, "%GradientHeightSameAsWidth:")) {
-    target->itsHeightSameAsWidth = reader->ReadInt(0);
-  } else if (Is(token, "%GradientAngle:")) {
-    target->itsAngle = reader->ReadDouble(0);
-  } else if (Is(token, "%GradientObject_Width:")) {
-    target->itsObjectWidth = reader->ReadDouble(0);
-  } else if (Is(token, "%GradientObject_Height:")) {
-    target->itsObjectHeight = reader->ReadDouble(0);
-  } else if (Is(token, "%GradientPage_Width:")) {
-    target->itsPageWidth = reader->ReadDouble(0);
-  } else if (Is(token, "%GradientPage_Height:")) {
-    target->itsPageHeight = reader->ReadDouble(0);
-  } else if (Is(token, "%GradientPage_CenterX:")) {
-    target->itsPageCenterX = reader->ReadDouble(0);
-  } else if (Is(token, "%GradientPage_CenterY:")) {
-    target->itsPageCenterY = reader->ReadDouble(0);
+    default:
+      break;
   }
   return true;
 }
@@ -165,8 +185,8 @@ namespace {
 bool SearchRecord(XFileReader* reader, const char* key) {
   char token[XFileReader::kTokenLimit + 1];
   while (NextToken(reader, token)) {
-    if (Is(token, key)) return true;
-    if (Is(token, "%%EOF")) return false;
+    if (IsToken(token, key)) return true;
+    if (IsToken(token, "%%EOF")) return false;
   }
   return false;
 }
@@ -199,11 +219,11 @@ int32_t ReadColorList(XFileReader* reader, CPtrArray<xGradient_or_xColor>* list,
   char token[XFileReader::kTokenLimit + 1];
   for (;;) {
     if (!NextToken(reader, token)) return kColorListMissing;
-    if (Is(token, "%ColorsBegin")) break;
+    if (IsToken(token, "%ColorsBegin")) break;
     // What only comes after the colour list: there is none. "%%EOF" ends the
     // search too, so that nothing behind a trailer is taken for a list.
-    if (Is(token, "%EOF") || Is(token, "%%EOF") || Is(token, "%LayerBegin") || Is(token, "%ElementsBegin") ||
-        Is(token, "%SetkasBegin"))
+    if (IsToken(token, "%EOF") || IsToken(token, "%%EOF") || IsToken(token, "%LayerBegin") ||
+        IsToken(token, "%ElementsBegin") || IsToken(token, "%SetkasBegin"))
       return kColorListMissing;
   }
 
@@ -212,17 +232,18 @@ int32_t ReadColorList(XFileReader* reader, CPtrArray<xGradient_or_xColor>* list,
   xGradientObj gradient;
   for (;;) {
     if (!NextToken(reader, token)) return kColorListMissing;
-    if (Is(token, "%ColorsEnd")) return result;
-    if (Is(token, "%Color")) {
+    if (IsToken(token, "%ColorsEnd")) return result;
+    if (IsToken(token, "%Color")) {
       colour.SetStandardColor(kPresetGrayBlack);
       while (ReadColorRecordLine(reader, &colour)) {
       }
       if (list == nullptr) return kColorListWithRecords;
-      auto* entry = new xGradient_or_xColor();
+      auto entry = std::make_unique<xGradient_or_xColor>();
       entry->SetColor(&colour);
-      list->Append(entry);
+      list->Append(entry.get());
+      entry.release();  // the list's now
       result = kColorListWithRecords;
-    } else if (Is(token, "%GradientBegin")) {
+    } else if (IsToken(token, "%GradientBegin")) {
       gradient.Clear();
       while (ReadGradientRecordLine(reader, &gradient)) {
       }
@@ -230,9 +251,10 @@ int32_t ReadColorList(XFileReader* reader, CPtrArray<xGradient_or_xColor>* list,
         if (list == nullptr) return kColorListWithRecords;
         // As ReadGradientRecord: stops of the default ramp, the rest as read.
         if (gradient.itsStops == nullptr) gradient.ResetStops(nullptr, true);
-        auto* entry = new xGradient_or_xColor();
+        auto entry = std::make_unique<xGradient_or_xColor>();
         entry->SetGradient(&gradient);
-        list->Append(entry);
+        list->Append(entry.get());
+        entry.release();  // the list's now
       }
       result = kColorListWithRecords;
     }

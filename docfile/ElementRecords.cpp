@@ -21,6 +21,7 @@
 #include "colour/Paint.h"
 #include "colour/PaintStyle.h"
 #include "docfile/ColorRecords.h"
+#include "docfile/RecordKeys.h"
 #include "element_kinds/BasePath.h"
 #include "element_kinds/Cut.h"
 #include "element_kinds/Group.h"
@@ -35,70 +36,47 @@
 
 namespace {
 
-constexpr char kCR = 13;
 constexpr double kPi = 3.14159265358979323846;
 
 using F = ElementRecordFields;
+using namespace recordkeys;
+using ValueKey = recordkeys::ValueKey<F>;
 
-// How a value is read and written.
-enum class ValueType : uint8_t {
-  kInt,          // integer
-  kNumber,       // number
-  kFlag,         // 8-bit flag, read as the low 8 bits of an integer
-  kIntAsNumber,  // integer read as a number and truncated
-};
-
-// When a value key is written (besides the entries that stand for a group
-// of keys of their own).
-enum class WriteRule : uint8_t {
-  kDiffers,      // the field differs from its default
-  kOnlyZero,     // only a value of 0 (the default is 1)
-  kOnlyOne,      // only a value of 1
-  kRepeatsPair,  // not 1: this key and the next one's together
-  kInPair,       // only with the key before it
-  // Entries without a key: what the record writes at their place.
-  kImageCurves,
-  kPenPaintPathTexts,
-  kScreenCurve,
-};
-
-struct ValueKey {
-  const char* key;
-  ValueType type;
-  WriteRule rule;
-  int32_t F::*i;
-  double F::*d;
-  uint8_t F::*f;
-  // Set on reading besides the field: the value times factor, or divided
-  // by divisor (as the element computes its companions, to the bit).
-  double F::*companion;
-  double factor;
-  double divisor;
+// What the record writes at the places of the key table that hold no key.
+enum PlaceAction : int16_t {
+  kPlaceImageCurves = 1,
+  kPlacePenPaintPathTexts,
+  kPlaceScreenCurve,
 };
 
 constexpr ValueKey I(const char* key, int32_t F::*member, WriteRule rule = WriteRule::kDiffers) {
-  return {key, ValueType::kInt, rule, member, nullptr, nullptr, nullptr, 0, 0};
+  return IntKey(key, member, rule);
 }
-constexpr ValueKey N(const char* key, double F::*member) {
-  return {key, ValueType::kNumber, WriteRule::kDiffers, nullptr, member, nullptr, nullptr, 0, 0};
-}
-constexpr ValueKey N(const char* key, double F::*member, WriteRule rule) {
-  return {key, ValueType::kNumber, rule, nullptr, member, nullptr, nullptr, 0, 0};
+constexpr ValueKey N(const char* key, double F::*member, WriteRule rule = WriteRule::kDiffers) {
+  return NumberKey(key, member, rule);
 }
 // Degrees with their radians.
 constexpr ValueKey Radians(const char* key, double F::*member, double F::*radians) {
-  return {key, ValueType::kNumber, WriteRule::kDiffers, nullptr, member, nullptr, radians, kDegToRad, 0};
+  ValueKey k = NumberKey(key, member);
+  k.companion = radians;
+  k.factor = kDegToRad;
+  return k;
 }
 // Degrees with their turns.
 constexpr ValueKey Turns(const char* key, double F::*member, double F::*turns) {
-  return {key, ValueType::kNumber, WriteRule::kDiffers, nullptr, member, nullptr, turns, 0, 360};
+  ValueKey k = NumberKey(key, member);
+  k.companion = turns;
+  k.divisor = 360;
+  return k;
 }
-constexpr ValueKey B(const char* key, uint8_t F::*member) {
-  return {key, ValueType::kFlag, WriteRule::kDiffers, nullptr, nullptr, member, nullptr, 0, 0};
+constexpr ValueKey B(const char* key, uint8_t F::*member) { return FlagKey(key, member); }
+// An integer read as a number and truncated.
+constexpr ValueKey IntAsNumber(const char* key, int32_t F::*member) {
+  ValueKey k = IntKey(key, member);
+  k.type = ValueType::kIntAsNumber;
+  return k;
 }
-constexpr ValueKey Place(WriteRule what) {
-  return {nullptr, ValueType::kInt, what, nullptr, nullptr, nullptr, nullptr, 0, 0};
-}
+constexpr ValueKey Place(PlaceAction what) { return PlaceKey<F>(what); }
 
 // The value keys in the order written.
 constexpr ValueKey kValueKeys[] = {
@@ -234,7 +212,7 @@ constexpr ValueKey kValueKeys[] = {
     I("%ResolutionUseKeyObject:", &F::ResolutionUseKeyObject),
     I("%BlendMode:", &F::BlendMode),
     N("%TransparencyValue:", &F::TransparencyValue),
-    Place(WriteRule::kImageCurves),
+    Place(kPlaceImageCurves),
     // Auto fill
     I("%DoAutoFill:", &F::DoAutoFill),
     I("%AutoFillZeroLevel:", &F::AutoFillZeroLevel),
@@ -286,15 +264,14 @@ constexpr ValueKey kValueKeys[] = {
     I("%GroupJoinOpenPathsDo:", &F::GroupJoinOpenPathsDo),
     I("%GroupJoinOpenPathsType:", &F::GroupJoinOpenPathsType),
     I("%GroupJoinOpenPathsClose:", &F::GroupJoinOpenPathsClose),
-    Place(WriteRule::kPenPaintPathTexts),
+    Place(kPlacePenPaintPathTexts),
     // Text
     N("%TextFontSize:", &F::TextFontSize),
     I("%TextCharTrackingUnitsType:", &F::TextCharTrackingUnitsType),
     N("%TextCharTrackingEm:", &F::TextCharTrackingEm),
     N("%TextCharTracking:", &F::TextCharTracking),
     N("%TextCharRotation:", &F::TextCharRotation),
-    {"%TextHorAlignment:", ValueType::kIntAsNumber, WriteRule::kDiffers, &F::TextHorAlignment, nullptr, nullptr,
-     nullptr, 0, 0},
+    IntAsNumber("%TextHorAlignment:", &F::TextHorAlignment),
     I("%TextLineSpacing_UnitsType:", &F::TextLineSpacing_UnitsType),
     I("%TextLineSpacing_Option:", &F::TextLineSpacing_Option),
     N("%TextLineSpacing:", &F::TextLineSpacing),
@@ -360,7 +337,7 @@ constexpr ValueKey kValueKeys[] = {
     I("%CompensateDotSize:", &F::CompensateDotSize),
     I("%Screen_InvertImage:", &F::Screen_InvertImage),
     N("%Screen_DotGainCompensation:", &F::Screen_DotGainCompensation),
-    Place(WriteRule::kScreenCurve),
+    Place(kPlaceScreenCurve),
 };
 
 // The record's defaults, against which values are compared.
@@ -369,48 +346,11 @@ const ElementRecordFields kDefaults{};
 // Values compare unequal when not ==, so a NaN always differs.
 bool Differs(double value, double reset) { return !(value == reset); }
 
+// The value keys in their order, for the writer.
+constexpr std::span<const ValueKey> kValueKeyTable(kValueKeys);
+
 // ---------------------------------------------------------------------------
 // Writing
-
-void WriteKey(XFileReader* w, const char* key) { w->WriteText(key, kCR, 0); }
-
-void WriteWhole(XFileReader* w, const char* key, double value) {
-  WriteKey(w, key);
-  w->WriteNumber(' ', 0, 0, value);
-}
-
-void WriteNumber(XFileReader* w, const char* key, double value) {
-  WriteKey(w, key);
-  w->WriteNumber(' ', 0, 10, value);
-}
-
-void WriteValue(XFileReader* w, const ValueKey& k, const ElementRecordFields& r) {
-  switch (k.type) {
-    case ValueType::kInt:
-    case ValueType::kIntAsNumber:
-      WriteWhole(w, k.key, r.*k.i);
-      break;
-    case ValueType::kNumber:
-      WriteNumber(w, k.key, r.*k.d);
-      break;
-    case ValueType::kFlag:
-      WriteWhole(w, k.key, r.*k.f);
-      break;
-  }
-}
-
-bool ValueDiffers(const ValueKey& k, const ElementRecordFields& r) {
-  switch (k.type) {
-    case ValueType::kInt:
-    case ValueType::kIntAsNumber:
-      return r.*k.i != kDefaults.*k.i;
-    case ValueType::kNumber:
-      return Differs(r.*k.d, kDefaults.*k.d);
-    case ValueType::kFlag:
-      return r.*k.f != kDefaults.*k.f;
-  }
-  return false;
-}
 
 // Which value keys a record may write, found from its bytes: a key whose
 // field holds the very bytes of its default is never written (a default is
@@ -442,6 +382,10 @@ class KeyFilter {
         case ValueType::kIntAsNumber:
           field = reinterpret_cast<const char*>(&(kDefaults.*k.i));
           size = sizeof(int32_t);
+          break;
+        case ValueType::kLong:
+          field = reinterpret_cast<const char*>(&(kDefaults.*k.l));
+          size = sizeof(int64_t);
           break;
         case ValueType::kNumber:
           field = reinterpret_cast<const char*>(&(kDefaults.*k.d));
@@ -505,20 +449,20 @@ int64_t LinkNumber(const ElementRecordLink& link) {
 
 void WriteLink(XFileReader* w, const char* key, const ElementRecordLink& link) {
   const int64_t number = LinkNumber(link);
-  if (number >= 0) WriteWhole(w, key, static_cast<double>(number));
+  if (number >= 0) WriteWholeKey(w, key, static_cast<double>(number));
 }
 
 void WritePen(XFileReader* w, const xPaintStyleObject& pen) {
-  if (Differs(pen.itsFlatness, 0)) WriteNumber(w, "%PenFlatness:", pen.itsFlatness);
-  if (pen.itsFlag != 0) WriteWhole(w, "%PenFlag:", pen.itsFlag);
-  if (pen.itsLineJoin != 0) WriteWhole(w, "%PenLineJoin:", pen.itsLineJoin);
-  if (pen.itsLineCap != 0) WriteWhole(w, "%PenLineCap:", pen.itsLineCap);
-  if (Differs(pen.itsMiterLimit, kDefaultMiterLimit)) WriteNumber(w, "%PenMiterLimit:", pen.itsMiterLimit);
-  if (pen.itsOverprintStroke != 1) WriteWhole(w, "%PenOverprintStroke:", pen.itsOverprintStroke);
-  if (pen.itsOverprintFill != 1) WriteWhole(w, "%PenOverprintFill:", pen.itsOverprintFill);
-  if (pen.itsFillRule != 1) WriteWhole(w, "%PenFillRule:", pen.itsFillRule);
-  if (pen.itsPaintType != kPaintStroke) WriteWhole(w, "%PenPaintType:", pen.itsPaintType);
-  if (Differs(pen.itsThickness, 0.1)) WriteNumber(w, "%PenThick:", pen.itsThickness);
+  if (Differs(pen.itsFlatness, 0)) WriteNumberKey(w, "%PenFlatness:", pen.itsFlatness);
+  if (pen.itsFlag != 0) WriteWholeKey(w, "%PenFlag:", pen.itsFlag);
+  if (pen.itsLineJoin != 0) WriteWholeKey(w, "%PenLineJoin:", pen.itsLineJoin);
+  if (pen.itsLineCap != 0) WriteWholeKey(w, "%PenLineCap:", pen.itsLineCap);
+  if (Differs(pen.itsMiterLimit, kDefaultMiterLimit)) WriteNumberKey(w, "%PenMiterLimit:", pen.itsMiterLimit);
+  if (pen.itsOverprintStroke != 1) WriteWholeKey(w, "%PenOverprintStroke:", pen.itsOverprintStroke);
+  if (pen.itsOverprintFill != 1) WriteWholeKey(w, "%PenOverprintFill:", pen.itsOverprintFill);
+  if (pen.itsFillRule != 1) WriteWholeKey(w, "%PenFillRule:", pen.itsFillRule);
+  if (pen.itsPaintType != kPaintStroke) WriteWholeKey(w, "%PenPaintType:", pen.itsPaintType);
+  if (Differs(pen.itsThickness, 0.1)) WriteNumberKey(w, "%PenThick:", pen.itsThickness);
 }
 
 void WritePaints(XFileReader* w, const xPaintStyleObject& pen) {
@@ -546,7 +490,7 @@ void WriteMiddle(XFileReader* w, const ElementTransferRecord& r) {
   }
   const XCustomBasePath* path = r.itsBasePath.get();
   if (path != nullptr && path->itsPoints != nullptr && path->itsCount > 0) {
-    if (path->IsClosed()) WriteWhole(w, "%PathPoints_Closed:", 1);
+    if (path->IsClosed()) WriteWholeKey(w, "%PathPoints_Closed:", 1);
     WritePathPoints(w, path->itsPoints, path->itsCount);
   }
   w->WriteUnicodeKey("%TextObjectTextUnicode:", r.itsText.get());  // nothing for none or empty
@@ -819,14 +763,6 @@ void ReturnTo(XFileReader* reader, int64_t position) {
   }
 }
 
-// A number truncated toward zero into the integer range (0 for a NaN).
-int32_t TruncateToInt32(double value) {
-  if (!(value == value)) return 0;
-  if (value >= 2147483647.0) return std::numeric_limits<int32_t>::max();
-  if (value <= -2147483648.0) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(value);
-}
-
 xPaintStyleObject* PenOf(ElementTransferRecord* record) {
   if (record->itsPaintStyle == nullptr) {
     record->itsPaintStyle = std::make_unique<xPaintStyleObject>();
@@ -962,27 +898,6 @@ void ReadPenValue(KeyValues& values, xPaintStyleObject* pen, int16_t field) {
   }
 }
 
-// A value key's field set from the number after the key. (The reader's
-// ReadInt gives the integer of the number ReadDouble gives, so every kind
-// of value is read as a number.)
-inline void StoreValue(const ValueKey& k, ElementRecordFields* r, double value) {
-  switch (k.type) {
-    case ValueType::kInt:
-      r->*k.i = XFileReader::IntOfNumber(value);
-      break;
-    case ValueType::kIntAsNumber:
-      r->*k.i = TruncateToInt32(value);
-      break;
-    case ValueType::kNumber:
-      r->*k.d = value;
-      if (k.companion != nullptr) r->*k.companion = k.divisor != 0 ? value / k.divisor : value * k.factor;
-      break;
-    case ValueType::kFlag:
-      r->*k.f = static_cast<uint8_t>(XFileReader::IntOfNumber(value) & 0xFF);
-      break;
-  }
-}
-
 XCorrectionSpline* CurveSlot(std::shared_ptr<XCorrectionSpline>* slot) {
   if (*slot == nullptr) *slot = std::make_shared<XCorrectionSpline>();
   return slot->get();
@@ -1025,36 +940,22 @@ namespace {
 
 // Writes what the value key at n of the table stands for, by its rule.
 void WriteValueKeyAt(XFileReader* w, const ElementTransferRecord& r, size_t n) {
-  const ValueKey& k = kValueKeys[n];
-  switch (k.rule) {
-    case WriteRule::kDiffers:
-      if (ValueDiffers(k, r)) WriteValue(w, k, r);
-      break;
-    case WriteRule::kOnlyZero:
-      if (r.*k.i == 0) WriteValue(w, k, r);
-      break;
-    case WriteRule::kOnlyOne:
-      if (r.*k.i == 1) WriteValue(w, k, r);
-      break;
-    case WriteRule::kRepeatsPair:
-      if (r.*k.i != 1) {
-        WriteValue(w, k, r);
-        WriteValue(w, kValueKeys[n + 1], r);
-      }
-      break;
-    case WriteRule::kInPair:
-      break;
-    case WriteRule::kImageCurves:
-      WriteCorrectionSpline(w, "%CorrectionSpline_Original:", r.CorrectionSpline_Original.get());
-      WriteCorrectionSpline(w, "%CorrectionSpline_PostLevels:", r.CorrectionSpline_PostLevels.get());
-      break;
-    case WriteRule::kPenPaintPathTexts:
-      WriteMiddle(w, r);
-      break;
-    case WriteRule::kScreenCurve:
-      WriteCorrectionSpline(w, "%Screen_CorrectionSpline:", r.Screen_CorrectionSpline.get());
-      break;
-  }
+  WriteRecordKeyAt<F>(w, kValueKeyTable, n, r, kDefaults, [&](const ValueKey& k) {
+    switch (k.action) {
+      case kPlaceImageCurves:
+        WriteCorrectionSpline(w, "%CorrectionSpline_Original:", r.CorrectionSpline_Original.get());
+        WriteCorrectionSpline(w, "%CorrectionSpline_PostLevels:", r.CorrectionSpline_PostLevels.get());
+        break;
+      case kPlacePenPaintPathTexts:
+        WriteMiddle(w, r);
+        break;
+      case kPlaceScreenCurve:
+        WriteCorrectionSpline(w, "%Screen_CorrectionSpline:", r.Screen_CorrectionSpline.get());
+        break;
+      default:
+        break;
+    }
+  });
 }
 
 }  // namespace
@@ -1067,7 +968,7 @@ void WriteElementRecord(XFileReader* w, const ElementTransferRecord& r) {
   for (const ElementRecordImageReference& ref : r.itsImageReferences) {
     const int64_t number = LinkNumber(ref.element);
     if (number < 0) continue;
-    WriteWhole(w, "%itsImageReference:", static_cast<double>(number));
+    WriteWholeKey(w, "%itsImageReference:", static_cast<double>(number));
     w->WriteNumber(' ', 0, 0, ref.number);
   }
   for (const RefractionFontStripeRecord& stripe : r.itsStripes) WriteStripeRecord(w, stripe);
@@ -1121,7 +1022,7 @@ int32_t TakeKey(ElementTransferRecord* r, const KeyEntry* found, KeyValues& valu
     case KeyAction::kEnd:
       return 0;
     case KeyAction::kValue:
-      StoreValue(kValueKeys[entry.index], r, values.Double());
+      StoreValue<F>(kValueKeys[entry.index], r, values.Double());
       break;
     case KeyAction::kLink:
       r->*kLinks[entry.index] = ElementRecordLink{nullptr, values.Long()};
@@ -1266,7 +1167,7 @@ inline bool KeyInBuffer(const char* data, int64_t count, int64_t* begin, int64_t
   const char* after = PlainNumberFromInlined(&p, data + count, kWhite, &value);
   if (after == nullptr) return -1;
   if (found->action == KeyAction::kValue)
-    StoreValue(kValueKeys[found->index], r, value);
+    StoreValue<F>(kValueKeys[found->index], r, value);
   else
     r->*kLinks[found->index] = ElementRecordLink{nullptr, XFileReader::LongOfNumber(value)};
   return after + 1 - data;

@@ -8,30 +8,14 @@
 #include "colour/Paint.h"
 #include "docfile/ColorRecords.h"
 #include "docfile/ElementRecords.h"
+#include "docfile/RecordKeys.h"
 #include "foundation/Errors.h"
 #include "foundation/FileReader.h"
 #include "foundation/MemBlock.h"
 
 namespace {
 
-constexpr char kCR = 13;
-
-bool Is(const char* token, const char* key) { return std::strcmp(token, key) == 0; }
-bool Differs(double value, double reset) { return !(value == reset); }
-
-void WriteKey(XFileReader* w, const char* key) { w->WriteText(key, kCR, 0); }
-
-void WriteWholeIfDiffers(XFileReader* w, const char* key, int64_t value, int64_t reset) {
-  if (value == reset) return;
-  WriteKey(w, key);
-  w->WriteNumber(' ', 0, 0, static_cast<double>(value));
-}
-
-void WriteNumberIfDiffers(XFileReader* w, const char* key, double value, double reset) {
-  if (!Differs(value, reset)) return;
-  WriteKey(w, key);
-  w->WriteNumber(' ', 0, 10, value);
-}
+using namespace recordkeys;
 
 // A paint as a colour record or a gradient record under its key; nothing for
 // an empty paint.
@@ -62,16 +46,132 @@ void ReadGradientPaint(XFileReader* reader, std::unique_ptr<xGradient_or_xColor>
   (*paint)->SetGradient(&gradient);
 }
 
+// The paints of a sub-record: each one's colour key writes it (as a colour
+// or a gradient), its gradient key is only read.
+template <class R>
+struct PaintKeys {
+  std::unique_ptr<xGradient_or_xColor> R::*paint;
+  const char* colourKey;
+  const char* gradientKey;
+};
+
+enum PaintAction : int16_t { kColourPaint = 1, kGradientPaint };
+
+// The action keys of a paint, the first at its place in the writing order.
+template <class R>
+constexpr ValueKey<R> ColourOf(const char* key, int16_t paint) {
+  return ActionKey<R>(key, static_cast<int16_t>(kColourPaint + 2 * paint));
+}
+template <class R>
+constexpr ValueKey<R> GradientOf(const char* key, int16_t paint) {
+  return ActionKey<R>(key, static_cast<int16_t>(kGradientPaint + 2 * paint), WriteRule::kNever);
+}
+
+// A sub-record's keys from its begin key to its end key: the values and
+// paints of its table, anything else skipped. The record was reset by the
+// caller.
+template <class R, size_t kPaints>
+void ReadSubRecord(XFileReader* reader, R* r, const KeyIndex<R>& index, const char* endKey,
+                   const PaintKeys<R> (&paints)[kPaints]) {
+  char token[XFileReader::kTokenLimit + 1];
+  while (reader->ReadToken(token, 0) == 0 && !IsToken(token, endKey)) {
+    const ValueKey<R>* k = index.Find(token);
+    if (k == nullptr) continue;  // anything else is skipped
+    if (k->action == 0) {
+      ReadValue(reader, *k, r);
+      continue;
+    }
+    const int16_t paint = static_cast<int16_t>((k->action - 1) / 2);
+    if ((k->action - 1) % 2 == 0)
+      ReadColourPaint(reader, &(r->*paints[paint].paint));
+    else
+      ReadGradientPaint(reader, &(r->*paints[paint].paint));
+  }
+}
+
+// The values of the table that differ from a reset record's, each paint at
+// its colour key's place.
+template <class R, size_t kPaints>
+void WriteSubRecord(XFileReader* w, const R& r, std::span<const ValueKey<R>> keys,
+                    const PaintKeys<R> (&paints)[kPaints]) {
+  const R reset;
+  WriteRecordKeys<R>(w, keys, r, reset, [&](const ValueKey<R>& k) {
+    const PaintKeys<R>& p = paints[(k.action - 1) / 2];
+    WritePaint(w, (r.*p.paint).get(), p.colourKey, p.gradientKey);
+  });
+}
+
 [[noreturn]] void Malformed() { ThrowErrorCode(kMalformedDataError); }
 
 // The next token must be the key.
 void Expect(XFileReader* reader, char* token, const char* key) {
-  if (reader->ReadToken(token, 0) != 0 || !Is(token, key)) Malformed();
+  if (reader->ReadToken(token, 0) != 0 || !IsToken(token, key)) Malformed();
 }
 
 void ReadPoint(XFileReader* reader, PathPoint* point) {
   if (reader->ReadPointArray(&point->x, &point->y) != 0) Malformed();
 }
+
+// ---------------------------------------------------------------------------
+// Stripes
+
+using S = RefractionFontStripeRecord;
+
+constexpr PaintKeys<S> kStripePaints[] = {
+    {&S::StrokePaint, "%StrokeColor:", "%StrokeGradient:"},
+    {&S::StrokePaint_In, "%StrokeColor_In:", "%StrokeGradient_In:"},
+};
+
+// The keys in the order written.
+constexpr ValueKey<S> kStripeKeys[] = {
+    NumberKey("%StripeHeight:", &S::StripeHeight),
+    IntKey("%IsActive:", &S::IsActive),
+    NumberKey("%DistanceBetween:", &S::DistanceBetween),
+    NumberKey("%Angle:", &S::Angle),
+    IntKey("%StrokeOverride:", &S::StrokeOverride),
+    IntKey("%StrokeType:", &S::StrokeType),
+    NumberKey("%StrokeWidth:", &S::StrokeWidth),
+    NumberKey("%StrokePerCentage:", &S::StrokePerCentage),
+    ColourOf<S>("%StrokeColor:", 0),
+    GradientOf<S>("%StrokeGradient:", 0),
+    IntKey("%IsActive_In:", &S::IsActive_In),
+    NumberKey("%DistanceBetween_In:", &S::DistanceBetween_In),
+    NumberKey("%Angle_In:", &S::Angle_In),
+    IntKey("%StrokeOverride_In:", &S::StrokeOverride_In),
+    IntKey("%StrokeType_In:", &S::StrokeType_In),
+    NumberKey("%StrokeWidth_In:", &S::StrokeWidth_In),
+    NumberKey("%StrokePerCentage_In:", &S::StrokePerCentage_In),
+    ColourOf<S>("%StrokeColor_In:", 1),
+    GradientOf<S>("%StrokeGradient_In:", 1),
+    // 0 is no mask (files have always stored it so), which leaves a mask on
+    // the layer's first record unstorable.
+    LongKey("%MaskObj:", &S::MaskObj),
+};
+
+// ---------------------------------------------------------------------------
+// Screen dot types
+
+using D = ScreenDotTypeRecord;
+
+constexpr PaintKeys<D> kDotPaints[] = {
+    {&D::FillPaint_Start, "%FillColor_Start:", "%FillGradient_Start:"},
+    {&D::FillPaint_End, "%FillColor_End:", "%FillGradient_End:"},
+};
+
+constexpr ValueKey<D> kDotKeys[] = {
+    NumberKey("%Position_Start:", &D::Position_Start),
+    NumberKey("%Position_End:", &D::Position_End),
+    NumberKey("%Size_Start:", &D::Size_Start),
+    NumberKey("%Size_End:", &D::Size_End),
+    IntKey("%Shape_Start:", &D::Shape_Start),
+    IntKey("%Shape_End:", &D::Shape_End),
+    IntKey("%DoColor_Start:", &D::DoColor_Start),
+    IntKey("%DoColor_End:", &D::DoColor_End),
+    ColourOf<D>("%FillColor_Start:", 0),
+    GradientOf<D>("%FillGradient_Start:", 0),
+    ColourOf<D>("%FillColor_End:", 1),
+    GradientOf<D>("%FillGradient_End:", 1),
+};
 
 }  // namespace
 
@@ -80,78 +180,15 @@ void ReadPoint(XFileReader* reader, PathPoint* point) {
 
 void WriteStripeRecord(XFileReader* w, const RefractionFontStripeRecord& s) {
   if (w == nullptr) return;
-  const RefractionFontStripeRecord d;  // a reset stripe
   w->WriteText("%RefractionFontStripeBegin", kCR, kCR);
-  WriteNumberIfDiffers(w, "%StripeHeight:", s.StripeHeight, d.StripeHeight);
-  WriteWholeIfDiffers(w, "%IsActive:", s.IsActive, d.IsActive);
-  WriteNumberIfDiffers(w, "%DistanceBetween:", s.DistanceBetween, d.DistanceBetween);
-  WriteNumberIfDiffers(w, "%Angle:", s.Angle, d.Angle);
-  WriteWholeIfDiffers(w, "%StrokeOverride:", s.StrokeOverride, d.StrokeOverride);
-  WriteWholeIfDiffers(w, "%StrokeType:", s.StrokeType, d.StrokeType);
-  WriteNumberIfDiffers(w, "%StrokeWidth:", s.StrokeWidth, d.StrokeWidth);
-  WriteNumberIfDiffers(w, "%StrokePerCentage:", s.StrokePerCentage, d.StrokePerCentage);
-  WritePaint(w, s.StrokePaint.get(), "%StrokeColor:", "%StrokeGradient:");
-  WriteWholeIfDiffers(w, "%IsActive_In:", s.IsActive_In, d.IsActive_In);
-  WriteNumberIfDiffers(w, "%DistanceBetween_In:", s.DistanceBetween_In, d.DistanceBetween_In);
-  WriteNumberIfDiffers(w, "%Angle_In:", s.Angle_In, d.Angle_In);
-  WriteWholeIfDiffers(w, "%StrokeOverride_In:", s.StrokeOverride_In, d.StrokeOverride_In);
-  WriteWholeIfDiffers(w, "%StrokeType_In:", s.StrokeType_In, d.StrokeType_In);
-  WriteNumberIfDiffers(w, "%StrokeWidth_In:", s.StrokeWidth_In, d.StrokeWidth_In);
-  WriteNumberIfDiffers(w, "%StrokePerCentage_In:", s.StrokePerCentage_In, d.StrokePerCentage_In);
-  WritePaint(w, s.StrokePaint_In.get(), "%StrokeColor_In:", "%StrokeGradient_In:");
-  // 0 is no mask (files have always stored it so), which leaves a mask on
-  // the layer's first record unstorable.
-  WriteWholeIfDiffers(w, "%MaskObj:", s.MaskObj, 0);
+  WriteSubRecord<S>(w, s, kStripeKeys, kStripePaints);
   w->WriteText("%RefractionFontStripeEnd", kCR, kCR);
 }
 
 int32_t ReadStripeRecord(XFileReader* reader, RefractionFontStripeRecord* s) {
   if (reader == nullptr || s == nullptr) return 0;
-  char token[XFileReader::kTokenLimit + 1];
-  while (reader->ReadToken(token, 0) == 0 && !Is(token, "%RefractionFontStripeEnd")) {
-    if (Is(token, "%StripeHeight:")) {
-      s->StripeHeight = reader->ReadDouble(0);
-    } else if (Is(token, "%IsActive:")) {
-      s->IsActive = reader->ReadInt(0);
-    } else if (Is(token, "%DistanceBetween:")) {
-      s->DistanceBetween = reader->ReadDouble(0);
-    } else if (Is(token, "%Angle:")) {
-      s->Angle = reader->ReadDouble(0);
-    } else if (Is(token, "%StrokeOverride:")) {
-      s->StrokeOverride = reader->ReadInt(0);
-    } else if (Is(token, "%StrokeType:")) {
-      s->StrokeType = reader->ReadInt(0);
-    } else if (Is(token, "%StrokeWidth:")) {
-      s->StrokeWidth = reader->ReadDouble(0);
-    } else if (Is(token, "%StrokePerCentage:")) {
-      s->StrokePerCentage = reader->ReadDouble(0);
-    } else if (Is(token, "%StrokeColor:")) {
-      ReadColourPaint(reader, &s->StrokePaint);
-    } else if (Is(token, "%StrokeGradient:")) {
-      ReadGradientPaint(reader, &s->StrokePaint);
-    } else if (Is(token, "%IsActive_In:")) {
-      s->IsActive_In = reader->ReadInt(0);
-    } else if (Is(token, "%DistanceBetween_In:")) {
-      s->DistanceBetween_In = reader->ReadDouble(0);
-    } else if (Is(token, "%Angle_In:")) {
-      s->Angle_In = reader->ReadDouble(0);
-    } else if (Is(token, "%StrokeOverride_In:")) {
-      s->StrokeOverride_In = reader->ReadInt(0);
-    } else if (Is(token, "%StrokeType_In:")) {
-      s->StrokeType_In = reader->ReadInt(0);
-    } else if (Is(token, "%StrokeWidth_In:")) {
-      s->StrokeWidth_In = reader->ReadDouble(0);
-    } else if (Is(token, "%StrokePerCentage_In:")) {
-      s->StrokePerCentage_In = reader->ReadDouble(0);
-    } else if (Is(token, "%StrokeColor_In:")) {
-      ReadColourPaint(reader, &s->StrokePaint_In);
-    } else if (Is(token, "%StrokeGradient_In:")) {
-      ReadGradientPaint(reader, &s->StrokePaint_In);
-    } else if (Is(token, "%MaskObj:")) {
-      s->MaskObj = reader->ReadLong();
-    }
-    // Anything else is skipped.
-  }
+  static const KeyIndex<S> index(kStripeKeys);
+  ReadSubRecord(reader, s, index, "%RefractionFontStripeEnd", kStripePaints);
   return 0;
 }
 
@@ -160,51 +197,15 @@ int32_t ReadStripeRecord(XFileReader* reader, RefractionFontStripeRecord* s) {
 
 void WriteScreenDotRecord(XFileReader* w, const ScreenDotTypeRecord& t) {
   if (w == nullptr) return;
-  const ScreenDotTypeRecord d;  // a reset dot type
   w->WriteText("%ScreenDotBegin", kCR, kCR);
-  WriteNumberIfDiffers(w, "%Position_Start:", t.Position_Start, d.Position_Start);
-  WriteNumberIfDiffers(w, "%Position_End:", t.Position_End, d.Position_End);
-  WriteNumberIfDiffers(w, "%Size_Start:", t.Size_Start, d.Size_Start);
-  WriteNumberIfDiffers(w, "%Size_End:", t.Size_End, d.Size_End);
-  WriteWholeIfDiffers(w, "%Shape_Start:", t.Shape_Start, d.Shape_Start);
-  WriteWholeIfDiffers(w, "%Shape_End:", t.Shape_End, d.Shape_End);
-  WriteWholeIfDiffers(w, "%DoColor_Start:", t.DoColor_Start, d.DoColor_Start);
-  WriteWholeIfDiffers(w, "%DoColor_End:", t.DoColor_End, d.DoColor_End);
-  WritePaint(w, t.FillPaint_Start.get(), "%FillColor_Start:", "%FillGradient_Start:");
-  WritePaint(w, t.FillPaint_End.get(), "%FillColor_End:", "%FillGradient_End:");
+  WriteSubRecord<D>(w, t, kDotKeys, kDotPaints);
   w->WriteText("%ScreenDotEnd", kCR, kCR);
 }
 
 int32_t ReadScreenDotRecord(XFileReader* reader, ScreenDotTypeRecord* t) {
   if (reader == nullptr || t == nullptr) return 0;
-  char token[XFileReader::kTokenLimit + 1];
-  while (reader->ReadToken(token, 0) == 0 && !Is(token, "%ScreenDotEnd")) {
-    if (Is(token, "%Position_Start:")) {
-      t->Position_Start = reader->ReadDouble(0);
-    } else if (Is(token, "%Position_End:")) {
-      t->Position_End = reader->ReadDouble(0);
-    } else if (Is(token, "%Size_Start:")) {
-      t->Size_Start = reader->ReadDouble(0);
-    } else if (Is(token, "%Size_End:")) {
-      t->Size_End = reader->ReadDouble(0);
-    } else if (Is(token, "%Shape_Start:")) {
-      t->Shape_Start = reader->ReadInt(0);
-    } else if (Is(token, "%Shape_End:")) {
-      t->Shape_End = reader->ReadInt(0);
-    } else if (Is(token, "%DoColor_Start:")) {
-      t->DoColor_Start = reader->ReadInt(0);
-    } else if (Is(token, "%DoColor_End:")) {
-      t->DoColor_End = reader->ReadInt(0);
-    } else if (Is(token, "%FillColor_Start:")) {
-      ReadColourPaint(reader, &t->FillPaint_Start);
-    } else if (Is(token, "%FillGradient_Start:")) {
-      ReadGradientPaint(reader, &t->FillPaint_Start);
-    } else if (Is(token, "%FillColor_End:")) {
-      ReadColourPaint(reader, &t->FillPaint_End);
-    } else if (Is(token, "%FillGradient_End:")) {
-      ReadGradientPaint(reader, &t->FillPaint_End);
-    }
-  }
+  static const KeyIndex<D> index(kDotKeys);
+  ReadSubRecord(reader, t, index, "%ScreenDotEnd", kDotPaints);
   return 0;
 }
 
@@ -247,15 +248,15 @@ int32_t ReadPathPoint(XFileReader* reader, XBasePathPoint* point) {
   Expect(reader, token, "%T:");
   point->T = reader->ReadDouble(0);
   if (reader->ReadToken(token, 0) != 0) Malformed();
-  if (Is(token, "%S:")) {
+  if (IsToken(token, "%S:")) {
     point->S = reader->ReadInt(0);
     if (reader->ReadToken(token, 0) != 0) Malformed();
   }
-  if (Is(token, "%ST:")) {
+  if (IsToken(token, "%ST:")) {
     reader->ReadInt(0);
     if (reader->ReadToken(token, 0) != 0) Malformed();
   }
-  if (!Is(token, "%C:")) Malformed();
+  if (!IsToken(token, "%C:")) Malformed();
   point->C = reader->ReadInt(0);
   return 1;
 }

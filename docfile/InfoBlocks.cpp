@@ -8,159 +8,144 @@
 #include "colour/ColorKeys.h"
 #include "colour/ColorObj.h"
 #include "docfile/NativeFile.h"
+#include "docfile/RecordKeys.h"
 #include "document/DocInfoRecord.h"
 #include "document/DocSetup.h"
 #include "document/StandardColors.h"
 #include "foundation/DataFile.h"
 #include "foundation/FileReader.h"
+#include "foundation/MemBlock.h"
 #include "foundation/StringHandler.h"
 #include "framework/Application.h"
 
 namespace {
 
-constexpr char kCR = 13;
+using namespace recordkeys;
+
 constexpr int64_t kMaxVersionBytes = 255;
 constexpr const char* kPageColorPrefix = "%PageColor";
+constexpr const char* kPageSizeUnitsKey = "%PageSizeUnicodeString:";
 
-bool Is(const char* token, const char* key) { return std::strcmp(token, key) == 0; }
+// The format version and the counts of the info block: the version always
+// written, the layers when above 0; the record counts of a file without
+// layer blocks are only read.
+struct InfoCounts {
+  double version = 0;
+  int32_t layers = 0;
+  int32_t elements = 0;
+  int32_t setkas = 0;
+  int32_t images = 0;
+};
+constexpr ValueKey<InfoCounts> kCountKeys[] = {
+    NumberKey("%EFF:", &InfoCounts::version, WriteRule::kAlways),
+    IntKey("%Layers:", &InfoCounts::layers, WriteRule::kAboveZero),
+    IntKey("%Elements:", &InfoCounts::elements, WriteRule::kNever),
+    IntKey("%Setkas:", &InfoCounts::setkas, WriteRule::kNever),
+    IntKey("%Images:", &InfoCounts::images, WriteRule::kNever),
+};
 
-void WriteNumberKey(XFileReader* writer, const char* key, double value) {
-  writer->WriteText(key, kCR, 0);
-  writer->WriteNumber(' ', 0, 10, value);
-}
+// The page set-up's keys in the order written: the format's name, the page
+// colour and the values (always); the other forms of the texts are only
+// read (the description is written in the extra block).
+enum SetupAction : int16_t {
+  kPageSize8 = 1,
+  kPageSizeText,
+  kPageSizeLength,
+  kPageSizeUnits,
+  kPageColour,
+  kDescriptionLength,
+  kDescriptionUnits,
+  kDescriptionText,
+};
+constexpr ValueKey<XDocSetup> kSetupKeys[] = {
+    ActionKey<XDocSetup>("%PageSizeUnicodeLength:", kPageSizeLength),
+    ActionKey<XDocSetup>(kPageSizeUnitsKey, kPageSizeUnits, WriteRule::kNever),
+    PlaceKey<XDocSetup>(kPageColour),
+    NumberKey("%Width:", &XDocSetup::itsWidth, WriteRule::kAlways),
+    NumberKey("%Height:", &XDocSetup::itsHeight, WriteRule::kAlways),
+    IntKey("%Orientation:", &XDocSetup::itsOrientation, WriteRule::kAlways),
+    NumberKey("%PreviewMargins:", &XDocSetup::itsPreviewMargins, WriteRule::kAlways),
+    NumberKey("%GridSize:", &XDocSetup::itsGridSize, WriteRule::kAlways),
+    NumberKey("%DefaultStrokeWeight:", &XDocSetup::itsDefaultStrokeWeight, WriteRule::kAlways),
+    ActionKey<XDocSetup>("%PageSize:", kPageSize8, WriteRule::kNever),
+    ActionKey<XDocSetup>("%PageSizeUnicode:", kPageSizeText, WriteRule::kNever),
+    ActionKey<XDocSetup>("%DescriptionUnicodeLength:", kDescriptionLength, WriteRule::kNever),
+    ActionKey<XDocSetup>("%DescriptionUnicodeString:", kDescriptionUnits, WriteRule::kNever),
+    ActionKey<XDocSetup>("%DescriptionUnicode:", kDescriptionText, WriteRule::kNever),
+};
 
 // The window-state keys of the info block, in the order written.
-enum class When { kAlways, kNotZero, kAboveZero };
-struct IntKey {
-  const char* key;
-  int32_t DocInfoRecord::*field;
-  When when;
+using V = DocInfoRecord;
+constexpr ValueKey<V> kViewKeys[] = {
+    IntKey("%LayersShown:", &V::LayersShown, WriteRule::kAlways),
+    IntKey("%SwatchListView:", &V::SwatchListView, WriteRule::kAlways),
+    IntKey("%SwatchListIsCollapsed:", &V::SwatchListIsCollapsed, WriteRule::kNotZero),
+    IntKey("%SwatchLastListHeight:", &V::SwatchLastListHeight, WriteRule::kAboveZero),
+    IntKey("%ThumbnailType:", &V::ThumbnailType, WriteRule::kAlways),
+    IntKey("%LocalDetails:", &V::LocalDetails, WriteRule::kAlways),
+    IntKey("%GlobalDetails:", &V::GlobalDetails, WriteRule::kAlways),
+    IntKey("%SPaneAlignment:", &V::SPaneAlignment, WriteRule::kAlways),
+    IntKey("%SPaneDirection:", &V::SPaneDirection, WriteRule::kAlways),
+    IntKey("%DocIconShown:", &V::DocIconShown, WriteRule::kAlways),
+    IntKey("%DocSetupShown:", &V::DocSetupShown, WriteRule::kAlways),
+    IntKey("%SelectedLayer:", &V::SelectedLayer, WriteRule::kAlways),
+    NumberKey("%PageZoom:", &V::PageZoom, WriteRule::kAlways),
+    IntKey("%ShowPreview:", &V::ShowPreview, WriteRule::kAlways),
+    IntKey("%ShowAntialias:", &V::ShowAntialias, WriteRule::kAlways),
+    IntKey("%ShowOverprint:", &V::ShowOverprint, WriteRule::kAlways),
+    IntKey("%GridVisible:", &V::GridVisible, WriteRule::kAlways),
+    IntKey("%NodesVisible:", &V::NodesVisible, WriteRule::kAlways),
+    IntKey("%SnapToGrid:", &V::SnapToGrid, WriteRule::kAlways),
+    IntKey("%RulersVisible:", &V::RulersVisible, WriteRule::kAlways),
+    IntKey("%TopRuler:", &V::TopRuler, WriteRule::kAlways),
+    IntKey("%BottomRuler:", &V::BottomRuler, WriteRule::kAlways),
+    IntKey("%LeftRuler:", &V::LeftRuler, WriteRule::kAlways),
+    IntKey("%RightRuler:", &V::RightRuler, WriteRule::kAlways),
+    IntKey("%OpenToView_Has:", &V::OpenToView_Has, WriteRule::kAlways),
+    NumberKey("%OpenToView_Left:", &V::OpenToView_Left, WriteRule::kAlways),
+    NumberKey("%OpenToView_Top:", &V::OpenToView_Top, WriteRule::kAlways),
+    NumberKey("%OpenToView_Width:", &V::OpenToView_Width, WriteRule::kAboveZero),
+    NumberKey("%OpenToView_Height:", &V::OpenToView_Height, WriteRule::kAboveZero),
+    NumberKey("%OpenToView_Window_Width:", &V::OpenToView_Window_Width, WriteRule::kAlways),
+    NumberKey("%OpenToView_Window_Height:", &V::OpenToView_Window_Height, WriteRule::kAlways),
+    NumberKey("%OpenToView_Window_Top:", &V::OpenToView_Window_Top, WriteRule::kAlways),
+    NumberKey("%OpenToView_Window_Left:", &V::OpenToView_Window_Left, WriteRule::kAlways),
+    NumberKey("%OpenToView_GWindow_Width:", &V::OpenToView_GWindow_Width, WriteRule::kAlways),
+    NumberKey("%OpenToView_GWindow_Height:", &V::OpenToView_GWindow_Height, WriteRule::kAlways),
+    NumberKey("%OpenToView_GWindow_Top:", &V::OpenToView_GWindow_Top, WriteRule::kAlways),
+    NumberKey("%OpenToView_GWindow_Left:", &V::OpenToView_GWindow_Left, WriteRule::kAlways),
+    NumberKey("%OpenToView_LayersWidth:", &V::OpenToView_LayersWidth, WriteRule::kAlways),
+    NumberKey("%OpenToView_SwatchesHeight:", &V::OpenToView_SwatchesHeight, WriteRule::kAlways),
+    IntKey("%TwoWindowsOn:", &V::TwoWindowsOn, WriteRule::kAlways),
 };
-struct NumberKey {
-  const char* key;
-  double DocInfoRecord::*field;
-  When when;
-};
-// The record is written as one sequence of integer and number keys; the
-// numbers stand between SelectedLayer and ShowPreview (PageZoom) and after
-// OpenToView_Has.
-constexpr IntKey kIntKeysBeforeZoom[] = {
-    {"%LayersShown:", &DocInfoRecord::LayersShown, When::kAlways},
-    {"%SwatchListView:", &DocInfoRecord::SwatchListView, When::kAlways},
-    {"%SwatchListIsCollapsed:", &DocInfoRecord::SwatchListIsCollapsed, When::kNotZero},
-    {"%SwatchLastListHeight:", &DocInfoRecord::SwatchLastListHeight, When::kAboveZero},
-    {"%ThumbnailType:", &DocInfoRecord::ThumbnailType, When::kAlways},
-    {"%LocalDetails:", &DocInfoRecord::LocalDetails, When::kAlways},
-    {"%GlobalDetails:", &DocInfoRecord::GlobalDetails, When::kAlways},
-    {"%SPaneAlignment:", &DocInfoRecord::SPaneAlignment, When::kAlways},
-    {"%SPaneDirection:", &DocInfoRecord::SPaneDirection, When::kAlways},
-    {"%DocIconShown:", &DocInfoRecord::DocIconShown, When::kAlways},
-    {"%DocSetupShown:", &DocInfoRecord::DocSetupShown, When::kAlways},
-    {"%SelectedLayer:", &DocInfoRecord::SelectedLayer, When::kAlways},
-};
-constexpr NumberKey kZoomKey = {"%PageZoom:", &DocInfoRecord::PageZoom, When::kAlways};
-constexpr IntKey kIntKeysAfterZoom[] = {
-    {"%ShowPreview:", &DocInfoRecord::ShowPreview, When::kAlways},
-    {"%ShowAntialias:", &DocInfoRecord::ShowAntialias, When::kAlways},
-    {"%ShowOverprint:", &DocInfoRecord::ShowOverprint, When::kAlways},
-    {"%GridVisible:", &DocInfoRecord::GridVisible, When::kAlways},
-    {"%NodesVisible:", &DocInfoRecord::NodesVisible, When::kAlways},
-    {"%SnapToGrid:", &DocInfoRecord::SnapToGrid, When::kAlways},
-    {"%RulersVisible:", &DocInfoRecord::RulersVisible, When::kAlways},
-    {"%TopRuler:", &DocInfoRecord::TopRuler, When::kAlways},
-    {"%BottomRuler:", &DocInfoRecord::BottomRuler, When::kAlways},
-    {"%LeftRuler:", &DocInfoRecord::LeftRuler, When::kAlways},
-    {"%RightRuler:", &DocInfoRecord::RightRuler, When::kAlways},
-    {"%OpenToView_Has:", &DocInfoRecord::OpenToView_Has, When::kAlways},
-};
-constexpr NumberKey kOpenToViewKeys[] = {
-    {"%OpenToView_Left:", &DocInfoRecord::OpenToView_Left, When::kAlways},
-    {"%OpenToView_Top:", &DocInfoRecord::OpenToView_Top, When::kAlways},
-    {"%OpenToView_Width:", &DocInfoRecord::OpenToView_Width, When::kAboveZero},
-    {"%OpenToView_Height:", &DocInfoRecord::OpenToView_Height, When::kAboveZero},
-    {"%OpenToView_Window_Width:", &DocInfoRecord::OpenToView_Window_Width, When::kAlways},
-    {"%OpenToView_Window_Height:", &DocInfoRecord::OpenToView_Window_Height, When::kAlways},
-    {"%OpenToView_Window_Top:", &DocInfoRecord::OpenToView_Window_Top, When::kAlways},
-    {"%OpenToView_Window_Left:", &DocInfoRecord::OpenToView_Window_Left, When::kAlways},
-    {"%OpenToView_GWindow_Width:", &DocInfoRecord::OpenToView_GWindow_Width, When::kAlways},
-    {"%OpenToView_GWindow_Height:", &DocInfoRecord::OpenToView_GWindow_Height, When::kAlways},
-    {"%OpenToView_GWindow_Top:", &DocInfoRecord::OpenToView_GWindow_Top, When::kAlways},
-    {"%OpenToView_GWindow_Left:", &DocInfoRecord::OpenToView_GWindow_Left, When::kAlways},
-    {"%OpenToView_LayersWidth:", &DocInfoRecord::OpenToView_LayersWidth, When::kAlways},
-    {"%OpenToView_SwatchesHeight:", &DocInfoRecord::OpenToView_SwatchesHeight, When::kAlways},
-};
-constexpr IntKey kTwoWindowsKey = {"%TwoWindowsOn:", &DocInfoRecord::TwoWindowsOn, When::kAlways};
 
-bool ShouldWrite(double value, When when) {
-  switch (when) {
-    case When::kNotZero:
-      return value != 0;
-    case When::kAboveZero:
-      return value > 0;
-    case When::kAlways:
-      break;
-  }
-  return true;
-}
-
-template <class Key>
-void WriteRecordKey(XFileReader* writer, const DocInfoRecord& info, const Key& key) {
-  const double value = info.*key.field;
-  if (ShouldWrite(value, key.when)) WriteNumberKey(writer, key.key, value);
-}
-
-void WriteViewKeys(XFileReader* writer, const DocInfoRecord& info) {
-  for (const IntKey& key : kIntKeysBeforeZoom) WriteRecordKey(writer, info, key);
-  WriteRecordKey(writer, info, kZoomKey);
-  for (const IntKey& key : kIntKeysAfterZoom) WriteRecordKey(writer, info, key);
-  for (const NumberKey& key : kOpenToViewKeys) WriteRecordKey(writer, info, key);
-  WriteRecordKey(writer, info, kTwoWindowsKey);
-}
-
-// A view key of the token: its value is read into the record (read and
-// dropped without one). False when the token is not a view key.
-bool ReadViewKey(XFileReader* reader, const char* token, DocInfoRecord* info) {
-  auto readInt = [&](const IntKey& key) {
-    if (!Is(token, key.key)) return false;
-    const int32_t value = reader->ReadInt(0);
-    if (info != nullptr) info->*key.field = value;
-    return true;
-  };
-  auto readNumber = [&](const NumberKey& key) {
-    if (!Is(token, key.key)) return false;
-    const double value = reader->ReadDouble(0);
-    if (info != nullptr) info->*key.field = value;
-    return true;
-  };
-  for (const IntKey& key : kIntKeysBeforeZoom)
-    if (readInt(key)) return true;
-  if (readNumber(kZoomKey)) return true;
-  for (const IntKey& key : kIntKeysAfterZoom)
-    if (readInt(key)) return true;
-  for (const NumberKey& key : kOpenToViewKeys)
-    if (readNumber(key)) return true;
-  return readInt(kTwoWindowsKey);
-}
+// The thumbnail's keys, shared by both info blocks, in the order written
+// (when there is a thumbnail): its type, its length and its data.
+struct ThumbnailFields {
+  int32_t type = 0;
+  int64_t length = 0;
+};
+enum ThumbnailAction : int16_t { kThumbnailData = 1 };
+constexpr ValueKey<ThumbnailFields> kThumbnailKeys[] = {
+    IntKey("%DocThumbType:", &ThumbnailFields::type, WriteRule::kAlways),
+    LongKey("%DocThumbLenght:", &ThumbnailFields::length, WriteRule::kAlways),
+    ActionKey<ThumbnailFields>("%DocThumbData:", kThumbnailData),
+};
 
 // The UTF-16 units of a text as "%...UnicodeLength:" and "%...UnicodeString:"
 // keys (the second with bare hexadecimal units).
 void WriteLengthAndUnits(XFileReader* writer, const char* lengthKey, const char* unitsKey,
                          const xCFStringHandler* text) {
   if (text == nullptr || text->IsEmpty()) return;
-  SizedBlock units = nullptr;
-  text->GetUniCharBlock(&units);
-  const int64_t count = GetBlockSize(units) / 2;
-  try {
-    if (count > 0) {
-      WriteNumberKey(writer, lengthKey, static_cast<double>(count));
-      writer->WriteText(unitsKey, kCR, 0);
-      writer->WriteUnicodeHex(count, static_cast<const uint16_t*>(units), false);
-    }
-  } catch (...) {
-    DisposeBlock(units);
-    throw;
+  SizedBlock block = nullptr;
+  text->GetUniCharBlock(&block);
+  const BlockHolder units{block};
+  const int64_t count = GetBlockSize(units.get()) / 2;
+  if (count > 0) {
+    WriteNumberKey(writer, lengthKey, static_cast<double>(count));
+    writer->WriteText(unitsKey, kCR, 0);
+    writer->WriteUnicodeHex(count, static_cast<const uint16_t*>(units.get()), false);
   }
-  DisposeBlock(units);
 }
 
 // The bundle version without white space (one token, however it is spelt),
@@ -225,28 +210,28 @@ SizedBlock ReadThumbnailData(XFileReader* reader, int64_t expected) {
   return block;
 }
 
-// The thumbnail keys, shared by both info blocks. *length is the pending
-// "%DocThumbLenght:" value. False when the token is none of them.
-bool ReadThumbnailKey(XFileReader* reader, const char* token, int64_t* length, SizedBlock* thumbnail,
+// A thumbnail key of the token, read into the fields: the type is handed on
+// to *thumbnailType, the data (read only after a length) to *thumbnail.
+// False when the token is none of them.
+bool ReadThumbnailKey(XFileReader* reader, const char* token, ThumbnailFields* fields, SizedBlock* thumbnail,
                       int32_t* thumbnailType) {
-  if (Is(token, "%DocThumbType:")) {
-    const int32_t type = reader->ReadInt(0);
-    if (thumbnailType != nullptr) *thumbnailType = type;
-  } else if (Is(token, "%DocThumbLenght:")) {
-    *length = reader->ReadLong();
-  } else if (Is(token, "%DocThumbData:")) {
-    // Without a length before it the value is met as tokens of its own and
-    // skipped.
-    if (*length <= 0) return true;
-    SizedBlock data = ReadThumbnailData(reader, *length);
-    if (thumbnail != nullptr) {
-      DisposeBlock(*thumbnail);
-      *thumbnail = data;
-    } else {
-      DisposeBlock(data);
-    }
+  static const KeyIndex<ThumbnailFields> index(kThumbnailKeys);
+  const ValueKey<ThumbnailFields>* k = index.Find(token);
+  if (k == nullptr) return false;
+  if (k->action == 0) {
+    ReadValue(reader, *k, fields);
+    if (k->i == &ThumbnailFields::type && thumbnailType != nullptr) *thumbnailType = fields->type;
+    return true;
+  }
+  // Without a length before it the value is met as tokens of its own and
+  // skipped.
+  if (fields->length <= 0) return true;
+  SizedBlock data = ReadThumbnailData(reader, fields->length);
+  if (thumbnail != nullptr) {
+    DisposeBlock(*thumbnail);
+    *thumbnail = data;
   } else {
-    return false;
+    DisposeBlock(data);
   }
   return true;
 }
@@ -262,7 +247,7 @@ bool FindBlock(XFileReader* reader, const char* beginKey) {
   char token[XFileReader::kTokenLimit + 1];
   for (;;) {
     if (reader->ReadToken(token, 0) != 0) return false;
-    if (Is(token, beginKey)) return true;
+    if (IsToken(token, beginKey)) return true;
   }
 }
 
@@ -272,23 +257,22 @@ void WriteInfoBlock(XFileReader* writer, int32_t layerCount, const XDocSetup* se
                     const void* thumbnail, int64_t thumbnailLength, int32_t thumbnailType, double version) {
   if (writer == nullptr) return;
   writer->WriteText("%InfoBegin", kCR, 0);
-  WriteNumberKey(writer, "%EFF:", version);
-  if (layerCount > 0) WriteNumberKey(writer, "%Layers:", layerCount);
+  InfoCounts counts;
+  counts.version = version;
+  counts.layers = layerCount;
+  WriteRecordKeys<InfoCounts>(writer, kCountKeys, counts, counts);
   if (setup != nullptr) {
-    WriteLengthAndUnits(writer, "%PageSizeUnicodeLength:", "%PageSizeUnicodeString:", setup->itsFormatName);
-    if (setup->itsPageColor != nullptr) {
-      xColorObj reference;
-      SetStandardColorDefault(&reference, kStandardPageColor);
-      WriteColorKeys(writer, kPageColorPrefix, setup->itsPageColor, &reference, kSpotNameBothForms);
-    }
-    WriteNumberKey(writer, "%Width:", setup->itsWidth);
-    WriteNumberKey(writer, "%Height:", setup->itsHeight);
-    WriteNumberKey(writer, "%Orientation:", setup->itsOrientation);
-    WriteNumberKey(writer, "%PreviewMargins:", setup->itsPreviewMargins);
-    WriteNumberKey(writer, "%GridSize:", setup->itsGridSize);
-    WriteNumberKey(writer, "%DefaultStrokeWeight:", setup->itsDefaultStrokeWeight);
+    WriteRecordKeys<XDocSetup>(writer, kSetupKeys, *setup, *setup, [&](const ValueKey<XDocSetup>& k) {
+      if (k.action == kPageSizeLength) {
+        WriteLengthAndUnits(writer, k.key, kPageSizeUnitsKey, setup->itsFormatName);
+      } else if (k.action == kPageColour && setup->itsPageColor != nullptr) {
+        xColorObj reference;
+        SetStandardColorDefault(&reference, kStandardPageColor);
+        WriteColorKeys(writer, kPageColorPrefix, setup->itsPageColor, &reference, kSpotNameBothForms);
+      }
+    });
   }
-  if (info != nullptr) WriteViewKeys(writer, *info);
+  if (info != nullptr) WriteRecordKeys<V>(writer, kViewKeys, *info, *info);
   writer->WriteText("%InfoEnd", kCR, kCR);
 
   writer->WriteText("%InfoExtraBegin", kCR, 0);
@@ -299,10 +283,12 @@ void WriteInfoBlock(XFileReader* writer, int32_t layerCount, const XDocSetup* se
   }
   if (setup != nullptr) writer->WriteUnicodeKey("%DescriptionUnicode:", setup->itsDescription);
   if (thumbnail != nullptr && thumbnailLength > 0) {
-    WriteNumberKey(writer, "%DocThumbType:", thumbnailType);
-    WriteNumberKey(writer, "%DocThumbLenght:", static_cast<double>(thumbnailLength));
-    writer->WriteText("%DocThumbData:", kCR, 0);
-    writer->WriteHexBytes(thumbnail, thumbnailLength, true);
+    const ThumbnailFields fields{thumbnailType, thumbnailLength};
+    WriteRecordKeys<ThumbnailFields>(writer, kThumbnailKeys, fields, fields,
+                                     [&](const ValueKey<ThumbnailFields>& k) {
+                                       writer->WriteText(k.key, kCR, 0);
+                                       writer->WriteHexBytes(thumbnail, thumbnailLength, true);
+                                     });
   }
   writer->WriteText("%InfoExtraEnd", kCR, kCR);
 }
@@ -311,78 +297,71 @@ int32_t ReadInfoBlock(XFileReader* reader, double* version, int32_t* layerCount,
                       int32_t* setkaCount, int32_t* imageCount, XDocSetup* setup, DocInfoRecord* info,
                       SizedBlock* thumbnail, int32_t* thumbnailType) {
   if (reader == nullptr || !FindBlock(reader, "%InfoBegin")) return 0;
-  // Set-up values read without a set-up to keep them go here.
+  // Set-up values read without a set-up to keep them go here, and the view
+  // keys read without a record.
   std::unique_ptr<XDocSetup> scratchSetup;
   if (setup == nullptr) scratchSetup = std::make_unique<XDocSetup>();
   XDocSetup* target = setup != nullptr ? setup : scratchSetup.get();
   xColorObj scratchColour;
   xColorObj* pageColour = target->itsPageColor != nullptr ? target->itsPageColor : &scratchColour;
+  DocInfoRecord scratchInfo{};
+  DocInfoRecord* view = info != nullptr ? info : &scratchInfo;
 
+  static const KeyIndex<InfoCounts> countIndex(kCountKeys);
+  static const KeyIndex<XDocSetup> setupIndex(kSetupKeys);
+  static const KeyIndex<V> viewIndex(kViewKeys);
   int32_t result = 0;
+  InfoCounts counts;
+  // (The counts' places in the order of kCountKeys.)
+  int32_t* const countsOut[] = {nullptr, layerCount, elementCount, setkaCount, imageCount};
   int64_t pageSizeLength = 0;
   int64_t descriptionLength = 0;
-  int64_t thumbnailLength = 0;
+  ThumbnailFields thumbnailFields;
   char token[XFileReader::kTokenLimit + 1];
-  auto storeInt = [&](int32_t* out) {
-    const int32_t value = reader->ReadInt(0);
-    if (out != nullptr) *out = value;
-  };
-  while (reader->ReadToken(token, 0) == 0 && !Is(token, "%InfoEnd")) {
-    if (Is(token, "%EFF:")) {
-      const double value = reader->ReadDouble(0);
-      if (version != nullptr) *version = value;
-    } else if (Is(token, "%Layers:")) {
-      storeInt(layerCount);
-    } else if (Is(token, "%Elements:")) {
-      storeInt(elementCount);
-    } else if (Is(token, "%Setkas:")) {
-      storeInt(setkaCount);
-    } else if (Is(token, "%Images:")) {
-      storeInt(imageCount);
-    } else if (Is(token, "%PageSize:")) {
-      reader->ReadValueToString(EnsureText(&target->itsFormatName));
-      result = 1;
-    } else if (Is(token, "%PageSizeUnicode:")) {
-      reader->ReadUnicodeValue(EnsureText(&target->itsFormatName), 0);
-      result = 1;
-    } else if (Is(token, "%PageSizeUnicodeLength:")) {
-      pageSizeLength = reader->ReadLong();
-      result = 1;
-    } else if (Is(token, "%PageSizeUnicodeString:")) {
-      reader->ReadUnicodeValue(EnsureText(&target->itsFormatName), pageSizeLength);
-      result = 1;
-    } else if (Is(token, "%DescriptionUnicodeLength:")) {
-      descriptionLength = reader->ReadLong();
-      result = 1;
-    } else if (Is(token, "%DescriptionUnicodeString:")) {
-      reader->ReadUnicodeValue(EnsureText(&target->itsDescription), descriptionLength);
-      result = 1;
-    } else if (Is(token, "%DescriptionUnicode:")) {
-      reader->ReadUnicodeValue(EnsureText(&target->itsDescription), 0);
+  while (reader->ReadToken(token, 0) == 0 && !IsToken(token, "%InfoEnd")) {
+    if (const ValueKey<InfoCounts>* k = countIndex.Find(token)) {
+      ReadValue(reader, *k, &counts);
+      if (k->d != nullptr) {
+        if (version != nullptr) *version = counts.version;
+      } else if (int32_t* out = countsOut[k - kCountKeys]) {
+        *out = counts.*k->i;
+      }
+    } else if (const ValueKey<XDocSetup>* k = setupIndex.Find(token)) {
+      switch (k->action) {
+        case 0:
+          ReadValue(reader, *k, target);
+          break;
+        case kPageSize8:
+          reader->ReadValueToString(EnsureText(&target->itsFormatName));
+          break;
+        case kPageSizeText:
+          reader->ReadUnicodeValue(EnsureText(&target->itsFormatName), 0);
+          break;
+        case kPageSizeLength:
+          pageSizeLength = reader->ReadLong();
+          break;
+        case kPageSizeUnits:
+          reader->ReadUnicodeValue(EnsureText(&target->itsFormatName), pageSizeLength);
+          break;
+        case kDescriptionLength:
+          descriptionLength = reader->ReadLong();
+          break;
+        case kDescriptionUnits:
+          reader->ReadUnicodeValue(EnsureText(&target->itsDescription), descriptionLength);
+          break;
+        case kDescriptionText:
+          reader->ReadUnicodeValue(EnsureText(&target->itsDescription), 0);
+          break;
+        default:
+          break;
+      }
       result = 1;
     } else if (ReadColorKey(reader, kPageColorPrefix, token, pageColour)) {
       result = 1;
-    } else if (Is(token, "%Width:")) {
-      target->itsWidth = reader->ReadDouble(0);
-      result = 1;
-    } else if (Is(token, "%Height:")) {
-      target->itsHeight = reader->ReadDouble(0);
-      result = 1;
-    } else if (Is(token, "%Orientation:")) {
-      target->itsOrientation = reader->ReadInt(0);
-      result = 1;
-    } else if (Is(token, "%PreviewMargins:")) {
-      target->itsPreviewMargins = reader->ReadDouble(0);
-      result = 1;
-    } else if (Is(token, "%GridSize:")) {
-      target->itsGridSize = reader->ReadDouble(0);
-      result = 1;
-    } else if (Is(token, "%DefaultStrokeWeight:")) {
-      target->itsDefaultStrokeWeight = reader->ReadDouble(0);
-      result = 1;
-    } else if (ReadViewKey(reader, token, info)) {
+    } else if (const ValueKey<V>* k = viewIndex.Find(token)) {
+      ReadValue(reader, *k, view);
     } else {
-      ReadThumbnailKey(reader, token, &thumbnailLength, thumbnail, thumbnailType);
+      ReadThumbnailKey(reader, token, &thumbnailFields, thumbnail, thumbnailType);
     }
     // Any other token is skipped.
   }
@@ -391,14 +370,14 @@ int32_t ReadInfoBlock(XFileReader* reader, double* version, int32_t* layerCount,
 
 void ReadInfoExtraBlock(XFileReader* reader, XDocSetup* setup, SizedBlock* thumbnail, int32_t* thumbnailType) {
   if (reader == nullptr || !FindBlock(reader, "%InfoExtraBegin")) return;
-  int64_t thumbnailLength = 0;
+  ThumbnailFields thumbnailFields;
   char token[XFileReader::kTokenLimit + 1];
-  while (reader->ReadToken(token, 0) == 0 && !Is(token, "%InfoExtraEnd")) {
-    if (Is(token, "%DescriptionUnicode:")) {
+  while (reader->ReadToken(token, 0) == 0 && !IsToken(token, "%InfoExtraEnd")) {
+    if (IsToken(token, "%DescriptionUnicode:")) {
       xCFStringHandler description;
       reader->ReadUnicodeValue(&description, 0);
       if (setup != nullptr) EnsureText(&setup->itsDescription)->Assign(&description);
-    } else if (ReadThumbnailKey(reader, token, &thumbnailLength, thumbnail, thumbnailType)) {
+    } else if (ReadThumbnailKey(reader, token, &thumbnailFields, thumbnail, thumbnailType)) {
     } else {
       reader->SkipUnicodeValue(token);  // other Unicode values whole; anything else token by token
     }

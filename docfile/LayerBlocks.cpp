@@ -2,11 +2,13 @@
 // the layer's "%LayerInfoBegin" block (record counts, switches, name and the
 // layer's three colours).
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 #include "colour/ColorKeys.h"
 #include "colour/ColorObj.h"
 #include "docfile/NativeFile.h"
+#include "docfile/RecordKeys.h"
 #include "document/LayerInfo.h"
 #include "document/StandardColors.h"
 #include "foundation/FileReader.h"
@@ -14,14 +16,60 @@
 
 namespace {
 
-constexpr char kCR = 13;
+using namespace recordkeys;
 
-bool Is(const char* token, const char* key) { return std::strcmp(token, key) == 0; }
+// The record counts of a layer, each written when above 0.
+struct LayerCounts {
+  int32_t elements = 0;
+  int32_t setkas = 0;
+  int32_t images = 0;
+};
+constexpr ValueKey<LayerCounts> kCountKeys[] = {
+    IntKey("%Elements:", &LayerCounts::elements, WriteRule::kAboveZero),
+    IntKey("%Setkas:", &LayerCounts::setkas, WriteRule::kAboveZero),
+    IntKey("%Images:", &LayerCounts::images, WriteRule::kAboveZero),
+};
 
-void WriteNumberKey(XFileReader* writer, const char* key, double value) {
-  writer->WriteText(key, kCR, 0);
-  writer->WriteNumber(' ', 0, 10, value);
+// The layer's switches, as the file holds them: 1 or 0, each written when it
+// differs from a new layer's. Each key's setter is at the key's place in
+// kSwitchSetters.
+struct LayerSwitches {
+  uint8_t expanded = 0;
+  uint8_t enabled = 1;
+  uint8_t visible = 1;
+  uint8_t preview = 1;
+  uint8_t printing = 1;
+  uint8_t dimmed = 0;
+  uint8_t multiLayerMasks = 0;
+};
+constexpr ValueKey<LayerSwitches> kSwitchKeys[] = {
+    FlagKey("%Expanded:", &LayerSwitches::expanded),
+    FlagKey("%Enabled:", &LayerSwitches::enabled),
+    FlagKey("%Visible:", &LayerSwitches::visible),
+    FlagKey("%Preview:", &LayerSwitches::preview),
+    FlagKey("%Printing:", &LayerSwitches::printing),
+    FlagKey("%Dimmed:", &LayerSwitches::dimmed),
+    FlagKey("%HasMultiLayerMasks:", &LayerSwitches::multiLayerMasks),
+};
+constexpr void (XLayerInfoObj::*kSwitchSetters[])(uint8_t) = {
+    &XLayerInfoObj::SetExpanded, &XLayerInfoObj::SetEnabled,  &XLayerInfoObj::SetVisible,
+    &XLayerInfoObj::SetPreview,  &XLayerInfoObj::SetPrinting, &XLayerInfoObj::SetDimmed,
+    &XLayerInfoObj::SetHasMultiLayerMasks,
+};
+static_assert(std::size(kSwitchSetters) == std::size(kSwitchKeys));
+
+LayerSwitches SwitchesOf(const XLayerInfoObj& info) {
+  auto bit = [](uint8_t flag) { return static_cast<uint8_t>(flag != 0 ? 1 : 0); };
+  return {bit(info.IsExpanded()), bit(info.IsEnabled()), bit(info.IsVisible()),        bit(info.IsPreview()),
+          bit(info.IsPrinting()), bit(info.IsDimmed()),  bit(info.HasMultiLayerMasks())};
 }
+
+// The name, and its 8-bit form of older files (only read).
+enum NameAction : int16_t { kNameText = 1, kName8 };
+constexpr ValueKey<XLayerInfoObj> kNameKeys[] = {
+    ActionKey<XLayerInfoObj>("%UnicodeName:", kNameText),
+    ActionKey<XLayerInfoObj>("%Name:", kName8, WriteRule::kNever),
+};
 
 struct LayerColourKey {
   const char* prefix;
@@ -48,19 +96,13 @@ void WriteLayerInfoBlock(XFileReader* writer, int32_t elementCount, int32_t setk
                          const XLayerInfoObj* layerInfo) {
   if (writer == nullptr) return;
   writer->WriteText("%LayerInfoBegin", kCR, 0);
-  if (elementCount > 0) WriteNumberKey(writer, "%Elements:", elementCount);
-  if (setkaCount > 0) WriteNumberKey(writer, "%Setkas:", setkaCount);
-  if (imageCount > 0) WriteNumberKey(writer, "%Images:", imageCount);
+  // (The counts, and the switches below, are written as numbers with
+  // decimals; whole numbers have none.)
+  const LayerCounts counts{elementCount, setkaCount, imageCount};
+  WriteRecordKeys<LayerCounts>(writer, kCountKeys, counts, counts);
   if (layerInfo != nullptr) {
-    // Only the switches that differ from a new layer's.
-    if (layerInfo->IsExpanded() != 0) WriteNumberKey(writer, "%Expanded:", 1);
-    if (layerInfo->IsEnabled() == 0) WriteNumberKey(writer, "%Enabled:", 0);
-    if (layerInfo->IsVisible() == 0) WriteNumberKey(writer, "%Visible:", 0);
-    if (layerInfo->IsPreview() == 0) WriteNumberKey(writer, "%Preview:", 0);
-    if (layerInfo->IsPrinting() == 0) WriteNumberKey(writer, "%Printing:", 0);
-    if (layerInfo->IsDimmed() != 0) WriteNumberKey(writer, "%Dimmed:", 1);
-    if (layerInfo->HasMultiLayerMasks() != 0) WriteNumberKey(writer, "%HasMultiLayerMasks:", 1);
-    writer->WriteUnicodeKey("%UnicodeName:", layerInfo->itsName);  // nothing for an empty name
+    WriteRecordKeys<LayerSwitches>(writer, kSwitchKeys, SwitchesOf(*layerInfo), LayerSwitches{});
+    writer->WriteUnicodeKey(kNameKeys[0].key, layerInfo->itsName);  // nothing for an empty name
     for (const LayerColourKey& key : kLayerColours) {
       const xColorObj* colour = layerInfo->*key.colour;
       if (colour == nullptr) continue;
@@ -83,37 +125,24 @@ bool ReadLayerInfoBlock(XFileReader* reader, int32_t* elementCount, int32_t* set
   char token[XFileReader::kTokenLimit + 1];
   for (;;) {
     if (reader->ReadToken(token, 0) != 0) return false;
-    if (Is(token, "%LayerInfoBegin")) break;
+    if (IsToken(token, "%LayerInfoBegin")) break;
   }
-  auto storeInt = [&](int32_t* out) {
-    const int32_t value = reader->ReadInt(0);
-    if (out != nullptr) *out = value;
-  };
-  auto flag = [&]() { return static_cast<uint8_t>(reader->ReadInt(0) & 0xFF); };
-  while (reader->ReadToken(token, 0) == 0 && !Is(token, "%LayerInfoEnd")) {
-    if (Is(token, "%Elements:")) {
-      storeInt(elementCount);
-    } else if (Is(token, "%Setkas:")) {
-      storeInt(setkaCount);
-    } else if (Is(token, "%Images:")) {
-      storeInt(imageCount);
-    } else if (Is(token, "%Expanded:")) {
-      info->SetExpanded(flag());
-    } else if (Is(token, "%Enabled:")) {
-      info->SetEnabled(flag());
-    } else if (Is(token, "%Visible:")) {
-      info->SetVisible(flag());
-    } else if (Is(token, "%Preview:")) {
-      info->SetPreview(flag());
-    } else if (Is(token, "%Printing:")) {
-      info->SetPrinting(flag());
-    } else if (Is(token, "%Dimmed:")) {
-      info->SetDimmed(flag());
-    } else if (Is(token, "%HasMultiLayerMasks:")) {
-      info->SetHasMultiLayerMasks(flag());
-    } else if (Is(token, "%UnicodeName:") || Is(token, "%Name:")) {
+  static const KeyIndex<LayerCounts> countIndex(kCountKeys);
+  static const KeyIndex<LayerSwitches> switchIndex(kSwitchKeys);
+  static const KeyIndex<XLayerInfoObj> nameIndex(kNameKeys);
+  LayerCounts counts;
+  int32_t* const countsOut[] = {elementCount, setkaCount, imageCount};  // in kCountKeys' order
+  LayerSwitches switches;
+  while (reader->ReadToken(token, 0) == 0 && !IsToken(token, "%LayerInfoEnd")) {
+    if (const ValueKey<LayerCounts>* k = countIndex.Find(token)) {
+      ReadValue(reader, *k, &counts);
+      if (int32_t* out = countsOut[k - kCountKeys]) *out = counts.*k->i;
+    } else if (const ValueKey<LayerSwitches>* k = switchIndex.Find(token)) {
+      ReadValue(reader, *k, &switches);
+      (info->*kSwitchSetters[k - kSwitchKeys])(switches.*k->f);
+    } else if (const ValueKey<XLayerInfoObj>* k = nameIndex.Find(token)) {
       if (info->itsName == nullptr) info->itsName = new xCFStringHandler();
-      if (Is(token, "%Name:"))
+      if (k->action == kName8)
         reader->ReadValueToString(info->itsName);
       else
         reader->ReadUnicodeValue(info->itsName, 0);

@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "docfile/RecordBlocks.h"
+#include "docfile/RecordKeys.h"
 #include "foundation/Errors.h"
 #include "foundation/FileReader.h"
 #include "foundation/StringHandler.h"
 
 namespace {
 
-constexpr char kCR = 13;
+using namespace recordkeys;
 
 // The laws in the order their keys stand in a written record: the real
 // skews after the base offsets, the shifts before the scales, the pen's law
@@ -41,15 +42,20 @@ constexpr std::array<int32_t, kSetkaLawCount - 1> kFileOrder = {
     kSetkaLawLinesRotation, kSetkaLawLinesDistance,
 };
 
-// A law's eight fields in their order within the law.
+// A law's eight fields in their order within the law, each written when
+// not 0.
 enum LawField : int32_t { kConstant, kValue1, kValue2, kValue3, kValue4, kValue5, kType, kAuto, kFieldCount };
 constexpr const char* kFieldTags[kFieldCount] = {"", "1", "2", "3", "4", "5", "T", "Auto"};
-
-double XSetkaLaw::*NumberField(int32_t field) {
-  static constexpr double XSetkaLaw::*kFields[6] = {&XSetkaLaw::Value,  &XSetkaLaw::Value1, &XSetkaLaw::Value2,
-                                                    &XSetkaLaw::Value3, &XSetkaLaw::Value4, &XSetkaLaw::Value5};
-  return kFields[field];
-}
+constexpr ValueKey<XSetkaLaw> kLawFields[kFieldCount] = {
+    NumberKey<XSetkaLaw>(nullptr, &XSetkaLaw::Value, WriteRule::kNotZero),
+    NumberKey<XSetkaLaw>(nullptr, &XSetkaLaw::Value1, WriteRule::kNotZero),
+    NumberKey<XSetkaLaw>(nullptr, &XSetkaLaw::Value2, WriteRule::kNotZero),
+    NumberKey<XSetkaLaw>(nullptr, &XSetkaLaw::Value3, WriteRule::kNotZero),
+    NumberKey<XSetkaLaw>(nullptr, &XSetkaLaw::Value4, WriteRule::kNotZero),
+    NumberKey<XSetkaLaw>(nullptr, &XSetkaLaw::Value5, WriteRule::kNotZero),
+    IntKey<XSetkaLaw>(nullptr, &XSetkaLaw::T, WriteRule::kNotZero),
+    IntKey<XSetkaLaw>(nullptr, &XSetkaLaw::Auto, WriteRule::kNotZero),
+};
 
 // Every law key with its law and field, made once.
 struct LawKey {
@@ -76,19 +82,22 @@ const LawKeyTable& LawKeys() {
   return table;
 }
 
-bool Is(const char* token, const char* key) { return std::strcmp(token, key) == 0; }
+using R = SetkaTransferRecord;
 
-void WriteKey(XFileReader* w, const char* key) { w->WriteText(key, kCR, 0); }
+enum SetkaAction : int16_t { kHost = 1, kNameText, kName8, kLaws };
 
-void WriteIntKey(XFileReader* w, const char* key, double value) {
-  WriteKey(w, key);
-  w->WriteNumber(' ', 0, 0, value);
-}
-
-void WriteNumberKey(XFileReader* w, const char* key, double value) {
-  WriteKey(w, key);
-  w->WriteNumber(' ', 0, 10, value);
-}
+// The record's keys in the order written, the laws at their place; the
+// 8-bit name of older files is only read.
+constexpr ValueKey<R> kSetkaKeys[] = {
+    ActionKey<R>("%itsHost:", kHost),
+    ActionKey<R>("%NameUnicode:", kNameText),
+    ActionKey<R>("%Name:", kName8, WriteRule::kNever),
+    IntKey("%Num:", &R::Num, WriteRule::kNotZero),
+    PlaceKey<R>(kLaws),
+    IntKey("%itsContur:", &R::itsContur, WriteRule::kNotZero),
+    NumberKey("%timeBeg:", &R::timeBeg, WriteRule::kNotZero),
+    NumberKey("%timeDelta:", &R::timeDelta, WriteRule::kNotZero),
+};
 
 }  // namespace
 
@@ -115,23 +124,26 @@ void WriteSetkaRecord(XFileReader* writer, const SetkaTransferRecord& record) {
   if (writer == nullptr) return;
   if (record.itsHost.element != nullptr && record.itsHost.number < 0) ThrowErrorCode(kParameterError);
   WriteKey(writer, "%Setka");
-  WriteIntKey(writer, "%itsHost:", static_cast<double>(record.itsHost.number));
-  writer->WriteUnicodeKey("%NameUnicode:", record.Name.get());  // nothing for an empty name
-  if (record.Num != 0) WriteIntKey(writer, "%Num:", record.Num);
-  for (const LawKey& k : LawKeys().keys) {
-    const XSetkaLaw& law = SetkaRecordLaw(record, k.law);
-    if (k.field == kType) {
-      if (law.T != 0) WriteIntKey(writer, k.key.c_str(), law.T);
-    } else if (k.field == kAuto) {
-      if (law.Auto != 0) WriteIntKey(writer, k.key.c_str(), law.Auto);
-    } else {
-      const double value = law.*NumberField(k.field);
-      if (value != 0) WriteNumberKey(writer, k.key.c_str(), value);
+  // (Every value key is written when not 0: no default record is needed.)
+  WriteRecordKeys<R>(writer, kSetkaKeys, record, record, [&](const ValueKey<R>& k) {
+    switch (k.action) {
+      case kHost:
+        WriteWholeKey(writer, k.key, static_cast<double>(record.itsHost.number));
+        break;
+      case kNameText:
+        writer->WriteUnicodeKey(k.key, record.Name.get());  // nothing for an empty name
+        break;
+      case kLaws:
+        for (const LawKey& law : LawKeys().keys) {
+          const XSetkaLaw& values = SetkaRecordLaw(record, law.law);
+          const ValueKey<XSetkaLaw>& field = kLawFields[law.field];
+          if (WritesValue(field, values, values)) WriteValue(writer, law.key.c_str(), field, values);
+        }
+        break;
+      default:
+        break;
     }
-  }
-  if (record.itsContur != 0) WriteIntKey(writer, "%itsContur:", record.itsContur);
-  if (record.timeBeg != 0) WriteNumberKey(writer, "%timeBeg:", record.timeBeg);
-  if (record.timeDelta != 0) WriteNumberKey(writer, "%timeDelta:", record.timeDelta);
+  });
   writer->WriteText("%SetkaEnd", kCR, kCR);
 }
 
@@ -146,54 +158,37 @@ int32_t ReadSetkaKey(XFileReader* reader, SetkaTransferRecord* record) {
   if (reader == nullptr || record == nullptr) return 0;
   char token[XFileReader::kTokenLimit + 1];
   if (reader->ReadToken(token, 0) != 0) return 0;
-  if (Is(token, "%SetkaEnd")) return 0;
-  if (Is(token, "%itsHost:")) {
-    record->itsHost = ElementRecordLink{nullptr, static_cast<int64_t>(reader->ReadInt(0))};
-    return 1;
-  }
-  if (Is(token, "%Name:") || Is(token, "%NameUnicode:")) {
-    if (record->Name == nullptr) record->Name = std::make_unique<xCFStringHandler>();
-    if (Is(token, "%Name:")) {
-      reader->ReadValueToString(record->Name.get());
-    } else {
-      ReadUnicodeText(reader, record->Name.get());
+  if (IsToken(token, "%SetkaEnd")) return 0;
+  static const KeyIndex<R> index(kSetkaKeys);
+  if (const ValueKey<R>* k = index.Find(token)) {
+    switch (k->action) {
+      case 0:
+        ReadValue(reader, *k, record);
+        // More states than a setka can make: the file is damaged (a series of
+        // them would grow until memory ran out).
+        if (k->i == &R::Num && record->Num > kMaxSetkaSteps - 1) ThrowErrorCode(kMalformedDataError);
+        break;
+      case kHost:
+        record->itsHost = ElementRecordLink{nullptr, static_cast<int64_t>(reader->ReadInt(0))};
+        break;
+      case kName8:
+      case kNameText:
+        if (record->Name == nullptr) record->Name = std::make_unique<xCFStringHandler>();
+        if (k->action == kName8)
+          reader->ReadValueToString(record->Name.get());
+        else
+          ReadUnicodeText(reader, record->Name.get());
+        break;
+      default:
+        break;
     }
-    return 1;
-  }
-  if (Is(token, "%Num:")) {
-    record->Num = reader->ReadInt(0);
-    // More states than a setka can make: the file is damaged (a series of
-    // them would grow until memory ran out).
-    if (record->Num > kMaxSetkaSteps - 1) ThrowErrorCode(kMalformedDataError);
-    return 1;
-  }
-  if (Is(token, "%itsContur:")) {
-    record->itsContur = reader->ReadInt(0);
-    return 1;
-  }
-  if (Is(token, "%timeBeg:")) {
-    record->timeBeg = reader->ReadDouble(0);
-    return 1;
-  }
-  if (Is(token, "%timeDelta:")) {
-    record->timeDelta = reader->ReadDouble(0);
     return 1;
   }
   const auto& byKey = LawKeys().byKey;
   const auto found = byKey.find(std::string_view(token));
   if (found != byKey.end()) {
     XSetkaLaw& law = SetkaRecordLaw(*record, found->second->law);
-    switch (found->second->field) {
-      case kType:
-        law.T = reader->ReadInt(0);
-        break;
-      case kAuto:
-        law.Auto = reader->ReadInt(0);
-        break;
-      default:
-        law.*NumberField(found->second->field) = reader->ReadDouble(0);
-        break;
-    }
+    ReadValue(reader, kLawFields[found->second->field], &law);
   }
   // Any other token is skipped; the values of an unknown key follow as
   // tokens that match nothing.
@@ -233,8 +228,8 @@ int32_t ReadSetkasBlock(XFileReader* reader, std::span<SetkaTransferRecord> reco
   char token[XFileReader::kTokenLimit + 1];
   int32_t held = 0;
   SetkaTransferRecord beyond;  // records past the span are read here and dropped
-  while (reader->ReadToken(token, 0) == 0 && !Is(token, "%SetkasEnd")) {
-    if (!Is(token, "%Setka")) continue;
+  while (reader->ReadToken(token, 0) == 0 && !IsToken(token, "%SetkasEnd")) {
+    if (!IsToken(token, "%Setka")) continue;
     const bool inSpan = static_cast<size_t>(held) < records.size();
     SetkaTransferRecord* record = inSpan ? &records[static_cast<size_t>(held)] : &beyond;
     InitSetkaTransferRecord(record);

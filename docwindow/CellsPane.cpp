@@ -22,7 +22,6 @@
 #include "foundation/ResStrings.h"
 #include "framework/Application.h"
 #include "framework/Bartender.h"
-#include "framework/MacMenu.h"
 #include "framework/CachedImage.h"
 #include "framework/EventModifiers.h"
 #include "framework/ImageWrappers.h"
@@ -1076,34 +1075,6 @@ void XSPane::DoContextClick(const IntPoint& point, const EventModifiers& modifie
   if (itsDoc == nullptr || !IsActive() || !IsEnabled()) return;
   XElement* e = HitElementInCurrentLayer(point);
   if (e == nullptr || e != itsDoc->GetFirstSelected()) itsDoc->ClickSelect(e, nullptr);
-  XContextualPopupPane* popup = itsContextPopup;
-  if (popup == nullptr) return;
-  popup->Hide();
-  CPopupMenu* menu = popup->GetMenu();
-  if (menu == nullptr) return;
-  menu->RemoveItemsFrom(1, -1);
-  if (menu->GetMacMenu() == nullptr) return;
-  const std::vector<LayersMenuItem> items = BuildContextMenu(modifiers.option != 0);
-  bool pending = false, any = false;
-  for (const LayersMenuItem& entry : items) {
-    if (entry.command == 0) {
-      pending = any;
-      continue;
-    }
-    if (pending) menu->AppendSeparator(9999);
-    pending = false;
-    any = true;
-    xCFStringHandler title;
-    if (entry.titleList != 0)
-      LookUpResString(entry.titleList, entry.titleItem, &title);
-    else if (gBartender != nullptr)
-      gBartender->GetCommandTitle(entry.command, &title);
-    menu->InsertItem(entry.command, &title, 9999, 0, nullptr);
-  }
-  for (const LayersMenuItem& entry : items)
-    if (entry.command != 0) popup->EnableMenuCommand(entry.command, entry.enabled);
-  popup->MoveTo(point.h, point.v, false);
-  popup->Show();
-  popup->DoClick(point, &modifiers);
-  if (gCommandTarget != popup && IsActive()) popup->BecomeTarget();
+  ShowListContextMenu(this, itsContextPopup, point, modifiers,
+                      [&] { return BuildContextMenu(modifiers.option != 0); });
 }

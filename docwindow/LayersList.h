@@ -13,6 +13,7 @@
 
 #include "docwindow/ListRowColors.h"
 #include "docwindow/RowGeometry.h"
+#include "elements/ElementWalks.h"
 #include "framework/DragObject.h"
 #include "framework/Panorama.h"
 #include "host/Text.h"
@@ -70,6 +71,16 @@ struct LayersMenuItem {
   bool enabled = false;
   int32_t titleList = 0, titleItem = 0;
 };
+
+// The contextual menu of a list of the window (the layers list, the element
+// cells pane): the owner's popup is hidden and emptied, then filled with the
+// items that build makes (an item of command 0 marks a separator, put only
+// between items; a title from its string list, else the command's own),
+// each enabled as it says, shown at the point and clicked; afterwards the
+// popup takes the target unless it has it, while the owner is active.
+// Nothing without a popup, or a menu to fill.
+void ShowListContextMenu(CView* owner, XContextualPopupPane* popup, const IntPoint& point,
+                         const EventModifiers& modifiers, FunctionRef<std::vector<LayersMenuItem>()> build);
 
 using docwindow::ListRowColors;
 using docwindow::ListRowColorSet;

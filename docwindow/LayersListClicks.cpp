@@ -557,15 +557,19 @@ void XLayersList::DoContextClick(const IntPoint& point, const EventModifiers& mo
     const EventModifiers none;
     if (itsDoc->ClickSelect(item, &none) != 0 && wasTarget) BecomeTarget();
   }
-  XContextualPopupPane* popup = itsContextPopup;
+  ShowListContextMenu(this, itsContextPopup, point, modifiers,
+                      [&] { return BuildContextMenu(item != nullptr && item->IsLayer(), modifiers.option != 0); });
+}
+
+void ShowListContextMenu(CView* owner, XContextualPopupPane* popup, const IntPoint& point,
+                         const EventModifiers& modifiers, FunctionRef<std::vector<LayersMenuItem>()> build) {
   if (popup == nullptr) return;
   popup->Hide();
   CPopupMenu* menu = popup->GetMenu();
   if (menu == nullptr) return;
   menu->RemoveItemsFrom(1, -1);
   if (menu->GetMacMenu() == nullptr) return;
-  const std::vector<LayersMenuItem> items =
-      BuildContextMenu(item != nullptr && item->IsLayer(), modifiers.option != 0);
+  const std::vector<LayersMenuItem> items = build();
   // A separator only between items (those whose title is missing are
   // left out).
   bool pendingSeparator = false, any = false;
@@ -589,7 +593,7 @@ void XLayersList::DoContextClick(const IntPoint& point, const EventModifiers& mo
   popup->MoveTo(point.h, point.v, false);
   popup->Show();
   popup->DoClick(point, &modifiers);
-  if (gCommandTarget != popup && IsActive()) popup->BecomeTarget();
+  if (gCommandTarget != popup && owner->IsActive()) popup->BecomeTarget();
 }
 
 // ---------------------------------------------------------------------------

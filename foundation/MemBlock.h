@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 using SizedBlock = void*;
 
@@ -25,6 +26,13 @@ SizedBlock NewBlock(int64_t length, int64_t slack = 0);
 SizedBlock NewClearedBlock(int64_t length, int64_t slack = 0);
 void DisposeBlock(SizedBlock block);
 int64_t GetBlockSize(const void* block);
+
+// A block owned by a scope: freed with DisposeBlock when the holder goes,
+// whatever ends the scope.
+struct BlockDisposer {
+  void operator()(void* block) const { DisposeBlock(block); }
+};
+using BlockHolder = std::unique_ptr<void, BlockDisposer>;
 
 // Changes the block held by *variable through the allocator (it may move).
 // False when variable or block is null, when the length is unchanged, or when

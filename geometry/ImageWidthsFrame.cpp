@@ -151,6 +151,44 @@ void WorkWriter::Finish(int32_t widthMode, bool close, int32_t mainClosed) {
   itsPath->CloseCurve(close ? -1 : mainClosed, 2, kNearlyEqualTolerance);
 }
 
+ShiftedRun::ShiftedRun(SplinePoints* path, const MainPath& main, const XNumismaticParams& p, int32_t pathWidthMode,
+                       const char* operation, size_t places, bool stopFlagInUse, const CDocument* document)
+    : itsMain(main),
+      itsLineWidth(p.NumLineWidth),
+      itsWidthMode(p.NumLineWidth == 0 ? pathWidthMode : kWidthModeSides),
+      itsWriter(path, operation,
+                int32_t(std::min<int64_t>(int64_t(main.Count()) + int64_t(places) * (itsWidthMode == 0 ? 2 : 12),
+                                          kMaxImageWidthSegments)),
+                p.NumAllowNegativeStroke != 0),
+      itsShift{&main, p.NumOffset, p.NumAngleType == 1, std::cos(p.NumAngleRad), std::sin(p.NumAngleRad)},
+      itsStopFlagInUse(stopFlagInUse),
+      itsDocument(document) {}
+
+void ShiftedRun::Poll() {
+  if (itsAnswer == 0 && StopRequested(itsStopFlagInUse, itsDocument)) itsAnswer = 1;
+}
+
+void ShiftedRun::ConstantsTo(PathPlace* at, const PathPlace* to, double value) {
+  const PathSegment* main = itsMain.Segment(0);
+  const int32_t last = to ? to->segment : itsMain.Count() - 1;
+  while (at->segment <= last && at->segment < itsMain.Count()) {
+    const double endT = (to && at->segment == to->segment) ? to->t : 1.0;
+    if (endT > at->t) {
+      itsWriter.Write(ConstantPiece(itsMain, itsShift, at->segment, at->t, endT, value, itsLineWidth),
+                      main[at->segment].noWidth);
+      Poll();
+    }
+    if (to && at->segment == to->segment) {
+      at->t = std::max(at->t, endT);
+      return;
+    }
+    ++at->segment;
+    at->t = 0;
+  }
+}
+
+void ShiftedRun::Finish(bool close) { itsWriter.Finish(itsWidthMode, close, itsMain.Closed() ? 1 : 0); }
+
 PathSegment ConstantPiece(const MainPath& path, const Shifter& shift, int32_t segment, double t0, double t1,
                           double value, double lineWidth) {
   const PathPlace a{segment, t0}, b{segment, t1};

@@ -114,4 +114,46 @@ PathSegment ConstantPiece(const MainPath& path, const Shifter& shift, int32_t se
 // Whether the document asked to stop (only while the flag is in use).
 bool StopRequested(bool inUse, const CDocument* document);
 
+// The writing of a run that shifts and widens the main path by the value in
+// force (the plain and the smooth variants): the resulting width mode (the
+// path's own when NumLineWidth is 0, else per-side widths), a writer with
+// room for the main segments and 12 segments per place where the value
+// changes (2 in width mode 0), the shift, the stop poll, and the constant
+// pieces between those places.
+class ShiftedRun {
+ public:
+  // places: the ramps or nodes of the run.
+  ShiftedRun(SplinePoints* path, const MainPath& main, const XNumismaticParams& params, int32_t pathWidthMode,
+             const char* operation, size_t places, bool stopFlagInUse, const CDocument* document);
+
+  int32_t WidthMode() const { return itsWidthMode; }
+  const Shifter& Shift() const { return itsShift; }
+  WorkWriter& Writer() { return itsWriter; }
+  // After each piece: the answer becomes 1 once the document asked to stop
+  // (the walk still completes).
+  void Poll();
+  int32_t Answer() const { return itsAnswer; }
+
+  // The constant pieces with the value from the walk's place up to another
+  // place (or to the path's end), one per segment, each followed by the
+  // poll. Afterwards the walk stands at that place, or on the next segment's
+  // start after the path's end was reached; a place behind the walk in the
+  // walk's segment writes nothing and leaves the walk where it is (a walk
+  // never goes back).
+  void ConstantsTo(PathPlace* at, const PathPlace* to, double value);
+
+  // Hands the written segments to the work buffer and closes it.
+  void Finish(bool close);
+
+ private:
+  const MainPath& itsMain;
+  double itsLineWidth;
+  int32_t itsWidthMode;
+  WorkWriter itsWriter;
+  Shifter itsShift;
+  bool itsStopFlagInUse;
+  const CDocument* itsDocument;
+  int32_t itsAnswer = 0;
+};
+
 }  // namespace image_widths

@@ -354,34 +354,10 @@ int32_t SplinePoints::CreateOfImageWorking(const XElement* element, CPtrArray<XE
   double value = BuildWorkingWidthPoints(samples, &ramps, element, 1, &stack);
   ReleaseImageSampleStack(&stack);
 
-  const int32_t widthMode = p.NumLineWidth == 0 ? itsWidthMode : kWidthModeSides;
-  const int64_t capacity = int64_t(path.Count()) + int64_t(ramps.size()) * (widthMode == 0 ? 2 : 12);
-  WorkWriter writer(this, kName, int32_t(std::min<int64_t>(capacity, kMaxImageWidthSegments)),
-                    p.NumAllowNegativeStroke != 0);
-  const Shifter shift{&path, p.NumOffset, p.NumAngleType == 1, std::cos(p.NumAngleRad), std::sin(p.NumAngleRad)};
-  int32_t answer = 0;
-  auto poll = [&] {
-    if (answer == 0 && StopRequested(stopFlagInUse, document)) answer = 1;
-  };
+  ShiftedRun run(this, path, p, itsWidthMode, kName, ramps.size(), stopFlagInUse, document);
+  const int32_t widthMode = run.WidthMode();
+  WorkWriter& writer = run.Writer();
   const PathSegment* main = path.Segment(0);
-  // Constant pieces from a place up to another (or to the path's end).
-  auto constantsTo = [&](PathPlace& at, const PathPlace* to) {
-    const int32_t last = to ? to->segment : path.Count() - 1;
-    while (at.segment <= last && at.segment < path.Count()) {
-      const double endT = (to && at.segment == to->segment) ? to->t : 1.0;
-      if (endT > at.t) {
-        writer.Write(ConstantPiece(path, shift, at.segment, at.t, endT, value, p.NumLineWidth),
-                     main[at.segment].noWidth);
-        poll();
-      }
-      if (to && at.segment == to->segment) {
-        at.t = endT;
-        return;
-      }
-      ++at.segment;
-      at.t = 0;
-    }
-  };
 
   // The walk starts at the path's start, or, when a ramp crosses the seam of
   // a closed path, at that ramp's end with the value of the ramp after it.
@@ -407,8 +383,8 @@ int32_t SplinePoints::CreateOfImageWorking(const XElement* element, CPtrArray<XE
     const PathPlace start = StartOf(r), end = EndOf(r);
     if (r.startValue == r.endValue && r.startSegment == r.endSegment && r.startT == r.endT) continue;
     const bool startsBehind = Before(start, at);
-    if (!startsBehind) constantsTo(at, &start);
-    const PathSegment curve = RampCurve(path, shift, r, p);
+    if (!startsBehind) run.ConstantsTo(&at, &start, value);
+    const PathSegment curve = RampCurve(path, run.Shift(), r, p);
     const int32_t noWidth = main[r.endSegment].noWidth;
     const std::vector<double> cuts = widthMode == kWidthModeSides ? RampCuts(curve) : std::vector<double>{};
     if (cuts.empty()) {
@@ -425,7 +401,7 @@ int32_t SplinePoints::CreateOfImageWorking(const XElement* element, CPtrArray<XE
         t0 = t1;
       }
     }
-    poll();
+    run.Poll();
     crossed = startsBehind || Before(end, start) || Before(end, at);
     at = end;
     value = r.endValue;
@@ -435,8 +411,8 @@ int32_t SplinePoints::CreateOfImageWorking(const XElement* element, CPtrArray<XE
       ++at.segment;
       at.t = 0;
     }
-    constantsTo(at, nullptr);
+    run.ConstantsTo(&at, nullptr, value);
   }
-  writer.Finish(widthMode, close, path.Closed() ? 1 : 0);
-  return answer;
+  run.Finish(close);
+  return run.Answer();
 }

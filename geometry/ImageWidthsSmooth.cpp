@@ -170,33 +170,9 @@ int32_t SplinePoints::CreateOfImageSmooth(const XElement* element, CPtrArray<XEl
   double value = BuildSmoothWidthPoints(samples, &nodes, element, 1);
   if (p.NumType == 2) MergeCollinearWidthPoints(&nodes);
 
-  const int32_t widthMode = p.NumLineWidth == 0 ? itsWidthMode : kWidthModeSides;
-  const int64_t capacity = int64_t(path.Count()) + int64_t(nodes.size()) * (widthMode == 0 ? 2 : 12);
-  WorkWriter writer(this, kName, int32_t(std::min<int64_t>(capacity, kMaxImageWidthSegments)),
-                    p.NumAllowNegativeStroke != 0);
-  const Shifter shift{&path, p.NumOffset, p.NumAngleType == 1, std::cos(p.NumAngleRad), std::sin(p.NumAngleRad)};
-  int32_t answer = 0;
-  auto poll = [&] {
-    if (answer == 0 && StopRequested(stopFlagInUse, document)) answer = 1;
-  };
+  ShiftedRun run(this, path, p, itsWidthMode, kName, nodes.size(), stopFlagInUse, document);
+  const Shifter& shift = run.Shift();
   const PathSegment* main = path.Segment(0);
-  auto constantsTo = [&](PathPlace& at, const PathPlace* to) {
-    const int32_t last = to ? to->segment : path.Count() - 1;
-    while (at.segment <= last && at.segment < path.Count()) {
-      const double endT = (to && at.segment == to->segment) ? to->t : 1.0;
-      if (endT > at.t) {
-        writer.Write(ConstantPiece(path, shift, at.segment, at.t, endT, value, p.NumLineWidth),
-                     main[at.segment].noWidth);
-        poll();
-      }
-      if (to && at.segment == to->segment) {
-        at.t = std::max(at.t, endT);
-        return;
-      }
-      ++at.segment;
-      at.t = 0;
-    }
-  };
   auto checked = [&](WidthNode node) {
     node.segment = path.CheckIndex(node.segment, kName);
     return node;
@@ -217,14 +193,14 @@ int32_t SplinePoints::CreateOfImageSmooth(const XElement* element, CPtrArray<XEl
     s.endWidth1 = w1 + to.value * p.NumLineWidth / 2;
     s.endWidth2 = w2 + to.value * p.NumLineWidth / 2;
     PrepareSegment(&s, nullptr, nullptr, nullptr, nullptr);
-    if (s.polylineLength > 0) writer.Write(s, main[to.segment].noWidth);
-    poll();
+    if (s.polylineLength > 0) run.Writer().Write(s, main[to.segment].noWidth);
+    run.Poll();
   };
   auto halfway = [](const PathPoint& a, const PathPoint& b) { return PathPoint{(a.x + b.x) / 2, (a.y + b.y) / 2}; };
 
   PathPlace at{0, 0};
   if (nodes.size() < 2) {
-    constantsTo(at, nullptr);
+    run.ConstantsTo(&at, nullptr, value);
   } else {
     for (WidthNode& node : nodes) node = checked(node);
     // The walk starts with node 1 next, or at node 3 when the seam
@@ -242,7 +218,7 @@ int32_t SplinePoints::CreateOfImageSmooth(const XElement* element, CPtrArray<XEl
       // it is one of the seam transition's nodes repeated at the end.
       const bool repeated = path.Closed() && nodes[next].distance >= path.Length();
       if (Before(nodeAt, at) && !repeated) break;
-      constantsTo(at, &nodeAt);
+      run.ConstantsTo(&at, &nodeAt, value);
       size_t c = next;
       // The transition run, piece by piece.
       for (;;) {
@@ -282,8 +258,8 @@ int32_t SplinePoints::CreateOfImageSmooth(const XElement* element, CPtrArray<XEl
       at = PlaceOf(nodes[c]);
       next = c + 1;
     }
-    if (!ended) constantsTo(at, nullptr);
+    if (!ended) run.ConstantsTo(&at, nullptr, value);
   }
-  writer.Finish(widthMode, close, path.Closed() ? 1 : 0);
-  return answer;
+  run.Finish(close);
+  return run.Answer();
 }

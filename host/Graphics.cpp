@@ -89,6 +89,65 @@ TangentArc ComputeTangentArc(Point p0, Point p1, Point p2, double r) {
   return arc;
 }
 
+// ---- Shapes, built once for a Path and for a context's current path: the
+// target answers its current point and takes MoveTo, LineTo, CurveTo and a
+// close.
+
+std::optional<Point> CurrentPointOf(const Path& path) { return path.GetCurrentPoint(); }
+std::optional<Point> CurrentPointOf(const GraphicsContext& context) { return context.GetPathCurrentPoint(); }
+void CloseSubpath(Path& path) { path.Close(); }
+void CloseSubpath(GraphicsContext& context) { context.ClosePath(); }
+
+// An arc, after a line from the target's current point to its start (a move
+// there without one).
+template <class Target>
+void BuildArc(Target& target, double cx, double cy, double r, double a0, double a1, bool clockwise) {
+  struct Sink {
+    Target& target;
+    void LineOrMove(double x, double y) {
+      if (CurrentPointOf(target))
+        target.LineTo(x, y);
+      else
+        target.MoveTo(x, y);
+    }
+    void Curve(double a, double b, double c, double d, double e, double f) { target.CurveTo(a, b, c, d, e, f); }
+  } sink{target};
+  AppendArc(sink, cx, cy, r, a0, a1, clockwise);
+}
+
+// The tangent arc from the current point through the corner (x1, y1)
+// toward (x2, y2): a move to the corner without a current point, a line to
+// it when no arc fits.
+template <class Target>
+void BuildArcToPoint(Target& target, double x1, double y1, double x2, double y2, double radius) {
+  const std::optional<Point> p0 = CurrentPointOf(target);
+  if (!p0) {
+    target.MoveTo(x1, y1);
+    return;
+  }
+  const TangentArc arc = ComputeTangentArc(*p0, {x1, y1}, {x2, y2}, radius);
+  if (arc.lineOnly) {
+    target.LineTo(x1, y1);
+    return;
+  }
+  target.LineTo(arc.start.x, arc.start.y);
+  BuildArc(target, arc.centre.x, arc.centre.y, radius, arc.a0, arc.a1, arc.clockwise);
+}
+
+// The ellipse in the rectangle: four quarter curves from its right end, on
+// a subpath of its own.
+template <class Target>
+void BuildEllipseInRect(Target& target, const Rect& r) {
+  const double cx = r.x + r.width / 2, cy = r.y + r.height / 2, rx = r.width / 2, ry = r.height / 2;
+  const double k = 0.5522847498307936;  // 4/3 (sqrt 2 - 1)
+  target.MoveTo(cx + rx, cy);
+  target.CurveTo(cx + rx, cy + k * ry, cx + k * rx, cy + ry, cx, cy + ry);
+  target.CurveTo(cx - k * rx, cy + ry, cx - rx, cy + k * ry, cx - rx, cy);
+  target.CurveTo(cx - rx, cy - k * ry, cx - k * rx, cy - ry, cx, cy - ry);
+  target.CurveTo(cx + k * rx, cy - ry, cx + rx, cy - k * ry, cx + rx, cy);
+  CloseSubpath(target);
+}
+
 // ---- Pixels
 
 uint8_t Unpremultiply(uint8_t c, uint8_t a) { return a == 0 ? 0 : uint8_t(std::min(255, (c * 255 + a / 2) / a)); }
@@ -555,21 +614,6 @@ std::optional<AffineTransform> AffineTransform::Inverted() const {
 // ---------------------------------------------------------------------------
 // Path
 
-namespace {
-
-struct PathSink {
-  Path& path;
-  void LineOrMove(double x, double y) {
-    if (path.GetCurrentPoint())
-      path.LineTo(x, y);
-    else
-      path.MoveTo(x, y);
-  }
-  void Curve(double a, double b, double c, double d, double e, double f) { path.CurveTo(a, b, c, d, e, f); }
-};
-
-}  // namespace
-
 void Path::MoveTo(double x, double y) {
   elements_.push_back({Op::kMoveTo, {{x, y}, {}, {}}});
   subpathStart_ = {x, y};
@@ -608,35 +652,14 @@ void Path::AddRect(const Rect& r) {
   Close();
 }
 
-void Path::AddEllipseInRect(const Rect& r) {
-  const double cx = r.x + r.width / 2, cy = r.y + r.height / 2, rx = r.width / 2, ry = r.height / 2;
-  const double k = 0.5522847498307936;  // 4/3 (sqrt 2 - 1)
-  MoveTo(cx + rx, cy);
-  CurveTo(cx + rx, cy + k * ry, cx + k * rx, cy + ry, cx, cy + ry);
-  CurveTo(cx - k * rx, cy + ry, cx - rx, cy + k * ry, cx - rx, cy);
-  CurveTo(cx - rx, cy - k * ry, cx - k * rx, cy - ry, cx, cy - ry);
-  CurveTo(cx + k * rx, cy - ry, cx + rx, cy - k * ry, cx + rx, cy);
-  Close();
-}
+void Path::AddEllipseInRect(const Rect& r) { BuildEllipseInRect(*this, r); }
 
 void Path::AddArc(double cx, double cy, double radius, double startAngle, double endAngle, bool clockwise) {
-  PathSink sink{*this};
-  AppendArc(sink, cx, cy, radius, startAngle, endAngle, clockwise);
+  BuildArc(*this, cx, cy, radius, startAngle, endAngle, clockwise);
 }
 
 void Path::AddArcToPoint(double x1, double y1, double x2, double y2, double radius) {
-  const std::optional<Point> p0 = GetCurrentPoint();
-  if (!p0) {
-    MoveTo(x1, y1);
-    return;
-  }
-  const TangentArc arc = ComputeTangentArc(*p0, {x1, y1}, {x2, y2}, radius);
-  if (arc.lineOnly) {
-    LineTo(x1, y1);
-    return;
-  }
-  LineTo(arc.start.x, arc.start.y);
-  AddArc(arc.centre.x, arc.centre.y, radius, arc.a0, arc.a1, arc.clockwise);
+  BuildArcToPoint(*this, x1, y1, x2, y2, radius);
 }
 
 void Path::AddPath(const Path& other, const AffineTransform* transform) {
@@ -1446,42 +1469,19 @@ void GraphicsContext::AddRect(const Rect& rect) {
 }
 
 void GraphicsContext::AddEllipseInRect(const Rect& rect) {
-  Path p;
-  p.AddEllipseInRect(rect);
-  AddPath(p);
+  if (impl_->cr == nullptr) return;
+  BuildEllipseInRect(*this, rect);
 }
 
 void GraphicsContext::AddArc(double cx, double cy, double radius, double startAngle, double endAngle,
                              bool clockwise) {
   if (impl_->cr == nullptr) return;
-  // A line from the current point to the arc's start, then the arc.
-  struct Sink {
-    GraphicsContext& g;
-    void LineOrMove(double x, double y) {
-      if (g.GetPathCurrentPoint())
-        g.LineTo(x, y);
-      else
-        g.MoveTo(x, y);
-    }
-    void Curve(double a, double b, double c, double d, double e, double f) { g.CurveTo(a, b, c, d, e, f); }
-  } sink{*this};
-  AppendArc(sink, cx, cy, radius, startAngle, endAngle, clockwise);
+  BuildArc(*this, cx, cy, radius, startAngle, endAngle, clockwise);
 }
 
 void GraphicsContext::AddArcToPoint(double x1, double y1, double x2, double y2, double radius) {
   if (impl_->cr == nullptr) return;
-  const std::optional<Point> p0 = GetPathCurrentPoint();
-  if (!p0) {
-    MoveTo(x1, y1);
-    return;
-  }
-  const TangentArc arc = ComputeTangentArc(*p0, {x1, y1}, {x2, y2}, radius);
-  if (arc.lineOnly) {
-    LineTo(x1, y1);
-    return;
-  }
-  LineTo(arc.start.x, arc.start.y);
-  AddArc(arc.centre.x, arc.centre.y, radius, arc.a0, arc.a1, arc.clockwise);
+  BuildArcToPoint(*this, x1, y1, x2, y2, radius);
 }
 
 void GraphicsContext::AddPath(const Path& path) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "colour/Gradient.h"
 #include "colour/Paint.h"
 #include "colour/PaintStyle.h"
+#include "docfile/ColorRecords.h"
 #include "docfile/ElementRecords.h"
 #include "element_kinds/BasePath.h"
 #include "foundation/Errors.h"
@@ -1110,6 +1112,132 @@ TEST(ElementRecords, StripeAndDotBlocks) {
   RefractionFontStripeRecord read;
   ReadStripeRecord(&noGradient.stream, &read);
   EXPECT_EQ(read.StrokePaint_In, nullptr);
+}
+
+// Every value of a stripe and of a dot type off its reset: each key is
+// written once in the record's order, each paint at its colour key's place
+// under the key of its kind (a gradient as its own record, whose text the
+// gradient writer gives), and everything reads back.
+TEST(ElementRecords, StripeAndDotRecordsWithEveryValueSet) {
+  const xColorObj colour;  // the default colour writes no keys of its own
+  const xGradientObj gradient;
+  std::string gradientText;
+  {
+    xGradient_or_xColor paint;
+    paint.SetGradient(&gradient);
+    MemoryText out;
+    WriteGradientRecord(&out.stream, paint.itsGradient);
+    gradientText = out.Written();
+  }
+  auto colourPaint = [&] {
+    auto paint = std::make_unique<xGradient_or_xColor>();
+    paint->SetColor(&colour);
+    return paint;
+  };
+  auto gradientPaint = [&] {
+    auto paint = std::make_unique<xGradient_or_xColor>();
+    paint->SetGradient(&gradient);
+    return paint;
+  };
+
+  RefractionFontStripeRecord stripe;
+  stripe.StripeHeight = 2.5;
+  stripe.IsActive = 0;
+  stripe.DistanceBetween = 1.25;
+  stripe.Angle = 30;
+  stripe.StrokeOverride = 1;
+  stripe.StrokeType = 2;
+  stripe.StrokeWidth = 0.5;
+  stripe.StrokePerCentage = 40;
+  stripe.StrokePaint = colourPaint();
+  stripe.IsActive_In = 1;
+  stripe.DistanceBetween_In = 2;
+  stripe.Angle_In = -15;
+  stripe.StrokeOverride_In = 1;
+  stripe.StrokeType_In = 3;
+  stripe.StrokeWidth_In = 0.25;
+  stripe.StrokePerCentage_In = 60;
+  stripe.StrokePaint_In = gradientPaint();
+  stripe.MaskObj = 4;
+  const std::string stripeText =
+      "\r%RefractionFontStripeBegin\r"
+      "\r%StripeHeight: 2.5\r%IsActive: 0\r%DistanceBetween: 1.25\r%Angle: 30\r%StrokeOverride: 1"
+      "\r%StrokeType: 2\r%StrokeWidth: 0.5\r%StrokePerCentage: 40"
+      "\r%StrokeColor:\r%Color\r%ColorEnd"
+      "\r%IsActive_In: 1\r%DistanceBetween_In: 2\r%Angle_In: -15\r%StrokeOverride_In: 1\r%StrokeType_In: 3"
+      "\r%StrokeWidth_In: 0.25\r%StrokePerCentage_In: 60"
+      "\r%StrokeGradient_In:" +
+      gradientText +
+      "\r%MaskObj: 4"
+      "\r%RefractionFontStripeEnd\r";
+  MemoryText stripeOut;
+  WriteStripeRecord(&stripeOut.stream, stripe);
+  EXPECT_EQ(stripeOut.Written(), stripeText);
+
+  MemoryText stripeIn(stripeText);
+  EXPECT_EQ(stripeIn.NextToken(), "%RefractionFontStripeBegin");
+  RefractionFontStripeRecord readStripe;
+  ReadStripeRecord(&stripeIn.stream, &readStripe);
+  EXPECT_EQ(readStripe.StripeHeight, 2.5);
+  EXPECT_EQ(readStripe.IsActive, 0);
+  EXPECT_EQ(readStripe.DistanceBetween, 1.25);
+  EXPECT_EQ(readStripe.Angle, 30);
+  EXPECT_EQ(readStripe.StrokeOverride, 1);
+  EXPECT_EQ(readStripe.StrokeType, 2);
+  EXPECT_EQ(readStripe.StrokeWidth, 0.5);
+  EXPECT_EQ(readStripe.StrokePerCentage, 40);
+  ASSERT_NE(readStripe.StrokePaint, nullptr);
+  EXPECT_NE(readStripe.StrokePaint->itsColor, nullptr);
+  EXPECT_EQ(readStripe.IsActive_In, 1);
+  EXPECT_EQ(readStripe.DistanceBetween_In, 2);
+  EXPECT_EQ(readStripe.Angle_In, -15);
+  EXPECT_EQ(readStripe.StrokeOverride_In, 1);
+  EXPECT_EQ(readStripe.StrokeType_In, 3);
+  EXPECT_EQ(readStripe.StrokeWidth_In, 0.25);
+  EXPECT_EQ(readStripe.StrokePerCentage_In, 60);
+  ASSERT_NE(readStripe.StrokePaint_In, nullptr);
+  EXPECT_NE(readStripe.StrokePaint_In->itsGradient, nullptr);
+  EXPECT_EQ(readStripe.MaskObj, 4);
+
+  ScreenDotTypeRecord dot;
+  dot.Position_Start = 0.25;
+  dot.Position_End = 0.75;
+  dot.Size_Start = 2;
+  dot.Size_End = 3;
+  dot.Shape_Start = 1;
+  dot.Shape_End = 2;
+  dot.DoColor_Start = 1;
+  dot.DoColor_End = 1;
+  dot.FillPaint_Start = gradientPaint();
+  dot.FillPaint_End = colourPaint();
+  const std::string dotText =
+      "\r%ScreenDotBegin\r"
+      "\r%Position_Start: 0.25\r%Position_End: 0.75\r%Size_Start: 2\r%Size_End: 3\r%Shape_Start: 1"
+      "\r%Shape_End: 2\r%DoColor_Start: 1\r%DoColor_End: 1"
+      "\r%FillGradient_Start:" +
+      gradientText +
+      "\r%FillColor_End:\r%Color\r%ColorEnd"
+      "\r%ScreenDotEnd\r";
+  MemoryText dotOut;
+  WriteScreenDotRecord(&dotOut.stream, dot);
+  EXPECT_EQ(dotOut.Written(), dotText);
+
+  MemoryText dotIn(dotText);
+  EXPECT_EQ(dotIn.NextToken(), "%ScreenDotBegin");
+  ScreenDotTypeRecord readDot;
+  ReadScreenDotRecord(&dotIn.stream, &readDot);
+  EXPECT_EQ(readDot.Position_Start, 0.25);
+  EXPECT_EQ(readDot.Position_End, 0.75);
+  EXPECT_EQ(readDot.Size_Start, 2);
+  EXPECT_EQ(readDot.Size_End, 3);
+  EXPECT_EQ(readDot.Shape_Start, 1);
+  EXPECT_EQ(readDot.Shape_End, 2);
+  EXPECT_EQ(readDot.DoColor_Start, 1);
+  EXPECT_EQ(readDot.DoColor_End, 1);
+  ASSERT_NE(readDot.FillPaint_Start, nullptr);
+  EXPECT_NE(readDot.FillPaint_Start->itsGradient, nullptr);
+  ASSERT_NE(readDot.FillPaint_End, nullptr);
+  EXPECT_NE(readDot.FillPaint_End->itsColor, nullptr);
 }
 
 }  // namespace

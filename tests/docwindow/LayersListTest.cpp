@@ -25,8 +25,12 @@
 #include "framework/DragEntries.h"
 #include "framework/EventModifiers.h"
 #include "framework/ImageWrappers.h"
+#include "framework/MacMenu.h"
+#include "framework/PopupMenu.h"
 #include "host/Graphics.h"
+#include "host/Menu.h"
 #include "widgets/DialogTextWButton.h"
+#include "widgets/PopupPanes.h"
 #include "widgets/WidgetPane.h"
 #include "tests/document/DocTestKinds.h"
 #include "tests/framework/ViewTestSupport.h"
@@ -606,6 +610,37 @@ TEST_F(LayersListTest, ContextMenuItemsByWhatIsClicked) {
   c = Commands(items);
   EXPECT_TRUE(has(c, 1032) && has(c, 1004) && !has(c, 18));
   EXPECT_TRUE(Enabled(items, 1032));
+}
+
+// The contextual menu of the lists as it is offered: the popup's menu holds
+// the items of this offer only, each titled and enabled as it says, with one
+// separator for a run of separator marks, and none before the first item or
+// after the last; the popup then takes the target of the active list.
+TEST_F(LayersListTest, AContextMenuOfferHoldsItsItemsWithSeparatorsOnlyBetweenThem) {
+  XContextualPopupPane* popup = list->GetContextPopup();
+  ASSERT_NE(popup, nullptr);
+  const EventModifiers none;
+  auto offer = [&](std::vector<LayersMenuItem> items) {
+    ShowListContextMenu(list, popup, At(10, 10), none, [&] { return items; });
+  };
+  offer({{1001, true}, {1002, true}, {1003, true}, {1004, true}, {1005, true}});
+  offer({{0}, {1002, true}, {1004, false}, {0}, {0}, {1003, true}, {0}});
+  CPopupMenu* menu = popup->GetMenu();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->CountItems(), 4);
+  EXPECT_EQ(menu->GetItemCommand(1), 1002);
+  EXPECT_EQ(menu->GetItemCommand(2), 1004);
+  EXPECT_TRUE(menu->GetMacMenu()->IsSeparator(3));
+  EXPECT_EQ(menu->GetItemCommand(4), 1003);
+  xCFStringHandler title;
+  menu->GetItemTitle(1, &title);
+  EXPECT_EQ(title.GetCFString().ToUTF8(), "item");
+  const XMacMenu* mac = menu->GetMacMenu();
+  ASSERT_NE(mac->GetNSMenuItemOfCommand(1004), nullptr);
+  EXPECT_FALSE(mac->GetNSMenuItemOfCommand(1004)->IsEnabled());
+  EXPECT_TRUE(mac->GetNSMenuItemOfCommand(1002)->IsEnabled());
+  EXPECT_TRUE(mac->GetNSMenuItemOfCommand(1003)->IsEnabled());
+  EXPECT_EQ(gCommandTarget, popup);
 }
 
 // ---------------------------------------------------------------------------

@@ -788,3 +788,42 @@ TEST_F(ImageWidthsTest, TheWriterDropsPointsThatAddNothingAndClampsBadCounters) 
   EXPECT_EQ(main.CheckIndex(7, "CreateOfImageWorking"), 0);
   EXPECT_EQ(main.CheckIndex(0, "CreateOfImageWorking"), 0);
 }
+
+// The constant pieces of the plain and the smooth walks: up to a place, one
+// piece per segment, the walk then standing there; a place behind the walk
+// in its segment (the smooth walk meets one at a seam transition repeated at
+// the end of its list) writes nothing and leaves the walk where it stood, so
+// that what follows starts where the written pieces end, never over them.
+TEST_F(ImageWidthsTest, ConstantPiecesRunForwardToAPlaceAndNeverBack) {
+  element.numismatics.NumOffset = 2;  // value 1 shifts by 2 along +y
+  auto path = Path({{0, 0}, {10, 0}, {20, 0}});
+  const image_widths::MainPath main(path.get(), AsElement(&element));
+  image_widths::ShiftedRun run(path.get(), main, element.numismatics, kWidthModeUniform, "CreateOfImageSmooth", 0,
+                               false, nullptr);
+  image_widths::PathPlace at{0, 0.5};
+  const image_widths::PathPlace ahead{1, 0.25};
+  run.ConstantsTo(&at, &ahead, 1);
+  EXPECT_EQ(run.Writer().Count(), 2);
+  EXPECT_EQ(at.segment, 1);
+  EXPECT_EQ(at.t, 0.25);
+
+  const image_widths::PathPlace behind{1, 0.1};
+  run.ConstantsTo(&at, &behind, 1);
+  EXPECT_EQ(run.Writer().Count(), 2);
+  EXPECT_EQ(at.segment, 1);
+  EXPECT_EQ(at.t, 0.25);
+
+  run.ConstantsTo(&at, nullptr, 1);
+  EXPECT_EQ(at.segment, 2);
+  EXPECT_EQ(at.t, 0);
+  run.Finish(false);
+  const std::vector<PathSegment> work = Work(path.get());
+  ASSERT_EQ(work.size(), 3u);
+  const double starts[] = {5, 10, 12.5}, ends[] = {10, 12.5, 20};
+  for (size_t i = 0; i < work.size(); ++i) {
+    EXPECT_NEAR(work[i].p0.x, starts[i], 1e-12) << i;
+    EXPECT_NEAR(work[i].p3.x, ends[i], 1e-12) << i;
+    EXPECT_NEAR(work[i].p0.y, 2, 1e-12) << i;
+    EXPECT_NEAR(work[i].p3.y, 2, 1e-12) << i;
+  }
+}

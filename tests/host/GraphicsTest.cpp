@@ -419,6 +419,58 @@ TEST(GraphicsContext, AxialAndRadialShadingsAtProbePixels) {
   EXPECT_EQ(released, 1);
 }
 
+// A context's path and a Path are built by the same shapes: an arc after a
+// line from the current point (a move without one), a tangent arc, an
+// ellipse on a subpath of its own; the context's copy of its path is the
+// Path's, to the drawing library's 1/256 of a pixel, less the lines of no
+// length that the drawing library leaves out (the tangent arc's line to its
+// start, then the arc's own line there) and the move it records after a
+// close.
+TEST(Path, AContextBuildsThePathsShapesFromItsCurrentPoint) {
+  auto build = [](auto& target) {
+    target.AddArc(10, 10, 4, 0, std::numbers::pi / 2, false);  // no current point: a move to (14, 10)
+    target.MoveTo(2, 3);
+    target.AddArc(20, 20, 8, 0, std::numbers::pi, false);  // a line from (2, 3) to (28, 20)
+    target.AddArcToPoint(40, 0, 40, 30, 6);
+    target.AddEllipseInRect(Rect{50, 50, 20, 10});
+  };
+  Path expected;
+  build(expected);
+  auto b = WhiteBitmap(80, 80);
+  GraphicsContext g(*b);
+  g.BeginPath();
+  build(g);
+  const Path copy = g.CopyPath();
+  std::vector<Path::Element> want;
+  for (const Path::Element& e : expected.GetElements()) {
+    const Point* end = want.empty() || want.back().op == Path::Op::kClose
+                           ? nullptr
+                           : &want.back().points[want.back().op == Path::Op::kCurveTo ? 2 : 0];
+    const bool noLength = e.op == Path::Op::kLineTo && end != nullptr &&
+                          std::hypot(end->x - e.points[0].x, end->y - e.points[0].y) < 1.0 / 256;
+    if (!noLength) want.push_back(e);
+  }
+  // (The drawing library's copy moves to the subpath's start after a close.)
+  std::vector<Path::Element> got;
+  for (const Path::Element& e : copy.GetElements())
+    if (!(e.op == Path::Op::kMoveTo && !got.empty() && got.back().op == Path::Op::kClose)) got.push_back(e);
+  ASSERT_EQ(got.size(), want.size());
+  ASSERT_GE(want.size(), 4u);
+  EXPECT_EQ(want[0].op, Path::Op::kMoveTo);
+  EXPECT_NEAR(want[0].points[0].x, 14, 1e-12);
+  EXPECT_EQ(want[3].op, Path::Op::kLineTo);
+  EXPECT_NEAR(want[3].points[0].x, 28, 1e-12);
+  EXPECT_NEAR(want[3].points[0].y, 20, 1e-12);
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(got[i].op, want[i].op) << i;
+    const int n = want[i].op == Path::Op::kCurveTo ? 3 : want[i].op == Path::Op::kClose ? 0 : 1;
+    for (int k = 0; k < n; ++k) {
+      EXPECT_NEAR(got[i].points[k].x, want[i].points[k].x, 1.0 / 256) << i << " " << k;
+      EXPECT_NEAR(got[i].points[k].y, want[i].points[k].y, 1.0 / 256) << i << " " << k;
+    }
+  }
+}
+
 TEST(Path, TangentArcsArcsAndBounds) {
   Path p;
   p.MoveTo(0, 0);

@@ -39,66 +39,16 @@
 #include "platform/XNSWindow.h"
 #include "tests/framework/AppFixture.h"
 #include "tests/support/GuiWindow.h"
+#include "tests/docwindow/gui/DocWindowGuiFixture.h"
 #include "widgets/Appearance.h"
 
 namespace {
 
 using namespace docwindow;
 
-class ColorsListGui : public ::testing::Test {
+class ColorsListGui : public docwindow_gui::DocWindowGuiFixture {
  protected:
-  void SetUp() override {
-    if (!testsupport::DisplayForTests()) GTEST_SKIP() << "no display";
-    if (testsupport::RequestedScale() != 1) GTEST_SKIP() << "pixels compared at device scale 1";
-    platform = std::make_unique<host::gtk::GtkPlatform>(true);
-    if (!platform->HasDisplay()) GTEST_SKIP() << "the display cannot be opened";
-    host::InstallPlatform(platform.get());
-    InstallViewBridge();
-    InstallWindowBridge();
-    InstallAppearanceModule();
-    InstallCanvasServices();
-    InstallDocumentWindowSides();
-    gCommandTarget = nullptr;
-    app = std::make_unique<TestApp>();
-    app->FinishStartUp();
-    document = new XDoc();
-  }
-  void TearDown() override {
-    if (document != nullptr) {
-      ForgetDocumentWindowPanes(document);
-      document->CloseDocument();
-    }
-    app.reset();
-    UninstallDocumentWindowSides();
-    gCommandTarget = nullptr;
-    InstallAppearanceServices(nullptr);
-    InstallWindowBridgeServices(nullptr);
-    InstallViewBridgeServices(nullptr);
-    host::InstallPlatform(nullptr);
-    if (platform) platform->DispatchPending();
-    platform.reset();
-  }
-  static host::gtk::GtkHostWindow* Host(CWindow* w) {
-    return static_cast<host::gtk::GtkHostWindow*>(static_cast<XNSWindow*>(w->GetNSWindowBridge())->GetHostWindow());
-  }
-  bool Pump(const std::function<bool()>& condition) { return testsupport::PumpUntil(*platform, condition); }
-  void Settle(int ms = 200) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    Pump([&] { return std::chrono::steady_clock::now() > end; });
-  }
-  // Runs xdotool on another thread while the window handles its events,
-  // until the command is done and the condition holds.
-  bool Xdo(const std::string& args, const std::function<bool()>& condition) {
-    std::atomic<bool> done{false};
-    std::thread sender([&] {
-      (void)std::system(("xdotool " + args + " >/dev/null 2>&1").c_str());
-      done = true;
-    });
-    const bool ok = Pump([&] { return done.load() && condition(); });
-    sender.join();
-    return ok;
-  }
-  static std::string At(const IntPoint& p) { return std::to_string(p.h) + " " + std::to_string(p.v); }
+  ColorsListGui() : DocWindowGuiFixture(true) {}
   void Shot(CWindow* window, const std::string& name) {
     Settle();
     window->Refresh();
@@ -106,10 +56,6 @@ class ColorsListGui : public ::testing::Test {
     Settle();
     testsupport::Capture(Host(window)->GetXWindowId(), "colours_list_" + name + ".png");
   }
-
-  std::unique_ptr<host::gtk::GtkPlatform> platform;
-  std::unique_ptr<TestApp> app;
-  XDoc* document = nullptr;
 };
 
 xGradient_or_xColor* AddSwatch(XDoc* doc, const char* name, double r, double g, double b) {

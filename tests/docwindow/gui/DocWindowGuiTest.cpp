@@ -36,6 +36,7 @@
 #include "platform/XNSWindow.h"
 #include "tests/framework/AppFixture.h"
 #include "tests/support/GuiWindow.h"
+#include "tests/docwindow/gui/DocWindowGuiFixture.h"
 #include "tests/support/TempDir.h"
 #include "widgets/Appearance.h"
 #include "widgets/DecorativePanes.h"
@@ -56,50 +57,13 @@ namespace {
 
 using namespace docwindow;
 
-class DocWindowGui : public ::testing::Test {
+class DocWindowGui : public docwindow_gui::DocWindowGuiFixture {
  protected:
-  void SetUp() override {
-    if (!testsupport::DisplayForTests()) GTEST_SKIP() << "no display";
-    platform = std::make_unique<host::gtk::GtkPlatform>(true);
-    if (!platform->HasDisplay()) GTEST_SKIP() << "the display cannot be opened";
-    host::InstallPlatform(platform.get());
-    InstallViewBridge();
-    InstallWindowBridge();
-    InstallAppearanceModule();
-    InstallCanvasServices();
-    InstallDocumentWindowSides();
-    gCommandTarget = nullptr;
-    app = std::make_unique<TestApp>();
-    app->FinishStartUp();
-    document = new XDoc();
-  }
-  void TearDown() override {
-    if (document != nullptr) {
-      ForgetDocumentWindowPanes(document);
-      document->CloseDocument();
-    }
-    app.reset();
-    UninstallDocumentWindowSides();
-    gCommandTarget = nullptr;
-    InstallAppearanceServices(nullptr);
-    InstallWindowBridgeServices(nullptr);
-    InstallViewBridgeServices(nullptr);
-    host::InstallPlatform(nullptr);
-    if (platform) platform->DispatchPending();
-    platform.reset();
-  }
-  static host::gtk::GtkHostWindow* Host(CWindow* w) {
-    return static_cast<host::gtk::GtkHostWindow*>(static_cast<XNSWindow*>(w->GetNSWindowBridge())->GetHostWindow());
-  }
   DocWindowPaneSet Build(bool remember = true) {
     DocWindowOptions options;
     options.rememberWindowsSize = remember;
     return BuildDocumentWindow(document, options, nullptr, nullptr);
   }
-
-  std::unique_ptr<host::gtk::GtkPlatform> platform;
-  std::unique_ptr<TestApp> app;
-  XDoc* document = nullptr;
 };
 
 // The pane's frame in window coordinates: left, top, width, height.
