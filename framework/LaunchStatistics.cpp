@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -73,11 +75,18 @@ void RecordLaunch(LaunchStatistics* s, double seconds) {
 }
 
 std::string WriteLaunchStatisticsText(const LaunchStatistics& s) {
-  std::string text = std::string(kHeader) + "\n";
-  text += std::string(kCountKey) + " " + std::to_string(s.count) + "\n";
-  text += std::string(kDurationsKey) + " " + Number(s.durations[0]) + " " + Number(s.durations[1]) + " " +
-          Number(s.durations[2]) + "\n";
-  text += std::string(kMeanKey) + " " + Number(s.mean) + "\n";
+  // Appended piece by piece: GCC 12 warns falsely about the bounds of the
+  // temporaries a chain of + makes.
+  std::string text;
+  const auto line = [&text](std::string_view key, std::initializer_list<std::string> values) {
+    text.append(key);
+    for (const std::string& v : values) text.append(" ").append(v);
+    text.append("\n");
+  };
+  text.append(kHeader).append("\n");
+  line(kCountKey, {std::to_string(s.count)});
+  line(kDurationsKey, {Number(s.durations[0]), Number(s.durations[1]), Number(s.durations[2])});
+  line(kMeanKey, {Number(s.mean)});
   return text;
 }
 

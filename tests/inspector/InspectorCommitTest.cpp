@@ -65,7 +65,10 @@ class InspectorCommitTest : public CanvasTest {
     inspector.reset();
     CanvasTest::TearDown();
   }
+  // Elements are added straight into the layer, outside a change: a
+  // recalculation a commit started is let finish first, as a change would.
   XBase* AddCircle(double width) {
+    doc->WaitRecalcJob();
     auto* base = Add(layer, new XBase());
     base->SetKindCode(kKindBaseCircle);
     base->Width = base->Height = width;
@@ -75,6 +78,7 @@ class InspectorCommitTest : public CanvasTest {
     return base;
   }
   XBase* AddPath(int32_t points, bool closed) {
+    doc->WaitRecalcJob();
     auto* base = Add(layer, new XBase());
     base->SetKindCode(kKindBasePath);
     for (int32_t i = 0; i < points; ++i) {
