@@ -325,6 +325,10 @@ bool OpenWindow(Window* w) {
 
 // ---- Pixels.
 
+// The paper is drawn white; the canvas around it in the settings' default
+// background, Lab 95/0/0 (sRGB about 241): lighter than this is paper.
+constexpr int kPaperLightness = 248;
+
 int Lightness(const host::RasterImage& image, std::pair<int, int> p) {
   if (p.first < 0 || p.second < 0 || p.first >= image.width || p.second >= image.height) return -1;
   const testsupport::Rgb c = testsupport::PixelAt(image, p.first, p.second);
@@ -369,7 +373,7 @@ bool PageCentred(const Window& w, const host::RasterImage& image, double zoom, s
       {{cx, top + 3}, {cx, top - 3}},   {{cx, bottom - 3}, {cx, bottom + 3}}};
   for (const auto& [inside, outside] : probes) {
     const int in = Lightness(image, inside), out = Lightness(image, outside);
-    if (in < 235 || out < 0 || in - out < 15) {
+    if (in < kPaperLightness || out < 0 || in - out < 8) {
       if (why != nullptr)
         *why = "paper " + N(in) + " at " + N(inside.first) + "," + N(inside.second) + ", ground " + N(out) + " at " +
                N(outside.first) + "," + N(outside.second);
@@ -497,11 +501,11 @@ void ZoomScript() {
   Check(near(w.Centre(), start, 1.5), "at 3.125 % the view's centre is the page's again");
   auto small = w.CaptureUntil("smallest", [&](const host::RasterImage& i) {
     const auto [cx, cy] = w.Middle(w.canvas);
-    return Lightness(i, {cx, cy}) >= 235 && Lightness(i, {cx + 30, cy}) < 235;
+    return Lightness(i, {cx, cy}) >= kPaperLightness && Lightness(i, {cx + 30, cy}) < kPaperLightness;
   });
   if (small != nullptr) {
     const auto [cx, cy] = w.Middle(w.canvas);
-    Check(Lightness(*small, {cx, cy}) >= 235 && Lightness(*small, {cx + 30, cy}) < 235,
+    Check(Lightness(*small, {cx, cy}) >= kPaperLightness && Lightness(*small, {cx + 30, cy}) < kPaperLightness,
           "the page is the paper at the view's middle, not thirty pixels beside it");
   }
 
