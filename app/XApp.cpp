@@ -412,7 +412,7 @@ void XApp::LastWindowTick(void* data, int32_t, XEventTimer* timer) {
     if (dynamic_cast<CDocument*>(directors->GetItem(i)) != nullptr) return;
   // A modal dialog still up would cancel the quit and leave nothing on
   // screen: the check comes again once it has gone.
-  if (gDesktop != nullptr && gDesktop->IsModalRunning()) {
+  if (app->ModalOtherThanTheSplash()) {
     if (timer != nullptr) timer->SetNextFireTime(kLastWindowRecheckSeconds);
     return;
   }

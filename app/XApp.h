@@ -303,8 +303,6 @@ class XApp : public CApplication, public XDocNavigation {
   // A timer of the framework's list (deleted with it).
   XEventTimer* MakeTimer(void (*callback)(void*, int32_t, XEventTimer*), bool skipWhileBusy);
   void ShowStatus(int32_t listId, int32_t index);
-  // A modal window or run is up other than the splash screen's window.
-  bool ModalOtherThanTheSplash();
   bool BundleOnReadOnlyVolume() const;
   // The swatch-palette item (300001 and up) of the command.
   bool DoSwatchPaletteCommand(CommandNumber command);

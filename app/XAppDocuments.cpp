@@ -235,19 +235,6 @@ void XApp::ForgetDocumentWindow(CWindow*) {
   if (itsLastWindowTimer != nullptr) itsLastWindowTimer->SetNextFireTime(0);
 }
 
-bool XApp::ModalOtherThanTheSplash() {
-  if (gDesktop == nullptr || !gDesktop->IsModalRunning()) return false;
-  // The splash stands at the modal windows' level for its two seconds; it
-  // holds nothing back.
-  CDirector* splash = GetSplashScreen();
-  CWindow* splashWindow = splash != nullptr ? splash->GetWindow() : nullptr;
-  for (CWindow* w = gDesktop->FindPreviousWindow(kWindowsModal, true, nullptr); w != nullptr;
-       w = gDesktop->FindPreviousWindow(kWindowsModal, true, w))
-    if (w != splashWindow) return true;
-  // A modal run of its own (an alert) with no modal window listed.
-  return splashWindow == nullptr || !splashWindow->IsNSWindowVisible();
-}
-
 void XApp::OnStartupTimer() {
   // A file handed over at launch may still be waiting behind a modal alert
   // (a damaged file's): no new document beside it; the timer looks again.

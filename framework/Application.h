@@ -414,6 +414,10 @@ class CApplication : public CBureaucrat, public CApplicationCore {
   int32_t GetSettingsKind() const { return itsSettingsKind; }
   void SetSettingsKind(int32_t kind) { itsSettingsKind = kind; }
   CDirector* GetSplashScreen() const { return itsSplashScreen; }
+  // A modal window or run is up other than the splash screen's window: the
+  // splash stands at the modal windows' level for its seconds but holds
+  // nothing back (a quit or Close All goes on past it).
+  bool ModalOtherThanTheSplash() const;
   // The splash screen is shown by the shell at start-up; the application
   // deletes it (CloseSplashScreen).
   void SetSplashScreen(CDirector* splash) { itsSplashScreen = splash; }

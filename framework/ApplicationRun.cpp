@@ -206,6 +206,16 @@ bool CApplication::AnyCloseAllFlag() const {
   return itsCloseAll.waitingForAnswer || itsCloseAll.windowNeedsAttention || itsCloseAll.resumed;
 }
 
+bool CApplication::ModalOtherThanTheSplash() const {
+  if (gDesktop == nullptr || !gDesktop->IsModalRunning()) return false;
+  CWindow* splashWindow = itsSplashScreen != nullptr ? itsSplashScreen->GetWindow() : nullptr;
+  for (CWindow* w = gDesktop->FindPreviousWindow(kWindowsModal, true, nullptr); w != nullptr;
+       w = gDesktop->FindPreviousWindow(kWindowsModal, true, w))
+    if (w != splashWindow) return true;
+  // A modal run of its own (an alert) with no modal window listed.
+  return splashWindow == nullptr || !splashWindow->IsNSWindowVisible();
+}
+
 int32_t CApplication::ProcessQuit(bool resume) {
   if (itsQuitTimer != nullptr) itsQuitTimer->Stop();
   const uint8_t wasRunning = itsRunning;
@@ -220,7 +230,7 @@ int32_t CApplication::ProcessQuit(bool resume) {
     if (!resume) {
       // A running modal window cancels the quit; a document window showing
       // a sheet is brought forward and the quit waits for it.
-      if (gDesktop != nullptr && gDesktop->IsModalRunning()) {
+      if (ModalOtherThanTheSplash()) {
         itsRunning = 1;
         next = Next::kDecide;
       } else if (gDesktop != nullptr && gDesktop->HasDocumentWithSheet()) {
@@ -247,6 +257,9 @@ int32_t CApplication::ProcessQuit(bool resume) {
   }
 
   if (next == Next::kCloseLoop) {
+    // The splash is not a director the quit can close one by one: it goes
+    // first, or it would stay the top window the loop below comes back to.
+    if (itsSplashScreen != nullptr) CloseSplashScreen();
     for (CDirector* d = GetActiveDirector(true); d != nullptr && next == Next::kCloseLoop;
          d = GetActiveDirector(true)) {
       if (d->HasSheet()) {
@@ -366,7 +379,7 @@ void CApplication::CloseAllWindows(bool resume, bool dirtyFirst) {
   bool arm = false;
   bool decide = false;
   if (!resume && gDesktop != nullptr) {
-    if (gDesktop->IsModalRunning()) {
+    if (ModalOtherThanTheSplash()) {
       decide = true;
     } else if (gDesktop->HasDocumentWithSheet()) {
       if (CWindow* w = gDesktop->FindVisibleDirectorWindow()) {
