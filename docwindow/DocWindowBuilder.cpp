@@ -631,6 +631,10 @@ void RebuildDocumentWindows(XDoc* doc, bool own) {
   else
     delete old.canvasWindow;
   delete old.window;
+  // The wait asked the jobs to stop; with the old panes gone they may work
+  // again, or the new canvas would never recalculate or draw until the
+  // next edit ended a change.
+  doc->SetStopFlag(0);
   DocWindowOptions options;
   options.bodyRead = true;
   options.canvasBesideWindow = own;

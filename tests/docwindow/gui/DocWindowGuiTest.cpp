@@ -1339,6 +1339,8 @@ TEST_F(DocWindowGui, TheCanvasGoesIntoAWindowBesideTheDocumentsWithItsTitle) {
   first.window->SetTitle(&title);
   ASSERT_TRUE(testsupport::PumpUntil(*platform, [&] { return first.window->IsShownOnScreen(); }));
   RebuildDocumentWindows(document, true);
+  // The document's background work goes on in the new windows.
+  EXPECT_EQ(document->GetStopFlag(), 0);
   DocWindowPaneSet* p = FindDocumentWindowPanes(document);
   ASSERT_NE(p, nullptr);
   ASSERT_NE(p->canvasWindow, nullptr);

@@ -270,7 +270,9 @@ TEST_F(CreationDragWindow, TheScaleToolDoublesACircleByItsCorner) {
   EXPECT_NEAR(circle->RealRastY, 100 * c[1] / 30, 1e-9);
   EXPECT_NEAR(circle->RealRastX, 200, 100 * (100 / canvas->GetZoom()) / 30 + 1e-9);
   // The ink ring now lies at twice the radius, computed from the scale.
-  doc->WaitUntilIdle();
+  // (The commit's recalculation is waited for as it runs: a wait that stops
+  // the document's jobs would leave the canvas's drawing stopped too.)
+  ASSERT_TRUE(PumpUntil(*platform, [&] { return !doc->IsRecalcJobBusy() && !doc->AnyLayerNeedsUpdate(); }));
   const double r = 30 * circle->RealRastX / 100;
   auto after = ShotUntil("scale_after", [&](const host::RasterImage& i) { return InkedNear(i, WindowPixel(r, 0)); });
   ASSERT_NE(after, nullptr);

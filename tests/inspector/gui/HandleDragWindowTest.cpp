@@ -135,7 +135,7 @@ TEST_F(HandleDragWindow, ThePathEditorShowsAClickedPathPoint) {
   // The path joins the layer with no job running, as the program adds an
   // element inside a change, which stops the jobs first: the canvas's
   // drawing job started for the window walks the layer's drawing chain.
-  doc->WaitUntilIdle();
+  const int32_t change = doc->BeginChange();
   auto* path = new XBase();
   path->AttachToAncestor(layer, nullptr);
   path->SetKindCode(kKindBasePath);
@@ -153,6 +153,7 @@ TEST_F(HandleDragWindow, ThePathEditorShowsAClickedPathPoint) {
   XElement* last = layer;
   while (last->itsNextDrawn != nullptr && last->itsNextDrawn != path) last = last->itsNextDrawn;
   if (last->itsNextDrawn != path) last->itsNextDrawn = path;
+  doc->EndChange(kChangeRefreshFull, change);
   doc->itsTool = kToolParameterHandles;
   Settle();
   const std::string win = std::to_string(window->GetXWindowId());
