@@ -22,7 +22,8 @@ struct ProgramHooks {
   // A file the program hands to another application (an exported file it
   // opens afterwards) reaches the desktop only when set; off, the hand-over
   // is answered as done and nothing opens: a viewer would come over the
-  // window under test and take its keys.
+  // window under test and take its keys. (A recorder installed with
+  // host::SetFileOpener in beforeRun takes the stand-in's place.)
   bool desktopOpensFiles = false;
 };
 
