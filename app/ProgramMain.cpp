@@ -17,6 +17,7 @@
 #include "host/App.h"
 #include "output/ExportDispatch.h"
 #include "host/Bundle.h"
+#include "host/Launch.h"
 #include "host/gtk/GtkPlatform.h"
 #include "platform/NavDelegate.h"
 #include "platform/XNSDocument.h"
@@ -158,6 +159,7 @@ int ProgramMain(int argc, char** argv, const ProgramHooks* hooks) {
   if (hooks != nullptr) {
     if (!hooks->newDocumentAtStart) app->GetSettings().showNewDocWindow = 0;
     app->SetSplashMayComeToFront(hooks->splashMayComeToFront);
+    if (!hooks->desktopOpensFiles) host::SetFileOpener([](const std::string&, const std::string&) { return 0; });
   }
   if (hooks != nullptr && hooks->beforeRun) hooks->beforeRun();
   // The documents of the command line are handed over at the loop's first

@@ -19,6 +19,12 @@ struct ProgramHooks {
   // captures for its first two seconds and, as a raised window, holds back
   // a quit asked meanwhile.
   bool splashMayComeToFront = false;
+  // A file the program hands to another application (an exported file it
+  // opens afterwards) reaches the desktop only when set; off, the hand-over
+  // is answered as done and nothing opens: a viewer would come over the
+  // window under test and take its keys. (A recorder installed with
+  // host::SetFileOpener in beforeRun takes the stand-in's place.)
+  bool desktopOpensFiles = false;
 };
 
 // What the command line asks of the program: the lines it writes on standard

@@ -333,7 +333,10 @@ void XApp::StartUp() {
   // inspector's shown tab collapses every collapsible floating window. The
   // refraction-font window, the image corrector and the screening expert
   // join here with their issues.
-  inspector::MakeInspectorWindows(this, false);
+  // The inspector's setka list hides itself while there is at most one
+  // setka unless the person turned that off ("%SpirelleControlDoResize:").
+  inspector::MakeInspectorWindows(this,
+                                  gAppStateSettings != nullptr && gAppStateSettings->SpirelleControlDoResize != 0);
   inspector::SetFloatingWindowsCollapser(&XApp::CollapseFloatingWindowsOfTheApplication);
   if (gPathDirector == nullptr) {
     new XPathDirector(this);

@@ -215,7 +215,11 @@ class XApp : public CApplication, public XDocNavigation {
   // Writes the preferences under the last key (what 3 adds the documents to
   // reopen), through a file replacer.
   void SaveSettings(int32_t settingsKind, int32_t what) override;
-  // Flag 0: the floating windows' state into the records before a save.
+  // Flag 0: the floating windows' state into the records before a save:
+  // the placement of each window that exists and is not hidden for the
+  // moment (the inspector's with its collapsed state), the inspector's
+  // setka-list option, the path window's settings, and the framework's
+  // tab-bar switch. Any other flag: nothing.
   void RefreshAuxiliary(int32_t flag) override;
   // $XDG_CONFIG_HOME/spirelle (empty without a home folder).
   std::string PreferencesFolder() const;
@@ -309,6 +313,11 @@ class XApp : public CApplication, public XDocNavigation {
   bool DoWindowMenuCommand(CommandNumber command);
   void UpdateHelpMenuItems(bool free);
 
+  // The placement of the row's window into its field, unless the window
+  // does not exist or is hidden for the moment; answers the window then.
+  CDirector* KeepFloatingPlacement(int32_t row);
+  // Steps of RefreshAuxiliary (XAppCommands.cpp).
+  void GatherFloatingWindows();
   void FillPreferencesContent(PreferencesContent& content);
   // The settings record's values into the shell's settings and switches.
   void ApplyPreferences();

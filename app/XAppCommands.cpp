@@ -8,6 +8,8 @@
 #include "app/XApp.h"
 #include "canvas/Canvas.h"
 #include "canvas/GraphicsWindowDirector.h"
+#include "document/AppSettings.h"
+#include "document/AppStateSettings.h"
 #include "document/Doc.h"
 #include "foundation/FileSystemObject.h"
 #include "foundation/PtrArray.h"
@@ -21,6 +23,7 @@
 #include "inspector/ElemDialoging.h"
 #include "inspector/InspectorShell.h"
 #include "inspector/LiveWindow.h"
+#include "inspector/PathPane.h"
 #include "platform/PanelDelegates.h"
 
 namespace {
@@ -345,17 +348,43 @@ bool XApp::AnyFloatingWindowHidden() {
   return false;
 }
 
+CDirector* XApp::KeepFloatingPlacement(int32_t row) {
+  CDirector* director = FloatingDirector(row);
+  if (director == nullptr || director->IsTemporarilyHidden() != 0) return nullptr;
+  CWindowPlacement& placement = itsPlacements[row];
+  director->GetWindowPlacement(&placement);
+  if (HasCollapsedState(row)) placement.collapsed = IsCollapsed(row, director);
+  if (row == kRowLoupe) placement.collapsed = false;
+  return director;
+}
+
 void XApp::HideFloatingWindows() {
-  for (int32_t row = 0; row < kFloatingWindowCount; ++row) {
-    CDirector* director = FloatingDirector(row);
-    if (director == nullptr || director->IsTemporarilyHidden() != 0) continue;
-    CWindowPlacement& placement = itsPlacements[row];
-    director->GetWindowPlacement(&placement);
-    if (HasCollapsedState(row)) placement.collapsed = IsCollapsed(row, director);
-    if (row == kRowLoupe) placement.collapsed = false;
-    director->HideOrRestore();
-  }
+  for (int32_t row = 0; row < kFloatingWindowCount; ++row)
+    if (CDirector* director = KeepFloatingPlacement(row)) director->HideOrRestore();
   HideSharedPanelsWithFloatingWindows();
+}
+
+void XApp::GatherFloatingWindows() {
+  // 1, 2. The colour mixer's colour and the gradient mixer's gradient with
+  // their panes' flags join here with the mixers.
+  // 3. The inspector; its setka-list option is kept even while it is
+  // hidden for the moment.
+  KeepFloatingPlacement(kRowInspector);
+  if (gElementInspector != nullptr && gAppStateSettings != nullptr)
+    gAppStateSettings->SpirelleControlDoResize = gElementInspector->GetAutoHideSetkaList() ? 1 : 0;
+  // 4, 5. The live value window, the path window with its settings; the
+  // refraction-font window, the image corrector and the screening expert
+  // (and their settings) once they exist.
+  KeepFloatingPlacement(kRowLiveWindow);
+  KeepFloatingPlacement(kRowPathWindow);
+  if (gPathDirector != nullptr) gPathDirector->GetPathSettings(&itsPathInspectorSettings);
+  for (int32_t row : {int32_t(kRowRefractionFont), int32_t(kRowImageKorrector), int32_t(kRowScreeningExpert)})
+    KeepFloatingPlacement(row);
+  // 6, 7. The two mixers with their collapsed state, the loupe without.
+  for (int32_t row : {int32_t(kRowColorMixer), int32_t(kRowGradientMixer), int32_t(kRowLoupe)})
+    KeepFloatingPlacement(row);
+  // 8.
+  if (gAppSettings != nullptr) gAppSettings->TabBarToggleOn = IsTabBarShown() ? 1 : 0;
 }
 
 void XApp::ShowFloatingWindows() {

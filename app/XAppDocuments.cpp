@@ -101,6 +101,7 @@ void ShowReadDocument(XDoc* document, CFileSystemObject* file, const xCFStringHa
   document->RefreshLayersList(nullptr);
   document->EndChange(kChangeRefreshCanvasFull, state);
   panes.window->Select();
+  panes.window->SetTabBarVisible(gApplication != nullptr && gApplication->IsTabBarShown());
 }
 
 void ReportDamaged(const CFileSystemObject* file) {
@@ -193,9 +194,10 @@ void XApp::NewDocumentFromSetup(const XDocSetup* setup, const xCFStringHandler* 
       return;
     }
     document = new XDoc(setup);
-    docwindow::BuildDocumentWindow(document, GetDocWindowOptions(), nullptr,
-                                   itsDefaultPalette->IsEmpty() ? nullptr : itsDefaultPalette, swatches);
+    const docwindow::DocWindowPaneSet panes = docwindow::BuildDocumentWindow(
+        document, GetDocWindowOptions(), nullptr, itsDefaultPalette->IsEmpty() ? nullptr : itsDefaultPalette, swatches);
     document->SetDocumentTitle(&documentName);
+    if (panes.window != nullptr) panes.window->SetTabBarVisible(IsTabBarShown());
   } catch (...) {
     // The dialog that asked has gone by now: the failure is told, as
     // opening a file tells it (the template's name when there is one).

@@ -202,6 +202,7 @@ void XApp::ApplyPreferences() {
   itsSettings.openAfterExportPreview = s.OpenAfterExportPreview;
   itsSettings.includeInvisibleLayers = s.IncludeInvisibleLayers;
   SetRememberOpenDocuments(s.RememberOpenedDocs != 0);
+  SetTabBarShown(s.TabBarToggleOn != 0);
   itsPathInspectorSettings.handleAMode = itsStoredPathSettings.InType;
   itsPathInspectorSettings.handleBMode = itsStoredPathSettings.OutType;
   itsPathInspectorSettings.optionFlag = itsStoredPathSettings.In2Type;
@@ -256,13 +257,12 @@ void XApp::HandSettingsToParts(const AppSettings& s) {
   setka_changer::SetChangerDecimals(s.Digits);
   SetSetkaTabUnits(s.Units, s.StrokeUnits);
   if (gFloatingHelper != nullptr) gFloatingHelper->SetLengthFormat(s.Units, s.Digits);
+  SetPathPaneFormat(s.Units, s.Digits);
 }
 
 void XApp::RefreshAuxiliary(int32_t flag) {
   if (flag != 0) return;
-  if (gPathDirector != nullptr) {
-    gPathDirector->GetPathSettings(&itsPathInspectorSettings);
-  }
+  GatherFloatingWindows();
   itsStoredPathSettings.InType = itsPathInspectorSettings.handleAMode;
   itsStoredPathSettings.OutType = itsPathInspectorSettings.handleBMode;
   itsStoredPathSettings.In2Type = itsPathInspectorSettings.optionFlag;

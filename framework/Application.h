@@ -198,6 +198,11 @@ class CApplication : public CBureaucrat, public CApplicationCore {
   // The shell sets it from its preferences; the lists exist while it is on.
   void SetRememberOpenDocuments(bool on) { itsRememberOpenDocuments = on ? 1 : 0; }
   bool RemembersOpenDocuments() const { return itsRememberOpenDocuments != 0; }
+  // The tab-bar switch of document windows: new windows show their tab bar
+  // when it is on, and the tab-bar command (344) sets it to what the window
+  // shows after it. The shell keeps it in its preferences.
+  void SetTabBarShown(bool on) { itsTabBarShown = on ? 1 : 0; }
+  bool IsTabBarShown() const { return itsTabBarShown != 0; }
   CPtrArray<XFolderInfo>* GetRememberedDocuments() const { return itsRememberedDocuments; }
   CPtrArray<CPtrArray<XOpenedTabbedDoc>>* GetRememberedTabGroups() const { return itsRememberedTabGroups; }
 
@@ -499,6 +504,7 @@ class CApplication : public CBureaucrat, public CApplicationCore {
 
   CPtrArray<XFolderInfo>* itsRecentFiles = nullptr;
   int32_t itsRememberOpenDocuments = 0;
+  int32_t itsTabBarShown = 0;
   CPtrArray<XFolderInfo>* itsRememberedDocuments = nullptr;
   CPtrArray<CPtrArray<XOpenedTabbedDoc>>* itsRememberedTabGroups = nullptr;
   XNSWebDownloader* itsDownload = nullptr;

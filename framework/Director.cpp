@@ -104,9 +104,13 @@ bool CDirector::DoCommand(CommandNumber command, void* argument) {
       break;
     case kCmdToggleTabBar:
       if (w != nullptr && w->CanUseTabs()) {
-        // With several tabs the bar cannot be hidden; the application's
-        // tab-bar setting follows the bar once the settings keep it.
-        if (!w->HasSeveralTabs()) w->ToggleTabBar();
+        // With several tabs the bar cannot be hidden. Otherwise the
+        // application's switch takes the state the bar is toggled to, so
+        // the next new window shows it the same way.
+        if (!w->HasSeveralTabs()) {
+          if (gApplication != nullptr) gApplication->SetTabBarShown(!w->HasTabs());
+          w->ToggleTabBar();
+        }
         return true;
       }
       break;

@@ -5,6 +5,7 @@
 
 #include "elements/Base.h"
 #include "elements/Element.h"
+#include "foundation/Numbers.h"
 #include "foundation/StringHandler.h"
 #include "framework/Application.h"
 #include "framework/Desktop.h"
@@ -22,6 +23,19 @@ SPIRELLE_REGISTER_CLASS(XPathPane, XPane)
 SPIRELLE_REGISTER_CLASS(XPathDirector, CDirector)
 
 XPathDirector* gPathDirector = nullptr;
+
+namespace {
+int32_t gPaneLengthUnit = kLengthPoint;
+int32_t gPaneDecimals = 4;
+}  // namespace
+
+void SetPathPaneFormat(int32_t lengthUnit, int32_t decimals) {
+  gPaneLengthUnit = lengthUnit;
+  gPaneDecimals = decimals;
+  if (gPathDirector != nullptr && gPathDirector->itsPathPane != nullptr) gPathDirector->itsPathPane->ApplyFieldFormat();
+}
+int32_t GetPathPaneLengthUnit() { return gPaneLengthUnit; }
+int32_t GetPathPaneDecimals() { return gPaneDecimals; }
 
 namespace {
 
@@ -361,6 +375,16 @@ void XPathPane::RefreshFromSelection(XElement* element, int32_t index, int32_t e
     itsPointNumberText->SetValue(true, 1);
   }
   if (gCommandTarget == itsPointNumberText) itsPointNumberText->UpdateLiveWindow(turnedOn);
+  ApplyFieldFormat();
+}
+
+void XPathPane::ApplyFieldFormat() {
+  for (XLiveText* f : {itsPointXText, itsPointYText, itsHandleADxText, itsHandleADyText, itsHandleALengthText,
+                       itsHandleBDxText, itsHandleBDyText, itsHandleBLengthText}) {
+    f->SetDisplayUnit(gPaneLengthUnit, 1);
+    f->SetDecimals(gPaneDecimals, 1);
+  }
+  for (XLiveText* f : {itsHandleAAngleText, itsHandleBAngleText}) f->SetDecimals(gPaneDecimals, 1);
 }
 
 PathPoint XPathPane::ReadHandle(bool second, const PathPoint& p) {

@@ -99,6 +99,10 @@ class XPathPane : public XPane {
   virtual void DisableFields();
   virtual void RefreshFieldLabels();
   bool DoCommand(CommandNumber command, void* argument = nullptr) override;
+  // The eight length fields take the length unit of SetPathPaneFormat and
+  // all ten value fields its decimals, each showing its value again; the
+  // angles stay in degrees. Every showing of a point ends with it.
+  void ApplyFieldFormat();
 
   const XBasePathPoint& GetShownPoint() const { return itsPoint; }
   int32_t GetPaneWidth() const { return itsPaneWidth; }
@@ -161,3 +165,10 @@ class XPathDirector : public CDirector {
 
 // The path point editor, made by the application at start-up; null before.
 extern XPathDirector* gPathDirector;
+
+// The application's length unit of fields and its number of decimals, which
+// the editor's fields show (points and 4 until the application says).
+// Applied at once to the editor when it exists, else when it is made.
+void SetPathPaneFormat(int32_t lengthUnit, int32_t decimals);
+int32_t GetPathPaneLengthUnit();
+int32_t GetPathPaneDecimals();

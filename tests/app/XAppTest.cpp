@@ -21,6 +21,7 @@
 #include "app/TintTable.h"
 #include "app/XApp.h"
 #include "document/AppSettings.h"
+#include "document/AppStateSettings.h"
 #include "canvas/Canvas.h"
 #include "docfile/DocumentText.h"
 #include "docwindow/DocSizeDPane.h"
@@ -768,6 +769,163 @@ TEST_F(PreferencesStorage, TheValuesReadReachThePartsThatUseThem) {
   EXPECT_EQ(GetSummaryLengthUnit(), 1);
   EXPECT_TRUE(docwindow::RemembersWindowsSize());
   EXPECT_FALSE(PathOutputTarget(PathOutIllustrator, nullptr, nullptr).Settings().replaceGradientsWithSpots);
+}
+
+// The path point editor's fields take "%Units:" and "%Digits:": the eight
+// length fields the unit with its name, all ten the decimals, the angles
+// staying in degrees; an editor already made shows its values again at
+// once, and one made later starts in the same form.
+TEST_F(PreferencesStorage, ThePathEditorsFieldsTakeTheUnitAndDigitsOfThePreferences) {
+  auto* before = new XPathDirector(app.get());
+  Put("preferences", "\r%%SpirellePreferencesFormat: 1.9\r\r%SpirelleSettingsBegin\r%Units: 3\r%Digits: 2"
+                     "\r%SpirelleSettingsEnd\r\r%%EOF\r");
+  app->ReadPreferences();
+  const std::string inch = Res(3004, 5);
+  // The empty editor shows 0 everywhere, now in inches (numbers are shown
+  // with at most the decimals, without trailing zeros).
+  XPathPane* pane = before->itsPathPane;
+  EXPECT_EQ(Utf8(*pane->itsPointXText->GetLastShownText()), "0 " + inch);
+  EXPECT_EQ(Utf8(*pane->itsHandleBLengthText->GetLastShownText()), "0 " + inch);
+  auto* after = new XPathDirector(app.get());
+  pane = after->itsPathPane;
+  // A point at 88.88832, 144 pt (1.23456 and 2 in) with its first handle
+  // 36 pt to the right and 18 pt up: 0.5 in across, at atan(1/2) = 26.565
+  // degrees.
+  XBasePathPoint point{};
+  point.p = PathPoint{88.88832, 144};
+  point.in = PathPoint{88.88832 + 36, 162};
+  point.out = point.p;
+  pane->ShowPointGeometry(point);
+  EXPECT_EQ(Utf8(*pane->itsPointXText->GetLastShownText()), "1.23 " + inch);
+  EXPECT_EQ(Utf8(*pane->itsPointYText->GetLastShownText()), "2 " + inch);
+  EXPECT_EQ(Utf8(*pane->itsHandleADxText->GetLastShownText()), "0.5 " + inch);
+  for (XLiveText* angle : {pane->itsHandleAAngleText, pane->itsHandleBAngleText}) {
+    EXPECT_EQ(angle->GetDisplayUnit(), 0);
+    EXPECT_EQ(angle->GetDecimals(), 2);
+  }
+  EXPECT_EQ(Utf8(*pane->itsHandleAAngleText->GetLastShownText()).rfind("26.57", 0), 0u);
+  // Back to the defaults: points and four decimals.
+  std::filesystem::remove(folder / "preferences");
+  SetAppSettingsDefaults(gAppSettings);
+  app->ReadPreferences();
+  EXPECT_EQ(Utf8(*pane->itsPointXText->GetLastShownText()), "88.8883 " + Res(3004, 4));
+}
+
+// Before a save the floating windows' state is gathered: the placement of
+// each window there is (the inspector's with its collapsed state), unless
+// it is hidden for the moment, the inspector's setka-list option, the path
+// editor's settings and the tab-bar switch; the next start reads them back.
+TEST_F(PreferencesStorage, BeforeASaveTheFloatingWindowsStateIsGatheredAndReadBack) {
+  app->StartUp();
+  ASSERT_TRUE(gElementInspector != nullptr && gLiveDirector != nullptr && gPathDirector != nullptr);
+  CWindowPlacement moved;
+  moved.left = 130;
+  moved.top = 170;
+  moved.positionInitialized = true;
+  gPathDirector->SetWindowPlacement(&moved);
+  PathEditorSettings modes;
+  modes.handleAMode = 1;
+  modes.optionFlag = 1;
+  gPathDirector->SetPathSettings(modes);
+  EXPECT_TRUE(app->DoCommand(kCmdShowInspector));
+  gElementInspector->Collapse(false);
+  gElementInspector->SetAutoHideSetkaList(false);
+  // The live value window is hidden for the moment: what its field holds
+  // stays.
+  EXPECT_TRUE(app->DoCommand(kCmdShowLiveWindowToo));
+  gLiveDirector->HideOrRestore();
+  ASSERT_NE(gLiveDirector->IsTemporarilyHidden(), 0);
+  CWindowPlacement kept;
+  kept.left = 11;
+  kept.top = 22;
+  *app->GetFloatingPlacement(1) = kept;
+  app->SetTabBarShown(true);
+  app->RefreshAuxiliary(1);  // any other flag gathers nothing
+  EXPECT_EQ(gAppSettings->TabBarToggleOn, 0);
+  EXPECT_EQ(gAppStateSettings->SpirelleControlDoResize, 1);
+  app->RefreshAuxiliary(0);
+  app->SaveSettings(1, 0);
+  const std::string text = ReadAll(folder / "preferences");
+  CWindowPlacement path;
+  gPathDirector->GetWindowPlacement(&path);
+  ASSERT_FALSE(path.left == 400 && path.top == 400);
+  EXPECT_NE(text.find("\r%WindowLocation\r%Name: (Path)\r%Location: [" + std::to_string(path.left) + " " +
+                      std::to_string(path.top) + " ]\r"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\r%WindowLocation\r%Name: (Property)\r%Location: [11 22 ]\r%WindowLocationEnd\r"),
+            std::string::npos)
+      << text;
+  const size_t inspector = text.find("\r%Name: (Spirelle)\r");
+  ASSERT_NE(inspector, std::string::npos);
+  const size_t collapsed = text.find("\r%Collapsed: 1\r", inspector);
+  EXPECT_LT(collapsed, text.find("\r%WindowLocationEnd\r", inspector)) << text;
+  EXPECT_NE(text.find("\r%TabBarToggleOn: 1\r"), std::string::npos) << text;
+  EXPECT_NE(text.find("\r%SpirelleControlDoResize: 0\r"), std::string::npos) << text;
+  EXPECT_NE(text.find("\r%PathInspectorSettingsBegin\r%InType: 1\r%In2Type: 1\r%PathInspectorSettingsEnd\r"),
+            std::string::npos)
+      << text;
+
+  // The next start.
+  app.reset();
+  app = std::make_unique<TestXApp>();
+  EXPECT_TRUE(app->IsTabBarShown());
+  EXPECT_EQ(app->GetFloatingPlacement(4)->left, path.left);
+  EXPECT_TRUE(app->GetFloatingPlacement(0)->collapsed);
+  app->StartUp();
+  EXPECT_FALSE(gElementInspector->GetAutoHideSetkaList());
+  PathEditorSettings back;
+  gPathDirector->GetPathSettings(&back);
+  EXPECT_EQ(back.handleAMode, 1);
+  EXPECT_EQ(back.handleBMode, 0);
+  EXPECT_EQ(back.optionFlag, 1);
+  gAppSettings->TabBarToggleOn = 0;
+  gAppStateSettings->SpirelleControlDoResize = 1;
+}
+
+// A document window that can show a tab bar (this desktop has no window
+// tabbing, so the framework's own windows never can): one tab while its bar
+// shows, or several.
+class TabBarWindow : public CWindow {
+ public:
+  explicit TabBarWindow(CDirector* director)
+      : CWindow(IntRect{0, 0, 200, 100}, kWindowKindDocument, false, 0, false, director, kWindowFlagCloseBox) {}
+  bool bar = false;
+  bool several = false;
+  bool CanUseTabs() override { return true; }
+  bool HasTabs() override { return bar || several; }
+  bool HasSeveralTabs() override { return several; }
+  void ToggleTabBar() override { bar = !bar; }
+};
+
+// The tab-bar command (344) sets the framework's switch to what the bar
+// becomes (with several tabs the bar stays and so does the switch); the
+// switch is written as "%TabBarToggleOn:" and read at the next start.
+TEST_F(PreferencesStorage, TheTabBarCommandSetsTheSwitchThatThePreferencesKeep) {
+  auto* director = new CDirector(app.get(), false);
+  auto* window = new TabBarWindow(director);
+  ASSERT_FALSE(app->IsTabBarShown());
+  struct Step {
+    bool several;
+    bool shownAfter;
+  };
+  for (const Step& step : {Step{false, true}, Step{true, true}, Step{false, false}}) {
+    window->several = step.several;
+    EXPECT_TRUE(director->DoCommand(kCmdToggleTabBar));
+    EXPECT_EQ(app->IsTabBarShown(), step.shownAfter) << step.several;
+    if (!step.several) {
+      EXPECT_EQ(window->bar, step.shownAfter);
+    }
+  }
+  EXPECT_TRUE(director->DoCommand(kCmdToggleTabBar));
+  ASSERT_TRUE(app->IsTabBarShown());
+  app->RefreshAuxiliary(0);
+  app->SaveSettings(1, 0);
+  EXPECT_NE(ReadAll(folder / "preferences").find("\r%TabBarToggleOn: 1\r"), std::string::npos);
+  app->SetTabBarShown(false);
+  app->ReadPreferences();
+  EXPECT_TRUE(app->IsTabBarShown());
+  gAppSettings->TabBarToggleOn = 0;
 }
 
 // The two preset files: written with every save, read back by the next

@@ -489,6 +489,31 @@ TEST_F(PreferencesText, AMissingSettingsEndKeepsTheKeysReadAndStops) {
   EXPECT_EQ(b.settings.Digits, 7);
 }
 
+// A part the stream refuses halfway (a string over its limit) is left out
+// whole; the parts before and after it, and the end, are written, so the
+// save at quit still gives a sound text.
+TEST_F(PreferencesText, APartTheStreamRefusesIsLeftOutAndTheRestIsWritten) {
+  Content a;
+  a.settings.Digits = 2;
+  a.c.writeRecentFiles = [](XFileReader* w) {
+    w->WriteText("%FolderInfo_OpenRecentBegin", 13, 0);
+    w->WriteCStringAsPSString(std::string(1500, 'r').c_str(), true, true);
+    w->WriteText("%FolderInfo_OpenRecentEnd", 13, 0);
+  };
+  MemoryText out;
+  ASSERT_NO_THROW(WritePreferencesText(&out.stream, a.c, 0));
+  const std::string text = out.Written();
+  EXPECT_EQ(text.find("%FolderInfo_OpenRecentBegin"), std::string::npos);
+  EXPECT_EQ(text.find("rrrr"), std::string::npos);
+  EXPECT_LT(text.find("\r%WindowsLocationsEnd"), text.find("\r%PageSizesBegin")) << text;
+  ASSERT_GE(text.size(), 7u);
+  EXPECT_EQ(text.substr(text.size() - 7), "\r%%EOF\r");
+  Content b;
+  MemoryText in{text};
+  ASSERT_TRUE(ReadPreferencesText(&in.stream, b.c));
+  EXPECT_EQ(b.settings.Digits, 2);
+}
+
 TEST_F(SettingsTextFolders, PalettesOutsideTheCheckAreDroppedAndALongPathSkipsItsRecordAlone) {
   Content a;
   CPtrArray<XFolderInfo> palettes;

@@ -4,8 +4,10 @@
 // - a first run under LC_ALL=de_DE.UTF-8 changes settings and presets away
 //   from their defaults and is ended with Ctrl+Q: the text written at quit
 //   lands in $XDG_CONFIG_HOME/spirelle, its numbers with "." whatever the
-//   locale; the next run reads the same state and, written again, gives the
-//   same text;
+//   locale; the next run reads the same state (the tab-bar switch, the
+//   inspector's setka-list option and the path editor's settings gathered
+//   at quit among it, the path editor's fields in the unit and digits read)
+//   and, written again, gives the same text;
 // - a damaged text (its end missing) is kept beside as "preferences.refused"
 //   and the program shows one alert naming it, answered with Return; the
 //   run after it shows none.
@@ -37,6 +39,8 @@
 #include "framework/EventTimer.h"
 #include "framework/Window.h"
 #include "host/App.h"
+#include "inspector/ElemDialoging.h"
+#include "inspector/PathPane.h"
 #include "host/PngImage.h"
 #include "host/ResourcesDir.h"
 #include "host/gtk/GtkPlatform.h"
@@ -143,6 +147,18 @@ void SetState() {
   auto* stroke = new XStroke();
   stroke->SetWeight(0.25);
   app->GetStrokes()->Append(stroke);
+  // What the floating windows and the framework keep, gathered at quit.
+  app->SetTabBarShown(true);
+  PathEditorSettings modes;
+  modes.handleBMode = 1;
+  gPathDirector->SetPathSettings(modes);
+  gElementInspector->SetAutoHideSetkaList(false);
+}
+
+PathEditorSettings PathModes() {
+  PathEditorSettings modes;
+  gPathDirector->GetPathSettings(&modes);
+  return modes;
 }
 
 bool StateIsRead() {
@@ -155,7 +171,16 @@ bool StateIsRead() {
   return s.Digits == 2 && s.Units == 3 && s.StrokeUnits == 2 && s.GridIsInFront == 0 && s.RememberWindowsSize == 0 &&
          s.OpenAfterExport == 0 && s.ReplaceGradientsWithSpots == 1 && s.SortStrokesMenuBy == 1 &&
          s.PreviewResolution == 150.5 && s.DemoRecalcSpeed == 25 && last != nullptr && last->itsWidth == 1000.25 &&
-         last->itsHeight == 1400 && thin != nullptr && thin->itsWeight == 0.25;
+         last->itsHeight == 1400 && thin != nullptr && thin->itsWeight == 0.25 && app->IsTabBarShown() &&
+         !gElementInspector->GetAutoHideSetkaList() && PathModes().handleBMode == 1 && PathModes().handleAMode == 0;
+}
+
+// The path editor's fields show the settings' unit (3, inches) and digits.
+bool PathFieldsInInchesWithTwoDigits() {
+  const XPathPane* pane = gPathDirector->itsPathPane;
+  return pane->itsPointXText->GetDisplayUnit() == 3 && pane->itsPointXText->GetDecimals() == 2 &&
+         pane->itsHandleBLengthText->GetDisplayUnit() == 3 && pane->itsHandleBAngleText->GetDisplayUnit() == 0 &&
+         pane->itsHandleBAngleText->GetDecimals() == 2;
 }
 
 void FirstRunScript() {
@@ -173,6 +198,7 @@ void SecondRunScript() {
   XDoc* doc = WaitForDocumentWindow();
   if (!Check(doc != nullptr, "the new document window opened")) return;
   Check(StateIsRead(), "the state written at quit is read at the start");
+  Check(PathFieldsInInchesWithTwoDigits(), "the path editor's fields take the unit and digits read");
   QuitWithCtrlQ(doc);
 }
 
@@ -266,6 +292,9 @@ TEST(PreferencesAcrossRuns, AStateWrittenAtQuitIsReadAtTheNextStartWithPointsInA
   EXPECT_NE(first.find("\r%Width: 1000.25\r"), std::string::npos) << first;
   EXPECT_NE(first.find("\r%Weight: 0.25\r"), std::string::npos) << first;
   EXPECT_EQ(first.find("150,5"), std::string::npos);
+  for (const char* line : {"\r%TabBarToggleOn: 1\r", "\r%SpirelleControlDoResize: 0\r",
+                           "\r%PathInspectorSettingsBegin\r%OutType: 1\r%PathInspectorSettingsEnd\r"})
+    EXPECT_NE(first.find(line), std::string::npos) << line << first;
   EXPECT_NE(ReadAll(PrefsFolder() / "Settings" / "Strokes").find("\r%Weight: 0.25\r"), std::string::npos);
   EXPECT_EXIT(std::exit(RunProgram(SecondRunScript, nullptr)), ::testing::ExitedWithCode(0), "");
   EXPECT_EQ(ReadAll(PrefsFolder() / "preferences"), first);

@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "app/ProgramMain.h"
-#include "host/Launch.h"
 #include "canvas/Canvas.h"
 #include "canvas/GraphicsWindowDirector.h"
 #include "colour/ColorObj.h"
@@ -434,9 +433,6 @@ int RunProgram(const std::string& dir) {
   };
   std::string name = "spirelle", file = gScript.rosettePath;
   char* argv[] = {name.data(), file.data(), nullptr};
-  // An exported file is never opened on the desktop here: a viewer would
-  // come over the window under test and take its keys.
-  host::SetFileOpener([](const std::string&, const std::string&) { return 0; });
   const int status = ProgramMain(2, argv, &hooks);
   Check(status == 0, "program status");
   Check(gScript.step == 7, "all steps ran");

@@ -32,7 +32,6 @@
 #include <vector>
 
 #include "app/ProgramMain.h"
-#include "host/Launch.h"
 #include "colour/ColorObj.h"
 #include "colour/Paint.h"
 #include "colour/PaintStyle.h"
@@ -548,9 +547,6 @@ int RunProgram(const std::string& dir) {
   };
   std::string name = "spirelle", file = path;
   char* argv[] = {name.data(), file.data(), nullptr};
-  // An exported file is never opened on the desktop here: a viewer would
-  // come over the window under test and take its keys.
-  host::SetFileOpener([](const std::string&, const std::string&) { return 0; });
   const int status = ProgramMain(2, argv, &hooks);
   Check(status == 0, "program status");
   Check(gScriptEnded, "the script ran to its end");

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app/ProgramMain.h"
+#include "document/AppStateSettings.h"
 #include "canvas/Canvas.h"
 #include "colour/ColorObj.h"
 #include "colour/Paint.h"
@@ -287,6 +288,9 @@ inline int RunProgram(const std::string& dir, bool baseVisible, void (*script)()
   ProgramHooks hooks;
   hooks.beforeRun = [&] {
     WriteRosette(path, kRadius, baseVisible);
+    // These runs look at the setka list with a single setka: the
+    // inspector keeps it shown (the preference's default hides it then).
+    gAppStateSettings->SpirelleControlDoResize = 0;
     auto* once = new XEventTimer(false);
     once->SetCallback(nullptr, [](void*, int32_t, XEventTimer*) {
       gScript();
