@@ -123,21 +123,44 @@ struct SetkaWorld {
     inspector = std::make_unique<XElemDialoging>(nullptr);
     inspector->SetUndoRecording(0);
     inspector->InspectElement(circle, 0);
-    for (const char* n : {"A", "B", "C"}) {
-      auto* setka = new GSetka(inspector->GetWorkingElement(0));
-      xCFStringHandler name;
-      name.SetCFString(host::UnicodeString(n));
-      setka->SetName(&name);
-      inspector->GetSetkaCopies()->Append(setka);
-      setkas.push_back(setka);
-    }
+    Reset();
   }
   XSeStringTable* List() const { return inspector->itsSetkaList; }
+  // The inspector is the program's one inspector, which the layers list's
+  // and the cells pane's drops of the same input also reach (they may end
+  // or renew the inspection, whose setka copies then go): the circle is
+  // inspected again when it is not, and the list holds A, B and C in that
+  // order, the copies it holds adopted when they are three, else new ones.
   void Reset() {
-    CPtrArray<GSetka>* copies = inspector->GetSetkaCopies();
-    while (copies->GetCount() > 0) copies->RemoveAt(1);
-    for (GSetka* setka : setkas) copies->Append(setka);
+    if (inspector->GetInspectedElement() != circle) inspector->InspectElement(circle, 0);
     inspector->SetCurrentSetka(nullptr, false);
+    CPtrArray<GSetka>* copies = inspector->GetSetkaCopies();
+    const char* const names[] = {"A", "B", "C"};
+    std::vector<GSetka*> found(3, nullptr);
+    for (int32_t i = 1; i <= copies->GetCount(); ++i) {
+      GSetka* s = copies->GetItem(i);
+      xCFStringHandler name;
+      s->GetName(&name);
+      for (size_t k = 0; k < 3; ++k)
+        if (found[k] == nullptr && name.GetCFString().ToUTF8() == names[k]) found[k] = s;
+    }
+    const bool adopt = copies->GetCount() == 3 && found[0] != nullptr && found[1] != nullptr && found[2] != nullptr;
+    if (!adopt) {
+      while (copies->GetCount() > 0) {
+        delete copies->GetItem(1);
+        copies->RemoveAt(1);
+      }
+      for (size_t k = 0; k < 3; ++k) {
+        auto* setka = new GSetka(inspector->GetWorkingElement(0));
+        xCFStringHandler name;
+        name.SetCFString(host::UnicodeString(names[k]));
+        setka->SetName(&name);
+        found[k] = setka;
+      }
+    }
+    while (copies->GetCount() > 0) copies->RemoveAt(1);
+    for (GSetka* setka : found) copies->Append(setka);
+    setkas = found;
   }
   bool Holds(const GSetka* s) const {
     for (const GSetka* x : setkas)
