@@ -22,6 +22,7 @@
 #include "widgets/Appearance.h"
 #include "widgets/ControlMetrics.h"
 #include "widgets/DialogTextWButton.h"
+#include "widgets/ListPanorama.h"
 #include "widgets/PopupPanes.h"
 #include "widgets/ScrollPane.h"
 #include "widgets/WidgetPane.h"
@@ -180,24 +181,11 @@ void XColorsList::PaintSwatch(host::GraphicsContext* c, const xGradient_or_xColo
 
 void XColorsList::DrawContent(const IntRect& rect) {
   itsSwatchesDrawn = 0;
-  host::GraphicsContext* c = BeginDrawing();
-  if (c == nullptr) return;
-  AppearanceState look{};
-  FillAppearanceStateForPane(&look, this);
-  ListColorTable colours;
-  ThemeColorTable table;
-  BuildListColors(&colours, &table, &look);
-  const host::Point p0 = PaneToCocoaPoint(IntPoint{0, 0});
-  const host::Point p1 = PaneToCocoaPoint(IntPoint{1, 1});
-  c->SaveGState();
-  c->TranslateCTM(p0.x, p0.y);
-  c->ScaleCTM(p1.x - p0.x, p1.y - p0.y);
-  IntRect area = rect;
-  IntRect visible;
-  if (IntersectIntRects(area, GetVisibleRect(), &visible)) area = visible;
-  c->ClipToRect(R(area));
-  c->SetFillColor(H(table.textBackground));
-  c->FillRect(R(area));
+  ListDrawing drawing;
+  if (!BeginListDrawing(this, rect, &drawing)) return;
+  host::GraphicsContext* c = drawing.context;
+  const ListColorTable& colours = drawing.colours;
+  const IntRect& area = drawing.area;
   if (itsColorSource != nullptr) {
     const int32_t count = itsColorSource->GetSwatchCount();
     int32_t first = 1, last = 0;
@@ -234,8 +222,7 @@ void XColorsList::DrawContent(const IntRect& rect) {
       c->RestoreGState();
     }
   }
-  c->RestoreGState();
-  EndDrawing(c);
+  EndListDrawing(this, &drawing);
 }
 
 void XColorsList::DrawSwatchRow(xGradient_or_xColor* swatch, bool dragImage, host::GraphicsContext* c) {

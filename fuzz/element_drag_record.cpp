@@ -1,7 +1,8 @@
 // What a drag can carry to the layers list and the element cells pane under
-// the program's element, layer, cell and paint types: payloads of any length
-// and content, read by the record readers and by the list and the pane as
-// drop targets (acceptance, entering, moving over rows and cells, the drop). A record names an item only through a token
+// the program's element, layer, cell and paint types, and to the inspector's
+// setka list under the setka type: payloads of any length and content, read
+// by the record readers and by the lists and the pane as drop targets
+// (acceptance, entering, moving over rows and cells, the drop). A record names an item only through a token
 // this process handed out and still holds, of a document still open that
 // still holds the item: any other bytes name nothing, and nothing read from
 // a drag is ever followed as an address. Some inputs splice in a genuine
@@ -22,8 +23,17 @@
 #include "elements/CurveElement.h"
 #include "element_kinds/Group.h"
 #include "foundation/PtrArray.h"
+#include "elements/Base.h"
+#include "elements/ElementKinds.h"
+#include "elements/Setka.h"
+#include "foundation/StringHandler.h"
+#include "framework/Application.h"
 #include "framework/DragEntries.h"
 #include "fuzz/support/FuzzSupport.h"
+#include "host/Bundle.h"
+#include "host/headless/HeadlessPlatform.h"
+#include "inspector/ElemDialoging.h"
+#include "inspector/SetkaList.h"
 
 namespace {
 
@@ -74,6 +84,104 @@ struct Fixture {
   }
 };
 
+// The inspector of a circle with three setkas, made once (an inspector is
+// a whole window): its setka list takes the setka entries. Each input starts
+// from the same order of the same setkas.
+class FuzzApplication : public CApplication {
+ public:
+  void StartUp() override {}
+  void MakeClipboard() override {}
+};
+
+struct SetkaWorld {
+  host::headless::HeadlessPlatform platform;
+  std::unique_ptr<FuzzApplication> app;
+  XDoc doc;
+  XBase* circle = nullptr;
+  std::unique_ptr<XElemDialoging> inspector;
+  std::vector<GSetka*> setkas;  // in list order
+
+  SetkaWorld() {
+    host::BundleInfo info;
+    info.name = "Spirelle Fuzz";
+    info.identifier = "org.example.spirelle-fuzz";
+    host::SetBundleInfo(info);
+    host::InstallPlatform(&platform);
+    app = std::make_unique<FuzzApplication>();
+    app->FinishStartUp();
+    auto* layer = new XGodFather();
+    layer->SetDocument(&doc);
+    layer->SetLayerExpanded(1);
+    layer->SetLayerEnabled(1);
+    doc.itsLayers->Append(layer);
+    doc.itsCurrentLayer = layer;
+    circle = new XBase();
+    circle->SetKindCode(kKindBaseCircle);
+    circle->Width = circle->Height = 40;
+    circle->AttachToAncestor(layer, nullptr);
+    circle->RecalcCurveItself(circle, 1, false);
+    inspector = std::make_unique<XElemDialoging>(nullptr);
+    inspector->SetUndoRecording(0);
+    inspector->InspectElement(circle, 0);
+    Reset();
+  }
+  XSeStringTable* List() const { return inspector->itsSetkaList; }
+  // The inspector is the program's one inspector, which the layers list's
+  // and the cells pane's drops of the same input also reach (they may end
+  // or renew the inspection, whose setka copies then go): the circle is
+  // inspected again when it is not, and the list holds A, B and C in that
+  // order, the copies it holds adopted when they are three, else new ones.
+  void Reset() {
+    if (inspector->GetInspectedElement() != circle) inspector->InspectElement(circle, 0);
+    inspector->SetCurrentSetka(nullptr, false);
+    CPtrArray<GSetka>* copies = inspector->GetSetkaCopies();
+    const char* const names[] = {"A", "B", "C"};
+    std::vector<GSetka*> found(3, nullptr);
+    for (int32_t i = 1; i <= copies->GetCount(); ++i) {
+      GSetka* s = copies->GetItem(i);
+      xCFStringHandler name;
+      s->GetName(&name);
+      for (size_t k = 0; k < 3; ++k)
+        if (found[k] == nullptr && name.GetCFString().ToUTF8() == names[k]) found[k] = s;
+    }
+    const bool adopt = copies->GetCount() == 3 && found[0] != nullptr && found[1] != nullptr && found[2] != nullptr;
+    if (!adopt) {
+      while (copies->GetCount() > 0) {
+        delete copies->GetItem(1);
+        copies->RemoveAt(1);
+      }
+      for (size_t k = 0; k < 3; ++k) {
+        auto* setka = new GSetka(inspector->GetWorkingElement(0));
+        xCFStringHandler name;
+        name.SetCFString(host::UnicodeString(names[k]));
+        setka->SetName(&name);
+        found[k] = setka;
+      }
+    }
+    while (copies->GetCount() > 0) copies->RemoveAt(1);
+    for (GSetka* setka : found) copies->Append(setka);
+    setkas = found;
+  }
+  bool Holds(const GSetka* s) const {
+    for (const GSetka* x : setkas)
+      if (x == s) return true;
+    return false;
+  }
+  // The copies are still the same three, each once.
+  bool Intact() const {
+    CPtrArray<GSetka>* copies = inspector->GetSetkaCopies();
+    if (copies->GetCount() != int32_t(setkas.size())) return false;
+    for (const GSetka* s : setkas)
+      if (copies->GetIndexOf(s) == 0) return false;
+    return true;
+  }
+};
+
+SetkaWorld& World() {
+  static SetkaWorld* world = new SetkaWorld();  // lives as long as the process
+  return *world;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -82,9 +190,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DragEntryList* entries = nullptr;
   while (!input.Empty() && GetDragItemCount(entries) < 8 && (entries == nullptr || entries->GetCount() < 16)) {
     const uint8_t typeByte = input.Byte();
-    const char* type = kTypes[typeByte % 4];
+    const bool setkaType = (typeByte & 0xC0) == 0xC0;
+    const char* type = setkaType ? kSetkaDragType : kTypes[typeByte % 4];
     std::vector<uint8_t> bytes;
-    if ((typeByte & 0x10) != 0) {
+    if (setkaType && (typeByte & 0x10) != 0) {
+      // A genuine record of the setka under a row (made current when none
+      // is), then bent.
+      OfferRecord record{};
+      SetkaWorld& world = World();
+      world.Reset();
+      world.List()->ProvideDragRecord(int32_t(input.Byte()) - 20, &record);
+      bytes.resize(sizeof record);
+      std::memcpy(bytes.data(), &record, sizeof record);
+      const uint8_t bend = input.Byte();
+      if ((bend & 1) != 0) bytes[input.Byte() % bytes.size()] ^= input.Byte();
+      if ((bend & 2) != 0) bytes.resize(input.Byte() % 40);
+    } else if ((typeByte & 0x10) != 0) {
       // A genuine record of an item, then bent: bytes flipped, cut or
       // lengthened.
       ElementDragRecord record;
@@ -144,6 +265,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(cellResult == 0 || cellResult == -1);
     // Every element still in one layer's chain.
     for (XElement* x : f.items) FUZZ_CHECK(docwindow::DocumentHoldsItem(&f.doc, x));
+
+    // The setka list as the drop target: it takes only a setka record of
+    // this run naming one of its setkas, and a drop only reorders them.
+    SetkaWorld& world = World();
+    world.Reset();
+    XSeStringTable* setkaList = world.List();
+    bool named = false;
+    for (int32_t item = 1; item <= GetDragItemCount(entries); ++item) {
+      const std::vector<uint8_t>* bytes = FindDragItemBytes(entries, item, kSetkaDragType);
+      if (bytes == nullptr) continue;
+      auto held = FindOfferedItem(bytes->data(), bytes->size(), OfferedKind::kSetka);
+      if (held != nullptr && world.Holds(*static_cast<GSetka* const*>(held.get()))) named = true;
+    }
+    FUZZ_CHECK(setkaList->AcceptsDragEntries(entries) == named);
+    setkaList->DragEntered(entries);
+    for (int i = 0; i < 3 && !input.Empty(); ++i) {
+      const IntPoint at{int32_t(input.Byte()) - 20, int32_t(input.Byte())};
+      const int32_t answer = setkaList->CanAcceptDrag(entries, at);
+      FUZZ_CHECK(answer == 0 || answer == kDragAcceptGeneric);
+      GSetka* target = setkaList->GetDropTarget();
+      FUZZ_CHECK(target == nullptr || world.Holds(target));
+    }
+    setkaList->DragExited(true);
+    FUZZ_CHECK(setkaList->GetDropTarget() == nullptr);
+    const IntPoint dropAt{int32_t(input.Byte()) - 20, int32_t(input.Byte())};
+    const std::vector<GSetka*> before(world.setkas);
+    const int32_t setkaItem = 1 + input.Byte() % 3;
+    const bool setkaOption = input.Flag();
+    const int16_t setkaResult = setkaList->ReceiveDropItem(entries, setkaItem, setkaOption, dropAt);
+    FUZZ_CHECK(setkaResult == 0 || setkaResult == -1);
+    FUZZ_CHECK(world.Intact());
+    if (!named) {
+      CPtrArray<GSetka>* copies = world.inspector->GetSetkaCopies();
+      for (int32_t i = 1; i <= copies->GetCount(); ++i) FUZZ_CHECK(copies->GetItem(i) == before[size_t(i - 1)]);
+    }
   }
   DeleteDragEntryList(entries);
   return 0;

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "colour/SwatchWidgets.h"
 #include "elements/Setka.h"
+#include "framework/DragEntries.h"
 #include "framework/EventModifiers.h"
 #include "host/Graphics.h"
 #include "inspector/ElemDialoging.h"
@@ -16,13 +18,16 @@
 #include "widgets/ArrowPopupPane.h"
 #include "widgets/ControlMetrics.h"
 #include "widgets/DialogTextWButton.h"
+#include "widgets/ListPanorama.h"
 #include "widgets/PopupPanes.h"
 
-SPIRELLE_REGISTER_CLASS(XSeStringTable, CPanorama)
+SPIRELLE_REGISTER_CLASS(XSeStringTable, CPanorama, CDragObject)
 
 XSeStringTable::XSeStringTable(CView* enclosure, XElemDialoging* owner, int32_t width, int32_t height)
     : CPanorama(enclosure, owner, width, height, 0, 0, kSizeStretches, kSizeStretches), itsOwner(owner) {
   SetMouseSensitive(true);
+  SetDragRoles(true, true, kSetkaDragOptions);
+  AddDragType(kSetkaDragType);
   itsContentWidth = width;
   const int32_t cs = owner != nullptr ? owner->itsControlSize : 0;
   itsControlSize = cs;
@@ -39,7 +44,7 @@ XSeStringTable::XSeStringTable(CView* enclosure, XElemDialoging* owner, int32_t 
   itsContextPopup->Hide();
 }
 
-XSeStringTable::~XSeStringTable() = default;
+XSeStringTable::~XSeStringTable() { ReleaseDragImage(); }
 
 void XSeStringTable::SetLocked(bool locked) {
   if ((itsLocked != 0) != locked) itsLocked = locked ? 1 : 0;
@@ -60,6 +65,11 @@ void XSeStringTable::ChangeSize(const IntRect& change, bool refresh) {
   itsContentWidth = GetWidth();
 }
 
+void XSeStringTable::ScrollBy(bool refresh, bool flag1, bool flag2, double dh, double dv) {
+  if (itsNameField != nullptr && gCommandTarget == itsNameField) BecomeTarget();
+  CPanorama::ScrollBy(refresh, flag1, flag2, dh, dv);
+}
+
 namespace {
 host::RGBA H(const ThemeRGBA& c) { return host::RGBA{c.red, c.green, c.blue, c.alpha}; }
 host::Rect R(const IntRect& r) {
@@ -69,34 +79,14 @@ constexpr double kSetkaNameFontSize = 11;
 }  // namespace
 
 void XSeStringTable::DrawContent(const IntRect& rect) {
-  host::GraphicsContext* context = BeginDrawing();
-  if (context == nullptr) return;
-  AppearanceState look{};
-  FillAppearanceStateForPane(&look, this);
-  ListColorTable colours;
-  ThemeColorTable table;
-  BuildListColors(&colours, &table, &look);
-  const host::Point p0 = PaneToCocoaPoint(IntPoint{0, 0});
-  const host::Point p1 = PaneToCocoaPoint(IntPoint{1, 1});
-  context->SaveGState();
-  context->TranslateCTM(p0.x, p0.y);
-  context->ScaleCTM(p1.x - p0.x, p1.y - p0.y);
-  IntRect area = rect;
-  IntRect visible;
-  if (IntersectIntRects(area, GetVisibleRect(), &visible)) area = visible;
-  context->ClipToRect(R(area));
-  context->SetFillColor(H(table.textBackground));
-  context->FillRect(R(area));
+  ListDrawing drawing;
+  if (!BeginListDrawing(this, rect, &drawing)) return;
+  const IntRect& area = drawing.area;
   if (itsOwner != nullptr)
     itsOwner->DrawSetkaRows(std::max(0, area.top) / itsRowHeight + 1, std::max(0, area.bottom) / itsRowHeight + 1,
-                            context, &colours, &table);
-  if (itsDropTarget != nullptr && itsOwner != nullptr) {
-    const int32_t line = itsOwner->GetSetkaRowTop(itsDropTarget) + (itsDropAbove != 0 ? 0 : itsRowHeight) - 2;
-    context->SetFillColor(H(colours.selection));
-    context->FillRect(host::Rect{3.0, static_cast<double>(line), static_cast<double>(itsContentWidth - 6), 2.0});
-  }
-  context->RestoreGState();
-  EndDrawing(context);
+                            drawing.context, &drawing.colours, &drawing.table);
+  DrawDropMark(drawing.context, &drawing.colours);
+  EndListDrawing(this, &drawing);
 }
 
 void XSeStringTable::DrawRow(GSetka* setka, bool dragImage, host::GraphicsContext* context,
@@ -255,9 +245,33 @@ bool XSeStringTable::FindDropPlace(const void* bytes, size_t length, int32_t y, 
 void XSeStringTable::SetDropMark(bool show, bool above) {
   if (show) itsDropAbove = above ? 1 : 0;
   if (itsDropTarget != nullptr && itsOwner != nullptr) {
-    const int32_t line = itsOwner->GetSetkaRowTop(itsDropTarget) + (itsDropAbove != 0 ? 0 : itsRowHeight) - 2;
+    const int32_t line = GetDropMarkLine();
     InvalidatePaneRect(IntRect{line - 3, 3, line + 6, itsContentWidth - 3});
   }
+}
+
+int32_t XSeStringTable::GetDropMarkLine() const {
+  if (itsDropTarget == nullptr || itsOwner == nullptr) return 0;
+  return itsOwner->GetSetkaRowTop(itsDropTarget) + (itsDropAbove != 0 ? 0 : itsRowHeight) - 2;
+}
+
+void XSeStringTable::DrawDropMark(host::GraphicsContext* context, const ListColorTable* colours) {
+  if (context == nullptr || colours == nullptr || itsDropTarget == nullptr || itsOwner == nullptr) return;
+  // The mark's box is 3 high from the line; the ring is centred 4 from its
+  // left and 2 above its bottom, the line at the same height.
+  const double left = 3, right = itsContentWidth - 3.0;
+  const double y = GetDropMarkLine() + 3.0 - 2.0;
+  context->SaveGState();
+  context->SetLineWidth(2);
+  context->SetStrokeColor(H(colours->selection));
+  context->BeginPath();
+  context->AddEllipseInRect(host::Rect{left + 4 - 3, y - 3, 6, 6});
+  context->StrokePath();
+  context->BeginPath();
+  context->MoveTo(left + 7, y);
+  context->LineTo(right - 1, y);
+  context->StrokePath();
+  context->RestoreGState();
 }
 
 void XSeStringTable::TrackDragInside(const void* bytes, size_t length, int32_t y) {
@@ -307,4 +321,85 @@ int32_t XSeStringTable::DropItem(const void* bytes, size_t length, int32_t y) {
   Refresh();
   itsOwner->DoCommand(kInspectorApply);
   return 0;
+}
+
+// ---------------------------------------------------------------------------
+// The drag mix-in.
+
+bool XSeStringTable::CanStartDrag(const IntPoint& point, const EventModifiers*) {
+  if (itsOwner == nullptr || itsLocked != 0 || !IsEnabledAndActive()) return false;
+  if (itsNameField != nullptr && gCommandTarget == itsNameField) return false;
+  return itsOwner->GetCurrentSetka() != nullptr || itsOwner->GetSetkaAt(point.v) != nullptr;
+}
+
+bool XSeStringTable::ProvideDragData(DragSession* session, const IntPoint& point, const EventModifiers*) {
+  if (session == nullptr) return false;
+  OfferRecord record{};
+  if (!ProvideDragRecord(point.v, &record)) return false;
+  if (AddDragEntry(&session->entries, 0, nullptr, kSetkaDragType, &record, sizeof record) == 0) {
+    WithdrawOffer(&record);
+    return false;
+  }
+  // The row as the image, held where the mouse grabbed it; a missing image
+  // does not stop the drag.
+  GSetka* setka = itsOwner->GetCurrentSetka();
+  const int32_t top = itsOwner->GetSetkaRowTop(setka);
+  const int32_t w = itsContentWidth, h = itsRowHeight;
+  int32_t dh = point.h, dv = point.v - top;
+  if (point.v < top || point.v >= top + h) dv = h / 2;
+  if (point.h < 0 || point.h >= w) dh = w / 2;
+  IntRect image;
+  SetIntRect(image, 0, 0, w, h);
+  if (host::GraphicsContext* c = BeginDragImage(image)) {
+    AppearanceState look{};
+    FillAppearanceStateForPane(&look, this);
+    ListColorTable colours;
+    ThemeColorTable table;
+    BuildListColors(&colours, &table, &look);
+    c->SaveGState();
+    if (c->IsUserSpaceYUp()) {
+      c->TranslateCTM(0, h);
+      c->ScaleCTM(1, -1);
+    }
+    DrawRow(setka, true, c, &colours, &table);
+    c->RestoreGState();
+    EndDragImage(session, true, -dh, -dv);
+  }
+  return true;
+}
+
+bool XSeStringTable::AcceptsDragEntries(const DragEntryList* entries) {
+  if (itsOwner == nullptr || itsLocked != 0) return false;
+  const int32_t count = GetDragItemCount(entries);
+  for (int32_t item = 1; item <= count; ++item) {
+    const std::vector<uint8_t>* bytes = FindDragItemBytes(entries, item, kSetkaDragType);
+    if (bytes != nullptr && FindDraggedSetka(bytes->data(), bytes->size()) != nullptr) return true;
+  }
+  return false;
+}
+
+bool XSeStringTable::DragEntered(const DragEntryList*) {
+  if (itsOwner == nullptr || itsLocked != 0) return false;
+  DragExited();
+  itsDropAbove = 0;
+  return true;
+}
+
+int32_t XSeStringTable::CanAcceptDrag(const DragEntryList* entries, const IntPoint& point) {
+  if (itsOwner == nullptr || itsLocked != 0) return 0;
+  const std::vector<uint8_t>* bytes = FindDragItemBytes(entries, 1, kSetkaDragType);
+  // Without a readable record the mark stays as it is.
+  if (bytes != nullptr) TrackDragInside(bytes->data(), bytes->size(), point.v);
+  return kDragAcceptGeneric;
+}
+
+void XSeStringTable::DragExited(bool) { DragExited(); }
+
+int16_t XSeStringTable::ReceiveDropItem(const DragEntryList* entries, int32_t item, bool, const IntPoint& point) {
+  const std::vector<uint8_t>* bytes = FindDragItemBytes(entries, item, kSetkaDragType);
+  if (bytes == nullptr) {
+    DragExited();
+    return -1;
+  }
+  return static_cast<int16_t>(DropItem(bytes->data(), bytes->size(), point.v));
 }

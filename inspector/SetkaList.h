@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "foundation/OfferedItems.h"
+#include "framework/DragObject.h"
 #include "framework/Panorama.h"
 
 class GSetka;
@@ -22,6 +23,9 @@ class XElemDialoging;
 // The drag type of one dragged setka (an offer record naming it), acted on
 // only inside this program.
 inline constexpr const char* kSetkaDragType = "com.morvanta.spirelle.gsetka";
+// The drag mix-in's options of the list: drops are kept, taken from the
+// list itself, and answered by position.
+inline constexpr uint8_t kSetkaDragOptions = kDragOptionStored | kDragOptionDropsOnSelf | kDragOptionTracksPosition;
 // The height of one row.
 inline constexpr int32_t kSetkaRowHeight = 19;
 // The setka list's commands: 492 from the Delete and Backspace keys, 494
@@ -31,7 +35,7 @@ inline constexpr CommandNumber kSetkaRenameDone = 494;
 // setka pop-up's add, remove and expand).
 inline constexpr int16_t kSetkaContextMenuId = 93;
 
-class XSeStringTable : public CPanorama {
+class XSeStringTable : public CPanorama, public CDragObject {
   SPIRELLE_CLASS_INFO
  public:
   XSeStringTable(CView* enclosure, XElemDialoging* owner, int32_t width, int32_t height);
@@ -63,10 +67,26 @@ class XSeStringTable : public CPanorama {
   // The drop mark follows the mouse during a drag.
   virtual void TrackDragInside(const void* bytes, size_t length, int32_t y);
   virtual void DragExited();
+  // The mark: a small ring and a line on the edge of the target row.
+  virtual void DrawDropMark(host::GraphicsContext* context, const ListColorTable* colours);
   // -1 refused (locked, no owner, nothing would move), 0 taken (moved when
   // the record names a setka of ours, then 402 to the owner).
   virtual int32_t DropItem(const void* bytes, size_t length, int32_t y);
   GSetka* GetDropTarget() const { return itsDropTarget; }
+  // The y of the drop mark's line: 2 above the target row's top, or its
+  // bottom when the mark lies below.
+  int32_t GetDropMarkLine() const;
+
+  // ---- The drag mix-in, forwarded to the operations above: a setka row
+  // is dragged out with its row as the image, and setka records of this
+  // program's list are taken back.
+  bool CanStartDrag(const IntPoint& point, const EventModifiers* modifiers) override;
+  bool ProvideDragData(DragSession* session, const IntPoint& point, const EventModifiers* modifiers) override;
+  bool AcceptsDragEntries(const DragEntryList* entries) override;
+  bool DragEntered(const DragEntryList* entries) override;
+  int32_t CanAcceptDrag(const DragEntryList* entries, const IntPoint& point) override;
+  void DragExited(bool dropped) override;
+  int16_t ReceiveDropItem(const DragEntryList* entries, int32_t item, bool optionKey, const IntPoint& point) override;
   bool IsDropAbove() const { return itsDropAbove != 0; }
 
   // ---- Panorama overrides.
@@ -76,6 +96,8 @@ class XSeStringTable : public CPanorama {
   void DoContextClick(const IntPoint& point, const EventModifiers& modifiers) override;
   XContextualPopupPane* GetContextPopup() const { return itsContextPopup; }
   void ChangeSize(const IntRect& change, bool refresh) override;
+  // A scroll while renaming ends the rename first.
+  void ScrollBy(bool refresh, bool flag1, bool flag2, double dh, double dv) override;
 
   XElemDialoging* GetOwner() const { return itsOwner; }
   int32_t GetRowHeight() const { return itsRowHeight; }

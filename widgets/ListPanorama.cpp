@@ -505,6 +505,42 @@ void XListPanorama::ChangeSize(const IntRect& change, bool refresh) {
 // ---------------------------------------------------------------------------
 // Drawing
 
+bool BeginListDrawing(CPanorama* pane, const IntRect& rect, ListDrawing* drawing) {
+  if (pane == nullptr || drawing == nullptr) return false;
+  drawing->context = pane->BeginDrawing();
+  host::GraphicsContext* c = drawing->context;
+  if (c == nullptr) return false;
+  AppearanceState look{};
+  FillAppearanceStateForPane(&look, pane);
+  pane->BuildListColors(&drawing->colours, &drawing->table, &look);
+  const host::Point p0 = pane->PaneToCocoaPoint(IntPoint{0, 0});
+  const host::Point p1 = pane->PaneToCocoaPoint(IntPoint{1, 1});
+  c->SaveGState();
+  c->TranslateCTM(p0.x, p0.y);
+  c->ScaleCTM(p1.x - p0.x, p1.y - p0.y);
+  drawing->area = rect;
+  IntRect visible;
+  if (IntersectIntRects(drawing->area, pane->GetVisibleRect(), &visible)) drawing->area = visible;
+  const IntRect& a = drawing->area;
+  const host::Rect box{double(a.left), double(a.top), double(a.right - a.left), double(a.bottom - a.top)};
+  c->ClipToRect(box);
+  ThemeRGBA ground = drawing->table.textBackground;
+  if (pane->itsThreeColors[1].enabled != 0) {
+    const RGBColor16& custom = pane->itsThreeColors[1].colours[0];
+    ground = ThemeRGBA{custom.red / 65535.0, custom.green / 65535.0, custom.blue / 65535.0, 1};
+  }
+  c->SetFillColor(host::RGBA{ground.red, ground.green, ground.blue, ground.alpha});
+  c->FillRect(box);
+  return true;
+}
+
+void EndListDrawing(CPanorama* pane, ListDrawing* drawing) {
+  if (pane == nullptr || drawing == nullptr || drawing->context == nullptr) return;
+  drawing->context->RestoreGState();
+  pane->EndDrawing(drawing->context);
+  drawing->context = nullptr;
+}
+
 void XListPanorama::DrawContent(const IntRect& rect) {
   host::GraphicsContext* context = BeginDrawing();
   if (context == nullptr) return;

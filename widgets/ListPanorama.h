@@ -17,6 +17,9 @@
 
 class XEventTimer;
 class CVoidPtrArray;
+namespace host {
+class GraphicsContext;
+}
 
 // The list commands of its keys and double click.
 inline constexpr int32_t kListCommandDelete = 16001;
@@ -39,6 +42,21 @@ class ListColumnsSide {
   virtual int32_t GetScrollOffset() = 0;
   virtual int32_t GetBarHeight() = 0;
 };
+
+// The opening that the drawing of a plain row list (one the pane draws row
+// by row itself) shares: the look's list colours, the context saved and set
+// to pane coordinates, clipped to the visible part of the update rectangle,
+// and that part filled with the custom background when one is set, else the
+// list background. EndListDrawing restores the context and ends drawing.
+struct ListDrawing {
+  host::GraphicsContext* context = nullptr;
+  ListColorTable colours;
+  ThemeColorTable table;
+  IntRect area{0, 0, 0, 0};  // the drawn part of the update rectangle
+};
+// False, and nothing begun, when the pane has no context to draw into.
+bool BeginListDrawing(CPanorama* pane, const IntRect& rect, ListDrawing* drawing);
+void EndListDrawing(CPanorama* pane, ListDrawing* drawing);
 
 class XListPanorama : public CPanorama, public CDragObject {
   SPIRELLE_CLASS_INFO

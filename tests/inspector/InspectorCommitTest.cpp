@@ -14,6 +14,10 @@
 #include <vector>
 
 #include "canvas/Canvas.h"
+#include "colour/Gradient.h"
+#include "colour/Paint.h"
+#include "colour/PaintStyle.h"
+#include "colour/SwatchWidgets.h"
 #include "document/UndoObject.h"
 #include "element_kinds/Cut.h"
 #include "element_kinds/TextObject.h"
@@ -26,8 +30,14 @@
 #include "foundation/StringHandler.h"
 #include "inspector/ElemDialoging.h"
 #include "inspector/InspectorCommands.h"
+#include "framework/AppearanceServices.h"
+#include "framework/DragEntries.h"
 #include "framework/EventModifiers.h"
+#include "framework/ImageWrappers.h"
+#include "framework/MacMenu.h"
 #include "framework/PopupMenu.h"
+#include "host/Graphics.h"
+#include "host/Menu.h"
 #include "framework/Window.h"
 #include "widgets/ArrowPopupPane.h"
 #include "widgets/PopupPanes.h"
@@ -35,7 +45,10 @@
 #include "inspector/PathPane.h"
 #include "inspector/SetkaList.h"
 #include "inspector/TabGeneral.h"
+#include "widgets/Appearance.h"
+#include "widgets/ControlMetrics.h"
 #include "widgets/DecorativePanes.h"
+#include "widgets/DialogTextWButton.h"
 #include "widgets/IconTextButton.h"
 #include "tests/canvas/CanvasTestSupport.h"
 
@@ -482,6 +495,258 @@ TEST_F(InspectorCommitTest, TheSetkaListsContextMenuCarriesTheSetkaCommands) {
   EXPECT_EQ(items[0], std::make_pair(491, std::string("Add Setka")));
   EXPECT_EQ(items[1], std::make_pair(492, std::string("Remove Setka")));
   EXPECT_EQ(items[3], std::make_pair(493, std::string("Expand Setka Into Elements")));
+}
+
+
+std::vector<std::string> Names(CPtrArray<GSetka>* setkas) {
+  std::vector<std::string> out;
+  for (int32_t i = 1; i <= setkas->GetCount(); ++i) out.push_back(NameOf(setkas->GetItem(i)));
+  return out;
+}
+
+int Brightness(const host::Pixel8& p) { return (p.red + p.green + p.blue) / 3; }
+
+// A row dragged through the drag mix-in, as the platform drives it: the
+// record under the setka type, the row as the image held where the mouse
+// grabbed it, then the list as the drop target moving the setka and
+// committing the new order.
+TEST_F(InspectorCommitTest, ASetkaRowDraggedThroughTheMixInMovesAndCommits) {
+  XBase* circle = AddCircle(50);
+  inspector->InspectElement(circle, 0);
+  AddSetkas({"A", "B", "C"});  // rows: C 0, B 19, A 38
+  CPtrArray<GSetka>* s = inspector->GetSetkaCopies();
+  XSeStringTable* list = inspector->itsSetkaList;
+  const int32_t h = kSetkaRowHeight;
+  EXPECT_EQ(list->GetDragRoles(), kDragRoleSource | kDragRoleTarget | 28);
+  ASSERT_TRUE(list->IsEnabledAndActive()) << "the list needs its window";
+  inspector->SetCurrentSetka(nullptr, false);
+  EXPECT_FALSE(list->CanStartDrag(IntPoint{5 * h, 30}, nullptr)) << "no current setka and none under the mouse";
+  // The look's colours for the image (the services put back afterwards).
+  const AppearanceServices saved = GetAppearanceServices();
+  InstallAppearanceModule();
+  // Pressed on B's row: B becomes current and is dragged.
+  const IntPoint grab{h + 5, 30};
+  ASSERT_TRUE(list->CanStartDrag(grab, nullptr));
+  DragSession session;
+  InitDragSession(&session);
+  ASSERT_TRUE(list->ProvideDragData(&session, grab, nullptr));
+  EXPECT_EQ(NameOf(inspector->GetCurrentSetka()), "B");
+  ASSERT_EQ(GetDragItemCount(session.entries), 1);
+  const std::vector<uint8_t>* bytes = FindDragItemBytes(session.entries, 1, kSetkaDragType);
+  ASSERT_NE(bytes, nullptr);
+  EXPECT_EQ(bytes->size(), 16u);
+  EXPECT_EQ(session.horizontalOffset, -30);
+  EXPECT_EQ(session.verticalOffset, -5);
+  // The image: the row framed in grey on the list's ground, the name inked.
+  std::shared_ptr<XNSImage> image = list->GetDragImage(&session);
+  ASSERT_NE(image, nullptr);
+  const host::Image pixels = image->BestRepresentation(1);
+  ASSERT_GE(pixels.GetWidth(), list->GetContentWidth());
+  ASSERT_GE(pixels.GetHeight(), h);
+  const int ground = Brightness(pixels.ReadPixel(list->GetContentWidth() - 4, 3));
+  EXPECT_GT(ground, 150);
+  EXPECT_LT(Brightness(pixels.ReadPixel(0, h / 2)), ground - 40) << "the frame";
+  const int32_t nameLeft = 5 + GetSmallGapH(inspector->itsControlSize);
+  int darkest = 255;
+  for (int32_t x = nameLeft; x < nameLeft + 10; ++x)
+    for (int32_t y = 3; y < h - 3; ++y) darkest = std::min(darkest, Brightness(pixels.ReadPixel(x, y)));
+  EXPECT_LT(darkest, ground - 80) << "the name";
+  InstallAppearanceServices(&saved);
+
+  // The same entries dropped back on the list.
+  DragEntryList* entries = session.entries;
+  EXPECT_TRUE(list->AcceptsDragEntries(entries));
+  EXPECT_TRUE(list->DragEntered(entries));
+  EXPECT_EQ(list->CanAcceptDrag(entries, IntPoint{h / 2 + 2, 30}), kDragAcceptGeneric);
+  EXPECT_EQ(list->GetDropTarget(), nullptr) << "the lower half of C names B's own gap";
+  EXPECT_EQ(list->CanAcceptDrag(entries, IntPoint{2 * h + 15, 30}), kDragAcceptGeneric);
+  EXPECT_EQ(list->GetDropTarget(), s->GetItem(1));
+  EXPECT_FALSE(list->IsDropAbove());
+  EXPECT_EQ(list->GetDropMarkLine(), 3 * h - 2);
+  list->DragExited(false);
+  EXPECT_EQ(list->GetDropTarget(), nullptr);
+  EXPECT_EQ(list->ReceiveDropItem(entries, 1, false, IntPoint{2 * h + 15, 30}), 0);
+  EXPECT_EQ(Names(s), (std::vector<std::string>{"B", "A", "C"}));
+  // The drop sent 402: the element holds the new order.
+  ASSERT_NE(circle->itsSetkas, nullptr);
+  EXPECT_EQ(Names(circle->itsSetkas), (std::vector<std::string>{"B", "A", "C"}));
+  EXPECT_EQ(list->ReceiveDropItem(entries, 2, false, IntPoint{1, 30}), -1) << "no such item";
+
+  // A record of another process, and a record under another type, are not
+  // the list's: refused at the door.
+  OfferRecord foreign{};
+  std::memcpy(&foreign, bytes->data(), sizeof foreign);
+  foreign.processID += 1;
+  DragEntryList* other = nullptr;
+  ASSERT_EQ(AddDragEntry(&other, 0, nullptr, kSetkaDragType, &foreign, sizeof foreign), 1);
+  EXPECT_FALSE(list->AcceptsDragEntries(other));
+  EXPECT_EQ(list->ReceiveDropItem(other, 1, false, IntPoint{1, 30}), 0);
+  DragEntryList* wrongType = nullptr;
+  ASSERT_EQ(AddDragEntry(&wrongType, 0, nullptr, kPaintDragType, bytes->data(), bytes->size()), 1);
+  EXPECT_FALSE(list->AcceptsDragEntries(wrongType));
+  EXPECT_EQ(list->ReceiveDropItem(wrongType, 1, false, IntPoint{1, 30}), -1);
+  EXPECT_EQ(Names(s), (std::vector<std::string>{"B", "A", "C"}));
+  DeleteDragEntryList(other);
+  DeleteDragEntryList(wrongType);
+  FreeDragSession(&session);
+  list->ReleaseDragImage();
+}
+
+bool MenuItemEnabled(XSeStringTable* list, int32_t command) {
+  CPopupMenu* menu = list->GetContextPopup()->GetMenu();
+  host::MenuItem* item = menu != nullptr && menu->GetMacMenu() != nullptr
+                             ? menu->GetMacMenu()->GetNSMenuItemOfCommand(command)
+                             : nullptr;
+  return item != nullptr && item->IsEnabled();
+}
+
+// The list of an edit-locked element (here in a locked layer) still
+// selects by click and arrow, but renames, deletes, drags and takes drops
+// no more, and its context items are all disabled; unlocked, add is enabled
+// always and remove and expand with a current setka.
+TEST_F(InspectorCommitTest, ALockedSetkaListOnlySelects) {
+  XBase* circle = AddCircle(50);
+  inspector->InspectElement(circle, 0);
+  AddSetkas({"A", "B"});  // rows: B 0, A 19
+  CPtrArray<GSetka>* s = inspector->GetSetkaCopies();
+  XSeStringTable* list = inspector->itsSetkaList;
+  ASSERT_TRUE(list->IsEnabledAndActive()) << "the list needs its window";
+  const int32_t h = kSetkaRowHeight;
+  using namespace inspector_commands;
+  struct Case {
+    bool locked;
+    bool current;
+    bool add, remove, expand;
+  };
+  OfferRecord record{};
+  for (const Case& c : {Case{false, true, true, true, true}, Case{false, false, true, false, false},
+                        Case{true, true, false, false, false}}) {
+    if (c.locked) {
+      // A record made while the list could still be dragged from.
+      ASSERT_TRUE(list->ProvideDragRecord(h + 5, &record));
+      layer->SetLayerEnabled(0);
+    }
+    inspector->SetCurrentSetka(c.current ? s->GetItem(2) : nullptr, false);
+    inspector->SetCurrentSetka(c.current ? s->GetItem(1) : nullptr, false);
+    ASSERT_EQ(list->IsLocked(), c.locked);
+    list->DoContextClick(IntPoint{c.current ? h + 4 : 5 * h, 10}, EventModifiers{});
+    EXPECT_EQ(MenuItemEnabled(list, kAddSetka), c.add) << c.locked << c.current;
+    EXPECT_EQ(MenuItemEnabled(list, kRemoveSetka), c.remove) << c.locked << c.current;
+    EXPECT_EQ(MenuItemEnabled(list, kExpandSetka), c.expand) << c.locked << c.current;
+  }
+
+  const EventModifiers one{0, 0, 0, 0, 1}, two{0, 0, 0, 0, 2};
+  list->DoClick(IntPoint{4, 30}, &one);
+  EXPECT_EQ(NameOf(inspector->GetCurrentSetka()), "B");
+  KeyEventRecord down{};
+  down.firstCharacter = kCharDownArrow;
+  list->DoKeyDown(&down, nullptr);
+  EXPECT_EQ(NameOf(inspector->GetCurrentSetka()), "A");
+  list->DoClick(IntPoint{h + 9, 30}, &two);
+  EXPECT_FALSE(list->GetNameField()->IsVisible()) << "no rename";
+  KeyEventRecord backspace{};
+  backspace.firstCharacter = kCharBackspace;
+  list->DoKeyDown(&backspace, nullptr);
+  EXPECT_EQ(s->GetCount(), 2) << "no delete";
+  EXPECT_FALSE(list->CanStartDrag(IntPoint{h + 5, 30}, nullptr));
+  DragSession session;
+  InitDragSession(&session);
+  EXPECT_FALSE(list->ProvideDragData(&session, IntPoint{h + 5, 30}, nullptr));
+  FreeDragSession(&session);
+  DragEntryList* entries = nullptr;
+  ASSERT_EQ(AddDragEntry(&entries, 0, nullptr, kSetkaDragType, &record, sizeof record), 1);
+  EXPECT_FALSE(list->AcceptsDragEntries(entries));
+  EXPECT_EQ(list->ReceiveDropItem(entries, 1, false, IntPoint{2, 30}), -1);
+  EXPECT_EQ(Names(s), (std::vector<std::string>{"A", "B"}));
+  DeleteDragEntryList(entries);
+}
+
+// A second click on the current row opens the name field over the row, in
+// the band of an edit field centred on the row; outside the band, or a
+// first click, only selects. Return renames.
+TEST_F(InspectorCommitTest, ASecondClickRenamesTheCurrentSetkaInPlace) {
+  XBase* circle = AddCircle(50);
+  inspector->InspectElement(circle, 0);
+  AddSetkas({"A", "B"});  // rows: B 0, A 19
+  CPtrArray<GSetka>* s = inspector->GetSetkaCopies();
+  XSeStringTable* list = inspector->itsSetkaList;
+  ASSERT_TRUE(list->IsEnabledAndActive()) << "the list needs its window";
+  const int32_t h = kSetkaRowHeight;
+  const int32_t cs = inspector->itsControlSize;
+  const int32_t gap = GetSmallGapH(cs);
+  const int32_t fieldHeight = GetEditTextHeight(cs);
+  const int32_t bandTop = h / 2 + GetIconButtonOffset(cs) - fieldHeight / 2;
+  const int32_t w = list->GetContentWidth();
+  const EventModifiers one{0, 0, 0, 0, 1}, two{0, 0, 0, 0, 2};
+  XDialogTextWButton* field = list->GetNameField();
+  list->DoClick(IntPoint{h + bandTop + 1, 30}, &two);  // A was not current: selected only
+  EXPECT_EQ(NameOf(inspector->GetCurrentSetka()), "A");
+  EXPECT_FALSE(field->IsVisible());
+  list->DoClick(IntPoint{h + bandTop + 1, 30}, &one);
+  EXPECT_FALSE(field->IsVisible()) << "a first click";
+  // Outside the band: left of the field, and above the band.
+  list->DoClick(IntPoint{h + bandTop + 1, gap + 5}, &two);
+  if (bandTop > 0) list->DoClick(IntPoint{h + bandTop - 1, 30}, &two);
+  EXPECT_FALSE(field->IsVisible());
+  // The band's last line within the row (a field taller than the row
+  // reaches into the next one, whose clicks are that row's).
+  list->DoClick(IntPoint{h + std::min(bandTop + fieldHeight, h) - 1, w - gap - 6}, &two);
+  ASSERT_TRUE(field->IsVisible());
+  int32_t left = 0, top = 0;
+  field->GetPosition(&left, &top);
+  EXPECT_EQ(left, gap + 5);
+  EXPECT_EQ(top, h + bandTop);
+  EXPECT_EQ(field->GetTotalWidth(), w - 2 * gap - 10);
+  xCFStringHandler text;
+  field->GetText(&text);
+  EXPECT_EQ(text.GetCFString().ToUTF8(), "A");
+  xCFStringHandler name;
+  name.SetCFString(host::UnicodeString("Rings"));
+  field->SetText(&name);
+  inspector->DoCommand(kSetkaRenameDone);
+  EXPECT_EQ(Names(s), (std::vector<std::string>{"Rings", "B"}));
+  EXPECT_FALSE(field->IsVisible());
+}
+
+class RecordingMixers : public SwatchMixers {
+ public:
+  std::vector<std::unique_ptr<xGradient_or_xColor>> opened;
+  bool ColorMixerExists() const override { return true; }
+  void ColorSwatchRenamed(const xGradient_or_xColor*, const xCFStringHandler*) override {}
+  bool GradientMixerExists() const override { return true; }
+  void GradientSwatchRenamed(const xGradient_or_xColor*, const xCFStringHandler*) override {}
+  bool OpenPaintInMixer(const xGradient_or_xColor* paint) override {
+    opened.push_back(std::make_unique<xGradient_or_xColor>(paint, true));
+    return true;
+  }
+};
+
+// 559 and 561 hand the working copy's stroke and fill paint to the mixers:
+// a colour as a colour, a gradient as a gradient; without mixers they are
+// still handled.
+TEST_F(InspectorCommitTest, TheStrokeAndFillCommandsOpenTheWorkingCopysPaintsInTheMixers) {
+  XBase* circle = AddCircle(50);
+  xGradientObj gradient;
+  xGradient_or_xColor ramp;
+  ramp.SetGradient(&gradient);
+  xGradient_or_xColor black;
+  black.SetStandardColor(kPresetCMYKBlack);
+  circle->itsPaintStyle->itsPaintType = kPaintFillAndStroke;
+  circle->itsPaintStyle->SetStrokePaint(&black, true);
+  circle->itsPaintStyle->SetFillPaint(&ramp, true);
+  inspector->InspectElement(circle, 0);
+  using namespace inspector_commands;
+  EXPECT_TRUE(inspector->DoCommand(kEditStrokePaint)) << "no mixers";
+  RecordingMixers mixers;
+  InstallSwatchMixers(&mixers);
+  EXPECT_TRUE(inspector->DoCommand(kEditStrokePaint));
+  EXPECT_TRUE(inspector->DoCommand(kEditFillPaint));
+  InstallSwatchMixers(nullptr);
+  ASSERT_EQ(mixers.opened.size(), 2u);
+  EXPECT_TRUE(mixers.opened[0]->IsColor());
+  EXPECT_TRUE(mixers.opened[0]->IsEqual(&black, false));
+  EXPECT_EQ(mixers.opened[1]->GetGradientPlacement(), ramp.GetGradientPlacement());
+  EXPECT_FALSE(mixers.opened[1]->IsColor());
 }
 
 }  // namespace

@@ -8,7 +8,8 @@
 // ring the rosettes share (base radius 40 +- 12) and none outside it; the
 // document's Control+Z steps take the setka away again, and the document
 // is then written byte for byte as before. Captures stay in the working
-// folder. Skipped without a display.
+// folder. Skipped without a display. A second run drags a setka row to
+// another place in the list with the mouse.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -225,6 +226,124 @@ void SetkaScript() {
   Check(!a.empty() && a == z, "the file after the undo is the file before, byte for byte (" + std::to_string(a.size()) +
                                   " and " + std::to_string(z.size()) + " bytes)");
   gScriptEnded = true;
+}
+
+std::vector<std::string> SetkaNames(CPtrArray<GSetka>* setkas) {
+  std::vector<std::string> out;
+  for (int32_t i = 1; setkas != nullptr && i <= setkas->GetCount(); ++i) {
+    xCFStringHandler name;
+    setkas->GetItem(i)->GetName(&name);
+    out.push_back(name.GetCFString().ToUTF8());
+  }
+  return out;
+}
+
+std::string Joined(const std::vector<std::string>& names) {
+  std::string out;
+  for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
+  return out;
+}
+
+// Three setkas added with the add button (rows from the top: Setka 3, 2,
+// 1); the top row pressed and dragged with the mouse onto the lower half of
+// the middle row: while it hovers there the drop mark's line lies along the
+// middle row's bottom, and the drop puts Setka 3 before Setka 2 in the
+// list and in the rosette.
+void SetkaDragScript() {
+  Window w;
+  w.name = "program_setka_drag";
+  if (!OpenWindow(&w)) return;
+  XElemDialoging* inspector = gElementInspector;
+  if (!Check(inspector != nullptr, "the program made the inspector")) return;
+  CWindow* inspectorWindow = inspector->GetWindow();
+  inspectorWindow->MoveWindowTo(10, 600);
+  if (!Check(w.CaptureUntil("plain", [](const host::RasterImage&) { return true; }, true) != nullptr,
+             "captured the rosette"))
+    return;
+  std::pair<double, double> outer{0, 0};
+  for (auto p : CurvePoints(w.rosette))
+    if (std::hypot(p.first, p.second) > std::hypot(outer.first, outer.second)) outer = p;
+  w.doc->SetTool(kToolSelect);
+  bool inspected = false;
+  for (int attempt = 0; attempt < 3 && !inspected; ++attempt)
+    inspected = RunWhilePumping(ClickAt(w.doc->GetWindow(), w.Pixel(outer.first, outer.second), 2), [&] {
+      return inspector->GetInspectedElement() == w.rosette && Shown(inspectorWindow);
+    });
+  if (!Check(inspected, "the double click inspected the rosette")) return;
+  for (int32_t n = 1; n <= 3; ++n)
+    if (!Check(RunWhilePumping(ClickAt(inspectorWindow, CentreOf(inspector->itsAddSetkaButton)),
+                               [&] { return SetkaCount(w.rosette) == n; }),
+               "the add button gave the rosette setka " + std::to_string(n)))
+      return;
+  XSeStringTable* list = inspector->itsSetkaList;
+  Until([&] { return list->IsShownOnScreen(); }, 10);
+  const std::vector<std::string> added{"Setka 1", "Setka 2", "Setka 3"};
+  if (!Check(SetkaNames(inspector->GetSetkaCopies()) == added, "three setkas in the list")) return;
+  const int32_t h = kSetkaRowHeight, width = list->GetContentWidth();
+  auto before = CaptureWindow(inspectorWindow, w.name + "_before.png");
+  if (!Check(before != nullptr, "captured the list")) return;
+
+  // Pressed near the right end of the top row and moved in steps onto the
+  // lower half of the middle row near its left end: the row's image, held
+  // where it was grabbed, then covers only the list's left end, and the
+  // mark's line shows right of it.
+  const std::string id = std::to_string(Host(inspectorWindow)->GetXWindowId());
+  const auto from = WindowPixelOf(list, width - 6, h / 2);
+  const auto to = WindowPixelOf(list, 12, h + h - 5);
+  std::vector<std::string> drag{"xdotool", "mousemove", "--window", id, std::to_string(from.first),
+                                std::to_string(from.second), "sleep", "0.3", "mousedown", "1", "sleep", "0.2"};
+  for (int step = 1; step <= 10; ++step) {
+    const int y = from.second + (to.second - from.second) * step / 10;
+    const int x = from.first + (to.first - from.first) * step / 10;
+    for (const std::string& a : {std::string("mousemove"), std::string("--window"), id, std::to_string(x),
+                                 std::to_string(y), std::string("sleep"), std::string("0.08")})
+      drag.push_back(a);
+  }
+  for (const char* a : {"sleep", "0.3"}) drag.push_back(a);
+  if (!Check(RunWhilePumping(drag, [&] { return list->GetDropTarget() != nullptr; }),
+             "the dragged row hovers over the list with a drop mark"))
+    return;
+  const bool marked = list->GetDropTarget() == inspector->GetSetkaCopies()->GetItem(2) && !list->IsDropAbove();
+  Check(marked, "the mark lies below the middle row (Setka 2)");
+  Until([&] { return false; }, 0.5);  // the drag's own windows painted
+  auto hovering = CaptureWindow(inspectorWindow, w.name + "_hovering.png");
+  if (!Check(hovering != nullptr, "captured the drag")) return;
+  // The mark's line: 2 above the middle row's bottom, 2 wide, from 10 to
+  // the width - 4; the ring 3 about (7, line + 1). Its pixels are the
+  // selection's, unlike the same pixels before the drag.
+  const int32_t line = 2 * h - 2 + 1;
+  int changed = 0, probes = 0;
+  for (int32_t x = 24; x < width - 8; x += 4) {
+    const auto p = WindowPixelOf(list, x, line);
+    const testsupport::Rgb a = testsupport::PixelAt(*before, p.first, p.second);
+    const testsupport::Rgb b = testsupport::PixelAt(*hovering, p.first, p.second);
+    ++probes;
+    if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 90) ++changed;
+  }
+  Check(probes > 4 && changed >= probes - 1,
+        "the mark's line is drawn (" + std::to_string(changed) + " of " + std::to_string(probes) + " probes)");
+
+  const std::vector<std::string> moved{"Setka 1", "Setka 3", "Setka 2"};
+  if (!Check(RunWhilePumping({"xdotool", "mouseup", "1"},
+                             [&] {
+                               return SetkaNames(inspector->GetSetkaCopies()) == moved &&
+                                      SetkaNames(w.rosette->itsSetkas) == moved;
+                             }),
+             "the drop moved Setka 3 before Setka 2 in the list and the rosette (list: " +
+                 Joined(SetkaNames(inspector->GetSetkaCopies())) + "; rosette: " +
+                 Joined(SetkaNames(w.rosette->itsSetkas)) + ")"))
+    return;
+  Until([&] { return list->GetDropTarget() == nullptr; }, 5);
+  Check(list->GetDropTarget() == nullptr, "the mark is gone after the drop");
+  CaptureWindow(inspectorWindow, w.name + "_after.png");
+  gScriptEnded = true;
+}
+
+TEST(ProgramSetkaWindow, ASetkaRowDraggedOntoTheMiddleRowMovesAndShowsItsMark) {
+  if (!HaveDisplay()) GTEST_SKIP() << "no display";
+  testsupport::TempDir dir;
+  gDir = dir.Path().string();
+  EXPECT_EXIT(std::exit(RunProgram(gDir, false, SetkaDragScript)), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ProgramSetkaWindow, AddingASetkaTypingStepsAndAFreqStepMakesASeriesAndUndoTakesItAway) {
