@@ -97,10 +97,8 @@ void XColorMixerDirector::DrawModelIcon(XCGNSImage* image, ColorModelCode model,
   XNSImage* variant = image->CreateBlankVariant(kIconSide, kIconSide, dark ? kDarkKind : kLightKind);
   host::GraphicsContext* c = LockFocusOnNSImage(variant);
   if (c == nullptr) return;
-  // Points from the bottom left.
+  // Points from the bottom left: a picture's context is y-up.
   c->SaveGState();
-  c->TranslateCTM(0, kIconSide);
-  c->ScaleCTM(1, -1);
   const host::Rect square{double(kIconInset), double(kIconInset), double(kIconContent), double(kIconContent)};
   c->SaveGState();
   c->BeginPath();
@@ -195,7 +193,7 @@ void XColorMixerDirector::SwatchRenamed(const xGradient_or_xColor* paint, const 
 
 bool XColorMixerDirector::IsSwatchAutoUpdateActive() {
   CWindow* window = GetWindow();
-  return window != nullptr && window->IsShownOnScreen() && itsPane != nullptr && itsPane->IsSwatchAutoUpdateActive();
+  return window != nullptr && window->IsNSWindowVisible() && itsPane != nullptr && itsPane->IsSwatchAutoUpdateActive();
 }
 
 void XColorMixerDirector::ApplyAppearance() {

@@ -628,7 +628,7 @@ void XColorMixerPane::SwatchRenamed(const xGradient_or_xColor* paint, const xCFS
 void XColorMixerPane::SendSwatchUpdate(const xCFStringHandler* name) {
   if (!IsSwatchAutoUpdateActive()) return;
   // A mixer whose window is hidden keeps no swatch in step.
-  if (CWindow* window = GetWindow(); window != nullptr && !window->IsShownOnScreen()) return;
+  if (CWindow* window = GetWindow(); window != nullptr && !window->IsNSWindowVisible()) return;
   itsSentSwatchName.Clear();
   if (name != nullptr && !name->IsEmpty()) itsSentSwatchName.Assign(name);
   XPane::DoCommand(kMixerUpdateSwatch, nullptr);
