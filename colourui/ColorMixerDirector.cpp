@@ -164,7 +164,7 @@ void XColorMixerDirector::SizeWindowToPane() {
   CWindow* window = GetWindow();
   if (window == nullptr || itsPane == nullptr) return;
   window->SetSizeLimits(10, 10, itsPane->GetPaneWidth(), 32000);
-  window->SizeWindow(itsPane->GetPaneWidth(), itsPane->GetFullHeight(), false, 0, -1, -1);
+  window->SizeWindow(itsPane->GetPaneWidth(), itsPane->GetFullHeight(), false, 0, 1, 1);
 }
 
 void XColorMixerDirector::ShowColor(const xColorObj* colour) {

@@ -170,6 +170,7 @@ XColorMixerPane::XColorMixerPane(CView* enclosure, CBureaucrat* supervisor, cons
     : XPane(enclosure, supervisor, 10, 10, 0, 0, kSizeStretches, kSizeStretches),
       itsControlSize(controlSize),
       itsButtonFlags(buttons) {
+  SetMouseSensitive(true);
   itsPanelDelegate.SetCViewCommandObj(this);
   itsPanelDelegate.SetCViewCmd(kMixerPanelChanged);
   itsPanelDelegate.SetCViewClosedCmd(kMixerPanelClosed);
@@ -228,6 +229,7 @@ XColorMixerPane::XColorMixerPane(CView* enclosure, CBureaucrat* supervisor, cons
   // 1. The model bar with its buttons and the options pop-up.
   const int32_t barHeight = GetTabBarHeight(cs);
   itsModelBar = new XPane(this, this, itsPaneWidth + 2, barHeight, -1, -1, kSizeStretches, kSizeFollowsTop);
+  itsModelBar->SetMouseSensitive(true);
   new XShadowedLine(this, this, itsPaneWidth, 2, 0, 0, barHeight - 1, kSizeStretches, kSizeFollowsTop);
   const bool shown[5] = {buttons.cmyk, buttons.rgb, buttons.gray, buttons.lab, buttons.spot};
   const int32_t popupWidth = optionsPopup ? barHeight : 0;
@@ -261,6 +263,7 @@ XColorMixerPane::XColorMixerPane(CView* enclosure, CBureaucrat* supervisor, cons
   {
     const int32_t row = GetEditTextHeight(cs) + GetRowSpacing(cs);
     auto* r = new XPane(this, this, itsPaneWidth, 2 * row + 4, 0, v, kSizeFollowsLeft, kSizeFollowsTop);
+    r->SetMouseSensitive(true);
     itsNameActiveBox = new XCheckBox(r, this, kButtonToggle, kMixerStrings, kTextNameActive, kMixerNameActive, 150,
                                      margin, 2, kSizeFollowsLeft, kSizeFollowsTop, true, cs);
     const int32_t fieldLeft = margin + itsNameActiveBox->GetWidth() + gap;
@@ -287,6 +290,7 @@ XColorMixerPane::XColorMixerPane(CView* enclosure, CBureaucrat* supervisor, cons
   {
     auto* area = new XPane(this, this, kWellWidth, kWellHeight + 4 + kPanelButtonSize, margin, v, kSizeFollowsLeft,
                            kSizeFollowsTop);
+    area->SetMouseSensitive(true);
     itsWell = new XColorWell(area, this, kWellWidth, kWellHeight, 0, 0, kSizeFollowsLeft, kSizeFollowsTop, 1);
     itsWell->SetDropCommand(kMixerWellDrop);
     itsWell->itsColorsOnly = 1;
@@ -337,6 +341,9 @@ void XColorMixerPane::BuildGroup(int32_t group, const std::vector<int32_t>& labe
   const int32_t fieldHeight = GetEditTextHeight(cs);
   const int32_t row = std::max(fieldHeight, GetSliderHeight(cs)) + GetRowSpacing(cs);
   auto* g = new XPane(this, this, 10, 10, 0, 0, kSizeFollowsLeft, kSizeFollowsTop);
+  // A container passes the mouse on to its controls only when it is
+  // mouse-sensitive itself.
+  g->SetMouseSensitive(true);
   itsGroupPanes[size_t(group)].push_back(g);
   FieldGroup& fg = itsGroups[size_t(group)];
   // The labels right-aligned in a column as wide as the widest.
@@ -438,7 +445,7 @@ void XColorMixerPane::SetContentHeight(int32_t height) {
   window->GetContentRect(&content);
   if (content.bottom - content.top == height) return;
   window->SetSizeLimits(10, 10, itsPaneWidth, 32000);
-  window->SizeWindow(itsPaneWidth, height, false, 0, -1, -1);
+  window->SizeWindow(itsPaneWidth, height, false, 0, 1, 1);
 }
 
 void XColorMixerPane::ShowColor(const xColorObj* colour, bool wholeNumbers, bool notify) {

@@ -123,6 +123,28 @@ TEST_F(ColorMixerDirectorTest, IconsShowTheirModelsAtTheirSquaresBarsAndGrid) {
   }
 }
 
+// The window takes the pane's width and the height the pane asks for: the
+// full height at first, the shown colour row's, the model bar's when
+// collapsed (even before the window was shown on any screen).
+TEST_F(ColorMixerDirectorTest, TheWindowTakesThePanesSizes) {
+  XColorMixerPane* pane = mixer->GetPane();
+  auto content = [&] {
+    IntRect r{0, 0, 0, 0};
+    mixer->GetWindow()->GetContentRect(&r);
+    return IntPoint{r.bottom - r.top, r.right - r.left};
+  };
+  EXPECT_GT(pane->GetPaneWidth(), 100);
+  EXPECT_EQ(content().h, pane->GetPaneWidth());
+  EXPECT_EQ(content().v, pane->GetFullHeight());
+  xColorObj grey;
+  mixer->ShowColor(&grey);
+  EXPECT_EQ(content().v, pane->GetWantedHeight());
+  EXPECT_LT(pane->GetWantedHeight(), pane->GetFullHeight());
+  pane->Collapse(false);
+  EXPECT_EQ(content().v, pane->GetCollapsedHeight());
+  EXPECT_EQ(content().h, pane->GetPaneWidth());
+}
+
 TEST_F(ColorMixerDirectorTest, IconsAreRebuiltInPlace) {
   XCachedCGImage* before = mixer->GetModelIcon(kColorModelRGB, 0);
   mixer->BuildModelIcons();
