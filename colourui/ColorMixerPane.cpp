@@ -7,11 +7,13 @@
 #include "colour/Paint.h"
 #include "foundation/AppServices.h"
 #include "foundation/Numbers.h"
+#include "foundation/Toolbox.h"
 #include "framework/Application.h"
 #include "framework/PopupMenu.h"
 #include "framework/Window.h"
 #include "host/Panels.h"
 #include "host/PlatformColor.h"
+#include "inspector/InspectorShell.h"
 #include "widgets/ArrowPopupPane.h"
 #include "widgets/Button.h"
 #include "widgets/CheckBox.h"
@@ -648,7 +650,7 @@ bool XColorMixerPane::IsSwatchAutoUpdateActive() const {
 // ---------------------------------------------------------------------------
 // Models and collapsing
 
-void XColorMixerPane::Collapse(bool) {
+void XColorMixerPane::Collapse(bool userAction) {
   for (XPlacardIconButton* b : itsModelButtons) {
     b->SetValue(0);
     b->Refresh();
@@ -656,6 +658,8 @@ void XColorMixerPane::Collapse(bool) {
   SetContentHeight(itsCollapsedHeight);
   itsCollapsed = 1;
   UpdateSpotIcons();
+  // An option-click collapses every floating window of the application.
+  if (userAction && IsModifierDown(kOptionKeyMask)) inspector::CollapseFloatingWindows();
 }
 
 void XColorMixerPane::SwitchModel(int32_t index) {

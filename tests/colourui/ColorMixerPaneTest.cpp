@@ -12,7 +12,9 @@
 #include "colour/Paint.h"
 #include "colourui/ColorMixerPane.h"
 #include "foundation/StringHandler.h"
+#include "foundation/Toolbox.h"
 #include "host/Panels.h"
+#include "inspector/InspectorShell.h"
 #include "tests/framework/AppFixture.h"
 #include "tests/framework/ViewTestSupport.h"
 #include "widgets/Appearance.h"
@@ -159,6 +161,37 @@ TEST_F(ColorMixerPaneTest, ALabColourShowsItsGroupAndThePressedButtonCollapses) 
   EXPECT_EQ(pane->GetWantedHeight(), expanded);
   EXPECT_EQ(pane->GetShownGroup(), XColorMixerPane::kGroupCMYK);
   EXPECT_EQ(pane->GetColor().itsComponents[0], 0.2);
+}
+
+// Clicking the pressed button with the option key held collapses every
+// floating window of the application; without it, or when not the user's
+// click, only the mixer.
+int gCollapsedAll = 0;
+bool gOptionHeld = false;
+void HeldKeys(KeyboardState& state) {
+  if (gOptionHeld) state.modifiers |= kOptionKeyMask;
+}
+
+TEST_F(ColorMixerPaneTest, AnOptionClickOnThePressedButtonCollapsesEveryFloatingWindow) {
+  inspector::SetFloatingWindowsCollapser([] { ++gCollapsedAll; });
+  const KeyboardStateProvider saved = GetKeyboardStateProvider();
+  SetKeyboardStateProvider(HeldKeys);
+  gCollapsedAll = 0;
+  xColorObj grey;
+  pane->ShowColor(&grey, false, false);
+  pane->GetModelButton(2)->DoCommand(kMixerModelGray);  // pressed, no option key
+  EXPECT_TRUE(pane->IsCollapsed());
+  EXPECT_EQ(gCollapsedAll, 0);
+  pane->ShowColor(&grey, false, false);
+  gOptionHeld = true;
+  pane->Collapse(false);
+  EXPECT_EQ(gCollapsedAll, 0);
+  pane->ShowColor(&grey, false, false);
+  pane->GetModelButton(2)->DoCommand(kMixerModelGray);
+  EXPECT_EQ(gCollapsedAll, 1);
+  gOptionHeld = false;
+  SetKeyboardStateProvider(saved);
+  inspector::SetFloatingWindowsCollapser(nullptr);
 }
 
 TEST_F(ColorMixerPaneTest, SpotNamesOfProcessInksOrEmptyAreRefused) {
