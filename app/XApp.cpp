@@ -35,6 +35,8 @@
 #include "inspector/InspectorShell.h"
 #include "widgets/AboutBox.h"
 #include "widgets/Appearance.h"
+#include "colourui/ColorMixerDirector.h"
+#include "colourui/ColorMixerLinks.h"
 #include "widgets/FloatingHelper.h"
 
 SPIRELLE_REGISTER_CLASS(XApp, CApplication, XDocNavigation)
@@ -200,6 +202,8 @@ XApp::~XApp() {
   delete itsStrokes;
   inspector::SetFloatingWindowsCollapser(nullptr);
   inspector::DeleteInspectorWindows();
+  RemoveColorMixerLinks();
+  delete gColorMixer;
   delete gFloatingHelper;
   delete GetApplicationClipboard();
   SetApplicationClipboard(nullptr);
@@ -342,9 +346,23 @@ void XApp::StartUp() {
     new XPathDirector(this);
     if (gPathDirector != nullptr) gPathDirector->SetPathSettings(itsPathInspectorSettings);
   }
-  // 7, 8. The colour mixer and the gradient mixer are made here with their
-  // issues. 9 to 11: the swatch palettes and the templates (their folders
-  // and lists come with the palettes issue).
+  // 7. The colour mixer, its options from the state settings (the spot
+  // name editable); 8, the gradient mixer, comes with its issue. 9 to 11:
+  // the swatch palettes and the templates (their folders and lists come
+  // with the palettes issue).
+  if (gColorMixer == nullptr) {
+    MakeApplicationColorMixer(this, GetControlSize());
+    if (gColorMixer != nullptr && gColorMixer->GetPane() != nullptr) {
+      XColorMixerPane* pane = gColorMixer->GetPane();
+      if (gAppStateSettings != nullptr) {
+        pane->itsNameFieldShown = gAppStateSettings->ColorMixerNameFieldShown;
+        pane->itsSwatchAutoUpdate = gAppStateSettings->ColorMixerSwatchAutoUpdate;
+        pane->itsNameFieldActive = gAppStateSettings->ColorMixerNameFieldActive;
+      }
+      pane->itsSpotNameEditable = 1;
+      pane->ShowColor(nullptr, false, false);
+    }
+  }
   ShowStatus(kStrListSplash, kStatusPalettes);
   ShowStatus(kStrListAppNames, kStatusTemplates);
   // 12. The start-up's statistics, kept for the next run.

@@ -7,6 +7,7 @@
 #include "app/AppCommands.h"
 #include "app/XApp.h"
 #include "canvas/Canvas.h"
+#include "colourui/ColorMixerDirector.h"
 #include "canvas/GraphicsWindowDirector.h"
 #include "document/AppSettings.h"
 #include "document/AppStateSettings.h"
@@ -74,6 +75,8 @@ CDirector* FloatingDirector(int32_t row) {
       return gLiveDirector;
     case kRowPathWindow:
       return gPathDirector;
+    case kRowColorMixer:
+      return gColorMixer;
     default:
       // The mixers, the tool windows: with their issues. The loupe never
       // exists.
@@ -85,14 +88,18 @@ CDirector* FloatingDirector(int32_t row) {
 // carries (the inspector and the two mixers); of them only the inspector
 // has its collapse operation yet (the mixers' come with their issues).
 bool IsCollapsed(int32_t row, CDirector*) {
+  if (row == kRowColorMixer) return gColorMixer != nullptr && gColorMixer->GetPane()->IsCollapsed();
   return row == kRowInspector && gElementInspector != nullptr && gElementInspector->IsCollapsed();
 }
 bool HasCollapsedState(int32_t row) {
   return row == kRowInspector || row == kRowColorMixer || row == kRowGradientMixer;
 }
-bool CanCollapse(int32_t row, CDirector*) { return row == kRowInspector && gElementInspector != nullptr; }
+bool CanCollapse(int32_t row, CDirector*) {
+  return (row == kRowInspector && gElementInspector != nullptr) || (row == kRowColorMixer && gColorMixer != nullptr);
+}
 void Collapse(int32_t row, CDirector*) {
   if (row == kRowInspector && gElementInspector != nullptr) gElementInspector->Collapse(false);
+  if (row == kRowColorMixer && gColorMixer != nullptr) gColorMixer->GetPane()->Collapse(false);
 }
 
 bool IsShown(int32_t row) {

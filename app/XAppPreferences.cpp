@@ -40,6 +40,7 @@
 #include "inspector/SetkaTabs.h"
 #include "output/ExportServices.h"
 #include "output/PathOutput.h"
+#include "colourui/ColorMixerDirector.h"
 #include "widgets/FloatingHelper.h"
 
 namespace {
@@ -266,6 +267,13 @@ void XApp::RefreshAuxiliary(int32_t flag) {
   itsStoredPathSettings.InType = itsPathInspectorSettings.handleAMode;
   itsStoredPathSettings.OutType = itsPathInspectorSettings.handleBMode;
   itsStoredPathSettings.In2Type = itsPathInspectorSettings.optionFlag;
+  // The colour mixer's options.
+  if (gColorMixer != nullptr && gColorMixer->GetPane() != nullptr && gAppStateSettings != nullptr) {
+    const XColorMixerPane* pane = gColorMixer->GetPane();
+    gAppStateSettings->ColorMixerNameFieldShown = pane->itsNameFieldShown;
+    gAppStateSettings->ColorMixerSwatchAutoUpdate = pane->itsSwatchAutoUpdate;
+    gAppStateSettings->ColorMixerNameFieldActive = pane->itsNameFieldActive;
+  }
 }
 
 void XApp::SaveSettings(int32_t, int32_t what) {

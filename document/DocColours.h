@@ -38,6 +38,9 @@ class DocColourMixers {
   virtual void GetPaintName(int32_t mixer, xCFStringHandler* out) = 0;
   // The colour mixer's current colour.
   virtual void GetColor(xColorObj* out) = 0;
+  // An undone or redone swatch step that came from a mixer: that mixer
+  // shows the swatch's paint again (without sending it back); nothing here.
+  virtual void FollowSwatch(const xGradient_or_xColor* swatch) { (void)swatch; }
 };
 void InstallDocColourMixers(DocColourMixers* mixers);
 DocColourMixers* GetDocColourMixers();

@@ -6,6 +6,7 @@
 
 #include "colour/Paint.h"
 #include "document/Doc.h"
+#include "document/DocColours.h"
 #include "document/DocSetup.h"
 #include "document/GodFather.h"
 #include "document/UndoObject.h"
@@ -447,7 +448,9 @@ void XDoc::RestoreSwatch(XUndoObject* record) {
   record->itsPaintCopy->CopyFrom(&former, true);
   SwatchListChanged();
   InvalidateSwatchCell(swatch);
-  // The colour or gradient mixer follows (extra 3) with the colour windows.
+  // A step that came from a mixer (extra 3): that mixer follows.
+  if (record->GetExtraInt(3) != 0)
+    if (DocColourMixers* mixers = GetDocColourMixers()) mixers->FollowSwatch(swatch);
   UpdateSwatchUses(&former, swatch);
 }
 

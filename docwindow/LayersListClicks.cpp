@@ -7,7 +7,11 @@
 #include "docwindow/LayersList.h"
 #include "elements/ListRowsStamp.h"
 #include "document/Doc.h"
+#include "colour/ColorObj.h"
+#include "colour/Paint.h"
+#include "colour/SwatchWidgets.h"
 #include "document/GodFather.h"
+#include "document/LayerInfo.h"
 #include "document/UndoObject.h"
 #include "element_kinds/Cut.h"
 #include "elements/Element.h"
@@ -191,7 +195,8 @@ void XLayersList::EndTracking(const IntPoint&, const EventModifiers* modifiers, 
   if (act) PerformPartAction(itsPressedPart, itsClickedItem, itsClickedLayer, modifiers);
 }
 
-void XLayersList::PerformPartAction(int32_t part, XElement* item, XGodFather* layer, const EventModifiers*) {
+void XLayersList::PerformPartAction(int32_t part, XElement* item, XGodFather* layer,
+                                    const EventModifiers* modifiers) {
   XDoc* doc = itsDoc;
   if (doc == nullptr) return;
   switch (part) {
@@ -224,10 +229,24 @@ void XLayersList::PerformPartAction(int32_t part, XElement* item, XGodFather* la
     }
     case kRowPartLayerLiveColor:
     case kRowPartLayerSelectionColor:
-    case kRowPartLayerSecondaryColor:
+    case kRowPartLayerSecondaryColor: {
       // A double click hands the colour to the colour mixer, which comes
-      // with the colour windows; the layer does not change.
+      // to the front; the layer does not change.
+      if (layer == nullptr || modifiers == nullptr || modifiers->clickCount < 2) return;
+      XLayerInfoObj info;
+      layer->GetLayerInfo(&info);
+      xColorObj colour;
+      if (part == kRowPartLayerLiveColor)
+        info.GetLiveColor(&colour);
+      else if (part == kRowPartLayerSelectionColor)
+        info.GetSelectionColor(&colour);
+      else
+        info.GetSecondarySelectionColor(&colour);
+      xGradient_or_xColor paint;
+      paint.SetColor(&colour);
+      if (SwatchMixers* mixers = GetSwatchMixers()) mixers->OpenPaintInMixer(&paint);
       return;
+    }
     case kRowPartLayerLock: {
       if (layer == nullptr) return;
       const int32_t state = doc->BeginChange();

@@ -91,6 +91,8 @@ class FakeMixers : public DocColourMixers {
   void GetColor(xColorObj* out) override {
     if (paint[kColorMixer] && paint[kColorMixer]->itsColor != nullptr) out->CopyFrom(paint[kColorMixer]->itsColor);
   }
+  void FollowSwatch(const xGradient_or_xColor* swatch) override { followed.push_back(swatch); }
+  std::vector<const xGradient_or_xColor*> followed;
 };
 
 class ColoursTest : public LayersDocTest {
@@ -321,6 +323,29 @@ TEST_F(ColoursTest, SwatchCommandsRecordTheirSteps) {
   const int32_t count = UndoCount();
   doc->StoreMixerPaintAsSwatch(kColorMixer);
   EXPECT_EQ(UndoCount(), count);
+}
+
+// A swatch step that came from the mixer (extra 3) makes the mixer follow
+// the swatch when it is undone and redone; other swatch steps do not.
+TEST_F(ColoursTest, TheMixerFollowsItsOwnUndoneSwatchSteps) {
+  FakeMixers mixers;
+  InstallDocColourMixers(&mixers);
+  xGradient_or_xColor* gold = AddSwatch(Rgb(0, 1, 0.8, 0), "Gold");
+  mixers.exists[kColorMixer] = mixers.showing[kColorMixer] = true;
+  mixers.paint[kColorMixer] = Paint(Rgb(0, 0.9, 0.7, 0.1), nullptr);
+  mixers.name[kColorMixer] = "Gold";
+  doc->StoreMixerPaintAsSwatch(kColorMixer);
+  EXPECT_TRUE(mixers.followed.empty());
+  doc->Undo();
+  EXPECT_EQ(mixers.followed, std::vector<const xGradient_or_xColor*>{gold});
+  // Made a spot colour by the swatch list: the mixer stays as it is.
+  mixers.followed.clear();
+  doc->itsSelectedSwatch = gold;
+  doc->ConvertSwatchToSpot();
+  ASSERT_EQ(UndoTop()->itsKind, kUndoSwatchValue);
+  ASSERT_EQ(UndoTop()->GetExtraInt(3), 0);
+  doc->Undo();
+  EXPECT_TRUE(mixers.followed.empty());
 }
 
 TEST_F(ColoursTest, ANewElementTakesTheMixerColourAndTheDefaultStrokeWeight) {

@@ -20,8 +20,15 @@
 #include "platform/XNSWindow.h"
 #include "tests/framework/AppFixture.h"
 #include "tests/framework/ViewTestSupport.h"
+#include "colour/ColorObj.h"
+#include "colour/Gradient.h"
+#include "colour/Paint.h"
+#include "foundation/FileSystemObject.h"
 #include "widgets/Appearance.h"
+#include "widgets/ColorPatch.h"
+#include "widgets/ColorWell.h"
 #include "widgets/FloatingHelper.h"
+#include "widgets/StringText.h"
 #include "widgets/WidgetPane.h"
 
 namespace {
@@ -236,4 +243,207 @@ TEST_F(FloatingHelperTest, TheTipsWindowHasNoFrame) {
   ASSERT_NE(host, nullptr);
   EXPECT_FALSE(host->GetSpec().decorated);
   EXPECT_EQ(host->GetSpec().hint, host::WindowTypeHint::kTooltip);
+}
+
+// ---------------------------------------------------------------------------
+// Paints and file lists
+
+namespace {
+
+xColorObj RGBColour(double r, double g, double b) {
+  xColorObj c;
+  c.SetRGB(0, nullptr, nullptr, r, g, b);
+  return c;
+}
+
+// A gradient of the stops at the positions, greys from black.
+void SetStops(xGradientObj* g, std::initializer_list<double> positions) {
+  g->DeleteStops();
+  if (g->itsStops == nullptr) g->itsStops = new CPtrArray<xGradientColorPoint>;
+  double grey = 0;
+  for (double p : positions) {
+    const xColorObj c = RGBColour(grey, grey, grey);
+    g->itsStops->Append(new xGradientColorPoint(1, &c, p, 0.5));
+    grey += 0.2;
+  }
+}
+
+std::string TextOf(XStringText* label) {
+  xCFStringHandler t;
+  label->CopyText(&t, 1);
+  return t.GetCFString().ToUTF8();
+}
+
+}  // namespace
+
+// The move and content rules hold for a paint as for a text: 20 pixels
+// keep the tip, 21 lay it out again; an equal paint (its name included)
+// lays out nothing, a renamed one does.
+TEST_F(FloatingHelperTest, APaintTipFollowsTheSameMoveAndContentRules) {
+  xGradient_or_xColor paint;
+  const xColorObj red = RGBColour(1, 0, 0);
+  paint.SetColor(&red);
+  helper->ShowPaint(&paint, IntPoint{300, 400}, &source);
+  platform.AdvanceTime(0.3);
+  ASSERT_TRUE(helper->IsShown());
+  IntRect content{0, 0, 0, 0};
+  helper->GetWindow()->GetContentRect(&content);
+  EXPECT_EQ(content.top, 316);
+  const int32_t layOuts = helper->GetLayOutCount();
+  const struct {
+    IntPoint at;
+    const char* name;
+    bool laidOut;
+  } steps[] = {
+      {{320, 420}, nullptr, false},   // 20 both ways, same paint
+      {{320, 420}, nullptr, false},   // an equal copy
+      {{320, 420}, "Signal", true},   // renamed: another paint
+      {{341, 420}, "Signal", true},   // 21 down
+      {{341, 441}, "Signal", true},   // 21 right
+  };
+  int32_t expected = layOuts;
+  for (const auto& s : steps) {
+    xColorObj c = red;
+    if (s.name != nullptr) {
+      xCFStringHandler n;
+      n.AppendCString(s.name);
+      c.SetSwatchName(&n);
+    }
+    xGradient_or_xColor copy;
+    copy.SetColor(&c);
+    helper->ShowPaint(&copy, s.at, &source);
+    expected += s.laidOut ? 1 : 0;
+    EXPECT_EQ(helper->GetLayOutCount(), expected) << s.at.v << "," << s.at.h;
+    platform.AdvanceTime(0.3);
+    EXPECT_TRUE(helper->IsShown());
+  }
+  // An empty paint shows nothing.
+  xGradient_or_xColor empty;
+  helper->ShowPaint(&empty, IntPoint{341, 441}, &source);
+  EXPECT_FALSE(helper->IsShown());
+  platform.AdvanceTime(1);
+  EXPECT_FALSE(helper->IsShown());
+}
+
+// A colour: its patch, its name and its component values on a second,
+// smaller line; the tip is taller than one of a text alone.
+TEST_F(FloatingHelperTest, AColourTipHasItsPatchNameAndValues) {
+  const xCFStringHandler text = Text("Fill");
+  helper->ShowText(&text, IntPoint{300, 400}, &source, nullptr);
+  const int32_t textHeight = helper->GetContentHeight();
+  xColorObj c = RGBColour(0, 0.5, 1);
+  xCFStringHandler name;
+  name.AppendCString("Sea");
+  c.SetSwatchName(&name);
+  xGradient_or_xColor paint;
+  paint.SetColor(&c);
+  helper->ShowPaint(&paint, IntPoint{300, 400}, &source);
+  ASSERT_NE(helper->GetPaintPatch(), nullptr);
+  EXPECT_TRUE(helper->GetPaintPatch()->GetPaintObject()->IsEqual(&paint, true));
+  ASSERT_NE(helper->GetNameLabel(), nullptr);
+  EXPECT_EQ(TextOf(helper->GetNameLabel()), "Sea");
+  ASSERT_NE(helper->GetDescriptionLabel(), nullptr);
+  xCFStringHandler description;
+  c.GetDescription(&description, false, false);
+  EXPECT_EQ(TextOf(helper->GetDescriptionLabel()), description.GetCFString().ToUTF8());
+  EXPECT_GT(helper->GetContentHeight(), textHeight);
+  EXPECT_EQ(helper->GetRowCount(), 0);
+  // A text afterwards takes the paint's panes away.
+  helper->ShowText(&text, IntPoint{300, 400}, &source, nullptr);
+  EXPECT_EQ(helper->GetPaintPatch(), nullptr);
+  EXPECT_EQ(helper->GetContentHeight(), textHeight);
+}
+
+// A gradient: a row per stop, its position a percentage of the ramp for an
+// object-relative gradient, a length along the page for a page-relative
+// one: the page width times the position, half of it for a radial one.
+TEST_F(FloatingHelperTest, AGradientTipHasARowPerStopWithItsPosition) {
+  helper->SetLengthFormat(1, 0);  // points, no decimals
+  xGradientObj g;
+  SetStops(&g, {0, 0.25, 0.5, 0.75, 1});
+  g.itsPageWidth = 200;
+  const struct {
+    int32_t pageRelative;
+    GradientType type;
+    const char* second;  // the text after the second stop's description
+  } cases[] = {
+      {0, kGradientLinear, " (25%)"},
+      {0, kGradientRadial, " (25%)"},
+      {1, kGradientLinear, " (50 pt)"},
+      {1, kGradientRadial, " (25 pt)"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(testing::Message() << "page " << k.pageRelative << " type " << k.type);
+    g.itsIsPageRelative = k.pageRelative;
+    g.itsType = k.type;
+    xGradient_or_xColor paint;
+    paint.SetGradient(&g);
+    helper->ShowPaint(&paint, IntPoint{300, 400}, &source);
+    ASSERT_EQ(helper->GetRowCount(), 5);
+    const xGradientColorPoint* stop = g.GetStop(2);
+    xCFStringHandler description;
+    stop->GetDescription(&description, false, false);
+    EXPECT_EQ(TextOf(helper->GetRowLabel(1)), description.GetCFString().ToUTF8() + k.second);
+  }
+  // The gradient mixer's percentages win over the page's lengths.
+  XFloatingHelper::SetGradientShowsPercentQuery([] { return true; });
+  g.itsIsPageRelative = 1;
+  xGradient_or_xColor paint;
+  paint.SetGradient(&g);
+  int other = 0;  // the same paint from another source is laid out again
+  helper->ShowPaint(&paint, IntPoint{300, 400}, &other);
+  XFloatingHelper::SetGradientShowsPercentQuery(nullptr);
+  const std::string last = TextOf(helper->GetRowLabel(4));
+  EXPECT_EQ(last.substr(last.size() - 7), " (100%)");
+  // Five rows make the tip taller than two.
+  const int32_t five = helper->GetContentHeight();
+  SetStops(&g, {0, 1});
+  paint.SetGradient(&g);
+  helper->ShowPaint(&paint, IntPoint{300, 400}, &source);
+  EXPECT_EQ(helper->GetRowCount(), 2);
+  EXPECT_LT(helper->GetContentHeight(), five);
+}
+
+TEST_F(FloatingHelperTest, AFileListHasARowPerFileWithItsName) {
+  CPtrArray<CFileSystemObject> files;
+  for (const char* path : {"/tmp/one.vud", "/tmp/two.vud", "/tmp/three.txt"}) {
+    auto* f = new CFileSystemObject;
+    f->SetFromPOSIXPath(path);
+    files.Append(f);
+  }
+  helper->ShowFileList(&files, IntPoint{300, 400}, &source);
+  ASSERT_EQ(helper->GetRowCount(), 3);
+  EXPECT_EQ(helper->GetShownFileCount(), 3);
+  EXPECT_EQ(TextOf(helper->GetRowLabel(2)).find("three"), 0u);
+  platform.AdvanceTime(0.3);
+  EXPECT_TRUE(helper->IsShown());
+  // The same list again lays out nothing; an empty one hides the tip.
+  const int32_t layOuts = helper->GetLayOutCount();
+  helper->ShowFileList(&files, IntPoint{300, 400}, &source);
+  EXPECT_EQ(helper->GetLayOutCount(), layOuts);
+  CPtrArray<CFileSystemObject> none;
+  helper->ShowFileList(&none, IntPoint{300, 400}, &source);
+  EXPECT_FALSE(helper->IsShown());
+  EXPECT_EQ(helper->GetContentHeight(), 0);
+  files.DeleteAll();
+}
+
+// Where the parts meet: a plain mouse move over a colour well, and over a
+// colour patch, reaches the helper's paint tip through the services.
+TEST_F(FloatingHelperTest, AWellOrAPatchUnderTheMouseAsksForAPaintTip) {
+  TestRootView root(200, 100);
+  auto* well = new XColorWell(&root, nullptr, 40, 30, 10, 10, 0, 0, 0);
+  const xColorObj red = RGBColour(1, 0, 0);
+  well->SetColor(&red, 0);
+  well->DoMouseMoved(IntPoint{5, 5}, 0, nullptr);
+  ASSERT_NE(helper->GetShownPaint().itsColor, nullptr);
+  EXPECT_TRUE(helper->GetShownPaint().itsColor->IsEqual(&red, true));
+  auto* patch = new XColorPatch(&root, nullptr, 20, 20, 80, 10, 0, 0, false, true);
+  const xColorObj blue = RGBColour(0, 0, 1);
+  patch->SetColor(&blue);
+  patch->DoMouseMoved(IntPoint{5, 5}, 0, nullptr);
+  ASSERT_NE(helper->GetShownPaint().itsColor, nullptr);
+  EXPECT_TRUE(helper->GetShownPaint().itsColor->IsEqual(&blue, true));
+  platform.AdvanceTime(0.3);
+  EXPECT_TRUE(helper->IsShown());
 }
