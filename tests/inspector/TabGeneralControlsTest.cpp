@@ -47,15 +47,9 @@ struct ControlRow {
 
 #include "tests/inspector/GeneralTabRows.h"
 
-// The classes of the inspector's own pop-ups and thumbnail come with their
-// issue; until then the tab makes these bases of the toolkit.
-const std::map<std::string, std::string> kAwaitingClasses = {
-    {"XTransparencyPopupPane", "XPercentsPopupPane"},   {"XResolutionPopupPane", "XPercentsPopupPane"},
-    {"XLevelsPopupPane", "XPercentsPopupPane"},         {"XSamplePopupPane", "XPercentsPopupPane"},
-    {"XContrastPopupPane", "XPercentsPopupPane"},       {"XTimeLengthPercentsPopupPane", "XPercentsPopupPane"},
-    {"XLineSetNumPopupPane", "XPercentsPopupPane"},     {"XDegsLineSetRangePopupPane", "XDegsPopupPane"},
-    {"XImagePicturePane", "XThemeImageWell"},
-};
+// Classes the tab still makes as a base of the toolkit (none now: the
+// inspector's pop-ups and thumbnail have their own).
+const std::map<std::string, std::string> kAwaitingClasses = {};
 
 bool SameText(const xCFStringHandler* shown, int32_t item) {
   xCFStringHandler expected;
