@@ -15,11 +15,14 @@
 #include "foundation/StringHandler.h"
 #include "framework/MacMenu.h"
 #include "framework/PopupMenu.h"
+#include "inspector/ComputedPopups.h"
 #include "inspector/ControlColors.h"
 #include "inspector/ElemDialoging.h"
 #include "inspector/FrequencyPopups.h"
+#include "inspector/ImageWellPane.h"
 #include "inspector/LiveText.h"
 #include "inspector/PathPane.h"
+#include "inspector/PresetPopups.h"
 #include "inspector/TabGeneral.h"
 #include "inspector/ToolWindowLinks.h"
 #include "tests/canvas/CanvasTestSupport.h"
@@ -297,7 +300,10 @@ TEST_F(GeneralControlsTest, PresetsSendTheirValueCommandsAndTheCornersStartAllAl
   // The multi-check menus and the range items.
   EXPECT_TRUE(t->itsTextUnitsPopup3->GetMenu()->IsMultiCheck());
   EXPECT_TRUE(t->itsRatioPopup2->GetMenu()->IsMultiCheck());
-  EXPECT_TRUE(t->itsNextSetRotationPopup->IsRangeMode());
+  // The set-to-set rotation checks its increment or range beside the angle.
+  EXPECT_TRUE(t->itsNextSetRotationPopup->GetMenu()->IsMultiCheck());
+  EXPECT_TRUE(t->itsNextSetRotationPopup->FindMenuCommand(6805));
+  EXPECT_TRUE(t->itsLinesRotationPopup->FindMenuCommand(6821));
 }
 
 TEST_F(GeneralControlsTest, EachHideOperationHidesItsSetAndTogetherTheyHideEveryControl) {
