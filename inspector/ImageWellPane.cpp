@@ -79,7 +79,8 @@ void XImagePicturePane::SetFileRecord(XFolderInfo* record) {
   if (record != nullptr) {
     // The help text is the file's path; its shown name when no path is known.
     if (record->GetPOSIXPath(&text, true) != 0 || text.IsEmpty()) record->GetShownName(&text);
-    if (record->Locate() == 0 && record->Exists()) {
+    // Located: the file is where the record says, or the record finds it.
+    if (record->Exists() || (record->Locate() == 0 && record->Exists())) {
       itsHasFile = 1;
       itsFile->CopyFrom(record);
     }
