@@ -25,8 +25,10 @@ XImagePicturePane::XImagePicturePane(CView* enclosure, CBureaucrat* supervisor, 
       itsFile(new CFileSystemObject()) {
   for (uint32_t kind : {kImageKindTIFF, kImageKindPDF, kImageKindPNG, kImageKindJPEG, kImageKindPicture})
     itsKinds[itsKindCount++] = kind;
-  // A drop destination, never a drag source, anywhere inside.
+  // A drop destination, never a drag source, anywhere inside; found by the
+  // mouse and the drags at all only when mouse sensitive.
   SetDragRoles(false, true, 0);
+  SetMouseSensitive(true);
 }
 
 XImagePicturePane::~XImagePicturePane() { delete itsFile; }
