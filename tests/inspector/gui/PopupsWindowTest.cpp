@@ -4,8 +4,9 @@
 // (xdotool); the field shows it and 460 reaches the supervisor once. Files dragged from a small GTK program onto the picture
 // well: one picture reaches the file receiver (the well highlighted while
 // over it); two pictures or a native document neither highlight it nor
-// reach the receiver. Needs a display; skipped without one. The captures
-// stay in the working folder.
+// reach the receiver. A double click on the well opens its file through the
+// launcher, unless the file cannot be located. Needs a display; skipped
+// without one. The captures stay in the working folder.
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -21,10 +22,12 @@
 
 #include "foundation/FileSystemObject.h"
 #include "framework/Director.h"
+#include "framework/FolderInfo.h"
 #include "framework/OpenFileType.h"
 #include "framework/Window.h"
 #include "host/DragData.h"
 #include "host/ImageFile.h"
+#include "host/Launch.h"
 #include "host/PngImage.h"
 #include "host/gtk/GtkPlatform.h"
 #include "host/gtk/GtkWindow.h"
@@ -80,6 +83,12 @@ class Receiver : public XFileReceiver {
   }
 };
 
+std::vector<std::string> gOpened;
+int RecordOpen(const std::string& path, const std::string&) {
+  gOpened.push_back(path);
+  return 0;
+}
+
 bool Shell(const std::string& command) { return std::system(command.c_str()) == 0; }
 
 std::string FirstLine(const std::string& command) {
@@ -111,6 +120,7 @@ class PopupsWindow : public ::testing::Test {
     recorder = std::make_unique<Recorder>(window.get());
   }
   void TearDown() override {
+    host::SetFileOpener(nullptr);
     gCommandTarget = nullptr;
     window.reset();
     recorder.reset();
@@ -308,6 +318,30 @@ TEST_F(PopupsWindow, OnePictureDraggedOntoTheWellReachesTheReceiver) {
   EXPECT_GT(left.r, left.b + 80);
   EXPECT_GT(right.b, right.r + 80);
   EXPECT_GT(top.r, top.b + 80) << "the picture does not reach the top of the content";
+
+  // A double click opens the file through the launcher; a file that cannot
+  // be located leaves the well deaf.
+  host::SetFileOpener(RecordOpen);
+  gOpened.clear();
+  const std::string w = std::to_string(Host()->GetXWindowId());
+  auto doubleClick = [&] {
+    const int x = (at.left + at.right) / 2, y = (at.top + at.bottom) / 2;
+    return Shell("xdotool mousemove --window " + w + " " + std::to_string(x + 30) + " " + std::to_string(y + 30) +
+                 " sleep 0.2 mousemove --sync --window " + w + " " + std::to_string(x) + " " + std::to_string(y) +
+                 " click --repeat 2 --delay 80 1");
+  };
+  XFolderInfo missing;
+  missing.SetFromPOSIXPath((dir.Path() / "gone.png").string().c_str());
+  well->SetFileRecord(&missing);
+  ASSERT_TRUE(doubleClick());
+  Settle(600);
+  EXPECT_TRUE(gOpened.empty());
+  XFolderInfo found;
+  found.SetFromPOSIXPath(png.c_str());
+  well->SetFileRecord(&found);
+  ASSERT_TRUE(doubleClick());
+  ASSERT_TRUE(Pump([&] { return !gOpened.empty(); })) << "the double click did not open the file";
+  EXPECT_EQ(gOpened, std::vector<std::string>{png});
 }
 
 }  // namespace
