@@ -898,6 +898,8 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   virtual bool AnyThumbnailOutdated();
   // A file dropped or opened into the document is placed (mode 2).
   void ReceiveFile(CFileSystemObject* file) override;
+  // Places the file; true when something was placed.
+  bool TakeFile(CFileSystemObject* file) override;
   // The swatch list selects the swatch that matches the paint the element
   // shows (none: nothing changes).
   virtual void UpdatePaintPanels(XElement* element);

@@ -168,8 +168,10 @@ void XDoc::UpdateEditorButtonIcon() {
 // ---------------------------------------------------------------------------
 // File requests.
 
-void XDoc::ReceiveFile(CFileSystemObject* file) {
-  if (file != nullptr) PlaceFile(this, file, kReceivedPlaceMode);
+void XDoc::ReceiveFile(CFileSystemObject* file) { TakeFile(file); }
+
+bool XDoc::TakeFile(CFileSystemObject* file) {
+  return file != nullptr && PlaceFile(this, file, kReceivedPlaceMode) == 0;
 }
 
 bool XDoc::OpenChosenFile(CFileSystemObject* file, int32_t requestId) {

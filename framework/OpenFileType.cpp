@@ -72,3 +72,8 @@ void XOpenFileTypeItem::SetTypeFromResource(int32_t listId, int32_t index) {
 XFileReceiver::~XFileReceiver() = default;
 
 void XFileReceiver::ReceiveFile(CFileSystemObject*) {}
+
+bool XFileReceiver::TakeFile(CFileSystemObject* file) {
+  ReceiveFile(file);
+  return true;
+}

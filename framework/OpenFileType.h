@@ -47,6 +47,10 @@ class XFileReceiver {
   XFileReceiver() = default;
   virtual ~XFileReceiver();
   virtual void ReceiveFile(CFileSystemObject* file);
+  // Hands the file over and answers whether it was taken (for a drop that
+  // must be reported as not taken when nothing came of it); true after
+  // ReceiveFile here.
+  virtual bool TakeFile(CFileSystemObject* file);
 };
 
 // The platform's type string of a four-character code: the code between

@@ -4,9 +4,12 @@
 // type names (taken only from the program itself), read into entry lists
 // and then by the item readers: item counts, data by type, files (named,
 // never opened) and paints (the registry's 16-byte records, never an
-// address).
+// address). The same entries, and files holding the entries' bytes under
+// picture names, go to the inspector's picture well: it takes exactly one
+// regular image file, and only what it takes reaches its receiver.
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,10 @@
 #include "foundation/FileSystemObject.h"
 #include "foundation/MemBlock.h"
 #include "framework/DragEntries.h"
+#include "framework/OpenFileType.h"
+#include "host/DragData.h"
+#include "images/PlacedImage.h"
+#include "inspector/ImageWellPane.h"
 #include "fuzz/support/FuzzSupport.h"
 
 namespace {
@@ -43,6 +50,55 @@ void ReadAll(const DragEntryList* entries) {
       }
     }
   }
+}
+
+class CountingReceiver : public XFileReceiver {
+ public:
+  int taken = 0;
+  bool TakeFile(CFileSystemObject*) override {
+    ++taken;
+    return true;
+  }
+};
+
+XImagePicturePane* Well() {
+  static XImagePicturePane* well = new XImagePicturePane(nullptr, nullptr, 64, 64, 0, 0, 0, 0);
+  return well;
+}
+
+// The well's acceptance and drop over the entries: it takes exactly one
+// regular image file, and only a taken file reaches the receiver.
+void OfferToWell(const DragEntryList* entries) {
+  XImagePicturePane* well = Well();
+  CountingReceiver receiver;
+  well->SetDropReceiver(&receiver);
+  const bool accepted = well->AcceptsDragEntries(entries);
+  CFileSystemObject file;
+  const bool named = GetDraggedFile(entries, 1, &file) == 0;
+  if (accepted) FUZZ_CHECK(GetDragItemCount(entries) == 1 && named && IsRegularFile(&file));
+  const int16_t result = well->ReceiveDropItem(entries, 1, false, IntPoint{});
+  FUZZ_CHECK(result == 0 || result == -1);
+  FUZZ_CHECK(receiver.taken <= 1);
+  if (receiver.taken == 1) FUZZ_CHECK(named && well->AcceptsFile(&file));
+  if (!named) FUZZ_CHECK(result == -1 && receiver.taken == 0);
+  well->SetDropReceiver(nullptr);
+}
+
+// The entries' bytes as a file under a picture's name (or a native
+// document's, or none), offered to the well through a URI list.
+void OfferFileToWell(uint8_t selector, std::string_view bytes) {
+  static const char* const kNames[] = {"drop.png", "drop.tif", "drop.pdf", "drop.jpg", "drop.spirelle", "drop"};
+  const std::string path = fuzzsupport::ScratchDir() + "/" + kNames[(selector >> 1) % 6];
+  std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
+  std::vector<std::string> paths = {path};
+  if ((selector & 0x80) != 0) paths.push_back(path);  // two files are never taken
+  host::DragPayload payload;
+  const std::string list = host::UriListOfPaths(paths);
+  payload.entries.push_back({1, host::kUriListType, std::vector<uint8_t>(list.begin(), list.end())});
+  DragEntryList* entries = ReadDragEntries(payload);
+  OfferToWell(entries);
+  if (paths.size() == 2) FUZZ_CHECK(!Well()->AcceptsDragEntries(entries));
+  DeleteDragEntryList(entries);
 }
 
 }  // namespace
@@ -78,6 +134,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!payload.fromThisProgram) FUZZ_CHECK(entry->GetType() == kColorDragType || uriList);
   }
   ReadAll(entries);
+  OfferToWell(entries);
+  if (!payload.entries.empty()) {
+    const auto& first = payload.entries.front().bytes;
+    OfferFileToWell(selector, std::string_view(reinterpret_cast<const char*>(first.data()), first.size()));
+  }
   // The same bytes as the program's own paint records and raw entries.
   for (const auto& e : payload.entries) {
     PaintDragRecord record;

@@ -25,6 +25,7 @@ class XFreq {
 
   double itsValue = 0;
   xCFStringHandler* itsLabel = nullptr;  // owned
+  int32_t itsCommand = 0;                 // the item's, where suggestions differ by command
 };
 
 // The menu of the frequency pop-ups, and the command of every suggestion.

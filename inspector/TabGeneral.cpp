@@ -27,7 +27,10 @@
 #include "framework/PopupMenu.h"
 #include "framework/MacMenu.h"
 #include "inspector/ControlColors.h"
+#include "inspector/ComputedPopups.h"
 #include "inspector/FrequencyPopups.h"
+#include "inspector/ImageWellPane.h"
+#include "inspector/PresetPopups.h"
 #include "inspector/PathPane.h"
 #include "inspector/ToolWindowLinks.h"
 #include "elements/Base.h"
@@ -190,12 +193,12 @@ XTabGeneral::XTabGeneral(CView* enclosure, CBureaucrat* supervisor, int32_t widt
   itsCornerTypePopup = arrow(157);
   itsCornerPopup = arrow(158);
   itsRatioPopup = percents(216);
-  itsTransparencyPopup = percents(268);
-  itsResolutionPopup = percents(223);
-  itsLevelsPopup = percents(222);
-  itsSampleTypePopup = percents(226);
+  itsTransparencyPopup = new XTransparencyPopupPane(268, preset);
+  itsResolutionPopup = new XResolutionPopupPane(223, preset);
+  itsLevelsPopup = new XLevelsPopupPane(222, preset);
+  itsSampleTypePopup = new XSamplePopupPane(226, preset);
   itsBrightnessPopup = percents(218);
-  itsContrastPopup = percents(219);
+  itsContrastPopup = new XContrastPopupPane(219, preset);
   itsPhasaGradPopup = degs(210);
   itsRotationGradPopup = degs(207);
   itsRotationGradPopup2 = degs(212);
@@ -203,7 +206,7 @@ XTabGeneral::XTabGeneral(CView* enclosure, CBureaucrat* supervisor, int32_t widt
   itsSdvXEndPopup = arrow(255);
   itsSdvYEndPopup = arrow(254);
   itsStartTPopup = percents(227);
-  itsDeltaTPopup = percents(228);
+  itsDeltaTPopup = new XTimeLengthPercentsPopupPane(228, preset);
   itsStartArcPopup = degs(208);
   itsDeltaArcPopup = degs(209);
   itsFontSizePopup = points(237);
@@ -222,11 +225,11 @@ XTabGeneral::XTabGeneral(CView* enclosure, CBureaucrat* supervisor, int32_t widt
   itsRatioPopup3 = percents(249);
   itsCenterXModePopup = arrow(250);
   itsCenterYModePopup = arrow(251);
-  itsLinesRotationPopup = degs(207);
-  itsLinesNumPopup = percents(259);
-  itsLinesNumPopup2 = percents(261);
-  itsNextSetRotationPopup = degs(212);
-  itsNextGroupRotationPopup = degs(212);
+  itsLinesRotationPopup = new XDegsLineSetRangePopupPane(207, preset);
+  itsLinesNumPopup = new XLineSetNumPopupPane(259, preset);
+  itsLinesNumPopup2 = new XLineSetNumPopupPane(261, preset);
+  itsNextSetRotationPopup = new XDegsLineSetRangePopupPane(212, preset);
+  itsNextGroupRotationPopup = new XDegsLineSetRangePopupPane(212, preset);
   itsScreenOptionPopup3 = arrow(275);
   itsScreenPercentPopup = percents(276);
   itsScreenOptionPopup4 = arrow(274);
@@ -245,9 +248,9 @@ XTabGeneral::XTabGeneral(CView* enclosure, CBureaucrat* supervisor, int32_t widt
   }
   if (CPopupMenu* menu = itsScreenWhitePopup->GetMenu()) menu->SetMultiCheck(true);
   // The line-set range items (automatic and manual, increment and range).
-  itsLinesRotationPopup->SetRangeMode(true, 6823, 6821, 6822);
-  itsNextSetRotationPopup->SetRangeMode(true, 6803, 6801, 6802);
-  itsNextGroupRotationPopup->SetRangeMode(true, 6813, 6811, 6812);
+  itsLinesRotationPopup->SetRangeItems(6823, 6821, 6822, 0, 0);
+  itsNextSetRotationPopup->SetRangeItems(6803, 6801, 6802, 6804, 6805);
+  itsNextGroupRotationPopup->SetRangeItems(6813, 6811, 6812, 0, 0);
 
   // 3. The kind label and the kind pop-ups.
   itsKindLabel = NewStringText(this, kKindLabelWidth, kGeneralTitles, 21, kLabelLeft, row(1), cs, kAlignRight, true,
@@ -566,8 +569,8 @@ XTabGeneral::XTabGeneral(CView* enclosure, CBureaucrat* supervisor, int32_t widt
   const int32_t offset = GetIconButtonOffset(cs);
   const int32_t thumbTop = row(1) - offset;
   const int32_t thumbSide = row(4) - GetRowSpacing(cs) - row(1);
-  itsImagePicture = new XThemeImageWell(this, this, thumbSide, thumbSide, marginH, thumbTop, 0, kSizeFollowsLeft,
-                                        kSizeFollowsTop);
+  itsImagePicture = new XImagePicturePane(this, this, thumbSide, thumbSide, marginH, thumbTop, kSizeFollowsLeft,
+                                          kSizeFollowsTop);
   auto iconButton = [&](int16_t buttonKind, int32_t titleItem, CommandNumber command, int32_t image, int32_t w,
                         int32_t hgt, int32_t left, int32_t top) {
     return new XIconTextButton(this, this, buttonKind, kBezelTheme, titleItem != 0 ? kGeneralTitles : 0, titleItem,

@@ -24,6 +24,15 @@ class XPercentsPopupPane;
 class XStringText;
 class XTextRepeatsPopUpPane;
 class XThemeImageWell;
+class XContrastPopupPane;
+class XDegsLineSetRangePopupPane;
+class XImagePicturePane;
+class XLevelsPopupPane;
+class XLineSetNumPopupPane;
+class XResolutionPopupPane;
+class XSamplePopupPane;
+class XTimeLengthPercentsPopupPane;
+class XTransparencyPopupPane;
 
 // The mode pop-up items: the reference value or the element's own.
 enum : int32_t {
@@ -209,7 +218,7 @@ class XTabGeneral : public XElTab {
   XStringText* itsDeltaTLabel = nullptr;
   XLiveText* itsDeltaTText = nullptr;
   // The time-length pop-up's own class comes with the inspector's pop-ups.
-  XPercentsPopupPane* itsDeltaTPopup = nullptr;
+  XTimeLengthPercentsPopupPane* itsDeltaTPopup = nullptr;
   XStringText* itsStartArcLabel = nullptr;
   XLiveText* itsStartArcText = nullptr;
   XDegsPopupPane* itsStartArcPopup = nullptr;
@@ -254,26 +263,24 @@ class XTabGeneral : public XElTab {
   XLiveText* itsPovorotGradText = nullptr;
   XDegsPopupPane* itsPovorotGradPopup = nullptr;
 
-  // Image. The transparency, resolution, levels, sample and contrast
-  // pop-ups and the thumbnail stand on the toolkit's bases until their own
-  // classes come with the inspector's pop-ups.
-  XThemeImageWell* itsImagePicture = nullptr;
+  // Image.
+  XImagePicturePane* itsImagePicture = nullptr;
   XStringText* itsTransparencyLabel = nullptr;
   XIconTextButton* itsTransparencyIcon = nullptr;
   XLiveText* itsTransparencyText = nullptr;
-  XPercentsPopupPane* itsTransparencyPopup = nullptr;
+  XTransparencyPopupPane* itsTransparencyPopup = nullptr;
   XStringText* itsResolutionLabel = nullptr;
   XIconTextButton* itsResolutionIcon = nullptr;
   XLiveText* itsResolutionText = nullptr;
-  XPercentsPopupPane* itsResolutionPopup = nullptr;
+  XResolutionPopupPane* itsResolutionPopup = nullptr;
   XStringText* itsLevelsLabel = nullptr;
   XIconTextButton* itsLevelsIcon = nullptr;
   XLiveText* itsLevelsText = nullptr;
-  XPercentsPopupPane* itsLevelsPopup = nullptr;
+  XLevelsPopupPane* itsLevelsPopup = nullptr;
   XStringText* itsSampleSizeLabel = nullptr;
   XIconTextButton* itsSampleIcon = nullptr;
   XLiveText* itsSampleSizeText = nullptr;
-  XPercentsPopupPane* itsSampleTypePopup = nullptr;
+  XSamplePopupPane* itsSampleTypePopup = nullptr;
   XStringText* itsBrightnessLabel = nullptr;
   XIconTextButton* itsBrightnessIcon = nullptr;
   XLiveText* itsBrightnessText = nullptr;
@@ -282,7 +289,7 @@ class XTabGeneral : public XElTab {
   XIconTextButton* itsContrastIcon = nullptr;
   XLiveText* itsContrastText = nullptr;
   XLiveText* itsContrastAutoText = nullptr;
-  XPercentsPopupPane* itsContrastPopup = nullptr;
+  XContrastPopupPane* itsContrastPopup = nullptr;
   XIconTextButton* itsImageCommandButton1 = nullptr;
   XIconTextButton* itsImageCommandButton2 = nullptr;
   XIconTextButton* itsImageCommandButton3 = nullptr;
@@ -353,12 +360,11 @@ class XTabGeneral : public XElTab {
   XNoTitlePopupPane* itsGroupJoinTypePopup = nullptr;
   XCheckBox* itsGroupJoinCloseCheck = nullptr;
 
-  // Line set. The range and number pop-ups stand on the toolkit's bases
-  // until their own classes come with the inspector's pop-ups.
+  // Line set.
   XStringText* itsLinesRotationLabel = nullptr;
   XLiveText* itsLinesRotationText = nullptr;
   XLiveText* itsLinesRotationAutoText = nullptr;
-  XDegsPopupPane* itsLinesRotationPopup = nullptr;
+  XDegsLineSetRangePopupPane* itsLinesRotationPopup = nullptr;
   XStringText* itsLinesDistanceLabel = nullptr;
   XLiveText* itsLinesDistanceText = nullptr;
   XStringText* itsLinesGroupLabel = nullptr;
@@ -367,16 +373,16 @@ class XTabGeneral : public XElTab {
   XStringText* itsLinesNumLabel = nullptr;
   XLiveText* itsLinesNumText = nullptr;
   XLiveText* itsLinesNumAutoText = nullptr;
-  XPercentsPopupPane* itsLinesNumPopup = nullptr;
-  XPercentsPopupPane* itsLinesNumPopup2 = nullptr;
+  XLineSetNumPopupPane* itsLinesNumPopup = nullptr;
+  XLineSetNumPopupPane* itsLinesNumPopup2 = nullptr;
   XStringText* itsNextSetRotationLabel = nullptr;
   XLiveText* itsNextSetRotationText = nullptr;
   XLiveText* itsNextSetRotationAutoText = nullptr;
-  XDegsPopupPane* itsNextSetRotationPopup = nullptr;
+  XDegsLineSetRangePopupPane* itsNextSetRotationPopup = nullptr;
   XStringText* itsNextGroupRotationLabel = nullptr;
   XLiveText* itsNextGroupRotationText = nullptr;
   XLiveText* itsNextGroupRotationAutoText = nullptr;
-  XDegsPopupPane* itsNextGroupRotationPopup = nullptr;
+  XDegsLineSetRangePopupPane* itsNextGroupRotationPopup = nullptr;
   XStringText* itsLinesDetailsLabel = nullptr;
   XLiveText* itsLinesDetailsText = nullptr;
 

@@ -281,4 +281,26 @@ TEST_F(PageSetupTest, ChosenFilesArePlacedOrExported) {
   gAppStateSettings = nullptr;
 }
 
+// A file handed to the document answers whether something was placed (a
+// drop reports "not taken" otherwise).
+TEST_F(PageSetupTest, AReceivedFileAnswersWhetherItWasPlaced) {
+  static int32_t answer = 0;
+  DocPanelServices services;
+  services.PlaceFile = [](XDoc*, CFileSystemObject*, int32_t mode) {
+    gPlacedMode = mode;
+    return answer;
+  };
+  InstallDocPanelServices(services);
+  CFileSystemObject file;
+  file.SetFromPOSIXPath("/tmp/picture.tif");
+  XFileReceiver* receiver = doc.get();
+  gPlacedMode = -1;
+  EXPECT_TRUE(receiver->TakeFile(&file));
+  EXPECT_EQ(gPlacedMode, 2);
+  answer = -1;
+  EXPECT_FALSE(receiver->TakeFile(&file));
+  EXPECT_FALSE(receiver->TakeFile(nullptr));
+  answer = 0;
+}
+
 }  // namespace

@@ -15,11 +15,14 @@
 #include "foundation/StringHandler.h"
 #include "framework/MacMenu.h"
 #include "framework/PopupMenu.h"
+#include "inspector/ComputedPopups.h"
 #include "inspector/ControlColors.h"
 #include "inspector/ElemDialoging.h"
 #include "inspector/FrequencyPopups.h"
+#include "inspector/ImageWellPane.h"
 #include "inspector/LiveText.h"
 #include "inspector/PathPane.h"
+#include "inspector/PresetPopups.h"
 #include "inspector/TabGeneral.h"
 #include "inspector/ToolWindowLinks.h"
 #include "tests/canvas/CanvasTestSupport.h"
@@ -47,15 +50,9 @@ struct ControlRow {
 
 #include "tests/inspector/GeneralTabRows.h"
 
-// The classes of the inspector's own pop-ups and thumbnail come with their
-// issue; until then the tab makes these bases of the toolkit.
-const std::map<std::string, std::string> kAwaitingClasses = {
-    {"XTransparencyPopupPane", "XPercentsPopupPane"},   {"XResolutionPopupPane", "XPercentsPopupPane"},
-    {"XLevelsPopupPane", "XPercentsPopupPane"},         {"XSamplePopupPane", "XPercentsPopupPane"},
-    {"XContrastPopupPane", "XPercentsPopupPane"},       {"XTimeLengthPercentsPopupPane", "XPercentsPopupPane"},
-    {"XLineSetNumPopupPane", "XPercentsPopupPane"},     {"XDegsLineSetRangePopupPane", "XDegsPopupPane"},
-    {"XImagePicturePane", "XThemeImageWell"},
-};
+// Classes the tab still makes as a base of the toolkit (none now: the
+// inspector's pop-ups and thumbnail have their own).
+const std::map<std::string, std::string> kAwaitingClasses = {};
 
 bool SameText(const xCFStringHandler* shown, int32_t item) {
   xCFStringHandler expected;
@@ -303,7 +300,10 @@ TEST_F(GeneralControlsTest, PresetsSendTheirValueCommandsAndTheCornersStartAllAl
   // The multi-check menus and the range items.
   EXPECT_TRUE(t->itsTextUnitsPopup3->GetMenu()->IsMultiCheck());
   EXPECT_TRUE(t->itsRatioPopup2->GetMenu()->IsMultiCheck());
-  EXPECT_TRUE(t->itsNextSetRotationPopup->IsRangeMode());
+  // The set-to-set rotation checks its increment or range beside the angle.
+  EXPECT_TRUE(t->itsNextSetRotationPopup->GetMenu()->IsMultiCheck());
+  EXPECT_TRUE(t->itsNextSetRotationPopup->FindMenuCommand(6805));
+  EXPECT_TRUE(t->itsLinesRotationPopup->FindMenuCommand(6821));
 }
 
 TEST_F(GeneralControlsTest, EachHideOperationHidesItsSetAndTogetherTheyHideEveryControl) {
