@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/StringHandler.h"
+#include "framework/EventModifiers.h"
 #include "tests/framework/AppFixture.h"
 #include "tests/framework/ViewTestSupport.h"
 #include "tools/QuillRuler.h"
