@@ -22,6 +22,7 @@
 #include "inspector/InspectorShell.h"
 #include "inspector/LiveWindow.h"
 #include "platform/PanelDelegates.h"
+#include "tools/ImageKorrector.h"
 
 namespace {
 
@@ -71,6 +72,8 @@ CDirector* FloatingDirector(int32_t row) {
       return gLiveDirector;
     case kRowPathWindow:
       return gPathDirector;
+    case kRowImageKorrector:
+      return gImageKorrector;
     default:
       // The mixers, the tool windows: with their issues. The loupe never
       // exists.

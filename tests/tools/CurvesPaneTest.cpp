@@ -5,10 +5,14 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "framework/EventModifiers.h"
 #include "framework/PopupMenu.h"
 #include "host/Graphics.h"
+#include "host/PngImage.h"
+#include "tests/support/SourcePaths.h"
 #include "tests/framework/AppFixture.h"
 #include "tests/framework/ViewTestSupport.h"
 #include "tests/tools/ToneCurveTestSupport.h"
@@ -218,4 +222,88 @@ TEST_F(CurvesPaneTest, ContextMenuItems) {
   pane->DoCommand(kCmdAddPoint);
   EXPECT_EQ(pane->GetCurveRef()->GetPointCount(), 5);
   EXPECT_EQ(PointOf(pane->GetCurveRef(), 1), (std::pair<double, double>{0.25, 0.25}));
+}
+
+namespace {
+
+// Keeps the drawing for a person to look at, in the build tree.
+void KeepPNG(const host::Bitmap& bitmap, const char* name) {
+  host::RasterImage image;
+  image.width = bitmap.GetWidth();
+  image.height = bitmap.GetHeight();
+  image.rgba.resize(size_t(image.width) * image.height * 4);
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      const host::Pixel8 p = bitmap.ReadPixel(x, y);
+      uint8_t* out = &image.rgba[(size_t(y) * image.width + x) * 4];
+      out[0] = p.red;
+      out[1] = p.green;
+      out[2] = p.blue;
+      out[3] = 255;
+    }
+  host::WritePngFile(testsupport::BuildPath(std::string("tests/tools/") + name), image);
+}
+
+// The natural cubic spline through the points, solved here on its own
+// (tridiagonal system for the second derivatives, zero at both ends).
+double NaturalSpline(const std::vector<std::pair<double, double>>& p, double x) {
+  const size_t n = p.size();
+  std::vector<double> m(n, 0), c(n, 0), d(n, 0);
+  for (size_t i = 1; i + 1 < n; ++i) {
+    const double h0 = p[i].first - p[i - 1].first, h1 = p[i + 1].first - p[i].first;
+    const double a = h0, b = 2 * (h0 + h1), r = 6 * ((p[i + 1].second - p[i].second) / h1 -
+                                                      (p[i].second - p[i - 1].second) / h0);
+    const double denominator = b - a * c[i - 1];
+    c[i] = h1 / denominator;
+    d[i] = (r - a * d[i - 1]) / denominator;
+  }
+  for (size_t i = n - 2; i >= 1; --i) m[i] = d[i] - c[i] * m[i + 1];
+  size_t k = 0;
+  while (k + 2 < n && x > p[k + 1].first) ++k;
+  const double x0 = p[k].first, x1 = p[k + 1].first, h = x1 - x0;
+  return m[k] * std::pow(x1 - x, 3) / (6 * h) + m[k + 1] * std::pow(x - x0, 3) / (6 * h) +
+         (p[k].second / h - m[k] * h / 6) * (x1 - x) + (p[k + 1].second / h - m[k + 1] * h / 6) * (x - x0);
+}
+
+}  // namespace
+
+TEST_F(CurvesPaneTest, DrawnCurveFollowsTheNaturalSpline) {
+  const std::vector<std::pair<double, double>> points = {{0, 0.1}, {0.3, 0.55}, {0.7, 0.45}, {1, 0.9}};
+  XCorrectionSpline curve;
+  SetCurvePoints(&curve, {points[0], points[1], points[2], points[3]});
+  pane->SetCurve(&curve);
+  // No grid lines: only the curve and its marks are drawn on the plot.
+  pane->SetGrid(0, 0, nullptr, nullptr, -1, 0, -1, 0);
+  auto bitmap = host::Bitmap::Create(200, 200, host::PixelLayout::kOpaqueRGB);
+  bitmap->Fill(host::RGBA{1, 1, 1, 1});
+  {
+    host::GraphicsContext c{*bitmap};
+    root->Draw(MakeRect(0, 0, 200, 200), &c);
+    c.Flush();
+  }
+  KeepPNG(*bitmap, "tone_curve_graph.png");
+  const host::Pixel8 background = bitmap->ReadPixel(50, 12);
+  int checked = 0;
+  for (int32_t h = 7; h <= 103; ++h) {
+    const double x = (h + 0.5 - 5) / 100;
+    // The marks of the points are wider than the line.
+    bool nearMark = false;
+    for (const auto& [px, py] : points) nearMark |= std::abs(x - px) < 0.05;
+    if (nearMark) continue;
+    // Where the column's line lies: the darkness-weighted centre of its rows.
+    double weight = 0, sum = 0;
+    for (int32_t row = 4; row <= 106; ++row) {
+      const host::Pixel8 p = bitmap->ReadPixel(h, row);
+      const double dark = (background.red - p.red) / 255.0;
+      if (dark > 0.05) {
+        weight += dark;
+        sum += dark * (row + 0.5);
+      }
+    }
+    ASSERT_GT(weight, 0) << "no line in column " << h;
+    const double expectedRow = 105 - 100 * NaturalSpline(points, x);
+    EXPECT_NEAR(sum / weight, expectedRow, 1.0) << "column " << h;
+    ++checked;
+  }
+  EXPECT_GT(checked, 50);
 }
