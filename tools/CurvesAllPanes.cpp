@@ -71,6 +71,8 @@ XCurvesAllPanes::XCurvesAllPanes(int32_t resetCode, int32_t optionsMenu, bool ty
   itsFormatB.decimalsKind = 5;
   itsFormatB.suffixFlag = 1;
 
+  // Presses reach the controls only through panes that take the mouse.
+  SetMouseSensitive(true);
   const int32_t margin = GetDialogMarginH(kSize);
   const int32_t row = GetRowSpacing(kSize);
   const int32_t editH = GetEditTextHeight(kSize);
@@ -127,6 +129,7 @@ XCurvesAllPanes::XCurvesAllPanes(int32_t resetCode, int32_t optionsMenu, bool ty
   const int32_t listHeight = std::max(40, Bottom(itsWell) - top);
   itsListBox = new XThemeListBox(this, this, kListWidth, listHeight, columnLeft, top, kSizeFollowsLeft,
                                  kSizeFollowsTop);
+  itsListBox->SetMouseSensitive(true);
   const int32_t headerHeight = GetInfoBarHeight(kTableSize);
   itsTableHeader = new XCurveTableInformPane(itsListBox, this, kListWidth - 1, headerHeight, 0, 0, kTableSize);
   itsTableScroll = new XCurveTableScrollPane(itsListBox, this, kListWidth - 2, listHeight - headerHeight - 1, 1,
@@ -134,6 +137,7 @@ XCurvesAllPanes::XCurvesAllPanes(int32_t resetCode, int32_t optionsMenu, bool ty
   itsTable = new XCurveTablePane(itsTableScroll, kListWidth - 2, listHeight - headerHeight - 1, 0, 0,
                                  kSizeFollowsLeft, kSizeFollowsTop, kTableSize);
   itsTableScroll->SetScrollUnits(30, itsTable->GetRowHeight());
+  itsTableScroll->SetMouseSensitive(true);
   itsTable->SetHeader(itsTableHeader);
   itsTableHeader->SetTable(itsTable);
 

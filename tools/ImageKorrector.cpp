@@ -37,7 +37,7 @@ XImageKorrector::XImageKorrector(CBureaucrat* supervisor) : CDirector(supervisor
   const int32_t m = GetPaneMarginV(kEditorControlSize) - GetDialogMarginH(kEditorControlSize);
   const int32_t top = GetPaneMarginV(kEditorControlSize) - GetRowSpacing(kEditorControlSize) / 2;
   itsEditor = new XCurvesAllPanes(1, kOptionsMenu, true, false, false, false, window, this, 399 - 2 * m, 100, m, top,
-                                  kSizeScrollsWithContent, kSizeScrollsWithContent);
+                                  kSizeFollowsLeft, kSizeFollowsTop);
   itsEditor->itsChangeCommand = kCmdCorrectorChange;
   itsEditor->itsDragCommand = kCmdLiveDrag;
   itsEditor->GetGraph()->itsEndDragCommand = kCmdLiveDragEnd;

@@ -231,3 +231,18 @@ TEST_F(CurvesAllPanesTest, TypedValuesChooseAddOrSet) {
   EXPECT_DOUBLE_EQ(PointOf(e->GetGraph()->GetCurveRef(), 1).second, 0.45);
   ExpectSamePoints(e->GetTable()->GetCurveRef(), e->GetGraph()->GetCurveRef());
 }
+
+TEST_F(CurvesAllPanesTest, APressOnTheGraphReachesTheGraph) {
+  editor->SetCurve(nullptr);
+  XCurvesPane* graph = editor->GetGraph();
+  int32_t h = 0, v = 0;
+  graph->ValueToPanePoint(0.5, 0.5, &h, &v);
+  const IntPoint inWindow = graph->PaneToWindowPoint(IntPoint{v, h});
+  EXPECT_EQ(root->HitTest(inWindow, kHitMouseDown), graph);
+  EXPECT_TRUE(graph->ClickTakesTarget());
+  EXPECT_TRUE(graph->BecomeTarget());
+  // And on a row of the table, the table.
+  XCurveTablePane* table = editor->GetTable();
+  const IntPoint row = table->PaneToWindowPoint(IntPoint{table->GetRowHeight() + 2, 40});
+  EXPECT_EQ(root->HitTest(row, kHitMouseDown), table);
+}
