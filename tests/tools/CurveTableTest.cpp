@@ -8,6 +8,7 @@
 
 #include "framework/EventModifiers.h"
 #include "framework/PopupMenu.h"
+#include "host/Graphics.h"
 #include "tests/framework/AppFixture.h"
 #include "tests/framework/ViewTestSupport.h"
 #include "tests/tools/ToneCurveTestSupport.h"
@@ -199,4 +200,34 @@ TEST_F(CurveTableTest, HeaderColumnsGrowWhenTheBarHides) {
   expectColumns(true, "two rows");
   table->SetCurve(&many);
   expectColumns(false, "twenty rows again");
+}
+
+// A value the display format cannot show exactly (12.345 per cent at
+// hundredths) is drawn in the warning colour, in its own cell only.
+TEST_F(CurveTableTest, UnrepresentableValuesAreDrawnInTheWarningColour) {
+  Show({{0, 0}, {0.12345, 0.5}, {1, 1}});
+  auto bitmap = host::Bitmap::Create(300, 300, host::PixelLayout::kOpaqueRGB);
+  bitmap->Fill(host::RGBA{1, 1, 1, 1});
+  {
+    host::GraphicsContext c{*bitmap};
+    root->Draw(MakeRect(0, 0, 300, 300), &c);
+    c.Flush();
+  }
+  // Reddish pixels: red well above green and blue.
+  auto reddish = [&](int32_t row, int32_t left, int32_t right) {
+    int n = 0;
+    for (int32_t v = 0; v < table->GetRowHeight(); ++v)
+      for (int32_t h = left; h < right; ++h) {
+        const IntPoint at = table->PaneToWindowPoint(IntPoint{row * table->GetRowHeight() + v, h});
+        const host::Pixel8 p = bitmap->ReadPixel(at.h, at.v);
+        if (p.red > p.green + 60 && p.red > p.blue + 60) ++n;
+      }
+    return n;
+  };
+  const int32_t numberEnd = header->GetNumberColumnEnd(), inputEnd = header->GetInputColumnEnd(),
+                outputEnd = header->GetOutputColumnEnd();
+  EXPECT_GT(reddish(1, numberEnd, inputEnd), 3) << "the input 12.345 is not drawn as a warning";
+  EXPECT_EQ(reddish(1, inputEnd, outputEnd), 0) << "the output 50 is representable";
+  EXPECT_EQ(reddish(0, numberEnd, outputEnd), 0);
+  EXPECT_EQ(reddish(2, numberEnd, outputEnd), 0);
 }

@@ -8,6 +8,8 @@
 
 #include "foundation/StringHandler.h"
 #include "framework/EventModifiers.h"
+#include "host/Graphics.h"
+#include "widgets/Appearance.h"
 #include "tests/framework/AppFixture.h"
 #include "tests/framework/ViewTestSupport.h"
 #include "tools/QuillRuler.h"
@@ -87,4 +89,43 @@ TEST_F(QuillRulerTest, LabelsAndClicks) {
   ruler.SetEnabled(false);
   ruler.DoClick(IntPoint{5, 5}, &click);
   EXPECT_EQ(supervisor.got, std::vector<CommandNumber>{15071});
+}
+
+// The vertical ruler's labels read from bottom to top: 0 at the bottom
+// tick, 100 (three digits, the longest label) at the top one. Drawn on a
+// bitmap, the ink of the top label reaches further along the ruler than
+// that of the bottom one.
+TEST_F(QuillRulerTest, VerticalLabelsRunFromBottomToTop) {
+  InstallAppearanceModule();
+  TestRootView root(40, 220);
+  XQuillRuler ruler(&root, nullptr, 4, kQuillRulerVertical, 0, 190, 10, 15, 204, 10, 8, 0, 2);
+  NumberFormat f = PerCent();
+  f.suffixFlag = 0;
+  ruler.Configure(&f, 190);
+  ASSERT_EQ(ruler.GetTickCount(), 10);
+  auto bitmap = host::Bitmap::Create(40, 220, host::PixelLayout::kOpaqueRGB);
+  bitmap->Fill(host::RGBA{1, 1, 1, 1});
+  {
+    host::GraphicsContext c{*bitmap};
+    root.Draw(IntRect{0, 0, 220, 40}, &c);
+    c.Flush();
+  }
+  // The ruler's rows 8..212 (y down); the labels lie left of the ticks
+  // (columns 10..19); ticks at 4 + 19 i pixels from the bottom.
+  auto inkRows = [&](int32_t fromBottom) {
+    int rows = 0;
+    for (int32_t d = -9; d <= 9; ++d) {
+      const int32_t y = 212 - (fromBottom + d);
+      bool ink = false;
+      for (int32_t x = 10; x < 19; ++x) {
+        const host::Pixel8 p = bitmap->ReadPixel(x, y);
+        ink |= p.red < 200;
+      }
+      rows += ink ? 1 : 0;
+    }
+    return rows;
+  };
+  const int bottom = inkRows(4), top = inkRows(4 + 190);
+  EXPECT_GT(bottom, 0);
+  EXPECT_GT(top, bottom + 2) << "the longest label is not at the top";
 }
