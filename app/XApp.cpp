@@ -31,8 +31,11 @@
 #include "framework/OpenFileType.h"
 #include "framework/Window.h"
 #include "host/App.h"
+#include "images/CorrectionSpline.h"
 #include "inspector/ElemDialoging.h"
 #include "inspector/InspectorShell.h"
+#include "tools/CopiedToneCurve.h"
+#include "tools/ImageKorrector.h"
 #include "widgets/AboutBox.h"
 #include "widgets/Appearance.h"
 #include "colourui/ColorMixerDirector.h"
@@ -184,6 +187,7 @@ XApp::XApp() {
 }
 
 XApp::~XApp() {
+  tone_curve::SetCopiedCurveSlot(nullptr);
   ResetDocumentShellServices();
   ForgetPresetServices();
   delete itsLastWindowTimer;
@@ -346,6 +350,11 @@ void XApp::StartUp() {
     new XPathDirector(this);
     if (gPathDirector != nullptr) gPathDirector->SetPathSettings(itsPathInspectorSettings);
   }
+  // The image corrector, hidden until 5365 or 5366 brings it forward; it
+  // installs the General tab's link itself. The curve editors' Copy and
+  // Paste share the application's copied curve.
+  tone_curve::SetCopiedCurveSlot(&itsCopiedToneCurve);
+  if (gImageKorrector == nullptr) gImageKorrector = new XImageKorrector(this);
   // 7. The colour mixer, its options from the state settings (the spot
   // name editable); 8, the gradient mixer, comes with its issue. 9 to 11:
   // the swatch palettes and the templates (their folders and lists come

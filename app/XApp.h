@@ -14,6 +14,7 @@
 // the colour and tool windows (their rows in the floating-window table answer
 // none until their makers exist).
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,7 @@ struct ShellSettings {
   int32_t includeInvisibleLayers = 1;  // "%IncludeInvisibleLayers:"
 };
 
+class XCorrectionSpline;
 class XApp : public CApplication, public XDocNavigation {
   SPIRELLE_CLASS_INFO
  public:
@@ -345,6 +347,9 @@ class XApp : public CApplication, public XDocNavigation {
   CFileSystemObject* itsLastChosenFolder = nullptr;
   CWindowPlacement itsPlacements[kFloatingWindowCount];
   PathEditorSettings itsPathInspectorSettings;
+  // The tone curve the curve editors' Copy puts aside (made by the first
+  // Copy), shared by the image corrector and the screening expert.
+  std::unique_ptr<XCorrectionSpline> itsCopiedToneCurve;
   CPtrArray<XOpenFileTypeItem>* itsDocumentFileTypes = nullptr;
 
   XEventTimer* itsStartupTimer = nullptr;

@@ -26,6 +26,7 @@
 #include "inspector/LiveWindow.h"
 #include "inspector/PathPane.h"
 #include "platform/PanelDelegates.h"
+#include "tools/ImageKorrector.h"
 
 namespace {
 
@@ -77,6 +78,8 @@ CDirector* FloatingDirector(int32_t row) {
       return gPathDirector;
     case kRowColorMixer:
       return gColorMixer;
+    case kRowImageKorrector:
+      return gImageKorrector;
     default:
       // The mixers, the tool windows: with their issues. The loupe never
       // exists.

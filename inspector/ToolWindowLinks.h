@@ -9,11 +9,26 @@ class XElement;
 
 namespace inspector {
 
-// The image corrector: shows no image any more (its correction panes off).
+// The image corrector: the tone-correction curve of the image element the
+// tab shows.
 class ImageCorrectorLink {
  public:
   virtual ~ImageCorrectorLink() = default;
+  // Shows no image any more (its editor off).
   virtual void ClearElement() = 0;
+  // Shows the element's curve (the neutral line for none or an element
+  // without one); the editor's echo while loading reaches nobody.
+  virtual void ShowElementCorrection(XElement* element) { (void)element; }
+  // The loading of the element is over.
+  virtual void EndShowing(XElement* element) { (void)element; }
+  // Writes the edited curve into the image element; true when that changed
+  // it (a neutral curve removes the element's own).
+  virtual bool CollectCorrection(XElement* element) {
+    (void)element;
+    return false;
+  }
+  // The tab laid out its image controls: the editor takes edits.
+  virtual void EnableEditing() {}
 };
 
 // The refraction-font window: its stripes of a refraction-font element.

@@ -955,6 +955,25 @@ MENU = [
 ]
 
 
+# The tone-curve editor's tools: move a point of the curve, add one, delete
+# one.
+
+def tone_curve_tool(mark):
+    curve = bezier((2, 14), (5, 4), (10, 12), (14, 2))
+    shapes = [polyline(curve, 1.2, "soft"), disc(8, 8.3, 2.0, "accent")]
+    if mark == "move":
+        shapes += [line(8, 8.3, 8, 2.5, 1.1), arrow_head(8, 1, 0, -1, 3)]
+    elif mark == "add":
+        shapes += plus_badge(12.5, 12.5)
+    elif mark == "delete":
+        shapes += [line(10.5, 10.5, 14.5, 14.5, 1.4, "red"), line(14.5, 10.5, 10.5, 14.5, 1.4, "red")]
+    return shapes
+
+
+TONE_CURVE = [(500, lambda: tone_curve_tool("move")), (502, lambda: tone_curve_tool("add")),
+              (504, lambda: tone_curve_tool("delete"))]
+
+
 EDITOR = [
     (15001, delete_point), (15011, lambda: insert_point(True)), (15021, lambda: insert_point(False)),
     (15031, subdivide), (15041, path_start), (15051, split_at_point), (15061, reverse_path),
@@ -989,6 +1008,8 @@ def pictures():
     for number, shapes in kind_pictures():
         yield number, shapes, False, 16
     for number, make in EDITOR:
+        yield number, make(), False, 16
+    for number, make in TONE_CURVE:
         yield number, make(), False, 16
     for number, make in MENU:
         yield number, make(), False, 16

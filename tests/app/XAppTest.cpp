@@ -62,6 +62,12 @@
 #include "platform/XNSView.h"
 #include "platform/XNSWindow.h"
 #include "tests/support/TempDir.h"
+#include "images/CorrectionSpline.h"
+#include "tools/CopiedToneCurve.h"
+#include "tools/CurvesAllPanes.h"
+#include "tools/ImageKorrector.h"
+#include "tools/ToneCurveCommands.h"
+#include "inspector/ToolWindowLinks.h"
 #include "widgets/Appearance.h"
 
 namespace {
@@ -405,6 +411,39 @@ TEST_F(XAppTest, TheInspectorAndTheLiveValueWindowAreAmongTheApplicationsFloatin
   ASSERT_FALSE(gElementInspector->IsCollapsed());
   inspector::CollapseFloatingWindows();
   EXPECT_TRUE(gElementInspector->IsCollapsed());
+}
+
+// The image corrector comes with the start-up, hidden, as the General tab's
+// link; 5365 and 5366 bring it forward and its item is checked while it
+// shows; its editor's Copy lands in the application's copied curve.
+TEST_F(XAppTest, TheImageCorrectorIsMadeAtStartUpAndBroughtForwardByItsCommands) {
+  app->StartUp();
+  ASSERT_NE(gImageKorrector, nullptr);
+  EXPECT_EQ(inspector::GetImageCorrectorLink(), gImageKorrector);
+  CWindow* window = gImageKorrector->GetWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_FALSE(window->IsNSWindowVisible());
+  for (int32_t command : {kCmdShowImageKorrector, kCmdShowImageKorrectorToo}) {
+    EXPECT_TRUE(app->DoCommand(command)) << command;
+    EXPECT_TRUE(window->IsNSWindowVisible()) << command;
+  }
+  // An item of the command in a menu of the test's own (the menu bar's
+  // description has none).
+  XMacMenu* menu = gBartender->FindMacMenu(host::Menu::Make(), 9998, 0);
+  ASSERT_NE(menu, nullptr);
+  xCFStringHandler title;
+  title.AppendCString("item");
+  menu->InsertItem(kCmdShowImageKorrector, &title, menu->CountItems(), 0, nullptr, nullptr);
+  gBartender->UpdateMenuBar();
+  EXPECT_TRUE(menu->IsCommandChecked(kCmdShowImageKorrector));
+  gImageKorrector->HideWindow();
+  gBartender->UpdateMenuBar();
+  EXPECT_FALSE(menu->IsCommandChecked(kCmdShowImageKorrector));
+  EXPECT_EQ(tone_curve::GetCopiedCurve(false), nullptr);
+  gImageKorrector->GetEditor()->DoCommand(tone_curve::kCmdCopyCurve);
+  XCorrectionSpline* copied = tone_curve::GetCopiedCurve(false);
+  ASSERT_NE(copied, nullptr);
+  EXPECT_TRUE(copied->IsIdentity(-1, true));
 }
 
 TEST_F(XAppTest, DuringAModalDialogTheFloatingWindowsItemsAreOffYetTitledAndChecked) {

@@ -39,7 +39,7 @@ import sys
 # program).
 PRODUCT_FOLDERS = [
     "host", "foundation", "colour", "framework", "platform", "geometry", "elements", "element_kinds", "images",
-    "document", "docfile", "output", "widgets", "canvas", "docwindow", "inspector", "app",
+    "document", "docfile", "output", "widgets", "canvas", "docwindow", "inspector", "tools", "app",
 ]
 
 # The lookups themselves: name -> (position of the list, position of the
