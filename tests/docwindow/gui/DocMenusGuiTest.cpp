@@ -40,7 +40,7 @@ namespace {
 // what the document's lock state reads.
 class FiledDoc : public XDoc {
  public:
-  void TakeFile(CFileSystemObject* file) { itsFile = file; }
+  void AdoptFile(CFileSystemObject* file) { itsFile = file; }
 };
 
 std::vector<std::string> gLog;
@@ -144,7 +144,7 @@ int RunProgram(const std::string& filePath) {
     gScript.document = new FiledDoc();
     auto* file = new CFileSystemObject();
     file->SetFromPOSIXPath(filePath.c_str());
-    gScript.document->TakeFile(file);
+    gScript.document->AdoptFile(file);
     gScript.window = docwindow::BuildDocumentWindow(gScript.document, docwindow::DocWindowOptions{}, nullptr, nullptr)
                          .window;
     gScript.waitUntil = host::MonotonicSeconds() + 0.5;
