@@ -5,6 +5,7 @@
 
 #include "colour/ColorSpaceSet.h"
 #include "colour/Paint.h"
+#include "colour/SwatchWidgets.h"
 #include "foundation/AppServices.h"
 #include "foundation/Numbers.h"
 #include "foundation/Toolbox.h"
@@ -165,6 +166,15 @@ int32_t GroupOf(const xColorObj& c) {
   }
 }
 
+// The model buttons are of two kinds (by control size); both take the same
+// icon in every state.
+void InstallButtonIcons(XButton* button, XCGNSImage* icon) {
+  if (auto* placard = dynamic_cast<XPlacardIconButton*>(button))
+    placard->InstallIcons(icon, icon, icon, icon);
+  else if (auto* gradient = dynamic_cast<XPNGGradientIconButton*>(button))
+    gradient->InstallIcons(icon, icon, icon, icon);
+}
+
 }  // namespace
 
 XColorMixerPane::XColorMixerPane(CView* enclosure, CBureaucrat* supervisor, const MixerModelButtons& buttons,
@@ -212,8 +222,9 @@ XColorMixerPane::XColorMixerPane(CView* enclosure, CBureaucrat* supervisor, cons
                                     nullptr, true, cs, 1);
     heading->SetTextFromResource(kMixerStrings, kTextSpotHeading);
     heading->FitSizeToText(false, -1);
-    new XThemeSeparator(g, g, 60, 2, heading->GetWidth() + gap, v + GetStaticTextHeight(cs) / 2, kSizeFollowsLeft,
-                        kSizeFollowsTop);
+    itsSpotHeading = heading;
+    itsSpotSeparator = new XThemeSeparator(g, g, 60, 2, heading->GetWidth() + gap, v + GetStaticTextHeight(cs) / 2,
+                                           kSizeFollowsLeft, kSizeFollowsTop);
     v += GetStaticTextHeight(cs) + GetRowSpacing(cs);
     itsSpotIconButton = new XIconTextButton(g, g, kButtonInert, kBezelNone, 0, 0, 0, 6109, 0, 0, 0, kSpotIconSize,
                                             kSpotIconSize, 0, v, kSizeFollowsLeft, kSizeFollowsTop, 0,
@@ -243,10 +254,17 @@ XColorMixerPane::XColorMixerPane(CView* enclosure, CBureaucrat* supervisor, cons
     ++placed;
     const int32_t width = shown[i] && placed == count ? itsPaneWidth - popupWidth - x : share;
     if (!shown[i]) --placed;
-    itsModelButtons[size_t(i)] = new XPlacardIconButton(itsModelBar, this, kButtonToggle, kBezelFlat, kMixerStrings,
-                                                        b.title, b.command, b.icon, b.icon, b.icon, b.icon,
-                                                        std::max(width, 1), barHeight, x + 1, 0, kSizeFollowsLeft,
-                                                        kSizeFollowsTop, false, false, false, false, true);
+    // In the mini size the buttons are the gradient icon buttons.
+    if (cs == kControlSizeMini)
+      itsModelButtons[size_t(i)] = new XPNGGradientIconButton(itsModelBar, this, kMixerStrings, b.title, b.command,
+                                                              b.icon, b.icon, b.icon, b.icon, std::max(width, 1),
+                                                              barHeight, x + 1, 0, kSizeFollowsLeft, kSizeFollowsTop);
+    else
+      itsModelButtons[size_t(i)] = new XPlacardIconButton(itsModelBar, this, kButtonToggle, kBezelFlat,
+                                                          kMixerStrings, b.title, b.command, b.icon, b.icon, b.icon,
+                                                          b.icon, std::max(width, 1), barHeight, x + 1, 0,
+                                                          kSizeFollowsLeft, kSizeFollowsTop, false, false, false,
+                                                          false, true);
     if (shown[i])
       x += width;
     else
@@ -310,7 +328,9 @@ XColorMixerPane::XColorMixerPane(CView* enclosure, CBureaucrat* supervisor, cons
   itsFullHeight = barHeight + 1 + itsNameRowHeight + tallest + kBelowRows;
   ChangeSize(IntRect{0, 0, itsFullHeight - GetHeight(), itsPaneWidth - GetWidth()}, false);
 
-  // After building: options off, the default colour shown.
+  // After building: the controls styled once, options off, the default
+  // colour shown.
+  ApplyAppearance();
   itsNameFieldShown = itsSwatchAutoUpdate = itsNameFieldActive = itsSpotNameEditable = 0;
   UpdateModelIcons();
   ShowColor(nullptr, false, false);
@@ -398,7 +418,7 @@ void XColorMixerPane::UpdateModelIcons() {
   for (int32_t i = 0; i < 4; ++i) {
     bool exists = false;
     if (XCachedCGImage* icon = GetMixerModelIcon(kModelButtons[i].model, 0, &exists))
-      itsModelButtons[size_t(i)]->InstallIcons(icon, icon, icon, icon);
+      InstallButtonIcons(itsModelButtons[size_t(i)], icon);
   }
   UpdateSpotIcons();
   Refresh();
@@ -413,7 +433,7 @@ void XColorMixerPane::UpdateSpotIcons() {
     bool exists = false;
     icon = GetMixerModelIcon(itsColor.itsModel, 1, &exists);
   }
-  if (icon != nullptr) itsModelButtons[kSpotButton]->InstallIcons(icon, icon, icon, icon);
+  if (icon != nullptr) InstallButtonIcons(itsModelButtons[kSpotButton], icon);
 }
 
 // ---------------------------------------------------------------------------
@@ -651,7 +671,7 @@ bool XColorMixerPane::IsSwatchAutoUpdateActive() const {
 // Models and collapsing
 
 void XColorMixerPane::Collapse(bool userAction) {
-  for (XPlacardIconButton* b : itsModelButtons) {
+  for (XButton* b : itsModelButtons) {
     b->SetValue(0);
     b->Refresh();
   }
@@ -663,7 +683,7 @@ void XColorMixerPane::Collapse(bool userAction) {
 }
 
 void XColorMixerPane::SwitchModel(int32_t index) {
-  XPlacardIconButton* button = itsModelButtons[size_t(index)];
+  XButton* button = itsModelButtons[size_t(index)];
   const int32_t group = index == kSpotButton ? kGroupSpot : index;
   // A field being edited is validated and committed first.
   if (!BecomeTarget()) {
@@ -817,7 +837,20 @@ XColorMixerPane::Line* XColorMixerPane::LineOfSlider(XThemeSlider* slider, int32
 }
 
 void XColorMixerPane::ApplyAppearance() {
-  // The controls take the application's look when they are made; a change
-  // of appearance redraws them.
+  // Every control goes through the application's look hook (the program
+  // keeps the toolkit's own look, so today the hook leaves them as they
+  // are), then the pane is drawn again.
+  if (gApplication != nullptr) {
+    std::vector<CPane*> controls;
+    for (const FieldGroup& g : itsGroups)
+      for (const Line& line : g.lines) controls.insert(controls.end(), {line.label, line.field, line.slider});
+    controls.insert(controls.end(),
+                    {itsSpotNameTitle, itsSpotNameField, itsSpotNameLabel, itsSpotHeading, itsSpotSeparator,
+                     itsDescriptionLabel, itsNameActiveBox, itsNameLabel, itsNameField,
+                     itsAutoUpdateBox, itsNameSeparator, itsWell, itsPanelButton, itsOptionsPopup});
+    controls.insert(controls.end(), itsModelButtons.begin(), itsModelButtons.end());
+    for (CPane* control : controls)
+      if (control != nullptr) gApplication->ApplyLookToButton(control);
+  }
   Refresh();
 }
