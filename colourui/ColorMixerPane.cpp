@@ -76,6 +76,8 @@ constexpr int32_t kSliderTrack = 101;
 constexpr int32_t kWellWidth = 40;
 constexpr int32_t kWellHeight = 30;
 constexpr int32_t kPanelButtonSize = 20;
+// The desktop icon theme's picture of the colour chooser.
+constexpr const char* kColorPanelPicture = "preferences-color-symbolic";
 constexpr int32_t kSpotIconSize = 16;
 constexpr int32_t kBelowRows = 10;
 constexpr uint16_t kSmallAdornment = 8;
@@ -175,6 +177,16 @@ void InstallButtonIcons(XButton* button, XCGNSImage* icon) {
     gradient->InstallIcons(icon, icon, icon, icon);
 }
 
+// The width at which a model button shows its whole title beside its icon.
+int32_t WidthForTitle(XButton* button) {
+  int32_t area = button->GetWidth();
+  if (auto* placard = dynamic_cast<XPlacardIconButton*>(button))
+    area = placard->GetTitleAreaWidth();
+  else if (auto* gradient = dynamic_cast<XPNGGradientIconButton*>(button))
+    area = gradient->GetTitleAreaWidth();
+  return button->GetTextWidth() + (button->GetWidth() - area);
+}
+
 }  // namespace
 
 XColorMixerPane::XColorMixerPane(CView* enclosure, CBureaucrat* supervisor, const MixerModelButtons& buttons,
@@ -243,32 +255,45 @@ XColorMixerPane::XColorMixerPane(CView* enclosure, CBureaucrat* supervisor, cons
   const int32_t barHeight = GetTabBarHeight(cs);
   itsModelBar = new XPane(this, this, itsPaneWidth + 2, barHeight, -1, -1, kSizeStretches, kSizeFollowsTop);
   itsModelBar->SetMouseSensitive(true);
-  new XShadowedLine(this, this, itsPaneWidth, 2, 0, 0, barHeight - 1, kSizeStretches, kSizeFollowsTop);
+  CPane* barLine =
+      new XShadowedLine(this, this, itsPaneWidth, 2, 0, 0, barHeight - 1, kSizeStretches, kSizeFollowsTop);
   const bool shown[5] = {buttons.cmyk, buttons.rgb, buttons.gray, buttons.lab, buttons.spot};
   const int32_t popupWidth = optionsPopup ? barHeight : 0;
   const int32_t count = int32_t(std::count(std::begin(shown), std::end(shown), true));
-  const int32_t share = count > 0 ? (itsPaneWidth - popupWidth) / count : 0;
-  int32_t x = 0, placed = 0;
   for (int32_t i = 0; i < 5; ++i) {
     const ModelButton& b = kModelButtons[i];
-    ++placed;
-    const int32_t width = shown[i] && placed == count ? itsPaneWidth - popupWidth - x : share;
-    if (!shown[i]) --placed;
     // In the mini size the buttons are the gradient icon buttons.
     if (cs == kControlSizeMini)
       itsModelButtons[size_t(i)] = new XPNGGradientIconButton(itsModelBar, this, kMixerStrings, b.title, b.command,
-                                                              b.icon, b.icon, b.icon, b.icon, std::max(width, 1),
-                                                              barHeight, x + 1, 0, kSizeFollowsLeft, kSizeFollowsTop);
+                                                              b.icon, b.icon, b.icon, b.icon, 1, barHeight, 1, 0,
+                                                              kSizeFollowsLeft, kSizeFollowsTop);
     else
       itsModelButtons[size_t(i)] = new XPlacardIconButton(itsModelBar, this, kButtonToggle, kBezelFlat,
                                                           kMixerStrings, b.title, b.command, b.icon, b.icon, b.icon,
-                                                          b.icon, std::max(width, 1), barHeight, x + 1, 0,
-                                                          kSizeFollowsLeft, kSizeFollowsTop, false, false, false,
-                                                          false, true);
-    if (shown[i])
-      x += width;
-    else
-      itsModelButtons[size_t(i)]->Hide();
+                                                          b.icon, 1, barHeight, 1, 0, kSizeFollowsLeft,
+                                                          kSizeFollowsTop, false, false, false, false, true);
+    if (!shown[i]) itsModelButtons[size_t(i)]->Hide();
+  }
+  // The shown buttons share the bar evenly, the last taking the remainder;
+  // the pane widens when a share would cut a button's title short.
+  int32_t widest = 0;
+  for (int32_t i = 0; i < 5; ++i)
+    if (shown[i]) widest = std::max(widest, WidthForTitle(itsModelButtons[size_t(i)]));
+  if (count > 0 && widest * count + popupWidth > itsPaneWidth) {
+    const int32_t grow = widest * count + popupWidth - itsPaneWidth;
+    itsPaneWidth += grow;
+    itsModelBar->ChangeSize(IntRect{0, 0, 0, grow}, false);
+    barLine->ChangeSize(IntRect{0, 0, 0, grow}, false);
+  }
+  const int32_t share = count > 0 ? (itsPaneWidth - popupWidth) / count : 0;
+  int32_t x = 0, placed = 0;
+  for (int32_t i = 0; i < 5; ++i) {
+    if (!shown[i]) continue;
+    XButton* button = itsModelButtons[size_t(i)];
+    const int32_t width = ++placed == count ? itsPaneWidth - popupWidth - x : share;
+    button->ChangeSize(IntRect{0, 0, 0, std::max(width, 1) - button->GetWidth()}, false);
+    button->MoveTo(x + 1, 0, false);
+    x += width;
   }
   if (optionsPopup) {
     itsOptionsPopup = new XArrowPopupPane(kMixerOptionsMenu, kMenuBelowButton, kArrowDown, 0, kArrowAlone, false,
@@ -318,7 +343,7 @@ XColorMixerPane::XColorMixerPane(CView* enclosure, CBureaucrat* supervisor, cons
     itsPanelButton = new XIconTextButton(area, this, kButtonToggle, kBezelFlat, 0, 0, kMixerColorPanel, 0, 0, 0, 0,
                                          kPanelButtonSize, kPanelButtonSize, (kWellWidth - kPanelButtonSize) / 2,
                                          kWellHeight + 4, kSizeFollowsLeft, kSizeFollowsTop, 0, 0, false, false, cs);
-    itsPanelButton->SetIconFromImage("NSImageNameColorPanel", kPanelButtonSize, kPanelButtonSize);
+    itsPanelButton->SetIconFromImage(kColorPanelPicture, kPanelButtonSize, kPanelButtonSize);
     itsPanelButton->SetHelpTextFromResource(kMixerStrings, kTextPanelHelp);
     itsColorAreaHeight = area->GetHeight();
     itsWellArea = area;

@@ -392,4 +392,25 @@ TEST_F(ColorMixerPaneTest, TheMiniSizeMakesGradientIconButtons) {
   EXPECT_EQ(mini->GetModelButton(2)->GetValue(), 0);
 }
 
+// Every shown model button is wide enough for its whole title beside its
+// icon in each control size (the bar's share was too narrow for "CMYK", so
+// its title was cut short), and the shown buttons still fill the bar.
+TEST_F(ColorMixerPaneTest, EveryModelButtonShowsItsWholeTitle) {
+  for (int32_t size : {0, 1, 2}) {
+    auto* mixer = new XColorMixerPane(root.get(), &supervisor, kApplicationMixerButtons, true, size);
+    int32_t total = 0;
+    for (int32_t i = 0; i < 5; ++i) {
+      XButton* button = mixer->GetModelButton(i);
+      if (!button->IsVisible()) continue;
+      int32_t area = 0;
+      if (auto* placard = dynamic_cast<XPlacardIconButton*>(button)) area = placard->GetTitleAreaWidth();
+      if (auto* gradient = dynamic_cast<XPNGGradientIconButton*>(button)) area = gradient->GetTitleAreaWidth();
+      EXPECT_GT(button->GetTextWidth(), 0) << size << " " << i;
+      EXPECT_LE(button->GetTextWidth(), area) << size << " " << i;
+      total += button->GetWidth();
+    }
+    EXPECT_EQ(total + mixer->GetOptionsPopup()->GetWidth(), mixer->GetPaneWidth()) << size;
+  }
+}
+
 }  // namespace
