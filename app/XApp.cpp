@@ -128,8 +128,10 @@ XApp::XApp() {
   // The settings texts' keys, suites and product words, the page-size and
   // stroke presets, the mixers' paint and the editors and folders of the
   // preferences come with the preferences; so does reading and writing
-  // them back at once (until then every setting has its default).
+  // them back at once (until then every setting has its default). The
+  // mixer's colour starts as the default colour.
   itsDocSetup = new XDocSetup();
+  itsMixerColor = new xColorObj();
   itsDefaultPalette = new XFolderInfo(kFolderInfoFile, 0);
   itsLastUsedTemplate = new XFolderInfo(kFolderInfoFile, 0);
   itsSwatchPaletteFiles = new CPtrArray<XFolderInfo>(10, true);
@@ -200,6 +202,7 @@ XApp::~XApp() {
   delete itsLastUsedTemplate;
   delete itsLastChosenFolder;
   delete itsDocSetup;
+  delete itsMixerColor;
   itsPageSizes->DeleteAll();
   delete itsPageSizes;
   itsStrokes->DeleteAll();
@@ -356,7 +359,8 @@ void XApp::StartUp() {
   tone_curve::SetCopiedCurveSlot(&itsCopiedToneCurve);
   if (gImageKorrector == nullptr) gImageKorrector = new XImageKorrector(this);
   // 7. The colour mixer, its options from the state settings (the spot
-  // name editable); 8, the gradient mixer, comes with its issue. 9 to 11:
+  // name editable), showing the colour it had at the last save; 8, the
+  // gradient mixer, comes with its issue. 9 to 11:
   // the swatch palettes and the templates (their folders and lists come
   // with the palettes issue).
   if (gColorMixer == nullptr) {
@@ -369,7 +373,7 @@ void XApp::StartUp() {
         pane->itsNameFieldActive = gAppStateSettings->ColorMixerNameFieldActive;
       }
       pane->itsSpotNameEditable = 1;
-      pane->ShowColor(nullptr, false, false);
+      gColorMixer->ShowColor(itsMixerColor);
     }
   }
   ShowStatus(kStrListSplash, kStatusPalettes);

@@ -33,6 +33,7 @@ class StrokePresetsServices;
 class XNoTitlePopupPane;
 struct ColorsListOptions;
 class XDocSetup;
+class xColorObj;
 class XEventTimer;
 class XFolderInfo;
 class XOpenFileTypeItem;
@@ -282,6 +283,8 @@ class XApp : public CApplication, public XDocNavigation {
   CPtrArray<XOpenFileTypeItem>* GetDocumentFileTypes() const { return itsDocumentFileTypes; }
   ShellSettings& GetSettings() { return itsSettings; }
   XDocSetup* GetDocSetup() const { return itsDocSetup; }
+  // The colour the mixer showed last, kept in the preferences.
+  xColorObj* GetMixerColor() const { return itsMixerColor; }
   XFolderInfo* GetDefaultPalette() const { return itsDefaultPalette; }
   XFolderInfo* GetLastUsedTemplate() const { return itsLastUsedTemplate; }
   // The palette files in use: the items of menu 5380 and the palette
@@ -341,6 +344,7 @@ class XApp : public CApplication, public XDocNavigation {
   std::string itsRefusedPreferences;
   bool itsRefusedPreferencesAlerted = false;
   XDocSetup* itsDocSetup = nullptr;
+  xColorObj* itsMixerColor = nullptr;
   XFolderInfo* itsDefaultPalette = nullptr;
   XFolderInfo* itsLastUsedTemplate = nullptr;
   CPtrArray<XFolderInfo>* itsSwatchPaletteFiles = nullptr;

@@ -113,6 +113,7 @@ std::vector<std::string> XApp::DefaultsKeys() const {
 void XApp::FillPreferencesContent(PreferencesContent& c) {
   c.settings = gAppSettings;
   c.docSetup = itsDocSetup;
+  c.mixerColor = itsMixerColor;
   c.appState = gAppStateSettings;
   c.defaultPalette = itsDefaultPalette;
   c.lastUsedTemplate = itsLastUsedTemplate;
@@ -267,7 +268,8 @@ void XApp::RefreshAuxiliary(int32_t flag) {
   itsStoredPathSettings.InType = itsPathInspectorSettings.handleAMode;
   itsStoredPathSettings.OutType = itsPathInspectorSettings.handleBMode;
   itsStoredPathSettings.In2Type = itsPathInspectorSettings.optionFlag;
-  // The colour mixer's options.
+  // The colour mixer's colour (typed values committed) and options.
+  if (gColorMixer != nullptr && itsMixerColor != nullptr) gColorMixer->GetColor(itsMixerColor);
   if (gColorMixer != nullptr && gColorMixer->GetPane() != nullptr && gAppStateSettings != nullptr) {
     const XColorMixerPane* pane = gColorMixer->GetPane();
     gAppStateSettings->ColorMixerNameFieldShown = pane->itsNameFieldShown;

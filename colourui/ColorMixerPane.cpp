@@ -5,6 +5,7 @@
 
 #include "colour/ColorSpaceSet.h"
 #include "colour/Paint.h"
+#include "colour/SwatchWidgets.h"
 #include "foundation/AppServices.h"
 #include "foundation/Numbers.h"
 #include "foundation/Toolbox.h"
@@ -75,6 +76,8 @@ constexpr int32_t kSliderTrack = 101;
 constexpr int32_t kWellWidth = 40;
 constexpr int32_t kWellHeight = 30;
 constexpr int32_t kPanelButtonSize = 20;
+// The desktop icon theme's picture of the colour chooser.
+constexpr const char* kColorPanelPicture = "preferences-color-symbolic";
 constexpr int32_t kSpotIconSize = 16;
 constexpr int32_t kBelowRows = 10;
 constexpr uint16_t kSmallAdornment = 8;
@@ -165,6 +168,25 @@ int32_t GroupOf(const xColorObj& c) {
   }
 }
 
+// The model buttons are of two kinds (by control size); both take the same
+// icon in every state.
+void InstallButtonIcons(XButton* button, XCGNSImage* icon) {
+  if (auto* placard = dynamic_cast<XPlacardIconButton*>(button))
+    placard->InstallIcons(icon, icon, icon, icon);
+  else if (auto* gradient = dynamic_cast<XPNGGradientIconButton*>(button))
+    gradient->InstallIcons(icon, icon, icon, icon);
+}
+
+// The width at which a model button shows its whole title beside its icon.
+int32_t WidthForTitle(XButton* button) {
+  int32_t area = button->GetWidth();
+  if (auto* placard = dynamic_cast<XPlacardIconButton*>(button))
+    area = placard->GetTitleAreaWidth();
+  else if (auto* gradient = dynamic_cast<XPNGGradientIconButton*>(button))
+    area = gradient->GetTitleAreaWidth();
+  return button->GetTextWidth() + (button->GetWidth() - area);
+}
+
 }  // namespace
 
 XColorMixerPane::XColorMixerPane(CView* enclosure, CBureaucrat* supervisor, const MixerModelButtons& buttons,
@@ -212,8 +234,9 @@ XColorMixerPane::XColorMixerPane(CView* enclosure, CBureaucrat* supervisor, cons
                                     nullptr, true, cs, 1);
     heading->SetTextFromResource(kMixerStrings, kTextSpotHeading);
     heading->FitSizeToText(false, -1);
-    new XThemeSeparator(g, g, 60, 2, heading->GetWidth() + gap, v + GetStaticTextHeight(cs) / 2, kSizeFollowsLeft,
-                        kSizeFollowsTop);
+    itsSpotHeading = heading;
+    itsSpotSeparator = new XThemeSeparator(g, g, 60, 2, heading->GetWidth() + gap, v + GetStaticTextHeight(cs) / 2,
+                                           kSizeFollowsLeft, kSizeFollowsTop);
     v += GetStaticTextHeight(cs) + GetRowSpacing(cs);
     itsSpotIconButton = new XIconTextButton(g, g, kButtonInert, kBezelNone, 0, 0, 0, 6109, 0, 0, 0, kSpotIconSize,
                                             kSpotIconSize, 0, v, kSizeFollowsLeft, kSizeFollowsTop, 0,
@@ -232,25 +255,45 @@ XColorMixerPane::XColorMixerPane(CView* enclosure, CBureaucrat* supervisor, cons
   const int32_t barHeight = GetTabBarHeight(cs);
   itsModelBar = new XPane(this, this, itsPaneWidth + 2, barHeight, -1, -1, kSizeStretches, kSizeFollowsTop);
   itsModelBar->SetMouseSensitive(true);
-  new XShadowedLine(this, this, itsPaneWidth, 2, 0, 0, barHeight - 1, kSizeStretches, kSizeFollowsTop);
+  CPane* barLine =
+      new XShadowedLine(this, this, itsPaneWidth, 2, 0, 0, barHeight - 1, kSizeStretches, kSizeFollowsTop);
   const bool shown[5] = {buttons.cmyk, buttons.rgb, buttons.gray, buttons.lab, buttons.spot};
   const int32_t popupWidth = optionsPopup ? barHeight : 0;
   const int32_t count = int32_t(std::count(std::begin(shown), std::end(shown), true));
+  for (int32_t i = 0; i < 5; ++i) {
+    const ModelButton& b = kModelButtons[i];
+    // In the mini size the buttons are the gradient icon buttons.
+    if (cs == kControlSizeMini)
+      itsModelButtons[size_t(i)] = new XPNGGradientIconButton(itsModelBar, this, kMixerStrings, b.title, b.command,
+                                                              b.icon, b.icon, b.icon, b.icon, 1, barHeight, 1, 0,
+                                                              kSizeFollowsLeft, kSizeFollowsTop);
+    else
+      itsModelButtons[size_t(i)] = new XPlacardIconButton(itsModelBar, this, kButtonToggle, kBezelFlat,
+                                                          kMixerStrings, b.title, b.command, b.icon, b.icon, b.icon,
+                                                          b.icon, 1, barHeight, 1, 0, kSizeFollowsLeft,
+                                                          kSizeFollowsTop, false, false, false, false, true);
+    if (!shown[i]) itsModelButtons[size_t(i)]->Hide();
+  }
+  // The shown buttons share the bar evenly, the last taking the remainder;
+  // the pane widens when a share would cut a button's title short.
+  int32_t widest = 0;
+  for (int32_t i = 0; i < 5; ++i)
+    if (shown[i]) widest = std::max(widest, WidthForTitle(itsModelButtons[size_t(i)]));
+  if (count > 0 && widest * count + popupWidth > itsPaneWidth) {
+    const int32_t grow = widest * count + popupWidth - itsPaneWidth;
+    itsPaneWidth += grow;
+    itsModelBar->ChangeSize(IntRect{0, 0, 0, grow}, false);
+    barLine->ChangeSize(IntRect{0, 0, 0, grow}, false);
+  }
   const int32_t share = count > 0 ? (itsPaneWidth - popupWidth) / count : 0;
   int32_t x = 0, placed = 0;
   for (int32_t i = 0; i < 5; ++i) {
-    const ModelButton& b = kModelButtons[i];
-    ++placed;
-    const int32_t width = shown[i] && placed == count ? itsPaneWidth - popupWidth - x : share;
-    if (!shown[i]) --placed;
-    itsModelButtons[size_t(i)] = new XPlacardIconButton(itsModelBar, this, kButtonToggle, kBezelFlat, kMixerStrings,
-                                                        b.title, b.command, b.icon, b.icon, b.icon, b.icon,
-                                                        std::max(width, 1), barHeight, x + 1, 0, kSizeFollowsLeft,
-                                                        kSizeFollowsTop, false, false, false, false, true);
-    if (shown[i])
-      x += width;
-    else
-      itsModelButtons[size_t(i)]->Hide();
+    if (!shown[i]) continue;
+    XButton* button = itsModelButtons[size_t(i)];
+    const int32_t width = ++placed == count ? itsPaneWidth - popupWidth - x : share;
+    button->ChangeSize(IntRect{0, 0, 0, std::max(width, 1) - button->GetWidth()}, false);
+    button->MoveTo(x + 1, 0, false);
+    x += width;
   }
   if (optionsPopup) {
     itsOptionsPopup = new XArrowPopupPane(kMixerOptionsMenu, kMenuBelowButton, kArrowDown, 0, kArrowAlone, false,
@@ -300,7 +343,7 @@ XColorMixerPane::XColorMixerPane(CView* enclosure, CBureaucrat* supervisor, cons
     itsPanelButton = new XIconTextButton(area, this, kButtonToggle, kBezelFlat, 0, 0, kMixerColorPanel, 0, 0, 0, 0,
                                          kPanelButtonSize, kPanelButtonSize, (kWellWidth - kPanelButtonSize) / 2,
                                          kWellHeight + 4, kSizeFollowsLeft, kSizeFollowsTop, 0, 0, false, false, cs);
-    itsPanelButton->SetIconFromImage("NSImageNameColorPanel", kPanelButtonSize, kPanelButtonSize);
+    itsPanelButton->SetIconFromImage(kColorPanelPicture, kPanelButtonSize, kPanelButtonSize);
     itsPanelButton->SetHelpTextFromResource(kMixerStrings, kTextPanelHelp);
     itsColorAreaHeight = area->GetHeight();
     itsWellArea = area;
@@ -310,7 +353,9 @@ XColorMixerPane::XColorMixerPane(CView* enclosure, CBureaucrat* supervisor, cons
   itsFullHeight = barHeight + 1 + itsNameRowHeight + tallest + kBelowRows;
   ChangeSize(IntRect{0, 0, itsFullHeight - GetHeight(), itsPaneWidth - GetWidth()}, false);
 
-  // After building: options off, the default colour shown.
+  // After building: the controls styled once, options off, the default
+  // colour shown.
+  ApplyAppearance();
   itsNameFieldShown = itsSwatchAutoUpdate = itsNameFieldActive = itsSpotNameEditable = 0;
   UpdateModelIcons();
   ShowColor(nullptr, false, false);
@@ -398,7 +443,7 @@ void XColorMixerPane::UpdateModelIcons() {
   for (int32_t i = 0; i < 4; ++i) {
     bool exists = false;
     if (XCachedCGImage* icon = GetMixerModelIcon(kModelButtons[i].model, 0, &exists))
-      itsModelButtons[size_t(i)]->InstallIcons(icon, icon, icon, icon);
+      InstallButtonIcons(itsModelButtons[size_t(i)], icon);
   }
   UpdateSpotIcons();
   Refresh();
@@ -413,7 +458,7 @@ void XColorMixerPane::UpdateSpotIcons() {
     bool exists = false;
     icon = GetMixerModelIcon(itsColor.itsModel, 1, &exists);
   }
-  if (icon != nullptr) itsModelButtons[kSpotButton]->InstallIcons(icon, icon, icon, icon);
+  if (icon != nullptr) InstallButtonIcons(itsModelButtons[kSpotButton], icon);
 }
 
 // ---------------------------------------------------------------------------
@@ -651,7 +696,7 @@ bool XColorMixerPane::IsSwatchAutoUpdateActive() const {
 // Models and collapsing
 
 void XColorMixerPane::Collapse(bool userAction) {
-  for (XPlacardIconButton* b : itsModelButtons) {
+  for (XButton* b : itsModelButtons) {
     b->SetValue(0);
     b->Refresh();
   }
@@ -663,7 +708,7 @@ void XColorMixerPane::Collapse(bool userAction) {
 }
 
 void XColorMixerPane::SwitchModel(int32_t index) {
-  XPlacardIconButton* button = itsModelButtons[size_t(index)];
+  XButton* button = itsModelButtons[size_t(index)];
   const int32_t group = index == kSpotButton ? kGroupSpot : index;
   // A field being edited is validated and committed first.
   if (!BecomeTarget()) {
@@ -817,7 +862,20 @@ XColorMixerPane::Line* XColorMixerPane::LineOfSlider(XThemeSlider* slider, int32
 }
 
 void XColorMixerPane::ApplyAppearance() {
-  // The controls take the application's look when they are made; a change
-  // of appearance redraws them.
+  // Every control goes through the application's look hook (the program
+  // keeps the toolkit's own look, so today the hook leaves them as they
+  // are), then the pane is drawn again.
+  if (gApplication != nullptr) {
+    std::vector<CPane*> controls;
+    for (const FieldGroup& g : itsGroups)
+      for (const Line& line : g.lines) controls.insert(controls.end(), {line.label, line.field, line.slider});
+    controls.insert(controls.end(),
+                    {itsSpotNameTitle, itsSpotNameField, itsSpotNameLabel, itsSpotHeading, itsSpotSeparator,
+                     itsDescriptionLabel, itsNameActiveBox, itsNameLabel, itsNameField,
+                     itsAutoUpdateBox, itsNameSeparator, itsWell, itsPanelButton, itsOptionsPopup});
+    controls.insert(controls.end(), itsModelButtons.begin(), itsModelButtons.end());
+    for (CPane* control : controls)
+      if (control != nullptr) gApplication->ApplyLookToButton(control);
+  }
   Refresh();
 }

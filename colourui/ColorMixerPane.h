@@ -21,6 +21,7 @@
 #include "widgets/WidgetPane.h"
 
 class XArrowPopupPane;
+class XButton;
 class XCheckBox;
 class XColorWell;
 class XDialogTextWButton;
@@ -112,7 +113,8 @@ class XColorMixerPane : public XPane {
   // and the tests.
   XDialogTextWButton* GetField(int32_t group, int32_t line) const;
   XThemeSlider* GetSlider(int32_t group, int32_t line) const;
-  XPlacardIconButton* GetModelButton(int32_t index) const { return itsModelButtons[size_t(index)]; }
+  // A placard icon button, or the gradient icon button in the mini size.
+  XButton* GetModelButton(int32_t index) const { return itsModelButtons[size_t(index)]; }
   XColorWell* GetWell() const { return itsWell; }
   XDialogTextWButton* GetNameField() const { return itsNameField; }
   XDialogTextWButton* GetSpotNameField() const { return itsSpotNameField; }
@@ -159,7 +161,7 @@ class XColorMixerPane : public XPane {
   MixerModelButtons itsButtonFlags{};
 
   XPane* itsModelBar = nullptr;
-  std::array<XPlacardIconButton*, 5> itsModelButtons{};
+  std::array<XButton*, 5> itsModelButtons{};
   XArrowPopupPane* itsOptionsPopup = nullptr;
   bool itsAutoUpdateItemEnabled = false;
   XCheckBox* itsNameActiveBox = nullptr;
@@ -167,6 +169,8 @@ class XColorMixerPane : public XPane {
   XDialogTextWButton* itsNameField = nullptr;
   XCheckBox* itsAutoUpdateBox = nullptr;
   CPane* itsNameSeparator = nullptr;
+  CPane* itsSpotSeparator = nullptr;
+  XStringText* itsSpotHeading = nullptr;
   XPane* itsNameRow = nullptr;
   XPane* itsWellArea = nullptr;
   XColorWell* itsWell = nullptr;

@@ -23,6 +23,9 @@
 #include "document/AppSettings.h"
 #include "document/AppStateSettings.h"
 #include "canvas/Canvas.h"
+#include "colour/ColorObj.h"
+#include "colourui/ColorMixerDirector.h"
+#include "colourui/ColorMixerPane.h"
 #include "docfile/DocumentText.h"
 #include "docwindow/DocSizeDPane.h"
 #include "docwindow/DocWindowBuilder.h"
@@ -920,6 +923,54 @@ TEST_F(PreferencesStorage, BeforeASaveTheFloatingWindowsStateIsGatheredAndReadBa
   EXPECT_EQ(back.optionFlag, 1);
   gAppSettings->TabBarToggleOn = 0;
   gAppStateSettings->SpirelleControlDoResize = 1;
+}
+
+// The mixer's colour is kept: gathered before a save (a value typed and not
+// yet confirmed is part of it), written as the text's "%Color" record and
+// shown by the mixer at the next start. A start without the record shows
+// the default colour (grey level 0).
+TEST_F(PreferencesStorage, TheMixersColourIsWrittenAndShownAtTheNextStart) {
+  app->StartUp();
+  ASSERT_NE(gColorMixer, nullptr);
+  xColorObj first;
+  gColorMixer->GetColor(&first);
+  EXPECT_EQ(first.itsModel, kColorModelGray);
+  EXPECT_EQ(first.itsComponents[3], 0);
+
+  xColorObj mixed;
+  mixed.SetCMYK(0, nullptr, nullptr, 0.5, 0.75, 0.5, 0);
+  gColorMixer->ShowColor(&mixed);
+  xCFStringHandler typed;
+  typed.AppendCString("25");
+  gColorMixer->GetPane()->GetField(XColorMixerPane::kGroupCMYK, 0)->SetText(&typed);
+  app->RefreshAuxiliary(0);
+  app->SaveSettings(1, 0);
+  const std::string text = ReadAll(folder / "preferences");
+  const size_t record = text.find("\r%Color\r");
+  ASSERT_NE(record, std::string::npos) << text;
+  const size_t end = text.find("\r%ColorEnd\r", record);
+  ASSERT_NE(end, std::string::npos) << text;
+  const std::string keys = text.substr(record, end - record);
+  EXPECT_NE(keys.find("\r%Color_System: 0\r"), std::string::npos) << keys;
+  EXPECT_NE(keys.find("\r%Color_R: 0.25\r"), std::string::npos) << keys;
+  EXPECT_NE(keys.find("\r%Color_G: 0.75\r"), std::string::npos) << keys;
+
+  // The next start.
+  app.reset();
+  app = std::make_unique<TestXApp>();
+  app->StartUp();
+  ASSERT_NE(gColorMixer, nullptr);
+  xColorObj back;
+  gColorMixer->GetColor(&back);
+  EXPECT_EQ(back.itsModel, kColorModelCMYK);
+  EXPECT_EQ(back.itsIsSpot, 0);
+  EXPECT_EQ(back.itsComponents[0], 0.25);
+  EXPECT_EQ(back.itsComponents[1], 0.75);
+  EXPECT_EQ(back.itsComponents[2], 0.5);
+  EXPECT_EQ(back.itsComponents[3], 0);
+  EXPECT_EQ(gColorMixer->GetPane()->GetShownGroup(), XColorMixerPane::kGroupCMYK);
+  bool ok = false;
+  EXPECT_EQ(gColorMixer->GetPane()->GetField(XColorMixerPane::kGroupCMYK, 0)->GetValue(&ok), 25);
 }
 
 // A document window that can show a tab bar (this desktop has no window

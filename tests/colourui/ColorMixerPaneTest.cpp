@@ -18,6 +18,7 @@
 #include "tests/framework/AppFixture.h"
 #include "tests/framework/ViewTestSupport.h"
 #include "widgets/Appearance.h"
+#include "widgets/ArrowPopupPane.h"
 #include "widgets/Button.h"
 #include "widgets/CheckBox.h"
 #include "widgets/ColorWell.h"
@@ -338,6 +339,78 @@ TEST_F(ColorMixerPaneTest, TheColourPanelButtonTakesAndReleasesThePanel) {
   pane->DoCommand(kMixerPanelClosed);
   EXPECT_EQ(button->GetValue(), 0);
   EXPECT_NE(host::GetSharedPanelClient(host::SharedPanel::kColor), &pane->GetPanelDelegate());
+}
+
+// The appearance operation hands every control the mixer is made of to the
+// application's look hook: the labels, fields and sliders of all five
+// groups, the spot name's field, label and separator, the name row's boxes,
+// label, field and separator, the well, the colour-panel button, the pop-up
+// and the five model buttons (hidden ones too).
+TEST_F(ColorMixerPaneTest, TheAppearanceHandsEveryControlToTheLookHook) {
+  app->styled.clear();
+  pane->ApplyAppearance();
+  auto handed = [&](const CPane* control) {
+    const void* p = static_cast<const void*>(control);
+    return std::count(app->styled.begin(), app->styled.end(), p) == 1;
+  };
+  const int lines[XColorMixerPane::kGroupCount] = {4, 3, 1, 3, 1};
+  int fields = 0;
+  for (int32_t g = 0; g < XColorMixerPane::kGroupCount; ++g)
+    for (int32_t l = 0; l < lines[g]; ++l) {
+      EXPECT_TRUE(handed(pane->GetField(g, l))) << g << " " << l;
+      EXPECT_TRUE(handed(pane->GetSlider(g, l))) << g << " " << l;
+      ++fields;
+    }
+  for (int32_t i = 0; i < 5; ++i) EXPECT_TRUE(handed(pane->GetModelButton(i))) << i;
+  for (const CPane* control : {static_cast<const CPane*>(pane->GetWell()),
+                               static_cast<const CPane*>(pane->GetColorPanelButton()),
+                               static_cast<const CPane*>(pane->GetOptionsPopup()),
+                               static_cast<const CPane*>(pane->GetNameActiveBox()),
+                               static_cast<const CPane*>(pane->GetAutoUpdateBox()),
+                               static_cast<const CPane*>(pane->GetNameField()),
+                               static_cast<const CPane*>(pane->GetSpotNameField())})
+    EXPECT_TRUE(handed(control));
+  // Per group line a label, a field and a slider; the spot group's name
+  // title, name label, heading, separator and description; the name row's
+  // two boxes, label, field and separator; well, panel button, pop-up, five
+  // buttons; and the spot name field.
+  EXPECT_EQ(app->styled.size(), size_t(3 * fields + 5 + 5 + 3 + 5 + 1));
+}
+
+// In the mini size the model buttons are the gradient icon buttons (in the
+// other sizes placard buttons); they switch the model as the others do.
+TEST_F(ColorMixerPaneTest, TheMiniSizeMakesGradientIconButtons) {
+  auto* mini = new XColorMixerPane(root.get(), &supervisor, kApplicationMixerButtons, true, 2);
+  for (int32_t i = 0; i < 5; ++i) {
+    EXPECT_NE(dynamic_cast<XPNGGradientIconButton*>(mini->GetModelButton(i)), nullptr) << i;
+    EXPECT_NE(dynamic_cast<XPlacardIconButton*>(pane->GetModelButton(i)), nullptr) << i;
+  }
+  EXPECT_FALSE(mini->GetModelButton(3)->IsVisible());
+  mini->GetModelButton(1)->DoCommand(kMixerModelRGB);
+  EXPECT_EQ(mini->GetShownGroup(), XColorMixerPane::kGroupRGB);
+  EXPECT_EQ(mini->GetModelButton(1)->GetValue(), 1);
+  EXPECT_EQ(mini->GetModelButton(2)->GetValue(), 0);
+}
+
+// Every shown model button is wide enough for its whole title beside its
+// icon in each control size (the bar's share was too narrow for "CMYK", so
+// its title was cut short), and the shown buttons still fill the bar.
+TEST_F(ColorMixerPaneTest, EveryModelButtonShowsItsWholeTitle) {
+  for (int32_t size : {0, 1, 2}) {
+    auto* mixer = new XColorMixerPane(root.get(), &supervisor, kApplicationMixerButtons, true, size);
+    int32_t total = 0;
+    for (int32_t i = 0; i < 5; ++i) {
+      XButton* button = mixer->GetModelButton(i);
+      if (!button->IsVisible()) continue;
+      int32_t area = 0;
+      if (auto* placard = dynamic_cast<XPlacardIconButton*>(button)) area = placard->GetTitleAreaWidth();
+      if (auto* gradient = dynamic_cast<XPNGGradientIconButton*>(button)) area = gradient->GetTitleAreaWidth();
+      EXPECT_GT(button->GetTextWidth(), 0) << size << " " << i;
+      EXPECT_LE(button->GetTextWidth(), area) << size << " " << i;
+      total += button->GetWidth();
+    }
+    EXPECT_EQ(total + mixer->GetOptionsPopup()->GetWidth(), mixer->GetPaneWidth()) << size;
+  }
 }
 
 }  // namespace

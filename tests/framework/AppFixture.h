@@ -40,6 +40,10 @@ class TestApp : public CApplication {
     ++initializeCalls;
     CApplication::Initialize();
   }
+  // The controls handed to the look hook, in order (the hook itself leaves
+  // them alone, as the shell's does).
+  std::vector<void*> styled;
+  void ApplyLookToButton(void* control) override { styled.push_back(control); }
   // The clipboard is a director of the application's list; the tests that
   // count directors start without it and the clipboard tests make it.
   void MakeClipboard() override {}

@@ -32,6 +32,7 @@
 #include "platform/OffscreenWorld.h"
 #include "tests/docwindow/gui/DocWindowGuiFixture.h"
 #include "widgets/IconTextButton.h"
+#include "widgets/PlacardIconButton.h"
 #include "widgets/ThemeScrollBar.h"
 #include "widgets/ThemeSlider.h"
 
@@ -139,6 +140,34 @@ TEST_F(MixerWindowGui, ASwatchShownInTheMixerFollowsItsSliderAndTheChoosersColou
   })) << "the double-clicked swatch did not show in the mixer";
   ASSERT_EQ(pane->GetShownGroup(), XColorMixerPane::kGroupRGB);
   Shot(mixerWindow, "swatch_shown");
+  {
+    // The colour-panel button under the well shows its picture (dark
+    // strokes on the pane's light grey), and every model button's title
+    // fits beside its icon in the desktop's font.
+    const auto shown = host::ReadPngFile("mixer_swatch_shown.png");
+    ASSERT_NE(shown, nullptr);
+    IntRect content{0, 0, 0, 0};
+    mixerWindow->GetContentRect(&content);
+    XIconTextButton* button = pane->GetColorPanelButton();
+    IntRect frame{0, 0, 0, 0};
+    button->GetFrame(&frame);
+    const IntPoint corner = button->PaneToGlobalPoint(IntPoint{frame.top, frame.left});
+    int dark = 0;
+    for (int32_t y = 0; y < frame.bottom - frame.top; ++y)
+      for (int32_t x = 0; x < frame.right - frame.left; ++x) {
+        const testsupport::Rgb c =
+            testsupport::PixelAt(*shown, corner.h - content.left + x, corner.v - content.top + y);
+        if (c.r < 120 && c.g < 120 && c.b < 120) ++dark;
+      }
+    EXPECT_GT(dark, 10) << "the colour-panel button shows no picture";
+    for (int32_t i = 0; i < 5; ++i) {
+      auto* model = dynamic_cast<XPlacardIconButton*>(pane->GetModelButton(i));
+      ASSERT_NE(model, nullptr);
+      if (model->IsVisible()) {
+        EXPECT_LE(model->GetTextWidth(), model->GetTitleAreaWidth()) << i;
+      }
+    }
+  }
 
   // The green slider, from its thumb at 0 to the right, let go: the swatch
   // and the disc take the green.
