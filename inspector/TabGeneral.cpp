@@ -695,6 +695,10 @@ XTabGeneral::XTabGeneral(CView* enclosure, CBureaucrat* supervisor, int32_t widt
   // 10. The default grid: each field on its row at the field edge, its label
   // ending at the label edge, its preset pop-up at the pop-up edge.
   PlaceDefaultGrid();
+  // The direction label stands over its buttons, clear of the value rows'
+  // labels.
+  itsDirectionLabel->FitSizeToText(false, 0);
+  itsDirectionLabel->MoveTo(itsModeButtonLeft, itsRowTops[6], false);
 
   // 11. The round corners start checked, all corners alike.
   itsRoundCornersCheck->SetValue(1);
