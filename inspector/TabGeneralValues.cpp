@@ -468,7 +468,11 @@ bool XTabGeneral::ApplyValues(XElement* element, int32_t pointIndex) {
     changed |= Write(&e->RoundCorners_AllSame, choice == 0 ? 1 : 0);
   }
   const Corner record = CornerOf(e, choice);
-  const int32_t implied = itsCornerTypePopup->IsMenuCommandChecked(kCornerTypeZeroItem) ? 0 : kRoundCornerType;
+  // The pop-up tells a corner of type 0 from any other: a corner of
+  // another type keeps its own (only a corner turned from 0 takes 10).
+  const int32_t implied = itsCornerTypePopup->IsMenuCommandChecked(kCornerTypeZeroItem) ? 0
+                          : *record.type != 0                                        ? *record.type
+                                                                                     : kRoundCornerType;
   bool typeChanged = false;
   int32_t shownType = *record.type;
   if (!choiceChanged) {
