@@ -568,6 +568,7 @@ class XTabGeneral : public XElTab {
   void PlaceDefaultGrid();
   // What a layout shows in one row.
   struct RowSpec {
+    int32_t row;  // from 1
     XStringText* label;
     int32_t labelText;  // 0: the label keeps its text
     XLiveText* field;
@@ -578,7 +579,11 @@ class XTabGeneral : public XElTab {
     CPane* popup;  // the row's preset or mode pop-up, or null
     bool enable;   // the row's controls are enabled (or disabled)
   };
-  void ShowRow(int32_t row, const RowSpec& spec);
+  void ShowRow(const RowSpec& spec);
+  template <size_t N>
+  void ShowRows(const RowSpec (&rows)[N]) {
+    for (const RowSpec& r : rows) ShowRow(r);
+  }
   // A Base-Line sub-layout: the four rows from row 2 down.
   void ArrangeLineRows(const RowSpec (&rows)[4]);
   // Puts the values the new line form shows into its fields (from the

@@ -172,8 +172,8 @@ void XTabGeneral::ArrangeScreenObject() {}
 
 // One row
 
-void XTabGeneral::ShowRow(int32_t row, const RowSpec& spec) {
-  const int32_t top = itsRowTops[row - 1];
+void XTabGeneral::ShowRow(const RowSpec& spec) {
+  const int32_t top = itsRowTops[spec.row - 1];
   spec.field->PlaceWithButton(itsFieldLeft, top, true);
   spec.field->SetEnabled(spec.enable);
   spec.field->Show();
@@ -220,13 +220,15 @@ void XTabGeneral::ArrangeCircleRows(bool enable, bool placeArcs) {
   XElement* e = GetElement();
   itsBaseKindPopup->SetEnabled(enable);
   itsBaseKindPopup->Show();
-  ShowRow(1, {itsWidthLabel, 2, itsWidthText, nullptr, 3, true, 0, l, nullptr, enable});
-  ShowRow(2, {itsHeightLabel, 23, itsHeightText, itsWidthText, 24, true, 0, l, itsHeightLinkPopup, enable});
+  const RowSpec rows[] = {
+      {1, itsWidthLabel, 2, itsWidthText, nullptr, 3, true, 0, l, nullptr, enable},
+      {2, itsHeightLabel, 23, itsHeightText, itsWidthText, 24, true, 0, l, itsHeightLinkPopup, enable},
+      {3, itsRotationGradLabel, 0, itsRotationGradText, itsHeightText, 0, false, 0, 0, itsRotationGradPopup, enable},
+      {4, itsCenterXLabel, 27, itsCenterXText, itsRotationGradText, 28, false, 0, 0, nullptr, enable},
+      {5, itsCenterYLabel, 29, itsCenterYText, itsCenterXText, 30, false, 0, 0, nullptr, enable},
+  };
+  ShowRows(rows);
   LockIf(itsHeightText, e != nullptr && e->IsHeight == 0);
-  ShowRow(3, {itsRotationGradLabel, 0, itsRotationGradText, itsHeightText, 0, false, 0, 0, itsRotationGradPopup,
-              enable});
-  ShowRow(4, {itsCenterXLabel, 27, itsCenterXText, itsRotationGradText, 28, false, 0, 0, nullptr, enable});
-  ShowRow(5, {itsCenterYLabel, 29, itsCenterYText, itsCenterXText, 30, false, 0, 0, nullptr, enable});
   HideAll({itsWidthModePopup, itsHeightModePopup, itsCenterXModePopup, itsCenterYModePopup});
   if (!placeArcs) return;
   // The arc rows are placed and enabled first; the circle shows them now,
@@ -241,9 +243,12 @@ void XTabGeneral::ArrangeCircleRows(bool enable, bool placeArcs) {
 
 void XTabGeneral::ArrangeBaseCircle(bool enable) {
   ArrangeCircleRows(enable, true);
-  ShowRow(6, {itsStartArcLabel, 42, itsStartArcText, itsCenterYText, 43, false, 0, 0, itsStartArcPopup, enable});
-  ShowRow(7, {itsDeltaArcLabel, 44, itsDeltaArcText, itsStartArcText, 45, true, 0, kArcLengthLimit, itsDeltaArcPopup,
-              enable});
+  const RowSpec rows[] = {
+      {6, itsStartArcLabel, 42, itsStartArcText, itsCenterYText, 43, false, 0, 0, itsStartArcPopup, enable},
+      {7, itsDeltaArcLabel, 44, itsDeltaArcText, itsStartArcText, 45, true, 0, kArcLengthLimit, itsDeltaArcPopup,
+       enable},
+  };
+  ShowRows(rows);
   ShowDirection(itsDirectionLabel, itsForwardButton, itsReversedButton, enable, kCircleDirection);
   HideAll({itsCurveKindPopup, itsCurveKindPopup2, itsRotationGradPopup2, itsFreqText, itsFreqLabel, itsFreqLabel2,
            itsFreqPopup, itsRatioText, itsRatioLabel, itsRatioPopup, itsLineDefinedAsLabel, itsLineDefinedAsPopup});
@@ -269,9 +274,12 @@ void XTabGeneral::ArrangeBaseSquare() {
   itsDeltaTPopup->MoveTo(itsPopupLeft, itsRowTops[6] + itsPopupTop, true);
   XLiveText* last = nullptr;
   if (itsSquareAngularButton->GetValue() != 0) {
-    ShowRow(6, {itsStartArcLabel, 42, itsStartArcText, itsCenterYText, 43, false, 0, 0, itsStartArcPopup, true});
-    ShowRow(7, {itsDeltaArcLabel, 44, itsDeltaArcText, itsStartArcText, 45, true, 0, kArcLengthLimit,
-                itsDeltaArcPopup, true});
+    const RowSpec rows[] = {
+        {6, itsStartArcLabel, 42, itsStartArcText, itsCenterYText, 43, false, 0, 0, itsStartArcPopup, true},
+        {7, itsDeltaArcLabel, 44, itsDeltaArcText, itsStartArcText, 45, true, 0, kArcLengthLimit, itsDeltaArcPopup,
+         true},
+    };
+    ShowRows(rows);
     HideRangeControls(true, true, false, false);
     last = itsDeltaArcText;
   } else {
@@ -362,16 +370,18 @@ void XTabGeneral::ArrangeBasePath() {
   XElement* e = GetElement();
   itsBaseKindPopup->SetEnabled(true);
   itsBaseKindPopup->Show();
-  ShowRow(1, {itsWidthLabel, 2, itsWidthText, nullptr, 3, true, 0, l, itsWidthModePopup, true});
+  const RowSpec rows[] = {
+      {1, itsWidthLabel, 2, itsWidthText, nullptr, 3, true, 0, l, itsWidthModePopup, true},
+      {2, itsHeightLabel, 23, itsHeightText, itsWidthText, 24, true, 0, l, itsHeightModePopup, true},
+      {3, itsRotationGradLabel, 0, itsRotationGradText, itsHeightText, 0, false, 0, 0, itsRotationGradPopup, true},
+      {4, itsCenterXLabel, 27, itsCenterXText, itsRotationGradText, 28, false, 0, 0, nullptr, true},
+      {5, itsCenterYLabel, 29, itsCenterYText, itsCenterXText, 30, false, 0, 0, nullptr, true},
+      {6, itsStartTLabel, 0, itsStartTText, itsCenterYText, 0, false, 0, 0, itsStartTPopup, true},
+      {7, itsDeltaTLabel, 0, itsDeltaTText, itsStartTText, 0, false, 0, 0, itsDeltaTPopup, true},
+  };
+  ShowRows(rows);
   LockIf(itsWidthText, e != nullptr && e->IsOriginalWidth != 0);
-  ShowRow(2, {itsHeightLabel, 23, itsHeightText, itsWidthText, 24, true, 0, l, itsHeightModePopup, true});
   LockIf(itsHeightText, e != nullptr && e->IsOriginalHeight != 0);
-  ShowRow(3, {itsRotationGradLabel, 0, itsRotationGradText, itsHeightText, 0, false, 0, 0, itsRotationGradPopup,
-              true});
-  ShowRow(4, {itsCenterXLabel, 27, itsCenterXText, itsRotationGradText, 28, false, 0, 0, nullptr, true});
-  ShowRow(5, {itsCenterYLabel, 29, itsCenterYText, itsCenterXText, 30, false, 0, 0, nullptr, true});
-  ShowRow(6, {itsStartTLabel, 0, itsStartTText, itsCenterYText, 0, false, 0, 0, itsStartTPopup, true});
-  ShowRow(7, {itsDeltaTLabel, 0, itsDeltaTText, itsStartTText, 0, false, 0, 0, itsDeltaTPopup, true});
   HideAll({itsHeightLinkPopup, itsCenterXModePopup, itsCenterYModePopup});
   if (e != nullptr && e->IsBasePath()) {
     TitleReferenceItem(itsWidthModePopup, kWidthOriginalItem, e->GetReferenceWidth());
@@ -442,7 +452,8 @@ void XTabGeneral::ArrangeLineRows(const RowSpec (&rows)[4]) {
     RowSpec spec = rows[i];
     // Each field after the field of the row above; the row-2 field stays.
     spec.after = i == 0 ? nullptr : rows[i - 1].field;
-    ShowRow(i + 2, spec);
+    spec.row = i + 2;
+    ShowRow(spec);
   }
 }
 
@@ -450,15 +461,15 @@ void XTabGeneral::ArrangeLineForm(int32_t item) {
   const double l = kCoordinateLimit;
   auto rowOf = [&](LineRow kind) -> RowSpec {
     switch (kind) {
-      case LineRow::kLength: return {itsWidthLabel, 33, itsWidthText, nullptr, 34, true, 0, l, nullptr, true};
+      case LineRow::kLength: return {0, itsWidthLabel, 33, itsWidthText, nullptr, 34, true, 0, l, nullptr, true};
       case LineRow::kAngle:
-        return {itsRotationGradLabel, 0, itsRotationGradText, nullptr, 0, false, 0, 0, itsRotationGradPopup2, true};
-      case LineRow::kStartX: return {itsStartXLabel, 35, itsStartXText, nullptr, 36, true, -l, l, nullptr, true};
-      case LineRow::kStartY: return {itsStartYLabel, 37, itsStartYText, nullptr, 38, true, -l, l, nullptr, true};
-      case LineRow::kEndX: return {itsEndXLabel, 49, itsEndXText, nullptr, 50, true, -l, l, nullptr, true};
-      case LineRow::kEndY: return {itsEndYLabel, 51, itsEndYText, nullptr, 52, true, -l, l, nullptr, true};
-      case LineRow::kCenterX: return {itsCenterXLabel, 27, itsCenterXText, nullptr, 28, true, -l, l, nullptr, true};
-      case LineRow::kCenterY: return {itsCenterYLabel, 29, itsCenterYText, nullptr, 30, true, -l, l, nullptr, true};
+        return {0, itsRotationGradLabel, 0, itsRotationGradText, nullptr, 0, false, 0, 0, itsRotationGradPopup2, true};
+      case LineRow::kStartX: return {0, itsStartXLabel, 35, itsStartXText, nullptr, 36, true, -l, l, nullptr, true};
+      case LineRow::kStartY: return {0, itsStartYLabel, 37, itsStartYText, nullptr, 38, true, -l, l, nullptr, true};
+      case LineRow::kEndX: return {0, itsEndXLabel, 49, itsEndXText, nullptr, 50, true, -l, l, nullptr, true};
+      case LineRow::kEndY: return {0, itsEndYLabel, 51, itsEndYText, nullptr, 52, true, -l, l, nullptr, true};
+      case LineRow::kCenterX: return {0, itsCenterXLabel, 27, itsCenterXText, nullptr, 28, true, -l, l, nullptr, true};
+      case LineRow::kCenterY: return {0, itsCenterYLabel, 29, itsCenterYText, nullptr, 30, true, -l, l, nullptr, true};
     }
     return {};
   };
