@@ -1114,10 +1114,12 @@ void XTabGeneral::ShowPathRange(XElement* element, int32_t pointIndex, int32_t e
   auto* base = dynamic_cast<XBase*>(element);
   if (base == nullptr || !element->IsBasePath() || !base->HasMoreBasePointsThan(0)) {
     itsTRangeCheck->SetValue(0);
+    itsShownPathClosed = -1;
     return;
   }
   ShowPositionAndSize(element);
   itsTRangeCheck->SetValue(base->IsBasePathClosed() ? 1 : 0);
+  itsShownPathClosed = itsTRangeCheck->GetValue();
   if (XPathPane* pane = gPathDirector != nullptr ? gPathDirector->itsPathPane : nullptr)
     pane->RefreshFromSelection(element, pointIndex, extra);
 }

@@ -125,6 +125,10 @@ class XTabGeneral : public XElTab {
   virtual void ArrangeLineByEndPoints();
   virtual void ArrangeBaseSquare();
   virtual void ArrangeBasePath();
+  // Every control enabled, shown and on its default grid, as the
+  // constructor leaves the tab before any layout (a field's attached
+  // button only where the field shows it).
+  void ShowDefaultGrid();
   // The other families' layouts. Their rows come with each family's own
   // layout work; until then they leave the controls as they stand.
   virtual void ArrangeBaseSpiral();
@@ -560,6 +564,11 @@ class XTabGeneral : public XElTab {
   // Which round corner the corner fields show: 0 all alike, 1 top right,
   // 2 top left, 3 bottom left, 4 bottom right.
   int32_t itsCornerChoice = 0;
+  // The closed state of a free path as the closed-path switch last showed
+  // it (-1 before any): the switch is the user's only while it still says
+  // that; a path closed or opened elsewhere (the path tool's close) keeps
+  // its new state.
+  int32_t itsShownPathClosed = -1;
 
   CDocument* itsInspectedDocument = nullptr;
 
@@ -603,6 +612,9 @@ class XTabGeneral : public XElTab {
   void LimitPathLength(const XElement* element);
   // The rows shared by the Base-Circle and the Base-Square layouts.
   void ArrangeCircleRows(bool enable, bool placeArcs);
+  // The closed-path switch follows a path closed or opened elsewhere since
+  // it was shown, unless the user has changed it.
+  void FollowPathClosedElsewhere(XElement* element);
   // Shows the values of the corner record in the corner fields.
   void ShowCornerRecord(int32_t type, double width, double height, double comp, double angle);
   // The fields' display units and decimals, last in every show.

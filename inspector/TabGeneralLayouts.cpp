@@ -2,7 +2,9 @@
 // and the base curves' layouts (circle, line and its four forms, square,
 // free path). A layout shows, enables and places the controls its kind
 // uses, chains their fields for tabbing down the rows and hides the rest.
+#include <algorithm>
 #include <initializer_list>
+#include <vector>
 
 #include "elements/Element.h"
 #include "elements/ElementKinds.h"
@@ -12,6 +14,7 @@
 #include "inspector/LiveText.h"
 #include "inspector/TabGeneral.h"
 #include "widgets/CheckBox.h"
+#include "widgets/DialogTextWButton.h"
 #include "widgets/IconTextButton.h"
 #include "widgets/PopupPanes.h"
 #include "widgets/StringText.h"
@@ -169,6 +172,23 @@ void XTabGeneral::ArrangeSupCurveBetweenBases() {}
 void XTabGeneral::ArrangeLineSet() {}
 void XTabGeneral::ArrangeRefractionFont() {}
 void XTabGeneral::ArrangeScreenObject() {}
+
+void XTabGeneral::ShowDefaultGrid() {
+  PlaceDefaultGrid();
+  SetEnabledAll(true);
+  SetDrawsEnabledAll(0);
+  CPtrArray<CView>* views = GetSubviews();
+  if (views == nullptr) return;
+  std::vector<CPane*> hiddenButtons;
+  for (int32_t i = 1; i <= views->GetCount(); ++i)
+    if (auto* f = dynamic_cast<XDialogTextWButton*>(views->GetItem(i)); f != nullptr && !f->ShowsButton())
+      hiddenButtons.push_back(f->GetAttachedButton());
+  for (int32_t i = 1; i <= views->GetCount(); ++i) {
+    auto* p = dynamic_cast<CPane*>(views->GetItem(i));
+    if (p != nullptr && std::find(hiddenButtons.begin(), hiddenButtons.end(), p) == hiddenButtons.end()) p->Show();
+  }
+  itsTextStringField->UpdateNativeVisibility();
+}
 
 // One row
 

@@ -362,12 +362,23 @@ bool XTabGeneral::ApplyScreenValues(XElement*) { return false; }
 
 // Applying
 
+void XTabGeneral::FollowPathClosedElsewhere(XElement* e) {
+  auto* path = dynamic_cast<XBase*>(e);
+  if (path == nullptr || !e->IsBasePath() || itsShownPathClosed < 0) return;
+  if (itsTRangeCheck->GetValue() != itsShownPathClosed) return;  // the user's change
+  const int32_t now = path->IsBasePathClosed() ? 1 : 0;
+  if (now == itsShownPathClosed) return;
+  itsTRangeCheck->SetValue(now);
+  itsShownPathClosed = now;
+}
+
 bool XTabGeneral::ApplyValues(XElement* element, int32_t pointIndex) {
   XElement* e = element;
   if (e == nullptr) return false;
   bool changed = false;
   // The closing update of a free path re-shows the geometry it changed;
   // the geometry fields are then not read.
+  FollowPathClosedElsewhere(e);
   const int32_t closing = ApplyPathRange(e, pointIndex);
   const bool geometryRead = closing != 1;
   changed |= closing == 1;
