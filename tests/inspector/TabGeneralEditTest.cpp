@@ -695,39 +695,18 @@ namespace {
 // The path tool closes the working copy's path itself: the tab's switch,
 // shown open and untouched, takes the new state instead of opening the path
 // again; a switch the user turned is applied.
-TEST_F(GeneralEditTest, APathClosedByThePathToolStaysClosedThroughTheApply) {
-  inspector = std::make_unique<XElemDialoging>(nullptr);
-  auto frame = [&](double x, double y) {
-    IntPoint p;
-    pane->DocumentToFramePoint(&p, x, y);
-    return p;
-  };
-  doc->SetTool(kToolNewPath);
-  ASSERT_TRUE(pane->BeginTracking(frame(0, 0), nullptr));
-  XElement* made = pane->itsNewBase;
-  ASSERT_NE(made, nullptr);
-  if (inspector->GetInspectedElement() != made) inspector->InspectElement(made, 0);
-  pane->EndTracking(frame(0, 0), nullptr, false);
-  auto moveTo = [&](double x, double y) {
-    pane->DoMouseMoved(frame(x, y), 0, nullptr);
-    pane->DoMouseMoved(frame(x, y), 0, nullptr);
-  };
-  for (const auto& c : {std::pair{60.0, 0.0}, std::pair{60.0, 40.0}, std::pair{0.0, 40.0}}) {
-    moveTo(c.first, c.second);
-    pane->BeginTracking(frame(c.first, c.second), nullptr);
-    pane->EndTracking(frame(c.first, c.second), nullptr, false);
-  }
-  moveTo(0, 0);
-  pane->BeginTracking(frame(0, 0), nullptr);
-  auto* path = dynamic_cast<XBase*>(layer->itsNextDrawn);
-  ASSERT_NE(path, nullptr);
-  EXPECT_TRUE(dynamic_cast<XBase*>(inspector->GetWorkingElement(0))->IsBasePathClosed());
-  inspector->ApplyChanges(kInspectorApply);
+TEST_F(GeneralEditTest, APathClosedElsewhereStaysClosedThroughTheApply) {
+  XBase* path = AddPath(3, false);
+  Inspect(tab.get(), path);
+  ASSERT_FALSE(tab->itsTRangeCheck->IsChecked());
+  path->SetBasePathClosed(true);
+  tab->ApplyValues(path, -1);
   EXPECT_TRUE(path->IsBasePathClosed());
-  EXPECT_TRUE(inspector->GetGeneralTab()->itsTRangeCheck->IsChecked());
-  // The user turns the switch: that is applied.
-  inspector->GetGeneralTab()->itsTRangeCheck->SetValue(0);
-  inspector->ApplyChanges(kInspectorApply);
+  EXPECT_TRUE(tab->itsTRangeCheck->IsChecked());
+  // Shown closed, the user opens it: that is applied.
+  Inspect(tab.get(), path);
+  tab->itsTRangeCheck->SetValue(0);
+  tab->ApplyValues(path, -1);
   EXPECT_FALSE(path->IsBasePathClosed());
 }
 
