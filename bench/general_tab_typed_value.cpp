@@ -1,7 +1,9 @@
 // Speed of a width typed into the General tab and committed (402: the
 // tab's apply, the document's change with its undo record, the base circle
 // and the rosette on it recalculated, the tab shown again, the element's
-// layer redrawn) on a base circle under a rosette of 100,000 segments.
+// layer redrawn) on a base circle under a rosette of 100,000 segments (the
+// engine ends one curve at 16,000 segments: seven rosettes of 14,288 each,
+// their loops a little apart, make it).
 //
 // Anchor, the same change through the document's and the engine's calls
 // alone: BeginChange, RecordUndoForElement, the width written into the
@@ -48,8 +50,9 @@ namespace {
 constexpr double kPage = 600;
 constexpr double kRadius = 150;
 constexpr int32_t kWindow = 400;
-// 100,000 segments: the curve kind makes four per loop.
-constexpr int32_t kFreq = 25000;
+// 7 x 3,572 loops, four segments each: 100,016 segments.
+constexpr int32_t kRosettes = 7;
+constexpr int32_t kFreq = 3572;
 
 class BenchApp : public CApplication {
  public:
@@ -84,20 +87,27 @@ struct World {
     base->Width = base->Height = 2 * kRadius;
     base->IsHeight = 0;
     base->itsCanvas = canvas;
-    rosette = new XCurve();
-    rosette->AttachToAncestor(base, nullptr);
-    rosette->SetKindCode(kKindCurveCycl);
-    rosette->Freq = kFreq;
-    rosette->RastX = rosette->RastY = 12;
-    rosette->itsPaintStyle->itsThickness = 0.3;
-    rosette->itsPaintStyle->itsPaintType = kPaintStroke;
-    rosette->itsCanvas = canvas;
     layer->itsNextDrawn = base;
-    base->itsNextDrawn = rosette;
-    rosette->itsNextDrawn = nullptr;
+    XElement* last = base;
+    for (int32_t i = 0; i < kRosettes; ++i) {
+      auto* rosette = new XCurve();
+      rosette->AttachToAncestor(base, nullptr);
+      rosette->SetKindCode(kKindCurveCycl);
+      rosette->Freq = kFreq;
+      rosette->RastX = rosette->RastY = 12 + i;
+      rosette->itsPaintStyle->itsThickness = 0.3;
+      rosette->itsPaintStyle->itsPaintType = kPaintStroke;
+      rosette->itsCanvas = canvas;
+      last->itsNextDrawn = rosette;
+      last = rosette;
+      rosettes.push_back(rosette);
+    }
+    last->itsNextDrawn = nullptr;
     base->RecalcCurveItself(base, 1, false);
-    rosette->MarkForRecalc();
-    rosette->UpdateIfNeeded(false);
+    for (XCurve* rosette : rosettes) {
+      rosette->MarkForRecalc();
+      rosette->UpdateIfNeeded(false);
+    }
     inspector = std::make_unique<XElemDialoging>(nullptr);
     inspector->InspectElement(base, 0);
   }
@@ -132,9 +142,14 @@ struct World {
     doc->EndChange(kChangeRefreshAfterWork, token);
     WaitForJobs();
   }
+  // Every segment of every path of the rosette.
   int64_t Segments() const {
-    const SplinePoints* path = rosette->itsSplines.head != nullptr ? rosette->itsSplines.head->itsFirstPath : nullptr;
-    return path != nullptr ? path->GetSegmentCount(0) : 0;
+    int64_t n = 0;
+    for (const XCurve* rosette : rosettes)
+      for (const CompoundSplineObject* c = rosette->itsSplines.head; c != nullptr; c = c->itsNext)
+        for (const SplinePoints* path = c->itsFirstPath; path != nullptr; path = path->itsNext)
+          n += path->GetSegmentCount(0);
+    return n;
   }
 
   host::headless::HeadlessPlatform platform;
@@ -144,7 +159,7 @@ struct World {
   XGPane* canvas = nullptr;
   XGodFather* layer = nullptr;
   XBase* base = nullptr;
-  XCurve* rosette = nullptr;
+  std::vector<XCurve*> rosettes;
   std::unique_ptr<XElemDialoging> inspector;
   int64_t ours = 0, anchors = 0;
 };
