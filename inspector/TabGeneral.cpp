@@ -695,10 +695,12 @@ XTabGeneral::XTabGeneral(CView* enclosure, CBureaucrat* supervisor, int32_t widt
   // 10. The default grid: each field on its row at the field edge, its label
   // ending at the label edge, its preset pop-up at the pop-up edge.
   PlaceDefaultGrid();
-  // The direction label stands over its buttons, clear of the value rows'
-  // labels.
+  // The direction label stands beside its buttons and the closed-path
+  // switch in the left column, both clear of the value rows (a free path's
+  // start and length take rows 6 and 7).
   itsDirectionLabel->FitSizeToText(false, 0);
-  itsDirectionLabel->MoveTo(itsModeButtonLeft, itsRowTops[6], false);
+  itsDirectionLabel->MoveTo(itsModeButtonLeft3 + GetSmallGapH(cs), itsRowTops[6], false);
+  itsTRangeCheck->MoveTo(itsModeButtonLeft, itsRowTops[5], false);
 
   // 11. The round corners start checked, all corners alike.
   itsRoundCornersCheck->SetValue(1);

@@ -6,8 +6,9 @@
 // on the radius 75 and none left on the old one, its ink per 8 x 8 tile
 // within 5 % of pdftoppm's rendering of the document's PDF export; the
 // saved file's "%Width:" is 150; Control+Z in the document window gives the
-// file back byte for byte. Captures stay in the working folder. Skipped
-// without a display.
+// file back byte for byte. The same for the start of a free path typed
+// into its layout. Captures stay in the working folder. Skipped without a
+// display.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -28,6 +29,7 @@
 #include "output/ExportDispatch.h"
 #include "tests/inspector/gui/ProgramRosette.h"
 #include "tests/support/PdfFixture.h"
+#include "widgets/CheckBox.h"
 
 namespace {
 
@@ -303,6 +305,99 @@ void TypedWidthScript() {
   const std::string a = FileBytes(before), z = FileBytes(undone);
   Check(!a.empty() && a == z, "the file after the undo is the file before, byte for byte");
   gScriptEnded = true;
+}
+
+// The values written under the key in the file.
+std::set<double> ValuesIn(const std::string& text, const std::string& key) {
+  std::set<double> values;
+  for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + key.size()))
+    values.insert(std::strtod(text.c_str() + at + key.size(), nullptr));
+  return values;
+}
+
+// A free path beside the rosette (made by the document as its path tool
+// starts one, three more points appended): a double click on it, 20 typed
+// into the start of its used part: the used part keeps ending at the path's
+// end (length 80), one undo step, the file's "%StartT:" 20 and "%DeltaT:"
+// 80; Control+Z gives the file back byte for byte.
+void PathStartScript() {
+  Window w;
+  w.name = "program_general_tab_path";
+  if (!OpenWindow(&w)) return;
+  XElemDialoging* inspector = gElementInspector;
+  if (!Check(inspector != nullptr, "the program made the inspector")) return;
+  CWindow* inspectorWindow = inspector->GetWindow();
+  inspectorWindow->MoveWindowTo(10, 600);
+  const double corners[4][2] = {{-120, -80}, {-120, 80}, {120, 80}, {120, -80}};
+  auto* path = dynamic_cast<XBase*>(w.doc->CreateBaseInRect(16, corners[0][0], corners[0][1]));
+  if (!Check(path != nullptr, "the document made a free path")) return;
+  {
+    const int32_t state = w.doc->BeginChange();
+    for (int i = 1; i < 4; ++i) path->AppendBasePoint(corners[i]);
+    path->UpdateBasePathLengths();
+    path->UpdateBasePathBounds();
+    BlackPen(path, 1);
+    path->StartT = 0, path->DeltaT = 100;
+    path->MarkForRecalc();
+    w.doc->EndChange(kChangeRefreshChanged, state);
+  }
+  Until([&] { return !w.doc->IsRecalcJobBusy() && path->NeedsRecalc == 0; });
+  const std::string before = gDir + "/path_before.spl";
+  Check(Save(w.doc, before), "the document was written before the change");
+
+  w.doc->SetTool(kToolSelect);
+  bool inspected = false;
+  for (int attempt = 0; attempt < 3 && !inspected; ++attempt)
+    inspected = RunWhilePumping(ClickAt(w.doc->GetWindow(), w.Pixel(-120, 0), 2), [&] {
+      return inspector->GetInspectedElement() == path && Shown(inspectorWindow);
+    });
+  if (!Check(inspected, "the double click inspected the free path")) return;
+  XTabGeneral* tab = inspector->GetGeneralTab();
+  XLiveText* start = tab->itsStartTText;
+  int32_t h = 0, v = 0;
+  start->GetPosition(&h, &v);
+  Check(start->IsShownOnScreen() && h == tab->itsFieldLeft && v == tab->itsRowTops[5] &&
+            tab->itsTRangeCheck->IsVisible(),
+        "the path's layout shows its start in row 6 and the closed-path switch");
+  auto undoCount = [&] { return w.doc->itsUndoStack != nullptr ? w.doc->itsUndoStack->GetCount() : 0; };
+  const int32_t undoBefore = undoCount();
+  if (!Check(RunWhilePumping(ClickAt(inspectorWindow, CentreOf(start)), [&] { return HasKeyboard(start); }),
+             "the click gave the start field the keyboard"))
+    return;
+  if (!Check(RunWhilePumping(Type(inspectorWindow, "20"), [&] { return FieldText(start).rfind("20", 0) == 0; }),
+             "20 typed into the start field (it reads \"" + FieldText(start) + "\")"))
+    return;
+  if (!Check(RunWhilePumping({"xdotool", "key", "Return"},
+                             [&] { return path->StartT == 20 && !w.doc->IsRecalcJobBusy(); }),
+             "Return committed the start"))
+    return;
+  Check(path->DeltaT == 80, "the used part still ends at the path's end: length " + std::to_string(path->DeltaT));
+  Check(undoCount() == undoBefore + 1, "one undo step");
+  inspectorWindow->DisplayWindow(false);
+  for (int i = 0; i < 50; ++i) host::GetPlatform()->DispatchPending();
+  testsupport::Capture(Host(inspectorWindow)->GetXWindowId(), w.name + "_inspector.png");
+  const std::string after = gDir + "/path_after.spl";
+  Check(Save(w.doc, after), "the document was written after the change");
+  const std::string text = FileBytes(after);
+  Check(ValuesIn(text, "%StartT:").count(20) == 1 && ValuesIn(text, "%DeltaT:").count(80) == 1,
+        "the saved file's start is 20 and its length 80");
+  const std::string id = std::to_string(Host(w.doc->GetWindow())->GetXWindowId());
+  const int32_t n = undoCount();
+  Check(RunWhilePumping({"xdotool", "windowactivate", "--sync", id, "key", "ctrl+z"},
+                        [&] { return undoCount() == n - 1 && path->StartT == 0; }),
+        "Control+Z gave the path its start back");
+  Until([&] { return !w.doc->IsRecalcJobBusy(); });
+  const std::string undone = gDir + "/path_undone.spl";
+  Check(Save(w.doc, undone), "the document was written after the undo");
+  Check(FileBytes(before) == FileBytes(undone), "the file after the undo is the file before, byte for byte");
+  gScriptEnded = true;
+}
+
+TEST(ProgramGeneralTabWindow, AStartTypedIntoTheFreePathsLayoutCommitsOnceAndUndoRestoresIt) {
+  if (!HaveDisplay()) GTEST_SKIP() << "no display";
+  testsupport::TempDir dir;
+  gDir = dir.Path().string();
+  EXPECT_EXIT(std::exit(RunProgram(gDir, true, PathStartScript)), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ProgramGeneralTabWindow, AWidthTypedIntoTheCirclesLayoutCommitsOnceAndUndoRestoresIt) {
