@@ -569,6 +569,10 @@ class XTabGeneral : public XElTab {
   // that; a path closed or opened elsewhere (the path tool's close) keeps
   // its new state.
   int32_t itsShownPathClosed = -1;
+  // The centre the position rows last showed: a free path's centre follows
+  // its points (the path tool moves them), so an untouched centre field
+  // keeps the centre the points give.
+  double itsShownCenterX = 0, itsShownCenterY = 0;
 
   CDocument* itsInspectedDocument = nullptr;
 

@@ -296,6 +296,8 @@ void XTabGeneral::ShowPositionAndSize(XElement* e) {
   if (e == nullptr) return;
   itsCenterXText->SetValue(true, e->CenterX);
   itsCenterYText->SetValue(true, e->CenterY);
+  itsShownCenterX = e->CenterX;
+  itsShownCenterY = e->CenterY;
   if (HasReferenceCentre(e)) {
     TitleReferenceItem(itsCenterXModePopup, kCenterXOriginalItem, e->GetReferenceCenterX());
     itsCenterXModePopup->SelectItemByCommand(e->IsOriginalCenterX == 1 ? kCenterXOriginalItem : kCenterXOwnItem);
@@ -399,8 +401,16 @@ bool XTabGeneral::ApplyValues(XElement* element, int32_t pointIndex) {
   }
   if (geometryRead) {
     const bool imageCentre = e->IsImageGroup() || e->IsImageMerge();
-    const double x = imageCentre && e->IsOriginalCenterX != 0 ? e->GetReferenceCenterX() : Read(itsCenterXText);
-    const double y = imageCentre && e->IsOriginalCenterY != 0 ? e->GetReferenceCenterY() : Read(itsCenterYText);
+    // A free path's centre moved with its points since it was shown stays
+    // unless the field was edited.
+    auto centre = [&](XLiveText* f, double shown, double stored) {
+      const double typed = Read(f);
+      return basePath && !Differs(typed, shown) ? stored : typed;
+    };
+    const double x = imageCentre && e->IsOriginalCenterX != 0 ? e->GetReferenceCenterX()
+                                                               : centre(itsCenterXText, itsShownCenterX, e->CenterX);
+    const double y = imageCentre && e->IsOriginalCenterY != 0 ? e->GetReferenceCenterY()
+                                                               : centre(itsCenterYText, itsShownCenterY, e->CenterY);
     const bool moved = Write(&e->CenterX, x) | Write(&e->CenterY, y);
     changed |= moved;
     pathChanged |= moved && basePath;

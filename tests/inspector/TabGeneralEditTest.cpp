@@ -692,6 +692,21 @@ TEST_F(GeneralEditTest, TheSquareShowsItsPositionRowsByTheAngularButton) {
 
 namespace {
 
+// The path tool moves a free path's points, and its centre with them: the
+// untouched centre field keeps that centre; a centre typed is applied.
+TEST_F(GeneralEditTest, AFreePathsCentreMovedWithItsPointsIsKeptUnlessTyped) {
+  XBase* path = AddPath(3, false);
+  Inspect(tab.get(), path);
+  const double shown = Shown(tab->itsCenterXText);
+  path->CenterX = shown + 33;
+  tab->ApplyValues(path, -1);
+  EXPECT_EQ(path->CenterX, shown + 33);
+  Inspect(tab.get(), path);
+  tab->itsCenterXText->SetValue(true, 50);
+  tab->ApplyValues(path, -1);
+  EXPECT_EQ(path->CenterX, 50);
+}
+
 // The path tool closes the working copy's path itself: the tab's switch,
 // shown open and untouched, takes the new state instead of opening the path
 // again; a switch the user turned is applied.
