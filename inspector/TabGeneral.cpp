@@ -53,8 +53,6 @@ constexpr int32_t kTextStringWidth = 120;
 constexpr int32_t kFontButtonWidth = 150;
 constexpr int32_t kFontWellSize = 20;
 constexpr int32_t kSymbolSize = 16;
-// A line's coordinates and its length stay within these.
-constexpr double kLineCoordinateLimit = 16384;
 // The font-size field's commands: edited, live.
 constexpr CommandNumber kFontSizeCommand = 1090;
 constexpr CommandNumber kFontSizeLiveCommand = 1091;

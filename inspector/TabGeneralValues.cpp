@@ -411,7 +411,9 @@ bool XTabGeneral::ApplyValues(XElement* element, int32_t pointIndex) {
                                                                : centre(itsCenterXText, itsShownCenterX, e->CenterX);
     const double y = imageCentre && e->IsOriginalCenterY != 0 ? e->GetReferenceCenterY()
                                                                : centre(itsCenterYText, itsShownCenterY, e->CenterY);
-    const bool moved = Write(&e->CenterX, x) | Write(&e->CenterY, y);
+    const bool movedX = Write(&e->CenterX, x);
+    const bool movedY = Write(&e->CenterY, y);
+    const bool moved = movedX || movedY;
     changed |= moved;
     pathChanged |= moved && basePath;
   }
