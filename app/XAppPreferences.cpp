@@ -38,6 +38,7 @@
 #include "inspector/PathPane.h"
 #include "inspector/SetkaChanger.h"
 #include "inspector/SetkaTabs.h"
+#include "inspector/TabGeneral.h"
 #include "output/ExportServices.h"
 #include "output/PathOutput.h"
 #include "colourui/ColorMixerDirector.h"
@@ -258,6 +259,7 @@ void XApp::HandSettingsToParts(const AppSettings& s) {
   docwindow::SetRememberWindowsSize(s.RememberWindowsSize != 0);
   setka_changer::SetChangerDecimals(s.Digits);
   SetSetkaTabUnits(s.Units, s.StrokeUnits);
+  XTabGeneral::SetLengthFormat(s.Units, s.Digits);
   if (gFloatingHelper != nullptr) gFloatingHelper->SetLengthFormat(s.Units, s.Digits);
   SetPathPaneFormat(s.Units, s.Digits);
 }

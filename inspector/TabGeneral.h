@@ -59,6 +59,42 @@ enum : int32_t {
   kCornerTypeZeroItem = 14201,
   kCornerTypeOtherItem = 14202,
   kCornerAllItem = 14220,
+  kCornerTopRightItem = 14221,
+  kCornerTopLeftItem = 14222,
+  kCornerBottomLeftItem = 14223,
+  kCornerBottomRightItem = 14224,
+  // The second offset base follows the first or has its own value; then
+  // the second base's and the first base's types 0, 1 (lengths) and 2 (a
+  // percentage).
+  kOffsetBase2FollowsItem = 432,
+  kOffsetBase2OwnItem = 433,
+  kOffsetBase2Type0Item = 434,
+  kOffsetBase2Type1Item = 435,
+  kOffsetBase2Type2Item = 436,
+  kOffsetBase1Type0Item = 437,
+  kOffsetBase1Type1Item = 438,
+  kOffsetBase1Type2Item = 439,
+  // The end shifts of an offset curve follow the shift or are their own.
+  kSdvYEndFollowsItem = 970,
+  kSdvYEndOwnItem = 971,
+  kSdvXEndFollowsItem = 973,
+  kSdvXEndOwnItem = 974,
+};
+
+// The commands of the tab's controls.
+enum : int32_t {
+  kForwardCommand = 416,
+  kReversedCommand = 417,
+  kOffsetBase1Command = 431,
+  kWidthCommand = 442,
+  kStartTCommand = 463,
+  kStartTPresetCommand = 464,
+  kStartTLiveCommand = 465,
+  kClosedPathCommand = 702,
+  kSdvYCommand = 972,
+  kSdvXCommand = 975,
+  kSquareAngularCommand = 14210,
+  kSquareLinearCommand = 14211,
 };
 
 // The standard control rows of the tab.
@@ -71,22 +107,86 @@ class XTabGeneral : public XElTab {
                  int32_t horizontalSizing, int32_t verticalSizing);
   ~XTabGeneral() override;
 
-  // Fills the fields from the element (none: fixed defaults).
-  virtual void ShowAllValues(XElement* element, CDocument* document, int32_t setkaIndex);
+  // Fills the fields from the element (none: fixed defaults). pointIndex is
+  // the inspector's selected path point (-1: none), which the path range
+  // hands on to the path point editor.
+  virtual void ShowAllValues(XElement* element, CDocument* document, int32_t pointIndex);
   // Writes every field that differs from the element's value into it;
   // answers whether anything changed.
-  virtual bool ApplyValues(XElement* element, int32_t setkaIndex);
+  virtual bool ApplyValues(XElement* element, int32_t pointIndex);
+  // The tab's commands: most adjust the tab's own controls and then ask the
+  // inspector to apply (402; 401 for the live path start); the ones the
+  // tab does not name go to the inspector unchanged, its answer returned.
   bool DoCommand(CommandNumber command, void* argument = nullptr) override;
 
-  // Chooses the layout of the inspected kind (so far the Base-Line's; the
-  // other kinds keep the controls as they stand).
+  // Enables the tab for the inspected element, chooses the layout of its
+  // kind (none for a kind without one: the controls keep the previous
+  // layout) and sets the mode buttons.
   void ArrangeForElement() override;
-  // The Base-Line layout and its four sub-layouts, one per line form.
+  // The base curves' layouts: the Base-Circle's (enable false: the layout
+  // with nothing inspected), the Base-Line's and its four sub-layouts, one
+  // per line form, the Base-Square's and the Base-Path's.
+  virtual void ArrangeBaseCircle(bool enable);
   virtual void ArrangeBaseLine();
   virtual void ArrangeLineByStartPoint();
   virtual void ArrangeLineByEndPoint();
   virtual void ArrangeLineByCenter();
   virtual void ArrangeLineByEndPoints();
+  virtual void ArrangeBaseSquare();
+  virtual void ArrangeBasePath();
+  // Every control enabled, shown and on its default grid, as the
+  // constructor leaves the tab before any layout (a field's attached
+  // button only where the field shows it).
+  void ShowDefaultGrid();
+  // The other families' layouts. Their rows come with each family's own
+  // layout work; until then they leave the controls as they stand.
+  virtual void ArrangeBaseSpiral();
+  virtual void ArrangeBaseSpline();
+  virtual void ArrangeCut();
+  virtual void ArrangeFrame3Cut();
+  virtual void ArrangeTriangleCut();
+  virtual void ArrangeLineCut();
+  virtual void ArrangeGroup();
+  virtual void ArrangeImage();
+  virtual void ArrangeImageGroup();
+  virtual void ArrangeImageMerge();
+  virtual void ArrangeText();
+  virtual void ArrangeTextOnCurve();
+  virtual void ArrangeTextOnCurveBetweenBases();
+  virtual void ArrangeCurveOnBase();
+  virtual void ArrangeCurveOnBaseWithRastX();
+  virtual void ArrangeOffsetCurve();
+  virtual void ArrangePolygonCurve();
+  virtual void ArrangeCurveBetweenBases();
+  virtual void ArrangeCurveBetweenBasesWithRastX();
+  virtual void ArrangeSupCurveBetweenBases();
+  virtual void ArrangeLineSet();
+  virtual void ArrangeRefractionFont();
+  virtual void ArrangeScreenObject();
+  // The kind buttons of the tab's top row (their own work comes with the
+  // kind pop-ups); run for every element and for none.
+  virtual void SetModeButtons();
+  // The per-class show and apply operations (groups, cuts, images, texts,
+  // line sets, refraction fonts, screens): each checks the element's class
+  // itself; the classes' values come with their own work.
+  virtual void ShowGroupValues(XElement* element);
+  virtual void ShowCutValues(XElement* element);
+  virtual void ShowImageValues(XElement* element);
+  virtual void ShowTextValues(XElement* element);
+  virtual void ShowLineSetValues(XElement* element);
+  virtual void ShowRefractionFontValues(XElement* element);
+  virtual void ShowScreenValues(XElement* element);
+  virtual bool ApplyGroupValues(XElement* element);
+  virtual bool ApplyCutValues(XElement* element);
+  virtual bool ApplyImageValues(XElement* element);
+  virtual bool ApplyTextValues(XElement* element);
+  virtual bool ApplyLineSetValues(XElement* element);
+  virtual bool ApplyRefractionFontValues(XElement* element);
+  virtual bool ApplyScreenValues(XElement* element);
+  // The commands of images, texts, cuts, groups, line sets and screens;
+  // false for a command that is not theirs (it then goes on to the
+  // inspector). Their own work comes with those families.
+  virtual bool DoFamilyCommand(CommandNumber command);
   // The sub-layout of a line-form item (2251 to 2254); any other item
   // lays out nothing.
   virtual void ArrangeLineForm(int32_t item);
@@ -135,6 +235,12 @@ class XTabGeneral : public XElTab {
   // The refraction-font window's stripes of the element (0 without it).
   virtual int32_t ApplyRefractionFontWindow(XElement* element);
   virtual void ShowRefractionFontWindow();
+  // The application's length unit and its number of decimals, which every
+  // length field of the tab shows its value in (the angle and per-cent
+  // fields take the decimals alone).
+  static void SetLengthFormat(int32_t unit, int32_t decimals);
+  static int32_t GetLengthUnit();
+  static int32_t GetLengthDecimals();
   // The element's position and size rows (the show operations fill them).
   virtual void ShowPositionAndSize(XElement* element);
 
@@ -464,6 +570,15 @@ class XTabGeneral : public XElTab {
   // Which round corner the corner fields show: 0 all alike, 1 top right,
   // 2 top left, 3 bottom left, 4 bottom right.
   int32_t itsCornerChoice = 0;
+  // The closed state of a free path as the closed-path switch last showed
+  // it (-1 before any): the switch is the user's only while it still says
+  // that; a path closed or opened elsewhere (the path tool's close) keeps
+  // its new state.
+  int32_t itsShownPathClosed = -1;
+  // The centre the position rows last showed: a free path's centre follows
+  // its points (the path tool moves them), so an untouched centre field
+  // keeps the centre the points give.
+  double itsShownCenterX = 0, itsShownCenterY = 0;
 
   CDocument* itsInspectedDocument = nullptr;
 
@@ -472,6 +587,7 @@ class XTabGeneral : public XElTab {
   void PlaceDefaultGrid();
   // What a layout shows in one row.
   struct RowSpec {
+    int32_t row;  // from 1
     XStringText* label;
     int32_t labelText;  // 0: the label keeps its text
     XLiveText* field;
@@ -479,12 +595,38 @@ class XTabGeneral : public XElTab {
     int32_t liveTitle;  // 0: none set
     bool ranged;
     double minimum, maximum;
-    XDegsPopupPane* popup;
+    CPane* popup;  // the row's preset or mode pop-up, or null
+    bool enable;   // the row's controls are enabled (or disabled)
   };
-  void ShowRow(int32_t row, const RowSpec& spec);
+  void ShowRow(const RowSpec& spec);
+  template <size_t N>
+  void ShowRows(const RowSpec (&rows)[N]) {
+    for (const RowSpec& r : rows) ShowRow(r);
+  }
   // A Base-Line sub-layout: the four rows from row 2 down.
   void ArrangeLineRows(const RowSpec (&rows)[4]);
   // Puts the values the new line form shows into its fields (from the
   // element's geometry in its current form).
   void FillLineFormFields(const XElement* element, int32_t form);
+  // Asks the inspector to apply the tab (402, or 401 while live).
+  bool SendApply(bool live = false);
+  // The command handlers of the geometric controls.
+  bool DoOffsetBaseCommand(CommandNumber command);
+  bool DoSizeCommand(CommandNumber command);
+  bool DoPathRangeCommand(CommandNumber command);
+  bool DoCurveShiftCommand(CommandNumber command);
+  bool DoLineFormCommand(CommandNumber command);
+  bool DoSquareModeCommand(CommandNumber command);
+  // Limits the path length so that the used part ends at the path's end
+  // at the latest (an open free path only).
+  void LimitPathLength(const XElement* element);
+  // The rows shared by the Base-Circle and the Base-Square layouts.
+  void ArrangeCircleRows(bool enable, bool placeArcs);
+  // The closed-path switch follows a path closed or opened elsewhere since
+  // it was shown, unless the user has changed it.
+  void FollowPathClosedElsewhere(XElement* element);
+  // Shows the values of the corner record in the corner fields.
+  void ShowCornerRecord(int32_t type, double width, double height, double comp, double angle);
+  // The fields' display units and decimals, last in every show.
+  void ApplyLengthFormat();
 };

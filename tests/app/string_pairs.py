@@ -93,8 +93,12 @@ DYNAMIC = [
     ("docwindow/CellsPane.cpp", "LookUpResString(kFeatureNames, feature, &name)",
      [(2400, item) for item in (33, 35, 37, 40)],
      "the modulation features GetHoverHelp pushes into the help's list"),
-    ("inspector/TabGeneral.cpp", "ArrangeLineRows(rows)", [(2403, item) for item in (27, 29, 33, 35, 37, 49, 51)],
+    ("inspector/TabGeneralLayouts.cpp", "ArrangeLineRows(rows)",
+     [(2403, item) for item in (27, 29, 33, 35, 37, 49, 51)],
      "the label texts of the rows ArrangeLineForm's rowOf makes (ShowRow reads labelText)"),
+    ("inspector/TabGeneral.h", "ShowRow(r)", [(2403, item) for item in (2, 23, 27, 29, 42, 44)],
+     "the label texts of the rows tables ShowRows is given by the circle, square and path layouts "
+     "(ShowRow reads labelText)"),
 ]
 
 KEYWORDS = {"if", "for", "while", "switch", "catch", "return", "sizeof", "alignof", "decltype", "static_assert",

@@ -316,8 +316,9 @@ TEST_F(InspectorWindowTest, ABadEntryRefusesATabSwitchAndAnInspection) {
   EXPECT_EQ(inspector->itsGlobCoordButton->GetValue(), 0);
   EXPECT_EQ(inspector->itsGeneralButton->GetValue(), 1);
   // The field showed its last value again; typed once more, the bad entry
-  // keeps the document's check from changing the inspection.
-  EXPECT_EQ(live_test::Text(width), "50");
+  // keeps the document's check from changing the inspection. (A length
+  // shows the application's unit, points by default, with its name.)
+  EXPECT_EQ(live_test::Text(width), "50 pt");
   live_test::Type(width, "wide");
   EXPECT_EQ(inspector->InspectElement(other, 1), 0);
   EXPECT_EQ(inspector->GetInspectedElement(), circle);

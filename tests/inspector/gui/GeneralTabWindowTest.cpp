@@ -75,6 +75,9 @@ class GeneralTabWindowTest : public testing::Test, protected testsupport::Canvas
     window = inspector->GetWindow();
     ASSERT_TRUE(testsupport::PumpUntil(*platform, [&] { return Host(window)->IsMapped(); }));
     tab = inspector->GetGeneralTab();
+    // With nothing inspected the tab shows its no-element layout; what is
+    // looked at here is every control at the constructor's default grid.
+    tab->ShowDefaultGrid();
     const RGBColor16 blue{0, 0, 0xFFFF}, red{0xFFFF, 0, 0};
     for (int32_t i = 1; i <= tab->GetSubviews()->GetCount(); ++i)
       if (auto* entry = dynamic_cast<CMLTEText*>(tab->GetSubviews()->GetItem(i))) {
