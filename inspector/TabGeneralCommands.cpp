@@ -13,6 +13,7 @@
 #include "framework/Bureaucrat.h"
 #include "inspector/ElemDialoging.h"
 #include "inspector/LiveText.h"
+#include "inspector/PresetPopups.h"
 #include "inspector/SetkaTabs.h"
 #include "inspector/TabGeneral.h"
 #include "widgets/IconTextButton.h"

@@ -12,6 +12,7 @@
 #include "inspector/ElemDialoging.h"
 #include "inspector/FrequencyPopups.h"
 #include "inspector/LiveText.h"
+#include "inspector/PresetPopups.h"
 #include "inspector/TabGeneral.h"
 #include "widgets/CheckBox.h"
 #include "widgets/DialogTextWButton.h"

@@ -15,6 +15,7 @@
 #include "inspector/ElemDialoging.h"
 #include "inspector/FrequencyPopups.h"
 #include "inspector/LiveText.h"
+#include "inspector/PresetPopups.h"
 #include "inspector/TabGeneral.h"
 #include "widgets/CheckBox.h"
 #include "widgets/IconTextButton.h"

@@ -17,6 +17,7 @@
 #include "foundation/Numbers.h"
 #include "inspector/ElemDialoging.h"
 #include "inspector/LiveText.h"
+#include "inspector/PresetPopups.h"
 #include "inspector/TabGeneral.h"
 #include "tests/canvas/CanvasTestSupport.h"
 #include "widgets/CheckBox.h"
