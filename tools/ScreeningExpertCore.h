@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "framework/Bureaucrat.h"
+#include "inspector/ToolWindowLinks.h"
 #include "tools/ScreeningExpertModel.h"
 
 class XCorrectionSpline;
@@ -108,18 +109,7 @@ class ScreeningExpertCore {
   // --- A value typed or chosen in a General-tab row that this window shows
   // too, handed over before the tab applies, so that this window's
   // unchanged control never writes the old value back.
-  enum class SharedValue : int32_t {
-    kScanCode,
-    kSpread,
-    kSeed,
-    kSeedKind,
-    kThreshold,
-    kCellSize,
-    kAlignHorizontal,
-    kAlignVertical,
-    kWhitePercent,
-    kBlackPercent,
-  };
+  using SharedValue = inspector::ScreeningSharedValue;
   void ReceiveGeneralTabValue(SharedValue which, double value);
 
  private:
