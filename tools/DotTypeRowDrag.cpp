@@ -30,7 +30,8 @@ const void* FindDraggedDotTypeRow(const void* bytes, size_t length, const void* 
   return static_cast<const OfferedRow*>(held.get())->row;
 }
 
-int32_t DraggedRowIndex(const void* bytes, size_t length, const void* list, const std::vector<const void*>& rows) {
+int32_t DraggedRowIndex(const void* bytes, size_t length, const void* list,
+                        const std::vector<const void*>& rows) {
   const void* row = FindDraggedDotTypeRow(bytes, length, list);
   if (row == nullptr) return -1;
   const auto at = std::find(rows.begin(), rows.end(), row);

@@ -21,6 +21,7 @@ void OfferDotTypeRow(const void* row, const void* list, OfferRecord* record);
 // The row the bytes name, or null.
 const void* FindDraggedDotTypeRow(const void* bytes, size_t length, const void* list);
 // Its index among the list's rows (from 0), -1 when the bytes name none.
-int32_t DraggedRowIndex(const void* bytes, size_t length, const void* list, const std::vector<const void*>& rows);
+int32_t DraggedRowIndex(const void* bytes, size_t length, const void* list,
+                        const std::vector<const void*>& rows);
 
 }  // namespace screening

@@ -101,8 +101,11 @@ void ApplyRowToDotType(DotTypeRow* row, XScreenDotType* d) {
 
 // --- The core
 
-ScreeningExpertCore::ScreeningExpertCore(std::function<bool(CommandNumber)> forward, std::function<void()> layout)
-    : itsForward(std::move(forward)), itsLayout(std::move(layout)), itsClock([] { return GetDateTimeNumber(); }) {
+ScreeningExpertCore::ScreeningExpertCore(std::function<bool(CommandNumber)> forward,
+                                         std::function<void()> layout)
+    : itsForward(std::move(forward)),
+      itsLayout(std::move(layout)),
+      itsClock([] { return GetDateTimeNumber(); }) {
   itsRows.emplace_back();
   ShowScreenObject(nullptr);
 }
@@ -171,7 +174,9 @@ bool ScreeningExpertCore::ApplyDotTypes(XScreenObject* object) {
   return changed;
 }
 
-void ScreeningExpertCore::EnableControls() { itsEnabled = true; }
+void ScreeningExpertCore::EnableControls() {
+  itsEnabled = true;
+}
 
 void ScreeningExpertCore::DisableControls() {
   ShowDotTypes(nullptr);
@@ -253,9 +258,9 @@ bool ScreeningExpertCore::DoCommand(CommandNumber c) {
     return InRange(c, kCmdScanFirst, kCmdScanLast) || InRange(c, kCmdAlignFirst, kCmdAlignLast) ||
            IsScreenTypeItem(c) || InRange(c, kCmdSpreadFirst, kCmdSpreadFirst + 2) ||
            InRange(c, kCmdSeedKindCounter, kCmdSeedFromClock) ||
-           InRange(c, kCmdErrorDiffusionFirst, kCmdErrorDiffusionLast) || InRange(c, kCmdGridFirst, kCmdGridLast) ||
-           InRange(c, kCmdDitherNone, kCmdDitherErrorDiffusion) || InRange(c, kCmdCentreRelative, 7445) ||
-           InRange(c, kCmdMatrixFirst, kCmdMatrixLast);
+           InRange(c, kCmdErrorDiffusionFirst, kCmdErrorDiffusionLast) ||
+           InRange(c, kCmdGridFirst, kCmdGridLast) || InRange(c, kCmdDitherNone, kCmdDitherErrorDiffusion) ||
+           InRange(c, kCmdCentreRelative, 7445) || InRange(c, kCmdMatrixFirst, kCmdMatrixLast);
   }
   if (InRange(c, kCmdScanFirst, kCmdScanLast)) {
     itsControls.scan = ChooseScanItem(itsControls.scan, c);
@@ -321,18 +326,36 @@ void ScreeningExpertCore::ReceiveGeneralTabValue(SharedValue which, double value
   AlignmentForChecks(itsControls.alignment, &h, &v);
   const auto whole = static_cast<int32_t>(value);
   switch (which) {
-    case SharedValue::kScanCode: itsControls.scan = ScanChecksForCode(whole); break;
-    case SharedValue::kSpread: itsControls.spreadCommand = CommandForSpread(whole); break;
-    case SharedValue::kSeed: itsControls.seed = value; break;
+    case SharedValue::kScanCode:
+      itsControls.scan = ScanChecksForCode(whole);
+      break;
+    case SharedValue::kSpread:
+      itsControls.spreadCommand = CommandForSpread(whole);
+      break;
+    case SharedValue::kSeed:
+      itsControls.seed = value;
+      break;
     case SharedValue::kSeedKind:
       itsControls.seedKindCommand = whole == 1 ? kCmdSeedKindClock : kCmdSeedKindCounter;
       break;
-    case SharedValue::kThreshold: itsControls.threshold = value; break;
-    case SharedValue::kCellSize: itsControls.cellSize = value; break;
-    case SharedValue::kAlignHorizontal: itsControls.alignment = AlignChecksFor(whole, v); break;
-    case SharedValue::kAlignVertical: itsControls.alignment = AlignChecksFor(h, whole); break;
-    case SharedValue::kWhitePercent: itsControls.whitePercent = value; break;
-    case SharedValue::kBlackPercent: itsControls.blackPercent = value; break;
+    case SharedValue::kThreshold:
+      itsControls.threshold = value;
+      break;
+    case SharedValue::kCellSize:
+      itsControls.cellSize = value;
+      break;
+    case SharedValue::kAlignHorizontal:
+      itsControls.alignment = AlignChecksFor(whole, v);
+      break;
+    case SharedValue::kAlignVertical:
+      itsControls.alignment = AlignChecksFor(h, whole);
+      break;
+    case SharedValue::kWhitePercent:
+      itsControls.whitePercent = value;
+      break;
+    case SharedValue::kBlackPercent:
+      itsControls.blackPercent = value;
+      break;
   }
   UpdateVisibility();
 }

@@ -51,8 +51,10 @@ std::vector<double> ScreenValuesOf(const XScreenObject& o) {
 int32_t TruncatedToInt32(double value) {
   if (!std::isfinite(value)) return 0;
   const double t = std::trunc(value);
-  if (t >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
-  if (t <= static_cast<double>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
+  if (t >= static_cast<double>(std::numeric_limits<int32_t>::max()))
+    return std::numeric_limits<int32_t>::max();
+  if (t <= static_cast<double>(std::numeric_limits<int32_t>::min()))
+    return std::numeric_limits<int32_t>::min();
   return static_cast<int32_t>(t);
 }
 
@@ -73,11 +75,13 @@ int32_t CommandForDithering(int32_t dithering) {
   return dithering >= 1 && dithering <= 4 ? kCmdDitherNone + dithering : kCmdDitherNone;
 }
 int32_t ErrorDiffusionForCommand(int32_t command) {
-  return InRange(command, kCmdErrorDiffusionFirst, kCmdErrorDiffusionLast) ? command - kCmdErrorDiffusionFirst + 1
-                                                                           : 1;
+  return InRange(command, kCmdErrorDiffusionFirst, kCmdErrorDiffusionLast)
+             ? command - kCmdErrorDiffusionFirst + 1
+             : 1;
 }
 int32_t CommandForErrorDiffusion(int32_t algorithm) {
-  return algorithm >= 2 && algorithm <= 13 ? kCmdErrorDiffusionFirst + algorithm - 1 : kCmdErrorDiffusionFirst;
+  return algorithm >= 2 && algorithm <= 13 ? kCmdErrorDiffusionFirst + algorithm - 1
+                                           : kCmdErrorDiffusionFirst;
 }
 int32_t OrderedMatrixForCommand(int32_t command) {
   return InRange(command, kCmdMatrixFirst, kCmdMatrixLast) ? command - kCmdMatrixFirst + 1 : 2;
@@ -98,8 +102,9 @@ constexpr std::array<int32_t, 8> kShapeOfItem = {0, 1, 2, 3, 10, 11, 12, 13};
 }  // namespace
 
 int32_t StartShapeForCommand(int32_t command) {
-  return InRange(command, kCmdShapeFirst, kCmdShapeLast) ? kShapeOfItem[static_cast<size_t>(command - kCmdShapeFirst)]
-                                                         : 0;
+  return InRange(command, kCmdShapeFirst, kCmdShapeLast)
+             ? kShapeOfItem[static_cast<size_t>(command - kCmdShapeFirst)]
+             : 0;
 }
 int32_t CommandForStartShape(int32_t shape) {
   for (size_t i = 0; i < kShapeOfItem.size(); ++i) {
@@ -179,7 +184,8 @@ AlignChecks ChooseAlignItem(const AlignChecks& checks, int32_t command) {
 
 // --- Visibility
 
-ExpertRowVisibility ComputeRowVisibility(int32_t gridCommand, int32_t ditherCommand, int32_t seedKindCommand) {
+ExpertRowVisibility ComputeRowVisibility(int32_t gridCommand, int32_t ditherCommand,
+                                         int32_t seedKindCommand) {
   ExpertRowVisibility v;
   if (gridCommand == kCmdGridSpiral) {
     v.centreX = v.centreY = v.angle = v.spiral = true;
@@ -284,7 +290,8 @@ bool ApplyScreenValues(ExpertControlValues* c, XScreenObject* o, uint64_t clockN
   o->Screen_NumberOfDotsLimit_DoSet = c->dotLimitOn ? 1 : 0;
 
   int64_t scan = o->ScreenScan;
-  for (int32_t k = 1; k <= 4; ++k) scan = SetDecimalDigits(c->scan[static_cast<size_t>(2 * (k - 1))] ? 0 : 1, scan, k, 1);
+  for (int32_t k = 1; k <= 4; ++k)
+    scan = SetDecimalDigits(c->scan[static_cast<size_t>(2 * (k - 1))] ? 0 : 1, scan, k, 1);
   o->ScreenScan = static_cast<int32_t>(scan);
 
   if (InRange(c->gridCommand, kCmdGridFirst, kCmdGridLast)) o->GridType = GridTypeForCommand(c->gridCommand);
@@ -422,7 +429,8 @@ InsertionMark MarkForDrag(const std::vector<int32_t>& heights, int32_t draggedRo
 bool IsSameGap(const InsertionMark& from, const InsertionMark& to) {
   if (from == to) return true;
   if (from.row < 0 || to.row < 0) return false;
-  return (from.row == to.row + 1 && from.above && !to.above) || (to.row == from.row + 1 && !from.above && to.above);
+  return (from.row == to.row + 1 && from.above && !to.above) ||
+         (to.row == from.row + 1 && !from.above && to.above);
 }
 
 std::vector<int32_t> OrderAfterDrop(const std::vector<int32_t>& heights, int32_t draggedRow, int32_t y) {

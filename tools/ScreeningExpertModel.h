@@ -25,12 +25,12 @@ namespace screening {
 inline constexpr int32_t kCmdSpreadFirst = 7331;  // 7331..7333 -> spread 0..2
 inline constexpr int32_t kCmdScanFirst = 7341;    // four pairs 7341/7342 .. 7347/7348
 inline constexpr int32_t kCmdScanLast = 7348;
-inline constexpr int32_t kCmdAlignFirst = 7351;   // 7351..7353 horizontal, 7354..7356 vertical
+inline constexpr int32_t kCmdAlignFirst = 7351;  // 7351..7353 horizontal, 7354..7356 vertical
 inline constexpr int32_t kCmdAlignLast = 7356;
 inline constexpr int32_t kCmdSeedKindCounter = 7361;
 inline constexpr int32_t kCmdNewRandomDither = 7362;  // the counter kind's button
 inline constexpr int32_t kCmdSeedKindClock = 7363;
-inline constexpr int32_t kCmdSeedFromClock = 7364;    // the clock kind's button
+inline constexpr int32_t kCmdSeedFromClock = 7364;        // the clock kind's button
 inline constexpr int32_t kCmdErrorDiffusionFirst = 7371;  // 7371..7383 -> algorithm 1..13
 inline constexpr int32_t kCmdErrorDiffusionLast = 7383;
 inline constexpr int32_t kCmdGridFirst = 7401;  // 7401..7405 -> grid type 0..4
@@ -68,7 +68,7 @@ inline constexpr int32_t kCmdOpenEndPaint = 9613;
 
 // The window's texts.
 inline constexpr int32_t kExpertTexts = 2416;
-inline constexpr int32_t kDotCountItem = 60;         // "Dots:" (also the dot-limit box)
+inline constexpr int32_t kDotCountItem = 60;  // "Dots:" (also the dot-limit box)
 inline constexpr int32_t kDotCountNoObjectItem = 62;
 inline constexpr int32_t kDotCountNotYetItem = 63;
 

@@ -6,7 +6,9 @@
 namespace screening {
 
 namespace {
-XScreenObject* AsScreenObject(XElement* element) { return dynamic_cast<XScreenObject*>(element); }
+XScreenObject* AsScreenObject(XElement* element) {
+  return dynamic_cast<XScreenObject*>(element);
+}
 }  // namespace
 
 ScreeningExpertSides::ScreeningExpertSides(ScreeningExpertCore* core) : itsCore(core) {
@@ -19,11 +21,17 @@ ScreeningExpertSides::~ScreeningExpertSides() {
   if (GetDocToolWindowsSide() == this) InstallDocToolWindowsSide(nullptr);
 }
 
-void ScreeningExpertSides::DisableControls() { itsCore->DisableControls(); }
+void ScreeningExpertSides::DisableControls() {
+  itsCore->DisableControls();
+}
 
-void ScreeningExpertSides::EnableControls() { itsCore->EnableControls(); }
+void ScreeningExpertSides::EnableControls() {
+  itsCore->EnableControls();
+}
 
-void ScreeningExpertSides::ShowScreenObject(XElement* element) { itsCore->ShowScreenObject(AsScreenObject(element)); }
+void ScreeningExpertSides::ShowScreenObject(XElement* element) {
+  itsCore->ShowScreenObject(AsScreenObject(element));
+}
 
 bool ScreeningExpertSides::ApplyToScreenObject(XElement* element) {
   return itsCore->ApplyToScreenObject(AsScreenObject(element));
@@ -33,7 +41,9 @@ void ScreeningExpertSides::ReceiveGeneralTabValue(inspector::ScreeningSharedValu
   itsCore->ReceiveGeneralTabValue(which, value);
 }
 
-int32_t ScreeningExpertSides::GetChosenDotType() { return itsCore->GetSelectedDotTypeIndex(); }
+int32_t ScreeningExpertSides::GetChosenDotType() {
+  return itsCore->GetSelectedDotTypeIndex();
+}
 
 void ScreeningExpertSides::ShowDotTypeEntry(int32_t number) {
   if (number >= 1 && number <= static_cast<int32_t>(itsCore->Rows().size())) itsCore->SelectRow(number - 1);

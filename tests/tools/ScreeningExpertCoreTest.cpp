@@ -55,12 +55,12 @@ TEST(ScreeningExpertCore, CommandTableForwardsToTheInspector) {
     bool handled;
   };
   const Case cases[] = {
-      {401, {401}, true},    {402, {402}, true},   {403, {403}, true},   {14002, {14002}, true},
-      {7342, {402}, true},   {7355, {402}, true},  {7301, {402}, true},  {7333, {402}, true},
-      {7363, {402}, true},   {7377, {402}, true},  {7405, {402}, true},  {7415, {402}, true},
-      {7362, {402}, true},   {7443, {402}, true},  {7453, {402}, true},  {9600, {9600}, true},
-      {9601, {9601}, true},  {9602, {9602}, true}, {9605, {9600}, true}, {7441, {}, true},
-      {7446, {}, false},     {1234, {}, false},
+      {401, {401}, true},   {402, {402}, true},   {403, {403}, true},   {14002, {14002}, true},
+      {7342, {402}, true},  {7355, {402}, true},  {7301, {402}, true},  {7333, {402}, true},
+      {7363, {402}, true},  {7377, {402}, true},  {7405, {402}, true},  {7415, {402}, true},
+      {7362, {402}, true},  {7443, {402}, true},  {7453, {402}, true},  {9600, {9600}, true},
+      {9601, {9601}, true}, {9602, {9602}, true}, {9605, {9600}, true}, {7441, {}, true},
+      {7446, {}, false},    {1234, {}, false},
   };
   for (const Case& c : cases) {
     Inspecting s;

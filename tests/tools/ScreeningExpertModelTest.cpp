@@ -12,8 +12,8 @@
 
 #include "docfile/ElementRecords.h"
 #include "elements/ElementRecord.h"
-#include "foundation/FileReader.h"
 #include "foundation/AppCore.h"
+#include "foundation/FileReader.h"
 #include "foundation/MemBlock.h"
 #include "foundation/StringHandler.h"
 #include "images/CorrectionSpline.h"
@@ -46,12 +46,12 @@ TEST(ScreeningExpertModel, ScanPopUpKeepsOneCheckPerPairAndTheCodeDigits) {
     int32_t after;
   };
   const Case cases[] = {
-      {0, 7348, 1000},    // the fourth pair's second item: thousands
-      {1111, 7347, 111},  // back to the first item of the fourth pair
-      {1111, 7344, 1111}, // already chosen: no change
-      {101, 7343, 101},   // tens already 0
-      {101, 7345, 1},     // hundreds 1 -> 0
-      {1010, 7330, 1010}, // not a scan item: marks kept
+      {0, 7348, 1000},     // the fourth pair's second item: thousands
+      {1111, 7347, 111},   // back to the first item of the fourth pair
+      {1111, 7344, 1111},  // already chosen: no change
+      {101, 7343, 101},    // tens already 0
+      {101, 7345, 1},      // hundreds 1 -> 0
+      {1010, 7330, 1010},  // not a scan item: marks kept
   };
   for (const Case& c : cases) {
     const ScanChecks after = ChooseScanItem(ScanChecksForCode(c.code), c.command);
@@ -164,8 +164,8 @@ TEST(ScreeningExpertModel, SectionHeightsAndStacking) {
   EXPECT_EQ(m.ContentHeightForRows(6), 175);  // 152 + 22 + 1.2
 
   // grid, dots, dither, extra, range: headers 18, gap 6, margin 10.
-  std::vector<SectionBox> sections = {{18, 175, true}, {18, 260, true}, {18, 63, false}, {18, 35, false},
-                                      {18, 147, false}};
+  std::vector<SectionBox> sections = {
+      {18, 175, true}, {18, 260, true}, {18, 63, false}, {18, 35, false}, {18, 147, false}};
   std::vector<int32_t> tops;
   const int32_t open = StackSections(sections, 10, 12, &tops);
   EXPECT_EQ(tops, (std::vector<int32_t>{10, 209, 493, 517, 541}));
@@ -355,7 +355,8 @@ std::string WrittenRecord(XScreenObject* o) {
   stream.AttachHandle(&block);
   WriteElementRecord(&stream, record);
   stream.Truncate();
-  std::string text = block != nullptr ? std::string(static_cast<const char*>(block), static_cast<size_t>(GetBlockSize(block)))
+  std::string text = block != nullptr ? std::string(static_cast<const char*>(block),
+                                                    static_cast<size_t>(GetBlockSize(block)))
                                       : std::string();
   stream.AttachHandle(nullptr);
   DisposeBlock(block);
@@ -421,7 +422,7 @@ TEST(ScreeningExpertModel, DotListStacksItsRows) {
     bool fallback;
     int32_t row;
   };
-  const Case cases[] = {{8, false, 0},  {88, false, 0}, {89, false, 1}, {91, false, 1},
+  const Case cases[] = {{8, false, 0},   {88, false, 0},  {89, false, 1},   {91, false, 1},
                         {170, false, 1}, {252, false, 2}, {253, false, -1}, {400, true, 2}};
   for (const Case& c : cases) EXPECT_EQ(RowAtPoint(h, c.y, c.fallback), c.row) << c.y;
   EXPECT_EQ(RowAtPoint({}, 10, true), -1);
@@ -436,14 +437,14 @@ TEST(ScreeningExpertModel, DropTableAndInsertionMark) {
     InsertionMark mark;
   };
   const Case cases[] = {
-      {1, 182, {}, {}},                       // row 2 into the upper half of row 3
-      {1, 232, {0, 2, 1}, {2, false}},        // ... its lower half: 1, 3, 2
-      {2, 20, {2, 0, 1}, {0, true}},          // row 3 into the upper half of row 1
-      {1, 120, {}, {}},                       // onto itself
-      {1, 70, {}, {}},                        // lower half of the row above it
-      {0, 230, {1, 2, 0}, {2, false}},        // row 1 to the end
-      {0, 500, {1, 2, 0}, {2, false}},        // below the rows: the last row
-      {2, 100, {0, 2, 1}, {1, true}},         // row 3 above row 2
+      {1, 182, {}, {}},                 // row 2 into the upper half of row 3
+      {1, 232, {0, 2, 1}, {2, false}},  // ... its lower half: 1, 3, 2
+      {2, 20, {2, 0, 1}, {0, true}},    // row 3 into the upper half of row 1
+      {1, 120, {}, {}},                 // onto itself
+      {1, 70, {}, {}},                  // lower half of the row above it
+      {0, 230, {1, 2, 0}, {2, false}},  // row 1 to the end
+      {0, 500, {1, 2, 0}, {2, false}},  // below the rows: the last row
+      {2, 100, {0, 2, 1}, {1, true}},   // row 3 above row 2
   };
   for (const Case& c : cases) {
     EXPECT_EQ(OrderAfterDrop(h, c.dragged, c.y), c.order) << c.dragged << " at " << c.y;
