@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "colour/Paint.h"
+#include "colour/SwatchWidgets.h"
 #include "docfile/Preferences.h"
 #include "images/CorrectionSpline.h"
 #include "images/ScreenObject.h"
@@ -288,6 +289,42 @@ bool ScreeningExpertCore::DoCommand(CommandNumber c) {
     return false;  // the director's base handles the rest
   }
   return Forward(kInspectorApply);
+}
+
+bool ScreeningExpertCore::DoRowCommand(int32_t index, CommandNumber c) {
+  if (index < 0 || static_cast<size_t>(index) >= itsRows.size()) return false;
+  if (InRange(c, kCmdShapeFirst, kCmdShapeLast)) {
+    itsRows[static_cast<size_t>(index)].startShapeCommand = c;
+    return DoCommand(kCmdDotTypesChanged);
+  }
+  switch (c) {
+    case kCmdDotTypesChanged:
+    case kCmdDotPaintDropped:
+      return DoCommand(kCmdDotTypesChanged);
+    case kCmdAddDotType:
+      DuplicateRow(index);
+      return DoCommand(kCmdDotTypesChanged);
+    case kCmdRemoveDotType:
+      RemoveRow(index);
+      return DoCommand(kCmdDotTypesChanged);
+    case kCmdDotColourBox:
+      DoCommand(kCmdDotTypesChanged);
+      return DoCommand(kCmdDotColourSwitched);
+    case kCmdOpenStartPaint:
+    case kCmdOpenEndPaint:
+      OpenRowPaint(index, c == kCmdOpenEndPaint);
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool ScreeningExpertCore::OpenRowPaint(int32_t index, bool endPaint) {
+  if (index < 0 || static_cast<size_t>(index) >= itsRows.size()) return false;
+  SwatchMixers* mixers = GetSwatchMixers();
+  if (mixers == nullptr) return false;
+  const XScreenDotType& paints = *itsRows[static_cast<size_t>(index)].paints;
+  return mixers->OpenPaintInMixer(endPaint ? paints.FillColor_End : paints.FillColor_Start);
 }
 
 // --- Section states

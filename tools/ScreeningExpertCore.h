@@ -99,6 +99,12 @@ class ScreeningExpertCore {
 
   // --- Commands of the controls and rows; always handled.
   bool DoCommand(CommandNumber command);
+  // A command of the row at index (its shape items, buttons, colour boxes,
+  // wells): what the row does and sends up; false for others.
+  bool DoRowCommand(int32_t index, CommandNumber command);
+  // The row's start or end paint into its mixer (a double click on a
+  // well); nothing is sent. False without that mixer or row.
+  bool OpenRowPaint(int32_t index, bool endPaint);
 
   // --- The section states kept with the preferences.
   void GetSectionStates(ScreeningExpertSettings* states) const;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "colour/SwatchWidgets.h"
 #include "docfile/Preferences.h"
 #include "images/ScreenObject.h"
 #include "tools/ScreeningExpertCore.h"
@@ -246,6 +247,63 @@ TEST(ScreeningExpertCore, AValueFromTheGeneralTabIsKeptByTheNextApply) {
   EXPECT_EQ(s.object.Screen_CellAlign_Vert, 0);
   EXPECT_EQ(s.object.ScreenScan, 11);
   EXPECT_EQ(s.object.Screen_RandomSeedType, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The colour windows as the rows reach them.
+struct MixersStandIn : SwatchMixers {
+  bool ColorMixerExists() const override { return true; }
+  void ColorSwatchRenamed(const xGradient_or_xColor*, const xCFStringHandler*) override {}
+  bool GradientMixerExists() const override { return true; }
+  void GradientSwatchRenamed(const xGradient_or_xColor*, const xCFStringHandler*) override {}
+  bool OpenPaintInMixer(const xGradient_or_xColor* paint) override {
+    opened.push_back(paint);
+    return true;
+  }
+  std::vector<const xGradient_or_xColor*> opened;
+};
+
+TEST(ScreeningExpertCore, RowCommandsAndTheirMixers) {
+  struct Case {
+    CommandNumber command;
+    std::vector<CommandNumber> sent;
+    size_t rowsAfter;
+  };
+  const Case cases[] = {
+      {7425, {9600}, 2},       {9600, {9600}, 2}, {9607, {9600}, 2}, {9603, {9600}, 3}, {9604, {9600}, 1},
+      {9606, {9600, 9601}, 2}, {9612, {}, 2},     {9613, {}, 2},     {1234, {}, 2},
+  };
+  for (const Case& c : cases) {
+    Inspecting s;
+    s.object.itsDotTypes.push_back(std::make_unique<XScreenDotType>());
+    s.core.ShowScreenObject(&s.object);
+    s.got.clear();
+    EXPECT_EQ(s.core.DoRowCommand(1, c.command), c.command != 1234) << c.command;
+    EXPECT_EQ(s.got, c.sent) << c.command;
+    EXPECT_EQ(s.core.Rows().size(), c.rowsAfter) << c.command;
+    EXPECT_EQ(s.object.itsDotTypes.size(), c.sent.empty() ? 2u : c.rowsAfter) << c.command;
+  }
+  Inspecting s;
+  EXPECT_EQ(s.core.DoRowCommand(5, 9600), false);  // no such row
+  s.core.DoRowCommand(0, 7425);
+  EXPECT_EQ(s.object.itsDotTypes[0]->Shape_Start, 10);
+
+  // A double click hands that very paint to the mixers; without them
+  // nothing happens.
+  EXPECT_FALSE(s.core.OpenRowPaint(0, false));
+  MixersStandIn mixers;
+  InstallSwatchMixers(&mixers);
+  s.got.clear();
+  EXPECT_TRUE(s.core.DoRowCommand(0, 9613));
+  EXPECT_TRUE(s.core.DoRowCommand(0, 9612));
+  InstallSwatchMixers(nullptr);
+  EXPECT_TRUE(s.got.empty());
+  ASSERT_EQ(mixers.opened.size(), 2u);
+  EXPECT_EQ(mixers.opened[0], s.core.Rows()[0].paints->FillColor_End);
+  EXPECT_EQ(mixers.opened[1], s.core.Rows()[0].paints->FillColor_Start);
 }
 
 }  // namespace
