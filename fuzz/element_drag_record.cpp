@@ -7,6 +7,7 @@
 // still holds the item: any other bytes name nothing, and nothing read from
 // a drag is ever followed as an address. Some inputs splice in a genuine
 // record (offered for this run) and bend it, so the honoured road runs too.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -34,6 +35,7 @@
 #include "host/headless/HeadlessPlatform.h"
 #include "inspector/ElemDialoging.h"
 #include "inspector/SetkaList.h"
+#include "tools/DotTypeRowDrag.h"
 
 namespace {
 
@@ -236,6 +238,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(from == nullptr);
       }
     }
+    // The screening expert's dot-type rows: only a record of this run, of
+    // the row kind, offered from the same list, names one of its rows; a
+    // genuine record bent by the payload's first bytes (and cut to its
+    // length when odd) never names another list's row.
+    static int rowList = 0;
+    static int otherList = 0;
+    static int rowItems[3] = {};
+    const std::vector<const void*> rows = {&rowItems[0], &rowItems[1], &rowItems[2]};
+    const int32_t named = screening::DraggedRowIndex(bytes.data(), bytes.size(), &rowList, rows);
+    FUZZ_CHECK(named == -1);  // no payload read from the input holds a token of this run
+    OfferRecord rowRecord{};
+    const int32_t offered = static_cast<int32_t>(bytes.size() % rows.size());
+    screening::OfferDotTypeRow(rows[static_cast<size_t>(offered)], &rowList, &rowRecord);
+    std::vector<uint8_t> rowBytes(sizeof rowRecord);
+    std::memcpy(rowBytes.data(), &rowRecord, sizeof rowRecord);
+    FUZZ_CHECK(screening::DraggedRowIndex(rowBytes.data(), rowBytes.size(), &rowList, rows) == offered);
+    FUZZ_CHECK(screening::DraggedRowIndex(rowBytes.data(), rowBytes.size(), &otherList, rows) == -1);
+    for (size_t i = 0; i < bytes.size() && i < rowBytes.size(); ++i) rowBytes[i] ^= bytes[i];
+    if (bytes.size() % 2 == 1) rowBytes.resize(std::min(bytes.size(), rowBytes.size()));
+    const int32_t bentRow = screening::DraggedRowIndex(rowBytes.data(), rowBytes.size(), &rowList, rows);
+    FUZZ_CHECK(bentRow == -1 || (rowBytes.size() == sizeof(OfferRecord) && bentRow == offered));
+    WithdrawOffer(&rowRecord);
   }
 
   // The list as the drop target.

@@ -5,6 +5,8 @@
 // while it is installed.
 #pragma once
 
+#include <cstdint>
+
 class XElement;
 
 namespace inspector {
@@ -42,11 +44,41 @@ class RefractionFontLink {
   virtual bool ApplyStripes(XElement* element) = 0;
 };
 
-// The screening expert: its setting controls turned off.
+// The values of the General tab's screen-object rows that the screening
+// expert shows too.
+enum class ScreeningSharedValue : int32_t {
+  kScanCode,
+  kSpread,
+  kSeed,
+  kSeedKind,
+  kThreshold,
+  kCellSize,
+  kAlignHorizontal,
+  kAlignVertical,
+  kWhitePercent,
+  kBlackPercent,
+};
+
+// The screening expert: the screen object's settings beyond the tab's own.
 class ScreeningExpertLink {
  public:
   virtual ~ScreeningExpertLink() = default;
+  // Its setting controls turned off (another kind is shown).
   virtual void DisableControls() = 0;
+  // The tab laid out a screen object: the controls take edits.
+  virtual void EnableControls() {}
+  // Shows the screen object (null or another kind: the empty values).
+  virtual void ShowScreenObject(XElement* element) { (void)element; }
+  // Writes the expert's own controls into the screen object; true when
+  // that changed it.
+  virtual bool ApplyToScreenObject(XElement* element) {
+    (void)element;
+    return false;
+  }
+  // A value typed or chosen in a tab row the expert shows too, handed over
+  // before the tab applies, so that the expert's unchanged control never
+  // writes the old value back.
+  virtual void ReceiveGeneralTabValue(ScreeningSharedValue which, double value) { (void)which, (void)value; }
 };
 
 // Null removes the link. The links are not owned.

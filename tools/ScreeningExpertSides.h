@@ -1,0 +1,49 @@
+// The screening expert's two faces towards the parts below it: the General
+// tab's link (show, apply, enable, the values handed over) and the
+// document's tool-window side (the chosen dot type, whose paints the
+// document's colour operations take while the expert is open). The
+// refraction-font half of that side answers closed and none until that
+// window fills it. Made with the expert; installs both and removes them when
+// it goes.
+#pragma once
+
+#include <cstdint>
+
+#include "document/DocPanels.h"
+#include "inspector/ToolWindowLinks.h"
+
+namespace screening {
+
+class ScreeningExpertCore;
+
+class ScreeningExpertSides final : public inspector::ScreeningExpertLink, public DocToolWindowsSide {
+ public:
+  explicit ScreeningExpertSides(ScreeningExpertCore* core);
+  ~ScreeningExpertSides() override;
+  ScreeningExpertSides(const ScreeningExpertSides&) = delete;
+  ScreeningExpertSides& operator=(const ScreeningExpertSides&) = delete;
+
+  // Whether the expert's window is shown.
+  void SetWindowOpen(bool open) { itsOpen = open; }
+
+  // The General tab's link.
+  void DisableControls() override;
+  void EnableControls() override;
+  void ShowScreenObject(XElement* element) override;
+  bool ApplyToScreenObject(XElement* element) override;
+  void ReceiveGeneralTabValue(inspector::ScreeningSharedValue which, double value) override;
+
+  // The document's side.
+  bool IsRefractionFontWindowOpen() override { return false; }
+  int32_t GetChosenStripe() override { return 0; }
+  void ChooseStripe(int32_t number) override { (void)number; }
+  bool IsScreeningExpertOpen() override { return itsOpen; }
+  int32_t GetChosenDotType() override;
+  void ShowDotTypeEntry(int32_t number) override;
+
+ private:
+  ScreeningExpertCore* itsCore;
+  bool itsOpen = false;
+};
+
+}  // namespace screening
