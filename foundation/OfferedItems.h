@@ -21,6 +21,7 @@ enum class OfferedKind : int32_t {
   kLayer = 4,
   kCell = 5,
   kSetka = 6,
+  kStripePane = 8,  // a refraction-font window's stripe pane
 };
 
 // The 16 bytes of a record on a drag board.
