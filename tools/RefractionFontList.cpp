@@ -30,7 +30,8 @@ XRefractionFontListPane::XRefractionFontListPane(CView* scrollPane, CBureaucrat*
       itsDropCommand(dropCommand) {
   if (auto* scroller = dynamic_cast<CScrollPane*>(scrollPane)) scroller->SetScrollUnits(10, 19);
   SetMouseSensitive(true);
-  SetDragRoles(true, true, kDragOptionDropsOnSelf | kDragOptionTracksPosition);
+  // A drop target only: the panes are the sources of their own drags.
+  SetDragRoles(false, true, kDragOptionDropsOnSelf | kDragOptionTracksPosition);
 }
 
 XRefractionFontListPane::~XRefractionFontListPane() {

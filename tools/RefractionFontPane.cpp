@@ -135,7 +135,10 @@ XRefractionFontPane::XRefractionFontPane(XRefractionFontDirector* director, CVie
   const int32_t p2 = placeSide(itsInner, i0 + w2, true);
   SetSize(p2 + b + 1 + 3 * m, itsFullHeight);
   PlaceRowButtons(false);
-  SetDragRoles(true, true, kDragOptionDropsOnSelf | kDragOptionTracksPosition);
+  // A drag source only: drops over a pane go on to the list, which decides
+  // where the dragged pane goes.
+  SetDragRoles(true, false, 0);
+  SetKeepsDropTarget(true);
   SetMouseSensitive(true);
 }
 
@@ -446,8 +449,10 @@ void XRefractionFontPane::DrawContent(const IntRect&) {
   host::GraphicsContext* context = BeginDrawing();
   if (context == nullptr) return;
   const int32_t m = GetPaneMarginH(itsControlSize);
-  host::Rect r{static_cast<double>(m), 0, static_cast<double>(GetWidth() - 3 * m),
-               static_cast<double>(GetHeight() - 1)};
+  host::Rect r = GetFrameCGRect();
+  r.x += m;
+  r.width -= 3 * m;
+  r.height -= 1;
   SnapCGRectToPixelCentres(&r, false, false, true);
   host::RGBA stroke{0.5, 0.5, 0.5, 0.5}, fill{0.5, 0.5, 0.5, 0.15};
   switch (GetBackgroundState()) {
