@@ -258,3 +258,20 @@ bool XRefractionFontDirector::DoCommand(CommandNumber command, void* argument) {
       return CDirector::DoCommand(command, argument);
   }
 }
+
+namespace refraction_font {
+
+bool IsWindowOpen() {
+  XRefractionFontDirector* d = gRefractionFontDirector;
+  return d != nullptr && d->GetWindow() != nullptr && d->GetWindow()->IsNSWindowVisible();
+}
+
+int32_t GetChosenStripe() {
+  return gRefractionFontDirector != nullptr ? gRefractionFontDirector->GetSelectedStripeIndex() : 0;
+}
+
+void ChooseStripe(int32_t number) {
+  if (gRefractionFontDirector != nullptr) gRefractionFontDirector->SelectStripe(number);
+}
+
+}  // namespace refraction_font

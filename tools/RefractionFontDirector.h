@@ -80,3 +80,14 @@ class XRefractionFontDirector : public CDirector, public inspector::RefractionFo
 // The one refraction-font window, made by the application at start-up;
 // null before and after.
 extern XRefractionFontDirector* gRefractionFontDirector;
+
+// The stripe half of the document's tool-window side (DocToolWindowsSide):
+// whoever installs that side answers its stripe questions with these.
+namespace refraction_font {
+// The window exists and is shown.
+bool IsWindowOpen();
+// The selected pane's stripe number, from 1; 0 when none or no window.
+int32_t GetChosenStripe();
+// Makes pane `number` the selected one (nothing outside the panes).
+void ChooseStripe(int32_t number);
+}  // namespace refraction_font

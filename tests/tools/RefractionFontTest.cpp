@@ -472,6 +472,14 @@ TEST_F(RefractionFontListTest, TheSelectedPaneIsTheOneHoldingTheTarget) {
   EXPECT_EQ(director->GetSelectedStripeIndex(), 0);
   director->SelectStripe(9);
   EXPECT_EQ(director->GetSelectedStripeIndex(), 0);
+  // The document's questions, through the application's one window.
+  gRefractionFontDirector = director;
+  refraction_font::ChooseStripe(4);
+  EXPECT_EQ(refraction_font::GetChosenStripe(), 4);
+  EXPECT_TRUE(Pane(4)->IsSelectedRow());
+  gRefractionFontDirector = nullptr;
+  EXPECT_EQ(refraction_font::GetChosenStripe(), 0);
+  EXPECT_FALSE(refraction_font::IsWindowOpen());
 }
 
 }  // namespace
