@@ -43,6 +43,7 @@ class XStripePaintWell : public XColorWell {
 namespace {
 
 constexpr int32_t kFieldMinimum = 60;
+constexpr int32_t kPresetButtonSide = 12;
 constexpr double kLengthLimit = 1000;
 constexpr int32_t kMiniSize = 2;
 constexpr int32_t kSelectionColour = 535;
@@ -80,7 +81,16 @@ XRefractionFontPane::XRefractionFontPane(XRefractionFontDirector* director, CVie
                                         kSizeScrollsWithContent, kSizeScrollsWithContent, 0, 0, false, false, s);
   itsRemoveButton->SetHelpTextFromResource(kTexts, 3);
 
-  itsHeightField = NewLiveText(this, kFieldMinimum, kTexts, 5, s);
+  // The field width: what an override pop-up fitted to its menu leaves
+  // beside a preset button, at least the minimum.
+  {
+    const int32_t b = kPresetButtonSide, sg = GetSmallGapH(s);
+    auto* probe = new XNoTitlePopupPane(kOverrideMenu, this, this, b + 2 * sg + kFieldMinimum, GetPopupButtonHeight(s),
+                                        0, 0, 2, 0, s, kSizeFollowsLeft, kSizeFollowsTop);
+    itsFieldWidth = std::max(kFieldMinimum, probe->GetWidth() - b - 2 * sg);
+    delete probe;
+  }
+  itsHeightField = NewLiveText(this, itsFieldWidth, kTexts, 5, s);
   itsHeightField->SetRange(0, 0, 0, kLengthLimit);
   itsHeightField->SetRequiresDigits(true);
   itsHeightField->SetUnitLabelMode(true);
@@ -90,8 +100,8 @@ XRefractionFontPane::XRefractionFontPane(XRefractionFontDirector* director, CVie
   // Rows and columns.
   const int32_t eh = GetEditTextHeight(s), rs = GetRowSpacing(s), mv = GetPaneMarginV(s);
   const int32_t sg = GetSmallGapH(s), lg = GetLabelFieldGap(s);
-  const int32_t b = 12;
-  const int32_t f = kFieldMinimum;
+  const int32_t b = kPresetButtonSide;
+  const int32_t f = itsFieldWidth;
   int32_t y[6];
   y[0] = mv + 3;
   for (int32_t r = 1; r <= 4; ++r) y[r] = y[r - 1] + rs + eh;
@@ -144,7 +154,7 @@ XRefractionFontPane::XRefractionFontPane(XRefractionFontDirector* director, CVie
 
 void XRefractionFontPane::BuildSide(StripeSideControls* side, bool inner) {
   const int32_t s = itsControlSize;
-  const int32_t f = kFieldMinimum;
+  const int32_t f = itsFieldWidth;
   auto label = [&](int32_t item) { return NewStringText(this, 140, kTexts, item, 0, 0, s, kAlignRight, true, 0); };
   auto field = [&](int32_t item, bool length) {
     XLiveText* field = NewLiveText(this, f, kTexts, item, s);

@@ -124,6 +124,7 @@ class XRefractionFontPane : public XPane, public CDragObject {
   XElement* itsMaskElement = nullptr;  // not owned: written back unchanged
   int32_t itsSelected = 0;
   int32_t itsControlSize = 1;
+  int32_t itsFieldWidth = 60;
 };
 
 // The record of a dragged pane: the offer of the pane, named by a fresh
