@@ -522,8 +522,9 @@ bool XRefractionFontPane::ProvideRowDrag(DragSession* session, const IntPoint& p
   IntRect image;
   SetIntRect(image, 0, 0, GetWidth() - 3 * m + 1, GetHeight());
   if (host::GraphicsContext* c = BeginDragImage(image)) {
-    (void)c;
+    // The pane as it is drawn, without the list's buttons over its edges.
     if (GetSupervisor() != nullptr) GetSupervisor()->DoCommand(kCmdHideButtonsForImage, nullptr);
+    DrawForDragImage(IntRect{0, m, GetHeight(), GetWidth() - 2 * m + 1}, c, false, false);
     if (GetSupervisor() != nullptr) GetSupervisor()->DoCommand(kCmdRestoreButtons, nullptr);
     EndDragImage(session, true, -(point.h - m), -point.v);
   }
