@@ -36,6 +36,7 @@
 #include "inspector/InspectorShell.h"
 #include "tools/CopiedToneCurve.h"
 #include "tools/ImageKorrector.h"
+#include "tools/RefractionFontDirector.h"
 #include "widgets/AboutBox.h"
 #include "widgets/Appearance.h"
 #include "colourui/ColorMixerDirector.h"
@@ -358,6 +359,9 @@ void XApp::StartUp() {
   // Paste share the application's copied curve.
   tone_curve::SetCopiedCurveSlot(&itsCopiedToneCurve);
   if (gImageKorrector == nullptr) gImageKorrector = new XImageKorrector(this);
+  // The refraction-font window, hidden until 5363 or 5364 brings it
+  // forward; it installs the General tab's link itself.
+  if (gRefractionFontDirector == nullptr) gRefractionFontDirector = new XRefractionFontDirector(this);
   // 7. The colour mixer, its options from the state settings (the spot
   // name editable), showing the colour it had at the last save; 8, the
   // gradient mixer, comes with its issue. 9 to 11:

@@ -27,6 +27,7 @@
 #include "inspector/PathPane.h"
 #include "platform/PanelDelegates.h"
 #include "tools/ImageKorrector.h"
+#include "tools/RefractionFontDirector.h"
 
 namespace {
 
@@ -80,6 +81,8 @@ CDirector* FloatingDirector(int32_t row) {
       return gColorMixer;
     case kRowImageKorrector:
       return gImageKorrector;
+    case kRowRefractionFont:
+      return gRefractionFontDirector;
     default:
       // The mixers, the tool windows: with their issues. The loupe never
       // exists.

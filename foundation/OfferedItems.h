@@ -22,6 +22,7 @@ enum class OfferedKind : int32_t {
   kCell = 5,
   kSetka = 6,
   kDotTypeRow = 7,
+  kStripePane = 8,  // a refraction-font window's stripe pane
 };
 
 // The 16 bytes of a record on a drag board.

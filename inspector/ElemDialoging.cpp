@@ -5,6 +5,8 @@
 // InspectorTabs.cpp.
 #include "inspector/ElemDialoging.h"
 
+#include "inspector/ToolWindowLinks.h"
+
 #include "canvas/Canvas.h"
 #include "document/Doc.h"
 #include "document/UndoObject.h"
@@ -256,6 +258,9 @@ int32_t XElemDialoging::InspectElement(XElement* element, int32_t checkEntries) 
       EndBegunChange(changeOwner, begun, token);
       return 1;
     }
+    // The refraction-font window shows the stripes of the copy the tab
+    // shows next, never those of the element read before.
+    if (inspector::RefractionFontLink* window = inspector::GetRefractionFontLink()) window->ClearStripes();
     if (made) {
       ShowNewCopies();
       shown = true;

@@ -69,6 +69,7 @@
 #include "tools/CopiedToneCurve.h"
 #include "tools/CurvesAllPanes.h"
 #include "tools/ImageKorrector.h"
+#include "tools/RefractionFontDirector.h"
 #include "tools/ToneCurveCommands.h"
 #include "inspector/ToolWindowLinks.h"
 #include "widgets/Appearance.h"
@@ -447,6 +448,38 @@ TEST_F(XAppTest, TheImageCorrectorIsMadeAtStartUpAndBroughtForwardByItsCommands)
   XCorrectionSpline* copied = tone_curve::GetCopiedCurve(false);
   ASSERT_NE(copied, nullptr);
   EXPECT_TRUE(copied->IsIdentity(-1, true));
+}
+
+// The refraction-font window comes with the start-up, hidden, as the General
+// tab's link; 5363 and 5364 bring it forward and its item is checked while
+// it shows; the document's stripe questions reach it.
+TEST_F(XAppTest, TheRefractionFontWindowIsMadeAtStartUpAndBroughtForwardByItsCommands) {
+  app->StartUp();
+  ASSERT_NE(gRefractionFontDirector, nullptr);
+  EXPECT_EQ(inspector::GetRefractionFontLink(), static_cast<inspector::RefractionFontLink*>(gRefractionFontDirector));
+  CWindow* window = gRefractionFontDirector->GetWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_FALSE(window->IsNSWindowVisible());
+  EXPECT_FALSE(refraction_font::IsWindowOpen());
+  for (int32_t command : {kCmdShowRefractionFontWindow, kCmdShowRefractionFontWindowToo}) {
+    EXPECT_TRUE(app->DoCommand(command)) << command;
+    EXPECT_TRUE(window->IsNSWindowVisible()) << command;
+  }
+  EXPECT_TRUE(refraction_font::IsWindowOpen());
+  XMacMenu* menu = gBartender->FindMacMenu(host::Menu::Make(), 9998, 0);
+  ASSERT_NE(menu, nullptr);
+  xCFStringHandler title;
+  title.AppendCString("item");
+  menu->InsertItem(kCmdShowRefractionFontWindow, &title, menu->CountItems(), 0, nullptr, nullptr);
+  gBartender->UpdateMenuBar();
+  EXPECT_TRUE(menu->IsCommandChecked(kCmdShowRefractionFontWindow));
+  gRefractionFontDirector->HideWindow();
+  gBartender->UpdateMenuBar();
+  EXPECT_FALSE(menu->IsCommandChecked(kCmdShowRefractionFontWindow));
+  // One empty pane: no stripe is chosen, and choosing pane 1 selects it.
+  EXPECT_EQ(refraction_font::GetChosenStripe(), 0);
+  refraction_font::ChooseStripe(1);
+  EXPECT_EQ(refraction_font::GetChosenStripe(), 1);
 }
 
 TEST_F(XAppTest, DuringAModalDialogTheFloatingWindowsItemsAreOffYetTitledAndChecked) {
