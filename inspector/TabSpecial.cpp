@@ -112,7 +112,7 @@ XTabSpecial::XTabSpecial(CView* enclosure, CBureaucrat* supervisor, int32_t widt
   const int32_t buttonHeight = GetTabBarHeight() - 3;
   for (int32_t i = 0; i < 4; ++i) {
     const SectionButton& s = kSectionButtons[i];
-    auto* b = new XIconTextButton(this, this, kButtonPush, kBezelFlatFramed, kSpecialTitles, s.title,
+    auto* b = new XIconTextButton(this, this, kButtonToggle, kBezelFlatFramed, kSpecialTitles, s.title,
                                   kSpecialSectionCommandFirst + i, s.image, 0, 0, 0, W / 4, buttonHeight, 0, 4,
                                   kSizeFollowsLeft, kSizeFollowsTop, 8, 0, false, false, cs);
     b->SetHelpTextFromResource(kSpecialTitles, s.help);
@@ -795,6 +795,13 @@ void XTabSpecial::ArrangeForElement() {
     SetDrawsEnabledAll(0);
   }
   if (e != nullptr) {
+    // The inspector arranges before it reads: the flags the enabling asks
+    // for are the element's, not the ones the previous element left.
+    itsFMSupported = e->SupportsFrequencyModulation() ? 1 : 0;
+    itsSymSupported = e->SupportsSymmetry() ? 1 : 0;
+    itsLWBottomOn = e->LineWidthModParams.IsLW_Bottom != 0 ? 1 : 0;
+    itsSym2On = e->SymmetryParams.SymHas_2 != 0 ? 1 : 0;
+    itsSym3On = e->SymmetryParams.SymHas_3 != 0 ? 1 : 0;
     switch (SpecialFamilyOf(gInspectedKind)) {
       case SpecialFamily::kAllSections: EnableAllSections(); break;
       case SpecialFamily::kNumismaticsAndLineWidth: EnableNumismaticsAndLineWidth(); break;
