@@ -83,12 +83,12 @@ TEST_F(TabSpecialTest, AnUnchangedReadWritesNothingBack) {
     SCOPED_TRACE(kind);
     XCurve* c = AddCurve(kKindCurveSin);
     c->TypeC = kind;
-    c->NumismaticParams.NumStartSize = 0.29;  // 29 shown: x * 100 * 0.01 is not x
-    c->NumismaticParams.NumEndSize = 0.57;
+    c->NumismaticParams.NumStartSize = 0.35;  // 35 shown: 0.35 * 100 * 0.01 is not 0.35
+    c->NumismaticParams.NumEndSize = 0.7;
     c->SymmetryParams.SymPhasaGrad = 33.3;
     Inspect(c);
     EXPECT_FALSE(tab->ApplyToElement(c));
-    EXPECT_EQ(c->NumismaticParams.NumStartSize, 0.29);
+    EXPECT_EQ(c->NumismaticParams.NumStartSize, 0.35);
     tab->itsNumOffsetField->SetValue(true, 7);
     EXPECT_TRUE(tab->ApplyToElement(c));
     EXPECT_EQ(c->NumismaticParams.NumOffset, 7);
