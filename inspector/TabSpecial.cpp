@@ -752,8 +752,20 @@ void XTabSpecial::SelectSection(int32_t section) {
 }
 
 void XTabSpecial::ApplyCustomLook() {
-  // The application's normal look changes none of the controls; the hooks
-  // are the colour hooks the other tabs hand their controls to.
+  using inspector::ControlStyle;
+  auto style = [](CPane* p) {
+    if (dynamic_cast<XStringText*>(p) != nullptr) inspector::StyleControl(ControlStyle::kStaticText, p);
+    else if (dynamic_cast<XLiveText*>(p) != nullptr) inspector::StyleControl(ControlStyle::kEditText, p);
+    else if (dynamic_cast<XArrowPopupPane*>(p) != nullptr) inspector::StyleControl(ControlStyle::kArrowPopup, p);
+    else if (dynamic_cast<XCheckBox*>(p) != nullptr) inspector::StyleControl(ControlStyle::kCheckBox, p);
+    else if (dynamic_cast<XIconTextButton*>(p) != nullptr) inspector::StyleControl(ControlStyle::kIconButton, p);
+  };
+  for (XIconTextButton* b : itsSectionButtons) style(b);
+  for (XPane* pane : itsSectionPanes) {
+    const CPtrArray<CView>* views = pane->GetSubviews();
+    for (int32_t i = 1; views != nullptr && i <= views->GetCount(); ++i)
+      if (auto* p = dynamic_cast<CPane*>(views->GetItem(i))) style(p);
+  }
 }
 
 bool XTabSpecial::DoCommand(CommandNumber command, void* argument) {

@@ -4,7 +4,9 @@
 // inspector's commit into the document with one undo record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 
 #include "document/UndoObject.h"
@@ -12,6 +14,7 @@
 #include "elements/CurveElement.h"
 #include "elements/ElementKinds.h"
 #include "inspector/ComputedPopups.h"
+#include "inspector/ControlColors.h"
 #include "inspector/ElemDialoging.h"
 #include "inspector/FrequencyPopups.h"
 #include "inspector/InspectorCommands.h"
@@ -375,6 +378,30 @@ TEST_F(TabSpecialTest, AFrequencyEditReachesTheDocumentWithOneUndoRecord) {
   EXPECT_EQ(inspector->GetLastCommit().path, 0);
   EXPECT_EQ(undo(), before + 1);
   inspector.reset();
+}
+
+}  // namespace
+
+namespace {
+
+int32_t gStyled[8] = {};
+void CountStyle(inspector::ControlStyle style, CPane*, int32_t) { ++gStyled[static_cast<int32_t>(style)]; }
+
+// Every caption, field, popup, box and section button goes to the hook of
+// its kind: 4 section buttons and the 26 fields' own buttons, 7 boxes, 8
+// type and 21 preset popups, 26 fields and 32 captions.
+TEST_F(TabSpecialTest, TheCustomLookReachesEveryControlByItsKind) {
+  Make();
+  std::fill(std::begin(gStyled), std::end(gStyled), 0);
+  inspector::SetControlStyleHook(CountStyle);
+  tab->ApplyCustomLook();
+  inspector::SetControlStyleHook(nullptr);
+  using S = inspector::ControlStyle;
+  EXPECT_EQ(gStyled[static_cast<int32_t>(S::kIconButton)], 4 + 26);
+  EXPECT_EQ(gStyled[static_cast<int32_t>(S::kCheckBox)], 7);
+  EXPECT_EQ(gStyled[static_cast<int32_t>(S::kArrowPopup)], 8 + 21);
+  EXPECT_EQ(gStyled[static_cast<int32_t>(S::kEditText)], 26);
+  EXPECT_EQ(gStyled[static_cast<int32_t>(S::kStaticText)], 32);
 }
 
 }  // namespace
