@@ -260,6 +260,9 @@ XTabSpecial::XTabSpecial(CView* enclosure, CBureaucrat* supervisor, int32_t widt
                                         kSizeFollowsLeft);
     itsLWBottomCaption2 = NewStringText(lw, kLabelWidth, kSpecialTitles, 57, b.left, r[4], kControlSizeMini,
                                         kAlignLeft, true, kSizeFollowsLeft);
+    // A click on either caption is a click on the box.
+    itsLWBottomCaption1->SetClickTarget(itsLWBoxes[1]);
+    itsLWBottomCaption2->SetClickTarget(itsLWBoxes[1]);
     itsLWBottomCaption2->MoveTo(b.left + (b.right - b.left - itsLWBottomCaption2->GetWidth()) / 2,
                                 r[4] + itsLWBottomCaption1->GetHeight() + 2, false);
   }

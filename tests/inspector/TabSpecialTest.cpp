@@ -232,6 +232,14 @@ TEST_F(TabSpecialTest, TheTabsOwnCommandsSwitchTheirRowsAtOnce) {
   EXPECT_FALSE(tab->itsLWFreqFields[1]->IsEnabled());
   EXPECT_TRUE(tab->itsLWBoxes[1]->IsEnabled());
   EXPECT_EQ(tab->itsLWBottomOn, 0);
+  // A click on either bottom caption is a click on the box.
+  for (XStringText* caption : {tab->itsLWBottomCaption1, tab->itsLWBottomCaption2}) {
+    const int32_t was = tab->itsLWBoxes[1]->GetValue();
+    caption->DoPaneAction(nullptr);
+    EXPECT_NE(tab->itsLWBoxes[1]->GetValue(), was);
+    EXPECT_EQ(tab->itsLWBottomOn, was == 0 ? 1 : 0);
+    EXPECT_EQ(tab->itsLWFreqFields[1]->IsEnabled(), was == 0);
+  }
   tab->itsSymBoxes[1]->SetValue(1);
   tab->itsSymBoxes[2]->SetValue(0);
   tab->DoCommand(kSpecialSymLevelBoxCommand);
