@@ -4,9 +4,9 @@
 // on its frequency-modulation section; a click on its box switches the
 // modulation on, an amplitude is typed with Return; then a frequency typed
 // into the frequency field with Return reaches the document's rosette as its
-// FMpF with exactly one undo step, and the canvas draws the modulated curve:
-// ink where the new curve leaves the old one, none where the old one was
-// alone. Captures of the inspector and the document stay in the working
+// FMpF with exactly one undo step; the document's curve is the modulated
+// curve computed here from the wave formula, and the canvas draws it: ink
+// where it leaves the plain curve, none where the plain curve was alone. Captures of the inspector and the document stay in the working
 // folder. Skipped without a display.
 #include <gtest/gtest.h>
 
@@ -62,6 +62,41 @@ double Nearest(const std::vector<std::pair<double, double>>& curve, std::pair<do
   double best = 1e9;
   for (auto [x, y] : curve) best = std::min(best, std::hypot(x - p.first, y - p.second));
   return best;
+}
+
+// The rosette computed here, not by the engine: a Curve-Cycl is the point
+// (cos theta, sin theta) scaled by RastX and RastY in the base's moving
+// frame (x along the tangent, y along the normal), with
+// theta(s) = 2 pi Freq s + (A / Fm) sin(Fm 2 pi s) for a phase of 0. The
+// base circle's start angle, direction and normal side are not the subject:
+// they are taken as the one of the sixteen frames whose plain curve matches
+// the program's plain curve.
+struct Frame {
+  double start = 0;
+  double direction = 1;
+  double normal = 1;
+};
+
+std::vector<std::pair<double, double>> Formula(const Frame& f, double freq, double a, double fm) {
+  std::vector<std::pair<double, double>> out;
+  constexpr int kSamples = 8000;
+  for (int i = 0; i < kSamples; ++i) {
+    const double s = double(i) / kSamples;
+    const double theta = 2 * M_PI * freq * s + (fm > 0 && a != 0 ? (a / fm) * std::sin(fm * 2 * M_PI * s) : 0);
+    const double phi = f.start + f.direction * 2 * M_PI * s;
+    const double bx = kRadius * std::cos(phi), by = kRadius * std::sin(phi);
+    const double tx = -f.direction * std::sin(phi), ty = f.direction * std::cos(phi);
+    const double nx = f.normal * std::cos(phi), ny = f.normal * std::sin(phi);
+    const double x = 12 * std::cos(theta), y = 12 * std::sin(theta);
+    out.emplace_back(bx + x * tx + y * nx, by + x * ty + y * ny);
+  }
+  return out;
+}
+
+double Farthest(const std::vector<std::pair<double, double>>& a, const std::vector<std::pair<double, double>>& b) {
+  double worst = 0;
+  for (size_t i = 0; i < a.size(); i += 7) worst = std::max(worst, Nearest(b, a[i]));
+  return worst;
 }
 
 // Points of a that lie more than the distance from every point of b.
@@ -150,7 +185,29 @@ void SpecialTabScript() {
         "the document's rosette was recalculated modulated (modulation active " +
             std::to_string(w.rosette->HasActiveFrequencyModulation()) + ", " + std::to_string(modulated.size()) +
             " points, " + std::to_string(unmodulated.size()) + " before)");
-  const auto added = Apart(modulated, unmodulated, 6), gone = Apart(unmodulated, modulated, 6);
+  // The frame whose plain curve is the program's, then the modulated curve
+  // by the formula: the probes.
+  Frame frame;
+  double bestModulated = 1e9;
+  int matching = 0;
+  std::string all;
+  for (double start : {0.0, M_PI / 2, M_PI, -M_PI / 2})
+    for (double direction : {1.0, -1.0})
+      for (double normal : {1.0, -1.0}) {
+        const Frame f{start, direction, normal};
+        const double d = Farthest(unmodulated, Formula(f, 9, 0, 0));
+        const double m = Farthest(modulated, Formula(f, 9, 20, 3));
+        all += " " + std::to_string(d) + "/" + std::to_string(m);
+        if (d < 0.5) ++matching;
+        if (d < 0.5 && m < bestModulated) bestModulated = m, frame = f;
+      }
+  Check(matching > 0, "a frame of the base circle gives the program's plain curve:" + all);
+  Check(bestModulated < 0.5,
+        "in one of them the document's modulated curve is the formula's (within " + std::to_string(bestModulated) +
+            ")");
+  const auto expected = Formula(frame, 9, 20, 3);
+  const auto plain = Formula(frame, 9, 0, 0);
+  const auto added = Apart(expected, plain, 6), gone = Apart(plain, expected, 6);
   Check(added.size() >= 4 && gone.size() >= 4,
         "the modulation moves the curve: " + std::to_string(added.size()) + " new, " + std::to_string(gone.size()) +
             " old places");
