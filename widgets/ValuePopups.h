@@ -113,6 +113,8 @@ class XDegsPopupPane : public XValuePopupPane {
   bool DoCommand(CommandNumber command, void* argument = nullptr) override;
 
   CommandNumber GetSelectedRangeCommand() const { return itsSelectedRange; }
+  // The range item the owner reads from its element (0: none).
+  void SetSelectedRangeCommand(CommandNumber command) { itsSelectedRange = command; }
   bool IsRangeMode() const { return itsRangeMode != 0; }
 
  protected:
