@@ -1,6 +1,7 @@
 #include "tools/ScreeningExpertSides.h"
 
 #include "images/ScreenObject.h"
+#include "tools/RefractionFontDirector.h"
 #include "tools/ScreeningExpertCore.h"
 
 namespace screening {
@@ -47,6 +48,18 @@ int32_t ScreeningExpertSides::GetChosenDotType() {
 
 void ScreeningExpertSides::ShowDotTypeEntry(int32_t number) {
   if (number >= 1 && number <= static_cast<int32_t>(itsCore->Rows().size())) itsCore->SelectRow(number - 1);
+}
+
+bool ScreeningExpertSides::IsRefractionFontWindowOpen() {
+  return refraction_font::IsWindowOpen();
+}
+
+int32_t ScreeningExpertSides::GetChosenStripe() {
+  return refraction_font::GetChosenStripe();
+}
+
+void ScreeningExpertSides::ChooseStripe(int32_t number) {
+  refraction_font::ChooseStripe(number);
 }
 
 }  // namespace screening

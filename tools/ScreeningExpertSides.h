@@ -34,9 +34,10 @@ class ScreeningExpertSides final : public inspector::ScreeningExpertLink, public
   void ReceiveGeneralTabValue(inspector::ScreeningSharedValue which, double value) override;
 
   // The document's side.
-  bool IsRefractionFontWindowOpen() override { return false; }
-  int32_t GetChosenStripe() override { return 0; }
-  void ChooseStripe(int32_t number) override { (void)number; }
+  // (Its stripe half is the refraction-font window's answer.)
+  bool IsRefractionFontWindowOpen() override;
+  int32_t GetChosenStripe() override;
+  void ChooseStripe(int32_t number) override;
   bool IsScreeningExpertOpen() override { return itsOpen; }
   int32_t GetChosenDotType() override;
   void ShowDotTypeEntry(int32_t number) override;
