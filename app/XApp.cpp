@@ -2,6 +2,7 @@
 // desktop and clipboard it makes, the menu bar's adjustments, keys, the quit
 // question, cursor hot spots, and the end of the program with its last
 // document window.
+#include "app/AppPalettes.h"
 #include "app/XApp.h"
 
 #include "document/AppSettings.h"
@@ -190,6 +191,7 @@ XApp::XApp() {
 }
 
 XApp::~XApp() {
+  ForgetAppPaletteShell(this);
   tone_curve::SetCopiedCurveSlot(nullptr);
   ResetDocumentShellServices();
   ForgetPresetServices();

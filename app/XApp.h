@@ -36,6 +36,7 @@ class XDocSetup;
 class xColorObj;
 class XEventTimer;
 class XFolderInfo;
+class CView;
 class XOpenFileTypeItem;
 class XPageSize;
 class XStroke;
@@ -185,6 +186,8 @@ class XApp : public CApplication, public XDocNavigation {
   virtual void ArrangeFloatingWindows(int32_t reset);
   // The templates read again (armed by the templates' folders): nothing yet.
   virtual void ReloadTemplates();
+  // The view's backing scale factor; 1 without a view (XAppPalettes.cpp).
+  virtual double GetViewBackingScale(CView* view);
 
   // ---- Look operations (XAppLook.cpp).
   bool UsesCustomLook() override { return false; }

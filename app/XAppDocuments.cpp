@@ -262,10 +262,6 @@ void XApp::CheckForUpdatesAutomatically() {
 // Swatch palettes and templates (their windows and folders come with the
 // palettes issue).
 
-void XApp::OpenSwatchPalette(CFileSystemObject*, int32_t, CWindowPlacement*, const ColorsListOptions*) {}
-
-CDirector* XApp::FindSwatchPaletteDirector(const CFileSystemObject*) { return nullptr; }
-
 void XApp::ArrangeFloatingWindows(int32_t) {}
 
 void XApp::ReloadTemplates() {}

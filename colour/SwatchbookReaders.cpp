@@ -344,7 +344,7 @@ TableHeader ReadTableHeader(XFileReader* reader) {
   auto column = [&](const char* title) {
     xCFStringHandler text;
     text.AppendCString(title);
-    return FindStringInList(cells.get(), &text, 0);
+    return FindStringInList(cells.get(), &text, host::kCompareCaseInsensitive);
   };
   header.cellCount = cells->GetCount();
   header.name = column("Name");

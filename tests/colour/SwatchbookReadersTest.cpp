@@ -206,6 +206,10 @@ TEST(SwatchbookReadersTest, TablesChooseOneKindByTheirHeader) {
        "Ink"},
       {"RGB in 0..255", "Name,R,G,B\nRed,255,0,51", kColorModelRGB, {1, 0, 0.2, 0}, "Red"},
       {"Gray in percent, 100 white", "Gray,Name\n25,Light\n", kColorModelGray, {0, 0, 0, 0.25}, "Light"},
+      // Column names are compared without regard to case (the palette
+      // export writes "L,a,b").
+      {"column names in any case", "name,c,m,y,k\nInk,10,20,30,40\n", kColorModelCMYK, {0.1, 0.2, 0.3, 0.4},
+       "Ink"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -219,7 +223,7 @@ TEST(SwatchbookReadersTest, TablesChooseOneKindByTheirHeader) {
 }
 
 TEST(SwatchbookReadersTest, TablesWithoutAUsableHeaderOrRows) {
-  for (const char* header : {"Name,C\nA,1\n", "C,M,Y,K\n1,2,3,4\n", "Name,L,A\n", "name,c,m,y,k\n", ""}) {
+  for (const char* header : {"Name,C\nA,1\n", "C,M,Y,K\n1,2,3,4\n", "Name,L,A\n", ""}) {
     EXPECT_FALSE(Probe(&IsColorTableCSVFile, header)) << header;
     Paints paints;
     EXPECT_EQ(Read(&ReadColorTableCSV, header, &paints), 0) << header;
