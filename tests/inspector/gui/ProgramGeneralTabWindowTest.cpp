@@ -454,12 +454,13 @@ void LineFormScript() {
       if (Nearest(curve, q) >= 6) beside.push_back(q);
     }
   }
-  Check(on.size() >= 6 && beside.size() >= 12, "probes clear of the rosette on and beside the line");
+  if (!Check(on.size() >= 6 && beside.size() >= 12, "probes clear of the rosette on and beside the line")) return;
 
   w.doc->SetTool(kToolSelect);
+  const std::pair<double, double> middle = on[on.size() / 2];
   bool inspected = false;
   for (int attempt = 0; attempt < 3 && !inspected; ++attempt)
-    inspected = RunWhilePumping(ClickAt(w.doc->GetWindow(), w.Pixel(on[on.size() / 2].first, on[on.size() / 2].second), 2),
+    inspected = RunWhilePumping(ClickAt(w.doc->GetWindow(), w.Pixel(middle.first, middle.second), 2),
                                 [&] { return inspector->GetInspectedElement() == line && Shown(inspectorWindow); });
   if (!Check(inspected, "the double click inspected the line")) return;
   XTabGeneral* tab = inspector->GetGeneralTab();
