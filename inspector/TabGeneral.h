@@ -114,6 +114,11 @@ class XTabGeneral : public XElTab {
   // Writes every field that differs from the element's value into it;
   // answers whether anything changed.
   virtual bool ApplyValues(XElement* element, int32_t pointIndex);
+  // The length pop-up borrows the shown element: it lets go of it as soon
+  // as the tab shows another or none, so that it never outlives the
+  // inspector's working copy.
+  void SetElement(XElement* element) override;
+  void ClearElement() override;
   // The tab's commands: most adjust the tab's own controls and then ask the
   // inspector to apply (402; 401 for the live path start); the ones the
   // tab does not name go to the inspector unchanged, its answer returned.

@@ -129,6 +129,16 @@ void XTabGeneral::ShowCornerRecord(int32_t type, double width, double height, do
   itsCornerAngleText->SetValue(true, angle);
 }
 
+void XTabGeneral::SetElement(XElement* element) {
+  XElTab::SetElement(element);
+  if (itsDeltaTPopup->itsElement != element) itsDeltaTPopup->itsElement = nullptr;
+}
+
+void XTabGeneral::ClearElement() {
+  XElTab::ClearElement();
+  itsDeltaTPopup->itsElement = nullptr;
+}
+
 void XTabGeneral::ShowAllValues(XElement* element, CDocument* document, int32_t pointIndex) {
   itsInspectedDocument = document;
   SetElement(element);
@@ -155,7 +165,7 @@ void XTabGeneral::ShowAllValues(XElement* element, CDocument* document, int32_t 
     itsSdvYEndPopup->SelectItemByCommand(kSdvYEndFollowsItem);
     itsForwardButton->SetValue(0);
     itsReversedButton->SetValue(0);
-    // The time-length pop-up's reference element comes with its own class.
+    itsDeltaTPopup->itsElement = nullptr;
     ShowGroupValues(nullptr);
     ShowCutValues(nullptr);
     ShowImageValues(nullptr);
@@ -242,7 +252,9 @@ void XTabGeneral::ShowAllValues(XElement* element, CDocument* document, int32_t 
   // Range on the path.
   show(itsStartTText, e->StartT);
   show(itsDeltaTText, e->DeltaT);
-  // The time-length pop-up's reference element comes with its own class.
+  // The length pop-up offers the rest of an open base path: it reads the
+  // path's points and start from the element itself.
+  itsDeltaTPopup->itsElement = e->IsBase() ? e : nullptr;
   auto* path = dynamic_cast<XBase*>(e);
   if (e->IsBasePath() && path != nullptr && path->HasMoreBasePointsThan(0) && !path->IsBasePathClosed()) {
     if (e->StartT < 0) show(itsStartTText, 0);

@@ -15,6 +15,7 @@
 #include "elements/ElementDifference.h"
 #include "elements/ElementKinds.h"
 #include "foundation/Numbers.h"
+#include "framework/PopupMenu.h"
 #include "inspector/ElemDialoging.h"
 #include "inspector/LiveText.h"
 #include "inspector/PresetPopups.h"
@@ -706,6 +707,48 @@ TEST_F(GeneralEditTest, AFreePathsCentreMovedWithItsPointsIsKeptUnlessTyped) {
   tab->itsCenterXText->SetValue(true, 50);
   tab->ApplyValues(path, -1);
   EXPECT_EQ(path->CenterX, 50);
+}
+
+// The length pop-up offers the rest of an open path, reckoned from the
+// element the tab shows: start 40 leaves 60 (100 - 40), and choosing it
+// writes 60 into the length field and asks for the apply.
+TEST_F(GeneralEditTest, TheLengthPopupOffersTheRestOfTheShownPath) {
+  constexpr CommandNumber kRestItem = 6372;
+  XBase* path = AddPath(3, false);
+  path->StartT = 40, path->DeltaT = 20;
+  Inspect(tab.get(), path);
+  XTimeLengthPercentsPopupPane* popup = tab->itsDeltaTPopup;
+  EXPECT_EQ(popup->itsElement, path);
+  // What opening the pop-up builds, then the choice of the rest item.
+  popup->SyncMenuWithValue();
+  const int32_t rest = popup->GetMenu()->FindItemByCommand(kRestItem);
+  ASSERT_GT(rest, 0);
+  xCFStringHandler title;
+  popup->GetMenu()->GetItemTitle(rest, &title);
+  EXPECT_EQ(title.GetCFString().ToUTF8().rfind("60", 0), 0u);
+  recorder.sent.clear();
+  EXPECT_TRUE(popup->DoCommand(kRestItem));
+  EXPECT_EQ(Shown(tab->itsDeltaTText), 60);
+  EXPECT_EQ(recorder.sent, (std::vector<CommandNumber>{kInspectorApply}));
+
+  // Any base is the reference (a circle has no rest); a curve is none, and
+  // so is nothing inspected.
+  XBase* circle = AddBase(kKindBaseCircle);
+  Inspect(tab.get(), circle);
+  EXPECT_EQ(popup->itsElement, circle);
+  XElement* curve = Add(layer, NewElementOfKind(1));
+  curve->SetKindCode(1);
+  ASSERT_FALSE(curve->IsBase());
+  Inspect(tab.get(), curve);
+  EXPECT_EQ(popup->itsElement, nullptr);
+  Inspect(tab.get(), path);
+  Inspect(tab.get(), nullptr);
+  EXPECT_EQ(popup->itsElement, nullptr);
+  // The inspector clearing the tab (its working copy about to go) clears
+  // the pop-up's borrowed element with it.
+  Inspect(tab.get(), path);
+  tab->ClearElement();
+  EXPECT_EQ(popup->itsElement, nullptr);
 }
 
 // The path tool closes the working copy's path itself: the tab's switch,

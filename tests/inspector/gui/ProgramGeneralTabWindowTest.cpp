@@ -7,7 +7,8 @@
 // within 5 % of pdftoppm's rendering of the document's PDF export; the
 // saved file's "%Width:" is 150; Control+Z in the document window gives the
 // file back byte for byte. The same for the start of a free path typed
-// into its layout. Captures stay in the working folder. Skipped without a
+// into its layout, and for a Base-Line made one of two points in its form
+// pop-up. Captures stay in the working folder. Skipped without a
 // display.
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "elements/ElementAngles.h"
 #include "foundation/FileReader.h"
 #include "foundation/MemBlock.h"
 #include "host/TextEntry.h"
@@ -30,6 +32,7 @@
 #include "tests/inspector/gui/ProgramRosette.h"
 #include "tests/support/PdfFixture.h"
 #include "widgets/CheckBox.h"
+#include "widgets/PopupPanes.h"
 
 namespace {
 
@@ -391,6 +394,166 @@ void PathStartScript() {
   Check(Save(w.doc, undone), "the document was written after the undo");
   Check(FileBytes(before) == FileBytes(undone), "the file after the undo is the file before, byte for byte");
   gScriptEnded = true;
+}
+
+// Some value under the key within the tolerance of the wanted one (the file
+// writes its numbers rounded).
+bool HasValueNear(const std::string& text, const std::string& key, double want, double tolerance = 1e-3) {
+  for (double v : ValuesIn(text, key))
+    if (std::fabs(v - want) <= tolerance) return true;
+  return false;
+}
+
+// A Base-Line beside the rosette given by its start, length and angle; a
+// double click on it, the line-form pop-up's last item ("Start and End
+// Points") chosen with the keys: one undo step, the line stays where it was
+// (ink on it, none beside it), the end fields show its end point, the file
+// holds the form 3 and the end point; Control+Z gives the file back byte
+// for byte.
+void LineFormScript() {
+  Window w;
+  w.name = "program_general_tab_line";
+  if (!OpenWindow(&w)) return;
+  XElemDialoging* inspector = gElementInspector;
+  if (!Check(inspector != nullptr, "the program made the inspector")) return;
+  CWindow* inspectorWindow = inspector->GetWindow();
+  inspectorWindow->MoveWindowTo(10, 600);
+  // The line's start, length and angle, and its end point reckoned here.
+  constexpr double kStartX = -130, kStartY = -80, kLength = 90, kAngle = 20;
+  const double endX = kStartX + kLength * std::cos(kAngle * M_PI / 180);
+  const double endY = kStartY + kLength * std::sin(kAngle * M_PI / 180);
+  auto* line = dynamic_cast<XBase*>(w.doc->CreateBaseInRect(11, kStartX, kStartY));
+  if (!Check(line != nullptr, "the document made a line")) return;
+  {
+    const int32_t state = w.doc->BeginChange();
+    line->LineDefinedAs = 0;
+    line->StartX = kStartX, line->StartY = kStartY, line->Width = kLength;
+    SetElementAngle(line, ElementAngle::kRotation, kAngle);
+    BlackPen(line, 1);
+    line->MarkForRecalc();
+    w.doc->EndChange(kChangeRefreshChanged, state);
+  }
+  Until([&] { return !w.doc->IsRecalcJobBusy() && line->NeedsRecalc == 0; });
+  // The new line may be inspected already, from a copy taken before it got
+  // its form: the double click below inspects it afresh.
+  inspector->EndInspection();
+  const std::string before = gDir + "/line_before.spl";
+  Check(Save(w.doc, before), "the document was written before the change");
+
+  // Probes on the line and 8 points to either side of it, all clear of the
+  // rosette.
+  const auto curve = DenseCurve(w.rosette);
+  const double nx = -std::sin(kAngle * M_PI / 180), ny = std::cos(kAngle * M_PI / 180);
+  std::vector<std::pair<double, double>> on, beside;
+  for (int k = 1; k < 10; ++k) {
+    const double t = k / 10.0;
+    const std::pair<double, double> p{kStartX + t * (endX - kStartX), kStartY + t * (endY - kStartY)};
+    if (Nearest(curve, p) >= 6) on.push_back(p);
+    for (double side : {-8.0, 8.0}) {
+      const std::pair<double, double> q{p.first + side * nx, p.second + side * ny};
+      if (Nearest(curve, q) >= 6) beside.push_back(q);
+    }
+  }
+  if (!Check(on.size() >= 6 && beside.size() >= 12, "probes clear of the rosette on and beside the line")) return;
+
+  w.doc->SetTool(kToolSelect);
+  const std::pair<double, double> middle = on[on.size() / 2];
+  bool inspected = false;
+  for (int attempt = 0; attempt < 3 && !inspected; ++attempt)
+    inspected = RunWhilePumping(ClickAt(w.doc->GetWindow(), w.Pixel(middle.first, middle.second), 2),
+                                [&] { return inspector->GetInspectedElement() == line && Shown(inspectorWindow); });
+  if (!Check(inspected, "the double click inspected the line")) return;
+  XTabGeneral* tab = inspector->GetGeneralTab();
+  auto* form = tab->itsLineDefinedAsPopup;
+  Until([&] { return form->IsShownOnScreen(); }, 10);
+  Check(form->IsShownOnScreen() && tab->itsStartXText->IsShownOnScreen() && !tab->itsEndXText->IsVisible(),
+        "the line's layout shows its form pop-up and its start, no end point (" +
+            std::to_string(form->IsShownOnScreen()) + std::to_string(tab->itsStartXText->IsShownOnScreen()) +
+            std::to_string(tab->itsEndXText->IsVisible()) + ")");
+
+  auto undoCount = [&] { return w.doc->itsUndoStack != nullptr ? w.doc->itsUndoStack->GetCount() : 0; };
+  const int32_t undoBefore = undoCount();
+  // The pop-up opens only in the active window.
+  const std::string id = std::to_string(Host(inspectorWindow)->GetXWindowId());
+  Check(RunWhilePumping({"xdotool", "windowactivate", "--sync", id}, [&] { return inspectorWindow->IsActive(); }),
+        "the inspector's window is active");
+  // The pop-up's menu lists the four forms: with the pointer moved off the
+  // menu, the first, then three down.
+  const int shown = testsupport::VisibleWindowCount();
+  // (Near its left end: the column clips the pop-up's right part.)
+  IntRect formFrame;
+  form->GetFrame(&formFrame);
+  const auto at = WindowPixelOf(form, 20, (formFrame.bottom - formFrame.top) / 2);
+  const std::string x = std::to_string(at.first), y = std::to_string(at.second);
+  const std::string choose = "xdotool mousemove --window " + id + " " + std::to_string(at.first + 40) + " " +
+                             std::to_string(at.second + 40) + " sleep 0.2 mousemove --sync --window " + id + " " + x +
+                             " " + y + " click 1 sleep 0.3; " + testsupport::WaitForMoreWindows(shown) +
+                             "; xdotool mousemove 1000 740 sleep 0.3 key Home sleep 0.2 key Down Down Down sleep 0.2 "
+                             "key Return";
+  if (!Check(RunWhilePumping({"sh", "-c", choose},
+                             [&] {
+                               return line->LineDefinedAs == 3 && !w.doc->IsRecalcJobBusy() &&
+                                      line->NeedsRecalc == 0;
+                             }),
+             "the pop-up's last item made the line one of two points (form " +
+                 std::to_string(line->LineDefinedAs) + ", clicked " + x + ", " + y + ")"))
+    return;
+  Check(undoCount() == undoBefore + 1, "one undo step");
+  Check(std::fabs(line->EndX - endX) < 1e-9 && std::fabs(line->EndY - endY) < 1e-9 && line->StartX == kStartX &&
+            line->StartY == kStartY,
+        "the line's end point is " + std::to_string(endX) + ", " + std::to_string(endY));
+  Check(Until([&] { return tab->itsEndXText->IsShownOnScreen(); }, 10) &&
+            std::fabs(tab->itsEndXText->GetStoredValue() - endX) < 1e-9 &&
+            std::fabs(tab->itsEndYText->GetStoredValue() - endY) < 1e-9,
+        "the two points' layout shows the end point");
+  inspectorWindow->DisplayWindow(false);
+  for (int i = 0; i < 50; ++i) host::GetPlatform()->DispatchPending();
+  testsupport::Capture(Host(inspectorWindow)->GetXWindowId(), w.name + "_inspector.png");
+
+  // A click beside everything ends the inspection (no handles drawn).
+  if (!Check(RunWhilePumping(ClickAt(w.doc->GetWindow(), w.Pixel(120, 90)),
+                             [&] { return inspector->GetInspectedElement() == nullptr; }),
+             "a click on the empty page ended the inspection"))
+    return;
+  auto shot = w.CaptureUntil("committed", [&](const host::RasterImage& image) {
+    for (auto p : on)
+      if (!InkedNear(image, w.Pixel(p.first, p.second))) return false;
+    for (auto p : beside)
+      if (InkedNear(image, w.Pixel(p.first, p.second))) return false;
+    return true;
+  }, true);
+  if (!Check(shot != nullptr, "captured the canvas")) return;
+  for (auto p : on)
+    Check(InkedNear(*shot, w.Pixel(p.first, p.second)),
+          "the line's ink at " + std::to_string(p.first) + ", " + std::to_string(p.second));
+  for (auto p : beside)
+    Check(!InkedNear(*shot, w.Pixel(p.first, p.second)),
+          "no ink beside the line at " + std::to_string(p.first) + ", " + std::to_string(p.second) + " (darkest " +
+              Darkest(*shot, w.Pixel(p.first, p.second)) + ")");
+
+  const std::string after = gDir + "/line_after.spl";
+  Check(Save(w.doc, after), "the document was written after the change");
+  const std::string text = FileBytes(after);
+  Check(ValuesIn(text, "%LineDefinedAs:").count(3) == 1 && HasValueNear(text, "%EndX:", endX) &&
+            HasValueNear(text, "%EndY:", endY),
+        "the saved file's line is of two points, its end " + std::to_string(endX) + ", " + std::to_string(endY));
+  const std::string docId = std::to_string(Host(w.doc->GetWindow())->GetXWindowId());
+  const int32_t n = undoCount();
+  Check(RunWhilePumping({"xdotool", "windowactivate", "--sync", docId, "key", "ctrl+z"},
+                        [&] { return undoCount() == n - 1 && line->LineDefinedAs == 0; }),
+        "Control+Z gave the line its form back");
+  Until([&] { return !w.doc->IsRecalcJobBusy(); });
+  const std::string undone = gDir + "/line_undone.spl";
+  Check(Save(w.doc, undone), "the document was written after the undo");
+  Check(FileBytes(before) == FileBytes(undone), "the file after the undo is the file before, byte for byte");
+  gScriptEnded = true;
+}
+
+TEST(ProgramGeneralTabWindow, ALineSwitchedToTwoPointsInItsPopupCommitsOnceAndUndoRestoresIt) {
+  if (!HaveDisplay()) GTEST_SKIP() << "no display";
+  testsupport::TempDir dir;
+  gDir = dir.Path().string();
+  EXPECT_EXIT(std::exit(RunProgram(gDir, true, LineFormScript)), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ProgramGeneralTabWindow, AStartTypedIntoTheFreePathsLayoutCommitsOnceAndUndoRestoresIt) {
