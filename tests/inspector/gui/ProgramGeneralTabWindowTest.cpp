@@ -29,6 +29,7 @@
 #include "inspector/LiveText.h"
 #include "inspector/TabGeneral.h"
 #include "output/ExportDispatch.h"
+#include "tests/inspector/gui/CurveSamples.h"
 #include "tests/inspector/gui/ProgramRosette.h"
 #include "tests/support/PdfFixture.h"
 #include "widgets/CheckBox.h"
@@ -98,27 +99,8 @@ std::set<double> WidthsIn(const std::string& text) {
   return widths;
 }
 
-// The rosette's computed curve, eight points along each segment.
-std::vector<std::pair<double, double>> DenseCurve(XElement* rosette) {
-  std::vector<std::pair<double, double>> points;
-  const CurveDataObject* curve = rosette->itsSplines.head->itsFirstPath->GetCurveDataObject(1);
-  for (int32_t k = 0; k < curve->GetSegmentCount(); ++k) {
-    const PathSegment& s = curve->GetSegments()[k];
-    for (int i = 0; i < 8; ++i) {
-      const double t = i / 8.0, u = 1 - t;
-      const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
-      points.emplace_back(a * s.p0.x + b * s.p1.x + c * s.p2.x + d * s.p3.x,
-                          a * s.p0.y + b * s.p1.y + c * s.p2.y + d * s.p3.y);
-    }
-  }
-  return points;
-}
-
-double Nearest(const std::vector<std::pair<double, double>>& curve, std::pair<double, double> p) {
-  double best = 1e9;
-  for (auto [x, y] : curve) best = std::min(best, std::hypot(x - p.first, y - p.second));
-  return best;
-}
+using testsupport::DenseCurve;
+using testsupport::Nearest;
 
 // Points of the circle of the radius about the origin that lie at least
 // the distance from the curve, 72 tried.

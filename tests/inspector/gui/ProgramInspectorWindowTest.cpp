@@ -24,6 +24,7 @@
 #include "inspector/LiveWindow.h"
 #include "inspector/TabGeneral.h"
 #include "inspector/TabGlobCoord.h"
+#include "tests/inspector/gui/CurveSamples.h"
 #include "tests/inspector/gui/ProgramRosette.h"
 #include "widgets/Button.h"
 #include "widgets/ThemeSlider.h"
@@ -73,27 +74,8 @@ std::pair<double, double> Turned(std::pair<double, double> p, double degrees) {
   return {c * p.first - s * p.second, s * p.first + c * p.second};
 }
 
-// The rosette's computed curve, eight points along each segment.
-std::vector<std::pair<double, double>> DenseCurve(XElement* rosette) {
-  std::vector<std::pair<double, double>> points;
-  const CurveDataObject* curve = rosette->itsSplines.head->itsFirstPath->GetCurveDataObject(1);
-  for (int32_t k = 0; k < curve->GetSegmentCount(); ++k) {
-    const PathSegment& s = curve->GetSegments()[k];
-    for (int i = 0; i < 8; ++i) {
-      const double t = i / 8.0, u = 1 - t;
-      const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
-      points.emplace_back(a * s.p0.x + b * s.p1.x + c * s.p2.x + d * s.p3.x,
-                          a * s.p0.y + b * s.p1.y + c * s.p2.y + d * s.p3.y);
-    }
-  }
-  return points;
-}
-
-double Nearest(const std::vector<std::pair<double, double>>& curve, std::pair<double, double> p) {
-  double best = 1e9;
-  for (auto [x, y] : curve) best = std::min(best, std::hypot(x - p.first, y - p.second));
-  return best;
-}
+using testsupport::DenseCurve;
+using testsupport::Nearest;
 
 // 20 moves of 2 or 3 pixels (each at least one whole slider unit of 2.5
 // degrees), 53 pixels in all: about 100 degrees, which leaves the nine loops

@@ -18,6 +18,7 @@
 #include "geometry/CurveData.h"
 #include "inspector/LiveText.h"
 #include "inspector/TabSpecial.h"
+#include "tests/inspector/gui/CurveSamples.h"
 #include "tests/inspector/gui/ProgramRosette.h"
 #include "widgets/Button.h"
 #include "widgets/CheckBox.h"
@@ -42,27 +43,8 @@ std::vector<std::string> ClickAt(CWindow* window, std::pair<int, int> p, int cli
 
 bool Shown(CWindow* window) { return window != nullptr && Host(window)->IsMapped(); }
 
-// The curve of the element, eight points along each segment.
-std::vector<std::pair<double, double>> DenseCurve(XElement* e) {
-  std::vector<std::pair<double, double>> points;
-  const CurveDataObject* curve = e->itsSplines.head->itsFirstPath->GetCurveDataObject(1);
-  for (int32_t k = 0; k < curve->GetSegmentCount(); ++k) {
-    const PathSegment& s = curve->GetSegments()[k];
-    for (int i = 0; i < 8; ++i) {
-      const double t = i / 8.0, u = 1 - t;
-      const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
-      points.emplace_back(a * s.p0.x + b * s.p1.x + c * s.p2.x + d * s.p3.x,
-                          a * s.p0.y + b * s.p1.y + c * s.p2.y + d * s.p3.y);
-    }
-  }
-  return points;
-}
-
-double Nearest(const std::vector<std::pair<double, double>>& curve, std::pair<double, double> p) {
-  double best = 1e9;
-  for (auto [x, y] : curve) best = std::min(best, std::hypot(x - p.first, y - p.second));
-  return best;
-}
+using testsupport::DenseCurve;
+using testsupport::Nearest;
 
 // The rosette computed here, not by the engine: a Curve-Cycl is the point
 // (cos theta, sin theta) scaled by RastX and RastY in the base's moving
