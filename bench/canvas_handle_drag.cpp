@@ -17,6 +17,7 @@
 #include "bench/support/BenchOutput.h"
 #include "bench/support/BenchSupport.h"
 #include "bench/support/BenchViews.h"
+#include "bench/support/CanvasWindowWorld.h"
 #include "canvas/Canvas.h"
 #include "colour/ColorObj.h"
 #include "colour/Paint.h"
@@ -44,33 +45,8 @@ constexpr double kRadius = 150;
 constexpr double kPenWidth = 0.3;
 constexpr int32_t kWindow = 800;
 
-class BenchApp : public CApplication {
- public:
-  void StartUp() override {}
-};
-
-struct World {
-  World() : root(kWindow, kWindow) {
-    host::BundleInfo info;
-    info.name = "Spirelle Bench";
-    info.identifier = "org.example.spirelle-bench";
-    host::SetBundleInfo(info);
-    host::InstallPlatform(&platform);
-    app = std::make_unique<BenchApp>();
-    app->FinishStartUp();
-    InstallCanvasServices();
-    doc = std::make_unique<XDoc>();
-    doc->itsDocSetup->itsWidth = doc->itsDocSetup->itsHeight = kPage;
-    canvas = new XGPane(&root, nullptr, kWindow, kWindow, 0, 0, 0, 0, kPage, kPage, 0, 10, doc.get(), nullptr);
-    doc->itsPanes.canvas = canvas;
-    layer = new XGodFather();
-    layer->SetDocument(doc.get());
-    layer->itsCanvas = canvas;
-    layer->SetLayerVisible(1);
-    layer->SetLayerEnabled(1);
-    layer->SetLayerPreview(1);
-    doc->itsLayers->Append(layer);
-    doc->itsCurrentLayer = layer;
+struct World : benchsupport::CanvasWindowWorld {
+  World() : CanvasWindowWorld(kWindow, kPage) {
     pen.itsThickness = kPenWidth;
     pen.itsPaintType = kPaintStroke;
     pen.itsOverprintStroke = 0;
@@ -110,13 +86,6 @@ struct World {
     bitmap = host::Bitmap::Create(kWindow, kWindow, host::PixelLayout::kOpaqueRGB);
     // The region a step redraws: the circle at its largest and its handles.
     Region(kRadius + 20);
-  }
-  ~World() {
-    inspector.reset();
-    doc->itsPanes.canvas = nullptr;
-    doc.reset();
-    app.reset();
-    host::InstallPlatform(nullptr);
   }
 
   // The view rectangle of the square about the centre of that half side.
@@ -178,12 +147,6 @@ struct World {
     return pixels;
   }
 
-  host::headless::HeadlessPlatform platform;
-  benchsupport::WindowRoot root;
-  std::unique_ptr<BenchApp> app;
-  std::unique_ptr<XDoc> doc;
-  XGPane* canvas = nullptr;  // a subview of the root
-  XGodFather* layer = nullptr;
   XBase* base = nullptr;
   XCurve* rosette = nullptr;
   std::unique_ptr<XElemDialoging> inspector;

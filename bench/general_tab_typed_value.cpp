@@ -21,6 +21,7 @@
 
 #include "bench/support/BenchSupport.h"
 #include "bench/support/BenchViews.h"
+#include "bench/support/CanvasWindowWorld.h"
 #include "canvas/Canvas.h"
 #include "colour/ColorObj.h"
 #include "colour/Paint.h"
@@ -54,33 +55,8 @@ constexpr int32_t kWindow = 400;
 constexpr int32_t kRosettes = 7;
 constexpr int32_t kFreq = 3572;
 
-class BenchApp : public CApplication {
- public:
-  void StartUp() override {}
-};
-
-struct World {
-  World() : root(kWindow, kWindow) {
-    host::BundleInfo info;
-    info.name = "Spirelle Bench";
-    info.identifier = "org.example.spirelle-bench";
-    host::SetBundleInfo(info);
-    host::InstallPlatform(&platform);
-    app = std::make_unique<BenchApp>();
-    app->FinishStartUp();
-    InstallCanvasServices();
-    doc = std::make_unique<XDoc>();
-    doc->itsDocSetup->itsWidth = doc->itsDocSetup->itsHeight = kPage;
-    canvas = new XGPane(&root, nullptr, kWindow, kWindow, 0, 0, 0, 0, kPage, kPage, 0, 10, doc.get(), nullptr);
-    doc->itsPanes.canvas = canvas;
-    layer = new XGodFather();
-    layer->SetDocument(doc.get());
-    layer->itsCanvas = canvas;
-    layer->SetLayerVisible(1);
-    layer->SetLayerEnabled(1);
-    layer->SetLayerPreview(1);
-    doc->itsLayers->Append(layer);
-    doc->itsCurrentLayer = layer;
+struct World : benchsupport::CanvasWindowWorld {
+  World() : CanvasWindowWorld(kWindow, kPage) {
     base = new XBase();
     base->AttachToAncestor(layer, nullptr);
     base->SetKindCode(kKindBaseCircle);
@@ -110,13 +86,6 @@ struct World {
     }
     inspector = std::make_unique<XElemDialoging>(nullptr);
     inspector->InspectElement(base, 0);
-  }
-  ~World() {
-    inspector.reset();
-    doc->itsPanes.canvas = nullptr;
-    doc.reset();
-    app.reset();
-    host::InstallPlatform(nullptr);
   }
   // Ours and the anchor each alternate their own value, so that every pass
   // changes what it writes.
@@ -152,12 +121,6 @@ struct World {
     return n;
   }
 
-  host::headless::HeadlessPlatform platform;
-  benchsupport::WindowRoot root;
-  std::unique_ptr<BenchApp> app;
-  std::unique_ptr<XDoc> doc;
-  XGPane* canvas = nullptr;
-  XGodFather* layer = nullptr;
   XBase* base = nullptr;
   std::vector<XCurve*> rosettes;
   std::unique_ptr<XElemDialoging> inspector;

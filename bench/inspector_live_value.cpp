@@ -23,6 +23,7 @@
 
 #include "bench/support/BenchSupport.h"
 #include "bench/support/BenchViews.h"
+#include "bench/support/CanvasWindowWorld.h"
 #include "canvas/Canvas.h"
 #include "colour/ColorObj.h"
 #include "colour/Paint.h"
@@ -55,33 +56,8 @@ constexpr int32_t kWindow = 400;
 // 16,000 segments: the curve kind makes four per loop.
 constexpr int32_t kFreq = 4000;
 
-class BenchApp : public CApplication {
- public:
-  void StartUp() override {}
-};
-
-struct World {
-  explicit World(int32_t setkaSteps) : root(kWindow, kWindow) {
-    host::BundleInfo info;
-    info.name = "Spirelle Bench";
-    info.identifier = "org.example.spirelle-bench";
-    host::SetBundleInfo(info);
-    host::InstallPlatform(&platform);
-    app = std::make_unique<BenchApp>();
-    app->FinishStartUp();
-    InstallCanvasServices();
-    doc = std::make_unique<XDoc>();
-    doc->itsDocSetup->itsWidth = doc->itsDocSetup->itsHeight = kPage;
-    canvas = new XGPane(&root, nullptr, kWindow, kWindow, 0, 0, 0, 0, kPage, kPage, 0, 10, doc.get(), nullptr);
-    doc->itsPanes.canvas = canvas;
-    layer = new XGodFather();
-    layer->SetDocument(doc.get());
-    layer->itsCanvas = canvas;
-    layer->SetLayerVisible(1);
-    layer->SetLayerEnabled(1);
-    layer->SetLayerPreview(1);
-    doc->itsLayers->Append(layer);
-    doc->itsCurrentLayer = layer;
+struct World : benchsupport::CanvasWindowWorld {
+  explicit World(int32_t setkaSteps) : CanvasWindowWorld(kWindow, kPage) {
     base = new XBase();
     base->AttachToAncestor(layer, nullptr);
     base->SetKindCode(kKindBaseCircle);
@@ -111,13 +87,6 @@ struct World {
     Settle(copy);
     inspector = std::make_unique<XElemDialoging>(nullptr);
     inspector->InspectElement(rosette, 0);
-  }
-  ~World() {
-    inspector.reset();
-    doc->itsPanes.canvas = nullptr;
-    doc.reset();
-    app.reset();
-    host::InstallPlatform(nullptr);
   }
   static void Settle(XElement* e) {
     e->MarkForRecalc();
@@ -160,12 +129,6 @@ struct World {
     return path != nullptr ? path->GetSegmentCount(0) : 0;
   }
 
-  host::headless::HeadlessPlatform platform;
-  benchsupport::WindowRoot root;
-  std::unique_ptr<BenchApp> app;
-  std::unique_ptr<XDoc> doc;
-  XGPane* canvas = nullptr;
-  XGodFather* layer = nullptr;
   XBase* base = nullptr;
   XCurve* rosette = nullptr;
   XElement* copy = nullptr;
