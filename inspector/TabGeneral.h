@@ -634,4 +634,19 @@ class XTabGeneral : public XElTab {
   void ShowCornerRecord(int32_t type, double width, double height, double comp, double angle);
   // The fields' display units and decimals, last in every show.
   void ApplyLengthFormat();
+
+  // Curves, spirals, splines and groups (TabGeneralCurves.cpp,
+  // TabGeneralGroupValues.cpp): the row kinds the curve layouts are made
+  // of, shown from row 1 down, each field tabbing after the one above.
+  enum class CurveRowKind {
+    kFrequency, kPhase, kRastY, kRastX, kSdvY, kSdvX, kPovorotGrad, kOffsetBase1, kOffsetBase2, kRatio
+  };
+  RowSpec CurveRow(CurveRowKind kind, int32_t row, XLiveText* after);
+  void ShowCurveRows(const CurveRowKind* kinds, int32_t count);
+  // The hide operations of the curve layouts on one base and between two
+  // (shift: the shift and spacing rows too).
+  void HideForCurveOnBase();
+  void HideForCurveBetweenBases(bool shift);
+  // The direction label and buttons of a spiral or a spline, enabled.
+  void ShowBaseDirection(int32_t forwardHelp, int32_t forwardImage, int32_t reversedHelp, int32_t reversedImage);
 };

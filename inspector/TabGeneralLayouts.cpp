@@ -149,27 +149,16 @@ void XTabGeneral::ArrangeForElement() {
   XElTab::ArrangeForElement();
 }
 
-void XTabGeneral::SetModeButtons() {}
-void XTabGeneral::ArrangeBaseSpiral() {}
-void XTabGeneral::ArrangeBaseSpline() {}
 void XTabGeneral::ArrangeCut() {}
 void XTabGeneral::ArrangeFrame3Cut() {}
 void XTabGeneral::ArrangeTriangleCut() {}
 void XTabGeneral::ArrangeLineCut() {}
-void XTabGeneral::ArrangeGroup() {}
 void XTabGeneral::ArrangeImage() {}
 void XTabGeneral::ArrangeImageGroup() {}
 void XTabGeneral::ArrangeImageMerge() {}
 void XTabGeneral::ArrangeText() {}
 void XTabGeneral::ArrangeTextOnCurve() {}
 void XTabGeneral::ArrangeTextOnCurveBetweenBases() {}
-void XTabGeneral::ArrangeCurveOnBase() {}
-void XTabGeneral::ArrangeCurveOnBaseWithRastX() {}
-void XTabGeneral::ArrangeOffsetCurve() {}
-void XTabGeneral::ArrangePolygonCurve() {}
-void XTabGeneral::ArrangeCurveBetweenBases() {}
-void XTabGeneral::ArrangeCurveBetweenBasesWithRastX() {}
-void XTabGeneral::ArrangeSupCurveBetweenBases() {}
 void XTabGeneral::ArrangeLineSet() {}
 void XTabGeneral::ArrangeRefractionFont() {}
 void XTabGeneral::ArrangeScreenObject() {}
