@@ -51,23 +51,30 @@ XTabGeneral::RowSpec XTabGeneral::CurveRow(CurveRowKind kind, int32_t row, XLive
   const double l = kCoordinateLimit;
   switch (kind) {
     case CurveRowKind::kFrequency:
-      return {row, itsFreqLabel, 12, itsFreqText, after, 13, true, 0, kCurveFrequencyLimit, itsFreqPopup, true};
+      return {row, itsFreqLabel,         12,           itsFreqText, after, 13, true,
+              0,   kCurveFrequencyLimit, itsFreqPopup, true};
     case CurveRowKind::kPhase:
       return {row, itsPhasaGradLabel, 0, itsPhasaGradText, after, 0, false, 0, 0, itsPhasaGradPopup, true};
-    case CurveRowKind::kRastY: return {row, itsRastYLabel, 53, itsRastYText, after, 54, true, -l, l, nullptr, true};
-    case CurveRowKind::kRastX: return {row, itsRastXLabel, 61, itsRastXText, after, 62, true, -l, l, nullptr, true};
-    case CurveRowKind::kSdvY: return {row, itsSdvYLabel, 55, itsSdvYText, after, 56, true, -l, l, nullptr, true};
-    case CurveRowKind::kSdvX: return {row, itsSdvXLabel, 63, itsSdvXText, after, 64, true, -l, l, nullptr, true};
+    case CurveRowKind::kRastY:
+      return {row, itsRastYLabel, 53, itsRastYText, after, 54, true, -l, l, nullptr, true};
+    case CurveRowKind::kRastX:
+      return {row, itsRastXLabel, 61, itsRastXText, after, 62, true, -l, l, nullptr, true};
+    case CurveRowKind::kSdvY:
+      return {row, itsSdvYLabel, 55, itsSdvYText, after, 56, true, -l, l, nullptr, true};
+    case CurveRowKind::kSdvX:
+      return {row, itsSdvXLabel, 63, itsSdvXText, after, 64, true, -l, l, nullptr, true};
     case CurveRowKind::kPovorotGrad:
-      return {row, itsPovorotGradLabel, 65, itsPovorotGradText, after, 66, false, 0, 0, itsPovorotGradPopup, true};
+      return {row, itsPovorotGradLabel, 65,  itsPovorotGradText, after, 66, false, 0,
+              0,   itsPovorotGradPopup, true};
     case CurveRowKind::kOffsetBase1:
-      return {row, itsOffsetBase1Label, 57, itsOffsetBase1Text, after, 58, true, -l, l, itsOffsetBase1TypePopup,
-              true};
+      return {row, itsOffsetBase1Label,     57,  itsOffsetBase1Text, after, 58, true, -l,
+              l,   itsOffsetBase1TypePopup, true};
     case CurveRowKind::kOffsetBase2:
-      return {row, itsOffsetBase2Label, 59, itsOffsetBase2Text, after, 60, true, -l, l, itsOffsetBase2TypePopup,
-              true};
+      return {row, itsOffsetBase2Label,     59,  itsOffsetBase2Text, after, 60, true, -l,
+              l,   itsOffsetBase2TypePopup, true};
     case CurveRowKind::kRatio:
-      return {row, itsRatioLabel, 16, itsRatioText, after, 17, true, -kRatioLimit, kRatioLimit, itsRatioPopup, true};
+      return {row,  itsRatioLabel, 16,          itsRatioText,  after, 17,
+              true, -kRatioLimit,  kRatioLimit, itsRatioPopup, true};
   }
   return {};
 }
@@ -117,18 +124,20 @@ void XTabGeneral::HideForCurveBetweenBases(bool shift) {
 
 void XTabGeneral::ArrangeCurveOnBase() {
   itsCurveKindPopup->Show();
-  const CurveRowKind rows[] = {CurveRowKind::kFrequency, CurveRowKind::kPhase, CurveRowKind::kRastY, CurveRowKind::kSdvY,
-                 CurveRowKind::kSdvX, CurveRowKind::kPovorotGrad};
+  const CurveRowKind rows[] = {CurveRowKind::kFrequency, CurveRowKind::kPhase, CurveRowKind::kRastY,
+                               CurveRowKind::kSdvY,      CurveRowKind::kSdvX,  CurveRowKind::kPovorotGrad};
   ShowCurveRows(rows, int32_t(std::size(rows)));
   HideAll({itsCurveKindPopup2, itsRatioText, itsRatioLabel, itsRatioPopup, itsRastXText, itsRastXLabel,
-           itsSdvXEndText, itsSdvXEndLabel, itsSdvXEndPopup, itsSdvYEndText, itsSdvYEndLabel, itsSdvYEndPopup});
+           itsSdvXEndText, itsSdvXEndLabel, itsSdvXEndPopup, itsSdvYEndText, itsSdvYEndLabel,
+           itsSdvYEndPopup});
   HideForCurveOnBase();
 }
 
 void XTabGeneral::ArrangeCurveOnBaseWithRastX() {
   itsCurveKindPopup->Show();
-  const CurveRowKind rows[] = {CurveRowKind::kFrequency, CurveRowKind::kPhase, CurveRowKind::kRastY, CurveRowKind::kRastX,
-                 CurveRowKind::kSdvY, CurveRowKind::kSdvX, CurveRowKind::kPovorotGrad};
+  const CurveRowKind rows[] = {CurveRowKind::kFrequency,  CurveRowKind::kPhase, CurveRowKind::kRastY,
+                               CurveRowKind::kRastX,      CurveRowKind::kSdvY,  CurveRowKind::kSdvX,
+                               CurveRowKind::kPovorotGrad};
   ShowCurveRows(rows, int32_t(std::size(rows)));
   HideAll({itsCurveKindPopup2, itsRatioText, itsRatioLabel, itsRatioPopup, itsSdvXEndText, itsSdvXEndLabel,
            itsSdvXEndPopup, itsSdvYEndText, itsSdvYEndLabel, itsSdvYEndPopup});
@@ -137,11 +146,13 @@ void XTabGeneral::ArrangeCurveOnBaseWithRastX() {
 
 void XTabGeneral::ArrangePolygonCurve() {
   itsCurveKindPopup->Show();
-  const CurveRowKind rows[] = {CurveRowKind::kFrequency, CurveRowKind::kPhase, CurveRowKind::kSdvY, CurveRowKind::kSdvX};
+  const CurveRowKind rows[] = {CurveRowKind::kFrequency, CurveRowKind::kPhase, CurveRowKind::kSdvY,
+                               CurveRowKind::kSdvX};
   ShowCurveRows(rows, int32_t(std::size(rows)));
-  HideAll({itsCurveKindPopup2, itsRatioText, itsRatioLabel, itsRatioPopup, itsPovorotGradText, itsPovorotGradLabel,
-           itsPovorotGradPopup, itsRastXText, itsRastXLabel, itsRastYText, itsRastYLabel, itsSdvXEndText,
-           itsSdvXEndLabel, itsSdvXEndPopup, itsSdvYEndText, itsSdvYEndLabel, itsSdvYEndPopup});
+  HideAll({itsCurveKindPopup2, itsRatioText, itsRatioLabel, itsRatioPopup, itsPovorotGradText,
+           itsPovorotGradLabel, itsPovorotGradPopup, itsRastXText, itsRastXLabel, itsRastYText, itsRastYLabel,
+           itsSdvXEndText, itsSdvXEndLabel, itsSdvXEndPopup, itsSdvYEndText, itsSdvYEndLabel,
+           itsSdvYEndPopup});
   HideForCurveOnBase();
 }
 
@@ -161,8 +172,9 @@ void XTabGeneral::ArrangeOffsetCurve() {
   LockIf(itsSdvYEndText, e != nullptr && e->IsSdvYEnd != 0);
   LockIf(itsSdvXEndText, e != nullptr && e->IsSdvXEnd != 0);
   HideAll({itsCurveKindPopup2, itsFreqText, itsFreqLabel, itsFreqPopup, itsPhasaGradText, itsPhasaGradLabel,
-           itsPhasaGradPopup, itsRatioText, itsRatioLabel, itsRatioPopup, itsPovorotGradText, itsPovorotGradLabel,
-           itsPovorotGradPopup, itsRastXText, itsRastXLabel, itsRastYText, itsRastYLabel});
+           itsPhasaGradPopup, itsRatioText, itsRatioLabel, itsRatioPopup, itsPovorotGradText,
+           itsPovorotGradLabel, itsPovorotGradPopup, itsRastXText, itsRastXLabel, itsRastYText,
+           itsRastYLabel});
   HideForCurveOnBase();
 }
 
@@ -171,7 +183,7 @@ void XTabGeneral::ArrangeOffsetCurve() {
 void XTabGeneral::ArrangeCurveBetweenBases() {
   itsCurveKindPopup2->Show();
   const CurveRowKind rows[] = {CurveRowKind::kFrequency, CurveRowKind::kPhase, CurveRowKind::kOffsetBase1,
-                 CurveRowKind::kOffsetBase2};
+                               CurveRowKind::kOffsetBase2};
   ShowCurveRows(rows, int32_t(std::size(rows)));
   HideAll({itsCurveKindPopup, itsRatioText, itsRatioLabel, itsRatioPopup});
   HideForCurveBetweenBases(true);
@@ -179,12 +191,13 @@ void XTabGeneral::ArrangeCurveBetweenBases() {
 
 void XTabGeneral::ArrangeCurveBetweenBasesWithRastX() {
   itsCurveKindPopup2->Show();
-  const CurveRowKind rows[] = {CurveRowKind::kFrequency, CurveRowKind::kPhase, CurveRowKind::kRastX, CurveRowKind::kOffsetBase1,
-                 CurveRowKind::kOffsetBase2};
+  const CurveRowKind rows[] = {CurveRowKind::kFrequency, CurveRowKind::kPhase, CurveRowKind::kRastX,
+                               CurveRowKind::kOffsetBase1, CurveRowKind::kOffsetBase2};
   ShowCurveRows(rows, int32_t(std::size(rows)));
-  HideAll({itsCurveKindPopup, itsRatioText, itsRatioLabel, itsRatioPopup, itsPovorotGradText, itsPovorotGradLabel,
-           itsPovorotGradPopup, itsRastYText, itsRastYLabel, itsSdvXText, itsSdvXLabel, itsSdvYText, itsSdvYLabel,
-           itsSdvXEndText, itsSdvXEndLabel, itsSdvXEndPopup, itsSdvYEndText, itsSdvYEndLabel, itsSdvYEndPopup});
+  HideAll({itsCurveKindPopup, itsRatioText, itsRatioLabel, itsRatioPopup, itsPovorotGradText,
+           itsPovorotGradLabel, itsPovorotGradPopup, itsRastYText, itsRastYLabel, itsSdvXText, itsSdvXLabel,
+           itsSdvYText, itsSdvYLabel, itsSdvXEndText, itsSdvXEndLabel, itsSdvXEndPopup, itsSdvYEndText,
+           itsSdvYEndLabel, itsSdvYEndPopup});
   HideForCurveBetweenBases(false);
 }
 
@@ -222,7 +235,8 @@ void XTabGeneral::ArrangeBaseSpiral() {
       {2, itsRBeginLabel, 0, itsRBeginText, itsFreqText, 0, true, -l, l, nullptr, true},
       {3, itsREndLabel, 0, itsREndText, itsRBeginText, 0, true, -l, l, nullptr, true},
       {4, itsRPowerLabel, 0, itsRPowerText, itsREndText, 0, true, -l, l, nullptr, true},
-      {5, itsRotationGradLabel, 0, itsRotationGradText, itsRPowerText, 0, false, 0, 0, itsRotationGradPopup2, true},
+      {5, itsRotationGradLabel, 0, itsRotationGradText, itsRPowerText, 0, false, 0, 0, itsRotationGradPopup2,
+       true},
       {6, itsCenterXLabel, 27, itsCenterXText, itsRotationGradText, 28, false, 0, 0, nullptr, true},
       {7, itsCenterYLabel, 29, itsCenterYText, itsCenterXText, 30, false, 0, 0, nullptr, true},
   };
@@ -231,8 +245,8 @@ void XTabGeneral::ArrangeBaseSpiral() {
   itsFreqText->itsLiveMode = kLiveStepFree;
   HideAll({itsCenterXModePopup, itsCenterYModePopup});
   ShowBaseDirection(40, 14101, 41, 14111);
-  HideAll({itsCurveKindPopup, itsCurveKindPopup2, itsRotationGradPopup, itsFreqLabel, itsRatioText, itsRatioLabel,
-           itsRatioPopup, itsLineDefinedAsLabel, itsLineDefinedAsPopup});
+  HideAll({itsCurveKindPopup, itsCurveKindPopup2, itsRotationGradPopup, itsFreqLabel, itsRatioText,
+           itsRatioLabel, itsRatioPopup, itsLineDefinedAsLabel, itsLineDefinedAsPopup});
   HideSizeControls();
   HideCurveControls();
   HideCornerControls();
@@ -266,12 +280,14 @@ void XTabGeneral::ArrangeBaseSpline() {
   };
   ShowRows(rows);
   ShowBaseDirection(46, 14141, 47, 14151);
-  HideAll({itsCurveKindPopup, itsCurveKindPopup2, itsCenterXText, itsCenterXLabel, itsCenterXModePopup,
-           itsCenterYText, itsCenterYLabel, itsCenterYModePopup, itsRotationGradPopup2, itsRotationGradLabel,
-           itsRotationGradText, itsRotationGradPopup, itsFreqText, itsFreqLabel, itsFreqLabel2, itsFreqPopup,
-           itsPhasaGradPopup, itsPhasaGradText, itsPhasaGradLabel, itsRatioText, itsRatioLabel, itsRatioPopup,
-           itsPovorotGradText, itsPovorotGradLabel, itsPovorotGradPopup, itsSdvXEndText, itsSdvXEndLabel,
-           itsSdvXEndPopup, itsSdvYEndText, itsSdvYEndLabel, itsSdvYEndPopup, itsLineDefinedAsLabel,
+  HideAll({itsCurveKindPopup,     itsCurveKindPopup2,   itsCenterXText,      itsCenterXLabel,
+           itsCenterXModePopup,   itsCenterYText,       itsCenterYLabel,     itsCenterYModePopup,
+           itsRotationGradPopup2, itsRotationGradLabel, itsRotationGradText, itsRotationGradPopup,
+           itsFreqText,           itsFreqLabel,         itsFreqLabel2,       itsFreqPopup,
+           itsPhasaGradPopup,     itsPhasaGradText,     itsPhasaGradLabel,   itsRatioText,
+           itsRatioLabel,         itsRatioPopup,        itsPovorotGradText,  itsPovorotGradLabel,
+           itsPovorotGradPopup,   itsSdvXEndText,       itsSdvXEndLabel,     itsSdvXEndPopup,
+           itsSdvYEndText,        itsSdvYEndLabel,      itsSdvYEndPopup,     itsLineDefinedAsLabel,
            itsLineDefinedAsPopup});
   HideSizeControls();
   HideRadiusControls();

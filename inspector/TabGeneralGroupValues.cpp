@@ -75,15 +75,16 @@ struct CurveLook {
   int32_t kind, oneBaseIcon, twoBasesIcon;
 };
 constexpr CurveLook kCurveLooks[] = {
-    {1, 5201, 5401}, {2, 5211, 5411}, {3, 5221, 5421}, {4, 0, 5481},     {5, 5291, 0},
-    {6, 5231, 5431}, {7, 5261, 5461}, {8, 5271, 5471}, {9, 5281, 0},     {19, 5241, 5441},
-    {21, 5251, 5451}, {22, 5263, 5463},
+    {1, 5201, 5401}, {2, 5211, 5411}, {3, 5221, 5421}, {4, 0, 5481},     {5, 5291, 0},     {6, 5231, 5431},
+    {7, 5261, 5461}, {8, 5271, 5471}, {9, 5281, 0},    {19, 5241, 5441}, {21, 5251, 5451}, {22, 5263, 5463},
 };
 // The other curve kinds take the plain wave's icons.
 constexpr int32_t kPlainCurveIcon = 5201;
 constexpr int32_t kPlainCurveIcon2 = 5401;
 
-bool IsCurveKind(int32_t k) { return (k >= kKindCurveSin && k <= kKindCurveZtar) || k == kKindCurveTest; }
+bool IsCurveKind(int32_t k) {
+  return (k >= kKindCurveSin && k <= kKindCurveZtar) || k == kKindCurveTest;
+}
 
 template <size_t N>
 const KindLook* FindLook(const KindLook (&looks)[N], int32_t kind) {
@@ -97,7 +98,9 @@ void ShowKind(XArrowPopupPane* popup, int32_t item, int32_t icon) {
   popup->SetIcons(icon, 0, 0, 0);
 }
 
-XGroupObject* AsGroup(XElement* element) { return CheckedCast<XGroupObject>(element); }
+XGroupObject* AsGroup(XElement* element) {
+  return CheckedCast<XGroupObject>(element);
+}
 
 }  // namespace
 
@@ -133,8 +136,8 @@ void XTabGeneral::SetModeButtons() {
     for (const CurveLook& l : kCurveLooks)
       if (l.kind == k) icon = between ? l.twoBasesIcon : l.oneBaseIcon;
     if (icon == 0) return;
-    ShowKind(between ? itsCurveKindPopup2 : itsCurveKindPopup, k == kKindCurveTest ? kCurveTestItem : kCurveItemBase + k,
-             icon);
+    ShowKind(between ? itsCurveKindPopup2 : itsCurveKindPopup,
+             k == kKindCurveTest ? kCurveTestItem : kCurveItemBase + k, icon);
   }
 }
 
@@ -146,9 +149,10 @@ void XTabGeneral::ArrangeGroup() {
   XGroupObject* g = AsGroup(e);
   const bool compound = e->IsCompoundPath();
   itsGroupKindPopup->Show();
-  for (CPane* p : {static_cast<CPane*>(itsGroupSameLabel), static_cast<CPane*>(itsGroupSameStroke1Check),
-                   static_cast<CPane*>(itsGroupSameStrokeColorCheck), static_cast<CPane*>(itsGroupSameFill1Check),
-                   static_cast<CPane*>(itsGroupSameFillColorCheck), static_cast<CPane*>(itsGroupSameStrokeCheck)})
+  for (CPane* p :
+       {static_cast<CPane*>(itsGroupSameLabel), static_cast<CPane*>(itsGroupSameStroke1Check),
+        static_cast<CPane*>(itsGroupSameStrokeColorCheck), static_cast<CPane*>(itsGroupSameFill1Check),
+        static_cast<CPane*>(itsGroupSameFillColorCheck), static_cast<CPane*>(itsGroupSameStrokeCheck)})
     compound ? p->Hide() : p->Show();
   for (CPane* p : {static_cast<CPane*>(itsGroupJoinLabel), static_cast<CPane*>(itsGroupJoinPathsCheck),
                    static_cast<CPane*>(itsGroupJoinTypePopup), static_cast<CPane*>(itsGroupJoinCloseCheck)})
@@ -171,8 +175,10 @@ void XTabGeneral::ArrangeGroup() {
   const RowSpec rows[] = {
       {1, itsWidthLabel, 2, itsWidthText, nullptr, 3, true, 0, l, itsWidthModePopup, true},
       {2, itsHeightLabel, 23, itsHeightText, itsWidthText, 24, true, 0, l, itsHeightModePopup, true},
-      {3, itsRotationGradLabel, 0, itsRotationGradText, itsHeightText, 0, false, 0, 0, itsRotationGradPopup, true},
-      {4, itsCenterXLabel, 27, itsCenterXText, itsRotationGradText, 28, false, 0, 0, itsCenterXModePopup, true},
+      {3, itsRotationGradLabel, 0, itsRotationGradText, itsHeightText, 0, false, 0, 0, itsRotationGradPopup,
+       true},
+      {4, itsCenterXLabel, 27, itsCenterXText, itsRotationGradText, 28, false, 0, 0, itsCenterXModePopup,
+       true},
       {5, itsCenterYLabel, 29, itsCenterYText, itsCenterXText, 30, false, 0, 0, itsCenterYModePopup, true},
   };
   ShowRows(rows);
@@ -181,9 +187,10 @@ void XTabGeneral::ArrangeGroup() {
   LockIf(itsCenterXText, e->IsOriginalCenterX != 0);
   LockIf(itsCenterYText, e->IsOriginalCenterY != 0);
   itsHeightLinkPopup->Hide();
-  HideAll({itsBaseKindPopup, itsCurveKindPopup, itsCurveKindPopup2, itsRotationGradPopup2, itsFreqText, itsFreqLabel,
-           itsFreqLabel2, itsFreqPopup, itsRatioText, itsRatioLabel, itsRatioPopup, itsLineDefinedAsLabel,
-           itsLineDefinedAsPopup, itsDirectionLabel, itsForwardButton, itsReversedButton});
+  HideAll({itsBaseKindPopup, itsCurveKindPopup, itsCurveKindPopup2, itsRotationGradPopup2, itsFreqText,
+           itsFreqLabel, itsFreqLabel2, itsFreqPopup, itsRatioText, itsRatioLabel, itsRatioPopup,
+           itsLineDefinedAsLabel, itsLineDefinedAsPopup, itsDirectionLabel, itsForwardButton,
+           itsReversedButton});
   HideCurveControls();
   HideEndPointControls();
   HidePathRangeControls();
