@@ -410,6 +410,21 @@ TEST_F(CurveLayoutsTest, TheFrequencyStepsInWholeWavesOnCurvesAndFreelyOnASpiral
   EXPECT_EQ(Tab()->itsFreqText->itsLiveMode, kLiveStepWholeExceptFine);
 }
 
+TEST_F(CurveLayoutsTest, AnOffsetCurvesFollowingEndShowsTheShiftInItsLockedField) {
+  for (int32_t follows : {1, 0}) {
+    SCOPED_TRACE(follows);
+    auto* curve = dynamic_cast<XCurve*>(Make({"", kKindCurveOffset, false, {}, {}, follows, 0}));
+    curve->SdvY = 7;
+    curve->SdvYEnd = 3;
+    inspector->InspectElement(curve, 0);
+    XLiveText* end = Tab()->itsSdvYEndText;
+    bool ok = false;
+    EXPECT_EQ(end->GetValue(&ok), follows ? 7 : 3);
+    EXPECT_EQ(end->IsEnabled(), follows == 0);
+    EXPECT_EQ(end->HasDashedFrame(), follows == 1);
+  }
+}
+
 // ---- Groups: which settings the group may choose, what it shows and what
 // it writes back.
 
