@@ -312,7 +312,7 @@ void CurveAndGroupScript() {
   gScriptEnded = true;
 }
 
-TEST(GeneralCurvesWindow, AFrequencyTypedRedrawsTheWaveAndAGroupsWidthScalesItsMembers) {
+TEST(GeneralCurvesWindow, AFrequencyTypedRedrawsTheWaveAndAGroupsTypedWidthIsSaved) {
   if (!HaveDisplay()) GTEST_SKIP() << "no display";
   testsupport::TempDir dir;
   gDir = dir.Path().string();
