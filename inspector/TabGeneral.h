@@ -634,4 +634,12 @@ class XTabGeneral : public XElTab {
   void ShowCornerRecord(int32_t type, double width, double height, double comp, double angle);
   // The fields' display units and decimals, last in every show.
   void ApplyLengthFormat();
+
+  // Cuts and frames: an icon button at column 1 or 2 of a row with its help
+  // text and image (enabled, moved, redrawn); the corner style of a pair's
+  // button, its own (first 2, second 3) when the tab's style is 999; the
+  // controls every cut layout hides, and the hide operations it runs.
+  void PlaceCutButton(XIconTextButton* button, int32_t column, int32_t row, int32_t help, int32_t image);
+  void SetCutButtonStyle(XIconTextButton* button, int32_t pairStyle);
+  void HideForCutLayout(bool lineCut);
 };

@@ -152,10 +152,6 @@ void XTabGeneral::ArrangeForElement() {
 void XTabGeneral::SetModeButtons() {}
 void XTabGeneral::ArrangeBaseSpiral() {}
 void XTabGeneral::ArrangeBaseSpline() {}
-void XTabGeneral::ArrangeCut() {}
-void XTabGeneral::ArrangeFrame3Cut() {}
-void XTabGeneral::ArrangeTriangleCut() {}
-void XTabGeneral::ArrangeLineCut() {}
 void XTabGeneral::ArrangeGroup() {}
 void XTabGeneral::ArrangeImage() {}
 void XTabGeneral::ArrangeImageGroup() {}
