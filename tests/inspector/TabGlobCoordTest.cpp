@@ -13,6 +13,7 @@
 #include "elements/CurveElement.h"
 #include "elements/ElementKinds.h"
 #include "framework/Bureaucrat.h"
+#include "inspector/ControlColors.h"
 #include "inspector/GlobPicture.h"
 #include "inspector/LiveText.h"
 #include "inspector/TabGlobCoord.h"
@@ -375,6 +376,60 @@ TEST_F(GlobCoordTest, TheTabsCommandsApplyAndTheDiagramFollowsTheTarget) {
     tab->DoCommand(kTilesRotate0Item);
     EXPECT_EQ(tab->itsGlobPicture->GetPictureKind(), part);
   }
+}
+
+TEST_F(GlobCoordTest, TheSpecialPopupsRelayThroughTheirFieldToTheTab) {
+  XCut* cut = AddCut();
+  Inspect(cut);
+  // The special item: the width becomes the given value, then the apply.
+  recorder.sent.clear();
+  EXPECT_TRUE(tab->itsRealRastXSpecialPopup->DoCommand(kSetWidthGivenCommand));
+  EXPECT_TRUE(tab->IsWidthGiven());
+  EXPECT_EQ(recorder.sent, std::vector<CommandNumber>{kInspectorApply});
+  // A preset (150 %) first gives the per cent back, then goes into the
+  // field, which asks for the apply.
+  recorder.sent.clear();
+  EXPECT_TRUE(tab->itsRealRastYSpecialPopup->DoCommand(kSetHeightGivenCommand));
+  EXPECT_TRUE(tab->itsRealRastYSpecialPopup->DoCommand(6357));
+  EXPECT_FALSE(tab->IsHeightGiven());
+  EXPECT_TRUE(tab->IsWidthGiven());
+  EXPECT_EQ(Shown(tab->itsRealRastYText), 150);
+  EXPECT_TRUE(tab->itsRealRastYText->IsEnabled());
+  EXPECT_TRUE(Locked(tab->itsSetHeightText));
+  ASSERT_GE(recorder.sent.size(), 3u);
+  EXPECT_EQ(recorder.sent.back(), kInspectorApply);
+}
+
+std::vector<std::pair<inspector::ControlStyle, CPane*>> gStyled;
+
+TEST_F(GlobCoordTest, EveryControlGoesToTheHookOfItsKindInTheOrderOfItsKind) {
+  gStyled.clear();
+  inspector::SetControlStyleHook([](inspector::ControlStyle s, CPane* p, int32_t) { gStyled.emplace_back(s, p); });
+  tab->ApplyControlColors();
+  inspector::SetControlStyleHook(nullptr);
+  using S = inspector::ControlStyle;
+  XTabGlobCoord* t = tab.get();
+  const std::vector<std::pair<S, CPane*>> expected = {
+      {S::kStaticText, t->itsSetWidthLabel},        {S::kStaticText, t->itsSetHeightLabel},
+      {S::kStaticText, t->itsRealRastXLabel},       {S::kStaticText, t->itsRealRastYLabel},
+      {S::kStaticText, t->itsRealSkewXLabel},       {S::kStaticText, t->itsRealSkewYLabel},
+      {S::kStaticText, t->itsRealPovorotGradLabel}, {S::kStaticText, t->itsRealSdvXLabel},
+      {S::kStaticText, t->itsRealSdvYLabel},        {S::kStaticText, t->itsGlobCenterTypeLabel},
+      {S::kStaticText, t->itsGlobCenterXLabel},     {S::kStaticText, t->itsGlobCenterYLabel},
+      {S::kEditText, t->itsSetWidthText},           {S::kEditText, t->itsSetHeightText},
+      {S::kEditText, t->itsRealRastXText},          {S::kEditText, t->itsRealRastYText},
+      {S::kEditText, t->itsRealSkewXText},          {S::kEditText, t->itsRealSkewYText},
+      {S::kEditText, t->itsRealPovorotGradText},    {S::kEditText, t->itsRealSdvXText},
+      {S::kEditText, t->itsRealSdvYText},           {S::kEditText, t->itsGlobCenterXText},
+      {S::kEditText, t->itsGlobCenterYText},        {S::kNoTitlePopup, t->itsGlobCenterTypePopup},
+      {S::kArrowPopup, t->itsRealRastXPopup},       {S::kArrowPopup, t->itsRealRastXSpecialPopup},
+      {S::kArrowPopup, t->itsRealRastYPopup},       {S::kArrowPopup, t->itsRealRastYSpecialPopup},
+      {S::kArrowPopup, t->itsRealSkewXPopup},       {S::kArrowPopup, t->itsRealSkewYPopup},
+      {S::kArrowPopup, t->itsRealPovorotGradPopup}, {S::kArrowPopup, t->itsTilesRotateTypePopup},
+      {S::kArrowPopup, t->itsTilesCenterTypeXPopup}, {S::kArrowPopup, t->itsTilesCenterTypeYPopup},
+      {S::kWell, t->itsGlobPicture},
+  };
+  EXPECT_EQ(gStyled, expected);
 }
 
 }  // namespace
