@@ -2,7 +2,9 @@
 // five frames, the third frame, the two triangles, the line cut) and their
 // tiling values. The tiling and direction buttons are icon buttons in two
 // columns; which rows they take and what they say follows the tile action.
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <initializer_list>
 #include <utility>
 
@@ -338,7 +340,10 @@ bool XTabGeneral::ApplyCutValues(XElement* element) {
     bool ok = true;
     const double v = field->GetValue(&ok);
     if (!ok || !std::isfinite(v)) return old;
-    return static_cast<int32_t>(std::trunc(v));
+    // Within what the count can hold.
+    const double whole = std::clamp(std::trunc(v), double(std::numeric_limits<int32_t>::min()),
+                                    double(std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(whole);
   };
   bool changed = write(&cut->TilesActive, itsTilesActiveCheck->GetValue() != 0 ? 1 : 0);
   changed |= write(&cut->HorizontalTiles, count(itsHorizontalTilesText, cut->HorizontalTiles));
