@@ -63,15 +63,14 @@ struct GlobMetrics {
   int32_t arrowWidth, arrowHeight, arrowBezel;
   uint16_t arrowOrientation, arrowSize;
   int32_t arrowPlacement, arrowCornerStyle, arrowTop, popupTop;
-  int32_t centreFit, centreLimit, centreFont;
   bool darkImages;
 };
 
 GlobMetrics ChooseMetrics(int32_t controlSize) {
   const int32_t edit = GetEditTextHeight(controlSize);
   if (!inspector::IsDarkAppearance() && UseOwnControlDrawing())
-    return {12, 12, 2, 5, 5, 32, edit, 3, 5, 5, 3, 1, (13 - edit) / 2, 1, 1, 0, 0, false};
-  return {15, edit, 1, 1, 1, 35, edit + 2, 1, 1, 2, 3, 4, -3, -3, 1, 2, 0, true};
+    return {12, 12, 2, 5, 5, 32, edit, 3, 5, 5, 3, 1, (13 - edit) / 2, 1, false};
+  return {15, edit, 1, 1, 1, 35, edit + 2, 1, 1, 2, 3, 4, -3, -3, true};
 }
 
 // A derived value: disabled, drawn enabled, with the dashed frame.
@@ -253,10 +252,12 @@ XTabGlobCoord::XTabGlobCoord(CView* enclosure, CBureaucrat* supervisor, int32_t 
                                         kSizeScrollsWithContent, kSizeScrollsWithContent);
 
   // 10. The centre type below it; 11. the global centre.
+  // The pop-up keeps the label's width (no fitting to its menu) and takes
+  // the tab's control size for its font.
   itsGlobCenterTypeLabel->MoveTo(marginH, row(4), false);
   itsGlobCenterTypePopup = new XNoTitlePopupPane(kCentreTypeMenu, this, this, itsGlobCenterTypeLabel->GetWidth(),
-                                                 GetPopupButtonHeight(cs), marginH, row(5) - 3, m.centreFit,
-                                                 m.centreLimit, m.centreFont, kSizeFollowsLeft, kSizeFollowsTop);
+                                                 GetPopupButtonHeight(cs), marginH, row(5) - 3, 0, 0, cs,
+                                                 kSizeFollowsLeft, kSizeFollowsTop);
   const int32_t centreEdge = marginH + std::max(itsGlobCenterXLabel->GetWidth(), itsGlobCenterYLabel->GetWidth());
   endAt(itsGlobCenterXLabel, centreEdge, row(6));
   endAt(itsGlobCenterYLabel, centreEdge, row(7));

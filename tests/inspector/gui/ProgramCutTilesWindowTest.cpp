@@ -28,6 +28,7 @@
 #include "inspector/TabGeneral.h"
 #include "inspector/TabGlobCoord.h"
 #include "tests/inspector/gui/ProgramRosette.h"
+#include "widgets/ArrowPopupPane.h"
 #include "widgets/Button.h"
 #include "widgets/IconTextButton.h"
 
@@ -141,7 +142,7 @@ bool Inspect(XElemDialoging* inspector, XElement* e) {
   inspector->InspectElement(e, 0);
   inspector->SelectWindow();
   return Check(Until([&] { return inspector->GetInspectedElement() == e && Shown(inspector->GetWindow()); }),
-               "the cut is inspected, the inspector shown");
+               "the element is inspected, the inspector shown");
 }
 
 bool EndInspection(Window& w, XElemDialoging* inspector) {
@@ -258,6 +259,17 @@ void CutTilesScript() {
   const std::string text = FileBytes(after);
   Check(ValuesIn(text, "%HorizontalTiles:").count(6) == 1, "the saved file's horizontal count is 6");
   Check(ValuesIn(text, "%RealRastX:").count(150) == 1, "the saved file's per cent X is 150");
+
+  // The rosette in the same tab: the other layout, with the diagram and the
+  // centre rows and without the tile-set rows.
+  if (!Inspect(inspector, w.rosette)) return;
+  Check(Until([&] { return glob->itsGlobPicture->IsShownOnScreen() && glob->itsGlobCenterXText->IsShownOnScreen(); },
+              10) &&
+            !glob->itsSetWidthText->IsVisible() && !glob->itsTilesRotateTypePopup->IsVisible(),
+        "the rosette's layout shows the diagram and the centre, no tile-set rows");
+  inspectorWindow->DisplayWindow(false);
+  for (int i = 0; i < 50; ++i) host::GetPlatform()->DispatchPending();
+  testsupport::Capture(Host(inspectorWindow)->GetXWindowId(), w.name + "_inspector_other.png");
   gScriptEnded = true;
 }
 
