@@ -72,8 +72,9 @@ void XTabGeneral::SetCutButtonStyle(XIconTextButton* button, int32_t pairStyle) 
   button->SetCornerStyle(itsIconButtonStyle == kPairOwnStyle ? pairStyle : itsIconButtonStyle);
 }
 
-void XTabGeneral::HideForCutLayout(bool lineCut) {
-  HideAll({itsFrame3CutsButton1, itsFrame3CutsButton2, itsDirectionLabel, itsForwardButton, itsReversedButton,
+void XTabGeneral::HideForCutLayout(bool lineCut, bool frame3) {
+  if (!frame3) HideAll({itsFrame3CutsButton1, itsFrame3CutsButton2});
+  HideAll({itsDirectionLabel, itsForwardButton, itsReversedButton,
            itsCurveKindPopup, itsCurveKindPopup2, lineCut ? itsRotationGradPopup : itsRotationGradPopup2,
            itsFreqText, itsFreqLabel, itsFreqLabel2, itsFreqPopup, itsRatioText, itsRatioLabel, itsRatioPopup,
            itsLineDefinedAsLabel, itsLineDefinedAsPopup});
@@ -156,7 +157,7 @@ void XTabGeneral::ArrangeCut() {
                      static_cast<CPane*>(itsVerticalTilesText), static_cast<CPane*>(itsVerticalTilesLabel)})
       tile ? p->Show() : p->Hide();
   }
-  HideForCutLayout(false);
+  HideForCutLayout(false, false);
 }
 
 void XTabGeneral::ArrangeFrame3Cut() {
@@ -210,10 +211,7 @@ void XTabGeneral::ArrangeFrame3Cut() {
                      static_cast<CPane*>(itsVerticalTilesText), static_cast<CPane*>(itsVerticalTilesLabel)})
       tile ? p->Show() : p->Hide();
   }
-  HideForCutLayout(false);
-  // The frame's own buttons stay.
-  itsFrame3CutsButton1->Show();
-  itsFrame3CutsButton2->Show();
+  HideForCutLayout(false, true);
 }
 
 void XTabGeneral::ArrangeTriangleCut() {
@@ -251,7 +249,7 @@ void XTabGeneral::ArrangeTriangleCut() {
                      static_cast<CPane*>(itsVerticalTilesText), static_cast<CPane*>(itsVerticalTilesLabel)})
       tile ? p->Show() : p->Hide();
   }
-  HideForCutLayout(false);
+  HideForCutLayout(false, false);
 }
 
 void XTabGeneral::ArrangeLineCut() {
@@ -289,7 +287,7 @@ void XTabGeneral::ArrangeLineCut() {
   itsHorizontalTilesDirButton2->Show();
   HideAll({itsVerticalTilesDirButton, itsVerticalTilesDirButton2, itsHorizontalTilesText, itsHorizontalTilesLabel,
            itsVerticalTilesText, itsVerticalTilesLabel});
-  HideForCutLayout(true);
+  HideForCutLayout(true, false);
 }
 
 // Values
