@@ -5,6 +5,7 @@
 // diagram's highlight.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -335,6 +336,26 @@ TEST_F(GlobCoordTest, AnApplyWithoutEditsWritesNothingAndALockedCutKeepsItsChoic
   EXPECT_FALSE(tab->ApplyValues(cut));
   EXPECT_EQ(cut->TilesSetWidthType, 0);
   EXPECT_EQ(cut->TilesSetHeightType, 0);
+}
+
+TEST_F(GlobCoordTest, NonFiniteStoredValuesAreShownAndAppliedWithoutHarm) {
+  // As a damaged file may leave them: nothing may trip the sanitizers.
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  XCut* cut = AddCut(inf);
+  cut->RealRastX = nan, cut->RealRastY = -inf, cut->TilesSetWidth = nan, cut->TilesSetWidthType = 7;
+  cut->RealPovorotGrad = inf, cut->RotationGrad = nan, cut->TilesRotateType = 1, cut->TilesCenterTypeX = -3;
+  XBase* circle = AddCircle();
+  circle->GlobCenterX = nan, circle->RealSkewX = inf, circle->GlobCenterType = 9;
+  for (XElement* e : {static_cast<XElement*>(cut), static_cast<XElement*>(circle)}) {
+    Inspect(e);
+    tab->ApplyValues(e);
+    tab->ShowValues(e);
+    tab->ApplyValues(e);
+  }
+  // A stored reference of no item leaves the pop-up as it was (nothing
+  // checked yet); the apply then writes 1, as 480 is not checked.
+  EXPECT_FALSE(tab->itsTilesCenterTypeXPopup->IsMenuCommandChecked(kTilesCenterX0Item));
+  EXPECT_EQ(cut->TilesCenterTypeX, 1);
 }
 
 // ---- Commands and the diagram
