@@ -4,8 +4,8 @@
 // columns; which rows they take and what they say follows the tile action.
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <initializer_list>
+#include <limits>
 #include <utility>
 
 #include "element_kinds/Cut.h"
@@ -56,14 +56,17 @@ void LockIf(XLiveText* field, bool locked) {
 
 // The inspected cut, found through the class registry; null for another
 // element.
-XCut* CutOf(XElement* e) { return CheckedCast<XCut>(e); }
+XCut* CutOf(XElement* e) {
+  return CheckedCast<XCut>(e);
+}
 
 }  // namespace
 
 void XTabGeneral::PlaceCutButton(XIconTextButton* button, int32_t column, int32_t row, int32_t help,
                                  int32_t image) {
   button->SetEnabled(true);
-  button->MoveTo(column == 1 ? itsModeButtonLeft : itsModeButtonLeft2, itsRowTops[row - 1] + itsIconButtonTop, true);
+  button->MoveTo(column == 1 ? itsModeButtonLeft : itsModeButtonLeft2, itsRowTops[row - 1] + itsIconButtonTop,
+                 true);
   button->SetHelpTextFromResource(kGeneralTitles, help);
   button->SetIcons(image, 0, 0, 0);
 }
@@ -74,10 +77,10 @@ void XTabGeneral::SetCutButtonStyle(XIconTextButton* button, int32_t pairStyle) 
 
 void XTabGeneral::HideForCutLayout(bool lineCut, bool frame3) {
   if (!frame3) HideAll({itsFrame3CutsButton1, itsFrame3CutsButton2});
-  HideAll({itsDirectionLabel, itsForwardButton, itsReversedButton,
-           itsCurveKindPopup, itsCurveKindPopup2, lineCut ? itsRotationGradPopup : itsRotationGradPopup2,
-           itsFreqText, itsFreqLabel, itsFreqLabel2, itsFreqPopup, itsRatioText, itsRatioLabel, itsRatioPopup,
-           itsLineDefinedAsLabel, itsLineDefinedAsPopup});
+  HideAll({itsDirectionLabel, itsForwardButton, itsReversedButton, itsCurveKindPopup, itsCurveKindPopup2,
+           lineCut ? itsRotationGradPopup : itsRotationGradPopup2, itsFreqText, itsFreqLabel, itsFreqLabel2,
+           itsFreqPopup, itsRatioText, itsRatioLabel, itsRatioPopup, itsLineDefinedAsLabel,
+           itsLineDefinedAsPopup});
   HideCurveControls();
   HideEndPointControls();
   HidePathRangeControls();
@@ -100,7 +103,8 @@ void ShowCutKind(XTabGeneral* tab, bool moveCheck) {
   tab->itsBaseKindPopup->Hide();
   tab->itsCutKindPopup->SetEnabled(true);
   tab->itsCutKindPopup->Show();
-  if (moveCheck) tab->itsTilesActiveCheck->MoveTo(GetPaneMarginH(tab->GetControlSize()), tab->itsRowTops[2], false);
+  if (moveCheck)
+    tab->itsTilesActiveCheck->MoveTo(GetPaneMarginH(tab->GetControlSize()), tab->itsRowTops[2], false);
   tab->itsTilesActiveCheck->SetEnabled(true);
   tab->itsTilesActiveCheck->Show();
 }
@@ -118,11 +122,13 @@ void XTabGeneral::ArrangeCut() {
   const RowSpec rows[] = {
       {1, itsWidthLabel, 2, itsWidthText, nullptr, 3, true, 0, l, nullptr, true},
       {2, itsHeightLabel, 23, itsHeightText, itsWidthText, 24, true, 0, l, itsHeightLinkPopup, true},
-      {3, itsRotationGradLabel, 0, itsRotationGradText, itsHeightText, 0, false, 0, 0, itsRotationGradPopup, true},
+      {3, itsRotationGradLabel, 0, itsRotationGradText, itsHeightText, 0, false, 0, 0, itsRotationGradPopup,
+       true},
       {4, itsCenterXLabel, 27, itsCenterXText, itsRotationGradText, 28, false, 0, 0, nullptr, true},
       {5, itsCenterYLabel, 29, itsCenterYText, itsCenterXText, 30, false, 0, 0, nullptr, true},
       {6, itsHorizontalTilesLabel, 0, itsHorizontalTilesText, itsCenterYText, 0, false, 0, 0, nullptr, true},
-      {7, itsVerticalTilesLabel, 0, itsVerticalTilesText, itsHorizontalTilesText, 0, false, 0, 0, nullptr, true},
+      {7, itsVerticalTilesLabel, 0, itsVerticalTilesText, itsHorizontalTilesText, 0, false, 0, 0, nullptr,
+       true},
   };
   ShowRows(rows);
   LockIf(itsHeightText, e != nullptr && e->IsHeight == 0);
@@ -153,8 +159,9 @@ void XTabGeneral::ArrangeCut() {
     for (CPane* p : {itsVerticalTilesDirButton, itsVerticalTilesDirButton2})
       tile || !square ? p->Show() : p->Hide();
     // The tile counts.
-    for (CPane* p : {static_cast<CPane*>(itsHorizontalTilesText), static_cast<CPane*>(itsHorizontalTilesLabel),
-                     static_cast<CPane*>(itsVerticalTilesText), static_cast<CPane*>(itsVerticalTilesLabel)})
+    for (CPane* p :
+         {static_cast<CPane*>(itsHorizontalTilesText), static_cast<CPane*>(itsHorizontalTilesLabel),
+          static_cast<CPane*>(itsVerticalTilesText), static_cast<CPane*>(itsVerticalTilesLabel)})
       tile ? p->Show() : p->Hide();
   }
   HideForCutLayout(false, false);
@@ -169,11 +176,13 @@ void XTabGeneral::ArrangeFrame3Cut() {
   const RowSpec rows[] = {
       {1, itsWidthLabel, 2, itsWidthText, nullptr, 3, true, 0, l, nullptr, true},
       {2, itsHeightLabel, 23, itsHeightText, itsWidthText, 24, true, 0, l, itsHeightLinkPopup, true},
-      {3, itsRotationGradLabel, 0, itsRotationGradText, itsHeightText, 0, false, 0, 0, itsRotationGradPopup, true},
+      {3, itsRotationGradLabel, 0, itsRotationGradText, itsHeightText, 0, false, 0, 0, itsRotationGradPopup,
+       true},
       {4, itsCenterXLabel, 27, itsCenterXText, itsRotationGradText, 28, false, 0, 0, nullptr, true},
       {5, itsCenterYLabel, 29, itsCenterYText, itsCenterXText, 30, false, 0, 0, nullptr, true},
       {6, itsHorizontalTilesLabel, 0, itsHorizontalTilesText, itsCenterYText, 0, false, 0, 0, nullptr, true},
-      {7, itsVerticalTilesLabel, 0, itsVerticalTilesText, itsHorizontalTilesText, 0, false, 0, 0, nullptr, true},
+      {7, itsVerticalTilesLabel, 0, itsVerticalTilesText, itsHorizontalTilesText, 0, false, 0, 0, nullptr,
+       true},
   };
   ShowRows(rows);
   LockIf(itsHeightText, e != nullptr && e->IsHeight == 0);
@@ -207,8 +216,9 @@ void XTabGeneral::ArrangeFrame3Cut() {
   itsVerticalTilesDirButton2->Show();
   if (cut != nullptr) {
     for (CPane* p : {itsHorizontalTilesDirButton, itsHorizontalTilesDirButton2}) tile ? p->Show() : p->Hide();
-    for (CPane* p : {static_cast<CPane*>(itsHorizontalTilesText), static_cast<CPane*>(itsHorizontalTilesLabel),
-                     static_cast<CPane*>(itsVerticalTilesText), static_cast<CPane*>(itsVerticalTilesLabel)})
+    for (CPane* p :
+         {static_cast<CPane*>(itsHorizontalTilesText), static_cast<CPane*>(itsHorizontalTilesLabel),
+          static_cast<CPane*>(itsVerticalTilesText), static_cast<CPane*>(itsVerticalTilesLabel)})
       tile ? p->Show() : p->Hide();
   }
   HideForCutLayout(false, true);
@@ -222,11 +232,13 @@ void XTabGeneral::ArrangeTriangleCut() {
   // No height: the rows move up by one.
   const RowSpec rows[] = {
       {1, itsWidthLabel, 106, itsWidthText, nullptr, 107, true, 0, l, nullptr, true},
-      {2, itsRotationGradLabel, 0, itsRotationGradText, itsWidthText, 0, false, 0, 0, itsRotationGradPopup, true},
+      {2, itsRotationGradLabel, 0, itsRotationGradText, itsWidthText, 0, false, 0, 0, itsRotationGradPopup,
+       true},
       {3, itsCenterXLabel, 27, itsCenterXText, itsRotationGradText, 28, false, 0, 0, nullptr, true},
       {4, itsCenterYLabel, 29, itsCenterYText, itsCenterXText, 30, false, 0, 0, nullptr, true},
       {5, itsHorizontalTilesLabel, 0, itsHorizontalTilesText, itsCenterYText, 0, false, 0, 0, nullptr, true},
-      {6, itsVerticalTilesLabel, 0, itsVerticalTilesText, itsHorizontalTilesText, 0, false, 0, 0, nullptr, true},
+      {6, itsVerticalTilesLabel, 0, itsVerticalTilesText, itsHorizontalTilesText, 0, false, 0, 0, nullptr,
+       true},
   };
   ShowRows(rows);
   HideAll({itsHeightLinkPopup, itsHeightLabel, itsHeightText, itsWidthModePopup, itsHeightModePopup,
@@ -243,10 +255,11 @@ void XTabGeneral::ArrangeTriangleCut() {
   PlaceCutButton(itsVerticalTilesDirButton, 2, 6, 124, 13021);
   SetCutButtonStyle(itsVerticalTilesDirButton, kSecondColumnStyle);
   if (cut != nullptr) {
-    for (CPane* p : {static_cast<CPane*>(itsHorizontalTilesDirButton), static_cast<CPane*>(itsHorizontalTilesDirButton2),
-                     static_cast<CPane*>(itsVerticalTilesDirButton), static_cast<CPane*>(itsVerticalTilesDirButton2),
-                     static_cast<CPane*>(itsHorizontalTilesText), static_cast<CPane*>(itsHorizontalTilesLabel),
-                     static_cast<CPane*>(itsVerticalTilesText), static_cast<CPane*>(itsVerticalTilesLabel)})
+    for (CPane* p :
+         {static_cast<CPane*>(itsHorizontalTilesDirButton), static_cast<CPane*>(itsHorizontalTilesDirButton2),
+          static_cast<CPane*>(itsVerticalTilesDirButton), static_cast<CPane*>(itsVerticalTilesDirButton2),
+          static_cast<CPane*>(itsHorizontalTilesText), static_cast<CPane*>(itsHorizontalTilesLabel),
+          static_cast<CPane*>(itsVerticalTilesText), static_cast<CPane*>(itsVerticalTilesLabel)})
       tile ? p->Show() : p->Hide();
   }
   HideForCutLayout(false, false);
@@ -259,7 +272,8 @@ void XTabGeneral::ArrangeLineCut() {
   ShowCutKind(this, true);
   const RowSpec rows[] = {
       {1, itsWidthLabel, 108, itsWidthText, nullptr, 109, true, 0, l, nullptr, true},
-      {2, itsRotationGradLabel, 0, itsRotationGradText, itsWidthText, 0, false, 0, 0, itsRotationGradPopup2, true},
+      {2, itsRotationGradLabel, 0, itsRotationGradText, itsWidthText, 0, false, 0, 0, itsRotationGradPopup2,
+       true},
       {3, itsCenterXLabel, 27, itsCenterXText, itsRotationGradText, 28, false, 0, 0, nullptr, true},
       {4, itsCenterYLabel, 29, itsCenterYText, itsCenterXText, 30, false, 0, 0, nullptr, true},
   };
@@ -285,8 +299,8 @@ void XTabGeneral::ArrangeLineCut() {
   }
   itsHorizontalTilesDirButton->Show();
   itsHorizontalTilesDirButton2->Show();
-  HideAll({itsVerticalTilesDirButton, itsVerticalTilesDirButton2, itsHorizontalTilesText, itsHorizontalTilesLabel,
-           itsVerticalTilesText, itsVerticalTilesLabel});
+  HideAll({itsVerticalTilesDirButton, itsVerticalTilesDirButton2, itsHorizontalTilesText,
+           itsHorizontalTilesLabel, itsVerticalTilesText, itsVerticalTilesLabel});
   HideForCutLayout(true, false);
 }
 
@@ -296,9 +310,10 @@ void XTabGeneral::ShowCutValues(XElement* element) {
   XCut* cut = CutOf(element);
   if (cut == nullptr) {
     itsTilesActiveCheck->SetValue(0);
-    for (XIconTextButton* b : {itsHorizontalTilesDirButton, itsHorizontalTilesDirButton2, itsVerticalTilesDirButton,
-                               itsVerticalTilesDirButton2, itsTilesActionTileButton, itsTilesActionClipButton,
-                               itsFrame3CutsButton1, itsFrame3CutsButton2})
+    for (XIconTextButton* b :
+         {itsHorizontalTilesDirButton, itsHorizontalTilesDirButton2, itsVerticalTilesDirButton,
+          itsVerticalTilesDirButton2, itsTilesActionTileButton, itsTilesActionClipButton,
+          itsFrame3CutsButton1, itsFrame3CutsButton2})
       b->SetValue(0);
     itsHorizontalTilesText->SetValue(true, 1);
     itsVerticalTilesText->SetValue(true, 1);

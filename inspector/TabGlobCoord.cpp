@@ -100,8 +100,8 @@ bool Write(double* stored, double value) {
 
 }  // namespace
 
-XTabGlobCoord::XTabGlobCoord(CView* enclosure, CBureaucrat* supervisor, int32_t width, int32_t height, int32_t h,
-                             int32_t v, int32_t horizontalSizing, int32_t verticalSizing)
+XTabGlobCoord::XTabGlobCoord(CView* enclosure, CBureaucrat* supervisor, int32_t width, int32_t height,
+                             int32_t h, int32_t v, int32_t horizontalSizing, int32_t verticalSizing)
     : XElTab(enclosure, supervisor, width, height, h, v, horizontalSizing, verticalSizing) {
   const int32_t cs = itsControlSize;
   const int32_t edit = GetEditTextHeight(cs);
@@ -109,7 +109,8 @@ XTabGlobCoord::XTabGlobCoord(CView* enclosure, CBureaucrat* supervisor, int32_t 
 
   // 1. The rows; 2. the variant.
   itsRowTops[0] = GetPaneMarginV(cs) + GetIconButtonOffset(cs) - 4;
-  for (int32_t r = 1; r < kGlobCoordRowCount; ++r) itsRowTops[r] = itsRowTops[r - 1] + GetRowSpacing(cs) + edit;
+  for (int32_t r = 1; r < kGlobCoordRowCount; ++r)
+    itsRowTops[r] = itsRowTops[r - 1] + GetRowSpacing(cs) + edit;
   auto row = [&](int32_t r) { return itsRowTops[r - 1]; };
   const GlobMetrics m = ChooseMetrics(cs);
   itsPopupTop = m.popupTop;
@@ -140,10 +141,10 @@ XTabGlobCoord::XTabGlobCoord(CView* enclosure, CBureaucrat* supervisor, int32_t 
 
   // 4. The arrow pop-ups of the tiles' references.
   auto arrow = [&](int16_t menu, const ArrowItems& items) {
-    auto* p = new XArrowPopupPane(menu, kMenuBelowButton, m.arrowOrientation, m.arrowSize, m.arrowPlacement, true,
-                                  this, this, kButtonPush, m.arrowBezel, 0, 0, 0, 0, 0, 0, 0, m.arrowWidth,
-                                  m.arrowHeight, 10, 10, kSizeScrollsWithContent, kSizeScrollsWithContent, 8, 128,
-                                  false, false, cs);
+    auto* p = new XArrowPopupPane(menu, kMenuBelowButton, m.arrowOrientation, m.arrowSize, m.arrowPlacement,
+                                  true, this, this, kButtonPush, m.arrowBezel, 0, 0, 0, 0, 0, 0, 0,
+                                  m.arrowWidth, m.arrowHeight, 10, 10, kSizeScrollsWithContent,
+                                  kSizeScrollsWithContent, 8, 128, false, false, cs);
     p->SetCornerStyle(m.arrowCornerStyle);
     p->SetMenuItemImage(items.first, m.darkImages ? items.firstDark : items.firstLight);
     p->SetMenuItemImage(items.second, m.darkImages ? items.secondDark : items.secondLight);
@@ -154,7 +155,9 @@ XTabGlobCoord::XTabGlobCoord(CView* enclosure, CBureaucrat* supervisor, int32_t 
   itsTilesCenterTypeYPopup = arrow(kTilesCenterYMenu, kCenterYItems);
 
   // 5. The value fields, then their formats and pop-up links.
-  auto field = [&](int32_t title) { return NewLiveText(this, kFieldWidth, kGlobCoordTexts, title, 0, 0, cs); };
+  auto field = [&](int32_t title) {
+    return NewLiveText(this, kFieldWidth, kGlobCoordTexts, title, 0, 0, cs);
+  };
   itsSetWidthText = field(23);
   itsSetHeightText = field(25);
   itsRealRastXText = field(9);
@@ -182,8 +185,8 @@ XTabGlobCoord::XTabGlobCoord(CView* enclosure, CBureaucrat* supervisor, int32_t 
 
   // 6. The labels.
   auto label = [&](int32_t text) {
-    return NewStringText(this, kLabelWidth, kGlobCoordTexts, text, kLabelStart, kLabelStart, cs, kLabelAlignment,
-                         false, kSizeFollowsLeft);
+    return NewStringText(this, kLabelWidth, kGlobCoordTexts, text, kLabelStart, kLabelStart, cs,
+                         kLabelAlignment, false, kSizeFollowsLeft);
   };
   itsSetWidthLabel = label(22);
   itsSetHeightLabel = label(24);
@@ -255,10 +258,11 @@ XTabGlobCoord::XTabGlobCoord(CView* enclosure, CBureaucrat* supervisor, int32_t 
   // The pop-up keeps the label's width (no fitting to its menu) and takes
   // the tab's control size for its font.
   itsGlobCenterTypeLabel->MoveTo(marginH, row(4), false);
-  itsGlobCenterTypePopup = new XNoTitlePopupPane(kCentreTypeMenu, this, this, itsGlobCenterTypeLabel->GetWidth(),
-                                                 GetPopupButtonHeight(cs), marginH, row(5) - 3, 0, 0, cs,
-                                                 kSizeFollowsLeft, kSizeFollowsTop);
-  const int32_t centreEdge = marginH + std::max(itsGlobCenterXLabel->GetWidth(), itsGlobCenterYLabel->GetWidth());
+  itsGlobCenterTypePopup = new XNoTitlePopupPane(
+      kCentreTypeMenu, this, this, itsGlobCenterTypeLabel->GetWidth(), GetPopupButtonHeight(cs), marginH,
+      row(5) - 3, 0, 0, cs, kSizeFollowsLeft, kSizeFollowsTop);
+  const int32_t centreEdge =
+      marginH + std::max(itsGlobCenterXLabel->GetWidth(), itsGlobCenterYLabel->GetWidth());
   endAt(itsGlobCenterXLabel, centreEdge, row(6));
   endAt(itsGlobCenterYLabel, centreEdge, row(7));
   const int32_t centreField = centreEdge + GetSmallGapH(cs) + GetLabelFieldGap(cs);
@@ -272,18 +276,30 @@ XTabGlobCoord::~XTabGlobCoord() = default;
 
 XLiveText* XTabGlobCoord::GetField(InspectorField field) const {
   switch (field) {
-    case InspectorField::kSetWidth: return itsSetWidthText;
-    case InspectorField::kSetHeight: return itsSetHeightText;
-    case InspectorField::kRealRastX: return itsRealRastXText;
-    case InspectorField::kRealRastY: return itsRealRastYText;
-    case InspectorField::kRealSkewX: return itsRealSkewXText;
-    case InspectorField::kRealSkewY: return itsRealSkewYText;
-    case InspectorField::kRealPovorotGrad: return itsRealPovorotGradText;
-    case InspectorField::kRealSdvX: return itsRealSdvXText;
-    case InspectorField::kRealSdvY: return itsRealSdvYText;
-    case InspectorField::kGlobCenterX: return itsGlobCenterXText;
-    case InspectorField::kGlobCenterY: return itsGlobCenterYText;
-    default: return nullptr;
+    case InspectorField::kSetWidth:
+      return itsSetWidthText;
+    case InspectorField::kSetHeight:
+      return itsSetHeightText;
+    case InspectorField::kRealRastX:
+      return itsRealRastXText;
+    case InspectorField::kRealRastY:
+      return itsRealRastYText;
+    case InspectorField::kRealSkewX:
+      return itsRealSkewXText;
+    case InspectorField::kRealSkewY:
+      return itsRealSkewYText;
+    case InspectorField::kRealPovorotGrad:
+      return itsRealPovorotGradText;
+    case InspectorField::kRealSdvX:
+      return itsRealSdvXText;
+    case InspectorField::kRealSdvY:
+      return itsRealSdvYText;
+    case InspectorField::kGlobCenterX:
+      return itsGlobCenterXText;
+    case InspectorField::kGlobCenterY:
+      return itsGlobCenterYText;
+    default:
+      return nullptr;
   }
 }
 
@@ -304,9 +320,12 @@ void XTabGlobCoord::ArrangeForElement() {
   } else {
     SetDrawsEnabledAll(1);
   }
-  if (e == nullptr) ArrangeForOtherElement(false);
-  else if (e->IsCut()) ArrangeForCut(true);
-  else ArrangeForOtherElement(true);
+  if (e == nullptr)
+    ArrangeForOtherElement(false);
+  else if (e->IsCut())
+    ArrangeForCut(true);
+  else
+    ArrangeForOtherElement(true);
   if (locked) SetEnabledAll(false);
   XElTab::ArrangeForElement();
 }
@@ -436,11 +455,12 @@ void XTabGlobCoord::ArrangeForOtherElement(bool enabled) {
   itsGlobCenterXLabel->Show();
   itsGlobCenterYLabel->Show();
   // What only cuts use.
-  for (CPane* p : {static_cast<CPane*>(itsSetWidthLabel), static_cast<CPane*>(itsSetWidthText),
-                   static_cast<CPane*>(itsRealRastXSpecialPopup), static_cast<CPane*>(itsSetHeightLabel),
-                   static_cast<CPane*>(itsSetHeightText), static_cast<CPane*>(itsRealRastYSpecialPopup),
-                   static_cast<CPane*>(itsTilesRotateTypePopup), static_cast<CPane*>(itsTilesCenterTypeXPopup),
-                   static_cast<CPane*>(itsTilesCenterTypeYPopup)})
+  for (CPane* p :
+       {static_cast<CPane*>(itsSetWidthLabel), static_cast<CPane*>(itsSetWidthText),
+        static_cast<CPane*>(itsRealRastXSpecialPopup), static_cast<CPane*>(itsSetHeightLabel),
+        static_cast<CPane*>(itsSetHeightText), static_cast<CPane*>(itsRealRastYSpecialPopup),
+        static_cast<CPane*>(itsTilesRotateTypePopup), static_cast<CPane*>(itsTilesCenterTypeXPopup),
+        static_cast<CPane*>(itsTilesCenterTypeYPopup)})
     p->Hide();
 }
 
@@ -451,15 +471,15 @@ void XTabGlobCoord::ShowValues(XElement* element) {
   auto show = [](XLiveText* f, double v) { f->SetValue(true, v); };
   XElement* e = element;
   if (e == nullptr) {
-    for (XLiveText* f : {itsSetWidthText, itsSetHeightText, itsRealRastXText, itsRealRastYText, itsRealSkewXText,
-                         itsRealSkewYText, itsRealPovorotGradText, itsRealSdvXText, itsRealSdvYText,
-                         itsGlobCenterXText, itsGlobCenterYText})
+    for (XLiveText* f : {itsSetWidthText, itsSetHeightText, itsRealRastXText, itsRealRastYText,
+                         itsRealSkewXText, itsRealSkewYText, itsRealPovorotGradText, itsRealSdvXText,
+                         itsRealSdvYText, itsGlobCenterXText, itsGlobCenterYText})
       show(f, 0);
     itsGlobCenterTypePopup->SelectItemByCommand(kGlobCenterInheritedItem);
   } else {
     if (auto* cut = CheckedCast<XCut>(e); cut != nullptr && e->IsCut()) {
-      show(itsSetWidthText, cut->TilesSetWidthType != 0 ? cut->TilesSetWidth
-                                                        : cut->GetXCutSetWidth() * e->RealRastX * 0.01);
+      show(itsSetWidthText,
+           cut->TilesSetWidthType != 0 ? cut->TilesSetWidth : cut->GetXCutSetWidth() * e->RealRastX * 0.01);
       show(itsSetHeightText, cut->TilesSetHeightType != 0 ? cut->TilesSetHeight
                                                           : cut->GetXCutSetHeight() * e->RealRastY * 0.01);
       auto reference = [](XArrowPopupPane* popup, int32_t type, const ArrowItems& items) {
@@ -492,8 +512,10 @@ void XTabGlobCoord::ShowValues(XElement* element) {
     show(itsRealSkewYText, e->RealSkewY);
     show(itsRealSdvXText, e->RealSdvX);
     show(itsRealSdvYText, e->RealSdvY);
-    if (e->GlobCenterType == 1) itsGlobCenterTypePopup->SelectItemByCommand(kGlobCenterOwnItem);
-    else if (e->GlobCenterType == 0) itsGlobCenterTypePopup->SelectItemByCommand(kGlobCenterInheritedItem);
+    if (e->GlobCenterType == 1)
+      itsGlobCenterTypePopup->SelectItemByCommand(kGlobCenterOwnItem);
+    else if (e->GlobCenterType == 0)
+      itsGlobCenterTypePopup->SelectItemByCommand(kGlobCenterInheritedItem);
     show(itsGlobCenterXText, e->GlobCenterX);
     show(itsGlobCenterYText, e->GlobCenterY);
   }
@@ -529,8 +551,8 @@ bool XTabGlobCoord::ApplyValues(XElement* element) {
     changed |= WriteInt(&cut->TilesSetHeightType, itsHeightGiven ? 1 : 0);
     // Per axis: the given value stands and the other follows from it and
     // from the tile set's natural size.
-    auto axis = [&](XLiveText* percentField, XLiveText* sizeField, double natural, double* percent, double* size,
-                    bool sizeGiven) {
+    auto axis = [&](XLiveText* percentField, XLiveText* sizeField, double natural, double* percent,
+                    double* size, bool sizeGiven) {
       const double p = Read(percentField), w = Read(sizeField), q = natural * p * 0.01;
       if (sizeGiven) {
         if (w != *size || w != q) {
@@ -568,8 +590,10 @@ bool XTabGlobCoord::ApplyValues(XElement* element) {
   changed |= Write(&e->RealSkewX, Read(itsRealSkewXText));
   changed |= Write(&e->RealSkewY, Read(itsRealSkewYText));
   const int32_t centre = itsGlobCenterTypePopup->GetCurrentCommand();
-  if (centre == kGlobCenterOwnItem) changed |= WriteInt(&e->GlobCenterType, 1);
-  else if (centre == kGlobCenterInheritedItem) changed |= WriteInt(&e->GlobCenterType, 0);
+  if (centre == kGlobCenterOwnItem)
+    changed |= WriteInt(&e->GlobCenterType, 1);
+  else if (centre == kGlobCenterInheritedItem)
+    changed |= WriteInt(&e->GlobCenterType, 0);
   changed |= Write(&e->GlobCenterX, Read(itsGlobCenterXText));
   changed |= Write(&e->GlobCenterY, Read(itsGlobCenterYText));
   return changed;
@@ -577,7 +601,9 @@ bool XTabGlobCoord::ApplyValues(XElement* element) {
 
 // Commands
 
-bool XTabGlobCoord::Apply() { return XElTab::DoCommand(kInspectorApply); }
+bool XTabGlobCoord::Apply() {
+  return XElTab::DoCommand(kInspectorApply);
+}
 
 bool XTabGlobCoord::DoOwnCommand(CommandNumber command, bool* result) {
   XElement* e = GetElement();
@@ -602,16 +628,21 @@ bool XTabGlobCoord::DoOwnCommand(CommandNumber command, bool* result) {
     case kSetWidthGivenCommand:
     case kSetHeightGivenCommand: {
       const bool width = command == kSetWidthGivenCommand;
-      if (!(width ? itsWidthGiven : itsHeightGiven)) sizeGiven(width);
-      else percentGiven(width);
+      if (!(width ? itsWidthGiven : itsHeightGiven))
+        sizeGiven(width);
+      else
+        percentGiven(width);
       break;
     }
     case kRastXGivenCommand:
-    case kRastYGivenCommand: percentGiven(command == kRastXGivenCommand); break;
+    case kRastYGivenCommand:
+      percentGiven(command == kRastXGivenCommand);
+      break;
     case kTilesCenterX0Item:
     case kTilesCenterX1Item:
     case kTilesCenterY0Item:
-    case kTilesCenterY1Item: break;
+    case kTilesCenterY1Item:
+      break;
     case kTilesRotate0Item:
     case kTilesRotate1Item: {
       auto* cut = CheckedCast<XCut>(e);
@@ -627,7 +658,9 @@ bool XTabGlobCoord::DoOwnCommand(CommandNumber command, bool* result) {
         itsRealPovorotGradText->SetValue(true, v + e->RotationGrad);
       break;
     }
-    case kGlobCenterInheritedItem: centreFields(false); break;
+    case kGlobCenterInheritedItem:
+      centreFields(false);
+      break;
     case kGlobCenterOwnItem:
       if (e != nullptr) {
         double centre[2] = {0, 0};
@@ -639,7 +672,8 @@ bool XTabGlobCoord::DoOwnCommand(CommandNumber command, bool* result) {
       itsGlobCenterXLabel->Refresh();
       itsGlobCenterYLabel->Refresh();
       break;
-    default: return false;
+    default:
+      return false;
   }
   *result = Apply();
   return true;
@@ -653,9 +687,9 @@ bool XTabGlobCoord::DoCommand(CommandNumber command, void* argument) {
 }
 
 void XTabGlobCoord::HighlightTarget() {
-  const XLiveText* parts[] = {itsRealRastXText, itsRealRastYText,     itsRealSkewXText,
+  const XLiveText* parts[] = {itsRealRastXText, itsRealRastYText,       itsRealSkewXText,
                               itsRealSkewYText, itsRealPovorotGradText, itsRealSdvXText,
-                              itsRealSdvYText,  itsGlobCenterXText,   itsGlobCenterYText};
+                              itsRealSdvYText,  itsGlobCenterXText,     itsGlobCenterYText};
   int32_t part = 0;
   for (int32_t i = 0; i < 9 && part == 0; ++i)
     if (gCommandTarget != nullptr && gCommandTarget == parts[i]) part = i + 1;
@@ -667,20 +701,21 @@ void XTabGlobCoord::HighlightTarget() {
 
 void XTabGlobCoord::ApplyControlColors() {
   using inspector::ControlStyle;
-  for (CPane* p : {itsSetWidthLabel, itsSetHeightLabel, itsRealRastXLabel, itsRealRastYLabel, itsRealSkewXLabel,
-                   itsRealSkewYLabel, itsRealPovorotGradLabel, itsRealSdvXLabel, itsRealSdvYLabel,
-                   itsGlobCenterTypeLabel, itsGlobCenterXLabel, itsGlobCenterYLabel})
+  for (CPane* p : {itsSetWidthLabel, itsSetHeightLabel, itsRealRastXLabel, itsRealRastYLabel,
+                   itsRealSkewXLabel, itsRealSkewYLabel, itsRealPovorotGradLabel, itsRealSdvXLabel,
+                   itsRealSdvYLabel, itsGlobCenterTypeLabel, itsGlobCenterXLabel, itsGlobCenterYLabel})
     inspector::StyleControl(ControlStyle::kStaticText, p);
   for (CPane* p : {itsSetWidthText, itsSetHeightText, itsRealRastXText, itsRealRastYText, itsRealSkewXText,
-                   itsRealSkewYText, itsRealPovorotGradText, itsRealSdvXText, itsRealSdvYText, itsGlobCenterXText,
-                   itsGlobCenterYText})
+                   itsRealSkewYText, itsRealPovorotGradText, itsRealSdvXText, itsRealSdvYText,
+                   itsGlobCenterXText, itsGlobCenterYText})
     inspector::StyleControl(ControlStyle::kEditText, p);
   inspector::StyleControl(ControlStyle::kNoTitlePopup, itsGlobCenterTypePopup);
-  for (CPane* p : {static_cast<CPane*>(itsRealRastXPopup), static_cast<CPane*>(itsRealRastXSpecialPopup),
-                   static_cast<CPane*>(itsRealRastYPopup), static_cast<CPane*>(itsRealRastYSpecialPopup),
-                   static_cast<CPane*>(itsRealSkewXPopup), static_cast<CPane*>(itsRealSkewYPopup),
-                   static_cast<CPane*>(itsRealPovorotGradPopup), static_cast<CPane*>(itsTilesRotateTypePopup),
-                   static_cast<CPane*>(itsTilesCenterTypeXPopup), static_cast<CPane*>(itsTilesCenterTypeYPopup)})
+  for (CPane* p :
+       {static_cast<CPane*>(itsRealRastXPopup), static_cast<CPane*>(itsRealRastXSpecialPopup),
+        static_cast<CPane*>(itsRealRastYPopup), static_cast<CPane*>(itsRealRastYSpecialPopup),
+        static_cast<CPane*>(itsRealSkewXPopup), static_cast<CPane*>(itsRealSkewYPopup),
+        static_cast<CPane*>(itsRealPovorotGradPopup), static_cast<CPane*>(itsTilesRotateTypePopup),
+        static_cast<CPane*>(itsTilesCenterTypeXPopup), static_cast<CPane*>(itsTilesCenterTypeYPopup)})
     inspector::StyleControl(ControlStyle::kArrowPopup, p);
   inspector::StyleControl(ControlStyle::kWell, itsGlobPicture);
 }

@@ -53,8 +53,8 @@ inline constexpr int32_t kGlobCoordRowCount = 7;
 class XTabGlobCoord : public XElTab {
   SPIRELLE_CLASS_INFO
  public:
-  XTabGlobCoord(CView* enclosure, CBureaucrat* supervisor, int32_t width, int32_t height, int32_t h, int32_t v,
-                   int32_t horizontalSizing, int32_t verticalSizing);
+  XTabGlobCoord(CView* enclosure, CBureaucrat* supervisor, int32_t width, int32_t height, int32_t h,
+                int32_t v, int32_t horizontalSizing, int32_t verticalSizing);
   ~XTabGlobCoord() override;
 
   // Fills the fields from the element (none: zeros and the inherited

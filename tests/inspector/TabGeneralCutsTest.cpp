@@ -17,9 +17,9 @@
 #include "tests/canvas/CanvasTestSupport.h"
 #include "widgets/ArrowPopupPane.h"
 #include "widgets/CheckBox.h"
-#include "widgets/ValuePopups.h"
 #include "widgets/IconTextButton.h"
 #include "widgets/StringText.h"
+#include "widgets/ValuePopups.h"
 
 using namespace canvas_test;
 
@@ -84,7 +84,9 @@ class GeneralCutsTest : public CanvasTest {
       if (v == tab->itsRowTops[r]) return r + 1;
     return 0;
   }
-  static bool Locked(XLiveText* f) { return !f->IsEnabled() && f->GetDrawsEnabled() != 0 && f->HasDashedFrame(); }
+  static bool Locked(XLiveText* f) {
+    return !f->IsEnabled() && f->GetDrawsEnabled() != 0 && f->HasDashedFrame();
+  }
 
   XGodFather* layer = nullptr;
   std::unique_ptr<XTabGeneral> tab;
@@ -107,25 +109,90 @@ struct LayoutCase {
 };
 
 const LayoutCase kLayouts[] = {
-    {"square, clipping", kKindCutSquare, 0, {false, 1, 7, 125, 2}, {false, 2, 7, 124, 3}, {false, 1, 6, 123, 0},
-     false, 6, false, true},
-    {"square, tiling", kKindCutSquare, 1, {true, 1, 7, 125, 2}, {true, 2, 7, 124, 3}, {true, 1, 6, 123, 0}, true, 6,
-     false, true},
-    {"frame 1, clipping", kKindCutFrame1, 0, {true, 2, 5, 126, 3}, {true, 1, 5, 127, 2}, {false, 1, 6, 123, 0},
-     false, 6, false, true},
-    {"the other square (3101) counts among the frames", kKindCutSquare2, 0, {true, 2, 5, 126, 3},
-     {true, 1, 5, 127, 2}, {false, 1, 6, 123, 0}, false, 6, false, true},
-    {"frame 3, clipping", kKindCutFrame3, 0, {true, 2, 6, 126, 3}, {true, 1, 6, 127, 2}, {false, 1, 6, 123, 0},
-     false, 6, true, true},
-    {"frame 3, tiling", kKindCutFrame3, 1, {true, 1, 7, 125, 2}, {true, 2, 7, 124, 3}, {true, 1, 6, 123, 0}, true, 6,
-     true, true},
-    {"triangle, tiling", kKindCutTriangle60, 1, {true, 1, 6, 125, 2}, {true, 2, 6, 124, 3}, {true, 1, 5, 123, 0},
-     true, 5, false, false},
-    {"right triangle, clipping", kKindCutTriangle90, 0, {false, 1, 6, 125, 2}, {false, 2, 6, 124, 3},
-     {false, 1, 5, 123, 0}, false, 5, false, false},
+    {"square, clipping",
+     kKindCutSquare,
+     0,
+     {false, 1, 7, 125, 2},
+     {false, 2, 7, 124, 3},
+     {false, 1, 6, 123, 0},
+     false,
+     6,
+     false,
+     true},
+    {"square, tiling",
+     kKindCutSquare,
+     1,
+     {true, 1, 7, 125, 2},
+     {true, 2, 7, 124, 3},
+     {true, 1, 6, 123, 0},
+     true,
+     6,
+     false,
+     true},
+    {"frame 1, clipping",
+     kKindCutFrame1,
+     0,
+     {true, 2, 5, 126, 3},
+     {true, 1, 5, 127, 2},
+     {false, 1, 6, 123, 0},
+     false,
+     6,
+     false,
+     true},
+    {"the other square (3101) counts among the frames",
+     kKindCutSquare2,
+     0,
+     {true, 2, 5, 126, 3},
+     {true, 1, 5, 127, 2},
+     {false, 1, 6, 123, 0},
+     false,
+     6,
+     false,
+     true},
+    {"frame 3, clipping",
+     kKindCutFrame3,
+     0,
+     {true, 2, 6, 126, 3},
+     {true, 1, 6, 127, 2},
+     {false, 1, 6, 123, 0},
+     false,
+     6,
+     true,
+     true},
+    {"frame 3, tiling",
+     kKindCutFrame3,
+     1,
+     {true, 1, 7, 125, 2},
+     {true, 2, 7, 124, 3},
+     {true, 1, 6, 123, 0},
+     true,
+     6,
+     true,
+     true},
+    {"triangle, tiling",
+     kKindCutTriangle60,
+     1,
+     {true, 1, 6, 125, 2},
+     {true, 2, 6, 124, 3},
+     {true, 1, 5, 123, 0},
+     true,
+     5,
+     false,
+     false},
+    {"right triangle, clipping",
+     kKindCutTriangle90,
+     0,
+     {false, 1, 6, 125, 2},
+     {false, 2, 6, 124, 3},
+     {false, 1, 5, 123, 0},
+     false,
+     5,
+     false,
+     false},
 };
 
-void ExpectButton(XTabGeneral* tab, XIconTextButton* b, const Button& want, std::pair<int32_t, int32_t> place) {
+void ExpectButton(XTabGeneral* tab, XIconTextButton* b, const Button& want,
+                  std::pair<int32_t, int32_t> place) {
   EXPECT_EQ(b->IsVisible(), want.shown);
   EXPECT_EQ(place.first, want.column);
   EXPECT_EQ(place.second, want.row);
@@ -146,13 +213,17 @@ TEST_F(GeneralCutsTest, TheDirectionButtonsAndCountsFollowTheTileActionAndTheKin
       SCOPED_TRACE(std::string(c.what) + (appearance ? ", dark" : ", compact"));
       XCut* cut = AddCut(c.kind, c.tile);
       Inspect(cut);
-      ExpectButton(tab.get(), tab->itsVerticalTilesDirButton2, c.vertical2, Place(tab->itsVerticalTilesDirButton2));
-      ExpectButton(tab.get(), tab->itsVerticalTilesDirButton, c.vertical, Place(tab->itsVerticalTilesDirButton));
+      ExpectButton(tab.get(), tab->itsVerticalTilesDirButton2, c.vertical2,
+                   Place(tab->itsVerticalTilesDirButton2));
+      ExpectButton(tab.get(), tab->itsVerticalTilesDirButton, c.vertical,
+                   Place(tab->itsVerticalTilesDirButton));
       ExpectButton(tab.get(), tab->itsHorizontalTilesDirButton, c.horizontal,
                    Place(tab->itsHorizontalTilesDirButton));
       EXPECT_EQ(tab->itsHorizontalTilesDirButton2->IsVisible(), c.horizontal.shown);
-      for (CPane* p : {static_cast<CPane*>(tab->itsHorizontalTilesText), static_cast<CPane*>(tab->itsHorizontalTilesLabel),
-                       static_cast<CPane*>(tab->itsVerticalTilesText), static_cast<CPane*>(tab->itsVerticalTilesLabel)})
+      for (CPane* p :
+           {static_cast<CPane*>(tab->itsHorizontalTilesText),
+            static_cast<CPane*>(tab->itsHorizontalTilesLabel), static_cast<CPane*>(tab->itsVerticalTilesText),
+            static_cast<CPane*>(tab->itsVerticalTilesLabel)})
         EXPECT_EQ(p->IsVisible(), c.counts);
       EXPECT_EQ(Row(tab->itsHorizontalTilesText), c.countRow);
       EXPECT_EQ(Row(tab->itsVerticalTilesText), c.countRow + 1);
@@ -181,11 +252,10 @@ TEST_F(GeneralCutsTest, TheTrianglesRowsMoveUpAndTheFieldsChainDownTheRows) {
   EXPECT_EQ(Row(tab->itsCenterYText), 4);
   EXPECT_FALSE(tab->itsHeightLabel->IsVisible() || tab->itsHeightLinkPopup->IsVisible());
   CPtrArray<CView>* views = tab->GetSubviews();
-  const CView* order[] = {tab->itsWidthText, tab->itsRotationGradText, tab->itsCenterXText, tab->itsCenterYText,
-                          tab->itsHorizontalTilesText, tab->itsVerticalTilesText};
+  const CView* order[] = {tab->itsWidthText,   tab->itsRotationGradText,    tab->itsCenterXText,
+                          tab->itsCenterYText, tab->itsHorizontalTilesText, tab->itsVerticalTilesText};
   for (size_t i = 1; i < std::size(order); ++i)
-    EXPECT_EQ(views->GetIndexOf(order[i]), views->GetIndexOf(order[i - 1]) + 1)
-        << i;
+    EXPECT_EQ(views->GetIndexOf(order[i]), views->GetIndexOf(order[i - 1]) + 1) << i;
 }
 
 TEST_F(GeneralCutsTest, TheLineCutsSideButtonsAreRetitledByTheTileAction) {
@@ -196,7 +266,8 @@ TEST_F(GeneralCutsTest, TheLineCutsSideButtonsAreRetitledByTheTileAction) {
   for (const Case& c : {Case{0, 118, 119}, Case{1, 120, 121}}) {
     SCOPED_TRACE(c.tile);
     Inspect(AddCut(kKindCutLine, c.tile));
-    EXPECT_TRUE(tab->itsHorizontalTilesDirButton->IsVisible() && tab->itsHorizontalTilesDirButton2->IsVisible());
+    EXPECT_TRUE(tab->itsHorizontalTilesDirButton->IsVisible() &&
+                tab->itsHorizontalTilesDirButton2->IsVisible());
     EXPECT_EQ(Place(tab->itsHorizontalTilesDirButton), std::make_pair(1, 5));
     EXPECT_EQ(Place(tab->itsHorizontalTilesDirButton2), std::make_pair(2, 5));
     EXPECT_TRUE(HelpIs(tab->itsHorizontalTilesDirButton, c.help1));
@@ -254,7 +325,8 @@ TEST_F(GeneralCutsTest, TheTilingValuesAreShownAndWrittenBack) {
   struct Frame3Case {
     int32_t first, second, flag;
   };
-  for (const Frame3Case& c : {Frame3Case{0, 0, 0}, Frame3Case{1, 0, 1}, Frame3Case{0, 1, 10}, Frame3Case{1, 1, 11}}) {
+  for (const Frame3Case& c :
+       {Frame3Case{0, 0, 0}, Frame3Case{1, 0, 1}, Frame3Case{0, 1, 10}, Frame3Case{1, 1, 11}}) {
     SCOPED_TRACE(c.flag);
     tab->itsFrame3CutsButton1->SetValue(c.first);
     tab->itsFrame3CutsButton2->SetValue(c.second);

@@ -73,7 +73,9 @@ class GlobCoordTest : public CanvasTest {
     tab->ShowValues(e);
   }
   static double Shown(XLiveText* f) { return f->GetValue(nullptr); }
-  static bool Locked(XLiveText* f) { return !f->IsEnabled() && f->GetDrawsEnabled() != 0 && f->HasDashedFrame(); }
+  static bool Locked(XLiveText* f) {
+    return !f->IsEnabled() && f->GetDrawsEnabled() != 0 && f->HasDashedFrame();
+  }
   // The panes of the cut layout alone, and of the other layout alone.
   std::vector<CPane*> CutOnly() const {
     return {tab->itsSetWidthText,         tab->itsSetWidthLabel,         tab->itsSetHeightText,
@@ -81,15 +83,15 @@ class GlobCoordTest : public CanvasTest {
             tab->itsTilesRotateTypePopup, tab->itsTilesCenterTypeXPopup, tab->itsTilesCenterTypeYPopup};
   }
   std::vector<CPane*> OtherOnly() const {
-    return {tab->itsGlobPicture,     tab->itsGlobCenterTypeLabel, tab->itsGlobCenterTypePopup,
-            tab->itsGlobCenterXText, tab->itsGlobCenterYText,     tab->itsGlobCenterXLabel,
-            tab->itsGlobCenterYLabel, tab->itsRealRastXPopup,     tab->itsRealRastYPopup};
+    return {tab->itsGlobPicture,      tab->itsGlobCenterTypeLabel, tab->itsGlobCenterTypePopup,
+            tab->itsGlobCenterXText,  tab->itsGlobCenterYText,     tab->itsGlobCenterXLabel,
+            tab->itsGlobCenterYLabel, tab->itsRealRastXPopup,      tab->itsRealRastYPopup};
   }
   std::vector<XLiveText*> Fields() const {
-    return {tab->itsSetWidthText,  tab->itsSetHeightText,       tab->itsRealRastXText, tab->itsRealRastYText,
-            tab->itsRealSkewXText, tab->itsRealSkewYText,       tab->itsRealPovorotGradText,
-            tab->itsRealSdvXText,  tab->itsRealSdvYText,        tab->itsGlobCenterXText,
-            tab->itsGlobCenterYText};
+    return {tab->itsSetWidthText,        tab->itsSetHeightText,  tab->itsRealRastXText,
+            tab->itsRealRastYText,       tab->itsRealSkewXText,  tab->itsRealSkewYText,
+            tab->itsRealPovorotGradText, tab->itsRealSdvXText,   tab->itsRealSdvYText,
+            tab->itsGlobCenterXText,     tab->itsGlobCenterYText};
   }
   // The fields in the order keyboard tabbing takes them.
   std::vector<XLiveText*> TabOrder(const std::vector<XLiveText*>& shown) const {
@@ -114,18 +116,19 @@ TEST_F(GlobCoordTest, EachLayoutShowsItsOwnRowsAndTabsDownThem) {
   Inspect(AddCut());
   for (CPane* p : CutOnly()) EXPECT_TRUE(p->IsVisible());
   for (CPane* p : OtherOnly()) EXPECT_FALSE(p->IsVisible());
-  const std::vector<XLiveText*> cutOrder = {t->itsRealPovorotGradText, t->itsSetWidthText, t->itsRealRastXText,
-                                            t->itsSetHeightText,       t->itsRealRastYText, t->itsRealSkewXText,
-                                            t->itsRealSkewYText,       t->itsRealSdvXText,  t->itsRealSdvYText};
+  const std::vector<XLiveText*> cutOrder = {
+      t->itsRealPovorotGradText, t->itsSetWidthText,  t->itsRealRastXText,
+      t->itsSetHeightText,       t->itsRealRastYText, t->itsRealSkewXText,
+      t->itsRealSkewYText,       t->itsRealSdvXText,  t->itsRealSdvYText};
   EXPECT_EQ(TabOrder(cutOrder), cutOrder);
   // Any other element: the diagram and the centre.
   Inspect(AddCircle());
   for (CPane* p : CutOnly()) EXPECT_FALSE(p->IsVisible());
   for (CPane* p : OtherOnly()) EXPECT_TRUE(p->IsVisible());
-  const std::vector<XLiveText*> otherOrder = {t->itsRealRastXText,      t->itsRealRastYText, t->itsRealSkewXText,
-                                              t->itsRealSkewYText,      t->itsRealPovorotGradText,
-                                              t->itsRealSdvXText,       t->itsRealSdvYText,  t->itsGlobCenterXText,
-                                              t->itsGlobCenterYText};
+  const std::vector<XLiveText*> otherOrder = {
+      t->itsRealRastXText, t->itsRealRastYText,       t->itsRealSkewXText,
+      t->itsRealSkewYText, t->itsRealPovorotGradText, t->itsRealSdvXText,
+      t->itsRealSdvYText,  t->itsGlobCenterXText,     t->itsGlobCenterYText};
   EXPECT_EQ(TabOrder(otherOrder), otherOrder);
   // Rows: the rotation heads the cut's right column, ends the other's.
   int32_t h = 0, v = 0;
@@ -144,8 +147,9 @@ TEST_F(GlobCoordTest, NothingInspectedShowsTheOtherLayoutDisabledWithZeros) {
   for (XLiveText* f : {tab->itsRealRastXText, tab->itsRealSkewYText, tab->itsRealPovorotGradText,
                        tab->itsRealSdvXText, tab->itsGlobCenterXText, tab->itsGlobCenterYText})
     EXPECT_FALSE(f->IsEnabled());
-  for (CPane* p : {static_cast<CPane*>(tab->itsGlobCenterTypePopup), static_cast<CPane*>(tab->itsRealRastXPopup),
-                   static_cast<CPane*>(tab->itsGlobCenterXLabel), static_cast<CPane*>(tab->itsGlobPicture)})
+  for (CPane* p :
+       {static_cast<CPane*>(tab->itsGlobCenterTypePopup), static_cast<CPane*>(tab->itsRealRastXPopup),
+        static_cast<CPane*>(tab->itsGlobCenterXLabel), static_cast<CPane*>(tab->itsGlobPicture)})
     EXPECT_FALSE(p->IsEnabled());
   for (XLiveText* f : Fields()) EXPECT_EQ(Shown(f), 0);
   EXPECT_EQ(tab->itsGlobCenterTypePopup->GetCurrentCommand(), kGlobCenterInheritedItem);
@@ -189,8 +193,9 @@ TEST_F(GlobCoordTest, TheCentreFieldsAreEditedOnlyForAnOwnCentre) {
     SCOPED_TRACE(type);
     circle->GlobCenterType = type;
     Inspect(circle);
-    for (CPane* p : {static_cast<CPane*>(tab->itsGlobCenterXText), static_cast<CPane*>(tab->itsGlobCenterYText),
-                     static_cast<CPane*>(tab->itsGlobCenterXLabel), static_cast<CPane*>(tab->itsGlobCenterYLabel)})
+    for (CPane* p :
+         {static_cast<CPane*>(tab->itsGlobCenterXText), static_cast<CPane*>(tab->itsGlobCenterYText),
+          static_cast<CPane*>(tab->itsGlobCenterXLabel), static_cast<CPane*>(tab->itsGlobCenterYLabel)})
       EXPECT_EQ(p->IsEnabled(), type == 1);
     EXPECT_EQ(tab->itsGlobCenterTypePopup->GetCurrentCommand(),
               type == 1 ? kGlobCenterOwnItem : kGlobCenterInheritedItem);
@@ -425,29 +430,47 @@ std::vector<std::pair<inspector::ControlStyle, CPane*>> gStyled;
 
 TEST_F(GlobCoordTest, EveryControlGoesToTheHookOfItsKindInTheOrderOfItsKind) {
   gStyled.clear();
-  inspector::SetControlStyleHook([](inspector::ControlStyle s, CPane* p, int32_t) { gStyled.emplace_back(s, p); });
+  inspector::SetControlStyleHook(
+      [](inspector::ControlStyle s, CPane* p, int32_t) { gStyled.emplace_back(s, p); });
   tab->ApplyControlColors();
   inspector::SetControlStyleHook(nullptr);
   using S = inspector::ControlStyle;
   XTabGlobCoord* t = tab.get();
   const std::vector<std::pair<S, CPane*>> expected = {
-      {S::kStaticText, t->itsSetWidthLabel},        {S::kStaticText, t->itsSetHeightLabel},
-      {S::kStaticText, t->itsRealRastXLabel},       {S::kStaticText, t->itsRealRastYLabel},
-      {S::kStaticText, t->itsRealSkewXLabel},       {S::kStaticText, t->itsRealSkewYLabel},
-      {S::kStaticText, t->itsRealPovorotGradLabel}, {S::kStaticText, t->itsRealSdvXLabel},
-      {S::kStaticText, t->itsRealSdvYLabel},        {S::kStaticText, t->itsGlobCenterTypeLabel},
-      {S::kStaticText, t->itsGlobCenterXLabel},     {S::kStaticText, t->itsGlobCenterYLabel},
-      {S::kEditText, t->itsSetWidthText},           {S::kEditText, t->itsSetHeightText},
-      {S::kEditText, t->itsRealRastXText},          {S::kEditText, t->itsRealRastYText},
-      {S::kEditText, t->itsRealSkewXText},          {S::kEditText, t->itsRealSkewYText},
-      {S::kEditText, t->itsRealPovorotGradText},    {S::kEditText, t->itsRealSdvXText},
-      {S::kEditText, t->itsRealSdvYText},           {S::kEditText, t->itsGlobCenterXText},
-      {S::kEditText, t->itsGlobCenterYText},        {S::kNoTitlePopup, t->itsGlobCenterTypePopup},
-      {S::kArrowPopup, t->itsRealRastXPopup},       {S::kArrowPopup, t->itsRealRastXSpecialPopup},
-      {S::kArrowPopup, t->itsRealRastYPopup},       {S::kArrowPopup, t->itsRealRastYSpecialPopup},
-      {S::kArrowPopup, t->itsRealSkewXPopup},       {S::kArrowPopup, t->itsRealSkewYPopup},
-      {S::kArrowPopup, t->itsRealPovorotGradPopup}, {S::kArrowPopup, t->itsTilesRotateTypePopup},
-      {S::kArrowPopup, t->itsTilesCenterTypeXPopup}, {S::kArrowPopup, t->itsTilesCenterTypeYPopup},
+      {S::kStaticText, t->itsSetWidthLabel},
+      {S::kStaticText, t->itsSetHeightLabel},
+      {S::kStaticText, t->itsRealRastXLabel},
+      {S::kStaticText, t->itsRealRastYLabel},
+      {S::kStaticText, t->itsRealSkewXLabel},
+      {S::kStaticText, t->itsRealSkewYLabel},
+      {S::kStaticText, t->itsRealPovorotGradLabel},
+      {S::kStaticText, t->itsRealSdvXLabel},
+      {S::kStaticText, t->itsRealSdvYLabel},
+      {S::kStaticText, t->itsGlobCenterTypeLabel},
+      {S::kStaticText, t->itsGlobCenterXLabel},
+      {S::kStaticText, t->itsGlobCenterYLabel},
+      {S::kEditText, t->itsSetWidthText},
+      {S::kEditText, t->itsSetHeightText},
+      {S::kEditText, t->itsRealRastXText},
+      {S::kEditText, t->itsRealRastYText},
+      {S::kEditText, t->itsRealSkewXText},
+      {S::kEditText, t->itsRealSkewYText},
+      {S::kEditText, t->itsRealPovorotGradText},
+      {S::kEditText, t->itsRealSdvXText},
+      {S::kEditText, t->itsRealSdvYText},
+      {S::kEditText, t->itsGlobCenterXText},
+      {S::kEditText, t->itsGlobCenterYText},
+      {S::kNoTitlePopup, t->itsGlobCenterTypePopup},
+      {S::kArrowPopup, t->itsRealRastXPopup},
+      {S::kArrowPopup, t->itsRealRastXSpecialPopup},
+      {S::kArrowPopup, t->itsRealRastYPopup},
+      {S::kArrowPopup, t->itsRealRastYSpecialPopup},
+      {S::kArrowPopup, t->itsRealSkewXPopup},
+      {S::kArrowPopup, t->itsRealSkewYPopup},
+      {S::kArrowPopup, t->itsRealPovorotGradPopup},
+      {S::kArrowPopup, t->itsTilesRotateTypePopup},
+      {S::kArrowPopup, t->itsTilesCenterTypeXPopup},
+      {S::kArrowPopup, t->itsTilesCenterTypeYPopup},
       {S::kWell, t->itsGlobPicture},
   };
   EXPECT_EQ(gStyled, expected);

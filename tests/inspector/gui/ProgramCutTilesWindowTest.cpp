@@ -65,14 +65,14 @@ std::pair<int, int> CentreOf(CPane* pane) {
 
 std::vector<std::string> ClickAt(CWindow* window, std::pair<int, int> p) {
   const std::string id = std::to_string(Host(window)->GetXWindowId());
-  return {"xdotool", "mousemove", "--window", id, std::to_string(p.first), std::to_string(p.second), "sleep", "0.2",
-          "click", "1"};
+  return {"xdotool", "mousemove", "--window", id, std::to_string(p.first), std::to_string(p.second),
+          "sleep",   "0.2",       "click",    "1"};
 }
 
 std::vector<std::string> Type(CWindow* window, const std::string& text) {
   const std::string id = std::to_string(Host(window)->GetXWindowId());
-  return {"xdotool", "windowfocus", "--sync", id, "sleep", "0.2", "key", "ctrl+a", "sleep", "0.1",
-          "type", "--delay", "40", text};
+  return {"xdotool", "windowfocus", "--sync", id,     "sleep",   "0.2", "key",
+          "ctrl+a",  "sleep",       "0.1",    "type", "--delay", "40",  text};
 }
 
 bool HasKeyboard(XLiveText* field) {
@@ -83,7 +83,9 @@ std::string FieldText(XLiveText* field) {
   return field->GetNativeEntry() != nullptr ? field->GetNativeEntry()->GetText() : std::string("?");
 }
 
-bool Shown(CWindow* window) { return window != nullptr && Host(window)->IsMapped(); }
+bool Shown(CWindow* window) {
+  return window != nullptr && Host(window)->IsMapped();
+}
 
 std::string FileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -104,7 +106,9 @@ std::multiset<double> ValuesIn(const std::string& text, const std::string& key) 
   return values;
 }
 
-std::string Where(const BorderProbe& p) { return std::to_string(p.x) + ", " + std::to_string(p.y); }
+std::string Where(const BorderProbe& p) {
+  return std::to_string(p.x) + ", " + std::to_string(p.y);
+}
 
 // The capture of the state once it shows ink on its border, none outside it
 // and none yet on the next state's border; each probe checked and logged.
@@ -113,11 +117,14 @@ bool BorderShows(Window& w, int state, const std::string& what) {
     const bool inked = InkedNear(image, w.Pixel(p.x, p.y));
     return p.kind == 0 ? inked : !inked;
   };
-  auto shot = w.CaptureUntil(what, [&](const host::RasterImage& image) {
-    for (const BorderProbe& p : kProbes)
-      if (p.state == state && !holds(image, p)) return false;
-    return true;
-  }, true);
+  auto shot = w.CaptureUntil(
+      what,
+      [&](const host::RasterImage& image) {
+        for (const BorderProbe& p : kProbes)
+          if (p.state == state && !holds(image, p)) return false;
+        return true;
+      },
+      true);
   if (!Check(shot != nullptr, "captured the canvas: " + what)) return false;
   bool all = true;
   int n = 0;
@@ -184,7 +191,8 @@ void CutTilesScript() {
     cut->MarkGroupForRecalc();
     w.doc->EndChange(kChangeRefreshChanged, state);
   }
-  if (!Check(Until([&] { return Committed(w, cut, [] { return true; }); }), "the cut computed its tiles")) return;
+  if (!Check(Until([&] { return Committed(w, cut, [] { return true; }); }), "the cut computed its tiles"))
+    return;
   if (!BorderShows(w, 0, "four_tiles")) return;
 
   if (!Inspect(inspector, cut)) return;
@@ -195,7 +203,8 @@ void CutTilesScript() {
   Check(count->IsVisible() && count->IsEnabled() && h == tab->itsFieldLeft && v == tab->itsRowTops[5] &&
             tab->itsVerticalTilesText->IsVisible() && tab->itsTilesActionTileButton->GetValue() == 1,
         "the cut's layout shows its horizontal count in row 6, the vertical one and the tile button on");
-  Check(!tab->itsFreqText->IsVisible() && !tab->itsStartArcText->IsVisible(), "the curve and arc rows are hidden");
+  Check(!tab->itsFreqText->IsVisible() && !tab->itsStartArcText->IsVisible(),
+        "the curve and arc rows are hidden");
   Until([&] { return count->IsShownOnScreen(); }, 10);
 
   auto undoCount = [&] { return w.doc->itsUndoStack != nullptr ? w.doc->itsUndoStack->GetCount() : 0; };
@@ -233,8 +242,9 @@ void CutTilesScript() {
   Check(std::fabs(glob->itsSetWidthText->GetValue(nullptr) - 6 * kSide) < 1e-9,
         "the width field shows the set's 96 points");
   Until([&] { return percent->IsShownOnScreen(); }, 10);
-  if (!Check(RunWhilePumping(ClickAt(inspectorWindow, CentreOf(percent)), [&] { return HasKeyboard(percent); }),
-             "the click gave the per-cent field the keyboard"))
+  if (!Check(
+          RunWhilePumping(ClickAt(inspectorWindow, CentreOf(percent)), [&] { return HasKeyboard(percent); }),
+          "the click gave the per-cent field the keyboard"))
     return;
   if (!Check(RunWhilePumping(Type(inspectorWindow, "150"),
                              [&] { return FieldText(percent).rfind("150", 0) == 0; }),
@@ -263,8 +273,11 @@ void CutTilesScript() {
   // The rosette in the same tab: the other layout, with the diagram and the
   // centre rows and without the tile-set rows.
   if (!Inspect(inspector, w.rosette)) return;
-  Check(Until([&] { return glob->itsGlobPicture->IsShownOnScreen() && glob->itsGlobCenterXText->IsShownOnScreen(); },
-              10) &&
+  Check(Until(
+            [&] {
+              return glob->itsGlobPicture->IsShownOnScreen() && glob->itsGlobCenterXText->IsShownOnScreen();
+            },
+            10) &&
             !glob->itsSetWidthText->IsVisible() && !glob->itsTilesRotateTypePopup->IsVisible(),
         "the rosette's layout shows the diagram and the centre, no tile-set rows");
   inspectorWindow->DisplayWindow(false);
