@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "colour/SwatchWidgets.h"
 #include "element_kinds/Cut.h"
 #include "elements/Base.h"
 #include "elements/CurveElement.h"
@@ -20,6 +21,7 @@
 #include "inspector/TabGlobCoord.h"
 #include "tests/canvas/CanvasTestSupport.h"
 #include "widgets/ArrowPopupPane.h"
+#include "widgets/ControlMetrics.h"
 #include "widgets/PopupPanes.h"
 #include "widgets/StringText.h"
 #include "widgets/ValuePopups.h"
@@ -199,6 +201,25 @@ TEST_F(GlobCoordTest, TheCentreFieldsAreEditedOnlyForAnOwnCentre) {
       EXPECT_EQ(p->IsEnabled(), type == 1);
     EXPECT_EQ(tab->itsGlobCenterTypePopup->GetCurrentCommand(),
               type == 1 ? kGlobCenterOwnItem : kGlobCenterInheritedItem);
+  }
+}
+
+TEST_F(GlobCoordTest, BothLooksTakeTheirMetrics) {
+  const int32_t edit = GetEditTextHeight(tab->GetControlSize());
+  struct Case {
+    int32_t appearance, popupTop, arrowWidth, arrowHeight, presetWidth;
+  };
+  for (const Case& c : {Case{0, 1, 32, edit, 12}, Case{1, -3, 35, edit + 2, 15}}) {
+    SCOPED_TRACE(c.appearance);
+    gAppearanceMode = c.appearance;
+    XTabGlobCoord t(root.get(), &recorder, 300, 240, 0, 0, 0, 0);
+    gAppearanceMode = 0;
+    EXPECT_EQ(t.itsPopupTop, c.popupTop);
+    EXPECT_EQ(t.itsTilesRotateTypePopup->GetWidth(), c.arrowWidth);
+    EXPECT_EQ(t.itsTilesRotateTypePopup->GetHeight(), c.arrowHeight);
+    EXPECT_EQ(t.itsRealPovorotGradPopup->GetWidth(), c.presetWidth);
+    // The columns from the right edge: pop-ups, fields, labels.
+    EXPECT_EQ(t.itsPopupLeft, 300 - (GetPaneMarginH(t.GetControlSize()) + c.presetWidth) - 1);
   }
 }
 
