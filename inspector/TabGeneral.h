@@ -649,4 +649,12 @@ class XTabGeneral : public XElTab {
   void HideForCurveBetweenBases(bool shift);
   // The direction label and buttons of a spiral or a spline, enabled.
   void ShowBaseDirection(int32_t forwardHelp, int32_t forwardImage, int32_t reversedHelp, int32_t reversedImage);
+  // Cuts and frames: an icon button at column 1 or 2 of a row with its help
+  // text and image (enabled, moved, redrawn); the corner style of a pair's
+  // button, its own (first 2, second 3) when the tab's style is 999; the
+  // controls every cut layout hides (the line cut the other angle pop-up,
+  // the third frame not its two cut buttons), and the hide operations.
+  void PlaceCutButton(XIconTextButton* button, int32_t column, int32_t row, int32_t help, int32_t image);
+  void SetCutButtonStyle(XIconTextButton* button, int32_t pairStyle);
+  void HideForCutLayout(bool lineCut, bool frame3);
 };

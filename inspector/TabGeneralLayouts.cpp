@@ -149,10 +149,6 @@ void XTabGeneral::ArrangeForElement() {
   XElTab::ArrangeForElement();
 }
 
-void XTabGeneral::ArrangeCut() {}
-void XTabGeneral::ArrangeFrame3Cut() {}
-void XTabGeneral::ArrangeTriangleCut() {}
-void XTabGeneral::ArrangeLineCut() {}
 void XTabGeneral::ArrangeImage() {}
 void XTabGeneral::ArrangeImageGroup() {}
 void XTabGeneral::ArrangeImageMerge() {}

@@ -354,7 +354,6 @@ void XTabGeneral::ApplyLengthFormat() {
 
 // The families' own values come with their own work; the text's size is
 // shown and applied here already, as the size drag writes it.
-void XTabGeneral::ShowCutValues(XElement*) {}
 void XTabGeneral::ShowImageValues(XElement*) {}
 void XTabGeneral::ShowTextValues(XElement* e) {
   auto* text = dynamic_cast<XTextCommon*>(e);
@@ -363,7 +362,6 @@ void XTabGeneral::ShowTextValues(XElement* e) {
 void XTabGeneral::ShowLineSetValues(XElement*) {}
 void XTabGeneral::ShowRefractionFontValues(XElement*) {}
 void XTabGeneral::ShowScreenValues(XElement*) {}
-bool XTabGeneral::ApplyCutValues(XElement*) { return false; }
 bool XTabGeneral::ApplyImageValues(XElement*) { return false; }
 bool XTabGeneral::ApplyTextValues(XElement* e) {
   auto* text = dynamic_cast<XTextCommon*>(e);
