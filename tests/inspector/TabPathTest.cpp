@@ -6,8 +6,10 @@
 // commit on its paint path.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "colour/ColorObj.h"
 #include "colour/Gradient.h"
@@ -17,6 +19,8 @@
 #include "elements/Base.h"
 #include "elements/ElementKinds.h"
 #include "framework/Window.h"
+#include "geometry/PathSegment.h"
+#include "geometry/SplinePoints.h"
 #include "inspector/ControlColors.h"
 #include "inspector/ElemDialoging.h"
 #include "inspector/InspectorCommands.h"
@@ -367,17 +371,33 @@ TEST_F(TabPathTest, ANamedPaintDroppedOnTheWell) {
   EXPECT_EQ(doc->GetSwatchCount(), 2);
 }
 
-// The points shown are the computed path's: an open path of n points has
-// n - 1 segments, a closed one n (its closing segment); both show n.
+// The points shown are the computed path's on-curve points, counted here
+// from its segments: an open path of n points has n - 1 segments; a closed
+// one's segments end where they began, the closing one among them, so it
+// has as many points as segments (one more would count its start twice).
 TEST_F(TabPathTest, ThePointCountOfOpenAndClosedPaths) {
   Make();
   const std::string prefix = Resource(2413, 6) + " ";
-  for (bool closed : {false, true}) {
-    SCOPED_TRACE(closed);
-    XBase* p = AddPath(5, closed);
-    Inspect(p);
-    EXPECT_EQ(Text(tab->itsPointsLabel), prefix + "5");
-  }
+  XBase* open = AddPath(5, false);
+  Inspect(open);
+  EXPECT_EQ(Text(tab->itsPointsLabel), prefix + "5");
+
+  XBase* circle = AddCircle();
+  circle->RecalcCurveItself(circle, 1, false);
+  SplinePoints* outline = circle->FindNextPathOfCategory(2, nullptr, nullptr);
+  ASSERT_NE(outline, nullptr);
+  ASSERT_NE(outline->IsClosed(0), 0);
+  const PathSegment* s = outline->GetSegments(0);
+  const int32_t n = outline->GetSegmentCount(0);
+  ASSERT_GT(n, 1);
+  // The distinct on-curve points: each segment's start, and the last end
+  // unless it is the first start.
+  int32_t anchors = n;
+  const PathPoint& end = s[n - 1].p3;
+  if (std::hypot(end.x - s[0].p0.x, end.y - s[0].p0.y) > 1e-9) ++anchors;
+  ASSERT_EQ(anchors, n);  // the closing segment is among the segments
+  Inspect(circle);
+  EXPECT_EQ(Text(tab->itsPointsLabel), prefix + std::to_string(anchors));
   EXPECT_EQ(PathPointCountOf(4, false), 5);
   EXPECT_EQ(PathPointCountOf(4, true), 4);
   EXPECT_EQ(PathPointCountOf(0, false), 0);
