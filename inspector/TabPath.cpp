@@ -232,7 +232,7 @@ XTabPath::XTabPath(CView* enclosure, CBureaucrat* supervisor, int32_t width, int
                      (mh + itsOverprintStrokeBox->GetWidth()) - gs) /
                     2;
   itsOverprintFillBox->MoveTo(Right(itsOverprintStrokeBox) + P, E, false);
-  const CommandNumber ruleCommands[2] = {kPathFillRuleNonZeroCommand, kPathFillRuleEvenOddCommand};
+  const CommandNumber ruleCommands[2] = {kPathFillRuleEvenOddCommand, kPathFillRuleNonZeroCommand};
   for (int32_t i = 0; i < 2; ++i) {
     auto* b = new XIconTextButton(this, this, kButtonToggle, kBezelFlatFramed, 0, 0, ruleCommands[i],
                                   kFillRuleImages[i], 0, 0, 0, kSegmentWidth, eh,
@@ -752,10 +752,10 @@ bool XTabPath::DoCommand(CommandNumber command, void* argument) {
         itsScratch.ReplacePaint(&itsScratch.itsStrokePaint, itsScratch.itsFillPaint);
       return redisplayAndPassOn();
     }
-    case kPathFillRuleNonZeroCommand:
+    case kPathFillRuleEvenOddCommand:
       itsFillRuleButtons[1]->SetValue(On(itsFillRuleButtons[0]) ? 0 : 1);
       return passOn();
-    case kPathFillRuleEvenOddCommand:
+    case kPathFillRuleNonZeroCommand:
       itsFillRuleButtons[0]->SetValue(On(itsFillRuleButtons[1]) ? 0 : 1);
       return passOn();
     case kPathStrokeDropCommand:

@@ -37,8 +37,8 @@ enum : int32_t {
   kPathOverprintFillCommand = 529,
   kPathStrokeBoxCommand = 530,
   kPathFillBoxCommand = 531,
-  kPathFillRuleNonZeroCommand = 532,  // fill rule 1
-  kPathFillRuleEvenOddCommand = 533,  // fill rule 0
+  kPathFillRuleEvenOddCommand = 532,  // fill rule 1
+  kPathFillRuleNonZeroCommand = 533,  // fill rule 0 (non-zero winding)
   kPathStrokeDropCommand = 558,
   kPathStrokeDoubleClickCommand = 559,
   kPathFillDropCommand = 560,
@@ -124,7 +124,7 @@ class XTabPath : public XElTab {
   XIconTextButton* itsCapButtons[3] = {};  // cap 0, 1, 2
   XStringText* itsJoinLabel = nullptr;
   XIconTextButton* itsJoinButtons[3] = {};  // join 0, 1, 2
-  XIconTextButton* itsFillRuleButtons[2] = {};  // 532 (rule 1), 533 (rule 0)
+  XIconTextButton* itsFillRuleButtons[2] = {};  // 532 (rule 1, even-odd), 533 (rule 0, non-zero)
   XCheckBox* itsStrokeBox = nullptr;
   XCheckBox* itsFillBox = nullptr;
   XCheckBox* itsOverprintStrokeBox = nullptr;

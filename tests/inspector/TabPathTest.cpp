@@ -9,11 +9,18 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <fstream>
+#include <set>
 #include <string>
+#include <utility>
+
+#include <sys/wait.h>
 
 #include "colour/ColorObj.h"
 #include "colour/Gradient.h"
 #include "colour/Paint.h"
+#include "foundation/FileSystemObject.h"
+#include "document/ExportCodes.h"
 #include "document/UndoObject.h"
 #include "element_kinds/Group.h"
 #include "elements/Base.h"
@@ -26,7 +33,9 @@
 #include "inspector/InspectorCommands.h"
 #include "inspector/LiveText.h"
 #include "inspector/TabPath.h"
+#include "output/ExportDispatch.h"
 #include "tests/canvas/CanvasTestSupport.h"
+#include "tests/support/TempDir.h"
 #include "widgets/CheckBox.h"
 #include "widgets/Color2Well.h"
 #include "widgets/IconTextButton.h"
@@ -289,7 +298,7 @@ TEST_F(TabPathTest, TheClippingMaskModes) {
   Inspect(m, 1);
   EXPECT_TRUE(tab->itsFillRuleButtons[0]->IsEnabled());
   EXPECT_EQ(tab->itsFillRuleButtons[0]->GetValue(), 1);
-  Click(tab->itsFillRuleButtons[1], kPathFillRuleEvenOddCommand);
+  Click(tab->itsFillRuleButtons[1], kPathFillRuleNonZeroCommand);
   EXPECT_EQ(tab->itsFillRuleButtons[0]->GetValue(), 0);
   EXPECT_TRUE(tab->ApplyToElement(m));
   EXPECT_EQ(m->itsPaintStyle->itsFillRule, 0);
@@ -463,6 +472,84 @@ TEST_F(TabPathTest, AStrokeColourChangeCommitsByThePaintPath) {
   inspector->ApplyChanges(kInspectorApply);
   EXPECT_EQ(inspector->GetLastCommit().path, 0);
   inspector.reset();
+}
+
+// The output of a command and its exit status.
+std::pair<int, std::string> RunCommand(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return {-1, out};
+  char buffer[4096];
+  size_t n = 0;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  const int status = pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+// What is chosen in the tab reaches the exported PDF: a valid file whose
+// page content sets the chosen cap, join and miter limit and fills and
+// strokes by the chosen rule.
+TEST_F(TabPathTest, PathTabEditsReachTheExportedPDF) {
+  auto inspector = std::make_unique<XElemDialoging>(nullptr);
+  XBase* c = AddCircle(kPaintFillAndStroke);
+  c->itsPaintStyle->SetFillPaint(blue.get(), true);
+  c->itsPaintStyle->itsThickness = 4;
+  c->itsPaintStyle->itsLineCap = 0;
+  c->itsPaintStyle->itsLineJoin = 1;
+  c->itsPaintStyle->itsFillRule = 1;
+  c->MarkForRecalc();
+  ASSERT_EQ(layer->UpdateLayerIfNeeded(false), 0);
+  inspector->InspectElement(c, 0);
+  XTabPath* path = inspector->GetPathTab();
+  // Square cap, miter join with a limit of 7, the non-zero winding rule
+  // (the element had the even-odd one), each
+  // committed as the inspector commits the tab's commands.
+  auto click = [&](XButton* b, CommandNumber command) {
+    b->SetValue(b->GetValue() != 0 ? 0 : 1);
+    path->DoCommand(command);
+    inspector->ApplyChanges(kInspectorApply);
+  };
+  click(path->itsCapButtons[2], kPathCapFirstCommand + 2);
+  click(path->itsJoinButtons[0], kPathJoinFirstCommand);
+  ASSERT_TRUE(path->itsMiterField->IsEnabled());
+  path->itsMiterField->SetValue(true, 7);
+  inspector->ApplyChanges(kInspectorApply);
+  click(path->itsFillRuleButtons[1], kPathFillRuleNonZeroCommand);
+  ASSERT_EQ(c->itsPaintStyle->itsLineCap, 2);
+  ASSERT_EQ(c->itsPaintStyle->itsLineJoin, 0);
+  ASSERT_EQ(c->itsPaintStyle->itsMiterLimit, 7);
+  ASSERT_EQ(c->itsPaintStyle->itsFillRule, 0);
+  inspector.reset();
+  ASSERT_EQ(layer->UpdateLayerIfNeeded(false), 0);
+
+  testsupport::TempDir dir;
+  const std::string pdf = (dir.Path() / "path.pdf").string(), plain = (dir.Path() / "plain.pdf").string();
+  CFileSystemObject file;
+  file.SetFromPOSIXPath(pdf.c_str());
+  ASSERT_EQ(ExportDocumentToFile(doc.get(), &file, kExportPDF, 0), kExportWritten);
+  const auto check = RunCommand("qpdf --check '" + pdf + "'");
+  EXPECT_EQ(check.first, 0) << check.second;
+  EXPECT_EQ(check.second.find("WARNING"), std::string::npos) << check.second;
+  // The content streams uncompressed, one operator a line.
+  ASSERT_EQ(RunCommand("qpdf --qdf --object-streams=disable '" + pdf + "' '" + plain + "'").first, 0);
+  std::ifstream in(plain, std::ios::binary);
+  std::set<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    lines.insert(line);
+  }
+  auto has = [&](const std::string& op) {
+    for (const std::string& l : lines)
+      if (l == op || (l.size() > op.size() && l.compare(l.size() - op.size() - 1, std::string::npos, " " + op) == 0))
+        return true;
+    return false;
+  };
+  EXPECT_TRUE(has("2 J"));
+  EXPECT_TRUE(has("0 j"));
+  EXPECT_TRUE(has("7 M"));
+  EXPECT_TRUE(has("B"));
+  EXPECT_FALSE(has("B*"));
+  EXPECT_FALSE(has("1 j"));
 }
 
 // Every control goes to the colour hook of its kind.
