@@ -32,7 +32,9 @@
 #include "inspector/ElemDialoging.h"
 #include "inspector/InspectorCommands.h"
 #include "inspector/LiveText.h"
+#include "inspector/TabGeneral.h"
 #include "inspector/TabPath.h"
+#include "inspector/TabSpecial.h"
 #include "output/ExportDispatch.h"
 #include "tests/canvas/CanvasTestSupport.h"
 #include "tests/support/TempDir.h"
@@ -569,6 +571,45 @@ TEST_F(TabPathTest, TheCustomLookReachesEveryControl) {
   EXPECT_EQ(gStyled[static_cast<int32_t>(S::kEditText)], 2);
   // The six cap and join buttons, the two fill-rule ones and the two kind icons.
   EXPECT_GE(gStyled[static_cast<int32_t>(S::kIconButton)], 10);
+}
+
+// After a commit the tab shows the element's new painted size: a circle 50
+// wide paints 50.1 by 50.1 with the base's pen of 0.1, and 60 by 60 stroked
+// 10 wide (half the weight beyond the path on each side).
+TEST_F(TabPathTest, ACommitShowsTheNewPaintedSize) {
+  auto inspector = std::make_unique<XElemDialoging>(nullptr);
+  XBase* c = AddCircle();
+  c->MarkForRecalc();
+  ASSERT_EQ(layer->UpdateLayerIfNeeded(false), 0);
+  inspector->InspectElement(c, 0);
+  XTabPath* path = inspector->GetPathTab();
+  const std::string before = Text(path->itsSizeLabel);
+  ASSERT_DOUBLE_EQ(c->itsPaintStyle->itsThickness, 0.1);
+  EXPECT_NE(before.find("50.1 "), std::string::npos) << before;
+  path->itsWeightField->SetValue(true, 10);
+  inspector->ApplyChanges(kInspectorApply);
+  const std::string after = Text(path->itsSizeLabel);
+  EXPECT_NE(after.find("60 "), std::string::npos) << after;
+  EXPECT_EQ(after.find("50.1"), std::string::npos) << after;
+  inspector.reset();
+}
+
+// The inspector's look change reaches every tab's controls: the General
+// tab's, the Special tab's and the Path tab's.
+std::set<CPane*> gStyledPanes;
+void RecordStyle(inspector::ControlStyle, CPane* p, int32_t) { gStyledPanes.insert(p); }
+
+TEST_F(TabPathTest, TheInspectorsLookChangeReachesEveryTab) {
+  auto inspector = std::make_unique<XElemDialoging>(nullptr);
+  gStyledPanes.clear();
+  inspector::SetControlStyleHook(RecordStyle);
+  inspector->ApplyCustomLook();
+  inspector::SetControlStyleHook(nullptr);
+  EXPECT_EQ(gStyledPanes.count(inspector->GetPathTab()->itsPaintWell), 1u);
+  EXPECT_EQ(gStyledPanes.count(inspector->GetPathTab()->itsClosedPopup), 1u);
+  EXPECT_EQ(gStyledPanes.count(inspector->GetSpecialTab()->itsFMBox), 1u);
+  EXPECT_EQ(gStyledPanes.count(inspector->GetGeneralTab()->itsWidthText), 1u);
+  inspector.reset();
 }
 
 }  // namespace
