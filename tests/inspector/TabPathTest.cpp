@@ -25,6 +25,7 @@
 #include "element_kinds/Group.h"
 #include "elements/Base.h"
 #include "elements/ElementKinds.h"
+#include "elements/Setka.h"
 #include "framework/Window.h"
 #include "geometry/PathSegment.h"
 #include "geometry/SplinePoints.h"
@@ -32,12 +33,15 @@
 #include "inspector/ElemDialoging.h"
 #include "inspector/InspectorCommands.h"
 #include "inspector/LiveText.h"
+#include "inspector/SetkaChanger.h"
+#include "inspector/SetkaTabs.h"
 #include "inspector/TabGeneral.h"
 #include "inspector/TabPath.h"
 #include "inspector/TabSpecial.h"
 #include "output/ExportDispatch.h"
 #include "tests/canvas/CanvasTestSupport.h"
 #include "tests/support/TempDir.h"
+#include "widgets/ArrowPopupPane.h"
 #include "widgets/CheckBox.h"
 #include "widgets/Color2Well.h"
 #include "widgets/IconTextButton.h"
@@ -592,6 +596,25 @@ TEST_F(TabPathTest, ACommitShowsTheNewPaintedSize) {
   EXPECT_NE(after.find("60 "), std::string::npos) << after;
   EXPECT_EQ(after.find("50.1"), std::string::npos) << after;
   inspector.reset();
+}
+
+// The Path setka tab follows the paint style the tab shows, not only the
+// element's: the stroke box switched on makes the pen-thickness law
+// editable before anything is committed.
+TEST_F(TabPathTest, TheSetkaTabFollowsTheShownPaintStyle) {
+  Make();
+  auto setkaTab = std::make_unique<XSeTabPath>(root.get(), nullptr, 260, 300, 0, 0, 0, 0);
+  tab->itsSubPane = setkaTab.get();
+  XBase* c = AddCircle(kPaintFill);
+  GSetka setka(c);
+  setkaTab->SetElement(c, 0);
+  setkaTab->ShowSetkaValues(&setka);
+  Inspect(c);
+  EXPECT_FALSE(setkaTab->PenThick()->itsPopup->IsEnabled());
+  Click(tab->itsStrokeBox, kPathStrokeBoxCommand);
+  EXPECT_EQ(c->itsPaintStyle->itsPaintType, kPaintFill);  // nothing committed yet
+  EXPECT_TRUE(setkaTab->PenThick()->itsPopup->IsEnabled());
+  tab->itsSubPane = nullptr;
 }
 
 // The inspector's look change reaches every tab's controls: the General
