@@ -6,6 +6,7 @@
 // commit on its paint path.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -33,6 +34,7 @@
 #include "inspector/ElemDialoging.h"
 #include "inspector/InspectorCommands.h"
 #include "inspector/LiveText.h"
+#include "inspector/PathPane.h"
 #include "inspector/SetkaChanger.h"
 #include "inspector/SetkaTabs.h"
 #include "inspector/TabGeneral.h"
@@ -633,6 +635,33 @@ TEST_F(TabPathTest, TheInspectorsLookChangeReachesEveryTab) {
   EXPECT_EQ(gStyledPanes.count(inspector->GetSpecialTab()->itsFMBox), 1u);
   EXPECT_EQ(gStyledPanes.count(inspector->GetGeneralTab()->itsWidthText), 1u);
   inspector.reset();
+}
+
+// The path point editor's pane, which sizes its window, holds every one of
+// its controls.
+TEST_F(TabPathTest, ThePathPointEditorsControlsLieInsideItsWindow) {
+  XPathDirector director(nullptr);
+  XPathPane* pane = director.itsPathPane;
+  const CPtrArray<CView>* views = pane->GetSubviews();
+  ASSERT_NE(views, nullptr);
+  int32_t right = 0, bottom = 0;
+  for (int32_t i = 1; i <= views->GetCount(); ++i) {
+    auto* p = dynamic_cast<CPane*>(views->GetItem(i));
+    if (p == nullptr) continue;
+    int32_t h = 0, v = 0;
+    p->GetPosition(&h, &v);
+    EXPECT_GE(h, 0);
+    EXPECT_GE(v, 0);
+    right = std::max(right, h + p->GetWidth());
+    bottom = std::max(bottom, v + p->GetHeight());
+  }
+  EXPECT_LE(right, pane->GetWidth());
+  EXPECT_LE(bottom, pane->GetHeight());
+  // The point's fields are right of the first handle's column.
+  int32_t yLeft = 0, dxLeft = 0;
+  pane->itsPointYText->GetPosition(&yLeft, nullptr);
+  pane->itsHandleADxText->GetPosition(&dxLeft, nullptr);
+  EXPECT_GT(yLeft, dxLeft + pane->itsHandleADxText->GetWidth());
 }
 
 }  // namespace
