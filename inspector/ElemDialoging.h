@@ -281,6 +281,9 @@ class XElemDialoging : public CDirector, public DocInspectorSide {
   XTabGlobCoord* GetGlobCoordTab() const { return itsGlobCoordTab; }
   XTabSpecial* GetSpecialTab() const { return itsSpecialTab; }
   XTabPath* GetPathTab() const { return itsPathTab; }
+  // Hands the tabs' controls to the application's colour hooks after a
+  // change of the look.
+  virtual void ApplyCustomLook();
   XElement* GetReferenceCopy() const { return itsReferenceCopy; }
   CPtrArray<GSetka>* GetSetkaCopies() const { return itsSetkas; }
 

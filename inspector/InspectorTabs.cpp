@@ -123,6 +123,13 @@ void XElemDialoging::ArrangeTabs() {
   itsPathTab->ArrangeForElement();
 }
 
+void XElemDialoging::ApplyCustomLook() {
+  if (itsGeneralTab == nullptr) return;
+  itsGeneralTab->ApplyControlColors();
+  itsSpecialTab->ApplyCustomLook();
+  itsPathTab->ApplyCustomLook();
+}
+
 void XElemDialoging::ApplyTabChange() {
   if (itsGeneralTab == nullptr) return;
   XElement* working = itsWorkingCopy;

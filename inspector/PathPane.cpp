@@ -15,6 +15,7 @@
 #include "widgets/Button.h"
 #include "widgets/CheckBox.h"
 #include "widgets/ControlMetrics.h"
+#include "widgets/DialogTextWButton.h"
 #include "widgets/IconTextButton.h"
 #include "widgets/StringText.h"
 
@@ -66,16 +67,19 @@ XLiveText* NewField(CView* pane, int32_t title, int32_t controlSize) {
   return f;
 }
 
+// Places inside the pane, in its own coordinates (a frame is in the
+// window's, which differ by where the pane and its window put it). A field
+// moves with its button.
 void Place(CPane* view, int32_t h, int32_t v) {
-  IntRect r;
-  view->GetFrame(&r);
-  view->Offset(h - r.left, v - r.top, false);
+  if (auto* field = dynamic_cast<XDialogTextWButton*>(view)) field->PlaceWithButton(h, v, false);
+  else view->MoveTo(h, v, false);
 }
 
 int32_t RightOf(CPane* view) {
-  IntRect r;
-  view->GetFrame(&r);
-  return r.right;
+  int32_t h = 0;
+  view->GetPosition(&h, nullptr);
+  if (auto* field = dynamic_cast<XDialogTextWButton*>(view)) return h + field->GetTotalWidth();
+  return h + view->GetWidth();
 }
 
 XBase* AsPath(XElement* e) { return e != nullptr && e->IsBasePath() ? dynamic_cast<XBase*>(e) : nullptr; }

@@ -981,6 +981,48 @@ EDITOR = [
 ]
 
 
+# The Path tab's cap, join and fill-rule buttons: a wide stroke over its
+# thin centre line (the path), drawn as each setting paints it.
+def cap_picture(kind):
+    shapes = []
+    if kind == 0:
+        shapes.append(box(2, 5, 10, 11))
+    elif kind == 1:
+        shapes += [box(2, 5, 10, 11), disc(10, 8, 3)]
+    else:
+        shapes.append(box(2, 5, 13, 11))
+    shapes.append(line(1, 8, 10, 8, 1.0, "accent"))
+    return shapes
+
+
+def join_picture(kind):
+    if kind == 0:
+        outline = [(1, 14), (8, 2), (15, 14), (11.5, 14), (8, 8.5), (4.5, 14)]
+        shapes = [fill(outline)]
+    elif kind == 1:
+        shapes = [polyline([(2.5, 14), (8, 5), (13.5, 14)], 3.6)]
+    else:
+        outline = [(1, 14), (6.3, 5.2), (9.7, 5.2), (15, 14), (11.5, 14), (8, 8.5), (4.5, 14)]
+        shapes = [fill(outline)]
+    shapes.append(polyline([(2.8, 14), (8, 5.6), (13.2, 14)], 1.0, "accent"))
+    return shapes
+
+
+def fill_rule_picture(even_odd):
+    def inside(x, y):
+        a = 2 <= x <= 11 and 2 <= y <= 11
+        b = 5 <= x <= 14 and 5 <= y <= 14
+        return (a != b) if even_odd else (a or b)
+    return [region(1, 1, 15, 15, inside), frame(2, 2, 11, 11, 1.0), frame(5, 5, 14, 14, 1.0)]
+
+
+PATH_TAB = [
+    (14301, lambda: cap_picture(0)), (14311, lambda: cap_picture(1)), (14321, lambda: cap_picture(2)),
+    (14331, lambda: join_picture(0)), (14341, lambda: join_picture(1)), (14351, lambda: join_picture(2)),
+    (14361, lambda: fill_rule_picture(True)), (14371, lambda: fill_rule_picture(False)),
+]
+
+
 def pictures():
     """Yields (id, shapes, pressed, size in points) for every picture; the
     size is a side, or (width, height)."""
@@ -1012,4 +1054,6 @@ def pictures():
     for number, make in TONE_CURVE:
         yield number, make(), False, 16
     for number, make in MENU:
+        yield number, make(), False, 16
+    for number, make in PATH_TAB:
         yield number, make(), False, 16

@@ -29,6 +29,9 @@
 #include "foundation/OfferedItems.h"
 #include "foundation/StringHandler.h"
 #include "inspector/ElemDialoging.h"
+#include "inspector/TabPath.h"
+#include "inspector/LiveText.h"
+#include "widgets/Color2Well.h"
 #include "inspector/InspectorCommands.h"
 #include "framework/AppearanceServices.h"
 #include "framework/DragEntries.h"
@@ -123,18 +126,25 @@ class InspectorCommitTest : public CanvasTest {
 TEST_F(InspectorCommitTest, EachChangeTakesItsUpdatePathUndoAndRedraw) {
   struct Row {
     const char* what;
-    void (*change)(XElement*);
+    void (*change)(XElemDialoging*);
     bool hidden;
     int32_t path;  // 1 paint, 2 full
     bool recalculated;
     int32_t redraw;
   };
   const Row rows[] = {
-      {"stroke colour", [](XElement* w) { xColorObj c = Grey(0.5); w->itsPaintStyle->itsStrokePaint->SetColor(&c); },
+      // The paint goes through the Path tab's well and weight field, which
+      // the commit reads.
+      {"stroke colour",
+       [](XElemDialoging* i) {
+         xColorObj c = Grey(0.5);
+         i->GetPathTab()->itsPaintWell->SetColor(&c, 1);
+       },
        false, 1, false, kChangeRefreshFull},
-      {"stroke width", [](XElement* w) { w->itsPaintStyle->itsThickness = 3; }, false, 1, true,
+      {"stroke width", [](XElemDialoging* i) { i->GetPathTab()->itsWeightField->SetValue(true, 3); }, false, 1,
+       true, kChangeRefreshAfterWork},
+      {"geometry, hidden layer", [](XElemDialoging*) { geometryWidth = 77; }, true, 2, true,
        kChangeRefreshAfterWork},
-      {"geometry, hidden layer", [](XElement*) { geometryWidth = 77; }, true, 2, true, kChangeRefreshAfterWork},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
@@ -143,7 +153,7 @@ TEST_F(InspectorCommitTest, EachChangeTakesItsUpdatePathUndoAndRedraw) {
     layer->SetLayerVisible(r.hidden ? 0 : 1);
     inspector->InspectElement(circle, 0);
     const int32_t before = UndoCount(doc.get());
-    r.change(Working());
+    r.change(inspector.get());
     // Geometry goes through the General tab's field, which the commit reads.
     if (geometryWidth != 0) inspector->GetGeneralTab()->itsWidthText->SetValue(true, geometryWidth);
     EXPECT_EQ(inspector->ApplyChanges(kInspectorApply), 1);
@@ -168,7 +178,7 @@ TEST_F(InspectorCommitTest, StrokedClippingMaskRecalculatesAndRecordingOffRecord
   circle->SetClippingMaskMode(1, nullptr);
   inspector->InspectElement(circle, 0);
   xColorObj c = Grey(0.3);
-  Working()->itsPaintStyle->itsStrokePaint->SetColor(&c);
+  inspector->GetPathTab()->itsPaintWell->SetColor(&c, 1);
   inspector->SetUndoRecording(0);
   const int32_t before = UndoCount(doc.get());
   inspector->ApplyChanges(kInspectorApply);
