@@ -229,7 +229,7 @@ int32_t XGroupObject::FitGroupToMembers(int32_t mode) {
   if (itsCanvas == nullptr) return 0;
   xBoundsRect bounds;
   SetBoundsRectEmpty(&bounds);
-  UnionLayerOwnedSplineBounds(&bounds);
+  UnionMemberSplinesInGroupFrame(this, &bounds);
   double cx = 0, cy = 0, w = 0, h = 0;
   if (!IsBoundsRectEmpty(&bounds, 0)) {
     cx = (bounds.left + bounds.right) / 2;

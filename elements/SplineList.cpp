@@ -417,6 +417,25 @@ void XElement::UnionLayerOwnedSplineBounds(xBoundsRect* bounds) const {
   UnionOwnedSplineBounds(this, bounds);
 }
 
+void UnionMemberSplinesInGroupFrame(const XElement* group, xBoundsRect* bounds) {
+  if (group == nullptr || bounds == nullptr) return;
+  ForEachMemberUnder(group, [&](const XElement* e) {
+    if (e->IsGroup()) return;
+    // The compounds made at the last stage below the group: by the outermost
+    // container between the member and the group that changes its members,
+    // else the member's own.
+    const XElement* stage = e;
+    WalkLink(e->itsGroupParent, &XElement::itsGroupParent, [&](const XElement* p) {
+      if (p == group) return false;
+      if (p->ModifiesMembers()) stage = p;
+      return true;
+    });
+    // Clipped or not: a member's compound that a container has clipped off
+    // still holds the geometry the container works on.
+    for (CompoundSplineObject* c = e->itsSplines.head; c; c = c->itsNext) c->GetPathBoundsFor(stage, bounds);
+  });
+}
+
 void XElement::UnionBoundsClippedBy(const XElement* clipper, xBoundsRect* bounds) const {
   // A refraction font brackets the runs clipped by its stripes with save and
   // restore markers; what lies between them is left out.

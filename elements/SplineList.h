@@ -17,6 +17,7 @@ class CompoundSplineObject;
 class PenRenewalSource;
 class SplinePoints;
 class XElement;
+struct xBoundsRect;
 
 // A new empty compound of the mode appended to the element's list (used for
 // the save and restore markers). Null for a null element.
@@ -92,3 +93,13 @@ struct JoinOpenPathsSetting {
 };
 using JoinOpenPathsSettingFunction = bool (*)(const XElement* element, JoinOpenPathsSetting* out);
 void InstallJoinOpenPathsSetting(JoinOpenPathsSettingFunction function);
+
+// The path bounds of what the group's members give it to work on, in the
+// group's own frame, before its size, rotation, centre or real transform:
+// each member's own compounds, or, for a member inside a container under the
+// group that changes its members, the compounds that container made of it
+// (the outermost such container counts: its copies already carry the
+// transforms of those inside it). The copies the group made itself are left
+// out, and so are the members' groups' own guide outlines: measuring either
+// would feed the group's transform back into its reference frame.
+void UnionMemberSplinesInGroupFrame(const XElement* group, xBoundsRect* bounds);

@@ -295,9 +295,16 @@ class GroupInLayer : public ::testing::Test {
     member->InsertBeforeElement(group, nullptr, true);
     return member;
   }
-  // A path of the layer that belongs to the group: made from a member by
-  // the group's work on it.
-  void AddGroupPieceTo(XElement* member, double x0, double y0, double x1, double y1) {
+  XElement* AddMemberOf(XElement* container, XElement* member) {
+    member->AttachToAncestor(&layer, nullptr);
+    member->UnlinkFromDrawingChain(nullptr);
+    member->InsertBeforeElement(container, nullptr, true);
+    return member;
+  }
+  // A path on a member, made by the member itself (no source) or by the
+  // container named as its source.
+  void AddGroupPieceTo(XElement* member, double x0, double y0, double x1, double y1,
+                       XElement* source = nullptr) {
     auto path = std::make_unique<SplinePoints>(member, 1, 1, nullptr);
     PathSegment* s = path->GetSegments(1);
     s[0] = PathSegment{};
@@ -306,7 +313,7 @@ class GroupInLayer : public ::testing::Test {
     path->SetSegmentCount(1, 1);
     path->UpdateBounds(member, nullptr);
     CompoundSplineObject* compound = member->NewSplineFromPoints(path.release());
-    compound->itsSourceElement = group;
+    compound->itsSourceElement = source;
   }
 
   Layer layer;
@@ -362,22 +369,38 @@ TEST_F(GroupInLayer, FittingToMembersWithoutSplines) {
   group->itsCanvas = nullptr;
 }
 
-TEST_F(GroupInLayer, FittingToTheGroupsPieces) {
+TEST_F(GroupInLayer, FittingToWhatTheMembersGiveTheGroup) {
   int canvas = 0;
   group->itsCanvas = reinterpret_cast<XGPane*>(&canvas);
   XCurve* a = AddMember();
   XCurve* b = AddMember();
   AddGroupPieceTo(a, 10, 20, 30, 25);
   AddGroupPieceTo(b, 12, 60, 14, 58);
+  // Clipped off by the group: still what the group works on.
+  a->itsSplines.head->itsClipper = group;
+  // The group's own transformed copy of a member is not measured.
+  AddGroupPieceTo(b, 500, 500, 600, 600, group);
+  // A member of a turned group inside: its own path is the inner group's
+  // business; the inner group's copy of it is what this group works on.
+  auto* inner = static_cast<XGroupObject*>(AddMemberOf(group, new XGroupObject()));
+  SetElementAngle(inner, ElementAngle::kRotation, 90);
+  ASSERT_TRUE(inner->ModifiesMembers());
+  XElement* deep = AddMemberOf(inner, new XCurve());
+  ASSERT_EQ(deep->GetModifyingGroupParent(), inner);
+  AddGroupPieceTo(deep, -300, -300, -200, -200);
+  AddGroupPieceTo(deep, 16, 15, 18, 21, inner);
+  // The inner group's guide outline is left out.
+  AddGroupPieceTo(inner, 700, 700, 800, 800);
   group->IsOriginalCenterY = 0;  // moved: keeps its own centre y
   group->CenterY = -7;
   EXPECT_EQ(group->FitGroupToMembers(0), 0);
+  // x from 10 to 30, y from 15 to 60.
   EXPECT_DOUBLE_EQ(group->originalCenterX, 20);
-  EXPECT_DOUBLE_EQ(group->originalCenterY, 40);
+  EXPECT_DOUBLE_EQ(group->originalCenterY, 37.5);
   EXPECT_DOUBLE_EQ(group->originalWidth, 20);
-  EXPECT_DOUBLE_EQ(group->originalHeight, 40);
+  EXPECT_DOUBLE_EQ(group->originalHeight, 45);
   EXPECT_DOUBLE_EQ(group->Width, 20);
-  EXPECT_DOUBLE_EQ(group->Height, 40);
+  EXPECT_DOUBLE_EQ(group->Height, 45);
   EXPECT_DOUBLE_EQ(group->CenterX, 20);
   EXPECT_DOUBLE_EQ(group->CenterY, -7);
   group->itsCanvas = nullptr;

@@ -8,7 +8,9 @@
 // (data/curve_sin_probes.py) and is gone from the old wave's peaks; the
 // saved file's "%Freq:" is 5. Then a free path wrapped into a group and
 // inspected: the tab shows the group's layout, the group's width typed and
-// Return write it, and the saved file's group width is the typed one.
+// Return write it, the path's ink moves to its edges scaled by the typed
+// width about the group's centre (and is gone from where they were), and the
+// saved file's group width is the typed one.
 // Captures stay in the working folder. Skipped without a display.
 #include <gtest/gtest.h>
 
@@ -100,6 +102,25 @@ struct Probes {
   std::vector<std::pair<double, double>> on, off;
   std::pair<double, double> click{0, 0};
 };
+
+// Ink along the member's three edges (left, top, right) scaled by k in x
+// about its centre, and none along the edges of the other scale.
+Probes EdgeProbes(double k, double otherK) {
+  const double centre = (kLeft + kRight) / 2, half = (kRight - kLeft) / 2;
+  auto edges = [&](double scale, std::vector<std::pair<double, double>>* out, bool withTop) {
+    const double left = centre - scale * half, right = centre + scale * half;
+    for (double y : {-kHalfHeight / 2, 0.0, kHalfHeight / 2}) {
+      out->emplace_back(left, y);
+      out->emplace_back(right, y);
+    }
+    if (withTop)
+      for (double f : {0.25, 0.5, 0.75}) out->emplace_back(left + f * (right - left), kHalfHeight);
+  };
+  Probes probes;
+  edges(k, &probes.on, true);
+  edges(otherK, &probes.off, false);
+  return probes;
+}
 
 // The independent script's probes of the sine wave on the radius.
 Probes WaveProbes(int32_t frequency, int32_t oldFrequency) {
@@ -255,6 +276,14 @@ void CurveAndGroupScript() {
   w.doc->WrapSelection(kWrapGroup);
   auto* group = dynamic_cast<XGroupObject*>(w.doc->GetFirstSelected());
   if (!Check(group != nullptr && path->itsGroupParent == group, "the path was wrapped into a group")) return;
+  // Fitted to its member: 40 by 40 about the member's centre.
+  Check(Until([&] {
+          return !w.doc->IsRecalcJobBusy() && group->NeedsRecalc == 0 &&
+                 std::fabs(group->originalWidth - (kRight - kLeft)) < 1e-6;
+        }) && std::fabs(group->Width - (kRight - kLeft)) < 1e-6 &&
+            std::fabs(group->originalCenterX - (kLeft + kRight) / 2) < 1e-6 &&
+            std::fabs(group->originalHeight - 2 * kHalfHeight) < 1e-6,
+        "the new group fitted to its member");
   // The group's width its own (the reference frame would otherwise set
   // it).
   {
@@ -266,6 +295,14 @@ void CurveAndGroupScript() {
   Until([&] { return !w.doc->IsRecalcJobBusy() && group->NeedsRecalc == 0; });
   inspector->EndInspection();
   const double typed = 2 * (kRight - kLeft);
+  const Probes unscaled = EdgeProbes(1, 2), doubled = EdgeProbes(2, 1);
+  // Nothing selected: the selection's outline would ink the probes too.
+  w.doc->SelectNone(nullptr);
+  shot = w.CaptureUntil(
+      "group_before", [&](const host::RasterImage& image) { return ShowsProbes(w, image, unscaled.on, unscaled.off); },
+      true);
+  if (!Check(shot != nullptr, "captured the group before")) return;
+  CheckProbes(w, *shot, unscaled.on, unscaled.off, "the group's member before");
   // A click on the member selects the member; the group is inspected as
   // the layers list's click on its row does.
   w.doc->AddToSelection(group);
@@ -299,12 +336,12 @@ void CurveAndGroupScript() {
                              [&] { return inspector->GetInspectedElement() == nullptr; }),
              "a click on the empty page ended the group's inspection"))
     return;
-  // The members do not follow the group's size yet (the engine neither
-  // fits a group to its members' own splines nor passes them through the
-  // group's transform): the capture is kept for a person to look at.
+  // The member is drawn through the group: twice as wide about its centre.
   shot = w.CaptureUntil(
-      "group_after", [](const host::RasterImage&) { return true; }, true);
-  Check(shot != nullptr, "captured the group after");
+      "group_after", [&](const host::RasterImage& image) { return ShowsProbes(w, image, doubled.on, doubled.off); },
+      true);
+  if (!Check(shot != nullptr, "captured the group after")) return;
+  CheckProbes(w, *shot, doubled.on, doubled.off, "the group's member after the width");
   const std::string groupFile = gDir + "/group.spl";
   Check(Save(w.doc, groupFile), "the document was written after the width");
   Check(ValuesIn(FileBytes(groupFile), "%Width:").count(typed) == 1,
@@ -312,7 +349,7 @@ void CurveAndGroupScript() {
   gScriptEnded = true;
 }
 
-TEST(GeneralCurvesWindow, AFrequencyTypedRedrawsTheWaveAndAGroupsTypedWidthIsSaved) {
+TEST(GeneralCurvesWindow, AFrequencyTypedRedrawsTheWaveAndAGroupsTypedWidthScalesItsMember) {
   if (!HaveDisplay()) GTEST_SKIP() << "no display";
   testsupport::TempDir dir;
   gDir = dir.Path().string();
