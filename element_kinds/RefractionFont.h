@@ -103,6 +103,45 @@ struct StripeLineRequest {
   const XElement* widthSource = nullptr;
 };
 
+class ClippedLineWriter;
+class XLineSetObject;
+class XRefractionFontObject;
+
+// The line writer that the elements drawing straight lines share (the
+// refraction font's stripes, the line set's sets): it writes the lines of a
+// request as the element's own one-segment paths, filling what the element
+// kept of its last lines (its spare compounds and line records) instead of
+// making them anew. Each such element holds one; nothing of it is copied.
+class StripeLineWriter {
+ public:
+  StripeLineWriter();
+  ~StripeLineWriter();
+  StripeLineWriter(const StripeLineWriter&) = delete;
+  StripeLineWriter& operator=(const StripeLineWriter&) = delete;
+
+  // One open straight path per line piece of the request, added to the
+  // element. 0, or kStripeLinesRefused (nothing made) beyond
+  // kMaxStripeLines lines.
+  int32_t Write(XRefractionFontObject* element, const StripeLineRequest* request);
+  int32_t Write(XLineSetObject* element, const StripeLineRequest* request);
+  // The element's DeleteSplines: selective, the base deletion; otherwise
+  // every compound leaves the list and is kept, with its paths, for the
+  // next lines.
+  void DeleteSplines(XElement* element, bool selective);
+
+  SpareSplines& Spares() { return itsSpares; }
+  const SpareSplines& Spares() const { return itsSpares; }
+  size_t RecordCount() const;
+
+ private:
+  int32_t WriteLines(XElement* element, const ClippedLineWriter& writer, const StripeLineRequest* request);
+
+  SpareSplines itsSpares;
+  // What each line made since the splines were last deleted (or the list
+  // was last empty) was written from and came to.
+  std::unique_ptr<StripeLineRecords> itsRecords;
+};
+
 class XRefractionFontObject : public XElement {
   SPIRELLE_CLASS_INFO
  public:
@@ -188,15 +227,21 @@ class XRefractionFontObject : public XElement {
   StripeList* itsStripes;  // owned; null after ClearLinks
 
   // What DeleteSplines kept for the next stripe lines (never copied).
-  const SpareSplines& GetSpareSplines() const { return itsSpares; }
+  const SpareSplines& GetSpareSplines() const { return itsLines.Spares(); }
   // How many lines' records the font holds.
   size_t GetLineRecordCount() const;
 
+  // The stripe step that follows every recalculation of the font (its
+  // RecalcCurveItself computes nothing else): for each active stripe with a
+  // height, and each of its sides that draws, one request over the
+  // stripe's bands, then CreateStripeLines and MakeStripeFrames. The paths
+  // are the element's own, of the path kind given (the recalculation's
+  // mode). kStripeLinesRefused when a request held too many lines (the
+  // others are made), else 0.
+  int32_t MakeStripeLines(int32_t pathKind);
+
  private:
-  SpareSplines itsSpares;
-  // What each line made since the splines were last deleted (or the list
-  // was last empty) was written from and came to (never copied).
-  std::unique_ptr<StripeLineRecords> itsLineRecords;
+  StripeLineWriter itsLines;
 };
 
 // Replaces *slot by a new list copied from source; a source that is absent
