@@ -108,7 +108,7 @@ std::string Spec(const std::vector<double>& angles) {
   return s.str();
 }
 
-std::string Script() { return testsupport::SourcePath("tests/tools/gui/stripe_lines.py"); }
+std::string Script() { return testsupport::SourcePath("tests/inspector/gui/stripe_lines.py"); }
 
 // Runs the command; its exit status and what it printed.
 int RunCapture(const std::string& command, std::string* out) {
