@@ -233,8 +233,7 @@ void XLineSetObject::GetGlobalCenter(double out[2]) const {
 int32_t XLineSetObject::RecalcCurveItself(const XElement* /*imageElement*/, int32_t mode,
                                           bool /*stopAllowed*/) {
   RecalcError = kRecalcDone;
-  MakeSetLines(mode);
-  return 0;
+  return MakeSetLines(mode) == kStripeLinesRefused ? kRecalcPointLimit : kRecalcDone;
 }
 
 void XLineSetObject::DeleteSplines(bool selective) {
@@ -250,7 +249,9 @@ const SpareSplines& XLineSetObject::GetSpareSplines() const {
   return itsLines != nullptr ? itsLines->Spares() : none;
 }
 
-int32_t XLineSetObject::MakeSetLines(int32_t pathKind) {
+int32_t XLineSetObject::MakeSetLines(int32_t pathKind) { return MakeSetLines(pathKind, kMaxElementStripeLines); }
+
+int32_t XLineSetObject::MakeSetLines(int32_t pathKind, int64_t mostLines) {
   const double hx = Width / 2, hy = Height / 2;
   if (!(hx > 0 && hy > 0) || !std::isfinite(hx) || !std::isfinite(hy)) return 0;
   double angles[3];
@@ -273,6 +274,7 @@ int32_t XLineSetObject::MakeSetLines(int32_t pathKind) {
   GetEffectivePaintStyle(&pen);
   if (itsLines == nullptr) itsLines = std::make_unique<StripeLineWriter>();
   int32_t answer = 0;
+  double budget = double(mostLines);
   for (int32_t i = 0; i < count; ++i) {
     // One band over the whole area; the lines cover it (no crop).
     StripeLineRequest r;
@@ -287,7 +289,17 @@ int32_t XLineSetObject::MakeSetLines(int32_t pathKind) {
     r.angle = sets[i];
     r.distance = LinesDistance;
     r.pen1 = &pen;
-    if (itsLines->Write(this, &r) == kStripeLinesRefused) answer = kStripeLinesRefused;
+    const double lines = StripeLineBound(&r);
+    if (!(lines <= budget)) {
+      answer = kStripeLinesRefused;
+      RecalcError = kRecalcPointLimit;
+      continue;
+    }
+    budget -= lines;
+    if (itsLines->Write(this, &r) == kStripeLinesRefused) {
+      answer = kStripeLinesRefused;
+      RecalcError = kRecalcPointLimit;
+    }
   }
   return answer;
 }

@@ -98,9 +98,12 @@ class XLineSetObject : public XElement {
   // ResolveLineLayout gives them (reduced to 0 up to 180 degrees), each at
   // LinesDistance over the element's area with its own pen, written by the
   // shared stripe line writer as the element's paths of the path kind
-  // given. kStripeLinesRefused when a set held too many lines (the others
-  // are made), else 0.
+  // given. kStripeLinesRefused when a set held too many lines or would pass
+  // kMaxElementStripeLines (the others are made; RecalcError is then
+  // kRecalcPointLimit), else 0.
   int32_t MakeSetLines(int32_t pathKind);
+  // The same with at most mostLines lines in all.
+  int32_t MakeSetLines(int32_t pathKind, int64_t mostLines);
   // What DeleteSplines kept for the next lines (never copied).
   const SpareSplines& GetSpareSplines() const;
 

@@ -688,8 +688,7 @@ int32_t XRefractionFontObject::RecalcCurveItself(const XElement* /*imageElement*
   // stripe step that follows, in every recalculation alike (the update
   // pass, opening, undo and the commit all come here).
   RecalcError = kRecalcDone;
-  MakeStripeLines(mode);
-  return 0;
+  return MakeStripeLines(mode) == kStripeLinesRefused ? kRecalcPointLimit : kRecalcDone;
 }
 
 // ---------------------------------------------------------------------------
@@ -710,7 +709,25 @@ double SideWidth(int32_t strokeType, double distance, double width, double perce
 
 }  // namespace
 
-int32_t XRefractionFontObject::MakeStripeLines(int32_t pathKind) {
+double StripeLineBound(const StripeLineRequest* r) {
+  if (r == nullptr) return 0;
+  if (r->distance == 0 || !std::isfinite(r->distance)) return 1;
+  const double a = r->angle * kDegreesToRadians;
+  const double dx = SnapToUnitValues(std::cos(a)), dy = SnapToUnitValues(std::sin(a));
+  const xPaintStyleObject* pen = r->secondPen != 0 ? r->pen2 : r->pen1;
+  const double grow = r->full != 0 && pen != nullptr ? pen->itsThickness / 2 : 0;
+  const double hx = r->hx + grow, hy = r->hy + grow;
+  if (r->full != 0) return 2 * std::floor((std::fabs(hx * dy) + std::fabs(hy * dx)) / std::fabs(r->distance)) + 1;
+  // Cut to the band: the lines that meet the band's part of the rectangle,
+  // a box of half height h about its middle m; one more than the lines
+  // through the centre's box, for the box off the centre.
+  const double top = std::fmin(r->bandTop, hy), bottom = std::fmax(r->bandBottom, -hy);
+  if (!(top > bottom)) return 0;
+  const double h = (top - bottom) / 2;
+  return 2 * std::floor((std::fabs(hx * dy) + std::fabs(h * dx)) / std::fabs(r->distance)) + 2;
+}
+
+int32_t XRefractionFontObject::MakeStripeLines(int32_t pathKind, int64_t mostLines) {
   if (itsStripes == nullptr) return 0;
   const double hx = Width / 2, hy = Height / 2;
   if (!(hx > 0 && hy > 0) || !std::isfinite(hx) || !std::isfinite(hy)) return 0;
@@ -725,6 +742,7 @@ int32_t XRefractionFontObject::MakeStripeLines(int32_t pathKind) {
   constexpr int32_t kFramePaint = kPaintNothing;
 
   int32_t answer = 0;
+  double budget = double(mostLines);
   // The stripes stack from the element's top in list order, each one its
   // height below the last; without cropping each stripe's lines cover the
   // element and its frames repeat down it at the stack's height.
@@ -767,7 +785,19 @@ int32_t XRefractionFontObject::MakeStripeLines(int32_t pathKind) {
       r.secondPen = side.override_ != 0 ? 1 : 0;
       r.pen1 = &pen;
       r.pen2 = &own;
-      if (CreateStripeLines(&r) == kStripeLinesRefused) answer = kStripeLinesRefused;
+      const double lines = StripeLineBound(&r);
+      if (!(lines <= budget)) {
+        // Beyond what one element makes: this side is left out, and the
+        // element's curve counts as incomplete.
+        answer = kStripeLinesRefused;
+        RecalcError = kRecalcPointLimit;
+        continue;
+      }
+      budget -= lines;
+      if (CreateStripeLines(&r) == kStripeLinesRefused) {
+        answer = kStripeLinesRefused;
+        RecalcError = kRecalcPointLimit;
+      }
       if (n == 0) MakeStripeFrames(&r, kFramePaint, 0);
     }
     top -= s->StripeHeight;

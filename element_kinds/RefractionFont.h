@@ -84,6 +84,20 @@ using StripeList = CPtrArray<XRefractionFontStripe>;
 // rectangle that holds more at the request's distance.
 inline constexpr int64_t kMaxStripeLines = 100000;
 inline constexpr int32_t kStripeLinesRefused = -1;
+// The most lines the line steps of one element make in one recalculation,
+// over all its requests: four requests of the most, far beyond a font of a
+// hundred stripes on a 100 mm square (44,000 lines cropped). A request that
+// would pass it is not made, and the recalculation reports its curve
+// incomplete (kRecalcPointLimit), so that a damaged file of many stripes
+// of fine lines cannot keep the update pass making lines without end.
+inline constexpr int64_t kMaxElementStripeLines = 4 * kMaxStripeLines;
+
+struct StripeLineRequest;
+// The most lines CreateStripeLines can make of the request: those that can
+// meet its rectangle (its band's part of it when the lines are cut to the
+// band), counted as the construction bounds them; 1 for a distance of 0 or
+// not finite, 0 without a request.
+double StripeLineBound(const StripeLineRequest* request);
 
 // What a caller fills for CreateStripeLines and MakeStripeFrames.
 struct StripeLineRequest {
@@ -236,9 +250,10 @@ class XRefractionFontObject : public XElement {
   // height, and each of its sides that draws, one request over the
   // stripe's bands, then CreateStripeLines and MakeStripeFrames. The paths
   // are the element's own, of the path kind given (the recalculation's
-  // mode). kStripeLinesRefused when a request held too many lines (the
-  // others are made), else 0.
-  int32_t MakeStripeLines(int32_t pathKind);
+  // mode). kStripeLinesRefused when a request held too many lines or would
+  // pass kMaxElementStripeLines (the others are made; the element's
+  // RecalcError is then kRecalcPointLimit), else 0.
+  int32_t MakeStripeLines(int32_t pathKind, int64_t mostLines = kMaxElementStripeLines);
 
  private:
   StripeLineWriter itsLines;

@@ -17,6 +17,7 @@
 #include "element_kinds/LineSet.h"
 #include "element_kinds/RefractionFont.h"
 #include "elements/ElementRecord.h"
+#include "elements/Recalc.h"
 #include "foundation/PtrArray.h"
 #include "geometry/CompoundSpline.h"
 #include "geometry/PathSegment.h"
@@ -237,6 +238,51 @@ TEST(StripeStep, TheUpdatePassAndAFontReadBackDrawTheSameLines) {
   font->MarkChanged(0);
   font->UpdateIfNeeded(false);
   EXPECT_EQ(LinePieces(*font).size(), drawn.size());
+}
+
+TEST(StripeStep, LinesBeyondTheElementsBudgetAreLeftOutAndTheCurveReportedIncomplete) {
+  // Cropped bands [40, 50] (0 degrees, 1 apart: at most 2 floor(5 / 1) + 2
+  // = 12 lines, 9 made), [20, 40] (90 degrees, 2 apart: at most
+  // 2 floor(50 / 2) + 2 = 52, 49 made) and [10, 20] (as the first, 9 made).
+  auto font = Font({{10, 0, 1, 1}, {20, 90, 2, 1}, {10, 0, 1, 1}}, 1, 0.2);
+  // Within 70 the first two fit (64), the third does not.
+  EXPECT_EQ(font->MakeStripeLines(1, 70), kStripeLinesRefused);
+  EXPECT_EQ(font->RecalcError, kRecalcPointLimit);
+  EXPECT_EQ(LinePieces(*font).size(), 58u);
+  EXPECT_EQ(FrameCompounds(*font).size(), 2u);
+  // Within the element's own bound all three are made.
+  font->DeleteSplines(false);
+  EXPECT_EQ(font->RecalcCurveItself(nullptr, 1, false), kRecalcDone);
+  EXPECT_EQ(font->RecalcError, kRecalcDone);
+  EXPECT_EQ(LinePieces(*font).size(), 67u);
+  // A request beyond what one request makes: nothing of it, reported.
+  XRefractionFontStripe* s = font->GetStripe(2);
+  s->DistanceBetween = 50.0 / 60000;  // 2 floor(50 / d) + 1 = 120,001 lines across
+  font->DeleteSplines(false);
+  EXPECT_EQ(font->RecalcCurveItself(nullptr, 1, false), kRecalcPointLimit);
+  EXPECT_EQ(LinePieces(*font).size(), 18u);
+
+  // The bound holds every line a request makes, cropped or not, at any angle.
+  for (int32_t full : {0, 1})
+    for (double angle : {0.0, 17.0, 45.0, 90.0, 133.0, -70.0}) {
+      XRefractionFontObject one;
+      one.CenterX = one.CenterY = 0;
+      xPaintStyleObject pen;
+      pen.itsThickness = 0.7;
+      StripeLineRequest r;
+      r.pathKind = 1;
+      r.hx = 30;
+      r.hy = 20;
+      r.full = full;
+      r.bandTop = 12.5;
+      r.bandBottom = 3.25;
+      r.angle = angle;
+      r.distance = 0.9;
+      r.pen1 = &pen;
+      one.CreateStripeLines(&r);
+      EXPECT_LE(double(one.GetSplineCount()), StripeLineBound(&r)) << full << " " << angle;
+      EXPECT_GT(double(one.GetSplineCount()), StripeLineBound(&r) / 4) << full << " " << angle;
+    }
 }
 
 // ---------------------------------------------------------------------------
