@@ -240,6 +240,28 @@ TEST(StripeStep, TheUpdatePassAndAFontReadBackDrawTheSameLines) {
   EXPECT_EQ(LinePieces(*font).size(), drawn.size());
 }
 
+TEST(StripeStep, TheElementsNewPaintReachesTheLinesButNeverTheFrames) {
+  auto font = Font({{10, 0, 1, 1}, {20, 90, 2, 1}}, 1, 0.2);
+  font->RecalcCurveItself(nullptr, 1, false);
+  xColorObj red;
+  red.SetRGB(0, nullptr, nullptr, 1, 0, 0);
+  xGradient_or_xColor paint;
+  paint.SetColor(&red);
+  font->itsPaintStyle->SetStrokePaint(&paint, true);
+  font->ReapplyPaintStyle();
+  // (A repaint keeps every path's width: a new width recalculates.)
+  const std::vector<Piece> lines = LinePieces(*font);
+  ASSERT_EQ(lines.size(), 58u);
+  for (const Piece& p : lines) {
+    EXPECT_TRUE(Near(p.thickness, 0.2));
+    EXPECT_TRUE(p.path->GetPen()->itsStrokePaint->IsEqual(&paint, true));
+  }
+  const auto frames = FrameCompounds(*font);
+  ASSERT_EQ(frames.size(), 2u);
+  for (const auto& compound : frames)
+    for (const Frame& f : compound) EXPECT_EQ(f.paintType, kPaintNothing);
+}
+
 TEST(StripeStep, LinesBeyondTheElementsBudgetAreLeftOutAndTheCurveReportedIncomplete) {
   // Cropped bands [40, 50] (0 degrees, 1 apart: at most 2 floor(5 / 1) + 2
   // = 12 lines, 9 made), [20, 40] (90 degrees, 2 apart: at most
