@@ -675,17 +675,21 @@ bool XRefractionFontObject::HasGradientStroke() const {
 }
 
 void XRefractionFontObject::ReapplyPaintStyle() {
-  if (HasStrokeOverride()) {
+  if (HasStrokeOverride())
     MarkChanged(0);
-  } else if (itsSplines.head != nullptr) {
-    // The lines take the element's pen; the stripes' frames are guides
-    // that stay unpainted (the whole list's repaint would paint them).
-    xPaintStyleObject pen;
-    GetEffectivePaintStyle(&pen);
-    for (CompoundSplineObject* c = itsSplines.head; c != nullptr; c = c->itsNext)
-      if (c->itsMode != kCompoundKeyed) c->SetPaintStyle(&pen);
-  }
+  else
+    ApplyPaintStyleToSplines();
   XElement::ReapplyPaintStyle();
+}
+
+void XRefractionFontObject::ApplyPaintStyleToSplines() {
+  if (itsSplines.head == nullptr) return;
+  // The lines take the element's pen; the stripes' frames are guides that
+  // stay unpainted (the whole list's repaint would paint them).
+  xPaintStyleObject pen;
+  GetEffectivePaintStyle(&pen);
+  for (CompoundSplineObject* c = itsSplines.head; c != nullptr; c = c->itsNext)
+    if (c->itsMode != kCompoundKeyed) c->SetPaintStyle(&pen);
 }
 
 int32_t XRefractionFontObject::RecalcCurveItself(const XElement* /*imageElement*/, int32_t mode,

@@ -186,9 +186,12 @@ class XRefractionFontObject : public XElement {
   XElement* UsesColorName(const xCFStringHandler* name, xGradient_or_xColor* out, const XElement* start,
                           int32_t* state) override;
   int32_t GetUsedPlates() const override;
-  // MarkChanged(0) when a stripe overrides the stroke, else the lines take
-  // the style again (the frames stay unpainted); then the base operation.
+  // MarkChanged(0) when a stripe overrides the stroke, else the splines take
+  // the style again; then the base operation.
   void ReapplyPaintStyle() override;
+  // The lines take the style; the stripes' frames stay unpainted guides
+  // (also when a group repaints its members).
+  void ApplyPaintStyleToSplines() override;
   int32_t RecalcCurveItself(const XElement* imageElement, int32_t mode, bool stopAllowed) override;
   void ReplaceElementInLists(const XElement* oldElement, XElement* newElement) override;
   void ReplaceLinkedElement(const XElement* oldElement, XElement* newElement) override;

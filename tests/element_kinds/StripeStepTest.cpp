@@ -256,6 +256,9 @@ TEST(StripeStep, TheElementsNewPaintReachesTheLinesButNeverTheFrames) {
     EXPECT_TRUE(Near(p.thickness, 0.2));
     EXPECT_TRUE(p.path->GetPen()->itsStrokePaint->IsEqual(&paint, true));
   }
+  // And as a group repaints each member, through the engine's repaint.
+  XElement* member = font.get();
+  member->ApplyPaintStyleToSplines();
   const auto frames = FrameCompounds(*font);
   ASSERT_EQ(frames.size(), 2u);
   for (const auto& compound : frames)
