@@ -21,6 +21,7 @@
 #include "document/DocSetup.h"
 #include "document/GodFather.h"
 #include "document/UndoObject.h"
+#include "element_kinds/RefractionFont.h"
 #include "elements/EffectivePaint.h"
 #include "elements/Element.h"
 #include "foundation/AppServices.h"
@@ -29,6 +30,14 @@
 #include "foundation/Toolbox.h"
 
 namespace {
+
+// Whether the stripe's side (outer or inner) paints with a colour of its
+// own: its override holds the paint (1 or 3) and the colour is there.
+bool StripeSideOwnsPaint(const XRefractionFontStripe* stripe, bool inner) {
+  const int32_t override_ = inner ? stripe->StrokeOverride_In : stripe->StrokeOverride;
+  const xGradient_or_xColor* paint = inner ? stripe->StrokeColor_In : stripe->StrokeColor;
+  return (override_ == 1 || override_ == 3) && paint != nullptr;
+}
 
 // Names of the swatch steps (list 2412).
 constexpr int32_t kStepAddSwatch = 5;
@@ -401,10 +410,14 @@ int32_t XDoc::ReplaceSwatchEverywhere(xGradient_or_xColor* paint, XElement* elem
   }
 
   // A stripe of a refraction font or a dot type of a screen chosen in its
-  // tool window takes the paint in place of the element's pen. Which of
-  // their stroke colours qualify comes with those kinds; until then none
-  // does, and only their numbers are kept for their windows.
-  const int32_t stripeIndex = element != nullptr ? GetSelectedRefractionStripe(nullptr, nullptr) : 0;
+  // tool window takes the paint in place of the element's pen: a stripe
+  // only when one of its sides paints with a colour of its own.
+  XRefractionFontStripe* stripe = nullptr;
+  int32_t stripeIndex = element != nullptr ? GetSelectedRefractionStripe(&stripe, nullptr) : 0;
+  if (stripe == nullptr || (!StripeSideOwnsPaint(stripe, false) && !StripeSideOwnsPaint(stripe, true))) {
+    stripe = nullptr;
+    stripeIndex = 0;
+  }
   const int32_t dotTypeIndex =
       element != nullptr && stripeIndex == 0 ? GetSelectedScreenDotType(nullptr, nullptr) : 0;
 
@@ -420,7 +433,20 @@ int32_t XDoc::ReplaceSwatchEverywhere(xGradient_or_xColor* paint, XElement* elem
   const bool option = IsOptionHeld();
   int32_t result = 0;
   xPaintStyleObject* pen = element->itsPaintStyle;
-  if (pen != nullptr) {
+  if (stripe != nullptr) {
+    // The outer side's colour for a stroke drop without Option, else the
+    // inner side's when it has one of its own.
+    const bool outer = StripeSideOwnsPaint(stripe, false), inner = StripeSideOwnsPaint(stripe, true);
+    xGradient_or_xColor* target = outer && fillFirst == 0 && !option ? stripe->StrokeColor
+                                  : inner                            ? stripe->StrokeColor_In
+                                  : outer                            ? stripe->StrokeColor
+                                                                     : nullptr;
+    if (target != nullptr && !target->IsEqual(paint, true)) {
+      RecordUndoForElement(element, kUndoParameters, kDocStepNames, kStepChangePaint, element, 0, 0, 0, 0);
+      target->CopyFrom(paint, false);
+      result = 1;
+    }
+  } else if (pen != nullptr) {
     PenPaintType type = pen->itsPaintType;
     // A group whose members keep their own pens but share a colour takes it
     // as that part of its paint type.

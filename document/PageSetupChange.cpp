@@ -13,6 +13,7 @@
 #include "document/DocSetup.h"
 #include "document/DocWindowSide.h"
 #include "document/UndoObject.h"
+#include "element_kinds/RefractionFont.h"
 #include "elements/EffectivePaint.h"
 #include "elements/Element.h"
 #include "foundation/FileSystemObject.h"
@@ -127,10 +128,23 @@ void XDoc::UpdatePaintPanels(XElement* element) {
     ShowSwatch(paint != nullptr ? FindMatchingSwatch(paint) : nullptr);
   };
   if (element == GetFirstSelected()) {
-    // A chosen stripe of a refraction font or dot type of a screen shows its
-    // own colours once those kinds are built; until then neither is found,
-    // and the element's pen decides.
-    GetSelectedRefractionStripe(nullptr, nullptr);
+    // A chosen stripe of a refraction font shows its own colour: the outer
+    // side's when it paints with one, else the active inner side's; a
+    // stripe with neither leaves it to the element's pen.
+    XRefractionFontStripe* stripe = nullptr;
+    if (GetSelectedRefractionStripe(&stripe, nullptr) != 0 && stripe != nullptr) {
+      const auto owns = [](int32_t override_, const xGradient_or_xColor* paint) {
+        return (override_ == 1 || override_ == 3) && paint != nullptr;
+      };
+      if (owns(stripe->StrokeOverride, stripe->StrokeColor)) {
+        show(stripe->StrokeColor);
+        return;
+      }
+      if (stripe->IsActive_In != 0 && owns(stripe->StrokeOverride_In, stripe->StrokeColor_In)) {
+        show(stripe->StrokeColor_In);
+        return;
+      }
+    }
   }
   xPaintStyleObject style;
   element->GetEffectivePaintStyle(&style);

@@ -16,6 +16,7 @@
 #endif
 
 #include "colour/PaintStyle.h"
+#include "element_kinds/RefractionFont.h"
 #include "elements/ElementKinds.h"
 #include "elements/ElementTransforms.h"
 #include "elements/ElementRecord.h"
@@ -229,9 +230,78 @@ void XLineSetObject::GetGlobalCenter(double out[2]) const {
   }
 }
 
-int32_t XLineSetObject::RecalcCurveItself(const XElement* /*imageElement*/, int32_t /*mode*/,
+int32_t XLineSetObject::RecalcCurveItself(const XElement* /*imageElement*/, int32_t mode,
                                           bool /*stopAllowed*/) {
-  return 0;
+  RecalcError = kRecalcDone;
+  return MakeSetLines(mode) == kStripeLinesRefused ? kRecalcPointLimit : kRecalcDone;
+}
+
+void XLineSetObject::DeleteSplines(bool selective) {
+  if (itsLines == nullptr) {
+    XElement::DeleteSplines(selective);
+    return;
+  }
+  itsLines->DeleteSplines(this, selective);
+}
+
+const SpareSplines& XLineSetObject::GetSpareSplines() const {
+  static const SpareSplines none;
+  return itsLines != nullptr ? itsLines->Spares() : none;
+}
+
+int32_t XLineSetObject::MakeSetLines(int32_t pathKind) { return MakeSetLines(pathKind, kMaxElementStripeLines); }
+
+int32_t XLineSetObject::MakeSetLines(int32_t pathKind, int64_t mostLines) {
+  const double hx = Width / 2, hy = Height / 2;
+  if (!(hx > 0 && hy > 0) || !std::isfinite(hx) || !std::isfinite(hy)) return 0;
+  double angles[3];
+  ResolveLineLayout(angles);
+  // Lines at a and a + 180 degrees are the same lines: each set is drawn
+  // once, at its angle below 180.
+  double sets[3];
+  int32_t count = 0;
+  for (double a : angles) {
+    if (!std::isfinite(a)) continue;
+    a = std::fmod(a, 180.0);
+    if (a < 0) a += 180;
+    if (a >= 180) a = 0;
+    bool seen = false;
+    for (int32_t i = 0; i < count; ++i) seen = seen || sets[i] == a;
+    if (!seen) sets[count++] = a;
+  }
+  xPaintStyleObject pen;
+  pen.SetUnlockedCopies(true);
+  GetEffectivePaintStyle(&pen);
+  if (itsLines == nullptr) itsLines = std::make_unique<StripeLineWriter>();
+  int32_t answer = 0;
+  double budget = double(mostLines);
+  for (int32_t i = 0; i < count; ++i) {
+    // One band over the whole area; the lines cover it (no crop).
+    StripeLineRequest r;
+    r.pathKind = pathKind;
+    r.noWidth = 1;
+    r.hx = hx;
+    r.hy = hy;
+    r.full = 1;
+    r.bandTop = hy;
+    r.bandBottom = -hy;
+    r.frameHeight = r.frameStep = 2 * hy;
+    r.angle = sets[i];
+    r.distance = LinesDistance;
+    r.pen1 = &pen;
+    const double lines = StripeLineBound(&r);
+    if (!(lines <= budget)) {
+      answer = kStripeLinesRefused;
+      RecalcError = kRecalcPointLimit;
+      continue;
+    }
+    budget -= lines;
+    if (itsLines->Write(this, &r) == kStripeLinesRefused) {
+      answer = kStripeLinesRefused;
+      RecalcError = kRecalcPointLimit;
+    }
+  }
+  return answer;
 }
 
 // ---------------------------------------------------------------------------
@@ -255,6 +325,17 @@ CPtrArray<xImageLevel>* XLineSetObject::CollectImageLevels(int32_t* hasImages, i
 // Automatic rotations
 
 void XLineSetObject::ComputeLineLayout() {
+  double angles[3];
+  ResolveLineLayout(angles);
+  LinesRotation = angles[0];
+  LinesRotation_NextSet = angles[1];
+  LinesRotation_NextGroup = angles[2];
+}
+
+void XLineSetObject::ResolveLineLayout(double angles[3]) const {
+  angles[0] = LinesRotation;
+  angles[1] = LinesRotation_NextSet;
+  angles[2] = LinesRotation_NextGroup;
   const int32_t RA = LinesRotation_Initial_Auto;
   const int32_t G = LinesGroupType;
   const int32_t L = LinesNum;
@@ -414,9 +495,9 @@ void XLineSetObject::ComputeLineLayout() {
   auto store = [](double* field, double value) {
     if (std::isfinite(value)) *field = value;
   };
-  if (NSA == 1) store(&LinesRotation_NextSet, NSI == 1 && k > 1 ? (kd - 1) * d : d);
-  if (NGA == 1 && std::isfinite(g)) LinesRotation_NextGroup = NormalizeAngle180(g);
-  if (RA == 1) store(&LinesRotation, r);
+  if (NSA == 1) store(&angles[1], NSI == 1 && k > 1 ? (kd - 1) * d : d);
+  if (NGA == 1 && std::isfinite(g)) angles[2] = NormalizeAngle180(g);
+  if (RA == 1) store(&angles[0], r);
 }
 
 // ---------------------------------------------------------------------------

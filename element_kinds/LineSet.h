@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <type_traits>
 
 #include "elements/Element.h"
@@ -20,6 +21,8 @@ class xImageLevel;
 class xPaintStyleObject;
 class SplinePoints;
 struct PathSegment;
+class SpareSplines;
+class StripeLineWriter;
 
 class XLineSetObject : public XElement {
   SPIRELLE_CLASS_INFO
@@ -45,8 +48,12 @@ class XLineSetObject : public XElement {
   void UpdateShortSummary() override;
   // The global centre when GlobCenterType is set, else (CenterX, CenterY).
   void GetGlobalCenter(double out[2]) const override;
-  // Builds nothing: the lines are drawn by their readers.
+  // Computes no curve: its sets of lines are written by the line step that
+  // follows (MakeSetLines).
   int32_t RecalcCurveItself(const XElement* imageElement, int32_t mode, bool stopAllowed) override;
+  // Selective: the base deletion. Otherwise every compound leaves the list
+  // and is kept, with its paths, for the next lines.
+  void DeleteSplines(bool selective) override;
 
   // --- the line set's own operations, in the order of its table
 
@@ -63,6 +70,10 @@ class XLineSetObject : public XElement {
   // whose automatic flag is set. A value that would not be a finite number
   // is not written.
   virtual void ComputeLineLayout();
+  // The three rotations (LinesRotation, LinesRotation_NextSet,
+  // LinesRotation_NextGroup) as ComputeLineLayout leaves them, without
+  // writing them.
+  void ResolveLineLayout(double angles[3]) const;
 
   // --- fields, in the order of the element record
   double LinesRotation;                           // degrees
@@ -81,6 +92,23 @@ class XLineSetObject : public XElement {
   // The number of sets the automatic rotations work with; copied, never
   // stored, set by the inspector.
   int32_t LinesSetsCount;
+
+  // The line step that follows every recalculation of the set: one request
+  // per set of lines, at the distinct angles of the three rotations as
+  // ResolveLineLayout gives them (reduced to 0 up to 180 degrees), each at
+  // LinesDistance over the element's area with its own pen, written by the
+  // shared stripe line writer as the element's paths of the path kind
+  // given. kStripeLinesRefused when a set held too many lines or would pass
+  // kMaxElementStripeLines (the others are made; RecalcError is then
+  // kRecalcPointLimit), else 0.
+  int32_t MakeSetLines(int32_t pathKind);
+  // The same with at most mostLines lines in all.
+  int32_t MakeSetLines(int32_t pathKind, int64_t mostLines);
+  // What DeleteSplines kept for the next lines (never copied).
+  const SpareSplines& GetSpareSplines() const;
+
+ private:
+  std::unique_ptr<StripeLineWriter> itsLines;
 };
 
 // The working record of the clipping operations: the rectangle's half sizes,

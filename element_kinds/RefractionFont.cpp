@@ -29,6 +29,7 @@
 #include "elements/ElementRecord.h"
 #include "elements/ElementReplacements.h"
 #include "elements/Marks.h"
+#include "elements/Recalc.h"
 #include "elements/Summaries.h"
 #include "foundation/Numbers.h"
 #include "foundation/Prefetch.h"
@@ -681,9 +682,137 @@ void XRefractionFontObject::ReapplyPaintStyle() {
   XElement::ReapplyPaintStyle();
 }
 
-int32_t XRefractionFontObject::RecalcCurveItself(const XElement* /*imageElement*/, int32_t /*mode*/,
+void XRefractionFontObject::ApplyPaintStyleToSplines() {
+  if (itsSplines.head == nullptr) return;
+  // The lines take the element's pen; the stripes' frames are guides that
+  // stay unpainted (the whole list's repaint would paint them).
+  xPaintStyleObject pen;
+  GetEffectivePaintStyle(&pen);
+  for (CompoundSplineObject* c = itsSplines.head; c != nullptr; c = c->itsNext)
+    if (c->itsMode != kCompoundKeyed) c->SetPaintStyle(&pen);
+}
+
+int32_t XRefractionFontObject::RecalcCurveItself(const XElement* /*imageElement*/, int32_t mode,
                                                  bool /*stopAllowed*/) {
-  return 0;
+  // The font computes no curve of its own; its stripes are drawn by the
+  // stripe step that follows, in every recalculation alike (the update
+  // pass, opening, undo and the commit all come here).
+  RecalcError = kRecalcDone;
+  return MakeStripeLines(mode) == kStripeLinesRefused ? kRecalcPointLimit : kRecalcDone;
+}
+
+// ---------------------------------------------------------------------------
+// The stripe step
+
+namespace {
+
+// A side's paint that paints something (an empty paint overrides nothing).
+bool PaintsSomething(const xGradient_or_xColor* paint) {
+  return paint != nullptr && (paint->IsColor() || paint->GetGradientPlacement() != 0);
+}
+
+// The width a side's lines take: the percentage of the distance when the
+// width follows it, else the width given.
+double SideWidth(int32_t strokeType, double distance, double width, double percentage) {
+  return strokeType == 1 ? distance * percentage / 100 : width;
+}
+
+}  // namespace
+
+double StripeLineBound(const StripeLineRequest* r) {
+  if (r == nullptr) return 0;
+  if (r->distance == 0 || !std::isfinite(r->distance)) return 1;
+  const double a = r->angle * kDegreesToRadians;
+  const double dx = SnapToUnitValues(std::cos(a)), dy = SnapToUnitValues(std::sin(a));
+  const xPaintStyleObject* pen = r->secondPen != 0 ? r->pen2 : r->pen1;
+  const double grow = r->full != 0 && pen != nullptr ? pen->itsThickness / 2 : 0;
+  const double hx = r->hx + grow, hy = r->hy + grow;
+  if (r->full != 0) return 2 * std::floor((std::fabs(hx * dy) + std::fabs(hy * dx)) / std::fabs(r->distance)) + 1;
+  // Cut to the band: the lines that meet the band's part of the rectangle,
+  // a box of half height h about its middle m; one more than the lines
+  // through the centre's box, for the box off the centre.
+  const double top = std::fmin(r->bandTop, hy), bottom = std::fmax(r->bandBottom, -hy);
+  if (!(top > bottom)) return 0;
+  const double h = (top - bottom) / 2;
+  return 2 * std::floor((std::fabs(hx * dy) + std::fabs(h * dx)) / std::fabs(r->distance)) + 2;
+}
+
+int32_t XRefractionFontObject::MakeStripeLines(int32_t pathKind, int64_t mostLines) {
+  if (itsStripes == nullptr) return 0;
+  const double hx = Width / 2, hy = Height / 2;
+  if (!(hx > 0 && hy > 0) || !std::isfinite(hx) || !std::isfinite(hy)) return 0;
+  double total = 0;
+  if (GetActiveStripeHeights(&total) < 1 || !(total > 0) || !std::isfinite(total)) return 0;
+
+  // The element's pen, as the font is painted (shared colours included).
+  xPaintStyleObject pen;
+  pen.SetUnlockedCopies(true);
+  GetEffectivePaintStyle(&pen);
+  // The frames are guides of each stripe's bands, never painted.
+  constexpr int32_t kFramePaint = kPaintNothing;
+
+  int32_t answer = 0;
+  double budget = double(mostLines);
+  // The stripes stack from the element's top in list order, each one its
+  // height below the last; without cropping each stripe's lines cover the
+  // element and its frames repeat down it at the stack's height.
+  double top = hy;
+  for (int32_t i = 1; i <= itsStripes->GetCount(); ++i) {
+    const XRefractionFontStripe* s = itsStripes->GetItem(i);
+    if (s == nullptr || s->IsActive == 0 || !(s->StripeHeight > 0)) continue;
+    struct Side {
+      double angle, distance, width;
+      int32_t override_;
+      const xGradient_or_xColor* paint;
+    };
+    const Side outer{s->Angle, s->DistanceBetween,
+                     SideWidth(s->StrokeType, s->DistanceBetween, s->StrokeWidth, s->StrokePerCentage),
+                     s->StrokeOverride, s->StrokeColor};
+    const Side inner{s->Angle_In, s->DistanceBetween_In,
+                     SideWidth(s->StrokeType_In, s->DistanceBetween_In, s->StrokeWidth_In, s->StrokePerCentage_In),
+                     s->StrokeOverride_In, s->StrokeColor_In};
+    for (int32_t n = 0; n < 2; ++n) {
+      if (n == 1 && s->IsActive_In == 0) break;
+      const Side& side = n == 0 ? outer : inner;
+      // The side's own pen: the element's with the side's width (2, 3)
+      // and paint (1, 3) in place of its own.
+      xPaintStyleObject own(&pen);
+      own.SetUnlockedCopies(true);
+      if ((side.override_ & 2) != 0 && side.width >= 0 && std::isfinite(side.width)) own.itsThickness = side.width;
+      if ((side.override_ & 1) != 0 && PaintsSomething(side.paint)) own.SetStrokePaint(side.paint, true);
+      StripeLineRequest r;
+      r.pathKind = pathKind;
+      r.noWidth = 1;
+      r.hx = hx;
+      r.hy = hy;
+      r.full = DoCropStripe != 0 ? 0 : 1;
+      r.bandTop = top;
+      r.bandBottom = top - s->StripeHeight;
+      r.frameHeight = s->StripeHeight;
+      r.frameStep = total;
+      r.angle = side.angle;
+      r.distance = side.distance;
+      r.secondPen = side.override_ != 0 ? 1 : 0;
+      r.pen1 = &pen;
+      r.pen2 = &own;
+      const double lines = StripeLineBound(&r);
+      if (!(lines <= budget)) {
+        // Beyond what one element makes: this side is left out, and the
+        // element's curve counts as incomplete.
+        answer = kStripeLinesRefused;
+        RecalcError = kRecalcPointLimit;
+        continue;
+      }
+      budget -= lines;
+      if (CreateStripeLines(&r) == kStripeLinesRefused) {
+        answer = kStripeLinesRefused;
+        RecalcError = kRecalcPointLimit;
+      }
+      if (n == 0) MakeStripeFrames(&r, kFramePaint, 0);
+    }
+    top -= s->StripeHeight;
+  }
+  return answer;
 }
 
 // ---------------------------------------------------------------------------
@@ -1004,8 +1133,36 @@ class KeptLineLayout {
 
 }  // namespace
 
-int32_t XRefractionFontObject::CreateStripeLines(const StripeLineRequest* r) {
-  if (r == nullptr) return 0;
+StripeLineWriter::StripeLineWriter() = default;
+StripeLineWriter::~StripeLineWriter() = default;
+
+int32_t StripeLineWriter::Write(XRefractionFontObject* element, const StripeLineRequest* r) {
+  if (element == nullptr || r == nullptr) return 0;
+  return WriteLines(element, ClippedLineWriter(element), r);
+}
+
+int32_t StripeLineWriter::Write(XLineSetObject* element, const StripeLineRequest* r) {
+  if (element == nullptr || r == nullptr) return 0;
+  return WriteLines(element, ClippedLineWriter(element), r);
+}
+
+size_t StripeLineWriter::RecordCount() const { return itsRecords != nullptr ? itsRecords->lines.size() : 0; }
+
+void StripeLineWriter::DeleteSplines(XElement* element, bool selective) {
+  // The next lines are made from the first record on: however many lines
+  // are made without a deletion, the records are never more than them.
+  if (itsRecords != nullptr) itsRecords->next = 0;
+  if (selective) {
+    element->XElement::DeleteSplines(true);
+    return;
+  }
+  itsSpares.KeepSplinesOf(element);
+}
+
+int32_t XRefractionFontObject::CreateStripeLines(const StripeLineRequest* r) { return itsLines.Write(this, r); }
+
+int32_t StripeLineWriter::WriteLines(XElement* element, const ClippedLineWriter& writer,
+                                     const StripeLineRequest* r) {
   const double a = r->angle * kDegreesToRadians;
   LineClipRecord clip;
   clip.dx = SnapToUnitValues(std::cos(a));
@@ -1027,13 +1184,12 @@ int32_t XRefractionFontObject::CreateStripeLines(const StripeLineRequest* r) {
     const double lines = 2 * std::floor(reach / std::fabs(r->distance)) + 1;
     if (!(lines <= double(kMaxStripeLines))) return kStripeLinesRefused;
   }
-  const ClippedLineWriter writer(this);
   // UpdateBounds(this, null) for every line: about the global centre, the
   // element's mapping made once.
   double g[2] = {0, 0};
-  GetGlobalCenter(g);
+  element->GetGlobalCenter(g);
   const PathPoint centre{g[0], g[1]};
-  const LocalBoundsMap boundsMap(this, &centre);
+  const LocalBoundsMap boundsMap(element, &centre);
 
   // Every line's path takes the chosen pen: its values, which the kept pens
   // are compared with, are taken once.
@@ -1050,9 +1206,9 @@ int32_t XRefractionFontObject::CreateStripeLines(const StripeLineRequest* r) {
 
   // The records, for a mapping by numbers alone (an element that maps its
   // points itself is asked again for every line).
-  if (itsLineRecords == nullptr) itsLineRecords = std::make_unique<StripeLineRecords>();
-  StripeLineRecords& records = *itsLineRecords;
-  if (itsSplines.head == nullptr) records.next = 0;
+  if (itsRecords == nullptr) itsRecords = std::make_unique<StripeLineRecords>();
+  StripeLineRecords& records = *itsRecords;
+  if (element->itsSplines.head == nullptr) records.next = 0;
   const bool recorded = boundsMap.HasSteps();
   // The mapping of this request's lines so far (its pen is the first
   // line's path's; a line whose path's pen differs looks its own up).
@@ -1076,11 +1232,11 @@ int32_t XRefractionFontObject::CreateStripeLines(const StripeLineRequest* r) {
     // Whether the path's pen was left holding the chosen pen's values.
     bool penAsIs = false;
     if (path == nullptr)
-      path = std::make_unique<SplinePoints>(this, 1, r->pathKind, pen);
+      path = std::make_unique<SplinePoints>(element, 1, r->pathKind, pen);
     else if (penSource.has_value())
-      penAsIs = path->Renew(this, 1, r->pathKind, *penSource, first);
+      penAsIs = path->Renew(element, 1, r->pathKind, *penSource, first);
     else
-      path->Renew(this, 1, r->pathKind, pen, first);
+      path->Renew(element, 1, r->pathKind, pen, first);
     // The path is of the plain class (a kept one only when it is, see
     // TakeCompound): its own operations are called directly, which are the
     // ones a virtual call finds.
@@ -1137,11 +1293,11 @@ int32_t XRefractionFontObject::CreateStripeLines(const StripeLineRequest* r) {
       path->UpdateBounds(boundsMap);
     }
     if (compound != nullptr && penAsIs)
-      AppendSplineTakingPath(this, std::move(compound), path.get(), *penSource);
+      AppendSplineTakingPath(element, std::move(compound), path.get(), *penSource);
     else if (compound != nullptr)
-      AppendSplineTakingPath(this, std::move(compound), path.get());
+      AppendSplineTakingPath(element, std::move(compound), path.get());
     else
-      NewSplineFromPoints(path.get());
+      element->NewSplineFromPoints(path.get());
     if (first == nullptr && !widths) first = path.get();
     path.release();
   };
@@ -1169,20 +1325,9 @@ int32_t XRefractionFontObject::CreateStripeLines(const StripeLineRequest* r) {
   return 0;
 }
 
-size_t XRefractionFontObject::GetLineRecordCount() const {
-  return itsLineRecords != nullptr ? itsLineRecords->lines.size() : 0;
-}
+size_t XRefractionFontObject::GetLineRecordCount() const { return itsLines.RecordCount(); }
 
-void XRefractionFontObject::DeleteSplines(bool selective) {
-  // The next lines are made from the first record on: however many lines
-  // are made without a deletion, the records are never more than them.
-  if (itsLineRecords != nullptr) itsLineRecords->next = 0;
-  if (selective) {
-    XElement::DeleteSplines(true);
-    return;
-  }
-  itsSpares.KeepSplinesOf(this);
-}
+void XRefractionFontObject::DeleteSplines(bool selective) { itsLines.DeleteSplines(this, selective); }
 
 CompoundSplineObject* XRefractionFontObject::MakeStripeFrames(const StripeLineRequest* r, int32_t paintType,
                                                               int32_t margin) {
@@ -1202,7 +1347,7 @@ CompoundSplineObject* XRefractionFontObject::MakeStripeFrames(const StripeLineRe
     SplinePoints* path = NewRectanglePath(this, r->context, r->pathKind, false, r->pen1, paintType, -r->hx - c,
                                           r->hx + c, y + c, std::fmax(-r->hy, y - r->frameHeight) - c, 1);
     if (compound == nullptr) {
-      compound = itsSpares.NewSplineFromPoints(this, path);
+      compound = itsLines.Spares().NewSplineFromPoints(this, path);
       if (compound != nullptr) compound->SetMode(3);
     } else {
       compound->AppendPath(path);

@@ -84,6 +84,20 @@ using StripeList = CPtrArray<XRefractionFontStripe>;
 // rectangle that holds more at the request's distance.
 inline constexpr int64_t kMaxStripeLines = 100000;
 inline constexpr int32_t kStripeLinesRefused = -1;
+// The most lines the line steps of one element make in one recalculation,
+// over all its requests: four requests of the most, far beyond a font of a
+// hundred stripes on a 100 mm square (44,000 lines cropped). A request that
+// would pass it is not made, and the recalculation reports its curve
+// incomplete (kRecalcPointLimit), so that a damaged file of many stripes
+// of fine lines cannot keep the update pass making lines without end.
+inline constexpr int64_t kMaxElementStripeLines = 4 * kMaxStripeLines;
+
+struct StripeLineRequest;
+// The most lines CreateStripeLines can make of the request: those that can
+// meet its rectangle (its band's part of it when the lines are cut to the
+// band), counted as the construction bounds them; 1 for a distance of 0 or
+// not finite, 0 without a request.
+double StripeLineBound(const StripeLineRequest* request);
 
 // What a caller fills for CreateStripeLines and MakeStripeFrames.
 struct StripeLineRequest {
@@ -101,6 +115,45 @@ struct StripeLineRequest {
   xPaintStyleObject* pen2 = nullptr;
   int32_t widthMode = 0;    // the lines take per-segment widths from the width source
   const XElement* widthSource = nullptr;
+};
+
+class ClippedLineWriter;
+class XLineSetObject;
+class XRefractionFontObject;
+
+// The line writer that the elements drawing straight lines share (the
+// refraction font's stripes, the line set's sets): it writes the lines of a
+// request as the element's own one-segment paths, filling what the element
+// kept of its last lines (its spare compounds and line records) instead of
+// making them anew. Each such element holds one; nothing of it is copied.
+class StripeLineWriter {
+ public:
+  StripeLineWriter();
+  ~StripeLineWriter();
+  StripeLineWriter(const StripeLineWriter&) = delete;
+  StripeLineWriter& operator=(const StripeLineWriter&) = delete;
+
+  // One open straight path per line piece of the request, added to the
+  // element. 0, or kStripeLinesRefused (nothing made) beyond
+  // kMaxStripeLines lines.
+  int32_t Write(XRefractionFontObject* element, const StripeLineRequest* request);
+  int32_t Write(XLineSetObject* element, const StripeLineRequest* request);
+  // The element's DeleteSplines: selective, the base deletion; otherwise
+  // every compound leaves the list and is kept, with its paths, for the
+  // next lines.
+  void DeleteSplines(XElement* element, bool selective);
+
+  SpareSplines& Spares() { return itsSpares; }
+  const SpareSplines& Spares() const { return itsSpares; }
+  size_t RecordCount() const;
+
+ private:
+  int32_t WriteLines(XElement* element, const ClippedLineWriter& writer, const StripeLineRequest* request);
+
+  SpareSplines itsSpares;
+  // What each line made since the splines were last deleted (or the list
+  // was last empty) was written from and came to.
+  std::unique_ptr<StripeLineRecords> itsRecords;
 };
 
 class XRefractionFontObject : public XElement {
@@ -136,6 +189,9 @@ class XRefractionFontObject : public XElement {
   // MarkChanged(0) when a stripe overrides the stroke, else the splines take
   // the style again; then the base operation.
   void ReapplyPaintStyle() override;
+  // The lines take the style; the stripes' frames stay unpainted guides
+  // (also when a group repaints its members).
+  void ApplyPaintStyleToSplines() override;
   int32_t RecalcCurveItself(const XElement* imageElement, int32_t mode, bool stopAllowed) override;
   void ReplaceElementInLists(const XElement* oldElement, XElement* newElement) override;
   void ReplaceLinkedElement(const XElement* oldElement, XElement* newElement) override;
@@ -188,15 +244,22 @@ class XRefractionFontObject : public XElement {
   StripeList* itsStripes;  // owned; null after ClearLinks
 
   // What DeleteSplines kept for the next stripe lines (never copied).
-  const SpareSplines& GetSpareSplines() const { return itsSpares; }
+  const SpareSplines& GetSpareSplines() const { return itsLines.Spares(); }
   // How many lines' records the font holds.
   size_t GetLineRecordCount() const;
 
+  // The stripe step that follows every recalculation of the font (its
+  // RecalcCurveItself computes nothing else): for each active stripe with a
+  // height, and each of its sides that draws, one request over the
+  // stripe's bands, then CreateStripeLines and MakeStripeFrames. The paths
+  // are the element's own, of the path kind given (the recalculation's
+  // mode). kStripeLinesRefused when a request held too many lines or would
+  // pass kMaxElementStripeLines (the others are made; the element's
+  // RecalcError is then kRecalcPointLimit), else 0.
+  int32_t MakeStripeLines(int32_t pathKind, int64_t mostLines = kMaxElementStripeLines);
+
  private:
-  SpareSplines itsSpares;
-  // What each line made since the splines were last deleted (or the list
-  // was last empty) was written from and came to (never copied).
-  std::unique_ptr<StripeLineRecords> itsLineRecords;
+  StripeLineWriter itsLines;
 };
 
 // Replaces *slot by a new list copied from source; a source that is absent

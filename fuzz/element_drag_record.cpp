@@ -7,6 +7,9 @@
 // still holds the item: any other bytes name nothing, and nothing read from
 // a drag is ever followed as an address. Some inputs splice in a genuine
 // record (offered for this run) and bend it, so the honoured road runs too.
+// The refraction-font window's stripe list takes the stripe-pane type the
+// same way: a record names a pane only when this run offered it from that
+// list, and a drop only reorders the list's panes.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -35,12 +38,20 @@
 #include "host/headless/HeadlessPlatform.h"
 #include "inspector/ElemDialoging.h"
 #include "inspector/SetkaList.h"
+#include "element_kinds/RefractionFont.h"
+#include "framework/Bureaucrat.h"
+#include "inspector/ToolWindowLinks.h"
 #include "tools/DotTypeRowDrag.h"
+#include "tools/RefractionFontCommands.h"
+#include "tools/RefractionFontDirector.h"
+#include "tools/RefractionFontList.h"
+#include "tools/RefractionFontPane.h"
 
 namespace {
 
 using docwindow::ElementDragRecord;
 using docwindow::OfferDraggedItem;
+using refraction_font::kStripePaneDragType;
 
 const char* const kTypes[] = {kDragTypeElement, kDragTypeLayer, kDragTypeElementCell, kPaintDragType};
 const OfferedKind kKinds[] = {OfferedKind::kElement, OfferedKind::kLayer, OfferedKind::kCell, OfferedKind::kPaint};
@@ -184,6 +195,63 @@ SetkaWorld& World() {
   return *world;
 }
 
+// The refraction-font window on a font of three stripes, made once in the
+// setka world's application. Its edits go to no inspector, and no
+// inspector reaches it (the setka world's inspector is the program's one):
+// its panes stay the same three panes, whose order only a drop changes.
+class SinkBureaucrat : public CBureaucrat {
+ public:
+  SinkBureaucrat() : CBureaucrat(nullptr) {}
+  bool DoCommand(CommandNumber, void*) override { return true; }
+};
+
+class UnlinkedStripeDirector : public XRefractionFontDirector {
+ public:
+  explicit UnlinkedStripeDirector(CBureaucrat* supervisor) : XRefractionFontDirector(supervisor) {}
+  CBureaucrat* GetInspector() override { return &itsSink; }
+
+ private:
+  SinkBureaucrat itsSink;
+};
+
+struct StripeWorld {
+  UnlinkedStripeDirector* director = nullptr;
+  XRefractionFontObject font;
+  std::vector<XRefractionFontPane*> panes;
+
+  StripeWorld() {
+    director = new UnlinkedStripeDirector(World().app.get());
+    inspector::SetRefractionFontLink(nullptr);
+    font.itsStripes->Append(new XRefractionFontStripe());
+    font.itsStripes->Append(new XRefractionFontStripe());
+    director->ShowStripes(&font);
+    for (int32_t i = 1; i <= director->GetStripePanes()->GetCount(); ++i)
+      panes.push_back(director->GetStripePanes()->GetItem(i));
+  }
+  XRefractionFontListPane* List() const { return director->GetStripeList(); }
+  std::vector<XRefractionFontPane*> Order() const {
+    std::vector<XRefractionFontPane*> order;
+    for (int32_t i = 1; i <= director->GetStripePanes()->GetCount(); ++i)
+      order.push_back(director->GetStripePanes()->GetItem(i));
+    return order;
+  }
+  bool Holds(const XRefractionFontPane* pane) const {
+    return std::find(panes.begin(), panes.end(), pane) != panes.end();
+  }
+  // The same three panes, each once.
+  bool Intact() const {
+    std::vector<XRefractionFontPane*> order = Order(), own = panes;
+    std::sort(order.begin(), order.end());
+    std::sort(own.begin(), own.end());
+    return order == own;
+  }
+};
+
+StripeWorld& Stripes() {
+  static StripeWorld* world = new StripeWorld();  // lives as long as the process
+  return *world;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -193,9 +261,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   while (!input.Empty() && GetDragItemCount(entries) < 8 && (entries == nullptr || entries->GetCount() < 16)) {
     const uint8_t typeByte = input.Byte();
     const bool setkaType = (typeByte & 0xC0) == 0xC0;
-    const char* type = setkaType ? kSetkaDragType : kTypes[typeByte % 4];
+    const bool stripeType = (typeByte & 0xE0) == 0xA0;
+    const char* type = setkaType ? kSetkaDragType : stripeType ? kStripePaneDragType : kTypes[typeByte % 4];
     std::vector<uint8_t> bytes;
-    if (setkaType && (typeByte & 0x10) != 0) {
+    if (stripeType && (typeByte & 0x10) != 0) {
+      // A genuine record of a stripe pane, as its drag provides it, then
+      // bent.
+      StripeWorld& stripes = Stripes();
+      DragSession session;
+      InitDragSession(&session);
+      XRefractionFontPane* pane = stripes.panes[input.Byte() % stripes.panes.size()];
+      if (pane->ProvideDragData(&session, IntPoint{10, 10}, nullptr)) {
+        const std::vector<uint8_t>* offered = FindDragItemBytes(session.entries, 1, kStripePaneDragType);
+        if (offered != nullptr) bytes = *offered;
+      }
+      FreeDragSession(&session);
+      FUZZ_CHECK(bytes.size() == sizeof(OfferRecord) && stripes.List()->FindDraggedPane(bytes.data(), bytes.size()) == pane);
+      const uint8_t bend = input.Byte();
+      if ((bend & 1) != 0) bytes[input.Byte() % bytes.size()] ^= input.Byte();
+      if ((bend & 2) != 0) bytes.resize(input.Byte() % 40);
+    } else if (setkaType && (typeByte & 0x10) != 0) {
       // A genuine record of the setka under a row (made current when none
       // is), then bent.
       OfferRecord record{};
@@ -237,6 +322,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       } else {
         FUZZ_CHECK(from == nullptr);
       }
+    }
+    // A stripe pane is named only by a whole record of this run from the
+    // window's own list.
+    {
+      const XRefractionFontPane* pane = Stripes().List()->FindDraggedPane(bytes.data(), bytes.size());
+      FUZZ_CHECK(pane == nullptr || (bytes.size() == sizeof(OfferRecord) && Stripes().Holds(pane)));
     }
     // The screening expert's dot-type rows: only a record of this run, of
     // the row kind, offered from the same list, names one of its rows; a
@@ -324,6 +415,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       CPtrArray<GSetka>* copies = world.inspector->GetSetkaCopies();
       for (int32_t i = 1; i <= copies->GetCount(); ++i) FUZZ_CHECK(copies->GetItem(i) == before[size_t(i - 1)]);
     }
+  }
+  // The stripe list as the drop target: it takes only a stripe-pane record
+  // naming one of its panes, its mark stays on its panes, and a drop only
+  // reorders them.
+  if (entries != nullptr) {
+    StripeWorld& stripes = Stripes();
+    stripes.director->ShowStripes(&stripes.font);
+    XRefractionFontListPane* list = stripes.List();
+    bool named = false;
+    for (int32_t item = 1; item <= GetDragItemCount(entries); ++item) {
+      const std::vector<uint8_t>* bytes = FindDragItemBytes(entries, item, kStripePaneDragType);
+      if (bytes != nullptr && list->FindDraggedPane(bytes->data(), bytes->size()) != nullptr) named = true;
+    }
+    FUZZ_CHECK(list->AcceptsDragEntries(entries) == named);
+    list->DragEntered(entries);
+    for (int i = 0; i < 3 && !input.Empty(); ++i) {
+      const IntPoint at{int32_t(input.Byte()) * 2 - 40, int32_t(input.Byte())};
+      FUZZ_CHECK(list->CanAcceptDrag(entries, at) == kDragAcceptGeneric);
+      FUZZ_CHECK(list->GetDropTarget() == nullptr || stripes.Holds(list->GetDropTarget()));
+    }
+    list->DragExited(true);
+    FUZZ_CHECK(list->GetDropTarget() == nullptr);
+    const std::vector<XRefractionFontPane*> before = stripes.Order();
+    const IntPoint at{int32_t(input.Byte()) * 2 - 40, int32_t(input.Byte())};
+    const int16_t result = list->ReceiveDropItem(entries, 1 + input.Byte() % 3, input.Flag(), at);
+    FUZZ_CHECK(result == 0 || result == -1);
+    FUZZ_CHECK(stripes.Intact());
+    if (!named || result == -1) FUZZ_CHECK(stripes.Order() == before);
   }
   DeleteDragEntryList(entries);
   return 0;

@@ -466,11 +466,9 @@ TEST_F(XAppTest, TheRefractionFontWindowIsMadeAtStartUpAndBroughtForwardByItsCom
     EXPECT_TRUE(window->IsNSWindowVisible()) << command;
   }
   EXPECT_TRUE(refraction_font::IsWindowOpen());
-  XMacMenu* menu = gBartender->FindMacMenu(host::Menu::Make(), 9998, 0);
+  // The Window menu's item.
+  XMacMenu* menu = gBartender->FindCommand(kCmdShowRefractionFontWindow, nullptr);
   ASSERT_NE(menu, nullptr);
-  xCFStringHandler title;
-  title.AppendCString("item");
-  menu->InsertItem(kCmdShowRefractionFontWindow, &title, menu->CountItems(), 0, nullptr, nullptr);
   gBartender->UpdateMenuBar();
   EXPECT_TRUE(menu->IsCommandChecked(kCmdShowRefractionFontWindow));
   gRefractionFontDirector->HideWindow();

@@ -17,7 +17,9 @@
 #include "document/DocColours.h"
 #include "document/DocSetup.h"
 #include "document/UndoObject.h"
+#include "document/DocPanels.h"
 #include "element_kinds/Group.h"
+#include "element_kinds/RefractionFont.h"
 #include "elements/ElementCopy.h"
 #include "elements/ElementDifference.h"
 #include "foundation/Toolbox.h"
@@ -675,6 +677,79 @@ TEST_F(ColoursTest, TheContextualMenuFollowsTheSelectedSwatch) {
   EXPECT_EQ(commands(), (Items{{604, true}, {605, true}, {0, false}, {615, false}, {616, true}}));
   doc->SelectOnly(b);
   EXPECT_EQ(commands(), (Items{{604, true}, {605, true}, {0, false}, {615, true}, {616, false}}));
+}
+
+// ---------------------------------------------------------------------------
+// The chosen refraction-font stripe.
+
+// The tool windows' side with the refraction-font window open on a stripe.
+struct ChosenStripeWindows : DocToolWindowsSide {
+  bool IsRefractionFontWindowOpen() override { return open; }
+  int32_t GetChosenStripe() override { return chosen; }
+  void ChooseStripe(int32_t number) override { shown.push_back(number); }
+  bool IsScreeningExpertOpen() override { return false; }
+  int32_t GetChosenDotType() override { return 0; }
+  void ShowDotTypeEntry(int32_t) override {}
+  bool open = true;
+  int32_t chosen = 2;
+  std::vector<int32_t> shown;
+};
+
+TEST_F(ColoursTest, AChosenStripeWithAColourOfItsOwnTakesTheDropAndShowsItsSwatch) {
+  struct Case {
+    const char* what;
+    int32_t outer, inner, activeIn;
+    bool open, option;
+    int32_t takes;  // 1 outer, 2 inner, 0 the font's pen
+  };
+  const Case cases[] = {
+      {"outer paint", 1, 0, 0, true, false, 1},
+      {"outer width and paint", 3, 0, 0, true, false, 1},
+      {"inner paint only", 0, 3, 1, true, false, 2},
+      {"both, Option held", 1, 1, 1, true, true, 2},
+      {"width only: the pen", 2, 2, 1, true, false, 0},
+      {"window closed: the pen", 1, 1, 1, false, false, 0},
+  };
+  ChosenStripeWindows windows;
+  InstallDocToolWindowsSide(&windows);
+  const auto black = Paint(Cmyk(0, 0, 0, 0, 1), nullptr);
+  const auto red = Paint(Rgb(0, 1, 0, 0), nullptr);
+  xGradient_or_xColor* blue = AddSwatch(Rgb(0, 0, 0, 1), "Blue");
+  xGradient_or_xColor* green = AddSwatch(Rgb(0, 0, 1, 0), "Green");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* font = Add<XRefractionFontObject>(layer);
+    font->itsPaintStyle->SetStrokePaint(black.get(), true);
+    font->itsPaintStyle->itsPaintType = kPaintStroke;
+    font->itsStripes->Append(new XRefractionFontStripe());
+    XRefractionFontStripe* s = font->GetStripe(2);
+    s->StrokeOverride = c.outer;
+    s->StrokeOverride_In = c.inner;
+    s->IsActive_In = c.activeIn;
+    s->StrokeColor->CopyFrom(blue, false);
+    s->StrokeColor_In->CopyFrom(green, false);
+    windows.open = c.open;
+    windows.shown.clear();
+    doc->SelectOnly(font);
+
+    // The panels show the stripe's own colour (outer first).
+    doc->UpdatePaintPanels(font);
+    const xGradient_or_xColor* panel = c.takes == 0 ? nullptr : c.outer == 1 || c.outer == 3 ? blue : green;
+    EXPECT_EQ(doc->itsSelectedSwatch, panel);  // (no swatch is the pen's black)
+
+    gOptionDown = c.option;
+    const int32_t steps = UndoCount();
+    EXPECT_NE(doc->ReplaceSwatchEverywhere(red.get(), nullptr, 0), 0);
+    gOptionDown = false;
+    EXPECT_EQ(UndoCount(), steps + 1);
+    EXPECT_EQ(s->StrokeColor->IsEqual(red.get(), true), c.takes == 1);
+    EXPECT_EQ(s->StrokeColor_In->IsEqual(red.get(), true), c.takes == 2);
+    EXPECT_EQ(font->itsPaintStyle->itsStrokePaint->IsEqual(red.get(), true), c.takes == 0);
+    // The window shows the stripe that took it.
+    EXPECT_EQ(windows.shown, c.takes != 0 ? std::vector<int32_t>{2} : std::vector<int32_t>{});
+    EXPECT_FALSE(doc->IsChangeInProgress());
+  }
+  InstallDocToolWindowsSide(nullptr);
 }
 
 }  // namespace

@@ -62,8 +62,11 @@ TEST(LineSet, ANewLineSetHasTheDefaults) {
   EXPECT_FALSE(lines.GetUseImageTransparency());
   lines.UseImageTransparency = 1;
   EXPECT_TRUE(lines.GetUseImageTransparency());
+  // Group type 2 with no sets counted turns every set to 0 degrees: one set
+  // of horizontal lines 0.2 mm apart over the 100-point square grown by half
+  // the pen (y = k d for |k| d < 50 + 0.05 mm: 2 * 88 + 1 lines).
   EXPECT_EQ(lines.RecalcCurveItself(nullptr, 0, false), 0);
-  EXPECT_EQ(lines.GetSplineCount(), 0);
+  EXPECT_EQ(lines.GetSplineCount(), 177);
 }
 
 TEST(LineSet, TheKernelReadsTheGroupTypeThroughItsService) {

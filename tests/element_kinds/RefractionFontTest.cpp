@@ -81,8 +81,12 @@ TEST(RefractionFont, ANewFontHasOneDefaultStripe) {
   double total = 0;
   EXPECT_EQ(font.GetActiveStripeHeights(&total), 1);
   EXPECT_DOUBLE_EQ(total, kStripeHeight);
+  // The stripe step: the one stripe, not cropped, covers the 100-point
+  // square (grown by half the 0.055 mm pen) with 45-degree lines 0.11 mm
+  // apart, 2 floor(reach / d) + 1 = 455 of them with the reach
+  // (50 + 0.0275 mm) sqrt 2, and one compound of frames.
   EXPECT_EQ(font.RecalcCurveItself(nullptr, 0, false), 0);
-  EXPECT_EQ(font.GetSplineCount(), 0);
+  EXPECT_EQ(font.GetSplineCount(), 456);
   EXPECT_FALSE(font.HasStrokeOverride());
 }
 
