@@ -4,6 +4,7 @@
 
 #include "colour/Paint.h"
 #include "colour/SwatchWidgets.h"
+#include "colourui/ColorMixerDirector.h"
 #include "colourui/GradientControl.h"
 #include "document/AppSettings.h"
 #include "foundation/Toolbox.h"
@@ -54,8 +55,6 @@ enum : int32_t {
   kTextStops = 25,
   kTextStopsClosed = 26,
 };
-constexpr int32_t kDegreeSuffixList = 3004;
-constexpr int32_t kDegreeSuffixItem = 9;
 constexpr ThemeColorId kDimmedText = 105;
 constexpr int32_t kWellWidth = 40;
 constexpr int32_t kWellHeight = 30;
@@ -119,8 +118,13 @@ XGradientMixerPane::XGradientMixerPane(int32_t embedded, CView* enclosure, CBure
     itsRowHeight = probe->GetHeight();
     delete probe;
   }
-  itsPaneWidth = std::max({itsRowWidth, width, margin + kLabelWidth + kFieldWidth + kPresetWidth + 2 * gap + margin +
-                                                  kLabelWidth + kFieldWidth + 2 * gap});
+  // As wide as a row, and at least as wide as the colour mixer (and the
+  // two columns of page fields).
+  const int32_t mixerWidth =
+      gColorMixer != nullptr && gColorMixer->GetPane() != nullptr ? gColorMixer->GetPane()->GetPaneWidth() : 0;
+  itsPaneWidth = std::max({itsRowWidth, width, mixerWidth,
+                           margin + kLabelWidth + kFieldWidth + kPresetWidth + 2 * gap + margin + kLabelWidth +
+                               kFieldWidth + 2 * gap});
 
   // 1. The header: the two placement buttons, the options pop-up.
   const int32_t barHeight = GetTabBarHeight(cs);
@@ -195,9 +199,8 @@ XGradientMixerPane::XGradientMixerPane(int32_t embedded, CView* enclosure, CBure
     itsAngleField->MoveTo(x + kLabelWidth, row + 2, false);
     itsAngleField->SetButtonCommand(kGradientValueCommitted);
     itsAngleField->SetReturnSendsCommand(true);
-    xCFStringHandler suffix;
-    suffix.AppendResString(kDegreeSuffixList, kDegreeSuffixItem);
-    (void)suffix;
+    // The degree sign after the value.
+    itsAngleField->SetSuffixStyleA(true);
     itsAnglePresets = new XDegsPopupPane(
         kGradientAngleMenu, PresetArgs(s, this, x + kLabelWidth + kFieldWidth + gap, row + 2, fieldHeight, cs));
     itsAnglePresets->SetValueField(itsAngleField);
