@@ -408,6 +408,19 @@ void XGradientControl::DrawWellContent() {
   EndDrawing(c);
 }
 
+// The current path filled over one shadow, then stroked without one (the
+// drawing's fill and stroke would otherwise each cast a shadow, doubling it).
+void XGradientControl::ShadowedFillAndStroke(host::GraphicsContext* c) {
+  const host::Path path = c->CopyPath();
+  c->SaveGState();
+  c->SetShadow(kShadowOffset, -kShadowOffset, kShadowBlur);
+  c->FillPath();
+  c->RestoreGState();
+  c->BeginPath();
+  c->AddPath(path);
+  c->StrokePath();
+}
+
 void XGradientControl::DrawRamp(host::GraphicsContext* c, double H, bool live, const ThemeRGBA& drop) {
   if (c == nullptr) return;
   host::Rect ramp;
@@ -462,13 +475,10 @@ void XGradientControl::DrawRamp(host::GraphicsContext* c, double H, bool live, c
     c->SetLineWidth(0.5);
     c->SetStrokeColor(black);
     // The outer disc with its shadow, the inner one in the stop's colour.
-    c->SaveGState();
-    c->SetShadow(kShadowOffset, -kShadowOffset, kShadowBlur);
     c->SetFillColor(i == itsDropStopIndex ? dropColour : white);
     c->BeginPath();
     c->AddEllipseInRect(host::Rect{x - kMarkerRadius, markerY - kMarkerRadius, 2 * kMarkerRadius, 2 * kMarkerRadius});
-    c->FillAndStrokePath();
-    c->RestoreGState();
+    ShadowedFillAndStroke(c);
     const double inner = kMarkerRadius - kRingWidth;
     c->SetFillColor(RGBA16(colour));
     c->BeginPath();
@@ -488,16 +498,13 @@ void XGradientControl::DrawRamp(host::GraphicsContext* c, double H, bool live, c
     vertical(xm, IsDark(mean) ? white : black, 0.5);
     c->SetLineWidth(0.5);
     c->SetStrokeColor(black);
-    c->SaveGState();
-    c->SetShadow(kShadowOffset, -kShadowOffset, kShadowBlur);
     c->SetFillColor(white);
     c->BeginPath();
     c->MoveTo(xm, Y(apex));
     c->LineTo(xm - kTriangleHalfWidth, Y(apex + kTriangleHeight));
     c->LineTo(xm + kTriangleHalfWidth, Y(apex + kTriangleHeight));
     c->ClosePath();
-    c->FillAndStrokePath();
-    c->RestoreGState();
+    ShadowedFillAndStroke(c);
     const double innerHalf = kTriangleHalfWidth - kInnerTriangleInsetH;
     c->SetFillColor(RGBA16(mean));
     c->BeginPath();

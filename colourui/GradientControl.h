@@ -123,6 +123,7 @@ class XGradientControl : public XThemeImageWell, public CDragObject {
 
  private:
   void Notify674();
+  static void ShadowedFillAndStroke(host::GraphicsContext* c);
   void EndTrackingState();
   // The marker x of a position on the ramp.
   static double XOf(const host::Rect& ramp, double position) { return ramp.x + position * ramp.width; }
