@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "tests/framework/AppFixture.h"
 #include "tests/framework/ViewTestSupport.h"
 #include "widgets/Appearance.h"
+#include "widgets/FloatingHelper.h"
 
 namespace {
 
@@ -355,6 +357,58 @@ TEST_F(GradientControlTest, ColoursDroppedOnAStopRecolourItAndElsewhereAddOne) {
   EXPECT_FALSE(ramp->AcceptsDragEntries(entries));
   DeleteDragEntryList(entries);
   ForgetDraggedPaint(&record);
+}
+
+// The floating helper under the pointer: a stop's colour with its place, a
+// midpoint's place, and where a click would add a stop; page-relative
+// places as lengths (half the width for a radial gradient) unless the
+// percent flag is set.
+TEST_F(GradientControlTest, HoveringDescribesStopsMidpointsAndPlacesForNewStops) {
+  InstallViewBridge();
+  InstallWindowBridge();
+  {
+    auto helper = std::make_unique<XFloatingHelper>();
+    InstallFloatingHelperWindow(helper.get());
+    ASSERT_EQ(gFloatingHelper, helper.get());
+    Load({{0, black}, {0.5, red}, {1, white}});
+    auto text = [&] {
+      const xCFStringHandler* shown = helper->GetShownText();
+      return shown != nullptr ? shown->GetCFString().ToUTF8() : std::string();
+    };
+    ramp->DoMouseMoved(Marker(0.5), 0, nullptr);
+    ASSERT_NE(helper->GetShownPaint().itsColor, nullptr);
+    EXPECT_TRUE(helper->GetShownPaint().itsColor->IsEqual(&red, false));
+    ASSERT_NE(helper->GetShownPaint().itsColor->itsSwatchName, nullptr);
+    const std::string label = helper->GetShownPaint().itsColor->itsSwatchName->GetCFString().ToUTF8();
+    EXPECT_NE(label.find("(50"), std::string::npos) << label;
+    EXPECT_NE(label.find("%)"), std::string::npos) << label;
+    ramp->DoMouseMoved(At(X(0.25), kBottom + 1), 0, nullptr);
+    EXPECT_EQ(text().rfind("Midpoint ", 0), 0u) << text();
+    EXPECT_NE(text().find("50"), std::string::npos) << "the midpoint's own value in per cent: " << text();
+    ramp->DoMouseMoved(At(X(0.75), kTop + 8), 0, nullptr);
+    EXPECT_EQ(text().rfind("75", 0), 0u) << text();
+    EXPECT_NE(text().find('%'), std::string::npos) << text();
+
+    // A radial page gradient 200 wide: a quarter of the way is 25 (half of
+    // 50) in the length unit, no per cent sign; with the percent flag, 25 %.
+    xGradientObj page;
+    MakeStops(&page, {{0, black}, {0.5, red}, {1, white}});
+    page.itsIsPageRelative = 1;
+    page.itsType = kGradientRadial;
+    page.itsPageWidth = 200;
+    ramp->SetGradient(&page, 0);
+    ramp->SetMeasureFormat(1, 2);
+    ramp->DoMouseMoved(At(X(0.25), kTop + 8), 0, nullptr);
+    EXPECT_EQ(text().rfind("25", 0), 0u) << text();
+    EXPECT_EQ(text().find('%'), std::string::npos) << text();
+    ramp->SetShowsPercent(1);
+    ramp->DoMouseMoved(At(X(0.25) + 1, kTop + 8), 0, nullptr);
+    EXPECT_EQ(text().rfind("25", 0), 0u) << text();
+    EXPECT_NE(text().find('%'), std::string::npos) << text();
+    helper.reset();
+  }
+  InstallWindowBridgeServices(nullptr);
+  InstallViewBridgeServices(nullptr);
 }
 
 }  // namespace

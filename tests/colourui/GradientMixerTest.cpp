@@ -253,6 +253,15 @@ TEST_F(GradientMixerTest, TheStopListTurnedOffEndsTheWindowBelowTheRampAndOnAgai
   EXPECT_EQ(pane->itsDisclosure, 1);
   EXPECT_TRUE(pane->GetListBox()->IsVisible());
   EXPECT_EQ(pane->GetWantedHeight(), withList);
+  // A position typed into a row reaches the gradient (653 from the row up
+  // through the list), sorted, and the ramp.
+  xCFStringHandler typed;
+  typed.AppendCString("90");
+  XGradientColorPane* middle = pane->GetRows()->GetItem(1);
+  middle->GetPositionField()->SetText(&typed);
+  middle->DoCommand(kGradientRowFieldChanged);
+  EXPECT_EQ(Positions(), (std::vector<double>{0.5, 0.9, 1}));
+  EXPECT_TRUE(pane->GetRamp()->GetWorkingGradient()->IsEqual(pane->GetGradient(), true));
   // Stops taken away on the ramp take their rows from the bottom.
   MakeStops(&g, {{0, RGB(1, 0, 0)}, {1, RGB(0, 0, 1)}});
   mixer->SetGradient(&g, 0);
