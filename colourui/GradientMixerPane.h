@@ -136,6 +136,8 @@ class XGradientMixerPane : public CPane {
   XGradientColorListPane* GetStopList() const { return itsList; }
   CPtrArray<XGradientColorPane>* GetRows() const { return itsRows; }
   XArrowPopupPane* GetOptionsPopup() const { return itsOptionsPopup; }
+  XButton* GetObjectButton() const { return itsObjectButton; }
+  XButton* GetPageButton() const { return itsPageButton; }
   CPane* GetSection(int32_t index) const { return itsSections[index - 1]; }
 
  private:

@@ -26,11 +26,13 @@
 #include "tests/framework/AppFixture.h"
 #include "tests/framework/ViewTestSupport.h"
 #include "widgets/Appearance.h"
+#include "widgets/Button.h"
 #include "widgets/CheckBox.h"
 #include "widgets/ColorWell.h"
 #include "widgets/ControlMetrics.h"
 #include "widgets/DecorativePanes.h"
 #include "widgets/DialogTextWButton.h"
+#include "inspector/LiveText.h"
 #include "widgets/ScrollPane.h"
 #include "widgets/StringText.h"
 
@@ -286,6 +288,62 @@ TEST_F(GradientMixerTest, RowsOfAPageRadialGradientShowLengthsUnlessPercentIsCho
   bool ok = false;
   EXPECT_NEAR(row->GetPositionField()->GetValue(&ok), 50, 1e-9);
   EXPECT_TRUE(ok);
+}
+
+TEST_F(GradientMixerTest, HeightFieldsFollowTheTypeAndTheHeightMode) {
+  mixer->SelectWindow();
+  xGradientObj g;
+  MakeStops(&g, {{0, RGB(1, 0, 0)}, {1, RGB(0, 0, 1)}});
+  mixer->SetGradient(&g, 0);
+  EXPECT_FALSE(pane->GetHeightField()->IsEnabled()) << "linear: no height";
+  EXPECT_FALSE(pane->GetHeightField()->HasDashedFrame());
+  g.itsType = kGradientRadial;
+  g.itsObjectWidth = 0.5;
+  g.itsObjectHeight = 0.8;
+  mixer->SetGradient(&g, 0);
+  EXPECT_TRUE(pane->GetHeightField()->IsEnabled());
+  // 680: the height follows the width, shown as a dashed, drawn-enabled field.
+  pane->DoCommand(kGradientHeightFollows);
+  EXPECT_EQ(pane->GetGradient()->itsObjectHeight, 0.5);
+  EXPECT_FALSE(pane->GetHeightField()->IsEnabled());
+  EXPECT_TRUE(pane->GetHeightField()->HasDashedFrame());
+  EXPECT_EQ(pane->GetHeightField()->GetDrawsEnabled(), 1);
+  // A width typed then follows into the height.
+  xCFStringHandler typed;
+  typed.AppendCString("40");
+  pane->GetWidthField()->SetText(&typed);
+  pane->DoCommand(kGradientValueCommitted);
+  EXPECT_NEAR(pane->GetGradient()->itsObjectWidth, 0.4, 1e-12);
+  EXPECT_NEAR(pane->GetGradient()->itsObjectHeight, 0.4, 1e-12);
+  // 681: its own height again.
+  pane->DoCommand(kGradientOwnHeight);
+  EXPECT_TRUE(pane->GetHeightField()->IsEnabled());
+  EXPECT_FALSE(pane->GetHeightField()->HasDashedFrame());
+}
+
+TEST_F(GradientMixerTest, ThePressedPlacementButtonCollapsesTheWindowAndEitherButtonRestoresIt) {
+  mixer->SelectWindow();
+  xGradientObj g;
+  MakeStops(&g, {{0, RGB(1, 0, 0)}, {1, RGB(0, 0, 1)}});
+  mixer->SetGradient(&g, 0);
+  first.commands.clear();
+  // The object-relative button is the pressed one; clicked, it is released.
+  XButton* object = pane->GetObjectButton();
+  ASSERT_NE(object, nullptr);
+  ASSERT_EQ(object->GetValue(), 1);
+  object->SetValue(0);
+  pane->DoCommand(kGradientObjectRelative);
+  EXPECT_TRUE(pane->IsCollapsed());
+  EXPECT_EQ(pane->GetWantedHeight(), pane->GetHeaderHeight());
+  EXPECT_EQ(first.Count(kGradientChanged), 1);
+  EXPECT_FALSE(pane->AreGuidesShown());
+  // The page-relative one pressed: page-relative and full height again.
+  pane->GetPageButton()->SetValue(1);
+  pane->DoCommand(kGradientPageRelative);
+  EXPECT_FALSE(pane->IsCollapsed());
+  EXPECT_EQ(pane->GetGradient()->itsIsPageRelative, 1);
+  EXPECT_GT(pane->GetWantedHeight(), pane->GetHeaderHeight());
+  EXPECT_EQ(object->GetValue(), 0);
 }
 
 class GradientRowTest : public AppTest {
