@@ -7,9 +7,10 @@
 // link on, the middle stop is dragged with xdotool towards 0.8: while the
 // button is held the mixer follows but the document's swatch does not, and
 // after the release the swatch takes the new stop and the square on the
-// canvas shows it. No Alt-drag is made here (the option-copy is covered on
-// the headless backend), so openbox's own Alt-drag binding never comes
-// into play. Every wait is for a condition with a deadline; the captures
+// canvas shows it. Then an option-drag (Alt held) moves a copy of that stop
+// while the source stays, and letting go of Alt mid-drag removes the copy
+// and moves the source; the window manager runs with a configuration that
+// leaves Alt-drags to the program. Every wait is for a condition with a deadline; the captures
 // stay in the working folder. Skipped without a display.
 #include <gtest/gtest.h>
 
@@ -128,7 +129,7 @@ struct Script {
   double Now() { return host::MonotonicSeconds(); }
   void Fail(const std::string& what) {
     Check(false, what);
-    Background("xdotool mouseup 1");
+    Background("xdotool keyup alt mouseup 1");
     step = 9;
     host::StopMainLoop();
   }
@@ -257,7 +258,10 @@ struct Script {
       }
       case 3: {  // while the button is down the mixer follows, the swatch does not
         const double shown = MiddleStop(Pane()->GetGradient());
-        if (Waiting(std::fabs(shown - 0.8) < 0.01, "the mixer's middle stop followed the drag")) return;
+        if (Waiting(std::fabs(shown - 0.8) < 0.01,
+                    "the mixer's middle stop followed the drag (at " + std::to_string(shown) + ", tracking " +
+                        std::to_string(Pane()->GetRamp()->IsTrackingActive()) + ", from " + At(from) + ")"))
+          return;
         Check(Pane()->GetRamp()->IsTrackingActive(), "the ramp is still tracking");
         const xGradient_or_xColor* swatch = RampSwatch(doc);
         Check(swatch != nullptr && MiddleStop(swatch->itsGradient) == 0.5, "the swatch is not rewritten during the drag");
@@ -279,6 +283,56 @@ struct Script {
         if (Waiting(atCentre.r > onScreenBefore.r + 60, "the square's middle turned towards red on the screen")) return;
         Check(true, "the canvas shows the square in the new gradient");
         testsupport::Capture(Host(gGradientMixer->GetWindow())->GetXWindowId(), "gradient_mixer_dragged.png");
+        // An option-drag: Alt held, the moved stop pressed and dragged to
+        // 0.3, the button kept down.
+        XGradientControl* ramp = Pane()->GetRamp();
+        host::Rect r;
+        ramp->GetRampRect(&r);
+        from = RampPoint(MiddleStop(Pane()->GetGradient()), r.y - 3);
+        to = RampPoint(0.3, r.y + 8);
+        std::string drag = "xdotool keydown alt sleep 0.2 mousemove " + At(from) + " sleep 0.2 mousedown 1 sleep 0.2";
+        for (int k = 1; k <= 6; ++k)
+          drag += " mousemove " + At(IntPoint{from.v + (to.v - from.v) * k / 6, from.h + (to.h - from.h) * k / 6}) +
+                  " sleep 0.05";
+        Background(drag);
+        deadline = Now() + 15;
+        ++step;
+        return;
+      }
+      case 5: {  // the copy follows the pointer, the source stays
+        const xGradientObj* working = Pane()->GetRamp()->GetWorkingGradient();
+        const xGradientColorPoint* copy = Pane()->GetRamp()->GetTrackedStop();
+        if (Waiting(working->GetStopCount() == 4 && copy != nullptr && std::fabs(copy->itsPosition - 0.3) < 0.01,
+                    "the option-drag moved a copy (no window move took the Alt-drag)"))
+          return;
+        Check(Pane()->GetRamp()->GetCopiedFromStop() != nullptr &&
+                  std::fabs(Pane()->GetRamp()->GetCopiedFromStop()->itsPosition - 0.8) < 0.01,
+              "the source stop stays at 0.8");
+        Check(Pane()->GetGradient()->GetStopCount() == 4, "the mixer shows four stops");
+        // Alt let go, the pointer moved on: the copy goes, the source follows.
+        Background("xdotool keyup alt sleep 0.2 mousemove " + At(IntPoint{to.v, to.h + 10}) + " sleep 0.1 mousemove " +
+                   At(to));
+        deadline = Now() + 15;
+        ++step;
+        return;
+      }
+      case 6: {
+        const xGradientObj* working = Pane()->GetRamp()->GetWorkingGradient();
+        if (Waiting(working->GetStopCount() == 3 && Pane()->GetRamp()->GetCopiedFromStop() == nullptr &&
+                        std::fabs(MiddleStop(Pane()->GetGradient()) - 0.3) < 0.01,
+                    "letting go of Alt removed the copy and moved the source"))
+          return;
+        Background("xdotool mouseup 1");
+        deadline = Now() + 15;
+        ++step;
+        return;
+      }
+      case 7: {  // released: the swatch has the source stop at 0.3
+        const xGradient_or_xColor* swatch = RampSwatch(doc);
+        if (Waiting(swatch != nullptr && std::fabs(MiddleStop(swatch->itsGradient) - 0.3) < 0.01,
+                    "the swatch took the option-drag's result"))
+          return;
+        testsupport::Capture(Host(gGradientMixer->GetWindow())->GetXWindowId(), "gradient_mixer_option_drag.png");
         step = 9;
         host::StopMainLoop();
         return;
