@@ -33,6 +33,9 @@
 #include "widgets/DecorativePanes.h"
 #include "widgets/DialogTextWButton.h"
 #include "inspector/LiveText.h"
+#include "inspector/LiveWindow.h"
+#include "framework/Desktop.h"
+#include "framework/Application.h"
 #include "widgets/ScrollPane.h"
 #include "widgets/StringText.h"
 
@@ -130,6 +133,21 @@ TEST_F(GradientMixerTest, TheWindowTellsItsSupervisorWhenItShowsClosesAndMoves) 
   mixer->GetWindow()->HideWindow(0);
   EXPECT_FALSE(mixer->IsSwatchLinkActive());
   EXPECT_FALSE(mixer->AreGuidesShown());
+}
+
+TEST_F(GradientMixerTest, FrontmostWhenItOrTheLiveWindowIsTheTopFloatingOne) {
+  EXPECT_FALSE(mixer->IsFrontmost());
+  mixer->SelectWindow();
+  ASSERT_EQ(gDesktop->GetTopWindow(true), mixer->GetWindow());
+  EXPECT_TRUE(mixer->IsFrontmost());
+  auto* live = new XLiveDirector(app.get());
+  live->SelectWindow();
+  ASSERT_NE(gLivePane, nullptr);
+  ASSERT_EQ(gDesktop->GetTopWindow(true), live->GetWindow());
+  EXPECT_TRUE(mixer->IsFrontmost());
+  mixer->GetWindow()->HideWindow(0);
+  EXPECT_FALSE(mixer->IsFrontmost());
+  live->Close(true, true);
 }
 
 TEST_F(GradientMixerTest, ReversingMirrorsAndSortsTheStops) {
