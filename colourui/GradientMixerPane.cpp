@@ -204,6 +204,8 @@ XGradientMixerPane::XGradientMixerPane(int32_t embedded, CView* enclosure, CBure
     itsAnglePresets = new XDegsPopupPane(
         kGradientAngleMenu, PresetArgs(s, this, x + kLabelWidth + kFieldWidth + gap, row + 2, fieldHeight, cs));
     itsAnglePresets->SetValueField(itsAngleField);
+    // A preset chosen is committed as a typed value is (651).
+    itsAnglePresets->SetValueCommand(-1);
   }
 
   // 4. Section 3: the object-relative size.
@@ -230,6 +232,7 @@ XGradientMixerPane::XGradientMixerPane(int32_t embedded, CView* enclosure, CBure
       f->SetReturnSendsCommand(true);
     }
     itsWidthPresets->SetValueField(itsWidthField);
+    itsWidthPresets->SetValueCommand(-1);
     itsHeightPresets->SetValueField(itsHeightField);
   }
 

@@ -137,6 +137,8 @@ class XGradientMixerPane : public CPane {
   CPtrArray<XGradientColorPane>* GetRows() const { return itsRows; }
   XArrowPopupPane* GetOptionsPopup() const { return itsOptionsPopup; }
   XButton* GetObjectButton() const { return itsObjectButton; }
+  XDegsPopupPane* GetAnglePresets() const { return itsAnglePresets; }
+  XPercentsPopupPane* GetWidthPresets() const { return itsWidthPresets; }
   XButton* GetPageButton() const { return itsPageButton; }
   CPane* GetSection(int32_t index) const { return itsSections[index - 1]; }
 

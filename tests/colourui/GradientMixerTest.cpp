@@ -38,6 +38,7 @@
 #include "framework/Application.h"
 #include "widgets/ScrollPane.h"
 #include "widgets/StringText.h"
+#include "widgets/ValuePopups.h"
 
 namespace {
 
@@ -337,6 +338,20 @@ TEST_F(GradientMixerTest, HeightFieldsFollowTheTypeAndTheHeightMode) {
   pane->DoCommand(kGradientOwnHeight);
   EXPECT_TRUE(pane->GetHeightField()->IsEnabled());
   EXPECT_FALSE(pane->GetHeightField()->HasDashedFrame());
+}
+
+TEST_F(GradientMixerTest, PresetsChosenForTheAngleAndTheWidthAreCommitted) {
+  mixer->SelectWindow();
+  xGradientObj g;
+  MakeStops(&g, {{0, RGB(1, 0, 0)}, {1, RGB(0, 0, 1)}});
+  mixer->SetGradient(&g, 0);
+  first.commands.clear();
+  EXPECT_TRUE(pane->GetAnglePresets()->DoCommand(6203));  // 90 degrees
+  EXPECT_EQ(pane->GetGradient()->itsAngle, 90);
+  EXPECT_EQ(first.Count(kGradientChanged), 1);
+  EXPECT_TRUE(pane->GetWidthPresets()->DoCommand(6355));  // 50 %
+  EXPECT_DOUBLE_EQ(pane->GetGradient()->itsObjectWidth, 0.5);
+  EXPECT_TRUE(pane->GetRamp()->GetWorkingGradient()->IsEqual(pane->GetGradient(), true));
 }
 
 TEST_F(GradientMixerTest, ThePressedPlacementButtonCollapsesTheWindowAndEitherButtonRestoresIt) {
