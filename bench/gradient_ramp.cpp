@@ -11,8 +11,9 @@
 // are apart (pixels_off: the share of pixels more than 2 levels apart).
 //
 // Measured (release, headless, a machine shared with other builds): ratio
-// 1.05 to 1.08 over three runs, pixels_off 0 (largest difference 1 level);
-// both sides spend most of a move on the 99 blurred shadows. The
+// 1.04 to 1.08 over six runs, pixels_off 0 (largest difference 1 level);
+// both sides spend most of a move (about 5 ms each) on the 99 blurred
+// shadows. The
 // first picture differed on 7 % of the pixels: the ramp's shadowed shapes
 // were filled and stroked in one drawing call, which casts a shadow for the
 // fill and another for the stroke; the ramp now fills over one shadow and
