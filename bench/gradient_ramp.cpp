@@ -13,11 +13,10 @@
 // Measured (release, headless, a machine shared with other builds): ratio
 // 1.04 to 1.08 over six runs, pixels_off 0 (largest difference 1 level);
 // both sides spend most of a move (about 5 ms each) on the 99 blurred
-// shadows. The
-// first picture differed on 7 % of the pixels: the ramp's shadowed shapes
-// were filled and stroked in one drawing call, which casts a shadow for the
-// fill and another for the stroke; the ramp now fills over one shadow and
-// strokes without one, as the anchor does.
+// shadows. The first picture differed on 7 % of the pixels: the ramp's
+// shadowed shapes were filled and stroked in one drawing call, which casts a
+// shadow for the fill and another for the stroke; the ramp now fills over
+// one shadow and strokes without one, as the anchor does.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
