@@ -47,6 +47,7 @@
 #include "inspector/InspectorCommands.h"
 #include "platform/OffscreenWorld.h"
 #include "platform/XNSWindow.h"
+#include "widgets/Button.h"
 #include "tests/support/GuiWindow.h"
 #include "tests/support/SourcePaths.h"
 #include "tests/support/TempDir.h"
@@ -333,6 +334,26 @@ struct Script {
                     "the swatch took the option-drag's result"))
           return;
         testsupport::Capture(Host(gGradientMixer->GetWindow())->GetXWindowId(), "gradient_mixer_option_drag.png");
+        // The page-relative section, for a person to look at: the page
+        // button pressed as a click does.
+        Pane()->GetPageButton()->SetValue(1);
+        Pane()->DoCommand(kGradientPageRelative);
+        Check(Pane()->GetGradient()->itsIsPageRelative == 1 && Pane()->GetSection(4)->IsVisible() &&
+                  !Pane()->GetSection(3)->IsVisible(),
+              "the page button shows the page section");
+        deadline = Now() + 5;
+        ++step;
+        return;
+      }
+      case 8: {  // once the window has the pane's new height
+        CWindow* window = gGradientMixer->GetWindow();
+        IntRect content{0, 0, 0, 0};
+        window->GetContentRect(&content);
+        if (Waiting(content.bottom - content.top == Pane()->GetWantedHeight(), "the window took the page layout"))
+          return;
+        window->Refresh();
+        for (int i = 0; i < 20; ++i) host::GetPlatform()->DispatchPending();
+        testsupport::Capture(Host(window)->GetXWindowId(), "gradient_mixer_page.png");
         step = 9;
         host::StopMainLoop();
         return;
