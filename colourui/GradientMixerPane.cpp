@@ -9,6 +9,7 @@
 #include "document/AppSettings.h"
 #include "foundation/Toolbox.h"
 #include "framework/Application.h"
+#include "framework/PopupMenu.h"
 #include "framework/Window.h"
 #include "inspector/InspectorShell.h"
 #include "inspector/LiveText.h"
@@ -156,6 +157,8 @@ XGradientMixerPane::XGradientMixerPane(int32_t embedded, CView* enclosure, CBure
                                           itsHeader, this, kButtonPush, kBezelFlat, 0, 0, 0, 0, 0, 0, 0, barHeight,
                                           barHeight, itsPaneWidth - barHeight + 1, 0, kSizeFollowsRight,
                                           kSizeFollowsTop, 0, 0, false, false, cs);
+    // Its items are switches of their own: several marks at once.
+    if (CPopupMenu* menu = itsOptionsPopup->GetMenu()) menu->SetMultiCheck(true);
   }
   itsSectionsTop = barHeight + 1;
 

@@ -26,6 +26,7 @@
 #include "tests/framework/AppFixture.h"
 #include "tests/framework/ViewTestSupport.h"
 #include "widgets/Appearance.h"
+#include "widgets/ArrowPopupPane.h"
 #include "widgets/Button.h"
 #include "widgets/CheckBox.h"
 #include "widgets/ColorWell.h"
@@ -265,7 +266,12 @@ TEST_F(GradientMixerTest, TheStopListTurnedOffEndsTheWindowBelowTheRampAndOnAgai
   const int32_t withList = pane->GetWantedHeight();
   EXPECT_EQ(pane->GetRows()->GetCount(), 3);
   EXPECT_GT(withList, pane->GetListTop());
+  // The options menu carries several marks at once.
+  EXPECT_TRUE(pane->GetOptionsPopup()->IsMenuCommandChecked(kGradientShowOptions));
+  EXPECT_TRUE(pane->GetOptionsPopup()->IsMenuCommandChecked(kGradientShowStopList));
   pane->DoCommand(kGradientShowStopList);
+  EXPECT_FALSE(pane->GetOptionsPopup()->IsMenuCommandChecked(kGradientShowStopList));
+  EXPECT_TRUE(pane->GetOptionsPopup()->IsMenuCommandChecked(kGradientShowOptions));
   EXPECT_EQ(pane->GetWantedHeight(), pane->GetRampBottom() + GetPaneMarginV(kControlSizeSmall));
   EXPECT_FALSE(pane->GetListBox()->IsVisible());
   // The disclosure closed while the list is off; turned on, the list opens.
