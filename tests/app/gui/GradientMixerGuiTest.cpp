@@ -10,7 +10,9 @@
 // canvas shows it. Then an option-drag (Alt held) moves a copy of that stop
 // while the source stays, and letting go of Alt mid-drag removes the copy
 // and moves the source; the window manager runs with a configuration that
-// leaves Alt-drags to the program. Every wait is for a condition with a deadline; the captures
+// leaves Alt-drags to the program. Made page-relative with its guides on,
+// the gradient's guides show on the document's canvas until the mixer's
+// window closes. Every wait is for a condition with a deadline; the captures
 // stay in the working folder. Skipped without a display.
 #include <gtest/gtest.h>
 
@@ -24,6 +26,7 @@
 
 #include "app/ProgramMain.h"
 #include "canvas/Canvas.h"
+#include "canvas/CanvasHandles.h"
 #include "colour/ColorObj.h"
 #include "colour/Gradient.h"
 #include "colour/Paint.h"
@@ -354,6 +357,32 @@ struct Script {
         window->Refresh();
         for (int i = 0; i < 20; ++i) host::GetPlatform()->DispatchPending();
         testsupport::Capture(Host(window)->GetXWindowId(), "gradient_mixer_page.png");
+        // The guides on (668): the document in front shows the page
+        // gradient's guides on its canvas.
+        Pane()->DoCommand(kGradientGuides);
+        Check(gGradientMixer->AreGuidesShown(), "the mixer shows guides for its page gradient");
+        deadline = Now() + 15;
+        step = 10;
+        return;
+      }
+      case 10: {
+        XGPane* canvas = doc->itsPanes.canvas;
+        if (Waiting(canvas->itsHandleState[kGradientGuidesDrawn] == 1, "the canvas draws the gradient's guides"))
+          return;
+        testsupport::Capture(Host(doc->GetWindow())->GetXWindowId(), "gradient_mixer_guides.png");
+        // The mixer closed (671): the canvas drops them.
+        gGradientMixer->CloseWindow(gGradientMixer->GetWindow());
+        deadline = Now() + 15;
+        ++step;
+        return;
+      }
+      case 11: {
+        XGPane* canvas = doc->itsPanes.canvas;
+        doc->GetWindow()->Refresh();
+        if (Waiting(canvas->itsHandleState[kGradientGuidesDrawn] == 0 &&
+                        canvas->itsHandleState[kGradientGuidesRequested] == 0,
+                    "closing the mixer took the guides from the canvas"))
+          return;
         step = 9;
         host::StopMainLoop();
         return;
