@@ -42,6 +42,7 @@
 #include "widgets/Appearance.h"
 #include "colourui/ColorMixerDirector.h"
 #include "colourui/ColorMixerLinks.h"
+#include "colourui/GradientMixerDirector.h"
 #include "widgets/FloatingHelper.h"
 
 SPIRELLE_REGISTER_CLASS(XApp, CApplication, XDocNavigation)
@@ -134,6 +135,7 @@ XApp::XApp() {
   // mixer's colour starts as the default colour.
   itsDocSetup = new XDocSetup();
   itsMixerColor = new xColorObj();
+  itsMixerGradient = new xGradientObj();
   itsDefaultPalette = new XFolderInfo(kFolderInfoFile, 0);
   itsLastUsedTemplate = new XFolderInfo(kFolderInfoFile, 0);
   itsSwatchPaletteFiles = new CPtrArray<XFolderInfo>(10, true);
@@ -206,6 +208,7 @@ XApp::~XApp() {
   delete itsLastChosenFolder;
   delete itsDocSetup;
   delete itsMixerColor;
+  delete itsMixerGradient;
   itsPageSizes->DeleteAll();
   delete itsPageSizes;
   itsStrokes->DeleteAll();
@@ -213,6 +216,7 @@ XApp::~XApp() {
   inspector::SetFloatingWindowsCollapser(nullptr);
   inspector::DeleteInspectorWindows();
   RemoveColorMixerLinks();
+  delete gGradientMixer;
   delete gColorMixer;
   delete gFloatingHelper;
   delete GetApplicationClipboard();
@@ -365,8 +369,7 @@ void XApp::StartUp() {
   // forward; it installs the General tab's link itself.
   if (gRefractionFontDirector == nullptr) gRefractionFontDirector = new XRefractionFontDirector(this);
   // 7. The colour mixer, its options from the state settings (the spot
-  // name editable), showing the colour it had at the last save; 8, the
-  // gradient mixer, comes with its issue. 9 to 11:
+  // name editable), showing the colour it had at the last save. 9 to 11:
   // the swatch palettes and the templates (their folders and lists come
   // with the palettes issue).
   if (gColorMixer == nullptr) {
@@ -380,6 +383,25 @@ void XApp::StartUp() {
       }
       pane->itsSpotNameEditable = 1;
       gColorMixer->ShowColor(itsMixerColor);
+    }
+  }
+  // 8. The gradient mixer (not embedded), its flags from the state
+  // settings, showing the gradient it had at the last save.
+  if (gGradientMixer == nullptr) {
+    MakeApplicationGradientMixer(this, 0);
+    if (gGradientMixer != nullptr && gGradientMixer->GetPane() != nullptr) {
+      XGradientMixerPane* pane = gGradientMixer->GetPane();
+      if (gAppStateSettings != nullptr) {
+        const XAppStateSettings& s = *gAppStateSettings;
+        pane->itsDisclosure = s.GradientMixerColorsListExpanded;
+        pane->itsStopList = s.GradientMixerColorsListShown;
+        pane->itsOptions = s.GradientMixerNameFieldShown;
+        pane->itsLink = s.GradientMixerSwatchAutoUpdate;
+        pane->itsNamed = s.GradientMixerNameFieldActive;
+        gGradientMixer->SetShowsPercent(s.GradientMixerUsePercentsForPageGradients);
+        pane->itsGuides = s.GradientMixerDoPreviewInDocument;
+      }
+      gGradientMixer->SetGradient(itsMixerGradient, 0);
     }
   }
   ShowStatus(kStrListSplash, kStatusPalettes);

@@ -41,6 +41,7 @@ class XOpenFileTypeItem;
 class XPageSize;
 class XStroke;
 class xGradient_or_xColor;
+class xGradientObj;
 namespace docwindow {
 struct DocWindowOptions;
 }
@@ -348,6 +349,9 @@ class XApp : public CApplication, public XDocNavigation {
   bool itsRefusedPreferencesAlerted = false;
   XDocSetup* itsDocSetup = nullptr;
   xColorObj* itsMixerColor = nullptr;
+  // The gradient mixer's gradient, read with the preferences and shown in
+  // the mixer at start-up, read back before a save.
+  xGradientObj* itsMixerGradient = nullptr;
   XFolderInfo* itsDefaultPalette = nullptr;
   XFolderInfo* itsLastUsedTemplate = nullptr;
   CPtrArray<XFolderInfo>* itsSwatchPaletteFiles = nullptr;

@@ -8,6 +8,8 @@
 #include "app/XApp.h"
 #include "canvas/Canvas.h"
 #include "colourui/ColorMixerDirector.h"
+#include "colourui/GradientMixerDirector.h"
+#include "widgets/ArrowPopupPane.h"
 #include "canvas/GraphicsWindowDirector.h"
 #include "document/AppSettings.h"
 #include "document/AppStateSettings.h"
@@ -79,33 +81,36 @@ CDirector* FloatingDirector(int32_t row) {
       return gPathDirector;
     case kRowColorMixer:
       return gColorMixer;
+    case kRowGradientMixer:
+      return gGradientMixer;
     case kRowImageKorrector:
       return gImageKorrector;
     case kRowRefractionFont:
       return gRefractionFontDirector;
     default:
-      // The mixers, the tool windows: with their issues. The loupe never
-      // exists.
+      // The screening expert: with its issue. The loupe never exists.
       return nullptr;
   }
 }
 
 // The windows whose own collapsed state the placement's "Collapsed" flag
-// carries (the inspector and the two mixers); of them only the inspector
-// has its collapse operation yet (the mixers' come with their issues).
+// carries (the inspector and the two mixers).
 bool IsCollapsed(int32_t row, CDirector*) {
   if (row == kRowColorMixer) return gColorMixer != nullptr && gColorMixer->GetPane()->IsCollapsed();
+  if (row == kRowGradientMixer) return gGradientMixer != nullptr && gGradientMixer->GetPane()->IsCollapsed();
   return row == kRowInspector && gElementInspector != nullptr && gElementInspector->IsCollapsed();
 }
 bool HasCollapsedState(int32_t row) {
   return row == kRowInspector || row == kRowColorMixer || row == kRowGradientMixer;
 }
 bool CanCollapse(int32_t row, CDirector*) {
-  return (row == kRowInspector && gElementInspector != nullptr) || (row == kRowColorMixer && gColorMixer != nullptr);
+  return (row == kRowInspector && gElementInspector != nullptr) || (row == kRowColorMixer && gColorMixer != nullptr) ||
+         (row == kRowGradientMixer && gGradientMixer != nullptr);
 }
 void Collapse(int32_t row, CDirector*) {
   if (row == kRowInspector && gElementInspector != nullptr) gElementInspector->Collapse(false);
   if (row == kRowColorMixer && gColorMixer != nullptr) gColorMixer->GetPane()->Collapse(false);
+  if (row == kRowGradientMixer && gGradientMixer != nullptr) gGradientMixer->GetPane()->Collapse(false);
 }
 
 bool IsShown(int32_t row) {
@@ -236,8 +241,14 @@ bool XApp::DoCommand(CommandNumber command, void* argument) {
   for (const auto& entry : kBringForward) {
     if (entry.command != command) continue;
     BringToFront(entry.row);
-    // (The gradient mixer's header menu unchecks 664 and the gradient
-    // mixer announces its gradient here once it exists.)
+    // The live window asked for from the gradient mixer's options menu
+    // leaves no check mark there; the gradient mixer brought forward
+    // announces its gradient.
+    if (command == kCmdLiveWindowFromToolMenu && gGradientMixer != nullptr && gGradientMixer->GetPane() != nullptr)
+      if (XArrowPopupPane* options = gGradientMixer->GetPane()->GetOptionsPopup())
+        options->UncheckMenuCommand(kCmdLiveWindowFromToolMenu);
+    if (command == kCmdShowGradientMixer && gGradientMixer != nullptr && gGradientMixer->GetPane() != nullptr)
+      gGradientMixer->GetPane()->NotifyGradientChanged();
     return true;
   }
   switch (command) {

@@ -42,6 +42,7 @@
 #include "output/ExportServices.h"
 #include "output/PathOutput.h"
 #include "colourui/ColorMixerDirector.h"
+#include "colourui/GradientMixerDirector.h"
 #include "widgets/FloatingHelper.h"
 
 namespace {
@@ -115,6 +116,7 @@ void XApp::FillPreferencesContent(PreferencesContent& c) {
   c.settings = gAppSettings;
   c.docSetup = itsDocSetup;
   c.mixerColor = itsMixerColor;
+  c.mixerGradient = itsMixerGradient;
   c.appState = gAppStateSettings;
   c.defaultPalette = itsDefaultPalette;
   c.lastUsedTemplate = itsLastUsedTemplate;
@@ -277,6 +279,19 @@ void XApp::RefreshAuxiliary(int32_t flag) {
     gAppStateSettings->ColorMixerNameFieldShown = pane->itsNameFieldShown;
     gAppStateSettings->ColorMixerSwatchAutoUpdate = pane->itsSwatchAutoUpdate;
     gAppStateSettings->ColorMixerNameFieldActive = pane->itsNameFieldActive;
+  }
+  // The gradient mixer's gradient and flags.
+  if (gGradientMixer != nullptr && itsMixerGradient != nullptr) gGradientMixer->CopyGradientTo(itsMixerGradient);
+  if (gGradientMixer != nullptr && gGradientMixer->GetPane() != nullptr && gAppStateSettings != nullptr) {
+    const XGradientMixerPane* pane = gGradientMixer->GetPane();
+    XAppStateSettings& s = *gAppStateSettings;
+    s.GradientMixerColorsListExpanded = pane->itsDisclosure;
+    s.GradientMixerColorsListShown = pane->itsStopList;
+    s.GradientMixerNameFieldShown = pane->itsOptions;
+    s.GradientMixerSwatchAutoUpdate = pane->itsLink;
+    s.GradientMixerNameFieldActive = pane->itsNamed;
+    s.GradientMixerUsePercentsForPageGradients = pane->itsPercent;
+    s.GradientMixerDoPreviewInDocument = pane->itsGuides;
   }
 }
 

@@ -110,7 +110,7 @@ void XColorWell::SetColor(const xColorObj* colour, int32_t endTracking) {
   if (colour == nullptr) return;
   if (itsPaint->itsColor != nullptr && itsPaint->itsColor->IsEqual(colour, true)) return;
   if (itsGradientMode != 0)
-    itsPaint->ResetGradient(colour, false);
+    itsPaint->ResetGradient(colour, true);
   else
     itsPaint->SetColor(colour);
   if (endTracking != 0) SetHighlighted(false);

@@ -25,6 +25,7 @@
 #include "canvas/Canvas.h"
 #include "colour/ColorObj.h"
 #include "colourui/ColorMixerDirector.h"
+#include "colourui/GradientMixerDirector.h"
 #include "colourui/ColorMixerPane.h"
 #include "docfile/DocumentText.h"
 #include "docwindow/DocSizeDPane.h"
@@ -1002,6 +1003,49 @@ TEST_F(PreferencesStorage, TheMixersColourIsWrittenAndShownAtTheNextStart) {
   EXPECT_EQ(gColorMixer->GetPane()->GetShownGroup(), XColorMixerPane::kGroupCMYK);
   bool ok = false;
   EXPECT_EQ(gColorMixer->GetPane()->GetField(XColorMixerPane::kGroupCMYK, 0)->GetValue(&ok), 25);
+}
+
+// The gradient mixer's gradient and its pane's flags are kept: gathered
+// before a save, written with the preferences and loaded into the mixer at
+// the next start; 5359 brings the mixer's window forward.
+TEST_F(PreferencesStorage, TheGradientMixersGradientAndFlagsComeBackAtTheNextStart) {
+  app->StartUp();
+  ASSERT_NE(gGradientMixer, nullptr);
+  XGradientMixerPane* pane = gGradientMixer->GetPane();
+  EXPECT_EQ(pane->itsStopList, 0) << "the state settings' defaults";
+  pane->itsOptions = pane->itsNamed = pane->itsStopList = pane->itsDisclosure = 1;
+  gGradientMixer->SetShowsPercent(1);
+  xGradientObj g;
+  g.DeleteStops();
+  g.itsStops = new CPtrArray<xGradientColorPoint>();
+  xColorObj red, blue;
+  red.SetRGB(0, nullptr, nullptr, 1, 0, 0);
+  blue.SetRGB(0, nullptr, nullptr, 0, 0, 1);
+  g.itsStops->Append(new xGradientColorPoint(1, &red, 0.3, 0.5));
+  g.itsStops->Append(new xGradientColorPoint(1, &blue, 0.9, 0.4));
+  g.itsType = kGradientRadial;
+  g.itsName = new xCFStringHandler();
+  g.itsName->AppendCString("Ramp");
+  gGradientMixer->SetGradient(&g, 0);
+  EXPECT_TRUE(app->DoCommand(kCmdShowGradientMixer));
+  EXPECT_TRUE(gGradientMixer->GetWindow()->IsNSWindowVisible());
+  app->RefreshAuxiliary(0);
+  app->SaveSettings(1, 0);
+
+  app.reset();
+  app = std::make_unique<TestXApp>();
+  app->StartUp();
+  ASSERT_NE(gGradientMixer, nullptr);
+  pane = gGradientMixer->GetPane();
+  EXPECT_EQ(pane->itsOptions, 1);
+  EXPECT_EQ(pane->itsNamed, 1);
+  EXPECT_EQ(pane->itsStopList, 1);
+  EXPECT_EQ(pane->itsDisclosure, 1);
+  EXPECT_EQ(gGradientMixer->GetShowsPercent(), 1);
+  xGradientObj back;
+  gGradientMixer->CopyGradientTo(&back);
+  EXPECT_TRUE(back.IsEqual(&g, true));
+  EXPECT_EQ(pane->GetRows()->GetCount(), 2);
 }
 
 // A document window that can show a tab bar (this desktop has no window
