@@ -157,9 +157,6 @@ void XTabGeneral::ArrangeFrame3Cut() {}
 void XTabGeneral::ArrangeTriangleCut() {}
 void XTabGeneral::ArrangeLineCut() {}
 void XTabGeneral::ArrangeGroup() {}
-void XTabGeneral::ArrangeImage() {}
-void XTabGeneral::ArrangeImageGroup() {}
-void XTabGeneral::ArrangeImageMerge() {}
 void XTabGeneral::ArrangeText() {}
 void XTabGeneral::ArrangeTextOnCurve() {}
 void XTabGeneral::ArrangeTextOnCurveBetweenBases() {}

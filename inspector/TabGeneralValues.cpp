@@ -356,7 +356,6 @@ void XTabGeneral::ApplyLengthFormat() {
 // shown and applied here already, as the size drag writes it.
 void XTabGeneral::ShowGroupValues(XElement*) {}
 void XTabGeneral::ShowCutValues(XElement*) {}
-void XTabGeneral::ShowImageValues(XElement*) {}
 void XTabGeneral::ShowTextValues(XElement* e) {
   auto* text = dynamic_cast<XTextCommon*>(e);
   itsFontSizeText->SetValue(true, text != nullptr ? text->TextFontSize : 0);
@@ -366,7 +365,6 @@ void XTabGeneral::ShowRefractionFontValues(XElement*) {}
 void XTabGeneral::ShowScreenValues(XElement*) {}
 bool XTabGeneral::ApplyGroupValues(XElement*) { return false; }
 bool XTabGeneral::ApplyCutValues(XElement*) { return false; }
-bool XTabGeneral::ApplyImageValues(XElement*) { return false; }
 bool XTabGeneral::ApplyTextValues(XElement* e) {
   auto* text = dynamic_cast<XTextCommon*>(e);
   return text != nullptr && Write(&text->TextFontSize, Read(itsFontSizeText));
