@@ -176,6 +176,7 @@ class XTabGeneral : public XElTab {
   enum : int32_t { kImageLayoutPlaced, kImageLayoutGroup, kImageLayoutMerge };
   virtual void UpdateImageFieldStates();
   void ArrangeImageRows(int32_t layout);
+  void PlaceImageRows(int32_t layout);
   void PlaceImageCommandButtons(bool fileModified);
   // The kind buttons of the tab's top row (their own work comes with the
   // kind pop-ups); run for every element and for none.

@@ -21,7 +21,9 @@
 #include "inspector/TabGeneral.h"
 #include "inspector/ToolWindowLinks.h"
 #include "platform/ThumbnailImage.h"
+#include "colour/SwatchWidgets.h"
 #include "widgets/CheckBox.h"
+#include "widgets/ControlMetrics.h"
 #include "widgets/IconTextButton.h"
 #include "widgets/PopupPanes.h"
 #include "widgets/StringText.h"
@@ -36,6 +38,10 @@ constexpr double kResolutionLimit = 3600;
 // What the fields show while no image is shown.
 constexpr double kNoImageTransparency = 100;
 constexpr double kNoImageResolution = 150;
+// The image rows' symbols; the room left of the value column for its
+// widest label.
+constexpr int32_t kImageSymbolSize = 16;
+constexpr int32_t kImageLabelRoom = 70;
 
 // The image command button 2: its icons and help texts by the state of the
 // placed file (unchanged, modified since read, cannot be opened, no file or
@@ -158,6 +164,7 @@ void XTabGeneral::ArrangeImageRows(int32_t layout) {
     lockIf(itsCenterYText, e != nullptr && e->IsOriginalCenterY != 0);
   }
 
+  PlaceImageRows(layout);
   CPtrArray<CView>* views = GetSubviews();
   auto chain = [views](CPane* field, CPane* after) {
     if (views != nullptr) views->MoveItemAfter(field, after);
@@ -239,6 +246,52 @@ void XTabGeneral::ArrangeImageRows(int32_t layout) {
   HideLineSetControls();
   HideRefractionFontControls();
   HideScreenControls();
+}
+
+void XTabGeneral::PlaceImageRows(int32_t layout) {
+  // The size rows fill the value column's rows 1 to 5 and the thumbnail
+  // the left column's rows 1 to 3: the image rows take the rest, each with
+  // its symbol before its field and its preset pop-up after it, so that no
+  // two controls overlap in the seven rows the window shows. A group has no
+  // thumbnail: its automatic filling stands in the left column's top rows.
+  const int32_t cs = itsControlSize;
+  const int32_t gap = GetSmallGapH(cs);
+  const int32_t symbolLeft = GetPaneMarginH(cs);
+  const int32_t leftField = symbolLeft + kImageSymbolSize + gap + GetLabelFieldGap(cs);
+  auto place = [&](CPane* symbol, XLiveText* field, XLiveText* stand, CPane* popup, int32_t row, bool left) {
+    const int32_t top = itsRowTops[row - 1];
+    const int32_t fieldLeft = left ? leftField : itsFieldLeft;
+    field->PlaceWithButton(fieldLeft, top, true);
+    if (stand != nullptr) stand->PlaceWithButton(fieldLeft, top, true);
+    symbol->MoveTo(fieldLeft - gap - GetLabelFieldGap(cs) - kImageSymbolSize,
+                   top + (field->GetHeight() - kImageSymbolSize) / 2, true);
+    popup->MoveTo(left ? fieldLeft + field->GetWidth() + gap : itsPopupLeft, top + itsPopupTop, true);
+  };
+  place(itsResolutionIcon, itsResolutionText, nullptr, itsResolutionPopup, 4, true);
+  place(itsLevelsIcon, itsLevelsText, nullptr, itsLevelsPopup, 5, true);
+  place(itsBrightnessIcon, itsBrightnessText, nullptr, itsBrightnessPopup, 6, true);
+  place(itsContrastIcon, itsContrastText, itsContrastAutoText, itsContrastPopup, 7, true);
+  place(itsSampleIcon, itsSampleSizeText, nullptr, itsSampleTypePopup, 6, false);
+  place(itsTransparencyIcon, itsTransparencyText, nullptr, itsTransparencyPopup, 7, false);
+  int32_t buttonLeft = 0, buttonTop = 0, thumbLeft = 0, thumbTop = 0;
+  itsImageCommandButton1->GetPosition(&buttonLeft, &buttonTop);
+  itsImagePicture->GetPosition(&thumbLeft, &thumbTop);
+  XIconTextButton* button3 = itsImageCommandButton3;
+  if (layout == kImageLayoutGroup) {
+    // The filling pop-up leaves room for button 3 before the size labels.
+    const int32_t room = itsLabelLeft - kImageLabelRoom - symbolLeft - button3->GetWidth() - gap;
+    itsAutoFillCheck->MoveTo(symbolLeft, itsRowTops[0], true);
+    itsAutoFillPopup->SetSize(std::min(itsAutoFillPopup->GetWidth(), room), itsAutoFillPopup->GetHeight());
+    itsAutoFillPopup->MoveTo(symbolLeft, itsRowTops[1], true);
+    itsImageOptionCheck->MoveTo(symbolLeft, itsRowTops[2], true);
+    button3->MoveTo(symbolLeft + itsAutoFillPopup->GetWidth() + gap, itsRowTops[1] - 1, true);
+  } else if (layout == kImageLayoutMerge) {
+    // No thumbnail: button 3 in its place.
+    button3->MoveTo(thumbLeft, thumbTop + 1, true);
+  } else {
+    // Beside buttons 1 and 2, at the thumbnail's top.
+    button3->MoveTo(buttonLeft + itsImageCommandButton1->GetWidth() + gap, thumbTop + 1, true);
+  }
 }
 
 void XTabGeneral::PlaceImageCommandButtons(bool fileModified) {

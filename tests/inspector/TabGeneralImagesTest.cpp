@@ -344,6 +344,24 @@ TEST_F(ImageTabTest, EachLayoutShowsItsRowsHidesTheRestAndChainsTheFields) {
       }
       EXPECT_EQ(p->IsVisible(), expected.count(p) == 1) << "subview " << i << " " << p->GetClassInfo()->name << " " << text;
     }
+    // No two shown controls overlap (the image rows keep clear of the size
+    // rows and the thumbnail), and all stand within the rows the window
+    // shows.
+    std::vector<std::pair<CPane*, IntRect>> shown;
+    for (int32_t i = 1; i <= views->GetCount(); ++i)
+      if (auto* p = dynamic_cast<CPane*>(views->GetItem(i)); p != nullptr && p->IsVisible() && p != t->itsKindLabel) {
+        const IntRect r{Top(p), Left(p), Top(p) + p->GetHeight(), Left(p) + p->GetWidth()};
+        shown.emplace_back(p, r);
+      }
+    for (size_t a = 0; a < shown.size(); ++a) {
+      EXPECT_LE(shown[a].second.bottom, t->itsRowTops[7])
+          << shown[a].first->GetClassInfo()->name;
+      for (size_t b = a + 1; b < shown.size(); ++b) {
+        IntRect both;
+        EXPECT_FALSE(IntersectIntRects(shown[a].second, shown[b].second, &both))
+            << shown[a].first->GetClassInfo()->name << " over " << shown[b].first->GetClassInfo()->name;
+      }
+    }
     std::vector<XLiveText*> order = TabOrder(t);
     EXPECT_EQ(order, c.order);
     for (size_t r = 0; r < rows.size(); ++r) {
