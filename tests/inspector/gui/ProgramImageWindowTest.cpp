@@ -24,11 +24,16 @@
 #include <utility>
 #include <vector>
 
+#include "app/AppCommands.h"
 #include "docwindow/LayersList.h"
+#include "images/CorrectionSpline.h"
 #include "images/PlacedImage.h"
 #include "inspector/ImageWellPane.h"
 #include "inspector/LiveText.h"
 #include "inspector/TabGeneral.h"
+#include "tools/CurvesAllPanes.h"
+#include "tools/CurvesPane.h"
+#include "tools/ImageKorrector.h"
 #include "host/TextEntry.h"
 #include "output/ArtworkImport.h"
 #include "tests/inspector/gui/ProgramRosette.h"
@@ -133,27 +138,22 @@ std::pair<int, int> WellPoint(XImagePicturePane* well, double x) {
   return WindowPixelOf(well, int32_t((frame.right - frame.left) * x), (frame.bottom - frame.top) / 2);
 }
 
-void ImageScript() {
-  Window w;
-  w.name = "program_image";
-  if (!OpenWindow(&w)) return;
-  XElemDialoging* inspector = gElementInspector;
-  if (!Check(inspector != nullptr, "the program made the inspector")) return;
-  CWindow* inspectorWindow = inspector->GetWindow();
-  inspectorWindow->MoveWindowTo(10, 500);
-
+// The patches placed beside the rosette by the document's own placing, with
+// their levels the patches' own (so no level rounding stands between the
+// tone rule and the screen); then nothing inspected. Null when it failed.
+XImage* PlacePatches(Window& w, XElemDialoging* inspector) {
   // The fixture: four grey patches side by side, 72 pixels per inch.
   const std::string tiff = gDir + "/patches.tif";
   std::string convert = "convert";
   for (int g : kGreys) convert += " -size 16x16 xc:'gray(" + std::to_string(g) + ")'";
   convert += " +append -depth 8 -type Grayscale -density 72 -units PixelsPerInch " + tiff;
-  if (!Check(Shell(convert), "ImageMagick wrote the grey patches")) return;
+  if (!Check(Shell(convert), "ImageMagick wrote the grey patches")) return nullptr;
   CFileSystemObject file;
   file.SetFromPOSIXPath(tiff.c_str());
-  if (!Check(PlaceFileInto(w.doc, &file, 0) == 0, "the document placed the TIFF")) return;
+  if (!Check(PlaceFileInto(w.doc, &file, 0) == 0, "the document placed the TIFF")) return nullptr;
   auto* image = dynamic_cast<XImage*>(w.doc->itsSelection != nullptr ? w.doc->itsSelection->GetItem(1) : nullptr);
   if (!Check(image != nullptr && image->GetColumns() == 64 && image->GetRows() == 16, "a 64 x 16 placed image"))
-    return;
+    return nullptr;
   // Beside the rosette; its levels are the patches' own, so no level
   // rounding stands between the tone rule and the screen.
   {
@@ -169,7 +169,51 @@ void ImageScript() {
   if (!Check(RunWhilePumping(ClickAt(w.doc->GetWindow(), w.Pixel(-140, 90)),
                              [&] { return inspector->GetInspectedElement() == nullptr; }),
              "a click on the empty page left nothing inspected"))
-    return;
+    return nullptr;
+  return image;
+}
+
+// The image selected in the layers list: the layer opened by its triangle,
+// then a double click on the image's row (a raster image takes no clicks on
+// the canvas); true when the inspector shows it.
+bool SelectImage(Window& w, XElemDialoging* inspector, XImage* image) {
+  XLayersList* list = w.doc->itsPanes.layersList;
+  XGodFather* layer = w.doc->itsLayers->GetItem(1);
+  if (!Check(list != nullptr, "the window has its layers list")) return false;
+  auto listPixel = [&](int32_t h, int32_t v) {
+    const IntPoint p = list->PaneToWindowPoint(IntPoint{v, h});
+    return std::pair<int, int>{p.h, p.v + static_cast<int>(Host(w.doc->GetWindow())->GetMenuBarHeight())};
+  };
+  if (!list->HasRow(image)) {
+    IntRect expand;
+    if (!Check(list->GetRowPartRect(&expand, kRowPartLayerExpand, layer), "the layer's row has its triangle")) return false;
+    Check(RunWhilePumping(ClickAt(w.doc->GetWindow(),
+                                  listPixel((expand.left + expand.right) / 2, (expand.top + expand.bottom) / 2)),
+                          [&] { return list->HasRow(image); }),
+          "the triangle opened the layer's rows");
+  }
+  auto selectImage = [&] {
+    bool done = false;
+    for (int attempt = 0; attempt < 3 && !done; ++attempt)
+      done = RunWhilePumping(
+          ClickAt(w.doc->GetWindow(), listPixel(list->GetRowWidth() / 2, list->GetRowTop(image) + kElementRowHeight / 2), 2),
+          [&] { return inspector->GetInspectedElement() == image && Shown(inspector->GetWindow()); });
+    return done;
+  };
+  return Check(selectImage(), "a double click on its row in the layers list inspected the placed image");
+}
+
+void ImageScript() {
+  Window w;
+  w.name = "program_image";
+  if (!OpenWindow(&w)) return;
+  XElemDialoging* inspector = gElementInspector;
+  if (!Check(inspector != nullptr, "the program made the inspector")) return;
+  CWindow* inspectorWindow = inspector->GetWindow();
+  inspectorWindow->MoveWindowTo(10, 500);
+
+  XImage* image = PlacePatches(w, inspector);
+  if (image == nullptr) return;
 
   // Before the edit: ink shows as darkness in proportion; the darkest
   // patch gives the screen's scale.
@@ -183,34 +227,8 @@ void ImageScript() {
     Check(std::fabs(Darkness(*before, probes[i]) - scale * (255 - kGreys[i])) <= 4,
           "patch " + std::to_string(i) + " before the edit: darkness " + std::to_string(Darkness(*before, probes[i])));
 
-  // The image is selected in the layers list: the layer opened by its
-  // triangle, then a double click on the image's row (a raster image takes no
-  // clicks on the canvas).
-  XLayersList* list = w.doc->itsPanes.layersList;
-  XGodFather* layer = w.doc->itsLayers->GetItem(1);
-  if (!Check(list != nullptr, "the window has its layers list")) return;
-  auto listPixel = [&](int32_t h, int32_t v) {
-    const IntPoint p = list->PaneToWindowPoint(IntPoint{v, h});
-    return std::pair<int, int>{p.h, p.v + static_cast<int>(Host(w.doc->GetWindow())->GetMenuBarHeight())};
-  };
-  if (!list->HasRow(image)) {
-    IntRect expand;
-    if (!Check(list->GetRowPartRect(&expand, kRowPartLayerExpand, layer), "the layer's row has its triangle")) return;
-    Check(RunWhilePumping(ClickAt(w.doc->GetWindow(),
-                                  listPixel((expand.left + expand.right) / 2, (expand.top + expand.bottom) / 2)),
-                          [&] { return list->HasRow(image); }),
-          "the triangle opened the layer's rows");
-  }
-  auto selectImage = [&] {
-    bool done = false;
-    for (int attempt = 0; attempt < 3 && !done; ++attempt)
-      done = RunWhilePumping(
-          ClickAt(w.doc->GetWindow(), listPixel(list->GetRowWidth() / 2, list->GetRowTop(image) + kElementRowHeight / 2), 2),
-          [&] { return inspector->GetInspectedElement() == image && Shown(inspectorWindow); });
-    return done;
-  };
-  const bool inspected = selectImage();
-  if (!Check(inspected, "a double click on its row in the layers list inspected the placed image")) return;
+  auto selectImage = [&] { return SelectImage(w, inspector, image); };
+  if (!selectImage()) return;
   XTabGeneral* tab = inspector->GetGeneralTab();
   XLiveText* brightness = tab->itsBrightnessText;
   XImagePicturePane* well = tab->itsImagePicture;
@@ -336,6 +354,162 @@ void ImageScript() {
   }
 
   gScriptEnded = true;
+}
+
+// The value at x of the natural cubic spline through the points, worked out
+// by Python from the spline's own equations (the three-point case: the
+// middle second derivative from the continuity of slopes, none at the ends).
+double NaturalSplineByPython(const std::vector<std::pair<double, double>>& p, double x) {
+  std::string points;
+  for (const auto& [px, py] : p) points += "(" + std::to_string(px) + "," + std::to_string(py) + "),";
+  const std::string program =
+      "p=[" + points + "]\nx=" + std::to_string(x) +
+      "\n(x0,y0),(x1,y1),(x2,y2)=p\nh0=x1-x0\nh1=x2-x1\n"
+      "m1=6*((y2-y1)/h1-(y1-y0)/h0)/(2*(h0+h1))\n"
+      "def s(a,b,ya,yb,ma,mb,h,t):\n"
+      "    return ma*(b-t)**3/(6*h)+mb*(t-a)**3/(6*h)+(ya/h-ma*h/6)*(b-t)+(yb/h-mb*h/6)*(t-a)\n"
+      "print(repr(s(x0,x1,y0,y1,0,m1,h0,x) if x<=x1 else s(x1,x2,y1,y2,m1,0,h1,x)))\n";
+  const std::string path = gDir + "/spline.py";
+  FILE* f = fopen(path.c_str(), "w");
+  if (f != nullptr) {
+    fputs(program.c_str(), f);
+    fclose(f);
+  }
+  return std::strtod(Output("python3 " + path).c_str(), nullptr);
+}
+
+// The placed patches with a curve through (0, 0), (0.5, 0.5), (1, 1):
+// a double click on its row in the layers list inspects it; the image
+// corrector comes forward and xdotool drags its middle point from 50 to 80
+// per cent; the release commits one change, and the canvas's pixel over the
+// 50 % patch takes the ink the new curve gives (the spline worked out by
+// Python); Control+Z gives the pixel back.
+void CorrectorScript() {
+  Window w;
+  w.name = "program_image_corrector";
+  if (!OpenWindow(&w)) return;
+  XElemDialoging* inspector = gElementInspector;
+  if (!Check(inspector != nullptr && gImageKorrector != nullptr, "the program made the inspector and the corrector"))
+    return;
+  CWindow* inspectorWindow = inspector->GetWindow();
+  inspectorWindow->MoveWindowTo(10, 500);
+  XImage* image = PlacePatches(w, inspector);
+  if (image == nullptr) return;
+  {
+    const int32_t state = w.doc->BeginChange();
+    image->CorrectionSpline_Original = new XCorrectionSpline();
+    const double points[] = {0, 0, 0.5, 0.5, 1, 1};
+    image->CorrectionSpline_Original->SetPoints(points, 6);
+    image->BuildToneTableAndHistogram();
+    image->DetectLevels(1);
+    image->MarkForRecalc();
+    w.doc->EndChange(kChangeRefreshChanged, state);
+  }
+  Until([&] { return !w.doc->IsRecalcJobBusy() && image->NeedsRecalc == 0; });
+  const size_t half = 2;  // the patch of grey 128: ink 127, 50 %
+  const auto probe = w.Pixel(PatchCentre(half).first, PatchCentre(half).second);
+  const auto black = w.Pixel(PatchCentre(0).first, PatchCentre(0).second);
+  // The canvas before: the neutral curve leaves the ink as it is.
+  auto before = w.CaptureUntil("before", [&](const host::RasterImage& shot) { return Darkness(shot, black) > 100; },
+                               true);
+  if (!Check(before != nullptr, "captured the canvas before the drag")) return;
+  const double scale = Darkness(*before, black) / 255;
+  const double inkBefore = Darkness(*before, probe);
+  Check(std::fabs(inkBefore - scale * (255 - kGreys[half])) <= 4,
+        "the 50 % patch before: darkness " + std::to_string(inkBefore));
+  if (!SelectImage(w, inspector, image)) return;
+
+  // The corrector forward, whole on the screen, showing the image's curve.
+  gApplication->DoCommand(kCmdShowImageKorrector, nullptr);
+  CWindow* corrector = gImageKorrector->GetWindow();
+  corrector->MoveWindowTo(250, 60);  // over the cells, clear of the canvas
+  XCurvesPane* graph = gImageKorrector->GetEditor()->GetGraph();
+  if (!Check(Until([&] {
+               return Shown(corrector) && Host(corrector)->GetContentRect().height >= gImageKorrector->GetContentHeight() &&
+                      graph->IsEnabled();
+             }),
+             "the corrector came forward with its graph enabled"))
+    return;
+  XCorrectionSpline shown;
+  gImageKorrector->GetEditor()->GetCurve(&shown);
+  Check(shown.GetPointCount() == 3, "the corrector shows the image's three points");
+  auto onGraph = [&](double x, double y) {
+    int32_t h = 0, v = 0;
+    graph->ValueToPanePoint(x, y, &h, &v);
+    const IntPoint p = graph->PaneToWindowPoint(IntPoint{v, h});
+    return std::pair<int, int>{p.h, p.v};
+  };
+  corrector->DisplayWindow(false);
+  for (int i = 0; i < 50; ++i) host::GetPlatform()->DispatchPending();
+  testsupport::Capture(Host(corrector)->GetXWindowId(), w.name + "_corrector_before.png");
+  const auto from = onGraph(0.5, 0.5), to = onGraph(0.5, 0.8);
+  auto undoCount = [&] { return w.doc->itsUndoStack != nullptr ? w.doc->itsUndoStack->GetCount() : 0; };
+  const int32_t undoBefore = undoCount();
+  const std::string id = std::to_string(Host(corrector)->GetXWindowId());
+  std::vector<std::string> drag = {"xdotool", "mousemove", "--window", id, std::to_string(from.first),
+                                   std::to_string(from.second), "sleep", "0.2", "mousedown", "1", "sleep", "0.2"};
+  for (int step = 1; step <= 5; ++step)
+    for (const std::string& a : {std::string("mousemove"), std::string("--window"), id, std::to_string(from.first),
+                                 std::to_string(from.second + (to.second - from.second) * step / 5),
+                                 std::string("sleep"), std::string("0.1")})
+      drag.push_back(a);
+  for (const char* a : {"sleep", "0.2", "mouseup", "1"}) drag.push_back(a);
+  auto middleY = [&] {
+    double x = 0, y = 0;
+    return image->CorrectionSpline_Original != nullptr && image->CorrectionSpline_Original->GetPoint(1, &y, &x) ? y
+                                                                                                             : -1.0;
+  };
+  const double pixel = 1.0 / graph->GetPlotHeight();
+  if (!Check(RunWhilePumping(drag,
+                             [&] {
+                               return std::fabs(middleY() - 0.8) <= pixel && !w.doc->IsRecalcJobBusy() &&
+                                      image->NeedsRecalc == 0;
+                             }),
+             "the release committed the middle point at 80 % (it is " + std::to_string(middleY()) + ")"))
+    return;
+  Check(undoCount() == undoBefore + 1, "one undo step");
+  testsupport::Capture(Host(corrector)->GetXWindowId(), w.name + "_corrector.png");
+
+  // The canvas after: the 50 % patch's ink through the new curve.
+  std::vector<std::pair<double, double>> points;
+  for (int32_t i = 0; i < image->CorrectionSpline_Original->GetPointCount(); ++i) {
+    double x = 0, y = 0;
+    image->CorrectionSpline_Original->GetPoint(i, &y, &x);
+    points.emplace_back(x, y);
+  }
+  if (!Check(points.size() == 3, "the committed curve has three points")) return;
+  const double ink = 255 * NaturalSplineByPython(points, (255 - kGreys[half]) / 255.0);
+  if (!Check(RunWhilePumping(ClickAt(w.doc->GetWindow(), w.Pixel(-140, 90)),
+                             [&] { return inspector->GetInspectedElement() == nullptr; }),
+             "a click on the empty page ended the inspection"))
+    return;
+  auto after = w.CaptureUntil("after", [&](const host::RasterImage& shot) {
+    return std::fabs(Darkness(shot, probe) - scale * ink) <= 4;
+  }, true);
+  if (!Check(after != nullptr, "captured the canvas after the drag")) return;
+  Check(std::fabs(Darkness(*after, probe) - scale * ink) <= 4,
+        "the 50 % patch shows darkness " + std::to_string(Darkness(*after, probe)) + ", the new curve " +
+            std::to_string(scale * ink));
+
+  // Control+Z: the curve and the pixel as before.
+  const std::string docId = std::to_string(Host(w.doc->GetWindow())->GetXWindowId());
+  const int32_t n = undoCount();
+  Check(RunWhilePumping({"xdotool", "windowactivate", "--sync", docId, "key", "ctrl+z"},
+                        [&] { return undoCount() == n - 1 && std::fabs(middleY() - 0.5) < 1e-12; }),
+        "Control+Z gave the image its curve back");
+  auto undone = w.CaptureUntil("undone", [&](const host::RasterImage& shot) {
+    return std::fabs(Darkness(shot, probe) - inkBefore) <= 2;
+  }, true);
+  Check(undone != nullptr && std::fabs(Darkness(*undone, probe) - inkBefore) <= 2,
+        "Control+Z gave the 50 % patch its darkness back");
+  gScriptEnded = true;
+}
+
+TEST(ProgramImageWindow, TheCorrectorsDragTonesTheCanvasOnceAndControlZRestoresIt) {
+  if (!HaveDisplay()) GTEST_SKIP() << "no display";
+  testsupport::TempDir dir;
+  gDir = dir.Path().string();
+  EXPECT_EXIT(std::exit(RunProgram(gDir, true, CorrectorScript)), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ProgramImageWindow, BrightnessTypedIntoAPlacedImageTonesTheCanvasAndADroppedTIFFReplacesItsFile) {
