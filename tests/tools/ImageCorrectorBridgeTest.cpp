@@ -29,6 +29,8 @@
 #include "tools/CurvesAllPanes.h"
 #include "tools/CurvesPane.h"
 #include "tools/ImageKorrector.h"
+#include "tools/ToneCurveCommands.h"
+#include "framework/ImageWrappers.h"
 #include "widgets/Appearance.h"
 
 using namespace canvas_test;
@@ -145,6 +147,23 @@ TEST_F(ImageCorrectorBridgeTest, ADragPreviewsOnTheWorkingCopyAndItsReleaseCommi
   editor->GetCurve(&shown);
   EXPECT_TRUE(shown.IsIdentity(-1, true));
   EXPECT_FALSE(graph->IsEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+// The graph's three cursors are pictures of the application (a cursor id's
+// picture is the image of the id + 20000), not the default arrow.
+TEST_F(ImageCorrectorBridgeTest, TheGraphsCursorsHaveTheirPictures) {
+  for (int32_t cursor : {tone_curve::kCursorMove, tone_curve::kCursorAdd, tone_curve::kCursorDelete}) {
+    const XCachedCGImage* picture = app->GetCachedImage(cursor + 20000);
+    ASSERT_NE(picture, nullptr) << cursor;
+    double w = 0, h = 0;
+    picture->GetSize(&w, &h);
+    EXPECT_EQ(w, 16) << cursor;
+    EXPECT_EQ(h, 16) << cursor;
+  }
 }
 
 }  // namespace
