@@ -999,6 +999,17 @@ def tone_curve_cursor(mark):
     return shapes
 
 
+# The tone-curve table's mark of an input that cannot change (its first and
+# last rows): a small padlock, 10 points square.
+
+def fixed_input_mark():
+    shackle = [(5.2, 8.5), (5.2, 5.0), (6.2, 3.2), (8.0, 2.4), (9.8, 3.2), (10.8, 5.0), (10.8, 8.5)]
+    return [polyline(shackle, 1.8, "accent"), box(3.0, 8.0, 13.0, 14.5, "accent")]
+
+
+FIXED_INPUT = [(197, fixed_input_mark)]
+
+
 CURSORS = [(20904, lambda: tone_curve_cursor("move")), (20905, lambda: tone_curve_cursor("add")),
            (20906, lambda: tone_curve_cursor("delete"))]
 
@@ -1042,5 +1053,7 @@ def pictures():
         yield number, make(), False, 16
     for number, make in CURSORS:
         yield number, make(), False, 16
+    for number, make in FIXED_INPUT:
+        yield number, make(), False, 10
     for number, make in MENU:
         yield number, make(), False, 16
