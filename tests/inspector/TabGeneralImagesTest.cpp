@@ -192,11 +192,12 @@ TEST_F(ImageTabTest, ThePlacedImagesButtonsFollowItsFileBesideTheThumbnail) {
   struct Case {
     const char* what;
     bool dark;
-    const char* file;  // "unchanged", "modified", "unreadable"
+    const char* file;  // "unchanged", "modified", "unreadable", "png" (unchanged)
   };
   const Case cases[] = {
       {"compact, unchanged", false, "unchanged"}, {"compact, modified", false, "modified"},
-      {"compact, unreadable after modified", false, "unreadable"}, {"dark, unchanged", true, "unchanged"},
+      {"compact, unreadable after modified", false, "unreadable"}, {"compact, a PNG unchanged", false, "png"},
+      {"dark, unchanged", true, "unchanged"},
       {"dark, modified", true, "modified"},
   };
   int32_t n = 0;
@@ -207,9 +208,16 @@ TEST_F(ImageTabTest, ThePlacedImagesButtonsFollowItsFileBesideTheThumbnail) {
     ASSERT_EQ(t.itsImageRowShift == 0, c.dark);
     int32_t left1 = Left(t.itsImageCommandButton1), top1 = Top(t.itsImageCommandButton1);
     int32_t left2 = Left(t.itsImageCommandButton2), top2 = Top(t.itsImageCommandButton2);
-    const std::string path = EightLevelTIFF("b" + std::to_string(++n) + ".tif");
-    XImage* image = Place(path);
     const std::string file = c.file;
+    std::string path;
+    if (file == "png") {
+      path = PathOf("b" + std::to_string(++n) + ".png");
+      ASSERT_TRUE(RunTool("convert -size 16x4 gradient:black-white -depth 8 -type Grayscale " + path));
+    } else {
+      path = EightLevelTIFF("b" + std::to_string(++n) + ".tif");
+    }
+    XImage* image = Place(path);
+    ASSERT_EQ(image->CanReadFile(), 1);
     if (file == "unreadable") {
       // First shown modified: the buttons then stay as that left them.
       fs::last_write_time(path, fs::last_write_time(path) + std::chrono::hours(1));
