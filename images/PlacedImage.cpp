@@ -632,10 +632,20 @@ int32_t XImage::CanReadFile() const {
     DebugMessage(nullptr, 0, 0);
     return -1;
   }
-  SizedBlock probe = ReadRegularFile(imageFile, INT64_MAX);
+  // Opened and closed again: the check runs whenever the inspector shows
+  // the image, and a placed file can be hundreds of megabytes.
+  bool opens = false;
+  if (IsRegularFile(imageFile)) {
+    try {
+      CDataFile dataFile(imageFile);
+      opens = dataFile.Open(1) == 0;
+      if (opens) dataFile.Close();
+    } catch (...) {
+      opens = false;
+    }
+  }
   imageFile->EndAccess();
-  if (probe == nullptr) return -1;
-  DisposeBlock(probe);
+  if (!opens) return -1;
   const uint32_t kind = ClassifyImageFile(imageFile);
   return (kind == kImageKindPicture || kind == kImageKindJPEG || kind == kImageKindPDF || kind == kImageKindPNG ||
           kind == kImageKindTIFF)

@@ -168,6 +168,17 @@ class XTabGeneral : public XElTab {
   virtual void ArrangeLineSet();
   virtual void ArrangeRefractionFont();
   virtual void ArrangeScreenObject();
+  // Raster images (placed images, image groups, image merges): the three
+  // layouts share one body, told which layout runs; the field states that
+  // follow the image's file, key object and automatic modes; the image rows'
+  // places, clear of the size rows and the thumbnail; the places of the two
+  // image command buttons beside the thumbnail by the placed file's state
+  // (the dark look keeps them where they stand).
+  enum : int32_t { kImageLayoutPlaced, kImageLayoutGroup, kImageLayoutMerge };
+  virtual void UpdateImageFieldStates();
+  void ArrangeImageRows(int32_t layout);
+  void PlaceImageRows(int32_t layout);
+  void PlaceImageCommandButtons(bool fileModified);
   // The kind buttons of the tab's top row (their own work comes with the
   // kind pop-ups); run for every element and for none.
   virtual void SetModeButtons();

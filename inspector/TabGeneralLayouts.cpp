@@ -149,9 +149,6 @@ void XTabGeneral::ArrangeForElement() {
   XElTab::ArrangeForElement();
 }
 
-void XTabGeneral::ArrangeImage() {}
-void XTabGeneral::ArrangeImageGroup() {}
-void XTabGeneral::ArrangeImageMerge() {}
 void XTabGeneral::ArrangeText() {}
 void XTabGeneral::ArrangeTextOnCurve() {}
 void XTabGeneral::ArrangeTextOnCurveBetweenBases() {}

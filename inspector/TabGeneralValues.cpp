@@ -354,7 +354,6 @@ void XTabGeneral::ApplyLengthFormat() {
 
 // The families' own values come with their own work; the text's size is
 // shown and applied here already, as the size drag writes it.
-void XTabGeneral::ShowImageValues(XElement*) {}
 void XTabGeneral::ShowTextValues(XElement* e) {
   auto* text = dynamic_cast<XTextCommon*>(e);
   itsFontSizeText->SetValue(true, text != nullptr ? text->TextFontSize : 0);
@@ -362,7 +361,6 @@ void XTabGeneral::ShowTextValues(XElement* e) {
 void XTabGeneral::ShowLineSetValues(XElement*) {}
 void XTabGeneral::ShowRefractionFontValues(XElement*) {}
 void XTabGeneral::ShowScreenValues(XElement*) {}
-bool XTabGeneral::ApplyImageValues(XElement*) { return false; }
 bool XTabGeneral::ApplyTextValues(XElement* e) {
   auto* text = dynamic_cast<XTextCommon*>(e);
   return text != nullptr && Write(&text->TextFontSize, Read(itsFontSizeText));

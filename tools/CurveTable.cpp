@@ -7,10 +7,13 @@
 #include "foundation/AppServices.h"
 #include "foundation/ResStrings.h"
 #include "foundation/StringHandler.h"
+#include "framework/Application.h"
 #include "framework/EventModifiers.h"
+#include "framework/ImageWrappers.h"
 #include "framework/PopupMenu.h"
 #include "host/Graphics.h"
 #include "images/CorrectionSpline.h"
+#include "inspector/ControlColors.h"
 #include "platform/ATSUITextHandler.h"
 #include "tools/ToneCurveCommands.h"
 #include "widgets/Appearance.h"
@@ -597,6 +600,10 @@ void XCurveTablePane::DrawContent(const IntRect& rect) {
       c->StrokePath();
     }
     const bool enabled = IsEnabled();
+    // The end rows' inputs are fixed: their mark follows the input's text.
+    const XCachedCGImage* fixedMark = gApplication != nullptr ? gApplication->GetCachedImage(kImageFixedInput) : nullptr;
+    double markWidth = 0, markHeight = 0;
+    if (fixedMark != nullptr) fixedMark->GetSize(&markWidth, &markHeight);
     for (int32_t row = first; row <= lastRow; ++row) {
       const int32_t top = row * itsRowHeight;
       double x = 0, y = 0;
@@ -612,6 +619,7 @@ void XCurveTablePane::DrawContent(const IntRect& rect) {
         writer.GetTextSize(&w, &h);
         const host::Point p = PaneToCocoaPoint(IntPoint{top + itsRowHeight, left});
         writer.Draw(c, p.x, p.y + (itsRowHeight - h) / 2, right - left);
+        return std::min(w, double(right - left));
       };
       const bool selected = row == itsSelectedRow;
       xCFStringHandler s;
@@ -622,8 +630,19 @@ void XCurveTablePane::DrawContent(const IntRect& rect) {
         s.AppendFormattedNumber(&itsXFormat, true, x * 100);
       else
         s.AppendNumber(5, true, x * 100);
-      cell(s, numberEnd + inset, inputEnd - inset,
-           selected ? selection : ((rounding == 2 || rounding == 4) ? warning : text), host::kTextFlushLeft);
+      const bool fixed = fixedMark != nullptr && (row == 0 || row == n - 1);
+      const int32_t inputRight = inputEnd - inset - (fixed ? int32_t(markWidth) + 4 - inset : 0);
+      const double written = cell(s, numberEnd + inset, inputRight,
+                                  selected ? selection : ((rounding == 2 || rounding == 4) ? warning : text),
+                                  host::kTextFlushLeft);
+      if (fixed) {
+        const int32_t markLeft = numberEnd + inset + int32_t(std::ceil(written)) + 2;
+        const int32_t markTop = top + (itsRowHeight - int32_t(markHeight)) / 2;
+        IntRect box;
+        SetIntRect(box, markLeft, markTop, markLeft + int32_t(markWidth), markTop + int32_t(markHeight));
+        fixedMark->DrawVariant(c, 0, enabled ? 1 : 0, false, inspector::IsDarkAppearance(), 1, 1,
+                               PaneToCocoaRect(box));
+      }
       s.Clear();
       if (itsFormatFlag != 0)
         s.AppendFormattedNumber(&itsYFormat, true, y * 100);

@@ -974,6 +974,46 @@ TONE_CURVE = [(500, lambda: tone_curve_tool("move")), (502, lambda: tone_curve_t
               (504, lambda: tone_curve_tool("delete"))]
 
 
+# The tone-curve graph's cursors (pictures 20904 to 20906 of cursors 904 to
+# 906; the hot spot is the grid's point (7.5, 7.5)): move a point up or down,
+# add a point, delete a point. Each line has a paper halo, so the cursor shows
+# on the curve's ink as on the paper.
+
+def haloed(x0, y0, x1, y1, width=1.2, ink="ink"):
+    return [line(x0, y0, x1, y1, width + 2.0, "paper"), line(x0, y0, x1, y1, width, ink)]
+
+
+def tone_curve_cursor(mark):
+    c = 7.5
+    if mark == "move":
+        shapes = [disc(c, c, 3.4, "paper"), ring(c, c, 2.2, 1.3)]
+        shapes += haloed(c, 4.8, c, 1.8) + haloed(c, 10.2, c, 13.2)
+        shapes += [arrow_head(c, 0.6, 0, -1, 3.2), arrow_head(c, 14.4, 0, 1, 3.2)]
+        return shapes
+    shapes = haloed(c, 1.5, c, 13.5) + haloed(1.5, c, 13.5, c)
+    if mark == "add":
+        shapes += plus_badge(12.5, 12.5)
+    else:
+        shapes += [disc(12.5, 12.5, 3.4, "paper"), line(10.8, 10.8, 14.2, 14.2, 1.4, "red"),
+                   line(14.2, 10.8, 10.8, 14.2, 1.4, "red")]
+    return shapes
+
+
+# The tone-curve table's mark of an input that cannot change (its first and
+# last rows): a small padlock, 10 points square.
+
+def fixed_input_mark():
+    shackle = [(5.2, 8.5), (5.2, 5.0), (6.2, 3.2), (8.0, 2.4), (9.8, 3.2), (10.8, 5.0), (10.8, 8.5)]
+    return [polyline(shackle, 1.8, "accent"), box(3.0, 8.0, 13.0, 14.5, "accent")]
+
+
+FIXED_INPUT = [(197, fixed_input_mark)]
+
+
+CURSORS = [(20904, lambda: tone_curve_cursor("move")), (20905, lambda: tone_curve_cursor("add")),
+           (20906, lambda: tone_curve_cursor("delete"))]
+
+
 EDITOR = [
     (15001, delete_point), (15011, lambda: insert_point(True)), (15021, lambda: insert_point(False)),
     (15031, subdivide), (15041, path_start), (15051, split_at_point), (15061, reverse_path),
@@ -1053,6 +1093,10 @@ def pictures():
         yield number, make(), False, 16
     for number, make in TONE_CURVE:
         yield number, make(), False, 16
+    for number, make in CURSORS:
+        yield number, make(), False, 16
+    for number, make in FIXED_INPUT:
+        yield number, make(), False, 10
     for number, make in MENU:
         yield number, make(), False, 16
     for number, make in PATH_TAB:

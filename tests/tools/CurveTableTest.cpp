@@ -4,6 +4,8 @@
 // columns when the scroll bar hides.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 
 #include "framework/EventModifiers.h"
@@ -230,4 +232,44 @@ TEST_F(CurveTableTest, UnrepresentableValuesAreDrawnInTheWarningColour) {
   EXPECT_EQ(reddish(1, inputEnd, outputEnd), 0) << "the output 50 is representable";
   EXPECT_EQ(reddish(0, numberEnd, outputEnd), 0);
   EXPECT_EQ(reddish(2, numberEnd, outputEnd), 0);
+}
+
+// The first and last rows' inputs are fixed: their mark (image 197, drawn in
+// the accent blue) follows the input's text in those rows only, and inside
+// the input column.
+TEST_F(CurveTableTest, TheEndRowsShowTheFixedInputMarkAfterTheirText) {
+  Show({{0, 0}, {0.5, 0.5}, {1, 1}});
+  auto bitmap = host::Bitmap::Create(300, 300, host::PixelLayout::kOpaqueRGB);
+  bitmap->Fill(host::RGBA{1, 1, 1, 1});
+  {
+    host::GraphicsContext c{*bitmap};
+    root->Draw(MakeRect(0, 0, 300, 300), &c);
+    c.Flush();
+  }
+  // Bluish pixels, and the leftmost column that has one.
+  auto bluish = [&](int32_t row, int32_t left, int32_t right, int32_t* first) {
+    int n = 0;
+    *first = right;
+    for (int32_t v = 0; v < table->GetRowHeight(); ++v)
+      for (int32_t h = left; h < right; ++h) {
+        const IntPoint at = table->PaneToWindowPoint(IntPoint{row * table->GetRowHeight() + v, h});
+        const host::Pixel8 p = bitmap->ReadPixel(at.h, at.v);
+        if (p.blue > p.red + 60 && p.blue > p.green + 20) {
+          ++n;
+          *first = std::min(*first, h);
+        }
+      }
+    return n;
+  };
+  const int32_t numberEnd = header->GetNumberColumnEnd(), inputEnd = header->GetInputColumnEnd(),
+                outputEnd = header->GetOutputColumnEnd();
+  int32_t first = 0;
+  for (int32_t row : {0, 2}) {
+    SCOPED_TRACE(row);
+    EXPECT_GT(bluish(row, numberEnd, inputEnd, &first), 10);
+    // After the text "0.00%" or "100.00%", not over its start.
+    EXPECT_GT(first, numberEnd + 12);
+    EXPECT_EQ(bluish(row, inputEnd, outputEnd, &first), 0);
+  }
+  EXPECT_EQ(bluish(1, numberEnd, outputEnd, &first), 0);
 }
