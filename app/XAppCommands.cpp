@@ -28,6 +28,7 @@
 #include "platform/PanelDelegates.h"
 #include "tools/ImageKorrector.h"
 #include "tools/RefractionFontDirector.h"
+#include "tools/ScreeningExpertDirector.h"
 
 namespace {
 
@@ -83,6 +84,8 @@ CDirector* FloatingDirector(int32_t row) {
       return gImageKorrector;
     case kRowRefractionFont:
       return gRefractionFontDirector;
+    case kRowScreeningExpert:
+      return gScreeningExpert;
     default:
       // The mixers, the tool windows: with their issues. The loupe never
       // exists.
@@ -393,6 +396,7 @@ void XApp::GatherFloatingWindows() {
   if (gPathDirector != nullptr) gPathDirector->GetPathSettings(&itsPathInspectorSettings);
   for (int32_t row : {int32_t(kRowRefractionFont), int32_t(kRowImageKorrector), int32_t(kRowScreeningExpert)})
     KeepFloatingPlacement(row);
+  if (gScreeningExpert != nullptr) gScreeningExpert->GetSectionStates(&itsStoredScreeningSettings);
   // 6, 7. The two mixers with their collapsed state, the loupe without.
   for (int32_t row : {int32_t(kRowColorMixer), int32_t(kRowGradientMixer), int32_t(kRowLoupe)})
     KeepFloatingPlacement(row);

@@ -1,0 +1,370 @@
+#include "tools/ScreenDotTypePane.h"
+
+#include <algorithm>
+
+#include "colour/Paint.h"
+#include "colour/SwatchWidgets.h"
+#include "framework/Window.h"
+#include "images/ScreenObject.h"
+#include "inspector/LiveText.h"
+#include "platform/DrawingPrimitives.h"
+#include "platform/RectConversions.h"
+#include "tools/ScreeningExpertCore.h"
+#include "tools/ScreeningExpertDirector.h"
+#include "tools/ScreeningExpertModel.h"
+#include "widgets/Appearance.h"
+#include "widgets/CheckBox.h"
+#include "widgets/ColorWell.h"
+#include "widgets/ControlMetrics.h"
+#include "widgets/IconTextButton.h"
+#include "widgets/PopupPanes.h"
+#include "widgets/StringText.h"
+
+SPIRELLE_REGISTER_CLASS(XScreenDotTypePane, XPane)
+SPIRELLE_REGISTER_CLASS(XScreenDotTypeListPane, XPane)
+
+using namespace screening;
+
+namespace {
+
+constexpr int32_t kAddIcon = 800;
+constexpr int32_t kRemoveIcon = 802;
+constexpr int16_t kShapeMenu = 279;
+constexpr int32_t kFieldWidth = 60;
+constexpr double kSizeLimit = 1000;
+constexpr int32_t kSelectionColour = 535;
+constexpr double kCornerRadius = 4;
+// Texts of list 2416.
+enum : int32_t {
+  kAddHelp = 8,
+  kRemoveHelp = 9,
+  kFromLabel = 10,
+  kFromTitle = 11,
+  kToLabel = 12,
+  kToTitle = 13,
+  kSameAsStart = 17,
+  kPenColour = 18,
+  kToneHeading = 42,
+  kSizeHeading = 43,
+  kColourHeading = 44,
+  kShapeHeading = 45,
+  kStartSizeLabel = 46,
+  kStartSizeTitle = 47,
+  kEndSizeLabel = 48,
+  kEndSizeTitle = 49,
+  kStartColourBox = 50,
+  kEndColourBox = 51,
+};
+
+void SetVisible(CPane* pane, bool on) {
+  if (pane == nullptr) return;
+  if (on) {
+    pane->Show();
+  } else {
+    pane->Hide();
+  }
+}
+
+double FieldValue(XLiveText* field) {
+  bool ok = true;
+  return field->GetValue(&ok);
+}
+
+
+}  // namespace
+
+XScreenDotTypePane::XScreenDotTypePane(XScreeningExpertDirector* director, CView* list, CBureaucrat* supervisor,
+                                       int32_t width)
+    : XPane(list, supervisor, width, 10, 0, 0, kSizeScrollsWithContent, kSizeScrollsWithContent),
+      itsDirector(director) {
+  const int32_t s = itsControlSize;
+  const int32_t m = GetPaneMarginH(s);
+  itsAddButton = new XIconTextButton(list, this, kButtonPush, kBezelNone, 0, 0, kCmdAddDotType, kAddIcon, kAddIcon,
+                                     kAddIcon, kAddIcon, 16, 16, 0, 0, kSizeScrollsWithContent,
+                                     kSizeScrollsWithContent, 0, 0, false, false, s);
+  itsAddButton->SetHelpTextFromResource(kExpertTexts, kAddHelp);
+  itsRemoveButton = new XIconTextButton(list, this, kButtonPush, kBezelNone, 0, 0, kCmdRemoveDotType, kRemoveIcon,
+                                        kRemoveIcon, kRemoveIcon, kRemoveIcon, 16, 16, 0, 0,
+                                        kSizeScrollsWithContent, kSizeScrollsWithContent, 0, 0, false, false, s);
+  itsRemoveButton->SetHelpTextFromResource(kExpertTexts, kRemoveHelp);
+
+  auto label = [&](int32_t item, int32_t alignment) {
+    return NewStringText(this, 140, kExpertTexts, item, 0, 0, s, alignment, true, 0);
+  };
+  auto field = [&](int32_t item) { return NewLiveText(this, kFieldWidth, kExpertTexts, item, s); };
+  XStringText* headings[4] = {label(kToneHeading, kAlignLeft), label(kSizeHeading, kAlignLeft),
+                              label(kColourHeading, kAlignLeft), label(kShapeHeading, kAlignLeft)};
+  XStringText* fromLabel = label(kFromLabel, kAlignRight);
+  XStringText* toLabel = label(kToLabel, kAlignRight);
+  XStringText* startSizeLabel = label(kStartSizeLabel, kAlignRight);
+  XStringText* endSizeLabel = label(kEndSizeLabel, kAlignRight);
+  itsStartField = field(kFromTitle);
+  itsEndField = field(kToTitle);
+  for (XLiveText* f : {itsStartField, itsEndField}) {
+    f->SetPercentStyleKind(3);
+    f->SetRange(0, 0, 0, 100);
+  }
+  itsStartSizeField = field(kStartSizeTitle);
+  itsEndSizeField = field(kEndSizeTitle);
+  for (XLiveText* f : {itsStartSizeField, itsEndSizeField}) {
+    f->SetRange(0, 0, 0, kSizeLimit);
+    f->SetUnitLabelMode(true);
+  }
+  itsStartColourBox = NewCheckBox(this, 1, kExpertTexts, kStartColourBox, kCmdDotColourBox, s, 0, 0, kSizeFollowsLeft);
+  itsEndColourBox = NewCheckBox(this, 1, kExpertTexts, kEndColourBox, kCmdDotColourBox, s, 0, 0, kSizeFollowsLeft);
+  const int32_t wellSide = 20 + 2 * GetWellContentInset() + GetImageWellThickness();
+  itsStartWell = new XColorWell(this, this, wellSide, wellSide, 0, 0, kSizeFollowsLeft, kSizeFollowsTop, 0);
+  itsStartWell->SetDropCommand(kCmdDotPaintDropped);
+  itsStartWell->SetDoubleClickCommand(kCmdOpenStartPaint);
+  itsEndWell = new XColorWell(this, this, wellSide, wellSide, 0, 0, kSizeFollowsLeft, kSizeFollowsTop, 0);
+  itsEndWell->SetDropCommand(kCmdDotPaintDropped);
+  itsEndWell->SetDoubleClickCommand(kCmdOpenEndPaint);
+  itsStartPlaceholder = label(kPenColour, kAlignLeft);
+  itsEndPlaceholder = label(kPenColour, kAlignLeft);
+  itsShapePopup = new XNoTitlePopupPane(kShapeMenu, this, this, 200, GetPopupButtonHeight(s), 0, 0, 2, 0, s,
+                                        kSizeFollowsLeft, kSizeFollowsTop);
+  itsShapePopup->FitWidthToMenu();
+
+  // Three columns: the headings, the first label and field, the second.
+  const int32_t eh = GetEditTextHeight(s), rs = GetRowSpacing(s), lg = GetLabelFieldGap(s);
+  int32_t headingWidth = 0;
+  for (XStringText* h : headings) headingWidth = std::max(headingWidth, h->GetWidth());
+  const int32_t x0 = 2 * m;
+  const int32_t label1 = x0 + headingWidth + lg + std::max(fromLabel->GetWidth(), startSizeLabel->GetWidth());
+  const int32_t field1 = label1 + lg;
+  const int32_t label2 = field1 + kFieldWidth + lg + std::max(toLabel->GetWidth(), endSizeLabel->GetWidth());
+  const int32_t field2 = label2 + lg;
+  int32_t y = GetPaneMarginV(s) + 3;
+  headings[0]->MoveTo(x0, y, false);
+  fromLabel->MoveTo(label1 - fromLabel->GetWidth(), y, false);
+  itsStartField->MoveTo(field1, y, false);
+  toLabel->MoveTo(label2 - toLabel->GetWidth(), y, false);
+  itsEndField->MoveTo(field2, y, false);
+  y += eh + rs;
+  headings[1]->MoveTo(x0, y, false);
+  startSizeLabel->MoveTo(label1 - startSizeLabel->GetWidth(), y, false);
+  itsStartSizeField->MoveTo(field1, y, false);
+  endSizeLabel->MoveTo(label2 - endSizeLabel->GetWidth(), y, false);
+  itsEndSizeField->MoveTo(field2, y, false);
+  y += eh + rs;
+  const int32_t boxWidth = std::max(itsStartColourBox->GetWidth(), itsEndColourBox->GetWidth());
+  const int32_t wellLeft = x0 + headingWidth + lg + boxWidth + lg;
+  headings[2]->MoveTo(x0, y, false);
+  itsStartColourBox->MoveTo(wellLeft - lg - itsStartColourBox->GetWidth(), y, false);
+  itsStartWell->MoveTo(wellLeft, y - 3, false);
+  itsStartPlaceholder->MoveTo(wellLeft + wellSide + lg, y, false);
+  y += std::max(eh, wellSide) + rs - 4;
+  itsEndColourBox->MoveTo(wellLeft - lg - itsEndColourBox->GetWidth(), y, false);
+  itsEndWell->MoveTo(wellLeft, y - 3, false);
+  itsEndPlaceholder->MoveTo(wellLeft + wellSide + lg, y, false);
+  y += std::max(eh, wellSide) + rs;
+  headings[3]->MoveTo(x0, y, false);
+  itsShapePopup->MoveTo(field1 - lg, y - 1, false);
+  itsRowHeight = y + GetPopupButtonHeight(s) + GetDialogMarginV(s) - 4;
+  const int32_t rowWidth = std::max(field2 + kFieldWidth + 3 * m + 8, itsShapePopup->GetWidth() + field1 + 3 * m);
+  SetSize(std::max(width, rowWidth), itsRowHeight);
+  PlaceRowButtons(false);
+  SetMouseSensitive(true);
+}
+
+XScreenDotTypePane::~XScreenDotTypePane() {
+  // The buttons are views of the list: they go with the row.
+  delete itsAddButton;
+  delete itsRemoveButton;
+}
+
+void XScreenDotTypePane::ShowRowValues(const DotTypeRow& row) {
+  ShowRemoveButton(row.removeShown);
+  itsStartField->SetValue(true, row.startPercent);
+  itsEndField->SetValue(true, row.endPercent);
+  itsStartSizeField->SetValue(true, row.startSize);
+  itsEndSizeField->SetValue(true, row.endSize);
+  itsShapePopup->SelectItemByCommand(row.startShapeCommand);
+  itsStartColourBox->SetValue(row.startColour ? 1 : 0);
+  itsEndColourBox->SetValue(row.startColour && row.endColour ? 1 : 0);
+  itsStartWell->SetPaint(row.paints->FillColor_Start, 0);
+  itsEndWell->SetPaint(row.paints->FillColor_End, 0);
+  SetSelected(row.selected);
+  SetControlsEnabled(row.enabled);
+  SetSize(GetWidth(), itsRowHeight);
+  PlaceRowButtons(true);
+}
+
+void XScreenDotTypePane::ApplyToRow(DotTypeRow* row) {
+  row->startPercent = FieldValue(itsStartField);
+  row->endPercent = FieldValue(itsEndField);
+  row->startSize = FieldValue(itsStartSizeField);
+  row->endSize = FieldValue(itsEndSizeField);
+  const int32_t shape = itsShapePopup->GetCurrentCommand();
+  if (shape >= kCmdShapeFirst && shape <= kCmdShapeLast) row->startShapeCommand = shape;
+  row->startColour = itsStartColourBox->GetValue() != 0;
+  row->endColour = row->startColour && itsEndColourBox->GetValue() != 0;
+  if (const xGradient_or_xColor* p = itsStartWell->GetPaintObject()) row->paints->FillColor_Start->CopyFrom(p, false);
+  if (const xGradient_or_xColor* p = itsEndWell->GetPaintObject()) row->paints->FillColor_End->CopyFrom(p, false);
+}
+
+void XScreenDotTypePane::SetControlsEnabled(bool on) {
+  for (CPane* p : {static_cast<CPane*>(itsStartField), static_cast<CPane*>(itsEndField),
+                   static_cast<CPane*>(itsStartSizeField), static_cast<CPane*>(itsEndSizeField),
+                   static_cast<CPane*>(itsShapePopup), static_cast<CPane*>(itsStartColourBox),
+                   static_cast<CPane*>(itsAddButton), static_cast<CPane*>(itsRemoveButton)})
+    p->SetEnabled(on);
+  const bool start = on && itsStartColourBox->GetValue() != 0;
+  if (!start && itsEndColourBox->GetValue() != 0) itsEndColourBox->SetValue(0);
+  const bool end = start && itsEndColourBox->GetValue() != 0;
+  itsEndColourBox->SetEnabled(start);
+  itsStartWell->SetEnabled(start);
+  itsEndWell->SetEnabled(end);
+  SetVisible(itsStartWell, start);
+  SetVisible(itsEndWell, end);
+  SetVisible(itsStartPlaceholder, !start);
+  // Without its own end paint the end takes the start's (or the pen's).
+  itsEndPlaceholder->SetTextFromResource(kExpertTexts, start ? kSameAsStart : kPenColour);
+  SetVisible(itsEndPlaceholder, !end);
+  Refresh();
+}
+
+void XScreenDotTypePane::PlaceRowButtons(bool refresh) {
+  const int32_t m = GetPaneMarginH(itsControlSize);
+  int32_t h = 0, v = 0;
+  GetPosition(&h, &v);
+  itsRemoveButton->PlaceAt(h + GetWidth() - 2 * m - itsRemoveButton->GetWidth() / 2 + 1,
+                           v + (GetHeight() - itsRemoveButton->GetHeight()) / 2, refresh);
+  itsAddButton->PlaceAt(h + (GetWidth() - m - itsAddButton->GetWidth()) / 2,
+                        v + GetHeight() - itsAddButton->GetHeight() / 2 + 1, refresh);
+}
+
+void XScreenDotTypePane::ShowRemoveButton(bool on) { SetVisible(itsRemoveButton, on); }
+
+void XScreenDotTypePane::HideWithButtons() {
+  Hide();
+  SetVisible(itsAddButton, false);
+  SetVisible(itsRemoveButton, false);
+}
+
+void XScreenDotTypePane::SetSelected(bool on) {
+  if ((itsSelected != 0) == on) return;
+  itsSelected = on ? 1 : 0;
+  Refresh();
+}
+
+bool XScreenDotTypePane::DoCommand(CommandNumber command, void* argument) {
+  if (itsDirector == nullptr) return XPane::DoCommand(command, argument);
+  switch (command) {
+    case kCmdAddDotType:
+      itsDirector->DuplicateDotTypePane(this);
+      return true;
+    case kCmdRemoveDotType:
+      // The director takes the row out and hides it now; it is deleted once
+      // this event (its own button's) is over.
+      itsDirector->RemoveDotTypePane(this);
+      return true;
+    case kCmdDotColourBox:
+      SetControlsEnabled(true);
+      return itsDirector->DoRowCommand(this, command);
+    case kCmdDotTypesChanged:
+    case kCmdDotPaintDropped:
+    case kCmdOpenStartPaint:
+    case kCmdOpenEndPaint:
+      return itsDirector->DoRowCommand(this, command);
+    default:
+      if (command >= kCmdShapeFirst && command <= kCmdShapeLast) return itsDirector->DoRowCommand(this, command);
+      return XPane::DoCommand(command, argument);
+  }
+}
+
+bool XScreenDotTypePane::BecomeTarget() {
+  const bool became = XPane::BecomeTarget();
+  if (GetSupervisor() != nullptr) GetSupervisor()->DoCommand(kCmdDotRowSelection, nullptr);
+  return became;
+}
+
+void XScreenDotTypePane::DrawContent(const IntRect&) {
+  host::GraphicsContext* context = BeginDrawing();
+  if (context == nullptr) return;
+  const int32_t m = GetPaneMarginH(itsControlSize);
+  host::Rect r = GetFrameCGRect();
+  r.x += m;
+  r.width -= 3 * m;
+  r.height -= 1;
+  SnapCGRectToPixelCentres(&r, false, false, true);
+  host::RGBA stroke{0.5, 0.5, 0.5, 0.5}, fill{0.5, 0.5, 0.5, 0.15};
+  CWindow* window = GetWindow();
+  const bool active = window == nullptr || window->IsActive();
+  if (!active || !IsEnabled()) {
+    stroke.alpha = 0.25;
+    fill.alpha = 0.075;
+  } else if (itsSelected != 0) {
+    AppearanceState look{};
+    FillAppearanceStateForPane(&look, this);
+    ThemeRGBA c{};
+    GetThemeColor(kSelectionColour, &c, &look);
+    stroke = host::RGBA{c.red, c.green, c.blue, 0.5};
+    fill = host::RGBA{c.red, c.green, c.blue, 0.1};
+  }
+  context->SetLineWidth(1);
+  context->SetFillColor(fill);
+  context->SetStrokeColor(stroke);
+  context->BeginPath();
+  AddRoundedRectToPath(context, 0, kCornerRadius, r);
+  context->FillAndStrokePath();
+  EndDrawing(context);
+}
+
+void XScreenDotTypePane::Offset(int32_t dh, int32_t dv, bool refresh) {
+  XPane::Offset(dh, dv, refresh);
+  PlaceRowButtons(refresh);
+}
+
+// --- The list
+
+XScreenDotTypeListPane::XScreenDotTypeListPane(XScreeningExpertDirector* director, CView* encloser,
+                                               CBureaucrat* supervisor, int32_t width, int32_t h, int32_t v)
+    : XPane(encloser, supervisor, width, 16, h, v, kSizeScrollsWithContent, kSizeScrollsWithContent),
+      itsDirector(director) {
+  SetMouseSensitive(true);
+}
+
+XScreenDotTypeListPane::~XScreenDotTypeListPane() = default;
+
+void XScreenDotTypeListPane::ArrangeRows() {
+  std::vector<int32_t> heights, tops;
+  const int32_t n = itsRows != nullptr ? itsRows->GetCount() : 0;
+  for (int32_t i = 1; i <= n; ++i) heights.push_back(itsRows->GetItem(i)->GetHeight());
+  const int32_t height = ArrangeRowTops(heights, &tops);
+  for (int32_t i = 1; i <= n; ++i) itsRows->GetItem(i)->PlaceAt(0, tops[static_cast<size_t>(i - 1)], true);
+  if (height != GetHeight()) SetSize(GetWidth(), height);
+  Refresh();
+}
+
+int32_t XScreenDotTypeListPane::GetSelectedRow() {
+  const int32_t n = itsRows != nullptr ? itsRows->GetCount() : 0;
+  for (int32_t i = 1; i <= n; ++i)
+    if (itsRows->GetItem(i)->IsSelectedRow()) return i;
+  return 0;
+}
+
+void XScreenDotTypeListPane::SelectRow(int32_t n) {
+  if (itsRows != nullptr && n >= 1 && n <= itsRows->GetCount()) itsRows->GetItem(n)->BecomeTarget();
+}
+
+int32_t XScreenDotTypeListPane::IndexOfRow(const XScreenDotTypePane* row) const {
+  const int32_t n = itsRows != nullptr ? itsRows->GetCount() : 0;
+  for (int32_t i = 1; i <= n; ++i)
+    if (itsRows->GetItem(i) == row) return i - 1;
+  return -1;
+}
+
+bool XScreenDotTypeListPane::DoCommand(CommandNumber command, void* argument) {
+  if (command == kCmdDotRowSelection) {
+    if (itsDirector != nullptr) itsDirector->UpdateRowSelection();
+    return true;
+  }
+  return XPane::DoCommand(command, argument);
+}
+
+bool XScreenDotTypeListPane::BecomeTarget() {
+  const bool became = XPane::BecomeTarget();
+  DoCommand(kCmdDotRowSelection, nullptr);
+  return became;
+}
