@@ -256,3 +256,76 @@ TEST_F(ScreeningExpertWindow, ChoicesTypingAndRowsReachTheScreenObject) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace screening;
+
+// The pop-ups' choices as the inspector's apply meets them, the empty
+// state of another kind, and a value the General tab hands over.
+TEST_F(ScreeningExpertWindow, SectionsFollowTheChoicesAndTheEmptyStateIsDisabled) {
+  director = new RecordingExpert(app.get());
+  XScreenObject screen;
+  director->inspector.screen = &screen;
+  ScreeningExpertSettings open;
+  open.Visible_Dither = open.Visible_Extra = open.Visible_Range = 1;
+  director->SetSectionStates(open);
+  director->EnableControls();
+  director->ShowScreenObject(&screen);
+  const ScreeningExpertViews& v = director->GetViews();
+  // Display order: grid, dots, dither, extra, range; each section's top is
+  // the last one's bottom and half a group spacing.
+  auto gridContent = [&] { return director->GetSection(1)->GetTop() - director->GetSection(0)->GetTop() -
+                                  director->GetSection(0)->GetHeaderHeight() - GetGroupSpacingV(1) / 2; };
+  auto ditherContent = [&] { return director->GetSection(3)->GetTop() - director->GetSection(2)->GetTop() -
+                                    director->GetSection(2)->GetHeaderHeight() - GetGroupSpacingV(1) / 2; };
+  EXPECT_EQ(gridContent(), ContentRows(4));
+  EXPECT_EQ(ditherContent(), ContentRows(2));
+  struct Case {
+    CommandNumber item;
+    int32_t gridRows, ditherRows;
+    bool angleShown, scanShown;
+  } cases[] = {
+      {kCmdGridCircles, 6, 2, true, true},   // circles: six rows, the centre and the angle
+      {kCmdGridSpiral, 6, 2, true, false},   // the spiral: no scan row
+      {kCmdGridFirst, 4, 2, false, true},    //
+      {kCmdDitherRandom, 4, 3, false, true}, // random with the counter seed: three rows
+      {kCmdSeedKindClock, 4, 4, false, true},  // and with a seed number: four
+      {kCmdDitherNone, 4, 2, false, true},   // none: two
+  };
+  for (const Case& c : cases) {
+    director->DoCommand(c.item);
+    EXPECT_EQ(gridContent(), ContentRows(c.gridRows)) << c.item;
+    EXPECT_EQ(ditherContent(), ContentRows(c.ditherRows)) << c.item;
+    EXPECT_EQ(v.angleField->IsVisible(), c.angleShown) << c.item;
+    EXPECT_EQ(v.scanPopup->IsVisible(), c.scanShown) << c.item;
+  }
+  EXPECT_EQ(screen.GridType, 0);
+  EXPECT_EQ(screen.Screen_DitherType, 0);
+  EXPECT_EQ(screen.Screen_RandomSeedType, 1);
+
+  // A threshold typed in the General tab: the expert's field shows it and
+  // its own later apply keeps it.
+  director->DoCommand(kCmdDitherThreshold);
+  inspector::GetScreeningExpertLink()->ReceiveGeneralTabValue(inspector::ScreeningSharedValue::kThreshold, 70);
+  EXPECT_NEAR(FieldValueOf(v.thresholdField), 70, 1e-9);
+  director->DoCommand(kCmdSpreadFirst + 1);
+  EXPECT_EQ(screen.Screen_Threshold, 70);
+  EXPECT_EQ(screen.ScreenSpread, 1);
+
+  // Another kind: every control disabled, the empty values, one empty row.
+  inspector::GetScreeningExpertLink()->DisableControls();
+  for (CPane* p : std::initializer_list<CPane*>{v.gridPopup, v.cellSizeField, v.scanPopup, v.alignPopup,
+                                                 v.invertBox, v.dotGainField, v.whiteField, v.blackField,
+                                                 v.removeWhiteBox, v.ditherPopup, v.thresholdField, v.spreadPopup,
+                                                 director->GetRowPanes()->GetItem(1)->GetStartField()})
+    EXPECT_FALSE(p->IsEnabled());
+  EXPECT_FALSE(v.dotLimitBox->IsVisible()) << "dithering none hides the dot limit";
+  EXPECT_EQ(v.ditherPopup->GetCurrentCommand(), kCmdDitherNone);
+  EXPECT_EQ(director->GetRowPanes()->GetCount(), 1);
+  const size_t types = screen.itsDotTypes.size();
+  director->DoCommand(kCmdDitherErrorDiffusion);
+  EXPECT_EQ(screen.itsDotTypes.size(), types);
+}
+
+}  // namespace
