@@ -28,8 +28,9 @@ struct ScreenDotTypeRecord;
 inline constexpr int32_t kScreenSamplesPerCell = 4;
 inline constexpr double kScreenMinimumCellSize = 0.05 * 72 / 25.4;
 inline constexpr int64_t kScreenMaximumSamples = int64_t(16) << 20;
-// The spline kind of an emitted dot's path.
-inline constexpr int32_t kScreenDotPathMode = 5;
+// The path kind of an emitted dot: the element's own painted path, drawn
+// and written with its pen.
+inline constexpr int32_t kScreenDotPathMode = 1;
 // The sample grid of an element's area for its cell size; false (0 x 0) for
 // an empty area.
 bool ChooseScreenPassGrid(double width, double height, double cellSize, int64_t* columns, int64_t* rows);
