@@ -4,6 +4,7 @@
 
 #include "colour/Paint.h"
 #include "colour/SwatchWidgets.h"
+#include "framework/DragEntries.h"
 #include "framework/Window.h"
 #include "images/ScreenObject.h"
 #include "inspector/LiveText.h"
@@ -11,6 +12,7 @@
 #include "platform/RectConversions.h"
 #include "tools/ScreeningExpertCore.h"
 #include "tools/ScreeningExpertDirector.h"
+#include "tools/DotTypeRowDrag.h"
 #include "tools/ScreeningExpertModel.h"
 #include "widgets/Appearance.h"
 #include "widgets/CheckBox.h"
@@ -164,6 +166,9 @@ XScreenDotTypePane::XScreenDotTypePane(XScreeningExpertDirector* director, CView
   const int32_t rowWidth = std::max(field2 + kFieldWidth + 3 * m + 8, itsShapePopup->GetWidth() + field1 + 3 * m);
   SetSize(std::max(width, rowWidth), itsRowHeight);
   PlaceRowButtons(false);
+  // A drag source only: drops over a row go on to the list.
+  SetDragRoles(true, false, 0);
+  SetKeepsDropTarget(true);
   SetMouseSensitive(true);
 }
 
@@ -235,6 +240,42 @@ void XScreenDotTypePane::PlaceRowButtons(bool refresh) {
 }
 
 void XScreenDotTypePane::ShowRemoveButton(bool on) { SetVisible(itsRemoveButton, on); }
+
+bool XScreenDotTypePane::CanStartDrag(const IntPoint&, const EventModifiers*) { return IsEnabledAndActive(); }
+
+bool XScreenDotTypePane::ProvideDragData(DragSession* session, const IntPoint& point, const EventModifiers*) {
+  if (session == nullptr) return false;
+  OfferRecord record{};
+  OfferDotTypeRow(this, GetEnclosure(), &record);
+  if (record.token == 0) return false;
+  if (AddDragEntry(&session->entries, 0, nullptr, kDotTypeRowDragType, &record, sizeof record) == 0) {
+    WithdrawOffer(&record);
+    return false;
+  }
+  const int32_t m = GetPaneMarginH(itsControlSize);
+  IntRect image;
+  SetIntRect(image, 0, 0, GetWidth() - 3 * m + 1, GetHeight());
+  if (host::GraphicsContext* c = BeginDragImage(image)) {
+    // The row as it is drawn, without the list's buttons over its edges.
+    if (GetSupervisor() != nullptr) GetSupervisor()->DoCommand(kCmdHideRowButtons, nullptr);
+    DrawForDragImage(IntRect{0, m, GetHeight(), GetWidth() - 2 * m + 1}, c, false, false);
+    if (GetSupervisor() != nullptr) GetSupervisor()->DoCommand(kCmdRestoreRowButtons, nullptr);
+    EndDragImage(session, true, -(point.h - m), -point.v);
+  }
+  return true;
+}
+
+void XScreenDotTypePane::HideButtonsForDragImage() {
+  itsSavedButtons[0] = itsAddButton->IsVisible() ? 1 : 0;
+  itsSavedButtons[1] = itsRemoveButton->IsVisible() ? 1 : 0;
+  SetVisible(itsAddButton, false);
+  SetVisible(itsRemoveButton, false);
+}
+
+void XScreenDotTypePane::RestoreButtonsAfterDragImage() {
+  SetVisible(itsAddButton, itsSavedButtons[0] != 0);
+  SetVisible(itsRemoveButton, itsSavedButtons[1] != 0);
+}
 
 void XScreenDotTypePane::HideWithButtons() {
   Hide();
@@ -323,6 +364,8 @@ XScreenDotTypeListPane::XScreenDotTypeListPane(XScreeningExpertDirector* directo
     : XPane(encloser, supervisor, width, 16, h, v, kSizeScrollsWithContent, kSizeScrollsWithContent),
       itsDirector(director) {
   SetMouseSensitive(true);
+  // A drop target only: the rows are the sources of their own drags.
+  SetDragRoles(false, true, kDragOptionDropsOnSelf | kDragOptionTracksPosition);
 }
 
 XScreenDotTypeListPane::~XScreenDotTypeListPane() = default;
@@ -355,12 +398,140 @@ int32_t XScreenDotTypeListPane::IndexOfRow(const XScreenDotTypePane* row) const 
   return -1;
 }
 
-bool XScreenDotTypeListPane::DoCommand(CommandNumber command, void* argument) {
-  if (command == kCmdDotRowSelection) {
-    if (itsDirector != nullptr) itsDirector->UpdateRowSelection();
-    return true;
+std::vector<int32_t> XScreenDotTypeListPane::RowHeights() const {
+  std::vector<int32_t> heights;
+  const int32_t n = itsRows != nullptr ? itsRows->GetCount() : 0;
+  for (int32_t i = 1; i <= n; ++i) heights.push_back(itsRows->GetItem(i)->GetHeight());
+  return heights;
+}
+
+int32_t XScreenDotTypeListPane::DraggedIndex(const std::vector<uint8_t>* bytes) const {
+  if (bytes == nullptr || itsRows == nullptr) return -1;
+  std::vector<const void*> rows;
+  for (int32_t i = 1; i <= itsRows->GetCount(); ++i) rows.push_back(itsRows->GetItem(i));
+  return DraggedRowIndex(bytes->data(), bytes->size(), static_cast<const CView*>(this), rows);
+}
+
+bool XScreenDotTypeListPane::IsOwnRowDrag(const DragEntryList* entries) {
+  const int32_t count = GetDragItemCount(entries);
+  for (int32_t item = 1; item <= count; ++item)
+    if (DraggedIndex(FindDragItemBytes(entries, item, kDotTypeRowDragType)) >= 0) return true;
+  return false;
+}
+
+int32_t XScreenDotTypeListPane::TrackDrop(const DragEntryList* entries, const IntPoint& point) {
+  const std::vector<int32_t> heights = RowHeights();
+  if (heights.empty()) return kDragAcceptGeneric;
+  const std::vector<uint8_t>* bytes = FindDragItemBytes(entries, 1, kDotTypeRowDragType);
+  InsertionMark next;
+  if (bytes == nullptr) {
+    next.row = std::max(0, RowAtPoint(heights, point.v, true));
+    next.above = itsMark.above;
+  } else {
+    next = MarkForDrag(heights, DraggedIndex(bytes), point.v);
   }
-  return XPane::DoCommand(command, argument);
+  if (next == itsMark || IsSameGap(itsMark, next)) return kDragAcceptGeneric;
+  ShowInsertionMark(next);
+  return kDragAcceptGeneric;
+}
+
+int16_t XScreenDotTypeListPane::DropRow(const DragEntryList* entries, int32_t item, const IntPoint& point) {
+  const std::vector<uint8_t>* bytes = FindDragItemBytes(entries, item, kDotTypeRowDragType);
+  if (bytes == nullptr) return -1;
+  const int32_t dragged = DraggedIndex(bytes);
+  if (dragged < 0 || itsDirector == nullptr) return 0;
+  const std::vector<int32_t> order = OrderAfterDrop(RowHeights(), dragged, point.v);
+  if (order.empty()) return 0;
+  itsDirector->ReorderDotTypes(order);
+  Refresh();
+  return 0;
+}
+
+int32_t XScreenDotTypeListPane::MarkLine(const InsertionMark& mark, int32_t* width) const {
+  if (mark.row < 0 || itsRows == nullptr || mark.row >= itsRows->GetCount()) return 0;
+  std::vector<int32_t> tops;
+  const std::vector<int32_t> heights = RowHeights();
+  ArrangeRowTops(heights, &tops);
+  const auto r = static_cast<size_t>(mark.row);
+  if (width != nullptr) *width = itsRows->GetItem(mark.row + 1)->GetWidth();
+  return mark.above ? tops[r] - 3 : tops[r] + heights[r] - 1;
+}
+
+void XScreenDotTypeListPane::InvalidateMark(const InsertionMark& mark) {
+  int32_t width = 0;
+  const int32_t y = MarkLine(mark, &width);
+  if (mark.row < 0) return;
+  const int32_t m = GetPaneMarginH(1);
+  const int32_t right = width + 6 - 2 * m;
+  if (y >= 20) {
+    // Leave out the add button that sits in the gap.
+    const int32_t gapLeft = (width - m - 16) / 2;
+    InvalidatePaneRect(IntRect{y - 3, 3, y + 6, gapLeft});
+    InvalidatePaneRect(IntRect{y - 3, gapLeft + 16, y + 6, right});
+  } else {
+    InvalidatePaneRect(IntRect{y - 3, 3, y + 6, right});
+  }
+}
+
+void XScreenDotTypeListPane::ShowInsertionMark(const InsertionMark& mark) {
+  InvalidateMark(itsMark);
+  itsMark = mark;
+  InvalidateMark(itsMark);
+}
+
+void XScreenDotTypeListPane::DrawPane(const IntRect& rect) {
+  XPane::DrawPane(rect);
+  if (itsMark.row < 0) return;
+  host::GraphicsContext* context = BeginDrawing();
+  if (context == nullptr) return;
+  int32_t width = 0;
+  const int32_t y = MarkLine(itsMark, &width);
+  const int32_t m = GetPaneMarginH(1);
+  const host::Rect r = PaneToCocoaRect(IntRect{y, 3, y + 3, width + 6 - 2 * m});
+  AppearanceState look{};
+  FillAppearanceStateForPane(&look, this);
+  ThemeRGBA c{};
+  GetThemeColor(kSelectionColour, &c, &look);
+  const double lineY = r.y + r.height - 2;
+  context->SaveGState();
+  context->SetLineWidth(2);
+  context->SetStrokeColor(host::RGBA{c.red, c.green, c.blue, c.alpha});
+  context->BeginPath();
+  context->AddEllipseInRect(host::Rect{r.x + 4 - 3, lineY - 3, 6, 6});
+  context->StrokePath();
+  context->BeginPath();
+  context->MoveTo(r.x + 7, lineY);
+  context->LineTo(r.x + r.width - 1, lineY);
+  context->StrokePath();
+  context->RestoreGState();
+  EndDrawing(context);
+}
+
+bool XScreenDotTypeListPane::GetDrawBounds(IntRect* bounds) {
+  if (bounds == nullptr) return false;
+  *bounds = itsFrame;
+  bounds->top -= 5;
+  bounds->left -= 5;
+  bounds->bottom += 5;
+  bounds->right += 5;
+  return true;
+}
+
+bool XScreenDotTypeListPane::DoCommand(CommandNumber command, void* argument) {
+  const int32_t n = itsRows != nullptr ? itsRows->GetCount() : 0;
+  switch (command) {
+    case kCmdDotRowSelection:
+      if (itsDirector != nullptr) itsDirector->UpdateRowSelection();
+      return true;
+    case kCmdHideRowButtons:
+      for (int32_t i = 1; i <= n; ++i) itsRows->GetItem(i)->HideButtonsForDragImage();
+      return true;
+    case kCmdRestoreRowButtons:
+      for (int32_t i = 1; i <= n; ++i) itsRows->GetItem(i)->RestoreButtonsAfterDragImage();
+      return true;
+    default:
+      return XPane::DoCommand(command, argument);
+  }
 }
 
 bool XScreenDotTypeListPane::BecomeTarget() {

@@ -10,7 +10,11 @@
 
 #include <cstdint>
 
+#include <vector>
+
 #include "foundation/PtrArray.h"
+#include "framework/DragObject.h"
+#include "tools/ScreeningExpertModel.h"
 #include "widgets/WidgetPane.h"
 
 class XScreeningExpertDirector;
@@ -25,7 +29,7 @@ namespace screening {
 struct DotTypeRow;
 }
 
-class XScreenDotTypePane : public XPane {
+class XScreenDotTypePane : public XPane, public CDragObject {
   SPIRELLE_CLASS_INFO
  public:
   // The list is encloser and supervisor; the row sizes itself.
@@ -44,6 +48,11 @@ class XScreenDotTypePane : public XPane {
   bool BecomeTarget() override;
   void DrawContent(const IntRect& rect) override;
   void Offset(int32_t dh, int32_t dv, bool refresh) override;
+  // A row is dragged within its list (the list decides where it goes).
+  bool CanStartDrag(const IntPoint& point, const EventModifiers* modifiers) override;
+  bool ProvideDragData(DragSession* session, const IntPoint& point, const EventModifiers* modifiers) override;
+  void HideButtonsForDragImage();
+  void RestoreButtonsAfterDragImage();
 
   void SetSelected(bool on);
   bool IsSelectedRow() const { return itsSelected != 0; }
@@ -79,11 +88,12 @@ class XScreenDotTypePane : public XPane {
   XStringText* itsEndPlaceholder = nullptr;
   XNoTitlePopupPane* itsShapePopup = nullptr;
   int32_t itsRowHeight = 10;
+  int32_t itsSavedButtons[2] = {0, 0};
   int32_t itsSelected = 0;
   int32_t itsControlSize = 1;
 };
 
-class XScreenDotTypeListPane : public XPane {
+class XScreenDotTypeListPane : public XPane, public CDragObject {
   SPIRELLE_CLASS_INFO
  public:
   XScreenDotTypeListPane(XScreeningExpertDirector* director, CView* encloser, CBureaucrat* supervisor,
@@ -100,10 +110,45 @@ class XScreenDotTypeListPane : public XPane {
   virtual void SelectRow(int32_t n);
   virtual int32_t IndexOfRow(const XScreenDotTypePane* row) const;
 
+  // ---- Reordering by drag and drop: only a row of this very list, offered
+  // by this process, is taken.
+  std::vector<int32_t> RowHeights() const;
+  // The dragged row's index (from 0) the bytes name, -1 for none.
+  int32_t DraggedIndex(const std::vector<uint8_t>* bytes) const;
+  virtual bool IsOwnRowDrag(const DragEntryList* entries);
+  virtual int32_t TrackDrop(const DragEntryList* entries, const IntPoint& point);
+  // 0 done or ignored, -1 when the item holds no row record.
+  virtual int16_t DropRow(const DragEntryList* entries, int32_t item, const IntPoint& point);
+  virtual void ShowInsertionMark(const screening::InsertionMark& mark);
+  const screening::InsertionMark& GetInsertionMark() const { return itsMark; }
+
+  bool AcceptsDragEntries(const DragEntryList* entries) override { return IsOwnRowDrag(entries); }
+  bool DragEntered(const DragEntryList*) override {
+    itsMark = screening::InsertionMark{};
+    return true;
+  }
+  int32_t CanAcceptDrag(const DragEntryList* entries, const IntPoint& point) override {
+    return TrackDrop(entries, point);
+  }
+  void DragExited(bool) override { ShowInsertionMark(screening::InsertionMark{}); }
+  int16_t ReceiveDropItem(const DragEntryList* entries, int32_t item, bool, const IntPoint& point) override {
+    ShowInsertionMark(screening::InsertionMark{});
+    return DropRow(entries, item, point);
+  }
+  bool IsCurrentDragSource() override { return false; }
+  bool TracksDropPosition() override { return true; }
+
   bool DoCommand(CommandNumber command, void* argument = nullptr) override;
   bool BecomeTarget() override;
+  void DrawPane(const IntRect& rect) override;
+  bool GetDrawBounds(IntRect* bounds) override;
 
  private:
+  // The mark's line in list coordinates (0 without a mark).
+  int32_t MarkLine(const screening::InsertionMark& mark, int32_t* width) const;
+  void InvalidateMark(const screening::InsertionMark& mark);
+
   XScreeningExpertDirector* itsDirector;
   CPtrArray<XScreenDotTypePane>* itsRows = nullptr;
+  screening::InsertionMark itsMark;
 };

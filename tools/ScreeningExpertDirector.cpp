@@ -730,6 +730,18 @@ void XScreeningExpertDirector::RemoveDotTypePane(XScreenDotTypePane* row) {
   itsCore->DoCommand(kCmdDotTypesChanged);
 }
 
+void XScreeningExpertDirector::ReorderDotTypes(const std::vector<int32_t>& order) {
+  if (static_cast<int32_t>(order.size()) != itsRows->GetCount()) return;
+  ReadViews();
+  std::vector<XScreenDotTypePane*> views;
+  for (int32_t i : order) views.push_back(itsRows->GetItem(i + 1));
+  itsCore->ReorderRows(order);
+  for (size_t i = 0; i < views.size(); ++i) itsRows->SetItem(static_cast<int32_t>(i) + 1, views[i]);
+  ArrangeDotTypes();
+  // Laid out again and applied: the dot types take the new order.
+  itsCore->DoCommand(kCmdDotRowsReordered);
+}
+
 void XScreeningExpertDirector::DeleteRemovedRows() {
   while (itsRemovedRows.GetCount() > 0) {
     XScreenDotTypePane* row = itsRemovedRows.GetItem(1);

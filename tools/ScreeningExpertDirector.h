@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "foundation/PtrArray.h"
 #include "framework/Director.h"
@@ -157,6 +158,9 @@ class XScreeningExpertDirector : public CDirector {
   // Where forwarded commands go: the element inspector.
   virtual CBureaucrat* GetInspector();
 
+  // The rows in a new order (their old indices), after a drop: stored so
+  // at the next apply.
+  virtual void ReorderDotTypes(const std::vector<int32_t>& order);
   // A command of a row (its shape items, colour boxes, wells).
   bool DoRowCommand(XScreenDotTypePane* row, CommandNumber command);
   // The rows' selection follows the command chain; reported when changed.

@@ -5,7 +5,8 @@
 // move down by its content), picks error diffusion in its pop-up (the
 // object's dithering becomes 4 and the section grows by a row), types a cell
 // size of 2 with Return, duplicates the dot-type row with its add button
-// and removes the copy with its own remove button. Each step is one apply;
+// and removes the copy with its own remove button, and drags a row of
+// three below the next. Each step is one apply;
 // the capture shows the row's rounded background. Needs a display; skipped
 // without one. The captures stay in the working folder.
 #include <gtest/gtest.h>
@@ -239,6 +240,38 @@ TEST_F(ScreeningExpertWindow, ChoicesTypingAndRowsReachTheScreenObject) {
   }
   ASSERT_EQ(rows->GetCount(), 1);
   EXPECT_FALSE(rows->GetItem(1)->GetRemoveButton()->IsShownOnScreen());
+
+  // Three dot types; row 2 dragged into the lower half of row 3 (pressed
+  // where it has no control): the order 1, 3, 2, stored by the apply.
+  for (double start : {0.2, 0.3}) {
+    screen.itsDotTypes.push_back(std::make_unique<XScreenDotType>());
+    screen.itsDotTypes.back()->Position_Start = start;
+  }
+  screen.itsDotTypes[0]->Position_Start = 0.1;
+  director->ShowScreenObject(&screen);
+  ASSERT_EQ(rows->GetCount(), 3);
+  {
+    director->inspector.got.clear();
+    XScreenDotTypePane* second = rows->GetItem(2);
+    XScreenDotTypePane* third = rows->GetItem(3);
+    const int32_t m = GetPaneMarginH(1);
+    const IntPoint from = OnScreen(second, m + 4, 4);
+    const IntPoint to = OnScreen(third, m + 4, third->GetHeight() * 3 / 4);
+    std::string drag = Move(from) + "xdotool mousedown 1; sleep 0.2; ";
+    for (int step = 1; step <= 8; ++step)
+      drag += Move(IntPoint{from.v + (to.v - from.v) * step / 8, from.h + step % 2}) + "sleep 0.08; ";
+    drag += "sleep 0.3; xdotool mouseup 1";
+    ASSERT_TRUE(Xdo(drag, [&] { return rows->GetItem(3) == second; })) << "the dragged row did not move";
+    EXPECT_EQ(director->inspector.Count(9600), 1);
+    ASSERT_EQ(screen.itsDotTypes.size(), 3u);
+    const double starts[] = {0.1, 0.3, 0.2};
+    for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(screen.itsDotTypes[i]->Position_Start, starts[i], 1e-9) << i;
+    EXPECT_EQ(director->GetDotList()->GetInsertionMark().row, -1) << "no mark after the drop";
+  }
+  ASSERT_NE(Shot("screening_expert_three_rows.png"), nullptr);
+  screen.itsDotTypes.resize(1);
+  director->ShowScreenObject(&screen);
+  ASSERT_EQ(rows->GetCount(), 1);
 
   // The row's rounded background over the list's ground: grey 0.5 at 0.15
   // (0.1 of the selection colour when selected: not compared).
