@@ -319,7 +319,7 @@ int RunScreenedPhoto(const std::string& dir) {
   return gFailed ? 1 : 0;
 }
 
-TEST(ProgramScreeningWindow, AScreenObjectOverAPlacedPhotoDrawsDotsThatFollowItsDensity) {
+TEST(ScreeningInTheProgram, AScreenObjectOverAPlacedPhotoDrawsDotsThatFollowItsDensity) {
   if (!HaveDisplay()) GTEST_SKIP() << "no display";
   if (Shell("command -v qpdf && command -v pdftoppm") != 0) GTEST_SKIP() << "qpdf or pdftoppm missing";
   testsupport::TempDir dir;
