@@ -244,6 +244,7 @@ XScreeningExpertDirector::XScreeningExpertDirector(CBureaucrat* supervisor) : CD
   itsCore->SetViewHooks([this] { ReadViews(); }, [this] { ShowViews(); });
   itsSides = std::make_unique<ScreeningExpertSides>(itsCore.get());
   itsSides->SetOpenQuery([this] { return GetWindow() != nullptr && GetWindow()->IsNSWindowVisible(); });
+  itsSides->SetChooseHook([this](int32_t n) { SelectDotType(n); });
   itsBuilt = 1;
   ScreeningExpertSettings fresh;
   SetSectionStates(fresh);
@@ -762,6 +763,9 @@ void XScreeningExpertDirector::SelectDotType(int32_t n) {
 }
 
 void XScreeningExpertDirector::UpdateRowSelection() {
+  // Not while the window goes: a row deleted as the command target hands the
+  // target to the list, whose rows are being deleted.
+  if (itsBuilt == 0 || itsRows == nullptr) return;
   int32_t selected = -1;
   for (int32_t i = 1; i <= itsRows->GetCount(); ++i) {
     const bool in = itsRows->GetItem(i)->IsInCommandChain();

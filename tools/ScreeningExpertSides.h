@@ -29,6 +29,9 @@ class ScreeningExpertSides final : public inspector::ScreeningExpertLink, public
   void SetWindowOpen(bool open) { itsOpen = open; }
   // Or asked of the window each time.
   void SetOpenQuery(std::function<bool()> query) { itsOpenQuery = std::move(query); }
+  // The window's choice of a row (it becomes the command target there);
+  // without it the core's row is chosen alone.
+  void SetChooseHook(std::function<void(int32_t)> choose) { itsChoose = std::move(choose); }
 
   // The General tab's link.
   void DisableControls() override;
@@ -50,6 +53,7 @@ class ScreeningExpertSides final : public inspector::ScreeningExpertLink, public
   ScreeningExpertCore* itsCore;
   bool itsOpen = false;
   std::function<bool()> itsOpenQuery;
+  std::function<void(int32_t)> itsChoose;
 };
 
 }  // namespace screening

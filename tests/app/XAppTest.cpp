@@ -72,6 +72,7 @@
 #include "tools/RefractionFontDirector.h"
 #include "docfile/Preferences.h"
 #include "document/DocPanels.h"
+#include "tools/ScreenDotTypePane.h"
 #include "tools/ScreeningExpertDirector.h"
 #include "tools/ScreeningExpertModel.h"
 #include "tools/ToneCurveCommands.h"
@@ -1163,6 +1164,13 @@ TEST_F(PreferencesStorage, TheScreeningExpertsSectionsSurviveARestart) {
     EXPECT_TRUE(gScreeningExpert->GetWindow()->IsNSWindowVisible()) << command;
   }
   EXPECT_TRUE(GetDocToolWindowsSide()->IsScreeningExpertOpen());
+  // The document chooses the one row: its view becomes the selected row.
+  EXPECT_EQ(GetDocToolWindowsSide()->GetChosenDotType(), 0);
+  GetDocToolWindowsSide()->ShowDotTypeEntry(1);
+  EXPECT_EQ(GetDocToolWindowsSide()->GetChosenDotType(), 1);
+  EXPECT_TRUE(gScreeningExpert->GetRowPanes()->GetItem(1)->IsSelectedRow());
+  GetDocToolWindowsSide()->ShowDotTypeEntry(2);  // beyond the rows: nothing
+  EXPECT_EQ(GetDocToolWindowsSide()->GetChosenDotType(), 1);
   ScreeningExpertSettings fresh;
   gScreeningExpert->GetSectionStates(&fresh);
   EXPECT_EQ(fresh.Visible_Grid, 1);
