@@ -33,6 +33,7 @@
 #include "widgets/PopupPanes.h"
 #include "widgets/ScrollPane.h"
 #include "widgets/StringText.h"
+#include "widgets/ValuePopups.h"
 
 SPIRELLE_REGISTER_CLASS(XScreeningExpertDirector, CDirector)
 
@@ -57,6 +58,12 @@ constexpr int16_t kMatrixMenu = 284;
 constexpr int16_t kDiffusionMenu = 282;
 constexpr int16_t kSeedKindMenu = 283;
 constexpr int16_t kSpreadMenu = 273;
+// The presets menus beside the fields.
+constexpr int16_t kAnglePresets = 212;
+constexpr int16_t kWhitePresets = 270;
+constexpr int16_t kBlackPresets = 271;
+constexpr int16_t kThresholdPresets = 276;
+constexpr int16_t kDotGainPresets = 278;
 // The lengths of a cell: 0.05 mm to 10 mm, in points.
 constexpr double kCellMinimum = 0.05 * 72 / 25.4;
 constexpr double kCellMaximum = 10 * 72 / 25.4;
@@ -91,6 +98,27 @@ int32_t LeftOf(const CPane* pane) {
 
 void DeleteRemovedSoon(void* director, int32_t, XEventTimer*) {
   static_cast<XScreeningExpertDirector*>(director)->DeleteRemovedRows();
+}
+
+// The presets beside a field: a small arrow that writes its item's value
+// into the field and applies it.
+template <class Popup>
+XValuePopupPane* PresetsFor(CPane* pane, XLiveText* field, int16_t menu) {
+  ArrowPopupArgs preset;
+  preset.enclosure = pane;
+  preset.supervisor = pane;
+  preset.width = 12;
+  preset.height = 12;
+  preset.bezelMode = 5;
+  preset.horizontalSizing = kSizeFollowsLeft;
+  preset.verticalSizing = kSizeFollowsTop;
+  preset.controlSize = 1;
+  auto* popup = new Popup(menu, preset);
+  popup->SetValueField(field);
+  int32_t h = 0, v = 0;
+  field->GetPosition(&h, &v);
+  popup->MoveTo(h + field->GetWidth() + GetSmallGapH(1), v + 1, false);
+  return popup;
 }
 
 // The marks of a multi-check pop-up from the checks, its title from them.
@@ -355,6 +383,7 @@ void XScreeningExpertDirector::BuildGridSection(CPane* pane) {
   v.centreKindPopup->MoveTo(labelRight + lg + kFieldWidth + lg, itsRowTop[3] - 1, false);
   place.Place(v.centreYLabel, v.centreYField, labelRight, itsRowTop[4] + 1);
   place.Place(v.angleLabel, v.angleField, labelRight, itsRowTop[5] + 1);
+  v.anglePresets = PresetsFor<XDegsPopupPane>(pane, v.angleField, kAnglePresets);
 }
 
 void XScreeningExpertDirector::BuildRangeSection(CPane* pane) {
@@ -397,6 +426,9 @@ void XScreeningExpertDirector::BuildRangeSection(CPane* pane) {
   place.Place(v.whiteLabel, v.whiteField, labelRight, below + itsRowTop[2] + 1);
   place.Place(v.blackLabel, v.blackField, labelRight, below + itsRowTop[3] + 1);
   v.removeWhiteBox->MoveTo((pane->GetWidth() - v.removeWhiteBox->GetWidth()) / 2, below + itsRowTop[4], false);
+  v.dotGainPresets = PresetsFor<XPercentsPopupPane>(pane, v.dotGainField, kDotGainPresets);
+  v.whitePresets = PresetsFor<XPercentsPopupPane>(pane, v.whiteField, kWhitePresets);
+  v.blackPresets = PresetsFor<XPercentsPopupPane>(pane, v.blackField, kBlackPresets);
 }
 
 void XScreeningExpertDirector::BuildDitherSection(CPane* pane) {
@@ -423,7 +455,8 @@ void XScreeningExpertDirector::BuildDitherSection(CPane* pane) {
   v.thresholdField = NewLiveText(pane, kFieldWidth, kExpertTexts, 29, s);
   v.thresholdField->SetRange(0, 0, 0, 100);
   v.thresholdField->SetPercentStyleKind(3);
-  centre(v.thresholdLabel, v.thresholdField, itsRowTop[1]);
+  centre(v.thresholdLabel, v.thresholdField, itsRowTop[1], GetSmallGapH(s) + 12);
+  v.thresholdPresets = PresetsFor<XPercentsPopupPane>(pane, v.thresholdField, kThresholdPresets);
   v.matrixLabel = label(41);
   v.matrixPopup = popup(kMatrixMenu);
   centre(v.matrixLabel, v.matrixPopup, itsRowTop[1]);
@@ -525,8 +558,10 @@ void XScreeningExpertDirector::ApplyVisibility() {
   SetVisible(v.centreKindPopup, vis.centreX);
   both(v.centreYLabel, v.centreYField, vis.centreY);
   both(v.angleLabel, v.angleField, vis.angle);
+  SetVisible(v.anglePresets, vis.angle);
   both(v.spiralLabel, v.spiralPopup, vis.spiral);
   both(v.thresholdLabel, v.thresholdField, vis.threshold);
+  SetVisible(v.thresholdPresets, vis.threshold);
   both(v.matrixLabel, v.matrixPopup, vis.orderedMatrix);
   both(v.diffusionLabel, v.diffusionPopup, vis.errorDiffusion);
   both(v.seedKindLabel, v.seedKindPopup, vis.seedKind);
@@ -591,7 +626,8 @@ void XScreeningExpertDirector::ShowViews() {
            v.whiteLabel, v.whiteField, v.blackLabel, v.blackField, v.removeWhiteBox, v.ditherLabel, v.ditherPopup,
            v.thresholdLabel, v.thresholdField, v.matrixLabel, v.matrixPopup, v.diffusionLabel, v.diffusionPopup,
            v.seedKindLabel, v.seedKindPopup, v.newRandomButton, v.clockButton, v.seedLabel, v.seedField,
-           v.dotCountLine, v.spreadLabel, v.spreadPopup})
+           v.dotCountLine, v.spreadLabel, v.spreadPopup, v.anglePresets, v.dotGainPresets, v.whitePresets,
+           v.blackPresets, v.thresholdPresets})
     p->SetEnabled(on);
   if (on) {
     v.toneEditor->EnableEditing();

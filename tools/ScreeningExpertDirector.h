@@ -29,6 +29,7 @@ class XEventTimer;
 class XIconTextButton;
 class XLiveText;
 class XNoTitlePopupPane;
+class XValuePopupPane;
 class XScreenDotTypeListPane;
 class XScreenDotTypePane;
 class XScreenObject;
@@ -86,6 +87,7 @@ struct ScreeningExpertViews {
   XNoTitlePopupPane* centreKindPopup = nullptr;
   XLiveText* centreYField = nullptr;
   XLiveText* angleField = nullptr;
+  XValuePopupPane* anglePresets = nullptr;
   XStringText* gridLabel = nullptr;
   XStringText* cellSizeLabel = nullptr;
   XStringText* scanLabel = nullptr;
@@ -102,12 +104,16 @@ struct ScreeningExpertViews {
   XLiveText* whiteField = nullptr;
   XLiveText* blackField = nullptr;
   XCheckBox* removeWhiteBox = nullptr;
+  XValuePopupPane* dotGainPresets = nullptr;
+  XValuePopupPane* whitePresets = nullptr;
+  XValuePopupPane* blackPresets = nullptr;
   XStringText* dotGainLabel = nullptr;
   XStringText* whiteLabel = nullptr;
   XStringText* blackLabel = nullptr;
   // Dither.
   XNoTitlePopupPane* ditherPopup = nullptr;
   XLiveText* thresholdField = nullptr;
+  XValuePopupPane* thresholdPresets = nullptr;
   XNoTitlePopupPane* matrixPopup = nullptr;
   XNoTitlePopupPane* diffusionPopup = nullptr;
   XNoTitlePopupPane* seedKindPopup = nullptr;

@@ -40,6 +40,7 @@
 #include "widgets/ControlMetrics.h"
 #include "widgets/IconTextButton.h"
 #include "widgets/PopupPanes.h"
+#include "widgets/ValuePopups.h"
 
 namespace {
 
@@ -286,6 +287,12 @@ TEST_F(ScreeningExpertWindow, ChoicesTypingAndRowsReachTheScreenObject) {
   const Rgb g = PixelAt(*shot, ground.h, ground.v);
   const Rgb p = PixelAt(*shot, inside.h, inside.v);
   EXPECT_NEAR(p.r, g.r * 0.85 + 127.5 * 0.15, 6) << "ground " << g.r;
+
+  // Every section open, for a person to look at.
+  ScreeningExpertSettings all;
+  all.Visible_Range = all.Visible_Dither = all.Visible_Extra = 1;
+  director->SetSectionStates(all);
+  ASSERT_NE(Shot("screening_expert_all_sections.png"), nullptr);
 }
 
 }  // namespace
@@ -345,6 +352,12 @@ TEST_F(ScreeningExpertWindow, SectionsFollowTheChoicesAndTheEmptyStateIsDisabled
   director->DoCommand(kCmdSpreadFirst + 1);
   EXPECT_EQ(screen.Screen_Threshold, 70);
   EXPECT_EQ(screen.ScreenSpread, 1);
+  // A preset beside a field: its "50 %" item writes 50 and applies once.
+  director->inspector.got.clear();
+  v.whitePresets->DoCommand(6355);
+  EXPECT_NEAR(FieldValueOf(v.whiteField), 50, 1e-9);
+  EXPECT_EQ(director->inspector.Count(402), 1);
+  EXPECT_EQ(screen.Screen_WhitePercent, 50);
 
   // Another kind: every control disabled, the empty values, one empty row.
   inspector::GetScreeningExpertLink()->DisableControls();
