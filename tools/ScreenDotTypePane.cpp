@@ -35,6 +35,10 @@ constexpr int16_t kShapeMenu = 279;
 constexpr int32_t kFieldWidth = 60;
 constexpr double kSizeLimit = 1000;
 constexpr int32_t kSelectionColour = 535;
+constexpr int32_t kPaintKindIcon = 6109;
+// "no paint"
+constexpr int32_t kNoPaintList = 3002;
+constexpr int32_t kNoPaintItem = 1;
 constexpr double kCornerRadius = 4;
 // Texts of list 2416.
 enum : int32_t {
@@ -123,6 +127,22 @@ XScreenDotTypePane::XScreenDotTypePane(XScreeningExpertDirector* director, CView
   itsEndWell->SetDoubleClickCommand(kCmdOpenEndPaint);
   itsStartPlaceholder = label(kPenColour, kAlignLeft);
   itsEndPlaceholder = label(kPenColour, kAlignLeft);
+  const int32_t mini = GetStaticTextHeight(2);
+  auto icon = [&] {
+    return new XIconTextButton(this, this, kButtonPush, kBezelNone, 0, 0, 0, kPaintKindIcon, kPaintKindIcon,
+                               kPaintKindIcon, kPaintKindIcon, mini, mini, 0, 0, kSizeFollowsLeft, kSizeFollowsTop, 0,
+                               0, false, false, s);
+  };
+  auto name = [&] {
+    auto* t = new XStringText(this, this, 2 * kFieldWidth, mini, 0, 0, kSizeFollowsLeft, kSizeFollowsTop, nullptr,
+                              true, 2, 1);
+    t->SetTextFromResource(kNoPaintList, kNoPaintItem);
+    return t;
+  };
+  itsStartIcon = icon();
+  itsEndIcon = icon();
+  itsStartName = name();
+  itsEndName = name();
   itsShapePopup = new XNoTitlePopupPane(kShapeMenu, this, this, 200, GetPopupButtonHeight(s), 0, 0, 2, 0, s,
                                         kSizeFollowsLeft, kSizeFollowsTop);
   itsShapePopup->FitWidthToMenu();
@@ -155,10 +175,14 @@ XScreenDotTypePane::XScreenDotTypePane(XScreeningExpertDirector* director, CView
   itsStartColourBox->MoveTo(wellLeft - lg - itsStartColourBox->GetWidth(), y, false);
   itsStartWell->MoveTo(wellLeft, y - 3, false);
   itsStartPlaceholder->MoveTo(wellLeft + wellSide + lg, y, false);
+  itsStartIcon->MoveTo(wellLeft + wellSide + lg, y, false);
+  itsStartName->MoveTo(wellLeft + wellSide + lg + itsStartIcon->GetWidth() + 3, y, false);
   y += std::max(eh, wellSide) + rs - 4;
   itsEndColourBox->MoveTo(wellLeft - lg - itsEndColourBox->GetWidth(), y, false);
   itsEndWell->MoveTo(wellLeft, y - 3, false);
   itsEndPlaceholder->MoveTo(wellLeft + wellSide + lg, y, false);
+  itsEndIcon->MoveTo(wellLeft + wellSide + lg, y, false);
+  itsEndName->MoveTo(wellLeft + wellSide + lg + itsEndIcon->GetWidth() + 3, y, false);
   y += std::max(eh, wellSide) + rs;
   headings[3]->MoveTo(x0, y, false);
   itsShapePopup->MoveTo(field1 - lg, y - 1, false);
@@ -189,6 +213,7 @@ void XScreenDotTypePane::ShowRowValues(const DotTypeRow& row) {
   itsEndColourBox->SetValue(row.startColour && row.endColour ? 1 : 0);
   itsStartWell->SetPaint(row.paints->FillColor_Start, 0);
   itsEndWell->SetPaint(row.paints->FillColor_End, 0);
+  UpdatePaintLabels();
   SetSelected(row.selected);
   SetControlsEnabled(row.enabled);
   SetSize(GetWidth(), itsRowHeight);
@@ -223,10 +248,39 @@ void XScreenDotTypePane::SetControlsEnabled(bool on) {
   SetVisible(itsStartWell, start);
   SetVisible(itsEndWell, end);
   SetVisible(itsStartPlaceholder, !start);
+  SetVisible(itsStartName, start);
+  SetVisible(itsStartIcon, start && itsStartIconShown);
+  SetVisible(itsEndName, end);
+  SetVisible(itsEndIcon, end && itsEndIconShown);
   // Without its own end paint the end takes the start's (or the pen's).
   itsEndPlaceholder->SetTextFromResource(kExpertTexts, start ? kSameAsStart : kPenColour);
   SetVisible(itsEndPlaceholder, !end);
   Refresh();
+}
+
+void XScreenDotTypePane::UpdatePaintLabels() {
+  struct Side {
+    XColorWell* well;
+    XStringText* name;
+    XIconTextButton* icon;
+    bool* iconShown;
+  } sides[] = {{itsStartWell, itsStartName, itsStartIcon, &itsStartIconShown},
+               {itsEndWell, itsEndName, itsEndIcon, &itsEndIconShown}};
+  for (const Side& side : sides) {
+    const xGradient_or_xColor* paint = side.well->GetPaintObject();
+    *side.iconShown = paint != nullptr && (paint->itsColor != nullptr || paint->itsGradient != nullptr);
+    if (!*side.iconShown) {
+      side.name->SetTextFromResource(kNoPaintList, kNoPaintItem);
+      SetVisible(side.icon, false);
+      continue;
+    }
+    xCFStringHandler text;
+    paint->GetLabelOrDescription(&text, true);
+    side.name->SetText(&text);
+    const int32_t id = paint->GetIconID();
+    if (id != 0) side.icon->SetIcons(id, id, id, id);
+    SetVisible(side.icon, side.name->IsVisible());
+  }
 }
 
 void XScreenDotTypePane::PlaceRowButtons(bool refresh) {
@@ -303,8 +357,10 @@ bool XScreenDotTypePane::DoCommand(CommandNumber command, void* argument) {
     case kCmdDotColourBox:
       SetControlsEnabled(true);
       return itsDirector->DoRowCommand(this, command);
-    case kCmdDotTypesChanged:
     case kCmdDotPaintDropped:
+      UpdatePaintLabels();
+      return itsDirector->DoRowCommand(this, command);
+    case kCmdDotTypesChanged:
     case kCmdOpenStartPaint:
     case kCmdOpenEndPaint:
       return itsDirector->DoRowCommand(this, command);

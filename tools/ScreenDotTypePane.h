@@ -41,6 +41,8 @@ class XScreenDotTypePane : public XPane, public CDragObject {
   // The controls into the row's values (shapes and paints included).
   virtual void ApplyToRow(screening::DotTypeRow* row);
   virtual void SetControlsEnabled(bool on);
+  // The names and kind icons of the two paints, read from the wells.
+  virtual void UpdatePaintLabels();
   virtual void PlaceRowButtons(bool refresh);
   virtual void ShowRemoveButton(bool on);
 
@@ -69,6 +71,10 @@ class XScreenDotTypePane : public XPane, public CDragObject {
   XNoTitlePopupPane* GetShapePopup() const { return itsShapePopup; }
   XColorWell* GetStartWell() const { return itsStartWell; }
   XColorWell* GetEndWell() const { return itsEndWell; }
+  XStringText* GetStartName() const { return itsStartName; }
+  XStringText* GetEndName() const { return itsEndName; }
+  XStringText* GetStartPlaceholder() const { return itsStartPlaceholder; }
+  XStringText* GetEndPlaceholder() const { return itsEndPlaceholder; }
   XIconTextButton* GetAddButton() const { return itsAddButton; }
   XIconTextButton* GetRemoveButton() const { return itsRemoveButton; }
 
@@ -86,9 +92,15 @@ class XScreenDotTypePane : public XPane, public CDragObject {
   XColorWell* itsEndWell = nullptr;
   XStringText* itsStartPlaceholder = nullptr;
   XStringText* itsEndPlaceholder = nullptr;
+  XStringText* itsStartName = nullptr;
+  XStringText* itsEndName = nullptr;
+  XIconTextButton* itsStartIcon = nullptr;
+  XIconTextButton* itsEndIcon = nullptr;
   XNoTitlePopupPane* itsShapePopup = nullptr;
   int32_t itsRowHeight = 10;
   int32_t itsSavedButtons[2] = {0, 0};
+  bool itsStartIconShown = false;
+  bool itsEndIconShown = false;
   int32_t itsSelected = 0;
   int32_t itsControlSize = 1;
 };

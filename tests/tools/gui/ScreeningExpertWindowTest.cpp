@@ -40,6 +40,7 @@
 #include "widgets/ControlMetrics.h"
 #include "widgets/IconTextButton.h"
 #include "widgets/PopupPanes.h"
+#include "widgets/StringText.h"
 #include "widgets/ValuePopups.h"
 
 namespace {
@@ -358,6 +359,26 @@ TEST_F(ScreeningExpertWindow, SectionsFollowTheChoicesAndTheEmptyStateIsDisabled
   EXPECT_NEAR(FieldValueOf(v.whiteField), 50, 1e-9);
   EXPECT_EQ(director->inspector.Count(402), 1);
   EXPECT_EQ(screen.Screen_WhitePercent, 50);
+
+  // Both colour switches on: the paints' names stand where the
+  // placeholders were; the start switched off switches the end off too,
+  // shows both placeholders and is stored so at the apply.
+  screen.itsDotTypes[0]->DoColor_Start = screen.itsDotTypes[0]->DoColor_End = 1;
+  director->ShowScreenObject(&screen);
+  XScreenDotTypePane* row = director->GetRowPanes()->GetItem(1);
+  EXPECT_TRUE(row->GetStartName()->IsVisible());
+  EXPECT_TRUE(row->GetEndName()->IsVisible());
+  EXPECT_FALSE(row->GetStartPlaceholder()->IsVisible());
+  EXPECT_FALSE(row->GetEndPlaceholder()->IsVisible());
+  row->GetStartColourBox()->SetValue(0);
+  row->DoCommand(kCmdDotColourBox);
+  EXPECT_EQ(row->GetEndColourBox()->GetValue(), 0);
+  EXPECT_TRUE(row->GetStartPlaceholder()->IsVisible());
+  EXPECT_TRUE(row->GetEndPlaceholder()->IsVisible());
+  EXPECT_FALSE(row->GetStartName()->IsVisible());
+  EXPECT_FALSE(row->GetEndName()->IsVisible());
+  EXPECT_EQ(screen.itsDotTypes[0]->DoColor_Start, 0);
+  EXPECT_EQ(screen.itsDotTypes[0]->DoColor_End, 0);
 
   // Another kind: every control disabled, the empty values, one empty row.
   inspector::GetScreeningExpertLink()->DisableControls();
