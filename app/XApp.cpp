@@ -38,6 +38,7 @@
 #include "tools/CopiedToneCurve.h"
 #include "tools/ImageKorrector.h"
 #include "tools/RefractionFontDirector.h"
+#include "tools/ScreeningExpertDirector.h"
 #include "widgets/AboutBox.h"
 #include "widgets/Appearance.h"
 #include "colourui/ColorMixerDirector.h"
@@ -368,6 +369,13 @@ void XApp::StartUp() {
   // The refraction-font window, hidden until 5363 or 5364 brings it
   // forward; it installs the General tab's link itself.
   if (gRefractionFontDirector == nullptr) gRefractionFontDirector = new XRefractionFontDirector(this);
+  // The screening expert, hidden until 5367 or 5368 brings it forward; it
+  // installs the General tab's link and the document's tool-window side,
+  // and opens the sections the preferences kept open.
+  if (gScreeningExpert == nullptr) {
+    gScreeningExpert = new XScreeningExpertDirector(this);
+    gScreeningExpert->SetSectionStates(itsStoredScreeningSettings);
+  }
   // 7. The colour mixer, its options from the state settings (the spot
   // name editable), showing the colour it had at the last save. 9 to 11:
   // the swatch palettes and the templates (their folders and lists come

@@ -30,6 +30,7 @@
 #include "platform/PanelDelegates.h"
 #include "tools/ImageKorrector.h"
 #include "tools/RefractionFontDirector.h"
+#include "tools/ScreeningExpertDirector.h"
 
 namespace {
 
@@ -87,6 +88,8 @@ CDirector* FloatingDirector(int32_t row) {
       return gImageKorrector;
     case kRowRefractionFont:
       return gRefractionFontDirector;
+    case kRowScreeningExpert:
+      return gScreeningExpert;
     default:
       // The screening expert: with its issue. The loupe never exists.
       return nullptr;
@@ -404,6 +407,7 @@ void XApp::GatherFloatingWindows() {
   if (gPathDirector != nullptr) gPathDirector->GetPathSettings(&itsPathInspectorSettings);
   for (int32_t row : {int32_t(kRowRefractionFont), int32_t(kRowImageKorrector), int32_t(kRowScreeningExpert)})
     KeepFloatingPlacement(row);
+  if (gScreeningExpert != nullptr) gScreeningExpert->GetSectionStates(&itsStoredScreeningSettings);
   // 6, 7. The two mixers with their collapsed state, the loupe without.
   for (int32_t row : {int32_t(kRowColorMixer), int32_t(kRowGradientMixer), int32_t(kRowLoupe)})
     KeepFloatingPlacement(row);

@@ -69,8 +69,11 @@ SplinePoints* PathFromPoints(const std::vector<double>& pts, XElement* element, 
   return path.release();
 }
 
-void AddToElement(XElement* element, SplinePoints* path, const xPaintStyleObject* second) {
+// One emitted dot: its path (and its second paint's copy). A pass that
+// counts (a dot count from 0) counts it.
+void AddToElement(XScreenObject* element, SplinePoints* path, const xPaintStyleObject* second) {
   if (path == nullptr) return;
+  if (element->itsReserved64 >= 0) ++element->itsReserved64;
   path->UpdateBounds(element, nullptr);
   if (second != nullptr) {
     auto* copy = new SplinePoints(path, nullptr, false, second);

@@ -2,17 +2,22 @@
 // dot types.
 #include "images/ScreenObject.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "colour/Paint.h"
 #include "colour/PaintStyle.h"
 #include "elements/ElementDifference.h"
 #include "elements/ElementKinds.h"
 #include "elements/ElementRecord.h"
+#include "elements/Recalc.h"
 #include "elements/Summaries.h"
+#include "foundation/PtrArray.h"
 #include "foundation/StringHandler.h"
 #include "images/CorrectionSpline.h"
+#include "images/ImageStackSampling.h"
 
 SPIRELLE_REGISTER_CLASS(XScreenDotType)
 SPIRELLE_REGISTER_CLASS(XScreen_DotPath)
@@ -179,9 +184,45 @@ void XScreenObject::InitScreenDefaults() {
 
 bool XScreenObject::IsScreenObject() const { return true; }
 
-int32_t XScreenObject::RecalcCurveItself(const XElement* /*imageElement*/, int32_t /*mode*/, bool /*stopAllowed*/) {
-  // The dots are added only by the emission of a screening pass.
-  return 0;
+bool ChooseScreenPassGrid(double width, double height, double cellSize, int64_t* columns, int64_t* rows) {
+  *columns = *rows = 0;
+  if (!(width > 0) || !(height > 0) || !std::isfinite(width) || !std::isfinite(height)) return false;
+  double step = (std::isfinite(cellSize) && cellSize > kScreenMinimumCellSize ? cellSize : kScreenMinimumCellSize) /
+                kScreenSamplesPerCell;
+  // A huge area against a small cell: coarser samples rather than a grid
+  // beyond the memory a pass may take.
+  const double samples = (width / step) * (height / step);
+  if (samples > static_cast<double>(kScreenMaximumSamples))
+    step *= std::sqrt(samples / static_cast<double>(kScreenMaximumSamples));
+  *columns = std::max<int64_t>(1, static_cast<int64_t>(std::ceil(width / step - 1e-9)));
+  *rows = std::max<int64_t>(1, static_cast<int64_t>(std::ceil(height / step - 1e-9)));
+  return true;
+}
+
+int32_t XScreenObject::RecalcCurveItself(const XElement* /*imageElement*/, int32_t /*mode*/, bool stopAllowed) {
+  // The pass runs inside the document's recalculation (a job of its own,
+  // the sampling on the shared pool); a stop request ends it and the
+  // recalculation is not kept.
+  RecalcError = kRecalcDone;
+  int64_t columns = 0, rows = 0;
+  if (!ChooseScreenPassGrid(Width, Height, Screen_CellSize, &columns, &rows)) {
+    itsReserved64 = 0;
+    return kRecalcDone;
+  }
+  itsReserved64 = 0;
+  {
+    // Nothing below to screen: no dots (not a pass over blank paper).
+    std::unique_ptr<CPtrArray<XElement>> images(CollectImagesBelowElement(this));
+    if (images == nullptr || images->GetCount() == 0) return kRecalcDone;
+  }
+  const int32_t answer = RunScreeningPass(columns, rows, kScreenSamplesPerCell, nullptr, kScreenDotPathMode);
+  (void)stopAllowed;
+  if (answer == 1) {
+    itsReserved64 = -1;
+    return kRecalcStopped;
+  }
+  // -1: nothing under it to screen, no dots.
+  return kRecalcDone;
 }
 
 void XScreenObject::GetGlobalCenter(double out[2]) const {
@@ -365,6 +406,7 @@ void XScreenObject::CopyScreenParametersFrom(const XElement* other) {
     if (s->itsGridInfo.curve != nullptr) itsGridInfo.curve = std::make_shared<XCorrectionSpline>(*s->itsGridInfo.curve);
   }
   itsDots = s->itsDots;
+  itsReserved64 = s->itsReserved64;
   itsSnapshot = s->itsDots.empty() ? std::vector<double>() : s->itsSnapshot;
   itsSnapshotFlag = s->itsDots.empty() ? 0 : s->itsSnapshotFlag;
 }

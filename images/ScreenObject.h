@@ -3,9 +3,9 @@
 // settings, its ordered dot types, an optional tone curve with the table made
 // from it, the sample grid of the last sampling and the dots of the last pass.
 //
-// Which user action runs a pass is the screening expert's to decide; what it
-// calls is RunScreeningPass (sampling over the element's area, ComputeScreen,
-// EmitDots), which the tests call too.
+// Its recalculation runs the pass, RunScreeningPass (sampling over the
+// element's area, ComputeScreen, EmitDots), and counts the dots it emits;
+// the tests call the pass directly too.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +21,19 @@ class xGradient_or_xColor;
 class xPaintStyleObject;
 class SplinePoints;
 struct ScreenDotTypeRecord;
+
+// The pass a recalculation runs: kScreenSamplesPerCell samples across a cell
+// (the pass's first coarse cell), the cell no smaller than
+// kScreenMinimumCellSize, never more than kScreenMaximumSamples samples.
+inline constexpr int32_t kScreenSamplesPerCell = 4;
+inline constexpr double kScreenMinimumCellSize = 0.05 * 72 / 25.4;
+inline constexpr int64_t kScreenMaximumSamples = int64_t(16) << 20;
+// The path kind of an emitted dot: the element's own painted path, drawn
+// and written with its pen.
+inline constexpr int32_t kScreenDotPathMode = 1;
+// The sample grid of an element's area for its cell size; false (0 x 0) for
+// an empty area.
+bool ChooseScreenPassGrid(double width, double height, double cellSize, int64_t* columns, int64_t* rows);
 
 // ---------------------------------------------------------------------------
 // Dot types

@@ -261,6 +261,9 @@ int32_t XElemDialoging::InspectElement(XElement* element, int32_t checkEntries) 
     // The refraction-font window shows the stripes of the copy the tab
     // shows next, never those of the element read before.
     if (inspector::RefractionFontLink* window = inspector::GetRefractionFontLink()) window->ClearStripes();
+    // A screen object's background pass of the element inspected before
+    // has nothing left to hand to this copy.
+    if (auto* doc = dynamic_cast<XDoc*>(element->GetDocument())) doc->itsScreenSyncPending = 0;
     if (made) {
       ShowNewCopies();
       shown = true;
@@ -305,6 +308,9 @@ void XElemDialoging::RefreshInspector() {
   int32_t token = 0;
   const bool begun = itsWorkingCopy != nullptr && BeginChangeIfLayersWait(itsWorkingCopy, &token);
   bool neededUpdate = false;
+  // The screening expert shows nothing of the element while it is read
+  // again (the General tab shows it anew).
+  if (inspector::ScreeningExpertLink* expert = inspector::GetScreeningExpertLink()) expert->DisableControls();
   if (itsWorkingCopy != nullptr && element != nullptr && itsReferenceCopy != nullptr) {
     itsRenamedSetka = itsCurrentSetka = nullptr;
     itsCurrentPathPoint = -1;

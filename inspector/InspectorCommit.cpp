@@ -25,6 +25,7 @@
 #include "inspector/TabGlobCoord.h"
 #include "inspector/TabPath.h"
 #include "inspector/TabSpecial.h"
+#include "inspector/ToolWindowLinks.h"
 #include "widgets/Button.h"
 
 namespace {
@@ -154,7 +155,9 @@ void XElemDialoging::SyncInspectedElement() {
   element->CloneSplinesInto(working, 0);
   auto* screen = dynamic_cast<XScreenObject*>(working);
   if (screen != nullptr && dynamic_cast<XScreenObject*>(element) != nullptr) screen->CopyScreenParametersFrom(element);
-  // The screening expert's showing of the element comes with its window.
+  // The screening expert shows the synchronised object (its dot count).
+  if (screen != nullptr)
+    if (inspector::ScreeningExpertLink* link = inspector::GetScreeningExpertLink()) link->ShowScreenObject(working);
   if (XGPane* canvas = working->GetCanvas()) canvas->InvalidateEditedElementLayer();
 }
 

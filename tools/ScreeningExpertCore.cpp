@@ -122,11 +122,24 @@ void ScreeningExpertCore::UpdateVisibility() {
 void ScreeningExpertCore::ShowScreenObject(const XScreenObject* object) {
   if (itsForwarding != 0) return;
   ++itsLoading;
+  if (itsShowCurve) itsShowCurve(object != nullptr ? object->itsToneCurve.get() : nullptr);
   const int32_t lastButton = itsControls.lastSeedButton;
   itsControls = ShowScreenValues(object);
+  itsHasObject = object != nullptr;
+  itsDotCount = object != nullptr ? object->itsReserved64 : -1;
   itsControls.lastSeedButton = object != nullptr ? lastButton : 0;
   ShowDotTypes(object);
   UpdateVisibility();
+  ShowViews();
+  --itsLoading;
+}
+
+void ScreeningExpertCore::ShowDotCount(const XScreenObject* object) {
+  if (itsForwarding != 0) return;
+  itsHasObject = object != nullptr;
+  itsDotCount = object != nullptr ? object->itsReserved64 : -1;
+  ++itsLoading;
+  ShowViews();
   --itsLoading;
 }
 
@@ -138,10 +151,14 @@ bool ScreeningExpertCore::ApplyToneCurve(XScreenObject* object) {
 
 bool ScreeningExpertCore::ApplyToScreenObject(XScreenObject* object) {
   if (object == nullptr) return false;
+  if (itsReadViews) itsReadViews();
   bool changed = ApplyToneCurve(object);
   changed = ApplyScreenValues(&itsControls, object, itsClock()) || changed;
   changed = ApplyDotTypes(object) || changed;
   UpdateVisibility();
+  ++itsLoading;
+  ShowViews();
+  --itsLoading;
   return changed;
 }
 
@@ -177,12 +194,24 @@ bool ScreeningExpertCore::ApplyDotTypes(XScreenObject* object) {
 
 void ScreeningExpertCore::EnableControls() {
   itsEnabled = true;
+  ++itsLoading;
+  ShowViews();
+  --itsLoading;
 }
 
 void ScreeningExpertCore::DisableControls() {
+  // The inspector's re-reading during an apply this window forwarded leaves
+  // the values that caused it (the show that follows is held back too).
+  if (itsForwarding != 0) {
+    itsEnabled = false;
+    return;
+  }
   ShowDotTypes(nullptr);
   ShowScreenObject(nullptr);
   itsEnabled = false;
+  ++itsLoading;
+  ShowViews();
+  --itsLoading;
 }
 
 void ScreeningExpertCore::DuplicateRow(int32_t index) {
@@ -395,6 +424,9 @@ void ScreeningExpertCore::ReceiveGeneralTabValue(SharedValue which, double value
       break;
   }
   UpdateVisibility();
+  ++itsLoading;
+  ShowViews();
+  --itsLoading;
 }
 
 }  // namespace screening

@@ -72,10 +72,25 @@ class ScreeningExpertCore {
   bool IsLoading() const { return itsLoading != 0; }
   bool IsForwarding() const { return itsForwarding != 0; }
   bool ControlsEnabled() const { return itsEnabled; }
+  // What the dot-count line shows: the shown object's computed count
+  // (negative: not yet), or no object.
+  bool HasShownObject() const { return itsHasObject; }
+  int64_t GetShownDotCount() const { return itsDotCount; }
+  // A newer count of the shown object (held back while forwarding).
+  void ShowDotCount(const XScreenObject* object);
   // The tone-curve editor's curve: the window hands its editor's curve.
   void SetEditedCurve(const XCorrectionSpline* curve) { itsEditedCurve = curve; }
   // The clock the seed buttons read (the local date-time number by default).
   void SetClock(std::function<uint64_t()> clock) { itsClock = std::move(clock); }
+  // The window's views: read takes what they hold into the values before an
+  // apply, show puts the values into them after a show, an apply, a change
+  // of the enabled state or a value handed over.
+  // The tone-curve editor's show: the shown object's curve (none: neutral).
+  void SetCurveHook(std::function<void(const XCorrectionSpline*)> show) { itsShowCurve = std::move(show); }
+  void SetViewHooks(std::function<void()> read, std::function<void()> show) {
+    itsReadViews = std::move(read);
+    itsShowViews = std::move(show);
+  }
 
   // --- Show and apply (the inspector's and the General tab's calls).
   void ShowScreenObject(const XScreenObject* object);
@@ -120,17 +135,25 @@ class ScreeningExpertCore {
 
  private:
   void UpdateVisibility();
+  void ShowViews() {
+    if (itsShowViews) itsShowViews();
+  }
   bool Forward(CommandNumber command);
 
   std::function<bool(CommandNumber)> itsForward;
   std::function<void()> itsLayout;
   std::function<uint64_t()> itsClock;
+  std::function<void()> itsReadViews;
+  std::function<void(const XCorrectionSpline*)> itsShowCurve;
+  std::function<void()> itsShowViews;
   ExpertControlValues itsControls;
   ExpertRowVisibility itsVisibility;
   std::vector<DotTypeRow> itsRows;
   const XCorrectionSpline* itsEditedCurve = nullptr;
   bool itsExpanded[5] = {true, false, false, false, true};
   bool itsEnabled = false;
+  bool itsHasObject = false;
+  int64_t itsDotCount = -1;
   int32_t itsLoading = 0;
   int32_t itsForwarding = 0;
 };

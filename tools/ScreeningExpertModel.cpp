@@ -366,14 +366,19 @@ bool ApplyToneCurveTo(const XCorrectionSpline& edited, XScreenObject* object) {
 }
 
 void MakeDotCountLine(xCFStringHandler* out, const XScreenObject* object) {
+  // itsReserved64: the computed dot count.
+  MakeDotCountLineFor(out, object != nullptr, object != nullptr ? object->itsReserved64 : -1);
+}
+
+void MakeDotCountLineFor(xCFStringHandler* out, bool hasObject, int64_t count) {
   out->SetResString(kExpertTexts, kDotCountItem);
   out->AppendSpace();
-  if (object == nullptr) {
+  if (!hasObject) {
     out->AppendResString(kExpertTexts, kDotCountNoObjectItem);
-  } else if (object->itsReserved64 < 0) {  // the computed dot count
+  } else if (count < 0) {
     out->AppendResString(kExpertTexts, kDotCountNotYetItem);
   } else {
-    out->AppendCString(std::to_string(object->itsReserved64).c_str());
+    out->AppendCString(std::to_string(count).c_str());
   }
 }
 

@@ -187,6 +187,8 @@ bool ApplyToneCurveTo(const XCorrectionSpline& edited, XScreenObject* object);
 // "Dots: n", with the not-yet text for a negative count and the no-object
 // text without an object.
 void MakeDotCountLine(xCFStringHandler* out, const XScreenObject* object);
+// The same for a count (negative: not computed yet) or no object.
+void MakeDotCountLineFor(xCFStringHandler* out, bool hasObject, int64_t count);
 
 // --- The dot-type list: rows stacked from 8, 2 apart, 8 below the last.
 inline constexpr int32_t kDotListMargin = 8;

@@ -47,7 +47,12 @@ int32_t ScreeningExpertSides::GetChosenDotType() {
 }
 
 void ScreeningExpertSides::ShowDotTypeEntry(int32_t number) {
-  if (number >= 1 && number <= static_cast<int32_t>(itsCore->Rows().size())) itsCore->SelectRow(number - 1);
+  if (number < 1 || number > static_cast<int32_t>(itsCore->Rows().size())) return;
+  if (itsChoose) {
+    itsChoose(number);
+  } else {
+    itsCore->SelectRow(number - 1);
+  }
 }
 
 bool ScreeningExpertSides::IsRefractionFontWindowOpen() {

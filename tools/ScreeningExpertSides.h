@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "document/DocPanels.h"
 #include "inspector/ToolWindowLinks.h"
@@ -25,6 +27,11 @@ class ScreeningExpertSides final : public inspector::ScreeningExpertLink, public
 
   // Whether the expert's window is shown.
   void SetWindowOpen(bool open) { itsOpen = open; }
+  // Or asked of the window each time.
+  void SetOpenQuery(std::function<bool()> query) { itsOpenQuery = std::move(query); }
+  // The window's choice of a row (it becomes the command target there);
+  // without it the core's row is chosen alone.
+  void SetChooseHook(std::function<void(int32_t)> choose) { itsChoose = std::move(choose); }
 
   // The General tab's link.
   void DisableControls() override;
@@ -38,13 +45,15 @@ class ScreeningExpertSides final : public inspector::ScreeningExpertLink, public
   bool IsRefractionFontWindowOpen() override;
   int32_t GetChosenStripe() override;
   void ChooseStripe(int32_t number) override;
-  bool IsScreeningExpertOpen() override { return itsOpen; }
+  bool IsScreeningExpertOpen() override { return itsOpenQuery ? itsOpenQuery() : itsOpen; }
   int32_t GetChosenDotType() override;
   void ShowDotTypeEntry(int32_t number) override;
 
  private:
   ScreeningExpertCore* itsCore;
   bool itsOpen = false;
+  std::function<bool()> itsOpenQuery;
+  std::function<void(int32_t)> itsChoose;
 };
 
 }  // namespace screening

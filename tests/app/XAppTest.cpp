@@ -71,6 +71,11 @@
 #include "tools/CurvesAllPanes.h"
 #include "tools/ImageKorrector.h"
 #include "tools/RefractionFontDirector.h"
+#include "docfile/Preferences.h"
+#include "document/DocPanels.h"
+#include "tools/ScreenDotTypePane.h"
+#include "tools/ScreeningExpertDirector.h"
+#include "tools/ScreeningExpertModel.h"
 #include "tools/ToneCurveCommands.h"
 #include "inspector/ToolWindowLinks.h"
 #include "widgets/Appearance.h"
@@ -1185,3 +1190,56 @@ TEST_F(XAppTest, PresetPopUpsOfferNamedPresetsAndKeepTheirIndex) {
 }
 
 }  // namespace
+
+// The screening expert: made at start-up, hidden, its links installed,
+// shown by 5367 and 5368; its section states are gathered before a save
+// (only the ones that differ from a fresh start are written) and restored
+// at the next start, where a fresh text opens the grid and dots sections.
+TEST_F(PreferencesStorage, TheScreeningExpertsSectionsSurviveARestart) {
+  app->StartUp();
+  ASSERT_NE(gScreeningExpert, nullptr);
+  EXPECT_NE(inspector::GetScreeningExpertLink(), nullptr);
+  ASSERT_NE(GetDocToolWindowsSide(), nullptr);
+  EXPECT_FALSE(GetDocToolWindowsSide()->IsScreeningExpertOpen());
+  for (int32_t command : {kCmdShowScreeningExpert, kCmdShowScreeningExpertToo}) {
+    EXPECT_TRUE(app->DoCommand(command)) << command;
+    EXPECT_TRUE(gScreeningExpert->GetWindow()->IsNSWindowVisible()) << command;
+  }
+  EXPECT_TRUE(GetDocToolWindowsSide()->IsScreeningExpertOpen());
+  // The document chooses the one row: its view becomes the selected row.
+  EXPECT_EQ(GetDocToolWindowsSide()->GetChosenDotType(), 0);
+  GetDocToolWindowsSide()->ShowDotTypeEntry(1);
+  EXPECT_EQ(GetDocToolWindowsSide()->GetChosenDotType(), 1);
+  EXPECT_TRUE(gScreeningExpert->GetRowPanes()->GetItem(1)->IsSelectedRow());
+  GetDocToolWindowsSide()->ShowDotTypeEntry(2);  // beyond the rows: nothing
+  EXPECT_EQ(GetDocToolWindowsSide()->GetChosenDotType(), 1);
+  ScreeningExpertSettings fresh;
+  gScreeningExpert->GetSectionStates(&fresh);
+  EXPECT_EQ(fresh.Visible_Grid, 1);
+  EXPECT_EQ(fresh.Visible_Dots, 1);
+  EXPECT_EQ(fresh.Visible_Range + fresh.Visible_Dither + fresh.Visible_Extra, 0);
+  // Grid closed, dither opened, as the triangles do it.
+  gScreeningExpert->GetSection(0)->SetExpanded(false);
+  gScreeningExpert->GetSection(2)->SetExpanded(true);
+  gScreeningExpert->DoCommand(screening::kCmdSectionToggled);
+  app->RefreshAuxiliary(0);
+  app->SaveSettings(1, 0);
+  const std::string text = ReadAll(folder / "preferences");
+  const size_t block = text.find("\r%ScreeningExpertSettingsBegin\r");
+  ASSERT_NE(block, std::string::npos) << text;
+  const std::string keys = text.substr(block, text.find("\r%ScreeningExpertSettingsEnd\r", block) - block);
+  EXPECT_NE(keys.find("\r%Visible_Grid: 0"), std::string::npos) << keys;
+  EXPECT_NE(keys.find("\r%Visible_Dither: 1"), std::string::npos) << keys;
+  EXPECT_EQ(keys.find("%Visible_Dots:"), std::string::npos) << keys;
+
+  app.reset();
+  app = std::make_unique<TestXApp>();
+  app->StartUp();
+  ASSERT_NE(gScreeningExpert, nullptr);
+  ScreeningExpertSettings back;
+  gScreeningExpert->GetSectionStates(&back);
+  EXPECT_EQ(back.Visible_Grid, 0);
+  EXPECT_EQ(back.Visible_Dither, 1);
+  EXPECT_EQ(back.Visible_Dots, 1);
+  EXPECT_EQ(back.Visible_Range + back.Visible_Extra, 0);
+}
