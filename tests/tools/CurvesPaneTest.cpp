@@ -241,7 +241,11 @@ void KeepPNG(const host::Bitmap& bitmap, const char* name) {
       out[2] = p.blue;
       out[3] = 255;
     }
-  host::WritePngFile(testsupport::BuildPath(std::string("tests/tools/") + name), image);
+  // Appended rather than concatenated: gcc 12 at -O1 with the thread
+  // sanitizer warns falsely about operator+ on a temporary string.
+  std::string path = "tests/tools/";
+  path += name;
+  host::WritePngFile(testsupport::BuildPath(path), image);
 }
 
 // The natural cubic spline through the points, solved here on its own
