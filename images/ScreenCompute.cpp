@@ -264,6 +264,9 @@ int32_t XScreenObject::RunScreeningPass(int64_t columns, int64_t rows, int32_t c
   const double originY = -Height / 2;
   ScreenSampleGrid grid = SampleImageGrid(columns, rows, stepX, stepY, originX, originY);
   if (grid.empty()) return -1;
+  // A stop is honoured after every phase, not only between the rounds: a
+  // worker that began before the stop was asked must not finish the pass.
+  if (StopRequested(this)) return 1;
   itsSampleGrid.swap(grid);
   itsGridInfo = ScreenGridInfo();
   itsGridInfo.cellFactor = std::max(1, cellFactor);
@@ -276,6 +279,12 @@ int32_t XScreenObject::RunScreeningPass(int64_t columns, int64_t rows, int32_t c
   const int32_t result = ComputeScreen(mode, true);
   if (result != 0) return result;
   EmitDots(itsDots.data(), static_cast<int64_t>(itsDots.size()), transform, itsPaintStyle, mode);
+  if (StopRequested(this)) {
+    // Stopped while the dots were written: no half pass is kept.
+    DeleteSplines(false);
+    itsDots.clear();
+    return 1;
+  }
   return 0;
 }
 

@@ -16,6 +16,7 @@
 #include "images/GraySteps.h"
 #include "images/ImageCommon.h"
 #include "images/ScreenObject.h"
+#include "elements/ElementServices.h"
 #include "tests/document/DocTestKinds.h"
 
 namespace {
@@ -43,6 +44,7 @@ class ScreeningPassJob : public doc_test::LayersDocTest {
     image->stepRect = xBoundsRect{0, 0, double(side), double(side)};
     image->clipRect = image->stepRect;
     auto* screen = Add<XScreenObject>(layer);
+    screen->itsCanvas = doc_test::Token<XGPane>(1);
     screen->Width = screen->originalWidth = side;
     screen->Height = screen->originalHeight = side;
     screen->CenterX = screen->CenterY = side / 2.0;
@@ -53,8 +55,19 @@ class ScreeningPassJob : public doc_test::LayersDocTest {
     screen->itsDotTypes[0]->Size_End = 2;
     return screen;
   }
+  // The document whose canvas token the screen object is drawn on: the
+  // pass asks it for the stop flag through the element's canvas link, as in
+  // the program (without the link the pass would never see a stop, and the
+  // test would only pass when the job's own check came after the change).
+  static inline CDocument* gCanvasDocument = nullptr;
   void SetUp() override {
     doc_test::LayersDocTest::SetUp();
+    gCanvasDocument = doc.get();
+    ElementDocumentServices services;
+    services.GetCanvasDocument = [](const XGPane* canvas) {
+      return canvas == doc_test::Token<XGPane>(1) ? gCanvasDocument : nullptr;
+    };
+    InstallElementDocumentServices(services);
     // The canvas's recalculation as the document's job runs it: every
     // layer's update, stopping with the document's stop flag.
     doc->itsPanes.canvas = doc_test::Token<XGPane>(1);
@@ -66,6 +79,7 @@ class ScreeningPassJob : public doc_test::LayersDocTest {
     };
   }
   void TearDown() override {
+    gCanvasDocument = nullptr;
     canvas.recalcJob = nullptr;
     doc_test::LayersDocTest::TearDown();
   }
