@@ -137,6 +137,9 @@ XApp::XApp() {
   itsDefaultPalette = new XFolderInfo(kFolderInfoFile, 0);
   itsLastUsedTemplate = new XFolderInfo(kFolderInfoFile, 0);
   itsSwatchPaletteFiles = new CPtrArray<XFolderInfo>(10, true);
+  // The palette and template folders, the editors and the lists the
+  // preferences fill.
+  MakeFolderRecords();
   for (CWindowPlacement& placement : itsPlacements) {
     placement.top = kNoStoredPosition;
     placement.left = kNoStoredPosition;
@@ -201,6 +204,7 @@ XApp::~XApp() {
   delete itsDocumentFileTypes;
   itsSwatchPaletteFiles->DeleteAll();
   delete itsSwatchPaletteFiles;
+  DeleteFolderRecords();
   delete itsDefaultPalette;
   delete itsLastUsedTemplate;
   delete itsLastChosenFolder;
@@ -366,9 +370,7 @@ void XApp::StartUp() {
   if (gRefractionFontDirector == nullptr) gRefractionFontDirector = new XRefractionFontDirector(this);
   // 7. The colour mixer, its options from the state settings (the spot
   // name editable), showing the colour it had at the last save; 8, the
-  // gradient mixer, comes with its issue. 9 to 11:
-  // the swatch palettes and the templates (their folders and lists come
-  // with the palettes issue).
+  // gradient mixer, comes with its issue.
   if (gColorMixer == nullptr) {
     MakeApplicationColorMixer(this, GetControlSize());
     if (gColorMixer != nullptr && gColorMixer->GetPane() != nullptr) {
@@ -382,8 +384,16 @@ void XApp::StartUp() {
       gColorMixer->ShowColor(itsMixerColor);
     }
   }
+  // 9. The known palettes completed from the disk and the palettes menu;
+  // 10. the palettes open at the last quit made (hidden) with their list
+  // options; 11. the template folders and their sets.
   ShowStatus(kStrListSplash, kStatusPalettes);
+  LoadSwatchPaletteFolders();
+  ScanSwatchPalettes();
+  MakeReopenedPalettes();
   ShowStatus(kStrListAppNames, kStatusTemplates);
+  UpdateTemplateFolders();
+  LoadTemplatesSets();
   // 12. The start-up's statistics, kept for the next run.
   const double seconds = double(Ticks() - started) / 60;
   if (seconds > 0) {
@@ -408,7 +418,8 @@ void XApp::WillFinishLaunching() {
   ShowStatus(kStrListSplash, kStatusLaunching);
   ShowStatus(kStrListSplash, kStatusWindows);
   ArrangeFloatingWindows(0);
-  // (The palettes open at the last quit are shown here with their windows.)
+  // The palettes made at the start are placed and shown.
+  ShowReopenedPalettes();
   StartTimers();
   CApplication::WillFinishLaunching();
 }

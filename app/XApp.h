@@ -40,6 +40,9 @@ class CView;
 class XOpenFileTypeItem;
 class XPageSize;
 class XStroke;
+class XFileReader;
+class XTemplatesSet;
+struct XOpenedSwatchPlttsLstElmnt;
 class xGradient_or_xColor;
 namespace docwindow {
 struct DocWindowOptions;
@@ -176,18 +179,62 @@ class XApp : public CApplication, public XDocNavigation {
   // The options new document windows are built with, from the settings.
   docwindow::DocWindowOptions GetDocWindowOptions() const;
 
-  // ---- Swatch palettes (their windows come with the palettes issue).
-  // Opens or brings forward the palette's window: nothing yet.
+  // ---- Swatch palettes, templates and their folders (XAppPalettes.cpp).
+  // The user's folders lie in the data folder ($XDG_DATA_HOME/spirelle), the
+  // bundled palette and templates in the installed resources folder.
+  // Completes the known palettes from the user's palette folder (only files
+  // the palette import reads) and the bundled palette.
+  virtual void LoadSwatchPaletteFolders();
+  // The palette files in use (known, existing, active) and menu 5380.
+  virtual void ScanSwatchPalettes();
+  // The pop-up's first item, then a separator and one item (3010) per
+  // palette file; selects the default palette's item; answers it.
+  virtual int32_t FillSwatchPalettesPopup(XNoTitlePopupPane* popup);
+  // The "%SwatchPalettes_OpenedBegin" block of the palettes to reopen: 0 at
+  // its end, 1 at "%%EOF" or the end of the data (or a record's failure).
+  virtual void WriteOpenedSwatchPalettes(XFileReader* writer);
+  virtual int32_t ReadOpenedSwatchPalettes(XFileReader* reader, bool positioned);
+  // Opens or brings forward the palette's window. Without show an open
+  // window stays as it is and a new one is made hidden; a failure is
+  // alerted only with show.
   virtual void OpenSwatchPalette(CFileSystemObject* file, int32_t show, CWindowPlacement* placement,
                                  const ColorsListOptions* listOptions);
-  // The palette window of the file: none yet.
+  // Closes the palette's window without keeping its reopen record.
+  virtual void CloseSwatchPalette(const CFileSystemObject* file);
+  // The palette window of the file, or none.
   virtual CDirector* FindSwatchPaletteDirector(const CFileSystemObject* file);
+  // The two calls of the start for each palette to reopen: made hidden with
+  // its list options while starting up, then placed and shown.
+  void MakeReopenedPalettes();
+  void ShowReopenedPalettes();
+  // Completes the template folders: both roots and the folders directly
+  // inside them.
+  virtual void UpdateTemplateFolders();
+  // The template sets of the active template folders, in their order.
+  virtual void LoadTemplatesSets();
+  // The templates read again (the reload timer).
+  virtual void ReloadTemplates();
+  // Whether the file lies in the bundled or the user's templates folder.
+  virtual bool IsInTemplatesFolder(const CFileSystemObject* file);
+  // Notes the template folder a file lies in (a root or a folder directly
+  // inside one) and arms the reload timer.
+  virtual void AddTemplateFolderOf(const CFileSystemObject* file);
   // Places the floating windows from their placements: nothing yet.
   virtual void ArrangeFloatingWindows(int32_t reset);
-  // The templates read again (armed by the templates' folders): nothing yet.
-  virtual void ReloadTemplates();
   // The view's backing scale factor; 1 without a view (XAppPalettes.cpp).
   virtual double GetViewBackingScale(CView* view);
+
+  XFolderInfo* GetUserPalettesFolder() const { return itsUserPalettesFolder; }
+  XFolderInfo* GetBundleTemplatesFolder() const { return itsBundleTemplatesFolder; }
+  XFolderInfo* GetUserTemplatesFolder() const { return itsUserTemplatesFolder; }
+  CPtrArray<XFolderInfo>* GetKnownSwatchPalettes() const { return itsKnownSwatchPalettes; }
+  CPtrArray<XOpenedSwatchPlttsLstElmnt>* GetOpenedSwatchPalettes() const { return itsOpenedSwatchPalettes; }
+  CPtrArray<XFolderInfo>* GetTemplateFolders() const { return itsTemplateFolders; }
+  CPtrArray<XTemplatesSet>* GetTemplatesSets() const { return itsTemplatesSets; }
+  XEventTimer* GetTemplatesReloadTimer() const { return itsTemplatesReloadTimer; }
+  // The data folder of the program ($XDG_DATA_HOME/spirelle); empty
+  // without a home folder.
+  std::string DataFolder() const;
 
   // ---- Look operations (XAppLook.cpp).
   bool UsesCustomLook() override { return false; }
@@ -315,6 +362,9 @@ class XApp : public CApplication, public XDocNavigation {
   // A timer of the framework's list (deleted with it).
   XEventTimer* MakeTimer(void (*callback)(void*, int32_t, XEventTimer*), bool skipWhileBusy);
   void ShowStatus(int32_t listId, int32_t index);
+  // The folder records, lists and editors of the constructor, and their end.
+  void MakeFolderRecords();
+  void DeleteFolderRecords();
   bool BundleOnReadOnlyVolume() const;
   // The swatch-palette item (300001 and up) of the command.
   bool DoSwatchPaletteCommand(CommandNumber command);
@@ -351,6 +401,15 @@ class XApp : public CApplication, public XDocNavigation {
   XFolderInfo* itsDefaultPalette = nullptr;
   XFolderInfo* itsLastUsedTemplate = nullptr;
   CPtrArray<XFolderInfo>* itsSwatchPaletteFiles = nullptr;
+  XFolderInfo* itsUserPalettesFolder = nullptr;
+  XFolderInfo* itsBundleTemplatesFolder = nullptr;
+  XFolderInfo* itsUserTemplatesFolder = nullptr;
+  XFolderInfo* itsVectorEditor = nullptr;
+  XFolderInfo* itsRasterEditor = nullptr;
+  CPtrArray<XFolderInfo>* itsKnownSwatchPalettes = nullptr;
+  CPtrArray<XOpenedSwatchPlttsLstElmnt>* itsOpenedSwatchPalettes = nullptr;
+  CPtrArray<XFolderInfo>* itsTemplateFolders = nullptr;
+  CPtrArray<XTemplatesSet>* itsTemplatesSets = nullptr;
   CFileSystemObject* itsLastChosenFolder = nullptr;
   CWindowPlacement itsPlacements[kFloatingWindowCount];
   PathEditorSettings itsPathInspectorSettings;

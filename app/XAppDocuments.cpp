@@ -259,9 +259,7 @@ void XApp::CheckForUpdatesAutomatically() {
 }
 
 // ---------------------------------------------------------------------------
-// Swatch palettes and templates (their windows and folders come with the
-// palettes issue).
+// The floating windows' placements (XAppPalettes.cpp has the palettes and
+// templates).
 
 void XApp::ArrangeFloatingWindows(int32_t) {}
-
-void XApp::ReloadTemplates() {}

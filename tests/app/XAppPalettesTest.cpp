@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +22,8 @@
 #include "colour/Paint.h"
 #include "colourui/PaletteExport.h"
 #include "colourui/SwatchPaletteDirector.h"
+#include "document/SettingsText.h"
+#include "framework/Director.h"
 #include "docwindow/DocWindowSides.h"
 #include "foundation/FileSystemObject.h"
 #include "foundation/PtrArray.h"
@@ -205,5 +209,158 @@ TEST_F(XAppPalettesTest, OnlyReadablePalettesEnterTheListAndTheMenuPutsThemBefor
 }
 
 TEST_F(XAppPalettesTest, TheBackingScaleIsOneWithoutAView) { EXPECT_EQ(app->GetViewBackingScale(nullptr), 1); }
+
+}  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Text(const xCFStringHandler& s) { return s.GetCFString().ToUTF8(); }
+std::string NameOf(const CFileSystemObject* file) {
+  xCFStringHandler name;
+  file->GetName(&name);
+  return Text(name);
+}
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The user's data folder ($XDG_DATA_HOME/spirelle, the test run's own) with
+// a palettes folder, and a preferences text of the test's own.
+class StartPalettesTest : public XAppPalettesTest {
+ protected:
+  void SetUp() override {
+    data = fs::path(std::getenv("XDG_DATA_HOME")) / "spirelle";
+    prefs = fs::path(std::getenv("XDG_CONFIG_HOME")) / "spirelle";
+    fs::remove_all(data);
+    fs::remove_all(prefs);
+    fs::create_directories(data / "Swatch Palettes");
+    std::ofstream(data / "Swatch Palettes" / "Blues.csv", std::ios::binary)
+        << "Name,R,G,B\r\nNavy,0,0,128\r\nSky,135,206,235\r\n";
+    // A table whose header names no colour columns: not a palette.
+    std::ofstream(data / "Swatch Palettes" / "broken.csv", std::ios::binary) << "Name,Weight\r\nA,1\r\n";
+    XAppPalettesTest::SetUp();
+    blues.SetFromPOSIXPath((data / "Swatch Palettes" / "Blues.csv").string().c_str());
+  }
+  void TearDown() override {
+    XAppPalettesTest::TearDown();
+    fs::remove_all(data);
+    fs::remove_all(prefs);
+  }
+  std::vector<std::string> FileNames() {
+    std::vector<std::string> names;
+    for (int32_t i = 1; i <= app->GetSwatchPaletteFiles()->GetCount(); ++i)
+      names.push_back(NameOf(app->GetSwatchPaletteFiles()->GetItem(i)));
+    return names;
+  }
+  fs::path data, prefs;
+  CFileSystemObject blues;
+};
+
+TEST_F(StartPalettesTest, TheUsersReadablePalettesAndTheBundledOneFillThePalettesMenuBeforeItsOwnItem) {
+  app->LoadSwatchPaletteFolders();
+  app->ScanSwatchPalettes();
+  EXPECT_EQ(FileNames(), (std::vector<std::string>{"Blues.csv", "Spirelle Swatches.csv"}));
+  // The menu bar's palettes menu (from the resources: one item of its own).
+  XMacMenu* menu = gBartender->GetMenuById(int16_t(kCmdSwatchPalettesMenu));
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->CountItems(), 4);
+  EXPECT_EQ(menu->CommandAt(1), kFirstSwatchPaletteCommand);
+  EXPECT_EQ(menu->CommandAt(2), kFirstSwatchPaletteCommand + 1);
+  EXPECT_TRUE(menu->IsSeparator(3));
+  EXPECT_EQ(menu->CommandAt(4), kCmdSwatchPalettePreferences);
+
+  // Chosen from the menu: its window of two swatches, its item checked.
+  ASSERT_TRUE(app->DoCommand(kFirstSwatchPaletteCommand));
+  auto* window = dynamic_cast<XColorPalleteDirector*>(app->FindSwatchPaletteDirector(&blues));
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->GetSwatchCount(), 2);
+  EXPECT_TRUE(menu->IsItemChecked(1));
+
+  // Scanned again: nothing twice; an inactive palette leaves the menu, and
+  // the open palette's item stays checked.
+  app->LoadSwatchPaletteFolders();
+  EXPECT_EQ(app->GetKnownSwatchPalettes()->GetCount(), 2);
+  app->GetKnownSwatchPalettes()->GetItem(2)->SetMiscFlag(1);
+  app->ScanSwatchPalettes();
+  EXPECT_EQ(FileNames(), std::vector<std::string>{"Blues.csv"});
+  ASSERT_EQ(menu->CountItems(), 3);
+  EXPECT_TRUE(menu->IsItemChecked(1));
+
+  // Closed by the application: no window, no reopen record, the mark gone.
+  window->DoCommand(kSwatchCmdOpenOnStart);
+  EXPECT_EQ(CountOpenedPaletteRecords(), 1);
+  app->CloseSwatchPalette(&blues);
+  EXPECT_EQ(CountOpenedPaletteRecords(), 0);
+  EXPECT_FALSE(menu->IsItemChecked(1));
+}
+
+TEST_F(StartPalettesTest, APaletteKeptOpenIsReopenedAtTheNextStartWhereItWasAndOnlyFromThePalettesFolders) {
+  platform.SetScreens({host::ScreenInfo{{0, 0, 1280, 1024}, {0, 24, 1280, 1000}}});
+  app->LoadSwatchPaletteFolders();
+  app->ScanSwatchPalettes();
+  app->OpenSwatchPalette(&blues, 1, nullptr, nullptr);
+  auto* window = dynamic_cast<XColorPalleteDirector*>(app->FindSwatchPaletteDirector(&blues));
+  ASSERT_NE(window, nullptr);
+  window->GetWindow()->MoveWindowTo(123, 234);
+  window->DoCommand(kSwatchCmdListView);
+  window->DoCommand(kSwatchCmdOpenOnStart);
+  // A record of a palette elsewhere on the disk (written, never reopened).
+  std::ofstream(dir / "Elsewhere.csv", std::ios::binary) << "Name,Gray\r\nMid,50\r\n";
+  auto* elsewhere = new XOpenedSwatchPlttsLstElmnt();
+  elsewhere->itsFile->SetFromPOSIXPath((dir / "Elsewhere.csv").string().c_str());
+  app->GetOpenedSwatchPalettes()->Append(elsewhere);
+  app->UpdateTemplateFolders();
+  const int32_t templateFolders = app->GetTemplateFolders()->GetCount();
+  ASSERT_GT(templateFolders, 0);
+  app->SaveSettings(1, 0);
+  const std::string text = ReadAll(prefs / "preferences");
+  const size_t begin = text.find("\r%SwatchPalettes_OpenedBegin\r");
+  ASSERT_NE(begin, std::string::npos) << text;
+  EXPECT_NE(text.find("\r%SwatchPalettes_OpenedEnd\r", begin), std::string::npos);
+  EXPECT_NE(text.find("Blues.csv", begin), std::string::npos);
+  EXPECT_NE(text.find("Elsewhere.csv", begin), std::string::npos);
+  EXPECT_NE(text.find("\r%Location: [123 234 ]\r", begin), std::string::npos) << text.substr(begin);
+
+  // The next start: the record of the palettes folder only; made hidden
+  // while starting up, placed and shown once the windows are arranged.
+  app.reset();
+  app = std::make_unique<AlertsXApp>();
+  ASSERT_EQ(app->GetOpenedSwatchPalettes()->GetCount(), 1);
+  EXPECT_EQ(NameOf(app->GetOpenedSwatchPalettes()->GetItem(1)->itsFile), "Blues.csv");
+  // The known palettes and template folders read back are found again on
+  // the disk, not listed twice.
+  ASSERT_EQ(app->GetKnownSwatchPalettes()->GetCount(), 2);
+  app->LoadSwatchPaletteFolders();
+  EXPECT_EQ(app->GetKnownSwatchPalettes()->GetCount(), 2);
+  ASSERT_EQ(app->GetTemplateFolders()->GetCount(), templateFolders);
+  app->UpdateTemplateFolders();
+  EXPECT_EQ(app->GetTemplateFolders()->GetCount(), templateFolders);
+  app->ScanSwatchPalettes();
+  app->MakeReopenedPalettes();
+  window = dynamic_cast<XColorPalleteDirector*>(app->FindSwatchPaletteDirector(&blues));
+  ASSERT_NE(window, nullptr);
+  EXPECT_FALSE(window->GetWindow()->IsVisible());
+  EXPECT_EQ(window->itsListOptions.OpenOnStart, 1);
+  app->ShowReopenedPalettes();
+  EXPECT_TRUE(window->GetWindow()->IsVisible());
+  CWindowPlacement placed;
+  window->GetWindowPlacement(&placed);
+  EXPECT_EQ(placed.left, 123);
+  EXPECT_EQ(placed.top, 234);
+  EXPECT_TRUE(app->alertIds.empty());
+}
+
+TEST_F(StartPalettesTest, AMissingPaletteAlertsOnlyWhenAskedToShow) {
+  CFileSystemObject gone;
+  gone.SetFromPOSIXPath((dir / "gone.csv").string().c_str());
+  app->OpenSwatchPalette(&gone, 0, nullptr, nullptr);
+  EXPECT_TRUE(app->alertIds.empty());
+  app->OpenSwatchPalette(&gone, 1, nullptr, nullptr);
+  EXPECT_EQ(app->alertIds, std::vector<int32_t>{735});
+  EXPECT_EQ(app->FindSwatchPaletteDirector(&gone), nullptr);
+}
 
 }  // namespace
