@@ -190,6 +190,19 @@ XApp::XApp() {
     XApp* app = TheApp();
     return app == nullptr || app->GetSettings().includeInvisibleLayers != 0;
   };
+  // Save As template opens in the user's templates folder; a template
+  // saved updates the template records.
+  shell.LocateUserTemplatesFolder = [](CFileSystemObject* folder) {
+    XApp* app = TheApp();
+    XFolderInfo* templates = app != nullptr ? app->GetUserTemplatesFolder() : nullptr;
+    if (templates == nullptr || folder == nullptr || templates->LocateOrCreate() != 0) return false;
+    folder->CopyFrom(templates);
+    return true;
+  };
+  shell.SavedFileAdopted = [](const CFileSystemObject* file) {
+    XApp* app = TheApp();
+    if (app != nullptr && app->IsInTemplatesFolder(file)) app->AddTemplateFolderOf(file);
+  };
   InstallDocumentShellServices(shell);
 }
 

@@ -37,7 +37,11 @@
 #include "platform/NavDelegate.h"
 #include "platform/XNSView.h"
 #include "platform/XNSWindow.h"
+#include "tests/support/SourcePaths.h"
 #include "tests/support/TempDir.h"
+#include "document/Doc.h"
+#include "document/DocCommands.h"
+#include "docfile/TemplateFiles.h"
 #include "widgets/Appearance.h"
 
 namespace {
@@ -361,6 +365,99 @@ TEST_F(StartPalettesTest, AMissingPaletteAlertsOnlyWhenAskedToShow) {
   app->OpenSwatchPalette(&gone, 1, nullptr, nullptr);
   EXPECT_EQ(app->alertIds, std::vector<int32_t>{735});
   EXPECT_EQ(app->FindSwatchPaletteDirector(&gone), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The user's templates folder holds one template and a folder "Notes" with
+// another (copies of a bundled template); the bundled folder holds three.
+class TemplateFoldersTest : public StartPalettesTest {
+ protected:
+  void SetUp() override {
+    StartPalettesTest::SetUp();
+    bundled = fs::path(testsupport::SourcePath("resources")) / "Templates";
+    fs::create_directories(data / "Templates" / "Notes");
+    fs::copy_file(bundled / "A4 Upright.spirelle", data / "Templates" / "Mine.spirelle");
+    fs::copy_file(bundled / "A4 Upright.spirelle", data / "Templates" / "Notes" / "Memo.spirelle");
+  }
+  static CFileSystemObject File(const fs::path& path) {
+    CFileSystemObject file;
+    file.SetFromPOSIXPath(path.string().c_str());
+    return file;
+  }
+  std::vector<std::string> SetNames() {
+    std::vector<std::string> names;
+    for (int32_t i = 1; i <= app->GetTemplatesSets()->GetCount(); ++i)
+      names.push_back(Text(*app->GetTemplatesSets()->GetItem(i)->GetName()) + " " +
+                      std::to_string(app->GetTemplatesSets()->GetItem(i)->CountTemplates()));
+    return names;
+  }
+  std::vector<std::string> FolderNames() {
+    std::vector<std::string> names;
+    for (int32_t i = 1; i <= app->GetTemplateFolders()->GetCount(); ++i) {
+      const XFolderInfo* folder = app->GetTemplateFolders()->GetItem(i);
+      names.push_back(NameOf(folder) + " " + std::to_string(folder->GetMiscFlag()));
+    }
+    return names;
+  }
+  fs::path bundled;
+};
+
+TEST_F(TemplateFoldersTest, EachTemplateFolderGivesItsSetAndASavedTemplateNotesItsFolder) {
+  app->UpdateTemplateFolders();
+  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"Templates 0", "Templates 0", "Notes 0"}));
+  app->UpdateTemplateFolders();
+  EXPECT_EQ(app->GetTemplateFolders()->GetCount(), 3) << "a folder listed is not listed again";
+  app->LoadTemplatesSets();
+  EXPECT_EQ(SetNames(),
+            (std::vector<std::string>{"Spirelle Templates 3", "My Templates 1", "My Templates: Notes 1"}));
+
+  // Inside a templates folder is below it, not beside it with a longer name.
+  const CFileSystemObject memo = File(data / "Templates" / "Notes" / "Memo.spirelle");
+  fs::create_directories(data / "Templates2");
+  fs::copy_file(bundled / "Banknote.spirelle", data / "Templates2" / "Other.spirelle");
+  const CFileSystemObject beside = File(data / "Templates2" / "Other.spirelle");
+  const CFileSystemObject shipped = File(bundled / "Banknote.spirelle");
+  EXPECT_TRUE(app->IsInTemplatesFolder(&memo));
+  EXPECT_TRUE(app->IsInTemplatesFolder(&shipped));
+  EXPECT_FALSE(app->IsInTemplatesFolder(&beside));
+  EXPECT_FALSE(app->IsInTemplatesFolder(nullptr));
+
+  // Saved documents: one into a folder known already marks it found again;
+  // one deeper in a new folder adds the folder directly inside the root;
+  // one elsewhere changes nothing. The next load takes the marks back.
+  XDoc document;
+  ASSERT_EQ(document.AdoptSavedFile(&memo, 0), 0);
+  fs::create_directories(data / "Templates" / "Deep" / "inner");
+  fs::copy_file(bundled / "Banknote.spirelle", data / "Templates" / "Deep" / "inner" / "Note.spirelle");
+  const CFileSystemObject deep = File(data / "Templates" / "Deep" / "inner" / "Note.spirelle");
+  ASSERT_EQ(document.AdoptSavedFile(&deep, 0), 0);
+  ASSERT_EQ(document.AdoptSavedFile(&beside, 0), 0);
+  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"Templates 0", "Templates 0", "Notes 2", "Deep 3"}));
+  app->LoadTemplatesSets();
+  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"Templates 0", "Templates 0", "Notes 0", "Deep 0"}));
+  EXPECT_EQ(SetNames(), (std::vector<std::string>{"Spirelle Templates 3", "My Templates 1", "My Templates: Notes 1",
+                                                  "My Templates: Deep 1"}));
+  // An inactive folder gives no set.
+  app->GetTemplateFolders()->GetItem(3)->SetMiscFlag(1);
+  app->LoadTemplatesSets();
+  EXPECT_EQ(app->GetTemplatesSets()->GetCount(), 3);
+}
+
+TEST_F(TemplateFoldersTest, SaveAsTemplateOpensItsSheetInTheUsersTemplatesFolderMadeWhenMissing) {
+  fs::remove_all(data / "Templates");
+  XDoc document;
+  const size_t before = platform.FileDialogs().size();
+  ASSERT_TRUE(document.DoCommand(kDocCmdHandle12203));
+  ASSERT_EQ(platform.FileDialogs().size(), before + 1);
+  EXPECT_EQ(platform.FileDialogs().back().kind, host::FileDialogKind::kSave);
+  EXPECT_EQ(platform.FileDialogs().back().directory, (data / "Templates").string());
+  EXPECT_TRUE(fs::is_directory(data / "Templates"));
+  // Save As itself opens where the desktop's chooser likes.
+  ASSERT_TRUE(document.SaveAs());
+  EXPECT_NE(platform.FileDialogs().back().directory, (data / "Templates").string());
 }
 
 }  // namespace
