@@ -204,6 +204,7 @@ XApp::XApp() {
     if (app != nullptr && app->IsInTemplatesFolder(file)) app->AddTemplateFolderOf(file);
   };
   InstallDocumentShellServices(shell);
+  InstallEditorServices();
 }
 
 XApp::~XApp() {
@@ -218,6 +219,8 @@ XApp::~XApp() {
   itsSwatchPaletteFiles->DeleteAll();
   delete itsSwatchPaletteFiles;
   DeleteFolderRecords();
+  delete itsEditorsIcon;
+  delete itsEditorsIconGrey;
   delete itsDefaultPalette;
   delete itsLastUsedTemplate;
   delete itsLastChosenFolder;

@@ -42,6 +42,8 @@ class XPageSize;
 class XStroke;
 class XFileReader;
 class XTemplatesSet;
+class XButton;
+class XCGNSImage;
 struct XOpenedSwatchPlttsLstElmnt;
 class xGradient_or_xColor;
 namespace docwindow {
@@ -219,6 +221,23 @@ class XApp : public CApplication, public XDocNavigation {
   // Notes the template folder a file lies in (a root or a folder directly
   // inside one) and arms the reload timer.
   virtual void AddTemplateFolderOf(const CFileSystemObject* file);
+  // ---- External editors (XAppEditors.cpp).
+  // The picture of the two editors' icons (20 points; both at 14, the
+  // raster editor's lower right, the vector editor's upper left) onto the
+  // button. Mode 0 keeps it (built when the kept one is empty; the vector
+  // editor counts), mode 1 builds it for the raster editor alone without
+  // keeping it. Missing editors give way to the desktop's default
+  // applications of their files (never this program).
+  virtual void MakeExternalEditorsIcon(XButton* button, int32_t mode);
+  // The kept pictures dropped (the editors changed).
+  void ReleaseEditorsIcons();
+  // An exported file opened with the vector editor (preview: the raster
+  // editor), else with the desktop's default application for it.
+  void OpenInExternalEditor(CFileSystemObject* file, bool preview);
+  XFolderInfo* GetVectorEditor() const { return itsVectorEditor; }
+  XFolderInfo* GetRasterEditor() const { return itsRasterEditor; }
+  const XCGNSImage* GetEditorsIcon() const { return itsEditorsIcon; }
+
   // Places the floating windows from their placements: nothing yet.
   virtual void ArrangeFloatingWindows(int32_t reset);
   // The view's backing scale factor; 1 without a view (XAppPalettes.cpp).
@@ -365,6 +384,9 @@ class XApp : public CApplication, public XDocNavigation {
   // The folder records, lists and editors of the constructor, and their end.
   void MakeFolderRecords();
   void DeleteFolderRecords();
+  // The documents' ways to the editors (their button's picture, the dark
+  // appearance, the opening of an exported file).
+  void InstallEditorServices();
   bool BundleOnReadOnlyVolume() const;
   // The swatch-palette item (300001 and up) of the command.
   bool DoSwatchPaletteCommand(CommandNumber command);
@@ -410,6 +432,8 @@ class XApp : public CApplication, public XDocNavigation {
   CPtrArray<XOpenedSwatchPlttsLstElmnt>* itsOpenedSwatchPalettes = nullptr;
   CPtrArray<XFolderInfo>* itsTemplateFolders = nullptr;
   CPtrArray<XTemplatesSet>* itsTemplatesSets = nullptr;
+  XCGNSImage* itsEditorsIcon = nullptr;
+  XCGNSImage* itsEditorsIconGrey = nullptr;
   CFileSystemObject* itsLastChosenFolder = nullptr;
   CWindowPlacement itsPlacements[kFloatingWindowCount];
   PathEditorSettings itsPathInspectorSettings;
