@@ -81,6 +81,40 @@ struct ShellSettings {
   int32_t includeInvisibleLayers = 1;  // "%IncludeInvisibleLayers:"
 };
 
+// The floating windows in the order every operation visits them (and the
+// rows of their placements).
+enum FloatingRow : int32_t {
+  kRowInspector = 0,
+  kRowLiveWindow,
+  kRowColorMixer,
+  kRowGradientMixer,
+  kRowPathWindow,
+  kRowRefractionFont,
+  kRowImageKorrector,
+  kRowScreeningExpert,
+  kRowLoupe,
+};
+
+// What the preferences dialog changed, as nine flags (1-based): 1 colours,
+// 2 units, 3 page sizes, 4 strokes, 5 grid behind, 6 template folders and
+// 9 editors are read by the windows.
+enum SettingsChangeFlag : int32_t {
+  kNoticeColours = 1,
+  kNoticeUnits = 2,
+  kNoticePageSizes = 3,
+  kNoticeStrokes = 4,
+  kNoticeGridBehind = 5,
+  kNoticeTemplateFolders = 6,
+  kNoticeEditors = 9,
+};
+struct SettingsChangeNotice {
+  int32_t flags[9] = {};
+  bool Has(int32_t flag) const { return flag >= 1 && flag <= 9 && flags[flag - 1] != 0; }
+  void Set(int32_t flag) {
+    if (flag >= 1 && flag <= 9) flags[flag - 1] = 1;
+  }
+};
+
 class XCorrectionSpline;
 class XApp : public CApplication, public XDocNavigation {
   SPIRELLE_CLASS_INFO
@@ -238,8 +272,28 @@ class XApp : public CApplication, public XDocNavigation {
   XFolderInfo* GetRasterEditor() const { return itsRasterEditor; }
   const XCGNSImage* GetEditorsIcon() const { return itsEditorsIcon; }
 
-  // Places the floating windows from their placements: nothing yet.
+  // ---- The windows as a whole (XAppWindows.cpp).
+  // After the preferences were applied: the template sets (6), the editors'
+  // kept picture (9) and the mixer's model icons (1), then every director
+  // of both lists takes what concerns it (nothing when none of 1 to 6 and 9
+  // is set), then the palettes menu is rebuilt.
+  virtual void DistributeSettingsChanges(const SettingsChangeNotice& notice);
+  void ApplySettingsChangeToDirector(CDirector* director, const SettingsChangeNotice& notice);
+  // Places the floating windows from their saved placements (reset: the
+  // placements back to their defaults first); a window never placed gets
+  // its first place (the live value window and the inspector at the left
+  // bottom, the colour mixer at the right top, the tool windows inside the
+  // mixer's) and keeps its shown state.
   virtual void ArrangeFloatingWindows(int32_t reset);
+  // The framework's answer, else the file's own type, else the native type
+  // for a name with a native extension.
+  int32_t GetFileTypeCode(const CFileSystemObject* file) override;
+  // The top document window, de-miniaturised and selected; false while the
+  // framework is busy or without one.
+  bool ShowFrontDocument() override;
+  // The top (dirty first: a dirty) document, then preferences dialog, then
+  // new-document dialog; else the framework's.
+  CDirector* GetActiveDirector(bool dirtyFirst, bool unused = false) override;
   // The view's backing scale factor; 1 without a view (XAppPalettes.cpp).
   virtual double GetViewBackingScale(CView* view);
 

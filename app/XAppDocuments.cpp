@@ -258,8 +258,3 @@ void XApp::CheckForUpdatesAutomatically() {
   StartUpdateCheck(kCmdUpdateAnswerAutomatic, false);
 }
 
-// ---------------------------------------------------------------------------
-// The floating windows' placements (XAppPalettes.cpp has the palettes and
-// templates).
-
-void XApp::ArrangeFloatingWindows(int32_t) {}

@@ -42,6 +42,16 @@
 #include "document/Doc.h"
 #include "document/DocCommands.h"
 #include "docfile/TemplateFiles.h"
+#include "document/Presets.h"
+#include "docwindow/DocSizeDPane.h"
+#include "widgets/PopupPanes.h"
+#include "framework/PopupMenu.h"
+#include "inspector/ElemDialoging.h"
+#include "inspector/LiveWindow.h"
+#include "inspector/PathPane.h"
+#include "tools/ImageKorrector.h"
+#include "tools/RefractionFontDirector.h"
+#include "colourui/ColorMixerDirector.h"
 #include "widgets/Appearance.h"
 
 namespace {
@@ -458,6 +468,145 @@ TEST_F(TemplateFoldersTest, SaveAsTemplateOpensItsSheetInTheUsersTemplatesFolder
   // Save As itself opens where the desktop's chooser likes.
   ASSERT_TRUE(document.SaveAs());
   EXPECT_NE(platform.FileDialogs().back().directory, (data / "Templates").string());
+}
+
+}  // namespace
+
+namespace {
+
+IntRect FrameOf(CWindow* window) {
+  IntRect frame{0, 0, 0, 0};
+  window->GetWindowFrame(&frame);
+  return frame;
+}
+IntRect ContentOf(CWindow* window) {
+  IntRect content{0, 0, 0, 0};
+  window->GetContentRect(&content);
+  return content;
+}
+
+class WindowsAsAWholeTest : public StartPalettesTest {
+ protected:
+  void SetUp() override {
+    StartPalettesTest::SetUp();
+    platform.SetScreens({host::ScreenInfo{{0, 0, 1280, 1024}, {0, 24, 1280, 1000}}});
+  }
+  int32_t FormatItems(XDoc* document) {
+    return document->itsPanes.pageSizePane->GetFormatPopup()->GetMenu()->CountItems();
+  }
+};
+
+XDoc* TheDocument() {
+  CPtrArray<CDirector>* directors = gApplication->GetDirectorList();
+  for (int32_t i = 1; directors != nullptr && i <= directors->GetCount(); ++i)
+    if (auto* document = dynamic_cast<XDoc*>(directors->GetItem(i))) return document;
+  return nullptr;
+}
+
+TEST_F(WindowsAsAWholeTest, ANoticeOfPageSizesReachesTheDocumentsAndThenRebuildsThePalettesMenu) {
+  app->LoadSwatchPaletteFolders();
+  app->ScanSwatchPalettes();
+  app->DoNew(0);
+  XDoc* document = TheDocument();
+  ASSERT_NE(document, nullptr);
+  ASSERT_NE(document->itsPanes.pageSizePane, nullptr);
+  document->GetWindow()->Select();
+  // The set-up pane shown (as its button shows it).
+  document->itsPanes.pageSizePane->Show();
+  const int32_t before = FormatItems(document);
+  // A new page size, handed to the panes; the bundled palette turned off.
+  auto* poster = new XPageSize();
+  xCFStringHandler name;
+  name.AppendCString("Poster");
+  poster->SetName(&name);
+  poster->itsWidth = 1000, poster->itsHeight = 1400;
+  app->GetPageSizes()->Append(poster);
+  app->HandPresetsToPanes();
+  app->GetKnownSwatchPalettes()->GetItem(2)->SetMiscFlag(1);
+  XMacMenu* menu = gBartender->GetMenuById(int16_t(kCmdSwatchPalettesMenu));
+  ASSERT_EQ(menu->CountItems(), 4);
+
+  // A flag no window reads: the windows are left alone, the menu rebuilt.
+  SettingsChangeNotice other;
+  other.Set(7);
+  app->DistributeSettingsChanges(other);
+  EXPECT_EQ(FormatItems(document), before);
+  EXPECT_EQ(menu->CountItems(), 3);
+
+  SettingsChangeNotice sizes;
+  sizes.Set(kNoticePageSizes);
+  app->DistributeSettingsChanges(sizes);
+  EXPECT_EQ(FormatItems(document), before + 1);
+  document->CloseDocument();
+}
+
+TEST_F(WindowsAsAWholeTest, TheFloatingWindowsTakeTheirFirstPlacesOrTheirSavedOnes) {
+  app->SetSplashMayComeToFront(false);
+  app->StartUp();
+  CWindow* live = gLiveDirector->GetWindow();
+  CWindow* inspector = gElementInspector->GetWindow();
+  CWindow* mixer = gColorMixer->GetWindow();
+  CWindow* path = gPathDirector->GetWindow();
+  CWindow* refraction = gRefractionFontDirector->GetWindow();
+  CWindow* korrector = gImageKorrector->GetWindow();
+  for (CWindow* w : {live, inspector, mixer, path, refraction, korrector}) ASSERT_NE(w, nullptr);
+  // The path window was placed at the last quit (shown).
+  CWindowPlacement* saved = app->GetFloatingPlacement(kRowPathWindow);
+  saved->left = 300, saved->top = 400, saved->positionInitialized = true, saved->hidden = false;
+  app->ArrangeFloatingWindows(0);
+  IntRect area{0, 0, 0, 0};
+  live->GetScreenContentRect(&area);
+  // The live value window at the left edge and the bottom; the inspector
+  // above it, lefts aligned; the mixer at the right edge and the top.
+  EXPECT_EQ(ContentOf(live).left, area.left);
+  EXPECT_EQ(ContentOf(live).bottom, area.bottom);
+  EXPECT_EQ(FrameOf(inspector).bottom, FrameOf(live).top);
+  EXPECT_EQ(ContentOf(inspector).left, ContentOf(live).left);
+  EXPECT_EQ(ContentOf(mixer).right, area.right);
+  EXPECT_EQ(ContentOf(mixer).top, area.top);
+  // The saved path window where it was, shown; the refraction-font window
+  // inside its frame and the corrector inside the refraction-font window's.
+  EXPECT_EQ(ContentOf(path).left, 300);
+  EXPECT_EQ(ContentOf(path).top, 400);
+  EXPECT_TRUE(path->IsVisible());
+  auto inside = [](CWindow* w, CWindow* outer) {
+    const IntRect f = FrameOf(w), o = FrameOf(outer);
+    return f.left >= o.left && f.top >= o.top && (f.right <= o.right || f.left == o.left) &&
+           (f.bottom <= o.bottom || f.top == o.top);
+  };
+  EXPECT_TRUE(inside(refraction, path));
+  EXPECT_TRUE(inside(korrector, refraction));
+  // Never placed before: still hidden.
+  for (CWindow* w : {live, inspector, mixer, refraction, korrector}) EXPECT_FALSE(w->IsVisible());
+
+  // Reset: every placement back to its default, the path window placed
+  // inside the mixer's frame.
+  app->ArrangeFloatingWindows(1);
+  EXPECT_FALSE(app->GetFloatingPlacement(kRowPathWindow)->positionInitialized);
+  EXPECT_TRUE(inside(path, mixer));
+}
+
+TEST_F(WindowsAsAWholeTest, TheFileTypeOfANativeNameAndTheFrontDocument) {
+  std::ofstream(dir / "plain.spirelle") << "x";
+  std::ofstream(dir / "notes.txt") << "x";
+  CFileSystemObject native, text;
+  native.SetFromPOSIXPath((dir / "plain.spirelle").string().c_str());
+  text.SetFromPOSIXPath((dir / "notes.txt").string().c_str());
+  EXPECT_EQ(uint32_t(app->GetFileTypeCode(&native)), 0x53504631u);  // 'SPF1'
+  EXPECT_NE(uint32_t(app->GetFileTypeCode(&text)), 0x53504631u);
+
+  EXPECT_FALSE(app->ShowFrontDocument());
+  app->DoNew(0);
+  XDoc* document = TheDocument();
+  ASSERT_NE(document, nullptr);
+  document->GetWindow()->SetMiniaturized(true);
+  EXPECT_TRUE(app->ShowFrontDocument());
+  EXPECT_FALSE(document->GetWindow()->IsMiniaturized());
+  EXPECT_EQ(app->GetActiveDirector(false), document);
+  app->SetBusy(true);
+  EXPECT_FALSE(app->ShowFrontDocument());
+  app->SetBusy(false);
+  document->CloseDocument();
 }
 
 }  // namespace
