@@ -1,4 +1,6 @@
 #include "colourui/SwatchPaletteDirector.h"
+#include "foundation/Toolbox.h"
+#include "inspector/InspectorShell.h"
 
 #include <algorithm>
 #include <vector>
@@ -271,7 +273,8 @@ CWindow* XColorPalleteDirector::GetSheetParentWindow(int32_t, int32_t) { return 
 
 void XColorPalleteDirector::CollapseSwatchPaneByUser(bool userAction) {
   XColorsDoc_MixIn::CollapseSwatchPane();
-  (void)userAction;
+  // With the option key the person collapses every floating window.
+  if (userAction && IsModifierDown(kOptionKeyMask)) inspector::CollapseFloatingWindows();
 }
 
 void XColorPalleteDirector::CollapseSwatchPane() { CollapseSwatchPaneByUser(true); }

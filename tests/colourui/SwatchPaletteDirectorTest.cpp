@@ -14,6 +14,8 @@
 #include "colourui/ColorMixerDirector.h"
 #include "colourui/ColorMixerLinks.h"
 #include "colourui/SwatchPaletteDirector.h"
+#include "host/Keyboard.h"
+#include "inspector/InspectorShell.h"
 #include "foundation/DataFile.h"
 #include "foundation/FileSystemObject.h"
 #include "foundation/StringHandler.h"
@@ -236,6 +238,34 @@ TEST_F(SwatchPaletteDirectorTest, TheExportProposesTheTitleOnceAndWritesTheTable
   EXPECT_FALSE(std::filesystem::exists(dir / "out.csv"));
   EXPECT_TRUE(director->OpenChosenFile(&target, kPaletteExportRequest));
   EXPECT_EQ(Bytes(dir / "out.csv"), "Name,R,G,B\r\nSky,127.5,63.75,255\r\nSea,0,0,128\r\nSand,255,230,180\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+int gCollapses = 0;
+
+// A person collapsing the list with the option key held collapses every
+// floating window; without it, or when the program collapses the list, only
+// the list goes.
+TEST_F(SwatchPaletteDirectorTest, AnOptionCollapseByThePersonCollapsesEveryFloatingWindow) {
+  XColorPalleteDirector* director = nullptr;
+  ASSERT_EQ(Open(Write("p.csv", kThree), &director), kPaletteRead);
+  gCollapses = 0;
+  inspector::SetFloatingWindowsCollapser([] { ++gCollapses; });
+  host::KeyboardSnapshot keys;
+  keys.modifiers = host::kModifierOption;
+  platform.SetKeyboard(keys);
+  director->CollapseSwatchPaneByUser(false);
+  EXPECT_EQ(gCollapses, 0);
+  director->CollapseSwatchPaneByUser(true);
+  EXPECT_EQ(gCollapses, 1);
+  EXPECT_EQ(director->itsListOptions.IsCollapsed, 1);
+  platform.SetKeyboard(host::KeyboardSnapshot());
+  director->CollapseSwatchPaneByUser(true);
+  EXPECT_EQ(gCollapses, 1);
+  inspector::SetFloatingWindowsCollapser(nullptr);
 }
 
 }  // namespace
