@@ -610,3 +610,41 @@ TEST_F(WindowsAsAWholeTest, TheFileTypeOfANativeNameAndTheFrontDocument) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StartPalettesTest, ThePalettesPopUpListsThePaletteFilesAndSelectsTheDefaultOne) {
+  app->LoadSwatchPaletteFolders();
+  app->ScanSwatchPalettes();
+  auto popup = std::make_unique<XNoTitlePopupPane>(54, nullptr, app.get(), 120, 20, 0, 0, 0, 0, 1, 0, 0);
+  CPopupMenu* menu = popup->GetMenu();
+  ASSERT_NE(menu, nullptr);
+  xCFStringHandler none;
+  none.AppendCString("No Palette");
+  menu->InsertItem(3010, &none, 0, 0, nullptr);
+  // No default palette: the pop-up's own first item.
+  EXPECT_EQ(app->FillSwatchPalettesPopup(popup.get()), 1);
+  ASSERT_EQ(menu->CountItems(), 4);
+  xCFStringHandler title;
+  menu->GetItemTitle(3, &title);
+  EXPECT_EQ(Text(title), "Blues.csv");
+  EXPECT_EQ(menu->GetItemCommand(3), 3010);
+  EXPECT_EQ(menu->GetItemCommand(4), 3010);
+  EXPECT_EQ(popup->GetCurrentItem(), 1);
+  // The default palette is the second file: item 4; one not among the files:
+  // item 3.
+  app->GetDefaultPalette()->CopyFrom(app->GetSwatchPaletteFiles()->GetItem(2));
+  EXPECT_EQ(app->FillSwatchPalettesPopup(popup.get()), 4);
+  EXPECT_EQ(menu->CountItems(), 4) << "filled anew, not appended to";
+  std::ofstream(dir / "Other.csv", std::ios::binary) << "Name,Gray\r\nMid,50\r\n";
+  CFileSystemObject other;
+  other.SetFromPOSIXPath((dir / "Other.csv").string().c_str());
+  app->GetDefaultPalette()->CopyFrom(&other);
+  EXPECT_EQ(app->FillSwatchPalettesPopup(popup.get()), 3);
+  // No palette files: the first item alone.
+  app->GetSwatchPaletteFiles()->DeleteAll();
+  EXPECT_EQ(app->FillSwatchPalettesPopup(popup.get()), 1);
+  EXPECT_EQ(menu->CountItems(), 1);
+}
+
+}  // namespace
