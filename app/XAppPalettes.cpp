@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "app/AppCommands.h"
@@ -259,12 +260,15 @@ int32_t AppendReadablePalettes(const CFileSystemObject* folder, CPtrArray<XFolde
   folder->CollectItems(&items, kCollectFiles, true, true);
   if (items == nullptr) return 0;
   int32_t appended = 0;
+  // The paths listed already, each record located once.
+  std::unordered_set<std::string> known;
+  for (int32_t k = 1; k <= list->GetCount(); ++k)
+    if (Located(list->GetItem(k))) known.insert(PathText(list->GetItem(k)));
   for (int32_t i = 1; i <= items->GetCount(); ++i) {
     const CFileSystemObject* item = items->GetItem(i);
     if (item == nullptr || !item->Exists() || item->IsFolder()) continue;
-    bool known = false;
-    for (int32_t k = 1; k <= list->GetCount() && !known; ++k) known = SameItem(list->GetItem(k), item);
-    if (known) continue;
+    const std::string path = PathText(item);
+    if (path.empty() || !known.insert(path).second) continue;
     CDataFile data(item);
     if (ReadSwatchesFromFile(&data, nullptr, true) != kPaletteRead) continue;
     list->Append(new XFolderInfo(item, kFolderInfoFile, 0));
@@ -376,7 +380,8 @@ void XApp::ScanSwatchPalettes() {
   itsSwatchPaletteFiles->DeleteAll();
   for (int32_t i = 1; itsKnownSwatchPalettes != nullptr && i <= itsKnownSwatchPalettes->GetCount(); ++i) {
     XFolderInfo* entry = itsKnownSwatchPalettes->GetItem(i);
-    if (!Located(entry) || entry->IsFolder() || entry->GetMiscFlag() != kFolderActive) continue;
+    // (Locating refreshed the item's type: no second look at the disk.)
+    if (!Located(entry) || entry->GetItemType() == kItemFolder || entry->GetMiscFlag() != kFolderActive) continue;
     auto* copy = new XFolderInfo(kFolderInfoFile, 0);
     copy->Assign(entry, false);
     itsSwatchPaletteFiles->Append(copy);
