@@ -140,6 +140,9 @@ XApp::XApp() {
   itsDefaultPalette = new XFolderInfo(kFolderInfoFile, 0);
   itsLastUsedTemplate = new XFolderInfo(kFolderInfoFile, 0);
   itsSwatchPaletteFiles = new CPtrArray<XFolderInfo>(10, true);
+  // The palette and template folders, the editors and the lists the
+  // preferences fill.
+  MakeFolderRecords();
   for (CWindowPlacement& placement : itsPlacements) {
     placement.top = kNoStoredPosition;
     placement.left = kNoStoredPosition;
@@ -190,7 +193,21 @@ XApp::XApp() {
     XApp* app = TheApp();
     return app == nullptr || app->GetSettings().includeInvisibleLayers != 0;
   };
+  // Save As template opens in the user's templates folder; a template
+  // saved updates the template records.
+  shell.LocateUserTemplatesFolder = [](CFileSystemObject* folder) {
+    XApp* app = TheApp();
+    XFolderInfo* templates = app != nullptr ? app->GetUserTemplatesFolder() : nullptr;
+    if (templates == nullptr || folder == nullptr || templates->LocateOrCreate() != 0) return false;
+    folder->CopyFrom(templates);
+    return true;
+  };
+  shell.SavedFileAdopted = [](const CFileSystemObject* file) {
+    XApp* app = TheApp();
+    if (app != nullptr && app->IsInTemplatesFolder(file)) app->AddTemplateFolderOf(file);
+  };
   InstallDocumentShellServices(shell);
+  InstallEditorServices();
 }
 
 XApp::~XApp() {
@@ -204,6 +221,9 @@ XApp::~XApp() {
   delete itsDocumentFileTypes;
   itsSwatchPaletteFiles->DeleteAll();
   delete itsSwatchPaletteFiles;
+  DeleteFolderRecords();
+  delete itsEditorsIcon;
+  delete itsEditorsIconGrey;
   delete itsDefaultPalette;
   delete itsLastUsedTemplate;
   delete itsLastChosenFolder;
@@ -377,9 +397,7 @@ void XApp::StartUp() {
     gScreeningExpert->SetSectionStates(itsStoredScreeningSettings);
   }
   // 7. The colour mixer, its options from the state settings (the spot
-  // name editable), showing the colour it had at the last save. 9 to 11:
-  // the swatch palettes and the templates (their folders and lists come
-  // with the palettes issue).
+  // name editable), showing the colour it had at the last save.
   if (gColorMixer == nullptr) {
     MakeApplicationColorMixer(this, GetControlSize());
     if (gColorMixer != nullptr && gColorMixer->GetPane() != nullptr) {
@@ -412,8 +430,16 @@ void XApp::StartUp() {
       gGradientMixer->SetGradient(itsMixerGradient, 0);
     }
   }
+  // 9. The known palettes completed from the disk and the palettes menu;
+  // 10. the palettes open at the last quit made (hidden) with their list
+  // options; 11. the template folders and their sets.
   ShowStatus(kStrListSplash, kStatusPalettes);
+  LoadSwatchPaletteFolders();
+  ScanSwatchPalettes();
+  MakeReopenedPalettes();
   ShowStatus(kStrListAppNames, kStatusTemplates);
+  UpdateTemplateFolders();
+  LoadTemplatesSets();
   // 12. The start-up's statistics, kept for the next run.
   const double seconds = double(Ticks() - started) / 60;
   if (seconds > 0) {
@@ -438,7 +464,8 @@ void XApp::WillFinishLaunching() {
   ShowStatus(kStrListSplash, kStatusLaunching);
   ShowStatus(kStrListSplash, kStatusWindows);
   ArrangeFloatingWindows(0);
-  // (The palettes open at the last quit are shown here with their windows.)
+  // The palettes made at the start are placed and shown.
+  ShowReopenedPalettes();
   StartTimers();
   CApplication::WillFinishLaunching();
 }

@@ -40,6 +40,11 @@ class CView;
 class XOpenFileTypeItem;
 class XPageSize;
 class XStroke;
+class XFileReader;
+class XTemplatesSet;
+class XButton;
+class XCGNSImage;
+struct XOpenedSwatchPlttsLstElmnt;
 class xGradient_or_xColor;
 class xGradientObj;
 namespace docwindow {
@@ -75,6 +80,40 @@ struct ShellSettings {
   int32_t openAfterExport = 1;      // "%OpenAfterExport:"
   int32_t openAfterExportPreview = 1;  // "%OpenAfterExportPreview:"
   int32_t includeInvisibleLayers = 1;  // "%IncludeInvisibleLayers:"
+};
+
+// The floating windows in the order every operation visits them (and the
+// rows of their placements).
+enum FloatingRow : int32_t {
+  kRowInspector = 0,
+  kRowLiveWindow,
+  kRowColorMixer,
+  kRowGradientMixer,
+  kRowPathWindow,
+  kRowRefractionFont,
+  kRowImageKorrector,
+  kRowScreeningExpert,
+  kRowLoupe,
+};
+
+// What the preferences dialog changed, as nine flags (1-based): 1 colours,
+// 2 units, 3 page sizes, 4 strokes, 5 grid behind, 6 template folders and
+// 9 editors are read by the windows.
+enum SettingsChangeFlag : int32_t {
+  kNoticeColours = 1,
+  kNoticeUnits = 2,
+  kNoticePageSizes = 3,
+  kNoticeStrokes = 4,
+  kNoticeGridBehind = 5,
+  kNoticeTemplateFolders = 6,
+  kNoticeEditors = 9,
+};
+struct SettingsChangeNotice {
+  int32_t flags[9] = {};
+  bool Has(int32_t flag) const { return flag >= 1 && flag <= 9 && flags[flag - 1] != 0; }
+  void Set(int32_t flag) {
+    if (flag >= 1 && flag <= 9) flags[flag - 1] = 1;
+  }
 };
 
 class XCorrectionSpline;
@@ -177,18 +216,99 @@ class XApp : public CApplication, public XDocNavigation {
   // The options new document windows are built with, from the settings.
   docwindow::DocWindowOptions GetDocWindowOptions() const;
 
-  // ---- Swatch palettes (their windows come with the palettes issue).
-  // Opens or brings forward the palette's window: nothing yet.
+  // ---- Swatch palettes, templates and their folders (XAppPalettes.cpp).
+  // The user's folders lie in the data folder ($XDG_DATA_HOME/spirelle), the
+  // bundled palette and templates in the installed resources folder.
+  // Completes the known palettes from the user's palette folder (only files
+  // the palette import reads) and the bundled palette.
+  virtual void LoadSwatchPaletteFolders();
+  // The palette files in use (known, existing, active) and menu 5380.
+  virtual void ScanSwatchPalettes();
+  // The pop-up's first item, then a separator and one item (3010) per
+  // palette file; selects the default palette's item; answers it.
+  virtual int32_t FillSwatchPalettesPopup(XNoTitlePopupPane* popup);
+  // The "%SwatchPalettes_OpenedBegin" block of the palettes to reopen: 0 at
+  // its end, 1 at "%%EOF" or the end of the data (or a record's failure).
+  virtual void WriteOpenedSwatchPalettes(XFileReader* writer);
+  virtual int32_t ReadOpenedSwatchPalettes(XFileReader* reader, bool positioned);
+  // Opens or brings forward the palette's window. Without show an open
+  // window stays as it is and a new one is made hidden; a failure is
+  // alerted only with show.
   virtual void OpenSwatchPalette(CFileSystemObject* file, int32_t show, CWindowPlacement* placement,
                                  const ColorsListOptions* listOptions);
-  // The palette window of the file: none yet.
+  // Closes the palette's window without keeping its reopen record.
+  virtual void CloseSwatchPalette(const CFileSystemObject* file);
+  // The palette window of the file, or none.
   virtual CDirector* FindSwatchPaletteDirector(const CFileSystemObject* file);
-  // Places the floating windows from their placements: nothing yet.
-  virtual void ArrangeFloatingWindows(int32_t reset);
-  // The templates read again (armed by the templates' folders): nothing yet.
+  // The two calls of the start for each palette to reopen: made hidden with
+  // its list options while starting up, then placed and shown.
+  void MakeReopenedPalettes();
+  void ShowReopenedPalettes();
+  // Completes the template folders: both roots and the folders directly
+  // inside them.
+  virtual void UpdateTemplateFolders();
+  // The template sets of the active template folders, in their order.
+  virtual void LoadTemplatesSets();
+  // The templates read again (the reload timer).
   virtual void ReloadTemplates();
+  // Whether the file lies in the bundled or the user's templates folder.
+  virtual bool IsInTemplatesFolder(const CFileSystemObject* file);
+  // Notes the template folder a file lies in (a root or a folder directly
+  // inside one) and arms the reload timer.
+  virtual void AddTemplateFolderOf(const CFileSystemObject* file);
+  // ---- External editors (XAppEditors.cpp).
+  // The picture of the two editors' icons (20 points; both at 14, the
+  // raster editor's lower right, the vector editor's upper left) onto the
+  // button. Mode 0 keeps it (built when the kept one is empty; the vector
+  // editor counts), mode 1 builds it for the raster editor alone without
+  // keeping it. Missing editors give way to the desktop's default
+  // applications of their files (never this program).
+  virtual void MakeExternalEditorsIcon(XButton* button, int32_t mode);
+  // The kept pictures dropped (the editors changed).
+  void ReleaseEditorsIcons();
+  // An exported file opened with the vector editor (preview: the raster
+  // editor), else with the desktop's default application for it.
+  void OpenInExternalEditor(CFileSystemObject* file, bool preview);
+  XFolderInfo* GetVectorEditor() const { return itsVectorEditor; }
+  XFolderInfo* GetRasterEditor() const { return itsRasterEditor; }
+  const XCGNSImage* GetEditorsIcon() const { return itsEditorsIcon; }
+
+  // ---- The windows as a whole (XAppWindows.cpp).
+  // After the preferences were applied: the template sets (6), the editors'
+  // kept picture (9) and the mixer's model icons (1), then every director
+  // of both lists takes what concerns it (nothing when none of 1 to 6 and 9
+  // is set), then the palettes menu is rebuilt.
+  virtual void DistributeSettingsChanges(const SettingsChangeNotice& notice);
+  void ApplySettingsChangeToDirector(CDirector* director, const SettingsChangeNotice& notice);
+  // Places the floating windows from their saved placements (reset: the
+  // placements back to their defaults first); a window never placed gets
+  // its first place (the live value window and the inspector at the left
+  // bottom, the colour mixer at the right top, the tool windows inside the
+  // mixer's) and keeps its shown state.
+  virtual void ArrangeFloatingWindows(int32_t reset);
+  // The framework's answer, else the file's own type, else the native type
+  // for a name with a native extension.
+  int32_t GetFileTypeCode(const CFileSystemObject* file) override;
+  // The top document window, de-miniaturised and selected; false while the
+  // framework is busy or without one.
+  bool ShowFrontDocument() override;
+  // The top (dirty first: a dirty) document, then preferences dialog, then
+  // new-document dialog; else the framework's.
+  CDirector* GetActiveDirector(bool dirtyFirst, bool unused = false) override;
   // The view's backing scale factor; 1 without a view (XAppPalettes.cpp).
   virtual double GetViewBackingScale(CView* view);
+
+  XFolderInfo* GetUserPalettesFolder() const { return itsUserPalettesFolder; }
+  XFolderInfo* GetBundleTemplatesFolder() const { return itsBundleTemplatesFolder; }
+  XFolderInfo* GetUserTemplatesFolder() const { return itsUserTemplatesFolder; }
+  CPtrArray<XFolderInfo>* GetKnownSwatchPalettes() const { return itsKnownSwatchPalettes; }
+  CPtrArray<XOpenedSwatchPlttsLstElmnt>* GetOpenedSwatchPalettes() const { return itsOpenedSwatchPalettes; }
+  CPtrArray<XFolderInfo>* GetTemplateFolders() const { return itsTemplateFolders; }
+  CPtrArray<XTemplatesSet>* GetTemplatesSets() const { return itsTemplatesSets; }
+  XEventTimer* GetTemplatesReloadTimer() const { return itsTemplatesReloadTimer; }
+  // The data folder of the program ($XDG_DATA_HOME/spirelle); empty
+  // without a home folder.
+  std::string DataFolder() const;
 
   // ---- Look operations (XAppLook.cpp).
   bool UsesCustomLook() override { return false; }
@@ -316,6 +436,12 @@ class XApp : public CApplication, public XDocNavigation {
   // A timer of the framework's list (deleted with it).
   XEventTimer* MakeTimer(void (*callback)(void*, int32_t, XEventTimer*), bool skipWhileBusy);
   void ShowStatus(int32_t listId, int32_t index);
+  // The folder records, lists and editors of the constructor, and their end.
+  void MakeFolderRecords();
+  void DeleteFolderRecords();
+  // The documents' ways to the editors (their button's picture, the dark
+  // appearance, the opening of an exported file).
+  void InstallEditorServices();
   bool BundleOnReadOnlyVolume() const;
   // The swatch-palette item (300001 and up) of the command.
   bool DoSwatchPaletteCommand(CommandNumber command);
@@ -355,6 +481,17 @@ class XApp : public CApplication, public XDocNavigation {
   XFolderInfo* itsDefaultPalette = nullptr;
   XFolderInfo* itsLastUsedTemplate = nullptr;
   CPtrArray<XFolderInfo>* itsSwatchPaletteFiles = nullptr;
+  XFolderInfo* itsUserPalettesFolder = nullptr;
+  XFolderInfo* itsBundleTemplatesFolder = nullptr;
+  XFolderInfo* itsUserTemplatesFolder = nullptr;
+  XFolderInfo* itsVectorEditor = nullptr;
+  XFolderInfo* itsRasterEditor = nullptr;
+  CPtrArray<XFolderInfo>* itsKnownSwatchPalettes = nullptr;
+  CPtrArray<XOpenedSwatchPlttsLstElmnt>* itsOpenedSwatchPalettes = nullptr;
+  CPtrArray<XFolderInfo>* itsTemplateFolders = nullptr;
+  CPtrArray<XTemplatesSet>* itsTemplatesSets = nullptr;
+  XCGNSImage* itsEditorsIcon = nullptr;
+  XCGNSImage* itsEditorsIconGrey = nullptr;
   CFileSystemObject* itsLastChosenFolder = nullptr;
   CWindowPlacement itsPlacements[kFloatingWindowCount];
   PathEditorSettings itsPathInspectorSettings;

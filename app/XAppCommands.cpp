@@ -58,20 +58,8 @@ bool IsClassNamed(const CBureaucrat* object, const char* name) {
   return object != nullptr && std::strcmp(object->GetClassInfo()->name, name) == 0;
 }
 
-// The floating windows in the order every operation visits them. A row
-// whose window does not exist yet answers none.
-enum FloatingRow : int32_t {
-  kRowInspector = 0,
-  kRowLiveWindow,
-  kRowColorMixer,
-  kRowGradientMixer,
-  kRowPathWindow,
-  kRowRefractionFont,
-  kRowImageKorrector,
-  kRowScreeningExpert,
-  kRowLoupe,
-};
-
+// (The floating windows' rows, FloatingRow, are in XApp.h.) A row whose
+// window does not exist yet answers none.
 CDirector* FloatingDirector(int32_t row) {
   switch (row) {
     case kRowInspector:

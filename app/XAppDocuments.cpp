@@ -258,10 +258,3 @@ void XApp::CheckForUpdatesAutomatically() {
   StartUpdateCheck(kCmdUpdateAnswerAutomatic, false);
 }
 
-// ---------------------------------------------------------------------------
-// Swatch palettes and templates (their windows and folders come with the
-// palettes issue).
-
-void XApp::ArrangeFloatingWindows(int32_t) {}
-
-void XApp::ReloadTemplates() {}

@@ -120,6 +120,12 @@ void XApp::FillPreferencesContent(PreferencesContent& c) {
   c.appState = gAppStateSettings;
   c.defaultPalette = itsDefaultPalette;
   c.lastUsedTemplate = itsLastUsedTemplate;
+  c.vectorEditor = itsVectorEditor;
+  c.rasterEditor = itsRasterEditor;
+  c.knownSwatchPalettes = itsKnownSwatchPalettes;
+  c.templateFolders = itsTemplateFolders;
+  c.readOpenedPalettes = [this](XFileReader* r) { return ReadOpenedSwatchPalettes(r, true); };
+  c.writeOpenedPalettes = [this](XFileReader* w) { WriteOpenedSwatchPalettes(w); };
   c.pathSettings = &itsStoredPathSettings;
   c.screeningExpertSettings = &itsStoredScreeningSettings;
   // The table's rows in the order of the stored names.

@@ -1,4 +1,6 @@
 #include "colourui/SwatchPaletteDirector.h"
+#include "foundation/Toolbox.h"
+#include "inspector/InspectorShell.h"
 
 #include <algorithm>
 #include <vector>
@@ -7,6 +9,9 @@
 #include "colour/SwatchWidgets.h"
 #include "colourui/ColorMixerDirector.h"
 #include "colourui/PaletteExport.h"
+#include "framework/ImageWrappers.h"
+#include "widgets/DecorativePanes.h"
+#include "widgets/IconTextButton.h"
 #include "docwindow/ColorsList.h"
 #include "document/DocWindowSide.h"
 #include "foundation/DataFile.h"
@@ -43,6 +48,11 @@ constexpr int32_t kFieldMaximumLength = 255;
 constexpr int16_t kPaletteMenu = 300;
 constexpr int32_t kPopupTheme = 8;
 constexpr int32_t kPopupWidth = 28;
+// The view buttons' pictures (off, on) and the magnifier's (by its name in
+// the desktop's icon theme).
+constexpr int32_t kListViewIcon = 12001, kListViewOnIcon = 12002;
+constexpr int32_t kGridViewIcon = 12011, kGridViewOnIcon = 12012;
+constexpr const char* kMagnifierIconName = "edit-find-symbolic";
 
 }  // namespace
 
@@ -88,7 +98,7 @@ int32_t XColorPalleteDirector::LoadPaletteFile(const CFileSystemObject* file, in
   return kPaletteRead;
 }
 
-void XColorPalleteDirector::BuildWindow(int32_t controlSize, bool /*twoStateViewButtons*/, bool representsFile) {
+void XColorPalleteDirector::BuildWindow(int32_t controlSize, bool twoStateViewButtons, bool representsFile) {
   const CWindowKind kind = gApplication != nullptr ? gApplication->GetLookVariant() : kWindowKindFloatingPanel;
   auto* window = new CWindow(IntRect{0, 0, kInitialHeight, kInitialWidth}, kind, false, kSizeLimitsNone, false, this,
                              kPaletteWindowStyle);
@@ -110,6 +120,25 @@ void XColorPalleteDirector::BuildWindow(int32_t controlSize, bool /*twoStateView
   itsPopup->SetMouseSensitive(true);
   itsPopup->SetCurrentItem(0);
   itsActionsPopup = itsPopup;
+  // At the header's right end the list view's button and left of it the
+  // grid view's, square, as high as the header (with two states each shows
+  // its second picture while on); the magnifier before the filter field.
+  auto viewButton = [&](CommandNumber command, int32_t icon, int32_t onIcon, int32_t fromRight) {
+    auto* button = new XIconTextButton(itsHeader, this, twoStateViewButtons ? kButtonToggle : kButtonPush,
+                                       kBezelFlatFramed, 0, 0, command, icon, twoStateViewButtons ? onIcon : icon, 0, 0,
+                                       header, header, w + 2 - fromRight, 0, kSizeFollowsRight, kSizeScrollsWithContent,
+                                       kPopupTheme, 0, false, false, 1);
+    button->SetMouseSensitive(true);
+    return button;
+  };
+  itsListViewButton = viewButton(kSwatchCmdListView, kListViewIcon, kListViewOnIcon, header);
+  itsGridViewButton = viewButton(kSwatchCmdGridView, kGridViewIcon, kGridViewOnIcon, 2 * header);
+  // (The program's picture of that number is the layers list's triangle:
+  // the desktop's own search picture stands for the magnifier.)
+  const host::Rect magnifierSize{0, 0, double(kMagnifierWidth), double(kMagnifierWidth)};
+  itsMagnifierImage = std::make_unique<XCGNSImage>(kMagnifierIconName, &magnifierSize);
+  itsMagnifier = new XPNGPlainPicture(itsMagnifierImage.get(), itsHeader, this, kMagnifierWidth, header,
+                                      kPopupWidth + 2, 0, kSizeFollowsLeft, kSizeScrollsWithContent);
   const int32_t fieldHeight = GetEditTextHeight(controlSize);
   itsFilterField = new XDialogTextWButton(itsHeader, this, kFilterWidth, fieldHeight, kPopupWidth + kMagnifierWidth + 4,
                                           (header - fieldHeight) / 2 + 1, kSizeFollowsLeft, kSizeScrollsWithContent,
@@ -271,7 +300,8 @@ CWindow* XColorPalleteDirector::GetSheetParentWindow(int32_t, int32_t) { return 
 
 void XColorPalleteDirector::CollapseSwatchPaneByUser(bool userAction) {
   XColorsDoc_MixIn::CollapseSwatchPane();
-  (void)userAction;
+  // With the option key the person collapses every floating window.
+  if (userAction && IsModifierDown(kOptionKeyMask)) inspector::CollapseFloatingWindows();
 }
 
 void XColorPalleteDirector::CollapseSwatchPane() { CollapseSwatchPaneByUser(true); }

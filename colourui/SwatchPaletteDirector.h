@@ -18,6 +18,8 @@ class CScrollPane;
 class XArrowPopupPane;
 class XDialogTextWButton;
 class XPane;
+class XPNGPlainPicture;
+class XCGNSImage;
 
 // The palette window's own commands (the list's are in colour/SwatchList.h).
 enum : int32_t {
@@ -109,6 +111,7 @@ class XColorPalleteDirector : public CDirector, public XColorsDoc_MixIn, public 
   bool IsDefaultMarked() const { return itsDefaultMarked; }
   virtual void SetDefaultMarked(bool marked);
   XArrowPopupPane* GetPopup() const { return itsPopup; }
+  XPNGPlainPicture* GetMagnifier() const { return itsMagnifier; }
 
  private:
   void BuildWindow(int32_t controlSize, bool twoStateViewButtons, bool representsFile);
@@ -119,5 +122,7 @@ class XColorPalleteDirector : public CDirector, public XColorsDoc_MixIn, public 
   XPane* itsHeader = nullptr;
   XArrowPopupPane* itsPopup = nullptr;
   XDialogTextWButton* itsFilterField = nullptr;
+  XPNGPlainPicture* itsMagnifier = nullptr;
+  std::unique_ptr<XCGNSImage> itsMagnifierImage;
   bool itsDefaultMarked = false;
 };

@@ -68,6 +68,9 @@ void InstallDocumentShellServices(const DocumentShellServices& services) {
   if (services.IncludeInvisibleLayers != nullptr)
     gShellServices.IncludeInvisibleLayers = services.IncludeInvisibleLayers;
   if (services.GetClipboardElement != nullptr) gShellServices.GetClipboardElement = services.GetClipboardElement;
+  if (services.LocateUserTemplatesFolder != nullptr)
+    gShellServices.LocateUserTemplatesFolder = services.LocateUserTemplatesFolder;
+  if (services.SavedFileAdopted != nullptr) gShellServices.SavedFileAdopted = services.SavedFileAdopted;
 }
 
 void ResetDocumentShellServices() { gShellServices = DocumentShellServices{}; }

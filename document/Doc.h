@@ -777,7 +777,7 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   // and ForwardToPreviewWindow are DocumentFileServices members, installed by
   // docwindow/ and output/; PlaceFile is DocPanelServices::PlaceFile
   // (document/DocColours.h), the output's PlaceFileInto. HandleCommand12203
-  // waits for the templates (the map's pending rows).
+  // stands with the saves.
   // PrepareExportName stands with the saves; ExportToFile is
   // ExportDocumentToFile and WriteIllustratorFile, WritePDFFile and
   // WriteImageFile are WriteIllustratorExport, WritePDFExport and
@@ -1115,6 +1115,10 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   // only that type (request 1, texts 5 to 7 of the panel texts); the file
   // chosen is saved by the export job (type -2).
   bool SaveAs() override;
+  // Save As a template (12203): Save As whose sheet opens in the user's
+  // templates folder (made when missing; DocumentShellServices), or as Save
+  // As without one.
+  virtual void HandleCommand12203();
   // Export: the last export format is remembered as the document's, the
   // save sheet proposes the name with that format's extension and shows the
   // formats' accessory (request 11, texts 8 and 10); the file chosen is
@@ -1126,8 +1130,10 @@ class XDoc : public CDocument, public XColorsDoc_MixIn, public XFileReceiver, pu
   XDoc* Duplicate() override;
   // After a save to the file: a copy of it becomes the document's file
   // object (a new copy when it differs from the one held), SetFileObject,
-  // and the document is marked clean. -1, nothing changed, for a missing
-  // file or one that does not exist; else 0.
+  // and the document is marked clean; the file joins the recent files and
+  // the application notes it (its template records,
+  // DocumentShellServices::SavedFileAdopted). -1, nothing changed, for a
+  // missing file or one that does not exist; else 0.
   virtual int32_t AdoptSavedFile(const CFileSystemObject* file, int32_t value);
   // The file object shown by the windows (their represented file) and
   // given to the platform document; nothing for none.
@@ -1280,6 +1286,12 @@ struct DocumentShellServices {
   // The element the application clipboard holds (the program's own copy);
   // none without the clipboard.
   XElement* (*GetClipboardElement)() = nullptr;
+  // The user's templates folder, made when missing, into the object: false
+  // when there is none (Save As template then opens where Save As does).
+  bool (*LocateUserTemplatesFolder)(CFileSystemObject* folder) = nullptr;
+  // A document was saved to the file: a file in a templates folder updates
+  // the application's template records.
+  void (*SavedFileAdopted)(const CFileSystemObject* file) = nullptr;
 };
 // Installs the members that are not null.
 void InstallDocumentShellServices(const DocumentShellServices& services);

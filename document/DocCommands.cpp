@@ -327,8 +327,7 @@ bool XDoc::DoCommand(CommandNumber command, void* argument) {
       PasteIllustratorClipboard();
       return true;
     case kDocCmdHandle12203:
-      // HandleCommand12203 (Save As template) waits for the templates: the
-      // map's pending rows.
+      HandleCommand12203();
       return true;
 
     // ---- Elements.

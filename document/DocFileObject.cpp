@@ -24,12 +24,13 @@ int32_t XDoc::AdoptSavedFile(const CFileSystemObject* file, int32_t value) {
   }
   SetFileObject(itsFile);
   // The windows, the Window menu and the questions name the file from now
-  // on. The saved file is the newest recent file; the template records come
-  // with the shell.
+  // on. The saved file is the newest recent file; a template saved updates
+  // the application's template records.
   xCFStringHandler name;
   itsFile->GetNameForDisplay(&name);
   SetDocumentTitle(&name);
   if (gApplication != nullptr) gApplication->AddRecentFile(itsFile, 1);
+  if (GetDocumentShellServices().SavedFileAdopted != nullptr) GetDocumentShellServices().SavedFileAdopted(itsFile);
   SetDirty(false, value != 0);
   return 0;
 }

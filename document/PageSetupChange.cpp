@@ -231,20 +231,35 @@ constexpr int32_t kExportTitle = 8, kExportButton = 10;
 
 }  // namespace
 
-bool XDoc::SaveAs() {
-  SyncFileFromNSDocument();
-  OnPageSizePaneChanged();
+namespace {
+
+// The save sheet of Save As, opening in the start location when one is given.
+void RunSaveAsSheet(XDoc* document, const CFileSystemObject* startLocation) {
+  document->SyncFileFromNSDocument();
+  document->OnPageSizePaneChanged();
   xCFStringHandler name;
-  GetFileName(&name);
+  document->GetFileName(&name);
   RemoveNativeSuffix(&name);
   name.AppendResSuffixWithinLength(kDocumentNames, 14, true, false, 0);
   xCFStringHandler type;
   type.SetResString(kDocumentNames, 14);
   NavSheetRequest request;
   InitNavSheetRequest(&request, kRequestExportNative, 0, 1, kSaveAsTitle, kSaveAsMessage, kSaveAsButton, nullptr,
-                      nullptr);
-  RunSaveSheet(this, &request, &name, &type);
+                      startLocation);
+  RunSaveSheet(document, &request, &name, &type);
+}
+
+}  // namespace
+
+bool XDoc::SaveAs() {
+  RunSaveAsSheet(this, nullptr);
   return true;
+}
+
+void XDoc::HandleCommand12203() {
+  CFileSystemObject folder;
+  const auto locate = GetDocumentShellServices().LocateUserTemplatesFolder;
+  RunSaveAsSheet(this, locate != nullptr && locate(&folder) ? &folder : nullptr);
 }
 
 void XDoc::PrepareExportName() {

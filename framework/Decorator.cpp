@@ -10,6 +10,8 @@ namespace {
 
 // The smallest step between two staggered windows.
 constexpr int32_t kMinStaggerStep = 10;
+// How far inside another window's frame PlaceInside puts a window.
+constexpr int32_t kInsideStep = 20;
 
 IntRect UsableArea(CWindow* window) {
   IntRect area{0, 0, 0, 0};
@@ -142,6 +144,28 @@ bool CDecorator::PlaceRelativeTo(CWindow* window, CWindow* other, int32_t positi
   window->MoveWindowTo(h, v);
   if (fit) FitToArea(window, a, h, v);
   return taken;
+}
+
+void CDecorator::PlaceInside(CWindow* window, CWindow* other, bool fit) {
+  if (window == nullptr || other == nullptr) return;
+  const IntRect a = UsableArea(other);
+  const IntPoint insets = Insets(window);
+  const IntRect f = Frame(window), o = Frame(other);
+  const int32_t width = f.right - f.left, height = f.bottom - f.top;
+  int32_t left = o.left + kInsideStep, top = o.top + kInsideStep;
+  if (left + width > o.right) left = std::max(o.left, o.right - width);
+  if (top + height > o.bottom) top = std::max(o.top, o.bottom - height);
+  left = std::max(left, a.left - insets.h);
+  top = std::max(top, a.top - insets.v);
+  const int32_t h = left + insets.h, v = top + insets.v;
+  window->MoveWindowTo(h, v);
+  if (fit) {
+    FitToArea(window, a, h, v);
+    return;
+  }
+  // An other at the screen's edge leaves no room on that side: the window
+  // stays on the screen, as a placement put back would.
+  window->FitOnScreen(false);
 }
 
 void CDecorator::PlaceBelow(CWindow* window, CWindow* other, int32_t code, bool fit) {

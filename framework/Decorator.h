@@ -40,6 +40,13 @@ class CDecorator {
   // aligned, 4 left with tops aligned. False when the place could not be
   // taken (it would start above the area's top, or left of it for 4).
   virtual bool PlaceRelativeTo(CWindow* window, CWindow* other, int32_t position, bool fit);
+  // Places the window's frame inside the other's: its top-left corner one
+  // step (20) in from the other's, moved back towards the other's top-left
+  // as far as needed to end within it (to the corner itself for a window as
+  // large); never above or left of the area, and (without fit) moved onto
+  // the screen where it would leave it. With fit the window reaches the
+  // area's bottom-right corner.
+  virtual void PlaceInside(CWindow* window, CWindow* other, bool fit);
   // Code 1: the frame's top-left at the other's bottom-right corner; code 0:
   // below the other with rights aligned; never above the area's top.
   virtual void PlaceBelow(CWindow* window, CWindow* other, int32_t code, bool fit);

@@ -485,7 +485,8 @@ namespace {
 std::vector<GtkWidget*> gRunningPopUps;
 
 // The picture of the item titled so in the menu shell, or null.
-GtkWidget* ItemPictureIn(GtkWidget* shell, const std::string& title) {
+// The mapped item of the shell whose label is the title, and its picture.
+GtkWidget* ItemTitledIn(GtkWidget* shell, const std::string& title, GtkWidget** picture) {
   GtkWidget* found = nullptr;
   GList* children = gtk_container_get_children(GTK_CONTAINER(shell));
   for (GList* c = children; c != nullptr && found == nullptr; c = c->next) {
@@ -501,10 +502,30 @@ GtkWidget* ItemPictureIn(GtkWidget* shell, const std::string& title) {
       if (GTK_IS_ACCEL_LABEL(part) && title == gtk_label_get_text(GTK_LABEL(part))) titled = true;
     }
     g_list_free(parts);
-    if (titled) found = image;
+    if (titled) {
+      found = item;
+      if (picture != nullptr) *picture = image;
+    }
   }
   g_list_free(children);
   return found;
+}
+
+GtkWidget* ItemPictureIn(GtkWidget* shell, const std::string& title) {
+  GtkWidget* image = nullptr;
+  return ItemTitledIn(shell, title, &image) != nullptr ? image : nullptr;
+}
+
+// The widget's allocation in screen pixels.
+bool ScreenBoxOf(GtkWidget* widget, ScreenBox* box) {
+  GtkWidget* top = gtk_widget_get_toplevel(widget);
+  int x = 0, y = 0, originX = 0, originY = 0;
+  if (!gtk_widget_translate_coordinates(widget, top, 0, 0, &x, &y)) return false;
+  gdk_window_get_origin(gtk_widget_get_window(top), &originX, &originY);
+  GtkAllocation allocation;
+  gtk_widget_get_allocation(widget, &allocation);
+  *box = ScreenBox{originX + x, originY + y, allocation.width, allocation.height};
+  return true;
 }
 }  // namespace
 
@@ -525,14 +546,20 @@ bool ShownMenuItemPicture(const std::string& title, ScreenBox* box) {
   }
   g_list_free(toplevels);
   if (image == nullptr || box == nullptr) return image != nullptr;
-  GtkWidget* top = gtk_widget_get_toplevel(image);
-  int x = 0, y = 0, originX = 0, originY = 0;
-  if (!gtk_widget_translate_coordinates(image, top, 0, 0, &x, &y)) return false;
-  gdk_window_get_origin(gtk_widget_get_window(top), &originX, &originY);
-  GtkAllocation allocation;
-  gtk_widget_get_allocation(image, &allocation);
-  *box = ScreenBox{originX + x, originY + y, allocation.width, allocation.height};
-  return true;
+  return ScreenBoxOf(image, box);
+}
+
+bool ShownMenuItem(const std::string& title, ScreenBox* box) {
+  GtkWidget* item = nullptr;
+  GList* toplevels = gtk_window_list_toplevels();
+  for (GList* t = toplevels; t != nullptr && item == nullptr; t = t->next) {
+    GtkWidget* child = gtk_bin_get_child(GTK_BIN(t->data));
+    if (child != nullptr && GTK_IS_MENU(child) && gtk_widget_get_mapped(child))
+      item = ItemTitledIn(child, title, nullptr);
+  }
+  g_list_free(toplevels);
+  if (item == nullptr || box == nullptr) return item != nullptr;
+  return ScreenBoxOf(item, box);
 }
 
 int32_t RunPopUpMenu(const PopUpRequest& request) {

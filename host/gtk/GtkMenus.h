@@ -62,6 +62,8 @@ struct ScreenBox {
   int x = 0, y = 0, width = 0, height = 0;
 };
 bool ShownMenuItemPicture(const std::string& title, ScreenBox* box);
+// Where such an item itself lies on screen. For tests.
+bool ShownMenuItem(const std::string& title, ScreenBox* box);
 
 // What the last pop-up showed on screen, for tests: how many pop-ups have
 // been shown so far and the shown item titles of the last ("-" for a

@@ -8,6 +8,7 @@
 
 #include <glib-unix.h>
 #include <gtk/gtk.h>
+#include <gio/gdesktopappinfo.h>
 
 #include <atomic>
 #include <deque>
@@ -632,12 +633,21 @@ Image ImageOfPixbuf(GdkPixbuf* pixbuf) {
 
 Image GtkPlatform::LoadFileIcon(const std::string& path, int size) {
   if (!hasDisplay_ || size <= 0) return Image();
-  GFile* file = g_file_new_for_path(path.c_str());
-  GFileInfo* info = g_file_query_info(file, G_FILE_ATTRIBUTE_STANDARD_ICON, G_FILE_QUERY_INFO_NONE, nullptr, nullptr);
-  g_object_unref(file);
-  if (info == nullptr) return Image();
+  // An application's desktop entry shows the application's own icon.
+  const std::string entrySuffix = ".desktop";
+  GDesktopAppInfo* application =
+      path.size() > entrySuffix.size() && path.compare(path.size() - entrySuffix.size(), entrySuffix.size(), entrySuffix) == 0
+          ? g_desktop_app_info_new_from_filename(path.c_str())
+          : nullptr;
+  GFileInfo* info = nullptr;
+  if (application == nullptr) {
+    GFile* file = g_file_new_for_path(path.c_str());
+    info = g_file_query_info(file, G_FILE_ATTRIBUTE_STANDARD_ICON, G_FILE_QUERY_INFO_NONE, nullptr, nullptr);
+    g_object_unref(file);
+    if (info == nullptr) return Image();
+  }
   Image image;
-  GIcon* icon = g_file_info_get_icon(info);
+  GIcon* icon = application != nullptr ? g_app_info_get_icon(G_APP_INFO(application)) : g_file_info_get_icon(info);
   GtkIconTheme* theme = gtk_icon_theme_get_default();
   GtkIconInfo* found =
       icon != nullptr && theme != nullptr
@@ -646,7 +656,8 @@ Image GtkPlatform::LoadFileIcon(const std::string& path, int size) {
   GdkPixbuf* pixbuf = found != nullptr ? gtk_icon_info_load_icon(found, nullptr) : nullptr;
   image = ImageOfPixbuf(pixbuf);
   if (found != nullptr) g_object_unref(found);
-  g_object_unref(info);
+  if (info != nullptr) g_object_unref(info);
+  if (application != nullptr) g_object_unref(application);
   return image;
 }
 

@@ -500,8 +500,14 @@ TEST_F(XAppTest, DuringAModalDialogTheFloatingWindowsItemsAreOffYetTitledAndChec
     title.AppendCString("item");
     menu->InsertItem(command, &title, menu->CountItems(), 0, nullptr, nullptr);
   }
+  // The palettes menu turns every item of its own on at each update (its
+  // palette items follow no other rule): its own item 5382 is reached through
+  // the menu's item 5380 alone, which is off during a modal dialog.
+  auto reachable = [](int32_t command) {
+    return ItemEnabled(command) && (command != kCmdSwatchPalettePreferences || ItemEnabled(kCmdSwatchPalettesMenu));
+  };
   auto expectEnabled = [&](bool on, const char* when) {
-    for (int32_t command : commands) EXPECT_EQ(ItemEnabled(command), on) << command << " " << when;
+    for (int32_t command : commands) EXPECT_EQ(reachable(command), on) << command << " " << when;
     EXPECT_EQ(ItemTitle(kCmdToggleFloatingWindows), Res(2005, 38)) << when;
     EXPECT_TRUE(gBartender->FindCommand(kCmdShowPathWindow, nullptr)->IsCommandChecked(kCmdShowPathWindow)) << when;
   };

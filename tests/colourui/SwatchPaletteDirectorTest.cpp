@@ -14,6 +14,11 @@
 #include "colourui/ColorMixerDirector.h"
 #include "colourui/ColorMixerLinks.h"
 #include "colourui/SwatchPaletteDirector.h"
+#include "host/Keyboard.h"
+#include "widgets/DecorativePanes.h"
+#include "widgets/DialogTextWButton.h"
+#include "widgets/IconTextButton.h"
+#include "inspector/InspectorShell.h"
 #include "foundation/DataFile.h"
 #include "foundation/FileSystemObject.h"
 #include "foundation/StringHandler.h"
@@ -236,6 +241,73 @@ TEST_F(SwatchPaletteDirectorTest, TheExportProposesTheTitleOnceAndWritesTheTable
   EXPECT_FALSE(std::filesystem::exists(dir / "out.csv"));
   EXPECT_TRUE(director->OpenChosenFile(&target, kPaletteExportRequest));
   EXPECT_EQ(Bytes(dir / "out.csv"), "Name,R,G,B\r\nSky,127.5,63.75,255\r\nSea,0,0,128\r\nSand,255,230,180\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+int gCollapses = 0;
+
+// A person collapsing the list with the option key held collapses every
+// floating window; without it, or when the program collapses the list, only
+// the list goes.
+TEST_F(SwatchPaletteDirectorTest, AnOptionCollapseByThePersonCollapsesEveryFloatingWindow) {
+  XColorPalleteDirector* director = nullptr;
+  ASSERT_EQ(Open(Write("p.csv", kThree), &director), kPaletteRead);
+  gCollapses = 0;
+  inspector::SetFloatingWindowsCollapser([] { ++gCollapses; });
+  host::KeyboardSnapshot keys;
+  keys.modifiers = host::kModifierOption;
+  platform.SetKeyboard(keys);
+  director->CollapseSwatchPaneByUser(false);
+  EXPECT_EQ(gCollapses, 0);
+  director->CollapseSwatchPaneByUser(true);
+  EXPECT_EQ(gCollapses, 1);
+  EXPECT_EQ(director->itsListOptions.IsCollapsed, 1);
+  platform.SetKeyboard(host::KeyboardSnapshot());
+  director->CollapseSwatchPaneByUser(true);
+  EXPECT_EQ(gCollapses, 1);
+  inspector::SetFloatingWindowsCollapser(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The header: the list view's button at the right end and the grid view's
+// left of it, each as high as the header and showing the view it stands
+// for while it is on; the magnifier between the pop-up and the filter field.
+TEST_F(SwatchPaletteDirectorTest, TheHeaderCarriesTheViewButtonsAtItsRightEndAndTheMagnifier) {
+  XColorPalleteDirector* director = nullptr;
+  ASSERT_EQ(Open(Write("p.csv", kThree), &director), kPaletteRead);
+  auto* list = dynamic_cast<XIconTextButton*>(director->itsListViewButton);
+  auto* grid = dynamic_cast<XIconTextButton*>(director->itsGridViewButton);
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(grid, nullptr);
+  ASSERT_NE(director->GetMagnifier(), nullptr);
+  // Each pane's place in the header.
+  auto place = [](CPane* pane) {
+    IntRect frame{0, 0, 0, 0};
+    pane->GetFrame(&frame);
+    int32_t h = 0, v = 0;
+    pane->GetPosition(&h, &v);
+    return IntRect{v, h, v + frame.bottom - frame.top, h + frame.right - frame.left};
+  };
+  const IntRect listFrame = place(list), gridFrame = place(grid);
+  const IntRect fieldFrame = place(director->GetFilterField()), magnifierFrame = place(director->GetMagnifier());
+  EXPECT_EQ(listFrame.left, gridFrame.right);
+  EXPECT_EQ(listFrame.right - listFrame.left, listFrame.bottom - listFrame.top) << "square";
+  EXPECT_EQ(listFrame.right, XColorPalleteDirector::kInitialWidth + 2) << "the header's end: 1 past each side";
+  EXPECT_LE(magnifierFrame.right, fieldFrame.left);
+  EXPECT_EQ(list->GetCommand(), kSwatchCmdListView);
+  EXPECT_EQ(grid->GetCommand(), kSwatchCmdGridView);
+  // The list view at first (the options' default): its button on.
+  EXPECT_EQ(list->GetValue(), 1);
+  EXPECT_EQ(grid->GetValue(), 0);
+  director->DoCommand(kSwatchCmdGridView);
+  EXPECT_EQ(list->GetValue(), 0);
+  EXPECT_EQ(grid->GetValue(), 1);
 }
 
 }  // namespace

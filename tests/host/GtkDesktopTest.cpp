@@ -3,6 +3,8 @@
 // theme's icons of files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cstdlib>
 #include <fstream>
 
@@ -77,4 +79,13 @@ TEST(GtkDesktop, FileIconsComeFromTheIconTheme) {
   EXPECT_EQ(icon.GetWidth(), 16);
   EXPECT_EQ(icon.GetHeight(), 16);
   EXPECT_FALSE(platform.LoadFileIcon((dir / "missing.txt").string(), 16));
+  // An application's desktop entry shows the application's icon (here the
+  // theme's folder icon), not the icon of a desktop-entry file.
+  const std::string entry = (dir / "org.example.Editor.desktop").string();
+  std::ofstream(entry) << "[Desktop Entry]\nType=Application\nName=Editor\nExec=/bin/true %f\nIcon=folder\n";
+  const host::Image application = platform.LoadFileIcon(entry, 16);
+  ASSERT_TRUE(application);
+  const host::Image named = platform.LoadNamedIcon("folder", 16);
+  ASSERT_TRUE(named);
+  EXPECT_EQ(application.ToRGBA(), named.ToRGBA());
 }

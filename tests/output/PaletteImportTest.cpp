@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <map>
+#include <sstream>
 #include <vector>
 
 #include "colour/ColorObj.h"
@@ -17,6 +19,7 @@
 #include "foundation/PtrArray.h"
 #include "output/PaletteImport.h"
 #include "tests/framework/AppFixture.h"
+#include "tests/support/SourcePaths.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -265,6 +268,64 @@ TEST_F(PaletteImportTest, CustomColourCommentsGiveSpotColours) {
       EXPECT_EQ(colour->itsTint, 1);
       for (int k = 0; k < (c.colours[i].model == kColorModelCMYK ? 4 : 3); ++k)
         EXPECT_DOUBLE_EQ(colour->itsComponents[k], c.colours[i].components[k]) << k;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// One hand-written file of each kind (tests/output/palettes/), read through
+// the one entry; what each holds is the table an independent reader of the
+// same bytes computes (tests/output/palette_reader.py, which CTest runs
+// against the same table).
+struct ExpectedColour {
+  std::string name;
+  int32_t model = -1;
+  std::vector<double> components;
+};
+
+std::map<std::string, std::vector<ExpectedColour>> ExpectedTable() {
+  std::map<std::string, std::vector<ExpectedColour>> table;
+  std::ifstream in(testsupport::SourcePath("tests/output/palettes/expected.txt"));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> fields;
+    std::stringstream s(line);
+    for (std::string field; std::getline(s, field, '\t');) fields.push_back(field);
+    ExpectedColour colour;
+    colour.name = fields.at(1);
+    colour.model = std::stoi(fields.at(2));
+    for (size_t i = 3; i < fields.size(); ++i) colour.components.push_back(std::stod(fields[i]));
+    table[fields.at(0)].push_back(colour);
+  }
+  return table;
+}
+
+TEST_F(PaletteImportTest, OneFileOfEachKindGivesTheColoursAnIndependentReaderFindsInIt) {
+  const auto table = ExpectedTable();
+  ASSERT_EQ(table.size(), 10u) << "nine kinds and the DOS container";
+  for (const auto& [file, colours] : table) {
+    SCOPED_TRACE(file);
+    paints.DeleteAll();
+    CFileSystemObject where;
+    where.SetFromPOSIXPath(testsupport::SourcePath("tests/output/palettes/" + file).c_str());
+    ASSERT_EQ(Read(where, &paints), kPaletteRead);
+    ASSERT_EQ(paints.GetCount(), int32_t(colours.size()));
+    // Colours from a spectrum are worked out on the reader's own grid.
+    const double tolerance = file == "sampleset.xml" ? 0.6 : 1e-6;
+    for (int32_t i = 1; i <= paints.GetCount(); ++i) {
+      const ExpectedColour& want = colours[size_t(i - 1)];
+      const xGradient_or_xColor* paint = paints.GetItem(i);
+      ASSERT_NE(paint->itsColor, nullptr);
+      xCFStringHandler name;
+      paint->GetSwatchOrSpotName(&name);
+      EXPECT_EQ(name.GetCFString().ToUTF8(), want.name);
+      EXPECT_EQ(paint->itsColor->itsModel, want.model) << want.name;
+      for (size_t k = 0; k < want.components.size(); ++k)
+        EXPECT_NEAR(paint->itsColor->itsComponents[k], want.components[k], tolerance) << want.name << " " << k;
     }
   }
 }

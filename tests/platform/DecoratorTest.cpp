@@ -136,6 +136,36 @@ TEST_F(DecoratorTest, PlacingBesideAnotherWindow) {
   EXPECT_EQ(Content(w).left, 2 - 404 + 2);
 }
 
+TEST_F(DecoratorTest, PlacingInsideAnotherWindow) {
+  CountedDirector first(app.get(), false), second(app.get(), false);
+  CWindow* other = MakeWindow(&first);
+  CWindow* w = MakeWindow(&second);
+  // The other's frame: top 170, left 98, bottom 504, right 502.
+  other->MoveWindowTo(100, 200);
+  // A small window (frame 104 x 84): its frame 20 in from the other's
+  // corner, so its content at (98 + 20 + 2, 170 + 20 + 30).
+  w->SizeWindow(100, 50, false, 0, -1, -1);
+  decorator().PlaceInside(w, other, false);
+  ExpectContentAt(w, 120, 220, 100, 50);
+  // As large as the other: back to the other's corner.
+  w->SizeWindow(400, 300, false, 0, -1, -1);
+  decorator().PlaceInside(w, other, false);
+  ExpectContentAt(w, 100, 200, 400, 300);
+  // An other above the area: the window stays inside the area.
+  other->MoveWindowTo(kAreaLeft, 10);
+  w->SizeWindow(100, 50, false, 0, -1, -1);
+  decorator().PlaceInside(w, other, false);
+  EXPECT_EQ(Content(w).top, kAreaTop);
+  // A window wider than the room right of the other's corner stays on the
+  // screen (1280 wide).
+  other->MoveWindowTo(1000, 200);
+  w->SizeWindow(600, 50, false, 0, -1, -1);
+  decorator().PlaceInside(w, other, false);
+  IntRect frame{0, 0, 0, 0};
+  w->GetWindowFrame(&frame);
+  EXPECT_LE(frame.right, 1280);
+}
+
 TEST_F(DecoratorTest, PlacingBelowAnotherWindow) {
   CountedDirector first(app.get(), false), second(app.get(), false);
   CWindow* other = MakeWindow(&first);

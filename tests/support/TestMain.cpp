@@ -36,6 +36,10 @@ int main(int argc, char** argv) {
   // Preferences too: the program reads and writes them at every start.
   static const testsupport::TempDir configFolder;
   setenv("XDG_CONFIG_HOME", configFolder.Str().c_str(), 1);
+  // And the user's palettes and templates: the program reads its data
+  // folder at every start.
+  static const testsupport::TempDir dataFolder;
+  setenv("XDG_DATA_HOME", dataFolder.Str().c_str(), 1);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
