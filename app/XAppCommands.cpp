@@ -79,7 +79,7 @@ CDirector* FloatingDirector(int32_t row) {
     case kRowScreeningExpert:
       return gScreeningExpert;
     default:
-      // The screening expert: with its issue. The loupe never exists.
+      // The loupe never exists.
       return nullptr;
   }
 }

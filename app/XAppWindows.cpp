@@ -7,6 +7,8 @@
 #include "canvas/Canvas.h"
 #include "colourui/ColorMixerDirector.h"
 #include "colourui/ColorMixerPane.h"
+#include "colourui/GradientMixerDirector.h"
+#include "colourui/GradientMixerPane.h"
 #include "colourui/SwatchPaletteDirector.h"
 #include "colour/SwatchWidgets.h"
 #include "document/AppSettings.h"
@@ -23,6 +25,7 @@
 #include "inspector/PathPane.h"
 #include "tools/ImageKorrector.h"
 #include "tools/RefractionFontDirector.h"
+#include "tools/ScreeningExpertDirector.h"
 #include "widgets/FloatingHelper.h"
 #include "widgets/Rulers.h"
 
@@ -38,7 +41,7 @@ constexpr int32_t kRedrawWholeDocumentLayer = 3;
 // Centring codes of the floating windows (left edge, bottom; right edge,
 // top) and the place of the inspector beside the live value window.
 constexpr int32_t kAtLeft = 1, kAtBottom = 4, kAtRight = 3, kAtTop = 2, kDivisor = 2;
-constexpr int32_t kAboveLeftsAligned = 2;
+constexpr int32_t kAboveLeftsAligned = 2, kLeftTopsAligned = 4;
 
 CWindow* WindowOf(CDirector* director) { return director != nullptr ? director->GetWindow() : nullptr; }
 
@@ -148,22 +151,48 @@ void XApp::ArrangeFloatingWindows(int32_t reset) {
     Finish(gElementInspector, &itsPlacements[kRowInspector]);
   }
   CWindow* mixer = WindowOf(gColorMixer);
+  bool mixerFresh = false;
   if (mixer != nullptr) {
-    if (!initialised(kRowColorMixer) && gDecorator != nullptr)
+    if (!initialised(kRowColorMixer) && gDecorator != nullptr) {
       gDecorator->CenterWindow(mixer, kAtRight, kAtTop, kDivisor, false);
+      mixerFresh = true;
+    }
     XColorMixerPane* pane = gColorMixer->GetPane();
     if (itsPlacements[kRowColorMixer].collapsed && pane != nullptr && !pane->IsCollapsed()) pane->Collapse(false);
     Finish(gColorMixer, &itsPlacements[kRowColorMixer]);
   }
-  // The gradient mixer joins with its issue (beside the colour mixer, or
-  // inside it, which makes it the mixers' anchor); the colour mixer is the
-  // anchor until then.
-  CWindow* anchor = mixer;
+  // The gradient mixer beside the colour mixer, or inside its frame when
+  // there is no room beside it (it then anchors the windows below).
+  CWindow* gradient = mixer != nullptr ? WindowOf(gGradientMixer) : nullptr;
+  bool gradientInside = false, gradientBeside = false;
+  if (gradient != nullptr) {
+    if (!initialised(kRowGradientMixer) && gDecorator != nullptr) {
+      gradientBeside = gDecorator->PlaceRelativeTo(gradient, mixer, kLeftTopsAligned, false);
+      if (!gradientBeside) {
+        gDecorator->PlaceInside(gradient, mixer, false);
+        gradientInside = true;
+      }
+    } else {
+      mixerFresh = false;
+    }
+    XGradientMixerPane* pane = gGradientMixer->GetPane();
+    if (itsPlacements[kRowGradientMixer].collapsed && pane != nullptr && !pane->IsCollapsed()) pane->Collapse(false);
+    Finish(gGradientMixer, &itsPlacements[kRowGradientMixer]);
+  }
+  // Two mixers freshly side by side with no path window to hold their
+  // place: both start collapsed, and are remembered so.
+  if (mixerFresh && gradientBeside && gPathDirector == nullptr) {
+    if (XColorMixerPane* pane = gColorMixer->GetPane(); pane != nullptr && !pane->IsCollapsed()) pane->Collapse(false);
+    if (XGradientMixerPane* pane = gGradientMixer->GetPane(); pane != nullptr && !pane->IsCollapsed())
+      pane->Collapse(false);
+    itsPlacements[kRowColorMixer].collapsed = true;
+    itsPlacements[kRowGradientMixer].collapsed = true;
+  }
+  CWindow* anchor = gradientInside ? gradient : mixer;
   // The path window inside the mixers' anchor; the refraction-font window
-  // inside the path window's, else the mixers'; the image corrector (and the
-  // screening expert, with its issue) inside the refraction-font window's,
-  // else the path window's, else the mixers'. Without an anchor a window is
-  // left as it is.
+  // inside the path window's, else the mixers'; the image corrector and the
+  // screening expert inside the refraction-font window's, else the path
+  // window's, else the mixers'. Without an anchor a window is left as it is.
   auto placeInside = [&](CDirector* director, int32_t row, CWindow* inside) {
     CWindow* window = WindowOf(director);
     if (window == nullptr || inside == nullptr) return;
@@ -176,8 +205,9 @@ void XApp::ArrangeFloatingWindows(int32_t reset) {
   CWindow* fontAnchor = path != nullptr ? path : anchor;
   placeInside(gRefractionFontDirector, kRowRefractionFont, fontAnchor);
   if (fontAnchor == nullptr) refraction = nullptr;
-  placeInside(gImageKorrector, kRowImageKorrector,
-              refraction != nullptr ? refraction : (path != nullptr ? path : anchor));
+  CWindow* toolAnchor = refraction != nullptr ? refraction : (path != nullptr ? path : anchor);
+  placeInside(gImageKorrector, kRowImageKorrector, toolAnchor);
+  placeInside(gScreeningExpert, kRowScreeningExpert, toolAnchor);
 }
 
 // ---------------------------------------------------------------------------

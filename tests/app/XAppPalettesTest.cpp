@@ -17,6 +17,8 @@
 #include "app/AppCommands.h"
 #include "app/AppPalettes.h"
 #include "app/XApp.h"
+#include "colourui/GradientMixerDirector.h"
+#include "tools/ScreeningExpertDirector.h"
 #include "canvas/Canvas.h"
 #include "colour/ColorObj.h"
 #include "colour/Paint.h"
@@ -569,10 +571,13 @@ TEST_F(WindowsAsAWholeTest, TheFloatingWindowsTakeTheirFirstPlacesOrTheirSavedOn
   EXPECT_EQ(ContentOf(path).left, 300);
   EXPECT_EQ(ContentOf(path).top, 400);
   EXPECT_TRUE(path->IsVisible());
-  auto inside = [](CWindow* w, CWindow* outer) {
+  // Inside the other's frame; a window as large goes to the other's corner,
+  // and one that would then leave the screen on the right is moved back
+  // onto it (the path window is wider than the colour mixer).
+  auto inside = [&area](CWindow* w, CWindow* outer) {
     const IntRect f = FrameOf(w), o = FrameOf(outer);
-    return f.left >= o.left && f.top >= o.top && (f.right <= o.right || f.left == o.left) &&
-           (f.bottom <= o.bottom || f.top == o.top);
+    return (f.left >= o.left || f.right >= area.right) && f.top >= o.top &&
+           (f.right <= o.right || f.left == o.left || f.right >= area.right) && (f.bottom <= o.bottom || f.top == o.top);
   };
   EXPECT_TRUE(inside(refraction, path));
   EXPECT_TRUE(inside(korrector, refraction));
@@ -584,6 +589,16 @@ TEST_F(WindowsAsAWholeTest, TheFloatingWindowsTakeTheirFirstPlacesOrTheirSavedOn
   app->ArrangeFloatingWindows(1);
   EXPECT_FALSE(app->GetFloatingPlacement(kRowPathWindow)->positionInitialized);
   EXPECT_TRUE(inside(path, mixer));
+  // The gradient mixer left of the colour mixer, tops aligned (there is
+  // room); the screening expert inside the refraction-font window's frame,
+  // as the corrector.
+  CWindow* gradient = gGradientMixer->GetWindow();
+  CWindow* expert = gScreeningExpert->GetWindow();
+  ASSERT_NE(gradient, nullptr);
+  ASSERT_NE(expert, nullptr);
+  EXPECT_LE(FrameOf(gradient).right, FrameOf(mixer).left);
+  EXPECT_EQ(FrameOf(gradient).top, FrameOf(mixer).top);
+  EXPECT_TRUE(inside(expert, refraction));
 }
 
 TEST_F(WindowsAsAWholeTest, TheFileTypeOfANativeNameAndTheFrontDocument) {
