@@ -94,28 +94,37 @@ struct Typist {
     done = true;
   }
   // The field's interior holds the typed digits: dark pixels where the
-  // field's white would be.
+  // field's white would be (more than the insertion bar alone makes).
+  // Captured again until the field has been drawn, for at most 10 seconds.
   void CheckCapture(XScaleDDirector* dialog) {
     CWindow* window = dialog->GetWindow();
     const int bar = static_cast<int>(Host(window)->GetMenuBarHeight());
     capture = "scale_dialog_250.png";
-    if (!Check(testsupport::Capture(Host(window)->GetXWindowId(), capture), "the dialog captured")) return;
-    std::unique_ptr<host::RasterImage> shot = host::ReadPngFile(capture);
-    if (!Check(shot != nullptr, "the capture read")) return;
-    IntRect frame;
-    dialog->GetField()->GetFrame(&frame);
-    const IntPoint topLeft = dialog->GetField()->PaneToWindowPoint(IntPoint{frame.top, frame.left});
-    const int w = frame.right - frame.left, h = frame.bottom - frame.top;
-    // Inside the frame's inset, away from its edges.
-    for (int y = topLeft.v + bar + 4; y < topLeft.v + bar + h - 4; ++y)
-      for (int x = topLeft.h + 4; x < topLeft.h + w - 4; ++x) {
-        if (x < 0 || y < 0 || x >= shot->width || y >= shot->height) continue;
-        const uint8_t* p = &shot->rgba[(size_t(y) * shot->width + x) * 4];
-        if (p[0] + p[1] + p[2] < 3 * 100) ++darkInField;
-      }
-    Check(darkInField > 20,
+    XSNText* field = dialog->GetField();
+    const IntPoint topLeft = field->PaneToWindowPoint(IntPoint{0, 0});
+    const int w = field->GetWidth(), h = field->GetHeight();
+    Until(
+        [&] {
+          for (int i = 0; i < 50; ++i) host::GetPlatform()->DispatchPending();
+          darkInField = 0;
+          if (!testsupport::Capture(Host(window)->GetXWindowId(), capture)) return false;
+          std::unique_ptr<host::RasterImage> shot = host::ReadPngFile(capture);
+          if (shot == nullptr) return false;
+          for (int y = topLeft.v + bar + 2; y < topLeft.v + bar + h - 2; ++y)
+            for (int x = topLeft.h + 3; x < topLeft.h + w - 3; ++x) {
+              if (x < 0 || y < 0 || x >= shot->width || y >= shot->height) continue;
+              const uint8_t* p = &shot->rgba[(size_t(y) * shot->width + x) * 4];
+              if (p[0] + p[1] + p[2] < 3 * 128) ++darkInField;
+            }
+          return darkInField > kDigitsDarkPixels;
+        },
+        10);
+    Check(darkInField > kDigitsDarkPixels,
           "the field shows the typed digits (" + std::to_string(darkInField) + " dark pixels)");
   }
+  // An insertion bar of the field's text height is about 12 dark pixels;
+  // three digits of the small system font several times that.
+  static constexpr int kDigitsDarkPixels = 40;
 };
 
 void Script() {
