@@ -342,7 +342,8 @@ void XSwatchPalettesList::DrawContent(const IntRect& rect) {
   for (int32_t i = first; i <= last; ++i) {
     XFolderInfo* item = itsItems->GetItem(i + 1);
     if (item == nullptr) continue;
-    const host::Rect row = PaneToCocoaRect(IntRect{kRow * i, 0, kRow * i + kRow, GetWidth()});
+    // The drawing runs in the pane's own coordinates, y downward.
+    const host::Rect row{0, double(kRow * i), double(GetWidth()), double(kRow)};
     const bool selected = i == itsSelection;
     if (selected) {
       DrawShadedBar(c, &drawing.colours.selection, 1, 1, drawing.colours.selectionShade[0],
@@ -510,7 +511,7 @@ void XSwatchPalettesList::ShowInsertionMarker(bool show, bool above) {
 void XSwatchPalettesList::DrawInsertionMarker(host::GraphicsContext* context, const ListColorTable& colours) {
   if (itsDropTarget == nullptr || context == nullptr) return;
   const int32_t y = GetItemTop(itsDropTarget, nullptr) + (itsMarkerAbove ? 0 : kRow);
-  const host::Rect at = PaneToCocoaRect(IntRect{y - 2, 0, y - 2, GetWidth()});
+  const host::Rect at{0, double(y - 2), double(GetWidth()), 0};
   const ThemeRGBA& m = colours.selection;
   context->SetStrokeColor(host::RGBA{m.red, m.green, m.blue, 1});
   context->SetLineWidth(2);
