@@ -17,6 +17,7 @@
 #include "host/Graphics.h"
 #include "host/ResourcesDir.h"
 #include "host/Text.h"
+#include "images/PlacedImage.h"
 #include "output/PaletteImport.h"
 #include "widgets/Appearance.h"
 #include "widgets/ControlMetrics.h"
@@ -176,7 +177,9 @@ std::string XSwatchPalettesList::PathOf(const CFileSystemObject* item) {
 }
 
 int32_t XSwatchPalettesList::ValidateNewItem(const CFileSystemObject* file) {
-  if (file == nullptr || !file->Exists() || file->IsFolder()) {
+  // Only a regular file is read: a device or a pipe named by a drop could
+  // feed the readers without end.
+  if (file == nullptr || !file->Exists() || file->IsFolder() || !IsRegularFile(file)) {
     RunApplicationAlert(kAlertPaletteInvalid, nullptr, nullptr, nullptr, false, nullptr);
     return -1;
   }
@@ -436,7 +439,7 @@ bool XSwatchPalettesList::AcceptsDragEntries(const DragEntryList* entries) {
     if (OwnEntryOf(entries, item) != nullptr) return true;
     CFileSystemObject file;
     if (GetDraggedFile(entries, item, &file) != 0 || !file.Exists()) continue;
-    if (file.IsFolder() != itsFolderEntries) continue;
+    if (file.IsFolder() != itsFolderEntries || (!itsFolderEntries && !IsRegularFile(&file))) continue;
     if (itsItems == nullptr || FindIndexByKey(&file, itsItems) == 0) return true;
   }
   return false;

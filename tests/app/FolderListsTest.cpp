@@ -148,13 +148,14 @@ TEST_F(FolderListsTest, AddingTestsForDuplicatesAndPalettesAndMakesNamesUnique) 
   // the extension.
   EXPECT_EQ(Add(palettes, base / "two" / "Inks.csv"), 0);
   EXPECT_EQ(Names(&paletteItems), (std::vector<std::string>{"Inks.csv", "Bundled.csv", "Inks 1.csv"}));
-  // Not palettes: a folder, a missing file, a file with no colours.
+  // Not palettes: a folder, a missing file, a file with no colours, a
+  // device (never read).
   app->alertIds.clear();
   EXPECT_NE(Add(palettes, base / "drop"), 0);
   EXPECT_NE(Add(palettes, base / "missing.csv"), 0);
   EXPECT_NE(Add(palettes, base / "empty.csv"), 0);
-  EXPECT_EQ(app->alertIds,
-            (std::vector<int32_t>{kAlertPaletteInvalid, kAlertPaletteInvalid, kAlertPaletteInvalid}));
+  EXPECT_NE(Add(palettes, "/dev/zero"), 0);
+  EXPECT_EQ(app->alertIds, std::vector<int32_t>(4, kAlertPaletteInvalid));
   EXPECT_EQ(paletteItems.GetCount(), 3);
 
   // Template folders: only existing folders, alert 737 for a listed one.
