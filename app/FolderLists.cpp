@@ -115,8 +115,8 @@ XFolderInfo* XSwatchPalettesList::ItemAtPoint(int32_t v, bool clamp) {
   const int32_t count = CountItems();
   if (count == 0) return nullptr;
   // A position up to 19 lies in the first row.
-  const int32_t row = v <= kRow ? 0 : v / kRow;
-  if (row < count) return itsItems->GetItem(row + 1);
+  const int32_t index = v <= kRow ? 0 : v / kRow;
+  if (index < count) return itsItems->GetItem(index + 1);
   return clamp ? itsItems->GetItem(count) : nullptr;
 }
 
@@ -289,22 +289,22 @@ void XSwatchPalettesList::DoKeyDown(KeyEventRecord* key, EventModifiers* modifie
 void XSwatchPalettesList::DoClick(const IntPoint& point, const EventModifiers* modifiers) {
   const int32_t count = CountItems();
   if (count == 0) return;
-  int32_t row = point.v < 0 ? -1 : point.v / kRow;
-  if (row >= count) row = -1;
+  int32_t clicked = point.v < 0 ? -1 : point.v / kRow;
+  if (clicked >= count) clicked = -1;
   if (!IsEnabled() || !IsActive()) {
     SelectIndex(-1, true, true);
     return;
   }
-  if (itsCheckBoxes && row >= 0 && point.h >= kFolderListBoxLeft && point.h < kFolderListBoxRight) {
-    XFolderInfo* entry = itsItems->GetItem(row + 1);
+  if (itsCheckBoxes && clicked >= 0 && point.h >= kFolderListBoxLeft && point.h < kFolderListBoxRight) {
+    XFolderInfo* entry = itsItems->GetItem(clicked + 1);
     if (entry != nullptr && entry->Exists()) {
       entry->SetMiscFlag(entry->GetMiscFlag() == 0 ? 1 : 0);
-      RefreshRow(row);
+      RefreshRow(clicked);
     }
     return;
   }
   const int32_t before = itsSelection;
-  SelectIndex(row, true, true);
+  SelectIndex(clicked, true, true);
   if (modifiers != nullptr && modifiers->clickCount >= 2 && itsSelection >= 0 && itsSelection == before)
     OpenItem(GetSelectedItem());
 }
@@ -346,21 +346,21 @@ void XSwatchPalettesList::DrawContent(const IntRect& rect) {
     XFolderInfo* item = itsItems->GetItem(i + 1);
     if (item == nullptr) continue;
     // The drawing runs in the pane's own coordinates, y downward.
-    const host::Rect row{0, double(kRow * i), double(GetWidth()), double(kRow)};
+    const host::Rect band{0, double(kRow * i), double(GetWidth()), double(kRow)};
     const bool selected = i == itsSelection;
     if (selected) {
       DrawShadedBar(c, &drawing.colours.selection, 1, 1, drawing.colours.selectionShade[0],
                     drawing.colours.selectionShade[1],
-                    host::Rect{row.x, row.y + 1, row.width, row.height - 1});
+                    host::Rect{band.x, band.y + 1, band.width, band.height - 1});
     } else {
       const ThemeRGBA& ground = i % 2 == 1 ? drawing.colours.colour2 : drawing.colours.colour1;
       c->SetFillColor(host::RGBA{ground.red, ground.green, ground.blue, ground.alpha});
-      c->FillRect(row);
+      c->FillRect(band);
     }
     const bool exists = item->Exists();
     ThemeRGBA ink = selected ? drawing.colours.selectedText : drawing.table.text;
     if (!exists) ink.alpha *= 0.5;  // the dimmed variant
-    const double L = row.x, R = row.x + row.width, B = row.y + row.height;
+    const double L = band.x, R = band.x + band.width, B = band.y + band.height;
     double iconLeft = L + 5;
     if (itsCheckBoxes) {
       AppearanceState box = look;
@@ -425,11 +425,11 @@ XFolderInfo* XSwatchPalettesList::OwnEntryOf(const DragEntryList* entries, int32
   const std::shared_ptr<const void> found =
       FindOfferedItem(bytes->data(), bytes->size(), OfferedKind::kFolderListRow);
   if (found == nullptr) return nullptr;
-  const auto* row = static_cast<const DraggedFolderRow*>(found.get());
-  if (row->list != this) return nullptr;
+  const auto* dragged = static_cast<const DraggedFolderRow*>(found.get());
+  if (dragged->list != this) return nullptr;
   // The entry is compared with this list's entries, not followed.
   for (int32_t i = 1; i <= itsItems->GetCount(); ++i)
-    if (itsItems->GetItem(i) == row->entry) return itsItems->GetItem(i);
+    if (itsItems->GetItem(i) == dragged->entry) return itsItems->GetItem(i);
   return nullptr;
 }
 
