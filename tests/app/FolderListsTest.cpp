@@ -278,6 +278,14 @@ TEST_F(FolderListsTest, AnOwnRowMovesWhereItIsDroppedAndForeignRecordsAreRefused
     Drop(palettes, own, at);
     EXPECT_EQ(Names(&paletteItems), before);
   }
+  // The middle row just below the row above it: nothing either.
+  palettes->SelectIndex(1, false, false);
+  DragSession middle;
+  InitDragSession(&middle);
+  ASSERT_TRUE(palettes->ProvideDragData(&middle, InRow(1, true), nullptr));
+  Drop(palettes, middle.entries, InRow(0, false));
+  EXPECT_EQ(Names(&paletteItems), before);
+  FreeDragSession(&middle);
   // Below the last row: moved there and selected.
   palettes->DragMoved(own, InRow(2, false));
   EXPECT_EQ(palettes->GetDropTarget(), paletteItems.GetItem(3));
