@@ -612,6 +612,11 @@ class XTabGeneral : public XElTab {
   void ShowScreenTypeRows(XElement* element);
   void ShowScreenSeedRows(int32_t storedType);
   static void SetDateTimeClock(uint64_t (*clock)());
+  // The marks of the screen white pop-up's menu, set just before it opens:
+  // its preset matching the field and the remove item by the screen
+  // object; false (nothing marked) for another menu or element. The tab's
+  // menu update calls it first.
+  bool UpdateScreenWhiteMarks(XMacMenu* menu);
   // The size, angle and centre rows the three layouts share, and their
   // hide operations (the family's own group kept).
   void ShowCommonSizeRows();

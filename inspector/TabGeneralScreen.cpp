@@ -14,6 +14,7 @@
 #include "document/AppSettings.h"
 #include "elements/Element.h"
 #include "foundation/ClassInfo.h"
+#include "framework/PopupMenu.h"
 #include "foundation/Numbers.h"
 #include "images/ScreenObject.h"
 #include "images/ScreenPass.h"
@@ -435,6 +436,18 @@ bool XTabGeneral::ApplyScreenValues(XElement* element) {
   ShowScreenTypeRows(s);
   if (s->ScreenType == kRandomType) ShowScreenSeedRows(s->Screen_RandomSeedType);
   return changed;
+}
+
+// The white pop-up's marks
+
+bool XTabGeneral::UpdateScreenWhiteMarks(XMacMenu* menu) {
+  auto* s = CheckedCast<XScreenObject>(GetElement());
+  CPopupMenu* white = itsScreenWhitePopup->GetMenu();
+  if (s == nullptr || menu == nullptr || white == nullptr || white->GetMacMenu() != menu) return false;
+  itsScreenWhitePopup->UncheckAllItems();
+  itsScreenWhitePopup->SyncMenuWithValue();
+  if (s->Screen_WhitePercent_DoRemove != 0) itsScreenWhitePopup->CheckMenuCommand(kRemoveWhiteItem);
+  return true;
 }
 
 // The scan and cell-alignment commands

@@ -19,6 +19,8 @@
 #include "elements/Base.h"
 #include "elements/ElementKinds.h"
 #include "foundation/StringHandler.h"
+#include "framework/MacMenu.h"
+#include "framework/PopupMenu.h"
 #include "images/ScreenObject.h"
 #include "inspector/ElemDialoging.h"
 #include "inspector/FrequencyPopups.h"
@@ -501,6 +503,29 @@ TEST_F(LineSetTabTest, TheExpertGetsTheTabsEditsBeforeItAppliesAndTheTabWritesIt
   EXPECT_TRUE(tab->ApplyValues(s, -1));
   EXPECT_DOUBLE_EQ(s->Screen_Threshold, stored + 7);
   EXPECT_FALSE(tab->ApplyValues(s, -1));
+}
+
+TEST_F(LineSetTabTest, TheWhiteMenuMarksItsPresetAndTheRemoveItemForAScreenObjectOnly) {
+  XScreenObject* s = AddScreen(10);
+  s->Screen_WhitePercent = 25;
+  s->Screen_WhitePercent_DoRemove = 1;
+  Inspect(s);
+  XMacMenu* white = tab->itsScreenWhitePopup->GetMenu()->GetMacMenu();
+  ASSERT_NE(white, nullptr);
+  tab->itsScreenWhitePopup->UncheckAllItems();
+  EXPECT_TRUE(tab->UpdateScreenWhiteMarks(white));
+  EXPECT_TRUE(tab->itsScreenWhitePopup->IsMenuCommandChecked(7321));
+  EXPECT_TRUE(tab->itsScreenWhitePopup->IsMenuCommandChecked(6353));  // the 25 % preset
+  s->Screen_WhitePercent_DoRemove = 0;
+  EXPECT_TRUE(tab->UpdateScreenWhiteMarks(white));
+  EXPECT_FALSE(tab->itsScreenWhitePopup->IsMenuCommandChecked(7321));
+  // Another menu, or an element that is no screen object: nothing marked.
+  EXPECT_FALSE(tab->UpdateScreenWhiteMarks(tab->itsScreenBlackPopup->GetMenu()->GetMacMenu()));
+  XLineSetObject* ls = AddLineSet();
+  Inspect(ls);
+  tab->itsScreenWhitePopup->UncheckAllItems();
+  EXPECT_FALSE(tab->UpdateScreenWhiteMarks(white));
+  EXPECT_FALSE(tab->itsScreenWhitePopup->IsMenuCommandChecked(7321));
 }
 
 TEST_F(LineSetTabTest, WithoutAScreenObjectTheFieldsShowTheDefaults) {
