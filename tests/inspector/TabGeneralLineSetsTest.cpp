@@ -434,6 +434,57 @@ TEST_F(LineSetTabTest, TheScreenTypeDecidesWhichOfTheSeedAndPercentRowsShareRowF
   }
 }
 
+TEST_F(LineSetTabTest, TheScreenColumnsFollowTheirWidestLabels) {
+  XScreenObject* s = AddScreen(13);
+  s->Screen_RandomSeedType = 1;
+  Inspect(s);
+  auto check = [&] {
+    const int32_t w1 = std::max({tab->itsScreenTypeLabel->GetWidth(), tab->itsScreenOptionLabel1->GetWidth(),
+                                 tab->itsScreenOptionLabel2->GetWidth(), tab->itsScreenSeedLabel->GetWidth()});
+    const int32_t w3 = std::max({tab->itsScreenPercentLabel->GetWidth(), tab->itsScreenCellSizeLabel->GetWidth(),
+                                 tab->itsScreenMinDotLabel->GetWidth(), tab->itsScreenMaxDotLabel->GetWidth()});
+    const int32_t popupLeft = Margin() + w1 + GetControlGapH(tab->GetControlSize());
+    const int32_t fieldLeft = Margin() + w3 + SmallGap() + LabelGap();
+    int32_t row = 0;
+    for (CPane* p : {static_cast<CPane*>(tab->itsScreenTypePopup), static_cast<CPane*>(tab->itsScreenOptionPopup1),
+                     static_cast<CPane*>(tab->itsScreenOptionPopup2)}) {
+      EXPECT_EQ(Left(p), popupLeft);
+      EXPECT_EQ(Top(p), tab->itsRowTops[row++] - 1);
+    }
+    for (CPane* l : {tab->itsScreenTypeLabel, tab->itsScreenOptionLabel1, tab->itsScreenOptionLabel2,
+                     tab->itsScreenSeedLabel})
+      EXPECT_EQ(Left(l) + l->GetWidth(), Margin() + w1);
+    for (CPane* l : {tab->itsScreenCellSizeLabel, tab->itsScreenMinDotLabel, tab->itsScreenMaxDotLabel})
+      EXPECT_EQ(Left(l) + l->GetWidth(), Margin() + w3);
+    row = 4;
+    for (XLiveText* f : {tab->itsScreenCellSizeText, tab->itsScreenMinDotText, tab->itsScreenMaxDotText}) {
+      EXPECT_EQ(Left(f), fieldLeft);
+      EXPECT_EQ(Top(f), tab->itsRowTops[row++]);
+    }
+    EXPECT_EQ(Left(tab->itsScreenSeedText), Margin() + w1 + SmallGap() + LabelGap());
+    EXPECT_EQ(Left(tab->itsScreenOptionPopup3),
+              Left(tab->itsScreenSeedText) + tab->itsScreenSeedText->GetWidth() + SmallGap());
+    EXPECT_EQ(Left(tab->itsScreenOptionPopup4),
+              fieldLeft + tab->itsScreenCellSizeText->GetWidth() + SmallGap());
+    // The tab order down the left rows.
+    EXPECT_EQ(Order(tab->itsScreenCellSizeText), Order(tab->itsScreenPercentText) + 1);
+    EXPECT_EQ(Order(tab->itsScreenMinDotText), Order(tab->itsScreenCellSizeText) + 1);
+    return std::make_pair(popupLeft, fieldLeft);
+  };
+  const auto before = check();
+  xCFStringHandler longer;
+  longer.SetCFString(host::UnicodeString("A much longer screen type label:"));
+  tab->itsScreenTypeLabel->SetText(&longer);
+  tab->itsScreenTypeLabel->FitSizeToText(false, 0);
+  longer.SetCFString(host::UnicodeString("A much longer minimum dot label:"));
+  tab->itsScreenMinDotLabel->SetText(&longer);
+  tab->itsScreenMinDotLabel->FitSizeToText(false, 0);
+  Inspect(s);
+  const auto after = check();
+  EXPECT_GT(after.first, before.first);
+  EXPECT_GT(after.second, before.second);
+}
+
 TEST_F(LineSetTabTest, AfterEveryOtherLayoutAScreenObjectShowsItsOwnControlsAndOnlyThose) {
   auto* base = Add(layer, new XBase());
   base->SetKindCode(kKindBaseCircle);
