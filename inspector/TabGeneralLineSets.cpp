@@ -254,6 +254,13 @@ void XTabGeneral::ArrangeRefractionFont() {
   // The mode pop-up carries the crop setting; the check box of the same
   // setting is never shown (it would offer a choice the apply ignores).
   itsRefractionCheck->Hide();
+  // The mode and the window's button stand at the left edge, clear of the
+  // size and centre rows: the mode in row 1, the button in row 2.
+  const int32_t margin = GetPaneMarginH(GetControlSize());
+  itsRefractionModeLabel->MoveTo(margin, itsRowTops[0], false);
+  itsRefractionModePopup->MoveTo(margin + itsRefractionModeLabel->GetWidth() + GetControlGapH(GetControlSize()),
+                                 itsRowTops[0] - 1, false);
+  itsRefractionCommandButton->MoveTo(margin, itsRowTops[1], false);
   for (CPane* p : {static_cast<CPane*>(itsRefractionModePopup), static_cast<CPane*>(itsRefractionModeLabel),
                    static_cast<CPane*>(itsRefractionCommandButton)}) {
     p->SetEnabled(true);

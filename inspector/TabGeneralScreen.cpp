@@ -190,7 +190,20 @@ void XTabGeneral::ArrangeScreenObject() {
   for (const PopupRow& r : block) {
     const int32_t top = itsRowTops[r.row - 1];
     r.label->MoveTo(margin + w1 - r.label->GetWidth(), top, true);
-    if (r.popup != nullptr) r.popup->MoveTo(margin + w1 + controlGap, top - 1, true);
+    if (r.popup == nullptr) continue;
+    // Made without a width: as wide as their menus, with room for the arrow,
+    // but clear of the size rows' labels at the right.
+    const int32_t left = margin + w1 + controlGap;
+    if (r.popup->GetWidth() == 0) {
+      int32_t clear = itsLabelLeft;
+      for (CPane* l : {itsWidthLabel, itsHeightLabel, itsRotationGradLabel})
+        clear = std::min(clear, itsLabelLeft - l->GetWidth());
+      IntRect grow{};
+      grow.right = std::min(static_cast<XNoTitlePopupPane*>(r.popup)->GetMenuWidth() + r.popup->GetHeight(),
+                            clear - smallGap - left);
+      if (grow.right > 0) r.popup->ChangeSize(grow, false);
+    }
+    r.popup->MoveTo(left, top - 1, true);
   }
 
   HideAll({itsScreenResolutionLabel, itsScreenResolutionText, itsScreenIterationsLabel, itsScreenIterationsText,
@@ -256,6 +269,8 @@ void XTabGeneral::ArrangeScreenObject() {
   };
   ShowRows(right);
 
+  // The expert's button below the left rows, clear of the size rows.
+  itsScreenCommandButton->MoveTo(margin, itsRowTops[kGeneralRowCount - 1], false);
   itsScreenCommandButton->SetEnabled(true);
   itsScreenCommandButton->Show();
   if (inspector::ScreeningExpertLink* expert = inspector::GetScreeningExpertLink()) expert->EnableControls();
