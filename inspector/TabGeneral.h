@@ -598,6 +598,30 @@ class XTabGeneral : public XElTab {
 
   CDocument* itsInspectedDocument = nullptr;
 
+  // Line sets, refraction fonts and screen objects (TabGeneralLineSets.cpp,
+  // TabGeneralScreen.cpp): the commands of their pop-ups (false for a
+  // command that is not theirs); a row's value field or its stand-in for a
+  // computed value, one of the two shown; the line set's angles shown again
+  // (after its layout computed them); the screen rows that follow the
+  // stored type and seed kind; the clock a new fixed seed reads (null: the
+  // local date and time, as yyyyMMddHHmmss).
+  bool DoLineSetCommand(CommandNumber command);
+  bool DoScreenCommand(CommandNumber command);
+  void ShowAutoPair(XLiveText* field, XLiveText* autoField, bool automatic);
+  void ShowLineSetAngles(XElement* element);
+  void ShowScreenTypeRows(XElement* element);
+  void ShowScreenSeedRows(int32_t storedType);
+  static void SetDateTimeClock(uint64_t (*clock)());
+  // The marks of the screen white pop-up's menu, set just before it opens:
+  // its preset matching the field and the remove item by the screen
+  // object; false (nothing marked) for another menu or element. The tab's
+  // menu update calls it first.
+  bool UpdateScreenWhiteMarks(XMacMenu* menu);
+  // The size, angle and centre rows the three layouts share, and their
+  // hide operations (the family's own group kept).
+  void ShowCommonSizeRows();
+  void HideForLineSetFamily(bool lineSet, bool refractionFont, bool screen);
+
  private:
   // Puts every field, label and preset pop-up on the default grid.
   void PlaceDefaultGrid();

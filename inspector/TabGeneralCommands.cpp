@@ -88,6 +88,7 @@ bool XTabGeneral::SendApply(bool live) {
 }
 
 bool XTabGeneral::DoFamilyCommand(CommandNumber command) {
+  if (DoLineSetCommand(command) || DoScreenCommand(command)) return true;
   if (command == kFontSizeCommand || command == kFontSizeLiveCommand) {
     XElTab::DoCommand(kInspectorApplyLive);
     return true;
