@@ -15,6 +15,7 @@
 #include "elements/ElementKinds.h"
 #include "foundation/AppServices.h"
 #include "framework/MacMenu.h"
+#include "host/Menu.h"
 #include "framework/PopupMenu.h"
 #include "inspector/ElemDialoging.h"
 #include "inspector/LiveText.h"
@@ -238,19 +239,25 @@ TEST_F(GeneralTextsTest, ASwitchedKindConvertsTheStoredValueNotTheTypedOne) {
   EXPECT_EQ(inspector.sent, std::vector<CommandNumber>{1078});
 }
 
-TEST_F(GeneralTextsTest, OnOneBaseTheSizeIsInPointsWhateverTheStoredKind) {
-  // A per-cent scale is never written as a point size.
+TEST_F(GeneralTextsTest, OnOneBaseTheSizeIsInPointsWhateverTheKindPopupSays) {
+  // A per-cent scale is never written as a point size: on one base the
+  // per-cent item is disabled, and chosen all the same it changes nothing.
   XTextOnCurve* c = AddOnCurve(false);
-  c->TextFontSizeType = 1;
+  c->TextFontSizeType = 0;
   c->TextFontSize = 18;
   c->TextFontSizeScale = 40;
   Inspect(c);
-  EXPECT_TRUE(tab->itsFontSizePopup2->IsMenuCommandChecked(6530));
-  tab->itsFontSizePopup2->CheckMenuCommand(6531);
+  XMacMenu* menu = tab->itsFontSizePopup2->GetMenu()->GetMacMenu();
+  ASSERT_NE(menu->GetNSMenuItemOfCommand(6531), nullptr);
+  EXPECT_FALSE(menu->GetNSMenuItemOfCommand(6531)->IsEnabled());
+  tab->DoCommand(6531);
+  EXPECT_DOUBLE_EQ(c->TextFontSize, 18);
+  EXPECT_DOUBLE_EQ(c->TextFontSizeScale, 40);
+  EXPECT_EQ(c->TextFontSizeType, 0);
+  // The typed size is taken as points.
   tab->itsFontSizeText->SetValue(true, 20);
   tab->ApplyTextValues(c);
   EXPECT_DOUBLE_EQ(c->TextFontSize, 20);
-  EXPECT_DOUBLE_EQ(c->TextFontSizeScale, 40);
 }
 
 TEST_F(GeneralTextsTest, KindsRotationRepeatsAndAlignmentAreShownAndStoredBack) {
