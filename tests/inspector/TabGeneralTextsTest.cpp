@@ -17,6 +17,7 @@
 #include "framework/MacMenu.h"
 #include "host/Menu.h"
 #include "framework/PopupMenu.h"
+#include "images/ImageGroup.h"
 #include "inspector/ElemDialoging.h"
 #include "inspector/LiveText.h"
 #include "inspector/PresetPopups.h"
@@ -26,6 +27,7 @@
 #include "widgets/CheckBox.h"
 #include "widgets/DialogTextWButton.h"
 #include "widgets/FontWell.h"
+#include "widgets/PopupPanes.h"
 #include "widgets/IconTextButton.h"
 #include "widgets/StringText.h"
 #include "widgets/ValuePopups.h"
@@ -427,6 +429,43 @@ TEST_F(GeneralTextsTest, TheGroupsSameStrokeBoxLocksTheColourBoxAndTheInspectorA
   EXPECT_TRUE(tab->itsGroupSameStrokeColorCheck->IsEnabled());
   EXPECT_EQ(tab->itsGroupSameStrokeColorCheck->GetValue(), 0);
   EXPECT_EQ(inspector.sent, (std::vector<CommandNumber>{40101, 40101}));
+}
+
+TEST_F(GeneralTextsTest, TheContrastSwitchesAndTheAutoFillPairsOfAnImage) {
+  auto* group = Add(layer, new XImageGroup());
+  group->AutoContrast = 0;
+  group->Contrast = 30;
+  Inspect(group);
+  // Manual already: 458 does nothing, 460 applies.
+  tab->DoCommand(458);
+  EXPECT_TRUE(inspector.sent.empty());
+  tab->DoCommand(460);
+  EXPECT_EQ(inspector.sent, std::vector<CommandNumber>{402});
+  inspector.sent.clear();
+  tab->itsContrastText->SetValue(true, 5);
+  tab->DoCommand(459);
+  EXPECT_EQ(tab->itsContrastPopup->itsAutomatic, 1);
+  EXPECT_FALSE(tab->itsContrastText->IsVisible());
+  EXPECT_TRUE(tab->itsContrastAutoText->IsVisible());
+  EXPECT_DOUBLE_EQ(tab->itsContrastText->GetValue(nullptr), 30);
+  EXPECT_EQ(inspector.sent, std::vector<CommandNumber>{402});
+  group->AutoContrast = 1;
+  tab->DoCommand(458);
+  EXPECT_EQ(tab->itsContrastPopup->itsAutomatic, 0);
+  EXPECT_TRUE(tab->itsContrastText->IsVisible());
+
+  // The chosen item of a pair, the other pair and the free items as they
+  // were.
+  XNoTitlePopupPane* fill = tab->itsAutoFillPopup;
+  fill->UncheckAllItems();
+  for (int32_t c : {40203, 40206, 40205}) fill->CheckMenuCommand(c);
+  tab->DoCommand(40202);
+  EXPECT_TRUE(fill->IsMenuCommandChecked(40202));
+  EXPECT_FALSE(fill->IsMenuCommandChecked(40203));
+  EXPECT_TRUE(fill->IsMenuCommandChecked(40206));
+  EXPECT_FALSE(fill->IsMenuCommandChecked(40207));
+  EXPECT_FALSE(fill->IsMenuCommandChecked(40204));
+  EXPECT_TRUE(fill->IsMenuCommandChecked(40205));
 }
 
 }  // namespace
