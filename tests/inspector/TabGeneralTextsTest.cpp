@@ -341,6 +341,19 @@ TEST_F(GeneralTextsTest, AFontOfTheSameNameButAnotherSizeGoesToTheSizeField) {
   EXPECT_DOUBLE_EQ(tab->itsFontSizeText->GetValue(nullptr), size);
   EXPECT_DOUBLE_EQ(t->TextFontSize, size);
   EXPECT_EQ(inspector.sent, std::vector<CommandNumber>{1076});
+  EXPECT_TRUE(tab->itsFontButton->IsTextEqual(&name));
+
+  // A font the system does not know, nor the last layout found: the button
+  // says so.
+  t->itsFontName->Clear();
+  t->itsFontName->AppendCString("No Such Font Anywhere 7");
+  t->FontFound = 0;
+  Inspect(t);
+  EXPECT_EQ(tab->itsFontButton->GetHighlightState(), kHighlightDefault);
+  xCFStringHandler missing;
+  missing.SetResString(2403, 149);
+  ASSERT_NE(tab->itsFontButton->GetHelpText(), nullptr);
+  EXPECT_TRUE(tab->itsFontButton->GetHelpText()->IsEqualTo(&missing));
 }
 
 TEST_F(GeneralTextsTest, TheKindPopupsAreMarkedFromTheTextAsTheyOpen) {
