@@ -149,9 +149,6 @@ void XTabGeneral::ArrangeForElement() {
   XElTab::ArrangeForElement();
 }
 
-void XTabGeneral::ArrangeText() {}
-void XTabGeneral::ArrangeTextOnCurve() {}
-void XTabGeneral::ArrangeTextOnCurveBetweenBases() {}
 
 void XTabGeneral::ShowDefaultGrid() {
   PlaceDefaultGrid();
