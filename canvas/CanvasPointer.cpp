@@ -98,7 +98,8 @@ void XGPane::DoMouseMoved(const IntPoint& point, int32_t buttonDown, const Event
                w != nullptr && !w->IsInsideArtwork() && !w->IsInsidePathsCollection() && !w->IsLayerLocked() &&
                !w->IsDocumentLocked() &&
                (w->IsBasePath() || w->TypeC == kKindBaseSquare || w->TypeC == kKindBaseCircle)) {
-      PathPoint p{d[0], d[1]};
+      PathPoint p{};
+      DocumentToView(&p.x, &p.y, d[0], d[1]);
       if (w->HitTest(p, this)) cursor = kCursorCrosshair;
     }
   } else if (t == kToolNewPath || t == kToolEditPath) {
@@ -112,7 +113,8 @@ void XGPane::DoMouseMoved(const IntPoint& point, int32_t buttonDown, const Event
           cursor = kCursorAddPoints;
       }
       if (cursor < 0) {
-        PathPoint p{d[0], d[1]};
+        PathPoint p{};
+        DocumentToView(&p.x, &p.y, d[0], d[1]);
         if (path->HitTest(p, this)) cursor = kCursorInsertPoint;
       }
     }
@@ -126,7 +128,8 @@ void XGPane::DoMouseMoved(const IntPoint& point, int32_t buttonDown, const Event
       if (j > 0 && j < n - 1) {
         cursor = kCursorSplitAtPoint;
       } else if (j < 0) {
-        PathPoint p{d[0], d[1]};
+        PathPoint p{};
+        DocumentToView(&p.x, &p.y, d[0], d[1]);
         CompoundSplineObject* compound = nullptr;
         SplinePoints* spline = path->FindNextPathOfCategory(3, nullptr, &compound);
         int32_t segment = 0;

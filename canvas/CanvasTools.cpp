@@ -54,22 +54,27 @@ IntRect RectSpanning(const IntPoint& a, const IntPoint& b) {
   return r;
 }
 
+// The hit tests of paths take view coordinates (the segments are mapped to
+// the view, so the tolerance is in pixels at every zoom): a frame point is
+// taken to the document and from there to the view.
+PathPoint ViewPointAt(XGPane* pane, const IntPoint& point) {
+  double d[2];
+  pane->FramePointToDocument(point, &d[0], &d[1]);
+  PathPoint v{};
+  pane->DocumentToView(&v.x, &v.y, d[0], d[1]);
+  return v;
+}
+
 // The nearest place on the element's first path of kind 3 under the frame
 // point: segment and position; false when none.
 bool FindPlaceOnPath(XGPane* pane, XElement* e, const IntPoint& point, int32_t* segment, double* position) {
   CompoundSplineObject* compound = nullptr;
   SplinePoints* path = e->FindNextPathOfCategory(3, nullptr, &compound);
   if (path == nullptr) return false;
-  PathPoint d{};
-  pane->FramePointToDocument(point, &d.x, &d.y);
-  return path->FindPointOnPathAt(d, segment, position, e, pane);
+  return path->FindPointOnPathAt(ViewPointAt(pane, point), segment, position, e, pane);
 }
 
-bool HitsElement(XGPane* pane, XElement* e, const IntPoint& point) {
-  PathPoint d{};
-  pane->FramePointToDocument(point, &d.x, &d.y);
-  return e->HitTest(d, pane);
-}
+bool HitsElement(XGPane* pane, XElement* e, const IntPoint& point) { return e->HitTest(ViewPointAt(pane, point), pane); }
 
 }  // namespace
 

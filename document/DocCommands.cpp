@@ -201,8 +201,9 @@ bool XDoc::DoCommand(CommandNumber command, void* argument) {
       if (c.Editable(p) && !p->IsContainer() && HasNoDependants(p)) {
         const int32_t state = BeginChange();
         CopyCurveToClipboard();
-        RecordUndoForElement(nullptr, kUndoElementDeleted, kUndoStepNames, kStepCut, p, p->GetIndexInAncestor(), 0,
-                             0, 0);
+        // The record keeps a copy of the element with its links: undoing
+        // makes it again from that copy.
+        RecordUndoForElement(p, kUndoElementDeleted, kUndoStepNames, kStepCut, p, p->GetIndexInAncestor(), 0, 0, 0);
         DeleteElement(p);
         EndChange(2, state);
       }
@@ -226,7 +227,7 @@ bool XDoc::DoCommand(CommandNumber command, void* argument) {
         }
         if (!HasNoDependants(p)) return true;
         const int32_t state = BeginChange();
-        RecordUndoForElement(nullptr, kUndoElementDeleted, kUndoStepNames,
+        RecordUndoForElement(p, kUndoElementDeleted, kUndoStepNames,
                              command == kDocCmdClear ? kStepClear : DeleteStepItem(p), p, p->GetIndexInAncestor(), 0,
                              0, 0);
         DeleteElement(p);

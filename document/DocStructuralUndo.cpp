@@ -257,7 +257,10 @@ void TakeBack(XDoc* doc, UndoStack* from, UndoStack* to, XUndoObject* head, bool
     for (XElement* x = layer->itsNextDrawn; x != nullptr;) {
       XElement* next = x->itsNextDrawn;
       x->itsNextDrawn = nullptr;
-      x->itsGroupParent = nullptr;
+      // Leaving its group parent, a member gives up its clipping-mask and
+      // key-object roles there: deleted after this, it could no longer
+      // reach the container, which would go on naming a deleted element.
+      x->SetGroupParent(nullptr);
       x = next;
     }
     layer->itsNextDrawn = nullptr;

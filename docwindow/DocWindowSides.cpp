@@ -14,6 +14,7 @@
 #include "docwindow/DocWindowPopups.h"
 #include "docwindow/InformPane.h"
 #include "docwindow/RulerCorner.h"
+#include "docwindow/ScaleDialog.h"
 #include "docwindow/ExportAccessory.h"
 #include "docwindow/LayersList.h"
 #include "document/DocViewSide.h"
@@ -51,6 +52,10 @@ class WindowViewSide : public DocViewSide {
   // The point at the view's centre stays there.
   void ZoomIn(XGPane* canvas) override { canvas->ZoomIn(true, nullptr); }
   void ZoomOut(XGPane* canvas) override { canvas->ZoomOut(true, nullptr); }
+  // Command 5109: the scale dialog within the canvas's limits.
+  double RunScaleDialog(double zoom, double minimum, double maximum) override {
+    return docwindow::RunScaleDialog(zoom, minimum, maximum);
+  }
   // A given point comes to the centre, also when the zoom stays as it is
   // (fitting what is already at its zoom brings it back into view);
   // without one the view's centre stays.

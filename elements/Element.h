@@ -1045,9 +1045,13 @@ class XElement : public CBureaucrat {
   // Output of the spline list (elements/SplineOutput.cpp).
   //
   // False without canvas or with a pending update; else the compounds'
-  // hit tests in list order: the first true, or the last answer. Raster
-  // images test their pixels (their kinds answer for themselves).
+  // hit tests in list order: the first true, or the last answer. A raster
+  // image is asked HitTestPixels at the document point of the view point
+  // instead (converted by the pane, or by the element's canvas without one).
   virtual bool HitTest(const PathPoint& point, XGPane* pane);
+  // A raster image's own test at a document point: true where one of its
+  // pixels lies that is not fully transparent. False here.
+  virtual bool HitTestPixels(double x, double y) const;
   // -1 here (a raster image's kind answers its pixel distance and hit
   // record).
   virtual double GetHitDistance(void* hitRecord, XGPane* pane, const PathPoint& point);

@@ -15,7 +15,9 @@
 #include "foundation/Threads.h"
 #include "foundation/WorkerPool.h"
 #include "geometry/CompoundSpline.h"
+#include "geometry/KernelServices.h"
 #include "geometry/PathEmitter.h"
+#include "geometry/PathSegment.h"
 
 SPIRELLE_REGISTER_CLASS(XExportSplineTask)
 
@@ -504,13 +506,19 @@ int32_t XElement::CountDrawableMemberPoints(int32_t budget, bool stop) const {
 // Hit tests
 
 bool XElement::HitTest(const PathPoint& point, XGPane* pane) {
-  if (GetCanvas() == nullptr || NeedsUpdate(true, true, true)) return false;
-  // A raster image tests its pixels: its kind answers for itself.
-  if (IsRasterImage()) return false;
+  XGPane* canvas = GetCanvas();
+  if (canvas == nullptr || NeedsUpdate(true, true, true)) return false;
+  if (IsRasterImage()) {
+    double p[2] = {point.x, point.y};
+    RequireKernelService(GetKernelServices().ViewToDocument)(pane != nullptr ? pane : canvas, p);
+    return HitTestPixels(p[0], p[1]);
+  }
   for (CompoundSplineObject* c = itsSplines.head; c != nullptr; c = c->itsNext) {
     if (c->HitTest(point, pane)) return true;
   }
   return false;
 }
+
+bool XElement::HitTestPixels(double /*x*/, double /*y*/) const { return false; }
 
 double XElement::GetHitDistance(void* /*hitRecord*/, XGPane* /*pane*/, const PathPoint& /*point*/) { return -1; }

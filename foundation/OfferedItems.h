@@ -23,6 +23,7 @@ enum class OfferedKind : int32_t {
   kSetka = 6,
   kDotTypeRow = 7,
   kStripePane = 8,  // a refraction-font window's stripe pane
+  kFolderListRow = 9,  // a row of the preferences' palette or template-folder list
 };
 
 // The 16 bytes of a record on a drag board.

@@ -6,7 +6,8 @@
 // never opened) and paints (the registry's 16-byte records, never an
 // address). The same entries, and files holding the entries' bytes under
 // picture names, go to the inspector's picture well: it takes exactly one
-// regular image file, and only what it takes reaches its receiver.
+// regular image file, and only what it takes reaches its receiver. The
+// preferences' palette list takes only a regular file it does not list.
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -22,6 +23,9 @@
 #include "host/DragData.h"
 #include "images/PlacedImage.h"
 #include "inspector/ImageWellPane.h"
+#include "app/FolderLists.h"
+#include "framework/FolderInfo.h"
+#include "images/PlacedImage.h"
 #include "fuzz/support/FuzzSupport.h"
 
 namespace {
@@ -101,6 +105,38 @@ void OfferFileToWell(uint8_t selector, std::string_view bytes) {
   DeleteDragEntryList(entries);
 }
 
+// The preferences' palette list over the entries: it accepts only a regular
+// file that it does not list yet (it has no rows of its own on this drag),
+// and the insertion marker only ever stands beside one of its entries.
+// Nothing is dropped: a drop reads the file.
+void OfferToPaletteList(const DragEntryList* entries, fuzzsupport::FuzzInput* input) {
+  static CPtrArray<XFolderInfo>* items = [] {
+    auto* list = new CPtrArray<XFolderInfo>();
+    for (int i = 0; i < 3; ++i) list->Append(new XFolderInfo());
+    return list;
+  }();
+  static XSwatchPalettesList* palettes = [] {
+    auto* list = new XSwatchPalettesList(nullptr, nullptr, 200, 0, 0, 0, 0, 0);
+    list->SetItems(items);
+    return list;
+  }();
+  bool regular = false;
+  for (int32_t item = 1; item <= GetDragItemCount(entries); ++item) {
+    CFileSystemObject file;
+    if (GetDraggedFile(entries, item, &file) == 0 && file.Exists() && !file.IsFolder() && IsRegularFile(&file))
+      regular = true;
+  }
+  if (palettes->AcceptsDragEntries(entries)) FUZZ_CHECK(regular);
+  palettes->DragEntered(entries);
+  for (int i = 0; i < 3 && !input->Empty(); ++i) {
+    FUZZ_CHECK(palettes->DragMoved(entries, IntPoint{int32_t(input->Byte()) - 40, 60}) == 1);
+    const XFolderInfo* target = palettes->GetDropTarget();
+    FUZZ_CHECK(target == nullptr || items->Contains(target));
+  }
+  palettes->DragExited(false);
+  FUZZ_CHECK(palettes->GetDropTarget() == nullptr && items->GetCount() == 3);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -135,6 +171,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   ReadAll(entries);
   OfferToWell(entries);
+  fuzzsupport::FuzzInput listInput(data, size);
+  OfferToPaletteList(entries, &listInput);
   if (!payload.entries.empty()) {
     const auto& first = payload.entries.front().bytes;
     OfferFileToWell(selector, std::string_view(reinterpret_cast<const char*>(first.data()), first.size()));

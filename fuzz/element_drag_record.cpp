@@ -1,6 +1,7 @@
 // What a drag can carry to the layers list and the element cells pane under
 // the program's element, layer, cell and paint types, and to the inspector's
-// setka list under the setka type: payloads of any length and content, read
+// setka list under the setka type, and to the preferences' palette list under
+// its row type: payloads of any length and content, read
 // by the record readers and by the lists and the pane as drop targets
 // (acceptance, entering, moving over rows and cells, the drop). A record names an item only through a token
 // this process handed out and still holds, of a document still open that
@@ -46,6 +47,8 @@
 #include "tools/RefractionFontDirector.h"
 #include "tools/RefractionFontList.h"
 #include "tools/RefractionFontPane.h"
+#include "app/FolderLists.h"
+#include "framework/FolderInfo.h"
 
 namespace {
 
@@ -96,6 +99,43 @@ struct Fixture {
     return false;
   }
 };
+
+// The preferences' palette list with three entries (no files behind them:
+// only its own rows' records are read here, no file is ever looked at).
+// Each input starts from the same order.
+struct FolderListWorld {
+  CPtrArray<XFolderInfo> items;
+  XFolderInfo* entries[3];
+  XSwatchPalettesList* list;
+  FolderListWorld() {
+    for (XFolderInfo*& e : entries) {
+      e = new XFolderInfo();
+      items.Append(e);
+    }
+    list = new XSwatchPalettesList(nullptr, nullptr, 200, 0, 0, 0, 0, 0);
+    list->SetItems(&items);
+  }
+  void Reset() {
+    list->SelectIndex(-1, false, false);
+    while (items.GetCount() > 0) items.RemoveAt(1);
+    for (XFolderInfo* e : entries) items.Append(e);
+  }
+  bool Holds(const XFolderInfo* e) const { return e == entries[0] || e == entries[1] || e == entries[2]; }
+  bool Intact() const {
+    if (items.GetCount() != 3) return false;
+    for (int32_t i = 1; i <= 3; ++i)
+      for (int32_t j = i + 1; j <= 3; ++j)
+        if (items.GetItem(i) == items.GetItem(j)) return false;
+    for (int32_t i = 1; i <= 3; ++i)
+      if (!Holds(items.GetItem(i))) return false;
+    return true;
+  }
+};
+
+FolderListWorld& Folders() {
+  static FolderListWorld* world = new FolderListWorld();  // lives as long as the process
+  return *world;
+}
 
 // The inspector of a circle with three setkas, made once (an inspector is
 // a whole window): its setka list takes the setka entries. Each input starts
@@ -445,5 +485,62 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!named || result == -1) FUZZ_CHECK(stripes.Order() == before);
   }
   DeleteDragEntryList(entries);
+
+  // The palette list's own rows: entries of its type only, genuine records
+  // of its rows (offered for this run) bent by the input, or raw bytes.
+  // Only a record of this list naming one of its entries is honoured, and
+  // a drop only reorders the entries. The same bytes are read again from
+  // their start for this part.
+  fuzzsupport::FuzzInput rowInput(data, size);
+  FolderListWorld& folders = Folders();
+  folders.Reset();
+  DragEntryList* rows = nullptr;
+  for (int i = 0; i < 3 && !rowInput.Empty(); ++i) {
+    const uint8_t kindByte = rowInput.Byte();
+    std::vector<uint8_t> bytes;
+    if ((kindByte & 1) != 0) {
+      folders.list->SelectIndex(rowInput.Byte() % 3, false, false);
+      DragSession session;
+      InitDragSession(&session);
+      if (folders.list->ProvideDragData(&session, IntPoint{0, 0}, nullptr)) {
+        const std::vector<uint8_t>* own = FindDragItemBytes(session.entries, 1, kFolderListDragType);
+        if (own != nullptr) bytes = *own;
+      }
+      FreeDragSession(&session);
+      const uint8_t bend = rowInput.Byte();
+      if ((bend & 1) != 0 && !bytes.empty()) bytes[rowInput.Byte() % bytes.size()] ^= rowInput.Byte();
+      if ((bend & 2) != 0) bytes.resize(rowInput.Byte() % 40);
+    } else {
+      const std::string_view raw = rowInput.Bytes(rowInput.Byte());
+      bytes.assign(raw.begin(), raw.end());
+    }
+    if (AddDragEntry(&rows, 0, nullptr, kFolderListDragType, bytes.data(), bytes.size()) == 1)
+      rows->GetItem(rows->GetCount())->SetIndex(1 + (rowInput.Byte() % 3));
+  }
+  if (rows != nullptr) {
+    for (int32_t item = 1; item <= GetDragItemCount(rows); ++item) {
+      XFolderInfo* named = folders.list->OwnEntryOf(rows, item);
+      FUZZ_CHECK(named == nullptr || folders.Holds(named));
+    }
+    folders.list->AcceptsDragEntries(rows);
+    folders.list->DragEntered(rows);
+    for (int i = 0; i < 3 && !rowInput.Empty(); ++i) {
+      const IntPoint at{int32_t(rowInput.Byte()) - 40, int32_t(rowInput.Byte()) - 20};
+      FUZZ_CHECK(folders.list->DragMoved(rows, at) == 1);
+      XFolderInfo* target = folders.list->GetDropTarget();
+      FUZZ_CHECK(target == nullptr || folders.Holds(target));
+    }
+    folders.list->DragExited(true);
+    FUZZ_CHECK(folders.list->GetDropTarget() == nullptr);
+    const IntPoint at{int32_t(rowInput.Byte()) - 40, int32_t(rowInput.Byte()) - 20};
+    for (int32_t item = GetDragItemCount(rows); item >= 1; --item) {
+      // Without a file entry a row that is not its own is refused.
+      const int16_t answer = folders.list->ReceiveDropItem(rows, item, false, at);
+      FUZZ_CHECK(answer == 0 || answer == -1);
+      FUZZ_CHECK(answer == -1 || folders.list->OwnEntryOf(rows, item) != nullptr);
+    }
+    FUZZ_CHECK(folders.Intact());
+  }
+  DeleteDragEntryList(rows);
   return 0;
 }

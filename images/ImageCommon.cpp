@@ -520,6 +520,18 @@ void XImageCommon::MapPointToPixels(double x, double y, double* column, double* 
   if (row != nullptr) *row = pixelBounds.bottom - (rows / 2 + p[1] * ky);
 }
 
+bool XImageCommon::HitTestPixels(double x, double y) const {
+  if (!ArePixelsReadable()) return false;
+  double column = 0, row = 0;
+  MapPointToPixels(x, y, &column, &row);
+  const double columns = GetColumns(), rows = GetRows();
+  // (Also false for a point that maps to no number.)
+  if (!(column >= 0 && column < columns && row >= 0 && row < rows)) return false;
+  if (!IsTransparencyReadable()) return true;
+  const int64_t c = int64_t(std::floor(column)), r = int64_t(std::floor(row));
+  return static_cast<const uint8_t*>(transparency)[r * transparencyRowBytes + c] != 255;
+}
+
 void XImageCommon::PixelToDocumentPoint(double column, double row, double* x, double* y) const {
   const double columns = GetColumns();
   const double rows = GetRows();

@@ -90,6 +90,12 @@ class XImageCommon : public XElement {
   // The preview: the pixels' box average on white (RenderPreview.cpp).
   void RenderPreviewImage() override;
   int32_t GetListThumbnailSize() const override;
+  // Where the image is drawn: the point maps into the pixel rectangle (the
+  // element's transforms undone as for drawing) onto a pixel that is not
+  // fully transparent. A merge's clipping mask clears the merged pixels'
+  // transparency outside the mask, so what the mask hides takes no click.
+  // False without readable pixels.
+  bool HitTestPixels(double x, double y) const override;
 
   // --- Life cycle and pixel storage.
   // Every parameter to its default, width and height 100 with both size

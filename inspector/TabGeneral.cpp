@@ -674,6 +674,8 @@ XTabGeneral::XTabGeneral(CView* enclosure, CBureaucrat* supervisor, int32_t widt
   itsScreenCommandButton = pushButton(253, 5368, 1);
   itsScreenTypePopup = noTitle(269, 0, 2);
   itsScreenOptionPopup1 = noTitle(272, 0, 3);
+  // The scan pop-up checks one item of each of its four pairs.
+  if (CPopupMenu* menu = itsScreenOptionPopup1->GetMenu()) menu->SetMultiCheck(true);
   itsScreenOptionPopup2 = noTitle(273, 0, 4);
 
   // 9. The pairs of icon mode buttons, first in the first column, second in

@@ -19,6 +19,7 @@ class XFontWell;
 class XFreqsPopupPane;
 class XIconTextButton;
 class XLiveText;
+class XMacMenu;
 class XNoTitlePopupPane;
 class XPercentsPopupPane;
 class XStringText;
@@ -598,6 +599,30 @@ class XTabGeneral : public XElTab {
 
   CDocument* itsInspectedDocument = nullptr;
 
+  // Line sets, refraction fonts and screen objects (TabGeneralLineSets.cpp,
+  // TabGeneralScreen.cpp): the commands of their pop-ups (false for a
+  // command that is not theirs); a row's value field or its stand-in for a
+  // computed value, one of the two shown; the line set's angles shown again
+  // (after its layout computed them); the screen rows that follow the
+  // stored type and seed kind; the clock a new fixed seed reads (null: the
+  // local date and time, as yyyyMMddHHmmss).
+  bool DoLineSetCommand(CommandNumber command);
+  bool DoScreenCommand(CommandNumber command);
+  void ShowAutoPair(XLiveText* field, XLiveText* autoField, bool automatic);
+  void ShowLineSetAngles(XElement* element);
+  void ShowScreenTypeRows(XElement* element);
+  void ShowScreenSeedRows(int32_t storedType);
+  static void SetDateTimeClock(uint64_t (*clock)());
+  // The marks of the screen white pop-up's menu, set just before it opens:
+  // its preset matching the field and the remove item by the screen
+  // object; false (nothing marked) for another menu or element. The tab's
+  // menu update calls it first.
+  bool UpdateScreenWhiteMarks(XMacMenu* menu);
+  // The size, angle and centre rows the three layouts share, and their
+  // hide operations (the family's own group kept).
+  void ShowCommonSizeRows();
+  void HideForLineSetFamily(bool lineSet, bool refractionFont, bool screen);
+
  private:
   // Puts every field, label and preset pop-up on the default grid.
   void PlaceDefaultGrid();
@@ -668,4 +693,33 @@ class XTabGeneral : public XElTab {
   void PlaceCutButton(XIconTextButton* button, int32_t column, int32_t row, int32_t help, int32_t image);
   void SetCutButtonStyle(XIconTextButton* button, int32_t pairStyle);
   void HideForCutLayout(bool lineCut, bool frame3);
+
+  // Texts (TabGeneralTexts.cpp, TabGeneralFamilyCommands.cpp,
+  // TabGeneralMenuMarks.cpp): the repeats of a text on a curve, shown again
+  // after the inspector recalculated it (the automatic count may change);
+  // the marks of the kind and option items of the pop-ups, set as a menu
+  // opens; the row kinds of the text layouts, from row 2 down, each field
+  // tabbing after the one above; the character rotation's type items, only
+  // on a text on one base; the family commands by family, and the text
+  // result sent when the text values changed.
+ public:
+  virtual void ShowTextOnCurveValues(XElement* element);
+  void UpdateMenu(XMacMenu* menu, CPane* popupPane) override;
+
+ private:
+  enum class TextRowKind {
+    kCharRotation, kTracking, kLineSpacingText, kLineSpacingOnCurve, kBaselineOnBase, kBaselineBetweenBases,
+    kRepeats, kStart, kRotation, kCenterX, kCenterY
+  };
+  void ShowTextBlock(bool betweenBases);
+  RowSpec TextRow(TextRowKind kind, int32_t row, XLiveText* after);
+  XLiveText* ShowTextRow(TextRowKind kind, int32_t row, XLiveText* after);
+  void ShowTextRows(const TextRowKind* kinds, int32_t count);
+  void ArrangeTextOnCurveRows(bool betweenBases);
+  void SetCharRotationTypeItems(bool present);
+  bool DoImageCommand(CommandNumber command);
+  bool DoTextCommand(CommandNumber command);
+  bool DoCutTilingCommand(CommandNumber command);
+  bool DoGroupCommand(CommandNumber command);
+  bool ApplyTextAndSend(CommandNumber result);
 };

@@ -22,11 +22,6 @@
 
 namespace {
 
-// The font-size field's commands (edited, live): the size reaches the text
-// through the inspector's live apply, which lays it out again.
-constexpr CommandNumber kFontSizeCommand = 1090;
-constexpr CommandNumber kFontSizeLiveCommand = 1091;
-
 // The path range: limits of the start and the length, the tolerance of
 // "the used part ends at the path's end".
 constexpr double kWideRange = 100000;
@@ -85,14 +80,6 @@ bool XTabGeneral::SendApply(bool live) {
   // The inspector's answer is not the tab's: the tab handled the command.
   XElTab::DoCommand(live ? kInspectorApplyLive : kInspectorApply);
   return true;
-}
-
-bool XTabGeneral::DoFamilyCommand(CommandNumber command) {
-  if (command == kFontSizeCommand || command == kFontSizeLiveCommand) {
-    XElTab::DoCommand(kInspectorApplyLive);
-    return true;
-  }
-  return false;
 }
 
 bool XTabGeneral::DoCommand(CommandNumber command, void* argument) {

@@ -149,12 +149,6 @@ void XTabGeneral::ArrangeForElement() {
   XElTab::ArrangeForElement();
 }
 
-void XTabGeneral::ArrangeText() {}
-void XTabGeneral::ArrangeTextOnCurve() {}
-void XTabGeneral::ArrangeTextOnCurveBetweenBases() {}
-void XTabGeneral::ArrangeLineSet() {}
-void XTabGeneral::ArrangeRefractionFont() {}
-void XTabGeneral::ArrangeScreenObject() {}
 
 void XTabGeneral::ShowDefaultGrid() {
   PlaceDefaultGrid();

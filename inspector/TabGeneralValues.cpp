@@ -352,22 +352,6 @@ void XTabGeneral::ApplyLengthFormat() {
   itsBaselineText->SetDecimals(d, 1);
 }
 
-// The families' own values come with their own work; the text's size is
-// shown and applied here already, as the size drag writes it.
-void XTabGeneral::ShowTextValues(XElement* e) {
-  auto* text = dynamic_cast<XTextCommon*>(e);
-  itsFontSizeText->SetValue(true, text != nullptr ? text->TextFontSize : 0);
-}
-void XTabGeneral::ShowLineSetValues(XElement*) {}
-void XTabGeneral::ShowRefractionFontValues(XElement*) {}
-void XTabGeneral::ShowScreenValues(XElement*) {}
-bool XTabGeneral::ApplyTextValues(XElement* e) {
-  auto* text = dynamic_cast<XTextCommon*>(e);
-  return text != nullptr && Write(&text->TextFontSize, Read(itsFontSizeText));
-}
-bool XTabGeneral::ApplyLineSetValues(XElement*) { return false; }
-bool XTabGeneral::ApplyRefractionFontValues(XElement*) { return false; }
-bool XTabGeneral::ApplyScreenValues(XElement*) { return false; }
 
 // Applying
 

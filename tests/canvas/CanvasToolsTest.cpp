@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <set>
+#include <tuple>
 #include <vector>
 
 #include "elements/BasePathServices.h"
@@ -296,6 +297,35 @@ TEST_F(CanvasToolsTest, CommandClickRemovesAPathPointOnlyWhenEnoughRemainAndCurs
   // Tool 17 over nothing: the arrow; tool 16 without command: 804.
   pane->DoMouseMoved(FrameOf(200, -200), 0, nullptr);
   EXPECT_EQ(pane->GetLastCursor(), kCursorAddPoints);
+}
+
+// The path tools ask the element's paths whether the pointer is on them in
+// the view's coordinates, as every other hit test does: a segment is found
+// under the pointer at any zoom and scrolling, and not beside it.
+TEST_F(CanvasToolsTest, CommandHoverFindsAPathsSegmentAtEveryZoom) {
+  doc->SetTool(kToolNewPath);
+  const EventModifiers command = Mods(false, false, true);
+  XBase* path = AddPath({{0, 0}, {120, 0}, {120, 90}}, false);
+  auto curve = std::make_unique<CurveDataObject>();
+  curve->AllocateSegments(1);
+  PathSegment segment{};
+  segment.p0 = {0, 0};
+  segment.p1 = {40, 0};
+  segment.p2 = {80, 0};
+  segment.p3 = {120, 0};
+  curve->GetSegments()[0] = segment;
+  curve->SetSegmentCount(1);
+  GivePaths(path, curve.get(), Pen(2, kPaintStroke, Grey(1), Grey(0)));
+  Settle(path);
+  for (const auto& [zoom, scrollX, scrollY] : {std::tuple{100, 0.0, 0.0}, std::tuple{200, 60.0, 10.0}}) {
+    pane->SetZoom(zoom, false, nullptr, nullptr);
+    pane->ScrollToDocumentPoint(scrollX, scrollY);
+    pane->DoMouseMoved(FrameOf(90, 0), 0, &command);
+    EXPECT_EQ(pane->GetLastCursor(), kCursorInsertPoint) << "zoom " << zoom;
+    pane->DoMouseMoved(FrameOf(90, 30), 0, &command);
+    EXPECT_NE(pane->GetLastCursor(), kCursorInsertPoint) << "zoom " << zoom;
+  }
+  pane->SetZoom(100, false, nullptr, nullptr);
 }
 
 // The path points are found where the element's own transforms put them.

@@ -11,6 +11,7 @@
 #include "foundation/FileSystemObject.h"
 #include "foundation/Threads.h"
 #include "host/PngImage.h"
+#include "elements/ElementAngles.h"
 #include "images/PlacedImage.h"
 #include "platform/CachedGraphics.h"
 #include "tests/support/TempDir.h"
@@ -341,6 +342,53 @@ TEST_F(LayerWalkTest, RasterImagePixelsLandAtTheirPlace) {
   std::unique_ptr<u_XGWorld> page(pane->RenderPageBitmap(72));
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(InkSum(page.get()), 0);
+}
+
+// A click of the select tool selects a placed image where its rotated
+// frame lies, and nothing just outside it.
+TEST_F(LayerWalkTest, TheSelectToolSelectsAPlacedImageInsideItsRotatedFrame) {
+  testsupport::TempDir dir;
+  host::RasterImage png;
+  png.width = 40;
+  png.height = 30;
+  png.rgba.assign(40 * 30 * 4, 128);
+  const std::string path = (dir / "grey.png").string();
+  ASSERT_TRUE(host::WritePngFile(path, png));
+  XGodFather* layer = AddLayer("L");
+  auto* image = Add(layer, new XImage());
+  image->Resolution = 72;
+  CFileSystemObject file;
+  file.SetFromPOSIXPath(path.c_str());
+  ASSERT_EQ(image->SetFileReference(&file, false), 0);
+  // 40 x 30 units at 72 dpi, centred on (30, 10) and turned a quarter:
+  // x 15..45, y -10..30 (unturned it would cover x 10..50, y -5..25).
+  image->CenterX = 30;
+  image->CenterY = 10;
+  SetElementAngle(image, ElementAngle::kRotation, 90);
+  image->MarkForRecalc();
+  ASSERT_EQ(image->RecalcCurveItself(nullptr, 1, true), 0);
+  Settle(image);
+  doc->SetTool(kToolSelect);
+  struct Probe {
+    double x, y;
+    bool selects;
+  };
+  const Probe probes[] = {
+      {30, 10, true}, {30, 28, true}, {16, -8, true}, {44, 29, true},
+      {30, 31, false},  // above the turned frame
+      {48, 10, false},  // inside the unturned frame only
+      {12, 20, false},
+  };
+  for (const Probe& p : probes) {
+    SCOPED_TRACE(testing::Message() << p.x << ", " << p.y);
+    doc->SelectNone(nullptr);
+    IntPoint frame;
+    pane->DocumentToFramePoint(&frame, p.x, p.y);
+    EXPECT_EQ(pane->HitTestElementAt(frame), p.selects ? image : nullptr);
+    pane->BeginTracking(frame, nullptr);
+    pane->EndTracking(frame, nullptr, false);
+    EXPECT_EQ(doc->GetFirstSelected(), p.selects ? image : nullptr);
+  }
 }
 
 }  // namespace

@@ -191,6 +191,35 @@ TEST_F(ImageMergeTest, TheClippingMaskLimitsTheRectangleAndClearsWhereItHasNoDen
     }
 }
 
+// What the mask hides of a merge takes no click: the merge is hit only
+// where the mask leaves its pixels.
+TEST_F(ImageMergeTest, AClippedMergeIsHitOnlyWhereTheMaskLeavesItsPixels) {
+  const std::string path = WriteTIFF("pattern.tif", 8, 4, Pattern(8, 4));
+  Placed("a", path, 4, 2, merge);
+  Placed("b", path, 4, 2, merge);
+  // The sources cover x 0..8, y 0..4; the mask x 4..8, without density in
+  // its columns 0 and 3 (x 4..5 and 7..8).
+  std::vector<uint8_t> mask;
+  for (int32_t r = 0; r < 4; ++r)
+    for (int32_t c = 0; c < 4; ++c) mask.push_back(c == 0 || c == 3 ? 0 : 255);
+  XImage* m = Placed("m", WriteTIFF("mask.tif", 4, 4, mask), 6, 2, merge);
+  m->BlendMode = 0;
+  merge->SetClippingMask(m, 1);
+  ASSERT_EQ(merge->MergeImages(false), 0);
+  struct Probe {
+    double x, y;
+    bool hit;
+  };
+  const Probe probes[] = {
+      {5.5, 2, true},  {6.5, 0.5, true}, {6.5, 3.5, true},
+      {4.5, 2, false},  // the mask's empty column
+      {7.5, 2, false},  // the other one
+      {2, 2, false},    // the sources outside the mask
+      {6, 4.5, false},  {8.5, 2, false},
+  };
+  for (const Probe& p : probes) EXPECT_EQ(merge->HitTestPixels(p.x, p.y), p.hit) << p.x << ", " << p.y;
+}
+
 TEST_F(ImageMergeTest, ResolutionThreeHundredOverSeventyTwoByThirtySixUnits) {
   Placed("a", WriteTIFF("wide.tif", 72, 36, std::vector<uint8_t>(72 * 36, 128)), 36, 18, merge);
   merge->Resolution = 300;
