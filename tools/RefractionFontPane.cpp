@@ -409,9 +409,17 @@ bool XRefractionFontPane::DoCommand(CommandNumber command, void* argument) {
       send(kCmdApplyStripes);
       return true;
     case kCmdOpenPaint:
-    case kCmdOpenInnerPaint:
-      // The mixers open a paint only once they exist; nothing else happens.
+    case kCmdOpenInnerPaint: {
+      // The well's paint opens in its mixer (a gradient in the gradient
+      // mixer, a colour in the colour mixer); an empty well opens nothing,
+      // and nothing reaches the inspector: the stripe is unchanged.
+      const StripeSideControls& side = command == kCmdOpenInnerPaint ? itsInner : itsOuter;
+      const xGradient_or_xColor* paint = side.paintWell->GetPaintObject();
+      SwatchMixers* mixers = GetSwatchMixers();
+      if (mixers != nullptr && paint != nullptr && (paint->itsColor != nullptr || paint->itsGradient != nullptr))
+        mixers->OpenPaintInMixer(paint);
       return true;
+    }
     case kCmdApplyStripes:
       send(kCmdApplyStripes);
       return true;

@@ -10,6 +10,9 @@
 #include <memory>
 #include <vector>
 
+#include "colour/Gradient.h"
+#include "colour/Paint.h"
+#include "colour/SwatchWidgets.h"
 #include "element_kinds/RefractionFont.h"
 #include "foundation/OfferedItems.h"
 #include "framework/DragEntries.h"
@@ -312,6 +315,60 @@ TEST_F(RefractionFontTest, AValueSentWhileShowingIsNotApplied) {
   for (CommandNumber c : {kCmdLiveDrag, kCmdLiveDragEnd, kCmdLiveFieldDone, kCmdFieldButton})
     Pane(1)->DoCommand(c);
   EXPECT_EQ(director->inspector.Count(kCmdApplyStripes), 4);
+}
+
+// A double click on a well opens that well's paint in the mixers (the
+// stripe's colour, the inner side's gradient); an empty well opens nothing,
+// and neither sends anything to the inspector.
+TEST_F(RefractionFontTest, ADoubleClickOnAWellOpensItsPaintInItsMixer) {
+  struct Mixers : SwatchMixers {
+    bool ColorMixerExists() const override { return true; }
+    void ColorSwatchRenamed(const xGradient_or_xColor*, const xCFStringHandler*) override {}
+    bool GradientMixerExists() const override { return true; }
+    void GradientSwatchRenamed(const xGradient_or_xColor*, const xCFStringHandler*) override {}
+    bool OpenPaintInMixer(const xGradient_or_xColor* paint) override {
+      opened.push_back(std::make_unique<xGradient_or_xColor>());
+      opened.back()->CopyFrom(paint, false);
+      return true;
+    }
+    std::vector<std::unique_ptr<xGradient_or_xColor>> opened;
+  } mixers;
+  SwatchMixers* before = GetSwatchMixers();
+  InstallSwatchMixers(&mixers);
+  auto font = Font({45});
+  XRefractionFontStripe* s = font->GetStripe(1);
+  s->IsActive_In = 1;
+  s->StrokeOverride = s->StrokeOverride_In = kOverrideWidthAndPaint;
+  xColorObj sea;
+  xCFStringHandler name;
+  name.AppendCString("Sea");
+  sea.SetRGB(0, nullptr, &name, 0, 0.5, 1);
+  s->StrokeColor->SetColor(&sea);
+  xGradientObj ramp;
+  s->StrokeColor_In->SetGradient(&ramp);
+  director->ShowStripes(font.get());
+  EventModifiers twice{};
+  twice.clickCount = 2;
+  auto doubleClick = [&](bool inner) {
+    const StripeSideControls& side = inner ? Pane(1)->GetInner() : Pane(1)->GetOuter();
+    reinterpret_cast<XColorWell*>(side.paintWell)->DoPaneAction(&twice);
+  };
+  doubleClick(false);
+  ASSERT_EQ(mixers.opened.size(), 1u);
+  ASSERT_NE(mixers.opened[0]->itsColor, nullptr);
+  EXPECT_EQ(mixers.opened[0]->itsColor->itsComponents[1], 0.5);
+  EXPECT_EQ(mixers.opened[0]->itsColor->itsComponents[2], 1);
+  doubleClick(true);
+  ASSERT_EQ(mixers.opened.size(), 2u);
+  EXPECT_NE(mixers.opened[1]->itsGradient, nullptr);
+  // The inner side without a paint of its own: its well is empty.
+  xGradient_or_xColor empty;
+  s->StrokeColor_In->CopyFrom(&empty, false);
+  director->ShowStripes(font.get());
+  doubleClick(true);
+  EXPECT_EQ(mixers.opened.size(), 2u);
+  EXPECT_TRUE(director->inspector.got.empty());
+  InstallSwatchMixers(before);
 }
 
 // ---------------------------------------------------------------------------
