@@ -8,12 +8,15 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "colour/Gradient.h"
 #include "colour/Paint.h"
 #include "colour/SwatchWidgets.h"
+#include "document/AppSettings.h"
 #include "element_kinds/RefractionFont.h"
+#include "foundation/Numbers.h"
 #include "foundation/OfferedItems.h"
 #include "framework/DragEntries.h"
 #include "framework/Window.h"
@@ -369,6 +372,50 @@ TEST_F(RefractionFontTest, ADoubleClickOnAWellOpensItsPaintInItsMixer) {
   EXPECT_EQ(mixers.opened.size(), 2u);
   EXPECT_TRUE(director->inspector.got.empty());
   InstallSwatchMixers(before);
+}
+
+// The length fields show the preferences' units with their digits, the
+// widths the stroke unit; angles and percentages the digits alone. A
+// change of the preferences reaches the next showing.
+TEST_F(RefractionFontTest, TheFieldsTakeTheUnitsAndDigitsOfThePreferences) {
+  AppSettings settings;
+  settings.Units = kLengthInch;
+  settings.StrokeUnits = kLengthMillimetre;
+  settings.Digits = 2;
+  AppSettings* before = gAppSettings;
+  gAppSettings = &settings;
+  auto font = Font({12.3456});
+  XRefractionFontStripe* s = font->GetStripe(1);
+  s->StripeHeight = 36;  // 0.5 in
+  s->DistanceBetween = 7.2;  // 0.1 in
+  s->StrokeType = 0;
+  s->StrokeWidth = 72 / 25.4;  // 1 mm
+  s->StrokePerCentage = 33.333;
+  director->ShowStripes(font.get());
+  auto shown = [](XLiveText* f) {
+    const xCFStringHandler* text = f->GetLastShownText();
+    return text != nullptr ? text->GetCFString().ToUTF8() : std::string();
+  };
+  XRefractionFontPane* p = Pane(1);
+  for (XLiveText* f : {p->GetHeightField(), p->GetOuter().distanceField, p->GetInner().distanceField})
+    EXPECT_EQ(f->GetDisplayUnit(), kLengthInch);
+  for (const StripeSideControls* side : {&p->GetOuter(), &p->GetInner()}) {
+    EXPECT_EQ(side->widthField->GetDisplayUnit(), kLengthMillimetre);
+    for (XLiveText* f : {side->angleField, side->percentField}) EXPECT_EQ(f->GetDisplayUnit(), 0);
+    for (XLiveText* f : {side->distanceField, side->widthField, side->angleField, side->percentField})
+      EXPECT_EQ(f->GetDecimals(), 2);
+  }
+  EXPECT_EQ(shown(p->GetHeightField()).rfind("0.5 ", 0), 0u) << shown(p->GetHeightField());
+  EXPECT_EQ(shown(p->GetOuter().distanceField).rfind("0.1 ", 0), 0u) << shown(p->GetOuter().distanceField);
+  EXPECT_EQ(shown(p->GetOuter().widthField).rfind("1 ", 0), 0u) << shown(p->GetOuter().widthField);
+  EXPECT_EQ(shown(p->GetOuter().angleField).rfind("12.35", 0), 0u) << shown(p->GetOuter().angleField);
+  // Points and four digits again at the next showing.
+  settings.Units = settings.StrokeUnits = kLengthPoint;
+  settings.Digits = 4;
+  director->ShowStripes(font.get());
+  EXPECT_EQ(shown(p->GetHeightField()).rfind("36 ", 0), 0u) << shown(p->GetHeightField());
+  EXPECT_EQ(shown(p->GetOuter().angleField).rfind("12.3456", 0), 0u) << shown(p->GetOuter().angleField);
+  gAppSettings = before;
 }
 
 // ---------------------------------------------------------------------------
