@@ -388,7 +388,13 @@ void XApp::StartUp() {
   if (gImageKorrector == nullptr) gImageKorrector = new XImageKorrector(this);
   // The refraction-font window, hidden until 5363 or 5364 brings it
   // forward; it installs the General tab's link itself.
-  if (gRefractionFontDirector == nullptr) gRefractionFontDirector = new XRefractionFontDirector(this);
+  // Its settings are its placement alone (restored with the others' below);
+  // the window's own record is handed over all the same, as for every tool
+  // window that keeps state.
+  if (gRefractionFontDirector == nullptr) {
+    gRefractionFontDirector = new XRefractionFontDirector(this);
+    gRefractionFontDirector->SetSavedState(nullptr);
+  }
   // The screening expert, hidden until 5367 or 5368 brings it forward; it
   // installs the General tab's link and the document's tool-window side,
   // and opens the sections the preferences kept open.

@@ -395,6 +395,7 @@ void XApp::GatherFloatingWindows() {
   if (gPathDirector != nullptr) gPathDirector->GetPathSettings(&itsPathInspectorSettings);
   for (int32_t row : {int32_t(kRowRefractionFont), int32_t(kRowImageKorrector), int32_t(kRowScreeningExpert)})
     KeepFloatingPlacement(row);
+  if (gRefractionFontDirector != nullptr) gRefractionFontDirector->GetSavedState(nullptr);
   if (gScreeningExpert != nullptr) gScreeningExpert->GetSectionStates(&itsStoredScreeningSettings);
   // 6, 7. The two mixers with their collapsed state, the loupe without.
   for (int32_t row : {int32_t(kRowColorMixer), int32_t(kRowGradientMixer), int32_t(kRowLoupe)})

@@ -203,6 +203,8 @@ void XRefractionFontDirector::RemoveStripePane(XRefractionFontPane* pane) {
   ArrangeStripePanes();
 }
 
+// The window keeps nothing besides its placement, which the application
+// stores and restores with the other floating windows' placements.
 void XRefractionFontDirector::GetSavedState(void*) {}
 void XRefractionFontDirector::SetSavedState(void*) {}
 void XRefractionFontDirector::KindLayoutHook() {}

@@ -6,6 +6,7 @@
 #include "colour/Paint.h"
 #include "colour/PlatformColorBridge.h"
 #include "colour/SwatchWidgets.h"
+#include "document/AppSettings.h"
 #include "element_kinds/RefractionFont.h"
 #include "foundation/StringHandler.h"
 #include "framework/DragEntries.h"
@@ -280,6 +281,21 @@ void XRefractionFontPane::ShowStripe(const XRefractionFontStripe* stripe, int32_
   }
   if (GetHeight() != itsFullHeight) SetSize(GetWidth(), itsFullHeight);
   PlaceRowButtons(true);
+  // The lengths show the preferences' units with their digits (height and
+  // distances the length unit, widths the stroke unit); angles and
+  // percentages take the digits only. Read at every showing, so a change
+  // in the preferences reaches the next stripe shown.
+  const AppSettings defaults;
+  const AppSettings& settings = gAppSettings != nullptr ? *gAppSettings : defaults;
+  const int32_t digits = settings.Digits;
+  itsHeightField->SetDisplayUnit(settings.Units, 1);
+  itsHeightField->SetDecimals(digits, 1);
+  for (StripeSideControls* side : {&itsOuter, &itsInner}) {
+    side->distanceField->SetDisplayUnit(settings.Units, 1);
+    side->widthField->SetDisplayUnit(settings.StrokeUnits, 1);
+    for (XLiveText* field : {side->distanceField, side->widthField, side->angleField, side->percentField})
+      field->SetDecimals(digits, 1);
+  }
 }
 
 void XRefractionFontPane::ApplyToStripe(XRefractionFontStripe* stripe) {
@@ -409,9 +425,17 @@ bool XRefractionFontPane::DoCommand(CommandNumber command, void* argument) {
       send(kCmdApplyStripes);
       return true;
     case kCmdOpenPaint:
-    case kCmdOpenInnerPaint:
-      // The mixers open a paint only once they exist; nothing else happens.
+    case kCmdOpenInnerPaint: {
+      // The well's paint opens in its mixer (a gradient in the gradient
+      // mixer, a colour in the colour mixer); an empty well opens nothing,
+      // and nothing reaches the inspector: the stripe is unchanged.
+      const StripeSideControls& side = command == kCmdOpenInnerPaint ? itsInner : itsOuter;
+      const xGradient_or_xColor* paint = side.paintWell->GetPaintObject();
+      SwatchMixers* mixers = GetSwatchMixers();
+      if (mixers != nullptr && paint != nullptr && (paint->itsColor != nullptr || paint->itsGradient != nullptr))
+        mixers->OpenPaintInMixer(paint);
       return true;
+    }
     case kCmdApplyStripes:
       send(kCmdApplyStripes);
       return true;

@@ -1201,6 +1201,41 @@ TEST_F(XAppTest, PresetPopUpsOfferNamedPresetsAndKeepTheirIndex) {
 // shown by 5367 and 5368; its section states are gathered before a save
 // (only the ones that differ from a fresh start are written) and restored
 // at the next start, where a fresh text opens the grid and dots sections.
+// The refraction-font window keeps its place and its being shown from one
+// start to the next, inside the preferences' "RefractionFont" record.
+TEST_F(PreferencesStorage, TheRefractionFontWindowsPlaceSurvivesARestart) {
+  platform.SetScreens({host::ScreenInfo{{0, 0, 1280, 1024}, {0, 24, 1280, 1000}}});
+  app->StartUp();
+  ASSERT_NE(gRefractionFontDirector, nullptr);
+  EXPECT_FALSE(gRefractionFontDirector->GetWindow()->IsNSWindowVisible());
+  EXPECT_TRUE(app->DoCommand(kCmdShowRefractionFontWindow));
+  ASSERT_TRUE(gRefractionFontDirector->GetWindow()->IsNSWindowVisible());
+  CWindowPlacement moved;
+  gRefractionFontDirector->GetWindowPlacement(&moved);
+  moved.left = 210;
+  moved.top = 260;
+  gRefractionFontDirector->SetWindowPlacement(&moved);
+  app->RefreshAuxiliary(0);
+  app->SaveSettings(1, 0);
+  const std::string text = ReadAll(folder / "preferences");
+  const size_t record = text.find("\r%WindowLocation\r%Name: (RefractionFont)\r%Location: [210 260 ]\r");
+  ASSERT_NE(record, std::string::npos) << text;
+  const std::string fields = text.substr(record, text.find("\r%WindowLocationEnd\r", record) - record);
+  EXPECT_EQ(fields.find("%Hidden: 1"), std::string::npos) << fields;
+
+  app.reset();
+  app = std::make_unique<TestXApp>();
+  EXPECT_EQ(app->GetFloatingPlacement(kRowRefractionFont)->left, 210);
+  app->StartUp();
+  ASSERT_NE(gRefractionFontDirector, nullptr);
+  app->ArrangeFloatingWindows(0);  // as the launch places the floating windows
+  CWindowPlacement back;
+  gRefractionFontDirector->GetWindowPlacement(&back);
+  EXPECT_EQ(back.left, 210);
+  EXPECT_EQ(back.top, 260);
+  EXPECT_TRUE(gRefractionFontDirector->GetWindow()->IsNSWindowVisible());
+}
+
 TEST_F(PreferencesStorage, TheScreeningExpertsSectionsSurviveARestart) {
   app->StartUp();
   ASSERT_NE(gScreeningExpert, nullptr);

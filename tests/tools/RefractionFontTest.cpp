@@ -8,9 +8,15 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "colour/Gradient.h"
+#include "colour/Paint.h"
+#include "colour/SwatchWidgets.h"
+#include "document/AppSettings.h"
 #include "element_kinds/RefractionFont.h"
+#include "foundation/Numbers.h"
 #include "foundation/OfferedItems.h"
 #include "framework/DragEntries.h"
 #include "framework/Window.h"
@@ -312,6 +318,104 @@ TEST_F(RefractionFontTest, AValueSentWhileShowingIsNotApplied) {
   for (CommandNumber c : {kCmdLiveDrag, kCmdLiveDragEnd, kCmdLiveFieldDone, kCmdFieldButton})
     Pane(1)->DoCommand(c);
   EXPECT_EQ(director->inspector.Count(kCmdApplyStripes), 4);
+}
+
+// A double click on a well opens that well's paint in the mixers (the
+// stripe's colour, the inner side's gradient); an empty well opens nothing,
+// and neither sends anything to the inspector.
+TEST_F(RefractionFontTest, ADoubleClickOnAWellOpensItsPaintInItsMixer) {
+  struct Mixers : SwatchMixers {
+    bool ColorMixerExists() const override { return true; }
+    void ColorSwatchRenamed(const xGradient_or_xColor*, const xCFStringHandler*) override {}
+    bool GradientMixerExists() const override { return true; }
+    void GradientSwatchRenamed(const xGradient_or_xColor*, const xCFStringHandler*) override {}
+    bool OpenPaintInMixer(const xGradient_or_xColor* paint) override {
+      opened.push_back(std::make_unique<xGradient_or_xColor>());
+      opened.back()->CopyFrom(paint, false);
+      return true;
+    }
+    std::vector<std::unique_ptr<xGradient_or_xColor>> opened;
+  } mixers;
+  SwatchMixers* before = GetSwatchMixers();
+  InstallSwatchMixers(&mixers);
+  auto font = Font({45});
+  XRefractionFontStripe* s = font->GetStripe(1);
+  s->IsActive_In = 1;
+  s->StrokeOverride = s->StrokeOverride_In = kOverrideWidthAndPaint;
+  xColorObj sea;
+  xCFStringHandler name;
+  name.AppendCString("Sea");
+  sea.SetRGB(0, nullptr, &name, 0, 0.5, 1);
+  s->StrokeColor->SetColor(&sea);
+  xGradientObj ramp;
+  s->StrokeColor_In->SetGradient(&ramp);
+  director->ShowStripes(font.get());
+  EventModifiers twice{};
+  twice.clickCount = 2;
+  auto doubleClick = [&](bool inner) {
+    const StripeSideControls& side = inner ? Pane(1)->GetInner() : Pane(1)->GetOuter();
+    reinterpret_cast<XColorWell*>(side.paintWell)->DoPaneAction(&twice);
+  };
+  doubleClick(false);
+  ASSERT_EQ(mixers.opened.size(), 1u);
+  ASSERT_NE(mixers.opened[0]->itsColor, nullptr);
+  EXPECT_EQ(mixers.opened[0]->itsColor->itsComponents[1], 0.5);
+  EXPECT_EQ(mixers.opened[0]->itsColor->itsComponents[2], 1);
+  doubleClick(true);
+  ASSERT_EQ(mixers.opened.size(), 2u);
+  EXPECT_NE(mixers.opened[1]->itsGradient, nullptr);
+  // The inner side without a paint of its own: its well is empty.
+  xGradient_or_xColor empty;
+  s->StrokeColor_In->CopyFrom(&empty, false);
+  director->ShowStripes(font.get());
+  doubleClick(true);
+  EXPECT_EQ(mixers.opened.size(), 2u);
+  EXPECT_TRUE(director->inspector.got.empty());
+  InstallSwatchMixers(before);
+}
+
+// The length fields show the preferences' units with their digits, the
+// widths the stroke unit; angles and percentages the digits alone. A
+// change of the preferences reaches the next showing.
+TEST_F(RefractionFontTest, TheFieldsTakeTheUnitsAndDigitsOfThePreferences) {
+  AppSettings settings;
+  settings.Units = kLengthInch;
+  settings.StrokeUnits = kLengthMillimetre;
+  settings.Digits = 2;
+  AppSettings* before = gAppSettings;
+  gAppSettings = &settings;
+  auto font = Font({12.3456});
+  XRefractionFontStripe* s = font->GetStripe(1);
+  s->StripeHeight = 36;  // 0.5 in
+  s->DistanceBetween = 7.2;  // 0.1 in
+  s->StrokeType = 0;
+  s->StrokeWidth = 72 / 25.4;  // 1 mm
+  s->StrokePerCentage = 33.333;
+  director->ShowStripes(font.get());
+  auto shown = [](XLiveText* f) {
+    const xCFStringHandler* text = f->GetLastShownText();
+    return text != nullptr ? text->GetCFString().ToUTF8() : std::string();
+  };
+  XRefractionFontPane* p = Pane(1);
+  for (XLiveText* f : {p->GetHeightField(), p->GetOuter().distanceField, p->GetInner().distanceField})
+    EXPECT_EQ(f->GetDisplayUnit(), kLengthInch);
+  for (const StripeSideControls* side : {&p->GetOuter(), &p->GetInner()}) {
+    EXPECT_EQ(side->widthField->GetDisplayUnit(), kLengthMillimetre);
+    for (XLiveText* f : {side->angleField, side->percentField}) EXPECT_EQ(f->GetDisplayUnit(), 0);
+    for (XLiveText* f : {side->distanceField, side->widthField, side->angleField, side->percentField})
+      EXPECT_EQ(f->GetDecimals(), 2);
+  }
+  EXPECT_EQ(shown(p->GetHeightField()).rfind("0.5 ", 0), 0u) << shown(p->GetHeightField());
+  EXPECT_EQ(shown(p->GetOuter().distanceField).rfind("0.1 ", 0), 0u) << shown(p->GetOuter().distanceField);
+  EXPECT_EQ(shown(p->GetOuter().widthField).rfind("1 ", 0), 0u) << shown(p->GetOuter().widthField);
+  EXPECT_EQ(shown(p->GetOuter().angleField).rfind("12.35", 0), 0u) << shown(p->GetOuter().angleField);
+  // Points and four digits again at the next showing.
+  settings.Units = settings.StrokeUnits = kLengthPoint;
+  settings.Digits = 4;
+  director->ShowStripes(font.get());
+  EXPECT_EQ(shown(p->GetHeightField()).rfind("36 ", 0), 0u) << shown(p->GetHeightField());
+  EXPECT_EQ(shown(p->GetOuter().angleField).rfind("12.3456", 0), 0u) << shown(p->GetOuter().angleField);
+  gAppSettings = before;
 }
 
 // ---------------------------------------------------------------------------
