@@ -68,6 +68,7 @@ void InstallDocumentShellServices(const DocumentShellServices& services) {
   if (services.IncludeInvisibleLayers != nullptr)
     gShellServices.IncludeInvisibleLayers = services.IncludeInvisibleLayers;
   if (services.GetClipboardElement != nullptr) gShellServices.GetClipboardElement = services.GetClipboardElement;
+  if (services.NewDocumentBeside != nullptr) gShellServices.NewDocumentBeside = services.NewDocumentBeside;
 }
 
 void ResetDocumentShellServices() { gShellServices = DocumentShellServices{}; }

@@ -1280,6 +1280,9 @@ struct DocumentShellServices {
   // The element the application clipboard holds (the program's own copy);
   // none without the clipboard.
   XElement* (*GetClipboardElement)() = nullptr;
+  // The new-document dialog for a new document beside the window (its tab
+  // host); nothing without it.
+  void (*NewDocumentBeside)(CWindow* tabHost) = nullptr;
 };
 // Installs the members that are not null.
 void InstallDocumentShellServices(const DocumentShellServices& services);
