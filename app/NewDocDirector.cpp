@@ -166,7 +166,7 @@ void XNewDocDirector_Templates::Build() {
   (void)ok;
 
   // The name row across the top.
-  label(c, 5, kMargin, kMargin, kLabelWidth);
+  label(c, 28, kMargin, kMargin, kLabelWidth);
   itsNameField = field(c, kMargin + kLabelWidth, kMargin, width - 2 * kMargin - kLabelWidth, kSizeStretches,
                        kSizeFollowsTop);
   itsNameField->SetNumeric(false);
@@ -219,9 +219,9 @@ void XNewDocDirector_Templates::Build() {
   // The bottom band: the set-up group on the left, the swatches on the right.
   int32_t row = bandTop;
   const int32_t left = kMargin;
-  label(c, 6, left, row, kSetupWidth, kSizeFollowsLeft, kSizeFollowsBottom);
+  label(c, 29, left, row, kSetupWidth, kSizeFollowsLeft, kSizeFollowsBottom);
   row += kRow;
-  label(c, 13, left, row, kLabelWidth, kSizeFollowsLeft, kSizeFollowsBottom);
+  label(c, 6, left, row, kLabelWidth, kSizeFollowsLeft, kSizeFollowsBottom);
   itsPageSizePopup = new XNoTitlePopupPane(kPageSizeMenu, c, this, 180, kFieldHeight, left + kLabelWidth, row, 0,
                                            180, 0, kSizeFollowsLeft, kSizeFollowsBottom);
   row += kRow;

@@ -403,7 +403,7 @@ void XTemplatesList1Pane::DoMouseMoved(const IntPoint& point, int32_t flag, cons
   if (item == nullptr || item->GetSetup() == nullptr || item->GetName() == nullptr) return;
   const XDocSetup* setup = item->GetSetup();
   xCFStringHandler second;
-  second.SetResString(kStrListNewDoc, 9);
+  second.SetResString(kStrListNewDoc, 30);
   xCFStringHandler part;
   part.SetResString(kStrListSeparators, 5);
   second.Append(&part);
