@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "app/TemplatesList.h"
 #include "app/XApp.h"
@@ -20,6 +21,7 @@
 #include "framework/FolderInfo.h"
 #include "framework/PopupMenu.h"
 #include "framework/Window.h"
+#include "host/App.h"
 #include "output/PaletteImport.h"
 #include "widgets/Button.h"
 #include "widgets/CheckBox.h"
@@ -61,6 +63,9 @@ constexpr int32_t kMinimumScale = 0;
 constexpr int32_t kMaximumScale = 100;
 
 XNewDocDirector_Templates* gOpenDialog = nullptr;
+// Finished dialogs waiting for the loop's next turn to go (one deleted
+// meanwhile, with the application, leaves the list).
+std::vector<XNewDocDirector_Templates*> gFinishedDialogs;
 TemplateSetsSource gTemplateSetsSource = nullptr;
 
 // The first palette file's pop-up item: item 1 is "none", item 2 a separator.
@@ -104,6 +109,7 @@ XNewDocDirector_Templates::XNewDocDirector_Templates(XApp* app)
 XNewDocDirector_Templates::~XNewDocDirector_Templates() {
   RememberState();
   if (gOpenDialog == this) gOpenDialog = nullptr;
+  gFinishedDialogs.erase(std::remove(gFinishedDialogs.begin(), gFinishedDialogs.end(), this), gFinishedDialogs.end());
   if (itsTemplatePaints) itsTemplatePaints->DeleteAll();
   if (itsPalettePaints) itsPalettePaints->DeleteAll();
 }
@@ -208,6 +214,10 @@ void XNewDocDirector_Templates::Build() {
                                       kSizeStretches, false, true, 0, 0, false);
   itsList = new XTemplatesList(itsTemplateScroll, this, areaWidth - 2 - GetScrollBarWidth(0), boxHeight - 2, 0, 0,
                                kSizeStretches, kSizeStretches);
+  // Clicks reach the list's set panes through every pane around them.
+  for (CView* around : {static_cast<CView*>(itsTemplatesArea), static_cast<CView*>(itsTemplateBox),
+                        static_cast<CView*>(itsTemplateScroll)})
+    around->SetMouseSensitive(true);
   itsList->SetMargins(0, 0, 0);
   itsTemplateScroll->SetPanorama(itsList);
   itsTemplateScroll->SetScrollUnits(30, 19);
@@ -608,7 +618,18 @@ void XNewDocDirector_Templates::Finish(int32_t result, bool makeDocument) {
     itsApp->NewDocumentFromSetup(itsSetup.get(), itsName.get(), itsPaletteItem,
                                  file != nullptr && !file->IsEmpty() ? file : nullptr, itsSwatches, itsTabHost);
   }
-  if (itsWindow == nullptr || !itsWindow->IsRaisedLevel()) DeleteSelf();
+  if (gOpenDialog == this) gOpenDialog = nullptr;
+  if (itsWindow != nullptr && itsWindow->IsRaisedLevel()) return;
+  // The click or key that ended the dialog is still being handled by its
+  // window's view: the dialog and its window go at the loop's next turn.
+  if (itsWindow != nullptr) itsWindow->HideWindow();
+  gFinishedDialogs.push_back(this);
+  if (!host::PostToMainLoop(&DeleteFinished, this)) DeleteSelf();
+}
+
+void XNewDocDirector_Templates::DeleteFinished(void* data) {
+  auto* self = static_cast<XNewDocDirector_Templates*>(data);
+  if (std::find(gFinishedDialogs.begin(), gFinishedDialogs.end(), self) != gFinishedDialogs.end()) self->DeleteSelf();
 }
 
 bool XNewDocDirector_Templates::DoCommand(CommandNumber command, void* argument) {

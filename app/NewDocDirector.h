@@ -124,6 +124,7 @@ class XNewDocDirector_Templates : public CDialogDirector, public XColorsDoc_MixI
   void RememberState();
   void Finish(int32_t result, bool makeDocument);
   static void SliderMoved(void* data, XThemeSlider* slider, double value);
+  static void DeleteFinished(void* data);
 
   XApp* itsApp;
   CWindow* itsTabHost = nullptr;

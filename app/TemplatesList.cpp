@@ -64,6 +64,18 @@ ThemeRGBA TextColorOn(const ThemeRGBA& base, bool dark, const AppearanceState* s
 
 host::RGBA ToRGBA(const ThemeRGBA& c) { return host::RGBA{c.red, c.green, c.blue, c.alpha}; }
 
+// The pane's drawing in its own coordinates, growing downwards from its top
+// left corner (the context's user space grows upwards from the window's
+// bottom); text and pictures follow the context's direction.
+host::GraphicsContext* BeginPaneDrawing(CPane* pane) {
+  host::GraphicsContext* c = pane->BeginDrawing();
+  if (c == nullptr) return nullptr;
+  const host::Rect frame = pane->GetFrameCGRect();
+  c->TranslateCTM(frame.x, frame.y + frame.height);
+  c->ScaleCTM(1, -1);
+  return c;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -421,7 +433,7 @@ void XTemplatesList1Pane::DoMouseMoved(const IntPoint& point, int32_t flag, cons
 }
 
 void XTemplatesList1Pane::DrawContent(const IntRect& rect) {
-  host::GraphicsContext* c = BeginDrawing();
+  host::GraphicsContext* c = BeginPaneDrawing(this);
   if (c == nullptr) return;
   const bool dimmed = !IsEnabled() || itsList == nullptr || !itsList->IsEnabled();
   if (itsList == nullptr || !itsList->IsSingleSetMode()) DrawHeader(c, dimmed);
@@ -803,7 +815,7 @@ void XTemplatesList::ChangeSize(const IntRect& change, bool refresh) {
 }
 
 void XTemplatesList::DrawContent(const IntRect& rect) {
-  host::GraphicsContext* c = BeginDrawing();
+  host::GraphicsContext* c = BeginPaneDrawing(this);
   if (c == nullptr) return;
   c->SetFillColor(ToRGBA(IsDarkAppearance() ? itsDarkBackground : itsBackground));
   c->FillRect(host::Rect{static_cast<double>(rect.left), static_cast<double>(rect.top),

@@ -81,6 +81,8 @@ class NewDocDirectorTest : public ::testing::Test {
   }
   void TearDown() override {
     if (XNewDocDirector_Templates* open = XNewDocDirector_Templates::GetOpen()) open->DoCommand(kCmdCancel);
+    // A finished dialog goes at the loop's next turn.
+    platform.DispatchPending();
     for (XDoc* doc : Documents()) {
       docwindow::ForgetDocumentWindowPanes(doc);
       doc->CloseDocument();
