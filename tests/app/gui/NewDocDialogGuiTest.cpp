@@ -195,6 +195,27 @@ void Script() {
     }
   }
 
+  // 1b. Disabled, the list draws everything at half opacity: a preview's
+  // pixel is half its colour over the background beside it.
+  list->SetEnabled(false);
+  list->Refresh();
+  Until([] { return false; }, 0.5);  // drawn
+  Check(testsupport::Capture(xid, "new_document_dialog_disabled.png"), "captured the disabled list");
+  std::unique_ptr<host::RasterImage> dim = host::ReadPngFile("new_document_dialog_disabled.png");
+  if (!Check(dim != nullptr, "read the disabled capture")) return;
+  {
+    const int x = listOrigin.h + kTemplateCellMargin + (212 - 128) / 2 + 64;
+    const int y = listOrigin.v + top + 64;
+    // Between the two cells' previews: the list's background alone.
+    const testsupport::Rgb back = testsupport::PixelAt(*dim, listOrigin.h + kTemplateCellMargin + 212, y);
+    const testsupport::Rgb half{(kGreen.r + back.r) / 2, (kGreen.g + back.g) / 2, (kGreen.b + back.b) / 2};
+    Check(bool(testsupport::Within(testsupport::PixelAt(*dim, x, y), half, 8)),
+          "a disabled preview is drawn at half opacity over the background");
+  }
+  list->SetEnabled(true);
+  list->Refresh();
+  Until([] { return false; }, 0.3);
+
   // 2. The first template double-clicked: an untitled document of its size
   // and colours, the dialog gone.
   const IntPoint cell = plates->PaneToGlobalPoint(
