@@ -158,6 +158,7 @@ int ProgramMain(int argc, char** argv, const ProgramHooks* hooks) {
   auto* app = new XApp;
   if (hooks != nullptr) {
     if (!hooks->newDocumentAtStart) app->GetSettings().showNewDocWindow = 0;
+    app->SetNewDocumentDialogOn(hooks->newDocumentDialog);
     app->SetSplashMayComeToFront(hooks->splashMayComeToFront);
     if (!hooks->desktopOpensFiles) host::SetFileOpener([](const std::string&, const std::string&) { return 0; });
   }

@@ -13,6 +13,10 @@ struct ProgramHooks {
   // open half a second after the start (a test that makes its own document
   // window turns it off, as "%ShowNewDocWindow:" 0 does).
   bool newDocumentAtStart = true;
+  // New (and the start-up timer) opens the new-document dialog when set;
+  // off, it makes a blank untitled document from the default set-up at once
+  // (for the tests whose script begins with one such window).
+  bool newDocumentDialog = false;
   // The splash screen comes to the front as the launch statistics' rule
   // says (the first launch, slow start-ups, a read-only volume). Off, it is
   // made but stays behind: a splash in front stands over what a test

@@ -180,6 +180,9 @@ XApp::XApp() {
   shell.ForgetDocumentWindow = [](CWindow* window) {
     if (XApp* app = TheApp()) app->ForgetDocumentWindow(window);
   };
+  shell.NewDocumentBeside = [](CWindow* tabHost) {
+    if (XApp* app = TheApp()) app->ShowNewDocumentDialog(tabHost);
+  };
   shell.OpenAfterExport = [](bool preview) {
     XApp* app = TheApp();
     if (app == nullptr) return true;

@@ -189,9 +189,15 @@ class XApp : public CApplication, public XDocNavigation {
   // The window of the first open document whose file has the same POSIX
   // path; none for no file or a missing one.
   CWindow* FindDirectorForFile(CFileSystemObject* file) override;
-  // A new untitled document: the new-document dialog when it exists (with
-  // its issue), until then a blank document from the default set-up.
+  // A new untitled document: the new-document dialog, no tab host.
   void DoNew(int32_t flag) override;
+  // The new-document dialog: an open one is brought forward with the new
+  // tab host (its fields kept); otherwise one is made from the default
+  // set-up, a fresh untitled name and the last used template, and shown.
+  virtual void ShowNewDocumentDialog(CWindow* tabHost);
+  // Off, New makes a blank document from the default set-up without the
+  // dialog (for tests that begin with one); on by default.
+  void SetNewDocumentDialogOn(bool on) { itsNewDocumentDialogOn = on; }
   // A new document from the set-up (copied as the next default), named by
   // the name (a fresh untitled name when empty), with the palette of the
   // choice (3 and up: palette file choice - 2) or from the template file. A
@@ -480,6 +486,7 @@ class XApp : public CApplication, public XDocNavigation {
   xGradientObj* itsMixerGradient = nullptr;
   XFolderInfo* itsDefaultPalette = nullptr;
   XFolderInfo* itsLastUsedTemplate = nullptr;
+  bool itsNewDocumentDialogOn = true;
   CPtrArray<XFolderInfo>* itsSwatchPaletteFiles = nullptr;
   XFolderInfo* itsUserPalettesFolder = nullptr;
   XFolderInfo* itsBundleTemplatesFolder = nullptr;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/AppCommands.h"
+#include "app/NewDocDirector.h"
 #include "app/XApp.h"
 #include "docfile/DocumentOpen.h"
 #include "docwindow/DocWindowBuilder.h"
@@ -206,16 +207,30 @@ void XApp::NewDocumentFromSetup(const XDocSetup* setup, const xCFStringHandler* 
   }
 }
 
-void XApp::DoNew(int32_t) {
-  // The new-document dialog (a director of the class
-  // "XNewDocDirector_Templates", brought forward when one is open) comes
-  // with its issue; until then a blank document from the default set-up,
-  // with the default palette when it is one of the palette files.
-  int32_t choice = kNoPaletteChoice;
-  for (int32_t i = 1; i <= itsSwatchPaletteFiles->GetCount(); ++i)
-    if (!itsDefaultPalette->IsEmpty() && !itsSwatchPaletteFiles->GetItem(i)->DiffersFrom(itsDefaultPalette))
-      choice = i + 2;
-  NewDocumentFromSetup(itsDocSetup, nullptr, choice, nullptr, nullptr, nullptr);
+void XApp::DoNew(int32_t) { ShowNewDocumentDialog(nullptr); }
+
+void XApp::ShowNewDocumentDialog(CWindow* tabHost) {
+  if (!itsNewDocumentDialogOn) {
+    // A blank document from the default set-up, with the default palette
+    // when it is one of the palette files.
+    int32_t choice = kNoPaletteChoice;
+    for (int32_t i = 1; i <= itsSwatchPaletteFiles->GetCount(); ++i)
+      if (!itsDefaultPalette->IsEmpty() && !itsSwatchPaletteFiles->GetItem(i)->DiffersFrom(itsDefaultPalette))
+        choice = i + 2;
+    NewDocumentFromSetup(itsDocSetup, nullptr, choice, nullptr, nullptr, tabHost);
+    return;
+  }
+  if (XNewDocDirector_Templates* open = XNewDocDirector_Templates::GetOpen()) {
+    if (open->GetWindow() != nullptr) open->GetWindow()->Select();
+    open->SetTabHostWindow(tabHost);
+    return;
+  }
+  auto* dialog = new XNewDocDirector_Templates(this);
+  xCFStringHandler name;
+  NewDocumentName(nullptr, &name);
+  dialog->SetUp(itsDocSetup, &name, itsLastUsedTemplate);
+  dialog->SetTabHostWindow(tabHost);
+  dialog->ShowModeless();
 }
 
 bool XApp::OpenChosenFile(CFileSystemObject* file, int32_t requestId) {
@@ -230,10 +245,10 @@ bool XApp::OpenChosenFile(CFileSystemObject* file, int32_t requestId) {
   return false;
 }
 
-void XApp::ForgetDocumentWindow(CWindow*) {
-  // (Every new-document dialog gives up the window as its tab host here
-  // once the dialog exists.) The document is still being deleted: the
-  // count of what is left waits for the loop.
+void XApp::ForgetDocumentWindow(CWindow* window) {
+  if (XNewDocDirector_Templates* open = XNewDocDirector_Templates::GetOpen()) open->ReplaceTabHostWindow(window);
+  // The document is still being deleted: the count of what is left waits
+  // for the loop.
   if (itsLastWindowTimer != nullptr) itsLastWindowTimer->SetNextFireTime(0);
 }
 

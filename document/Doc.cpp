@@ -71,6 +71,7 @@ void InstallDocumentShellServices(const DocumentShellServices& services) {
   if (services.LocateUserTemplatesFolder != nullptr)
     gShellServices.LocateUserTemplatesFolder = services.LocateUserTemplatesFolder;
   if (services.SavedFileAdopted != nullptr) gShellServices.SavedFileAdopted = services.SavedFileAdopted;
+  if (services.NewDocumentBeside != nullptr) gShellServices.NewDocumentBeside = services.NewDocumentBeside;
 }
 
 void ResetDocumentShellServices() { gShellServices = DocumentShellServices{}; }

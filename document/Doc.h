@@ -1292,6 +1292,9 @@ struct DocumentShellServices {
   // A document was saved to the file: a file in a templates folder updates
   // the application's template records.
   void (*SavedFileAdopted)(const CFileSystemObject* file) = nullptr;
+  // The new-document dialog for a new document beside the window (its tab
+  // host); nothing without it.
+  void (*NewDocumentBeside)(CWindow* tabHost) = nullptr;
 };
 // Installs the members that are not null.
 void InstallDocumentShellServices(const DocumentShellServices& services);

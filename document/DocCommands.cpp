@@ -310,7 +310,8 @@ bool XDoc::DoCommand(CommandNumber command, void* argument) {
         view->BeginGradientEdit(itsPanes.canvas, command == kDocCmdEditGradientKeep ? 1 : 0);
       return true;
     case kDocCmdNewFromTemplate:
-      // The shell's new-document template chooser for this window.
+      // The shell's new-document dialog, this window as the tab host.
+      if (GetDocumentShellServices().NewDocumentBeside != nullptr) GetDocumentShellServices().NewDocumentBeside(GetWindow());
       return true;
 
     // ---- Files.

@@ -92,6 +92,7 @@ class ProgramNamesTest : public ::testing::Test {
   // The newest document, made as the New command makes it.
   XDoc* NewDocument() {
     const std::vector<XDoc*> before = Documents();
+    app->SetNewDocumentDialogOn(false);
     app->DoNew(0);
     for (XDoc* doc : Documents())
       if (std::find(before.begin(), before.end(), doc) == before.end()) return doc;

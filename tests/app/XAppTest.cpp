@@ -99,6 +99,9 @@ std::string PathOf(const CFileSystemObject* file) {
 // The application with its palette windows and update-menu calls seen.
 class TestXApp : public XApp {
  public:
+  // New makes its blank document at once here (the new-document dialog is
+  // tested on its own).
+  TestXApp() { SetNewDocumentDialogOn(false); }
   std::vector<std::string> palettesOpened;
   int menuUpdates = 0;
   void OpenSwatchPalette(CFileSystemObject* file, int32_t show, CWindowPlacement* placement,

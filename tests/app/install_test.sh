@@ -4,8 +4,9 @@
 # looks (the shared MIME database built over the prefix recognises a native
 # document by its name and by its header, and names the entry as the
 # document's program), and the installed program starts from there with its
-# resources, on a display with a window manager, shows its first document
-# window and ends with Ctrl+Q, status 0. Each wait has a deadline.
+# resources, on a display with a window manager, shows the new-document
+# dialog, whose OK button makes its first document window, and ends with
+# Ctrl+Q, status 0. Each wait has a deadline.
 #
 # usage: install_test.sh BUILD_DIR SOURCE_DIR   (under xvfb-run and with_wm.sh)
 set -euo pipefail
@@ -60,11 +61,26 @@ export LSAN_OPTIONS="suppressions=$source/tests/lsan.supp"
 export FONTCONFIG_FILE=$source/tests/support/fonts.conf
 (cd "$work" && exec "$prefix/bin/spirelle") 2>"$work/stderr" &
 program=$!
+# The new-document dialog opens by itself; its OK button (bottom right,
+# 80 x 24 at a 12-point margin) makes a blank document from the default
+# set-up.
+dialog=""
+for _ in $(seq 1 600); do
+  dialog=$(xdotool search --onlyvisible --name '^New Document$' 2>/dev/null | head -1 || true)
+  [ -n "$dialog" ] && break
+  kill -0 "$program" 2>/dev/null || { cat "$work/stderr" >&2; fail "the program ended before showing a window"; }
+  sleep 0.05
+done
+[ -n "$dialog" ] || { cat "$work/stderr" >&2; fail "no new-document dialog within 30 s"; }
 # The new document's window, named from the resources' texts.
 window=""
 for _ in $(seq 1 600); do
+  if [ -z "$window" ] && eval "$(xdotool getwindowgeometry --shell "$dialog" 2>/dev/null)" && [ -n "${WIDTH:-}" ]; then
+    xdotool mousemove --window "$dialog" $((WIDTH - 52)) $((HEIGHT - 24)) click 1 2>/dev/null || true
+  fi
   window=$(xdotool search --onlyvisible --name '^Untitled' 2>/dev/null | head -1 || true)
   [ -n "$window" ] && break
+  sleep 0.2
   kill -0 "$program" 2>/dev/null || { cat "$work/stderr" >&2; fail "the program ended before showing a window"; }
   sleep 0.05
 done
