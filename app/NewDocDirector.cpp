@@ -75,8 +75,13 @@ constexpr int32_t kFirstPaletteItem = 3;
 
 void SetTemplateSetsSource(TemplateSetsSource source) { gTemplateSetsSource = source; }
 
+// An installed source (a test's fixture sets) first; else the application's
+// own sets, loaded at start from its template folders and reloaded by its
+// timer.
 const CPtrArray<XTemplatesSet>* GetTemplateSets() {
-  return gTemplateSetsSource != nullptr ? gTemplateSetsSource() : nullptr;
+  if (gTemplateSetsSource != nullptr) return gTemplateSetsSource();
+  auto* app = dynamic_cast<XApp*>(gApplication);
+  return app != nullptr ? app->GetTemplatesSets() : nullptr;
 }
 
 void MergeNewDocumentSwatches(CPtrArray<xGradient_or_xColor>* destination,

@@ -13,6 +13,7 @@
 #include "app/AppCommands.h"
 #include "app/AppPalettes.h"
 #include "app/XApp.h"
+#include "app/NewDocDirector.h"
 #include "colourui/SwatchPaletteDirector.h"
 #include "document/SettingsText.h"
 #include "foundation/AppServices.h"
@@ -529,9 +530,10 @@ void XApp::LoadTemplatesSets() {
 }
 
 void XApp::ReloadTemplates() {
-  // (Every open preferences dialog takes the new template folders first, and
-  // every open new-document dialog hears of the reload, with their issues.)
+  // (Every open preferences dialog takes the new template folders first,
+  // with its issue.) The open new-document dialog shows the sets again.
   LoadTemplatesSets();
+  if (XNewDocDirector_Templates* dialog = XNewDocDirector_Templates::GetOpen()) dialog->TemplatesReloaded();
 }
 
 bool XApp::IsInTemplatesFolder(const CFileSystemObject* file) {

@@ -408,3 +408,17 @@ TEST_F(NewDocDirectorTest, TheTabHostIsNoneOrForgottenWithItsWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without a source of its own the dialog lists the application's template
+// sets, the ones its folders gave at start and its timer reloads.
+TEST_F(NewDocDirectorTest, WithoutASourceTheApplicationsOwnSetsAreListed) {
+  EXPECT_EQ(GetTemplateSets(), &sets);
+  SetTemplateSetsSource(nullptr);
+  app->LoadTemplatesSets();
+  ASSERT_NE(app->GetTemplatesSets(), nullptr);
+  EXPECT_EQ(GetTemplateSets(), app->GetTemplatesSets());
+}
+
+}  // namespace
