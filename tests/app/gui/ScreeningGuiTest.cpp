@@ -6,7 +6,13 @@
 // image's density; the PDF export passes qpdf's check, pdftoppm's rendering
 // of it follows the density too, and the paths counted in its page are the
 // screen object's dot count. Command 5367 then brings the screening expert
-// forward. Captures stay in the working folder. Skipped without a display.
+// forward and the screen object is inspected: a threshold typed in the
+// General tab with Return shows in the expert's field and is stored by one
+// undo step; a cell size typed in the expert with Return is stored by one
+// undo step, keeps that threshold, and the canvas draws the new, fewer dots;
+// a minimum dot (a setting only the tab edits) typed in the tab is stored by
+// one undo step while the expert's fields stay as they were. Captures stay in
+// the working folder. Skipped without a display.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,6 +32,9 @@
 #include "images/PlacedImage.h"
 #include "images/ScreenObject.h"
 #include "images/TIFFWriter.h"
+#include "inspector/LiveText.h"
+#include "inspector/TabGeneral.h"
+#include "host/TextEntry.h"
 #include "output/ExportDispatch.h"
 #include "tests/inspector/gui/ProgramRosette.h"
 #include "tests/support/PdfFixture.h"
@@ -160,6 +169,64 @@ int Darkness(const host::RasterImage& image, int x, int y) {
   return 255 - std::min({c.r, c.g, c.b});
 }
 
+std::pair<int, int> FieldCentre(CWindow* window, XLiveText* field) {
+  const IntPoint p = field->PaneToWindowPoint(IntPoint{field->GetHeight() / 2, field->GetWidth() / 2});
+  return {p.h, p.v + static_cast<int>(Host(window)->GetMenuBarHeight())};
+}
+
+std::string FieldText(XLiveText* field) {
+  return field->GetNativeEntry() != nullptr ? field->GetNativeEntry()->GetText() : std::string("?");
+}
+
+double FieldValue(XLiveText* field) { return std::strtod(FieldText(field).c_str(), nullptr); }
+
+// Clicks into the field, types the text and presses Return; true once the
+// condition holds.
+bool TypeWithReturn(CWindow* window, XLiveText* field, const std::string& text, const std::string& what,
+                    const std::function<bool()>& committed) {
+  Until([&] { return field->IsShownOnScreen(); }, 10);
+  const std::string id = std::to_string(Host(window)->GetXWindowId());
+  const auto at = FieldCentre(window, field);
+  bool focused = false;
+  for (int attempt = 0; attempt < 3 && !focused; ++attempt)
+    focused = RunWhilePumping({"xdotool", "mousemove", "--window", id, std::to_string(at.first),
+                               std::to_string(at.second), "sleep", "0.2", "click", "1"},
+                              [&] { return gCommandTarget == field; }, 5);
+  if (!Check(focused, "the click gave the " + what + " field the keyboard")) return false;
+  if (!Check(RunWhilePumping({"xdotool", "windowfocus", "--sync", id, "sleep", "0.2", "key", "ctrl+a", "sleep",
+                              "0.1", "type", "--delay", "40", text},
+                             [&] { return FieldText(field).rfind(text, 0) == 0; }),
+             text + " typed into the " + what + " field (it reads \"" + FieldText(field) + "\")"))
+    return false;
+  return Check(RunWhilePumping({"xdotool", "key", "Return"}, committed), "Return committed the " + what);
+}
+
+// The ten largest dots of the screen object (their paths' extents) are
+// black at their centres on the capture.
+void CheckLargestDotsBlack(XScreenObject* screen, const Window& w, const host::RasterImage& shot,
+                           const std::string& when) {
+  std::vector<std::pair<double, std::pair<double, double>>> sized;
+  for (CompoundSplineObject* c = screen->itsSplines.head; c != nullptr; c = c->itsNext)
+    for (SplinePoints* p = c->itsFirstPath; p != nullptr; p = p->itsNext) {
+      const PathSegment* seg = p->GetSegments(1);
+      double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
+      for (int32_t i = 0; i < p->GetSegmentCount(1); ++i) {
+        x0 = std::min(x0, seg[i].p0.x), x1 = std::max(x1, seg[i].p0.x);
+        y0 = std::min(y0, seg[i].p0.y), y1 = std::max(y1, seg[i].p0.y);
+      }
+      sized.push_back({x1 - x0, {(x0 + x1) / 2, (y0 + y1) / 2}});
+    }
+  std::sort(sized.begin(), sized.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  int dark = 0, probed = 0;
+  for (size_t i = 0; i < sized.size() && probed < 10; ++i, ++probed) {
+    const auto px = w.Pixel(sized[i].second.first, sized[i].second.second);
+    if (Darkness(shot, px.first, px.second) >= 180) ++dark;
+  }
+  Check(probed == 10 && sized[9].first >= 2.5 && dark >= 9,
+        "the ten largest dots are black on the canvas (" + when + ": " + std::to_string(dark) + " of " +
+            std::to_string(probed) + ")");
+}
+
 void ScreenedPhotoScript() {
   XDoc* doc = nullptr;
   XScreenObject* screen = nullptr;
@@ -208,28 +275,7 @@ void ScreenedPhotoScript() {
             std::to_string(Correlation(canvasTiles(*shot), want)) + ")");
   // The image shows through between the dots: the dots themselves are
   // black at the centres of the ten largest (their paths' extents).
-  {
-    std::vector<std::pair<double, std::pair<double, double>>> sized;
-    for (CompoundSplineObject* c = screen->itsSplines.head; c != nullptr; c = c->itsNext)
-      for (SplinePoints* p = c->itsFirstPath; p != nullptr; p = p->itsNext) {
-        const PathSegment* seg = p->GetSegments(1);
-        double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
-        for (int32_t i = 0; i < p->GetSegmentCount(1); ++i) {
-          x0 = std::min(x0, seg[i].p0.x), x1 = std::max(x1, seg[i].p0.x);
-          y0 = std::min(y0, seg[i].p0.y), y1 = std::max(y1, seg[i].p0.y);
-        }
-        sized.push_back({x1 - x0, {(x0 + x1) / 2, (y0 + y1) / 2}});
-      }
-    std::sort(sized.begin(), sized.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    int dark = 0, probed = 0;
-    for (size_t i = 0; i < sized.size() && probed < 10; ++i, ++probed) {
-      const auto px = w.Pixel(sized[i].second.first, sized[i].second.second);
-      if (Darkness(*shot, px.first, px.second) >= 180) ++dark;
-    }
-    Check(probed == 10 && sized[9].first >= 2.5 && dark >= 9,
-          "the ten largest dots are black on the canvas (" + std::to_string(dark) + " of " +
-              std::to_string(probed) + ")");
-  }
+  CheckLargestDotsBlack(screen, w, *shot, "opened");
 
   // The PDF export: qpdf's check, pdftoppm's ink per tile, the dots counted.
   const std::string pdf = gDir + "/screened.pdf";
@@ -288,11 +334,101 @@ void ScreenedPhotoScript() {
           return gScreeningExpert->GetWindow() != nullptr && Host(gScreeningExpert->GetWindow())->IsMapped();
         }, 10),
         "5367 brought the screening expert forward");
-  if (gScreeningExpert != nullptr && gScreeningExpert->GetWindow() != nullptr) {
-    gScreeningExpert->GetWindow()->DisplayWindow(false);
-    for (int i = 0; i < 50; ++i) host::GetPlatform()->DispatchPending();
-    testsupport::Capture(Host(gScreeningExpert->GetWindow())->GetXWindowId(), "program_screening_expert.png");
+  if (gScreeningExpert == nullptr || gScreeningExpert->GetWindow() == nullptr) return;
+  CWindow* expertWindow = gScreeningExpert->GetWindow();
+  // At the left, clear of the canvas's page (the floating windows stay above
+  // the document's window).
+  expertWindow->MoveWindowTo(10, 40);
+
+  // The screen object inspected: the General tab hands it to the expert.
+  XElemDialoging* inspector = gElementInspector;
+  if (!Check(inspector != nullptr, "the program made the inspector")) return;
+  CWindow* inspectorWindow = inspector->GetWindow();
+  inspectorWindow->MoveWindowTo(10, 600);
+  inspector->InspectElement(screen, 0);
+  inspector->SelectWindow();
+  if (!Check(Until([&] {
+               return inspector->GetInspectedElement() == screen && Host(inspectorWindow)->IsMapped();
+             }),
+             "the screen object is inspected, the inspector shown"))
+    return;
+  XTabGeneral* tab = inspector->GetGeneralTab();
+  const ScreeningExpertViews& v = gScreeningExpert->GetViews();
+  if (!Check(Until([&] { return v.cellSizeField->IsEnabled() && FieldValue(v.cellSizeField) == 4; }, 10),
+             "the expert shows the inspected object (cell size \"" + FieldText(v.cellSizeField) + "\")"))
+    return;
+  auto undoCount = [&] { return doc->itsUndoStack != nullptr ? doc->itsUndoStack->GetCount() : 0; };
+  auto settled = [&] { return !doc->IsRecalcJobBusy() && screen->NeedsRecalc == 0; };
+
+  // A threshold typed in the General tab with Return: the expert's field
+  // shows it, stored by one undo step.
+  int32_t undoBefore = undoCount();
+  if (!TypeWithReturn(inspectorWindow, tab->itsScreenPercentText, "70", "General tab's threshold",
+                      [&] { return screen->Screen_Threshold == 70 && settled(); }))
+    return;
+  Check(undoCount() == undoBefore + 1,
+        "one undo step for the threshold (" + std::to_string(undoCount() - undoBefore) + ")");
+  Check(Until([&] { return FieldValue(v.thresholdField) == 70; }, 10),
+        "the expert's threshold field shows 70 (\"" + FieldText(v.thresholdField) + "\")");
+
+  // The cell size typed in the expert with Return: one undo step, the pass
+  // runs again, the canvas draws the new dots; the threshold typed in the
+  // tab is kept by this apply.
+  const int64_t dotsBefore = screen->itsReserved64;
+  undoBefore = undoCount();
+  if (!TypeWithReturn(expertWindow, v.cellSizeField, "6", "expert's cell size", [&] {
+        return std::fabs(screen->Screen_CellSize - 6) < 1e-9 && settled() && screen->itsReserved64 > 0 &&
+               screen->itsReserved64 != dotsBefore;
+      }))
+    return;
+  Check(undoCount() == undoBefore + 1,
+        "one undo step for the expert's cell size (" + std::to_string(undoCount() - undoBefore) + ")");
+  Check(screen->Screen_Threshold == 70 && screen->Screen_DitherType == 4,
+        "the expert's apply keeps the tab's threshold and the dithering");
+  Check(screen->itsReserved64 < dotsBefore, "a larger cell makes fewer dots (" +
+                                                std::to_string(screen->itsReserved64) + " after " +
+                                                std::to_string(dotsBefore) + ")");
+  doc->GetWindow()->Select();
+  auto again = w.CaptureUntil("canvas_cell6", [&](const host::RasterImage& image) {
+    return Correlation(canvasTiles(image), want) > 0.9;
+  }, true);
+  if (Check(again != nullptr, "captured the canvas after the expert's apply")) {
+    Check(Correlation(canvasTiles(*again), want) > 0.9, "the new dots still follow the image's density");
+    CheckLargestDotsBlack(screen, w, *again, "after the expert's cell size");
   }
+
+  // A setting only the tab edits (the minimum dot) typed with the expert
+  // present: stored once, the expert's fields as they were.
+  std::vector<std::string> expertFields;
+  const std::vector<XLiveText*> fields = {v.cellSizeField, v.centreXField, v.centreYField, v.angleField,
+                                          v.dotGainField,  v.whiteField,   v.blackField,   v.thresholdField,
+                                          v.seedField,     v.dotLimitField};
+  // The document's window, made active for the capture, had the inspector
+  // follow its (empty) selection: the object is inspected again.
+  inspector->InspectElement(screen, 0);
+  inspector->SelectWindow();
+  if (!Check(Until([&] { return inspector->GetInspectedElement() == screen && tab->itsScreenMinDotText->IsShownOnScreen(); }),
+             "the screen object is inspected again"))
+    return;
+  for (XLiveText* f : fields) expertFields.push_back(FieldText(f));
+  undoBefore = undoCount();
+  if (!TypeWithReturn(inspectorWindow, tab->itsScreenMinDotText, "1.5", "General tab's minimum dot",
+                      [&] { return std::fabs(screen->Screen_MinDotSize - 1.5) < 1e-9 && settled(); }))
+    return;
+  Check(undoCount() == undoBefore + 1,
+        "one undo step for the minimum dot (" + std::to_string(undoCount() - undoBefore) + ")");
+  for (size_t i = 0; i < fields.size(); ++i)
+    Check(FieldText(fields[i]) == expertFields[i], "the expert's field " + std::to_string(i) + " kept \"" +
+                                                        expertFields[i] + "\" (it reads \"" +
+                                                        FieldText(fields[i]) + "\")");
+  Check(std::fabs(screen->Screen_CellSize - 6) < 1e-9 && screen->Screen_Threshold == 70,
+        "the tab's apply keeps the expert's cell size and the threshold");
+
+  expertWindow->Select();
+  expertWindow->DisplayWindow(false);
+  for (int i = 0; i < 50; ++i) host::GetPlatform()->DispatchPending();
+  testsupport::Capture(Host(expertWindow)->GetXWindowId(), "program_screening_expert.png");
+  testsupport::Capture(Host(inspectorWindow)->GetXWindowId(), "program_screening_inspector.png");
   gScriptEnded = true;
 }
 
