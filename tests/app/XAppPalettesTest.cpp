@@ -60,6 +60,8 @@ namespace {
 
 class AlertsXApp : public XApp {
  public:
+  // New makes the blank document at once, as these tests start from one.
+  AlertsXApp() { SetNewDocumentDialogOn(false); }
   std::vector<int32_t> alertIds;
   void ErrorHook(int32_t alertId, int32_t answer, const xCFStringHandler* value1, const xCFStringHandler* value2,
                  const xCFStringHandler* value3) override {

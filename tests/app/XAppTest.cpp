@@ -440,13 +440,9 @@ TEST_F(XAppTest, TheImageCorrectorIsMadeAtStartUpAndBroughtForwardByItsCommands)
     EXPECT_TRUE(app->DoCommand(command)) << command;
     EXPECT_TRUE(window->IsNSWindowVisible()) << command;
   }
-  // An item of the command in a menu of the test's own (the menu bar's
-  // description has none).
-  XMacMenu* menu = gBartender->FindMacMenu(host::Menu::Make(), 9998, 0);
+  // Its item in the Window menu is checked while the window shows.
+  XMacMenu* menu = gBartender->GetMenuById(20);
   ASSERT_NE(menu, nullptr);
-  xCFStringHandler title;
-  title.AppendCString("item");
-  menu->InsertItem(kCmdShowImageKorrector, &title, menu->CountItems(), 0, nullptr, nullptr);
   gBartender->UpdateMenuBar();
   EXPECT_TRUE(menu->IsCommandChecked(kCmdShowImageKorrector));
   gImageKorrector->HideWindow();
