@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "element_kinds/Cut.h"
@@ -250,6 +251,16 @@ TEST_F(GeneralTextsTest, NoTwoShownControlsOfATextLayoutOverlap) {
       }
     }
   }
+}
+
+TEST_F(GeneralTextsTest, TheStringFieldTakesATypedString) {
+  // The field checks its entry as it loses the keyboard; a string of a
+  // few hundred characters must pass.
+  Inspect(AddOnCurve(false));
+  xCFStringHandler typed;
+  typed.SetCFString(host::UnicodeString::FromUTF8(std::string(300, 'W')));
+  tab->itsTextStringField->SetText(&typed);
+  EXPECT_TRUE(tab->itsTextStringField->ValidateEntry());
 }
 
 TEST_F(GeneralTextsTest, ASwitchedKindConvertsTheStoredValueNotTheTypedOne) {
