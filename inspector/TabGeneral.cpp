@@ -53,6 +53,9 @@ constexpr int32_t kKindLabelWidth = 35;
 constexpr int32_t kNoTitlePopupWidth = 200;
 constexpr int32_t kPushButtonWidth = 120;
 constexpr int32_t kTextStringWidth = 120;
+// The longest string the text field takes (the field refuses any longer
+// entry, so a zero here would refuse every string).
+constexpr int32_t kTextStringMaxLength = 32767;
 constexpr int32_t kFontButtonWidth = 150;
 constexpr int32_t kFontWellSize = 20;
 constexpr int32_t kSymbolSize = 16;
@@ -627,7 +630,7 @@ XTabGeneral::XTabGeneral(CView* enclosure, CBureaucrat* supervisor, int32_t widt
   // A font chosen in the shared panel reaches the tab as the button's 1071.
   itsFontWell->SetPanelButton(itsFontButton);
   itsTextStringField = new XDialogTextWButton(this, this, kTextStringWidth, edit, itsFieldLeft, row(2),
-                                              kSizeFollowsLeft, kSizeFollowsTop, false, 0, cs, 1);
+                                              kSizeFollowsLeft, kSizeFollowsTop, false, kTextStringMaxLength, cs, 1);
   itsTextStringField->SetNumeric(false);
   itsTextStringField->SetLineBreakMode(1);
   itsTextStringField->SetButtonCommand(1072);

@@ -715,6 +715,7 @@ class XTabGeneral : public XElTab {
   RowSpec TextRow(TextRowKind kind, int32_t row, XLiveText* after);
   XLiveText* ShowTextRow(TextRowKind kind, int32_t row, XLiveText* after);
   void ShowTextRows(const TextRowKind* kinds, int32_t count);
+  void PlaceTextBlock();
   void ArrangeTextOnCurveRows(bool betweenBases);
   void SetCharRotationTypeItems(bool present);
   bool DoImageCommand(CommandNumber command);

@@ -3,6 +3,7 @@
 // Several text values come in two kinds of unit; the tab shows the pop-up
 // of the stored kind, and a kind switched on apply converts the stored
 // value (the typed one is of the old kind).
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -20,9 +21,11 @@
 #include "inspector/PresetPopups.h"
 #include "inspector/TabGeneral.h"
 #include "inspector/TabGeneralTextItems.h"
+#include "colour/SwatchWidgets.h"
 #include "widgets/DialogTextWButton.h"
 #include "widgets/FontWell.h"
 #include "widgets/CheckBox.h"
+#include "widgets/ControlMetrics.h"
 #include "widgets/IconTextButton.h"
 #include "widgets/PopupPanes.h"
 #include "widgets/StringText.h"
@@ -196,6 +199,65 @@ XLiveText* XTabGeneral::ShowTextRow(TextRowKind kind, int32_t row, XLiveText* af
 void XTabGeneral::ShowTextRows(const TextRowKind* kinds, int32_t count) {
   XLiveText* after = itsFontSizeText;
   for (int32_t i = 0; i < count; ++i) after = ShowTextRow(kinds[i], i + 2, after);
+  PlaceTextBlock();
+}
+
+// The value rows fill the field column from row 1 down, so the text block
+// (font, string, alignment, direction) takes the column left of their labels:
+// the font on row 1, the string on row 2, the alignment on row 3 and the
+// direction on row 4, each ending clear of the widest label shown.
+void XTabGeneral::PlaceTextBlock() {
+  const int32_t cs = itsControlSize;
+  const int32_t gap = GetSmallGapH(cs);
+  const int32_t edit = GetEditTextHeight(cs);
+  const int32_t left = itsModeButtonLeft;
+  int32_t right = itsLabelLeft;
+  for (CPane* label : std::initializer_list<CPane*>{itsFontSizeLabel, itsCharRotationLabel, itsTrackingLabel,
+                                                    itsLineSpacingLabel, itsSdvYLabel, itsRatioLabel,
+                                                    itsTextRepeatsLabel, itsStartTLabel, itsRotationGradLabel,
+                                                    itsCenterXLabel, itsCenterYLabel}) {
+    if (!label->IsVisible()) continue;
+    int32_t h = 0, v = 0;
+    label->GetPosition(&h, &v);
+    right = std::min(right, h);
+  }
+  right -= gap;
+  // The mode buttons take three columns, closer together where the labels
+  // leave less room than their usual spacing.
+  const int32_t buttonWidth = itsAlignLeftButton->GetWidth();
+  const int32_t step =
+      std::max(buttonWidth, std::min(itsModeButtonLeft2 - itsModeButtonLeft, (right - left - buttonWidth) / 2));
+  auto column = [&](int32_t c) { return left + c * step; };
+  // The kind label keeps its corner; the font starts after it.
+  int32_t fontLeft = left;
+  if (itsKindLabel->IsVisible()) {
+    int32_t h = 0, v = 0;
+    itsKindLabel->GetPosition(&h, &v);
+    fontLeft = std::max(left, h + itsKindLabel->GetWidth() + gap);
+  }
+  const int32_t fontWidth = std::max(right - fontLeft, edit);
+  itsFontWell->MoveTo(fontLeft, itsRowTops[0], true);
+  itsFontWell->SetSize(fontWidth, edit);
+  itsFontButton->MoveTo(0, 0, true);
+  itsFontButton->SetSize(fontWidth, edit);
+  // The string: its label, the field, the show-invisibles switch in the
+  // third column.
+  const int32_t stringTop = itsRowTops[1];
+  const int32_t switchLeft = column(2);
+  itsTextStringButton->MoveTo(switchLeft, stringTop + itsIconButtonTop, true);
+  itsTextStringLabel->FitSizeToText(false, 0);
+  itsTextStringLabel->MoveTo(left, stringTop, true);
+  const int32_t fieldLeft = left + itsTextStringLabel->GetWidth() + gap;
+  itsTextStringField->SetSize(std::max(switchLeft - gap - fieldLeft, edit), edit);
+  // Alignment on row 3, direction on row 4.
+  const int32_t alignTop = itsRowTops[2] + itsIconButtonTop;
+  itsAlignLeftButton->MoveTo(column(0), alignTop, true);
+  itsAlignCenterButton->MoveTo(column(1), alignTop, true);
+  itsAlignRightButton->MoveTo(column(2), alignTop, true);
+  const int32_t directionTop = itsRowTops[3] + itsIconButtonTop;
+  itsTextForwardButton->MoveTo(column(0), directionTop, true);
+  itsTextReversedButton->MoveTo(column(1), directionTop, true);
+  itsTextStringField->PlaceWithButton(fieldLeft, stringTop, true);
 }
 
 void XTabGeneral::ArrangeText() {

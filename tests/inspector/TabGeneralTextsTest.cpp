@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "element_kinds/Cut.h"
@@ -206,6 +207,60 @@ TEST_F(GeneralTextsTest, KeyboardTabbingOnATextRunsDownItsRows) {
                           tab->itsCenterXText,     tab->itsCenterYText};
   for (size_t i = 1; i < std::size(order); ++i)
     EXPECT_LT(views->GetIndexOf(order[i - 1]), views->GetIndexOf(order[i])) << i;
+}
+
+TEST_F(GeneralTextsTest, NoTwoShownControlsOfATextLayoutOverlap) {
+  // The text block must stay clickable: a string field under another row
+  // takes no typing. Every shown control of the tab, with the font button
+  // inside its well, lies apart from every other, on the rows the window
+  // shows.
+  for (int32_t kind : {0, 1, 2}) {
+    SCOPED_TRACE(kind);
+    XTextCommon* t = kind == 0 ? static_cast<XTextCommon*>(AddText()) : AddOnCurve(kind == 2);
+    Inspect(t);
+    struct Shown {
+      CPane* pane;
+      int32_t left, top, right, bottom;
+    };
+    std::vector<Shown> shown;
+    CPtrArray<CView>* views = tab->GetSubviews();
+    for (int32_t i = 1; i <= views->GetCount(); ++i) {
+      auto* p = dynamic_cast<CPane*>(views->GetItem(i));
+      if (p == nullptr || !p->IsVisible()) continue;
+      int32_t h = 0, v = 0;
+      p->GetPosition(&h, &v);
+      shown.push_back({p, h, v, h + p->GetWidth(), v + p->GetHeight()});
+    }
+    int32_t wellH = 0, wellV = 0, buttonH = 0, buttonV = 0;
+    tab->itsFontWell->GetPosition(&wellH, &wellV);
+    tab->itsFontButton->GetPosition(&buttonH, &buttonV);
+    EXPECT_LE(buttonH + tab->itsFontButton->GetWidth(), tab->itsFontWell->GetWidth());
+    EXPECT_LE(buttonV + tab->itsFontButton->GetHeight(), tab->itsFontWell->GetHeight());
+    for (CPane* p : std::initializer_list<CPane*>{tab->itsFontWell, tab->itsTextStringField,
+                                                              tab->itsTextStringLabel, tab->itsTextStringButton,
+                                                              tab->itsAlignLeftButton, tab->itsAlignRightButton})
+      EXPECT_TRUE(p->IsVisible()) << p->GetClassInfo()->name;
+    for (size_t a = 0; a < shown.size(); ++a) {
+      EXPECT_LE(shown[a].bottom, tab->itsRowTops[7]) << shown[a].pane->GetClassInfo()->name;
+      for (size_t b = a + 1; b < shown.size(); ++b) {
+        const bool apart = shown[a].right <= shown[b].left || shown[b].right <= shown[a].left ||
+                           shown[a].bottom <= shown[b].top || shown[b].bottom <= shown[a].top;
+        EXPECT_TRUE(apart) << shown[a].pane->GetClassInfo()->name << " " << shown[a].left << "," << shown[a].top
+                           << " over " << shown[b].pane->GetClassInfo()->name << " " << shown[b].left << ","
+                           << shown[b].top;
+      }
+    }
+  }
+}
+
+TEST_F(GeneralTextsTest, TheStringFieldTakesATypedString) {
+  // The field checks its entry as it loses the keyboard; a string of a
+  // few hundred characters must pass.
+  Inspect(AddOnCurve(false));
+  xCFStringHandler typed;
+  typed.SetCFString(host::UnicodeString::FromUTF8(std::string(300, 'W')));
+  tab->itsTextStringField->SetText(&typed);
+  EXPECT_TRUE(tab->itsTextStringField->ValidateEntry());
 }
 
 TEST_F(GeneralTextsTest, ASwitchedKindConvertsTheStoredValueNotTheTypedOne) {
