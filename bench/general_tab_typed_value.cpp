@@ -132,29 +132,16 @@ World& TheWorld() {
   return world;
 }
 
-void Timed(benchmark::State& state, const std::function<void()>& work) {
-  std::vector<double> ms;
-  for (auto _ : state) {
-    const auto a = std::chrono::steady_clock::now();
-    work();
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
-  }
-  std::sort(ms.begin(), ms.end());
-  if (ms.empty()) return;
-  state.counters["p50_ms"] = ms[ms.size() / 2];
-  state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
-}
-
 void BM_TypedWidth(benchmark::State& state) {
   World& w = TheWorld();
-  Timed(state, [&] { w.Typed(); });
+  benchsupport::Timed(state, [&] { w.Typed(); });
   state.counters["segments"] = double(w.Segments());
 }
 BENCHMARK(BM_TypedWidth)->Unit(benchmark::kMillisecond);
 
 void BM_TypedWidthAnchor(benchmark::State& state) {
   World& w = TheWorld();
-  Timed(state, [&] { w.Anchor(); });
+  benchsupport::Timed(state, [&] { w.Anchor(); });
 }
 BENCHMARK(BM_TypedWidthAnchor)->Unit(benchmark::kMillisecond);
 

@@ -137,19 +137,6 @@ struct World : benchsupport::CanvasWindowWorld {
 };
 
 // Times every pass and reports its p50 and p95 in milliseconds.
-void Timed(benchmark::State& state, const std::function<void()>& work) {
-  std::vector<double> ms;
-  for (auto _ : state) {
-    const auto a = std::chrono::steady_clock::now();
-    work();
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
-  }
-  std::sort(ms.begin(), ms.end());
-  if (ms.empty()) return;
-  state.counters["p50_ms"] = ms[ms.size() / 2];
-  state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
-}
-
 World& TheWorld(int32_t setkaSteps) {
   static World plain(1);
   if (setkaSteps <= 1) return plain;
@@ -159,14 +146,14 @@ World& TheWorld(int32_t setkaSteps) {
 
 void BM_Live(benchmark::State& state) {
   World& w = TheWorld(int32_t(state.range(0)));
-  Timed(state, [&] { w.Live(); });
+  benchsupport::Timed(state, [&] { w.Live(); });
   state.counters["segments"] = double(w.Segments());
 }
 BENCHMARK(BM_Live)->Arg(1)->Arg(200)->Unit(benchmark::kMillisecond);
 
 void BM_LiveAnchor(benchmark::State& state) {
   World& w = TheWorld(int32_t(state.range(0)));
-  Timed(state, [&] { w.LiveAnchor(); });
+  benchsupport::Timed(state, [&] { w.LiveAnchor(); });
 }
 BENCHMARK(BM_LiveAnchor)->Arg(1)->Arg(200)->Unit(benchmark::kMillisecond);
 
@@ -178,13 +165,13 @@ BENCHMARK(BM_LiveRatio)->Arg(1)->Arg(200)->Unit(benchmark::kMillisecond)->Iterat
 
 void BM_Commit(benchmark::State& state) {
   World& w = TheWorld(int32_t(state.range(0)));
-  Timed(state, [&] { w.Commit(); });
+  benchsupport::Timed(state, [&] { w.Commit(); });
 }
 BENCHMARK(BM_Commit)->Arg(1)->Arg(200)->Unit(benchmark::kMillisecond);
 
 void BM_CommitAnchor(benchmark::State& state) {
   World& w = TheWorld(int32_t(state.range(0)));
-  Timed(state, [&] { w.CommitAnchor(); });
+  benchsupport::Timed(state, [&] { w.CommitAnchor(); });
 }
 BENCHMARK(BM_CommitAnchor)->Arg(1)->Arg(200)->Unit(benchmark::kMillisecond);
 

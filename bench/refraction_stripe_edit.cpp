@@ -121,22 +121,9 @@ World& TheWorld() {
   return world;
 }
 
-void Timed(benchmark::State& state, const std::function<void()>& work) {
-  std::vector<double> ms;
-  for (auto _ : state) {
-    const auto a = std::chrono::steady_clock::now();
-    work();
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
-  }
-  std::sort(ms.begin(), ms.end());
-  if (ms.empty()) return;
-  state.counters["p50_ms"] = ms[ms.size() / 2];
-  state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
-}
-
 void BM_StripeEdit(benchmark::State& state) {
   World& w = TheWorld();
-  Timed(state, [&] { w.Edit(); });
+  benchsupport::Timed(state, [&] { w.Edit(); });
   state.counters["lines"] = double(w.font->GetSplineCount());
   state.counters["angle"] = w.font->GetStripe(1)->Angle;  // the last one committed
 }
@@ -144,7 +131,7 @@ BENCHMARK(BM_StripeEdit)->Unit(benchmark::kMillisecond);
 
 void BM_StripeEditAnchor(benchmark::State& state) {
   World& w = TheWorld();
-  Timed(state, [&] { w.Anchor(); });
+  benchsupport::Timed(state, [&] { w.Anchor(); });
   // The same lines as the full path makes.
   state.counters["lines"] = double(w.copy.GetSplineCount());
 }

@@ -74,4 +74,19 @@ inline double MedianRatio(benchmark::State& state, const std::function<void()>& 
   return Median(ratios);
 }
 
+// Times the work once per pass and reports the median and the 95th
+// percentile of the passes in milliseconds.
+inline void Timed(benchmark::State& state, const std::function<void()>& work) {
+  std::vector<double> ms;
+  for (auto _ : state) {
+    const auto a = std::chrono::steady_clock::now();
+    work();
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
+  }
+  std::sort(ms.begin(), ms.end());
+  if (ms.empty()) return;
+  state.counters["p50_ms"] = ms[ms.size() / 2];
+  state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
+}
+
 }  // namespace benchsupport
